@@ -1,0 +1,25 @@
+# Compiler cache, fast linker, split debug information and the warning set.
+find_program(CORVALEN_CCACHE ccache)
+if(CORVALEN_CCACHE)
+  set(CMAKE_C_COMPILER_LAUNCHER ${CORVALEN_CCACHE})
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${CORVALEN_CCACHE})
+endif()
+
+include(CheckLinkerFlag)
+check_linker_flag(CXX "-fuse-ld=mold" CORVALEN_HAVE_MOLD)
+if(CORVALEN_HAVE_MOLD)
+  add_link_options("-fuse-ld=mold")
+endif()
+
+if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+  add_compile_options(-Wall -Wextra -Wno-missing-field-initializers)
+  if(CORVALEN_WERROR)
+    add_compile_options(-Werror)
+  endif()
+  # Smaller objects and faster links on small machines.
+  add_compile_options($<$<CONFIG:Debug,RelWithDebInfo>:-gsplit-dwarf>)
+endif()
+
+# Few links at once: linking is memory-bound.
+set_property(GLOBAL APPEND PROPERTY JOB_POOLS link_pool=2)
+set(CMAKE_JOB_POOL_LINK link_pool)

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <cstdint>
+
+namespace host {
+
+/// a * b / c with a 64-bit product, the quotient rounded half away from zero.
+/// Returns -1 when c is 0 or when the quotient does not fit in 32 bits.
+int32_t MulDiv(int32_t a, int32_t b, int32_t c);
+
+/// Rounds to the nearest integer, halves to the even neighbour (0.5 -> 0, 1.5 -> 2, -0.5 -> 0).
+int64_t Round(double value);
+
+/// Integer division rounding half away from zero; the divisor must not be 0.
+int64_t DivRound(int64_t numerator, int64_t divisor);
+
+} // namespace host

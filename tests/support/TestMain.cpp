@@ -1,0 +1,47 @@
+// The main of every test program: a fixed environment before anything starts.
+
+#include "host/locale/Language.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <sys/stat.h>
+
+static void MakePrivateFolder(const std::string& path)
+{
+    ::mkdir(path.c_str(), 0700);
+    ::chmod(path.c_str(), 0700);
+}
+
+int main(int argc, char** argv)
+{
+    const std::string binary = CORVALEN_TEST_BINARY_DIR;
+    const std::string home = binary + "/home";
+    MakePrivateFolder(home);
+    MakePrivateFolder(home + "/config");
+    MakePrivateFolder(home + "/data");
+    MakePrivateFolder(home + "/cache");
+    MakePrivateFolder(home + "/runtime");
+
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    ::setenv("QT_STYLE_OVERRIDE", "Fusion", 1);
+    ::setenv("QT_SCALE_FACTOR", "1", 1);
+    ::unsetenv("QT_SCREEN_SCALE_FACTORS");
+    ::unsetenv("QT_AUTO_SCREEN_SCALE_FACTOR");
+    ::setenv("LANG", "fr_FR.UTF-8", 1);
+    ::setenv("LC_ALL", "fr_FR.UTF-8", 1);
+    ::setenv("TZ", "Europe/Paris", 1);
+    ::setenv("FONTCONFIG_FILE", (binary + "/fonts.conf").c_str(), 1);
+    ::setenv("HOME", home.c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
+    ::setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
+    ::setenv("XDG_CACHE_HOME", (home + "/cache").c_str(), 1);
+    ::setenv("XDG_RUNTIME_DIR", (home + "/runtime").c_str(), 1);
+    ::setenv("CORVALEN_SOURCE_DIR", CORVALEN_SOURCE_DIR, 1);
+
+    host::SetUserLocale("fr-FR");
+
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
