@@ -1,0 +1,38 @@
+#include "model/Handles.h"
+
+#include "host/base/THandleTable.h"
+
+TFontFacts::~TFontFacts() = default;
+
+#define CORVALEN_HANDLE_TABLE(Name)                                                                           \
+    host::THandleTable& Name()                                                                                 \
+    {                                                                                                          \
+        static host::THandleTable* table = new host::THandleTable;                                            \
+        return *table;                                                                                         \
+    }
+
+CORVALEN_HANDLE_TABLE(FontHandles)
+CORVALEN_HANDLE_TABLE(SectionHandles)
+CORVALEN_HANDLE_TABLE(RowHandles)
+CORVALEN_HANDLE_TABLE(ShapeHandles)
+CORVALEN_HANDLE_TABLE(FieldHandles)
+CORVALEN_HANDLE_TABLE(ListHandles)
+
+#undef CORVALEN_HANDLE_TABLE
+
+static const TFontFacts* g_fontFacts = nullptr;
+
+void InstallFontFacts(const TFontFacts* facts)
+{
+    g_fontFacts = facts;
+}
+
+bool IsRegisteredFont(TFontHandle font)
+{
+    return FontHandles().Get(uint32_t(font)) != nullptr;
+}
+
+bool IsSymbolFont(TFontHandle font)
+{
+    return font != TFontHandle::None && g_fontFacts && g_fontFacts->IsSymbolFont(font);
+}

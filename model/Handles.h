@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+
+namespace host {
+class THandleTable;
+}
+
+/// 32-bit references to objects that byte streams name (content-stream codes,
+/// runs, paragraph formats). A handle indexes a program-wide table of its kind;
+/// 0 is "none" and handles are never reused, so a stale one resolves to nothing.
+enum class TFontHandle : uint32_t { None = 0 };
+enum class TSectionHandle : uint32_t { None = 0 };
+enum class TRowHandle : uint32_t { None = 0 };
+enum class TShapeHandle : uint32_t { None = 0 };
+enum class TFieldHandle : uint32_t { None = 0 };
+enum class TListHandle : uint32_t { None = 0 };
+
+/// The table of each kind. Objects register themselves when made and leave when freed.
+host::THandleTable& FontHandles();
+host::THandleTable& SectionHandles();
+host::THandleTable& RowHandles();
+host::THandleTable& ShapeHandles();
+host::THandleTable& FieldHandles();
+host::THandleTable& ListHandles();
+
+/// What the model needs to know of a registered font; the font manager installs it.
+class TFontFacts {
+public:
+    virtual ~TFontFacts();
+    /// True when text in the font is symbol text (its characters are glyph codes).
+    virtual bool IsSymbolFont(TFontHandle font) const = 0;
+};
+
+/// Installs the font facts (nullptr removes them). Not owned.
+void InstallFontFacts(const TFontFacts* facts);
+/// False for handle None, for fonts nobody registered, and while no facts are installed.
+bool IsSymbolFont(TFontHandle font);
+/// True when the handle names a registered font.
+bool IsRegisteredFont(TFontHandle font);
