@@ -26,6 +26,13 @@ const TLanguageInfo* LanguageTable(size_t* count);
 /// The primary language of an identifier (its low 10 bits): 12 French, 16 Italian.
 inline uint16_t PrimaryLanguage(uint16_t languageId) { return languageId & 0x3FF; }
 
+/// French and Italian: an elided article ("l'", "dell'") is a word of its own.
+inline bool IsElisionLanguage(uint16_t languageId)
+{
+    const uint16_t primary = PrimaryLanguage(languageId);
+    return primary == 12 || primary == 16;
+}
+
 /// The 8-bit code page for text of a language; 1252 when the language is unknown
 /// or has no 8-bit code page of its own.
 uint16_t AnsiCodePageOf(uint16_t languageId);

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "model/Handles.h"
+#include "model/TDocPosition.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class TDoc;
+class TShape;
+
+/// What a TField marks.
+namespace ObjectKind {
+enum : uint8_t {
+    Field = 0,         // a typed field: field-type code and instruction
+    Bookmark = 1,
+    Note = 2,          // its text lies in a note story
+    NoteReference = 3, // the note's mark in the text
+    NoteMark = 4,      // the note's mark at the start of its text
+    Container = 5,     // header or footer
+    Protection = 6,
+    ShapeAnchor = 7,   // holds a floating shape
+    DropCap = 8,
+};
+}
+
+/// Field-type codes the content scanners look at.
+namespace FieldCode {
+enum : uint8_t { IndexEntry = 4, Symbol = 57, Hyperlink = 88 };
+}
+
+/// Bits of TField::Flags.
+namespace FieldFlag {
+enum : uint8_t { AutoNumbered = 1, HiddenBookmark = 2 };
+}
+
+/// An object that marks a stretch of text: a field, bookmark, note or note mark,
+/// header or footer container, protected range, shape anchor or drop cap. The
+/// content stream names it by handle in its open and close codes. Owned by its
+/// document's field list.
+class TField {
+public:
+    explicit TField(TDoc* owner);
+    ~TField();
+    TField(const TField&) = delete;
+    TField& operator=(const TField&) = delete;
+
+    TFieldHandle Handle() const { return m_handle; }
+    TDoc* Owner() const { return m_owner; }
+    static TField* FromHandle(TFieldHandle handle);
+
+    uint8_t Kind = ObjectKind::Field;
+    uint8_t Code = 0;     // field-type code of a typed field
+    uint8_t NoteKind = 0; // on a note: 0 footnote, 1 endnote
+    uint8_t Flags = 0;
+    TDocPosition Start;   // where the open code stands
+    TDocPosition End;     // where the close code stands
+    TField* OpenAtStart = nullptr;
+    TField* OpenAtEnd = nullptr;
+    int32_t Scratch = 0;
+    std::u16string Text;  // the instruction, or a bookmark's name
+    TShape* Shape = nullptr; // the floating shape of an anchor; not owned
+    std::unique_ptr<std::array<uint8_t, 8>> DropCapData;
+    TField* Partner = nullptr; // a note and its reference mark
+    int32_t Number = 0;
+    std::u16string NumberText;
+
+private:
+    TDoc* m_owner;
+    TFieldHandle m_handle;
+};

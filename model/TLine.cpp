@@ -1,0 +1,264 @@
+#include "model/TLine.h"
+
+#include "host/base/MemoryStatus.h"
+#include "model/ContentStream.h"
+#include "model/Services.h"
+#include "model/TCompoundFragment.h"
+#include "model/TDoc.h"
+#include "model/TField.h"
+#include "model/TPar.h"
+
+#include <vector>
+
+constexpr size_t InitialLinePoolCapacity = 32768;
+
+TLine::TLine() = default;
+
+void TLine::Reset()
+{
+    Paragraph = nullptr;
+    Width = 0;
+    FormatIndex = 0;
+    Ascent = TextAscent = Descent = 0;
+    StreamOffset = StreamBytes = 0;
+    Height = Top = 0;
+    First = Count = 0;
+    Box = nullptr;
+    LineIndex = 0;
+    IndexInBox = 0;
+    Flags = 0;
+    Row = 0;
+    LineNumber = 0;
+    LastFootnoteReference = nullptr;
+    LastEndnoteReference = nullptr;
+    XPositions.clear();
+}
+
+TLine::~TLine()
+{
+    if (Box)
+        if (TLayoutServices* layout = LayoutServices())
+            layout->LeaveBox(*this);
+}
+
+TDocRange TLine::GetRange() const
+{
+    TDocRange range;
+    const int32_t index = Paragraph ? Paragraph->GetIndex() : 0;
+    MakeRangeInParagraph(index, First, First + Count, range);
+    return range;
+}
+
+static bool IsBreak(char16_t c)
+{
+    return c == SpecialChar::ColumnBreak || c == SpecialChar::LineBreak || c == SpecialChar::PageBreak;
+}
+
+bool TLine::EndsWithBreak() const
+{
+    return Paragraph && Count > 0 && IsBreak(Paragraph->GetCharAt(First + Count - 1));
+}
+
+bool TLine::StartsParagraphText() const
+{
+    if (!Paragraph)
+        return false;
+    if (First != 0 && !Paragraph->OnlyBreaksBefore(First))
+        return false;
+    if (Count == 1) {
+        const char16_t c = Paragraph->GetCharAt(First);
+        if (c == SpecialChar::ColumnBreak || c == SpecialChar::PageBreak)
+            return false;
+    }
+    return true;
+}
+
+bool TLine::ShowsListNumber() const
+{
+    if (!Paragraph || !Paragraph->HasListNumber() || Paragraph->ListLabel()->Length() == 0)
+        return false;
+    return StartsParagraphText() && !(Flags & LineFlag::DropCap);
+}
+
+TLine* TLine::FirstLineOfRow()
+{
+    if (!Paragraph)
+        return this;
+    std::vector<TLine*>& lines = Paragraph->Lines();
+    int32_t i = LineIndex;
+    while (i > 0 && i - 1 < int32_t(lines.size()) && lines[size_t(i - 1)]->Row == Row)
+        --i;
+    return i < int32_t(lines.size()) ? lines[size_t(i)] : this;
+}
+
+TLine* TLine::LastLineOfRow()
+{
+    if (!Paragraph)
+        return this;
+    std::vector<TLine*>& lines = Paragraph->Lines();
+    int32_t i = LineIndex;
+    while (i + 1 < int32_t(lines.size()) && lines[size_t(i + 1)]->Row == Row)
+        ++i;
+    return i >= 0 && i < int32_t(lines.size()) ? lines[size_t(i)] : this;
+}
+
+bool TLine::FindSelectionRanges(const TCompoundFragment& selection, int32_t& first, int32_t& last) const
+{
+    const TDocRange lineRange = GetRange();
+    const int32_t paragraph = lineRange.Start.Paragraph;
+    int32_t low = 0;
+    int32_t high = selection.GetCount() - 1;
+    int32_t found = -1;
+    while (low <= high) {
+        const int32_t mid = (low + high) / 2;
+        const TDocRange& r = selection.GetRange(mid);
+        if (r.End.Paragraph < paragraph)
+            low = mid + 1;
+        else if (r.Start.Paragraph > paragraph)
+            high = mid - 1;
+        else {
+            found = mid;
+            break;
+        }
+    }
+    if (found < 0)
+        return false;
+    first = -1;
+    last = -1;
+    auto take = [&](int32_t i) {
+        if (!IntersectRanges(nullptr, selection.GetRange(i), lineRange))
+            return;
+        if (first < 0 || i < first)
+            first = i;
+        if (last < 0 || i > last)
+            last = i;
+    };
+    for (int32_t i = found; i >= 0 && selection.GetRange(i).End.Paragraph >= paragraph; --i)
+        take(i);
+    for (int32_t i = found + 1; i < selection.GetCount() && selection.GetRange(i).Start.Paragraph <= paragraph; ++i)
+        take(i);
+    return first >= 0;
+}
+
+void TLine::CollectNoteRanges(int noteKind, TCompoundFragment& ranges) const
+{
+    TEditingServices* editing = EditingServices();
+    if (!Paragraph || !editing)
+        return;
+    const host::TMemory& content = Paragraph->Content();
+    // The drop-cap line's notes are taken with line 1.
+    const bool afterDropCap = LineIndex == 1 && Paragraph->HasFlag(ParFlag::DropCap);
+    size_t p = afterDropCap ? 0 : size_t(StreamOffset);
+    const size_t end = std::min(content.Size(), size_t(StreamOffset) + size_t(StreamBytes));
+    const uint8_t* d = content.Data();
+    while (p + CharBytes <= end) {
+        if (!IsCodeAt(d + p)) {
+            p += CharBytes;
+            continue;
+        }
+        if (CodeTypeAt(d + p) == CodeType::ObjectClose) {
+            TField* mark = TField::FromHandle(TFieldHandle(uint32_t(CodeValueAt(d + p))));
+            TField* note = mark && mark->Kind == ObjectKind::NoteReference ? mark->Partner : nullptr;
+            if (note && ((noteKind == 0) == (note->NoteKind == 0))) {
+                const TDocRange range = editing->GetFieldRange(*Paragraph->Owner(), *note);
+                if (IsFragmentEmpty(&ranges)) {
+                    ranges.GetRange(0) = range;
+                } else if (range.Start.Paragraph == ranges.LastRange().End.Paragraph + 1) {
+                    ranges.LastRange().End = range.End;
+                } else {
+                    ranges.InsertRangeAt(ranges.GetCount(), range);
+                }
+            }
+        }
+        p += CodeBytes;
+    }
+}
+
+bool TLine::IsScaledPictureLine(const TBox* box) const
+{
+    if (!(Flags & LineFlag::ScaledPicture) || !Paragraph)
+        return false;
+    TDoc* doc = Paragraph->Owner();
+    if (!doc || doc->StoryOfParagraph(Paragraph->GetIndex()) != Story::Main || Paragraph->Format().InTable == 1)
+        return false;
+    TLayoutServices* layout = LayoutServices();
+    return layout && layout->BoxScalesPictures(box);
+}
+
+static std::vector<TLine*>& LinePool()
+{
+    static auto* pool = [] {
+        auto* p = new std::vector<TLine*>;
+        p->reserve(InitialLinePoolCapacity);
+        return p;
+    }();
+    return *pool;
+}
+
+TLine* AcquireLine(TPar& paragraph)
+{
+    std::vector<TLine*>& pool = LinePool();
+    TLine* line;
+    if (pool.empty()) {
+        line = new TLine;
+    } else {
+        line = pool.back();
+        pool.pop_back();
+        line->Reset();
+    }
+    if (paragraph.GetLineCount() > 0) {
+        const TLine* last = paragraph.GetLine(paragraph.GetLineCount() - 1);
+        line->StreamOffset = last->StreamOffset + last->StreamBytes;
+        line->First = last->First + last->Count;
+    }
+    if (TDoc* doc = paragraph.Owner())
+        line->FormatIndex = uint16_t(InternCharFormat(*doc, RunningCharFormat()));
+    line->Flags = LineFlag::New;
+    line->Paragraph = &paragraph;
+    return line;
+}
+
+void ReleaseLine(TLine* line)
+{
+    if (!line)
+        return;
+    if (host::IsHeapLarge()) {
+        delete line;
+        return;
+    }
+    if (line->Box) {
+        if (TLayoutServices* layout = LayoutServices())
+            layout->LeaveBox(*line);
+        line->Box = nullptr;
+    }
+    std::vector<int32_t>().swap(line->XPositions);
+    line->Paragraph = nullptr;
+    LinePool().push_back(line);
+}
+
+size_t PooledLineCount()
+{
+    return LinePool().size();
+}
+
+void ClearLinePool()
+{
+    for (TLine* line : LinePool())
+        delete line;
+    LinePool().clear();
+}
+
+TPaginatedLineInfo::TPaginatedLineInfo(const TLine& line)
+    : Box(line.Box), Top(line.Top), IndexInBox(line.IndexInBox), Flags(line.Flags), Height(line.Height),
+      LineNumber(line.LineNumber)
+{
+}
+
+void RestoreLinePlacement(const TPaginatedLineInfo& info, TLine& line)
+{
+    line.Box = info.Box;
+    line.Top = info.Top;
+    line.IndexInBox = info.IndexInBox;
+    line.Flags |= info.Flags & 0xF80u;
+    line.LineNumber = info.LineNumber;
+}

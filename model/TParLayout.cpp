@@ -1,0 +1,374 @@
+// Breaking paragraphs into lines and keeping their layout.
+
+#include "model/TPar.h"
+
+#include "model/ContentStream.h"
+#include "model/Services.h"
+#include "model/TCharFormat.h"
+#include "model/TCompoundFragment.h"
+#include "model/TDoc.h"
+#include "model/TField.h"
+#include "model/TLine.h"
+#include "model/Units.h"
+
+#include <algorithm>
+#include <cassert>
+#include <climits>
+#include <memory>
+
+TCharFormat& RunningCharFormat()
+{
+    static auto* format = new TCharFormat(DefaultCharFormatRef());
+    return *format;
+}
+
+void TPar::ClearLines()
+{
+    for (TLine* line : m_lines)
+        ReleaseLine(line);
+    m_lines.clear();
+}
+
+bool TPar::IsLaidOut() const
+{
+    return HasFlag(ParFlag::LaidOut) && !m_lines.empty() && m_lines.front()->Box != nullptr;
+}
+
+void TPar::ResetLayout(bool rebuild, int32_t width)
+{
+    ClearLines();
+    if (!rebuild) {
+        ClearFlag(ParFlag::LaidOut | ParFlag::Normalised);
+        return;
+    }
+    NormaliseContent();
+    int32_t rightIndent = m_format.RightIndent;
+    if (rightIndent < 0 && m_owner && m_owner->IsDraftView())
+        rightIndent = 0;
+    BreakParagraphIntoLines(*this, 0, width - rightIndent, nullptr);
+    SetFlag(ParFlag::LaidOut);
+}
+
+int32_t TPar::LineIndexAt(int32_t offset, int32_t rememberedLine, bool preferPrevious) const
+{
+    const int32_t count = GetLineCount();
+    if (count == 0)
+        return 0;
+    const TLine* last = m_lines.back();
+    if (offset >= last->First + last->Count)
+        return count - 1;
+    int32_t low = 0;
+    int32_t high = count - 1;
+    int32_t m = 0;
+    while (low <= high) {
+        m = (low + high) / 2;
+        const TLine* line = m_lines[size_t(m)];
+        if (offset < line->First)
+            high = m - 1;
+        else if (offset >= line->First + line->Count && m + 1 < count)
+            low = m + 1;
+        else
+            break;
+    }
+    if (m >= 1 && offset == m_lines[size_t(m)]->First && rememberedLine < m &&
+        (preferPrevious || !m_lines[size_t(m - 1)]->EndsWithBreak()))
+        return m - 1;
+    return m;
+}
+
+// The format in effect at the end of a stream part: the default changed by every
+// attribute code of the part.
+static void ApplyCodes(TCharFormat& format, const uint8_t* d, size_t end)
+{
+    for (size_t p = 0; p + CharBytes <= end;) {
+        if (IsCodeAt(d + p)) {
+            if (IsAttributeCode(CodeTypeAt(d + p)))
+                format[CodeTypeAt(d + p)] = CodeValueAt(d + p);
+            p += CodeBytes;
+        } else {
+            p += CharBytes;
+        }
+    }
+}
+
+// Stream offset just past the drop cap's content: the element at the position of
+// its close code, past the codes before it.
+static size_t DropCapEnd(const TPar& par)
+{
+    const uint8_t* d = par.Content().Data();
+    const size_t size = par.Content().Size();
+    uint32_t dropCap = 0;
+    int32_t position = 0;
+    for (size_t p = 0; p + CharBytes <= size;) {
+        if (!IsCodeAt(d + p)) {
+            ++position;
+            p += CharBytes;
+            continue;
+        }
+        const uint8_t type = CodeTypeAt(d + p);
+        const uint32_t value = uint32_t(CodeValueAt(d + p));
+        if (type == CodeType::ObjectOpen && dropCap == 0) {
+            const TField* field = TField::FromHandle(TFieldHandle(value));
+            if (field && field->Kind == ObjectKind::DropCap)
+                dropCap = value;
+        } else if (type == CodeType::ObjectClose && value == dropCap) {
+            return position >= par.Length() ? size : par.StreamOffsetOf(position);
+        } else if (CodeTakesPosition(type)) {
+            ++position;
+        }
+        p += CodeBytes;
+    }
+    return size;
+}
+
+static int32_t UnitsToTwips(int32_t units, const TDoc* doc)
+{
+    return PixelsToTwips(LayoutUnitsToPixelsH(units, doc));
+}
+
+static bool Meets(const host::TRect& a, const host::TRect& b)
+{
+    return a.Left < b.Right && b.Left < a.Right && a.Top < b.Bottom && b.Top < a.Bottom;
+}
+
+// A piece ends where a shape begins: touching counts.
+static bool MeetsOrTouches(const host::TRect& piece, const host::TRect& shape)
+{
+    return piece.Left <= shape.Right && shape.Left <= piece.Right && piece.Top < shape.Bottom &&
+           shape.Top < piece.Bottom;
+}
+
+// Fits one line and tells whether it took any bytes.
+static bool FitOne(TLayoutServices& layout, TLine& line, TStreamCursor& cursor, TWrapRecord* wrap)
+{
+    const size_t before = cursor.BytesLeft;
+    layout.FitLine(line, cursor, wrap);
+    assert(cursor.BytesLeft <= before && "line fitting moved the cursor backwards");
+    return cursor.BytesLeft < before;
+}
+
+static TLine* NewLine(TPar& par, int32_t width)
+{
+    TLine* line = AcquireLine(par);
+    line->Width = width;
+    line->LineIndex = par.GetLineCount();
+    par.Lines().push_back(line);
+    return line;
+}
+
+static void DropLastLine(TPar& par)
+{
+    ReleaseLine(par.Lines().back());
+    par.Lines().pop_back();
+}
+
+static void BreakAroundShapes(TPar& par, TLayoutServices& layout, TStreamCursor& cursor, int32_t width,
+                              TWrapRecord& wrap)
+{
+    TDoc* doc = par.Owner();
+    const size_t firstNew = size_t(par.GetLineCount());
+    int32_t row = par.GetLineCount() > 0 ? par.Lines().back()->Row : -1;
+    bool skippedRow = false;
+    bool haveStartX = false;
+    int32_t startX = 0;
+    int32_t firstRowEnd = -1; // lines [firstNew, firstRowEnd) form the first row
+    size_t lastRowStart = firstNew;
+
+    while (cursor.BytesLeft > 0) {
+        const bool shapesBelow = std::any_of(wrap.Exclusions.begin(), wrap.Exclusions.end(),
+                                             [&](const host::TRect& r) { return r.Bottom > wrap.Y; });
+        if (!shapesBelow) {
+            bool first = true;
+            while (cursor.BytesLeft > 0) {
+                TLine* line = NewLine(par, width);
+                line->Row = ++row;
+                if (first && skippedRow) {
+                    line->Flags |= LineFlag::MadeWhileWrapping;
+                    line->Top = wrap.Y;
+                }
+                first = false;
+                if (!FitOne(layout, *line, cursor, nullptr)) {
+                    DropLastLine(par);
+                    break;
+                }
+            }
+            break;
+        }
+
+        int32_t x = startX;
+        if (!haveStartX) {
+            const int32_t position =
+                par.GetLineCount() > 0 ? par.Lines().back()->First + par.Lines().back()->Count : 0;
+            x = UnitsToTwips(par.IndentAt(position), doc);
+        }
+        haveStartX = false;
+        for (bool moved = true; moved;) {
+            moved = false;
+            for (const host::TRect& r : wrap.Exclusions)
+                if (r.Contains({x, wrap.Y}) && r.Right > x) {
+                    x = r.Right;
+                    moved = true;
+                }
+        }
+        wrap.X = x;
+
+        const size_t rowStart = size_t(par.GetLineCount());
+        std::vector<host::TRect> pieces;
+        while (cursor.BytesLeft > 0 && wrap.X < wrap.RightLimit) {
+            const bool firstPiece = pieces.empty();
+            TLine* line = NewLine(par, width);
+            line->Top = wrap.Y;
+            line->Flags |= LineFlag::WrappedPiece | LineFlag::MadeWhileWrapping;
+            if (firstPiece)
+                line->Flags |= LineFlag::FirstPieceOfRow;
+            line->Row = firstPiece ? row + 1 : row;
+            wrap.PieceRect = host::TRect{wrap.X, wrap.Y, wrap.X, wrap.Y};
+            const int32_t xBefore = wrap.X;
+            if (!FitOne(layout, *line, cursor, &wrap)) {
+                DropLastLine(par);
+                if (wrap.X <= xBefore)
+                    break; // nothing fits and nothing moved: this row is done
+                continue;
+            }
+            if (firstPiece)
+                ++row;
+            pieces.push_back(wrap.PieceRect);
+        }
+
+        if (pieces.empty()) {
+            // No room on this row: move down to where the shapes leave room.
+            par.SetFlag(ParFlag::WrapsShapes);
+            skippedRow = true;
+            int64_t y = INT32_MAX;
+            for (const host::TRect& r : wrap.Exclusions)
+                if (r.Bottom > wrap.Y)
+                    y = std::min<int64_t>(y, r.Bottom);
+            int32_t probeX = 0;
+            for (int guard = 0; guard < 10000; ++guard) {
+                probeX = UnitsToTwips(par.IndentAt(par.GetLineCount() > 0
+                                                       ? par.Lines().back()->First + par.Lines().back()->Count
+                                                       : 0),
+                                      doc);
+                int64_t step = INT32_MAX;
+                for (bool moved = true; moved;) {
+                    moved = false;
+                    const host::TRect probe{probeX, int32_t(y), probeX + wrap.MinPieceWidth, int32_t(y) + 1};
+                    for (const host::TRect& r : wrap.Exclusions)
+                        if (Meets(probe, r) && r.Right > probeX) {
+                            probeX = r.Right;
+                            step = std::min<int64_t>(step, int64_t(r.Bottom) - y);
+                            moved = true;
+                        }
+                }
+                if (probeX < wrap.RightLimit || step == INT32_MAX || step <= 0)
+                    break;
+                y += step;
+            }
+            wrap.Y = int32_t(std::min<int64_t>(y, INT32_MAX));
+            startX = probeX;
+            haveStartX = true;
+            continue;
+        }
+
+        wrap.Y = pieces.front().Bottom;
+        int16_t ascent = 0, textAscent = 0, descent = 0;
+        for (size_t i = rowStart; i < size_t(par.GetLineCount()); ++i) {
+            TLine* line = par.GetLine(int32_t(i));
+            const host::TRect& piece = pieces[i - rowStart];
+            int32_t right = wrap.RightLimit;
+            for (const host::TRect& r : wrap.Exclusions)
+                if (MeetsOrTouches(piece, r) && r.Left > piece.Left)
+                    right = std::min(right, r.Left);
+            line->Width = right;
+            ascent = std::max(ascent, line->Ascent);
+            textAscent = std::max(textAscent, line->TextAscent);
+            descent = std::max(descent, line->Descent);
+        }
+        for (size_t i = rowStart; i < size_t(par.GetLineCount()); ++i) {
+            TLine* line = par.GetLine(int32_t(i));
+            line->Ascent = ascent;
+            line->TextAscent = textAscent;
+            line->Descent = descent;
+        }
+        if (firstRowEnd < 0)
+            firstRowEnd = par.GetLineCount();
+        lastRowStart = rowStart;
+    }
+
+    if (firstRowEnd >= 0) {
+        for (size_t i = firstNew; i < size_t(firstRowEnd); ++i)
+            par.GetLine(int32_t(i))->Flags |= LineFlag::FirstWrappedRow;
+        for (size_t i = lastRowStart; i < size_t(par.GetLineCount()); ++i)
+            if (par.GetLine(int32_t(i))->Flags & LineFlag::WrappedPiece)
+                par.GetLine(int32_t(i))->Flags |= LineFlag::LastWrappedRow;
+    }
+}
+
+void BreakParagraphIntoLines(TPar& par, int32_t firstLine, int32_t width, TWrapRecord* wrap)
+{
+    TLayoutServices* layout = LayoutServices();
+    TDoc* doc = par.Owner();
+    if (!layout || !doc)
+        return;
+    const int32_t k = std::max(firstLine, 0);
+    if (k == 0)
+        par.ClearFlag(ParFlag::WrapsShapes);
+    const TParText text(par);
+
+    TStreamCursor cursor{par.Content().Data(), par.Content().Size()};
+    TCharFormat& running = RunningCharFormat();
+    if (k == 0) {
+        running = DefaultCharFormatRef();
+    } else if (k < par.GetLineCount()) {
+        const TLine* line = par.GetLine(k);
+        doc->GetInternedCharFormat(running, line->FormatIndex);
+        cursor.Pointer += line->StreamOffset;
+        cursor.BytesLeft -= size_t(line->StreamOffset);
+    } else if (par.GetLineCount() > 0) {
+        const TLine* last = par.Lines().back();
+        const size_t end = size_t(last->StreamOffset) + size_t(last->StreamBytes);
+        running = DefaultCharFormatRef();
+        ApplyCodes(running, par.Content().Data(), end);
+        cursor.Pointer += end;
+        cursor.BytesLeft -= end;
+    }
+    layout->BeginParagraphFitting(par);
+
+    while (par.GetLineCount() > k)
+        DropLastLine(par);
+    const size_t firstNew = size_t(par.GetLineCount());
+
+    if (k == 0 && par.HasFlag(ParFlag::DropCap)) {
+        TLine* line = NewLine(par, width);
+        line->Row = 0;
+        line->Flags |= LineFlag::DropCap;
+        TStreamCursor dropCap{cursor.Pointer, std::min(cursor.BytesLeft, DropCapEnd(par))};
+        const bool fixed = doc->IsFixedMeasure();
+        doc->SetFixedMeasure(true);
+        if (!FitOne(*layout, *line, dropCap, nullptr))
+            DropLastLine(par);
+        doc->SetFixedMeasure(fixed);
+    } else if (!wrap) {
+        while (cursor.BytesLeft > 0) {
+            TLine* line = NewLine(par, width);
+            line->Row = line->LineIndex;
+            if (!FitOne(*layout, *line, cursor, nullptr)) {
+                DropLastLine(par);
+                break;
+            }
+        }
+    } else {
+        BreakAroundShapes(par, *layout, cursor, width, *wrap);
+    }
+
+    for (size_t i = firstNew; i < size_t(par.GetLineCount()); ++i) {
+        TLine* line = par.GetLine(int32_t(i));
+        layout->FinishLine(*line);
+        if (wrap && (line->Flags & LineFlag::HorizontalRule)) {
+            const host::TRect band{0, line->Top, wrap->RightLimit, line->Top + line->Height};
+            for (const host::TRect& r : wrap->Exclusions)
+                if (Meets(band, r))
+                    par.SetFlag(ParFlag::WrapsShapes);
+        }
+    }
+}

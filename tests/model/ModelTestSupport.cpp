@@ -1,0 +1,233 @@
+#include "ModelTestSupport.h"
+
+#include "host/base/THandleTable.h"
+#include "host/base/Utf.h"
+#include "model/ContentStream.h"
+#include "model/TCharFormat.h"
+#include "model/TCompoundFragment.h"
+#include "model/TDoc.h"
+#include "model/TField.h"
+#include "model/TLine.h"
+
+TParBuilder& TParBuilder::Text(std::u16string_view text)
+{
+    m_par.AppendText(text);
+    return *this;
+}
+
+TParBuilder& TParBuilder::Code(uint8_t type, int32_t value)
+{
+    m_par.AppendCode(type, value);
+    return *this;
+}
+
+TParBuilder& TParBuilder::Special(int32_t kind)
+{
+    return Code(CodeType::Special, kind);
+}
+
+TParBuilder& TParBuilder::Open(const TField& field)
+{
+    return Code(CodeType::ObjectOpen, int32_t(field.Handle()));
+}
+
+TParBuilder& TParBuilder::Close(const TField& field)
+{
+    return Code(CodeType::ObjectClose, int32_t(field.Handle()));
+}
+
+TParBuilder& TParBuilder::End()
+{
+    return Special(SpecialChar::ParagraphEnd);
+}
+
+TPar& AddParagraph(TDoc& doc, int story)
+{
+    const int32_t index = doc.FirstParagraphOfStory(story) + doc.StoryParagraphCount(story);
+    return *doc.InsertParagraph(index, story, doc.CreateParagraph());
+}
+
+TPar& AddTextParagraph(TDoc& doc, std::u16string_view text, int story)
+{
+    TPar& par = AddParagraph(doc, story);
+    TParBuilder(par).Text(text).End();
+    return par;
+}
+
+std::string Describe(const TPar& par)
+{
+    std::string out;
+    const uint8_t* d = par.Content().Data();
+    const size_t size = par.Content().Size();
+    for (size_t p = 0; p + CharBytes <= size;) {
+        if (!IsCodeAt(d + p)) {
+            out += host::Utf16ToUtf8(std::u16string(1, char16_t(ReadWord(d + p))));
+            p += CharBytes;
+            continue;
+        }
+        const uint8_t type = CodeTypeAt(d + p);
+        const int32_t value = CodeValueAt(d + p);
+        if (IsAttributeCode(type)) {
+            out += "<" + std::to_string(type) + "=" + std::to_string(value) + ">";
+        } else if (type == CodeType::Special) {
+            out += "<S" + std::to_string(value) + ">";
+        } else if (IsObjectCode(type)) {
+            const TField* field = TField::FromHandle(TFieldHandle(uint32_t(value)));
+            out += std::string(type == CodeType::ObjectOpen ? "<open " : "<close ") +
+                   (field ? std::to_string(field->Kind) : "?") + ">";
+        } else if (type == CodeType::SectionEnd) {
+            out += "<sect>";
+        } else if (type == CodeType::CellEnd) {
+            out += "<cell>";
+        } else if (type == CodeType::RowEnd) {
+            out += "<row>";
+        } else if (type == CodeType::InlineShape) {
+            out += "<shape>";
+        }
+        p += CodeBytes;
+    }
+    return out;
+}
+
+TFakeFonts::TFakeFonts()
+{
+    InstallFontFacts(this);
+}
+
+TFakeFonts::~TFakeFonts()
+{
+    InstallFontFacts(nullptr);
+    for (TFontHandle font : m_fonts)
+        FontHandles().Remove(uint32_t(font));
+}
+
+TFontHandle TFakeFonts::Add(bool symbol)
+{
+    const TFontHandle font = TFontHandle(FontHandles().Add(&m_dummy));
+    m_fonts.push_back(font);
+    if (symbol)
+        m_symbols.insert(uint32_t(font));
+    return font;
+}
+
+bool TFakeFonts::IsSymbolFont(TFontHandle font) const
+{
+    return m_symbols.count(uint32_t(font)) != 0;
+}
+
+TFakeLayout::TFakeLayout()
+{
+    InstallLayoutServices(this);
+}
+
+TFakeLayout::~TFakeLayout()
+{
+    InstallLayoutServices(nullptr);
+}
+
+void TFakeLayout::BeginParagraphFitting(TPar&)
+{
+    Calls.push_back("begin");
+}
+
+void TFakeLayout::FitLine(TLine& line, TStreamCursor& cursor, TWrapRecord* wrap)
+{
+    Calls.push_back("fit");
+    const uint8_t* start = cursor.Pointer;
+    int32_t positions = 0;
+    while (cursor.BytesLeft >= CharBytes && positions < PositionsPerLine) {
+        if (IsCodeAt(cursor.Pointer)) {
+            const uint8_t type = CodeTypeAt(cursor.Pointer);
+            if (IsAttributeCode(type))
+                RunningCharFormat()[type] = CodeValueAt(cursor.Pointer);
+            if (CodeTakesPosition(type))
+                ++positions;
+            cursor.Pointer += CodeBytes;
+            cursor.BytesLeft -= CodeBytes;
+        } else {
+            ++positions;
+            cursor.Pointer += CharBytes;
+            cursor.BytesLeft -= CharBytes;
+        }
+    }
+    line.Count = positions;
+    line.StreamBytes = int32_t(cursor.Pointer - start);
+    line.Ascent = 160;
+    line.TextAscent = 150;
+    line.Descent = 40;
+    if (wrap) {
+        wrap->PieceRect = host::TRect{wrap->X, wrap->Y, wrap->X + PieceWidth, wrap->Y + 240};
+        wrap->X += PieceWidth;
+        for (const host::TRect& r : wrap->Exclusions)
+            if (r.Left <= wrap->X && r.Right > wrap->X && r.Top <= wrap->Y && r.Bottom > wrap->Y)
+                wrap->X = r.Right;
+    }
+}
+
+void TFakeLayout::FinishLine(TLine& line)
+{
+    Calls.push_back("finish");
+    line.Height = NextHeight;
+}
+
+int32_t TFakeLayout::LineWidthFromBox(const TLine&)
+{
+    return BoxWidth;
+}
+
+void TFakeLayout::LeaveBox(TLine& line)
+{
+    LeftBoxes.push_back(&line);
+}
+
+void TFakeLayout::TakeBoxSlot(TLine& line)
+{
+    TookSlots.push_back(&line);
+}
+
+bool TFakeLayout::BoxScalesPictures(const TBox*)
+{
+    return true;
+}
+
+bool TFakeLayout::LaidOutPageRect(TDoc&, int32_t pageIndex, host::TRect& out)
+{
+    if (pageIndex != 0)
+        return false;
+    out = host::TRect{1, 2, 3, 4};
+    return true;
+}
+
+TFakeEditing::TFakeEditing()
+{
+    InstallEditingServices(this);
+}
+
+TFakeEditing::~TFakeEditing()
+{
+    InstallEditingServices(nullptr);
+}
+
+void TFakeEditing::InvalidateFromParagraph(TDoc& doc, int32_t paragraphIndex)
+{
+    Invalidated.push_back(paragraphIndex);
+    doc.CurrentPostActions().FirstPage = 0;
+}
+
+void TFakeEditing::RefreshCellRange(TDoc&, int32_t paragraphIndex)
+{
+    CellsRefreshed.push_back(paragraphIndex);
+}
+
+TDocRange TFakeEditing::GetFieldRange(TDoc&, TField& field)
+{
+    TDocRange range;
+    MakeRangeFromPositions(field.Start, field.End, range);
+    return range;
+}
+
+TBox* FakeBox(int n)
+{
+    static char boxes[16];
+    return reinterpret_cast<TBox*>(&boxes[n]);
+}

@@ -1,0 +1,94 @@
+#pragma once
+
+#include "model/Handles.h"
+#include "model/Services.h"
+#include "model/TPar.h"
+
+#include <cstdint>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class TDoc;
+
+/// Appends to a paragraph element by element.
+class TParBuilder {
+public:
+    explicit TParBuilder(TPar& par) : m_par(par) {}
+    TParBuilder& Text(std::u16string_view text);
+    TParBuilder& Code(uint8_t type, int32_t value);
+    TParBuilder& Attr(int attribute, int32_t value) { return Code(uint8_t(attribute), value); }
+    TParBuilder& Special(int32_t kind);
+    TParBuilder& Open(const TField& field);
+    TParBuilder& Close(const TField& field);
+    TParBuilder& End();
+
+private:
+    TPar& m_par;
+};
+
+/// Appends a new empty paragraph to a story and returns it.
+TPar& AddParagraph(TDoc& doc, int story = 0);
+/// A paragraph made of plain text and a paragraph mark.
+TPar& AddTextParagraph(TDoc& doc, std::u16string_view text, int story = 0);
+
+/// The stream as readable text: characters as they are, codes in angle brackets:
+/// <2=1> attribute 2 set to 1, <S7> special character kind 7, <open 1>/<close 1>
+/// an object of kind 1, <sect>, <cell>, <row>, <shape>.
+std::string Describe(const TPar& par);
+
+/// Registered fonts for tests; the symbol ones answer true.
+class TFakeFonts : public TFontFacts {
+public:
+    TFakeFonts();
+    ~TFakeFonts() override;
+    TFontHandle Add(bool symbol);
+    bool IsSymbolFont(TFontHandle font) const override;
+
+private:
+    std::vector<TFontHandle> m_fonts;
+    std::set<uint32_t> m_symbols;
+    int m_dummy = 0;
+};
+
+/// Fits a fixed number of positions per line; lines are 240 twips high. With a
+/// wrap record, a piece is `PieceWidth` twips wide, and x moves past the piece
+/// and over any exclusion that starts where the piece ends.
+class TFakeLayout : public TLayoutServices {
+public:
+    TFakeLayout();
+    ~TFakeLayout() override;
+
+    int32_t PositionsPerLine = 5;
+    int32_t PieceWidth = 2000;
+    int32_t BoxWidth = 9000;
+    int32_t NextHeight = 240;
+    std::vector<std::string> Calls;
+    std::vector<const TLine*> LeftBoxes;
+    std::vector<const TLine*> TookSlots;
+
+    void BeginParagraphFitting(TPar& paragraph) override;
+    void FitLine(TLine& line, TStreamCursor& cursor, TWrapRecord* wrap) override;
+    void FinishLine(TLine& line) override;
+    int32_t LineWidthFromBox(const TLine& firstLine) override;
+    void LeaveBox(TLine& line) override;
+    void TakeBoxSlot(TLine& line) override;
+    bool BoxScalesPictures(const TBox* box) override;
+    bool LaidOutPageRect(TDoc& doc, int32_t pageIndex, host::TRect& out) override;
+};
+
+/// Records what the paragraph code asks of the editing layer.
+class TFakeEditing : public TEditingServices {
+public:
+    TFakeEditing();
+    ~TFakeEditing() override;
+    std::vector<int32_t> Invalidated;
+    std::vector<int32_t> CellsRefreshed;
+    void InvalidateFromParagraph(TDoc& doc, int32_t paragraphIndex) override;
+    void RefreshCellRange(TDoc& doc, int32_t paragraphIndex) override;
+    TDocRange GetFieldRange(TDoc& doc, TField& field) override;
+};
+
+/// A box object for tests that only need a non-null box.
+TBox* FakeBox(int n);
