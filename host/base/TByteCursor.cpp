@@ -46,6 +46,25 @@ uint64_t TByteCursor::ReadU64()
     return m_failed ? 0 : low | (high << 32);
 }
 
+uint16_t TByteCursor::ReadU16BE()
+{
+    if (!Take(2))
+        return 0;
+    const uint16_t v = uint16_t((m_data[m_pos] << 8) | m_data[m_pos + 1]);
+    m_pos += 2;
+    return v;
+}
+
+uint32_t TByteCursor::ReadU32BE()
+{
+    if (!Take(4))
+        return 0;
+    const uint8_t* p = m_data + m_pos;
+    const uint32_t v = (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
+    m_pos += 4;
+    return v;
+}
+
 bool TByteCursor::ReadBytes(void* out, uint64_t count)
 {
     if (!Take(count))

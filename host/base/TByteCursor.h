@@ -28,6 +28,10 @@ public:
     uint32_t ReadU32();
     int32_t ReadI32() { return int32_t(ReadU32()); }
     uint64_t ReadU64();
+    /// Big-endian reads, for font tables and other network-order formats.
+    uint16_t ReadU16BE();
+    int16_t ReadI16BE() { return int16_t(ReadU16BE()); }
+    uint32_t ReadU32BE();
     /// Copies `count` bytes, or fails and writes nothing.
     bool ReadBytes(void* out, uint64_t count);
     bool Skip(uint64_t count);

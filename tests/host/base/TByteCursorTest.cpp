@@ -25,3 +25,14 @@ TEST(TByteCursorTest, HugeCountsFailWithoutOverflow)
     EXPECT_TRUE(other.Skip(2));
     EXPECT_FALSE(other.Has(uint64_t(1) << 63));
 }
+
+TEST(TByteCursorTest, ReadsBigEndian)
+{
+    const uint8_t bytes[] = {0x12, 0x34, 0xFF, 0xFE, 0x01, 0x02, 0x03, 0x04, 0x05};
+    host::TByteCursor cur(bytes, sizeof(bytes));
+    EXPECT_EQ(cur.ReadU16BE(), 0x1234);
+    EXPECT_EQ(cur.ReadI16BE(), -2);
+    EXPECT_EQ(cur.ReadU32BE(), 0x01020304u);
+    EXPECT_EQ(cur.ReadU16BE(), 0); // one byte left
+    EXPECT_TRUE(cur.Failed());
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace host {
+
+/// The installed face that a family name, weight and slant resolve to.
+struct TFontMatch {
+    std::string Path;
+    uint32_t FaceIndex = 0;
+    std::u16string Family;     ///< the family of the face found
+    bool FamilyFound = false;  ///< the family (or its substitute) is installed; false for the fallback
+};
+
+/// The metric-compatible family installed in place of a common family ("Arial" gives
+/// "Liberation Sans"), or an empty string when the name has no substitute.
+std::u16string_view SubstituteFamily(std::u16string_view family);
+
+/// The family used for names that no installed family has.
+inline constexpr char16_t FallbackFamily[] = u"DejaVu Sans";
+
+/// Resolves a family through the substitution table and fontconfig. Never fails while any font is installed.
+TFontMatch MatchFont(std::u16string_view family, int32_t weight, bool italic);
+
+/// An installed outline family.
+struct TInstalledFamily {
+    std::u16string Name;
+    bool FixedPitch = false;
+    bool Symbol = false;
+};
+/// Every installed outline family, once, in fontconfig's order; names of the substitution table
+/// whose substitute is installed are listed too (see docs/decisions.md).
+std::vector<TInstalledFamily> ListInstalledFamilies();
+
+/// The folders fontconfig reads fonts from.
+std::vector<std::string> FontFolders();
+
+/// Makes the fonts of one folder available to this process only; true when any font was added.
+bool AddApplicationFontFolder(const std::string& folder);
+/// Forgets the fonts added with AddApplicationFontFolder.
+void RemoveApplicationFonts();
+
+/// Forgets cached matches, after the installed fonts changed.
+void ResetFontMatching();
+
+} // namespace host

@@ -1,0 +1,567 @@
+#include "host/gdi/TDeviceContext.h"
+
+#include "host/fonts/FontMetricsSource.h"
+#include "host/gdi/DeviceContextImpl.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <utility>
+
+namespace host {
+
+TRect IntersectRects(const TRect& a, const TRect& b)
+{
+    TRect r{std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right),
+            std::min(a.Bottom, b.Bottom)};
+    return r.IsEmpty() ? TRect{} : r;
+}
+
+const std::vector<TRect>& TDeviceContext::TImpl::DeviceClipRects() const
+{
+    if (ClipRectsValid)
+        return ClipRects;
+    ClipRects.clear();
+    if (Surface && !Surface->IsEmpty()) {
+        const TRect bounds{0, 0, Surface->Width(), Surface->Height()};
+        if (!State.HasClip) {
+            ClipRects.push_back(bounds);
+        } else {
+            for (const TRect& r : State.Clip.Rects()) {
+                const TRect cut = IntersectRects(r, bounds);
+                if (!cut.IsEmpty())
+                    ClipRects.push_back(cut);
+            }
+        }
+    }
+    ClipRectsValid = true;
+    return ClipRects;
+}
+
+bool TDeviceContext::TImpl::DeviceVisible(int32_t x, int32_t y) const
+{
+    for (const TRect& r : DeviceClipRects())
+        if (r.Contains({x, y}))
+            return true;
+    return false;
+}
+
+void TDeviceContext::TImpl::PlotRop2(int32_t x, int32_t y, uint32_t pixel)
+{
+    if (!DeviceVisible(x, y))
+        return;
+    uint32_t& d = Surface->Row(y)[x];
+    d = ApplyRop2(State.Rop2, pixel, d) & 0xFFFFFF;
+}
+
+void TDeviceContext::TImpl::FillDevice(const TRect& rect, uint32_t pixel, TRop2 mode)
+{
+    for (const TRect& clip : DeviceClipRects()) {
+        const TRect r = IntersectRects(rect, clip);
+        if (r.IsEmpty())
+            continue;
+        for (int32_t y = r.Top; y < r.Bottom; ++y) {
+            uint32_t* row = Surface->Row(y);
+            if (mode == TRop2::CopyPen) {
+                std::fill(row + r.Left, row + r.Right, pixel);
+            } else {
+                for (int32_t x = r.Left; x < r.Right; ++x)
+                    row[x] = ApplyRop2(mode, pixel, row[x]) & 0xFFFFFF;
+            }
+        }
+    }
+}
+
+TDeviceContext::TDeviceContext() : m_impl(std::make_unique<TImpl>())
+{
+    m_impl->State.Font = StockSystemFont();
+    m_impl->State.Pen = StockBlackPen();
+    m_impl->State.Brush = StockWhiteBrush();
+}
+
+TDeviceContext::TDeviceContext(TDibSection* surface) : TDeviceContext()
+{
+    m_impl->Surface = surface;
+}
+
+TDeviceContext::~TDeviceContext() = default;
+
+TDibSection* TDeviceContext::SelectSurface(TDibSection* surface)
+{
+    TDibSection* old = m_impl->Surface;
+    m_impl->Surface = surface;
+    m_impl->State.HasClip = false;
+    m_impl->State.Clip = TRegion();
+    m_impl->InvalidateClip();
+    return old;
+}
+
+TDibSection* TDeviceContext::Surface() const { return m_impl->Surface; }
+
+TGdiFont* TDeviceContext::SelectFont(TGdiFont* font)
+{
+    return std::exchange(m_impl->State.Font, font ? font : StockSystemFont());
+}
+TGdiPen* TDeviceContext::SelectPen(TGdiPen* pen) { return std::exchange(m_impl->State.Pen, pen ? pen : StockBlackPen()); }
+TGdiBrush* TDeviceContext::SelectBrush(TGdiBrush* brush)
+{
+    return std::exchange(m_impl->State.Brush, brush ? brush : StockWhiteBrush());
+}
+TGdiFont* TDeviceContext::Font() const { return m_impl->State.Font; }
+TGdiPen* TDeviceContext::Pen() const { return m_impl->State.Pen; }
+TGdiBrush* TDeviceContext::Brush() const { return m_impl->State.Brush; }
+
+TColorRef TDeviceContext::SetTextColor(TColorRef color) { return std::exchange(m_impl->State.Text, color & 0xFFFFFF); }
+TColorRef TDeviceContext::TextColor() const { return m_impl->State.Text; }
+TColorRef TDeviceContext::SetBkColor(TColorRef color) { return std::exchange(m_impl->State.Bk, color & 0xFFFFFF); }
+TColorRef TDeviceContext::BkColor() const { return m_impl->State.Bk; }
+TBkMode TDeviceContext::SetBkMode(TBkMode mode) { return std::exchange(m_impl->State.BkMode, mode); }
+TBkMode TDeviceContext::BkMode() const { return m_impl->State.BkMode; }
+TRop2 TDeviceContext::SetRop2(TRop2 mode) { return std::exchange(m_impl->State.Rop2, mode); }
+TRop2 TDeviceContext::Rop2() const { return m_impl->State.Rop2; }
+uint32_t TDeviceContext::SetTextAlign(uint32_t align) { return std::exchange(m_impl->State.Align, align); }
+uint32_t TDeviceContext::TextAlign() const { return m_impl->State.Align; }
+TStretchMode TDeviceContext::SetStretchMode(TStretchMode mode) { return std::exchange(m_impl->State.Stretch, mode); }
+TStretchMode TDeviceContext::StretchMode() const { return m_impl->State.Stretch; }
+TPoint TDeviceContext::SetBrushOrigin(TPoint origin) { return std::exchange(m_impl->State.BrushOrigin, origin); }
+TPoint TDeviceContext::BrushOrigin() const { return m_impl->State.BrushOrigin; }
+TPoint TDeviceContext::SetViewportOrigin(TPoint origin) { return std::exchange(m_impl->State.Origin, origin); }
+TPoint TDeviceContext::ViewportOrigin() const { return m_impl->State.Origin; }
+
+int32_t TDeviceContext::SaveState()
+{
+    m_impl->Saved.push_back(m_impl->State);
+    return int32_t(m_impl->Saved.size());
+}
+
+bool TDeviceContext::RestoreState(int32_t level)
+{
+    auto& saved = m_impl->Saved;
+    if (saved.empty())
+        return false;
+    if (level < 0)
+        level = int32_t(saved.size()) + 1 + level;
+    if (level < 1 || level > int32_t(saved.size()))
+        return false;
+    m_impl->State = saved[size_t(level - 1)];
+    saved.resize(size_t(level - 1));
+    m_impl->InvalidateClip();
+    return true;
+}
+
+void TDeviceContext::SelectClipRegion(const TRegion* region)
+{
+    m_impl->State.HasClip = region != nullptr;
+    m_impl->State.Clip = region ? *region : TRegion();
+    m_impl->InvalidateClip();
+}
+
+static TRegion CurrentClipOrSurface(const TDeviceContext::TImpl& dc)
+{
+    if (dc.State.HasClip)
+        return dc.State.Clip;
+    if (dc.Surface)
+        return TRegion(TRect{0, 0, dc.Surface->Width(), dc.Surface->Height()});
+    return TRegion();
+}
+
+void TDeviceContext::IntersectClipRect(const TRect& rect)
+{
+    TRegion clip = CurrentClipOrSurface(*m_impl);
+    clip.CombineRect(m_impl->ToDevice(rect), TCombineMode::And);
+    SelectClipRegion(&clip);
+}
+
+void TDeviceContext::ExcludeClipRect(const TRect& rect)
+{
+    TRegion clip = CurrentClipOrSurface(*m_impl);
+    clip.CombineRect(m_impl->ToDevice(rect), TCombineMode::Diff);
+    SelectClipRegion(&clip);
+}
+
+bool TDeviceContext::GetClipRegion(TRegion& region) const
+{
+    if (!m_impl->State.HasClip)
+        return false;
+    region = m_impl->State.Clip;
+    return true;
+}
+
+TRect TDeviceContext::ClipBox() const
+{
+    TRect box;
+    bool first = true;
+    for (const TRect& r : m_impl->DeviceClipRects()) {
+        if (first) {
+            box = r;
+            first = false;
+        } else {
+            box = {std::min(box.Left, r.Left), std::min(box.Top, r.Top), std::max(box.Right, r.Right),
+                   std::max(box.Bottom, r.Bottom)};
+        }
+    }
+    const TPoint o = m_impl->State.Origin;
+    return first ? TRect{} : TRect{box.Left - o.X, box.Top - o.Y, box.Right - o.X, box.Bottom - o.Y};
+}
+
+bool TDeviceContext::IsPointVisible(int32_t x, int32_t y) const
+{
+    return m_impl->DeviceVisible(x + m_impl->State.Origin.X, y + m_impl->State.Origin.Y);
+}
+
+void TDeviceContext::MoveTo(int32_t x, int32_t y) { m_impl->State.Position = {x, y}; }
+TPoint TDeviceContext::CurrentPosition() const { return m_impl->State.Position; }
+
+// One-pixel line by Bresenham's rule, from the first point, leaving out the last one.
+static void ThinLine(TDeviceContext::TImpl& dc, TPoint from, TPoint to, uint32_t pixel)
+{
+    int32_t x = from.X, y = from.Y;
+    const int32_t dx = std::abs(to.X - x), dy = -std::abs(to.Y - y);
+    const int32_t sx = x < to.X ? 1 : -1, sy = y < to.Y ? 1 : -1;
+    int32_t err = dx + dy;
+    while (x != to.X || y != to.Y) {
+        dc.PlotRop2(x, y, pixel);
+        const int32_t e2 = 2 * err;
+        if (e2 >= dy) {
+            err += dy;
+            x += sx;
+        }
+        if (e2 <= dx) {
+            err += dx;
+            y += sy;
+        }
+    }
+}
+
+void TDeviceContext::LineTo(int32_t x, int32_t y)
+{
+    const TPoint from = m_impl->State.Position;
+    m_impl->State.Position = {x, y};
+    const TGdiPen* pen = m_impl->State.Pen;
+    if (!m_impl->Surface || pen->Null)
+        return;
+    const TPoint o = m_impl->State.Origin;
+    const TPoint a{from.X + o.X, from.Y + o.Y}, b{x + o.X, y + o.Y};
+    if (pen->Width <= 1) {
+        ThinLine(*m_impl, a, b, ColorToPixel(pen->Color));
+    } else {
+        const TPoint points[2] = {a, b};
+        DrawWideLines(*m_impl, points, 2);
+    }
+}
+
+void TDeviceContext::Polyline(const TPoint* points, size_t count)
+{
+    if (count < 2 || !m_impl->Surface || m_impl->State.Pen->Null)
+        return;
+    const TPoint o = m_impl->State.Origin;
+    std::vector<TPoint> device(count);
+    for (size_t i = 0; i < count; ++i)
+        device[i] = {points[i].X + o.X, points[i].Y + o.Y};
+    if (m_impl->State.Pen->Width <= 1) {
+        const uint32_t pixel = ColorToPixel(m_impl->State.Pen->Color);
+        for (size_t i = 0; i + 1 < count; ++i)
+            ThinLine(*m_impl, device[i], device[i + 1], pixel);
+    } else {
+        DrawWideLines(*m_impl, device.data(), count);
+    }
+}
+
+void TDeviceContext::Rectangle(const TRect& rect)
+{
+    if (!m_impl->Surface)
+        return;
+    const TRect d = m_impl->ToDevice(rect);
+    const TGdiPen* pen = m_impl->State.Pen;
+    const TGdiBrush* brush = m_impl->State.Brush;
+    const int32_t inset = pen->Null ? 0 : std::max(pen->Width, 1);
+    if (!brush->Hollow)
+        m_impl->FillDevice({d.Left + inset, d.Top + inset, d.Right - inset, d.Bottom - inset},
+                           ColorToPixel(brush->Color), m_impl->State.Rop2);
+    if (!pen->Null) {
+        const uint32_t p = ColorToPixel(pen->Color);
+        const TRop2 m = m_impl->State.Rop2;
+        m_impl->FillDevice({d.Left, d.Top, d.Right, std::min(d.Top + inset, d.Bottom)}, p, m);
+        m_impl->FillDevice({d.Left, std::max(d.Bottom - inset, d.Top + inset), d.Right, d.Bottom}, p, m);
+        m_impl->FillDevice({d.Left, d.Top + inset, std::min(d.Left + inset, d.Right), d.Bottom - inset}, p, m);
+        m_impl->FillDevice({std::max(d.Right - inset, d.Left + inset), d.Top + inset, d.Right, d.Bottom - inset}, p, m);
+    }
+}
+
+void TDeviceContext::FillRect(const TRect& rect, const TGdiBrush* brush)
+{
+    if (!m_impl->Surface || !brush || brush->Hollow)
+        return;
+    m_impl->FillDevice(m_impl->ToDevice(rect), ColorToPixel(brush->Color), TRop2::CopyPen);
+}
+
+void TDeviceContext::FrameRect(const TRect& rect, const TGdiBrush* brush)
+{
+    if (!m_impl->Surface || !brush || brush->Hollow || rect.IsEmpty())
+        return;
+    const TRect d = m_impl->ToDevice(rect);
+    const uint32_t p = ColorToPixel(brush->Color);
+    m_impl->FillDevice({d.Left, d.Top, d.Right, d.Top + 1}, p, TRop2::CopyPen);
+    m_impl->FillDevice({d.Left, d.Bottom - 1, d.Right, d.Bottom}, p, TRop2::CopyPen);
+    m_impl->FillDevice({d.Left, d.Top, d.Left + 1, d.Bottom}, p, TRop2::CopyPen);
+    m_impl->FillDevice({d.Right - 1, d.Top, d.Right, d.Bottom}, p, TRop2::CopyPen);
+}
+
+void TDeviceContext::InvertRect(const TRect& rect)
+{
+    if (m_impl->Surface)
+        m_impl->FillDevice(m_impl->ToDevice(rect), 0, TRop2::Not);
+}
+
+void TDeviceContext::DrawFocusRect(const TRect& rect)
+{
+    if (!m_impl->Surface || rect.IsEmpty())
+        return;
+    const TRect d = m_impl->ToDevice(rect);
+    auto dot = [&](int32_t x, int32_t y) {
+        if (((x + y) & 1) == 0 && m_impl->DeviceVisible(x, y))
+            m_impl->Surface->Row(y)[x] ^= 0xFFFFFF;
+    };
+    for (int32_t x = d.Left; x < d.Right; ++x) {
+        dot(x, d.Top);
+        if (d.Bottom - 1 > d.Top)
+            dot(x, d.Bottom - 1);
+    }
+    for (int32_t y = d.Top + 1; y < d.Bottom - 1; ++y) {
+        dot(d.Left, y);
+        if (d.Right - 1 > d.Left)
+            dot(d.Right - 1, y);
+    }
+}
+
+void TDeviceContext::SetPixel(int32_t x, int32_t y, TColorRef color)
+{
+    if (!m_impl->Surface)
+        return;
+    const int32_t dx = x + m_impl->State.Origin.X, dy = y + m_impl->State.Origin.Y;
+    if (m_impl->DeviceVisible(dx, dy))
+        m_impl->Surface->Row(dy)[dx] = ColorToPixel(color);
+}
+
+TColorRef TDeviceContext::GetPixel(int32_t x, int32_t y) const
+{
+    const int32_t dx = x + m_impl->State.Origin.X, dy = y + m_impl->State.Origin.Y;
+    if (!m_impl->Surface || !m_impl->DeviceVisible(dx, dy))
+        return InvalidColor;
+    return PixelToColor(m_impl->Surface->Row(dy)[dx]);
+}
+
+// --- blits ------------------------------------------------------------------------------------
+
+static bool UsesSource(uint8_t code) { return ((code >> 2) & 0x33) != (code & 0x33); }
+static bool UsesPattern(uint8_t code) { return ((code >> 4) & 0x0F) != (code & 0x0F); }
+
+static uint32_t ToMonochrome(uint32_t pixel)
+{
+    const uint32_t sum = ((pixel >> 16) & 0xFF) + ((pixel >> 8) & 0xFF) + (pixel & 0xFF);
+    return sum >= 384 ? 0xFFFFFF : 0;
+}
+
+namespace {
+/// Reads source pixels as the destination sees them (monochrome conversions of GDI).
+struct TSourceReader {
+    const TDibSection* Surface = nullptr;
+    std::vector<uint32_t> Copy; ///< the source area when it shares the destination's surface
+    int32_t CopyLeft = 0, CopyTop = 0, CopyWidth = 0;
+    bool MonoToColor = false, ColorToMono = false;
+    uint32_t Fore = 0, Back = 0xFFFFFF, SourceBk = 0xFFFFFF;
+
+    bool Get(int32_t x, int32_t y, uint32_t& out) const
+    {
+        if (!Surface || x < 0 || y < 0 || x >= Surface->Width() || y >= Surface->Height())
+            return false;
+        uint32_t p = Copy.empty() ? Surface->Row(y)[x]
+                                  : Copy[size_t(y - CopyTop) * size_t(CopyWidth) + size_t(x - CopyLeft)];
+        p &= 0xFFFFFF;
+        if (MonoToColor)
+            p = p == 0 ? Fore : Back;
+        else if (ColorToMono)
+            p = p == SourceBk ? 0xFFFFFF : 0;
+        out = p;
+        return true;
+    }
+};
+} // namespace
+
+static TSourceReader MakeReader(const TDeviceContext::TImpl& dst, const TDeviceContext::TImpl& src,
+                                const TRect& sourceArea)
+{
+    TSourceReader reader;
+    reader.Surface = src.Surface;
+    if (!src.Surface)
+        return reader;
+    const bool srcMono = src.Surface->IsMonochrome();
+    const bool dstMono = dst.Surface && dst.Surface->IsMonochrome();
+    reader.MonoToColor = srcMono && !dstMono;
+    reader.ColorToMono = !srcMono && dstMono;
+    reader.Fore = ColorToPixel(dst.State.Text);
+    reader.Back = ColorToPixel(dst.State.Bk);
+    reader.SourceBk = ColorToPixel(src.State.Bk);
+    if (src.Surface == dst.Surface) {
+        const TRect area = IntersectRects(sourceArea, {0, 0, src.Surface->Width(), src.Surface->Height()});
+        reader.CopyLeft = area.Left;
+        reader.CopyTop = area.Top;
+        reader.CopyWidth = area.Width();
+        reader.Copy.resize(size_t(area.Width()) * size_t(area.Height()));
+        for (int32_t y = area.Top; y < area.Bottom; ++y)
+            std::memcpy(&reader.Copy[size_t(y - area.Top) * size_t(area.Width())], src.Surface->Row(y) + area.Left,
+                        size_t(area.Width()) * 4);
+    }
+    return reader;
+}
+
+bool TDeviceContext::PatBlt(int32_t x, int32_t y, int32_t width, int32_t height, uint32_t rop)
+{
+    if (!m_impl->Surface)
+        return false;
+    const uint8_t code = uint8_t(rop >> 16);
+    const TGdiBrush* brush = m_impl->State.Brush;
+    if (UsesPattern(code) && brush->Hollow)
+        return true;
+    const uint32_t pattern = ColorToPixel(brush->Color);
+    const bool mono = m_impl->Surface->IsMonochrome();
+    const TRect d = m_impl->ToDevice({x, y, x + width, y + height});
+    for (const TRect& clip : m_impl->DeviceClipRects()) {
+        const TRect r = IntersectRects(d, clip);
+        for (int32_t py = r.Top; py < r.Bottom; ++py) {
+            uint32_t* row = m_impl->Surface->Row(py);
+            for (int32_t px = r.Left; px < r.Right; ++px) {
+                uint32_t v = ApplyRop3(code, mono ? ToMonochrome(pattern) : pattern, 0, row[px]) & 0xFFFFFF;
+                row[px] = mono ? ToMonochrome(v) : v;
+            }
+        }
+    }
+    return true;
+}
+
+bool TDeviceContext::BitBlt(int32_t x, int32_t y, int32_t width, int32_t height, const TDeviceContext& source,
+                            int32_t sx, int32_t sy, uint32_t rop)
+{
+    return StretchBlt(x, y, width, height, source, sx, sy, width, height, rop);
+}
+
+bool TDeviceContext::StretchBlt(int32_t x, int32_t y, int32_t width, int32_t height, const TDeviceContext& source,
+                                int32_t sx, int32_t sy, int32_t sw, int32_t sh, uint32_t rop)
+{
+    if (!m_impl->Surface || width <= 0 || height <= 0)
+        return false;
+    const uint8_t code = uint8_t(rop >> 16);
+    if (UsesSource(code) && (!source.m_impl->Surface || sw <= 0 || sh <= 0))
+        return false;
+    if (code == 0xAA)
+        return true;
+    const TDeviceContext::TImpl& src = *source.m_impl;
+    const int32_t sdx = sx + src.State.Origin.X, sdy = sy + src.State.Origin.Y;
+    TSourceReader reader;
+    if (UsesSource(code))
+        reader = MakeReader(*m_impl, src, {sdx, sdy, sdx + sw, sdy + sh});
+    const TGdiBrush* brush = m_impl->State.Brush;
+    const uint32_t pattern = brush->Hollow ? 0 : ColorToPixel(brush->Color);
+    const bool mono = m_impl->Surface->IsMonochrome();
+    const bool halftone = m_impl->State.Stretch == TStretchMode::Halftone && (sw > width || sh > height);
+    const TRect d = m_impl->ToDevice({x, y, x + width, y + height});
+    for (const TRect& clip : m_impl->DeviceClipRects()) {
+        const TRect r = IntersectRects(d, clip);
+        for (int32_t py = r.Top; py < r.Bottom; ++py) {
+            uint32_t* row = m_impl->Surface->Row(py);
+            const int64_t iy = py - d.Top;
+            const int32_t y0 = sdy + int32_t(iy * sh / height);
+            const int32_t y1 = std::max(y0 + 1, sdy + int32_t((iy + 1) * sh / height));
+            for (int32_t px = r.Left; px < r.Right; ++px) {
+                uint32_t s = 0;
+                if (UsesSource(code)) {
+                    const int64_t ix = px - d.Left;
+                    const int32_t x0 = sdx + int32_t(ix * sw / width);
+                    if (!halftone) {
+                        if (!reader.Get(x0, y0, s))
+                            continue;
+                    } else {
+                        // Shrinking with halftone: the average of the source pixels the target covers.
+                        const int32_t x1 = std::max(x0 + 1, sdx + int32_t((ix + 1) * sw / width));
+                        uint32_t sum[3] = {0, 0, 0}, n = 0, p = 0;
+                        for (int32_t yy = y0; yy < y1; ++yy)
+                            for (int32_t xx = x0; xx < x1; ++xx)
+                                if (reader.Get(xx, yy, p)) {
+                                    sum[0] += p & 0xFF;
+                                    sum[1] += (p >> 8) & 0xFF;
+                                    sum[2] += (p >> 16) & 0xFF;
+                                    ++n;
+                                }
+                        if (n == 0)
+                            continue;
+                        s = ((sum[2] + n / 2) / n) << 16 | ((sum[1] + n / 2) / n) << 8 | ((sum[0] + n / 2) / n);
+                    }
+                }
+                const uint32_t v = ApplyRop3(code, mono ? ToMonochrome(pattern) : pattern, s, row[px]) & 0xFFFFFF;
+                row[px] = mono ? ToMonochrome(v) : v;
+            }
+        }
+    }
+    return true;
+}
+
+bool TDeviceContext::MaskBlt(int32_t x, int32_t y, int32_t width, int32_t height, const TDeviceContext& source,
+                             int32_t sx, int32_t sy, const TDibSection& mask, int32_t mx, int32_t my, uint32_t rop4)
+{
+    if (!m_impl->Surface || width <= 0 || height <= 0)
+        return false;
+    const uint8_t fore = uint8_t(rop4 >> 16), back = uint8_t(rop4 >> 24);
+    const TDeviceContext::TImpl& src = *source.m_impl;
+    const int32_t sdx = sx + src.State.Origin.X, sdy = sy + src.State.Origin.Y;
+    TSourceReader reader = MakeReader(*m_impl, src, {sdx, sdy, sdx + width, sdy + height});
+    const TGdiBrush* brush = m_impl->State.Brush;
+    const uint32_t pattern = brush->Hollow ? 0 : ColorToPixel(brush->Color);
+    const TRect d = m_impl->ToDevice({x, y, x + width, y + height});
+    for (const TRect& clip : m_impl->DeviceClipRects()) {
+        const TRect r = IntersectRects(d, clip);
+        for (int32_t py = r.Top; py < r.Bottom; ++py) {
+            uint32_t* row = m_impl->Surface->Row(py);
+            for (int32_t px = r.Left; px < r.Right; ++px) {
+                const int32_t ox = px - d.Left, oy = py - d.Top;
+                const int32_t mxx = mx + ox, myy = my + oy;
+                const bool maskOn = mxx >= 0 && myy >= 0 && mxx < mask.Width() && myy < mask.Height() &&
+                                    (mask.Row(myy)[mxx] & 0xFFFFFF) != 0;
+                const uint8_t code = maskOn ? fore : back;
+                uint32_t s = 0;
+                if (UsesSource(code) && !reader.Get(sdx + ox, sdy + oy, s))
+                    continue;
+                row[px] = ApplyRop3(code, pattern, s, row[px]) & 0xFFFFFF;
+            }
+        }
+    }
+    return true;
+}
+
+// --- text -------------------------------------------------------------------------------------
+
+bool TDeviceContext::ExtTextOut(int32_t x, int32_t y, uint32_t options, const TRect* rect, std::u16string_view text,
+                                const int32_t* advances)
+{
+    return DrawText(*m_impl, x, y, options, rect, text, advances);
+}
+
+TSize TDeviceContext::TextExtent(std::u16string_view text) const
+{
+    const TFontMetricsSource& font = m_impl->State.Font->Source();
+    int64_t width = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        char32_t c = text[i];
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+            ++i;
+        }
+        width += font.Advance(c);
+    }
+    return {int32_t(std::min<int64_t>(width, INT32_MAX)), font.TextMetrics().Height};
+}
+
+TTextMetrics TDeviceContext::TextMetrics() const { return m_impl->State.Font->TextMetrics(); }
+
+int32_t TDeviceContext::CharAdvance(char32_t ch) const { return m_impl->State.Font->Source().Advance(ch); }
+
+} // namespace host

@@ -1,0 +1,114 @@
+#include "host/fonts/FontFile.h"
+
+#include "host/fonts/RealFont.h"
+#include "tests/host/fonts/FontBuilder.h"
+
+#include <gtest/gtest.h>
+
+using namespace host;
+using namespace fonttest;
+
+static std::shared_ptr<const TFontFile> Parse(const TFontSpec& spec)
+{
+    auto parsed = TFontFile::Parse(BuildFont(spec), 0);
+    EXPECT_TRUE(parsed.IsOk()) << (parsed.IsOk() ? "" : parsed.Error().Message);
+    return parsed.IsOk() ? parsed.Value() : nullptr;
+}
+
+TEST(FontFileTest, ReadsMetricsMapAndNames)
+{
+    auto file = Parse({});
+    ASSERT_TRUE(file);
+    EXPECT_EQ(file->UnitsPerEm, 1000);
+    EXPECT_EQ(file->WinAscent, 900);
+    EXPECT_EQ(file->HheaDescender, -200);
+    EXPECT_EQ(file->GlyphOf(U'A'), 0x41 - 0x1F);
+    EXPECT_EQ(file->GlyphOf(U'é'), 0);
+    EXPECT_EQ(file->GlyphAdvance(5), 500);
+    EXPECT_EQ(file->FamilyNames, std::vector<std::u16string>{u"Test"});
+}
+
+TEST(FontFileTest, CoverageFollowsTheCharacterMap)
+{
+    struct TCase {
+        const char* Name;
+        TFontSpec Spec;
+        bool Found;
+        uint16_t First, Last;
+        size_t Count;
+    };
+    TFontSpec symbol;
+    symbol.CmapEncoding = 0;
+    symbol.Segments = {{0xF020, 0xF0FF, int16_t(-0xF000)}};
+    TFontSpec noMap;
+    noMap.WithCmap = false;
+    TFontSpec latin1;
+    latin1.Segments = {{0x10, 0xFF, -0x0F}};
+    const TCase cases[] = {
+        {"symbol map in the private-use area starts at U+0020", symbol, true, 0x20, 0xFF, 0xE0 - 32},
+        {"no usable map gives 0..255", noMap, false, 0, 255, 256},
+        {"controls below 32 and U+0080..U+009F are never listed", latin1, true, 0x20, 0xFF, 0xE0 - 32},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        auto file = Parse(c.Spec);
+        ASSERT_TRUE(file);
+        bool found = !c.Found;
+        const std::vector<uint16_t> codes = CmapCoverage(*file, found);
+        EXPECT_EQ(found, c.Found);
+        ASSERT_FALSE(codes.empty());
+        EXPECT_EQ(codes.front(), c.First);
+        EXPECT_EQ(codes.back(), c.Last);
+        EXPECT_EQ(codes.size(), c.Count);
+        for (uint16_t code : codes) {
+            if (c.Found) {
+                EXPECT_FALSE(code >= 0x80 && code <= 0x9F) << code;
+            }
+        }
+    }
+}
+
+TEST(FontFileTest, SymbolMapsAnswerLowCodesThroughThePrivateUseArea)
+{
+    TFontSpec symbol;
+    symbol.CmapEncoding = 0;
+    symbol.Segments = {{0xF020, 0xF0FF, int16_t(-0xF000)}};
+    auto file = Parse(symbol);
+    ASSERT_TRUE(file);
+    EXPECT_TRUE(file->SymbolMap);
+    EXPECT_EQ(file->GlyphOf(U'A'), file->GlyphOf(0xF041));
+    EXPECT_NE(file->GlyphOf(U'A'), 0);
+}
+
+TEST(FontFileTest, KerningPairsAreSortedWithoutDuplicatesWhateverTheFileOrder)
+{
+    TFontSpec spec;
+    const uint16_t A = 'A' - 0x1F, V = 'V' - 0x1F, T = 'T' - 0x1F, o = 'o' - 0x1F;
+    spec.Kern = {{{T, o}, -80}, {{A, V}, -100}, {{A, V}, -50}, {{A, T}, -20}};
+    auto file = Parse(spec);
+    ASSERT_TRUE(file);
+    const std::vector<TKerningPair>& pairs = DesignKerningPairs(file);
+    const std::vector<TKerningPair> expected = {{u'A', u'T', -20}, {u'A', u'V', -100}, {u'T', u'o', -80}};
+    EXPECT_EQ(pairs, expected);
+}
+
+TEST(FontFileTest, DamagedFilesFailWithAClearError)
+{
+    std::vector<uint8_t> bytes = BuildFont({});
+    for (size_t cut : {size_t(0), size_t(3), size_t(11), size_t(40), bytes.size() / 2}) {
+        SCOPED_TRACE(cut);
+        std::vector<uint8_t> part(bytes.begin(), bytes.begin() + std::ptrdiff_t(cut));
+        auto parsed = TFontFile::Parse(part, 0);
+        if (parsed.IsOk()) // a cut after the head table still reads; the tables beyond it are absent
+            EXPECT_EQ(parsed.Value()->UnitsPerEm, 1000);
+        else
+            EXPECT_FALSE(parsed.Error().Message.empty());
+    }
+    // A table directory claiming far more tables than there are.
+    bytes[4] = 0xFF;
+    bytes[5] = 0xFF;
+    auto parsed = TFontFile::Parse(bytes, 0);
+    ASSERT_FALSE(parsed.IsOk());
+    EXPECT_EQ(parsed.Error().Message, "font table directory runs past the end of the file");
+    EXPECT_FALSE(TFontFile::Parse(BuildFont({}), 1).IsOk());
+}

@@ -1,0 +1,133 @@
+#include "host/fonts/FontMetricsSource.h"
+
+#include "host/fonts/FontMatch.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+using namespace host;
+
+static TLogFont Font(std::u16string face, int32_t height)
+{
+    TLogFont lf;
+    lf.FaceName = std::move(face);
+    lf.Height = height;
+    return lf;
+}
+
+TEST(FontSourceTest, CommonFamiliesResolveToTheirSubstitutes)
+{
+    struct TCase {
+        const char16_t* Asked;
+        const char16_t* Family;
+        bool Found;
+    };
+    const TCase cases[] = {
+        {u"Arial", u"Liberation Sans", true},         {u"times new roman", u"Liberation Serif", true},
+        {u"Courier New", u"Liberation Mono", true},   {u"Calibri", u"Carlito", true},
+        {u"Cambria", u"Caladea", true},               {u"Carlito", u"Carlito", true},
+        {u"No Such Family 42", u"DejaVu Sans", false},
+    };
+    for (const TCase& c : cases) {
+        const TFontMatch m = MatchFont(c.Asked, 400, false);
+        EXPECT_EQ(m.Family, c.Family);
+        EXPECT_EQ(m.FamilyFound, c.Found);
+        EXPECT_FALSE(m.Path.empty());
+    }
+    EXPECT_NE(MatchFont(u"Arial", 700, false).Path, MatchFont(u"Arial", 400, false).Path);
+}
+
+TEST(FontSourceTest, InstalledFamiliesListSubstitutedNames)
+{
+    const std::vector<TInstalledFamily> families = ListInstalledFamilies();
+    auto has = [&](std::u16string_view name) {
+        return std::any_of(families.begin(), families.end(), [&](const TInstalledFamily& f) { return f.Name == name; });
+    };
+    EXPECT_TRUE(has(u"Liberation Sans"));
+    EXPECT_TRUE(has(u"Arial"));
+    EXPECT_TRUE(has(u"Calibri"));
+    EXPECT_FALSE(has(u"Wingdings"));
+    const auto mono = std::find_if(families.begin(), families.end(),
+                                   [](const TInstalledFamily& f) { return f.Name == u"Liberation Mono"; });
+    ASSERT_NE(mono, families.end());
+    EXPECT_TRUE(mono->FixedPitch);
+}
+
+TEST(FontSourceTest, MetricsComeFromTheFontTablesWithOneRoundingRule)
+{
+    // Liberation Sans: 2048 units per em, win ascent 1854, win descent 434, hhea 1854/-434/67.
+    auto font = OpenFontSource(Font(u"Arial", -2048));
+    const TTextMetrics& tm = font->TextMetrics();
+    EXPECT_EQ(tm.Ascent, 1854);
+    EXPECT_EQ(tm.Descent, 434);
+    EXPECT_EQ(tm.Height, 1854 + 434);
+    EXPECT_EQ(tm.InternalLeading, 1854 + 434 - 2048);
+    EXPECT_EQ(font->OutlineMetrics().MacAscent, 1854);
+    EXPECT_EQ(font->Advance(U'A'), 1366);
+    // At 16 pixels: 1854 × 16 / 2048 = 14.48 → 14; 434 × 16 / 2048 = 3.39 → 3.
+    auto small = OpenFontSource(Font(u"Arial", -16));
+    EXPECT_EQ(small->TextMetrics().Ascent, 14);
+    EXPECT_EQ(small->TextMetrics().Descent, 3);
+    // A cell height asks for the em that gives it.
+    auto cell = OpenFontSource(Font(u"Arial", 2288));
+    EXPECT_EQ(cell->OutlineMetrics().PixelsPerEm, 2048);
+}
+
+TEST(FontSourceTest, HorizontalScaleStretchesAdvances)
+{
+    TLogFont lf = Font(u"Arial", -2048);
+    auto natural = OpenFontSource(lf);
+    lf.Width = natural->TextMetrics().AveCharWidth / 2;
+    auto half = OpenFontSource(lf);
+    EXPECT_EQ(half->TextMetrics().AveCharWidth, lf.Width);
+    EXPECT_NEAR(half->Advance(U'W'), natural->Advance(U'W') / 2, 1);
+}
+
+TEST(FontSourceTest, KerningFindsPairsInKernAndGposFonts)
+{
+    for (const char16_t* family : {u"Liberation Sans", u"Carlito", u"Caladea", u"Liberation Serif"}) {
+        SCOPED_TRACE(std::string(family, family + std::char_traits<char16_t>::length(family)));
+        auto font = OpenFontSource(Font(family, -2048));
+        const std::vector<TKerningPair> pairs = font->KerningPairs();
+        ASSERT_FALSE(pairs.empty());
+        EXPECT_TRUE(std::is_sorted(pairs.begin(), pairs.end(), [](const TKerningPair& a, const TKerningPair& b) {
+            return a.First != b.First ? a.First < b.First : a.Second < b.Second;
+        }));
+        auto amount = [&](char16_t a, char16_t b) {
+            auto it = std::lower_bound(pairs.begin(), pairs.end(), TKerningPair{a, b, 0},
+                                       [](const TKerningPair& x, const TKerningPair& y) {
+                                           return x.First != y.First ? x.First < y.First : x.Second < y.Second;
+                                       });
+            return it != pairs.end() && it->First == a && it->Second == b ? it->Amount : 0;
+        };
+        EXPECT_LT(amount(u'A', u'V'), 0);
+        EXPECT_LT(amount(u'T', u'o'), 0);
+    }
+}
+
+TEST(FontSourceTest, SyntheticFontHasExactMetrics)
+{
+    auto font = OpenFontSource(Font(SyntheticFontName, -100));
+    EXPECT_EQ(font->TextMetrics().Ascent, 90);
+    EXPECT_EQ(font->TextMetrics().Descent, 30);
+    EXPECT_EQ(font->TextMetrics().InternalLeading, 20);
+    EXPECT_EQ(font->Advance(U'x'), 60);
+    EXPECT_EQ(font->Advance(U' '), 30);
+    EXPECT_EQ(font->OutlineMetrics().MacAscent, 80);
+    ASSERT_EQ(font->KerningPairs().size(), 2u);
+    EXPECT_EQ(font->KerningPairs()[0], (TKerningPair{u'A', u'V', -10}));
+}
+
+TEST(FontSourceTest, OutlinesComeFromTheGlyph)
+{
+    auto font = OpenFontSource(Font(u"Liberation Serif", -40));
+    const std::vector<TOutlinePoint> outline = font->Outline(U'O');
+    ASSERT_FALSE(outline.empty());
+    EXPECT_EQ(outline.front().Kind, TOutlinePoint::TKind::MoveTo);
+    const auto top = std::min_element(outline.begin(), outline.end(),
+                                      [](const TOutlinePoint& a, const TOutlinePoint& b) { return a.Y < b.Y; });
+    EXPECT_LT(top->Y, -20); // above the baseline, within the ascent
+    EXPECT_GT(top->Y, -40);
+    EXPECT_TRUE(font->Outline(U' ').empty());
+}
