@@ -1,0 +1,224 @@
+#pragma once
+
+#include "host/gdi/GdiTypes.h"
+#include "model/Handles.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace host {
+class TDeviceContext;
+class TGdiFont;
+} // namespace host
+
+/// A copy of the 23 attributes of a character format (attribute 0 holds a TFontHandle).
+using TCharAttributes = std::array<int32_t, 23>;
+
+/// Character-format attribute indexes the font code reads.
+namespace charattr {
+constexpr int Font = 0, Size = 1, Bold = 2, Italic = 3, SmallCaps = 9, VerticalPosition = 17, Scale = 18,
+              KerningThreshold = 21;
+}
+
+/// A font family the program knows: installed, or named by a document. Owned by the font manager,
+/// never removed; registered in FontHandles() so that formats refer to it by handle.
+struct TRegFont {
+    std::u16string Name;
+    uint8_t CharSet = 0;
+    uint8_t PitchAndFamily = 0;
+    bool Installed = false;
+    bool Symbol = false;
+    TFontHandle Handle = TFontHandle::None;
+};
+
+/// A created font for one key (family, height, bold, italic, scale) with its width caches.
+class TSharedFont {
+public:
+    TSharedFont(const TCharAttributes& key, host::TDeviceContext& dc, host::TFontQuality quality);
+    ~TSharedFont();
+    TSharedFont(const TSharedFont&) = delete;
+    TSharedFont& operator=(const TSharedFont&) = delete;
+
+    /// True when two keys make the same font: family, height (attribute 1), bold, italic and scale.
+    static bool SameKey(const TCharAttributes& a, const TCharAttributes& b);
+
+    const TCharAttributes& Key() const { return m_key; }
+    host::TGdiFont& Font() const { return *m_font; }
+    const host::TTextMetrics& Metrics() const { return m_metrics; }
+    /// Layout ascent and descent: the typographic values with the line gap shared out; Height = sum.
+    int32_t Ascent() const { return m_ascent; }
+    int32_t Descent() const { return m_descent; }
+    int32_t Height() const { return m_ascent + m_descent; }
+    int32_t AscentGrowth() const { return m_ascent - m_metrics.Ascent; }
+    uint32_t UseCount = 1;
+
+    /// The advance of a character (see TFontManager::CharWidth).
+    int32_t CharWidth(char32_t ch);
+
+private:
+    int32_t Measure(char32_t ch) const;
+
+    TCharAttributes m_key;
+    std::unique_ptr<host::TGdiFont> m_font;
+    host::TTextMetrics m_metrics;
+    int32_t m_ascent = 0;
+    int32_t m_descent = 0;
+    std::array<int32_t, 256> m_lowWidths;
+    std::vector<char32_t> m_highChars; ///< sorted, parallel to m_highWidths
+    std::vector<int32_t> m_highWidths;
+};
+
+/// The kerning pairs of one font key and height, sorted by first then second character.
+struct TKerningPairs {
+    TCharAttributes Key{};
+    std::vector<host::TKerningPair> Pairs;
+};
+
+/// The amount of a pair (pixels of the font it was loaded for), 0 when absent or without a table.
+int32_t KerningAmount(const TKerningPairs* table, char16_t first, char16_t second);
+
+/// What the font manager asks of the user interface (message boxes of the platform layer).
+class TFontNameQuestions {
+public:
+    virtual ~TFontNameQuestions();
+    /// Shows a yes/no confirmation about `control`; true for yes.
+    virtual bool Confirm(std::u16string_view message, void* control) = 0;
+    /// Shows an error and gives the control the focus.
+    virtual void ShowError(std::u16string_view message, void* control) = 0;
+};
+
+/// Told when the installed fonts changed and every font was made again (documents lay out again,
+/// the symbol dialog refreshes its list).
+class TFontChangeListener {
+public:
+    virtual ~TFontChangeListener();
+    virtual void FontsRefreshed() = 0;
+};
+
+/// The one font manager: registered families, the shared-font cache with the current font, the
+/// kerning tables and the measuring context. Made at start-up (after InitGraphics), freed at exit.
+/// It answers the model's symbol-font question while it lives.
+class TFontManager final : public TFontFacts {
+public:
+    TFontManager();
+    ~TFontManager() override;
+    TFontManager(const TFontManager&) = delete;
+    TFontManager& operator=(const TFontManager&) = delete;
+
+    /// The manager while it lives, else nullptr.
+    static TFontManager* Instance();
+
+    void EnumerateFonts();
+    /// The family of a name, registered (not installed) when unknown.
+    TRegFont* FindFont(std::u16string_view name, uint8_t charSet);
+    /// The family a handle names, nullptr for none.
+    TRegFont* FontOf(TFontHandle handle) const;
+    size_t RegisteredCount() const { return m_fonts.size(); }
+    bool IsSymbolFont(TFontHandle font) const override;
+
+    /// The favourite families first (registered ones, in their order), then every other installed family.
+    std::vector<std::pair<std::u16string, TRegFont*>> FillFontList() const;
+    void SetFavouriteFonts(std::vector<std::u16string> names) { m_favourites = std::move(names); }
+    void SetShowOnlyFavourites(bool only) { m_onlyFavourites = only; }
+    /// Validates a name typed in a font box; false keeps the dialog open. `reference` keeps the
+    /// not-set value 0x80000000 for an empty name (a mixed selection).
+    bool CheckFontName(int32_t& reference, std::u16string_view name, void* control);
+    void SetQuestions(TFontNameQuestions* questions) { m_questions = questions; }
+    void SetChangeListener(TFontChangeListener* listener) { m_listener = listener; }
+    /// After the installed fonts changed: enumerate again and free every shared font and table.
+    void RefreshFonts();
+
+    /// Makes the font of (format, height) current, creating it when needed; `select` also selects
+    /// it into `dc`.
+    TSharedFont* SelectSharedFont(const TCharAttributes& format, int32_t height, bool select, host::TDeviceContext* dc);
+    /// Makes the kerning table of (format, height) current.
+    void LoadKerningPairs(const TCharAttributes& format, int32_t height);
+    TSharedFont* CurrentFont() const { return m_current; }
+    TKerningPairs* CurrentKerning() const { return m_currentKerning; }
+    /// The advance of a character in the current font (0 without one).
+    int32_t CharWidth(char32_t ch);
+    /// Sorts the cache by use, most used first, and frees all but the first 128 (never the current one).
+    void TrimCache();
+    size_t SharedFontCount() const { return m_shared.size(); }
+    host::TDeviceContext& MeasuringDC() { return *m_measuring; }
+
+    /// True when the family's character map covers the character.
+    bool FontHasChar(std::u16string_view family, char32_t ch);
+
+    /// The rendering option 0..4 (GDI default, no smoothing, ClearType, DirectWrite grey, DirectWrite ClearType).
+    void SetRenderingOption(int32_t option);
+    /// Receives one byte of each new font, for the encryption entropy pool.
+    void SetEntropySink(std::function<void(uint8_t)> sink) { m_entropy = std::move(sink); }
+
+    TFontHandle ArialFont() const { return m_arial; }
+    TFontHandle TimesNewRomanFont() const { return m_times; }
+    TFontHandle SymbolFont() const { return m_symbol; }
+    TFontHandle WingdingsFont() const { return m_wingdings; }
+    /// The family used where a format names no font.
+    TFontHandle DefaultFormatFont() const { return m_times; }
+    /// The family other code falls back to when a font lacks a character.
+    const std::u16string& FallbackFontName() const { return m_fallbackName; }
+
+    /// Current ascent and descent (layout), set by SelectScreenFont.
+    int32_t CurrentAscent = 0;
+    int32_t CurrentDescent = 0;
+
+private:
+    TRegFont* FindFontIfRegistered(std::u16string_view name) const;
+    TRegFont* Register(std::u16string_view name, uint8_t charSet, bool installed);
+    void FreeSharedFonts();
+
+    std::vector<std::unique_ptr<TRegFont>> m_fonts;
+    std::unordered_map<std::u16string, TRegFont*> m_byName;
+    std::vector<std::u16string> m_favourites;
+    bool m_onlyFavourites = false;
+    std::vector<std::unique_ptr<TSharedFont>> m_shared; ///< most recently created first
+    TSharedFont* m_current = nullptr;
+    host::TDeviceContext* m_holder = nullptr; ///< the context holding the current font
+    std::vector<std::unique_ptr<TKerningPairs>> m_kerning;
+    TKerningPairs* m_currentKerning = nullptr;
+    std::unique_ptr<host::TDeviceContext> m_measuring;
+    TFontNameQuestions* m_questions = nullptr;
+    TFontChangeListener* m_listener = nullptr;
+    std::function<void(uint8_t)> m_entropy;
+    host::TFontQuality m_quality = host::TFontQuality::Default;
+    bool m_privateFonts = false;
+    TFontHandle m_arial = TFontHandle::None, m_times = TFontHandle::None, m_symbol = TFontHandle::None,
+                m_wingdings = TFontHandle::None;
+    std::u16string m_fallbackName = u"Arial";
+};
+
+/// Selection flags of SelectScreenFont.
+namespace screenfont {
+constexpr uint32_t ZoomedHeight = 1, Kerning = 2, RaisedLowered = 4, SmallCaps = 8, SelectIntoMeasuring = 0x10;
+}
+
+/// Makes the font for a character format current in the font manager. `fontHeight` turns a size in
+/// half-points into a font height (the document's zoomed rule with flag ZoomedHeight, else the
+/// half-points rule). Returns the font current afterwards.
+TSharedFont* SelectScreenFont(const TCharAttributes& format, uint32_t flags,
+                              const std::function<int32_t(int32_t)>& fontHeight);
+
+/// The characters the font selected in a context covers (see host::CmapCoverage).
+std::vector<uint16_t> GetFontCharCoverage(host::TDeviceContext& dc, bool& found);
+
+/// Index of the Unicode block of a code point in the table of 120 blocks of the BMP, or 0x80000000.
+uint32_t UnicodeBlockOf(uint32_t codePoint);
+/// First and last code of a block of UnicodeBlockOf.
+std::pair<uint32_t, uint32_t> UnicodeBlockRange(uint32_t index);
+
+/// One style of a family in the font-file table.
+struct TFontFileEntry {
+    std::string Path;
+    uint8_t Style = 0; ///< 0 regular, 1 bold, 2 italic, 3 bold italic
+};
+/// The installed font files by family and style, for e-book font embedding: `families` holds
+/// (family name, index into `files`), sorted by name, with every family given all four styles
+/// (a missing style repeats the file of the family's lowest style).
+void BuildFontFileTable(std::vector<std::pair<std::u16string, size_t>>& families, std::vector<TFontFileEntry>& files);

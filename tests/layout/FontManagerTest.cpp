@@ -1,0 +1,269 @@
+#include "layout/FontManager.h"
+
+#include "host/base/Numeric.h"
+#include "host/gdi/GdiObjects.h"
+#include "host/gdi/TDeviceContext.h"
+#include "tests/layout/LayoutTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+/// A running font manager over the installed test fonts.
+struct TManagerFixture : ::testing::Test {
+    void SetUp() override
+    {
+        InitGraphicsForTests();
+        Manager = std::make_unique<TFontManager>();
+    }
+    void TearDown() override { Manager.reset(); }
+
+    /// The default format with a family by name, at `halfPoints`.
+    TCharAttributes Format(std::u16string_view family, int32_t halfPoints = 24)
+    {
+        TCharAttributes a{};
+        a[charattr::Font] = int32_t(uint32_t(Manager->FindFont(family, 0)->Handle));
+        a[charattr::Size] = halfPoints;
+        a[charattr::Scale] = 100;
+        return a;
+    }
+    std::unique_ptr<TFontManager> Manager;
+};
+
+/// Half-points to a font height at 96 dots per inch (the document's own rule is not needed here).
+int32_t HeightAt96(int32_t halfPoints) { return -(halfPoints * 96 + 72) / 144; }
+
+} // namespace
+
+TEST_F(TManagerFixture, FindsFamiliesAndRegistersUnknownNames)
+{
+    TRegFont* arial = Manager->FindFont(u"Arial", 0);
+    EXPECT_TRUE(arial->Installed);
+    EXPECT_EQ(Manager->FindFont(u"Arial CE", 0), arial);
+    EXPECT_EQ(Manager->FindFont(u"Arial cyr", 0), arial);
+    const size_t before = Manager->RegisteredCount();
+    TRegFont* unknown = Manager->FindFont(u"Police Inconnue", 2);
+    EXPECT_FALSE(unknown->Installed);
+    EXPECT_TRUE(unknown->Symbol);
+    EXPECT_EQ(Manager->RegisteredCount(), before + 1);
+    EXPECT_EQ(Manager->FindFont(u"Police Inconnue", 0), unknown);
+    // Formats refer to families by handle, and the model can ask whether one is a symbol font.
+    EXPECT_EQ(Manager->FontOf(unknown->Handle), unknown);
+    EXPECT_TRUE(IsSymbolFont(unknown->Handle));
+    EXPECT_FALSE(IsSymbolFont(arial->Handle));
+    EXPECT_EQ(Manager->ArialFont(), arial->Handle);
+    EXPECT_NE(Manager->DefaultFormatFont(), TFontHandle::None);
+}
+
+TEST_F(TManagerFixture, FontListPutsFavouritesFirst)
+{
+    Manager->SetFavouriteFonts({u"Carlito", u"Police Absente", u"Arial"});
+    auto list = Manager->FillFontList();
+    ASSERT_GE(list.size(), 3u);
+    EXPECT_EQ(list[0].first, u"Carlito");
+    EXPECT_EQ(list[1].first, u"Arial");
+    EXPECT_EQ(std::count_if(list.begin(), list.end(), [](auto& e) { return e.first == u"Arial"; }), 1);
+    Manager->SetShowOnlyFavourites(true);
+    list = Manager->FillFontList();
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[1].second, Manager->FindFont(u"Arial", 0));
+}
+
+TEST_F(TManagerFixture, CheckFontNameAsksBeforeAcceptingAnUnavailableName)
+{
+    struct TAnswers : TFontNameQuestions {
+        bool Answer = false;
+        std::u16string Asked, Error;
+        bool Confirm(std::u16string_view message, void*) override
+        {
+            Asked = message;
+            return Answer;
+        }
+        void ShowError(std::u16string_view message, void*) override { Error = message; }
+    } answers;
+    Manager->SetQuestions(&answers);
+    int32_t reference = 0;
+    EXPECT_FALSE(Manager->CheckFontName(reference, u"Fantaisie", nullptr));
+    EXPECT_EQ(answers.Asked,
+              u"La police \"Fantaisie\" est indisponible sur ce système. Voulez-vous utiliser cette police quand même ?");
+    answers.Answer = true;
+    EXPECT_TRUE(Manager->CheckFontName(reference, u"Fantaisie", nullptr));
+    EXPECT_EQ(Manager->FontOf(TFontHandle(uint32_t(reference)))->Name, u"Fantaisie");
+    EXPECT_FALSE(Manager->CheckFontName(reference, u"", nullptr));
+    EXPECT_EQ(answers.Error, u"Cette valeur ne peut pas être vide");
+    int32_t mixed = int32_t(0x80000000);
+    EXPECT_TRUE(Manager->CheckFontName(mixed, u"", nullptr));
+    EXPECT_EQ(mixed, int32_t(0x80000000));
+}
+
+TEST_F(TManagerFixture, EqualKeysShareOneFontAndOnlyTheKeyCounts)
+{
+    TCharAttributes a = Format(u"Corvalen Test Box");
+    TSharedFont* first = Manager->SelectSharedFont(a, -100, false, nullptr);
+    a[15] = 0x0000FF; // colour and underline never make another font
+    a[6] = 1;
+    EXPECT_EQ(Manager->SelectSharedFont(a, -100, false, nullptr), first);
+    EXPECT_EQ(first->UseCount, 2u);
+    a[charattr::Bold] = 1;
+    EXPECT_NE(Manager->SelectSharedFont(a, -100, false, nullptr), first);
+    EXPECT_EQ(Manager->SharedFontCount(), 2u);
+    // Layout ascent and descent: mac values with the line gap shared out (80 + 10, 20 + 10).
+    EXPECT_EQ(first->Ascent(), 90);
+    EXPECT_EQ(first->Descent(), 30);
+}
+
+TEST_F(TManagerFixture, SpacesOfTheEmAreMeasuredFromTheEm)
+{
+    // The synthetic font's em at -100 is 100 pixels: height 120, internal leading 20.
+    Manager->SelectSharedFont(Format(u"Corvalen Test Box"), -100, false, nullptr);
+    EXPECT_EQ(Manager->CharWidth(0x2002), 50);
+    EXPECT_EQ(Manager->CharWidth(0x2003), 100);
+    EXPECT_EQ(Manager->CharWidth(0x2005), 25);
+    EXPECT_EQ(Manager->CharWidth(U'x'), 60);
+    EXPECT_EQ(Manager->CharWidth(0x0101), 60);
+    // The same holds for a real font whatever its own glyph.
+    Manager->SelectSharedFont(Format(u"Liberation Serif"), -2048, false, nullptr);
+    EXPECT_EQ(Manager->CharWidth(0x2002), 1024);
+    EXPECT_EQ(Manager->CharWidth(0x2003), 2048);
+}
+
+TEST_F(TManagerFixture, SmallCapitalsAndRaisedTextSelectSmallerSizes)
+{
+    struct TCase {
+        const char* Name;
+        bool SmallCaps;
+        int32_t Position;
+        std::vector<int32_t> Sizes;
+    };
+    const TCase cases[] = {
+        {"small capitals", true, 0, {16}},
+        {"superscript", false, 1, {20, 13}},
+        {"subscript", false, 2, {20, 13}},
+        {"raised small capitals", true, 1, {16, 10}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TCharAttributes a = Format(u"Corvalen Test Box", 20);
+        a[charattr::SmallCaps] = c.SmallCaps ? 1 : 0;
+        a[charattr::VerticalPosition] = c.Position;
+        std::vector<int32_t> sizes;
+        SelectScreenFont(a, screenfont::Kerning | screenfont::RaisedLowered | screenfont::SmallCaps,
+                         [&](int32_t halfPoints) {
+                             sizes.push_back(halfPoints);
+                             return HeightAt96(halfPoints);
+                         });
+        EXPECT_EQ(sizes, c.Sizes);
+        // The ascent stays the full-size font's.
+        EXPECT_EQ(Manager->CurrentAscent, Manager->SelectSharedFont(a, HeightAt96(c.Sizes[0]), false, nullptr)->Ascent());
+    }
+}
+
+TEST_F(TManagerFixture, KerningAmountFindsPairsInKernAndGposFonts)
+{
+    for (const char16_t* family : {u"Arial", u"Calibri", u"Cambria", u"Corvalen Test Box"}) {
+        SCOPED_TRACE(std::string(family, family + std::char_traits<char16_t>::length(family)));
+        TCharAttributes a = Format(family, 24);
+        a[charattr::KerningThreshold] = 16;
+        SelectScreenFont(a, screenfont::Kerning, [](int32_t h) { return -h * 16 * 96 / 144; });
+        const TKerningPairs* table = Manager->CurrentKerning();
+        ASSERT_NE(table, nullptr);
+        EXPECT_LT(KerningAmount(table, u'A', u'V'), 0);
+        EXPECT_LT(KerningAmount(table, u'T', u'o'), 0);
+        EXPECT_EQ(KerningAmount(table, u'o', u'o'), 0);
+        EXPECT_TRUE(std::is_sorted(table->Pairs.begin(), table->Pairs.end(), [](const auto& x, const auto& y) {
+            return x.First != y.First ? x.First < y.First : x.Second < y.Second;
+        }));
+    }
+    EXPECT_EQ(KerningAmount(nullptr, u'A', u'V'), 0);
+}
+
+TEST_F(TManagerFixture, NoKerningBelowTheThreshold)
+{
+    TCharAttributes a = Format(u"Corvalen Test Box", 20);
+    a[charattr::KerningThreshold] = 24;
+    SelectScreenFont(a, screenfont::Kerning, HeightAt96);
+    EXPECT_EQ(Manager->CurrentKerning(), nullptr);
+}
+
+TEST_F(TManagerFixture, HorizontalScaleOfFiftyHalvesTheAverageWidth)
+{
+    TCharAttributes a = Format(u"Liberation Sans");
+    const int32_t natural = Manager->SelectSharedFont(a, -200, false, nullptr)->Metrics().AveCharWidth;
+    a[charattr::Scale] = 50;
+    const int32_t half = Manager->SelectSharedFont(a, -200, false, nullptr)->Metrics().AveCharWidth;
+    EXPECT_EQ(half, host::MulDiv(natural, 50, 100));
+}
+
+TEST_F(TManagerFixture, TrimKeepsTheMostUsedAndTheCurrentFont)
+{
+    TCharAttributes a = Format(u"Corvalen Test Box");
+    for (int32_t h = 1; h <= 140; ++h)
+        Manager->SelectSharedFont(a, -h, false, nullptr);
+    TSharedFont* current = Manager->CurrentFont();
+    EXPECT_EQ(Manager->SharedFontCount(), 140u);
+    Manager->TrimCache();
+    EXPECT_EQ(Manager->SharedFontCount(), 128u);
+    EXPECT_EQ(Manager->CurrentFont(), current);
+    EXPECT_EQ(Manager->CharWidth(U'x'), 84);
+}
+
+TEST_F(TManagerFixture, CoverageOfInstalledFamilies)
+{
+    EXPECT_TRUE(Manager->FontHasChar(u"Arial", U'é'));
+    EXPECT_TRUE(Manager->FontHasChar(u"DejaVu Sans", 0x2192));
+    EXPECT_FALSE(Manager->FontHasChar(u"Carlito", 0x4E00));
+    EXPECT_FALSE(Manager->FontHasChar(u"Arial", 0x85));
+}
+
+TEST_F(TManagerFixture, RefreshFreesEveryFontAndTellsTheListener)
+{
+    struct TListener : TFontChangeListener {
+        int Calls = 0;
+        void FontsRefreshed() override { ++Calls; }
+    } listener;
+    Manager->SetChangeListener(&listener);
+    TRegFont* unknown = Manager->FindFont(u"Nom Perdu", 0);
+    Manager->SelectSharedFont(Format(u"Arial"), -20, true, &Manager->MeasuringDC());
+    Manager->RefreshFonts();
+    EXPECT_EQ(listener.Calls, 1);
+    EXPECT_EQ(Manager->CurrentFont(), nullptr);
+    EXPECT_EQ(Manager->SharedFontCount(), 0u);
+    EXPECT_TRUE(Manager->FindFont(u"Arial", 0)->Installed);
+    EXPECT_FALSE(unknown->Installed);
+    EXPECT_EQ(Manager->FindFont(u"Nom Perdu", 0), unknown);
+}
+
+TEST(FontTablesTest, UnicodeBlocks)
+{
+    EXPECT_EQ(UnicodeBlockOf(0x41), 0u);
+    EXPECT_EQ(UnicodeBlockOf(0x1F), 0x80000000u);
+    EXPECT_EQ(UnicodeBlockOf(0xE9), 1u);
+    EXPECT_EQ(UnicodeBlockOf(0x2700), 70u);
+    EXPECT_EQ(UnicodeBlockOf(0x07C0), 0x80000000u);
+    EXPECT_EQ(UnicodeBlockOf(0xFFEF), 119u);
+    EXPECT_EQ(UnicodeBlockOf(0xFFF0), 0x80000000u);
+    EXPECT_EQ(UnicodeBlockRange(33), (std::pair<uint32_t, uint32_t>{0x1380, 0x139F}));
+}
+
+TEST(FontTablesTest, FontFileTableGivesEveryFamilyFourStyles)
+{
+    std::vector<std::pair<std::u16string, size_t>> families;
+    std::vector<TFontFileEntry> files;
+    BuildFontFileTable(families, files);
+    ASSERT_FALSE(families.empty());
+    EXPECT_TRUE(std::is_sorted(families.begin(), families.end(),
+                               [](const auto& a, const auto& b) { return a.first < b.first; }));
+    uint8_t styles = 0;
+    for (const auto& [name, index] : families)
+        if (name == u"Liberation Sans")
+            styles |= uint8_t(1u << files[index].Style);
+    EXPECT_EQ(styles, 0x0F);
+    // DejaVu Sans Mono has no italic face of that name: the missing styles repeat a file.
+    uint8_t mono = 0;
+    for (const auto& [name, index] : families)
+        if (name == u"Carlito")
+            mono |= uint8_t(1u << files[index].Style);
+    EXPECT_EQ(mono, 0x0F);
+}
