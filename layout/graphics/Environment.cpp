@@ -97,6 +97,12 @@ int32_t CaretWidth() { return Env().CaretWidth; }
 int32_t ScreenWidth() { return Env().ScreenWidth; }
 int32_t ScreenHeight() { return Env().ScreenHeight; }
 
+void SetScreenSize(int32_t width, int32_t height)
+{
+    Env().ScreenWidth = width;
+    Env().ScreenHeight = height;
+}
+
 int32_t CompareOrdinal(const char16_t* a, int32_t lengthA, const char16_t* b, int32_t lengthB, bool ignoreCase)
 {
     auto length = [](const char16_t* s, int32_t n) -> size_t {

@@ -51,9 +51,11 @@ const int32_t* SystemMetricValues();
 const host::TNonClientMetrics& NonClientMetrics();
 int32_t MessageFontHeightUnscaled();
 int32_t CaretWidth();
-/// Size of the primary screen in pixels, read at start-up.
+/// Size of the screen in pixels: the primary screen's at start-up; the main window later keeps
+/// them at the size of its own monitor.
 int32_t ScreenWidth();
 int32_t ScreenHeight();
+void SetScreenSize(int32_t width, int32_t height);
 
 /// Ordinal comparison of UTF-16 strings (a negative length runs to the terminating zero; null is
 /// empty). With `ignoreCase`, units are compared after simple upper-casing. Returns -1, 0 or 1.
