@@ -24,36 +24,36 @@ TFontChangeListener::~TFontChangeListener() = default;
 
 // --- shared fonts -----------------------------------------------------------------------------
 
-bool TSharedFont::SameKey(const TCharAttributes& a, const TCharAttributes& b)
+bool TSharedFont::SameKey(const TCharFormat& a, const TCharFormat& b)
 {
-    return a[charattr::Font] == b[charattr::Font] && a[charattr::Size] == b[charattr::Size] &&
-           a[charattr::Bold] == b[charattr::Bold] && a[charattr::Italic] == b[charattr::Italic] &&
-           a[charattr::Scale] == b[charattr::Scale];
+    return a[CharAttr::Font] == b[CharAttr::Font] && a[CharAttr::Size] == b[CharAttr::Size] &&
+           a[CharAttr::Bold] == b[CharAttr::Bold] && a[CharAttr::Italic] == b[CharAttr::Italic] &&
+           a[CharAttr::Scale] == b[CharAttr::Scale];
 }
 
-static std::u16string FaceOfKey(const TCharAttributes& key)
+static std::u16string FaceOfKey(const TCharFormat& key)
 {
     TFontManager* manager = TFontManager::Instance();
     if (!manager)
         return u"Times New Roman";
-    TRegFont* font = manager->FontOf(TFontHandle(uint32_t(key[charattr::Font])));
+    TRegFont* font = manager->FontOf(TFontHandle(uint32_t(key[CharAttr::Font])));
     if (!font)
         font = manager->FontOf(manager->DefaultFormatFont());
     return font ? font->Name : std::u16string(u"Times New Roman");
 }
 
-TSharedFont::TSharedFont(const TCharAttributes& key, host::TDeviceContext& dc, host::TFontQuality quality)
+TSharedFont::TSharedFont(const TCharFormat& key, host::TDeviceContext& dc, host::TFontQuality quality)
     : m_key(key)
 {
     host::TLogFont lf;
-    lf.Height = key[charattr::Size];
-    lf.Weight = key[charattr::Bold] == 1 ? 700 : 400;
-    lf.Italic = key[charattr::Italic] == 1;
+    lf.Height = key[CharAttr::Size];
+    lf.Weight = key[CharAttr::Bold] == 1 ? 700 : 400;
+    lf.Italic = key[CharAttr::Italic] == 1;
     lf.CharSet = 1;
     lf.Quality = quality;
     lf.FaceName = FaceOfKey(key);
     m_font = std::make_unique<host::TGdiFont>(lf);
-    const int32_t scale = key[charattr::Scale];
+    const int32_t scale = key[CharAttr::Scale];
     if (scale != 100 && scale != NotSet && scale > 0) {
         lf.Width = std::max(1, host::MulDiv(m_font->TextMetrics().AveCharWidth, scale, 100));
         m_font = std::make_unique<host::TGdiFont>(lf);
@@ -127,6 +127,7 @@ TFontManager::TFontManager() : m_measuring(std::make_unique<host::TDeviceContext
     m_times = FindFont(u"Times New Roman", 1)->Handle;
     m_symbol = FindFont(u"Symbol", 1)->Handle;
     m_wingdings = FindFont(u"Wingdings", 1)->Handle;
+    SetDefaultFormatFont(m_arial);
     InstallFontFacts(this);
 }
 
@@ -273,11 +274,11 @@ void TFontManager::RefreshFonts()
         m_listener->FontsRefreshed();
 }
 
-TSharedFont* TFontManager::SelectSharedFont(const TCharAttributes& format, int32_t height, bool select,
+TSharedFont* TFontManager::SelectSharedFont(const TCharFormat& format, int32_t height, bool select,
                                             host::TDeviceContext* dc)
 {
-    TCharAttributes key = format;
-    key[charattr::Size] = height;
+    TCharFormat key = format;
+    key[CharAttr::Size] = height;
     if (m_current && TSharedFont::SameKey(m_current->Key(), key)) {
         if (select && dc && dc != m_holder) {
             dc->SelectFont(&m_current->Font());
@@ -308,10 +309,10 @@ TSharedFont* TFontManager::SelectSharedFont(const TCharAttributes& format, int32
     return m_current;
 }
 
-void TFontManager::LoadKerningPairs(const TCharAttributes& format, int32_t height)
+void TFontManager::LoadKerningPairs(const TCharFormat& format, int32_t height)
 {
-    TCharAttributes key = format;
-    key[charattr::Size] = height;
+    TCharFormat key = format;
+    key[CharAttr::Size] = height;
     if (m_currentKerning && TSharedFont::SameKey(m_currentKerning->Key, key))
         return;
     for (auto it = m_kerning.rbegin(); it != m_kerning.rend(); ++it) {
@@ -394,26 +395,26 @@ void TFontManager::SetRenderingOption(int32_t option)
 
 // --- screen fonts -----------------------------------------------------------------------------
 
-TSharedFont* SelectScreenFont(const TCharAttributes& format, uint32_t flags,
+TSharedFont* SelectScreenFont(const TCharFormat& format, uint32_t flags,
                               const std::function<int32_t(int32_t)>& fontHeight)
 {
     TFontManager* manager = TFontManager::Instance();
     if (!manager)
         return nullptr;
-    const bool smallCaps = (flags & screenfont::SmallCaps) && format[charattr::SmallCaps] == 1;
-    int32_t size = format[charattr::Size];
+    const bool smallCaps = (flags & screenfont::SmallCaps) && format[CharAttr::SmallCaps] == 1;
+    int32_t size = format[CharAttr::Size];
     if (smallCaps)
         size = host::MulDiv(size, 80, 100);
     const bool select = (flags & screenfont::SelectIntoMeasuring) != 0;
     TSharedFont* font = manager->SelectSharedFont(format, fontHeight(size), select, &manager->MeasuringDC());
     manager->CurrentAscent = font->Ascent();
     manager->CurrentDescent = font->Descent();
-    if ((flags & screenfont::RaisedLowered) && format[charattr::VerticalPosition] != 0) {
-        const int32_t reduced = host::MulDiv(format[charattr::Size], smallCaps ? 52 : 65, 100);
+    if ((flags & screenfont::RaisedLowered) && format[CharAttr::VerticalPosition] != 0) {
+        const int32_t reduced = host::MulDiv(format[CharAttr::Size], smallCaps ? 52 : 65, 100);
         font = manager->SelectSharedFont(format, fontHeight(reduced), select, &manager->MeasuringDC());
     }
-    const int32_t threshold = format[charattr::KerningThreshold];
-    if ((flags & screenfont::Kerning) && threshold > 0 && threshold != NotSet && format[charattr::Size] >= threshold)
-        manager->LoadKerningPairs(font->Key(), font->Key()[charattr::Size]);
+    const int32_t threshold = format[CharAttr::KerningThreshold];
+    if ((flags & screenfont::Kerning) && threshold > 0 && threshold != NotSet && format[CharAttr::Size] >= threshold)
+        manager->LoadKerningPairs(font->Key(), font->Key()[CharAttr::Size]);
     return font;
 }

@@ -2,6 +2,7 @@
 
 #include "host/gdi/GdiTypes.h"
 #include "model/Handles.h"
+#include "model/TCharFormat.h"
 
 #include <array>
 #include <cstdint>
@@ -17,15 +18,6 @@ class TDeviceContext;
 class TGdiFont;
 } // namespace host
 
-/// A copy of the 23 attributes of a character format (attribute 0 holds a TFontHandle).
-using TCharAttributes = std::array<int32_t, 23>;
-
-/// Character-format attribute indexes the font code reads.
-namespace charattr {
-constexpr int Font = 0, Size = 1, Bold = 2, Italic = 3, SmallCaps = 9, VerticalPosition = 17, Scale = 18,
-              KerningThreshold = 21;
-}
-
 /// A font family the program knows: installed, or named by a document. Owned by the font manager,
 /// never removed; registered in FontHandles() so that formats refer to it by handle.
 struct TRegFont {
@@ -40,15 +32,15 @@ struct TRegFont {
 /// A created font for one key (family, height, bold, italic, scale) with its width caches.
 class TSharedFont {
 public:
-    TSharedFont(const TCharAttributes& key, host::TDeviceContext& dc, host::TFontQuality quality);
+    TSharedFont(const TCharFormat& key, host::TDeviceContext& dc, host::TFontQuality quality);
     ~TSharedFont();
     TSharedFont(const TSharedFont&) = delete;
     TSharedFont& operator=(const TSharedFont&) = delete;
 
     /// True when two keys make the same font: family, height (attribute 1), bold, italic and scale.
-    static bool SameKey(const TCharAttributes& a, const TCharAttributes& b);
+    static bool SameKey(const TCharFormat& a, const TCharFormat& b);
 
-    const TCharAttributes& Key() const { return m_key; }
+    const TCharFormat& Key() const { return m_key; }
     host::TGdiFont& Font() const { return *m_font; }
     const host::TTextMetrics& Metrics() const { return m_metrics; }
     /// Layout ascent and descent: the typographic values with the line gap shared out; Height = sum.
@@ -64,7 +56,7 @@ public:
 private:
     int32_t Measure(char32_t ch) const;
 
-    TCharAttributes m_key;
+    TCharFormat m_key;
     std::unique_ptr<host::TGdiFont> m_font;
     host::TTextMetrics m_metrics;
     int32_t m_ascent = 0;
@@ -76,7 +68,7 @@ private:
 
 /// The kerning pairs of one font key and height, sorted by first then second character.
 struct TKerningPairs {
-    TCharAttributes Key{};
+    TCharFormat Key{};
     std::vector<host::TKerningPair> Pairs;
 };
 
@@ -136,9 +128,9 @@ public:
 
     /// Makes the font of (format, height) current, creating it when needed; `select` also selects
     /// it into `dc`.
-    TSharedFont* SelectSharedFont(const TCharAttributes& format, int32_t height, bool select, host::TDeviceContext* dc);
+    TSharedFont* SelectSharedFont(const TCharFormat& format, int32_t height, bool select, host::TDeviceContext* dc);
     /// Makes the kerning table of (format, height) current.
-    void LoadKerningPairs(const TCharAttributes& format, int32_t height);
+    void LoadKerningPairs(const TCharFormat& format, int32_t height);
     TSharedFont* CurrentFont() const { return m_current; }
     TKerningPairs* CurrentKerning() const { return m_currentKerning; }
     /// The advance of a character in the current font (0 without one).
@@ -202,7 +194,7 @@ constexpr uint32_t ZoomedHeight = 1, Kerning = 2, RaisedLowered = 4, SmallCaps =
 /// Makes the font for a character format current in the font manager. `fontHeight` turns a size in
 /// half-points into a font height (the document's zoomed rule with flag ZoomedHeight, else the
 /// half-points rule). Returns the font current afterwards.
-TSharedFont* SelectScreenFont(const TCharAttributes& format, uint32_t flags,
+TSharedFont* SelectScreenFont(const TCharFormat& format, uint32_t flags,
                               const std::function<int32_t(int32_t)>& fontHeight);
 
 /// The characters the font selected in a context covers (see host::CmapCoverage).

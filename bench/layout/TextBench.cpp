@@ -39,12 +39,12 @@ const std::u16string& SampleText()
     return text;
 }
 
-TCharAttributes LayoutFormat(int32_t height)
+TCharFormat LayoutFormat(int32_t height)
 {
-    TCharAttributes a{};
-    a[charattr::Font] = int32_t(uint32_t(Manager().FindFont(u"Times New Roman", 0)->Handle));
-    a[charattr::Size] = height;
-    a[charattr::Scale] = 100;
+    TCharFormat a{};
+    a[CharAttr::Font] = int32_t(uint32_t(Manager().FindFont(u"Times New Roman", 0)->Handle));
+    a[CharAttr::Size] = height;
+    a[CharAttr::Scale] = 100;
     return a;
 }
 

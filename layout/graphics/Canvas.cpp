@@ -7,6 +7,7 @@
 #include "host/gdi/TDeviceContext.h"
 #include "layout/graphics/Bitmap.h"
 #include "layout/graphics/Environment.h"
+#include "model/Units.h"
 
 #include <algorithm>
 
@@ -37,6 +38,7 @@ void InitGraphics()
     g.SystemPpi = host::SystemMetrics().PixelsPerInch();
     g.ScreenPpi = g.SystemPpi;
     ApplyInterfaceScale(g.ScreenPpi, 0);
+    SetScreenDpi(g.ScreenPpi);
     const host::TSystemFont& message = NonClientMetrics().MessageFont;
     SetDefaultFontAttributes(message.Height, message.Face);
 }

@@ -3,6 +3,7 @@
 #include "host/base/Numeric.h"
 #include "host/gdi/GdiObjects.h"
 #include "host/gdi/TDeviceContext.h"
+#include "model/Units.h"
 #include "tests/layout/LayoutTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -21,19 +22,17 @@ struct TManagerFixture : ::testing::Test {
     void TearDown() override { Manager.reset(); }
 
     /// The default format with a family by name, at `halfPoints`.
-    TCharAttributes Format(std::u16string_view family, int32_t halfPoints = 24)
+    TCharFormat Format(std::u16string_view family, int32_t halfPoints = 24)
     {
-        TCharAttributes a{};
-        a[charattr::Font] = int32_t(uint32_t(Manager->FindFont(family, 0)->Handle));
-        a[charattr::Size] = halfPoints;
-        a[charattr::Scale] = 100;
+        TCharFormat a{};
+        a[CharAttr::Font] = int32_t(uint32_t(Manager->FindFont(family, 0)->Handle));
+        a[CharAttr::Size] = halfPoints;
+        a[CharAttr::Scale] = 100;
         return a;
     }
     std::unique_ptr<TFontManager> Manager;
 };
 
-/// Half-points to a font height at 96 dots per inch (the document's own rule is not needed here).
-int32_t HeightAt96(int32_t halfPoints) { return -(halfPoints * 96 + 72) / 144; }
 
 } // namespace
 
@@ -55,6 +54,10 @@ TEST_F(TManagerFixture, FindsFamiliesAndRegistersUnknownNames)
     EXPECT_FALSE(IsSymbolFont(arial->Handle));
     EXPECT_EQ(Manager->ArialFont(), arial->Handle);
     EXPECT_NE(Manager->DefaultFormatFont(), TFontHandle::None);
+    // The default format with a font names Arial once the manager exists.
+    TCharFormat withFont;
+    DefaultCharFormatWithFont(withFont);
+    EXPECT_EQ(TFontHandle(uint32_t(withFont[CharAttr::Font])), Manager->ArialFont());
 }
 
 TEST_F(TManagerFixture, FontListPutsFavouritesFirst)
@@ -100,13 +103,13 @@ TEST_F(TManagerFixture, CheckFontNameAsksBeforeAcceptingAnUnavailableName)
 
 TEST_F(TManagerFixture, EqualKeysShareOneFontAndOnlyTheKeyCounts)
 {
-    TCharAttributes a = Format(u"Corvalen Test Box");
+    TCharFormat a = Format(u"Corvalen Test Box");
     TSharedFont* first = Manager->SelectSharedFont(a, -100, false, nullptr);
     a[15] = 0x0000FF; // colour and underline never make another font
     a[6] = 1;
     EXPECT_EQ(Manager->SelectSharedFont(a, -100, false, nullptr), first);
     EXPECT_EQ(first->UseCount, 2u);
-    a[charattr::Bold] = 1;
+    a[CharAttr::Bold] = 1;
     EXPECT_NE(Manager->SelectSharedFont(a, -100, false, nullptr), first);
     EXPECT_EQ(Manager->SharedFontCount(), 2u);
     // Layout ascent and descent: mac values with the line gap shared out (80 + 10, 20 + 10).
@@ -145,18 +148,18 @@ TEST_F(TManagerFixture, SmallCapitalsAndRaisedTextSelectSmallerSizes)
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
-        TCharAttributes a = Format(u"Corvalen Test Box", 20);
-        a[charattr::SmallCaps] = c.SmallCaps ? 1 : 0;
-        a[charattr::VerticalPosition] = c.Position;
+        TCharFormat a = Format(u"Corvalen Test Box", 20);
+        a[CharAttr::SmallCaps] = c.SmallCaps ? 1 : 0;
+        a[CharAttr::VerticalPosition] = c.Position;
         std::vector<int32_t> sizes;
         SelectScreenFont(a, screenfont::Kerning | screenfont::RaisedLowered | screenfont::SmallCaps,
                          [&](int32_t halfPoints) {
                              sizes.push_back(halfPoints);
-                             return HeightAt96(halfPoints);
+                             return HalfPointsToFontHeight(halfPoints);
                          });
         EXPECT_EQ(sizes, c.Sizes);
         // The ascent stays the full-size font's.
-        EXPECT_EQ(Manager->CurrentAscent, Manager->SelectSharedFont(a, HeightAt96(c.Sizes[0]), false, nullptr)->Ascent());
+        EXPECT_EQ(Manager->CurrentAscent, Manager->SelectSharedFont(a, HalfPointsToFontHeight(c.Sizes[0]), false, nullptr)->Ascent());
     }
 }
 
@@ -164,8 +167,8 @@ TEST_F(TManagerFixture, KerningAmountFindsPairsInKernAndGposFonts)
 {
     for (const char16_t* family : {u"Arial", u"Calibri", u"Cambria", u"Corvalen Test Box"}) {
         SCOPED_TRACE(std::string(family, family + std::char_traits<char16_t>::length(family)));
-        TCharAttributes a = Format(family, 24);
-        a[charattr::KerningThreshold] = 16;
+        TCharFormat a = Format(family, 24);
+        a[CharAttr::KerningThreshold] = 16;
         SelectScreenFont(a, screenfont::Kerning, [](int32_t h) { return -h * 16 * 96 / 144; });
         const TKerningPairs* table = Manager->CurrentKerning();
         ASSERT_NE(table, nullptr);
@@ -181,24 +184,24 @@ TEST_F(TManagerFixture, KerningAmountFindsPairsInKernAndGposFonts)
 
 TEST_F(TManagerFixture, NoKerningBelowTheThreshold)
 {
-    TCharAttributes a = Format(u"Corvalen Test Box", 20);
-    a[charattr::KerningThreshold] = 24;
-    SelectScreenFont(a, screenfont::Kerning, HeightAt96);
+    TCharFormat a = Format(u"Corvalen Test Box", 20);
+    a[CharAttr::KerningThreshold] = 24;
+    SelectScreenFont(a, screenfont::Kerning, HalfPointsToFontHeight);
     EXPECT_EQ(Manager->CurrentKerning(), nullptr);
 }
 
 TEST_F(TManagerFixture, HorizontalScaleOfFiftyHalvesTheAverageWidth)
 {
-    TCharAttributes a = Format(u"Liberation Sans");
+    TCharFormat a = Format(u"Liberation Sans");
     const int32_t natural = Manager->SelectSharedFont(a, -200, false, nullptr)->Metrics().AveCharWidth;
-    a[charattr::Scale] = 50;
+    a[CharAttr::Scale] = 50;
     const int32_t half = Manager->SelectSharedFont(a, -200, false, nullptr)->Metrics().AveCharWidth;
     EXPECT_EQ(half, host::MulDiv(natural, 50, 100));
 }
 
 TEST_F(TManagerFixture, TrimKeepsTheMostUsedAndTheCurrentFont)
 {
-    TCharAttributes a = Format(u"Corvalen Test Box");
+    TCharFormat a = Format(u"Corvalen Test Box");
     for (int32_t h = 1; h <= 140; ++h)
         Manager->SelectSharedFont(a, -h, false, nullptr);
     TSharedFont* current = Manager->CurrentFont();
