@@ -7,11 +7,13 @@
 namespace host {
 
 /// One row of the language table: a Windows language identifier with its
-/// BCP-47 tag and the 8-bit code page that language's text uses (0: none).
+/// BCP-47 tag, the 8-bit code page that language's text uses (0: none) and the
+/// tag that document formats write for it (nullptr: none).
 struct TLanguageInfo {
     uint16_t LanguageId;
     const char* Tag;
     uint16_t AnsiCodePage;
+    const char* DocumentTag;
 };
 
 /// The row of a language identifier; when only its primary language is known,
@@ -46,6 +48,18 @@ std::string UserLocaleTag();
 /// Pins the user's locale (tests, and the program after reading its settings);
 /// an empty tag goes back to the environment.
 void SetUserLocale(std::string_view tag);
+
+/// The identifier of a document language tag ("fr-FR"), exact case: a text that
+/// begins with a digit is a decimal identifier ("1036"; 0 when it is no number);
+/// a tag missing from the table whose "-" stands third gives the primary
+/// language of its two letters with the default sub-language ("fr-XX" 0x040C);
+/// anything else gives 0.
+uint16_t LanguageTagToId(std::string_view tag);
+/// The document tag of an identifier, or the identifier in decimal when it has none.
+std::string LanguageIdToTag(uint16_t languageId);
+
+/// True when the user's locale measures in metric units (false for the US system).
+bool LocaleUsesMetricSystem();
 
 /// The decimal separator of the user's locale (',' in French).
 char16_t DecimalSeparator();

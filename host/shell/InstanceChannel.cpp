@@ -1,0 +1,283 @@
+#include "host/shell/InstanceChannel.h"
+
+#include "host/shell/Folders.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <string>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <thread>
+#include <unistd.h>
+
+namespace host {
+
+// Wire format, little-endian: a request is "CRV1", the 32-bit code, the 32-bit
+// payload length and the payload; the answer is "CRV1" and a 32-bit value.
+static const char Magic[4] = {'C', 'R', 'V', '1'};
+static constexpr int ServeTimeoutMs = 5000;
+
+bool IsPrivateFolder(const std::string& path)
+{
+    struct stat info;
+    if (::lstat(path.c_str(), &info) != 0)
+        return false;
+    return S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() && (info.st_mode & 077) == 0;
+}
+
+std::string InstanceSocketFolder()
+{
+    std::string base = RuntimeFolder();
+    std::string folder;
+    if (!base.empty() && IsPrivateFolder(base)) {
+        folder = base + "/Corvalen";
+    } else {
+        // Without a runtime folder: a folder of our own in the shared temporary
+        // folder, refused when someone else made it first.
+        folder = SystemTempFolder() + "/corvalen-" + std::to_string(::geteuid());
+    }
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+        return {};
+    return IsPrivateFolder(folder) ? folder : std::string();
+}
+
+static bool FillAddress(const std::string& path, sockaddr_un* address)
+{
+    std::memset(address, 0, sizeof(*address));
+    address->sun_family = AF_UNIX;
+    if (path.empty() || path.size() >= sizeof(address->sun_path))
+        return false;
+    std::memcpy(address->sun_path, path.data(), path.size());
+    return true;
+}
+
+static bool PeerIsSameUser(int fd)
+{
+    struct ucred credentials;
+    socklen_t length = sizeof(credentials);
+    if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0)
+        return false;
+    return credentials.uid == ::geteuid();
+}
+
+// Reads exactly `count` bytes before the deadline.
+static bool ReadAll(int fd, void* out, size_t count, std::chrono::steady_clock::time_point deadline)
+{
+    char* bytes = static_cast<char*>(out);
+    while (count > 0) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0)
+            return false;
+        pollfd waiter{fd, POLLIN, 0};
+        const int ready = ::poll(&waiter, 1, int(left.count()));
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready <= 0)
+            return false;
+        const ssize_t got = ::recv(fd, bytes, count, 0);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return false;
+        bytes += got;
+        count -= size_t(got);
+    }
+    return true;
+}
+
+static bool WriteAll(int fd, const void* data, size_t count)
+{
+    const char* bytes = static_cast<const char*>(data);
+    while (count > 0) {
+        const ssize_t sent = ::send(fd, bytes, count, MSG_NOSIGNAL);
+        if (sent < 0 && errno == EINTR)
+            continue;
+        if (sent <= 0)
+            return false;
+        bytes += sent;
+        count -= size_t(sent);
+    }
+    return true;
+}
+
+static void PutU32(char* out, uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        out[i] = char((value >> (8 * i)) & 0xFF);
+}
+
+static uint32_t GetU32(const char* in)
+{
+    uint32_t value = 0;
+    for (int i = 0; i < 4; ++i)
+        value |= uint32_t(uint8_t(in[i])) << (8 * i);
+    return value;
+}
+
+struct TInstanceServer::TImpl {
+    std::string Path;
+    THandler Handler;
+    int ListenFd = -1;
+    int WakeFds[2] = {-1, -1};
+    std::thread Worker;
+
+    void Serve();
+    void ServeOne(int fd);
+};
+
+void TInstanceServer::TImpl::Serve()
+{
+    for (;;) {
+        pollfd waiters[2] = {{ListenFd, POLLIN, 0}, {WakeFds[0], POLLIN, 0}};
+        const int ready = ::poll(waiters, 2, -1);
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready < 0 || (waiters[1].revents & (POLLIN | POLLHUP)))
+            return;
+        if (!(waiters[0].revents & POLLIN))
+            continue;
+        const int fd = ::accept4(ListenFd, nullptr, nullptr, SOCK_CLOEXEC);
+        if (fd < 0)
+            continue;
+        if (PeerIsSameUser(fd))
+            ServeOne(fd);
+        ::close(fd);
+    }
+}
+
+void TInstanceServer::TImpl::ServeOne(int fd)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ServeTimeoutMs);
+    char header[12];
+    if (!ReadAll(fd, header, sizeof(header), deadline) || std::memcmp(header, Magic, 4) != 0)
+        return;
+    const uint32_t code = GetU32(header + 4);
+    const uint32_t length = GetU32(header + 8);
+    if (length > MaxInstancePayload)
+        return;
+    std::string payload(length, '\0');
+    if (length > 0 && !ReadAll(fd, payload.data(), length, deadline))
+        return;
+    const int32_t value = Handler ? Handler(code, payload) : 0;
+    char answer[8];
+    std::memcpy(answer, Magic, 4);
+    PutU32(answer + 4, uint32_t(value));
+    WriteAll(fd, answer, sizeof(answer));
+}
+
+TInstanceServer::TInstanceServer() : m_impl(std::make_unique<TImpl>()) {}
+
+TInstanceServer::~TInstanceServer()
+{
+    Close();
+}
+
+bool TInstanceServer::Listen(const std::string& socketPath, THandler handler)
+{
+    Close();
+    sockaddr_un address;
+    if (!FillAddress(socketPath, &address))
+        return false;
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return false;
+    ::unlink(socketPath.c_str());
+    if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0 ||
+        ::chmod(socketPath.c_str(), 0600) != 0 || ::listen(fd, 8) != 0 || ::pipe2(m_impl->WakeFds, O_CLOEXEC) != 0) {
+        ::close(fd);
+        ::unlink(socketPath.c_str());
+        return false;
+    }
+    m_impl->Path = socketPath;
+    m_impl->Handler = std::move(handler);
+    m_impl->ListenFd = fd;
+    m_impl->Worker = std::thread([impl = m_impl.get()] { impl->Serve(); });
+    return true;
+}
+
+void TInstanceServer::Close()
+{
+    if (m_impl->ListenFd < 0)
+        return;
+    const char stop = 0;
+    [[maybe_unused]] const ssize_t written = ::write(m_impl->WakeFds[1], &stop, 1);
+    if (m_impl->Worker.joinable())
+        m_impl->Worker.join();
+    ::close(m_impl->ListenFd);
+    ::close(m_impl->WakeFds[0]);
+    ::close(m_impl->WakeFds[1]);
+    m_impl->ListenFd = m_impl->WakeFds[0] = m_impl->WakeFds[1] = -1;
+    ::unlink(m_impl->Path.c_str());
+    m_impl->Path.clear();
+}
+
+bool TInstanceServer::IsListening() const
+{
+    return m_impl->ListenFd >= 0;
+}
+
+const std::string& TInstanceServer::SocketPath() const
+{
+    return m_impl->Path;
+}
+
+TInstanceAnswer SendInstanceRequest(const std::string& socketPath, uint32_t code, std::string_view payload,
+                                    int timeoutMs)
+{
+    TInstanceAnswer result;
+    sockaddr_un address;
+    if (payload.size() > MaxInstancePayload || !FillAddress(socketPath, &address))
+        return result;
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return result;
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0) {
+        if (errno == ECONNREFUSED || errno == ENOENT)
+            result.Status = TInstanceReply::NoListener;
+        ::close(fd);
+        return result;
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    std::string request(Magic, 4);
+    request.resize(12);
+    PutU32(request.data() + 4, code);
+    PutU32(request.data() + 8, uint32_t(payload.size()));
+    request.append(payload);
+    char answer[8];
+    if (PeerIsSameUser(fd) && WriteAll(fd, request.data(), request.size()) &&
+        ReadAll(fd, answer, sizeof(answer), deadline) && std::memcmp(answer, Magic, 4) == 0) {
+        result.Status = TInstanceReply::Answered;
+        result.Value = int32_t(GetU32(answer + 4));
+    }
+    ::close(fd);
+    return result;
+}
+
+std::vector<std::string> ListInstanceSockets(const std::string& folder)
+{
+    std::vector<std::string> sockets;
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir)
+        return sockets;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name.rfind("instance-", 0) != 0)
+            continue;
+        const std::string path = folder + "/" + name;
+        struct stat info;
+        if (::lstat(path.c_str(), &info) == 0 && S_ISSOCK(info.st_mode) && info.st_uid == ::geteuid())
+            sockets.push_back(path);
+    }
+    ::closedir(dir);
+    std::sort(sockets.begin(), sockets.end());
+    return sockets;
+}
+
+} // namespace host

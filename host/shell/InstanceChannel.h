@@ -1,0 +1,69 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace host {
+
+/// The folder that holds the sockets of the running copies of the program: the
+/// user's runtime folder + "/Corvalen" (else /tmp/corvalen-<uid>), created with
+/// mode 0700. Empty when no folder owned by the user and closed to others exists.
+std::string InstanceSocketFolder();
+
+/// True when `path` is a real folder (no link) owned by the user, with no access
+/// for group and others.
+bool IsPrivateFolder(const std::string& path);
+
+/// How a request to another copy ended.
+enum class TInstanceReply : uint8_t {
+    Answered,   ///< the copy answered; the value is its answer
+    NoListener, ///< nobody listens on the socket any more (a copy that ended badly)
+    Failed,     ///< no answer within the time-out, a refused peer, or a broken exchange
+};
+
+struct TInstanceAnswer {
+    TInstanceReply Status = TInstanceReply::Failed;
+    int32_t Value = 0;
+};
+
+/// The listening end of one running copy: a local socket served by a thread of
+/// its own. Only processes of the same user are served; the socket is mode 0600
+/// inside an owner-only folder. The handler runs on the server's thread, one
+/// request at a time.
+class TInstanceServer {
+public:
+    using THandler = std::function<int32_t(uint32_t code, const std::string& payload)>;
+
+    TInstanceServer();
+    ~TInstanceServer();
+    TInstanceServer(const TInstanceServer&) = delete;
+    TInstanceServer& operator=(const TInstanceServer&) = delete;
+
+    /// Creates the socket (replacing a stale one of that name) and starts serving.
+    bool Listen(const std::string& socketPath, THandler handler);
+    /// Stops serving and removes the socket.
+    void Close();
+    bool IsListening() const;
+    const std::string& SocketPath() const;
+
+private:
+    struct TImpl;
+    std::unique_ptr<TImpl> m_impl;
+};
+
+/// Longest payload a request may carry.
+constexpr size_t MaxInstancePayload = 64 * 1024;
+
+/// Sends one request and waits at most `timeoutMs` for the answer. The other end
+/// must run under the same user.
+TInstanceAnswer SendInstanceRequest(const std::string& socketPath, uint32_t code, std::string_view payload,
+                                    int timeoutMs);
+
+/// Sockets in the folder, sorted by name (candidates: some may be stale).
+std::vector<std::string> ListInstanceSockets(const std::string& folder);
+
+} // namespace host

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+class TSettingsStorage;
+struct TViewOptions;
+struct TViewControls;
+
+/// The 15 interface colours of a colour scheme; 0xFFFFFFFF is "the default colour".
+struct TColorScheme {
+    static constexpr size_t Size = 15;
+    static constexpr uint32_t DefaultColor = 0xFFFFFFFF;
+    std::array<uint32_t, Size> Colors;
+    TColorScheme() { Colors.fill(DefaultColor); }
+    friend bool operator==(const TColorScheme&, const TColorScheme&) = default;
+};
+
+/// Each colour as 8 hexadecimal digits, most significant first; trailing default
+/// colours are left out.
+std::string ColorSchemeToText(const TColorScheme& scheme);
+/// All colours default, then each complete group of 8 digits (at most 15) sets one.
+TColorScheme TextToColorScheme(std::string_view text);
+
+/// The named colour schemes the program offers, in menu order.
+std::vector<std::pair<std::string, TColorScheme>> ListBuiltInColorSchemes();
+
+/// One interface colour mode: a base colour and a colour scheme.
+struct TColorMode {
+    uint32_t UIColor = 0xFFFFFF;
+    TColorScheme Scheme;
+    friend bool operator==(const TColorMode&, const TColorMode&) = default;
+};
+/// The built-in modes: 0 light, 1 dark ("Fantaisie Somnambulesque"), 2 the user's
+/// own ("Amours Polaires").
+const TColorMode& BuiltInColorMode(int mode);
+void CopyColorMode(TColorMode& to, const TColorMode& from);
+bool ColorModesEqual(const TColorMode& a, const TColorMode& b);
+
+/// The three live modes, the current one and whether it follows the desktop.
+struct TColorModeState {
+    std::array<TColorMode, 3> Modes;
+    uint8_t Current = 0;
+    bool FollowSystem = true;
+    friend bool operator==(const TColorModeState&, const TColorModeState&) = default;
+};
+TColorModeState& ColorModes();
+/// Live modes back to the built-in ones (start-up, tests).
+void ResetColorModes();
+const TColorMode& CurrentColorMode();
+/// Keeps a copy of the live modes for a dialog that may be cancelled / puts it back.
+void BackupColorModes();
+void RestoreColorModes();
+
+/// Makes a mode current and hands its scheme to the colour palette.
+void SelectColorMode(int mode);
+/// SelectColorMode with the current mode, then everything that draws with the
+/// interface colours is refreshed.
+void ApplyColorMode();
+
+/// True when the desktop asks for dark applications.
+bool SystemUsesDarkApps();
+/// Replaces the desktop probe (the window layer knows the palette; tests).
+void SetSystemDarkModeProbe(std::function<bool()> probe);
+
+/// Reads section "ColorScheme" (the store's key is opened here). `legacyColor`:
+/// the command bars' stored custom colour, for settings of 1.3.6.999 or older.
+void LoadColorModes(TSettingsStorage& store, uint32_t legacyColor);
+/// Writes the modes that differ from the built-in ones into the open section.
+void SaveColorModes(TSettingsStorage& store);
+
+/// The command-bar position: 0 top, 1 left, 2 right (always top for the classic style).
+int GetToolbarPosition(const TViewOptions& view);
+/// The control board has 11 pages, 0 to 10.
+constexpr int ControlBoardPageCount = 11;
+/// Makes the control-board page sets consistent after loading.
+void ValidateControlBoardPages(TViewOptions& view);
+bool IsControlBoardPageActive(const TViewOptions& view, int page);

@@ -1,0 +1,108 @@
+#include "platform/settings/DateTimeFormats.h"
+
+#include "host/base/Utf.h"
+#include "host/locale/DateTimeFormat.h"
+#include "host/locale/Language.h"
+
+static const host::TBuiltInDateTimeFormats& FormatsOf(uint16_t lang)
+{
+    return host::BuiltInDateTimeFormats(host::DateTimeFormatGroupOf(lang));
+}
+
+TLangDateTimeFormatInfo::TLangDateTimeFormatInfo(uint16_t lang, const std::vector<std::u16string>& overrides,
+                                                 int dateTimeSlot, int timeSlot, int dateSlot)
+    : m_lang(lang), m_overrides(overrides)
+{
+    const host::TBuiltInDateTimeFormats& formats = FormatsOf(lang);
+    m_overrides.resize(size_t(formats.SlotCount));
+    m_dateSlot = dateSlot >= 0 && dateSlot < formats.DateSlots ? dateSlot : formats.DefaultDateSlot;
+    m_timeSlot = timeSlot >= formats.DateSlots && timeSlot < formats.SlotCount ? timeSlot : formats.DefaultTimeSlot;
+    m_dateTimeSlot = dateTimeSlot >= 0 && dateTimeSlot < formats.SlotCount ? dateTimeSlot : m_dateSlot;
+    if (!IsLocaleLanguage()) {
+        if (m_dateSlot < 2)
+            m_dateSlot = 2;
+        if (m_dateTimeSlot < 2)
+            m_dateTimeSlot = 2;
+    }
+}
+
+int TLangDateTimeFormatInfo::SlotCount() const
+{
+    return FormatsOf(m_lang).SlotCount;
+}
+
+int TLangDateTimeFormatInfo::DateSlots() const
+{
+    return FormatsOf(m_lang).DateSlots;
+}
+
+bool TLangDateTimeFormatInfo::IsLocaleLanguage() const
+{
+    return m_lang == host::UserDefaultLanguageId();
+}
+
+std::vector<std::pair<std::u16string, int>> TLangDateTimeFormatInfo::BuildFormatList(int kinds, bool dropDuplicates,
+                                                                                     const host::TLocalTime& now) const
+{
+    const host::TBuiltInDateTimeFormats& formats = FormatsOf(m_lang);
+    std::vector<std::pair<std::u16string, int>> list;
+    std::vector<std::string> shown;
+    const int first = IsLocaleLanguage() ? 0 : 2;
+    for (int slot = first; slot < formats.SlotCount; ++slot) {
+        const bool isDate = slot < formats.DateSlots;
+        if ((isDate && !(kinds & 1)) || (!isDate && !(kinds & 2)))
+            continue;
+        std::u16string format = m_overrides[size_t(slot)];
+        if (format.empty())
+            format = host::Utf8ToUtf16(formats.Formats[slot]);
+        if (dropDuplicates) {
+            std::string text = host::FormatDatePicture(host::Utf16ToUtf8(format), now, m_lang);
+            bool seen = false;
+            for (const std::string& earlier : shown)
+                seen = seen || earlier == text;
+            if (seen)
+                continue;
+            shown.push_back(std::move(text));
+        }
+        list.emplace_back(std::move(format), slot);
+    }
+    return list;
+}
+
+bool TLangDateTimeFormatInfo::IsCustomized() const
+{
+    for (const std::u16string& format : m_overrides)
+        if (!format.empty())
+            return true;
+    const host::TBuiltInDateTimeFormats& formats = FormatsOf(m_lang);
+    int defaultDate = formats.DefaultDateSlot;
+    if (!IsLocaleLanguage() && defaultDate < 2)
+        defaultDate = 2;
+    if (m_dateSlot != defaultDate)
+        return true;
+    return m_timeSlot != formats.DefaultTimeSlot;
+}
+
+TLangDateTimeFormatInfo& TDateTimeFormatInfo::GetLangInfo(uint16_t lang)
+{
+    for (const auto& entry : m_entries)
+        if (entry->Lang() == lang)
+            return *entry;
+    m_entries.push_back(std::make_unique<TLangDateTimeFormatInfo>(lang, std::vector<std::u16string>(), -1, -1, -1));
+    return *m_entries.back();
+}
+
+void TDateTimeFormatInfo::Add(std::unique_ptr<TLangDateTimeFormatInfo> entry)
+{
+    m_entries.push_back(std::move(entry));
+}
+
+void TDateTimeFormatInfo::Assign(const TDateTimeFormatInfo& other)
+{
+    if (this == &other)
+        return;
+    Flags = other.Flags;
+    m_entries.clear();
+    for (const auto& entry : other.m_entries)
+        m_entries.push_back(std::make_unique<TLangDateTimeFormatInfo>(*entry));
+}

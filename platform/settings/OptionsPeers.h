@@ -1,0 +1,77 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+class TOptionsHolder;
+class TSettingsStorage;
+struct TColorMode;
+
+/// Places in the settings file where another subsystem reads or writes keys of
+/// its own, in file order.
+enum class TSettingsPlace : uint8_t {
+    GeneralHotKeys,       ///< "General": the hot-key data and favourite symbols (application shell)
+    GeneralFormatPalette, ///< "General": the format palette (search and clip library)
+    GeneralCommandBars,   ///< "General": "Toolbars", "ToolbarsClassic" (application shell)
+    AfterPrint,           ///< the language manager's own sections (language tools)
+    AfterAutocorrect,     ///< the autocorrection manager's own sections (language tools)
+    AfterDateTime,        ///< hyphenation (language tools), then the sound settings (application shell)
+};
+
+/// A subsystem above the options that keeps state in the options or in the
+/// settings file: the application shell (main window, document dispatcher,
+/// command bars, hot keys, sounds), the language tools and the search and clip
+/// library install one each at start-up. Every peer hears every call and acts on
+/// what belongs to it; tests install fakes that record the calls.
+class TOptionsPeer {
+public:
+    virtual ~TOptionsPeer();
+
+    /// Every option was read: take over the values that the peer's objects use
+    /// (main window placement, dropped files, find and replace state, documents to
+    /// reopen, favourite fonts and symbols, word delimiters ...).
+    virtual void OptionsLoaded(TOptionsHolder& holder) = 0;
+    /// The options are about to be written: put the live state into the records
+    /// (placement, open documents, find histories, the symbol window ...).
+    virtual void CollectOptions(TOptionsHolder& holder) = 0;
+    /// A dialog changed the options: refresh what shows them.
+    virtual void OptionsApplied(TOptionsHolder& holder) = 0;
+    /// Reads the peer's own keys at a place while the options load (the store's
+    /// current key is that of the place).
+    virtual void ReadSettings(TSettingsStorage& store, TSettingsPlace place) = 0;
+    /// Writes the peer's own keys at a place of the new settings file.
+    virtual void WriteSettings(TSettingsStorage& store, TSettingsPlace place) = 0;
+    /// Runs a command (the mouse tools 700 + n).
+    virtual void ExecuteCommand(int command) = 0;
+    /// A colour mode became current: its scheme feeds the interface palette.
+    virtual void ColorModeSelected(const TColorMode& mode) = 0;
+    /// The colour mode was applied: everything painted with it is refreshed.
+    virtual void ColorModeApplied() = 0;
+    /// The history lengths were applied: the recent-file menu (when it changed)
+    /// and the clipboard collector's history (trimmed to `length`, or cleared when
+    /// `length` is 0) follow.
+    virtual void HistoriesTrimmed(bool recentFilesChanged, int clipboardHistoryLength) = 0;
+    /// The command bars' stored custom colour, for settings of 1.3.6.999 or older.
+    virtual std::optional<uint32_t> LegacyInterfaceColor() = 0;
+};
+
+/// Adds a peer (not owned); removing one that is not installed does nothing.
+void InstallOptionsPeer(TOptionsPeer* peer);
+void RemoveOptionsPeer(TOptionsPeer* peer);
+
+/// Calls `call` on every installed peer, in installation order.
+template <typename TCall>
+void ForEachOptionsPeer(TCall&& call);
+
+namespace options_detail {
+TOptionsPeer* const* Peers(size_t* count);
+}
+
+template <typename TCall>
+void ForEachOptionsPeer(TCall&& call)
+{
+    size_t count = 0;
+    TOptionsPeer* const* peers = options_detail::Peers(&count);
+    for (size_t i = 0; i < count; ++i)
+        call(*peers[i]);
+}

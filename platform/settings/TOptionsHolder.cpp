@@ -1,0 +1,191 @@
+#include "platform/settings/TOptionsHolder.h"
+
+#include "platform/settings/ColorModes.h"
+#include "platform/settings/OptionsPeers.h"
+#include "platform/settings/TIniFile.h"
+#include "platform/settings/TRegistry.h"
+#include "platform/system/AppFolders.h"
+#include "platform/system/CommandLine.h"
+#include "platform/system/MessageBoxes.h"
+#include "platform/system/ProgramState.h"
+
+#include "host/base/Utf.h"
+
+#include <algorithm>
+
+TOptionsPeer::~TOptionsPeer() = default;
+
+static std::vector<TOptionsPeer*>& PeerList()
+{
+    static std::vector<TOptionsPeer*> peers;
+    return peers;
+}
+
+void InstallOptionsPeer(TOptionsPeer* peer)
+{
+    if (peer && std::find(PeerList().begin(), PeerList().end(), peer) == PeerList().end())
+        PeerList().push_back(peer);
+}
+
+void RemoveOptionsPeer(TOptionsPeer* peer)
+{
+    PeerList().erase(std::remove(PeerList().begin(), PeerList().end(), peer), PeerList().end());
+}
+
+TOptionsPeer* const* options_detail::Peers(size_t* count)
+{
+    *count = PeerList().size();
+    return PeerList().data();
+}
+
+TOptionsHolder::TOptionsHolder()
+{
+    DomainEndings = {u"au", u"com", u"de", u"edu", u"fr", u"gov", u"net", u"nz", u"org", u"tv", u"uk"};
+    ViewControls[0] = TViewControls{0, 0, 3, 1, 0};
+    ViewControls[1] = TViewControls{0, 0, 2, 1, 3};
+}
+
+TOptionsHolder::~TOptionsHolder() = default;
+
+std::u16string TOptionsHolder::SettingsFileName() const
+{
+    // A bare name given with the switch lies in the settings folder, like the default one.
+    size_t position = FindSwitchArgument(SwitchShortName(TSwitch::SettingsFileName));
+    if (position == 0)
+        position = FindSwitchArgument(SwitchLongName(TSwitch::SettingsFileName));
+    const std::vector<std::u16string>& arguments = CommandLineArguments();
+    if (position != 0 && position < arguments.size())
+        return ResolveSettingsFileName(arguments[position]);
+    return ResolveSettingsFileName(u"Corvalen.ini");
+}
+
+void TOptionsHolder::ChooseStorage()
+{
+    if (HasCommandLineSwitch(TSwitch::DontLoadSettings)) {
+        m_storage = std::make_unique<TSettingsStorage>();
+        return;
+    }
+    const std::u16string fileName = SettingsFileName();
+    if (FileExists(fileName)) {
+        auto ini = std::make_unique<TIniFile>(fileName, true, TIniFile::TMode::Read);
+        if (ini->KeyExists("\\Software\\Corvalen Word Processor\\Internal"))
+            ini->SetRootPath("\\Software\\Corvalen Word Processor\\");
+        m_storage = std::move(ini);
+        return;
+    }
+    if (HasCommandLineSwitch(TSwitch::SettingsFileName))
+        ShowError(FormatMessageText("Impossible d'ouvrir le fichier \"%s\".", host::Utf16ToUtf8(fileName)));
+    if (!IsPortableMode()) {
+        auto registry = std::make_unique<TRegistryEx>();
+        if (registry->KeyExists("Edit")) {
+            m_storage = std::move(registry);
+            return;
+        }
+    }
+    m_storage = std::make_unique<TSettingsStorage>();
+}
+
+TSettingsStorage& TOptionsHolder::GetStorage()
+{
+    if (!m_storage)
+        ChooseStorage();
+    return *m_storage;
+}
+
+void TOptionsHolder::SetStorage(std::unique_ptr<TSettingsStorage> storage)
+{
+    m_storage = std::move(storage);
+}
+
+host::TStatus TOptionsHolder::SaveOptions()
+{
+    if (HasCommandLineSwitch(TSwitch::DontSaveSettings))
+        return host::TStatus::Ok();
+    const std::u16string fileName = SettingsFileName();
+    host::TStatus status = WriteOptionsFile(LiveOptions(), fileName);
+    if (!status)
+        ShowError(FormatMessageText("Impossible de créer le fichier \"%s\".", host::Utf16ToUtf8(fileName)));
+    return status;
+}
+
+void TOptionsHolder::ApplyOptions()
+{
+    ApplyColorMode();
+    ApplyHistoryLengths();
+    ForEachOptionsPeer([this](TOptionsPeer& peer) { peer.OptionsApplied(*this); });
+}
+
+void TOptionsHolder::ApplyHistoryLengths()
+{
+    DocPaths.Trim(-1);
+    PicPaths.Trim(-1);
+    const bool recentChanged = RecentDocs.Trim(-1);
+    InsertDocs.Trim(-1);
+    InsertPics.Trim(-1);
+    if (recentChanged)
+        SetProgramState(ProgramState::RecentFilesChanged, true);
+    const int clipboardLength = (EditOptions().Flags & EditFlags::ClipboardHistory) ? GeneralOptions().Histories : 0;
+    FindReplace.FindHistory.resize(std::min(FindReplace.FindHistory.size(), size_t(GeneralOptions().Histories)));
+    FindReplace.ReplaceHistory.resize(std::min(FindReplace.ReplaceHistory.size(), size_t(GeneralOptions().Histories)));
+    ForEachOptionsPeer([&](TOptionsPeer& peer) { peer.HistoriesTrimmed(recentChanged, clipboardLength); });
+}
+
+void TOptionsHolder::ApplyViewControls(const TViewControls& controls)
+{
+    const uint8_t oldMouseMode = m_liveView.MouseMode;
+    m_liveView.HorizontalRuler = controls.HorizontalRuler;
+    m_liveView.VerticalRuler = controls.VerticalRuler;
+    m_liveView.ScrollBars = controls.ScrollBars;
+    m_liveView.StatusBar = controls.StatusBar;
+    if (controls.MouseMode != oldMouseMode)
+        ForEachOptionsPeer([&](TOptionsPeer& peer) { peer.ExecuteCommand(700 + controls.MouseMode); });
+}
+
+const TViewControls& TOptionsHolder::GetViewControlsFor(bool printPreview) const
+{
+    return ViewControls[printPreview ? 1 : 0];
+}
+
+void TOptionsHolder::SyncPageViewFlag(bool activeDocumentInPages, bool pageViewChoice)
+{
+    if (!activeDocumentInPages)
+        return;
+    if (pageViewChoice)
+        ViewOptions().Flags |= ViewFlags::WideScreenLayout;
+    else
+        ViewOptions().Flags &= ~ViewFlags::WideScreenLayout;
+}
+
+std::string TOptionsHolder::ScreenSizeSuffix() const
+{
+    return "_" + std::to_string(Screen.Width) + "x" + std::to_string(Screen.Height);
+}
+
+std::u16string TOptionsHolder::DefaultTocInstruction()
+{
+    return u"TOC \\h \\o \"1-3\" \\u \\r2 \\e \"Table des matières\"";
+}
+
+static std::unique_ptr<TOptionsHolder>& HolderSlot()
+{
+    static std::unique_ptr<TOptionsHolder> holder;
+    return holder;
+}
+
+void CreateOptionsHolder()
+{
+    ResetColorModes();
+    HolderSlot() = std::make_unique<TOptionsHolder>();
+}
+
+void FreeOptionsHolder()
+{
+    HolderSlot().reset();
+}
+
+TOptionsHolder& GetOptionsHolder()
+{
+    if (!HolderSlot())
+        CreateOptionsHolder();
+    return *HolderSlot();
+}

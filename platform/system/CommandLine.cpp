@@ -1,0 +1,153 @@
+#include "platform/system/CommandLine.h"
+
+#include "platform/system/AppFolders.h"
+
+#include "host/base/Utf.h"
+
+#include <filesystem>
+#include <system_error>
+
+struct TSwitchNames {
+    const char* Short;
+    const char* Long;
+};
+
+static const TSwitchNames Switches[SwitchCount] = {
+    {"p", "Print"},          {"pt", "PrintTo"},           {"npd", "NoPrintDialog"},
+    {"n", "DontCreateNewDoc"}, {"r", "Restored"},         {"m", "Maximized"},
+    {"dls", "DontLoadSettings"}, {"dss", "DontSaveSettings"}, {"fs", "FullScreen"},
+    {"sfn", "SettingsFileName"}, {"sd", "ShutDown"},      {"ui", "Uninstall"},
+};
+
+const char* SwitchShortName(TSwitch which)
+{
+    return Switches[size_t(which)].Short;
+}
+
+const char* SwitchLongName(TSwitch which)
+{
+    return Switches[size_t(which)].Long;
+}
+
+static std::vector<std::u16string>& Arguments()
+{
+    static std::vector<std::u16string> arguments;
+    return arguments;
+}
+
+void SetCommandLineArguments(std::vector<std::u16string> arguments)
+{
+    Arguments() = std::move(arguments);
+}
+
+const std::vector<std::u16string>& CommandLineArguments()
+{
+    return Arguments();
+}
+
+static bool EqualsIgnoringAsciiCase(std::u16string_view text, std::string_view name)
+{
+    if (text.size() != name.size())
+        return false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        char16_t a = text[i];
+        char b = name[i];
+        if (a >= u'A' && a <= u'Z')
+            a = char16_t(a - u'A' + u'a');
+        if (b >= 'A' && b <= 'Z')
+            b = char(b - 'A' + 'a');
+        if (a != char16_t(uint8_t(b)))
+            return false;
+    }
+    return true;
+}
+
+static bool NamesSwitch(std::u16string_view argument, std::string_view name)
+{
+    return argument.size() > 1 && argument.front() == u'-' && EqualsIgnoringAsciiCase(argument.substr(1), name);
+}
+
+uint8_t SwitchIndexOf(std::u16string_view argument)
+{
+    for (uint8_t n = 0; n < SwitchCount; ++n)
+        if (NamesSwitch(argument, Switches[n].Short) || NamesSwitch(argument, Switches[n].Long))
+            return n;
+    return NoSwitch;
+}
+
+size_t FindSwitchArgument(std::string_view name)
+{
+    const std::vector<std::u16string>& arguments = Arguments();
+    for (size_t i = 0; i < arguments.size(); ++i)
+        if (NamesSwitch(arguments[i], name))
+            return i + 1;
+    return 0;
+}
+
+bool HasCommandLineSwitch(TSwitch which)
+{
+    return FindSwitchArgument(SwitchShortName(which)) != 0 || FindSwitchArgument(SwitchLongName(which)) != 0;
+}
+
+std::u16string NormalizeLongPath(std::u16string_view argument)
+{
+    std::error_code error;
+    std::filesystem::path path(ToNativePath(argument));
+    if (path.is_relative()) {
+        const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+        if (!error)
+            path = absolute;
+    }
+    return FromNativePath(path.lexically_normal().string());
+}
+
+std::u16string GetSwitchValue(TSwitch which, std::string_view defaultValue)
+{
+    size_t position = FindSwitchArgument(SwitchShortName(which));
+    if (position == 0)
+        position = FindSwitchArgument(SwitchLongName(which));
+    // Positions count from 1, so the argument after the switch has index `position`.
+    if (position == 0 || position >= Arguments().size())
+        return host::Utf8ToUtf16(defaultValue);
+    return NormalizeLongPath(Arguments()[position]);
+}
+
+static bool IsDocumentArgument(std::u16string_view argument)
+{
+    return !argument.empty() && argument.front() != u'-';
+}
+
+TStartupCommandLine ParseStartupArguments()
+{
+    TStartupCommandLine result;
+    const std::vector<std::u16string>& arguments = Arguments();
+    result.PrintTo = HasCommandLineSwitch(TSwitch::PrintTo);
+    size_t i = 0;
+    if (result.PrintTo) {
+        // "-pt file printer...": the file is the second argument, the rest is the printer's.
+        for (const std::u16string& argument : arguments)
+            if (SwitchIndexOf(argument) != NoSwitch)
+                result.SwitchText += u" " + argument;
+        if (arguments.size() > 1)
+            result.Files.push_back(NormalizeLongPath(arguments[1]));
+        for (i = 2; i < arguments.size(); ++i)
+            result.PrinterArguments.push_back(arguments[i]);
+    } else {
+        for (i = 0; i < arguments.size(); ++i) {
+            const std::u16string& argument = arguments[i];
+            if (IsDocumentArgument(argument)) {
+                result.Files.push_back(NormalizeLongPath(argument));
+                continue;
+            }
+            result.SwitchText += u" " + argument;
+            const uint8_t n = SwitchIndexOf(argument);
+            if (n != NoSwitch && n > uint8_t(TSwitch::FullScreen) && i + 1 < arguments.size()) {
+                ++i;
+                result.SwitchText += u" \"" + arguments[i] + u"\"";
+            }
+        }
+    }
+    if (!result.Files.empty())
+        result.OpenMode = (result.PrintTo || HasCommandLineSwitch(TSwitch::Print)) ? 2 : 1;
+    return result;
+}

@@ -1,0 +1,185 @@
+#include "platform/system/FileUtils.h"
+
+#include "platform/system/AppFolders.h"
+
+#include "host/base/Utf.h"
+#include "host/locale/DateTimeFormat.h"
+#include "host/locale/Language.h"
+#include "host/shell/FileInfo.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <fstream>
+#include <iterator>
+#include <sys/stat.h>
+#include <unistd.h>
+
+std::optional<std::string> ReadWholeFile(std::u16string_view fileName)
+{
+    std::ifstream in(ToNativePath(fileName), std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad())
+        return std::nullopt;
+    return bytes;
+}
+
+static host::TError SystemError(const std::string& what, const std::string& path)
+{
+    return host::TError{what + " \"" + path + "\": " + std::strerror(errno)};
+}
+
+host::TStatus WriteFileAtomically(std::u16string_view fileName, std::string_view bytes)
+{
+    const std::string target = ToNativePath(fileName);
+    const size_t slash = target.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string(".") : target.substr(0, slash);
+    std::string temporary = target + ".XXXXXX";
+    const int fd = ::mkstemp(temporary.data());
+    if (fd < 0)
+        return SystemError("cannot create a temporary file in", folder);
+    // Keep the mode of the file replaced; a new file gets the usual mode.
+    struct stat old;
+    mode_t mode = 0666;
+    if (::stat(target.c_str(), &old) == 0)
+        mode = old.st_mode & 07777;
+    else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode &= ~mask;
+    }
+    ::fchmod(fd, mode);
+    size_t written = 0;
+    while (written < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            host::TError error = SystemError("cannot write", temporary);
+            ::close(fd);
+            ::unlink(temporary.c_str());
+            return error;
+        }
+        written += size_t(n);
+    }
+    if (::fsync(fd) != 0 || ::close(fd) != 0) {
+        host::TError error = SystemError("cannot flush", temporary);
+        ::unlink(temporary.c_str());
+        return error;
+    }
+    if (::rename(temporary.c_str(), target.c_str()) != 0) {
+        host::TError error = SystemError("cannot replace", target);
+        ::unlink(temporary.c_str());
+        return error;
+    }
+    return host::TStatus::Ok();
+}
+
+host::TStatus SaveStringToFile(std::u16string_view fileName, std::string_view text)
+{
+    return WriteFileAtomically(fileName, text);
+}
+
+uint64_t GetFileSizeByName(std::u16string_view fileName)
+{
+    host::TFileInfo info;
+    return host::QueryFileInfo(ToNativePath(fileName), &info) ? info.Size : 0;
+}
+
+// File times are shown with the two-second steps of the DOS time that the
+// document formats store.
+static host::TLocalTime TwoSecondSteps(host::TLocalTime time)
+{
+    time.Second -= time.Second % 2;
+    time.Millisecond = 0;
+    return time;
+}
+
+std::optional<host::TLocalTime> GetFileCreationTime(std::u16string_view fileName)
+{
+    host::TFileInfo info;
+    if (!host::QueryFileInfo(ToNativePath(fileName), &info))
+        return std::nullopt;
+    return TwoSecondSteps(host::LocalTimeFromUnix(info.CreatedUnix));
+}
+
+std::optional<host::TLocalTime> GetFileModifiedTime(std::u16string_view fileName)
+{
+    host::TFileInfo info;
+    if (!host::QueryFileInfo(ToNativePath(fileName), &info))
+        return std::nullopt;
+    return TwoSecondSteps(host::LocalTimeFromUnix(info.ModifiedUnix));
+}
+
+bool FilesEqual(std::u16string_view first, std::u16string_view second)
+{
+    std::ifstream a(ToNativePath(first), std::ios::binary);
+    std::ifstream b(ToNativePath(second), std::ios::binary);
+    if (!a || !b || GetFileSizeByName(first) != GetFileSizeByName(second))
+        return false;
+    char bufferA[65536];
+    char bufferB[65536];
+    for (;;) {
+        a.read(bufferA, sizeof(bufferA));
+        b.read(bufferB, sizeof(bufferB));
+        const std::streamsize got = a.gcount();
+        if (got != b.gcount() || std::memcmp(bufferA, bufferB, size_t(got)) != 0)
+            return false;
+        if (got < std::streamsize(sizeof(bufferA)))
+            return a.eof() && b.eof();
+    }
+}
+
+static std::u16string GroupedDigits(uint64_t value)
+{
+    const std::string digits = std::to_string(value);
+    std::u16string out;
+    for (size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0)
+            out.push_back(u' ');
+        out.push_back(char16_t(digits[i]));
+    }
+    return out;
+}
+
+std::u16string FormatByteSize(uint64_t bytes)
+{
+    constexpr uint64_t Mebi = 1024 * 1024;
+    if (bytes < 65535)
+        return GroupedDigits(bytes) + u" octets";
+    if (bytes >= 16777215) {
+        // Two decimals, rounded half up, in 64-bit arithmetic.
+        const uint64_t hundredths = (bytes * 100 + Mebi / 2) / Mebi;
+        std::u16string text = host::Utf8ToUtf16(std::to_string(hundredths / 100));
+        text.push_back(host::DecimalSeparator());
+        const uint64_t fraction = hundredths % 100;
+        text.push_back(char16_t(u'0' + fraction / 10));
+        text.push_back(char16_t(u'0' + fraction % 10));
+        return text + u" Mo";
+    }
+    if (bytes % Mebi == 0)
+        return host::Utf8ToUtf16(std::to_string(bytes / Mebi)) + u" Mo";
+    return host::Utf8ToUtf16(std::to_string((bytes + 512) / 1024)) + u" Ko";
+}
+
+std::u16string FileSizeText(std::u16string_view fileName)
+{
+    return FormatByteSize(GetFileSizeByName(fileName));
+}
+
+std::u16string RemoveInvalidFileNameChars(std::u16string_view text)
+{
+    static const std::u16string_view Invalid = u"\"*/:<>?\\|";
+    std::u16string out;
+    for (char16_t c : text)
+        if (Invalid.find(c) == std::u16string_view::npos)
+            out.push_back(c);
+    return out;
+}
+
+bool RewindFile(int fileDescriptor)
+{
+    return ::lseek(fileDescriptor, 0, SEEK_SET) == 0;
+}

@@ -1,0 +1,7 @@
+#include "platform/system/ProgramState.h"
+
+uint32_t& ProgramStateFlags()
+{
+    static uint32_t flags = 0;
+    return flags;
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct TStartupCommandLine;
+
+/// The requests one copy of the program sends another.
+enum class TInstanceRequest : uint32_t {
+    Restore = 0,             ///< restore the main window and bring it to the front
+    CanOpen = 1,             ///< non-zero when a document can be opened now
+    OpenFile = 2,            ///< open the named file; non-zero when it was opened
+    OpenAndPrint = 3,        ///< open and print the named file; non-zero when it was opened
+    IsMinimised = 4,         ///< 1 when the main window is minimised
+    Minimise = 5,            ///< minimise the main window again
+    RunsWithoutSettings = 6, ///< non-zero when running with "DontLoadSettings" and "DontSaveSettings"
+};
+
+/// Answers the requests of other copies. The application shell installs it when
+/// its main window exists. It is called on the channel's own thread, one request
+/// at a time; the implementation hands the work to the user-interface thread
+/// and answers 0 to everything while it shuts down or reports a fatal error.
+class TInstanceRequestHandler {
+public:
+    virtual ~TInstanceRequestHandler();
+    virtual int32_t AnswerInstanceRequest(TInstanceRequest request, const std::u16string& fileName) = 0;
+};
+
+/// Makes this copy findable by others (the marker of a running copy): listens on
+/// a socket of its own in the owner-only instance folder. False when no private
+/// folder or socket could be had.
+bool StartInstanceChannel(TInstanceRequestHandler* handler);
+/// Stops answering and removes this copy's socket.
+void StopInstanceChannel();
+
+/// Another running copy, as found by `FindRunningInstance`.
+struct TRunningInstance {
+    std::string SocketPath;
+};
+
+/// The first other copy that answers: mode 0 any; modes 1 and 2 one that can
+/// open a document now (request 1); mode 3 one that runs without loading and
+/// saving its settings (request 6).
+std::optional<TRunningInstance> FindRunningInstance(int mode);
+/// The number of copies that answer, this one included once its channel runs.
+int CountRunningInstances();
+/// True when a copy other than this one answers.
+bool IsAnotherInstanceRunning();
+/// Sends one request; nullopt when the copy did not answer.
+std::optional<int32_t> SendInstanceRequest(const TRunningInstance& instance, TInstanceRequest request,
+                                           const std::u16string& fileName = {});
+
+/// The result of handing the command line's files to a running copy.
+struct THandOverResult {
+    /// A running copy took part; this copy may end when no file is left.
+    bool HandedOver = false;
+    /// Files this copy must open (or print) itself: all of them when nothing was
+    /// handed over, else those the other copy did not take.
+    std::vector<std::u16string> FilesLeft;
+};
+/// Offers the files to open or print to a running copy (never a document
+/// project, which this copy opens itself).
+THandOverResult HandOverToRunningInstance(const TStartupCommandLine& commandLine);
+
+/// Time a copy has to answer a question, and to open a file.
+constexpr int InstanceQueryTimeoutMs = 3000;
+constexpr int InstanceOpenTimeoutMs = 60000;
