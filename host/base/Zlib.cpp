@@ -30,7 +30,8 @@ TResult<std::string> InflateZlib(std::string_view compressed, size_t budget)
     const bool complete = status == Z_STREAM_END && stream.avail_in == 0;
     inflateEnd(&stream);
     if (!complete)
-        return TError{status == Z_STREAM_END ? "bytes follow the compressed stream" : "compressed stream is damaged or cut short"};
+        return TError{status == Z_STREAM_END ? "bytes follow the compressed stream"
+                                             : "compressed stream is damaged or cut short"};
     return out;
 }
 

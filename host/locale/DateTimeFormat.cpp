@@ -64,18 +64,23 @@ int DayOfWeekOf(int year, int month, int day)
 }
 
 // The three built-in lists: every other language, US English, French.
+// clang-format off
 static const char* const OtherFormats[] = {
     "ddddd", "dddddd", "dd MMMM yyyy", "dd/MM/yy", "yyyy-MM-dd", "dd-MMM-yy", "dd.MM.yyyy", "dd MMM. yy",
     "MMMM yy", "MMM-yy", "dd/MM/yyyy HH:mm", "dd/MM/yyyy HH:mm:ss", "dd/MM/yyyy HH:mm tt",
     "dd/MM/yyyy HH:mm:ss tt", "dddd, dd MMMM yyyy, HH:mm", "dddd, dd MMMM yyyy, hh:mm tt",
     "dddd, dd MMMM yyyy, HH:mm:ss", "dddd, dd MMMM yyyy, hh:mm:ss tt", "HH:mm", "HH:mm:ss", "h:mm tt",
     "h:mm:ss tt"};
+// clang-format on
+// clang-format off
 static const char* const UsFormats[] = {
     "ddddd", "dddddd", "MMMM dd, yyyy", "dd MMMM yyyy", "M/dd/yy", "yyyy-MM-dd", "dd-MMM-yy", "M.dd.yyyy",
     "MMM. dd, yy", "MMMM yy", "M/dd/yyyy HH:mm", "M/dd/yyyy HH:mm:ss", "M/dd/yyyy HH:mm tt",
     "M/dd/yyyy HH:mm:ss tt", "dddd, MMMM dd, yyyy, HH:mm", "dddd, MMMM dd, yyyy, hh:mm tt",
     "dddd, MMMM dd, yyyy, HH:mm:ss", "dddd, MMMM dd, yyyy, hh:mm:ss tt", "HH:mm", "HH:mm:ss", "h:mm tt",
     "h:mm:ss tt"};
+// clang-format on
+// clang-format off
 static const char* const FrenchFormats[] = {
     "ddddd", "dddddd", "dd/MM/yy", "'le' dd/MM/yy", "dd/MM/yyyy", "'le' dd/MM/yyyy", "dd.MM.yyyy", "dd.MM.yy",
     "yy-MM-dd", "dddd d MMMM yyyy", "'le' d MMMM yyyy", "dddd, 'le' d MMMM yyyy", "'le' dddd d MMMM yyyy",
@@ -83,6 +88,7 @@ static const char* const FrenchFormats[] = {
     "dddd, d MMMM yyyy HH:mm", "dddd, hh:mm", "d MMMM yyyy, hh:mm", "dd-MMM-yy, hh:mm", "dddd, dd-MMM-yy hh:mm",
     "dd-MMM-yy, HH:mm", "dd-MMM-yy, HH:mm:ss", "dddd d MMMM yyyy, hh:mm", "dddd d MMMM yyyy, hh:mm:ss", "HH:mm",
     "HH:mm:ss", "hh 'h' mm"};
+// clang-format on
 
 static const TBuiltInDateTimeFormats FormatGroups[] = {
     {22, 18, 0, 18, OtherFormats},
@@ -200,9 +206,9 @@ public:
         if (!m_symbols)
             return std::to_string(month);
         int32_t count = 0;
-        const icu::UnicodeString* names =
-            m_symbols->getMonths(count, icu::DateFormatSymbols::FORMAT,
-                                 abbreviated ? icu::DateFormatSymbols::ABBREVIATED : icu::DateFormatSymbols::WIDE);
+        const icu::UnicodeString* names = m_symbols->getMonths(
+            count, icu::DateFormatSymbols::FORMAT,
+            abbreviated ? icu::DateFormatSymbols::ABBREVIATED : icu::DateFormatSymbols::WIDE);
         return Pick(names, count, month - 1);
     }
     std::string Weekday(int dayOfWeek, bool abbreviated) const
@@ -210,9 +216,9 @@ public:
         if (!m_symbols)
             return std::to_string(dayOfWeek);
         int32_t count = 0;
-        const icu::UnicodeString* names =
-            m_symbols->getWeekdays(count, icu::DateFormatSymbols::FORMAT,
-                                   abbreviated ? icu::DateFormatSymbols::ABBREVIATED : icu::DateFormatSymbols::WIDE);
+        const icu::UnicodeString* names = m_symbols->getWeekdays(
+            count, icu::DateFormatSymbols::FORMAT,
+            abbreviated ? icu::DateFormatSymbols::ABBREVIATED : icu::DateFormatSymbols::WIDE);
         return Pick(names, count, dayOfWeek + 1); // ICU counts Sunday as 1
     }
     std::string AmPm(bool afternoon) const

@@ -16,6 +16,7 @@ namespace host {
 // formats know no tag for the identifier). Languages whose script has no 8-bit
 // Windows code page carry 0. Rows are in identifier order within each primary
 // language, so that a primary language's first row is its default.
+// clang-format off
 static const TLanguageInfo Languages[] = {
     {0x0401, "ar-SA", 1256, "ar-SA"}, {0x0801, "ar-IQ", 1256, "ar-IQ"}, {0x0C01, "ar-EG", 1256, "ar-EG"},
     {0x1001, "ar-LY", 1256, "ar-LY"}, {0x1401, "ar-DZ", 1256, "ar-DZ"}, {0x1801, "ar-MA", 1256, "ar-MA"},
@@ -145,6 +146,7 @@ static const TLanguageInfo Languages[] = {
     {0x0485, "sah-RU", 1251, nullptr},
     {0x0491, "gd-GB", 1252, nullptr},
 };
+// clang-format on
 
 const TLanguageInfo* LanguageTable(size_t* count)
 {
@@ -198,6 +200,7 @@ struct TPrimaryCode {
     char Code[3];
     uint8_t Primary;
 };
+// clang-format off
 static const TPrimaryCode PrimaryCodes[] = {
     {"ca", 3},  {"da", 6},  {"fa", 41}, {"ja", 17}, {"ka", 55}, {"la", 118}, {"sa", 79}, {"ta", 73},
     {"id", 33}, {"sd", 89}, {"be", 35}, {"de", 7},  {"he", 13}, {"ne", 97},  {"te", 74}, {"af", 54},
@@ -209,6 +212,7 @@ static const TPrimaryCode PrimaryCodes[] = {
     {"it", 16}, {"lt", 39}, {"pt", 22}, {"tt", 68}, {"eu", 45}, {"gu", 71},  {"hu", 14}, {"ru", 25},
     {"lv", 38}, {"sv", 29}, {"sw", 65}, {"hy", 43}, {"ky", 64}, {"az", 44},  {"uz", 67},
 };
+// clang-format on
 
 uint16_t LanguageTagToId(std::string_view tag)
 {
@@ -316,8 +320,10 @@ static char16_t LocaleSymbol(icu::DecimalFormatSymbols::ENumberFormatSymbol symb
         UErrorCode status = U_ZERO_ERROR;
         icu::DecimalFormatSymbols symbols(icu::Locale::forLanguageTag(tag, status), status);
         if (U_SUCCESS(status)) {
-            const icu::UnicodeString& decimal = symbols.getConstSymbol(icu::DecimalFormatSymbols::kDecimalSeparatorSymbol);
-            const icu::UnicodeString& group = symbols.getConstSymbol(icu::DecimalFormatSymbols::kGroupingSeparatorSymbol);
+            const icu::UnicodeString& decimal =
+                symbols.getConstSymbol(icu::DecimalFormatSymbols::kDecimalSeparatorSymbol);
+            const icu::UnicodeString& group =
+                symbols.getConstSymbol(icu::DecimalFormatSymbols::kGroupingSeparatorSymbol);
             if (decimal.length() == 1)
                 cache.Decimal = char16_t(decimal.charAt(0));
             if (group.length() == 1)

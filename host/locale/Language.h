@@ -26,7 +26,10 @@ const TLanguageInfo* FindLanguageByTag(std::string_view tag);
 const TLanguageInfo* LanguageTable(size_t* count);
 
 /// The primary language of an identifier (its low 10 bits): 12 French, 16 Italian.
-inline uint16_t PrimaryLanguage(uint16_t languageId) { return languageId & 0x3FF; }
+inline uint16_t PrimaryLanguage(uint16_t languageId)
+{
+    return languageId & 0x3FF;
+}
 
 /// French and Italian: an elided article ("l'", "dell'") is a word of its own.
 inline bool IsElisionLanguage(uint16_t languageId)

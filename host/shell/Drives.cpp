@@ -84,9 +84,10 @@ bool IsRemovableBlockDevice(const std::string& sysClassBlock, const std::string&
 
 static bool IsNetworkFileSystem(const std::string& type)
 {
-    static const char* const network[] = {"nfs", "nfs4", "cifs", "smb3", "smbfs", "ncpfs", "afs", "9p",
-                                          "fuse.sshfs", "fuse.rclone", "davfs", "fuse.davfs2", "ceph",
-                                          "glusterfs", "fuse.glusterfs", "lustre"};
+    static const char* const network[] = {"nfs",   "nfs4",        "cifs", "smb3",       "smbfs",
+                                          "ncpfs", "afs",         "9p",   "fuse.sshfs", "fuse.rclone",
+                                          "davfs", "fuse.davfs2", "ceph", "glusterfs",  "fuse.glusterfs",
+                                          "lustre"};
     for (const char* name : network)
         if (type == name)
             return true;

@@ -11,9 +11,9 @@ enum class TDriveType : uint8_t {
     NoRoot,    ///< the path lies on no mounted file system
     Removable, ///< a USB or FireWire disk, an SD card, a block device flagged removable
     Fixed,
-    Remote,    ///< NFS, SMB and other network file systems
+    Remote, ///< NFS, SMB and other network file systems
     CdRom,
-    RamDisk,   ///< tmpfs and other memory file systems
+    RamDisk, ///< tmpfs and other memory file systems
 };
 
 /// The mount point of the file system that holds a path (an existing path, or the

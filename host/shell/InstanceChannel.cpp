@@ -72,7 +72,8 @@ static bool ReadAll(int fd, void* out, size_t count, std::chrono::steady_clock::
 {
     char* bytes = static_cast<char*>(out);
     while (count > 0) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0)
             return false;
         pollfd waiter{fd, POLLIN, 0};
@@ -190,7 +191,8 @@ bool TInstanceServer::Listen(const std::string& socketPath, THandler handler)
         return false;
     ::unlink(socketPath.c_str());
     if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0 ||
-        ::chmod(socketPath.c_str(), 0600) != 0 || ::listen(fd, 8) != 0 || ::pipe2(m_impl->WakeFds, O_CLOEXEC) != 0) {
+        ::chmod(socketPath.c_str(), 0600) != 0 || ::listen(fd, 8) != 0 ||
+        ::pipe2(m_impl->WakeFds, O_CLOEXEC) != 0) {
         ::close(fd);
         ::unlink(socketPath.c_str());
         return false;

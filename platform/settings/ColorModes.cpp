@@ -88,8 +88,7 @@ static const TNamedScheme BuiltInSchemes[] = {
      "00204060004080C0006080A000C8E8F4007CA8C8006080A00040607000A0C8E00088B4D000B4D8EC00304860"},
     {"Dans la Gueule du Requin",
      "00F0F0F0006060A0008080800030303000606060001818180080808000484848005858580040404000E0E0E0"},
-    {"Rêve Vert",
-     "00104010002080200060806000D8F4D80070B07000506850003050300090D09000A8E0A800C0ECC000103010"},
+    {"Rêve Vert", "00104010002080200060806000D8F4D80070B07000506850003050300090D09000A8E0A800C0ECC000103010"},
     {"Noix de Coco",
      "00203040004070A0008090A000E8F4FC00A0B8C8008090980050607000C8D8E400B0C4D400D8E8F000304050"},
     {"Les Derniers Jours de Pompéi",
@@ -196,6 +195,14 @@ void ApplyColorMode()
     ForEachOptionsPeer([](TOptionsPeer& peer) { peer.ColorModeApplied(); });
 }
 
+void SelectDocColorPalette(bool hasDocument, bool printPreview)
+{
+    if (!hasDocument)
+        return;
+    const TColorMode* mode = printPreview ? nullptr : &CurrentColorMode();
+    ForEachOptionsPeer([&](TOptionsPeer& peer) { peer.DocumentPaletteSelected(mode); });
+}
+
 static std::function<bool()>& DarkProbe()
 {
     static std::function<bool()> probe;
@@ -229,7 +236,8 @@ void LoadColorModes(TSettingsStorage& store, uint32_t legacyColor)
     if (SettingsVersion() >= 10307000) {
         for (int mode = 0; mode < 3; ++mode) {
             TColorMode& target = state.Modes[size_t(mode)];
-            target.UIColor = uint32_t(store.ReadIntegerDef(ModeKey(mode, "UI"), int32_t(BuiltInColorMode(mode).UIColor)));
+            target.UIColor =
+                uint32_t(store.ReadIntegerDef(ModeKey(mode, "UI"), int32_t(BuiltInColorMode(mode).UIColor)));
             const std::string scheme = store.ReadString(ModeKey(mode, "CS"), "\x01");
             if (scheme != "\x01")
                 target.Scheme = TextToColorScheme(scheme);

@@ -63,6 +63,10 @@ void SelectColorMode(int mode);
 /// interface colours is refreshed.
 void ApplyColorMode();
 
+/// Chooses the palette a document is painted with: the fixed default one while
+/// it is in print preview, else the current mode's. Nothing without a document.
+void SelectDocColorPalette(bool hasDocument, bool printPreview);
+
 /// True when the desktop asks for dark applications.
 bool SystemUsesDarkApps();
 /// Replaces the desktop probe (the window layer knows the palette; tests).

@@ -16,7 +16,8 @@ TLangDateTimeFormatInfo::TLangDateTimeFormatInfo(uint16_t lang, const std::vecto
     const host::TBuiltInDateTimeFormats& formats = FormatsOf(lang);
     m_overrides.resize(size_t(formats.SlotCount));
     m_dateSlot = dateSlot >= 0 && dateSlot < formats.DateSlots ? dateSlot : formats.DefaultDateSlot;
-    m_timeSlot = timeSlot >= formats.DateSlots && timeSlot < formats.SlotCount ? timeSlot : formats.DefaultTimeSlot;
+    m_timeSlot =
+        timeSlot >= formats.DateSlots && timeSlot < formats.SlotCount ? timeSlot : formats.DefaultTimeSlot;
     m_dateTimeSlot = dateTimeSlot >= 0 && dateTimeSlot < formats.SlotCount ? dateTimeSlot : m_dateSlot;
     if (!IsLocaleLanguage()) {
         if (m_dateSlot < 2)
@@ -41,8 +42,8 @@ bool TLangDateTimeFormatInfo::IsLocaleLanguage() const
     return m_lang == host::UserDefaultLanguageId();
 }
 
-std::vector<std::pair<std::u16string, int>> TLangDateTimeFormatInfo::BuildFormatList(int kinds, bool dropDuplicates,
-                                                                                     const host::TLocalTime& now) const
+std::vector<std::pair<std::u16string, int>>
+TLangDateTimeFormatInfo::BuildFormatList(int kinds, bool dropDuplicates, const host::TLocalTime& now) const
 {
     const host::TBuiltInDateTimeFormats& formats = FormatsOf(m_lang);
     std::vector<std::pair<std::u16string, int>> list;
@@ -88,7 +89,8 @@ TLangDateTimeFormatInfo& TDateTimeFormatInfo::GetLangInfo(uint16_t lang)
     for (const auto& entry : m_entries)
         if (entry->Lang() == lang)
             return *entry;
-    m_entries.push_back(std::make_unique<TLangDateTimeFormatInfo>(lang, std::vector<std::u16string>(), -1, -1, -1));
+    m_entries.push_back(
+        std::make_unique<TLangDateTimeFormatInfo>(lang, std::vector<std::u16string>(), -1, -1, -1));
     return *m_entries.back();
 }
 

@@ -21,8 +21,9 @@ static bool ByPath(const TDocumentMemoryList::TEntry& a, const TDocumentMemoryLi
 
 const TDocumentMemoryList::TEntry* TDocumentMemoryList::Find(std::u16string_view path) const
 {
-    const auto found = std::lower_bound(m_entries.begin(), m_entries.end(), path,
-                                        [](const TEntry& entry, std::u16string_view key) { return entry.Path < key; });
+    const auto found =
+        std::lower_bound(m_entries.begin(), m_entries.end(), path,
+                         [](const TEntry& entry, std::u16string_view key) { return entry.Path < key; });
     return found != m_entries.end() && found->Path == path ? &*found : nullptr;
 }
 
@@ -30,8 +31,9 @@ void TDocumentMemoryList::Set(std::u16string_view path, std::vector<uint8_t> dat
 {
     if (m_kind == TKind::WritingData)
         data.resize(WritingRecordSize, 0);
-    const auto found = std::lower_bound(m_entries.begin(), m_entries.end(), path,
-                                        [](const TEntry& entry, std::u16string_view key) { return entry.Path < key; });
+    const auto found =
+        std::lower_bound(m_entries.begin(), m_entries.end(), path,
+                         [](const TEntry& entry, std::u16string_view key) { return entry.Path < key; });
     if (found != m_entries.end() && found->Path == path)
         found->Data = std::move(data);
     else
@@ -81,9 +83,10 @@ bool TDocumentMemoryList::Decode(std::span<const uint8_t> blob)
             data.resize(size);
             cursor.ReadBytes(data.data(), size);
         }
-        std::u16string path = SettingsVersion() > 10199999
-                                  ? host::Utf8ToUtf16(stored)
-                                  : host::DecodeCodePage(stored, host::AnsiCodePageOf(host::UserDefaultLanguageId()));
+        std::u16string path =
+            SettingsVersion() > 10199999
+                ? host::Utf8ToUtf16(stored)
+                : host::DecodeCodePage(stored, host::AnsiCodePageOf(host::UserDefaultLanguageId()));
         previous = ExpandFrontCodedField(path, previous);
         m_entries.push_back(TEntry{DecodePortablePath(previous), std::move(data)});
     }

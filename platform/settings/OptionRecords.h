@@ -68,7 +68,7 @@ struct TGeneralOptions {
     int32_t HiliteCol = 0xFFFF;
     int32_t FontCol = 255;
     std::u16string IndexInstr = u"INDEX";
-    host::TRect HelpWindow;      ///< normal rectangle of the help window
+    host::TRect HelpWindow; ///< normal rectangle of the help window
     bool HelpWindowMaximized = true;
     int32_t DefBulList = 0;
     int32_t DefNumList = 0;

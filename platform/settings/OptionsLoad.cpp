@@ -82,7 +82,8 @@ static void LoadGeneral(TSettingsStorage& store, TKeyContext& context, TOptionsH
     general.FontSizes.clear();
     std::sort(sizes.begin(), sizes.end());
     for (uint32_t size : sizes)
-        if (size >= 2 && size <= 2000 && (general.FontSizes.empty() || general.FontSizes.back() != int32_t(size)))
+        if (size >= 2 && size <= 2000 &&
+            (general.FontSizes.empty() || general.FontSizes.back() != int32_t(size)))
             general.FontSizes.push_back(int32_t(size));
     if (general.FontSizes.empty())
         general.FontSizes = DefaultFontSizes();
@@ -131,8 +132,10 @@ static void LoadMainWindow(TSettingsStorage& store, TOptionsHolder& holder)
     const int32_t y = store.ReadIntegerDef("y" + suffix, h6);
     const int32_t minWidth = std::min(screen.MainWindowMinWidth, screen.Width);
     const int32_t minHeight = std::min(screen.MainWindowMinHeight, screen.Height);
-    const int32_t cx = store.ReadInteger("cx" + suffix, minWidth, std::clamp(4 * w6, minWidth, screen.Width), screen.Width);
-    const int32_t cy = store.ReadInteger("cy" + suffix, minHeight, std::clamp(4 * h6, minHeight, screen.Height), screen.Height);
+    const int32_t cx =
+        store.ReadInteger("cx" + suffix, minWidth, std::clamp(4 * w6, minWidth, screen.Width), screen.Width);
+    const int32_t cy = store.ReadInteger("cy" + suffix, minHeight,
+                                         std::clamp(4 * h6, minHeight, screen.Height), screen.Height);
     // A rectangle that no monitor shows (a detached screen) is not restored.
     const host::TRect probe{x + 100, y + 100, x + cx - 100, y + cy - 100};
     std::vector<host::TRect> monitors = screen.Monitors;
@@ -140,8 +143,8 @@ static void LoadMainWindow(TSettingsStorage& store, TOptionsHolder& holder)
         monitors.push_back(host::TRect{0, 0, screen.Width, screen.Height});
     bool visible = false;
     for (const host::TRect& monitor : monitors)
-        visible = visible || (probe.Left < monitor.Right && monitor.Left < probe.Right && probe.Top < monitor.Bottom &&
-                              monitor.Top < probe.Bottom);
+        visible = visible || (probe.Left < monitor.Right && monitor.Left < probe.Right &&
+                              probe.Top < monitor.Bottom && monitor.Top < probe.Bottom);
     if (visible)
         placement.Normal = host::TRect{x, y, x + cx, y + cy};
     else
@@ -153,7 +156,8 @@ static void LoadFindReplace(TSettingsStorage& store, TKeyContext& context, TOpti
     store.OpenKey(SectionName(S::FindReplace, OldLayout()));
     ReadTableKeys(store, S::FindReplace, context);
     for (int box = 0; box < 2; ++box) {
-        std::vector<std::u16string>& history = box == 0 ? holder.FindReplace.FindHistory : holder.FindReplace.ReplaceHistory;
+        std::vector<std::u16string>& history =
+            box == 0 ? holder.FindReplace.FindHistory : holder.FindReplace.ReplaceHistory;
         history.clear();
         const int32_t count = store.ReadInteger(box == 0 ? "FindCount" : "ReplaceCount", 0, 0, 30);
         for (int32_t i = 0; i < count; ++i) {
@@ -166,7 +170,8 @@ static void LoadFindReplace(TSettingsStorage& store, TKeyContext& context, TOpti
 
 static void ReadViewControls(TSettingsStorage& store, const TSettingsKey& key, TViewControls& controls)
 {
-    uint8_t bytes[4] = {controls.HorizontalRuler, controls.VerticalRuler, controls.ScrollBars, controls.StatusBar};
+    uint8_t bytes[4] = {controls.HorizontalRuler, controls.VerticalRuler, controls.ScrollBars,
+                        controls.StatusBar};
     store.ReadBytes(key.Name, bytes, uint32_t(key.Min), uint32_t(key.Max), uint32_t(key.Default));
     controls.HorizontalRuler = bytes[0];
     controls.VerticalRuler = bytes[1];
@@ -186,7 +191,8 @@ static void LoadView(TSettingsStorage& store, TKeyContext& context, TOptionsHold
     if (SettingsVersion() < 10307000)
         view.SBarPanels3 |= 1 << 19;
     const int32_t leastDocBar = 60 * screen.Dpi / 96;
-    view.DocBarWidth = store.ReadInteger("DocBarWidth", leastDocBar, 2 * leastDocBar, std::max(leastDocBar, screen.Width / 3));
+    view.DocBarWidth = store.ReadInteger("DocBarWidth", leastDocBar, 2 * leastDocBar,
+                                         std::max(leastDocBar, screen.Width / 3));
     if (OldLayout()) {
         view.ControlBoard[0] = store.ReadBool("ControlBoard", true) ? 1 : 0;
         view.ControlBoard[1] = uint8_t(store.ReadInteger("CBAlign", 0, 0, 2));
@@ -267,7 +273,8 @@ static void LoadDateTime(TSettingsStorage& store, TKeyContext& context, TOptions
         const int32_t date = store.ReadIntegerDef("DefDateFmt", -1);
         const int32_t time = store.ReadIntegerDef("DefTimeFmt", -1);
         const std::vector<std::u16string> overrides = SplitBars(store.ReadWideString("Overrides", u""));
-        holder.DateTimeFormats.Add(std::make_unique<TLangDateTimeFormatInfo>(lang, overrides, -1, time, date));
+        holder.DateTimeFormats.Add(
+            std::make_unique<TLangDateTimeFormatInfo>(lang, overrides, -1, time, date));
     }
 }
 

@@ -45,6 +45,9 @@ public:
     virtual void ExecuteCommand(int command) = 0;
     /// A colour mode became current: its scheme feeds the interface palette.
     virtual void ColorModeSelected(const TColorMode& mode) = 0;
+    /// A document's pages are painted with this mode's palette, or with the fixed
+    /// default palette when `mode` is null (print preview).
+    virtual void DocumentPaletteSelected(const TColorMode* mode) = 0;
     /// The colour mode was applied: everything painted with it is refreshed.
     virtual void ColorModeApplied() = 0;
     /// The history lengths were applied: the recent-file menu (when it changed)
@@ -60,15 +63,13 @@ void InstallOptionsPeer(TOptionsPeer* peer);
 void RemoveOptionsPeer(TOptionsPeer* peer);
 
 /// Calls `call` on every installed peer, in installation order.
-template <typename TCall>
-void ForEachOptionsPeer(TCall&& call);
+template <typename TCall> void ForEachOptionsPeer(TCall&& call);
 
 namespace options_detail {
 TOptionsPeer* const* Peers(size_t* count);
 }
 
-template <typename TCall>
-void ForEachOptionsPeer(TCall&& call)
+template <typename TCall> void ForEachOptionsPeer(TCall&& call)
 {
     size_t count = 0;
     TOptionsPeer* const* peers = options_detail::Peers(&count);

@@ -45,7 +45,8 @@ static std::string EncodeHexWords(const std::vector<uint32_t>& words)
 
 static void WriteViewControls(TSettingsStorage& store, const TSettingsKey& key, const TViewControls& controls)
 {
-    const uint8_t bytes[4] = {controls.HorizontalRuler, controls.VerticalRuler, controls.ScrollBars, controls.StatusBar};
+    const uint8_t bytes[4] = {controls.HorizontalRuler, controls.VerticalRuler, controls.ScrollBars,
+                              controls.StatusBar};
     store.WriteBytes(key.Name, bytes, uint32_t(key.Default));
 }
 
@@ -70,7 +71,8 @@ static void WriteGeneral(TSettingsStorage& store, TKeyContext& context, TOptions
         const std::string_view name = key.Name;
         if (name == "SaveSelAsFmt")
             store.WriteString(name, FormatName(general.SaveSelAsFmt));
-        else if (name == "InsSymbol_Font" && !general.InsSymbolFont.empty() && general.InsSymbolFont != u"Arial")
+        else if (name == "InsSymbol_Font" && !general.InsSymbolFont.empty() &&
+                 general.InsSymbolFont != u"Arial")
             store.WriteWideString(name, general.InsSymbolFont);
         else if (name == "NoteKind" && general.NoteKind == 2)
             store.WriteBool(name, true);
@@ -78,7 +80,8 @@ static void WriteGeneral(TSettingsStorage& store, TKeyContext& context, TOptions
             store.WriteHexBlob(name, general.DropCapProps);
     }
     for (const TSettingsKey& key : SettingsKeys())
-        if (key.Section == S::GeneralSecond && !(key.Flags & KeyFlags::OwnStep) && std::string_view(key.Name) != "FavSymbols")
+        if (key.Section == S::GeneralSecond && !(key.Flags & KeyFlags::OwnStep) &&
+            std::string_view(key.Name) != "FavSymbols")
             WriteSettingsKey(store, key, context);
     store.WriteInteger("Measurements", general.Measurements);
     if (general.FontSizes != DefaultFontSizes()) {
@@ -176,8 +179,9 @@ static void WriteLoadSave(TSettingsStorage& store, TKeyContext& context, TOption
             reload += u";" + EncodePortablePath(document.Path);
             if (document.Active)
                 active = document.Path;
-            placements += host::Utf16ToUtf8(document.Path) + "||" + std::to_string(document.Window.Left) + "||" +
-                          std::to_string(document.Window.Top) + "||" + std::to_string(document.Window.Right) + "||" +
+            placements += host::Utf16ToUtf8(document.Path) + "||" + std::to_string(document.Window.Left) +
+                          "||" + std::to_string(document.Window.Top) + "||" +
+                          std::to_string(document.Window.Right) + "||" +
                           std::to_string(document.Window.Bottom) + "||";
         }
         store.WriteWideStringNonEmpty("DocsToReload", reload);

@@ -16,7 +16,8 @@ static bool StartsWith(std::u16string_view text, std::u16string_view prefix)
 static bool OnProgramDrive(std::u16string_view path)
 {
     const std::u16string& drive = ProgramLocation().Drive;
-    return !drive.empty() && StartsWith(path, drive) && (path.size() == drive.size() || path[drive.size()] == u'/');
+    return !drive.empty() && StartsWith(path, drive) &&
+           (path.size() == drive.size() || path[drive.size()] == u'/');
 }
 
 std::u16string EncodePortablePath(std::u16string_view path)

@@ -18,9 +18,10 @@ using R = TDefaultRule;
 namespace K = KeyFlags;
 
 static const char* const SectionNames[] = {
-    "General", "General", "DefDocTemplates", "Envelopes", "MainWnd", "NewDocParams", "Preview", "FindReplace",
-    "View",    "Edit",    "LoadSave",        "Print",     "ColorScheme", "Autocorrect", "SaveAsWeb", "ClipLib",
-    "DateTime", "OverusedWords",
+    "General",      "General",  "DefDocTemplates", "Envelopes",   "MainWnd",
+    "NewDocParams", "Preview",  "FindReplace",     "View",        "Edit",
+    "LoadSave",     "Print",    "ColorScheme",     "Autocorrect", "SaveAsWeb",
+    "ClipLib",      "DateTime", "OverusedWords",
 };
 
 const char* SectionName(TSettingsSection section, bool oldLayout)
@@ -39,19 +40,20 @@ const char* SectionName(TSettingsSection section, bool oldLayout)
 static constexpr int64_t IntMin = INT32_MIN;
 static constexpr int64_t IntMax = INT32_MAX;
 
-static constexpr TSettingsKey Int(S section, const char* name, int64_t def, int64_t min, int64_t max, uint8_t flags,
-                                  void* (*field)(TKeyContext&), R rule = R::Fixed)
+static constexpr TSettingsKey Int(S section, const char* name, int64_t def, int64_t min, int64_t max,
+                                  uint8_t flags, void* (*field)(TKeyContext&), R rule = R::Fixed)
 {
     return {section, name, T::Int, flags, 0, def, min, max, nullptr, rule, field};
 }
 
-static constexpr TSettingsKey Byte(S section, const char* name, int64_t def, int64_t min, int64_t max, uint8_t flags,
-                                   void* (*field)(TKeyContext&))
+static constexpr TSettingsKey Byte(S section, const char* name, int64_t def, int64_t min, int64_t max,
+                                   uint8_t flags, void* (*field)(TKeyContext&))
 {
     return {section, name, T::Byte, flags, 0, def, min, max, nullptr, R::Fixed, field};
 }
 
-static constexpr TSettingsKey Bool(S section, const char* name, bool def, uint8_t flags, void* (*field)(TKeyContext&))
+static constexpr TSettingsKey Bool(S section, const char* name, bool def, uint8_t flags,
+                                   void* (*field)(TKeyContext&))
 {
     return {section, name, T::Bool, flags, 0, def ? 1 : 0, 0, 1, nullptr, R::Fixed, field};
 }
@@ -68,6 +70,7 @@ static constexpr TSettingsKey Text(S section, const char* name, TKeyType type, c
     return {section, name, type, flags, 0, 0, 0, 0, def, rule, field};
 }
 
+// clang-format off
 #define FIELD(expr) []([[maybe_unused]] TKeyContext& c) -> void* { return &(expr); }
 #define GEN(member) FIELD(c.Set.General->member)
 #define VIEW(member) FIELD(c.Set.View->member)
@@ -75,6 +78,7 @@ static constexpr TSettingsKey Text(S section, const char* name, TKeyType type, c
 #define LS(member) FIELD(c.Set.LoadSave->member)
 #define ENV(member) FIELD(EnvelopeOptions().member)
 #define NONE [](TKeyContext&) -> void* { return nullptr; }
+// clang-format on
 
 // Bytes keys give their defaults and ranges packed, byte 0 lowest.
 static constexpr uint32_t Pack(uint8_t b0, uint8_t b1 = 0, uint8_t b2 = 0, uint8_t b3 = 0)
@@ -89,10 +93,12 @@ static const TSettingsKey Keys[] = {
     Int(S::General, "Flags", 0x250139F0, IntMin, IntMax, K::Always | K::OwnStep, GEN(Flags)),
     Int(S::General, "FlagsDOn", 0x7FFFFFFF, IntMin, IntMax, 0, GEN(FlagsDOn)),
     Int(S::General, "FlagsDOff", 0, IntMin, IntMax, 0, GEN(FlagsDOff)),
-    Bytes(S::General, "ODlgData", 4, Pack(1, 2, 75, 75), Pack(0, 0, 0, 0), Pack(3, 3, 95, 95), 0, GEN(ODlgData)),
+    Bytes(S::General, "ODlgData", 4, Pack(1, 2, 75, 75), Pack(0, 0, 0, 0), Pack(3, 3, 95, 95), 0,
+          GEN(ODlgData)),
     Text(S::General, "FavSubfolder", T::Wide, "", 0, GEN(FavSubfolder)),
     Text(S::General, "SaveSelAsFmt", T::String, "RTF", K::Always | K::OwnStep, GEN(SaveSelAsFmt)),
-    Bytes(S::General, "OSDlgData", 4, Pack(8, 8, 1, 3), Pack(1, 1, 1, 1), Pack(9, 9, 7, 10), 0, GEN(OSDlgData)),
+    Bytes(S::General, "OSDlgData", 4, Pack(8, 8, 1, 3), Pack(1, 1, 1, 1), Pack(9, 9, 7, 10), 0,
+          GEN(OSDlgData)),
     Text(S::General, "SavePicTmplt", T::String, "Image%s%s", 0, GEN(SavePicTmplt)),
     Text(S::General, "DocTemplate", T::Wide, "", 0, GEN(DocTemplate)),
     Text(S::General, "ImportStylesFile", T::Path, "", 0, GEN(ImportStylesFile)),
@@ -106,7 +112,8 @@ static const TSettingsKey Keys[] = {
     Int(S::General, "hlpwnd_x1", 0, IntMin, IntMax, K::Always, GEN(HelpWindow.Left), R::ScreenWidthTenth),
     Int(S::General, "hlpwnd_y1", 0, IntMin, IntMax, K::Always, GEN(HelpWindow.Top), R::ScreenHeight18th),
     Int(S::General, "hlpwnd_x2", 0, IntMin, IntMax, K::Always, GEN(HelpWindow.Right), R::ScreenWidth9Tenths),
-    Int(S::General, "hlpwnd_y2", 0, IntMin, IntMax, K::Always, GEN(HelpWindow.Bottom), R::ScreenHeight17_18ths),
+    Int(S::General, "hlpwnd_y2", 0, IntMin, IntMax, K::Always, GEN(HelpWindow.Bottom),
+        R::ScreenHeight17_18ths),
     Bool(S::General, "hlpwnd_max", true, K::Always, GEN(HelpWindowMaximized)),
     Int(S::General, "DefBulList_Fr", 0, 0, IntMax, 0, GEN(DefBulList)),
     Int(S::General, "DefNumList_Fr", 0, 0, IntMax, 0, GEN(DefNumList)),
@@ -123,8 +130,8 @@ static const TSettingsKey Keys[] = {
     Int(S::General, "TableToText_CellSep", 2, 0, 255, 0, GEN(TableToTextCellSep)),
     Int(S::General, "WritingTarget", 500, 10, 1000000, 0, GEN(WritingTarget)),
     Byte(S::General, "WritingTargetType", 2, 0, 2, 0, GEN(WritingTargetType)),
-    Text(S::General, "HRProps", T::String, "{\\sp{\\sn fillColor}{\\sv 8421504}}{\\sp{\\sn alignHR}{\\sv 1}}", 0,
-         GEN(HRProps)),
+    Text(S::General, "HRProps", T::String, "{\\sp{\\sn fillColor}{\\sv 8421504}}{\\sp{\\sn alignHR}{\\sv 1}}",
+         0, GEN(HRProps)),
     Text(S::General, "DropCapProps", T::Hex, "0103000000000000", K::OwnStep, GEN(DropCapProps)),
     Text(S::General, "DropCapFont", T::Wide, "", 0, GEN(DropCapFont)),
     Text(S::General, "SavedSearches", T::Long, "", 0, GEN(SavedSearches)),
@@ -142,20 +149,26 @@ static const TSettingsKey Keys[] = {
     Text(S::GeneralSecond, "TOC", T::Wide, "", 0, GEN(Toc), R::TocInstruction),
     Text(S::GeneralSecond, "TocTempl", T::Wide, "", 0, GEN(TocTempl)),
     Text(S::GeneralSecond, "OptMsg", T::Hex, "", K::OwnStep, GEN(OptionalMessageAnswers)),
-    Text(S::GeneralSecond, "FavFonts", T::Lines, "Arial||Calibri||Times New Roman||Verdana", K::Sorted | K::OwnStep,
-         GEN(FavFonts)),
+    Text(S::GeneralSecond, "FavFonts", T::Lines, "Arial||Calibri||Times New Roman||Verdana",
+         K::Sorted | K::OwnStep, GEN(FavFonts)),
     Text(S::GeneralSecond, "FavSymbols", T::Lines, "", K::LongLines, GEN(FavSymbols)),
     Text(S::GeneralSecond, "EbookMeta", T::Hex, "", K::OwnStep, NONE),
     Text(S::GeneralSecond, "WritingData", T::Hex, "", K::OwnStep, NONE),
     Text(S::GeneralSecond, "ListGallery_Fr", T::String, "", K::OwnStep, GEN(ListGallery)),
 
     // "DefDocTemplates".
-    Text(S::DefDocTemplates, "DefDocFmt", T::String, "RTF", K::OwnStep, FIELD(c.Set.DefDocTemplates.DefDocFmt)),
-    Text(S::DefDocTemplates, "Template_RTF", T::Wide, "Normal.rtf", 0, FIELD(c.Set.DefDocTemplates.Templates[0])),
-    Text(S::DefDocTemplates, "Template_DOC", T::Wide, "Normal.rtf", 0, FIELD(c.Set.DefDocTemplates.Templates[1])),
-    Text(S::DefDocTemplates, "Template_DOCX", T::Wide, "Normal.rtf", 0, FIELD(c.Set.DefDocTemplates.Templates[2])),
-    Text(S::DefDocTemplates, "Template_COD", T::Wide, "Normal.rtf", 0, FIELD(c.Set.DefDocTemplates.Templates[3])),
-    Text(S::DefDocTemplates, "Template_TXT", T::Wide, "Brouillon.rtf", 0, FIELD(c.Set.DefDocTemplates.Templates[4])),
+    Text(S::DefDocTemplates, "DefDocFmt", T::String, "RTF", K::OwnStep,
+         FIELD(c.Set.DefDocTemplates.DefDocFmt)),
+    Text(S::DefDocTemplates, "Template_RTF", T::Wide, "Normal.rtf", 0,
+         FIELD(c.Set.DefDocTemplates.Templates[0])),
+    Text(S::DefDocTemplates, "Template_DOC", T::Wide, "Normal.rtf", 0,
+         FIELD(c.Set.DefDocTemplates.Templates[1])),
+    Text(S::DefDocTemplates, "Template_DOCX", T::Wide, "Normal.rtf", 0,
+         FIELD(c.Set.DefDocTemplates.Templates[2])),
+    Text(S::DefDocTemplates, "Template_COD", T::Wide, "Normal.rtf", 0,
+         FIELD(c.Set.DefDocTemplates.Templates[3])),
+    Text(S::DefDocTemplates, "Template_TXT", T::Wide, "Brouillon.rtf", 0,
+         FIELD(c.Set.DefDocTemplates.Templates[4])),
 
     // "Envelopes" ("Internal\Envelopes" in the old layout); lengths in twips.
     Text(S::Envelopes, "LastAddrBook", T::Path, "", 0, ENV(LastAddrBook)),
@@ -218,7 +231,8 @@ static const TSettingsKey Keys[] = {
     Int(S::Edit, "HLinkULine", 0, IntMin, IntMax, 0, EDIT(HLinkULine)),
     Int(S::Edit, "HLinkColor", 0xFF0000, IntMin, IntMax, 0, EDIT(HLinkColor)),
     Int(S::Edit, "VazorUzed_SuggAddedLength", 2, 1, 20, 0, EDIT(SuggAddedLength)),
-    Bytes(S::Edit, "CaretFlags", 4, Pack(0, 0, 5, 1), Pack(0, 0, 0, 0), Pack(255, 20, 20, 9), 0, EDIT(CaretFlags)),
+    Bytes(S::Edit, "CaretFlags", 4, Pack(0, 0, 5, 1), Pack(0, 0, 0, 0), Pack(255, 20, 20, 9), 0,
+          EDIT(CaretFlags)),
     Int(S::Edit, "CaretCol", 0, IntMin, IntMax, 0, EDIT(CaretCol)),
     Int(S::Edit, "CaretOvrCol", 255, IntMin, IntMax, 0, EDIT(CaretOvrCol)),
     Int(S::Edit, "CaretIndCol", 65280, IntMin, IntMax, 0, EDIT(CaretIndCol)),
@@ -264,24 +278,27 @@ static const TSettingsKey Keys[] = {
     // "Autocorrect".
     Int(S::Autocorrect, "Flags", 7167, 0, 65535, K::Always, FIELD(c.Holder.Autocorrect.Flags)),
     Text(S::Autocorrect, "FileExts", T::Lines,
-         "avi||bmp||cod||css||dat||dll||doc||docx||emf||exe||gif||htm||html||ini||jpeg||jpg||js||lnk||log||mp3||"
-         "mpeg||mpg||pdf||php||png||rtf||tmp||txt||wav||wmf||wmv||wri||xls||xml||zip",
+         "avi||bmp||cod||css||dat||dll||doc||docx||emf||exe||gif||htm||html||ini||jpeg||jpg||js||lnk||"
+         "log||mp3||mpeg||mpg||pdf||php||png||rtf||tmp||txt||wav||wmf||wmv||wri||xls||xml||zip",
          K::Sorted, FIELD(c.Holder.Autocorrect.FileExts)),
 
     // "SaveAsWeb".
     Bool(S::SaveAsWeb, "SepFldr", true, 0, FIELD(SaveAsWebOptions().SepFldr)),
-    Int(S::SaveAsWeb, "BkClr", int64_t(int32_t(0x80000000)), IntMin, IntMax, 0, FIELD(SaveAsWebOptions().BkClr)),
+    Int(S::SaveAsWeb, "BkClr", int64_t(int32_t(0x80000000)), IntMin, IntMax, 0,
+        FIELD(SaveAsWebOptions().BkClr)),
     Text(S::SaveAsWeb, "BkImg", T::Path, "", 0, FIELD(SaveAsWebOptions().BkImg)),
 
     // "ClipLib".
     Byte(S::ClipLib, "Flags", 3, 0, 255, K::Always, FIELD(ClipLibraryOptions().Flags)),
     Text(S::ClipLib, "RecentClip", T::Path, "", 0, FIELD(ClipLibraryOptions().RecentClip)),
-    Text(S::ClipLib, "AddTextClip_RecentFolder", T::Wide, "", 0, FIELD(ClipLibraryOptions().AddTextClipRecentFolder)),
+    Text(S::ClipLib, "AddTextClip_RecentFolder", T::Wide, "", 0,
+         FIELD(ClipLibraryOptions().AddTextClipRecentFolder)),
     Text(S::ClipLib, "AddGraphicClip_RecentFolder", T::Wide, "Images", 0,
          FIELD(ClipLibraryOptions().AddGraphicClipRecentFolder)),
 
     // "DateTime": the sections "DateTime\n" are the holder's own step.
-    Bytes(S::DateTime, "Flags", 2, Pack(0, 0), Pack(0, 0), Pack(4, 1), 0, FIELD(c.Holder.DateTimeFormats.Flags)),
+    Bytes(S::DateTime, "Flags", 2, Pack(0, 0), Pack(0, 0), Pack(4, 1), 0,
+          FIELD(c.Holder.DateTimeFormats.Flags)),
     Int(S::DateTime, "Count", 0, 0, 1024, K::OwnStep, NONE),
 
     // "OverusedWords".
@@ -360,7 +377,8 @@ std::vector<std::u16string> SplitBars(std::u16string_view text)
     size_t start = 0;
     for (;;) {
         const size_t bars = text.find(u"||", start);
-        lines.emplace_back(text.substr(start, bars == std::u16string_view::npos ? std::u16string_view::npos : bars - start));
+        lines.emplace_back(
+            text.substr(start, bars == std::u16string_view::npos ? std::u16string_view::npos : bars - start));
         if (bars == std::u16string_view::npos)
             break;
         start = bars + 2;
@@ -393,8 +411,8 @@ void ReadSettingsKey(TSettingsStorage& store, const TSettingsKey& key, TKeyConte
             store.ReadInteger(key.Name, int32_t(key.Min), KeyDefault(key, context), int32_t(key.Max));
         break;
     case T::Byte:
-        *static_cast<uint8_t*>(field) =
-            uint8_t(store.ReadInteger(key.Name, int32_t(key.Min), KeyDefault(key, context), int32_t(key.Max)));
+        *static_cast<uint8_t*>(field) = uint8_t(
+            store.ReadInteger(key.Name, int32_t(key.Min), KeyDefault(key, context), int32_t(key.Max)));
         break;
     case T::Bool:
         *static_cast<bool*>(field) = store.ReadBool(key.Name, key.Default != 0);
@@ -406,10 +424,12 @@ void ReadSettingsKey(TSettingsStorage& store, const TSettingsKey& key, TKeyConte
         break;
     }
     case T::String:
-        *static_cast<std::string*>(field) = store.ReadString(key.Name, key.DefaultText ? key.DefaultText : "");
+        *static_cast<std::string*>(field) =
+            store.ReadString(key.Name, key.DefaultText ? key.DefaultText : "");
         break;
     case T::Long:
-        *static_cast<std::string*>(field) = store.ReadLongString(key.Name, key.DefaultText ? key.DefaultText : "");
+        *static_cast<std::string*>(field) =
+            store.ReadLongString(key.Name, key.DefaultText ? key.DefaultText : "");
         break;
     case T::Wide:
         *static_cast<std::u16string*>(field) = store.ReadWideString(key.Name, KeyDefaultText(key));
@@ -420,9 +440,9 @@ void ReadSettingsKey(TSettingsStorage& store, const TSettingsKey& key, TKeyConte
         break;
     }
     case T::Lines: {
-        const std::u16string text =
-            (key.Flags & K::LongLines) ? host::Utf8ToUtf16(store.ReadLongString(key.Name))
-                                       : store.ReadWideString(key.Name, KeyDefaultText(key));
+        const std::u16string text = (key.Flags & K::LongLines)
+                                        ? host::Utf8ToUtf16(store.ReadLongString(key.Name))
+                                        : store.ReadWideString(key.Name, KeyDefaultText(key));
         auto& lines = *static_cast<std::vector<std::u16string>*>(field);
         lines = SplitBars(text);
         if (key.Flags & K::Sorted)
@@ -444,7 +464,8 @@ void WriteSettingsKey(TSettingsStorage& store, const TSettingsKey& key, TKeyCont
     switch (key.Type) {
     case T::Int:
     case T::Byte: {
-        const int32_t value = key.Type == T::Int ? *static_cast<int32_t*>(field) : *static_cast<uint8_t*>(field);
+        const int32_t value =
+            key.Type == T::Int ? *static_cast<int32_t*>(field) : *static_cast<uint8_t*>(field);
         if (always)
             store.WriteInteger(key.Name, value);
         else

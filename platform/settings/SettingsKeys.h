@@ -15,11 +15,11 @@ enum class TSettingsSection : uint8_t {
     General,       ///< "General" (first part: "Internal" in the old layout)
     GeneralSecond, ///< "General" in both layouts
     DefDocTemplates,
-    Envelopes,     ///< "Internal\Envelopes" in the old layout
+    Envelopes, ///< "Internal\Envelopes" in the old layout
     MainWnd,
     NewDocParams,
     Preview,
-    FindReplace,   ///< "Internal\FindReplace" in the old layout
+    FindReplace, ///< "Internal\FindReplace" in the old layout
     View,
     Edit,
     LoadSave,
@@ -67,12 +67,12 @@ enum class TDefaultRule : uint8_t {
     ScreenHeight18th, ///< H/18
     ScreenWidth9Tenths,
     ScreenHeight17_18ths,
-    DocBarWidth,      ///< twice the least width 60 × D / 96
-    SpotlightHeight,  ///< 72 × D / 96
+    DocBarWidth,     ///< twice the least width 60 × D / 96
+    SpotlightHeight, ///< 72 × D / 96
     LocaleMeasurement,
     UserName,
     TocInstruction,
-    BackupFolder,     ///< the user folder + "Sauvegardes"
+    BackupFolder, ///< the user folder + "Sauvegardes"
 };
 
 /// What a key's field accessor sees: the option set being read or written.

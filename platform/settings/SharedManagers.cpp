@@ -9,6 +9,7 @@
 TFormClassRegistry::~TFormClassRegistry() = default;
 TSharedObjectFactory::~TSharedObjectFactory() = default;
 
+// clang-format off
 static const char* const FormClasses[] = {
     "TAdvComboBox", "TBevel",        "TButton",         "TCharMap",      "TCheckBox",      "TCheckListBox",
     "TColorDialog", "TColorPalComboBox", "TColorPal",   "TDirectoryListBox", "TDriveComboBox", "TExSaveDialog",
@@ -17,6 +18,7 @@ static const char* const FormClasses[] = {
     "TRadioButton", "TSaveDialog",   "TScrollBox",      "TSpeedButton",  "TRuler",         "TScrollBar",
     "TTabSheet",    "TTrackBar",     "TUpDownEdit",
 };
+// clang-format on
 static_assert(sizeof(FormClasses) / sizeof(FormClasses[0]) == 33);
 
 std::span<const char* const> FormClassNames()
@@ -83,17 +85,19 @@ void CreateSharedManagers()
     const uint16_t codePage = host::AnsiCodePageOf(host::UserDefaultLanguageId());
     CodePageIndex() = (codePage >= 1250 && codePage <= 1257 ? codePage : 1252) - 1246;
     Create(TSharedObject::EmptyBitmap);
-    for (TSharedObject manager : {TSharedObject::FontManager, TSharedObject::ColorManager, TSharedObject::StyleManager,
-                                  TSharedObject::TabManager, TSharedObject::LayoutManager})
+    for (TSharedObject manager :
+         {TSharedObject::FontManager, TSharedObject::ColorManager, TSharedObject::StyleManager,
+          TSharedObject::TabManager, TSharedObject::LayoutManager})
         Create(manager);
     Create(TSharedObject::SharedGlyphs);
 }
 
 void FreeSharedManagers()
 {
-    for (TSharedObject object : {TSharedObject::CachedPictures, TSharedObject::ServiceBitmap, TSharedObject::SharedFonts,
-                                 TSharedObject::SharedPicture, TSharedObject::EmptyBitmap, TSharedObject::ColorManager,
-                                 TSharedObject::FontManager, TSharedObject::SharedGlyphs})
+    for (TSharedObject object :
+         {TSharedObject::CachedPictures, TSharedObject::ServiceBitmap, TSharedObject::SharedFonts,
+          TSharedObject::SharedPicture, TSharedObject::EmptyBitmap, TSharedObject::ColorManager,
+          TSharedObject::FontManager, TSharedObject::SharedGlyphs})
         Free(object);
     Scratch().clear();
 }

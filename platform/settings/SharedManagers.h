@@ -20,17 +20,17 @@ void RegisterFormClasses(TFormClassRegistry& registry);
 
 /// The long-lived shared objects made at start and freed at exit.
 enum class TSharedObject : uint8_t {
-    ServiceBitmap,   ///< the off-screen painting bitmaps
-    EmptyBitmap,     ///< a shared empty bitmap of 32-bit pixels
+    ServiceBitmap, ///< the off-screen painting bitmaps
+    EmptyBitmap,   ///< a shared empty bitmap of 32-bit pixels
     FontManager,
     ColorManager,
     StyleManager,
     TabManager,
     LayoutManager,
-    SharedGlyphs,    ///< the shared glyph picture (resource "SHAREDGLYPHS")
-    CachedPictures,  ///< the cached shared pictures
-    SharedFonts,     ///< the three shared fonts of the drawing layer
-    SharedPicture,   ///< the shared picture object
+    SharedGlyphs,   ///< the shared glyph picture (resource "SHAREDGLYPHS")
+    CachedPictures, ///< the cached shared pictures
+    SharedFonts,    ///< the three shared fonts of the drawing layer
+    SharedPicture,  ///< the shared picture object
 };
 
 /// Makes and frees the shared objects of the drawing layer and the document

@@ -65,8 +65,8 @@ bool TFileList::RemoveMissing()
     const size_t before = m_entries.size();
     for (size_t i = m_entries.size(); i-- > 0;) {
         const std::u16string& entry = m_entries[i];
-        const bool keep = m_kind == TKind::Files ? FileExists(entry)
-                                                 : (IsRemovableDrive(entry) || FolderExists(entry));
+        const bool keep =
+            m_kind == TKind::Files ? FileExists(entry) : (IsRemovableDrive(entry) || FolderExists(entry));
         if (!keep)
             m_entries.erase(m_entries.begin() + std::ptrdiff_t(i));
     }

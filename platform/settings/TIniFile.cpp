@@ -21,7 +21,8 @@ TIniFile::TIniFile(std::u16string fileName, bool acceptAnsi, TMode mode)
     if (text.compare(0, Bom.size(), Bom) == 0)
         text.erase(0, Bom.size());
     else if (!acceptAnsi)
-        text = host::Utf16ToUtf8(host::DecodeCodePage(text, host::AnsiCodePageOf(host::UserDefaultLanguageId())));
+        text = host::Utf16ToUtf8(
+            host::DecodeCodePage(text, host::AnsiCodePageOf(host::UserDefaultLanguageId())));
     Parse(text);
 }
 
@@ -68,7 +69,8 @@ void TIniFile::Parse(std::string_view text)
         const size_t equals = line.find('=');
         if (equals == std::string_view::npos)
             continue;
-        group->Entries.emplace_back(std::string(line.substr(0, equals)), std::string(line.substr(equals + 1)));
+        group->Entries.emplace_back(std::string(line.substr(0, equals)),
+                                    std::string(line.substr(equals + 1)));
     }
     for (auto& [name, section] : m_sections)
         std::stable_sort(section.Entries.begin(), section.Entries.end(),
@@ -102,8 +104,9 @@ const std::string* TIniFile::FindValue(std::string_view name) const
     if (!m_currentGroup)
         return nullptr;
     const auto& entries = m_currentGroup->Entries;
-    const auto found = std::lower_bound(entries.begin(), entries.end(), name,
-                                        [](const auto& entry, std::string_view key) { return entry.first < key; });
+    const auto found =
+        std::lower_bound(entries.begin(), entries.end(), name,
+                         [](const auto& entry, std::string_view key) { return entry.first < key; });
     if (found == entries.end() || found->first != name)
         return nullptr;
     return &found->second;

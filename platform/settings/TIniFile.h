@@ -64,9 +64,9 @@ private:
     bool m_committed = false;
     std::map<std::string, TGroup, std::less<>> m_sections;
     const TGroup* m_currentGroup = nullptr;
-    std::string m_text;            ///< write mode: the new file
-    size_t m_lastHeaderStart = 0;  ///< write mode: where the last header line starts
-    bool m_headerIsLast = false;   ///< write mode: nothing follows the last header
+    std::string m_text;           ///< write mode: the new file
+    size_t m_lastHeaderStart = 0; ///< write mode: where the last header line starts
+    bool m_headerIsLast = false;  ///< write mode: nothing follows the last header
 };
 
 /// Parses a 32-bit integer as the ini store does: blanks first, then an optional

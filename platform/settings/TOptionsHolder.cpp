@@ -124,9 +124,12 @@ void TOptionsHolder::ApplyHistoryLengths()
     InsertPics.Trim(-1);
     if (recentChanged)
         SetProgramState(ProgramState::RecentFilesChanged, true);
-    const int clipboardLength = (EditOptions().Flags & EditFlags::ClipboardHistory) ? GeneralOptions().Histories : 0;
-    FindReplace.FindHistory.resize(std::min(FindReplace.FindHistory.size(), size_t(GeneralOptions().Histories)));
-    FindReplace.ReplaceHistory.resize(std::min(FindReplace.ReplaceHistory.size(), size_t(GeneralOptions().Histories)));
+    const int clipboardLength =
+        (EditOptions().Flags & EditFlags::ClipboardHistory) ? GeneralOptions().Histories : 0;
+    FindReplace.FindHistory.resize(
+        std::min(FindReplace.FindHistory.size(), size_t(GeneralOptions().Histories)));
+    FindReplace.ReplaceHistory.resize(
+        std::min(FindReplace.ReplaceHistory.size(), size_t(GeneralOptions().Histories)));
     ForEachOptionsPeer([&](TOptionsPeer& peer) { peer.HistoriesTrimmed(recentChanged, clipboardLength); });
 }
 

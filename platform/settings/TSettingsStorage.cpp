@@ -122,7 +122,8 @@ std::u16string TSettingsStorage::ReadPath(std::string_view name)
 
 std::string TSettingsStorage::ReadLongString(std::string_view name, std::string_view defaultValue)
 {
-    if (StoredSettingsVersion() >= 10200004)
+    // Settings that name no version count as current here as everywhere.
+    if (SettingsVersion() >= 10200004)
         return ReadString(name, defaultValue);
     // The old split form lives in a sub-key of the current key; the caller's key
     // is made current again afterwards.
@@ -184,7 +185,8 @@ void TSettingsStorage::ReadHexFixed(std::string_view name, std::span<uint8_t> de
                                     std::span<const uint8_t> defaultBytes)
 {
     const std::string text = ReadString(name, "");
-    const std::vector<uint8_t> bytes = text.size() == dest.size() * 2 ? DecodeHex(text) : std::vector<uint8_t>();
+    const std::vector<uint8_t> bytes =
+        text.size() == dest.size() * 2 ? DecodeHex(text) : std::vector<uint8_t>();
     const bool good = bytes.size() == dest.size();
     for (size_t i = 0; i < dest.size(); ++i)
         dest[i] = good ? bytes[i] : (i < defaultBytes.size() ? defaultBytes[i] : 0);
@@ -202,7 +204,8 @@ void TSettingsStorage::WriteIntegerNonZero(std::string_view name, int32_t value)
         WriteInteger(name, value);
 }
 
-void TSettingsStorage::WriteBytes(std::string_view name, std::span<const uint8_t> bytes, uint32_t defaultValue)
+void TSettingsStorage::WriteBytes(std::string_view name, std::span<const uint8_t> bytes,
+                                  uint32_t defaultValue)
 {
     const uint32_t value = PackBytes(bytes);
     if (value != defaultValue)

@@ -57,9 +57,9 @@ public:
     std::u16string ReadWideString(std::string_view name, std::u16string_view defaultValue);
     /// A path in portable form, decoded.
     std::u16string ReadPath(std::string_view name);
-    /// A long string: before version 1.2.0.4 kept in the sub-key Name as "Count"
-    /// and the parts "0", "1", ...; later a plain string. The current key is
-    /// the same afterwards.
+    /// A long string: in settings of versions before 1.2.0.4 kept in the sub-key
+    /// Name as "Count" and the parts "0", "1", ...; later a plain string. The
+    /// current key is the same afterwards.
     std::string ReadLongString(std::string_view name, std::string_view defaultValue = {});
     /// Bytes stored as pairs of hexadecimal digits; decoding stops at the first
     /// character that is not one, and only the bytes decoded are returned.
@@ -73,7 +73,8 @@ public:
     void WriteBytes(std::string_view name, std::span<const uint8_t> bytes, uint32_t defaultValue);
     void WriteWideString(std::string_view name, std::u16string_view value);
     void WriteStringIfChanged(std::string_view name, std::string_view value, std::string_view defaultValue);
-    void WriteWideStringIfChanged(std::string_view name, std::u16string_view value, std::u16string_view defaultValue);
+    void WriteWideStringIfChanged(std::string_view name, std::u16string_view value,
+                                  std::u16string_view defaultValue);
     void WriteStringNonEmpty(std::string_view name, std::string_view value);
     void WriteWideStringNonEmpty(std::string_view name, std::u16string_view value);
     void WritePath(std::string_view name, std::u16string_view path);

@@ -12,12 +12,14 @@ struct TSwitchNames {
     const char* Long;
 };
 
+// clang-format off
 static const TSwitchNames Switches[SwitchCount] = {
     {"p", "Print"},          {"pt", "PrintTo"},           {"npd", "NoPrintDialog"},
     {"n", "DontCreateNewDoc"}, {"r", "Restored"},         {"m", "Maximized"},
     {"dls", "DontLoadSettings"}, {"dss", "DontSaveSettings"}, {"fs", "FullScreen"},
     {"sfn", "SettingsFileName"}, {"sd", "ShutDown"},      {"ui", "Uninstall"},
 };
+// clang-format on
 
 const char* SwitchShortName(TSwitch which)
 {
@@ -64,7 +66,8 @@ static bool EqualsIgnoringAsciiCase(std::u16string_view text, std::string_view n
 
 static bool NamesSwitch(std::u16string_view argument, std::string_view name)
 {
-    return argument.size() > 1 && argument.front() == u'-' && EqualsIgnoringAsciiCase(argument.substr(1), name);
+    return argument.size() > 1 && argument.front() == u'-' &&
+           EqualsIgnoringAsciiCase(argument.substr(1), name);
 }
 
 uint8_t SwitchIndexOf(std::u16string_view argument)

@@ -7,18 +7,18 @@
 
 /// The command-line switches, numbered as the program refers to them.
 enum class TSwitch : uint8_t {
-    Print = 0,             ///< "p": print the files named on the command line
-    PrintTo = 1,           ///< "pt": print the file that follows to a named printer
-    NoPrintDialog = 2,     ///< "npd"
-    DontCreateNewDoc = 3,  ///< "n"
-    Restored = 4,          ///< "r": main window in normal state
-    Maximized = 5,         ///< "m"
-    DontLoadSettings = 6,  ///< "dls": default options
-    DontSaveSettings = 7,  ///< "dss"
-    FullScreen = 8,        ///< "fs"
-    SettingsFileName = 9,  ///< "sfn": the next argument names the settings file
-    ShutDown = 10,         ///< "sd": close when the start-up has finished (takes the next argument)
-    Uninstall = 11,        ///< "ui" (takes the next argument)
+    Print = 0,            ///< "p": print the files named on the command line
+    PrintTo = 1,          ///< "pt": print the file that follows to a named printer
+    NoPrintDialog = 2,    ///< "npd"
+    DontCreateNewDoc = 3, ///< "n"
+    Restored = 4,         ///< "r": main window in normal state
+    Maximized = 5,        ///< "m"
+    DontLoadSettings = 6, ///< "dls": default options
+    DontSaveSettings = 7, ///< "dss"
+    FullScreen = 8,       ///< "fs"
+    SettingsFileName = 9, ///< "sfn": the next argument names the settings file
+    ShutDown = 10,        ///< "sd": close when the start-up has finished (takes the next argument)
+    Uninstall = 11,       ///< "ui" (takes the next argument)
 };
 constexpr uint8_t SwitchCount = 12;
 constexpr uint8_t NoSwitch = 255;

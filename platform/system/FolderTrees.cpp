@@ -105,8 +105,8 @@ static bool ListInto(const fs::path& folder, std::u16string_view mask, std::vect
     return holdsSomething;
 }
 
-void ListFilesRecursive(std::u16string_view folder, std::u16string_view mask, std::vector<std::u16string>& list,
-                        bool addLeafFolders)
+void ListFilesRecursive(std::u16string_view folder, std::u16string_view mask,
+                        std::vector<std::u16string>& list, bool addLeafFolders)
 {
     ListInto(fs::path(ToNativePath(RemoveTrailingBackslash(folder))), mask, list, addLeafFolders, true);
 }
@@ -179,8 +179,7 @@ struct TTreeCopy {
                 CopiedFiles.push_back(from);
                 return;
             }
-            const std::string text =
-                FormatMessageText("Impossible de créer le fichier \"%s\".", to.string());
+            const std::string text = FormatMessageText("Impossible de créer le fichier \"%s\".", to.string());
             if (ShowMessageBox(text, TMessageKind::Error, MessageButtons::Retry | MessageButtons::Cancel) !=
                 ModalResult::Retry) {
                 Cancelled = true;

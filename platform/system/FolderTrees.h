@@ -14,8 +14,8 @@ bool MatchesFileMask(std::u16string_view fileName, std::u16string_view mask);
 /// match the mask, each folder's subfolders before its own files, names in
 /// order; with `addLeafFolders`, also each subfolder that holds neither a
 /// subfolder nor a matching file.
-void ListFilesRecursive(std::u16string_view folder, std::u16string_view mask, std::vector<std::u16string>& list,
-                        bool addLeafFolders);
+void ListFilesRecursive(std::u16string_view folder, std::u16string_view mask,
+                        std::vector<std::u16string>& list, bool addLeafFolders);
 /// Every file and subfolder, then the folder itself; what the system refuses is skipped.
 void DeleteFolderTree(std::u16string_view folder);
 /// Removes each direct subfolder that is empty.

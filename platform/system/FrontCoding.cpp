@@ -7,8 +7,7 @@
 
 #include <algorithm>
 
-template <typename TString>
-static TString Expand(const TString& field, const TString& previous)
+template <typename TString> static TString Expand(const TString& field, const TString& previous)
 {
     if (field.empty() || field[0] < 14 || field[0] > 31)
         return field;
@@ -16,8 +15,7 @@ static TString Expand(const TString& field, const TString& previous)
     return previous.substr(0, take) + field.substr(1);
 }
 
-template <typename TString>
-static void ExpandLines(std::vector<TString>& lines)
+template <typename TString> static void ExpandLines(std::vector<TString>& lines)
 {
     using TChar = typename TString::value_type;
     if (lines.empty())
@@ -68,7 +66,8 @@ void ExpandFrontCodedCommaLists(std::vector<std::string>& lines)
         size_t start = 0;
         for (;;) {
             const size_t comma = line.find(',', start);
-            const std::string word = Expand(line.substr(start, comma == std::string::npos ? std::string::npos : comma - start), previous);
+            const std::string word = Expand(
+                line.substr(start, comma == std::string::npos ? std::string::npos : comma - start), previous);
             previous = word;
             out += word;
             if (comma == std::string::npos)
@@ -151,7 +150,8 @@ std::optional<TWordGroups> ParseWordGroupCache(std::string_view bytes)
         if (!cursor.ReadBytes(word.data(), length))
             return std::nullopt;
         const uint32_t group = cursor.ReadU32();
-        if (cursor.Failed() || group >= groupCount || (!groups.Words.empty() && word < groups.Words.back().first))
+        if (cursor.Failed() || group >= groupCount ||
+            (!groups.Words.empty() && word < groups.Words.back().first))
             return std::nullopt;
         groups.Words.emplace_back(std::move(word), group);
     }
@@ -205,7 +205,8 @@ TWordGroups LoadWordGroups(const std::function<std::optional<std::string>()>& de
                 size_t start = 0;
                 for (;;) {
                     const size_t comma = line.find(',', start);
-                    std::string word = line.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+                    std::string word =
+                        line.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
                     if (!word.empty())
                         groups.Words.emplace_back(std::move(word), i);
                     if (comma == std::string::npos)

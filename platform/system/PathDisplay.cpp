@@ -34,7 +34,8 @@ static std::u16string WithEllipsis(const std::u16string& name, bool shortened)
     return out;
 }
 
-std::u16string ShortenPathForDisplay(std::u16string_view path, const TTextWidth& measure, int width, bool full)
+std::u16string ShortenPathForDisplay(std::u16string_view path, const TTextWidth& measure, int width,
+                                     bool full)
 {
     const bool folder = !path.empty() && path.back() == u'/';
     const bool showFullPaths = (GeneralOptions().Flags & GeneralFlags::ShowFullPaths) != 0;

@@ -12,4 +12,5 @@ using TTextWidth = std::function<int(std::u16string_view text)>;
 /// when the path is a folder (ends with '/'); otherwise the file name alone.
 /// Folders after the first are replaced by "..." from the left until it fits,
 /// then the middle of a long file name.
-std::u16string ShortenPathForDisplay(std::u16string_view path, const TTextWidth& measure, int width, bool full);
+std::u16string ShortenPathForDisplay(std::u16string_view path, const TTextWidth& measure, int width,
+                                     bool full);

@@ -25,11 +25,12 @@ bool StartInstanceChannel(TInstanceRequestHandler* handler)
         return false;
     auto server = std::make_unique<host::TInstanceServer>();
     const std::string path = folder + "/instance-" + std::to_string(::getpid());
-    const bool listening = server->Listen(path, [handler](uint32_t code, const std::string& payload) -> int32_t {
-        if (code > uint32_t(TInstanceRequest::RunsWithoutSettings))
-            return 0;
-        return handler->AnswerInstanceRequest(TInstanceRequest(code), host::Utf8ToUtf16(payload));
-    });
+    const bool listening =
+        server->Listen(path, [handler](uint32_t code, const std::string& payload) -> int32_t {
+            if (code > uint32_t(TInstanceRequest::RunsWithoutSettings))
+                return 0;
+            return handler->AnswerInstanceRequest(TInstanceRequest(code), host::Utf8ToUtf16(payload));
+        });
     if (!listening)
         return false;
     Server() = std::move(server);
@@ -46,10 +47,11 @@ static std::string OwnSocket()
     return Server() ? Server()->SocketPath() : std::string();
 }
 
-static host::TInstanceAnswer Ask(const std::string& socket, TInstanceRequest request, const std::string& payload,
-                                 int timeoutMs)
+static host::TInstanceAnswer Ask(const std::string& socket, TInstanceRequest request,
+                                 const std::string& payload, int timeoutMs)
 {
-    const host::TInstanceAnswer answer = host::SendInstanceRequest(socket, uint32_t(request), payload, timeoutMs);
+    const host::TInstanceAnswer answer =
+        host::SendInstanceRequest(socket, uint32_t(request), payload, timeoutMs);
     // A copy that ended without closing its channel leaves its socket behind.
     if (answer.Status == host::TInstanceReply::NoListener)
         ::unlink(socket.c_str());
@@ -80,7 +82,8 @@ std::optional<TRunningInstance> FindRunningInstance(int mode)
             answer = Ask(socket, TInstanceRequest::IsMinimised, {}, InstanceQueryTimeoutMs);
         if (answer.Status != host::TInstanceReply::Answered)
             continue;
-        if (mode == 0 || (mode == 3 && answer.Value != 0) || ((mode == 1 || mode == 2) && (answer.Value & 0xFF) != 0))
+        if (mode == 0 || (mode == 3 && answer.Value != 0) ||
+            ((mode == 1 || mode == 2) && (answer.Value & 0xFF) != 0))
             return TRunningInstance{socket};
     }
     return std::nullopt;
@@ -105,8 +108,8 @@ std::optional<int32_t> SendInstanceRequest(const TRunningInstance& instance, TIn
                                            const std::u16string& fileName)
 {
     const bool opens = request == TInstanceRequest::OpenFile || request == TInstanceRequest::OpenAndPrint;
-    const host::TInstanceAnswer answer =
-        Ask(instance.SocketPath, request, host::Utf16ToUtf8(fileName), opens ? InstanceOpenTimeoutMs : InstanceQueryTimeoutMs);
+    const host::TInstanceAnswer answer = Ask(instance.SocketPath, request, host::Utf16ToUtf8(fileName),
+                                             opens ? InstanceOpenTimeoutMs : InstanceQueryTimeoutMs);
     if (answer.Status != host::TInstanceReply::Answered)
         return std::nullopt;
     return answer.Value;
@@ -122,7 +125,8 @@ THandOverResult HandOverToRunningInstance(const TStartupCommandLine& commandLine
     THandOverResult result;
     result.FilesLeft = commandLine.Files;
     const int mode = commandLine.OpenMode;
-    const bool tryIt = mode == 1 || (mode == 2 && !commandLine.PrintTo && !HasCommandLineSwitch(TSwitch::NoPrintDialog));
+    const bool tryIt =
+        mode == 1 || (mode == 2 && !commandLine.PrintTo && !HasCommandLineSwitch(TSwitch::NoPrintDialog));
     if (!tryIt)
         return result;
     for (const std::u16string& file : commandLine.Files)

@@ -15,7 +15,8 @@ int32_t VersionStringToNumber(std::string_view text)
     size_t start = 0;
     for (;;) {
         const size_t dot = text.find('.', start);
-        const std::string part(text.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start));
+        const std::string part(
+            text.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start));
         char* end = nullptr;
         const long value = part.empty() ? 0 : std::strtol(part.c_str(), &end, 10);
         const int64_t number = (part.empty() || *end != '\0') ? 0 : value;

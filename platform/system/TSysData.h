@@ -51,4 +51,3 @@ int LoadSystemData();
 TSysData& SystemData();
 /// Drops the program's instance (tests).
 void ResetSystemData();
-

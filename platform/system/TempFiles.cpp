@@ -60,7 +60,8 @@ static std::u16string NextName(std::u16string_view prefix, std::u16string_view s
     const std::u16string folder = GetTempFolder();
     for (;;) {
         const std::string number = std::to_string(TempCounter()++);
-        std::u16string path = folder + std::u16string(prefix) + FromNativePath(number) + std::u16string(suffix);
+        std::u16string path =
+            folder + std::u16string(prefix) + FromNativePath(number) + std::u16string(suffix);
         if (!PathTaken(path))
             return path;
     }

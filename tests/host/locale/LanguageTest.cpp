@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+
 TEST(LanguageTest, TestsRunInFrench)
 {
     EXPECT_EQ(host::UserDefaultLanguageId(), 0x040C);
@@ -15,8 +18,9 @@ TEST(LanguageTest, TagsAndIdentifiersMapBothWays)
         const char* Tag;
         uint16_t Id;
     };
-    const TCase cases[] = {{"fr-FR", 0x040C}, {"fr_FR.UTF-8@euro", 0x040C}, {"fr", 0x040C},
-                           {"fr-CA", 0x0C0C}, {"en-US", 0x0409},           {"EN-gb", 0x0809},
+    const TCase cases[] = {{"fr-FR", 0x040C}, {"fr_FR.UTF-8@euro", 0x040C},
+                           {"fr", 0x040C},    {"fr-CA", 0x0C0C},
+                           {"en-US", 0x0409}, {"EN-gb", 0x0809},
                            {"de-CH", 0x0807}, {"it-XX", 0x0410}};
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Tag);
@@ -49,4 +53,25 @@ TEST(LanguageTest, PinnedLocaleWinsOverTheEnvironment)
     host::SetUserLocale(""); // the environment of the tests says French
     EXPECT_EQ(host::UserDefaultLanguageId(), 0x040C);
     host::SetUserLocale("fr-FR");
+}
+
+TEST(LanguageTest, DocumentTagsAreUniqueAndBelongToOneIdentifier)
+{
+    size_t count = 0;
+    const host::TLanguageInfo* table = host::LanguageTable(&count);
+    std::set<std::string> tags;
+    std::set<uint16_t> ids;
+    size_t withTag = 0;
+    for (size_t i = 0; i < count; ++i) {
+        EXPECT_TRUE(ids.insert(table[i].LanguageId).second) << table[i].Tag;
+        if (!table[i].DocumentTag)
+            continue;
+        ++withTag;
+        EXPECT_TRUE(tags.insert(table[i].DocumentTag).second) << table[i].DocumentTag;
+        EXPECT_EQ(host::LanguageTagToId(table[i].DocumentTag), table[i].LanguageId);
+        EXPECT_EQ(host::LanguageIdToTag(table[i].LanguageId), table[i].DocumentTag);
+    }
+    EXPECT_EQ(withTag, 175u);
+    // A primary language's first row is its default.
+    EXPECT_EQ(host::FindLanguage(0x7C0C)->LanguageId, 0x040C);
 }

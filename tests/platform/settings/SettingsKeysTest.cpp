@@ -1,0 +1,71 @@
+#include "platform/settings/SettingsKeys.h"
+
+#include "platform/settings/TOptionsHolder.h"
+#include "tests/platform/PlatformTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+class SettingsKeysTest : public ::testing::Test {
+protected:
+    void SetUp() override { ResetPlatformState(); }
+    void TearDown() override { ResetPlatformState(); }
+};
+
+TEST_F(SettingsKeysTest, EveryKeyIsNamedOncePerSectionAndItsDefaultLiesInItsRange)
+{
+    std::set<std::pair<std::string, std::string>> seen;
+    TKeyContext context{LiveOptions(), GetOptionsHolder()};
+    for (const TSettingsKey& key : SettingsKeys()) {
+        SCOPED_TRACE(key.Name);
+        EXPECT_TRUE(seen.emplace(SectionName(key.Section, false), key.Name).second) << "named twice";
+        if (key.Type == TKeyType::Int || key.Type == TKeyType::Byte) {
+            const int32_t value = KeyDefault(key, context);
+            if (std::string_view(key.Name) != "Measurements") { // -1: the locale decides
+                EXPECT_TRUE(value >= key.Min && value <= key.Max) << value;
+            }
+        }
+        if (key.Type == TKeyType::Bytes) {
+            for (int i = 0; i < key.ByteCount; ++i) {
+                const uint8_t byte = uint8_t(key.Default >> (8 * i));
+                EXPECT_GE(byte, uint8_t(key.Min >> (8 * i)));
+                EXPECT_LE(byte, uint8_t(key.Max >> (8 * i)));
+            }
+        }
+    }
+}
+
+TEST_F(SettingsKeysTest, KeysAreFoundByTheirSection)
+{
+    const TSettingsKey* key = FindSettingsKey(TSettingsSection::View, "DefZoom");
+    ASSERT_NE(key, nullptr);
+    EXPECT_EQ(key->Min, -4);
+    EXPECT_EQ(key->Max, 500);
+    EXPECT_NE(FindSettingsKey(TSettingsSection::General, "Histories"), nullptr) << "both parts of General";
+    EXPECT_EQ(FindSettingsKey(TSettingsSection::Edit, "DefZoom"), nullptr);
+    EXPECT_STREQ(SectionName(TSettingsSection::General, true), "Internal");
+    EXPECT_STREQ(SectionName(TSettingsSection::GeneralSecond, true), "General");
+    EXPECT_STREQ(SectionName(TSettingsSection::FindReplace, true), "Internal\\FindReplace");
+}
+
+TEST_F(SettingsKeysTest, DefaultsFollowTheScreen)
+{
+    TOptionsHolder& holder = GetOptionsHolder();
+    holder.Screen.Width = 1920;
+    holder.Screen.Height = 1080;
+    holder.Screen.Dpi = 144;
+    TKeyContext context{LiveOptions(), holder};
+    EXPECT_EQ(KeyDefault(*FindSettingsKey(TSettingsSection::General, "hlpwnd_x1"), context), 192);
+    EXPECT_EQ(KeyDefault(*FindSettingsKey(TSettingsSection::General, "hlpwnd_y2"), context), 1020);
+    EXPECT_EQ(KeyDefault(*FindSettingsKey(TSettingsSection::View, "DocBarWidth"), context), 180);
+    EXPECT_EQ(KeyDefault(*FindSettingsKey(TSettingsSection::View, "SpotlightH"), context), 108);
+}
+
+TEST_F(SettingsKeysTest, BarsSeparateLines)
+{
+    EXPECT_EQ(SplitBars(u"a||b||c"), (std::vector<std::u16string>{u"a", u"b", u"c"}));
+    EXPECT_EQ(SplitBars(u"a||||c||"), (std::vector<std::u16string>{u"a", u"", u"c"}));
+    EXPECT_TRUE(SplitBars(u"").empty());
+    EXPECT_EQ(JoinBars({u"x", u"y"}), u"x||y");
+}
