@@ -7,6 +7,9 @@
 #include "platform/system/AppFolders.h"
 #include "platform/system/CommandLine.h"
 
+#include "layout/graphics/Canvas.h"
+#include "layout/graphics/Environment.h"
+
 #include "host/base/Utf.h"
 #include "host/locale/Language.h"
 
@@ -125,22 +128,22 @@ static void LoadMainWindow(TSettingsStorage& store, TOptionsHolder& holder)
             placement.State = 0;
     }
     const TScreenFacts& screen = holder.Screen;
-    const int32_t w6 = screen.Width / 6;
-    const int32_t h6 = screen.Height / 6;
+    const int32_t width = ScreenWidth();
+    const int32_t height = ScreenHeight();
+    const int32_t w6 = width / 6;
+    const int32_t h6 = height / 6;
     const std::string suffix = holder.ScreenSizeSuffix();
     const int32_t x = store.ReadIntegerDef("x" + suffix, w6);
     const int32_t y = store.ReadIntegerDef("y" + suffix, h6);
-    const int32_t minWidth = std::min(screen.MainWindowMinWidth, screen.Width);
-    const int32_t minHeight = std::min(screen.MainWindowMinHeight, screen.Height);
-    const int32_t cx =
-        store.ReadInteger("cx" + suffix, minWidth, std::clamp(4 * w6, minWidth, screen.Width), screen.Width);
-    const int32_t cy = store.ReadInteger("cy" + suffix, minHeight,
-                                         std::clamp(4 * h6, minHeight, screen.Height), screen.Height);
+    const int32_t minWidth = std::min(screen.MainWindowMinWidth, width);
+    const int32_t minHeight = std::min(screen.MainWindowMinHeight, height);
+    const int32_t cx = store.ReadInteger("cx" + suffix, minWidth, std::clamp(4 * w6, minWidth, width), width);
+    const int32_t cy = store.ReadInteger("cy" + suffix, minHeight, std::clamp(4 * h6, minHeight, height), height);
     // A rectangle that no monitor shows (a detached screen) is not restored.
     const host::TRect probe{x + 100, y + 100, x + cx - 100, y + cy - 100};
     std::vector<host::TRect> monitors = screen.Monitors;
     if (monitors.empty())
-        monitors.push_back(host::TRect{0, 0, screen.Width, screen.Height});
+        monitors.push_back(host::TRect{0, 0, width, height});
     bool visible = false;
     for (const host::TRect& monitor : monitors)
         visible = visible || (probe.Left < monitor.Right && monitor.Left < probe.Right &&
@@ -182,17 +185,19 @@ static void ReadViewControls(TSettingsStorage& store, const TSettingsKey& key, T
 static void LoadView(TSettingsStorage& store, TKeyContext& context, TOptionsHolder& holder)
 {
     TViewOptions& view = *context.Set.View;
-    const TScreenFacts& screen = holder.Screen;
+    const int32_t width = ScreenWidth();
+    const int32_t height = ScreenHeight();
+    const int32_t dpi = ScreenPixelsPerInch();
     store.OpenKey("View");
     ReadTableKeys(store, S::View, context);
     view.Flags = uint32_t(store.ReadIntegerDef("Flags", 0xA326));
-    if (context.Set.General->RunCount == 0 && screen.Height > 0 && screen.Width * 10 / screen.Height > 14)
+    if (context.Set.General->RunCount == 0 && height > 0 && width * 10 / height > 14)
         view.Flags |= ViewFlags::WideScreenLayout;
     if (SettingsVersion() < 10307000)
         view.SBarPanels3 |= 1 << 19;
-    const int32_t leastDocBar = 60 * screen.Dpi / 96;
-    view.DocBarWidth = store.ReadInteger("DocBarWidth", leastDocBar, 2 * leastDocBar,
-                                         std::max(leastDocBar, screen.Width / 3));
+    const int32_t leastDocBar = 60 * dpi / 96;
+    view.DocBarWidth =
+        store.ReadInteger("DocBarWidth", leastDocBar, 2 * leastDocBar, std::max(leastDocBar, width / 3));
     if (OldLayout()) {
         view.ControlBoard[0] = store.ReadBool("ControlBoard", true) ? 1 : 0;
         view.ControlBoard[1] = uint8_t(store.ReadInteger("CBAlign", 0, 0, 2));
@@ -202,7 +207,7 @@ static void LoadView(TSettingsStorage& store, TKeyContext& context, TOptionsHold
     view.DefZoom = store.ReadInteger("DefZoom", -4, 0, 500);
     if (view.DefZoom >= 1 && view.DefZoom <= 9)
         view.DefZoom = 0;
-    view.SpotlightH = store.ReadInteger("SpotlightH", 0, 72 * screen.Dpi / 96, std::max(0, screen.Height));
+    view.SpotlightH = store.ReadInteger("SpotlightH", 0, 72 * dpi / 96, std::max(0, height));
     if (view.SpotlightH >= 1 && view.SpotlightH <= 15)
         view.SpotlightH = 0;
     ValidateControlBoardPages(view);
@@ -359,5 +364,6 @@ void TOptionsHolder::LoadOptions()
     OverusedWords.CustomData = store.ReadHexBlob(OldLayout() ? "LangCustomData" : "CustomData");
     HolderFlags &= uint8_t(~2u);
 
+    PushOptionsDown();
     ForEachOptionsPeer([this](TOptionsPeer& peer) { peer.OptionsLoaded(*this); });
 }

@@ -6,6 +6,9 @@
 #include "platform/system/AppFolders.h"
 #include "platform/system/SystemHelpers.h"
 
+#include "layout/graphics/Canvas.h"
+#include "layout/graphics/Environment.h"
+
 #include "host/base/Utf.h"
 #include "host/locale/Language.h"
 
@@ -325,26 +328,25 @@ const TSettingsKey* FindSettingsKey(TSettingsSection section, std::string_view n
     return nullptr;
 }
 
-int32_t KeyDefault(const TSettingsKey& key, const TKeyContext& context)
+int32_t KeyDefault(const TSettingsKey& key, const TKeyContext&)
 {
-    const TScreenFacts& screen = context.Holder.Screen;
     switch (key.Rule) {
     case R::Fixed:
         return int32_t(key.Default);
     case R::Today:
         return TodayDayNumber();
     case R::ScreenWidthTenth:
-        return screen.Width / 10;
+        return ScreenWidth() / 10;
     case R::ScreenHeight18th:
-        return screen.Height / 18;
+        return ScreenHeight() / 18;
     case R::ScreenWidth9Tenths:
-        return 9 * screen.Width / 10;
+        return 9 * ScreenWidth() / 10;
     case R::ScreenHeight17_18ths:
-        return 17 * screen.Height / 18;
+        return 17 * ScreenHeight() / 18;
     case R::DocBarWidth:
-        return 2 * (60 * screen.Dpi / 96);
+        return 2 * (60 * ScreenPixelsPerInch() / 96);
     case R::SpotlightHeight:
-        return 72 * screen.Dpi / 96;
+        return 72 * ScreenPixelsPerInch() / 96;
     case R::LocaleMeasurement:
         return host::LocaleUsesMetricSystem() ? 0 : 1;
     case R::UserName:

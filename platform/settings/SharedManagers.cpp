@@ -1,13 +1,20 @@
 #include "platform/settings/SharedManagers.h"
 
+#include "platform/system/AppFolders.h"
 #include "platform/system/ProgramState.h"
+#include "platform/system/TSysData.h"
+
+#include "layout/FontManager.h"
+#include "layout/graphics/Bitmap.h"
+#include "layout/graphics/Environment.h"
+#include "layout/graphics/ServiceBitmap.h"
 
 #include "host/locale/Language.h"
 
+#include <memory>
 #include <vector>
 
 TFormClassRegistry::~TFormClassRegistry() = default;
-TSharedObjectFactory::~TSharedObjectFactory() = default;
 
 // clang-format off
 static const char* const FormClasses[] = {
@@ -33,71 +40,75 @@ void RegisterFormClasses(TFormClassRegistry& registry)
     SetProgramState(ProgramState::StartupUnderWay, true);
 }
 
-static TSharedObjectFactory*& Factory()
+TEnvironmentSetup PlatformEnvironmentSetup()
 {
-    static TSharedObjectFactory* factory = nullptr;
-    return factory;
+    const TProgramLocation& program = ProgramLocation();
+    TEnvironmentSetup setup;
+    setup.ProgramFileName = program.Path;
+    setup.ProgramFolder = program.Folder;
+    setup.ProgramDrive = program.Drive;
+    setup.ProgramOnRemovableDrive = program.Portable;
+    setup.LoadSystemData = [] { return int32_t(LoadSystemData()); };
+    return setup;
 }
 
-void InstallSharedObjectFactory(TSharedObjectFactory* factory)
-{
-    Factory() = factory;
-}
+namespace {
+// The objects CreateSharedManagers makes, in one place.
+struct TSharedObjects {
+    std::vector<uint8_t> Scratch;
+    int CodePageIndex = 6;
+    std::unique_ptr<TServiceBitmap> ServiceBitmap;
+    std::unique_ptr<TBitmap> EmptyBitmap;
+    std::unique_ptr<TFontManager> FontManager;
+};
+} // namespace
 
-static std::vector<uint8_t>& Scratch()
+static TSharedObjects& Shared()
 {
-    static std::vector<uint8_t> scratch;
-    return scratch;
-}
-
-static int& CodePageIndex()
-{
-    static int index = 6;
-    return index;
+    static TSharedObjects objects;
+    return objects;
 }
 
 std::span<uint8_t> SharedScratchBuffer()
 {
-    return Scratch();
+    return Shared().Scratch;
 }
 
 int InterfaceCodePageIndex()
 {
-    return CodePageIndex();
+    return Shared().CodePageIndex;
 }
 
-static void Create(TSharedObject object)
+TServiceBitmap* SharedServiceBitmap()
 {
-    if (Factory())
-        Factory()->Create(object);
+    return Shared().ServiceBitmap.get();
 }
 
-static void Free(TSharedObject object)
+TBitmap* SharedEmptyBitmap()
 {
-    if (Factory())
-        Factory()->Free(object);
+    return Shared().EmptyBitmap.get();
 }
 
 void CreateSharedManagers()
 {
-    Scratch().assign(1024, 0);
-    Create(TSharedObject::ServiceBitmap);
+    TSharedObjects& shared = Shared();
+    shared.Scratch.assign(1024, 0);
+    shared.ServiceBitmap = std::make_unique<TServiceBitmap>();
+    shared.ServiceBitmap->Allocate();
     const uint16_t codePage = host::AnsiCodePageOf(host::UserDefaultLanguageId());
-    CodePageIndex() = (codePage >= 1250 && codePage <= 1257 ? codePage : 1252) - 1246;
-    Create(TSharedObject::EmptyBitmap);
-    for (TSharedObject manager :
-         {TSharedObject::FontManager, TSharedObject::ColorManager, TSharedObject::StyleManager,
-          TSharedObject::TabManager, TSharedObject::LayoutManager})
-        Create(manager);
-    Create(TSharedObject::SharedGlyphs);
+    shared.CodePageIndex = (codePage >= 1250 && codePage <= 1257 ? codePage : 1252) - 1246;
+    shared.EmptyBitmap = std::make_unique<TBitmap>();
+    shared.EmptyBitmap->SetPixelFormat(TPixelFormat::Bit32);
+    shared.FontManager = std::make_unique<TFontManager>();
+    // FIXME: make the colour, style, tab and layout managers and the shared glyph
+    // picture here, in that order, once those classes exist.
 }
 
 void FreeSharedManagers()
 {
-    for (TSharedObject object :
-         {TSharedObject::CachedPictures, TSharedObject::ServiceBitmap, TSharedObject::SharedFonts,
-          TSharedObject::SharedPicture, TSharedObject::EmptyBitmap, TSharedObject::ColorManager,
-          TSharedObject::FontManager, TSharedObject::SharedGlyphs})
-        Free(object);
-    Scratch().clear();
+    TSharedObjects& shared = Shared();
+    shared.ServiceBitmap.reset();
+    shared.EmptyBitmap.reset();
+    shared.FontManager.reset();
+    shared.Scratch.clear();
 }

@@ -9,6 +9,10 @@
 #include "platform/system/MessageBoxes.h"
 #include "platform/system/ProgramState.h"
 
+#include "layout/FontManager.h"
+#include "layout/graphics/Environment.h"
+#include "model/Words.h"
+
 #include "host/base/Utf.h"
 
 #include <algorithm>
@@ -110,6 +114,7 @@ host::TStatus TOptionsHolder::SaveOptions()
 
 void TOptionsHolder::ApplyOptions()
 {
+    PushOptionsDown();
     ApplyColorMode();
     ApplyHistoryLengths();
     ForEachOptionsPeer([this](TOptionsPeer& peer) { peer.OptionsApplied(*this); });
@@ -161,7 +166,17 @@ void TOptionsHolder::SyncPageViewFlag(bool activeDocumentInPages, bool pageViewC
 
 std::string TOptionsHolder::ScreenSizeSuffix() const
 {
-    return "_" + std::to_string(Screen.Width) + "x" + std::to_string(Screen.Height);
+    return "_" + std::to_string(ScreenWidth()) + "x" + std::to_string(ScreenHeight());
+}
+
+void TOptionsHolder::PushOptionsDown()
+{
+    const TGeneralOptions& general = GeneralOptions();
+    SetApostrophesAsDelimiters((general.FlagsDOff & FlagsDOff::ApostrophesDelimitWords) != 0);
+    if (TFontManager* fonts = TFontManager::Instance()) {
+        fonts->SetFavouriteFonts(general.FavFonts);
+        fonts->SetShowOnlyFavourites((general.Flags & GeneralFlags::OnlyFavouriteFonts) != 0);
+    }
 }
 
 std::u16string TOptionsHolder::DefaultTocInstruction()

@@ -16,14 +16,12 @@
 class TSettingsStorage;
 struct TKeyContext;
 
-/// What the options need to know of the screen: the size of the monitor that
-/// holds the main window (W, H), the interface's dots per inch (D), the
-/// monitors' rectangles and the main window's least size.
+/// What the options need to know of the desktop besides the screen size and
+/// resolution of the environment (ScreenWidth, ScreenHeight, ScreenPixelsPerInch):
+/// the monitors' rectangles and the main window's least size. The application
+/// shell keeps them current.
 struct TScreenFacts {
-    int32_t Width = 1024;
-    int32_t Height = 768;
-    int32_t Dpi = 96;
-    std::vector<host::TRect> Monitors;
+    std::vector<host::TRect> Monitors; ///< empty: one monitor of the screen size
     int32_t MainWindowMinWidth = 400;
     int32_t MainWindowMinHeight = 300;
 };
@@ -85,7 +83,8 @@ public:
     /// the view flags takes that document's own page-view choice.
     void SyncPageViewFlag(bool activeDocumentInPages, bool pageViewChoice);
 
-    /// "_<W>x<H>": the key suffix of the main window placement for the current screen size.
+    /// "_<W>x<H>": the key suffix of the main window placement for the current
+    /// screen size (the size of the monitor that holds the main window).
     std::string ScreenSizeSuffix() const;
     /// The table-of-contents instruction of new tables of contents.
     static std::u16string DefaultTocInstruction();
@@ -119,6 +118,8 @@ public:
 
 private:
     void ChooseStorage();
+    /// Hands the options that the model and the drawing layer keep to them.
+    void PushOptionsDown();
     void LoadSection(TSettingsStorage& store, TKeyContext& context, int section);
     void WriteSections(TSettingsStorage& store, TKeyContext& context);
 

@@ -12,6 +12,8 @@
 #include "platform/system/TSysData.h"
 #include "platform/system/TempFiles.h"
 
+#include "layout/graphics/Environment.h"
+
 #include "host/base/Utf.h"
 #include "tests/support/PerProcessFolders.h"
 
@@ -86,6 +88,7 @@ void ResetPlatformState()
     ResetTempFolder();
     ResetRemovableDriveCache();
     ProgramStateFlags() = 0;
+    SetScreenSize(1024, 768);
 }
 
 std::string ReadFileBytes(std::u16string_view path)

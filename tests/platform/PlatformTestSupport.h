@@ -35,7 +35,8 @@ public:
 };
 
 /// Puts every program-wide state of the platform layer back to its start
-/// (options, colour modes, folders, system data, command line, versions).
+/// (options, colour modes, folders, system data, command line, versions, a
+/// 1024 × 768 screen).
 void ResetPlatformState();
 
 /// The whole content of a file, empty when it cannot be read.

@@ -3,6 +3,8 @@
 #include "platform/settings/TOptionsHolder.h"
 #include "tests/platform/PlatformTestSupport.h"
 
+#include "layout/graphics/Environment.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
@@ -51,15 +53,12 @@ TEST_F(SettingsKeysTest, KeysAreFoundByTheirSection)
 
 TEST_F(SettingsKeysTest, DefaultsFollowTheScreen)
 {
-    TOptionsHolder& holder = GetOptionsHolder();
-    holder.Screen.Width = 1920;
-    holder.Screen.Height = 1080;
-    holder.Screen.Dpi = 144;
-    TKeyContext context{LiveOptions(), holder};
+    SetScreenSize(1920, 1080);
+    TKeyContext context{LiveOptions(), GetOptionsHolder()};
     EXPECT_EQ(KeyDefault(*FindSettingsKey(TSettingsSection::General, "hlpwnd_x1"), context), 192);
     EXPECT_EQ(KeyDefault(*FindSettingsKey(TSettingsSection::General, "hlpwnd_y2"), context), 1020);
-    EXPECT_EQ(KeyDefault(*FindSettingsKey(TSettingsSection::View, "DocBarWidth"), context), 180);
-    EXPECT_EQ(KeyDefault(*FindSettingsKey(TSettingsSection::View, "SpotlightH"), context), 108);
+    EXPECT_EQ(KeyDefault(*FindSettingsKey(TSettingsSection::View, "DocBarWidth"), context), 120);
+    EXPECT_EQ(KeyDefault(*FindSettingsKey(TSettingsSection::View, "SpotlightH"), context), 72);
 }
 
 TEST_F(SettingsKeysTest, BarsSeparateLines)

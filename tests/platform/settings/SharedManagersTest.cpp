@@ -3,6 +3,11 @@
 #include "platform/system/ProgramState.h"
 #include "tests/platform/PlatformTestSupport.h"
 
+#include "layout/FontManager.h"
+#include "layout/graphics/Bitmap.h"
+#include "layout/graphics/Environment.h"
+#include "layout/graphics/ServiceBitmap.h"
+
 #include "host/locale/Language.h"
 
 #include <gtest/gtest.h>
@@ -11,13 +16,6 @@
 #include <vector>
 
 namespace {
-class TRecordingFactory : public TSharedObjectFactory {
-public:
-    void Create(TSharedObject object) override { Calls.push_back("+" + std::to_string(int(object))); }
-    void Free(TSharedObject object) override { Calls.push_back("-" + std::to_string(int(object))); }
-    std::vector<std::string> Calls;
-};
-
 class TRecordingRegistry : public TFormClassRegistry {
 public:
     void RegisterFormClass(std::string_view name) override { Names.emplace_back(name); }
@@ -25,18 +23,31 @@ public:
 };
 } // namespace
 
-TEST(SharedManagersTest, MadeAndFreedInTheirOrder)
+TEST(SharedManagersTest, MadeAtStartAndFreedAtExit)
 {
-    TRecordingFactory factory;
-    InstallSharedObjectFactory(&factory);
+    ASSERT_EQ(TFontManager::Instance(), nullptr);
     CreateSharedManagers();
     EXPECT_EQ(SharedScratchBuffer().size(), 1024u);
-    EXPECT_EQ(factory.Calls, (std::vector<std::string>{"+0", "+1", "+2", "+3", "+4", "+5", "+6", "+7"}));
-    factory.Calls.clear();
+    ASSERT_NE(SharedServiceBitmap(), nullptr);
+    EXPECT_NE(SharedServiceBitmap()->Bits(), nullptr) << "made and initialised";
+    ASSERT_NE(SharedEmptyBitmap(), nullptr);
+    EXPECT_NE(TFontManager::Instance(), nullptr);
     FreeSharedManagers();
-    // Cached pictures, service bitmap, fonts, picture, bitmap, colours, fonts manager, glyphs.
-    EXPECT_EQ(factory.Calls, (std::vector<std::string>{"-8", "-0", "-9", "-10", "-1", "-3", "-2", "-7"}));
-    InstallSharedObjectFactory(nullptr);
+    EXPECT_EQ(SharedServiceBitmap(), nullptr);
+    EXPECT_EQ(SharedEmptyBitmap(), nullptr);
+    EXPECT_EQ(TFontManager::Instance(), nullptr);
+    EXPECT_TRUE(SharedScratchBuffer().empty());
+}
+
+TEST(SharedManagersTest, TheEnvironmentLearnsWhereTheProgramRuns)
+{
+    ResetPlatformState();
+    const TEnvironmentSetup setup = PlatformEnvironmentSetup();
+    EXPECT_EQ(setup.ProgramFolder, u"/opt/corvalen/");
+    EXPECT_FALSE(setup.ProgramOnRemovableDrive);
+    ASSERT_TRUE(setup.LoadSystemData);
+    EXPECT_EQ(setup.LoadSystemData(), 100);
+    ResetPlatformState();
 }
 
 TEST(SharedManagersTest, InterfaceCodePageIndexFollowsTheLanguage)

@@ -11,6 +11,9 @@
 #include "platform/system/SystemHelpers.h"
 #include "tests/platform/PlatformTestSupport.h"
 
+#include "layout/graphics/Environment.h"
+#include "model/Words.h"
+
 #include "host/base/Utf.h"
 
 #include <gtest/gtest.h>
@@ -281,8 +284,7 @@ TEST_F(TOptionsHolderTest, ARegistryExportIsReadUnderItsRoot)
 TEST_F(TOptionsHolderTest, TheMainWindowKeepsOnePlacementPerScreenSize)
 {
     TOptionsHolder& holder = GetOptionsHolder();
-    holder.Screen.Width = 1920;
-    holder.Screen.Height = 1080;
+    SetScreenSize(1920, 1080);
     WriteSettings("[MainWnd]\r\nState=0\r\nx_1920x1080=100\r\ny_1920x1080=50\r\ncx_1920x1080=900\r\ncy_"
                   "1920x1080=700\r\n"
                   "x_1280x1024=3000\r\ny_1280x1024=3000\r\n");
@@ -291,14 +293,12 @@ TEST_F(TOptionsHolderTest, TheMainWindowKeepsOnePlacementPerScreenSize)
     EXPECT_EQ(holder.MainWindow.Normal, (host::TRect{100, 50, 1000, 750}));
 
     // Another screen size: a sixth of the screen, two thirds of its size.
-    holder.Screen.Width = 1200;
-    holder.Screen.Height = 900;
+    SetScreenSize(1200, 900);
     holder.LoadOptions();
     EXPECT_EQ(holder.MainWindow.Normal, (host::TRect{200, 150, 1000, 750}));
 
     // A rectangle no monitor shows falls back to the same default.
-    holder.Screen.Width = 1280;
-    holder.Screen.Height = 1024;
+    SetScreenSize(1280, 1024);
     holder.LoadOptions();
     EXPECT_EQ(holder.MainWindow.Normal, (host::TRect{213, 170, 213 + 852, 170 + 680}));
 
@@ -451,6 +451,29 @@ TEST_F(TOptionsHolderTest, DialogsWorkOnACopyOfTheOptions)
     EXPECT_EQ(GeneralOptions().FontSizes, (std::vector<int32_t>{10}));
     EXPECT_EQ(LiveOptions().NewDocIndex, 9);
     EXPECT_EQ(LiveOptions().General, &GeneralOptions());
+}
+
+TEST_F(TOptionsHolderTest, TheModelLearnsWhetherApostrophesEndWords)
+{
+    WriteSettings("[General]\r\nFlagsDOff=1\r\n");
+    Load();
+    EXPECT_TRUE(IsWordDelimiter(u'\''));
+    GeneralOptions().FlagsDOff = 0;
+    GetOptionsHolder().ApplyOptions();
+    EXPECT_FALSE(IsWordDelimiter(u'\''));
+}
+
+TEST_F(TOptionsHolderTest, AWideScreenStartsWithTheWideLayoutOnTheFirstRun)
+{
+    SetScreenSize(1920, 1080);
+    Load();
+    EXPECT_NE(ViewOptions().Flags & ViewFlags::WideScreenLayout, 0u);
+    ResetPlatformState();
+    SetCommandLineArguments({u"-sfn", m_file});
+    WriteSettings("[General]\r\nRunCount=3\r\n");
+    SetScreenSize(1920, 1080);
+    Load();
+    EXPECT_EQ(ViewOptions().Flags & ViewFlags::WideScreenLayout, 0u);
 }
 
 TEST_F(TOptionsHolderTest, TheTableOfContentsDefault)
