@@ -21,31 +21,12 @@ std::string ColorSchemeToText(const TColorScheme& scheme)
     return text;
 }
 
-static bool ParseHex8(std::string_view digits, uint32_t* value)
-{
-    uint32_t result = 0;
-    for (char c : digits) {
-        int digit;
-        if (c >= '0' && c <= '9')
-            digit = c - '0';
-        else if (c >= 'a' && c <= 'f')
-            digit = c - 'a' + 10;
-        else if (c >= 'A' && c <= 'F')
-            digit = c - 'A' + 10;
-        else
-            return false;
-        result = result * 16 + uint32_t(digit);
-    }
-    *value = result;
-    return true;
-}
-
 TColorScheme TextToColorScheme(std::string_view text)
 {
     TColorScheme scheme;
     for (size_t i = 0; i < TColorScheme::Size && (i + 1) * 8 <= text.size(); ++i) {
         uint32_t color;
-        if (!ParseHex8(text.substr(i * 8, 8), &color))
+        if (!ParseHexNumber(text.substr(i * 8, 8), &color))
             break;
         scheme.Colors[i] = color;
     }

@@ -22,18 +22,6 @@ static bool OldLayout()
     return SettingsVersion() <= 10200003;
 }
 
-static void ReadTableKeys(TSettingsStorage& store, TSettingsSection section, TKeyContext& context)
-{
-    for (const TSettingsKey& key : SettingsKeys())
-        if (key.Section == section && !(key.Flags & KeyFlags::OwnStep))
-            ReadSettingsKey(store, key, context);
-}
-
-static const TSettingsKey& Key(TSettingsSection section, std::string_view name)
-{
-    return *FindSettingsKey(section, name);
-}
-
 static void ReadPlaces(TSettingsStorage& store, TSettingsPlace place)
 {
     ForEachOptionsPeer([&](TOptionsPeer& peer) { peer.ReadSettings(store, place); });
@@ -61,7 +49,7 @@ static void LoadGeneral(TSettingsStorage& store, TKeyContext& context, TOptionsH
 {
     TGeneralOptions& general = *context.Set.General;
     store.OpenKey(SectionName(S::General, OldLayout()));
-    ReadTableKeys(store, S::General, context);
+    ReadSectionKeys(store, S::General, context);
     general.RunCount = store.ReadIntegerDef("RunCount", 0);
     general.Flags = uint32_t(store.ReadIntegerDef("Flags", int32_t(0x250139F0))) | GeneralFlags::Loaded;
     const int saveSelAs = FormatCodeOf(store.ReadString("SaveSelAsFmt", "RTF"));
@@ -73,7 +61,7 @@ static void LoadGeneral(TSettingsStorage& store, TKeyContext& context, TOptionsH
 
     if (OldLayout())
         store.OpenKey("General");
-    ReadTableKeys(store, S::GeneralSecond, context);
+    ReadSectionKeys(store, S::GeneralSecond, context);
     const int32_t measurements = store.ReadIntegerDef("Measurements", 255);
     if (measurements == 255 || measurements == -1)
         general.Measurements = host::LocaleUsesMetricSystem() ? 0 : 1;
@@ -104,7 +92,7 @@ static void LoadGeneral(TSettingsStorage& store, TKeyContext& context, TOptionsH
         general.FavFonts = SplitBars(host::Utf8ToUtf16(store.ReadLongString("FontHistory")));
         std::sort(general.FavFonts.begin(), general.FavFonts.end());
     } else {
-        ReadSettingsKey(store, Key(S::GeneralSecond, "FavFonts"), context);
+        ReadSettingsKey(store, SettingsKey(S::GeneralSecond, "FavFonts"), context);
     }
     const std::vector<uint8_t> ebook = store.ReadHexBlob("EbookMeta");
     holder.EbookMeta.Decode(ebook);
@@ -138,7 +126,8 @@ static void LoadMainWindow(TSettingsStorage& store, TOptionsHolder& holder)
     const int32_t minWidth = std::min(screen.MainWindowMinWidth, width);
     const int32_t minHeight = std::min(screen.MainWindowMinHeight, height);
     const int32_t cx = store.ReadInteger("cx" + suffix, minWidth, std::clamp(4 * w6, minWidth, width), width);
-    const int32_t cy = store.ReadInteger("cy" + suffix, minHeight, std::clamp(4 * h6, minHeight, height), height);
+    const int32_t cy =
+        store.ReadInteger("cy" + suffix, minHeight, std::clamp(4 * h6, minHeight, height), height);
     // A rectangle that no monitor shows (a detached screen) is not restored.
     const host::TRect probe{x + 100, y + 100, x + cx - 100, y + cy - 100};
     std::vector<host::TRect> monitors = screen.Monitors;
@@ -157,7 +146,7 @@ static void LoadMainWindow(TSettingsStorage& store, TOptionsHolder& holder)
 static void LoadFindReplace(TSettingsStorage& store, TKeyContext& context, TOptionsHolder& holder)
 {
     store.OpenKey(SectionName(S::FindReplace, OldLayout()));
-    ReadTableKeys(store, S::FindReplace, context);
+    ReadSectionKeys(store, S::FindReplace, context);
     for (int box = 0; box < 2; ++box) {
         std::vector<std::u16string>& history =
             box == 0 ? holder.FindReplace.FindHistory : holder.FindReplace.ReplaceHistory;
@@ -189,7 +178,7 @@ static void LoadView(TSettingsStorage& store, TKeyContext& context, TOptionsHold
     const int32_t height = ScreenHeight();
     const int32_t dpi = ScreenPixelsPerInch();
     store.OpenKey("View");
-    ReadTableKeys(store, S::View, context);
+    ReadSectionKeys(store, S::View, context);
     view.Flags = uint32_t(store.ReadIntegerDef("Flags", 0xA326));
     if (context.Set.General->RunCount == 0 && height > 0 && width * 10 / height > 14)
         view.Flags |= ViewFlags::WideScreenLayout;
@@ -202,7 +191,7 @@ static void LoadView(TSettingsStorage& store, TKeyContext& context, TOptionsHold
         view.ControlBoard[0] = store.ReadBool("ControlBoard", true) ? 1 : 0;
         view.ControlBoard[1] = uint8_t(store.ReadInteger("CBAlign", 0, 0, 2));
     } else {
-        ReadSettingsKey(store, Key(S::View, "ControlBoard"), context);
+        ReadSettingsKey(store, SettingsKey(S::View, "ControlBoard"), context);
     }
     view.DefZoom = store.ReadInteger("DefZoom", -4, 0, 500);
     if (view.DefZoom >= 1 && view.DefZoom <= 9)
@@ -211,7 +200,7 @@ static void LoadView(TSettingsStorage& store, TKeyContext& context, TOptionsHold
     if (view.SpotlightH >= 1 && view.SpotlightH <= 15)
         view.SpotlightH = 0;
     ValidateControlBoardPages(view);
-    ReadViewControls(store, Key(S::View, "Ctrls"), holder.ViewControls[0]);
+    ReadViewControls(store, SettingsKey(S::View, "Ctrls"), holder.ViewControls[0]);
     holder.ApplyViewControls(holder.ViewControls[0]);
 }
 
@@ -219,10 +208,10 @@ static void LoadLoadSave(TSettingsStorage& store, TKeyContext& context, TOptions
 {
     TLoadSaveOptions& loadSave = *context.Set.LoadSave;
     store.OpenKey("LoadSave");
-    ReadTableKeys(store, S::LoadSave, context);
+    ReadSectionKeys(store, S::LoadSave, context);
     for (const char* name : {"DocsToReload", "ReloadDoc_ToActivate", "DocWndPlacement", "Paths"})
-        ReadSettingsKey(store, Key(S::LoadSave, name), context);
-    ReadSettingsKey(store, Key(S::LoadSave, "BackupFolder"), context);
+        ReadSettingsKey(store, SettingsKey(S::LoadSave, name), context);
+    ReadSettingsKey(store, SettingsKey(S::LoadSave, "BackupFolder"), context);
     ForceFolders(loadSave.BackupFolder);
     loadSave.KindlegenCmdline = store.ReadString("kindlegen_cmdline", "");
     if (loadSave.KindlegenCmdline.empty())
@@ -244,7 +233,7 @@ static void LoadColors(TSettingsStorage& store, TKeyContext& context, TOptionsHo
     });
     LoadColorModes(store, legacy);
     store.OpenKey("ColorScheme");
-    ReadTableKeys(store, S::ColorScheme, context);
+    ReadSectionKeys(store, S::ColorScheme, context);
     const std::string palette = store.ReadString("ColPal", "\x01");
     TColorOptions& colors = holder.Colors;
     colors.Palette.clear();
@@ -269,7 +258,7 @@ static void LoadColors(TSettingsStorage& store, TKeyContext& context, TOptionsHo
 static void LoadDateTime(TSettingsStorage& store, TKeyContext& context, TOptionsHolder& holder)
 {
     store.OpenKey("DateTime");
-    ReadTableKeys(store, S::DateTime, context);
+    ReadSectionKeys(store, S::DateTime, context);
     const int32_t count = store.ReadInteger("Count", 0, 0, 1024);
     holder.DateTimeFormats.Clear();
     for (int32_t n = count - 1; n >= 0; --n) {
@@ -300,32 +289,32 @@ void TOptionsHolder::LoadOptions()
     LoadGeneral(store, context, *this);
 
     store.OpenKey("DefDocTemplates");
-    ReadTableKeys(store, S::DefDocTemplates, context);
+    ReadSectionKeys(store, S::DefDocTemplates, context);
     const int defaultFormat = FormatCodeOf(store.ReadString("DefDocFmt", "RTF"));
     set.DefDocTemplates.DefDocFmt =
         defaultFormat >= 0 && IsWritableFormat(uint8_t(defaultFormat)) ? uint8_t(defaultFormat) : 0;
 
     store.OpenKey(SectionName(S::Envelopes, OldLayout()));
-    ReadTableKeys(store, S::Envelopes, context);
+    ReadSectionKeys(store, S::Envelopes, context);
     EnvelopeOptions().AddressBookFolder = GetAppFolder(TAppFolder::User) + u"Carnets d'adresses/";
 
     LoadMainWindow(store, *this);
 
     store.OpenKey("NewDocParams");
-    ReadTableKeys(store, S::NewDocParams, context);
+    ReadSectionKeys(store, S::NewDocParams, context);
     set.NewDocIndex = (set.General->Flags & GeneralFlags::KeepNewDocumentCounter)
                           ? store.ReadInteger("NewDoc_Index", 1, 1, 99)
                           : 1;
 
     store.OpenKey("Preview");
-    ReadTableKeys(store, S::Preview, context);
-    ReadViewControls(store, Key(S::Preview, "Ctrls"), ViewControls[1]);
+    ReadSectionKeys(store, S::Preview, context);
+    ReadViewControls(store, SettingsKey(S::Preview, "Ctrls"), ViewControls[1]);
 
     LoadFindReplace(store, context, *this);
     LoadView(store, context, *this);
 
     store.OpenKey("Edit");
-    ReadTableKeys(store, S::Edit, context);
+    ReadSectionKeys(store, S::Edit, context);
     set.Edit->ClipFmts = uint8_t(store.ReadInteger("ClipFmts", 0, 0, 255));
     if ((set.Edit->ClipFmts & 15) == 15)
         set.Edit->ClipFmts = 0;
@@ -333,7 +322,7 @@ void TOptionsHolder::LoadOptions()
     LoadLoadSave(store, context, *this);
 
     store.OpenKey("Print");
-    ReadTableKeys(store, S::Print, context);
+    ReadSectionKeys(store, S::Print, context);
     int32_t booklet = store.ReadInteger("BookletSize", 4, 2147483647, 2147483647);
     if (booklet != 2147483647)
         booklet = booklet > 64 ? 64 : booklet - booklet % 4;
@@ -343,24 +332,24 @@ void TOptionsHolder::LoadOptions()
     LoadColors(store, context, *this);
 
     store.OpenKey("Autocorrect");
-    ReadTableKeys(store, S::Autocorrect, context);
+    ReadSectionKeys(store, S::Autocorrect, context);
     if (Autocorrect.FileExts.empty()) {
-        Autocorrect.FileExts = SplitBars(KeyDefaultText(Key(S::Autocorrect, "FileExts")));
+        Autocorrect.FileExts = SplitBars(KeyDefaultText(SettingsKey(S::Autocorrect, "FileExts")));
         std::sort(Autocorrect.FileExts.begin(), Autocorrect.FileExts.end());
     }
     ReadPlaces(store, TSettingsPlace::AfterAutocorrect);
 
     store.OpenKey("SaveAsWeb");
-    ReadTableKeys(store, S::SaveAsWeb, context);
+    ReadSectionKeys(store, S::SaveAsWeb, context);
     store.OpenKey("ClipLib");
-    ReadTableKeys(store, S::ClipLib, context);
+    ReadSectionKeys(store, S::ClipLib, context);
     ClipLibraryOptions().ClipFolder = GetAppFolder(TAppFolder::User) + u"Collections d'inserts/";
 
     LoadDateTime(store, context, *this);
     ReadPlaces(store, TSettingsPlace::AfterDateTime);
 
     store.OpenKey("OverusedWords");
-    ReadTableKeys(store, S::OverusedWords, context);
+    ReadSectionKeys(store, S::OverusedWords, context);
     OverusedWords.CustomData = store.ReadHexBlob(OldLayout() ? "LangCustomData" : "CustomData");
     HolderFlags &= uint8_t(~2u);
 

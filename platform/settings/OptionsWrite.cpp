@@ -16,18 +16,6 @@
 
 using S = TSettingsSection;
 
-static void WriteTableKeys(TSettingsStorage& store, TSettingsSection section, TKeyContext& context)
-{
-    for (const TSettingsKey& key : SettingsKeys())
-        if (key.Section == section && !(key.Flags & KeyFlags::OwnStep))
-            WriteSettingsKey(store, key, context);
-}
-
-static const TSettingsKey& Key(TSettingsSection section, std::string_view name)
-{
-    return *FindSettingsKey(section, name);
-}
-
 static void WritePlaces(TSettingsStorage& store, TSettingsPlace place)
 {
     ForEachOptionsPeer([&](TOptionsPeer& peer) { peer.WriteSettings(store, place); });
@@ -56,7 +44,7 @@ static void WriteGeneral(TSettingsStorage& store, TKeyContext& context, TOptions
     store.OpenKey("General");
     store.WriteInteger("LastRunVer", ProgramVersionNumber);
     store.WriteInteger("RunCount", general.RunCount + 1);
-    WriteSettingsKey(store, Key(S::General, "LastChkForUpd"), context);
+    WriteSettingsKey(store, SettingsKey(S::General, "LastChkForUpd"), context);
     uint32_t flags = general.Flags;
     if (HasProgramState(ProgramState::MarkGeneralFlags))
         flags |= GeneralFlags::MarkedByProgram;
@@ -98,8 +86,8 @@ static void WriteGeneral(TSettingsStorage& store, TKeyContext& context, TOptions
     if (!answers.empty())
         store.WriteHexBlob("OptMsg", answers);
     WritePlaces(store, TSettingsPlace::GeneralHotKeys);
-    WriteSettingsKey(store, Key(S::GeneralSecond, "FavFonts"), context);
-    WriteSettingsKey(store, Key(S::GeneralSecond, "FavSymbols"), context);
+    WriteSettingsKey(store, SettingsKey(S::GeneralSecond, "FavFonts"), context);
+    WriteSettingsKey(store, SettingsKey(S::GeneralSecond, "FavSymbols"), context);
     const int32_t today = TodayDayNumber();
     const std::vector<uint8_t> ebook = holder.EbookMeta.Encode(today);
     if (!ebook.empty())
@@ -128,7 +116,7 @@ static void WriteMainWindow(TSettingsStorage& store, TOptionsHolder& holder)
 static void WriteFindReplace(TSettingsStorage& store, TKeyContext& context, TOptionsHolder& holder)
 {
     store.OpenKey("FindReplace");
-    WriteTableKeys(store, S::FindReplace, context);
+    WriteSectionKeys(store, S::FindReplace, context);
     if (context.Set.General->FlagsDOff & FlagsDOff::ForgetSearchHistories)
         return;
     for (int box = 0; box < 2; ++box) {
@@ -168,7 +156,7 @@ static void WriteLoadSave(TSettingsStorage& store, TKeyContext& context, TOption
 {
     TLoadSaveOptions& loadSave = *context.Set.LoadSave;
     store.OpenKey("LoadSave");
-    WriteTableKeys(store, S::LoadSave, context);
+    WriteSectionKeys(store, S::LoadSave, context);
     if ((loadSave.Flags & LoadSaveFlags::ReopenDocuments) && !StartedToPrint()) {
         std::u16string reload;
         std::u16string active;
@@ -200,7 +188,7 @@ static void WriteLoadSave(TSettingsStorage& store, TKeyContext& context, TOption
         paths.pop_back();
     if (!paths.empty())
         store.WriteWideString("Paths", JoinBars(paths));
-    if (loadSave.BackupFolder != KeyDefaultText(Key(S::LoadSave, "BackupFolder")))
+    if (loadSave.BackupFolder != KeyDefaultText(SettingsKey(S::LoadSave, "BackupFolder")))
         store.WritePath("BackupFolder", loadSave.BackupFolder);
     store.WriteString("kindlegen_cmdline", loadSave.KindlegenCmdline);
 
@@ -228,7 +216,7 @@ static void WriteColors(TSettingsStorage& store, TKeyContext& context, TOptionsH
         store.WriteString("ColPal", "?");
     else if (palette != DefaultPaletteColors())
         store.WriteString("ColPal", EncodeHexWords(palette));
-    WriteTableKeys(store, S::ColorScheme, context);
+    WriteSectionKeys(store, S::ColorScheme, context);
     size_t used = colors.CustomColors.size();
     while (used > 0 && colors.CustomColors[used - 1] == 0xFF)
         --used;
@@ -239,7 +227,7 @@ static void WriteColors(TSettingsStorage& store, TKeyContext& context, TOptionsH
 static void WriteDateTime(TSettingsStorage& store, TKeyContext& context, TOptionsHolder& holder)
 {
     store.OpenKey("DateTime");
-    WriteTableKeys(store, S::DateTime, context);
+    WriteSectionKeys(store, S::DateTime, context);
     std::vector<const TLangDateTimeFormatInfo*> customized;
     for (const auto& entry : holder.DateTimeFormats.Entries())
         if (entry->IsCustomized())
@@ -270,50 +258,50 @@ void TOptionsHolder::WriteSections(TSettingsStorage& store, TKeyContext& context
     store.OpenKey("DefDocTemplates");
     if (set.DefDocTemplates.DefDocFmt != 0)
         store.WriteString("DefDocFmt", FormatName(set.DefDocTemplates.DefDocFmt));
-    WriteTableKeys(store, S::DefDocTemplates, context);
+    WriteSectionKeys(store, S::DefDocTemplates, context);
 
     store.OpenKey("Envelopes");
-    WriteTableKeys(store, S::Envelopes, context);
+    WriteSectionKeys(store, S::Envelopes, context);
     WriteMainWindow(store, *this);
 
     store.OpenKey("NewDocParams");
-    WriteTableKeys(store, S::NewDocParams, context);
+    WriteSectionKeys(store, S::NewDocParams, context);
     store.WriteInteger("NewDoc_Index", set.NewDocIndex);
 
     store.OpenKey("Preview");
-    WriteTableKeys(store, S::Preview, context);
-    WriteViewControls(store, *FindSettingsKey(S::Preview, "Ctrls"), ViewControls[1]);
+    WriteSectionKeys(store, S::Preview, context);
+    WriteViewControls(store, SettingsKey(S::Preview, "Ctrls"), ViewControls[1]);
 
     WriteFindReplace(store, context, *this);
     WriteView(store, context, *this);
 
     store.OpenKey("Edit");
-    WriteTableKeys(store, S::Edit, context);
+    WriteSectionKeys(store, S::Edit, context);
     store.WriteIntegerIfChanged("ClipFmts", set.Edit->ClipFmts, 0);
 
     WriteLoadSave(store, context, *this);
 
     store.OpenKey("Print");
-    WriteTableKeys(store, S::Print, context);
+    WriteSectionKeys(store, S::Print, context);
     store.WriteIntegerIfChanged("BookletSize", PrintOptions().BookletSize, 2147483647);
     WritePlaces(store, TSettingsPlace::AfterPrint);
 
     WriteColors(store, context, *this);
 
     store.OpenKey("Autocorrect");
-    WriteTableKeys(store, S::Autocorrect, context);
+    WriteSectionKeys(store, S::Autocorrect, context);
     WritePlaces(store, TSettingsPlace::AfterAutocorrect);
 
     store.OpenKey("SaveAsWeb");
-    WriteTableKeys(store, S::SaveAsWeb, context);
+    WriteSectionKeys(store, S::SaveAsWeb, context);
     store.OpenKey("ClipLib");
-    WriteTableKeys(store, S::ClipLib, context);
+    WriteSectionKeys(store, S::ClipLib, context);
 
     WriteDateTime(store, context, *this);
     WritePlaces(store, TSettingsPlace::AfterDateTime);
 
     store.OpenKey("OverusedWords");
-    WriteTableKeys(store, S::OverusedWords, context);
+    WriteSectionKeys(store, S::OverusedWords, context);
     if (!OverusedWords.CustomData.empty())
         store.WriteHexBlob("CustomData", OverusedWords.CustomData);
 }

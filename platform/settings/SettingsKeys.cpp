@@ -13,6 +13,7 @@
 #include "host/locale/Language.h"
 
 #include <algorithm>
+#include <cassert>
 #include <array>
 
 using S = TSettingsSection;
@@ -326,6 +327,27 @@ const TSettingsKey* FindSettingsKey(TSettingsSection section, std::string_view n
             return &key;
     }
     return nullptr;
+}
+
+const TSettingsKey& SettingsKey(TSettingsSection section, std::string_view name)
+{
+    const TSettingsKey* key = FindSettingsKey(section, name);
+    assert(key && "the holder names a key of the table");
+    return *key;
+}
+
+void ReadSectionKeys(TSettingsStorage& store, TSettingsSection section, TKeyContext& context)
+{
+    for (const TSettingsKey& key : Keys)
+        if (key.Section == section && !(key.Flags & K::OwnStep))
+            ReadSettingsKey(store, key, context);
+}
+
+void WriteSectionKeys(TSettingsStorage& store, TSettingsSection section, TKeyContext& context)
+{
+    for (const TSettingsKey& key : Keys)
+        if (key.Section == section && !(key.Flags & K::OwnStep))
+            WriteSettingsKey(store, key, context);
 }
 
 int32_t KeyDefault(const TSettingsKey& key, const TKeyContext&)

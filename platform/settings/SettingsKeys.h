@@ -101,6 +101,9 @@ std::span<const TSettingsKey> SettingsKeys();
 /// The key of a section by name; nullptr when there is none.
 const TSettingsKey* FindSettingsKey(TSettingsSection section, std::string_view name);
 
+/// A key the holder's own steps name; it must be in the table.
+const TSettingsKey& SettingsKey(TSettingsSection section, std::string_view name);
+
 /// The key's integer default in the context (screen size, today, locale).
 int32_t KeyDefault(const TSettingsKey& key, const TKeyContext& context);
 /// The key's text default.
@@ -111,6 +114,11 @@ void ReadSettingsKey(TSettingsStorage& store, const TSettingsKey& key, TKeyConte
 /// Writes a key from its field: when it differs from its default (for texts,
 /// when not empty), or always when the key says so.
 void WriteSettingsKey(TSettingsStorage& store, const TSettingsKey& key, TKeyContext& context);
+
+/// Reads or writes every key of a section that is not read or written by the
+/// holder's own steps, in table order.
+void ReadSectionKeys(TSettingsStorage& store, TSettingsSection section, TKeyContext& context);
+void WriteSectionKeys(TSettingsStorage& store, TSettingsSection section, TKeyContext& context);
 
 /// "||"-joined lines and back.
 std::vector<std::u16string> SplitBars(std::u16string_view text);

@@ -48,7 +48,9 @@ TEnvironmentSetup PlatformEnvironmentSetup()
     setup.ProgramFolder = program.Folder;
     setup.ProgramDrive = program.Drive;
     setup.ProgramOnRemovableDrive = program.Portable;
-    setup.LoadSystemData = [] { return int32_t(LoadSystemData()); };
+    setup.LoadSystemData = [] {
+        return int32_t(LoadSystemData());
+    };
     return setup;
 }
 

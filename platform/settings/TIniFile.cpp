@@ -41,20 +41,7 @@ std::unique_ptr<TIniFile> TIniFile::FromText(std::string_view bytes, bool accept
 
 void TIniFile::Parse(std::string_view text)
 {
-    // Lines end at CR, LF, CR LF or LF CR.
-    std::vector<std::string_view> lines;
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find_first_of("\r\n", start);
-        if (end == std::string_view::npos)
-            end = text.size();
-        lines.push_back(text.substr(start, end - start));
-        if (end + 1 < text.size() && text[end] != text[end + 1] &&
-            (text[end + 1] == '\r' || text[end + 1] == '\n'))
-            start = end + 2;
-        else
-            start = end + 1;
-    }
+    const std::vector<std::string_view> lines = SplitTextLines(text);
     TGroup* group = nullptr;
     for (std::string_view line : lines) {
         if (line.size() <= 2)
@@ -135,24 +122,9 @@ bool ParseIniInteger(std::string_view text, int32_t* value)
     while (i < text.size() && IsBlank(text[i]))
         ++i;
     if (i < text.size() && text[i] == '$') {
-        ++i;
-        const size_t digits = text.size() - i;
-        if (digits == 0 || digits > 8)
-            return false;
         uint32_t result = 0;
-        for (; i < text.size(); ++i) {
-            const char c = text[i];
-            int digit;
-            if (c >= '0' && c <= '9')
-                digit = c - '0';
-            else if (c >= 'a' && c <= 'f')
-                digit = c - 'a' + 10;
-            else if (c >= 'A' && c <= 'F')
-                digit = c - 'A' + 10;
-            else
-                return false;
-            result = result * 16 + uint32_t(digit);
-        }
+        if (!ParseHexNumber(text.substr(i + 1), &result))
+            return false;
         *value = int32_t(result);
         return true;
     }

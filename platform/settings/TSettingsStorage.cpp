@@ -150,6 +150,21 @@ static int HexValue(char c)
     return -1;
 }
 
+bool ParseHexNumber(std::string_view digits, uint32_t* value)
+{
+    if (digits.empty() || digits.size() > 8)
+        return false;
+    uint32_t result = 0;
+    for (char c : digits) {
+        const int digit = HexValue(c);
+        if (digit < 0)
+            return false;
+        result = result * 16 + uint32_t(digit);
+    }
+    *value = result;
+    return true;
+}
+
 std::vector<uint8_t> DecodeHex(std::string_view text)
 {
     std::vector<uint8_t> bytes;

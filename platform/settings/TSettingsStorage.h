@@ -92,6 +92,9 @@ private:
 
 /// Packs up to four bytes, byte 0 lowest.
 uint32_t PackBytes(std::span<const uint8_t> bytes);
+/// One to eight hexadecimal digits of either case as a number; false for any
+/// other text.
+bool ParseHexNumber(std::string_view digits, uint32_t* value);
 /// Decodes hexadecimal digit pairs up to the first non-digit.
 std::vector<uint8_t> DecodeHex(std::string_view text);
 std::string EncodeHex(std::span<const uint8_t> bytes);

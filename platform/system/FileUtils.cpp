@@ -15,6 +15,22 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+std::vector<std::string_view> SplitTextLines(std::string_view text)
+{
+    std::vector<std::string_view> lines;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find_first_of("\r\n", start);
+        if (end == std::string_view::npos)
+            end = text.size();
+        lines.push_back(text.substr(start, end - start));
+        const bool pair = end + 1 < text.size() && text[end] != text[end + 1] &&
+                          (text[end + 1] == '\r' || text[end + 1] == '\n');
+        start = end + (pair ? 2 : 1);
+    }
+    return lines;
+}
+
 std::optional<std::string> ReadWholeFile(std::u16string_view fileName)
 {
     std::ifstream in(ToNativePath(fileName), std::ios::binary);

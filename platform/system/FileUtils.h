@@ -6,10 +6,15 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace host {
 struct TLocalTime;
 }
+
+/// The lines of a text; a line ends at CR, LF, CR LF or LF CR. The views point
+/// into the text.
+std::vector<std::string_view> SplitTextLines(std::string_view text);
 
 /// Reads a whole file; nullopt when it cannot be read.
 std::optional<std::string> ReadWholeFile(std::u16string_view fileName);

@@ -7,6 +7,21 @@
 
 #include <algorithm>
 
+// The words of a comma-separated line.
+static std::vector<std::string> SplitAtCommas(std::string_view line)
+{
+    std::vector<std::string> words;
+    size_t start = 0;
+    for (;;) {
+        const size_t comma = line.find(',', start);
+        words.emplace_back(
+            line.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start));
+        if (comma == std::string_view::npos)
+            return words;
+        start = comma + 1;
+    }
+}
+
 template <typename TString> static TString Expand(const TString& field, const TString& previous)
 {
     if (field.empty() || field[0] < 14 || field[0] > 31)
@@ -63,18 +78,11 @@ void ExpandFrontCodedCommaLists(std::vector<std::string>& lines)
     std::string previous;
     for (std::string& line : lines) {
         std::string out;
-        size_t start = 0;
-        for (;;) {
-            const size_t comma = line.find(',', start);
-            const std::string word = Expand(
-                line.substr(start, comma == std::string::npos ? std::string::npos : comma - start), previous);
-            previous = word;
-            out += word;
-            if (comma == std::string::npos)
-                break;
-            out += ',';
-            start = comma + 1;
+        for (const std::string& coded : SplitAtCommas(line)) {
+            previous = Expand(coded, previous);
+            out += previous + ",";
         }
+        out.pop_back();
         line = std::move(out);
     }
 }
@@ -160,24 +168,6 @@ std::optional<TWordGroups> ParseWordGroupCache(std::string_view bytes)
     return groups;
 }
 
-static std::vector<std::string> SplitLines(std::string_view text)
-{
-    std::vector<std::string> lines;
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find_first_of("\r\n", start);
-        if (end == std::string_view::npos)
-            end = text.size();
-        lines.emplace_back(text.substr(start, end - start));
-        start = end;
-        if (start < text.size() && text[start] == '\r')
-            ++start;
-        if (start < text.size() && text[start] == '\n')
-            ++start;
-    }
-    return lines;
-}
-
 // Word lists are large but bounded: a resource or cache that inflates beyond this is damaged.
 static constexpr size_t WordGroupBudget = 256u * 1024 * 1024;
 
@@ -198,22 +188,13 @@ TWordGroups LoadWordGroups(const std::function<std::optional<std::string>()>& de
     if (resource) {
         host::TResult<std::string> text = host::InflateZlib(*resource, WordGroupBudget);
         if (text) {
-            groups.Groups = SplitLines(text.Value());
+            for (std::string_view line : SplitTextLines(text.Value()))
+                groups.Groups.emplace_back(line);
             ExpandFrontCodedCommaLists(groups.Groups);
-            for (uint32_t i = 0; i < groups.Groups.size(); ++i) {
-                const std::string& line = groups.Groups[i];
-                size_t start = 0;
-                for (;;) {
-                    const size_t comma = line.find(',', start);
-                    std::string word =
-                        line.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+            for (uint32_t i = 0; i < groups.Groups.size(); ++i)
+                for (std::string& word : SplitAtCommas(groups.Groups[i]))
                     if (!word.empty())
                         groups.Words.emplace_back(std::move(word), i);
-                    if (comma == std::string::npos)
-                        break;
-                    start = comma + 1;
-                }
-            }
             std::stable_sort(groups.Words.begin(), groups.Words.end(),
                              [](const auto& a, const auto& b) { return a.first < b.first; });
         }
