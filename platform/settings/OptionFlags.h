@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+
+/// Bits of the general flag word ("Flags" of "General").
+namespace GeneralFlags {
+constexpr uint32_t Loaded = 1u << 0;
+constexpr uint32_t WriteListGallery = 1u << 9;
+constexpr uint32_t MarkedByProgram = 1u << 21;
+constexpr uint32_t StartWithNewDocument = 1u << 24;
+constexpr uint32_t OfferTemplates = 1u << 25;
+constexpr uint32_t KeepNewDocumentCounter = 1u << 26;
+constexpr uint32_t ShowFullPaths = 1u << 27;
+constexpr uint32_t OnlyFavouriteFonts = 1u << 28;
+constexpr uint32_t UpdateFieldsWhenPrinting = 1u << 29;
+} // namespace GeneralFlags
+
+/// Bits of "FlagsDOff", the options that are off by default.
+namespace FlagsDOff {
+constexpr uint32_t ApostrophesDelimitWords = 1u << 0;
+constexpr uint32_t DropMissingFromHistories = 1u << 8;
+constexpr uint32_t ForgetFileHistories = 1u << 9;
+constexpr uint32_t ForgetFolderHistories = 1u << 10;
+constexpr uint32_t ForgetSearchHistories = 1u << 11;
+constexpr uint32_t EmptyClipboardAtExit = 1u << 12;
+} // namespace FlagsDOff
+
+/// Bits of the view, edit and load-save flag words that the holder acts on.
+namespace ViewFlags {
+constexpr uint32_t ShowPageLayout = 1u << 4;
+constexpr uint32_t WideScreenLayout = 1u << 12;
+} // namespace ViewFlags
+namespace EditFlags {
+constexpr uint32_t DragAndDrop = 1u << 0;
+constexpr uint32_t ClipboardHistory = 1u << 11;
+} // namespace EditFlags
+namespace LoadSaveFlags {
+constexpr uint32_t ReopenDocuments = 1u << 6;
+} // namespace LoadSaveFlags
