@@ -12,7 +12,6 @@
 #include <map>
 #include <optional>
 #include <system_error>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 

@@ -6,14 +6,11 @@
 #include "host/locale/DateTimeFormat.h"
 #include "host/locale/Language.h"
 #include "host/shell/FileInfo.h"
+#include "host/shell/Files.h"
 
-#include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <fstream>
 #include <iterator>
-#include <sys/stat.h>
-#include <unistd.h>
 
 std::vector<std::string_view> SplitTextLines(std::string_view text)
 {
@@ -42,55 +39,9 @@ std::optional<std::string> ReadWholeFile(std::u16string_view fileName)
     return bytes;
 }
 
-static host::TError SystemError(const std::string& what, const std::string& path)
-{
-    return host::TError{what + " \"" + path + "\": " + std::strerror(errno)};
-}
-
 host::TStatus WriteFileAtomically(std::u16string_view fileName, std::string_view bytes)
 {
-    const std::string target = ToNativePath(fileName);
-    const size_t slash = target.rfind('/');
-    const std::string folder = slash == std::string::npos ? std::string(".") : target.substr(0, slash);
-    std::string temporary = target + ".XXXXXX";
-    const int fd = ::mkstemp(temporary.data());
-    if (fd < 0)
-        return SystemError("cannot create a temporary file in", folder);
-    // Keep the mode of the file replaced; a new file gets the usual mode.
-    struct stat old;
-    mode_t mode = 0666;
-    if (::stat(target.c_str(), &old) == 0)
-        mode = old.st_mode & 07777;
-    else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode &= ~mask;
-    }
-    ::fchmod(fd, mode);
-    size_t written = 0;
-    while (written < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            host::TError error = SystemError("cannot write", temporary);
-            ::close(fd);
-            ::unlink(temporary.c_str());
-            return error;
-        }
-        written += size_t(n);
-    }
-    if (::fsync(fd) != 0 || ::close(fd) != 0) {
-        host::TError error = SystemError("cannot flush", temporary);
-        ::unlink(temporary.c_str());
-        return error;
-    }
-    if (::rename(temporary.c_str(), target.c_str()) != 0) {
-        host::TError error = SystemError("cannot replace", target);
-        ::unlink(temporary.c_str());
-        return error;
-    }
-    return host::TStatus::Ok();
+    return host::ReplaceFileContents(ToNativePath(fileName), bytes);
 }
 
 host::TStatus SaveStringToFile(std::u16string_view fileName, std::string_view text)
@@ -197,5 +148,5 @@ std::u16string RemoveInvalidFileNameChars(std::u16string_view text)
 
 bool RewindFile(int fileDescriptor)
 {
-    return ::lseek(fileDescriptor, 0, SEEK_SET) == 0;
+    return host::RewindFileDescriptor(fileDescriptor);
 }

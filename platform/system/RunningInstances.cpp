@@ -4,10 +4,12 @@
 #include "platform/system/CommandLine.h"
 
 #include "host/base/Utf.h"
+#include "host/shell/Files.h"
 #include "host/shell/InstanceChannel.h"
 
 #include <memory>
-#include <unistd.h>
+#include <filesystem>
+#include <system_error>
 
 TInstanceRequestHandler::~TInstanceRequestHandler() = default;
 
@@ -24,7 +26,7 @@ bool StartInstanceChannel(TInstanceRequestHandler* handler)
     if (folder.empty() || !handler)
         return false;
     auto server = std::make_unique<host::TInstanceServer>();
-    const std::string path = folder + "/instance-" + std::to_string(::getpid());
+    const std::string path = folder + "/instance-" + std::to_string(host::ProcessId());
     const bool listening =
         server->Listen(path, [handler](uint32_t code, const std::string& payload) -> int32_t {
             if (code > uint32_t(TInstanceRequest::RunsWithoutSettings))
@@ -53,8 +55,10 @@ static host::TInstanceAnswer Ask(const std::string& socket, TInstanceRequest req
     const host::TInstanceAnswer answer =
         host::SendInstanceRequest(socket, uint32_t(request), payload, timeoutMs);
     // A copy that ended without closing its channel leaves its socket behind.
-    if (answer.Status == host::TInstanceReply::NoListener)
-        ::unlink(socket.c_str());
+    if (answer.Status == host::TInstanceReply::NoListener) {
+        std::error_code error;
+        std::filesystem::remove(socket, error);
+    }
     return answer;
 }
 

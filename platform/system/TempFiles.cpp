@@ -3,14 +3,11 @@
 #include "platform/system/AppFolders.h"
 #include "platform/system/RunningInstances.h"
 
+#include "host/shell/Files.h"
 #include "host/shell/Folders.h"
 
-#include <cerrno>
-#include <fcntl.h>
 #include <filesystem>
-#include <sys/stat.h>
 #include <system_error>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -91,9 +88,9 @@ std::u16string CreateTempSubfolder()
         const std::u16string path = folder + u"~Crv" + FromNativePath(std::to_string(n));
         if (PathTaken(path))
             continue;
-        if (::mkdir(ToNativePath(path).c_str(), 0700) == 0)
+        if (host::MakeNewPrivateFolder(ToNativePath(path)))
             return path + u"/";
-        if (errno != EEXIST)
+        if (!PathTaken(path))
             return {};
     }
     return {};
@@ -104,12 +101,7 @@ bool TempFileUsable(std::u16string_view name)
     const std::string path = ToNativePath(GetTempFolder() + std::u16string(name));
     if (PathTaken(FromNativePath(path)))
         return true;
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return false;
-    ::close(fd);
-    ::unlink(path.c_str());
-    return true;
+    return host::CanCreateFile(path);
 }
 
 void CleanTempFolder(TTempCleanup when)

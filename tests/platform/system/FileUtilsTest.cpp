@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <filesystem>
 #include <unistd.h>
 
@@ -82,6 +83,18 @@ TEST(FileUtilsTest, AtomicWritesReplaceWholeFiles)
     // No temporary file is left beside the file.
     ASSERT_TRUE(std::filesystem::remove(ToNativePath(file)));
     EXPECT_TRUE(IsFolderEmpty(folder.Path()));
+}
+
+TEST(FileUtilsTest, AReplacedFileKeepsItsMode)
+{
+    TScratchFolder folder;
+    const std::u16string file = folder.Write(u"private.ini", "old");
+    const std::string native = ToNativePath(file);
+    ASSERT_EQ(::chmod(native.c_str(), 0640), 0);
+    ASSERT_TRUE(WriteFileAtomically(file, "new"));
+    struct stat info;
+    ASSERT_EQ(::stat(native.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0640u);
 }
 
 TEST(FileUtilsTest, InvalidCharactersLeaveFileNames)

@@ -1,0 +1,86 @@
+#include "host/shell/Files.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace host {
+
+static TError SystemError(const std::string& what, const std::string& path)
+{
+    return TError{what + " \"" + path + "\": " + std::strerror(errno)};
+}
+
+TStatus ReplaceFileContents(const std::string& path, std::string_view bytes)
+{
+    const size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string(".") : path.substr(0, slash);
+    std::string temporary = path + ".XXXXXX";
+    const int fd = ::mkstemp(temporary.data());
+    if (fd < 0)
+        return SystemError("cannot create a temporary file in", folder);
+    // Keep the mode of the file replaced; a new file gets the usual mode.
+    struct stat old;
+    mode_t mode = 0666;
+    if (::stat(path.c_str(), &old) == 0) {
+        mode = old.st_mode & 07777;
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode &= ~mask;
+    }
+    ::fchmod(fd, mode);
+    size_t written = 0;
+    while (written < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            TError error = SystemError("cannot write", temporary);
+            ::close(fd);
+            ::unlink(temporary.c_str());
+            return error;
+        }
+        written += size_t(n);
+    }
+    if (::fsync(fd) != 0 || ::close(fd) != 0) {
+        TError error = SystemError("cannot flush", temporary);
+        ::unlink(temporary.c_str());
+        return error;
+    }
+    if (::rename(temporary.c_str(), path.c_str()) != 0) {
+        TError error = SystemError("cannot replace", path);
+        ::unlink(temporary.c_str());
+        return error;
+    }
+    return TStatus::Ok();
+}
+
+bool CanCreateFile(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    ::unlink(path.c_str());
+    return true;
+}
+
+bool MakeNewPrivateFolder(const std::string& path)
+{
+    return ::mkdir(path.c_str(), 0700) == 0;
+}
+
+bool RewindFileDescriptor(int fileDescriptor)
+{
+    return ::lseek(fileDescriptor, 0, SEEK_SET) == 0;
+}
+
+int ProcessId()
+{
+    return int(::getpid());
+}
+
+} // namespace host

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "host/base/TResult.h"
+
+#include <string>
+#include <string_view>
+
+namespace host {
+
+/// Replaces a file's whole content through a temporary file in the same folder,
+/// flushed to the disk and renamed over the file: a failure leaves the old file
+/// as it was, and no temporary file behind. A replaced file keeps its mode.
+TStatus ReplaceFileContents(const std::string& path, std::string_view bytes);
+
+/// True when a file of that name can be made: it is made (exclusively, owner-only)
+/// and removed again.
+bool CanCreateFile(const std::string& path);
+
+/// Makes a new folder, owner-only; false when the name exists or the folder cannot be made.
+bool MakeNewPrivateFolder(const std::string& path);
+
+/// Sets the position of an open file descriptor to its start.
+bool RewindFileDescriptor(int fileDescriptor);
+
+/// The process's identifier.
+int ProcessId();
+
+} // namespace host
