@@ -27,12 +27,20 @@ class TOptionsPeer {
 public:
     virtual ~TOptionsPeer();
 
-    /// Every option was read: take over the values that the peer's objects use
-    /// (main window placement, dropped files, find and replace state, documents to
-    /// reopen, favourite fonts and symbols, word delimiters ...).
+    /// Every option was read: take over the values that the peer's objects use.
+    /// The application shell: the main window's placement (`MainWindow`), its
+    /// file dialogs' filter indexes ("OSDlgData"), dropped files (edit flag bit 0),
+    /// the find and replace window (`FindReplace`), the documents to reopen
+    /// (load-save flag bit 6), the favourite symbols. The model's word delimiters
+    /// and the font manager's favourites are set by the holder itself.
     virtual void OptionsLoaded(TOptionsHolder& holder) = 0;
-    /// The options are about to be written: put the live state into the records
-    /// (placement, open documents, find histories, the symbol window ...).
+    /// The options are about to be written: put the live state into the records.
+    /// The application shell: `MainWindow` (the normal rectangle in screen
+    /// coordinates and the state at exit), whether new documents are maximised,
+    /// the page-view bit 4 of the view flags (command 6400), `OpenDocuments` and
+    /// `DocumentsSideBySide`, the find and replace histories, the symbol window's
+    /// font and character, the favourite symbols, the list gallery as RTF; the
+    /// language tools: the overused-word data when they unpacked it.
     virtual void CollectOptions(TOptionsHolder& holder) = 0;
     /// A dialog changed the options: refresh what shows them.
     virtual void OptionsApplied(TOptionsHolder& holder) = 0;
