@@ -1,0 +1,59 @@
+#include "host/locale/Collation.h"
+
+#include "host/locale/Language.h"
+
+#include <unicode/ucol.h>
+
+#include <string>
+
+namespace host {
+
+// Opened once per locale and case rule; the user's locale rarely changes.
+static UCollator* CollatorFor(TCaseRule caseRule)
+{
+    struct TCache {
+        std::string Tag;
+        UCollator* Collators[2] = {nullptr, nullptr};
+    };
+    static TCache cache;
+    const std::string tag = UserLocaleTag();
+    if (cache.Tag != tag) {
+        for (UCollator*& c : cache.Collators) {
+            if (c)
+                ucol_close(c);
+            c = nullptr;
+        }
+        cache.Tag = tag;
+    }
+    UCollator*& collator = cache.Collators[caseRule == TCaseRule::Ignore ? 0 : 1];
+    if (!collator) {
+        UErrorCode status = U_ZERO_ERROR;
+        std::string icuName = tag;
+        for (char& ch : icuName)
+            if (ch == '-')
+                ch = '_';
+        collator = ucol_open(icuName.c_str(), &status);
+        if (U_FAILURE(status) || !collator) {
+            status = U_ZERO_ERROR;
+            collator = ucol_open("", &status);
+        }
+        // Symbols and punctuation sort as characters of their own, as in a string sort.
+        ucol_setAttribute(collator, UCOL_ALTERNATE_HANDLING, UCOL_NON_IGNORABLE, &status);
+        ucol_setStrength(collator, caseRule == TCaseRule::Ignore ? UCOL_SECONDARY : UCOL_TERTIARY);
+    }
+    return collator;
+}
+
+int CompareLocaleText(std::u16string_view a, std::u16string_view b, TCaseRule caseRule)
+{
+    UCollator* collator = CollatorFor(caseRule);
+    const UCollationResult r = ucol_strcoll(collator, reinterpret_cast<const UChar*>(a.data()), int32_t(a.size()),
+                                            reinterpret_cast<const UChar*>(b.data()), int32_t(b.size()));
+    if (r == UCOL_EQUAL && caseRule == TCaseRule::Significant && a != b) {
+        // Canonically equivalent spellings are still different texts when case counts.
+        return a < b ? -1 : 1;
+    }
+    return r == UCOL_LESS ? -1 : (r == UCOL_GREATER ? 1 : 0);
+}
+
+} // namespace host
