@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// Numbers as text for list labels, page numbers and fields, and a few small
+// text conversions. Languages are primary language ids (the low 10 bits of a
+// language identifier): 3 Catalan, 5 Czech, 6 Danish, 7 German, 9 English,
+// 10 Spanish, 11 Finnish, 12 French, 16 Italian, 19 Dutch, 20 Norwegian,
+// 22 Portuguese, 29 Swedish.
+
+/// Digits grouped by thousands with spaces ("1 234 567"); every count shown to
+/// the user goes through it.
+std::u16string FormatThousands(int64_t n);
+
+/// Settings store multi-line values on one line: "||" stands for CR LF.
+std::string BarsToLineBreaks(std::string_view text);
+std::u16string BarsToLineBreaksW(std::u16string_view text);
+std::string LineBreaksToBars(std::string_view text);
+std::u16string LineBreaksToBarsW(std::u16string_view text);
+
+/// UTF-16 units spelt by groups of four hexadecimal digits, the low byte first;
+/// the first character that is not a hexadecimal digit ends the text.
+std::u16string HexToWideText(std::u16string_view hex);
+/// The value of 1 to 8 hexadecimal digits read from the right up to the first
+/// other character; 0x80000000 for an empty or too long text or a negative sum.
+int32_t HexToInt(std::u16string_view text);
+
+/// A to Z, then AA to ZZ, then AAA ...; empty for n <= 0.
+std::u16string AlphaListNumber(int32_t n);
+/// Upper-case roman numeral; empty for 0.
+std::u16string IntToRoman(int32_t n);
+/// The value of an upper-case roman numeral, `defaultValue` when a character is
+/// not one of C D I L M V X. Subtractive pairs are added as pairs, nothing more
+/// is checked (IIII gives 4).
+int32_t RomanToInt(std::u16string_view text, int32_t defaultValue);
+
+/// The digits of n followed by the language's ordinal suffix ("1er", "2nd").
+std::u16string OrdinalSuffix(int32_t n, int language);
+/// Cardinal and ordinal words with a capital first letter: German (7),
+/// English (9), Spanish (10), any other language French.
+std::u16string CardinalWords(int64_t n, int language);
+std::u16string OrdinalWords(int64_t n, int language);
+
+/// Standard Base64 decoded in place; any fault leaves the text empty.
+void Base64Decode(std::string& text);
+
+/// Every "," and "." becomes the user's decimal separator.
+void NormalizeDecimalSeparator(std::u16string& text);
