@@ -25,7 +25,15 @@ const TCharSetW& DashChars();
 const TCharSetW& BreakChars();
 const TCharSetW& SpaceOrControlChars();
 const TCharSetW& PunctuationChars();
-/// Characters that cannot stand in a file name, and spaces.
+/// Characters that cannot stand in a file name (controls included).
+const TCharSetW& FileNameInvalidChars();
+/// FileNameInvalidChars and the spaces.
 const TCharSetW& PathDelimiterChars();
+/// Spaces that offer no line break.
+const TCharSetW& NonBreakingSpaceChars();
+/// Characters painted with a formatting mark (see FormattingMarkGlyph).
+const TCharSetW& FormattingMarkChars();
+/// Removed from both ends of a word before it is spell-checked.
+const TCharSetW& SpellTrimChars();
 const TCharSetW& UrlChars();
 const TCharSetW& UrlTrimChars();

@@ -36,3 +36,13 @@ bool IsSymbolFont(TFontHandle font)
 {
     return font != TFontHandle::None && g_fontFacts && g_fontFacts->IsSymbolFont(font);
 }
+
+std::u16string FontNameOf(TFontHandle font)
+{
+    return g_fontFacts && font != TFontHandle::None ? g_fontFacts->FontName(font) : std::u16string();
+}
+
+TFontHandle FindRegisteredFont(std::u16string_view name)
+{
+    return g_fontFacts ? g_fontFacts->FindFont(name) : TFontHandle::None;
+}

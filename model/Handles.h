@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 namespace host {
 class THandleTable;
@@ -30,11 +32,19 @@ public:
     virtual ~TFontFacts();
     /// True when text in the font is symbol text (its characters are glyph codes).
     virtual bool IsSymbolFont(TFontHandle font) const = 0;
+    /// The family name of a registered font; empty for an unknown handle.
+    virtual std::u16string FontName(TFontHandle font) const = 0;
+    /// The registered font of a family name, None when none is registered.
+    virtual TFontHandle FindFont(std::u16string_view name) const = 0;
 };
 
 /// Installs the font facts (nullptr removes them). Not owned.
 void InstallFontFacts(const TFontFacts* facts);
 /// False for handle None, for fonts nobody registered, and while no facts are installed.
 bool IsSymbolFont(TFontHandle font);
+/// The family name of a font; empty when unknown or while no facts are installed.
+std::u16string FontNameOf(TFontHandle font);
+/// The registered font of a name; None when unknown or while no facts are installed.
+TFontHandle FindRegisteredFont(std::u16string_view name);
 /// True when the handle names a registered font.
 bool IsRegisteredFont(TFontHandle font);

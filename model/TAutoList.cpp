@@ -1,6 +1,25 @@
 #include "model/TAutoList.h"
 
 #include "host/base/THandleTable.h"
+#include "model/DocServices.h"
+
+#include <algorithm>
+
+bool IsBulletFormat(int32_t format)
+{
+    return format >= NumberFormat::Bullet && format != NumberFormat::None;
+}
+
+bool IsNumberedFormat(int32_t format)
+{
+    return !IsBulletFormat(format);
+}
+
+TListLevel::TListLevel()
+{
+    ClearCharFormat(NumberCharFormat);
+    ClearParFormat(LevelParFormat);
+}
 
 TAutoList::TAutoList(TDoc* owner) : m_owner(owner), m_handle(TListHandle(ListHandles().Add(this))) {}
 
@@ -12,4 +31,98 @@ TAutoList::~TAutoList()
 TAutoList* TAutoList::FromHandle(TListHandle handle)
 {
     return static_cast<TAutoList*>(ListHandles().Get(uint32_t(handle)));
+}
+
+void TAutoList::Assign(const TAutoList& other)
+{
+    SimpleList = other.SimpleList;
+    Levels = other.Levels;
+}
+
+void TAutoList::AssignToDocument(const TAutoList& other, TDoc& doc)
+{
+    Assign(other);
+    TDocEditingServices* editing = DocEditingServices();
+    for (int i = LevelsInUse() - 1; i >= 0; --i) {
+        TListLevel& level = Levels[size_t(i)];
+        if (level.PictureBullet && editing)
+            level.PictureBullet = editing->CopyShape(doc, *level.PictureBullet);
+    }
+}
+
+static bool SamePictureBullet(const TShape* a, const TShape* b)
+{
+    if (!a || !b)
+        return a == b;
+    // FIXME: compare the backing files of the two pictures once shapes carry
+    // pictures; until then only the same shape counts as the same bullet.
+    return a == b;
+}
+
+bool TAutoList::SameLevels(const TAutoList& other, int flags) const
+{
+    if (SimpleList != other.SimpleList)
+        return false;
+    for (int i = LevelsInUse() - 1; i >= 0; --i) {
+        const TListLevel& a = Levels[size_t(i)];
+        const TListLevel& b = other.Levels[size_t(i)];
+        if (a.NumberFormat != b.NumberFormat)
+            return false;
+        if (flags & SameLevelsFlag::FormatsOnly)
+            continue;
+        if (!(flags & SameLevelsFlag::IgnoreStartValues) && a.StartValue != b.StartValue)
+            return false;
+        if (!SameCharFormat(a.NumberCharFormat, b.NumberCharFormat) ||
+            !SameParFormat(a.LevelParFormat, b.LevelParFormat) || a.Alignment != b.Alignment ||
+            a.LevelText != b.LevelText || a.Follower != b.Follower || a.NoRestart != b.NoRestart ||
+            a.Legal != b.Legal || !SamePictureBullet(a.PictureBullet, b.PictureBullet))
+            return false;
+    }
+    return true;
+}
+
+int TAutoList::GetKind() const
+{
+    if (SimpleList != 0)
+        return IsBulletLevel(0) ? ListKind::SimpleBullets : ListKind::SimpleNumbers;
+    return ListKind::Multilevel;
+}
+
+const TListLevel& TAutoList::Level(int level) const
+{
+    return Levels[IsSimple() ? 0 : size_t(std::clamp(level, 0, 8))];
+}
+
+TListLevel& TAutoList::Level(int level)
+{
+    return Levels[IsSimple() ? 0 : size_t(std::clamp(level, 0, 8))];
+}
+
+bool TAutoList::IsBulletLevel(int level) const
+{
+    return IsBulletFormat(Level(level).NumberFormat);
+}
+
+bool TAutoList::IsNumberLevel(int level) const
+{
+    return IsNumberedFormat(Level(level).NumberFormat);
+}
+
+bool TAutoList::IsAllBullets() const
+{
+    for (int i = LevelsInUse() - 1; i >= 0; --i)
+        if (IsNumberedFormat(Levels[size_t(i)].NumberFormat))
+            return false;
+    return true;
+}
+
+std::string BuildLevelNumberPositions(std::u16string_view levelText)
+{
+    std::string out;
+    for (char16_t level = 0; level <= 8; ++level) {
+        const size_t at = levelText.find(level);
+        if (at != std::u16string_view::npos && at < 255)
+            out.push_back(char(at + 1));
+    }
+    return out;
 }

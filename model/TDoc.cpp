@@ -1,6 +1,10 @@
 #include "model/TDoc.h"
 
+#include "host/locale/Collation.h"
 #include "model/ContentStream.h"
+#include "model/DocServices.h"
+#include "model/IsoDates.h"
+#include "model/TStyle.h"
 #include "model/Services.h"
 #include "model/TAutoList.h"
 #include "model/TCompoundFragment.h"
@@ -12,25 +16,165 @@
 
 #include <algorithm>
 #include <cassert>
+#include <filesystem>
 #include <memory>
+#include <unistd.h>
 
-TDoc::TDoc()
+static uint32_t g_constructionCounter = 0;
+static int g_criticalDepth = 0;
+static TDoc* g_criticalDoc = nullptr;
+
+TDoc::TDoc(TDocKind kind)
 {
     SetStateFlag(StateFlag::Constructing, true);
+    m_constructionNumber = ++g_constructionCounter;
+    if (const TModelOptions* options = ModelOptions()) {
+        PlainTextEncoding = options->PlainTextEncoding() < 0 ? 1 : options->PlainTextEncoding();
+        PlainTextOption = options->PlainTextOption();
+    }
+    m_styles = std::make_unique<TStyleList>(this);
+    m_selection = AcquireFragment();
     m_postActions[0] = std::make_unique<TPostActions>();
     m_postActions[1] = std::make_unique<TPostActions>();
+    m_flagStack.reserve(16);
+    m_pageRects.reserve(50);
+    LastBackupTime = NowAsDays();
+
     std::unique_ptr<TPar> first = CreateParagraph();
+    DefaultParFormat(first->Format());
     first->AppendCode(CodeType::Special, SpecialChar::ParagraphEnd);
     InsertParagraph(0, Story::Main, std::move(first));
     NewSection();
+
+    SetStateFlag(StateFlag::WindowNotReady, true);
+    SetZoom(100);
+    if (kind == TDocKind::WithWindow) {
+        if (TDocWindowFactory* factory = DocWindowFactory()) {
+            m_window = factory->CreateWindow(*this);
+            SetStateFlag(StateFlag::WindowNotReady, false);
+            SetStateFlag(StateFlag::HasWindow, m_window != nullptr);
+        }
+    }
+    if (TControlBoardServices* board = ControlBoardServices())
+        board->ResetFindOrigin(*this);
+    for (int flag : {StateFlag::SectionRangesStale, StateFlag::SectionPageSettingsStale,
+                     StateFlag::FieldPositionsStale, StateFlag::DocumentMapStale})
+        SetStateFlag(flag, true);
     SetStateFlag(StateFlag::Constructing, false);
 }
 
 TDoc::~TDoc()
 {
+    if (FileHandle >= 0)
+        ::close(FileHandle);
+    if (TemporaryFileHandle >= 0)
+        ::close(TemporaryFileHandle);
+    if (GetStateFlag(StateFlag::OwnsTemporaryFile) && !TemporaryFilePath.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove(TemporaryFilePath, ignored);
+    }
+    if (g_criticalDoc == this)
+        g_criticalDoc = nullptr;
+    if (TControlBoardServices* board = ControlBoardServices())
+        board->DocumentDestroyed(*this);
+    if (m_window) {
+        const TShellServices* shell = ShellServices();
+        const bool closing = shell && shell->IsApplicationClosing();
+        m_window->Release(GetStateFlag(StateFlag::FreeWindowOutright) || closing ? TWindowRelease::FreeNow
+                                                                                   : TWindowRelease::ForgetAndClose);
+        m_window = nullptr;
+    }
     // Lines may name boxes and objects: paragraphs go first, last to first.
     while (!m_paragraphs.empty())
         m_paragraphs.pop_back();
+    // The key is a secret: wipe it before its memory is given back.
+    volatile char* key = EncryptionKey.data();
+    for (size_t i = 0; i < EncryptionKey.size(); ++i)
+        key[i] = 0;
+}
+
+void TDoc::SetModified(bool modified)
+{
+    if (m_modified == modified)
+        return;
+    m_modified = modified;
+    if (TShellServices* shell = ShellServices())
+        shell->RequestUIUpdate();
+}
+
+bool TDoc::NeedsSaving() const
+{
+    return m_modified || GetStateFlag(StateFlag::NeverSaved);
+}
+
+bool TDoc::IsTemplate() const
+{
+    if (GetStateFlag(StateFlag::NeverSaved) || FileName.empty())
+        return false;
+    const TShellServices* shell = ShellServices();
+    return shell && shell->IsInTemplatesFolder(FileName);
+}
+
+void TDoc::SetDefaultTabWidth(int32_t twips)
+{
+    if (twips >= 1)
+        m_defaultTabWidth = twips;
+}
+
+void TDoc::PushFlag(int flag)
+{
+    m_flagStack.push_back(uint16_t(flag | (m_stateFlags[size_t(flag)] ? 0x8000 : 0)));
+    m_stateFlags[size_t(flag)] = 1;
+}
+
+void TDoc::PushFlags(int first, int second)
+{
+    PushFlag(first);
+    PushFlag(second);
+}
+
+void TDoc::PushFlagCleared(int flag)
+{
+    m_flagStack.push_back(uint16_t(flag | (m_stateFlags[size_t(flag)] ? 0x8000 : 0)));
+    m_stateFlags[size_t(flag)] = 0;
+}
+
+void TDoc::PopFlag()
+{
+    assert(!m_flagStack.empty() && "flag popped that was never pushed");
+    if (m_flagStack.empty())
+        return;
+    const uint16_t entry = m_flagStack.back();
+    m_flagStack.pop_back();
+    m_stateFlags[entry & 0xFF] = uint8_t(entry >> 15);
+}
+
+void TDoc::PopFlags(int count)
+{
+    for (int i = 0; i < count; ++i)
+        PopFlag();
+}
+
+void TDoc::BeginCriticalChange()
+{
+    g_criticalDoc = this;
+    ++g_criticalDepth;
+}
+
+void TDoc::EndCriticalChange()
+{
+    if (g_criticalDepth > 0)
+        --g_criticalDepth;
+}
+
+int CriticalChangeDepth()
+{
+    return g_criticalDepth;
+}
+
+TDoc* CriticalChangeDocument()
+{
+    return g_criticalDoc;
 }
 
 std::unique_ptr<TPar> TDoc::CreateParagraph()
@@ -56,6 +200,28 @@ std::unique_ptr<TPar> TDoc::RemoveParagraph(int32_t index)
     m_paragraphs.erase(m_paragraphs.begin() + index);
     --m_storyCounts[size_t(story)];
     return par;
+}
+
+int32_t TDoc::LastParagraphOfStory(int story) const
+{
+    return FirstParagraphOfStory(story) + m_storyCounts[size_t(story)] - 1;
+}
+
+bool TDoc::IsNoteParagraph(int32_t index) const
+{
+    const int story = StoryOfParagraph(index);
+    return story == Story::Footnotes || story == Story::Endnotes;
+}
+
+bool TDoc::IsParagraphDimmed(int32_t index) const
+{
+    const TModelOptions* options = ModelOptions();
+    if (GetStateFlag(StateFlag::DirectPainting) || m_printPreview || !options || !options->DimsInactiveStory())
+        return false;
+    const TDocEditingServices* editing = DocEditingServices();
+    const bool editingHeaderFooter = editing && editing->IsEditingHeaderFooter(*this);
+    const bool headerFooter = StoryOfParagraph(index) == Story::HeadersFooters;
+    return editingHeaderFooter ? !headerFooter : headerFooter;
 }
 
 int32_t TDoc::FirstParagraphOfStory(int story) const
@@ -94,7 +260,40 @@ void TDoc::GetInternedCharFormat(TCharFormat& out, int32_t index) const
 TSection* TDoc::NewSection()
 {
     m_sections.push_back(std::make_unique<TSection>(this));
+    m_sortedSections.push_back(m_sections.back().get());
+    SetStateFlag(StateFlag::SectionRangesStale, true);
     return m_sections.back().get();
+}
+
+void TDoc::DeleteSection(TSection* section)
+{
+    std::erase(m_sortedSections, section);
+    std::erase_if(m_sections, [section](const auto& s) { return s.get() == section; });
+    SetStateFlag(StateFlag::SectionRangesStale, true);
+}
+
+void TDoc::DeleteField(TField* field)
+{
+    std::erase_if(m_fields, [field](const auto& f) { return f.get() == field; });
+}
+
+void TDoc::DeleteList(TAutoList* list)
+{
+    std::erase_if(m_lists, [list](const auto& l) { return l.get() == list; });
+}
+
+TField* TDoc::GetDropCap(int32_t paragraphIndex)
+{
+    TPar* par = Paragraph(paragraphIndex);
+    par->NormaliseContent();
+    if (!par->HasFlag(ParFlag::DropCap))
+        return nullptr;
+    TDocEditingServices* editing = DocEditingServices();
+    if (!editing)
+        return nullptr;
+    TDocPosition start;
+    StartOfParagraph(paragraphIndex, start);
+    return editing->FieldOfKindAt(*this, start, ObjectKind::DropCap);
 }
 
 TField* TDoc::NewField()
@@ -234,4 +433,93 @@ void TDoc::GetPageViewRect(int32_t pageIndex, host::TRect& out)
         return;
     }
     out = m_pageRects[size_t(std::clamp<int32_t>(pageIndex, 0, int32_t(m_pageRects.size()) - 1))];
+}
+
+// ---- documents made by the factories
+
+static std::vector<std::unique_ptr<TDoc>>& AllDocuments()
+{
+    static auto* documents = new std::vector<std::unique_ptr<TDoc>>;
+    return *documents;
+}
+
+TDoc* CreateDocWithWindow()
+{
+    AllDocuments().push_back(std::make_unique<TDoc>(TDocKind::WithWindow));
+    return AllDocuments().back().get();
+}
+
+TDoc* CreateDocWithoutWindow()
+{
+    AllDocuments().push_back(std::make_unique<TDoc>(TDocKind::WithoutWindow));
+    return AllDocuments().back().get();
+}
+
+void DestroyDocument(TDoc* doc)
+{
+    auto& all = AllDocuments();
+    auto it = std::find_if(all.begin(), all.end(), [doc](const auto& d) { return d.get() == doc; });
+    if (it == all.end())
+        return;
+    std::unique_ptr<TDoc> owned = std::move(*it);
+    all.erase(it);
+}
+
+void FreeTempDoc(TDoc* doc)
+{
+    if (!doc)
+        return;
+    const TShellServices* shell = ShellServices();
+    if (shell && shell->IsOpenDocument(*doc))
+        return;
+    DestroyDocument(doc);
+}
+
+size_t LiveDocumentCount()
+{
+    return AllDocuments().size();
+}
+
+// ---- ordering callbacks
+
+int CompareByNumber(int32_t a, int32_t b)
+{
+    return a < b ? -1 : (a > b ? 1 : 0);
+}
+
+int CompareByAnchorPosition(const TShape& a, const TShape& b)
+{
+    const TField* fa = a.AnchorObject();
+    const TField* fb = b.AnchorObject();
+    if (!fa || !fb)
+        return fa ? 1 : (fb ? -1 : 0);
+    return ComparePositions(fa->Start, fb->Start);
+}
+
+int CompareIndexEntryNames(std::u16string_view a, std::u16string_view b)
+{
+    for (;;) {
+        const size_t ca = a.find(u':');
+        const size_t cb = b.find(u':');
+        const int r = host::CompareLocaleText(a.substr(0, ca), b.substr(0, cb), host::TCaseRule::Ignore);
+        if (r != 0)
+            return r;
+        if (ca == std::u16string_view::npos || cb == std::u16string_view::npos)
+            return (ca == std::u16string_view::npos ? 0 : 1) - (cb == std::u16string_view::npos ? 0 : 1);
+        a.remove_prefix(ca + 1);
+        b.remove_prefix(cb + 1);
+    }
+}
+
+// ---- start-up and shutdown
+
+void DocumentUnitInit()
+{
+    InitCharFormatTemplates();
+}
+
+void DocumentUnitShutdown()
+{
+    ClearLinePool();
+    ClearFragmentPool();
 }

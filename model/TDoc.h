@@ -3,10 +3,12 @@
 #include "host/base/Geometry.h"
 #include "model/Handles.h"
 #include "model/TCharFormat.h"
+#include "model/TCompoundFragment.h"
 
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 class TPar;
@@ -15,6 +17,11 @@ class TField;
 class TShape;
 class TAutoList;
 class TPostActions;
+class TStyleList;
+class TDocWindow;
+struct TPageParams;
+struct TSectionFormat;
+struct TNoteSettings;
 
 /// Stories of a document, in the order their paragraphs follow one another.
 namespace Story {
@@ -26,23 +33,130 @@ namespace ViewMode {
 enum : uint8_t { PageLayout = 0, DraftPartial = 1, Draft = 2 };
 }
 
-/// Numbered state flags of a document that the paragraph code reads.
-namespace StateFlag {
-enum : int { Constructing = 0, DirectPainting = 3, NoFieldEdgeRule = 88, ListsStale = 150 };
+/// Zoom modes: how the zoom follows the window.
+namespace ZoomMode {
+enum : uint8_t { None = 0, PageWidth = 1, TextWidth = 2, WholePage = 3, TwoPages = 4 };
 }
 
+/// Document format codes.
+namespace DocFormat {
+enum : int32_t { Rtf = 0, Doc = 1, Docx = 2, Odt = 3, EncryptedRtf = 4, Write = 5, PlainText = 6 };
+}
+
+/// Numbered state flags of a document (0 to 255). Most are set and restored
+/// through the flag stack; each is read by the code it governs.
+namespace StateFlag {
+enum : int {
+    Constructing = 0,
+    DirectPainting = 3,      // painted for a preview or printing, not in its window
+    PreviewDocument = 4,
+    RedrawScrollBars = 6,
+    NoOriginClamp = 7,
+    ScrollCaretIntoView = 8,
+    CaretFollows = 11,
+    NoViewPainting = 13,
+    NoArrangement = 14,
+    RefreshWindowLayout = 15,
+    NoRepaintOnZoom = 16,
+    NoSelectionRepaint = 17,
+    KeepSelectedShapes = 18,
+    FirstVisiblePageOnly = 20,
+    WindowNotReady = 21,
+    ScrollToPageAfterFit = 22,
+    KeepOriginOnZoom = 23,
+    FullyPaginated = 24,
+    SectionRangesStale = 29,
+    SectionPageSettingsStale = 30,
+    FreshDocument = 37,
+    NoCaretScrolling = 39,
+    NeverSaved = 50,
+    NewDocumentSetUp = 51,
+    SectionEndCountedLower = 62,
+    HasWindow = 66,
+    OwnsTemporaryFile = 72,
+    NoFieldEdgeRule = 88,
+    FieldPositionsStale = 89,
+    DocumentMapStale = 126,
+    FreeWindowOutright = 128,
+    ListsStale = 150,
+    TemporaryViewMode = 153,
+    SpotlightRecentre = 158,
+};
+}
+
+/// Document properties shown and edited by the properties dialog. Times are
+/// days since 30 December 1899, local time; 0 when not known.
+struct TDocProperties {
+    std::u16string Title, Subject, Author, Manager, Company, Category, Keywords, Comments, LastAuthor;
+    double Created = 0;
+    double LastSaved = 0;
+    double Printed = 0;
+};
+
+struct THyphenationSettings {
+    bool Automatic = false;
+    bool Capitals = true;
+    int32_t ZoneTwips = 360;
+};
+
+/// The largest page over the sections that start a page: paper width, text
+/// width and paper height in twips, width and height in pixels at 100 % and at
+/// the zoom, and the text width again.
+struct TPageMaxima {
+    int32_t Width = 0;
+    int32_t TextWidth = 0;
+    int32_t Height = 0;
+    int32_t WidthPx100 = 0;
+    int32_t HeightPx100 = 0;
+    int32_t WidthPxZoom = 0;
+    int32_t HeightPxZoom = 0;
+    int32_t TextWidthAgain = 0;
+};
+
+/// One choice of an "apply to" list.
+struct TApplyToChoice {
+    std::u16string Text;
+    int Index;
+};
+
+/// Whether a document gets an editing window.
+enum class TDocKind { WithoutWindow, WithWindow };
+
 /// One open document: its paragraphs in four stories, the objects they name
-/// (sections, fields, shapes, list definitions), its interned character formats,
-/// view state and state flags.
+/// (sections, styles, fields, shapes, list definitions), its interned character
+/// formats, view state and state flags. Its window, when it has one, lives as
+/// long as it does.
 class TDoc {
 public:
-    TDoc();
+    explicit TDoc(TDocKind kind = TDocKind::WithoutWindow);
     ~TDoc();
     TDoc(const TDoc&) = delete;
     TDoc& operator=(const TDoc&) = delete;
 
-    // Paragraphs of all stories in one list: main text, the two note stories,
-    // headers and footers.
+    // ---- identity and file
+    uint32_t ConstructionNumber() const { return m_constructionNumber; }
+    std::u16string FileName;
+    int32_t FormatCode = DocFormat::Rtf;
+    int32_t PlainTextEncoding = 1;
+    uint8_t PlainTextOption = 0;
+    TDocProperties Properties;
+    double LastBackupTime = 0;
+    /// Derived from the password of an encrypted document; wiped with the document.
+    std::string EncryptionKey;
+    /// An open descriptor on the document's file, -1 when none.
+    int FileHandle = -1;
+    /// A temporary file of the document, deleted with it while OwnsTemporaryFile is set.
+    std::string TemporaryFilePath;
+    int TemporaryFileHandle = -1;
+
+    bool IsModified() const { return m_modified; }
+    /// Asks for a user-interface refresh when the flag changes.
+    void SetModified(bool modified);
+    bool NeedsSaving() const;
+    /// Saved at least once and kept in the templates folder.
+    bool IsTemplate() const;
+
+    // ---- paragraphs of all stories in one list
     int32_t ParagraphCount() const { return int32_t(m_paragraphs.size()); }
     TPar* Paragraph(int32_t index) const { return m_paragraphs[size_t(index)].get(); }
     /// A new empty paragraph of this document; the caller puts it in the list.
@@ -53,77 +167,289 @@ public:
     std::unique_ptr<TPar> RemoveParagraph(int32_t index);
     int32_t StoryParagraphCount(int story) const { return m_storyCounts[size_t(story)]; }
     int32_t FirstParagraphOfStory(int story) const;
+    int32_t LastParagraphOfStory(int story) const;
+    /// The story whose paragraphs hold the index; 3 beyond them all.
     int StoryOfParagraph(int32_t index) const;
+    bool IsNoteParagraph(int32_t index) const;
     int32_t ParagraphLength(int32_t index) const;
+    /// Painted dimmed: the story that is not being edited, when the options ask.
+    bool IsParagraphDimmed(int32_t index) const;
 
-    /// Re-breaks one paragraph after an edit inside it; keeps the pages when no
-    /// line changed height, else marks the document for re-pagination.
     void RelayoutParagraph(int32_t paragraphIndex);
-    /// Forgets the lines of every paragraph.
     void DiscardLineLayouts();
-    /// Stores each paragraph's place as its index, from `start` (but not before
-    /// the note stories: main-text paragraphs get theirs when they are placed).
     void RenumberParagraphs(int32_t start);
-    /// The view rectangle of a page: the laid-out page's, else the cached one.
     void GetPageViewRect(int32_t pageIndex, host::TRect& out);
 
     TCharFormatTable& CharFormats() { return m_charFormats; }
-    /// A record of the interned table, with size and a positive kerning threshold
-    /// turned back from sixteenths into half-points (halves rounded up).
     void GetInternedCharFormat(TCharFormat& out, int32_t index) const;
 
-    // Objects named by the content stream; the document owns them.
+    // ---- objects named by the content stream; the document owns them
     TSection* NewSection();
     TField* NewField();
     TShape* NewShape();
     TAutoList* NewList();
+    /// Frees an object the document owns (when its codes are gone for good).
+    void DeleteSection(TSection* section);
+    void DeleteField(TField* field);
+    void DeleteList(TAutoList* list);
     bool OwnsSection(TSectionHandle handle) const;
     bool OwnsField(TFieldHandle handle) const;
     bool OwnsShape(TShapeHandle handle) const;
     bool OwnsList(TListHandle handle) const;
     const std::vector<std::unique_ptr<TField>>& Fields() const { return m_fields; }
+    const std::vector<std::unique_ptr<TAutoList>>& Lists() const { return m_lists; }
+    TStyleList& Styles() { return *m_styles; }
+    const TStyleList& Styles() const { return *m_styles; }
+    /// Bookmark names, sorted; the field registry keeps them.
+    std::vector<std::u16string>& BookmarkNames() { return m_bookmarkNames; }
+    /// The drop cap that starts a paragraph, nullptr when none.
+    TField* GetDropCap(int32_t paragraphIndex);
 
-    uint8_t GetViewMode() const { return m_viewMode; }
-    void SetViewModeValue(uint8_t mode) { m_viewMode = mode; }
-    bool IsDraftView() const { return m_viewMode == ViewMode::DraftPartial || m_viewMode == ViewMode::Draft; }
+    int32_t DefaultTabWidth() const { return m_defaultTabWidth; }
+    /// Widths below 1 twip are refused (the default stops need a step).
+    void SetDefaultTabWidth(int32_t twips);
+    THyphenationSettings Hyphenation;
 
-    bool GetStateFlag(int flag) const { return m_stateFlags[size_t(flag)] != 0; }
-    void SetStateFlag(int flag, bool on) { m_stateFlags[size_t(flag)] = on ? 1 : 0; }
+    // ---- sections (TDocSections.cpp)
+    int32_t SectionCount() const { return int32_t(m_sections.size()); }
+    TSection* Section(int32_t index) const { return m_sections[size_t(index)].get(); }
+    void UpdateSectionRanges();
+    TSection* SectionOfParagraph(int32_t index);
+    /// The section whose page setup the paragraph's page takes: sections after a
+    /// continuous break stay on the page of the section that started it.
+    TSection* PageSectionOfParagraph(int32_t index);
+    TSection* SectionOfPage(int32_t pageIndex);
+    void GetPageParamsAtCaret(TPageParams& out);
+    void GetMaxPageExtents(TPageMaxima& out);
+    void UpdatePageMaxima();
+    void RefreshSectionPageRanges(TSection* section);
+    std::vector<TSection*> GetSectionsOfRange(const TDocRange& range);
+    std::vector<TSection*> GetSectionsOfFragment(const TCompoundFragment& fragment);
+    void GetCommonSectionFormat(TSectionFormat& out);
+    /// Adds the allowed choices (bits by ApplyTo index) and returns the default one.
+    int FillApplyToList(std::vector<TApplyToChoice>* choices, uint32_t allowed);
+    void ExtendRangeToSections(const TDocRange& range, TDocRange& out);
+    /// Applies a page setup (mode 0), a section format (mode 1) or note settings
+    /// (mode 2) to a scope of ApplyTo; true when something changed.
+    bool ApplySectionFormat(int scope, const TDocRange* explicitRange, const TSection* notes, int32_t noteExtra,
+                            const TPageParams* params, const TSectionFormat* format, int mode);
 
-    /// Vertical and horizontal zoom, percent.
-    int32_t Zoom() const { return m_zoom; }
-    int32_t HorizontalZoom() const { return m_horizontalZoom; }
-    /// While set, layout-unit conversions use the zoom instead of sixteenths.
-    bool IsMeasuringAtZoom() const { return m_measuringAtZoom; }
-    void SetMeasuringAtZoom(bool on) { m_measuringAtZoom = on; }
+    // ---- caret and selection
+    TDocPosition Caret;
+    TDocPosition SelectionAnchor;
+    TCompoundFragment& Selection() { return *m_selection; }
+    const TCompoundFragment& Selection() const { return *m_selection; }
 
-    /// While set, line fitting measures at a fixed size (drop caps).
-    bool IsFixedMeasure() const { return m_fixedMeasure; }
-    void SetFixedMeasure(bool on) { m_fixedMeasure = on; }
+    // ---- undo bookkeeping
+    int32_t UndoIndex = -1;
+    int32_t SavedUndoIndex = -1;
+    int32_t AutoSaveUndoIndex = int32_t(0x80000000);
+    int32_t BackupUndoIndex = int32_t(0x80000000);
 
-    /// The post-actions of the edit being recorded, and of changes no operation records.
     TPostActions& CurrentPostActions() { return *m_postActions[m_currentPostActions]; }
     TPostActions& PostActions(int which) { return *m_postActions[size_t(which)]; }
     void SelectPostActions(int which) { m_currentPostActions = size_t(which); }
 
+    // ---- state flags and their stack
+    bool GetStateFlag(int flag) const { return m_stateFlags[size_t(flag)] != 0; }
+    void SetStateFlag(int flag, bool on) { m_stateFlags[size_t(flag)] = on ? 1 : 0; }
+    /// Records the flag's value and sets it.
+    void PushFlag(int flag);
+    void PushFlags(int first, int second);
+    /// Records the flag's value and clears it.
+    void PushFlagCleared(int flag);
+    /// Restores the flag of the last entry.
+    void PopFlag();
+    void PopFlags(int count);
+    int FlagStackDepth() const { return int(m_flagStack.size()); }
+
+    /// Marks the document as being changed where an exception would leave it
+    /// inconsistent; see TCriticalChangeScope.
+    void BeginCriticalChange();
+    void EndCriticalChange();
+
+    // ---- units and zoom (TDocView.cpp)
+    int32_t TwipsToPixelsY(int32_t twips) const;
+    int32_t TwipsToPixelsX(int32_t twips) const;
+    void TwipsRectToPixels(const host::TRect& twips, host::TRect& out) const;
+    int32_t ScaledTwipsToPixelsY(int32_t twips, int32_t percent) const;
+    int32_t ScaledTwipsToPixelsX(int32_t twips, int32_t percent) const;
+    int32_t PixelsToTwips(int32_t pixels) const;
+    int32_t ScaleByZoom(int32_t value) const;
+    int32_t ScaleByLayoutZoom(int32_t value) const;
+    /// A negative font height in pixels at the zoom, at least 3 pixels high.
+    int32_t FontHeightToPixels(int32_t halfPoints) const;
+    void UpdatePageGeometry();
+
+    int32_t Zoom() const { return m_zoom; }
+    int32_t HorizontalZoom() const { return m_horizontalZoom; }
+    int32_t ZoomedDpiX() const { return m_zoomedDpiX; }
+    int32_t ZoomedDpiY() const { return m_zoomedDpiY; }
+    uint8_t GetZoomMode() const { return m_zoomMode; }
+    void SetZoomMode(uint8_t mode) { m_zoomMode = mode; }
+    int32_t ComputeFitZoom();
+    void SetZoom(int32_t percent);
+    /// Sets the zoom keeping `anchor` (view pixels; nullptr: the top-left of the
+    /// visible part) where it is in the window.
+    void SetZoomAt(int32_t percent, const host::TPoint* anchor);
+    void ApplyPreviewZoom();
+    void RestoreNormalZoom();
+
+    bool IsMeasuringAtZoom() const { return m_measuringAtZoom; }
+    void SetMeasuringAtZoom(bool on) { m_measuringAtZoom = on; }
+    bool IsFixedMeasure() const { return m_fixedMeasure; }
+    void SetFixedMeasure(bool on) { m_fixedMeasure = on; }
+
+    uint8_t GetViewMode() const { return m_viewMode; }
+    void SetViewModeValue(uint8_t mode) { m_viewMode = mode; }
+    bool IsDraftView() const { return m_viewMode == ViewMode::DraftPartial || m_viewMode == ViewMode::Draft; }
+    void SetViewMode(uint8_t mode);
+    bool IsPrintPreview() const { return m_printPreview; }
+    void SetPrintPreview(bool on);
+    /// Lays the document out in another view mode for a while (writers, field
+    /// updates); six flag entries stay pushed until the end.
+    void BeginTemporaryViewMode(uint8_t mode, bool leaveHeaderFooter);
+    void EndTemporaryViewMode(bool restore);
+
+    host::TPoint ScrollOrigin() const { return m_scrollOrigin; }
+    void ScrollTo(host::TPoint point);
+    void ScrollToY(int32_t y);
+    void ClampScrollPoint(host::TPoint& point) const;
+    host::TSize DocumentExtent() const { return m_extent; }
+    void SetDocumentExtent(host::TSize extent) { m_extent = extent; }
+    /// While two documents scroll side by side: the vertical offset to the other.
+    int32_t PartnerScrollOffset = 0;
+
+    bool IsSpotlightOn() const { return m_spotlight; }
+    void SetSpotlight(bool on) { m_spotlight = on; }
+    bool IsSpotlightActive() const;
+    void RequestSpotlightRepaint();
+    bool UsesDirectWrite() const;
+    void BringToFront();
+
+    TDocWindow* Window() const { return m_window; }
     /// Page rectangles for pages not laid out yet, in view pixels.
     std::vector<host::TRect>& PageRectCache() { return m_pageRects; }
 
+    // ---- naming (TDocNaming.cpp)
+    /// The documents folder, "Doc" and the next free number, the format's extension.
+    std::u16string UntitledDocumentName();
+    /// Author, times, the first paragraph, default styles, caret at the start.
+    void InitNewDocument();
+
 private:
+    uint32_t m_constructionNumber = 0;
+    bool m_modified = false;
     std::vector<std::unique_ptr<TPar>> m_paragraphs;
     std::array<int32_t, Story::Count> m_storyCounts{};
     TCharFormatTable m_charFormats;
     std::vector<std::unique_ptr<TSection>> m_sections;
+    std::vector<TSection*> m_sortedSections;
+    std::unique_ptr<TStyleList> m_styles;
     std::vector<std::unique_ptr<TField>> m_fields;
     std::vector<std::unique_ptr<TShape>> m_shapes;
     std::vector<std::unique_ptr<TAutoList>> m_lists;
-    std::array<uint8_t, 256> m_stateFlags{};
-    uint8_t m_viewMode = ViewMode::PageLayout;
-    bool m_fixedMeasure = false;
-    bool m_measuringAtZoom = false;
-    int32_t m_zoom = 100;
-    int32_t m_horizontalZoom = 100;
+    std::vector<std::u16string> m_bookmarkNames;
+    int32_t m_defaultTabWidth = 720;
+    TFragmentPtr m_selection;
     std::array<std::unique_ptr<TPostActions>, 2> m_postActions;
     size_t m_currentPostActions = 0;
+
+    std::array<uint8_t, 256> m_stateFlags{};
+    std::vector<uint16_t> m_flagStack;
+
+    int32_t m_zoom = 100;
+    int32_t m_horizontalZoom = 100;
+    int32_t m_zoomedDpiX = 96;
+    int32_t m_zoomedDpiY = 96;
+    uint8_t m_zoomMode = ZoomMode::None;
+    int32_t m_savedZoom = 100;
+    uint8_t m_savedZoomMode = ZoomMode::None;
+    uint8_t m_viewMode = ViewMode::PageLayout;
+    uint8_t m_savedViewMode = ViewMode::PageLayout;
+    bool m_printPreview = false;
+    bool m_spotlight = false;
+    bool m_fixedMeasure = false;
+    bool m_measuringAtZoom = false;
+    host::TPoint m_scrollOrigin;
+    host::TPoint m_savedScrollOrigin;
+    host::TSize m_extent;
+    TPageMaxima m_maxima;
     std::vector<host::TRect> m_pageRects;
+    TDocWindow* m_window = nullptr;
 };
+
+/// Pushes state flags and pops exactly as many when it goes out of scope,
+/// also when an exception passes.
+class TStateFlagScope {
+public:
+    explicit TStateFlagScope(TDoc& doc) : m_doc(doc) {}
+    TStateFlagScope(TDoc& doc, int flag) : m_doc(doc) { Push(flag); }
+    ~TStateFlagScope() { m_doc.PopFlags(m_count); }
+    TStateFlagScope(const TStateFlagScope&) = delete;
+    TStateFlagScope& operator=(const TStateFlagScope&) = delete;
+    void Push(int flag)
+    {
+        m_doc.PushFlag(flag);
+        ++m_count;
+    }
+    void PushCleared(int flag)
+    {
+        m_doc.PushFlagCleared(flag);
+        ++m_count;
+    }
+
+private:
+    TDoc& m_doc;
+    int m_count = 0;
+};
+
+/// Brackets a critical change: ended on every path out of the scope.
+class TCriticalChangeScope {
+public:
+    explicit TCriticalChangeScope(TDoc& doc) : m_doc(doc) { m_doc.BeginCriticalChange(); }
+    ~TCriticalChangeScope() { m_doc.EndCriticalChange(); }
+    TCriticalChangeScope(const TCriticalChangeScope&) = delete;
+    TCriticalChangeScope& operator=(const TCriticalChangeScope&) = delete;
+
+private:
+    TDoc& m_doc;
+};
+
+/// The depth of critical changes under way, and the document last marked; the
+/// application's exception handler reads them.
+int CriticalChangeDepth();
+TDoc* CriticalChangeDocument();
+
+/// Documents made by the factories belong to the program-wide document list
+/// until they are destroyed; the dispatcher keeps the open ones.
+TDoc* CreateDocWithWindow();
+TDoc* CreateDocWithoutWindow();
+/// Frees a document made for temporary use unless it is an open document.
+void FreeTempDoc(TDoc* doc);
+/// Frees a document made by a factory.
+void DestroyDocument(TDoc* doc);
+/// Number of documents made by the factories and not yet destroyed.
+size_t LiveDocumentCount();
+
+/// The characters of `name` that cannot stand in a file name (unless kept) and
+/// control characters become spaces; then the name is trimmed.
+void SanitizeFileName(std::u16string& name, bool keepCharacters);
+/// How a caller finds the sentence at a position.
+using TSentenceFinder = TDocRange (*)(TDoc& doc, const TDocPosition& position);
+/// A file name made of the first sentence of the main text (trailing ".", "!"
+/// and "?" removed), in the folder and with the extension of the default name;
+/// the default name when there is no such sentence.
+std::u16string SuggestFileName(TDoc& doc, std::u16string_view defaultName, bool keepCharacters,
+                               TSentenceFinder sentenceAt);
+
+// Ordering callbacks for list sorting: negative, zero or positive.
+int CompareByNumber(int32_t a, int32_t b);
+/// Shapes by the position of their anchor objects.
+int CompareByAnchorPosition(const TShape& a, const TShape& b);
+/// Index entry texts part by part, parts separated by ':'.
+int CompareIndexEntryNames(std::u16string_view a, std::u16string_view b);
+
+/// Start-up and shutdown of the document model: format templates and pools.
+void DocumentUnitInit();
+void DocumentUnitShutdown();

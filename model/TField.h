@@ -7,8 +7,10 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 class TDoc;
+class TSection;
 class TShape;
 
 /// What a TField marks.
@@ -26,9 +28,21 @@ enum : uint8_t {
 };
 }
 
-/// Field-type codes the content scanners look at.
+/// Field-type codes (the field numbers of the Word binary format) the model names.
 namespace FieldCode {
-enum : uint8_t { IndexEntry = 4, Symbol = 57, Hyperlink = 88 };
+enum : uint8_t {
+    IndexEntry = 4,
+    StyleRef = 10,
+    Toc = 13,
+    Date = 31,
+    Time = 32,
+    Page = 33,
+    PageRef = 37,
+    Symbol = 57,
+    NoteRef = 72,
+    Hyperlink = 88,
+    Any = 255, // in lookups: any code
+};
 }
 
 /// Bits of TField::Flags.
@@ -50,6 +64,23 @@ public:
     TFieldHandle Handle() const { return m_handle; }
     TDoc* Owner() const { return m_owner; }
     static TField* FromHandle(TFieldHandle handle);
+
+    /// The name shown in lists of fields (UTF-8).
+    std::string GetTypeName() const;
+    /// A number as the instruction's numbering and case switches want it.
+    std::u16string FormatNumber(int32_t n, uint8_t defaultKind) const;
+    /// A date-time value (days) with the instruction's picture, or the language's
+    /// first date (time for TIME fields) format; empty for 0.
+    std::u16string FormatDateTime(uint16_t languageId, double value) const;
+    /// The instruction's case switch ("Upper", "Lower", "FirstCap", "Caps") applied.
+    std::u16string ApplyCaseSwitch(std::u16string_view text) const;
+    /// A PAGEREF or NOTEREF that links to its bookmark.
+    bool IsHyperlinkedRef() const;
+    /// The note reference mark a NOTEREF points at, nullptr when none.
+    TField* GetReferencedNote(TDoc& doc) const;
+    /// On a reference mark: stores the number and its text in the section's
+    /// note numbering; true when the text changed.
+    bool SetNoteNumber(const TSection& section, int32_t n);
 
     uint8_t Kind = ObjectKind::Field;
     uint8_t Code = 0;     // field-type code of a typed field

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -13,6 +14,7 @@ class TDoc;
 class TLine;
 class TSection;
 class TShape;
+class TStyle;
 struct TWrapRecord;
 
 /// Bits of TPar::Flags.
@@ -138,6 +140,24 @@ public:
     /// Points a label paragraph back at the paragraph it numbers; not owned.
     void SetListLabelReference(TPar* paragraph);
     bool HasListNumber() const { return !HasFlag(ParFlag::ListLabel) && m_listLabel != nullptr; }
+    /// The format names a live list whose level shows a number.
+    bool HasNumberedLevel() const;
+    /// The number shown before the paragraph as text: the label without its
+    /// follower (and a space after it when the paragraph has text); stale lists
+    /// are renumbered first. Empty when the level shows no number.
+    std::u16string GetListNumberText() const;
+    /// The style the format names in the document's style list, nullptr when none.
+    TStyle* GetStyle() const;
+    /// Space above the text for the top border (the first of its border group)
+    /// or the between border, twips.
+    int32_t TopBorderSpace() const;
+
+    /// Numbers the note reference marks from line `lineIndex` on with the two
+    /// counters; true when a mark's text changed.
+    bool NumberNoteReferences(int32_t lineIndex, int32_t& footnoteCounter, int32_t& endnoteCounter);
+    /// In a note's paragraph: the note's own marks take the reference mark's
+    /// text; true when one changed.
+    bool SyncNoteMarks();
 
     const std::vector<TShape*>& AnchoredShapes() const { return m_anchoredShapes; }
 

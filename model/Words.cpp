@@ -2,6 +2,7 @@
 
 #include "host/locale/CaseMap.h"
 #include "model/CharSets.h"
+#include "model/Keywords.h"
 
 #include <array>
 #include <cstdint>
@@ -52,6 +53,7 @@ void SetApostrophesAsDelimiters(bool delimiters)
 {
     for (char16_t c : {u'\u0027', u'\u0060', u'\u2018', u'\u2019'})
         SetDelimiterBit(c, delimiters);
+    SetAnsiApostrophesAsDelimiters(delimiters);
 }
 
 void SetPathMode(bool on)

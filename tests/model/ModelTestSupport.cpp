@@ -101,13 +101,30 @@ TFakeFonts::~TFakeFonts()
         FontHandles().Remove(uint32_t(font));
 }
 
-TFontHandle TFakeFonts::Add(bool symbol)
+TFontHandle TFakeFonts::Add(bool symbol, std::u16string_view name)
 {
     const TFontHandle font = TFontHandle(FontHandles().Add(&m_dummy));
     m_fonts.push_back(font);
+    m_names.emplace_back(name);
     if (symbol)
         m_symbols.insert(uint32_t(font));
     return font;
+}
+
+std::u16string TFakeFonts::FontName(TFontHandle font) const
+{
+    for (size_t i = 0; i < m_fonts.size(); ++i)
+        if (m_fonts[i] == font)
+            return m_names[i];
+    return {};
+}
+
+TFontHandle TFakeFonts::FindFont(std::u16string_view name) const
+{
+    for (size_t i = 0; i < m_fonts.size(); ++i)
+        if (m_names[i] == name)
+            return m_fonts[i];
+    return TFontHandle::None;
 }
 
 bool TFakeFonts::IsSymbolFont(TFontHandle font) const

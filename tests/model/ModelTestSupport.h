@@ -43,11 +43,14 @@ class TFakeFonts : public TFontFacts {
 public:
     TFakeFonts();
     ~TFakeFonts() override;
-    TFontHandle Add(bool symbol);
+    TFontHandle Add(bool symbol, std::u16string_view name = u"");
     bool IsSymbolFont(TFontHandle font) const override;
+    std::u16string FontName(TFontHandle font) const override;
+    TFontHandle FindFont(std::u16string_view name) const override;
 
 private:
     std::vector<TFontHandle> m_fonts;
+    std::vector<std::u16string> m_names;
     std::set<uint32_t> m_symbols;
     int m_dummy = 0;
 };

@@ -1,0 +1,311 @@
+#pragma once
+
+// What the document model asks of the subsystems above it: the options and
+// the platform layer, the document window, the application shell, the
+// formatting dialogs, the control board, and the document-level services of
+// layout and editing. Each subsystem installs its interface at start-up; tests
+// install fakes. Calls made while an interface is missing are skipped, and a
+// value that cannot be asked takes the documented default.
+
+#include "host/base/Geometry.h"
+#include "model/TDocPosition.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class TDoc;
+class TField;
+class TSection;
+class TShape;
+struct TPageParams;
+struct TSectionFormat;
+
+/// The 15 interface colours of a colour mode; -1: the entry's default.
+using TColorScheme = std::array<int32_t, 15>;
+
+/// The option values the model reads. The options holder installs it.
+class TModelOptions {
+public:
+    virtual ~TModelOptions();
+
+    /// The counter that numbers untitled documents ("NewDoc_Index", 1 to 99).
+    virtual int32_t NewDocumentIndex() const = 0;
+    virtual void SetNewDocumentIndex(int32_t index) = 0;
+    /// Where untitled documents are proposed to be saved, with a final "/".
+    virtual std::u16string DocumentsFolder() const = 0;
+    /// The author of new documents.
+    virtual std::u16string UserName() const = 0;
+    /// Zoom and zoom mode of print preview; written when a document leaves preview.
+    virtual int32_t PreviewZoom() const = 0;
+    virtual int32_t PreviewZoomMode() const = 0;
+    virtual void SetPreviewZoom(int32_t zoom, int32_t zoomMode) = 0;
+    /// Whether view modes are remembered, and the one remembered for plain-text
+    /// documents or for the others.
+    virtual bool RemembersViewModes() const = 0;
+    virtual uint8_t RememberedViewMode(bool plainText) const = 0;
+    virtual void SetRememberedViewMode(bool plainText, uint8_t mode) = 0;
+    /// 0..4; 3 and 4 draw text with the fractional-position renderer.
+    virtual int32_t RenderingOption() const = 0;
+    /// Dim the story that is not being edited (headers and footers or the text).
+    virtual bool DimsInactiveStory() const = 0;
+    /// Spotlight bits: 0x20 whole paragraphs, 0x40 vertically centred spot.
+    virtual uint8_t SpotlightOptions() const = 0;
+    /// The plain-text encoding and the second plain-text option byte copied into
+    /// a new document.
+    virtual int32_t PlainTextEncoding() const = 0;
+    virtual uint8_t PlainTextOption() const = 0;
+    /// The measurement unit: 0 cm, 1 inch, 2 point, 3 pica, 4 mm.
+    virtual int32_t MeasurementUnit() const = 0;
+    /// The scheme of the current colour mode.
+    virtual TColorScheme CurrentColorScheme() const = 0;
+    /// The first picture of a language's list of formats: kind 1 dates, 2 times.
+    virtual std::u16string DefaultDateTimePicture(uint16_t languageId, int kind) const = 0;
+};
+
+/// Message boxes of the platform layer.
+namespace MessageButton {
+enum : uint32_t { Yes = 1u << 0, No = 1u << 1, Cancel = 1u << 3, NoToAll = 1u << 8, YesToAll = 1u << 9 };
+}
+namespace ModalResult {
+enum : int { Cancel = 2, Yes = 6, No = 7, NoToAll = 9, YesToAll = 10 };
+}
+
+/// The user folder choice of the change-user-folder dialog.
+namespace FolderChoice {
+enum : int { Ignore = 0, Copy = 1, Move = 2 };
+}
+
+/// What the model asks of the platform layer besides option values.
+class TPlatformServices {
+public:
+    virtual ~TPlatformServices();
+
+    /// A confirmation box (caption "Confirmation") with the given buttons; a
+    /// button index of `secondRowButton` (-1 none) goes on a second row.
+    virtual int AskWithButtons(std::u16string_view text, uint32_t buttons, int secondRowButton) = 0;
+    /// The key is down now.
+    virtual bool IsKeyDown(int virtualKey) = 0;
+    /// A command-line argument made a full path.
+    virtual std::u16string ExpandShellPath(std::u16string_view argument) = 0;
+    /// A special folder by its number (5: documents); empty on failure.
+    virtual std::u16string SpecialFolderPath(int folder) = 0;
+    virtual bool IsFolderEmpty(std::u16string_view folder) = 0;
+    /// Copies a folder tree into another (existing files kept unless overwrite);
+    /// false when the user cancelled after a failure.
+    virtual bool CopyFolderTree(std::u16string_view source, std::u16string_view target, bool overwrite) = 0;
+    /// Records of the system-data file: 6 the user folder, 7 a requested new one.
+    virtual std::u16string SystemDataRecord(int record) = 0;
+    virtual void SetSystemDataRecord(int record, std::u16string_view text) = 0;
+    virtual bool IsPortableMode() = 0;
+    /// A command-line switch (0..11) is present.
+    virtual bool HasCommandLineSwitch(int switchNumber) = 0;
+    /// The change-user-folder dialog: the choice (FolderChoice) and the overwrite
+    /// flag in and out; false when cancelled.
+    virtual bool AskUserFolderChange(int& choice, bool& overwrite) = 0;
+    /// The path of the table-format gallery document.
+    virtual std::u16string DefaultTableFileName() = 0;
+};
+
+/// How a document lets its window go when it is destroyed.
+enum class TWindowRelease {
+    FreeNow,        // freed at once (application closing, or asked by the document)
+    ForgetAndClose, // forgets the document and closes itself later
+};
+
+/// The window of an editing document. The document window subsystem makes one
+/// through the installed factory; the two die together.
+class TDocWindow {
+public:
+    virtual ~TDocWindow();
+
+    /// Width and height of the text area, pixels.
+    virtual int32_t ViewWidth() const = 0;
+    virtual int32_t ViewHeight() const = 0;
+    /// Places rulers, scroll bars and panes; the view size may change.
+    virtual void LayoutControls() = 0;
+    virtual void HideCaret() = 0;
+    virtual void UpdateCaret() = 0;
+    /// Applies the document's extent and origin to the scroll bars.
+    virtual void UpdateScrollRanges() = 0;
+    /// Scrolls the shown contents by a distance on one axis, pixels.
+    virtual void ScrollContents(int32_t dx, int32_t dy) = 0;
+    /// Brings the window to the front.
+    virtual void Activate() = 0;
+    virtual void Release(TWindowRelease how) = 0;
+};
+
+class TDocWindowFactory {
+public:
+    virtual ~TDocWindowFactory();
+    /// A new window showing the document; the window frees itself on Release.
+    virtual TDocWindow* CreateWindow(TDoc& doc) = 0;
+};
+
+/// What the model asks of the application shell (subsystem 7).
+class TShellServices {
+public:
+    virtual ~TShellServices();
+
+    /// Command states, menus, bars and panels are refreshed at the next idle time.
+    virtual void RequestUIUpdate() = 0;
+    /// Every open document window re-places its controls and repaints.
+    virtual void RefreshAllDocWindows() = 0;
+    virtual bool IsApplicationClosing() const = 0;
+    /// The document is in the dispatcher's list of open documents.
+    virtual bool IsOpenDocument(const TDoc& doc) const = 0;
+    /// The open document with that file name, nullptr when none.
+    virtual TDoc* FindOpenDocument(std::u16string_view fileName) const = 0;
+    virtual bool IsActiveDocument(const TDoc& doc) const = 0;
+    /// The file lies in the templates folder.
+    virtual bool IsInTemplatesFolder(std::u16string_view fileName) const = 0;
+    /// While two documents scroll side by side: the other one, else nullptr.
+    virtual TDoc* SyncScrollPartner(const TDoc& doc) const = 0;
+    /// A hot key as text ("Ctrl+Maj+N").
+    virtual std::u16string HotKeyToText(uint32_t hotKey) const = 0;
+    /// Sets the application's title, before the first window exists.
+    virtual void SetApplicationTitle() = 0;
+    /// Another copy of the program is running.
+    virtual bool IsOtherInstanceRunning() const = 0;
+};
+
+/// What the model asks of the control board (subsystem 11) about a document.
+class TControlBoardServices {
+public:
+    virtual ~TControlBoardServices();
+    /// Forgets the origin of the find dialog's search in a new document.
+    virtual void ResetFindOrigin(TDoc& doc) = 0;
+    /// The document goes away: per-document state is dropped.
+    virtual void DocumentDestroyed(TDoc& doc) = 0;
+};
+
+/// What the model asks of the formatting dialogs (subsystem 12).
+class TFormatDialogs {
+public:
+    virtual ~TFormatDialogs();
+    /// A border width as a number of points.
+    virtual std::u16string BorderWidthToText(int32_t widthTwips) const = 0;
+};
+
+/// One box of lines on a laid-out page: the page's index and the paragraph of
+/// the box's first line.
+struct TPageLineBox {
+    int32_t Page;
+    int32_t FirstParagraph;
+};
+
+/// Document-level services of layout (subsystem 2): pages, arrangement,
+/// repainting. Installed at start-up.
+class TViewServices {
+public:
+    virtual ~TViewServices();
+
+    /// Places the pages in the view and sets the document's extent.
+    virtual void ArrangePages(TDoc& doc) = 0;
+    /// Lays the whole document out again around the caret.
+    virtual void RelayoutAll(TDoc& doc) = 0;
+    /// Frees every laid-out page (back to the box pools).
+    virtual void FreePages(TDoc& doc) = 0;
+    /// Paginates to the end of the document.
+    virtual void PaginateToEnd(TDoc& doc) = 0;
+    /// Lays out the pages around the caret.
+    virtual void EnsureLayoutAtCaret(TDoc& doc) = 0;
+    /// The page geometry of a new document is reset.
+    virtual void ResetPageGeometry(TDoc& doc) = 0;
+    virtual void RepaintView(TDoc& doc) = 0;
+    /// Fits explicit column widths to a text width.
+    virtual void FitColumnWidths(TSectionFormat& format, int32_t textWidth) = 0;
+    /// Ends a split view of the document.
+    virtual void CloseSplitView(TDoc& doc) = 0;
+    virtual int32_t LaidOutPageCount(const TDoc& doc) const = 0;
+    /// The section recorded in a laid-out page.
+    virtual TSection* SectionOfLaidOutPage(const TDoc& doc, int32_t page) const = 0;
+    /// Every box of lines of every laid-out page.
+    virtual std::vector<TPageLineBox> PageLineBoxes(const TDoc& doc) const = 0;
+    /// The view y of the caret's page top, pixels; false when it is not laid out.
+    virtual bool CurrentPageTop(const TDoc& doc, int32_t& y) const = 0;
+    /// The view x of the caret's page text left edge, pixels; false when it is not laid out.
+    virtual bool CurrentPageTextLeft(const TDoc& doc, int32_t& x) const = 0;
+    /// Width of the style-name band of the draft view, pixels.
+    virtual int32_t DraftStyleAreaWidth(const TDoc& doc) const = 0;
+};
+
+/// Document-level services of the editing layer (subsystem 3) that the model
+/// calls: the field registry, lists, border groups, shapes, header and footer
+/// editing, and the operations that change sections.
+class TDocEditingServices {
+public:
+    virtual ~TDocEditingServices();
+
+    // Fields and bookmarks.
+    virtual void RefreshFieldPositions(TDoc& doc) = 0;
+    /// The object of a kind whose open code stands at a position; nullptr when none.
+    virtual TField* FieldOfKindAt(TDoc& doc, const TDocPosition& position, uint8_t kind) = 0;
+    virtual TField* FindBookmark(TDoc& doc, std::u16string_view name) = 0;
+    /// For a paragraph of a note story: the paragraph of the note's reference mark.
+    virtual int32_t NoteReferenceParagraph(TDoc& doc, int32_t paragraphIndex) = 0;
+
+    /// Renumbers every list of the document (list labels are rebuilt).
+    virtual void RenumberLists(TDoc& doc) = 0;
+    /// The paragraph is the first of its border group.
+    virtual bool IsFirstOfBorderGroup(TDoc& doc, int32_t paragraphIndex) = 0;
+    /// A copy of a shape made in a document.
+    virtual TShape* CopyShape(TDoc& doc, const TShape& shape) = 0;
+
+    // Header and footer editing.
+    virtual bool IsEditingHeaderFooter(const TDoc& doc) const = 0;
+    /// The section of the page whose header or footer is being edited.
+    virtual TSection* EditedHeaderFooterSection(TDoc& doc) = 0;
+    virtual void LeaveHeaderFooterEditing(TDoc& doc) = 0;
+    /// Entering print preview: updates the fields the options ask to update,
+    /// and the page-dependent ones.
+    virtual void RefreshFieldsForPreview(TDoc& doc) = 0;
+
+    // The operations of section, page-setup and note changes.
+    virtual void BeginOperation(TDoc& doc) = 0;
+    /// Closes the operation: commits it (with its post-actions when the
+    /// document has a window) when it holds changes, else discards it. True
+    /// when something changed.
+    virtual bool EndOperation(TDoc& doc, int kind) = 0;
+    /// Inserts a section break before a position; the number of paragraphs added.
+    virtual int32_t InsertSectionBreak(TDoc& doc, const TDocPosition& position) = 0;
+    /// Splits the table around a paragraph before its row.
+    virtual void SplitTableAt(TDoc& doc, int32_t paragraphIndex) = 0;
+    /// Widens the ends of a range that lie in tables to whole rows.
+    virtual void WidenToWholeRows(TDoc& doc, TDocRange& range) = 0;
+    virtual void FormatSections(TDoc& doc, const TDocRange& range, const TSectionFormat& format) = 0;
+    virtual void FormatNotes(TDoc& doc, const TDocRange& range, const TSection& notes, int32_t extra) = 0;
+    virtual void ChangePageSetup(TDoc& doc, const TDocRange& range, const TPageParams& params) = 0;
+    virtual void SetSectionBreakKind(TDoc& doc, TSection& section, int32_t kind) = 0;
+};
+
+/// What the model asks of the document files subsystem.
+class TFileServices {
+public:
+    virtual ~TFileServices();
+    /// Loads a file into an empty document, the format detected; false on
+    /// failure, which the loader reports itself.
+    virtual bool LoadDocument(TDoc& doc, std::u16string_view fileName) = 0;
+};
+
+void InstallModelOptions(TModelOptions* options);
+void InstallPlatformServices(TPlatformServices* services);
+void InstallDocWindowFactory(TDocWindowFactory* factory);
+void InstallShellServices(TShellServices* services);
+void InstallControlBoardServices(TControlBoardServices* services);
+void InstallFormatDialogs(TFormatDialogs* dialogs);
+void InstallViewServices(TViewServices* services);
+void InstallDocEditingServices(TDocEditingServices* services);
+void InstallFileServices(TFileServices* services);
+/// The installed interfaces (not owned); nullptr until installed.
+TModelOptions* ModelOptions();
+TPlatformServices* PlatformServices();
+TDocWindowFactory* DocWindowFactory();
+TShellServices* ShellServices();
+TControlBoardServices* ControlBoardServices();
+TFormatDialogs* FormatDialogs();
+TViewServices* ViewServices();
+TDocEditingServices* DocEditingServices();
+TFileServices* FileServices();

@@ -1,0 +1,192 @@
+#include "model/IsoDates.h"
+
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+
+// 1899-12-30 is 25569 days before 1970-01-01.
+constexpr int64_t UnixEpochDays = 25569;
+
+static int64_t DaysFromCivil(int y, int m, int d)
+{
+    y -= m <= 2;
+    const int64_t era = (y >= 0 ? y : y - 399) / 400;
+    const int64_t yoe = y - era * 400;
+    const int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + doe - 719468;
+}
+
+static void CivilFromDays(int64_t z, int& y, int& m, int& d)
+{
+    z += 719468;
+    const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+    const int64_t doe = z - era * 146097;
+    const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const int64_t mp = (5 * doy + 2) / 153;
+    d = int(doy - (153 * mp + 2) / 5 + 1);
+    m = int(mp < 10 ? mp + 3 : mp - 9);
+    y = int(yoe + era * 400 + (m <= 2));
+}
+
+static bool IsLeap(int y)
+{
+    return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+}
+
+double EncodeDateDays(int year, int month, int day)
+{
+    static const int lengths[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1)
+        return 0;
+    const int length = lengths[month - 1] + (month == 2 && IsLeap(year) ? 1 : 0);
+    if (day > length)
+        return 0;
+    return double(DaysFromCivil(year, month, day) + UnixEpochDays);
+}
+
+double EncodeTimeDays(int hour, int minute, int second, int millisecond)
+{
+    if (hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59 || millisecond < 0 ||
+        millisecond > 999)
+        return -1;
+    return (((hour * 60.0 + minute) * 60.0 + second) * 1000.0 + millisecond) / 86400000.0;
+}
+
+void DecodeDays(double value, TDateTimeFields& out)
+{
+    // Rounded to the second so that 14:07:09 does not read back as 14:07:08.999.
+    const int64_t totalSeconds = int64_t(std::llround(value * 86400.0));
+    int64_t days = totalSeconds / 86400;
+    int64_t seconds = totalSeconds % 86400;
+    if (seconds < 0) {
+        seconds += 86400;
+        --days;
+    }
+    CivilFromDays(days - UnixEpochDays, out.Year, out.Month, out.Day);
+    out.DayOfWeek = int(((days - UnixEpochDays) % 7 + 7 + 4) % 7); // 1970-01-01 was a Thursday
+    out.Hour = int(seconds / 3600);
+    out.Minute = int(seconds / 60 % 60);
+    out.Second = int(seconds % 60);
+}
+
+static int64_t ToSeconds(double days)
+{
+    return int64_t(std::llround((days - double(UnixEpochDays)) * 86400.0));
+}
+
+static double FromSeconds(int64_t seconds)
+{
+    return double(seconds) / 86400.0 + double(UnixEpochDays);
+}
+
+double NowAsDays()
+{
+    const std::time_t now = std::time(nullptr);
+    return UtcDaysToLocal(FromSeconds(int64_t(now)));
+}
+
+double LocalDaysToUtc(double local)
+{
+    TDateTimeFields f;
+    DecodeDays(local, f);
+    std::tm tm{};
+    tm.tm_year = f.Year - 1900;
+    tm.tm_mon = f.Month - 1;
+    tm.tm_mday = f.Day;
+    tm.tm_hour = f.Hour;
+    tm.tm_min = f.Minute;
+    tm.tm_sec = f.Second;
+    tm.tm_isdst = -1;
+    const std::time_t t = std::mktime(&tm);
+    const double fraction = local * 86400.0 - std::floor(local * 86400.0);
+    return FromSeconds(int64_t(t)) + fraction / 86400.0;
+}
+
+double UtcDaysToLocal(double utc)
+{
+    const std::time_t t = std::time_t(ToSeconds(utc));
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    const double date = EncodeDateDays(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday);
+    return date + EncodeTimeDays(tm.tm_hour, tm.tm_min, tm.tm_sec, 0);
+}
+
+static bool ReadDigits(std::string_view text, int64_t& out)
+{
+    if (text.empty())
+        return false;
+    out = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9')
+            return false;
+        out = out * 10 + (c - '0');
+    }
+    return true;
+}
+
+bool ParseIsoDateTime(std::string_view text, double& out)
+{
+    out = 0;
+    const size_t t = text.find('T');
+    bool utc = false;
+    int offsetMinutes = 0;
+    std::string_view body = text;
+    if (!body.empty() && (body.back() == 'Z' || body.back() == 'z')) {
+        utc = true;
+        body.remove_suffix(1);
+    } else if (t != std::string_view::npos) {
+        // A sign after the time starts an offset from UTC: "+01:00", "-0500".
+        const size_t sign = body.find_first_of("+-", t);
+        if (sign != std::string_view::npos) {
+            std::string digits;
+            for (char c : body.substr(sign + 1))
+                if (c != ':')
+                    digits.push_back(c);
+            int64_t hhmm = 0;
+            if (digits.size() != 4 || !ReadDigits(digits, hhmm))
+                return false;
+            offsetMinutes = int(hhmm / 100 * 60 + hhmm % 100) * (body[sign] == '-' ? -1 : 1);
+            utc = true;
+            body = body.substr(0, sign);
+        }
+    }
+    std::string clean;
+    for (char c : body)
+        if (c != ':' && c != '-')
+            clean.push_back(c);
+    if (clean.empty())
+        return false;
+    const size_t split = clean.find('T');
+    if (split == std::string::npos)
+        return false;
+    std::string datePart = clean.substr(0, split);
+    std::string timePart = clean.substr(split + 1);
+    const size_t dot = timePart.find('.');
+    if (dot != std::string::npos)
+        timePart.resize(dot);
+    int64_t d = 0;
+    int64_t tm = 0;
+    if (datePart.size() != 8 || timePart.size() != 6 || !ReadDigits(datePart, d) || !ReadDigits(timePart, tm))
+        return false;
+    const double date = EncodeDateDays(int(d / 10000), int(d % 10000 / 100), int(d % 100));
+    const double time = EncodeTimeDays(int(tm / 10000), int(tm % 10000 / 100), int(tm % 100), 0);
+    if (date == 0 || time < 0)
+        return false;
+    double value = date + time;
+    if (utc)
+        value = UtcDaysToLocal(value - offsetMinutes / 1440.0);
+    out = value;
+    return value != 0;
+}
+
+std::string FormatIsoDateTime(double local)
+{
+    TDateTimeFields f;
+    DecodeDays(LocalDaysToUtc(local), f);
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%d-%.2d-%.2dT%.2d:%.2d:%.2dZ", f.Year, f.Month, f.Day, f.Hour, f.Minute,
+                  f.Second);
+    return buffer;
+}

@@ -1,0 +1,421 @@
+// Units, zoom, view modes and scrolling of a document.
+
+#include "model/TDoc.h"
+
+#include "host/base/Numeric.h"
+#include "model/DocServices.h"
+#include "model/TSection.h"
+#include "model/Units.h"
+
+#include <algorithm>
+
+// Quotient rounded up from `threshold` of the remainder, the same way for
+// either sign.
+static int32_t DivRoundAt(int64_t numerator, int64_t divisor, int64_t threshold)
+{
+    if (divisor <= 0)
+        return 0;
+    const bool negative = numerator < 0;
+    const int64_t n = negative ? -numerator : numerator;
+    int64_t q = n / divisor;
+    if (n % divisor >= threshold)
+        ++q;
+    return int32_t(negative ? -q : q);
+}
+
+int32_t TDoc::TwipsToPixelsY(int32_t twips) const
+{
+    return DivRoundAt(int64_t(twips) * m_zoomedDpiY, 1440, 720);
+}
+
+int32_t TDoc::TwipsToPixelsX(int32_t twips) const
+{
+    return DivRoundAt(int64_t(twips) * m_zoomedDpiX, 1440, 720);
+}
+
+void TDoc::TwipsRectToPixels(const host::TRect& twips, host::TRect& out) const
+{
+    out.Left = TwipsToPixelsX(twips.Left);
+    out.Top = TwipsToPixelsY(twips.Top);
+    out.Right = TwipsToPixelsX(twips.Right);
+    out.Bottom = TwipsToPixelsY(twips.Bottom);
+}
+
+int32_t TDoc::ScaledTwipsToPixelsY(int32_t twips, int32_t percent) const
+{
+    return DivRoundAt(int64_t(twips) * m_zoomedDpiY * percent, 144000, 72000);
+}
+
+int32_t TDoc::ScaledTwipsToPixelsX(int32_t twips, int32_t percent) const
+{
+    return DivRoundAt(int64_t(twips) * m_zoomedDpiX * percent, 144000, 72000);
+}
+
+int32_t TDoc::PixelsToTwips(int32_t pixels) const
+{
+    return host::MulDiv(pixels, 1440, m_zoomedDpiY);
+}
+
+int32_t TDoc::ScaleByZoom(int32_t value) const
+{
+    return m_zoom == 100 ? value : DivRoundAt(int64_t(value) * m_zoom, 100, 50);
+}
+
+int32_t TDoc::ScaleByLayoutZoom(int32_t value) const
+{
+    return m_horizontalZoom == 100 ? value : DivRoundAt(int64_t(value) * m_horizontalZoom, 100, 50);
+}
+
+int32_t TDoc::FontHeightToPixels(int32_t halfPoints) const
+{
+    const int32_t c = DivRoundAt(int64_t(halfPoints) * m_zoomedDpiY, 144, 72);
+    return c < 3 ? -3 : -c;
+}
+
+void TDoc::UpdatePageGeometry()
+{
+    for (const auto& section : m_sections) {
+        TPageParams& p = section->PageParams;
+        const int32_t twips[6] = {p.PaperWidth, p.PaperHeight, p.LeftMargin, p.RightMargin, p.TopMargin, p.BottomMargin};
+        for (int i = 0; i < 6; ++i) {
+            p.PixelsAt100[i] = ::TwipsToPixels(twips[i]);
+            p.PixelsAtZoom[i] = (i == 0 || i == 2 || i == 3) ? TwipsToPixelsX(twips[i]) : TwipsToPixelsY(twips[i]);
+        }
+        p.TextHeightPx = ::TwipsToPixels(p.PaperHeight - p.TopMargin - p.BottomMargin);
+    }
+    m_maxima.WidthPx100 = ::TwipsToPixels(m_maxima.Width);
+    m_maxima.HeightPx100 = ::TwipsToPixels(m_maxima.Height);
+    m_maxima.WidthPxZoom = TwipsToPixelsX(m_maxima.Width);
+    m_maxima.HeightPxZoom = TwipsToPixelsY(m_maxima.Height);
+}
+
+int32_t TDoc::ComputeFitZoom()
+{
+    if (!m_window)
+        return m_zoom;
+    int32_t w = m_window->ViewWidth();
+    int32_t h = m_window->ViewHeight();
+    const int32_t p = m_maxima.WidthPx100;
+    const int32_t q = m_maxima.HeightPx100;
+    const int32_t textPx = ::TwipsToPixels(m_maxima.TextWidth);
+    int64_t zoom = m_zoom;
+    auto fitHeight = [&](int64_t a) {
+        if (q > 0 && h - 20 < a * q / 100)
+            a = int64_t(h - 20) * 100 / q;
+        return a;
+    };
+    if (m_viewMode == ViewMode::PageLayout) {
+        switch (m_zoomMode) {
+        case ZoomMode::PageWidth:
+            if (p > 0)
+                zoom = int64_t(w - 20) * 100 / p;
+            break;
+        case ZoomMode::TextWidth:
+            if (textPx > 0)
+                zoom = host::MulDiv(w - 40, 100, textPx);
+            break;
+        case ZoomMode::WholePage:
+        case ZoomMode::TwoPages:
+            if (!GetStateFlag(StateFlag::NoArrangement)) {
+                m_window->LayoutControls();
+                w = m_window->ViewWidth();
+                h = m_window->ViewHeight();
+            }
+            if (p > 0) {
+                zoom = m_zoomMode == ZoomMode::WholePage ? int64_t(w - 20) * 100 / p : int64_t(w - 33) * 100 / (2 * p);
+                zoom = fitHeight(zoom);
+            }
+            SetStateFlag(StateFlag::ScrollToPageAfterFit, true);
+            break;
+        default:
+            break;
+        }
+    } else if (m_viewMode == ViewMode::DraftPartial && m_zoomMode == ZoomMode::TextWidth && textPx > 0) {
+        const TViewServices* view = ViewServices();
+        zoom = host::MulDiv(w - (view ? view->DraftStyleAreaWidth(*this) : 0), 100, textPx);
+    }
+    return int32_t(std::clamp<int64_t>(zoom, 10, 500));
+}
+
+void TDoc::SetZoom(int32_t percent)
+{
+    SetZoomAt(percent, nullptr);
+}
+
+void TDoc::SetZoomAt(int32_t percent, const host::TPoint* anchor)
+{
+    const bool ready = !GetStateFlag(StateFlag::WindowNotReady);
+    // The anchor in view pixels at 100 %, and where it is in the window.
+    host::TPoint anchorWindow;
+    int64_t anchor100X = 0;
+    int64_t anchor100Y = 0;
+    if (ready) {
+        const host::TPoint a = anchor ? *anchor : m_scrollOrigin;
+        anchorWindow = host::TPoint{a.X - m_scrollOrigin.X, a.Y - m_scrollOrigin.Y};
+        anchor100X = int64_t(a.X) * 100 / std::max(1, m_horizontalZoom);
+        anchor100Y = int64_t(a.Y) * 100 / std::max(1, m_zoom);
+    }
+    const int32_t oldZoom = m_zoom;
+    m_zoom = std::clamp(percent, 10, 500);
+    if (m_window && !GetStateFlag(StateFlag::DirectPainting))
+        m_zoom = ComputeFitZoom();
+    m_horizontalZoom = m_zoom;
+    m_zoomedDpiX = host::MulDiv(ScreenDpi(), m_horizontalZoom, 100);
+    m_zoomedDpiY = host::MulDiv(ScreenDpi(), m_zoom, 100);
+    UpdatePageGeometry();
+    if (!ready)
+        return;
+
+    if (m_window)
+        m_window->HideCaret();
+    {
+        TStateFlagScope noPainting(*this, StateFlag::NoViewPainting);
+        TViewServices* view = ViewServices();
+        if (view) {
+            if (m_viewMode == ViewMode::Draft && m_zoom != oldZoom) {
+                TStateFlagScope keepShapes(*this, StateFlag::KeepSelectedShapes);
+                DiscardLineLayouts();
+                view->FreePages(*this);
+                view->EnsureLayoutAtCaret(*this);
+            } else {
+                view->ArrangePages(*this);
+            }
+        }
+        if (!GetStateFlag(StateFlag::KeepOriginOnZoom)) {
+            int32_t pageTop = 0;
+            if (GetStateFlag(StateFlag::ScrollToPageAfterFit) && view && view->CurrentPageTop(*this, pageTop)) {
+                ScrollTo(host::TPoint{m_scrollOrigin.X, pageTop - 10});
+                SetStateFlag(StateFlag::ScrollToPageAfterFit, false);
+            } else {
+                const int32_t x = int32_t(anchor100X * m_horizontalZoom / 100) - anchorWindow.X;
+                const int32_t y = int32_t(anchor100Y * m_zoom / 100) - anchorWindow.Y;
+                ScrollTo(host::TPoint{x, y});
+            }
+        }
+    }
+    if (m_printPreview) {
+        TShellServices* shell = ShellServices();
+        TModelOptions* options = ModelOptions();
+        if (shell && options && shell->IsActiveDocument(*this))
+            options->SetPreviewZoom(m_zoom, m_zoomMode);
+    }
+    if (m_window && GetStateFlag(StateFlag::CaretFollows))
+        m_window->UpdateCaret();
+    RequestSpotlightRepaint();
+    if (!GetStateFlag(StateFlag::NoRepaintOnZoom))
+        if (TViewServices* view = ViewServices())
+            view->RepaintView(*this);
+}
+
+void TDoc::ApplyPreviewZoom()
+{
+    m_savedZoom = m_zoom;
+    m_savedZoomMode = m_zoomMode;
+    if (const TModelOptions* options = ModelOptions()) {
+        m_zoomMode = uint8_t(options->PreviewZoomMode());
+        SetZoom(options->PreviewZoom());
+    }
+}
+
+void TDoc::RestoreNormalZoom()
+{
+    m_zoomMode = m_savedZoomMode;
+    SetZoom(m_savedZoom);
+}
+
+static void RequestUIUpdate()
+{
+    if (TShellServices* shell = ShellServices())
+        shell->RequestUIUpdate();
+}
+
+void TDoc::SetViewMode(uint8_t mode)
+{
+    if (mode == m_viewMode)
+        return;
+    m_viewMode = mode;
+    if (TModelOptions* options = ModelOptions())
+        if (options->RemembersViewModes())
+            options->SetRememberedViewMode(FormatCode == DocFormat::PlainText, mode);
+    {
+        TStateFlagScope flags(*this);
+        flags.Push(StateFlag::NoViewPainting);
+        flags.Push(StateFlag::NoArrangement);
+        flags.Push(StateFlag::NoRepaintOnZoom);
+        if (m_window)
+            m_window->LayoutControls();
+    }
+    if (TViewServices* view = ViewServices()) {
+        TStateFlagScope flags(*this);
+        const TDocEditingServices* editing = DocEditingServices();
+        if (!editing || !editing->IsEditingHeaderFooter(*this))
+            flags.Push(StateFlag::KeepSelectedShapes);
+        view->RelayoutAll(*this);
+    }
+    RequestUIUpdate();
+}
+
+void TDoc::SetPrintPreview(bool on)
+{
+    if (on == m_printPreview)
+        return;
+    TViewServices* view = ViewServices();
+    if (view)
+        view->CloseSplitView(*this);
+    {
+        TStateFlagScope flags(*this);
+        flags.Push(StateFlag::NoViewPainting);
+        flags.Push(StateFlag::NoRepaintOnZoom);
+        m_printPreview = on;
+        if (on) {
+            m_savedViewMode = m_viewMode;
+            m_savedScrollOrigin = m_scrollOrigin;
+            ApplyPreviewZoom();
+            if (m_viewMode != ViewMode::PageLayout) {
+                m_viewMode = ViewMode::PageLayout;
+                if (view)
+                    view->RelayoutAll(*this);
+            }
+        } else {
+            RestoreNormalZoom();
+            if (m_viewMode != m_savedViewMode) {
+                m_viewMode = m_savedViewMode;
+                if (view)
+                    view->RelayoutAll(*this);
+            }
+        }
+        if (m_window)
+            m_window->LayoutControls();
+        if (view)
+            view->ArrangePages(*this);
+        if (on) {
+            if (TDocEditingServices* editing = DocEditingServices())
+                editing->RefreshFieldsForPreview(*this);
+        } else {
+            ScrollTo(m_savedScrollOrigin);
+        }
+    }
+    if (view)
+        view->RepaintView(*this);
+}
+
+void TDoc::BeginTemporaryViewMode(uint8_t mode, bool leaveHeaderFooter)
+{
+    if (leaveHeaderFooter)
+        if (TDocEditingServices* editing = DocEditingServices())
+            editing->LeaveHeaderFooterEditing(*this);
+    m_savedViewMode = m_viewMode;
+    m_savedScrollOrigin = m_scrollOrigin;
+    PushFlags(StateFlag::NoArrangement, StateFlag::NoOriginClamp);
+    m_viewMode = mode;
+    PushFlags(StateFlag::NoViewPainting, StateFlag::NoArrangement);
+    PushFlag(StateFlag::NoRepaintOnZoom);
+    PushFlagCleared(StateFlag::CaretFollows);
+    DiscardLineLayouts();
+    if (TViewServices* view = ViewServices())
+        view->FreePages(*this);
+    SetStateFlag(StateFlag::TemporaryViewMode, true);
+}
+
+void TDoc::EndTemporaryViewMode(bool restore)
+{
+    if (!GetStateFlag(StateFlag::TemporaryViewMode))
+        return;
+    TViewServices* view = ViewServices();
+    if (restore) {
+        m_viewMode = m_savedViewMode;
+        DiscardLineLayouts();
+        if (view)
+            view->FreePages(*this);
+    }
+    PopFlags(4);
+    if (restore && CurrentPostActions().FirstPage == TPostActions::NoPage) {
+        m_scrollOrigin = m_savedScrollOrigin;
+        if (view) {
+            view->PaginateToEnd(*this);
+            view->EnsureLayoutAtCaret(*this);
+        }
+    }
+    PopFlags(2);
+    SetStateFlag(StateFlag::TemporaryViewMode, false);
+}
+
+void TDoc::ClampScrollPoint(host::TPoint& point) const
+{
+    const int32_t viewWidth = m_window ? m_window->ViewWidth() : 0;
+    const int32_t viewHeight = m_window ? m_window->ViewHeight() : 0;
+    point.X = std::clamp(point.X, 0, std::max(0, m_extent.Cx - viewWidth));
+    point.Y = std::clamp(point.Y, 0, std::max(0, m_extent.Cy - viewHeight));
+    if (m_zoomMode == ZoomMode::TextWidth && m_viewMode == ViewMode::PageLayout)
+        if (const TViewServices* view = ViewServices()) {
+            int32_t textLeft = 0;
+            if (view->CurrentPageTextLeft(*this, textLeft))
+                point.X = std::max(0, textLeft - 20);
+        }
+}
+
+void TDoc::ScrollTo(host::TPoint point)
+{
+    // Side-by-side scrolling moves the partner, which moves this one back by
+    // the same offset: the second call finds nothing to do, but it must not recurse.
+    static bool inPartnerScroll = false;
+    if (!GetStateFlag(StateFlag::NoOriginClamp))
+        ClampScrollPoint(point);
+    if (!(point == m_scrollOrigin)) {
+        const host::TPoint old = m_scrollOrigin;
+        m_scrollOrigin = point;
+        TViewServices* view = ViewServices();
+        if (!GetStateFlag(StateFlag::NoViewPainting)) {
+            if (IsSpotlightActive() || (old.X != point.X && old.Y != point.Y)) {
+                if (view)
+                    view->RepaintView(*this);
+            } else if (m_window) {
+                m_window->ScrollContents(old.X - point.X, old.Y - point.Y);
+            }
+            RequestUIUpdate();
+        }
+    }
+    if (m_window) {
+        m_window->UpdateScrollRanges();
+        if (GetStateFlag(StateFlag::CaretFollows))
+            m_window->UpdateCaret();
+    }
+    const TShellServices* shell = ShellServices();
+    TDoc* partner = shell ? shell->SyncScrollPartner(*this) : nullptr;
+    if (partner && partner != this && !inPartnerScroll) {
+        inPartnerScroll = true;
+        partner->ScrollToY(m_scrollOrigin.Y + PartnerScrollOffset);
+        inPartnerScroll = false;
+    }
+}
+
+void TDoc::ScrollToY(int32_t y)
+{
+    ScrollTo(host::TPoint{m_scrollOrigin.X, y});
+}
+
+bool TDoc::IsSpotlightActive() const
+{
+    return m_spotlight && !m_printPreview;
+}
+
+void TDoc::RequestSpotlightRepaint()
+{
+    const TModelOptions* options = ModelOptions();
+    if (IsSpotlightActive() && options && (options->SpotlightOptions() & 0x40))
+        SetStateFlag(StateFlag::SpotlightRecentre, true);
+}
+
+bool TDoc::UsesDirectWrite() const
+{
+    // The fractional-position renderer is always available here.
+    const TModelOptions* options = ModelOptions();
+    const int32_t rendering = options ? options->RenderingOption() : 0;
+    return (rendering == 3 || rendering == 4) && !GetStateFlag(StateFlag::DirectPainting);
+}
+
+void TDoc::BringToFront()
+{
+    if (m_window)
+        m_window->Activate();
+}
