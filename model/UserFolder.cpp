@@ -1,0 +1,151 @@
+#include "model/UserFolder.h"
+
+#include "host/base/Utf.h"
+#include "model/DocServices.h"
+
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+static std::u16string& MutableUserFolder()
+{
+    static auto* folder = new std::u16string;
+    return *folder;
+}
+
+const std::u16string& UserFolder()
+{
+    return MutableUserFolder();
+}
+
+std::u16string ResolveUserFolder(std::u16string_view path)
+{
+    if (!path.empty())
+        return std::u16string(path);
+    constexpr int DocumentsFolder = 5;
+    TPlatformServices* platform = PlatformServices();
+    std::u16string documents = platform ? platform->SpecialFolderPath(DocumentsFolder) : std::u16string();
+    if (!documents.empty() && documents.back() != u'/')
+        documents += u'/';
+    return documents + u"Corvalen";
+}
+
+static fs::path PathOf(std::u16string_view text)
+{
+    return fs::path(host::Utf16ToUtf8(text)).lexically_normal();
+}
+
+// True when `inner` is `outer` or lies below it.
+static bool IsSameOrInside(const fs::path& inner, const fs::path& outer)
+{
+    std::error_code error;
+    const fs::path a = fs::weakly_canonical(inner, error);
+    const fs::path b = fs::weakly_canonical(outer, error);
+    auto ia = a.begin();
+    for (auto ib = b.begin(); ib != b.end(); ++ib, ++ia) {
+        if (ib->empty())
+            continue; // a trailing separator
+        if (ia == a.end() || *ia != *ib)
+            return false;
+    }
+    return true;
+}
+
+static bool SameBytes(const fs::path& a, const fs::path& b)
+{
+    std::error_code error;
+    if (fs::file_size(a, error) != fs::file_size(b, error) || error)
+        return false;
+    std::ifstream fa(a, std::ios::binary);
+    std::ifstream fb(b, std::ios::binary);
+    if (!fa || !fb)
+        return false;
+    std::vector<char> ba(65536);
+    std::vector<char> bb(65536);
+    while (fa && fb) {
+        fa.read(ba.data(), std::streamsize(ba.size()));
+        fb.read(bb.data(), std::streamsize(bb.size()));
+        if (fa.gcount() != fb.gcount() || !std::equal(ba.begin(), ba.begin() + fa.gcount(), bb.begin()))
+            return false;
+    }
+    return true;
+}
+
+// Every file of the source has an identical copy in the target.
+static bool CopyIsComplete(const fs::path& source, const fs::path& target, std::vector<fs::path>& files)
+{
+    std::error_code error;
+    for (fs::recursive_directory_iterator it(source, error), end; !error && it != end; it.increment(error)) {
+        if (!it->is_regular_file(error))
+            continue;
+        const fs::path copy = target / fs::relative(it->path(), source, error);
+        if (error || !SameBytes(it->path(), copy))
+            return false;
+        files.push_back(it->path());
+    }
+    return !error;
+}
+
+static void DeleteSources(const fs::path& source, const std::vector<fs::path>& files)
+{
+    std::error_code error;
+    for (const fs::path& file : files)
+        fs::remove(file, error);
+    // Folders emptied by the move go too, deepest first; the folder itself stays.
+    std::vector<fs::path> folders;
+    for (fs::recursive_directory_iterator it(source, error), end; !error && it != end; it.increment(error))
+        if (it->is_directory(error))
+            folders.push_back(it->path());
+    for (auto it = folders.rbegin(); it != folders.rend(); ++it)
+        if (fs::is_empty(*it, error))
+            fs::remove(*it, error);
+}
+
+void RelocateUserFolder()
+{
+    TPlatformServices* platform = PlatformServices();
+    if (!platform || platform->IsPortableMode())
+        return;
+    constexpr int CurrentRecord = 6;
+    constexpr int RequestedRecord = 7;
+    constexpr int UninstallSwitch = 11;
+    const std::u16string current = platform->SystemDataRecord(CurrentRecord);
+    MutableUserFolder() = current;
+    if (platform->HasCommandLineSwitch(UninstallSwitch))
+        return;
+    const std::u16string requested = platform->SystemDataRecord(RequestedRecord);
+    if (requested.empty() || requested == current)
+        return;
+    TShellServices* shell = ShellServices();
+    if (shell)
+        shell->SetApplicationTitle();
+    if (shell && shell->IsOtherInstanceRunning())
+        return;
+
+    const std::u16string from = ResolveUserFolder(current);
+    const std::u16string to = ResolveUserFolder(requested);
+    if (!platform->IsFolderEmpty(from)) {
+        int choice = FolderChoice::Move;
+        bool overwrite = true;
+        if (!platform->AskUserFolderChange(choice, overwrite))
+            return;
+        if (choice != FolderChoice::Ignore) {
+            const fs::path source = PathOf(from);
+            const fs::path target = PathOf(to);
+            // A folder copied into itself would copy its own copies.
+            if (IsSameOrInside(target, source))
+                return;
+            if (!platform->CopyFolderTree(from, to, overwrite))
+                return;
+            std::vector<fs::path> copied;
+            if (!CopyIsComplete(source, target, copied))
+                return;
+            if (choice == FolderChoice::Move)
+                DeleteSources(source, copied);
+        }
+    }
+    MutableUserFolder() = requested;
+    platform->SetSystemDataRecord(CurrentRecord, requested);
+}

@@ -1,0 +1,306 @@
+#include "DocTestSupport.h"
+
+#include "host/base/Utf.h"
+#include "model/TDoc.h"
+#include "model/TShape.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <stdexcept>
+
+TFakeOptions::TFakeOptions()
+{
+    Scheme.fill(-1);
+    InstallModelOptions(this);
+}
+
+TFakeOptions::~TFakeOptions()
+{
+    InstallModelOptions(nullptr);
+}
+
+std::u16string TFakeOptions::DefaultDateTimePicture(uint16_t languageId, int kind) const
+{
+    auto it = Pictures.find({languageId, kind});
+    if (it != Pictures.end())
+        return it->second;
+    return kind == 2 ? u"HH:mm" : u"dd/MM/yyyy";
+}
+
+TFakePlatform::TFakePlatform()
+{
+    InstallPlatformServices(this);
+}
+
+TFakePlatform::~TFakePlatform()
+{
+    InstallPlatformServices(nullptr);
+}
+
+int TFakePlatform::AskWithButtons(std::u16string_view text, uint32_t, int)
+{
+    Questions.emplace_back(text);
+    if (Answers.empty())
+        return ModalResult::Cancel;
+    const int answer = Answers.front();
+    Answers.pop_front();
+    return answer;
+}
+
+std::u16string TFakePlatform::ExpandShellPath(std::u16string_view argument)
+{
+    if (!argument.empty() && argument[0] == u'/')
+        return std::u16string(argument);
+    return u"/home/user/" + std::u16string(argument);
+}
+
+bool TFakePlatform::IsFolderEmpty(std::u16string_view folder)
+{
+    std::error_code error;
+    const std::filesystem::path path(host::Utf16ToUtf8(folder));
+    return !std::filesystem::exists(path, error) || std::filesystem::is_empty(path, error);
+}
+
+bool TFakePlatform::CopyFolderTree(std::u16string_view source, std::u16string_view target, bool overwrite)
+{
+    Copies.emplace_back(source, target);
+    if (CopyReally) {
+        std::error_code error;
+        std::filesystem::create_directories(host::Utf16ToUtf8(target), error);
+        std::filesystem::copy(host::Utf16ToUtf8(source), host::Utf16ToUtf8(target),
+                              std::filesystem::copy_options::recursive |
+                                  (overwrite ? std::filesystem::copy_options::overwrite_existing
+                                             : std::filesystem::copy_options::skip_existing),
+                              error);
+    }
+    return CopyResult;
+}
+
+bool TFakePlatform::AskUserFolderChange(int& choice, bool& overwrite)
+{
+    Questions.push_back(u"user folder");
+    if (!DialogOk)
+        return false;
+    choice = DialogChoice;
+    overwrite = DialogOverwrite;
+    return true;
+}
+
+TFakeShell::TFakeShell()
+{
+    InstallShellServices(this);
+}
+
+TFakeShell::~TFakeShell()
+{
+    InstallShellServices(nullptr);
+}
+
+bool TFakeShell::IsOpenDocument(const TDoc& doc) const
+{
+    return std::find(OpenDocuments.begin(), OpenDocuments.end(), &doc) != OpenDocuments.end();
+}
+
+TDoc* TFakeShell::FindOpenDocument(std::u16string_view fileName) const
+{
+    auto it = OpenByName.find(std::u16string(fileName));
+    return it == OpenByName.end() ? nullptr : it->second;
+}
+
+bool TFakeShell::IsInTemplatesFolder(std::u16string_view fileName) const
+{
+    return fileName.substr(0, TemplatesFolder.size()) == TemplatesFolder;
+}
+
+std::u16string TFakeShell::HotKeyToText(uint32_t hotKey) const
+{
+    return hotKey == 0x10031 ? u"Ctrl+Maj+1" : u"?";
+}
+
+void TFakeWindow::ScrollContents(int32_t dx, int32_t dy)
+{
+    Note("scroll " + std::to_string(dx) + "," + std::to_string(dy));
+}
+
+void TFakeWindow::Release(TWindowRelease how)
+{
+    Note(how == TWindowRelease::FreeNow ? "free" : "close later");
+}
+
+TFakeWindowFactory::TFakeWindowFactory()
+{
+    InstallDocWindowFactory(this);
+}
+
+TFakeWindowFactory::~TFakeWindowFactory()
+{
+    InstallDocWindowFactory(nullptr);
+}
+
+TDocWindow* TFakeWindowFactory::CreateWindow(TDoc&)
+{
+    auto window = std::make_unique<TFakeWindow>();
+    window->Width = Width;
+    window->Height = Height;
+    window->Log = &Log;
+    Last = window.get();
+    m_windows.push_back(std::move(window));
+    Log.push_back("created");
+    return Last;
+}
+
+TFakeView::TFakeView()
+{
+    InstallViewServices(this);
+}
+
+TFakeView::~TFakeView()
+{
+    InstallViewServices(nullptr);
+}
+
+void TFakeView::ArrangePages(TDoc& doc)
+{
+    Log.push_back("arrange");
+    doc.SetDocumentExtent(Extent);
+}
+
+void TFakeView::FitColumnWidths(TSectionFormat&, int32_t textWidth)
+{
+    Log.push_back("fit columns " + std::to_string(textWidth));
+}
+
+TSection* TFakeView::SectionOfLaidOutPage(const TDoc&, int32_t page) const
+{
+    auto it = PageSections.find(page);
+    return it == PageSections.end() ? nullptr : it->second;
+}
+
+bool TFakeView::CurrentPageTop(const TDoc&, int32_t& y) const
+{
+    y = PageTop;
+    return HasCurrentPage;
+}
+
+bool TFakeView::CurrentPageTextLeft(const TDoc&, int32_t& x) const
+{
+    x = TextLeft;
+    return HasCurrentPage;
+}
+
+std::string RangeText(const TDocRange& r)
+{
+    return std::to_string(r.Start.Paragraph) + "." + std::to_string(r.Start.Offset) + "-" +
+           std::to_string(r.End.Paragraph) + "." + std::to_string(r.End.Offset);
+}
+
+TFakeDocEditing::TFakeDocEditing()
+{
+    InstallDocEditingServices(this);
+}
+
+TFakeDocEditing::~TFakeDocEditing()
+{
+    InstallDocEditingServices(nullptr);
+}
+
+TField* TFakeDocEditing::FieldOfKindAt(TDoc&, const TDocPosition& position, uint8_t kind)
+{
+    auto it = FieldsAt.find({position.Paragraph, position.Offset, kind});
+    return it == FieldsAt.end() ? nullptr : it->second;
+}
+
+TField* TFakeDocEditing::FindBookmark(TDoc&, std::u16string_view name)
+{
+    auto it = Bookmarks.find(std::u16string(name));
+    return it == Bookmarks.end() ? nullptr : it->second;
+}
+
+int32_t TFakeDocEditing::NoteReferenceParagraph(TDoc&, int32_t index)
+{
+    auto it = NoteReferences.find(index);
+    return it == NoteReferences.end() ? 0 : it->second;
+}
+
+void TFakeDocEditing::RenumberLists(TDoc& doc)
+{
+    ++Renumbered;
+    if (OnRenumber)
+        OnRenumber(doc);
+    doc.SetStateFlag(StateFlag::ListsStale, false);
+}
+
+TShape* TFakeDocEditing::CopyShape(TDoc& doc, const TShape&)
+{
+    Log.push_back("copy shape");
+    return doc.NewShape();
+}
+
+void TFakeDocEditing::BeginOperation(TDoc&)
+{
+    ++OpenOperations;
+    Log.push_back("begin");
+}
+
+bool TFakeDocEditing::EndOperation(TDoc&, int kind)
+{
+    --OpenOperations;
+    EndedKinds.push_back(kind);
+    Log.push_back("end " + std::to_string(kind));
+    return OperationChanges;
+}
+
+int32_t TFakeDocEditing::InsertSectionBreak(TDoc&, const TDocPosition& position)
+{
+    Log.push_back("break at " + std::to_string(position.Paragraph) + "." + std::to_string(position.Offset));
+    return 1;
+}
+
+void TFakeDocEditing::FormatSections(TDoc&, const TDocRange& range, const TSectionFormat&)
+{
+    if (ThrowOnFormat)
+        throw std::runtime_error("format failed");
+    Log.push_back("format sections " + RangeText(range));
+}
+
+void TFakeDocEditing::FormatNotes(TDoc&, const TDocRange& range, const TSection&, int32_t)
+{
+    Log.push_back("format notes " + RangeText(range));
+}
+
+void TFakeDocEditing::ChangePageSetup(TDoc&, const TDocRange& range, const TPageParams&)
+{
+    Log.push_back("page setup " + RangeText(range));
+}
+
+void TFakeDocEditing::SetSectionBreakKind(TDoc&, TSection& section, int32_t kind)
+{
+    Log.push_back("break kind " + std::to_string(section.Number) + "=" + std::to_string(kind));
+    section.Format.BreakKind = kind;
+}
+
+TFakeDialogs::TFakeDialogs()
+{
+    InstallFormatDialogs(this);
+}
+
+TFakeDialogs::~TFakeDialogs()
+{
+    InstallFormatDialogs(nullptr);
+}
+
+std::u16string TFakeDialogs::BorderWidthToText(int32_t widthTwips) const
+{
+    const std::string s = std::to_string(widthTwips / 20);
+    return std::u16string(s.begin(), s.end());
+}
+
+TFakeControlBoard::TFakeControlBoard()
+{
+    InstallControlBoardServices(this);
+}
+
+TFakeControlBoard::~TFakeControlBoard()
+{
+    InstallControlBoardServices(nullptr);
+}

@@ -1,0 +1,258 @@
+#pragma once
+
+// Fakes of the higher subsystems the document model calls: each installs
+// itself while it lives, records the calls and gives scripted answers.
+
+#include "model/DocServices.h"
+#include "model/TSection.h"
+
+#include <deque>
+#include <map>
+#include <memory>
+#include <tuple>
+#include <set>
+#include <string>
+#include <vector>
+
+class TFakeOptions : public TModelOptions {
+public:
+    TFakeOptions();
+    ~TFakeOptions() override;
+
+    int32_t NewDocIndex = 1;
+    std::u16string Folder = u"/home/user/Documents/";
+    std::u16string User = u"Camille";
+    int32_t PreviewZoomValue = 75;
+    int32_t PreviewZoomModeValue = 0;
+    bool Remember = false;
+    uint8_t Remembered[2] = {0, 0};
+    int32_t Rendering = 0;
+    bool Dim = false;
+    uint8_t Spotlight = 0;
+    int32_t Encoding = -5;
+    uint8_t TextOption = 3;
+    int32_t Unit = 0;
+    TColorScheme Scheme;
+    std::map<std::pair<uint16_t, int>, std::u16string> Pictures;
+
+    int32_t NewDocumentIndex() const override { return NewDocIndex; }
+    void SetNewDocumentIndex(int32_t index) override { NewDocIndex = index; }
+    std::u16string DocumentsFolder() const override { return Folder; }
+    std::u16string UserName() const override { return User; }
+    int32_t PreviewZoom() const override { return PreviewZoomValue; }
+    int32_t PreviewZoomMode() const override { return PreviewZoomModeValue; }
+    void SetPreviewZoom(int32_t zoom, int32_t mode) override
+    {
+        PreviewZoomValue = zoom;
+        PreviewZoomModeValue = mode;
+    }
+    bool RemembersViewModes() const override { return Remember; }
+    uint8_t RememberedViewMode(bool plainText) const override { return Remembered[plainText ? 1 : 0]; }
+    void SetRememberedViewMode(bool plainText, uint8_t mode) override { Remembered[plainText ? 1 : 0] = mode; }
+    int32_t RenderingOption() const override { return Rendering; }
+    bool DimsInactiveStory() const override { return Dim; }
+    uint8_t SpotlightOptions() const override { return Spotlight; }
+    int32_t PlainTextEncoding() const override { return Encoding; }
+    uint8_t PlainTextOption() const override { return TextOption; }
+    int32_t MeasurementUnit() const override { return Unit; }
+    TColorScheme CurrentColorScheme() const override { return Scheme; }
+    std::u16string DefaultDateTimePicture(uint16_t languageId, int kind) const override;
+};
+
+class TFakePlatform : public TPlatformServices {
+public:
+    TFakePlatform();
+    ~TFakePlatform() override;
+
+    std::deque<int> Answers;          // modal results, in order
+    std::vector<std::u16string> Questions;
+    std::set<int> KeysDown;
+    std::map<int, std::u16string> Records;
+    bool Portable = false;
+    std::set<int> Switches;
+    bool DialogOk = true;
+    int DialogChoice = FolderChoice::Move;
+    bool DialogOverwrite = true;
+    std::vector<std::pair<std::u16string, std::u16string>> Copies;
+    bool CopyResult = true;
+    bool CopyReally = true; // copy the files for real
+    std::u16string TableFile;
+    std::u16string Documents = u"/home/user/Documents";
+
+    int AskWithButtons(std::u16string_view text, uint32_t buttons, int secondRowButton) override;
+    bool IsKeyDown(int virtualKey) override { return KeysDown.count(virtualKey) != 0; }
+    std::u16string ExpandShellPath(std::u16string_view argument) override;
+    std::u16string SpecialFolderPath(int) override { return Documents; }
+    bool IsFolderEmpty(std::u16string_view folder) override;
+    bool CopyFolderTree(std::u16string_view source, std::u16string_view target, bool overwrite) override;
+    std::u16string SystemDataRecord(int record) override { return Records[record]; }
+    void SetSystemDataRecord(int record, std::u16string_view text) override { Records[record] = std::u16string(text); }
+    bool IsPortableMode() override { return Portable; }
+    bool HasCommandLineSwitch(int n) override { return Switches.count(n) != 0; }
+    bool AskUserFolderChange(int& choice, bool& overwrite) override;
+    std::u16string DefaultTableFileName() override { return TableFile; }
+};
+
+class TFakeShell : public TShellServices {
+public:
+    TFakeShell();
+    ~TFakeShell() override;
+
+    int UIUpdates = 0;
+    int WindowRefreshes = 0;
+    bool Closing = false;
+    std::vector<const TDoc*> OpenDocuments;
+    std::map<std::u16string, TDoc*> OpenByName;
+    const TDoc* Active = nullptr;
+    std::u16string TemplatesFolder = u"/home/user/.local/share/Corvalen/Modèles/";
+    TDoc* Partner = nullptr;
+    int Titles = 0;
+    bool OtherInstance = false;
+
+    void RequestUIUpdate() override { ++UIUpdates; }
+    void RefreshAllDocWindows() override { ++WindowRefreshes; }
+    bool IsApplicationClosing() const override { return Closing; }
+    bool IsOpenDocument(const TDoc& doc) const override;
+    TDoc* FindOpenDocument(std::u16string_view fileName) const override;
+    bool IsActiveDocument(const TDoc& doc) const override { return Active == &doc; }
+    bool IsInTemplatesFolder(std::u16string_view fileName) const override;
+    TDoc* SyncScrollPartner(const TDoc&) const override { return Partner; }
+    std::u16string HotKeyToText(uint32_t hotKey) const override;
+    void SetApplicationTitle() override { ++Titles; }
+    bool IsOtherInstanceRunning() const override { return OtherInstance; }
+};
+
+class TFakeWindow : public TDocWindow {
+public:
+    int32_t Width = 800;
+    int32_t Height = 600;
+    std::vector<std::string>* Log = nullptr;
+
+    int32_t ViewWidth() const override { return Width; }
+    int32_t ViewHeight() const override { return Height; }
+    void LayoutControls() override { Note("layout"); }
+    void HideCaret() override { Note("hide caret"); }
+    void UpdateCaret() override { Note("update caret"); }
+    void UpdateScrollRanges() override { Note("scroll ranges"); }
+    void ScrollContents(int32_t dx, int32_t dy) override;
+    void Activate() override { Note("activate"); }
+    void Release(TWindowRelease how) override;
+
+private:
+    void Note(const std::string& what)
+    {
+        if (Log)
+            Log->push_back(what);
+    }
+};
+
+class TFakeWindowFactory : public TDocWindowFactory {
+public:
+    TFakeWindowFactory();
+    ~TFakeWindowFactory() override;
+
+    int32_t Width = 800;
+    int32_t Height = 600;
+    std::vector<std::string> Log;
+    TFakeWindow* Last = nullptr;
+
+    TDocWindow* CreateWindow(TDoc& doc) override;
+
+private:
+    std::vector<std::unique_ptr<TFakeWindow>> m_windows;
+};
+
+class TFakeView : public TViewServices {
+public:
+    TFakeView();
+    ~TFakeView() override;
+
+    std::vector<std::string> Log;
+    int32_t Pages = 0;
+    std::map<int32_t, TSection*> PageSections;
+    std::vector<TPageLineBox> Boxes;
+    bool HasCurrentPage = false;
+    int32_t PageTop = 0;
+    int32_t TextLeft = 0;
+    int32_t StyleArea = 0;
+    host::TSize Extent{5000, 20000};
+
+    void ArrangePages(TDoc& doc) override;
+    void RelayoutAll(TDoc&) override { Log.push_back("relayout"); }
+    void FreePages(TDoc&) override { Log.push_back("free pages"); }
+    void PaginateToEnd(TDoc&) override { Log.push_back("paginate"); }
+    void EnsureLayoutAtCaret(TDoc&) override { Log.push_back("layout at caret"); }
+    void ResetPageGeometry(TDoc&) override { Log.push_back("page geometry"); }
+    void RepaintView(TDoc&) override { Log.push_back("repaint"); }
+    void FitColumnWidths(TSectionFormat&, int32_t textWidth) override;
+    void CloseSplitView(TDoc&) override { Log.push_back("close split"); }
+    int32_t LaidOutPageCount(const TDoc&) const override { return Pages; }
+    TSection* SectionOfLaidOutPage(const TDoc&, int32_t page) const override;
+    std::vector<TPageLineBox> PageLineBoxes(const TDoc&) const override { return Boxes; }
+    bool CurrentPageTop(const TDoc&, int32_t& y) const override;
+    bool CurrentPageTextLeft(const TDoc&, int32_t& x) const override;
+    int32_t DraftStyleAreaWidth(const TDoc&) const override { return StyleArea; }
+};
+
+class TFakeDocEditing : public TDocEditingServices {
+public:
+    TFakeDocEditing();
+    ~TFakeDocEditing() override;
+
+    std::vector<std::string> Log;
+    std::map<std::tuple<int32_t, int32_t, uint8_t>, TField*> FieldsAt;
+    std::map<std::u16string, TField*> Bookmarks;
+    std::map<int32_t, int32_t> NoteReferences;
+    int Renumbered = 0;
+    bool FirstOfGroup = true;
+    bool EditingHeaderFooter = false;
+    TSection* EditedSection = nullptr;
+    bool OperationChanges = true;
+    int OpenOperations = 0;
+    std::vector<int> EndedKinds;
+    bool ThrowOnFormat = false;
+
+    void RefreshFieldPositions(TDoc&) override { Log.push_back("refresh positions"); }
+    TField* FieldOfKindAt(TDoc&, const TDocPosition& position, uint8_t kind) override;
+    TField* FindBookmark(TDoc&, std::u16string_view name) override;
+    int32_t NoteReferenceParagraph(TDoc&, int32_t index) override;
+    void RenumberLists(TDoc& doc) override;
+    bool IsFirstOfBorderGroup(TDoc&, int32_t) override { return FirstOfGroup; }
+    TShape* CopyShape(TDoc& doc, const TShape& shape) override;
+    bool IsEditingHeaderFooter(const TDoc&) const override { return EditingHeaderFooter; }
+    TSection* EditedHeaderFooterSection(TDoc&) override { return EditedSection; }
+    void LeaveHeaderFooterEditing(TDoc&) override { Log.push_back("leave header"); }
+    void RefreshFieldsForPreview(TDoc&) override { Log.push_back("preview fields"); }
+    void BeginOperation(TDoc&) override;
+    bool EndOperation(TDoc&, int kind) override;
+    int32_t InsertSectionBreak(TDoc& doc, const TDocPosition& position) override;
+    void SplitTableAt(TDoc&, int32_t index) override { Log.push_back("split table " + std::to_string(index)); }
+    void WidenToWholeRows(TDoc&, TDocRange&) override { Log.push_back("widen"); }
+    void FormatSections(TDoc&, const TDocRange& range, const TSectionFormat&) override;
+    void FormatNotes(TDoc&, const TDocRange& range, const TSection&, int32_t) override;
+    void ChangePageSetup(TDoc&, const TDocRange& range, const TPageParams&) override;
+    void SetSectionBreakKind(TDoc&, TSection& section, int32_t kind) override;
+
+    /// A function the editing layer would give for renumbering lists.
+    void (*OnRenumber)(TDoc&) = nullptr;
+};
+
+class TFakeDialogs : public TFormatDialogs {
+public:
+    TFakeDialogs();
+    ~TFakeDialogs() override;
+    std::u16string BorderWidthToText(int32_t widthTwips) const override;
+};
+
+class TFakeControlBoard : public TControlBoardServices {
+public:
+    TFakeControlBoard();
+    ~TFakeControlBoard() override;
+    int Resets = 0;
+    int Destroyed = 0;
+    void ResetFindOrigin(TDoc&) override { ++Resets; }
+    void DocumentDestroyed(TDoc&) override { ++Destroyed; }
+};
+
+/// A range's text for logs: "p.o-p.o".
+std::string RangeText(const TDocRange& range);

@@ -1,0 +1,262 @@
+#include "DocTestSupport.h"
+#include "ModelTestSupport.h"
+
+#include "model/ContentStream.h"
+#include "model/TDoc.h"
+#include "model/TPar.h"
+#include "model/TSection.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+TEST(TSectionTest, ValidatePageParamsClamps)
+{
+    TPageParams p;
+    DefaultPageParams(p);
+    p.PaperWidth = 1000;
+    ValidatePageParams(p);
+    EXPECT_EQ(p.PaperWidth, 1440);
+
+    DefaultPageParams(p);
+    p.LeftMargin = 12000;
+    ValidatePageParams(p);
+    EXPECT_EQ(p.LeftMargin, 11725);
+    EXPECT_EQ(p.RightMargin, 0);
+    EXPECT_EQ(p.TextWidth, 180);
+
+    DefaultPageParams(p);
+    p.HeaderDistance = 9000;
+    p.FooterDistance = -5;
+    ValidatePageParams(p);
+    EXPECT_EQ(p.HeaderDistance, 6735);
+    EXPECT_EQ(p.FooterDistance, 0);
+}
+
+TEST(TSectionTest, DefaultsAndUnsetRecords)
+{
+    TDoc doc;
+    const TSection& s = *doc.Section(0);
+    EXPECT_EQ(s.PageParams.PaperWidth, 11905);
+    EXPECT_EQ(s.PageParams.TextWidth, 9071);
+    EXPECT_EQ(s.Format.BreakKind, BreakKind::NewPage);
+    EXPECT_EQ(s.Format.Spacing, 720);
+    EXPECT_EQ(s.PageNumberStart, -1);
+    EXPECT_EQ(s.Endnotes.NumberFormat, 2);
+    TPageParams unset;
+    ClearPageParams(unset);
+    EXPECT_EQ(unset.LeftMargin, int32_t(0x80000000));
+    EXPECT_EQ(unset.TitlePage, 0x80);
+
+    TSection copy(&doc);
+    TSection source(&doc);
+    source.PageParams.LeftMargin = 500;
+    source.HeadersFooters[HeaderFooterSlot::FirstHeader] = reinterpret_cast<TField*>(&doc);
+    copy.AssignFormat(source);
+    EXPECT_EQ(copy.PageParams.LeftMargin, 500);
+    EXPECT_EQ(copy.HeadersFooters[HeaderFooterSlot::FirstHeader], nullptr);
+}
+
+TEST(TSectionTest, ColumnGeometry)
+{
+    TSectionFormat format;
+    DefaultSectionFormat(format);
+    TPageParams page;
+    DefaultPageParams(page);
+    format.ColumnCount = 3;
+    TColumnGeometry g;
+    GetColumnGeometry(format, page, 1, g);
+    EXPECT_EQ(g.Gap, 720);
+    EXPECT_EQ(g.Width, 2543);
+    EXPECT_EQ(g.X, 3263);
+    EXPECT_EQ(g.LeftBound, 2903);
+    EXPECT_EQ(g.RightBound, 6166);
+
+    format.ColumnCount = 2;
+    format.Spacing = 8000;
+    GetColumnGeometry(format, page, 0, g);
+    EXPECT_EQ(g.Gap, 6349);
+
+    format.EqualColumns = 0;
+    format.Columns[0].Width = 3000;
+    format.Columns[0].SpaceAfter = 600;
+    format.Columns[1].Width = 5000;
+    GetColumnGeometry(format, page, 1, g);
+    EXPECT_EQ(g.X, 3600);
+    EXPECT_EQ(g.LeftBound, 3300);
+    EXPECT_EQ(g.RightBound, 8600);
+}
+
+// A document of two sections: paragraphs 0 and 1 end the first, 2 and 3 are the second.
+struct TTwoSections {
+    TDoc Doc;
+    TSection* First;
+    TSection* Second;
+
+    TTwoSections()
+    {
+        First = Doc.Section(0);
+        Second = Doc.NewSection();
+        Doc.RemoveParagraph(0);
+        AddTextParagraph(Doc, u"a");
+        TParBuilder(AddParagraph(Doc)).Text(u"b").Code(CodeType::SectionEnd, int32_t(First->Handle()));
+        AddTextParagraph(Doc, u"c");
+        AddTextParagraph(Doc, u"d");
+    }
+};
+
+TEST(TSectionTest, SectionsOfParagraphsAndPages)
+{
+    TFakeView view;
+    TTwoSections t;
+    EXPECT_EQ(t.Doc.SectionOfParagraph(1), t.First);
+    EXPECT_EQ(t.Doc.SectionOfParagraph(2), t.Second);
+    EXPECT_EQ(t.First->Number, 0);
+    EXPECT_EQ(t.Second->Number, 1);
+    EXPECT_EQ(t.Second->FirstParagraph, 2);
+    EXPECT_EQ(t.Second->LastParagraph, 3);
+
+    // After a continuous break the page setup stays that of the page's first section.
+    t.First->Format.BreakKind = BreakKind::Continuous;
+    EXPECT_EQ(t.Doc.PageSectionOfParagraph(3), t.First);
+    EXPECT_EQ(t.Doc.SectionOfParagraph(3), t.Second);
+
+    EXPECT_EQ(t.Doc.SectionOfPage(4), t.First); // nothing laid out
+    view.Pages = 2;
+    view.PageSections[1] = t.Second;
+    EXPECT_EQ(t.Doc.SectionOfPage(9), t.Second);
+
+    view.Boxes = {{0, 0}, {0, 1}, {1, 2}, {2, 3}};
+    t.Doc.RefreshSectionPageRanges(nullptr);
+    EXPECT_EQ(t.First->FirstPage, 0);
+    EXPECT_EQ(t.First->LastPage, 0);
+    EXPECT_EQ(t.Second->FirstPage, 1);
+    EXPECT_EQ(t.Second->LastPage, 2);
+
+    TDocRange range;
+    MakeRange(1, 0, 2, 0, range);
+    EXPECT_EQ(t.Doc.GetSectionsOfRange(range).size(), 2u);
+    EXPECT_TRUE(t.First->RangeReachesEnd(range));
+    MakeRange(0, 0, 1, 1, range);
+    EXPECT_FALSE(t.First->RangeReachesEnd(range));
+    MakeRange(0, 0, 1, 2, range);
+    EXPECT_TRUE(t.First->RangeReachesEnd(range));
+}
+
+TEST(TSectionTest, NoteAndHeaderParagraphs)
+{
+    TFakeDocEditing editing;
+    TTwoSections t;
+    AddTextParagraph(t.Doc, u"note", Story::Footnotes);
+    AddTextParagraph(t.Doc, u"en-tête", Story::HeadersFooters);
+    editing.NoteReferences[4] = 1;
+    EXPECT_EQ(t.Doc.SectionOfParagraph(4), t.First);
+    t.Doc.SetViewModeValue(ViewMode::Draft);
+    EXPECT_EQ(t.Doc.SectionOfParagraph(4), t.Second);
+    EXPECT_EQ(t.Doc.SectionOfParagraph(5), t.Second);
+    editing.EditingHeaderFooter = true;
+    editing.EditedSection = t.First;
+    EXPECT_EQ(t.Doc.SectionOfParagraph(5), t.First);
+}
+
+TEST(TSectionTest, ExplicitColumnsAreFittedOnce)
+{
+    TFakeView view;
+    TTwoSections t;
+    t.Second->Format.EqualColumns = 0;
+    t.Doc.SectionOfParagraph(0);
+    t.Doc.SectionOfParagraph(0);
+    EXPECT_EQ(std::count(view.Log.begin(), view.Log.end(), "fit columns 9071"), 1);
+}
+
+TEST(TSectionTest, PageMaximaOverPageStartingSections)
+{
+    TTwoSections t;
+    t.Second->PageParams.PaperWidth = 16838;
+    t.Second->PageParams.PaperHeight = 11905;
+    TPageMaxima m;
+    t.Doc.GetMaxPageExtents(m);
+    EXPECT_EQ(m.Width, 16838);
+    EXPECT_EQ(m.Height, 16838);
+    // A section after a continuous break starts no page.
+    t.First->Format.BreakKind = BreakKind::Continuous;
+    t.Doc.SetStateFlag(StateFlag::SectionRangesStale, true);
+    t.Doc.GetMaxPageExtents(m);
+    EXPECT_EQ(m.Width, 11905);
+}
+
+TEST(TSectionTest, ApplyToChoices)
+{
+    TDoc doc;
+    std::vector<TApplyToChoice> choices;
+    EXPECT_EQ(doc.FillApplyToList(&choices, 0x1F), ApplyTo::WholeDocument);
+    ASSERT_EQ(choices.size(), 1u);
+    EXPECT_EQ(choices[0].Text, u"à tout le document");
+
+    AddTextParagraph(doc, u"abc");
+    MakePosition(1, 2, doc.Caret);
+    choices.clear();
+    EXPECT_EQ(doc.FillApplyToList(&choices, 0x1F), ApplyTo::FromHere);
+    ASSERT_EQ(choices.size(), 2u);
+    EXPECT_EQ(choices[1].Index, ApplyTo::WholeDocument);
+
+    TTwoSections t;
+    t.Doc.Selection().SetSingleRange(1, 0, 2, 1);
+    choices.clear();
+    EXPECT_EQ(t.Doc.FillApplyToList(&choices, 0x1F), ApplyTo::SelectedSections);
+    ASSERT_EQ(choices.size(), 3u);
+    EXPECT_EQ(choices[0].Index, ApplyTo::Selection); // listed, but not allowed across sections
+}
+
+TEST(TSectionTest, CommonSectionFormat)
+{
+    TTwoSections t;
+    t.Second->Format.ColumnCount = 2;
+    t.Doc.Selection().SetSingleRange(0, 0, 3, 1);
+    TSectionFormat common;
+    t.Doc.GetCommonSectionFormat(common);
+    EXPECT_EQ(common.ColumnCount, int32_t(0x80000000));
+    EXPECT_EQ(common.LineBetween, 0);
+    t.Doc.Selection().Reset();
+    MakePosition(3, 0, t.Doc.Caret);
+    t.Doc.GetCommonSectionFormat(common);
+    EXPECT_EQ(common.ColumnCount, 2);
+}
+
+TEST(TSectionTest, ApplySectionFormatEndsEverythingItBegins)
+{
+    TFakeDocEditing editing;
+    TTwoSections t;
+    TSectionFormat format;
+    DefaultSectionFormat(format);
+    EXPECT_TRUE(t.Doc.ApplySectionFormat(ApplyTo::WholeDocument, nullptr, nullptr, 0, nullptr, &format, 1));
+    EXPECT_EQ(editing.Log.back(), "end 41");
+    EXPECT_NE(std::find(editing.Log.begin(), editing.Log.end(), "format sections 0.0-3.2"), editing.Log.end());
+    EXPECT_EQ(CriticalChangeDepth(), 0);
+
+    editing.ThrowOnFormat = true;
+    EXPECT_THROW(t.Doc.ApplySectionFormat(ApplyTo::ThisSection, nullptr, nullptr, 0, nullptr, &format, 1),
+                 std::runtime_error);
+    EXPECT_EQ(CriticalChangeDepth(), 0);
+    EXPECT_EQ(editing.OpenOperations, 0);
+    EXPECT_EQ(t.Doc.FlagStackDepth(), 0);
+}
+
+TEST(TSectionTest, NewPageSetupBreaksContinuousSections)
+{
+    TFakeDocEditing editing;
+    TTwoSections t;
+    t.First->Format.BreakKind = BreakKind::Continuous;
+    TPageParams landscape = t.Second->PageParams;
+    std::swap(landscape.PaperWidth, landscape.PaperHeight);
+    landscape.Orientation = 1;
+    MakePosition(3, 0, t.Doc.Caret);
+    EXPECT_TRUE(t.Doc.ApplySectionFormat(ApplyTo::ThisSection, nullptr, nullptr, 0, &landscape, nullptr, 0));
+    EXPECT_NE(std::find(editing.Log.begin(), editing.Log.end(), "break kind 0=1"), editing.Log.end());
+    EXPECT_EQ(editing.EndedKinds.back(), 1);
+
+    editing.Log.clear();
+    MakePosition(0, 1, t.Doc.Caret);
+    t.Doc.ApplySectionFormat(ApplyTo::FromHere, nullptr, nullptr, 0, &landscape, nullptr, 0);
+    EXPECT_NE(std::find(editing.Log.begin(), editing.Log.end(), "break at 0.1"), editing.Log.end());
+}
