@@ -93,7 +93,8 @@ static void DescribeChars(const TCharFormat& f, int options, TTerms& t)
     }
     if (font != Unset) {
         const u16string name = FontNameOf(TFontHandle(uint32_t(font)));
-        t.Add(u"police : " + name);
+        if (!name.empty())
+            t.Add(u"police : " + name);
     }
     if (size != Unset)
         t.Add(u"taille de police : " + Number(size / 2.0) + u" pt");

@@ -100,8 +100,9 @@ double LocalDaysToUtc(double local)
     tm.tm_sec = f.Second;
     tm.tm_isdst = -1;
     const std::time_t t = std::mktime(&tm);
-    const double fraction = local * 86400.0 - std::floor(local * 86400.0);
-    return FromSeconds(int64_t(t)) + fraction / 86400.0;
+    // DecodeDays rounded to the second; what it rounded off is added back.
+    const double rest = local * 86400.0 - double(std::llround(local * 86400.0));
+    return FromSeconds(int64_t(t)) + rest / 86400.0;
 }
 
 double UtcDaysToLocal(double utc)

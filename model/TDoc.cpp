@@ -13,6 +13,7 @@
 #include "model/TPar.h"
 #include "model/TSection.h"
 #include "model/TShape.h"
+#include "model/TTableRow.h"
 
 #include <algorithm>
 #include <cassert>
@@ -275,6 +276,23 @@ void TDoc::DeleteSection(TSection* section)
 void TDoc::DeleteField(TField* field)
 {
     std::erase_if(m_fields, [field](const auto& f) { return f.get() == field; });
+}
+
+TTableRow* TDoc::NewTableRow()
+{
+    m_rows.push_back(std::make_unique<TTableRow>(this));
+    return m_rows.back().get();
+}
+
+void TDoc::DeleteTableRow(TTableRow* row)
+{
+    std::erase_if(m_rows, [row](const auto& r) { return r.get() == row; });
+}
+
+bool TDoc::OwnsRow(TRowHandle handle) const
+{
+    const TTableRow* row = TTableRow::FromHandle(handle);
+    return row && row->Owner() == this;
 }
 
 void TDoc::DeleteList(TAutoList* list)

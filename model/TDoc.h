@@ -16,6 +16,7 @@ class TSection;
 class TField;
 class TShape;
 class TAutoList;
+class TTableRow;
 class TPostActions;
 class TStyleList;
 class TDocWindow;
@@ -188,14 +189,17 @@ public:
     TField* NewField();
     TShape* NewShape();
     TAutoList* NewList();
+    TTableRow* NewTableRow();
     /// Frees an object the document owns (when its codes are gone for good).
     void DeleteSection(TSection* section);
     void DeleteField(TField* field);
     void DeleteList(TAutoList* list);
+    void DeleteTableRow(TTableRow* row);
     bool OwnsSection(TSectionHandle handle) const;
     bool OwnsField(TFieldHandle handle) const;
     bool OwnsShape(TShapeHandle handle) const;
     bool OwnsList(TListHandle handle) const;
+    bool OwnsRow(TRowHandle handle) const;
     const std::vector<std::unique_ptr<TField>>& Fields() const { return m_fields; }
     const std::vector<std::unique_ptr<TAutoList>>& Lists() const { return m_lists; }
     TStyleList& Styles() { return *m_styles; }
@@ -349,6 +353,7 @@ private:
     std::vector<std::unique_ptr<TField>> m_fields;
     std::vector<std::unique_ptr<TShape>> m_shapes;
     std::vector<std::unique_ptr<TAutoList>> m_lists;
+    std::vector<std::unique_ptr<TTableRow>> m_rows;
     std::vector<std::u16string> m_bookmarkNames;
     int32_t m_defaultTabWidth = 720;
     TFragmentPtr m_selection;

@@ -2,6 +2,8 @@
 
 #include "model/TDoc.h"
 
+#include "DocTestSupport.h"
+
 #include <gtest/gtest.h>
 
 TEST(UnitsTest, ScreenConversionsRoundHalfUp)
@@ -33,4 +35,62 @@ TEST(UnitsTest, LayoutUnitsAreSixteenthsUnlessMeasuringAtZoom)
     doc.SetMeasuringAtZoom(true); // zoom 100: units are pixels
     EXPECT_EQ(PixelsToLayoutUnitsV(10, &doc), 10);
     EXPECT_EQ(LayoutUnitsToPixelsH(10, &doc), 10);
+}
+
+TEST(UnitsTest, DisplayUnits)
+{
+    TFakeOptions options;
+    struct TCase {
+        int Unit;
+        int32_t Twips;
+        std::u16string Text;
+    };
+    const TCase cases[] = {
+        {MeasureUnit::Centimetre, 1440, u"2,54 cm"}, {MeasureUnit::Inch, 1440, u"1\""},
+        {MeasureUnit::Point, 1440, u"72 pt"},        {MeasureUnit::Pica, 1440, u"6 pi"},
+        {MeasureUnit::Millimetre, 1440, u"25 mm"},   {MeasureUnit::Centimetre, 850, u"1,5 cm"},
+        {MeasureUnit::Centimetre, -567, u"-1 cm"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Unit);
+        options.Unit = c.Unit;
+        EXPECT_EQ(TwipsToUnitText(c.Twips), c.Text);
+    }
+    EXPECT_EQ(HundredthsCmToTwips(254), 1440);
+    EXPECT_EQ(TwipsToHundredthsMm(1440), 2540);
+    options.Unit = MeasureUnit::Inch;
+    EXPECT_EQ(UnitsToTwips(50), 720);
+    EXPECT_EQ(UnitSuffix(), u"\"");
+    EXPECT_EQ(UnitInfo(MeasureUnit::Point).MajorStep, 3600);
+}
+
+TEST(UnitsTest, PaperSizesMatchWithinTolerance)
+{
+    EXPECT_EQ(PaperSizeIndex(16838, 11905), 1); // A4 landscape
+    EXPECT_EQ(PaperSizeIndex(11915, 16830), 1);
+    EXPECT_EQ(PaperSizeIndex(11930, 16838), 35);
+    EXPECT_EQ(PaperSizeCode(12240, 15840), 1);
+    EXPECT_EQ(PaperSizeCode(1000, 1000), 0);
+    EXPECT_EQ(EnvelopeSizeIndex(12472, 6236), 24);
+    EXPECT_EQ(EnvelopeSizeIndex(11905, 16838), -1);
+    EXPECT_EQ(std::u16string(PaperSize(35).Name), u"Taille personnalisée");
+}
+
+TEST(UnitsTest, StandardColours)
+{
+    EXPECT_EQ(NearestStdColorIndex(0x7F0000, 0xFFFFFFFF), 9);
+    EXPECT_EQ(NearestStdColorIndex(0x7F0000, 0x800000), 1);
+    EXPECT_EQ(NearestStdColorIndex(0x800000, 0x800000), 9); // the colour itself is never left out
+    EXPECT_EQ(NearestStdColorIndex(0xFF000000, 0), 0);
+    EXPECT_FALSE(IsNonStandardColor(0xC0C0C0));
+    EXPECT_TRUE(IsNonStandardColor(0xC0C0C1));
+    EXPECT_FALSE(IsNonStandardColor(0xFF000000));
+}
+
+TEST(UnitsTest, InterfaceFontScaling)
+{
+    EXPECT_EQ(PanelHeaderHeight(), 17);
+    SetUIFontSize(26);
+    EXPECT_EQ(PanelItemHeight(), 36);
+    SetUIFontSize(13);
 }
