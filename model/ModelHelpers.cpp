@@ -4,6 +4,7 @@
 #include "host/locale/CaseMap.h"
 #include "model/ContentStream.h"
 #include "model/DocServices.h"
+#include "model/DocumentList.h"
 #include "model/NumberText.h"
 #include "model/TAutoList.h"
 #include "model/TDoc.h"

@@ -2,9 +2,10 @@
 
 #include "host/locale/Collation.h"
 #include "model/ContentStream.h"
+#include "model/DocNaming.h"
 #include "model/DocServices.h"
+#include "model/DocumentList.h"
 #include "model/IsoDates.h"
-#include "model/TStyle.h"
 #include "model/Services.h"
 #include "model/TAutoList.h"
 #include "model/TCompoundFragment.h"
@@ -13,6 +14,7 @@
 #include "model/TPar.h"
 #include "model/TSection.h"
 #include "model/TShape.h"
+#include "model/TStyle.h"
 #include "model/TTableRow.h"
 
 #include <algorithm>

@@ -3,6 +3,7 @@
 #include "host/base/Geometry.h"
 #include "model/Handles.h"
 #include "model/TCharFormat.h"
+#include "model/DocTypes.h"
 #include "model/TCompoundFragment.h"
 
 #include <array>
@@ -23,105 +24,6 @@ class TDocWindow;
 struct TPageParams;
 struct TSectionFormat;
 struct TNoteSettings;
-
-/// Stories of a document, in the order their paragraphs follow one another.
-namespace Story {
-enum : int { Main = 0, Footnotes = 1, Endnotes = 2, HeadersFooters = 3, Count = 4 };
-}
-
-/// View modes.
-namespace ViewMode {
-enum : uint8_t { PageLayout = 0, DraftPartial = 1, Draft = 2 };
-}
-
-/// Zoom modes: how the zoom follows the window.
-namespace ZoomMode {
-enum : uint8_t { None = 0, PageWidth = 1, TextWidth = 2, WholePage = 3, TwoPages = 4 };
-}
-
-/// Document format codes.
-namespace DocFormat {
-enum : int32_t { Rtf = 0, Doc = 1, Docx = 2, Odt = 3, EncryptedRtf = 4, Write = 5, PlainText = 6 };
-}
-
-/// Numbered state flags of a document (0 to 255). Most are set and restored
-/// through the flag stack; each is read by the code it governs.
-namespace StateFlag {
-enum : int {
-    Constructing = 0,
-    DirectPainting = 3,      // painted for a preview or printing, not in its window
-    PreviewDocument = 4,
-    RedrawScrollBars = 6,
-    NoOriginClamp = 7,
-    ScrollCaretIntoView = 8,
-    CaretFollows = 11,
-    NoViewPainting = 13,
-    NoArrangement = 14,
-    RefreshWindowLayout = 15,
-    NoRepaintOnZoom = 16,
-    NoSelectionRepaint = 17,
-    KeepSelectedShapes = 18,
-    FirstVisiblePageOnly = 20,
-    WindowNotReady = 21,
-    ScrollToPageAfterFit = 22,
-    KeepOriginOnZoom = 23,
-    FullyPaginated = 24,
-    SectionRangesStale = 29,
-    SectionPageSettingsStale = 30,
-    FreshDocument = 37,
-    NoCaretScrolling = 39,
-    NeverSaved = 50,
-    NewDocumentSetUp = 51,
-    SectionEndCountedLower = 62,
-    HasWindow = 66,
-    OwnsTemporaryFile = 72,
-    NoFieldEdgeRule = 88,
-    FieldPositionsStale = 89,
-    DocumentMapStale = 126,
-    FreeWindowOutright = 128,
-    ListsStale = 150,
-    TemporaryViewMode = 153,
-    SpotlightRecentre = 158,
-};
-}
-
-/// Document properties shown and edited by the properties dialog. Times are
-/// days since 30 December 1899, local time; 0 when not known.
-struct TDocProperties {
-    std::u16string Title, Subject, Author, Manager, Company, Category, Keywords, Comments, LastAuthor;
-    double Created = 0;
-    double LastSaved = 0;
-    double Printed = 0;
-};
-
-struct THyphenationSettings {
-    bool Automatic = false;
-    bool Capitals = true;
-    int32_t ZoneTwips = 360;
-};
-
-/// The largest page over the sections that start a page: paper width, text
-/// width and paper height in twips, width and height in pixels at 100 % and at
-/// the zoom, and the text width again.
-struct TPageMaxima {
-    int32_t Width = 0;
-    int32_t TextWidth = 0;
-    int32_t Height = 0;
-    int32_t WidthPx100 = 0;
-    int32_t HeightPx100 = 0;
-    int32_t WidthPxZoom = 0;
-    int32_t HeightPxZoom = 0;
-    int32_t TextWidthAgain = 0;
-};
-
-/// One choice of an "apply to" list.
-struct TApplyToChoice {
-    std::u16string Text;
-    int Index;
-};
-
-/// Whether a document gets an editing window.
-enum class TDocKind { WithoutWindow, WithWindow };
 
 /// One open document: its paragraphs in four stories, the objects they name
 /// (sections, styles, fields, shapes, list definitions), its interned character
@@ -421,40 +323,3 @@ private:
     TDoc& m_doc;
 };
 
-/// The depth of critical changes under way, and the document last marked; the
-/// application's exception handler reads them.
-int CriticalChangeDepth();
-TDoc* CriticalChangeDocument();
-
-/// Documents made by the factories belong to the program-wide document list
-/// until they are destroyed; the dispatcher keeps the open ones.
-TDoc* CreateDocWithWindow();
-TDoc* CreateDocWithoutWindow();
-/// Frees a document made for temporary use unless it is an open document.
-void FreeTempDoc(TDoc* doc);
-/// Frees a document made by a factory.
-void DestroyDocument(TDoc* doc);
-/// Number of documents made by the factories and not yet destroyed.
-size_t LiveDocumentCount();
-
-/// The characters of `name` that cannot stand in a file name (unless kept) and
-/// control characters become spaces; then the name is trimmed.
-void SanitizeFileName(std::u16string& name, bool keepCharacters);
-/// How a caller finds the sentence at a position.
-using TSentenceFinder = TDocRange (*)(TDoc& doc, const TDocPosition& position);
-/// A file name made of the first sentence of the main text (trailing ".", "!"
-/// and "?" removed), in the folder and with the extension of the default name;
-/// the default name when there is no such sentence.
-std::u16string SuggestFileName(TDoc& doc, std::u16string_view defaultName, bool keepCharacters,
-                               TSentenceFinder sentenceAt);
-
-// Ordering callbacks for list sorting: negative, zero or positive.
-int CompareByNumber(int32_t a, int32_t b);
-/// Shapes by the position of their anchor objects.
-int CompareByAnchorPosition(const TShape& a, const TShape& b);
-/// Index entry texts part by part, parts separated by ':'.
-int CompareIndexEntryNames(std::u16string_view a, std::u16string_view b);
-
-/// Start-up and shutdown of the document model: format templates and pools.
-void DocumentUnitInit();
-void DocumentUnitShutdown();

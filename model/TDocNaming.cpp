@@ -3,6 +3,7 @@
 
 #include "model/TDoc.h"
 
+#include "model/DocNaming.h"
 #include "model/CharSets.h"
 #include "model/ContentStream.h"
 #include "model/DocServices.h"

@@ -2,6 +2,8 @@
 #include "ModelTestSupport.h"
 
 #include "model/ContentStream.h"
+#include "model/DocNaming.h"
+#include "model/DocumentList.h"
 #include "model/TDoc.h"
 #include "model/TPar.h"
 #include "model/TStyle.h"

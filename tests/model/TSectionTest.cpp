@@ -2,6 +2,7 @@
 #include "ModelTestSupport.h"
 
 #include "model/ContentStream.h"
+#include "model/DocumentList.h"
 #include "model/TDoc.h"
 #include "model/TPar.h"
 #include "model/TSection.h"

@@ -1,0 +1,28 @@
+#pragma once
+
+// Documents made by the factories, the critical-change state the application's
+// exception handler reads, and the model's start-up and shutdown.
+
+#include <cstddef>
+
+class TDoc;
+
+/// The depth of critical changes under way, and the document last marked; the
+/// application's exception handler reads them.
+int CriticalChangeDepth();
+TDoc* CriticalChangeDocument();
+
+/// Documents made by the factories belong to the program-wide document list
+/// until they are destroyed; the dispatcher keeps the open ones.
+TDoc* CreateDocWithWindow();
+TDoc* CreateDocWithoutWindow();
+/// Frees a document made for temporary use unless it is an open document.
+void FreeTempDoc(TDoc* doc);
+/// Frees a document made by a factory.
+void DestroyDocument(TDoc* doc);
+/// Number of documents made by the factories and not yet destroyed.
+size_t LiveDocumentCount();
+
+/// Start-up and shutdown of the document model: format templates and pools.
+void DocumentUnitInit();
+void DocumentUnitShutdown();
