@@ -32,19 +32,28 @@ public:
     virtual ~TFontFacts();
     /// True when text in the font is symbol text (its characters are glyph codes).
     virtual bool IsSymbolFont(TFontHandle font) const = 0;
-    /// The family name of a registered font; empty for an unknown handle.
-    virtual std::u16string FontName(TFontHandle font) const = 0;
-    /// The registered font of a family name, None when none is registered.
-    virtual TFontHandle FindFont(std::u16string_view name) const = 0;
 };
+
+/// What the model asks of the font manager about the names of registered fonts.
+class TFontNames {
+public:
+    virtual ~TFontNames();
+    /// The family name of a registered font; empty for an unknown handle.
+    virtual std::u16string NameOfFont(TFontHandle font) const = 0;
+    /// The registered font of a family name, None when none is registered.
+    virtual TFontHandle FontOfName(std::u16string_view name) const = 0;
+};
+
+/// Installs the font names (nullptr removes them). Not owned.
+void InstallFontNames(const TFontNames* names);
 
 /// Installs the font facts (nullptr removes them). Not owned.
 void InstallFontFacts(const TFontFacts* facts);
 /// False for handle None, for fonts nobody registered, and while no facts are installed.
 bool IsSymbolFont(TFontHandle font);
-/// The family name of a font; empty when unknown or while no facts are installed.
+/// The family name of a font; empty when unknown or while no names are installed.
 std::u16string FontNameOf(TFontHandle font);
-/// The registered font of a name; None when unknown or while no facts are installed.
+/// The registered font of a name; None when unknown or while no names are installed.
 TFontHandle FindRegisteredFont(std::u16string_view name);
 /// True when the handle names a registered font.
 bool IsRegisteredFont(TFontHandle font);

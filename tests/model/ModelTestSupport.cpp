@@ -92,11 +92,13 @@ std::string Describe(const TPar& par)
 TFakeFonts::TFakeFonts()
 {
     InstallFontFacts(this);
+    InstallFontNames(this);
 }
 
 TFakeFonts::~TFakeFonts()
 {
     InstallFontFacts(nullptr);
+    InstallFontNames(nullptr);
     for (TFontHandle font : m_fonts)
         FontHandles().Remove(uint32_t(font));
 }
@@ -111,7 +113,7 @@ TFontHandle TFakeFonts::Add(bool symbol, std::u16string_view name)
     return font;
 }
 
-std::u16string TFakeFonts::FontName(TFontHandle font) const
+std::u16string TFakeFonts::NameOfFont(TFontHandle font) const
 {
     for (size_t i = 0; i < m_fonts.size(); ++i)
         if (m_fonts[i] == font)
@@ -119,7 +121,7 @@ std::u16string TFakeFonts::FontName(TFontHandle font) const
     return {};
 }
 
-TFontHandle TFakeFonts::FindFont(std::u16string_view name) const
+TFontHandle TFakeFonts::FontOfName(std::u16string_view name) const
 {
     for (size_t i = 0; i < m_fonts.size(); ++i)
         if (m_names[i] == name)

@@ -39,14 +39,14 @@ TPar& AddTextParagraph(TDoc& doc, std::u16string_view text, int story = 0);
 std::string Describe(const TPar& par);
 
 /// Registered fonts for tests; the symbol ones answer true.
-class TFakeFonts : public TFontFacts {
+class TFakeFonts : public TFontFacts, public TFontNames {
 public:
     TFakeFonts();
     ~TFakeFonts() override;
     TFontHandle Add(bool symbol, std::u16string_view name = u"");
     bool IsSymbolFont(TFontHandle font) const override;
-    std::u16string FontName(TFontHandle font) const override;
-    TFontHandle FindFont(std::u16string_view name) const override;
+    std::u16string NameOfFont(TFontHandle font) const override;
+    TFontHandle FontOfName(std::u16string_view name) const override;
 
 private:
     std::vector<TFontHandle> m_fonts;
