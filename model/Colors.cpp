@@ -1,5 +1,7 @@
 #include "model/Colors.h"
 
+#include "model/DocServices.h"
+
 #include <algorithm>
 #include <string>
 
@@ -60,9 +62,13 @@ static uint32_t SystemColor(int index)
 const TColorScheme& BuiltInDefaultScheme()
 {
     // Entry 14 is unset: printing and previews draw no margin colour.
-    static const TColorScheme scheme = {0x000000, 0xF1CDA8, 0x000000, 0xFFFFFF, 0xB0B0B0, 0x808080, 0x000000,
-                                        -1,       -1,       -1,       -1,       -1,       -1,       -1,
-                                        -1};
+    static const TColorScheme scheme = [] {
+        TColorScheme s;
+        const uint32_t fixed[] = {0x000000, 0xF1CDA8, 0x000000, 0xFFFFFF, 0xB0B0B0, 0x808080, 0x000000};
+        for (size_t i = 0; i < std::size(fixed); ++i)
+            s.Colors[i] = fixed[i];
+        return s;
+    }();
     return scheme;
 }
 
@@ -70,52 +76,12 @@ uint32_t SchemeColor(const TColorScheme& scheme, int entry)
 {
     if (entry < 0 || entry >= ColorEntry::Count)
         return 0;
-    if (scheme[size_t(entry)] != -1)
-        return uint32_t(scheme[size_t(entry)]);
+    if (scheme.Colors[size_t(entry)] != TColorScheme::DefaultColor)
+        return scheme.Colors[size_t(entry)];
     if (entry == ColorEntry::PageMargin)
         return SchemeColor(scheme, ColorEntry::PageBackground);
     const uint32_t word = EntryDefaults[entry];
     return (word & 0xFF000000u) ? (word & 0xFFFFFF) : SystemColor(int(word));
-}
-
-std::u16string SchemeToHex(const TColorScheme& scheme)
-{
-    int last = ColorEntry::Count - 1;
-    while (last >= 0 && scheme[size_t(last)] == -1)
-        --last;
-    static const char16_t digits[] = u"0123456789ABCDEF";
-    std::u16string out;
-    for (int i = 0; i <= last; ++i) {
-        const uint32_t v = uint32_t(scheme[size_t(i)]);
-        for (int shift = 28; shift >= 0; shift -= 4)
-            out.push_back(digits[v >> shift & 15]);
-    }
-    return out;
-}
-
-// Characters that are not hexadecimal digits count as what the digit table
-// gives them: their low four bits.
-static uint32_t HexValue(char16_t c)
-{
-    if (c >= u'0' && c <= u'9')
-        return c - u'0';
-    if (c >= u'a' && c <= u'f')
-        return c - u'a' + 10;
-    if (c >= u'A' && c <= u'F')
-        return c - u'A' + 10;
-    return c & 15;
-}
-
-void HexToScheme(TColorScheme& scheme, std::u16string_view text)
-{
-    scheme.fill(-1);
-    const int count = std::min<int>(int(text.size() / 8), ColorEntry::Count);
-    for (int i = 0; i < count; ++i) {
-        uint32_t v = 0;
-        for (int k = 0; k < 8; ++k)
-            v = v << 4 | HexValue(text[size_t(i * 8 + k)]);
-        scheme[size_t(i)] = int32_t(v);
-    }
 }
 
 TPaletteColor::~TPaletteColor()
@@ -148,11 +114,7 @@ void TColorPalette::AssignScheme(const TColorScheme& scheme)
 static TColorScheme CurrentScheme()
 {
     const TModelOptions* options = ModelOptions();
-    if (options)
-        return options->CurrentColorScheme();
-    TColorScheme unset;
-    unset.fill(-1);
-    return unset;
+    return options ? options->CurrentColorScheme() : TColorScheme();
 }
 
 TColorManager::TColorManager() : m_user(std::make_unique<TColorPalette>())

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/DocServices.h"
+#include "model/ColorScheme.h"
 
 #include <array>
 #include <cstdint>
@@ -55,9 +55,6 @@ const TColorScheme& BuiltInDefaultScheme();
 /// An entry of a scheme resolved: an unset entry 14 takes entry 3, an unset
 /// entry its default (a fixed colour or a system colour).
 uint32_t SchemeColor(const TColorScheme& scheme, int entry);
-/// 8 upper-case hexadecimal digits per entry up to the last set one.
-std::u16string SchemeToHex(const TColorScheme& scheme);
-void HexToScheme(TColorScheme& scheme, std::u16string_view text);
 
 /// A colour and its solid brush, made on first use.
 class TPaletteColor {

@@ -8,6 +8,7 @@
 // value that cannot be asked takes the documented default.
 
 #include "host/base/Geometry.h"
+#include "model/ColorScheme.h"
 #include "model/TDocPosition.h"
 
 #include <array>
@@ -22,9 +23,6 @@ class TSection;
 class TShape;
 struct TPageParams;
 struct TSectionFormat;
-
-/// The 15 interface colours of a colour mode; -1: the entry's default.
-using TColorScheme = std::array<int32_t, 15>;
 
 /// The option values the model reads. The options holder installs it.
 class TModelOptions {

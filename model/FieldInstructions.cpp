@@ -1,7 +1,8 @@
 #include "model/FieldInstructions.h"
 
 #include "host/locale/CaseMap.h"
-#include "host/locale/DatePicture.h"
+#include "host/base/Utf.h"
+#include "host/locale/DateTimeFormat.h"
 #include "host/locale/Language.h"
 #include "model/Handles.h"
 #include "model/IsoDates.h"
@@ -467,7 +468,12 @@ static bool IsAsciiLetter(char16_t c)
 // Replaces the tokens that stand for the user's formats and separators.
 static u16string ExpandPicture(u16string_view picture)
 {
-    const host::TLocaleDatePictures& user = host::UserDatePictures();
+    const uint16_t language = host::UserDefaultLanguageId();
+    struct {
+        u16string ShortDate, LongDate, Time, DateSeparator, TimeSeparator;
+    } user{host::Utf8ToUtf16(host::ShortDatePicture(language)), host::Utf8ToUtf16(host::LongDatePicture(language)),
+           host::Utf8ToUtf16(host::TimePicture(language)), host::Utf8ToUtf16(host::DateSeparator(language)),
+           host::Utf8ToUtf16(host::TimeSeparator(language))};
     u16string out;
     size_t i = 0;
     while (i < picture.size()) {
@@ -567,7 +573,7 @@ u16string FormatDateByPicture(u16string_view picture, uint16_t languageId, doubl
 
     TDateTimeFields fields;
     DecodeDays(value, fields);
-    host::TPictureMoment moment;
+    host::TLocalTime moment;
     moment.Year = fields.Year;
     moment.Month = fields.Month;
     moment.Day = fields.Day;
@@ -575,16 +581,20 @@ u16string FormatDateByPicture(u16string_view picture, uint16_t languageId, doubl
     moment.Hour = fields.Hour;
     moment.Minute = fields.Minute;
     moment.Second = fields.Second;
-    const uint16_t locale = host::IsDateLanguageKnown(effective) ? effective : user;
+    // A language the system would refuse formats in the user's locale.
+    const uint16_t locale = host::FindLanguage(effective) ? effective : user;
+    auto format = [&moment, locale](const u16string& picture) {
+        return host::Utf8ToUtf16(host::FormatDatePicture(host::Utf16ToUtf8(picture), moment, locale));
+    };
 
-    u16string result = host::FormatDateTimePicture(datePart, moment, locale);
+    u16string result = format(datePart);
     if (french) {
         const u16string day = fields.Day == 1 ? u16string(u"1er") : Decimal(fields.Day);
         for (size_t at = result.find(u"~d"); at != u16string::npos; at = result.find(u"~d", at + day.size()))
             result.replace(at, 2, day);
     }
     if (!timePart.empty()) {
-        const u16string time = host::FormatDateTimePicture(timePart, moment, locale);
+        const u16string time = format(timePart);
         const size_t at = result.find(u"%s");
         if (at != u16string::npos)
             result.replace(at, 2, time);

@@ -1,21 +1,13 @@
 #include "model/IsoDates.h"
 
+#include "host/locale/DateTimeFormat.h"
+
 #include <cmath>
 #include <cstdio>
 #include <ctime>
 
 // 1899-12-30 is 25569 days before 1970-01-01.
 constexpr int64_t UnixEpochDays = 25569;
-
-static int64_t DaysFromCivil(int y, int m, int d)
-{
-    y -= m <= 2;
-    const int64_t era = (y >= 0 ? y : y - 399) / 400;
-    const int64_t yoe = y - era * 400;
-    const int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + doe - 719468;
-}
 
 static void CivilFromDays(int64_t z, int& y, int& m, int& d)
 {
@@ -43,7 +35,7 @@ double EncodeDateDays(int year, int month, int day)
     const int length = lengths[month - 1] + (month == 2 && IsLeap(year) ? 1 : 0);
     if (day > length)
         return 0;
-    return double(DaysFromCivil(year, month, day) + UnixEpochDays);
+    return double(host::DaysFromCivil(year, month, day) + UnixEpochDays);
 }
 
 double EncodeTimeDays(int hour, int minute, int second, int millisecond)
@@ -65,7 +57,7 @@ void DecodeDays(double value, TDateTimeFields& out)
         --days;
     }
     CivilFromDays(days - UnixEpochDays, out.Year, out.Month, out.Day);
-    out.DayOfWeek = int(((days - UnixEpochDays) % 7 + 7 + 4) % 7); // 1970-01-01 was a Thursday
+    out.DayOfWeek = host::DayOfWeekOf(out.Year, out.Month, out.Day);
     out.Hour = int(seconds / 3600);
     out.Minute = int(seconds / 60 % 60);
     out.Second = int(seconds % 60);
@@ -107,11 +99,8 @@ double LocalDaysToUtc(double local)
 
 double UtcDaysToLocal(double utc)
 {
-    const std::time_t t = std::time_t(ToSeconds(utc));
-    std::tm tm{};
-    localtime_r(&t, &tm);
-    const double date = EncodeDateDays(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday);
-    return date + EncodeTimeDays(tm.tm_hour, tm.tm_min, tm.tm_sec, 0);
+    const host::TLocalTime t = host::LocalTimeFromUnix(ToSeconds(utc));
+    return EncodeDateDays(t.Year, t.Month, t.Day) + EncodeTimeDays(t.Hour, t.Minute, t.Second, 0);
 }
 
 static bool ReadDigits(std::string_view text, int64_t& out)

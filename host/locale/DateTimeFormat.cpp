@@ -119,7 +119,7 @@ static icu::Locale LocaleOf(uint16_t languageId)
     return U_SUCCESS(status) ? locale : icu::Locale("en", "US");
 }
 
-// ICU pattern letters to the picture letters of date fields.
+// ICU pattern letters to the picture letters of date and time fields.
 static std::string IcuPatternToPicture(const icu::UnicodeString& pattern)
 {
     std::string utf8;
@@ -155,6 +155,23 @@ static std::string IcuPatternToPicture(const icu::UnicodeString& pattern)
             break;
         case 'G':
             break; // no era in pictures
+        case 'H':
+        case 'k':
+            out.append(run >= 2 ? "HH" : "H");
+            break;
+        case 'h':
+        case 'K':
+            out.append(run >= 2 ? "hh" : "h");
+            break;
+        case 'm':
+        case 's':
+            out.append(std::string(run >= 2 ? 2 : 1, c));
+            break;
+        case 'a':
+        case 'b':
+        case 'B':
+            out.append("tt");
+            break;
         default:
             if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))
                 break;
@@ -188,6 +205,46 @@ std::string ShortDatePicture(uint16_t languageId)
 std::string LongDatePicture(uint16_t languageId)
 {
     return DatePicture(languageId, icu::DateFormat::kFull, "dddd d MMMM yyyy");
+}
+
+std::string TimePicture(uint16_t languageId)
+{
+    std::unique_ptr<icu::DateFormat> format(icu::DateFormat::createTimeInstance(icu::DateFormat::kMedium,
+                                                                                LocaleOf(languageId)));
+    auto* simple = dynamic_cast<icu::SimpleDateFormat*>(format.get());
+    if (!simple)
+        return "HH:mm:ss";
+    icu::UnicodeString pattern;
+    simple->toPattern(pattern);
+    const std::string picture = IcuPatternToPicture(pattern);
+    return picture.empty() ? "HH:mm:ss" : picture;
+}
+
+// The first text between two fields of a picture, when it is not quoted.
+static std::string SeparatorOf(const std::string& picture, std::string_view letters, const char* fallback)
+{
+    size_t i = picture.find_first_of(letters);
+    if (i == std::string::npos)
+        return fallback;
+    while (i < picture.size() && letters.find(picture[i]) != std::string_view::npos)
+        ++i;
+    const size_t start = i;
+    while (i < picture.size() && letters.find(picture[i]) == std::string_view::npos)
+        ++i;
+    if (i >= picture.size() || i == start)
+        return fallback;
+    const std::string separator = picture.substr(start, i - start);
+    return separator.find('\'') == std::string::npos ? separator : fallback;
+}
+
+std::string DateSeparator(uint16_t languageId)
+{
+    return SeparatorOf(ShortDatePicture(languageId), "dMy", "/");
+}
+
+std::string TimeSeparator(uint16_t languageId)
+{
+    return SeparatorOf(TimePicture(languageId), "hHms", ":");
 }
 
 namespace {

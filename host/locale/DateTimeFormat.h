@@ -48,6 +48,11 @@ const TBuiltInDateTimeFormats& BuiltInDateTimeFormats(int group);
 /// "dddd d MMMM yyyy" for French).
 std::string ShortDatePicture(uint16_t languageId);
 std::string LongDatePicture(uint16_t languageId);
+/// The locale's time format as a picture ("HH:mm:ss" for French).
+std::string TimePicture(uint16_t languageId);
+/// What the locale writes between the fields of a short date ("/") and of a time (":").
+std::string DateSeparator(uint16_t languageId);
+std::string TimeSeparator(uint16_t languageId);
 
 /// Formats a moment with a date picture: d dd ddd dddd (day, names), M MM MMM MMMM
 /// (month, names), y yy yyyy (year), H HH h hh (24- and 12-hour), m mm, s ss,

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/ColorScheme.h"
+
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -12,14 +14,6 @@ class TSettingsStorage;
 struct TViewOptions;
 struct TViewControls;
 
-/// The 15 interface colours of a colour scheme; 0xFFFFFFFF is "the default colour".
-struct TColorScheme {
-    static constexpr size_t Size = 15;
-    static constexpr uint32_t DefaultColor = 0xFFFFFFFF;
-    std::array<uint32_t, Size> Colors;
-    TColorScheme() { Colors.fill(DefaultColor); }
-    friend bool operator==(const TColorScheme&, const TColorScheme&) = default;
-};
 
 /// Each colour as 8 hexadecimal digits, most significant first; trailing default
 /// colours are left out.

@@ -42,34 +42,13 @@ TEST(ColorsTest, SchemeEntries)
 {
     TFakeGraphics graphics;
     TColorScheme scheme;
-    scheme.fill(-1);
-    scheme[3] = 0x202020;
+    scheme.Colors[3] = 0x202020;
     EXPECT_EQ(SchemeColor(scheme, 14), 0x202020u);
     EXPECT_EQ(SchemeColor(scheme, 1), 0xF7DFC8u);
     EXPECT_EQ(SchemeColor(scheme, 9), 0x101010u); // the system's window colour
     // The built-in scheme leaves the page margin uncoloured.
-    EXPECT_EQ(BuiltInDefaultScheme()[ColorEntry::PageMargin], -1);
-    EXPECT_EQ(BuiltInDefaultScheme()[1], 0xF1CDA8);
-}
-
-TEST(ColorsTest, HexadecimalSchemes)
-{
-    TColorScheme scheme;
-    scheme.fill(-1);
-    EXPECT_EQ(SchemeToHex(scheme), u"");
-    scheme[1] = 0x00F1CDA8;
-    const std::u16string hex = SchemeToHex(scheme);
-    EXPECT_EQ(hex, u"FFFFFFFF00F1CDA8");
-    TColorScheme back;
-    back.fill(0);
-    HexToScheme(back, hex);
-    EXPECT_EQ(back[0], -1);
-    EXPECT_EQ(back[1], 0x00F1CDA8);
-    for (int i = 2; i < 15; ++i)
-        EXPECT_EQ(back[size_t(i)], -1);
-    HexToScheme(back, u"00f1cda8xyz");
-    EXPECT_EQ(back[0], 0x00F1CDA8);
-    EXPECT_EQ(back[1], -1);
+    EXPECT_EQ(BuiltInDefaultScheme().Colors[ColorEntry::PageMargin], TColorScheme::DefaultColor);
+    EXPECT_EQ(BuiltInDefaultScheme().Colors[1], 0xF1CDA8u);
 }
 
 TEST(ColorsTest, PalettesAndBrushes)
@@ -86,7 +65,7 @@ TEST(ColorsTest, PalettesAndBrushes)
     EXPECT_EQ(graphics.Log, (std::vector<std::string>{"brush 255", "delete 1", "brush 65280"}));
 
     TColorManager manager;
-    options.Scheme[3] = 0x333333;
+    options.Scheme.Colors[3] = 0x333333;
     manager.ApplyColorMode();
     EXPECT_EQ(shell.WindowRefreshes, 1);
     EXPECT_EQ(manager.UserPalette().Color(3), 0x333333u);

@@ -10,7 +10,6 @@
 
 TFakeOptions::TFakeOptions()
 {
-    Scheme.fill(-1);
     InstallModelOptions(this);
 }
 

@@ -46,6 +46,11 @@ TEST(DateTimeFormatTest, TheLocaleDatesAreDatePictures)
 {
     EXPECT_EQ(host::ShortDatePicture(0x040C), "dd/MM/yyyy");
     EXPECT_EQ(host::LongDatePicture(0x040C), "dddd d MMMM yyyy");
+    EXPECT_EQ(host::TimePicture(0x040C), "HH:mm:ss");
+    EXPECT_EQ(host::TimePicture(0x0409), "h:mm:ss\xE2\x80\xAFtt"); // ICU puts a narrow no-break space
+    EXPECT_EQ(host::DateSeparator(0x040C), "/");
+    EXPECT_EQ(host::DateSeparator(0x0407), ".");
+    EXPECT_EQ(host::TimeSeparator(0x040C), ":");
 }
 
 TEST(DateTimeFormatTest, BuiltInListsPerLanguageGroup)
