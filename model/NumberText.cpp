@@ -4,6 +4,7 @@
 #include "host/locale/Language.h"
 
 #include <array>
+#include <initializer_list>
 #include <string>
 
 using std::u16string;
@@ -236,6 +237,20 @@ u16string OrdinalSuffix(int32_t n, int language)
     return Digits(n) + SuffixOf(n, language);
 }
 
+// The parts of a number's words that are not empty, joined by spaces.
+static u16string JoinParts(std::initializer_list<u16string> parts)
+{
+    u16string out;
+    for (const u16string& part : parts) {
+        if (part.empty())
+            continue;
+        if (!out.empty())
+            out += u' ';
+        out += part;
+    }
+    return out;
+}
+
 // ---- German -----------------------------------------------------------------
 
 static const std::array<const char16_t*, 20> GermanUnits = {
@@ -277,21 +292,18 @@ static u16string GermanWords(int64_t n)
         return u"minus " + GermanWords(-n);
     if (n >= 1000000000)
         return Digits(n);
-    u16string out;
     const int millions = int(n / 1000000);
     const int thousands = int(n / 1000 % 1000);
     const int rest = int(n % 1000);
-    if (millions > 0) {
-        out += millions == 1 ? u16string(u"eine Million")
-                             : GermanBelowThousand(millions, false) + u" Millionen";
-        if (thousands || rest)
-            out += u' ';
-    }
+    u16string belowMillion;
     if (thousands > 0)
-        out += (thousands == 1 ? u16string(u"ein") : GermanBelowThousand(thousands, false)) + u"tausend";
+        belowMillion = (thousands == 1 ? u16string(u"ein") : GermanBelowThousand(thousands, false)) + u"tausend";
     if (rest > 0)
-        out += GermanBelowThousand(rest, false);
-    return out;
+        belowMillion += GermanBelowThousand(rest, false);
+    return JoinParts({millions == 0   ? u16string()
+                      : millions == 1 ? u16string(u"eine Million")
+                                      : GermanBelowThousand(millions, false) + u" Millionen",
+                      belowMillion});
 }
 
 static u16string GermanOrdinal(u16string text)
@@ -451,19 +463,13 @@ static u16string SpanishWords(int64_t n)
     const int millions = int(n / 1000000);
     const int thousands = int(n / 1000 % 1000);
     const int rest = int(n % 1000);
-    u16string out;
-    auto append = [&out](const u16string& part) {
-        if (!out.empty())
-            out += u' ';
-        out += part;
-    };
-    if (millions > 0)
-        append(millions == 1 ? u16string(u"un millón") : SpanishApocope(SpanishBelowThousand(millions)) + u" millones");
-    if (thousands > 0)
-        append(thousands == 1 ? u16string(u"mil") : SpanishApocope(SpanishBelowThousand(thousands)) + u" mil");
-    if (rest > 0)
-        append(SpanishBelowThousand(rest));
-    return out;
+    return JoinParts({millions == 0   ? u16string()
+                      : millions == 1 ? u16string(u"un millón")
+                                      : SpanishApocope(SpanishBelowThousand(millions)) + u" millones",
+                      thousands == 0   ? u16string()
+                      : thousands == 1 ? u16string(u"mil")
+                                       : SpanishApocope(SpanishBelowThousand(thousands)) + u" mil",
+                      rest > 0 ? SpanishBelowThousand(rest) : u16string()});
 }
 
 // ---- French -----------------------------------------------------------------
@@ -531,19 +537,12 @@ static u16string FrenchWords(int64_t n)
     const int millions = int(n / 1000000);
     const int thousands = int(n / 1000 % 1000);
     const int rest = int(n % 1000);
-    u16string out;
-    auto append = [&out](const u16string& part) {
-        if (!out.empty())
-            out += u' ';
-        out += part;
-    };
-    if (millions > 0)
-        append(FrenchBelowThousand(millions, true) + (millions == 1 ? u" million" : u" millions"));
-    if (thousands > 0)
-        append(thousands == 1 ? u16string(u"mille") : FrenchBelowThousand(thousands, false) + u" mille");
-    if (rest > 0)
-        append(FrenchBelowThousand(rest, true));
-    return out;
+    return JoinParts({millions > 0 ? FrenchBelowThousand(millions, true) + (millions == 1 ? u" million" : u" millions")
+                                   : u16string(),
+                      thousands == 0   ? u16string()
+                      : thousands == 1 ? u16string(u"mille")
+                                       : FrenchBelowThousand(thousands, false) + u" mille",
+                      rest > 0 ? FrenchBelowThousand(rest, true) : u16string()});
 }
 
 static u16string FrenchOrdinal(int64_t n, u16string text)
