@@ -86,8 +86,6 @@ public:
     virtual int AskWithButtons(std::u16string_view text, uint32_t buttons, int secondRowButton) = 0;
     /// The key is down now.
     virtual bool IsKeyDown(int virtualKey) = 0;
-    /// A command-line argument made a full path.
-    virtual std::u16string ExpandShellPath(std::u16string_view argument) = 0;
     /// A special folder by its number (5: documents); empty on failure.
     virtual std::u16string SpecialFolderPath(int folder) = 0;
     virtual bool IsFolderEmpty(std::u16string_view folder) = 0;

@@ -1,53 +1,12 @@
 #include "model/Keywords.h"
 
-#include "host/base/Utf.h"
 #include "host/locale/Collation.h"
 #include "host/locale/Language.h"
-#include "model/DocServices.h"
 
 #include <algorithm>
 #include <array>
-#include <filesystem>
 
-// ---- command line
-
-static const TCommandLineSwitch Switches[CommandLineSwitchCount] = {
-    {"p", "Print", false},           {"pt", "PrintTo", false},          {"npd", "NoPrintDialog", false},
-    {"n", "DontCreateNewDoc", false}, {"r", "Restored", false},          {"m", "Maximized", false},
-    {"dls", "DontLoadSettings", false}, {"dss", "DontSaveSettings", false}, {"fs", "FullScreen", false},
-    {"sfn", "SettingsFileName", true}, {"sd", "ShutDown", true},         {"ui", "Uninstall", true},
-};
-
-const TCommandLineSwitch& CommandLineSwitch(int number)
-{
-    return Switches[std::clamp(number, 0, CommandLineSwitchCount - 1)];
-}
-
-static char16_t AsciiLower(char16_t c)
-{
-    return (c >= u'A' && c <= u'Z') ? char16_t(c + 32) : c;
-}
-
-static bool SameAsciiIgnoringCase(std::u16string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (AsciiLower(a[i]) != AsciiLower(char16_t(b[i])))
-            return false;
-    return true;
-}
-
-int FindCommandLineSwitch(std::u16string_view argument)
-{
-    if (!IsSwitchArgument(argument))
-        return -1;
-    const std::u16string_view name = argument.substr(1);
-    for (int i = 0; i < CommandLineSwitchCount; ++i)
-        if (SameAsciiIgnoringCase(name, Switches[i].ShortName) || SameAsciiIgnoringCase(name, Switches[i].LongName))
-            return i;
-    return -1;
-}
+// ---- start-up
 
 static TStartupState& MutableStartupState()
 {
@@ -60,16 +19,7 @@ const TStartupState& StartupState()
     return MutableStartupState();
 }
 
-static std::u16string FullPath(std::u16string_view argument)
-{
-    if (TPlatformServices* platform = PlatformServices())
-        return platform->ExpandShellPath(argument);
-    std::error_code error;
-    const std::filesystem::path path = std::filesystem::absolute(host::Utf16ToUtf8(argument), error);
-    return error ? std::u16string(argument) : host::Utf8ToUtf16(path.lexically_normal().string());
-}
-
-void InitConstantTables(const std::vector<std::u16string>& arguments, const TScreenFacts& screen)
+void InitConstantTables(const TScreenFacts& screen)
 {
     TStartupState& state = MutableStartupState();
     state = TStartupState{};
@@ -81,44 +31,6 @@ void InitConstantTables(const std::vector<std::u16string>& arguments, const TScr
         state.StatusBarPanelsWidening |= 0x1800;
     auto scale = [ppi](int32_t v) { return int32_t(int64_t(v) * ppi / 96); };
     state.RecentPathWidth = std::max(scale(300), std::min(scale(800), screen.WidthPx / 2));
-
-    for (size_t i = 1; i < arguments.size(); ++i)
-        if (FindCommandLineSwitch(arguments[i]) == 1)
-            state.PrintTo = true;
-    bool print = false;
-    if (state.PrintTo) {
-        if (arguments.size() > 2 && !arguments[2].empty())
-            state.Files.push_back(FullPath(arguments[2]));
-    } else {
-        for (size_t i = 1; i < arguments.size();) {
-            const std::u16string& argument = arguments[i];
-            if (argument.empty()) {
-                ++i;
-                continue;
-            }
-            if (!IsSwitchArgument(argument)) {
-                state.Files.push_back(FullPath(argument));
-                ++i;
-                continue;
-            }
-            state.SwitchText += u' ';
-            state.SwitchText += argument;
-            const int number = FindCommandLineSwitch(argument);
-            if (number == 0)
-                print = true;
-            if (number >= 0 && Switches[number].TakesValue) {
-                if (i + 1 < arguments.size() && !arguments[i + 1].empty())
-                    state.SwitchText += u" \"" + arguments[i + 1] + u"\"";
-                i += 2; // the value is consumed even when it is empty or missing
-            } else {
-                ++i;
-            }
-        }
-    }
-    if (state.Files.empty())
-        state.Mode = 0;
-    else
-        state.Mode = (print || state.PrintTo) ? 2 : 1;
 }
 
 // ---- names
@@ -316,15 +228,9 @@ std::u16string_view NumberingWordEnglish(int group)
 
 // ---- short lists
 
-static const char16_t* const WorkFileExtensionList[] = {u".tmp", u".cvb", u".rtf", u".bmp"};
 static const char16_t* const WebSchemeList[] = {u"ftp", u"http", u"https", u"mailto", u"file"};
 static const char16_t* const PictureExtensionList[] = {u".bmp", u".emf", u".wmf", u".jpg", u".gif", u".png", u".svg"};
 static const char16_t* const ReservedBookmarkNameList[] = {u"_PictureBullets"};
-
-std::span<const char16_t* const> WorkFileExtensions()
-{
-    return WorkFileExtensionList;
-}
 
 std::span<const char16_t* const> WebSchemes()
 {

@@ -6,27 +6,11 @@
 #include <string_view>
 #include <vector>
 
-// The program's constant vocabulary: command-line switches, built-in style
-// names, field code names, the words of numbering switches, short lists of
+// The program's constant vocabulary: built-in style names, field code names, the words of numbering switches, short lists of
 // names, special-character kinds, shape property names, and the 8-bit tables
 // of the spell checker and the RTF reader.
 
-// ---- command line
-
-struct TCommandLineSwitch {
-    const char* ShortName;
-    const char* LongName;
-    bool TakesValue;
-};
-constexpr int CommandLineSwitchCount = 12;
-/// The switches in number order: 0 "p" "Print" ... 11 "ui" "Uninstall".
-const TCommandLineSwitch& CommandLineSwitch(int number);
-/// The number of the switch an argument names, -1 when none. A switch begins
-/// with "-" (an argument beginning with "/" is a path); the rest equals the
-/// short or long name, ASCII letter case ignored.
-int FindCommandLineSwitch(std::u16string_view argument);
-/// Whether an argument starts with the switch character.
-inline bool IsSwitchArgument(std::u16string_view argument) { return !argument.empty() && argument[0] == u'-'; }
+// ---- start-up
 
 /// What the screen looks like at start-up.
 struct TScreenFacts {
@@ -34,22 +18,17 @@ struct TScreenFacts {
     int32_t PixelsPerInch = 96;
 };
 
-/// The start-up state read from the command line.
+/// Start-up values derived from the screen.
 struct TStartupState {
-    std::vector<std::u16string> Files;
-    /// Every switch argument after a space; a value after a switch that takes
-    /// one, in double quotes. Handed on when the program starts itself again.
-    std::u16string SwitchText;
-    bool PrintTo = false;
-    uint8_t Mode = 0; // 0 no files, 1 files to open, 2 files to print
+    /// Width, pixels, into which file paths are fitted for display.
     int32_t RecentPathWidth = 300;
     /// Bits added to the default status-bar panels on wide screens.
     uint32_t StatusBarPanelsWidening = 0;
 };
 
-/// Builds the start-up state from the program's arguments (the first is the
-/// program) and the screen; files are made full paths.
-void InitConstantTables(const std::vector<std::u16string>& arguments, const TScreenFacts& screen);
+/// Derives the start-up values from the screen. (The command-line switches and
+/// the files named on the command line are read by the platform layer.)
+void InitConstantTables(const TScreenFacts& screen);
 const TStartupState& StartupState();
 
 // ---- built-in styles
@@ -78,7 +57,6 @@ std::u16string_view NumberingWordEnglish(int group);
 
 // ---- short lists
 
-std::span<const char16_t* const> WorkFileExtensions();
 std::span<const char16_t* const> WebSchemes();
 std::span<const char16_t* const> PictureExtensions();
 std::span<const char16_t* const> ReservedBookmarkNames();

@@ -50,13 +50,6 @@ int TFakePlatform::AskWithButtons(std::u16string_view text, uint32_t, int)
     return answer;
 }
 
-std::u16string TFakePlatform::ExpandShellPath(std::u16string_view argument)
-{
-    if (!argument.empty() && argument[0] == u'/')
-        return std::u16string(argument);
-    return u"/home/user/" + std::u16string(argument);
-}
-
 bool TFakePlatform::IsFolderEmpty(std::u16string_view folder)
 {
     std::error_code error;

@@ -81,7 +81,6 @@ public:
 
     int AskWithButtons(std::u16string_view text, uint32_t buttons, int secondRowButton) override;
     bool IsKeyDown(int virtualKey) override { return KeysDown.count(virtualKey) != 0; }
-    std::u16string ExpandShellPath(std::u16string_view argument) override;
     std::u16string SpecialFolderPath(int) override { return Documents; }
     bool IsFolderEmpty(std::u16string_view folder) override;
     bool CopyFolderTree(std::u16string_view source, std::u16string_view target, bool overwrite) override;

@@ -1,61 +1,16 @@
-#include "DocTestSupport.h"
-
 #include "model/CharSets.h"
 #include "model/Keywords.h"
 
 #include <gtest/gtest.h>
 
-TEST(KeywordsTest, CommandLineSwitchesBeginWithAMinus)
-{
-    EXPECT_EQ(FindCommandLineSwitch(u"-p"), 0);
-    EXPECT_EQ(FindCommandLineSwitch(u"-P"), 0);
-    EXPECT_EQ(FindCommandLineSwitch(u"-printto"), 1);
-    EXPECT_EQ(FindCommandLineSwitch(u"-SFN"), 9);
-    EXPECT_EQ(FindCommandLineSwitch(u"/p"), -1); // a path
-    EXPECT_EQ(FindCommandLineSwitch(u"-"), -1);
-    EXPECT_EQ(FindCommandLineSwitch(u"-x"), -1);
-    EXPECT_TRUE(CommandLineSwitch(11).TakesValue);
-}
-
-TEST(KeywordsTest, StartupStateFromTheCommandLine)
-{
-    TFakePlatform platform;
-    struct TCase {
-        const char* Name;
-        std::vector<std::u16string> Arguments;
-        uint8_t Mode;
-        std::vector<std::u16string> Files;
-        std::u16string SwitchText;
-    };
-    const TCase cases[] = {
-        {"print a file", {u"corvalen", u"-p", u"lettre.rtf"}, 2, {u"/home/user/lettre.rtf"}, u" -p"},
-        {"case ignored", {u"corvalen", u"-P", u"lettre.rtf"}, 2, {u"/home/user/lettre.rtf"}, u" -P"},
-        {"a file alone", {u"corvalen", u"/tmp/a.rtf"}, 1, {u"/tmp/a.rtf"}, u""},
-        {"nothing", {u"corvalen"}, 0, {}, u""},
-        {"settings file", {u"corvalen", u"-sfn", u"/tmp/c.ini"}, 0, {}, u" -sfn \"/tmp/c.ini\""},
-        {"value switch last", {u"corvalen", u"-sfn"}, 0, {}, u" -sfn"},
-        {"print to", {u"corvalen", u"-pt", u"b.rtf", u"imprimante"}, 2, {u"/home/user/b.rtf"}, u""},
-        {"minus alone", {u"corvalen", u"-", u"", u"c.txt"}, 1, {u"/home/user/c.txt"}, u" -"},
-    };
-    for (const TCase& c : cases) {
-        SCOPED_TRACE(c.Name);
-        InitConstantTables(c.Arguments, TScreenFacts{});
-        EXPECT_EQ(StartupState().Mode, c.Mode);
-        EXPECT_EQ(StartupState().Files, c.Files);
-        EXPECT_EQ(StartupState().SwitchText, c.SwitchText);
-    }
-    InitConstantTables({u"corvalen", u"-pt", u"b.rtf"}, TScreenFacts{});
-    EXPECT_TRUE(StartupState().PrintTo);
-}
-
 TEST(KeywordsTest, ScreenWidthWidensThePanels)
 {
-    InitConstantTables({u"corvalen"}, TScreenFacts{1280, 96});
+    InitConstantTables(TScreenFacts{1280, 96});
     EXPECT_EQ(StartupState().StatusBarPanelsWidening, 0x20Au);
     EXPECT_EQ(StartupState().RecentPathWidth, 640);
-    InitConstantTables({u"corvalen"}, TScreenFacts{1440, 96});
+    InitConstantTables(TScreenFacts{1440, 96});
     EXPECT_EQ(StartupState().StatusBarPanelsWidening, 0x1A0Au);
-    InitConstantTables({u"corvalen"}, TScreenFacts{1920, 192}); // 960 logical pixels
+    InitConstantTables(TScreenFacts{1920, 192}); // 960 logical pixels
     EXPECT_EQ(StartupState().StatusBarPanelsWidening, 0u);
     EXPECT_EQ(StartupState().RecentPathWidth, 960);
 }
