@@ -365,8 +365,9 @@ bool ParseStyleRefInstruction(const TStyleList& styles, u16string_view instructi
     return fromBottom;
 }
 
-void ParsePageRefInstruction(u16string_view instruction, bool* hyperlink, bool* relativePosition,
-                             u16string& bookmark)
+// "\h" and one other switch set their flags; the first other token is the bookmark.
+static void ParseReferenceInstruction(u16string_view instruction, bool* hyperlink, u16string_view otherSwitch,
+                                      bool* other, u16string& bookmark)
 {
     bookmark.clear();
     bool haveName = false;
@@ -374,9 +375,9 @@ void ParsePageRefInstruction(u16string_view instruction, bool* hyperlink, bool* 
         if (t == u"\\h") {
             if (hyperlink)
                 *hyperlink = true;
-        } else if (t == u"\\p") {
-            if (relativePosition)
-                *relativePosition = true;
+        } else if (t == otherSwitch) {
+            if (other)
+                *other = true;
         } else if (!haveName) {
             bookmark = t;
             haveName = true;
@@ -384,22 +385,15 @@ void ParsePageRefInstruction(u16string_view instruction, bool* hyperlink, bool* 
     }
 }
 
+void ParsePageRefInstruction(u16string_view instruction, bool* hyperlink, bool* relativePosition,
+                             u16string& bookmark)
+{
+    ParseReferenceInstruction(instruction, hyperlink, u"\\p", relativePosition, bookmark);
+}
+
 void ParseNoteRefInstruction(u16string_view instruction, bool* hyperlink, bool* noteFormat, u16string& bookmark)
 {
-    bookmark.clear();
-    bool haveName = false;
-    for (const u16string& t : SplitFieldInstruction(instruction)) {
-        if (t == u"\\h") {
-            if (hyperlink)
-                *hyperlink = true;
-        } else if (t == u"\\f") {
-            if (noteFormat)
-                *noteFormat = true;
-        } else if (!haveName) {
-            bookmark = t;
-            haveName = true;
-        }
-    }
+    ParseReferenceInstruction(instruction, hyperlink, u"\\f", noteFormat, bookmark);
 }
 
 u16string ApplyCaseFormat(u16string_view text, int kind)
