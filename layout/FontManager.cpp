@@ -210,6 +210,18 @@ TRegFont* TFontManager::FontOf(TFontHandle handle) const
     return static_cast<TRegFont*>(FontHandles().Get(uint32_t(handle)));
 }
 
+std::u16string TFontManager::NameOfFont(TFontHandle font) const
+{
+    const TRegFont* reg = FontOf(font);
+    return reg ? reg->Name : std::u16string();
+}
+
+TFontHandle TFontManager::FontOfName(std::u16string_view name) const
+{
+    const TRegFont* reg = FindFontIfRegistered(name);
+    return reg ? reg->Handle : TFontHandle::None;
+}
+
 bool TFontManager::IsSymbolFont(TFontHandle font) const
 {
     const TRegFont* f = FontOf(font);

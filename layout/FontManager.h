@@ -95,7 +95,7 @@ public:
 
 /// The one font manager: registered families, the shared-font cache with the current font, the
 /// kerning tables and the measuring context. Made at start-up (after InitGraphics), freed at exit.
-/// It answers the model's symbol-font question while it lives.
+/// It answers the model's questions about registered fonts while it lives.
 class TFontManager final : public TFontFacts {
 public:
     TFontManager();
@@ -113,6 +113,8 @@ public:
     TRegFont* FontOf(TFontHandle handle) const;
     size_t RegisteredCount() const { return m_fonts.size(); }
     bool IsSymbolFont(TFontHandle font) const override;
+    std::u16string NameOfFont(TFontHandle font) const override;
+    TFontHandle FontOfName(std::u16string_view name) const override;
 
     /// The favourite families first (registered ones, in their order), then every other installed family.
     std::vector<std::pair<std::u16string, TRegFont*>> FillFontList() const;

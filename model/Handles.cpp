@@ -3,7 +3,6 @@
 #include "host/base/THandleTable.h"
 
 TFontFacts::~TFontFacts() = default;
-TFontNames::~TFontNames() = default;
 
 #define CORVALEN_HANDLE_TABLE(Name)                                                                           \
     host::THandleTable& Name()                                                                                 \
@@ -38,19 +37,12 @@ bool IsSymbolFont(TFontHandle font)
     return font != TFontHandle::None && g_fontFacts && g_fontFacts->IsSymbolFont(font);
 }
 
-static const TFontNames* g_fontNames = nullptr;
-
-void InstallFontNames(const TFontNames* names)
-{
-    g_fontNames = names;
-}
-
 std::u16string FontNameOf(TFontHandle font)
 {
-    return g_fontNames && font != TFontHandle::None ? g_fontNames->NameOfFont(font) : std::u16string();
+    return g_fontFacts && font != TFontHandle::None ? g_fontFacts->NameOfFont(font) : std::u16string();
 }
 
 TFontHandle FindRegisteredFont(std::u16string_view name)
 {
-    return g_fontNames ? g_fontNames->FontOfName(name) : TFontHandle::None;
+    return g_fontFacts ? g_fontFacts->FontOfName(name) : TFontHandle::None;
 }

@@ -26,26 +26,17 @@ host::THandleTable& ShapeHandles();
 host::THandleTable& FieldHandles();
 host::THandleTable& ListHandles();
 
-/// What the model needs to know of a registered font; the font manager installs it.
+/// What the model needs to know of registered fonts; the font manager installs it.
 class TFontFacts {
 public:
     virtual ~TFontFacts();
     /// True when text in the font is symbol text (its characters are glyph codes).
     virtual bool IsSymbolFont(TFontHandle font) const = 0;
-};
-
-/// What the model asks of the font manager about the names of registered fonts.
-class TFontNames {
-public:
-    virtual ~TFontNames();
     /// The family name of a registered font; empty for an unknown handle.
     virtual std::u16string NameOfFont(TFontHandle font) const = 0;
     /// The registered font of a family name, None when none is registered.
     virtual TFontHandle FontOfName(std::u16string_view name) const = 0;
 };
-
-/// Installs the font names (nullptr removes them). Not owned.
-void InstallFontNames(const TFontNames* names);
 
 /// Installs the font facts (nullptr removes them). Not owned.
 void InstallFontFacts(const TFontFacts* facts);

@@ -52,6 +52,9 @@ TEST_F(TManagerFixture, FindsFamiliesAndRegistersUnknownNames)
     EXPECT_EQ(Manager->FontOf(unknown->Handle), unknown);
     EXPECT_TRUE(IsSymbolFont(unknown->Handle));
     EXPECT_FALSE(IsSymbolFont(arial->Handle));
+    EXPECT_EQ(FontNameOf(unknown->Handle), u"Police Inconnue");
+    EXPECT_EQ(FindRegisteredFont(u"Police Inconnue"), unknown->Handle);
+    EXPECT_EQ(FindRegisteredFont(u"Jamais Vue"), TFontHandle::None);
     EXPECT_EQ(Manager->ArialFont(), arial->Handle);
     EXPECT_NE(Manager->DefaultFormatFont(), TFontHandle::None);
     // The default format with a font names Arial once the manager exists.

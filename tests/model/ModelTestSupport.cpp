@@ -92,13 +92,11 @@ std::string Describe(const TPar& par)
 TFakeFonts::TFakeFonts()
 {
     InstallFontFacts(this);
-    InstallFontNames(this);
 }
 
 TFakeFonts::~TFakeFonts()
 {
     InstallFontFacts(nullptr);
-    InstallFontNames(nullptr);
     for (TFontHandle font : m_fonts)
         FontHandles().Remove(uint32_t(font));
 }

@@ -39,7 +39,7 @@ TPar& AddTextParagraph(TDoc& doc, std::u16string_view text, int story = 0);
 std::string Describe(const TPar& par);
 
 /// Registered fonts for tests; the symbol ones answer true.
-class TFakeFonts : public TFontFacts, public TFontNames {
+class TFakeFonts : public TFontFacts {
 public:
     TFakeFonts();
     ~TFakeFonts() override;
