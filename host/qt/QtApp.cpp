@@ -1,6 +1,6 @@
 #include "host/qt/QtApp.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 
 namespace host {
 
@@ -11,8 +11,9 @@ void EnsureGuiApplication()
     static int argc = 1;
     static char name[] = "corvalen";
     static char* argv[] = {name, nullptr};
-    // Lives until the program ends: Qt's font and paint machinery belongs to it.
-    new QGuiApplication(argc, argv);
+    // Lives until the program ends: Qt's font, paint and widget machinery belongs to it. A widget
+    // application, so that the window layer can show windows whichever layer starts Qt first.
+    new QApplication(argc, argv);
 }
 
 } // namespace host

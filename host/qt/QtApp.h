@@ -4,8 +4,8 @@
 
 namespace host {
 
-/// Makes sure a Qt GUI application object exists (fonts and text drawing need one). Creates one
-/// on first call when the program has none; the platform comes from QT_QPA_PLATFORM.
+/// Makes sure a Qt application object exists (fonts, text drawing and windows need one). Creates a
+/// widget application on first call when the program has none; the platform comes from QT_QPA_PLATFORM.
 void EnsureGuiApplication();
 
 } // namespace host

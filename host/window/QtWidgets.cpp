@@ -1,0 +1,738 @@
+// The widgets that show the program's windows, and the window layer's calls into Qt.
+
+#include "host/window/QtWindowInternal.h"
+
+#include "host/gdi/DibSectionImpl.h"
+#include "host/gdi/SystemMetrics.h"
+#include "host/gdi/TDibSection.h"
+#include "host/qt/QtApp.h"
+#include "host/window/Messages.h"
+#include "host/window/MessageQueue.h"
+#include "host/window/Paint.h"
+#include "host/window/Window.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPixmap>
+#include <QScreen>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QStyleFactory>
+#include <QWindow>
+
+#include <algorithm>
+#include <cstring>
+
+namespace host {
+
+static QColor WindowColorForQt(TColorRef color) { return QColor(RedOf(color), GreenOf(color), BlueOf(color)); }
+
+/// The offscreen platform has no window stacking and no pointer grabs (and says so on each call).
+static bool DesktopStacksWindows()
+{
+    return QGuiApplication::platformName() != QLatin1String("offscreen");
+}
+
+static std::vector<THostWidget*>& DeadWidgets()
+{
+    static auto* list = new std::vector<THostWidget*>();
+    return *list;
+}
+
+void PurgeDeadWidgets()
+{
+    auto& dead = DeadWidgets();
+    for (size_t i = dead.size(); i-- > 0;) {
+        if (dead[i]->Busy == 0) {
+            THostWidget* widget = dead[i];
+            dead.erase(dead.begin() + ptrdiff_t(i));
+            delete widget;
+        }
+    }
+}
+
+TDesktopEntry::TDesktopEntry(THostWidget* widget) : m_widget(widget), m_savedOwnWait(OwnWaitFlag())
+{
+    if (m_widget)
+        ++m_widget->Busy;
+    OwnWaitFlag() = false;
+}
+
+TDesktopEntry::~TDesktopEntry()
+{
+    if (m_widget)
+        --m_widget->Busy;
+    OwnWaitFlag() = m_savedOwnWait;
+}
+
+THwnd HwndOfWidget(const QObject* object, bool* client)
+{
+    if (!object || !object->isWidgetType())
+        return NullHwnd;
+    if (auto* host = dynamic_cast<const THostWidget*>(object)) {
+        if (client)
+            *client = false;
+        return host->Dead ? NullHwnd : host->Hwnd();
+    }
+    if (auto* clientWidget = dynamic_cast<const TClientWidget*>(object)) {
+        if (client)
+            *client = true;
+        return clientWidget->Host()->Dead ? NullHwnd : clientWidget->Host()->Hwnd();
+    }
+    return NullHwnd;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The widgets
+
+THostWidget::THostWidget(THwnd hwnd, QWidget* parent, Qt::WindowFlags flags) : QWidget(parent, flags), m_hwnd(hwnd)
+{
+    setFocusPolicy(Qt::NoFocus);
+    setMouseTracking(true);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setAutoFillBackground(false);
+    m_client = new TClientWidget(this);
+}
+
+THostWidget::~THostWidget() = default;
+
+TClientWidget::TClientWidget(THostWidget* host) : QWidget(host), m_host(host)
+{
+    setFocusPolicy(Qt::NoFocus);
+    setMouseTracking(true);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setAttribute(Qt::WA_InputMethodEnabled);
+    setAutoFillBackground(false);
+}
+
+bool TClientWidget::event(QEvent* event)
+{
+    // Qt passes ignored input on to the parent widget; the desktop never does that to a window.
+    bool handled = QWidget::event(event);
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+        event->accept();
+        return true;
+    default:
+        return handled;
+    }
+}
+
+void TClientWidget::paintEvent(QPaintEvent* event)
+{
+    TDesktopEntry entry(m_host);
+    THwnd hwnd = m_host->Hwnd();
+    m_host->InQtPaint = true;
+    try {
+        PaintNow(hwnd);
+    } catch (...) {
+        ReportUnhandledException(std::current_exception());
+    }
+    m_host->InQtPaint = false;
+    TWindowRecord* window = FindWindowRecord(hwnd);
+    QPainter painter(this);
+    if (!window || !window->Back || window->Back->IsEmpty()) {
+        painter.fillRect(event->rect(), WindowColorForQt(GetSysColor(syscolor::Window)));
+        return;
+    }
+    const QImage& image = window->Back->Impl().Image;
+    for (const QRect& r : event->region())
+        painter.drawImage(r, image, r);
+}
+
+bool THostWidget::event(QEvent* event)
+{
+    TDesktopEntry entry(this);
+    bool handled = QWidget::event(event);
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+        event->accept();
+        return true;
+    default:
+        return handled;
+    }
+}
+
+void THostWidget::paintEvent(QPaintEvent*)
+{
+    TWindowRecord* window = FindWindowRecord(m_hwnd);
+    if (!window)
+        return;
+    QPainter painter(this);
+    const TRect& in = window->Insets;
+    const int w = width(), h = height();
+    const QColor face = WindowColorForQt(GetSysColor(syscolor::BtnFace));
+    // The corner between two scroll bars.
+    if ((window->Style & WS_VSCROLL) && (window->Style & WS_HSCROLL)) {
+        int32_t vw = ScrollBarThickness(SB_VERT), hh = ScrollBarThickness(SB_HORZ);
+        painter.fillRect(QRect(w - in.Right, h - in.Bottom, vw, hh), face);
+    }
+    if (!window->IsChild())
+        return;
+    const QColor shadow = WindowColorForQt(GetSysColor(syscolor::BtnShadow));
+    const QColor light = WindowColorForQt(GetSysColor(syscolor::BtnHighlight));
+    const QColor dark = WindowColorForQt(GetSysColor(21)); // the 3D dark shadow
+    const QColor frame = WindowColorForQt(GetSysColor(6));  // the window frame
+    int inset = 0;
+    auto edge = [&](const QColor& topLeft, const QColor& bottomRight) {
+        painter.fillRect(QRect(inset, inset, w - 2 * inset, 1), topLeft);
+        painter.fillRect(QRect(inset, inset, 1, h - 2 * inset), topLeft);
+        painter.fillRect(QRect(inset, h - inset - 1, w - 2 * inset, 1), bottomRight);
+        painter.fillRect(QRect(w - inset - 1, inset, 1, h - 2 * inset), bottomRight);
+        ++inset;
+    };
+    if (window->ExStyle & WS_EX_CLIENTEDGE) {
+        edge(shadow, light);
+        edge(dark, face);
+    }
+    if (window->ExStyle & WS_EX_STATICEDGE)
+        edge(shadow, light);
+    if (window->Style & WS_BORDER)
+        edge(frame, frame);
+}
+
+void THostWidget::moveEvent(QMoveEvent*)
+{
+    if (Applying || Dead || !isWindow())
+        return;
+    TDesktopEntry entry(this);
+    TWindowRecord* window = FindWindowRecord(m_hwnd);
+    if (!window || window->ShowState != TShowState::Normal)
+        return;
+    QRect g = geometry();
+    if (g.x() == window->Rect.Left && g.y() == window->Rect.Top)
+        return;
+    const TRect oldRect = window->Rect, oldClient = window->ClientRect();
+    window->Rect = {g.x(), g.y(), g.x() + window->Rect.Width(), g.y() + window->Rect.Height()};
+    window->NormalRect = window->Rect;
+    try {
+        NotifyBoundsChanged(m_hwnd, oldRect, oldClient, SWP_NOZORDER | SWP_NOACTIVATE);
+    } catch (...) {
+        ReportUnhandledException(std::current_exception());
+    }
+}
+
+void THostWidget::resizeEvent(QResizeEvent*)
+{
+    if (Applying || Dead || !isWindow())
+        return;
+    TDesktopEntry entry(this);
+    TWindowRecord* window = FindWindowRecord(m_hwnd);
+    if (!window)
+        return;
+    QRect g = geometry();
+    if (g.width() == window->Rect.Width() && g.height() == window->Rect.Height())
+        return;
+    const TRect oldRect = window->Rect, oldClient = window->ClientRect();
+    window->Rect = {window->Rect.Left, window->Rect.Top, window->Rect.Left + g.width(), window->Rect.Top + g.height()};
+    if (window->ShowState == TShowState::Normal)
+        window->NormalRect = window->Rect;
+    try {
+        RecalcInsets(*window);
+        if ((window = FindWindowRecord(m_hwnd)) == nullptr)
+            return;
+        ResizeBackBuffer(*window);
+        BackendApplyGeometry(*window);
+        InvalidateRect(m_hwnd, nullptr, true);
+        NotifyBoundsChanged(m_hwnd, oldRect, oldClient, SWP_NOZORDER | SWP_NOACTIVATE);
+    } catch (...) {
+        ReportUnhandledException(std::current_exception());
+    }
+}
+
+void THostWidget::closeEvent(QCloseEvent* event)
+{
+    // The desktop's close button: the window decides through its system command.
+    event->ignore();
+    if (!Dead)
+        PostMessage(m_hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+}
+
+void THostWidget::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (Dead || Applying || !isWindow() || QGuiApplication::platformName() == QLatin1String("offscreen"))
+        return;
+    TDesktopEntry entry(this);
+    try {
+        if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+            OnDesktopActivated(m_hwnd);
+        } else if (event->type() == QEvent::WindowStateChange) {
+            TWindowRecord* window = FindWindowRecord(m_hwnd);
+            if (!window)
+                return;
+            Qt::WindowStates states = windowState();
+            TShowState wanted = (states & Qt::WindowMinimized)   ? TShowState::Minimized
+                                : (states & Qt::WindowMaximized) ? TShowState::Maximized
+                                                                 : TShowState::Normal;
+            if (wanted != window->ShowState) {
+                uint32_t command = wanted == TShowState::Minimized   ? SC_MINIMIZE
+                                   : wanted == TShowState::Maximized ? SC_MAXIMIZE
+                                                                     : SC_RESTORE;
+                SendMessage(m_hwnd, WM_SYSCOMMAND, command, 0);
+                if ((window = FindWindowRecord(m_hwnd)) != nullptr && window->ShowState != wanted)
+                    BackendApplyShowState(*window);
+            }
+        }
+    } catch (...) {
+        ReportUnhandledException(std::current_exception());
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Start and end
+
+void StartQueue();
+void StopQueue();
+
+namespace {
+/// Turns the desktop's input for the program's windows into queued messages.
+class TInputFilter final : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+};
+} // namespace
+
+bool FilterDesktopEvent(QObject* watched, QEvent* event);
+
+bool TInputFilter::eventFilter(QObject* watched, QEvent* event) { return FilterDesktopEvent(watched, event); }
+
+static TInputFilter*& Filter()
+{
+    static TInputFilter* filter = nullptr;
+    return filter;
+}
+
+void BackendStart()
+{
+    EnsureGuiApplication();
+    auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+    if (!app)
+        qFatal("the window layer needs a QApplication");
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+    StartQueue();
+    if (!Filter()) {
+        Filter() = new TInputFilter();
+        app->installEventFilter(Filter());
+        ConnectSessionSignals();
+    }
+}
+
+void BackendStop()
+{
+    StopQueue();
+    PurgeDeadWidgets();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Windows
+
+static Qt::WindowFlags TopLevelFlags(const TWindowRecord& window)
+{
+    const uint32_t style = window.Style, ex = window.ExStyle;
+    const bool caption = (style & WS_CAPTION) == WS_CAPTION;
+    Qt::WindowFlags flags = (ex & WS_EX_TOOLWINDOW) ? Qt::Tool : Qt::Window;
+    if (!caption && (style & WS_POPUP)) {
+        flags |= Qt::FramelessWindowHint;
+    } else {
+        flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+        if (style & WS_SYSMENU)
+            flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+        if (style & WS_MINIMIZEBOX)
+            flags |= Qt::WindowMinimizeButtonHint;
+        if (style & WS_MAXIMIZEBOX)
+            flags |= Qt::WindowMaximizeButtonHint;
+        if (ex & WS_EX_CONTEXTHELP)
+            flags |= Qt::WindowContextHelpButtonHint;
+    }
+    if (ex & WS_EX_TOPMOST)
+        flags |= Qt::WindowStaysOnTopHint;
+    if (ex & WS_EX_NOACTIVATE)
+        flags |= Qt::WindowDoesNotAcceptFocus;
+    return flags;
+}
+
+static QWidget* ParentClient(const TWindowRecord& window)
+{
+    if (!window.IsChild())
+        return nullptr;
+    TWindowRecord* parent = FindWindowRecord(window.Parent);
+    return parent && parent->Widget ? parent->Widget->Client() : nullptr;
+}
+
+void BackendCreate(TWindowRecord& window)
+{
+    QWidget* parent = ParentClient(window);
+    Qt::WindowFlags flags = window.IsChild() ? Qt::Widget : TopLevelFlags(window);
+    if (window.IsChild() && !parent)
+        return; // the parent has no widget: neither has the child
+    auto* widget = new THostWidget(window.Handle, parent, flags);
+    widget->hide();
+    window.Widget = widget;
+    if (!window.IsChild())
+        widget->setWindowTitle(QString::fromUtf16(window.Text.data(), qsizetype(window.Text.size())));
+    BackendApplyGeometry(window);
+}
+
+void BackendDestroy(TWindowRecord& window)
+{
+    THostWidget* widget = window.Widget;
+    window.Widget = nullptr;
+    if (!widget)
+        return;
+    widget->Dead = true;
+    if (QWidget::mouseGrabber() == widget->Client())
+        widget->Client()->releaseMouse();
+    if (widget->Busy == 0) {
+        delete widget;
+        return;
+    }
+    // An event of the widget is in progress: it goes once that event is over.
+    widget->hide();
+    widget->setParent(nullptr);
+    DeadWidgets().push_back(widget);
+}
+
+void BackendApplyGeometry(TWindowRecord& window)
+{
+    THostWidget* widget = window.Widget;
+    if (!widget)
+        return;
+    const bool saved = widget->Applying;
+    widget->Applying = true;
+    const TRect& r = window.Rect;
+    if (!window.IsChild()) {
+        if (window.ShowState == TShowState::Normal || !widget->isVisible())
+            widget->setGeometry(r.Left, r.Top, std::max(1, r.Width()), std::max(1, r.Height()));
+    } else {
+        widget->setGeometry(r.Left, r.Top, r.Width(), r.Height());
+    }
+    TRect client = window.ClientRect();
+    widget->Client()->setGeometry(window.Insets.Left, window.Insets.Top, client.Width(), client.Height());
+    BackendShowScrollBars(window);
+    widget->Applying = saved;
+}
+
+void BackendSetVisible(TWindowRecord& window, bool visible, bool activate)
+{
+    THostWidget* widget = window.Widget;
+    if (!widget)
+        return;
+    const bool saved = widget->Applying;
+    widget->Applying = true;
+    if (!window.IsChild())
+        widget->setAttribute(Qt::WA_ShowWithoutActivating, !activate);
+    if (visible && !window.IsChild()) {
+        switch (window.ShowState) {
+        case TShowState::Minimized:
+            widget->showMinimized();
+            break;
+        case TShowState::Maximized:
+            widget->showMaximized();
+            break;
+        default:
+            widget->show();
+            break;
+        }
+        if (activate) {
+            if (DesktopStacksWindows())
+                widget->raise();
+            widget->activateWindow();
+        }
+    } else {
+        widget->setVisible(visible);
+    }
+    widget->Applying = saved;
+}
+
+void BackendApplyShowState(TWindowRecord& window)
+{
+    THostWidget* widget = window.Widget;
+    if (!widget || window.IsChild())
+        return;
+    const bool saved = widget->Applying;
+    widget->Applying = true;
+    Qt::WindowStates states = window.ShowState == TShowState::Minimized   ? Qt::WindowMinimized
+                              : window.ShowState == TShowState::Maximized ? Qt::WindowMaximized
+                                                                          : Qt::WindowNoState;
+    if (widget->windowState() != states)
+        widget->setWindowState(states);
+    widget->Applying = saved;
+}
+
+void BackendApplyStyles(TWindowRecord& window)
+{
+    THostWidget* widget = window.Widget;
+    if (!widget || window.IsChild())
+        return;
+    Qt::WindowFlags flags = TopLevelFlags(window);
+    if (widget->windowFlags() == flags)
+        return;
+    const bool visible = widget->isVisible();
+    widget->setWindowFlags(flags);
+    BackendApplyGeometry(window);
+    if (visible)
+        BackendSetVisible(window, true, false);
+}
+
+void BackendSetParent(TWindowRecord& window)
+{
+    THostWidget* widget = window.Widget;
+    if (!widget)
+        return;
+    const bool visible = (window.Style & WS_VISIBLE) != 0;
+    widget->setParent(ParentClient(window), window.IsChild() ? Qt::Widget : TopLevelFlags(window));
+    BackendApplyGeometry(window);
+    widget->setVisible(visible);
+}
+
+void BackendApplyZOrder(TWindowRecord& window)
+{
+    THostWidget* widget = window.Widget;
+    if (!widget)
+        return;
+    if (!window.IsChild()) {
+        if (!Windowing().TopLevels.empty() && Windowing().TopLevels.front() == window.Handle &&
+            DesktopStacksWindows())
+            widget->raise();
+        return;
+    }
+    TWindowRecord* parent = FindWindowRecord(window.Parent);
+    if (!parent)
+        return;
+    auto& list = parent->Children;
+    auto it = std::find(list.begin(), list.end(), window.Handle);
+    if (it == list.end())
+        return;
+    // The first sibling above that has a widget: this one goes just under it.
+    while (it != list.begin()) {
+        --it;
+        if (TWindowRecord* above = FindWindowRecord(*it); above && above->Widget) {
+            widget->stackUnder(above->Widget);
+            return;
+        }
+    }
+    widget->raise();
+}
+
+void BackendSetTitle(TWindowRecord& window)
+{
+    if (window.Widget)
+        window.Widget->setWindowTitle(QString::fromUtf16(window.Text.data(), qsizetype(window.Text.size())));
+}
+
+void BackendRefresh(TWindowRecord& window, const TRect* clientRect)
+{
+    THostWidget* widget = window.Widget;
+    if (!widget || widget->InQtPaint)
+        return;
+    if (clientRect)
+        widget->Client()->update(QRect(clientRect->Left, clientRect->Top, clientRect->Width(), clientRect->Height()));
+    else
+        widget->Client()->update();
+}
+
+void BackendSetKeyboardFocus(TWindowRecord* window)
+{
+    if (window && window->Widget) {
+        window->Widget->Client()->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    if (QWidget* focused = QApplication::focusWidget(); focused && HwndOfWidget(focused) != NullHwnd)
+        focused->clearFocus();
+}
+
+void BackendActivate(TWindowRecord& window)
+{
+    if (!window.Widget || !window.Widget->isVisible())
+        return;
+    if (DesktopStacksWindows())
+        window.Widget->raise();
+    window.Widget->activateWindow();
+}
+
+void BackendGrabMouse(TWindowRecord* window)
+{
+    if (!DesktopStacksWindows())
+        return;
+    if (QWidget* grabber = QWidget::mouseGrabber(); grabber && HwndOfWidget(grabber) != NullHwnd)
+        grabber->releaseMouse();
+    if (window && window->Widget && window->Widget->Client()->isVisible())
+        window->Widget->Client()->grabMouse();
+}
+
+TRect BackendScreenRect(bool workArea, TPoint near)
+{
+    QScreen* screen = QGuiApplication::instance() ? QGuiApplication::screenAt(QPoint(near.X, near.Y)) : nullptr;
+    if (!screen && QGuiApplication::instance())
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return {0, 0, 1920, 1080};
+    QRect g = workArea ? screen->availableGeometry() : screen->geometry();
+    return {g.x(), g.y(), g.x() + g.width(), g.y() + g.height()};
+}
+
+// ---------------------------------------------------------------------------------------------
+// Scroll bars
+
+static void SendScroll(THwnd hwnd, int32_t bar, uint32_t code, int32_t position)
+{
+    uint32_t message = bar == SB_VERT ? WM_VSCROLL : WM_HSCROLL;
+    SendMessageFromDesktop(hwnd, message, TWParam(code) | (TWParam(uint16_t(position)) << 16), 0);
+}
+
+static void OnBarAction(THostWidget* host, int32_t bar, int action)
+{
+    if (host->Dead)
+        return;
+    TDesktopEntry entry(host);
+    THwnd hwnd = host->Hwnd();
+    QScrollBar* scrollBar = host->Bar(bar);
+    uint32_t code = SB_ENDSCROLL;
+    switch (action) {
+    case QAbstractSlider::SliderSingleStepAdd:
+        code = SB_LINEDOWN;
+        break;
+    case QAbstractSlider::SliderSingleStepSub:
+        code = SB_LINEUP;
+        break;
+    case QAbstractSlider::SliderPageStepAdd:
+        code = SB_PAGEDOWN;
+        break;
+    case QAbstractSlider::SliderPageStepSub:
+        code = SB_PAGEUP;
+        break;
+    case QAbstractSlider::SliderToMinimum:
+        code = SB_TOP;
+        break;
+    case QAbstractSlider::SliderToMaximum:
+        code = SB_BOTTOM;
+        break;
+    case QAbstractSlider::SliderMove:
+        code = SB_THUMBTRACK;
+        break;
+    default:
+        return;
+    }
+    int32_t position = scrollBar->sliderPosition();
+    if (TWindowRecord* window = FindWindowRecord(hwnd))
+        window->Bars[bar].Info.TrackPos = position;
+    SendScroll(hwnd, bar, code, position);
+    if (code != SB_THUMBTRACK)
+        SendScroll(hwnd, bar, SB_ENDSCROLL, 0);
+    // The bar shows what the window set, not what Qt would have done on its own.
+    if (TWindowRecord* window = FindWindowRecord(hwnd); window && !host->Dead && code != SB_THUMBTRACK)
+        scrollBar->setSliderPosition(window->Bars[bar].Info.Pos);
+}
+
+static void OnBarReleased(THostWidget* host, int32_t bar)
+{
+    if (host->Dead)
+        return;
+    TDesktopEntry entry(host);
+    THwnd hwnd = host->Hwnd();
+    int32_t position = host->Bar(bar)->sliderPosition();
+    SendScroll(hwnd, bar, SB_THUMBPOSITION, position);
+    SendScroll(hwnd, bar, SB_ENDSCROLL, 0);
+    if (TWindowRecord* window = FindWindowRecord(hwnd); window && !host->Dead) {
+        QSignalBlocker block(host->Bar(bar));
+        host->Bar(bar)->setValue(window->Bars[bar].Info.Pos);
+    }
+}
+
+void BackendShowScrollBars(TWindowRecord& window)
+{
+    THostWidget* host = window.Widget;
+    if (!host)
+        return;
+    const int w = host->width(), h = host->height();
+    const TRect& in = window.Insets;
+    const TRect client = window.ClientRect();
+    for (int32_t bar = SB_HORZ; bar <= SB_VERT; ++bar) {
+        uint32_t bit = bar == SB_VERT ? WS_VSCROLL : WS_HSCROLL;
+        QScrollBar* scrollBar = host->Bar(bar);
+        if (!(window.Style & bit)) {
+            if (scrollBar)
+                scrollBar->hide();
+            continue;
+        }
+        if (!scrollBar) {
+            scrollBar = new QScrollBar(bar == SB_VERT ? Qt::Vertical : Qt::Horizontal, host);
+            scrollBar->setFocusPolicy(Qt::NoFocus);
+            host->SetBar(bar, scrollBar);
+            QObject::connect(scrollBar, &QAbstractSlider::actionTriggered, host,
+                             [host, bar](int action) { OnBarAction(host, bar, action); });
+            QObject::connect(scrollBar, &QAbstractSlider::sliderReleased, host,
+                             [host, bar] { OnBarReleased(host, bar); });
+        }
+        const TScrollBarState& state = window.Bars[bar];
+        const TScrollInfo& info = state.Info;
+        int32_t page = info.Page > 0 ? int32_t(info.Page) : 1;
+        int32_t maxPosition = std::max(info.Min, info.Max - (info.Page > 0 ? int32_t(info.Page) - 1 : 0));
+        {
+            QSignalBlocker block(scrollBar);
+            scrollBar->setRange(info.Min, maxPosition);
+            scrollBar->setPageStep(page);
+            if (!scrollBar->isSliderDown())
+                scrollBar->setValue(info.Pos);
+        }
+        scrollBar->setEnabled(info.Max > info.Min && int64_t(info.Page) <= int64_t(info.Max) - info.Min);
+        int32_t thickness = ScrollBarThickness(bar);
+        if (bar == SB_VERT)
+            scrollBar->setGeometry(w - in.Right, in.Top, thickness, client.Height());
+        else
+            scrollBar->setGeometry(in.Left, h - in.Bottom, client.Width(), thickness);
+        scrollBar->show();
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Grabbing what shows
+
+static std::unique_ptr<TDibSection> FromImage(const QImage& source)
+{
+    QImage image = source.convertToFormat(QImage::Format_RGB32);
+    auto dib = std::make_unique<TDibSection>(image.width(), image.height());
+    if (dib->IsEmpty())
+        return dib;
+    for (int y = 0; y < image.height(); ++y)
+        std::memcpy(dib->Row(y), image.constScanLine(y), size_t(image.width()) * 4);
+    return dib;
+}
+
+std::unique_ptr<TDibSection> GrabWindow(THwnd hwnd)
+{
+    TWindowRecord* window = FindWindowRecord(hwnd);
+    if (!window || !window->Widget)
+        return std::make_unique<TDibSection>(0, 0);
+    return FromImage(window->Widget->Client()->grab().toImage());
+}
+
+std::unique_ptr<TDibSection> GrabScreen(const TRect& screenRect)
+{
+    QScreen* screen = QGuiApplication::instance() ? QGuiApplication::primaryScreen() : nullptr;
+    if (!screen)
+        return std::make_unique<TDibSection>(0, 0);
+    QPixmap pixmap =
+        screen->grabWindow(0, screenRect.Left, screenRect.Top, screenRect.Width(), screenRect.Height());
+    return FromImage(pixmap.toImage());
+}
+
+} // namespace host

@@ -1,0 +1,166 @@
+#include "host/window/Paint.h"
+
+#include "host/gdi/GdiObjects.h"
+#include "host/gdi/TDeviceContext.h"
+#include "host/gdi/TDibSection.h"
+#include "tests/host/window/WindowTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace host::testing {
+namespace {
+
+constexpr TColorRef Red = Rgb(255, 0, 0);
+constexpr TColorRef Blue = Rgb(0, 0, 255);
+
+class PaintTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        InitWindowing();
+        RegisterRecordingClass(u"RecPaint", m_recorder);
+        m_top = CreateWindowEx(0, u"RecPaint", u"", WS_POPUP, 0, 0, 120, 80, NullHwnd, 0, nullptr);
+        ShowWindow(m_top, SW_SHOWNA);
+        UpdateWindow(m_top);
+        m_recorder.Clear();
+    }
+    void TearDown() override
+    {
+        SetUnhandledExceptionHandler(nullptr);
+        DestroyAllWindows();
+    }
+
+    static TColorRef PixelAt(const TDibSection& image, int32_t x, int32_t y)
+    {
+        return PixelToColor(image.Row(y)[x]);
+    }
+
+    TRecorder m_recorder;
+    THwnd m_top{};
+};
+
+TEST_F(PaintTest, UpdateWindowErasesThenPaintsTheInvalidArea)
+{
+    TRect first{10, 10, 20, 20}, second{30, 5, 40, 15};
+    InvalidateRect(m_top, &first, true);
+    InvalidateRect(m_top, &second, false);
+    TRect painted;
+    bool erasedWithDc = false;
+    m_recorder.Handler = [&](THwnd hwnd, uint32_t message, TWParam wParam, TLParam, TLResult& result) {
+        if (message == WM_ERASEBKGND) {
+            erasedWithDc = wParam != 0;
+            result = 1;
+            return true;
+        }
+        if (message != WM_PAINT)
+            return false;
+        TPaintStruct paint;
+        BeginPaint(hwnd, paint);
+        painted = paint.Paint;
+        EndPaint(hwnd, paint);
+        return true;
+    };
+    UpdateWindow(m_top);
+    EXPECT_EQ(m_recorder.Messages(m_top, {WM_PAINT, WM_ERASEBKGND}),
+              (std::vector<uint32_t>{WM_PAINT, WM_ERASEBKGND}));
+    EXPECT_TRUE(erasedWithDc);
+    EXPECT_EQ(painted, (TRect{10, 5, 40, 20}));
+    m_recorder.Clear();
+    UpdateWindow(m_top);
+    EXPECT_TRUE(m_recorder.Of(WM_PAINT).empty()) << "nothing left to paint";
+    TRect update;
+    EXPECT_FALSE(GetUpdateRect(m_top, update));
+}
+
+TEST_F(PaintTest, PaintingIsClippedToTheUpdateRegionAndShowsOnTheScreen)
+{
+    TGdiBrush red{Red, false};
+    TGdiBrush blue{Blue, false};
+    m_recorder.Handler = [&](THwnd hwnd, uint32_t message, TWParam, TLParam, TLResult&) {
+        if (message != WM_PAINT)
+            return false;
+        TPaintStruct paint;
+        TDeviceContext* dc = BeginPaint(hwnd, paint);
+        dc->FillRect({0, 0, 120, 80}, &red);
+        EndPaint(hwnd, paint);
+        return true;
+    };
+    TDeviceContext* dc = GetDC(m_top);
+    dc->FillRect({0, 0, 120, 80}, &blue);
+    ReleaseDC(m_top, dc);
+    TRect area{0, 0, 60, 80};
+    InvalidateRect(m_top, &area, false);
+    UpdateWindow(m_top);
+    auto shown = GrabWindow(m_top);
+    ASSERT_EQ(shown->Width(), 120);
+    EXPECT_EQ(PixelAt(*shown, 10, 10), Red);
+    EXPECT_EQ(PixelAt(*shown, 100, 10), Blue) << "outside the update region the earlier drawing stays";
+    EXPECT_EQ(OpenDeviceContextCount(), 0u);
+}
+
+TEST_F(PaintTest, ScrollWindowMovesPixelsAndInvalidatesWhatItUncovers)
+{
+    TGdiBrush red{Red, false};
+    TDeviceContext* dc = GetDC(m_top);
+    dc->FillRect({0, 0, 120, 10}, &red);
+    ReleaseDC(m_top, dc);
+    ValidateRect(m_top, nullptr);
+    ScrollWindow(m_top, 0, 20, nullptr, nullptr);
+    TRect update;
+    ASSERT_TRUE(GetUpdateRect(m_top, update));
+    EXPECT_EQ(update, (TRect{0, 0, 120, 20}));
+    m_recorder.Handler = [](THwnd hwnd, uint32_t message, TWParam, TLParam, TLResult&) {
+        if (message != WM_PAINT)
+            return false;
+        TPaintStruct paint;
+        BeginPaint(hwnd, paint); // paints nothing: the uncovered strip keeps its old pixels
+        EndPaint(hwnd, paint);
+        return true;
+    };
+    UpdateWindow(m_top);
+    auto shown = GrabWindow(m_top);
+    EXPECT_EQ(PixelAt(*shown, 5, 25), Red);
+    EXPECT_NE(PixelAt(*shown, 5, 35), Red);
+}
+
+TEST_F(PaintTest, ScrollBarAppearsWhenTheRangeExceedsThePageAndShrinksTheClient)
+{
+    TScrollInfo info;
+    info.Mask = SIF_RANGE | SIF_PAGE | SIF_POS;
+    info.Max = 199;
+    info.Page = 80;
+    info.Pos = 500;
+    EXPECT_EQ(SetScrollInfo(m_top, SB_VERT, info, true), 120) << "the position is kept within range minus page";
+    TRect client;
+    GetClientRect(m_top, client);
+    EXPECT_EQ(client.Width(), 120 - 16);
+    auto sizes = m_recorder.Of(WM_SIZE);
+    ASSERT_FALSE(sizes.empty());
+    EXPECT_EQ(LowWord(sizes.back().LParam), 104);
+    info.Mask = SIF_PAGE;
+    info.Page = 200;
+    SetScrollInfo(m_top, SB_VERT, info, true);
+    GetClientRect(m_top, client);
+    EXPECT_EQ(client.Width(), 120);
+    EXPECT_EQ(GetScrollPos(m_top, SB_VERT), 0);
+}
+
+TEST_F(PaintTest, AnExceptionInPaintingGoesToTheHandlerNotIntoQt)
+{
+    int reports = 0;
+    SetUnhandledExceptionHandler([&](std::exception_ptr) { ++reports; });
+    m_recorder.Handler = [](THwnd, uint32_t message, TWParam, TLParam, TLResult&) -> bool {
+        if (message == WM_PAINT)
+            throw std::runtime_error("paint failed");
+        return false;
+    };
+    InvalidateRect(m_top, nullptr, true);
+    auto shown = GrabWindow(m_top); // the desktop's paint event runs the window's painting
+    EXPECT_EQ(reports, 1);
+    EXPECT_EQ(shown->Width(), 120);
+}
+
+} // namespace
+} // namespace host::testing
