@@ -56,10 +56,10 @@ uint32_t GetDoubleClickTime();
 
 /// Synthetic input through the desktop's own path, as if the user acted (for tests and demonstrations):
 /// the pointer moves to the screen point and the button is pressed or released there.
-enum class TMouseAction : uint8_t { Move, Press, Release, DoubleClick, Wheel };
-enum class TMouseButton : uint8_t { None, Left, Right, Middle };
+enum class TPointerAction : uint8_t { Move, Press, Release, DoubleClick, Wheel };
+enum class TPointerButton : uint8_t { None, Left, Right, Middle };
 /// Modifier bits for synthetic input: the MOD_ values of MessageQueue.h.
-bool SendMouseInput(TMouseAction action, TMouseButton button, TPoint screenPoint, uint32_t modifiers = 0,
+bool SendMouseInput(TPointerAction action, TPointerButton button, TPoint screenPoint, uint32_t modifiers = 0,
                     int32_t wheelDelta = 0);
 /// A key press or release of a virtual key with the characters it types.
 bool SendKeyInput(uint32_t virtualKey, bool press, uint32_t modifiers = 0, std::u16string_view text = {});

@@ -663,7 +663,7 @@ static QWindow* DesktopWindowAt(TPoint point)
     return QGuiApplication::topLevelAt(QPoint(point.X, point.Y));
 }
 
-bool SendMouseInput(TMouseAction action, TMouseButton button, TPoint screenPoint, uint32_t modifiers,
+bool SendMouseInput(TPointerAction action, TPointerButton button, TPoint screenPoint, uint32_t modifiers,
                     int32_t wheelDelta)
 {
     InitWindowing();
@@ -674,9 +674,9 @@ bool SendMouseInput(TMouseAction action, TMouseButton button, TPoint screenPoint
     const QPointF global(screenPoint.X, screenPoint.Y);
     const QPointF local = global - QPointF(window->geometry().topLeft());
     const Qt::KeyboardModifiers mods = QtModifiers(modifiers);
-    Qt::MouseButton qtButton = button == TMouseButton::Left    ? Qt::LeftButton
-                               : button == TMouseButton::Right ? Qt::RightButton
-                               : button == TMouseButton::Middle ? Qt::MiddleButton
+    Qt::MouseButton qtButton = button == TPointerButton::Left    ? Qt::LeftButton
+                               : button == TPointerButton::Right ? Qt::RightButton
+                               : button == TPointerButton::Middle ? Qt::MiddleButton
                                                                  : Qt::NoButton;
     NotePointer(screenPoint);
     auto send = [&](QEvent::Type type, Qt::MouseButton b) {
@@ -684,20 +684,20 @@ bool SendMouseInput(TMouseAction action, TMouseButton button, TPoint screenPoint
         qt_handleMouseEvent(window, local, global, keys.SyntheticButtons, b, type, mods, keys.SyntheticTime);
     };
     switch (action) {
-    case TMouseAction::Move:
+    case TPointerAction::Move:
         send(QEvent::MouseMove, Qt::NoButton);
         break;
-    case TMouseAction::Press:
+    case TPointerAction::Press:
         // A press of its own never completes a double click with an earlier one.
         keys.SyntheticTime += int(GetDoubleClickTime()) + 1;
         keys.SyntheticButtons |= qtButton;
         send(QEvent::MouseButtonPress, qtButton);
         break;
-    case TMouseAction::Release:
+    case TPointerAction::Release:
         keys.SyntheticButtons &= ~qtButton;
         send(QEvent::MouseButtonRelease, qtButton);
         break;
-    case TMouseAction::DoubleClick:
+    case TPointerAction::DoubleClick:
         // Two clicks in quick succession: the second press arrives as a double click.
         keys.SyntheticTime += int(GetDoubleClickTime()) + 1;
         for (int i = 0; i < 2; ++i) {
@@ -707,7 +707,7 @@ bool SendMouseInput(TMouseAction action, TMouseButton button, TPoint screenPoint
             send(QEvent::MouseButtonRelease, qtButton);
         }
         break;
-    case TMouseAction::Wheel: {
+    case TPointerAction::Wheel: {
         QWidget* target = QApplication::widgetAt(QPoint(screenPoint.X, screenPoint.Y));
         if (!target)
             return false;

@@ -281,6 +281,16 @@ THwnd CreateWindowEx(uint32_t exStyle, std::u16string_view className, std::u16st
     }
     if (!LiveWindowRecord(hwnd))
         return NullHwnd;
+    if (!child && (style & (WS_MAXIMIZE | WS_MINIMIZE))) {
+        // Made in its state, shown or not.
+        TWindowRecord* w = FindWindowRecord(hwnd);
+        w->NormalRect = w->Rect;
+        w->ShowState = (style & WS_MAXIMIZE) ? TShowState::Maximized : TShowState::Minimized;
+        if (w->ShowState == TShowState::Maximized)
+            w->Rect = BackendScreenRect(true, {x, y});
+        if (w->Widget)
+            BackendApplyGeometry(*w);
+    }
     RecalcInsets(*FindWindowRecord(hwnd));
     if (SendMessage(hwnd, WM_CREATE, 0, reinterpret_cast<TLParam>(&create)) == -1) {
         DestroyWindow(hwnd);
@@ -298,8 +308,14 @@ THwnd CreateWindowEx(uint32_t exStyle, std::u16string_view className, std::u16st
                     HwndToParam(hwnd));
     if (!LiveWindowRecord(hwnd))
         return NullHwnd;
-    TRect client = FindWindowRecord(hwnd)->ClientRect();
-    SendMessage(hwnd, WM_SIZE, SIZE_RESTORED, MakeLParam(client.Width(), client.Height()));
+    TWindowRecord* created = FindWindowRecord(hwnd);
+    TRect client = created->ClientRect();
+    uint32_t sizeKind = created->ShowState == TShowState::Maximized   ? SIZE_MAXIMIZED
+                        : created->ShowState == TShowState::Minimized ? SIZE_MINIMIZED
+                                                                      : SIZE_RESTORED;
+    if (sizeKind == SIZE_MINIMIZED)
+        client = {};
+    SendMessage(hwnd, WM_SIZE, sizeKind, MakeLParam(client.Width(), client.Height()));
     if (TWindowRecord* w = LiveWindowRecord(hwnd)) {
         TPoint origin{w->Rect.Left + w->Insets.Left, w->Rect.Top + w->Insets.Top};
         SendMessage(hwnd, WM_MOVE, 0, MakeLParam(origin.X, origin.Y));

@@ -123,6 +123,50 @@ struct TMdiCreateStruct {
     TLParam Param = 0;
 };
 
+/// Records of the owner-drawn controls' messages to their parent; each begins with the control kind and
+/// the control id (a child's id is its window handle unless it was given one).
+struct TDrawItemStruct {
+    uint32_t CtlType = 0;
+    uint32_t CtlId = 0;
+    uint32_t ItemId = 0;
+    uint32_t ItemAction = 0;
+    uint32_t ItemState = 0;
+    THwnd HwndItem{};
+    TDeviceContext* Hdc = nullptr;
+    TRect RcItem;
+    uintptr_t ItemData = 0;
+};
+struct TMeasureItemStruct {
+    uint32_t CtlType = 0;
+    uint32_t CtlId = 0;
+    uint32_t ItemId = 0;
+    uint32_t ItemWidth = 0;
+    uint32_t ItemHeight = 0;
+    uintptr_t ItemData = 0;
+};
+struct TCompareItemStruct {
+    uint32_t CtlType = 0;
+    uint32_t CtlId = 0;
+    THwnd HwndItem{};
+    uint32_t ItemId1 = 0;
+    uintptr_t ItemData1 = 0;
+    uint32_t ItemId2 = 0;
+    uintptr_t ItemData2 = 0;
+};
+struct TDeleteItemStruct {
+    uint32_t CtlType = 0;
+    uint32_t CtlId = 0;
+    uint32_t ItemId = 0;
+    THwnd HwndItem{};
+    uintptr_t ItemData = 0;
+};
+/// The header of WM_NOTIFY's record.
+struct TNotifyHeader {
+    THwnd HwndFrom{};
+    uintptr_t IdFrom = 0;
+    uint32_t Code = 0;
+};
+
 /// Window styles.
 constexpr uint32_t WS_OVERLAPPED = 0x00000000, WS_POPUP = 0x80000000, WS_CHILD = 0x40000000,
                    WS_MINIMIZE = 0x20000000, WS_VISIBLE = 0x10000000, WS_DISABLED = 0x08000000,

@@ -24,7 +24,9 @@ int main(int argc, char** argv)
     MakePrivateFolder(home + "/cache");
     MakePrivateFolder(home + "/runtime");
 
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    // Headless unless a test program is run on a display on purpose (the virtual X display's tests).
+    const char* platform = std::getenv("CORVALEN_TEST_PLATFORM");
+    ::setenv("QT_QPA_PLATFORM", platform && *platform ? platform : "offscreen", 1);
     ::setenv("QT_STYLE_OVERRIDE", "Fusion", 1);
     ::setenv("QT_SCALE_FACTOR", "1", 1);
     ::unsetenv("QT_SCREEN_SCALE_FACTORS");

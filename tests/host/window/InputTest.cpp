@@ -28,10 +28,10 @@ protected:
         DestroyAllWindows();
     }
 
-    void Click(TPoint screen, TMouseButton button = TMouseButton::Left)
+    void Click(TPoint screen, TPointerButton button = TPointerButton::Left)
     {
-        SendMouseInput(TMouseAction::Press, button, screen);
-        SendMouseInput(TMouseAction::Release, button, screen);
+        SendMouseInput(TPointerAction::Press, button, screen);
+        SendMouseInput(TPointerAction::Release, button, screen);
         PumpMessages();
     }
 
@@ -102,8 +102,8 @@ TEST_F(InputTest, PressReachesTheChildUnderThePointerInItsCoordinates)
 
 TEST_F(InputTest, DoubleClickNeedsTheClassStyle)
 {
-    SendMouseInput(TMouseAction::DoubleClick, TMouseButton::Left, {200 + 30, 100 + 40});
-    SendMouseInput(TMouseAction::DoubleClick, TMouseButton::Left, {200 + 160, 100 + 40});
+    SendMouseInput(TPointerAction::DoubleClick, TPointerButton::Left, {200 + 30, 100 + 40});
+    SendMouseInput(TPointerAction::DoubleClick, TPointerButton::Left, {200 + 160, 100 + 40});
     PumpMessages();
     EXPECT_EQ(m_recorder.Messages(m_child, {WM_LBUTTONDOWN, WM_LBUTTONDBLCLK}),
               (std::vector<uint32_t>{WM_LBUTTONDOWN, WM_LBUTTONDBLCLK}));
@@ -114,8 +114,8 @@ TEST_F(InputTest, DoubleClickNeedsTheClassStyle)
 TEST_F(InputTest, CaptureTakesEveryMouseMessageWhereverThePointerIs)
 {
     SetCapture(m_child);
-    SendMouseInput(TMouseAction::Move, TMouseButton::None, {200 + 170, 100 + 40});
-    SendMouseInput(TMouseAction::Move, TMouseButton::None, {10, 10});
+    SendMouseInput(TPointerAction::Move, TPointerButton::None, {200 + 170, 100 + 40});
+    SendMouseInput(TPointerAction::Move, TPointerButton::None, {10, 10});
     PumpMessages();
     auto moves = m_recorder.Of(WM_MOUSEMOVE);
     ASSERT_FALSE(moves.empty());

@@ -1,0 +1,8 @@
+#include "host/base/Exception.h"
+
+namespace host {
+
+Exception::~Exception() = default;
+EAbort::~EAbort() = default;
+
+} // namespace host

@@ -1,0 +1,120 @@
+#include "platform/ui/TComponent.h"
+
+#include "platform/ui/StoredLayout.h"
+
+#include <algorithm>
+
+TComponent::TComponent(TComponent* owner)
+{
+    if (owner)
+        owner->InsertComponent(this);
+}
+
+TComponent::~TComponent()
+{
+    m_state |= compstate::Destroying;
+    std::vector<TComponent*> notified = std::move(m_notified);
+    for (TComponent* other : notified) {
+        other->m_notified.erase(std::remove(other->m_notified.begin(), other->m_notified.end(), this),
+                                other->m_notified.end());
+        other->Notification(this, TOperation::Remove);
+    }
+    DestroyComponents();
+    if (m_owner)
+        m_owner->RemoveComponent(this);
+}
+
+const char* TComponent::ClassName() const { return "TComponent"; }
+
+static bool SameAsciiName(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        char x = a[i], y = b[i];
+        if (x >= 'a' && x <= 'z')
+            x = char(x - 32);
+        if (y >= 'a' && y <= 'z')
+            y = char(y - 32);
+        if (x != y)
+            return false;
+    }
+    return true;
+}
+
+TComponent* TComponent::FindComponent(std::string_view name) const
+{
+    if (name.empty())
+        return nullptr;
+    for (TComponent* c : m_components)
+        if (SameAsciiName(c->m_name, name))
+            return c;
+    return nullptr;
+}
+
+void TComponent::InsertComponent(TComponent* component)
+{
+    if (component->m_owner)
+        component->m_owner->RemoveComponent(component);
+    component->m_owner = this;
+    m_components.push_back(component);
+    Notification(component, TOperation::Insert);
+}
+
+void TComponent::RemoveComponent(TComponent* component)
+{
+    auto it = std::find(m_components.begin(), m_components.end(), component);
+    if (it == m_components.end())
+        return;
+    Notification(component, TOperation::Remove);
+    m_components.erase(std::find(m_components.begin(), m_components.end(), component));
+    component->m_owner = nullptr;
+}
+
+void TComponent::DestroyComponents()
+{
+    // Owned components are freed here and nowhere else: the owner is their registry.
+    while (!m_components.empty()) {
+        TComponent* last = m_components.back();
+        m_components.pop_back();
+        last->m_owner = nullptr;
+        Notification(last, TOperation::Remove);
+        delete last;
+    }
+}
+
+void TComponent::FreeNotification(TComponent* other)
+{
+    if (!other || other == this)
+        return;
+    if (std::find(m_notified.begin(), m_notified.end(), other) == m_notified.end())
+        m_notified.push_back(other);
+    if (std::find(other->m_notified.begin(), other->m_notified.end(), this) == other->m_notified.end())
+        other->m_notified.push_back(this);
+}
+
+void TComponent::RemoveFreeNotification(TComponent* other)
+{
+    if (!other)
+        return;
+    m_notified.erase(std::remove(m_notified.begin(), m_notified.end(), other), m_notified.end());
+    other->m_notified.erase(std::remove(other->m_notified.begin(), other->m_notified.end(), this),
+                            other->m_notified.end());
+}
+
+void TComponent::Notification(TComponent*, TOperation) {}
+
+void TComponent::ReadState(TLayoutReader& reader) { reader.ReadProperties(this); }
+
+void TComponent::Loaded() { SetComponentState(compstate::Loading, false); }
+
+bool TComponent::BindEvent(TComponent*, std::string_view, std::string_view) { return false; }
+
+bool TComponent::SetProperty(std::string_view name, const TLayoutValue& value)
+{
+    if (name == "Name" && value.Kind == TLayoutValue::TKind::String) {
+        SetName(value.Text);
+        return true;
+    }
+    return false;
+}
