@@ -703,6 +703,15 @@ void BackendShowScrollBars(TWindowRecord& window)
     }
 }
 
+bool IsWindowOnScreen(THwnd hwnd)
+{
+    TWindowRecord* window = FindWindowRecord(GetAncestorTopLevel(hwnd));
+    if (!window || !window->Widget || !window->Widget->isVisible())
+        return false;
+    QWindow* handle = window->Widget->windowHandle();
+    return handle && handle->isExposed();
+}
+
 // ---------------------------------------------------------------------------------------------
 // Grabbing what shows
 

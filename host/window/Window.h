@@ -118,6 +118,9 @@ uint16_t GlobalFindAtom(std::u16string_view name);
 uint16_t GlobalDeleteAtom(uint16_t atom);
 std::u16string GlobalGetAtomName(uint16_t atom);
 
+/// True once the desktop shows the window (mapped and exposed on the display).
+bool IsWindowOnScreen(THwnd hwnd);
+
 /// The work area of the screen that holds the point (the primary screen when none does).
 TRect GetMonitorWorkArea(TPoint screenPoint);
 /// The primary screen.

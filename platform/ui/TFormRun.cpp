@@ -183,7 +183,10 @@ void TForm::ShowingChanged()
                 SendMessage(window, WM_CHILDACTIVATE, 0, 0);
         } else {
             if ((m_formState & formstate::CentreOnShow) && !(m_formState & formstate::KeepPosition)) {
-                const TRect screen = GetMonitorWorkArea({Left(), Top()});
+                // The screen the environment keeps; the desktop's own until the environment has started.
+                TRect screen{0, 0, ScreenWidth(), ScreenHeight()};
+                if (screen.IsEmpty())
+                    screen = GetScreenRect();
                 SetBounds(screen.Left + (screen.Width() - Width()) / 2, screen.Top + (screen.Height() - Height()) / 2,
                           Width(), Height());
             }

@@ -4,6 +4,7 @@
 #include "host/window/MessageQueue.h"
 #include "host/window/Messages.h"
 #include "host/window/Window.h"
+#include "layout/graphics/Environment.h"
 #include "platform/ui/StoredLayout.h"
 #include "tests/platform/ui/UiTestSupport.h"
 
@@ -69,7 +70,9 @@ TEST_F(TFormTest, ModalRunDisablesTheOtherWindowsAndCentresTheForm)
     EXPECT_EQ(dialog->ShowModal(), modalresult::mrCancel) << "closing a modal form cancels it";
     EXPECT_FALSE(otherEnabledDuring);
     EXPECT_TRUE(IsWindowEnabled(other->Handle()));
-    const TRect screen = GetMonitorWorkArea({0, 0});
+    TRect screen{0, 0, ScreenWidth(), ScreenHeight()};
+    if (screen.IsEmpty())
+        screen = GetScreenRect();
     EXPECT_EQ(rectDuring.Left, screen.Left + (screen.Width() - 200) / 2);
     EXPECT_EQ(rectDuring.Top, screen.Top + (screen.Height() - 100) / 2);
 
