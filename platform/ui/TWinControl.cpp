@@ -71,6 +71,62 @@ void TWinControl::WindowEntry(TMessage& message)
 }
 
 // ---------------------------------------------------------------------------------------------
+// Utility windows
+
+namespace {
+struct TUtilityWindow {
+    THwnd Window{};
+    std::function<void(TMessage&)> Method;
+};
+} // namespace
+
+static std::vector<std::unique_ptr<TUtilityWindow>>& UtilityWindows()
+{
+    static auto* list = new std::vector<std::unique_ptr<TUtilityWindow>>();
+    return *list;
+}
+
+static TLResult UtilityEntry(void* object, THwnd, uint32_t msg, TWParam wParam, TLParam lParam)
+{
+    TMessage message{msg, wParam, lParam, 0};
+    static_cast<TUtilityWindow*>(object)->Method(message);
+    return message.Result;
+}
+
+THwnd AllocateUtilityWindow(std::function<void(TMessage&)> method)
+{
+    InitWindowing();
+    TWndClass registered;
+    const bool known = GetClassInfo(u"TPUtilWindow", registered);
+    if (!known || !(registered.Proc == DefaultWindowProc())) {
+        if (known)
+            UnregisterClass(u"TPUtilWindow");
+        TWndClass windowClass;
+        windowClass.ClassName = u"TPUtilWindow";
+        windowClass.Proc = DefaultWindowProc();
+        RegisterClass(windowClass);
+    }
+    THwnd window = CreateWindowEx(WS_EX_TOOLWINDOW | WS_EX_HOST_UNMAPPED, u"TPUtilWindow", u"", WS_POPUP, 0, 0, 0,
+                                  0, NullHwnd, 0, nullptr);
+    if (window == NullHwnd || !method)
+        return window;
+    auto utility = std::make_unique<TUtilityWindow>();
+    utility->Window = window;
+    utility->Method = std::move(method);
+    SetWindowProc(window, {&UtilityEntry, utility.get()});
+    UtilityWindows().push_back(std::move(utility));
+    return window;
+}
+
+void FreeUtilityWindow(THwnd window)
+{
+    DestroyWindow(window);
+    auto& list = UtilityWindows();
+    list.erase(std::remove_if(list.begin(), list.end(), [window](const auto& u) { return u->Window == window; }),
+               list.end());
+}
+
+// ---------------------------------------------------------------------------------------------
 // Construction and destruction
 
 TWinControl::TWinControl(TComponent* owner) : TControl(owner)

@@ -184,3 +184,8 @@ private:
 TControl* FindControlAtPoint(host::TPoint screenPoint, bool allowDisabled);
 /// The atom under which every framework window points to its control.
 uint16_t ControlAtom();
+
+/// A hidden window of class "TPUtilWindow" whose messages go to `method` (without one: the default
+/// handling); for the parts of the framework that need a window of their own without a control.
+host::THwnd AllocateUtilityWindow(std::function<void(TMessage&)> method);
+void FreeUtilityWindow(host::THwnd window);

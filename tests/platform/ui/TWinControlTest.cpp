@@ -226,5 +226,23 @@ TEST_F(TWinControlTest, AnExceptionInAHandlerIsReportedAndTheWindowProcedureRetu
     EXPECT_EQ(HeldCanvasDCCount(), 0u);
 }
 
+TEST_F(TWinControlTest, UtilityWindowHandsItsMessagesToItsMethod)
+{
+    std::vector<uint32_t> seen;
+    THwnd window = AllocateUtilityWindow([&](TMessage& message) {
+        if (message.Msg >= WM_USER)
+            seen.push_back(message.Msg);
+        else
+            message.Result = DefWindowProc(NullHwnd, message.Msg, message.WParam, message.LParam);
+    });
+    ASSERT_NE(window, NullHwnd);
+    EXPECT_EQ(GetClassName(window), u"TPUtilWindow");
+    PostMessage(window, WM_USER + 4, 0, 0);
+    Pump();
+    EXPECT_EQ(seen, (std::vector<uint32_t>{WM_USER + 4}));
+    FreeUtilityWindow(window);
+    EXPECT_FALSE(IsWindow(window));
+}
+
 } // namespace
 } // namespace uitest
