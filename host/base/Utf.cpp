@@ -100,4 +100,21 @@ std::string Utf16ToUtf8(std::u16string_view text)
     return out;
 }
 
+template <typename TChar>
+static bool EqualFolded(std::basic_string_view<TChar> a, std::basic_string_view<TChar> b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        TChar x = a[i] >= 'a' && a[i] <= 'z' ? TChar(a[i] - 32) : a[i];
+        TChar y = b[i] >= 'a' && b[i] <= 'z' ? TChar(b[i] - 32) : b[i];
+        if (x != y)
+            return false;
+    }
+    return true;
+}
+
+bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b) { return EqualFolded(a, b); }
+bool EqualIgnoringAsciiCase(std::u16string_view a, std::u16string_view b) { return EqualFolded(a, b); }
+
 } // namespace host

@@ -156,9 +156,7 @@ TLResult DefWindowProc(THwnd hwnd, uint32_t message, TWParam wParam, TLParam lPa
             return 0;
         if (!(pos->Flags & SWP_NOSIZE)) {
             TRect client = window->ClientRect();
-            uint32_t kind = window->ShowState == TShowState::Minimized   ? SIZE_MINIMIZED
-                            : window->ShowState == TShowState::Maximized ? SIZE_MAXIMIZED
-                                                                         : SIZE_RESTORED;
+            const uint32_t kind = window->SizeKind();
             if (kind == SIZE_MINIMIZED)
                 client = {};
             SendMessage(hwnd, WM_SIZE, kind, MakeLParam(client.Width(), client.Height()));

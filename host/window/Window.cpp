@@ -1,6 +1,7 @@
 #include "host/window/Window.h"
 
 #include "host/base/TickClock.h"
+#include "host/base/Utf.h"
 #include "host/window/Messages.h"
 #include "host/window/MessageQueue.h"
 #include "host/window/Paint.h"
@@ -32,26 +33,10 @@ uint32_t CurrentMessageTime() { return uint32_t(TickCount64()); }
 // ---------------------------------------------------------------------------------------------
 // Classes
 
-static bool SameName(std::u16string_view a, std::u16string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        char16_t x = a[i], y = b[i];
-        if (x >= 'a' && x <= 'z')
-            x = char16_t(x - 32);
-        if (y >= 'a' && y <= 'z')
-            y = char16_t(y - 32);
-        if (x != y)
-            return false;
-    }
-    return true;
-}
-
 TClassRecord* FindClassRecord(std::u16string_view name)
 {
     for (auto& c : Windowing().Classes)
-        if (SameName(c->Class.ClassName, name))
+        if (EqualIgnoringAsciiCase(c->Class.ClassName, name))
             return c.get();
     return nullptr;
 }
@@ -72,7 +57,7 @@ bool UnregisterClass(std::u16string_view className)
 {
     auto& classes = Windowing().Classes;
     for (auto it = classes.begin(); it != classes.end(); ++it) {
-        if (SameName((*it)->Class.ClassName, className)) {
+        if (EqualIgnoringAsciiCase((*it)->Class.ClassName, className)) {
             if ((*it)->WindowCount > 0)
                 return false;
             classes.erase(it);
@@ -310,9 +295,7 @@ THwnd CreateWindowEx(uint32_t exStyle, std::u16string_view className, std::u16st
         return NullHwnd;
     TWindowRecord* created = FindWindowRecord(hwnd);
     TRect client = created->ClientRect();
-    uint32_t sizeKind = created->ShowState == TShowState::Maximized   ? SIZE_MAXIMIZED
-                        : created->ShowState == TShowState::Minimized ? SIZE_MINIMIZED
-                                                                      : SIZE_RESTORED;
+    const uint32_t sizeKind = created->SizeKind();
     if (sizeKind == SIZE_MINIMIZED)
         client = {};
     SendMessage(hwnd, WM_SIZE, sizeKind, MakeLParam(client.Width(), client.Height()));
@@ -1186,7 +1169,7 @@ uint16_t GlobalFindAtom(std::u16string_view name)
 {
     auto& atoms = Atoms();
     for (size_t i = 0; i < atoms.size(); ++i)
-        if (atoms[i].References > 0 && SameName(atoms[i].Name, name))
+        if (atoms[i].References > 0 && EqualIgnoringAsciiCase(atoms[i].Name, name))
             return uint16_t(FirstAtom + i);
     return 0;
 }

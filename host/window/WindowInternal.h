@@ -69,6 +69,13 @@ struct TWindowRecord {
         return {0, 0, w > 0 ? w : 0, h > 0 ? h : 0};
     }
     bool IsChild() const { return (Style & WS_CHILD) != 0; }
+    /// The kind WM_SIZE reports for the window's state.
+    uint32_t SizeKind() const
+    {
+        return ShowState == TShowState::Minimized   ? SIZE_MINIMIZED
+               : ShowState == TShowState::Maximized ? SIZE_MAXIMIZED
+                                                    : SIZE_RESTORED;
+    }
 };
 
 /// The layer's state: windows, classes, the top-level order, focus, activation and capture.

@@ -26,19 +26,9 @@ static TRegistries& Registries()
     return *registries;
 }
 
-static bool SameName(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
-
 bool TLayoutValue::IsIdentifier(std::string_view name) const
 {
-    return Kind == TKind::Identifier && SameName(Text, name);
+    return Kind == TKind::Identifier && host::EqualIgnoringAsciiCase(Text, name);
 }
 
 bool TLayoutValue::AsBool(bool& value) const
@@ -65,7 +55,7 @@ bool TLayoutValue::AsInt32(int32_t& value) const
 void RegisterComponentClass(std::string_view className, TComponentFactory factory)
 {
     for (TClassEntry& entry : Registries().Classes) {
-        if (SameName(entry.Name, className)) {
+        if (host::EqualIgnoringAsciiCase(entry.Name, className)) {
             entry.Factory = factory;
             return;
         }
@@ -76,7 +66,7 @@ void RegisterComponentClass(std::string_view className, TComponentFactory factor
 TComponentFactory FindComponentClass(std::string_view className)
 {
     for (const TClassEntry& entry : Registries().Classes)
-        if (SameName(entry.Name, className))
+        if (host::EqualIgnoringAsciiCase(entry.Name, className))
             return entry.Factory;
     return nullptr;
 }
@@ -84,7 +74,7 @@ TComponentFactory FindComponentClass(std::string_view className)
 void RegisterStoredLayout(std::string_view className, std::string_view text)
 {
     for (TLayoutEntry& entry : Registries().Layouts) {
-        if (SameName(entry.ClassName, className)) {
+        if (host::EqualIgnoringAsciiCase(entry.ClassName, className)) {
             entry.Text = text;
             return;
         }
@@ -95,7 +85,7 @@ void RegisterStoredLayout(std::string_view className, std::string_view text)
 std::string_view FindStoredLayout(std::string_view className)
 {
     for (const TLayoutEntry& entry : Registries().Layouts)
-        if (SameName(entry.ClassName, className))
+        if (host::EqualIgnoringAsciiCase(entry.ClassName, className))
             return entry.Text;
     return {};
 }

@@ -1,5 +1,6 @@
 #include "platform/ui/TComponent.h"
 
+#include "host/base/Utf.h"
 #include "platform/ui/StoredLayout.h"
 
 #include <algorithm>
@@ -26,28 +27,12 @@ TComponent::~TComponent()
 
 const char* TComponent::ClassName() const { return "TComponent"; }
 
-static bool SameAsciiName(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'a' && x <= 'z')
-            x = char(x - 32);
-        if (y >= 'a' && y <= 'z')
-            y = char(y - 32);
-        if (x != y)
-            return false;
-    }
-    return true;
-}
-
 TComponent* TComponent::FindComponent(std::string_view name) const
 {
     if (name.empty())
         return nullptr;
     for (TComponent* c : m_components)
-        if (SameAsciiName(c->m_name, name))
+        if (host::EqualIgnoringAsciiCase(c->m_name, name))
             return c;
     return nullptr;
 }
