@@ -92,9 +92,13 @@ static std::vector<TBitmapCanvas*>& BitmapCanvasList()
 
 void ReleaseBitmapCanvasDCs()
 {
-    const std::vector<TBitmapCanvas*> canvases = BitmapCanvasList();
-    for (TBitmapCanvas* canvas : canvases)
+    // Runs after every message: walk from the end instead of copying the list.
+    std::vector<TBitmapCanvas*>& canvases = BitmapCanvasList();
+    while (!canvases.empty()) {
+        TBitmapCanvas* canvas = canvases.back();
+        canvases.pop_back();
         canvas->FreeContext();
+    }
 }
 
 TBitmapCanvas::TBitmapCanvas(TBitmap& bitmap) : m_bitmap(bitmap)
