@@ -7,7 +7,9 @@
 #include "model/TDoc.h"
 #include "model/TField.h"
 #include "model/TPar.h"
+#include "model/Units.h"
 
+#include <algorithm>
 #include <vector>
 
 constexpr size_t InitialLinePoolCapacity = 32768;
@@ -32,6 +34,8 @@ void TLine::Reset()
     LastFootnoteReference = nullptr;
     LastEndnoteReference = nullptr;
     XPositions.clear();
+    ZoomedStartX = 0;
+    Tabs.clear();
 }
 
 TLine::~TLine()
@@ -185,6 +189,79 @@ bool TLine::IsScaledPictureLine(const TBox* box) const
     return layout && layout->BoxScalesPictures(box);
 }
 
+// The plain-text character of a line's first position, read from the stream.
+static char16_t FirstCharOfLine(const TLine& line)
+{
+    const host::TMemory& content = line.Paragraph->Content();
+    const uint8_t* d = content.Data();
+    for (size_t p = size_t(line.StreamOffset); p + CharBytes <= content.Size();) {
+        if (!IsCodeAt(d + p))
+            return char16_t(ReadWord(d + p));
+        if (p + CodeBytes > content.Size())
+            break;
+        const uint8_t type = CodeTypeAt(d + p);
+        if (CodeTakesPosition(type))
+            return PlainCharOfCode(type, CodeValueAt(d + p));
+        p += CodeBytes;
+    }
+    return 0;
+}
+
+static bool IsColumnOrPageBreak(char16_t c)
+{
+    return c == SpecialChar::ColumnBreak || c == SpecialChar::PageBreak;
+}
+
+int32_t TLine::SpaceAbove() const
+{
+    const TPar* par = Paragraph;
+    if (!par)
+        return 0;
+    const TLine* line = this;
+    if (par->HasFlag(ParFlag::ListLabel)) {
+        // A label line takes the space of the numbered paragraph's line while it is painted.
+        if (!(Flags & LineFlag::Painting) || !par->ListLabel())
+            return 0;
+        par = par->ListLabel();
+        if (LineIndex >= par->GetLineCount())
+            return 0;
+        line = par->GetLine(LineIndex);
+    }
+    if (line->Count > 0) {
+        const char16_t c = FirstCharOfLine(*line);
+        if (c == PlainChar::SectionEnd || IsColumnOrPageBreak(c))
+            return 0;
+    }
+    bool startsText = line->LineIndex == 0 || (line->Flags & LineFlag::FirstWrappedRow) ||
+                      (line->Flags & LineFlag::ContinuesFromPreviousBox);
+    if (!startsText && line->LineIndex == 1 && par->GetLineCount() > 0) {
+        const TLine* first = par->GetLine(0);
+        startsText = (first->Flags & LineFlag::DropCap) ||
+                     (first->Count == 1 && IsColumnOrPageBreak(FirstCharOfLine(*first)));
+    }
+    return startsText ? par->AppliedSpaceBefore + par->TopBorderSpace() : 0;
+}
+
+int32_t TLine::PixelHeight() const
+{
+    const TDoc* doc = Paragraph ? Paragraph->Owner() : nullptr;
+    if (!doc)
+        return std::max(1, TwipsToPixels(Height));
+    auto toPixels = [doc](int32_t twips) { return TwipsToPixelsAtZoom(twips, doc->Zoom()); };
+    int32_t pixels = toPixels(Height);
+    // The next row of the same box: a gap left by rounding goes to this line.
+    const std::vector<TLine*>& lines = Paragraph->Lines();
+    for (size_t i = size_t(LineIndex) + 1; i < lines.size(); ++i) {
+        const TLine* next = lines[i];
+        if (next->Row == Row)
+            continue;
+        if (Box && next->Box == Box && toPixels(next->Top) - toPixels(Top) > pixels)
+            ++pixels;
+        break;
+    }
+    return std::max(1, pixels);
+}
+
 static std::vector<TLine*>& LinePool()
 {
     static auto* pool = [] {
@@ -232,6 +309,7 @@ void ReleaseLine(TLine* line)
         line->Box = nullptr;
     }
     std::vector<int32_t>().swap(line->XPositions);
+    std::vector<TLineTab>().swap(line->Tabs);
     line->Paragraph = nullptr;
     LinePool().push_back(line);
 }

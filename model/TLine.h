@@ -34,6 +34,14 @@ enum : uint32_t {
 };
 }
 
+/// A tab of a line with the kind and leader of the stop it was resolved to
+/// (layout data, for painting; the content stream keeps the plain tab).
+struct TLineTab {
+    int32_t Position; // in the paragraph
+    uint8_t Kind;     // 0 left, 1 centre, 2 right, 3 decimal
+    uint8_t Leader;
+};
+
 /// One laid-out line of a paragraph, or one piece of a row split around floating
 /// shapes. Lines come from a process-wide pool and belong to their paragraph's
 /// line list. Horizontal metrics are layout units (1/16 pixel at 100 %), heights twips.
@@ -66,6 +74,10 @@ public:
     TField* LastEndnoteReference = nullptr;
     /// The x of the line's start, then the right edge of each position, layout units.
     std::vector<int32_t> XPositions;
+    /// The line's start in pixels at 100 %, set with the zoomed widths.
+    int32_t ZoomedStartX = 0;
+    /// The tabs of the line, in order.
+    std::vector<TLineTab> Tabs;
 
     /// Every field back to its initial value (a line taken from the pool).
     void Reset();
@@ -90,6 +102,12 @@ public:
     void CollectNoteRanges(int noteKind, TCompoundFragment& ranges) const;
     /// A scaled-picture line of the main text outside tables, in a box that scales it.
     bool IsScaledPictureLine(const TBox* box) const;
+    /// Space above the line's text, twips: the paragraph's applied space before
+    /// and its top border on the lines that start the paragraph's text.
+    int32_t SpaceAbove() const;
+    /// The height in view pixels, one more when rounding would leave a gap to the
+    /// next row of the same box; at least 1.
+    int32_t PixelHeight() const;
 };
 
 /// A line from the pool, continuing after the paragraph's last line, with the

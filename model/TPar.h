@@ -132,6 +132,9 @@ public:
     int32_t CharAttrAt(int attribute, int32_t position) const;
     /// Indent of a line starting at `offset`, layout units.
     int32_t IndentAt(int32_t offset) const;
+    /// Space the borders take above the first line (twips): the top border for the
+    /// first paragraph of a border group, else the border between paragraphs.
+    int32_t TopBorderSpace() const;
 
     /// The paragraph holding the generated number text, nullptr when none.
     TPar* ListLabel() const { return m_listLabel; }
@@ -179,6 +182,12 @@ public:
     int16_t AppliedSpaceAfter = 0;
     /// For a cell hidden by a vertical merge: the first paragraph of the visible cell.
     int32_t VisibleCellParagraph = 0;
+    /// A position before which the flow engine makes a line end; -1 when none.
+    int32_t ForcedLineEnd = -1;
+    /// In a list label: how far a centred or right-aligned label moves left,
+    /// layout units, and the scale of a picture bullet, percent.
+    int32_t LabelShift = 0;
+    int32_t LabelPictureScale = 100;
 
     /// Takes the lines away and copies the content, length and flags.
     void SaveContent(TParSnapshot& snapshot);

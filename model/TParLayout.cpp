@@ -121,11 +121,6 @@ static size_t DropCapEnd(const TPar& par)
     return size;
 }
 
-static int32_t UnitsToTwips(int32_t units, const TDoc* doc)
-{
-    return PixelsToTwips(LayoutUnitsToPixelsH(units, doc));
-}
-
 static bool Meets(const host::TRect& a, const host::TRect& b)
 {
     return a.Left < b.Right && b.Left < a.Right && a.Top < b.Bottom && b.Top < a.Bottom;
@@ -139,10 +134,11 @@ static bool MeetsOrTouches(const host::TRect& piece, const host::TRect& shape)
 }
 
 // Fits one line and tells whether it took any bytes.
-static bool FitOne(TLayoutServices& layout, TLine& line, TStreamCursor& cursor, TWrapRecord* wrap)
+static bool FitOne(TLineFitting& fitting, TLine& line, TStreamCursor& cursor, const char16_t* text,
+                   TWrapRecord* wrap)
 {
     const size_t before = cursor.BytesLeft;
-    layout.FitLine(line, cursor, wrap);
+    fitting.FitLine(line, cursor, text, wrap);
     assert(cursor.BytesLeft <= before && "line fitting moved the cursor backwards");
     return cursor.BytesLeft < before;
 }
@@ -162,8 +158,8 @@ static void DropLastLine(TPar& par)
     par.Lines().pop_back();
 }
 
-static void BreakAroundShapes(TPar& par, TLayoutServices& layout, TStreamCursor& cursor, int32_t width,
-                              TWrapRecord& wrap)
+static void BreakAroundShapes(TPar& par, TLineFitting& fitting, TStreamCursor& cursor, const char16_t* text,
+                              int32_t width, TWrapRecord& wrap)
 {
     TDoc* doc = par.Owner();
     const size_t firstNew = size_t(par.GetLineCount());
@@ -187,7 +183,7 @@ static void BreakAroundShapes(TPar& par, TLayoutServices& layout, TStreamCursor&
                     line->Top = wrap.Y;
                 }
                 first = false;
-                if (!FitOne(layout, *line, cursor, nullptr)) {
+                if (!FitOne(fitting, *line, cursor, text, nullptr)) {
                     DropLastLine(par);
                     break;
                 }
@@ -199,7 +195,7 @@ static void BreakAroundShapes(TPar& par, TLayoutServices& layout, TStreamCursor&
         if (!haveStartX) {
             const int32_t position =
                 par.GetLineCount() > 0 ? par.Lines().back()->First + par.Lines().back()->Count : 0;
-            x = UnitsToTwips(par.IndentAt(position), doc);
+            x = LayoutUnitsToTwipsH(par.IndentAt(position), doc);
         }
         haveStartX = false;
         for (bool moved = true; moved;) {
@@ -213,27 +209,30 @@ static void BreakAroundShapes(TPar& par, TLayoutServices& layout, TStreamCursor&
         wrap.X = x;
 
         const size_t rowStart = size_t(par.GetLineCount());
-        std::vector<host::TRect> pieces;
+        wrap.Segments.clear();
+        wrap.RowHeight = 0;
+        wrap.FilledWidth = 0;
         while (cursor.BytesLeft > 0 && wrap.X < wrap.RightLimit) {
-            const bool firstPiece = pieces.empty();
+            const bool firstPiece = wrap.Segments.empty();
             TLine* line = NewLine(par, width);
             line->Top = wrap.Y;
             line->Flags |= LineFlag::WrappedPiece | LineFlag::MadeWhileWrapping;
             if (firstPiece)
                 line->Flags |= LineFlag::FirstPieceOfRow;
             line->Row = firstPiece ? row + 1 : row;
-            wrap.PieceRect = host::TRect{wrap.X, wrap.Y, wrap.X, wrap.Y};
+            wrap.Segments.push_back(host::TRect{wrap.X, wrap.Y, wrap.X, wrap.Y});
             const int32_t xBefore = wrap.X;
-            if (!FitOne(layout, *line, cursor, &wrap)) {
+            if (!FitOne(fitting, *line, cursor, text, &wrap)) {
                 DropLastLine(par);
+                wrap.Segments.pop_back();
                 if (wrap.X <= xBefore)
                     break; // nothing fits and nothing moved: this row is done
                 continue;
             }
             if (firstPiece)
                 ++row;
-            pieces.push_back(wrap.PieceRect);
         }
+        const std::vector<host::TRect>& pieces = wrap.Segments;
 
         if (pieces.empty()) {
             // No room on this row: move down to where the shapes leave room.
@@ -245,7 +244,7 @@ static void BreakAroundShapes(TPar& par, TLayoutServices& layout, TStreamCursor&
                     y = std::min<int64_t>(y, r.Bottom);
             int32_t probeX = 0;
             for (int guard = 0; guard < 10000; ++guard) {
-                probeX = UnitsToTwips(par.IndentAt(par.GetLineCount() > 0
+                probeX = LayoutUnitsToTwipsH(par.IndentAt(par.GetLineCount() > 0
                                                        ? par.Lines().back()->First + par.Lines().back()->Count
                                                        : 0),
                                       doc);
@@ -306,9 +305,9 @@ static void BreakAroundShapes(TPar& par, TLayoutServices& layout, TStreamCursor&
 
 void BreakParagraphIntoLines(TPar& par, int32_t firstLine, int32_t width, TWrapRecord* wrap)
 {
-    TLayoutServices* layout = LayoutServices();
+    TLineFitting* fitting = LineFitting();
     TDoc* doc = par.Owner();
-    if (!layout || !doc)
+    if (!fitting || !doc)
         return;
     const int32_t k = std::max(firstLine, 0);
     if (k == 0)
@@ -332,7 +331,7 @@ void BreakParagraphIntoLines(TPar& par, int32_t firstLine, int32_t width, TWrapR
         cursor.Pointer += end;
         cursor.BytesLeft -= end;
     }
-    layout->BeginParagraphFitting(par);
+    fitting->BeginParagraphFitting(par);
 
     while (par.GetLineCount() > k)
         DropLastLine(par);
@@ -345,25 +344,25 @@ void BreakParagraphIntoLines(TPar& par, int32_t firstLine, int32_t width, TWrapR
         TStreamCursor dropCap{cursor.Pointer, std::min(cursor.BytesLeft, DropCapEnd(par))};
         const bool fixed = doc->IsFixedMeasure();
         doc->SetFixedMeasure(true);
-        if (!FitOne(*layout, *line, dropCap, nullptr))
+        if (!FitOne(*fitting, *line, dropCap, text.Data(), nullptr))
             DropLastLine(par);
         doc->SetFixedMeasure(fixed);
     } else if (!wrap) {
         while (cursor.BytesLeft > 0) {
             TLine* line = NewLine(par, width);
             line->Row = line->LineIndex;
-            if (!FitOne(*layout, *line, cursor, nullptr)) {
+            if (!FitOne(*fitting, *line, cursor, text.Data(), nullptr)) {
                 DropLastLine(par);
                 break;
             }
         }
     } else {
-        BreakAroundShapes(par, *layout, cursor, width, *wrap);
+        BreakAroundShapes(par, *fitting, cursor, text.Data(), width, *wrap);
     }
 
     for (size_t i = firstNew; i < size_t(par.GetLineCount()); ++i) {
         TLine* line = par.GetLine(int32_t(i));
-        layout->FinishLine(*line);
+        fitting->FinishLine(*line, text.Data());
         if (wrap && (line->Flags & LineFlag::HorizontalRule)) {
             const host::TRect band{0, line->Top, wrap->RightLimit, line->Top + line->Height};
             for (const host::TRect& r : wrap->Exclusions)

@@ -340,4 +340,22 @@ bool IsNonStandardColor(uint32_t color)
         if (c == color)
             return false;
     return true;
+int32_t TwipsToLayoutUnitsH(int32_t twips, const TDoc* doc)
+{
+    return PixelsToLayoutUnitsH(TwipsToPixels(twips), doc);
+}
+
+int32_t TwipsToLayoutUnitsV(int32_t twips, const TDoc* doc)
+{
+    return PixelsToLayoutUnitsV(TwipsToPixels(twips), doc);
+}
+
+int32_t LayoutUnitsToTwipsH(int32_t units, const TDoc* doc)
+{
+    return LayoutUnitsToPixelsH(PixelsToTwips(units), doc);
+}
+
+int32_t LayoutUnitsToTwipsV(int32_t units, const TDoc* doc)
+{
+    return LayoutUnitsToPixelsV(PixelsToTwips(units), doc);
 }

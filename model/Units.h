@@ -100,3 +100,12 @@ uint32_t StandardColor(int index);
 /// differences, leaving out `skip` unless the colour is exactly it.
 int NearestStdColorIndex(uint32_t color, uint32_t skip);
 bool IsNonStandardColor(uint32_t color);
+/// Twips to layout units through whole pixels (the rule paragraph indents use):
+/// TwipsToPixels, then PixelsToLayoutUnits.
+int32_t TwipsToLayoutUnitsH(int32_t twips, const TDoc* doc);
+int32_t TwipsToLayoutUnitsV(int32_t twips, const TDoc* doc);
+/// Layout units to twips for comparing widths and heights with twips: the value
+/// taken as pixels to twips, then scaled down from layout units, so that
+/// sixteenths are kept.
+int32_t LayoutUnitsToTwipsH(int32_t units, const TDoc* doc);
+int32_t LayoutUnitsToTwipsV(int32_t units, const TDoc* doc);

@@ -4,6 +4,7 @@
 #include "model/CharSets.h"
 #include "model/Keywords.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -75,4 +76,109 @@ bool IsApostropheChar(char16_t c)
     default:
         return false;
     }
+}
+
+// --- words and addresses of a paragraph's text ---------------------------------------------------
+
+TWordFacts::~TWordFacts() = default;
+
+static const TWordFacts* g_wordFacts = nullptr;
+
+void InstallWordFacts(const TWordFacts* facts)
+{
+    g_wordFacts = facts;
+}
+
+const TWordFacts* WordFacts()
+{
+    return g_wordFacts;
+}
+
+static bool IsSymbolPosition(const std::vector<int32_t>& symbols, int32_t position)
+{
+    return std::binary_search(symbols.begin(), symbols.end(), position);
+}
+
+static TTextSpan PlainWordAt(const char16_t* text, int32_t length, int32_t offset, const std::vector<int32_t>& symbols)
+{
+    auto inWord = [&](int32_t p) { return !IsWordDelimiter(text[p]) && !IsSymbolPosition(symbols, p); };
+    TTextSpan span{offset, 0};
+    if (offset < 0 || offset >= length)
+        return span;
+    while (span.Start + span.Length < length - 1 && inWord(span.Start + span.Length))
+        ++span.Length;
+    while (span.Start > 0 && inWord(span.Start - 1)) {
+        --span.Start;
+        ++span.Length;
+    }
+    return span;
+}
+
+TTextSpan GetWordAt(const char16_t* text, int32_t length, int32_t offset, const std::vector<int32_t>& symbols)
+{
+    if (g_wordFacts && g_wordFacts->WebAddressesAsWords()) {
+        const TTextSpan address = GetWebAddressAt(text, length, offset);
+        if (address.Length > 0)
+            return address;
+    }
+    return PlainWordAt(text, length, offset, symbols);
+}
+
+TTextSpan GetWebAddressAt(const char16_t* text, int32_t length, int32_t offset)
+{
+    TTextSpan span{offset, 0};
+    if (offset < 0 || offset >= length)
+        return span;
+    auto inAddress = [&](int32_t p) { return UrlChars().Contains(text[p]) || host::IsAlphaNumericChar(text[p]); };
+    int32_t start = offset;
+    while (start > 0 && inAddress(start - 1))
+        --start;
+    int32_t end = offset;
+    while (end < length && inAddress(end))
+        ++end;
+    while (end > start && UrlTrimChars().Contains(text[end - 1]))
+        --end;
+    while (start < end && text[start] != u'+' && UrlTrimChars().Contains(text[start]))
+        ++start;
+    if (offset < start || offset > end || start == end)
+        return span;
+    if (!g_wordFacts || !g_wordFacts->IsInternetAddress(std::u16string_view(text + start, size_t(end - start))))
+        return span;
+    return TTextSpan{start, end - start};
+}
+
+static bool IsPathTrimChar(char16_t c)
+{
+    return (c >= 0x21 && c <= 0x2E) || (c >= 0x3A && c <= 0x40) || c == 0x5B || c == 0x5D || c == 0x5E ||
+           c == 0x60 || (c >= 0x7B && c <= 0x7D) || QuoteChars().Contains(c);
+}
+
+TTextSpan GetFilePathAt(const char16_t* text, int32_t length, int32_t offset, const std::vector<int32_t>& symbols)
+{
+    TTextSpan none{offset, 0};
+    if (!g_wordFacts)
+        return none;
+    const bool pathMode = Cache().PathMode;
+    SetPathMode(true);
+    TTextSpan span = PlainWordAt(text, length, offset, symbols);
+    SetPathMode(pathMode);
+    int32_t start = span.Start;
+    int32_t end = span.Start + span.Length;
+    while (start < end && IsPathTrimChar(text[start]))
+        ++start;
+    while (end > start && IsPathTrimChar(text[end - 1]))
+        --end;
+    const std::u16string_view name(text + start, size_t(end - start));
+    const size_t dot = name.rfind(u'.');
+    if (dot == std::u16string_view::npos || name.size() - dot < 3 || offset < start || offset > end)
+        return none;
+    if (!g_wordFacts->IsSupportedFileType(name.substr(dot + 1)))
+        return none;
+    return TTextSpan{start, end - start};
+}
+
+TTextSpan GetAddressAt(const char16_t* text, int32_t length, int32_t offset, const std::vector<int32_t>& symbols)
+{
+    const TTextSpan web = GetWebAddressAt(text, length, offset);
+    return web.Length > 0 ? web : GetFilePathAt(text, length, offset, symbols);
 }

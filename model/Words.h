@@ -1,5 +1,9 @@
 #pragma once
 
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
 /// True for characters that end words. Punctuation and spaces are delimiters,
 /// the optional hyphen is not; other characters are delimiters unless the
 /// locale's text services see a letter or a digit. In path mode, exactly the
@@ -17,3 +21,38 @@ void SetPathMode(bool on);
 
 /// An apostrophe: straight, grave, the typographic quotes and the acute accent.
 bool IsApostropheChar(char16_t c);
+
+/// What the word functions ask of the platform layer, which installs it at
+/// start-up; without it no text is an address.
+class TWordFacts {
+public:
+    virtual ~TWordFacts();
+    /// The text looks like a web or e-mail address.
+    virtual bool IsInternetAddress(std::u16string_view text) const = 0;
+    /// The extension (without the dot) is one of the supported file types.
+    virtual bool IsSupportedFileType(std::u16string_view extension) const = 0;
+    /// The option that treats web addresses as single words.
+    virtual bool WebAddressesAsWords() const = 0;
+};
+void InstallWordFacts(const TWordFacts* facts);
+const TWordFacts* WordFacts();
+
+/// A run of positions of one paragraph.
+struct TTextSpan {
+    int32_t Start = 0;
+    int32_t Length = 0;
+};
+
+/// The word at an offset of a paragraph's plain text of `length` positions (its
+/// end mark last): from the offset it grows forwards while the next character
+/// lies before the end mark and is neither a delimiter nor a symbol position, then
+/// backwards while the character before it is neither. With the web-address option
+/// on, an address there is the word. `symbols` is sorted.
+TTextSpan GetWordAt(const char16_t* text, int32_t length, int32_t offset, const std::vector<int32_t>& symbols);
+/// The web address around an offset; length 0 when there is none.
+TTextSpan GetWebAddressAt(const char16_t* text, int32_t length, int32_t offset);
+/// The file name around an offset: a word of path characters whose extension is a
+/// supported file type; length 0 when there is none.
+TTextSpan GetFilePathAt(const char16_t* text, int32_t length, int32_t offset, const std::vector<int32_t>& symbols);
+/// A web address, else a file name; length 0 when neither.
+TTextSpan GetAddressAt(const char16_t* text, int32_t length, int32_t offset, const std::vector<int32_t>& symbols);

@@ -134,11 +134,13 @@ bool TFakeFonts::IsSymbolFont(TFontHandle font) const
 
 TFakeLayout::TFakeLayout()
 {
+    InstallLineFitting(this);
     InstallLayoutServices(this);
 }
 
 TFakeLayout::~TFakeLayout()
 {
+    InstallLineFitting(nullptr);
     InstallLayoutServices(nullptr);
 }
 
@@ -147,7 +149,7 @@ void TFakeLayout::BeginParagraphFitting(TPar&)
     Calls.push_back("begin");
 }
 
-void TFakeLayout::FitLine(TLine& line, TStreamCursor& cursor, TWrapRecord* wrap)
+void TFakeLayout::FitLine(TLine& line, TStreamCursor& cursor, const char16_t*, TWrapRecord* wrap)
 {
     Calls.push_back("fit");
     const uint8_t* start = cursor.Pointer;
@@ -173,7 +175,10 @@ void TFakeLayout::FitLine(TLine& line, TStreamCursor& cursor, TWrapRecord* wrap)
     line.TextAscent = 150;
     line.Descent = 40;
     if (wrap) {
-        wrap->PieceRect = host::TRect{wrap->X, wrap->Y, wrap->X + PieceWidth, wrap->Y + 240};
+        wrap->RowHeight = 240;
+        for (host::TRect& segment : wrap->Segments)
+            segment.Bottom = segment.Top + 240;
+        wrap->Segments.back().Right = wrap->X + PieceWidth;
         wrap->X += PieceWidth;
         for (const host::TRect& r : wrap->Exclusions)
             if (r.Left <= wrap->X && r.Right > wrap->X && r.Top <= wrap->Y && r.Bottom > wrap->Y)
@@ -181,7 +186,7 @@ void TFakeLayout::FitLine(TLine& line, TStreamCursor& cursor, TWrapRecord* wrap)
     }
 }
 
-void TFakeLayout::FinishLine(TLine& line)
+void TFakeLayout::FinishLine(TLine& line, const char16_t*)
 {
     Calls.push_back("finish");
     line.Height = NextHeight;

@@ -57,8 +57,9 @@ private:
 
 /// Fits a fixed number of positions per line; lines are 240 twips high. With a
 /// wrap record, a piece is `PieceWidth` twips wide, and x moves past the piece
-/// and over any exclusion that starts where the piece ends.
-class TFakeLayout : public TLayoutServices {
+/// and over any exclusion that starts where the piece ends. Installed as line
+/// fitting and as the box tree.
+class TFakeLayout : public TLineFitting, public TLayoutServices {
 public:
     TFakeLayout();
     ~TFakeLayout() override;
@@ -72,8 +73,8 @@ public:
     std::vector<const TLine*> TookSlots;
 
     void BeginParagraphFitting(TPar& paragraph) override;
-    void FitLine(TLine& line, TStreamCursor& cursor, TWrapRecord* wrap) override;
-    void FinishLine(TLine& line) override;
+    void FitLine(TLine& line, TStreamCursor& cursor, const char16_t* text, TWrapRecord* wrap) override;
+    void FinishLine(TLine& line, const char16_t* text) override;
     int32_t LineWidthFromBox(const TLine& firstLine) override;
     void LeaveBox(TLine& line) override;
     void TakeBoxSlot(TLine& line) override;

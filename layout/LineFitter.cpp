@@ -1,0 +1,898 @@
+// Fitting one line: the content stream walked element by element, every item
+// measured with the screen font cache and placed until the line must end.
+
+#include "layout/LineFitting.h"
+
+#include "host/base/Numeric.h"
+#include "host/locale/CaseMap.h"
+#include "host/locale/Language.h"
+#include "layout/FontManager.h"
+#include "layout/Hyphenation.h"
+#include "layout/LineFitterInternal.h"
+#include "layout/graphics/Canvas.h"
+#include "model/ContentStream.h"
+#include "model/Services.h"
+#include "model/TDoc.h"
+#include "model/TField.h"
+#include "model/TLine.h"
+#include "model/TPar.h"
+#include "model/TShape.h"
+#include "model/Units.h"
+
+#include <algorithm>
+#include <climits>
+
+namespace {
+enum class TPlaced { Placed, Ended, Restarted };
+}
+
+static constexpr int32_t NotSet = int32_t(0x80000000);
+static constexpr int32_t MaxMetric = 32767;
+
+TFitState& FitState()
+{
+    static auto* state = new TFitState;
+    return *state;
+}
+
+// --- fonts ---------------------------------------------------------------------------------------
+
+void SelectRunningFont(TFitState& s, bool smallCapsOff)
+{
+    TCharFormat& format = RunningCharFormat();
+    uint32_t flags = screenfont::Kerning | screenfont::RaisedLowered | screenfont::SmallCaps;
+    if (smallCapsOff)
+        flags &= ~screenfont::SmallCaps;
+    s.Font = SelectScreenFont(format, flags, [](int32_t size) { return HalfPointsToFontHeight(size); });
+    s.Reselect = false;
+    if (TFontManager* manager = TFontManager::Instance()) {
+        s.FontAscent = manager->CurrentAscent;
+        s.FontDescent = manager->CurrentDescent;
+    }
+    s.CurAscent = s.FontAscent;
+    s.CurDescent = s.FontDescent;
+    const int32_t threshold = format[CharAttr::KerningThreshold];
+    s.KerningOn = threshold > 0 && threshold != NotSet && format[CharAttr::Size] >= threshold;
+    const int32_t spacing = format[CharAttr::Spacing];
+    s.LetterSpacing = spacing == NotSet || spacing == 0 ? 0 : TwipsToLayoutUnitsH(spacing, s.Doc);
+}
+
+int32_t CurrentCharWidth(char16_t c)
+{
+    TFontManager* manager = TFontManager::Instance();
+    return manager ? manager->CharWidth(c) : 0;
+}
+
+int32_t UnitsToTwipsH(int64_t units, const TDoc* doc)
+{
+    const int64_t clamped = std::clamp<int64_t>(units, -(int64_t(1) << 26), int64_t(1) << 26);
+    return LayoutUnitsToTwipsH(int32_t(clamped), doc);
+}
+
+// The largest x in layout units whose twips stay within the width limit.
+static int32_t LimitInUnits(int32_t widthTwips, const TDoc* doc)
+{
+    const int32_t zoom = doc && doc->IsMeasuringAtZoom() ? doc->HorizontalZoom() : 1600;
+    int64_t u = int64_t(widthTwips) * zoom * ScreenDpi() / 144000;
+    u = std::clamp<int64_t>(u, -(int64_t(1) << 25), int64_t(1) << 25);
+    while (UnitsToTwipsH(u + 1, doc) <= widthTwips)
+        ++u;
+    while (u > -(int64_t(1) << 25) && UnitsToTwipsH(u, doc) > widthTwips)
+        --u;
+    return int32_t(u);
+}
+
+// --- line state ----------------------------------------------------------------------------------
+
+static int32_t& LastX(TFitState& s)
+{
+    return s.X->back();
+}
+
+static void AddMetrics(TFitState& s, int32_t a, int32_t d, int32_t t)
+{
+    s.Ascent = std::max(s.Ascent, std::min(a, MaxMetric));
+    s.Descent = std::max(s.Descent, std::min(d, MaxMetric));
+    s.TextAscent = std::max(s.TextAscent, std::min(t, MaxMetric));
+}
+
+static void TakeSnapshotIfNeeded(TFitState& s)
+{
+    if (s.HasSnapshot || !s.HasOpp || s.Count == 0)
+        return;
+    s.HasSnapshot = true;
+    s.SnapFormat = RunningCharFormat();
+    s.SnapAscent = s.Ascent;
+    s.SnapTextAscent = s.TextAscent;
+    s.SnapDescent = s.Descent;
+    s.SnapRowHeight = s.Wrap ? s.Wrap->RowHeight : 0;
+}
+
+static void RestoreSnapshot(TFitState& s)
+{
+    if (s.HasSnapshot) {
+        RunningCharFormat() = s.SnapFormat;
+        s.Ascent = s.SnapAscent;
+        s.TextAscent = s.SnapTextAscent;
+        s.Descent = s.SnapDescent;
+        if (s.Wrap) {
+            s.Wrap->RowHeight = s.SnapRowHeight;
+            for (host::TRect& segment : s.Wrap->Segments)
+                segment.Bottom = segment.Top + s.SnapRowHeight;
+        }
+        s.HasSnapshot = false;
+        s.Reselect = true;
+    } else if (!s.HasOpp) {
+        // Back to the line start: the format the line started with.
+        RunningCharFormat() = s.StartFormat;
+        s.Reselect = true;
+    }
+}
+
+static char16_t MapCase(char16_t c)
+{
+    const TCharFormat& format = RunningCharFormat();
+    if (format[CharAttr::AllCaps] == 1 || format[CharAttr::SmallCaps] == 1)
+        return host::ToUpperChar(c);
+    return c;
+}
+
+static int32_t HyphenWidth()
+{
+    return CurrentCharWidth(u'-');
+}
+
+// Rolls the line back to its last break opportunity (the line start when there is none).
+static void RollBack(TFitState& s)
+{
+    s.Count = s.HasOpp ? s.OppCount : 0;
+    s.X->resize(size_t(s.Count) + 1);
+    s.Offset = s.HasOpp ? s.OppOffset : 0;
+    s.Line->LastFootnoteReference = s.OppFootnote;
+    s.Line->LastEndnoteReference = s.OppEndnote;
+    if (s.TabPending && s.TabCount >= s.Count)
+        s.TabPending = false;
+    const int32_t end = s.First + s.Count;
+    while (!s.Line->Tabs.empty() && s.Line->Tabs.back().Position >= end)
+        s.Line->Tabs.pop_back();
+    if (s.OppHyphen && s.HasOpp)
+        s.Line->Flags |= LineFlag::AutoHyphen;
+    else
+        s.Line->Flags &= ~LineFlag::AutoHyphen;
+    RestoreSnapshot(s);
+}
+
+// --- tabs ----------------------------------------------------------------------------------------
+
+static void ResolvePendingTab(TFitState& s)
+{
+    if (!s.TabPending)
+        return;
+    s.TabPending = false;
+    std::vector<int32_t>& x = *s.X;
+    const int32_t i = s.TabCount;
+    const int64_t width = int64_t(x[size_t(s.Count)]) - x[size_t(i)];
+    const int64_t d = s.TabDistance;
+    int64_t shift = 0;
+    switch (s.TabKind) {
+    case 1: // centre
+        shift = width < 2 * d ? (2 * d - width) / 2 : 0;
+        break;
+    case 3: { // decimal: the separator stands at the stop
+        const char16_t separator = host::DecimalSeparator();
+        int32_t j = -1;
+        for (int32_t k = i + 1; k < s.Count; ++k)
+            if (s.Text[s.First + k] == separator) {
+                j = k;
+                break;
+            }
+        if (j >= 0) {
+            shift = std::max<int64_t>(0, d - (int64_t(x[size_t(j)]) - x[size_t(i)]));
+            break;
+        }
+        [[fallthrough]];
+    }
+    default: // right
+        shift = width < d ? d - width : 0;
+        break;
+    }
+    if (shift <= 0)
+        return;
+    const int32_t by = int32_t(std::min<int64_t>(shift, INT32_MAX / 4));
+    for (int32_t k = i + 1; k <= s.Count; ++k)
+        x[size_t(k)] += by;
+}
+
+// --- placing items -------------------------------------------------------------------------------
+
+static bool IsOptionalHyphen(char16_t c)
+{
+    return c == SpecialChar::OptionalHyphen;
+}
+
+static bool HyphenationZoneAllows(const TFitState& s)
+{
+    bool automatic = false, capitals = true;
+    int32_t zone = 0, limit = 0;
+    ReadHyphenationSettings(*s.Doc, automatic, capitals, zone, limit);
+    if (zone == 0)
+        return true;
+    const int32_t oppX = (*s.X)[size_t(s.HasOpp ? s.OppCount : 0)];
+    return s.Line->Width - UnitsToTwipsH(oppX, s.Doc) > zone;
+}
+
+static bool IsHyphenPoint(const TFitState& s, char16_t item, int32_t pos)
+{
+    if (!s.PointsKnown || IsOptionalHyphen(item) || pos < s.WordStart)
+        return false;
+    const std::vector<int32_t>& points = LastHyphenationPoints();
+    const int32_t n = WordCharsUpTo(s, pos);
+    return std::binary_search(points.begin(), points.end(), n) && HyphenationZoneAllows(s);
+}
+
+static void ProposeBreak(TFitState& s, int32_t endCount)
+{
+    THyphenationRun& run = HyphenationRun();
+    const int32_t end = s.First + endCount;
+    int32_t n = 0;
+    for (int32_t p = std::max(run.WordStart, s.First); p < end && p < run.WordStart + run.WordLength; ++p)
+        if (!IsOptionalHyphen(s.Text[p]))
+            ++n;
+    run.ProposedBreak = n;
+}
+
+static TPlaced EndBeforeItem(TFitState& s, bool rule)
+{
+    if (!s.HasOpp && !rule && TryHyphenation(s)) {
+        RollBack(s);
+        s.NoKern = true;
+        return TPlaced::Restarted;
+    }
+    if (s.ManualRunHere)
+        ProposeBreak(s, s.Count);
+    s.Done = true;
+    return TPlaced::Ended;
+}
+
+static TPlaced EndAtOpportunity(TFitState& s)
+{
+    const bool found = TryHyphenation(s);
+    RollBack(s);
+    if (found) {
+        s.NoKern = true;
+        return TPlaced::Restarted;
+    }
+    if (s.ManualRunHere) {
+        THyphenationRun& run = HyphenationRun();
+        if (s.First + s.Count >= std::max(s.First, run.WordStart) + 2)
+            ProposeBreak(s, s.Count);
+        else
+            run.ProposalPossible = false;
+    }
+    s.Done = true;
+    return TPlaced::Ended;
+}
+
+static bool IsOpportunity(const TFitState& s, char16_t item, uint8_t cls, bool hyphenPoint, int32_t countBefore)
+{
+    if (hyphenPoint)
+        return true;
+    if ((cls & CharClass::Blank) && !(cls & CharClass::NoBreakBlank))
+        return true;
+    if ((cls & CharClass::Hyphen) && item != SpecialChar::NoBreakHyphen) {
+        if (IsOptionalHyphen(item) && s.ManualRunHere)
+            return s.HasOpp && s.OppCount == countBefore;
+        return true;
+    }
+    return (cls & CharClass::Ideographic) != 0;
+}
+
+// A row whose band has exclusions or several pieces breaks at opportunities only.
+static bool WrapAllowsCut(const TFitState& s)
+{
+    const TWrapRecord& wrap = *s.Wrap;
+    if (wrap.Segments.size() != 1 || s.MovedRight)
+        return false;
+    const int32_t top = wrap.Y;
+    const int32_t bottom = wrap.Y + std::max(wrap.RowHeight, 1);
+    for (const host::TRect& r : wrap.Exclusions)
+        if (r.Top < bottom && top < r.Bottom && r.Right > 0)
+            return false;
+    return true;
+}
+
+static TPlaced Place(TFitState& s, char16_t item, int32_t w, int32_t a, int32_t d, int32_t t, size_t bytes,
+                     TItemKind kind)
+{
+    const int32_t pos = s.First + s.Count;
+    const uint8_t cls = CharClassOf(item);
+    const bool hyphenPoint = IsHyphenPoint(s, item, pos);
+    int64_t fitWidth = w;
+    if (hyphenPoint)
+        fitWidth += HyphenWidth();
+    if (s.ManualRunHere) {
+        const THyphenationRun& run = HyphenationRun();
+        if (pos >= run.WordStart && pos < run.WordStart + run.WordLength - 1)
+            fitWidth += HyphenWidth();
+    }
+    const int32_t kern = s.NoKern ? 0 : s.Kern;
+
+    if (s.Count > 0 && ((s.Line->Flags & LineFlag::HorizontalRule) || kind == TItemKind::Rule ||
+                        pos == s.Par->ForcedLineEnd))
+        return EndBeforeItem(s, kind == TItemKind::Rule);
+
+    const bool blank = (cls & CharClass::Blank) != 0;
+    int32_t la = a, ld = d, lt = t;
+    if (blank)
+        la = ld = lt = 0;
+    const TParFormat& format = s.Par->Format();
+    const bool exactSpacing = format.LineSpacingMultiple == 0 && format.LineSpacing < 0;
+    const int32_t raise = RunningCharFormat()[CharAttr::Raise];
+    if (!exactSpacing && raise != 0 && raise != NotSet && !(s.Line->Flags & LineFlag::DropCap)) {
+        const int32_t r = TwipsToLayoutUnitsV(raise * 20, s.Doc);
+        la = std::max(0, la + r);
+        ld = std::max(0, ld - r);
+    }
+
+    bool overflow = false;
+    if (!s.Unlimited) {
+        const int64_t x = int64_t(LastX(s)) + fitWidth + kern;
+        overflow = s.Wrap ? !WrapTest(s, x, la, ld, lt, false) : x > s.LimitUnits;
+    }
+    if (!overflow) {
+        if ((kind == TItemKind::Rule || kind == TItemKind::FitPicture) && s.Count > 0)
+            return EndBeforeItem(s, kind == TItemKind::Rule);
+    } else if (blank && !(cls & CharClass::NoBreakBlank)) {
+        if (item == SpecialChar::Tab && s.BlankPastEdge)
+            return EndBeforeItem(s, false);
+        s.BlankPastEdge = true;
+    } else if ((!s.Wrap || WrapAllowsCut(s)) && (s.BlankPastEdge || s.Forced || (s.Count > 0 && !s.HasOpp))) {
+        return EndBeforeItem(s, kind == TItemKind::Rule);
+    } else if (!s.Wrap && !s.HasOpp) {
+        s.Forced = true;
+    } else {
+        return EndAtOpportunity(s);
+    }
+
+    // Placed.
+    if (blank) {
+        s.CurAscent = s.FontAscent;
+        s.CurDescent = s.FontDescent;
+    }
+    LastX(s) += kern;
+    const int32_t width = (w < 0 || IsOptionalHyphen(item)) ? 0 : w;
+    const int32_t countBefore = s.Count;
+    s.X->push_back(LastX(s) + width);
+    ++s.Count;
+    AddMetrics(s, la, ld, lt);
+    s.Offset += bytes;
+    if (IsOpportunity(s, item, cls, hyphenPoint, countBefore)) {
+        s.HasOpp = true;
+        s.OppCount = s.Count;
+        s.OppOffset = s.Offset;
+        s.OppHyphen = hyphenPoint;
+        s.OppFootnote = s.Line->LastFootnoteReference;
+        s.OppEndnote = s.Line->LastEndnoteReference;
+        s.HasSnapshot = false;
+        if (hyphenPoint)
+            s.Line->Flags |= LineFlag::AutoHyphen;
+        else
+            s.Line->Flags &= ~LineFlag::AutoHyphen;
+    }
+    s.NoKern = false;
+    s.Kern = 0;
+    return TPlaced::Placed;
+}
+
+// --- elements ------------------------------------------------------------------------------------
+
+static TPlaced FitCharacter(TFitState& s, char16_t c)
+{
+    if (s.Reselect)
+        SelectRunningFont(s);
+    const TCharFormat& format = RunningCharFormat();
+    const char16_t mapped = MapCase(c);
+    const int32_t pos = s.First + s.Count;
+    s.Kern = 0;
+    if (s.Count > 0 && s.KerningOn) {
+        if (TFontManager* manager = TFontManager::Instance())
+            s.Kern = KerningAmount(manager->CurrentKerning(), MapCase(s.Text[pos - 1]), mapped);
+    }
+    if (format[CharAttr::SmallCaps] == 1 && host::ToUpperChar(c) == c) {
+        // Capitals, digits and punctuation keep the full size.
+        SelectRunningFont(s, true);
+        s.Reselect = true;
+    }
+    if (s.SymbolPending) {
+        // The override lasts for this one character, measured with the symbol font.
+        s.SymbolPending = false;
+        RunningCharFormat()[CharAttr::Font] = s.SymbolRestore;
+        s.Reselect = true;
+    }
+    const int32_t width = CurrentCharWidth(mapped) + s.LetterSpacing;
+    return Place(s, mapped, width, s.FontAscent, s.FontDescent, s.FontAscent, CharBytes, TItemKind::Text);
+}
+
+static void FitAttribute(TFitState& s, uint8_t type, int32_t value)
+{
+    TCharFormat& format = RunningCharFormat();
+    if (s.SymbolPending && type == CharAttr::Font) {
+        s.SymbolRestore = value;
+        return;
+    }
+    TakeSnapshotIfNeeded(s);
+    switch (type) {
+    case CharAttr::Color:
+    case CharAttr::CharStyle:
+    case CharAttr::Language:
+        // Kept for the format of the next line's start; the font stays.
+        format[type] = value;
+        return;
+    case CharAttr::Size:
+        value = PixelsToLayoutUnitsV(value, s.Doc);
+        break;
+    case CharAttr::KerningThreshold:
+        if (value > 0 && value != NotSet)
+            value = PixelsToLayoutUnitsV(value, s.Doc);
+        break;
+    case CharAttr::Highlight:
+        if (value != AutoColor)
+            s.Line->Flags |= LineFlag::Highlighted;
+        break;
+    default:
+        break;
+    }
+    format[type] = value;
+    s.Reselect = true;
+}
+
+// Width of the mark text of a note reference at this position.
+static int32_t NoteMarkWidth(TFitState& s)
+{
+    const TField* mark = nullptr;
+    TDoc& doc = *s.Doc;
+    const int32_t paragraph = s.Par->GetIndex();
+    const int story = doc.StoryOfParagraph(paragraph);
+    if (story == Story::Footnotes || story == Story::Endnotes) {
+        // In a note: the mark of the note that holds the paragraph's start.
+        for (const auto& field : doc.Fields())
+            if (field->Kind == ObjectKind::Note && field->Start.Paragraph <= paragraph &&
+                field->End.Paragraph >= paragraph) {
+                mark = field->Partner;
+                break;
+            }
+    } else {
+        for (size_t p = s.Offset + CodeBytes; p + CodeBytes <= s.Bytes;) {
+            const uint8_t* e = s.Base + p;
+            if (!IsCodeAt(e)) {
+                p += CharBytes;
+                continue;
+            }
+            const uint8_t type = CodeTypeAt(e);
+            if (type == CodeType::ObjectOpen || type == CodeType::ObjectClose) {
+                const TField* field = TField::FromHandle(TFieldHandle(uint32_t(CodeValueAt(e))));
+                if (field && field->Kind == ObjectKind::NoteReference) {
+                    if (type == CodeType::ObjectClose)
+                        mark = field;
+                    break;
+                }
+            }
+            p += CodeBytes;
+        }
+    }
+    if (!mark)
+        return CurrentCharWidth(u'?');
+    int32_t width = 0;
+    for (char16_t c : mark->NumberText)
+        width += CurrentCharWidth(c);
+    return width;
+}
+
+// Paragraph, cell and row marks: never a break, no fit test.
+static void FitEndMark(TFitState& s, char16_t mark)
+{
+    ResolvePendingTab(s);
+    SelectRunningFont(s);
+    const int32_t width = CurrentCharWidth(mark == PlainChar::CellEnd || mark == PlainChar::RowEnd ? u'\u00A4' : u'\u00B6');
+    s.X->push_back(LastX(s) + width);
+    ++s.Count;
+    s.Offset += CodeBytes;
+    s.CurAscent = s.FontAscent;
+    s.CurDescent = s.FontDescent;
+}
+
+static bool IsLastOfStory(const TPar& par)
+{
+    const TDoc* doc = par.Owner();
+    const int32_t index = par.GetIndex();
+    const int story = doc->StoryOfParagraph(index);
+    return index == doc->FirstParagraphOfStory(story) + doc->StoryParagraphCount(story) - 1;
+}
+
+static void AddTrailingHyphenWidth(TFitState& s)
+{
+    if (s.Count > 0 && IsOptionalHyphen(s.Text[s.First + s.Count - 1]) && !s.ManualRunHere)
+        LastX(s) += HyphenWidth();
+}
+
+// Section end, column, line and page breaks end the line after them.
+static TPlaced FitBreak(TFitState& s, char16_t kind)
+{
+    const int32_t pos = s.First + s.Count;
+    const bool pageLayout = s.Doc->GetViewMode() == ViewMode::PageLayout;
+    const bool staysWithMark = kind == SpecialChar::PageBreak && pos == s.Par->Length() - 2 && pageLayout &&
+                               !IsLastOfStory(*s.Par);
+    if (staysWithMark) {
+        s.BreakWithMark = true;
+        s.Line->Flags |= LineFlag::PageBreakWithMark;
+    }
+    ResolvePendingTab(s);
+    AddTrailingHyphenWidth(s);
+    int32_t width = 0;
+    const bool getsWidth = pageLayout || s.Count == 0 || kind == SpecialChar::LineBreak;
+    if (getsWidth) {
+        if (kind == SpecialChar::LineBreak) {
+            width = PixelsToLayoutUnitsH(ScaleFrom96DPI(11), s.Doc);
+        } else {
+            const int32_t least = PixelsToLayoutUnitsH(150, s.Doc);
+            const int8_t align = s.Par->Format().Alignment;
+            width = least;
+            if ((align == ParAlign::Left || align == ParAlign::Justify) && !staysWithMark)
+                width = std::max(least, s.LimitUnits - LastX(s));
+        }
+    }
+    s.X->push_back(LastX(s) + width);
+    ++s.Count;
+    s.Offset += CodeBytes;
+    if (getsWidth) {
+        SelectRunningFont(s);
+        if (!staysWithMark)
+            while (s.Offset + CodeBytes <= s.Bytes && IsCodeAt(s.Base + s.Offset) &&
+                   CodeTypeAt(s.Base + s.Offset) == CodeType::ObjectClose)
+                s.Offset += CodeBytes;
+    }
+    if (staysWithMark)
+        return TPlaced::Placed;
+    s.Done = true;
+    return TPlaced::Ended;
+}
+
+// An inline shape: its size in twips at its scale.
+static TPlaced FitObject(TFitState& s, int32_t handle)
+{
+    if (s.Reselect)
+        SelectRunningFont(s);
+    TakeSnapshotIfNeeded(s);
+    s.RecheckHeight = true;
+    s.Kern = 0;
+    TShape* shape = TShape::FromHandle(TShapeHandle(uint32_t(handle)));
+    if (!shape) {
+        s.Offset += CodeBytes;
+        s.X->push_back(LastX(s));
+        ++s.Count;
+        return TPlaced::Placed;
+    }
+    TShapeProps& props = shape->Props();
+    TItemKind kind = TItemKind::Object;
+    int32_t hScale = 100, vScale = 100;
+    if (shape->IsHorizontalRule()) {
+        kind = TItemKind::Rule;
+        if (!s.Unlimited) {
+            const int32_t available = s.Line->Width - UnitsToTwipsH((*s.X)[0], s.Doc);
+            const int32_t percent = props.GetProp(ShapeProp::PercentHR);
+            int32_t width;
+            if (percent >= 10 && percent <= 1000) {
+                width = host::MulDiv(available, percent, 1000);
+            } else {
+                width = props.GetProp(ShapeProp::WidthHR);
+                if (width > available || width < host::MulDiv(available, 10, 1000))
+                    width = available;
+            }
+            const int32_t given = props.GetProp(ShapeProp::HeightHR);
+            props.NaturalWidth = width;
+            props.NaturalHeight = (given >= 2 && given <= 31680 ? given : 30) + 100;
+            props.HorizontalScale = props.VerticalScale = 100;
+            props.FitToWidth = false;
+        }
+    } else if (s.Par->HasFlag(ParFlag::ListLabel)) {
+        hScale = vScale = s.Par->LabelPictureScale;
+    } else if (props.FitToWidth) {
+        kind = TItemKind::FitPicture;
+        const int32_t height = PictureHeightLimit(*s.Par);
+        const int32_t byHeight = props.NaturalHeight > 0 ? host::MulDiv(height, 100, props.NaturalHeight) : 100;
+        const int32_t byWidth = props.NaturalWidth > 0 ? host::MulDiv(s.Line->Width, 100, props.NaturalWidth) : 100;
+        props.FitScale = std::max(0, std::min(byHeight, byWidth));
+    }
+    if (kind != TItemKind::Object || !s.Par->HasFlag(ParFlag::ListLabel))
+        shape->GetScale(hScale, vScale);
+    const int32_t w = PixelsToLayoutUnitsH(TwipsToPixelsAtZoom(props.NaturalWidth, hScale), s.Doc);
+    const int32_t h = PixelsToLayoutUnitsV(TwipsToPixelsAtZoom(props.NaturalHeight, vScale), s.Doc);
+    const TPlaced placed =
+        Place(s, PlainChar::InlineShape, w, h, 0, s.FontAscent, CodeBytes, kind);
+    if (placed == TPlaced::Placed) {
+        if (kind == TItemKind::Rule) {
+            s.Ascent = s.TextAscent = std::min(h, MaxMetric);
+            s.Descent = 0;
+            s.Line->Flags |= LineFlag::HorizontalRule;
+        } else if (kind == TItemKind::FitPicture) {
+            s.Line->Flags |= LineFlag::ScaledPicture;
+        }
+    }
+    return placed;
+}
+
+static void FitObjectOpen(TFitState& s, int32_t handle)
+{
+    const TField* field = TField::FromHandle(TFieldHandle(uint32_t(handle)));
+    if (!field || field->Kind != ObjectKind::Field || field->Code != FieldCode::Symbol)
+        return;
+    const int32_t font = SymbolFieldFont(*field);
+    if (font == 0)
+        return;
+    TCharFormat& format = RunningCharFormat();
+    TakeSnapshotIfNeeded(s);
+    s.SymbolRestore = format[CharAttr::Font];
+    format[CharAttr::Font] = font;
+    s.Reselect = true;
+    s.SymbolPending = true;
+}
+
+static void FitObjectClose(TFitState& s, int32_t handle)
+{
+    TField* mark = TField::FromHandle(TFieldHandle(uint32_t(handle)));
+    if (!mark || mark->Kind != ObjectKind::NoteReference)
+        return;
+    if (mark->Partner && mark->Partner->NoteKind != 0)
+        s.Line->LastEndnoteReference = mark;
+    else
+        s.Line->LastFootnoteReference = mark;
+}
+
+// A tab stops at the next stop of the paragraph's table.
+static TPlaced FitTab(TFitState& s)
+{
+    ResolvePendingTab(s);
+    if (s.Reselect)
+        SelectRunningFont(s);
+    const TParFormat& format = s.Par->Format();
+    const int32_t p = UnitsToTwipsH(int64_t(LastX(s)) + 1, s.Doc);
+    TResolvedStop stop = NextTabStopAfter(*s.Par, p);
+    const int32_t left = format.LeftIndent;
+    if (s.First == 0 && format.FirstIndent < 0 && p < left &&
+        !(!stop.Terminating && stop.Position <= left && OwnTableHasStopAt(*s.Par, stop.Position)))
+        stop = TResolvedStop{left, 0, 0, false};
+    if (s.Par->HasFlag(ParFlag::ListLabel))
+        stop.Kind = 0;
+    s.Line->Tabs.push_back(TLineTab{s.First + s.Count, stop.Kind, stop.Leader});
+    // A tab with no further stop reaches the width limit.
+    int64_t stopUnits = stop.Terminating ? int64_t(s.LimitUnits) : int64_t(TwipsToLayoutUnitsH(stop.Position, s.Doc));
+    if (stop.Terminating && s.Unlimited)
+        stopUnits = std::max<int64_t>(LastX(s), stopUnits);
+    const int64_t distance = std::clamp<int64_t>(stopUnits - LastX(s), INT32_MIN / 4, INT32_MAX / 4);
+    s.Kern = 0;
+    if (stop.Kind == 0 || stop.Kind > 3)
+        return Place(s, SpecialChar::Tab, int32_t(std::max<int64_t>(0, distance)), s.FontAscent, s.FontDescent,
+                     s.FontAscent, CodeBytes, TItemKind::Text);
+    const int32_t before = s.Count;
+    const TPlaced placed =
+        Place(s, SpecialChar::Tab, 0, s.FontAscent, s.FontDescent, s.FontAscent, CodeBytes, TItemKind::Text);
+    if (placed == TPlaced::Placed) {
+        s.TabPending = true;
+        s.TabCount = before;
+        s.TabDistance = int32_t(distance);
+        s.TabKind = stop.Kind;
+    }
+    return placed;
+}
+
+static TPlaced FitSpecial(TFitState& s, int32_t kind)
+{
+    switch (kind) {
+    case SpecialChar::ParagraphEnd:
+        FitEndMark(s, char16_t(kind));
+        return TPlaced::Placed;
+    case SpecialChar::ColumnBreak:
+    case SpecialChar::LineBreak:
+    case SpecialChar::PageBreak:
+        return FitBreak(s, char16_t(kind));
+    case SpecialChar::Tab:
+        return FitTab(s);
+    default:
+        break;
+    }
+    if (s.Reselect)
+        SelectRunningFont(s);
+    s.Kern = 0;
+    int32_t width = 0;
+    switch (kind) {
+    case SpecialChar::NoBreakSpace:
+        width = CurrentCharWidth(u' ') + s.LetterSpacing;
+        break;
+    case SpecialChar::NoBreakHyphen:
+    case SpecialChar::OptionalHyphen:
+        width = CurrentCharWidth(u'-') + s.LetterSpacing;
+        break;
+    case SpecialChar::AutoNoteNumber:
+        width = NoteMarkWidth(s) + s.LetterSpacing;
+        break;
+    default:
+        // Kinds without a character of their own keep their position and take no width.
+        s.X->push_back(LastX(s));
+        ++s.Count;
+        s.Offset += CodeBytes;
+        return TPlaced::Placed;
+    }
+    return Place(s, char16_t(kind), width, s.FontAscent, s.FontDescent, s.FontAscent, CodeBytes, TItemKind::Text);
+}
+
+// --- the line ------------------------------------------------------------------------------------
+
+// Start x of the line, layout units.
+static int32_t StartX(TFitState& s)
+{
+    TLine& line = *s.Line;
+    if (line.Flags & LineFlag::DropCap)
+        return 0;
+    if (s.Wrap && !s.Wrap->Segments.empty() && !(line.Flags & LineFlag::FirstPieceOfRow))
+        return TwipsToLayoutUnitsH(s.Wrap->Segments.back().Left, s.Doc);
+    int32_t x = s.Par->IndentAt(line.First);
+    if (s.Wrap && !s.Wrap->Segments.empty())
+        x = std::max(x, TwipsToLayoutUnitsH(s.Wrap->Segments.back().Left, s.Doc));
+    if (line.ShowsListNumber()) {
+        const TPar* label = s.Par->ListLabel();
+        if (label->GetLineCount() > 0) {
+            const TLine* first = label->GetLine(0);
+            int32_t width = first->XPositions.empty() ? 0 : first->XPositions.back() - first->XPositions.front();
+            width -= label->LabelShift;
+            if (s.Doc->IsMeasuringAtZoom())
+                width = int32_t(host::DivRound(width, 16));
+            x += width;
+        }
+    }
+    return x;
+}
+
+// Ends the fitted line: a hyphen shown at its end, metrics of an empty line, the wrap band.
+static void FinishFitted(TFitState& s)
+{
+    TLine& line = *s.Line;
+    if (s.Count > 0 && ((line.Flags & LineFlag::AutoHyphen) ||
+                        (IsOptionalHyphen(s.Text[s.First + s.Count - 1]) && !s.ManualRunHere)))
+        LastX(s) += HyphenWidth();
+    if (s.Ascent == 0 && s.Descent == 0) {
+        s.Ascent = s.TextAscent = std::min(s.CurAscent, MaxMetric);
+        s.Descent = std::min(s.CurDescent, MaxMetric);
+    }
+    if (s.Wrap && s.Count > 0) {
+        SelectRunningFont(s);
+        if (!WrapTest(s, (*s.X)[0], s.Ascent, s.Descent, s.TextAscent, false)) {
+            // The taller row meets a shape: the piece gives its elements back.
+            s.Offset = 0;
+            s.Count = 0;
+            s.X->resize(1);
+            line.Tabs.clear();
+            RunningCharFormat() = s.StartFormat;
+            s.Reselect = true;
+        }
+    }
+}
+
+void FitLine(TLine& line, TStreamCursor& cursor, const char16_t* text, TWrapRecord* wrap)
+{
+    TFitState& s = FitState();
+    TPar& par = *line.Paragraph;
+    s.Line = &line;
+    s.Par = &par;
+    s.Doc = par.Owner();
+    s.Text = text;
+    s.Wrap = wrap;
+    s.Base = cursor.Pointer;
+    s.Bytes = cursor.BytesLeft;
+    s.Offset = 0;
+    s.First = line.First;
+    s.Count = 0;
+    s.X = &line.XPositions;
+    s.Unlimited = s.Doc->IsFixedMeasure();
+    s.LimitUnits = LimitInUnits(line.Width, s.Doc);
+    s.Done = false;
+    s.StartFormat = RunningCharFormat();
+    const THyphenationRun& run = HyphenationRun();
+    s.ManualRunHere = run.Active && run.Document == s.Doc && run.TargetParagraph == par.GetIndex() &&
+                      run.TargetLine == line.LineIndex;
+    s.HasOpp = false;
+    s.OppCount = 0;
+    s.OppOffset = 0;
+    s.OppHyphen = false;
+    s.HasSnapshot = false;
+    s.TabPending = false;
+    s.BlankPastEdge = s.Forced = s.PointsKnown = s.RecheckHeight = s.BreakWithMark = s.MovedRight = false;
+    s.NoKern = false;
+    s.SymbolPending = false;
+    s.Kern = 0;
+    line.Count = 0;
+    line.StreamBytes = 0;
+    line.Tabs.clear();
+    if (!s.Unlimited)
+        line.Flags &= ~(LineFlag::AutoHyphen | LineFlag::HorizontalRule | LineFlag::ScaledPicture |
+                        LineFlag::PageBreakWithMark);
+
+    // Metrics: all pieces of a row share them.
+    const bool laterPiece = wrap && !(line.Flags & LineFlag::FirstPieceOfRow) && line.LineIndex > 0;
+    if (laterPiece) {
+        const TLine* before = par.GetLine(line.LineIndex - 1);
+        s.Ascent = before->Ascent;
+        s.TextAscent = before->TextAscent;
+        s.Descent = before->Descent;
+    } else {
+        s.Ascent = s.TextAscent = s.Descent = 0;
+    }
+    if (wrap && (line.Flags & LineFlag::FirstPieceOfRow))
+        s.RecheckHeight = true;
+    SelectRunningFont(s);
+    s.OppFootnote = line.LastFootnoteReference;
+    s.OppEndnote = line.LastEndnoteReference;
+    if (RunningCharFormat()[CharAttr::Highlight] != AutoColor)
+        line.Flags |= LineFlag::Highlighted;
+
+    const size_t left = size_t(std::max(0, par.Length() - line.First));
+    line.XPositions.clear();
+    line.XPositions.reserve(std::min<size_t>(left, 80) + 1);
+    line.XPositions.push_back(StartX(s));
+
+    while (!s.Done && s.Offset + CharBytes <= s.Bytes) {
+        const uint8_t* p = s.Base + s.Offset;
+        if (!IsCodeAt(p)) {
+            FitCharacter(s, char16_t(ReadWord(p)));
+            continue;
+        }
+        if (s.Offset + CodeBytes > s.Bytes)
+            break;
+        const uint8_t type = CodeTypeAt(p);
+        const int32_t value = CodeValueAt(p);
+        if (IsAttributeCode(type)) {
+            FitAttribute(s, type, value);
+            s.Offset += CodeBytes;
+            continue;
+        }
+        switch (type) {
+        case CodeType::Special:
+            FitSpecial(s, value);
+            break;
+        case CodeType::SectionEnd:
+            line.Flags |= LineFlag::SectionEnd;
+            FitBreak(s, PlainChar::SectionEnd);
+            break;
+        case CodeType::CellEnd:
+        case CodeType::RowEnd:
+            FitEndMark(s, PlainCharOfCode(type, value));
+            break;
+        case CodeType::InlineShape:
+            FitObject(s, value);
+            break;
+        case CodeType::ObjectOpen:
+            FitObjectOpen(s, value);
+            s.Offset += CodeBytes;
+            break;
+        case CodeType::ObjectClose:
+            FitObjectClose(s, value);
+            s.Offset += CodeBytes;
+            break;
+        default:
+            // Unknown codes keep the position they take and have no width.
+            s.X->push_back(LastX(s));
+            ++s.Count;
+            s.Offset += CodeBytes;
+            break;
+        }
+    }
+
+    ResolvePendingTab(s);
+    FinishFitted(s);
+    line.Count = s.Count;
+    line.StreamBytes = int32_t(s.Offset);
+    line.Ascent = int16_t(s.Ascent);
+    line.TextAscent = int16_t(s.TextAscent);
+    line.Descent = int16_t(s.Descent);
+    cursor.Pointer += s.Offset;
+    cursor.BytesLeft -= s.Offset;
+}

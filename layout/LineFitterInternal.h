@@ -1,0 +1,162 @@
+#pragma once
+
+// Shared by the line-fitting sources only: the running state of one FitLine call,
+// the character classes and what fitting reads of the model.
+
+#include "host/base/Geometry.h"
+#include "model/TCharFormat.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+class TDoc;
+class TField;
+class TLine;
+class TPar;
+class TSharedFont;
+struct TWrapRecord;
+
+/// Classes of the characters a line is made of (plain-text values of codes included).
+namespace CharClass {
+enum : uint8_t {
+    Space = 0x01,
+    Blank = 0x02,        // the spaces and the tab
+    NoBreakBlank = 0x04, // blanks that offer no break
+    Hyphen = 0x08,
+    Ideographic = 0x10,
+    Quote = 0x20,
+};
+}
+
+/// The classes of a 16-bit character.
+uint8_t CharClassOf(char16_t c);
+
+/// What an item placed on a line is, beyond its character.
+enum class TItemKind : uint8_t { Text, Rule, FitPicture, Object };
+
+/// The state of one FitLine call. Fitting is not re-entrant: one instance serves
+/// the program.
+struct TFitState {
+    // The call.
+    TLine* Line = nullptr;
+    TPar* Par = nullptr;
+    TDoc* Doc = nullptr;
+    const char16_t* Text = nullptr;
+    TWrapRecord* Wrap = nullptr;
+    const uint8_t* Base = nullptr; // the line's first element
+    size_t Bytes = 0;              // from Base to the end of the stream part
+    size_t Offset = 0;             // bytes consumed
+    int32_t First = 0;             // paragraph position of the line's first position
+    int32_t Count = 0;
+    std::vector<int32_t>* X = nullptr;
+    int32_t LimitUnits = 0;        // the largest x within the width limit
+    bool Unlimited = false;
+    bool ManualRunHere = false;    // a manual hyphenation run targets this line
+    bool Done = false;
+    TCharFormat StartFormat{};
+
+    // The running font.
+    TSharedFont* Font = nullptr;
+    int32_t FontAscent = 0;
+    int32_t FontDescent = 0;
+    int32_t CurAscent = 0;
+    int32_t CurDescent = 0;
+    int32_t LetterSpacing = 0;     // layout units
+    bool KerningOn = false;
+    bool Reselect = false;
+    int32_t Kern = 0;              // adjustment before the item being placed
+
+    // The last break opportunity.
+    bool HasOpp = false;
+    int32_t OppCount = 0;
+    size_t OppOffset = 0;
+    bool OppHyphen = false;
+    TField* OppFootnote = nullptr;
+    TField* OppEndnote = nullptr;
+
+    // Running format saved at the first attribute change after an opportunity.
+    bool HasSnapshot = false;
+    TCharFormat SnapFormat{};
+    int32_t SnapAscent = 0, SnapTextAscent = 0, SnapDescent = 0, SnapRowHeight = 0;
+
+    // One pending centre, right or decimal tab.
+    bool TabPending = false;
+    int32_t TabCount = 0;      // positions before the tab
+    int32_t TabDistance = 0;   // from the tab's x to its stop
+    uint8_t TabKind = 0;
+
+    // Line metrics while fitting (the line keeps 16-bit values).
+    int32_t Ascent = 0, TextAscent = 0, Descent = 0;
+
+    bool BlankPastEdge = false;
+    bool Forced = false;
+    bool PointsKnown = false;
+    bool RecheckHeight = false;
+    bool BreakWithMark = false;
+    bool MovedRight = false;
+    bool NoKern = false;
+    bool SymbolPending = false;
+    int32_t SymbolRestore = 0;
+
+    // Hyphenation points of the word being broken.
+    int32_t WordStart = 0;
+    std::vector<int32_t> OptionalHyphens; // positions of optional hyphens inside the word
+    std::vector<host::TRect> SavedSegments;
+};
+
+TFitState& FitState();
+
+/// Selects the running format's font when the reselect flag is raised.
+void SelectRunningFont(TFitState& s, bool smallCapsOff = false);
+/// Advance of a character in the current font, layout units.
+int32_t CurrentCharWidth(char16_t c);
+/// Layout units to twips (horizontal), 64-bit safe.
+int32_t UnitsToTwipsH(int64_t units, const TDoc* doc);
+
+/// Tries automatic hyphenation of the word that overflows at the item being
+/// placed; true when points were found (or a proposal must be measured) and
+/// fitting restarts from the last break opportunity.
+bool TryHyphenation(TFitState& s);
+/// The number of the word's characters up to and including position `pos`,
+/// optional hyphens not counted.
+int32_t WordCharsUpTo(const TFitState& s, int32_t pos);
+
+/// The wrap band test for an item reaching x (layout units; `ToRightLimit` for the
+/// band's right limit) with the given metrics. A failure moves the next piece's
+/// start and leaves the segments as they were.
+constexpr int64_t ToRightLimit = INT64_MIN;
+bool WrapTest(TFitState& s, int64_t x, int32_t ascent, int32_t descent, int32_t textAscent, bool lastItem);
+
+/// Height of a line in twips from its metrics by the paragraph's spacing rules,
+/// with or without the space after the paragraph.
+int32_t LineHeightFromMetrics(const TLine& line, int32_t ascent, int32_t descent, int32_t textAscent,
+                              bool withSpaceAfter);
+
+// What fitting reads of the rest of the model.
+
+/// A tab stop resolved for a position.
+struct TResolvedStop {
+    int32_t Position; // twips
+    uint8_t Kind;
+    uint8_t Leader;
+    bool Terminating; // no further stop: the line's width limit stands in
+};
+void PrepareParagraphTabs(const TPar& paragraph);
+TResolvedStop NextTabStopAfter(const TPar& paragraph, int32_t twips);
+bool OwnTableHasStopAt(const TPar& paragraph, int32_t twips);
+
+/// The document's hyphenation settings.
+void ReadHyphenationSettings(const TDoc& doc, bool& automatic, bool& capitals, int32_t& zone, int32_t& limit);
+/// The text-layout options of justified lines.
+bool JustifyLinesEndingWithLineBreak();
+bool JustifyNoBreakSpaces();
+/// Space that borders take above the paragraph's first line and below its last, twips.
+int32_t TopBorderAllowance(const TPar& paragraph);
+int32_t BottomBorderAllowance(const TPar& paragraph);
+/// The height a picture scaled to fit may take in this paragraph, twips.
+int32_t PictureHeightLimit(const TPar& paragraph);
+/// The font a SYMBOL field names, 0 when none.
+int32_t SymbolFieldFont(const TField& field);
+/// Positions are painted at their fractional x (no zoomed widths).
+bool UsesFractionalPositions(const TDoc& doc);
