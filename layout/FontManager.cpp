@@ -71,7 +71,7 @@ TSharedFont::~TSharedFont() = default;
 
 int32_t TSharedFont::Measure(char32_t ch) const { return m_font->Source().Advance(ch); }
 
-int32_t TSharedFont::CharWidth(char32_t ch)
+int32_t TSharedFont::MeasureWidth(char32_t ch)
 {
     if (ch < 256) {
         int32_t& w = m_lowWidths[ch];

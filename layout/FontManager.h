@@ -50,11 +50,17 @@ public:
     int32_t AscentGrowth() const { return m_ascent - m_metrics.Ascent; }
     uint32_t UseCount = 1;
 
-    /// The advance of a character (see TFontManager::CharWidth).
-    int32_t CharWidth(char32_t ch);
+    /// The advance of a character (see TFontManager::CharWidth); cached widths inline.
+    int32_t CharWidth(char32_t ch)
+    {
+        if (ch < 256 && m_lowWidths[ch] != int32_t(0x80000000))
+            return m_lowWidths[ch];
+        return MeasureWidth(ch);
+    }
 
 private:
     int32_t Measure(char32_t ch) const;
+    int32_t MeasureWidth(char32_t ch);
 
     TCharFormat m_key;
     std::unique_ptr<host::TGdiFont> m_font;

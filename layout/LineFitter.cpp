@@ -55,6 +55,9 @@ void SelectRunningFont(TFitState& s, bool smallCapsOff)
     s.KerningOn = threshold > 0 && threshold != NotSet && format[CharAttr::Size] >= threshold;
     const int32_t spacing = format[CharAttr::Spacing];
     s.LetterSpacing = spacing == NotSet || spacing == 0 ? 0 : TwipsToLayoutUnitsH(spacing, s.Doc);
+    const int32_t raise = format[CharAttr::Raise];
+    s.PlainFont = s.Font && !s.KerningOn && format[CharAttr::AllCaps] != 1 && format[CharAttr::SmallCaps] != 1 &&
+                  (raise == 0 || raise == NotSet) && s.LetterSpacing >= 0;
 }
 
 int32_t CurrentCharWidth(char16_t c)
@@ -385,6 +388,66 @@ static TPlaced Place(TFitState& s, char16_t item, int32_t w, int32_t a, int32_t 
 }
 
 // --- elements ------------------------------------------------------------------------------------
+
+// Classes that change how a character is placed.
+static constexpr uint8_t PlacementClasses =
+    CharClass::Blank | CharClass::NoBreakBlank | CharClass::Hyphen | CharClass::Ideographic;
+
+// Places a run of plain characters and spaces that fit, in a plain font on a plain
+// line: the common case, without the general tests. Stops before anything else.
+static void FitPlainRun(TFitState& s)
+{
+    const uint8_t* classes = CharClassTable();
+    const uint8_t* base = s.Base;
+    const size_t bytes = s.Bytes;
+    size_t offset = s.Offset;
+    std::vector<int32_t>& xs = *s.X;
+    int32_t x = xs.back();
+    const int32_t limit = s.LimitUnits;
+    const int32_t spacing = s.LetterSpacing;
+    TSharedFont& font = *s.Font;
+    int32_t count = s.Count;
+    const int32_t forced = s.Par->ForcedLineEnd < 0 ? -1 : s.Par->ForcedLineEnd - s.First;
+    bool text = false;
+    bool space = false;
+    while (offset + CharBytes <= bytes) {
+        const char16_t c = char16_t(ReadWord(base + offset));
+        if (c == 0 || ((classes[c] & PlacementClasses) != 0 && c != u' ') || (count == forced && count > 0))
+            break;
+        const int32_t w = font.CharWidth(c) + spacing;
+        if (x + w > limit)
+            break;
+        x += w;
+        xs.push_back(x);
+        ++count;
+        offset += CharBytes;
+        if (c == u' ') {
+            space = true;
+            s.HasOpp = true;
+            s.OppCount = count;
+            s.OppOffset = offset;
+            s.OppHyphen = false;
+            s.OppFootnote = s.Line->LastFootnoteReference;
+            s.OppEndnote = s.Line->LastEndnoteReference;
+            s.HasSnapshot = false;
+            s.Line->Flags &= ~LineFlag::AutoHyphen;
+        } else {
+            text = true;
+        }
+    }
+    if (count == s.Count)
+        return;
+    s.Offset = offset;
+    s.Count = count;
+    if (text)
+        AddMetrics(s, s.FontAscent, s.FontDescent, s.FontAscent);
+    if (space) {
+        s.CurAscent = s.FontAscent;
+        s.CurDescent = s.FontDescent;
+    }
+    s.NoKern = false;
+    s.Kern = 0;
+}
 
 static TPlaced FitCharacter(TFitState& s, char16_t c)
 {
@@ -799,6 +862,7 @@ void FitLine(TLine& line, TStreamCursor& cursor, const char16_t* text, TWrapReco
     const THyphenationRun& run = HyphenationRun();
     s.ManualRunHere = run.Active && run.Document == s.Doc && run.TargetParagraph == par.GetIndex() &&
                       run.TargetLine == line.LineIndex;
+    s.PlainLine = !wrap && !s.ManualRunHere && !s.Unlimited;
     s.HasOpp = false;
     s.OppCount = 0;
     s.OppOffset = 0;
@@ -842,6 +906,12 @@ void FitLine(TLine& line, TStreamCursor& cursor, const char16_t* text, TWrapReco
     while (!s.Done && s.Offset + CharBytes <= s.Bytes) {
         const uint8_t* p = s.Base + s.Offset;
         if (!IsCodeAt(p)) {
+            if (s.PlainFont && s.PlainLine && !s.Reselect && !s.SymbolPending && !s.PointsKnown) {
+                const int32_t before = s.Count;
+                FitPlainRun(s);
+                if (s.Count != before)
+                    continue;
+            }
             FitCharacter(s, char16_t(ReadWord(p)));
             continue;
         }

@@ -31,6 +31,8 @@ enum : uint8_t {
 
 /// The classes of a 16-bit character.
 uint8_t CharClassOf(char16_t c);
+/// The table CharClassOf reads, one byte per 16-bit character.
+const uint8_t* CharClassTable();
 
 /// What an item placed on a line is, beyond its character.
 enum class TItemKind : uint8_t { Text, Rule, FitPicture, Object };
@@ -65,6 +67,8 @@ struct TFitState {
     int32_t LetterSpacing = 0;     // layout units
     bool KerningOn = false;
     bool Reselect = false;
+    bool PlainFont = false;        // no capitals, kerning or raised text: plain runs go fast
+    bool PlainLine = false;        // no wrap band, manual run or unlimited width
     int32_t Kern = 0;              // adjustment before the item being placed
 
     // The last break opportunity.

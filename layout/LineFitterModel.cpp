@@ -14,7 +14,7 @@
 
 // --- character classes --------------------------------------------------------------------------
 
-static const std::array<uint8_t, 65536>& CharClassTable()
+static const std::array<uint8_t, 65536>& ClassTable()
 {
     static const auto* table = [] {
         auto* t = new std::array<uint8_t, 65536>{};
@@ -42,7 +42,12 @@ static const std::array<uint8_t, 65536>& CharClassTable()
 
 uint8_t CharClassOf(char16_t c)
 {
-    return CharClassTable()[c];
+    return ClassTable()[c];
+}
+
+const uint8_t* CharClassTable()
+{
+    return ClassTable().data();
 }
 
 // --- tab stops -----------------------------------------------------------------------------------

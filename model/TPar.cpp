@@ -251,10 +251,25 @@ bool TPar::OnlyBreaksBefore(int32_t offset) const
     const int32_t end = std::min(offset, m_length);
     if (end <= 0)
         return true;
-    const TParText text(*this);
-    for (int32_t i = 0; i < end; ++i)
-        if (text[i] != SpecialChar::ColumnBreak && text[i] != SpecialChar::PageBreak)
+    // Scanned in the stream: the first element that is not a break decides.
+    const uint8_t* d = m_content.Data();
+    const size_t size = m_content.Size();
+    int32_t position = 0;
+    for (size_t p = 0; p + CharBytes <= size && position < end;) {
+        if (!IsCodeAt(d + p))
             return false;
+        if (p + CodeBytes > size)
+            break;
+        const uint8_t type = CodeTypeAt(d + p);
+        if (CodeTakesPosition(type)) {
+            const int32_t value = CodeValueAt(d + p);
+            if (type != CodeType::Special ||
+                (value != SpecialChar::ColumnBreak && value != SpecialChar::PageBreak))
+                return false;
+            ++position;
+        }
+        p += CodeBytes;
+    }
     return true;
 }
 

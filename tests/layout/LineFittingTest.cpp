@@ -1,0 +1,338 @@
+#include "layout/LineFitting.h"
+
+#include "host/fonts/FontMetricsSource.h"
+#include "layout/FontManager.h"
+#include "model/ContentStream.h"
+#include "model/Services.h"
+#include "model/TDoc.h"
+#include "model/TField.h"
+#include "model/TLine.h"
+#include "model/TPar.h"
+#include "model/TShape.h"
+#include "model/Units.h"
+#include "tests/layout/LayoutTestSupport.h"
+#include "tests/model/ModelTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace {
+
+/// Line fitting over a document whose paragraphs use one font at 15 points.
+struct TFitFixture : ::testing::Test {
+    void SetUp() override
+    {
+        InitGraphicsForTests();
+        Manager = std::make_unique<TFontManager>();
+        InstallLineFittingService();
+        UseFont(host::SyntheticFontName);
+    }
+    void TearDown() override
+    {
+        RemoveLineFittingService();
+        Manager.reset();
+    }
+
+    void UseFont(std::u16string_view family) { Font = int32_t(uint32_t(Manager->FindFont(family, 0)->Handle)); }
+
+    /// A new paragraph that starts with the test font at `halfPoints`.
+    TParBuilder Par(int32_t halfPoints = 30, int story = Story::Main)
+    {
+        TPar& par = AddParagraph(Doc, story);
+        Last = &par;
+        TParBuilder b(par);
+        b.Attr(CharAttr::Font, Font).Attr(CharAttr::Size, halfPoints);
+        return b;
+    }
+
+    /// Width of a text in the test font, layout units.
+    int32_t W(std::u16string_view text, int32_t halfPoints = 30)
+    {
+        TCharFormat format = DefaultCharFormatRef();
+        format[CharAttr::Font] = Font;
+        format[CharAttr::Size] = halfPoints * 16;
+        SelectScreenFont(format, 0, [](int32_t size) { return HalfPointsToFontHeight(size); });
+        int32_t width = 0;
+        for (char16_t c : text)
+            width += Manager->CharWidth(c);
+        return width;
+    }
+
+    /// The twips that hold `units` (the width limit that just fits them).
+    int32_t Tw(int32_t units) { return LayoutUnitsToTwipsH(units, &Doc); }
+
+    /// Lays the last paragraph out at `width` twips and returns the text of its lines
+    /// (the paragraph mark as "¶", the cell mark as "¤").
+    std::vector<std::u16string> Fit(int32_t width, TPar* par = nullptr)
+    {
+        TPar& p = par ? *par : *Last;
+        p.ResetLayout(true, width);
+        std::vector<std::u16string> out;
+        const TParText text(p);
+        for (int32_t i = 0; i < p.GetLineCount(); ++i) {
+            const TLine* line = p.GetLine(i);
+            std::u16string s;
+            for (int32_t k = 0; k < line->Count; ++k) {
+                const char16_t c = text[line->First + k];
+                s.push_back(c == 2 ? u'¶' : c == 4 ? u'¤' : c);
+            }
+            out.push_back(s);
+        }
+        return out;
+    }
+
+    const TLine& Line(int32_t i) const { return *Last->GetLine(i); }
+    /// Width of position k (0-based) of a line.
+    int32_t PositionWidth(int32_t line, int32_t k) const
+    {
+        return Line(line).XPositions[size_t(k) + 1] - Line(line).XPositions[size_t(k)];
+    }
+
+    std::unique_ptr<TFontManager> Manager;
+    TDoc Doc;
+    int32_t Font = 0;
+    TPar* Last = nullptr;
+};
+
+using TLines = std::vector<std::u16string>;
+
+/// Cases that hold in any font: widths are measured, not assumed.
+struct TFitCase {
+    const char* Name;
+    std::function<void(TFitFixture&)> Run;
+};
+
+const TFitCase FontCases[] = {
+    {"words break after spaces",
+     [](TFitFixture& f) {
+         f.Par().Text(u"Le chat dort sur un lit").End();
+         EXPECT_EQ(f.Fit(f.Tw(f.W(u"Le chat dort")) + 1), (TLines{u"Le chat dort ", u"sur un lit¶"}));
+     }},
+    {"trailing spaces hang past the edge",
+     [](TFitFixture& f) {
+         f.Par().Text(u"ab cd   ef").End();
+         EXPECT_EQ(f.Fit(f.Tw(f.W(u"ab cd"))), (TLines{u"ab cd   ", u"ef¶"}));
+         EXPECT_GT(f.Line(0).XPositions.back(), f.W(u"ab cd"));
+     }},
+    {"trailing spaces count for no centring",
+     [](TFitFixture& f) {
+         f.Par().Text(u"ab cd   ef").End();
+         f.Last->Format().Alignment = ParAlign::Center;
+         const int32_t width = f.Tw(f.W(u"ab cd")) + 300;
+         ASSERT_EQ(f.Fit(width), (TLines{u"ab cd   ", u"ef¶"}));
+         const int32_t free = TwipsToLayoutUnitsH(width, &f.Doc) - f.W(u"ab cd");
+         EXPECT_EQ(f.Line(0).XPositions[0], free / 2);
+     }},
+    {"trailing spaces count for no right alignment",
+     [](TFitFixture& f) {
+         f.Par().Text(u"ab cd   ef").End();
+         f.Last->Format().Alignment = ParAlign::Right;
+         const int32_t width = f.Tw(f.W(u"ab cd")) + 300;
+         ASSERT_EQ(f.Fit(width), (TLines{u"ab cd   ", u"ef¶"}));
+         EXPECT_EQ(f.Line(0).XPositions[5], TwipsToLayoutUnitsH(width, &f.Doc));
+     }},
+    {"a tab after hanging blanks starts a new line",
+     [](TFitFixture& f) {
+         f.Par().Text(u"mmmmmmmmmm  ").Special(SpecialChar::Tab).Text(u"mm").End();
+         EXPECT_EQ(f.Fit(f.Tw(f.W(u"mmmmmmmmmm"))), (TLines{u"mmmmmmmmmm  ", u"\tmm¶"}));
+     }},
+    {"the paragraph mark never breaks",
+     [](TFitFixture& f) {
+         f.Par().Text(u"abc").End();
+         EXPECT_EQ(f.Fit(f.Tw(f.W(u"abc"))), (TLines{u"abc¶"}));
+     }},
+    {"the cell and row marks never break",
+     [](TFitFixture& f) {
+         f.Par().Text(u"abc").Code(CodeType::CellEnd, 0);
+         EXPECT_EQ(f.Fit(f.Tw(f.W(u"abc"))), (TLines{u"abc¤"}));
+         f.Par().Text(u"abc").Code(CodeType::RowEnd, 0);
+         EXPECT_EQ(f.Fit(f.Tw(f.W(u"abc"))), (TLines{u"abc\x05"}));
+     }},
+    {"a first character wider than the limit is still placed",
+     [](TFitFixture& f) {
+         f.Par().Text(u"WW").End();
+         EXPECT_EQ(f.Fit(15), (TLines{u"W", u"W¶"}));
+     }},
+    {"a word longer than the line is cut at the edge",
+     [](TFitFixture& f) {
+         f.Par().Text(u"mmmmmmmmmm").End();
+         EXPECT_EQ(f.Fit(f.Tw(f.W(u"mmmm")) + 1), (TLines{u"mmmm", u"mmmm", u"mm¶"}));
+     }},
+    {"a hyphen is a break opportunity, the non-breaking hyphen is not",
+     [](TFitFixture& f) {
+         f.Par().Text(u"anti-gel").End();
+         EXPECT_EQ(f.Fit(f.Tw(f.W(u"anti-ge"))), (TLines{u"anti-", u"gel¶"}));
+         f.Par().Text(u"anti").Special(SpecialChar::NoBreakHyphen).Text(u"gel").End();
+         EXPECT_EQ(f.Fit(f.Tw(f.W(u"anti-ge"))), (TLines{u"anti\x0Cge", u"l¶"}));
+     }},
+    {"a no-break space is no break opportunity",
+     [](TFitFixture& f) {
+         f.Par().Text(u"un 10").Special(SpecialChar::NoBreakSpace).Text(u"km").End();
+         EXPECT_EQ(f.Fit(f.Tw(f.W(u"un 10 k"))), (TLines{u"un ", u"10\x0Bkm¶"}));
+     }},
+    {"a line break ends the line and keeps its mark",
+     [](TFitFixture& f) {
+         f.Par().Text(u"ab").Special(SpecialChar::LineBreak).Text(u"cd").End();
+         EXPECT_EQ(f.Fit(9000), (TLines{u"ab\x07", u"cd¶"}));
+         EXPECT_TRUE(f.Line(0).EndsWithBreak());
+         EXPECT_EQ(f.PositionWidth(0, 2), 11 * 16);
+     }},
+    {"a page break before the mark stays with it",
+     [](TFitFixture& f) {
+         f.Par().Text(u"ab").Special(SpecialChar::PageBreak).End();
+         TPar& staying = *f.Last;
+         f.Par().Text(u"next").End();
+         EXPECT_EQ(f.Fit(9000, &staying), (TLines{u"ab\x08¶"}));
+         EXPECT_TRUE(staying.GetLine(0)->Flags & LineFlag::PageBreakWithMark);
+         // Not in the story's last paragraph.
+         f.Par().Text(u"ab").Special(SpecialChar::PageBreak).End();
+         EXPECT_EQ(f.Fit(9000), (TLines{u"ab\x08", u"¶"}));
+         // Not in the draft views.
+         f.Doc.SetViewModeValue(ViewMode::Draft);
+         EXPECT_EQ(f.Fit(9000, &staying), (TLines{u"ab\x08", u"¶"}));
+         f.Doc.SetViewModeValue(ViewMode::PageLayout);
+     }},
+    {"exact line spacing gives every line its size",
+     [](TFitFixture& f) {
+         f.Par(60).Text(u"abc").End();
+         f.Last->Format().LineSpacingMultiple = 0;
+         f.Last->Format().LineSpacing = -360;
+         f.Fit(9000);
+         EXPECT_EQ(f.Line(0).Height, 360);
+     }},
+    {"multiple spacing of 240 leaves the font height, 480 adds one text height",
+     [](TFitFixture& f) {
+         f.Par().Text(u"abc").End();
+         f.Last->Format().LineSpacingMultiple = 1;
+         f.Last->Format().LineSpacing = 240;
+         f.Fit(9000);
+         const TLine& line = f.Line(0);
+         const int32_t single = LayoutUnitsToTwipsV(line.Ascent + line.Descent, &f.Doc);
+         EXPECT_EQ(line.Height, single);
+         f.Last->Format().LineSpacing = 480;
+         f.Fit(9000);
+         EXPECT_EQ(f.Line(0).Height, single + LayoutUnitsToTwipsV(line.TextAscent + line.Descent, &f.Doc));
+     }},
+    {"at least spacing raises the height",
+     [](TFitFixture& f) {
+         f.Par().Text(u"abc").End();
+         f.Last->Format().LineSpacingMultiple = 0;
+         f.Last->Format().LineSpacing = 1000;
+         f.Fit(9000);
+         EXPECT_EQ(f.Line(0).Height, 1000);
+     }},
+    {"space before and after go to the first and last lines",
+     [](TFitFixture& f) {
+         f.Par().Text(u"mmmm mmmm").End();
+         f.Last->AppliedSpaceBefore = 120;
+         f.Last->AppliedSpaceAfter = 60;
+         ASSERT_EQ(f.Fit(f.Tw(f.W(u"mmmm")) + 1).size(), 2u);
+         const int32_t single = LayoutUnitsToTwipsV(f.Line(1).Ascent + f.Line(1).Descent, &f.Doc);
+         EXPECT_EQ(f.Line(0).SpaceAbove(), 120);
+         EXPECT_EQ(f.Line(0).Height, single + 120);
+         EXPECT_EQ(f.Line(1).SpaceAbove(), 0);
+         EXPECT_EQ(f.Line(1).Height, single + 60);
+     }},
+    {"small capitals measure capitals at full size and lower case at 80 %",
+     [](TFitFixture& f) {
+         f.Par().Attr(CharAttr::SmallCaps, 1).Text(u"Ab1").End();
+         f.Fit(9000);
+         EXPECT_EQ(f.PositionWidth(0, 0), f.W(u"A"));
+         EXPECT_EQ(f.PositionWidth(0, 1), f.W(u"B", 24));
+         EXPECT_EQ(f.PositionWidth(0, 2), f.W(u"1"));
+     }},
+    {"letter spacing widens every character",
+     [](TFitFixture& f) {
+         f.Par().Attr(CharAttr::Spacing, 30).Text(u"ab").End();
+         f.Fit(9000);
+         EXPECT_EQ(f.PositionWidth(0, 0), f.W(u"a") + TwipsToLayoutUnitsH(30, &f.Doc));
+     }},
+    {"the x positions follow the widths",
+     [](TFitFixture& f) {
+         f.Par().Text(u"Voilà, très bien.").End();
+         f.Fit(20000);
+         EXPECT_EQ(f.Line(0).XPositions[17] - f.Line(0).XPositions[0], f.W(u"Voilà, très bien."));
+     }},
+};
+
+void RunCases(TFitFixture& f)
+{
+    for (const TFitCase& c : FontCases) {
+        SCOPED_TRACE(c.Name);
+        c.Run(f);
+    }
+}
+
+} // namespace
+
+TEST_F(TFitFixture, CasesOverTheSyntheticFont)
+{
+    RunCases(*this);
+}
+
+TEST_F(TFitFixture, CasesOverTheRealFonts)
+{
+    for (const char16_t* family : {u"Arial", u"Times New Roman", u"Calibri"}) {
+        SCOPED_TRACE(std::string(family, family + std::char_traits<char16_t>::length(family)));
+        UseFont(family);
+        RunCases(*this);
+    }
+}
+
+TEST_F(TFitFixture, SyntheticWidthsAreExact)
+{
+    // 15 points at 96 dots per inch: an em of 20 pixels, 320 layout units.
+    Par().Text(u"aa b").End();
+    EXPECT_EQ(Fit(9000), (TLines{u"aa b¶"}));
+    EXPECT_EQ(Line(0).XPositions, (std::vector<int32_t>{0, 192, 384, 480, 672, 864}));
+    EXPECT_EQ(Line(0).Ascent, 288);
+    EXPECT_EQ(Line(0).TextAscent, 288);
+    EXPECT_EQ(Line(0).Descent, 96);
+    EXPECT_EQ(Line(0).Height, 360);
+}
+
+TEST_F(TFitFixture, JustificationRoundsSharesHalvesToEven)
+{
+    // 11 points: characters 141 units, spaces 71. The first line holds 17 characters
+    // and 2 spaces (2539 units) in 2544: 5 units to share, 2.5 and 5.
+    Par(22).Text(u"aaaaaa bbbbbb ccccc dd").End();
+    Last->Format().Alignment = ParAlign::Justify;
+    ASSERT_EQ(Fit(2385), (TLines{u"aaaaaa bbbbbb ccccc ", u"dd¶"}));
+    const std::vector<int32_t>& x = Line(0).XPositions;
+    EXPECT_EQ(x[6], 6 * 141);               // before the first space: unmoved
+    EXPECT_EQ(x[7], 6 * 141 + 71 + 2);      // the first space takes Round(2.5) = 2
+    EXPECT_EQ(x[14], 12 * 141 + 142 + 5);   // the second space the rest
+    EXPECT_EQ(x[19], 2544);                 // the last character ends at the limit
+    EXPECT_EQ(x[20] - x[19], 71);           // the trailing space keeps its width
+    // The last line is not justified.
+    EXPECT_EQ(Line(1).XPositions[1], 141);
+}
+
+TEST_F(TFitFixture, KerningNeedsAReachedThresholdAndSkipsTheLineStart)
+{
+    // The synthetic font kerns A-V by a tenth of an em: 32 units at 15 points.
+    struct TCase {
+        const char* Name;
+        int32_t Threshold;
+        int32_t Expected;
+    };
+    const TCase cases[] = {
+        {"no threshold", 0, 2 * 192},
+        {"threshold reached", 20, 2 * 192 - 32},
+        {"threshold equal to the size", 30, 2 * 192 - 32},
+        {"threshold above the size", 32, 2 * 192},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Par().Attr(CharAttr::KerningThreshold, c.Threshold).Text(u"AV").End();
+        Fit(9000);
+        EXPECT_EQ(Line(0).XPositions[2] - Line(0).XPositions[0], c.Expected);
+    }
+    // A line that starts with the second character of a pair is not kerned.
+    Par().Attr(CharAttr::KerningThreshold, 20).Text(u"AAAV").End();
+    ASSERT_EQ(Fit(Tw(3 * 192)), (TLines{u"AAA", u"V¶"}));
+    EXPECT_EQ(PositionWidth(1, 0), 192);
+}
