@@ -677,6 +677,7 @@ static TPlaced FitObject(TFitState& s, int32_t handle)
             s.Ascent = s.TextAscent = std::min(h, MaxMetric);
             s.Descent = 0;
             s.Line->Flags |= LineFlag::HorizontalRule;
+            s.PlainLine = false; // nothing may follow the rule on its line
         } else if (kind == TItemKind::FitPicture) {
             s.Line->Flags |= LineFlag::ScaledPicture;
         }

@@ -126,11 +126,11 @@ static bool Meets(const host::TRect& a, const host::TRect& b)
     return a.Left < b.Right && b.Left < a.Right && a.Top < b.Bottom && b.Top < a.Bottom;
 }
 
-// A piece ends where a shape begins: touching counts.
-static bool MeetsOrTouches(const host::TRect& piece, const host::TRect& shape)
+// A piece ends where the next shape of its band begins: the shapes that share its
+// rows and start at or right of its left edge.
+static bool BlocksPieceOnTheRight(const host::TRect& piece, const host::TRect& shape)
 {
-    return piece.Left <= shape.Right && shape.Left <= piece.Right && piece.Top < shape.Bottom &&
-           shape.Top < piece.Bottom;
+    return shape.Left >= piece.Left && piece.Top < shape.Bottom && shape.Top < std::max(piece.Bottom, piece.Top + 1);
 }
 
 // Fits one line and tells whether it took any bytes.
@@ -276,7 +276,7 @@ static void BreakAroundShapes(TPar& par, TLineFitting& fitting, TStreamCursor& c
             const host::TRect& piece = pieces[i - rowStart];
             int32_t right = wrap.RightLimit;
             for (const host::TRect& r : wrap.Exclusions)
-                if (MeetsOrTouches(piece, r) && r.Left > piece.Left)
+                if (BlocksPieceOnTheRight(piece, r))
                     right = std::min(right, r.Left);
             line->Width = right;
             ascent = std::max(ascent, line->Ascent);

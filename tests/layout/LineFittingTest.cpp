@@ -1,5 +1,6 @@
 #include "layout/LineFitting.h"
 
+#include "host/base/Numeric.h"
 #include "host/fonts/FontMetricsSource.h"
 #include "layout/FontManager.h"
 #include "model/ContentStream.h"
@@ -15,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -335,4 +338,188 @@ TEST_F(TFitFixture, KerningNeedsAReachedThresholdAndSkipsTheLineStart)
     Par().Attr(CharAttr::KerningThreshold, 20).Text(u"AAAV").End();
     ASSERT_EQ(Fit(Tw(3 * 192)), (TLines{u"AAA", u"V¶"}));
     EXPECT_EQ(PositionWidth(1, 0), 192);
+}
+
+TEST_F(TFitFixture, RowsSplitAroundAFloatingShapeAndTakeTheirPieceWidths)
+{
+    Par().Text(u"aaaa bbbb cccc dddd eeee ffff gggg hhhh iiii jjjj kkkk llll").End();
+    TWrapRecord wrap;
+    wrap.RightLimit = 6000;
+    wrap.Exclusions.push_back(host::TRect{2000, 0, 3000, 500}); // two rows of 360 twips
+    Last->NormaliseContent();
+    BreakParagraphIntoLines(*Last, 0, 6000, &wrap);
+    struct TPiece {
+        std::u16string Text;
+        int32_t Row, Top, Width, StartX;
+        uint32_t Flags;
+    };
+    const uint32_t piece = LineFlag::New | LineFlag::WrappedPiece | LineFlag::MadeWhileWrapping;
+    const TPiece expected[] = {
+        {u"aaaa bbbb ", 0, 0, 2000, 0, piece | LineFlag::FirstPieceOfRow | LineFlag::FirstWrappedRow},
+        {u"cccc dddd eeee ", 0, 0, 6000, 3200, piece | LineFlag::FirstWrappedRow},
+        {u"ffff gggg ", 1, 360, 2000, 0, piece | LineFlag::FirstPieceOfRow | LineFlag::LastWrappedRow},
+        {u"hhhh iiii jjjj ", 1, 360, 6000, 3200, piece | LineFlag::LastWrappedRow},
+        {u"kkkk llll\x02", 2, 0, 6000, 0, LineFlag::New},
+    };
+    ASSERT_EQ(Last->GetLineCount(), 5);
+    const TParText text(*Last);
+    for (int32_t i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        const TLine& line = *Last->GetLine(i);
+        EXPECT_EQ(std::u16string(text.Data() + line.First, size_t(line.Count)), expected[i].Text);
+        EXPECT_EQ(line.Row, expected[i].Row);
+        EXPECT_EQ(line.Top, expected[i].Top);
+        EXPECT_EQ(line.Width, expected[i].Width);
+        EXPECT_EQ(line.XPositions[0], expected[i].StartX);
+        EXPECT_EQ(line.Flags, expected[i].Flags);
+        EXPECT_EQ(line.Height, 360);
+    }
+}
+
+TEST_F(TFitFixture, ARowWithoutRoomMovesBelowTheShape)
+{
+    Par().Text(u"aaaa bbbb").End();
+    TWrapRecord wrap;
+    wrap.RightLimit = 6000;
+    wrap.Exclusions.push_back(host::TRect{0, 0, 6000, 720});
+    Last->NormaliseContent();
+    BreakParagraphIntoLines(*Last, 0, 6000, &wrap);
+    ASSERT_EQ(Last->GetLineCount(), 1);
+    EXPECT_TRUE(Last->HasFlag(ParFlag::WrapsShapes));
+    EXPECT_EQ(Line(0).Top, 720);
+    EXPECT_EQ(Line(0).Count, 10);
+}
+
+TEST_F(TFitFixture, AHorizontalRuleStandsAloneOnItsLine)
+{
+    TShape* rule = Doc.NewShape();
+    rule->SetHorizontalRule(true);
+    Par().Text(u"ab").Code(CodeType::InlineShape, int32_t(rule->Handle())).Text(u"cd").End();
+    ASSERT_EQ(Fit(6000), (TLines{u"ab", u"\x0A", u"cd¶"}));
+    const TLine& line = Line(1);
+    EXPECT_TRUE(line.Flags & LineFlag::HorizontalRule);
+    // The whole width; 30 twips high plus 100: 9 pixels.
+    EXPECT_EQ(PositionWidth(1, 0), 6400);
+    EXPECT_EQ(line.Ascent, 9 * 16);
+    EXPECT_EQ(line.TextAscent, 9 * 16);
+    EXPECT_EQ(line.Descent, 0);
+    EXPECT_EQ(rule->Props().NaturalWidth, 6000);
+    EXPECT_EQ(rule->Props().NaturalHeight, 130);
+
+    // A width in tenths of a percent, aligned by the rule's own alignment.
+    rule->Props().SetProp(ShapeProp::PercentHR, 500);
+    rule->Props().SetProp(ShapeProp::AlignHR, 2);
+    ASSERT_EQ(Fit(6000), (TLines{u"ab", u"\x0A", u"cd¶"}));
+    EXPECT_EQ(PositionWidth(1, 0), 3200);
+    EXPECT_EQ(Line(1).XPositions[0], 3200);
+}
+
+TEST_F(TFitFixture, InlinePicturesTakeTheirScaledSize)
+{
+    TShape* picture = Doc.NewShape();
+    picture->Props().HorizontalScale = 50;
+    picture->Props().VerticalScale = 200;
+    Par().Text(u"a").Code(CodeType::InlineShape, int32_t(picture->Handle())).End();
+    ASSERT_EQ(Fit(6000), (TLines{u"a\x0A¶"}));
+    EXPECT_EQ(PositionWidth(0, 1), 48 * 16); // an inch at 50 %
+    EXPECT_EQ(Line(0).Ascent, 192 * 16);     // an inch at 200 %
+    EXPECT_EQ(Line(0).TextAscent, 288);
+    EXPECT_EQ(Line(0).Descent, 96);
+
+    // A picture scaled to fit the width starts a line of its own.
+    TShape* wide = Doc.NewShape();
+    wide->Props().NaturalWidth = 20000;
+    wide->Props().FitToWidth = true;
+    Par().Text(u"a").Code(CodeType::InlineShape, int32_t(wide->Handle())).End();
+    ASSERT_EQ(Fit(6000), (TLines{u"a", u"\x0A¶"}));
+    EXPECT_EQ(wide->Props().FitScale, 30);
+    EXPECT_EQ(PositionWidth(1, 0), 400 * 16);
+    EXPECT_TRUE(Line(1).Flags & LineFlag::ScaledPicture);
+}
+
+TEST_F(TFitFixture, NoteMarksTakeTheWidthOfTheirNumber)
+{
+    TField* note = Doc.NewField();
+    note->Kind = ObjectKind::Note;
+    note->NoteKind = 1;
+    TField* mark = Doc.NewField();
+    mark->Kind = ObjectKind::NoteReference;
+    mark->NumberText = u"iv";
+    mark->Partner = note;
+    note->Partner = mark;
+    Par().Text(u"ab").Open(*mark).Special(SpecialChar::AutoNoteNumber).Close(*mark).Text(u"c").End();
+    Fit(6000);
+    EXPECT_EQ(PositionWidth(0, 2), W(u"iv"));
+    EXPECT_EQ(Line(0).LastEndnoteReference, mark);
+    EXPECT_EQ(Line(0).LastFootnoteReference, nullptr);
+}
+
+TEST_F(TFitFixture, TheDropCapLineTakesTheDropCapHeight)
+{
+    TField* dropCap = Doc.NewField();
+    dropCap->Kind = ObjectKind::DropCap;
+    dropCap->DropCapData = std::make_unique<std::array<uint8_t, 8>>();
+    const int32_t height = -1000;
+    std::memcpy(dropCap->DropCapData->data() + 4, &height, 4);
+    Par().Open(*dropCap).Text(u"I").Close(*dropCap).Text(u"l était").End();
+    Last->AppliedSpaceBefore = 100;
+    ASSERT_EQ(Fit(6000), (TLines{u"I"}));
+    EXPECT_TRUE(Line(0).Flags & LineFlag::DropCap);
+    EXPECT_EQ(Line(0).XPositions[0], 0);
+    EXPECT_EQ(Line(0).Height, -1000 + 100);
+    BreakParagraphIntoLines(*Last, 1, 6000, nullptr);
+    ASSERT_EQ(Last->GetLineCount(), 2);
+    EXPECT_EQ(Line(1).Count, 8);
+    // The line after the drop cap takes the space before.
+    EXPECT_EQ(Line(1).SpaceAbove(), 100);
+}
+
+TEST_F(TFitFixture, HighlightedTextMarksTheLine)
+{
+    Par().Text(u"ab").Attr(CharAttr::Highlight, 0x00FFFF).Text(u"cd").Attr(CharAttr::Highlight, AutoColor).End();
+    Fit(6000);
+    EXPECT_TRUE(Line(0).Flags & LineFlag::Highlighted);
+    Par().Text(u"ab").End();
+    Fit(6000);
+    EXPECT_FALSE(Line(0).Flags & LineFlag::Highlighted);
+}
+
+TEST_F(TFitFixture, ZoomedWidthsStayWithinAPixelOfTheLayout)
+{
+    for (const char16_t* family : {host::SyntheticFontName, u"Arial", u"Times New Roman"}) {
+        UseFont(family);
+        Par(23).Text(u"« Voilà, dit-il, l’été ; c’était très élégant. » Puis\tla fenêtre s’ouvrit doucement.")
+            .End();
+        Last->Format().Alignment = ParAlign::Justify;
+        Fit(4000);
+        for (int32_t i = 0; i < Last->GetLineCount(); ++i) {
+            TLine& line = *Last->GetLine(i);
+            for (int32_t k = 0; k <= line.Count; ++k) {
+                const int32_t layout = host::MulDiv(line.XPositions[size_t(k)], 1, 16);
+                EXPECT_LE(std::abs(LineXAtPosition(line, k) - layout), 1) << "line " << i << " boundary " << k;
+            }
+            EXPECT_TRUE(line.Flags & LineFlag::ZoomedWidthsCurrent);
+        }
+    }
+}
+
+TEST_F(TFitFixture, BoundariesAtAnX)
+{
+    Par().Text(u"abcdef").End();
+    Fit(6000);
+    TLine& line = *Last->GetLine(0);
+    // Boundaries every 12 pixels.
+    EXPECT_EQ(LineXAtPosition(line, 3), 36);
+    EXPECT_EQ(LineIndexAtX(line, 0), 0);
+    EXPECT_EQ(LineIndexAtX(line, 17), 1);
+    EXPECT_EQ(LineIndexAtX(line, 19), 2);
+    EXPECT_EQ(LineIndexAtX(line, 18), 2); // halfway: the boundary right of x
+    EXPECT_EQ(LineIndexAtX(line, 500), 6); // never after the paragraph mark
+    int32_t first = -1, last = -1;
+    LineColumnSpan(line, 48, 22, first, last);
+    EXPECT_EQ(first, 2);
+    EXPECT_EQ(last, 4);
+    LineColumnSpan(line, 30, 30, first, last);
+    EXPECT_EQ(first, 0);
+    EXPECT_EQ(last, 0);
 }
