@@ -340,7 +340,14 @@ static TPlaced Place(TFitState& s, char16_t item, int32_t w, int32_t a, int32_t 
     bool overflow = false;
     if (!s.Unlimited) {
         const int64_t x = int64_t(LastX(s)) + fitWidth + kern;
-        overflow = s.Wrap ? !WrapTest(s, x, la, ld, lt, false) : x > s.LimitUnits;
+        if (s.Wrap) {
+            // The paragraph's last item: the bottom border joins the row height.
+            const bool lastItem = pos + 2 >= s.Par->Length() && item != SpecialChar::ColumnBreak &&
+                                  item != SpecialChar::LineBreak && item != SpecialChar::PageBreak;
+            overflow = !WrapTest(s, x, la, ld, lt, lastItem);
+        } else {
+            overflow = x > s.LimitUnits;
+        }
     }
     if (!overflow) {
         if ((kind == TItemKind::Rule || kind == TItemKind::FitPicture) && s.Count > 0)
@@ -616,6 +623,9 @@ static TPlaced FitBreak(TFitState& s, char16_t kind)
     }
     if (staysWithMark)
         return TPlaced::Placed;
+    // Around shapes the rest of the row's band goes with the break.
+    if (s.Wrap && WrapTest(s, ToRightLimit, s.Ascent, s.Descent, s.TextAscent, false))
+        s.Wrap->X = s.Wrap->RightLimit;
     s.Done = true;
     return TPlaced::Ended;
 }

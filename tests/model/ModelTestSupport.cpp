@@ -152,6 +152,10 @@ void TFakeLayout::BeginParagraphFitting(TPar&)
 void TFakeLayout::FitLine(TLine& line, TStreamCursor& cursor, const char16_t*, TWrapRecord* wrap)
 {
     Calls.push_back("fit");
+    if (wrap && wrap->X == RefusedPieceAt) {
+        wrap->X += PieceWidth;
+        return;
+    }
     const uint8_t* start = cursor.Pointer;
     int32_t positions = 0;
     while (cursor.BytesLeft >= CharBytes && positions < PositionsPerLine) {

@@ -66,6 +66,8 @@ public:
 
     int32_t PositionsPerLine = 5;
     int32_t PieceWidth = 2000;
+    /// A piece that starts at this x takes nothing and moves x on by PieceWidth.
+    int32_t RefusedPieceAt = -1;
     int32_t BoxWidth = 9000;
     int32_t NextHeight = 240;
     std::vector<std::string> Calls;

@@ -149,6 +149,26 @@ TEST_F(TLayoutFixture, RowsSplitAroundAFloatingShape)
     EXPECT_TRUE(lastRowMarked);
 }
 
+TEST_F(TLayoutFixture, APieceThatTakesNothingIsDroppedWithItsSegment)
+{
+    TPar& par = AddTextParagraph(Doc, u"abcdefghijklmnopqrstuvwxyz");
+    TWrapRecord wrap;
+    wrap.RightLimit = 6000;
+    wrap.Exclusions.push_back(host::TRect{5000, 0, 5500, 240});
+    Layout.PieceWidth = 2000;
+    Layout.RefusedPieceAt = 0; // the row's first try fits nothing; the next starts at 2000
+    par.NormaliseContent();
+    BreakParagraphIntoLines(par, 0, 6000, &wrap);
+    ASSERT_GE(par.GetLineCount(), 2);
+    const TLine* first = par.GetLine(0);
+    EXPECT_TRUE(first->Flags & LineFlag::FirstPieceOfRow);
+    EXPECT_EQ(first->Row, 0);
+    EXPECT_EQ(first->Width, 5000); // up to the shape of its band
+    EXPECT_EQ(par.GetLine(1)->Row, 0);
+    EXPECT_EQ(par.GetLine(1)->Width, 5000);
+    EXPECT_EQ(wrap.Y, 240);
+}
+
 TEST_F(TLayoutFixture, RowWithoutRoomMovesBelowTheShape)
 {
     TPar& par = AddTextParagraph(Doc, u"abcdefgh");
