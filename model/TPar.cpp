@@ -327,14 +327,6 @@ int32_t TPar::IndentAt(int32_t offset) const
     return TwipsToLayoutUnitsH(twips, m_owner);
 }
 
-int32_t TPar::TopBorderSpace() const
-{
-    if (HasFlag(ParFlag::ListLabel) || m_format.BorderSet == 0)
-        return 0;
-    // FIXME: border sets
-    return 0;
-}
-
 void TPar::SaveContent(TParSnapshot& snapshot)
 {
     snapshot.Lines = std::move(m_lines);

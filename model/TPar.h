@@ -132,9 +132,6 @@ public:
     int32_t CharAttrAt(int attribute, int32_t position) const;
     /// Indent of a line starting at `offset`, layout units.
     int32_t IndentAt(int32_t offset) const;
-    /// Space the borders take above the first line (twips): the top border for the
-    /// first paragraph of a border group, else the border between paragraphs.
-    int32_t TopBorderSpace() const;
 
     /// The paragraph holding the generated number text, nullptr when none.
     TPar* ListLabel() const { return m_listLabel; }

@@ -340,6 +340,8 @@ bool IsNonStandardColor(uint32_t color)
         if (c == color)
             return false;
     return true;
+}
+
 int32_t TwipsToLayoutUnitsH(int32_t twips, const TDoc* doc)
 {
     return PixelsToLayoutUnitsH(TwipsToPixels(twips), doc);
