@@ -3,10 +3,18 @@
 
 #include "layout/LineFitterInternal.h"
 
+#include "layout/FontManager.h"
+#include "model/BorderSets.h"
 #include "model/CharSets.h"
+#include "model/ContentStream.h"
+#include "model/DocServices.h"
+#include "model/FieldInstructions.h"
 #include "model/TDoc.h"
 #include "model/TField.h"
 #include "model/TPar.h"
+#include "model/TSection.h"
+#include "model/TTableRow.h"
+#include "model/TabStops.h"
 
 #include <algorithm>
 #include <array>
@@ -52,39 +60,43 @@ const uint8_t* CharClassTable()
 
 // --- tab stops -----------------------------------------------------------------------------------
 
-// FIXME: the shared tab tables
-void PrepareParagraphTabs(const TPar&) {}
+void PrepareParagraphTabs(const TPar& paragraph)
+{
+    TabManager().PrepareParagraphTabs(paragraph);
+}
 
 TResolvedStop NextTabStopAfter(const TPar&, int32_t twips)
 {
-    const int32_t step = 720;
-    const int32_t next = step * ((twips + step) / step);
-    return next <= 31680 ? TResolvedStop{next, 0, 0, false} : TResolvedStop{0xFFFFFF, 0, 0, true};
+    const TTabStop stop = UnpackTabStop(NextTabStop(TabManager().Scratch(), twips));
+    return TResolvedStop{stop.Position, stop.Kind, stop.Leader, stop.Position >= NoTabStopPosition};
 }
 
-bool OwnTableHasStopAt(const TPar&, int32_t)
+bool OwnTableHasStopAt(const TPar& paragraph, int32_t twips)
 {
-    return false;
+    const int16_t index = paragraph.Format().TabTable;
+    return index > 0 && HasTabStopAt(TabManager().Table(index), twips);
 }
 
 // --- settings ----------------------------------------------------------------------------------
 
-void ReadHyphenationSettings(const TDoc&, bool& automatic, bool& capitals, int32_t& zone, int32_t& limit)
+void ReadHyphenationSettings(const TDoc& doc, bool& automatic, bool& capitals, int32_t& zone, int32_t& limit)
 {
-    automatic = false;
-    capitals = true;
-    zone = 360;
-    limit = 0;
+    automatic = doc.Hyphenation.Automatic;
+    capitals = doc.Hyphenation.Capitals;
+    zone = doc.Hyphenation.ZoneTwips;
+    limit = doc.Hyphenation.ConsecutiveLimit;
 }
 
 bool JustifyLinesEndingWithLineBreak()
 {
-    return false;
+    const TModelOptions* options = ModelOptions();
+    return options && options->JustifiesLineBreakLines();
 }
 
 bool JustifyNoBreakSpaces()
 {
-    return false;
+    const TModelOptions* options = ModelOptions();
+    return options && options->JustifiesNoBreakSpaces();
 }
 
 int32_t TopBorderAllowance(const TPar& paragraph)
@@ -92,26 +104,90 @@ int32_t TopBorderAllowance(const TPar& paragraph)
     return paragraph.TopBorderSpace();
 }
 
+// The bottom border, or the border between paragraphs when the next one shares the group.
 int32_t BottomBorderAllowance(const TPar& paragraph)
 {
-    if (paragraph.HasFlag(ParFlag::ListLabel) || paragraph.Format().BorderSet == 0)
+    const int16_t index = paragraph.Format().BorderSet;
+    if (paragraph.HasFlag(ParFlag::ListLabel) || index == 0 || index == UnsetWord)
         return 0;
-    // FIXME: border sets
-    return 0;
+    const TBorderSet& set = BorderSetAt(index);
+    TDoc* doc = paragraph.Owner();
+    TDocEditingServices* editing = DocEditingServices();
+    const int32_t next = paragraph.GetIndex() + 1;
+    const bool shared = doc && editing && next < doc->ParagraphCount() &&
+                        doc->StoryOfParagraph(next) == doc->StoryOfParagraph(next - 1) &&
+                        !editing->IsFirstOfBorderGroup(*doc, next);
+    const TBorder& border = shared ? set.Between : set.Bottom;
+    return border.Style == NoBorderStyle ? 0 : border.Width + border.Spacing;
 }
 
-int32_t PictureHeightLimit(const TPar&)
+// The cell of a table paragraph: its row record and the index of its cell.
+static const TTableRowRecord* RowOfParagraph(const TDoc& doc, int32_t index, int32_t& cell)
 {
-    return 15840 - 2 * 1440;
+    cell = 0;
+    for (int32_t i = index - 1; i >= 0; --i) {
+        const char16_t end = doc.Paragraph(i)->GetEndChar();
+        if (end == PlainChar::RowEnd || doc.Paragraph(i)->Format().InTable != 1)
+            break;
+        if (end == PlainChar::CellEnd)
+            ++cell;
+    }
+    for (int32_t i = index; i < doc.ParagraphCount() && doc.Paragraph(i)->Format().InTable == 1; ++i) {
+        const TPar& par = *doc.Paragraph(i);
+        if (par.GetEndChar() != PlainChar::RowEnd)
+            continue;
+        const uint8_t* d = par.Content().Data();
+        for (size_t p = par.Content().Size(); p >= CodeBytes;) {
+            p -= CodeBytes;
+            if (IsCodeAt(d + p) && CodeTypeAt(d + p) == CodeType::RowEnd) {
+                const TTableRow* row = TTableRow::FromHandle(TRowHandle(uint32_t(CodeValueAt(d + p))));
+                return row ? &row->Record : nullptr;
+            }
+            if (!IsCodeAt(d + p))
+                break;
+        }
+        return nullptr;
+    }
+    return nullptr;
 }
 
-// SYMBOL 183 \f "Symbol" \s 10: the name after the \f switch, quoted or not.
-int32_t SymbolFieldFont(const TField&)
+int32_t PictureHeightLimit(const TPar& paragraph)
 {
-    return 0;
+    TDoc* doc = paragraph.Owner();
+    if (!doc)
+        return 0;
+    const int32_t index = paragraph.GetIndex();
+    const TSection* section = doc->PageSectionOfParagraph(index);
+    if (!section)
+        return 0;
+    const TPageParams& page = section->PageParams;
+    int32_t height = page.PaperHeight - page.TopMargin - page.BottomMargin;
+    if (paragraph.Format().InTable == 1) {
+        int32_t cell = 0;
+        if (const TTableRowRecord* row = RowOfParagraph(*doc, index, cell); row && row->Height < 0) {
+            auto padding = [&](int side) {
+                const int32_t own = cell < row->CellCount ? row->Cells[size_t(cell)].Padding[side] : Unset;
+                return own == Unset ? row->Padding[side] : own;
+            };
+            height = -row->Height - padding(1) - padding(3);
+        }
+    }
+    if (doc->StoryOfParagraph(index) == Story::HeadersFooters)
+        height = std::min(height, (page.PaperHeight - page.HeaderDistance - page.FooterDistance) / 3);
+    return height;
 }
 
-bool UsesFractionalPositions(const TDoc&)
+int32_t SymbolFieldFont(const TField& field)
 {
-    return false;
+    std::u16string name;
+    ParseSymbolInstruction(field.Text, name);
+    TFontManager* manager = TFontManager::Instance();
+    if (name.empty() || !manager)
+        return 0;
+    return int32_t(uint32_t(manager->FindFont(name, 0)->Handle));
+}
+
+bool UsesFractionalPositions(const TDoc& doc)
+{
+    return doc.UsesDirectWrite();
 }

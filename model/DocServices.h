@@ -61,6 +61,14 @@ public:
     virtual TColorScheme CurrentColorScheme() const = 0;
     /// The first picture of a language's list of formats: kind 1 dates, 2 times.
     virtual std::u16string DefaultDateTimePicture(uint16_t languageId, int kind) const = 0;
+    /// Justified lines that end with a line break are stretched too.
+    virtual bool JustifiesLineBreakLines() const = 0;
+    /// No-break spaces stretch in justified lines.
+    virtual bool JustifiesNoBreakSpaces() const = 0;
+    /// Web addresses count as single words.
+    virtual bool WebAddressesAsWords() const = 0;
+    /// The extension (without its dot) is one of the supported file types.
+    virtual bool IsSupportedFileType(std::u16string_view extension) const = 0;
 };
 
 /// Message boxes of the platform layer.
@@ -86,6 +94,8 @@ public:
     virtual int AskWithButtons(std::u16string_view text, uint32_t buttons, int secondRowButton) = 0;
     /// The key is down now.
     virtual bool IsKeyDown(int virtualKey) = 0;
+    /// The text looks like a web or e-mail address.
+    virtual bool IsInternetAddress(std::u16string_view text) = 0;
     /// A special folder by its number (5: documents); empty on failure.
     virtual std::u16string SpecialFolderPath(int folder) = 0;
     virtual bool IsFolderEmpty(std::u16string_view folder) = 0;

@@ -79,6 +79,7 @@ struct THyphenationSettings {
     bool Automatic = false;
     bool Capitals = true;
     int32_t ZoneTwips = 360;
+    int32_t ConsecutiveLimit = 0; // lines in a row ending with a hyphen; 0: no limit
 };
 
 /// The largest page over the sections that start a page: paper width, text

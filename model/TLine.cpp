@@ -7,6 +7,7 @@
 #include "model/TDoc.h"
 #include "model/TField.h"
 #include "model/TPar.h"
+#include "model/TSection.h"
 #include "model/Units.h"
 
 #include <algorithm>
@@ -61,6 +62,38 @@ static bool IsBreak(char16_t c)
 bool TLine::EndsWithBreak() const
 {
     return Paragraph && Count > 0 && IsBreak(Paragraph->GetCharAt(First + Count - 1));
+}
+
+bool TLine::EndsWithPageBreak() const
+{
+    if (!Paragraph || Count == 0)
+        return false;
+    const char16_t last = Paragraph->GetCharAt(First + Count - 1);
+    if (last == SpecialChar::ColumnBreak || last == SpecialChar::PageBreak)
+        return true;
+    if (Count > 1 && Paragraph->GetCharAt(First + Count - 2) == SpecialChar::PageBreak)
+        return true;
+    if (last == PlainChar::SectionEnd)
+        if (const TSection* section = Paragraph->GetEndedSection())
+            return section->Format.BreakKind >= BreakKind::NewPage && section->Format.BreakKind <= BreakKind::OddPage;
+    return false;
+}
+
+bool TLine::IsPageBreakOnly() const
+{
+    return Count == 1 && EndsWithPageBreak();
+}
+
+bool TLine::HoldsSelectedObject() const
+{
+    const TDoc* doc = Paragraph ? Paragraph->Owner() : nullptr;
+    if (!doc || doc->Selection().GetCount() != 1)
+        return false;
+    const TDocRange& range = doc->Selection().GetRange(0);
+    const int32_t index = Paragraph->GetIndex();
+    return range.Start.Paragraph == index && range.End.Paragraph == index &&
+           range.End.Offset == range.Start.Offset + 1 && range.Start.Offset >= First &&
+           range.Start.Offset < First + Count && Paragraph->GetCharAt(range.Start.Offset) == PlainChar::InlineShape;
 }
 
 bool TLine::StartsParagraphText() const
@@ -247,7 +280,7 @@ int32_t TLine::PixelHeight() const
     const TDoc* doc = Paragraph ? Paragraph->Owner() : nullptr;
     if (!doc)
         return std::max(1, TwipsToPixels(Height));
-    auto toPixels = [doc](int32_t twips) { return TwipsToPixelsAtZoom(twips, doc->Zoom()); };
+    auto toPixels = [doc](int32_t twips) { return doc->TwipsToPixelsY(twips); };
     int32_t pixels = toPixels(Height);
     // The next row of the same box: a gap left by rounding goes to this line.
     const std::vector<TLine*>& lines = Paragraph->Lines();

@@ -85,6 +85,13 @@ public:
     TDocRange GetRange() const;
     /// The line's last position is a column, line or page break.
     bool EndsWithBreak() const;
+    /// The line ends with a column or page break (or one before its last position),
+    /// or with the end of a section that starts a new page.
+    bool EndsWithPageBreak() const;
+    /// A single position that ends with a page break.
+    bool IsPageBreakOnly() const;
+    /// The selection is one inline object of this line.
+    bool HoldsSelectedObject() const;
     /// First position is 0 or only breaks precede it, and the line is not a lone
     /// column or page break.
     bool StartsParagraphText() const;

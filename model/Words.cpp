@@ -2,6 +2,7 @@
 
 #include "host/locale/CaseMap.h"
 #include "model/CharSets.h"
+#include "model/DocServices.h"
 #include "model/Keywords.h"
 
 #include <algorithm>
@@ -80,20 +81,6 @@ bool IsApostropheChar(char16_t c)
 
 // --- words and addresses of a paragraph's text ---------------------------------------------------
 
-TWordFacts::~TWordFacts() = default;
-
-static const TWordFacts* g_wordFacts = nullptr;
-
-void InstallWordFacts(const TWordFacts* facts)
-{
-    g_wordFacts = facts;
-}
-
-const TWordFacts* WordFacts()
-{
-    return g_wordFacts;
-}
-
 static bool IsSymbolPosition(const std::vector<int32_t>& symbols, int32_t position)
 {
     return std::binary_search(symbols.begin(), symbols.end(), position);
@@ -116,7 +103,8 @@ static TTextSpan PlainWordAt(const char16_t* text, int32_t length, int32_t offse
 
 TTextSpan GetWordAt(const char16_t* text, int32_t length, int32_t offset, const std::vector<int32_t>& symbols)
 {
-    if (g_wordFacts && g_wordFacts->WebAddressesAsWords()) {
+    const TModelOptions* options = ModelOptions();
+    if (options && options->WebAddressesAsWords()) {
         const TTextSpan address = GetWebAddressAt(text, length, offset);
         if (address.Length > 0)
             return address;
@@ -142,7 +130,8 @@ TTextSpan GetWebAddressAt(const char16_t* text, int32_t length, int32_t offset)
         ++start;
     if (offset < start || offset > end || start == end)
         return span;
-    if (!g_wordFacts || !g_wordFacts->IsInternetAddress(std::u16string_view(text + start, size_t(end - start))))
+    TPlatformServices* platform = PlatformServices();
+    if (!platform || !platform->IsInternetAddress(std::u16string_view(text + start, size_t(end - start))))
         return span;
     return TTextSpan{start, end - start};
 }
@@ -156,7 +145,8 @@ static bool IsPathTrimChar(char16_t c)
 TTextSpan GetFilePathAt(const char16_t* text, int32_t length, int32_t offset, const std::vector<int32_t>& symbols)
 {
     TTextSpan none{offset, 0};
-    if (!g_wordFacts)
+    const TModelOptions* options = ModelOptions();
+    if (!options)
         return none;
     const bool pathMode = Cache().PathMode;
     SetPathMode(true);
@@ -172,7 +162,7 @@ TTextSpan GetFilePathAt(const char16_t* text, int32_t length, int32_t offset, co
     const size_t dot = name.rfind(u'.');
     if (dot == std::u16string_view::npos || name.size() - dot < 3 || offset < start || offset > end)
         return none;
-    if (!g_wordFacts->IsSupportedFileType(name.substr(dot + 1)))
+    if (!options->IsSupportedFileType(name.substr(dot + 1)))
         return none;
     return TTextSpan{start, end - start};
 }

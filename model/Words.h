@@ -22,21 +22,6 @@ void SetPathMode(bool on);
 /// An apostrophe: straight, grave, the typographic quotes and the acute accent.
 bool IsApostropheChar(char16_t c);
 
-/// What the word functions ask of the platform layer, which installs it at
-/// start-up; without it no text is an address.
-class TWordFacts {
-public:
-    virtual ~TWordFacts();
-    /// The text looks like a web or e-mail address.
-    virtual bool IsInternetAddress(std::u16string_view text) const = 0;
-    /// The extension (without the dot) is one of the supported file types.
-    virtual bool IsSupportedFileType(std::u16string_view extension) const = 0;
-    /// The option that treats web addresses as single words.
-    virtual bool WebAddressesAsWords() const = 0;
-};
-void InstallWordFacts(const TWordFacts* facts);
-const TWordFacts* WordFacts();
-
 /// A run of positions of one paragraph.
 struct TTextSpan {
     int32_t Start = 0;
@@ -47,7 +32,8 @@ struct TTextSpan {
 /// end mark last): from the offset it grows forwards while the next character
 /// lies before the end mark and is neither a delimiter nor a symbol position, then
 /// backwards while the character before it is neither. With the web-address option
-/// on, an address there is the word. `symbols` is sorted.
+/// on, an address there is the word. `symbols` is sorted. Addresses need the
+/// platform's address test and the options' file types; without them there is none.
 TTextSpan GetWordAt(const char16_t* text, int32_t length, int32_t offset, const std::vector<int32_t>& symbols);
 /// The web address around an offset; length 0 when there is none.
 TTextSpan GetWebAddressAt(const char16_t* text, int32_t length, int32_t offset);

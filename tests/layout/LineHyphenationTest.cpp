@@ -11,6 +11,7 @@
 #include "model/Units.h"
 #include "model/Words.h"
 #include "tests/layout/LayoutTestSupport.h"
+#include "tests/model/DocTestSupport.h"
 #include "tests/model/ModelTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -57,17 +58,6 @@ public:
     }
 };
 
-/// Web addresses for the word functions: anything with "www." or "://".
-class TTestWordFacts : public TWordFacts {
-public:
-    bool IsInternetAddress(std::u16string_view text) const override
-    {
-        return text.find(u"www.") != std::u16string_view::npos || text.find(u"://") != std::u16string_view::npos;
-    }
-    bool IsSupportedFileType(std::u16string_view extension) const override { return extension == u"rtf"; }
-    bool WebAddressesAsWords() const override { return false; }
-};
-
 /// Paragraphs in the synthetic font at 15 points (characters 180 twips, spaces 90),
 /// with automatic hyphenation on and no hyphenation zone.
 struct THyphenationFixture : ::testing::Test {
@@ -77,9 +67,9 @@ struct THyphenationFixture : ::testing::Test {
         Manager = std::make_unique<TFontManager>();
         InstallLineFittingService();
         InstallHyphManager(&Hyph);
-        InstallWordFacts(&Facts);
         Font = int32_t(uint32_t(Manager->FindFont(host::SyntheticFontName, 0)->Handle));
         Doc.Hyphenation.Automatic = true;
+        SetApostrophesAsDelimiters(false); // as the options leave them
         Doc.Hyphenation.ZoneTwips = 0;
         Hyph.French.Words = {{u"exemple", {2, 4}}, {u"anticonstitutionnellement", {4, 6, 8, 13, 16, 20}},
                              {u"tapisserie", {2, 5, 7}}};
@@ -87,8 +77,8 @@ struct THyphenationFixture : ::testing::Test {
     }
     void TearDown() override
     {
-        InstallWordFacts(nullptr);
         InstallHyphManager(nullptr);
+        SetApostrophesAsDelimiters(true);
         RemoveLineFittingService();
         Manager.reset();
     }
@@ -121,7 +111,8 @@ struct THyphenationFixture : ::testing::Test {
     }
 
     TTestHyphManager Hyph;
-    TTestWordFacts Facts;
+    TFakeOptions Options;
+    TFakePlatform Platform;
     std::unique_ptr<TFontManager> Manager;
     TDoc Doc;
     int32_t Font = 0;
@@ -135,12 +126,13 @@ using TLines = std::vector<std::u16string>;
 TEST_F(THyphenationFixture, TheOverflowingWordIsCutAtItsLastFittingPoint)
 {
     Par().Text(u"un bel exemple").End();
-    // "un bel exem-" is 12 characters: the hyphen must fit too.
-    EXPECT_EQ(Fit(12), (TLines{u"un bel exem-", u"ple¶"}));
-    EXPECT_EQ(Fit(11), (TLines{u"un bel ex-", u"emple¶"}));
+    // "un bel exem-" takes 11 character widths (spaces are half as wide): the
+    // hyphen must fit too.
+    EXPECT_EQ(Fit(11), (TLines{u"un bel exem-", u"ple¶"}));
     // The hyphen is shown at the end of the line.
     const TLine& line = *Last->GetLine(0);
-    EXPECT_EQ(line.XPositions.back() - line.XPositions.front(), 10 * 192);
+    EXPECT_EQ(line.XPositions.back() - line.XPositions.front(), 11 * 192);
+    EXPECT_EQ(Fit(10), (TLines{u"un bel ex-", u"emple¶"}));
     // Off: the word goes to the next line whole.
     Doc.Hyphenation.Automatic = false;
     EXPECT_EQ(Fit(12), (TLines{u"un bel ", u"exemple¶"}));
@@ -149,21 +141,23 @@ TEST_F(THyphenationFixture, TheOverflowingWordIsCutAtItsLastFittingPoint)
 TEST_F(THyphenationFixture, AZoneKeepsShortRemaindersWhole)
 {
     Par().Text(u"un bel exemple").End();
-    Doc.Hyphenation.ZoneTwips = 5 * 180; // more than the space left after "bel "
+    Doc.Hyphenation.ZoneTwips = 1100; // more than the 1080 twips left after "bel "
     EXPECT_EQ(Fit(12), (TLines{u"un bel ", u"exemple¶"}));
+    // Within the zone, the first point fits; after it only 720 twips are left, so the
+    // later points of the word are inside the zone.
+    Doc.Hyphenation.ZoneTwips = 1000;
+    EXPECT_EQ(Fit(12), (TLines{u"un bel ex-", u"emple¶"}));
 }
 
 TEST_F(THyphenationFixture, TheLimitOfConsecutiveHyphenatedLinesStopsTheNext)
 {
-    Par().Text(u"ab tapisserie tapisserie tapisserie").End();
+    Hyph.French.Words[u"papapapapapapapapapa"] = {2, 4, 6, 8, 10, 12, 14, 16, 18};
+    Par().Text(u"papapapapapapapapapa").End();
     Doc.Hyphenation.ConsecutiveLimit = 2;
-    const TLines lines = Fit(8);
-    ASSERT_GE(lines.size(), 3u);
-    EXPECT_EQ(lines[0], u"ab tapis-");
-    EXPECT_EQ(lines[1], u"serie ta-");
-    EXPECT_EQ(lines[2], u"pisserie "); // a third hyphenated line would pass the limit
+    // The third line may not end with a hyphen: the word is cut at the edge.
+    EXPECT_EQ(Fit(5), (TLines{u"papa-", u"papa-", u"papap", u"apa-", u"papa¶"}));
     Doc.Hyphenation.ConsecutiveLimit = 0;
-    EXPECT_EQ(Fit(8)[2], u"pisserie ta-");
+    EXPECT_EQ(Fit(5), (TLines{u"papa-", u"papa-", u"papa-", u"papa-", u"papa¶"}));
 }
 
 TEST_F(THyphenationFixture, FrenchElisionsStayOutsideTheWord)
@@ -188,27 +182,31 @@ TEST_F(THyphenationFixture, SomeWordsAreNeverHyphenated)
 {
     struct TCase {
         const char* Name;
-        std::u16string Word;
+        std::u16string Text; // "~" stands for an optional hyphen
+        int32_t Width;
         bool Hyphenated;
     };
-    std::u16string long48(48, u'a'), long49(49, u'a');
+    const std::u16string long48(48, u'a'), long49(49, u'a');
     Hyph.French.Words[long48] = {20};
     Hyph.French.Words[long49] = {20};
     const TCase cases[] = {
-        {"48 characters", long48, true},
-        {"49 characters", long49, false},
-        {"a web address", u"www.exemple.fr", false},
-        {"a word already holding an optional hyphen", u"exem\x0Fple", false},
+        {"48 characters", u"ab " + long48, 24, true},
+        {"49 characters", u"ab " + long49, 24, false},
+        {"a plain word", u"ab exemple", 8, true},
+        {"a web address", u"ab www.exemple.fr", 10, false},
+        {"a word already holding an optional hyphen", u"ab ex~emple", 8, false},
     };
-    Hyph.French.Words[u"www.exemple.fr"] = {3, 7};
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
-        Par().Text(u"ab ").Text(c.Word).End();
-        if (c.Word.find(u'\x0F') != std::u16string::npos) {
-            Last->ResetLayout(false, 0);
-            Par().Text(u"ab exem").Special(SpecialChar::OptionalHyphen).Text(u"ple").End();
+        TParBuilder b = Par();
+        for (char16_t ch : c.Text) {
+            if (ch == u'~')
+                b.Special(SpecialChar::OptionalHyphen);
+            else
+                b.Text(std::u16string(1, ch));
         }
-        const TLines lines = Fit(24);
+        b.End();
+        Fit(c.Width);
         EXPECT_EQ((Last->GetLine(0)->Flags & LineFlag::AutoHyphen) != 0, c.Hyphenated);
     }
 }

@@ -50,6 +50,11 @@ int TFakePlatform::AskWithButtons(std::u16string_view text, uint32_t, int)
     return answer;
 }
 
+bool TFakePlatform::IsInternetAddress(std::u16string_view text)
+{
+    return text.find(u"www.") != std::u16string_view::npos || text.find(u"://") != std::u16string_view::npos;
+}
+
 bool TFakePlatform::IsFolderEmpty(std::u16string_view folder)
 {
     std::error_code error;

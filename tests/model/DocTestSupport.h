@@ -34,6 +34,10 @@ public:
     int32_t Unit = 0;
     TColorScheme Scheme;
     std::map<std::pair<uint16_t, int>, std::u16string> Pictures;
+    bool JustifyLineBreakLines = false;
+    bool JustifyNoBreakSpaces = false;
+    bool AddressesAsWords = false;
+    std::set<std::u16string> FileTypes{u"rtf", u"doc"};
 
     int32_t NewDocumentIndex() const override { return NewDocIndex; }
     void SetNewDocumentIndex(int32_t index) override { NewDocIndex = index; }
@@ -57,6 +61,13 @@ public:
     int32_t MeasurementUnit() const override { return Unit; }
     TColorScheme CurrentColorScheme() const override { return Scheme; }
     std::u16string DefaultDateTimePicture(uint16_t languageId, int kind) const override;
+    bool JustifiesLineBreakLines() const override { return JustifyLineBreakLines; }
+    bool JustifiesNoBreakSpaces() const override { return JustifyNoBreakSpaces; }
+    bool WebAddressesAsWords() const override { return AddressesAsWords; }
+    bool IsSupportedFileType(std::u16string_view extension) const override
+    {
+        return FileTypes.count(std::u16string(extension)) != 0;
+    }
 };
 
 class TFakePlatform : public TPlatformServices {
@@ -81,6 +92,8 @@ public:
 
     int AskWithButtons(std::u16string_view text, uint32_t buttons, int secondRowButton) override;
     bool IsKeyDown(int virtualKey) override { return KeysDown.count(virtualKey) != 0; }
+    /// Texts holding "www." or "://" are addresses.
+    bool IsInternetAddress(std::u16string_view text) override;
     std::u16string SpecialFolderPath(int) override { return Documents; }
     bool IsFolderEmpty(std::u16string_view folder) override;
     bool CopyFolderTree(std::u16string_view source, std::u16string_view target, bool overwrite) override;
