@@ -10,7 +10,10 @@
 #include "model/TLine.h"
 #include "model/TPar.h"
 #include "model/TShape.h"
+#include "model/TSection.h"
+#include "model/TabStops.h"
 #include "model/Units.h"
+#include "tests/model/DocTestSupport.h"
 #include "tests/layout/LayoutTestSupport.h"
 #include "tests/model/ModelTestSupport.h"
 
@@ -522,4 +525,183 @@ TEST_F(TFitFixture, BoundariesAtAnX)
     LineColumnSpan(line, 30, 30, first, last);
     EXPECT_EQ(first, 0);
     EXPECT_EQ(last, 0);
+}
+
+namespace {
+/// The index of a shared table of stops (position, kind).
+int16_t TabTableOf(std::initializer_list<std::pair<int32_t, int>> stops)
+{
+    TTabTable table;
+    for (auto [position, kind] : stops)
+        AddTabStop(table, position, kind, 0);
+    SortTabStops(table);
+    return int16_t(TabManager().InternTable(table));
+}
+} // namespace
+
+TEST_F(TFitFixture, TabsStopAtTheirKindOfStop)
+{
+    // One stop at 1440 twips: 96 pixels, 1536 layout units.
+    struct TCase {
+        const char* Name;
+        int Kind;
+        int32_t HalfPoints;
+        std::u16string Text;
+        int32_t TabWidth;
+    };
+    const TCase cases[] = {
+        {"left", TabKind::Left, 30, u"abc", 1536},
+        {"centre: (2D - W) / 2", TabKind::Center, 30, u"abc", (2 * 1536 - 3 * 192) / 2},
+        {"centre rounds down", TabKind::Center, 22, u"abc", (2 * 1536 - 3 * 141) / 2},
+        {"right: D - W", TabKind::Right, 30, u"abc", 1536 - 3 * 192},
+        {"decimal at the separator", TabKind::Decimal, 30, u"12,50", 1536 - 2 * 192},
+        {"decimal without a separator stops right", TabKind::Decimal, 30, u"1250", 1536 - 4 * 192},
+        {"right text wider than the stop", TabKind::Right, 30, u"abcdefghij", 0},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Par(c.HalfPoints).Special(SpecialChar::Tab).Text(c.Text).End();
+        Last->Format().TabTable = TabTableOf({{1440, c.Kind}});
+        Fit(9000);
+        EXPECT_EQ(PositionWidth(0, 0), c.TabWidth);
+        ASSERT_EQ(Line(0).Tabs.size(), 1u);
+        EXPECT_EQ(Line(0).Tabs[0].Kind, c.Kind);
+        EXPECT_EQ(Line(0).Tabs[0].Position, 0);
+    }
+    // The stream keeps the plain tab.
+    EXPECT_EQ(CodeValueAt(Last->Content().Data() + Last->StreamOffsetOf(0)), SpecialChar::Tab);
+}
+
+TEST_F(TFitFixture, TheLeftIndentIsAStopOnAHangingFirstLine)
+{
+    // Left indent 1000 twips (67 pixels), hanging by all of it.
+    auto hanging = [this](std::initializer_list<std::pair<int32_t, int>> stops) {
+        Par().Text(u"1.").Special(SpecialChar::Tab).Text(u"texte").End();
+        Last->Format().LeftIndent = 1000;
+        Last->Format().FirstIndent = -1000;
+        Last->Format().TabTable = stops.size() ? TabTableOf(stops) : int16_t(0);
+        Fit(9000);
+        return Line(0).XPositions[3];
+    };
+    EXPECT_EQ(hanging({}), 67 * 16);                    // the default stop at 720 comes before it
+    EXPECT_EQ(hanging({{720, TabKind::Left}}), 48 * 16); // unless the paragraph sets that stop
+    EXPECT_EQ(hanging({{1440, TabKind::Left}}), 67 * 16);
+}
+
+TEST_F(TFitFixture, ATabPastTheLastStopReachesTheWidthLimit)
+{
+    // A right indent of 31000 leaves one default stop, at 720 twips.
+    Par().Text(u"aaaaa").Special(SpecialChar::Tab).Text(u"b").End();
+    Last->Format().RightIndent = 31000;
+    ASSERT_EQ(Fit(40000), (TLines{u"aaaaa\t", u"b¶"}));
+    EXPECT_EQ(Line(0).XPositions[6], TwipsToLayoutUnitsH(9000, &Doc));
+    EXPECT_EQ(Line(0).Tabs[0].Kind, TabKind::Left);
+}
+
+TEST_F(TFitFixture, LinesEndingWithALineBreakStayRaggedUnlessTheOptionSaysSo)
+{
+    TFakeOptions options;
+    Par().Text(u"aa bb").Special(SpecialChar::LineBreak).Text(u"cc").End();
+    Last->Format().Alignment = ParAlign::Justify;
+    Fit(1800);
+    EXPECT_EQ(Line(0).XPositions[5], 4 * 192 + 96);
+    options.JustifyLineBreakLines = true;
+    Fit(1800);
+    EXPECT_EQ(Line(0).XPositions[5], TwipsToLayoutUnitsH(1800, &Doc));
+}
+
+TEST_F(TFitFixture, ANoBreakSpaceBeforeAQuestionMarkNeverStretches)
+{
+    TFakeOptions options;
+    options.JustifyNoBreakSpaces = true;
+    Par().Text(u"oui").Special(SpecialChar::NoBreakSpace).Text(u"? et").Special(SpecialChar::NoBreakSpace)
+        .Text(u"non encore").End();
+    Last->Format().Alignment = ParAlign::Justify;
+    ASSERT_EQ(Fit(2700), (TLines{u"oui\x0B? et\x0Bnon ", u"encore¶"}));
+    EXPECT_EQ(PositionWidth(0, 3), 96);        // before "?": its own width
+    EXPECT_GT(PositionWidth(0, 5), 96);        // a plain space stretches
+    EXPECT_GT(PositionWidth(0, 8), 96);        // so does a no-break space before a word
+    EXPECT_EQ(Line(0).XPositions[12], TwipsToLayoutUnitsH(2700, &Doc));
+    options.JustifyNoBreakSpaces = false;
+    Fit(2700);
+    EXPECT_EQ(PositionWidth(0, 8), 96);
+}
+
+TEST_F(TFitFixture, ASymbolFieldChangesTheFontOfExactlyOneCharacter)
+{
+    UseFont(u"Arial");
+    TField* symbol = Doc.NewField();
+    symbol->Kind = ObjectKind::Field;
+    symbol->Code = FieldCode::Symbol;
+    symbol->Text = u"SYMBOL 65 \\f \"Corvalen Test Box\"";
+    Par().Text(u"x").Open(*symbol).Text(u"AB").Close(*symbol).Text(u"C").End();
+    Fit(9000);
+    EXPECT_EQ(PositionWidth(0, 1), 192);
+    EXPECT_EQ(PositionWidth(0, 2), W(u"B"));
+    EXPECT_EQ(PositionWidth(0, 3), W(u"C"));
+}
+
+TEST_F(TFitFixture, PageBreaksAndSectionEnds)
+{
+    Par().Text(u"ab").Special(SpecialChar::PageBreak).Text(u"cd").End();
+    ASSERT_EQ(Fit(9000), (TLines{u"ab\x08", u"cd¶"}));
+    EXPECT_TRUE(Line(0).EndsWithPageBreak());
+    EXPECT_FALSE(Line(0).IsPageBreakOnly());
+    EXPECT_FALSE(Line(1).EndsWithPageBreak());
+    // A left-aligned break takes the rest of the line.
+    EXPECT_EQ(Line(0).XPositions[3], TwipsToLayoutUnitsH(9000, &Doc));
+    Par().Special(SpecialChar::ColumnBreak).Text(u"cd").End();
+    ASSERT_EQ(Fit(9000), (TLines{u"\x06", u"cd¶"}));
+    EXPECT_TRUE(Line(0).IsPageBreakOnly());
+
+    TSection* section = Doc.NewSection();
+    section->Format.BreakKind = BreakKind::NewPage;
+    Par().Text(u"ab").Code(CodeType::SectionEnd, int32_t(section->Handle()));
+    ASSERT_EQ(Fit(9000), (TLines{u"ab\x03"}));
+    EXPECT_TRUE(Line(0).Flags & LineFlag::SectionEnd);
+    EXPECT_TRUE(Line(0).EndsWithPageBreak());
+    section->Format.BreakKind = BreakKind::Continuous;
+    EXPECT_FALSE(Line(0).EndsWithPageBreak());
+    // In the draft views a break after text takes no width.
+    Doc.SetViewModeValue(ViewMode::Draft);
+    Fit(9000);
+    EXPECT_EQ(PositionWidth(0, 2), 0);
+    Doc.SetViewModeValue(ViewMode::PageLayout);
+}
+
+TEST_F(TFitFixture, PixelHeightsCloseRoundingGapsWithinABox)
+{
+    Par().Text(u"mmmm mmmm").End();
+    Last->Format().LineSpacingMultiple = 0;
+    Last->Format().LineSpacing = -350; // 23.3 pixels
+    ASSERT_EQ(Fit(Tw(W(u"mmmm")) + 1).size(), 2u);
+    TLine& first = *Last->GetLine(0);
+    TLine& second = *Last->GetLine(1);
+    EXPECT_EQ(first.PixelHeight(), 23);
+    first.Box = second.Box = FakeBox(0);
+    second.Top = 360; // 24 pixels below
+    EXPECT_EQ(first.PixelHeight(), 24);
+    second.Box = FakeBox(1); // another box: no gap to close
+    EXPECT_EQ(first.PixelHeight(), 23);
+    first.Box = second.Box = nullptr;
+}
+
+TEST_F(TFitFixture, ZoomedWidthsFollowTheZoom)
+{
+    UseFont(u"Times New Roman");
+    Par().Text(u"Voilà, très bien : l’été est là.").End();
+    Fit(20000);
+    TLine& line = *Last->GetLine(0);
+    for (int32_t zoom : {200, 75, 150}) {
+        SCOPED_TRACE(zoom);
+        Doc.SetZoom(zoom);
+        uint32_t key = 0;
+        LineXAtPosition(line, 0);
+        std::memcpy(&key, Last->ScreenPositionCache().Data(), 4);
+        EXPECT_EQ(key, uint32_t(zoom) << 16 | uint32_t(zoom));
+        for (int32_t k = 0; k <= line.Count; ++k)
+            EXPECT_LE(std::abs(LineXAtPosition(line, k) - host::MulDiv(line.XPositions[size_t(k)], 1, 16)), 2)
+                << "boundary " << k;
+    }
+    Doc.SetZoom(100);
 }
