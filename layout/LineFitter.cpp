@@ -310,14 +310,13 @@ static TPlaced Place(TFitState& s, char16_t item, int32_t w, int32_t a, int32_t 
     const int32_t pos = s.First + s.Count;
     const uint8_t cls = CharClassOf(item);
     const bool hyphenPoint = IsHyphenPoint(s, item, pos);
-    int64_t fitWidth = w;
-    if (hyphenPoint)
-        fitWidth += HyphenWidth();
+    // Room for the hyphen a break here would show.
+    bool roomForHyphen = hyphenPoint;
     if (s.ManualRunHere) {
         const THyphenationRun& run = HyphenationRun();
-        if (pos >= run.WordStart && pos < run.WordStart + run.WordLength - 1)
-            fitWidth += HyphenWidth();
+        roomForHyphen = roomForHyphen || (pos >= run.WordStart && pos < run.WordStart + run.WordLength - 1);
     }
+    const int64_t fitWidth = roomForHyphen ? int64_t(w) + HyphenWidth() : int64_t(w);
     const int32_t kern = s.NoKern ? 0 : s.Kern;
 
     if (s.Count > 0 && ((s.Line->Flags & LineFlag::HorizontalRule) || kind == TItemKind::Rule ||

@@ -705,3 +705,27 @@ TEST_F(TFitFixture, ZoomedWidthsFollowTheZoom)
     }
     Doc.SetZoom(100);
 }
+
+TEST_F(TFitFixture, TheListNumberMovesTheFirstLineAndRaisesItsHeight)
+{
+    Par().Text(u"mmmm mmmm").End();
+    TPar& numbered = *Last;
+    std::unique_ptr<TPar> label = Doc.CreateParagraph();
+    label->SetFlag(ParFlag::ListLabel);
+    label->SetListLabelReference(&numbered);
+    TParBuilder(*label).Attr(CharAttr::Font, Font).Attr(CharAttr::Size, 60).Text(u"1.").End();
+    TPar* labelPar = label.get();
+    numbered.SetListLabel(std::move(label));
+    labelPar->SetFlag(ParFlag::ListLabel);
+    labelPar->ResetLayout(true, 9000);
+    ASSERT_EQ(labelPar->GetLineCount(), 1);
+    labelPar->LabelShift = 16;
+    const TLine& labelLine = *labelPar->GetLine(0);
+    const int32_t labelWidth = labelLine.XPositions.back() - labelLine.XPositions.front();
+    ASSERT_EQ(Fit(9000), (TLines{u"mmmm mmmm¶"}));
+    EXPECT_TRUE(Line(0).ShowsListNumber());
+    EXPECT_EQ(Line(0).XPositions[0], labelWidth - 16);
+    // The label's larger font raises the line.
+    const int32_t height = LayoutUnitsToTwipsV(labelLine.Ascent + Line(0).Descent, &Doc);
+    EXPECT_EQ(Line(0).Height, height);
+}

@@ -225,3 +225,27 @@ TEST_F(THyphenationFixture, AParagraphMarkedNotToBeHyphenatedIsLeftAlone)
     Last->Format().NoHyphenation = 1;
     EXPECT_EQ(Fit(12), (TLines{u"un bel ", u"exemple¶"}));
 }
+
+TEST_F(THyphenationFixture, AManualRunProposesABreakOnItsLine)
+{
+    Doc.Hyphenation.Automatic = false;
+    Par().Text(u"un bel exemple").End();
+    THyphenationRun& run = HyphenationRun();
+    run = THyphenationRun{};
+    run.Active = true;
+    run.Document = &Doc;
+    run.TargetParagraph = Last->GetIndex();
+    run.TargetLine = 0;
+    Fit(11);
+    run.Active = false;
+    EXPECT_TRUE(run.ProposalPossible);
+    EXPECT_EQ(run.WordStart, 7);
+    EXPECT_EQ(run.WordLength, 7);
+    EXPECT_EQ(run.WordText, u"exemple");
+    EXPECT_EQ(run.WordLanguage, 1036);
+    // In a manual run every position of the word needs room for a hyphen; "exem"
+    // and its hyphen fill the line.
+    EXPECT_EQ(run.ProposedBreak, 4);
+    // Outside the run the line is not hyphenated.
+    EXPECT_EQ(Fit(11), (TLines{u"un bel ", u"exemple¶"}));
+}
