@@ -186,6 +186,15 @@ void FinishLine(TLine& line, const char16_t* text)
         return;
     }
     AlignLine(line, text);
+    // The line that shows the list number is at least as high as the label's line.
+    const TDoc* doc = line.Paragraph->Owner();
+    if (line.ShowsListNumber() && !(doc && doc->IsFixedMeasure())) {
+        const TPar* label = line.Paragraph->ListLabel();
+        if (label->GetLineCount() > 0) {
+            line.Ascent = std::max(line.Ascent, label->GetLine(0)->Ascent);
+            line.TextAscent = std::max(line.TextAscent, label->GetLine(0)->TextAscent);
+        }
+    }
     line.Height = LineHeightFromMetrics(line, line.Ascent, line.Descent, line.TextAscent, true) + line.SpaceAbove();
 }
 

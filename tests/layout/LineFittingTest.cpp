@@ -67,6 +67,17 @@ struct TFitFixture : ::testing::Test {
         return width;
     }
 
+    /// The kerning of a pair in the test font, layout units.
+    int32_t K(char16_t first, char16_t second, int32_t halfPoints = 30)
+    {
+        TCharFormat format = DefaultCharFormatRef();
+        format[CharAttr::Font] = Font;
+        format[CharAttr::Size] = halfPoints * 16;
+        format[CharAttr::KerningThreshold] = 1;
+        SelectScreenFont(format, screenfont::Kerning, [](int32_t size) { return HalfPointsToFontHeight(size); });
+        return KerningAmount(Manager->CurrentKerning(), first, second);
+    }
+
     /// The twips that hold `units` (the width limit that just fits them).
     int32_t Tw(int32_t units) { return LayoutUnitsToTwipsH(units, &Doc); }
 
@@ -104,6 +115,17 @@ struct TFitFixture : ::testing::Test {
 };
 
 using TLines = std::vector<std::u16string>;
+
+/// The index of a shared table of stops (position, kind).
+int16_t TabTableOf(std::initializer_list<std::pair<int32_t, int>> stops)
+{
+    TTabTable table;
+    for (auto [position, kind] : stops)
+        AddTabStop(table, position, kind, 0);
+    SortTabStops(table);
+    return int16_t(TabManager().InternTable(table));
+}
+
 
 /// Cases that hold in any font: widths are measured, not assumed.
 struct TFitCase {
@@ -255,6 +277,49 @@ const TFitCase FontCases[] = {
          f.Par().Attr(CharAttr::Spacing, 30).Text(u"ab").End();
          f.Fit(9000);
          EXPECT_EQ(f.PositionWidth(0, 0), f.W(u"a") + TwipsToLayoutUnitsH(30, &f.Doc));
+     }},
+    {"tabs stop at their kind of stop",
+     [](TFitFixture& f) {
+         // One stop at 1440 twips: 96 pixels, 1536 layout units.
+         struct TTab {
+             int Kind;
+             const char16_t* Text;
+             int32_t Width;
+         };
+         const int32_t d = 1536;
+         const TTab tabs[] = {
+             {TabKind::Left, u"abc", d},
+             {TabKind::Center, u"abc", (2 * d - f.W(u"abc")) / 2},
+             {TabKind::Right, u"abc", d - f.W(u"abc")},
+             {TabKind::Decimal, u"12,50", d - f.W(u"12")},
+             {TabKind::Decimal, u"1250", d - f.W(u"1250")},
+         };
+         for (const TTab& tab : tabs) {
+             f.Par().Special(SpecialChar::Tab).Text(tab.Text).End();
+             f.Last->Format().TabTable = TabTableOf({{1440, tab.Kind}});
+             f.Fit(9000);
+             EXPECT_EQ(f.PositionWidth(0, 0), tab.Width) << "kind " << tab.Kind;
+         }
+     }},
+    {"a justified line ends at the limit and its last line does not",
+     [](TFitFixture& f) {
+         f.Par().Text(u"Le chat dort sur un lit").End();
+         f.Last->Format().Alignment = ParAlign::Justify;
+         const int32_t width = f.Tw(f.W(u"Le chat dort")) + 100;
+         ASSERT_EQ(f.Fit(width), (TLines{u"Le chat dort ", u"sur un lit¶"}));
+         EXPECT_EQ(f.Line(0).XPositions[12], TwipsToLayoutUnitsH(width, &f.Doc));
+         EXPECT_EQ(f.Line(1).XPositions[10], f.W(u"sur un lit"));
+     }},
+    {"kerning applies when the threshold is reached",
+     [](TFitFixture& f) {
+         const int32_t pair = f.K(u'A', u'V');
+         EXPECT_LT(pair, 0);
+         f.Par().Attr(CharAttr::KerningThreshold, 20).Text(u"AV").End();
+         f.Fit(9000);
+         EXPECT_EQ(f.Line(0).XPositions[2] - f.Line(0).XPositions[0], f.W(u"AV") + pair);
+         f.Par().Attr(CharAttr::KerningThreshold, 32).Text(u"AV").End();
+         f.Fit(9000);
+         EXPECT_EQ(f.Line(0).XPositions[2] - f.Line(0).XPositions[0], f.W(u"AV"));
      }},
     {"the x positions follow the widths",
      [](TFitFixture& f) {
@@ -527,49 +592,23 @@ TEST_F(TFitFixture, BoundariesAtAnX)
     EXPECT_EQ(last, 0);
 }
 
-namespace {
-/// The index of a shared table of stops (position, kind).
-int16_t TabTableOf(std::initializer_list<std::pair<int32_t, int>> stops)
-{
-    TTabTable table;
-    for (auto [position, kind] : stops)
-        AddTabStop(table, position, kind, 0);
-    SortTabStops(table);
-    return int16_t(TabManager().InternTable(table));
-}
-} // namespace
 
-TEST_F(TFitFixture, TabsStopAtTheirKindOfStop)
+TEST_F(TFitFixture, ACentredTabRoundsDownAndKeepsThePlainTabInTheStream)
 {
-    // One stop at 1440 twips: 96 pixels, 1536 layout units.
-    struct TCase {
-        const char* Name;
-        int Kind;
-        int32_t HalfPoints;
-        std::u16string Text;
-        int32_t TabWidth;
-    };
-    const TCase cases[] = {
-        {"left", TabKind::Left, 30, u"abc", 1536},
-        {"centre: (2D - W) / 2", TabKind::Center, 30, u"abc", (2 * 1536 - 3 * 192) / 2},
-        {"centre rounds down", TabKind::Center, 22, u"abc", (2 * 1536 - 3 * 141) / 2},
-        {"right: D - W", TabKind::Right, 30, u"abc", 1536 - 3 * 192},
-        {"decimal at the separator", TabKind::Decimal, 30, u"12,50", 1536 - 2 * 192},
-        {"decimal without a separator stops right", TabKind::Decimal, 30, u"1250", 1536 - 4 * 192},
-        {"right text wider than the stop", TabKind::Right, 30, u"abcdefghij", 0},
-    };
-    for (const TCase& c : cases) {
-        SCOPED_TRACE(c.Name);
-        Par(c.HalfPoints).Special(SpecialChar::Tab).Text(c.Text).End();
-        Last->Format().TabTable = TabTableOf({{1440, c.Kind}});
-        Fit(9000);
-        EXPECT_EQ(PositionWidth(0, 0), c.TabWidth);
-        ASSERT_EQ(Line(0).Tabs.size(), 1u);
-        EXPECT_EQ(Line(0).Tabs[0].Kind, c.Kind);
-        EXPECT_EQ(Line(0).Tabs[0].Position, 0);
-    }
-    // The stream keeps the plain tab.
+    // 11 points: "abc" is 423 units wide, (2 x 1536 - 423) / 2 = 1324.5.
+    Par(22).Special(SpecialChar::Tab).Text(u"abc").End();
+    Last->Format().TabTable = TabTableOf({{1440, TabKind::Center}});
+    Fit(9000);
+    EXPECT_EQ(PositionWidth(0, 0), 1324);
+    ASSERT_EQ(Line(0).Tabs.size(), 1u);
+    EXPECT_EQ(Line(0).Tabs[0].Kind, TabKind::Center);
+    EXPECT_EQ(Line(0).Tabs[0].Position, 0);
     EXPECT_EQ(CodeValueAt(Last->Content().Data() + Last->StreamOffsetOf(0)), SpecialChar::Tab);
+    // Text wider than twice the distance takes no shift.
+    Par().Special(SpecialChar::Tab).Text(u"abcdefghijklmnopq").End();
+    Last->Format().TabTable = TabTableOf({{1440, TabKind::Center}});
+    Fit(9000);
+    EXPECT_EQ(PositionWidth(0, 0), 0);
 }
 
 TEST_F(TFitFixture, TheLeftIndentIsAStopOnAHangingFirstLine)
@@ -726,6 +765,6 @@ TEST_F(TFitFixture, TheListNumberMovesTheFirstLineAndRaisesItsHeight)
     EXPECT_TRUE(Line(0).ShowsListNumber());
     EXPECT_EQ(Line(0).XPositions[0], labelWidth - 16);
     // The label's larger font raises the line.
-    const int32_t height = LayoutUnitsToTwipsV(labelLine.Ascent + Line(0).Descent, &Doc);
-    EXPECT_EQ(Line(0).Height, height);
+    EXPECT_EQ(Line(0).Ascent, labelLine.Ascent);
+    EXPECT_EQ(Line(0).Height, LayoutUnitsToTwipsV(labelLine.Ascent + Line(0).Descent, &Doc));
 }
