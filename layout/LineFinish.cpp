@@ -3,6 +3,7 @@
 
 #include "layout/LineFitting.h"
 
+#include "host/base/Numeric.h"
 #include "layout/LineFitterInternal.h"
 #include "model/ContentStream.h"
 #include "model/Services.h"
@@ -12,8 +13,6 @@
 #include "model/TPar.h"
 #include "model/TShape.h"
 #include "model/Units.h"
-
-#include "host/base/Numeric.h"
 
 #include <algorithm>
 #include <cstring>

@@ -768,3 +768,18 @@ TEST_F(TFitFixture, TheListNumberMovesTheFirstLineAndRaisesItsHeight)
     EXPECT_EQ(Line(0).Ascent, labelLine.Ascent);
     EXPECT_EQ(Line(0).Height, LayoutUnitsToTwipsV(labelLine.Ascent + Line(0).Descent, &Doc));
 }
+
+TEST_F(TFitFixture, ALineHoldsTheSelectedObjectWhenTheSelectionIsJustIt)
+{
+    TShape* picture = Doc.NewShape();
+    Par().Text(u"a").Code(CodeType::InlineShape, int32_t(picture->Handle())).Text(u"b").End();
+    Fit(9000);
+    TDocRange range;
+    MakeRange(Last->GetIndex(), 1, Last->GetIndex(), 2, range);
+    Doc.Selection().SetCount(0);
+    Doc.Selection().InsertRangeAt(0, range);
+    EXPECT_TRUE(Line(0).HoldsSelectedObject());
+    MakeRange(Last->GetIndex(), 0, Last->GetIndex(), 2, range);
+    Doc.Selection().GetRange(0) = range;
+    EXPECT_FALSE(Line(0).HoldsSelectedObject());
+}
