@@ -8,6 +8,7 @@
 #include "host/fonts/FontMetricsSource.h"
 #include "host/gdi/GdiObjects.h"
 #include "host/gdi/TDeviceContext.h"
+#include "host/shell/Files.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -86,11 +87,10 @@ void BuildFontFileTable(std::vector<std::pair<std::u16string, size_t>>& families
             const std::string path = fs::weakly_canonical(it->path(), error).string();
             if (error || !seen.insert(path).second)
                 continue;
-            std::ifstream in(path, std::ios::binary);
-            if (!in)
+            const std::optional<std::vector<uint8_t>> bytes = host::ReadFileBytes(path);
+            if (!bytes)
                 continue;
-            std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-            for (const host::TFontFileFace& face : host::ReadFontFileFaces(bytes.data(), bytes.size())) {
+            for (const host::TFontFileFace& face : host::ReadFontFileFaces(bytes->data(), bytes->size())) {
                 for (const std::u16string& family : face.Families) {
                     families.emplace_back(family, files.size());
                     files.push_back({path, uint8_t(face.MacStyle & 3)});

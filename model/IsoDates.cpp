@@ -4,7 +4,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <ctime>
 
 // 1899-12-30 is 25569 days before 1970-01-01.
 constexpr int64_t UnixEpochDays = 25569;
@@ -75,26 +74,24 @@ static double FromSeconds(int64_t seconds)
 
 double NowAsDays()
 {
-    const std::time_t now = std::time(nullptr);
-    return UtcDaysToLocal(FromSeconds(int64_t(now)));
+    return UtcDaysToLocal(FromSeconds(host::CurrentUnixTime()));
 }
 
 double LocalDaysToUtc(double local)
 {
     TDateTimeFields f;
     DecodeDays(local, f);
-    std::tm tm{};
-    tm.tm_year = f.Year - 1900;
-    tm.tm_mon = f.Month - 1;
-    tm.tm_mday = f.Day;
-    tm.tm_hour = f.Hour;
-    tm.tm_min = f.Minute;
-    tm.tm_sec = f.Second;
-    tm.tm_isdst = -1;
-    const std::time_t t = std::mktime(&tm);
+    host::TLocalTime time;
+    time.Year = f.Year;
+    time.Month = f.Month;
+    time.Day = f.Day;
+    time.Hour = f.Hour;
+    time.Minute = f.Minute;
+    time.Second = f.Second;
+    const int64_t t = host::UnixFromLocalTime(time);
     // DecodeDays rounded to the second; what it rounded off is added back.
     const double rest = local * 86400.0 - double(std::llround(local * 86400.0));
-    return FromSeconds(int64_t(t)) + rest / 86400.0;
+    return FromSeconds(t) + rest / 86400.0;
 }
 
 double UtcDaysToLocal(double utc)

@@ -1,6 +1,7 @@
 #include "model/UserFolder.h"
 
 #include "host/base/Utf.h"
+#include "host/shell/Files.h"
 #include "model/DocServices.h"
 
 #include <filesystem>
@@ -58,19 +59,7 @@ static bool SameBytes(const fs::path& a, const fs::path& b)
     std::error_code error;
     if (fs::file_size(a, error) != fs::file_size(b, error) || error)
         return false;
-    std::ifstream fa(a, std::ios::binary);
-    std::ifstream fb(b, std::ios::binary);
-    if (!fa || !fb)
-        return false;
-    std::vector<char> ba(65536);
-    std::vector<char> bb(65536);
-    while (fa && fb) {
-        fa.read(ba.data(), std::streamsize(ba.size()));
-        fb.read(bb.data(), std::streamsize(bb.size()));
-        if (fa.gcount() != fb.gcount() || !std::equal(ba.begin(), ba.begin() + fa.gcount(), bb.begin()))
-            return false;
-    }
-    return true;
+    return host::SameFileContents(a.string(), b.string());
 }
 
 // Every file of the source has an identical copy in the target.

@@ -73,14 +73,10 @@ std::string Utf16ToUtf8(std::u16string_view text)
     std::string out;
     out.reserve(text.size());
     const size_t n = text.size();
-    for (size_t i = 0; i < n; ++i) {
-        char32_t cp = text[i];
-        if (IsHighSurrogate(text[i]) && i + 1 < n && IsLowSurrogate(text[i + 1])) {
-            cp = 0x10000 + ((char32_t(text[i]) - 0xD800) << 10) + (char32_t(text[i + 1]) - 0xDC00);
-            ++i;
-        } else if (IsHighSurrogate(text[i]) || IsLowSurrogate(text[i])) {
+    for (size_t i = 0, units = 1; i < n; i += units) {
+        char32_t cp = CodePointAt(text, i, &units);
+        if (units == 1 && (IsHighSurrogate(text[i]) || IsLowSurrogate(text[i])))
             cp = 0xFFFD;
-        }
         if (cp < 0x80) {
             out.push_back(char(cp));
         } else if (cp < 0x800) {

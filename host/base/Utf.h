@@ -18,4 +18,16 @@ bool EqualIgnoringAsciiCase(std::u16string_view a, std::u16string_view b);
 inline bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 inline bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 
+/// The code point that starts at text[i]: a surrogate pair read as one character
+/// (*units = 2), any other unit as it is, an unpaired surrogate included (*units = 1).
+inline char32_t CodePointAt(std::u16string_view text, size_t i, size_t* units)
+{
+    if (IsHighSurrogate(text[i]) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
+        *units = 2;
+        return 0x10000 + ((char32_t(text[i]) - 0xD800) << 10) + (char32_t(text[i + 1]) - 0xDC00);
+    }
+    *units = 1;
+    return text[i];
+}
+
 } // namespace host

@@ -1,6 +1,7 @@
 #include "host/fonts/FontFile.h"
 
 #include "host/base/TByteCursor.h"
+#include "host/shell/Files.h"
 
 #include <algorithm>
 #include <fstream>
@@ -487,11 +488,10 @@ TResult<std::shared_ptr<const TFontFile>> TFontFile::Load(const std::string& pat
     const auto key = std::make_pair(path, faceIndex);
     if (auto it = cache->find(key); it != cache->end())
         return it->second;
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    std::optional<std::vector<uint8_t>> bytes = ReadFileBytes(path);
+    if (!bytes)
         return TError{"cannot open font file " + path};
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    auto parsed = Parse(std::move(bytes), faceIndex);
+    auto parsed = Parse(std::move(*bytes), faceIndex);
     if (!parsed)
         return TError{parsed.Error().Message + " in " + path};
     (*cache)[key] = parsed.Value();

@@ -1,5 +1,6 @@
 // Drawing that goes through QPainter: wide pen lines and text runs.
 
+#include "host/base/Utf.h"
 #include "host/fonts/FontMetricsSource.h"
 #include "host/fonts/RealFont.h"
 #include "host/gdi/DeviceContextImpl.h"
@@ -43,9 +44,6 @@ void DrawWideLines(TDeviceContext::TImpl& dc, const TPoint* devicePoints, size_t
     painter.drawPolyline(points.data(), int(points.size()));
 }
 
-static bool IsHigh(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
-static bool IsLow(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
-
 bool DrawText(TDeviceContext::TImpl& dc, int32_t x, int32_t y, uint32_t options, const TRect* rect,
               std::u16string_view text, const int32_t* advances)
 {
@@ -60,10 +58,9 @@ bool DrawText(TDeviceContext::TImpl& dc, int32_t x, int32_t y, uint32_t options,
     std::vector<int32_t> step(text.size(), 0);
     int64_t total = 0;
     for (size_t i = 0; i < text.size(); ++i) {
-        char32_t c = text[i];
-        const bool pair = IsHigh(text[i]) && i + 1 < text.size() && IsLow(text[i + 1]);
-        if (pair)
-            c = 0x10000 + ((char32_t(text[i]) - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+        size_t units = 1;
+        const char32_t c = CodePointAt(text, i, &units);
+        const bool pair = units == 2;
         chars[i] = c;
         step[i] = advances ? advances[i] : font.Advance(c);
         if (pair) {
@@ -124,7 +121,7 @@ bool DrawText(TDeviceContext::TImpl& dc, int32_t x, int32_t y, uint32_t options,
         QList<QPointF> positions;
         int64_t pen = 0;
         for (size_t i = 0; i < text.size(); ++i) {
-            if (IsLow(text[i]) && i > 0 && IsHigh(text[i - 1]))
+            if (IsLowSurrogate(text[i]) && i > 0 && IsHighSurrogate(text[i - 1]))
                 continue;
             const uint16_t glyph = real ? real->File().GlyphOf(chars[i]) : 0;
             glyphs.push_back(glyph);

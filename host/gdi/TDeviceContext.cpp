@@ -1,5 +1,6 @@
 #include "host/gdi/TDeviceContext.h"
 
+#include "host/base/Utf.h"
 #include "host/fonts/FontMetricsSource.h"
 #include "host/gdi/DeviceContextImpl.h"
 
@@ -549,14 +550,8 @@ TSize TDeviceContext::TextExtent(std::u16string_view text) const
 {
     const TFontMetricsSource& font = m_impl->State.Font->Source();
     int64_t width = 0;
-    for (size_t i = 0; i < text.size(); ++i) {
-        char32_t c = text[i];
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-            ++i;
-        }
-        width += font.Advance(c);
-    }
+    for (size_t i = 0, units = 1; i < text.size(); i += units)
+        width += font.Advance(CodePointAt(text, i, &units));
     return {int32_t(std::min<int64_t>(width, INT32_MAX)), font.TextMetrics().Height};
 }
 

@@ -36,6 +36,24 @@ TLocalTime LocalTimeFromUnix(int64_t unixSeconds)
     return FromTm(tm);
 }
 
+int64_t UnixFromLocalTime(const TLocalTime& time)
+{
+    std::tm tm{};
+    tm.tm_year = time.Year - 1900;
+    tm.tm_mon = time.Month - 1;
+    tm.tm_mday = time.Day;
+    tm.tm_hour = time.Hour;
+    tm.tm_min = time.Minute;
+    tm.tm_sec = time.Second;
+    tm.tm_isdst = -1;
+    return int64_t(std::mktime(&tm));
+}
+
+int64_t CurrentUnixTime()
+{
+    return int64_t(std::time(nullptr));
+}
+
 TLocalTime CurrentLocalTime()
 {
     struct timespec now;

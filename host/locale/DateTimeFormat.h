@@ -23,6 +23,11 @@ struct TLocalTime {
 TLocalTime CurrentLocalTime();
 /// The local time of seconds since 1970-01-01 UTC.
 TLocalTime LocalTimeFromUnix(int64_t unixSeconds);
+/// Seconds since 1970-01-01 UTC of a local time (milliseconds ignored); a time
+/// that a clock change skips or repeats is read as the system reads it.
+int64_t UnixFromLocalTime(const TLocalTime& time);
+/// Seconds since 1970-01-01 UTC now.
+int64_t CurrentUnixTime();
 /// Days from 1970-01-01 to a date of the proleptic Gregorian calendar (negative before).
 int64_t DaysFromCivil(int year, int month, int day);
 /// The day of the week of a date, 0 Sunday .. 6 Saturday.

@@ -1,12 +1,45 @@
 #include "host/shell/Files.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <fstream>
+#include <iterator>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace host {
+
+std::optional<std::vector<uint8_t>> ReadFileBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad())
+        return std::nullopt;
+    return bytes;
+}
+
+bool SameFileContents(const std::string& first, const std::string& second)
+{
+    std::ifstream a(first, std::ios::binary);
+    std::ifstream b(second, std::ios::binary);
+    if (!a || !b)
+        return false;
+    std::vector<char> bufferA(65536);
+    std::vector<char> bufferB(65536);
+    for (;;) {
+        a.read(bufferA.data(), std::streamsize(bufferA.size()));
+        b.read(bufferB.data(), std::streamsize(bufferB.size()));
+        const std::streamsize got = a.gcount();
+        if (got != b.gcount() || !std::equal(bufferA.begin(), bufferA.begin() + got, bufferB.begin()))
+            return false;
+        if (got < std::streamsize(bufferA.size()))
+            return a.eof() && b.eof() && !a.bad() && !b.bad();
+    }
+}
 
 static TError SystemError(const std::string& what, const std::string& path)
 {

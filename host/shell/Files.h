@@ -2,8 +2,11 @@
 
 #include "host/base/TResult.h"
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace host {
 
@@ -11,6 +14,12 @@ namespace host {
 /// flushed to the disk and renamed over the file: a failure leaves the old file
 /// as it was, and no temporary file behind. A replaced file keeps its mode.
 TStatus ReplaceFileContents(const std::string& path, std::string_view bytes);
+
+/// The whole content of a file; nullopt when it cannot be opened or read.
+std::optional<std::vector<uint8_t>> ReadFileBytes(const std::string& path);
+
+/// True when both files can be read and hold the same bytes.
+bool SameFileContents(const std::string& first, const std::string& second);
 
 /// True when a file of that name can be made: it is made (exclusively, owner-only)
 /// and removed again.

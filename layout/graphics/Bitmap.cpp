@@ -5,6 +5,7 @@
 #include "host/gdi/TDeviceContext.h"
 #include "host/gdi/TDibSection.h"
 #include "host/gdi/TRegion.h"
+#include "host/shell/Files.h"
 #include "layout/graphics/BitmapInternal.h"
 
 #include <algorithm>
@@ -32,11 +33,10 @@ void TGraphic::SetTransparent(bool transparent)
 
 host::TStatus TGraphic::LoadFromFile(const std::u16string& fileName)
 {
-    std::ifstream in(host::Utf16ToUtf8(fileName), std::ios::binary);
-    if (!in)
+    const std::optional<std::vector<uint8_t>> bytes = host::ReadFileBytes(host::Utf16ToUtf8(fileName));
+    if (!bytes)
         return host::TError{"cannot open " + host::Utf16ToUtf8(fileName)};
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return LoadFromBytes(bytes.data(), bytes.size());
+    return LoadFromBytes(bytes->data(), bytes->size());
 }
 
 host::TStatus TGraphic::SaveToFile(const std::u16string& fileName) const

@@ -7,6 +7,7 @@
 #include "host/locale/Language.h"
 #include "host/shell/FileInfo.h"
 #include "host/shell/Files.h"
+#include "model/NumberText.h"
 
 #include <cstring>
 #include <fstream>
@@ -30,13 +31,10 @@ std::vector<std::string_view> SplitTextLines(std::string_view text)
 
 std::optional<std::string> ReadWholeFile(std::u16string_view fileName)
 {
-    std::ifstream in(ToNativePath(fileName), std::ios::binary);
-    if (!in)
+    std::optional<std::vector<uint8_t>> bytes = host::ReadFileBytes(ToNativePath(fileName));
+    if (!bytes)
         return std::nullopt;
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad())
-        return std::nullopt;
-    return bytes;
+    return std::string(bytes->begin(), bytes->end());
 }
 
 host::TStatus WriteFileAtomically(std::u16string_view fileName, std::string_view bytes)
@@ -82,40 +80,16 @@ std::optional<host::TLocalTime> GetFileModifiedTime(std::u16string_view fileName
 
 bool FilesEqual(std::u16string_view first, std::u16string_view second)
 {
-    std::ifstream a(ToNativePath(first), std::ios::binary);
-    std::ifstream b(ToNativePath(second), std::ios::binary);
-    if (!a || !b || GetFileSizeByName(first) != GetFileSizeByName(second))
+    if (GetFileSizeByName(first) != GetFileSizeByName(second))
         return false;
-    char bufferA[65536];
-    char bufferB[65536];
-    for (;;) {
-        a.read(bufferA, sizeof(bufferA));
-        b.read(bufferB, sizeof(bufferB));
-        const std::streamsize got = a.gcount();
-        if (got != b.gcount() || std::memcmp(bufferA, bufferB, size_t(got)) != 0)
-            return false;
-        if (got < std::streamsize(sizeof(bufferA)))
-            return a.eof() && b.eof();
-    }
-}
-
-static std::u16string GroupedDigits(uint64_t value)
-{
-    const std::string digits = std::to_string(value);
-    std::u16string out;
-    for (size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0)
-            out.push_back(u' ');
-        out.push_back(char16_t(digits[i]));
-    }
-    return out;
+    return host::SameFileContents(ToNativePath(first), ToNativePath(second));
 }
 
 std::u16string FormatByteSize(uint64_t bytes)
 {
     constexpr uint64_t Mebi = 1024 * 1024;
     if (bytes < 65535)
-        return GroupedDigits(bytes) + u" octets";
+        return FormatThousands(int64_t(bytes)) + u" octets";
     if (bytes >= 16777215) {
         // Two decimals, rounded half up, in 64-bit arithmetic.
         const uint64_t hundredths = (bytes * 100 + Mebi / 2) / Mebi;
