@@ -276,12 +276,17 @@ void TBitmap::SetMonochrome(bool monochrome)
 
 TColor TBitmap::TransparentColor() const
 {
-    if (m_transparentColor != TransparentAutomatic)
-        return TColor(ResolveColor(m_transparentColor) | 0x02000000);
+    return TColor(TransparentRgb(m_transparentColor) | 0x02000000);
+}
+
+host::TColorRef TBitmap::TransparentRgb(TColor color) const
+{
+    if (color != TransparentAutomatic)
+        return ResolveColor(color);
     if (Empty() || Monochrome())
-        return 0x02FFFFFF;
+        return 0xFFFFFF;
     const host::TDibSection& p = *m_image->Pixels;
-    return TColor(host::PixelToColor(p.Row(p.Height() - 1)[0]) | 0x02000000);
+    return host::PixelToColor(p.Row(p.Height() - 1)[0]) & 0xFFFFFF;
 }
 
 void TBitmap::SetTransparentColor(TColor color)
@@ -305,25 +310,31 @@ void TBitmap::SetPalette(const std::vector<host::TColorRef>& palette)
     Changed();
 }
 
+// A monochrome mask, white where the pixels have the colour.
+static std::unique_ptr<host::TDibSection> MakeMask(const host::TDibSection& pixels, host::TColorRef color)
+{
+    auto mask = std::make_unique<host::TDibSection>(pixels.Width(), pixels.Height());
+    mask->SetMonochrome(true);
+    const uint32_t pixel = host::ColorToPixel(color & 0xFFFFFF);
+    for (int32_t y = 0; y < pixels.Height(); ++y) {
+        const uint32_t* src = pixels.Row(y);
+        uint32_t* dst = mask->Row(y);
+        for (int32_t x = 0; x < pixels.Width(); ++x)
+            dst[x] = (src[x] & 0xFFFFFF) == pixel ? 0xFFFFFF : 0;
+    }
+    return mask;
+}
+
 host::TDibSection* TBitmap::MaskPixels()
 {
     if (Empty())
         return nullptr;
-    if (!m_maskValid || !m_image->Mask) {
-        const host::TDibSection& p = *m_image->Pixels;
-        auto mask = std::make_unique<host::TDibSection>(p.Width(), p.Height());
-        mask->SetMonochrome(true);
-        const uint32_t color = uint32_t(TransparentColor()) & 0x1FFFFFFF;
-        if (color != 0x1FFFFFFF) {
-            const uint32_t pixel = host::ColorToPixel(color & 0xFFFFFF);
-            for (int32_t y = 0; y < p.Height(); ++y) {
-                const uint32_t* src = p.Row(y);
-                uint32_t* dst = mask->Row(y);
-                for (int32_t x = 0; x < p.Width(); ++x)
-                    dst[x] = (src[x] & 0xFFFFFF) == pixel ? 0xFFFFFF : 0;
-            }
-        }
-        m_image->Mask = std::move(mask);
+    // The mask belongs to the shared image: another bitmap sharing it may have made it for
+    // another colour.
+    const host::TColorRef color = TransparentRgb(m_transparentColor);
+    if (!m_maskValid || !m_image->Mask || m_image->MaskColor != color) {
+        m_image->Mask = MakeMask(*m_image->Pixels, color);
+        m_image->MaskColor = color;
         m_maskValid = true;
     }
     return m_image->Mask.get();
@@ -479,16 +490,16 @@ void TCanvas::CopyBitmapTransparent(const host::TRect& dest, TBitmap* bitmap, co
     RequireState(HandleValid | BrushValid);
     host::TDeviceContext* dc = CurrentHandle();
     if (dc) {
-        // The mask: the bitmap's own when the colour is its transparent colour, else one made for it.
-        std::unique_ptr<TBitmap> temporary;
+        // The mask: the bitmap's own when the colour is its transparent colour, else one made for
+        // this copy only.
+        std::unique_ptr<host::TDibSection> ownMask;
         host::TDibSection* mask = nullptr;
-        if (transparent == bitmap->TransparentColor()) {
+        const host::TColorRef color = bitmap->TransparentRgb(transparent);
+        if (color == (uint32_t(bitmap->TransparentColor()) & 0xFFFFFF)) {
             mask = bitmap->MaskPixels();
         } else {
-            temporary = NewBitmap();
-            temporary->Assign(bitmap);
-            temporary->SetTransparentColor(transparent);
-            mask = temporary->MaskPixels();
+            ownMask = MakeMask(*bitmap->PixelsForReading(), color);
+            mask = ownMask.get();
         }
         host::TDeviceContext src(const_cast<host::TDibSection*>(bitmap->PixelsForReading()));
         if (Brush().Style() == TBrushStyle::Clear) {

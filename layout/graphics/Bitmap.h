@@ -74,6 +74,7 @@ public:
 
     std::unique_ptr<host::TDibSection> Pixels;
     std::unique_ptr<host::TDibSection> Mask; ///< monochrome mask of the transparent colour
+    host::TColorRef MaskColor = 0;           ///< the colour the mask was made for
     TPixelFormat Format = TPixelFormat::Bit32;
     bool Monochrome = false;
     std::vector<host::TColorRef> ColorTable; ///< images of 8 bits per pixel or fewer
@@ -144,6 +145,9 @@ public:
     void SetMonochrome(bool monochrome);
     /// The stored transparent colour (resolved) with 0x02000000 added; automatic: the bottom-left pixel.
     TColor TransparentColor() const;
+    /// The RGB value a transparent colour stands for in this bitmap: automatic is the bottom-left
+    /// pixel (white for a monochrome or empty bitmap), any other colour is resolved.
+    host::TColorRef TransparentRgb(TColor color) const;
     void SetTransparentColor(TColor color);
     const std::vector<host::TColorRef>& Palette() const;
     void SetPalette(const std::vector<host::TColorRef>& palette);

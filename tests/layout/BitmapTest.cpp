@@ -285,6 +285,14 @@ TEST(BitmapTest, DrawingATransparentBitmapLeavesItsTransparentColourOut)
     painted->Canvas().CopyBitmapTransparent({0, 0, 2, 1}, sprite.get(), {0, 0, 2, 1}, 0x00FF00);
     EXPECT_EQ(PixelAt(*painted, 0, 0), 0xFF0000u);
     EXPECT_EQ(PixelAt(*painted, 1, 0), 0x0000FFu);
+    // Another colour made transparent for one copy leaves the bitmap's own mask alone.
+    painted->Canvas().CopyBitmapTransparent({0, 0, 2, 1}, sprite.get(), {0, 0, 2, 1}, 0x0000FF);
+    EXPECT_EQ(PixelAt(*painted, 0, 0), 0x00FF00u);
+    EXPECT_EQ(PixelAt(*painted, 1, 0), 0xFF0000u);
+    auto again = NewBitmapOfSize(2, 1);
+    again->Canvas().Draw(0, 0, sprite.get());
+    EXPECT_EQ(PixelAt(*again, 0, 0), 0xFFFFFFu);
+    EXPECT_EQ(PixelAt(*again, 1, 0), 0x0000FFu);
 }
 
 TEST(BitmapTest, PixelFormatsReduceColours)
