@@ -66,21 +66,26 @@ int32_t CurrentCharWidth(char16_t c)
     return manager ? manager->CharWidth(c) : 0;
 }
 
+// Layout x values beyond this are taken as this, in both directions: their twips still fit
+// 32 bits.
+static constexpr int64_t MaxUnits = int64_t(1) << 26;
+
 int32_t UnitsToTwipsH(int64_t units, const TDoc* doc)
 {
-    const int64_t clamped = std::clamp<int64_t>(units, -(int64_t(1) << 26), int64_t(1) << 26);
+    const int64_t clamped = std::clamp<int64_t>(units, -MaxUnits, MaxUnits);
     return LayoutUnitsToTwipsH(int32_t(clamped), doc);
 }
 
 // The largest x in layout units whose twips stay within the width limit.
 static int32_t LimitInUnits(int32_t widthTwips, const TDoc* doc)
 {
+    widthTwips = std::clamp(widthTwips, UnitsToTwipsH(-MaxUnits, doc), UnitsToTwipsH(MaxUnits, doc));
     const int32_t zoom = doc && doc->IsMeasuringAtZoom() ? doc->HorizontalZoom() : 1600;
     int64_t u = int64_t(widthTwips) * zoom * ScreenDpi() / 144000;
-    u = std::clamp<int64_t>(u, -(int64_t(1) << 25), int64_t(1) << 25);
-    while (UnitsToTwipsH(u + 1, doc) <= widthTwips)
+    u = std::clamp<int64_t>(u, -MaxUnits, MaxUnits);
+    while (u < MaxUnits && UnitsToTwipsH(u + 1, doc) <= widthTwips)
         ++u;
-    while (u > -(int64_t(1) << 25) && UnitsToTwipsH(u, doc) > widthTwips)
+    while (u > -MaxUnits && UnitsToTwipsH(u, doc) > widthTwips)
         --u;
     return int32_t(u);
 }

@@ -365,6 +365,16 @@ TEST_F(TFitFixture, SyntheticWidthsAreExact)
     EXPECT_EQ(Line(0).Height, 360);
 }
 
+TEST_F(TFitFixture, WidthLimitsBeyondTheLayoutRangeHoldTheWholeParagraph)
+{
+    Par().Text(u"aa b").End();
+    for (int32_t width : {40000000, 62900000, 100000000, 2000000000}) {
+        SCOPED_TRACE(width);
+        EXPECT_EQ(Fit(width), (TLines{u"aa b¶"}));
+        EXPECT_EQ(Line(0).XPositions.back(), 864);
+    }
+}
+
 TEST_F(TFitFixture, JustificationRoundsSharesHalvesToEven)
 {
     // 11 points: characters 141 units, spaces 71. The first line holds 17 characters
