@@ -16,6 +16,13 @@
 static constexpr int32_t NotMeasured = int32_t(0x80000000);
 static constexpr int32_t NotSet = int32_t(0x80000000);
 static constexpr size_t MaxSharedFonts = 128;
+/// Registered names keep their first 32 UTF-16 units; lookups cut the same way.
+static constexpr size_t MaxFontNameLength = 32;
+
+static std::u16string_view KeptFontName(std::u16string_view name)
+{
+    return name.substr(0, MaxFontNameLength);
+}
 
 static TFontManager* g_manager = nullptr;
 
@@ -145,14 +152,14 @@ TFontManager::~TFontManager()
 
 TRegFont* TFontManager::FindFontIfRegistered(std::u16string_view name) const
 {
-    auto it = m_byName.find(std::u16string(name));
+    auto it = m_byName.find(std::u16string(KeptFontName(name)));
     return it == m_byName.end() ? nullptr : it->second;
 }
 
 TRegFont* TFontManager::Register(std::u16string_view name, uint8_t charSet, bool installed)
 {
     auto font = std::make_unique<TRegFont>();
-    font->Name = std::u16string(name.substr(0, 32));
+    font->Name = std::u16string(KeptFontName(name));
     font->CharSet = charSet;
     font->Installed = installed;
     font->Symbol = charSet == 2;
@@ -168,7 +175,7 @@ void TFontManager::EnumerateFonts()
     for (const host::TInstalledFamily& family : host::ListInstalledFamilies()) {
         if (family.Name.empty() || family.Name[0] == u'@')
             continue;
-        const std::u16string name = family.Name.substr(0, 32);
+        const std::u16string name(KeptFontName(family.Name));
         TRegFont* font = FindFontIfRegistered(name);
         if (!font)
             font = Register(name, 0, true);
@@ -183,6 +190,7 @@ void TFontManager::EnumerateFonts()
 
 TRegFont* TFontManager::FindFont(std::u16string_view name, uint8_t charSet)
 {
+    name = KeptFontName(name);
     if (TRegFont* font = FindFontIfRegistered(name))
         return font;
     static const char16_t* const suffixes[] = {u" CE", u" Cyr", u" Greek", u" Tur", u" Baltic"};

@@ -63,6 +63,36 @@ TEST_F(TManagerFixture, FindsFamiliesAndRegistersUnknownNames)
     EXPECT_EQ(TFontHandle(uint32_t(withFont[CharAttr::Font])), Manager->ArialFont());
 }
 
+TEST_F(TManagerFixture, NamesLongerThanThirtyTwoUnitsAreKnownByTheirFirstThirtyTwo)
+{
+    const std::u16string name = u"Une Police Au Nom Vraiment Bien Trop Long";
+    const std::u16string kept = name.substr(0, 32);
+    TRegFont* font = Manager->FindFont(name, 0);
+    EXPECT_EQ(font->Name, kept);
+    const size_t count = Manager->RegisteredCount();
+    EXPECT_EQ(Manager->FindFont(name, 0), font);
+    EXPECT_EQ(Manager->FindFont(kept, 0), font);
+    EXPECT_EQ(Manager->RegisteredCount(), count);
+    EXPECT_EQ(FindRegisteredFont(name), font->Handle);
+    // A known long name is accepted without asking.
+    struct TAnswers : TFontNameQuestions {
+        int Asked = 0;
+        bool Confirm(std::u16string_view, void*) override
+        {
+            ++Asked;
+            return false;
+        }
+        void ShowError(std::u16string_view, void*) override {}
+    } answers;
+    Manager->SetQuestions(&answers);
+    int32_t reference = 0;
+    EXPECT_TRUE(Manager->CheckFontName(reference, name, nullptr));
+    EXPECT_EQ(answers.Asked, 0);
+    EXPECT_EQ(reference, int32_t(uint32_t(font->Handle)));
+    EXPECT_EQ(Manager->RegisteredCount(), count);
+    Manager->SetQuestions(nullptr);
+}
+
 TEST_F(TManagerFixture, FontListPutsFavouritesFirst)
 {
     Manager->SetFavouriteFonts({u"Carlito", u"Police Absente", u"Arial"});
