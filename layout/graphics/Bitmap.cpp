@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
 #include <span>
 
 // --- TGraphic ---------------------------------------------------------------------------------
@@ -43,13 +42,8 @@ host::TStatus TGraphic::SaveToFile(const std::u16string& fileName) const
 {
     std::vector<uint8_t> bytes;
     SaveToBytes(bytes);
-    std::ofstream out(host::Utf16ToUtf8(fileName), std::ios::binary | std::ios::trunc);
-    if (!out)
-        return host::TError{"cannot create " + host::Utf16ToUtf8(fileName)};
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    if (!out)
-        return host::TError{"cannot write " + host::Utf16ToUtf8(fileName)};
-    return host::TStatus::Ok();
+    return host::ReplaceFileContents(host::Utf16ToUtf8(fileName),
+                                     std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 float TGraphic::GetFitRatio(int32_t maxWidth, int32_t maxHeight) const

@@ -1,9 +1,14 @@
 #include "layout/graphics/Bitmap.h"
 
 #include "host/gdi/TDibSection.h"
+#include "host/shell/Files.h"
 #include "tests/layout/LayoutTestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <unistd.h>
 
 namespace {
 /// BMP bytes written field by field.
@@ -115,6 +120,32 @@ TEST(BitmapTest, ReadsAndWritesBmpStreams)
             EXPECT_EQ(PixelAt(again, x, y), PixelAt(bitmap, x, y));
     // The automatic transparent colour is the bottom-left pixel.
     EXPECT_EQ(uint32_t(bitmap.TransparentColor()), 0x020000FFu);
+}
+
+TEST(BitmapTest, SavingToAFileReplacesItWholeAndNeverWritesIntoTheOldOne)
+{
+    InitGraphicsForTests();
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::path(std::getenv("HOME")) / ("bitmaps-" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    const fs::path target = folder / "image.bmp", other = folder / "other-name.bmp";
+    const std::string old = "the previous content";
+    ASSERT_TRUE(host::ReplaceFileContents(target.string(), old).IsOk());
+    // A second name of the same file must keep the old bytes: the new file takes the name's place.
+    fs::create_hard_link(target, other);
+    const std::vector<uint8_t> bytes = SmallBmp24();
+    TBitmap bitmap;
+    ASSERT_TRUE(bitmap.LoadFromBytes(bytes.data(), bytes.size()).IsOk());
+    ASSERT_TRUE(bitmap.SaveToFile(target.u16string()).IsOk());
+    TBitmap again;
+    ASSERT_TRUE(again.LoadFromFile(target.u16string()).IsOk());
+    EXPECT_EQ(PixelAt(again, 1, 1), host::Rgb(0, 0, 255));
+    const auto kept = host::ReadFileBytes(other.string());
+    ASSERT_TRUE(kept.has_value());
+    EXPECT_EQ(std::string(kept->begin(), kept->end()), old);
+    // A folder that does not exist is an error.
+    EXPECT_FALSE(bitmap.SaveToFile((folder / "missing" / "image.bmp").u16string()).IsOk());
+    fs::remove_all(folder);
 }
 
 TEST(BitmapTest, CoreHeaderWithEightBitsReadsThreeByteColours)
