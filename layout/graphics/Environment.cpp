@@ -2,15 +2,11 @@
 
 #include "host/base/Numeric.h"
 #include "host/base/TickClock.h"
-#include "host/base/Utf.h"
 #include "host/gdi/GdiObjects.h"
 #include "host/gdi/TDeviceContext.h"
 #include "host/locale/CaseMap.h"
 
 #include <algorithm>
-#include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
 
 const char16_t DefaultSymbolFontName[] = u"Symbol";
 const char16_t DefaultFontName[] = u"Arial";
@@ -123,32 +119,6 @@ int32_t CompareOrdinal(const char16_t* a, int32_t lengthA, const char16_t* b, in
             return ca < cb ? -1 : 1;
     }
     return na == nb ? 0 : (na < nb ? -1 : 1);
-}
-
-void ZeroMemory(void* address, size_t count)
-{
-    if (address && count)
-        std::memset(address, 0, count);
-}
-
-host::TPoint LParamToPoint(uint32_t value) { return {int16_t(value & 0xFFFF), int16_t(value >> 16)}; }
-
-uint32_t PointToLParam(host::TPoint point)
-{
-    return (uint32_t(point.X) & 0xFFFF) | ((uint32_t(point.Y) & 0xFFFF) << 16);
-}
-
-int OpenExistingFile(const std::u16string& fileName, bool writable)
-{
-    const int fd = ::open(host::Utf16ToUtf8(fileName).c_str(), (writable ? O_RDWR : O_RDONLY) | O_CLOEXEC);
-    if (fd >= 0)
-        ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
-    return fd;
-}
-
-int CreateEmptyFile(const std::u16string& fileName)
-{
-    return ::open(host::Utf16ToUtf8(fileName).c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
 }
 
 bool GetSnapToDefaultButton() { return false; }

@@ -61,20 +61,6 @@ void SetScreenSize(int32_t width, int32_t height);
 /// empty). With `ignoreCase`, units are compared after simple upper-casing. Returns -1, 0 or 1.
 int32_t CompareOrdinal(const char16_t* a, int32_t lengthA, const char16_t* b, int32_t lengthB, bool ignoreCase);
 
-inline uint32_t MakeLong(uint16_t low, uint16_t high) { return uint32_t(low) | (uint32_t(high) << 16); }
-void ZeroMemory(void* address, size_t count);
-inline uint32_t RGB(uint8_t red, uint8_t green, uint8_t blue)
-{
-    return uint32_t(red) | (uint32_t(green) << 8) | (uint32_t(blue) << 16);
-}
-host::TPoint LParamToPoint(uint32_t value);
-uint32_t PointToLParam(host::TPoint point);
-
-/// Opens an existing file for sequential reading (`writable` adds writing); -1 on failure.
-int OpenExistingFile(const std::u16string& fileName, bool writable);
-/// Creates or truncates a file for reading and writing, readable by others; -1 on failure.
-int CreateEmptyFile(const std::u16string& fileName);
-
 /// The desktop's "snap the mouse to the default button" setting; Linux desktops have none.
 bool GetSnapToDefaultButton();
 /// Milliseconds of the monotonic clock in 31 bits: never negative; wraps after 24.8 days, so

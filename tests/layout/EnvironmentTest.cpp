@@ -44,9 +44,6 @@ TEST(EnvironmentTest, SmallUtilities)
     EXPECT_LT(CompareOrdinal(nullptr, -1, u"a", -1, false), 0);
     EXPECT_EQ(CompareOrdinal(u"abc", -1, u"ABC", 3, true), 0);
     EXPECT_GT(CompareOrdinal(u"abd", 3, u"abc", 3, false), 0);
-    EXPECT_EQ(MakeLong(0x1234, 0xABCD), 0xABCD1234u);
-    EXPECT_EQ(LParamToPoint(PointToLParam({-3, 70})), (host::TPoint{-3, 70}));
-    EXPECT_EQ(RGB(1, 2, 3), 0x030201u);
     EXPECT_GE(GetTicks(), 0);
     // Across the wrap of the 31-bit value the elapsed time stays right.
     EXPECT_EQ(TicksElapsed(0x7FFFFFF0, 0x10), 0x20);
