@@ -11,13 +11,10 @@
 
 #include <algorithm>
 
-void SetDefaultFontAttributes(int32_t height, std::u16string_view face);
-
 namespace {
 struct TGraphicsGlobals {
     std::unique_ptr<host::TDeviceContext> Screen;
     int32_t SystemPpi = 96;
-    int32_t ScreenPpi = 96;
     std::vector<TCanvas*> Canvases;
 };
 } // namespace
@@ -36,9 +33,9 @@ void InitGraphics()
     if (!g.Screen)
         g.Screen = std::make_unique<host::TDeviceContext>();
     g.SystemPpi = host::SystemMetrics().PixelsPerInch();
-    g.ScreenPpi = g.SystemPpi;
-    ApplyInterfaceScale(g.ScreenPpi, 0);
-    SetScreenDpi(g.ScreenPpi);
+    int32_t screenPpi = g.SystemPpi;
+    ApplyInterfaceScale(screenPpi, 0);
+    SetScreenDpi(screenPpi);
     const host::TSystemFont& message = NonClientMetrics().MessageFont;
     SetDefaultFontAttributes(message.Height, message.Face);
 }
@@ -53,7 +50,7 @@ host::TDeviceContext& ScreenDC()
 }
 
 int32_t SystemPixelsPerInch() { return Globals().SystemPpi; }
-int32_t ScreenPixelsPerInch() { return Globals().ScreenPpi; }
+int32_t ScreenPixelsPerInch() { return ScreenDpi(); }
 int32_t ScaleFrom96DPI(int32_t value) { return int32_t(int64_t(value) * ScreenPixelsPerInch() / 96); }
 void ScaleFrom96DPIInPlace(int32_t& value) { value = ScaleFrom96DPI(value); }
 

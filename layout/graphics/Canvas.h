@@ -110,6 +110,7 @@ void DoneGraphics();
 host::TDeviceContext& ScreenDC();
 int32_t SystemPixelsPerInch();
 /// The screen's pixels per inch scaled by the interface percentage; all font sizes use it.
+/// InitGraphics sets it as the model's ScreenDpi(), which it returns.
 int32_t ScreenPixelsPerInch();
 /// value × ScreenPixelsPerInch div 96.
 int32_t ScaleFrom96DPI(int32_t value);

@@ -174,7 +174,6 @@ static TFontAttributes g_defaultFont;
 
 const TFontAttributes& DefaultFontAttributes() { return g_defaultFont; }
 
-/// Sets the default record from the message font (InitGraphics).
 void SetDefaultFontAttributes(int32_t height, std::u16string_view face)
 {
     g_defaultFont = TFontAttributes();

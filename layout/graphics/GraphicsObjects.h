@@ -195,3 +195,5 @@ public:
 
 /// The default font record: the message font's height and face.
 const TFontAttributes& DefaultFontAttributes();
+/// Sets the default record from the message font (InitGraphics); the face keeps 31 units.
+void SetDefaultFontAttributes(int32_t height, std::u16string_view face);
