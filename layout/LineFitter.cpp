@@ -11,6 +11,7 @@
 #include "layout/LineFitterInternal.h"
 #include "layout/graphics/Canvas.h"
 #include "model/ContentStream.h"
+#include "model/Keywords.h"
 #include "model/Services.h"
 #include "model/TDoc.h"
 #include "model/TField.h"
@@ -567,7 +568,7 @@ static void FitEndMark(TFitState& s, char16_t mark)
 {
     ResolvePendingTab(s);
     SelectRunningFont(s);
-    const int32_t width = CurrentCharWidth(mark == PlainChar::CellEnd || mark == PlainChar::RowEnd ? u'\u00A4' : u'\u00B6');
+    const int32_t width = CurrentCharWidth(char16_t(FormattingMarkGlyph(mark)));
     s.X->push_back(LastX(s) + width);
     ++s.Count;
     s.Offset += CodeBytes;

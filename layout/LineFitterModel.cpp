@@ -9,6 +9,7 @@
 #include "model/ContentStream.h"
 #include "model/DocServices.h"
 #include "model/FieldInstructions.h"
+#include "model/Keywords.h"
 #include "model/TDoc.h"
 #include "model/TField.h"
 #include "model/TPar.h"
@@ -29,20 +30,15 @@ static const std::array<uint8_t, 65536>& ClassTable()
         for (char16_t c : SpaceChars().Members())
             (*t)[c] |= CharClass::Space | CharClass::Blank;
         (*t)[9] |= CharClass::Blank;
-        for (char16_t c : {char16_t(0x0B), char16_t(0x00A0), char16_t(0x202F), char16_t(0xFEFF)})
+        for (char16_t c : NonBreakingSpaceChars().Members())
             (*t)[c] |= CharClass::NoBreakBlank;
         for (char16_t c : DashChars().Members())
             (*t)[c] |= CharClass::Hyphen;
         for (char16_t c : QuoteChars().Members())
             (*t)[c] |= CharClass::Quote;
-        auto ideographic = [t](unsigned first, unsigned last) {
-            for (unsigned c = first; c <= last; ++c)
+        for (unsigned c = 0; c <= 0xFFFF; ++c)
+            if (IsCjkChar(char16_t(c)))
                 (*t)[c] |= CharClass::Ideographic;
-        };
-        ideographic(0x2E80, 0x2FDF);
-        ideographic(0x2FF0, 0x9FFF);
-        ideographic(0xF900, 0xFAFF);
-        ideographic(0xFE30, 0xFE4F);
         return t;
     }();
     return *table;
