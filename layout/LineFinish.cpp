@@ -3,6 +3,7 @@
 
 #include "layout/LineFitting.h"
 
+#include "host/base/Geometry.h"
 #include "host/base/Numeric.h"
 #include "layout/LineFitterInternal.h"
 #include "model/ContentStream.h"
@@ -63,21 +64,6 @@ int32_t LineHeightFromMetrics(const TLine& line, int32_t ascent, int32_t descent
     if (withSpaceAfter && InLastRow(line))
         height += BottomBorderAllowance(par) + par.AppliedSpaceAfter;
     return height;
-}
-
-// Banker's rounding of m * f / n for non-negative n.
-static int64_t RoundShare(int64_t m, int64_t f, int64_t n)
-{
-    const int64_t num = m * f;
-    int64_t q = num / n;
-    int64_t r = num % n;
-    if (r < 0) {
-        r += n;
-        --q;
-    }
-    if (2 * r > n || (2 * r == n && (q & 1)))
-        ++q;
-    return q;
 }
 
 static bool EndsWithLineBreak(const TLine& line, const char16_t* text)
@@ -159,7 +145,7 @@ static void AlignLine(TLine& line, const char16_t* text)
     for (int32_t k = start; k < line.Count; ++k) {
         if (k < last - 1 && stretches(k))
             ++m;
-        x[size_t(k) + 1] += int32_t(RoundShare(m, free, n));
+        x[size_t(k) + 1] += int32_t(host::DivRoundHalfEven(int64_t(m) * free, n));
     }
 }
 
@@ -199,11 +185,6 @@ void FinishLine(TLine& line, const char16_t* text)
 
 // --- the wrap band -------------------------------------------------------------------------------
 
-static bool Overlaps(const host::TRect& a, const host::TRect& b)
-{
-    return a.Left < b.Right && b.Left < a.Right && a.Top < b.Bottom && b.Top < a.Bottom;
-}
-
 bool WrapTest(TFitState& s, int64_t xUnits, int32_t ascent, int32_t descent, int32_t textAscent, bool lastItem)
 {
     TWrapRecord& wrap = *s.Wrap;
@@ -240,7 +221,7 @@ bool WrapTest(TFitState& s, int64_t xUnits, int32_t ascent, int32_t descent, int
     };
     for (size_t i = 0; i + 1 < wrap.Segments.size(); ++i)
         for (const host::TRect& r : wrap.Exclusions)
-            if (Overlaps(wrap.Segments[i], r)) {
+            if (host::Overlaps(wrap.Segments[i], r)) {
                 wrap.X = TWrapRecord::NoRoom;
                 return fail();
             }
@@ -248,14 +229,14 @@ bool WrapTest(TFitState& s, int64_t xUnits, int32_t ascent, int32_t descent, int
     if (x > wrap.RightLimit)
         tested.Left = 0;
     for (const host::TRect& r : wrap.Exclusions) {
-        if (!Overlaps(tested, r))
+        if (!host::Overlaps(tested, r))
             continue;
         int32_t next = r.Right;
         for (bool moved = true; moved;) {
             moved = false;
             const host::TRect strip{next, tested.Top, next + 1, std::max(tested.Bottom, tested.Top + 1)};
             for (const host::TRect& other : wrap.Exclusions)
-                if (Overlaps(strip, other) && other.Right > next) {
+                if (host::Overlaps(strip, other) && other.Right > next) {
                     next = other.Right;
                     moved = true;
                 }

@@ -3,6 +3,7 @@
 
 #include "layout/LineFitting.h"
 
+#include "host/base/Geometry.h"
 #include "host/base/Numeric.h"
 #include "host/locale/CaseMap.h"
 #include "host/locale/Language.h"
@@ -304,8 +305,9 @@ static bool WrapAllowsCut(const TFitState& s)
         return false;
     const int32_t top = wrap.Y;
     const int32_t bottom = wrap.Y + std::max(wrap.RowHeight, 1);
+    const host::TRect band{0, top, INT32_MAX, bottom};
     for (const host::TRect& r : wrap.Exclusions)
-        if (r.Top < bottom && top < r.Bottom && r.Right > 0)
+        if (host::Overlaps(r, band))
             return false;
     return true;
 }

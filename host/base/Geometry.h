@@ -30,4 +30,19 @@ struct TRect {
     friend bool operator==(const TRect&, const TRect&) = default;
 };
 
+/// True when the rectangles cross on both axes: a.Left < b.Right and b.Left < a.Right, and the
+/// same from top to bottom. A rectangle of no width or height still meets one that spans it.
+inline bool Overlaps(const TRect& a, const TRect& b)
+{
+    return a.Left < b.Right && b.Left < a.Right && a.Top < b.Bottom && b.Top < a.Bottom;
+}
+
+/// The part two rectangles have in common; all zero when that is empty.
+inline TRect Intersect(const TRect& a, const TRect& b)
+{
+    const TRect r{a.Left > b.Left ? a.Left : b.Left, a.Top > b.Top ? a.Top : b.Top,
+                  a.Right < b.Right ? a.Right : b.Right, a.Bottom < b.Bottom ? a.Bottom : b.Bottom};
+    return r.IsEmpty() ? TRect{} : r;
+}
+
 } // namespace host

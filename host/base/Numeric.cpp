@@ -16,6 +16,18 @@ int64_t DivRound(int64_t numerator, int64_t divisor)
     return negative ? -int64_t(q) : int64_t(q);
 }
 
+int64_t DivRoundHalfEven(int64_t numerator, int64_t divisor)
+{
+    const bool negative = (numerator < 0) != (divisor < 0);
+    const uint64_t n = numerator < 0 ? uint64_t(0) - uint64_t(numerator) : uint64_t(numerator);
+    const uint64_t d = divisor < 0 ? uint64_t(0) - uint64_t(divisor) : uint64_t(divisor);
+    uint64_t q = n / d;
+    const uint64_t r = n % d;
+    if (r > d - r || (r == d - r && (q & 1)))
+        ++q;
+    return negative ? -int64_t(q) : int64_t(q);
+}
+
 int32_t MulDiv(int32_t a, int32_t b, int32_t c)
 {
     if (c == 0)

@@ -14,4 +14,7 @@ int64_t Round(double value);
 /// Integer division rounding half away from zero; the divisor must not be 0.
 int64_t DivRound(int64_t numerator, int64_t divisor);
 
+/// Integer division rounding halves to the even quotient; the divisor must not be 0.
+int64_t DivRoundHalfEven(int64_t numerator, int64_t divisor);
+
 } // namespace host

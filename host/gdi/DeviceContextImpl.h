@@ -49,9 +49,6 @@ struct TDeviceContext::TImpl {
     void FillDevice(const TRect& rect, uint32_t pixel, TRop2 mode);
 };
 
-/// Intersection of two rectangles; empty (all zero) when they do not meet.
-TRect IntersectRects(const TRect& a, const TRect& b);
-
 /// Draws lines of a pen wider than one pixel (round ends and joins, not antialiased).
 void DrawWideLines(TDeviceContext::TImpl& dc, const TPoint* devicePoints, size_t count);
 /// Draws a glyph run; see TDeviceContext::ExtTextOut.

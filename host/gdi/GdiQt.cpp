@@ -97,7 +97,7 @@ bool DrawText(TDeviceContext::TImpl& dc, int32_t x, int32_t y, uint32_t options,
 
     auto fill = [&](TRect area, TColorRef color) {
         if (clipped)
-            area = IntersectRects(area, deviceRect);
+            area = Intersect(area, deviceRect);
         dc.FillDevice(area, ColorToPixel(color), TRop2::CopyPen);
     };
     if (rect && (options & eto::Opaque))

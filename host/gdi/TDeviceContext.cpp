@@ -11,13 +11,6 @@
 
 namespace host {
 
-TRect IntersectRects(const TRect& a, const TRect& b)
-{
-    TRect r{std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right),
-            std::min(a.Bottom, b.Bottom)};
-    return r.IsEmpty() ? TRect{} : r;
-}
-
 const std::vector<TRect>& TDeviceContext::TImpl::DeviceClipRects() const
 {
     if (ClipRectsValid)
@@ -29,7 +22,7 @@ const std::vector<TRect>& TDeviceContext::TImpl::DeviceClipRects() const
             ClipRects.push_back(bounds);
         } else {
             for (const TRect& r : State.Clip.Rects()) {
-                const TRect cut = IntersectRects(r, bounds);
+                const TRect cut = Intersect(r, bounds);
                 if (!cut.IsEmpty())
                     ClipRects.push_back(cut);
             }
@@ -58,7 +51,7 @@ void TDeviceContext::TImpl::PlotRop2(int32_t x, int32_t y, uint32_t pixel)
 void TDeviceContext::TImpl::FillDevice(const TRect& rect, uint32_t pixel, TRop2 mode)
 {
     for (const TRect& clip : DeviceClipRects()) {
-        const TRect r = IntersectRects(rect, clip);
+        const TRect r = Intersect(rect, clip);
         if (r.IsEmpty())
             continue;
         for (int32_t y = r.Top; y < r.Bottom; ++y) {
@@ -404,7 +397,7 @@ static TSourceReader MakeReader(const TDeviceContext::TImpl& dst, const TDeviceC
     reader.Back = ColorToPixel(dst.State.Bk);
     reader.SourceBk = ColorToPixel(src.State.Bk);
     if (src.Surface == dst.Surface) {
-        const TRect area = IntersectRects(sourceArea, {0, 0, src.Surface->Width(), src.Surface->Height()});
+        const TRect area = Intersect(sourceArea, {0, 0, src.Surface->Width(), src.Surface->Height()});
         reader.CopyLeft = area.Left;
         reader.CopyTop = area.Top;
         reader.CopyWidth = area.Width();
@@ -428,7 +421,7 @@ bool TDeviceContext::PatBlt(int32_t x, int32_t y, int32_t width, int32_t height,
     const bool mono = m_impl->Surface->IsMonochrome();
     const TRect d = m_impl->ToDevice({x, y, x + width, y + height});
     for (const TRect& clip : m_impl->DeviceClipRects()) {
-        const TRect r = IntersectRects(d, clip);
+        const TRect r = Intersect(d, clip);
         for (int32_t py = r.Top; py < r.Bottom; ++py) {
             uint32_t* row = m_impl->Surface->Row(py);
             for (int32_t px = r.Left; px < r.Right; ++px) {
@@ -467,7 +460,7 @@ bool TDeviceContext::StretchBlt(int32_t x, int32_t y, int32_t width, int32_t hei
     const bool halftone = m_impl->State.Stretch == TStretchMode::Halftone && (sw > width || sh > height);
     const TRect d = m_impl->ToDevice({x, y, x + width, y + height});
     for (const TRect& clip : m_impl->DeviceClipRects()) {
-        const TRect r = IntersectRects(d, clip);
+        const TRect r = Intersect(d, clip);
         for (int32_t py = r.Top; py < r.Bottom; ++py) {
             uint32_t* row = m_impl->Surface->Row(py);
             const int64_t iy = py - d.Top;
@@ -519,7 +512,7 @@ bool TDeviceContext::MaskBlt(int32_t x, int32_t y, int32_t width, int32_t height
     const uint32_t pattern = brush->Hollow ? 0 : ColorToPixel(brush->Color);
     const TRect d = m_impl->ToDevice({x, y, x + width, y + height});
     for (const TRect& clip : m_impl->DeviceClipRects()) {
-        const TRect r = IntersectRects(d, clip);
+        const TRect r = Intersect(d, clip);
         for (int32_t py = r.Top; py < r.Bottom; ++py) {
             uint32_t* row = m_impl->Surface->Row(py);
             for (int32_t px = r.Left; px < r.Right; ++px) {

@@ -28,12 +28,6 @@ static std::vector<std::unique_ptr<TOpenDc>>& OpenDcs()
     return *list;
 }
 
-static TRect Intersect(const TRect& a, const TRect& b)
-{
-    TRect r{std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right), std::min(a.Bottom, b.Bottom)};
-    return r.IsEmpty() ? TRect() : r;
-}
-
 static TDeviceContext* OpenDc(THwnd hwnd, TDibSection* surface)
 {
     auto open = std::make_unique<TOpenDc>(surface);

@@ -6,6 +6,7 @@
 #include "host/gdi/SystemMetrics.h"
 #include "layout/graphics/Canvas.h"
 #include "layout/graphics/Environment.h"
+#include "model/TCharFormat.h"
 
 #include <algorithm>
 #include <cstring>
@@ -13,7 +14,7 @@
 
 host::TColorRef ResolveColor(TColor color)
 {
-    if (color == ColorAutomatic)
+    if (color == AutoColor)
         return host::GetSysColor(host::syscolor::WindowText);
     if (color < 0)
         return host::GetSysColor(color & 0xFF);

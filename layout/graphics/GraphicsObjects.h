@@ -16,9 +16,8 @@ struct TGdiBrush;
 } // namespace host
 
 /// A colour value: RGB with red in the low byte, or 0x80000000 plus a system colour index,
-/// or the automatic colour.
+/// or the automatic colour (the model's AutoColor).
 using TColor = int32_t;
-constexpr TColor ColorAutomatic = int32_t(0xFF000000);
 constexpr TColor SystemColor(int32_t index) { return int32_t(0x80000000u | uint32_t(index)); }
 constexpr TColor ClWindowText = SystemColor(8);
 constexpr TColor ClBtnShadow = SystemColor(16);

@@ -51,10 +51,7 @@ uint32_t* TServiceBitmap::Bits() { return m_pixels ? m_pixels->Bits() : nullptr;
 /// The clip rectangle cut to the pixels, so that a stale clip never writes outside them.
 static host::TRect Limits(const host::TRect& clip, const host::TDibSection* pixels)
 {
-    if (!pixels)
-        return {};
-    return {std::max(clip.Left, 0), std::max(clip.Top, 0), std::min(clip.Right, pixels->Width()),
-            std::min(clip.Bottom, pixels->Height())};
+    return pixels ? host::Intersect(clip, {0, 0, pixels->Width(), pixels->Height()}) : host::TRect{};
 }
 
 void TServiceBitmap::FillArea(int32_t left, int32_t top, int32_t right, int32_t bottom, uint32_t color)

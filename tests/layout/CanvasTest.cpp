@@ -5,6 +5,7 @@
 #include "host/gdi/SystemMetrics.h"
 #include "host/gdi/TDeviceContext.h"
 #include "host/gdi/TDibSection.h"
+#include "model/TCharFormat.h"
 #include "tests/layout/LayoutTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -97,11 +98,11 @@ TEST(CanvasTest, BrushAndPenRules)
 TEST(CanvasTest, AutomaticAndSystemColoursResolve)
 {
     InitGraphicsForTests();
-    EXPECT_EQ(ResolveColor(ColorAutomatic), host::GetSysColor(host::syscolor::WindowText));
+    EXPECT_EQ(ResolveColor(AutoColor), host::GetSysColor(host::syscolor::WindowText));
     EXPECT_EQ(ResolveColor(SystemColor(5)), host::GetSysColor(5));
     EXPECT_EQ(ResolveColor(0x123456), 0x123456u);
     TPen pen;
-    pen.SetColor(ColorAutomatic);
+    pen.SetColor(AutoColor);
     EXPECT_EQ(pen.Handle()->Color, host::GetSysColor(host::syscolor::WindowText));
 }
 

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <limits>
+#include <string>
 
 using host::MulDiv;
 
@@ -61,4 +63,20 @@ TEST(NumericTest, DivRoundHandlesSigns)
     EXPECT_EQ(host::DivRound(7, -2), -4);
     EXPECT_EQ(host::DivRound(-7, -2), 4);
     EXPECT_EQ(host::DivRound(1, 3), 0);
+}
+
+TEST(NumericTest, DivRoundHalfEvenTakesTheEvenQuotientAtHalves)
+{
+    struct TCase {
+        int64_t Numerator, Divisor, Expected;
+    };
+    const TCase cases[] = {
+        {5, 2, 2},   {7, 2, 4},   {-5, 2, -2}, {-7, 2, -4}, {5, -2, -2}, {-5, -2, 2},
+        {8, 3, 3},   {7, 3, 2},   {-8, 3, -3}, {0, 7, 0},   {10, 5, 2},  {1, 4, 0},
+        {3, 4, 1},   {INT64_MAX, INT64_MAX, 1}, {INT64_MAX, 2, INT64_MAX / 2 + 1}, // 2^62 - 0.5 goes to the even 2^62
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(std::to_string(c.Numerator) + " / " + std::to_string(c.Divisor));
+        EXPECT_EQ(host::DivRoundHalfEven(c.Numerator, c.Divisor), c.Expected);
+    }
 }
