@@ -5,7 +5,6 @@
 #include "host/base/Utf.h"
 #include "host/fonts/FontMatch.h"
 #include "host/fonts/FontMetricsSource.h"
-#include "host/fonts/RealFont.h"
 #include "host/gdi/GdiObjects.h"
 #include "host/gdi/TDeviceContext.h"
 #include "host/locale/CaseMap.h"
@@ -346,9 +345,8 @@ void TFontManager::LoadKerningPairs(const TCharFormat& format, int32_t height)
                             : SelectSharedFont(format, height, false, nullptr);
     auto table = std::make_unique<TKerningPairs>();
     table->Key = key;
+    // Sorted by first then second character without duplicates, as KerningAmount's binary search needs.
     table->Pairs = font->Font().Source().KerningPairs();
-    // Looked up by binary search: sorted by first then second character, duplicates dropped.
-    host::SortKerningPairs(table->Pairs);
     m_currentKerning = table.get();
     m_kerning.push_back(std::move(table));
 }
