@@ -312,6 +312,22 @@ static bool WrapAllowsCut(const TFitState& s)
     return true;
 }
 
+// The line may end after what is placed so far (s.Count positions, s.Offset bytes).
+static void RecordOpportunity(TFitState& s, bool hyphenPoint)
+{
+    s.HasOpp = true;
+    s.OppCount = s.Count;
+    s.OppOffset = s.Offset;
+    s.OppHyphen = hyphenPoint;
+    s.OppFootnote = s.Line->LastFootnoteReference;
+    s.OppEndnote = s.Line->LastEndnoteReference;
+    s.HasSnapshot = false;
+    if (hyphenPoint)
+        s.Line->Flags |= LineFlag::AutoHyphen;
+    else
+        s.Line->Flags &= ~LineFlag::AutoHyphen;
+}
+
 static TPlaced Place(TFitState& s, char16_t item, int32_t w, int32_t a, int32_t d, int32_t t, size_t bytes,
                      TItemKind kind)
 {
@@ -383,19 +399,8 @@ static TPlaced Place(TFitState& s, char16_t item, int32_t w, int32_t a, int32_t 
     ++s.Count;
     AddMetrics(s, la, ld, lt);
     s.Offset += bytes;
-    if (IsOpportunity(s, item, cls, hyphenPoint, countBefore)) {
-        s.HasOpp = true;
-        s.OppCount = s.Count;
-        s.OppOffset = s.Offset;
-        s.OppHyphen = hyphenPoint;
-        s.OppFootnote = s.Line->LastFootnoteReference;
-        s.OppEndnote = s.Line->LastEndnoteReference;
-        s.HasSnapshot = false;
-        if (hyphenPoint)
-            s.Line->Flags |= LineFlag::AutoHyphen;
-        else
-            s.Line->Flags &= ~LineFlag::AutoHyphen;
-    }
+    if (IsOpportunity(s, item, cls, hyphenPoint, countBefore))
+        RecordOpportunity(s, hyphenPoint);
     s.NoKern = false;
     s.Kern = 0;
     return TPlaced::Placed;
@@ -420,6 +425,7 @@ static void FitPlainRun(TFitState& s)
     const int32_t limit = s.LimitUnits;
     const int32_t spacing = s.LetterSpacing;
     TSharedFont& font = *s.Font;
+    const int32_t countBefore = s.Count;
     int32_t count = s.Count;
     const int32_t forced = s.Par->ForcedLineEnd < 0 ? -1 : s.Par->ForcedLineEnd - s.First;
     bool text = false;
@@ -437,19 +443,14 @@ static void FitPlainRun(TFitState& s)
         offset += CharBytes;
         if (c == u' ') {
             space = true;
-            s.HasOpp = true;
-            s.OppCount = count;
-            s.OppOffset = offset;
-            s.OppHyphen = false;
-            s.OppFootnote = s.Line->LastFootnoteReference;
-            s.OppEndnote = s.Line->LastEndnoteReference;
-            s.HasSnapshot = false;
-            s.Line->Flags &= ~LineFlag::AutoHyphen;
+            s.Count = count;
+            s.Offset = offset;
+            RecordOpportunity(s, false);
         } else {
             text = true;
         }
     }
-    if (count == s.Count)
+    if (count == countBefore)
         return;
     s.Offset = offset;
     s.Count = count;
