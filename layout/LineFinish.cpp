@@ -36,19 +36,26 @@ static bool InLastRow(const TLine& line)
     return IsLastLineOfParagraph(line);
 }
 
+// The line that shows the list number is at least as high as the first line of the list
+// label (not in fixed-measure documents).
+static void RaiseToListLabel(const TLine& line, int32_t& ascent, int32_t& textAscent)
+{
+    const TDoc* doc = line.Paragraph->Owner();
+    if (!line.ShowsListNumber() || (doc && doc->IsFixedMeasure()))
+        return;
+    const TPar* label = line.Paragraph->ListLabel();
+    if (label->GetLineCount() > 0) {
+        const TLine* first = label->GetLine(0);
+        ascent = std::max<int32_t>(ascent, first->Ascent);
+        textAscent = std::max<int32_t>(textAscent, first->TextAscent);
+    }
+}
+
 int32_t LineHeightFromMetrics(const TLine& line, int32_t ascent, int32_t descent, int32_t textAscent,
                               bool withSpaceAfter)
 {
     const TPar& par = *line.Paragraph;
     const TDoc* doc = par.Owner();
-    if (line.ShowsListNumber() && !(doc && doc->IsFixedMeasure())) {
-        const TPar* label = par.ListLabel();
-        if (label->GetLineCount() > 0) {
-            const TLine* first = label->GetLine(0);
-            ascent = std::max<int32_t>(ascent, first->Ascent);
-            textAscent = std::max<int32_t>(textAscent, first->TextAscent);
-        }
-    }
     int32_t height = UnitsToTwipsV(ascent + descent, doc);
     const TParFormat& format = par.Format();
     const int32_t spacing = format.LineSpacing;
@@ -171,15 +178,10 @@ void FinishLine(TLine& line, const char16_t* text)
         return;
     }
     AlignLine(line, text);
-    // The line that shows the list number is at least as high as the label's line.
-    const TDoc* doc = line.Paragraph->Owner();
-    if (line.ShowsListNumber() && !(doc && doc->IsFixedMeasure())) {
-        const TPar* label = line.Paragraph->ListLabel();
-        if (label->GetLineCount() > 0) {
-            line.Ascent = std::max(line.Ascent, label->GetLine(0)->Ascent);
-            line.TextAscent = std::max(line.TextAscent, label->GetLine(0)->TextAscent);
-        }
-    }
+    int32_t ascent = line.Ascent, textAscent = line.TextAscent;
+    RaiseToListLabel(line, ascent, textAscent);
+    line.Ascent = int16_t(ascent);
+    line.TextAscent = int16_t(textAscent);
     line.Height = LineHeightFromMetrics(line, line.Ascent, line.Descent, line.TextAscent, true) + line.SpaceAbove();
 }
 
@@ -201,9 +203,10 @@ bool WrapTest(TFitState& s, int64_t xUnits, int32_t ascent, int32_t descent, int
     const int32_t savedHeight = wrap.RowHeight;
     const bool borders = s.Par->Format().BorderSet != 0;
     if (s.RecheckHeight || (borders && lastItem)) {
-        const int32_t a = std::max(ascent, s.Ascent);
+        int32_t a = std::max(ascent, s.Ascent);
         const int32_t d = std::max(descent, s.Descent);
-        const int32_t t = std::max(textAscent, s.TextAscent);
+        int32_t t = std::max(textAscent, s.TextAscent);
+        RaiseToListLabel(*s.Line, a, t);
         int32_t height = LineHeightFromMetrics(*s.Line, a, d, t, false) + s.Line->SpaceAbove();
         if (borders && lastItem)
             height += BottomBorderAllowance(*s.Par);

@@ -132,8 +132,8 @@ int32_t WordCharsUpTo(const TFitState& s, int32_t pos);
 constexpr int64_t ToRightLimit = INT64_MIN;
 bool WrapTest(TFitState& s, int64_t x, int32_t ascent, int32_t descent, int32_t textAscent, bool lastItem);
 
-/// Height of a line in twips from its metrics by the paragraph's spacing rules,
-/// with or without the space after the paragraph.
+/// Height of a line in twips from its metrics (the list label's raise already in them) by
+/// the paragraph's spacing rules, with or without the space after the paragraph.
 int32_t LineHeightFromMetrics(const TLine& line, int32_t ascent, int32_t descent, int32_t textAscent,
                               bool withSpaceAfter);
 
