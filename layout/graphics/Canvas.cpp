@@ -204,13 +204,9 @@ void TCanvas::ThickFrameRect(const host::TRect& rect)
 {
     Changing();
     RequireState(HandleValid | BrushValid);
-    if (m_dc) {
-        host::TRect r = rect;
-        for (int32_t i = 0; i < LineWidth(); ++i) {
-            m_dc->FrameRect(r, m_brush.Handle());
-            InflateRectBy(r, -1);
-        }
-    }
+    // A clear brush frames nothing, as FrameRect with it does.
+    if (m_dc && m_brush.Style() != TBrushStyle::Clear)
+        FrameRectThick(*m_dc, rect, ResolveColor(m_brush.Color()));
     Changed();
 }
 

@@ -5,6 +5,7 @@
 #include "host/gdi/SystemMetrics.h"
 #include "host/gdi/TDeviceContext.h"
 #include "host/gdi/TDibSection.h"
+#include "layout/graphics/Environment.h"
 #include "model/TCharFormat.h"
 #include "tests/layout/LayoutTestSupport.h"
 
@@ -119,6 +120,25 @@ TEST(CanvasTest, SystemColourChangesRemakeOnlySystemColourObjects)
     EXPECT_FALSE(system.Node()->Pen);
     EXPECT_EQ(plain.Handle(), plainHandle);
     EXPECT_EQ(system.Handle()->Color, host::GetSysColor(16));
+}
+
+TEST(CanvasTest, ThickFramesTakeTheLineWidthInTheBrushColour)
+{
+    InitGraphicsForTests();
+    SetLineWidth(2);
+    TSurfaceCanvas f(20, 20);
+    f.Canvas.Brush().SetColor(0xFF0000);
+    f.Canvas.ThickFrameRect({2, 2, 12, 12});
+    // Two nested frames: 10 x 10 and 8 x 8 pixels around.
+    EXPECT_EQ(f.Count(0xFF0000), 36 + 28);
+    EXPECT_EQ(host::PixelToColor(f.Surface.Row(3)[3]), 0xFF0000u);
+    EXPECT_EQ(host::PixelToColor(f.Surface.Row(4)[4]), 0xFFFFFFu);
+    // A clear brush frames nothing.
+    f.Canvas.Brush().SetColor(0x00FF00);
+    f.Canvas.Brush().SetStyle(TBrushStyle::Clear);
+    f.Canvas.ThickFrameRect({2, 2, 12, 12});
+    EXPECT_EQ(f.Count(0x00FF00), 0);
+    SetLineWidth(1);
 }
 
 TEST(CanvasTest, EightBitTextIsUtf8)
