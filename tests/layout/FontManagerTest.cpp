@@ -159,10 +159,13 @@ TEST_F(TManagerFixture, SpacesOfTheEmAreMeasuredFromTheEm)
     EXPECT_EQ(Manager->CharWidth(0x2005), 25);
     EXPECT_EQ(Manager->CharWidth(U'x'), 60);
     EXPECT_EQ(Manager->CharWidth(0x0101), 60);
-    // The same holds for a real font whatever its own glyph.
-    Manager->SelectSharedFont(Format(u"Liberation Serif"), -2048, false, nullptr);
+    // The same holds for a real font whatever its own glyph: Liberation Mono has none for these
+    // spaces, and its missing-glyph box is 1229 of 2048 units wide.
+    Manager->SelectSharedFont(Format(u"Liberation Mono"), -2048, false, nullptr);
     EXPECT_EQ(Manager->CharWidth(0x2002), 1024);
     EXPECT_EQ(Manager->CharWidth(0x2003), 2048);
+    EXPECT_EQ(Manager->CharWidth(0x2005), 512);
+    EXPECT_EQ(Manager->CharWidth(0x2009), 1229);
 }
 
 TEST_F(TManagerFixture, SmallCapitalsAndRaisedTextSelectSmallerSizes)
@@ -232,7 +235,7 @@ TEST_F(TManagerFixture, HorizontalScaleOfFiftyHalvesTheAverageWidth)
     EXPECT_EQ(half, host::MulDiv(natural, 50, 100));
 }
 
-TEST_F(TManagerFixture, TrimKeepsTheMostUsedAndTheCurrentFont)
+TEST_F(TManagerFixture, TrimKeepsTheNewestFontsWhenAllAreUsedAlike)
 {
     TCharFormat a = Format(u"Corvalen Test Box");
     for (int32_t h = 1; h <= 140; ++h)
@@ -243,6 +246,24 @@ TEST_F(TManagerFixture, TrimKeepsTheMostUsedAndTheCurrentFont)
     EXPECT_EQ(Manager->SharedFontCount(), 128u);
     EXPECT_EQ(Manager->CurrentFont(), current);
     EXPECT_EQ(Manager->CharWidth(U'x'), 84);
+}
+
+TEST_F(TManagerFixture, TrimNeverFreesTheCurrentFontEvenWhenItIsLittleUsed)
+{
+    TCharFormat a = Format(u"Corvalen Test Box");
+    for (int32_t h = 1; h <= 140; ++h)
+        Manager->SelectSharedFont(a, -h, false, nullptr);
+    // Fonts 2 to 129 are used three times, font 1 twice: it ranks 129th, past the 128 kept.
+    for (int round = 0; round < 2; ++round)
+        for (int32_t h = 2; h <= 129; ++h)
+            Manager->SelectSharedFont(a, -h, false, nullptr);
+    TSharedFont* current = Manager->SelectSharedFont(a, -1, false, nullptr);
+    ASSERT_EQ(current->UseCount, 2u);
+    const int32_t width = Manager->CharWidth(U'x');
+    Manager->TrimCache();
+    EXPECT_EQ(Manager->SharedFontCount(), 129u);
+    EXPECT_EQ(Manager->CurrentFont(), current);
+    EXPECT_EQ(Manager->CharWidth(U'x'), width);
 }
 
 TEST_F(TManagerFixture, CoverageOfInstalledFamilies)
