@@ -222,3 +222,6 @@ struct TFontFileEntry {
 /// (family name, index into `files`), sorted by name, with every family given all four styles
 /// (a missing style repeats the file of the family's lowest style).
 void BuildFontFileTable(std::vector<std::pair<std::u16string, size_t>>& families, std::vector<TFontFileEntry>& files);
+/// Gives every family of the table all four styles: a missing one is added as a new entry of
+/// `files` with the path of the family's lowest style. Sorts `families` by name (stable).
+void FillMissingFontStyles(std::vector<std::pair<std::u16string, size_t>>& families, std::vector<TFontFileEntry>& files);

@@ -98,9 +98,14 @@ void BuildFontFileTable(std::vector<std::pair<std::u16string, size_t>>& families
             }
         }
     }
+    FillMissingFontStyles(families, files);
+}
+
+void FillMissingFontStyles(std::vector<std::pair<std::u16string, size_t>>& families, std::vector<TFontFileEntry>& files)
+{
     std::stable_sort(families.begin(), families.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
-    // Every family gets all four styles: a missing one repeats the file of its lowest style.
+    // A missing style repeats the file of the family's lowest style.
     std::vector<std::pair<std::u16string, size_t>> added;
     for (size_t i = 0; i < families.size();) {
         size_t j = i;
@@ -108,7 +113,7 @@ void BuildFontFileTable(std::vector<std::pair<std::u16string, size_t>>& families
         size_t lowest = families[i].second;
         while (j < families.size() && families[j].first == families[i].first) {
             const TFontFileEntry& entry = files[families[j].second];
-            present[entry.Style] = true;
+            present[entry.Style & 3] = true;
             if (entry.Style < files[lowest].Style)
                 lowest = families[j].second;
             ++j;

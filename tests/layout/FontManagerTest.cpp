@@ -9,6 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
+#include <tuple>
+#include <vector>
 
 namespace {
 
@@ -317,10 +320,32 @@ TEST(FontTablesTest, FontFileTableGivesEveryFamilyFourStyles)
         if (name == u"Liberation Sans")
             styles |= uint8_t(1u << files[index].Style);
     EXPECT_EQ(styles, 0x0F);
-    // DejaVu Sans Mono has no italic face of that name: the missing styles repeat a file.
-    uint8_t mono = 0;
+    uint8_t carlito = 0;
     for (const auto& [name, index] : families)
         if (name == u"Carlito")
-            mono |= uint8_t(1u << files[index].Style);
-    EXPECT_EQ(mono, 0x0F);
+            carlito |= uint8_t(1u << files[index].Style);
+    EXPECT_EQ(carlito, 0x0F);
+}
+
+TEST(FontTablesTest, MissingStylesRepeatTheFileOfTheLowestStyle)
+{
+    // "Deux" ships bold and italic, "Une" bold italic only, "Toutes" all four.
+    std::vector<TFontFileEntry> files = {{"/deux-i.ttf", 2}, {"/une-bi.ttf", 3}, {"/deux-b.ttf", 1},
+                                         {"/t-r.ttf", 0},    {"/t-b.ttf", 1},    {"/t-i.ttf", 2},
+                                         {"/t-bi.ttf", 3}};
+    std::vector<std::pair<std::u16string, size_t>> families = {{u"Deux", 0}, {u"Une", 1},    {u"Deux", 2},
+                                                               {u"Toutes", 3}, {u"Toutes", 4}, {u"Toutes", 5},
+                                                               {u"Toutes", 6}};
+    FillMissingFontStyles(families, files);
+    std::vector<std::tuple<std::u16string, uint8_t, std::string>> table;
+    for (const auto& [name, index] : families)
+        table.emplace_back(name, files[index].Style, files[index].Path);
+    const std::vector<std::tuple<std::u16string, uint8_t, std::string>> expected = {
+        {u"Deux", 2, "/deux-i.ttf"},  {u"Deux", 1, "/deux-b.ttf"},  {u"Deux", 0, "/deux-b.ttf"},
+        {u"Deux", 3, "/deux-b.ttf"},  {u"Toutes", 0, "/t-r.ttf"},   {u"Toutes", 1, "/t-b.ttf"},
+        {u"Toutes", 2, "/t-i.ttf"},   {u"Toutes", 3, "/t-bi.ttf"},  {u"Une", 3, "/une-bi.ttf"},
+        {u"Une", 0, "/une-bi.ttf"},   {u"Une", 1, "/une-bi.ttf"},   {u"Une", 2, "/une-bi.ttf"},
+    };
+    EXPECT_EQ(table, expected);
+    EXPECT_EQ(files.size(), 7u + 5u);
 }
