@@ -50,9 +50,13 @@ TEST(ServiceBitmapTest, FillsStayInsideTheClipRectangle)
     EXPECT_EQ(CountColour(f.Bitmap, 0x00FF00), 1);
     // The fourth byte is written as 0.
     EXPECT_EQ(f.Bitmap.Surface()->Row(5)[5], host::ColorToPixel(0x00FF00));
+    // Single pixels ignore the clip rectangle; only the bitmap's edges hold them.
+    f.Bitmap.ClipRect = {0, 0, 2, 2};
     f.Bitmap.SetPixel(-1, 0, 0xFFFFFF);
+    f.Bitmap.SetPixel(40, 29, 0xFFFFFF);
     f.Bitmap.SetPixel(39, 29, 0xFFFFFF);
     EXPECT_EQ(CountColour(f.Bitmap, 0xFFFFFF), 1);
+    EXPECT_EQ(f.Bitmap.Surface()->Row(29)[39] & 0xFFFFFF, host::ColorToPixel(0xFFFFFF));
 }
 
 TEST(ServiceBitmapTest, PatternLinesRepeatTheirElementsLineWidthPixelsEach)
@@ -78,6 +82,9 @@ TEST(ServiceBitmapTest, AdaptColorToBackgroundKeepsTheDistanceFromThePaper)
     EXPECT_EQ(AdaptColorToBackground(0x000000, 0xFFFFFF), 0x000000u);
     EXPECT_EQ(AdaptColorToBackground(0x000000, 0x000000), 0xFFFFFFu);
     EXPECT_EQ(AdaptColorToBackground(0xFFFFFF, 0xFFFFFF), 0xFFFFFFu);
+    // Dark red on yellow: blue (background 32, distance 255) reaches 255 and carries 32; the
+    // second pass carries 32 more and takes the 64 off red (255 - 127 = 128, then 64).
+    EXPECT_EQ(AdaptColorToBackground(0x000080, 0x20FFFF), 0xFF0040u);
     EXPECT_EQ(EnsureTextContrast(0xC0C0C0, 0xFFFFFF), 0x000000u);
     EXPECT_EQ(EnsureTextContrast(0x808080, 0xFFFFFF), 0x808080u);
     EXPECT_NEAR(ContrastRatio(0x000000, 0xFFFFFF), 21.0, 1e-9);
@@ -113,6 +120,21 @@ TEST(ServiceBitmapTest, DrawingHelpersOnItsContext)
     EXPECT_EQ(CountColour(f.Bitmap, 0x0000FF), 5); // 0, 5, 10, 15, 20
     DrawWavyLine(f.Bitmap.DC(), 0, 30, 15, 0, 6, 1, 1, 0x00FF00);
     EXPECT_GT(CountColour(f.Bitmap, 0x00FF00), 20);
+    // It waves between y - 1 and y + 1 and stays inside x 0..30 though its points run past.
+    const uint32_t green = host::ColorToPixel(0x00FF00);
+    auto inkAt = [&](int32_t x, int32_t y) { return (f.Bitmap.Surface()->Row(y)[x] & 0xFFFFFF) == green; };
+    int top = 0, bottom = 0, outside = 0;
+    for (int32_t y = 0; y < 30; ++y)
+        for (int32_t x = 0; x < 40; ++x) {
+            if (!inkAt(x, y))
+                continue;
+            top += y == 14;
+            bottom += y == 16;
+            outside += x >= 30 || y < 14 || y > 16;
+        }
+    EXPECT_GT(top, 0);
+    EXPECT_GT(bottom, 0);
+    EXPECT_EQ(outside, 0);
     TCanvas canvas;
     canvas.SetHandle(&f.Bitmap.DC());
     canvas.Brush().SetColor(0xFF0000);
