@@ -126,6 +126,8 @@ public:
     int32_t Height() const override;
     host::TStatus LoadFromBytes(const uint8_t* data, size_t size) override;
     void SaveToBytes(std::vector<uint8_t>& out) const override;
+    // FIXME: reading a bitmap resource by name (a BMP without its file header) joins here once the
+    // program has resources; there are no bitmap handles to adopt or copy (see docs/decisions.md).
 
     TBitmapCanvas& Canvas();
     bool HasCanvas() const { return m_canvas != nullptr; }
