@@ -31,8 +31,8 @@ struct TInstalledFamily {
     bool FixedPitch = false;
     bool Symbol = false;
 };
-/// Every installed outline family, once, in fontconfig's order; names of the substitution table
-/// whose substitute is installed are listed too (see docs/decisions.md).
+/// Every installed outline family, once, sorted by name with letter case ignored; names of the
+/// substitution table whose substitute is installed are listed too (see docs/decisions.md).
 std::vector<TInstalledFamily> ListInstalledFamilies();
 
 /// The folders fontconfig reads fonts from.
