@@ -13,6 +13,7 @@
 #include <string>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <sys/un.h>
 #include <thread>
 #include <unistd.h>
@@ -128,6 +129,9 @@ struct TInstanceServer::TImpl {
     int ListenFd = -1;
     int WakeFds[2] = {-1, -1};
     std::thread Worker;
+    /// Set when Close begins: a request read after that is dropped unanswered,
+    /// so that Close waits for at most the handler call already running.
+    std::atomic<bool> Stopping{false};
 
     void Serve();
     void ServeOne(int fd);
@@ -147,7 +151,7 @@ void TInstanceServer::TImpl::Serve()
         const int fd = ::accept4(ListenFd, nullptr, nullptr, SOCK_CLOEXEC);
         if (fd < 0)
             continue;
-        if (PeerIsSameUser(fd))
+        if (PeerIsSameUser(fd) && !Stopping)
             ServeOne(fd);
         ::close(fd);
     }
@@ -165,6 +169,8 @@ void TInstanceServer::TImpl::ServeOne(int fd)
         return;
     std::string payload(length, '\0');
     if (length > 0 && !ReadAll(fd, payload.data(), length, deadline))
+        return;
+    if (Stopping)
         return;
     const int32_t value = Handler ? Handler(code, payload) : 0;
     char answer[8];
@@ -200,6 +206,7 @@ bool TInstanceServer::Listen(const std::string& socketPath, THandler handler)
     m_impl->Path = socketPath;
     m_impl->Handler = std::move(handler);
     m_impl->ListenFd = fd;
+    m_impl->Stopping = false;
     m_impl->Worker = std::thread([impl = m_impl.get()] { impl->Serve(); });
     return true;
 }
@@ -208,6 +215,7 @@ void TInstanceServer::Close()
 {
     if (m_impl->ListenFd < 0)
         return;
+    m_impl->Stopping = true;
     const char stop = 0;
     [[maybe_unused]] const ssize_t written = ::write(m_impl->WakeFds[1], &stop, 1);
     if (m_impl->Worker.joinable())
@@ -230,31 +238,60 @@ const std::string& TInstanceServer::SocketPath() const
     return m_impl->Path;
 }
 
+// Bounds the wait of a blocking connect and of the writes. A time-out of 0
+// would mean no limit, so at least one millisecond is set.
+static bool SetSendTimeout(int fd, std::chrono::milliseconds timeout)
+{
+    const long ms = std::max<long>(long(timeout.count()), 1);
+    timeval limit{};
+    limit.tv_sec = ms / 1000;
+    limit.tv_usec = (ms % 1000) * 1000;
+    return ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof(limit)) == 0;
+}
+
+static std::chrono::milliseconds TimeLeft(std::chrono::steady_clock::time_point deadline)
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+}
+
 TInstanceAnswer SendInstanceRequest(const std::string& socketPath, uint32_t code, std::string_view payload,
                                     int timeoutMs)
 {
     TInstanceAnswer result;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     sockaddr_un address;
     if (payload.size() > MaxInstancePayload || !FillAddress(socketPath, &address))
         return result;
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0)
         return result;
-    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0) {
+    // A local connect waits while the other copy's queue of pending connections
+    // is full (a copy that hangs); the send time-out bounds that wait, and the
+    // connect then fails with EAGAIN.
+    for (;;) {
+        const std::chrono::milliseconds left = TimeLeft(deadline);
+        if (left.count() <= 0 || !SetSendTimeout(fd, left)) {
+            ::close(fd);
+            return result;
+        }
+        if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0)
+            break;
+        if (errno == EINTR)
+            continue;
         if (errno == ECONNREFUSED || errno == ENOENT)
             result.Status = TInstanceReply::NoListener;
         ::close(fd);
         return result;
     }
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     std::string request(Magic, 4);
     request.resize(12);
     PutU32(request.data() + 4, code);
     PutU32(request.data() + 8, uint32_t(payload.size()));
     request.append(payload);
     char answer[8];
-    if (PeerIsSameUser(fd) && WriteAll(fd, request.data(), request.size()) &&
-        ReadAll(fd, answer, sizeof(answer), deadline) && std::memcmp(answer, Magic, 4) == 0) {
+    if (PeerIsSameUser(fd) && SetSendTimeout(fd, TimeLeft(deadline)) &&
+        WriteAll(fd, request.data(), request.size()) && ReadAll(fd, answer, sizeof(answer), deadline) &&
+        std::memcmp(answer, Magic, 4) == 0) {
         result.Status = TInstanceReply::Answered;
         result.Value = int32_t(GetU32(answer + 4));
     }

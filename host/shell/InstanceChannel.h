@@ -33,7 +33,10 @@ struct TInstanceAnswer {
 /// The listening end of one running copy: a local socket served by a thread of
 /// its own. Only processes of the same user are served; the socket is mode 0600
 /// inside an owner-only folder. The handler runs on the server's thread, one
-/// request at a time.
+/// request at a time. Close waits for a handler call that is running, so a
+/// handler must not wait for the thread that closes the server (the
+/// user-interface thread) without a time limit; requests read once Close has
+/// begun are dropped unanswered.
 class TInstanceServer {
 public:
     using THandler = std::function<int32_t(uint32_t code, const std::string& payload)>;
@@ -45,7 +48,8 @@ public:
 
     /// Creates the socket (replacing a stale one of that name) and starts serving.
     bool Listen(const std::string& socketPath, THandler handler);
-    /// Stops serving and removes the socket.
+    /// Stops serving and removes the socket; returns once the serving thread has
+    /// ended (after the handler call that is running, if any).
     void Close();
     bool IsListening() const;
     const std::string& SocketPath() const;
@@ -58,8 +62,9 @@ private:
 /// Longest payload a request may carry.
 constexpr size_t MaxInstancePayload = 64 * 1024;
 
-/// Sends one request and waits at most `timeoutMs` for the answer. The other end
-/// must run under the same user.
+/// Sends one request and waits at most `timeoutMs` in all (connecting, sending and
+/// the answer); running out of time is Failed. The other end must run under the
+/// same user.
 TInstanceAnswer SendInstanceRequest(const std::string& socketPath, uint32_t code, std::string_view payload,
                                     int timeoutMs);
 

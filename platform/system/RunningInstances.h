@@ -22,6 +22,9 @@ enum class TInstanceRequest : uint32_t {
 /// its main window exists. It is called on the channel's own thread, one request
 /// at a time; the implementation hands the work to the user-interface thread
 /// and answers 0 to everything while it shuts down or reports a fatal error.
+/// `StopInstanceChannel`, called on the user-interface thread, waits for a call
+/// that is running: the implementation must not wait for that thread without a
+/// time limit.
 class TInstanceRequestHandler {
 public:
     virtual ~TInstanceRequestHandler();
@@ -32,7 +35,8 @@ public:
 /// a socket of its own in the owner-only instance folder. False when no private
 /// folder or socket could be had.
 bool StartInstanceChannel(TInstanceRequestHandler* handler);
-/// Stops answering and removes this copy's socket.
+/// Stops answering and removes this copy's socket; returns once a request that is
+/// being answered has been answered.
 void StopInstanceChannel();
 
 /// Another running copy, as found by `FindRunningInstance`.

@@ -2,8 +2,56 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstring>
+#include <future>
+#include <poll.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
+#include <vector>
+
+static sockaddr_un SocketAddress(const std::string& path)
+{
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.data(), std::min(path.size(), sizeof(address.sun_path) - 1));
+    return address;
+}
+
+// Sends raw bytes over a connection of its own and returns what comes back
+// before the other end closes it (at most 3 seconds).
+static std::string RawExchange(const std::string& path, const std::string& bytes)
+{
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const sockaddr_un address = SocketAddress(path);
+    std::string received;
+    if (fd < 0 || ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0 ||
+        ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL) != ssize_t(bytes.size())) {
+        ADD_FAILURE() << "no connection to " << path;
+    } else {
+        for (;;) {
+            pollfd waiter{fd, POLLIN, 0};
+            char buffer[64];
+            ssize_t got = 0;
+            if (::poll(&waiter, 1, 3000) <= 0 || (got = ::recv(fd, buffer, sizeof(buffer), 0)) <= 0)
+                break;
+            received.append(buffer, size_t(got));
+        }
+    }
+    if (fd >= 0)
+        ::close(fd);
+    return received;
+}
+
+static std::string LittleEndian(uint32_t value)
+{
+    std::string bytes(4, '\0');
+    for (int i = 0; i < 4; ++i)
+        bytes[size_t(i)] = char((value >> (8 * i)) & 0xFF);
+    return bytes;
+}
 
 TEST(InstanceChannelTest, RequestsAndAnswersTravelWhole)
 {
@@ -40,8 +88,48 @@ TEST(InstanceChannelTest, GarbageIsNotAnswered)
     // A path too long for a socket address cannot be used.
     EXPECT_EQ(host::SendInstanceRequest(std::string(200, 'a'), 1, "", 100).Status,
               host::TInstanceReply::Failed);
+    EXPECT_EQ(RawExchange(socket, "XXXX" + std::string(8, '\0')), "") << "wrong magic";
+    EXPECT_EQ(RawExchange(socket, "CRV1" + LittleEndian(1) + LittleEndian(host::MaxInstancePayload + 1)), "")
+        << "payload too long";
+    EXPECT_EQ(calls, 0);
     EXPECT_EQ(host::SendInstanceRequest(socket, 0, "", 2000).Value, 1);
     EXPECT_EQ(calls, 1);
+}
+
+TEST(InstanceChannelTest, AHungCopyRunsTheRequestOutOfTime)
+{
+    // A copy that never accepts, with its queue of pending connections full.
+    const std::string socket = host::InstanceSocketFolder() + "/instance-hung";
+    ::unlink(socket.c_str());
+    const sockaddr_un address = SocketAddress(socket);
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(listener, 0);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0);
+    ASSERT_EQ(::listen(listener, 0), 0);
+    std::vector<int> queued;
+    for (int i = 0; i < 16; ++i) {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+        if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0) {
+            ::close(fd);
+            break;
+        }
+        queued.push_back(fd);
+    }
+    ASSERT_LT(queued.size(), 16u) << "the queue never filled";
+
+    const auto start = std::chrono::steady_clock::now();
+    auto request = std::async(std::launch::async, [&] { return host::SendInstanceRequest(socket, 1, "", 300); });
+    const bool ended = request.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+    if (!ended)
+        ::close(listener); // wakes the blocked connect, so that the test itself ends
+    EXPECT_TRUE(ended) << "the connect waited past the time-out";
+    EXPECT_EQ(request.get().Status, host::TInstanceReply::Failed);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    for (int fd : queued)
+        ::close(fd);
+    if (ended)
+        ::close(listener);
+    ::unlink(socket.c_str());
 }
 
 TEST(InstanceChannelTest, OnlyPrivateFoldersAreTrusted)
