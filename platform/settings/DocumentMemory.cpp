@@ -8,8 +8,6 @@
 
 #include "host/base/TByteCursor.h"
 #include "host/base/Utf.h"
-#include "host/locale/CodePage.h"
-#include "host/locale/Language.h"
 
 #include <algorithm>
 #include <cstring>
@@ -83,11 +81,7 @@ bool TDocumentMemoryList::Decode(std::span<const uint8_t> blob)
             data.resize(size);
             cursor.ReadBytes(data.data(), size);
         }
-        std::u16string path =
-            SettingsVersion() > 10199999
-                ? host::Utf8ToUtf16(stored)
-                : host::DecodeCodePage(stored, host::AnsiCodePageOf(host::UserDefaultLanguageId()));
-        previous = ExpandFrontCodedField(path, previous);
+        previous = ExpandFrontCodedField(DecodeStoredText(stored), previous);
         m_entries.push_back(TEntry{DecodePortablePath(previous), std::move(data)});
     }
     std::stable_sort(m_entries.begin(), m_entries.end(), ByPath);

@@ -89,7 +89,7 @@ static void LoadGeneral(TSettingsStorage& store, TKeyContext& context, TOptionsH
                 general.OptionalMessageAnswers[answers[i - 2]] = answers[i - 1];
 
     if (OldLayout()) {
-        general.FavFonts = SplitBars(host::Utf8ToUtf16(store.ReadLongString("FontHistory")));
+        general.FavFonts = SplitBars(DecodeStoredText(store.ReadLongString("FontHistory")));
         std::sort(general.FavFonts.begin(), general.FavFonts.end());
     } else {
         ReadSettingsKey(store, SettingsKey(S::GeneralSecond, "FavFonts"), context);

@@ -465,7 +465,7 @@ void ReadSettingsKey(TSettingsStorage& store, const TSettingsKey& key, TKeyConte
     }
     case T::Lines: {
         const std::u16string text = (key.Flags & K::LongLines)
-                                        ? host::Utf8ToUtf16(store.ReadLongString(key.Name))
+                                        ? DecodeStoredText(store.ReadLongString(key.Name))
                                         : store.ReadWideString(key.Name, KeyDefaultText(key));
         auto& lines = *static_cast<std::vector<std::u16string>*>(field);
         lines = SplitBars(text);

@@ -28,6 +28,13 @@ void SetSettingsVersions(int32_t stored)
     StoredVersionSlot() = stored;
 }
 
+std::u16string DecodeStoredText(std::string_view text)
+{
+    if (SettingsVersion() > 10199999)
+        return host::Utf8ToUtf16(text);
+    return host::DecodeCodePage(text, host::AnsiCodePageOf(host::UserDefaultLanguageId()));
+}
+
 TSettingsStorage::TSettingsStorage() = default;
 TSettingsStorage::~TSettingsStorage() = default;
 
@@ -110,9 +117,7 @@ std::u16string TSettingsStorage::ReadWideString(std::string_view name, std::u16s
     const std::string value = ReadString(name, AbsentMarker);
     if (value == AbsentMarker)
         return std::u16string(defaultValue);
-    if (SettingsVersion() > 10199999)
-        return host::Utf8ToUtf16(value);
-    return host::DecodeCodePage(value, host::AnsiCodePageOf(host::UserDefaultLanguageId()));
+    return DecodeStoredText(value);
 }
 
 std::u16string TSettingsStorage::ReadPath(std::string_view name)

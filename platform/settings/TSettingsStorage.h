@@ -13,6 +13,9 @@
 int32_t StoredSettingsVersion();
 int32_t SettingsVersion();
 void SetSettingsVersions(int32_t stored);
+/// Text as the settings store it: UTF-8 in settings of version 1.2.0.0 on, the
+/// ANSI code page of the user's language before.
+std::u16string DecodeStoredText(std::string_view text);
 
 /// The settings interface: a current key (an ini section), typed reads that fall
 /// back to a default and clamp to a range, typed writes. An instance of this
@@ -52,8 +55,8 @@ public:
     /// outside its byte of min..max takes its byte of the default.
     void ReadBytes(std::string_view name, std::span<uint8_t> bytes, uint32_t min, uint32_t max,
                    uint32_t defaultValue);
-    /// UTF-8 for settings of version 1.2.0.0 on, the ANSI code page before; the
-    /// default only when the key is absent (an empty value reads as empty).
+    /// `DecodeStoredText` of the value; the default only when the key is absent
+    /// (an empty value reads as empty).
     std::u16string ReadWideString(std::string_view name, std::u16string_view defaultValue);
     /// A path in portable form, decoded.
     std::u16string ReadPath(std::string_view name);

@@ -272,6 +272,17 @@ TEST_F(TOptionsHolderTest, OldSettingsAreReadFromTheirSectionsAndWrittenInTheNew
     EXPECT_EQ(saved->ReadString("1", ""), "/srv/docs/");
 }
 
+TEST_F(TOptionsHolderTest, ListsOfSettingsBeforeUtf8ComeFromTheAnsiCodePage)
+{
+    // Version 1.1: long strings split into parts, text in code page 1252.
+    WriteSettings("[Internal]\r\nLastRunVer=10100000\r\n"
+                  "[General\\FontHistory]\r\nCount=1\r\n0=Th\xE9 Sans||Arial\r\n"
+                  "[General\\FavSymbols]\r\nCount=2\r\n0=Symbol\t\xE9||Sym\r\n1=bol\t\xE8\r\n");
+    Load();
+    EXPECT_EQ(GeneralOptions().FavFonts, (std::vector<std::u16string>{u"Arial", u"Thé Sans"}));
+    EXPECT_EQ(GeneralOptions().FavSymbols, (std::vector<std::u16string>{u"Symbol\té", u"Symbol\tè"}));
+}
+
 TEST_F(TOptionsHolderTest, ARegistryExportIsReadUnderItsRoot)
 {
     WriteSettings(
