@@ -461,8 +461,11 @@ void TForm::Dispatch(TMessage& message)
         m_canvas.Font().Assign(Font());
         return;
     case XM_APPSYSCOMMAND:
-        // A form without a menu of its own hands the menu key to the main window.
-        if (m_formStyle != fsMDIChild && HasApp()) {
+        // The menu key of a form without a menu of its own, and of every document child, opens the
+        // main window's menu.
+        // FIXME: a form with a menu of its own that is not a document child answers 0 here (its own
+        // menu opens) once forms have menus.
+        if (HasApp()) {
             CancelModes(nullptr);
             const auto* command = reinterpret_cast<const TMessage*>(message.LParam);
             if (command)

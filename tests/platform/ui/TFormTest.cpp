@@ -371,5 +371,31 @@ TEST_F(TFormTest, MultipleDocumentFrameHoldsItsChildren)
     App().SetMainForm(nullptr);
 }
 
+TEST_F(TFormTest, TheMenuKeyOfDialogsAndDocumentWindowsOpensTheMainMenu)
+{
+    auto* frame = new TForm(m_owner.get());
+    frame->SetFormStyle(fsMDIForm);
+    frame->SetBounds(0, 0, 500, 400);
+    App().SetMainForm(frame);
+    frame->Show();
+    auto* document = new TForm(m_owner.get());
+    document->SetFormStyle(fsMDIChild);
+    TForm* dialog = NewForm(50, 50, 200, 100);
+    TMessageLog frameLog(*frame);
+    for (TForm* form : {document, dialog}) {
+        SCOPED_TRACE(form == document ? "document window" : "dialog");
+        frameLog.Clear();
+        TMessage key{WM_SYSCOMMAND, SC_KEYMENU, 'f', 0};
+        EXPECT_EQ(form->Perform(XM_APPSYSCOMMAND, 0, reinterpret_cast<TLParam>(&key)), 1);
+        ASSERT_EQ(frameLog.Count(WM_SYSCOMMAND), 1u);
+        for (const TMessage& seen : frameLog.Seen()) {
+            if (seen.Msg == WM_SYSCOMMAND) {
+                EXPECT_EQ(seen.WParam, SC_KEYMENU);
+            }
+        }
+    }
+    App().SetMainForm(nullptr);
+}
+
 } // namespace
 } // namespace uitest
