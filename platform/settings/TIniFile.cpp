@@ -8,22 +8,26 @@
 
 #include <algorithm>
 
+// Text of an ini file as the store keeps it: without its byte-order mark, and
+// converted from the ANSI code page when it has none and ANSI is not accepted.
+static std::string DecodeIniBytes(std::string bytes, bool acceptAnsi)
+{
+    static constexpr std::string_view Bom = "\xEF\xBB\xBF";
+    if (bytes.compare(0, Bom.size(), Bom) == 0)
+        bytes.erase(0, Bom.size());
+    else if (!acceptAnsi)
+        bytes = host::Utf16ToUtf8(
+            host::DecodeCodePage(bytes, host::AnsiCodePageOf(host::UserDefaultLanguageId())));
+    return bytes;
+}
+
 TIniFile::TIniFile(std::u16string fileName, bool acceptAnsi, TMode mode)
     : m_fileName(std::move(fileName)), m_mode(mode)
 {
     if (m_mode != TMode::Read)
         return;
-    std::optional<std::string> bytes = ReadWholeFile(m_fileName);
-    if (!bytes)
-        return;
-    static constexpr std::string_view Bom = "\xEF\xBB\xBF";
-    std::string text = std::move(*bytes);
-    if (text.compare(0, Bom.size(), Bom) == 0)
-        text.erase(0, Bom.size());
-    else if (!acceptAnsi)
-        text = host::Utf16ToUtf8(
-            host::DecodeCodePage(text, host::AnsiCodePageOf(host::UserDefaultLanguageId())));
-    Parse(text);
+    if (std::optional<std::string> bytes = ReadWholeFile(m_fileName))
+        Parse(DecodeIniBytes(std::move(*bytes), acceptAnsi));
 }
 
 TIniFile::~TIniFile()
@@ -35,7 +39,7 @@ TIniFile::~TIniFile()
 std::unique_ptr<TIniFile> TIniFile::FromText(std::string_view bytes, bool acceptAnsi)
 {
     auto ini = std::make_unique<TIniFile>(std::u16string(), acceptAnsi, TMode::Read);
-    ini->Parse(bytes);
+    ini->Parse(DecodeIniBytes(std::string(bytes), acceptAnsi));
     return ini;
 }
 

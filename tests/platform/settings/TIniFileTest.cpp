@@ -44,18 +44,28 @@ TEST_F(TIniFileTest, TheFirstOfTwoEqualKeysIsRead)
 
 TEST_F(TIniFileTest, ByteOrderMarkAndAnsiFiles)
 {
+    struct TCase {
+        const char* Name;
+        const char* Bytes;
+        bool AcceptAnsi;
+        const char* Expected;
+    };
+    const TCase cases[] = {
+        {"mark", "\xEF\xBB\xBF[S]\r\nName=\xC3\xA9t\xC3\xA9\r\n", false, "\xC3\xA9t\xC3\xA9"},
+        {"mark, options file", "\xEF\xBB\xBF[S]\r\nName=\xC3\xA9t\xC3\xA9\r\n", true, "\xC3\xA9t\xC3\xA9"},
+        {"ansi", "[S]\r\nName=\xE9t\xE9\r\n", false, "\xC3\xA9t\xC3\xA9"},
+        {"ansi, options file keeps the bytes", "[S]\r\nName=\xE9t\xE9\r\n", true, "\xE9t\xE9"},
+    };
     TScratchFolder folder;
-    const std::u16string withBom = folder.Write(u"bom.ini", "\xEF\xBB\xBF[S]\r\nName=\xC3\xA9t\xC3\xA9\r\n");
-    const std::u16string ansi = folder.Write(u"ansi.ini", "[S]\r\nName=\xE9t\xE9\r\n");
-    TIniFile a(withBom, false, TIniFile::TMode::Read);
-    a.OpenKey("S");
-    EXPECT_EQ(a.ReadString("Name", ""), "\xC3\xA9t\xC3\xA9");
-    TIniFile b(ansi, false, TIniFile::TMode::Read);
-    b.OpenKey("S");
-    EXPECT_EQ(b.ReadString("Name", ""), "\xC3\xA9t\xC3\xA9");
-    TIniFile c(ansi, true, TIniFile::TMode::Read); // the options file keeps the bytes
-    c.OpenKey("S");
-    EXPECT_EQ(c.ReadString("Name", ""), "\xE9t\xE9");
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TIniFile file(folder.Write(u"case.ini", c.Bytes), c.AcceptAnsi, TIniFile::TMode::Read);
+        file.OpenKey("S");
+        EXPECT_EQ(file.ReadString("Name", ""), c.Expected) << "from a file";
+        auto text = TIniFile::FromText(c.Bytes, c.AcceptAnsi);
+        text->OpenKey("S");
+        EXPECT_EQ(text->ReadString("Name", ""), c.Expected) << "from text";
+    }
 }
 
 TEST_F(TIniFileTest, TheWriterLeavesNoEmptySectionNoBomForAsciiAndNoFinalLineBreak)
