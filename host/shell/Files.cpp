@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <cstring>
@@ -46,8 +47,24 @@ static TError SystemError(const std::string& what, const std::string& path)
     return TError{what + " \"" + path + "\": " + std::strerror(errno)};
 }
 
-TStatus ReplaceFileContents(const std::string& path, std::string_view bytes)
+// Saving through a symbolic link replaces the file the link names and keeps the
+// link. A link that names nothing is replaced by the file.
+static std::string LinkTarget(const std::string& path)
 {
+    struct stat info;
+    if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
+        return path;
+    char* resolved = ::realpath(path.c_str(), nullptr);
+    if (!resolved)
+        return path;
+    std::string target = resolved;
+    std::free(resolved);
+    return target;
+}
+
+TStatus ReplaceFileContents(const std::string& named, std::string_view bytes)
+{
+    const std::string path = LinkTarget(named);
     const size_t slash = path.rfind('/');
     const std::string folder = slash == std::string::npos ? std::string(".") : path.substr(0, slash);
     std::string temporary = path + ".XXXXXX";

@@ -12,7 +12,8 @@ namespace host {
 
 /// Replaces a file's whole content through a temporary file in the same folder,
 /// flushed to the disk and renamed over the file: a failure leaves the old file
-/// as it was, and no temporary file behind. A replaced file keeps its mode.
+/// as it was, and no temporary file behind. A replaced file keeps its mode; a
+/// symbolic link stays and the file it names is replaced.
 TStatus ReplaceFileContents(const std::string& path, std::string_view bytes);
 
 /// The whole content of a file; nullopt when it cannot be opened or read.
