@@ -4,7 +4,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -12,15 +11,52 @@
 
 namespace host {
 
+// Reads a whole file into a string or a byte vector made the file's size at once;
+// a file that grows while it is read is read to its end all the same.
+template <typename TBuffer>
+static std::optional<TBuffer> ReadWholeFile(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    TBuffer buffer;
+    struct stat info;
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0)
+        buffer.resize(size_t(info.st_size));
+    size_t used = 0;
+    for (;;) {
+        ssize_t got = 0;
+        if (used < buffer.size()) {
+            got = ::read(fd, buffer.data() + used, buffer.size() - used);
+        } else {
+            char more[65536];
+            got = ::read(fd, more, sizeof(more));
+            if (got > 0)
+                buffer.insert(buffer.end(), more, more + got);
+        }
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            ::close(fd);
+            return std::nullopt;
+        }
+        if (got == 0)
+            break;
+        used += size_t(got);
+    }
+    ::close(fd);
+    buffer.resize(used);
+    return buffer;
+}
+
 std::optional<std::vector<uint8_t>> ReadFileBytes(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return std::nullopt;
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad())
-        return std::nullopt;
-    return bytes;
+    return ReadWholeFile<std::vector<uint8_t>>(path);
+}
+
+std::optional<std::string> ReadFileString(const std::string& path)
+{
+    return ReadWholeFile<std::string>(path);
 }
 
 bool SameFileContents(const std::string& first, const std::string& second)

@@ -16,8 +16,11 @@ namespace host {
 /// symbolic link stays and the file it names is replaced.
 TStatus ReplaceFileContents(const std::string& path, std::string_view bytes);
 
-/// The whole content of a file; nullopt when it cannot be opened or read.
+/// The whole content of a file; nullopt when it cannot be opened or read (a
+/// folder included).
 std::optional<std::vector<uint8_t>> ReadFileBytes(const std::string& path);
+/// The same bytes in a string.
+std::optional<std::string> ReadFileString(const std::string& path);
 
 /// True when both files can be read and hold the same bytes.
 bool SameFileContents(const std::string& first, const std::string& second);

@@ -10,8 +10,6 @@
 #include "model/NumberText.h"
 
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 std::vector<std::string_view> SplitTextLines(std::string_view text)
 {
@@ -31,10 +29,7 @@ std::vector<std::string_view> SplitTextLines(std::string_view text)
 
 std::optional<std::string> ReadWholeFile(std::u16string_view fileName)
 {
-    std::optional<std::vector<uint8_t>> bytes = host::ReadFileBytes(ToNativePath(fileName));
-    if (!bytes)
-        return std::nullopt;
-    return std::string(bytes->begin(), bytes->end());
+    return host::ReadFileString(ToNativePath(fileName));
 }
 
 host::TStatus WriteFileAtomically(std::u16string_view fileName, std::string_view bytes)

@@ -65,3 +65,20 @@ TEST(FilesTest, SavingThroughALinkReplacesTheFileItNames)
     EXPECT_EQ(EntryCount(documents.Path()), 1u) << "no temporary file left";
     EXPECT_EQ(EntryCount(desktop.Path()), 1u);
 }
+
+TEST(FilesTest, WholeFilesAreReadAsTheyAre)
+{
+    TFolder folder("read");
+    std::string bytes(200000, '\0');
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = char(i * 7);
+    ASSERT_TRUE(host::ReplaceFileContents(folder / "big", bytes));
+    ASSERT_TRUE(host::ReplaceFileContents(folder / "empty", ""));
+    EXPECT_EQ(host::ReadFileString(folder / "big"), bytes);
+    EXPECT_EQ(host::ReadFileBytes(folder / "big"), std::vector<uint8_t>(bytes.begin(), bytes.end()));
+    EXPECT_EQ(host::ReadFileString(folder / "empty"), "");
+    EXPECT_FALSE(host::ReadFileString(folder / "missing").has_value());
+    EXPECT_FALSE(host::ReadFileString(folder.Path()).has_value()) << "a folder";
+    // A file whose size the system does not know ahead.
+    EXPECT_TRUE(host::ReadFileString("/proc/self/status").value_or("").find("Name:") != std::string::npos);
+}
