@@ -33,8 +33,12 @@ void TControlCanvas::CreateHandle()
         TCanvas::CreateHandle();
         return;
     }
-    if (m_dc)
+    // Painting in the same message lends the canvas its own context and takes it
+    // away again; the context still held goes back on the canvas.
+    if (m_dc) {
+        SetHandle(m_dc);
         return;
+    }
     auto& cache = CanvasCache();
     if (cache.size() >= CanvasCacheLimit)
         ReleaseOldestCanvasDC();

@@ -48,6 +48,35 @@ TEST_F(TControlCanvasTest, AtMostFourDeviceContextsAreHeldAndAllGoBackAfterTheMe
     EXPECT_EQ(OpenDeviceContextCount(), 0u);
 }
 
+TEST_F(TControlCanvasTest, DrawingGoesOnAfterThePaintingOfTheSameMessage)
+{
+    TForm* form = NewForm(0, 0, 200, 100);
+    form->SetColor(0x00FFFFFF);
+    auto* graphic = new TProbeGraphic(m_owner.get());
+    graphic->SetControlStyle(graphic->ControlStyle() | cstyle::Opaque); // repainted at once
+    graphic->Fill = 0x00FFFFFF;
+    graphic->SetBounds(10, 10, 50, 50);
+    graphic->SetParent(form);
+    auto previous = form->WindowProc;
+    form->WindowProc = [&, previous](TMessage& message) {
+        if (message.Msg != WM_USER + 21) {
+            previous(message);
+            return;
+        }
+        graphic->Canvas().FillRectColor(0x000000FF, {0, 0, 5, 5}); // takes a context
+        const int32_t paints = graphic->Paints;
+        graphic->Repaint(); // lends the canvas the painting context and takes it back
+        EXPECT_EQ(graphic->Paints, paints + 1);
+        graphic->Canvas().FillRectColor(0x000000FF, {0, 0, 5, 5}); // draws again
+    };
+    UpdateWindow(form->Handle()); // nothing left to paint afterwards
+    SendMessage(form->Handle(), WM_USER + 21, 0, 0);
+    auto shown = GrabWindow(form->Handle());
+    EXPECT_EQ(PixelToColor(shown->Row(12)[12]), Rgb(255, 0, 0));
+    EXPECT_EQ(PixelToColor(shown->Row(20)[20]), Rgb(255, 255, 255));
+    EXPECT_EQ(HeldCanvasDCCount(), 0u);
+}
+
 TEST_F(TControlCanvasTest, AWindowlessControlDrawsFromItsOwnCornerAndNotOutside)
 {
     TForm* form = NewForm(0, 0, 200, 100);
