@@ -223,7 +223,7 @@ struct TViewControls {
 };
 
 /// The main window's placement: its normal rectangle and its state.
-struct TWindowPlacement {
+struct TMainWindowPlacement {
     uint8_t State = 2; ///< 0 normal, 1 minimised, 2 maximised
     host::TRect Normal;
 };

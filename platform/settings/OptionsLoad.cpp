@@ -107,7 +107,7 @@ static void LoadGeneral(TSettingsStorage& store, TKeyContext& context, TOptionsH
 static void LoadMainWindow(TSettingsStorage& store, TOptionsHolder& holder)
 {
     store.OpenKey("MainWnd");
-    TWindowPlacement& placement = holder.MainWindow;
+    TMainWindowPlacement& placement = holder.MainWindow;
     if (HasCommandLineSwitch(TSwitch::Maximized)) {
         placement.State = 2;
     } else {

@@ -104,7 +104,7 @@ static void WriteGeneral(TSettingsStorage& store, TKeyContext& context, TOptions
 static void WriteMainWindow(TSettingsStorage& store, TOptionsHolder& holder)
 {
     store.OpenKey("MainWnd");
-    const TWindowPlacement& placement = holder.MainWindow;
+    const TMainWindowPlacement& placement = holder.MainWindow;
     store.WriteIntegerIfChanged("State", placement.State, 2);
     const std::string suffix = holder.ScreenSizeSuffix();
     store.WriteInteger("x" + suffix, placement.Normal.Left);

@@ -96,7 +96,7 @@ public:
     uint8_t PreviewZoomKind = 4;
     /// 0 normal editing ("Ctrls" of "View"), 1 print preview ("Ctrls" and "MouseMode" of "Preview").
     std::array<TViewControls, 2> ViewControls;
-    TWindowPlacement MainWindow;
+    TMainWindowPlacement MainWindow;
     TFindReplaceOptions FindReplace;
     TColorOptions Colors;
     TAutocorrectOptions Autocorrect;
