@@ -296,12 +296,9 @@ std::u16string DriveOf(std::u16string_view path)
     return Native(root);
 }
 
-static_assert(int(TDriveKind::RamDisk) == int(host::TDriveType::RamDisk) &&
-              int(TDriveKind::Removable) == int(host::TDriveType::Removable));
-
-TDriveKind GetDriveTypeOf(std::u16string_view path)
+host::TDriveType GetDriveTypeOf(std::u16string_view path)
 {
-    return TDriveKind(host::DriveTypeOf(ToNativePath(path)));
+    return host::DriveTypeOf(ToNativePath(path));
 }
 
 static std::map<std::u16string, bool>& RemovableCache()
@@ -315,7 +312,7 @@ bool IsRemovableDrive(std::u16string_view path)
     const std::u16string drive = DriveOf(path);
     auto found = RemovableCache().find(drive);
     if (found == RemovableCache().end())
-        found = RemovableCache().emplace(drive, GetDriveTypeOf(path) == TDriveKind::Removable).first;
+        found = RemovableCache().emplace(drive, GetDriveTypeOf(path) == host::TDriveType::Removable).first;
     return found->second;
 }
 

@@ -5,6 +5,10 @@
 #include <string_view>
 #include <vector>
 
+namespace host {
+enum class TDriveType : uint8_t;
+}
+
 /// Where the program runs from. Portable mode: the program's folder lies on a
 /// removable medium; its "drive" is then the mount point of that medium.
 struct TProgramLocation {
@@ -85,9 +89,8 @@ bool BrowseForFolder(std::u16string_view title, std::u16string& path);
 
 /// The mount point that holds a path (its "drive"), no trailing '/'.
 std::u16string DriveOf(std::u16string_view path);
-/// The kind of storage that holds a path.
-enum class TDriveKind : uint8_t { Unknown, NoRoot, Removable, Fixed, Remote, CdRom, RamDisk };
-TDriveKind GetDriveTypeOf(std::u16string_view path);
+/// The kind of storage that holds a path (host/shell/Drives.h).
+host::TDriveType GetDriveTypeOf(std::u16string_view path);
 /// True when the path's medium is removable; asked once per mount point.
 bool IsRemovableDrive(std::u16string_view path);
 /// Fixes the answer for a mount point (tests).
