@@ -113,4 +113,17 @@ static bool EqualFolded(std::basic_string_view<TChar> a, std::basic_string_view<
 bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b) { return EqualFolded(a, b); }
 bool EqualIgnoringAsciiCase(std::u16string_view a, std::u16string_view b) { return EqualFolded(a, b); }
 
+bool EqualIgnoringAsciiCase(std::u16string_view text, std::string_view name)
+{
+    if (text.size() != name.size())
+        return false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char16_t a = text[i] >= u'a' && text[i] <= u'z' ? char16_t(text[i] - 32) : text[i];
+        const char16_t b = char16_t(uint8_t(name[i] >= 'a' && name[i] <= 'z' ? name[i] - 32 : name[i]));
+        if (a != b)
+            return false;
+    }
+    return true;
+}
+
 } // namespace host

@@ -14,6 +14,8 @@ std::string Utf16ToUtf8(std::u16string_view text);
 /// Equal but for the case of the ASCII letters (names of classes, atoms, resources).
 bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b);
 bool EqualIgnoringAsciiCase(std::u16string_view a, std::u16string_view b);
+/// The same for UTF-16 text and an ASCII name.
+bool EqualIgnoringAsciiCase(std::u16string_view text, std::string_view name);
 
 inline bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 inline bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }

@@ -54,13 +54,7 @@ TOptionsHolder::~TOptionsHolder() = default;
 std::u16string TOptionsHolder::SettingsFileName() const
 {
     // A bare name given with the switch lies in the settings folder, like the default one.
-    size_t position = FindSwitchArgument(SwitchShortName(TSwitch::SettingsFileName));
-    if (position == 0)
-        position = FindSwitchArgument(SwitchLongName(TSwitch::SettingsFileName));
-    const std::vector<std::u16string>& arguments = CommandLineArguments();
-    if (position != 0 && position < arguments.size())
-        return ResolveSettingsFileName(arguments[position]);
-    return ResolveSettingsFileName(u"Corvalen.ini");
+    return ResolveSettingsFileName(RawSwitchValue(TSwitch::SettingsFileName).value_or(u"Corvalen.ini"));
 }
 
 void TOptionsHolder::ChooseStorage()

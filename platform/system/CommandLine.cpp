@@ -47,27 +47,10 @@ const std::vector<std::u16string>& CommandLineArguments()
     return Arguments();
 }
 
-static bool EqualsIgnoringAsciiCase(std::u16string_view text, std::string_view name)
-{
-    if (text.size() != name.size())
-        return false;
-    for (size_t i = 0; i < text.size(); ++i) {
-        char16_t a = text[i];
-        char b = name[i];
-        if (a >= u'A' && a <= u'Z')
-            a = char16_t(a - u'A' + u'a');
-        if (b >= 'A' && b <= 'Z')
-            b = char(b - 'A' + 'a');
-        if (a != char16_t(uint8_t(b)))
-            return false;
-    }
-    return true;
-}
-
 static bool NamesSwitch(std::u16string_view argument, std::string_view name)
 {
     return argument.size() > 1 && argument.front() == u'-' &&
-           EqualsIgnoringAsciiCase(argument.substr(1), name);
+           host::EqualIgnoringAsciiCase(argument.substr(1), name);
 }
 
 uint8_t SwitchIndexOf(std::u16string_view argument)
@@ -104,15 +87,21 @@ std::u16string NormalizeLongPath(std::u16string_view argument)
     return FromNativePath(path.lexically_normal().string());
 }
 
-std::u16string GetSwitchValue(TSwitch which, std::string_view defaultValue)
+std::optional<std::u16string> RawSwitchValue(TSwitch which)
 {
     size_t position = FindSwitchArgument(SwitchShortName(which));
     if (position == 0)
         position = FindSwitchArgument(SwitchLongName(which));
     // Positions count from 1, so the argument after the switch has index `position`.
     if (position == 0 || position >= Arguments().size())
-        return host::Utf8ToUtf16(defaultValue);
-    return NormalizeLongPath(Arguments()[position]);
+        return std::nullopt;
+    return Arguments()[position];
+}
+
+std::u16string GetSwitchValue(TSwitch which, std::string_view defaultValue)
+{
+    const std::optional<std::u16string> value = RawSwitchValue(which);
+    return value ? NormalizeLongPath(*value) : host::Utf8ToUtf16(defaultValue);
 }
 
 static bool IsDocumentArgument(std::u16string_view argument)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,8 +41,10 @@ bool HasCommandLineSwitch(TSwitch which);
 /// Position (from 1) of the first argument that is "-" followed by the name,
 /// case ignored; 0 when none.
 size_t FindSwitchArgument(std::string_view name);
-/// The argument after the switch, made an absolute path; the default when the
-/// switch is missing or is the last argument.
+/// The argument after the switch (short name first, then long) as typed;
+/// nullopt when the switch is missing or is the last argument.
+std::optional<std::u16string> RawSwitchValue(TSwitch which);
+/// `RawSwitchValue` made an absolute path; the default when there is none.
 std::u16string GetSwitchValue(TSwitch which, std::string_view defaultValue);
 
 /// An argument as an absolute, lexically normal path (relative to the current folder).

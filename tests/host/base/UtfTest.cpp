@@ -39,3 +39,26 @@ TEST(UtfTest, UnpairedSurrogatesBecomeReplacementCharacters)
     const std::u16string lone = {u'a', char16_t(0xD800), u'b', char16_t(0xDC00)};
     EXPECT_EQ(Utf16ToUtf8(lone), "a\xEF\xBF\xBD" "b\xEF\xBF\xBD");
 }
+
+TEST(UtfTest, AsciiCaseIsIgnoredOnlyForLetters)
+{
+    struct TCase {
+        const char* Name;
+        std::u16string_view Text;
+        std::string_view Ascii;
+        bool Equal;
+    };
+    const TCase cases[] = {
+        {"same", u"PrintTo", "PrintTo", true},
+        {"other case", u"pRINTtO", "PrintTo", true},
+        {"other length", u"PrintTo", "Print", false},
+        {"signs differing by the case bit", u"@", "`", false},
+        {"a letter beyond ASCII", u"\u00C9t\u00E9", "\xC9T\xC9", false},
+        {"empty", u"", "", true},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(host::EqualIgnoringAsciiCase(c.Text, c.Ascii), c.Equal);
+        EXPECT_EQ(host::EqualIgnoringAsciiCase(c.Text, Utf8ToUtf16(c.Ascii)), c.Equal) << "both UTF-16";
+    }
+}
