@@ -104,6 +104,10 @@ void CreateSharedManagers()
     shared.FontManager = std::make_unique<TFontManager>();
     // FIXME: make the colour, style, tab and layout managers and the shared glyph
     // picture here, in that order, once those classes exist.
+    // FIXME: the shell's start-up installs the document model's platform services
+    // (InstallPlatformServices: an adapter over this layer's message boxes, folders,
+    // system-data file and command line) and its option values (InstallModelOptions)
+    // next to these managers; until then the model skips those calls.
 }
 
 void FreeSharedManagers()
