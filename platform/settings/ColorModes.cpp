@@ -219,9 +219,8 @@ void LoadColorModes(TSettingsStorage& store, uint32_t legacyColor)
             TColorMode& target = state.Modes[size_t(mode)];
             target.UIColor =
                 uint32_t(store.ReadIntegerDef(ModeKey(mode, "UI"), int32_t(BuiltInColorMode(mode).UIColor)));
-            const std::string scheme = store.ReadString(ModeKey(mode, "CS"), "\x01");
-            if (scheme != "\x01")
-                target.Scheme = TextToColorScheme(scheme);
+            if (const std::optional<std::string> scheme = store.ReadStringIfPresent(ModeKey(mode, "CS")))
+                target.Scheme = TextToColorScheme(*scheme);
         }
         uint8_t bytes[2];
         store.ReadBytes("ColorMode", bytes, 0x0000, 0x0102, 0x0100);

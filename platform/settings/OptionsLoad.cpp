@@ -234,15 +234,15 @@ static void LoadColors(TSettingsStorage& store, TKeyContext& context, TOptionsHo
     LoadColorModes(store, legacy);
     store.OpenKey("ColorScheme");
     ReadSectionKeys(store, S::ColorScheme, context);
-    const std::string palette = store.ReadString("ColPal", "\x01");
+    const std::optional<std::string> palette = store.ReadStringIfPresent("ColPal");
     TColorOptions& colors = holder.Colors;
     colors.Palette.clear();
-    if (palette.size() == 1 && palette != "\x01") {
+    if (palette && palette->size() == 1) {
         // One character (written "?"): an empty palette.
     } else {
         bool complete = false;
-        std::vector<uint32_t> words = DecodeHexWords(palette, &complete);
-        if (palette == "\x01" || palette.size() % 8 != 0 || !complete)
+        std::vector<uint32_t> words = palette ? DecodeHexWords(*palette, &complete) : std::vector<uint32_t>();
+        if (!palette || palette->size() % 8 != 0 || !complete)
             words = DefaultPaletteColors();
         colors.Palette = std::move(words);
     }

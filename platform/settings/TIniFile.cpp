@@ -103,10 +103,10 @@ const std::string* TIniFile::FindValue(std::string_view name) const
     return &found->second;
 }
 
-std::string TIniFile::ReadString(std::string_view name, std::string_view defaultValue)
+std::optional<std::string> TIniFile::ReadStringIfPresent(std::string_view name)
 {
     const std::string* value = FindValue(name);
-    return value ? *value : std::string(defaultValue);
+    return value ? std::optional<std::string>(*value) : std::nullopt;
 }
 
 bool TIniFile::ReadBool(std::string_view name, bool defaultValue)

@@ -99,9 +99,9 @@ int32_t TRegistryEx::ReadInteger(std::string_view name, int32_t min, int32_t def
     return std::clamp(m_registry.ReadInteger(name), min, max);
 }
 
-std::string TRegistryEx::ReadString(std::string_view name, std::string_view defaultValue)
+std::optional<std::string> TRegistryEx::ReadStringIfPresent(std::string_view name)
 {
-    return m_registry.ValueExists(name) ? m_registry.ReadString(name) : std::string(defaultValue);
+    return m_registry.ValueExists(name) ? std::optional<std::string>(m_registry.ReadString(name)) : std::nullopt;
 }
 
 void TRegistryEx::WriteBool(std::string_view name, bool value)

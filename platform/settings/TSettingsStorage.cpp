@@ -61,9 +61,15 @@ int32_t TSettingsStorage::ReadInteger(std::string_view, int32_t, int32_t default
     return defaultValue;
 }
 
-std::string TSettingsStorage::ReadString(std::string_view, std::string_view defaultValue)
+std::optional<std::string> TSettingsStorage::ReadStringIfPresent(std::string_view)
 {
-    return std::string(defaultValue);
+    return std::nullopt;
+}
+
+std::string TSettingsStorage::ReadString(std::string_view name, std::string_view defaultValue)
+{
+    std::optional<std::string> value = ReadStringIfPresent(name);
+    return value ? std::move(*value) : std::string(defaultValue);
 }
 
 void TSettingsStorage::WriteBool(std::string_view, bool) {}
@@ -109,15 +115,10 @@ void TSettingsStorage::ReadBytes(std::string_view name, std::span<uint8_t> bytes
     }
 }
 
-// A value no settings file holds: tells an absent key from an empty one.
-static constexpr std::string_view AbsentMarker = "\x01\x02<absent>\x02\x01";
-
 std::u16string TSettingsStorage::ReadWideString(std::string_view name, std::u16string_view defaultValue)
 {
-    const std::string value = ReadString(name, AbsentMarker);
-    if (value == AbsentMarker)
-        return std::u16string(defaultValue);
-    return DecodeStoredText(value);
+    const std::optional<std::string> value = ReadStringIfPresent(name);
+    return value ? DecodeStoredText(*value) : std::u16string(defaultValue);
 }
 
 std::u16string TSettingsStorage::ReadPath(std::string_view name)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -41,7 +42,10 @@ public:
     /// An absent or invalid value gives the default, unclamped; any other value
     /// is clamped into min..max.
     virtual int32_t ReadInteger(std::string_view name, int32_t min, int32_t defaultValue, int32_t max);
-    virtual std::string ReadString(std::string_view name, std::string_view defaultValue);
+    /// The value as stored; nullopt when the current key has no such name.
+    virtual std::optional<std::string> ReadStringIfPresent(std::string_view name);
+    /// The value, or the default when the key is absent (an empty value reads as empty).
+    std::string ReadString(std::string_view name, std::string_view defaultValue);
     virtual void WriteBool(std::string_view name, bool value);
     virtual void WriteInteger(std::string_view name, int32_t value);
     virtual void WriteString(std::string_view name, std::string_view value);

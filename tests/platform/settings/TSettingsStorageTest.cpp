@@ -54,6 +54,17 @@ TEST_F(TSettingsStorageTest, EmptyValuesReadAsEmptyNotAsDefault)
     EXPECT_EQ(ini->ReadString("Key", "x"), "");
     EXPECT_EQ(ini->ReadWideString("Key", u"x"), u"");
     EXPECT_EQ(ini->ReadWideString("Absent", u"x"), u"x");
+    EXPECT_EQ(ini->ReadStringIfPresent("Key"), std::optional<std::string>(""));
+    EXPECT_EQ(ini->ReadStringIfPresent("Absent"), std::nullopt);
+    TSettingsStorage null;
+    EXPECT_EQ(null.ReadStringIfPresent("Key"), std::nullopt);
+}
+
+TEST_F(TSettingsStorageTest, NoStoredValueIsTakenForAnAbsentKey)
+{
+    auto ini = TIniFile::FromText("[S]\r\nName=\x01\x02<absent>\x02\x01\r\n", true);
+    ini->OpenKey("S");
+    EXPECT_EQ(ini->ReadWideString("Name", u"x"), u"\x01\x02<absent>\x02\x01");
 }
 
 TEST_F(TSettingsStorageTest, PackedBytesTakeTheDefaultByteOutsideTheirRange)
