@@ -90,6 +90,9 @@ static constexpr uint32_t Pack(uint8_t b0, uint8_t b1 = 0, uint8_t b2 = 0, uint8
     return uint32_t(b0) | uint32_t(b1) << 8 | uint32_t(b2) << 16 | uint32_t(b3) << 24;
 }
 
+// A key whose field is held in another form than the key stores (a format code
+// stored by name, a list of sizes, packed answers...) has no field: its own
+// read and write steps convert it, and a generic read or write skips it.
 static const TSettingsKey Keys[] = {
     // "General", first part ("Internal" in the old layout).
     Int(S::General, "RunCount", 0, IntMin, IntMax, K::Always | K::OwnStep, GEN(RunCount)),
@@ -100,7 +103,7 @@ static const TSettingsKey Keys[] = {
     Bytes(S::General, "ODlgData", 4, Pack(1, 2, 75, 75), Pack(0, 0, 0, 0), Pack(3, 3, 95, 95), 0,
           GEN(ODlgData)),
     Text(S::General, "FavSubfolder", T::Wide, "", 0, GEN(FavSubfolder)),
-    Text(S::General, "SaveSelAsFmt", T::String, "RTF", K::Always | K::OwnStep, GEN(SaveSelAsFmt)),
+    Text(S::General, "SaveSelAsFmt", T::String, "RTF", K::Always | K::OwnStep, NONE),
     Bytes(S::General, "OSDlgData", 4, Pack(8, 8, 1, 3), Pack(1, 1, 1, 1), Pack(9, 9, 7, 10), 0,
           GEN(OSDlgData)),
     Text(S::General, "SavePicTmplt", T::String, "Image%s%s", 0, GEN(SavePicTmplt)),
@@ -123,7 +126,7 @@ static const TSettingsKey Keys[] = {
     Int(S::General, "DefNumList_Fr", 0, 0, IntMax, 0, GEN(DefNumList)),
     Int(S::General, "DefOutlList_Fr", 0, 0, IntMax, 0, GEN(DefOutlList)),
     Text(S::General, "LastBulPic", T::Path, "", 0, GEN(LastBulPic)),
-    Bool(S::General, "NoteKind", false, K::OwnStep, GEN(NoteKind)),
+    Bool(S::General, "NoteKind", false, K::OwnStep, NONE),
     Text(S::General, "Ftn_CustomMarkFont", T::Wide, "Wingdings", 0, GEN(FtnCustomMarkFont)),
     Int(S::General, "Ftn_CustMarkSymb", 61569, 32, 65535, 0, GEN(FtnCustMarkSymb)),
     Int(S::General, "SideBySide_Zoom", 100, 10, 500, 0, GEN(SideBySideZoom)),
@@ -136,7 +139,7 @@ static const TSettingsKey Keys[] = {
     Byte(S::General, "WritingTargetType", 2, 0, 2, 0, GEN(WritingTargetType)),
     Text(S::General, "HRProps", T::String, "{\\sp{\\sn fillColor}{\\sv 8421504}}{\\sp{\\sn alignHR}{\\sv 1}}",
          0, GEN(HRProps)),
-    Text(S::General, "DropCapProps", T::Hex, "0103000000000000", K::OwnStep, GEN(DropCapProps)),
+    Text(S::General, "DropCapProps", T::Hex, "0103000000000000", K::OwnStep, NONE),
     Text(S::General, "DropCapFont", T::Wide, "", 0, GEN(DropCapFont)),
     Text(S::General, "SavedSearches", T::Long, "", 0, GEN(SavedSearches)),
     Text(S::General, "BFR", T::Lines, "", K::Sorted, GEN(BatchFindReplace)),
@@ -144,7 +147,7 @@ static const TSettingsKey Keys[] = {
     // "General", second part.
     Byte(S::GeneralSecond, "Measurements", 255, 0, 4, K::Always | K::OwnStep, GEN(Measurements)),
     Int(S::GeneralSecond, "Histories", 10, 0, 30, 0, GEN(Histories)),
-    Text(S::GeneralSecond, "FontSizes", T::Hex, "", K::OwnStep, GEN(FontSizes)),
+    Text(S::GeneralSecond, "FontSizes", T::Hex, "", K::OwnStep, NONE),
     Text(S::GeneralSecond, "UsrName", T::Wide, "", K::Always, GEN(UserName), R::UserName),
     Int(S::GeneralSecond, "SCFlags", 0x1F0, 0, 65535, K::OwnStep, GEN(SCFlags)),
     Bytes(S::GeneralSecond, "InsPgNum", 3, Pack(1, 2, 1), Pack(0, 0, 0), Pack(1, 4, 1), 0, GEN(InsPgNum)),
@@ -152,7 +155,7 @@ static const TSettingsKey Keys[] = {
     Byte(S::GeneralSecond, "KAccels", 0, 0, 2, 0, GEN(KAccels)),
     Text(S::GeneralSecond, "TOC", T::Wide, "", 0, GEN(Toc), R::TocInstruction),
     Text(S::GeneralSecond, "TocTempl", T::Wide, "", 0, GEN(TocTempl)),
-    Text(S::GeneralSecond, "OptMsg", T::Hex, "", K::OwnStep, GEN(OptionalMessageAnswers)),
+    Text(S::GeneralSecond, "OptMsg", T::Hex, "", K::OwnStep, NONE),
     Text(S::GeneralSecond, "FavFonts", T::Lines, "Arial||Calibri||Times New Roman||Verdana",
          K::Sorted | K::OwnStep, GEN(FavFonts)),
     Text(S::GeneralSecond, "FavSymbols", T::Lines, "", K::LongLines, GEN(FavSymbols)),
@@ -161,8 +164,7 @@ static const TSettingsKey Keys[] = {
     Text(S::GeneralSecond, "ListGallery_Fr", T::String, "", K::OwnStep, GEN(ListGallery)),
 
     // "DefDocTemplates".
-    Text(S::DefDocTemplates, "DefDocFmt", T::String, "RTF", K::OwnStep,
-         FIELD(c.Set.DefDocTemplates.DefDocFmt)),
+    Text(S::DefDocTemplates, "DefDocFmt", T::String, "RTF", K::OwnStep, NONE),
     Text(S::DefDocTemplates, "Template_RTF", T::Wide, "Normal.rtf", 0,
          FIELD(c.Set.DefDocTemplates.Templates[0])),
     Text(S::DefDocTemplates, "Template_DOC", T::Wide, "Normal.rtf", 0,

@@ -1,5 +1,6 @@
 #include "platform/settings/SettingsKeys.h"
 
+#include "platform/settings/TIniFile.h"
 #include "platform/settings/TOptionsHolder.h"
 #include "tests/platform/PlatformTestSupport.h"
 
@@ -49,6 +50,35 @@ TEST_F(SettingsKeysTest, KeysAreFoundByTheirSection)
     EXPECT_STREQ(SectionName(TSettingsSection::General, true), "Internal");
     EXPECT_STREQ(SectionName(TSettingsSection::GeneralSecond, true), "General");
     EXPECT_STREQ(SectionName(TSettingsSection::FindReplace, true), "Internal\\FindReplace");
+}
+
+TEST_F(SettingsKeysTest, KeysHeldInAnotherFormAreLeftToTheirOwnSteps)
+{
+    const std::pair<TSettingsSection, const char*> keys[] = {
+        {TSettingsSection::General, "SaveSelAsFmt"},     {TSettingsSection::General, "NoteKind"},
+        {TSettingsSection::General, "DropCapProps"},     {TSettingsSection::GeneralSecond, "FontSizes"},
+        {TSettingsSection::GeneralSecond, "OptMsg"},     {TSettingsSection::DefDocTemplates, "DefDocFmt"},
+    };
+    auto ini = TIniFile::FromText("[S]\r\nSaveSelAsFmt=DOCX\r\nNoteKind=1\r\nDropCapProps=ffffffffffffffff\r\n"
+                                  "FontSizes=3000000018000000\r\nOptMsg=0301\r\nDefDocFmt=ODT\r\n",
+                                  true);
+    ini->OpenKey("S");
+    TKeyContext context{LiveOptions(), GetOptionsHolder()};
+    const TGeneralOptions before = *context.Set.General;
+    for (const auto& [section, name] : keys) {
+        SCOPED_TRACE(name);
+        const TSettingsKey* key = FindSettingsKey(section, name);
+        ASSERT_NE(key, nullptr);
+        EXPECT_EQ(key->Field(context), nullptr);
+        ReadSettingsKey(*ini, *key, context);
+    }
+    const TGeneralOptions& after = *context.Set.General;
+    EXPECT_EQ(after.SaveSelAsFmt, before.SaveSelAsFmt);
+    EXPECT_EQ(after.NoteKind, before.NoteKind);
+    EXPECT_EQ(after.DropCapProps, before.DropCapProps);
+    EXPECT_EQ(after.FontSizes, before.FontSizes);
+    EXPECT_EQ(after.OptionalMessageAnswers, before.OptionalMessageAnswers);
+    EXPECT_EQ(context.Set.DefDocTemplates.DefDocFmt, 0);
 }
 
 TEST_F(SettingsKeysTest, DefaultsFollowTheScreen)
