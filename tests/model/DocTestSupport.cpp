@@ -3,14 +3,10 @@
 #include "host/base/Utf.h"
 #include "model/TDoc.h"
 #include "model/TShape.h"
-#include "tests/support/PerProcessFolders.h"
 
 #include <algorithm>
 #include <filesystem>
 #include <stdexcept>
-
-// Tests write files under the home folder: each test program gets its own.
-[[maybe_unused]] static const bool PerProcessFolders = UsePerProcessFolders();
 
 TFakeOptions::TFakeOptions()
 {

@@ -15,7 +15,6 @@
 #include "layout/graphics/Environment.h"
 
 #include "host/base/Utf.h"
-#include "tests/support/PerProcessFolders.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -23,8 +22,6 @@
 #include <unistd.h>
 
 namespace fs = std::filesystem;
-
-[[maybe_unused]] static const bool PerProcessFolders = UsePerProcessFolders();
 
 TScratchFolder::TScratchFolder()
 {

@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <sys/stat.h>
+#include <system_error>
+#include <unistd.h>
 
 static void MakePrivateFolder(const std::string& path)
 {
@@ -19,10 +22,15 @@ int main(int argc, char** argv)
     const std::string binary = CORVALEN_TEST_BINARY_DIR;
     const std::string home = binary + "/home";
     MakePrivateFolder(home);
-    MakePrivateFolder(home + "/config");
-    MakePrivateFolder(home + "/data");
-    MakePrivateFolder(home + "/cache");
-    MakePrivateFolder(home + "/runtime");
+    // CTest runs the cases in parallel, each in a process of its own: every process
+    // has its own home, XDG folders and runtime folder (settings files, temporary
+    // files, single-instance sockets), removed at its end.
+    const std::string own = home + "/process-" + std::to_string(::getpid());
+    std::error_code error;
+    std::filesystem::remove_all(own, error);
+    MakePrivateFolder(own);
+    for (const char* name : {"home", "config", "data", "cache", "runtime"})
+        MakePrivateFolder(own + "/" + name);
 
     // Headless unless a test program is run on a display on purpose (the virtual X display's tests).
     const char* platform = std::getenv("CORVALEN_TEST_PLATFORM");
@@ -35,15 +43,17 @@ int main(int argc, char** argv)
     ::setenv("LC_ALL", "fr_FR.UTF-8", 1);
     ::setenv("TZ", "Europe/Paris", 1);
     ::setenv("FONTCONFIG_FILE", (binary + "/fonts.conf").c_str(), 1);
-    ::setenv("HOME", home.c_str(), 1);
-    ::setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
-    ::setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
-    ::setenv("XDG_CACHE_HOME", (home + "/cache").c_str(), 1);
-    ::setenv("XDG_RUNTIME_DIR", (home + "/runtime").c_str(), 1);
+    ::setenv("HOME", (own + "/home").c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", (own + "/config").c_str(), 1);
+    ::setenv("XDG_DATA_HOME", (own + "/data").c_str(), 1);
+    ::setenv("XDG_CACHE_HOME", (own + "/cache").c_str(), 1);
+    ::setenv("XDG_RUNTIME_DIR", (own + "/runtime").c_str(), 1);
     ::setenv("CORVALEN_SOURCE_DIR", CORVALEN_SOURCE_DIR, 1);
 
     host::SetUserLocale("fr-FR");
 
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    std::filesystem::remove_all(own, error);
+    return result;
 }
