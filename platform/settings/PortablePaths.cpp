@@ -3,9 +3,7 @@
 #include "platform/system/AppFolders.h"
 #include "platform/system/ProgramState.h"
 
-#include <filesystem>
 #include <fstream>
-#include <system_error>
 
 static bool StartsWith(std::u16string_view text, std::u16string_view prefix)
 {
@@ -37,12 +35,6 @@ std::u16string DecodePortablePath(std::u16string_view text)
     if (StartsWith(text, u"%"))
         return GetAppFolder(TAppFolder::User) + std::u16string(text.substr(1));
     return std::u16string(text);
-}
-
-static bool PathExists(std::u16string_view path)
-{
-    std::error_code error;
-    return std::filesystem::exists(ToNativePath(path), error);
 }
 
 void FixPortableDrive(std::u16string& path)

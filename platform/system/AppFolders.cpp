@@ -200,6 +200,12 @@ bool FileExists(std::u16string_view path)
     return !path.empty() && fs::is_regular_file(ToNativePath(path), error);
 }
 
+bool PathExists(std::u16string_view path)
+{
+    std::error_code error;
+    return !path.empty() && fs::exists(fs::symlink_status(ToNativePath(path), error));
+}
+
 bool ForceFolders(std::u16string_view path)
 {
     return host::MakeFolders(ToNativePath(RemoveTrailingBackslash(path)));

@@ -60,6 +60,9 @@ bool CheckLocationName(std::u16string_view name);
 
 bool FolderExists(std::u16string_view path);
 bool FileExists(std::u16string_view path);
+/// True when anything has that name: a file, a folder, or a symbolic link (one
+/// that names nothing included).
+bool PathExists(std::u16string_view path);
 /// Creates a folder with its missing parents; true when it exists afterwards.
 bool ForceFolders(std::u16string_view path);
 bool IsFolderEmpty(std::u16string_view path);

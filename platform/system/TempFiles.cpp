@@ -46,12 +46,6 @@ void ResetTempFolder()
     TempCounter() = 0;
 }
 
-static bool PathTaken(const std::u16string& path)
-{
-    std::error_code error;
-    return fs::exists(fs::symlink_status(ToNativePath(path), error));
-}
-
 static std::u16string NextName(std::u16string_view prefix, std::u16string_view suffix)
 {
     const std::u16string folder = GetTempFolder();
@@ -59,7 +53,7 @@ static std::u16string NextName(std::u16string_view prefix, std::u16string_view s
         const std::string number = std::to_string(TempCounter()++);
         std::u16string path =
             folder + std::u16string(prefix) + FromNativePath(number) + std::u16string(suffix);
-        if (!PathTaken(path))
+        if (!PathExists(path))
             return path;
     }
 }
@@ -86,11 +80,11 @@ std::u16string CreateTempSubfolder()
     const std::u16string folder = GetTempFolder();
     for (int n = 0; n < 1000000; ++n) {
         const std::u16string path = folder + u"~Crv" + FromNativePath(std::to_string(n));
-        if (PathTaken(path))
+        if (PathExists(path))
             continue;
         if (host::MakeNewPrivateFolder(ToNativePath(path)))
             return path + u"/";
-        if (!PathTaken(path))
+        if (!PathExists(path))
             return {};
     }
     return {};
@@ -99,7 +93,7 @@ std::u16string CreateTempSubfolder()
 bool TempFileUsable(std::u16string_view name)
 {
     const std::string path = ToNativePath(GetTempFolder() + std::u16string(name));
-    if (PathTaken(FromNativePath(path)))
+    if (PathExists(FromNativePath(path)))
         return true;
     return host::CanCreateFile(path);
 }

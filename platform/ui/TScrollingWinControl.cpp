@@ -364,11 +364,8 @@ void TScrollBox::SetBorderStyle(uint8_t value)
 void TScrollBox::CreateParams(TCreateParams& params)
 {
     TScrollingWinControl::CreateParams(params);
-    if (m_borderStyle == 1) {
-        params.Style |= WS_BORDER;
-        params.Style &= ~WS_BORDER;
+    if (m_borderStyle == 1)
         params.ExStyle |= WS_EX_CLIENTEDGE;
-    }
     params.WindowClass.Style |= CS_HREDRAW | CS_VREDRAW;
 }
 

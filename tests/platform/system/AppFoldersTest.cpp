@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <unistd.h>
 
 class AppFoldersTest : public ::testing::Test {
 protected:
@@ -71,6 +72,14 @@ TEST_F(AppFoldersTest, FoldersAndTheCurrentFolder)
     EXPECT_TRUE(FolderExists(folder / u"a/b/c"));
     EXPECT_FALSE(FolderExists(folder.Write(u"file", "x")));
     EXPECT_TRUE(FileExists(folder / u"file"));
+    // A link that names nothing still takes its name.
+    ASSERT_EQ(::symlink("nowhere", ToNativePath(folder / u"dangling").c_str()), 0);
+    EXPECT_FALSE(FileExists(folder / u"dangling"));
+    EXPECT_TRUE(PathExists(folder / u"dangling"));
+    EXPECT_TRUE(PathExists(folder / u"file"));
+    EXPECT_TRUE(PathExists(folder / u"a"));
+    EXPECT_FALSE(PathExists(folder / u"missing"));
+    EXPECT_FALSE(PathExists(u""));
 
     const std::u16string before = GetCurrentFolder();
     PushCurrentDirectory(folder / u"a");
