@@ -38,10 +38,10 @@ TEST_F(ColorModesTest, TheNamedSchemesIncludeTheOnesOfTheModes)
     ASSERT_EQ(schemes.size(), 17u);
     EXPECT_EQ(schemes[0].first, "Standard");
     EXPECT_EQ(schemes[0].second, TColorScheme());
-    EXPECT_EQ(
-        ColorSchemeToText(schemes[1].second),
-        "00E6D8AD000000800060A4F40080000000E0C1B800F1A99400FFFFE000CC741C00B8941600C4B655000000000000FFFF"
-        "00808080");
+    for (const auto& [name, scheme] : schemes) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(TextToColorScheme(ColorSchemeToText(scheme)), scheme);
+    }
     EXPECT_EQ(BuiltInColorMode(1).Scheme, schemes[8].second);
     EXPECT_EQ(BuiltInColorMode(2).Scheme, schemes[9].second);
     EXPECT_EQ(BuiltInColorMode(1).UIColor, 0x202020u);

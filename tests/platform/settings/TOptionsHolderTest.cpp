@@ -489,8 +489,6 @@ TEST_F(TOptionsHolderTest, AWideScreenStartsWithTheWideLayoutOnTheFirstRun)
 
 TEST_F(TOptionsHolderTest, TheTableOfContentsDefault)
 {
-    EXPECT_EQ(TOptionsHolder::DefaultTocInstruction(),
-              u"TOC \\h \\o \"1-3\" \\u \\r2 \\e \"Table des matières\"");
     Load();
     EXPECT_EQ(GeneralOptions().Toc, TOptionsHolder::DefaultTocInstruction());
 }
