@@ -17,8 +17,10 @@
 #include <string_view>
 #include <vector>
 
+class TBox;
 class TDoc;
 class TField;
+class TLine;
 class TSection;
 class TShape;
 struct TPageParams;
@@ -202,11 +204,26 @@ struct TPageLineBox {
     int32_t FirstParagraph;
 };
 
-/// Document-level services of layout (subsystem 2): pages, arrangement,
-/// repainting. Installed at start-up.
+/// What the model asks of layout (subsystem 2): pages, arrangement,
+/// repainting and the box tree that holds the paragraphs' lines. Installed at
+/// start-up.
 class TViewServices {
 public:
     virtual ~TViewServices();
+
+    // The box tree.
+    /// The width, twips, that the box holding the paragraph's first line gives it.
+    virtual int32_t LineWidthFromBox(const TLine& firstLine) = 0;
+    /// Empties the line's slot in its box's item list.
+    virtual void LeaveBox(TLine& line) = 0;
+    /// Puts a line into the slot of its box that its Box and IndexInBox name.
+    virtual void TakeBoxSlot(TLine& line) = 0;
+    /// True when lines with scaled pictures in this box are scaled to fit.
+    virtual bool BoxScalesPictures(const TBox* box) = 0;
+    /// The view rectangle of a laid-out page; false when the page is not laid out.
+    virtual bool LaidOutPageRect(TDoc& doc, int32_t pageIndex, host::TRect& out) = 0;
+
+    // Pages and the view.
 
     /// Places the pages in the view and sets the document's extent.
     virtual void ArrangePages(TDoc& doc) = 0;
@@ -238,14 +255,22 @@ public:
     virtual int32_t DraftStyleAreaWidth(const TDoc& doc) const = 0;
 };
 
-/// Document-level services of the editing layer (subsystem 3) that the model
-/// calls: the field registry, lists, border groups, shapes, header and footer
-/// editing, and the operations that change sections.
+/// What the model asks of the editing layer (subsystem 3): re-pagination and
+/// cell ranges after a paragraph changed, the field registry, lists, border
+/// groups, shapes, header and footer editing, and the operations that change
+/// sections.
 class TDocEditingServices {
 public:
     virtual ~TDocEditingServices();
 
+    /// Marks the document for re-pagination from the page of this paragraph.
+    virtual void InvalidateFromParagraph(TDoc& doc, int32_t paragraphIndex) = 0;
+    /// Refreshes the range its cell box keeps for a table paragraph.
+    virtual void RefreshCellRange(TDoc& doc, int32_t paragraphIndex) = 0;
+
     // Fields and bookmarks.
+    /// The range an object spans, from its open to its close code.
+    virtual TDocRange GetFieldRange(TDoc& doc, TField& field) = 0;
     virtual void RefreshFieldPositions(TDoc& doc) = 0;
     /// The object of a kind whose open code stands at a position; nullptr when none.
     virtual TField* FieldOfKindAt(TDoc& doc, const TDocPosition& position, uint8_t kind) = 0;

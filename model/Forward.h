@@ -47,5 +47,3 @@ class TFileServices;
 class TBox;
 struct TStreamCursor;
 struct TWrapRecord;
-class TLayoutServices;
-class TEditingServices;

@@ -1,17 +1,13 @@
 #pragma once
 
 #include "host/base/Geometry.h"
-#include "model/TDocPosition.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
-class TDoc;
 class TPar;
 class TLine;
-class TBox;
-class TField;
 
 /// The part of a paragraph's content stream still to be fitted into lines.
 struct TStreamCursor {
@@ -57,37 +53,6 @@ public:
     virtual void FinishLine(TLine& line, const char16_t* text) = 0;
 };
 
-/// What paragraphs ask of the box tree. The layout library installs it at
-/// start-up; tests install fakes.
-class TLayoutServices {
-public:
-    virtual ~TLayoutServices();
-
-    /// The width, twips, that the box holding the paragraph's first line gives it.
-    virtual int32_t LineWidthFromBox(const TLine& firstLine) = 0;
-    /// Empties the line's slot in its box's item list.
-    virtual void LeaveBox(TLine& line) = 0;
-    /// Puts a line into the slot of its box that its Box and IndexInBox name.
-    virtual void TakeBoxSlot(TLine& line) = 0;
-    /// True when lines with scaled pictures in this box are scaled to fit.
-    virtual bool BoxScalesPictures(const TBox* box) = 0;
-    /// The view rectangle of a laid-out page; false when the page is not laid out.
-    virtual bool LaidOutPageRect(TDoc& doc, int32_t pageIndex, host::TRect& out) = 0;
-};
-
-/// What paragraphs ask of the editing layer. Installed at start-up; tests install fakes.
-class TEditingServices {
-public:
-    virtual ~TEditingServices();
-
-    /// Marks the document for re-pagination from the page of this paragraph.
-    virtual void InvalidateFromParagraph(TDoc& doc, int32_t paragraphIndex) = 0;
-    /// Refreshes the range its cell box keeps for a table paragraph.
-    virtual void RefreshCellRange(TDoc& doc, int32_t paragraphIndex) = 0;
-    /// The range an object spans, from its open to its close code.
-    virtual TDocRange GetFieldRange(TDoc& doc, TField& field) = 0;
-};
-
 /// What paragraphs read of the spell-check manager to keep their check state.
 class TSpellcheckFacts {
 public:
@@ -101,10 +66,6 @@ public:
 
 /// Installed services (not owned); nullptr until installed.
 void InstallLineFitting(TLineFitting* fitting);
-void InstallLayoutServices(TLayoutServices* services);
-void InstallEditingServices(TEditingServices* services);
 void InstallSpellcheckFacts(const TSpellcheckFacts* facts);
 TLineFitting* LineFitting();
-TLayoutServices* LayoutServices();
-TEditingServices* EditingServices();
 const TSpellcheckFacts* SpellcheckFacts();

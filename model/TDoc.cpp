@@ -6,7 +6,6 @@
 #include "model/DocServices.h"
 #include "model/DocumentList.h"
 #include "model/IsoDates.h"
-#include "model/Services.h"
 #include "model/TAutoList.h"
 #include "model/TCompoundFragment.h"
 #include "model/TField.h"
@@ -362,8 +361,8 @@ void TDoc::RelayoutParagraph(int32_t paragraphIndex)
 {
     TPar* par = Paragraph(paragraphIndex);
     TPostActions& post = CurrentPostActions();
-    TLayoutServices* layout = LayoutServices();
-    TEditingServices* editing = EditingServices();
+    TViewServices* view = ViewServices();
+    TDocEditingServices* editing = DocEditingServices();
     auto resetWithoutRebuild = [&] {
         par->ClearFlag(ParFlag::Normalised);
         par->ResetLayout(false, 0);
@@ -374,7 +373,7 @@ void TDoc::RelayoutParagraph(int32_t paragraphIndex)
         resetWithoutRebuild();
         return;
     }
-    if (!par->IsLaidOut() || !layout) {
+    if (!par->IsLaidOut() || !view) {
         resetWithoutRebuild();
         return;
     }
@@ -401,9 +400,9 @@ void TDoc::RelayoutParagraph(int32_t paragraphIndex)
     for (const TLine* line : lines)
         saved.emplace_back(*line);
     par->ClearFlag(ParFlag::Normalised);
-    const int32_t boxWidth = layout->LineWidthFromBox(*lines.front());
+    const int32_t boxWidth = view->LineWidthFromBox(*lines.front());
     for (TLine* line : par->Lines()) {
-        layout->LeaveBox(*line); // the new lines take the slots back
+        view->LeaveBox(*line); // the new lines take the slots back
         line->Box = nullptr;
     }
     par->NormaliseContent();
@@ -419,7 +418,7 @@ void TDoc::RelayoutParagraph(int32_t paragraphIndex)
         return; // placed again by the pagination marked above
     for (size_t i = 0; i < fresh.size() && saved[i].Box; ++i) {
         RestoreLinePlacement(saved[i], *fresh[i]);
-        layout->TakeBoxSlot(*fresh[i]);
+        view->TakeBoxSlot(*fresh[i]);
     }
     post.FirstPage = TPostActions::NoPage;
     MakeRangeInParagraph(paragraphIndex, 0, par->Length(), post.RepaintRange);
@@ -445,8 +444,8 @@ void TDoc::RenumberParagraphs(int32_t start)
 
 void TDoc::GetPageViewRect(int32_t pageIndex, host::TRect& out)
 {
-    if (TLayoutServices* layout = LayoutServices())
-        if (layout->LaidOutPageRect(*this, pageIndex, out))
+    if (TViewServices* view = ViewServices())
+        if (view->LaidOutPageRect(*this, pageIndex, out))
             return;
     if (m_pageRects.empty()) {
         out = host::TRect{};

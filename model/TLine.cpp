@@ -2,7 +2,7 @@
 
 #include "host/base/MemoryStatus.h"
 #include "model/ContentStream.h"
-#include "model/Services.h"
+#include "model/DocServices.h"
 #include "model/TCompoundFragment.h"
 #include "model/TDoc.h"
 #include "model/TField.h"
@@ -42,8 +42,8 @@ void TLine::Reset()
 TLine::~TLine()
 {
     if (Box)
-        if (TLayoutServices* layout = LayoutServices())
-            layout->LeaveBox(*this);
+        if (TViewServices* view = ViewServices())
+            view->LeaveBox(*this);
 }
 
 TDocRange TLine::GetRange() const
@@ -179,7 +179,7 @@ bool TLine::FindSelectionRanges(const TCompoundFragment& selection, int32_t& fir
 
 void TLine::CollectNoteRanges(int noteKind, TCompoundFragment& ranges) const
 {
-    TEditingServices* editing = EditingServices();
+    TDocEditingServices* editing = DocEditingServices();
     if (!Paragraph || !editing)
         return;
     const host::TMemory& content = Paragraph->Content();
@@ -218,8 +218,8 @@ bool TLine::IsScaledPictureLine(const TBox* box) const
     TDoc* doc = Paragraph->Owner();
     if (!doc || doc->StoryOfParagraph(Paragraph->GetIndex()) != Story::Main || Paragraph->Format().InTable == 1)
         return false;
-    TLayoutServices* layout = LayoutServices();
-    return layout && layout->BoxScalesPictures(box);
+    TViewServices* view = ViewServices();
+    return view && view->BoxScalesPictures(box);
 }
 
 // The plain-text character of a line's first position, read from the stream.
@@ -337,8 +337,8 @@ void ReleaseLine(TLine* line)
         return;
     }
     if (line->Box) {
-        if (TLayoutServices* layout = LayoutServices())
-            layout->LeaveBox(*line);
+        if (TViewServices* view = ViewServices())
+            view->LeaveBox(*line);
         line->Box = nullptr;
     }
     std::vector<int32_t>().swap(line->XPositions);

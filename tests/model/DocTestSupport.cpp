@@ -2,6 +2,7 @@
 
 #include "host/base/Utf.h"
 #include "model/TDoc.h"
+#include "model/TField.h"
 #include "model/TShape.h"
 
 #include <algorithm>
@@ -156,6 +157,15 @@ TFakeView::~TFakeView()
     InstallViewServices(nullptr);
 }
 
+bool TFakeView::LaidOutPageRect(TDoc&, int32_t pageIndex, host::TRect& out)
+{
+    auto it = PageRects.find(pageIndex);
+    if (it == PageRects.end())
+        return false;
+    out = it->second;
+    return true;
+}
+
 void TFakeView::ArrangePages(TDoc& doc)
 {
     Log.push_back("arrange");
@@ -199,6 +209,19 @@ TFakeDocEditing::TFakeDocEditing()
 TFakeDocEditing::~TFakeDocEditing()
 {
     InstallDocEditingServices(nullptr);
+}
+
+void TFakeDocEditing::InvalidateFromParagraph(TDoc& doc, int32_t paragraphIndex)
+{
+    Invalidated.push_back(paragraphIndex);
+    doc.CurrentPostActions().FirstPage = 0;
+}
+
+TDocRange TFakeDocEditing::GetFieldRange(TDoc&, TField& field)
+{
+    TDocRange range;
+    MakeRangeFromPositions(field.Start, field.End, range);
+    return range;
 }
 
 TField* TFakeDocEditing::FieldOfKindAt(TDoc&, const TDocPosition& position, uint8_t kind)

@@ -174,11 +174,17 @@ private:
     std::vector<std::unique_ptr<TFakeWindow>> m_windows;
 };
 
+/// The view and the box tree: a box gives lines `BoxWidth` twips and scales
+/// pictures; the laid-out pages are those of `PageRects`.
 class TFakeView : public TViewServices {
 public:
     TFakeView();
     ~TFakeView() override;
 
+    int32_t BoxWidth = 9000;
+    std::vector<const TLine*> LeftBoxes;
+    std::vector<const TLine*> TookSlots;
+    std::map<int32_t, host::TRect> PageRects;
     std::vector<std::string> Log;
     int32_t Pages = 0;
     std::map<int32_t, TSection*> PageSections;
@@ -189,6 +195,11 @@ public:
     int32_t StyleArea = 0;
     host::TSize Extent{5000, 20000};
 
+    int32_t LineWidthFromBox(const TLine&) override { return BoxWidth; }
+    void LeaveBox(TLine& line) override { LeftBoxes.push_back(&line); }
+    void TakeBoxSlot(TLine& line) override { TookSlots.push_back(&line); }
+    bool BoxScalesPictures(const TBox*) override { return true; }
+    bool LaidOutPageRect(TDoc&, int32_t pageIndex, host::TRect& out) override;
     void ArrangePages(TDoc& doc) override;
     void RelayoutAll(TDoc&) override { Log.push_back("relayout"); }
     void FreePages(TDoc&) override { Log.push_back("free pages"); }
@@ -212,6 +223,8 @@ public:
     ~TFakeDocEditing() override;
 
     std::vector<std::string> Log;
+    std::vector<int32_t> Invalidated;
+    std::vector<int32_t> CellsRefreshed;
     std::map<std::tuple<int32_t, int32_t, uint8_t>, TField*> FieldsAt;
     std::map<std::u16string, TField*> Bookmarks;
     std::map<int32_t, int32_t> NoteReferences;
@@ -224,6 +237,11 @@ public:
     std::vector<int> EndedKinds;
     bool ThrowOnFormat = false;
 
+    /// Records the paragraph and asks for pagination from the first page.
+    void InvalidateFromParagraph(TDoc& doc, int32_t paragraphIndex) override;
+    void RefreshCellRange(TDoc&, int32_t paragraphIndex) override { CellsRefreshed.push_back(paragraphIndex); }
+    /// From the object's own start and end.
+    TDocRange GetFieldRange(TDoc&, TField& field) override;
     void RefreshFieldPositions(TDoc&) override { Log.push_back("refresh positions"); }
     TField* FieldOfKindAt(TDoc&, const TDocPosition& position, uint8_t kind) override;
     TField* FindBookmark(TDoc&, std::u16string_view name) override;

@@ -135,13 +135,11 @@ bool TFakeFonts::IsSymbolFont(TFontHandle font) const
 TFakeLayout::TFakeLayout()
 {
     InstallLineFitting(this);
-    InstallLayoutServices(this);
 }
 
 TFakeLayout::~TFakeLayout()
 {
     InstallLineFitting(nullptr);
-    InstallLayoutServices(nullptr);
 }
 
 void TFakeLayout::BeginParagraphFitting(TPar&)
@@ -194,62 +192,6 @@ void TFakeLayout::FinishLine(TLine& line, const char16_t*)
 {
     Calls.push_back("finish");
     line.Height = NextHeight;
-}
-
-int32_t TFakeLayout::LineWidthFromBox(const TLine&)
-{
-    return BoxWidth;
-}
-
-void TFakeLayout::LeaveBox(TLine& line)
-{
-    LeftBoxes.push_back(&line);
-}
-
-void TFakeLayout::TakeBoxSlot(TLine& line)
-{
-    TookSlots.push_back(&line);
-}
-
-bool TFakeLayout::BoxScalesPictures(const TBox*)
-{
-    return true;
-}
-
-bool TFakeLayout::LaidOutPageRect(TDoc&, int32_t pageIndex, host::TRect& out)
-{
-    if (pageIndex != 0)
-        return false;
-    out = host::TRect{1, 2, 3, 4};
-    return true;
-}
-
-TFakeEditing::TFakeEditing()
-{
-    InstallEditingServices(this);
-}
-
-TFakeEditing::~TFakeEditing()
-{
-    InstallEditingServices(nullptr);
-}
-
-void TFakeEditing::InvalidateFromParagraph(TDoc& doc, int32_t paragraphIndex)
-{
-    Invalidated.push_back(paragraphIndex);
-    doc.CurrentPostActions().FirstPage = 0;
-}
-
-void TFakeEditing::RefreshCellRange(TDoc&, int32_t paragraphIndex)
-{
-    CellsRefreshed.push_back(paragraphIndex);
-}
-
-TDocRange TFakeEditing::GetFieldRange(TDoc&, TField& field)
-{
-    TDocRange range;
-    MakeRangeFromPositions(field.Start, field.End, range);
-    return range;
 }
 
 TBox* FakeBox(int n)

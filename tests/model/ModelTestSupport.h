@@ -10,7 +10,9 @@
 #include <string_view>
 #include <vector>
 
+class TBox;
 class TDoc;
+class TField;
 
 /// Appends to a paragraph element by element.
 class TParBuilder {
@@ -58,8 +60,8 @@ private:
 /// Fits a fixed number of positions per line; lines are 240 twips high. With a
 /// wrap record, a piece is `PieceWidth` twips wide, and x moves past the piece
 /// and over any exclusion that starts where the piece ends. Installed as line
-/// fitting and as the box tree.
-class TFakeLayout : public TLineFitting, public TLayoutServices {
+/// fitting.
+class TFakeLayout : public TLineFitting {
 public:
     TFakeLayout();
     ~TFakeLayout() override;
@@ -68,32 +70,12 @@ public:
     int32_t PieceWidth = 2000;
     /// A piece that starts at this x takes nothing and moves x on by PieceWidth.
     int32_t RefusedPieceAt = -1;
-    int32_t BoxWidth = 9000;
     int32_t NextHeight = 240;
     std::vector<std::string> Calls;
-    std::vector<const TLine*> LeftBoxes;
-    std::vector<const TLine*> TookSlots;
 
     void BeginParagraphFitting(TPar& paragraph) override;
     void FitLine(TLine& line, TStreamCursor& cursor, const char16_t* text, TWrapRecord* wrap) override;
     void FinishLine(TLine& line, const char16_t* text) override;
-    int32_t LineWidthFromBox(const TLine& firstLine) override;
-    void LeaveBox(TLine& line) override;
-    void TakeBoxSlot(TLine& line) override;
-    bool BoxScalesPictures(const TBox* box) override;
-    bool LaidOutPageRect(TDoc& doc, int32_t pageIndex, host::TRect& out) override;
-};
-
-/// Records what the paragraph code asks of the editing layer.
-class TFakeEditing : public TEditingServices {
-public:
-    TFakeEditing();
-    ~TFakeEditing() override;
-    std::vector<int32_t> Invalidated;
-    std::vector<int32_t> CellsRefreshed;
-    void InvalidateFromParagraph(TDoc& doc, int32_t paragraphIndex) override;
-    void RefreshCellRange(TDoc& doc, int32_t paragraphIndex) override;
-    TDocRange GetFieldRange(TDoc& doc, TField& field) override;
 };
 
 /// A box object for tests that only need a non-null box.

@@ -1,5 +1,6 @@
 #include "model/TPar.h"
 
+#include "DocTestSupport.h"
 #include "ModelTestSupport.h"
 #include "model/ContentStream.h"
 #include "model/TCharFormat.h"
@@ -13,7 +14,8 @@
 namespace {
 struct TLayoutFixture : ::testing::Test {
     TFakeLayout Layout;
-    TFakeEditing Editing;
+    TFakeView View;
+    TFakeDocEditing Editing;
     TDoc Doc;
 };
 
@@ -201,7 +203,7 @@ TEST_F(TLayoutFixture, EditInPlaceKeepsThePagesWhenNoHeightChanges)
     EXPECT_EQ(par.GetLine(1)->Box, FakeBox(0));
     EXPECT_EQ(par.GetLine(1)->IndexInBox, 11);
     EXPECT_EQ(par.GetLine(1)->Top, 100);
-    EXPECT_EQ(Layout.TookSlots.size(), 2u);
+    EXPECT_EQ(View.TookSlots.size(), 2u);
     EXPECT_EQ(Doc.CurrentPostActions().FirstPage, TPostActions::NoPage);
     EXPECT_EQ(Doc.CurrentPostActions().RepaintRange.End.Offset, par.Length());
 
@@ -239,6 +241,7 @@ TEST_F(TLayoutFixture, DiscardRenumberAndPageRectangles)
     EXPECT_EQ(a.IndexField(), 1); // main text waits for placement
 
     host::TRect rect;
+    View.PageRects[0] = host::TRect{1, 2, 3, 4};
     Doc.GetPageViewRect(0, rect);
     EXPECT_EQ(rect, (host::TRect{1, 2, 3, 4}));
     Doc.PageRectCache() = {{0, 0, 10, 10}, {0, 20, 10, 30}};
