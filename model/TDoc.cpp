@@ -191,6 +191,8 @@ TPar* TDoc::InsertParagraph(int32_t index, int story, std::unique_ptr<TPar> para
     par->SetIndex(index);
     m_paragraphs.insert(m_paragraphs.begin() + index, std::move(paragraph));
     ++m_storyCounts[size_t(story)];
+    if (story == Story::Main)
+        SetStateFlag(StateFlag::SectionRangesStale, true);
     return par;
 }
 
@@ -201,6 +203,8 @@ std::unique_ptr<TPar> TDoc::RemoveParagraph(int32_t index)
     std::unique_ptr<TPar> par = std::move(m_paragraphs[size_t(index)]);
     m_paragraphs.erase(m_paragraphs.begin() + index);
     --m_storyCounts[size_t(story)];
+    if (story == Story::Main)
+        SetStateFlag(StateFlag::SectionRangesStale, true);
     return par;
 }
 

@@ -144,6 +144,28 @@ TEST(TSectionTest, SectionsOfParagraphsAndPages)
     EXPECT_TRUE(t.First->RangeReachesEnd(range));
 }
 
+TEST(TSectionTest, RangesFollowParagraphsAddedAndRemovedInTheText)
+{
+    TTwoSections t;
+    ASSERT_EQ(t.Doc.SectionOfParagraph(3), t.Second);
+    ASSERT_EQ(t.Second->LastParagraph, 3);
+
+    AddTextParagraph(t.Doc, u"e");
+    EXPECT_EQ(t.Doc.SectionOfParagraph(4), t.Second);
+    EXPECT_EQ(t.Second->LastParagraph, 4);
+
+    t.Doc.RemoveParagraph(0);
+    EXPECT_EQ(t.Doc.SectionOfParagraph(0), t.First);
+    EXPECT_EQ(t.First->LastParagraph, 0);
+    EXPECT_EQ(t.Second->FirstParagraph, 1);
+    EXPECT_EQ(t.Second->LastParagraph, 3);
+
+    // A note paragraph leaves the sections of the text alone.
+    t.Doc.SectionOfParagraph(0);
+    AddTextParagraph(t.Doc, u"note", Story::Footnotes);
+    EXPECT_FALSE(t.Doc.GetStateFlag(StateFlag::SectionRangesStale));
+}
+
 TEST(TSectionTest, NoteAndHeaderParagraphs)
 {
     TFakeDocEditing editing;
