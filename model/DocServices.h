@@ -300,10 +300,12 @@ public:
     /// document has a window) when it holds changes, else discards it. True
     /// when something changed.
     virtual bool EndOperation(TDoc& doc, int kind) = 0;
-    /// Inserts a section break before a position; the number of paragraphs added.
-    virtual int32_t InsertSectionBreak(TDoc& doc, const TDocPosition& position) = 0;
-    /// Splits the table around a paragraph before its row.
-    virtual void SplitTableAt(TDoc& doc, int32_t paragraphIndex) = 0;
+    /// Inserts a section break before a position. Returns the range it
+    /// inserted: from the position to where the text that followed it starts now.
+    virtual TDocRange InsertSectionBreak(TDoc& doc, const TDocPosition& position) = 0;
+    /// Splits the table around a paragraph before its row. Returns the range it
+    /// inserted, empty when the table needed no split.
+    virtual TDocRange SplitTableAt(TDoc& doc, int32_t paragraphIndex) = 0;
     /// Widens the ends of a range that lie in tables to whole rows.
     virtual void WidenToWholeRows(TDoc& doc, TDocRange& range) = 0;
     virtual void FormatSections(TDoc& doc, const TDocRange& range, const TSectionFormat& format) = 0;

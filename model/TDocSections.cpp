@@ -313,18 +313,24 @@ bool TDoc::ApplySectionFormat(int scope, const TDocRange* explicitRange, const T
     } operation{*editing, *this, kind};
     editing->BeginOperation(*this);
 
-    std::vector<TDocRange> ranges;
+    // The ranges still to be formatted follow their text while breaks and table
+    // splits go into the document.
+    TFragmentPtr ranges = AcquireFragment();
     if (scope == ApplyTo::Selection && !explicitRange) {
-        TFragmentPtr copy = CloneFragment(Selection());
-        for (int32_t i = 0; i < copy->GetCount(); ++i)
-            editing->WidenToWholeRows(*this, copy->GetRange(i));
-        copy->Normalise();
-        for (int32_t i = 0; i < copy->GetCount(); ++i)
-            ranges.push_back(copy->GetRange(i));
+        ranges = CloneFragment(Selection());
+        for (int32_t i = 0; i < ranges->GetCount(); ++i)
+            editing->WidenToWholeRows(*this, ranges->GetRange(i));
+        ranges->Normalise();
         Selection().Reset();
-    } else {
-        ranges.emplace_back();
     }
+    auto shift = [](TCompoundFragment& fragment, const TDocRange& inserted) {
+        TDocRange nothing;
+        MakeRangeFromPositions(inserted.Start, inserted.Start, nothing);
+        fragment.AdjustForReplace(nothing, inserted);
+    };
+    auto inTable = [this](int32_t index) {
+        return index < ParagraphCount() && Paragraph(index)->Format().InTable == 1;
+    };
 
     auto wholeMain = [this](TDocRange& r) {
         const int32_t last = StoryParagraphCount(Story::Main) - 1;
@@ -332,7 +338,7 @@ bool TDoc::ApplySectionFormat(int scope, const TDocRange* explicitRange, const T
     };
     bool pageSetupChanged = false;
     std::vector<TSection*> allTouched;
-    for (TDocRange range : ranges) {
+    for (int32_t i = 0; i < ranges->GetCount(); ++i) {
         TDocRange target;
         if (explicitRange) {
             target = *explicitRange;
@@ -342,33 +348,41 @@ bool TDoc::ApplySectionFormat(int scope, const TDocRange* explicitRange, const T
                 wholeMain(target);
                 break;
             case ApplyTo::FromHere: {
-                TDocPosition at = Caret;
-                if (Paragraph(at.Paragraph)->Format().InTable == 1)
-                    editing->SplitTableAt(*this, at.Paragraph);
+                // The caret as an empty range whose end follows its paragraph.
+                TFragmentPtr caret = AcquireFragmentOfRange(TDocRange{Caret, Caret});
+                TDocPosition& at = caret->GetRange(0).End;
+                if (inTable(at.Paragraph))
+                    shift(*caret, editing->SplitTableAt(*this, at.Paragraph));
                 const TSection* section = SectionOfParagraph(at.Paragraph);
-                if (at.Paragraph != section->FirstParagraph || at.Offset != 0) {
-                    const int32_t added = editing->InsertSectionBreak(*this, at);
-                    MakePosition(at.Paragraph + std::max(added, 1), 0, at);
-                }
+                if (at.Paragraph != section->FirstParagraph || at.Offset != 0)
+                    at = editing->InsertSectionBreak(*this, at).End;
                 wholeMain(target);
                 target.Start = at;
                 break;
             }
             case ApplyTo::Selection: {
-                if (Paragraph(range.Start.Paragraph)->Format().InTable == 1)
-                    editing->SplitTableAt(*this, range.Start.Paragraph);
+                TDocRange& range = ranges->GetRange(i);
+                if (inTable(range.Start.Paragraph)) {
+                    const TDocRange inserted = editing->SplitTableAt(*this, range.Start.Paragraph);
+                    shift(*ranges, inserted);
+                    if (SamePosition(range.Start, inserted.Start))
+                        range.Start = inserted.End;
+                }
                 const TSection* startSection = SectionOfParagraph(range.Start.Paragraph);
                 if (range.Start.Paragraph != startSection->FirstParagraph || range.Start.Offset != 0) {
-                    const int32_t added = std::max(editing->InsertSectionBreak(*this, range.Start), 1);
-                    MakePosition(range.Start.Paragraph + added, 0, range.Start);
-                    range.End.Paragraph += added;
+                    const TDocRange inserted = editing->InsertSectionBreak(*this, range.Start);
+                    shift(*ranges, inserted);
+                    range.Start = inserted.End;
                 }
-                if (range.End.Paragraph < ParagraphCount() &&
-                    Paragraph(range.End.Paragraph)->Format().InTable == 1)
-                    editing->SplitTableAt(*this, range.End.Paragraph);
+                if (inTable(range.End.Paragraph))
+                    shift(*ranges, editing->SplitTableAt(*this, range.End.Paragraph));
                 const TSection* endSection = SectionOfParagraph(range.End.Paragraph);
-                if (!endSection->RangeReachesEnd(range))
-                    editing->InsertSectionBreak(*this, range.End);
+                if (!endSection->RangeReachesEnd(range)) {
+                    // The range ends where its break goes in.
+                    const TDocPosition end = range.End;
+                    shift(*ranges, editing->InsertSectionBreak(*this, end));
+                    range.End = end;
+                }
                 target = range;
                 Caret = range.Start;
                 break;
@@ -379,7 +393,7 @@ bool TDoc::ApplySectionFormat(int scope, const TDocRange* explicitRange, const T
                 break;
             }
             default:
-                target = range;
+                target = ranges->GetRange(i);
                 break;
             }
         }

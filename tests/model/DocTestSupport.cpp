@@ -1,8 +1,10 @@
 #include "DocTestSupport.h"
 
 #include "host/base/Utf.h"
+#include "model/ContentStream.h"
 #include "model/TDoc.h"
 #include "model/TField.h"
+#include "model/TPar.h"
 #include "model/TShape.h"
 
 #include <algorithm>
@@ -270,10 +272,35 @@ bool TFakeDocEditing::EndOperation(TDoc&, int kind)
     return OperationChanges;
 }
 
-int32_t TFakeDocEditing::InsertSectionBreak(TDoc&, const TDocPosition& position)
+TDocRange TFakeDocEditing::InsertSectionBreak(TDoc& doc, const TDocPosition& position)
 {
     Log.push_back("break at " + std::to_string(position.Paragraph) + "." + std::to_string(position.Offset));
-    return 1;
+    TPar& par = *doc.Paragraph(position.Paragraph);
+    const int32_t offset = std::clamp(position.Offset, 0, par.Length() - 1);
+    const size_t split = par.StreamOffsetOf(offset);
+    const std::vector<uint8_t> tail(par.Content().Data() + split, par.Content().Data() + par.Content().Size());
+    std::unique_ptr<TPar> next = doc.CreateParagraph();
+    next->Format() = par.Format();
+    if (!next->SetContent(tail.data(), tail.size()).IsOk() ||
+        !par.DeleteContent(split, par.Content().Size() - split).IsOk())
+        throw std::runtime_error("the paragraph could not be split");
+    par.AppendCode(CodeType::Special, SpecialChar::ParagraphEnd);
+    doc.InsertParagraph(position.Paragraph + 1, doc.StoryOfParagraph(position.Paragraph), std::move(next));
+    doc.RenumberParagraphs(position.Paragraph);
+    TDocRange inserted;
+    MakeRange(position.Paragraph, offset, position.Paragraph + 1, 0, inserted);
+    return inserted;
+}
+
+TDocRange TFakeDocEditing::SplitTableAt(TDoc& doc, int32_t index)
+{
+    Log.push_back("split table " + std::to_string(index));
+    TPar& added = *doc.InsertParagraph(index, doc.StoryOfParagraph(index), doc.CreateParagraph());
+    added.AppendCode(CodeType::Special, SpecialChar::ParagraphEnd);
+    doc.RenumberParagraphs(index);
+    TDocRange inserted;
+    MakeRange(index, 0, index + 1, 0, inserted);
+    return inserted;
 }
 
 void TFakeDocEditing::FormatSections(TDoc&, const TDocRange& range, const TSectionFormat&)

@@ -255,8 +255,10 @@ public:
     void RefreshFieldsForPreview(TDoc&) override { Log.push_back("preview fields"); }
     void BeginOperation(TDoc&) override;
     bool EndOperation(TDoc&, int kind) override;
-    int32_t InsertSectionBreak(TDoc& doc, const TDocPosition& position) override;
-    void SplitTableAt(TDoc&, int32_t index) override { Log.push_back("split table " + std::to_string(index)); }
+    /// Splits the paragraph at the position (no section is made).
+    TDocRange InsertSectionBreak(TDoc& doc, const TDocPosition& position) override;
+    /// Inserts an empty paragraph before the table paragraph.
+    TDocRange SplitTableAt(TDoc& doc, int32_t index) override;
     void WidenToWholeRows(TDoc&, TDocRange&) override { Log.push_back("widen"); }
     void FormatSections(TDoc&, const TDocRange& range, const TSectionFormat&) override;
     void FormatNotes(TDoc&, const TDocRange& range, const TSection&, int32_t) override;

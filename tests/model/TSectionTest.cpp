@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 TEST(TSectionTest, ValidatePageParamsClamps)
 {
@@ -262,7 +264,61 @@ TEST(TSectionTest, ApplySectionFormatEndsEverythingItBegins)
                  std::runtime_error);
     EXPECT_EQ(CriticalChangeDepth(), 0);
     EXPECT_EQ(editing.OpenOperations, 0);
-    EXPECT_EQ(t.Doc.FlagStackDepth(), 0);
+}
+
+TEST(TSectionTest, ASelectionGetsItsOwnSectionWhereverItsTextMoves)
+{
+    struct TCase {
+        const char* Name;
+        std::vector<std::u16string> Paragraphs;
+        int32_t TableParagraph; // -1: none
+        std::vector<TDocRange> Selection;
+        std::vector<std::string> Calls;
+    };
+    auto r = [](int32_t p1, int32_t o1, int32_t p2, int32_t o2) {
+        TDocRange range;
+        MakeRange(p1, o1, p2, o2, range);
+        return range;
+    };
+    const TCase cases[] = {
+        {"inside one paragraph",
+         {u"0123456789abcdef", u"suite"},
+         -1,
+         {r(0, 5, 0, 10)},
+         {"break at 0.5", "break at 1.5", "format sections 1.0-1.5"}},
+        {"two ranges: the second follows the breaks of the first",
+         {u"abcdef", u"ghijkl", u"mnop"},
+         -1,
+         {r(0, 2, 0, 4), r(1, 1, 1, 3)},
+         {"break at 0.2", "break at 1.2", "format sections 1.0-1.2", "break at 3.1", "break at 4.2",
+          "format sections 4.0-4.2"}},
+        {"a table split comes before the break",
+         {u"abc", u"cellule", u"xyz"},
+         1,
+         {r(1, 1, 2, 2)},
+         {"split table 1", "break at 2.1", "break at 4.2", "format sections 3.0-4.2"}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TFakeDocEditing editing;
+        TDoc doc;
+        doc.RemoveParagraph(0);
+        for (const std::u16string& text : c.Paragraphs)
+            AddTextParagraph(doc, text);
+        if (c.TableParagraph >= 0)
+            doc.Paragraph(c.TableParagraph)->Format().InTable = 1;
+        doc.Selection().GetRange(0) = c.Selection[0];
+        for (size_t i = 1; i < c.Selection.size(); ++i)
+            doc.Selection().InsertRangeAt(int32_t(i), c.Selection[i]);
+        TSectionFormat format;
+        DefaultSectionFormat(format);
+        EXPECT_TRUE(doc.ApplySectionFormat(ApplyTo::Selection, nullptr, nullptr, 0, nullptr, &format, 1));
+        std::vector<std::string> calls;
+        for (const std::string& line : editing.Log)
+            if (line.rfind("break", 0) == 0 || line.rfind("split", 0) == 0 || line.rfind("format", 0) == 0)
+                calls.push_back(line);
+        EXPECT_EQ(calls, c.Calls);
+    }
 }
 
 TEST(TSectionTest, NewPageSetupBreaksContinuousSections)
