@@ -104,6 +104,11 @@ public:
     /// Copies a folder tree into another (existing files kept unless overwrite);
     /// false when the user cancelled after a failure.
     virtual bool CopyFolderTree(std::u16string_view source, std::u16string_view target, bool overwrite) = 0;
+    /// The user folder in use, with a final "/": the folder record 6 names when
+    /// it exists, else the documents folder's "Corvalen".
+    virtual std::u16string UserFolder() = 0;
+    /// Forgets the user folder worked out so far (it was just relocated).
+    virtual void ResetUserFolder() = 0;
     /// Records of the system-data file: 6 the user folder, 7 a requested new one.
     virtual std::u16string SystemDataRecord(int record) = 0;
     virtual void SetSystemDataRecord(int record, std::u16string_view text) = 0;

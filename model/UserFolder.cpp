@@ -10,31 +10,11 @@
 
 namespace fs = std::filesystem;
 
-static std::u16string& MutableUserFolder()
-{
-    static auto* folder = new std::u16string;
-    return *folder;
-}
-
-const std::u16string& UserFolder()
-{
-    return MutableUserFolder();
-}
-
-std::u16string ResolveUserFolder(std::u16string_view path)
-{
-    if (!path.empty())
-        return std::u16string(path);
-    constexpr int DocumentsFolder = 5;
-    TPlatformServices* platform = PlatformServices();
-    std::u16string documents = platform ? platform->SpecialFolderPath(DocumentsFolder) : std::u16string();
-    if (!documents.empty() && documents.back() != u'/')
-        documents += u'/';
-    return documents + u"Corvalen";
-}
-
+// The folder without a final separator, so that paths below it compare by element.
 static fs::path PathOf(std::u16string_view text)
 {
+    while (text.size() > 1 && text.back() == u'/')
+        text.remove_suffix(1);
     return fs::path(host::Utf16ToUtf8(text)).lexically_normal();
 }
 
@@ -101,7 +81,6 @@ void RelocateUserFolder()
     constexpr int RequestedRecord = 7;
     constexpr int UninstallSwitch = 11;
     const std::u16string current = platform->SystemDataRecord(CurrentRecord);
-    MutableUserFolder() = current;
     if (platform->HasCommandLineSwitch(UninstallSwitch))
         return;
     const std::u16string requested = platform->SystemDataRecord(RequestedRecord);
@@ -113,8 +92,8 @@ void RelocateUserFolder()
     if (shell && shell->IsOtherInstanceRunning())
         return;
 
-    const std::u16string from = ResolveUserFolder(current);
-    const std::u16string to = ResolveUserFolder(requested);
+    const std::u16string from = platform->UserFolder();
+    const std::u16string& to = requested;
     if (!platform->IsFolderEmpty(from)) {
         int choice = FolderChoice::Move;
         bool overwrite = true;
@@ -135,6 +114,6 @@ void RelocateUserFolder()
                 DeleteSources(source, copied);
         }
     }
-    MutableUserFolder() = requested;
     platform->SetSystemDataRecord(CurrentRecord, requested);
+    platform->ResetUserFolder();
 }

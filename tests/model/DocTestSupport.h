@@ -89,6 +89,8 @@ public:
     bool CopyReally = true; // copy the files for real
     std::u16string TableFile;
     std::u16string Documents = u"/home/user/Documents";
+    std::u16string DefaultUserFolder = u"/home/user/Documents/Corvalen/";
+    int UserFolderResets = 0;
 
     int AskWithButtons(std::u16string_view text, uint32_t buttons, int secondRowButton) override;
     bool IsKeyDown(int virtualKey) override { return KeysDown.count(virtualKey) != 0; }
@@ -97,6 +99,9 @@ public:
     std::u16string SpecialFolderPath(int) override { return Documents; }
     bool IsFolderEmpty(std::u16string_view folder) override;
     bool CopyFolderTree(std::u16string_view source, std::u16string_view target, bool overwrite) override;
+    /// Record 6 with a final "/", else DefaultUserFolder.
+    std::u16string UserFolder() override { return Records[6].empty() ? DefaultUserFolder : Records[6] + u"/"; }
+    void ResetUserFolder() override { ++UserFolderResets; }
     std::u16string SystemDataRecord(int record) override { return Records[record]; }
     void SetSystemDataRecord(int record, std::u16string_view text) override { Records[record] = std::u16string(text); }
     bool IsPortableMode() override { return Portable; }

@@ -36,8 +36,18 @@ TEST_F(UserFolderTest, MovesAfterCheckingTheCopy)
     EXPECT_FALSE(fs::exists(Root / "old" / "Sons" / "a.cvn"));
     EXPECT_FALSE(fs::exists(Root / "old" / "Corvalen.ini"));
     EXPECT_EQ(Platform.Records[6], Platform.Records[7]);
-    EXPECT_EQ(UserFolder(), Platform.Records[7]);
+    EXPECT_EQ(Platform.UserFolderResets, 1);
     EXPECT_EQ(Shell.Titles, 1);
+}
+
+TEST_F(UserFolderTest, WithoutARecordTheFolderInUseIsThePlatformsDefault)
+{
+    Platform.Records[6].clear();
+    Platform.DefaultUserFolder = host::Utf8ToUtf16((Root / "old").string()) + u"/";
+    RelocateUserFolder();
+    EXPECT_TRUE(fs::exists(Root / "new" / "Sons" / "a.cvn"));
+    EXPECT_FALSE(fs::exists(Root / "old" / "Corvalen.ini"));
+    EXPECT_EQ(Platform.Records[6], Platform.Records[7]);
 }
 
 TEST_F(UserFolderTest, KeepsTheOldFolderWhenTheCopyFails)
@@ -47,6 +57,7 @@ TEST_F(UserFolderTest, KeepsTheOldFolderWhenTheCopyFails)
     RelocateUserFolder();
     EXPECT_TRUE(fs::exists(Root / "old" / "Corvalen.ini"));
     EXPECT_EQ(Platform.Records[6], old);
+    EXPECT_EQ(Platform.UserFolderResets, 0);
 
     Platform.CopyReally = true;
     Platform.CopyResult = false;
@@ -101,5 +112,4 @@ TEST_F(UserFolderTest, CopyIgnoreCancelAndOtherCases)
     Platform.Switches.insert(11);
     RelocateUserFolder();
     EXPECT_EQ(Platform.Records[6], old);
-    EXPECT_EQ(ResolveUserFolder(u""), u"/home/user/Documents/Corvalen");
 }
