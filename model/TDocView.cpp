@@ -9,28 +9,14 @@
 
 #include <algorithm>
 
-// Quotient rounded up from `threshold` of the remainder, the same way for
-// either sign.
-static int32_t DivRoundAt(int64_t numerator, int64_t divisor, int64_t threshold)
-{
-    if (divisor <= 0)
-        return 0;
-    const bool negative = numerator < 0;
-    const int64_t n = negative ? -numerator : numerator;
-    int64_t q = n / divisor;
-    if (n % divisor >= threshold)
-        ++q;
-    return int32_t(negative ? -q : q);
-}
-
 int32_t TDoc::TwipsToPixelsY(int32_t twips) const
 {
-    return DivRoundAt(int64_t(twips) * m_zoomedDpiY, 1440, 720);
+    return int32_t(host::DivRound(int64_t(twips) * m_zoomedDpiY, 1440));
 }
 
 int32_t TDoc::TwipsToPixelsX(int32_t twips) const
 {
-    return DivRoundAt(int64_t(twips) * m_zoomedDpiX, 1440, 720);
+    return int32_t(host::DivRound(int64_t(twips) * m_zoomedDpiX, 1440));
 }
 
 void TDoc::TwipsRectToPixels(const host::TRect& twips, host::TRect& out) const
@@ -43,12 +29,12 @@ void TDoc::TwipsRectToPixels(const host::TRect& twips, host::TRect& out) const
 
 int32_t TDoc::ScaledTwipsToPixelsY(int32_t twips, int32_t percent) const
 {
-    return DivRoundAt(int64_t(twips) * m_zoomedDpiY * percent, 144000, 72000);
+    return int32_t(host::DivRound(int64_t(twips) * m_zoomedDpiY * percent, 144000));
 }
 
 int32_t TDoc::ScaledTwipsToPixelsX(int32_t twips, int32_t percent) const
 {
-    return DivRoundAt(int64_t(twips) * m_zoomedDpiX * percent, 144000, 72000);
+    return int32_t(host::DivRound(int64_t(twips) * m_zoomedDpiX * percent, 144000));
 }
 
 int32_t TDoc::PixelsToTwips(int32_t pixels) const
@@ -58,17 +44,17 @@ int32_t TDoc::PixelsToTwips(int32_t pixels) const
 
 int32_t TDoc::ScaleByZoom(int32_t value) const
 {
-    return m_zoom == 100 ? value : DivRoundAt(int64_t(value) * m_zoom, 100, 50);
+    return m_zoom == 100 ? value : int32_t(host::DivRound(int64_t(value) * m_zoom, 100));
 }
 
 int32_t TDoc::ScaleByLayoutZoom(int32_t value) const
 {
-    return m_horizontalZoom == 100 ? value : DivRoundAt(int64_t(value) * m_horizontalZoom, 100, 50);
+    return m_horizontalZoom == 100 ? value : int32_t(host::DivRound(int64_t(value) * m_horizontalZoom, 100));
 }
 
 int32_t TDoc::FontHeightToPixels(int32_t halfPoints) const
 {
-    const int32_t c = DivRoundAt(int64_t(halfPoints) * m_zoomedDpiY, 144, 72);
+    const int32_t c = int32_t(host::DivRound(int64_t(halfPoints) * m_zoomedDpiY, 144));
     return c < 3 ? -3 : -c;
 }
 
