@@ -87,9 +87,8 @@ int32_t SnapToTabGrid(int32_t x, int32_t extra, const std::vector<int32_t>& cand
         return x;
     const int unit = CurrentUnit();
     const TUnitInfo& info = UnitInfo(unit);
-    // Twips of one hundredth of the unit, exactly.
-    static const double twipsPerHundredth[] = {720.0 / 127, 72.0 / 5, 1.0 / 5, 12.0 / 5, 72.0 / 127};
-    const double step = info.MajorStep * twipsPerHundredth[unit] / info.Divisions * 0.5;
+    const TUnitRatio& ratio = TwipsPerHundredth(unit);
+    const double step = info.MajorStep * (double(ratio.Twips) / ratio.Hundredths) / info.Divisions * 0.5;
     const int32_t grid = int32_t(std::lround(std::round(x / step) * step));
     const int32_t snapped = UnitsOfToTwips(unit, TwipsToUnitsOf(unit, grid));
 

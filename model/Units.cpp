@@ -112,38 +112,35 @@ int CurrentUnit()
     return unit >= 0 && unit < MeasureUnit::Count ? unit : MeasureUnit::Centimetre;
 }
 
-int32_t HundredthsCmToTwips(int32_t h) { return host::MulDiv(h, 720, 127); }
-int32_t HundredthsInToTwips(int32_t h) { return host::MulDiv(h, 72, 5); }
-int32_t HundredthsPtToTwips(int32_t h) { return host::MulDiv(h, 1, 5); }
-int32_t HundredthsPicaToTwips(int32_t h) { return host::MulDiv(h, 12, 5); }
-int32_t HundredthsMmToTwips(int32_t h) { return host::MulDiv(h, 72, 127); }
-int32_t TwipsToHundredthsCm(int32_t t) { return host::MulDiv(t, 127, 720); }
-int32_t TwipsToHundredthsIn(int32_t t) { return host::MulDiv(t, 5, 72); }
-int32_t TwipsToHundredthsPt(int32_t t) { return t * 5; }
-int32_t TwipsToHundredthsPica(int32_t t) { return host::MulDiv(t, 5, 12); }
-int32_t TwipsToHundredthsMm(int32_t t) { return host::MulDiv(t, 127, 72); }
+static const TUnitRatio UnitRatios[MeasureUnit::Count] = {{720, 127}, {72, 5}, {1, 5}, {12, 5}, {72, 127}};
 
-int32_t TwipsToUnitsOf(int unit, int32_t twips)
+const TUnitRatio& TwipsPerHundredth(int unit)
 {
-    switch (unit) {
-    case MeasureUnit::Inch: return TwipsToHundredthsIn(twips);
-    case MeasureUnit::Point: return TwipsToHundredthsPt(twips);
-    case MeasureUnit::Pica: return TwipsToHundredthsPica(twips);
-    case MeasureUnit::Millimetre: return TwipsToHundredthsMm(twips);
-    default: return TwipsToHundredthsCm(twips);
-    }
+    return UnitRatios[unit >= 0 && unit < MeasureUnit::Count ? unit : 0];
 }
 
 int32_t UnitsOfToTwips(int unit, int32_t hundredths)
 {
-    switch (unit) {
-    case MeasureUnit::Inch: return HundredthsInToTwips(hundredths);
-    case MeasureUnit::Point: return HundredthsPtToTwips(hundredths);
-    case MeasureUnit::Pica: return HundredthsPicaToTwips(hundredths);
-    case MeasureUnit::Millimetre: return HundredthsMmToTwips(hundredths);
-    default: return HundredthsCmToTwips(hundredths);
-    }
+    const TUnitRatio& ratio = TwipsPerHundredth(unit);
+    return host::MulDiv(hundredths, ratio.Twips, ratio.Hundredths);
 }
+
+int32_t TwipsToUnitsOf(int unit, int32_t twips)
+{
+    const TUnitRatio& ratio = TwipsPerHundredth(unit);
+    return host::MulDiv(twips, ratio.Hundredths, ratio.Twips);
+}
+
+int32_t HundredthsCmToTwips(int32_t h) { return UnitsOfToTwips(MeasureUnit::Centimetre, h); }
+int32_t HundredthsInToTwips(int32_t h) { return UnitsOfToTwips(MeasureUnit::Inch, h); }
+int32_t HundredthsPtToTwips(int32_t h) { return UnitsOfToTwips(MeasureUnit::Point, h); }
+int32_t HundredthsPicaToTwips(int32_t h) { return UnitsOfToTwips(MeasureUnit::Pica, h); }
+int32_t HundredthsMmToTwips(int32_t h) { return UnitsOfToTwips(MeasureUnit::Millimetre, h); }
+int32_t TwipsToHundredthsCm(int32_t t) { return TwipsToUnitsOf(MeasureUnit::Centimetre, t); }
+int32_t TwipsToHundredthsIn(int32_t t) { return TwipsToUnitsOf(MeasureUnit::Inch, t); }
+int32_t TwipsToHundredthsPt(int32_t t) { return TwipsToUnitsOf(MeasureUnit::Point, t); }
+int32_t TwipsToHundredthsPica(int32_t t) { return TwipsToUnitsOf(MeasureUnit::Pica, t); }
+int32_t TwipsToHundredthsMm(int32_t t) { return TwipsToUnitsOf(MeasureUnit::Millimetre, t); }
 
 int32_t TwipsToUnits(int32_t twips)
 {

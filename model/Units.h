@@ -46,6 +46,14 @@ const TUnitInfo& UnitInfo(int unit);
 /// The unit the options name (centimetres when none are installed).
 int CurrentUnit();
 
+/// Twips per hundredth of a unit as an exact fraction (Twips / Hundredths).
+struct TUnitRatio {
+    int32_t Twips;
+    int32_t Hundredths;
+};
+/// The ratio of a unit (centimetres for an unknown one).
+const TUnitRatio& TwipsPerHundredth(int unit);
+
 int32_t HundredthsCmToTwips(int32_t h);
 int32_t HundredthsInToTwips(int32_t h);
 int32_t HundredthsPtToTwips(int32_t h);
