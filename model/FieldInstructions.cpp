@@ -565,16 +565,8 @@ u16string FormatDateByPicture(u16string_view picture, uint16_t languageId, doubl
         datePart = marked;
     }
 
-    TDateTimeFields fields;
-    DecodeDays(value, fields);
     host::TLocalTime moment;
-    moment.Year = fields.Year;
-    moment.Month = fields.Month;
-    moment.Day = fields.Day;
-    moment.DayOfWeek = fields.DayOfWeek;
-    moment.Hour = fields.Hour;
-    moment.Minute = fields.Minute;
-    moment.Second = fields.Second;
+    DecodeDays(value, moment);
     // A language the system would refuse formats in the user's locale.
     const uint16_t locale = host::FindLanguage(effective) ? effective : user;
     auto format = [&moment, locale](const u16string& picture) {
@@ -583,7 +575,7 @@ u16string FormatDateByPicture(u16string_view picture, uint16_t languageId, doubl
 
     u16string result = format(datePart);
     if (french) {
-        const u16string day = fields.Day == 1 ? u16string(u"1er") : Decimal(fields.Day);
+        const u16string day = moment.Day == 1 ? u16string(u"1er") : Decimal(moment.Day);
         for (size_t at = result.find(u"~d"); at != u16string::npos; at = result.find(u"~d", at + day.size()))
             result.replace(at, 2, day);
     }

@@ -8,19 +8,6 @@
 // 1899-12-30 is 25569 days before 1970-01-01.
 constexpr int64_t UnixEpochDays = 25569;
 
-static void CivilFromDays(int64_t z, int& y, int& m, int& d)
-{
-    z += 719468;
-    const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-    const int64_t doe = z - era * 146097;
-    const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const int64_t mp = (5 * doy + 2) / 153;
-    d = int(doy - (153 * mp + 2) / 5 + 1);
-    m = int(mp < 10 ? mp + 3 : mp - 9);
-    y = int(yoe + era * 400 + (m <= 2));
-}
-
 static bool IsLeap(int y)
 {
     return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
@@ -45,7 +32,7 @@ double EncodeTimeDays(int hour, int minute, int second, int millisecond)
     return (((hour * 60.0 + minute) * 60.0 + second) * 1000.0 + millisecond) / 86400000.0;
 }
 
-void DecodeDays(double value, TDateTimeFields& out)
+void DecodeDays(double value, host::TLocalTime& out)
 {
     // Rounded to the second so that 14:07:09 does not read back as 14:07:08.999.
     const int64_t totalSeconds = int64_t(std::llround(value * 86400.0));
@@ -55,11 +42,12 @@ void DecodeDays(double value, TDateTimeFields& out)
         seconds += 86400;
         --days;
     }
-    CivilFromDays(days - UnixEpochDays, out.Year, out.Month, out.Day);
+    host::CivilFromDays(days - UnixEpochDays, out.Year, out.Month, out.Day);
     out.DayOfWeek = host::DayOfWeekOf(out.Year, out.Month, out.Day);
     out.Hour = int(seconds / 3600);
     out.Minute = int(seconds / 60 % 60);
     out.Second = int(seconds % 60);
+    out.Millisecond = 0;
 }
 
 static int64_t ToSeconds(double days)
@@ -79,15 +67,8 @@ double NowAsDays()
 
 double LocalDaysToUtc(double local)
 {
-    TDateTimeFields f;
-    DecodeDays(local, f);
     host::TLocalTime time;
-    time.Year = f.Year;
-    time.Month = f.Month;
-    time.Day = f.Day;
-    time.Hour = f.Hour;
-    time.Minute = f.Minute;
-    time.Second = f.Second;
+    DecodeDays(local, time);
     const int64_t t = host::UnixFromLocalTime(time);
     // DecodeDays rounded to the second; what it rounded off is added back.
     const double rest = local * 86400.0 - double(std::llround(local * 86400.0));
@@ -170,7 +151,7 @@ bool ParseIsoDateTime(std::string_view text, double& out)
 
 std::string FormatIsoDateTime(double local)
 {
-    TDateTimeFields f;
+    host::TLocalTime f;
     DecodeDays(LocalDaysToUtc(local), f);
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, "%d-%.2d-%.2dT%.2d:%.2d:%.2dZ", f.Year, f.Month, f.Day, f.Hour, f.Minute,

@@ -7,22 +7,17 @@
 // Date-time values of documents and fields: days since 30 December 1899 with
 // the time of day as the fraction, local time unless said otherwise.
 
-struct TDateTimeFields {
-    int Year = 1899;
-    int Month = 12;
-    int Day = 30;
-    int DayOfWeek = 6; // 0 Sunday .. 6 Saturday
-    int Hour = 0;
-    int Minute = 0;
-    int Second = 0;
-};
+namespace host {
+struct TLocalTime;
+}
 
 double NowAsDays();
 /// The value of a date, 0 when the date is impossible.
 double EncodeDateDays(int year, int month, int day);
 /// The fraction of a day of a time, -1 when the time is impossible.
 double EncodeTimeDays(int hour, int minute, int second, int millisecond);
-void DecodeDays(double value, TDateTimeFields& out);
+/// The fields of a value, rounded to the second (milliseconds 0).
+void DecodeDays(double value, host::TLocalTime& out);
 /// Between the user's local time and UTC at that moment.
 double LocalDaysToUtc(double local);
 double UtcDaysToLocal(double utc);

@@ -30,6 +30,8 @@ int64_t UnixFromLocalTime(const TLocalTime& time);
 int64_t CurrentUnixTime();
 /// Days from 1970-01-01 to a date of the proleptic Gregorian calendar (negative before).
 int64_t DaysFromCivil(int year, int month, int day);
+/// The date `days` after 1970-01-01 (before it when negative); the inverse of DaysFromCivil.
+void CivilFromDays(int64_t days, int& year, int& month, int& day);
 /// The day of the week of a date, 0 Sunday .. 6 Saturday.
 int DayOfWeekOf(int year, int month, int day);
 

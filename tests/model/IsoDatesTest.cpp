@@ -1,12 +1,14 @@
 #include "model/IsoDates.h"
 
+#include "host/locale/DateTimeFormat.h"
+
 #include <gtest/gtest.h>
 
 TEST(IsoDatesTest, ReadsUtcAndOffsetsAsLocalTime)
 {
     double value = 0;
     ASSERT_TRUE(ParseIsoDateTime("2024-03-05T14:07:09Z", value));
-    TDateTimeFields f;
+    host::TLocalTime f;
     DecodeDays(value, f);
     // The tests run in Europe/Paris: UTC+1 in March.
     EXPECT_EQ(f.Year, 2024);

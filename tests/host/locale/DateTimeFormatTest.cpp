@@ -71,6 +71,17 @@ TEST(DateTimeFormatTest, DayCounts)
     EXPECT_EQ(host::DaysFromCivil(1970, 1, 1), 0);
     EXPECT_EQ(host::DaysFromCivil(2000, 3, 1) - host::DaysFromCivil(2000, 2, 28), 2);
     EXPECT_EQ(host::DayOfWeekOf(2024, 3, 5), 2);
+    struct TDate {
+        int Year, Month, Day;
+    };
+    for (const TDate& d : {TDate{1970, 1, 1}, TDate{1899, 12, 30}, TDate{2000, 2, 29}, TDate{2024, 3, 1},
+                           TDate{1600, 1, 1}, TDate{9999, 12, 31}}) {
+        TDate back{};
+        host::CivilFromDays(host::DaysFromCivil(d.Year, d.Month, d.Day), back.Year, back.Month, back.Day);
+        EXPECT_EQ(back.Year, d.Year);
+        EXPECT_EQ(back.Month, d.Month);
+        EXPECT_EQ(back.Day, d.Day);
+    }
     const host::TLocalTime epoch = host::LocalTimeFromUnix(0);
     EXPECT_EQ(epoch.Year, 1970);
     EXPECT_EQ(epoch.Hour, 1) << "Paris was one hour ahead";
