@@ -1,6 +1,7 @@
 #include "model/Colors.h"
 
 #include "model/DocServices.h"
+#include "model/NumberText.h"
 
 #include <algorithm>
 #include <string>
@@ -320,9 +321,8 @@ std::u16string TColorManager::ColorName(uint32_t color)
         else
             high = mid - 1;
     }
-    const std::string text = "RGB(" + std::to_string(color & 0xFF) + "," + std::to_string(color >> 8 & 0xFF) + "," +
-                             std::to_string(color >> 16 & 0xFF) + ")";
-    return std::u16string(text.begin(), text.end());
+    return u"RGB(" + IntegerText(color & 0xFF) + u"," + IntegerText(color >> 8 & 0xFF) + u"," +
+           IntegerText(color >> 16 & 0xFF) + u")";
 }
 
 TColorManager& ColorManager()

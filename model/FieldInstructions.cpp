@@ -175,26 +175,20 @@ void ParseTocInstruction(u16string_view instruction, TTOC_Options& o)
     }
 }
 
-static u16string Decimal(int64_t n)
-{
-    const std::string s = std::to_string(n);
-    return u16string(s.begin(), s.end());
-}
-
 u16string BuildTocInstruction(const TTOC_Options& o)
 {
     u16string out;
     if (!o.StyleList.empty()) {
         out = u"TOC \\h \\t \"" + EscapeFieldText(o.StyleList) + u"\"";
     } else {
-        out = u"TOC \\h \\o \"1-" + Decimal(o.Levels) + u"\"";
+        out = u"TOC \\h \\o \"1-" + IntegerText(o.Levels) + u"\"";
         if (o.UseOutlineLevels)
             out += u" \\u";
     }
     if (!o.PageNumbers)
         out += u" \\n";
     else if (o.RightAlignedPageNumbers)
-        out += u" \\r" + Decimal(o.Leader + 1);
+        out += u" \\r" + IntegerText(o.Leader + 1);
     else
         out += u" \\p \" \"";
     if (!o.Bookmark.empty())
@@ -330,7 +324,7 @@ int32_t ParseSymbolInstruction(u16string_view instruction, u16string& fontName)
 
 u16string BuildSymbolInstruction(int32_t code, u16string_view fontName)
 {
-    u16string out = u"SYMBOL " + Decimal(code) + u" \\f \"" + u16string(fontName) + u"\"";
+    u16string out = u"SYMBOL " + IntegerText(code) + u" \\f \"" + u16string(fontName) + u"\"";
     if (code >= 128)
         out += u" \\u";
     return out;
@@ -430,7 +424,7 @@ u16string NumberToTextByKind(int32_t n, uint8_t kind)
     case 2: out = AlphaListNumber(n); break;
     case 3:
     case 4: out = IntToRoman(n); break;
-    default: return Decimal(n);
+    default: return IntegerText(n);
     }
     if (kind == 1 || kind == 3)
         for (char16_t& c : out)
@@ -441,7 +435,7 @@ u16string NumberToTextByKind(int32_t n, uint8_t kind)
 u16string NumberToTextByFormat(int32_t n, int32_t format)
 {
     switch (format) {
-    case 0: return Decimal(n);
+    case 0: return IntegerText(n);
     case 1: return NumberToTextByKind(n, 4);
     case 2: return NumberToTextByKind(n, 3);
     case 3: return NumberToTextByKind(n, 2);
@@ -575,7 +569,7 @@ u16string FormatDateByPicture(u16string_view picture, uint16_t languageId, doubl
 
     u16string result = format(datePart);
     if (french) {
-        const u16string day = moment.Day == 1 ? u16string(u"1er") : Decimal(moment.Day);
+        const u16string day = moment.Day == 1 ? u16string(u"1er") : IntegerText(moment.Day);
         for (size_t at = result.find(u"~d"); at != u16string::npos; at = result.find(u"~d", at + day.size()))
             result.replace(at, 2, day);
     }

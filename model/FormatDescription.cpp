@@ -5,35 +5,18 @@
 #include "model/BorderSets.h"
 #include "model/Colors.h"
 #include "model/DocServices.h"
+#include "model/NumberText.h"
 #include "model/TAutoList.h"
 #include "model/TCharFormat.h"
 #include "model/TParFormat.h"
 #include "model/TabStops.h"
 #include "model/Units.h"
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
 using std::u16string;
 
-
-// A number as %g writes it, with the user's decimal separator.
-static u16string Number(double value)
-{
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%g", value);
-    u16string out;
-    for (const char* p = buffer; *p; ++p)
-        out.push_back(*p == '.' ? host::DecimalSeparator() : char16_t(*p));
-    return out;
-}
-
-static u16string Integer(int64_t value)
-{
-    const std::string s = std::to_string(value);
-    return u16string(s.begin(), s.end());
-}
 
 static u16string ColorText(int32_t color, int options)
 {
@@ -41,7 +24,7 @@ static u16string ColorText(int32_t color, int options)
     for (char16_t& c : name)
         c = host::ToLowerChar(c);
     if ((options & DescribeOption::ColorValues) && color != int32_t(0xFF000000))
-        return u16string(1, char16_t(19)) + Integer(uint32_t(color)) + char16_t(19) + u' ' + name;
+        return u16string(1, char16_t(19)) + IntegerText(uint32_t(color)) + char16_t(19) + u' ' + name;
     return name;
 }
 
@@ -97,7 +80,7 @@ static void DescribeChars(const TCharFormat& f, int options, TTerms& t)
             t.Add(u"police : " + name);
     }
     if (size != Unset)
-        t.Add(u"taille de police : " + Number(size / 2.0) + u" pt");
+        t.Add(u"taille de police : " + DecimalText(size / 2.0) + u" pt");
     if (f[CharAttr::Bold] != Unset)
         t.TwoState(f[CharAttr::Bold], u"gras", u"non gras");
     if (f[CharAttr::Italic] != Unset)
@@ -154,28 +137,28 @@ static void DescribeChars(const TCharFormat& f, int options, TTerms& t)
         if (f[CharAttr::Scale] == 100)
             t.Add(u"pas d'étirement des caractères");
         else
-            t.Add(u"étirement des caractères : " + Integer(f[CharAttr::Scale]) + u"%");
+            t.Add(u"étirement des caractères : " + IntegerText(f[CharAttr::Scale]) + u"%");
     }
     if (f[CharAttr::Spacing] != Unset) {
         if (f[CharAttr::Spacing] == 0)
             t.Add(u"pas d'espacement des caractères");
         else
-            t.Add(u"espacement des caractères : " + Number(f[CharAttr::Spacing] / 20.0) + u" pt");
+            t.Add(u"espacement des caractères : " + DecimalText(f[CharAttr::Spacing] / 20.0) + u" pt");
     }
     if (f[CharAttr::Raise] != Unset) {
         const int32_t r = f[CharAttr::Raise];
         if (r == 0)
             t.Add(u"aucun décalage vertical");
         else if (r < 0)
-            t.Add(u"décalage vers le bas : " + Integer(-int64_t(r)) + u" pt");
+            t.Add(u"décalage vers le bas : " + IntegerText(-int64_t(r)) + u" pt");
         else
-            t.Add(u"décalage vers le haut : " + Integer(r) + u" pt");
+            t.Add(u"décalage vers le haut : " + IntegerText(r) + u" pt");
     }
     if (f[CharAttr::KerningThreshold] != Unset) {
         if (f[CharAttr::KerningThreshold] == 0)
             t.Add(u"pas de crénage");
         else
-            t.Add(u"crénage : " + Integer(f[CharAttr::KerningThreshold] / 2) + u" pt et plus");
+            t.Add(u"crénage : " + IntegerText(f[CharAttr::KerningThreshold] / 2) + u" pt et plus");
     }
 }
 
@@ -200,7 +183,7 @@ static u16string TabsText(int32_t table)
 
 static u16string SpacingText(int16_t value)
 {
-    return value == AutoParagraphSpacing ? u16string(u"Auto") : Number(value / 20.0) + u" pt";
+    return value == AutoParagraphSpacing ? u16string(u"Auto") : DecimalText(value / 20.0) + u" pt";
 }
 
 static void DescribePars(const TParFormat& f, int options, TTerms& t)
@@ -230,11 +213,11 @@ static void DescribePars(const TParFormat& f, int options, TTerms& t)
             else if (v == 480)
                 t.Add(u"interligne double");
             else
-                t.Add(u"interligne multiple : " + Number(v / 240.0));
+                t.Add(u"interligne multiple : " + DecimalText(v / 240.0));
         } else if (v < 1) {
-            t.Add(u"interligne défini : " + Number((v < 0 ? -v : v) / 20.0) + u" pt");
+            t.Add(u"interligne défini : " + DecimalText((v < 0 ? -v : v) / 20.0) + u" pt");
         } else {
-            t.Add(u"interligne d'au moins : " + Number(v / 20.0) + u" pt");
+            t.Add(u"interligne d'au moins : " + DecimalText(v / 20.0) + u" pt");
         }
     }
     if (f.RightIndent != UnsetWord)
@@ -268,7 +251,7 @@ static void DescribePars(const TParFormat& f, int options, TTerms& t)
         t.TwoState(f.NoLineNumbers, u"pas de numéros de lignes", u"ne pas supprimer les numéros de lignes");
     if (f.OutlineLevel != UnsetByte)
         t.Add(u"niveau hiérarchique : " +
-              (f.OutlineLevel == 9 ? u16string(u"corps de texte") : Integer(f.OutlineLevel + 1)));
+              (f.OutlineLevel == 9 ? u16string(u"corps de texte") : IntegerText(f.OutlineLevel + 1)));
     if (f.TabTable != UnsetWord) {
         if (f.TabTable != 0)
             t.Add(u"taquets de tabulation : " + TabsText(f.TabTable));
@@ -282,7 +265,7 @@ static void DescribePars(const TParFormat& f, int options, TTerms& t)
             case ListKind::SimpleNumbers: t.Add(u"liste simple numérotée"); break;
             default:
                 t.Add(u"liste hiérarchisée (niveau " +
-                      Integer((f.ListLevel == UnsetByte ? 0 : f.ListLevel) + 1) + u")");
+                      IntegerText((f.ListLevel == UnsetByte ? 0 : f.ListLevel) + 1) + u")");
                 break;
             }
         }
@@ -334,6 +317,6 @@ std::u16string DescribeBorder(const TBorder& border)
     if (border.Style == NoBorderStyle)
         return u"pas de bordure";
     const TFormatDialogs* dialogs = FormatDialogs();
-    const u16string width = dialogs ? dialogs->BorderWidthToText(border.Width) : Number(border.Width / 20.0);
+    const u16string width = dialogs ? dialogs->BorderWidthToText(border.Width) : DecimalText(border.Width / 20.0);
     return width + u" pt " + TColorManager::ColorName(uint32_t(border.Color));
 }

@@ -3,21 +3,36 @@
 #include "host/locale/CaseMap.h"
 #include "host/locale/Language.h"
 
+#include <algorithm>
 #include <array>
+#include <charconv>
 #include <initializer_list>
 #include <string>
 
 using std::u16string;
 
-static u16string Digits(int64_t n)
+u16string IntegerText(int64_t n)
 {
-    const std::string s = std::to_string(n);
-    return u16string(s.begin(), s.end());
+    char buffer[24];
+    const auto end = std::to_chars(std::begin(buffer), std::end(buffer), n).ptr;
+    return u16string(buffer, end);
+}
+
+u16string DecimalText(double value, int significantDigits)
+{
+    char buffer[64];
+    const int precision = std::clamp(significantDigits, 1, 17);
+    const auto result = std::to_chars(std::begin(buffer), std::end(buffer), value, std::chars_format::general,
+                                      precision);
+    u16string out;
+    for (const char* p = buffer; p != result.ptr; ++p)
+        out.push_back(*p == '.' ? host::DecimalSeparator() : char16_t(*p));
+    return out;
 }
 
 u16string FormatThousands(int64_t n)
 {
-    const u16string digits = Digits(n < 0 ? -n : n);
+    const u16string digits = IntegerText(n < 0 ? -n : n);
     u16string out;
     if (n < 0)
         out.push_back(u'-');
@@ -234,7 +249,7 @@ static u16string SuffixOf(int32_t n, int language)
 
 u16string OrdinalSuffix(int32_t n, int language)
 {
-    return Digits(n) + SuffixOf(n, language);
+    return IntegerText(n) + SuffixOf(n, language);
 }
 
 // The parts of a number's words that are not empty, joined by spaces.
@@ -291,7 +306,7 @@ static u16string GermanWords(int64_t n)
     if (n < 0)
         return u"minus " + GermanWords(-n);
     if (n >= 1000000000)
-        return Digits(n);
+        return IntegerText(n);
     const int millions = int(n / 1000000);
     const int thousands = int(n / 1000 % 1000);
     const int rest = int(n % 1000);
@@ -459,7 +474,7 @@ static u16string SpanishWords(int64_t n)
     if (n < 0)
         return u"menos " + SpanishWords(-n);
     if (n >= 1000000000)
-        return Digits(n);
+        return IntegerText(n);
     const int millions = int(n / 1000000);
     const int thousands = int(n / 1000 % 1000);
     const int rest = int(n % 1000);
@@ -533,7 +548,7 @@ static u16string FrenchWords(int64_t n)
     if (n < 0)
         return u"moins " + FrenchWords(-n);
     if (n >= 1000000000)
-        return Digits(n);
+        return IntegerText(n);
     const int millions = int(n / 1000000);
     const int thousands = int(n / 1000 % 1000);
     const int rest = int(n % 1000);

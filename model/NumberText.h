@@ -10,6 +10,13 @@
 // 10 Spanish, 11 Finnish, 12 French, 16 Italian, 19 Dutch, 20 Norwegian,
 // 22 Portuguese, 29 Swedish.
 
+/// The decimal digits of n, after a minus sign when negative.
+std::u16string IntegerText(int64_t n);
+/// A number as printf's "%g" writes it with that many significant digits (no
+/// exponent below 10^digits, trailing zeros dropped), with the user's decimal
+/// separator.
+std::u16string DecimalText(double value, int significantDigits = 6);
+
 /// Digits grouped by thousands with spaces ("1 234 567"); every count shown to
 /// the user goes through it.
 std::u16string FormatThousands(int64_t n);

@@ -3,6 +3,7 @@
 #include "host/locale/Collation.h"
 #include "model/DocServices.h"
 #include "model/FormatDescription.h"
+#include "model/NumberText.h"
 #include "model/TAutoList.h"
 #include "model/TDoc.h"
 
@@ -285,8 +286,7 @@ std::vector<std::pair<u16string, int32_t>> TStyleList::GetDisplayNames() const
 u16string TStyleList::MakeUniqueName() const
 {
     for (int n = 1;; ++n) {
-        const std::string digits = std::to_string(n);
-        const u16string name = u"Style " + u16string(digits.begin(), digits.end());
+        const u16string name = u"Style " + IntegerText(n);
         if (Find(name) < 0)
             return name;
     }

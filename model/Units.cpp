@@ -1,8 +1,8 @@
 #include "model/Units.h"
 
 #include "host/base/Numeric.h"
-#include "host/locale/Language.h"
 #include "model/DocServices.h"
+#include "model/NumberText.h"
 #include "model/TDoc.h"
 
 #include <climits>
@@ -157,32 +157,15 @@ std::u16string UnitSuffix()
     return UnitInfo(CurrentUnit()).Suffix;
 }
 
-static std::u16string Decimal(int64_t n)
-{
-    const std::string s = std::to_string(n);
-    return std::u16string(s.begin(), s.end());
-}
-
 std::u16string TwipsToUnitText(int32_t twips)
 {
     const int unit = CurrentUnit();
-    const int64_t hundredths = TwipsToUnitsOf(unit, twips);
+    const int32_t hundredths = TwipsToUnitsOf(unit, twips);
     std::u16string text;
-    if (unit == MeasureUnit::Point || unit == MeasureUnit::Millimetre) {
-        text = Decimal(host::Round(double(hundredths) / 100.0));
-    } else {
-        const int64_t magnitude = hundredths < 0 ? -hundredths : hundredths;
-        if (hundredths < 0)
-            text = u"-";
-        text += Decimal(magnitude / 100);
-        int64_t fraction = magnitude % 100;
-        if (fraction != 0) {
-            text += host::DecimalSeparator();
-            text += char16_t(u'0' + fraction / 10);
-            if (fraction % 10)
-                text += char16_t(u'0' + fraction % 10);
-        }
-    }
+    if (unit == MeasureUnit::Point || unit == MeasureUnit::Millimetre)
+        text = IntegerText(host::Round(double(hundredths) / 100.0));
+    else
+        text = DecimalText(double(hundredths) / 100.0, 15); // 15 digits give every hundredth exactly
     return text + UnitInfo(unit).Suffix;
 }
 

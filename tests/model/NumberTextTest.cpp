@@ -1,6 +1,10 @@
 #include "model/NumberText.h"
 
+#include "host/locale/Language.h"
+
 #include <gtest/gtest.h>
+
+#include <cstdint>
 
 TEST(NumberTextTest, LettersAndRomanNumerals)
 {
@@ -17,6 +21,21 @@ TEST(NumberTextTest, LettersAndRomanNumerals)
     EXPECT_EQ(RomanToInt(u"mcm", -1), -1);
     EXPECT_EQ(RomanToInt(u"IIII", -1), 4);
     EXPECT_EQ(RomanToInt(u"IC", -1), 99);
+}
+
+TEST(NumberTextTest, IntegersAndDecimalsWithTheUsersSeparator)
+{
+    EXPECT_EQ(IntegerText(0), u"0");
+    EXPECT_EQ(IntegerText(-42), u"-42");
+    EXPECT_EQ(IntegerText(INT64_MIN), u"-9223372036854775808");
+    EXPECT_EQ(DecimalText(10.5), u"10,5");
+    EXPECT_EQ(DecimalText(12.0), u"12");
+    EXPECT_EQ(DecimalText(250 / 240.0), u"1,04167"); // six significant digits
+    EXPECT_EQ(DecimalText(-0.05), u"-0,05");
+    EXPECT_EQ(DecimalText(21474836.47, 15), u"21474836,47");
+    host::SetUserLocale("en-US");
+    EXPECT_EQ(DecimalText(10.5), u"10.5");
+    host::SetUserLocale("fr-FR");
 }
 
 TEST(NumberTextTest, HexadecimalTexts)
