@@ -444,8 +444,11 @@ u16string NumberToTextByFormat(int32_t n, int32_t format)
     }
     if (n <= 0)
         return {};
+    const int64_t repeats = (int64_t(n) + 3) / 4;
+    if (repeats > MaxRepeatedSymbols)
+        return IntegerText(n);
     static const char16_t symbols[] = u"*\u2020\u2021\u00A7";
-    return u16string(size_t((n + 3) / 4), symbols[(n - 1) % 4]);
+    return u16string(size_t(repeats), symbols[(n - 1) % 4]);
 }
 
 static bool IsAsciiLetter(char16_t c)

@@ -128,7 +128,10 @@ u16string AlphaListNumber(int32_t n)
 {
     if (n <= 0)
         return {};
-    return u16string(size_t((n - 1) / 26 + 1), char16_t(u'A' + (n - 1) % 26));
+    const int32_t repeats = (n - 1) / 26 + 1;
+    if (repeats > MaxRepeatedSymbols)
+        return IntegerText(n);
+    return u16string(size_t(repeats), char16_t(u'A' + (n - 1) % 26));
 }
 
 u16string IntToRoman(int32_t n)
@@ -136,6 +139,8 @@ u16string IntToRoman(int32_t n)
     u16string out;
     if (n <= 0)
         return out;
+    if (n / 1000 > MaxRepeatedSymbols)
+        return IntegerText(n);
     out.append(size_t(n / 1000), u'M');
     struct TDigit {
         char16_t One, Five, Ten;

@@ -34,9 +34,14 @@ std::u16string HexToWideText(std::u16string_view hex);
 /// other character; 0x80000000 for an empty or too long text or a negative sum.
 int32_t HexToInt(std::u16string_view text);
 
-/// A to Z, then AA to ZZ, then AAA ...; empty for n <= 0.
+/// Labels that repeat a letter, an "M" or a note symbol stop at this many
+/// repeats; a larger number is written in digits.
+constexpr int32_t MaxRepeatedSymbols = 64;
+
+/// A to Z, then AA to ZZ, then AAA ...; empty for n <= 0; digits past
+/// MaxRepeatedSymbols letters.
 std::u16string AlphaListNumber(int32_t n);
-/// Upper-case roman numeral; empty for 0.
+/// Upper-case roman numeral; empty for 0; digits past MaxRepeatedSymbols "M"s.
 std::u16string IntToRoman(int32_t n);
 /// The value of an upper-case roman numeral, `defaultValue` when a character is
 /// not one of C D I L M V X. Subtractive pairs are added as pairs, nothing more

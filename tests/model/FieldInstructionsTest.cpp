@@ -4,6 +4,7 @@
 #include "model/FieldInstructions.h"
 #include "model/IsoDates.h"
 #include "model/ModelHelpers.h"
+#include "model/NumberText.h"
 #include "model/TDoc.h"
 #include "model/TField.h"
 #include "model/TSection.h"
@@ -172,6 +173,9 @@ TEST(FieldInstructionsTest, NumbersAndCase)
     EXPECT_EQ(NumberToTextByFormat(4, 9), u"§");
     EXPECT_EQ(NumberToTextByFormat(9, 9), u"***");
     EXPECT_EQ(NumberToTextByFormat(0, 9), u"");
+    EXPECT_EQ(NumberToTextByFormat(4 * MaxRepeatedSymbols, 9), std::u16string(size_t(MaxRepeatedSymbols), u'§'));
+    EXPECT_EQ(NumberToTextByFormat(INT32_MAX, 9), u"2147483647");
+    EXPECT_EQ(NumberToTextByKind(INT32_MAX, 1), u"2147483647");
     EXPECT_EQ(NumberToTextByFormat(3, 2), u"iii");
     EXPECT_EQ(ApplyCaseFormat(u"éLAN vital-ok", 1), u"ÉLAN VITAL-OK");
     EXPECT_EQ(ApplyCaseFormat(u"éLAN vital-ok", 3), u"Élan vital-ok");

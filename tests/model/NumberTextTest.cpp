@@ -17,6 +17,13 @@ TEST(NumberTextTest, LettersAndRomanNumerals)
     EXPECT_EQ(IntToRoman(1994), u"MCMXCIV");
     EXPECT_EQ(IntToRoman(3888), u"MMMDCCCLXXXVIII");
     EXPECT_EQ(IntToRoman(444), u"CDXLIV");
+    // Numbers read from documents can be huge: long repeats become digits.
+    EXPECT_EQ(AlphaListNumber(26 * MaxRepeatedSymbols), std::u16string(size_t(MaxRepeatedSymbols), u'Z'));
+    EXPECT_EQ(AlphaListNumber(26 * MaxRepeatedSymbols + 1), u"1665");
+    EXPECT_EQ(AlphaListNumber(INT32_MAX), u"2147483647");
+    EXPECT_EQ(IntToRoman(1000 * MaxRepeatedSymbols + 999).substr(MaxRepeatedSymbols), u"CMXCIX");
+    EXPECT_EQ(IntToRoman(1000 * (MaxRepeatedSymbols + 1)), u"65000");
+    EXPECT_EQ(IntToRoman(INT32_MAX), u"2147483647");
     EXPECT_EQ(RomanToInt(u"MCMXCIV", -1), 1994);
     EXPECT_EQ(RomanToInt(u"mcm", -1), -1);
     EXPECT_EQ(RomanToInt(u"IIII", -1), 4);
