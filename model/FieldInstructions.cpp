@@ -136,6 +136,12 @@ static int DigitValue(char16_t c)
     return (c >= u'0' && c <= u'9') ? c - u'0' : 0;
 }
 
+// The tab leader of a "\r" or "\y" switch: its digit less one, 0 to 3.
+static uint8_t LeaderOfSwitch(char16_t digit)
+{
+    return uint8_t(std::clamp(DigitValue(digit) - 1, 0, 3));
+}
+
 void ParseTocInstruction(u16string_view instruction, TTOC_Options& o)
 {
     o.StyleList.clear();
@@ -166,7 +172,7 @@ void ParseTocInstruction(u16string_view instruction, TTOC_Options& o)
             next(i);
         } else if (t.size() == 3 && t[0] == u'\\' && t[1] == u'r') {
             o.RightAlignedPageNumbers = true;
-            o.Leader = uint8_t(std::clamp(DigitValue(t[2]) - 1, 0, 3));
+            o.Leader = LeaderOfSwitch(t[2]);
         } else if (t == u"\\t") {
             o.StyleList = next(i);
         } else if (t == u"\\u") {
@@ -270,7 +276,7 @@ void ParseIndexInstruction(u16string_view instruction, TIndexOptions& o)
         case u'r': o.RunIn = true; break;
         case u'y':
             if (t.size() == 3)
-                o.Leader = uint8_t(DigitValue(t[2]) - 1);
+                o.Leader = LeaderOfSwitch(t[2]);
             break;
         case u'z': o.Language = ReadDecimal(next(i)); break;
         default: break;

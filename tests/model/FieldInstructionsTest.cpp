@@ -118,6 +118,12 @@ TEST(FieldInstructionsTest, IndexEntriesAndIndexes)
     EXPECT_EQ(index.Language, 0x040C); // absent: the user's language
     ParseIndexInstruction(u"INDEX \\z \"1033\"", index);
     EXPECT_EQ(index.Language, 1033);
+    for (const char16_t* leader : {u"INDEX \\y0", u"INDEX \\yx"}) {
+        ParseIndexInstruction(leader, index);
+        EXPECT_EQ(index.Leader, 0);
+    }
+    ParseIndexInstruction(u"INDEX \\y9", index);
+    EXPECT_EQ(index.Leader, 3);
 }
 
 TEST(FieldInstructionsTest, SymbolsAndReferences)
