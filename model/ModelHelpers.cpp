@@ -157,12 +157,21 @@ std::vector<TTableRowRecord> LoadTableGallery(std::vector<TGalleryCellFormat>* c
         ++first;
     const int story = first < count ? gallery->StoryOfParagraph(first) : 0;
     int32_t cellStart = first;
+    size_t rowFirstFormat = 0; // the formats of the current row's cells start here
     for (int32_t i = first; i < count && gallery->Paragraph(i)->Format().InTable == 1 &&
                             gallery->StoryOfParagraph(i) == story;
          ++i) {
         const TPar& par = *gallery->Paragraph(i);
         if (const TTableRow* row = RowOfMarker(par)) {
             rows.push_back(row->Record);
+            if (cellFormats) {
+                // A row record may count more cells than the gallery has paragraphs for.
+                TTableRowRecord& copy = rows.back();
+                const size_t collected = cellFormats->size() - rowFirstFormat;
+                for (int32_t j = 0; j < std::clamp(copy.CellCount, 0, MaxTableCells); ++j)
+                    copy.Cells[size_t(j)].Formats = size_t(j) < collected ? int32_t(rowFirstFormat) + j : -1;
+                rowFirstFormat = cellFormats->size();
+            }
             cellStart = i + 1;
             continue;
         }
@@ -174,14 +183,6 @@ std::vector<TTableRowRecord> LoadTableGallery(std::vector<TGalleryCellFormat>* c
         }
         if (par.GetEndChar() == PlainChar::CellEnd)
             cellStart = i + 1;
-    }
-    if (cellFormats) {
-        int32_t next = 0;
-        for (TTableRowRecord& row : rows)
-            for (int32_t j = 0; j < std::clamp(row.CellCount, 0, MaxTableCells); ++j, ++next) {
-                row.Cells[size_t(j)].Span = next;
-                row.Cells[size_t(j)].Formats = next;
-            }
     }
     if (loaded)
         DestroyDocument(loaded);

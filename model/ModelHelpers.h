@@ -34,7 +34,7 @@ struct TGalleryCellFormat {
 
 /// The rows of the first table of the table-format gallery document, copied.
 /// With `cellFormats`, each cell's formats are appended there and the copies'
-/// cells name them by index (Span and Formats).
+/// cells name them by index in Formats (-1 for a cell the gallery gave no paragraph).
 std::vector<TTableRowRecord> LoadTableGallery(std::vector<TGalleryCellFormat>* cellFormats);
 
 /// New objects owned by a document.

@@ -29,7 +29,7 @@ struct TTableCell {
     uint8_t Merged;
     TBorder Borders[4];   // left, top, right, bottom
     TShading Shading;
-    int32_t Span;         // grid columns (readers); a work slot of the table gallery
+    int32_t Span;         // grid columns (readers)
     int32_t Formats;      // a work slot of the table gallery
 };
 

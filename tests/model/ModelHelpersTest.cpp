@@ -103,26 +103,40 @@ TEST(ModelHelpersTest, TableGalleryTakesTheFirstTable)
         par.Format().InTable = 1;
         par.Format().LeftIndent = int16_t(left);
     };
+    auto rowEnd = [&gallery](const TTableRow& row) {
+        TPar& marker = AddParagraph(gallery);
+        marker.AppendCode(CodeType::RowEnd, int32_t(row.Handle()));
+        marker.Format().InTable = 1;
+    };
     TTableRow* row = gallery.NewTableRow();
     row->Record.CellCount = 2;
     row->Record.Cells[1].Right = 4000;
+    row->Record.Cells[1].Span = 3;
     cell(u"a", 100);
     cell(u"b", 200);
-    TPar& marker = AddParagraph(gallery);
-    marker.AppendCode(CodeType::RowEnd, int32_t(row->Handle()));
-    marker.Format().InTable = 1;
+    rowEnd(*row);
+    // A second row whose record counts three cells but holds one.
+    TTableRow* shortRow = gallery.NewTableRow();
+    shortRow->Record.CellCount = 3;
+    cell(u"c", 300);
+    rowEnd(*shortRow);
     AddTextParagraph(gallery, u"après");
 
     platform.TableFile = u"/tables.rtf";
     shell.OpenByName[u"/tables.rtf"] = &gallery;
     std::vector<TGalleryCellFormat> formats;
     const std::vector<TTableRowRecord> rows = LoadTableGallery(&formats);
-    ASSERT_EQ(rows.size(), 1u);
+    ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].Cells[1].Right, 4000);
+    EXPECT_EQ(rows[0].Cells[1].Span, 3); // the grid columns stay
     EXPECT_EQ(rows[0].Cells[1].Formats, 1);
-    ASSERT_EQ(formats.size(), 2u);
+    ASSERT_EQ(formats.size(), 3u);
     EXPECT_EQ(formats[1].Paragraph.LeftIndent, 200);
     EXPECT_EQ(formats[0].Characters[CharAttr::Size], 28);
+    EXPECT_EQ(rows[1].Cells[0].Formats, 2);
+    EXPECT_EQ(formats[2].Paragraph.LeftIndent, 300);
+    EXPECT_EQ(rows[1].Cells[1].Formats, -1);
+    EXPECT_EQ(rows[1].Cells[2].Formats, -1);
 
     TFakeFiles files;
     shell.OpenByName.clear();
