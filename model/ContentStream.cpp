@@ -46,6 +46,40 @@ void SanitiseIncomingText(std::u16string& text)
         c = SafeTextChar(c);
 }
 
+void WriteSafeText(uint8_t* p, std::u16string_view text)
+{
+    for (char16_t c : text) {
+        const char16_t safe = SafeTextChar(c);
+        p[0] = uint8_t(safe);
+        p[1] = uint8_t(safe >> 8);
+        p += CharBytes;
+    }
+}
+
+size_t CharRunBytes(const uint8_t* bytes, size_t offset, size_t size)
+{
+    size_t q = offset;
+    while (q + CharBytes <= size && !IsCodeAt(bytes + q))
+        q += CharBytes;
+    return q - offset;
+}
+
+void ApplyAttributeCodes(TCharFormat& format, const uint8_t* bytes, size_t end)
+{
+    for (size_t p = 0; p + CharBytes <= end;) {
+        if (!IsCodeAt(bytes + p)) {
+            p += CharRunBytes(bytes, p, end);
+            continue;
+        }
+        if (p + CodeBytes > end)
+            break;
+        const uint8_t type = CodeTypeAt(bytes + p);
+        if (IsAttributeCode(type))
+            format[type] = CodeValueAt(bytes + p);
+        p += CodeBytes;
+    }
+}
+
 void AppendRunCode(host::TMemory& memory, uint8_t type, int32_t value)
 {
     uint8_t code[CodeBytes];
@@ -78,13 +112,7 @@ void AppendParagraphEnd(host::TMemory& memory, const TParFormat& format)
 
 void AppendRunText(host::TMemory& memory, std::u16string_view text)
 {
-    uint8_t* p = memory.Open(memory.Size(), text.size() * CharBytes);
-    for (char16_t c : text) {
-        const char16_t safe = SafeTextChar(c);
-        p[0] = uint8_t(safe);
-        p[1] = uint8_t(safe >> 8);
-        p += 2;
-    }
+    WriteSafeText(memory.Open(memory.Size(), text.size() * CharBytes), text);
 }
 
 static bool IsKnownSpecialKind(int32_t kind)

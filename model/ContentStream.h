@@ -97,6 +97,15 @@ inline char16_t SafeTextChar(char16_t c)
     return (c <= 1 || c == RunParagraphMark || c == RunFormatMark) ? char16_t(0xFFFD) : c;
 }
 void SanitiseIncomingText(std::u16string& text);
+/// Writes the characters of a text, each made safe, as text.size() * CharBytes bytes at p.
+void WriteSafeText(uint8_t* p, std::u16string_view text);
+
+/// Bytes of the run of characters that starts at `offset`: up to the next code,
+/// or to `size`.
+size_t CharRunBytes(const uint8_t* bytes, size_t offset, size_t size);
+/// Gives `format` the value of every attribute code in the first `end` bytes of
+/// a stream, in order.
+void ApplyAttributeCodes(TCharFormat& format, const uint8_t* bytes, size_t end);
 
 // Runs: buffers in the stream format that are not paragraphs.
 void AppendRunCode(host::TMemory& memory, uint8_t type, int32_t value);

@@ -109,13 +109,7 @@ host::TStatus TPar::InsertText(int32_t position, std::u16string_view text)
     if (position < 0 || position > m_length)
         return host::TError{"insertion at position " + std::to_string(position) + " outside the paragraph"};
     const size_t offset = position == m_length ? m_content.Size() : StreamOffsetOf(position);
-    uint8_t* p = m_content.Open(offset, text.size() * CharBytes);
-    for (char16_t c : text) {
-        const char16_t safe = SafeTextChar(c);
-        p[0] = uint8_t(safe);
-        p[1] = uint8_t(safe >> 8);
-        p += CharBytes;
-    }
+    WriteSafeText(m_content.Open(offset, text.size() * CharBytes), text);
     m_length += int32_t(text.size());
     ContentChanged();
     return host::TStatus::Ok();
@@ -131,15 +125,6 @@ host::TStatus TPar::DeleteContent(size_t byteOffset, size_t size)
     m_content.Delete(byteOffset, size);
     ContentChanged();
     return host::TStatus::Ok();
-}
-
-// Bytes of the run of characters that starts at p (up to the next code).
-static size_t CharRunBytes(const uint8_t* d, size_t p, size_t size)
-{
-    size_t q = p;
-    while (q + CharBytes <= size && !IsCodeAt(d + q))
-        q += CharBytes;
-    return q - p;
 }
 
 size_t TPar::StreamOffsetOf(int32_t position) const
@@ -276,35 +261,15 @@ bool TPar::OnlyBreaksBefore(int32_t offset) const
 void TPar::CharFormatAt(int32_t position, TCharFormat& out) const
 {
     out = DefaultCharFormatRef();
-    const uint8_t* d = m_content.Data();
     const size_t end = position >= m_length ? m_content.Size() : StreamOffsetOf(position);
-    for (size_t p = 0; p + CharBytes <= end;) {
-        if (IsCodeAt(d + p)) {
-            const uint8_t type = CodeTypeAt(d + p);
-            if (IsAttributeCode(type))
-                out[type] = CodeValueAt(d + p);
-            p += CodeBytes;
-        } else {
-            p += CharRunBytes(d, p, end);
-        }
-    }
+    ApplyAttributeCodes(out, m_content.Data(), end);
 }
 
 int32_t TPar::CharAttrAt(int attribute, int32_t position) const
 {
-    int32_t value = DefaultCharFormatRef()[attribute];
-    const uint8_t* d = m_content.Data();
-    const size_t end = position >= m_length ? m_content.Size() : StreamOffsetOf(position);
-    for (size_t p = 0; p + CharBytes <= end;) {
-        if (IsCodeAt(d + p)) {
-            if (CodeTypeAt(d + p) == attribute)
-                value = CodeValueAt(d + p);
-            p += CodeBytes;
-        } else {
-            p += CharRunBytes(d, p, end);
-        }
-    }
-    return value;
+    TCharFormat format;
+    CharFormatAt(position, format);
+    return format[attribute];
 }
 
 bool TPar::EndsWordAt(char16_t c, int32_t offset) const

@@ -76,21 +76,6 @@ int32_t TPar::LineIndexAt(int32_t offset, int32_t rememberedLine, bool preferPre
     return m;
 }
 
-// The format in effect at the end of a stream part: the default changed by every
-// attribute code of the part.
-static void ApplyCodes(TCharFormat& format, const uint8_t* d, size_t end)
-{
-    for (size_t p = 0; p + CharBytes <= end;) {
-        if (IsCodeAt(d + p)) {
-            if (IsAttributeCode(CodeTypeAt(d + p)))
-                format[CodeTypeAt(d + p)] = CodeValueAt(d + p);
-            p += CodeBytes;
-        } else {
-            p += CharBytes;
-        }
-    }
-}
-
 // Stream offset just past the drop cap's content: the element at the position of
 // its close code, past the codes before it.
 static size_t DropCapEnd(const TPar& par)
@@ -327,7 +312,7 @@ void BreakParagraphIntoLines(TPar& par, int32_t firstLine, int32_t width, TWrapR
         const TLine* last = par.Lines().back();
         const size_t end = size_t(last->StreamOffset) + size_t(last->StreamBytes);
         running = DefaultCharFormatRef();
-        ApplyCodes(running, par.Content().Data(), end);
+        ApplyAttributeCodes(running, par.Content().Data(), end);
         cursor.Pointer += end;
         cursor.BytesLeft -= end;
     }

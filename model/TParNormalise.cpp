@@ -112,14 +112,12 @@ void TPar::NormaliseContent()
 
     for (size_t p = 0; p + CharBytes <= size;) {
         if (!IsCodeAt(d + p)) {
-            size_t q = p;
-            while (q + CharBytes <= size && !IsCodeAt(d + q))
-                q += CharBytes;
-            out.Append(d + p, q - p);
+            const size_t run = CharRunBytes(d, p, size);
+            out.Append(d + p, run);
             atLastPosition = current;
             forgetOffsets();
-            position += int32_t((q - p) / CharBytes);
-            p = q;
+            position += int32_t(run / CharBytes);
+            p += run;
             continue;
         }
         const uint8_t* code = d + p;
