@@ -2,9 +2,12 @@
 
 #include "host/locale/Collation.h"
 #include "host/locale/Language.h"
+#include "model/CharSets.h"
+#include "model/ContentStream.h"
 
 #include <algorithm>
 #include <array>
+#include <cassert>
 
 // ---- start-up
 
@@ -252,15 +255,15 @@ std::span<const char16_t* const> ReservedBookmarkNames()
 uint8_t SpecialCharKind(char16_t c)
 {
     switch (c) {
-    case 0x0009: return 9;
-    case 0x000B: return 7;
-    case 0x000C: return 8;
-    case 0x000F: return 6;
+    case 0x0009: return SpecialChar::Tab;
+    case 0x000B: return SpecialChar::LineBreak;
+    case 0x000C: return SpecialChar::PageBreak;
+    case 0x000F: return SpecialChar::ColumnBreak;
     case 0x0010:
-    case 0x2011: return 12;
+    case 0x2011: return SpecialChar::NoBreakHyphen;
     case 0x001F:
-    case 0x00AD: return 15;
-    case 0x00A0: return 11;
+    case 0x00AD: return SpecialChar::OptionalHyphen;
+    case 0x00A0: return SpecialChar::NoBreakSpace;
     default: return 0;
     }
 }
@@ -273,13 +276,16 @@ bool IsCjkChar(char16_t c)
 
 uint8_t FormattingMarkGlyph(char16_t c)
 {
-    // Pilcrow, currency sign twice, degree sign, hyphen twice, space, degree sign.
-    static const char16_t marks[] = {0x0002, 0x0004, 0x0005, 0x000B, 0x000C, 0x000F, 0x0020, 0x00A0};
+    // One glyph per member of FormattingMarkChars, in its order (2, 4, 5, 11, 12,
+    // 15, 32, 160): pilcrow, currency sign twice, degree sign, hyphen twice,
+    // space, degree sign.
     static const uint8_t glyphs[] = {0xB6, 0xA4, 0xA4, 0xB0, 0x2D, 0x2D, 0x20, 0xB0};
-    for (size_t i = 0; i < std::size(marks); ++i)
-        if (marks[i] == c)
-            return glyphs[i];
-    return 0x20;
+    const std::vector<char16_t>& marks = FormattingMarkChars().Members();
+    assert(marks.size() == std::size(glyphs) && "a glyph for every formatting mark");
+    const auto it = std::lower_bound(marks.begin(), marks.end(), c);
+    if (it == marks.end() || *it != c)
+        return 0x20;
+    return glyphs[size_t(it - marks.begin())];
 }
 
 namespace {

@@ -46,7 +46,10 @@ TEST(KeywordsTest, Characters)
     EXPECT_FALSE(IsCjkChar(u'\uFB00'));
     EXPECT_TRUE(IsCjkChar(u'\u4E2D'));
     EXPECT_EQ(FormattingMarkGlyph(2), 0xB6);
+    EXPECT_EQ(FormattingMarkGlyph(u'\u000C'), 0x2D);
+    EXPECT_EQ(FormattingMarkGlyph(u'\u00A0'), 0xB0);
     EXPECT_EQ(FormattingMarkGlyph(u'a'), 0x20);
+    EXPECT_EQ(FormattingMarkGlyph(u'\u00A1'), 0x20);
     EXPECT_TRUE(FileNameInvalidChars().Contains(u'/'));
     EXPECT_TRUE(PathDelimiterChars().Contains(u' '));
     EXPECT_TRUE(NonBreakingSpaceChars().Contains(u'\u202F'));
