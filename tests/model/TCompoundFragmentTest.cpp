@@ -184,7 +184,9 @@ TEST(TCompoundFragmentTest, PoolReusesReleasedFragmentsReset)
         again->InsertRangeAt(0, R(0, i, 0, i + 1));
     again.reset();
     TFragmentPtr reused = AcquireFragment();
+    EXPECT_EQ(reused.get(), raw);
     EXPECT_EQ(Show(*reused), "0..0");
+    EXPECT_LE(reused->Capacity(), 256u);
 }
 
 TEST(TCompoundFragmentTest, PostActionsResetKeepsCaretAndAnchor)
