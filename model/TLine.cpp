@@ -322,7 +322,7 @@ TLine* AcquireLine(TPar& paragraph)
         line->First = last->First + last->Count;
     }
     if (TDoc* doc = paragraph.Owner())
-        line->FormatIndex = uint16_t(InternCharFormat(*doc, RunningCharFormat()));
+        line->FormatIndex = InternCharFormat(*doc, RunningCharFormat());
     line->Flags = LineFlag::New;
     line->Paragraph = &paragraph;
     return line;

@@ -54,7 +54,7 @@ public:
 
     TPar* Paragraph = nullptr;
     int32_t Width = 0;        // right limit available to the line, twips
-    uint16_t FormatIndex = 0; // interned format at the line's first position
+    int32_t FormatIndex = 0;  // interned format at the line's first position
     int16_t Ascent = 0;
     int16_t TextAscent = 0;
     int16_t Descent = 0;

@@ -11,6 +11,14 @@
 
 #include <gtest/gtest.h>
 
+#include <type_traits>
+#include <utility>
+
+// A line holds whatever index the document's format table gives, however many
+// formats the table holds.
+static_assert(std::is_same_v<decltype(TLine::FormatIndex),
+                             decltype(InternCharFormat(std::declval<TDoc&>(), std::declval<const TCharFormat&>()))>);
+
 namespace {
 struct TLayoutFixture : ::testing::Test {
     TFakeLayout Layout;
