@@ -106,11 +106,6 @@ static size_t DropCapEnd(const TPar& par)
     return size;
 }
 
-static bool Meets(const host::TRect& a, const host::TRect& b)
-{
-    return a.Left < b.Right && b.Left < a.Right && a.Top < b.Bottom && b.Top < a.Bottom;
-}
-
 // A piece ends where the next shape of its band begins: the shapes that share its
 // rows and start at or right of its left edge.
 static bool BlocksPieceOnTheRight(const host::TRect& piece, const host::TRect& shape)
@@ -238,7 +233,7 @@ static void BreakAroundShapes(TPar& par, TLineFitting& fitting, TStreamCursor& c
                     moved = false;
                     const host::TRect probe{probeX, int32_t(y), probeX + wrap.MinPieceWidth, int32_t(y) + 1};
                     for (const host::TRect& r : wrap.Exclusions)
-                        if (Meets(probe, r) && r.Right > probeX) {
+                        if (host::Overlaps(probe, r) && r.Right > probeX) {
                             probeX = r.Right;
                             step = std::min<int64_t>(step, int64_t(r.Bottom) - y);
                             moved = true;
@@ -351,7 +346,7 @@ void BreakParagraphIntoLines(TPar& par, int32_t firstLine, int32_t width, TWrapR
         if (wrap && (line->Flags & LineFlag::HorizontalRule)) {
             const host::TRect band{0, line->Top, wrap->RightLimit, line->Top + line->Height};
             for (const host::TRect& r : wrap->Exclusions)
-                if (Meets(band, r))
+                if (host::Overlaps(band, r))
                     par.SetFlag(ParFlag::WrapsShapes);
         }
     }

@@ -5,6 +5,7 @@
 #include "model/NumberText.h"
 #include "model/TDoc.h"
 
+#include <algorithm>
 #include <climits>
 
 static int32_t g_screenDpi = 96;
@@ -63,18 +64,24 @@ static int32_t ScaleDown(int32_t a, const TDoc* doc, bool horizontal)
     return UnzoomAt(a, horizontal ? doc->HorizontalZoom() : doc->Zoom());
 }
 
-// Sixteenths are exact for either sign; only the rounded zoom scaling mirrors.
+// Sixteenths are exact for either sign, held to the 32-bit range; only the rounded
+// zoom scaling mirrors.
+static int32_t Sixteenths(int32_t pixels)
+{
+    return int32_t(std::clamp<int64_t>(int64_t(pixels) * 16, INT32_MIN, INT32_MAX));
+}
+
 int32_t PixelsToLayoutUnitsV(int32_t pixels, const TDoc* doc)
 {
     if (!doc || !doc->IsMeasuringAtZoom())
-        return pixels * 16;
+        return Sixteenths(pixels);
     return Mirrored(pixels, [doc](int32_t a) { return doc->ScaleByZoom(a); });
 }
 
 int32_t PixelsToLayoutUnitsH(int32_t pixels, const TDoc* doc)
 {
     if (!doc || !doc->IsMeasuringAtZoom())
-        return pixels * 16;
+        return Sixteenths(pixels);
     return Mirrored(pixels, [doc](int32_t a) { return doc->ScaleByLayoutZoom(a); });
 }
 

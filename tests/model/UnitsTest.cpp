@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 TEST(UnitsTest, ScreenConversionsRoundHalfUp)
 {
     struct TCase {
@@ -27,6 +29,8 @@ TEST(UnitsTest, LayoutUnitsAreSixteenthsUnlessMeasuringAtZoom)
 {
     EXPECT_EQ(PixelsToLayoutUnitsH(10, nullptr), 160);
     EXPECT_EQ(PixelsToLayoutUnitsH(-10, nullptr), -160);
+    EXPECT_EQ(PixelsToLayoutUnitsH(200000000, nullptr), INT32_MAX); // held to the range, no wrap
+    EXPECT_EQ(PixelsToLayoutUnitsV(-200000000, nullptr), INT32_MIN);
     EXPECT_EQ(LayoutUnitsToPixels(23), 1);
     EXPECT_EQ(LayoutUnitsToPixels(24), 2);
     EXPECT_EQ(LayoutUnitsToPixels(-24), -1); // mirrored: 1 - f(25)
