@@ -12,6 +12,10 @@
 
 #include <algorithm>
 
+namespace layout {
+
+using namespace model;
+
 static constexpr int32_t NotMeasured = int32_t(0x80000000);
 static constexpr int32_t NotSet = int32_t(0x80000000);
 static constexpr size_t MaxSharedFonts = 128;
@@ -436,3 +440,5 @@ TSharedFont* SelectScreenFont(const TCharFormat& format, uint32_t flags,
         manager->LoadKerningPairs(font->Key(), font->Key()[CharAttr::Size]);
     return font;
 }
+
+} // namespace layout

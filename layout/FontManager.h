@@ -18,6 +18,8 @@ class TDeviceContext;
 class TGdiFont;
 } // namespace host
 
+namespace layout {
+
 /// A font family the program knows: installed, or named by a document. Owned by the font manager,
 /// never removed; registered in FontHandles() so that formats refer to it by handle.
 struct TRegFont {
@@ -26,21 +28,21 @@ struct TRegFont {
     uint8_t PitchAndFamily = 0;
     bool Installed = false;
     bool Symbol = false;
-    TFontHandle Handle = TFontHandle::None;
+    model::TFontHandle Handle = model::TFontHandle::None;
 };
 
 /// A created font for one key (family, height, bold, italic, scale) with its width caches.
 class TSharedFont {
 public:
-    TSharedFont(const TCharFormat& key, host::TDeviceContext& dc, host::TFontQuality quality);
+    TSharedFont(const model::TCharFormat& key, host::TDeviceContext& dc, host::TFontQuality quality);
     ~TSharedFont();
     TSharedFont(const TSharedFont&) = delete;
     TSharedFont& operator=(const TSharedFont&) = delete;
 
     /// True when two keys make the same font: family, height (attribute 1), bold, italic and scale.
-    static bool SameKey(const TCharFormat& a, const TCharFormat& b);
+    static bool SameKey(const model::TCharFormat& a, const model::TCharFormat& b);
 
-    const TCharFormat& Key() const { return m_key; }
+    const model::TCharFormat& Key() const { return m_key; }
     host::TGdiFont& Font() const { return *m_font; }
     const host::TTextMetrics& Metrics() const { return m_metrics; }
     /// Layout ascent and descent: the typographic values with the line gap shared out; Height = sum.
@@ -62,7 +64,7 @@ private:
     int32_t Measure(char32_t ch) const;
     int32_t MeasureWidth(char32_t ch);
 
-    TCharFormat m_key;
+    model::TCharFormat m_key;
     std::unique_ptr<host::TGdiFont> m_font;
     host::TTextMetrics m_metrics;
     int32_t m_ascent = 0;
@@ -74,7 +76,7 @@ private:
 
 /// The kerning pairs of one font key and height, sorted by first then second character.
 struct TKerningPairs {
-    TCharFormat Key{};
+    model::TCharFormat Key{};
     std::vector<host::TKerningPair> Pairs;
 };
 
@@ -102,7 +104,7 @@ public:
 /// The one font manager: registered families, the shared-font cache with the current font, the
 /// kerning tables and the measuring context. Made at start-up (after InitGraphics), freed at exit.
 /// It answers the model's questions about registered fonts while it lives.
-class TFontManager final : public TFontFacts {
+class TFontManager final : public model::TFontFacts {
 public:
     TFontManager();
     ~TFontManager() override;
@@ -116,11 +118,11 @@ public:
     /// The family of a name, registered (not installed) when unknown.
     TRegFont* FindFont(std::u16string_view name, uint8_t charSet);
     /// The family a handle names, nullptr for none.
-    TRegFont* FontOf(TFontHandle handle) const;
+    TRegFont* FontOf(model::TFontHandle handle) const;
     size_t RegisteredCount() const { return m_fonts.size(); }
-    bool IsSymbolFont(TFontHandle font) const override;
-    std::u16string NameOfFont(TFontHandle font) const override;
-    TFontHandle FontOfName(std::u16string_view name) const override;
+    bool IsSymbolFont(model::TFontHandle font) const override;
+    std::u16string NameOfFont(model::TFontHandle font) const override;
+    model::TFontHandle FontOfName(std::u16string_view name) const override;
 
     /// The favourite families first (registered ones, in their order), then every other installed family.
     std::vector<std::pair<std::u16string, TRegFont*>> FillFontList() const;
@@ -136,9 +138,9 @@ public:
 
     /// Makes the font of (format, height) current, creating it when needed; `select` also selects
     /// it into `dc`.
-    TSharedFont* SelectSharedFont(const TCharFormat& format, int32_t height, bool select, host::TDeviceContext* dc);
+    TSharedFont* SelectSharedFont(const model::TCharFormat& format, int32_t height, bool select, host::TDeviceContext* dc);
     /// Makes the kerning table of (format, height) current.
-    void LoadKerningPairs(const TCharFormat& format, int32_t height);
+    void LoadKerningPairs(const model::TCharFormat& format, int32_t height);
     TSharedFont* CurrentFont() const { return m_current; }
     TKerningPairs* CurrentKerning() const { return m_currentKerning; }
     /// The advance of a character in the current font (0 without one).
@@ -156,12 +158,12 @@ public:
     /// Receives one byte of each new font, for the encryption entropy pool.
     void SetEntropySink(std::function<void(uint8_t)> sink) { m_entropy = std::move(sink); }
 
-    TFontHandle ArialFont() const { return m_arial; }
-    TFontHandle TimesNewRomanFont() const { return m_times; }
-    TFontHandle SymbolFont() const { return m_symbol; }
-    TFontHandle WingdingsFont() const { return m_wingdings; }
+    model::TFontHandle ArialFont() const { return m_arial; }
+    model::TFontHandle TimesNewRomanFont() const { return m_times; }
+    model::TFontHandle SymbolFont() const { return m_symbol; }
+    model::TFontHandle WingdingsFont() const { return m_wingdings; }
     /// The family used where a format names no font.
-    TFontHandle DefaultFormatFont() const { return m_times; }
+    model::TFontHandle DefaultFormatFont() const { return m_times; }
     /// The family other code falls back to when a font lacks a character.
     const std::u16string& FallbackFontName() const { return m_fallbackName; }
 
@@ -189,8 +191,8 @@ private:
     std::function<void(uint8_t)> m_entropy;
     host::TFontQuality m_quality = host::TFontQuality::Default;
     bool m_privateFonts = false;
-    TFontHandle m_arial = TFontHandle::None, m_times = TFontHandle::None, m_symbol = TFontHandle::None,
-                m_wingdings = TFontHandle::None;
+    model::TFontHandle m_arial = model::TFontHandle::None, m_times = model::TFontHandle::None, m_symbol = model::TFontHandle::None,
+                m_wingdings = model::TFontHandle::None;
     std::u16string m_fallbackName = u"Arial";
 };
 
@@ -202,7 +204,7 @@ constexpr uint32_t ZoomedHeight = 1, Kerning = 2, RaisedLowered = 4, SmallCaps =
 /// Makes the font for a character format current in the font manager. `fontHeight` turns a size in
 /// half-points into a font height (the document's zoomed rule with flag ZoomedHeight, else the
 /// half-points rule). Returns the font current afterwards.
-TSharedFont* SelectScreenFont(const TCharFormat& format, uint32_t flags,
+TSharedFont* SelectScreenFont(const model::TCharFormat& format, uint32_t flags,
                               const std::function<int32_t(int32_t)>& fontHeight);
 
 /// The characters the font selected in a context covers (see host::CmapCoverage).
@@ -225,3 +227,5 @@ void BuildFontFileTable(std::vector<std::pair<std::u16string, size_t>>& families
 /// Gives every family of the table all four styles: a missing one is added as a new entry of
 /// `files` with the path of the family's lowest style. Sorts `families` by name (stable).
 void FillMissingFontStyles(std::vector<std::pair<std::u16string, size_t>>& families, std::vector<TFontFileEntry>& files);
+
+} // namespace layout

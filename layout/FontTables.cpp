@@ -16,6 +16,10 @@
 #include <map>
 #include <set>
 
+namespace layout {
+
+using namespace model;
+
 std::vector<uint16_t> GetFontCharCoverage(host::TDeviceContext& dc, bool& found)
 {
     return dc.Font()->Source().Coverage(found);
@@ -130,3 +134,5 @@ void FillMissingFontStyles(std::vector<std::pair<std::u16string, size_t>>& famil
     std::stable_sort(families.begin(), families.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
 }
+
+} // namespace layout

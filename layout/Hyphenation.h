@@ -8,7 +8,11 @@
 #include <string_view>
 #include <vector>
 
+namespace model {
 class TDoc;
+} // namespace model
+
+namespace layout {
 
 /// The hyphenation data of one language: its patterns and exceptions.
 class TLangHyphData {
@@ -40,7 +44,7 @@ THyphManager* GetHyphManager();
 /// fitting fills the word and the proposal when it reaches the target line.
 struct THyphenationRun {
     bool Active = false;
-    const TDoc* Document = nullptr;
+    const model::TDoc* Document = nullptr;
     int32_t TargetParagraph = 0;
     int32_t TargetLine = 0;
     int32_t WordStart = 0;  // offset of the word that does not fit
@@ -56,3 +60,5 @@ struct THyphenationRun {
 THyphenationRun& HyphenationRun();
 /// The hyphenation points of the word fitting looked up last.
 std::vector<int32_t>& LastHyphenationPoints();
+
+} // namespace layout

@@ -18,6 +18,10 @@
 #include <algorithm>
 #include <cstring>
 
+namespace layout {
+
+using namespace model;
+
 static int32_t UnitsToTwipsV(int32_t units, const TDoc* doc)
 {
     return LayoutUnitsToTwipsV(units, doc);
@@ -250,3 +254,5 @@ bool WrapTest(TFitState& s, int64_t xUnits, int32_t ascent, int32_t descent, int
     }
     return true;
 }
+
+} // namespace layout

@@ -24,6 +24,10 @@
 #include <algorithm>
 #include <climits>
 
+namespace layout {
+
+using namespace model;
+
 namespace {
 enum class TPlaced { Placed, Ended, Restarted };
 }
@@ -985,3 +989,5 @@ void FitLine(TLine& line, TStreamCursor& cursor, const char16_t* text, TWrapReco
     cursor.Pointer += s.Offset;
     cursor.BytesLeft -= s.Offset;
 }
+
+} // namespace layout

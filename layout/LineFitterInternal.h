@@ -10,12 +10,17 @@
 #include <cstdint>
 #include <vector>
 
+namespace model {
 class TDoc;
 class TField;
 class TLine;
 class TPar;
-class TSharedFont;
 struct TWrapRecord;
+} // namespace model
+
+namespace layout {
+
+class TSharedFont;
 
 /// Classes of the characters a line is made of (plain-text values of codes included).
 namespace CharClass {
@@ -41,11 +46,11 @@ enum class TItemKind : uint8_t { Text, Rule, FitPicture, Object };
 /// the program.
 struct TFitState {
     // The call.
-    TLine* Line = nullptr;
-    TPar* Par = nullptr;
-    TDoc* Doc = nullptr;
+    model::TLine* Line = nullptr;
+    model::TPar* Par = nullptr;
+    model::TDoc* Doc = nullptr;
     const char16_t* Text = nullptr;
-    TWrapRecord* Wrap = nullptr;
+    model::TWrapRecord* Wrap = nullptr;
     const uint8_t* Base = nullptr; // the line's first element
     size_t Bytes = 0;              // from Base to the end of the stream part
     size_t Offset = 0;             // bytes consumed
@@ -56,7 +61,7 @@ struct TFitState {
     bool Unlimited = false;
     bool ManualRunHere = false;    // a manual hyphenation run targets this line
     bool Done = false;
-    TCharFormat StartFormat{};
+    model::TCharFormat StartFormat{};
 
     // The running font.
     TSharedFont* Font = nullptr;
@@ -76,12 +81,12 @@ struct TFitState {
     int32_t OppCount = 0;
     size_t OppOffset = 0;
     bool OppHyphen = false;
-    TField* OppFootnote = nullptr;
-    TField* OppEndnote = nullptr;
+    model::TField* OppFootnote = nullptr;
+    model::TField* OppEndnote = nullptr;
 
     // Running format saved at the first attribute change after an opportunity.
     bool HasSnapshot = false;
-    TCharFormat SnapFormat{};
+    model::TCharFormat SnapFormat{};
     int32_t SnapAscent = 0, SnapTextAscent = 0, SnapDescent = 0, SnapRowHeight = 0;
 
     // One pending centre, right or decimal tab.
@@ -116,7 +121,7 @@ void SelectRunningFont(TFitState& s, bool smallCapsOff = false);
 /// Advance of a character in the current font, layout units.
 int32_t CurrentCharWidth(char16_t c);
 /// Layout units to twips (horizontal), 64-bit safe.
-int32_t UnitsToTwipsH(int64_t units, const TDoc* doc);
+int32_t UnitsToTwipsH(int64_t units, const model::TDoc* doc);
 
 /// Tries automatic hyphenation of the word that overflows at the item being
 /// placed; true when points were found (or a proposal must be measured) and
@@ -134,7 +139,7 @@ bool WrapTest(TFitState& s, int64_t x, int32_t ascent, int32_t descent, int32_t 
 
 /// Height of a line in twips from its metrics (the list label's raise already in them) by
 /// the paragraph's spacing rules, with or without the space after the paragraph.
-int32_t LineHeightFromMetrics(const TLine& line, int32_t ascent, int32_t descent, int32_t textAscent,
+int32_t LineHeightFromMetrics(const model::TLine& line, int32_t ascent, int32_t descent, int32_t textAscent,
                               bool withSpaceAfter);
 
 // What fitting reads of the rest of the model.
@@ -146,21 +151,23 @@ struct TResolvedStop {
     uint8_t Leader;
     bool Terminating; // no further stop: the line's width limit stands in
 };
-void PrepareParagraphTabs(const TPar& paragraph);
-TResolvedStop NextTabStopAfter(const TPar& paragraph, int32_t twips);
-bool OwnTableHasStopAt(const TPar& paragraph, int32_t twips);
+void PrepareParagraphTabs(const model::TPar& paragraph);
+TResolvedStop NextTabStopAfter(const model::TPar& paragraph, int32_t twips);
+bool OwnTableHasStopAt(const model::TPar& paragraph, int32_t twips);
 
 /// The document's hyphenation settings.
-void ReadHyphenationSettings(const TDoc& doc, bool& automatic, bool& capitals, int32_t& zone, int32_t& limit);
+void ReadHyphenationSettings(const model::TDoc& doc, bool& automatic, bool& capitals, int32_t& zone, int32_t& limit);
 /// The text-layout options of justified lines.
 bool JustifyLinesEndingWithLineBreak();
 bool JustifyNoBreakSpaces();
 /// Space that borders take above the paragraph's first line and below its last, twips.
-int32_t TopBorderAllowance(const TPar& paragraph);
-int32_t BottomBorderAllowance(const TPar& paragraph);
+int32_t TopBorderAllowance(const model::TPar& paragraph);
+int32_t BottomBorderAllowance(const model::TPar& paragraph);
 /// The height a picture scaled to fit may take in this paragraph, twips.
-int32_t PictureHeightLimit(const TPar& paragraph);
+int32_t PictureHeightLimit(const model::TPar& paragraph);
 /// The font a SYMBOL field names, 0 when none.
-int32_t SymbolFieldFont(const TField& field);
+int32_t SymbolFieldFont(const model::TField& field);
 /// Positions are painted at their fractional x (no zoomed widths).
-bool UsesFractionalPositions(const TDoc& doc);
+bool UsesFractionalPositions(const model::TDoc& doc);
+
+} // namespace layout

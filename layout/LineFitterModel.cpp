@@ -21,6 +21,10 @@
 #include <array>
 #include <string>
 
+namespace layout {
+
+using namespace model;
+
 // --- character classes --------------------------------------------------------------------------
 
 static const std::array<uint8_t, 65536>& ClassTable()
@@ -187,3 +191,5 @@ bool UsesFractionalPositions(const TDoc& doc)
 {
     return doc.UsesDirectWrite();
 }
+
+} // namespace layout

@@ -15,6 +15,10 @@
 
 #include <algorithm>
 
+namespace layout {
+
+using namespace model;
+
 TLangHyphData::~TLangHyphData() = default;
 THyphManager::~THyphManager() = default;
 
@@ -207,3 +211,5 @@ bool TryHyphenation(TFitState& s)
         word = GetWordAt(s.Text, length, p - 1, symbols);
     }
 }
+
+} // namespace layout

@@ -1,5 +1,9 @@
 #include "layout/ParFormatClipboard.h"
 
+namespace layout {
+
+using namespace model;
+
 TParFormatClipboard& ParFormatClipboard()
 {
     static TParFormatClipboard* clipboard = new TParFormatClipboard;
@@ -19,3 +23,5 @@ void SetParFormatClipboard(const TParFormat& format, std::u16string_view styleNa
     clipboard.TabStops->Clear();
     clipboard.Filled = true;
 }
+
+} // namespace layout

@@ -7,9 +7,11 @@
 #include <string>
 #include <string_view>
 
+namespace layout {
+
 /// The paragraph-format clipboard of the copy-paragraph-format commands.
 struct TParFormatClipboard {
-    TParFormat Format{};
+    model::TParFormat Format{};
     std::u16string StyleName;
     std::unique_ptr<host::TMemory> TabStops; ///< made on first use
     bool Filled = false;
@@ -19,4 +21,6 @@ TParFormatClipboard& ParFormatClipboard();
 
 /// Copies a paragraph format and a style name into the clipboard; the copy's style, outline level,
 /// list, list level, in-a-table and collapsed attributes are left not set, and its tab stops emptied.
-void SetParFormatClipboard(const TParFormat& format, std::u16string_view styleName);
+void SetParFormatClipboard(const model::TParFormat& format, std::u16string_view styleName);
+
+} // namespace layout

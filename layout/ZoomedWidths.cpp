@@ -16,6 +16,10 @@
 #include <cstdlib>
 #include <cstring>
 
+namespace layout {
+
+using namespace model;
+
 // --- paragraph fitting ---------------------------------------------------------------------------
 
 void BeginParagraphFitting(TPar& paragraph)
@@ -35,12 +39,12 @@ void BeginParagraphFitting(TPar& paragraph)
 namespace {
 class TLineFittingService final : public TLineFitting {
 public:
-    void BeginParagraphFitting(TPar& paragraph) override { ::BeginParagraphFitting(paragraph); }
+    void BeginParagraphFitting(TPar& paragraph) override { layout::BeginParagraphFitting(paragraph); }
     void FitLine(TLine& line, TStreamCursor& cursor, const char16_t* text, TWrapRecord* wrap) override
     {
-        ::FitLine(line, cursor, text, wrap);
+        layout::FitLine(line, cursor, text, wrap);
     }
-    void FinishLine(TLine& line, const char16_t* text) override { ::FinishLine(line, text); }
+    void FinishLine(TLine& line, const char16_t* text) override { layout::FinishLine(line, text); }
 };
 } // namespace
 
@@ -292,3 +296,5 @@ void WidenWidths(const uint16_t* widths, int32_t count, int32_t startX, int32_t*
     for (int32_t k = 0; k < count; ++k)
         positions[k + 1] = positions[k] + widths[k];
 }
+
+} // namespace layout

@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <cstring>
 
+namespace model {
+
 void InitBorderSet(TBorderSet& set)
 {
     std::memset(&set, 0, sizeof set);
@@ -124,3 +126,5 @@ int32_t SnapToNearValue(int32_t a, const std::vector<int32_t>& values)
             return values[i];
     return a;
 }
+
+} // namespace model

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace model {
+
 /// Border styles: the Word border type codes; 255 is no border.
 constexpr int32_t NoBorderStyle = 255;
 
@@ -51,3 +53,5 @@ int32_t DiffBeyondTolerance(int32_t a, int32_t b);
 bool NearlyEqual(int32_t a, int32_t b);
 /// The last value of the list nearly equal to a, else a.
 int32_t SnapToNearValue(int32_t a, const std::vector<int32_t>& values);
+
+} // namespace model

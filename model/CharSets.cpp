@@ -4,6 +4,8 @@
 #include <initializer_list>
 #include <utility>
 
+namespace model {
+
 TCharSetW::TCharSetW(std::vector<char16_t> members) : m_members(std::move(members))
 {
     std::sort(m_members.begin(), m_members.end());
@@ -75,3 +77,5 @@ CORVALEN_CHAR_SET(SpellTrimChars,
                            {0x00BB, 0x00BB}, {0x2018, 0x2019}, {0x201C, 0x201E}}))
 
 #undef CORVALEN_CHAR_SET
+
+} // namespace model

@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <vector>
 
+namespace model {
+
 /// A sorted set of UTF-16 code units, built once and asked by binary search.
 class TCharSetW {
 public:
@@ -37,3 +39,5 @@ const TCharSetW& FormattingMarkChars();
 const TCharSetW& SpellTrimChars();
 const TCharSetW& UrlChars();
 const TCharSetW& UrlTrimChars();
+
+} // namespace model

@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace model {
+
 /// The 15 interface colours of a colour scheme; 0xFFFFFFFF is "the default colour".
 struct TColorScheme {
     static constexpr size_t Size = 15;
@@ -12,3 +14,5 @@ struct TColorScheme {
     TColorScheme() { Colors.fill(DefaultColor); }
     friend bool operator==(const TColorScheme&, const TColorScheme&) = default;
 };
+
+} // namespace model

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <string>
 
+namespace model {
+
 TPaletteGraphics::~TPaletteGraphics() = default;
 
 static TPaletteGraphics* g_graphics = nullptr;
@@ -330,3 +332,5 @@ TColorManager& ColorManager()
     static TColorManager* manager = new TColorManager;
     return *manager;
 }
+
+} // namespace model

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+namespace model {
+
 // Colours are COLORREF values (0x00BBGGRR); 0xFF000000 is automatic.
 
 /// Entries of the interface palette.
@@ -112,3 +114,5 @@ private:
 };
 
 TColorManager& ColorManager();
+
+} // namespace model

@@ -12,6 +12,8 @@
 
 #include <string>
 
+namespace model {
+
 void WriteCode(uint8_t* p, uint8_t type, int32_t value)
 {
     p[0] = 0;
@@ -226,3 +228,5 @@ int32_t CountPositions(const uint8_t* bytes, size_t size)
     }
     return positions;
 }
+
+} // namespace model

@@ -11,6 +11,9 @@
 namespace host {
 class TMemory;
 }
+
+namespace model {
+
 class TDoc;
 struct TCharFormat;
 struct TParFormat;
@@ -130,3 +133,5 @@ host::TStatus ValidateStream(const uint8_t* bytes, size_t size, const TDoc& doc,
 
 /// Positions taken by the elements of a well-formed stream.
 int32_t CountPositions(const uint8_t* bytes, size_t size);
+
+} // namespace model

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+namespace model {
+
 class TDoc;
 class TShape;
 
@@ -29,3 +31,4 @@ int CompareByAnchorPosition(const TShape& a, const TShape& b);
 /// Index entry texts part by part, parts separated by ':'.
 int CompareIndexEntryNames(std::u16string_view a, std::u16string_view b);
 
+} // namespace model

@@ -1,5 +1,7 @@
 #include "model/DocServices.h"
 
+namespace model {
+
 TModelOptions::~TModelOptions() = default;
 TPlatformServices::~TPlatformServices() = default;
 TDocWindow::~TDocWindow() = default;
@@ -31,3 +33,5 @@ CORVALEN_SERVICE(TDocEditingServices, InstallDocEditingServices, DocEditingServi
 CORVALEN_SERVICE(TFileServices, InstallFileServices, FileServices)
 
 #undef CORVALEN_SERVICE
+
+} // namespace model

@@ -17,6 +17,8 @@
 #include <string_view>
 #include <vector>
 
+namespace model {
+
 class TBox;
 class TDoc;
 class TField;
@@ -347,3 +349,5 @@ TFormatDialogs* FormatDialogs();
 TViewServices* ViewServices();
 TDocEditingServices* DocEditingServices();
 TFileServices* FileServices();
+
+} // namespace model

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+namespace model {
+
 /// Stories of a document, in the order their paragraphs follow one another.
 namespace Story {
 enum : int { Main = 0, Footnotes = 1, Endnotes = 2, HeadersFooters = 3, Count = 4 };
@@ -105,3 +107,4 @@ struct TApplyToChoice {
 /// Whether a document gets an editing window.
 enum class TDocKind { WithoutWindow, WithWindow };
 
+} // namespace model

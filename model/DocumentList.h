@@ -5,6 +5,8 @@
 
 #include <cstddef>
 
+namespace model {
+
 class TDoc;
 
 /// The depth of critical changes under way, and the document last marked; the
@@ -26,3 +28,5 @@ size_t LiveDocumentCount();
 /// Start-up and shutdown of the document model: format templates and pools.
 void DocumentUnitInit();
 void DocumentUnitShutdown();
+
+} // namespace model

@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <string>
 
+namespace model {
+
 using std::u16string;
 using std::u16string_view;
 
@@ -590,3 +592,5 @@ u16string FormatDateByPicture(u16string_view picture, uint16_t languageId, doubl
     }
     return result;
 }
+
+} // namespace model

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+namespace model {
+
 class TStyleList;
 
 // The instruction language of fields: tokens, the instructions the program
@@ -93,3 +95,5 @@ std::u16string NumberToTextByFormat(int32_t n, int32_t format);
 /// A date-time value (days) through a picture of the system's date and time
 /// letters; French pictures write the first of the month "1er".
 std::u16string FormatDateByPicture(std::u16string_view picture, uint16_t languageId, double value);
+
+} // namespace model

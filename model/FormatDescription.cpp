@@ -15,8 +15,9 @@
 #include <string>
 #include <vector>
 
-using std::u16string;
+namespace model {
 
+using std::u16string;
 
 static u16string ColorText(int32_t color, int options)
 {
@@ -320,3 +321,5 @@ std::u16string DescribeBorder(const TBorder& border)
     const u16string width = dialogs ? dialogs->BorderWidthToText(border.Width) : DecimalText(border.Width / 20.0);
     return width + u" pt " + TColorManager::ColorName(uint32_t(border.Color));
 }
+
+} // namespace model

@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+namespace model {
+
 struct TCharFormat;
 struct TParFormat;
 struct TBorder;
@@ -23,3 +25,5 @@ std::u16string DescribeFormat(const TCharFormat* charFormat, const TParFormat* p
                               std::u16string_view separator, int options);
 /// "pas de bordure", or the width in points and the colour's name.
 std::u16string DescribeBorder(const TBorder& border);
+
+} // namespace model

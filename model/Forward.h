@@ -1,5 +1,7 @@
 #pragma once
 
+namespace model {
+
 // Types of the document model that other folders name without including their headers.
 
 struct TDocPosition;
@@ -47,3 +49,5 @@ class TFileServices;
 class TBox;
 struct TStreamCursor;
 struct TWrapRecord;
+
+} // namespace model

@@ -2,6 +2,8 @@
 
 #include "host/base/THandleTable.h"
 
+namespace model {
+
 TFontFacts::~TFontFacts() = default;
 
 #define CORVALEN_HANDLE_TABLE(Name)                                                                           \
@@ -46,3 +48,5 @@ TFontHandle FindRegisteredFont(std::u16string_view name)
 {
     return g_fontFacts ? g_fontFacts->FontOfName(name) : TFontHandle::None;
 }
+
+} // namespace model

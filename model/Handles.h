@@ -8,6 +8,8 @@ namespace host {
 class THandleTable;
 }
 
+namespace model {
+
 /// 32-bit references to objects that byte streams name (content-stream codes,
 /// runs, paragraph formats). A handle indexes a program-wide table of its kind;
 /// 0 is "none" and handles are never reused, so a stale one resolves to nothing.
@@ -48,3 +50,5 @@ std::u16string FontNameOf(TFontHandle font);
 TFontHandle FindRegisteredFont(std::u16string_view name);
 /// True when the handle names a registered font.
 bool IsRegisteredFont(TFontHandle font);
+
+} // namespace model

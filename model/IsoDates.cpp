@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdio>
 
+namespace model {
+
 // 1899-12-30 is 25569 days before 1970-01-01.
 constexpr int64_t UnixEpochDays = 25569;
 
@@ -158,3 +160,5 @@ std::string FormatIsoDateTime(double local)
                   f.Second);
     return buffer;
 }
+
+} // namespace model

@@ -4,12 +4,14 @@
 #include <string>
 #include <string_view>
 
-// Date-time values of documents and fields: days since 30 December 1899 with
-// the time of day as the fraction, local time unless said otherwise.
-
 namespace host {
 struct TLocalTime;
 }
+
+namespace model {
+
+// Date-time values of documents and fields: days since 30 December 1899 with
+// the time of day as the fraction, local time unless said otherwise.
 
 double NowAsDays();
 /// The value of a date, 0 when the date is impossible.
@@ -29,3 +31,5 @@ double UtcDaysToLocal(double utc);
 bool ParseIsoDateTime(std::string_view text, double& out);
 /// "2024-03-05T13:07:09Z": the local value converted to UTC.
 std::string FormatIsoDateTime(double local);
+
+} // namespace model

@@ -9,6 +9,8 @@
 #include <array>
 #include <cassert>
 
+namespace model {
+
 // ---- start-up
 
 static TStartupState& MutableStartupState()
@@ -413,3 +415,5 @@ int32_t ShapePropDefault(int id)
             return p.Default;
     return NoDefault;
 }
+
+} // namespace model

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+namespace model {
+
 // The program's constant vocabulary: built-in style names, field code names, the words of numbering switches, short lists of
 // names, special-character kinds, shape property names, and the 8-bit tables
 // of the spell checker and the RTF reader.
@@ -89,3 +91,5 @@ int ShapePropIdOfName(std::string_view name);
 std::string_view ShapePropNameOfId(int id);
 /// The default of a property, 0x80000000 when it has none.
 int32_t ShapePropDefault(int id);
+
+} // namespace model

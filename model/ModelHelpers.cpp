@@ -17,6 +17,8 @@
 #include <cmath>
 #include <filesystem>
 
+namespace model {
+
 bool RecogniseTypedListNumber(std::u16string_view text, std::u16string& levelText, std::vector<int32_t>& formats,
                               std::vector<int32_t>& starts)
 {
@@ -222,3 +224,5 @@ TAutoList* CloneAutoList(TDoc& doc, const TAutoList& list)
     copy->Assign(list);
     return copy;
 }
+
+} // namespace model

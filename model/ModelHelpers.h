@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+namespace model {
+
 class TDoc;
 class TField;
 class TAutoList;
@@ -43,3 +45,5 @@ TField* NewFieldOfCode(TDoc& doc, uint8_t code);
 TField* NewBookmark(TDoc& doc, std::u16string_view name);
 TAutoList* NewAutoList(TDoc& doc);
 TAutoList* CloneAutoList(TDoc& doc, const TAutoList& list);
+
+} // namespace model

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace model {
+
 class TPar;
 
 /// Keeps a pinned paragraph's text current after its content changed, or
@@ -11,3 +13,5 @@ class TPar;
 void RefreshPinnedText(const TPar* paragraph, bool destroyed);
 /// The character of a pinned paragraph; *found is false when it is not pinned.
 char16_t PinnedCharAt(const TPar* paragraph, int32_t position, bool* found);
+
+} // namespace model

@@ -9,6 +9,8 @@
 #include <initializer_list>
 #include <string>
 
+namespace model {
+
 using std::u16string;
 
 u16string IntegerText(int64_t n)
@@ -679,3 +681,5 @@ void NormalizeDecimalSeparator(std::u16string& text)
         if (c == u',' || c == u'.')
             c = separator;
 }
+
+} // namespace model

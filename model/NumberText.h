@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+namespace model {
+
 // Numbers as text for list labels, page numbers and fields, and a few small
 // text conversions. Languages are primary language ids (the low 10 bits of a
 // language identifier): 3 Catalan, 5 Czech, 6 Danish, 7 German, 9 English,
@@ -60,3 +62,5 @@ void Base64Decode(std::string& text);
 
 /// Every "," and "." becomes the user's decimal separator.
 void NormalizeDecimalSeparator(std::u16string& text);
+
+} // namespace model

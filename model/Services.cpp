@@ -1,5 +1,7 @@
 #include "model/Services.h"
 
+namespace model {
+
 TLineFitting::~TLineFitting() = default;
 TSpellcheckFacts::~TSpellcheckFacts() = default;
 
@@ -25,3 +27,5 @@ const TSpellcheckFacts* SpellcheckFacts()
 {
     return g_spellcheck;
 }
+
+} // namespace model

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace model {
+
 class TPar;
 class TLine;
 
@@ -69,3 +71,5 @@ void InstallLineFitting(TLineFitting* fitting);
 void InstallSpellcheckFacts(const TSpellcheckFacts* facts);
 TLineFitting* LineFitting();
 const TSpellcheckFacts* SpellcheckFacts();
+
+} // namespace model

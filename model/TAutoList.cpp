@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+namespace model {
+
 bool IsBulletFormat(int32_t format)
 {
     return format >= NumberFormat::Bullet && format != NumberFormat::None;
@@ -126,3 +128,5 @@ std::string BuildLevelNumberPositions(std::u16string_view levelText)
     }
     return out;
 }
+
+} // namespace model

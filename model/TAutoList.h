@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace model {
+
 class TDoc;
 class TPar;
 class TShape;
@@ -119,3 +121,5 @@ private:
 /// The 1-based place of the first placeholder of each level 0..8 that occurs
 /// in a level text, one byte per level found, in level order.
 std::string BuildLevelNumberPositions(std::u16string_view levelText);
+
+} // namespace model

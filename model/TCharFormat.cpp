@@ -5,6 +5,8 @@
 
 #include <cstring>
 
+namespace model {
+
 bool SameCharFormat(const TCharFormat& a, const TCharFormat& b)
 {
     return std::memcmp(&a, &b, sizeof(TCharFormat)) == 0;
@@ -143,3 +145,5 @@ int32_t InternCharFormat(TDoc& doc, const TCharFormat& format)
 {
     return doc.CharFormats().Intern(format);
 }
+
+} // namespace model

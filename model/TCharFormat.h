@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace model {
+
 class TDoc;
 
 /// Indices of the character attributes; the content stream's attribute codes
@@ -96,3 +98,5 @@ private:
 
 /// Interns a format in the document's table and returns its index.
 int32_t InternCharFormat(TDoc& doc, const TCharFormat& format);
+
+} // namespace model

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <vector>
 
+namespace model {
+
 constexpr size_t RangeBytes = sizeof(TDocRange);
 constexpr size_t InitialPoolCapacity = 16384;
 constexpr size_t KeptBufferBytes = 256;
@@ -310,3 +312,5 @@ void TPostActions::Reset()
     Selection->Reset();
     PointX = NoPoint;
 }
+
+} // namespace model

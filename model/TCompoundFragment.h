@@ -5,6 +5,8 @@
 
 #include <memory>
 
+namespace model {
+
 /// An ordered set of ranges kept back to back in one buffer: the selection,
 /// multiple selections, repaint ranges, find results. Always holds at least one
 /// range; a new or reset fragment holds one empty range at (0, 0).
@@ -107,3 +109,5 @@ public:
     int32_t PointY = 0;
     TDocPosition Anchor;
 };
+
+} // namespace model

@@ -22,6 +22,8 @@
 #include <memory>
 #include <unistd.h>
 
+namespace model {
+
 static uint32_t g_constructionCounter = 0;
 static int g_criticalDepth = 0;
 static TDoc* g_criticalDoc = nullptr;
@@ -546,3 +548,5 @@ void DocumentUnitShutdown()
     ClearLinePool();
     ClearFragmentPool();
 }
+
+} // namespace model

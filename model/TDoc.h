@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace model {
+
 class TPar;
 class TSection;
 class TField;
@@ -323,3 +325,4 @@ private:
     TDoc& m_doc;
 };
 
+} // namespace model

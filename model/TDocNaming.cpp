@@ -14,6 +14,8 @@
 #include <algorithm>
 #include <cstdio>
 
+namespace model {
+
 static const char16_t* const FormatExtensions[] = {u".rtf", u".doc", u".docx", u".odt", u".cod", u".wri", u".txt"};
 
 std::u16string TDoc::UntitledDocumentName()
@@ -131,3 +133,5 @@ std::u16string SuggestFileName(TDoc& doc, std::u16string_view defaultName, bool 
     SanitizeFileName(found, false);
     return std::u16string(folder) + found + std::u16string(extension);
 }
+
+} // namespace model

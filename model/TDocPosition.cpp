@@ -1,5 +1,7 @@
 #include "model/TDocPosition.h"
 
+namespace model {
+
 void MakePosition(int32_t paragraph, int32_t offset, TDocPosition& out)
 {
     out.Paragraph = paragraph;
@@ -129,3 +131,5 @@ int RangeSymmetricDifference(TDocRange& first, TDocRange& second, const TDocRang
     }
     return 2;
 }
+
+} // namespace model

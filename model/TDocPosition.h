@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+namespace model {
+
 /// A place in a document: paragraph index over all stories and offset in the
 /// paragraph, then the page and line of the laid-out line as a layout cache.
 /// Comparisons use paragraph and offset only.
@@ -58,3 +60,5 @@ bool IntersectRanges(TDocRange* out, const TDocRange& a, const TDocRange& b);
 /// The parts that differ between two ranges, for repainting only what changed
 /// between an old and a new selection. Returns how many ranges were written (0 to 2).
 int RangeSymmetricDifference(TDocRange& first, TDocRange& second, const TDocRange& a, const TDocRange& b);
+
+} // namespace model

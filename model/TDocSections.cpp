@@ -10,6 +10,8 @@
 
 #include <algorithm>
 
+namespace model {
+
 void TDoc::UpdateSectionRanges()
 {
     if (!GetStateFlag(StateFlag::SectionRangesStale))
@@ -134,8 +136,8 @@ void TDoc::UpdatePageMaxima()
         m.TextWidth = std::max(m.TextWidth, p.PaperWidth - p.LeftMargin - p.RightMargin);
         m.Height = std::max(m.Height, p.PaperHeight);
     }
-    m.WidthPx100 = ::TwipsToPixels(m.Width);
-    m.HeightPx100 = ::TwipsToPixels(m.Height);
+    m.WidthPx100 = model::TwipsToPixels(m.Width);
+    m.HeightPx100 = model::TwipsToPixels(m.Height);
     m.WidthPxZoom = TwipsToPixelsX(m.Width);
     m.HeightPxZoom = TwipsToPixelsY(m.Height);
     m.TextWidthAgain = m.TextWidth;
@@ -427,3 +429,5 @@ bool TDoc::ApplySectionFormat(int scope, const TDocRange* explicitRange, const T
     operation.Open = false;
     return editing->EndOperation(*this, kind);
 }
+
+} // namespace model

@@ -9,6 +9,8 @@
 
 #include <algorithm>
 
+namespace model {
+
 int32_t TDoc::TwipsToPixelsY(int32_t twips) const
 {
     return int32_t(host::DivRound(int64_t(twips) * m_zoomedDpiY, 1440));
@@ -64,13 +66,13 @@ void TDoc::UpdatePageGeometry()
         TPageParams& p = section->PageParams;
         const int32_t twips[6] = {p.PaperWidth, p.PaperHeight, p.LeftMargin, p.RightMargin, p.TopMargin, p.BottomMargin};
         for (int i = 0; i < 6; ++i) {
-            p.PixelsAt100[i] = ::TwipsToPixels(twips[i]);
+            p.PixelsAt100[i] = model::TwipsToPixels(twips[i]);
             p.PixelsAtZoom[i] = (i == 0 || i == 2 || i == 3) ? TwipsToPixelsX(twips[i]) : TwipsToPixelsY(twips[i]);
         }
-        p.TextHeightPx = ::TwipsToPixels(p.PaperHeight - p.TopMargin - p.BottomMargin);
+        p.TextHeightPx = model::TwipsToPixels(p.PaperHeight - p.TopMargin - p.BottomMargin);
     }
-    m_maxima.WidthPx100 = ::TwipsToPixels(m_maxima.Width);
-    m_maxima.HeightPx100 = ::TwipsToPixels(m_maxima.Height);
+    m_maxima.WidthPx100 = model::TwipsToPixels(m_maxima.Width);
+    m_maxima.HeightPx100 = model::TwipsToPixels(m_maxima.Height);
     m_maxima.WidthPxZoom = TwipsToPixelsX(m_maxima.Width);
     m_maxima.HeightPxZoom = TwipsToPixelsY(m_maxima.Height);
 }
@@ -83,7 +85,7 @@ int32_t TDoc::ComputeFitZoom()
     int32_t h = m_window->ViewHeight();
     const int32_t p = m_maxima.WidthPx100;
     const int32_t q = m_maxima.HeightPx100;
-    const int32_t textPx = ::TwipsToPixels(m_maxima.TextWidth);
+    const int32_t textPx = model::TwipsToPixels(m_maxima.TextWidth);
     int64_t zoom = m_zoom;
     auto fitHeight = [&](int64_t a) {
         if (q > 0 && h - 20 < a * q / 100)
@@ -405,3 +407,5 @@ void TDoc::BringToFront()
     if (m_window)
         m_window->Activate();
 }
+
+} // namespace model

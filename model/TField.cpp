@@ -7,6 +7,8 @@
 #include "model/TDoc.h"
 #include "model/TSection.h"
 
+namespace model {
+
 TField::TField(TDoc* owner) : m_owner(owner), m_handle(TFieldHandle(FieldHandles().Add(this))) {}
 
 TField::~TField()
@@ -129,3 +131,5 @@ bool TField::SetNoteNumber(const TSection& section, int32_t n)
     NumberText = text;
     return true;
 }
+
+} // namespace model

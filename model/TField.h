@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+namespace model {
+
 class TDoc;
 class TSection;
 class TShape;
@@ -102,3 +104,5 @@ private:
     TDoc* m_owner;
     TFieldHandle m_handle;
 };
+
+} // namespace model

@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <vector>
 
+namespace model {
+
 constexpr size_t InitialLinePoolCapacity = 32768;
 
 TLine::TLine() = default;
@@ -373,3 +375,5 @@ void RestoreLinePlacement(const TPaginatedLineInfo& info, TLine& line)
     line.Flags |= info.Flags & 0xF80u;
     line.LineNumber = info.LineNumber;
 }
+
+} // namespace model

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace model {
+
 class TPar;
 class TBox;
 class TField;
@@ -140,3 +142,5 @@ public:
 
 /// Gives a re-broken line the placement its predecessor had.
 void RestoreLinePlacement(const TPaginatedLineInfo& info, TLine& line);
+
+} // namespace model

@@ -14,6 +14,8 @@
 #include <algorithm>
 #include <cstring>
 
+namespace model {
+
 TPar::TPar(TDoc* owner) : m_owner(owner)
 {
     DefaultParFormat(m_format);
@@ -364,3 +366,5 @@ void TPar::AddSpellMark(int32_t start, int32_t end, int32_t kind)
     m_spellMarkWord = (m_spellMarkWord & 0xC0000000) | (count & 0x3FFFFFFF);
     m_spellMarkWord |= kind == 0x800000 ? 0x40000000u : 0x80000000u;
 }
+
+} // namespace model

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+namespace model {
+
 class TDoc;
 class TLine;
 class TSection;
@@ -265,3 +267,5 @@ private:
 
 /// The running character format of line breaking and fitting (process-wide).
 struct TCharFormat& RunningCharFormat();
+
+} // namespace model

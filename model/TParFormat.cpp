@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+namespace model {
+
 static const uint8_t AttrOffset[ParAttr::Count] = {0,  2,  4,  6,  8,  10, 11, 12, 13, 14, 15, 16,
                                                    18, 20, 21, 22, 24, 25, 27, 31, 32, 33, 34, 36};
 static const uint8_t AttrWidth[ParAttr::Count] = {2, 2, 2, 2, 2, 1, 1, 1, 1, 1, 1, 2,
@@ -174,3 +176,5 @@ void UnsetEqualParAttrs(TParFormat& format, const TParFormat& base)
         if (GetParAttr(format, i) == GetParAttr(base, i))
             UnsetParAttr(format, i);
 }
+
+} // namespace model

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace model {
+
 /// Indices of the paragraph attributes for access by number.
 namespace ParAttr {
 enum : int {
@@ -118,3 +120,5 @@ inline TListHandle ListOf(const TParFormat& format)
 {
     return format.List == 0x80000000u ? TListHandle::None : TListHandle(format.List);
 }
+
+} // namespace model

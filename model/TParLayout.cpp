@@ -16,6 +16,8 @@
 #include <climits>
 #include <memory>
 
+namespace model {
+
 TCharFormat& RunningCharFormat()
 {
     static auto* format = new TCharFormat(DefaultCharFormatRef());
@@ -351,3 +353,5 @@ void BreakParagraphIntoLines(TPar& par, int32_t firstLine, int32_t width, TWrapR
         }
     }
 }
+
+} // namespace model

@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <cstring>
 
+namespace model {
+
 static const TField* FieldOfCode(const uint8_t* code)
 {
     return TField::FromHandle(TFieldHandle(uint32_t(CodeValueAt(code))));
@@ -226,3 +228,5 @@ std::vector<int32_t> TPar::SymbolCharPositions()
     }
     return positions;
 }
+
+} // namespace model

@@ -12,6 +12,8 @@
 #include "model/TSection.h"
 #include "model/TStyle.h"
 
+namespace model {
+
 TStyle* TPar::GetStyle() const
 {
     if (!m_owner || m_format.Style == UnsetWord)
@@ -175,3 +177,5 @@ bool TPar::SyncNoteMarks()
     }
     return changed;
 }
+
+} // namespace model

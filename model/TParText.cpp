@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace model {
+
 namespace {
 struct TScratchText {
     std::vector<std::unique_ptr<std::vector<char16_t>>> Buffers;
@@ -186,3 +188,5 @@ char16_t PinnedCharAt(const TPar* paragraph, int32_t position, bool* found)
         return 0;
     return position >= 0 && position < paragraph->Length() ? s.PinnedText[size_t(position)] : 0;
 }
+
+} // namespace model

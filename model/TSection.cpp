@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstring>
 
+namespace model {
+
 bool SameSectionFormat(const TSectionFormat& a, const TSectionFormat& b)
 {
     if (a.BreakKind != b.BreakKind || a.ColumnCount != b.ColumnCount || a.EqualColumns != b.EqualColumns ||
@@ -129,7 +131,7 @@ void TSection::AssignFormat(const TSection& other)
 void TSection::GetColumnGeometry(int column, TColumnGeometry& out) const
 {
     const TSection* page = m_owner ? m_owner->PageSectionOfParagraph(FirstParagraph) : this;
-    ::GetColumnGeometry(Format, (page ? page : this)->PageParams, column, out);
+    model::GetColumnGeometry(Format, (page ? page : this)->PageParams, column, out);
 }
 
 bool TSection::RangeReachesEnd(const TDocRange& range) const
@@ -143,3 +145,5 @@ bool TSection::RangeReachesEnd(const TDocRange& range) const
         return false;
     return range.End.Offset >= m_owner->ParagraphLength(last);
 }
+
+} // namespace model

@@ -6,6 +6,8 @@
 #include <array>
 #include <cstdint>
 
+namespace model {
+
 class TDoc;
 class TField;
 
@@ -167,3 +169,5 @@ private:
     TDoc* m_owner;
     TSectionHandle m_handle;
 };
+
+} // namespace model

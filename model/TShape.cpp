@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+namespace model {
+
 static constexpr int32_t NotSet = int32_t(0x80000000);
 
 static int32_t ShapePropDefaultValue(int32_t id)
@@ -74,3 +76,5 @@ void TShape::GetScale(int32_t& horizontal, int32_t& vertical) const
         vertical = m_props.VerticalScale;
     }
 }
+
+} // namespace model

@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+namespace model {
+
 class TDoc;
 class TPar;
 class TField;
@@ -81,3 +83,5 @@ private:
     int32_t m_anchorOffset = 0;
     TField* m_anchorObject = nullptr;
 };
+
+} // namespace model

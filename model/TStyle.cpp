@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <string>
 
+namespace model {
+
 using std::u16string;
 
 TStyle::TStyle(TStyleList* owner) : Owner(owner), Next(owner ? owner->Count() : 0)
@@ -360,3 +362,5 @@ bool TStyleList::ParseTocStyles(std::u16string_view text, std::vector<int32_t>& 
     }
     return any;
 }
+
+} // namespace model

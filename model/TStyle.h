@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+namespace model {
+
 class TDoc;
 class TStyleList;
 
@@ -154,3 +156,5 @@ private:
 
 /// The one style manager of the program.
 TStyleManager& StyleManager();
+
+} // namespace model

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+namespace model {
+
 using std::u16string;
 
 namespace {
@@ -215,3 +217,5 @@ TStyleManager& StyleManager()
     static TStyleManager* manager = new TStyleManager;
     return *manager;
 }
+
+} // namespace model

@@ -7,6 +7,8 @@
 #include <climits>
 #include <cstring>
 
+namespace model {
+
 TTableRow::TTableRow(TDoc* owner) : m_owner(owner), m_handle(TRowHandle(RowHandles().Add(this))) {}
 
 TTableRow::~TTableRow()
@@ -74,3 +76,5 @@ void FitTableRowsToWidth(const std::vector<TTableRowRecord*>& rows, int32_t widt
         row->Changed = 0;
     }
 }
+
+} // namespace model

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace model {
+
 class TDoc;
 
 constexpr int MaxTableCells = 63;
@@ -80,3 +82,5 @@ void CopyCellBorders(const TTableCell& from, TTableCell& to);
 /// Gives rows with unplaced cells equal cells across `width`, scales rows with
 /// a percentage width to it (unless kept), and records the available width.
 void FitTableRowsToWidth(const std::vector<TTableRowRecord*>& rows, int32_t width, bool keepPercentages);
+
+} // namespace model

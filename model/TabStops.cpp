@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+namespace model {
+
 static int32_t g_maxTabStops = 50;
 
 int32_t MaxTabStops()
@@ -153,3 +155,5 @@ TTabManager& TabManager()
     static TTabManager* manager = new TTabManager;
     return *manager;
 }
+
+} // namespace model

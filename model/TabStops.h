@@ -4,6 +4,8 @@
 #include <memory>
 #include <vector>
 
+namespace model {
+
 class TPar;
 
 /// Kinds of tab stops.
@@ -80,3 +82,5 @@ private:
 
 /// The one tab manager of the program.
 TTabManager& TabManager();
+
+} // namespace model

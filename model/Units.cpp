@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <climits>
 
+namespace model {
+
 static int32_t g_screenDpi = 96;
 
 int32_t ScreenDpi()
@@ -342,3 +344,5 @@ int32_t LayoutUnitsToTwipsV(int32_t units, const TDoc* doc)
 {
     return LayoutUnitsToPixelsV(PixelsToTwips(units), doc);
 }
+
+} // namespace model

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+namespace model {
+
 class TDoc;
 
 /// The screen resolution the model converts with (96 until the environment
@@ -117,3 +119,5 @@ int32_t TwipsToLayoutUnitsV(int32_t twips, const TDoc* doc);
 /// sixteenths are kept.
 int32_t LayoutUnitsToTwipsH(int32_t units, const TDoc* doc);
 int32_t LayoutUnitsToTwipsV(int32_t units, const TDoc* doc);
+
+} // namespace model

@@ -8,6 +8,8 @@
 #include <fstream>
 #include <vector>
 
+namespace model {
+
 namespace fs = std::filesystem;
 
 // The folder without a final separator, so that paths below it compare by element.
@@ -117,3 +119,5 @@ void RelocateUserFolder()
     platform->SetSystemDataRecord(CurrentRecord, requested);
     platform->ResetUserFolder();
 }
+
+} // namespace model

@@ -9,6 +9,8 @@
 #include <array>
 #include <cstdint>
 
+namespace model {
+
 namespace {
 // Two states per UTF-16 unit and one for "not asked yet".
 enum : uint8_t { WordChar = 0, Delimiter = 1, Unknown = 3 };
@@ -172,3 +174,5 @@ TTextSpan GetAddressAt(const char16_t* text, int32_t length, int32_t offset, con
     const TTextSpan web = GetWebAddressAt(text, length, offset);
     return web.Length > 0 ? web : GetFilePathAt(text, length, offset, symbols);
 }
+
+} // namespace model

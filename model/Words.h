@@ -4,6 +4,8 @@
 #include <string_view>
 #include <vector>
 
+namespace model {
+
 /// True for characters that end words. Punctuation and spaces are delimiters,
 /// the optional hyphen is not; other characters are delimiters unless the
 /// locale's text services see a letter or a digit. In path mode, exactly the
@@ -42,3 +44,5 @@ TTextSpan GetWebAddressAt(const char16_t* text, int32_t length, int32_t offset);
 TTextSpan GetFilePathAt(const char16_t* text, int32_t length, int32_t offset, const std::vector<int32_t>& symbols);
 /// A web address, else a file name; length 0 when neither.
 TTextSpan GetAddressAt(const char16_t* text, int32_t length, int32_t offset, const std::vector<int32_t>& symbols);
+
+} // namespace model

@@ -20,6 +20,8 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+using namespace model;
+using namespace layout;
 
 namespace {
 

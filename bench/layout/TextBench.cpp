@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+using namespace model;
+using namespace layout;
 
 namespace {
 

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+using namespace model;
 
 // French prose with a format change every 40 characters or so, as text styled
 // by hand has.

@@ -14,6 +14,8 @@
 #include <cstdlib>
 #include <memory>
 #include <new>
+using namespace layout;
+using namespace platform;
 
 // The replaced global allocation functions count every allocation of the program; GCC cannot see that
 // operator new and operator delete below pair malloc with free.

@@ -12,6 +12,8 @@
 #include <cstring>
 #include <span>
 
+namespace layout {
+
 // --- TGraphic ---------------------------------------------------------------------------------
 
 TGraphic::~TGraphic() = default;
@@ -512,3 +514,5 @@ void TCanvas::CopyBitmapTransparent(const host::TRect& dest, TBitmap* bitmap, co
     }
     Changed();
 }
+
+} // namespace layout

@@ -15,6 +15,8 @@ class TDibSection;
 class TDeviceContext;
 } // namespace host
 
+namespace layout {
+
 /// A picture of any kind: it knows its size, draws itself into a rectangle of a canvas and reads
 /// and writes its own format. Reading fails with an error and leaves the picture as it was.
 class TGraphic {
@@ -192,3 +194,5 @@ bool DIBCopyBits(const TBitmap& bitmap, std::vector<uint8_t>& header, std::vecto
 /// Copies a source area onto a destination area leaving out the pixels where the mask is white.
 void TransparentStretchCopy(host::TDeviceContext& dest, const host::TRect& destRect, host::TDeviceContext& source,
                             const host::TRect& sourceRect, const host::TDibSection& mask, host::TPoint maskOrigin);
+
+} // namespace layout

@@ -9,6 +9,8 @@
 #include <cmath>
 #include <vector>
 
+namespace layout {
+
 namespace {
 struct TContribution {
     int32_t Index;
@@ -162,3 +164,5 @@ std::unique_ptr<TBitmap> TBitmap::CreateResampled(int32_t width, int32_t height,
     ResampleTo(*result, sharpen);
     return result;
 }
+
+} // namespace layout

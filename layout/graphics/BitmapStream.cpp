@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cstring>
 
+namespace layout {
+
 /// Largest picture a BMP stream may describe.
 static constexpr int64_t MaxBmpPixels = int64_t(1) << 26;
 
@@ -504,3 +506,5 @@ void TBitmap::SaveToBytes(std::vector<uint8_t>& out) const
         out.insert(out.end(), row.begin(), row.end());
     }
 }
+
+} // namespace layout

@@ -11,6 +11,10 @@
 
 #include <algorithm>
 
+namespace layout {
+
+using namespace model;
+
 namespace {
 struct TGraphicsGlobals {
     std::unique_ptr<host::TDeviceContext> Screen;
@@ -361,3 +365,5 @@ host::TRect TCanvas::GetClipRect()
     RequireState(HandleValid);
     return m_dc ? m_dc->ClipBox() : host::TRect{};
 }
+
+} // namespace layout

@@ -13,6 +13,9 @@
 namespace host {
 class TDeviceContext;
 }
+
+namespace layout {
+
 class TGraphic;
 class TBitmap;
 
@@ -118,3 +121,5 @@ void ScaleFrom96DPIInPlace(int32_t& value);
 /// The sixteen standard colours.
 const std::array<host::TColorRef, 16>& SystemPalette();
 void SetHalftoneStretchMode(host::TDeviceContext& dc);
+
+} // namespace layout

@@ -11,6 +11,8 @@
 #include <cmath>
 #include <vector>
 
+namespace layout {
+
 void AddPixelToRegion(int32_t x, int32_t y, host::TRegion& region)
 {
     region.CombineRect({x, y, x + 1, y + 1}, host::TCombineMode::Or);
@@ -302,3 +304,5 @@ void DrawUnderlineSample(TCanvas& canvas, const host::TRect& rect, int32_t kind,
         break;
     }
 }
+
+} // namespace layout

@@ -10,6 +10,9 @@ namespace host {
 class TDeviceContext;
 class TRegion;
 } // namespace host
+
+namespace layout {
+
 class TCanvas;
 
 void AddPixelToRegion(int32_t x, int32_t y, host::TRegion& region);
@@ -44,3 +47,5 @@ void DrawWavyLine(host::TDeviceContext& dc, int32_t firstX, int32_t lastX, int32
                   int32_t period, int32_t amplitude, int32_t penWidth, host::TColorRef color);
 /// The sample of an underline kind in the canvas's brush colour.
 void DrawUnderlineSample(TCanvas& canvas, const host::TRect& rect, int32_t kind, bool centreText);
+
+} // namespace layout

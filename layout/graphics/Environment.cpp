@@ -8,6 +8,8 @@
 
 #include <algorithm>
 
+namespace layout {
+
 const char16_t DefaultSymbolFontName[] = u"Symbol";
 const char16_t DefaultFontName[] = u"Arial";
 
@@ -147,3 +149,5 @@ void InflateRectBy(host::TRect& rect, int32_t amount)
 
 int32_t LineWidth() { return Env().LineWidth; }
 void SetLineWidth(int32_t width) { Env().LineWidth = std::max(1, width); }
+
+} // namespace layout

@@ -12,6 +12,8 @@ namespace host {
 class TDeviceContext;
 }
 
+namespace layout {
+
 /// What the start-up of the environment is given by the layers above it: where the program runs
 /// from (the platform layer finds it) and the loading of the system-data file, which sets the
 /// interface scale percentage.
@@ -77,3 +79,5 @@ void InflateRectBy(host::TRect& rect, int32_t amount);
 /// start-up scales it with the screen.
 int32_t LineWidth();
 void SetLineWidth(int32_t width);
+
+} // namespace layout

@@ -12,6 +12,10 @@
 #include <cstring>
 #include <map>
 
+namespace layout {
+
+using namespace model;
+
 host::TColorRef ResolveColor(TColor color)
 {
     if (color == AutoColor)
@@ -349,3 +353,5 @@ void TBrush::SetStyle(TBrushStyle style)
 }
 
 void TBrush::Assign(const TBrush& other) { AssignResource(BrushCache(), *this, other.m_node); }
+
+} // namespace layout

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 
+namespace layout {
+
 namespace {
 struct TPattern {
     int32_t Period;
@@ -132,3 +134,5 @@ void TServiceBitmap::PatternLineV(int32_t x, int32_t firstY, int32_t lastY, uint
                 line[column] = pixel;
     }
 }
+
+} // namespace layout

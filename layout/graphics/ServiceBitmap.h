@@ -11,6 +11,8 @@ class TDibSection;
 class TDeviceContext;
 } // namespace host
 
+namespace layout {
+
 /// The off-screen surface that views, rulers and previews paint into before the result is copied
 /// to the screen: a 32-bit top-down image with a device context over it, so that both drawing calls
 /// and the direct pixel writes below work on it. Pixel writes stay inside the clip rectangle.
@@ -65,3 +67,5 @@ private:
     int32_t m_width = 0;
     int32_t m_height = 0;
 };
+
+} // namespace layout

@@ -8,6 +8,9 @@
 #include <memory>
 #include <optional>
 
+namespace platform {
+using namespace model;
+
 std::string ColorSchemeToText(const TColorScheme& scheme)
 {
     static const char Digits[] = "0123456789ABCDEF";
@@ -308,3 +311,5 @@ bool IsControlBoardPageActive(const TViewOptions& view, int page)
         return true;
     return view.ControlBoard[1] == 2 && ((view.CBTab >> 16) & 0xFFFF) == page;
 }
+
+} // namespace platform

@@ -10,24 +10,25 @@
 #include <utility>
 #include <vector>
 
+namespace platform {
+
 class TSettingsStorage;
 struct TViewOptions;
 struct TViewControls;
 
-
 /// Each colour as 8 hexadecimal digits, most significant first; trailing default
 /// colours are left out.
-std::string ColorSchemeToText(const TColorScheme& scheme);
+std::string ColorSchemeToText(const model::TColorScheme& scheme);
 /// All colours default, then each complete group of 8 digits (at most 15) sets one.
-TColorScheme TextToColorScheme(std::string_view text);
+model::TColorScheme TextToColorScheme(std::string_view text);
 
 /// The named colour schemes the program offers, in menu order.
-std::vector<std::pair<std::string, TColorScheme>> ListBuiltInColorSchemes();
+std::vector<std::pair<std::string, model::TColorScheme>> ListBuiltInColorSchemes();
 
 /// One interface colour mode: a base colour and a colour scheme.
 struct TColorMode {
     uint32_t UIColor = 0xFFFFFF;
-    TColorScheme Scheme;
+    model::TColorScheme Scheme;
     friend bool operator==(const TColorMode&, const TColorMode&) = default;
 };
 /// The built-in modes: 0 light, 1 dark ("Fantaisie Somnambulesque"), 2 the user's
@@ -79,3 +80,5 @@ constexpr int ControlBoardPageCount = 11;
 /// Makes the control-board page sets consistent after loading.
 void ValidateControlBoardPages(TViewOptions& view);
 bool IsControlBoardPageActive(const TViewOptions& view, int page);
+
+} // namespace platform

@@ -4,6 +4,8 @@
 #include "host/locale/DateTimeFormat.h"
 #include "host/locale/Language.h"
 
+namespace platform {
+
 static const host::TBuiltInDateTimeFormats& FormatsOf(uint16_t lang)
 {
     return host::BuiltInDateTimeFormats(host::DateTimeFormatGroupOf(lang));
@@ -108,3 +110,5 @@ void TDateTimeFormatInfo::Assign(const TDateTimeFormatInfo& other)
     for (const auto& entry : other.m_entries)
         m_entries.push_back(std::make_unique<TLangDateTimeFormatInfo>(*entry));
 }
+
+} // namespace platform

@@ -11,6 +11,8 @@ namespace host {
 struct TLocalTime;
 }
 
+namespace platform {
+
 /// The date and time formats of one language: the user's override of each slot
 /// of the built-in list, and the default date and time slots.
 class TLangDateTimeFormatInfo {
@@ -63,3 +65,5 @@ public:
 private:
     std::vector<std::unique_ptr<TLangDateTimeFormatInfo>> m_entries;
 };
+
+} // namespace platform

@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <cstring>
 
+namespace platform {
+
 static bool ByPath(const TDocumentMemoryList::TEntry& a, const TDocumentMemoryList::TEntry& b)
 {
     return a.Path < b.Path;
@@ -131,3 +133,5 @@ std::vector<uint8_t> TDocumentMemoryList::Encode(int32_t today) const
         blob.clear();
     return blob;
 }
+
+} // namespace platform

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+namespace platform {
+
 /// What the program remembers per document across runs (the e-book metadata,
 /// the writing data of the statistics), kept in the settings as one blob.
 /// Entries are sorted by path.
@@ -47,3 +49,5 @@ private:
     TKind m_kind;
     std::vector<TEntry> m_entries;
 };
+
+} // namespace platform

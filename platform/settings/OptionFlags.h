@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+namespace platform {
+
 /// Bits of the general flag word ("Flags" of "General").
 namespace GeneralFlags {
 constexpr uint32_t Loaded = 1u << 0;
@@ -37,3 +39,5 @@ constexpr uint32_t ClipboardHistory = 1u << 11;
 namespace LoadSaveFlags {
 constexpr uint32_t ReopenDocuments = 1u << 6;
 } // namespace LoadSaveFlags
+
+} // namespace platform

@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+namespace platform {
+
 namespace {
 // Every global record in one place, so that a reset puts all of them back.
 struct TRecords {
@@ -160,3 +162,5 @@ const std::vector<uint32_t>& DefaultPaletteColors()
     };
     return colors;
 }
+
+} // namespace platform

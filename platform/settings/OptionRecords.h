@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace platform {
+
 /// The number of optional messages whose answers the options keep.
 constexpr size_t OptionalMessageCount = 46;
 
@@ -277,3 +279,5 @@ const std::vector<uint32_t>& DefaultPaletteColors();
 
 /// The 16 default font sizes in half-points.
 const std::vector<int32_t>& DefaultFontSizes();
+
+} // namespace platform

@@ -15,6 +15,10 @@
 
 #include <algorithm>
 
+namespace platform {
+using namespace model;
+using namespace layout;
+
 using S = TSettingsSection;
 
 static bool OldLayout()
@@ -356,3 +360,5 @@ void TOptionsHolder::LoadOptions()
     PushOptionsDown();
     ForEachOptionsPeer([this](TOptionsPeer& peer) { peer.OptionsLoaded(*this); });
 }
+
+} // namespace platform

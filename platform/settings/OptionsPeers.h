@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <optional>
 
+namespace platform {
+
 class TOptionsHolder;
 class TSettingsStorage;
 struct TColorMode;
@@ -84,3 +86,5 @@ template <typename TCall> void ForEachOptionsPeer(TCall&& call)
     for (size_t i = 0; i < count; ++i)
         call(*peers[i]);
 }
+
+} // namespace platform

@@ -14,6 +14,9 @@
 
 #include <algorithm>
 
+namespace platform {
+using namespace model;
+
 using S = TSettingsSection;
 
 static void WritePlaces(TSettingsStorage& store, TSettingsPlace place)
@@ -317,3 +320,5 @@ host::TStatus TOptionsHolder::WriteOptionsFile(TGlobalDynamicOptions& set, const
     HolderFlags &= uint8_t(~1u);
     return status;
 }
+
+} // namespace platform

@@ -5,6 +5,8 @@
 
 #include <fstream>
 
+namespace platform {
+
 static bool StartsWith(std::u16string_view text, std::u16string_view prefix)
 {
     return text.size() >= prefix.size() && text.compare(0, prefix.size(), prefix) == 0;
@@ -63,3 +65,5 @@ bool HasUtf8Bom(std::u16string_view fileName)
     char bytes[3] = {};
     return in.read(bytes, 3) && bytes[0] == '\xEF' && bytes[1] == '\xBB' && bytes[2] == '\xBF';
 }
+
+} // namespace platform

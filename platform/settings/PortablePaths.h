@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+namespace platform {
+
 /// A path as the settings store it: under the user folder "%" + the rest; in
 /// portable mode (unless the settings are written for a copy on a fixed disk),
 /// on the program's medium "%%" + the rest after the medium's mount point; any
@@ -16,3 +18,5 @@ std::u16string DecodePortablePath(std::u16string_view text);
 void FixPortableDrive(std::u16string& path);
 /// True when the file begins with the UTF-8 byte-order mark.
 bool HasUtf8Bom(std::u16string_view fileName);
+
+} // namespace platform

@@ -16,6 +16,9 @@
 #include <cassert>
 #include <array>
 
+namespace platform {
+using namespace layout;
+
 using S = TSettingsSection;
 using T = TKeyType;
 using R = TDefaultRule;
@@ -550,3 +553,5 @@ void WriteSettingsKey(TSettingsStorage& store, const TSettingsKey& key, TKeyCont
     }
     }
 }
+
+} // namespace platform

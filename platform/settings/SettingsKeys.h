@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+namespace platform {
+
 class TOptionsHolder;
 class TSettingsStorage;
 struct TGlobalDynamicOptions;
@@ -123,3 +125,5 @@ void WriteSectionKeys(TSettingsStorage& store, TSettingsSection section, TKeyCon
 /// "||"-joined lines and back.
 std::vector<std::u16string> SplitBars(std::u16string_view text);
 std::u16string JoinBars(const std::vector<std::u16string>& lines);
+
+} // namespace platform

@@ -14,6 +14,10 @@
 #include <memory>
 #include <vector>
 
+namespace platform {
+using namespace model;
+using namespace layout;
+
 TFormClassRegistry::~TFormClassRegistry() = default;
 
 // clang-format off
@@ -118,3 +122,5 @@ void FreeSharedManagers()
     shared.FontManager.reset();
     shared.Scratch.clear();
 }
+
+} // namespace platform

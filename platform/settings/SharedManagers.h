@@ -4,9 +4,13 @@
 #include <span>
 #include <string_view>
 
+namespace layout {
 struct TEnvironmentSetup;
 class TBitmap;
 class TServiceBitmap;
+} // namespace layout
+
+namespace platform {
 
 /// The classes that stored form layouts may name, registered before anything else.
 std::span<const char* const> FormClassNames();
@@ -25,7 +29,7 @@ void RegisterFormClasses(TFormClassRegistry& registry);
 /// What the environment's start-up needs of the platform layer: where the
 /// program runs from and the loading of the system-data file (which gives the
 /// interface scale).
-TEnvironmentSetup PlatformEnvironmentSetup();
+layout::TEnvironmentSetup PlatformEnvironmentSetup();
 
 /// Makes the shared objects in their order: the scratch buffer, the service
 /// bitmap, the interface code page, the empty bitmap, the font manager. Runs
@@ -41,5 +45,7 @@ std::span<uint8_t> SharedScratchBuffer();
 int InterfaceCodePageIndex();
 /// The shared off-screen painting bitmaps and the shared empty 32-bit bitmap;
 /// nullptr outside CreateSharedManagers..FreeSharedManagers.
-TServiceBitmap* SharedServiceBitmap();
-TBitmap* SharedEmptyBitmap();
+layout::TServiceBitmap* SharedServiceBitmap();
+layout::TBitmap* SharedEmptyBitmap();
+
+} // namespace platform

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <string>
 
+namespace platform {
+
 void TFileList::Load(std::string_view section, TSettingsStorage& store)
 {
     m_entries.clear();
@@ -72,3 +74,5 @@ bool TFileList::RemoveMissing()
     }
     return m_entries.size() != before;
 }
+
+} // namespace platform

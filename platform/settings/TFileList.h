@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+namespace platform {
+
 class TSettingsStorage;
 
 /// A list of file or folder names kept in the settings under the keys "1",
@@ -41,3 +43,5 @@ private:
     bool m_locked = false;
     std::vector<std::u16string> m_entries;
 };
+
+} // namespace platform

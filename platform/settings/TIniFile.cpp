@@ -8,6 +8,8 @@
 
 #include <algorithm>
 
+namespace platform {
+
 // Text of an ini file as the store keeps it: without its byte-order mark, and
 // converted from the ANSI code page when it has none and ANSI is not accepted.
 static std::string DecodeIniBytes(std::string bytes, bool acceptAnsi)
@@ -212,3 +214,5 @@ std::vector<std::string> TIniFile::SectionNames() const
         names.push_back(name);
     return names;
 }
+
+} // namespace platform

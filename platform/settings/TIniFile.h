@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+namespace platform {
+
 /// The ini store: in read mode the whole file is read when the store is made
 /// and never touched again; in write mode the store keeps a new text in memory
 /// and writes it when committed (or destroyed).
@@ -72,3 +74,5 @@ private:
 /// Parses a 32-bit integer as the ini store does: blanks first, then an optional
 /// sign and decimal digits, or "$" and one to eight hexadecimal digits.
 bool ParseIniInteger(std::string_view text, int32_t* value);
+
+} // namespace platform

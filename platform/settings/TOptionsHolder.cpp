@@ -17,6 +17,10 @@
 
 #include <algorithm>
 
+namespace platform {
+using namespace model;
+using namespace layout;
+
 TOptionsPeer::~TOptionsPeer() = default;
 
 static std::vector<TOptionsPeer*>& PeerList()
@@ -201,3 +205,5 @@ TOptionsHolder& GetOptionsHolder()
         CreateOptionsHolder();
     return *HolderSlot();
 }
+
+} // namespace platform

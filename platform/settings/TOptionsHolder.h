@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+namespace platform {
+
 class TSettingsStorage;
 struct TKeyContext;
 
@@ -133,3 +135,5 @@ void CreateOptionsHolder();
 void FreeOptionsHolder();
 /// The holder; made on first use when CreateOptionsHolder was not called.
 TOptionsHolder& GetOptionsHolder();
+
+} // namespace platform

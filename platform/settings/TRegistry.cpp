@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace platform {
+
 TRegistry::TRegistry() = default;
 TRegistry::~TRegistry() = default;
 
@@ -118,3 +120,5 @@ void TRegistryEx::WriteString(std::string_view name, std::string_view value)
 {
     m_registry.WriteString(name, value);
 }
+
+} // namespace platform

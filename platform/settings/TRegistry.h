@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+namespace platform {
+
 /// Access to the system registry of the platform the program was first written
 /// for. Linux has no registry: every key is missing, every read gives its
 /// default and every write fails, so callers take their fallbacks.
@@ -62,3 +64,5 @@ protected:
 private:
     TRegistry m_registry;
 };
+
+} // namespace platform

@@ -7,6 +7,8 @@
 #include "host/locale/CodePage.h"
 #include "host/locale/Language.h"
 
+namespace platform {
+
 static int32_t& StoredVersionSlot()
 {
     static int32_t version = 0;
@@ -273,3 +275,5 @@ void TSettingsStorage::WriteHexBlob(std::string_view name, std::span<const uint8
 {
     WriteString(name, EncodeHex(bytes));
 }
+
+} // namespace platform

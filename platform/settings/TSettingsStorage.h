@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+namespace platform {
+
 /// Versions of the settings (packed a.b.c.d): `StoredSettingsVersion` is the
 /// "LastRunVer" read at start-up (0 when none), `SettingsVersion` that or the
 /// program's own version, so that fresh settings count as current. The start-up
@@ -105,3 +107,5 @@ bool ParseHexNumber(std::string_view digits, uint32_t* value);
 /// Decodes hexadecimal digit pairs up to the first non-digit.
 std::vector<uint8_t> DecodeHex(std::string_view text);
 std::string EncodeHex(std::span<const uint8_t> bytes);
+
+} // namespace platform

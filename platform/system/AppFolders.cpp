@@ -13,6 +13,8 @@
 #include <optional>
 #include <system_error>
 
+namespace platform {
+
 namespace fs = std::filesystem;
 
 std::string ToNativePath(std::u16string_view path)
@@ -331,3 +333,5 @@ void ResetRemovableDriveCache()
 {
     RemovableCache().clear();
 }
+
+} // namespace platform

@@ -9,6 +9,8 @@ namespace host {
 enum class TDriveType : uint8_t;
 }
 
+namespace platform {
+
 /// Where the program runs from. Portable mode: the program's folder lies on a
 /// removable medium; its "drive" is then the mount point of that medium.
 struct TProgramLocation {
@@ -103,3 +105,5 @@ void ResetRemovableDriveCache();
 /// UTF-16 path to the file system's bytes and back.
 std::string ToNativePath(std::u16string_view path);
 std::u16string FromNativePath(std::string_view path);
+
+} // namespace platform

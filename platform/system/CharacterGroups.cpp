@@ -1,5 +1,7 @@
 #include "platform/system/CharacterGroups.h"
 
+namespace platform {
+
 namespace {
 struct TRange {
     uint16_t First;
@@ -79,3 +81,5 @@ void MacRomanToAnsi(const uint8_t* source, uint8_t* destination, size_t count)
     for (size_t i = 0; i < count; ++i)
         destination[i] = source[i] < 0x80 ? source[i] : MacRomanHigh[source[i] - 0x80];
 }
+
+} // namespace platform

@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace platform {
+
 /// The single-byte Windows code pages a character belongs to, for choosing the
 /// character set of a run of text.
 enum class TCharacterGroup : uint8_t {
@@ -22,3 +24,5 @@ TCharacterGroup CharacterGroup(char16_t c);
 
 /// Translates `count` bytes of Mac Roman text into code page 1252.
 void MacRomanToAnsi(const uint8_t* source, uint8_t* destination, size_t count);
+
+} // namespace platform

@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <system_error>
 
+namespace platform {
+
 struct TSwitchNames {
     const char* Short;
     const char* Long;
@@ -143,3 +145,5 @@ TStartupCommandLine ParseStartupArguments()
         result.OpenMode = (result.PrintTo || HasCommandLineSwitch(TSwitch::Print)) ? 2 : 1;
     return result;
 }
+
+} // namespace platform

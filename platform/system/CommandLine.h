@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+namespace platform {
+
 /// The command-line switches, numbered as the program refers to them.
 enum class TSwitch : uint8_t {
     Print = 0,            ///< "p": print the files named on the command line
@@ -64,3 +66,5 @@ struct TStartupCommandLine {
     uint8_t OpenMode = 0;
 };
 TStartupCommandLine ParseStartupArguments();
+
+} // namespace platform

@@ -11,6 +11,9 @@
 
 #include <cstring>
 
+namespace platform {
+using namespace model;
+
 std::vector<std::string_view> SplitTextLines(std::string_view text)
 {
     std::vector<std::string_view> lines;
@@ -119,3 +122,5 @@ bool RewindFile(int fileDescriptor)
 {
     return host::RewindFileDescriptor(fileDescriptor);
 }
+
+} // namespace platform

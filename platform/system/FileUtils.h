@@ -12,6 +12,8 @@ namespace host {
 struct TLocalTime;
 }
 
+namespace platform {
+
 /// The lines of a text; a line ends at CR, LF, CR LF or LF CR. The views point
 /// into the text.
 std::vector<std::string_view> SplitTextLines(std::string_view text);
@@ -46,3 +48,5 @@ std::u16string RemoveInvalidFileNameChars(std::u16string_view text);
 
 /// Sets the position of an open file descriptor to its start.
 bool RewindFile(int fileDescriptor);
+
+} // namespace platform

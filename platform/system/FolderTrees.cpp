@@ -12,6 +12,8 @@
 #include <filesystem>
 #include <system_error>
 
+namespace platform {
+
 namespace fs = std::filesystem;
 
 static bool SameIgnoringCase(char16_t a, char16_t b)
@@ -240,3 +242,5 @@ std::u16string FolderSizeText(std::u16string_view folder)
 {
     return FormatByteSize(FolderSizeOnDisk(folder));
 }
+
+} // namespace platform

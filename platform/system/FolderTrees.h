@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+namespace platform {
+
 /// True when a file name matches a mask of '*' and '?' (case ignored). A mask
 /// that does not end in '*' also needs the same extension, so "*.doc" does not
 /// match "a.docx"; "*" and "*.*" match every name.
@@ -37,3 +39,5 @@ uint64_t FolderSizeOnDisk(std::u16string_view folder);
 uint32_t DriveClusterSize(std::u16string_view folder);
 /// `FormatByteSize` of the tree's size on disk.
 std::u16string FolderSizeText(std::u16string_view folder);
+
+} // namespace platform

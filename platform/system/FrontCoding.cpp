@@ -7,6 +7,8 @@
 
 #include <algorithm>
 
+namespace platform {
+
 // The words of a comma-separated line.
 static std::vector<std::string> SplitAtCommas(std::string_view line)
 {
@@ -207,3 +209,5 @@ TWordGroups LoadWordGroups(const std::function<std::optional<std::string>()>& de
     }
     return groups;
 }
+
+} // namespace platform

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+namespace platform {
+
 /// Front coding: a field or word whose first character c lies in 14..31 stands
 /// for the first c − 13 characters (1 to 18) of the previous field or word,
 /// followed by its rest; a request for more than the previous one has takes all of it.
@@ -45,3 +47,5 @@ TWordGroups LoadWordGroups(const std::function<std::optional<std::string>()>& de
 std::string BuildWordGroupCache(const TWordGroups& groups);
 /// Reads inflated cache bytes; nullopt when they are damaged.
 std::optional<TWordGroups> ParseWordGroupCache(std::string_view bytes);
+
+} // namespace platform

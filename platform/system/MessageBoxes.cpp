@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <string>
 
+namespace platform {
+
 TMessageBoxPresenter::~TMessageBoxPresenter() = default;
 
 static TMessageBoxPresenter*& Presenter()
@@ -36,3 +38,5 @@ std::string FormatMessageText(std::string_view format, std::string_view argument
         text.replace(at, 2, argument);
     return text;
 }
+
+} // namespace platform

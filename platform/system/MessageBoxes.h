@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+namespace platform {
+
 /// The kinds of message box: each has its caption, icon and sound.
 enum class TMessageKind : uint8_t { Warning = 0, Error = 1, Information = 2, Confirmation = 3, Plain = 4 };
 
@@ -57,3 +59,5 @@ inline void ShowInformation(std::string_view text)
 
 /// The format with its first "%s" replaced by the argument.
 std::string FormatMessageText(std::string_view format, std::string_view argument);
+
+} // namespace platform

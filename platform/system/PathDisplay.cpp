@@ -5,6 +5,8 @@
 
 #include <vector>
 
+namespace platform {
+
 namespace {
 // The parts of a path after its root, some of them replaced by one "...".
 struct TShortenedPath {
@@ -86,3 +88,5 @@ std::u16string ShortenPathForDisplay(std::u16string_view path, const TTextWidth&
     }
     return root + compose(WithEllipsis(name, cut));
 }
+
+} // namespace platform

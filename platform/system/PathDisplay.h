@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+namespace platform {
+
 /// Width in pixels of a text in the font it will be shown in.
 using TTextWidth = std::function<int(std::u16string_view text)>;
 
@@ -14,3 +16,5 @@ using TTextWidth = std::function<int(std::u16string_view text)>;
 /// then the middle of a long file name.
 std::u16string ShortenPathForDisplay(std::u16string_view path, const TTextWidth& measure, int width,
                                      bool full);
+
+} // namespace platform

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+namespace platform {
+
 /// Bits of the program state flag word, shared by the start-up and shell code
 /// and the services that must know what the program is doing.
 namespace ProgramState {
@@ -31,3 +33,5 @@ inline void SetProgramState(uint32_t bit, bool on)
     else
         ProgramStateFlags() &= ~bit;
 }
+
+} // namespace platform

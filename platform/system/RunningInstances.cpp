@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <system_error>
 
+namespace platform {
+
 TInstanceRequestHandler::~TInstanceRequestHandler() = default;
 
 static std::unique_ptr<host::TInstanceServer>& Server()
@@ -153,3 +155,5 @@ THandOverResult HandOverToRunningInstance(const TStartupCommandLine& commandLine
         SendInstanceRequest(*other, TInstanceRequest::Minimise);
     return result;
 }
+
+} // namespace platform

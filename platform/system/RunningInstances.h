@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace platform {
+
 struct TStartupCommandLine;
 
 /// The requests one copy of the program sends another.
@@ -71,3 +73,5 @@ THandOverResult HandOverToRunningInstance(const TStartupCommandLine& commandLine
 /// Time a copy has to answer a question, and to open a file.
 constexpr int InstanceQueryTimeoutMs = 3000;
 constexpr int InstanceOpenTimeoutMs = 60000;
+
+} // namespace platform

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <string>
 
+namespace platform {
+
 int32_t VersionStringToNumber(std::string_view text)
 {
     static const int32_t Weights[] = {10000000, 100000, 1000, 1};
@@ -60,3 +62,5 @@ std::u16string GetUserName()
 {
     return host::Utf8ToUtf16(host::UserFullName());
 }
+
+} // namespace platform

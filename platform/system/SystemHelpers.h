@@ -8,6 +8,8 @@ namespace host {
 struct TLocalTime;
 }
 
+namespace platform {
+
 /// The program's own version, 1.3.10.1, packed as `VersionStringToNumber` packs it.
 constexpr int32_t ProgramVersionNumber = 10310001;
 
@@ -27,3 +29,5 @@ int32_t DayNumberFromStored(int32_t stored);
 
 /// The user's name as the system knows it (the full name, else the login name).
 std::u16string GetUserName();
+
+} // namespace platform

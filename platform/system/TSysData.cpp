@@ -8,6 +8,8 @@
 #include <cstring>
 #include <memory>
 
+namespace platform {
+
 TSysData::TSysData(std::u16string fileName) : m_fileName(std::move(fileName)) {}
 
 void TSysData::Load()
@@ -126,3 +128,5 @@ void ResetSystemData()
 {
     Instance().reset();
 }
+
+} // namespace platform

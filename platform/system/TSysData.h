@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+namespace platform {
+
 /// The system-data file ("crv.dat"): tagged records that must survive apart
 /// from the options (the user folder in use, a user folder requested for the
 /// next start, the interface scale). A record is a 32-bit tag (only its low byte
@@ -51,3 +53,5 @@ int LoadSystemData();
 TSysData& SystemData();
 /// Drops the program's instance (tests).
 void ResetSystemData();
+
+} // namespace platform

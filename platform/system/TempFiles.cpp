@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <system_error>
 
+namespace platform {
+
 namespace fs = std::filesystem;
 
 static std::u16string& TempFolderSlot()
@@ -121,3 +123,5 @@ void CleanTempFolder(TTempCleanup when)
         fs::remove_all(path, removeError);
     }
 }
+
+} // namespace platform

@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+namespace platform {
+
 /// The program's temporary folder, with a trailing '/': in portable mode the
 /// application-data folder + "Temp/", else $XDG_CACHE_HOME/Corvalen/Temp/; made
 /// owner-only when created (it holds recovery copies of documents). Computed once.
@@ -35,3 +37,5 @@ enum class TTempCleanup {
 /// Removes the program's "~Crv" entries (folders with their trees) from the
 /// temporary folder; nothing while another copy of the program runs.
 void CleanTempFolder(TTempCleanup when);
+
+} // namespace platform

@@ -1,5 +1,7 @@
 #pragma once
 
+namespace platform {
+
 // The window and control framework's types, for headers that only name them.
 
 class TComponent;
@@ -17,3 +19,5 @@ class TThemeServices;
 class TLayoutReader;
 struct TLayoutValue;
 struct TMessage;
+
+} // namespace platform

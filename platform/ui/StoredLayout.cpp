@@ -5,6 +5,8 @@
 
 #include <cctype>
 
+namespace platform {
+
 namespace {
 struct TClassEntry {
     std::string Name;
@@ -377,3 +379,5 @@ host::TStatus TLayoutReader::Read()
         return host::TError{m_error.Message};
     return host::TStatus::Ok();
 }
+
+} // namespace platform

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+namespace platform {
+
 class TComponent;
 
 // Stored layouts: one text per form class ("object Name: TClass", properties by name, nested
@@ -77,3 +79,5 @@ private:
     host::TError m_error;
     std::vector<TComponent*> m_read;
 };
+
+} // namespace platform

@@ -18,6 +18,9 @@
 #include <typeinfo>
 #include <unistd.h>
 
+namespace platform {
+using namespace layout;
+
 using namespace host;
 
 TShellHooks::~TShellHooks() = default;
@@ -634,3 +637,5 @@ void TApp::WndProc(TMessage& message)
         return;
     }
 }
+
+} // namespace platform

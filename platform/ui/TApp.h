@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+namespace platform {
+
 class TForm;
 
 /// A message hook of the application window: true when it handled the message (its Result stands).
@@ -165,3 +167,5 @@ void InitControlFramework();
 void DoneControlFramework();
 bool HasApp();
 TApp& App();
+
+} // namespace platform

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+namespace platform {
+
 TComponent::TComponent(TComponent* owner)
 {
     if (owner)
@@ -103,3 +105,5 @@ bool TComponent::SetProperty(std::string_view name, const TLayoutValue& value)
     }
     return false;
 }
+
+} // namespace platform

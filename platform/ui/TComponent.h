@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+namespace platform {
+
 class TLayoutReader;
 struct TLayoutValue;
 
@@ -72,3 +74,5 @@ private:
     std::vector<TComponent*> m_notified; ///< components told when this one goes
     uint8_t m_state = 0;
 };
+
+} // namespace platform

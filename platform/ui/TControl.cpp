@@ -13,6 +13,9 @@
 
 #include <algorithm>
 
+namespace platform {
+using namespace layout;
+
 using namespace host;
 
 TShiftState MouseKeysToShiftState(TWParam keys)
@@ -144,7 +147,7 @@ void TControl::WndProc(TMessage& message)
     Dispatch(message);
 }
 
-void TControl::MouseButtonDown(TMessage& message, ::TMouseButton button, TShiftState extra)
+void TControl::MouseButtonDown(TMessage& message, TMouseButton button, TShiftState extra)
 {
     const TPoint point = PointFromLParam(message.LParam);
     MouseDown(button, TShiftState(MouseKeysToShiftState(message.WParam) | extra), point.X, point.Y);
@@ -165,7 +168,7 @@ void TControl::LeftButtonUp(TMessage& message)
             Click();
     }
     if (watch.Alive())
-        MouseUp(::TMouseButton::Left, MouseKeysToShiftState(message.WParam), point.X, point.Y);
+        MouseUp(TMouseButton::Left, MouseKeysToShiftState(message.WParam), point.X, point.Y);
 }
 
 void TControl::Dispatch(TMessage& message)
@@ -216,24 +219,24 @@ void TControl::Dispatch(TMessage& message)
             if (!watch.Alive())
                 return;
         }
-        MouseButtonDown(message, ::TMouseButton::Left, twice ? shift::Double : 0);
+        MouseButtonDown(message, TMouseButton::Left, twice ? shift::Double : 0);
         break;
     }
     case WM_RBUTTONDOWN:
         DefaultHandler(message);
-        MouseButtonDown(message, ::TMouseButton::Right, 0);
+        MouseButtonDown(message, TMouseButton::Right, 0);
         break;
     case WM_RBUTTONDBLCLK:
         DefaultHandler(message);
-        MouseButtonDown(message, ::TMouseButton::Right, shift::Double);
+        MouseButtonDown(message, TMouseButton::Right, shift::Double);
         break;
     case WM_MBUTTONDOWN:
         DefaultHandler(message);
-        MouseButtonDown(message, ::TMouseButton::Middle, 0);
+        MouseButtonDown(message, TMouseButton::Middle, 0);
         break;
     case WM_MBUTTONDBLCLK:
         DefaultHandler(message);
-        MouseButtonDown(message, ::TMouseButton::Middle, shift::Double);
+        MouseButtonDown(message, TMouseButton::Middle, shift::Double);
         break;
     case WM_MOUSEMOVE: {
         DefaultHandler(message);
@@ -247,7 +250,7 @@ void TControl::Dispatch(TMessage& message)
     case WM_RBUTTONUP: {
         const TPoint point = PointFromLParam(message.LParam);
         TControlWatch watch(this);
-        MouseUp(::TMouseButton::Right, MouseKeysToShiftState(message.WParam), point.X, point.Y);
+        MouseUp(TMouseButton::Right, MouseKeysToShiftState(message.WParam), point.X, point.Y);
         // FIXME: the context menu joins here with the menus.
         if (watch.Alive() && message.Result == 0)
             DefaultHandler(message);
@@ -256,7 +259,7 @@ void TControl::Dispatch(TMessage& message)
     case WM_MBUTTONUP: {
         DefaultHandler(message);
         const TPoint point = PointFromLParam(message.LParam);
-        MouseUp(::TMouseButton::Middle, MouseKeysToShiftState(message.WParam), point.X, point.Y);
+        MouseUp(TMouseButton::Middle, MouseKeysToShiftState(message.WParam), point.X, point.Y);
         break;
     }
     case WM_CANCELMODE:
@@ -614,7 +617,7 @@ void TControl::DblClick()
         OnDblClick(this);
 }
 
-void TControl::MouseDown(::TMouseButton button, TShiftState shift, int32_t x, int32_t y)
+void TControl::MouseDown(TMouseButton button, TShiftState shift, int32_t x, int32_t y)
 {
     if (OnMouseDown)
         OnMouseDown(this, button, shift, x, y);
@@ -626,7 +629,7 @@ void TControl::MouseMove(TShiftState shift, int32_t x, int32_t y)
         OnMouseMove(this, shift, x, y);
 }
 
-void TControl::MouseUp(::TMouseButton button, TShiftState shift, int32_t x, int32_t y)
+void TControl::MouseUp(TMouseButton button, TShiftState shift, int32_t x, int32_t y)
 {
     if (OnMouseUp)
         OnMouseUp(this, button, shift, x, y);
@@ -851,3 +854,5 @@ bool TControl::SetProperty(std::string_view name, const TLayoutValue& value)
         return BindLayoutEvent(this, name, value);
     return TComponent::SetProperty(name, value);
 }
+
+} // namespace platform

@@ -10,11 +10,14 @@
 #include <string>
 #include <string_view>
 
-class TWinControl;
-class TForm;
 namespace host {
 class TDeviceContext;
 }
+
+namespace platform {
+
+class TWinControl;
+class TForm;
 
 /// The record every message travels in.
 struct TMessage {
@@ -120,12 +123,12 @@ public:
     void Hide() { SetVisible(false); }
     bool Enabled() const { return m_enabled; }
     void SetEnabled(bool value);
-    TColor Color() const { return m_color; }
-    void SetColor(TColor value);
+    layout::TColor Color() const { return m_color; }
+    void SetColor(layout::TColor value);
     bool ParentColor() const { return m_parentColor; }
     void SetParentColor(bool value);
-    TFont& Font() { return m_font; }
-    void SetFont(const TFont& font) { m_font.Assign(font); }
+    layout::TFont& Font() { return m_font; }
+    void SetFont(const layout::TFont& font) { m_font.Assign(font); }
     int32_t Cursor() const { return m_cursor; }
     void SetCursor(int32_t value);
     int32_t DragCursor() const { return m_dragCursor; }
@@ -213,8 +216,8 @@ private:
     TAlign m_align = alNone;
     uint8_t m_dragMode = 0;
     uint8_t m_scalingFlags = 0;
-    TFont m_font;
-    TColor m_color = SystemColor(5);
+    layout::TFont m_font;
+    layout::TColor m_color = layout::SystemColor(5);
     int32_t m_cursor = 0;
     int32_t m_dragCursor = 8;
     std::string m_hint;
@@ -249,6 +252,8 @@ void SetMouseCaptureControl(TControl* control);
 TWinControl* ControlOfWindow(host::THwnd window);
 
 /// A colour of a stored layout: a number or a colour name (clBtnFace, clRed, ...).
-bool LayoutColor(const TLayoutValue& value, TColor& color);
+bool LayoutColor(const TLayoutValue& value, layout::TColor& color);
 /// Binds an event property of a stored layout to the handler its root component names.
 bool BindLayoutEvent(TComponent* target, std::string_view event, const TLayoutValue& value);
+
+} // namespace platform

@@ -6,6 +6,9 @@
 #include <algorithm>
 #include <vector>
 
+namespace platform {
+using namespace layout;
+
 /// Canvases that hold a device context, oldest first.
 static std::vector<TControlCanvas*>& CanvasCache()
 {
@@ -79,3 +82,5 @@ void ReleaseAllCanvasDCs()
 }
 
 size_t HeldCanvasDCCount() { return CanvasCache().size(); }
+
+} // namespace platform

@@ -3,11 +3,13 @@
 #include "host/window/WindowTypes.h"
 #include "layout/graphics/Canvas.h"
 
+namespace platform {
+
 class TControl;
 
 /// A canvas bound to one control: it takes the control's device context when it first draws and gives
 /// it back soon. At most four such device contexts are held at once; all go back after each message.
-class TControlCanvas : public TCanvas {
+class TControlCanvas : public layout::TCanvas {
 public:
     TControlCanvas();
     ~TControlCanvas() override;
@@ -33,3 +35,5 @@ void ReleaseOldestCanvasDC();
 void ReleaseAllCanvasDCs();
 /// Number of control canvases holding a device context.
 size_t HeldCanvasDCCount();
+
+} // namespace platform

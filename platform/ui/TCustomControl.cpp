@@ -3,6 +3,9 @@
 #include "host/gdi/TDeviceContext.h"
 #include "host/window/Messages.h"
 
+namespace platform {
+using namespace layout;
+
 TGraphicControl::TGraphicControl(TComponent* owner) : TControl(owner) { m_canvas.SetControl(this); }
 
 TGraphicControl::~TGraphicControl() { m_canvas.FreeHandle(); }
@@ -55,3 +58,5 @@ void PaintParentBackground(TControl* control, host::TDeviceContext* dc)
     control->Parent()->Perform(host::WM_ERASEBKGND, reinterpret_cast<host::TWParam>(dc), 0);
     ShiftWindowOrigin(dc, control->Left(), control->Top());
 }
+
+} // namespace platform

@@ -3,6 +3,8 @@
 #include "platform/ui/TControlCanvas.h"
 #include "platform/ui/TWinControl.h"
 
+namespace platform {
+
 /// A windowless control painted by its parent on the parent's device context, moved to the control and
 /// clipped to it; it draws at (0, 0) of its own rectangle through its canvas.
 class TGraphicControl : public TControl {
@@ -43,3 +45,5 @@ private:
 void PaintParentBackground(TControl* control, host::TDeviceContext* dc);
 /// Moves the window origin of a device context by (-dx, -dy).
 void ShiftWindowOrigin(host::TDeviceContext* dc, int32_t dx, int32_t dy);
+
+} // namespace platform

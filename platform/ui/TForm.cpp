@@ -16,6 +16,9 @@
 #include <algorithm>
 #include <cstdio>
 
+namespace platform {
+using namespace layout;
+
 using namespace host;
 
 TFocusLabel::~TFocusLabel() = default;
@@ -581,3 +584,5 @@ void TForm::StopTimer(uintptr_t id)
     if (HasWindow())
         KillTimer(Handle(), id);
 }
+
+} // namespace platform

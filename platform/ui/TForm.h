@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+namespace platform {
+
 enum class TBorderStyle : uint8_t { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
 using enum TBorderStyle;
 enum class TFormStyle : uint8_t { fsNormal, fsMDIChild, fsMDIForm, fsStayOnTop };
@@ -183,3 +185,5 @@ private:
 
 /// Registers the framework's own classes with the stored-layout reader.
 void RegisterFrameworkClasses();
+
+} // namespace platform

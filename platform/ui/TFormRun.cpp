@@ -15,6 +15,9 @@
 
 #include <algorithm>
 
+namespace platform {
+using namespace layout;
+
 using namespace host;
 
 static uint32_t& FocusChanges()
@@ -489,3 +492,5 @@ void RegisterFrameworkClasses()
 {
     RegisterComponentClass("TScrollBox", [](TComponent* owner) -> TComponent* { return new TScrollBox(owner); });
 }
+
+} // namespace platform

@@ -9,6 +9,9 @@
 
 #include <algorithm>
 
+namespace platform {
+using namespace layout;
+
 using namespace host;
 
 TControlScrollBar::TControlScrollBar(TScrollingWinControl& control, int32_t kind)
@@ -401,3 +404,5 @@ bool TScrollBox::SetProperty(std::string_view name, const TLayoutValue& value)
     }
     return TScrollingWinControl::SetProperty(name, value);
 }
+
+} // namespace platform

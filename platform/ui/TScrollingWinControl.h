@@ -2,6 +2,8 @@
 
 #include "platform/ui/TWinControl.h"
 
+namespace platform {
+
 class TScrollingWinControl;
 
 /// One of the two scroll bars of a scrolling window: it drives the window's own bar and moves the
@@ -103,3 +105,5 @@ protected:
 private:
     uint8_t m_borderStyle = 1;
 };
+
+} // namespace platform

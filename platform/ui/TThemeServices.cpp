@@ -2,6 +2,8 @@
 
 #include <memory>
 
+namespace platform {
+
 static const char16_t* const ThemeClassNames[TThemeServices::ClassCount] = {u"button", u"edit", u"status",
                                                                             u"toolbar", u"window"};
 
@@ -133,3 +135,5 @@ TThemeServices& ThemeServices()
 }
 
 void FreeThemeServices() { GlobalThemeServices().reset(); }
+
+} // namespace platform

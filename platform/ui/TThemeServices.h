@@ -7,6 +7,8 @@
 #include <functional>
 #include <string_view>
 
+namespace platform {
+
 /// An element of a theme class: its class index (0 "button", 1 "edit", 2 "status", 3 "toolbar",
 /// 4 "window"), part and state.
 struct TThemedElementDetails {
@@ -66,3 +68,5 @@ private:
 TThemeServices& ThemeServices();
 /// Frees the global instance (at the end of the framework).
 void FreeThemeServices();
+
+} // namespace platform

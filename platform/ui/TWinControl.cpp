@@ -16,6 +16,9 @@
 
 #include <algorithm>
 
+namespace platform {
+using namespace layout;
+
 using namespace host;
 
 static TWinControl*& CreatingControl()
@@ -751,3 +754,5 @@ bool TWinControl::SetProperty(std::string_view name, const TLayoutValue& value)
         return BindLayoutEvent(this, name, value);
     return TControl::SetProperty(name, value);
 }
+
+} // namespace platform

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace platform {
+
 /// What a windowed control's window is created from.
 struct TCreateParams {
     std::u16string Caption;
@@ -99,7 +101,7 @@ public:
     void PaintChildren(host::TDeviceContext* dc, TControl* first);
     bool NoEraseBackground() const { return m_noEraseBackground; }
     void SetNoEraseBackground(bool value) { m_noEraseBackground = value; }
-    TBrush& Brush() { return m_brush; }
+    layout::TBrush& Brush() { return m_brush; }
     virtual int32_t GetCursorAt(int32_t x, int32_t y);
 
     // The mouse
@@ -168,7 +170,7 @@ private:
     std::vector<TControl*> m_windowless;
     std::vector<TWinControl*> m_windowed;
     std::vector<TWinControl*> m_tabList;
-    TBrush m_brush;
+    layout::TBrush m_brush;
     host::THwnd m_handle{};
     host::THwnd m_foreignParent{};
     bool m_tabStop = false;
@@ -189,3 +191,5 @@ uint16_t ControlAtom();
 /// handling); for the parts of the framework that need a window of their own without a control.
 host::THwnd AllocateUtilityWindow(std::function<void(TMessage&)> method);
 void FreeUtilityWindow(host::THwnd window);
+
+} // namespace platform

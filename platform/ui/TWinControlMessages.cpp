@@ -17,6 +17,9 @@
 #include "layout/graphics/Bitmap.h"
 #include "platform/ui/TThemeServices.h"
 
+namespace platform {
+using namespace layout;
+
 using namespace host;
 
 void TWinControl::WndProc(TMessage& message)
@@ -528,3 +531,5 @@ TControl* FindControlAtPoint(TPoint screenPoint, bool allowDisabled)
     }
     return control;
 }
+
+} // namespace platform

@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <unistd.h>
 
+using namespace layout;
+
 namespace {
 /// BMP bytes written field by field.
 struct TBmp {

@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+using namespace model;
+using namespace layout;
+
 namespace {
 /// A canvas over a white surface.
 struct TSurfaceCanvas {

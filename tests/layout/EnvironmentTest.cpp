@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace layout;
+
 TEST(EnvironmentTest, InterfaceScaleCapsMenuFontAndMenuHeight)
 {
     InitGraphicsForTests(150);

@@ -13,6 +13,9 @@
 #include <tuple>
 #include <vector>
 
+using namespace model;
+using namespace layout;
+
 namespace {
 
 /// A running font manager over the installed test fonts.
@@ -35,7 +38,6 @@ struct TManagerFixture : ::testing::Test {
     }
     std::unique_ptr<TFontManager> Manager;
 };
-
 
 } // namespace
 

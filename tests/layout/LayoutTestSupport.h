@@ -5,6 +5,8 @@
 #include "layout/graphics/Canvas.h"
 #include "layout/graphics/Environment.h"
 
+namespace layout {
+
 inline void InitGraphicsForTests(int32_t percent = 100)
 {
     TEnvironmentSetup setup;
@@ -13,3 +15,5 @@ inline void InitGraphicsForTests(int32_t percent = 100)
     InitGraphics();
     SetLineWidth(1);
 }
+
+} // namespace layout

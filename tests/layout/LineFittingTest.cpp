@@ -25,6 +25,9 @@
 #include <memory>
 #include <string>
 
+using namespace model;
+using namespace layout;
+
 namespace {
 
 /// Line fitting over a document whose paragraphs use one font at 15 points.
@@ -125,7 +128,6 @@ int16_t TabTableOf(std::initializer_list<std::pair<int32_t, int>> stops)
     SortTabStops(table);
     return int16_t(TabManager().InternTable(table));
 }
-
 
 /// Cases that hold in any font: widths are measured, not assumed.
 struct TFitCase {
@@ -601,7 +603,6 @@ TEST_F(TFitFixture, BoundariesAtAnX)
     EXPECT_EQ(first, 0);
     EXPECT_EQ(last, 0);
 }
-
 
 TEST_F(TFitFixture, ACentredTabRoundsDownAndKeepsThePlainTabInTheStream)
 {

@@ -20,6 +20,9 @@
 #include <memory>
 #include <string>
 
+using namespace model;
+using namespace layout;
+
 namespace {
 
 /// The tests' own hyphenation table: whole words (case folded) and their points.

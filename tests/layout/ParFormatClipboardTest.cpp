@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+using namespace model;
+using namespace layout;
+
 TEST(ParFormatClipboardTest, KeepsTheLookButNotTheStructure)
 {
     TParFormat format;

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace layout;
+
 namespace {
 int CountColour(TServiceBitmap& sb, uint32_t color)
 {

@@ -12,6 +12,8 @@
 
 #include <vector>
 
+using namespace model;
+
 static void Char(host::TMemory& m, char16_t c)
 {
     m.AppendU16(c);

@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <stdexcept>
 
+namespace model {
+
 TFakeOptions::TFakeOptions()
 {
     InstallModelOptions(this);
@@ -351,3 +353,5 @@ TFakeControlBoard::~TFakeControlBoard()
 {
     InstallControlBoardServices(nullptr);
 }
+
+} // namespace model

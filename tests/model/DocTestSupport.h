@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+namespace model {
+
 class TFakeOptions : public TModelOptions {
 public:
     TFakeOptions();
@@ -293,3 +295,5 @@ public:
 
 /// A range's text for logs: "p.o-p.o".
 std::string RangeText(const TDocRange& range);
+
+} // namespace model

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace model;
+
 using Tokens = std::vector<std::u16string>;
 
 TEST(FieldInstructionsTest, Tokens)

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace model;
+
 static std::u16string Chars(void (*set)(TCharFormat&), int options = 0)
 {
     TCharFormat f;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace model;
+
 TEST(IsoDatesTest, ReadsUtcAndOffsetsAsLocalTime)
 {
     double value = 0;

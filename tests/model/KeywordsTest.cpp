@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace model;
+
 TEST(KeywordsTest, ScreenWidthWidensThePanels)
 {
     InitConstantTables(TScreenFacts{1280, 96});

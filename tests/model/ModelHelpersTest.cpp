@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace model;
+
 TEST(ModelHelpersTest, TypedListNumbers)
 {
     struct TCase {

@@ -9,6 +9,8 @@
 #include "model/TField.h"
 #include "model/TLine.h"
 
+namespace model {
+
 TParBuilder& TParBuilder::Text(std::u16string_view text)
 {
     m_par.AppendText(text);
@@ -199,3 +201,5 @@ TBox* FakeBox(int n)
     static char boxes[16];
     return reinterpret_cast<TBox*>(&boxes[n]);
 }
+
+} // namespace model

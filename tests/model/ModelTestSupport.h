@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+namespace model {
+
 class TBox;
 class TDoc;
 class TField;
@@ -80,3 +82,5 @@ public:
 
 /// A box object for tests that only need a non-null box.
 TBox* FakeBox(int n);
+
+} // namespace model

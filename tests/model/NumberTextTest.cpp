@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+using namespace model;
+
 TEST(NumberTextTest, LettersAndRomanNumerals)
 {
     EXPECT_EQ(AlphaListNumber(0), u"");

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace model;
+
 TEST(TAutoListTest, LevelsInUse)
 {
     TDoc doc;

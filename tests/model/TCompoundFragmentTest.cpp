@@ -5,6 +5,8 @@
 #include <initializer_list>
 #include <string>
 
+using namespace model;
+
 static TDocRange R(int32_t sp, int32_t so, int32_t ep, int32_t eo)
 {
     TDocRange r;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace model;
+
 static TDocRange R(int32_t sp, int32_t so, int32_t ep, int32_t eo)
 {
     TDocRange r;

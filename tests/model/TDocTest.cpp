@@ -14,6 +14,8 @@
 #include <fstream>
 #include <stdexcept>
 
+using namespace model;
+
 TEST(TDocTest, StoriesFollowOneAnother)
 {
     TDoc doc;

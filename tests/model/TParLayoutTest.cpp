@@ -14,6 +14,8 @@
 #include <type_traits>
 #include <utility>
 
+using namespace model;
+
 // A line holds whatever index the document's format table gives, however many
 // formats the table holds.
 static_assert(std::is_same_v<decltype(TLine::FormatIndex),

@@ -11,6 +11,8 @@
 
 #include <functional>
 
+using namespace model;
+
 namespace {
 struct TObjects {
     TDoc Doc;

@@ -15,6 +15,8 @@
 #include <cstring>
 #include <functional>
 
+using namespace model;
+
 static std::u16string Text(const TPar& par)
 {
     const TParText text(par);

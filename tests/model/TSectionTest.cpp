@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+using namespace model;
+
 TEST(TSectionTest, ValidatePageParamsClamps)
 {
     TPageParams p;

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace model;
+
 static TStyle& AddStyle(TStyleList& list, const std::u16string& name, int32_t basedOn = -1)
 {
     TStyle& style = list.Add(std::make_unique<TStyle>(&list));

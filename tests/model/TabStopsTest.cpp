@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace model;
+
 TEST(TabStopsTest, PackingAndTables)
 {
     EXPECT_EQ(UnpackTabStop(PackTabStop(0, TabKind::Right, 1)).Position, 15);

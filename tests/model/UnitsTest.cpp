@@ -8,6 +8,8 @@
 
 #include <climits>
 
+using namespace model;
+
 TEST(UnitsTest, ScreenConversionsRoundHalfUp)
 {
     struct TCase {

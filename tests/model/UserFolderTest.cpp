@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <fstream>
 
+using namespace model;
+
 namespace fs = std::filesystem;
 
 class UserFolderTest : public testing::Test {

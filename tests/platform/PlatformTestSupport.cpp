@@ -21,6 +21,11 @@
 #include <filesystem>
 #include <unistd.h>
 
+namespace platform {
+using namespace model;
+using namespace layout;
+using namespace platform;
+
 namespace fs = std::filesystem;
 
 TScratchFolder::TScratchFolder()
@@ -92,3 +97,5 @@ std::string ReadFileBytes(std::u16string_view path)
 {
     return ReadWholeFile(path).value_or(std::string());
 }
+
+} // namespace platform

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+namespace platform {
+
 /// A fresh folder for one test under the test home, removed with the object.
 class TScratchFolder {
 public:
@@ -41,3 +43,5 @@ void ResetPlatformState();
 
 /// The whole content of a file, empty when it cannot be read.
 std::string ReadFileBytes(std::u16string_view path);
+
+} // namespace platform

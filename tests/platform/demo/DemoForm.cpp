@@ -2,6 +2,8 @@
 
 #include "host/base/Utf.h"
 #include "platform/ui/StoredLayout.h"
+using namespace layout;
+using namespace platform;
 
 namespace demo {
 

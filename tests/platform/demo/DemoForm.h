@@ -10,6 +10,9 @@
 
 namespace demo {
 
+using namespace platform;
+using namespace layout;
+
 /// A panel: its colour and a dark frame.
 class TDemoPanel : public TCustomControl {
 public:

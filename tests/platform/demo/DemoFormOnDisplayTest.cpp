@@ -15,6 +15,8 @@
 #include <cstdlib>
 #include <string>
 #include <thread>
+using namespace layout;
+using namespace platform;
 
 using namespace host;
 

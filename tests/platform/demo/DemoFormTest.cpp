@@ -5,6 +5,8 @@
 #include "host/window/Paint.h"
 #include "tests/platform/demo/DemoChecks.h"
 #include "tests/platform/ui/UiTestSupport.h"
+using namespace layout;
+using namespace platform;
 
 using namespace host;
 

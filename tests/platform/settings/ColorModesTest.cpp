@@ -6,6 +6,8 @@
 #include "tests/platform/PlatformTestSupport.h"
 
 #include <gtest/gtest.h>
+using namespace model;
+using namespace platform;
 
 class ColorModesTest : public ::testing::Test {
 protected:

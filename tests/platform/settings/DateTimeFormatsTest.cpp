@@ -4,6 +4,7 @@
 #include "host/locale/DateTimeFormat.h"
 
 #include <gtest/gtest.h>
+using namespace platform;
 
 static host::TLocalTime Moment()
 {

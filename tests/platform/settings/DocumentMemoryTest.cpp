@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <cstring>
+using namespace platform;
 
 class DocumentMemoryTest : public ::testing::Test {
 protected:

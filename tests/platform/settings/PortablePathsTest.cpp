@@ -5,6 +5,7 @@
 #include "tests/platform/PlatformTestSupport.h"
 
 #include <gtest/gtest.h>
+using namespace platform;
 
 class PortablePathsTest : public ::testing::Test {
 protected:

@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <set>
+using namespace layout;
+using namespace platform;
 
 class SettingsKeysTest : public ::testing::Test {
 protected:

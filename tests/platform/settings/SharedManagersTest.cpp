@@ -14,6 +14,9 @@
 
 #include <string>
 #include <vector>
+using namespace model;
+using namespace layout;
+using namespace platform;
 
 namespace {
 class TRecordingRegistry : public TFormClassRegistry {

@@ -6,6 +6,7 @@
 #include "tests/platform/PlatformTestSupport.h"
 
 #include <gtest/gtest.h>
+using namespace platform;
 
 class TFileListTest : public ::testing::Test {
 protected:

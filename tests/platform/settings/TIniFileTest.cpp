@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+using namespace platform;
 
 class TIniFileTest : public ::testing::Test {
 protected:

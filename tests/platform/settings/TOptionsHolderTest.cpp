@@ -22,6 +22,9 @@
 #include <set>
 #include <sstream>
 #include <typeinfo>
+using namespace model;
+using namespace layout;
+using namespace platform;
 
 namespace {
 // Records what the holder asks of the subsystems above it.

@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <unistd.h>
+using namespace platform;
 
 class AppFoldersTest : public ::testing::Test {
 protected:

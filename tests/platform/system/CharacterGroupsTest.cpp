@@ -3,6 +3,7 @@
 #include "host/locale/Language.h"
 
 #include <gtest/gtest.h>
+using namespace platform;
 
 TEST(CharacterGroupsTest, CharactersBelongToTheirCodePage)
 {

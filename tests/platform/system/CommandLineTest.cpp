@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+using namespace platform;
 
 class CommandLineTest : public ::testing::Test {
 protected:

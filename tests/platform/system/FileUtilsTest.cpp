@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 #include <filesystem>
 #include <unistd.h>
+using namespace platform;
 
 TEST(FileUtilsTest, ByteSizesReadAsPeopleSayThem)
 {

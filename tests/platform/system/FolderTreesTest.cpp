@@ -4,6 +4,7 @@
 #include "tests/platform/PlatformTestSupport.h"
 
 #include <gtest/gtest.h>
+using namespace platform;
 
 class FolderTreesTest : public ::testing::Test {
 protected:

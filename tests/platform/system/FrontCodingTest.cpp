@@ -6,6 +6,7 @@
 #include "host/base/Zlib.h"
 
 #include <gtest/gtest.h>
+using namespace platform;
 
 TEST(FrontCodingTest, LinesTakeTheStartOfThePreviousLine)
 {

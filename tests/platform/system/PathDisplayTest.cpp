@@ -4,6 +4,7 @@
 #include "tests/platform/PlatformTestSupport.h"
 
 #include <gtest/gtest.h>
+using namespace platform;
 
 class PathDisplayTest : public ::testing::Test {
 protected:

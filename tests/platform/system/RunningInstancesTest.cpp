@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+using namespace platform;
 
 namespace {
 // Another running copy: its own channel in the instance folder, answering as a

@@ -3,6 +3,7 @@
 #include "host/locale/DateTimeFormat.h"
 
 #include <gtest/gtest.h>
+using namespace platform;
 
 TEST(SystemHelpersTest, VersionTextsPackIntoOneNumber)
 {

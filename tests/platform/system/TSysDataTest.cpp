@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <optional>
+using namespace platform;
 
 // A record; `length` overrides the stored length.
 static std::string Record(uint32_t tag, std::string_view data, std::optional<int32_t> length = std::nullopt)

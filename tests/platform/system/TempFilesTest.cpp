@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+using namespace platform;
 
 class TempFilesTest : public ::testing::Test {
 protected:

@@ -3,6 +3,8 @@
 #include "host/window/Messages.h"
 #include "host/window/Window.h"
 #include "tests/platform/ui/UiTestSupport.h"
+using namespace layout;
+using namespace platform;
 
 using namespace host;
 

@@ -7,6 +7,8 @@
 #include "layout/graphics/Environment.h"
 #include "platform/ui/StoredLayout.h"
 #include "tests/platform/ui/UiTestSupport.h"
+using namespace layout;
+using namespace platform;
 
 using namespace host;
 

@@ -6,6 +6,8 @@
 #include "host/window/Window.h"
 #include "platform/ui/StoredLayout.h"
 #include "tests/platform/ui/UiTestSupport.h"
+using namespace layout;
+using namespace platform;
 
 using namespace host;
 

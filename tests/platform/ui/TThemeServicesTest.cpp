@@ -6,6 +6,8 @@
 #include "host/window/Messages.h"
 #include "host/window/MessageQueue.h"
 #include "tests/platform/ui/UiTestSupport.h"
+using namespace layout;
+using namespace platform;
 
 using namespace host;
 

@@ -9,6 +9,8 @@
 #include "host/window/Paint.h"
 #include "host/window/Window.h"
 #include "tests/platform/ui/UiTestSupport.h"
+using namespace layout;
+using namespace platform;
 
 using namespace host;
 

@@ -4,6 +4,8 @@
 #include "host/window/MessageQueue.h"
 #include "host/window/Window.h"
 #include "layout/graphics/Canvas.h"
+using namespace layout;
+using namespace platform;
 
 namespace uitest {
 
