@@ -23,3 +23,16 @@ endif()
 # Few links at once: linking is memory-bound.
 set_property(GLOBAL APPEND PROPERTY JOB_POOLS link_pool=2)
 set(CMAKE_JOB_POOL_LINK link_pool)
+
+# Sanitizers: CORVALEN_SANITIZE for a checked build of everything (the asan preset), CORVALEN_FUZZ for
+# the fuzz build, where libFuzzer's coverage instrumentation comes on top.
+if(CORVALEN_SANITIZE OR CORVALEN_FUZZ)
+  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+if(CORVALEN_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    message(FATAL_ERROR "the fuzz targets need clang (CXX=clang++)")
+  endif()
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()

@@ -11,3 +11,6 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCORVALEN_WER
 cmake --build "$build" -j "$jobs"
 export QT_QPA_PLATFORM=offscreen
 ctest --test-dir "$build" --output-on-failure -j "$jobs"
+
+# Every reader of outside bytes is fuzzed briefly (clang and libFuzzer; the set-up installs them).
+./scripts/fuzz.sh "${CORVALEN_FUZZ_SECONDS:-20}"
