@@ -40,7 +40,8 @@ int main(int argc, char** argv)
     // long: a socket path there would not fit a socket address.
     std::string pattern = ShortTempFolder() + "/corvalen-test-XXXXXX";
     if (!::mkdtemp(pattern.data())) {
-        std::fprintf(stderr, "cannot make a private folder from %s: %s\n", pattern.c_str(), std::strerror(errno));
+        std::fprintf(stderr, "cannot make a private folder from %s: %s\n", pattern.c_str(),
+                     std::strerror(errno));
         return 1;
     }
     const std::string own = pattern;

@@ -116,7 +116,8 @@ TEST(InstanceChannelTest, ARuntimeFolderTooDeepForASocketAddressGivesWayToTheTem
 
     // "<runtime>/Corvalen/" and a name of the longest length fill a socket path
     // (107 bytes) exactly at this runtime folder length.
-    const size_t longest = sizeof(sockaddr_un::sun_path) - 1 - std::strlen("/Corvalen/") - host::MaxInstanceSocketName;
+    const size_t longest =
+        sizeof(sockaddr_un::sun_path) - 1 - std::strlen("/Corvalen/") - host::MaxInstanceSocketName;
     struct TCase {
         const char* Name;
         size_t Length;
