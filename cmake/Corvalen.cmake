@@ -13,8 +13,13 @@ function(corvalen_library name)
   endif()
 endfunction()
 
+# Seconds one test case may run before CTest stops it: a hung event loop or a
+# wait that never ends fails the case instead of stalling the whole run.
+set(CORVALEN_TEST_TIMEOUT 120)
+
 # corvalen_tests(<folder> SOURCES ... DEPS ...)
-# One GoogleTest program per folder, each test case registered with CTest.
+# One GoogleTest program per folder, each test case registered with CTest under
+# the label <folder> (`ctest -L <folder>` runs that folder's cases).
 function(corvalen_tests folder)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   set(target ${folder}_tests)
@@ -22,9 +27,9 @@ function(corvalen_tests folder)
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} test_support)
   gtest_discover_tests(${target}
     DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT ${CORVALEN_TEST_TIMEOUT}
     TEST_PREFIX "${folder}."
-    PROPERTIES ENVIRONMENT "${CORVALEN_TEST_ENVIRONMENT}"
-               LABELS ${folder})
+    PROPERTIES LABELS ${folder} TIMEOUT ${CORVALEN_TEST_TIMEOUT})
 endfunction()
 
 # corvalen_benchmark(<name> SOURCES ... DEPS ...)

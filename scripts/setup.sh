@@ -5,12 +5,15 @@ set -euo pipefail
 
 packages=(
   # compiler tools
-  g++ cmake ninja-build ccache mold pkg-config git
+  g++ cmake ninja-build ccache mold pkg-config
+  # libFuzzer targets: clang, and its fuzzer runtime (only recommended by clang)
+  clang libclang-rt-14-dev
   # libraries
-  qt6-base-dev libicu-dev libfreetype-dev libfontconfig-dev libharfbuzz-dev
-  zlib1g-dev libjpeg62-turbo-dev
-  # tests and benchmarks
-  libgtest-dev libgmock-dev libbenchmark-dev valgrind xvfb xauth xdotool
+  qt6-base-dev libicu-dev libfontconfig-dev libharfbuzz-dev zlib1g-dev
+  # tests and benchmarks; valgrind gives the benchmarks' callgrind counts
+  libgtest-dev libbenchmark-dev valgrind
+  # the tests on a virtual X display: xvfb-run (which needs xauth) and xdotool for real input
+  xvfb xauth xdotool
   # the fonts that layout and drawing tests see
   fonts-liberation2 fonts-crosextra-carlito fonts-crosextra-caladea fonts-dejavu-core
 )
@@ -26,11 +29,17 @@ if [ ${#missing[@]} -eq 0 ]; then
   exit 0
 fi
 
-echo "installing: ${missing[*]}"
 sudo_cmd=()
 if [ "$(id -u)" -ne 0 ]; then
+  if ! command -v sudo >/dev/null 2>&1; then
+    echo "setup.sh: these packages are missing: ${missing[*]}" >&2
+    echo "setup.sh: installing them needs root, and sudo is not installed;" \
+         "run this script as root or install them yourself" >&2
+    exit 1
+  fi
   sudo_cmd=(sudo)
 fi
+echo "installing: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
 "${sudo_cmd[@]}" apt-get update -qq
 "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"

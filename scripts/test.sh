@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test headless.
+# CORVALEN_BUILD_DIR sets the build folder (default: build), CORVALEN_JOBS the
+# number of parallel compile jobs and tests (default: the number of processors).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 ./scripts/setup.sh
 
 build="${CORVALEN_BUILD_DIR:-build}"
-jobs="$(nproc)"
+jobs="${CORVALEN_JOBS:-$(nproc)}"
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCORVALEN_WERROR=ON
 cmake --build "$build" -j "$jobs"
 export QT_QPA_PLATFORM=offscreen

@@ -1,13 +1,11 @@
 #include "host/shell/Drives.h"
 
-#include <QByteArray>
-#include <QFile>
-#include <QStorageInfo>
-#include <QString>
+#include "host/shell/DrivesInternal.h"
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <sys/statvfs.h>
 #include <system_error>
@@ -33,20 +31,20 @@ static std::string NearestExisting(const std::string& path)
     return {};
 }
 
-static QStorageInfo StorageOf(const std::string& path)
+static std::optional<TMountInfo> MountOf(const std::string& path)
 {
     const std::string existing = NearestExisting(path);
     if (existing.empty())
-        return QStorageInfo();
-    return QStorageInfo(QString::fromStdString(existing));
+        return std::nullopt;
+    return FindMountInfo(existing);
 }
 
 std::string MountRootOf(const std::string& path)
 {
-    const QStorageInfo storage = StorageOf(path);
-    if (!storage.isValid())
+    const std::optional<TMountInfo> mount = MountOf(path);
+    if (!mount)
         return {};
-    std::string root = storage.rootPath().toStdString();
+    std::string root = mount->Root;
     while (root.size() > 1 && root.back() == '/')
         root.pop_back();
     return root;
@@ -96,17 +94,17 @@ static bool IsNetworkFileSystem(const std::string& type)
 
 TDriveType DriveTypeOf(const std::string& path)
 {
-    const QStorageInfo storage = StorageOf(path);
-    if (!storage.isValid())
+    const std::optional<TMountInfo> mount = MountOf(path);
+    if (!mount)
         return TDriveType::NoRoot;
-    const std::string type = storage.fileSystemType().toStdString();
+    const std::string& type = mount->FileSystemType;
     if (IsNetworkFileSystem(type))
         return TDriveType::Remote;
     if (type == "tmpfs" || type == "ramfs")
         return TDriveType::RamDisk;
     if (type == "iso9660" || type == "udf")
         return TDriveType::CdRom;
-    const std::string device = storage.device().toStdString();
+    const std::string& device = mount->Device;
     if (device.rfind("/dev/", 0) == 0) {
         // Device-mapper and loop names resolve through /sys/class/block as well.
         std::error_code error;
@@ -133,12 +131,6 @@ std::string ProgramFilePath()
     std::error_code error;
     const fs::path self = fs::read_symlink("/proc/self/exe", error);
     return error ? std::string() : self.string();
-}
-
-bool MoveToTrash(const std::string& path)
-{
-    QFile file(QString::fromStdString(path));
-    return file.moveToTrash();
 }
 
 } // namespace host

@@ -1,8 +1,5 @@
 #include "host/shell/Folders.h"
 
-#include <QStandardPaths>
-#include <QString>
-
 #include <cerrno>
 #include <cstdlib>
 #include <pwd.h>
@@ -67,29 +64,6 @@ std::string RuntimeFolder()
 {
     const std::string value = Environment("XDG_RUNTIME_DIR");
     return !value.empty() && value.front() == '/' ? WithoutTrailingSlash(value) : std::string();
-}
-
-static std::string StandardFolder(QStandardPaths::StandardLocation location, const char* fallbackUnderHome)
-{
-    const QString path = QStandardPaths::writableLocation(location);
-    if (path.isEmpty())
-        return HomeFolder() + fallbackUnderHome;
-    return WithoutTrailingSlash(path.toStdString());
-}
-
-std::string DocumentsFolder()
-{
-    return StandardFolder(QStandardPaths::DocumentsLocation, "/Documents");
-}
-
-std::string PicturesFolder()
-{
-    return StandardFolder(QStandardPaths::PicturesLocation, "/Pictures");
-}
-
-std::string DesktopFolder()
-{
-    return StandardFolder(QStandardPaths::DesktopLocation, "/Desktop");
 }
 
 std::string SystemTempFolder()

@@ -33,16 +33,25 @@ bool IsPrivateFolder(const std::string& path)
     return S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() && (info.st_mode & 077) == 0;
 }
 
+// A socket's path must fit the address with its closing zero.
+static bool LeavesRoomForSocketName(const std::string& folder)
+{
+    return folder.size() + 1 + MaxInstanceSocketName < sizeof(sockaddr_un::sun_path);
+}
+
 std::string InstanceSocketFolder()
 {
-    std::string base = RuntimeFolder();
-    std::string folder;
-    if (!base.empty() && IsPrivateFolder(base)) {
-        folder = base + "/Corvalen";
-    } else {
-        // Without a runtime folder: a folder of our own in the shared temporary
-        // folder, refused when someone else made it first.
-        folder = SystemTempFolder() + "/corvalen-" + std::to_string(::geteuid());
+    const std::string base = RuntimeFolder();
+    const std::string ownName = "/corvalen-" + std::to_string(::geteuid());
+    std::string folder = base + "/Corvalen";
+    if (base.empty() || !IsPrivateFolder(base) || !LeavesRoomForSocketName(folder)) {
+        // Without a runtime folder, or with one too deep for a socket address: a
+        // folder of our own in the shared temporary folder, refused when someone
+        // else made it first. Every copy in the same environment takes the same
+        // turn here, so they still find each other.
+        folder = SystemTempFolder() + ownName;
+        if (!LeavesRoomForSocketName(folder))
+            folder = "/tmp" + ownName;
     }
     if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
         return {};

@@ -9,9 +9,16 @@
 
 namespace host {
 
+/// Longest socket name (the part after the folder) that InstanceSocketFolder
+/// leaves room for in a socket address: "instance-" and a process id fit well.
+constexpr size_t MaxInstanceSocketName = 32;
+
 /// The folder that holds the sockets of the running copies of the program: the
-/// user's runtime folder + "/Corvalen" (else /tmp/corvalen-<uid>), created with
-/// mode 0700. Empty when no folder owned by the user and closed to others exists.
+/// user's runtime folder + "/Corvalen", else (no private runtime folder, or one so
+/// deep that a socket path in it would not fit a socket address) the temporary
+/// folder + "/corvalen-<uid>" (/tmp when the temporary folder is too deep as well),
+/// created with mode 0700. Empty when that folder is not a folder owned by the
+/// user and closed to others.
 std::string InstanceSocketFolder();
 
 /// True when `path` is a real folder (no link) owned by the user, with no access

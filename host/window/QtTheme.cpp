@@ -3,7 +3,7 @@
 #include "host/window/Themes.h"
 
 #include "host/base/Utf.h"
-#include "host/gdi/DibSectionImpl.h"
+#include "host/gdi/QtDibSection.h"
 #include "host/gdi/GdiObjects.h"
 #include "host/gdi/SystemMetrics.h"
 #include "host/gdi/TDeviceContext.h"

@@ -2,7 +2,7 @@
 
 #include "host/window/QtWindowInternal.h"
 
-#include "host/gdi/DibSectionImpl.h"
+#include "host/gdi/QtDibSection.h"
 #include "host/gdi/SystemMetrics.h"
 #include "host/gdi/TDibSection.h"
 #include "host/qt/QtApp.h"

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <sys/stat.h>
@@ -17,19 +20,32 @@ static void MakePrivateFolder(const std::string& path)
     ::chmod(path.c_str(), 0700);
 }
 
+// The system's temporary folder, unless its name is so long that the sockets made
+// below it would pass the 107 bytes of a local socket address.
+static std::string ShortTempFolder()
+{
+    const char* value = std::getenv("TMPDIR");
+    if (value && value[0] == '/' && std::strlen(value) <= 40)
+        return value;
+    return "/tmp";
+}
+
 int main(int argc, char** argv)
 {
     const std::string binary = CORVALEN_TEST_BINARY_DIR;
-    const std::string home = binary + "/home";
-    MakePrivateFolder(home);
     // CTest runs the cases in parallel, each in a process of its own: every process
-    // has its own home, XDG folders and runtime folder (settings files, temporary
-    // files, single-instance sockets), removed at its end.
-    const std::string own = home + "/process-" + std::to_string(::getpid());
-    std::error_code error;
-    std::filesystem::remove_all(own, error);
-    MakePrivateFolder(own);
-    for (const char* name : {"home", "config", "data", "cache", "runtime"})
+    // has its own home, XDG, runtime and temporary folders (settings files,
+    // temporary files, single-instance sockets), removed at its end. They live in a
+    // short private folder rather than under the build folder, whose path may be
+    // long: a socket path there would not fit a socket address.
+    std::string pattern = ShortTempFolder() + "/corvalen-test-XXXXXX";
+    if (!::mkdtemp(pattern.data())) {
+        std::fprintf(stderr, "cannot make a private folder from %s: %s\n", pattern.c_str(),
+                     std::strerror(errno));
+        return 1;
+    }
+    const std::string own = pattern;
+    for (const char* name : {"home", "config", "data", "cache", "runtime", "tmp"})
         MakePrivateFolder(own + "/" + name);
 
     // Headless unless a test program is run on a display on purpose (the virtual X display's tests).
@@ -48,12 +64,14 @@ int main(int argc, char** argv)
     ::setenv("XDG_DATA_HOME", (own + "/data").c_str(), 1);
     ::setenv("XDG_CACHE_HOME", (own + "/cache").c_str(), 1);
     ::setenv("XDG_RUNTIME_DIR", (own + "/runtime").c_str(), 1);
+    ::setenv("TMPDIR", (own + "/tmp").c_str(), 1);
     ::setenv("CORVALEN_SOURCE_DIR", CORVALEN_SOURCE_DIR, 1);
 
     host::SetUserLocale("fr-FR");
 
     ::testing::InitGoogleTest(&argc, argv);
     const int result = RUN_ALL_TESTS();
+    std::error_code error;
     std::filesystem::remove_all(own, error);
     return result;
 }

@@ -1,5 +1,7 @@
 #include "host/shell/Folders.h"
 
+#include "tests/support/ScopedEnvironment.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -7,54 +9,27 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace {
-// Sets an environment variable for the life of the object.
-class TEnvironment {
-public:
-    TEnvironment(const char* name, const char* value) : m_name(name)
-    {
-        if (const char* old = std::getenv(name))
-            m_old = old, m_had = true;
-        if (value)
-            ::setenv(name, value, 1);
-        else
-            ::unsetenv(name);
-    }
-    ~TEnvironment()
-    {
-        if (m_had)
-            ::setenv(m_name.c_str(), m_old.c_str(), 1);
-        else
-            ::unsetenv(m_name.c_str());
-    }
-
-private:
-    std::string m_name, m_old;
-    bool m_had = false;
-};
-} // namespace
-
 TEST(FoldersTest, XdgFoldersComeFromTheEnvironment)
 {
     const std::string home = std::getenv("HOME");
     {
-        TEnvironment config("XDG_CONFIG_HOME", "/x/config/");
+        TScopedEnvironment config("XDG_CONFIG_HOME", "/x/config/");
         EXPECT_EQ(host::ConfigHomeFolder(), "/x/config");
     }
     {
-        TEnvironment config("XDG_CONFIG_HOME", "relative/is/ignored");
+        TScopedEnvironment config("XDG_CONFIG_HOME", "relative/is/ignored");
         EXPECT_EQ(host::ConfigHomeFolder(), home + "/.config");
     }
     {
-        TEnvironment data("XDG_DATA_HOME", nullptr);
+        TScopedEnvironment data("XDG_DATA_HOME", nullptr);
         EXPECT_EQ(host::DataHomeFolder(), home + "/.local/share");
     }
     {
-        TEnvironment runtime("XDG_RUNTIME_DIR", nullptr);
+        TScopedEnvironment runtime("XDG_RUNTIME_DIR", nullptr);
         EXPECT_EQ(host::RuntimeFolder(), "");
     }
     {
-        TEnvironment temp("TMPDIR", nullptr);
+        TScopedEnvironment temp("TMPDIR", nullptr);
         EXPECT_EQ(host::SystemTempFolder(), "/tmp");
     }
     EXPECT_EQ(host::DocumentsFolder(), home + "/Documents");

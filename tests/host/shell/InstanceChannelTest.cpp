@@ -1,9 +1,12 @@
 #include "host/shell/InstanceChannel.h"
 
+#include "tests/support/ScopedEnvironment.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <future>
 #include <poll.h>
 #include <sys/socket.h>
@@ -77,6 +80,78 @@ TEST(InstanceChannelTest, RequestsAndAnswersTravelWhole)
     server.Close();
     EXPECT_EQ(host::SendInstanceRequest(socket, 1, "", 500).Status, host::TInstanceReply::NoListener);
     EXPECT_TRUE(host::ListInstanceSockets(folder).empty());
+}
+
+namespace {
+// Removes a folder tree at the end of a test, however the test ends.
+struct TFolderRemover {
+    std::string Path;
+    ~TFolderRemover()
+    {
+        std::error_code error;
+        std::filesystem::remove_all(Path, error);
+    }
+};
+} // namespace
+
+// Makes a private folder whose path is exactly `length` bytes long.
+static std::string MakeFolderOfLength(const std::string& parent, size_t length)
+{
+    std::string path = parent + "/r";
+    path.resize(length, 'r');
+    ::mkdir(path.c_str(), 0700);
+    return path;
+}
+
+TEST(InstanceChannelTest, ARuntimeFolderTooDeepForASocketAddressGivesWayToTheTemporaryOne)
+{
+    // A short base of its own, so that every length below can be made.
+    std::string base = "/tmp/crv-XXXXXX";
+    ASSERT_NE(::mkdtemp(base.data()), nullptr);
+    const TFolderRemover remover{base};
+    const std::string temp = base + "/tmp";
+    ASSERT_EQ(::mkdir(temp.c_str(), 0700), 0);
+    TScopedEnvironment tempFolder("TMPDIR", temp.c_str());
+    const std::string fallback = temp + "/corvalen-" + std::to_string(::geteuid());
+
+    // "<runtime>/Corvalen/" and a name of the longest length fill a socket path
+    // (107 bytes) exactly at this runtime folder length.
+    const size_t longest =
+        sizeof(sockaddr_un::sun_path) - 1 - std::strlen("/Corvalen/") - host::MaxInstanceSocketName;
+    struct TCase {
+        const char* Name;
+        size_t Length;
+        bool InRuntimeFolder;
+    };
+    const TCase cases[] = {
+        {"the deepest runtime folder that fits", longest, true},
+        {"one byte deeper", longest + 1, false},
+        {"a runtime folder of 120 bytes", 120, false},
+    };
+    std::string name = "instance-" + std::to_string(::getpid());
+    name.resize(host::MaxInstanceSocketName, 'x');
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::string runtime = MakeFolderOfLength(base, c.Length);
+        TScopedEnvironment runtimeFolder("XDG_RUNTIME_DIR", runtime.c_str());
+        const std::string folder = host::InstanceSocketFolder();
+        EXPECT_EQ(folder, c.InRuntimeFolder ? runtime + "/Corvalen" : fallback);
+        const std::string socket = folder + "/" + name;
+        host::TInstanceServer server;
+        ASSERT_TRUE(server.Listen(socket, [](uint32_t code, const std::string& payload) {
+            return int32_t(code * 1000 + payload.size());
+        }));
+        const host::TInstanceAnswer answer = host::SendInstanceRequest(socket, 3, "lettre.rtf", 2000);
+        EXPECT_EQ(answer.Status, host::TInstanceReply::Answered);
+        EXPECT_EQ(answer.Value, 3010);
+    }
+
+    // The fallback is still refused when it is open to others.
+    {
+        TScopedEnvironment runtimeFolder("XDG_RUNTIME_DIR", MakeFolderOfLength(base, 120).c_str());
+        ::chmod(fallback.c_str(), 0755);
+        EXPECT_EQ(host::InstanceSocketFolder(), "");
+    }
 }
 
 TEST(InstanceChannelTest, GarbageIsNotAnswered)

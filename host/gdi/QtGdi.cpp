@@ -4,7 +4,7 @@
 #include "host/fonts/FontMetricsSource.h"
 #include "host/fonts/RealFont.h"
 #include "host/gdi/DeviceContextImpl.h"
-#include "host/gdi/DibSectionImpl.h"
+#include "host/gdi/QtDibSection.h"
 #include "host/qt/QtFonts.h"
 
 #include <QGlyphRun>

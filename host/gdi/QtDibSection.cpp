@@ -1,6 +1,6 @@
 #include "host/gdi/TDibSection.h"
 
-#include "host/gdi/DibSectionImpl.h"
+#include "host/gdi/QtDibSection.h"
 
 namespace host {
 

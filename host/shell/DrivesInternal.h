@@ -1,0 +1,21 @@
+#pragma once
+
+// Shared by Drives.cpp and QtDrives.cpp only.
+
+#include <optional>
+#include <string>
+
+namespace host {
+
+/// The mounted file system that holds a path.
+struct TMountInfo {
+    std::string Root;           ///< the mount point, as the system reports it
+    std::string FileSystemType; ///< "ext4", "nfs4", "tmpfs", …
+    std::string Device;         ///< "/dev/sdb1", or a name such as "tmpfs" for file systems without one
+};
+
+/// Asks the system which file system holds `existingPath` (a path that exists);
+/// nothing when none can be found.
+std::optional<TMountInfo> FindMountInfo(const std::string& existingPath);
+
+} // namespace host

@@ -1,0 +1,28 @@
+// The parts of Drives.h that Qt answers: the file system of a path and the trash.
+
+#include "host/shell/Drives.h"
+#include "host/shell/DrivesInternal.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QStorageInfo>
+#include <QString>
+
+namespace host {
+
+std::optional<TMountInfo> FindMountInfo(const std::string& existingPath)
+{
+    const QStorageInfo storage(QString::fromStdString(existingPath));
+    if (!storage.isValid())
+        return std::nullopt;
+    return TMountInfo{storage.rootPath().toStdString(), storage.fileSystemType().toStdString(),
+                      storage.device().toStdString()};
+}
+
+bool MoveToTrash(const std::string& path)
+{
+    QFile file(QString::fromStdString(path));
+    return file.moveToTrash();
+}
+
+} // namespace host
