@@ -3,6 +3,7 @@
 #include "host/base/Utf.h"
 #include "platform/ui/TComponent.h"
 
+#include <algorithm>
 #include <cctype>
 
 namespace platform {
@@ -52,6 +53,37 @@ bool TLayoutValue::AsInt32(int32_t& value) const
         return false;
     value = int32_t(Integer);
     return true;
+}
+
+bool LayoutSetBits(const TLayoutValue& value, std::span<const TSetItem> items, uint32_t& bits)
+{
+    if (value.Kind != TLayoutValue::TKind::Set)
+        return false;
+    uint32_t result = 0;
+    for (const std::string& name : value.Items) {
+        auto item = std::find_if(items.begin(), items.end(), [&name](const TSetItem& i) { return i.Name == name; });
+        if (item == items.end())
+            return false;
+        result |= item->Bits;
+    }
+    bits = result;
+    return true;
+}
+
+bool LayoutEnumIndex(const TLayoutValue& value, std::span<const std::string_view> names, size_t& index)
+{
+    for (size_t i = 0; i < names.size(); ++i) {
+        if (value.IsIdentifier(names[i])) {
+            index = i;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool IsOneOf(std::string_view name, std::span<const std::string_view> names)
+{
+    return std::find(names.begin(), names.end(), name) != names.end();
 }
 
 void RegisterComponentClass(std::string_view className, TComponentFactory factory)

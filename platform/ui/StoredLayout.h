@@ -3,6 +3,8 @@
 #include "host/base/TResult.h"
 
 #include <cstdint>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,6 +30,68 @@ struct TLayoutValue {
     /// An integer that fits 32 bits.
     bool AsInt32(int32_t& value) const;
 };
+
+/// An item of a set property and the bits it stands for.
+struct TSetItem {
+    std::string_view Name;
+    uint32_t Bits;
+};
+/// The bits of a set value, its items named exactly as in `items`; false when the value is no set or
+/// names an item the table lacks.
+bool LayoutSetBits(const TLayoutValue& value, std::span<const TSetItem> items, uint32_t& bits);
+/// The place of an identifier (case ignored) among the names of an enumeration, in the order of its
+/// values; false when it is none of them.
+bool LayoutEnumIndex(const TLayoutValue& value, std::span<const std::string_view> names, size_t& index);
+/// Whether `name` is one of `names` (exactly).
+bool IsOneOf(std::string_view name, std::span<const std::string_view> names);
+
+/// A published property of the class T: its name and how a layout value is set (false when the
+/// value does not fit the property).
+template <typename T>
+struct TPublishedProperty {
+    std::string_view Name;
+    bool (*Set)(T& object, const TLayoutValue& value);
+};
+
+/// Sets a property through a class's table: what the setter answered, or nothing when the class
+/// publishes no property of that name (its base class may).
+template <typename T>
+std::optional<bool> SetPublishedProperty(std::span<const TPublishedProperty<T>> table, T& object,
+                                         std::string_view name, const TLayoutValue& value)
+{
+    for (const TPublishedProperty<T>& property : table)
+        if (property.Name == name)
+            return property.Set(object, value);
+    return std::nullopt;
+}
+
+/// Setters for the tables: an integer that fits 32 bits, True or False, a string.
+template <typename T, auto Setter>
+bool SetIntProperty(T& object, const TLayoutValue& value)
+{
+    int32_t number = 0;
+    if (!value.AsInt32(number))
+        return false;
+    (object.*Setter)(number);
+    return true;
+}
+template <typename T, auto Setter>
+bool SetBoolProperty(T& object, const TLayoutValue& value)
+{
+    bool flag = false;
+    if (!value.AsBool(flag))
+        return false;
+    (object.*Setter)(flag);
+    return true;
+}
+template <typename T, auto Setter>
+bool SetStringProperty(T& object, const TLayoutValue& value)
+{
+    if (value.Kind != TLayoutValue::TKind::String)
+        return false;
+    (object.*Setter)(std::string_view(value.Text));
+    return true;
+}
 
 using TComponentFactory = TComponent* (*)(TComponent* owner);
 /// Registers a class that stored layouts may create by name.

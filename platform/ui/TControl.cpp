@@ -12,6 +12,7 @@
 #include "platform/ui/TWinControl.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace platform {
 using namespace layout;
@@ -734,47 +735,36 @@ bool LayoutColor(const TLayoutValue& value, TColor& color)
     return false;
 }
 
-static bool LayoutFontProperty(TFont& font, std::string_view name, const TLayoutValue& value)
+static bool SetFontColor(TFont& font, const TLayoutValue& value)
 {
-    int32_t number = 0;
-    if (name == "Name" && value.Kind == TLayoutValue::TKind::String) {
-        font.SetName(value.Text);
-        return true;
-    }
-    if (name == "Height" && value.AsInt32(number)) {
-        font.SetHeight(number);
-        return true;
-    }
-    if (name == "Size" && value.AsInt32(number)) {
-        font.SetSize(number);
-        return true;
-    }
-    if (name == "Color") {
-        TColor color = 0;
-        if (!LayoutColor(value, color))
-            return false;
-        font.SetColor(color);
-        return true;
-    }
-    if (name == "Style" && value.Kind == TLayoutValue::TKind::Set) {
-        uint8_t style = 0;
-        for (const std::string& item : value.Items) {
-            if (item == "fsBold")
-                style |= fontstyle::Bold;
-            else if (item == "fsItalic")
-                style |= fontstyle::Italic;
-            else if (item == "fsUnderline")
-                style |= fontstyle::Underline;
-            else if (item == "fsStrikeOut")
-                style |= fontstyle::StrikeOut;
-            else
-                return false;
-        }
-        font.SetStyle(style);
-        return true;
-    }
-    return false;
+    TColor color = 0;
+    if (!LayoutColor(value, color))
+        return false;
+    font.SetColor(color);
+    return true;
 }
+
+static bool SetFontStyle(TFont& font, const TLayoutValue& value)
+{
+    static const TSetItem styles[] = {{"fsBold", fontstyle::Bold},
+                                      {"fsItalic", fontstyle::Italic},
+                                      {"fsUnderline", fontstyle::Underline},
+                                      {"fsStrikeOut", fontstyle::StrikeOut}};
+    uint32_t style = 0;
+    if (!LayoutSetBits(value, styles, style))
+        return false;
+    font.SetStyle(uint8_t(style));
+    return true;
+}
+
+/// The properties of a control's font, after "Font.".
+static const TPublishedProperty<TFont> FontProperties[] = {
+    {"Name", SetStringProperty<TFont, &TFont::SetName>},
+    {"Height", SetIntProperty<TFont, &TFont::SetHeight>},
+    {"Size", SetIntProperty<TFont, &TFont::SetSize>},
+    {"Color", SetFontColor},
+    {"Style", SetFontStyle},
+};
 
 bool BindLayoutEvent(TComponent* target, std::string_view event, const TLayoutValue& value)
 {
@@ -786,71 +776,51 @@ bool BindLayoutEvent(TComponent* target, std::string_view event, const TLayoutVa
     return target->BindEvent(target, event, value.Text);
 }
 
+static bool SetControlColor(TControl& control, const TLayoutValue& value)
+{
+    TColor color = 0;
+    if (!LayoutColor(value, color))
+        return false;
+    control.SetColor(color);
+    return true;
+}
+
+static bool SetControlAlign(TControl& control, const TLayoutValue& value)
+{
+    static constexpr std::string_view names[] = {"alNone", "alTop", "alBottom", "alLeft", "alRight", "alClient"};
+    size_t index = 0;
+    if (!LayoutEnumIndex(value, names, index))
+        return false;
+    control.SetAlign(TAlign(index));
+    return true;
+}
+
+static const TPublishedProperty<TControl> ControlProperties[] = {
+    {"Left", SetIntProperty<TControl, &TControl::SetLeft>},
+    {"Top", SetIntProperty<TControl, &TControl::SetTop>},
+    {"Width", SetIntProperty<TControl, &TControl::SetWidth>},
+    {"Height", SetIntProperty<TControl, &TControl::SetHeight>},
+    {"Caption", SetStringProperty<TControl, &TControl::SetCaption>},
+    {"Text", SetStringProperty<TControl, &TControl::SetCaption>},
+    {"Visible", SetBoolProperty<TControl, &TControl::SetVisible>},
+    {"Enabled", SetBoolProperty<TControl, &TControl::SetEnabled>},
+    {"ParentColor", SetBoolProperty<TControl, &TControl::SetParentColor>},
+    {"Color", SetControlColor},
+    {"Align", SetControlAlign},
+    {"Cursor", SetIntProperty<TControl, &TControl::SetCursor>},
+    {"Hint", SetStringProperty<TControl, &TControl::SetHint>},
+};
+
+static constexpr std::string_view ControlEvents[] = {"OnClick", "OnDblClick", "OnMouseDown", "OnMouseMove",
+                                                     "OnMouseUp"};
+
 bool TControl::SetProperty(std::string_view name, const TLayoutValue& value)
 {
-    int32_t number = 0;
-    bool flag = false;
-    if (name == "Left" && value.AsInt32(number)) {
-        SetLeft(number);
-        return true;
-    }
-    if (name == "Top" && value.AsInt32(number)) {
-        SetTop(number);
-        return true;
-    }
-    if (name == "Width" && value.AsInt32(number)) {
-        SetWidth(number);
-        return true;
-    }
-    if (name == "Height" && value.AsInt32(number)) {
-        SetHeight(number);
-        return true;
-    }
-    if ((name == "Caption" || name == "Text") && value.Kind == TLayoutValue::TKind::String) {
-        SetCaption(value.Text);
-        return true;
-    }
-    if (name == "Visible" && value.AsBool(flag)) {
-        SetVisible(flag);
-        return true;
-    }
-    if (name == "Enabled" && value.AsBool(flag)) {
-        SetEnabled(flag);
-        return true;
-    }
-    if (name == "ParentColor" && value.AsBool(flag)) {
-        SetParentColor(flag);
-        return true;
-    }
-    if (name == "Color") {
-        TColor color = 0;
-        if (!LayoutColor(value, color))
-            return false;
-        SetColor(color);
-        return true;
-    }
-    if (name == "Align") {
-        static const char* const names[] = {"alNone", "alTop", "alBottom", "alLeft", "alRight", "alClient"};
-        for (size_t i = 0; i < std::size(names); ++i) {
-            if (value.IsIdentifier(names[i])) {
-                SetAlign(TAlign(i));
-                return true;
-            }
-        }
-        return false;
-    }
-    if (name == "Cursor" && value.AsInt32(number)) {
-        SetCursor(number);
-        return true;
-    }
-    if (name == "Hint" && value.Kind == TLayoutValue::TKind::String) {
-        SetHint(value.Text);
-        return true;
-    }
-    if (name.substr(0, 5) == "Font.")
-        return LayoutFontProperty(m_font, name.substr(5), value);
-    if (name == "OnClick" || name == "OnDblClick" || name == "OnMouseDown" || name == "OnMouseMove" ||
-        name == "OnMouseUp")
+    if (std::optional<bool> done = SetPublishedProperty<TControl>(ControlProperties, *this, name, value))
+        return *done;
+    if (name.starts_with("Font."))
+        return SetPublishedProperty<TFont>(FontProperties, m_font, name.substr(5), value).value_or(false);
+    if (IsOneOf(name, ControlEvents))
         return BindLayoutEvent(this, name, value);
     return TComponent::SetProperty(name, value);
 }
