@@ -361,6 +361,10 @@ void TLayoutReader::ReadObject(TComponent* parent)
 {
     std::string name, className;
     const int32_t line = m_tokenLine;
+    if (m_depth >= MaxDepth) {
+        Fail("objects nested more than " + std::to_string(MaxDepth) + " deep");
+        return;
+    }
     if (!ExpectIdentifier(name) || !Expect(':') || !ExpectIdentifier(className))
         return;
     TComponentFactory factory = FindComponentClass(className);
@@ -383,7 +387,9 @@ void TLayoutReader::ReadObject(TComponent* parent)
     m_read.push_back(child);
     TComponent* saved = m_parent;
     m_parent = parent;
+    ++m_depth;
     child->ReadState(*this);
+    --m_depth;
     m_parent = saved;
     child->SetComponentState(compstate::Reading, false);
 }

@@ -65,15 +65,31 @@ std::optional<bool> SetPublishedProperty(std::span<const TPublishedProperty<T>> 
     return std::nullopt;
 }
 
-/// Setters for the tables: an integer that fits 32 bits, True or False, a string.
-template <typename T, auto Setter>
+/// Positions and sizes that a stored layout may give stay within the range of window coordinates
+/// (16 bits, as messages and the X protocol carry them); a value past it is a damaged layout, and sums
+/// of such values would pass 32 bits.
+constexpr int32_t MinLayoutPosition = -32768, MaxLayoutPosition = 32767, MaxLayoutSize = 32767;
+
+/// Setters for the tables: an integer within [Min, Max], True or False, a string.
+template <typename T, auto Setter, int32_t Min = INT32_MIN, int32_t Max = INT32_MAX>
 bool SetIntProperty(T& object, const TLayoutValue& value)
 {
     int32_t number = 0;
-    if (!value.AsInt32(number))
+    if (!value.AsInt32(number) || number < Min || number > Max)
         return false;
     (object.*Setter)(number);
     return true;
+}
+/// A position or a size of a control in a stored layout.
+template <typename T, auto Setter>
+bool SetPositionProperty(T& object, const TLayoutValue& value)
+{
+    return SetIntProperty<T, Setter, MinLayoutPosition, MaxLayoutPosition>(object, value);
+}
+template <typename T, auto Setter>
+bool SetSizeProperty(T& object, const TLayoutValue& value)
+{
+    return SetIntProperty<T, Setter, 0, MaxLayoutSize>(object, value);
 }
 template <typename T, auto Setter>
 bool SetBoolProperty(T& object, const TLayoutValue& value)
@@ -107,6 +123,10 @@ std::string_view FindStoredLayout(std::string_view className);
 /// class name with the root as owner and the enclosing control as parent.
 class TLayoutReader {
 public:
+    /// Objects nest at most this deep below the root; a deeper layout is damaged (and its reading
+    /// would recurse as deep).
+    static constexpr int32_t MaxDepth = 64;
+
     TLayoutReader(std::string_view text, TComponent* root);
 
     /// Reads everything; the first error stops the reading and is returned.
@@ -139,6 +159,7 @@ private:
     char m_symbol = 0;
     TComponent* m_root;
     TComponent* m_parent = nullptr;
+    int32_t m_depth = 0;
     bool m_failed = false;
     host::TError m_error;
     std::vector<TComponent*> m_read;

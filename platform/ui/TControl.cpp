@@ -12,6 +12,7 @@
 #include "platform/ui/TWinControl.h"
 
 #include <algorithm>
+#include <limits>
 #include <optional>
 
 namespace platform {
@@ -402,10 +403,18 @@ TPoint TControl::GetClientOrigin() const
 
 TRect TControl::GetClientRect() const { return {0, 0, m_width, m_height}; }
 
+static int32_t Saturated(int64_t value)
+{
+    return int32_t(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+}
+
 void TControl::SetClientSize(int32_t width, int32_t height)
 {
-    TRect client = GetClientRect();
-    SetBounds(m_left, m_top, width + m_width - client.Width(), height + m_height - client.Height());
+    // The edges and bars around the client area are added in 64 bits: an extreme size saturates.
+    const TRect client = GetClientRect();
+    const int64_t edgeWidth = int64_t(m_width) - (int64_t(client.Right) - client.Left);
+    const int64_t edgeHeight = int64_t(m_height) - (int64_t(client.Bottom) - client.Top);
+    SetBounds(m_left, m_top, Saturated(width + edgeWidth), Saturated(height + edgeHeight));
 }
 
 TPoint TControl::ClientToScreen(TPoint point) const
@@ -580,6 +589,20 @@ bool TControl::PaletteChanged(bool) { return false; }
 // ---------------------------------------------------------------------------------------------
 // Scaling
 
+/// value × multiplier / divisor, rounded half away from zero as MulDiv does, for a value of up to 33
+/// bits; the result is held within ±2^40 (far past what 32 bits keep, so differences of two such
+/// results still saturate the right way), and a zero divisor gives -1 as MulDiv does.
+static int64_t ScaledWide(int64_t value, int32_t multiplier, int32_t divisor)
+{
+    constexpr int64_t Limit = int64_t(1) << 40;
+    if (divisor == 0)
+        return -1;
+    int64_t product = 0;
+    if (__builtin_mul_overflow(value, int64_t(multiplier), &product))
+        return (value < 0) != (multiplier < 0) ? -Limit : Limit;
+    return std::clamp<int64_t>(DivRound(product, divisor), -Limit, Limit);
+}
+
 void TControl::ScaleBounds(int32_t multiplier, int32_t divisor)
 {
     if (multiplier == divisor) {
@@ -587,19 +610,18 @@ void TControl::ScaleBounds(int32_t multiplier, int32_t divisor)
         return;
     }
     uint8_t flags = IsLoading() ? m_scalingFlags : uint8_t(scaling::Left | scaling::Top | scaling::Width | scaling::Height);
-    int32_t left = (flags & scaling::Left) ? MulDiv(m_left, multiplier, divisor) : m_left;
-    int32_t top = (flags & scaling::Top) ? MulDiv(m_top, multiplier, divisor) : m_top;
-    int32_t width = m_width;
-    if ((flags & scaling::Width) && !(m_controlStyle & cstyle::FixedWidth)) {
-        width = (flags & scaling::Left) ? MulDiv(m_left + m_width, multiplier, divisor) - left
-                                        : MulDiv(m_width, multiplier, divisor);
-    }
-    int32_t height = m_height;
-    if ((flags & scaling::Height) && !(m_controlStyle & cstyle::FixedHeight)) {
-        height = (flags & scaling::Top) ? MulDiv(m_top + m_height, multiplier, divisor) - top
-                                        : MulDiv(m_height, multiplier, divisor);
-    }
-    SetBounds(left, top, width, height);
+    // Far edges pass 32 bits when a control reaches past the coordinate range: scaled in 64 bits,
+    // the results saturated.
+    const auto scale = [multiplier, divisor](int64_t value) { return ScaledWide(value, multiplier, divisor); };
+    const int64_t left = (flags & scaling::Left) ? scale(m_left) : m_left;
+    const int64_t top = (flags & scaling::Top) ? scale(m_top) : m_top;
+    int64_t width = m_width;
+    if ((flags & scaling::Width) && !(m_controlStyle & cstyle::FixedWidth))
+        width = (flags & scaling::Left) ? scale(int64_t(m_left) + m_width) - left : scale(m_width);
+    int64_t height = m_height;
+    if ((flags & scaling::Height) && !(m_controlStyle & cstyle::FixedHeight))
+        height = (flags & scaling::Top) ? scale(int64_t(m_top) + m_height) - top : scale(m_height);
+    SetBounds(Saturated(left), Saturated(top), Saturated(width), Saturated(height));
     m_scalingFlags = 0;
 }
 
@@ -796,10 +818,10 @@ static bool SetControlAlign(TControl& control, const TLayoutValue& value)
 }
 
 static const TPublishedProperty<TControl> ControlProperties[] = {
-    {"Left", SetIntProperty<TControl, &TControl::SetLeft>},
-    {"Top", SetIntProperty<TControl, &TControl::SetTop>},
-    {"Width", SetIntProperty<TControl, &TControl::SetWidth>},
-    {"Height", SetIntProperty<TControl, &TControl::SetHeight>},
+    {"Left", SetPositionProperty<TControl, &TControl::SetLeft>},
+    {"Top", SetPositionProperty<TControl, &TControl::SetTop>},
+    {"Width", SetSizeProperty<TControl, &TControl::SetWidth>},
+    {"Height", SetSizeProperty<TControl, &TControl::SetHeight>},
     {"Caption", SetStringProperty<TControl, &TControl::SetCaption>},
     {"Text", SetStringProperty<TControl, &TControl::SetCaption>},
     {"Visible", SetBoolProperty<TControl, &TControl::SetVisible>},

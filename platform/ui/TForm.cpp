@@ -209,8 +209,8 @@ static constexpr std::string_view FormEvents[] = {"OnActivate", "OnDeactivate", 
 bool TForm::SetProperty(std::string_view name, const TLayoutValue& value)
 {
     static const TPublishedProperty<TForm> properties[] = {
-        {"ClientWidth", SetIntProperty<TForm, &TForm::SetClientWidth>},
-        {"ClientHeight", SetIntProperty<TForm, &TForm::SetClientHeight>},
+        {"ClientWidth", SetSizeProperty<TForm, &TForm::SetClientWidth>},
+        {"ClientHeight", SetSizeProperty<TForm, &TForm::SetClientHeight>},
         {"KeyPreview", SetBoolProperty<TForm, &TForm::SetKeyPreview>},
         {"BorderStyle", SetBorderStyleProperty},
         {"FormStyle", SetFormStyleProperty},
