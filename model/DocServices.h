@@ -159,7 +159,7 @@ public:
     virtual TDocWindow* CreateWindow(TDoc& doc) = 0;
 };
 
-/// What the model asks of the application shell (subsystem 7).
+/// What the model asks of the application shell (`shell/`).
 class TShellServices {
 public:
     virtual ~TShellServices();
@@ -186,7 +186,7 @@ public:
     virtual bool IsOtherInstanceRunning() const = 0;
 };
 
-/// What the model asks of the control board (subsystem 11) about a document.
+/// What the model asks of the control board (`panels/`) about a document.
 class TControlBoardServices {
 public:
     virtual ~TControlBoardServices();
@@ -196,7 +196,7 @@ public:
     virtual void DocumentDestroyed(TDoc& doc) = 0;
 };
 
-/// What the model asks of the formatting dialogs (subsystem 12).
+/// What the model asks of the formatting dialogs (`dialogs/`).
 class TFormatDialogs {
 public:
     virtual ~TFormatDialogs();
@@ -211,7 +211,7 @@ struct TPageLineBox {
     int32_t FirstParagraph;
 };
 
-/// What the model asks of layout (subsystem 2): pages, arrangement,
+/// What the model asks of layout (`layout/`): pages, arrangement,
 /// repainting and the box tree that holds the paragraphs' lines. Installed at
 /// start-up.
 class TViewServices {
@@ -262,7 +262,7 @@ public:
     virtual int32_t DraftStyleAreaWidth(const TDoc& doc) const = 0;
 };
 
-/// What the model asks of the editing layer (subsystem 3): re-pagination and
+/// What the model asks of the editing layer (`editing/`): re-pagination and
 /// cell ranges after a paragraph changed, the field registry, lists, border
 /// groups, shapes, header and footer editing, and the operations that change
 /// sections.

@@ -332,6 +332,14 @@ static u16string GermanOrdinal(u16string text)
 {
     if (!text.empty())
         text[0] = host::ToLowerChar(text[0]);
+    // A whole number of millions is an ordinal of one word, without the article: "millionste",
+    // "zweimillionste".
+    for (std::u16string_view noun : {std::u16string_view(u" Million"), std::u16string_view(u" Millionen")}) {
+        if (text.size() > noun.size() && text.compare(text.size() - noun.size(), noun.size(), noun) == 0) {
+            const u16string count = text.substr(0, text.size() - noun.size());
+            return (count == u"eine" ? u16string() : count) + u"millionste";
+        }
+    }
     struct TEnding {
         const char16_t* Ending;
         const char16_t* Replacement;
@@ -339,8 +347,7 @@ static u16string GermanOrdinal(u16string text)
     static const TEnding endings[] = {{u"null", u"nullte"},         {u"eins", u"erste"},
                                       {u"drei", u"dritte"},         {u"sieben", u"siebte"},
                                       {u"acht", u"achte"},          {u"ig", u"igste"},
-                                      {u"hundert", u"hundertste"},  {u"tausend", u"tausendste"},
-                                      {u"Million", u"Millionste"},  {u"Millionen", u"Millionste"}};
+                                      {u"hundert", u"hundertste"},  {u"tausend", u"tausendste"}};
     for (const TEnding& e : endings) {
         const std::u16string_view ending(e.Ending);
         if (text.size() >= ending.size() && text.compare(text.size() - ending.size(), ending.size(), ending) == 0)
@@ -573,6 +580,9 @@ static u16string FrenchOrdinal(int64_t n, u16string text)
         return u"zéro";
     if (n == 1)
         return u"premier";
+    // The ordinal of a million has no article, as that of a thousand ("millième").
+    if (n == 1000000)
+        return u"millionième";
     // "deux cents" and "quatre-vingts" lose their s: deux centième, quatre-vingtième.
     auto endsWith = [&text](std::u16string_view e) {
         return text.size() >= e.size() && text.compare(text.size() - e.size(), e.size(), e) == 0;

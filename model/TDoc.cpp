@@ -91,10 +91,6 @@ TDoc::~TDoc()
     // Lines may name boxes and objects: paragraphs go first, last to first.
     while (!m_paragraphs.empty())
         m_paragraphs.pop_back();
-    // The key is a secret: wipe it before its memory is given back.
-    volatile char* key = EncryptionKey.data();
-    for (size_t i = 0; i < EncryptionKey.size(); ++i)
-        key[i] = 0;
 }
 
 void TDoc::SetModified(bool modified)

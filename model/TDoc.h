@@ -1,6 +1,7 @@
 #pragma once
 
 #include "host/base/Geometry.h"
+#include "host/base/TSecret.h"
 #include "model/Handles.h"
 #include "model/TCharFormat.h"
 #include "model/DocTypes.h"
@@ -47,7 +48,7 @@ public:
     TDocProperties Properties;
     double LastBackupTime = 0;
     /// Derived from the password of an encrypted document; wiped with the document.
-    std::string EncryptionKey;
+    host::TSecret EncryptionKey;
     /// An open descriptor on the document's file, -1 when none.
     int FileHandle = -1;
     /// A temporary file of the document, deleted with it while OwnsTemporaryFile is set.

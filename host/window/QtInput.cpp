@@ -314,11 +314,9 @@ static bool FilterMouse(THostWidget* host, QEvent* event)
     input.Screen = {global.x(), global.y()};
     input.WParam |= TWParam(input.Buttons) | ((input.Modifiers & MOD_SHIFT) ? MK_SHIFT : 0) |
                     ((input.Modifiers & MOD_CONTROL) ? MK_CONTROL : 0);
-    if (host->ReplaysInput)
-        input.Saved = event->clone();
     NotePointer(input.Screen);
     NoteAsyncState(0, false, input.Modifiers, input.Buttons);
-    QueueInput(input);
+    QueueInput(input, host->ReplaysInput ? std::unique_ptr<QEvent>(event->clone()) : nullptr);
     return true;
 }
 
@@ -367,10 +365,8 @@ static bool FilterKey(THostWidget* host, QKeyEvent* key)
                 input.Text[input.TextLength++] = unit;
         }
     }
-    if (host->ReplaysInput)
-        input.Saved = key->clone();
     NoteAsyncState(virtualKey, press, modifiers, input.Buttons);
-    QueueInput(input);
+    QueueInput(input, host->ReplaysInput ? std::unique_ptr<QEvent>(key->clone()) : nullptr);
     return true;
 }
 
@@ -465,7 +461,7 @@ static bool& Replaying()
     return replaying;
 }
 
-void ReplayEvent(THwnd hwnd, QEvent* event)
+void ReplayEvent(THwnd hwnd, QEvent& event)
 {
     TWindowRecord* window = FindWindowRecord(hwnd);
     if (!window || !window->Widget)
@@ -475,7 +471,7 @@ void ReplayEvent(THwnd hwnd, QEvent* event)
     TDesktopEntry entry(window->Widget);
     bool saved = Replaying();
     Replaying() = true;
-    QCoreApplication::sendEvent(target, event);
+    QCoreApplication::sendEvent(target, &event);
     Replaying() = saved;
 }
 

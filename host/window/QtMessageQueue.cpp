@@ -10,6 +10,7 @@
 #include <QTimerEvent>
 
 #include <atomic>
+#include <memory>
 #include <cstdio>
 #include <mutex>
 #include <thread>
@@ -26,6 +27,18 @@ struct TQueueEntry {
     TEntryKind Kind = TEntryKind::Posted;
     bool Resolved = false; ///< a mouse entry whose window and client point are known
     TInputEvent Input;
+    std::unique_ptr<QEvent> Saved; ///< the desktop's event, handed back by the default handling
+
+    /// The entry without its saved event, which stays with this one.
+    TQueueEntry CopyWithoutEvent() const
+    {
+        TQueueEntry copy;
+        copy.Msg = Msg;
+        copy.Kind = Kind;
+        copy.Resolved = Resolved;
+        copy.Input = Input;
+        return copy;
+    }
 };
 
 /// A ring of entries that grows by doubling and never shrinks, so that steady use allocates nothing.
@@ -33,24 +46,24 @@ class TRing {
 public:
     size_t Size() const { return m_count; }
     TQueueEntry& At(size_t index) { return m_items[(m_head + index) & (m_items.size() - 1)]; }
-    void PushBack(const TQueueEntry& entry)
+    void PushBack(TQueueEntry entry)
     {
         Reserve();
-        m_items[(m_head + m_count) & (m_items.size() - 1)] = entry;
+        m_items[(m_head + m_count) & (m_items.size() - 1)] = std::move(entry);
         ++m_count;
     }
-    void PushFront(const TQueueEntry& entry)
+    void PushFront(TQueueEntry entry)
     {
         Reserve();
         m_head = (m_head + m_items.size() - 1) & (m_items.size() - 1);
-        m_items[m_head] = entry;
+        m_items[m_head] = std::move(entry);
         ++m_count;
     }
     TQueueEntry Take(size_t index)
     {
-        TQueueEntry entry = At(index);
+        TQueueEntry entry = std::move(At(index));
         for (size_t i = index; i > 0; --i)
-            At(i) = At(i - 1);
+            At(i) = std::move(At(i - 1));
         At(0) = TQueueEntry();
         m_head = (m_head + 1) & (m_items.size() - 1);
         --m_count;
@@ -64,7 +77,7 @@ private:
             return;
         std::vector<TQueueEntry> grown(m_items.empty() ? 64 : m_items.size() * 2);
         for (size_t i = 0; i < m_count; ++i)
-            grown[i] = At(i);
+            grown[i] = std::move(At(i));
         m_items.swap(grown);
         m_head = 0;
     }
@@ -111,7 +124,7 @@ struct TQueue {
     int WakeEventType = 0;
 
     TMsg Current;
-    QEvent* CurrentSaved = nullptr;
+    std::unique_ptr<QEvent> CurrentSaved;
     uint32_t CurrentSerial = 0;
     uint8_t CurrentTextLength = 0;
     char16_t CurrentText[4] = {};
@@ -156,12 +169,6 @@ static void Wake()
         QCoreApplication::postEvent(q.Pump, new QEvent(QEvent::Type(q.WakeEventType)));
 }
 
-static void FreeEntry(TQueueEntry& entry)
-{
-    delete entry.Input.Saved;
-    entry.Input.Saved = nullptr;
-}
-
 void StartQueue()
 {
     TQueue& q = Queue();
@@ -176,12 +183,9 @@ void StopQueue()
 {
     TQueue& q = Queue();
     std::lock_guard lock(q.Mutex);
-    while (q.Ring.Size() > 0) {
-        TQueueEntry entry = q.Ring.Take(0);
-        FreeEntry(entry);
-    }
-    delete q.CurrentSaved;
-    q.CurrentSaved = nullptr;
+    while (q.Ring.Size() > 0)
+        q.Ring.Take(0);
+    q.CurrentSaved.reset();
     q.QuitPosted = false;
     for (TTimer& t : q.Timers)
         if (q.Pump && t.QtId)
@@ -212,7 +216,7 @@ bool PostMessage(THwnd hwnd, uint32_t message, TWParam wParam, TLParam lParam)
     TQueueEntry entry = MakePosted(hwnd, message, wParam, lParam);
     {
         std::lock_guard lock(q.Mutex);
-        q.Ring.PushBack(entry);
+        q.Ring.PushBack(std::move(entry));
     }
     Wake();
     return true;
@@ -234,7 +238,7 @@ void PostQuitMessage(int32_t exitCode)
     Wake();
 }
 
-void QueueInput(TInputEvent& input)
+void QueueInput(const TInputEvent& input, std::unique_ptr<QEvent> saved)
 {
     TQueue& q = Queue();
     TQueueEntry entry;
@@ -247,7 +251,7 @@ void QueueInput(TInputEvent& input)
     entry.Kind = IsMouseMessage(input.Message) || input.Message == WM_MOUSEHWHEEL ? TEntryKind::Mouse
                                                                                    : TEntryKind::Input;
     entry.Input = input;
-    input.Saved = nullptr;
+    entry.Saved = std::move(saved);
     {
         std::lock_guard lock(q.Mutex);
         entry.Msg.Serial = q.NextSerial++;
@@ -256,12 +260,11 @@ void QueueInput(TInputEvent& input)
             TQueueEntry& last = q.Ring.At(q.Ring.Size() - 1);
             if (last.Kind == TEntryKind::Mouse && !last.Resolved && last.Msg.Message == WM_MOUSEMOVE &&
                 last.Input.Buttons == input.Buttons && last.Input.Modifiers == input.Modifiers) {
-                FreeEntry(last);
-                last = entry;
+                last = std::move(entry);
                 return;
             }
         }
-        q.Ring.PushBack(entry);
+        q.Ring.PushBack(std::move(entry));
     }
     Wake();
 }
@@ -279,12 +282,10 @@ void RemoveMessagesFor(THwnd hwnd)
     std::lock_guard lock(q.Mutex);
     for (size_t i = 0; i < q.Ring.Size();) {
         TQueueEntry& entry = q.Ring.At(i);
-        if (entry.Msg.Hwnd == hwnd && entry.Kind != TEntryKind::Mouse) {
-            TQueueEntry taken = q.Ring.Take(i);
-            FreeEntry(taken);
-        } else {
+        if (entry.Msg.Hwnd == hwnd && entry.Kind != TEntryKind::Mouse)
+            q.Ring.Take(i);
+        else
             ++i;
-        }
     }
 }
 
@@ -353,9 +354,7 @@ static void MakeCurrent(TQueueEntry& entry)
 {
     TQueue& q = Queue();
     q.Current = entry.Msg;
-    delete q.CurrentSaved;
-    q.CurrentSaved = entry.Input.Saved;
-    entry.Input.Saved = nullptr;
+    q.CurrentSaved = std::move(entry.Saved);
     q.CurrentSerial = entry.Msg.Serial;
     q.CurrentTextLength = entry.Input.TextLength;
     for (int i = 0; i < 4; ++i)
@@ -383,8 +382,7 @@ static bool TakeFromQueue(TMsg& msg, THwnd hwnd, uint32_t filterMin, uint32_t fi
                 TQueueEntry& candidate = q.Ring.At(index);
                 if (candidate.Kind == TEntryKind::Mouse && !candidate.Resolved) {
                     // Resolved outside the lock: window procedures may post.
-                    entry = candidate;
-                    entry.Input.Saved = nullptr;
+                    entry = candidate.CopyWithoutEvent();
                     found = true;
                     break;
                 }
@@ -424,13 +422,12 @@ static bool TakeFromQueue(TMsg& msg, THwnd hwnd, uint32_t filterMin, uint32_t fi
         if (!keep) {
             TQueueEntry dropped = q.Ring.Take(at);
             NoteMessageState(dropped.Input);
-            FreeEntry(dropped);
             continue;
         }
         TQueueEntry& stored = q.Ring.At(at);
-        QEvent* saved = stored.Input.Saved;
-        stored = entry;
-        stored.Input.Saved = saved;
+        std::unique_ptr<QEvent> saved = std::move(stored.Saved);
+        stored = std::move(entry);
+        stored.Saved = std::move(saved);
         if (!Matches(stored.Msg, hwnd, filterMin, filterMax)) {
             if (!remove)
                 return false;
@@ -512,7 +509,7 @@ bool TranslateMessage(const TMsg& msg)
         TQueueEntry entry = MakePosted(msg.Hwnd, charMessage, TWParam(q.CurrentText[i]), msg.LParam);
         entry.Msg.Pt = msg.Pt;
         entry.Msg.Serial = q.NextSerial++;
-        q.Ring.PushFront(entry);
+        q.Ring.PushFront(std::move(entry));
     }
     q.CurrentTextLength = 0;
     return true;
@@ -559,10 +556,9 @@ void HandBackSavedEvent(THwnd hwnd, uint32_t message)
     TQueue& q = Queue();
     if (!q.CurrentSaved || q.Current.Hwnd != hwnd || q.Current.Message != message)
         return;
-    QEvent* saved = q.CurrentSaved;
-    q.CurrentSaved = nullptr;
-    ReplayEvent(hwnd, saved);
-    delete saved;
+    // Taken first: the widget's handling may take the next message.
+    const std::unique_ptr<QEvent> saved = std::move(q.CurrentSaved);
+    ReplayEvent(hwnd, *saved);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -642,7 +638,7 @@ void TPump::timerEvent(QTimerEvent* event)
         {
             std::lock_guard lock(q.Mutex);
             entry.Msg.Serial = q.NextSerial++;
-            q.Ring.PushBack(entry);
+            q.Ring.PushBack(std::move(entry));
         }
         Wake();
         return;
@@ -739,10 +735,8 @@ void ForgetQueueStateOf(THwnd hwnd)
         if (q.HotKeys[i].Hwnd == hwnd)
             q.HotKeys.erase(q.HotKeys.begin() + ptrdiff_t(i));
     RemoveMessagesFor(hwnd);
-    if (q.Current.Hwnd == hwnd) {
-        delete q.CurrentSaved;
-        q.CurrentSaved = nullptr;
-    }
+    if (q.Current.Hwnd == hwnd)
+        q.CurrentSaved.reset();
 }
 
 } // namespace host

@@ -4,9 +4,11 @@
 
 #include "host/window/WindowInternal.h"
 
+#include <QEvent>
 #include <QWidget>
 
-class QEvent;
+#include <memory>
+
 class QScrollBar;
 
 namespace host {
@@ -87,9 +89,10 @@ struct TInputEvent {
     uint8_t Modifiers = 0; ///< MOD_SHIFT, MOD_CONTROL, MOD_ALT
     uint8_t TextLength = 0;
     char16_t Text[4] = {};
-    QEvent* Saved = nullptr; ///< owned: handed back to the widget by the default handling
 };
-void QueueInput(TInputEvent& input);
+/// Queues input; `saved`, when given, is the desktop's event, which the default handling of the
+/// message hands back to the widget.
+void QueueInput(const TInputEvent& input, std::unique_ptr<QEvent> saved = nullptr);
 /// A registered hot key of that key and modifiers posts WM_HOTKEY; true when one did.
 bool TakeHotKey(uint32_t virtualKey, uint32_t modifiers);
 /// Whether the program's own loop waits in Qt at the innermost level (so it takes the messages itself).
@@ -97,7 +100,7 @@ bool& OwnWaitFlag();
 /// Deletes widgets of destroyed windows that no event uses any more.
 void PurgeDeadWidgets();
 /// Delivers a saved desktop event to the widget of a window.
-void ReplayEvent(THwnd hwnd, QEvent* event);
+void ReplayEvent(THwnd hwnd, QEvent& event);
 /// The virtual key of a Qt key (0 when none).
 uint32_t VirtualKeyOfQtKey(int key, quint32 nativeVirtualKey, bool keypad);
 /// Records the key and button state known when input is queued (GetAsyncKeyState).

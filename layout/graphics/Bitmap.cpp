@@ -137,37 +137,37 @@ void TBitmapCanvas::Rebind()
 
 // --- bitmaps ----------------------------------------------------------------------------------
 
-TBitmap::TBitmap() { SetImage(new TBitmapImage); }
+TBitmap::TBitmap() { SetImage(host::MakeRef<TBitmapImage>()); }
 
 TBitmap::~TBitmap()
 {
+    // The canvas's device context draws on the image: it goes first.
     m_canvas.reset();
-    TSharedImage::Release(m_image);
+    m_image.Reset();
 }
 
-void TBitmap::SetImage(TBitmapImage* image)
+void TBitmap::SetImage(host::TRefPtr<TBitmapImage> image)
 {
     if (image == m_image)
         return;
-    image->Reference();
-    TBitmapImage* old = m_image;
-    m_image = image;
+    // The old image is released only once the canvas no longer draws on it.
+    std::swap(m_image, image);
     if (m_canvas)
         m_canvas->FreeContext();
-    TSharedImage::Release(old);
+    image.Reset();
     m_maskValid = false;
 }
 
 void TBitmap::NewImage(int32_t width, int32_t height, TPixelFormat format)
 {
-    auto* image = new TBitmapImage;
+    auto image = host::MakeRef<TBitmapImage>();
     image->Format = format;
     if (width > 0 && height > 0) {
         auto pixels = std::make_unique<host::TDibSection>(width, height);
         if (!pixels->IsEmpty())
             image->Pixels = std::move(pixels);
     }
-    SetImage(image);
+    SetImage(std::move(image));
 }
 
 void TBitmap::Assign(const TBitmap* source)
@@ -176,7 +176,7 @@ void TBitmap::Assign(const TBitmap* source)
         SetImage(source->m_image);
         m_transparentColor = source->m_transparentColor;
     } else {
-        SetImage(new TBitmapImage);
+        SetImage(host::MakeRef<TBitmapImage>());
     }
     m_paletteModified = !m_image->ColorTable.empty();
     Changed();
@@ -192,16 +192,14 @@ void TBitmap::Changing()
 {
     if (m_image->RefCount() < 2)
         return;
-    auto* copy = new TBitmapImage;
+    auto copy = host::MakeRef<TBitmapImage>();
     copy->Format = m_image->Format;
     copy->Monochrome = m_image->Monochrome;
     copy->ColorTable = m_image->ColorTable;
     if (m_image->Pixels)
         copy->Pixels = CopyPixels(*m_image->Pixels);
-    copy->Reference();
-    TBitmapImage* old = m_image;
-    m_image = copy;
-    TSharedImage::Release(old);
+    // The old image stays alive through its other holders; the canvas moves to the copy below.
+    m_image = std::move(copy);
     m_maskValid = false;
     if (m_canvas)
         m_canvas->Rebind();
@@ -340,8 +338,8 @@ void TBitmap::SetSize(int32_t width, int32_t height)
 {
     if (width == Width() && height == Height())
         return;
-    TBitmapImage* old = m_image;
-    old->Reference();
+    // Kept alive while its pixels are copied into the new image.
+    host::TRefPtr<TBitmapImage> old = m_image;
     const host::TColorRef fill = m_canvas ? ResolveColor(m_canvas->Brush().Color()) : 0xFFFFFF;
     const TPixelFormat format = old->Format;
     const std::vector<host::TColorRef> table = old->ColorTable;
@@ -361,7 +359,7 @@ void TBitmap::SetSize(int32_t width, int32_t height)
                 std::memcpy(p->Row(y), old->Pixels->Row(y), size_t(w) * 4);
         }
     }
-    TSharedImage::Release(old);
+    old.Reset();
     Changed();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "host/base/Geometry.h"
+#include "host/base/TRefPtr.h"
 #include "host/base/TResult.h"
 #include "layout/graphics/Canvas.h"
 
@@ -47,7 +48,8 @@ protected:
     bool m_paletteModified = false;
 };
 
-/// Image data shared by copies of a picture until one of them changes it.
+/// Image data shared by copies of a picture until one of them changes it; held through
+/// `host::TRefPtr`.
 class TSharedImage {
 public:
     virtual ~TSharedImage();
@@ -170,10 +172,10 @@ public:
     std::unique_ptr<TBitmap> CreateResampled(int32_t width, int32_t height, bool sharpen);
 
 private:
-    void SetImage(TBitmapImage* image);
+    void SetImage(host::TRefPtr<TBitmapImage> image);
     void NewImage(int32_t width, int32_t height, TPixelFormat format);
 
-    TBitmapImage* m_image = nullptr;
+    host::TRefPtr<TBitmapImage> m_image;
     std::unique_ptr<TBitmapCanvas> m_canvas;
     TColor m_transparentColor = TransparentAutomatic;
     bool m_maskValid = false;

@@ -348,7 +348,7 @@ host::TStatus TBitmap::LoadFromBytes(const uint8_t* data, size_t size)
                 }
             }
         }
-        auto* newImage = new TBitmapImage;
+        auto newImage = host::MakeRef<TBitmapImage>();
         newImage->Pixels = std::move(image);
         switch (bits) {
         case 1:
@@ -371,7 +371,7 @@ host::TStatus TBitmap::LoadFromBytes(const uint8_t* data, size_t size)
             break;
         }
         newImage->ColorTable = std::move(table);
-        SetImage(newImage);
+        SetImage(std::move(newImage));
         m_paletteModified = !m_image->ColorTable.empty();
         Changed();
         return host::TStatus::Ok();

@@ -3,6 +3,7 @@
 #include "host/base/Utf.h"
 #include "platform/ui/TComponent.h"
 
+#include <algorithm>
 #include <cctype>
 
 namespace platform {
@@ -52,6 +53,37 @@ bool TLayoutValue::AsInt32(int32_t& value) const
         return false;
     value = int32_t(Integer);
     return true;
+}
+
+bool LayoutSetBits(const TLayoutValue& value, std::span<const TSetItem> items, uint32_t& bits)
+{
+    if (value.Kind != TLayoutValue::TKind::Set)
+        return false;
+    uint32_t result = 0;
+    for (const std::string& name : value.Items) {
+        auto item = std::find_if(items.begin(), items.end(), [&name](const TSetItem& i) { return i.Name == name; });
+        if (item == items.end())
+            return false;
+        result |= item->Bits;
+    }
+    bits = result;
+    return true;
+}
+
+bool LayoutEnumIndex(const TLayoutValue& value, std::span<const std::string_view> names, size_t& index)
+{
+    for (size_t i = 0; i < names.size(); ++i) {
+        if (value.IsIdentifier(names[i])) {
+            index = i;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool IsOneOf(std::string_view name, std::span<const std::string_view> names)
+{
+    return std::find(names.begin(), names.end(), name) != names.end();
 }
 
 void RegisterComponentClass(std::string_view className, TComponentFactory factory)
@@ -329,6 +361,10 @@ void TLayoutReader::ReadObject(TComponent* parent)
 {
     std::string name, className;
     const int32_t line = m_tokenLine;
+    if (m_depth >= MaxDepth) {
+        Fail("objects nested more than " + std::to_string(MaxDepth) + " deep");
+        return;
+    }
     if (!ExpectIdentifier(name) || !Expect(':') || !ExpectIdentifier(className))
         return;
     TComponentFactory factory = FindComponentClass(className);
@@ -351,7 +387,9 @@ void TLayoutReader::ReadObject(TComponent* parent)
     m_read.push_back(child);
     TComponent* saved = m_parent;
     m_parent = parent;
+    ++m_depth;
     child->ReadState(*this);
+    --m_depth;
     m_parent = saved;
     child->SetComponentState(compstate::Reading, false);
 }

@@ -97,13 +97,13 @@ void TComponent::Loaded() { SetComponentState(compstate::Loading, false); }
 
 bool TComponent::BindEvent(TComponent*, std::string_view, std::string_view) { return false; }
 
+static const TPublishedProperty<TComponent> ComponentProperties[] = {
+    {"Name", SetStringProperty<TComponent, &TComponent::SetName>},
+};
+
 bool TComponent::SetProperty(std::string_view name, const TLayoutValue& value)
 {
-    if (name == "Name" && value.Kind == TLayoutValue::TKind::String) {
-        SetName(value.Text);
-        return true;
-    }
-    return false;
+    return SetPublishedProperty<TComponent>(ComponentProperties, *this, name, value).value_or(false);
 }
 
 } // namespace platform

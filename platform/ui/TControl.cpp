@@ -12,6 +12,8 @@
 #include "platform/ui/TWinControl.h"
 
 #include <algorithm>
+#include <limits>
+#include <optional>
 
 namespace platform {
 using namespace layout;
@@ -401,10 +403,18 @@ TPoint TControl::GetClientOrigin() const
 
 TRect TControl::GetClientRect() const { return {0, 0, m_width, m_height}; }
 
+static int32_t Saturated(int64_t value)
+{
+    return int32_t(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+}
+
 void TControl::SetClientSize(int32_t width, int32_t height)
 {
-    TRect client = GetClientRect();
-    SetBounds(m_left, m_top, width + m_width - client.Width(), height + m_height - client.Height());
+    // The edges and bars around the client area are added in 64 bits: an extreme size saturates.
+    const TRect client = GetClientRect();
+    const int64_t edgeWidth = int64_t(m_width) - (int64_t(client.Right) - client.Left);
+    const int64_t edgeHeight = int64_t(m_height) - (int64_t(client.Bottom) - client.Top);
+    SetBounds(m_left, m_top, Saturated(width + edgeWidth), Saturated(height + edgeHeight));
 }
 
 TPoint TControl::ClientToScreen(TPoint point) const
@@ -579,6 +589,20 @@ bool TControl::PaletteChanged(bool) { return false; }
 // ---------------------------------------------------------------------------------------------
 // Scaling
 
+/// value × multiplier / divisor, rounded half away from zero as MulDiv does, for a value of up to 33
+/// bits; the result is held within ±2^40 (far past what 32 bits keep, so differences of two such
+/// results still saturate the right way), and a zero divisor gives -1 as MulDiv does.
+static int64_t ScaledWide(int64_t value, int32_t multiplier, int32_t divisor)
+{
+    constexpr int64_t Limit = int64_t(1) << 40;
+    if (divisor == 0)
+        return -1;
+    int64_t product = 0;
+    if (__builtin_mul_overflow(value, int64_t(multiplier), &product))
+        return (value < 0) != (multiplier < 0) ? -Limit : Limit;
+    return std::clamp<int64_t>(DivRound(product, divisor), -Limit, Limit);
+}
+
 void TControl::ScaleBounds(int32_t multiplier, int32_t divisor)
 {
     if (multiplier == divisor) {
@@ -586,19 +610,18 @@ void TControl::ScaleBounds(int32_t multiplier, int32_t divisor)
         return;
     }
     uint8_t flags = IsLoading() ? m_scalingFlags : uint8_t(scaling::Left | scaling::Top | scaling::Width | scaling::Height);
-    int32_t left = (flags & scaling::Left) ? MulDiv(m_left, multiplier, divisor) : m_left;
-    int32_t top = (flags & scaling::Top) ? MulDiv(m_top, multiplier, divisor) : m_top;
-    int32_t width = m_width;
-    if ((flags & scaling::Width) && !(m_controlStyle & cstyle::FixedWidth)) {
-        width = (flags & scaling::Left) ? MulDiv(m_left + m_width, multiplier, divisor) - left
-                                        : MulDiv(m_width, multiplier, divisor);
-    }
-    int32_t height = m_height;
-    if ((flags & scaling::Height) && !(m_controlStyle & cstyle::FixedHeight)) {
-        height = (flags & scaling::Top) ? MulDiv(m_top + m_height, multiplier, divisor) - top
-                                        : MulDiv(m_height, multiplier, divisor);
-    }
-    SetBounds(left, top, width, height);
+    // Far edges pass 32 bits when a control reaches past the coordinate range: scaled in 64 bits,
+    // the results saturated.
+    const auto scale = [multiplier, divisor](int64_t value) { return ScaledWide(value, multiplier, divisor); };
+    const int64_t left = (flags & scaling::Left) ? scale(m_left) : m_left;
+    const int64_t top = (flags & scaling::Top) ? scale(m_top) : m_top;
+    int64_t width = m_width;
+    if ((flags & scaling::Width) && !(m_controlStyle & cstyle::FixedWidth))
+        width = (flags & scaling::Left) ? scale(int64_t(m_left) + m_width) - left : scale(m_width);
+    int64_t height = m_height;
+    if ((flags & scaling::Height) && !(m_controlStyle & cstyle::FixedHeight))
+        height = (flags & scaling::Top) ? scale(int64_t(m_top) + m_height) - top : scale(m_height);
+    SetBounds(Saturated(left), Saturated(top), Saturated(width), Saturated(height));
     m_scalingFlags = 0;
 }
 
@@ -734,47 +757,36 @@ bool LayoutColor(const TLayoutValue& value, TColor& color)
     return false;
 }
 
-static bool LayoutFontProperty(TFont& font, std::string_view name, const TLayoutValue& value)
+static bool SetFontColor(TFont& font, const TLayoutValue& value)
 {
-    int32_t number = 0;
-    if (name == "Name" && value.Kind == TLayoutValue::TKind::String) {
-        font.SetName(value.Text);
-        return true;
-    }
-    if (name == "Height" && value.AsInt32(number)) {
-        font.SetHeight(number);
-        return true;
-    }
-    if (name == "Size" && value.AsInt32(number)) {
-        font.SetSize(number);
-        return true;
-    }
-    if (name == "Color") {
-        TColor color = 0;
-        if (!LayoutColor(value, color))
-            return false;
-        font.SetColor(color);
-        return true;
-    }
-    if (name == "Style" && value.Kind == TLayoutValue::TKind::Set) {
-        uint8_t style = 0;
-        for (const std::string& item : value.Items) {
-            if (item == "fsBold")
-                style |= fontstyle::Bold;
-            else if (item == "fsItalic")
-                style |= fontstyle::Italic;
-            else if (item == "fsUnderline")
-                style |= fontstyle::Underline;
-            else if (item == "fsStrikeOut")
-                style |= fontstyle::StrikeOut;
-            else
-                return false;
-        }
-        font.SetStyle(style);
-        return true;
-    }
-    return false;
+    TColor color = 0;
+    if (!LayoutColor(value, color))
+        return false;
+    font.SetColor(color);
+    return true;
 }
+
+static bool SetFontStyle(TFont& font, const TLayoutValue& value)
+{
+    static const TSetItem styles[] = {{"fsBold", fontstyle::Bold},
+                                      {"fsItalic", fontstyle::Italic},
+                                      {"fsUnderline", fontstyle::Underline},
+                                      {"fsStrikeOut", fontstyle::StrikeOut}};
+    uint32_t style = 0;
+    if (!LayoutSetBits(value, styles, style))
+        return false;
+    font.SetStyle(uint8_t(style));
+    return true;
+}
+
+/// The properties of a control's font, after "Font.".
+static const TPublishedProperty<TFont> FontProperties[] = {
+    {"Name", SetStringProperty<TFont, &TFont::SetName>},
+    {"Height", SetIntProperty<TFont, &TFont::SetHeight>},
+    {"Size", SetIntProperty<TFont, &TFont::SetSize>},
+    {"Color", SetFontColor},
+    {"Style", SetFontStyle},
+};
 
 bool BindLayoutEvent(TComponent* target, std::string_view event, const TLayoutValue& value)
 {
@@ -786,71 +798,51 @@ bool BindLayoutEvent(TComponent* target, std::string_view event, const TLayoutVa
     return target->BindEvent(target, event, value.Text);
 }
 
+static bool SetControlColor(TControl& control, const TLayoutValue& value)
+{
+    TColor color = 0;
+    if (!LayoutColor(value, color))
+        return false;
+    control.SetColor(color);
+    return true;
+}
+
+static bool SetControlAlign(TControl& control, const TLayoutValue& value)
+{
+    static constexpr std::string_view names[] = {"alNone", "alTop", "alBottom", "alLeft", "alRight", "alClient"};
+    size_t index = 0;
+    if (!LayoutEnumIndex(value, names, index))
+        return false;
+    control.SetAlign(TAlign(index));
+    return true;
+}
+
+static const TPublishedProperty<TControl> ControlProperties[] = {
+    {"Left", SetPositionProperty<TControl, &TControl::SetLeft>},
+    {"Top", SetPositionProperty<TControl, &TControl::SetTop>},
+    {"Width", SetSizeProperty<TControl, &TControl::SetWidth>},
+    {"Height", SetSizeProperty<TControl, &TControl::SetHeight>},
+    {"Caption", SetStringProperty<TControl, &TControl::SetCaption>},
+    {"Text", SetStringProperty<TControl, &TControl::SetCaption>},
+    {"Visible", SetBoolProperty<TControl, &TControl::SetVisible>},
+    {"Enabled", SetBoolProperty<TControl, &TControl::SetEnabled>},
+    {"ParentColor", SetBoolProperty<TControl, &TControl::SetParentColor>},
+    {"Color", SetControlColor},
+    {"Align", SetControlAlign},
+    {"Cursor", SetIntProperty<TControl, &TControl::SetCursor>},
+    {"Hint", SetStringProperty<TControl, &TControl::SetHint>},
+};
+
+static constexpr std::string_view ControlEvents[] = {"OnClick", "OnDblClick", "OnMouseDown", "OnMouseMove",
+                                                     "OnMouseUp"};
+
 bool TControl::SetProperty(std::string_view name, const TLayoutValue& value)
 {
-    int32_t number = 0;
-    bool flag = false;
-    if (name == "Left" && value.AsInt32(number)) {
-        SetLeft(number);
-        return true;
-    }
-    if (name == "Top" && value.AsInt32(number)) {
-        SetTop(number);
-        return true;
-    }
-    if (name == "Width" && value.AsInt32(number)) {
-        SetWidth(number);
-        return true;
-    }
-    if (name == "Height" && value.AsInt32(number)) {
-        SetHeight(number);
-        return true;
-    }
-    if ((name == "Caption" || name == "Text") && value.Kind == TLayoutValue::TKind::String) {
-        SetCaption(value.Text);
-        return true;
-    }
-    if (name == "Visible" && value.AsBool(flag)) {
-        SetVisible(flag);
-        return true;
-    }
-    if (name == "Enabled" && value.AsBool(flag)) {
-        SetEnabled(flag);
-        return true;
-    }
-    if (name == "ParentColor" && value.AsBool(flag)) {
-        SetParentColor(flag);
-        return true;
-    }
-    if (name == "Color") {
-        TColor color = 0;
-        if (!LayoutColor(value, color))
-            return false;
-        SetColor(color);
-        return true;
-    }
-    if (name == "Align") {
-        static const char* const names[] = {"alNone", "alTop", "alBottom", "alLeft", "alRight", "alClient"};
-        for (size_t i = 0; i < std::size(names); ++i) {
-            if (value.IsIdentifier(names[i])) {
-                SetAlign(TAlign(i));
-                return true;
-            }
-        }
-        return false;
-    }
-    if (name == "Cursor" && value.AsInt32(number)) {
-        SetCursor(number);
-        return true;
-    }
-    if (name == "Hint" && value.Kind == TLayoutValue::TKind::String) {
-        SetHint(value.Text);
-        return true;
-    }
-    if (name.substr(0, 5) == "Font.")
-        return LayoutFontProperty(m_font, name.substr(5), value);
-    if (name == "OnClick" || name == "OnDblClick" || name == "OnMouseDown" || name == "OnMouseMove" ||
-        name == "OnMouseUp")
+    if (std::optional<bool> done = SetPublishedProperty<TControl>(ControlProperties, *this, name, value))
+        return *done;
+    if (name.starts_with("Font."))
+        return SetPublishedProperty<TFont>(FontProperties, m_font, name.substr(5), value).value_or(false);
+    if (IsOneOf(name, ControlEvents))
         return BindLayoutEvent(this, name, value);
     return TComponent::SetProperty(name, value);
 }

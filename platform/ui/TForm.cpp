@@ -170,66 +170,63 @@ void TForm::AfterLoad()
     }
 }
 
+static bool SetBorderStyleProperty(TForm& form, const TLayoutValue& value)
+{
+    static constexpr std::string_view names[] = {"bsNone",   "bsSingle",     "bsSizeable",
+                                                 "bsDialog", "bsToolWindow", "bsSizeToolWin"};
+    size_t index = 0;
+    if (!LayoutEnumIndex(value, names, index))
+        return false;
+    form.SetBorderStyle(TBorderStyle(index));
+    return true;
+}
+
+static bool SetFormStyleProperty(TForm& form, const TLayoutValue& value)
+{
+    static constexpr std::string_view names[] = {"fsNormal", "fsMDIChild", "fsMDIForm", "fsStayOnTop"};
+    size_t index = 0;
+    if (!LayoutEnumIndex(value, names, index))
+        return false;
+    form.SetFormStyle(TFormStyle(index));
+    return true;
+}
+
+static bool SetBorderIconsProperty(TForm& form, const TLayoutValue& value)
+{
+    static const TSetItem icons[] = {{"biSystemMenu", bordericon::biSystemMenu},
+                                     {"biMinimize", bordericon::biMinimize},
+                                     {"biMaximize", bordericon::biMaximize},
+                                     {"biHelp", bordericon::biHelp}};
+    uint32_t bits = 0;
+    if (!LayoutSetBits(value, icons, bits))
+        return false;
+    form.SetBorderIcons(uint8_t(bits));
+    return true;
+}
+
+static constexpr std::string_view FormEvents[] = {"OnActivate", "OnDeactivate", "OnClose", "OnCloseQuery", "OnPaint"};
+
 bool TForm::SetProperty(std::string_view name, const TLayoutValue& value)
 {
-    int32_t number = 0;
-    bool flag = false;
-    if (name == "ClientWidth" && value.AsInt32(number)) {
-        SetClientWidth(number);
-        return true;
-    }
-    if (name == "ClientHeight" && value.AsInt32(number)) {
-        SetClientHeight(number);
-        return true;
-    }
-    if (name == "KeyPreview" && value.AsBool(flag)) {
-        m_keyPreview = flag;
-        return true;
-    }
-    if (name == "BorderStyle") {
-        static const char* const names[] = {"bsNone", "bsSingle", "bsSizeable", "bsDialog", "bsToolWindow",
-                                            "bsSizeToolWin"};
-        for (size_t i = 0; i < std::size(names); ++i) {
-            if (value.IsIdentifier(names[i])) {
-                SetBorderStyle(TBorderStyle(i));
-                return true;
-            }
-        }
-        return false;
-    }
-    if (name == "FormStyle") {
-        static const char* const names[] = {"fsNormal", "fsMDIChild", "fsMDIForm", "fsStayOnTop"};
-        for (size_t i = 0; i < std::size(names); ++i) {
-            if (value.IsIdentifier(names[i])) {
-                SetFormStyle(TFormStyle(i));
-                return true;
-            }
-        }
-        return false;
-    }
-    if (name == "BorderIcons" && value.Kind == TLayoutValue::TKind::Set) {
-        uint8_t icons = 0;
-        for (const std::string& item : value.Items) {
-            if (item == "biSystemMenu")
-                icons |= bordericon::biSystemMenu;
-            else if (item == "biMinimize")
-                icons |= bordericon::biMinimize;
-            else if (item == "biMaximize")
-                icons |= bordericon::biMaximize;
-            else if (item == "biHelp")
-                icons |= bordericon::biHelp;
-            else
-                return false;
-        }
-        SetBorderIcons(icons);
-        return true;
-    }
-    if (name == "ActiveControl" && value.Kind == TLayoutValue::TKind::Identifier) {
-        m_pendingActiveControl = value.Text;
-        return true;
-    }
-    if (name == "OnActivate" || name == "OnDeactivate" || name == "OnClose" || name == "OnCloseQuery" ||
-        name == "OnPaint")
+    static const TPublishedProperty<TForm> properties[] = {
+        {"ClientWidth", SetSizeProperty<TForm, &TForm::SetClientWidth>},
+        {"ClientHeight", SetSizeProperty<TForm, &TForm::SetClientHeight>},
+        {"KeyPreview", SetBoolProperty<TForm, &TForm::SetKeyPreview>},
+        {"BorderStyle", SetBorderStyleProperty},
+        {"FormStyle", SetFormStyleProperty},
+        {"BorderIcons", SetBorderIconsProperty},
+        // Resolved once the whole layout is read (Loaded): the control may come later in the text.
+        {"ActiveControl",
+         [](TForm& form, const TLayoutValue& v) {
+             if (v.Kind != TLayoutValue::TKind::Identifier)
+                 return false;
+             form.m_pendingActiveControl = v.Text;
+             return true;
+         }},
+    };
+    if (std::optional<bool> done = SetPublishedProperty<TForm>(properties, *this, name, value))
+        return *done;
+    if (IsOneOf(name, FormEvents))
         return BindLayoutEvent(this, name, value);
     return TScrollingWinControl::SetProperty(name, value);
 }

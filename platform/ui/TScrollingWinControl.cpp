@@ -305,44 +305,32 @@ void TScrollingWinControl::Dispatch(TMessage& message)
     }
 }
 
-static bool ScrollBarProperty(TControlScrollBar& bar, std::string_view name, const TLayoutValue& value)
+/// The properties of a scroll bar, after "HorzScrollBar." or "VertScrollBar.".
+static const TPublishedProperty<TControlScrollBar> ScrollBarProperties[] = {
+    {"Range", SetIntProperty<TControlScrollBar, &TControlScrollBar::SetRange>},
+    {"Increment", SetIntProperty<TControlScrollBar, &TControlScrollBar::SetIncrement>},
+    {"Position", SetIntProperty<TControlScrollBar, &TControlScrollBar::SetPosition>},
+    {"Margin", SetIntProperty<TControlScrollBar, &TControlScrollBar::SetMargin>},
+    {"Visible", SetBoolProperty<TControlScrollBar, &TControlScrollBar::SetVisible>},
+};
+
+static bool SetScrollBarProperty(TControlScrollBar& bar, std::string_view name, const TLayoutValue& value)
 {
-    int32_t number = 0;
-    bool flag = false;
-    if (name == "Range" && value.AsInt32(number)) {
-        bar.SetRange(number);
-        return true;
-    }
-    if (name == "Increment" && value.AsInt32(number)) {
-        bar.SetIncrement(number);
-        return true;
-    }
-    if (name == "Position" && value.AsInt32(number)) {
-        bar.SetPosition(number);
-        return true;
-    }
-    if (name == "Margin" && value.AsInt32(number)) {
-        bar.SetMargin(number);
-        return true;
-    }
-    if (name == "Visible" && value.AsBool(flag)) {
-        bar.SetVisible(flag);
-        return true;
-    }
-    return false;
+    return SetPublishedProperty<TControlScrollBar>(ScrollBarProperties, bar, name, value).value_or(false);
 }
+
+static const TPublishedProperty<TScrollingWinControl> ScrollingProperties[] = {
+    {"AutoScroll", SetBoolProperty<TScrollingWinControl, &TScrollingWinControl::SetAutoScroll>},
+};
 
 bool TScrollingWinControl::SetProperty(std::string_view name, const TLayoutValue& value)
 {
-    bool flag = false;
-    if (name == "AutoScroll" && value.AsBool(flag)) {
-        SetAutoScroll(flag);
-        return true;
-    }
-    if (name.substr(0, 14) == "HorzScrollBar.")
-        return ScrollBarProperty(m_horz, name.substr(14), value);
-    if (name.substr(0, 14) == "VertScrollBar.")
-        return ScrollBarProperty(m_vert, name.substr(14), value);
+    if (std::optional<bool> done = SetPublishedProperty<TScrollingWinControl>(ScrollingProperties, *this, name, value))
+        return *done;
+    if (name.starts_with("HorzScrollBar."))
+        return SetScrollBarProperty(m_horz, name.substr(14), value);
+    if (name.starts_with("VertScrollBar."))
+        return SetScrollBarProperty(m_vert, name.substr(14), value);
     return TWinControl::SetProperty(name, value);
 }
 
@@ -394,12 +382,11 @@ void TScrollBox::Dispatch(TMessage& message)
 bool TScrollBox::SetProperty(std::string_view name, const TLayoutValue& value)
 {
     if (name == "BorderStyle") {
-        if (value.IsIdentifier("bsNone"))
-            SetBorderStyle(0);
-        else if (value.IsIdentifier("bsSingle"))
-            SetBorderStyle(1);
-        else
+        static constexpr std::string_view names[] = {"bsNone", "bsSingle"};
+        size_t index = 0;
+        if (!LayoutEnumIndex(value, names, index))
             return false;
+        SetBorderStyle(uint8_t(index));
         return true;
     }
     return TScrollingWinControl::SetProperty(name, value);

@@ -738,19 +738,18 @@ void TWinControl::ReadState(TLayoutReader& reader)
     RefreshShowingFromTop();
 }
 
+static const TPublishedProperty<TWinControl> WinControlProperties[] = {
+    {"TabStop", SetBoolProperty<TWinControl, &TWinControl::SetTabStop>},
+    {"TabOrder", SetIntProperty<TWinControl, &TWinControl::SetTabOrder>},
+};
+
+static constexpr std::string_view WinControlEvents[] = {"OnEnter", "OnExit", "OnKeyDown", "OnKeyUp", "OnKeyPress"};
+
 bool TWinControl::SetProperty(std::string_view name, const TLayoutValue& value)
 {
-    int32_t number = 0;
-    bool flag = false;
-    if (name == "TabStop" && value.AsBool(flag)) {
-        SetTabStop(flag);
-        return true;
-    }
-    if (name == "TabOrder" && value.AsInt32(number)) {
-        SetTabOrder(number);
-        return true;
-    }
-    if (name == "OnEnter" || name == "OnExit" || name == "OnKeyDown" || name == "OnKeyUp" || name == "OnKeyPress")
+    if (std::optional<bool> done = SetPublishedProperty<TWinControl>(WinControlProperties, *this, name, value))
+        return *done;
+    if (IsOneOf(name, WinControlEvents))
         return BindLayoutEvent(this, name, value);
     return TControl::SetProperty(name, value);
 }

@@ -140,6 +140,9 @@ TEST(NumberTextTest, OrdinalWords)
         {1, 12, u"Premier"},       {4, 12, u"Quatrième"},      {5, 12, u"Cinquième"},
         {9, 12, u"Neuvième"},      {80, 12, u"Quatre-vingtième"}, {200, 12, u"Deux centième"},
         {21, 12, u"Vingt et unième"},
+        {1000, 12, u"Millième"},   {1000000, 12, u"Millionième"}, {2000000, 12, u"Deux millionième"},
+        {1000200, 12, u"Un million deux centième"},
+        {1000000, 7, u"Millionste"}, {2000000, 7, u"Zweimillionste"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.N << " in " << c.Language);

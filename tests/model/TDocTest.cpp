@@ -162,7 +162,7 @@ TEST(TDocTest, ConstructionAndDestruction)
     std::ofstream(temp) << "x";
     doc->TemporaryFilePath = temp;
     doc->SetStateFlag(StateFlag::OwnsTemporaryFile, true);
-    doc->EncryptionKey = "secret";
+    ASSERT_TRUE(doc->EncryptionKey.Assign("secret"));
     doc.reset();
     EXPECT_FALSE(std::filesystem::exists(temp));
     EXPECT_EQ(windows.Log.back(), "close later");

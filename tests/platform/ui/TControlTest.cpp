@@ -88,6 +88,52 @@ TEST_F(TControlTest, ScalingKeepsTheRightEdgeOfAssignedBounds)
     EXPECT_EQ(fixed.Width(), 26) << "a fixed width is not scaled";
 }
 
+TEST_F(TControlTest, ScalingAControlThatReachesPastTheCoordinateRange)
+{
+    struct TCase {
+        const char* Name;
+        int32_t Left, Width, Multiplier, Divisor;
+        int32_t ScaledLeft, ScaledWidth;
+    };
+    const TCase cases[] = {
+        {"right edge past 32 bits, halved", 2000000000, 1000000000, 1, 2, 1000000000, 500000000},
+        {"right edge past 32 bits, shrunk", 2000000000, 2000000000, 13, 16, 1625000000, 1625000000},
+        {"grown past 32 bits: the left edge saturates", 2000000000, 10, 16, 13, INT32_MAX, 12},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TControl control(nullptr);
+        control.SetBounds(c.Left, 0, c.Width, 13);
+        control.ScaleBounds(c.Multiplier, c.Divisor);
+        EXPECT_EQ(control.Left(), c.ScaledLeft);
+        EXPECT_EQ(control.Width(), c.ScaledWidth);
+    }
+}
+
+namespace {
+/// A windowless control with a 2-pixel edge around its client area.
+class TEdgedControl : public TControl {
+public:
+    using TControl::TControl;
+    host::TRect GetClientRect() const override { return {0, 0, Width() - 4, Height() - 4}; }
+};
+} // namespace
+
+TEST_F(TControlTest, AClientSizeNearTheCoordinateLimitSaturatesWithItsEdges)
+{
+    TEdgedControl control(nullptr);
+    control.SetBounds(0, 0, 100, 100);
+    control.SetClientSize(50, 60);
+    EXPECT_EQ(control.Width(), 54);
+    EXPECT_EQ(control.Height(), 64);
+    control.SetClientSize(INT32_MAX - 1, INT32_MAX);
+    EXPECT_EQ(control.Width(), INT32_MAX) << "the edge is added without wrapping";
+    EXPECT_EQ(control.Height(), INT32_MAX);
+    control.SetClientSize(INT32_MIN, 10);
+    EXPECT_EQ(control.Width(), INT32_MIN + 4);
+    EXPECT_EQ(control.Height(), 14);
+}
+
 TEST_F(TControlTest, ColourFollowsTheParentUntilSetItself)
 {
     TForm* form = NewForm();

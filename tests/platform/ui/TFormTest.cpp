@@ -322,6 +322,11 @@ TEST_F(TStoredLayoutTest, BrokenLayoutsFailWithTheirLine)
         const char* Text;
         const char* Error;
     };
+    std::string deep = "object A: TLayoutForm\n";
+    for (int32_t level = 0; level <= TLayoutReader::MaxDepth; ++level)
+        deep += "object P" + std::to_string(level) + ": TProbeControl\n";
+    const std::string deepError = "stored layout line " + std::to_string(TLayoutReader::MaxDepth + 2) +
+                                  ": objects nested more than " + std::to_string(TLayoutReader::MaxDepth) + " deep";
     const TCase cases[] = {
         {"unknown class", "object A: TLayoutForm\n  object B: TNoSuchClass\n  end\nend\n",
          "stored layout line 2: unknown class TNoSuchClass"},
@@ -330,6 +335,13 @@ TEST_F(TStoredLayoutTest, BrokenLayoutsFailWithTheirLine)
         {"unterminated string", "object A: TLayoutForm\n  Caption = 'ouvert\nend\n",
          "stored layout line 2: unterminated string"},
         {"missing end", "object A: TLayoutForm\n  Left = 3\n", "stored layout line 3: property, object or end expected"},
+        {"position past the window coordinates", "object A: TLayoutForm\n  Top = 0\n  Left = 32768\nend\n",
+         "stored layout line 3: no property Left of this value in TForm"},
+        {"size past the window coordinates", "object A: TLayoutForm\n  ClientWidth = 2000000000\nend\n",
+         "stored layout line 2: no property ClientWidth of this value in TForm"},
+        {"negative size", "object A: TLayoutForm\n  object B: TProbeControl\n    Height = -1\n  end\nend\n",
+         "stored layout line 3: no property Height of this value in TProbeControl"},
+        {"objects nested too deep", deep.c_str(), deepError.c_str()},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
