@@ -1,11 +1,12 @@
 #pragma once
 
-// What the document model asks of the subsystems above it: the options and
-// the platform layer, the document window, the application shell, the
-// formatting dialogs, the control board, and the document-level services of
-// layout and editing. Each subsystem installs its interface at start-up; tests
-// install fakes. Calls made while an interface is missing are skipped, and a
-// value that cannot be asked takes the documented default.
+// What the document model asks of the layers above it: the options and the
+// platform layer, the document window, the application shell, the formatting
+// dialogs, the control board, and the document-level services of layout and
+// editing. The program installs each into the model's registry at start-up
+// (model/Services.h); tests install fakes. An interface nobody installed
+// answers through its null object: nothing is done, a value takes the
+// documented default and the call is reported.
 
 #include "host/base/Geometry.h"
 #include "model/ColorScheme.h"
@@ -329,25 +330,5 @@ public:
     /// failure, which the loader reports itself.
     virtual bool LoadDocument(TDoc& doc, std::u16string_view fileName) = 0;
 };
-
-void InstallModelOptions(TModelOptions* options);
-void InstallPlatformServices(TPlatformServices* services);
-void InstallDocWindowFactory(TDocWindowFactory* factory);
-void InstallShellServices(TShellServices* services);
-void InstallControlBoardServices(TControlBoardServices* services);
-void InstallFormatDialogs(TFormatDialogs* dialogs);
-void InstallViewServices(TViewServices* services);
-void InstallDocEditingServices(TDocEditingServices* services);
-void InstallFileServices(TFileServices* services);
-/// The installed interfaces (not owned); nullptr until installed.
-TModelOptions* ModelOptions();
-TPlatformServices* PlatformServices();
-TDocWindowFactory* DocWindowFactory();
-TShellServices* ShellServices();
-TControlBoardServices* ControlBoardServices();
-TFormatDialogs* FormatDialogs();
-TViewServices* ViewServices();
-TDocEditingServices* DocEditingServices();
-TFileServices* FileServices();
 
 } // namespace model

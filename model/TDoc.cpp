@@ -6,6 +6,7 @@
 #include "model/DocServices.h"
 #include "model/DocumentList.h"
 #include "model/IsoDates.h"
+#include "model/Services.h"
 #include "model/TAutoList.h"
 #include "model/TCompoundFragment.h"
 #include "model/TField.h"
@@ -32,10 +33,9 @@ TDoc::TDoc(TDocKind kind)
 {
     SetStateFlag(StateFlag::Constructing, true);
     m_constructionNumber = ++g_constructionCounter;
-    if (const TModelOptions* options = ModelOptions()) {
-        PlainTextEncoding = options->PlainTextEncoding() < 0 ? 1 : options->PlainTextEncoding();
-        PlainTextOption = options->PlainTextOption();
-    }
+    const TModelOptions& options = Services().Options();
+    PlainTextEncoding = options.PlainTextEncoding() < 0 ? 1 : options.PlainTextEncoding();
+    PlainTextOption = options.PlainTextOption();
     m_styles = std::make_unique<TStyleList>(this);
     m_selection = AcquireFragment();
     m_postActions[0] = std::make_unique<TPostActions>();
@@ -53,14 +53,13 @@ TDoc::TDoc(TDocKind kind)
     SetStateFlag(StateFlag::WindowNotReady, true);
     SetZoom(100);
     if (kind == TDocKind::WithWindow) {
-        if (TDocWindowFactory* factory = DocWindowFactory()) {
-            m_window = factory->CreateWindow(*this);
+        m_window = Services().DocWindows().CreateWindow(*this);
+        if (m_window) {
             SetStateFlag(StateFlag::WindowNotReady, false);
-            SetStateFlag(StateFlag::HasWindow, m_window != nullptr);
+            SetStateFlag(StateFlag::HasWindow, true);
         }
     }
-    if (TControlBoardServices* board = ControlBoardServices())
-        board->ResetFindOrigin(*this);
+    Services().ControlBoard().ResetFindOrigin(*this);
     for (int flag : {StateFlag::SectionRangesStale, StateFlag::SectionPageSettingsStale,
                      StateFlag::FieldPositionsStale, StateFlag::DocumentMapStale})
         SetStateFlag(flag, true);
@@ -79,11 +78,9 @@ TDoc::~TDoc()
     }
     if (g_criticalDoc == this)
         g_criticalDoc = nullptr;
-    if (TControlBoardServices* board = ControlBoardServices())
-        board->DocumentDestroyed(*this);
+    Services().ControlBoard().DocumentDestroyed(*this);
     if (m_window) {
-        const TShellServices* shell = ShellServices();
-        const bool closing = shell && shell->IsApplicationClosing();
+        const bool closing = Services().Shell().IsApplicationClosing();
         m_window->Release(GetStateFlag(StateFlag::FreeWindowOutright) || closing ? TWindowRelease::FreeNow
                                                                                    : TWindowRelease::ForgetAndClose);
         m_window = nullptr;
@@ -102,8 +99,7 @@ void TDoc::SetModified(bool modified)
     if (m_modified == modified)
         return;
     m_modified = modified;
-    if (TShellServices* shell = ShellServices())
-        shell->RequestUIUpdate();
+    Services().Shell().RequestUIUpdate();
 }
 
 bool TDoc::NeedsSaving() const
@@ -115,8 +111,7 @@ bool TDoc::IsTemplate() const
 {
     if (GetStateFlag(StateFlag::NeverSaved) || FileName.empty())
         return false;
-    const TShellServices* shell = ShellServices();
-    return shell && shell->IsInTemplatesFolder(FileName);
+    return Services().Shell().IsInTemplatesFolder(FileName);
 }
 
 void TDoc::SetDefaultTabWidth(int32_t twips)
@@ -223,11 +218,9 @@ bool TDoc::IsNoteParagraph(int32_t index) const
 
 bool TDoc::IsParagraphDimmed(int32_t index) const
 {
-    const TModelOptions* options = ModelOptions();
-    if (GetStateFlag(StateFlag::DirectPainting) || m_printPreview || !options || !options->DimsInactiveStory())
+    if (GetStateFlag(StateFlag::DirectPainting) || m_printPreview || !Services().Options().DimsInactiveStory())
         return false;
-    const TDocEditingServices* editing = DocEditingServices();
-    const bool editingHeaderFooter = editing && editing->IsEditingHeaderFooter(*this);
+    const bool editingHeaderFooter = Services().Editing().IsEditingHeaderFooter(*this);
     const bool headerFooter = StoryOfParagraph(index) == Story::HeadersFooters;
     return editingHeaderFooter ? !headerFooter : headerFooter;
 }
@@ -313,12 +306,9 @@ TField* TDoc::GetDropCap(int32_t paragraphIndex)
     par->NormaliseContent();
     if (!par->HasFlag(ParFlag::DropCap))
         return nullptr;
-    TDocEditingServices* editing = DocEditingServices();
-    if (!editing)
-        return nullptr;
     TDocPosition start;
     StartOfParagraph(paragraphIndex, start);
-    return editing->FieldOfKindAt(*this, start, ObjectKind::DropCap);
+    return Services().Editing().FieldOfKindAt(*this, start, ObjectKind::DropCap);
 }
 
 TField* TDoc::NewField()
@@ -367,25 +357,23 @@ void TDoc::RelayoutParagraph(int32_t paragraphIndex)
 {
     TPar* par = Paragraph(paragraphIndex);
     TPostActions& post = CurrentPostActions();
-    TViewServices* view = ViewServices();
-    TDocEditingServices* editing = DocEditingServices();
+    TViewServices& view = Services().View();
+    TDocEditingServices& editing = Services().Editing();
     auto resetWithoutRebuild = [&] {
         par->ClearFlag(ParFlag::Normalised);
         par->ResetLayout(false, 0);
     };
     if (post.FirstPage != TPostActions::NoPage) {
-        if (editing)
-            editing->InvalidateFromParagraph(*this, paragraphIndex);
+        editing.InvalidateFromParagraph(*this, paragraphIndex);
         resetWithoutRebuild();
         return;
     }
-    if (!par->IsLaidOut() || !view) {
+    if (!par->IsLaidOut()) {
         resetWithoutRebuild();
         return;
     }
     const TDocRange remembered = post.RepaintRange;
-    if (editing)
-        editing->InvalidateFromParagraph(*this, paragraphIndex);
+    editing.InvalidateFromParagraph(*this, paragraphIndex);
 
     const std::vector<TLine*>& lines = par->Lines();
     const int32_t width = lines.front()->Width;
@@ -406,9 +394,9 @@ void TDoc::RelayoutParagraph(int32_t paragraphIndex)
     for (const TLine* line : lines)
         saved.emplace_back(*line);
     par->ClearFlag(ParFlag::Normalised);
-    const int32_t boxWidth = view->LineWidthFromBox(*lines.front());
+    const int32_t boxWidth = view.LineWidthFromBox(*lines.front());
     for (TLine* line : par->Lines()) {
-        view->LeaveBox(*line); // the new lines take the slots back
+        view.LeaveBox(*line); // the new lines take the slots back
         line->Box = nullptr;
     }
     par->NormaliseContent();
@@ -424,12 +412,12 @@ void TDoc::RelayoutParagraph(int32_t paragraphIndex)
         return; // placed again by the pagination marked above
     for (size_t i = 0; i < fresh.size() && saved[i].Box; ++i) {
         RestoreLinePlacement(saved[i], *fresh[i]);
-        view->TakeBoxSlot(*fresh[i]);
+        view.TakeBoxSlot(*fresh[i]);
     }
     post.FirstPage = TPostActions::NoPage;
     MakeRangeInParagraph(paragraphIndex, 0, par->Length(), post.RepaintRange);
-    if (par->Format().InTable == 1 && editing)
-        editing->RefreshCellRange(*this, paragraphIndex);
+    if (par->Format().InTable == 1)
+        editing.RefreshCellRange(*this, paragraphIndex);
 }
 
 void TDoc::DiscardLineLayouts()
@@ -450,9 +438,8 @@ void TDoc::RenumberParagraphs(int32_t start)
 
 void TDoc::GetPageViewRect(int32_t pageIndex, host::TRect& out)
 {
-    if (TViewServices* view = ViewServices())
-        if (view->LaidOutPageRect(*this, pageIndex, out))
-            return;
+    if (Services().View().LaidOutPageRect(*this, pageIndex, out))
+        return;
     if (m_pageRects.empty()) {
         out = host::TRect{};
         return;
@@ -494,8 +481,7 @@ void FreeTempDoc(TDoc* doc)
 {
     if (!doc)
         return;
-    const TShellServices* shell = ShellServices();
-    if (shell && shell->IsOpenDocument(*doc))
+    if (Services().Shell().IsOpenDocument(*doc))
         return;
     DestroyDocument(doc);
 }

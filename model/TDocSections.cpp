@@ -4,6 +4,7 @@
 #include "model/TDoc.h"
 
 #include "model/DocServices.h"
+#include "model/Services.h"
 #include "model/TPar.h"
 #include "model/TSection.h"
 #include "model/Units.h"
@@ -53,27 +54,25 @@ TSection* TDoc::SectionOfParagraph(int32_t index)
     UpdateSectionRanges();
     if (GetStateFlag(StateFlag::SectionPageSettingsStale)) {
         SetStateFlag(StateFlag::SectionPageSettingsStale, false);
-        if (TViewServices* view = ViewServices())
-            for (const auto& s : m_sections)
-                if (!s->Format.EqualColumns) {
-                    const TSection* page = PageSectionOfParagraph(s->FirstParagraph);
-                    view->FitColumnWidths(s->Format, (page ? page : s.get())->PageParams.TextWidth);
-                }
+        for (const auto& s : m_sections)
+            if (!s->Format.EqualColumns) {
+                const TSection* page = PageSectionOfParagraph(s->FirstParagraph);
+                Services().View().FitColumnWidths(s->Format, (page ? page : s.get())->PageParams.TextWidth);
+            }
     }
     const int story = StoryOfParagraph(index);
     const int32_t lastMain = StoryParagraphCount(Story::Main) - 1;
     if (story == Story::Footnotes || story == Story::Endnotes) {
         const bool endnotesAtEnd = story == Story::Endnotes && !m_sections.empty() &&
                                    m_sections.front()->Endnotes.Position == 3;
-        TDocEditingServices* editing = DocEditingServices();
-        if (IsDraftView() || endnotesAtEnd || !editing)
+        if (IsDraftView() || endnotesAtEnd)
             index = lastMain;
         else
-            index = std::clamp(editing->NoteReferenceParagraph(*this, index), 0, std::max(0, lastMain));
+            index = std::clamp(Services().Editing().NoteReferenceParagraph(*this, index), 0, std::max(0, lastMain));
     } else if (story == Story::HeadersFooters) {
-        TDocEditingServices* editing = DocEditingServices();
-        if (editing && editing->IsEditingHeaderFooter(*this))
-            if (TSection* edited = editing->EditedHeaderFooterSection(*this))
+        TDocEditingServices& editing = Services().Editing();
+        if (editing.IsEditingHeaderFooter(*this))
+            if (TSection* edited = editing.EditedHeaderFooterSection(*this))
                 return edited;
         return m_sections.back().get();
     }
@@ -109,11 +108,11 @@ TSection* TDoc::PageSectionOfParagraph(int32_t index)
 
 TSection* TDoc::SectionOfPage(int32_t pageIndex)
 {
-    const TViewServices* view = ViewServices();
-    const int32_t pages = view ? view->LaidOutPageCount(*this) : 0;
+    const TViewServices& view = Services().View();
+    const int32_t pages = view.LaidOutPageCount(*this);
     if (pages <= 0)
         return m_sections.front().get();
-    TSection* section = view->SectionOfLaidOutPage(*this, std::clamp(pageIndex, 0, pages - 1));
+    TSection* section = view.SectionOfLaidOutPage(*this, std::clamp(pageIndex, 0, pages - 1));
     return section ? section : m_sections.front().get();
 }
 
@@ -158,10 +157,7 @@ void TDoc::RefreshSectionPageRanges(TSection* section)
             s->FirstPage = 0x7FFFFFFF;
             s->LastPage = int32_t(0x80000000);
         }
-    const TViewServices* view = ViewServices();
-    if (!view)
-        return;
-    for (const TPageLineBox& box : view->PageLineBoxes(*this))
+    for (const TPageLineBox& box : Services().View().PageLineBoxes(*this))
         for (const auto& s : m_sections) {
             if ((section && s.get() != section) || box.FirstParagraph < s->FirstParagraph ||
                 box.FirstParagraph > s->LastParagraph)
@@ -294,9 +290,7 @@ static bool PageSetupChanges(const TPageParams& a, const TPageParams& b)
 bool TDoc::ApplySectionFormat(int scope, const TDocRange* explicitRange, const TSection* notes, int32_t noteExtra,
                               const TPageParams* params, const TSectionFormat* format, int mode)
 {
-    TDocEditingServices* editing = DocEditingServices();
-    if (!editing)
-        return false;
+    TDocEditingServices* editing = &Services().Editing();
     // Every path out, an exception included, ends the critical change and the
     // operation.
     TCriticalChangeScope critical(*this);

@@ -4,6 +4,7 @@
 
 #include "host/base/Numeric.h"
 #include "model/DocServices.h"
+#include "model/Services.h"
 #include "model/TSection.h"
 #include "model/Units.h"
 
@@ -119,8 +120,7 @@ int32_t TDoc::ComputeFitZoom()
             break;
         }
     } else if (m_viewMode == ViewMode::DraftPartial && m_zoomMode == ZoomMode::TextWidth && textPx > 0) {
-        const TViewServices* view = ViewServices();
-        zoom = host::MulDiv(w - (view ? view->DraftStyleAreaWidth(*this) : 0), 100, textPx);
+        zoom = host::MulDiv(w - Services().View().DraftStyleAreaWidth(*this), 100, textPx);
     }
     return int32_t(std::clamp<int64_t>(zoom, 10, 500));
 }
@@ -158,20 +158,18 @@ void TDoc::SetZoomAt(int32_t percent, const host::TPoint* anchor)
         m_window->HideCaret();
     {
         TStateFlagScope noPainting(*this, StateFlag::NoViewPainting);
-        TViewServices* view = ViewServices();
-        if (view) {
-            if (m_viewMode == ViewMode::Draft && m_zoom != oldZoom) {
-                TStateFlagScope keepShapes(*this, StateFlag::KeepSelectedShapes);
-                DiscardLineLayouts();
-                view->FreePages(*this);
-                view->EnsureLayoutAtCaret(*this);
-            } else {
-                view->ArrangePages(*this);
-            }
+        TViewServices& view = Services().View();
+        if (m_viewMode == ViewMode::Draft && m_zoom != oldZoom) {
+            TStateFlagScope keepShapes(*this, StateFlag::KeepSelectedShapes);
+            DiscardLineLayouts();
+            view.FreePages(*this);
+            view.EnsureLayoutAtCaret(*this);
+        } else {
+            view.ArrangePages(*this);
         }
         if (!GetStateFlag(StateFlag::KeepOriginOnZoom)) {
             int32_t pageTop = 0;
-            if (GetStateFlag(StateFlag::ScrollToPageAfterFit) && view && view->CurrentPageTop(*this, pageTop)) {
+            if (GetStateFlag(StateFlag::ScrollToPageAfterFit) && view.CurrentPageTop(*this, pageTop)) {
                 ScrollTo(host::TPoint{m_scrollOrigin.X, pageTop - 10});
                 SetStateFlag(StateFlag::ScrollToPageAfterFit, false);
             } else {
@@ -181,28 +179,22 @@ void TDoc::SetZoomAt(int32_t percent, const host::TPoint* anchor)
             }
         }
     }
-    if (m_printPreview) {
-        TShellServices* shell = ShellServices();
-        TModelOptions* options = ModelOptions();
-        if (shell && options && shell->IsActiveDocument(*this))
-            options->SetPreviewZoom(m_zoom, m_zoomMode);
-    }
+    if (m_printPreview && Services().Shell().IsActiveDocument(*this))
+        Services().Options().SetPreviewZoom(m_zoom, m_zoomMode);
     if (m_window && GetStateFlag(StateFlag::CaretFollows))
         m_window->UpdateCaret();
     RequestSpotlightRepaint();
     if (!GetStateFlag(StateFlag::NoRepaintOnZoom))
-        if (TViewServices* view = ViewServices())
-            view->RepaintView(*this);
+        Services().View().RepaintView(*this);
 }
 
 void TDoc::ApplyPreviewZoom()
 {
     m_savedZoom = m_zoom;
     m_savedZoomMode = m_zoomMode;
-    if (const TModelOptions* options = ModelOptions()) {
-        m_zoomMode = uint8_t(options->PreviewZoomMode());
-        SetZoom(options->PreviewZoom());
-    }
+    const TModelOptions& options = Services().Options();
+    m_zoomMode = uint8_t(options.PreviewZoomMode());
+    SetZoom(options.PreviewZoom());
 }
 
 void TDoc::RestoreNormalZoom()
@@ -213,8 +205,7 @@ void TDoc::RestoreNormalZoom()
 
 static void RequestUIUpdate()
 {
-    if (TShellServices* shell = ShellServices())
-        shell->RequestUIUpdate();
+    Services().Shell().RequestUIUpdate();
 }
 
 void TDoc::SetViewMode(uint8_t mode)
@@ -222,9 +213,9 @@ void TDoc::SetViewMode(uint8_t mode)
     if (mode == m_viewMode)
         return;
     m_viewMode = mode;
-    if (TModelOptions* options = ModelOptions())
-        if (options->RemembersViewModes())
-            options->SetRememberedViewMode(FormatCode == DocFormat::PlainText, mode);
+    TModelOptions& options = Services().Options();
+    if (options.RemembersViewModes())
+        options.SetRememberedViewMode(FormatCode == DocFormat::PlainText, mode);
     {
         TStateFlagScope flags(*this);
         flags.Push(StateFlag::NoViewPainting);
@@ -233,12 +224,11 @@ void TDoc::SetViewMode(uint8_t mode)
         if (m_window)
             m_window->LayoutControls();
     }
-    if (TViewServices* view = ViewServices()) {
+    {
         TStateFlagScope flags(*this);
-        const TDocEditingServices* editing = DocEditingServices();
-        if (!editing || !editing->IsEditingHeaderFooter(*this))
+        if (!Services().Editing().IsEditingHeaderFooter(*this))
             flags.Push(StateFlag::KeepSelectedShapes);
-        view->RelayoutAll(*this);
+        Services().View().RelayoutAll(*this);
     }
     RequestUIUpdate();
 }
@@ -247,9 +237,8 @@ void TDoc::SetPrintPreview(bool on)
 {
     if (on == m_printPreview)
         return;
-    TViewServices* view = ViewServices();
-    if (view)
-        view->CloseSplitView(*this);
+    TViewServices& view = Services().View();
+    view.CloseSplitView(*this);
     {
         TStateFlagScope flags(*this);
         flags.Push(StateFlag::NoViewPainting);
@@ -261,37 +250,31 @@ void TDoc::SetPrintPreview(bool on)
             ApplyPreviewZoom();
             if (m_viewMode != ViewMode::PageLayout) {
                 m_viewMode = ViewMode::PageLayout;
-                if (view)
-                    view->RelayoutAll(*this);
+                view.RelayoutAll(*this);
             }
         } else {
             RestoreNormalZoom();
             if (m_viewMode != m_savedViewMode) {
                 m_viewMode = m_savedViewMode;
-                if (view)
-                    view->RelayoutAll(*this);
+                view.RelayoutAll(*this);
             }
         }
         if (m_window)
             m_window->LayoutControls();
-        if (view)
-            view->ArrangePages(*this);
+        view.ArrangePages(*this);
         if (on) {
-            if (TDocEditingServices* editing = DocEditingServices())
-                editing->RefreshFieldsForPreview(*this);
+            Services().Editing().RefreshFieldsForPreview(*this);
         } else {
             ScrollTo(m_savedScrollOrigin);
         }
     }
-    if (view)
-        view->RepaintView(*this);
+    view.RepaintView(*this);
 }
 
 void TDoc::BeginTemporaryViewMode(uint8_t mode, bool leaveHeaderFooter)
 {
     if (leaveHeaderFooter)
-        if (TDocEditingServices* editing = DocEditingServices())
-            editing->LeaveHeaderFooterEditing(*this);
+        Services().Editing().LeaveHeaderFooterEditing(*this);
     m_savedViewMode = m_viewMode;
     m_savedScrollOrigin = m_scrollOrigin;
     PushFlags(StateFlag::NoArrangement, StateFlag::NoOriginClamp);
@@ -300,8 +283,7 @@ void TDoc::BeginTemporaryViewMode(uint8_t mode, bool leaveHeaderFooter)
     PushFlag(StateFlag::NoRepaintOnZoom);
     PushFlagCleared(StateFlag::CaretFollows);
     DiscardLineLayouts();
-    if (TViewServices* view = ViewServices())
-        view->FreePages(*this);
+    Services().View().FreePages(*this);
     SetStateFlag(StateFlag::TemporaryViewMode, true);
 }
 
@@ -309,20 +291,17 @@ void TDoc::EndTemporaryViewMode(bool restore)
 {
     if (!GetStateFlag(StateFlag::TemporaryViewMode))
         return;
-    TViewServices* view = ViewServices();
+    TViewServices& view = Services().View();
     if (restore) {
         m_viewMode = m_savedViewMode;
         DiscardLineLayouts();
-        if (view)
-            view->FreePages(*this);
+        view.FreePages(*this);
     }
     PopFlags(4);
     if (restore && CurrentPostActions().FirstPage == TPostActions::NoPage) {
         m_scrollOrigin = m_savedScrollOrigin;
-        if (view) {
-            view->PaginateToEnd(*this);
-            view->EnsureLayoutAtCaret(*this);
-        }
+        view.PaginateToEnd(*this);
+        view.EnsureLayoutAtCaret(*this);
     }
     PopFlags(2);
     SetStateFlag(StateFlag::TemporaryViewMode, false);
@@ -334,12 +313,11 @@ void TDoc::ClampScrollPoint(host::TPoint& point) const
     const int32_t viewHeight = m_window ? m_window->ViewHeight() : 0;
     point.X = std::clamp(point.X, 0, std::max(0, m_extent.Cx - viewWidth));
     point.Y = std::clamp(point.Y, 0, std::max(0, m_extent.Cy - viewHeight));
-    if (m_zoomMode == ZoomMode::TextWidth && m_viewMode == ViewMode::PageLayout)
-        if (const TViewServices* view = ViewServices()) {
-            int32_t textLeft = 0;
-            if (view->CurrentPageTextLeft(*this, textLeft))
-                point.X = std::max(0, textLeft - 20);
-        }
+    if (m_zoomMode == ZoomMode::TextWidth && m_viewMode == ViewMode::PageLayout) {
+        int32_t textLeft = 0;
+        if (Services().View().CurrentPageTextLeft(*this, textLeft))
+            point.X = std::max(0, textLeft - 20);
+    }
 }
 
 void TDoc::ScrollTo(host::TPoint point)
@@ -352,11 +330,9 @@ void TDoc::ScrollTo(host::TPoint point)
     if (!(point == m_scrollOrigin)) {
         const host::TPoint old = m_scrollOrigin;
         m_scrollOrigin = point;
-        TViewServices* view = ViewServices();
         if (!GetStateFlag(StateFlag::NoViewPainting)) {
             if (IsSpotlightActive() || (old.X != point.X && old.Y != point.Y)) {
-                if (view)
-                    view->RepaintView(*this);
+                Services().View().RepaintView(*this);
             } else if (m_window) {
                 m_window->ScrollContents(old.X - point.X, old.Y - point.Y);
             }
@@ -368,8 +344,7 @@ void TDoc::ScrollTo(host::TPoint point)
         if (GetStateFlag(StateFlag::CaretFollows))
             m_window->UpdateCaret();
     }
-    const TShellServices* shell = ShellServices();
-    TDoc* partner = shell ? shell->SyncScrollPartner(*this) : nullptr;
+    TDoc* partner = Services().Shell().SyncScrollPartner(*this);
     if (partner && partner != this && !inPartnerScroll) {
         inPartnerScroll = true;
         partner->ScrollToY(m_scrollOrigin.Y + PartnerScrollOffset);
@@ -389,16 +364,14 @@ bool TDoc::IsSpotlightActive() const
 
 void TDoc::RequestSpotlightRepaint()
 {
-    const TModelOptions* options = ModelOptions();
-    if (IsSpotlightActive() && options && (options->SpotlightOptions() & 0x40))
+    if (IsSpotlightActive() && (Services().Options().SpotlightOptions() & 0x40))
         SetStateFlag(StateFlag::SpotlightRecentre, true);
 }
 
 bool TDoc::UsesDirectWrite() const
 {
     // The fractional-position renderer is always available here.
-    const TModelOptions* options = ModelOptions();
-    const int32_t rendering = options ? options->RenderingOption() : 0;
+    const int32_t rendering = Services().Options().RenderingOption();
     return (rendering == 3 || rendering == 4) && !GetStateFlag(StateFlag::DirectPainting);
 }
 

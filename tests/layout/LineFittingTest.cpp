@@ -3,6 +3,7 @@
 #include "host/base/Numeric.h"
 #include "host/fonts/FontMetricsSource.h"
 #include "layout/FontManager.h"
+#include "layout/Services.h"
 #include "model/ContentStream.h"
 #include "model/Services.h"
 #include "model/TDoc.h"
@@ -36,12 +37,13 @@ struct TFitFixture : ::testing::Test {
     {
         InitGraphicsForTests();
         Manager = std::make_unique<TFontManager>();
-        InstallLineFittingService();
+        model::Services().Install(&FontFactsService());
+        model::Services().Install(&LineFittingService());
         UseFont(host::SyntheticFontName);
     }
     void TearDown() override
     {
-        RemoveLineFittingService();
+        model::Services().Reset();
         Manager.reset();
     }
 

@@ -3,6 +3,7 @@
 #include "host/base/THandleTable.h"
 #include "host/base/Utf.h"
 #include "model/ContentStream.h"
+#include "model/Services.h"
 #include "model/TCharFormat.h"
 #include "model/TCompoundFragment.h"
 #include "model/TDoc.h"
@@ -93,12 +94,12 @@ std::string Describe(const TPar& par)
 
 TFakeFonts::TFakeFonts()
 {
-    InstallFontFacts(this);
+    Services().Install(this);
 }
 
 TFakeFonts::~TFakeFonts()
 {
-    InstallFontFacts(nullptr);
+    Services().Uninstall(this);
     for (TFontHandle font : m_fonts)
         FontHandles().Remove(uint32_t(font));
 }
@@ -136,17 +137,18 @@ bool TFakeFonts::IsSymbolFont(TFontHandle font) const
 
 TFakeLayout::TFakeLayout()
 {
-    InstallLineFitting(this);
+    Services().Install(this);
 }
 
 TFakeLayout::~TFakeLayout()
 {
-    InstallLineFitting(nullptr);
+    Services().Uninstall(this);
 }
 
-void TFakeLayout::BeginParagraphFitting(TPar&)
+bool TFakeLayout::BeginParagraphFitting(TPar&)
 {
     Calls.push_back("begin");
+    return true;
 }
 
 void TFakeLayout::FitLine(TLine& line, TStreamCursor& cursor, const char16_t*, TWrapRecord* wrap)

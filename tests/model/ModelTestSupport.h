@@ -75,7 +75,7 @@ public:
     int32_t NextHeight = 240;
     std::vector<std::string> Calls;
 
-    void BeginParagraphFitting(TPar& paragraph) override;
+    bool BeginParagraphFitting(TPar& paragraph) override;
     void FitLine(TLine& line, TStreamCursor& cursor, const char16_t* text, TWrapRecord* wrap) override;
     void FinishLine(TLine& line, const char16_t* text) override;
 };

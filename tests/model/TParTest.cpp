@@ -2,6 +2,7 @@
 
 #include "ModelTestSupport.h"
 #include "model/ContentStream.h"
+#include "model/Services.h"
 #include "model/TCharFormat.h"
 #include "model/TDoc.h"
 #include "model/TField.h"
@@ -254,8 +255,8 @@ TEST(TParTest, IndexIsSearchedWhenTheFieldLags)
 namespace {
 class TFakeSpellcheck : public TSpellcheckFacts {
 public:
-    TFakeSpellcheck() { InstallSpellcheckFacts(this); }
-    ~TFakeSpellcheck() override { InstallSpellcheckFacts(nullptr); }
+    TFakeSpellcheck() { Services().Install(this); }
+    ~TFakeSpellcheck() override { Services().Uninstall(this); }
     uint32_t Generation() const override { return m_generation; }
     int32_t DictionaryCount() const override { return 3; }
     uint32_t m_generation = 5;
