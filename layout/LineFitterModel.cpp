@@ -170,7 +170,7 @@ int32_t PictureHeightLimit(const TPar& paragraph)
             height = -row->Height - padding(1) - padding(3);
         }
     }
-    if (doc->StoryOfParagraph(index) == Story::HeadersFooters)
+    if (doc->StoryOfParagraph(index) == TStory::HeadersFooters)
         height = std::min(height, (page.PaperHeight - page.HeaderDistance - page.FooterDistance) / 3);
     return height;
 }

@@ -152,7 +152,7 @@ std::vector<TTableRowRecord> LoadTableGallery(std::vector<TGalleryCellFormat>* c
     int32_t first = 0;
     while (first < count && gallery->Paragraph(first)->Format().InTable != 1)
         ++first;
-    const int story = first < count ? gallery->StoryOfParagraph(first) : 0;
+    const TStory story = first < count ? gallery->StoryOfParagraph(first) : TStory::Main;
     int32_t cellStart = first;
     size_t rowFirstFormat = 0; // the formats of the current row's cells start here
     for (int32_t i = first; i < count && gallery->Paragraph(i)->Format().InTable == 1 &&

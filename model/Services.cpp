@@ -36,17 +36,20 @@ public:
     }
     std::u16string UserName() const override { return Missing("model::TModelOptions::UserName"), u""; }
     int32_t PreviewZoom() const override { return Missing("model::TModelOptions::PreviewZoom"), 100; }
-    int32_t PreviewZoomMode() const override { return Missing("model::TModelOptions::PreviewZoomMode"), 0; }
-    void SetPreviewZoom(int32_t, int32_t) override { Missing("model::TModelOptions::SetPreviewZoom"); }
+    TZoomMode PreviewZoomMode() const override
+    {
+        return Missing("model::TModelOptions::PreviewZoomMode"), TZoomMode::None;
+    }
+    void SetPreviewZoom(int32_t, TZoomMode) override { Missing("model::TModelOptions::SetPreviewZoom"); }
     bool RemembersViewModes() const override
     {
         return Missing("model::TModelOptions::RemembersViewModes"), false;
     }
-    uint8_t RememberedViewMode(bool) const override
+    TViewMode RememberedViewMode(bool) const override
     {
-        return Missing("model::TModelOptions::RememberedViewMode"), 0;
+        return Missing("model::TModelOptions::RememberedViewMode"), TViewMode::PageLayout;
     }
-    void SetRememberedViewMode(bool, uint8_t) override
+    void SetRememberedViewMode(bool, TViewMode) override
     {
         Missing("model::TModelOptions::SetRememberedViewMode");
     }
@@ -301,7 +304,7 @@ public:
     int32_t NoteReferenceParagraph(TDoc& doc, int32_t) override
     {
         Missing("model::TDocEditingServices::NoteReferenceParagraph");
-        return doc.StoryParagraphCount(Story::Main) - 1;
+        return doc.StoryParagraphCount(TStory::Main) - 1;
     }
     void RenumberLists(TDoc&) override { Missing("model::TDocEditingServices::RenumberLists"); }
     bool IsFirstOfBorderGroup(TDoc&, int32_t) override
@@ -330,7 +333,7 @@ public:
         Missing("model::TDocEditingServices::RefreshFieldsForPreview");
     }
     void BeginOperation(TDoc&) override { Missing("model::TDocEditingServices::BeginOperation"); }
-    bool EndOperation(TDoc&, int) override
+    bool EndOperation(TDoc&, TOperationKind) override
     {
         return Missing("model::TDocEditingServices::EndOperation"), false;
     }
@@ -364,7 +367,7 @@ public:
     {
         Missing("model::TDocEditingServices::ChangePageSetup");
     }
-    void SetSectionBreakKind(TDoc&, TSection&, int32_t) override
+    void SetSectionBreakKind(TDoc&, TSection&, TBreakKind) override
     {
         Missing("model::TDocEditingServices::SetSectionBreakKind");
     }

@@ -31,7 +31,7 @@ static TDoc* g_criticalDoc = nullptr;
 
 TDoc::TDoc(TDocKind kind)
 {
-    SetStateFlag(StateFlag::Constructing, true);
+    SetStateFlag(TStateFlag::Constructing, true);
     m_constructionNumber = ++g_constructionCounter;
     const TModelOptions& options = Services().Options();
     PlainTextEncoding = options.PlainTextEncoding() < 0 ? 1 : options.PlainTextEncoding();
@@ -47,23 +47,23 @@ TDoc::TDoc(TDocKind kind)
     std::unique_ptr<TPar> first = CreateParagraph();
     DefaultParFormat(first->Format());
     first->AppendCode(CodeType::Special, SpecialChar::ParagraphEnd);
-    InsertParagraph(0, Story::Main, std::move(first));
+    InsertParagraph(0, TStory::Main, std::move(first));
     NewSection();
 
-    SetStateFlag(StateFlag::WindowNotReady, true);
+    SetStateFlag(TStateFlag::WindowNotReady, true);
     SetZoom(100);
     if (kind == TDocKind::WithWindow) {
         m_window = Services().DocWindows().CreateWindow(*this);
         if (m_window) {
-            SetStateFlag(StateFlag::WindowNotReady, false);
-            SetStateFlag(StateFlag::HasWindow, true);
+            SetStateFlag(TStateFlag::WindowNotReady, false);
+            SetStateFlag(TStateFlag::HasWindow, true);
         }
     }
     Services().ControlBoard().ResetFindOrigin(*this);
-    for (int flag : {StateFlag::SectionRangesStale, StateFlag::SectionPageSettingsStale,
-                     StateFlag::FieldPositionsStale, StateFlag::DocumentMapStale})
+    for (TStateFlag flag : {TStateFlag::SectionRangesStale, TStateFlag::SectionPageSettingsStale,
+                     TStateFlag::FieldPositionsStale, TStateFlag::DocumentMapStale})
         SetStateFlag(flag, true);
-    SetStateFlag(StateFlag::Constructing, false);
+    SetStateFlag(TStateFlag::Constructing, false);
 }
 
 TDoc::~TDoc()
@@ -72,7 +72,7 @@ TDoc::~TDoc()
         ::close(FileHandle);
     if (TemporaryFileHandle >= 0)
         ::close(TemporaryFileHandle);
-    if (GetStateFlag(StateFlag::OwnsTemporaryFile) && !TemporaryFilePath.empty()) {
+    if (GetStateFlag(TStateFlag::OwnsTemporaryFile) && !TemporaryFilePath.empty()) {
         std::error_code ignored;
         std::filesystem::remove(TemporaryFilePath, ignored);
     }
@@ -81,7 +81,7 @@ TDoc::~TDoc()
     Services().ControlBoard().DocumentDestroyed(*this);
     if (m_window) {
         const bool closing = Services().Shell().IsApplicationClosing();
-        m_window->Release(GetStateFlag(StateFlag::FreeWindowOutright) || closing ? TWindowRelease::FreeNow
+        m_window->Release(GetStateFlag(TStateFlag::FreeWindowOutright) || closing ? TWindowRelease::FreeNow
                                                                                    : TWindowRelease::ForgetAndClose);
         m_window = nullptr;
     }
@@ -104,12 +104,12 @@ void TDoc::SetModified(bool modified)
 
 bool TDoc::NeedsSaving() const
 {
-    return m_modified || GetStateFlag(StateFlag::NeverSaved);
+    return m_modified || GetStateFlag(TStateFlag::NeverSaved);
 }
 
 bool TDoc::IsTemplate() const
 {
-    if (GetStateFlag(StateFlag::NeverSaved) || FileName.empty())
+    if (GetStateFlag(TStateFlag::NeverSaved) || FileName.empty())
         return false;
     return Services().Shell().IsInTemplatesFolder(FileName);
 }
@@ -120,21 +120,21 @@ void TDoc::SetDefaultTabWidth(int32_t twips)
         m_defaultTabWidth = twips;
 }
 
-void TDoc::PushFlag(int flag)
+void TDoc::PushFlag(TStateFlag flag)
 {
-    m_flagStack.push_back(uint16_t(flag | (m_stateFlags[size_t(flag)] ? 0x8000 : 0)));
+    m_flagStack.push_back(uint16_t(uint16_t(flag) | (m_stateFlags[size_t(flag)] ? 0x8000 : 0)));
     m_stateFlags[size_t(flag)] = 1;
 }
 
-void TDoc::PushFlags(int first, int second)
+void TDoc::PushFlags(TStateFlag first, TStateFlag second)
 {
     PushFlag(first);
     PushFlag(second);
 }
 
-void TDoc::PushFlagCleared(int flag)
+void TDoc::PushFlagCleared(TStateFlag flag)
 {
-    m_flagStack.push_back(uint16_t(flag | (m_stateFlags[size_t(flag)] ? 0x8000 : 0)));
+    m_flagStack.push_back(uint16_t(uint16_t(flag) | (m_stateFlags[size_t(flag)] ? 0x8000 : 0)));
     m_stateFlags[size_t(flag)] = 0;
 }
 
@@ -181,67 +181,67 @@ std::unique_ptr<TPar> TDoc::CreateParagraph()
     return std::make_unique<TPar>(this);
 }
 
-TPar* TDoc::InsertParagraph(int32_t index, int story, std::unique_ptr<TPar> paragraph)
+TPar* TDoc::InsertParagraph(int32_t index, TStory story, std::unique_ptr<TPar> paragraph)
 {
     assert(index >= 0 && index <= ParagraphCount() && "paragraph inserted outside the list");
     TPar* par = paragraph.get();
     par->SetIndex(index);
     m_paragraphs.insert(m_paragraphs.begin() + index, std::move(paragraph));
     ++m_storyCounts[size_t(story)];
-    if (story == Story::Main)
-        SetStateFlag(StateFlag::SectionRangesStale, true);
+    if (story == TStory::Main)
+        SetStateFlag(TStateFlag::SectionRangesStale, true);
     return par;
 }
 
 std::unique_ptr<TPar> TDoc::RemoveParagraph(int32_t index)
 {
     assert(index >= 0 && index < ParagraphCount() && "paragraph removed outside the list");
-    const int story = StoryOfParagraph(index);
+    const TStory story = StoryOfParagraph(index);
     std::unique_ptr<TPar> par = std::move(m_paragraphs[size_t(index)]);
     m_paragraphs.erase(m_paragraphs.begin() + index);
     --m_storyCounts[size_t(story)];
-    if (story == Story::Main)
-        SetStateFlag(StateFlag::SectionRangesStale, true);
+    if (story == TStory::Main)
+        SetStateFlag(TStateFlag::SectionRangesStale, true);
     return par;
 }
 
-int32_t TDoc::LastParagraphOfStory(int story) const
+int32_t TDoc::LastParagraphOfStory(TStory story) const
 {
     return FirstParagraphOfStory(story) + m_storyCounts[size_t(story)] - 1;
 }
 
 bool TDoc::IsNoteParagraph(int32_t index) const
 {
-    const int story = StoryOfParagraph(index);
-    return story == Story::Footnotes || story == Story::Endnotes;
+    const TStory story = StoryOfParagraph(index);
+    return story == TStory::Footnotes || story == TStory::Endnotes;
 }
 
 bool TDoc::IsParagraphDimmed(int32_t index) const
 {
-    if (GetStateFlag(StateFlag::DirectPainting) || m_printPreview || !Services().Options().DimsInactiveStory())
+    if (GetStateFlag(TStateFlag::DirectPainting) || m_printPreview || !Services().Options().DimsInactiveStory())
         return false;
     const bool editingHeaderFooter = Services().Editing().IsEditingHeaderFooter(*this);
-    const bool headerFooter = StoryOfParagraph(index) == Story::HeadersFooters;
+    const bool headerFooter = StoryOfParagraph(index) == TStory::HeadersFooters;
     return editingHeaderFooter ? !headerFooter : headerFooter;
 }
 
-int32_t TDoc::FirstParagraphOfStory(int story) const
+int32_t TDoc::FirstParagraphOfStory(TStory story) const
 {
     int32_t first = 0;
-    for (int s = 0; s < story; ++s)
-        first += m_storyCounts[size_t(s)];
+    for (size_t s = 0; s < size_t(story); ++s)
+        first += m_storyCounts[s];
     return first;
 }
 
-int TDoc::StoryOfParagraph(int32_t index) const
+TStory TDoc::StoryOfParagraph(int32_t index) const
 {
     int32_t first = 0;
-    for (int s = 0; s < Story::Count; ++s) {
+    for (int s = 0; s < StoryCount; ++s) {
         if (index >= first && index < first + m_storyCounts[size_t(s)])
-            return s;
+            return TStory(s);
         first += m_storyCounts[size_t(s)];
     }
-    return Story::HeadersFooters;
+    return TStory::HeadersFooters;
 }
 
 int32_t TDoc::ParagraphLength(int32_t index) const
@@ -262,7 +262,7 @@ TSection* TDoc::NewSection()
 {
     m_sections.push_back(std::make_unique<TSection>(this));
     m_sortedSections.push_back(m_sections.back().get());
-    SetStateFlag(StateFlag::SectionRangesStale, true);
+    SetStateFlag(TStateFlag::SectionRangesStale, true);
     return m_sections.back().get();
 }
 
@@ -270,7 +270,7 @@ void TDoc::DeleteSection(TSection* section)
 {
     std::erase(m_sortedSections, section);
     std::erase_if(m_sections, [section](const auto& s) { return s.get() == section; });
-    SetStateFlag(StateFlag::SectionRangesStale, true);
+    SetStateFlag(TStateFlag::SectionRangesStale, true);
 }
 
 void TDoc::DeleteField(TField* field)
@@ -428,7 +428,7 @@ void TDoc::DiscardLineLayouts()
 
 void TDoc::RenumberParagraphs(int32_t start)
 {
-    for (int32_t i = std::max(start, FirstParagraphOfStory(Story::Footnotes)); i < ParagraphCount(); ++i) {
+    for (int32_t i = std::max(start, FirstParagraphOfStory(TStory::Footnotes)); i < ParagraphCount(); ++i) {
         TPar* par = Paragraph(i);
         par->SetIndex(i);
         if (par->ListLabel() && !par->HasFlag(ParFlag::ListLabel))

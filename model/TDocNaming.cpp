@@ -46,11 +46,11 @@ void TDoc::InitNewDocument()
     Properties.Author = user;
     Properties.LastAuthor = user;
     Properties.Created = Properties.LastSaved = NowAsDays();
-    for (int flag : {StateFlag::NoViewPainting, StateFlag::NoArrangement, StateFlag::NoRepaintOnZoom,
-                     StateFlag::WindowNotReady, StateFlag::NoCaretScrolling})
+    for (TStateFlag flag : {TStateFlag::NoViewPainting, TStateFlag::NoArrangement, TStateFlag::NoRepaintOnZoom,
+                     TStateFlag::WindowNotReady, TStateFlag::NoCaretScrolling})
         SetStateFlag(flag, true);
-    SetStateFlag(StateFlag::CaretFollows, false);
-    SetStateFlag(StateFlag::FullyPaginated, false);
+    SetStateFlag(TStateFlag::CaretFollows, false);
+    SetStateFlag(TStateFlag::FullyPaginated, false);
 
     TPar* first = Paragraph(0);
     if (first->Length() <= 1 && first->GetEndChar() != PlainChar::SectionEnd) {
@@ -68,11 +68,11 @@ void TDoc::InitNewDocument()
     SelectionAnchor = Caret;
     Selection().Reset();
 
-    for (int flag : {StateFlag::RedrawScrollBars, StateFlag::ScrollCaretIntoView, StateFlag::CaretFollows,
-                     StateFlag::FreshDocument, StateFlag::NeverSaved, StateFlag::NewDocumentSetUp})
+    for (TStateFlag flag : {TStateFlag::RedrawScrollBars, TStateFlag::ScrollCaretIntoView, TStateFlag::CaretFollows,
+                     TStateFlag::FreshDocument, TStateFlag::NeverSaved, TStateFlag::NewDocumentSetUp})
         SetStateFlag(flag, true);
-    for (int flag : {StateFlag::NoViewPainting, StateFlag::NoArrangement, StateFlag::NoRepaintOnZoom,
-                     StateFlag::WindowNotReady, StateFlag::NoCaretScrolling})
+    for (TStateFlag flag : {TStateFlag::NoViewPainting, TStateFlag::NoArrangement, TStateFlag::NoRepaintOnZoom,
+                     TStateFlag::WindowNotReady, TStateFlag::NoCaretScrolling})
         SetStateFlag(flag, false);
 }
 
@@ -94,7 +94,7 @@ std::u16string SuggestFileName(TDoc& doc, std::u16string_view defaultName, bool 
                                TSentenceFinder sentenceAt)
 {
     std::u16string found;
-    const int32_t mainCount = doc.StoryParagraphCount(Story::Main);
+    const int32_t mainCount = doc.StoryParagraphCount(TStory::Main);
     for (int32_t i = 0; i < mainCount && found.empty() && sentenceAt; ++i) {
         const TPar& par = *doc.Paragraph(i);
         if (par.Length() <= 1)

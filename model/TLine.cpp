@@ -77,7 +77,7 @@ bool TLine::EndsWithPageBreak() const
         return true;
     if (last == PlainChar::SectionEnd)
         if (const TSection* section = Paragraph->GetEndedSection())
-            return section->Format.BreakKind >= BreakKind::NewPage && section->Format.BreakKind <= BreakKind::OddPage;
+            return section->Format.BreakKind >= TBreakKind::NewPage && section->Format.BreakKind <= TBreakKind::OddPage;
     return false;
 }
 
@@ -222,7 +222,7 @@ bool TLine::IsScaledPictureLine(const TBox* box) const
     if (!(Flags & LineFlag::ScaledPicture) || !Paragraph)
         return false;
     TDoc* doc = Paragraph->Owner();
-    if (!doc || doc->StoryOfParagraph(Paragraph->GetIndex()) != Story::Main || Paragraph->Format().InTable == 1)
+    if (!doc || doc->StoryOfParagraph(Paragraph->GetIndex()) != TStory::Main || Paragraph->Format().InTable == 1)
         return false;
     return Services().View().BoxScalesPictures(box);
 }

@@ -38,7 +38,7 @@ std::u16string TPar::GetListNumberText() const
 {
     if (!HasNumberedLevel())
         return {};
-    if (m_owner && m_owner->GetStateFlag(StateFlag::ListsStale))
+    if (m_owner && m_owner->GetStateFlag(TStateFlag::ListsStale))
         Services().Editing().RenumberLists(*m_owner);
     const TPar* label = m_listLabel;
     if (!label || HasFlag(ParFlag::ListLabel))
@@ -125,7 +125,7 @@ bool TPar::NumberNoteReferences(int32_t lineIndex, int32_t& footnoteCounter, int
 // from the start of the paragraph's story up to the paragraph's start.
 static TField* NoteAroundStart(const TDoc& doc, int32_t index)
 {
-    const int story = doc.StoryOfParagraph(index);
+    const TStory story = doc.StoryOfParagraph(index);
     const int32_t first = doc.FirstParagraphOfStory(story);
     for (int32_t i = index; i >= first; --i) {
         const TPar& par = *doc.Paragraph(i);

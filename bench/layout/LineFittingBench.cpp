@@ -94,7 +94,7 @@ TBenchDocument& Document()
             par->AppendText(Prose(seed, length));
             par->AppendCode(CodeType::Special, SpecialChar::ParagraphEnd);
             d->Chars += par->Length();
-            d->Doc->InsertParagraph(index++, Story::Main, std::move(par));
+            d->Doc->InsertParagraph(index++, TStory::Main, std::move(par));
         }
         return d;
     }();

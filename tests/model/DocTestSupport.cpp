@@ -252,7 +252,7 @@ void TFakeDocEditing::RenumberLists(TDoc& doc)
     ++Renumbered;
     if (OnRenumber)
         OnRenumber(doc);
-    doc.SetStateFlag(StateFlag::ListsStale, false);
+    doc.SetStateFlag(TStateFlag::ListsStale, false);
 }
 
 TShape* TFakeDocEditing::CopyShape(TDoc& doc, const TShape&)
@@ -267,11 +267,11 @@ void TFakeDocEditing::BeginOperation(TDoc&)
     Log.push_back("begin");
 }
 
-bool TFakeDocEditing::EndOperation(TDoc&, int kind)
+bool TFakeDocEditing::EndOperation(TDoc&, TOperationKind kind)
 {
     --OpenOperations;
     EndedKinds.push_back(kind);
-    Log.push_back("end " + std::to_string(kind));
+    Log.push_back("end " + std::to_string(int(kind)));
     return OperationChanges;
 }
 
@@ -323,9 +323,9 @@ void TFakeDocEditing::ChangePageSetup(TDoc&, const TDocRange& range, const TPage
     Log.push_back("page setup " + RangeText(range));
 }
 
-void TFakeDocEditing::SetSectionBreakKind(TDoc&, TSection& section, int32_t kind)
+void TFakeDocEditing::SetSectionBreakKind(TDoc&, TSection& section, TBreakKind kind)
 {
-    Log.push_back("break kind " + std::to_string(section.Number) + "=" + std::to_string(kind));
+    Log.push_back("break kind " + std::to_string(section.Number) + "=" + std::to_string(int(kind)));
     section.Format.BreakKind = kind;
 }
 

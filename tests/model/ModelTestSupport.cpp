@@ -44,13 +44,13 @@ TParBuilder& TParBuilder::End()
     return Special(SpecialChar::ParagraphEnd);
 }
 
-TPar& AddParagraph(TDoc& doc, int story)
+TPar& AddParagraph(TDoc& doc, TStory story)
 {
     const int32_t index = doc.FirstParagraphOfStory(story) + doc.StoryParagraphCount(story);
     return *doc.InsertParagraph(index, story, doc.CreateParagraph());
 }
 
-TPar& AddTextParagraph(TDoc& doc, std::u16string_view text, int story)
+TPar& AddTextParagraph(TDoc& doc, std::u16string_view text, TStory story)
 {
     TPar& par = AddParagraph(doc, story);
     TParBuilder(par).Text(text).End();

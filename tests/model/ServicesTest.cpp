@@ -47,7 +47,7 @@ TEST(ServicesTest, NullObjectsAnswerTheDocumentedDefaultsAndReportTheCall)
         {"model::TViewServices::LaidOutPageCount", [&] { return Services().View().LaidOutPageCount(doc) == 0; }},
         {"model::TViewServices::LineWidthFromBox", [&] { return Services().View().LineWidthFromBox(line) == 4321; }},
         {"model::TDocEditingServices::EndOperation",
-         [&] { return !Services().Editing().EndOperation(doc, 41); }},
+         [&] { return !Services().Editing().EndOperation(doc, TOperationKind::SectionFormat); }},
         {"model::TDocEditingServices::IsFirstOfBorderGroup",
          [&] { return Services().Editing().IsFirstOfBorderGroup(doc, 0); }},
         {"model::TFileServices::LoadDocument", [&] { return !Services().Files().LoadDocument(doc, u"/a.rtf"); }},
@@ -76,7 +76,7 @@ TEST(ServicesTest, ADocumentWithEveryServiceInstalledCallsNoNullObject)
     {
         TDoc doc(TDocKind::WithWindow);
         doc.SetZoom(150);
-        doc.SetViewMode(ViewMode::Draft);
+        doc.SetViewMode(TViewMode::Draft);
         doc.ScrollTo(host::TPoint{0, 40});
     }
     EXPECT_EQ(host::UninstalledCallCount(), 0u) << ::testing::PrintToString(host::UninstalledCalls());

@@ -233,7 +233,7 @@ TEST(TParTest, IndentOfFirstAndLaterLines)
     EXPECT_EQ(par.IndentAt(0), 24 * 16);
     EXPECT_EQ(par.IndentAt(3), 48 * 16);
     par.Format().LeftIndent = 0; // a hanging indent left of the margin
-    doc.SetViewModeValue(ViewMode::Draft);
+    doc.SetViewModeValue(TViewMode::Draft);
     EXPECT_EQ(par.IndentAt(0), 0);
     EXPECT_EQ(par.IndentAt(3), 24 * 16);
     par.SetFlag(ParFlag::ListLabel); // labels keep their own indent
@@ -246,7 +246,7 @@ TEST(TParTest, IndexIsSearchedWhenTheFieldLags)
     TPar& a = AddTextParagraph(doc, u"a");
     TPar& b = AddTextParagraph(doc, u"b");
     EXPECT_EQ(b.GetIndex(), 2);
-    doc.InsertParagraph(0, Story::Main, doc.CreateParagraph());
+    doc.InsertParagraph(0, TStory::Main, doc.CreateParagraph());
     EXPECT_EQ(a.IndexField(), 1); // not renumbered yet
     EXPECT_EQ(a.GetIndex(), 2);
     EXPECT_EQ(b.GetIndex(), 3);
