@@ -8,6 +8,7 @@
 #include "host/gdi/GdiObjects.h"
 #include "host/gdi/TDeviceContext.h"
 #include "host/locale/CaseMap.h"
+#include "layout/Services.h"
 #include "layout/graphics/Environment.h"
 
 #include <algorithm>
@@ -138,12 +139,10 @@ TFontManager::TFontManager() : m_measuring(std::make_unique<host::TDeviceContext
     m_symbol = FindFont(u"Symbol", 1)->Handle;
     m_wingdings = FindFont(u"Wingdings", 1)->Handle;
     SetDefaultFormatFont(m_arial);
-    InstallFontFacts(this);
 }
 
 TFontManager::~TFontManager()
 {
-    InstallFontFacts(nullptr);
     FreeSharedFonts();
     for (auto& font : m_fonts)
         FontHandles().Remove(uint32_t(font->Handle));
@@ -260,14 +259,13 @@ bool TFontManager::CheckFontName(int32_t& reference, std::u16string_view name, v
     if (name.empty()) {
         if (reference == NotSet)
             return true;
-        if (m_questions)
-            m_questions->ShowError(u"Cette valeur ne peut pas être vide", control);
+        Services().FontQuestions().ShowError(u"Cette valeur ne peut pas être vide", control);
         return false;
     }
     if (!FindFontIfRegistered(name)) {
         std::u16string message = u"La police \"" + std::u16string(name) +
                                  u"\" est indisponible sur ce système. Voulez-vous utiliser cette police quand même ?";
-        if (m_questions && !m_questions->Confirm(message, control))
+        if (!Services().FontQuestions().Confirm(message, control))
             return false;
     }
     reference = int32_t(uint32_t(FindFont(name, 0)->Handle));
@@ -293,8 +291,7 @@ void TFontManager::RefreshFonts()
         font->Installed = false;
     EnumerateFonts();
     FreeSharedFonts();
-    if (m_listener)
-        m_listener->FontsRefreshed();
+    Services().FontChanges().FontsRefreshed();
 }
 
 TSharedFont* TFontManager::SelectSharedFont(const TCharFormat& format, int32_t height, bool select,
@@ -439,6 +436,45 @@ TSharedFont* SelectScreenFont(const TCharFormat& format, uint32_t flags,
     if ((flags & screenfont::Kerning) && threshold > 0 && threshold != NotSet && format[CharAttr::Size] >= threshold)
         manager->LoadKerningPairs(font->Key(), font->Key()[CharAttr::Size]);
     return font;
+}
+
+// --- the model's font facts ---------------------------------------------------------------------
+
+namespace {
+/// The font manager's answers while one lives; before it is made and after it is
+/// freed no font is registered.
+class TFontFactsService final : public model::TFontFacts {
+public:
+    bool IsSymbolFont(TFontHandle font) const override
+    {
+        const TFontManager* manager = Manager("layout::FontFactsService::IsSymbolFont");
+        return manager && manager->IsSymbolFont(font);
+    }
+    std::u16string NameOfFont(TFontHandle font) const override
+    {
+        const TFontManager* manager = Manager("layout::FontFactsService::NameOfFont");
+        return manager ? manager->NameOfFont(font) : std::u16string();
+    }
+    TFontHandle FontOfName(std::u16string_view name) const override
+    {
+        const TFontManager* manager = Manager("layout::FontFactsService::FontOfName");
+        return manager ? manager->FontOfName(name) : TFontHandle::None;
+    }
+
+private:
+    static const TFontManager* Manager(const char* call)
+    {
+        if (!g_manager)
+            host::ReportUninstalledCall(call);
+        return g_manager;
+    }
+};
+} // namespace
+
+const model::TFontFacts& FontFactsService()
+{
+    static const TFontFactsService service;
+    return service;
 }
 
 } // namespace layout

@@ -131,8 +131,6 @@ public:
     /// Validates a name typed in a font box; false keeps the dialog open. `reference` keeps the
     /// not-set value 0x80000000 for an empty name (a mixed selection).
     bool CheckFontName(int32_t& reference, std::u16string_view name, void* control);
-    void SetQuestions(TFontNameQuestions* questions) { m_questions = questions; }
-    void SetChangeListener(TFontChangeListener* listener) { m_listener = listener; }
     /// After the installed fonts changed: enumerate again and free every shared font and table.
     void RefreshFonts();
 
@@ -186,8 +184,6 @@ private:
     std::vector<std::unique_ptr<TKerningPairs>> m_kerning;
     TKerningPairs* m_currentKerning = nullptr;
     std::unique_ptr<host::TDeviceContext> m_measuring;
-    TFontNameQuestions* m_questions = nullptr;
-    TFontChangeListener* m_listener = nullptr;
     std::function<void(uint8_t)> m_entropy;
     host::TFontQuality m_quality = host::TFontQuality::Default;
     bool m_privateFonts = false;

@@ -26,18 +26,14 @@ public:
     virtual void HyphenatePoints(std::u16string_view word, std::vector<int32_t>& points) const = 0;
 };
 
-/// The program's hyphenation manager. The language tools install it at start-up;
-/// tests install their own.
+/// The program's hyphenation manager, from the language tools (installed in
+/// layout's registry); tests install their own. Without one no word is hyphenated.
 class THyphManager {
 public:
     virtual ~THyphManager();
     /// The data of a language, never null: a language without patterns has empty data.
     virtual const TLangHyphData& LanguageData(uint16_t languageId) = 0;
 };
-
-void InstallHyphManager(THyphManager* manager);
-/// The installed manager, nullptr when none (no word is then hyphenated).
-THyphManager* GetHyphManager();
 
 /// A manual hyphenation run over one line, driven by the hyphenation operations:
 /// they set the target and the active flag around a relayout of the paragraph;

@@ -534,8 +534,8 @@ static int32_t NoteMarkWidth(TFitState& s)
     const TField* mark = nullptr;
     TDoc& doc = *s.Doc;
     const int32_t paragraph = s.Par->GetIndex();
-    const int story = doc.StoryOfParagraph(paragraph);
-    if (story == Story::Footnotes || story == Story::Endnotes) {
+    const TStory story = doc.StoryOfParagraph(paragraph);
+    if (story == TStory::Footnotes || story == TStory::Endnotes) {
         // In a note: the mark of the note that holds the paragraph's start.
         for (const auto& field : doc.Fields())
             if (field->Kind == ObjectKind::Note && field->Start.Paragraph <= paragraph &&
@@ -587,7 +587,7 @@ static bool IsLastOfStory(const TPar& par)
 {
     const TDoc* doc = par.Owner();
     const int32_t index = par.GetIndex();
-    const int story = doc->StoryOfParagraph(index);
+    const TStory story = doc->StoryOfParagraph(index);
     return index == doc->FirstParagraphOfStory(story) + doc->StoryParagraphCount(story) - 1;
 }
 
@@ -601,7 +601,7 @@ static void AddTrailingHyphenWidth(TFitState& s)
 static TPlaced FitBreak(TFitState& s, char16_t kind)
 {
     const int32_t pos = s.First + s.Count;
-    const bool pageLayout = s.Doc->GetViewMode() == ViewMode::PageLayout;
+    const bool pageLayout = s.Doc->GetViewMode() == TViewMode::PageLayout;
     const bool staysWithMark = kind == SpecialChar::PageBreak && pos == s.Par->Length() - 2 && pageLayout &&
                                !IsLastOfStory(*s.Par);
     if (staysWithMark) {

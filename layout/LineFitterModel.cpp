@@ -10,6 +10,7 @@
 #include "model/DocServices.h"
 #include "model/FieldInstructions.h"
 #include "model/Keywords.h"
+#include "model/Services.h"
 #include "model/TDoc.h"
 #include "model/TField.h"
 #include "model/TPar.h"
@@ -89,14 +90,12 @@ void ReadHyphenationSettings(const TDoc& doc, bool& automatic, bool& capitals, i
 
 bool JustifyLinesEndingWithLineBreak()
 {
-    const TModelOptions* options = ModelOptions();
-    return options && options->JustifiesLineBreakLines();
+    return model::Services().Options().JustifiesLineBreakLines();
 }
 
 bool JustifyNoBreakSpaces()
 {
-    const TModelOptions* options = ModelOptions();
-    return options && options->JustifiesNoBreakSpaces();
+    return model::Services().Options().JustifiesNoBreakSpaces();
 }
 
 int32_t TopBorderAllowance(const TPar& paragraph)
@@ -112,11 +111,10 @@ int32_t BottomBorderAllowance(const TPar& paragraph)
         return 0;
     const TBorderSet& set = BorderSetAt(index);
     TDoc* doc = paragraph.Owner();
-    TDocEditingServices* editing = DocEditingServices();
     const int32_t next = paragraph.GetIndex() + 1;
-    const bool shared = doc && editing && next < doc->ParagraphCount() &&
+    const bool shared = doc && next < doc->ParagraphCount() &&
                         doc->StoryOfParagraph(next) == doc->StoryOfParagraph(next - 1) &&
-                        !editing->IsFirstOfBorderGroup(*doc, next);
+                        !model::Services().Editing().IsFirstOfBorderGroup(*doc, next);
     const TBorder& border = shared ? set.Between : set.Bottom;
     return border.Style == NoBorderStyle ? 0 : border.Width + border.Spacing;
 }
@@ -172,7 +170,7 @@ int32_t PictureHeightLimit(const TPar& paragraph)
             height = -row->Height - padding(1) - padding(3);
         }
     }
-    if (doc->StoryOfParagraph(index) == Story::HeadersFooters)
+    if (doc->StoryOfParagraph(index) == TStory::HeadersFooters)
         height = std::min(height, (page.PaperHeight - page.HeaderDistance - page.FooterDistance) / 3);
     return height;
 }

@@ -48,8 +48,4 @@ void PositionsToWidths(const int32_t* positions, int32_t count, uint16_t* widths
 /// x positions (count + 1 values) from a start x and `count` widths.
 void WidenWidths(const uint16_t* widths, int32_t count, int32_t startX, int32_t* positions);
 
-/// Installs line fitting for the paragraph code; the program calls it at start-up.
-void InstallLineFittingService();
-void RemoveLineFittingService();
-
 } // namespace layout

@@ -6,6 +6,7 @@
 #include "host/locale/CaseMap.h"
 #include "host/locale/Language.h"
 #include "layout/LineFitterInternal.h"
+#include "layout/Services.h"
 #include "model/ContentStream.h"
 #include "model/TCharFormat.h"
 #include "model/TDoc.h"
@@ -21,18 +22,6 @@ using namespace model;
 
 TLangHyphData::~TLangHyphData() = default;
 THyphManager::~THyphManager() = default;
-
-static THyphManager* g_hyphManager = nullptr;
-
-void InstallHyphManager(THyphManager* manager)
-{
-    g_hyphManager = manager;
-}
-
-THyphManager* GetHyphManager()
-{
-    return g_hyphManager;
-}
 
 THyphenationRun& HyphenationRun()
 {
@@ -182,11 +171,9 @@ bool TryHyphenation(TFitState& s)
 
         points.clear();
         if (text.size() <= MaxHyphenatedWord) {
-            if (THyphManager* manager = GetHyphManager()) {
-                const TLangHyphData& data = manager->LanguageData(language);
-                if (data.HasData())
-                    data.HyphenatePoints(text, points);
-            }
+            const TLangHyphData& data = Services().Hyphenation().LanguageData(language);
+            if (data.HasData())
+                data.HyphenatePoints(text, points);
             if (!points.empty() && IsAllCapitals(text) && !capitals)
                 points.clear();
         } else if (s.ManualRunHere) {

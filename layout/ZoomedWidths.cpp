@@ -5,6 +5,7 @@
 
 #include "host/base/Numeric.h"
 #include "layout/LineFitterInternal.h"
+#include "layout/Services.h"
 #include "model/ContentStream.h"
 #include "model/Services.h"
 #include "model/TDoc.h"
@@ -39,7 +40,11 @@ void BeginParagraphFitting(TPar& paragraph)
 namespace {
 class TLineFittingService final : public TLineFitting {
 public:
-    void BeginParagraphFitting(TPar& paragraph) override { layout::BeginParagraphFitting(paragraph); }
+    bool BeginParagraphFitting(TPar& paragraph) override
+    {
+        layout::BeginParagraphFitting(paragraph);
+        return true;
+    }
     void FitLine(TLine& line, TStreamCursor& cursor, const char16_t* text, TWrapRecord* wrap) override
     {
         layout::FitLine(line, cursor, text, wrap);
@@ -48,15 +53,10 @@ public:
 };
 } // namespace
 
-void InstallLineFittingService()
+TLineFitting& LineFittingService()
 {
     static auto* service = new TLineFittingService;
-    InstallLineFitting(service);
-}
-
-void RemoveLineFittingService()
-{
-    InstallLineFitting(nullptr);
+    return *service;
 }
 
 // --- zoomed widths -------------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 
 #include "model/DocServices.h"
 #include "model/NumberText.h"
+#include "model/Services.h"
 
 #include <algorithm>
 #include <string>
@@ -9,18 +10,6 @@
 namespace model {
 
 TPaletteGraphics::~TPaletteGraphics() = default;
-
-static TPaletteGraphics* g_graphics = nullptr;
-
-void InstallPaletteGraphics(TPaletteGraphics* graphics)
-{
-    g_graphics = graphics;
-}
-
-TPaletteGraphics* PaletteGraphics()
-{
-    return g_graphics;
-}
 
 static const char16_t* const EntryNames[ColorEntry::Count] = {
     u"Texte Auto",
@@ -57,9 +46,7 @@ static const uint32_t EntryDefaults[ColorEntry::Count - 1] = {
 
 static uint32_t SystemColor(int index)
 {
-    if (g_graphics)
-        return g_graphics->SystemColor(index);
-    return index == int(SysWindow) ? 0xFFFFFF : 0x000000;
+    return Services().Palette().SystemColor(index);
 }
 
 const TColorScheme& BuiltInDefaultScheme()
@@ -89,22 +76,22 @@ uint32_t SchemeColor(const TColorScheme& scheme, int entry)
 
 TPaletteColor::~TPaletteColor()
 {
-    if (m_brush && g_graphics)
-        g_graphics->DeleteBrush(m_brush);
+    if (m_brush)
+        Services().Palette().DeleteBrush(m_brush);
 }
 
 void TPaletteColor::SetColor(uint32_t color)
 {
-    if (m_brush && g_graphics)
-        g_graphics->DeleteBrush(m_brush);
+    if (m_brush)
+        Services().Palette().DeleteBrush(m_brush);
     m_brush = 0;
     m_color = color;
 }
 
 uint32_t TPaletteColor::Brush()
 {
-    if (!m_brush && g_graphics)
-        m_brush = g_graphics->CreateSolidBrush(m_color);
+    if (!m_brush)
+        m_brush = Services().Palette().CreateSolidBrush(m_color);
     return m_brush;
 }
 
@@ -116,8 +103,7 @@ void TColorPalette::AssignScheme(const TColorScheme& scheme)
 
 static TColorScheme CurrentScheme()
 {
-    const TModelOptions* options = ModelOptions();
-    return options ? options->CurrentColorScheme() : TColorScheme();
+    return Services().Options().CurrentColorScheme();
 }
 
 TColorManager::TColorManager() : m_user(std::make_unique<TColorPalette>())
@@ -143,8 +129,7 @@ void TColorManager::ApplyColorMode()
         m_default.reset();
         GetDefaultPalette();
     }
-    if (TShellServices* shell = ShellServices())
-        shell->RefreshAllDocWindows();
+    Services().Shell().RefreshAllDocWindows();
 }
 
 uint32_t TColorManager::AdaptToPageColor(uint32_t color)
@@ -156,7 +141,7 @@ uint32_t TColorManager::AdaptToBackground(uint32_t color, uint32_t background)
 {
     if (background == 0xFF000000u)
         background = ActivePalette().Color(ColorEntry::PageBackground);
-    return g_graphics ? g_graphics->AdaptColorToBackground(color, background) : color;
+    return Services().Palette().AdaptColorToBackground(color, background);
 }
 
 namespace {

@@ -37,7 +37,7 @@ enum : int {
 /// The name of an entry shown to the user ("Arrière-plan de page").
 std::u16string_view ColorEntryName(int entry);
 
-/// What the palette asks of the graphics layer; installed at start-up.
+/// What the palette asks of the graphics layer (installed in the model's registry).
 class TPaletteGraphics {
 public:
     virtual ~TPaletteGraphics();
@@ -49,8 +49,6 @@ public:
     /// A document colour made readable on a background.
     virtual uint32_t AdaptColorToBackground(uint32_t color, uint32_t background) const = 0;
 };
-void InstallPaletteGraphics(TPaletteGraphics* graphics);
-TPaletteGraphics* PaletteGraphics();
 
 /// The built-in scheme of printing and previews.
 const TColorScheme& BuiltInDefaultScheme();

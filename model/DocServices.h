@@ -1,14 +1,16 @@
 #pragma once
 
-// What the document model asks of the subsystems above it: the options and
-// the platform layer, the document window, the application shell, the
-// formatting dialogs, the control board, and the document-level services of
-// layout and editing. Each subsystem installs its interface at start-up; tests
-// install fakes. Calls made while an interface is missing are skipped, and a
-// value that cannot be asked takes the documented default.
+// What the document model asks of the layers above it: the options and the
+// platform layer, the document window, the application shell, the formatting
+// dialogs, the control board, and the document-level services of layout and
+// editing. The program installs each into the model's registry at start-up
+// (model/Services.h); tests install fakes. An interface nobody installed
+// answers through its null object: nothing is done, a value takes the
+// documented default and the call is reported.
 
 #include "host/base/Geometry.h"
 #include "model/ColorScheme.h"
+#include "model/DocTypes.h"
 #include "model/TDocPosition.h"
 
 #include <array>
@@ -27,6 +29,7 @@ class TSection;
 class TShape;
 struct TPageParams;
 struct TSectionFormat;
+enum class TBreakKind : int32_t;
 
 /// The option values the model reads. The options holder installs it.
 class TModelOptions {
@@ -42,13 +45,13 @@ public:
     virtual std::u16string UserName() const = 0;
     /// Zoom and zoom mode of print preview; written when a document leaves preview.
     virtual int32_t PreviewZoom() const = 0;
-    virtual int32_t PreviewZoomMode() const = 0;
-    virtual void SetPreviewZoom(int32_t zoom, int32_t zoomMode) = 0;
+    virtual TZoomMode PreviewZoomMode() const = 0;
+    virtual void SetPreviewZoom(int32_t zoom, TZoomMode zoomMode) = 0;
     /// Whether view modes are remembered, and the one remembered for plain-text
     /// documents or for the others.
     virtual bool RemembersViewModes() const = 0;
-    virtual uint8_t RememberedViewMode(bool plainText) const = 0;
-    virtual void SetRememberedViewMode(bool plainText, uint8_t mode) = 0;
+    virtual TViewMode RememberedViewMode(bool plainText) const = 0;
+    virtual void SetRememberedViewMode(bool plainText, TViewMode mode) = 0;
     /// 0..4; 3 and 4 draw text with the fractional-position renderer.
     virtual int32_t RenderingOption() const = 0;
     /// Dim the story that is not being edited (headers and footers or the text).
@@ -306,7 +309,7 @@ public:
     /// Closes the operation: commits it (with its post-actions when the
     /// document has a window) when it holds changes, else discards it. True
     /// when something changed.
-    virtual bool EndOperation(TDoc& doc, int kind) = 0;
+    virtual bool EndOperation(TDoc& doc, TOperationKind kind) = 0;
     /// Inserts a section break before a position. Returns the range it
     /// inserted: from the position to where the text that followed it starts now.
     virtual TDocRange InsertSectionBreak(TDoc& doc, const TDocPosition& position) = 0;
@@ -318,7 +321,7 @@ public:
     virtual void FormatSections(TDoc& doc, const TDocRange& range, const TSectionFormat& format) = 0;
     virtual void FormatNotes(TDoc& doc, const TDocRange& range, const TSection& notes, int32_t extra) = 0;
     virtual void ChangePageSetup(TDoc& doc, const TDocRange& range, const TPageParams& params) = 0;
-    virtual void SetSectionBreakKind(TDoc& doc, TSection& section, int32_t kind) = 0;
+    virtual void SetSectionBreakKind(TDoc& doc, TSection& section, TBreakKind kind) = 0;
 };
 
 /// What the model asks of the document files subsystem.
@@ -329,25 +332,5 @@ public:
     /// failure, which the loader reports itself.
     virtual bool LoadDocument(TDoc& doc, std::u16string_view fileName) = 0;
 };
-
-void InstallModelOptions(TModelOptions* options);
-void InstallPlatformServices(TPlatformServices* services);
-void InstallDocWindowFactory(TDocWindowFactory* factory);
-void InstallShellServices(TShellServices* services);
-void InstallControlBoardServices(TControlBoardServices* services);
-void InstallFormatDialogs(TFormatDialogs* dialogs);
-void InstallViewServices(TViewServices* services);
-void InstallDocEditingServices(TDocEditingServices* services);
-void InstallFileServices(TFileServices* services);
-/// The installed interfaces (not owned); nullptr until installed.
-TModelOptions* ModelOptions();
-TPlatformServices* PlatformServices();
-TDocWindowFactory* DocWindowFactory();
-TShellServices* ShellServices();
-TControlBoardServices* ControlBoardServices();
-TFormatDialogs* FormatDialogs();
-TViewServices* ViewServices();
-TDocEditingServices* DocEditingServices();
-TFileServices* FileServices();
 
 } // namespace model

@@ -8,19 +8,18 @@
 namespace model {
 
 /// Stories of a document, in the order their paragraphs follow one another.
-namespace Story {
-enum : int { Main = 0, Footnotes = 1, Endnotes = 2, HeadersFooters = 3, Count = 4 };
-}
+enum class TStory : int32_t { Main = 0, Footnotes = 1, Endnotes = 2, HeadersFooters = 3 };
+constexpr int StoryCount = 4;
 
 /// View modes.
-namespace ViewMode {
-enum : uint8_t { PageLayout = 0, DraftPartial = 1, Draft = 2 };
-}
+enum class TViewMode : uint8_t {
+    PageLayout = 0,   // full page layout
+    DraftPartial = 1, // draft with partial layout
+    Draft = 2,        // draft without layout
+};
 
 /// Zoom modes: how the zoom follows the window.
-namespace ZoomMode {
-enum : uint8_t { None = 0, PageWidth = 1, TextWidth = 2, WholePage = 3, TwoPages = 4 };
-}
+enum class TZoomMode : uint8_t { None = 0, PageWidth = 1, TextWidth = 2, WholePage = 3, TwoPages = 4 };
 
 /// Document format codes.
 namespace DocFormat {
@@ -28,12 +27,12 @@ enum : int32_t { Rtf = 0, Doc = 1, Docx = 2, Odt = 3, EncryptedRtf = 4, Write = 
 }
 
 /// Numbered state flags of a document (0 to 255). Most are set and restored
-/// through the flag stack; each is read by the code it governs.
-namespace StateFlag {
-enum : int {
+/// through the flag stack; each is read by the code it governs. A flag that only
+/// its own code names may be used as TStateFlag(n) until it gets a name here.
+enum class TStateFlag : uint8_t {
     Constructing = 0,
-    DirectPainting = 3,      // painted for a preview or printing, not in its window
-    PreviewDocument = 4,
+    DirectPainting = 3, // painted for a preview or printing, not in its window
+    PreviewDocument = 4, // file and panel previews: no headers and footers laid out
     RedrawScrollBars = 6,
     NoOriginClamp = 7,
     ScrollCaretIntoView = 8,
@@ -49,24 +48,157 @@ enum : int {
     ScrollToPageAfterFit = 22,
     KeepOriginOnZoom = 23,
     FullyPaginated = 24,
+    PaginationAtLimit = 25,
+    DraftMeasureChanged = 26,
+    HeaderFooterChanged = 28,
     SectionRangesStale = 29,
     SectionPageSettingsStale = 30,
+    PaginatingForEdit = 31,
+    NoReformatMarking = 33,
+    ProvisionalPageCount = 34,
+    FormatPending = 35,
+    KeepCurrentFormat = 36,
     FreshDocument = 37,
     NoCaretScrolling = 39,
+    Typing = 40,
+    Undoing = 42,
+    UndoingOrRedoing = 43,
+    PartnerUndoRedo = 44,
+    ClipboardLanguage = 45,
+    CommandLanguage = 46,
+    KeepTypingLanguage = 47,
+    TypingOverMultipleSelection = 48,
+    FormatWordAtCaret = 49,
     NeverSaved = 50,
     NewDocumentSetUp = 51,
     SectionEndCountedLower = 62,
     HasWindow = 66,
     OwnsTemporaryFile = 72,
+    PaintedSinceHandScroll = 74,
+    ChangedSinceRecovery = 75,
+    CallerFixesFields = 79,
+    CallerLiftsFieldCodes = 80,
+    DeletingWholeStory = 81,
+    NoFieldCodeLifting = 82,
+    KeepCoveringHyperlink = 83,
+    InsertingAtStoryStart = 85,
     NoFieldEdgeRule = 88,
     FieldPositionsStale = 89,
+    RefreshingHeaderFooterFields = 92,
+    NoSpellRestart = 98,
+    ClipCollectorDocument = 103,
+    DraftPageCentred = 106,
+    LastActionRecorded = 108,
+    NoPostActionRepaint = 109,
+    TracksLastEdit = 110,
+    InEditAction = 111,
+    ApplyingPostActions = 112,
+    PostActionsKeepCaret = 113,
+    ScrollWithPlacement4 = 114,
+    PageFieldsStale = 115,
+    CaretRefreshRequested = 117,
+    RulerResetRequested = 118,
+    DeferRepaint = 120,
+    PastedText = 122,
+    TextHiddenForHeaderFooter = 123,
     DocumentMapStale = 126,
+    KeepExtendState = 127,
     FreeWindowOutright = 128,
+    KeepTypingFormatOnReplace = 129,
+    KeepFieldEditingState = 137,
+    NoIndentsWithStyleList = 139,
+    BatchPaste = 140,
+    DeleteCellByCell = 141,
+    RepairingTable = 142,
+    NoCellBlockSelection = 144,
+    PreviewGridlines = 145,
+    TableRepairDeletion = 146,
+    ClipBankDocument = 147,
+    ConvertingTableToText = 148,
+    DraftWidthCached = 149,
     ListsStale = 150,
     TemporaryViewMode = 153,
+    HighlightSwappedIn = 156,
     SpotlightRecentre = 158,
+    ChangingSplitLayout = 162,
+    OtherPaneStale = 163,
+    CollapsedHeadingsStale = 165,
+    InPasteAction = 170,
 };
-}
+
+/// Kinds of undo operations: what the Undo and Redo commands name ("Annulation
+/// de la mise en page ..."). Kinds 28 to 33 are the case-change modes.
+enum class TOperationKind : int32_t {
+    Command = 0,
+    PageSetup = 1,
+    SaveSelection = 2,
+    SavePicture = 3,
+    ShrinkPages = 4,
+    ParagraphFormat = 5,
+    TabFormat = 6,
+    ApplyStyleToDocument = 7,
+    ModifyStyles = 8,
+    FontFormat = 9,
+    FormatPainter = 10,
+    Highlight = 11,
+    FontColor = 12,
+    Paste = 13,
+    PasteAllFormatting = 14,
+    Typing = 15,
+    InsertCharacter = 16,
+    InsertPicture = 17,
+    InsertFile = 18,
+    InsertFunction = 19,
+    DeleteText = 20,
+    MoveText = 21,
+    ReplaceText = 22,
+    FindReplace = 23,
+    JoinParagraphs = 24,
+    SplitParagraphs = 25,
+    SortParagraphs = 26,
+    UpdateStyles = 27,
+    KeyboardLayoutConversion = 28,
+    UpperCase = 29,
+    LowerCase = 30,
+    ToggleCase = 31,
+    SentenceCase = 32,
+    CapitalizeWords = 33,
+    Calculation = 34,
+    PictureFormat = 35,
+    ApplyTemplate = 36,
+    SpellingCorrection = 37,
+    LanguageChange = 38,
+    DefaultLanguageChange = 39,
+    AutoCorrection = 40,
+    SectionFormat = 41,
+    BookmarkFormat = 42,
+    HyperlinkFormat = 43,
+    DeactivateHyperlinks = 44,
+    BuildTableOfContents = 45,
+    InsertField = 46,
+    DeleteFields = 47,
+    UpdateFields = 48,
+    SectionBreakChange = 49,
+    HeaderFooter = 50,
+    SameAsPrevious = 51,
+    InsertPageNumber = 52,
+    Envelopes = 53,
+    SaveAsInsert = 54,
+    Insertion = 55,
+    Hyphenation = 56,
+    CreateList = 57,
+    MoveParagraphs = 58,
+    NoteSettings = 59,
+    Synonyms = 60,
+    TableFormat = 61,
+    DocumentProperties = 62,
+    Index = 63,
+    ProtectSelection = 64,
+    HorizontalLine = 65,
+    QuickNavigation = 66,
+    DropCaps = 67,
+};
+constexpr int OperationKindCount = 68;
 
 /// Document properties shown and edited by the properties dialog. Times are
 /// days since 30 December 1899, local time; 0 when not known.
@@ -98,10 +230,21 @@ struct TPageMaxima {
     int32_t TextWidthAgain = 0;
 };
 
+/// The scopes of an "apply to" list, by their index in it.
+enum class TApplyTo : int32_t {
+    WholeDocument = 0,    // "à tout le document"
+    FromHere = 1,         // "à partir de ce point"
+    Selection = 2,        // "à la sélection"
+    ThisSection = 3,      // "à cette section"
+    SelectedSections = 4, // "aux sections sélectionnées"
+};
+/// The bit of a scope in a set of allowed scopes.
+constexpr uint32_t ApplyToBit(TApplyTo scope) { return 1u << uint32_t(scope); }
+
 /// One choice of an "apply to" list.
 struct TApplyToChoice {
     std::u16string Text;
-    int Index;
+    TApplyTo Scope;
 };
 
 /// Whether a document gets an editing window.

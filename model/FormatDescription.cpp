@@ -6,6 +6,7 @@
 #include "model/Colors.h"
 #include "model/DocServices.h"
 #include "model/NumberText.h"
+#include "model/Services.h"
 #include "model/TAutoList.h"
 #include "model/TCharFormat.h"
 #include "model/TParFormat.h"
@@ -317,8 +318,7 @@ std::u16string DescribeBorder(const TBorder& border)
 {
     if (border.Style == NoBorderStyle)
         return u"pas de bordure";
-    const TFormatDialogs* dialogs = FormatDialogs();
-    const u16string width = dialogs ? dialogs->BorderWidthToText(border.Width) : DecimalText(border.Width / 20.0);
+    const u16string width = Services().FormatDialogs().BorderWidthToText(border.Width);
     return width + u" pt " + TColorManager::ColorName(uint32_t(border.Color));
 }
 

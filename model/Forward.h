@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 namespace model {
 
 // Types of the document model that other folders name without including their headers.
@@ -49,5 +51,18 @@ class TFileServices;
 class TBox;
 struct TStreamCursor;
 struct TWrapRecord;
+class TLineFitting;
+class TSpellcheckFacts;
+class TFontFacts;
+class TPaletteGraphics;
+class TModelRegistry;
+
+enum class TStory : int32_t;
+enum class TViewMode : uint8_t;
+enum class TZoomMode : uint8_t;
+enum class TStateFlag : uint8_t;
+enum class TOperationKind : int32_t;
+enum class TApplyTo : int32_t;
+enum class TBreakKind : int32_t;
 
 } // namespace model

@@ -1,6 +1,7 @@
 #include "model/Handles.h"
 
 #include "host/base/THandleTable.h"
+#include "model/Services.h"
 
 namespace model {
 
@@ -22,13 +23,6 @@ CORVALEN_HANDLE_TABLE(ListHandles)
 
 #undef CORVALEN_HANDLE_TABLE
 
-static const TFontFacts* g_fontFacts = nullptr;
-
-void InstallFontFacts(const TFontFacts* facts)
-{
-    g_fontFacts = facts;
-}
-
 bool IsRegisteredFont(TFontHandle font)
 {
     return FontHandles().Get(uint32_t(font)) != nullptr;
@@ -36,17 +30,17 @@ bool IsRegisteredFont(TFontHandle font)
 
 bool IsSymbolFont(TFontHandle font)
 {
-    return font != TFontHandle::None && g_fontFacts && g_fontFacts->IsSymbolFont(font);
+    return font != TFontHandle::None && Services().Fonts().IsSymbolFont(font);
 }
 
 std::u16string FontNameOf(TFontHandle font)
 {
-    return g_fontFacts && font != TFontHandle::None ? g_fontFacts->NameOfFont(font) : std::u16string();
+    return font != TFontHandle::None ? Services().Fonts().NameOfFont(font) : std::u16string();
 }
 
 TFontHandle FindRegisteredFont(std::u16string_view name)
 {
-    return g_fontFacts ? g_fontFacts->FontOfName(name) : TFontHandle::None;
+    return Services().Fonts().FontOfName(name);
 }
 
 } // namespace model

@@ -28,7 +28,8 @@ host::THandleTable& ShapeHandles();
 host::THandleTable& FieldHandles();
 host::THandleTable& ListHandles();
 
-/// What the model needs to know of registered fonts; the font manager installs it.
+/// What the model needs to know of registered fonts; the font manager answers it
+/// (installed in the model's registry).
 class TFontFacts {
 public:
     virtual ~TFontFacts();
@@ -40,8 +41,6 @@ public:
     virtual TFontHandle FontOfName(std::u16string_view name) const = 0;
 };
 
-/// Installs the font facts (nullptr removes them). Not owned.
-void InstallFontFacts(const TFontFacts* facts);
 /// False for handle None, for fonts nobody registered, and while no facts are installed.
 bool IsSymbolFont(TFontHandle font);
 /// The family name of a font; empty when unknown or while no names are installed.

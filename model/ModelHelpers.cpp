@@ -6,6 +6,7 @@
 #include "model/DocServices.h"
 #include "model/DocumentList.h"
 #include "model/NumberText.h"
+#include "model/Services.h"
 #include "model/TAutoList.h"
 #include "model/TDoc.h"
 #include "model/TField.h"
@@ -84,8 +85,7 @@ bool RecogniseTypedListNumber(std::u16string_view text, std::u16string& levelTex
 int32_t SnapToTabGrid(int32_t x, int32_t extra, const std::vector<int32_t>& candidates, bool altMayCancel)
 {
     constexpr int VirtualKeyAlt = 0x12;
-    TPlatformServices* platform = PlatformServices();
-    if (altMayCancel && platform && platform->IsKeyDown(VirtualKeyAlt))
+    if (altMayCancel && Services().Platform().IsKeyDown(VirtualKeyAlt))
         return x;
     const int unit = CurrentUnit();
     const TUnitInfo& info = UnitInfo(unit);
@@ -130,23 +130,18 @@ static const TTableRow* RowOfMarker(const TPar& par)
 std::vector<TTableRowRecord> LoadTableGallery(std::vector<TGalleryCellFormat>* cellFormats)
 {
     std::vector<TTableRowRecord> rows;
-    TPlatformServices* platform = PlatformServices();
-    if (!platform)
-        return rows;
-    const std::u16string fileName = platform->DefaultTableFileName();
+    const std::u16string fileName = Services().Platform().DefaultTableFileName();
     if (fileName.empty())
         return rows;
     TDoc* gallery = nullptr;
     TDoc* loaded = nullptr;
-    if (const TShellServices* shell = ShellServices())
-        gallery = shell->FindOpenDocument(fileName);
+    gallery = Services().Shell().FindOpenDocument(fileName);
     if (!gallery) {
         std::error_code error;
-        TFileServices* files = FileServices();
-        if (!files || !std::filesystem::exists(host::Utf16ToUtf8(fileName), error))
+        if (!std::filesystem::exists(host::Utf16ToUtf8(fileName), error))
             return rows;
         loaded = CreateDocWithoutWindow();
-        if (!files->LoadDocument(*loaded, fileName)) {
+        if (!Services().Files().LoadDocument(*loaded, fileName)) {
             DestroyDocument(loaded);
             return rows;
         }
@@ -157,7 +152,7 @@ std::vector<TTableRowRecord> LoadTableGallery(std::vector<TGalleryCellFormat>* c
     int32_t first = 0;
     while (first < count && gallery->Paragraph(first)->Format().InTable != 1)
         ++first;
-    const int story = first < count ? gallery->StoryOfParagraph(first) : 0;
+    const TStory story = first < count ? gallery->StoryOfParagraph(first) : TStory::Main;
     int32_t cellStart = first;
     size_t rowFirstFormat = 0; // the formats of the current row's cells start here
     for (int32_t i = first; i < count && gallery->Paragraph(i)->Format().InTable == 1 &&

@@ -2,6 +2,7 @@
 
 #include "host/base/THandleTable.h"
 #include "model/DocServices.h"
+#include "model/Services.h"
 
 #include <algorithm>
 
@@ -44,11 +45,10 @@ void TAutoList::Assign(const TAutoList& other)
 void TAutoList::AssignToDocument(const TAutoList& other, TDoc& doc)
 {
     Assign(other);
-    TDocEditingServices* editing = DocEditingServices();
     for (int i = LevelsInUse() - 1; i >= 0; --i) {
         TListLevel& level = Levels[size_t(i)];
-        if (level.PictureBullet && editing)
-            level.PictureBullet = editing->CopyShape(doc, *level.PictureBullet);
+        if (level.PictureBullet)
+            level.PictureBullet = Services().Editing().CopyShape(doc, *level.PictureBullet);
     }
 }
 

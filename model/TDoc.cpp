@@ -6,6 +6,7 @@
 #include "model/DocServices.h"
 #include "model/DocumentList.h"
 #include "model/IsoDates.h"
+#include "model/Services.h"
 #include "model/TAutoList.h"
 #include "model/TCompoundFragment.h"
 #include "model/TField.h"
@@ -30,12 +31,11 @@ static TDoc* g_criticalDoc = nullptr;
 
 TDoc::TDoc(TDocKind kind)
 {
-    SetStateFlag(StateFlag::Constructing, true);
+    SetStateFlag(TStateFlag::Constructing, true);
     m_constructionNumber = ++g_constructionCounter;
-    if (const TModelOptions* options = ModelOptions()) {
-        PlainTextEncoding = options->PlainTextEncoding() < 0 ? 1 : options->PlainTextEncoding();
-        PlainTextOption = options->PlainTextOption();
-    }
+    const TModelOptions& options = Services().Options();
+    PlainTextEncoding = options.PlainTextEncoding() < 0 ? 1 : options.PlainTextEncoding();
+    PlainTextOption = options.PlainTextOption();
     m_styles = std::make_unique<TStyleList>(this);
     m_selection = AcquireFragment();
     m_postActions[0] = std::make_unique<TPostActions>();
@@ -47,24 +47,23 @@ TDoc::TDoc(TDocKind kind)
     std::unique_ptr<TPar> first = CreateParagraph();
     DefaultParFormat(first->Format());
     first->AppendCode(CodeType::Special, SpecialChar::ParagraphEnd);
-    InsertParagraph(0, Story::Main, std::move(first));
+    InsertParagraph(0, TStory::Main, std::move(first));
     NewSection();
 
-    SetStateFlag(StateFlag::WindowNotReady, true);
+    SetStateFlag(TStateFlag::WindowNotReady, true);
     SetZoom(100);
     if (kind == TDocKind::WithWindow) {
-        if (TDocWindowFactory* factory = DocWindowFactory()) {
-            m_window = factory->CreateWindow(*this);
-            SetStateFlag(StateFlag::WindowNotReady, false);
-            SetStateFlag(StateFlag::HasWindow, m_window != nullptr);
+        m_window = Services().DocWindows().CreateWindow(*this);
+        if (m_window) {
+            SetStateFlag(TStateFlag::WindowNotReady, false);
+            SetStateFlag(TStateFlag::HasWindow, true);
         }
     }
-    if (TControlBoardServices* board = ControlBoardServices())
-        board->ResetFindOrigin(*this);
-    for (int flag : {StateFlag::SectionRangesStale, StateFlag::SectionPageSettingsStale,
-                     StateFlag::FieldPositionsStale, StateFlag::DocumentMapStale})
+    Services().ControlBoard().ResetFindOrigin(*this);
+    for (TStateFlag flag : {TStateFlag::SectionRangesStale, TStateFlag::SectionPageSettingsStale,
+                     TStateFlag::FieldPositionsStale, TStateFlag::DocumentMapStale})
         SetStateFlag(flag, true);
-    SetStateFlag(StateFlag::Constructing, false);
+    SetStateFlag(TStateFlag::Constructing, false);
 }
 
 TDoc::~TDoc()
@@ -73,18 +72,16 @@ TDoc::~TDoc()
         ::close(FileHandle);
     if (TemporaryFileHandle >= 0)
         ::close(TemporaryFileHandle);
-    if (GetStateFlag(StateFlag::OwnsTemporaryFile) && !TemporaryFilePath.empty()) {
+    if (GetStateFlag(TStateFlag::OwnsTemporaryFile) && !TemporaryFilePath.empty()) {
         std::error_code ignored;
         std::filesystem::remove(TemporaryFilePath, ignored);
     }
     if (g_criticalDoc == this)
         g_criticalDoc = nullptr;
-    if (TControlBoardServices* board = ControlBoardServices())
-        board->DocumentDestroyed(*this);
+    Services().ControlBoard().DocumentDestroyed(*this);
     if (m_window) {
-        const TShellServices* shell = ShellServices();
-        const bool closing = shell && shell->IsApplicationClosing();
-        m_window->Release(GetStateFlag(StateFlag::FreeWindowOutright) || closing ? TWindowRelease::FreeNow
+        const bool closing = Services().Shell().IsApplicationClosing();
+        m_window->Release(GetStateFlag(TStateFlag::FreeWindowOutright) || closing ? TWindowRelease::FreeNow
                                                                                    : TWindowRelease::ForgetAndClose);
         m_window = nullptr;
     }
@@ -98,21 +95,19 @@ void TDoc::SetModified(bool modified)
     if (m_modified == modified)
         return;
     m_modified = modified;
-    if (TShellServices* shell = ShellServices())
-        shell->RequestUIUpdate();
+    Services().Shell().RequestUIUpdate();
 }
 
 bool TDoc::NeedsSaving() const
 {
-    return m_modified || GetStateFlag(StateFlag::NeverSaved);
+    return m_modified || GetStateFlag(TStateFlag::NeverSaved);
 }
 
 bool TDoc::IsTemplate() const
 {
-    if (GetStateFlag(StateFlag::NeverSaved) || FileName.empty())
+    if (GetStateFlag(TStateFlag::NeverSaved) || FileName.empty())
         return false;
-    const TShellServices* shell = ShellServices();
-    return shell && shell->IsInTemplatesFolder(FileName);
+    return Services().Shell().IsInTemplatesFolder(FileName);
 }
 
 void TDoc::SetDefaultTabWidth(int32_t twips)
@@ -121,21 +116,21 @@ void TDoc::SetDefaultTabWidth(int32_t twips)
         m_defaultTabWidth = twips;
 }
 
-void TDoc::PushFlag(int flag)
+void TDoc::PushFlag(TStateFlag flag)
 {
-    m_flagStack.push_back(uint16_t(flag | (m_stateFlags[size_t(flag)] ? 0x8000 : 0)));
+    m_flagStack.push_back(uint16_t(uint16_t(flag) | (m_stateFlags[size_t(flag)] ? 0x8000 : 0)));
     m_stateFlags[size_t(flag)] = 1;
 }
 
-void TDoc::PushFlags(int first, int second)
+void TDoc::PushFlags(TStateFlag first, TStateFlag second)
 {
     PushFlag(first);
     PushFlag(second);
 }
 
-void TDoc::PushFlagCleared(int flag)
+void TDoc::PushFlagCleared(TStateFlag flag)
 {
-    m_flagStack.push_back(uint16_t(flag | (m_stateFlags[size_t(flag)] ? 0x8000 : 0)));
+    m_flagStack.push_back(uint16_t(uint16_t(flag) | (m_stateFlags[size_t(flag)] ? 0x8000 : 0)));
     m_stateFlags[size_t(flag)] = 0;
 }
 
@@ -182,69 +177,67 @@ std::unique_ptr<TPar> TDoc::CreateParagraph()
     return std::make_unique<TPar>(this);
 }
 
-TPar* TDoc::InsertParagraph(int32_t index, int story, std::unique_ptr<TPar> paragraph)
+TPar* TDoc::InsertParagraph(int32_t index, TStory story, std::unique_ptr<TPar> paragraph)
 {
     assert(index >= 0 && index <= ParagraphCount() && "paragraph inserted outside the list");
     TPar* par = paragraph.get();
     par->SetIndex(index);
     m_paragraphs.insert(m_paragraphs.begin() + index, std::move(paragraph));
     ++m_storyCounts[size_t(story)];
-    if (story == Story::Main)
-        SetStateFlag(StateFlag::SectionRangesStale, true);
+    if (story == TStory::Main)
+        SetStateFlag(TStateFlag::SectionRangesStale, true);
     return par;
 }
 
 std::unique_ptr<TPar> TDoc::RemoveParagraph(int32_t index)
 {
     assert(index >= 0 && index < ParagraphCount() && "paragraph removed outside the list");
-    const int story = StoryOfParagraph(index);
+    const TStory story = StoryOfParagraph(index);
     std::unique_ptr<TPar> par = std::move(m_paragraphs[size_t(index)]);
     m_paragraphs.erase(m_paragraphs.begin() + index);
     --m_storyCounts[size_t(story)];
-    if (story == Story::Main)
-        SetStateFlag(StateFlag::SectionRangesStale, true);
+    if (story == TStory::Main)
+        SetStateFlag(TStateFlag::SectionRangesStale, true);
     return par;
 }
 
-int32_t TDoc::LastParagraphOfStory(int story) const
+int32_t TDoc::LastParagraphOfStory(TStory story) const
 {
     return FirstParagraphOfStory(story) + m_storyCounts[size_t(story)] - 1;
 }
 
 bool TDoc::IsNoteParagraph(int32_t index) const
 {
-    const int story = StoryOfParagraph(index);
-    return story == Story::Footnotes || story == Story::Endnotes;
+    const TStory story = StoryOfParagraph(index);
+    return story == TStory::Footnotes || story == TStory::Endnotes;
 }
 
 bool TDoc::IsParagraphDimmed(int32_t index) const
 {
-    const TModelOptions* options = ModelOptions();
-    if (GetStateFlag(StateFlag::DirectPainting) || m_printPreview || !options || !options->DimsInactiveStory())
+    if (GetStateFlag(TStateFlag::DirectPainting) || m_printPreview || !Services().Options().DimsInactiveStory())
         return false;
-    const TDocEditingServices* editing = DocEditingServices();
-    const bool editingHeaderFooter = editing && editing->IsEditingHeaderFooter(*this);
-    const bool headerFooter = StoryOfParagraph(index) == Story::HeadersFooters;
+    const bool editingHeaderFooter = Services().Editing().IsEditingHeaderFooter(*this);
+    const bool headerFooter = StoryOfParagraph(index) == TStory::HeadersFooters;
     return editingHeaderFooter ? !headerFooter : headerFooter;
 }
 
-int32_t TDoc::FirstParagraphOfStory(int story) const
+int32_t TDoc::FirstParagraphOfStory(TStory story) const
 {
     int32_t first = 0;
-    for (int s = 0; s < story; ++s)
-        first += m_storyCounts[size_t(s)];
+    for (size_t s = 0; s < size_t(story); ++s)
+        first += m_storyCounts[s];
     return first;
 }
 
-int TDoc::StoryOfParagraph(int32_t index) const
+TStory TDoc::StoryOfParagraph(int32_t index) const
 {
     int32_t first = 0;
-    for (int s = 0; s < Story::Count; ++s) {
+    for (int s = 0; s < StoryCount; ++s) {
         if (index >= first && index < first + m_storyCounts[size_t(s)])
-            return s;
+            return TStory(s);
         first += m_storyCounts[size_t(s)];
     }
-    return Story::HeadersFooters;
+    return TStory::HeadersFooters;
 }
 
 int32_t TDoc::ParagraphLength(int32_t index) const
@@ -265,7 +258,7 @@ TSection* TDoc::NewSection()
 {
     m_sections.push_back(std::make_unique<TSection>(this));
     m_sortedSections.push_back(m_sections.back().get());
-    SetStateFlag(StateFlag::SectionRangesStale, true);
+    SetStateFlag(TStateFlag::SectionRangesStale, true);
     return m_sections.back().get();
 }
 
@@ -273,7 +266,7 @@ void TDoc::DeleteSection(TSection* section)
 {
     std::erase(m_sortedSections, section);
     std::erase_if(m_sections, [section](const auto& s) { return s.get() == section; });
-    SetStateFlag(StateFlag::SectionRangesStale, true);
+    SetStateFlag(TStateFlag::SectionRangesStale, true);
 }
 
 void TDoc::DeleteField(TField* field)
@@ -309,12 +302,9 @@ TField* TDoc::GetDropCap(int32_t paragraphIndex)
     par->NormaliseContent();
     if (!par->HasFlag(ParFlag::DropCap))
         return nullptr;
-    TDocEditingServices* editing = DocEditingServices();
-    if (!editing)
-        return nullptr;
     TDocPosition start;
     StartOfParagraph(paragraphIndex, start);
-    return editing->FieldOfKindAt(*this, start, ObjectKind::DropCap);
+    return Services().Editing().FieldOfKindAt(*this, start, ObjectKind::DropCap);
 }
 
 TField* TDoc::NewField()
@@ -363,25 +353,23 @@ void TDoc::RelayoutParagraph(int32_t paragraphIndex)
 {
     TPar* par = Paragraph(paragraphIndex);
     TPostActions& post = CurrentPostActions();
-    TViewServices* view = ViewServices();
-    TDocEditingServices* editing = DocEditingServices();
+    TViewServices& view = Services().View();
+    TDocEditingServices& editing = Services().Editing();
     auto resetWithoutRebuild = [&] {
         par->ClearFlag(ParFlag::Normalised);
         par->ResetLayout(false, 0);
     };
     if (post.FirstPage != TPostActions::NoPage) {
-        if (editing)
-            editing->InvalidateFromParagraph(*this, paragraphIndex);
+        editing.InvalidateFromParagraph(*this, paragraphIndex);
         resetWithoutRebuild();
         return;
     }
-    if (!par->IsLaidOut() || !view) {
+    if (!par->IsLaidOut()) {
         resetWithoutRebuild();
         return;
     }
     const TDocRange remembered = post.RepaintRange;
-    if (editing)
-        editing->InvalidateFromParagraph(*this, paragraphIndex);
+    editing.InvalidateFromParagraph(*this, paragraphIndex);
 
     const std::vector<TLine*>& lines = par->Lines();
     const int32_t width = lines.front()->Width;
@@ -402,9 +390,9 @@ void TDoc::RelayoutParagraph(int32_t paragraphIndex)
     for (const TLine* line : lines)
         saved.emplace_back(*line);
     par->ClearFlag(ParFlag::Normalised);
-    const int32_t boxWidth = view->LineWidthFromBox(*lines.front());
+    const int32_t boxWidth = view.LineWidthFromBox(*lines.front());
     for (TLine* line : par->Lines()) {
-        view->LeaveBox(*line); // the new lines take the slots back
+        view.LeaveBox(*line); // the new lines take the slots back
         line->Box = nullptr;
     }
     par->NormaliseContent();
@@ -420,12 +408,12 @@ void TDoc::RelayoutParagraph(int32_t paragraphIndex)
         return; // placed again by the pagination marked above
     for (size_t i = 0; i < fresh.size() && saved[i].Box; ++i) {
         RestoreLinePlacement(saved[i], *fresh[i]);
-        view->TakeBoxSlot(*fresh[i]);
+        view.TakeBoxSlot(*fresh[i]);
     }
     post.FirstPage = TPostActions::NoPage;
     MakeRangeInParagraph(paragraphIndex, 0, par->Length(), post.RepaintRange);
-    if (par->Format().InTable == 1 && editing)
-        editing->RefreshCellRange(*this, paragraphIndex);
+    if (par->Format().InTable == 1)
+        editing.RefreshCellRange(*this, paragraphIndex);
 }
 
 void TDoc::DiscardLineLayouts()
@@ -436,7 +424,7 @@ void TDoc::DiscardLineLayouts()
 
 void TDoc::RenumberParagraphs(int32_t start)
 {
-    for (int32_t i = std::max(start, FirstParagraphOfStory(Story::Footnotes)); i < ParagraphCount(); ++i) {
+    for (int32_t i = std::max(start, FirstParagraphOfStory(TStory::Footnotes)); i < ParagraphCount(); ++i) {
         TPar* par = Paragraph(i);
         par->SetIndex(i);
         if (par->ListLabel() && !par->HasFlag(ParFlag::ListLabel))
@@ -446,9 +434,8 @@ void TDoc::RenumberParagraphs(int32_t start)
 
 void TDoc::GetPageViewRect(int32_t pageIndex, host::TRect& out)
 {
-    if (TViewServices* view = ViewServices())
-        if (view->LaidOutPageRect(*this, pageIndex, out))
-            return;
+    if (Services().View().LaidOutPageRect(*this, pageIndex, out))
+        return;
     if (m_pageRects.empty()) {
         out = host::TRect{};
         return;
@@ -490,8 +477,7 @@ void FreeTempDoc(TDoc* doc)
 {
     if (!doc)
         return;
-    const TShellServices* shell = ShellServices();
-    if (shell && shell->IsOpenDocument(*doc))
+    if (Services().Shell().IsOpenDocument(*doc))
         return;
     DestroyDocument(doc);
 }

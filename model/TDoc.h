@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -68,14 +69,14 @@ public:
     /// A new empty paragraph of this document; the caller puts it in the list.
     std::unique_ptr<TPar> CreateParagraph();
     /// Inserts a paragraph at `index` into `story` (whose count grows) and sets its index.
-    TPar* InsertParagraph(int32_t index, int story, std::unique_ptr<TPar> paragraph);
+    TPar* InsertParagraph(int32_t index, TStory story, std::unique_ptr<TPar> paragraph);
     /// Removes a paragraph from the list and from its story's count; the caller owns it.
     std::unique_ptr<TPar> RemoveParagraph(int32_t index);
-    int32_t StoryParagraphCount(int story) const { return m_storyCounts[size_t(story)]; }
-    int32_t FirstParagraphOfStory(int story) const;
-    int32_t LastParagraphOfStory(int story) const;
+    int32_t StoryParagraphCount(TStory story) const { return m_storyCounts[size_t(story)]; }
+    int32_t FirstParagraphOfStory(TStory story) const;
+    int32_t LastParagraphOfStory(TStory story) const;
     /// The story whose paragraphs hold the index; 3 beyond them all.
-    int StoryOfParagraph(int32_t index) const;
+    TStory StoryOfParagraph(int32_t index) const;
     bool IsNoteParagraph(int32_t index) const;
     int32_t ParagraphLength(int32_t index) const;
     /// Painted dimmed: the story that is not being edited, when the options ask.
@@ -135,13 +136,22 @@ public:
     std::vector<TSection*> GetSectionsOfRange(const TDocRange& range);
     std::vector<TSection*> GetSectionsOfFragment(const TCompoundFragment& fragment);
     void GetCommonSectionFormat(TSectionFormat& out);
-    /// Adds the allowed choices (bits by ApplyTo index) and returns the default one.
-    int FillApplyToList(std::vector<TApplyToChoice>* choices, uint32_t allowed);
+    /// Adds the allowed choices (ApplyToBit of each) and returns the default one,
+    /// none when no allowed choice was added.
+    std::optional<TApplyTo> FillApplyToList(std::vector<TApplyToChoice>* choices, uint32_t allowed);
     void ExtendRangeToSections(const TDocRange& range, TDocRange& out);
-    /// Applies a page setup (mode 0), a section format (mode 1) or note settings
-    /// (mode 2) to a scope of ApplyTo; true when something changed.
-    bool ApplySectionFormat(int scope, const TDocRange* explicitRange, const TSection* notes, int32_t noteExtra,
-                            const TPageParams* params, const TSectionFormat* format, int mode);
+    // Page setups, section formats and note settings go to the sections of a
+    // scope, or of `explicitRange` when one is given, in one undo operation;
+    // breaks are inserted where the scope needs sections of its own. True when
+    // something changed.
+    /// A page whose setup changes starts a page: continuous breaks around the
+    /// sections it covers become new-page breaks.
+    bool ApplyPageSetup(TApplyTo scope, const TPageParams& params, const TDocRange* explicitRange = nullptr);
+    bool ApplySectionFormat(TApplyTo scope, const TSectionFormat& format,
+                            const TDocRange* explicitRange = nullptr);
+    /// `notes` carries the footnote and endnote settings; `noteExtra` is passed on as it is.
+    bool ApplyNoteSettings(TApplyTo scope, const TSection& notes, int32_t noteExtra,
+                           const TDocRange* explicitRange = nullptr);
 
     // ---- caret and selection
     TDocPosition Caret;
@@ -160,13 +170,13 @@ public:
     void SelectPostActions(int which) { m_currentPostActions = size_t(which); }
 
     // ---- state flags and their stack
-    bool GetStateFlag(int flag) const { return m_stateFlags[size_t(flag)] != 0; }
-    void SetStateFlag(int flag, bool on) { m_stateFlags[size_t(flag)] = on ? 1 : 0; }
+    bool GetStateFlag(TStateFlag flag) const { return m_stateFlags[size_t(flag)] != 0; }
+    void SetStateFlag(TStateFlag flag, bool on) { m_stateFlags[size_t(flag)] = on ? 1 : 0; }
     /// Records the flag's value and sets it.
-    void PushFlag(int flag);
-    void PushFlags(int first, int second);
+    void PushFlag(TStateFlag flag);
+    void PushFlags(TStateFlag first, TStateFlag second);
     /// Records the flag's value and clears it.
-    void PushFlagCleared(int flag);
+    void PushFlagCleared(TStateFlag flag);
     /// Restores the flag of the last entry.
     void PopFlag();
     void PopFlags(int count);
@@ -194,8 +204,8 @@ public:
     int32_t HorizontalZoom() const { return m_horizontalZoom; }
     int32_t ZoomedDpiX() const { return m_zoomedDpiX; }
     int32_t ZoomedDpiY() const { return m_zoomedDpiY; }
-    uint8_t GetZoomMode() const { return m_zoomMode; }
-    void SetZoomMode(uint8_t mode) { m_zoomMode = mode; }
+    TZoomMode GetZoomMode() const { return m_zoomMode; }
+    void SetZoomMode(TZoomMode mode) { m_zoomMode = mode; }
     int32_t ComputeFitZoom();
     void SetZoom(int32_t percent);
     /// Sets the zoom keeping `anchor` (view pixels; nullptr: the top-left of the
@@ -209,15 +219,15 @@ public:
     bool IsFixedMeasure() const { return m_fixedMeasure; }
     void SetFixedMeasure(bool on) { m_fixedMeasure = on; }
 
-    uint8_t GetViewMode() const { return m_viewMode; }
-    void SetViewModeValue(uint8_t mode) { m_viewMode = mode; }
-    bool IsDraftView() const { return m_viewMode == ViewMode::DraftPartial || m_viewMode == ViewMode::Draft; }
-    void SetViewMode(uint8_t mode);
+    TViewMode GetViewMode() const { return m_viewMode; }
+    void SetViewModeValue(TViewMode mode) { m_viewMode = mode; }
+    bool IsDraftView() const { return m_viewMode == TViewMode::DraftPartial || m_viewMode == TViewMode::Draft; }
+    void SetViewMode(TViewMode mode);
     bool IsPrintPreview() const { return m_printPreview; }
     void SetPrintPreview(bool on);
     /// Lays the document out in another view mode for a while (writers, field
     /// updates); six flag entries stay pushed until the end.
-    void BeginTemporaryViewMode(uint8_t mode, bool leaveHeaderFooter);
+    void BeginTemporaryViewMode(TViewMode mode, bool leaveHeaderFooter);
     void EndTemporaryViewMode(bool restore);
 
     host::TPoint ScrollOrigin() const { return m_scrollOrigin; }
@@ -247,10 +257,24 @@ public:
     void InitNewDocument();
 
 private:
+    // The steps of applying a change to the sections of a scope (TDocSections.cpp).
+    struct TSectionChange;
+    bool ApplySectionChange(TApplyTo scope, const TDocRange* explicitRange, TSectionChange& change);
+    /// The ranges to walk: the prepared selection for the selection scopes, else one pass.
+    TFragmentPtr RangesOfScope(TApplyTo scope, const TDocRange* explicitRange);
+    TDocRange TargetOfScope(TApplyTo scope, TCompoundFragment& ranges, int32_t index);
+    /// From the caret to the end of the main text, after a break at the caret.
+    TDocRange TargetFromCaret();
+    /// A selected range with breaks around it; the other ranges follow their text.
+    TDocRange TargetOfSelectedRange(TCompoundFragment& ranges, int32_t index);
+    void WholeMainText(TDocRange& out) const;
+    bool IsTableParagraph(int32_t index) const;
+    void StartPagesAroundSections(std::vector<TSection*>& touched);
+
     uint32_t m_constructionNumber = 0;
     bool m_modified = false;
     std::vector<std::unique_ptr<TPar>> m_paragraphs;
-    std::array<int32_t, Story::Count> m_storyCounts{};
+    std::array<int32_t, StoryCount> m_storyCounts{};
     TCharFormatTable m_charFormats;
     std::vector<std::unique_ptr<TSection>> m_sections;
     std::vector<TSection*> m_sortedSections;
@@ -272,11 +296,11 @@ private:
     int32_t m_horizontalZoom = 100;
     int32_t m_zoomedDpiX = 96;
     int32_t m_zoomedDpiY = 96;
-    uint8_t m_zoomMode = ZoomMode::None;
+    TZoomMode m_zoomMode = TZoomMode::None;
     int32_t m_savedZoom = 100;
-    uint8_t m_savedZoomMode = ZoomMode::None;
-    uint8_t m_viewMode = ViewMode::PageLayout;
-    uint8_t m_savedViewMode = ViewMode::PageLayout;
+    TZoomMode m_savedZoomMode = TZoomMode::None;
+    TViewMode m_viewMode = TViewMode::PageLayout;
+    TViewMode m_savedViewMode = TViewMode::PageLayout;
     bool m_printPreview = false;
     bool m_spotlight = false;
     bool m_fixedMeasure = false;
@@ -294,16 +318,16 @@ private:
 class TStateFlagScope {
 public:
     explicit TStateFlagScope(TDoc& doc) : m_doc(doc) {}
-    TStateFlagScope(TDoc& doc, int flag) : m_doc(doc) { Push(flag); }
+    TStateFlagScope(TDoc& doc, TStateFlag flag) : m_doc(doc) { Push(flag); }
     ~TStateFlagScope() { m_doc.PopFlags(m_count); }
     TStateFlagScope(const TStateFlagScope&) = delete;
     TStateFlagScope& operator=(const TStateFlagScope&) = delete;
-    void Push(int flag)
+    void Push(TStateFlag flag)
     {
         m_doc.PushFlag(flag);
         ++m_count;
     }
-    void PushCleared(int flag)
+    void PushCleared(TStateFlag flag)
     {
         m_doc.PushFlagCleared(flag);
         ++m_count;

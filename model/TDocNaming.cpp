@@ -8,6 +8,7 @@
 #include "model/ContentStream.h"
 #include "model/DocServices.h"
 #include "model/IsoDates.h"
+#include "model/Services.h"
 #include "model/TPar.h"
 #include "model/TStyle.h"
 
@@ -20,10 +21,9 @@ static const char16_t* const FormatExtensions[] = {u".rtf", u".doc", u".docx", u
 
 std::u16string TDoc::UntitledDocumentName()
 {
-    TModelOptions* options = ModelOptions();
-    const TShellServices* shell = ShellServices();
-    int32_t counter = options ? std::clamp(options->NewDocumentIndex(), 1, 99) : 1;
-    const std::u16string folder = options ? options->DocumentsFolder() : std::u16string();
+    TModelOptions& options = Services().Options();
+    int32_t counter = std::clamp(options.NewDocumentIndex(), 1, 99);
+    const std::u16string folder = options.DocumentsFolder();
     const std::u16string extension = FormatExtensions[std::clamp(FormatCode, 0, 6)];
     std::u16string fullName;
     for (int32_t attempt = 0;; ++attempt) {
@@ -33,26 +33,24 @@ std::u16string TDoc::UntitledDocumentName()
         fullName = folder + u"Doc" + std::u16string(digits, digits + std::char_traits<char>::length(digits)) +
                    extension;
         counter = counter >= 99 ? 1 : counter + 1;
-        if (!shell || !shell->FindOpenDocument(fullName))
+        if (!Services().Shell().FindOpenDocument(fullName))
             break;
     }
-    if (options)
-        options->SetNewDocumentIndex(counter);
+    options.SetNewDocumentIndex(counter);
     return fullName;
 }
 
 void TDoc::InitNewDocument()
 {
-    const TModelOptions* options = ModelOptions();
-    const std::u16string user = options ? options->UserName() : std::u16string();
+    const std::u16string user = Services().Options().UserName();
     Properties.Author = user;
     Properties.LastAuthor = user;
     Properties.Created = Properties.LastSaved = NowAsDays();
-    for (int flag : {StateFlag::NoViewPainting, StateFlag::NoArrangement, StateFlag::NoRepaintOnZoom,
-                     StateFlag::WindowNotReady, StateFlag::NoCaretScrolling})
+    for (TStateFlag flag : {TStateFlag::NoViewPainting, TStateFlag::NoArrangement, TStateFlag::NoRepaintOnZoom,
+                     TStateFlag::WindowNotReady, TStateFlag::NoCaretScrolling})
         SetStateFlag(flag, true);
-    SetStateFlag(StateFlag::CaretFollows, false);
-    SetStateFlag(StateFlag::FullyPaginated, false);
+    SetStateFlag(TStateFlag::CaretFollows, false);
+    SetStateFlag(TStateFlag::FullyPaginated, false);
 
     TPar* first = Paragraph(0);
     if (first->Length() <= 1 && first->GetEndChar() != PlainChar::SectionEnd) {
@@ -64,18 +62,17 @@ void TDoc::InitNewDocument()
         if (first->SetContent(content.Data(), content.Size()))
             first->Format() = format;
     }
-    if (TViewServices* view = ViewServices())
-        view->ResetPageGeometry(*this);
+    Services().View().ResetPageGeometry(*this);
     StyleManager().EnsureNormalStyle(Styles());
     MakePosition(0, 0, Caret);
     SelectionAnchor = Caret;
     Selection().Reset();
 
-    for (int flag : {StateFlag::RedrawScrollBars, StateFlag::ScrollCaretIntoView, StateFlag::CaretFollows,
-                     StateFlag::FreshDocument, StateFlag::NeverSaved, StateFlag::NewDocumentSetUp})
+    for (TStateFlag flag : {TStateFlag::RedrawScrollBars, TStateFlag::ScrollCaretIntoView, TStateFlag::CaretFollows,
+                     TStateFlag::FreshDocument, TStateFlag::NeverSaved, TStateFlag::NewDocumentSetUp})
         SetStateFlag(flag, true);
-    for (int flag : {StateFlag::NoViewPainting, StateFlag::NoArrangement, StateFlag::NoRepaintOnZoom,
-                     StateFlag::WindowNotReady, StateFlag::NoCaretScrolling})
+    for (TStateFlag flag : {TStateFlag::NoViewPainting, TStateFlag::NoArrangement, TStateFlag::NoRepaintOnZoom,
+                     TStateFlag::WindowNotReady, TStateFlag::NoCaretScrolling})
         SetStateFlag(flag, false);
 }
 
@@ -97,7 +94,7 @@ std::u16string SuggestFileName(TDoc& doc, std::u16string_view defaultName, bool 
                                TSentenceFinder sentenceAt)
 {
     std::u16string found;
-    const int32_t mainCount = doc.StoryParagraphCount(Story::Main);
+    const int32_t mainCount = doc.StoryParagraphCount(TStory::Main);
     for (int32_t i = 0; i < mainCount && found.empty() && sentenceAt; ++i) {
         const TPar& par = *doc.Paragraph(i);
         if (par.Length() <= 1)

@@ -4,6 +4,7 @@
 #include "model/TDoc.h"
 
 #include "model/DocServices.h"
+#include "model/Services.h"
 #include "model/TPar.h"
 #include "model/TSection.h"
 #include "model/Units.h"
@@ -14,10 +15,10 @@ namespace model {
 
 void TDoc::UpdateSectionRanges()
 {
-    if (!GetStateFlag(StateFlag::SectionRangesStale))
+    if (!GetStateFlag(TStateFlag::SectionRangesStale))
         return;
-    SetStateFlag(StateFlag::SectionRangesStale, false);
-    const int32_t mainCount = StoryParagraphCount(Story::Main);
+    SetStateFlag(TStateFlag::SectionRangesStale, false);
+    const int32_t mainCount = StoryParagraphCount(TStory::Main);
     if (m_sections.size() == 1) {
         TSection& only = *m_sections.front();
         only.FirstParagraph = 0;
@@ -51,29 +52,27 @@ void TDoc::UpdateSectionRanges()
 TSection* TDoc::SectionOfParagraph(int32_t index)
 {
     UpdateSectionRanges();
-    if (GetStateFlag(StateFlag::SectionPageSettingsStale)) {
-        SetStateFlag(StateFlag::SectionPageSettingsStale, false);
-        if (TViewServices* view = ViewServices())
-            for (const auto& s : m_sections)
-                if (!s->Format.EqualColumns) {
-                    const TSection* page = PageSectionOfParagraph(s->FirstParagraph);
-                    view->FitColumnWidths(s->Format, (page ? page : s.get())->PageParams.TextWidth);
-                }
+    if (GetStateFlag(TStateFlag::SectionPageSettingsStale)) {
+        SetStateFlag(TStateFlag::SectionPageSettingsStale, false);
+        for (const auto& s : m_sections)
+            if (!s->Format.EqualColumns) {
+                const TSection* page = PageSectionOfParagraph(s->FirstParagraph);
+                Services().View().FitColumnWidths(s->Format, (page ? page : s.get())->PageParams.TextWidth);
+            }
     }
-    const int story = StoryOfParagraph(index);
-    const int32_t lastMain = StoryParagraphCount(Story::Main) - 1;
-    if (story == Story::Footnotes || story == Story::Endnotes) {
-        const bool endnotesAtEnd = story == Story::Endnotes && !m_sections.empty() &&
+    const TStory story = StoryOfParagraph(index);
+    const int32_t lastMain = StoryParagraphCount(TStory::Main) - 1;
+    if (story == TStory::Footnotes || story == TStory::Endnotes) {
+        const bool endnotesAtEnd = story == TStory::Endnotes && !m_sections.empty() &&
                                    m_sections.front()->Endnotes.Position == 3;
-        TDocEditingServices* editing = DocEditingServices();
-        if (IsDraftView() || endnotesAtEnd || !editing)
+        if (IsDraftView() || endnotesAtEnd)
             index = lastMain;
         else
-            index = std::clamp(editing->NoteReferenceParagraph(*this, index), 0, std::max(0, lastMain));
-    } else if (story == Story::HeadersFooters) {
-        TDocEditingServices* editing = DocEditingServices();
-        if (editing && editing->IsEditingHeaderFooter(*this))
-            if (TSection* edited = editing->EditedHeaderFooterSection(*this))
+            index = std::clamp(Services().Editing().NoteReferenceParagraph(*this, index), 0, std::max(0, lastMain));
+    } else if (story == TStory::HeadersFooters) {
+        TDocEditingServices& editing = Services().Editing();
+        if (editing.IsEditingHeaderFooter(*this))
+            if (TSection* edited = editing.EditedHeaderFooterSection(*this))
                 return edited;
         return m_sections.back().get();
     }
@@ -100,7 +99,7 @@ TSection* TDoc::PageSectionOfParagraph(int32_t index)
     TSection* section = SectionOfParagraph(index);
     for (size_t steps = 0; section && steps < m_sortedSections.size(); ++steps) {
         TSection* previous = PreviousSection(m_sortedSections, section);
-        if (!previous || previous->Format.BreakKind != BreakKind::Continuous)
+        if (!previous || previous->Format.BreakKind != TBreakKind::Continuous)
             break;
         section = previous;
     }
@@ -109,11 +108,11 @@ TSection* TDoc::PageSectionOfParagraph(int32_t index)
 
 TSection* TDoc::SectionOfPage(int32_t pageIndex)
 {
-    const TViewServices* view = ViewServices();
-    const int32_t pages = view ? view->LaidOutPageCount(*this) : 0;
+    const TViewServices& view = Services().View();
+    const int32_t pages = view.LaidOutPageCount(*this);
     if (pages <= 0)
         return m_sections.front().get();
-    TSection* section = view->SectionOfLaidOutPage(*this, std::clamp(pageIndex, 0, pages - 1));
+    TSection* section = view.SectionOfLaidOutPage(*this, std::clamp(pageIndex, 0, pages - 1));
     return section ? section : m_sections.front().get();
 }
 
@@ -127,7 +126,7 @@ void TDoc::UpdatePageMaxima()
     TPageMaxima m;
     TSection* previous = nullptr;
     for (TSection* s : m_sortedSections) {
-        const bool startsPage = !previous || previous->Format.BreakKind != BreakKind::Continuous;
+        const bool startsPage = !previous || previous->Format.BreakKind != TBreakKind::Continuous;
         previous = s;
         if (!startsPage)
             continue;
@@ -158,10 +157,7 @@ void TDoc::RefreshSectionPageRanges(TSection* section)
             s->FirstPage = 0x7FFFFFFF;
             s->LastPage = int32_t(0x80000000);
         }
-    const TViewServices* view = ViewServices();
-    if (!view)
-        return;
-    for (const TPageLineBox& box : view->PageLineBoxes(*this))
+    for (const TPageLineBox& box : Services().View().PageLineBoxes(*this))
         for (const auto& s : m_sections) {
             if ((section && s.get() != section) || box.FirstParagraph < s->FirstParagraph ||
                 box.FirstParagraph > s->LastParagraph)
@@ -176,7 +172,7 @@ std::vector<TSection*> TDoc::GetSectionsOfRange(const TDocRange& range)
     std::vector<TSection*> out;
     TSection* section = SectionOfParagraph(range.Start.Paragraph);
     auto it = std::find(m_sortedSections.begin(), m_sortedSections.end(), section);
-    const int32_t mainEnd = StoryParagraphCount(Story::Main);
+    const int32_t mainEnd = StoryParagraphCount(TStory::Main);
     for (; it != m_sortedSections.end(); ++it) {
         if (it != m_sortedSections.end() && *it != section &&
             ((*it)->FirstParagraph > range.End.Paragraph || (*it)->FirstParagraph >= mainEnd))
@@ -234,20 +230,20 @@ void TDoc::GetCommonSectionFormat(TSectionFormat& out)
 static const char16_t* const ApplyToTexts[] = {u"à tout le document", u"à partir de ce point", u"à la sélection",
                                                u"à cette section", u"aux sections sélectionnées"};
 
-int TDoc::FillApplyToList(std::vector<TApplyToChoice>* choices, uint32_t allowed)
+std::optional<TApplyTo> TDoc::FillApplyToList(std::vector<TApplyToChoice>* choices, uint32_t allowed)
 {
-    int defaultChoice = -1;
-    auto add = [&](int index) {
+    std::optional<TApplyTo> defaultChoice;
+    auto add = [&](TApplyTo scope) {
         if (choices)
-            choices->push_back(TApplyToChoice{ApplyToTexts[index], index});
-        if (defaultChoice < 0 && (allowed & (1u << index)))
-            defaultChoice = index;
+            choices->push_back(TApplyToChoice{ApplyToTexts[size_t(scope)], scope});
+        if (!defaultChoice && (allowed & ApplyToBit(scope)))
+            defaultChoice = scope;
     };
-    const int32_t mainCount = StoryParagraphCount(Story::Main);
+    const int32_t mainCount = StoryParagraphCount(TStory::Main);
     if (!IsFragmentEmpty(&Selection())) {
         const std::vector<TSection*> touched = GetSectionsOfFragment(Selection());
         if (touched.size() > 1)
-            allowed &= ~(1u << ApplyTo::Selection);
+            allowed &= ~ApplyToBit(TApplyTo::Selection);
         const TDocRange& last = Selection().GetRange(Selection().GetCount() - 1);
         if (last.End.Paragraph < mainCount) {
             const TDocRange& first = Selection().GetRange(0);
@@ -255,17 +251,17 @@ int TDoc::FillApplyToList(std::vector<TApplyToChoice>* choices, uint32_t allowed
                                    first.Start.Offset == 0 && last.End.Paragraph == mainCount - 1 &&
                                    last.End.Offset >= ParagraphLength(mainCount - 1);
             if (!wholeMain)
-                add(ApplyTo::Selection);
+                add(TApplyTo::Selection);
         }
         if (m_sections.size() > 1)
-            add(touched.size() == 1 ? ApplyTo::ThisSection : ApplyTo::SelectedSections);
+            add(touched.size() == 1 ? TApplyTo::ThisSection : TApplyTo::SelectedSections);
     } else {
         if (m_sections.size() > 1)
-            add(ApplyTo::ThisSection);
-        if (StoryOfParagraph(Caret.Paragraph) == Story::Main && (Caret.Paragraph > 0 || Caret.Offset > 0))
-            add(ApplyTo::FromHere);
+            add(TApplyTo::ThisSection);
+        if (StoryOfParagraph(Caret.Paragraph) == TStory::Main && (Caret.Paragraph > 0 || Caret.Offset > 0))
+            add(TApplyTo::FromHere);
     }
-    add(ApplyTo::WholeDocument);
+    add(TApplyTo::WholeDocument);
     return defaultChoice;
 }
 
@@ -276,7 +272,7 @@ void TDoc::ExtendRangeToSections(const TDocRange& range, TDocRange& out)
     MakePosition(first->FirstParagraph, 0, out.Start);
     TSection* section = SectionOfParagraph(range.End.Paragraph);
     auto it = std::find(m_sortedSections.begin(), m_sortedSections.end(), section);
-    while (it != m_sortedSections.end() && (*it)->Format.BreakKind == BreakKind::Continuous &&
+    while (it != m_sortedSections.end() && (*it)->Format.BreakKind == TBreakKind::Continuous &&
            it + 1 != m_sortedSections.end())
         ++it;
     const TSection* last = it != m_sortedSections.end() ? *it : section;
@@ -291,143 +287,250 @@ static bool PageSetupChanges(const TPageParams& a, const TPageParams& b)
            a.FooterDistance != b.FooterDistance || a.TitlePage != b.TitlePage;
 }
 
-bool TDoc::ApplySectionFormat(int scope, const TDocRange* explicitRange, const TSection* notes, int32_t noteExtra,
-                              const TPageParams* params, const TSectionFormat* format, int mode)
-{
-    TDocEditingServices* editing = DocEditingServices();
-    if (!editing)
-        return false;
-    // Every path out, an exception included, ends the critical change and the
-    // operation.
-    TCriticalChangeScope critical(*this);
-    static const int kinds[] = {1, 41, 59};
-    const int kind = kinds[std::clamp(mode, 0, 2)];
-    struct TOperationScope {
-        TDocEditingServices& Editing;
-        TDoc& Doc;
-        int Kind;
-        bool Open = true;
-        ~TOperationScope()
-        {
-            if (Open)
-                Editing.EndOperation(Doc, Kind);
-        }
-    } operation{*editing, *this, kind};
-    editing->BeginOperation(*this);
+// ---- applying page setups, section formats and note settings to a scope
 
+/// What one of the three commands does to each target range, and the kind of
+/// its operation.
+struct TDoc::TSectionChange {
+    explicit TSectionChange(TOperationKind kind) : Kind(kind) {}
+    virtual ~TSectionChange() = default;
+    /// Applies the change to a target range; `touched` are the sections it covers.
+    virtual void Apply(TDoc& doc, const TDocRange& target, const std::vector<TSection*>& touched) = 0;
+    /// Runs once every target range is done; `touched` holds every section covered.
+    virtual void Finish(TDoc&, std::vector<TSection*>&) {}
+    const TOperationKind Kind;
+};
+
+namespace {
+/// The critical change and the undo operation of one application, ended on
+/// every path out, an exception included.
+class TSectionOperation {
+public:
+    TSectionOperation(TDoc& doc, TOperationKind kind) : m_doc(doc), m_critical(doc), m_kind(kind)
+    {
+        Services().Editing().BeginOperation(m_doc);
+    }
+    ~TSectionOperation()
+    {
+        if (m_open)
+            Services().Editing().EndOperation(m_doc, m_kind);
+    }
+    TSectionOperation(const TSectionOperation&) = delete;
+    TSectionOperation& operator=(const TSectionOperation&) = delete;
+    /// Commits or discards the operation; true when it held changes.
+    bool Close()
+    {
+        m_open = false;
+        return Services().Editing().EndOperation(m_doc, m_kind);
+    }
+
+private:
+    TDoc& m_doc;
+    TCriticalChangeScope m_critical;
+    TOperationKind m_kind;
+    bool m_open = true;
+};
+} // namespace
+
+// Moves the ranges of a fragment past what was inserted at the start of `inserted`.
+static void ShiftPastInsertion(TCompoundFragment& fragment, const TDocRange& inserted)
+{
+    TDocRange nothing;
+    MakeRangeFromPositions(inserted.Start, inserted.Start, nothing);
+    fragment.AdjustForReplace(nothing, inserted);
+}
+
+bool TDoc::IsTableParagraph(int32_t index) const
+{
+    return index < ParagraphCount() && Paragraph(index)->Format().InTable == 1;
+}
+
+void TDoc::WholeMainText(TDocRange& out) const
+{
+    const int32_t last = StoryParagraphCount(TStory::Main) - 1;
+    MakeRange(0, 0, last, ParagraphLength(last), out);
+}
+
+TFragmentPtr TDoc::RangesOfScope(TApplyTo scope, const TDocRange* explicitRange)
+{
+    if (explicitRange)
+        return AcquireFragment();
+    if (scope == TApplyTo::SelectedSections)
+        return CloneFragment(Selection());
+    if (scope != TApplyTo::Selection)
+        return AcquireFragment();
+    // The selection as whole table rows; it is cleared, since breaks go into its text.
+    TFragmentPtr ranges = CloneFragment(Selection());
+    for (int32_t i = 0; i < ranges->GetCount(); ++i)
+        Services().Editing().WidenToWholeRows(*this, ranges->GetRange(i));
+    ranges->Normalise();
+    Selection().Reset();
+    return ranges;
+}
+
+TDocRange TDoc::TargetFromCaret()
+{
+    // The caret as an empty range whose end follows its paragraph.
+    TFragmentPtr caret = AcquireFragmentOfRange(TDocRange{Caret, Caret});
+    TDocPosition& at = caret->GetRange(0).End;
+    if (IsTableParagraph(at.Paragraph))
+        ShiftPastInsertion(*caret, Services().Editing().SplitTableAt(*this, at.Paragraph));
+    const TSection* section = SectionOfParagraph(at.Paragraph);
+    if (at.Paragraph != section->FirstParagraph || at.Offset != 0)
+        at = Services().Editing().InsertSectionBreak(*this, at).End;
+    TDocRange target;
+    WholeMainText(target);
+    target.Start = at;
+    return target;
+}
+
+TDocRange TDoc::TargetOfSelectedRange(TCompoundFragment& ranges, int32_t index)
+{
     // The ranges still to be formatted follow their text while breaks and table
     // splits go into the document.
-    TFragmentPtr ranges = AcquireFragment();
-    if (scope == ApplyTo::Selection && !explicitRange) {
-        ranges = CloneFragment(Selection());
-        for (int32_t i = 0; i < ranges->GetCount(); ++i)
-            editing->WidenToWholeRows(*this, ranges->GetRange(i));
-        ranges->Normalise();
-        Selection().Reset();
+    TDocEditingServices& editing = Services().Editing();
+    TDocRange& range = ranges.GetRange(index);
+    if (IsTableParagraph(range.Start.Paragraph)) {
+        const TDocRange inserted = editing.SplitTableAt(*this, range.Start.Paragraph);
+        ShiftPastInsertion(ranges, inserted);
+        if (SamePosition(range.Start, inserted.Start))
+            range.Start = inserted.End;
     }
-    auto shift = [](TCompoundFragment& fragment, const TDocRange& inserted) {
-        TDocRange nothing;
-        MakeRangeFromPositions(inserted.Start, inserted.Start, nothing);
-        fragment.AdjustForReplace(nothing, inserted);
-    };
-    auto inTable = [this](int32_t index) {
-        return index < ParagraphCount() && Paragraph(index)->Format().InTable == 1;
-    };
+    const TSection* startSection = SectionOfParagraph(range.Start.Paragraph);
+    if (range.Start.Paragraph != startSection->FirstParagraph || range.Start.Offset != 0) {
+        const TDocRange inserted = editing.InsertSectionBreak(*this, range.Start);
+        ShiftPastInsertion(ranges, inserted);
+        range.Start = inserted.End;
+    }
+    if (IsTableParagraph(range.End.Paragraph))
+        ShiftPastInsertion(ranges, editing.SplitTableAt(*this, range.End.Paragraph));
+    const TSection* endSection = SectionOfParagraph(range.End.Paragraph);
+    if (!endSection->RangeReachesEnd(range)) {
+        // The range ends where its break goes in.
+        const TDocPosition end = range.End;
+        ShiftPastInsertion(ranges, editing.InsertSectionBreak(*this, end));
+        range.End = end;
+    }
+    Caret = range.Start;
+    return range;
+}
 
-    auto wholeMain = [this](TDocRange& r) {
-        const int32_t last = StoryParagraphCount(Story::Main) - 1;
-        MakeRange(0, 0, last, ParagraphLength(last), r);
-    };
-    bool pageSetupChanged = false;
+TDocRange TDoc::TargetOfScope(TApplyTo scope, TCompoundFragment& ranges, int32_t index)
+{
+    TDocRange target;
+    switch (scope) {
+    case TApplyTo::WholeDocument:
+        WholeMainText(target);
+        break;
+    case TApplyTo::FromHere:
+        target = TargetFromCaret();
+        break;
+    case TApplyTo::Selection:
+        target = TargetOfSelectedRange(ranges, index);
+        break;
+    case TApplyTo::ThisSection: {
+        const TSection* section = SectionOfParagraph(Caret.Paragraph);
+        MakeRange(section->FirstParagraph, 0, section->FirstParagraph, 0, target);
+        break;
+    }
+    case TApplyTo::SelectedSections:
+    default:
+        target = ranges.GetRange(index);
+        break;
+    }
+    return target;
+}
+
+bool TDoc::ApplySectionChange(TApplyTo scope, const TDocRange* explicitRange, TSectionChange& change)
+{
+    TSectionOperation operation(*this, change.Kind);
+    TFragmentPtr ranges = RangesOfScope(scope, explicitRange);
     std::vector<TSection*> allTouched;
     for (int32_t i = 0; i < ranges->GetCount(); ++i) {
-        TDocRange target;
-        if (explicitRange) {
-            target = *explicitRange;
-        } else {
-            switch (scope) {
-            case ApplyTo::WholeDocument:
-                wholeMain(target);
-                break;
-            case ApplyTo::FromHere: {
-                // The caret as an empty range whose end follows its paragraph.
-                TFragmentPtr caret = AcquireFragmentOfRange(TDocRange{Caret, Caret});
-                TDocPosition& at = caret->GetRange(0).End;
-                if (inTable(at.Paragraph))
-                    shift(*caret, editing->SplitTableAt(*this, at.Paragraph));
-                const TSection* section = SectionOfParagraph(at.Paragraph);
-                if (at.Paragraph != section->FirstParagraph || at.Offset != 0)
-                    at = editing->InsertSectionBreak(*this, at).End;
-                wholeMain(target);
-                target.Start = at;
-                break;
-            }
-            case ApplyTo::Selection: {
-                TDocRange& range = ranges->GetRange(i);
-                if (inTable(range.Start.Paragraph)) {
-                    const TDocRange inserted = editing->SplitTableAt(*this, range.Start.Paragraph);
-                    shift(*ranges, inserted);
-                    if (SamePosition(range.Start, inserted.Start))
-                        range.Start = inserted.End;
-                }
-                const TSection* startSection = SectionOfParagraph(range.Start.Paragraph);
-                if (range.Start.Paragraph != startSection->FirstParagraph || range.Start.Offset != 0) {
-                    const TDocRange inserted = editing->InsertSectionBreak(*this, range.Start);
-                    shift(*ranges, inserted);
-                    range.Start = inserted.End;
-                }
-                if (inTable(range.End.Paragraph))
-                    shift(*ranges, editing->SplitTableAt(*this, range.End.Paragraph));
-                const TSection* endSection = SectionOfParagraph(range.End.Paragraph);
-                if (!endSection->RangeReachesEnd(range)) {
-                    // The range ends where its break goes in.
-                    const TDocPosition end = range.End;
-                    shift(*ranges, editing->InsertSectionBreak(*this, end));
-                    range.End = end;
-                }
-                target = range;
-                Caret = range.Start;
-                break;
-            }
-            case ApplyTo::ThisSection: {
-                const TSection* section = SectionOfParagraph(Caret.Paragraph);
-                MakeRange(section->FirstParagraph, 0, section->FirstParagraph, 0, target);
-                break;
-            }
-            default:
-                target = ranges->GetRange(i);
-                break;
-            }
-        }
+        const TDocRange target = explicitRange ? *explicitRange : TargetOfScope(scope, *ranges, i);
         const std::vector<TSection*> touched = GetSectionsOfRange(target);
         for (TSection* s : touched)
             if (std::find(allTouched.begin(), allTouched.end(), s) == allTouched.end())
                 allTouched.push_back(s);
-        if (mode == 1 && format) {
-            editing->FormatSections(*this, target, *format);
-        } else if (mode == 2 && notes) {
-            editing->FormatNotes(*this, target, *notes, noteExtra);
-        } else if (mode == 0 && params) {
-            for (const TSection* s : touched)
-                pageSetupChanged = pageSetupChanged || PageSetupChanges(s->PageParams, *params);
-            editing->ChangePageSetup(*this, target, *params);
+        change.Apply(*this, target, touched);
+    }
+    change.Finish(*this, allTouched);
+    return operation.Close();
+}
+
+void TDoc::StartPagesAroundSections(std::vector<TSection*>& touched)
+{
+    if (touched.empty())
+        return;
+    UpdateSectionRanges();
+    std::sort(touched.begin(), touched.end(),
+              [](const TSection* a, const TSection* b) { return a->FirstParagraph < b->FirstParagraph; });
+    TDocEditingServices& editing = Services().Editing();
+    if (TSection* before = PreviousSection(m_sortedSections, touched.front()))
+        if (before->Format.BreakKind == TBreakKind::Continuous)
+            editing.SetSectionBreakKind(*this, *before, TBreakKind::NewPage);
+    TSection* last = touched.back();
+    if (last != m_sortedSections.back() && last->Format.BreakKind == TBreakKind::Continuous)
+        editing.SetSectionBreakKind(*this, *last, TBreakKind::NewPage);
+}
+
+bool TDoc::ApplyPageSetup(TApplyTo scope, const TPageParams& params, const TDocRange* explicitRange)
+{
+    struct TPageSetupChange final : TSectionChange {
+        explicit TPageSetupChange(const TPageParams& params)
+            : TSectionChange(TOperationKind::PageSetup), Params(params)
+        {
         }
-    }
-    if (mode == 0 && pageSetupChanged && !allTouched.empty()) {
-        UpdateSectionRanges();
-        std::sort(allTouched.begin(), allTouched.end(),
-                  [](const TSection* a, const TSection* b) { return a->FirstParagraph < b->FirstParagraph; });
-        // A different page needs a page of its own: continuous breaks around the
-        // touched sections become new-page breaks.
-        if (TSection* before = PreviousSection(m_sortedSections, allTouched.front()))
-            if (before->Format.BreakKind == BreakKind::Continuous)
-                editing->SetSectionBreakKind(*this, *before, BreakKind::NewPage);
-        TSection* lastTouched = allTouched.back();
-        if (lastTouched != m_sortedSections.back() && lastTouched->Format.BreakKind == BreakKind::Continuous)
-            editing->SetSectionBreakKind(*this, *lastTouched, BreakKind::NewPage);
-    }
-    operation.Open = false;
-    return editing->EndOperation(*this, kind);
+        void Apply(TDoc& doc, const TDocRange& target, const std::vector<TSection*>& touched) override
+        {
+            for (const TSection* s : touched)
+                PageChanged = PageChanged || PageSetupChanges(s->PageParams, Params);
+            Services().Editing().ChangePageSetup(doc, target, Params);
+        }
+        // A different page needs a page of its own.
+        void Finish(TDoc& doc, std::vector<TSection*>& touched) override
+        {
+            if (PageChanged)
+                doc.StartPagesAroundSections(touched);
+        }
+        const TPageParams& Params;
+        bool PageChanged = false;
+    } change(params);
+    return ApplySectionChange(scope, explicitRange, change);
+}
+
+bool TDoc::ApplySectionFormat(TApplyTo scope, const TSectionFormat& format, const TDocRange* explicitRange)
+{
+    struct TFormatChange final : TSectionChange {
+        explicit TFormatChange(const TSectionFormat& format)
+            : TSectionChange(TOperationKind::SectionFormat), Format(format)
+        {
+        }
+        void Apply(TDoc& doc, const TDocRange& target, const std::vector<TSection*>&) override
+        {
+            Services().Editing().FormatSections(doc, target, Format);
+        }
+        const TSectionFormat& Format;
+    } change(format);
+    return ApplySectionChange(scope, explicitRange, change);
+}
+
+bool TDoc::ApplyNoteSettings(TApplyTo scope, const TSection& notes, int32_t noteExtra,
+                             const TDocRange* explicitRange)
+{
+    struct TNotesChange final : TSectionChange {
+        TNotesChange(const TSection& notes, int32_t extra)
+            : TSectionChange(TOperationKind::NoteSettings), Notes(notes), Extra(extra)
+        {
+        }
+        void Apply(TDoc& doc, const TDocRange& target, const std::vector<TSection*>&) override
+        {
+            Services().Editing().FormatNotes(doc, target, Notes, Extra);
+        }
+        const TSection& Notes;
+        int32_t Extra;
+    } change(notes, noteExtra);
+    return ApplySectionChange(scope, explicitRange, change);
 }
 
 } // namespace model

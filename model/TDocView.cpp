@@ -4,6 +4,7 @@
 
 #include "host/base/Numeric.h"
 #include "model/DocServices.h"
+#include "model/Services.h"
 #include "model/TSection.h"
 #include "model/Units.h"
 
@@ -92,35 +93,34 @@ int32_t TDoc::ComputeFitZoom()
             a = int64_t(h - 20) * 100 / q;
         return a;
     };
-    if (m_viewMode == ViewMode::PageLayout) {
+    if (m_viewMode == TViewMode::PageLayout) {
         switch (m_zoomMode) {
-        case ZoomMode::PageWidth:
+        case TZoomMode::PageWidth:
             if (p > 0)
                 zoom = int64_t(w - 20) * 100 / p;
             break;
-        case ZoomMode::TextWidth:
+        case TZoomMode::TextWidth:
             if (textPx > 0)
                 zoom = host::MulDiv(w - 40, 100, textPx);
             break;
-        case ZoomMode::WholePage:
-        case ZoomMode::TwoPages:
-            if (!GetStateFlag(StateFlag::NoArrangement)) {
+        case TZoomMode::WholePage:
+        case TZoomMode::TwoPages:
+            if (!GetStateFlag(TStateFlag::NoArrangement)) {
                 m_window->LayoutControls();
                 w = m_window->ViewWidth();
                 h = m_window->ViewHeight();
             }
             if (p > 0) {
-                zoom = m_zoomMode == ZoomMode::WholePage ? int64_t(w - 20) * 100 / p : int64_t(w - 33) * 100 / (2 * p);
+                zoom = m_zoomMode == TZoomMode::WholePage ? int64_t(w - 20) * 100 / p : int64_t(w - 33) * 100 / (2 * p);
                 zoom = fitHeight(zoom);
             }
-            SetStateFlag(StateFlag::ScrollToPageAfterFit, true);
+            SetStateFlag(TStateFlag::ScrollToPageAfterFit, true);
             break;
         default:
             break;
         }
-    } else if (m_viewMode == ViewMode::DraftPartial && m_zoomMode == ZoomMode::TextWidth && textPx > 0) {
-        const TViewServices* view = ViewServices();
-        zoom = host::MulDiv(w - (view ? view->DraftStyleAreaWidth(*this) : 0), 100, textPx);
+    } else if (m_viewMode == TViewMode::DraftPartial && m_zoomMode == TZoomMode::TextWidth && textPx > 0) {
+        zoom = host::MulDiv(w - Services().View().DraftStyleAreaWidth(*this), 100, textPx);
     }
     return int32_t(std::clamp<int64_t>(zoom, 10, 500));
 }
@@ -132,7 +132,7 @@ void TDoc::SetZoom(int32_t percent)
 
 void TDoc::SetZoomAt(int32_t percent, const host::TPoint* anchor)
 {
-    const bool ready = !GetStateFlag(StateFlag::WindowNotReady);
+    const bool ready = !GetStateFlag(TStateFlag::WindowNotReady);
     // The anchor in view pixels at 100 %, and where it is in the window.
     host::TPoint anchorWindow;
     int64_t anchor100X = 0;
@@ -145,7 +145,7 @@ void TDoc::SetZoomAt(int32_t percent, const host::TPoint* anchor)
     }
     const int32_t oldZoom = m_zoom;
     m_zoom = std::clamp(percent, 10, 500);
-    if (m_window && !GetStateFlag(StateFlag::DirectPainting))
+    if (m_window && !GetStateFlag(TStateFlag::DirectPainting))
         m_zoom = ComputeFitZoom();
     m_horizontalZoom = m_zoom;
     m_zoomedDpiX = host::MulDiv(ScreenDpi(), m_horizontalZoom, 100);
@@ -157,23 +157,21 @@ void TDoc::SetZoomAt(int32_t percent, const host::TPoint* anchor)
     if (m_window)
         m_window->HideCaret();
     {
-        TStateFlagScope noPainting(*this, StateFlag::NoViewPainting);
-        TViewServices* view = ViewServices();
-        if (view) {
-            if (m_viewMode == ViewMode::Draft && m_zoom != oldZoom) {
-                TStateFlagScope keepShapes(*this, StateFlag::KeepSelectedShapes);
-                DiscardLineLayouts();
-                view->FreePages(*this);
-                view->EnsureLayoutAtCaret(*this);
-            } else {
-                view->ArrangePages(*this);
-            }
+        TStateFlagScope noPainting(*this, TStateFlag::NoViewPainting);
+        TViewServices& view = Services().View();
+        if (m_viewMode == TViewMode::Draft && m_zoom != oldZoom) {
+            TStateFlagScope keepShapes(*this, TStateFlag::KeepSelectedShapes);
+            DiscardLineLayouts();
+            view.FreePages(*this);
+            view.EnsureLayoutAtCaret(*this);
+        } else {
+            view.ArrangePages(*this);
         }
-        if (!GetStateFlag(StateFlag::KeepOriginOnZoom)) {
+        if (!GetStateFlag(TStateFlag::KeepOriginOnZoom)) {
             int32_t pageTop = 0;
-            if (GetStateFlag(StateFlag::ScrollToPageAfterFit) && view && view->CurrentPageTop(*this, pageTop)) {
+            if (GetStateFlag(TStateFlag::ScrollToPageAfterFit) && view.CurrentPageTop(*this, pageTop)) {
                 ScrollTo(host::TPoint{m_scrollOrigin.X, pageTop - 10});
-                SetStateFlag(StateFlag::ScrollToPageAfterFit, false);
+                SetStateFlag(TStateFlag::ScrollToPageAfterFit, false);
             } else {
                 const int32_t x = int32_t(anchor100X * m_horizontalZoom / 100) - anchorWindow.X;
                 const int32_t y = int32_t(anchor100Y * m_zoom / 100) - anchorWindow.Y;
@@ -181,28 +179,22 @@ void TDoc::SetZoomAt(int32_t percent, const host::TPoint* anchor)
             }
         }
     }
-    if (m_printPreview) {
-        TShellServices* shell = ShellServices();
-        TModelOptions* options = ModelOptions();
-        if (shell && options && shell->IsActiveDocument(*this))
-            options->SetPreviewZoom(m_zoom, m_zoomMode);
-    }
-    if (m_window && GetStateFlag(StateFlag::CaretFollows))
+    if (m_printPreview && Services().Shell().IsActiveDocument(*this))
+        Services().Options().SetPreviewZoom(m_zoom, m_zoomMode);
+    if (m_window && GetStateFlag(TStateFlag::CaretFollows))
         m_window->UpdateCaret();
     RequestSpotlightRepaint();
-    if (!GetStateFlag(StateFlag::NoRepaintOnZoom))
-        if (TViewServices* view = ViewServices())
-            view->RepaintView(*this);
+    if (!GetStateFlag(TStateFlag::NoRepaintOnZoom))
+        Services().View().RepaintView(*this);
 }
 
 void TDoc::ApplyPreviewZoom()
 {
     m_savedZoom = m_zoom;
     m_savedZoomMode = m_zoomMode;
-    if (const TModelOptions* options = ModelOptions()) {
-        m_zoomMode = uint8_t(options->PreviewZoomMode());
-        SetZoom(options->PreviewZoom());
-    }
+    const TModelOptions& options = Services().Options();
+    m_zoomMode = options.PreviewZoomMode();
+    SetZoom(options.PreviewZoom());
 }
 
 void TDoc::RestoreNormalZoom()
@@ -213,32 +205,30 @@ void TDoc::RestoreNormalZoom()
 
 static void RequestUIUpdate()
 {
-    if (TShellServices* shell = ShellServices())
-        shell->RequestUIUpdate();
+    Services().Shell().RequestUIUpdate();
 }
 
-void TDoc::SetViewMode(uint8_t mode)
+void TDoc::SetViewMode(TViewMode mode)
 {
     if (mode == m_viewMode)
         return;
     m_viewMode = mode;
-    if (TModelOptions* options = ModelOptions())
-        if (options->RemembersViewModes())
-            options->SetRememberedViewMode(FormatCode == DocFormat::PlainText, mode);
+    TModelOptions& options = Services().Options();
+    if (options.RemembersViewModes())
+        options.SetRememberedViewMode(FormatCode == DocFormat::PlainText, mode);
     {
         TStateFlagScope flags(*this);
-        flags.Push(StateFlag::NoViewPainting);
-        flags.Push(StateFlag::NoArrangement);
-        flags.Push(StateFlag::NoRepaintOnZoom);
+        flags.Push(TStateFlag::NoViewPainting);
+        flags.Push(TStateFlag::NoArrangement);
+        flags.Push(TStateFlag::NoRepaintOnZoom);
         if (m_window)
             m_window->LayoutControls();
     }
-    if (TViewServices* view = ViewServices()) {
+    {
         TStateFlagScope flags(*this);
-        const TDocEditingServices* editing = DocEditingServices();
-        if (!editing || !editing->IsEditingHeaderFooter(*this))
-            flags.Push(StateFlag::KeepSelectedShapes);
-        view->RelayoutAll(*this);
+        if (!Services().Editing().IsEditingHeaderFooter(*this))
+            flags.Push(TStateFlag::KeepSelectedShapes);
+        Services().View().RelayoutAll(*this);
     }
     RequestUIUpdate();
 }
@@ -247,85 +237,74 @@ void TDoc::SetPrintPreview(bool on)
 {
     if (on == m_printPreview)
         return;
-    TViewServices* view = ViewServices();
-    if (view)
-        view->CloseSplitView(*this);
+    TViewServices& view = Services().View();
+    view.CloseSplitView(*this);
     {
         TStateFlagScope flags(*this);
-        flags.Push(StateFlag::NoViewPainting);
-        flags.Push(StateFlag::NoRepaintOnZoom);
+        flags.Push(TStateFlag::NoViewPainting);
+        flags.Push(TStateFlag::NoRepaintOnZoom);
         m_printPreview = on;
         if (on) {
             m_savedViewMode = m_viewMode;
             m_savedScrollOrigin = m_scrollOrigin;
             ApplyPreviewZoom();
-            if (m_viewMode != ViewMode::PageLayout) {
-                m_viewMode = ViewMode::PageLayout;
-                if (view)
-                    view->RelayoutAll(*this);
+            if (m_viewMode != TViewMode::PageLayout) {
+                m_viewMode = TViewMode::PageLayout;
+                view.RelayoutAll(*this);
             }
         } else {
             RestoreNormalZoom();
             if (m_viewMode != m_savedViewMode) {
                 m_viewMode = m_savedViewMode;
-                if (view)
-                    view->RelayoutAll(*this);
+                view.RelayoutAll(*this);
             }
         }
         if (m_window)
             m_window->LayoutControls();
-        if (view)
-            view->ArrangePages(*this);
+        view.ArrangePages(*this);
         if (on) {
-            if (TDocEditingServices* editing = DocEditingServices())
-                editing->RefreshFieldsForPreview(*this);
+            Services().Editing().RefreshFieldsForPreview(*this);
         } else {
             ScrollTo(m_savedScrollOrigin);
         }
     }
-    if (view)
-        view->RepaintView(*this);
+    view.RepaintView(*this);
 }
 
-void TDoc::BeginTemporaryViewMode(uint8_t mode, bool leaveHeaderFooter)
+void TDoc::BeginTemporaryViewMode(TViewMode mode, bool leaveHeaderFooter)
 {
     if (leaveHeaderFooter)
-        if (TDocEditingServices* editing = DocEditingServices())
-            editing->LeaveHeaderFooterEditing(*this);
+        Services().Editing().LeaveHeaderFooterEditing(*this);
     m_savedViewMode = m_viewMode;
     m_savedScrollOrigin = m_scrollOrigin;
-    PushFlags(StateFlag::NoArrangement, StateFlag::NoOriginClamp);
+    PushFlags(TStateFlag::NoArrangement, TStateFlag::NoOriginClamp);
     m_viewMode = mode;
-    PushFlags(StateFlag::NoViewPainting, StateFlag::NoArrangement);
-    PushFlag(StateFlag::NoRepaintOnZoom);
-    PushFlagCleared(StateFlag::CaretFollows);
+    PushFlags(TStateFlag::NoViewPainting, TStateFlag::NoArrangement);
+    PushFlag(TStateFlag::NoRepaintOnZoom);
+    PushFlagCleared(TStateFlag::CaretFollows);
     DiscardLineLayouts();
-    if (TViewServices* view = ViewServices())
-        view->FreePages(*this);
-    SetStateFlag(StateFlag::TemporaryViewMode, true);
+    Services().View().FreePages(*this);
+    SetStateFlag(TStateFlag::TemporaryViewMode, true);
 }
 
 void TDoc::EndTemporaryViewMode(bool restore)
 {
-    if (!GetStateFlag(StateFlag::TemporaryViewMode))
+    if (!GetStateFlag(TStateFlag::TemporaryViewMode))
         return;
-    TViewServices* view = ViewServices();
+    TViewServices& view = Services().View();
     if (restore) {
         m_viewMode = m_savedViewMode;
         DiscardLineLayouts();
-        if (view)
-            view->FreePages(*this);
+        view.FreePages(*this);
     }
     PopFlags(4);
     if (restore && CurrentPostActions().FirstPage == TPostActions::NoPage) {
         m_scrollOrigin = m_savedScrollOrigin;
-        if (view) {
-            view->PaginateToEnd(*this);
-            view->EnsureLayoutAtCaret(*this);
-        }
+        view.PaginateToEnd(*this);
+        view.EnsureLayoutAtCaret(*this);
     }
     PopFlags(2);
-    SetStateFlag(StateFlag::TemporaryViewMode, false);
+    SetStateFlag(TStateFlag::TemporaryViewMode, false);
 }
 
 void TDoc::ClampScrollPoint(host::TPoint& point) const
@@ -334,12 +313,11 @@ void TDoc::ClampScrollPoint(host::TPoint& point) const
     const int32_t viewHeight = m_window ? m_window->ViewHeight() : 0;
     point.X = std::clamp(point.X, 0, std::max(0, m_extent.Cx - viewWidth));
     point.Y = std::clamp(point.Y, 0, std::max(0, m_extent.Cy - viewHeight));
-    if (m_zoomMode == ZoomMode::TextWidth && m_viewMode == ViewMode::PageLayout)
-        if (const TViewServices* view = ViewServices()) {
-            int32_t textLeft = 0;
-            if (view->CurrentPageTextLeft(*this, textLeft))
-                point.X = std::max(0, textLeft - 20);
-        }
+    if (m_zoomMode == TZoomMode::TextWidth && m_viewMode == TViewMode::PageLayout) {
+        int32_t textLeft = 0;
+        if (Services().View().CurrentPageTextLeft(*this, textLeft))
+            point.X = std::max(0, textLeft - 20);
+    }
 }
 
 void TDoc::ScrollTo(host::TPoint point)
@@ -347,16 +325,14 @@ void TDoc::ScrollTo(host::TPoint point)
     // Side-by-side scrolling moves the partner, which moves this one back by
     // the same offset: the second call finds nothing to do, but it must not recurse.
     static bool inPartnerScroll = false;
-    if (!GetStateFlag(StateFlag::NoOriginClamp))
+    if (!GetStateFlag(TStateFlag::NoOriginClamp))
         ClampScrollPoint(point);
     if (!(point == m_scrollOrigin)) {
         const host::TPoint old = m_scrollOrigin;
         m_scrollOrigin = point;
-        TViewServices* view = ViewServices();
-        if (!GetStateFlag(StateFlag::NoViewPainting)) {
+        if (!GetStateFlag(TStateFlag::NoViewPainting)) {
             if (IsSpotlightActive() || (old.X != point.X && old.Y != point.Y)) {
-                if (view)
-                    view->RepaintView(*this);
+                Services().View().RepaintView(*this);
             } else if (m_window) {
                 m_window->ScrollContents(old.X - point.X, old.Y - point.Y);
             }
@@ -365,11 +341,10 @@ void TDoc::ScrollTo(host::TPoint point)
     }
     if (m_window) {
         m_window->UpdateScrollRanges();
-        if (GetStateFlag(StateFlag::CaretFollows))
+        if (GetStateFlag(TStateFlag::CaretFollows))
             m_window->UpdateCaret();
     }
-    const TShellServices* shell = ShellServices();
-    TDoc* partner = shell ? shell->SyncScrollPartner(*this) : nullptr;
+    TDoc* partner = Services().Shell().SyncScrollPartner(*this);
     if (partner && partner != this && !inPartnerScroll) {
         inPartnerScroll = true;
         partner->ScrollToY(m_scrollOrigin.Y + PartnerScrollOffset);
@@ -389,17 +364,15 @@ bool TDoc::IsSpotlightActive() const
 
 void TDoc::RequestSpotlightRepaint()
 {
-    const TModelOptions* options = ModelOptions();
-    if (IsSpotlightActive() && options && (options->SpotlightOptions() & 0x40))
-        SetStateFlag(StateFlag::SpotlightRecentre, true);
+    if (IsSpotlightActive() && (Services().Options().SpotlightOptions() & 0x40))
+        SetStateFlag(TStateFlag::SpotlightRecentre, true);
 }
 
 bool TDoc::UsesDirectWrite() const
 {
     // The fractional-position renderer is always available here.
-    const TModelOptions* options = ModelOptions();
-    const int32_t rendering = options ? options->RenderingOption() : 0;
-    return (rendering == 3 || rendering == 4) && !GetStateFlag(StateFlag::DirectPainting);
+    const int32_t rendering = Services().Options().RenderingOption();
+    return (rendering == 3 || rendering == 4) && !GetStateFlag(TStateFlag::DirectPainting);
 }
 
 void TDoc::BringToFront()

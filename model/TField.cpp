@@ -4,6 +4,7 @@
 #include "host/base/Utf.h"
 #include "model/DocServices.h"
 #include "model/FieldInstructions.h"
+#include "model/Services.h"
 #include "model/TDoc.h"
 #include "model/TSection.h"
 
@@ -73,8 +74,7 @@ std::u16string TField::FormatDateTime(uint16_t languageId, double value) const
         return {};
     std::u16string picture = FieldDatePicture(Text);
     if (picture.empty())
-        if (const TModelOptions* options = ModelOptions())
-            picture = options->DefaultDateTimePicture(languageId, Code == FieldCode::Time ? 2 : 1);
+        picture = Services().Options().DefaultDateTimePicture(languageId, Code == FieldCode::Time ? 2 : 1);
     return ApplyCaseSwitch(FormatDateByPicture(picture, languageId, value));
 }
 
@@ -100,9 +100,7 @@ bool TField::IsHyperlinkedRef() const
 
 TField* TField::GetReferencedNote(TDoc& doc) const
 {
-    TDocEditingServices* editing = DocEditingServices();
-    if (!editing)
-        return nullptr;
+    TDocEditingServices* editing = &Services().Editing();
     editing->RefreshFieldPositions(doc);
     std::u16string name;
     ParseNoteRefInstruction(Text, nullptr, nullptr, name);

@@ -3,6 +3,7 @@
 #include "host/base/MemoryStatus.h"
 #include "model/ContentStream.h"
 #include "model/DocServices.h"
+#include "model/Services.h"
 #include "model/TCompoundFragment.h"
 #include "model/TDoc.h"
 #include "model/TField.h"
@@ -44,8 +45,7 @@ void TLine::Reset()
 TLine::~TLine()
 {
     if (Box)
-        if (TViewServices* view = ViewServices())
-            view->LeaveBox(*this);
+        Services().View().LeaveBox(*this);
 }
 
 TDocRange TLine::GetRange() const
@@ -77,7 +77,7 @@ bool TLine::EndsWithPageBreak() const
         return true;
     if (last == PlainChar::SectionEnd)
         if (const TSection* section = Paragraph->GetEndedSection())
-            return section->Format.BreakKind >= BreakKind::NewPage && section->Format.BreakKind <= BreakKind::OddPage;
+            return section->Format.BreakKind >= TBreakKind::NewPage && section->Format.BreakKind <= TBreakKind::OddPage;
     return false;
 }
 
@@ -181,8 +181,7 @@ bool TLine::FindSelectionRanges(const TCompoundFragment& selection, int32_t& fir
 
 void TLine::CollectNoteRanges(int noteKind, TCompoundFragment& ranges) const
 {
-    TDocEditingServices* editing = DocEditingServices();
-    if (!Paragraph || !editing)
+    if (!Paragraph)
         return;
     const host::TMemory& content = Paragraph->Content();
     // The drop-cap line's notes are taken with line 1.
@@ -199,7 +198,12 @@ void TLine::CollectNoteRanges(int noteKind, TCompoundFragment& ranges) const
             TField* mark = TField::FromHandle(TFieldHandle(uint32_t(CodeValueAt(d + p))));
             TField* note = mark && mark->Kind == ObjectKind::NoteReference ? mark->Partner : nullptr;
             if (note && ((noteKind == 0) == (note->NoteKind == 0))) {
-                const TDocRange range = editing->GetFieldRange(*Paragraph->Owner(), *note);
+                // A note's range is never empty once its position is known.
+                const TDocRange range = Services().Editing().GetFieldRange(*Paragraph->Owner(), *note);
+                if (IsRangeEmpty(range)) {
+                    p += CodeBytes;
+                    continue;
+                }
                 if (IsFragmentEmpty(&ranges)) {
                     ranges.GetRange(0) = range;
                 } else if (range.Start.Paragraph == ranges.LastRange().End.Paragraph + 1) {
@@ -218,10 +222,9 @@ bool TLine::IsScaledPictureLine(const TBox* box) const
     if (!(Flags & LineFlag::ScaledPicture) || !Paragraph)
         return false;
     TDoc* doc = Paragraph->Owner();
-    if (!doc || doc->StoryOfParagraph(Paragraph->GetIndex()) != Story::Main || Paragraph->Format().InTable == 1)
+    if (!doc || doc->StoryOfParagraph(Paragraph->GetIndex()) != TStory::Main || Paragraph->Format().InTable == 1)
         return false;
-    TViewServices* view = ViewServices();
-    return view && view->BoxScalesPictures(box);
+    return Services().View().BoxScalesPictures(box);
 }
 
 // The plain-text character of a line's first position, read from the stream.
@@ -339,8 +342,7 @@ void ReleaseLine(TLine* line)
         return;
     }
     if (line->Box) {
-        if (TViewServices* view = ViewServices())
-            view->LeaveBox(*line);
+        Services().View().LeaveBox(*line);
         line->Box = nullptr;
     }
     std::vector<int32_t>().swap(line->XPositions);

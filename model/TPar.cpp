@@ -318,8 +318,8 @@ void TPar::RestoreContent(TParSnapshot& snapshot)
 
 void TPar::SyncSpellState()
 {
-    const TSpellcheckFacts* facts = SpellcheckFacts();
-    const uint32_t generation = facts ? facts->Generation() : 0;
+    const TSpellcheckFacts& facts = Services().Spellcheck();
+    const uint32_t generation = facts.Generation();
     if (m_spellSynced && generation == m_spellGeneration)
         return;
     m_spellSynced = true;
@@ -328,15 +328,14 @@ void TPar::SyncSpellState()
     m_checkedEnd = 0;
     m_spellMarks.clear();
     m_spellMarkWord = 0;
-    const size_t dictionaries = facts ? size_t(std::max(facts->DictionaryCount(), 0)) : 0;
+    const size_t dictionaries = size_t(std::max(facts.DictionaryCount(), 0));
     for (std::vector<uint32_t>& words : m_dictionaryWords)
         words.assign(dictionaries, 0);
 }
 
 bool TPar::IsSpellChecked(int32_t from, int32_t to) const
 {
-    const TSpellcheckFacts* facts = SpellcheckFacts();
-    const uint32_t generation = facts ? facts->Generation() : 0;
+    const uint32_t generation = Services().Spellcheck().Generation();
     return generation == m_spellGeneration && from >= m_checkedStart && to <= m_checkedEnd;
 }
 

@@ -287,9 +287,9 @@ static void BreakAroundShapes(TPar& par, TLineFitting& fitting, TStreamCursor& c
 
 void BreakParagraphIntoLines(TPar& par, int32_t firstLine, int32_t width, TWrapRecord* wrap)
 {
-    TLineFitting* fitting = LineFitting();
+    TLineFitting* fitting = &Services().LineFitting();
     TDoc* doc = par.Owner();
-    if (!fitting || !doc)
+    if (!doc)
         return;
     const int32_t k = std::max(firstLine, 0);
     if (k == 0)
@@ -313,7 +313,8 @@ void BreakParagraphIntoLines(TPar& par, int32_t firstLine, int32_t width, TWrapR
         cursor.Pointer += end;
         cursor.BytesLeft -= end;
     }
-    fitting->BeginParagraphFitting(par);
+    if (!fitting->BeginParagraphFitting(par))
+        return; // nothing can fit it: the paragraph keeps the lines it has
 
     while (par.GetLineCount() > k)
         DropLastLine(par);

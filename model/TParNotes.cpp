@@ -5,6 +5,7 @@
 #include "model/BorderSets.h"
 #include "model/ContentStream.h"
 #include "model/DocServices.h"
+#include "model/Services.h"
 #include "model/TAutoList.h"
 #include "model/TDoc.h"
 #include "model/TField.h"
@@ -37,9 +38,8 @@ std::u16string TPar::GetListNumberText() const
 {
     if (!HasNumberedLevel())
         return {};
-    if (m_owner && m_owner->GetStateFlag(StateFlag::ListsStale))
-        if (TDocEditingServices* editing = DocEditingServices())
-            editing->RenumberLists(*m_owner);
+    if (m_owner && m_owner->GetStateFlag(TStateFlag::ListsStale))
+        Services().Editing().RenumberLists(*m_owner);
     const TPar* label = m_listLabel;
     if (!label || HasFlag(ParFlag::ListLabel))
         return {};
@@ -64,8 +64,7 @@ int32_t TPar::TopBorderSpace() const
     if (HasFlag(ParFlag::ListLabel) || m_format.BorderSet == 0 || m_format.BorderSet == UnsetWord)
         return 0;
     const TBorderSet& set = BorderSetAt(m_format.BorderSet);
-    TDocEditingServices* editing = DocEditingServices();
-    const bool first = !m_owner || !editing || editing->IsFirstOfBorderGroup(*m_owner, GetIndex());
+    const bool first = !m_owner || Services().Editing().IsFirstOfBorderGroup(*m_owner, GetIndex());
     const TBorder& border = first ? set.Top : set.Between;
     return border.Style == NoBorderStyle ? 0 : border.Width + border.Spacing;
 }
@@ -126,7 +125,7 @@ bool TPar::NumberNoteReferences(int32_t lineIndex, int32_t& footnoteCounter, int
 // from the start of the paragraph's story up to the paragraph's start.
 static TField* NoteAroundStart(const TDoc& doc, int32_t index)
 {
-    const int story = doc.StoryOfParagraph(index);
+    const TStory story = doc.StoryOfParagraph(index);
     const int32_t first = doc.FirstParagraphOfStory(story);
     for (int32_t i = index; i >= first; --i) {
         const TPar& par = *doc.Paragraph(i);

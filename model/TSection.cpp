@@ -20,7 +20,7 @@ bool SameSectionFormat(const TSectionFormat& a, const TSectionFormat& b)
 void DefaultSectionFormat(TSectionFormat& out)
 {
     std::memset(&out, 0, sizeof out);
-    out.BreakKind = BreakKind::NewPage;
+    out.BreakKind = TBreakKind::NewPage;
     out.ColumnCount = 1;
     out.EqualColumns = 1;
     out.Spacing = 720;
@@ -137,7 +137,7 @@ void TSection::GetColumnGeometry(int column, TColumnGeometry& out) const
 bool TSection::RangeReachesEnd(const TDocRange& range) const
 {
     int32_t last = LastParagraph;
-    if (m_owner && m_owner->GetStateFlag(StateFlag::SectionEndCountedLower))
+    if (m_owner && m_owner->GetStateFlag(TStateFlag::SectionEndCountedLower))
         --last;
     if (range.End.Paragraph > last)
         return true;

@@ -54,15 +54,13 @@ struct TColumnRecord {
 };
 
 /// Kinds of section breaks: the break that ends a section.
-namespace BreakKind {
-enum : int32_t { Continuous = 0, NewPage = 1, EvenPage = 2, OddPage = 3 };
-}
+enum class TBreakKind : int32_t { Continuous = 0, NewPage = 1, EvenPage = 2, OddPage = 3 };
 
 constexpr int MaxColumns = 64;
 
 /// How a section ends and how its text is set in columns.
 struct TSectionFormat {
-    int32_t BreakKind;
+    TBreakKind BreakKind;
     int32_t ColumnCount;  // 1..64
     int32_t EqualColumns; // non-zero: all columns share one width
     int32_t Spacing;      // between equal columns
@@ -110,11 +108,6 @@ struct TNoteSettings {
     int32_t NumberFormat; // 0 arabic, 1 upper roman, 2 lower roman, 3/4 letters, 9 symbols
     int32_t Start;
 };
-
-/// The choices of an "apply to" list.
-namespace ApplyTo {
-enum : int { WholeDocument = 0, FromHere = 1, Selection = 2, ThisSection = 3, SelectedSections = 4 };
-}
 
 /// A4 portrait, margins 1417, header and footer at 720, line numbers from 1.
 void DefaultPageParams(TPageParams& out);

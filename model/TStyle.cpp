@@ -4,6 +4,7 @@
 #include "model/DocServices.h"
 #include "model/FormatDescription.h"
 #include "model/NumberText.h"
+#include "model/Services.h"
 #include "model/TAutoList.h"
 #include "model/TDoc.h"
 
@@ -140,8 +141,7 @@ u16string TStyle::Describe(bool withBase) const
     if (HotKey != 0) {
         if (!text.empty())
             text += u"\r\n";
-        const TShellServices* shell = ShellServices();
-        text += u"Raccourci clavier : " + (shell ? shell->HotKeyToText(HotKey) : u16string());
+        text += u"Raccourci clavier : " + Services().Shell().HotKeyToText(HotKey);
     }
     return text;
 }

@@ -2,6 +2,7 @@
 
 #include "model/DocServices.h"
 #include "model/Keywords.h"
+#include "model/Services.h"
 
 #include <algorithm>
 
@@ -60,15 +61,12 @@ static int32_t ImportOneStyle(TImportState& state, int32_t sourceIndex, bool nes
         return existing;
     state.Handled.push_back(existing);
     if (state.Ask && !state.YesToAll) {
-        TPlatformServices* platform = PlatformServices();
         const u16string text = u"Voulez-vous remplacer le style \"" + source->DisplayName +
                                u"\" présent dans la liste par le style correspondant de la liste source ?";
-        const int answer = platform ? platform->AskWithButtons(text,
-                                                               MessageButton::Yes | MessageButton::No |
-                                                                   MessageButton::YesToAll |
-                                                                   MessageButton::NoToAll | MessageButton::Cancel,
-                                                               3)
-                                    : ModalResult::No;
+        const int answer = Services().Platform().AskWithButtons(
+            text, MessageButton::Yes | MessageButton::No | MessageButton::YesToAll | MessageButton::NoToAll |
+                      MessageButton::Cancel,
+            3);
         switch (answer) {
         case ModalResult::Yes:
             break;

@@ -3,6 +3,7 @@
 #include "host/base/Numeric.h"
 #include "model/DocServices.h"
 #include "model/NumberText.h"
+#include "model/Services.h"
 #include "model/TDoc.h"
 
 #include <algorithm>
@@ -116,8 +117,7 @@ const TUnitInfo& UnitInfo(int unit)
 
 int CurrentUnit()
 {
-    const TModelOptions* options = ModelOptions();
-    const int unit = options ? options->MeasurementUnit() : MeasureUnit::Centimetre;
+    const int unit = Services().Options().MeasurementUnit();
     return unit >= 0 && unit < MeasureUnit::Count ? unit : MeasureUnit::Centimetre;
 }
 

@@ -3,6 +3,7 @@
 #include "host/base/Utf.h"
 #include "host/shell/Files.h"
 #include "model/DocServices.h"
+#include "model/Services.h"
 
 #include <filesystem>
 #include <fstream>
@@ -76,8 +77,8 @@ static void DeleteSources(const fs::path& source, const std::vector<fs::path>& f
 
 void RelocateUserFolder()
 {
-    TPlatformServices* platform = PlatformServices();
-    if (!platform || platform->IsPortableMode())
+    TPlatformServices* platform = &Services().Platform();
+    if (platform->IsPortableMode())
         return;
     constexpr int CurrentRecord = 6;
     constexpr int RequestedRecord = 7;
@@ -88,10 +89,9 @@ void RelocateUserFolder()
     const std::u16string requested = platform->SystemDataRecord(RequestedRecord);
     if (requested.empty() || requested == current)
         return;
-    TShellServices* shell = ShellServices();
-    if (shell)
-        shell->SetApplicationTitle();
-    if (shell && shell->IsOtherInstanceRunning())
+    TShellServices& shell = Services().Shell();
+    shell.SetApplicationTitle();
+    if (shell.IsOtherInstanceRunning())
         return;
 
     const std::u16string from = platform->UserFolder();

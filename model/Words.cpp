@@ -4,6 +4,7 @@
 #include "model/CharSets.h"
 #include "model/DocServices.h"
 #include "model/Keywords.h"
+#include "model/Services.h"
 
 #include <algorithm>
 #include <array>
@@ -105,8 +106,7 @@ static TTextSpan PlainWordAt(const char16_t* text, int32_t length, int32_t offse
 
 TTextSpan GetWordAt(const char16_t* text, int32_t length, int32_t offset, const std::vector<int32_t>& symbols)
 {
-    const TModelOptions* options = ModelOptions();
-    if (options && options->WebAddressesAsWords()) {
+    if (Services().Options().WebAddressesAsWords()) {
         const TTextSpan address = GetWebAddressAt(text, length, offset);
         if (address.Length > 0)
             return address;
@@ -132,8 +132,7 @@ TTextSpan GetWebAddressAt(const char16_t* text, int32_t length, int32_t offset)
         ++start;
     if (offset < start || offset > end || start == end)
         return span;
-    TPlatformServices* platform = PlatformServices();
-    if (!platform || !platform->IsInternetAddress(std::u16string_view(text + start, size_t(end - start))))
+    if (!Services().Platform().IsInternetAddress(std::u16string_view(text + start, size_t(end - start))))
         return span;
     return TTextSpan{start, end - start};
 }
@@ -147,9 +146,6 @@ static bool IsPathTrimChar(char16_t c)
 TTextSpan GetFilePathAt(const char16_t* text, int32_t length, int32_t offset, const std::vector<int32_t>& symbols)
 {
     TTextSpan none{offset, 0};
-    const TModelOptions* options = ModelOptions();
-    if (!options)
-        return none;
     const bool pathMode = Cache().PathMode;
     SetPathMode(true);
     TTextSpan span = PlainWordAt(text, length, offset, symbols);
@@ -164,7 +160,7 @@ TTextSpan GetFilePathAt(const char16_t* text, int32_t length, int32_t offset, co
     const size_t dot = name.rfind(u'.');
     if (dot == std::u16string_view::npos || name.size() - dot < 3 || offset < start || offset > end)
         return none;
-    if (!options->IsSupportedFileType(name.substr(dot + 1)))
+    if (!Services().Options().IsSupportedFileType(name.substr(dot + 1)))
         return none;
     return TTextSpan{start, end - start};
 }

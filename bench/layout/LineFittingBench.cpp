@@ -8,9 +8,11 @@
 
 #include "layout/FontManager.h"
 #include "layout/LineFitting.h"
+#include "layout/Services.h"
 #include "layout/graphics/Canvas.h"
 #include "layout/graphics/Environment.h"
 #include "model/ContentStream.h"
+#include "model/Services.h"
 #include "model/TDoc.h"
 #include "model/TPar.h"
 
@@ -77,7 +79,8 @@ TBenchDocument& Document()
         InitEnvironment({});
         InitGraphics();
         auto* manager = new TFontManager;
-        InstallLineFittingService();
+        model::Services().Install(&FontFactsService());
+        model::Services().Install(&LineFittingService());
         auto* d = new TBenchDocument;
         d->Doc = std::make_unique<TDoc>();
         const int32_t font = int32_t(uint32_t(manager->FindFont(u"Times New Roman", 0)->Handle));
@@ -91,7 +94,7 @@ TBenchDocument& Document()
             par->AppendText(Prose(seed, length));
             par->AppendCode(CodeType::Special, SpecialChar::ParagraphEnd);
             d->Chars += par->Length();
-            d->Doc->InsertParagraph(index++, Story::Main, std::move(par));
+            d->Doc->InsertParagraph(index++, TStory::Main, std::move(par));
         }
         return d;
     }();

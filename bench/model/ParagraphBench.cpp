@@ -18,7 +18,7 @@ static TPar& MakeParagraph(TDoc& doc, int32_t positions)
 {
     static const std::u16string prose =
         u"Le vieux phare veillait sur la baie depuis plus d'un siècle, et chaque nuit sa lumière ";
-    TPar& par = *doc.InsertParagraph(doc.ParagraphCount(), Story::Main, doc.CreateParagraph());
+    TPar& par = *doc.InsertParagraph(doc.ParagraphCount(), TStory::Main, doc.CreateParagraph());
     int32_t written = 0;
     int32_t code = 0;
     while (written < positions - 1) {

@@ -23,8 +23,9 @@ enum class TSettingsPlace : uint8_t {
 /// A subsystem above the options that keeps state in the options or in the
 /// settings file: the application shell (main window, document dispatcher,
 /// command bars, hot keys, sounds), the language tools and the search and clip
-/// library install one each at start-up. Every peer hears every call and acts on
-/// what belongs to it; tests install fakes that record the calls.
+/// library install one each in the platform layer's registry at start-up. Every
+/// peer hears every call and acts on what belongs to it; tests install fakes
+/// that record the calls.
 class TOptionsPeer {
 public:
     virtual ~TOptionsPeer();
@@ -67,10 +68,6 @@ public:
     /// The command bars' stored custom colour, for settings of 1.3.6.999 or older.
     virtual std::optional<uint32_t> LegacyInterfaceColor() = 0;
 };
-
-/// Adds a peer (not owned); removing one that is not installed does nothing.
-void InstallOptionsPeer(TOptionsPeer* peer);
-void RemoveOptionsPeer(TOptionsPeer* peer);
 
 /// Calls `call` on every installed peer, in installation order.
 template <typename TCall> void ForEachOptionsPeer(TCall&& call);

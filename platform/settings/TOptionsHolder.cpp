@@ -1,5 +1,6 @@
 #include "platform/settings/TOptionsHolder.h"
 
+#include "platform/Services.h"
 #include "platform/settings/ColorModes.h"
 #include "platform/settings/OptionsPeers.h"
 #include "platform/settings/TIniFile.h"
@@ -23,27 +24,10 @@ using namespace layout;
 
 TOptionsPeer::~TOptionsPeer() = default;
 
-static std::vector<TOptionsPeer*>& PeerList()
-{
-    static std::vector<TOptionsPeer*> peers;
-    return peers;
-}
-
-void InstallOptionsPeer(TOptionsPeer* peer)
-{
-    if (peer && std::find(PeerList().begin(), PeerList().end(), peer) == PeerList().end())
-        PeerList().push_back(peer);
-}
-
-void RemoveOptionsPeer(TOptionsPeer* peer)
-{
-    PeerList().erase(std::remove(PeerList().begin(), PeerList().end(), peer), PeerList().end());
-}
-
 TOptionsPeer* const* options_detail::Peers(size_t* count)
 {
-    *count = PeerList().size();
-    return PeerList().data();
+    *count = Services().OptionsPeers().size();
+    return Services().OptionsPeers().data();
 }
 
 TOptionsHolder::TOptionsHolder()

@@ -1,5 +1,6 @@
 #include "platform/system/AppFolders.h"
 
+#include "platform/Services.h"
 #include "platform/system/MessageBoxes.h"
 #include "platform/system/TSysData.h"
 
@@ -280,20 +281,9 @@ std::u16string ExtractFileExt(std::u16string_view path)
 
 TFolderPicker::~TFolderPicker() = default;
 
-static TFolderPicker*& Picker()
-{
-    static TFolderPicker* picker = nullptr;
-    return picker;
-}
-
-void InstallFolderPicker(TFolderPicker* picker)
-{
-    Picker() = picker;
-}
-
 bool BrowseForFolder(std::u16string_view title, std::u16string& path)
 {
-    return Picker() && Picker()->PickFolder(title, path);
+    return Services().FolderPicker().PickFolder(title, path);
 }
 
 std::u16string DriveOf(std::u16string_view path)

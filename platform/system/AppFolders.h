@@ -81,13 +81,13 @@ std::u16string ExtractFileName(std::u16string_view path);
 /// The extension with its dot (".rtf"), empty when the file name has none.
 std::u16string ExtractFileExt(std::u16string_view path);
 
-/// Lets the user pick a folder; the common dialogs install it.
+/// Lets the user pick a folder: the common dialogs' picker, installed in the
+/// platform layer's registry.
 class TFolderPicker {
 public:
     virtual ~TFolderPicker();
     virtual bool PickFolder(std::u16string_view title, std::u16string& path) = 0;
 };
-void InstallFolderPicker(TFolderPicker* picker);
 /// The folder picker opened on `path`; true and the chosen folder when the user
 /// confirms, false without a picker.
 bool BrowseForFolder(std::u16string_view title, std::u16string& path);

@@ -32,17 +32,15 @@ constexpr int Yes = 6;
 constexpr int No = 7;
 } // namespace ModalResult
 
-/// Shows message boxes to the user. The dialog layer installs its message box
-/// form at start-up; tests install fakes that record the texts.
+/// Shows message boxes to the user: the dialog layer's message box form,
+/// installed in the platform layer's registry; tests install fakes that record
+/// the texts.
 class TMessageBoxPresenter {
 public:
     virtual ~TMessageBoxPresenter();
     /// Shows `text` (UTF-8) and returns the modal result of the button chosen.
     virtual int ShowMessageBox(std::string_view text, TMessageKind kind, uint16_t buttons) = 0;
 };
-
-/// Installs the presenter (nullptr removes it). Not owned.
-void InstallMessageBoxPresenter(TMessageBoxPresenter* presenter);
 
 /// Shows a message through the installed presenter. Without one the text goes to
 /// the standard error stream and the answer is the most cautious button of the

@@ -7,6 +7,7 @@
 #include "host/window/MessageQueue.h"
 #include "host/window/Messages.h"
 #include "host/window/Window.h"
+#include "platform/Services.h"
 #include "platform/ui/TForm.h"
 #include "platform/ui/TThemeServices.h"
 #include "platform/ui/TWinControl.h"
@@ -496,15 +497,15 @@ TForm* TApp::PopModal()
 
 void TApp::RegisterEscapeKey()
 {
-    if (m_shellHooks && !m_escapeRegistered)
-        m_shellHooks->RegisterEscapeKey();
+    if (!m_escapeRegistered)
+        Services().ShellHooks().RegisterEscapeKey();
     m_escapeRegistered = true;
 }
 
 void TApp::UnregisterEscapeKey()
 {
-    if (m_shellHooks && m_escapeRegistered)
-        m_shellHooks->UnregisterEscapeKey();
+    if (m_escapeRegistered)
+        Services().ShellHooks().UnregisterEscapeKey();
     m_escapeRegistered = false;
 }
 
@@ -569,8 +570,7 @@ void TApp::WndProc(TMessage& message)
         // The options are written and the documents closed before the program ends; then the loop
         // ends as at any other exit.
         if (message.WParam) {
-            if (m_shellHooks)
-                m_shellHooks->EndSession();
+            Services().ShellHooks().EndSession();
             m_quitReceived = true;
             PostQuitMessage(0);
         }

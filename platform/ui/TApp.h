@@ -23,7 +23,7 @@ struct TAppHook {
     friend bool operator==(const TAppHook&, const TAppHook&) = default;
 };
 
-/// What the framework asks of the application shell, installed by the shell at start-up.
+/// What the framework asks of the application shell, installed in the platform layer's registry.
 class TShellHooks {
 public:
     virtual ~TShellHooks();
@@ -117,7 +117,6 @@ public:
 
     void RegisterEscapeKey();
     void UnregisterEscapeKey();
-    void SetShellHooks(TShellHooks* hooks) { m_shellHooks = hooks; }
 
     std::function<void(TComponent* sender, const host::Exception& e)> OnException;
     std::function<void(host::TMsg& msg, bool& handled)> OnMessage;
@@ -158,7 +157,6 @@ private:
     bool m_suppressMdiAccelerators = false;
     bool m_formFocusOff = false;
     bool m_escapeRegistered = false;
-    TShellHooks* m_shellHooks = nullptr;
 };
 
 /// Starts the framework: the window layer, the application object, the control atom and the theme

@@ -3,6 +3,8 @@
 #include "host/base/Numeric.h"
 #include "host/gdi/GdiObjects.h"
 #include "host/gdi/TDeviceContext.h"
+#include "layout/Services.h"
+#include "model/Services.h"
 #include "model/Units.h"
 #include "tests/layout/LayoutTestSupport.h"
 
@@ -24,8 +26,13 @@ struct TManagerFixture : ::testing::Test {
     {
         InitGraphicsForTests();
         Manager = std::make_unique<TFontManager>();
+        model::Services().Install(&FontFactsService());
     }
-    void TearDown() override { Manager.reset(); }
+    void TearDown() override
+    {
+        model::Services().Uninstall(&FontFactsService());
+        Manager.reset();
+    }
 
     /// The default format with a family by name, at `halfPoints`.
     TCharFormat Format(std::u16string_view family, int32_t halfPoints = 24)
@@ -89,13 +96,13 @@ TEST_F(TManagerFixture, NamesLongerThanThirtyTwoUnitsAreKnownByTheirFirstThirtyT
         }
         void ShowError(std::u16string_view, void*) override {}
     } answers;
-    Manager->SetQuestions(&answers);
+    layout::Services().Install(&answers);
     int32_t reference = 0;
     EXPECT_TRUE(Manager->CheckFontName(reference, name, nullptr));
     EXPECT_EQ(answers.Asked, 0);
     EXPECT_EQ(reference, int32_t(uint32_t(font->Handle)));
     EXPECT_EQ(Manager->RegisteredCount(), count);
-    Manager->SetQuestions(nullptr);
+    layout::Services().Uninstall(&answers);
 }
 
 TEST_F(TManagerFixture, FontListPutsFavouritesFirst)
@@ -124,7 +131,7 @@ TEST_F(TManagerFixture, CheckFontNameAsksBeforeAcceptingAnUnavailableName)
         }
         void ShowError(std::u16string_view message, void*) override { Error = message; }
     } answers;
-    Manager->SetQuestions(&answers);
+    layout::Services().Install(&answers);
     int32_t reference = 0;
     EXPECT_FALSE(Manager->CheckFontName(reference, u"Fantaisie", nullptr));
     EXPECT_EQ(answers.Asked,
@@ -137,6 +144,7 @@ TEST_F(TManagerFixture, CheckFontNameAsksBeforeAcceptingAnUnavailableName)
     int32_t mixed = int32_t(0x80000000);
     EXPECT_TRUE(Manager->CheckFontName(mixed, u"", nullptr));
     EXPECT_EQ(mixed, int32_t(0x80000000));
+    layout::Services().Uninstall(&answers);
 }
 
 TEST_F(TManagerFixture, EqualKeysShareOneFontAndOnlyTheKeyCounts)
@@ -285,7 +293,7 @@ TEST_F(TManagerFixture, RefreshFreesEveryFontAndTellsTheListener)
         int Calls = 0;
         void FontsRefreshed() override { ++Calls; }
     } listener;
-    Manager->SetChangeListener(&listener);
+    layout::Services().Install(&listener);
     TRegFont* unknown = Manager->FindFont(u"Nom Perdu", 0);
     Manager->SelectSharedFont(Format(u"Arial"), -20, true, &Manager->MeasuringDC());
     Manager->RefreshFonts();
@@ -295,6 +303,7 @@ TEST_F(TManagerFixture, RefreshFreesEveryFontAndTellsTheListener)
     EXPECT_TRUE(Manager->FindFont(u"Arial", 0)->Installed);
     EXPECT_FALSE(unknown->Installed);
     EXPECT_EQ(Manager->FindFont(u"Nom Perdu", 0), unknown);
+    layout::Services().Uninstall(&listener);
 }
 
 TEST(FontTablesTest, UnicodeBlocks)

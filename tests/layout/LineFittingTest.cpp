@@ -3,6 +3,7 @@
 #include "host/base/Numeric.h"
 #include "host/fonts/FontMetricsSource.h"
 #include "layout/FontManager.h"
+#include "layout/Services.h"
 #include "model/ContentStream.h"
 #include "model/Services.h"
 #include "model/TDoc.h"
@@ -36,19 +37,20 @@ struct TFitFixture : ::testing::Test {
     {
         InitGraphicsForTests();
         Manager = std::make_unique<TFontManager>();
-        InstallLineFittingService();
+        model::Services().Install(&FontFactsService());
+        model::Services().Install(&LineFittingService());
         UseFont(host::SyntheticFontName);
     }
     void TearDown() override
     {
-        RemoveLineFittingService();
+        model::Services().Reset();
         Manager.reset();
     }
 
     void UseFont(std::u16string_view family) { Font = int32_t(uint32_t(Manager->FindFont(family, 0)->Handle)); }
 
     /// A new paragraph that starts with the test font at `halfPoints`.
-    TParBuilder Par(int32_t halfPoints = 30, int story = Story::Main)
+    TParBuilder Par(int32_t halfPoints = 30, TStory story = TStory::Main)
     {
         TPar& par = AddParagraph(Doc, story);
         Last = &par;
@@ -221,9 +223,9 @@ const TFitCase FontCases[] = {
          f.Par().Text(u"ab").Special(SpecialChar::PageBreak).End();
          EXPECT_EQ(f.Fit(9000), (TLines{u"ab\x08", u"¶"}));
          // Not in the draft views.
-         f.Doc.SetViewModeValue(ViewMode::Draft);
+         f.Doc.SetViewModeValue(TViewMode::Draft);
          EXPECT_EQ(f.Fit(9000, &staying), (TLines{u"ab\x08", u"¶"}));
-         f.Doc.SetViewModeValue(ViewMode::PageLayout);
+         f.Doc.SetViewModeValue(TViewMode::PageLayout);
      }},
     {"exact line spacing gives every line its size",
      [](TFitFixture& f) {
@@ -705,18 +707,18 @@ TEST_F(TFitFixture, PageBreaksAndSectionEnds)
     EXPECT_TRUE(Line(0).IsPageBreakOnly());
 
     TSection* section = Doc.NewSection();
-    section->Format.BreakKind = BreakKind::NewPage;
+    section->Format.BreakKind = TBreakKind::NewPage;
     Par().Text(u"ab").Code(CodeType::SectionEnd, int32_t(section->Handle()));
     ASSERT_EQ(Fit(9000), (TLines{u"ab\x03"}));
     EXPECT_TRUE(Line(0).Flags & LineFlag::SectionEnd);
     EXPECT_TRUE(Line(0).EndsWithPageBreak());
-    section->Format.BreakKind = BreakKind::Continuous;
+    section->Format.BreakKind = TBreakKind::Continuous;
     EXPECT_FALSE(Line(0).EndsWithPageBreak());
     // In the draft views a break after text takes no width.
-    Doc.SetViewModeValue(ViewMode::Draft);
+    Doc.SetViewModeValue(TViewMode::Draft);
     Fit(9000);
     EXPECT_EQ(PositionWidth(0, 2), 0);
-    Doc.SetViewModeValue(ViewMode::PageLayout);
+    Doc.SetViewModeValue(TViewMode::PageLayout);
 }
 
 TEST_F(TFitFixture, PixelHeightsCloseRoundingGapsWithinABox)

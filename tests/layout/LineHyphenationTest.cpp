@@ -4,7 +4,9 @@
 #include "host/locale/CaseMap.h"
 #include "layout/FontManager.h"
 #include "layout/LineFitting.h"
+#include "layout/Services.h"
 #include "model/ContentStream.h"
+#include "model/Services.h"
 #include "model/TDoc.h"
 #include "model/TLine.h"
 #include "model/TPar.h"
@@ -68,8 +70,9 @@ struct THyphenationFixture : ::testing::Test {
     {
         InitGraphicsForTests();
         Manager = std::make_unique<TFontManager>();
-        InstallLineFittingService();
-        InstallHyphManager(&Hyph);
+        model::Services().Install(&FontFactsService());
+        model::Services().Install(&LineFittingService());
+        layout::Services().Install(&Hyph);
         Font = int32_t(uint32_t(Manager->FindFont(host::SyntheticFontName, 0)->Handle));
         Doc.Hyphenation.Automatic = true;
         SetApostrophesAsDelimiters(false); // as the options leave them
@@ -80,9 +83,9 @@ struct THyphenationFixture : ::testing::Test {
     }
     void TearDown() override
     {
-        InstallHyphManager(nullptr);
+        layout::Services().Uninstall(&Hyph);
         SetApostrophesAsDelimiters(true);
-        RemoveLineFittingService();
+        model::Services().Reset();
         Manager.reset();
     }
 

@@ -1,6 +1,7 @@
 #include "DocTestSupport.h"
 
 #include "model/Colors.h"
+#include "model/Services.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +10,8 @@ using namespace model;
 namespace {
 class TFakeGraphics : public TPaletteGraphics {
 public:
-    TFakeGraphics() { InstallPaletteGraphics(this); }
-    ~TFakeGraphics() override { InstallPaletteGraphics(nullptr); }
+    TFakeGraphics() { Services().Install(this); }
+    ~TFakeGraphics() override { Services().Uninstall(this); }
     std::vector<std::string> Log;
     uint32_t SystemColor(int index) const override { return index == 5 ? 0x101010 : 0x202020; }
     uint32_t CreateSolidBrush(uint32_t color) override

@@ -2,6 +2,7 @@
 
 #include "host/base/Utf.h"
 #include "model/ContentStream.h"
+#include "model/Services.h"
 #include "model/TDoc.h"
 #include "model/TField.h"
 #include "model/TPar.h"
@@ -15,12 +16,12 @@ namespace model {
 
 TFakeOptions::TFakeOptions()
 {
-    InstallModelOptions(this);
+    Services().Install(this);
 }
 
 TFakeOptions::~TFakeOptions()
 {
-    InstallModelOptions(nullptr);
+    Services().Uninstall(this);
 }
 
 std::u16string TFakeOptions::DefaultDateTimePicture(uint16_t languageId, int kind) const
@@ -33,12 +34,12 @@ std::u16string TFakeOptions::DefaultDateTimePicture(uint16_t languageId, int kin
 
 TFakePlatform::TFakePlatform()
 {
-    InstallPlatformServices(this);
+    Services().Install(this);
 }
 
 TFakePlatform::~TFakePlatform()
 {
-    InstallPlatformServices(nullptr);
+    Services().Uninstall(this);
 }
 
 int TFakePlatform::AskWithButtons(std::u16string_view text, uint32_t, int)
@@ -90,12 +91,12 @@ bool TFakePlatform::AskUserFolderChange(int& choice, bool& overwrite)
 
 TFakeShell::TFakeShell()
 {
-    InstallShellServices(this);
+    Services().Install(this);
 }
 
 TFakeShell::~TFakeShell()
 {
-    InstallShellServices(nullptr);
+    Services().Uninstall(this);
 }
 
 bool TFakeShell::IsOpenDocument(const TDoc& doc) const
@@ -131,12 +132,12 @@ void TFakeWindow::Release(TWindowRelease how)
 
 TFakeWindowFactory::TFakeWindowFactory()
 {
-    InstallDocWindowFactory(this);
+    Services().Install(this);
 }
 
 TFakeWindowFactory::~TFakeWindowFactory()
 {
-    InstallDocWindowFactory(nullptr);
+    Services().Uninstall(this);
 }
 
 TDocWindow* TFakeWindowFactory::CreateWindow(TDoc&)
@@ -153,12 +154,12 @@ TDocWindow* TFakeWindowFactory::CreateWindow(TDoc&)
 
 TFakeView::TFakeView()
 {
-    InstallViewServices(this);
+    Services().Install(this);
 }
 
 TFakeView::~TFakeView()
 {
-    InstallViewServices(nullptr);
+    Services().Uninstall(this);
 }
 
 bool TFakeView::LaidOutPageRect(TDoc&, int32_t pageIndex, host::TRect& out)
@@ -207,12 +208,12 @@ std::string RangeText(const TDocRange& r)
 
 TFakeDocEditing::TFakeDocEditing()
 {
-    InstallDocEditingServices(this);
+    Services().Install(this);
 }
 
 TFakeDocEditing::~TFakeDocEditing()
 {
-    InstallDocEditingServices(nullptr);
+    Services().Uninstall(this);
 }
 
 void TFakeDocEditing::InvalidateFromParagraph(TDoc& doc, int32_t paragraphIndex)
@@ -251,7 +252,7 @@ void TFakeDocEditing::RenumberLists(TDoc& doc)
     ++Renumbered;
     if (OnRenumber)
         OnRenumber(doc);
-    doc.SetStateFlag(StateFlag::ListsStale, false);
+    doc.SetStateFlag(TStateFlag::ListsStale, false);
 }
 
 TShape* TFakeDocEditing::CopyShape(TDoc& doc, const TShape&)
@@ -266,11 +267,11 @@ void TFakeDocEditing::BeginOperation(TDoc&)
     Log.push_back("begin");
 }
 
-bool TFakeDocEditing::EndOperation(TDoc&, int kind)
+bool TFakeDocEditing::EndOperation(TDoc&, TOperationKind kind)
 {
     --OpenOperations;
     EndedKinds.push_back(kind);
-    Log.push_back("end " + std::to_string(kind));
+    Log.push_back("end " + std::to_string(int(kind)));
     return OperationChanges;
 }
 
@@ -322,20 +323,20 @@ void TFakeDocEditing::ChangePageSetup(TDoc&, const TDocRange& range, const TPage
     Log.push_back("page setup " + RangeText(range));
 }
 
-void TFakeDocEditing::SetSectionBreakKind(TDoc&, TSection& section, int32_t kind)
+void TFakeDocEditing::SetSectionBreakKind(TDoc&, TSection& section, TBreakKind kind)
 {
-    Log.push_back("break kind " + std::to_string(section.Number) + "=" + std::to_string(kind));
+    Log.push_back("break kind " + std::to_string(section.Number) + "=" + std::to_string(int(kind)));
     section.Format.BreakKind = kind;
 }
 
 TFakeDialogs::TFakeDialogs()
 {
-    InstallFormatDialogs(this);
+    Services().Install(this);
 }
 
 TFakeDialogs::~TFakeDialogs()
 {
-    InstallFormatDialogs(nullptr);
+    Services().Uninstall(this);
 }
 
 std::u16string TFakeDialogs::BorderWidthToText(int32_t widthTwips) const
@@ -346,12 +347,12 @@ std::u16string TFakeDialogs::BorderWidthToText(int32_t widthTwips) const
 
 TFakeControlBoard::TFakeControlBoard()
 {
-    InstallControlBoardServices(this);
+    Services().Install(this);
 }
 
 TFakeControlBoard::~TFakeControlBoard()
 {
-    InstallControlBoardServices(nullptr);
+    Services().Uninstall(this);
 }
 
 } // namespace model

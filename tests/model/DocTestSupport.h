@@ -25,9 +25,9 @@ public:
     std::u16string Folder = u"/home/user/Documents/";
     std::u16string User = u"Camille";
     int32_t PreviewZoomValue = 75;
-    int32_t PreviewZoomModeValue = 0;
+    TZoomMode PreviewZoomModeValue = TZoomMode::None;
     bool Remember = false;
-    uint8_t Remembered[2] = {0, 0};
+    TViewMode Remembered[2] = {TViewMode::PageLayout, TViewMode::PageLayout};
     int32_t Rendering = 0;
     bool Dim = false;
     uint8_t Spotlight = 0;
@@ -46,15 +46,15 @@ public:
     std::u16string DocumentsFolder() const override { return Folder; }
     std::u16string UserName() const override { return User; }
     int32_t PreviewZoom() const override { return PreviewZoomValue; }
-    int32_t PreviewZoomMode() const override { return PreviewZoomModeValue; }
-    void SetPreviewZoom(int32_t zoom, int32_t mode) override
+    TZoomMode PreviewZoomMode() const override { return PreviewZoomModeValue; }
+    void SetPreviewZoom(int32_t zoom, TZoomMode mode) override
     {
         PreviewZoomValue = zoom;
         PreviewZoomModeValue = mode;
     }
     bool RemembersViewModes() const override { return Remember; }
-    uint8_t RememberedViewMode(bool plainText) const override { return Remembered[plainText ? 1 : 0]; }
-    void SetRememberedViewMode(bool plainText, uint8_t mode) override { Remembered[plainText ? 1 : 0] = mode; }
+    TViewMode RememberedViewMode(bool plainText) const override { return Remembered[plainText ? 1 : 0]; }
+    void SetRememberedViewMode(bool plainText, TViewMode mode) override { Remembered[plainText ? 1 : 0] = mode; }
     int32_t RenderingOption() const override { return Rendering; }
     bool DimsInactiveStory() const override { return Dim; }
     uint8_t SpotlightOptions() const override { return Spotlight; }
@@ -241,7 +241,7 @@ public:
     TSection* EditedSection = nullptr;
     bool OperationChanges = true;
     int OpenOperations = 0;
-    std::vector<int> EndedKinds;
+    std::vector<TOperationKind> EndedKinds;
     bool ThrowOnFormat = false;
 
     /// Records the paragraph and asks for pagination from the first page.
@@ -261,7 +261,7 @@ public:
     void LeaveHeaderFooterEditing(TDoc&) override { Log.push_back("leave header"); }
     void RefreshFieldsForPreview(TDoc&) override { Log.push_back("preview fields"); }
     void BeginOperation(TDoc&) override;
-    bool EndOperation(TDoc&, int kind) override;
+    bool EndOperation(TDoc&, TOperationKind kind) override;
     /// Splits the paragraph at the position (no section is made).
     TDocRange InsertSectionBreak(TDoc& doc, const TDocPosition& position) override;
     /// Inserts an empty paragraph before the table paragraph.
@@ -270,7 +270,7 @@ public:
     void FormatSections(TDoc&, const TDocRange& range, const TSectionFormat&) override;
     void FormatNotes(TDoc&, const TDocRange& range, const TSection&, int32_t) override;
     void ChangePageSetup(TDoc&, const TDocRange& range, const TPageParams&) override;
-    void SetSectionBreakKind(TDoc&, TSection& section, int32_t kind) override;
+    void SetSectionBreakKind(TDoc&, TSection& section, TBreakKind kind) override;
 
     /// A function the editing layer would give for renumbering lists.
     void (*OnRenumber)(TDoc&) = nullptr;

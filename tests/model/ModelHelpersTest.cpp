@@ -1,5 +1,6 @@
 #include "DocTestSupport.h"
 #include "ModelTestSupport.h"
+#include "model/Services.h"
 
 #include "model/ContentStream.h"
 #include "model/ModelHelpers.h"
@@ -82,8 +83,8 @@ TEST(ModelHelpersTest, Factories)
 namespace {
 class TFakeFiles : public TFileServices {
 public:
-    TFakeFiles() { InstallFileServices(this); }
-    ~TFakeFiles() override { InstallFileServices(nullptr); }
+    TFakeFiles() { Services().Install(this); }
+    ~TFakeFiles() override { Services().Uninstall(this); }
     int Loads = 0;
     bool LoadDocument(TDoc&, std::u16string_view) override
     {

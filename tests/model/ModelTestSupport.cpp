@@ -3,6 +3,7 @@
 #include "host/base/THandleTable.h"
 #include "host/base/Utf.h"
 #include "model/ContentStream.h"
+#include "model/Services.h"
 #include "model/TCharFormat.h"
 #include "model/TCompoundFragment.h"
 #include "model/TDoc.h"
@@ -43,13 +44,13 @@ TParBuilder& TParBuilder::End()
     return Special(SpecialChar::ParagraphEnd);
 }
 
-TPar& AddParagraph(TDoc& doc, int story)
+TPar& AddParagraph(TDoc& doc, TStory story)
 {
     const int32_t index = doc.FirstParagraphOfStory(story) + doc.StoryParagraphCount(story);
     return *doc.InsertParagraph(index, story, doc.CreateParagraph());
 }
 
-TPar& AddTextParagraph(TDoc& doc, std::u16string_view text, int story)
+TPar& AddTextParagraph(TDoc& doc, std::u16string_view text, TStory story)
 {
     TPar& par = AddParagraph(doc, story);
     TParBuilder(par).Text(text).End();
@@ -93,12 +94,12 @@ std::string Describe(const TPar& par)
 
 TFakeFonts::TFakeFonts()
 {
-    InstallFontFacts(this);
+    Services().Install(this);
 }
 
 TFakeFonts::~TFakeFonts()
 {
-    InstallFontFacts(nullptr);
+    Services().Uninstall(this);
     for (TFontHandle font : m_fonts)
         FontHandles().Remove(uint32_t(font));
 }
@@ -136,17 +137,18 @@ bool TFakeFonts::IsSymbolFont(TFontHandle font) const
 
 TFakeLayout::TFakeLayout()
 {
-    InstallLineFitting(this);
+    Services().Install(this);
 }
 
 TFakeLayout::~TFakeLayout()
 {
-    InstallLineFitting(nullptr);
+    Services().Uninstall(this);
 }
 
-void TFakeLayout::BeginParagraphFitting(TPar&)
+bool TFakeLayout::BeginParagraphFitting(TPar&)
 {
     Calls.push_back("begin");
+    return true;
 }
 
 void TFakeLayout::FitLine(TLine& line, TStreamCursor& cursor, const char16_t*, TWrapRecord* wrap)

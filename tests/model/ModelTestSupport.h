@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/DocTypes.h"
 #include "model/Handles.h"
 #include "model/Services.h"
 #include "model/TPar.h"
@@ -33,9 +34,9 @@ private:
 };
 
 /// Appends a new empty paragraph to a story and returns it.
-TPar& AddParagraph(TDoc& doc, int story = 0);
+TPar& AddParagraph(TDoc& doc, TStory story = TStory::Main);
 /// A paragraph made of plain text and a paragraph mark.
-TPar& AddTextParagraph(TDoc& doc, std::u16string_view text, int story = 0);
+TPar& AddTextParagraph(TDoc& doc, std::u16string_view text, TStory story = TStory::Main);
 
 /// The stream as readable text: characters as they are, codes in angle brackets:
 /// <2=1> attribute 2 set to 1, <S7> special character kind 7, <open 1>/<close 1>
@@ -75,7 +76,7 @@ public:
     int32_t NextHeight = 240;
     std::vector<std::string> Calls;
 
-    void BeginParagraphFitting(TPar& paragraph) override;
+    bool BeginParagraphFitting(TPar& paragraph) override;
     void FitLine(TLine& line, TStreamCursor& cursor, const char16_t* text, TWrapRecord* wrap) override;
     void FinishLine(TLine& line, const char16_t* text) override;
 };

@@ -20,37 +20,39 @@ TEST(TDocTest, StoriesFollowOneAnother)
 {
     TDoc doc;
     AddTextParagraph(doc, u"texte");
-    AddTextParagraph(doc, u"note", Story::Footnotes);
-    AddTextParagraph(doc, u"en-tête", Story::HeadersFooters);
-    EXPECT_EQ(doc.StoryOfParagraph(0), Story::Main);
-    EXPECT_EQ(doc.StoryOfParagraph(2), Story::Footnotes);
-    EXPECT_EQ(doc.FirstParagraphOfStory(Story::Footnotes), 2);
-    EXPECT_EQ(doc.LastParagraphOfStory(Story::Main), 1);
+    AddTextParagraph(doc, u"note", TStory::Footnotes);
+    AddTextParagraph(doc, u"en-tête", TStory::HeadersFooters);
+    EXPECT_EQ(doc.StoryOfParagraph(0), TStory::Main);
+    EXPECT_EQ(doc.StoryOfParagraph(2), TStory::Footnotes);
+    EXPECT_EQ(doc.FirstParagraphOfStory(TStory::Footnotes), 2);
+    EXPECT_EQ(doc.LastParagraphOfStory(TStory::Main), 1);
     EXPECT_TRUE(doc.IsNoteParagraph(2));
     // With the endnote story empty, the header paragraph still lies in story 3.
-    EXPECT_EQ(doc.StoryOfParagraph(3), Story::HeadersFooters);
-    EXPECT_EQ(doc.StoryOfParagraph(99), Story::HeadersFooters);
+    EXPECT_EQ(doc.StoryOfParagraph(3), TStory::HeadersFooters);
+    EXPECT_EQ(doc.StoryOfParagraph(99), TStory::HeadersFooters);
 }
 
 TEST(TDocTest, FlagStackRestoresEveryFlag)
 {
     TDoc doc;
-    EXPECT_FALSE(doc.GetStateFlag(StateFlag::NoViewPainting));
-    doc.PushFlag(StateFlag::NoViewPainting);
-    EXPECT_TRUE(doc.GetStateFlag(StateFlag::NoViewPainting));
-    doc.PushFlagCleared(StateFlag::NoViewPainting);
-    EXPECT_FALSE(doc.GetStateFlag(StateFlag::NoViewPainting));
+    EXPECT_FALSE(doc.GetStateFlag(TStateFlag::NoViewPainting));
+    doc.PushFlag(TStateFlag::NoViewPainting);
+    EXPECT_TRUE(doc.GetStateFlag(TStateFlag::NoViewPainting));
+    doc.PushFlagCleared(TStateFlag::NoViewPainting);
+    EXPECT_FALSE(doc.GetStateFlag(TStateFlag::NoViewPainting));
     doc.PopFlag();
-    EXPECT_TRUE(doc.GetStateFlag(StateFlag::NoViewPainting));
+    EXPECT_TRUE(doc.GetStateFlag(TStateFlag::NoViewPainting));
     doc.PopFlag();
-    EXPECT_FALSE(doc.GetStateFlag(StateFlag::NoViewPainting));
+    EXPECT_FALSE(doc.GetStateFlag(TStateFlag::NoViewPainting));
 
-    doc.SetStateFlag(200, true);
-    doc.PushFlags(200, 13);
-    doc.PushFlagCleared(200);
+    // A flag without a name is used by its number.
+    const TStateFlag unnamed = TStateFlag(200);
+    doc.SetStateFlag(unnamed, true);
+    doc.PushFlags(unnamed, TStateFlag(13));
+    doc.PushFlagCleared(unnamed);
     doc.PopFlags(3);
-    EXPECT_TRUE(doc.GetStateFlag(200));
-    EXPECT_FALSE(doc.GetStateFlag(13));
+    EXPECT_TRUE(doc.GetStateFlag(unnamed));
+    EXPECT_FALSE(doc.GetStateFlag(TStateFlag::NoViewPainting));
     EXPECT_EQ(doc.FlagStackDepth(), 0);
 }
 
@@ -59,8 +61,8 @@ TEST(TDocTest, ScopesCloseOnEveryPath)
     TDoc doc;
     try {
         TStateFlagScope flags(doc);
-        flags.Push(StateFlag::NoViewPainting);
-        flags.PushCleared(StateFlag::CaretFollows);
+        flags.Push(TStateFlag::NoViewPainting);
+        flags.PushCleared(TStateFlag::CaretFollows);
         TCriticalChangeScope critical(doc);
         EXPECT_EQ(CriticalChangeDepth(), 1);
         EXPECT_EQ(CriticalChangeDocument(), &doc);
@@ -68,7 +70,7 @@ TEST(TDocTest, ScopesCloseOnEveryPath)
     } catch (const std::runtime_error&) {
     }
     EXPECT_EQ(doc.FlagStackDepth(), 0);
-    EXPECT_FALSE(doc.GetStateFlag(StateFlag::NoViewPainting));
+    EXPECT_FALSE(doc.GetStateFlag(TStateFlag::NoViewPainting));
     EXPECT_EQ(CriticalChangeDepth(), 0);
 }
 
@@ -106,20 +108,20 @@ TEST(TDocTest, FitZoomFollowsTheWindow)
     EXPECT_EQ(maxima.Width, 11905);
     EXPECT_EQ(maxima.TextWidth, 9071);
 
-    doc.SetZoomMode(ZoomMode::PageWidth);
+    doc.SetZoomMode(TZoomMode::PageWidth);
     EXPECT_EQ(doc.ComputeFitZoom(), 10); // narrower than 20 pixels
     windows.Last->Width = 814;           // 794 pixels of A4 at 100 %
     EXPECT_EQ(doc.ComputeFitZoom(), 100);
-    doc.SetZoomMode(ZoomMode::WholePage);
+    doc.SetZoomMode(TZoomMode::WholePage);
     windows.Last->Height = 581;          // the height limits: 561 * 100 / 1123
     EXPECT_EQ(doc.ComputeFitZoom(), 49);
-    EXPECT_TRUE(doc.GetStateFlag(StateFlag::ScrollToPageAfterFit));
-    doc.SetZoomMode(ZoomMode::None);
+    EXPECT_TRUE(doc.GetStateFlag(TStateFlag::ScrollToPageAfterFit));
+    doc.SetZoomMode(TZoomMode::None);
     doc.SetZoom(200);
     EXPECT_EQ(doc.Zoom(), 200);
 
     TDoc windowless;
-    windowless.SetZoomMode(ZoomMode::PageWidth);
+    windowless.SetZoomMode(TZoomMode::PageWidth);
     EXPECT_EQ(windowless.ComputeFitZoom(), 100);
 }
 
@@ -147,11 +149,11 @@ TEST(TDocTest, ConstructionAndDestruction)
     auto doc = std::make_unique<TDoc>(TDocKind::WithWindow);
     EXPECT_EQ(doc->PlainTextEncoding, 1); // a negative option becomes 1
     EXPECT_EQ(doc->PlainTextOption, 3);
-    EXPECT_TRUE(doc->GetStateFlag(StateFlag::HasWindow));
-    EXPECT_FALSE(doc->GetStateFlag(StateFlag::WindowNotReady));
-    EXPECT_FALSE(doc->GetStateFlag(StateFlag::Constructing));
+    EXPECT_TRUE(doc->GetStateFlag(TStateFlag::HasWindow));
+    EXPECT_FALSE(doc->GetStateFlag(TStateFlag::WindowNotReady));
+    EXPECT_FALSE(doc->GetStateFlag(TStateFlag::Constructing));
     for (int flag : {29, 30, 89, 126})
-        EXPECT_TRUE(doc->GetStateFlag(flag)) << flag;
+        EXPECT_TRUE(doc->GetStateFlag(TStateFlag(flag))) << flag;
     EXPECT_EQ(board.Resets, 1);
     EXPECT_EQ(doc->ParagraphCount(), 1);
     EXPECT_EQ(doc->SectionCount(), 1);
@@ -161,7 +163,7 @@ TEST(TDocTest, ConstructionAndDestruction)
     const std::string temp = std::string(getenv("HOME")) + "/temp-doc.cvb";
     std::ofstream(temp) << "x";
     doc->TemporaryFilePath = temp;
-    doc->SetStateFlag(StateFlag::OwnsTemporaryFile, true);
+    doc->SetStateFlag(TStateFlag::OwnsTemporaryFile, true);
     ASSERT_TRUE(doc->EncryptionKey.Assign("secret"));
     doc.reset();
     EXPECT_FALSE(std::filesystem::exists(temp));
@@ -243,9 +245,9 @@ TEST(TDocTest, NewDocumentSetUp)
     ASSERT_GE(doc.Styles().Count(), 1);
     EXPECT_EQ(doc.Styles().At(0).Name, u"Normal");
     for (int flag : {6, 8, 11, 37, 50, 51})
-        EXPECT_TRUE(doc.GetStateFlag(flag)) << flag;
+        EXPECT_TRUE(doc.GetStateFlag(TStateFlag(flag))) << flag;
     for (int flag : {13, 14, 16, 21, 39})
-        EXPECT_FALSE(doc.GetStateFlag(flag)) << flag;
+        EXPECT_FALSE(doc.GetStateFlag(TStateFlag(flag))) << flag;
     EXPECT_TRUE(doc.NeedsSaving());
 }
 
@@ -258,25 +260,25 @@ TEST(TDocTest, ViewModesAndPreview)
     TDoc doc(TDocKind::WithWindow);
     options.Remember = true;
     doc.FormatCode = DocFormat::PlainText;
-    doc.SetViewMode(ViewMode::Draft);
-    EXPECT_EQ(options.Remembered[1], ViewMode::Draft);
+    doc.SetViewMode(TViewMode::Draft);
+    EXPECT_EQ(options.Remembered[1], TViewMode::Draft);
     EXPECT_NE(std::find(view.Log.begin(), view.Log.end(), "relayout"), view.Log.end());
 
     doc.SetPrintPreview(true);
-    EXPECT_EQ(doc.GetViewMode(), ViewMode::PageLayout);
+    EXPECT_EQ(doc.GetViewMode(), TViewMode::PageLayout);
     EXPECT_EQ(doc.Zoom(), 75);
     doc.SetPrintPreview(false);
-    EXPECT_EQ(doc.GetViewMode(), ViewMode::Draft);
+    EXPECT_EQ(doc.GetViewMode(), TViewMode::Draft);
     EXPECT_EQ(doc.Zoom(), 100);
     EXPECT_EQ(doc.FlagStackDepth(), 0);
 
-    doc.BeginTemporaryViewMode(ViewMode::PageLayout, true);
+    doc.BeginTemporaryViewMode(TViewMode::PageLayout, true);
     EXPECT_EQ(doc.FlagStackDepth(), 6);
-    EXPECT_FALSE(doc.GetStateFlag(StateFlag::CaretFollows));
+    EXPECT_FALSE(doc.GetStateFlag(TStateFlag::CaretFollows));
     doc.EndTemporaryViewMode(true);
     EXPECT_EQ(doc.FlagStackDepth(), 0);
-    EXPECT_EQ(doc.GetViewMode(), ViewMode::Draft);
-    EXPECT_FALSE(doc.GetStateFlag(StateFlag::TemporaryViewMode));
+    EXPECT_EQ(doc.GetViewMode(), TViewMode::Draft);
+    EXPECT_FALSE(doc.GetStateFlag(TStateFlag::TemporaryViewMode));
 }
 
 TEST(TDocTest, ScrollingClampsAndMovesThePartner)
@@ -305,19 +307,19 @@ TEST(TDocTest, DimmingAndRendering)
     TFakeOptions options;
     TFakeDocEditing editing;
     TDoc doc;
-    AddTextParagraph(doc, u"en-tête", Story::HeadersFooters);
+    AddTextParagraph(doc, u"en-tête", TStory::HeadersFooters);
     EXPECT_FALSE(doc.IsParagraphDimmed(1));
     options.Dim = true;
     EXPECT_TRUE(doc.IsParagraphDimmed(1));
     EXPECT_FALSE(doc.IsParagraphDimmed(0));
     editing.EditingHeaderFooter = true;
     EXPECT_TRUE(doc.IsParagraphDimmed(0));
-    doc.SetStateFlag(StateFlag::DirectPainting, true);
+    doc.SetStateFlag(TStateFlag::DirectPainting, true);
     EXPECT_FALSE(doc.IsParagraphDimmed(0));
 
     options.Rendering = 4;
     EXPECT_FALSE(doc.UsesDirectWrite());
-    doc.SetStateFlag(StateFlag::DirectPainting, false);
+    doc.SetStateFlag(TStateFlag::DirectPainting, false);
     EXPECT_TRUE(doc.UsesDirectWrite());
 }
 

@@ -240,12 +240,12 @@ TEST_F(TLayoutFixture, EditWithPendingPaginationDropsTheLayout)
 TEST_F(TLayoutFixture, DiscardRenumberAndPageRectangles)
 {
     TPar& a = AddTextParagraph(Doc, u"a");
-    TPar& note = AddTextParagraph(Doc, u"note", Story::Footnotes);
+    TPar& note = AddTextParagraph(Doc, u"note", TStory::Footnotes);
     a.ResetLayout(true, 9000);
     Doc.DiscardLineLayouts();
     EXPECT_EQ(a.GetLineCount(), 0);
 
-    Doc.InsertParagraph(0, Story::Main, Doc.CreateParagraph());
+    Doc.InsertParagraph(0, TStory::Main, Doc.CreateParagraph());
     Doc.RenumberParagraphs(0);
     EXPECT_EQ(note.IndexField(), 3);
     EXPECT_EQ(a.IndexField(), 1); // main text waits for placement

@@ -54,10 +54,10 @@ TEST(TParNotesTest, ListNumberText)
     TPar& empty = NumberedParagraph(doc, list, u"", u"3 ");
     EXPECT_EQ(empty.GetListNumberText(), u"3"); // nothing but the mark: no space
 
-    doc.SetStateFlag(StateFlag::ListsStale, true);
+    doc.SetStateFlag(TStateFlag::ListsStale, true);
     par.GetListNumberText();
     EXPECT_EQ(editing.Renumbered, 1);
-    EXPECT_FALSE(doc.GetStateFlag(StateFlag::ListsStale));
+    EXPECT_FALSE(doc.GetStateFlag(TStateFlag::ListsStale));
 
     list.Levels[1].NumberFormat = NumberFormat::Bullet;
     EXPECT_FALSE(par.HasNumberedLevel());
@@ -108,7 +108,7 @@ struct TNotesFixture {
         }
         builder.End();
         for (int i = 0; i < 2; ++i) {
-            TPar& note = AddParagraph(Doc, Story::Footnotes);
+            TPar& note = AddParagraph(Doc, TStory::Footnotes);
             TParBuilder(note)
                 .Open(*Notes[i])
                 .Open(*NoteMarks[i])
@@ -117,7 +117,7 @@ struct TNotesFixture {
                 .Text(u" note")
                 .End()
                 .Close(*Notes[i]);
-            const int32_t index = Doc.FirstParagraphOfStory(Story::Footnotes) + i;
+            const int32_t index = Doc.FirstParagraphOfStory(TStory::Footnotes) + i;
             MakePosition(index, 0, Notes[i]->Start);
             MakePosition(index, 6, Notes[i]->End);
         }
@@ -159,12 +159,12 @@ TEST(TParNotesTest, NoteMarksFollowTheirReference)
     int32_t footnotes = 1;
     int32_t endnotes = 1;
     text.NumberNoteReferences(0, footnotes, endnotes);
-    TPar& second = *f.Doc.Paragraph(f.Doc.FirstParagraphOfStory(Story::Footnotes) + 1);
+    TPar& second = *f.Doc.Paragraph(f.Doc.FirstParagraphOfStory(TStory::Footnotes) + 1);
     EXPECT_TRUE(second.SyncNoteMarks());
     EXPECT_EQ(f.NoteMarks[1]->NumberText, u"2");
     EXPECT_EQ(f.NoteMarks[0]->NumberText, u"");
     EXPECT_FALSE(second.SyncNoteMarks());
     f.Marks[0]->Flags = 0;
-    TPar& first = *f.Doc.Paragraph(f.Doc.FirstParagraphOfStory(Story::Footnotes));
+    TPar& first = *f.Doc.Paragraph(f.Doc.FirstParagraphOfStory(TStory::Footnotes));
     EXPECT_FALSE(first.SyncNoteMarks()); // a custom reference leaves the note's mark alone
 }

@@ -2,6 +2,7 @@
 
 #include "ModelTestSupport.h"
 #include "model/ContentStream.h"
+#include "model/Services.h"
 #include "model/TCharFormat.h"
 #include "model/TDoc.h"
 #include "model/TField.h"
@@ -232,7 +233,7 @@ TEST(TParTest, IndentOfFirstAndLaterLines)
     EXPECT_EQ(par.IndentAt(0), 24 * 16);
     EXPECT_EQ(par.IndentAt(3), 48 * 16);
     par.Format().LeftIndent = 0; // a hanging indent left of the margin
-    doc.SetViewModeValue(ViewMode::Draft);
+    doc.SetViewModeValue(TViewMode::Draft);
     EXPECT_EQ(par.IndentAt(0), 0);
     EXPECT_EQ(par.IndentAt(3), 24 * 16);
     par.SetFlag(ParFlag::ListLabel); // labels keep their own indent
@@ -245,7 +246,7 @@ TEST(TParTest, IndexIsSearchedWhenTheFieldLags)
     TPar& a = AddTextParagraph(doc, u"a");
     TPar& b = AddTextParagraph(doc, u"b");
     EXPECT_EQ(b.GetIndex(), 2);
-    doc.InsertParagraph(0, Story::Main, doc.CreateParagraph());
+    doc.InsertParagraph(0, TStory::Main, doc.CreateParagraph());
     EXPECT_EQ(a.IndexField(), 1); // not renumbered yet
     EXPECT_EQ(a.GetIndex(), 2);
     EXPECT_EQ(b.GetIndex(), 3);
@@ -254,8 +255,8 @@ TEST(TParTest, IndexIsSearchedWhenTheFieldLags)
 namespace {
 class TFakeSpellcheck : public TSpellcheckFacts {
 public:
-    TFakeSpellcheck() { InstallSpellcheckFacts(this); }
-    ~TFakeSpellcheck() override { InstallSpellcheckFacts(nullptr); }
+    TFakeSpellcheck() { Services().Install(this); }
+    ~TFakeSpellcheck() override { Services().Uninstall(this); }
     uint32_t Generation() const override { return m_generation; }
     int32_t DictionaryCount() const override { return 3; }
     uint32_t m_generation = 5;

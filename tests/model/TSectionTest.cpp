@@ -1,6 +1,7 @@
 #include "DocTestSupport.h"
 #include "ModelTestSupport.h"
 
+#include "host/base/ServiceRegistry.h"
 #include "model/ContentStream.h"
 #include "model/DocumentList.h"
 #include "model/TDoc.h"
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -44,7 +46,7 @@ TEST(TSectionTest, DefaultsAndUnsetRecords)
     const TSection& s = *doc.Section(0);
     EXPECT_EQ(s.PageParams.PaperWidth, 11905);
     EXPECT_EQ(s.PageParams.TextWidth, 9071);
-    EXPECT_EQ(s.Format.BreakKind, BreakKind::NewPage);
+    EXPECT_EQ(s.Format.BreakKind, TBreakKind::NewPage);
     EXPECT_EQ(s.Format.Spacing, 720);
     EXPECT_EQ(s.PageNumberStart, -1);
     EXPECT_EQ(s.Endnotes.NumberFormat, 2);
@@ -122,7 +124,7 @@ TEST(TSectionTest, SectionsOfParagraphsAndPages)
     EXPECT_EQ(t.Second->LastParagraph, 3);
 
     // After a continuous break the page setup stays that of the page's first section.
-    t.First->Format.BreakKind = BreakKind::Continuous;
+    t.First->Format.BreakKind = TBreakKind::Continuous;
     EXPECT_EQ(t.Doc.PageSectionOfParagraph(3), t.First);
     EXPECT_EQ(t.Doc.SectionOfParagraph(3), t.Second);
 
@@ -166,19 +168,19 @@ TEST(TSectionTest, RangesFollowParagraphsAddedAndRemovedInTheText)
 
     // A note paragraph leaves the sections of the text alone.
     t.Doc.SectionOfParagraph(0);
-    AddTextParagraph(t.Doc, u"note", Story::Footnotes);
-    EXPECT_FALSE(t.Doc.GetStateFlag(StateFlag::SectionRangesStale));
+    AddTextParagraph(t.Doc, u"note", TStory::Footnotes);
+    EXPECT_FALSE(t.Doc.GetStateFlag(TStateFlag::SectionRangesStale));
 }
 
 TEST(TSectionTest, NoteAndHeaderParagraphs)
 {
     TFakeDocEditing editing;
     TTwoSections t;
-    AddTextParagraph(t.Doc, u"note", Story::Footnotes);
-    AddTextParagraph(t.Doc, u"en-tête", Story::HeadersFooters);
+    AddTextParagraph(t.Doc, u"note", TStory::Footnotes);
+    AddTextParagraph(t.Doc, u"en-tête", TStory::HeadersFooters);
     editing.NoteReferences[4] = 1;
     EXPECT_EQ(t.Doc.SectionOfParagraph(4), t.First);
-    t.Doc.SetViewModeValue(ViewMode::Draft);
+    t.Doc.SetViewModeValue(TViewMode::Draft);
     EXPECT_EQ(t.Doc.SectionOfParagraph(4), t.Second);
     EXPECT_EQ(t.Doc.SectionOfParagraph(5), t.Second);
     editing.EditingHeaderFooter = true;
@@ -206,8 +208,8 @@ TEST(TSectionTest, PageMaximaOverPageStartingSections)
     EXPECT_EQ(m.Width, 16838);
     EXPECT_EQ(m.Height, 16838);
     // A section after a continuous break starts no page.
-    t.First->Format.BreakKind = BreakKind::Continuous;
-    t.Doc.SetStateFlag(StateFlag::SectionRangesStale, true);
+    t.First->Format.BreakKind = TBreakKind::Continuous;
+    t.Doc.SetStateFlag(TStateFlag::SectionRangesStale, true);
     t.Doc.GetMaxPageExtents(m);
     EXPECT_EQ(m.Width, 11905);
 }
@@ -216,23 +218,23 @@ TEST(TSectionTest, ApplyToChoices)
 {
     TDoc doc;
     std::vector<TApplyToChoice> choices;
-    EXPECT_EQ(doc.FillApplyToList(&choices, 0x1F), ApplyTo::WholeDocument);
+    EXPECT_EQ(doc.FillApplyToList(&choices, 0x1F), TApplyTo::WholeDocument);
     ASSERT_EQ(choices.size(), 1u);
     EXPECT_EQ(choices[0].Text, u"à tout le document");
 
     AddTextParagraph(doc, u"abc");
     MakePosition(1, 2, doc.Caret);
     choices.clear();
-    EXPECT_EQ(doc.FillApplyToList(&choices, 0x1F), ApplyTo::FromHere);
+    EXPECT_EQ(doc.FillApplyToList(&choices, 0x1F), TApplyTo::FromHere);
     ASSERT_EQ(choices.size(), 2u);
-    EXPECT_EQ(choices[1].Index, ApplyTo::WholeDocument);
+    EXPECT_EQ(choices[1].Scope, TApplyTo::WholeDocument);
 
     TTwoSections t;
     t.Doc.Selection().SetSingleRange(1, 0, 2, 1);
     choices.clear();
-    EXPECT_EQ(t.Doc.FillApplyToList(&choices, 0x1F), ApplyTo::SelectedSections);
+    EXPECT_EQ(t.Doc.FillApplyToList(&choices, 0x1F), TApplyTo::SelectedSections);
     ASSERT_EQ(choices.size(), 3u);
-    EXPECT_EQ(choices[0].Index, ApplyTo::Selection); // listed, but not allowed across sections
+    EXPECT_EQ(choices[0].Scope, TApplyTo::Selection); // listed, but not allowed across sections
 }
 
 TEST(TSectionTest, CommonSectionFormat)
@@ -256,13 +258,13 @@ TEST(TSectionTest, ApplySectionFormatEndsEverythingItBegins)
     TTwoSections t;
     TSectionFormat format;
     DefaultSectionFormat(format);
-    EXPECT_TRUE(t.Doc.ApplySectionFormat(ApplyTo::WholeDocument, nullptr, nullptr, 0, nullptr, &format, 1));
+    EXPECT_TRUE(t.Doc.ApplySectionFormat(TApplyTo::WholeDocument, format));
     EXPECT_EQ(editing.Log.back(), "end 41");
     EXPECT_NE(std::find(editing.Log.begin(), editing.Log.end(), "format sections 0.0-3.2"), editing.Log.end());
     EXPECT_EQ(CriticalChangeDepth(), 0);
 
     editing.ThrowOnFormat = true;
-    EXPECT_THROW(t.Doc.ApplySectionFormat(ApplyTo::ThisSection, nullptr, nullptr, 0, nullptr, &format, 1),
+    EXPECT_THROW(t.Doc.ApplySectionFormat(TApplyTo::ThisSection, format),
                  std::runtime_error);
     EXPECT_EQ(CriticalChangeDepth(), 0);
     EXPECT_EQ(editing.OpenOperations, 0);
@@ -314,7 +316,7 @@ TEST(TSectionTest, ASelectionGetsItsOwnSectionWhereverItsTextMoves)
             doc.Selection().InsertRangeAt(int32_t(i), c.Selection[i]);
         TSectionFormat format;
         DefaultSectionFormat(format);
-        EXPECT_TRUE(doc.ApplySectionFormat(ApplyTo::Selection, nullptr, nullptr, 0, nullptr, &format, 1));
+        EXPECT_TRUE(doc.ApplySectionFormat(TApplyTo::Selection, format));
         std::vector<std::string> calls;
         for (const std::string& line : editing.Log)
             if (line.rfind("break", 0) == 0 || line.rfind("split", 0) == 0 || line.rfind("format", 0) == 0)
@@ -327,17 +329,78 @@ TEST(TSectionTest, NewPageSetupBreaksContinuousSections)
 {
     TFakeDocEditing editing;
     TTwoSections t;
-    t.First->Format.BreakKind = BreakKind::Continuous;
+    t.First->Format.BreakKind = TBreakKind::Continuous;
     TPageParams landscape = t.Second->PageParams;
     std::swap(landscape.PaperWidth, landscape.PaperHeight);
     landscape.Orientation = 1;
     MakePosition(3, 0, t.Doc.Caret);
-    EXPECT_TRUE(t.Doc.ApplySectionFormat(ApplyTo::ThisSection, nullptr, nullptr, 0, &landscape, nullptr, 0));
+    EXPECT_TRUE(t.Doc.ApplyPageSetup(TApplyTo::ThisSection, landscape));
     EXPECT_NE(std::find(editing.Log.begin(), editing.Log.end(), "break kind 0=1"), editing.Log.end());
-    EXPECT_EQ(editing.EndedKinds.back(), 1);
+    EXPECT_EQ(editing.EndedKinds.back(), TOperationKind::PageSetup);
 
     editing.Log.clear();
     MakePosition(0, 1, t.Doc.Caret);
-    t.Doc.ApplySectionFormat(ApplyTo::FromHere, nullptr, nullptr, 0, &landscape, nullptr, 0);
+    t.Doc.ApplyPageSetup(TApplyTo::FromHere, landscape);
     EXPECT_NE(std::find(editing.Log.begin(), editing.Log.end(), "break at 0.1"), editing.Log.end());
+}
+
+// Each command goes to its own entry point, and only its own change and operation kind reach the
+// editing layer.
+TEST(TSectionTest, PageSetupSectionFormatAndNoteSettingsEachApplyAlone)
+{
+    TSectionFormat format;
+    DefaultSectionFormat(format);
+    struct TCase {
+        const char* Name;
+        std::function<bool(TDoc&, const TSection& notes)> Apply;
+        std::string Call;
+        TOperationKind Kind;
+    };
+    const TCase cases[] = {
+        {"page setup",
+         [](TDoc& doc, const TSection& notes) {
+             return doc.ApplyPageSetup(TApplyTo::WholeDocument, notes.PageParams);
+         },
+         "page setup 0.0-3.2", TOperationKind::PageSetup},
+        {"section format",
+         [&](TDoc& doc, const TSection&) { return doc.ApplySectionFormat(TApplyTo::WholeDocument, format); },
+         "format sections 0.0-3.2", TOperationKind::SectionFormat},
+        {"note settings",
+         [](TDoc& doc, const TSection& notes) {
+             return doc.ApplyNoteSettings(TApplyTo::WholeDocument, notes, 0);
+         },
+         "format notes 0.0-3.2", TOperationKind::NoteSettings},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TFakeDocEditing editing;
+        TTwoSections t;
+        EXPECT_TRUE(c.Apply(t.Doc, *t.Second));
+        const std::vector<std::string> expected{"begin", c.Call, "end " + std::to_string(int(c.Kind))};
+        EXPECT_EQ(editing.Log, expected);
+        EXPECT_EQ(editing.OpenOperations, 0);
+    }
+}
+
+TEST(TSectionTest, TheSelectedSectionsAreTheSectionsOfTheSelection)
+{
+    TFakeDocEditing editing;
+    TTwoSections t;
+    t.Doc.Selection().SetSingleRange(2, 0, 3, 1);
+    TSectionFormat format;
+    DefaultSectionFormat(format);
+    EXPECT_TRUE(t.Doc.ApplySectionFormat(TApplyTo::SelectedSections, format));
+    EXPECT_NE(std::find(editing.Log.begin(), editing.Log.end(), "format sections 2.0-3.1"),
+              editing.Log.end());
+    EXPECT_FALSE(IsFragmentEmpty(&t.Doc.Selection())) << "the selection stays";
+}
+
+TEST(TSectionTest, WithoutTheEditingLayerNothingChangesAndTheSkippedWorkIsReported)
+{
+    TTwoSections t;
+    TSectionFormat format;
+    DefaultSectionFormat(format);
+    EXPECT_FALSE(t.Doc.ApplySectionFormat(TApplyTo::WholeDocument, format));
+    EXPECT_TRUE(host::WasUninstalledCallReported("model::TDocEditingServices::FormatSections"));
+    EXPECT_EQ(CriticalChangeDepth(), 0);
 }

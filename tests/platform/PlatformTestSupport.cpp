@@ -1,5 +1,6 @@
 #include "tests/platform/PlatformTestSupport.h"
 
+#include "platform/Services.h"
 #include "platform/settings/ColorModes.h"
 #include "platform/settings/OptionRecords.h"
 #include "platform/settings/TOptionsHolder.h"
@@ -61,12 +62,12 @@ std::u16string TScratchFolder::Write(std::u16string_view name, std::string_view 
 
 TRecordingMessageBoxes::TRecordingMessageBoxes()
 {
-    InstallMessageBoxPresenter(this);
+    platform::Services().Install(this);
 }
 
 TRecordingMessageBoxes::~TRecordingMessageBoxes()
 {
-    InstallMessageBoxPresenter(nullptr);
+    platform::Services().Uninstall(this);
 }
 
 int TRecordingMessageBoxes::ShowMessageBox(std::string_view text, TMessageKind, uint16_t)

@@ -1,5 +1,6 @@
 // The main of every test program: a fixed environment before anything starts.
 
+#include "host/base/ServiceRegistry.h"
 #include "host/locale/Language.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,16 @@
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
+
+namespace {
+/// Every case starts and ends with the registries holding their null objects and
+/// no uninstalled call reported: fakes a case installs never reach the next one.
+class TServiceReset final : public ::testing::EmptyTestEventListener {
+public:
+    void OnTestStart(const ::testing::TestInfo&) override { host::ResetServiceRegistries(); }
+    void OnTestEnd(const ::testing::TestInfo&) override { host::ResetServiceRegistries(); }
+};
+} // namespace
 
 static void MakePrivateFolder(const std::string& path)
 {
@@ -70,6 +81,7 @@ int main(int argc, char** argv)
     host::SetUserLocale("fr-FR");
 
     ::testing::InitGoogleTest(&argc, argv);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new TServiceReset);
     const int result = RUN_ALL_TESTS();
     std::error_code error;
     std::filesystem::remove_all(own, error);

@@ -1,5 +1,6 @@
 #include "platform/settings/TOptionsHolder.h"
 
+#include "platform/Services.h"
 #include "platform/settings/ColorModes.h"
 #include "platform/settings/OptionsPeers.h"
 #include "platform/settings/TIniFile.h"
@@ -82,7 +83,7 @@ protected:
     }
     void TearDown() override
     {
-        RemoveOptionsPeer(&m_peer);
+        platform::Services().Uninstall(&m_peer);
         ResetPlatformState();
     }
 
@@ -392,7 +393,7 @@ TEST_F(TOptionsHolderTest, AFileThatCannotBeWrittenIsReportedOnce)
 
 TEST_F(TOptionsHolderTest, PeersReadAndWriteTheirKeysAtTheirPlaces)
 {
-    InstallOptionsPeer(&m_peer);
+    platform::Services().Install(&m_peer);
     WriteSettings("[General]\r\nToolbars=stored\r\n");
     TOptionsHolder& holder = Load();
     EXPECT_EQ(m_peer.Toolbars, "stored");
@@ -450,7 +451,7 @@ TEST_F(TOptionsHolderTest, AnswersOfMessagesBeyondTheTableAreIgnored)
 
 TEST_F(TOptionsHolderTest, ApplyingTrimsHistoriesAndFollowsTheMouseMode)
 {
-    InstallOptionsPeer(&m_peer);
+    platform::Services().Install(&m_peer);
     TOptionsHolder& holder = Load();
     m_peer.Calls.clear();
     GeneralOptions().Histories = 1;
@@ -473,7 +474,7 @@ TEST_F(TOptionsHolderTest, ApplyingTrimsHistoriesAndFollowsTheMouseMode)
 
 TEST_F(TOptionsHolderTest, PreviewedDocumentsUseTheDefaultPalette)
 {
-    InstallOptionsPeer(&m_peer);
+    platform::Services().Install(&m_peer);
     SelectDocColorPalette(false, true);
     SelectDocColorPalette(true, true);
     SelectDocColorPalette(true, false);

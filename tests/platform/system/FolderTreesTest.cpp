@@ -1,5 +1,6 @@
 #include "platform/system/FolderTrees.h"
 
+#include "platform/Services.h"
 #include "platform/system/AppFolders.h"
 #include "tests/platform/PlatformTestSupport.h"
 
@@ -99,10 +100,10 @@ TEST_F(FolderTreesTest, RetryingAFailedCopyAsksAgain)
             return ++Calls < 3 ? ModalResult::Retry : ModalResult::Cancel;
         }
     } giveUp;
-    InstallMessageBoxPresenter(&giveUp);
+    platform::Services().Install(&giveUp);
     EXPECT_FALSE(CopyFolderTree(m_folder / u"from", m_folder / u"to", true, false));
     EXPECT_EQ(giveUp.Calls, 3);
-    InstallMessageBoxPresenter(&boxes);
+    platform::Services().Install(&boxes);
 }
 
 TEST_F(FolderTreesTest, DeletingTreesAndEmptySubfolders)

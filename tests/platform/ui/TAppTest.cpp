@@ -5,6 +5,7 @@
 #include "host/window/MessageQueue.h"
 #include "host/window/Messages.h"
 #include "host/window/Window.h"
+#include "platform/Services.h"
 #include "tests/platform/ui/UiTestSupport.h"
 
 #include <QEventLoop>
@@ -233,7 +234,7 @@ public:
 TEST_F(TAppTest, SessionEndWritesThroughTheShellAndEndsTheLoop)
 {
     TFakeShell shell;
-    App().SetShellHooks(&shell);
+    platform::Services().Install(&shell);
     TForm* form = NewForm();
     bool asked = false;
     form->OnCloseQuery = [&](TComponent*, bool& canClose) {
@@ -244,13 +245,13 @@ TEST_F(TAppTest, SessionEndWritesThroughTheShellAndEndsTheLoop)
     EXPECT_TRUE(asked);
     EXPECT_EQ(shell.EndSessions, 1);
     EXPECT_TRUE(App().QuitReceived());
-    App().SetShellHooks(nullptr);
+    platform::Services().Uninstall(&shell);
 }
 
 TEST_F(TAppTest, CaptureRegistersTheEscapeKeyWithTheShell)
 {
     TFakeShell shell;
-    App().SetShellHooks(&shell);
+    platform::Services().Install(&shell);
     TForm* form = NewForm();
     auto* control = new TProbeControl(m_owner.get());
     control->SetParent(form);
@@ -258,7 +259,7 @@ TEST_F(TAppTest, CaptureRegistersTheEscapeKeyWithTheShell)
     EXPECT_EQ(shell.EscapeRegistrations, 1);
     control->SetMouseCapture(false);
     EXPECT_EQ(shell.EscapeRegistrations, 0);
-    App().SetShellHooks(nullptr);
+    platform::Services().Uninstall(&shell);
 }
 
 TEST_F(TAppTest, CursorNumbersLoadOnce)

@@ -1,0 +1,89 @@
+// Layout's registry and the null object of every interface it holds.
+
+#include "layout/Services.h"
+
+#include "layout/FontManager.h"
+#include "layout/Hyphenation.h"
+
+namespace layout {
+
+static void Missing(const char* call)
+{
+    host::ReportUninstalledCall(call);
+}
+
+namespace {
+
+/// Languages without patterns: no word is hyphenated.
+class TNullHyphenation final : public THyphManager {
+public:
+    const TLangHyphData& LanguageData(uint16_t) override
+    {
+        Missing("layout::THyphManager::LanguageData");
+        return m_none;
+    }
+
+private:
+    class TNoData final : public TLangHyphData {
+    public:
+        bool HasData() const override { return false; }
+        void HyphenatePoints(std::u16string_view, std::vector<int32_t>& points) const override
+        {
+            points.clear();
+        }
+    } m_none;
+};
+
+/// Nobody to ask: an unavailable font name is accepted, errors go unseen.
+class TNullFontQuestions final : public TFontNameQuestions {
+public:
+    bool Confirm(std::u16string_view, void*) override
+    {
+        return Missing("layout::TFontNameQuestions::Confirm"), true;
+    }
+    void ShowError(std::u16string_view, void*) override { Missing("layout::TFontNameQuestions::ShowError"); }
+};
+
+class TNullFontChanges final : public TFontChangeListener {
+public:
+    void FontsRefreshed() override { Missing("layout::TFontChangeListener::FontsRefreshed"); }
+};
+
+/// The null objects live as long as the program, so that nothing that runs at
+/// exit meets a destroyed one.
+struct TNulls {
+    TNullHyphenation Hyphenation;
+    TNullFontQuestions FontQuestions;
+    TNullFontChanges FontChanges;
+};
+
+} // namespace
+
+static TNulls& Nulls()
+{
+    static auto* nulls = new TNulls;
+    return *nulls;
+}
+
+TLayoutRegistry::TLayoutRegistry()
+    : m_hyphenation(Nulls().Hyphenation), m_fontQuestions(Nulls().FontQuestions),
+      m_fontChanges(Nulls().FontChanges)
+{
+}
+
+TLayoutRegistry::~TLayoutRegistry() = default;
+
+void TLayoutRegistry::Reset()
+{
+    m_hyphenation.Reset();
+    m_fontQuestions.Reset();
+    m_fontChanges.Reset();
+}
+
+TLayoutRegistry& Services()
+{
+    static auto* registry = new TLayoutRegistry;
+    return *registry;
+}
+
+} // namespace layout

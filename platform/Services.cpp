@@ -1,0 +1,104 @@
+// The platform layer's registry and the null object of every interface it holds.
+
+#include "platform/Services.h"
+
+#include "platform/settings/OptionsPeers.h"
+#include "platform/system/AppFolders.h"
+#include "platform/system/MessageBoxes.h"
+#include "platform/ui/TApp.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace platform {
+
+static void Missing(const char* call)
+{
+    host::ReportUninstalledCall(call);
+}
+
+namespace {
+
+/// The text goes to the standard error stream and the answer is the most
+/// cautious button of the set: Annuler, else Non, else OK.
+class TNullMessageBoxes final : public TMessageBoxPresenter {
+public:
+    int ShowMessageBox(std::string_view text, TMessageKind, uint16_t buttons) override
+    {
+        Missing("platform::TMessageBoxPresenter::ShowMessageBox");
+        std::fprintf(stderr, "corvalen: %.*s\n", int(text.size()), text.data());
+        if (buttons & MessageButtons::Cancel)
+            return ModalResult::Cancel;
+        if (buttons & MessageButtons::No)
+            return ModalResult::No;
+        return ModalResult::Ok;
+    }
+};
+
+/// No folder is picked.
+class TNullFolderPicker final : public TFolderPicker {
+public:
+    bool PickFolder(std::u16string_view, std::u16string&) override
+    {
+        return Missing("platform::TFolderPicker::PickFolder"), false;
+    }
+};
+
+/// Escape is not taken from the windows; the end of the session closes nothing.
+class TNullShellHooks final : public TShellHooks {
+public:
+    void RegisterEscapeKey() override { Missing("platform::TShellHooks::RegisterEscapeKey"); }
+    void UnregisterEscapeKey() override { Missing("platform::TShellHooks::UnregisterEscapeKey"); }
+    void EndSession() override { Missing("platform::TShellHooks::EndSession"); }
+};
+
+/// The null objects live as long as the program, so that nothing that runs at
+/// exit meets a destroyed one.
+struct TNulls {
+    TNullMessageBoxes MessageBoxes;
+    TNullFolderPicker FolderPicker;
+    TNullShellHooks ShellHooks;
+};
+
+} // namespace
+
+static TNulls& Nulls()
+{
+    static auto* nulls = new TNulls;
+    return *nulls;
+}
+
+TPlatformRegistry::TPlatformRegistry()
+    : m_messageBoxes(Nulls().MessageBoxes), m_folderPicker(Nulls().FolderPicker),
+      m_shellHooks(Nulls().ShellHooks)
+{
+}
+
+TPlatformRegistry::~TPlatformRegistry() = default;
+
+void TPlatformRegistry::Install(TOptionsPeer* peer)
+{
+    if (peer && std::find(m_peers.begin(), m_peers.end(), peer) == m_peers.end())
+        m_peers.push_back(peer);
+}
+
+void TPlatformRegistry::Uninstall(const TOptionsPeer* peer)
+{
+    std::erase(m_peers, peer);
+}
+
+void TPlatformRegistry::Reset()
+{
+    m_messageBoxes.Reset();
+    m_folderPicker.Reset();
+    m_shellHooks.Reset();
+    m_peers.clear();
+}
+
+TPlatformRegistry& Services()
+{
+    static auto* registry = new TPlatformRegistry;
+    return *registry;
+}
+
+} // namespace platform

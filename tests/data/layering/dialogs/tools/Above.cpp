@@ -1,0 +1,2 @@
+#include "dialogs/format/FontDialog.h"
+#include "shell/Commands.h"

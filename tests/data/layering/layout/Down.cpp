@@ -1,0 +1,4 @@
+#include "layout/Down.h"
+
+#include "model/TDoc.h"
+#include "host/base/Numeric.h"

@@ -1,0 +1,5 @@
+#pragma once
+
+#include "layout/Fitting.h"
+#include "host/base/Geometry.h"
+#include <vector>

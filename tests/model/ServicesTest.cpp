@@ -1,0 +1,118 @@
+#include "model/Services.h"
+
+#include "DocTestSupport.h"
+#include "ModelTestSupport.h"
+
+#include "host/base/ServiceRegistry.h"
+#include "model/Colors.h"
+#include "model/Handles.h"
+#include "model/TDoc.h"
+#include "model/TLine.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace model;
+
+// What the model answers while nothing above it is installed: the documented
+// default, and a report naming the call.
+TEST(ServicesTest, NullObjectsAnswerTheDocumentedDefaultsAndReportTheCall)
+{
+    TDoc doc;
+    TLine line;
+    line.Width = 4321;
+    struct TCase {
+        const char* Call;
+        std::function<bool()> AnswersDefault;
+    };
+    const TCase cases[] = {
+        {"model::TModelOptions::MeasurementUnit", [] { return Services().Options().MeasurementUnit() == 0; }},
+        {"model::TModelOptions::NewDocumentIndex", [] { return Services().Options().NewDocumentIndex() == 1; }},
+        {"model::TModelOptions::PlainTextEncoding", [] { return Services().Options().PlainTextEncoding() == 1; }},
+        {"model::TPlatformServices::AskWithButtons",
+         [] {
+             return Services().Platform().AskWithButtons(u"?", MessageButton::Yes | MessageButton::No, -1) ==
+                        ModalResult::No &&
+                    Services().Platform().AskWithButtons(
+                        u"?", MessageButton::Yes | MessageButton::No | MessageButton::Cancel, -1) ==
+                        ModalResult::Cancel;
+         }},
+        {"model::TPlatformServices::DefaultTableFileName",
+         [] { return Services().Platform().DefaultTableFileName().empty(); }},
+        {"model::TDocWindowFactory::CreateWindow", [&] { return !Services().DocWindows().CreateWindow(doc); }},
+        {"model::TShellServices::IsApplicationClosing", [] { return !Services().Shell().IsApplicationClosing(); }},
+        {"model::TFormatDialogs::BorderWidthToText",
+         [] { return Services().FormatDialogs().BorderWidthToText(30) == u"1,5"; }},
+        {"model::TViewServices::LaidOutPageCount", [&] { return Services().View().LaidOutPageCount(doc) == 0; }},
+        {"model::TViewServices::LineWidthFromBox", [&] { return Services().View().LineWidthFromBox(line) == 4321; }},
+        {"model::TDocEditingServices::EndOperation",
+         [&] { return !Services().Editing().EndOperation(doc, TOperationKind::SectionFormat); }},
+        {"model::TDocEditingServices::IsFirstOfBorderGroup",
+         [&] { return Services().Editing().IsFirstOfBorderGroup(doc, 0); }},
+        {"model::TFileServices::LoadDocument", [&] { return !Services().Files().LoadDocument(doc, u"/a.rtf"); }},
+        {"model::TLineFitting::BeginParagraphFitting",
+         [&] { return !Services().LineFitting().BeginParagraphFitting(*doc.Paragraph(0)); }},
+        {"model::TSpellcheckFacts::DictionaryCount", [] { return Services().Spellcheck().DictionaryCount() == 0; }},
+        {"model::TFontFacts::FontOfName", [] { return Services().Fonts().FontOfName(u"Arial") == TFontHandle::None; }},
+        {"model::TPaletteGraphics::SystemColor", [] { return Services().Palette().SystemColor(5) == 0xFFFFFFu; }},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Call);
+        host::ClearUninstalledCalls();
+        EXPECT_TRUE(c.AnswersDefault());
+        EXPECT_TRUE(host::WasUninstalledCallReported(c.Call));
+    }
+}
+
+TEST(ServicesTest, ADocumentWithEveryServiceInstalledCallsNoNullObject)
+{
+    TFakeOptions options;
+    TFakeWindowFactory windows;
+    TFakeShell shell;
+    TFakeControlBoard board;
+    TFakeView view;
+    TFakeDocEditing editing;
+    {
+        TDoc doc(TDocKind::WithWindow);
+        doc.SetZoom(150);
+        doc.SetViewMode(TViewMode::Draft);
+        doc.ScrollTo(host::TPoint{0, 40});
+    }
+    EXPECT_EQ(host::UninstalledCallCount(), 0u) << ::testing::PrintToString(host::UninstalledCalls());
+}
+
+TEST(ServicesTest, ADocumentWithoutServicesSaysWhatItCouldNotAsk)
+{
+    {
+        TDoc doc(TDocKind::WithWindow);
+        doc.SetZoom(150);
+        EXPECT_EQ(doc.Window(), nullptr) << "no factory, no window";
+    }
+    EXPECT_TRUE(host::WasUninstalledCallReported("model::TDocWindowFactory::CreateWindow"));
+    EXPECT_TRUE(host::WasUninstalledCallReported("model::TControlBoardServices::ResetFindOrigin"));
+    EXPECT_TRUE(host::WasUninstalledCallReported("model::TControlBoardServices::DocumentDestroyed"));
+}
+
+TEST(ServicesTest, InstallingUninstallingAndResetting)
+{
+    TModelRegistry& registry = Services();
+    TViewServices& null = registry.View();
+    {
+        TFakeView view; // installs itself while it lives
+        EXPECT_EQ(&registry.View(), &view);
+        TFakeView other;
+        EXPECT_EQ(&registry.View(), &other) << "the last installed answers";
+        registry.Uninstall(&view);
+        EXPECT_EQ(&registry.View(), &other) << "uninstalling another object changes nothing";
+    }
+    EXPECT_EQ(&registry.View(), &null);
+
+    TFakeFonts fonts;
+    TFakeLayout fitting;
+    EXPECT_EQ(&registry.Fonts(), &fonts);
+    EXPECT_EQ(&registry.LineFitting(), &fitting);
+    host::ResetServiceRegistries();
+    EXPECT_NE(&registry.Fonts(), &fonts);
+    EXPECT_NE(&registry.LineFitting(), &fitting);
+}

@@ -1,0 +1,13 @@
+#include "shell/Startup.h"
+
+#include "layout/Services.h"
+#include "model/Services.h"
+
+#include <gtest/gtest.h>
+
+TEST(StartupTest, InstallsWhatTheLibrariesProvide)
+{
+    shell::InstallServices();
+    EXPECT_EQ(&model::Services().LineFitting(), &layout::LineFittingService());
+    EXPECT_EQ(&model::Services().Fonts(), &layout::FontFactsService());
+}
