@@ -259,7 +259,7 @@ int32_t TDoc::ParagraphLength(int32_t index) const
 void TDoc::GetInternedCharFormat(TCharFormat& out, int32_t index) const
 {
     out = m_charFormats.At(index);
-    auto fromSixteenths = [](int32_t v) { return (v + 8) / 16; };
+    auto fromSixteenths = [](int32_t v) { return int32_t((int64_t(v) + 8) / 16); };
     out[CharAttr::Size] = fromSixteenths(out[CharAttr::Size]);
     if (out[CharAttr::KerningThreshold] > 0)
         out[CharAttr::KerningThreshold] = fromSixteenths(out[CharAttr::KerningThreshold]);

@@ -82,14 +82,16 @@ public:
 
     // Content. Every change clears the normalised flag and the screen-position cache.
     const host::TMemory& Content() const { return m_content; }
-    /// Appends a code; codes 23 to 27 add a position.
+    /// Appends a code; codes 23 to 27 add a position. Attribute values are clamped
+    /// into their range (ClampCharAttr).
     void AppendCode(uint8_t type, int32_t value);
     /// Appends characters; characters that would read as markers are made safe.
     void AppendText(std::u16string_view text);
     /// Replaces the whole content after checking that it is a well-formed stream
-    /// whose objects belong to this paragraph's document.
+    /// whose objects belong to this paragraph's document; attribute values are
+    /// clamped into their range.
     host::TStatus SetContent(const uint8_t* bytes, size_t size);
-    /// Inserts checked stream bytes at an element boundary.
+    /// Inserts checked stream bytes at an element boundary, clamped as SetContent does.
     host::TStatus InsertContent(size_t byteOffset, const uint8_t* bytes, size_t size);
     /// Inserts characters before the element at `position`, after the attribute
     /// and object codes that precede it (they take the format in effect there).
