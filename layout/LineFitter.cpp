@@ -72,10 +72,6 @@ int32_t CurrentCharWidth(char16_t c)
     return manager ? manager->CharWidth(c) : 0;
 }
 
-// Layout x values beyond this are taken as this, in both directions: their twips still fit
-// 32 bits.
-static constexpr int64_t MaxUnits = int64_t(1) << 26;
-
 int32_t UnitsToTwipsH(int64_t units, const TDoc* doc)
 {
     const int64_t clamped = std::clamp<int64_t>(units, -MaxUnits, MaxUnits);
@@ -212,9 +208,8 @@ static void ResolvePendingTab(TFitState& s)
     }
     if (shift <= 0)
         return;
-    const int32_t by = int32_t(std::min<int64_t>(shift, INT32_MAX / 4));
     for (int32_t k = i + 1; k <= s.Count; ++k)
-        x[size_t(k)] += by;
+        x[size_t(k)] = HeldX(x[size_t(k)] + shift);
 }
 
 // --- placing items -------------------------------------------------------------------------------
@@ -359,7 +354,8 @@ static TPlaced Place(TFitState& s, char16_t item, int32_t w, int32_t a, int32_t 
     const bool exactSpacing = format.LineSpacingMultiple == 0 && format.LineSpacing < 0;
     const int32_t raise = RunningCharFormat()[CharAttr::Raise];
     if (!exactSpacing && raise != 0 && raise != NotSet && !(s.Line->Flags & LineFlag::DropCap)) {
-        const int32_t r = TwipsToLayoutUnitsV(raise * 20, s.Doc);
+        // Held to the range a paragraph's codes keep, whatever set the running format.
+        const int32_t r = TwipsToLayoutUnitsV(std::clamp(raise, -1000, 1000) * 20, s.Doc);
         la = std::max(0, la + r);
         ld = std::max(0, ld - r);
     }
@@ -396,10 +392,10 @@ static TPlaced Place(TFitState& s, char16_t item, int32_t w, int32_t a, int32_t 
         s.CurAscent = s.FontAscent;
         s.CurDescent = s.FontDescent;
     }
-    LastX(s) += kern;
+    LastX(s) = HeldX(int64_t(LastX(s)) + kern);
     const int32_t width = (w < 0 || IsOptionalHyphen(item)) ? 0 : w;
     const int32_t countBefore = s.Count;
-    s.X->push_back(LastX(s) + width);
+    s.X->push_back(HeldX(int64_t(LastX(s)) + width));
     ++s.Count;
     AddMetrics(s, la, ld, lt);
     s.Offset += bytes;
@@ -425,9 +421,9 @@ static void FitPlainRun(TFitState& s)
     const size_t bytes = s.Bytes;
     size_t offset = s.Offset;
     std::vector<int32_t>& xs = *s.X;
-    int32_t x = xs.back();
-    const int32_t limit = s.LimitUnits;
-    const int32_t spacing = s.LetterSpacing;
+    int64_t x = xs.back();
+    const int64_t limit = s.LimitUnits;
+    const int64_t spacing = s.LetterSpacing;
     TSharedFont& font = *s.Font;
     const int32_t countBefore = s.Count;
     int32_t count = s.Count;
@@ -438,11 +434,11 @@ static void FitPlainRun(TFitState& s)
         const char16_t c = char16_t(ReadWord(base + offset));
         if (c == 0 || ((classes[c] & PlacementClasses) != 0 && c != u' ') || (count == forced && count > 0))
             break;
-        const int32_t w = font.CharWidth(c) + spacing;
+        const int64_t w = font.CharWidth(c) + spacing;
         if (x + w > limit)
             break;
         x += w;
-        xs.push_back(x);
+        xs.push_back(HeldX(x));
         ++count;
         offset += CharBytes;
         if (c == u' ') {
@@ -576,7 +572,7 @@ static void FitEndMark(TFitState& s, char16_t mark)
     ResolvePendingTab(s);
     SelectRunningFont(s);
     const int32_t width = CurrentCharWidth(char16_t(FormattingMarkGlyph(mark)));
-    s.X->push_back(LastX(s) + width);
+    s.X->push_back(HeldX(int64_t(LastX(s)) + width));
     ++s.Count;
     s.Offset += CodeBytes;
     s.CurAscent = s.FontAscent;
@@ -594,7 +590,7 @@ static bool IsLastOfStory(const TPar& par)
 static void AddTrailingHyphenWidth(TFitState& s)
 {
     if (s.Count > 0 && IsOptionalHyphen(s.Text[s.First + s.Count - 1]) && !s.ManualRunHere)
-        LastX(s) += HyphenWidth();
+        LastX(s) = HeldX(int64_t(LastX(s)) + HyphenWidth());
 }
 
 // Section end, column, line and page breaks end the line after them.
@@ -620,10 +616,10 @@ static TPlaced FitBreak(TFitState& s, char16_t kind)
             const int8_t align = s.Par->Format().Alignment;
             width = least;
             if ((align == ParAlign::Left || align == ParAlign::Justify) && !staysWithMark)
-                width = std::max(least, s.LimitUnits - LastX(s));
+                width = HeldX(std::max<int64_t>(least, int64_t(s.LimitUnits) - LastX(s)));
         }
     }
-    s.X->push_back(LastX(s) + width);
+    s.X->push_back(HeldX(int64_t(LastX(s)) + width));
     ++s.Count;
     s.Offset += CodeBytes;
     if (getsWidth) {
@@ -792,14 +788,14 @@ static TPlaced FitSpecial(TFitState& s, int32_t kind)
     int32_t width = 0;
     switch (kind) {
     case SpecialChar::NoBreakSpace:
-        width = CurrentCharWidth(u' ') + s.LetterSpacing;
+        width = HeldX(int64_t(CurrentCharWidth(u' ')) + s.LetterSpacing);
         break;
     case SpecialChar::NoBreakHyphen:
     case SpecialChar::OptionalHyphen:
-        width = CurrentCharWidth(u'-') + s.LetterSpacing;
+        width = HeldX(int64_t(CurrentCharWidth(u'-')) + s.LetterSpacing);
         break;
     case SpecialChar::AutoNoteNumber:
-        width = NoteMarkWidth(s) + s.LetterSpacing;
+        width = HeldX(int64_t(NoteMarkWidth(s)) + s.LetterSpacing);
         break;
     default:
         // Kinds without a character of their own keep their position and take no width.
@@ -844,7 +840,7 @@ static void FinishFitted(TFitState& s)
     TLine& line = *s.Line;
     if (s.Count > 0 && ((line.Flags & LineFlag::AutoHyphen) ||
                         (IsOptionalHyphen(s.Text[s.First + s.Count - 1]) && !s.ManualRunHere)))
-        LastX(s) += HyphenWidth();
+        LastX(s) = HeldX(int64_t(LastX(s)) + HyphenWidth());
     if (s.Ascent == 0 && s.Descent == 0) {
         s.Ascent = s.TextAscent = std::min(s.CurAscent, MaxMetric);
         s.Descent = std::min(s.CurDescent, MaxMetric);

@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <functional>
@@ -353,6 +354,63 @@ TEST_F(TFitFixture, CasesOverTheRealFonts)
         UseFont(family);
         RunCases(*this);
     }
+}
+
+TEST_F(TFitFixture, AttributesFromOutsideLayOutAsTheEndsOfTheirRange)
+{
+    struct TCase {
+        const char* Name;
+        int Attribute;
+        int32_t Outside;
+        int32_t End;
+    };
+    const TCase cases[] = {
+        {"raise", CharAttr::Raise, INT32_MAX, 1000},
+        {"lowering", CharAttr::Raise, INT32_MIN + 1, -1000},
+        {"size", CharAttr::Size, INT32_MAX, 2000},
+        {"spacing", CharAttr::Spacing, INT32_MAX, 20000},
+        {"condensed spacing", CharAttr::Spacing, INT32_MIN, -20000},
+        {"scale", CharAttr::Scale, INT32_MAX, 600},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Par().Attr(c.Attribute, c.End).Text(u"ab").End();
+        Fit(9000);
+        struct {
+            std::vector<int32_t> XPositions;
+            int16_t Ascent, Descent;
+            int32_t Height;
+        } const expected{Line(0).XPositions, Line(0).Ascent, Line(0).Descent, Line(0).Height};
+        host::TMemory run;
+        AppendRunCode(run, CharAttr::Font, Font);
+        AppendRunCode(run, CharAttr::Size, 30);
+        AppendRunCode(run, uint8_t(c.Attribute), c.Outside);
+        AppendRunText(run, u"ab");
+        AppendRunCode(run, CodeType::Special, SpecialChar::ParagraphEnd);
+        TPar& par = AddParagraph(Doc);
+        Last = &par;
+        ASSERT_TRUE(par.SetContent(run.Data(), run.Size()).IsOk());
+        Fit(9000);
+        EXPECT_EQ(Line(0).XPositions, expected.XPositions);
+        EXPECT_EQ(Line(0).Ascent, expected.Ascent);
+        EXPECT_EQ(Line(0).Descent, expected.Descent);
+        EXPECT_EQ(Line(0).Height, expected.Height);
+    }
+}
+
+TEST_F(TFitFixture, PositionsOfAnUnlimitedLineNeverWrapPast32Bits)
+{
+    // Fixed-measure documents fit a paragraph on one line however long: 70,000 wide
+    // characters sum to more than 2^31 layout units.
+    Par(2000).Attr(CharAttr::Scale, 600).Attr(CharAttr::Spacing, 20000).Text(std::u16string(70000, u'W')).End();
+    Doc.SetFixedMeasure(true);
+    Fit(9000);
+    Doc.SetFixedMeasure(false);
+    ASSERT_EQ(Last->GetLineCount(), 1);
+    const std::vector<int32_t>& x = Line(0).XPositions;
+    ASSERT_EQ(x.size(), 70002u);
+    EXPECT_TRUE(std::is_sorted(x.begin(), x.end()));
+    EXPECT_GT(x.back(), 1 << 25);
 }
 
 TEST_F(TFitFixture, SyntheticWidthsAreExact)
