@@ -141,7 +141,7 @@ static void AlignLine(TLine& line, const char16_t* text)
         const char16_t c = text[line.First + k];
         if (c == u' ')
             return true;
-        if (c != SpecialChar::NoBreakSpace || !noBreakSpaces)
+        if ((c != SpecialChar::NoBreakSpace && c != 0x00A0) || !noBreakSpaces)
             return false;
         const char16_t next = text[line.First + k + 1];
         return !(next == u'!' || next == u',' || next == u'.' || next == u':' || next == u';' || next == u'?');

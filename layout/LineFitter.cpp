@@ -464,6 +464,20 @@ static void FitPlainRun(TFitState& s)
     s.Kern = 0;
 }
 
+// The no-break code a typed character stands for, 0 for other characters: U+00A0 and U+2011
+// are fitted as the codes that typing makes of them.
+static char16_t NoBreakCodeOf(char16_t c)
+{
+    switch (c) {
+    case 0x00A0:
+        return SpecialChar::NoBreakSpace;
+    case 0x2011:
+        return SpecialChar::NoBreakHyphen;
+    default:
+        return 0;
+    }
+}
+
 static TPlaced FitCharacter(TFitState& s, char16_t c)
 {
     if (s.Reselect)
@@ -487,7 +501,13 @@ static TPlaced FitCharacter(TFitState& s, char16_t c)
         RunningCharFormat()[CharAttr::Font] = s.SymbolRestore;
         s.Reselect = true;
     }
-    const int32_t width = CurrentCharWidth(mapped) + s.LetterSpacing;
+    if (const char16_t code = NoBreakCodeOf(mapped); code != 0 && s.Font && !s.Font->IsSymbol()) {
+        // Never a break; a font without the glyph measures the character it stands for.
+        const char16_t measured = s.Font->HasGlyph(mapped) ? mapped : code == SpecialChar::NoBreakSpace ? u' ' : u'-';
+        const int32_t width = HeldX(int64_t(CurrentCharWidth(measured)) + s.LetterSpacing);
+        return Place(s, code, width, s.FontAscent, s.FontDescent, s.FontAscent, CharBytes, TItemKind::Text);
+    }
+    const int32_t width = HeldX(int64_t(CurrentCharWidth(mapped)) + s.LetterSpacing);
     return Place(s, mapped, width, s.FontAscent, s.FontDescent, s.FontAscent, CharBytes, TItemKind::Text);
 }
 

@@ -167,7 +167,7 @@ void BuildZoomedWidths(TLine& line)
     for (int32_t k = 1; k <= line.Count; ++k) {
         const char16_t c = text[line.First + k - 1];
         int64_t before = h;
-        if (c == SpecialChar::Tab || (justified && (c == u' ' || (noBreakStretch && c == SpecialChar::NoBreakSpace)))) {
+        if (c == SpecialChar::Tab || (justified && (c == u' ' || (noBreakStretch && (c == SpecialChar::NoBreakSpace || c == 0x00A0))))) {
             h = std::max<int64_t>(h, host::MulDiv(x[size_t(k)], int32_t(zoom), 1600));
         } else {
             h += zoomed[size_t(k)];

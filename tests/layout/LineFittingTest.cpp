@@ -46,7 +46,13 @@ struct TFitFixture : ::testing::Test {
         Manager.reset();
     }
 
-    void UseFont(std::u16string_view family) { Font = int32_t(uint32_t(Manager->FindFont(family, 0)->Handle)); }
+    void UseFont(std::u16string_view family)
+    {
+        Font = int32_t(uint32_t(Manager->FindFont(family, 0)->Handle));
+        Family = family;
+    }
+    /// The test font has a glyph of its own for the character.
+    bool Has(char16_t c) { return Manager->FontHasChar(Family, c); }
 
     /// A new paragraph that starts with the test font at `halfPoints`.
     TParBuilder Par(int32_t halfPoints = 30, int story = Story::Main)
@@ -115,6 +121,7 @@ struct TFitFixture : ::testing::Test {
     std::unique_ptr<TFontManager> Manager;
     TDoc Doc;
     int32_t Font = 0;
+    std::u16string Family;
     TPar* Last = nullptr;
 };
 
@@ -203,6 +210,18 @@ const TFitCase FontCases[] = {
      [](TFitFixture& f) {
          f.Par().Text(u"un 10").Special(SpecialChar::NoBreakSpace).Text(u"km").End();
          EXPECT_EQ(f.Fit(f.Tw(f.W(u"un 10 k"))), (TLines{u"un ", u"10\x0Bkm¶"}));
+     }},
+    {"a typed non-breaking hyphen is no break opportunity and measures as the hyphen without its glyph",
+     [](TFitFixture& f) {
+         f.Par().Text(u"anti\u2011gel").End();
+         EXPECT_EQ(f.Fit(f.Tw(f.W(u"anti-ge"))), (TLines{u"anti\u2011ge", u"l¶"}));
+         EXPECT_EQ(f.PositionWidth(0, 4), f.Has(u'\u2011') ? f.W(u"\u2011") : f.W(u"-"));
+     }},
+    {"a typed no-break space is no break opportunity and measures as a space without its glyph",
+     [](TFitFixture& f) {
+         f.Par().Text(u"un 10\u00A0km").End();
+         EXPECT_EQ(f.Fit(f.Tw(f.W(u"un 10 k"))), (TLines{u"un ", u"10\u00A0km¶"}));
+         EXPECT_EQ(f.PositionWidth(1, 2), f.Has(u'\u00A0') ? f.W(u"\u00A0") : f.W(u" "));
      }},
     {"a line break ends the line and keeps its mark",
      [](TFitFixture& f) {
@@ -354,6 +373,16 @@ TEST_F(TFitFixture, CasesOverTheRealFonts)
         UseFont(family);
         RunCases(*this);
     }
+}
+
+TEST_F(TFitFixture, TheRealFontsOfTheTableLackTheNoBreakGlyphs)
+{
+    // The typed no-break cases above mean most in fonts without the glyphs: keep such fonts
+    // among those the cases run over.
+    EXPECT_FALSE(Manager->FontHasChar(u"Arial", 0x2011));
+    EXPECT_FALSE(Manager->FontHasChar(u"Times New Roman", 0x2011));
+    EXPECT_FALSE(Manager->FontHasChar(u"Calibri", 0x00A0));
+    EXPECT_FALSE(Manager->FontHasChar(host::SyntheticFontName, 0x2011));
 }
 
 TEST_F(TFitFixture, AttributesFromOutsideLayOutAsTheEndsOfTheirRange)
