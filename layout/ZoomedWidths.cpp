@@ -88,7 +88,7 @@ static void PrepareCache(TPar& par)
     cache.SetSize(size);
     std::memset(cache.Data(), 0, size);
     std::memcpy(cache.Data(), &key, KeyBytes);
-    for (TLine* line : par.Lines())
+    for (const TLinePtr& line : par.Lines())
         line->Flags &= ~LineFlag::ZoomedWidthsCurrent;
 }
 

@@ -26,8 +26,6 @@ TCharFormat& RunningCharFormat()
 
 void TPar::ClearLines()
 {
-    for (TLine* line : m_lines)
-        ReleaseLine(line);
     m_lines.clear();
 }
 
@@ -56,7 +54,7 @@ int32_t TPar::LineIndexAt(int32_t offset, int32_t rememberedLine, bool preferPre
     const int32_t count = GetLineCount();
     if (count == 0)
         return 0;
-    const TLine* last = m_lines.back();
+    const TLine* last = m_lines.back().get();
     if (offset >= last->First + last->Count)
         return count - 1;
     int32_t low = 0;
@@ -64,7 +62,7 @@ int32_t TPar::LineIndexAt(int32_t offset, int32_t rememberedLine, bool preferPre
     int32_t m = 0;
     while (low <= high) {
         m = (low + high) / 2;
-        const TLine* line = m_lines[size_t(m)];
+        const TLine* line = m_lines[size_t(m)].get();
         if (offset < line->First)
             high = m - 1;
         else if (offset >= line->First + line->Count && m + 1 < count)
@@ -127,16 +125,15 @@ static bool FitOne(TLineFitting& fitting, TLine& line, TStreamCursor& cursor, co
 
 static TLine* NewLine(TPar& par, int32_t width)
 {
-    TLine* line = AcquireLine(par);
+    TLinePtr line = AcquireLine(par);
     line->Width = width;
     line->LineIndex = par.GetLineCount();
-    par.Lines().push_back(line);
-    return line;
+    par.Lines().push_back(std::move(line));
+    return par.Lines().back().get();
 }
 
 static void DropLastLine(TPar& par)
 {
-    ReleaseLine(par.Lines().back());
     par.Lines().pop_back();
 }
 
@@ -306,7 +303,7 @@ void BreakParagraphIntoLines(TPar& par, int32_t firstLine, int32_t width, TWrapR
         cursor.Pointer += line->StreamOffset;
         cursor.BytesLeft -= size_t(line->StreamOffset);
     } else if (par.GetLineCount() > 0) {
-        const TLine* last = par.Lines().back();
+        const TLine* last = par.Lines().back().get();
         const size_t end = size_t(last->StreamOffset) + size_t(last->StreamBytes);
         running = DefaultCharFormatRef();
         ApplyAttributeCodes(running, par.Content().Data(), end);
