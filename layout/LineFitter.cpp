@@ -879,9 +879,10 @@ static void FinishFitted(TFitState& s)
     }
 }
 
-void FitLine(TLine& line, TStreamCursor& cursor, const char16_t* text, TWrapRecord* wrap)
+// The state of a new FitLine call, before anything is placed.
+static void StartLine(TFitState& s, TLine& line, const TStreamCursor& cursor, const char16_t* text,
+                      TWrapRecord* wrap)
 {
-    TFitState& s = FitState();
     TPar& par = *line.Paragraph;
     s.Line = &line;
     s.Par = &par;
@@ -918,18 +919,22 @@ void FitLine(TLine& line, TStreamCursor& cursor, const char16_t* text, TWrapReco
     if (!s.Unlimited)
         line.Flags &= ~(LineFlag::AutoHyphen | LineFlag::HorizontalRule | LineFlag::ScaledPicture |
                         LineFlag::PageBreakWithMark);
+}
 
-    // Metrics: all pieces of a row share them.
-    const bool laterPiece = wrap && !(line.Flags & LineFlag::FirstPieceOfRow) && line.LineIndex > 0;
+// Metrics, font and start x the line begins with. All pieces of a row share their metrics.
+static void StartMetrics(TFitState& s)
+{
+    TLine& line = *s.Line;
+    const bool laterPiece = s.Wrap && !(line.Flags & LineFlag::FirstPieceOfRow) && line.LineIndex > 0;
     if (laterPiece) {
-        const TLine* before = par.GetLine(line.LineIndex - 1);
+        const TLine* before = s.Par->GetLine(line.LineIndex - 1);
         s.Ascent = before->Ascent;
         s.TextAscent = before->TextAscent;
         s.Descent = before->Descent;
     } else {
         s.Ascent = s.TextAscent = s.Descent = 0;
     }
-    if (wrap && (line.Flags & LineFlag::FirstPieceOfRow))
+    if (s.Wrap && (line.Flags & LineFlag::FirstPieceOfRow))
         s.RecheckHeight = true;
     SelectRunningFont(s);
     s.OppFootnote = line.LastFootnoteReference;
@@ -937,11 +942,55 @@ void FitLine(TLine& line, TStreamCursor& cursor, const char16_t* text, TWrapReco
     if (RunningCharFormat()[CharAttr::Highlight] != AutoColor)
         line.Flags |= LineFlag::Highlighted;
 
-    const size_t left = size_t(std::max(0, par.Length() - line.First));
+    const size_t left = size_t(std::max(0, s.Par->Length() - line.First));
     line.XPositions.clear();
     line.XPositions.reserve(std::min<size_t>(left, 80) + 1);
     line.XPositions.push_back(StartX(s));
+}
 
+// One code of the stream, at s.Offset.
+static void FitCode(TFitState& s, uint8_t type, int32_t value)
+{
+    if (IsAttributeCode(type)) {
+        FitAttribute(s, type, value);
+        s.Offset += CodeBytes;
+        return;
+    }
+    switch (type) {
+    case CodeType::Special:
+        FitSpecial(s, value);
+        break;
+    case CodeType::SectionEnd:
+        s.Line->Flags |= LineFlag::SectionEnd;
+        FitBreak(s, PlainChar::SectionEnd);
+        break;
+    case CodeType::CellEnd:
+    case CodeType::RowEnd:
+        FitEndMark(s, PlainCharOfCode(type, value));
+        break;
+    case CodeType::InlineShape:
+        FitObject(s, value);
+        break;
+    case CodeType::ObjectOpen:
+        FitObjectOpen(s, value);
+        s.Offset += CodeBytes;
+        break;
+    case CodeType::ObjectClose:
+        FitObjectClose(s, value);
+        s.Offset += CodeBytes;
+        break;
+    default:
+        // Unknown codes keep the position they take and have no width.
+        s.X->push_back(LastX(s));
+        ++s.Count;
+        s.Offset += CodeBytes;
+        break;
+    }
+}
+
+// The stream's elements one after another until the line ends or the stream part does.
+static void FitElements(TFitState& s)
+{
     while (!s.Done && s.Offset + CharBytes <= s.Bytes) {
         const uint8_t* p = s.Base + s.Offset;
         if (!IsCodeAt(p)) {
@@ -956,47 +1005,19 @@ void FitLine(TLine& line, TStreamCursor& cursor, const char16_t* text, TWrapReco
         }
         if (s.Offset + CodeBytes > s.Bytes)
             break;
-        const uint8_t type = CodeTypeAt(p);
-        const int32_t value = CodeValueAt(p);
-        if (IsAttributeCode(type)) {
-            FitAttribute(s, type, value);
-            s.Offset += CodeBytes;
-            continue;
-        }
-        switch (type) {
-        case CodeType::Special:
-            FitSpecial(s, value);
-            break;
-        case CodeType::SectionEnd:
-            line.Flags |= LineFlag::SectionEnd;
-            FitBreak(s, PlainChar::SectionEnd);
-            break;
-        case CodeType::CellEnd:
-        case CodeType::RowEnd:
-            FitEndMark(s, PlainCharOfCode(type, value));
-            break;
-        case CodeType::InlineShape:
-            FitObject(s, value);
-            break;
-        case CodeType::ObjectOpen:
-            FitObjectOpen(s, value);
-            s.Offset += CodeBytes;
-            break;
-        case CodeType::ObjectClose:
-            FitObjectClose(s, value);
-            s.Offset += CodeBytes;
-            break;
-        default:
-            // Unknown codes keep the position they take and have no width.
-            s.X->push_back(LastX(s));
-            ++s.Count;
-            s.Offset += CodeBytes;
-            break;
-        }
+        FitCode(s, CodeTypeAt(p), CodeValueAt(p));
     }
+}
 
+void FitLine(TLine& line, TStreamCursor& cursor, const char16_t* text, TWrapRecord* wrap)
+{
+    TFitState& s = FitState();
+    StartLine(s, line, cursor, text, wrap);
+    StartMetrics(s);
+    FitElements(s);
     ResolvePendingTab(s);
     FinishFitted(s);
+
     line.Count = s.Count;
     line.StreamBytes = int32_t(s.Offset);
     line.Ascent = int16_t(s.Ascent);
