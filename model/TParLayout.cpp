@@ -152,9 +152,8 @@ struct TRowState {
 // Indent of the line that would start after the paragraph's last line, twips.
 static int32_t NextLineIndentTwips(const TPar& par)
 {
-    const int32_t position = par.GetLineCount() > 0 ? par.GetLine(par.GetLineCount() - 1)->First +
-                                                          par.GetLine(par.GetLineCount() - 1)->Count
-                                                    : 0;
+    const TLine* last = par.GetLineCount() > 0 ? par.GetLine(par.GetLineCount() - 1) : nullptr;
+    const int32_t position = last ? last->First + last->Count : 0;
     return LayoutUnitsToTwipsH(par.IndentAt(position), par.Owner());
 }
 
