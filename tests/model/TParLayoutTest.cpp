@@ -382,6 +382,9 @@ TEST(TLineTest, AReleasedLineLeavesItsBoxOnceWhetherPooledOrFreed)
     };
 
     EXPECT_EQ(placeAndClear(), 2u);
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "the address sanitizer's allocator does not report to the heap statistics";
+#endif
     const TLargeHeap heap;
     if (!host::IsHeapLarge())
         GTEST_SKIP() << "the allocator does not report the heap it holds";
