@@ -3,13 +3,14 @@
 // fitting: at two widths, from a later line, around a shape, without a width limit and measured
 // at a zoom, in one of the installed fonts or the synthetic one.
 //
-// Byte 0 chooses the font, the width and the zoom; byte 1 the paragraph's format; the rest is
-// the stream. Each case makes its own objects, and the small values 1 to 7 of section, row,
+// Byte 0 chooses the font, the width and the zoom; byte 1 the paragraph's format; byte 2 the
+// hyphenation (automatic, a zone, a manual run); the rest is the stream. Each case makes its own objects, and the small values 1 to 7 of section, row,
 // shape and object codes name them (the last of each kind belongs to another document), so that
 // a kept case replays the same in any process. Other values stay as they are.
 
 #include "host/fonts/FontMetricsSource.h"
 #include "layout/FontManager.h"
+#include "layout/Hyphenation.h"
 #include "layout/LineFitting.h"
 #include "layout/graphics/Canvas.h"
 #include "layout/graphics/Environment.h"
@@ -29,11 +30,32 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 using namespace model;
 
 namespace {
+
+/// Every word may break after each second character.
+class TEveryOtherPoint final : public layout::TLangHyphData {
+public:
+    bool HasData() const override { return true; }
+    void HyphenatePoints(std::u16string_view word, std::vector<int32_t>& points) const override
+    {
+        points.clear();
+        for (int32_t n = 2; n + 1 < int32_t(word.size()); n += 2)
+            points.push_back(n);
+    }
+};
+
+class THyphenator final : public layout::THyphManager {
+public:
+    const layout::TLangHyphData& LanguageData(uint16_t) override { return m_data; }
+
+private:
+    TEveryOtherPoint m_data;
+};
 
 struct TWorld {
     std::unique_ptr<layout::TFontManager> Fonts;
@@ -62,6 +84,7 @@ static TWorld& World()
             w->Families[i] = int32_t(uint32_t(w->Fonts->FindFont(families[i], 0)->Handle));
         (void)w->Fonts->FindFont(u"Symbol", 0);
         layout::InstallLineFittingService();
+        layout::InstallHyphManager(new THyphenator);
         return w;
     }();
     return *world;
@@ -176,11 +199,12 @@ static void QueryLines(TPar& par)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     TWorld& world = World();
-    if (size < 2)
+    if (size < 3)
         return 0;
     const uint8_t setup = data[0];
     const uint8_t format = data[1];
-    std::vector<uint8_t> stream(data + 2, data + size);
+    const uint8_t hyphenation = data[2];
+    std::vector<uint8_t> stream(data + 3, data + size);
 
     TDoc doc;
     TDoc other;
@@ -224,6 +248,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     par.NormaliseContent();
     Check(par.Length() == CountPositions(par.Content().Data(), par.Content().Size()));
 
+    doc.Hyphenation.Automatic = (hyphenation & 1) != 0;
+    doc.Hyphenation.Capitals = (hyphenation & 2) != 0;
+    static const int32_t zones[] = {0, 180, 720, 1440};
+    doc.Hyphenation.ZoneTwips = zones[(hyphenation >> 2) & 3];
+    doc.Hyphenation.ConsecutiveLimit = hyphenation >> 5;
+    // A manual run proposes a break on the first or second line.
+    layout::THyphenationRun& run = layout::HyphenationRun();
+    run = layout::THyphenationRun{};
+    run.Active = (hyphenation & 0x10) != 0;
+    run.Document = &doc;
+    run.TargetLine = (hyphenation >> 5) & 1;
+
     static const int32_t widths[] = {1, 300, 2000, 9000, 60000};
     const int32_t width = widths[(setup >> 2) % 5];
     static const int32_t zooms[] = {100, 10, 75, 150, 500};
@@ -253,5 +289,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     CheckLines(par);
     doc.SetFixedMeasure(false);
     QueryLines(par);
+    run = layout::THyphenationRun{};
     return 0;
 }
