@@ -82,6 +82,10 @@ TSharedFont::~TSharedFont() = default;
 
 int32_t TSharedFont::Measure(char32_t ch) const { return m_font->Source().Advance(ch); }
 
+bool TSharedFont::HasGlyph(char32_t ch) const { return m_font->Source().HasGlyph(ch); }
+
+bool TSharedFont::IsSymbol() const { return m_font->Source().IsSymbol(); }
+
 int32_t TSharedFont::MeasureWidth(char32_t ch)
 {
     if (ch < 256) {

@@ -52,6 +52,11 @@ public:
     int32_t AscentGrowth() const { return m_ascent - m_metrics.Ascent; }
     uint32_t UseCount = 1;
 
+    /// True when the font has a glyph of its own for the character.
+    bool HasGlyph(char32_t ch) const;
+    /// Text in the font is symbol text: its characters are glyph codes.
+    bool IsSymbol() const;
+
     /// The advance of a character (see TFontManager::CharWidth); cached widths inline.
     int32_t CharWidth(char32_t ch)
     {

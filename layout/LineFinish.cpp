@@ -115,12 +115,12 @@ static void AlignLine(TLine& line, const char16_t* text)
         --last;
     while (last > 0 && text[line.First + last - 1] == u' ')
         --last;
-    const int32_t limit = TwipsToLayoutUnitsH(line.Width, doc);
-    const int32_t free = std::max(0, limit - x[size_t(last)]);
+    const int64_t limit = TwipsToLayoutUnitsH(line.Width, doc);
+    const int64_t free = std::max<int64_t>(0, limit - x[size_t(last)]);
     if (alignment == ParAlign::Center || alignment == ParAlign::Right) {
-        const int32_t by = alignment == ParAlign::Center ? free / 2 : free;
+        const int64_t by = alignment == ParAlign::Center ? free / 2 : free;
         for (int32_t& v : x)
-            v += by;
+            v = HeldX(v + by);
         return;
     }
     if (alignment != ParAlign::Justify || free == 0 || last == 0 || IsLastLineOfParagraph(line))
@@ -141,7 +141,7 @@ static void AlignLine(TLine& line, const char16_t* text)
         const char16_t c = text[line.First + k];
         if (c == u' ')
             return true;
-        if (c != SpecialChar::NoBreakSpace || !noBreakSpaces)
+        if ((c != SpecialChar::NoBreakSpace && c != 0x00A0) || !noBreakSpaces)
             return false;
         const char16_t next = text[line.First + k + 1];
         return !(next == u'!' || next == u',' || next == u'.' || next == u':' || next == u';' || next == u'?');
@@ -156,7 +156,7 @@ static void AlignLine(TLine& line, const char16_t* text)
     for (int32_t k = start; k < line.Count; ++k) {
         if (k < last - 1 && stretches(k))
             ++m;
-        x[size_t(k) + 1] += int32_t(host::DivRoundHalfEven(int64_t(m) * free, n));
+        x[size_t(k) + 1] = HeldX(x[size_t(k) + 1] + host::DivRoundHalfEven(int64_t(m) * free, n));
     }
 }
 

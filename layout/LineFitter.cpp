@@ -72,10 +72,6 @@ int32_t CurrentCharWidth(char16_t c)
     return manager ? manager->CharWidth(c) : 0;
 }
 
-// Layout x values beyond this are taken as this, in both directions: their twips still fit
-// 32 bits.
-static constexpr int64_t MaxUnits = int64_t(1) << 26;
-
 int32_t UnitsToTwipsH(int64_t units, const TDoc* doc)
 {
     const int64_t clamped = std::clamp<int64_t>(units, -MaxUnits, MaxUnits);
@@ -212,9 +208,8 @@ static void ResolvePendingTab(TFitState& s)
     }
     if (shift <= 0)
         return;
-    const int32_t by = int32_t(std::min<int64_t>(shift, INT32_MAX / 4));
     for (int32_t k = i + 1; k <= s.Count; ++k)
-        x[size_t(k)] += by;
+        x[size_t(k)] = HeldX(x[size_t(k)] + shift);
 }
 
 // --- placing items -------------------------------------------------------------------------------
@@ -359,7 +354,8 @@ static TPlaced Place(TFitState& s, char16_t item, int32_t w, int32_t a, int32_t 
     const bool exactSpacing = format.LineSpacingMultiple == 0 && format.LineSpacing < 0;
     const int32_t raise = RunningCharFormat()[CharAttr::Raise];
     if (!exactSpacing && raise != 0 && raise != NotSet && !(s.Line->Flags & LineFlag::DropCap)) {
-        const int32_t r = TwipsToLayoutUnitsV(raise * 20, s.Doc);
+        // Held to the range a paragraph's codes keep, whatever set the running format.
+        const int32_t r = TwipsToLayoutUnitsV(std::clamp(raise, -1000, 1000) * 20, s.Doc);
         la = std::max(0, la + r);
         ld = std::max(0, ld - r);
     }
@@ -396,10 +392,10 @@ static TPlaced Place(TFitState& s, char16_t item, int32_t w, int32_t a, int32_t 
         s.CurAscent = s.FontAscent;
         s.CurDescent = s.FontDescent;
     }
-    LastX(s) += kern;
+    LastX(s) = HeldX(int64_t(LastX(s)) + kern);
     const int32_t width = (w < 0 || IsOptionalHyphen(item)) ? 0 : w;
     const int32_t countBefore = s.Count;
-    s.X->push_back(LastX(s) + width);
+    s.X->push_back(HeldX(int64_t(LastX(s)) + width));
     ++s.Count;
     AddMetrics(s, la, ld, lt);
     s.Offset += bytes;
@@ -425,9 +421,9 @@ static void FitPlainRun(TFitState& s)
     const size_t bytes = s.Bytes;
     size_t offset = s.Offset;
     std::vector<int32_t>& xs = *s.X;
-    int32_t x = xs.back();
-    const int32_t limit = s.LimitUnits;
-    const int32_t spacing = s.LetterSpacing;
+    int64_t x = xs.back();
+    const int64_t limit = s.LimitUnits;
+    const int64_t spacing = s.LetterSpacing;
     TSharedFont& font = *s.Font;
     const int32_t countBefore = s.Count;
     int32_t count = s.Count;
@@ -438,11 +434,11 @@ static void FitPlainRun(TFitState& s)
         const char16_t c = char16_t(ReadWord(base + offset));
         if (c == 0 || ((classes[c] & PlacementClasses) != 0 && c != u' ') || (count == forced && count > 0))
             break;
-        const int32_t w = font.CharWidth(c) + spacing;
+        const int64_t w = font.CharWidth(c) + spacing;
         if (x + w > limit)
             break;
         x += w;
-        xs.push_back(x);
+        xs.push_back(HeldX(x));
         ++count;
         offset += CharBytes;
         if (c == u' ') {
@@ -468,6 +464,20 @@ static void FitPlainRun(TFitState& s)
     s.Kern = 0;
 }
 
+// The no-break code a typed character stands for, 0 for other characters: U+00A0 and U+2011
+// are fitted as the codes that typing makes of them.
+static char16_t NoBreakCodeOf(char16_t c)
+{
+    switch (c) {
+    case 0x00A0:
+        return SpecialChar::NoBreakSpace;
+    case 0x2011:
+        return SpecialChar::NoBreakHyphen;
+    default:
+        return 0;
+    }
+}
+
 static TPlaced FitCharacter(TFitState& s, char16_t c)
 {
     if (s.Reselect)
@@ -491,7 +501,13 @@ static TPlaced FitCharacter(TFitState& s, char16_t c)
         RunningCharFormat()[CharAttr::Font] = s.SymbolRestore;
         s.Reselect = true;
     }
-    const int32_t width = CurrentCharWidth(mapped) + s.LetterSpacing;
+    if (const char16_t code = NoBreakCodeOf(mapped); code != 0 && s.Font && !s.Font->IsSymbol()) {
+        // Never a break; a font without the glyph measures the character it stands for.
+        const char16_t measured = s.Font->HasGlyph(mapped) ? mapped : code == SpecialChar::NoBreakSpace ? u' ' : u'-';
+        const int32_t width = HeldX(int64_t(CurrentCharWidth(measured)) + s.LetterSpacing);
+        return Place(s, code, width, s.FontAscent, s.FontDescent, s.FontAscent, CharBytes, TItemKind::Text);
+    }
+    const int32_t width = HeldX(int64_t(CurrentCharWidth(mapped)) + s.LetterSpacing);
     return Place(s, mapped, width, s.FontAscent, s.FontDescent, s.FontAscent, CharBytes, TItemKind::Text);
 }
 
@@ -576,7 +592,7 @@ static void FitEndMark(TFitState& s, char16_t mark)
     ResolvePendingTab(s);
     SelectRunningFont(s);
     const int32_t width = CurrentCharWidth(char16_t(FormattingMarkGlyph(mark)));
-    s.X->push_back(LastX(s) + width);
+    s.X->push_back(HeldX(int64_t(LastX(s)) + width));
     ++s.Count;
     s.Offset += CodeBytes;
     s.CurAscent = s.FontAscent;
@@ -594,7 +610,7 @@ static bool IsLastOfStory(const TPar& par)
 static void AddTrailingHyphenWidth(TFitState& s)
 {
     if (s.Count > 0 && IsOptionalHyphen(s.Text[s.First + s.Count - 1]) && !s.ManualRunHere)
-        LastX(s) += HyphenWidth();
+        LastX(s) = HeldX(int64_t(LastX(s)) + HyphenWidth());
 }
 
 // Section end, column, line and page breaks end the line after them.
@@ -620,10 +636,10 @@ static TPlaced FitBreak(TFitState& s, char16_t kind)
             const int8_t align = s.Par->Format().Alignment;
             width = least;
             if ((align == ParAlign::Left || align == ParAlign::Justify) && !staysWithMark)
-                width = std::max(least, s.LimitUnits - LastX(s));
+                width = HeldX(std::max<int64_t>(least, int64_t(s.LimitUnits) - LastX(s)));
         }
     }
-    s.X->push_back(LastX(s) + width);
+    s.X->push_back(HeldX(int64_t(LastX(s)) + width));
     ++s.Count;
     s.Offset += CodeBytes;
     if (getsWidth) {
@@ -792,14 +808,14 @@ static TPlaced FitSpecial(TFitState& s, int32_t kind)
     int32_t width = 0;
     switch (kind) {
     case SpecialChar::NoBreakSpace:
-        width = CurrentCharWidth(u' ') + s.LetterSpacing;
+        width = HeldX(int64_t(CurrentCharWidth(u' ')) + s.LetterSpacing);
         break;
     case SpecialChar::NoBreakHyphen:
     case SpecialChar::OptionalHyphen:
-        width = CurrentCharWidth(u'-') + s.LetterSpacing;
+        width = HeldX(int64_t(CurrentCharWidth(u'-')) + s.LetterSpacing);
         break;
     case SpecialChar::AutoNoteNumber:
-        width = NoteMarkWidth(s) + s.LetterSpacing;
+        width = HeldX(int64_t(NoteMarkWidth(s)) + s.LetterSpacing);
         break;
     default:
         // Kinds without a character of their own keep their position and take no width.
@@ -844,7 +860,7 @@ static void FinishFitted(TFitState& s)
     TLine& line = *s.Line;
     if (s.Count > 0 && ((line.Flags & LineFlag::AutoHyphen) ||
                         (IsOptionalHyphen(s.Text[s.First + s.Count - 1]) && !s.ManualRunHere)))
-        LastX(s) += HyphenWidth();
+        LastX(s) = HeldX(int64_t(LastX(s)) + HyphenWidth());
     if (s.Ascent == 0 && s.Descent == 0) {
         s.Ascent = s.TextAscent = std::min(s.CurAscent, MaxMetric);
         s.Descent = std::min(s.CurDescent, MaxMetric);
@@ -863,9 +879,10 @@ static void FinishFitted(TFitState& s)
     }
 }
 
-void FitLine(TLine& line, TStreamCursor& cursor, const char16_t* text, TWrapRecord* wrap)
+// The state of a new FitLine call, before anything is placed.
+static void StartLine(TFitState& s, TLine& line, const TStreamCursor& cursor, const char16_t* text,
+                      TWrapRecord* wrap)
 {
-    TFitState& s = FitState();
     TPar& par = *line.Paragraph;
     s.Line = &line;
     s.Par = &par;
@@ -902,18 +919,22 @@ void FitLine(TLine& line, TStreamCursor& cursor, const char16_t* text, TWrapReco
     if (!s.Unlimited)
         line.Flags &= ~(LineFlag::AutoHyphen | LineFlag::HorizontalRule | LineFlag::ScaledPicture |
                         LineFlag::PageBreakWithMark);
+}
 
-    // Metrics: all pieces of a row share them.
-    const bool laterPiece = wrap && !(line.Flags & LineFlag::FirstPieceOfRow) && line.LineIndex > 0;
+// Metrics, font and start x the line begins with. All pieces of a row share their metrics.
+static void StartMetrics(TFitState& s)
+{
+    TLine& line = *s.Line;
+    const bool laterPiece = s.Wrap && !(line.Flags & LineFlag::FirstPieceOfRow) && line.LineIndex > 0;
     if (laterPiece) {
-        const TLine* before = par.GetLine(line.LineIndex - 1);
+        const TLine* before = s.Par->GetLine(line.LineIndex - 1);
         s.Ascent = before->Ascent;
         s.TextAscent = before->TextAscent;
         s.Descent = before->Descent;
     } else {
         s.Ascent = s.TextAscent = s.Descent = 0;
     }
-    if (wrap && (line.Flags & LineFlag::FirstPieceOfRow))
+    if (s.Wrap && (line.Flags & LineFlag::FirstPieceOfRow))
         s.RecheckHeight = true;
     SelectRunningFont(s);
     s.OppFootnote = line.LastFootnoteReference;
@@ -921,11 +942,55 @@ void FitLine(TLine& line, TStreamCursor& cursor, const char16_t* text, TWrapReco
     if (RunningCharFormat()[CharAttr::Highlight] != AutoColor)
         line.Flags |= LineFlag::Highlighted;
 
-    const size_t left = size_t(std::max(0, par.Length() - line.First));
+    const size_t left = size_t(std::max(0, s.Par->Length() - line.First));
     line.XPositions.clear();
     line.XPositions.reserve(std::min<size_t>(left, 80) + 1);
     line.XPositions.push_back(StartX(s));
+}
 
+// One code of the stream, at s.Offset.
+static void FitCode(TFitState& s, uint8_t type, int32_t value)
+{
+    if (IsAttributeCode(type)) {
+        FitAttribute(s, type, value);
+        s.Offset += CodeBytes;
+        return;
+    }
+    switch (type) {
+    case CodeType::Special:
+        FitSpecial(s, value);
+        break;
+    case CodeType::SectionEnd:
+        s.Line->Flags |= LineFlag::SectionEnd;
+        FitBreak(s, PlainChar::SectionEnd);
+        break;
+    case CodeType::CellEnd:
+    case CodeType::RowEnd:
+        FitEndMark(s, PlainCharOfCode(type, value));
+        break;
+    case CodeType::InlineShape:
+        FitObject(s, value);
+        break;
+    case CodeType::ObjectOpen:
+        FitObjectOpen(s, value);
+        s.Offset += CodeBytes;
+        break;
+    case CodeType::ObjectClose:
+        FitObjectClose(s, value);
+        s.Offset += CodeBytes;
+        break;
+    default:
+        // Unknown codes keep the position they take and have no width.
+        s.X->push_back(LastX(s));
+        ++s.Count;
+        s.Offset += CodeBytes;
+        break;
+    }
+}
+
+// The stream's elements one after another until the line ends or the stream part does.
+static void FitElements(TFitState& s)
+{
     while (!s.Done && s.Offset + CharBytes <= s.Bytes) {
         const uint8_t* p = s.Base + s.Offset;
         if (!IsCodeAt(p)) {
@@ -940,47 +1005,19 @@ void FitLine(TLine& line, TStreamCursor& cursor, const char16_t* text, TWrapReco
         }
         if (s.Offset + CodeBytes > s.Bytes)
             break;
-        const uint8_t type = CodeTypeAt(p);
-        const int32_t value = CodeValueAt(p);
-        if (IsAttributeCode(type)) {
-            FitAttribute(s, type, value);
-            s.Offset += CodeBytes;
-            continue;
-        }
-        switch (type) {
-        case CodeType::Special:
-            FitSpecial(s, value);
-            break;
-        case CodeType::SectionEnd:
-            line.Flags |= LineFlag::SectionEnd;
-            FitBreak(s, PlainChar::SectionEnd);
-            break;
-        case CodeType::CellEnd:
-        case CodeType::RowEnd:
-            FitEndMark(s, PlainCharOfCode(type, value));
-            break;
-        case CodeType::InlineShape:
-            FitObject(s, value);
-            break;
-        case CodeType::ObjectOpen:
-            FitObjectOpen(s, value);
-            s.Offset += CodeBytes;
-            break;
-        case CodeType::ObjectClose:
-            FitObjectClose(s, value);
-            s.Offset += CodeBytes;
-            break;
-        default:
-            // Unknown codes keep the position they take and have no width.
-            s.X->push_back(LastX(s));
-            ++s.Count;
-            s.Offset += CodeBytes;
-            break;
-        }
+        FitCode(s, CodeTypeAt(p), CodeValueAt(p));
     }
+}
 
+void FitLine(TLine& line, TStreamCursor& cursor, const char16_t* text, TWrapRecord* wrap)
+{
+    TFitState& s = FitState();
+    StartLine(s, line, cursor, text, wrap);
+    StartMetrics(s);
+    FitElements(s);
     ResolvePendingTab(s);
     FinishFitted(s);
+
     line.Count = s.Count;
     line.StreamBytes = int32_t(s.Offset);
     line.Ascent = int16_t(s.Ascent);

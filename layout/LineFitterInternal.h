@@ -120,6 +120,17 @@ TFitState& FitState();
 void SelectRunningFont(TFitState& s, bool smallCapsOff = false);
 /// Advance of a character in the current font, layout units.
 int32_t CurrentCharWidth(char16_t c);
+/// Layout x values beyond this are taken as this, in both directions: their twips, and the
+/// sum or difference of two of them, still fit 32 bits.
+constexpr int64_t MaxUnits = int64_t(1) << 26;
+/// An x position summed in 64 bits, held to the layout range. Sums of widths meet here: a
+/// line without a width limit (drop caps, fixed-measure documents, measuring at a zoom) may
+/// hold any number of the widest characters.
+inline int32_t HeldX(int64_t x)
+{
+    return int32_t(x < -MaxUnits ? -MaxUnits : x > MaxUnits ? MaxUnits : x);
+}
+
 /// Layout units to twips (horizontal), 64-bit safe.
 int32_t UnitsToTwipsH(int64_t units, const model::TDoc* doc);
 

@@ -14,6 +14,7 @@
 #include "model/Units.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 
@@ -87,7 +88,7 @@ static void PrepareCache(TPar& par)
     cache.SetSize(size);
     std::memset(cache.Data(), 0, size);
     std::memcpy(cache.Data(), &key, KeyBytes);
-    for (TLine* line : par.Lines())
+    for (const TLinePtr& line : par.Lines())
         line->Flags &= ~LineFlag::ZoomedWidthsCurrent;
 }
 
@@ -134,7 +135,7 @@ static void MeasureAtZoom(TLine& line, std::vector<int32_t>& widths)
     widths.assign(size_t(line.Count) + 1, 0);
     const std::vector<int32_t>& x = scratch.XPositions;
     for (int32_t k = 1; k <= line.Count && size_t(k) < x.size(); ++k)
-        widths[size_t(k)] = x[size_t(k)] - x[size_t(k) - 1];
+        widths[size_t(k)] = HeldX(int64_t(x[size_t(k)]) - x[size_t(k) - 1]);
 }
 
 void BuildZoomedWidths(TLine& line)
@@ -166,7 +167,7 @@ void BuildZoomedWidths(TLine& line)
     for (int32_t k = 1; k <= line.Count; ++k) {
         const char16_t c = text[line.First + k - 1];
         int64_t before = h;
-        if (c == SpecialChar::Tab || (justified && (c == u' ' || (noBreakStretch && c == SpecialChar::NoBreakSpace)))) {
+        if (c == SpecialChar::Tab || (justified && (c == u' ' || (noBreakStretch && (c == SpecialChar::NoBreakSpace || c == 0x00A0))))) {
             h = std::max<int64_t>(h, host::MulDiv(x[size_t(k)], int32_t(zoom), 1600));
         } else {
             h += zoomed[size_t(k)];
@@ -226,7 +227,7 @@ static void BoundaryXs(TLine& line, std::vector<int32_t>& xs)
             if (sum * 100 % zoom >= 50)
                 ++back;
         }
-        xs[size_t(n)] = int32_t(back) + line.ZoomedStartX;
+        xs[size_t(n)] = int32_t(std::clamp<int64_t>(back + line.ZoomedStartX, INT32_MIN, INT32_MAX));
     }
 }
 
@@ -287,14 +288,14 @@ int32_t CountCharsBeforeCode(const uint8_t* p, size_t bytes)
 void PositionsToWidths(const int32_t* positions, int32_t count, uint16_t* widths)
 {
     for (int32_t k = 0; k < count; ++k)
-        widths[k] = uint16_t(std::clamp(positions[k + 1] - positions[k], 0, 0xFFFF));
+        widths[k] = uint16_t(std::clamp<int64_t>(int64_t(positions[k + 1]) - positions[k], 0, 0xFFFF));
 }
 
 void WidenWidths(const uint16_t* widths, int32_t count, int32_t startX, int32_t* positions)
 {
     positions[0] = startX;
     for (int32_t k = 0; k < count; ++k)
-        positions[k + 1] = positions[k] + widths[k];
+        positions[k + 1] = HeldX(int64_t(positions[k]) + widths[k]);
 }
 
 } // namespace layout

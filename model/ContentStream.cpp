@@ -212,6 +212,26 @@ host::TStatus ValidateStream(const uint8_t* bytes, size_t size, const TDoc& doc,
     return host::TStatus::Ok();
 }
 
+void ClampAttributeCodes(uint8_t* bytes, size_t size)
+{
+    for (size_t p = 0; p + CharBytes <= size;) {
+        if (!IsCodeAt(bytes + p)) {
+            p += CharRunBytes(bytes, p, size);
+            continue;
+        }
+        if (p + CodeBytes > size)
+            break;
+        const uint8_t type = CodeTypeAt(bytes + p);
+        if (IsAttributeCode(type)) {
+            const int32_t value = CodeValueAt(bytes + p);
+            const int32_t clamped = ClampCharAttr(type, value);
+            if (clamped != value)
+                WriteCode(bytes + p, type, clamped);
+        }
+        p += CodeBytes;
+    }
+}
+
 int32_t CountPositions(const uint8_t* bytes, size_t size)
 {
     int32_t positions = 0;

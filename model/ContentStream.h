@@ -131,6 +131,10 @@ enum class TStreamKind {
 /// sections, shapes and fields, belongs to `doc`. Fonts must be registered.
 host::TStatus ValidateStream(const uint8_t* bytes, size_t size, const TDoc& doc, TStreamKind kind);
 
+/// Clamps the value of every attribute code of a well-formed stream into its range
+/// (ClampCharAttr): what enters a paragraph from outside may hold any 32-bit value.
+void ClampAttributeCodes(uint8_t* bytes, size_t size);
+
 /// Positions taken by the elements of a well-formed stream.
 int32_t CountPositions(const uint8_t* bytes, size_t size);
 

@@ -2,6 +2,7 @@
 
 #include "host/locale/DateTimeFormat.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -10,18 +11,26 @@ namespace model {
 // 1899-12-30 is 25569 days before 1970-01-01.
 constexpr int64_t UnixEpochDays = 25569;
 
+// The calendar's range as day values: 0001-01-01, and the day after 9999-12-31.
+constexpr int64_t FirstDay = -693593;
+constexpr int64_t EndDay = 2958466;
+
 static bool IsLeap(int y)
 {
     return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
 }
 
-double EncodeDateDays(int year, int month, int day)
+bool IsPossibleDate(int year, int month, int day)
 {
     static const int lengths[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1)
-        return 0;
-    const int length = lengths[month - 1] + (month == 2 && IsLeap(year) ? 1 : 0);
-    if (day > length)
+        return false;
+    return day <= lengths[month - 1] + (month == 2 && IsLeap(year) ? 1 : 0);
+}
+
+double EncodeDateDays(int year, int month, int day)
+{
+    if (!IsPossibleDate(year, month, day))
         return 0;
     return double(host::DaysFromCivil(year, month, day) + UnixEpochDays);
 }
@@ -34,10 +43,18 @@ double EncodeTimeDays(int hour, int minute, int second, int millisecond)
     return (((hour * 60.0 + minute) * 60.0 + second) * 1000.0 + millisecond) / 86400000.0;
 }
 
+// A value held to the calendar's range; not-a-number counts as 0.
+static double CalendarValue(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    return std::clamp(value, double(FirstDay), double(EndDay) - 1.0 / 86400.0);
+}
+
 void DecodeDays(double value, host::TLocalTime& out)
 {
     // Rounded to the second so that 14:07:09 does not read back as 14:07:08.999.
-    const int64_t totalSeconds = int64_t(std::llround(value * 86400.0));
+    const int64_t totalSeconds = int64_t(std::llround(CalendarValue(value) * 86400.0));
     int64_t days = totalSeconds / 86400;
     int64_t seconds = totalSeconds % 86400;
     if (seconds < 0) {
@@ -69,6 +86,7 @@ double NowAsDays()
 
 double LocalDaysToUtc(double local)
 {
+    local = CalendarValue(local);
     host::TLocalTime time;
     DecodeDays(local, time);
     const int64_t t = host::UnixFromLocalTime(time);
@@ -77,10 +95,22 @@ double LocalDaysToUtc(double local)
     return FromSeconds(t) + rest / 86400.0;
 }
 
+// The local value of a UTC moment; false when the local date lies outside the calendar.
+static bool UtcToLocal(double utc, double& local)
+{
+    if (!(utc >= double(FirstDay - 1) && utc <= double(EndDay + 1)))
+        return false;
+    const host::TLocalTime t = host::LocalTimeFromUnix(ToSeconds(utc));
+    if (!IsPossibleDate(t.Year, t.Month, t.Day))
+        return false;
+    local = EncodeDateDays(t.Year, t.Month, t.Day) + EncodeTimeDays(t.Hour, t.Minute, t.Second, 0);
+    return true;
+}
+
 double UtcDaysToLocal(double utc)
 {
-    const host::TLocalTime t = host::LocalTimeFromUnix(ToSeconds(utc));
-    return EncodeDateDays(t.Year, t.Month, t.Day) + EncodeTimeDays(t.Hour, t.Minute, t.Second, 0);
+    double local = 0;
+    return UtcToLocal(CalendarValue(utc), local) ? local : CalendarValue(utc);
 }
 
 static bool ReadDigits(std::string_view text, int64_t& out)
@@ -115,7 +145,7 @@ bool ParseIsoDateTime(std::string_view text, double& out)
                 if (c != ':')
                     digits.push_back(c);
             int64_t hhmm = 0;
-            if (digits.size() != 4 || !ReadDigits(digits, hhmm))
+            if (digits.size() != 4 || !ReadDigits(digits, hhmm) || hhmm / 100 > 23 || hhmm % 100 > 59)
                 return false;
             offsetMinutes = int(hhmm / 100 * 60 + hhmm % 100) * (body[sign] == '-' ? -1 : 1);
             utc = true;
@@ -140,15 +170,16 @@ bool ParseIsoDateTime(std::string_view text, double& out)
     int64_t tm = 0;
     if (datePart.size() != 8 || timePart.size() != 6 || !ReadDigits(datePart, d) || !ReadDigits(timePart, tm))
         return false;
-    const double date = EncodeDateDays(int(d / 10000), int(d % 10000 / 100), int(d % 100));
+    const int year = int(d / 10000), month = int(d % 10000 / 100), day = int(d % 100);
     const double time = EncodeTimeDays(int(tm / 10000), int(tm % 10000 / 100), int(tm % 100), 0);
-    if (date == 0 || time < 0)
+    if (!IsPossibleDate(year, month, day) || time < 0)
         return false;
-    double value = date + time;
-    if (utc)
-        value = UtcDaysToLocal(value - offsetMinutes / 1440.0);
+    // 1899-12-30 is day 0: a real date, which only the refusal above tells from an impossible one.
+    double value = EncodeDateDays(year, month, day) + time;
+    if (utc && !UtcToLocal(value - offsetMinutes / 1440.0, value))
+        return false;
     out = value;
-    return value != 0;
+    return true;
 }
 
 std::string FormatIsoDateTime(double local)
@@ -156,7 +187,7 @@ std::string FormatIsoDateTime(double local)
     host::TLocalTime f;
     DecodeDays(LocalDaysToUtc(local), f);
     char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%d-%.2d-%.2dT%.2d:%.2d:%.2dZ", f.Year, f.Month, f.Day, f.Hour, f.Minute,
+    std::snprintf(buffer, sizeof buffer, "%.4d-%.2d-%.2dT%.2d:%.2d:%.2dZ", f.Year, f.Month, f.Day, f.Hour, f.Minute,
                   f.Second);
     return buffer;
 }

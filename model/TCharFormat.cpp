@@ -3,9 +3,43 @@
 #include "host/locale/Language.h"
 #include "model/TDoc.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace model {
+
+int32_t ClampCharAttr(int attribute, int32_t value)
+{
+    switch (attribute) {
+    case CharAttr::Size:
+        return std::clamp(value, 2, 2000);
+    case CharAttr::Bold:
+    case CharAttr::Italic:
+    case CharAttr::Strike:
+    case CharAttr::DoubleStrike:
+    case CharAttr::SmallCaps:
+    case CharAttr::AllCaps:
+    case CharAttr::Shadow:
+    case CharAttr::Outline:
+    case CharAttr::Emboss:
+    case CharAttr::Engrave:
+        return std::clamp(value, 0, 1);
+    case CharAttr::VerticalPosition:
+        return std::clamp(value, 0, 2);
+    case CharAttr::Scale:
+        return std::clamp(value, 1, 600);
+    case CharAttr::Spacing:
+        return std::clamp(value, -20000, 20000);
+    case CharAttr::Raise:
+        return std::clamp(value, -1000, 1000);
+    case CharAttr::KerningThreshold:
+        return std::clamp(value, 0, 2000);
+    case CharAttr::Language:
+        return std::clamp(value, 0, 0xFFFF);
+    default:
+        return value;
+    }
+}
 
 bool SameCharFormat(const TCharFormat& a, const TCharFormat& b)
 {

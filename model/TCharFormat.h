@@ -55,6 +55,13 @@ struct TCharFormat {
 };
 static_assert(sizeof(TCharFormat) == 92);
 
+/// The value an attribute holds in a paragraph: numbers and flags are clamped into their
+/// range (size 2..2000 half-points, flags 0..1, vertical position 0..2, scale 1..600 %,
+/// spacing -20000..20000 twips, raise -1000..1000 points, kerning threshold 0..2000,
+/// language 0..0xFFFF). Fonts, colours, underline kinds and style indexes stay as they are:
+/// they are looked up where used.
+int32_t ClampCharAttr(int attribute, int32_t value);
+
 bool SameCharFormat(const TCharFormat& a, const TCharFormat& b);
 /// Each unset attribute takes the source's value.
 void FillUnsetCharAttrs(TCharFormat& format, const TCharFormat& source);

@@ -248,7 +248,7 @@ int32_t TDoc::ParagraphLength(int32_t index) const
 void TDoc::GetInternedCharFormat(TCharFormat& out, int32_t index) const
 {
     out = m_charFormats.At(index);
-    auto fromSixteenths = [](int32_t v) { return (v + 8) / 16; };
+    auto fromSixteenths = [](int32_t v) { return int32_t((int64_t(v) + 8) / 16); };
     out[CharAttr::Size] = fromSixteenths(out[CharAttr::Size]);
     if (out[CharAttr::KerningThreshold] > 0)
         out[CharAttr::KerningThreshold] = fromSixteenths(out[CharAttr::KerningThreshold]);
@@ -371,12 +371,12 @@ void TDoc::RelayoutParagraph(int32_t paragraphIndex)
     const TDocRange remembered = post.RepaintRange;
     editing.InvalidateFromParagraph(*this, paragraphIndex);
 
-    const std::vector<TLine*>& lines = par->Lines();
+    const std::vector<TLinePtr>& lines = par->Lines();
     const int32_t width = lines.front()->Width;
     const bool quick =
         !par->HasFlag(ParFlag::WrapsShapes) && !par->HasBreakChar(false) && !par->HasAutoNoteNumber() &&
         IsRangeEmpty(remembered) &&
-        std::all_of(lines.begin(), lines.end(), [width](const TLine* line) {
+        std::all_of(lines.begin(), lines.end(), [width](const TLinePtr& line) {
             return line->Width == width && !(line->Flags & (LineFlag::SectionEnd | LineFlag::ContinuesInNextBox |
                                                            LineFlag::ContinuesFromPreviousBox));
         });
@@ -387,18 +387,18 @@ void TDoc::RelayoutParagraph(int32_t paragraphIndex)
 
     std::vector<TPaginatedLineInfo> saved;
     saved.reserve(lines.size());
-    for (const TLine* line : lines)
+    for (const TLinePtr& line : lines)
         saved.emplace_back(*line);
     par->ClearFlag(ParFlag::Normalised);
     const int32_t boxWidth = view.LineWidthFromBox(*lines.front());
-    for (TLine* line : par->Lines()) {
+    for (const TLinePtr& line : par->Lines()) {
         view.LeaveBox(*line); // the new lines take the slots back
         line->Box = nullptr;
     }
     par->NormaliseContent();
     BreakParagraphIntoLines(*par, 0, boxWidth, nullptr);
 
-    const std::vector<TLine*>& fresh = par->Lines();
+    const std::vector<TLinePtr>& fresh = par->Lines();
     bool same = fresh.size() == saved.size();
     for (size_t i = 0; same && i < fresh.size(); ++i)
         same = fresh[i]->Height == saved[i].Height && !(fresh[i]->Flags & LineFlag::ScaledPicture) &&

@@ -123,22 +123,22 @@ TLine* TLine::FirstLineOfRow()
 {
     if (!Paragraph)
         return this;
-    std::vector<TLine*>& lines = Paragraph->Lines();
+    const std::vector<TLinePtr>& lines = Paragraph->Lines();
     int32_t i = LineIndex;
     while (i > 0 && i - 1 < int32_t(lines.size()) && lines[size_t(i - 1)]->Row == Row)
         --i;
-    return i < int32_t(lines.size()) ? lines[size_t(i)] : this;
+    return i < int32_t(lines.size()) ? lines[size_t(i)].get() : this;
 }
 
 TLine* TLine::LastLineOfRow()
 {
     if (!Paragraph)
         return this;
-    std::vector<TLine*>& lines = Paragraph->Lines();
+    const std::vector<TLinePtr>& lines = Paragraph->Lines();
     int32_t i = LineIndex;
     while (i + 1 < int32_t(lines.size()) && lines[size_t(i + 1)]->Row == Row)
         ++i;
-    return i >= 0 && i < int32_t(lines.size()) ? lines[size_t(i)] : this;
+    return i >= 0 && i < int32_t(lines.size()) ? lines[size_t(i)].get() : this;
 }
 
 bool TLine::FindSelectionRanges(const TCompoundFragment& selection, int32_t& first, int32_t& last) const
@@ -288,9 +288,9 @@ int32_t TLine::PixelHeight() const
     auto toPixels = [doc](int32_t twips) { return doc->TwipsToPixelsY(twips); };
     int32_t pixels = toPixels(Height);
     // The next row of the same box: a gap left by rounding goes to this line.
-    const std::vector<TLine*>& lines = Paragraph->Lines();
+    const std::vector<TLinePtr>& lines = Paragraph->Lines();
     for (size_t i = size_t(LineIndex) + 1; i < lines.size(); ++i) {
-        const TLine* next = lines[i];
+        const TLine* next = lines[i].get();
         if (next->Row == Row)
             continue;
         if (Box && next->Box == Box && toPixels(next->Top) - toPixels(Top) > pixels)
@@ -310,14 +310,14 @@ static std::vector<TLine*>& LinePool()
     return *pool;
 }
 
-TLine* AcquireLine(TPar& paragraph)
+TLinePtr AcquireLine(TPar& paragraph)
 {
     std::vector<TLine*>& pool = LinePool();
-    TLine* line;
+    TLinePtr line;
     if (pool.empty()) {
-        line = new TLine;
+        line.reset(new TLine);
     } else {
-        line = pool.back();
+        line.reset(pool.back());
         pool.pop_back();
         line->Reset();
     }
@@ -337,13 +337,14 @@ void ReleaseLine(TLine* line)
 {
     if (!line)
         return;
-    if (host::IsHeapLarge()) {
-        delete line;
-        return;
-    }
+    // The box tree lets go of the line before the line goes, on either path.
     if (line->Box) {
         Services().View().LeaveBox(*line);
         line->Box = nullptr;
+    }
+    if (host::IsHeapLarge()) {
+        delete line;
+        return;
     }
     std::vector<int32_t>().swap(line->XPositions);
     std::vector<TLineTab>().swap(line->Tabs);

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace model {
@@ -119,11 +120,19 @@ public:
     int32_t PixelHeight() const;
 };
 
+/// Leaves the line's box slot, then gives the line back to the pool (or frees it
+/// when the heap is large); the deleter of TLinePtr.
+void ReleaseLine(TLine* line);
+
+struct TLineReleaser {
+    void operator()(TLine* line) const { ReleaseLine(line); }
+};
+/// A line taken from the pool; it goes back when the pointer lets go.
+using TLinePtr = std::unique_ptr<TLine, TLineReleaser>;
+
 /// A line from the pool, continuing after the paragraph's last line, with the
 /// interned index of the running character format and the paragraph as owner.
-TLine* AcquireLine(TPar& paragraph);
-/// Back to the pool (or freed when the heap is large); leaves its box slot.
-void ReleaseLine(TLine* line);
+TLinePtr AcquireLine(TPar& paragraph);
 size_t PooledLineCount();
 void ClearLinePool();
 

@@ -60,7 +60,7 @@ int32_t TPar::GetIndex() const
 
 void TPar::AppendCode(uint8_t type, int32_t value)
 {
-    AppendRunCode(m_content, type, value);
+    AppendRunCode(m_content, type, IsAttributeCode(type) ? ClampCharAttr(type, value) : value);
     if (CodeTakesPosition(type))
         ++m_length;
     ContentChanged();
@@ -89,6 +89,7 @@ host::TStatus TPar::SetContent(const uint8_t* bytes, size_t size)
         return status;
     m_content.Clear();
     m_content.Append(bytes, size);
+    ClampAttributeCodes(m_content.Data(), size);
     m_length = CountPositions(bytes, size);
     ContentChanged();
     return host::TStatus::Ok();
@@ -101,6 +102,7 @@ host::TStatus TPar::InsertContent(size_t byteOffset, const uint8_t* bytes, size_
     if (host::TStatus status = ValidateStream(bytes, size, *m_owner, TStreamKind::ParagraphContent); !status)
         return status;
     m_content.Insert(byteOffset, bytes, size);
+    ClampAttributeCodes(m_content.Data() + byteOffset, size);
     m_length += CountPositions(bytes, size);
     ContentChanged();
     return host::TStatus::Ok();

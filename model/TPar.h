@@ -2,6 +2,7 @@
 
 #include "host/base/TMemory.h"
 #include "host/base/TResult.h"
+#include "model/TLine.h"
 #include "model/TParFormat.h"
 
 #include <cstdint>
@@ -13,7 +14,6 @@
 namespace model {
 
 class TDoc;
-class TLine;
 class TSection;
 class TShape;
 class TStyle;
@@ -40,7 +40,7 @@ enum : uint16_t {
 
 /// A paragraph's state saved to lay it out temporarily and put it back.
 struct TParSnapshot {
-    std::vector<TLine*> Lines;
+    std::vector<TLinePtr> Lines;
     host::TMemory Content;
     int32_t Length = 0;
     uint16_t Flags = 0;
@@ -82,14 +82,16 @@ public:
 
     // Content. Every change clears the normalised flag and the screen-position cache.
     const host::TMemory& Content() const { return m_content; }
-    /// Appends a code; codes 23 to 27 add a position.
+    /// Appends a code; codes 23 to 27 add a position. Attribute values are clamped
+    /// into their range (ClampCharAttr).
     void AppendCode(uint8_t type, int32_t value);
     /// Appends characters; characters that would read as markers are made safe.
     void AppendText(std::u16string_view text);
     /// Replaces the whole content after checking that it is a well-formed stream
-    /// whose objects belong to this paragraph's document.
+    /// whose objects belong to this paragraph's document; attribute values are
+    /// clamped into their range.
     host::TStatus SetContent(const uint8_t* bytes, size_t size);
-    /// Inserts checked stream bytes at an element boundary.
+    /// Inserts checked stream bytes at an element boundary, clamped as SetContent does.
     host::TStatus InsertContent(size_t byteOffset, const uint8_t* bytes, size_t size);
     /// Inserts characters before the element at `position`, after the attribute
     /// and object codes that precede it (they take the format in effect there).
@@ -165,8 +167,10 @@ public:
 
     // Layout.
     int32_t GetLineCount() const { return int32_t(m_lines.size()); }
-    TLine* GetLine(int32_t index) const { return m_lines[size_t(index)]; }
-    std::vector<TLine*>& Lines() { return m_lines; }
+    TLine* GetLine(int32_t index) const { return m_lines[size_t(index)].get(); }
+    /// The lines in order; the paragraph owns them, and a line dropped from the list goes back to the pool.
+    std::vector<TLinePtr>& Lines() { return m_lines; }
+    const std::vector<TLinePtr>& Lines() const { return m_lines; }
     /// Laid out and its first line placed in a box.
     bool IsLaidOut() const;
     /// Returns every line to the pool; with rebuild, normalises and breaks the
@@ -216,7 +220,7 @@ private:
     TDoc* m_owner;
     int32_t m_length = 0;
     uint16_t m_flags = 0;
-    std::vector<TLine*> m_lines;
+    std::vector<TLinePtr> m_lines;
     host::TMemory m_screenPositions;
     int32_t m_index = 0;
     TParFormat m_format;

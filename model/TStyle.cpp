@@ -343,10 +343,16 @@ bool TStyleList::ParseTocStyles(std::u16string_view text, std::vector<int32_t>& 
     bool any = false;
     for (size_t pair = lines.size() / 2; pair-- > 0;) {
         const u16string& levelText = lines[pair * 2 + 1];
+        // At most four digits, checked before they are read.
+        if (levelText.empty() || levelText.size() > 4)
+            continue;
         int level = 0;
-        bool number = !levelText.empty() && levelText.size() <= 4;
+        bool number = true;
         for (char16_t c : levelText) {
-            number = number && c >= u'0' && c <= u'9';
+            if (c < u'0' || c > u'9') {
+                number = false;
+                break;
+            }
             level = level * 10 + (c - u'0');
         }
         if (!number || level < 1 || level > 9)

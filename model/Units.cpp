@@ -43,11 +43,12 @@ int32_t HalfPointsToFontHeight(int32_t halfPoints)
     return -int32_t(host::DivRound(int64_t(halfPoints) * g_screenDpi, 144));
 }
 
-// For a negative value every rule applies as 1 - f(1 - a).
+// For a negative value every rule applies as 1 - f(1 - a); the most negative value counts
+// as the one after it, whose mirror fits 32 bits.
 template <typename F>
 static int32_t Mirrored(int32_t a, F f)
 {
-    return a >= 0 ? f(a) : 1 - f(1 - a);
+    return a >= 0 ? f(a) : 1 - f(1 - std::max(a, INT32_MIN + 1));
 }
 
 // a x 100 / zoom, rounded away from zero from a remainder of 50 whatever the zoom.

@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <functional>
@@ -47,7 +48,13 @@ struct TFitFixture : ::testing::Test {
         Manager.reset();
     }
 
-    void UseFont(std::u16string_view family) { Font = int32_t(uint32_t(Manager->FindFont(family, 0)->Handle)); }
+    void UseFont(std::u16string_view family)
+    {
+        Font = int32_t(uint32_t(Manager->FindFont(family, 0)->Handle));
+        Family = family;
+    }
+    /// The test font has a glyph of its own for the character.
+    bool Has(char16_t c) { return Manager->FontHasChar(Family, c); }
 
     /// A new paragraph that starts with the test font at `halfPoints`.
     TParBuilder Par(int32_t halfPoints = 30, TStory story = TStory::Main)
@@ -116,6 +123,7 @@ struct TFitFixture : ::testing::Test {
     std::unique_ptr<TFontManager> Manager;
     TDoc Doc;
     int32_t Font = 0;
+    std::u16string Family;
     TPar* Last = nullptr;
 };
 
@@ -204,6 +212,18 @@ const TFitCase FontCases[] = {
      [](TFitFixture& f) {
          f.Par().Text(u"un 10").Special(SpecialChar::NoBreakSpace).Text(u"km").End();
          EXPECT_EQ(f.Fit(f.Tw(f.W(u"un 10 k"))), (TLines{u"un ", u"10\x0Bkm¶"}));
+     }},
+    {"a typed non-breaking hyphen is no break opportunity and measures as the hyphen without its glyph",
+     [](TFitFixture& f) {
+         f.Par().Text(u"anti\u2011gel").End();
+         EXPECT_EQ(f.Fit(f.Tw(f.W(u"anti-ge"))), (TLines{u"anti\u2011ge", u"l¶"}));
+         EXPECT_EQ(f.PositionWidth(0, 4), f.Has(u'\u2011') ? f.W(u"\u2011") : f.W(u"-"));
+     }},
+    {"a typed no-break space is no break opportunity and measures as a space without its glyph",
+     [](TFitFixture& f) {
+         f.Par().Text(u"un 10\u00A0km").End();
+         EXPECT_EQ(f.Fit(f.Tw(f.W(u"un 10 k"))), (TLines{u"un ", u"10\u00A0km¶"}));
+         EXPECT_EQ(f.PositionWidth(1, 2), f.Has(u'\u00A0') ? f.W(u"\u00A0") : f.W(u" "));
      }},
     {"a line break ends the line and keeps its mark",
      [](TFitFixture& f) {
@@ -355,6 +375,73 @@ TEST_F(TFitFixture, CasesOverTheRealFonts)
         UseFont(family);
         RunCases(*this);
     }
+}
+
+TEST_F(TFitFixture, TheRealFontsOfTheTableLackTheNoBreakGlyphs)
+{
+    // The typed no-break cases above mean most in fonts without the glyphs: keep such fonts
+    // among those the cases run over.
+    EXPECT_FALSE(Manager->FontHasChar(u"Arial", 0x2011));
+    EXPECT_FALSE(Manager->FontHasChar(u"Times New Roman", 0x2011));
+    EXPECT_FALSE(Manager->FontHasChar(u"Calibri", 0x00A0));
+    EXPECT_FALSE(Manager->FontHasChar(host::SyntheticFontName, 0x2011));
+}
+
+TEST_F(TFitFixture, AttributesFromOutsideLayOutAsTheEndsOfTheirRange)
+{
+    struct TCase {
+        const char* Name;
+        int Attribute;
+        int32_t Outside;
+        int32_t End;
+    };
+    const TCase cases[] = {
+        {"raise", CharAttr::Raise, INT32_MAX, 1000},
+        {"lowering", CharAttr::Raise, INT32_MIN + 1, -1000},
+        {"size", CharAttr::Size, INT32_MAX, 2000},
+        {"spacing", CharAttr::Spacing, INT32_MAX, 20000},
+        {"condensed spacing", CharAttr::Spacing, INT32_MIN, -20000},
+        {"scale", CharAttr::Scale, INT32_MAX, 600},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Par().Attr(c.Attribute, c.End).Text(u"ab").End();
+        Fit(9000);
+        struct {
+            std::vector<int32_t> XPositions;
+            int16_t Ascent, Descent;
+            int32_t Height;
+        } const expected{Line(0).XPositions, Line(0).Ascent, Line(0).Descent, Line(0).Height};
+        host::TMemory run;
+        AppendRunCode(run, CharAttr::Font, Font);
+        AppendRunCode(run, CharAttr::Size, 30);
+        AppendRunCode(run, uint8_t(c.Attribute), c.Outside);
+        AppendRunText(run, u"ab");
+        AppendRunCode(run, CodeType::Special, SpecialChar::ParagraphEnd);
+        TPar& par = AddParagraph(Doc);
+        Last = &par;
+        ASSERT_TRUE(par.SetContent(run.Data(), run.Size()).IsOk());
+        Fit(9000);
+        EXPECT_EQ(Line(0).XPositions, expected.XPositions);
+        EXPECT_EQ(Line(0).Ascent, expected.Ascent);
+        EXPECT_EQ(Line(0).Descent, expected.Descent);
+        EXPECT_EQ(Line(0).Height, expected.Height);
+    }
+}
+
+TEST_F(TFitFixture, PositionsOfAnUnlimitedLineNeverWrapPast32Bits)
+{
+    // Fixed-measure documents fit a paragraph on one line however long: 70,000 wide
+    // characters sum to more than 2^31 layout units.
+    Par(2000).Attr(CharAttr::Scale, 600).Attr(CharAttr::Spacing, 20000).Text(std::u16string(70000, u'W')).End();
+    Doc.SetFixedMeasure(true);
+    Fit(9000);
+    Doc.SetFixedMeasure(false);
+    ASSERT_EQ(Last->GetLineCount(), 1);
+    const std::vector<int32_t>& x = Line(0).XPositions;
+    ASSERT_EQ(x.size(), 70002u);
+    EXPECT_TRUE(std::is_sorted(x.begin(), x.end()));
+    EXPECT_GT(x.back(), 1 << 25);
 }
 
 TEST_F(TFitFixture, SyntheticWidthsAreExact)

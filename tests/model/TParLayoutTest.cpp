@@ -1,6 +1,7 @@
 #include "model/TPar.h"
 
 #include "DocTestSupport.h"
+#include "host/base/MemoryStatus.h"
 #include "ModelTestSupport.h"
 #include "model/ContentStream.h"
 #include "model/TCharFormat.h"
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <type_traits>
 #include <utility>
 
@@ -327,4 +329,83 @@ TEST_F(TLayoutFixture, NoteRangesOfTheLine)
     TFragmentPtr endnotes = AcquireFragment();
     par.GetLine(0)->CollectNoteRanges(1, *endnotes);
     EXPECT_TRUE(IsFragmentEmpty(endnotes.get()));
+}
+
+namespace {
+/// Records what a line still holds when the box tree is told it leaves.
+struct TLeaveRecorder : TFakeView {
+    void LeaveBox(TLine& line) override
+    {
+        TFakeView::LeaveBox(line);
+        Seen.push_back({line.Box, line.Paragraph});
+    }
+    std::vector<std::pair<TBox*, TPar*>> Seen;
+};
+
+/// Holds an untouched gigabyte and a half, so that the pools free what they are given.
+struct TLargeHeap {
+    TLargeHeap() : Block(new char[size_t(3) << 29])
+    {
+        // The block escapes, so that the compiler keeps the allocation.
+        asm volatile("" : : "r"(Block.get()) : "memory");
+        for (int i = 0; i < 4096 && !host::IsHeapLarge(); ++i) {
+        }
+    }
+    ~TLargeHeap()
+    {
+        Block.reset();
+        for (int i = 0; i < 4096 && host::IsHeapLarge(); ++i) {
+        }
+    }
+    std::unique_ptr<char[]> Block;
+};
+} // namespace
+
+TEST(TLineTest, AReleasedLineLeavesItsBoxOnceWhetherPooledOrFreed)
+{
+    TFakeLayout layout;
+    TLeaveRecorder view;
+    TDoc doc;
+    TPar& par = AddTextParagraph(doc, u"abcdefgh");
+    // Places the paragraph's lines in boxes and lets them go; how many more the pool holds then.
+    auto placeAndClear = [&] {
+        par.ResetLayout(true, 5000);
+        EXPECT_EQ(par.GetLineCount(), 2);
+        for (int32_t i = 0; i < par.GetLineCount(); ++i)
+            par.GetLine(i)->Box = FakeBox(i);
+        view.Seen.clear();
+        const size_t pooled = PooledLineCount();
+        par.ResetLayout(false, 0);
+        // Each line left its box once, still whole.
+        EXPECT_EQ(view.Seen, (std::vector<std::pair<TBox*, TPar*>>{{FakeBox(0), &par}, {FakeBox(1), &par}}));
+        return PooledLineCount() - pooled;
+    };
+
+    EXPECT_EQ(placeAndClear(), 2u);
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "the address sanitizer's allocator does not report to the heap statistics";
+#endif
+    const TLargeHeap heap;
+    if (!host::IsHeapLarge())
+        GTEST_SKIP() << "the allocator does not report the heap it holds";
+    EXPECT_EQ(placeAndClear(), 0u); // freed, not pooled
+}
+
+TEST(TLineTest, ASnapshotDroppedWithoutRestoreGivesItsLinesBack)
+{
+    TFakeLayout layout;
+    TLeaveRecorder view;
+    TDoc doc;
+    TPar& par = AddTextParagraph(doc, u"abcdefgh");
+    par.ResetLayout(true, 5000);
+    ASSERT_EQ(par.GetLineCount(), 2);
+    par.GetLine(0)->Box = FakeBox(0);
+    const size_t pooled = PooledLineCount();
+    {
+        TParSnapshot snapshot;
+        par.SaveContent(snapshot);
+    }
+    EXPECT_EQ(PooledLineCount(), pooled + 2);
+    ASSERT_EQ(view.Seen.size(), 1u);
+    EXPECT_EQ(view.Seen[0].first, FakeBox(0));
 }

@@ -191,6 +191,53 @@ TEST(TParTest, ContentChangesAreCheckedAtElementBoundaries)
     EXPECT_EQ(par.Length(), 2);
 }
 
+TEST(TParTest, AttributeValuesFromOutsideAreClampedIntoTheirRange)
+{
+    struct TCase {
+        const char* Name;
+        int Attribute;
+        int32_t Value;
+        int32_t Kept;
+    };
+    const TCase cases[] = {
+        {"size too large", CharAttr::Size, INT32_MAX, 2000},
+        {"size of zero", CharAttr::Size, 0, 2},
+        {"size not set", CharAttr::Size, Unset, 2},
+        {"a flag of 7", CharAttr::Bold, 7, 1},
+        {"a negative flag", CharAttr::Engrave, -1, 0},
+        {"vertical position 3", CharAttr::VerticalPosition, 3, 2},
+        {"scale of zero", CharAttr::Scale, 0, 1},
+        {"scale too large", CharAttr::Scale, 100000, 600},
+        {"spacing too large", CharAttr::Spacing, INT32_MAX, 20000},
+        {"spacing too small", CharAttr::Spacing, INT32_MIN, -20000},
+        {"raise too large", CharAttr::Raise, 5000, 1000},
+        {"lowering too large", CharAttr::Raise, INT32_MIN + 1, -1000},
+        {"negative kerning threshold", CharAttr::KerningThreshold, -4, 0},
+        {"language past 16 bits", CharAttr::Language, 0x1040C, 0xFFFF},
+        {"a colour stays", CharAttr::Color, 0x12345678, 0x12345678},
+        {"a style index stays", CharAttr::CharStyle, 99999, 99999},
+        {"a value in range stays", CharAttr::Raise, -12, -12},
+    };
+    TDoc doc;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        host::TMemory run;
+        AppendRunCode(run, uint8_t(c.Attribute), c.Value);
+        AppendRunText(run, u"x");
+        AppendRunCode(run, CodeType::Special, SpecialChar::ParagraphEnd);
+        TPar& set = AddParagraph(doc);
+        ASSERT_TRUE(set.SetContent(run.Data(), run.Size()).IsOk());
+        EXPECT_EQ(set.CharAttrAt(c.Attribute, 0), c.Kept);
+        TPar& inserted = AddParagraph(doc);
+        TParBuilder(inserted).End();
+        ASSERT_TRUE(inserted.InsertContent(0, run.Data(), run.Size() - CodeBytes).IsOk());
+        EXPECT_EQ(inserted.CharAttrAt(c.Attribute, 0), c.Kept);
+        TPar& appended = AddParagraph(doc);
+        TParBuilder(appended).Attr(c.Attribute, c.Value).Text(u"x").End();
+        EXPECT_EQ(appended.CharAttrAt(c.Attribute, 0), c.Kept);
+    }
+}
+
 TEST(TParTest, BreaksAndNoteNumbers)
 {
     TDoc doc;

@@ -235,6 +235,10 @@ TEST(TStyleTest, TocStylesAndDescriptions)
     EXPECT_TRUE(list.ParseTocStyles(u"Titre, 1 ,Chapitre,2,TOC 1,3", levels));
     EXPECT_EQ(levels, (std::vector<int32_t>{1, 2, 0}));
     EXPECT_FALSE(list.ParseTocStyles(u"Titre,1,Chapitre", levels));
+    // Levels of more than four characters are refused before they are read as numbers.
+    EXPECT_FALSE(list.ParseTocStyles(u"Titre,00001,Chapitre," + std::u16string(40, u'9'), levels));
+    EXPECT_TRUE(list.ParseTocStyles(u"Titre,0002", levels));
+    EXPECT_EQ(levels[0], 2);
 
     TStyle& based = AddStyle(list, u"Dérivé", 0);
     based.CharFormat[CharAttr::Bold] = 1;
