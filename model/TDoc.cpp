@@ -16,6 +16,7 @@
 #include "model/TShape.h"
 #include "model/TStyle.h"
 #include "model/TTableRow.h"
+#include "model/TableCaches.h"
 
 #include <algorithm>
 #include <cassert>
@@ -66,8 +67,12 @@ TDoc::TDoc(TDocKind kind)
     SetStateFlag(TStateFlag::Constructing, false);
 }
 
+TDoc::TExtension::~TExtension() = default;
+
 TDoc::~TDoc()
 {
+    // Undo steps hold objects of the document and free them through it.
+    m_editingState.reset();
     if (FileHandle >= 0)
         ::close(FileHandle);
     if (TemporaryFileHandle >= 0)
@@ -267,6 +272,70 @@ void TDoc::DeleteSection(TSection* section)
     std::erase(m_sortedSections, section);
     std::erase_if(m_sections, [section](const auto& s) { return s.get() == section; });
     SetStateFlag(TStateFlag::SectionRangesStale, true);
+}
+
+std::unique_ptr<TSection> TDoc::DetachSection(TSection* section)
+{
+    std::unique_ptr<TSection> owned;
+    for (auto it = m_sections.begin(); it != m_sections.end(); ++it) {
+        if (it->get() == section) {
+            owned = std::move(*it);
+            m_sections.erase(it);
+            break;
+        }
+    }
+    std::erase(m_sortedSections, section);
+    SetStateFlag(TStateFlag::SectionRangesStale, true);
+    return owned;
+}
+
+void TDoc::AttachSection(std::unique_ptr<TSection> section)
+{
+    m_sortedSections.insert(m_sortedSections.begin(), section.get());
+    m_sections.insert(m_sections.begin(), std::move(section));
+    SetStateFlag(TStateFlag::SectionRangesStale, true);
+}
+
+std::unique_ptr<TTableRow> TDoc::DetachTableRow(TTableRow* row)
+{
+    std::unique_ptr<TTableRow> owned;
+    for (auto it = m_rows.begin(); it != m_rows.end(); ++it) {
+        if (it->get() == row) {
+            owned = std::move(*it);
+            m_rows.erase(it);
+            break;
+        }
+    }
+    return owned;
+}
+
+void TDoc::AttachTableRow(std::unique_ptr<TTableRow> row)
+{
+    m_rows.push_back(std::move(row));
+}
+
+std::unique_ptr<TField> TDoc::DetachField(TField* field)
+{
+    std::unique_ptr<TField> owned;
+    for (auto it = m_fields.begin(); it != m_fields.end(); ++it) {
+        if (it->get() == field) {
+            owned = std::move(*it);
+            m_fields.erase(it);
+            break;
+        }
+    }
+    return owned;
+}
+
+void TDoc::AttachField(std::unique_ptr<TField> field)
+{
+    m_fields.push_back(std::move(field));
+}
+
+void TDoc::DeleteShape(TShape* shape)
+{
+    std::erase(m_selectedShapes, shape);
+    std::erase_if(m_shapes, [shape](const auto& s) { return s.get() == shape; });
 }
 
 void TDoc::DeleteField(TField* field)

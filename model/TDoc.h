@@ -4,6 +4,7 @@
 #include "host/base/TSecret.h"
 #include "model/Handles.h"
 #include "model/TCharFormat.h"
+#include "model/TParFormat.h"
 #include "model/DocTypes.h"
 #include "model/TCompoundFragment.h"
 
@@ -101,6 +102,21 @@ public:
     void DeleteField(TField* field);
     void DeleteList(TAutoList* list);
     void DeleteTableRow(TTableRow* row);
+    /// Moves an object whose codes leave the document with a transfer run out
+    /// of its list; it keeps its handle and owner, so the run is accepted back.
+    std::unique_ptr<TSection> DetachSection(TSection* section);
+    /// Puts a section back at the front of the list (the last section stays last).
+    void AttachSection(std::unique_ptr<TSection> section);
+    std::unique_ptr<TTableRow> DetachTableRow(TTableRow* row);
+    void AttachTableRow(std::unique_ptr<TTableRow> row);
+    std::unique_ptr<TField> DetachField(TField* field);
+    /// Puts a field back at the end of the list; the next full refresh of the
+    /// field positions orders it.
+    void AttachField(std::unique_ptr<TField> field);
+    void DeleteShape(TShape* shape);
+    const std::vector<std::unique_ptr<TShape>>& Shapes() const { return m_shapes; }
+    /// The selected floating shapes.
+    std::vector<TShape*>& SelectedShapes() { return m_selectedShapes; }
     bool OwnsSection(TSectionHandle handle) const;
     bool OwnsField(TFieldHandle handle) const;
     bool OwnsShape(TShapeHandle handle) const;
@@ -153,11 +169,88 @@ public:
     bool ApplyNoteSettings(TApplyTo scope, const TSection& notes, int32_t noteExtra,
                            const TDocRange* explicitRange = nullptr);
 
+    // ---- tables (TDocTables.cpp). A table is a run of in-table paragraphs of one
+    // story; cells end with a cell end, rows with a one-position row-end marker
+    // whose code names the row's record. Every walk stays inside the story and
+    // the table, so a damaged table gives short answers, never a walk past it.
+    bool IsInTable(int32_t paragraph) const;
+    /// A paragraph of length 1 in a table whose end is a row end.
+    bool IsRowEndMarker(int32_t paragraph) const;
+    /// Offset 0 of the cell's first paragraph to the end of the one that ends it.
+    void CellRange(int32_t paragraph, TDocRange& out);
+    /// Offset 0 of the row's first paragraph to its row-end marker (offset 1).
+    void RowRange(int32_t paragraph, TDocRange& out);
+    /// Offset 0 of the table's first paragraph to the end of its last.
+    void TableRange(int32_t paragraph, TDocRange& out);
+    /// The table's range and its row records in order (the list is replaced).
+    void TableRows(int32_t paragraph, std::vector<TTableRow*>& rows, TDocRange& out);
+    /// TableRows at the start of the selection's first range, or at the caret.
+    void SelectionTableRows(std::vector<TTableRow*>& rows, TDocRange& out);
+    /// The record of the row holding the paragraph; nullptr for a damaged row.
+    TTableRow* TableRowOf(int32_t paragraph);
+    int32_t CellIndexOfParagraph(int32_t paragraph);
+    /// The range of cell `cellIndex` of the row that starts at `rowFirstParagraph`;
+    /// false (and the row's marker) when the row has fewer cells.
+    bool CellRangeAt(int32_t rowFirstParagraph, int32_t cellIndex, TDocRange& out);
+    /// The x edges of the paragraph's cell, twips; both 0x3FFFFFFF past the
+    /// row's cell count (the row-end marker).
+    void CellXRange(int32_t paragraph, int32_t& left, int32_t& right);
+    bool InSameCell(int32_t first, int32_t second);
+    /// Empties the caches of table, row and cell ranges; every change of
+    /// structure calls it.
+    void ClearTableCaches();
+    /// Cells and rows longer than this many paragraphs are cached.
+    static constexpr int32_t LongTablePartParagraphs = 64;
+    int32_t CachedLongCellCount() const;
+    /// A new fragment in which no range crosses a row boundary.
+    TFragmentPtr SplitFragmentByRows(const TCompoundFragment& fragment);
+    /// Rewrites the fragment into whole-cell ranges.
+    void SplitFragmentByCells(TCompoundFragment& fragment);
+    /// The paragraph lies in a cell covered by a vertical merge.
+    bool IsHiddenCellParagraph(int32_t paragraph);
+    /// The paragraph itself, or the first paragraph of the cell whose merge covers it.
+    int32_t VisibleCellParagraph(int32_t paragraph);
+    /// The indices of the cells below that the merge started by the paragraph's cell covers.
+    std::vector<int32_t> MergedCellsBelow(int32_t paragraph);
+
     // ---- caret and selection
     TDocPosition Caret;
     TDocPosition SelectionAnchor;
     TCompoundFragment& Selection() { return *m_selection; }
     const TCompoundFragment& Selection() const { return *m_selection; }
+
+    // ---- formats of the selection and of typing (TDocSelection.cpp)
+    /// Common to the selection, or those of the caret.
+    TParFormat CurrentParFormat{};
+    TCharFormat CurrentCharFormat{};
+    /// Around the caret: the codes of the format after it end every inserted
+    /// run; plain text starts in the typing format.
+    TCharFormat FormatBeforeCaret{};
+    TCharFormat FormatAfterCaret{};
+    TCharFormat TypingFormat{};
+    /// 0xFF000000 none, 0x80000000 mixed.
+    int32_t TypingHighlight = AutoColor;
+    /// Taken just before content is removed: the format of the range's first
+    /// position and of the position after it.
+    TCharFormat RemovedFirstFormat{};
+    TCharFormat RemovedFollowingFormat{};
+    /// The selection as the user made it, hidden paragraphs included.
+    TFragmentPtr SelectionWithHiddenParts;
+    /// The ranges a new range is added to in a multiple selection.
+    TFragmentPtr MultiSelectionBase;
+    /// Remembered x of vertical caret moves, 0x7FFFFFFF none.
+    int32_t VerticalMoveX = 0x7FFFFFFF;
+
+    // ---- language of new text and typing time
+    /// The language of all new text when not 0.
+    uint32_t DefaultLanguage = 0;
+    /// The language at the caret, kept by commands that insert in it.
+    uint32_t CommandLanguage = 0;
+    /// Milliseconds spent typing, typed characters and the tick of the last
+    /// activity (0 before the first).
+    double TypingTimeMs = 0;
+    int32_t TypedCharacters = 0;
+    int64_t LastActivityTick = 0;
 
     // ---- undo bookkeeping
     int32_t UndoIndex = -1;
@@ -168,6 +261,15 @@ public:
     TPostActions& CurrentPostActions() { return *m_postActions[m_currentPostActions]; }
     TPostActions& PostActions(int which) { return *m_postActions[size_t(which)]; }
     void SelectPostActions(int which) { m_currentPostActions = size_t(which); }
+
+    /// What a higher layer keeps per document (the editing layer's undo
+    /// list, open operations and field registry). Freed first when the
+    /// document goes, while the objects it may name still exist.
+    class TExtension {
+    public:
+        virtual ~TExtension();
+    };
+    std::unique_ptr<TExtension>& EditingState() { return m_editingState; }
 
     // ---- state flags and their stack
     bool GetStateFlag(TStateFlag flag) const { return m_stateFlags[size_t(flag)] != 0; }
@@ -270,6 +372,10 @@ private:
     void WholeMainText(TDocRange& out) const;
     bool IsTableParagraph(int32_t index) const;
     void StartPagesAroundSections(std::vector<TSection*>& touched);
+    struct TTableCaches;
+    TTableCaches& TableCaches();
+    /// The row record named by a row-end marker's code.
+    TTableRow* RowOfMarker(int32_t paragraph) const;
 
     uint32_t m_constructionNumber = 0;
     bool m_modified = false;
@@ -311,6 +417,9 @@ private:
     TPageMaxima m_maxima;
     std::vector<host::TRect> m_pageRects;
     TDocWindow* m_window = nullptr;
+    std::unique_ptr<TTableCaches> m_tableCaches;
+    std::vector<TShape*> m_selectedShapes;
+    std::unique_ptr<TExtension> m_editingState;
 };
 
 /// Pushes state flags and pops exactly as many when it goes out of scope,

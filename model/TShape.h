@@ -62,6 +62,9 @@ public:
     /// Carries a horizontal rule's width, height or percentage, or is marked as a rule.
     bool IsHorizontalRule() const;
     void SetHorizontalRule(bool rule) { m_horizontalRule = rule; }
+    /// Bits: 4 removed with the text of its code (hidden until that comes back),
+    /// 8 its solid-fill picture is current.
+    uint8_t Flags = 0;
     TShapeProps& Props() { return m_props; }
     const TShapeProps& Props() const { return m_props; }
     /// The scales that apply: the fit scale on both axes while fitting, else its own.

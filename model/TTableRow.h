@@ -49,13 +49,17 @@ struct TTableRowRecord {
     std::array<TTableCell, MaxTableCells> Cells;
     uint8_t KeepTogether;
     uint8_t HeaderRow;
+    uint8_t Reserved1[2];   // explicit, so that records compare word by word
     int32_t GridBefore;
     int32_t RowIndex;
     TDocRange RowRange;
     int32_t FittedWidth;    // the width the row was last fitted to
     int32_t AvailableWidth;
     uint8_t Changed;
+    uint8_t Reserved2[3];
 };
+static_assert(sizeof(TTableCell) == 156);
+static_assert(sizeof(TTableRowRecord) == 10104);
 
 /// A table row object: its record and the handle its row-end code carries.
 /// Owned by its document's row list.

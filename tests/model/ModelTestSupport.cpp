@@ -9,6 +9,7 @@
 #include "model/TDoc.h"
 #include "model/TField.h"
 #include "model/TLine.h"
+#include "model/TTableRow.h"
 
 namespace model {
 
@@ -55,6 +56,35 @@ TPar& AddTextParagraph(TDoc& doc, std::u16string_view text, TStory story)
     TPar& par = AddParagraph(doc, story);
     TParBuilder(par).Text(text).End();
     return par;
+}
+
+std::vector<TTableRow*> AddTable(TDoc& doc, int rows, int columns, int paragraphsPerCell, TStory story)
+{
+    std::vector<TTableRow*> records;
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < columns; ++c) {
+            for (int k = 0; k < paragraphsPerCell; ++k) {
+                TPar& par = AddParagraph(doc, story);
+                TableParFormat(par.Format());
+                const std::string label = std::to_string(r) + "." + std::to_string(c);
+                TParBuilder builder(par);
+                builder.Text(std::u16string(label.begin(), label.end()));
+                if (k + 1 < paragraphsPerCell)
+                    builder.End();
+                else
+                    builder.Code(CodeType::CellEnd, 0);
+            }
+        }
+        TTableRow* row = doc.NewTableRow();
+        row->Record.CellCount = columns;
+        for (int c = 0; c < columns; ++c)
+            row->Record.Cells[size_t(c)].Right = 1000 * (c + 1);
+        TPar& marker = AddParagraph(doc, story);
+        TableParFormat(marker.Format());
+        TParBuilder(marker).Code(CodeType::RowEnd, int32_t(uint32_t(row->Handle())));
+        records.push_back(row);
+    }
+    return records;
 }
 
 std::string Describe(const TPar& par)

@@ -16,6 +16,7 @@ namespace model {
 class TBox;
 class TDoc;
 class TField;
+class TTableRow;
 
 /// Appends to a paragraph element by element.
 class TParBuilder {
@@ -37,6 +38,13 @@ private:
 TPar& AddParagraph(TDoc& doc, TStory story = TStory::Main);
 /// A paragraph made of plain text and a paragraph mark.
 TPar& AddTextParagraph(TDoc& doc, std::u16string_view text, TStory story = TStory::Main);
+
+/// Appends a table of `rows` x `columns` cells to a story: each cell holds
+/// `paragraphsPerCell` paragraphs of text "r.c" (the last ending with a cell end)
+/// and each row ends with a row-end marker whose record has `columns` cells
+/// 1000 twips wide from x = 0. Returns the rows' records in order.
+std::vector<TTableRow*> AddTable(TDoc& doc, int rows, int columns, int paragraphsPerCell = 1,
+                                 TStory story = TStory::Main);
 
 /// The stream as readable text: characters as they are, codes in angle brackets:
 /// <2=1> attribute 2 set to 1, <S7> special character kind 7, <open 1>/<close 1>

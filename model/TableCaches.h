@@ -1,0 +1,44 @@
+#pragma once
+
+// The table caches of a document; shared by the model's own sources only.
+
+#include "model/TDoc.h"
+#include "model/TDocPosition.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace model {
+
+class TTableRow;
+
+struct TDoc::TTableCaches {
+    struct TSpan {
+        int32_t First;
+        int32_t Last;
+    };
+    struct TCellIndex {
+        int32_t First;
+        int32_t Last;
+        int32_t Index;
+    };
+    struct TTable {
+        TDocRange Range;
+        std::vector<TTableRow*> Rows;
+    };
+
+    std::vector<TTable> Tables;
+    std::vector<TSpan> LongRows;
+    std::vector<TSpan> LongCells;
+    std::vector<TCellIndex> CellIndexes;
+
+    void Clear()
+    {
+        Tables.clear();
+        LongRows.clear();
+        LongCells.clear();
+        CellIndexes.clear();
+    }
+};
+
+} // namespace model
