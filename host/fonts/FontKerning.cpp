@@ -26,7 +26,7 @@ static std::vector<uint16_t> KerningRepertoire(const TFontFile& file)
     return chars;
 }
 
-static std::vector<TKerningPair> PairsFromKernTable(const TFontFile& file)
+std::vector<TKerningPair> KernTablePairs(const TFontFile& file)
 {
     std::vector<std::vector<uint16_t>> charsByGlyph;
     file.CharsOfGlyphs(charsByGlyph);
@@ -106,7 +106,7 @@ const std::vector<TKerningPair>& DesignKerningPairs(const std::shared_ptr<const 
         return it->second.second;
     std::vector<TKerningPair> pairs;
     if (file->HasKern)
-        pairs = PairsFromKernTable(*file);
+        pairs = KernTablePairs(*file);
     else if (file->HasGpos)
         pairs = PairsFromGpos(*file);
     SortKerningPairs(pairs);

@@ -15,6 +15,9 @@ namespace host {
 /// HarfBuzz) over the Latin letters and common punctuation. Computed once per face.
 const std::vector<TKerningPair>& DesignKerningPairs(const std::shared_ptr<const TFontFile>& file);
 
+/// The pairs of the `kern` table as character pairs, in file order, unsorted.
+std::vector<TKerningPair> KernTablePairs(const TFontFile& file);
+
 /// Sorts pairs by first then second character and drops later duplicates of a pair.
 void SortKerningPairs(std::vector<TKerningPair>& pairs);
 

@@ -68,6 +68,11 @@ std::optional<std::string> TSettingsStorage::ReadStringIfPresent(std::string_vie
     return std::nullopt;
 }
 
+std::vector<std::string> TSettingsStorage::ValueNames()
+{
+    return {};
+}
+
 std::string TSettingsStorage::ReadString(std::string_view name, std::string_view defaultValue)
 {
     std::optional<std::string> value = ReadStringIfPresent(name);

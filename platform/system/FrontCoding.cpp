@@ -173,17 +173,22 @@ std::optional<TWordGroups> ParseWordGroupCache(std::string_view bytes)
 // Word lists are large but bounded: a resource or cache that inflates beyond this is damaged.
 static constexpr size_t WordGroupBudget = 256u * 1024 * 1024;
 
+std::optional<TWordGroups> ReadWordGroupCache(std::string_view compressed)
+{
+    host::TResult<std::string> inflated = host::InflateZlib(compressed, WordGroupBudget);
+    if (!inflated || inflated.Value().size() <= 4)
+        return std::nullopt;
+    return ParseWordGroupCache(inflated.Value());
+}
+
 TWordGroups LoadWordGroups(const std::function<std::optional<std::string>()>& deflatedResource,
                            std::u16string_view cacheFile)
 {
     TWordGroups groups;
     if (!cacheFile.empty()) {
         if (std::optional<std::string> compressed = ReadWholeFile(cacheFile)) {
-            host::TResult<std::string> inflated = host::InflateZlib(*compressed, WordGroupBudget);
-            if (inflated && inflated.Value().size() > 4) {
-                if (std::optional<TWordGroups> cached = ParseWordGroupCache(inflated.Value()))
-                    return std::move(*cached);
-            }
+            if (std::optional<TWordGroups> cached = ReadWordGroupCache(*compressed))
+                return std::move(*cached);
         }
     }
     std::optional<std::string> resource = deflatedResource ? deflatedResource() : std::nullopt;
