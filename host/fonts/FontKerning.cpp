@@ -34,9 +34,14 @@ std::vector<TKerningPair> KernTablePairs(const TFontFile& file)
     for (const TGlyphKern& k : file.KernPairs) {
         if (k.Value == 0 || k.Left >= charsByGlyph.size() || k.Right >= charsByGlyph.size())
             continue;
+        // A glyph that thousands of characters share would multiply into hundreds of millions of
+        // pairs: the pairs are bounded, the earlier ones in the table kept.
         for (uint16_t first : charsByGlyph[k.Left])
-            for (uint16_t second : charsByGlyph[k.Right])
+            for (uint16_t second : charsByGlyph[k.Right]) {
+                if (pairs.size() == MaxKerningPairsPerFace)
+                    return pairs;
                 pairs.push_back({first, second, k.Value});
+            }
     }
     return pairs;
 }
