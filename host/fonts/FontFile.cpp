@@ -596,6 +596,10 @@ std::vector<TFontFileFace> ReadFontFileFaces(const uint8_t* data, size_t size)
 {
     std::vector<TFontFileFace> faces;
     const uint32_t count = TFontFile::FaceCount(data, size);
+    // The table directories of a collection's faces lie apart, so together they fit in the file. A
+    // collection that names one directory for a hundred thousand faces would otherwise have it read
+    // again for each of them.
+    uint64_t directoryBytes = 0;
     for (uint32_t i = 0; i < count; ++i) {
         // Only the directory, head and name tables are needed: read them without copying the file.
         TByteCursor cur(data, size);
@@ -612,6 +616,9 @@ std::vector<TFontFileFace> ReadFontFileFaces(const uint8_t* data, size_t size)
         cur.Skip(6);
         if (cur.Failed() || !cur.Has(uint64_t(tableCount) * 16))
             continue;
+        directoryBytes += 12 + uint64_t(tableCount) * 16;
+        if (directoryBytes > size)
+            break;
         TFontFileFace face;
         bool haveName = false;
         for (uint16_t t = 0; t < tableCount; ++t) {

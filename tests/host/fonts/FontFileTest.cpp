@@ -154,3 +154,33 @@ TEST(FontFileTest, KerningPairsOfAGlyphManyCharactersShareStayWithinTheBudget)
     EXPECT_LE(pairs.size(), MaxKerningPairsPerFace);
     EXPECT_TRUE(std::find(pairs.begin(), pairs.end(), TKerningPair{u'A', u'V', -100}) != pairs.end());
 }
+
+TEST(FontFileTest, ACollectionReadsNoMoreFaceDirectoriesThanItHolds)
+{
+    // A collection naming one face's directory for 20,000 faces: read for each, that is 20,000
+    // times the directory; its faces may only take as many directories as the file holds.
+    const std::vector<uint8_t> face = BuildFont({});
+    const uint32_t faces = 20000;
+    TBytes collection;
+    collection.U32(0x74746366); // "ttcf"
+    collection.U32(0x00010000);
+    collection.U32(faces);
+    const uint32_t faceAt = 12 + faces * 4;
+    for (uint32_t i = 0; i < faces; ++i)
+        collection.U32(faceAt);
+    // The face's own table offsets count from the start of the file: move them past the header.
+    std::vector<uint8_t> moved = face;
+    const uint16_t tables = uint16_t(moved[4] << 8 | moved[5]);
+    for (uint16_t t = 0; t < tables; ++t) {
+        uint8_t* offset = &moved[12 + t * 16 + 8];
+        const uint32_t value =
+            (uint32_t(offset[0]) << 24 | offset[1] << 16 | offset[2] << 8 | offset[3]) + faceAt;
+        for (int k = 0; k < 4; ++k)
+            offset[k] = uint8_t(value >> (24 - 8 * k));
+    }
+    collection.Data.insert(collection.Data.end(), moved.begin(), moved.end());
+    const std::vector<TFontFileFace> read = ReadFontFileFaces(collection.Data.data(), collection.Data.size());
+    ASSERT_FALSE(read.empty());
+    EXPECT_EQ(read.front().Families, std::vector<std::u16string>{u"Test"});
+    EXPECT_LE(read.size(), collection.Data.size() / (12 + tables * 16));
+}
