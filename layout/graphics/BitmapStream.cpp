@@ -122,6 +122,11 @@ struct TBmpHeader {
 
     bool RunLength() const { return Compression == 1 || Compression == 2; }
     static host::TResult<TBmpHeader> Parse(const uint8_t* data, size_t size);
+
+private:
+    /// Reads the bit fields (or takes the default ones) and the colour table (entries of 3 or 4 bytes).
+    host::TStatus ReadColors(host::TByteCursor& cur, uint32_t headerSize, int entryBytes,
+                             uint32_t colorsUsed);
 };
 } // namespace
 
@@ -181,40 +186,48 @@ host::TResult<TBmpHeader> TBmpHeader::Parse(const uint8_t* data, size_t size)
         return host::TError{"bitmap size " + std::to_string(h.Width) + " x " + std::to_string(height) +
                             " is out of range"};
     h.Height = int32_t(height);
-    if (headerSize == 40 && h.Compression == 3) {
-        for (uint32_t& mask : h.Masks)
-            mask = cur.ReadU32();
-    }
-    if (h.Compression != 3) {
-        if (bits == 16) {
-            h.Masks[0] = 0x7C00;
-            h.Masks[1] = 0x03E0;
-            h.Masks[2] = 0x001F;
-        } else if (bits >= 24) {
-            h.Masks[0] = 0xFF0000;
-            h.Masks[1] = 0x00FF00;
-            h.Masks[2] = 0x0000FF;
-        }
-    }
-    uint32_t colors = colorsUsed;
-    if (colors == 0 && bits <= 8)
-        colors = 1u << bits;
-    if (colors > 256)
-        return host::TError{"bitmap colour table of " + std::to_string(colors) + " entries"};
-    const int entry = core ? 3 : 4;
-    if (!cur.Has(uint64_t(colors) * uint64_t(entry)))
-        return host::TError{"bitmap colour table runs past the end of the stream"};
-    for (uint32_t i = 0; i < colors; ++i) {
-        const uint8_t b = cur.ReadU8(), g = cur.ReadU8(), r = cur.ReadU8();
-        if (!core)
-            cur.Skip(1);
-        h.ColorTable.push_back(host::Rgb(r, g, b));
-    }
+    if (host::TStatus colors = h.ReadColors(cur, headerSize, core ? 3 : 4, colorsUsed); !colors)
+        return colors.Error();
     h.Stride = ((uint64_t(h.Width) * uint64_t(bits) + 31) / 32) * 4;
     const uint64_t wanted = imageSize ? imageSize : h.Stride * uint64_t(h.Height);
     h.PixelsAt = cur.Position();
     h.PixelBytes = size_t(std::min<uint64_t>(wanted, cur.Remaining()));
     return h;
+}
+
+host::TStatus TBmpHeader::ReadColors(host::TByteCursor& cur, uint32_t headerSize, int entryBytes,
+                                     uint32_t colorsUsed)
+{
+    // Bit fields follow a header of 40 bytes; a longer header holds them itself.
+    if (headerSize == 40 && Compression == 3) {
+        for (uint32_t& mask : Masks)
+            mask = cur.ReadU32();
+    }
+    if (Compression != 3) {
+        if (BitCount == 16) {
+            Masks[0] = 0x7C00;
+            Masks[1] = 0x03E0;
+            Masks[2] = 0x001F;
+        } else if (BitCount >= 24) {
+            Masks[0] = 0xFF0000;
+            Masks[1] = 0x00FF00;
+            Masks[2] = 0x0000FF;
+        }
+    }
+    uint32_t colors = colorsUsed;
+    if (colors == 0 && BitCount <= 8)
+        colors = 1u << BitCount;
+    if (colors > 256)
+        return host::TError{"bitmap colour table of " + std::to_string(colors) + " entries"};
+    if (!cur.Has(uint64_t(colors) * uint64_t(entryBytes)))
+        return host::TError{"bitmap colour table runs past the end of the stream"};
+    for (uint32_t i = 0; i < colors; ++i) {
+        const uint8_t b = cur.ReadU8(), g = cur.ReadU8(), r = cur.ReadU8();
+        if (entryBytes == 4)
+            cur.Skip(1);
+        ColorTable.push_back(host::Rgb(r, g, b));
+    }
+    return host::TStatus::Ok();
 }
 
 static uint32_t MaskShift(uint32_t mask)
