@@ -40,7 +40,8 @@ for t in "${targets[@]}"; do
   cp -r "$kept/." "$work/" 2>/dev/null || true
   [ -d "fuzz/seeds/$t" ] && cp -r "fuzz/seeds/$t/." "$work/"
   echo "fuzz: $t for ${seconds} s"
-  if ! "$build/fuzz/fuzz_$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+  # One allocation above 512 MiB is a fault: no budget of the readers allows that much.
+  if ! "$build/fuzz/fuzz_$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=512 \
       -artifact_prefix="$artifacts/" -print_final_stats=0 "$work" >"$artifacts/log" 2>&1; then
     failed=1
     echo "fuzz: $t failed:" >&2
