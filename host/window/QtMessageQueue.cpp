@@ -554,6 +554,16 @@ TLResult SendMessageFromDesktop(THwnd hwnd, uint32_t message, TWParam wParam, TL
     }
 }
 
+QEvent* TakeSavedEvent(THwnd hwnd, uint32_t message)
+{
+    TQueue& q = Queue();
+    if (!q.CurrentSaved || q.Current.Hwnd != hwnd || q.Current.Message != message)
+        return nullptr;
+    QEvent* saved = q.CurrentSaved;
+    q.CurrentSaved = nullptr;
+    return saved;
+}
+
 void HandBackSavedEvent(THwnd hwnd, uint32_t message)
 {
     TQueue& q = Queue();

@@ -5,6 +5,7 @@
 #include "host/window/Messages.h"
 #include "host/window/MessageQueue.h"
 #include "host/window/Paint.h"
+#include "host/window/StdControls.h"
 #include "host/window/WindowInternal.h"
 
 #include <algorithm>
@@ -100,6 +101,7 @@ void InitWindowing()
     state.AppActive = true;
     RegisterPredefinedClasses();
     BackendStart();
+    RegisterStandardControls();
 }
 
 void DoneWindowing()
@@ -227,6 +229,7 @@ THwnd CreateWindowEx(uint32_t exStyle, std::u16string_view className, std::u16st
     window->Style = style & ~(WS_VISIBLE | WS_MINIMIZE | WS_MAXIMIZE);
     window->ExStyle = exStyle;
     window->Text = std::u16string(windowName);
+    window->UiState = InitialUiState(child ? parent : NullHwnd);
     window->Rect = {x, y, x + std::max(0, width), y + std::max(0, height)};
     window->NormalRect = window->Rect;
     if (child) {
