@@ -267,7 +267,6 @@ static void CreateButtonWidget(THwnd hwnd, const TCreateStruct& create)
         push->setDefault(type == BS_DEFPUSHBUTTON);
         widget = push;
     }
-    widget->setCheckable(false);
     AttachQtControl(hwnd, std::move(control), widget, false);
     SetButtonText(hwnd);
 }

@@ -471,7 +471,9 @@ static bool CreateParts(THwnd hwnd, const TCreateStruct& create)
     const uint32_t kind = KindOf(style);
     MeasureField(hwnd, combo);
     uint32_t listStyle = LBS_COMBOBOX | LBS_NOTIFY | WS_VSCROLL | LBS_NOINTEGRALHEIGHT |
-                         (style & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE | CBS_SORT | CBS_HASSTRINGS)) |
+                         ((style & CBS_OWNERDRAWFIXED) ? LBS_OWNERDRAWFIXED : 0) |
+                         ((style & CBS_OWNERDRAWVARIABLE) ? LBS_OWNERDRAWVARIABLE : 0) |
+                         ((style & CBS_SORT) ? LBS_SORT : 0) | ((style & CBS_HASSTRINGS) ? LBS_HASSTRINGS : 0) |
                          ((style & CBS_DISABLENOSCROLL) ? LBS_DISABLENOSCROLL : 0);
     THwnd self = hwnd;
     if (kind == CBS_SIMPLE) {
