@@ -1,5 +1,6 @@
 #pragma once
 
+#include "host/window/Messages.h"
 #include "host/window/WindowTypes.h"
 
 #include <cstdint>
@@ -191,7 +192,6 @@ struct TAccItem {
 };
 /// WM_GETOBJECT kinds: wParam, with lParam the address of a TAccItem to complete (describe) or of a
 /// std::vector<TAccItem> to fill (parts). Windows answer 1 when they did something.
-constexpr uint32_t WM_GETOBJECT = 0x003D;
 constexpr TWParam AccDescribe = 1, AccParts = 2;
 /// Tells assistive technology that a window's description or parts changed.
 void NotifyAccessibleChange(THwnd hwnd);

@@ -7,7 +7,11 @@
 #include "host/window/MessageQueue.h"
 #include "host/window/Messages.h"
 #include "host/window/Window.h"
+#include "host/gdi/SystemMetrics.h"
+#include "layout/graphics/Environment.h"
+#include "model/Units.h"
 #include "platform/ui/TForm.h"
+#include "platform/ui/THintWindow.h"
 #include "platform/ui/TThemeServices.h"
 #include "platform/ui/TWinControl.h"
 
@@ -23,7 +27,6 @@ using namespace layout;
 
 using namespace host;
 
-TShellHooks::~TShellHooks() = default;
 
 // ---------------------------------------------------------------------------------------------
 // The framework's start and end
@@ -60,6 +63,11 @@ void InitControlFramework()
     InitWindowing();
     ControlAtom();
     ThemeServices();
+    // Interface lengths scale with the message font's size.
+    int32_t messageFont = layout::NonClientMetrics().MessageFont.Height;
+    if (messageFont == 0)
+        messageFont = SystemMetrics().NonClient().MessageFont.Height;
+    model::SetUIFontSize(messageFont < 0 ? -messageFont : messageFont);
     RegisterFrameworkClasses();
     f.App = std::make_unique<TApp>();
     SetForeignLoopDispatcher([] {
@@ -118,6 +126,7 @@ TApp::~TApp()
 {
     m_active = false;
     CancelHint();
+    m_hintWindow.reset();
     if (m_window != NullHwnd)
         DestroyWindow(m_window);
 }
@@ -171,7 +180,8 @@ bool TApp::ProcessMessage()
     bool handled = false;
     if (OnMessage)
         OnMessage(msg, handled);
-    if (IsHintMsg({msg.Message, msg.WParam, msg.LParam, 0}))
+    const TMessage asMessage{msg.Message, msg.WParam, msg.LParam, 0};
+    if (m_hintWindow ? m_hintWindow->IsHintMsg(asMessage) : IsHintMsg(asMessage))
         CancelHint();
     if (!handled && !CheckMDIAccelerator(msg) && !RouteKeyMessage(msg)) {
         TranslateMessage(msg);
@@ -331,14 +341,6 @@ void TApp::ForgetControl(TControl* control)
         m_hintControl = nullptr;
 }
 
-void TApp::CancelHint()
-{
-    // FIXME: the hint window is hidden and its timer stopped here once hints exist.
-    if (m_hintControl) {
-        m_hintControl = nullptr;
-        m_hintShown = false;
-    }
-}
 
 // ---------------------------------------------------------------------------------------------
 // Windows of the program
@@ -474,6 +476,8 @@ void TApp::RemoveForm(TForm* form)
 {
     m_forms.erase(std::remove(m_forms.begin(), m_forms.end(), form), m_forms.end());
     m_modalStack.erase(std::remove(m_modalStack.begin(), m_modalStack.end(), form), m_modalStack.end());
+    if (m_forms.empty())
+        ReleaseHintWindow();
 }
 
 void TApp::MoveFormToFront(TForm* form)
