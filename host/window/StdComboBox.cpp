@@ -30,6 +30,7 @@ struct TComboState final : TControlState {
     bool Focused = false;
     bool ButtonDown = false;
     bool Updating = false;       ///< the combo box itself changes the edit part's text
+    bool Closing = false;
     bool FirstReleaseAfterDrop = false;
 };
 
@@ -120,29 +121,31 @@ static void SetSelected(THwnd hwnd, TComboState& combo, int32_t index)
 static void CloseUp(THwnd hwnd, bool accept)
 {
     TComboState* combo = ComboOf(hwnd);
-    if (!combo || !combo->Dropped)
+    if (!combo || !combo->Dropped || combo->Closing)
         return;
-    combo->Dropped = false;
-    combo->ButtonDown = false;
+    // The end of the choice is told while the list still shows, then it closes.
+    combo->Closing = true;
     const THwnd list = combo->List;
-    if (GetCapture() == list)
-        ReleaseCapture();
     const int32_t highlighted = int32_t(SendMessage(list, LB_GETCURSEL, 0, 0));
     if (accept) {
         if (highlighted != combo->Selected && highlighted >= 0) {
             SetSelected(hwnd, *combo, highlighted);
             NotifyCommand(hwnd, CBN_SELCHANGE);
-            if ((combo = ComboOf(hwnd)) == nullptr)
-                return;
         }
-        NotifyCommand(hwnd, CBN_SELENDOK);
+        if (ComboOf(hwnd))
+            NotifyCommand(hwnd, CBN_SELENDOK);
     } else {
         SendMessage(list, LB_SETCURSEL, TWParam(intptr_t(combo->Selected)), 0);
         NotifyCommand(hwnd, CBN_SELENDCANCEL);
     }
     if ((combo = ComboOf(hwnd)) == nullptr)
         return;
-    ShowWindow(combo->List, SW_HIDE);
+    combo->Dropped = false;
+    combo->ButtonDown = false;
+    combo->Closing = false;
+    if (GetCapture() == list)
+        ReleaseCapture();
+    ShowWindow(list, SW_HIDE);
     InvalidateRect(hwnd, nullptr, true);
     NotifyCommand(hwnd, CBN_CLOSEUP);
 }

@@ -10,6 +10,7 @@
 #include "host/gdi/SystemMetrics.h"
 #include "layout/graphics/Environment.h"
 #include "model/Units.h"
+#include "platform/controls/ControlClasses.h"
 #include "platform/ui/TForm.h"
 #include "platform/ui/THintWindow.h"
 #include "platform/ui/TThemeServices.h"
@@ -69,6 +70,7 @@ void InitControlFramework()
         messageFont = SystemMetrics().NonClient().MessageFont.Height;
     model::SetUIFontSize(messageFont < 0 ? -messageFont : messageFont);
     RegisterFrameworkClasses();
+    RegisterControlClasses();
     f.App = std::make_unique<TApp>();
     SetForeignLoopDispatcher([] {
         if (HasApp())

@@ -22,6 +22,10 @@ struct TCreateParams {
     std::u16string ClassName; ///< at most 63 characters
 };
 
+/// Makes a control's window a window of a system class (BUTTON, EDIT, ...) under the control's own class
+/// name: the system class's procedure, styles, cursor and background become the control's class's.
+void BaseOnSystemClass(TCreateParams& params, std::u16string_view systemClass);
+
 using TKeyEvent = std::function<void(TComponent* sender, uint16_t& key, TShiftState shift)>;
 using TKeyPressEvent = std::function<void(TComponent* sender, char16_t& key)>;
 using TAfterPaintEvent = std::function<void(TControl* control, host::TDeviceContext* dc)>;
