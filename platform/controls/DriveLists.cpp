@@ -214,13 +214,31 @@ void TDirectoryListBox::Notification(TComponent* component, TOperation operation
         m_driveCombo = nullptr;
 }
 
+std::u16string TDirectoryListBox::DriveOf(std::u16string_view path) const
+{
+    if (path.empty())
+        return {};
+    // The linked drive box's volumes first: the deepest one that holds the path.
+    std::u16string best;
+    if (m_driveCombo) {
+        for (const std::u16string& root : m_driveCombo->Roots()) {
+            const bool holds = root == u"/" || path == root ||
+                               (path.size() > root.size() && path.substr(0, root.size()) == root &&
+                                path[root.size()] == u'/');
+            if (holds && root.size() > best.size())
+                best = root;
+        }
+    }
+    return !best.empty() ? best : MountOfFolder(path);
+}
+
 void TDirectoryListBox::BuildList()
 {
     Items().BeginUpdate();
     Items().Clear();
     m_pathLines = 0;
     if (!m_directory.empty()) {
-        const std::u16string root = MountOfFolder(m_directory);
+        const std::u16string root = DriveOf(m_directory);
         // The path from the mount point down; the current folder's line is the last of them.
         Items().AddW(root);
         Items().PutObject(0, 1);
@@ -296,8 +314,8 @@ void TDirectoryListBox::SetDirectory(std::u16string_view value)
         path = ParentFolder(path);
     if (path == m_directory)
         return;
-    const std::u16string oldRoot = MountOfFolder(m_directory);
-    const std::u16string newRoot = MountOfFolder(path);
+    const std::u16string oldRoot = DriveOf(m_directory);
+    const std::u16string newRoot = DriveOf(path);
     TControlWatch watch(this);
     m_directory = path;
     if (newRoot != oldRoot) {
@@ -318,7 +336,7 @@ void TDirectoryListBox::SetDrive(std::u16string_view root)
 {
     if (root.empty())
         return;
-    const std::u16string oldRoot = MountOfFolder(m_directory);
+    const std::u16string oldRoot = DriveOf(m_directory);
     if (root == oldRoot)
         return;
     // The same path below the new mount point when it exists there, else the mount point itself.

@@ -65,6 +65,9 @@ public:
     /// else the mount point itself.
     void SetDrive(std::u16string_view root);
     TDriveComboBox* DriveCombo() const { return m_driveCombo; }
+    /// The volume that holds a folder: the deepest mount point of the linked drive box that holds it,
+    /// else the system's mount point.
+    std::u16string DriveOf(std::u16string_view path) const;
     /// Set while a change of volume passes between the two controls.
     bool Changing = false;
     TNotifyEvent OnChange;

@@ -93,8 +93,10 @@ void TScrollBarEx::CalcLayout(int32_t length)
             const int32_t trackLength = end - t;
             const int32_t thumb = std::min(trackLength, std::max(t, MulDiv(trackLength, PageSize, Max - Min)));
             TrackTravel = trackLength - thumb;
-            const int32_t thumbEnd =
-                std::min(end, t + thumb + MulDiv(TrackTravel, Position - Min, Max - Min - PageSize));
+            // A page as large as the range leaves the thumb nowhere to go: it fills the track from its start.
+            const int32_t span = Max - Min - PageSize;
+            const int32_t offset = span != 0 ? MulDiv(TrackTravel, Position - Min, span) : 0;
+            const int32_t thumbEnd = std::min(end, t + thumb + offset);
             spans[2][0] = std::max(t, thumbEnd - thumb);
             spans[2][1] = thumbEnd;
         }

@@ -340,7 +340,7 @@ void TApp::ForgetControl(TControl* control)
     if (m_activeForm == control)
         m_activeForm = nullptr;
     if (m_hintControl == control)
-        m_hintControl = nullptr;
+        CancelHint();
 }
 
 

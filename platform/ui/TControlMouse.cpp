@@ -92,13 +92,17 @@ void TControl::WheelRouting(TMessage& message)
     }
     if ((shiftState & ~shift::Shift) == 0) {
         // Smooth wheels send less than a notch at a time: the deltas add up until they make one.
-        candidate->WheelRemainder += std::abs(int32_t(delta));
+        // A turn the other way starts afresh.
+        if ((candidate->WheelRemainder < 0) != (delta < 0))
+            candidate->WheelRemainder = 0;
+        candidate->WheelRemainder += delta;
         TControlWatch watch(candidate);
-        while (watch.Alive() && candidate->WheelRemainder >= 120) {
-            candidate->WheelRemainder -= 120;
+        while (watch.Alive() && std::abs(candidate->WheelRemainder) >= 120) {
+            candidate->WheelRemainder -= candidate->WheelRemainder > 0 ? 120 : -120;
             candidate->WheelNotch(direction, lines, shiftState == shift::Shift);
-            message.Result = 1;
         }
+        // A part of a notch is kept, not left to the window's own scrolling.
+        message.Result = 1;
     }
     if (message.Result == 0)
         DefaultHandler(message);

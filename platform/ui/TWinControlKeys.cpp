@@ -14,6 +14,7 @@
 #include "platform/settings/OptionRecords.h"
 #include "platform/ui/TApp.h"
 #include "platform/ui/TForm.h"
+#include "platform/ui/UiInternal.h"
 
 namespace platform {
 using namespace host;
@@ -417,5 +418,12 @@ bool TWinControl::DispatchInput(TMessage& message)
 }
 
 bool AdjustUiStateMessage(TWinControl& control, TMessage& message) { return AdjustUiStateChange(control, message); }
+
+void ApplyAcceleratorOption(TWinControl& form)
+{
+    const uint8_t option = GeneralOptions().KAccels;
+    if ((option == 1 || option == 2) && form.HasWindow())
+        form.Perform(WM_CHANGEUISTATE, (option == 1 ? UIS_CLEAR : UIS_SET) | (UISF_HIDEACCEL << 16));
+}
 
 } // namespace platform

@@ -500,11 +500,11 @@ void TWinControl::CaptureMouse()
 
 void TWinControl::ReleaseMouse()
 {
-    if (m_handle != NullHwnd && GetCapture() == m_handle) {
+    if (m_handle != NullHwnd && GetCapture() == m_handle)
         ReleaseCapture();
-        if (HasApp())
-            App().UnregisterEscapeKey();
-    }
+    // The desktop may have ended the capture already (the button went up): Escape is given back anyway.
+    if (HasApp())
+        App().UnregisterEscapeKey();
 }
 
 void TWinControl::SetCursorHandler(TMessage& message)

@@ -10,6 +10,8 @@ class TWinControl;
 
 /// WM_CHANGEUISTATE after the accelerator-underline option.
 bool AdjustUiStateMessage(TWinControl& control, TMessage& message);
+/// A new form's window starts with the mnemonics the accelerator-underline option asks for.
+void ApplyAcceleratorOption(TWinControl& form);
 
 /// The drag message at a control (kinds 0 to 3) and at a windowed control (every kind).
 void ControlDragMessage(TControl& control, TMessage& message);
