@@ -261,6 +261,12 @@ void ResizeBackBuffer(TWindowRecord& window)
         window.EraseNeeded = true;
 }
 
+void FollowClientSize(TWindowRecord& window)
+{
+    if (window.Back)
+        ResizeBackBuffer(window);
+}
+
 void ForgetPaintState(TWindowRecord& window)
 {
     auto& list = OpenDcs();

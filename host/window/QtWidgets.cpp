@@ -252,7 +252,7 @@ void THostWidget::resizeEvent(QResizeEvent*)
         RecalcInsets(*window);
         if ((window = FindWindowRecord(m_hwnd)) == nullptr)
             return;
-        ResizeBackBuffer(*window);
+        FollowClientSize(*window);
         BackendApplyGeometry(*window);
         InvalidateRect(m_hwnd, nullptr, true);
         NotifyBoundsChanged(m_hwnd, oldRect, oldClient, SWP_NOZORDER | SWP_NOACTIVATE);

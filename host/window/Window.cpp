@@ -288,7 +288,7 @@ THwnd CreateWindowEx(uint32_t exStyle, std::u16string_view className, std::u16st
     if (!window)
         return NullHwnd;
     window->Created = true;
-    ResizeBackBuffer(*window);
+    FollowClientSize(*window);
     if (window->Widget)
         BackendApplyGeometry(*window);
     if (child && !(exStyle & WS_EX_NOPARENTNOTIFY))
@@ -767,7 +767,7 @@ bool SetWindowPos(THwnd hwnd, THwnd insertAfter, int32_t x, int32_t y, int32_t w
         window = FindWindowRecord(hwnd);
         if (!window)
             return false;
-        ResizeBackBuffer(*window);
+        FollowClientSize(*window);
         if (window->Widget)
             BackendApplyGeometry(*window);
         changed = true;
@@ -877,7 +877,7 @@ static void ChangeShowState(THwnd hwnd, TShowState state)
     window = FindWindowRecord(hwnd);
     if (!window)
         return;
-    ResizeBackBuffer(*window);
+    FollowClientSize(*window);
     if (window->Widget) {
         BackendApplyShowState(*window);
         BackendApplyGeometry(*window);

@@ -150,6 +150,10 @@ TRect BackendScreenRect(bool workArea, TPoint near);
 void PaintNow(THwnd hwnd);
 /// Makes the back buffer match the client size, keeping what fits and invalidating what is new.
 void ResizeBackBuffer(TWindowRecord& window);
+/// After a change of size: a back buffer that exists follows the client area; a window that never drew
+/// gets its buffer at its first painting or device context instead (dialogs set sizes many times before
+/// they show).
+void FollowClientSize(TWindowRecord& window);
 /// Releases what the painting side holds for a window being destroyed.
 void ForgetPaintState(TWindowRecord& window);
 

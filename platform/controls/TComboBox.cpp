@@ -697,7 +697,7 @@ bool TComboBox::SetProperty(std::string_view name, const TLayoutValue& value)
         SetSorted(flag);
         return true;
     }
-    if (name == "Items.Strings" && value.Kind == TLayoutValue::TKind::Set) {
+    if (name == "Items.Strings" && value.Kind == TLayoutValue::TKind::List) {
         for (const std::string& item : value.Items)
             Items().Add(item);
         return true;

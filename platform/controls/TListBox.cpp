@@ -602,7 +602,7 @@ bool TListBox::SetProperty(std::string_view name, const TLayoutValue& value)
         }
         return false;
     }
-    if (name == "Items.Strings" && value.Kind == TLayoutValue::TKind::Set) {
+    if (name == "Items.Strings" && value.Kind == TLayoutValue::TKind::List) {
         for (const std::string& item : value.Items)
             Items().Add(item);
         return true;

@@ -241,7 +241,7 @@ void TTabControl::Dispatch(TMessage& message)
 
 bool TTabControl::SetProperty(std::string_view name, const TLayoutValue& value)
 {
-    if (name == "Tabs.Strings" && value.Kind == TLayoutValue::TKind::Set) {
+    if (name == "Tabs.Strings" && value.Kind == TLayoutValue::TKind::List) {
         for (const std::string& item : value.Items)
             Tabs().Add(item);
         return true;

@@ -9,7 +9,10 @@
 #include "platform/controls/TPageControl.h"
 #include "platform/controls/TScrollBarEx.h"
 #include "platform/controls/TSpeedButton.h"
+#include "platform/controls/TComboBox.h"
+#include "platform/controls/TListBox.h"
 #include "platform/ui/ControlHelpers.h"
+#include "platform/ui/StoredLayout.h"
 #include "tests/platform/ui/UiTestSupport.h"
 
 using namespace host;
@@ -26,6 +29,52 @@ protected:
         Pump();
     }
 };
+
+// ---------------------------------------------------------------------------------------------
+// Stored layouts
+
+TEST_F(ControlsTest, StoredLayoutsMakeTheControlsWithTheirLists)
+{
+    auto* form = new TForm(m_owner.get());
+    const std::string layout = "object Dialog: TForm\n"
+                               "  object Fonts: TListBox\n"
+                               "    Items.Strings = (\n"
+                               "      'Arial'\n"
+                               "      'Tr'#232's ' + 'long nom')\n"
+                               "  end\n"
+                               "  object Size: TComboBox\n"
+                               "    Style = csDropDownList\n"
+                               "    Items.Strings = (\n"
+                               "      '10'\n"
+                               "      '12')\n"
+                               "  end\n"
+                               "  object Pages: TTabControl\n"
+                               "    Tabs.Strings = (\n"
+                               "      'G'#233'n'#233'ral')\n"
+                               "  end\n"
+                               "  object Ok: TButton\n"
+                               "    Caption = 'OK'\n"
+                               "    Default = True\n"
+                               "  end\n"
+                               "end\n";
+    TLayoutReader reader(layout, form);
+    const host::TStatus status = reader.Read();
+    ASSERT_TRUE(status.IsOk()) << status.Error().Message;
+    auto* fonts = dynamic_cast<TListBox*>(form->FindComponent("Fonts"));
+    ASSERT_NE(fonts, nullptr);
+    EXPECT_EQ(fonts->Items().Count(), 2);
+    EXPECT_EQ(fonts->Items().GetW(1), u"Très long nom");
+    auto* size = dynamic_cast<TComboBox*>(form->FindComponent("Size"));
+    ASSERT_NE(size, nullptr);
+    EXPECT_EQ(size->Items().Get(1), "12");
+    EXPECT_EQ(size->Style(), csDropDownList);
+    auto* pages = dynamic_cast<TTabControl*>(form->FindComponent("Pages"));
+    ASSERT_NE(pages, nullptr);
+    EXPECT_EQ(pages->Tabs().GetW(0), u"Général");
+    auto* ok = dynamic_cast<TButton*>(form->FindComponent("Ok"));
+    ASSERT_NE(ok, nullptr);
+    EXPECT_TRUE(ok->Default());
+}
 
 // ---------------------------------------------------------------------------------------------
 // The program's own scroll bar
