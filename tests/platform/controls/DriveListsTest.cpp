@@ -118,6 +118,18 @@ TEST_F(DriveListsTest, AnUnreadableFolderListsNoSubfolders)
     EXPECT_EQ(Items(), (std::vector<std::u16string>{Wide("A"), Wide("A/photos")}));
 }
 
+TEST_F(DriveListsTest, AFolderNameThatIsNotUtf8IsListedWithReplacementCharacters)
+{
+    fs::create_directories(m_root / "A/photos" / std::string("vacances-\xE9t\xE9"));
+    m_folders->SetDirectory(Wide("A/photos"));
+    ASSERT_EQ(m_folders->Items().Count(), 3);
+    const std::u16string shown = m_folders->Items().GetW(2);
+    EXPECT_NE(shown.find(u"vacances-"), std::u16string::npos);
+    EXPECT_NE(shown.find(u'\uFFFD'), std::u16string::npos);
+    m_folders->SetDirectory(shown);
+    EXPECT_EQ(m_folders->Directory(), Wide("A/photos") + u"/") << "a name that cannot be opened gives its parent";
+}
+
 TEST_F(DriveListsTest, NamesAreCaseSensitive)
 {
     fs::create_directories(m_root / "A/Docs");

@@ -1,4 +1,5 @@
 #include "host/window/Input.h"
+#include "host/window/Paint.h"
 #include "host/window/MessageQueue.h"
 #include "host/window/StdControls.h"
 #include "host/window/Window.h"
@@ -188,6 +189,36 @@ TEST_F(EditAndListsTest, RecreatingAListKeepsItemsDataTopIndexAndSelection)
     EXPECT_EQ(list->Items().GetObject(20), uintptr_t(1020));
     EXPECT_EQ(list->TopIndex(), 12);
     EXPECT_EQ(list->ItemIndex(), 14);
+}
+
+TEST_F(EditAndListsTest, AListPaintsOnlyItsVisibleItemsWhateverTheirText)
+{
+    TForm* form = NewForm();
+    auto* list = new TListBox(m_owner.get());
+    list->SetBounds(10, 10, 150, 100);
+    list->SetStyle(lbOwnerDrawFixed);
+    list->SetItemHeight(20);
+    list->SetParent(form);
+    std::u16string odd(5000, u'x');
+    odd[10] = u'\t';
+    odd[20] = u'\r';
+    odd[30] = u'\x01';
+    odd[40] = char16_t(0xD800); // a lone surrogate, as a damaged name gives
+    list->Items().BeginUpdate();
+    for (int i = 0; i < 2000; ++i)
+        list->Items().AddW(odd);
+    list->Items().EndUpdate();
+    int drawn = 0;
+    list->OnDrawItem = [&](TComponent*, int32_t index, const TRect& rect, TOwnerDrawState) {
+        ++drawn;
+        list->Canvas().FillRect(rect);
+        list->Canvas().TextRect(rect, rect.Left, rect.Top, list->Items().GetW(index));
+    };
+    host::RedrawWindowTree(list->Handle());
+    EXPECT_GT(drawn, 0);
+    EXPECT_LE(drawn, 6) << "the rows that show, no more";
+    EXPECT_EQ(list->Width(), 150) << "a long text never resizes the list";
+    EXPECT_EQ(list->Items().GetW(1999).size(), odd.size());
 }
 
 TEST_F(EditAndListsTest, TheOpenListIsAsWideAsTheWidestItem)
