@@ -121,7 +121,12 @@ void BeginMultiSelectionOvertype(TDoc& doc)
         mark->Flags = 6;
         InsertFieldCodes(doc, *mark, range.Start, range.End);
     }
-    DeleteRange(doc, copy.get(), TDocPosition{}, 0, TDocPosition{});
+    {
+        // The marks cover exactly the text that goes: as when a link's text is
+        // replaced from within, they stay, empty, for the typed text.
+        TStateFlagScope fromWithin(doc, TStateFlag::KeepCoveringHyperlink);
+        DeleteRange(doc, copy.get(), TDocPosition{}, 0, TDocPosition{});
+    }
     AddSubOperation(doc, std::make_unique<TDeactivate_OvertypeMulSelection_Operation>(doc));
 }
 

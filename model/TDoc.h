@@ -262,6 +262,8 @@ public:
     /// Ranges across cells become blocks of whole cells, or whole rows.
     void AdjustSelectionToTables();
     void FixSelectionAnchor();
+    /// The base of a multiple selection becomes a copy of the selection split at cells.
+    void KeepSelectionForMultiSelect();
     bool HasSelection() const;
     bool HasSingleSelection() const;
     TDocPosition SelectionStartOrCaret() const;

@@ -348,6 +348,23 @@ void TDoc::FixSelectionAnchor()
     SelectionAnchor = m_selection->GetRange(0).Start;
 }
 
+void TDoc::KeepSelectionForMultiSelect()
+{
+    MultiSelectionBase = CloneFragment(*m_selection);
+    // Cells of a table each make a range of their own.
+    for (int32_t i = MultiSelectionBase->GetCount() - 1; i >= 0; --i) {
+        const TDocRange range = MultiSelectionBase->GetRange(i);
+        if (!IsInTable(range.Start.Paragraph) || InSameCell(range.Start.Paragraph, range.End.Paragraph))
+            continue;
+        TFragmentPtr one = AcquireFragmentOfRange(range);
+        SplitFragmentByCells(*one);
+        MultiSelectionBase->RemoveRangeAt(i);
+        for (int32_t k = one->GetCount() - 1; k >= 0; --k)
+            MultiSelectionBase->InsertRangeAt(i, one->GetRange(k));
+    }
+    NormaliseFragment(*MultiSelectionBase);
+}
+
 void TDoc::CaretOffRowEnd()
 {
     while (Caret.Paragraph + 1 < ParagraphCount() &&
