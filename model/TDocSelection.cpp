@@ -100,16 +100,6 @@ void TDoc::OrderRangeEnds(TDocRange& range, bool tableFlag)
         range.End = range.Start;
 }
 
-/// Where a range starts and ends in cells: whole cells of one row, or whole rows.
-static bool CoversWholeCells(TDoc& doc, const TDocRange& range)
-{
-    TDocRange first;
-    TDocRange last;
-    doc.CellRange(range.Start.Paragraph, first);
-    doc.CellRange(range.End.Paragraph, last);
-    return SamePosition(range.Start, first.Start) && SamePosition(range.End, last.End);
-}
-
 void TDoc::NormaliseFragment(TCompoundFragment& fragment)
 {
     for (int32_t i = 0; i < fragment.GetCount(); ++i) {
@@ -136,10 +126,9 @@ void TDoc::NormaliseFragment(TCompoundFragment& fragment)
                 continue;
             const bool inTables = IsInTable(a.End.Paragraph) || IsInTable(b.Start.Paragraph);
             bool merge = !inTables;
+            // Whole cells of one row stay one range each: a block of cells keeps its cells.
             if (inTables && pass == 0)
-                merge = (InSameCell(a.Start.Paragraph, b.Start.Paragraph) && InSameCell(a.End.Paragraph, b.End.Paragraph)) ||
-                        (CoversWholeCells(*this, a) && CoversWholeCells(*this, b) &&
-                         TableRowOf(a.Start.Paragraph) == TableRowOf(b.End.Paragraph));
+                merge = InSameCell(a.Start.Paragraph, b.Start.Paragraph) && InSameCell(a.End.Paragraph, b.End.Paragraph);
             if (inTables && pass == 1) {
                 TDocRange rowA;
                 TDocRange rowB;
