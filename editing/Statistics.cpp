@@ -106,15 +106,14 @@ void TCounter::CountParagraph(int32_t i, int32_t from, int32_t to)
             addWord(word);
     } else
         word.Position = scan;
+    auto stops = [&](const TDocPosition& p) { return p.Paragraph != i || p.Offset >= to || p.Offset >= length - 1; };
     for (;;) {
         TDocPosition next = Doc.NextWordStart(scan);
-        auto stops = [&](const TDocPosition& p) {
-            return p.Paragraph != i || p.Offset >= to || p.Offset >= length - 1;
-        };
         if (stops(next))
             break;
-        if (next.Offset <= word.Position.Offset + word.Length && word.Length > 0 && next.Offset < word.Position.Offset + word.Length) {
-            MakePosition(i, word.Position.Offset + word.Length, scan);
+        const int32_t wordEnd = word.Position.Offset + word.Length;
+        if (word.Length > 0 && next.Offset <= wordEnd) {
+            MakePosition(i, wordEnd, scan);
             next = Doc.NextWordStart(scan);
             if (stops(next))
                 break;
