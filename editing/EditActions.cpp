@@ -353,6 +353,63 @@ static void OfferSortDuplicates(TDoc& doc, const TEditArgs& args)
     Services().View().PaintView(doc, TDocRange{});
 }
 
+/// The bookmarks a table of contents uses: those its links go to, and one at its start.
+static std::vector<TField*> CollectTocBookmarks(TDoc& doc)
+{
+    std::vector<TField*> marks;
+    CollectSelectionObjects(doc);
+    const std::vector<TField*>& tocs = State(doc).FieldLists.TocFields;
+    if (tocs.empty())
+        return marks;
+    const TDocRange toc = GetFieldRange(doc, *tocs.front());
+    const std::vector<TField*> fields = FieldList(doc);
+    for (auto it = fields.rbegin(); it != fields.rend(); ++it) {
+        TField* field = *it;
+        TField* mark = nullptr;
+        if (field->Kind == ObjectKind::Field && field->Code == FieldCode::Hyperlink && PositionInRange(field->Start, toc)) {
+            std::u16string target;
+            std::u16string location;
+            ParseHyperlinkInstruction(field->Text, target, location, nullptr);
+            if (target.empty() && !location.empty())
+                mark = FindBookmark(doc, location);
+        } else if (field->Kind == ObjectKind::Bookmark && SamePosition(field->Start, toc.Start))
+            mark = field;
+        if (mark && std::find(marks.begin(), marks.end(), mark) == marks.end())
+            marks.push_back(mark);
+    }
+    return marks;
+}
+
+static void OfferTocBookmarkDeletion(TDoc& doc, const std::vector<TField*>& marks)
+{
+    if (marks.empty() ||
+        Services().Messages().Confirm(12, u"Corvalen est en train de supprimer une table des matières.\r\r"
+                                          u"Voulez-vous que les signets correspondants soient eux aussi supprimés ?") != 6)
+        return;
+    for (TField* mark : marks) {
+        std::u16string name = mark->Text;
+        PerformChainedEditAction(doc, K::DeleteFields, TEditAction::DeleteBookmark, &name);
+    }
+}
+
+/// The index entries and the pages they lie on.
+static std::vector<std::pair<TField*, int32_t>> SnapshotIndexEntries(TDoc& doc)
+{
+    model::Services().View().PaginateToEnd(doc);
+    std::vector<std::pair<TField*, int32_t>> entries;
+    for (TField* entry : GetIndexEntryFields(doc)) {
+        const TDocPosition start = GetFieldStart(doc, *entry);
+        Services().View().EnsureLayoutAtPosition(doc, start);
+        entries.emplace_back(entry, Services().View().PageOfPosition(doc, start));
+    }
+    return entries;
+}
+
+/// How many times an index is built for one command: the build repeats while
+/// entries move between pages because of the index, at most this often.
+static constexpr int MaxIndexBuilds = 3;
+static int g_indexBuilds = 0;
+
 int32_t PerformEditAction(TDoc& doc, TEditAction code, void* target, void* second, void* mode, void* value,
                           void* range)
 {
@@ -408,6 +465,16 @@ int32_t PerformEditAction(TDoc& doc, TEditAction code, void* target, void* secon
     default:
         break;
     }
+    std::vector<TField*> tocBookmarks;
+    if (code == TEditAction::DeleteTocFields)
+        tocBookmarks = CollectTocBookmarks(doc);
+    const bool temporaryLayout = code == TEditAction::BuildIndex && doc.GetViewMode() != TViewMode::PageLayout;
+    if (temporaryLayout)
+        doc.BeginTemporaryViewMode(TViewMode::PageLayout, false);
+    std::vector<std::pair<TField*, int32_t>> indexEntries;
+    if (code == TEditAction::BuildIndex)
+        indexEntries = SnapshotIndexEntries(doc);
+
     const TEditWorker worker = Workers()[size_t(code)];
     const int32_t result = worker ? worker(doc, args) : 0;
     doc.PopFlags(pushed);
@@ -476,6 +543,30 @@ int32_t PerformEditAction(TDoc& doc, TEditAction code, void* target, void* secon
         if (doc.GetStateFlag(TStateFlag::LastActionRecorded))
             PerformChainedEditAction(doc, K::TableFormat, TEditAction::EqualizeRowHeights);
         break;
+    case TEditAction::DeleteTocFields:
+        if (recorded)
+            OfferTocBookmarkDeletion(doc, tocBookmarks);
+        break;
+    case TEditAction::BuildIndex: {
+        bool outOfDate = false;
+        if (recorded) {
+            const std::vector<std::pair<TField*, int32_t>> after = SnapshotIndexEntries(doc);
+            outOfDate = after != indexEntries;
+        }
+        if (temporaryLayout)
+            doc.EndTemporaryViewMode(true);
+        model::Services().View().ArrangePages(doc);
+        Services().View().PaintView(doc, TDocRange{});
+        ++g_indexBuilds;
+        if (outOfDate && g_indexBuilds < MaxIndexBuilds) {
+            if (doc.Caret.Paragraph > 0)
+                MakePosition(doc.Caret.Paragraph - 1, doc.ParagraphLength(doc.Caret.Paragraph - 1) - 1, doc.Caret);
+            Services().View().ScrollCaretIntoView(doc, 4);
+            PerformChainedEditAction(doc, K::Index, TEditAction::BuildIndex, target);
+        }
+        --g_indexBuilds;
+        break;
+    }
     default:
         break;
     }
@@ -513,10 +604,13 @@ int32_t PerformChainedEditAction(TDoc& doc, TOperationKind kindOverride, TEditAc
                                  void* mode, void* value, void* range)
 {
     SetKindOverride(doc, kindOverride);
+    // The action's own operation goes right after the undo index; actions it
+    // chains in turn come after it.
+    const int32_t at = doc.UndoIndex + 1;
     const int32_t result = PerformEditAction(doc, code, target, second, mode, value, range);
     if (doc.GetStateFlag(TStateFlag::LastActionRecorded)) {
-        if (TOperation* last = OperationAt(doc, UndoListCount(doc) - 1))
-            last->Flags |= OperationFlag::Chained;
+        if (TOperation* own = OperationAt(doc, at))
+            own->Flags |= OperationFlag::Chained;
     } else
         doc.SetStateFlag(TStateFlag::LastActionRecorded, true);
     return result;

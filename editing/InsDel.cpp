@@ -228,6 +228,11 @@ void TInsDelOperation::Adopt(TRunObjects& objects)
     objects.Fields.clear();
 }
 
+size_t TInsDelOperation::HeldBytes() const
+{
+    return sizeof(TInsDelOperation) + Run.Capacity() + KeptObjects.capacity() * sizeof(TField*);
+}
+
 TDocPosition TInsDelOperation::EditPosition() const
 {
     return State == 1 ? End : Start;

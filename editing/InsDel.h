@@ -44,6 +44,7 @@ public:
     ~TInsDelOperation() override;
 
     void Undo() override;
+    size_t HeldBytes() const override;
     /// The position that stands for the change: the end of what was inserted,
     /// or the start of what was removed.
     model::TDocPosition EditPosition() const;

@@ -50,6 +50,11 @@ void TSubOperation::Redo()
     Undo();
 }
 
+size_t TSubOperation::HeldBytes() const
+{
+    return sizeof(TSubOperation);
+}
+
 void RecordSubOperation(std::unique_ptr<TSubOperation> subOperation)
 {
     TDoc& doc = subOperation->Doc();
@@ -524,6 +529,19 @@ int32_t OperationsAfterId(TDoc& doc, int32_t id)
         if (state.UndoList[size_t(i)]->Id == id)
             return count - 1 - i;
     return count;
+}
+
+int64_t UndoBytesHeld(TDoc& doc)
+{
+    int64_t bytes = 0;
+    for (const auto& operation : State(doc).UndoList) {
+        bytes += int64_t(sizeof(TOperation) + operation->SelectionBefore->Capacity() +
+                         operation->SelectionAfter->Capacity() +
+                         size_t(operation->SubOperationCount()) * sizeof(void*));
+        for (int32_t i = 0; i < operation->SubOperationCount(); ++i)
+            bytes += int64_t(operation->SubOperation(i)->HeldBytes());
+    }
+    return bytes;
 }
 
 int32_t UndoListCount(TDoc& doc)

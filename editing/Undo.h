@@ -37,6 +37,8 @@ public:
     virtual void Redo();
 
     model::TDoc& Doc() const { return m_doc; }
+    /// Memory the sub-operation holds, bytes (for measurements).
+    virtual size_t HeldBytes() const;
 
 protected:
     model::TDoc& m_doc;
@@ -137,6 +139,8 @@ void RedoEverything(model::TDoc& doc);
 /// Drops the done part of the list; marks in the redo tail shift with it.
 void ClearUndoHistory(model::TDoc& doc);
 void ClearRedoTail(model::TDoc& doc);
+/// Memory the undo list holds, bytes: operations, their selections and sub-operations.
+int64_t UndoBytesHeld(model::TDoc& doc);
 /// Id of the last operation of the list, redo tail included; 0 when empty.
 int32_t LastOperationId(model::TDoc& doc);
 /// Operations after the one with that id; the whole count when none has it.

@@ -1,6 +1,9 @@
 #include "EditingTestSupport.h"
 
 #include "editing/EditActions.h"
+#include "editing/FieldRegistry.h"
+#include "model/ModelHelpers.h"
+#include "model/TField.h"
 #include "editing/EditingState.h"
 #include "editing/Insertion.h"
 #include "editing/SubOperations.h"
@@ -212,4 +215,41 @@ TEST_F(TUndoTest, PostActionsPaginateFromThePageBeforeTheChange)
     EXPECT_EQ(View.Paginations.back().First, 1);
     EXPECT_EQ(View.Paginations.back().Last, 6);
     EXPECT_EQ(View.Scrolls.back(), 0);
+}
+
+namespace {
+int g_builds = 0;
+TFakeViewUpdates* g_view = nullptr;
+/// An index build that moves its entries to another page each time.
+int32_t ShiftingIndexBuild(TDoc& doc, const TEditArgs&)
+{
+    ++g_builds;
+    g_view->ParagraphsPerPage = g_view->ParagraphsPerPage == 1 ? 2 : 1;
+    RecordSubOperation(std::make_unique<TNullOperation>(doc, 0));
+    return 0;
+}
+} // namespace
+
+TEST_F(TUndoTest, AnIndexIsBuiltAtMostThreeTimes)
+{
+    SetText({u"a", u"b", u"c", u"d"});
+    TField* entry = NewFieldOfCode(*Doc, FieldCode::IndexEntry);
+    {
+        auto operation = BeginOperation(*Doc, TOperationKind::Index);
+        TDocPosition at;
+        MakePosition(3, 0, at);
+        InsertFieldCodes(*Doc, *entry, at, at);
+        PopOperation(*Doc);
+        CommitOperation(*Doc, std::move(operation));
+    }
+    g_builds = 0;
+    g_view = &View;
+    View.ParagraphsPerPage = 1;
+    RegisterEditWorker(TEditAction::BuildIndex, ShiftingIndexBuild);
+    PerformPlainEditAction(*Doc, TEditAction::BuildIndex);
+    RegisterEditWorker(TEditAction::BuildIndex, nullptr);
+    EXPECT_EQ(g_builds, 3);
+    EXPECT_EQ(UndoListCount(*Doc), 4);
+    UndoLast(*Doc);
+    EXPECT_EQ(Doc->UndoIndex, 0) << "all builds undo in one step";
 }
