@@ -534,6 +534,49 @@ void TChangeSectHeadersOperation::Undo()
     }
 }
 
+static bool SameNoteSettings(const TNoteSettings& a, const TNoteSettings& b)
+{
+    return a.Position == b.Position && a.Restart == b.Restart && a.NumberFormat == b.NumberFormat &&
+           a.Start == b.Start;
+}
+
+void TFormatNotesOperation::Undo()
+{
+    bool changed = false;
+    uint8_t endnotePosition = 0;
+    for (size_t i = 0; i < m_sections.size() && i < m_settings.size(); ++i) {
+        TSection& section = *m_sections[i];
+        auto& held = m_settings[i];
+        if (SameNoteSettings(held.first, section.Footnotes) && SameNoteSettings(held.second, section.Endnotes))
+            continue;
+        std::swap(section.Footnotes, held.first);
+        std::swap(section.Endnotes, held.second);
+        endnotePosition = section.Endnotes.Position;
+        changed = true;
+    }
+    if (!changed)
+        return;
+    InvalidateFromParagraph(m_doc, 0);
+    // Where endnotes go is one choice for the whole document.
+    for (int32_t i = 0; i < m_doc.SectionCount(); ++i)
+        m_doc.Section(i)->Endnotes.Position = endnotePosition;
+}
+
+void TConvertNotesOperation::Undo()
+{
+    for (TField* reference : m_references) {
+        TField* note = reference->Partner;
+        reference->NoteKind = reference->NoteKind == 0 ? 1 : 0;
+        if (note) {
+            note->NoteKind = reference->NoteKind;
+            const TDocPosition start = GetFieldStart(m_doc, *note);
+            if (start.Paragraph >= 0 && start.Paragraph < m_doc.ParagraphCount())
+                m_doc.Paragraph(start.Paragraph)->ResetLayout(false, 0);
+        }
+    }
+    InvalidateFromParagraph(m_doc, 0);
+}
+
 void TChangeHyphOptionsOperation::Undo()
 {
     InvalidateFromParagraph(m_doc, 0);

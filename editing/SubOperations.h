@@ -287,6 +287,35 @@ private:
     std::array<model::TField*, 6> m_containers;
 };
 
+/// The footnote and endnote settings of the sections of a paragraph span.
+class TFormatNotesOperation final : public TSubOperation {
+public:
+    /// `settings` holds each section's footnote and endnote settings in turn.
+    TFormatNotesOperation(model::TDoc& doc, std::vector<model::TSection*> sections,
+                          std::vector<std::pair<model::TNoteSettings, model::TNoteSettings>> settings)
+        : TSubOperation(doc), m_sections(std::move(sections)), m_settings(std::move(settings))
+    {
+    }
+    void Undo() override;
+
+private:
+    std::vector<model::TSection*> m_sections;
+    std::vector<std::pair<model::TNoteSettings, model::TNoteSettings>> m_settings;
+};
+
+/// Footnotes become endnotes and back.
+class TConvertNotesOperation final : public TSubOperation {
+public:
+    TConvertNotesOperation(model::TDoc& doc, std::vector<model::TField*> references)
+        : TSubOperation(doc), m_references(std::move(references))
+    {
+    }
+    void Undo() override;
+
+private:
+    std::vector<model::TField*> m_references;
+};
+
 /// The hyphenation options.
 class TChangeHyphOptionsOperation final : public TSubOperation {
 public:
