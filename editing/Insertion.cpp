@@ -412,6 +412,12 @@ void ReplaceSelectionWithRun(TDoc& doc, const TDocPosition& start, const TDocPos
             hyperlink && SameRange(link, range))
             DeleteField(doc, *hyperlink);
     }
+    // With flag 132, text of several lines over several paragraphs keeps their formats in order.
+    std::vector<TParFormat> keptFormats;
+    if (doc.GetStateFlag(TStateFlag(132)) && text.find(u'\r') != std::u16string_view::npos &&
+        (end.Paragraph > start.Paragraph || end.Offset >= doc.ParagraphLength(end.Paragraph) - 1))
+        for (int32_t p = start.Paragraph; p <= end.Paragraph; ++p)
+            keptFormats.push_back(doc.Paragraph(p)->Format());
     doc.UpdateTypingFormat(start, true);
     TStateFlagScope replacing(doc, TStateFlag::CallerLiftsFieldCodes);
     const bool liftHere = !doc.GetStateFlag(TStateFlag::NoFieldCodeLifting);
@@ -433,6 +439,24 @@ void ReplaceSelectionWithRun(TDoc& doc, const TDocPosition& start, const TDocPos
     doc.SetStateFlag(TStateFlag::CallerLiftsFieldCodes, false);
     if (liftHere)
         RestoreFieldsAfterRemoval(doc, start, doc.Caret);
+    if (!keptFormats.empty()) {
+        // FIXME: the character formats of the replaced paragraph ends go with them once the
+        // formatting actions give the paragraph mark its own format.
+        const int32_t last = doc.Caret.Paragraph;
+        for (int32_t p = start.Paragraph; p <= last; ++p) {
+            const size_t i = size_t(p - start.Paragraph);
+            const size_t count = keptFormats.size();
+            const TParFormat& format = p == last ? keptFormats.back()
+                                       : i + 1 < count ? keptFormats[i]
+                                                       : keptFormats[count >= 2 ? count - 2 : 0];
+            std::vector<TParChange> changes;
+            for (int a = 0; a < ParAttr::Count; ++a)
+                if (GetParAttr(doc.Paragraph(p)->Format(), a) != GetParAttr(format, a))
+                    changes.push_back({p, a, GetParAttr(format, a)});
+            if (!changes.empty())
+                RecordSubOperation(std::make_unique<TFormatParsOperation>(doc, std::move(changes)));
+        }
+    }
     if (!(flags & InsertFlag::SelectInserted))
         doc.CurrentPostActions().Selection->Reset();
 }

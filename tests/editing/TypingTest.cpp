@@ -137,3 +137,22 @@ TEST_F(TTypingTest, OvertypeOverAMultipleSelectionMarksEveryRange)
     EXPECT_EQ(Text(), u"un deux trois");
     EXPECT_FALSE(Doc->GetStateFlag(TStateFlag::TypingOverMultipleSelection)) << "undo ends the mode";
 }
+
+TEST_F(TTypingTest, ReplacingParagraphsByLinesKeepsTheirFormatsWhenAsked)
+{
+    SetText({u"un", u"deux", u"trois", u"fin"});
+    Doc->Paragraph(0)->Format().Alignment = ParAlign::Right;
+    Doc->Paragraph(1)->Format().Alignment = ParAlign::Center;
+    Doc->Paragraph(2)->Format().Alignment = ParAlign::Justify;
+    TDocPosition start = At(0, 0);
+    TDocPosition end = At(2, 5);
+    uint32_t flags = 0;
+    std::u16string text = u"A\rB\rC";
+    Doc->PushFlag(TStateFlag(132));
+    PerformEditAction(*Doc, TEditAction::ReplaceWithRun, &start, nullptr, &flags, &text, &end);
+    Doc->PopFlag();
+    EXPECT_EQ(Text(), u"A|B|C|fin");
+    EXPECT_EQ(Doc->Paragraph(0)->Format().Alignment, ParAlign::Right);
+    EXPECT_EQ(Doc->Paragraph(1)->Format().Alignment, ParAlign::Center);
+    EXPECT_EQ(Doc->Paragraph(2)->Format().Alignment, ParAlign::Justify);
+}
