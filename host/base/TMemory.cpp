@@ -102,7 +102,8 @@ uint8_t* TMemory::Open(size_t offset, size_t count)
 {
     assert(offset <= m_size && "insertion past the end of a buffer");
     Grow(m_size + count);
-    std::memmove(m_data + offset + count, m_data + offset, m_size - offset);
+    if (m_size > offset) // an empty buffer may have no storage yet
+        std::memmove(m_data + offset + count, m_data + offset, m_size - offset);
     m_size += count;
     return m_data + offset;
 }

@@ -217,6 +217,7 @@ protected:
     model::TFakeShell Shell;
     model::TFakeWindowFactory Windows;
     model::TFakeView ModelView;
+    model::TFakeControlBoard ControlBoard;
     TFakeEditingOptions Options;
     TFakeViewUpdates View;
     TFakeMainWindow MainWindow;

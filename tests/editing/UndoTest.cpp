@@ -1,6 +1,7 @@
 #include "EditingTestSupport.h"
 
 #include "editing/EditActions.h"
+#include "host/base/ServiceRegistry.h"
 #include "editing/FieldRegistry.h"
 #include "model/ModelHelpers.h"
 #include "model/TField.h"
@@ -44,6 +45,8 @@ TEST_F(TUndoTest, TypedWordsUndoAndRedoAsWholeWords)
     RedoNext(*Doc);
     EXPECT_EQ(Text(), u"ab cd");
     EXPECT_EQ(Doc->Caret.Offset, 5);
+    for (const std::string& call : host::UninstalledCalls())
+        ADD_FAILURE() << call;
 }
 
 TEST_F(TUndoTest, WithoutTheOptionEveryCharacterIsAStep)
