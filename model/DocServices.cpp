@@ -12,5 +12,6 @@ TFormatDialogs::~TFormatDialogs() = default;
 TViewServices::~TViewServices() = default;
 TDocEditingServices::~TDocEditingServices() = default;
 TFileServices::~TFileServices() = default;
+TLanguageFacts::~TLanguageFacts() = default;
 
 } // namespace model

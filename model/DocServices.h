@@ -324,6 +324,15 @@ public:
     virtual void SetSectionBreakKind(TDoc& doc, TSection& section, TBreakKind kind) = 0;
 };
 
+/// What the model asks of the language tools.
+class TLanguageFacts {
+public:
+    virtual ~TLanguageFacts();
+    /// The word (with its final full stop) is in the autocorrection exception
+    /// list of the language (default false: no such list).
+    virtual bool IsAutocorrectException(uint32_t language, std::u16string_view word) = 0;
+};
+
 /// What the model asks of the document files subsystem.
 class TFileServices {
 public:

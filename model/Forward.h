@@ -48,6 +48,7 @@ class TFormatDialogs;
 class TViewServices;
 class TDocEditingServices;
 class TFileServices;
+class TLanguageFacts;
 class TBox;
 struct TStreamCursor;
 struct TWrapRecord;

@@ -1,5 +1,6 @@
 #include "shell/Startup.h"
 
+#include "editing/Services.h"
 #include "layout/Services.h"
 #include "model/Services.h"
 
@@ -11,12 +12,17 @@ void InstallServices()
     model::TModelRegistry& model = model::Services();
     model.Install(&layout::LineFittingService());
     model.Install(&layout::FontFactsService());
+    model.Install(&editing::EditingServices());
     // FIXME: install the options holder's TModelOptions, the platform's TPlatformServices, the document
-    // windows, the shell's own services, the control board, the formatting dialogs, the view, editing,
+    // windows, the shell's own services, the control board, the formatting dialogs, the view,
     // files, the spell checker's facts and the palette graphics once their libraries provide them.
 
     // FIXME: layout's registry: hyphenation (language tools), the font manager's questions (platform
     // message boxes) and its change listener (document windows).
+
+    // FIXME: the editing registry: the options holder's editing options, the platform's messages and link
+    // opener, the main window, sounds, the clipboard, the document windows, fast navigation, the language
+    // tools, layout's view updates, the paste engine, the document writer, and the later parts of editing.
 
     // FIXME: the platform registry: the message box form and the folder picker (dialogs), the shell's
     // hooks and its options peer.

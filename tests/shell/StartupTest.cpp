@@ -1,5 +1,6 @@
 #include "shell/Startup.h"
 
+#include "editing/Services.h"
 #include "layout/Services.h"
 #include "model/Services.h"
 
@@ -10,4 +11,5 @@ TEST(StartupTest, InstallsWhatTheLibrariesProvide)
     shell::InstallServices();
     EXPECT_EQ(&model::Services().LineFitting(), &layout::LineFittingService());
     EXPECT_EQ(&model::Services().Fonts(), &layout::FontFactsService());
+    EXPECT_EQ(&model::Services().Editing(), &editing::EditingServices());
 }
