@@ -675,15 +675,13 @@ bool TComboBox::SetProperty(std::string_view name, const TLayoutValue& value)
     int32_t number = 0;
     bool flag = false;
     if (name == "Style") {
-        static const char* const names[] = {"csDropDown", "csSimple", "csDropDownList", "csOwnerDrawFixed",
-                                            "csOwnerDrawVariable"};
-        for (size_t i = 0; i < std::size(names); ++i) {
-            if (value.IsIdentifier(names[i])) {
-                SetStyle(TComboBoxStyle(i));
-                return true;
-            }
-        }
-        return false;
+        static constexpr std::string_view names[] = {"csDropDown", "csSimple", "csDropDownList",
+                                                     "csOwnerDrawFixed", "csOwnerDrawVariable"};
+        size_t index = 0;
+        if (!LayoutEnumIndex(value, names, index))
+            return false;
+        SetStyle(TComboBoxStyle(index));
+        return true;
     }
     if (name == "ItemHeight" && value.AsInt32(number)) {
         SetItemHeight(number);

@@ -593,14 +593,12 @@ bool TListBox::SetProperty(std::string_view name, const TLayoutValue& value)
         return true;
     }
     if (name == "Style") {
-        static const char* const names[] = {"lbStandard", "lbOwnerDrawFixed", "lbOwnerDrawVariable"};
-        for (size_t i = 0; i < std::size(names); ++i) {
-            if (value.IsIdentifier(names[i])) {
-                SetStyle(TListBoxStyle(i));
-                return true;
-            }
-        }
-        return false;
+        static constexpr std::string_view names[] = {"lbStandard", "lbOwnerDrawFixed", "lbOwnerDrawVariable"};
+        size_t index = 0;
+        if (!LayoutEnumIndex(value, names, index))
+            return false;
+        SetStyle(TListBoxStyle(index));
+        return true;
     }
     if (name == "Items.Strings" && value.Kind == TLayoutValue::TKind::List) {
         for (const std::string& item : value.Items)
