@@ -450,16 +450,8 @@ TLResult EditProc(void*, THwnd hwnd, uint32_t message, TWParam wParam, TLParam l
         }
         return 1;
     }
-    case WM_GETTEXT: {
-        const std::u16string text = FromQt(EditText(*edit), multiLine);
-        auto* buffer = reinterpret_cast<char16_t*>(lParam);
-        if (!buffer || wParam == 0)
-            return 0;
-        const size_t n = std::min(text.size(), size_t(wParam) - 1);
-        std::copy_n(text.data(), n, buffer);
-        buffer[n] = 0;
-        return TLResult(n);
-    }
+    case WM_GETTEXT:
+        return CopyTextToBuffer(FromQt(EditText(*edit), multiLine), wParam, lParam);
     case WM_GETTEXTLENGTH:
         return TLResult(FromQt(EditText(*edit), multiLine).size());
     case WM_ENABLE:

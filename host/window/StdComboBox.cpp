@@ -723,13 +723,7 @@ TLResult ComboBoxProc(void*, THwnd hwnd, uint32_t message, TWParam wParam, TLPar
                                                      : std::u16string();
         if (message == WM_GETTEXTLENGTH)
             return TLResult(text.size());
-        auto* buffer = reinterpret_cast<char16_t*>(lParam);
-        if (!buffer || wParam == 0)
-            return 0;
-        const size_t n = std::min(text.size(), size_t(wParam) - 1);
-        std::copy_n(text.data(), n, buffer);
-        buffer[n] = 0;
-        return TLResult(n);
+        return CopyTextToBuffer(text, wParam, lParam);
     }
     case WM_GETOBJECT:
         if (wParam == AccDescribe && lParam) {
