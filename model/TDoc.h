@@ -4,6 +4,7 @@
 #include "host/base/TSecret.h"
 #include "model/Handles.h"
 #include "model/TCharFormat.h"
+#include "model/DocSettings.h"
 #include "model/DocTypes.h"
 #include "model/TCompoundFragment.h"
 
@@ -47,6 +48,7 @@ public:
     int32_t PlainTextEncoding = 1;
     uint8_t PlainTextOption = 0;
     TDocProperties Properties;
+    TDocSettings Settings;
     double LastBackupTime = 0;
     /// Derived from the password of an encrypted document; wiped with the document.
     host::TSecret EncryptionKey;
@@ -108,6 +110,7 @@ public:
     bool OwnsRow(TRowHandle handle) const;
     const std::vector<std::unique_ptr<TField>>& Fields() const { return m_fields; }
     const std::vector<std::unique_ptr<TAutoList>>& Lists() const { return m_lists; }
+    const std::vector<std::unique_ptr<TShape>>& Shapes() const { return m_shapes; }
     TStyleList& Styles() { return *m_styles; }
     const TStyleList& Styles() const { return *m_styles; }
     /// Bookmark names, sorted; the field registry keeps them.
