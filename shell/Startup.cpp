@@ -1,5 +1,7 @@
 #include "shell/Startup.h"
 
+#include "files/Loader.h"
+
 #include "layout/Services.h"
 #include "model/Services.h"
 
@@ -11,15 +13,19 @@ void InstallServices()
     model::TModelRegistry& model = model::Services();
     model.Install(&layout::LineFittingService());
     model.Install(&layout::FontFactsService());
+    model.Install(&files::FileServices());
     // FIXME: install the options holder's TModelOptions, the platform's TPlatformServices, the document
     // windows, the shell's own services, the control board, the formatting dialogs, the view, editing,
-    // files, the spell checker's facts and the palette graphics once their libraries provide them.
+    // the spell checker's facts and the palette graphics once their libraries provide them.
 
     // FIXME: layout's registry: hyphenation (language tools), the font manager's questions (platform
     // message boxes) and its change listener (document windows).
 
     // FIXME: the platform registry: the message box form and the folder picker (dialogs), the shell's
     // hooks and its options peer.
+
+    // FIXME: the files registry: the shell's progress, templates, base address and downloads, the Word
+    // binary and package readers, the picture reader and the encrypted format, once their libraries exist.
 }
 
 } // namespace shell

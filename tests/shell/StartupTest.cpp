@@ -1,5 +1,7 @@
 #include "shell/Startup.h"
 
+#include "files/Loader.h"
+
 #include "layout/Services.h"
 #include "model/Services.h"
 
@@ -10,4 +12,5 @@ TEST(StartupTest, InstallsWhatTheLibrariesProvide)
     shell::InstallServices();
     EXPECT_EQ(&model::Services().LineFitting(), &layout::LineFittingService());
     EXPECT_EQ(&model::Services().Fonts(), &layout::FontFactsService());
+    EXPECT_EQ(&model::Services().Files(), &files::FileServices());
 }

@@ -1,0 +1,942 @@
+// The destinations that fill the reader's tables and the document's styles and
+// lists: fonts, colours, the style sheet, the list table, list overrides and
+// old-style numbering; and the dispatch of destinations.
+
+#include "files/rtf/RtfReader.h"
+
+#include "files/CodePages.h"
+#include "files/LoadContext.h"
+#include "files/LoaderSteps.h"
+#include "files/PostLoad.h"
+#include "files/Services.h"
+
+#include "layout/FontManager.h"
+
+#include "host/base/Utf.h"
+#include "model/Handles.h"
+#include "model/ModelHelpers.h"
+#include "model/TDoc.h"
+#include "model/TPar.h"
+#include "model/TSection.h"
+#include "model/TStyle.h"
+#include "model/TabStops.h"
+
+#include <algorithm>
+#include <climits>
+
+namespace files {
+
+using namespace model;
+
+void TRtfReader::HandleDestination(int id)
+{
+    switch (id) {
+    case RtfWord::Info:
+    case RtfWord::Listoverridetable:
+    case RtfWord::Result:
+    case RtfWord::Shpinst:
+    case RtfWord::Shppict:
+    case RtfWord::Sp:
+    case RtfWord::Picprop:
+        ParseLoop(false);
+        return;
+    case RtfWord::Object:
+        if (m_flags & (RtfFlag::SkipText | RtfFlag::InFieldInstruction)) {
+            SkipGroupRest();
+            return;
+        }
+        PushState();
+        ParseLoop(true);
+        return;
+    case RtfWord::Fldrslt:
+        PushState();
+        ParseLoop(true);
+        return;
+    case RtfWord::Fonttbl:
+        ReadFontTable();
+        return;
+    case RtfWord::Colortbl:
+        ReadColorTable();
+        return;
+    case RtfWord::Stylesheet:
+        ReadStyleSheet();
+        return;
+    case RtfWord::Listtable:
+        ReadListTable();
+        return;
+    case RtfWord::List:
+        ReadList();
+        return;
+    case RtfWord::Listlevel:
+        ReadListLevel();
+        return;
+    case RtfWord::Leveltext:
+        if (TListLevel* level = CurrentListLevel()) {
+            ReadLevelText(*level);
+            if (m_flags & RtfFlag::InListOverride)
+                m_overrideLevels[size_t(m_overrideLevelIndex)].Level.CopiedLevel = true;
+        } else {
+            SkipGroupRest();
+        }
+        return;
+    case RtfWord::Listoverride:
+        ReadListOverride();
+        return;
+    case RtfWord::Lfolevel:
+        ParseLoop(false);
+        m_overrideLevelIndex = std::min(m_overrideLevelIndex + 1, 8);
+        return;
+    case RtfWord::Listpicture: {
+        const uint16_t saved = m_flags;
+        m_flags |= RtfFlag::InListPictures;
+        ParseLoop(false);
+        m_flags = uint16_t((m_flags & ~RtfFlag::InListPictures) | (saved & RtfFlag::InListPictures));
+        return;
+    }
+    case RtfWord::Pn:
+        ReadOldNumbering((m_flags & RtfFlag::InStyleSheet) && m_style ? m_style->ParFormat
+                                                                      : m_ctx.Paragraph->Format());
+        return;
+    case RtfWord::Pntxta:
+    case RtfWord::Pntxtb: {
+        std::u16string& text = id == RtfWord::Pntxta ? m_pnTextAfter : m_pnTextBefore;
+        text.clear();
+        ReadTextProperty(text);
+        return;
+    }
+    case RtfWord::Title:
+        ReadTextProperty(m_doc.Properties.Title);
+        return;
+    case RtfWord::Subject:
+        ReadTextProperty(m_doc.Properties.Subject);
+        return;
+    case RtfWord::Author:
+        ReadTextProperty(m_doc.Properties.Author);
+        return;
+    case RtfWord::Manager:
+        ReadTextProperty(m_doc.Properties.Manager);
+        return;
+    case RtfWord::Company:
+        ReadTextProperty(m_doc.Properties.Company);
+        return;
+    case RtfWord::Category:
+        ReadTextProperty(m_doc.Properties.Category);
+        return;
+    case RtfWord::Keywords:
+        ReadTextProperty(m_doc.Properties.Keywords);
+        return;
+    case RtfWord::Doccomm:
+        ReadTextProperty(m_doc.Properties.Comments);
+        return;
+    case RtfWord::Operator:
+        ReadTextProperty(m_doc.Properties.LastAuthor);
+        return;
+    case RtfWord::Creatim:
+        m_doc.Properties.Created = ReadDateGroup();
+        return;
+    case RtfWord::Revtim:
+        m_doc.Properties.LastSaved = ReadDateGroup();
+        return;
+    case RtfWord::Printim:
+        m_doc.Properties.Printed = ReadDateGroup();
+        return;
+    case RtfWord::Autosavedorigname:
+        ReadRecoveryName();
+        return;
+    case RtfWord::Autosavedorigfmt:
+        ReadRecoveryFormat();
+        return;
+    case RtfWord::Bkmkstart:
+        ReadBookmarkStart();
+        return;
+    case RtfWord::Bkmkend:
+        ReadBookmarkEnd();
+        return;
+    case RtfWord::Field:
+        ReadField();
+        return;
+    case RtfWord::Fldinst:
+        ReadFieldInstruction();
+        return;
+    case RtfWord::Xe:
+        ReadIndexEntry();
+        return;
+    case RtfWord::Headerl:
+        ReadHeaderFooter(HeaderFooterSlot::LeftHeader);
+        return;
+    case RtfWord::Header:
+    case RtfWord::Headerr:
+        ReadHeaderFooter(HeaderFooterSlot::RightHeader);
+        return;
+    case RtfWord::Footerl:
+        ReadHeaderFooter(HeaderFooterSlot::LeftFooter);
+        return;
+    case RtfWord::Footer:
+    case RtfWord::Footerr:
+        ReadHeaderFooter(HeaderFooterSlot::RightFooter);
+        return;
+    case RtfWord::Headerf:
+        ReadHeaderFooter(HeaderFooterSlot::FirstHeader);
+        return;
+    case RtfWord::Footerf:
+        ReadHeaderFooter(HeaderFooterSlot::FirstFooter);
+        return;
+    case RtfWord::Footnote:
+        ReadNote();
+        return;
+    case RtfWord::Ftnsep:
+    case RtfWord::Aftnsep:
+        ReadNoteSeparator(id);
+        return;
+    case RtfWord::Upr:
+        ReadUpr();
+        return;
+    case RtfWord::Ud:
+        ReadUd();
+        return;
+    case RtfWord::Pict:
+    case RtfWord::Shp:
+    case RtfWord::Sn:
+    case RtfWord::Sv:
+    case RtfWord::Shptxt:
+    case RtfWord::Jpegdata:
+    case RtfWord::Svgdata:
+        if ((m_flags & (RtfFlag::InNote | RtfFlag::InHeaderFooter)) && id == RtfWord::Shp) {
+            SkipGroupRest();
+            return;
+        }
+        if (!Services().Pictures().ReadDestination(*this, id))
+            SkipGroupRest();
+        return;
+    default:
+        SkipGroupRest();
+        return;
+    }
+}
+
+// ---- fonts
+
+/// The document font of a family name and character set.
+static int32_t DocumentFont(const std::u16string& name, int32_t charSet)
+{
+    if (layout::TFontManager* manager = layout::TFontManager::Instance()) {
+        const uint8_t set = charSet == Unset ? uint8_t(CharSet::Default) : uint8_t(charSet);
+        if (layout::TRegFont* font = manager->FindFont(name, set))
+            return int32_t(uint32_t(font->Handle));
+    }
+    return int32_t(uint32_t(FindRegisteredFont(name)));
+}
+
+void TRtfReader::ReadFontTable()
+{
+    const uint16_t documentCodePage = m_docCodePage;
+    std::vector<TRtfFont> read;
+    for (;;) {
+        m_in.KeepAhead(32);
+        const int c = m_in.Peek();
+        if (c < 0)
+            break;
+        if (c == '}') {
+            m_in.Advance(1);
+            break;
+        }
+        if (c != '{' && c != '\\' && c < 32) {
+            m_in.Advance(1);
+            continue;
+        }
+        const bool group = c == '{';
+        if (group) {
+            if ((m_in.Ensure(3), IsRtfStarGroupAt(m_in))) {
+                m_in.Advance(1);
+                SkipGroupRest();
+                continue;
+            }
+            m_in.Advance(1);
+        }
+        TRtfFont entry;
+        entry.CharSet = Unset;
+        int nested = 0;
+        bool ended = false;
+        while (!ended) {
+            m_in.KeepAhead(32);
+            const int b = m_in.Peek();
+            if (b < 0)
+                break;
+            if (b == '}') {
+                if (!group)
+                    break; // a bare entry cut short by the table's end
+                m_in.Advance(1);
+                if (nested-- == 0)
+                    ended = true;
+                continue;
+            }
+            if (b == '{') {
+                if ((m_in.Ensure(3), IsRtfStarGroupAt(m_in))) {
+                    m_in.Advance(1);
+                    SkipGroupRest();
+                } else {
+                    m_in.Advance(1);
+                    ++nested;
+                }
+                continue;
+            }
+            if (b == '\\') {
+                m_in.Ensure(2);
+                const int next = m_in.Peek(1);
+                if (next >= 0 && RtfLetterClass(uint8_t(next))) {
+                    m_in.Advance(1);
+                    TRtfToken token;
+                    ScanRtfControlWord(m_in, token);
+                    switch (LookupRtfKeyword(token)) {
+                    case RtfWord::F:
+                        entry.Number = token.Param;
+                        break;
+                    case RtfWord::Fcharset:
+                        entry.CharSet = token.Param == CharSet::Mac ? CharSet::Ansi : token.Param;
+                        if (entry.CharSet != CharSet::Symbol) {
+                            const uint16_t codePage = CodePageOfCharSet(entry.CharSet);
+                            if (codePage != 10000)
+                                m_docCodePage = codePage;
+                        }
+                        break;
+                    case RtfWord::U: {
+                        const char16_t ch = char16_t(uint16_t(token.Param));
+                        SkipUnicodeFallback();
+                        entry.Name.push_back(ch);
+                        break;
+                    }
+                    default:
+                        break;
+                    }
+                    continue;
+                }
+                if (next == '\'') {
+                    uint8_t bytes[256];
+                    const size_t count = DecodeRtfQuotedHexRun(m_in, bytes, sizeof bytes);
+                    entry.Name.append(DecodeBytes(bytes, count, m_docCodePage));
+                    continue;
+                }
+                if (next == '\\' || next == '{' || next == '}')
+                    entry.Name.push_back(char16_t(next));
+                m_in.Advance(next < 0 ? 1 : 2);
+                continue;
+            }
+            if (b < 32) {
+                m_in.Advance(1);
+                continue;
+            }
+            const uint8_t* data = m_in.Data();
+            const size_t start = m_in.Position();
+            size_t p = start;
+            while (p < m_in.End() && IsRtfPlainText(data[p]) && data[p] != ';')
+                ++p;
+            const bool semicolon = p < m_in.End() && data[p] == ';';
+            entry.Name.append(DecodeBytes(data + start, p - start, m_docCodePage));
+            m_in.SetPosition(semicolon ? p + 1 : (p == start ? p + 1 : p));
+            if (semicolon && !group)
+                ended = true;
+        }
+        m_docCodePage = documentCodePage;
+        while (!entry.Name.empty() && (entry.Name.back() <= 13 || entry.Name.back() == u' ' || entry.Name.back() == u';'))
+            entry.Name.pop_back();
+        if (!entry.Name.empty())
+            read.push_back(std::move(entry));
+    }
+    if (!read.empty()) {
+        for (TRtfFont& font : read)
+            font.Font = DocumentFont(font.Name, font.CharSet);
+        m_default = read.front();
+        SetCharAttr(m_char, CharAttr::Font, m_default.Font, false);
+        m_fonts.insert(m_fonts.end(), read.begin(), read.end());
+        std::stable_sort(m_fonts.begin(), m_fonts.end(),
+                         [](const TRtfFont& a, const TRtfFont& b) { return a.Number < b.Number; });
+    }
+    m_docCodePage = documentCodePage;
+}
+
+// ---- colours
+
+void TRtfReader::ReadColorTable()
+{
+    int32_t red = 0, green = 0, blue = 0;
+    bool colour = false;
+    for (;;) {
+        m_in.KeepAhead(32);
+        const int c = m_in.Peek();
+        if (c < 0)
+            break;
+        if (c == '}') {
+            m_in.Advance(1);
+            break;
+        }
+        if (c == ';') {
+            m_in.Advance(1);
+            m_colors.push_back(colour ? red | green << 8 | blue << 16 : AutoColor);
+            red = green = blue = 0;
+            colour = false;
+            continue;
+        }
+        if (c == '{') {
+            m_in.Advance(1);
+            SkipGroupRest();
+            continue;
+        }
+        if (c == '\\') {
+            m_in.Ensure(2);
+            if (IsRtfControlWordAt(m_in)) {
+                m_in.Advance(1);
+                TRtfToken token;
+                ScanRtfControlWord(m_in, token);
+                const int id = LookupRtfKeyword(token);
+                colour = true;
+                if (id == RtfWord::Red)
+                    red = token.Param & 0xFF;
+                else if (id == RtfWord::Green)
+                    green = token.Param & 0xFF;
+                else if (id == RtfWord::Blue)
+                    blue = token.Param & 0xFF;
+                continue;
+            }
+            m_in.Advance(2);
+            continue;
+        }
+        m_in.Advance(1);
+    }
+}
+
+// ---- styles
+
+/// While the style sheet or the list table is read, words may append codes to
+/// the paragraph being built; they go to a scratch paragraph that is dropped.
+class TScratchParagraph {
+public:
+    explicit TScratchParagraph(TLoadContext& context)
+        : m_ctx(context), m_saved(context.Paragraph), m_scratch(context.Doc.CreateParagraph())
+    {
+        m_scratch->Format() = m_saved->Format();
+        m_ctx.Paragraph = m_scratch.get();
+    }
+    ~TScratchParagraph() { m_ctx.Paragraph = m_saved; }
+    TScratchParagraph(const TScratchParagraph&) = delete;
+    TScratchParagraph& operator=(const TScratchParagraph&) = delete;
+
+private:
+    TLoadContext& m_ctx;
+    TPar* m_saved;
+    std::unique_ptr<TPar> m_scratch;
+};
+
+void TRtfReader::ReadStyleSheet()
+{
+    TScratchParagraph scratch(m_ctx);
+    const uint16_t savedFlags = m_flags;
+    m_flags |= RtfFlag::InStyleSheet;
+    m_ctx.StylesHoldDifferences = false;
+    TStyleList& styles = *m_ctx.Styles;
+    const TStyleList& builtIns = StyleManager().BuiltIns();
+    const int32_t normal = builtIns.IndexOfBuiltIn(0);
+    if (normal >= 0)
+        styles.Add(TStyle::CreateCopy(&styles, builtIns.At(normal)));
+    else
+        styles.Add(std::make_unique<TStyle>(&styles));
+    for (;;) {
+        m_in.KeepAhead(32);
+        const int c = m_in.Peek();
+        if (c < 0)
+            break;
+        if (c == '}') {
+            m_in.Advance(1);
+            break;
+        }
+        if (c != '{') {
+            if (c == '\\' && m_in.Peek(1) >= 0)
+                m_in.Advance(2);
+            else
+                m_in.Advance(1);
+            continue;
+        }
+        m_in.Advance(1);
+        m_in.Ensure(2);
+        if (m_in.Peek() == '\\' && m_in.Peek(1) == '*')
+            m_in.Advance(2);
+        TRtfDepthScope depth(*this);
+        if (depth.Entered())
+            ReadStyle();
+    }
+    ResolveNextStyleIds(styles);
+    for (int32_t i = 0; i < styles.Count(); ++i) {
+        TStyle& style = styles.At(i);
+        if (i == 0 || style.BasedOn == 222 || style.BasedOn < 0)
+            style.BasedOn = -1;
+        else
+            style.BasedOn = StyleIndexOfId(styles, style.BasedOn);
+    }
+    StyleManager().RecogniseBuiltInStyles(styles);
+    NormaliseStyleChains(styles);
+    m_ctx.Tabs.clear();
+    InitBorderSet(m_ctx.Borders);
+    m_ctx.BordersPending = false;
+    m_flags = uint16_t((m_flags & ~RtfFlag::InStyleSheet) | (savedFlags & RtfFlag::InStyleSheet));
+}
+
+void TRtfReader::ReadKeyCode(TStyle& style)
+{
+    uint32_t modifiers = 0;
+    uint32_t key = 0;
+    for (;;) {
+        m_in.KeepAhead(32);
+        const int c = m_in.Peek();
+        if (c < 0)
+            break;
+        if (c == '}') {
+            m_in.Advance(1);
+            break;
+        }
+        if (c == '{') {
+            m_in.Advance(1);
+            SkipGroupRest();
+            continue;
+        }
+        if (c == '\r' || c == '\n') {
+            m_in.Advance(2);
+            continue;
+        }
+        if (c == '\\' && (m_in.Ensure(2), IsRtfControlWordAt(m_in))) {
+            m_in.Advance(1);
+            TRtfToken token;
+            ScanRtfControlWord(m_in, token);
+            switch (LookupRtfKeyword(token)) {
+            case RtfWord::Shift:
+                modifiers |= 1;
+                break;
+            case RtfWord::Ctrl:
+                modifiers |= 4;
+                break;
+            case RtfWord::Alt:
+                modifiers |= 2;
+                break;
+            case RtfWord::Fn:
+                key = uint32_t(std::clamp(token.Param, 1, 24) + 111);
+                break;
+            default:
+                break;
+            }
+            continue;
+        }
+        key = uint32_t(c >= 'a' && c <= 'z' ? c - 32 : c);
+        m_in.Advance(c == '\\' ? 2 : 1);
+    }
+    style.HotKey = key ? (modifiers | key << 8) : 0;
+}
+
+void TRtfReader::ReadStyle()
+{
+    TStyleList& styles = *m_ctx.Styles;
+    auto owned = std::make_unique<TStyle>(&styles);
+    TStyle& style = *owned;
+    TStyle* const saved = m_style;
+    m_style = &style;
+    bool sectionStyle = false;
+    int32_t charStyleNumber = Unset;
+    std::u16string name;
+    for (;;) {
+        m_in.KeepAhead(32);
+        const int c = m_in.Peek();
+        if (c < 0)
+            break;
+        if (c == '}') {
+            m_in.Advance(1);
+            break;
+        }
+        if (c == '{') {
+            m_in.Ensure(3);
+            if (!IsRtfStarGroupAt(m_in)) {
+                m_in.Advance(1);
+                SkipGroupRest();
+                continue;
+            }
+            m_in.Advance(3);
+            m_in.Ensure(2);
+            int id = RtfWord::Unknown;
+            if (IsRtfControlWordAt(m_in)) {
+                m_in.Advance(1);
+                TRtfToken token;
+                ScanRtfControlWord(m_in, token);
+                id = LookupRtfKeyword(token);
+            }
+            TRtfDepthScope depth(*this);
+            if (!depth.Entered())
+                continue;
+            if (id == RtfWord::Keycode) {
+                ReadKeyCode(style);
+            } else if (id == RtfWord::Pn) {
+                ReadOldNumbering(style.ParFormat);
+            } else if (id == RtfWord::Stloverrides) {
+                m_ctx.StylesHoldDifferences = true;
+                const int16_t index = style.ParFormat.Style;
+                ClearParFormat(style.ParFormat);
+                style.ParFormat.Style = index;
+                ClearCharFormat(style.CharFormat);
+                ParseLoop(false);
+            } else {
+                SkipGroupRest();
+            }
+            continue;
+        }
+        if (c == '\\') {
+            m_in.Ensure(2);
+            if (IsRtfControlWordAt(m_in)) {
+                m_in.Advance(1);
+                ScanRtfControlWord(m_in, m_token);
+                const int id = LookupRtfKeyword(m_token);
+                switch (id) {
+                case RtfWord::Cs:
+                    style.Kind = 1;
+                    charStyleNumber = m_token.Param;
+                    break;
+                case RtfWord::Ds:
+                    sectionStyle = true;
+                    break;
+                case RtfWord::Sbasedon:
+                    style.BasedOn = m_token.Param;
+                    break;
+                case RtfWord::Snext:
+                    style.Next = m_token.Param;
+                    break;
+                case RtfWord::U: {
+                    const char16_t ch = char16_t(uint16_t(m_token.Param));
+                    SkipUnicodeFallback();
+                    name.push_back(ch);
+                    CollectText(name);
+                    break;
+                }
+                default:
+                    HandleControlWord(m_token, id, style.CharFormat, style.ParFormat);
+                    break;
+                }
+                continue;
+            }
+            if (m_in.Peek(1) == '\'' || m_in.Peek(1) == '\\' || m_in.Peek(1) == '{' || m_in.Peek(1) == '}')
+                CollectText(name);
+            else
+                m_in.Advance(2);
+            continue;
+        }
+        if (c < 32) {
+            m_in.Advance(1);
+            continue;
+        }
+        CollectText(name);
+    }
+    m_style = saved;
+    if (!name.empty() && name.back() == u';')
+        name.pop_back();
+    while (!name.empty() && name.back() == u' ')
+        name.pop_back();
+    if (name.size() > 255)
+        name.resize(255);
+    style.Name = name;
+    style.DisplayName = name;
+
+    if (sectionStyle)
+        return;
+    const bool isNormal = host::EqualIgnoringAsciiCase(name, u"Normal");
+    if (isNormal && styles.Count() > 0) {
+        TStyle& first = styles.At(0);
+        first.Assign(style);
+        first.RtfSourceNumber = style.ParFormat.Style == UnsetWord ? 0 : style.ParFormat.Style;
+        first.ParFormat.Style = 0;
+        first.BasedOn = -1;
+        first.Kind = 0;
+        if (!m_ctx.Tabs.empty()) {
+            SortTabStops(m_ctx.Tabs);
+            first.ParFormat.TabTable = int16_t(TabManager().InternTable(m_ctx.Tabs));
+        }
+        if (m_ctx.BordersPending)
+            first.ParFormat.BorderSet = int16_t(InternBorderSet(m_ctx.Borders));
+    } else if (style.Kind == 0 && style.ParFormat.Style == UnsetWord) {
+        // A paragraph style without a number cannot be named by any paragraph.
+    } else {
+        style.RtfSourceNumber = style.Kind == 1 ? charStyleNumber : style.ParFormat.Style;
+        if (!m_ctx.Tabs.empty()) {
+            SortTabStops(m_ctx.Tabs);
+            style.ParFormat.TabTable = int16_t(TabManager().InternTable(m_ctx.Tabs));
+        }
+        if (m_ctx.BordersPending)
+            style.ParFormat.BorderSet = int16_t(InternBorderSet(m_ctx.Borders));
+        if (style.Kind == 1)
+            m_ctx.CharacterStyles.push_back(styles.Count());
+        styles.Add(std::move(owned));
+    }
+    m_ctx.Tabs.clear();
+    InitBorderSet(m_ctx.Borders);
+    m_ctx.BordersPending = false;
+}
+
+// ---- lists
+
+void TRtfReader::ReadListTable()
+{
+    TScratchParagraph scratch(m_ctx);
+    ParseLoop(false);
+    m_ctx.Tabs.clear();
+    m_ctx.ListTableRead = true;
+}
+
+void TRtfReader::ReadList()
+{
+    m_listDefs.push_back(std::make_unique<TAutoList>(&m_doc));
+    m_levelsRead.push_back(0);
+    ParseLoop(false);
+}
+
+TListLevel* TRtfReader::CurrentListLevel()
+{
+    if (m_flags & RtfFlag::InListOverride)
+        return &m_overrideLevels[size_t(m_overrideLevelIndex)].Level;
+    if (m_listDefs.size() < 2)
+        return nullptr;
+    return &m_listDefs.back()->Levels[size_t(std::min(m_levelsRead.back(), 8))];
+}
+
+/// The words a list level applies to its own formats.
+static bool IsListLevelFormatWord(int id)
+{
+    static const std::array<bool, RtfWord::Count> table = [] {
+        std::array<bool, RtfWord::Count> t{};
+        for (int word :
+             {RtfWord::B,          RtfWord::Caps,       RtfWord::Cf,        RtfWord::Charscalex, RtfWord::Dn,
+              RtfWord::Embo,       RtfWord::Expnd,      RtfWord::Expndtw,   RtfWord::F,          RtfWord::Fi,
+              RtfWord::Fs,         RtfWord::Hyphpar,    RtfWord::I,         RtfWord::Impr,       RtfWord::Jclisttab,
+              RtfWord::Keep,       RtfWord::Keepn,      RtfWord::Keepnoff,  RtfWord::Keepoff,    RtfWord::Kerning,
+              RtfWord::Li,         RtfWord::Nosupersub, RtfWord::Nowidctlpar, RtfWord::Outl,     RtfWord::Pagebb,
+              RtfWord::Pagebboff,  RtfWord::Plain,      RtfWord::Qc,        RtfWord::Qj,         RtfWord::Ql,
+              RtfWord::Qr,         RtfWord::Ri,         RtfWord::Sa,        RtfWord::Sb,         RtfWord::Scaps,
+              RtfWord::Shad,       RtfWord::Sl,         RtfWord::Slmult,    RtfWord::Strike,     RtfWord::Striked,
+              RtfWord::Sub,        RtfWord::Super,      RtfWord::Tb,        RtfWord::Tldot,      RtfWord::Tlhyph,
+              RtfWord::Tlul,       RtfWord::Tqc,        RtfWord::Tqdec,     RtfWord::Tqr,        RtfWord::Tx,
+              RtfWord::Ul,         RtfWord::Ulc,        RtfWord::Uld,       RtfWord::Uldash,     RtfWord::Uldashd,
+              RtfWord::Uldashdd,   RtfWord::Uldb,       RtfWord::Ulhwave,   RtfWord::Ulldash,    RtfWord::Ulnone,
+              RtfWord::Ulth,       RtfWord::Ulthd,      RtfWord::Ulthdash,  RtfWord::Ulthdashd,  RtfWord::Ulthdashdd,
+              RtfWord::Ulthldash,  RtfWord::Ululdbwave, RtfWord::Ulw,       RtfWord::Ulwave,     RtfWord::Up,
+              RtfWord::Widctlpar})
+            t[size_t(word)] = true;
+        return t;
+    }();
+    return id >= 0 && id < RtfWord::Count && table[size_t(id)];
+}
+
+void TRtfReader::ReadListLevel()
+{
+    TListLevel* found = CurrentListLevel();
+    if (!found) {
+        SkipGroupRest();
+        return;
+    }
+    TListLevel& level = *found;
+    TRtfOverrideLevel* over =
+        (m_flags & RtfFlag::InListOverride) ? &m_overrideLevels[size_t(m_overrideLevelIndex)] : nullptr;
+    for (;;) {
+        m_in.KeepAhead(32);
+        const int c = m_in.Peek();
+        if (c < 0)
+            break;
+        if (c == '}') {
+            m_in.Advance(1);
+            break;
+        }
+        if (c == '{') {
+            HandleOpenBraceAsDestination();
+            continue;
+        }
+        if (c != '\\' || !(m_in.Ensure(2), IsRtfControlWordAt(m_in))) {
+            m_in.Advance(c == '\\' ? 2 : 1);
+            continue;
+        }
+        m_in.Advance(1);
+        ScanRtfControlWord(m_in, m_token);
+        const int id = LookupRtfKeyword(m_token);
+        const int32_t v = m_token.Param;
+        switch (id) {
+        case RtfWord::Levelstartat:
+            level.StartValue = v;
+            if (over)
+                over->StartSet = true;
+            break;
+        case RtfWord::Levelnfc:
+            level.NumberFormat = std::clamp(v, 0, 255);
+            if (over)
+                over->FormatSet = true;
+            break;
+        case RtfWord::Leveljc:
+            level.Alignment = uint8_t(std::clamp(v, 0, 2));
+            if (over)
+                over->AlignmentSet = true;
+            break;
+        case RtfWord::Levelfollow:
+            level.Follower = uint8_t(std::clamp(v, 0, 2));
+            if (over)
+                over->FollowerSet = true;
+            break;
+        case RtfWord::Levelnorestart:
+            level.NoRestart = m_token.ParamOr1() != 0;
+            if (over)
+                over->NoRestartSet = true;
+            break;
+        case RtfWord::Levellegal:
+            level.Legal = m_token.ParamOr1() != 0;
+            break;
+        case RtfWord::Levelpicture:
+            if (!m_listPictures.empty() && v >= 0 && size_t(v) < m_listPictures.size()) {
+                level.PictureBullet = m_listPictures[size_t(v)];
+            } else if (m_listPictures.empty()) {
+                level.PictureIndex = v;
+                level.PicturePending = true;
+            }
+            break;
+        default:
+            if (IsListLevelFormatWord(id))
+                HandleControlWord(m_token, id, level.NumberCharFormat, level.LevelParFormat);
+            break;
+        }
+    }
+    if (!over && !m_levelsRead.empty())
+        m_levelsRead.back() = std::min(m_levelsRead.back() + 1, 9);
+}
+
+void TRtfReader::ReadLevelText(TListLevel& level)
+{
+    std::u16string text;
+    CollectText(text);
+    if (m_in.Peek() == '}')
+        m_in.Advance(1);
+    if (!text.empty() && text.back() == u';')
+        text.pop_back();
+    if (!text.empty())
+        text.erase(0, 1); // the first character is the text's length
+    if (text.size() > 255)
+        text.resize(255);
+    level.LevelText = std::move(text);
+}
+
+void TRtfReader::ReadListOverride()
+{
+    m_overrideListId = Unset;
+    m_overrideNumber = 0;
+    m_overrideLevelIndex = 0;
+    for (TRtfOverrideLevel& level : m_overrideLevels) {
+        level = TRtfOverrideLevel();
+        level.Level.StartValue = Unset;
+        level.Level.NumberFormat = Unset;
+        level.Level.Alignment = 255;
+        level.Level.Follower = 255;
+    }
+    const uint16_t saved = m_flags;
+    m_flags |= RtfFlag::InListOverride;
+    m_flags &= uint16_t(~RtfFlag::StartAtOverride);
+    {
+        TScratchParagraph scratch(m_ctx);
+        ParseLoop(false);
+    }
+    const bool startAt = (m_flags & RtfFlag::StartAtOverride) != 0;
+    m_flags = uint16_t((m_flags & ~(RtfFlag::InListOverride | RtfFlag::StartAtOverride)) |
+                       (saved & (RtfFlag::InListOverride | RtfFlag::StartAtOverride)));
+    m_ctx.Tabs.clear();
+
+    for (size_t i = m_listDefs.size(); i-- > 1;) {
+        const TAutoList& definition = *m_listDefs[i];
+        if (definition.Number != m_overrideListId)
+            continue;
+        if (!startAt) {
+            for (const auto& list : m_doc.Lists()) {
+                if (list->Number == m_overrideListId) {
+                    AddListOverride(m_doc, m_overrideListId, m_overrideNumber);
+                    return;
+                }
+            }
+        }
+        TAutoList* list = CloneAutoList(m_doc, definition);
+        list->OverrideNumbers.push_back(m_overrideNumber);
+        list->Number = m_overrideListId;
+        const int levels = list->IsSimple() ? 1 : 9;
+        for (int l = 0; l < levels; ++l) {
+            const TRtfOverrideLevel& over = m_overrideLevels[size_t(l)];
+            TListLevel& target = list->Levels[size_t(l)];
+            if (over.StartSet)
+                target.StartValue = over.Level.StartValue;
+            if (over.FormatSet)
+                target.NumberFormat = over.Level.NumberFormat;
+            if (over.AlignmentSet)
+                target.Alignment = over.Level.Alignment;
+            if (over.FollowerSet)
+                target.Follower = over.Level.Follower;
+            if (over.NoRestartSet)
+                target.NoRestart = over.Level.NoRestart;
+            if (!over.Level.LevelText.empty())
+                target.LevelText = over.Level.LevelText;
+            OverlayCharFormat(target.NumberCharFormat, over.Level.NumberCharFormat);
+            OverlayParFormat(target.LevelParFormat, over.Level.LevelParFormat);
+        }
+        return;
+    }
+}
+
+void TRtfReader::ReadOldNumbering(TParFormat& pf)
+{
+    TListLevel level;
+    level.StartValue = 0;
+    level.NumberFormat = NumberFormat::Decimal;
+    m_pnTextBefore.clear();
+    m_pnTextAfter.clear();
+    for (;;) {
+        m_in.KeepAhead(32);
+        const int c = m_in.Peek();
+        if (c < 0)
+            break;
+        if (c == '}') {
+            m_in.Advance(1);
+            break;
+        }
+        if (c == '{') {
+            HandleOpenBraceAsDestination();
+            continue;
+        }
+        if (c != '\\' || !(m_in.Ensure(2), IsRtfControlWordAt(m_in))) {
+            m_in.Advance(c == '\\' ? 2 : 1);
+            continue;
+        }
+        m_in.Advance(1);
+        TRtfToken token;
+        ScanRtfControlWord(m_in, token);
+        switch (LookupRtfKeyword(token)) {
+        case RtfWord::Pnf:
+            level.NumberCharFormat[CharAttr::Font] = FontOfNumber(token.Param).Font;
+            break;
+        case RtfWord::Pnlvl:
+            pf.ListLevel = int8_t(std::clamp(token.Param - 1, 0, 8));
+            break;
+        case RtfWord::Pnlvlblt:
+            level.NumberFormat = NumberFormat::Bullet;
+            pf.ListLevel = 0;
+            break;
+        case RtfWord::Pnstart:
+            level.StartValue = token.Param;
+            break;
+        default:
+            break;
+        }
+    }
+    if (m_pnTextBefore.empty() && m_pnTextAfter.empty())
+        return;
+    level.LevelParFormat.FirstIndent = pf.FirstIndent;
+    level.LevelParFormat.LeftIndent = pf.LeftIndent;
+    level.LevelText = m_pnTextBefore + m_pnTextAfter;
+    level.FileText1 = host::Utf16ToUtf8(m_pnTextBefore);
+    level.FileText2 = host::Utf16ToUtf8(m_pnTextAfter);
+    TAutoList* list = NewAutoList(m_doc);
+    list->SimpleList = 1;
+    list->Levels[0] = level;
+    pf.List = uint32_t(list->Handle());
+}
+
+} // namespace files
