@@ -279,9 +279,12 @@ bool TRtfReader::HandleCharWord(const TRtfToken& token, int id, TCharFormat& cf)
             {RtfWord::Scaps, CharAttr::SmallCaps}, {RtfWord::Caps, CharAttr::AllCaps}, {RtfWord::Shad, CharAttr::Shadow},
             {RtfWord::Outl, CharAttr::Outline},   {RtfWord::Embo, CharAttr::Emboss}, {RtfWord::Impr, CharAttr::Engrave},
         };
+        // 129 in a style means the opposite of what its based-on style has.
+        const int32_t value = token.ParamOr1();
+        const bool toggle = value == 129 && (m_flags & RtfFlag::InStyleSheet);
         for (auto [word, attribute] : Toggles)
             if (word == id)
-                SetCharAttr(cf, attribute, token.ParamOr1() != 0 ? 1 : 0, true);
+                SetCharAttr(cf, attribute, toggle ? 129 : value != 0 ? 1 : 0, true);
         return true;
     }
     case RtfWord::Striked:

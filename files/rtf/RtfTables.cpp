@@ -633,6 +633,7 @@ void TRtfReader::ReadStyle()
         name.pop_back();
     while (!name.empty() && name.back() == u' ')
         name.pop_back();
+    name.erase(0, name.find_first_not_of(u' ') == std::u16string::npos ? name.size() : name.find_first_not_of(u' '));
     if (name.size() > 255)
         name.resize(255);
     style.Name = name;
