@@ -328,8 +328,12 @@ static bool Load(TDoc& doc, TDocOpeningOptions& options)
     options.Format = format;
     doc.FormatCode = format;
     if (fromFile && format == DocFormat::EncryptedRtf) {
-        if (::lseek(doc.FileHandle, 0, SEEK_SET) != 0 || !Services().Encryption().BeginDecryption(context))
+        if (::lseek(doc.FileHandle, 0, SEEK_SET) != 0 || !Services().Encryption().BeginDecryption(context)) {
+            if (!doc.GetStateFlag(TStateFlag::ErrorReported))
+                ReportFileError(LoaderText::ReaderFailed, options.FileName);
+            doc.SetStateFlag(TStateFlag::ErrorReported, false);
             return Abandon(context, progress);
+        }
     }
     if (fromFile)
         ApplyFormatTemplate(context, format);

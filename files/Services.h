@@ -94,7 +94,9 @@ public:
     virtual ~TEncryptedFormat();
     /// Asks for the password, checks it and puts a decryptor on the context's
     /// window, which is then read again from the start of the file. False when
-    /// the document cannot be deciphered (the reason was reported).
+    /// the document cannot be deciphered; the loader then reports a failed load
+    /// unless the document's ErrorReported state flag says that the reason was
+    /// shown or the user cancelled.
     virtual bool BeginDecryption(TLoadContext& context) = 0;
 };
 
