@@ -279,6 +279,7 @@ static bool Load(TDoc& doc, TDocOpeningOptions& options)
 {
     TStateFlagScope loading(doc, TStateFlag::Loading);
     TLoadContext context(doc, options);
+    context.TargetBookmarkNames = doc.Settings.TargetBookmarkNames;
     TFileShell& shell = Services().Shell();
     const bool fromFile = options.Source == TDocSource::File;
     bool progress = false;

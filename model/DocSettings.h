@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace model {
 
@@ -55,6 +56,9 @@ struct TDocSettings {
     double StoredDateTime = 0;
     /// The format of the document a recovery copy was made from; 0x80000000 unknown.
     int32_t RecoveredFormat = int32_t(0x80000000);
+    /// Before content is read for a paste or an insertion: the bookmark names
+    /// of the document it goes into, which pasted bookmarks must not take.
+    std::vector<std::u16string> TargetBookmarkNames;
 };
 
 } // namespace model
