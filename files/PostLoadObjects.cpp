@@ -523,8 +523,9 @@ void ResolveLinkedPictures(TLoadContext& context)
         field->Text = u"INCLUDEPICTURE \"" + EscapeFieldText(address) + u"\"";
         std::string file = LocalPicturePath(address);
         if (file.empty() && SchemeOf(address).starts_with(u"http") && mayDownload) {
+            const bool tried = downloads.count(address) != 0;
             auto& cached = downloads[address];
-            if (cached.empty()) {
+            if (!tried) {
                 const std::string target = host::Utf16ToUtf8(platform::NewTempFileNameFor(platform::TTempPurpose::Scratch));
                 const bool progress = !shell.IsBatchConversionRunning();
                 if (progress)
