@@ -316,3 +316,40 @@ TEST_F(LoaderTest, CaretPositionRecordedInTheFile)
     doc = LoadRtf(rtf);
     EXPECT_EQ(doc->Settings.StoredCaretParagraph, 0);
 }
+
+TEST_F(LoaderTest, ADocumentWithAWindowTakesTheDefaultZoomAndItsCaret)
+{
+    TFakeWindowFactory windows;
+    const std::string rtf = "{\\rtf1\\viewscale120{\\info\\dskparnr1\\dskcharnr2}un\\par deux\\par}";
+    struct TCase {
+        const char* Name;
+        int32_t DefZoom;
+        int32_t Zoom;
+        TZoomMode Mode;
+    };
+    const TCase cases[] = {
+        {"the file's zoom", 0, 120, TZoomMode::None},
+        {"values 1 to 9 are none", 5, 120, TZoomMode::None},
+        {"a zoom of the options", 150, 150, TZoomMode::None},
+        {"a zoom mode of the options", -2, 0, TZoomMode::TextWidth},
+    };
+    platform::LoadSaveOptions().Flags |= 1u << 3;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        platform::ViewOptions().DefZoom = c.DefZoom;
+        TDocOpeningOptions options;
+        InitMemoryOpeningOptions(options, rtf.data(), rtf.size());
+        TDoc* doc = CreateDocWithWindow();
+        ASSERT_TRUE(doc->Window());
+        ASSERT_TRUE(LoadDocument(*doc, options));
+        EXPECT_EQ(doc->GetZoomMode(), c.Mode);
+        if (c.Mode == TZoomMode::None) {
+            EXPECT_EQ(doc->Zoom(), c.Zoom);
+        }
+        EXPECT_EQ(doc->Caret.Paragraph, 1);
+        EXPECT_EQ(doc->Caret.Offset, 2);
+        EXPECT_GE(Editing.Renumbered, 1);
+        DestroyDocument(doc);
+    }
+    platform::ViewOptions().DefZoom = 0;
+}
