@@ -179,6 +179,14 @@ std::u16string NormaliseImportedPath(std::u16string_view path)
     return out;
 }
 
+size_t CountAsciiPrefix(const uint8_t* bytes, size_t count, const uint8_t* table)
+{
+    size_t n = 0;
+    while (n < count && table[bytes[n]] == 1)
+        ++n;
+    return n;
+}
+
 void InitImportedCell(TTableCell& cell)
 {
     std::memset(&cell, 0, sizeof cell);

@@ -3,6 +3,7 @@
 // The steps through which every reader builds a document in the load context,
 // and the small conversions readers share.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -56,6 +57,8 @@ bool AddListOverride(model::TDoc& doc, int32_t listId, int32_t overrideNumber);
 int32_t NormaliseImportedLanguage(int32_t language);
 /// A path of a file: doubled backslashes become one, backslashes become "/".
 std::u16string NormaliseImportedPath(std::u16string_view path);
+/// The number of leading bytes that a 256-entry byte-class table accepts (1).
+size_t CountAsciiPrefix(const uint8_t* bytes, size_t count, const uint8_t* table);
 /// A cell before its words are read: zero, width unset, borders made, colours
 /// automatic, shading unset.
 void InitImportedCell(model::TTableCell& cell);

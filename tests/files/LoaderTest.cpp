@@ -13,6 +13,7 @@
 #include "model/DocumentList.h"
 #include "model/TDoc.h"
 #include "model/TPar.h"
+#include "model/TStyle.h"
 
 #include <fcntl.h>
 #include <filesystem>
@@ -352,4 +353,19 @@ TEST_F(LoaderTest, ADocumentWithAWindowTakesTheDefaultZoomAndItsCaret)
         DestroyDocument(doc);
     }
     platform::ViewOptions().DefZoom = 0;
+}
+
+TEST_F(LoaderTest, PlainTextTakesItsTemplatesStyles)
+{
+    FileShell.Template = WriteFile("Brouillon.rtf", "{\\rtf1\\viewscale90{\\stylesheet{\\s0\\f0 Normal;}{\\s1 Mod\\'e8le;}}\\par}");
+    bool loaded = false;
+    TDocOpeningOptions options;
+    TDoc* doc = LoadFile(WriteFile("notes.txt", "premi\xC3\xA8re ligne\r\n\tseconde\fpage\n"), DocFormat::Detect,
+                         loaded, &options);
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(options.Format, DocFormat::PlainText);
+    EXPECT_GE(doc->Styles().IndexOfName(u"Modèle"), 0);
+    EXPECT_EQ(doc->Zoom(), 90);
+    EXPECT_EQ(StoryText(*doc, TStory::Main), u"première ligne|\u0009seconde\u0008page");
+    EXPECT_EQ(doc->PlainTextEncoding, 0);
 }
