@@ -62,6 +62,8 @@ bool WriteElements(TPar& par, const std::vector<TElement>& elements)
         else
             content.AppendU16(e.Char);
     }
+    if (content.IsEmpty())
+        return par.Content().IsEmpty() || par.DeleteContent(0, par.Content().Size()).IsOk();
     return par.SetContent(content.Data(), content.Size()).IsOk();
 }
 

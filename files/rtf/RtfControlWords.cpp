@@ -1207,7 +1207,8 @@ void TRtfReader::EndRow()
             p += CharBytes;
         }
     }
-    (void)par.DeleteContent(0, content.Size());
+    if (content.Size())
+        (void)par.DeleteContent(0, content.Size());
     for (auto [type, value] : objects)
         par.AppendCode(type, value);
     TTableRow* record = m_doc.NewTableRow();
