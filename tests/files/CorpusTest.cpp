@@ -63,14 +63,6 @@ std::vector<std::string> CorpusRtfFiles(const std::string& corpus)
     return names;
 }
 
-std::u16string AllText(const TDoc& doc)
-{
-    std::u16string text;
-    for (TStory story : {TStory::Main, TStory::Footnotes, TStory::Endnotes, TStory::HeadersFooters})
-        text += StoryText(doc, story) + u"|";
-    return text;
-}
-
 } // namespace
 
 TEST_F(CorpusTest, EveryRtfFileLoads)
@@ -136,17 +128,21 @@ TEST_F(CorpusTest, FilesCutAnywhereLoadTheirText)
         ASSERT_FALSE(bytes.empty());
         TDoc* whole = LoadRtf(bytes);
         ASSERT_TRUE(whole);
-        const std::u16string text = AllText(*whole);
         const size_t step = std::max<size_t>(1, bytes.size() / 97);
         for (size_t cut = 6; cut < bytes.size(); cut += step) {
             TDocOpeningOptions options;
             InitMemoryOpeningOptions(options, bytes.data(), cut);
             TDoc* doc = CreateDocWithoutWindow();
             ASSERT_TRUE(LoadDocument(*doc, options)) << cut;
-            // What the cut file holds is a beginning of the whole text, story by story.
-            const std::u16string main = StoryText(*doc, TStory::Main);
-            const std::u16string wholeMain = StoryText(*whole, TStory::Main);
-            EXPECT_LE(main.size(), wholeMain.size() + 2) << cut;
+            // The paragraphs the cut file holds whole are those of the whole file; only
+            // the last one may end early.
+            const int32_t count = doc->StoryParagraphCount(TStory::Main);
+            ASSERT_LE(count, whole->StoryParagraphCount(TStory::Main) + 1) << cut;
+            for (int32_t p = 0; p + 1 < count; ++p) {
+                if (doc->Paragraph(p)->Format().InTable || whole->Paragraph(p)->Format().InTable)
+                    continue;
+                EXPECT_EQ(ParagraphText(*doc, p), ParagraphText(*whole, p)) << "cut at " << cut << ", paragraph " << p;
+            }
             DestroyDocument(doc);
         }
         EXPECT_TRUE(Boxes.Texts.empty());
