@@ -482,6 +482,18 @@ void TRtfReader::SkipUnicodeFallback()
     }
 }
 
+TScratchParagraph::TScratchParagraph(TLoadContext& context)
+    : m_ctx(context), m_saved(context.Paragraph), m_scratch(context.Doc.CreateParagraph())
+{
+    m_scratch->Format() = m_saved->Format();
+    m_ctx.Paragraph = m_scratch.get();
+}
+
+TScratchParagraph::~TScratchParagraph()
+{
+    m_ctx.Paragraph = m_saved;
+}
+
 // ---- the state stack
 
 void TRtfReader::CompleteParagraph()

@@ -33,6 +33,14 @@ namespace files {
 class TLoadContext;
 class TReadWindow;
 
+/// Lengths of the model are kept within 22 inches, the most a page allows.
+constexpr int32_t MaxTwips = 31680;
+
+inline int32_t ClampValue(int64_t value, int64_t low, int64_t high)
+{
+    return int32_t(value < low ? low : value > high ? high : value);
+}
+
 /// Bits of the reader's flags.
 namespace RtfFlag {
 enum : uint16_t {
@@ -268,6 +276,21 @@ public:
 private:
     TRtfReader& m_reader;
     bool m_entered;
+};
+
+/// While the style sheet or the list table is read, words may append codes to
+/// the paragraph being built; they go to a scratch paragraph that is dropped.
+class TScratchParagraph {
+public:
+    explicit TScratchParagraph(TLoadContext& context);
+    ~TScratchParagraph();
+    TScratchParagraph(const TScratchParagraph&) = delete;
+    TScratchParagraph& operator=(const TScratchParagraph&) = delete;
+
+private:
+    TLoadContext& m_ctx;
+    model::TPar* m_saved;
+    std::unique_ptr<model::TPar> m_scratch;
 };
 
 /// Reads the RTF stream of a load context (formats 0 and 4); true unless a read
