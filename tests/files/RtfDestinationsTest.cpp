@@ -194,3 +194,21 @@ TEST_F(RtfDestinationsTest, ListTableAndOverrides)
     EXPECT_EQ(ListOf(doc->Paragraph(0)->Format()), list.Handle());
     EXPECT_EQ(ListOf(doc->Paragraph(1)->Format()), TListHandle::None);
 }
+
+TEST_F(RtfDestinationsTest, LinksInATableOfContentsTakeTheirLookFromTheStyle)
+{
+    TDoc* doc = LoadRtf("{\\rtf1{\\colortbl;\\red0\\green0\\blue255;}{\\stylesheet{\\s0 Normal;}"
+                        "{\\*\\cs20\\ul\\cf1 Hyperlink;}}"
+                        "{\\field{\\*\\fldinst TOC \\\\o}{\\fldrslt {\\cs20\\ul\\cf1 titre}\\par}}"
+                        "{\\cs20\\ul\\cf1 lien}\\par}");
+    ASSERT_TRUE(doc);
+    const int32_t hyperlink = doc->Styles().IndexOfName(u"Hyperlink");
+    ASSERT_GE(hyperlink, 0);
+    const TCharFormat inToc = FormatAt(*doc, 0, 0);
+    EXPECT_EQ(inToc[CharAttr::CharStyle], hyperlink);
+    EXPECT_EQ(inToc[CharAttr::Underline], 0);
+    EXPECT_EQ(inToc[CharAttr::Color], AutoColor);
+    const TCharFormat outside = FormatAt(*doc, 1, 0);
+    EXPECT_EQ(outside[CharAttr::Underline], 1);
+    EXPECT_EQ(outside[CharAttr::Color], 0xFF0000);
+}
