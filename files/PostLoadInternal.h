@@ -36,7 +36,7 @@ int32_t ValueOfField(const model::TField& field);
 
 /// Removes an object's two codes wherever they stand and frees the object; its
 /// content stays.
-void UnlinkObject(model::TDoc& doc, model::TField& field);
+void UnlinkLoadedField(model::TDoc& doc, model::TField& field);
 
 /// Where an override number stands in a style's list reference until the
 /// styles are normalised (a handle never reaches this bit).

@@ -77,7 +77,7 @@ int32_t ValueOfField(const TField& field)
     return int32_t(uint32_t(field.Handle()));
 }
 
-void UnlinkObject(TDoc& doc, TField& field)
+void UnlinkLoadedField(TDoc& doc, TField& field)
 {
     const int32_t value = ValueOfField(field);
     const int32_t first = std::clamp(field.Start.Paragraph, 0, std::max(doc.ParagraphCount() - 1, 0));
@@ -149,7 +149,7 @@ static void DeleteObjectWithContent(TDoc& doc, TField& field)
     const int32_t first = field.Start.Paragraph;
     const int32_t last = field.End.Paragraph;
     if (first < 0 || last < first || last >= doc.ParagraphCount()) {
-        UnlinkObject(doc, field);
+        UnlinkLoadedField(doc, field);
         return;
     }
     // Positions between the codes go; attribute codes and each paragraph's end stay.
@@ -212,7 +212,7 @@ void ApplyPictureBullets(TLoadContext& context)
         }
     }
     if (pictures.empty())
-        UnlinkObject(doc, *bookmark);
+        UnlinkLoadedField(doc, *bookmark);
     else
         DeleteObjectWithContent(doc, *bookmark);
     doc.SetStateFlag(TStateFlag::BookmarkListChanged, true);
@@ -271,7 +271,7 @@ void ReadStateBookmarks(TLoadContext& context)
         done.push_back(&field);
     }
     for (TField* field : done)
-        UnlinkObject(doc, *field);
+        UnlinkLoadedField(doc, *field);
 }
 
 /// The name at `at` in an instruction is a whole bookmark name: a space, a
@@ -398,7 +398,7 @@ void DeleteMarkedObjects(TLoadContext& context)
                 continue;
             }
         }
-        UnlinkObject(doc, *field);
+        UnlinkLoadedField(doc, *field);
     }
     context.DeleteAfterLoad.clear();
 }
@@ -507,8 +507,8 @@ void ResolveLinkedPictures(TLoadContext& context)
         TShape* placeholder = nullptr;
         if (resultAt != SIZE_MAX && elements[resultAt].IsCode && elements[resultAt].Type == CodeType::InlineShape) {
             placeholder = TShape::FromHandle(TShapeHandle(uint32_t(elements[resultAt].Value)));
-            if (placeholder && !pictures.IsBlankPlaceholder(*placeholder)) {
-                UnlinkObject(doc, *field);
+            if (placeholder && !pictures.IsBlankPlaceholderPicture(*placeholder)) {
+                UnlinkLoadedField(doc, *field);
                 RefreshObjectPositions(doc);
                 continue;
             }
@@ -554,7 +554,7 @@ void ResolveLinkedPictures(TLoadContext& context)
             elements.push_back(code);
         WriteElements(par, elements);
         RefreshObjectPositions(doc);
-        UnlinkObject(doc, *field);
+        UnlinkLoadedField(doc, *field);
         RefreshObjectPositions(doc);
     }
     if (!baseAddress().empty()) {

@@ -75,9 +75,9 @@ public:
         return Missing("files::TRtfPictures::CreateShapeFromPictureFile"), nullptr;
     }
     void MakePlaceholderPicture(model::TShape&) override { Missing("files::TRtfPictures::MakePlaceholderPicture"); }
-    bool IsBlankPlaceholder(const model::TShape&) override
+    bool IsBlankPlaceholderPicture(const model::TShape&) override
     {
-        return Missing("files::TRtfPictures::IsBlankPlaceholder"), true;
+        return Missing("files::TRtfPictures::IsBlankPlaceholderPicture"), true;
     }
 };
 

@@ -85,7 +85,7 @@ public:
     /// Gives a placeholder shape its blank picture (a white 1 × 1 picture).
     virtual void MakePlaceholderPicture(model::TShape& shape) = 0;
     /// The picture's rows outside its middle third are white: a placeholder.
-    virtual bool IsBlankPlaceholder(const model::TShape& shape) = 0;
+    virtual bool IsBlankPlaceholderPicture(const model::TShape& shape) = 0;
 };
 
 /// The encrypted format: its payload is RTF enciphered under a password.

@@ -37,7 +37,7 @@ static int32_t HandleOf(const TField& field)
 void TRtfReader::ReadTextProperty(std::u16string& target)
 {
     target.clear();
-    CollectText(target);
+    CollectRtfText(target);
     if (m_in.Peek() == '}')
         m_in.Advance(1);
 }
@@ -144,7 +144,7 @@ void TRtfReader::ReadFieldInstruction()
     const uint16_t saved = m_flags;
     m_flags |= RtfFlag::InFieldInstruction;
     std::u16string text;
-    CollectText(text);
+    CollectRtfText(text);
     if (m_in.Peek() == '}')
         m_in.Advance(1);
     m_flags = uint16_t((m_flags & ~RtfFlag::InFieldInstruction) | (saved & RtfFlag::InFieldInstruction));
@@ -173,7 +173,7 @@ static bool RemoveOpenCode(TPar& par, const TField& field)
     return false;
 }
 
-void TRtfReader::ReadField()
+void TRtfReader::ReadRtfField()
 {
     if (m_flags & (RtfFlag::SkipText | RtfFlag::InFieldInstruction)) {
         SkipGroupRest();
@@ -184,7 +184,7 @@ void TRtfReader::ReadField()
     const size_t parCount = m_ctx.List->size();
     const int32_t length = m_ctx.Paragraph->Length();
     const bool hadToc = (m_flags & RtfFlag::InToc) != 0;
-    PushState();
+    PushRtfState();
     ParseLoop(true);
     TField* field = m_field;
     m_field = savedField;
@@ -290,7 +290,7 @@ void TRtfReader::CloseFieldAfterResult(TField* field, int32_t parCount, int32_t 
 
 // ---- index entries
 
-void TRtfReader::ReadIndexEntry()
+void TRtfReader::ReadRtfIndexEntry()
 {
     if (m_flags & (RtfFlag::SkipText | RtfFlag::InFieldInstruction | RtfFlag::InHeaderFooter)) {
         SkipGroupRest();
@@ -364,7 +364,7 @@ void TRtfReader::ReadIndexEntry()
                     break;
                 case RtfWord::U: {
                     const char16_t ch = char16_t(uint16_t(token.Param));
-                    SkipUnicodeFallback();
+                    SkipRtfUnicodeFallback();
                     target->push_back(ch);
                     break;
                 }
@@ -451,14 +451,14 @@ private:
 };
 } // namespace
 
-void TRtfReader::ReadHeaderFooter(int slot)
+void TRtfReader::ReadRtfHeaderFooter(int slot)
 {
     if (!TargetIsMainText() || TargetInTable() || (m_flags & (RtfFlag::InNote | RtfFlag::InHeaderFooter))) {
         SkipGroupRest();
         return;
     }
     m_flags |= RtfFlag::InHeaderFooter;
-    PushState();
+    PushRtfState();
     TParList list;
     {
         TRowAside aside(m_row, m_cell, m_closedCells);
@@ -498,18 +498,18 @@ void TRtfReader::ReadHeaderFooter(int slot)
         m_ctx.List = savedList;
         m_ctx.Paragraph = savedParagraph;
     }
-    PopState();
+    PopRtfState();
     m_flags &= uint16_t(~RtfFlag::InHeaderFooter);
 }
 
-void TRtfReader::ReadNote()
+void TRtfReader::ReadRtfNote()
 {
     if (!TargetIsMainText() || (m_flags & (RtfFlag::InNote | RtfFlag::InHeaderFooter | RtfFlag::SkipText))) {
         SkipGroupRest();
         return;
     }
     m_flags |= RtfFlag::InNote;
-    PushState();
+    PushRtfState();
     {
         TRowAside aside(m_row, m_cell, m_closedCells);
         ResetRow();
@@ -559,7 +559,7 @@ void TRtfReader::ReadNote()
             story.push_back(std::move(p));
     }
     m_flags &= uint16_t(~(RtfFlag::Endnote | RtfFlag::InNote));
-    PopState();
+    PopRtfState();
 }
 
 void TRtfReader::ReadNoteSeparator(int id)
@@ -620,7 +620,7 @@ void TRtfReader::ReadUpr()
 
 void TRtfReader::ReadUd()
 {
-    PushState();
+    PushRtfState();
     for (;;) {
         m_in.KeepAhead(32);
         const int c = m_in.Peek();
@@ -637,12 +637,12 @@ void TRtfReader::ReadUd()
         if (c == '\\' && (m_in.Ensure(2), IsRtfControlWordAt(m_in))) {
             m_in.Advance(1);
             ScanRtfControlWord(m_in, m_token);
-            HandleBodyWord(m_token, LookupRtfKeyword(m_token));
+            HandleRtfBodyWord(m_token, LookupRtfKeyword(m_token));
             continue;
         }
         m_in.Advance(c == '\\' ? 2 : 1);
     }
-    PopState();
+    PopRtfState();
 }
 
 } // namespace files

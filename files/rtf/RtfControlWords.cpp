@@ -41,7 +41,7 @@ bool TRtfReader::TablesForbidden() const
     return m_doc.GetStateFlag(TStateFlag::TablesNotAllowed);
 }
 
-int32_t TRtfReader::ColorParam(const TRtfToken& token) const
+int32_t TRtfReader::RtfColorParam(const TRtfToken& token) const
 {
     const int32_t index = token.Param;
     if (index < 0 || size_t(index) >= m_colors.size())
@@ -203,15 +203,15 @@ static int BorderStyle(int id)
     }
 }
 
-void TRtfReader::HandleBodyWord(const TRtfToken& token, int id)
+void TRtfReader::HandleRtfBodyWord(const TRtfToken& token, int id)
 {
     if ((m_flags & RtfFlag::InStyleSheet) && m_style)
-        HandleControlWord(token, id, m_style->CharFormat, m_style->ParFormat);
+        HandleRtfControlWord(token, id, m_style->CharFormat, m_style->ParFormat);
     else
-        HandleControlWord(token, id, m_char, m_ctx.Paragraph->Format());
+        HandleRtfControlWord(token, id, m_char, m_ctx.Paragraph->Format());
 }
 
-void TRtfReader::HandleControlWord(const TRtfToken& token, int id, TCharFormat& cf, TParFormat& pf)
+void TRtfReader::HandleRtfControlWord(const TRtfToken& token, int id, TCharFormat& cf, TParFormat& pf)
 {
     if (id < 0)
         return;
@@ -267,7 +267,7 @@ bool TRtfReader::HandleCharWord(const TRtfToken& token, int id, TCharFormat& cf)
         SetCharAttr(cf, CharAttr::Underline, token.ParamOr1() != 0 ? 1 : 0, false);
         return true;
     case RtfWord::Ulc:
-        SetCharAttr(cf, CharAttr::UnderlineColor, ColorParam(token), false);
+        SetCharAttr(cf, CharAttr::UnderlineColor, RtfColorParam(token), false);
         return true;
     case RtfWord::Cs: {
         // The model keeps the index of the style; a number no style has changes nothing.
@@ -281,20 +281,20 @@ bool TRtfReader::HandleCharWord(const TRtfToken& token, int id, TCharFormat& cf)
         return true;
     }
     case RtfWord::Cf:
-        SetCharAttr(cf, CharAttr::Color, ColorParam(token), false);
+        SetCharAttr(cf, CharAttr::Color, RtfColorParam(token), false);
         return true;
     case RtfWord::Highlight:
-        SetCharAttr(cf, CharAttr::Highlight, ColorParam(token), false);
+        SetCharAttr(cf, CharAttr::Highlight, RtfColorParam(token), false);
         return true;
     case RtfWord::Chcbpat:
         if (m_charShading == 0 && m_charPattern == AutoColor)
-            SetCharAttr(cf, CharAttr::Highlight, ColorParam(token), false);
+            SetCharAttr(cf, CharAttr::Highlight, RtfColorParam(token), false);
         return true;
     case RtfWord::Chshdng:
         m_charShading = v;
         return true;
     case RtfWord::Chcfpat:
-        m_charPattern = ColorParam(token);
+        m_charPattern = RtfColorParam(token);
         return true;
     case RtfWord::Super:
     case RtfWord::Sub:
@@ -516,11 +516,11 @@ bool TRtfReader::HandleParWord(const TRtfToken& token, int id, TParFormat& pf)
         m_parShading = v;
         return true;
     case RtfWord::Cfpat:
-        m_parPattern = ColorParam(token);
+        m_parPattern = RtfColorParam(token);
         return true;
     case RtfWord::Cbpat:
-        if (m_parShading == 0 && m_parPattern == AutoColor && ColorParam(token) != AutoColor)
-            pf.Background = ColorParam(token);
+        if (m_parShading == 0 && m_parPattern == AutoColor && RtfColorParam(token) != AutoColor)
+            pf.Background = RtfColorParam(token);
         return true;
     // Tabs.
     case RtfWord::Tqc:
@@ -571,7 +571,7 @@ bool TRtfReader::HandleParWord(const TRtfToken& token, int id, TParFormat& pf)
         WriteBorderField(0, v);
         return true;
     case RtfWord::Brdrcf:
-        WriteBorderField(2, ColorParam(token));
+        WriteBorderField(2, RtfColorParam(token));
         return true;
     case RtfWord::Brsp:
         WriteBorderField(3, v);

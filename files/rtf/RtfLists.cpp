@@ -18,7 +18,7 @@ namespace files {
 using namespace model;
 
 
-void TRtfReader::ReadListTable()
+void TRtfReader::ReadRtfListTable()
 {
     TScratchParagraph scratch(m_ctx);
     ParseLoop(false);
@@ -69,7 +69,7 @@ static bool IsListLevelFormatWord(int id)
     return id >= 0 && id < RtfWord::Count && table[size_t(id)];
 }
 
-void TRtfReader::ReadListLevel()
+void TRtfReader::ReadRtfListLevel()
 {
     TListLevel* found = CurrentListLevel();
     if (!found) {
@@ -139,7 +139,7 @@ void TRtfReader::ReadListLevel()
             break;
         default:
             if (IsListLevelFormatWord(id))
-                HandleControlWord(m_token, id, level.NumberCharFormat, level.LevelParFormat);
+                HandleRtfControlWord(m_token, id, level.NumberCharFormat, level.LevelParFormat);
             break;
         }
     }
@@ -150,7 +150,7 @@ void TRtfReader::ReadListLevel()
 void TRtfReader::ReadLevelText(TListLevel& level)
 {
     std::u16string text;
-    CollectText(text);
+    CollectRtfText(text);
     if (m_in.Peek() == '}')
         m_in.Advance(1);
     if (!text.empty() && text.back() == u';')
@@ -162,7 +162,7 @@ void TRtfReader::ReadLevelText(TListLevel& level)
     level.LevelText = std::move(text);
 }
 
-void TRtfReader::ReadListOverride()
+void TRtfReader::ReadRtfListOverride()
 {
     m_overrideListId = Unset;
     m_overrideNumber = 0;
@@ -224,7 +224,7 @@ void TRtfReader::ReadListOverride()
     }
 }
 
-void TRtfReader::ReadOldNumbering(TParFormat& pf)
+void TRtfReader::ReadRtfOldNumbering(TParFormat& pf)
 {
     TListLevel level;
     level.StartValue = 0;

@@ -81,7 +81,7 @@ bool TRtfReader::Read()
         m_in.Advance(1);
         if (c == '{') {
             m_depth = 1;
-            ParseGroupContent(false);
+            ParseRtfGroup(false);
             break;
         }
     }
@@ -141,7 +141,7 @@ void TRtfReader::SkipGroupRest()
 
 // ---- groups
 
-void TRtfReader::ParseGroupContent(bool saveState)
+void TRtfReader::ParseRtfGroup(bool saveState)
 {
     m_in.Ensure(3);
     if (m_in.Peek() == '\\' && m_in.Peek(1) == '*') {
@@ -153,12 +153,12 @@ void TRtfReader::ParseGroupContent(bool saveState)
         if (TryDestinationGroup(false))
             return;
         if (saveState) {
-            PushState();
+            PushRtfState();
             pushed = true;
         }
-        HandleBodyWord(m_token, LookupRtfKeyword(m_token));
+        HandleRtfBodyWord(m_token, LookupRtfKeyword(m_token));
     } else if (saveState) {
-        PushState();
+        PushRtfState();
         pushed = true;
     }
     ParseLoop(pushed);
@@ -180,7 +180,7 @@ bool TRtfReader::TryDestinationGroup(bool star)
     ScanRtfControlWord(m_in, m_token);
     const int id = LookupRtfKeyword(m_token);
     if (IsRtfDestinationWord(id)) {
-        HandleDestination(id);
+        HandleRtfDestination(id);
         return true;
     }
     if (star) {
@@ -195,7 +195,7 @@ void TRtfReader::HandleOpenBrace()
     m_in.Advance(1);
     TRtfDepthScope scope(*this);
     if (scope.Entered())
-        ParseGroupContent(true);
+        ParseRtfGroup(true);
 }
 
 void TRtfReader::HandleOpenBraceAsDestination()
@@ -237,7 +237,7 @@ void TRtfReader::ParseLoop(bool pushed)
         case '\r':
         case 0xA0:
             if (!(m_flags & RtfFlag::SkipText))
-                AppendSpecialChar(uint32_t(c));
+                AppendRtfSpecialChar(uint32_t(c));
             m_in.Advance(1);
             break;
         default:
@@ -249,7 +249,7 @@ void TRtfReader::ParseLoop(bool pushed)
         }
     }
     if (pushed)
-        PopState();
+        PopRtfState();
 }
 
 void TRtfReader::HandleBackslash(bool collecting, std::u16string* collected)
@@ -268,15 +268,15 @@ void TRtfReader::HandleBackslash(bool collecting, std::u16string* collected)
         if (collecting) {
             if (id == RtfWord::U) {
                 const char16_t ch = char16_t(uint16_t(m_token.Param));
-                SkipUnicodeFallback();
+                SkipRtfUnicodeFallback();
                 collected->push_back(ch);
             } else if (id == RtfWord::Tab && (m_flags & RtfFlag::InFieldInstruction)) {
                 collected->push_back(u'\t');
             } else {
-                HandleControlWord(m_token, id, m_char, m_ctx.Paragraph->Format());
+                HandleRtfControlWord(m_token, id, m_char, m_ctx.Paragraph->Format());
             }
         } else {
-            HandleBodyWord(m_token, id);
+            HandleRtfBodyWord(m_token, id);
         }
         return;
     }
@@ -331,7 +331,7 @@ void TRtfReader::SetCodePage(uint16_t codePage)
     m_table = &SingleByteTable(codePage);
 }
 
-uint16_t TRtfReader::CurrentCodePage() const
+uint16_t TRtfReader::RtfCurrentCodePage() const
 {
     if (m_flags & RtfFlag::CollectingText)
         return m_docCodePage;
@@ -373,7 +373,7 @@ void TRtfReader::AppendTextRun()
         return;
     }
     if (!(m_flags & RtfFlag::SkipText)) {
-        SetCodePage(CurrentCodePage());
+        SetCodePage(RtfCurrentCodePage());
         const std::array<char16_t, 256>& table = *m_table;
         m_scratch.resize(p - start);
         if (m_flags & RtfFlag::MacText) {
@@ -398,7 +398,7 @@ void TRtfReader::AppendDecodedBytes(const uint8_t* bytes, size_t count)
         MacRomanBytesToAnsi(bytes, mac, count);
         bytes = mac;
     }
-    SetCodePage(CurrentCodePage());
+    SetCodePage(RtfCurrentCodePage());
     const std::array<char16_t, 256>& table = *m_table;
     size_t i = 0;
     while (i < count) {
@@ -414,13 +414,13 @@ void TRtfReader::AppendDecodedBytes(const uint8_t* bytes, size_t count)
             continue;
         }
         const char16_t c = table[bytes[i]];
-        if (!AppendSpecialChar(c) && c >= 32)
+        if (!AppendRtfSpecialChar(c) && c >= 32)
             LoaderAppendChar(m_ctx, c);
         ++i;
     }
 }
 
-bool TRtfReader::AppendSpecialChar(uint32_t c)
+bool TRtfReader::AppendRtfSpecialChar(uint32_t c)
 {
     if (c == '\n' || c == '\r')
         return true;
@@ -434,17 +434,17 @@ bool TRtfReader::AppendSpecialChar(uint32_t c)
 void TRtfReader::AppendUnicode(int32_t param)
 {
     char16_t c = char16_t(uint16_t(param)); // negative values wrap: \u-4064 is U+F020
-    SkipUnicodeFallback();
+    SkipRtfUnicodeFallback();
     if (m_flags & RtfFlag::SkipText)
         return;
     if (m_charSet == CharSet::Symbol && c > 0xF000)
         c = char16_t(c - 0xF000);
-    if (AppendSpecialChar(c) || c < 32)
+    if (AppendRtfSpecialChar(c) || c < 32)
         return;
     LoaderAppendChar(m_ctx, c);
 }
 
-void TRtfReader::SkipUnicodeFallback()
+void TRtfReader::SkipRtfUnicodeFallback()
 {
     int32_t left = m_fallbackCount;
     while (left > 0) {
@@ -511,14 +511,14 @@ void TRtfReader::CompleteParagraph()
     }
 }
 
-void TRtfReader::PushState()
+void TRtfReader::PushRtfState()
 {
     CompleteParagraph();
     m_stack.push_back(TRtfState{m_char, m_charSet, m_ctx.Paragraph->Format(), m_fallbackCount,
                                 (m_flags & RtfFlag::SkipText) != 0});
 }
 
-void TRtfReader::PopState()
+void TRtfReader::PopRtfState()
 {
     if (m_stack.empty())
         return;
@@ -541,7 +541,7 @@ void TRtfReader::PopState()
 
 // ---- text of destinations
 
-void TRtfReader::CollectText(std::u16string& out, char16_t stop)
+void TRtfReader::CollectRtfText(std::u16string& out, char16_t stop)
 {
     const uint16_t savedFlags = m_flags;
     m_flags |= RtfFlag::CollectingText;
@@ -564,7 +564,7 @@ void TRtfReader::CollectText(std::u16string& out, char16_t stop)
             TRtfDepthScope scope(*this);
             if (!scope.Entered())
                 continue;
-            PushState();
+            PushRtfState();
             if ((m_flags & RtfFlag::InFieldInstruction) && (m_in.Ensure(2), IsRtfControlWordAt(m_in))) {
                 // A nested field is read as a field; other destinations are skipped.
                 m_in.Advance(1);
@@ -573,18 +573,18 @@ void TRtfReader::CollectText(std::u16string& out, char16_t stop)
                 const int id = LookupRtfKeyword(token);
                 if (id == RtfWord::Field || IsRtfDestinationWord(id)) {
                     if (id == RtfWord::Field)
-                        ReadField();
+                        ReadRtfField();
                     else
                         SkipGroupRest();
-                    PopState();
+                    PopRtfState();
                     continue;
                 }
-                HandleControlWord(token, id, m_char, m_ctx.Paragraph->Format());
+                HandleRtfControlWord(token, id, m_char, m_ctx.Paragraph->Format());
             }
-            CollectText(out, stop);
+            CollectRtfText(out, stop);
             if (m_in.Peek() == '}')
                 m_in.Advance(1);
-            PopState();
+            PopRtfState();
             if (stop && !out.empty() && out.back() == stop)
                 break;
             continue;

@@ -113,7 +113,7 @@ private:
     friend class TRtfDepthScope;
 
     // ---- groups and text (RtfReader.cpp)
-    void ParseGroupContent(bool saveState);
+    void ParseRtfGroup(bool saveState);
     void ParseLoop(bool pushed);
     void HandleBackslash(bool collecting, std::u16string* collected);
     void HandleOpenBrace();
@@ -125,23 +125,23 @@ private:
     bool TryDestinationGroup(bool star);
     void AppendTextRun();
     void AppendDecodedBytes(const uint8_t* bytes, size_t count);
-    bool AppendSpecialChar(uint32_t c);
+    bool AppendRtfSpecialChar(uint32_t c);
     void AppendUnicode(int32_t param);
-    void SkipUnicodeFallback();
-    void PushState();
-    void PopState();
+    void SkipRtfUnicodeFallback();
+    void PushRtfState();
+    void PopRtfState();
     void CompleteParagraph();
-    uint16_t CurrentCodePage() const;
+    uint16_t RtfCurrentCodePage() const;
     void SetCodePage(uint16_t codePage);
     std::u16string DecodeBytes(const uint8_t* bytes, size_t count, uint16_t codePage) const;
     /// Collects the text of a destination up to its closing brace (or to a stop character).
-    void CollectText(std::u16string& out, char16_t stop = 0);
+    void CollectRtfText(std::u16string& out, char16_t stop = 0);
     bool EnterNested();
     void LeaveNested() { --m_depth; }
 
     // ---- control words (RtfControlWords.cpp)
-    void HandleControlWord(const TRtfToken& token, int id, model::TCharFormat& cf, model::TParFormat& pf);
-    void HandleBodyWord(const TRtfToken& token, int id);
+    void HandleRtfControlWord(const TRtfToken& token, int id, model::TCharFormat& cf, model::TParFormat& pf);
+    void HandleRtfBodyWord(const TRtfToken& token, int id);
     bool HandleCharWord(const TRtfToken& token, int id, model::TCharFormat& cf);
     bool HandleParWord(const TRtfToken& token, int id, model::TParFormat& pf);
     bool HandleTableWord(const TRtfToken& token, int id);
@@ -149,7 +149,7 @@ private:
     bool HandleDocumentWord(const TRtfToken& token, int id);
     void SetCharAttr(model::TCharFormat& cf, int attribute, int32_t value, bool onlyWhenChanged);
     bool SuppressedInToc(const model::TCharFormat& cf, int attribute, int32_t value) const;
-    int32_t ColorParam(const TRtfToken& token) const;
+    int32_t RtfColorParam(const TRtfToken& token) const;
     void SelectBorder(model::TBorder* border);
     void WriteBorderField(int field, int32_t value);
     void ApplyPlain(model::TCharFormat& cf);
@@ -165,18 +165,18 @@ private:
     bool TablesForbidden() const;
 
     // ---- tables (RtfTables.cpp)
-    void HandleDestination(int id);
-    void ReadFontTable();
-    void ReadColorTable();
-    void ReadStyleSheet();
-    void ReadStyle();
+    void HandleRtfDestination(int id);
+    void ReadRtfFontTable();
+    void ReadRtfColorTable();
+    void ReadRtfStyleSheet();
+    void ReadRtfStyle();
     void ReadKeyCode(model::TStyle& style);
-    void ReadListTable();
+    void ReadRtfListTable();
     void ReadList();
-    void ReadListLevel();
+    void ReadRtfListLevel();
     void ReadLevelText(model::TListLevel& level);
-    void ReadListOverride();
-    void ReadOldNumbering(model::TParFormat& pf);
+    void ReadRtfListOverride();
+    void ReadRtfOldNumbering(model::TParFormat& pf);
     model::TListLevel* CurrentListLevel();
     const TRtfFont& FontOfNumber(int32_t number) const;
 
@@ -185,11 +185,11 @@ private:
     double ReadDateGroup();
     void ReadBookmarkStart();
     void ReadBookmarkEnd();
-    void ReadField();
+    void ReadRtfField();
     void ReadFieldInstruction();
-    void ReadIndexEntry();
-    void ReadHeaderFooter(int slot);
-    void ReadNote();
+    void ReadRtfIndexEntry();
+    void ReadRtfHeaderFooter(int slot);
+    void ReadRtfNote();
     void ReadNoteSeparator(int id);
     void ReadUpr();
     void ReadUd();

@@ -75,10 +75,10 @@ bool TRtfReader::HandleTableWord(const TRtfToken& token, int id)
         row.PreferredWidth = m_rowWidthType == 2 ? ClampValue(v, 0, 5000) : 0;
         return true;
     case RtfWord::Trcbpat:
-        row.Shading.BackColor = ColorParam(token);
+        row.Shading.BackColor = RtfColorParam(token);
         return true;
     case RtfWord::Trcfpat:
-        row.Shading.PatternColor = ColorParam(token);
+        row.Shading.PatternColor = RtfColorParam(token);
         return true;
     case RtfWord::Trshdng:
         if (v >= 0 && v <= 10000)
@@ -121,10 +121,10 @@ bool TRtfReader::HandleTableWord(const TRtfToken& token, int id)
         m_cell.RelativeWidth = 1;
         return true;
     case RtfWord::Clcbpat:
-        m_cell.Shading.BackColor = ColorParam(token);
+        m_cell.Shading.BackColor = RtfColorParam(token);
         return true;
     case RtfWord::Clcfpat:
-        m_cell.Shading.PatternColor = ColorParam(token);
+        m_cell.Shading.PatternColor = RtfColorParam(token);
         return true;
     case RtfWord::Clshdng:
         if (v >= 0 && v <= 10000)

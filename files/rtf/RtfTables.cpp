@@ -27,7 +27,7 @@ namespace files {
 
 using namespace model;
 
-void TRtfReader::HandleDestination(int id)
+void TRtfReader::HandleRtfDestination(int id)
 {
     switch (id) {
     case RtfWord::Info:
@@ -44,30 +44,30 @@ void TRtfReader::HandleDestination(int id)
             SkipGroupRest();
             return;
         }
-        PushState();
+        PushRtfState();
         ParseLoop(true);
         return;
     case RtfWord::Fldrslt:
-        PushState();
+        PushRtfState();
         ParseLoop(true);
         return;
     case RtfWord::Fonttbl:
-        ReadFontTable();
+        ReadRtfFontTable();
         return;
     case RtfWord::Colortbl:
-        ReadColorTable();
+        ReadRtfColorTable();
         return;
     case RtfWord::Stylesheet:
-        ReadStyleSheet();
+        ReadRtfStyleSheet();
         return;
     case RtfWord::Listtable:
-        ReadListTable();
+        ReadRtfListTable();
         return;
     case RtfWord::List:
         ReadList();
         return;
     case RtfWord::Listlevel:
-        ReadListLevel();
+        ReadRtfListLevel();
         return;
     case RtfWord::Leveltext:
         if (TListLevel* level = CurrentListLevel()) {
@@ -79,7 +79,7 @@ void TRtfReader::HandleDestination(int id)
         }
         return;
     case RtfWord::Listoverride:
-        ReadListOverride();
+        ReadRtfListOverride();
         return;
     case RtfWord::Lfolevel:
         ParseLoop(false);
@@ -93,7 +93,7 @@ void TRtfReader::HandleDestination(int id)
         return;
     }
     case RtfWord::Pn:
-        ReadOldNumbering((m_flags & RtfFlag::InStyleSheet) && m_style ? m_style->ParFormat
+        ReadRtfOldNumbering((m_flags & RtfFlag::InStyleSheet) && m_style ? m_style->ParFormat
                                                                       : m_ctx.Paragraph->Format());
         return;
     case RtfWord::Pntxta:
@@ -152,36 +152,36 @@ void TRtfReader::HandleDestination(int id)
         ReadBookmarkEnd();
         return;
     case RtfWord::Field:
-        ReadField();
+        ReadRtfField();
         return;
     case RtfWord::Fldinst:
         ReadFieldInstruction();
         return;
     case RtfWord::Xe:
-        ReadIndexEntry();
+        ReadRtfIndexEntry();
         return;
     case RtfWord::Headerl:
-        ReadHeaderFooter(HeaderFooterSlot::LeftHeader);
+        ReadRtfHeaderFooter(HeaderFooterSlot::LeftHeader);
         return;
     case RtfWord::Header:
     case RtfWord::Headerr:
-        ReadHeaderFooter(HeaderFooterSlot::RightHeader);
+        ReadRtfHeaderFooter(HeaderFooterSlot::RightHeader);
         return;
     case RtfWord::Footerl:
-        ReadHeaderFooter(HeaderFooterSlot::LeftFooter);
+        ReadRtfHeaderFooter(HeaderFooterSlot::LeftFooter);
         return;
     case RtfWord::Footer:
     case RtfWord::Footerr:
-        ReadHeaderFooter(HeaderFooterSlot::RightFooter);
+        ReadRtfHeaderFooter(HeaderFooterSlot::RightFooter);
         return;
     case RtfWord::Headerf:
-        ReadHeaderFooter(HeaderFooterSlot::FirstHeader);
+        ReadRtfHeaderFooter(HeaderFooterSlot::FirstHeader);
         return;
     case RtfWord::Footerf:
-        ReadHeaderFooter(HeaderFooterSlot::FirstFooter);
+        ReadRtfHeaderFooter(HeaderFooterSlot::FirstFooter);
         return;
     case RtfWord::Footnote:
-        ReadNote();
+        ReadRtfNote();
         return;
     case RtfWord::Ftnsep:
     case RtfWord::Aftnsep:
@@ -226,7 +226,7 @@ static int32_t DocumentFont(const std::u16string& name, int32_t charSet)
     return int32_t(uint32_t(FindRegisteredFont(name)));
 }
 
-void TRtfReader::ReadFontTable()
+void TRtfReader::ReadRtfFontTable()
 {
     const uint16_t documentCodePage = m_docCodePage;
     std::vector<TRtfFont> read;
@@ -300,7 +300,7 @@ void TRtfReader::ReadFontTable()
                         break;
                     case RtfWord::U: {
                         const char16_t ch = char16_t(uint16_t(token.Param));
-                        SkipUnicodeFallback();
+                        SkipRtfUnicodeFallback();
                         entry.Name.push_back(ch);
                         break;
                     }
@@ -355,7 +355,7 @@ void TRtfReader::ReadFontTable()
 
 // ---- colours
 
-void TRtfReader::ReadColorTable()
+void TRtfReader::ReadRtfColorTable()
 {
     int32_t red = 0, green = 0, blue = 0;
     bool colour = false;
@@ -405,7 +405,7 @@ void TRtfReader::ReadColorTable()
 
 // ---- styles
 
-void TRtfReader::ReadStyleSheet()
+void TRtfReader::ReadRtfStyleSheet()
 {
     TScratchParagraph scratch(m_ctx);
     const uint16_t savedFlags = m_flags;
@@ -440,7 +440,7 @@ void TRtfReader::ReadStyleSheet()
             m_in.Advance(2);
         TRtfDepthScope depth(*this);
         if (depth.Entered())
-            ReadStyle();
+            ReadRtfStyle();
     }
     ResolveNextStyleIds(styles);
     for (int32_t i = 0; i < styles.Count(); ++i) {
@@ -508,7 +508,7 @@ void TRtfReader::ReadKeyCode(TStyle& style)
     style.HotKey = key ? (modifiers | key << 8) : 0;
 }
 
-void TRtfReader::ReadStyle()
+void TRtfReader::ReadRtfStyle()
 {
     TStyleList& styles = *m_ctx.Styles;
     auto owned = std::make_unique<TStyle>(&styles);
@@ -549,7 +549,7 @@ void TRtfReader::ReadStyle()
             if (id == RtfWord::Keycode) {
                 ReadKeyCode(style);
             } else if (id == RtfWord::Pn) {
-                ReadOldNumbering(style.ParFormat);
+                ReadRtfOldNumbering(style.ParFormat);
             } else if (id == RtfWord::Stloverrides) {
                 m_ctx.StylesHoldDifferences = true;
                 const int16_t index = style.ParFormat.Style;
@@ -584,19 +584,19 @@ void TRtfReader::ReadStyle()
                     break;
                 case RtfWord::U: {
                     const char16_t ch = char16_t(uint16_t(m_token.Param));
-                    SkipUnicodeFallback();
+                    SkipRtfUnicodeFallback();
                     name.push_back(ch);
-                    CollectText(name);
+                    CollectRtfText(name);
                     break;
                 }
                 default:
-                    HandleControlWord(m_token, id, style.CharFormat, style.ParFormat);
+                    HandleRtfControlWord(m_token, id, style.CharFormat, style.ParFormat);
                     break;
                 }
                 continue;
             }
             if (m_in.Peek(1) == '\'' || m_in.Peek(1) == '\\' || m_in.Peek(1) == '{' || m_in.Peek(1) == '}')
-                CollectText(name);
+                CollectRtfText(name);
             else
                 m_in.Advance(2);
             continue;
@@ -605,7 +605,7 @@ void TRtfReader::ReadStyle()
             m_in.Advance(1);
             continue;
         }
-        CollectText(name);
+        CollectRtfText(name);
     }
     m_style = saved;
     if (!name.empty() && name.back() == u';')
