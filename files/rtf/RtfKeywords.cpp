@@ -135,6 +135,11 @@ static const TByteClasses& Classes()
     return classes;
 }
 
+const bool* RtfPlainTextTable()
+{
+    return Classes().Plain.data();
+}
+
 uint8_t RtfLetterClass(uint8_t byte)
 {
     return Classes().Letter[byte];

@@ -54,6 +54,8 @@ uint8_t RtfLetterClass(uint8_t byte);
 uint8_t RtfHexValue(uint8_t byte);
 /// Bytes from 0x20 up except '\', '{', '}' and 0xA0: text that converts in one step.
 bool IsRtfPlainText(uint8_t byte);
+/// The same as a table of 256 entries, for loops over runs of text.
+const bool* RtfPlainTextTable();
 
 /// Scans the control word whose first letter is at the window's position: its
 /// letters, an optional '-' and digits, and one space that delimits it. The

@@ -365,8 +365,9 @@ void TRtfReader::AppendTextRun()
     const uint8_t* data = m_in.Data();
     const size_t start = m_in.Position();
     const size_t end = m_in.End();
+    const bool* plain = RtfPlainTextTable();
     size_t p = start;
-    while (p < end && IsRtfPlainText(data[p]))
+    while (p < end && plain[data[p]])
         ++p;
     if (p == start) {
         m_in.Advance(1);
