@@ -96,7 +96,8 @@ static bool IsWriteFile(TLoadContext& context)
     if (size == 0 || size % 128 != 0 || context.Window.Available() < 98)
         return false;
     const uint16_t identifier = WordAt(context, 0);
-    return (identifier == 0xBE31 || identifier == 0xBE32) && WordAt(context, 4) == 0xAB00 && WordAt(context, 96) != 0;
+    return (identifier == 0xBE31 || identifier == 0xBE32) && WordAt(context, 4) == 0xAB00 &&
+           WordAt(context, 96) != 0;
 }
 
 static bool ReadEncrypted(TLoadContext& context)

@@ -3,8 +3,9 @@
 namespace files {
 
 static constexpr std::string_view Names[] = {
-    "Document RTF",       "Document MS Word DOC", "Document MS Word DOCX", "OpenDocument ODF",
-    "Document COD crypté", "Document MS Write",    "Texte pur",
+    "Document RTF",     "Document MS Word DOC", "Document MS Word DOCX",
+    "OpenDocument ODF", "Document COD crypté",  "Document MS Write",
+    "Texte pur",
 };
 
 std::string_view FormatDisplayName(int32_t format)

@@ -36,7 +36,10 @@ namespace {
 /// The loader as the model calls it.
 class TLoaderService final : public TFileServices {
 public:
-    bool LoadDocument(TDoc& doc, TDocOpeningOptions& options) override { return files::LoadDocument(doc, options); }
+    bool LoadDocument(TDoc& doc, TDocOpeningOptions& options) override
+    {
+        return files::LoadDocument(doc, options);
+    }
 };
 } // namespace
 
@@ -64,7 +67,8 @@ static bool Abandon(TLoadContext& context, bool progress)
 /// be inserted elsewhere.
 static bool WantsClosedLastParagraph(const TDoc& doc)
 {
-    return !doc.GetStateFlag(TStateFlag::LoadingForInsertion) || doc.GetStateFlag(TStateFlag::CloseLastParagraph);
+    return !doc.GetStateFlag(TStateFlag::LoadingForInsertion) ||
+           doc.GetStateFlag(TStateFlag::CloseLastParagraph);
 }
 
 /// The element that ends a paragraph: the code type of its last position
@@ -112,7 +116,8 @@ static int32_t AssembleStories(TLoadContext& context)
     TDoc& doc = context.Doc;
     TParList& main = context.Main;
     // A last paragraph left empty by the final \par gives its codes to the one before.
-    if (main.size() >= 2 && main.back()->Length() == 0 && LastElementKind(*main[main.size() - 2]) != CodeType::SectionEnd) {
+    if (main.size() >= 2 && main.back()->Length() == 0 &&
+        LastElementKind(*main[main.size() - 2]) != CodeType::SectionEnd) {
         TPar& empty = *main.back();
         TPar& previous = *main[main.size() - 2];
         const host::TMemory& content = empty.Content();
@@ -128,7 +133,8 @@ static int32_t AssembleStories(TLoadContext& context)
                         (kind == CodeType::CellEnd && doc.GetStateFlag(TStateFlag::KeepCellEnds));
     if (!closed) {
         if (WantsClosedLastParagraph(doc)) {
-            if (kind == CodeType::SectionEnd && RemoveLastElement(last, CodeType::SectionEnd) && doc.SectionCount() > 1)
+            if (kind == CodeType::SectionEnd && RemoveLastElement(last, CodeType::SectionEnd) &&
+                doc.SectionCount() > 1)
                 doc.DeleteSection(doc.Section(doc.SectionCount() - 1));
             last.AppendCode(CodeType::Special, SpecialChar::ParagraphEnd);
             last.Format().InTable = 0;
@@ -137,7 +143,8 @@ static int32_t AssembleStories(TLoadContext& context)
         }
     }
     if (doc.GetStateFlag(TStateFlag::LoadingForInsertion) && !doc.GetStateFlag(TStateFlag::LoadingTemplate) &&
-        context.Options.Format != DocFormat::PlainText && LastElementKind(*main.back()) == -SpecialChar::ParagraphEnd &&
+        context.Options.Format != DocFormat::PlainText &&
+        LastElementKind(*main.back()) == -SpecialChar::ParagraphEnd &&
         !doc.GetStateFlag(TStateFlag::CloseLastParagraph)) {
         RemoveLastElement(*main.back(), -SpecialChar::ParagraphEnd);
         --result;
@@ -261,7 +268,8 @@ static void RunPasses(TLoadContext& context, int32_t format)
     FixBookmarkNames(context);
     DeleteMarkedObjects(context);
     NormaliseLoadedStyles(context, doc.GetStateFlag(TStateFlag::KeepStyleLanguage));
-    const bool rtfLike = format == DocFormat::Rtf || format == DocFormat::EncryptedRtf || format == DocFormat::Doc;
+    const bool rtfLike =
+        format == DocFormat::Rtf || format == DocFormat::EncryptedRtf || format == DocFormat::Doc;
     if (rtfLike && !context.ListTableRead && !doc.Lists().empty())
         MergeLegacyLists(context);
     ClearUnsetListIndents(context);
@@ -305,11 +313,13 @@ static bool Load(TDoc& doc, TDocOpeningOptions& options)
         } else if (!TestFileFormat(format, context)) {
             bool detect = false;
             if (!doc.GetStateFlag(TStateFlag::NoFormatQuestions)) {
-                std::string text = platform::FormatMessageText(LoaderText::WrongFormat, DisplayFileName(options.FileName));
+                std::string text =
+                    platform::FormatMessageText(LoaderText::WrongFormat, DisplayFileName(options.FileName));
                 text = platform::FormatMessageText(text, FormatDisplayName(format));
-                detect = platform::ShowMessageBox(text, platform::TMessageKind::Warning,
-                                                  platform::MessageButtons::Yes | platform::MessageButtons::No) ==
-                         platform::ModalResult::Yes;
+                detect =
+                    platform::ShowMessageBox(text, platform::TMessageKind::Warning,
+                                             platform::MessageButtons::Yes | platform::MessageButtons::No) ==
+                    platform::ModalResult::Yes;
             }
             if (!detect) {
                 options.Format = -1;
@@ -370,8 +380,8 @@ static bool Load(TDoc& doc, TDocOpeningOptions& options)
         doc.Settings.FileSize = context.Window.FileSize();
         const bool removable =
             host::DriveTypeOf(host::Utf16ToUtf8(options.FileName)) == host::TDriveType::Removable;
-        keepHandle = !doc.GetStateFlag(TStateFlag::ReadOnly) && !doc.GetStateFlag(TStateFlag::OpenedFromCopy) &&
-                     !removable && !restoring;
+        keepHandle = !doc.GetStateFlag(TStateFlag::ReadOnly) &&
+                     !doc.GetStateFlag(TStateFlag::OpenedFromCopy) && !removable && !restoring;
         if (doc.GetStateFlag(TStateFlag::OpenedFromCopy) || restoring)
             doc.Settings.FileSize = 0;
         if (doc.Settings.StoredDateTime == 0) {

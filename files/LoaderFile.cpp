@@ -26,7 +26,9 @@ using namespace model;
 
 std::string DisplayFileName(std::u16string_view path)
 {
-    const auto width = [](std::u16string_view text) { return int(text.size()) * 7; };
+    const auto width = [](std::u16string_view text) {
+        return int(text.size()) * 7;
+    };
     return host::Utf16ToUtf8(platform::ShortenPathForDisplay(path, width, 420, false));
 }
 
@@ -65,7 +67,8 @@ static bool LockForEditing(int fd)
 /// Copies a file into a new owner-only temporary file; its path, or empty on failure.
 static std::string CopyLockedFile(int source)
 {
-    const std::string target = host::Utf16ToUtf8(platform::NewTempFileNameFor(platform::TTempPurpose::Scratch));
+    const std::string target =
+        host::Utf16ToUtf8(platform::NewTempFileNameFor(platform::TTempPurpose::Scratch));
     const int out = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (out < 0)
         return {};
@@ -119,10 +122,10 @@ bool OpenDocumentFile(TLoadContext& context)
                 const bool silent = doc.GetStateFlag(TStateFlag::CopySilently) ||
                                     doc.GetStateFlag(TStateFlag::LoadingForInsertion) ||
                                     platform::HasCommandLineSwitch(platform::TSwitch::ShutDown);
-                if (!silent && platform::ShowMessageBox(platform::FormatMessageText(LoaderText::FileInUse,
-                                                                                    DisplayFileName(name)),
-                                                        platform::TMessageKind::Confirmation,
-                                                        platform::MessageButtons::Yes | platform::MessageButtons::No) ==
+                if (!silent && platform::ShowMessageBox(
+                                   platform::FormatMessageText(LoaderText::FileInUse, DisplayFileName(name)),
+                                   platform::TMessageKind::Confirmation,
+                                   platform::MessageButtons::Yes | platform::MessageButtons::No) ==
                                    platform::ModalResult::No) {
                     ::close(fd);
                     return false;
@@ -133,7 +136,8 @@ bool OpenDocumentFile(TLoadContext& context)
                         break;
                     const int answer = platform::ShowMessageBox(
                         platform::FormatMessageText(LoaderText::CopyFailed, DisplayFileName(name)),
-                        platform::TMessageKind::Error, platform::MessageButtons::Retry | platform::MessageButtons::Cancel);
+                        platform::TMessageKind::Error,
+                        platform::MessageButtons::Retry | platform::MessageButtons::Cancel);
                     if (answer != platform::ModalResult::Retry) {
                         ::close(fd);
                         return false;
@@ -160,7 +164,8 @@ bool OpenDocumentFile(TLoadContext& context)
             }
         }
         const int answer = platform::ShowMessageBox(
-            platform::FormatMessageText(LoaderText::CannotOpen, DisplayFileName(name)), platform::TMessageKind::Error,
+            platform::FormatMessageText(LoaderText::CannotOpen, DisplayFileName(name)),
+            platform::TMessageKind::Error,
             platform::MessageButtons::Retry | platform::MessageButtons::Cancel);
         if (answer != platform::ModalResult::Retry)
             return false;

@@ -34,9 +34,11 @@ inline constexpr const char* FileInUse =
 inline constexpr const char* CopyFailed = "Erreur lors de la copie du fichier \"%s\".";
 inline constexpr const char* CannotOpen = "Impossible d'ouvrir le fichier \"%s\".";
 inline constexpr const char* ReadError = "Erreur lors de la lecture du fichier \"%s\".";
-inline constexpr const char* WrongFormat = "Le fichier \"%s\" n'est pas un fichier valide de format \"%s\". Voulez-vous "
-                                           "que Corvalen essaie de détecter le format réel de ce fichier ?";
-inline constexpr const char* ReaderFailed = "Une erreur s'est produite lors de l'ouverture du document \"%s\".";
+inline constexpr const char* WrongFormat =
+    "Le fichier \"%s\" n'est pas un fichier valide de format \"%s\". Voulez-vous "
+    "que Corvalen essaie de détecter le format réel de ce fichier ?";
+inline constexpr const char* ReaderFailed =
+    "Une erreur s'est produite lors de l'ouverture du document \"%s\".";
 inline constexpr const char* Loading = "Chargement du document \"%s\" ...";
 inline constexpr const char* Fetching = "Récupération de \"%s\" ...";
 } // namespace LoaderText

@@ -93,7 +93,8 @@ static void TranslateFieldWords(std::u16string& instruction)
     }
 }
 
-TField* AddImportedFieldInstruction(TLoadContext& context, std::u16string_view instruction, int code, TFieldPlace place)
+TField* AddImportedFieldInstruction(TLoadContext& context, std::u16string_view instruction, int code,
+                                    TFieldPlace place)
 {
     std::u16string text;
     text.reserve(instruction.size());

@@ -46,7 +46,8 @@ model::TField* AddImportedFieldInstruction(TLoadContext& context, std::u16string
                                            TFieldPlace place);
 /// Makes a field of that code with its instruction spelled canonically, opens it
 /// at the end of the paragraph being built and adds it to the open objects.
-model::TField* AddImportedField(TLoadContext& context, int code, std::u16string_view instruction, TFieldPlace place);
+model::TField* AddImportedField(TLoadContext& context, int code, std::u16string_view instruction,
+                                TFieldPlace place);
 
 /// Adds an override number to the document list whose id matches; false when none does.
 bool AddListOverride(model::TDoc& doc, int32_t listId, int32_t overrideNumber);

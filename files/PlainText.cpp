@@ -80,7 +80,9 @@ bool ReadPlainText(TLoadContext& context)
                 ++j;
             LoaderAppendText(context, std::u16string_view(text).substr(i, j - i));
             if (j < end) {
-                const int32_t kind = text[j] == u'\t' ? SpecialChar::Tab : text[j] == u'\f' ? SpecialChar::PageBreak : 0;
+                const int32_t kind = text[j] == u'\t'   ? SpecialChar::Tab
+                                     : text[j] == u'\f' ? SpecialChar::PageBreak
+                                                        : 0;
                 if (kind)
                     LoaderAppendParEnd(context, kind);
                 ++j;

@@ -86,7 +86,8 @@ void MergeLegacyLists(TLoadContext& context)
                     continue;
                 TListLevel level = list->Levels[l - 1];
                 if (level.LevelParFormat.LeftIndent != UnsetWord)
-                    level.LevelParFormat.LeftIndent = int16_t(std::min(level.LevelParFormat.LeftIndent + 720, 31680));
+                    level.LevelParFormat.LeftIndent =
+                        int16_t(std::min(level.LevelParFormat.LeftIndent + 720, 31680));
                 list->Levels[l] = level;
             }
         }
@@ -106,8 +107,9 @@ void MergeLegacyLists(TLoadContext& context)
             level.LevelText = std::move(text);
         }
         if (list->IsSimple() && list->IsBulletLevel(0)) {
-            const auto same = std::find_if(kept.begin(), kept.end(),
-                                           [list](const TAutoList* earlier) { return earlier->SameLevels(*list, 0); });
+            const auto same = std::find_if(kept.begin(), kept.end(), [list](const TAutoList* earlier) {
+                return earlier->SameLevels(*list, 0);
+            });
             if (same != kept.end()) {
                 absorbed[list] = *same;
                 continue;

@@ -85,7 +85,9 @@ void UnlinkLoadedField(TDoc& doc, TField& field)
     for (int32_t i = first; i <= last && i < doc.ParagraphCount(); ++i) {
         std::vector<TElement> elements = ReadElements(*doc.Paragraph(i));
         const size_t before = elements.size();
-        std::erase_if(elements, [value](const TElement& e) { return e.IsCode && IsObjectCode(e.Type) && e.Value == value; });
+        std::erase_if(elements, [value](const TElement& e) {
+            return e.IsCode && IsObjectCode(e.Type) && e.Value == value;
+        });
         if (elements.size() != before)
             WriteElements(*doc.Paragraph(i), elements);
     }
@@ -191,7 +193,8 @@ void ApplyPictureBullets(TLoadContext& context)
     if (!bookmark)
         return;
     std::vector<TShape*> pictures;
-    for (int32_t i = bookmark->Start.Paragraph; i <= bookmark->End.Paragraph && i < doc.ParagraphCount(); ++i) {
+    for (int32_t i = bookmark->Start.Paragraph; i <= bookmark->End.Paragraph && i < doc.ParagraphCount();
+         ++i) {
         int32_t position = 0;
         for (const TElement& e : ReadElements(*doc.Paragraph(i))) {
             const bool inside = (i > bookmark->Start.Paragraph || position >= bookmark->Start.Offset) &&
@@ -205,7 +208,8 @@ void ApplyPictureBullets(TLoadContext& context)
     }
     for (const auto& list : doc.Lists()) {
         for (TListLevel& level : list->Levels) {
-            if (level.PicturePending && level.PictureIndex >= 0 && size_t(level.PictureIndex) < pictures.size()) {
+            if (level.PicturePending && level.PictureIndex >= 0 &&
+                size_t(level.PictureIndex) < pictures.size()) {
                 level.PictureBullet = pictures[size_t(level.PictureIndex)];
                 level.PicturePending = false;
             }
@@ -259,7 +263,8 @@ void ReadStateBookmarks(TLoadContext& context)
             }
         } else if (field.Text.starts_with(u"_WritingTarget_")) {
             if (parts.size() == 5)
-                doc.Settings.WritingTarget = TWritingTarget{ToInt(parts[2]), ToInt(parts[3]), ToInt(parts[4])};
+                doc.Settings.WritingTarget =
+                    TWritingTarget{ToInt(parts[2]), ToInt(parts[3]), ToInt(parts[4])};
         } else if (field.Text.starts_with(u"_collapsedh_")) {
             if (field.Start.Paragraph >= 0 && field.Start.Paragraph < doc.ParagraphCount()) {
                 doc.Paragraph(field.Start.Paragraph)->Format().Collapsed = 1;
@@ -457,7 +462,8 @@ static std::string LocalPicturePath(const std::u16string& address)
             c = u'/';
     const std::string local = host::Utf16ToUtf8(path);
     struct stat info;
-    if (local.empty() || ::stat(local.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > MaxLinkedPictureBytes)
+    if (local.empty() || ::stat(local.c_str(), &info) != 0 || !S_ISREG(info.st_mode) ||
+        info.st_size > MaxLinkedPictureBytes)
         return {};
     return local;
 }
@@ -505,7 +511,8 @@ void ResolveLinkedPictures(TLoadContext& context)
             }
         }
         TShape* placeholder = nullptr;
-        if (resultAt != SIZE_MAX && elements[resultAt].IsCode && elements[resultAt].Type == CodeType::InlineShape) {
+        if (resultAt != SIZE_MAX && elements[resultAt].IsCode &&
+            elements[resultAt].Type == CodeType::InlineShape) {
             placeholder = TShape::FromHandle(TShapeHandle(uint32_t(elements[resultAt].Value)));
             if (placeholder && !pictures.IsBlankPlaceholderPicture(*placeholder)) {
                 UnlinkLoadedField(doc, *field);
@@ -528,11 +535,12 @@ void ResolveLinkedPictures(TLoadContext& context)
             const bool tried = downloads.count(address) != 0;
             auto& cached = downloads[address];
             if (!tried) {
-                const std::string target = host::Utf16ToUtf8(platform::NewTempFileNameFor(platform::TTempPurpose::Scratch));
+                const std::string target =
+                    host::Utf16ToUtf8(platform::NewTempFileNameFor(platform::TTempPurpose::Scratch));
                 const bool progress = !shell.IsBatchConversionRunning();
                 if (progress)
-                    shell.BeginProgress(0, host::Utf8ToUtf16(platform::FormatMessageText(LoaderText::Fetching,
-                                                                                        host::Utf16ToUtf8(address))));
+                    shell.BeginProgress(0, host::Utf8ToUtf16(platform::FormatMessageText(
+                                               LoaderText::Fetching, host::Utf16ToUtf8(address))));
                 if (shell.DownloadUrlToFile(address, target))
                     cached = target;
                 else

@@ -24,11 +24,12 @@ using namespace model;
 
 /// Character attributes that switch on and off, and the one-byte paragraph
 /// attributes of the same kind.
-static constexpr int CharToggles[] = {CharAttr::Bold,      CharAttr::Italic,  CharAttr::Strike, CharAttr::DoubleStrike,
-                                      CharAttr::SmallCaps, CharAttr::AllCaps, CharAttr::Shadow, CharAttr::Outline,
-                                      CharAttr::Emboss,    CharAttr::Engrave};
-static constexpr int ParToggles[] = {ParAttr::KeepWithNext,  ParAttr::KeepTogether,      ParAttr::PageBreakBefore,
-                                     ParAttr::NoHyphenation, ParAttr::ContextualSpacing, ParAttr::NoLineNumbers};
+static constexpr int CharToggles[] = {
+    CharAttr::Bold,    CharAttr::Italic, CharAttr::Strike,  CharAttr::DoubleStrike, CharAttr::SmallCaps,
+    CharAttr::AllCaps, CharAttr::Shadow, CharAttr::Outline, CharAttr::Emboss,       CharAttr::Engrave};
+static constexpr int ParToggles[] = {ParAttr::KeepWithNext,      ParAttr::KeepTogether,
+                                     ParAttr::PageBreakBefore,   ParAttr::NoHyphenation,
+                                     ParAttr::ContextualSpacing, ParAttr::NoLineNumbers};
 
 static bool ValidIndex(const TStyleList& styles, int32_t index)
 {
@@ -154,7 +155,8 @@ void NormaliseLoadedStyles(TLoadContext& context, bool keepLanguage)
     TStyleList& styles = doc.Styles();
     if (styles.IndexOfName(u"Normal") < 0)
         StyleManager().EnsureNormalStyle(styles);
-    const int32_t normal = styles.IndexOfBuiltIn(0) >= 0 ? styles.IndexOfBuiltIn(0) : styles.IndexOfName(u"Normal");
+    const int32_t normal =
+        styles.IndexOfBuiltIn(0) >= 0 ? styles.IndexOfBuiltIn(0) : styles.IndexOfName(u"Normal");
     if (normal > 0)
         MoveNormalFirst(doc, normal);
 
@@ -251,7 +253,8 @@ static void WrapNoteMarks(TDoc& doc, TStory story, int32_t style)
         for (const TElement& e : elements) {
             if (e.IsCode && e.Type == CharAttr::CharStyle)
                 current = e.Value;
-            if (e.IsCode && e.Type == CodeType::Special && e.Value == SpecialChar::AutoNoteNumber && current != style) {
+            if (e.IsCode && e.Type == CodeType::Special && e.Value == SpecialChar::AutoNoteNumber &&
+                current != style) {
                 out.push_back(TElement::Code(CharAttr::CharStyle, style));
                 out.push_back(e);
                 out.push_back(TElement::Code(CharAttr::CharStyle, current));
@@ -284,7 +287,8 @@ static void MarkStyledRuns(TDoc& doc, const std::vector<int32_t>& styles)
                 size_t at = out.size();
                 while (at > runStart && !out[at - 1].TakesPosition())
                     --at;
-                out.insert(out.begin() + std::ptrdiff_t(at), TElement::Code(CodeType::ObjectClose, ValueOfField(*runMark)));
+                out.insert(out.begin() + std::ptrdiff_t(at),
+                           TElement::Code(CodeType::ObjectClose, ValueOfField(*runMark)));
                 changed = true;
             }
             runStart = SIZE_MAX;
@@ -320,7 +324,8 @@ static void MarkStyledRuns(TDoc& doc, const std::vector<int32_t>& styles)
             if (!out[k].IsCode || out[k].Type != CodeType::ObjectOpen)
                 continue;
             const TField* field = FieldOfValue(out[k].Value);
-            if (!field || field->Kind != ObjectKind::NoteReference || (field->Flags & FieldFlag::AutoNumbered))
+            if (!field || field->Kind != ObjectKind::NoteReference ||
+                (field->Flags & FieldFlag::AutoNumbered))
                 continue;
             for (size_t j = k; j-- > 0;) {
                 if (out[j].IsCode && IsObjectCode(out[j].Type))
@@ -356,7 +361,8 @@ void ApplyNoteReferenceStyles(TLoadContext& context)
             doc.Settings.EndnoteReferenceFormat = styles.At(i).CharFormat;
         }
     }
-    const bool notes = doc.StoryParagraphCount(TStory::Footnotes) + doc.StoryParagraphCount(TStory::Endnotes) > 0;
+    const bool notes =
+        doc.StoryParagraphCount(TStory::Footnotes) + doc.StoryParagraphCount(TStory::Endnotes) > 0;
     if ((footnote < 0 && endnote < 0) || !notes)
         return;
     if (footnote >= 0)

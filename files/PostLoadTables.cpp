@@ -36,7 +36,8 @@ void NormaliseLoadedShapes(TLoadContext& context)
         TShapeProps& props = shapes[i]->Props();
         if (!props.HasProp(ShapeProp::ShapeType))
             props.SetProp(ShapeProp::ShapeType, Prop::PictureFrame);
-        if (rtf && props.GetProp(ShapeProp::ShapeType) == Prop::PictureFrame && !props.HasProp(Prop::LockAspectRatio))
+        if (rtf && props.GetProp(ShapeProp::ShapeType) == Prop::PictureFrame &&
+            !props.HasProp(Prop::LockAspectRatio))
             props.SetProp(Prop::LockAspectRatio, 1);
     }
 }
@@ -58,13 +59,15 @@ static bool SplitLoadedRow(TDoc& doc, int32_t index)
     TPar& par = *doc.Paragraph(index);
     const TStory story = doc.StoryOfParagraph(index);
     std::vector<TElement> elements = ReadElements(par);
-    const auto rowEnd = std::find_if(elements.begin(), elements.end(),
-                                     [](const TElement& e) { return e.IsCode && e.Type == CodeType::RowEnd; });
+    const auto rowEnd = std::find_if(elements.begin(), elements.end(), [](const TElement& e) {
+        return e.IsCode && e.Type == CodeType::RowEnd;
+    });
     if (rowEnd == elements.end())
         return false;
     std::vector<TElement> trailing;
     for (auto it = rowEnd + 1; it != elements.end();) {
-        const TField* field = it->IsCode && it->Type == CodeType::ObjectClose ? FieldOfValue(it->Value) : nullptr;
+        const TField* field =
+            it->IsCode && it->Type == CodeType::ObjectClose ? FieldOfValue(it->Value) : nullptr;
         if (field && (field->Kind == ObjectKind::Note || field->Kind == ObjectKind::Container)) {
             trailing.push_back(*it);
             it = elements.erase(it);
@@ -207,7 +210,8 @@ static void NormaliseTable(const std::vector<TTableRowRecord*>& rows)
                 TTableCell* match = nullptr;
                 for (int32_t k = 0; k < std::clamp(next.CellCount, 0, MaxTableCells); ++k) {
                     TTableCell& candidate = next.Cells[size_t(k)];
-                    if (candidate.Merged && !candidate.MergeStart && NearlyEqual(candidate.Right, start.Right)) {
+                    if (candidate.Merged && !candidate.MergeStart &&
+                        NearlyEqual(candidate.Right, start.Right)) {
                         match = &candidate;
                         break;
                     }
@@ -223,7 +227,8 @@ static void NormaliseTable(const std::vector<TTableRowRecord*>& rows)
                 TTableRowRecord& next = *rows[below];
                 for (int32_t k = 0; k < std::clamp(next.CellCount, 0, MaxTableCells); ++k) {
                     TTableCell& candidate = next.Cells[size_t(k)];
-                    if (candidate.Merged && !candidate.MergeStart && NearlyEqual(candidate.Right, start.Right))
+                    if (candidate.Merged && !candidate.MergeStart &&
+                        NearlyEqual(candidate.Right, start.Right))
                         CopyCellBorders(start, candidate);
                 }
             }
@@ -237,7 +242,8 @@ void NormaliseLoadedTables(TLoadContext& context)
     TStateFlagScope flags(doc);
     flags.Push(TStateFlag::RepairingTable);
     flags.Push(TStateFlag::NoReformatMarking);
-    const bool closes = !doc.GetStateFlag(TStateFlag::LoadingForInsertion) || doc.GetStateFlag(TStateFlag::CloseLastParagraph);
+    const bool closes = !doc.GetStateFlag(TStateFlag::LoadingForInsertion) ||
+                        doc.GetStateFlag(TStateFlag::CloseLastParagraph);
     if (closes) {
         CloseTableRuns(doc);
         for (int32_t p = 0; p < doc.ParagraphCount(); ++p)
@@ -251,7 +257,8 @@ void NormaliseLoadedTables(TLoadContext& context)
         }
         const TStory story = doc.StoryOfParagraph(p);
         std::vector<TTableRowRecord*> rows;
-        while (p < doc.ParagraphCount() && doc.Paragraph(p)->Format().InTable == 1 && doc.StoryOfParagraph(p) == story) {
+        while (p < doc.ParagraphCount() && doc.Paragraph(p)->Format().InTable == 1 &&
+               doc.StoryOfParagraph(p) == story) {
             if (TTableRow* row = RowOfParagraph(*doc.Paragraph(p)))
                 rows.push_back(&row->Record);
             ++p;

@@ -44,7 +44,10 @@ public:
     void SetPosition(size_t position) { m_position = position <= m_end ? position : m_end; }
     void Advance(size_t count) { SetPosition(m_position + count); }
     /// The byte at Position() + offset, -1 beyond the valid bytes.
-    int Peek(size_t offset = 0) const { return offset < m_end - m_position ? m_data[m_position + offset] : -1; }
+    int Peek(size_t offset = 0) const
+    {
+        return offset < m_end - m_position ? m_data[m_position + offset] : -1;
+    }
 
     /// Every byte of the source is in the window or consumed.
     bool AtEndOfData() const { return m_endOfData; }

@@ -20,7 +20,10 @@ namespace {
 /// No progress display, no templates, no base address, no downloads.
 class TNullShell final : public TFileShell {
 public:
-    void BeginProgress(uint64_t, std::u16string_view) override { Missing("files::TFileShell::BeginProgress"); }
+    void BeginProgress(uint64_t, std::u16string_view) override
+    {
+        Missing("files::TFileShell::BeginProgress");
+    }
     void SetProgress(uint64_t) override { Missing("files::TFileShell::SetProgress"); }
     void EndProgress(bool) override { Missing("files::TFileShell::EndProgress"); }
     bool IsBatchConversionRunning() const override
@@ -39,7 +42,10 @@ public:
     {
         return Missing("files::TFileShell::DownloadUrlToFile"), false;
     }
-    void AddRefusedAccessFile(std::u16string_view) override { Missing("files::TFileShell::AddRefusedAccessFile"); }
+    void AddRefusedAccessFile(std::u16string_view) override
+    {
+        Missing("files::TFileShell::AddRefusedAccessFile");
+    }
 };
 
 /// Compound files are judged by their signature; their readers fail.
@@ -49,8 +55,14 @@ public:
     {
         return Missing("files::TWordBinaryFormats::TestWordBinary"), TFormatTest::NotTested;
     }
-    bool ReadDocFile(TLoadContext&) override { return Missing("files::TWordBinaryFormats::ReadDocFile"), false; }
-    bool ReadWriFile(TLoadContext&) override { return Missing("files::TWordBinaryFormats::ReadWriFile"), false; }
+    bool ReadDocFile(TLoadContext&) override
+    {
+        return Missing("files::TWordBinaryFormats::ReadDocFile"), false;
+    }
+    bool ReadWriFile(TLoadContext&) override
+    {
+        return Missing("files::TWordBinaryFormats::ReadWriFile"), false;
+    }
 };
 
 class TNullPackages final : public TPackageFormats {
@@ -59,7 +71,10 @@ public:
     {
         return Missing("files::TPackageFormats::ReadDocxPackage"), false;
     }
-    bool ReadOdtPackage(TLoadContext&) override { return Missing("files::TPackageFormats::ReadOdtPackage"), false; }
+    bool ReadOdtPackage(TLoadContext&) override
+    {
+        return Missing("files::TPackageFormats::ReadOdtPackage"), false;
+    }
     bool ReadHtmlDocument(TLoadContext&) override
     {
         return Missing("files::TPackageFormats::ReadHtmlDocument"), false;
@@ -69,12 +84,18 @@ public:
 /// Picture and shape destinations are skipped; placeholders stay blank.
 class TNullPictures final : public TRtfPictures {
 public:
-    bool ReadDestination(TRtfReader&, int) override { return Missing("files::TRtfPictures::ReadDestination"), false; }
+    bool ReadDestination(TRtfReader&, int) override
+    {
+        return Missing("files::TRtfPictures::ReadDestination"), false;
+    }
     model::TShape* CreateShapeFromPictureFile(model::TDoc&, const std::string&) override
     {
         return Missing("files::TRtfPictures::CreateShapeFromPictureFile"), nullptr;
     }
-    void MakePlaceholderPicture(model::TShape&) override { Missing("files::TRtfPictures::MakePlaceholderPicture"); }
+    void MakePlaceholderPicture(model::TShape&) override
+    {
+        Missing("files::TRtfPictures::MakePlaceholderPicture");
+    }
     bool IsBlankPlaceholderPicture(const model::TShape&) override
     {
         return Missing("files::TRtfPictures::IsBlankPlaceholderPicture"), true;
@@ -84,7 +105,10 @@ public:
 /// Encrypted documents cannot be deciphered.
 class TNullEncryption final : public TEncryptedFormat {
 public:
-    bool BeginDecryption(TLoadContext&) override { return Missing("files::TEncryptedFormat::BeginDecryption"), false; }
+    bool BeginDecryption(TLoadContext&) override
+    {
+        return Missing("files::TEncryptedFormat::BeginDecryption"), false;
+    }
 };
 
 /// The null objects live as long as the program, so that nothing that runs at

@@ -64,7 +64,8 @@ std::optional<std::string> ReadZipEntry(const TRandomSource& source, std::string
     const uint16_t entries = record.ReadU16();
     const uint32_t directorySize = record.ReadU32();
     const uint32_t directoryOffset = record.ReadU32();
-    if (record.Failed() || uint64_t(directoryOffset) + directorySize > source.Size || directorySize > (64u << 20))
+    if (record.Failed() || uint64_t(directoryOffset) + directorySize > source.Size ||
+        directorySize > (64u << 20))
         return std::nullopt;
     std::vector<uint8_t> directory(directorySize);
     if (!source.ReadAt(directoryOffset, directory.data(), directory.size()))

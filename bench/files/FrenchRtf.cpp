@@ -18,13 +18,13 @@ struct TSequence {
 
 // Words in UTF-8; the writer escapes what lies beyond ASCII.
 const char* const Words[] = {
-    "le",        "la",        "les",       "un",        "une",       "des",      "de",       "du",
-    "et",        "à",         "en",        "dans",      "pour",      "avec",     "sur",      "par",
-    "qui",       "que",       "ne",        "pas",       "plus",      "maison",   "jardin",   "soleil",
-    "rivière",   "chemin",    "matin",     "soir",      "regardait", "marchait", "écrivait", "pensait",
-    "lumière",   "fenêtre",   "silence",   "longtemps", "toujours",  "cependant", "lentement", "doucement",
-    "l’enfant",  "l’été",     "qu’il",     "c’était",   "été",       "très",     "où",       "déjà",
-    "forêt",     "élégante",  "œuvre",     "cœur",      "Paris",     "Marie",    "après-midi", "château",
+    "le",       "la",       "les",     "un",        "une",       "des",       "de",         "du",
+    "et",       "à",        "en",      "dans",      "pour",      "avec",      "sur",        "par",
+    "qui",      "que",      "ne",      "pas",       "plus",      "maison",    "jardin",     "soleil",
+    "rivière",  "chemin",   "matin",   "soir",      "regardait", "marchait",  "écrivait",   "pensait",
+    "lumière",  "fenêtre",  "silence", "longtemps", "toujours",  "cependant", "lentement",  "doucement",
+    "l’enfant", "l’été",    "qu’il",   "c’était",   "été",       "très",      "où",         "déjà",
+    "forêt",    "élégante", "œuvre",   "cœur",      "Paris",     "Marie",     "après-midi", "château",
 };
 
 /// The code point of the UTF-8 sequence at `p`, which moves past it.
@@ -46,11 +46,16 @@ int Cp1252(uint32_t c)
     if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
         return int(c);
     switch (c) {
-    case 0x2019: return 0x92;
-    case 0x0153: return 0x9C;
-    case 0x0152: return 0x8C;
-    case 0x20AC: return 0x80;
-    default: return 0;
+    case 0x2019:
+        return 0x92;
+    case 0x0153:
+        return 0x9C;
+    case 0x0152:
+        return 0x8C;
+    case 0x20AC:
+        return 0x80;
+    default:
+        return 0;
     }
 }
 
@@ -119,8 +124,8 @@ std::string GenerateFrenchRtf(uint32_t seed)
             out += "\\pagebb";
         out += "\\b\\f1\\fs32 Chapitre " + std::to_string(chapter) + "\\par\n";
         for (int section = 1; section <= 4; ++section) {
-            out += "\\pard\\plain\\s2\\keepn\\sb180\\sa60\\b\\i\\f1\\fs28 Partie " + std::to_string(chapter) + "." +
-                   std::to_string(section) + "\\par\n";
+            out += "\\pard\\plain\\s2\\keepn\\sb180\\sa60\\b\\i\\f1\\fs28 Partie " + std::to_string(chapter) +
+                   "." + std::to_string(section) + "\\par\n";
             for (int paragraph = 0; paragraph < 10; ++paragraph) {
                 out += "\\pard\\plain\\s0\\qj\\fi284\\sa120\\f0\\fs24 ";
                 AppendProse(out, random, 560 + random.Next(240));

@@ -47,7 +47,8 @@ TBenchFile& File()
         auto* f = new TBenchFile;
         const std::string rtf = files::GenerateFrenchRtf();
         const char* tmp = std::getenv("TMPDIR");
-        f->Path = std::string(tmp && *tmp ? tmp : "/tmp") + "/corvalen-bench-" + std::to_string(::getpid()) + ".rtf";
+        f->Path = std::string(tmp && *tmp ? tmp : "/tmp") + "/corvalen-bench-" + std::to_string(::getpid()) +
+                  ".rtf";
         std::ofstream(f->Path, std::ios::binary).write(rtf.data(), std::streamsize(rtf.size()));
         f->Bytes = rtf.size();
         std::atexit([] { ::unlink(File().Path.c_str()); });

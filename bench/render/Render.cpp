@@ -90,7 +90,8 @@ std::string ParagraphLine(const model::TPar& par)
 
 void PrintText(const model::TDoc& doc)
 {
-    static constexpr const char* Names[] = {"", "notes de bas de page", "notes de fin", "en-têtes et pieds de page"};
+    static constexpr const char* Names[] = {"", "notes de bas de page", "notes de fin",
+                                            "en-têtes et pieds de page"};
     for (int s = 0; s < model::StoryCount; ++s) {
         const auto story = model::TStory(s);
         const int32_t count = doc.StoryParagraphCount(story);
@@ -140,8 +141,10 @@ int main(int argc, char** argv)
 
     struct rusage usage {};
     ::getrusage(RUSAGE_SELF, &usage);
-    std::fprintf(stderr, "format: %d\nparagraphs: %d\npages: -\nload: %.1f ms\nlayout: -\nrender: -\npeak memory: %ld KiB\n",
-                 options.Format, doc->ParagraphCount(), Milliseconds(loadedAt - start), long(usage.ru_maxrss));
+    std::fprintf(
+        stderr,
+        "format: %d\nparagraphs: %d\npages: -\nload: %.1f ms\nlayout: -\nrender: -\npeak memory: %ld KiB\n",
+        options.Format, doc->ParagraphCount(), Milliseconds(loadedAt - start), long(usage.ru_maxrss));
     model::DestroyDocument(doc);
     return 0;
 }

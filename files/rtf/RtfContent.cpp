@@ -150,7 +150,8 @@ void TRtfReader::ReadFieldInstruction()
     m_flags = uint16_t((m_flags & ~RtfFlag::InFieldInstruction) | (saved & RtfFlag::InFieldInstruction));
     if (m_field || (m_flags & RtfFlag::SkipText))
         return;
-    const TFieldPlace place = (m_flags & RtfFlag::InHeaderFooter) ? TFieldPlace::HeaderFooter : TFieldPlace::Body;
+    const TFieldPlace place =
+        (m_flags & RtfFlag::InHeaderFooter) ? TFieldPlace::HeaderFooter : TFieldPlace::Body;
     m_field = AddImportedFieldInstruction(m_ctx, text, FieldCode::Any, place);
     if (m_field && m_field->Code == FieldCode::Toc)
         m_flags |= RtfFlag::InToc;

@@ -55,10 +55,12 @@ bool TRtfReader::SuppressedInToc(const TCharFormat& cf, int attribute, int32_t v
         attribute == CharAttr::Language)
         return false;
     const int32_t style = cf[CharAttr::CharStyle];
-    if (std::find(m_ctx.CharacterStyles.begin(), m_ctx.CharacterStyles.end(), style) == m_ctx.CharacterStyles.end())
+    if (std::find(m_ctx.CharacterStyles.begin(), m_ctx.CharacterStyles.end(), style) ==
+        m_ctx.CharacterStyles.end())
         return false;
     const TStyle* found = m_ctx.Styles->Find(style);
-    return found && host::EqualIgnoringAsciiCase(found->Name, u"Hyperlink") && found->CharFormat[attribute] == value;
+    return found && host::EqualIgnoringAsciiCase(found->Name, u"Hyperlink") &&
+           found->CharFormat[attribute] == value;
 }
 
 void TRtfReader::SetCharAttr(TCharFormat& cf, int attribute, int32_t value, bool onlyWhenChanged)
@@ -146,61 +148,35 @@ void TRtfReader::WriteBorderField(int field, int32_t value)
 // Underline words and their Word underline codes.
 static int UnderlineKind(int id)
 {
-    switch (id) {
-    case RtfWord::Ulnone: return 0;
-    case RtfWord::Ulw: return 2;
-    case RtfWord::Uldb: return 3;
-    case RtfWord::Uld: return 4;
-    case RtfWord::Ulth: return 6;
-    case RtfWord::Uldash: return 7;
-    case RtfWord::Uldashd: return 9;
-    case RtfWord::Uldashdd: return 10;
-    case RtfWord::Ulwave: return 11;
-    case RtfWord::Ulthd: return 20;
-    case RtfWord::Ulthdash: return 23;
-    case RtfWord::Ulthdashd: return 25;
-    case RtfWord::Ulthdashdd: return 26;
-    case RtfWord::Ulhwave: return 27;
-    case RtfWord::Ulldash: return 39;
-    case RtfWord::Ululdbwave: return 43;
-    case RtfWord::Ulthldash: return 55;
-    default: return -1;
-    }
+    static constexpr std::pair<int, int> Table[] = {
+        {RtfWord::Ulnone, 0},      {RtfWord::Ulw, 2},      {RtfWord::Uldb, 3},      {RtfWord::Uld, 4},
+        {RtfWord::Ulth, 6},        {RtfWord::Uldash, 7},   {RtfWord::Uldashd, 9},   {RtfWord::Uldashdd, 10},
+        {RtfWord::Ulwave, 11},     {RtfWord::Ulthd, 20},   {RtfWord::Ulthdash, 23}, {RtfWord::Ulthdashd, 25},
+        {RtfWord::Ulthdashdd, 26}, {RtfWord::Ulhwave, 27}, {RtfWord::Ulldash, 39},  {RtfWord::Ululdbwave, 43},
+        {RtfWord::Ulthldash, 55}};
+    for (auto [word, value] : Table)
+        if (word == id)
+            return value;
+    return -1;
 }
 
 // Border style words and their Word border codes.
 static int BorderStyle(int id)
 {
-    switch (id) {
-    case RtfWord::Brdrs: return 1;
-    case RtfWord::Brdrth: return 2;
-    case RtfWord::Brdrdb: return 3;
-    case RtfWord::Brdrhair: return 5;
-    case RtfWord::Brdrdot: return 6;
-    case RtfWord::Brdrdash: return 7;
-    case RtfWord::Brdrdashd: return 8;
-    case RtfWord::Brdrdashdd: return 9;
-    case RtfWord::Brdrtriple: return 10;
-    case RtfWord::Brdrtnthsg: return 11;
-    case RtfWord::Brdrthtnsg: return 12;
-    case RtfWord::Brdrtnthtnsg: return 13;
-    case RtfWord::Brdrtnthmg: return 14;
-    case RtfWord::Brdrthtnmg: return 15;
-    case RtfWord::Brdrtnthtnmg: return 16;
-    case RtfWord::Brdrtnthlg: return 17;
-    case RtfWord::Brdrthtnlg: return 18;
-    case RtfWord::Brdrtnthtnlg: return 19;
-    case RtfWord::Brdrwavy: return 20;
-    case RtfWord::Brdrwavydb: return 21;
-    case RtfWord::Brdrdashsm: return 22;
-    case RtfWord::Brdrdashdotstr: return 23;
-    case RtfWord::Brdremboss: return 24;
-    case RtfWord::Brdrengrave: return 25;
-    case RtfWord::Brdroutset: return 26;
-    case RtfWord::Brdrinset: return 27;
-    case RtfWord::Brdrnone: return 255;
-    default: return -1;
-    }
+    static constexpr std::pair<int, int> Table[] = {
+        {RtfWord::Brdrs, 1},           {RtfWord::Brdrth, 2},      {RtfWord::Brdrdb, 3},
+        {RtfWord::Brdrhair, 5},        {RtfWord::Brdrdot, 6},     {RtfWord::Brdrdash, 7},
+        {RtfWord::Brdrdashd, 8},       {RtfWord::Brdrdashdd, 9},  {RtfWord::Brdrtriple, 10},
+        {RtfWord::Brdrtnthsg, 11},     {RtfWord::Brdrthtnsg, 12}, {RtfWord::Brdrtnthtnsg, 13},
+        {RtfWord::Brdrtnthmg, 14},     {RtfWord::Brdrthtnmg, 15}, {RtfWord::Brdrtnthtnmg, 16},
+        {RtfWord::Brdrtnthlg, 17},     {RtfWord::Brdrthtnlg, 18}, {RtfWord::Brdrtnthtnlg, 19},
+        {RtfWord::Brdrwavy, 20},       {RtfWord::Brdrwavydb, 21}, {RtfWord::Brdrdashsm, 22},
+        {RtfWord::Brdrdashdotstr, 23}, {RtfWord::Brdremboss, 24}, {RtfWord::Brdrengrave, 25},
+        {RtfWord::Brdroutset, 26},     {RtfWord::Brdrinset, 27},  {RtfWord::Brdrnone, 255}};
+    for (auto [word, value] : Table)
+        if (word == id)
+            return value;
+    return -1;
 }
 
 void TRtfReader::HandleRtfBodyWord(const TRtfToken& token, int id)
@@ -248,9 +224,11 @@ bool TRtfReader::HandleCharWord(const TRtfToken& token, int id, TCharFormat& cf)
     case RtfWord::Embo:
     case RtfWord::Impr: {
         static constexpr std::pair<int, int> Toggles[] = {
-            {RtfWord::B, CharAttr::Bold},         {RtfWord::I, CharAttr::Italic},   {RtfWord::Strike, CharAttr::Strike},
-            {RtfWord::Scaps, CharAttr::SmallCaps}, {RtfWord::Caps, CharAttr::AllCaps}, {RtfWord::Shad, CharAttr::Shadow},
-            {RtfWord::Outl, CharAttr::Outline},   {RtfWord::Embo, CharAttr::Emboss}, {RtfWord::Impr, CharAttr::Engrave},
+            {RtfWord::B, CharAttr::Bold},        {RtfWord::I, CharAttr::Italic},
+            {RtfWord::Strike, CharAttr::Strike}, {RtfWord::Scaps, CharAttr::SmallCaps},
+            {RtfWord::Caps, CharAttr::AllCaps},  {RtfWord::Shad, CharAttr::Shadow},
+            {RtfWord::Outl, CharAttr::Outline},  {RtfWord::Embo, CharAttr::Emboss},
+            {RtfWord::Impr, CharAttr::Engrave},
         };
         // 129 in a style means the opposite of what its based-on style has.
         const int32_t value = token.ParamOr1();
@@ -299,7 +277,11 @@ bool TRtfReader::HandleCharWord(const TRtfToken& token, int id, TCharFormat& cf)
     case RtfWord::Super:
     case RtfWord::Sub:
     case RtfWord::Nosupersub:
-        SetCharAttr(cf, CharAttr::VerticalPosition, id == RtfWord::Super ? 1 : id == RtfWord::Sub ? 2 : 0, false);
+        SetCharAttr(cf, CharAttr::VerticalPosition,
+                    id == RtfWord::Super ? 1
+                    : id == RtfWord::Sub ? 2
+                                         : 0,
+                    false);
         return true;
     case RtfWord::Charscalex:
         if (v >= 1 && v <= 600)
@@ -343,9 +325,10 @@ bool TRtfReader::HandleCharWord(const TRtfToken& token, int id, TCharFormat& cf)
     case RtfWord::Page:
     case RtfWord::Column:
         if (!skip && !(m_flags & RtfFlag::InFieldInstruction)) {
-            const bool lineBreak = !TargetIsMainText() || TargetInTable() || m_ctx.Paragraph->Format().InTable == 1 ||
+            const bool lineBreak = !TargetIsMainText() || TargetInTable() ||
+                                   m_ctx.Paragraph->Format().InTable == 1 ||
                                    (m_flags & (RtfFlag::InNote | RtfFlag::InHeaderFooter));
-            LoaderAppendParEnd(m_ctx, lineBreak ? SpecialChar::LineBreak
+            LoaderAppendParEnd(m_ctx, lineBreak             ? SpecialChar::LineBreak
                                       : id == RtfWord::Page ? SpecialChar::PageBreak
                                                             : SpecialChar::ColumnBreak);
         }
@@ -362,8 +345,8 @@ bool TRtfReader::HandleCharWord(const TRtfToken& token, int id, TCharFormat& cf)
     case RtfWord::Rdblquote:
         if (!skip) {
             static constexpr std::pair<int, char16_t> Chars[] = {
-                {RtfWord::Bullet, 0x2022}, {RtfWord::Emdash, 0x2014}, {RtfWord::Endash, 0x2013},
-                {RtfWord::Lquote, 0x2018}, {RtfWord::Rquote, 0x2019}, {RtfWord::Ldblquote, 0x201C},
+                {RtfWord::Bullet, 0x2022},    {RtfWord::Emdash, 0x2014}, {RtfWord::Endash, 0x2013},
+                {RtfWord::Lquote, 0x2018},    {RtfWord::Rquote, 0x2019}, {RtfWord::Ldblquote, 0x201C},
                 {RtfWord::Rdblquote, 0x201D},
             };
             for (auto [word, c] : Chars)
@@ -420,7 +403,8 @@ bool TRtfReader::HandleParWord(const TRtfToken& token, int id, TParFormat& pf)
         pf.LineSpacingMultiple = 0;
         return true;
     case RtfWord::Slmult:
-        pf.LineSpacingMultiple = int16_t(v != 0 && !(pf.LineSpacing < 0 && pf.LineSpacing != UnsetWord) ? 1 : 0);
+        pf.LineSpacingMultiple =
+            int16_t(v != 0 && !(pf.LineSpacing < 0 && pf.LineSpacing != UnsetWord) ? 1 : 0);
         return true;
     case RtfWord::Sb:
         pf.SpaceBefore = int16_t(ClampValue(v, 0, MaxTwips));

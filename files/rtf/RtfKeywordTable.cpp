@@ -5,6 +5,7 @@
 
 namespace files {
 
+// clang-format off
 static constexpr const char* Words[RtfWord::Count] = {
     "aenddoc", "aendnotes", "aftncn", "aftnnalc", "aftnnar", "aftnnauc", "aftnnchi", "aftnnrlc", "aftnnruc",
     "aftnrestart", "aftnrstcont", "aftnsep", "aftnsepc", "aftnstart", "alntblind", "alt", "annotation",
@@ -60,8 +61,10 @@ static constexpr const char* Words[RtfWord::Count] = {
     "useltbaln", "version", "viewscale", "viewzk", "widctlpar", "widowctrl", "wmetafile", "wrttarg",
     "wrttargrelto", "wrttargtype", "xe", "yr", "yxe", "zoomtofitpage",
 };
+// clang-format on
 
 // The words that can open a destination, with or without "{\*".
+// clang-format off
 static constexpr int16_t DestinationWords[] = {
     RtfWord::Aftncn, RtfWord::Aftnsep, RtfWord::Aftnsepc, RtfWord::Annotation, RtfWord::Atnauthor,
     RtfWord::Atnicn, RtfWord::Atnid, RtfWord::Atnref, RtfWord::Atntime, RtfWord::Atrfend, RtfWord::Atrfstart,
@@ -84,6 +87,7 @@ static constexpr int16_t DestinationWords[] = {
     RtfWord::Sv, RtfWord::Svgdata, RtfWord::Tc, RtfWord::Template, RtfWord::Title, RtfWord::Txe, RtfWord::Ud,
     RtfWord::Upr, RtfWord::Xe,
 };
+// clang-format on
 
 const char* RtfKeywordText(int id)
 {

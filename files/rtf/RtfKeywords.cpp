@@ -98,7 +98,8 @@ int LookupRtfKeyword(std::string_view letters)
     if (bucket.FirstId < 0)
         return RtfWord::Unknown;
     for (int id = bucket.FirstId; id <= bucket.LastId; ++id) {
-        if (index.Lengths[size_t(id)] == n && std::memcmp(RtfKeywordText(id) + 2, letters.data() + 2, n - 2) == 0)
+        if (index.Lengths[size_t(id)] == n &&
+            std::memcmp(RtfKeywordText(id) + 2, letters.data() + 2, n - 2) == 0)
             return id;
     }
     return RtfWord::Unknown;

@@ -27,7 +27,10 @@ struct TRtfToken {
     /// The signed decimal parameter, wrapping at 32 bits; 0 without digits.
     int32_t Param = 0;
 
-    std::string_view Word() const { return {Letters, LetterCount < MaxRtfWordLetters ? LetterCount : MaxRtfWordLetters}; }
+    std::string_view Word() const
+    {
+        return {Letters, LetterCount < MaxRtfWordLetters ? LetterCount : MaxRtfWordLetters};
+    }
     /// The parameter, or 1 without one (what switches a toggle such as \b on).
     int32_t ParamOr1() const { return HasParam ? Param : 1; }
 };

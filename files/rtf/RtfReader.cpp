@@ -52,8 +52,9 @@ bool TRtfReader::Read()
     if (m_ctx.Options.Format == DocFormat::EncryptedRtf)
         m_in.Advance(42); // the container header before the enciphered RTF
 
-    m_defaultLanguage = m_ctx.Doc.GetStateFlag(TStateFlag::LoadingTemplate) ? DefaultCharFormatRef()[CharAttr::Language]
-                                                                              : 1033;
+    m_defaultLanguage = m_ctx.Doc.GetStateFlag(TStateFlag::LoadingTemplate)
+                            ? DefaultCharFormatRef()[CharAttr::Language]
+                            : 1033;
     m_char = m_ctx.DefaultChar;
     m_listDefs.push_back(std::make_unique<TAutoList>(&m_doc));
     m_levelsRead.push_back(0);

@@ -44,21 +44,21 @@ inline int32_t ClampValue(int64_t value, int64_t low, int64_t high)
 /// Bits of the reader's flags.
 namespace RtfFlag {
 enum : uint16_t {
-    MacText = 0x0001,             // text bytes are Mac Roman
-    InStyleSheet = 0x0002,        // format words go to the style being read
-    InNote = 0x0004,              // no nested notes, headers, footers or shapes
-    Endnote = 0x0008,             // the note being read is an endnote
-    InHeaderFooter = 0x0010,      // no nested headers, footers or notes
-    SkipText = 0x0020,            // deleted text: nothing is appended
-    InToc = 0x0040,               // attributes equal to the "Hyperlink" style's are not set
-    InFieldInstruction = 0x0080,  // \tab is a tab character; ends and breaks are ignored
-    InListPictures = 0x0100,      // pictures are collected for picture bullets
-    InListOverride = 0x0200,      // \listid, \ls, \levelstartat go to the override
-    StartAtOverride = 0x0400,     // the override makes a list of its own
+    MacText = 0x0001,            // text bytes are Mac Roman
+    InStyleSheet = 0x0002,       // format words go to the style being read
+    InNote = 0x0004,             // no nested notes, headers, footers or shapes
+    Endnote = 0x0008,            // the note being read is an endnote
+    InHeaderFooter = 0x0010,     // no nested headers, footers or notes
+    SkipText = 0x0020,           // deleted text: nothing is appended
+    InToc = 0x0040,              // attributes equal to the "Hyperlink" style's are not set
+    InFieldInstruction = 0x0080, // \tab is a tab character; ends and breaks are ignored
+    InListPictures = 0x0100,     // pictures are collected for picture bullets
+    InListOverride = 0x0200,     // \listid, \ls, \levelstartat go to the override
+    StartAtOverride = 0x0400,    // the override makes a list of its own
     InShape = 0x0800,
     InPictureProperties = 0x1000,
-    DropCapPending = 0x4000,      // the \par that ends a drop-cap paragraph starts no new one
-    CollectingText = 0x8000,      // text is in the document code page
+    DropCapPending = 0x4000, // the \par that ends a drop-cap paragraph starts no new one
+    CollectingText = 0x8000, // text is in the document code page
 };
 }
 
@@ -209,17 +209,17 @@ private:
     uint16_t m_docCodePage = 1252;
     int32_t m_defaultLanguage = 1033;
     uint16_t m_flags = 0;
-    uint16_t m_tableCodePage = 0;        // code page of the table in m_table
+    uint16_t m_tableCodePage = 0; // code page of the table in m_table
     const std::array<char16_t, 256>* m_table = nullptr;
-    std::u16string m_scratch;            // converted text before it is appended
+    std::u16string m_scratch; // converted text before it is appended
 
     // Groups.
     int m_depth = 0;
     std::vector<TRtfState> m_stack;
 
     // Fonts and colours.
-    std::vector<TRtfFont> m_fonts;       // sorted by number after the table
-    TRtfFont m_default;                  // the default font: the first of the table
+    std::vector<TRtfFont> m_fonts; // sorted by number after the table
+    TRtfFont m_default;            // the default font: the first of the table
     std::vector<int32_t> m_colors;
 
     // Sections, rows, cells and borders.
@@ -227,9 +227,9 @@ private:
     std::unique_ptr<model::TTableRowRecord> m_row;
     model::TTableCell m_cell{};
     int32_t m_closedCells = 0;
-    int32_t m_rowWidthType = 0;          // \trftswidth: 2 fiftieths of a percent
+    int32_t m_rowWidthType = 0; // \trftswidth: 2 fiftieths of a percent
     model::TBorder* m_border = nullptr;
-    uint8_t m_borderOpen = 0;            // fields of m_border still to be written: 1 width, 2 style, 4 colour, 8 spacing
+    uint8_t m_borderOpen = 0; // fields of m_border still to be written: 1 width, 2 style, 4 colour, 8 spacing
     int32_t m_parShading = 0;
     int32_t m_parPattern = model::AutoColor;
     int32_t m_charShading = 0;
@@ -256,7 +256,7 @@ private:
     // Styles and fields.
     model::TStyle* m_style = nullptr;
     model::TField* m_field = nullptr;
-    std::array<int32_t, 6> m_date{};     // year, month, day, hour, minute, second
+    std::array<int32_t, 6> m_date{}; // year, month, day, hour, minute, second
 };
 
 /// Counts one level of nesting for the time of a scope; Entered() is false

@@ -7,7 +7,6 @@
 #include "files/LoadContext.h"
 #include "files/LoaderSteps.h"
 
-
 #include "model/ContentStream.h"
 #include "model/ModelHelpers.h"
 #include "model/TDoc.h"
@@ -59,8 +58,10 @@ bool TRtfReader::HandleTableWord(const TRtfToken& token, int id)
     case RtfWord::Trpaddt:
     case RtfWord::Trpaddr:
     case RtfWord::Trpaddb:
-        row.Padding[id == RtfWord::Trpaddl ? 0 : id == RtfWord::Trpaddt ? 1 : id == RtfWord::Trpaddr ? 2 : 3] =
-            ClampValue(v, 0, MaxTwips);
+        row.Padding[id == RtfWord::Trpaddl   ? 0
+                    : id == RtfWord::Trpaddt ? 1
+                    : id == RtfWord::Trpaddr ? 2
+                                             : 3] = ClampValue(v, 0, MaxTwips);
         return true;
     case RtfWord::Trhdr:
         row.HeaderRow = 1;
@@ -102,8 +103,10 @@ bool TRtfReader::HandleTableWord(const TRtfToken& token, int id)
     case RtfWord::Clpadt:
     case RtfWord::Clpadr:
     case RtfWord::Clpadb:
-        m_cell.Padding[id == RtfWord::Clpadl ? 0 : id == RtfWord::Clpadt ? 1 : id == RtfWord::Clpadr ? 2 : 3] =
-            ClampValue(v, 0, MaxTwips);
+        m_cell.Padding[id == RtfWord::Clpadl   ? 0
+                       : id == RtfWord::Clpadt ? 1
+                       : id == RtfWord::Clpadr ? 2
+                                               : 3] = ClampValue(v, 0, MaxTwips);
         return true;
     case RtfWord::Clvertalt:
     case RtfWord::Clvertalc:
@@ -482,10 +485,10 @@ bool TRtfReader::HandleDocumentWord(const TRtfToken& token, int id)
     case RtfWord::Hr:
     case RtfWord::Min:
     case RtfWord::Sec:
-        m_date[size_t(id == RtfWord::Yr   ? 0
-                      : id == RtfWord::Mo ? 1
-                      : id == RtfWord::Dy ? 2
-                      : id == RtfWord::Hr ? 3
+        m_date[size_t(id == RtfWord::Yr    ? 0
+                      : id == RtfWord::Mo  ? 1
+                      : id == RtfWord::Dy  ? 2
+                      : id == RtfWord::Hr  ? 3
                       : id == RtfWord::Min ? 4
                                            : 5)] = v;
         return true;
@@ -499,7 +502,8 @@ bool TRtfReader::HandleDocumentWord(const TRtfToken& token, int id)
     case RtfWord::Listsimple:
     case RtfWord::Listhybrid:
         if (m_listDefs.size() > 1)
-            m_listDefs.back()->SimpleList = uint8_t(id == RtfWord::Listsimple && token.ParamOr1() != 0 ? 1 : 0);
+            m_listDefs.back()->SimpleList =
+                uint8_t(id == RtfWord::Listsimple && token.ParamOr1() != 0 ? 1 : 0);
         return true;
     case RtfWord::Listoverridestartat:
         if (m_flags & RtfFlag::InListOverride)
@@ -550,11 +554,13 @@ void TRtfReader::EndParagraphWord(int id)
         break;
     case RtfWord::Par:
         if ((m_dropCapKind == 1 || m_dropCapKind == 2) && par.Length() > 0 && par.Format().InTable != 1 &&
-            !(m_flags & (RtfFlag::InNote | RtfFlag::InHeaderFooter)) && TargetIsMainText() && !TargetInTable()) {
+            !(m_flags & (RtfFlag::InNote | RtfFlag::InHeaderFooter)) && TargetIsMainText() &&
+            !TargetInTable()) {
             TField* dropCap = NewFieldOfKind(m_doc, ObjectKind::DropCap);
             auto data = std::make_unique<std::array<uint8_t, 8>>();
-            const int32_t spacing =
-                par.Format().LineSpacing < 0 && par.Format().LineSpacingMultiple == 0 ? par.Format().LineSpacing : 0;
+            const int32_t spacing = par.Format().LineSpacing < 0 && par.Format().LineSpacingMultiple == 0
+                                        ? par.Format().LineSpacing
+                                        : 0;
             (*data)[0] = uint8_t(m_dropCapKind);
             (*data)[1] = uint8_t(m_dropCapLines);
             (*data)[2] = uint8_t(m_dropCapDistance & 0xFF);

@@ -94,7 +94,7 @@ void TRtfReader::HandleRtfDestination(int id)
     }
     case RtfWord::Pn:
         ReadRtfOldNumbering((m_flags & RtfFlag::InStyleSheet) && m_style ? m_style->ParFormat
-                                                                      : m_ctx.Paragraph->Format());
+                                                                         : m_ctx.Paragraph->Format());
         return;
     case RtfWord::Pntxta:
     case RtfWord::Pntxtb: {
@@ -336,7 +336,8 @@ void TRtfReader::ReadRtfFontTable()
                 ended = true;
         }
         m_docCodePage = documentCodePage;
-        while (!entry.Name.empty() && (entry.Name.back() <= 13 || entry.Name.back() == u' ' || entry.Name.back() == u';'))
+        while (!entry.Name.empty() &&
+               (entry.Name.back() <= 13 || entry.Name.back() == u' ' || entry.Name.back() == u';'))
             entry.Name.pop_back();
         if (!entry.Name.empty())
             read.push_back(std::move(entry));
@@ -612,7 +613,8 @@ void TRtfReader::ReadRtfStyle()
         name.pop_back();
     while (!name.empty() && name.back() == u' ')
         name.pop_back();
-    name.erase(0, name.find_first_not_of(u' ') == std::u16string::npos ? name.size() : name.find_first_not_of(u' '));
+    name.erase(0, name.find_first_not_of(u' ') == std::u16string::npos ? name.size()
+                                                                       : name.find_first_not_of(u' '));
     if (name.size() > 255)
         name.resize(255);
     style.Name = name;

@@ -45,9 +45,10 @@ private:
     std::string m_corpus;
 };
 
-#define SKIP_WITHOUT_CORPUS()                                                                                  \
-    if (!HasCorpus())                                                                                          \
-    GTEST_SKIP() << "the corpus of real documents (../shared/corpus beside the project, or CORVALEN_CORPUS) is missing"
+#define SKIP_WITHOUT_CORPUS()                                                                                \
+    if (!HasCorpus())                                                                                        \
+    GTEST_SKIP() << "the corpus of real documents (../shared/corpus beside the project, or "                 \
+                    "CORVALEN_CORPUS) is missing"
 
 /// Every RTF file of the corpus.
 std::vector<std::string> CorpusRtfFiles(const std::string& corpus)
@@ -80,7 +81,8 @@ TEST_F(CorpusTest, EveryRtfFileLoads)
         if (fragment) {
             TDoc* pasted = LoadRtf("{" + ReadBytes(Corpus(name)) + "}");
             ASSERT_TRUE(pasted);
-            EXPECT_NE(StoryText(*pasted, TStory::Main).find(u"Simple table with caption:"), std::u16string::npos);
+            EXPECT_NE(StoryText(*pasted, TStory::Main).find(u"Simple table with caption:"),
+                      std::u16string::npos);
         }
     }
 }
@@ -107,7 +109,8 @@ TEST_F(CorpusTest, SimpleTableHasTwoRowsOfFourCells)
         if (par.GetEndChar() != PlainChar::RowEnd)
             continue;
         const size_t at = par.StreamOffsetOf(par.Length() - 1);
-        rows.push_back(&TTableRow::FromHandle(TRowHandle(uint32_t(CodeValueAt(par.Content().Data() + at))))->Record);
+        rows.push_back(
+            &TTableRow::FromHandle(TRowHandle(uint32_t(CodeValueAt(par.Content().Data() + at))))->Record);
     }
     ASSERT_EQ(rows.size(), 2u);
     for (const TTableRowRecord* row : rows) {
@@ -141,7 +144,8 @@ TEST_F(CorpusTest, FilesCutAnywhereLoadTheirText)
             for (int32_t p = 0; p + 1 < count; ++p) {
                 if (doc->Paragraph(p)->Format().InTable || whole->Paragraph(p)->Format().InTable)
                     continue;
-                EXPECT_EQ(ParagraphText(*doc, p), ParagraphText(*whole, p)) << "cut at " << cut << ", paragraph " << p;
+                EXPECT_EQ(ParagraphText(*doc, p), ParagraphText(*whole, p))
+                    << "cut at " << cut << ", paragraph " << p;
             }
             DestroyDocument(doc);
         }

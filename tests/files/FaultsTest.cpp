@@ -24,8 +24,7 @@ namespace {
 class FaultsTest : public TFilesTest {
 protected:
     /// Loads RTF from memory into a new document set up by `prepare` first.
-    template <typename TPrepare>
-    TDoc* LoadPrepared(std::string_view rtf, TPrepare prepare)
+    template <typename TPrepare> TDoc* LoadPrepared(std::string_view rtf, TPrepare prepare)
     {
         TDocOpeningOptions options;
         InitMemoryOpeningOptions(options, rtf.data(), rtf.size());
@@ -68,7 +67,8 @@ TEST_F(FaultsTest, OnlyRecoveryCopiesNameTheCollectorOrTheirDocument)
     EXPECT_TRUE(plain->FileName.empty());
     EXPECT_EQ(plain->FormatCode, DocFormat::Rtf);
 
-    TDoc* recovered = LoadPrepared(rtf, [](TDoc& doc) { doc.SetStateFlag(TStateFlag::RestoringRecoveryCopy, true); });
+    TDoc* recovered =
+        LoadPrepared(rtf, [](TDoc& doc) { doc.SetStateFlag(TStateFlag::RestoringRecoveryCopy, true); });
     EXPECT_TRUE(recovered->GetStateFlag(TStateFlag::ClipCollectorDocument));
     EXPECT_EQ(recovered->FileName, u"/home/a/autre.rtf");
     EXPECT_EQ(recovered->FormatCode, DocFormat::Doc);
@@ -94,8 +94,9 @@ TEST_F(FaultsTest, LinkedPicturesReadOnlyRegularFilesAndDownloadOnlyWhenAllowed)
     TDoc* doc = LoadRtf("{\\rtf1 {\\field{\\*\\fldinst INCLUDEPICTURE \"" + fifo + "\"}{\\fldrslt }}\\par}");
     ASSERT_TRUE(doc);
 
-    const std::string web = "{\\rtf1 {\\field{\\*\\fldinst INCLUDEPICTURE \"http://exemple.fr/a.png\"}{\\fldrslt }}"
-                            "{\\field{\\*\\fldinst INCLUDEPICTURE \"http://exemple.fr/a.png\"}{\\fldrslt }}\\par}";
+    const std::string web =
+        "{\\rtf1 {\\field{\\*\\fldinst INCLUDEPICTURE \"http://exemple.fr/a.png\"}{\\fldrslt }}"
+        "{\\field{\\*\\fldinst INCLUDEPICTURE \"http://exemple.fr/a.png\"}{\\fldrslt }}\\par}";
     platform::LoadSaveOptions().Flags &= ~(1u << 9);
     ASSERT_TRUE(LoadRtf(web));
     EXPECT_TRUE(FileShell.Downloads.empty());

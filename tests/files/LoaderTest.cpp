@@ -28,7 +28,8 @@ namespace {
 class LoaderTest : public TFilesTest {
 protected:
     /// Loads a file with a format code (detection by default).
-    TDoc* LoadFile(const std::u16string& path, int32_t format, bool& loaded, TDocOpeningOptions* out = nullptr)
+    TDoc* LoadFile(const std::u16string& path, int32_t format, bool& loaded,
+                   TDocOpeningOptions* out = nullptr)
     {
         TDocOpeningOptions options;
         options.FileName = path;
@@ -114,7 +115,8 @@ TEST_F(LoaderTest, DetectsFormatsBySignature)
     const TCase cases[] = {
         {"five bytes of RTF are text", "{\\rtf", DocFormat::PlainText, true},
         {"six bytes are RTF", "{\\rtf}", DocFormat::Rtf, true},
-        {"59 bytes with the signature are encrypted", cod + std::string(49, 'x'), DocFormat::EncryptedRtf, false},
+        {"59 bytes with the signature are encrypted", cod + std::string(49, 'x'), DocFormat::EncryptedRtf,
+         false},
         {"58 bytes are not", cod + std::string(48, 'x'), DocFormat::PlainText, true},
         {"a ZIP without either entry is text", MakeZip({{"a.txt", "a"}}), DocFormat::PlainText, true},
         {"a DOCX package", MakeZip({{"[Content_Types].xml", "<x document.main/>"}}), DocFormat::Docx, false},
@@ -137,7 +139,8 @@ TEST_F(LoaderTest, DetectsFormatsBySignature)
         if (!c.Loads) {
             // A reader that is not there fails with the loader's message; nothing is read as text.
             ASSERT_EQ(Boxes.Texts.size(), 1u);
-            EXPECT_EQ(Boxes.Texts[0], "Une erreur s'est produite lors de l'ouverture du document \"" + name + "\".");
+            EXPECT_EQ(Boxes.Texts[0],
+                      "Une erreur s'est produite lors de l'ouverture du document \"" + name + "\".");
         }
     }
 }
@@ -167,8 +170,9 @@ TEST_F(LoaderTest, AskedFormatThatDoesNotMatchAsksFirst)
     EXPECT_FALSE(loaded);
     EXPECT_EQ(options.Format, -1);
     ASSERT_EQ(Boxes.Texts.size(), 1u);
-    EXPECT_EQ(Boxes.Texts[0], "Le fichier \"a.rtf\" n'est pas un fichier valide de format \"Document MS Word DOC\". "
-                              "Voulez-vous que Corvalen essaie de détecter le format réel de ce fichier ?");
+    EXPECT_EQ(Boxes.Texts[0],
+              "Le fichier \"a.rtf\" n'est pas un fichier valide de format \"Document MS Word DOC\". "
+              "Voulez-vous que Corvalen essaie de détecter le format réel de ce fichier ?");
 
     Boxes.Answers = {platform::ModalResult::Yes};
     TDoc* doc = LoadFile(path, DocFormat::Doc, loaded, &options);
@@ -222,8 +226,9 @@ TEST_F(LoaderTest, AFileInUseIsCopiedWhenTheUserAgrees)
     LoadFile(path, DocFormat::Detect, loaded);
     EXPECT_FALSE(loaded);
     ASSERT_EQ(Boxes.Texts.size(), 1u);
-    EXPECT_EQ(Boxes.Texts[0],
-              "Le fichier \"verrou.rtf\" est en cours d'utilisation par une autre application. Faire une copie ?");
+    EXPECT_EQ(
+        Boxes.Texts[0],
+        "Le fichier \"verrou.rtf\" est en cours d'utilisation par une autre application. Faire une copie ?");
 
     Boxes.Answers = {platform::ModalResult::Yes};
     TDoc* doc = LoadFile(path, DocFormat::Detect, loaded);
@@ -233,7 +238,8 @@ TEST_F(LoaderTest, AFileInUseIsCopiedWhenTheUserAgrees)
     EXPECT_EQ(doc->FileHandle, -1);
     // The copy is gone once the load is over.
     std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(host::Utf16ToUtf8(platform::GetTempFolder()), error))
+    for (const auto& entry :
+         std::filesystem::directory_iterator(host::Utf16ToUtf8(platform::GetTempFolder()), error))
         EXPECT_FALSE(entry.path().filename().string().starts_with("~Crv")) << entry.path();
     ::close(holder);
 }
@@ -270,7 +276,8 @@ TEST_F(LoaderTest, ASmallWindowReadsWhatMemoryReads)
     std::string rtf = "{\\rtf1{\\fonttbl{\\f0\\fswiss Arial;}}{\\colortbl;\\red1\\green2\\blue3;}";
     for (int i = 0; i < 40; ++i)
         rtf += "\\pard\\qj{\\b gras}\\'e9t\\'e9 {\\field{\\*\\fldinst PAGE}{\\fldrslt 3}} \\u8364? "
-               "{\\*\\bkmkstart m" + std::to_string(i) + "}mot\\par ";
+               "{\\*\\bkmkstart m" +
+               std::to_string(i) + "}mot\\par ";
     rtf += "}";
     TDoc* memory = LoadRtf(rtf);
     ASSERT_TRUE(memory);
@@ -357,11 +364,12 @@ TEST_F(LoaderTest, ADocumentWithAWindowTakesTheDefaultZoomAndItsCaret)
 
 TEST_F(LoaderTest, PlainTextTakesItsTemplatesStyles)
 {
-    FileShell.Template = WriteFile("Brouillon.rtf", "{\\rtf1\\viewscale90{\\stylesheet{\\s0\\f0 Normal;}{\\s1 Mod\\'e8le;}}\\par}");
+    FileShell.Template = WriteFile(
+        "Brouillon.rtf", "{\\rtf1\\viewscale90{\\stylesheet{\\s0\\f0 Normal;}{\\s1 Mod\\'e8le;}}\\par}");
     bool loaded = false;
     TDocOpeningOptions options;
-    TDoc* doc = LoadFile(WriteFile("notes.txt", "premi\xC3\xA8re ligne\r\n\tseconde\fpage\n"), DocFormat::Detect,
-                         loaded, &options);
+    TDoc* doc = LoadFile(WriteFile("notes.txt", "premi\xC3\xA8re ligne\r\n\tseconde\fpage\n"),
+                         DocFormat::Detect, loaded, &options);
     ASSERT_TRUE(loaded);
     EXPECT_EQ(options.Format, DocFormat::PlainText);
     EXPECT_GE(doc->Styles().IndexOfName(u"Modèle"), 0);

@@ -129,9 +129,8 @@ TEST_F(PostLoadTest, TablesEndedByTheStoryGetAParagraphAfterThem)
     const TTableRow* row = nullptr;
     for (int32_t p = 0; p < count && !row; ++p)
         if (doc->Paragraph(p)->GetEndChar() == PlainChar::RowEnd)
-            row = TTableRow::FromHandle(
-                TRowHandle(uint32_t(CodeValueAt(doc->Paragraph(p)->Content().Data() +
-                                                doc->Paragraph(p)->StreamOffsetOf(0)))));
+            row = TTableRow::FromHandle(TRowHandle(uint32_t(
+                CodeValueAt(doc->Paragraph(p)->Content().Data() + doc->Paragraph(p)->StreamOffsetOf(0)))));
     ASSERT_TRUE(row);
     // The top border of the row, normalised: a single line at most 120 twips wide, given to the cells.
     EXPECT_EQ(row->Record.Borders[1].Style, 1);

@@ -44,7 +44,8 @@ TEST_F(RtfDestinationsTest, FontTableDropsNamelessEntriesAndFallsBackToTheFirst)
 
 TEST_F(RtfDestinationsTest, FontNamesInTheirCharacterSetAndBareEntries)
 {
-    TDoc* doc = LoadRtf("{\\rtf1{\\fonttbl\\f0\\fswiss Liberation Sans;\\f1\\fcharset238 Cz\\'e8ch;}\\f1 x\\f0 y}");
+    TDoc* doc =
+        LoadRtf("{\\rtf1{\\fonttbl\\f0\\fswiss Liberation Sans;\\f1\\fcharset238 Cz\\'e8ch;}\\f1 x\\f0 y}");
     ASSERT_TRUE(doc);
     EXPECT_EQ(FontNameAt(*doc, 0, 0), u"Cz\u010Dch"); // 0xE8 of code page 1250
     EXPECT_EQ(FontNameAt(*doc, 0, 1), u"Liberation Sans");
@@ -52,7 +53,8 @@ TEST_F(RtfDestinationsTest, FontNamesInTheirCharacterSetAndBareEntries)
 
 TEST_F(RtfDestinationsTest, ColourTableStartsWithAutomatic)
 {
-    TDoc* doc = LoadRtf("{\\rtf1{\\colortbl;\\red255\\green0\\blue0;\\red0\\green0\\blue300;}\\cf0 a\\cf1 b\\cf2 c}");
+    TDoc* doc =
+        LoadRtf("{\\rtf1{\\colortbl;\\red255\\green0\\blue0;\\red0\\green0\\blue300;}\\cf0 a\\cf1 b\\cf2 c}");
     ASSERT_TRUE(doc);
     EXPECT_EQ(FormatAt(*doc, 0, 0)[CharAttr::Color], AutoColor);
     EXPECT_EQ(FormatAt(*doc, 0, 1)[CharAttr::Color], 0x0000FF);
@@ -104,8 +106,10 @@ TEST_F(RtfDestinationsTest, Fields)
     };
     const TCase cases[] = {
         {"symbol", "{\\field{\\*\\fldinst SYMBOL 169 \\\\f \"Symbol\"}{\\fldrslt }}", u"\u00A9", 1},
-        {"empty hyperlink is dropped", "{\\field{\\*\\fldinst HYPERLINK \"http://a.fr\"}{\\fldrslt }}", u"", 0},
-        {"hyperlink with its text", "{\\field{\\*\\fldinst HYPERLINK \"http://a.fr\"}{\\fldrslt lien}}", u"lien", 1},
+        {"empty hyperlink is dropped", "{\\field{\\*\\fldinst HYPERLINK \"http://a.fr\"}{\\fldrslt }}", u"",
+         0},
+        {"hyperlink with its text", "{\\field{\\*\\fldinst HYPERLINK \"http://a.fr\"}{\\fldrslt lien}}",
+         u"lien", 1},
         {"empty field shows a question mark", "{\\field{\\*\\fldinst PAGE}{\\fldrslt }}", u"?", 1},
         {"private field is dropped", "{\\field{\\*\\fldinst PRIVATE x}{\\fldrslt }}", u"", 0},
         {"unknown field keeps its result", "{\\field{\\*\\fldinst NOSUCHFIELD}{\\fldrslt r}}", u"r", 0},

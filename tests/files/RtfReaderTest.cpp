@@ -34,12 +34,15 @@ TEST_F(RtfReaderTest, UnicodeAndFallbacks)
         {"no fallback", "{\\rtf1 \\uc0\\u8364?}", u"\u20AC?"},
         {"two escapes as fallback", "{\\rtf1 \\uc2\\u233\\'e9\\'e9}", u"\u00E9"},
         {"one escape as fallback", "{\\rtf1 \\u233\\'e9}", u"\u00E9"},
-        {"symbol font lowers private characters",
-         "{\\rtf1{\\fonttbl{\\f0\\fcharset2 Symbol;}}\\f0\\u-4064?}", u" "},
+        {"symbol font lowers private characters", "{\\rtf1{\\fonttbl{\\f0\\fcharset2 Symbol;}}\\f0\\u-4064?}",
+         u" "},
         {"a group end stops the fallback", "{\\rtf1 {\\uc5\\u233}x}", u"\u00E9x"},
         {"unknown star group adds nothing", "{\\rtf1 a{\\*\\unknownword text}b}", u"ab"},
         {"unknown plain group adds its text", "{\\rtf1 a{\\unknownword text}b}", u"atextb"},
-        {"raw no-break space", "{\\rtf1 a\xA0" "b}", u"a\u000Bb"},
+        {"raw no-break space",
+         "{\\rtf1 a\xA0"
+         "b}",
+         u"a\u000Bb"},
         {"deleted text", "{\\rtf1 a{\\deleted b}c}", u"ac"},
         {"code page 1252 escapes", "{\\rtf1\\ansi caf\\'e9}", u"caf\u00E9"},
         {"a negative fallback count is none", "{\\rtf1 \\uc-5\\u233 x}", u"\u00E9x"},
@@ -131,7 +134,8 @@ const TTableRowRecord* FirstRow(const TDoc& doc)
         const host::TMemory& content = doc.Paragraph(p)->Content();
         for (size_t at = 0; at + CodeBytes <= content.Size(); at += 2)
             if (IsCodeAt(content.Data() + at) && CodeTypeAt(content.Data() + at) == CodeType::RowEnd)
-                if (const TTableRow* row = TTableRow::FromHandle(TRowHandle(uint32_t(CodeValueAt(content.Data() + at)))))
+                if (const TTableRow* row =
+                        TTableRow::FromHandle(TRowHandle(uint32_t(CodeValueAt(content.Data() + at)))))
                     return &row->Record;
     }
     return nullptr;
@@ -151,7 +155,8 @@ TEST_F(RtfReaderTest, RowsKeepAtMost63Cells)
     std::string cells;
     for (int i = 1; i <= 64; ++i)
         cells += "\\cellx" + std::to_string(i * 100);
-    TDoc* doc = LoadRtf("{\\rtf1\\trowd" + cells + "\\pard\\intbl" + Repeat("x\\cell ", 64) + "\\row\\pard end\\par}");
+    TDoc* doc = LoadRtf("{\\rtf1\\trowd" + cells + "\\pard\\intbl" + Repeat("x\\cell ", 64) +
+                        "\\row\\pard end\\par}");
     ASSERT_TRUE(doc);
     const TTableRowRecord* row = FirstRow(*doc);
     ASSERT_TRUE(row);
