@@ -55,7 +55,8 @@ public:
     TParList Endnotes;
     TParList HeadersFooters;
 
-    /// Objects opened and not yet closed; objects to delete after the load.
+    /// Objects opened and not yet closed (an entry that closed may be left null,
+    /// so that the others keep their places); objects to delete after the load.
     std::vector<model::TField*> OpenObjects;
     std::vector<model::TField*> DeleteAfterLoad;
     /// SHAPE fields read.

@@ -43,7 +43,8 @@ void LoaderAppendParEnd(TLoadContext& context, int32_t kind)
 void CloseOpenObjects(TLoadContext& context)
 {
     for (TField* field : context.OpenObjects)
-        context.Paragraph->AppendCode(CodeType::ObjectClose, HandleValue(*field));
+        if (field)
+            context.Paragraph->AppendCode(CodeType::ObjectClose, HandleValue(*field));
     context.OpenObjects.clear();
 }
 

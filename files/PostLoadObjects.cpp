@@ -516,7 +516,6 @@ void ResolveLinkedPictures(TLoadContext& context)
             placeholder = TShape::FromHandle(TShapeHandle(uint32_t(elements[resultAt].Value)));
             if (placeholder && !pictures.IsBlankPlaceholderPicture(*placeholder)) {
                 UnlinkLoadedField(doc, *field);
-                RefreshObjectPositions(doc);
                 continue;
             }
         }
@@ -560,11 +559,11 @@ void ResolveLinkedPictures(TLoadContext& context)
             elements[resultAt] = code;
         else
             elements.push_back(code);
+        // Paragraph indexes stay as they were, so the objects still name their paragraphs.
         WriteElements(par, elements);
-        RefreshObjectPositions(doc);
         UnlinkLoadedField(doc, *field);
-        RefreshObjectPositions(doc);
     }
+    RefreshObjectPositions(doc);
     if (!baseAddress().empty()) {
         for (const auto& field : doc.Fields()) {
             if (field->Kind != ObjectKind::Field || field->Code != FieldCode::Hyperlink)

@@ -104,17 +104,15 @@ void TRtfReader::ReadBookmarkStart()
 {
     std::u16string name;
     ReadTextProperty(name);
-    std::vector<std::u16string>& names = m_doc.BookmarkNames();
-    const auto at = std::lower_bound(names.begin(), names.end(), name);
-    const bool exists = at != names.end() && *at == name;
-    if (name.empty() || exists || (m_flags & RtfFlag::InHeaderFooter) ||
+    if (name.empty() || m_bookmarkNames.count(name) || (m_flags & RtfFlag::InHeaderFooter) ||
         m_doc.GetStateFlag(TStateFlag::TargetHeaderFooter))
         return;
     TField* bookmark = NewBookmark(m_doc, name);
+    m_openBookmarks[name] = m_ctx.OpenObjects.size();
     m_ctx.OpenObjects.push_back(bookmark);
     bookmark->Start = TDocPosition{m_ctx.ParagraphIndex(), m_ctx.Paragraph->Length()};
     m_ctx.Paragraph->AppendCode(CodeType::ObjectOpen, HandleOf(*bookmark));
-    names.insert(at, name);
+    m_bookmarkNames.insert(std::move(name));
 }
 
 void TRtfReader::ReadBookmarkEnd()
@@ -123,18 +121,18 @@ void TRtfReader::ReadBookmarkEnd()
     ReadTextProperty(name);
     if (m_flags & RtfFlag::SkipText)
         return;
-    auto& open = m_ctx.OpenObjects;
-    for (size_t i = open.size(); i-- > 0;) {
-        TField* field = open[i];
-        if (field->Kind != ObjectKind::Bookmark || field->Text != name)
-            continue;
-        TPar* target = m_ctx.Paragraph;
-        if (target->Length() == 0 && m_ctx.List->size() >= 2 && !ObjectOpenedAtParStart(m_ctx, *field))
-            target = (*m_ctx.List)[m_ctx.List->size() - 2].get();
-        target->AppendCode(CodeType::ObjectClose, HandleOf(*field));
-        open.erase(open.begin() + std::ptrdiff_t(i));
+    const auto found = m_openBookmarks.find(name);
+    if (found == m_openBookmarks.end())
         return;
-    }
+    TField*& entry = m_ctx.OpenObjects[found->second];
+    m_openBookmarks.erase(found);
+    if (!entry)
+        return;
+    TPar* target = m_ctx.Paragraph;
+    if (target->Length() == 0 && m_ctx.List->size() >= 2 && !ObjectOpenedAtParStart(m_ctx, *entry))
+        target = (*m_ctx.List)[m_ctx.List->size() - 2].get();
+    target->AppendCode(CodeType::ObjectClose, HandleOf(*entry));
+    entry = nullptr; // closed: the open objects keep their places
 }
 
 // ---- fields
@@ -153,6 +151,7 @@ void TRtfReader::ReadFieldInstruction()
     const TFieldPlace place =
         (m_flags & RtfFlag::InHeaderFooter) ? TFieldPlace::HeaderFooter : TFieldPlace::Body;
     m_field = AddImportedFieldInstruction(m_ctx, text, FieldCode::Any, place);
+    m_fieldIndex = m_ctx.OpenObjects.size() - 1;
     if (m_field && m_field->Code == FieldCode::Toc)
         m_flags |= RtfFlag::InToc;
 }
@@ -181,6 +180,7 @@ void TRtfReader::ReadRtfField()
         return;
     }
     TField* const savedField = m_field;
+    const size_t savedIndex = m_fieldIndex;
     m_field = nullptr;
     const size_t parCount = m_ctx.List->size();
     const int32_t length = m_ctx.Paragraph->Length();
@@ -188,11 +188,14 @@ void TRtfReader::ReadRtfField()
     PushRtfState();
     ParseLoop(true);
     TField* field = m_field;
+    const size_t index = m_fieldIndex;
     m_field = savedField;
-    CloseFieldAfterResult(field, int32_t(parCount), length, hadToc);
+    m_fieldIndex = savedIndex;
+    CloseFieldAfterResult(field, index, int32_t(parCount), length, hadToc);
 }
 
-void TRtfReader::CloseFieldAfterResult(TField* field, int32_t parCount, int32_t length, bool hadToc)
+void TRtfReader::CloseFieldAfterResult(TField* field, size_t openIndex, int32_t parCount, int32_t length,
+                                       bool hadToc)
 {
     if (hadToc)
         m_flags |= RtfFlag::InToc;
@@ -201,10 +204,9 @@ void TRtfReader::CloseFieldAfterResult(TField* field, int32_t parCount, int32_t 
     if (!field)
         return;
     auto& open = m_ctx.OpenObjects;
-    const auto it = std::find(open.begin(), open.end(), field);
-    if (it == open.end())
+    if (openIndex >= open.size() || open[openIndex] != field)
         return; // closed already (the stream's end)
-    open.erase(it);
+    open[openIndex] = nullptr;
     TPar& par = *m_ctx.Paragraph;
     bool drop = false;
     if (int32_t(m_ctx.List->size()) == parCount && par.Length() == length) {

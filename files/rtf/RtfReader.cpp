@@ -56,6 +56,7 @@ bool TRtfReader::Read()
                             ? DefaultCharFormatRef()[CharAttr::Language]
                             : 1033;
     m_char = m_ctx.DefaultChar;
+    m_bookmarkNames.insert(m_doc.BookmarkNames().begin(), m_doc.BookmarkNames().end());
     m_listDefs.push_back(std::make_unique<TAutoList>(&m_doc));
     m_levelsRead.push_back(0);
     m_section = m_doc.Section(m_doc.SectionCount() - 1);

@@ -17,6 +17,8 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace model {
@@ -195,7 +197,8 @@ private:
     void ReadUd();
     void ReadRecoveryName();
     void ReadRecoveryFormat();
-    void CloseFieldAfterResult(model::TField* field, int32_t parCount, int32_t length, bool hadToc);
+    void CloseFieldAfterResult(model::TField* field, size_t openIndex, int32_t parCount, int32_t length,
+                               bool hadToc);
 
     TLoadContext& m_ctx;
     model::TDoc& m_doc;
@@ -256,6 +259,11 @@ private:
     // Styles and fields.
     model::TStyle* m_style = nullptr;
     model::TField* m_field = nullptr;
+    size_t m_fieldIndex = 0; // where m_field stands in the open objects
+    // Bookmark names met so far, and where each open bookmark stands in the open
+    // objects: a file of many bookmarks is read in linear time.
+    std::unordered_set<std::u16string> m_bookmarkNames;
+    std::unordered_map<std::u16string, size_t> m_openBookmarks;
     std::array<int32_t, 6> m_date{}; // year, month, day, hour, minute, second
 };
 
