@@ -163,15 +163,17 @@ static int32_t AssembleStories(TLoadContext& context)
     return result;
 }
 
-/// The same page layout flags in every section, and no negative margins.
+/// Mirror margins, facing pages and the place of endnotes as the first section has them
+/// in every section, and no negative margins.
 static void HarmoniseSections(TDoc& doc)
 {
-    const TPageParams& first = doc.Section(0)->PageParams;
+    const TSection& first = *doc.Section(0);
     for (int32_t i = 0; i < doc.SectionCount(); ++i) {
-        TPageParams& page = doc.Section(i)->PageParams;
-        page.MirrorMargins = first.MirrorMargins;
-        page.OddEvenHeaders = first.OddEvenHeaders;
-        page.EndnotesNotAtEnd = first.EndnotesNotAtEnd;
+        TSection& section = *doc.Section(i);
+        TPageParams& page = section.PageParams;
+        page.MirrorMargins = first.PageParams.MirrorMargins;
+        page.OddEvenHeaders = first.PageParams.OddEvenHeaders;
+        section.Endnotes.Position = first.Endnotes.Position;
         page.LeftMargin = std::max(page.LeftMargin, 0);
         page.TopMargin = std::max(page.TopMargin, 0);
         page.RightMargin = std::max(page.RightMargin, 0);

@@ -188,9 +188,12 @@ TEST_F(RtfReaderTest, PageBreakInACellIsALineBreak)
 
 TEST_F(RtfReaderTest, SectionBreaksAndThePreviousSectionsKind)
 {
-    TDoc* doc = LoadRtf("{\\rtf1 one\\sect\\sbknone two\\par}");
+    TDoc* doc = LoadRtf("{\\rtf1\\facingp\\aenddoc one\\sect\\sbknone\\aendnotes two\\par}");
     ASSERT_TRUE(doc);
     ASSERT_EQ(doc->SectionCount(), 2);
     EXPECT_EQ(doc->Section(0)->Format.BreakKind, TBreakKind::Continuous);
     EXPECT_EQ(doc->Paragraph(0)->GetEndedSection(), doc->Section(0));
+    // Facing pages and the place of endnotes are the first section's in every section.
+    EXPECT_EQ(doc->Section(1)->PageParams.OddEvenHeaders, 1);
+    EXPECT_EQ(doc->Section(1)->Endnotes.Position, 3);
 }
