@@ -348,10 +348,11 @@ std::u16string TRtfReader::DecodeBytes(const uint8_t* bytes, size_t count, uint1
     std::u16string out;
     if (count == 0)
         return out;
-    uint8_t mac[256];
-    if ((m_flags & RtfFlag::MacText) && count <= sizeof mac) {
-        MacRomanBytesToAnsi(bytes, mac, count);
-        bytes = mac;
+    std::vector<uint8_t> mac;
+    if (m_flags & RtfFlag::MacText) {
+        mac.resize(count);
+        MacRomanBytesToAnsi(bytes, mac.data(), count);
+        bytes = mac.data();
     }
     if (IsMultiByteCodePage(codePage))
         return host::DecodeCodePage(std::string_view(reinterpret_cast<const char*>(bytes), count), codePage);
