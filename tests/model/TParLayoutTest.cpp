@@ -204,7 +204,7 @@ TEST_F(TLayoutFixture, EditInPlaceKeepsThePagesWhenNoHeightChanges)
     par.ResetLayout(true, 9000);
     for (int32_t i = 0; i < par.GetLineCount(); ++i) {
         par.GetLine(i)->Box = FakeBox(0);
-        par.GetLine(i)->IndexInBox = uint16_t(10 + i);
+        par.GetLine(i)->IndexInBox = 10 + i;
         par.GetLine(i)->Top = 100 * i;
     }
     ASSERT_TRUE(par.InsertText(2, u"X").IsOk());

@@ -10,4 +10,5 @@ TEST(StartupTest, InstallsWhatTheLibrariesProvide)
     shell::InstallServices();
     EXPECT_EQ(&model::Services().LineFitting(), &layout::LineFittingService());
     EXPECT_EQ(&model::Services().Fonts(), &layout::FontFactsService());
+    EXPECT_EQ(&model::Services().View(), &layout::ViewServices());
 }
