@@ -67,7 +67,7 @@ constexpr int32_t UnlimitedHeight = 2147483647;
 /// paragraphs and name the box that holds them. A line list is a list of
 /// slots: a line that leaves the box empties its slot, and readers skip empty
 /// slots. Boxes come from and go back to a pool of their kind.
-class TBox : public model::TBox {
+class TBox : public model::TLayoutBox {
 public:
     virtual ~TBox();
     TBox(const TBox&) = delete;
@@ -98,8 +98,8 @@ public:
     int32_t HitDx = 0;
     int32_t HitDy = 0;
 
-    static TBox* From(model::TBox* box) { return static_cast<TBox*>(box); }
-    static const TBox* From(const model::TBox* box) { return static_cast<const TBox*>(box); }
+    static TBox* From(model::TLayoutBox* box) { return static_cast<TBox*>(box); }
+    static const TBox* From(const model::TLayoutBox* box) { return static_cast<const TBox*>(box); }
 
     // Children.
     int32_t ChildCount() const { return int32_t(m_children.size()); }

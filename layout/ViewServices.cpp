@@ -84,11 +84,11 @@ public:
         line.Flags |= LineFlag::New;
     }
 
-    bool BoxScalesPictures(const model::TBox* box) override
+    bool BoxScalesPictures(const model::TLayoutBox* box) override
     {
         if (!box)
             return false;
-        TBox* b = TBox::From(const_cast<model::TBox*>(box));
+        TBox* b = TBox::From(const_cast<model::TLayoutBox*>(box));
         if (b->EnclosingCell())
             return false;
         const TBox* column = b->EnclosingColumn();

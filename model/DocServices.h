@@ -21,7 +21,7 @@
 
 namespace model {
 
-class TBox;
+class TLayoutBox;
 class TDoc;
 class TField;
 class TLine;
@@ -264,7 +264,7 @@ public:
     /// Puts a line into the slot of its box that its Box and IndexInBox name.
     virtual void TakeBoxSlot(TLine& line) = 0;
     /// True when lines with scaled pictures in this box are scaled to fit.
-    virtual bool BoxScalesPictures(const TBox* box) = 0;
+    virtual bool BoxScalesPictures(const TLayoutBox* box) = 0;
     /// The view rectangle of a laid-out page; false when the page is not laid out.
     virtual bool LaidOutPageRect(TDoc& doc, int32_t pageIndex, host::TRect& out) = 0;
 

@@ -48,7 +48,7 @@ class TFormatDialogs;
 class TViewServices;
 class TDocEditingServices;
 class TFileServices;
-class TBox;
+class TLayoutBox;
 struct TStreamCursor;
 struct TWrapRecord;
 class TLineFitting;

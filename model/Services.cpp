@@ -233,7 +233,7 @@ public:
     }
     void LeaveBox(TLine&) override { Missing("model::TViewServices::LeaveBox"); }
     void TakeBoxSlot(TLine&) override { Missing("model::TViewServices::TakeBoxSlot"); }
-    bool BoxScalesPictures(const TBox*) override
+    bool BoxScalesPictures(const TLayoutBox*) override
     {
         return Missing("model::TViewServices::BoxScalesPictures"), false;
     }

@@ -217,7 +217,7 @@ void TLine::CollectNoteRanges(int noteKind, TCompoundFragment& ranges) const
     }
 }
 
-bool TLine::IsScaledPictureLine(const TBox* box) const
+bool TLine::IsScaledPictureLine(const TLayoutBox* box) const
 {
     if (!(Flags & LineFlag::ScaledPicture) || !Paragraph)
         return false;

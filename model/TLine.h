@@ -15,10 +15,10 @@ class TCompoundFragment;
 
 /// A box of the layout's tree as the model sees it: only its identity. The
 /// layout library's boxes derive from it; the model never looks inside.
-class TBox {
+class TLayoutBox {
 protected:
-    TBox() = default;
-    ~TBox() = default;
+    TLayoutBox() = default;
+    ~TLayoutBox() = default;
 };
 
 /// Bits of TLine::Flags.
@@ -74,7 +74,7 @@ public:
     int32_t Top = 0;          // within the flow; for a wrapped row's pieces, the row's top
     int32_t First = 0;        // first position
     int32_t Count = 0;        // positions
-    TBox* Box = nullptr;      // the box that holds the line, nullptr until placed
+    TLayoutBox* Box = nullptr; // the box that holds the line, nullptr until placed
     int32_t LineIndex = 0;
     int32_t IndexInBox = 0;   // the line's slot in its box's line list
     uint32_t Flags = 0;
@@ -118,7 +118,7 @@ public:
     /// whose reference marks close in the line.
     void CollectNoteRanges(int noteKind, TCompoundFragment& ranges) const;
     /// A scaled-picture line of the main text outside tables, in a box that scales it.
-    bool IsScaledPictureLine(const TBox* box) const;
+    bool IsScaledPictureLine(const TLayoutBox* box) const;
     /// Space above the line's text, twips: the paragraph's applied space before
     /// and its top border on the lines that start the paragraph's text.
     int32_t SpaceAbove() const;
@@ -148,7 +148,7 @@ class TPaginatedLineInfo {
 public:
     explicit TPaginatedLineInfo(const TLine& line);
 
-    TBox* Box;
+    TLayoutBox* Box;
     int32_t Top;
     int32_t IndexInBox;
     uint32_t Flags;

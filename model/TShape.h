@@ -9,7 +9,7 @@
 
 namespace model {
 
-class TBox;
+class TLayoutBox;
 class TDoc;
 class TPar;
 class TField;
@@ -104,12 +104,12 @@ public:
     host::TRect StoredRect{};
     /// The box it was placed in while that box is being laid out; nullptr
     /// once the rectangle is in page coordinates.
-    TBox* HoldingBox = nullptr;
+    TLayoutBox* HoldingBox = nullptr;
     /// The role of the box it was last placed in (255 none).
     uint8_t LastBoxRole = 255;
     /// The first position of the anchor line it was placed with, and its page.
     int32_t PlacedLineStart = 0;
-    TBox* PageBox = nullptr;
+    TLayoutBox* PageBox = nullptr;
     /// The alignment the draft views chose for it.
     uint8_t DraftAlignment = 0;
 

@@ -239,7 +239,7 @@ public:
     int32_t LineWidthFromBox(const TLine&) override { return BoxWidth; }
     void LeaveBox(TLine& line) override { LeftBoxes.push_back(&line); }
     void TakeBoxSlot(TLine& line) override { TookSlots.push_back(&line); }
-    bool BoxScalesPictures(const TBox*) override { return true; }
+    bool BoxScalesPictures(const TLayoutBox*) override { return true; }
     bool LaidOutPageRect(TDoc&, int32_t pageIndex, host::TRect& out) override;
     void ArrangePages(TDoc& doc) override;
     void RelayoutAll(TDoc&) override { Log.push_back("relayout"); }
