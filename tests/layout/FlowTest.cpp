@@ -101,3 +101,207 @@ TEST_F(TFlowTest, AHeadingFirstOnItsPageStaysThere)
 }
 
 } // namespace
+
+namespace {
+
+struct TSpaceCase {
+    const char* Name;
+    int32_t Expected;
+};
+
+TEST_F(TFlowTest, AutomaticSpaceBefore)
+{
+    SetBodyLines(20);
+    TPar& first = Lines(1);
+    TPar& second = Lines(1);
+    TPar& listA = Lines(1);
+    TPar& listB = Lines(1);
+    for (TPar* par : {&first, &second, &listA, &listB})
+        par->Format().SpaceBefore = AutoParagraphSpacing;
+    listA.Format().List = listB.Format().List = 7;
+    Table(1, 1);
+    TPar& afterTable = Lines(1);
+    afterTable.Format().SpaceBefore = AutoParagraphSpacing;
+    Paginate(*Doc, 0, 100);
+    const TSpaceCase cases[] = {
+        {"at the top of a box", first.AppliedSpaceBefore == 0 ? 0 : -1},
+        {"after a paragraph", second.AppliedSpaceBefore},
+        {"within one list", listB.AppliedSpaceBefore},
+        {"after a table", afterTable.AppliedSpaceBefore},
+    };
+    EXPECT_EQ(cases[0].Expected, 0) << cases[0].Name;
+    EXPECT_EQ(cases[1].Expected, 280) << cases[1].Name;
+    EXPECT_EQ(cases[2].Expected, 0) << cases[2].Name;
+    EXPECT_EQ(cases[3].Expected, 280) << cases[3].Name;
+}
+
+TEST_F(TFlowTest, SpaceBeforeIsDroppedAtAPageTopUnlessABreakEndedThePageBefore)
+{
+    SetBodyLines(2);
+    Lines(2);
+    TPar& next = Lines(1);
+    next.Format().SpaceBefore = 300;
+    Paginate(*Doc, 0, 100);
+    EXPECT_EQ(PageOfLine(1, 0), 1);
+    EXPECT_EQ(next.AppliedSpaceBefore, 0);
+
+    TearDown();
+    SetUp();
+    SetBodyLines(3);
+    // The break stays with the mark: the next paragraph starts the next page.
+    TParBuilder(AddParagraph(*Doc)).Text(u"abcdef").Special(SpecialChar::PageBreak).End();
+    Renumber();
+    TPar& after = Lines(1);
+    after.Format().SpaceBefore = 300;
+    Paginate(*Doc, 0, 100);
+    EXPECT_EQ(PageOfLine(1, 0), 1);
+    EXPECT_EQ(after.AppliedSpaceBefore, 300) << "the page before ended with a page break";
+}
+
+TEST_F(TFlowTest, ALastLineOverOnlyByItsSpaceAfterStays)
+{
+    SetBodyLines(8);
+    Lines(7);
+    TPar& last = Lines(1);
+    last.Format().SpaceAfter = 200;
+    TPar& more = Lines(1);
+    Paginate(*Doc, 0, 100);
+    EXPECT_EQ(PageOfLine(1, 0), 0);
+    EXPECT_EQ(PageOfLine(2, 0), 1);
+    (void)more;
+
+    TearDown();
+    SetUp();
+    SetBodyLines(8);
+    Lines(7);
+    Fitting.NextHeight = 250; // over by more than the space after
+    TPar& big = Lines(1);
+    big.Format().SpaceAfter = 5;
+    Paginate(*Doc, 0, 100);
+    EXPECT_EQ(PageOfLine(1, 0), 1);
+}
+
+TEST_F(TFlowTest, BreaksEndTheBoxInPageLayoutOnly)
+{
+    for (TViewMode mode : {TViewMode::PageLayout, TViewMode::DraftPartial}) {
+        SCOPED_TRACE(int(mode));
+        TearDown();
+        SetUp();
+        Doc->SetViewModeValue(mode);
+        SetBodyLines(10);
+        TParBuilder(AddParagraph(*Doc)).Text(u"abcd").Special(SpecialChar::PageBreak).Text(u"efg").End();
+        Renumber();
+        Lines(1);
+        Paginate(*Doc, 0, 100);
+        EXPECT_EQ(PageOfLine(0, 1), mode == TViewMode::PageLayout ? 1 : 0);
+    }
+}
+
+TEST_F(TFlowTest, FlowParagraphsAnswersTheBreakItStoppedAt)
+{
+    struct TBreakCase {
+        const char* Name;
+        int32_t Kind;
+        uint32_t Bit;
+    };
+    const TBreakCase cases[] = {
+        {"page break", SpecialChar::PageBreak, FlowResult::PageBreak},
+        {"column break", SpecialChar::ColumnBreak, FlowResult::ColumnBreak},
+    };
+    for (const TBreakCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TearDown();
+        SetUp();
+        TParBuilder(AddParagraph(*Doc)).Text(u"abcd").Special(c.Kind).Text(u"efg").End();
+        Renumber();
+        TPage* page = AcquirePage(*Doc);
+        page->Bounds = host::TRect{0, 0, 12000, 4400};
+        Layout().Pages.push_back(page);
+        TBox* area = AcquireBox(page, TBoxKind::Plain);
+        area->Flags = BoxFlag::StoryArea;
+        area->Role = BoxRole::Main;
+        area->Bounds = host::TRect{0, 0, 12000, 0};
+        page->AppendChild(area);
+        TDocRange range;
+        MakeRange(0, 0, 0, Doc->ParagraphLength(0), range);
+        const uint32_t r = FlowParagraphs(*area, range);
+        EXPECT_TRUE(r & c.Bit) << r;
+        EXPECT_TRUE(r & FlowResult::Partial) << r;
+        EXPECT_EQ(range.Start.Offset, 5);
+    }
+}
+
+TEST_F(TFlowTest, ALoneSectionEndAddsNoHeightBesideThePreviousLine)
+{
+    TSection* first = Doc->Section(0);
+    Doc->NewSection();
+    first->Format.BreakKind = TBreakKind::Continuous;
+    Lines(1);
+    TParBuilder(AddParagraph(*Doc)).Code(CodeType::SectionEnd, int32_t(uint32_t(first->Handle())));
+    Renumber();
+    Lines(1);
+    SetBodyLines(10);
+    Paginate(*Doc, 0, 100);
+    const TLine* before = Doc->Paragraph(0)->GetLine(0);
+    const TLine* mark = Doc->Paragraph(1)->GetLine(0);
+    ASSERT_NE(mark->Box, nullptr);
+    EXPECT_EQ(mark->Top, before->Top);
+    EXPECT_TRUE(mark->Flags & LineFlag::SectionMarkLine);
+    EXPECT_TRUE(before->Flags & LineFlag::SectionMarkFollows);
+    EXPECT_EQ(mark->XPositions.front(), before->XPositions.back());
+    EXPECT_GE(mark->XPositions.back() - mark->XPositions.front(), 150);
+    EXPECT_EQ(Doc->Paragraph(2)->GetLine(0)->Top, 0) << "the next section's band starts below the first";
+}
+
+TEST_F(TFlowTest, AnUnbreakableRowMovesWhole)
+{
+    struct TRowCase {
+        const char* Name;
+        int32_t Before;
+        bool KeepTogether;
+        bool Merged;
+        int32_t PageOfRow;
+    };
+    const TRowCase cases[] = {
+        {"breakable: the row starts on the first page", 4, false, false, 0},
+        {"unbreakable: the row moves", 4, true, false, 1},
+        {"unbreakable but first at the page top: it stays", 0, true, false, 0},
+        {"unbreakable with a merged cell: it breaks", 4, true, true, 0},
+    };
+    for (const TRowCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TearDown();
+        SetUp();
+        SetBodyLines(5);
+        for (int32_t i = 0; i < c.Before; ++i)
+            Lines(1);
+        std::vector<TTableRow*> rows = Table(1, 2, 3);
+        rows[0]->Record.KeepTogether = c.KeepTogether ? 1 : 0;
+        rows[0]->Record.Cells[0].Merged = c.Merged ? 1 : 0;
+        rows[0]->Record.Cells[0].MergeStart = c.Merged ? 1 : 0;
+        Paginate(*Doc, 0, 100);
+        EXPECT_EQ(PageOfLine(c.Before, 0), c.PageOfRow);
+    }
+}
+
+TEST_F(TFlowTest, AContinuedTableRepeatsItsHeaderRows)
+{
+    SetBodyLines(3);
+    std::vector<TTableRow*> rows = Table(4, 2);
+    rows[0]->Record.HeaderRow = 1;
+    Paginate(*Doc, 0, 100);
+    ASSERT_GE(PageCount(), 2);
+    EXPECT_FALSE(Page(0).Flags & BoxFlag::RepeatsHeader);
+    EXPECT_TRUE(Page(1).Flags & BoxFlag::RepeatsHeader);
+    // Rows of three paragraphs (two cells and the row end): row 2 starts page 2.
+    const int32_t continued = PageOfLine(6, 0) == 1 ? 6 : 9;
+    const TLine* line = Doc->Paragraph(continued)->GetLine(0);
+    const TBox* cell = TBox::From(line->Box)->EnclosingCell();
+    const TTableBox* table = static_cast<const TTableBox*>(TBox::From(line->Box)->EnclosingTable());
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(table->HeaderRowCount, 1);
+    EXPECT_GT(table->HeaderHeight, 0);
+    EXPECT_EQ(cell->Bounds.Top - table->Padding.Top, table->HeaderHeight);
+}
+
+} // namespace

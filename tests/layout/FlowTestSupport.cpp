@@ -6,6 +6,8 @@
 #include "layout/Services.h"
 #include "model/DocServices.h"
 #include "model/Services.h"
+#include "model/ContentStream.h"
+#include "model/TField.h"
 #include "model/TPar.h"
 #include "model/TSection.h"
 
@@ -33,6 +35,47 @@ void TRecordingPainting::EnsureLayoutAtPosition(TDoc&, TDocPosition& position, b
 void TRecordingPainting::PaintUncoveredStrip(TDoc&, const host::TRect& strip)
 {
     Calls.push_back("strip " + std::to_string(strip.Top) + "-" + std::to_string(strip.Bottom));
+}
+
+void TFlowFitting::FitLine(TLine& line, TStreamCursor& cursor, const char16_t* text, TWrapRecord* wrap)
+{
+    const uint8_t* start = cursor.Pointer;
+    TFakeLayout::FitLine(line, cursor, text, wrap);
+    line.XPositions.assign(size_t(line.Count) + 1, 0);
+    for (int32_t i = 0; i <= line.Count; ++i)
+        line.XPositions[size_t(i)] = i * 160;
+    for (const uint8_t* p = start; p + CodeBytes <= cursor.Pointer;) {
+        if (!IsCodeAt(p)) {
+            p += CharBytes;
+            continue;
+        }
+        if (CodeTypeAt(p) == CodeType::ObjectClose) {
+            TField* mark = TField::FromHandle(TFieldHandle(uint32_t(CodeValueAt(p))));
+            if (mark && mark->Kind == ObjectKind::NoteReference && mark->Partner) {
+                if (mark->Partner->NoteKind == 0)
+                    line.LastFootnoteReference = mark;
+                else
+                    line.LastEndnoteReference = mark;
+            }
+        }
+        p += CodeBytes;
+    }
+}
+
+void TFlowFitting::FinishLine(TLine& line, const char16_t* text)
+{
+    TFakeLayout::FinishLine(line, text);
+    const TPar* par = line.Paragraph;
+    if (!par)
+        return;
+    if (line.LineIndex == 0)
+        line.Height += par->AppliedSpaceBefore;
+    // As line fitting does: a page break just before the mark stays with it.
+    if (line.Count >= 2 && line.First + line.Count >= par->Length() &&
+        par->GetCharAt(line.First + line.Count - 2) == SpecialChar::PageBreak)
+        line.Flags |= LineFlag::PageBreakWithMark;
+    if (line.First + line.Count >= par->Length())
+        line.Height += par->AppliedSpaceAfter;
 }
 
 void ExpectLayoutValid(TDoc& doc, bool onlyDocument)
@@ -97,10 +140,23 @@ TPar& TLayoutFixture::Lines(int32_t lines, TStory story)
 TPar& TLayoutFixture::Text(std::u16string_view text, TStory story)
 {
     TPar& par = AddTextParagraph(*Doc, text, story);
-    Doc->RenumberParagraphs(0);
+    Renumber();
+    return par;
+}
+
+void TLayoutFixture::Renumber()
+{
     for (int32_t i = 0; i < Doc->ParagraphCount(); ++i)
         Doc->Paragraph(i)->SetIndex(i);
-    return par;
+    Doc->ClearTableCaches();
+    Doc->SetStateFlag(TStateFlag::SectionRangesStale, true);
+}
+
+std::vector<TTableRow*> TLayoutFixture::Table(int rows, int columns, int paragraphsPerCell)
+{
+    std::vector<TTableRow*> records = AddTable(*Doc, rows, columns, paragraphsPerCell);
+    Renumber();
+    return records;
 }
 
 TDocLayout& TLayoutFixture::Layout()

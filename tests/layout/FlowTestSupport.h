@@ -42,6 +42,16 @@ public:
     int32_t DraftStyleAreaWidth(const model::TDoc&) const override { return StyleArea; }
 };
 
+/// The model's fake line fitting as the flow needs it: x positions of 10
+/// pixels per position, the paragraph's applied spacing in the first and last
+/// lines' heights, and the note references a line closes.
+class TFlowFitting : public model::TFakeLayout {
+public:
+    void FitLine(model::TLine& line, model::TStreamCursor& cursor, const char16_t* text,
+                 model::TWrapRecord* wrap) override;
+    void FinishLine(model::TLine& line, const char16_t* text) override;
+};
+
 /// Lines are 240 twips high; a page's body holds a given number of them.
 struct TLayoutFixture : ::testing::Test {
     static constexpr int32_t LineHeight = 240;
@@ -50,7 +60,7 @@ struct TLayoutFixture : ::testing::Test {
     model::TFakeOptions Options;
     model::TFakeShell Shell;
     model::TFakeDocEditing Editing;
-    model::TFakeLayout Fitting;
+    TFlowFitting Fitting;
     TRecordingPainting Painting;
     std::unique_ptr<model::TFakeWindowFactory> Windows; // made by UseWindow
     std::unique_ptr<model::TDoc> Doc;
@@ -69,6 +79,11 @@ struct TLayoutFixture : ::testing::Test {
     model::TPar& Lines(int32_t lines, model::TStory story = model::TStory::Main);
     /// A paragraph of text and a mark.
     model::TPar& Text(std::u16string_view text, model::TStory story = model::TStory::Main);
+
+    /// Paragraph indices brought up to date after paragraphs were added.
+    void Renumber();
+    /// A table of rows x columns cells, each of `paragraphsPerCell` one-line paragraphs.
+    std::vector<model::TTableRow*> Table(int rows, int columns, int paragraphsPerCell = 1);
 
     TDocLayout& Layout();
     int32_t PageCount();
