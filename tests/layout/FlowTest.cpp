@@ -305,3 +305,150 @@ TEST_F(TFlowTest, AContinuedTableRepeatsItsHeaderRows)
 }
 
 } // namespace
+
+namespace {
+
+/// A page built by hand down to the main story area.
+struct TPageBoxes {
+    TPage* Page;
+    TBox* Area;
+};
+
+TPageBoxes MakePage(TLayoutFixture& f, int32_t bodyHeight)
+{
+    TPage* page = AcquirePage(*f.Doc);
+    page->Bounds = host::TRect{0, 0, 12000, bodyHeight + 2000};
+    page->Padding = host::TRect{0, 1000, 0, 1000};
+    page->Section = f.Doc->Section(0);
+    f.Layout().Pages.push_back(page);
+    TBox* band = AcquireBox(page, TBoxKind::Plain);
+    band->Flags = BoxFlag::Band;
+    band->Bounds = host::TRect{0, 1000, 12000, 1000};
+    page->AppendChild(band);
+    TBox* column = AcquireBox(band, TBoxKind::Plain);
+    column->Flags = BoxFlag::Column;
+    column->Bounds.Right = 12000;
+    column->Padding = host::TRect{1000, 0, 1000, 0};
+    band->AppendChild(column);
+    return {page, column->GetStoryArea(BoxRole::Main)};
+}
+
+/// A floating shape anchored at the start of a new paragraph.
+TShape& AnchoredShape(TLayoutFixture& f, int32_t lines)
+{
+    f.Fitting.PieceWidth = 10000; // a piece fills its row unless a shape stands in it
+    TShape* shape = f.Doc->NewShape();
+    shape->Props().WrapType = 2;
+    shape->Props().Rect = host::TRect{0, 0, 3000, 600};
+    TField* anchor = f.Doc->NewField();
+    anchor->Kind = ObjectKind::ShapeAnchor;
+    anchor->Shape = shape;
+    const int32_t positions = lines * f.Fitting.PositionsPerLine - 1;
+    TParBuilder(AddParagraph(*f.Doc)).Open(*anchor).Close(*anchor).Text(std::u16string(size_t(positions), u'x')).End();
+    f.Renumber();
+    return *shape;
+}
+
+TEST_F(TFlowTest, ANewShapeAsksTheCallerToFlowAgain)
+{
+    TShape& shape = AnchoredShape(*this, 2);
+    TPageBoxes boxes = MakePage(*this, 2400);
+    TDocRange range;
+    MakeRange(0, 0, 0, Doc->ParagraphLength(0), range);
+    const TDocRange entry = range;
+
+    const uint32_t r = FlowParagraphs(*boxes.Area, range);
+    EXPECT_EQ(r, FlowResult::Full | FlowResult::ShapePlaced);
+    EXPECT_TRUE(SameRange(range, entry));
+    ASSERT_EQ(boxes.Page->Shapes.size(), 1u);
+    EXPECT_EQ(boxes.Page->Shapes[0], &shape);
+    EXPECT_EQ(shape.LaidOutRect, (host::TRect{1000, 1000, 4000, 1600})) << "column and paragraph references";
+
+    // With the shape in place the paragraph flows around it.
+    TBox* flow = boxes.Area->LastChild();
+    if (!flow) {
+        flow = AcquireBox(boxes.Area, TBoxKind::Plain);
+        flow->Flags = BoxFlag::Flow;
+        flow->Role = BoxRole::Main;
+        flow->Bounds.Right = 12000;
+        flow->Padding = boxes.Area->Padding;
+        boxes.Area->AppendChild(flow);
+    }
+    const uint32_t again = PlaceParagraph(*flow, range);
+    EXPECT_EQ(again & (FlowResult::Completed | FlowResult::ShapePlaced), FlowResult::Completed) << again;
+    EXPECT_TRUE(Doc->Paragraph(0)->GetLine(0)->Flags & LineFlag::WrappedPiece);
+}
+
+TEST_F(TFlowTest, PagesWithShapesPassTheChecker)
+{
+    SetBodyLines(6);
+    Lines(3);
+    AnchoredShape(*this, 4);
+    Lines(10);
+    Paginate(*Doc, 0, 100);
+    EXPECT_GE(PageCount(), 2);
+    int32_t shapes = 0;
+    for (int32_t i = 0; i < PageCount(); ++i)
+        shapes += int32_t(Page(i).Shapes.size());
+    EXPECT_EQ(shapes, 1);
+    EXPECT_TRUE(IsLayoutComplete(*Doc));
+}
+
+/// A footnote referenced by the last position of a one-line main paragraph.
+void NoteReference(TLayoutFixture& f, int32_t noteLines)
+{
+    TField* note = f.Doc->NewField();
+    note->Kind = ObjectKind::Note;
+    TField* reference = f.Doc->NewField();
+    reference->Kind = ObjectKind::NoteReference;
+    reference->Partner = note;
+    reference->Flags = FieldFlag::AutoNumbered;
+    note->Partner = reference;
+    TParBuilder(AddParagraph(*f.Doc)).Text(u"abcd").Open(*reference).Close(*reference).End();
+    TPar& text = f.Lines(noteLines, TStory::Footnotes);
+    f.Renumber();
+    const int32_t p = text.GetIndex();
+    MakePosition(p, 0, note->Start);
+    MakePosition(p, text.Length(), note->End);
+}
+
+TEST_F(TFlowTest, ALineWhoseNoteCannotStartMovesOn)
+{
+    SetBodyLines(4);
+    Lines(3);
+    NoteReference(*this, 1);
+    Paginate(*Doc, 0, 100);
+    EXPECT_EQ(PageOfLine(1, 0), 1) << "the separator does not fit below the third line";
+    const int32_t notePara = Doc->FirstParagraphOfStory(TStory::Footnotes);
+    EXPECT_EQ(PageOfLine(notePara, 0), 1) << "the note stands on the page of its reference";
+    EXPECT_EQ(Page(1).NextFootnote, 2);
+}
+
+TEST_F(TFlowTest, ALineWithANoteAtTheTopOfAnEmptyBoxStays)
+{
+    SetBodyLines(3);
+    NoteReference(*this, 3);
+    Paginate(*Doc, 0, 100);
+    EXPECT_EQ(PageOfLine(0, 0), 0);
+    const int32_t notePara = Doc->FirstParagraphOfStory(TStory::Footnotes);
+    EXPECT_EQ(PageOfLine(notePara, 0), 1) << "the note text waits for the next page";
+    EXPECT_EQ(PageOfLine(notePara, 2), 3) << "and goes on below a separator on each page after";
+    EXPECT_TRUE(IsLayoutComplete(*Doc));
+}
+
+TEST_F(TFlowTest, ANoteThatFitsStandsBelowItsReference)
+{
+    SetBodyLines(10);
+    Lines(2);
+    NoteReference(*this, 2);
+    Paginate(*Doc, 0, 100);
+    ASSERT_EQ(PageCount(), 1);
+    const int32_t notePara = Doc->FirstParagraphOfStory(TStory::Footnotes);
+    const TBox* noteBox = TBox::From(Doc->Paragraph(notePara)->GetLine(0)->Box);
+    EXPECT_EQ(noteBox->Role, BoxRole::Footnotes);
+    const TBox* area = noteBox->Parent;
+    EXPECT_EQ(area->Padding.Top, 270) << "room for the separator";
+    EXPECT_EQ(area->Bounds.Bottom, area->Parent->Height()) << "footnotes at the bottom of the page";
+}
+
+} // namespace
