@@ -95,6 +95,10 @@ void TLayoutFixture::SetUp()
 
 void TLayoutFixture::UseWindow(int32_t width, int32_t height)
 {
+    if (Doc) {
+        ExpectLayoutValid(*Doc, CheckPools);
+        Doc.reset();
+    }
     Windows = std::make_unique<TFakeWindowFactory>();
     Windows->Width = width;
     Windows->Height = height;
