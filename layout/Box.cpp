@@ -316,7 +316,8 @@ TLine* TBox::FirstOwnLine() const
 
 void PlaceLineInBox(TLine& line, TBox& box)
 {
-    if (line.Box && line.Box != &box) {
+    // A line stands in one slot: placed again, it leaves the one it had, in this box too.
+    if (line.Box) {
         TBox* old = TBox::From(line.Box);
         if (line.IndexInBox >= 0 && size_t(line.IndexInBox) < old->Lines.size() &&
             old->Lines[size_t(line.IndexInBox)] == &line)

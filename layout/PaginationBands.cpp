@@ -296,6 +296,8 @@ static int LayOutSectionBand(TPageBuild& build, int32_t maxHeight, TBandState& b
         if (!doMain)
             continue;
         uint32_t r = FlowResult::Completed;
+        // The notes of the whole text are collected once, by the flow that completes it.
+        bool completedHere = false;
         if (!IsParagraphFullyPlaced(doc, lastMain)) {
             TDocRange range;
             range.Start = FlowStart(doc, last);
@@ -309,6 +311,7 @@ static int LayOutSectionBand(TPageBuild& build, int32_t maxHeight, TBandState& b
             if (r & FlowResult::Full)
                 page.RestoreLayoutState();
             page.DropLayoutState();
+            completedHere = (r & FlowResult::Completed) != 0;
         }
         if (r & FlowResult::PageBreak) {
             band.PageBreak = true;
@@ -324,7 +327,7 @@ static int LayOutSectionBand(TPageBuild& build, int32_t maxHeight, TBandState& b
             if (!page.HasPendingNotes())
                 break;
         }
-        if ((r & FlowResult::Completed) && IsParagraphFullyPlaced(doc, lastMain)) {
+        if (completedHere && IsParagraphFullyPlaced(doc, lastMain)) {
             if (doc.StoryParagraphCount(TStory::Footnotes) > 0 && !pageLayout) {
                 if (!page.PendingFootnotes)
                     page.PendingFootnotes = AcquireFragment();

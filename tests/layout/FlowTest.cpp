@@ -452,3 +452,46 @@ TEST_F(TFlowTest, ANoteThatFitsStandsBelowItsReference)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(TFlowTest, ParagraphsUnderACollapsedHeadingAreNotLaidOut)
+{
+    UseWindow();
+    SetBodyLines(20);
+    TPar& heading = Lines(1);
+    heading.Format().OutlineLevel = 0;
+    Lines(2).Format().OutlineLevel = 9;
+    Lines(2).Format().OutlineLevel = 9;
+    TPar& next = Lines(1);
+    next.Format().OutlineLevel = 0;
+    heading.Format().Collapsed = 1;
+    Doc->SetStateFlag(TStateFlag::CollapsedHeadingsStale, true);
+    Paginate(*Doc, 0, 100);
+    EXPECT_EQ(MainLinesOf(0), "0.0 3.0");
+    EXPECT_TRUE(IsLayoutComplete(*Doc));
+}
+
+TEST_F(TFlowTest, TheAnchorMarkerStandsBesideTheAnchorLine)
+{
+    UseWindow();
+    SetBodyLines(20);
+    Lines(2);
+    TShape& shape = AnchoredShape(*this, 2);
+    Paginate(*Doc, 0, 100);
+    ASSERT_EQ(PageCount(), 1);
+    TPage& page = Page(0);
+    EXPECT_FALSE(page.PlaceAnchorMarker()) << "nothing selected";
+    Doc->SelectedShapes().push_back(&shape);
+    page.UpdatePixelRects();
+    ASSERT_TRUE(page.PlaceAnchorMarker());
+    const host::TRect marker = Layout().AnchorMarker;
+    const TLine* line = Doc->Paragraph(1)->GetLine(0);
+    const host::TPoint origin = TBox::From(line->Box)->PixelPointToView(host::TPoint{});
+    EXPECT_EQ(marker.Height(), 15);
+    EXPECT_EQ(marker.Top, origin.Y + Doc->TwipsToPixelsY(line->Top));
+    EXPECT_LT(marker.Right, Doc->TwipsToPixelsX(shape.LaidOutRect.Left) + page.PixelBounds.Left + 1)
+        << "moved left of the shape it would cover";
+}
+
+} // namespace
