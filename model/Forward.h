@@ -49,6 +49,7 @@ class TViewServices;
 class TDocEditingServices;
 class TFileServices;
 class TLayoutBox;
+class TLanguageFacts;
 struct TStreamCursor;
 struct TWrapRecord;
 class TLineFitting;

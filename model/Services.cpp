@@ -403,9 +403,17 @@ public:
     }
 };
 
+class TNullLanguage final : public TLanguageFacts {
+public:
+    bool IsAutocorrectException(uint32_t, std::u16string_view) override
+    {
+        return Missing("model::TLanguageFacts::IsAutocorrectException"), false;
+    }
+};
+
 class TNullFiles final : public TFileServices {
 public:
-    bool LoadDocument(TDoc&, std::u16string_view) override
+    bool LoadDocument(TDoc&, TDocOpeningOptions&) override
     {
         return Missing("model::TFileServices::LoadDocument"), false;
     }
@@ -483,6 +491,7 @@ struct TNulls {
     TNullView View;
     TNullEditing Editing;
     TNullFiles Files;
+    TNullLanguage Language;
     TNullLineFitting LineFitting;
     TNullSpellcheck Spellcheck;
     TNullFonts Fonts;
@@ -500,7 +509,7 @@ static TNulls& Nulls()
 TModelRegistry::TModelRegistry()
     : m_options(Nulls().Options), m_platform(Nulls().Platform), m_docWindows(Nulls().DocWindows),
       m_shell(Nulls().Shell), m_controlBoard(Nulls().ControlBoard), m_formatDialogs(Nulls().FormatDialogs),
-      m_view(Nulls().View), m_editing(Nulls().Editing), m_files(Nulls().Files),
+      m_view(Nulls().View), m_editing(Nulls().Editing), m_files(Nulls().Files), m_language(Nulls().Language),
       m_lineFitting(Nulls().LineFitting), m_spellcheck(Nulls().Spellcheck), m_fonts(Nulls().Fonts),
       m_palette(Nulls().Palette)
 {
@@ -519,6 +528,7 @@ void TModelRegistry::Reset()
     m_view.Reset();
     m_editing.Reset();
     m_files.Reset();
+    m_language.Reset();
     m_lineFitting.Reset();
     m_spellcheck.Reset();
     m_fonts.Reset();

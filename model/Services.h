@@ -77,6 +77,7 @@ class TFormatDialogs;
 class TViewServices;
 class TDocEditingServices;
 class TFileServices;
+class TLanguageFacts;
 class TFontFacts;
 class TPaletteGraphics;
 
@@ -105,6 +106,8 @@ public:
     /// Document-level editing: operations, fields, lists, sections.
     TDocEditingServices& Editing() const { return m_editing.Get(); }
     TFileServices& Files() const { return m_files.Get(); }
+    /// The language tools' word lists.
+    TLanguageFacts& Language() const { return m_language.Get(); }
     TLineFitting& LineFitting() const { return m_lineFitting.Get(); }
     const TSpellcheckFacts& Spellcheck() const { return m_spellcheck.Get(); }
     /// What the font manager knows of registered fonts.
@@ -122,6 +125,7 @@ public:
     void Install(TViewServices* service) { m_view.Install(service); }
     void Install(TDocEditingServices* service) { m_editing.Install(service); }
     void Install(TFileServices* service) { m_files.Install(service); }
+    void Install(TLanguageFacts* service) { m_language.Install(service); }
     void Install(TLineFitting* service) { m_lineFitting.Install(service); }
     void Install(const TSpellcheckFacts* service) { m_spellcheck.Install(service); }
     void Install(const TFontFacts* service) { m_fonts.Install(service); }
@@ -136,6 +140,7 @@ public:
     void Uninstall(const TViewServices* service) { m_view.Uninstall(service); }
     void Uninstall(const TDocEditingServices* service) { m_editing.Uninstall(service); }
     void Uninstall(const TFileServices* service) { m_files.Uninstall(service); }
+    void Uninstall(const TLanguageFacts* service) { m_language.Uninstall(service); }
     void Uninstall(const TLineFitting* service) { m_lineFitting.Uninstall(service); }
     void Uninstall(const TSpellcheckFacts* service) { m_spellcheck.Uninstall(service); }
     void Uninstall(const TFontFacts* service) { m_fonts.Uninstall(service); }
@@ -153,6 +158,7 @@ private:
     host::TServiceSlot<TViewServices> m_view;
     host::TServiceSlot<TDocEditingServices> m_editing;
     host::TServiceSlot<TFileServices> m_files;
+    host::TServiceSlot<TLanguageFacts> m_language;
     host::TServiceSlot<TLineFitting> m_lineFitting;
     host::TServiceSlot<const TSpellcheckFacts> m_spellcheck;
     host::TServiceSlot<const TFontFacts> m_fonts;

@@ -5,6 +5,7 @@
 #include "model/Handles.h"
 #include "model/TCharFormat.h"
 #include "model/TParFormat.h"
+#include "model/DocSettings.h"
 #include "model/DocTypes.h"
 #include "model/TCompoundFragment.h"
 
@@ -48,6 +49,7 @@ public:
     int32_t PlainTextEncoding = 1;
     uint8_t PlainTextOption = 0;
     TDocProperties Properties;
+    TDocSettings Settings;
     double LastBackupTime = 0;
     /// Derived from the password of an encrypted document; wiped with the document.
     host::TSecret EncryptionKey;
@@ -169,6 +171,32 @@ public:
     bool ApplyNoteSettings(TApplyTo scope, const TSection& notes, int32_t noteExtra,
                            const TDocRange* explicitRange = nullptr);
 
+    // ---- words, sentences and plain text (TDocWords.cpp)
+    /// The range word moves stay in: the current story.
+    void GetNavigationRange(TDocRange& out);
+    TDocPosition PrevWordStart(const TDocPosition& position);
+    TDocPosition NextWordStart(const TDocPosition& position);
+    TDocSpan GetWordAt(const TDocPosition& position);
+    /// Length 0 when there is none.
+    TDocSpan GetWebAddressAt(const TDocPosition& position);
+    TDocSpan GetFilePathAt(const TDocPosition& position);
+    TDocSpan GetAddressAt(const TDocPosition& position);
+    TDocSpan GetAddressOrWordAt(const TDocPosition& position);
+    /// A number, a roman numeral or a single letter opening a paragraph or
+    /// following a break, followed by ")" or ".".
+    bool IsEnumerator(const TDocSpan& span);
+    bool IsSentenceStart(const TDocPosition& position);
+    /// The sentence around a position, within its paragraph.
+    void GetSentenceAt(const TDocPosition& position, TDocRange& out);
+    /// Flags: 1 breaks as spaces, 2 search codes, 4 no-break space as U+00A0,
+    /// 8 no-break and optional hyphens as U+2011 and U+00AD, 0x10 visible
+    /// names, 0x20 optional hyphen as space, 0x40 symbol positions as "*".
+    std::u16string GetPlainText(const TDocSpan& span, uint32_t flags);
+    /// The part of a range in its first paragraph.
+    std::u16string GetRangeText(const TDocRange& range, uint32_t flags);
+    /// Every paragraph's part of a range, their end characters included but the last.
+    std::u16string GetMultiParagraphText(const TDocRange& range, uint32_t flags);
+
     // ---- tables (TDocTables.cpp). A table is a run of in-table paragraphs of one
     // story; cells end with a cell end, rows with a one-position row-end marker
     // whose code names the row's record. Every walk stays inside the story and
@@ -236,11 +264,72 @@ public:
     /// scaled to the space a table is given.
     bool NoTablePercentScaling = false;
 
-    // ---- caret and selection
+    // ---- caret and selection (TDocSelection.cpp)
     TDocPosition Caret;
     TDocPosition SelectionAnchor;
     TCompoundFragment& Selection() { return *m_selection; }
     const TCompoundFragment& Selection() const { return *m_selection; }
+    /// Flags of SetSelection: 1 no interface refresh, 2 replace (the old
+    /// selection is not repainted), 4 add to the multiple selection, 8 no
+    /// SelectionChanged.
+    void SetSelection(int32_t startParagraph, int32_t startOffset, int32_t endParagraph, int32_t endOffset,
+                      uint32_t flags);
+    void ClearSelection(uint32_t flags);
+    void SelectAll();
+    /// Recomputes what follows the selection: current formats, shapes, caches.
+    void SelectionChanged();
+    /// Offsets limited, ends in order, a start at a paragraph end moved to the
+    /// next paragraph and an end at offset 0 to the previous one's end (not in
+    /// a table with the table flag).
+    void OrderRangeEnds(TDocRange& range, bool tableFlag);
+    /// Cell ends, Normalise and the merging of ranges meeting at paragraph ends.
+    void NormaliseFragment(TCompoundFragment& fragment);
+    /// Ranges across cells become blocks of whole cells, or whole rows.
+    void AdjustSelectionToTables();
+    void FixSelectionAnchor();
+    /// The base of a multiple selection becomes a copy of the selection split at cells.
+    void KeepSelectionForMultiSelect();
+    bool HasSelection() const;
+    bool HasSingleSelection() const;
+    TDocPosition SelectionStartOrCaret() const;
+    bool IsInSelection(const TDocPosition& position) const;
+    bool IsSelectionContiguous();
+    int32_t CurrentParagraphIndex() const;
+    /// The story of the selection; 255 when its ranges start in different stories.
+    int32_t SelectionStory() const;
+    bool IsParagraphSelected(int32_t paragraph) const;
+    bool IsSelectionInTable();
+    bool IsCellSelection(const TCompoundFragment& fragment);
+    bool RangeCutsTableRow(const TDocRange& range);
+    bool RangeCrossesNoteEnd(const TDocRange& range);
+    bool SelectionCrossesNoteEnd();
+    bool IsAtNoteEnd(const TDocPosition& position);
+    bool IsWholeWordsFragment(const TCompoundFragment& fragment);
+    /// While the caret stands on a row-end marker or in a hidden merged cell it
+    /// moves to the start of the next paragraph.
+    void CaretOffRowEnd();
+
+    /// The format of the character before a position, with the rules at the
+    /// end of fields unless state flag 88 is set.
+    void CharFormatAtPosition(const TDocPosition& position, TCharFormat& out);
+    void CharFormatInParagraph(int32_t paragraph, int32_t offset, TCharFormat& out);
+    uint32_t LanguageAt(int32_t paragraph, int32_t offset);
+    /// Over a fragment (or the range, or the selection when both are nullptr);
+    /// attributes that differ are unset.
+    void CommonParagraphFormat(const TCompoundFragment* fragment, const TDocRange* range, TParFormat& out);
+    void CommonCharacterFormat(const TCompoundFragment* fragment, const TDocRange* range, TCharFormat& out);
+    /// The formats before and after a position and the typing format.
+    void UpdateTypingFormat(const TDocPosition& position, bool atPositionOnly);
+
+    void LastCharOfParagraph(TDocPosition& position, int32_t paragraph);
+    void EndOfParagraph(TDocPosition& position, int32_t paragraph);
+    void ParagraphRange(int32_t paragraph, TDocRange& out);
+    void AllParagraphsRange(TDocRange& out);
+    void StoryRange(TStory story, TDocRange& out);
+    void MainTextRange(TDocRange& out);
+    void CurrentStoryRange(TDocRange& out);
+    /// The main text and both note stories.
+    void DocumentRange(TDocRange& out);
 
     // ---- formats of the selection and of typing (TDocSelection.cpp)
     /// Common to the selection, or those of the caret.

@@ -54,6 +54,9 @@ constexpr int16_t AutoParagraphSpacing = -20;
 /// The 40-byte paragraph format, copied as a whole into runs, undo records and
 /// styles. Lengths in twips. Line spacing with the multiple flag set is in 240ths
 /// of a line; otherwise positive is a minimum, negative an exact spacing.
+/// The record is packed and TabTable and List lie at odd offsets: read its fields by
+/// value or through GetParAttr and ListOf, and never bind a reference or a pointer to
+/// one (std::min, std::max and test comparisons take references).
 struct TParFormat {
     int16_t FirstIndent;         // relative to the left indent; negative hangs
     int16_t LeftIndent;

@@ -33,11 +33,11 @@ static int32_t CellCountOf(const TTableRowRecord& row)
 
 void FitTableRowsToWidth(const std::vector<TTableRowRecord*>& rows, int32_t width, bool keepPercentages)
 {
-    const int32_t unset = int32_t(0x80000000);
+    constexpr int32_t unset = int32_t(0x80000000);
     for (TTableRowRecord* row : rows) {
         const int32_t n = CellCountOf(*row);
         const bool unplaced = std::any_of(row->Cells.begin(), row->Cells.begin() + n,
-                                          [unset](const TTableCell& c) { return c.Right == unset; });
+                                          [](const TTableCell& c) { return c.Right == unset; });
         if (!unplaced)
             continue;
         for (int32_t j = 0; j < n; ++j)

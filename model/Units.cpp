@@ -179,8 +179,8 @@ std::u16string TwipsToUnitText(int32_t twips)
     return text + UnitInfo(unit).Suffix;
 }
 
-// FIXME: the interface start-up sets this from the message font once that
-// start-up exists; until then every caller scales as for the default font.
+// The framework's start-up sets it from the message font; until then callers scale as for the
+// default font.
 static int32_t g_uiFontSize = 13;
 
 int32_t UIFontSize()

@@ -44,12 +44,25 @@ public:
     }
 };
 
-/// Escape is not taken from the windows; the end of the session closes nothing.
+/// Escape is not taken from the windows; the end of the session closes nothing; no hot key, chord,
+/// sound, interface refresh or activity stamp answers; shortcuts are written plainly.
 class TNullShellHooks final : public TShellHooks {
 public:
     void RegisterEscapeKey() override { Missing("platform::TShellHooks::RegisterEscapeKey"); }
     void UnregisterEscapeKey() override { Missing("platform::TShellHooks::UnregisterEscapeKey"); }
     void EndSession() override { Missing("platform::TShellHooks::EndSession"); }
+    bool KeyDownNotify(TMessage&) override { return Missing("platform::TShellHooks::KeyDownNotify"), false; }
+    bool SysKeyDownNotify(TMessage&) override { return Missing("platform::TShellHooks::SysKeyDownNotify"), false; }
+    bool SysCharNotify(TMessage&) override { return Missing("platform::TShellHooks::SysCharNotify"), false; }
+    bool IsChordPrefix(uint32_t) override { return Missing("platform::TShellHooks::IsChordPrefix"), false; }
+    std::string HotKeyToText(uint32_t code) override
+    {
+        Missing("platform::TShellHooks::HotKeyToText");
+        return PlainHotKeyText(code);
+    }
+    void PlaySoundEvent(int32_t) override { Missing("platform::TShellHooks::PlaySoundEvent"); }
+    void RequestUIUpdate() override { Missing("platform::TShellHooks::RequestUIUpdate"); }
+    void StampActivityTime() override { Missing("platform::TShellHooks::StampActivityTime"); }
 };
 
 /// The null objects live as long as the program, so that nothing that runs at

@@ -9,11 +9,12 @@ packages=(
   # libFuzzer targets: clang, and its fuzzer runtime (only recommended by clang)
   clang libclang-rt-14-dev
   # libraries
-  qt6-base-dev libicu-dev libfontconfig-dev libharfbuzz-dev zlib1g-dev
+  qt6-base-dev qt6-translations-l10n libicu-dev libfontconfig-dev libharfbuzz-dev zlib1g-dev
   # tests and benchmarks; valgrind gives the benchmarks' callgrind counts
   libgtest-dev libbenchmark-dev valgrind
-  # the tests on a virtual X display: xvfb-run (which needs xauth) and xdotool for real input
-  xvfb xauth xdotool
+  # the tests on a virtual X display: xvfb-run (which needs xauth), xdotool for real input and
+  # setxkbmap for a French keyboard
+  xvfb xauth xdotool x11-xkb-utils
   # the fonts that layout and drawing tests see
   fonts-liberation2 fonts-crosextra-carlito fonts-crosextra-caladea fonts-dejavu-core
 )

@@ -1,5 +1,7 @@
 #include "shell/Startup.h"
 
+#include "editing/Services.h"
+#include "files/Loader.h"
 #include "layout/Services.h"
 #include "model/Services.h"
 
@@ -12,16 +14,25 @@ void InstallServices()
     model.Install(&layout::LineFittingService());
     model.Install(&layout::FontFactsService());
     model.Install(&layout::ViewServices());
+    model.Install(&editing::EditingServices());
+    model.Install(&files::FileServices());
     // FIXME: install the options holder's TModelOptions, the platform's TPlatformServices, the document
-    // windows, the shell's own services, the control board, the formatting dialogs, editing,
-    // files, the spell checker's facts and the palette graphics once their libraries provide them.
+    // windows, the shell's own services, the control board, the formatting dialogs,
+    // the spell checker's facts and the palette graphics once their libraries provide them.
 
     // FIXME: layout's registry: hyphenation (language tools), the font manager's questions (platform
     // message boxes), its change listener (document windows) and painting with the caret (layout's
     // painting, once it exists).
 
+    // FIXME: the editing registry: the options holder's editing options, the platform's messages and link
+    // opener, the main window, sounds, the clipboard, the document windows, fast navigation, the language
+    // tools, layout's view updates, the paste engine, the document writer, and the later parts of editing.
+
     // FIXME: the platform registry: the message box form and the folder picker (dialogs), the shell's
     // hooks and its options peer.
+
+    // FIXME: the files registry: the shell's progress, templates, base address and downloads, the Word
+    // binary and package readers, the picture reader and the encrypted format, once their libraries exist.
 }
 
 } // namespace shell

@@ -102,7 +102,9 @@ uint8_t* TMemory::Open(size_t offset, size_t count)
 {
     assert(offset <= m_size && "insertion past the end of a buffer");
     Grow(m_size + count);
-    std::memmove(m_data + offset + count, m_data + offset, m_size - offset);
+    // An empty buffer may have no storage yet, and moving nothing from it is still undefined.
+    if (offset < m_size)
+        std::memmove(m_data + offset + count, m_data + offset, m_size - offset);
     m_size += count;
     return m_data + offset;
 }
@@ -117,6 +119,8 @@ void TMemory::Insert(size_t offset, const void* bytes, size_t count)
 void TMemory::Delete(size_t offset, size_t count)
 {
     assert(offset + count <= m_size && "deletion past the end of a buffer");
+    if (count == 0)
+        return;
     std::memmove(m_data + offset, m_data + offset + count, m_size - offset - count);
     m_size -= count;
 }

@@ -213,32 +213,59 @@ bool TFontFileReader::ReadFormat4(TByteCursor& cur)
             return 0;
         return c.ReadU16BE();
     };
-    m_file.m_bmpGlyphs.assign(65536, 0);
+    struct TSegment {
+        uint16_t First, End, Delta, RangeOffset;
+        size_t RangePos;
+    };
+    std::vector<TSegment> segments;
     m_file.Segments.clear();
     for (uint16_t i = 0; i < segCount; ++i) {
-        const uint16_t end = u16At(endsAt + size_t(i) * 2);
-        const uint16_t first = u16At(startsAt + size_t(i) * 2);
-        const uint16_t delta = u16At(deltasAt + size_t(i) * 2);
-        const size_t rangePos = rangesAt + size_t(i) * 2;
-        const uint16_t rangeOffset = u16At(rangePos);
-        if (first > end)
+        TSegment s;
+        s.End = u16At(endsAt + size_t(i) * 2);
+        s.First = u16At(startsAt + size_t(i) * 2);
+        s.Delta = u16At(deltasAt + size_t(i) * 2);
+        s.RangePos = rangesAt + size_t(i) * 2;
+        s.RangeOffset = u16At(s.RangePos);
+        if (s.First > s.End)
             continue;
-        m_file.Segments.push_back({first, end});
-        for (uint32_t c = first; c <= end; ++c) {
+        segments.push_back(s);
+        m_file.Segments.push_back({s.First, s.End});
+    }
+    // Segments of a damaged map may overlap: the last one that covers a code gives its glyph, and
+    // each code is looked up once, since walking every segment in full can take 2^31 steps.
+    // `nextOpen` leads from a code to the first code at or after it that no later segment took.
+    std::vector<uint32_t> nextOpen(0x10001);
+    for (uint32_t c = 0; c <= 0x10000; ++c)
+        nextOpen[c] = c;
+    auto firstOpen = [&nextOpen](uint32_t c) {
+        uint32_t open = c;
+        while (nextOpen[open] != open)
+            open = nextOpen[open];
+        while (nextOpen[c] != open) {
+            const uint32_t next = nextOpen[c];
+            nextOpen[c] = open;
+            c = next;
+        }
+        return open;
+    };
+    m_file.m_bmpGlyphs.assign(65536, 0);
+    for (auto s = segments.rbegin(); s != segments.rend(); ++s) {
+        for (uint32_t c = firstOpen(s->First); c <= s->End; c = firstOpen(c + 1)) {
             uint16_t glyph = 0;
-            if (rangeOffset == 0) {
-                glyph = uint16_t(c + delta);
+            if (s->RangeOffset == 0) {
+                glyph = uint16_t(c + s->Delta);
             } else {
-                const uint64_t at = uint64_t(rangePos) + rangeOffset + uint64_t(c - first) * 2;
+                const uint64_t at = uint64_t(s->RangePos) + s->RangeOffset + uint64_t(c - s->First) * 2;
                 TByteCursor g = cur;
                 if (at + 2 <= g.Size() && g.Seek(at)) {
                     glyph = g.ReadU16BE();
                     if (glyph != 0)
-                        glyph = uint16_t(glyph + delta);
+                        glyph = uint16_t(glyph + s->Delta);
                 }
             }
-            if (glyph < m_file.m_advances.size() || m_file.m_advances.empty())
-                m_file.m_bmpGlyphs[c] = glyph;
+            // A glyph past the font's glyphs is none.
+            m_file.m_bmpGlyphs[c] = glyph < m_file.m_advances.size() || m_file.m_advances.empty() ? glyph : 0;
+            nextOpen[c] = c + 1;
         }
     }
     return true;
@@ -542,15 +569,19 @@ std::vector<uint16_t> CmapCoverage(const TFontFile& file, bool& found)
             codes.push_back(c);
         return codes;
     }
-    for (const TCmapSegment& s : file.Segments) {
-        if (s.End == 0xFFFF)
-            continue;
-        for (uint32_t c = std::max<uint32_t>(32, s.Start); c <= s.End; ++c)
+    // Segments may overlap: their ranges are merged before any code is listed.
+    std::vector<std::pair<uint32_t, uint32_t>> ranges;
+    for (const TCmapSegment& s : file.Segments)
+        if (s.End != 0xFFFF && s.End >= 32)
+            ranges.push_back({std::max<uint32_t>(32, s.Start), s.End});
+    std::sort(ranges.begin(), ranges.end());
+    uint32_t next = 0; // the first code not listed yet
+    for (const auto& [first, last] : ranges) {
+        for (uint32_t c = std::max(first, next); c <= last; ++c)
             if (c < 0x80 || c > 0x9F)
                 codes.push_back(uint16_t(c));
+        next = std::max(next, last + 1);
     }
-    std::sort(codes.begin(), codes.end());
-    codes.erase(std::unique(codes.begin(), codes.end()), codes.end());
     if (!codes.empty() && codes.front() > 0xEFFF) {
         for (uint16_t& c : codes)
             c = uint16_t(c - 0xF000);
@@ -565,6 +596,10 @@ std::vector<TFontFileFace> ReadFontFileFaces(const uint8_t* data, size_t size)
 {
     std::vector<TFontFileFace> faces;
     const uint32_t count = TFontFile::FaceCount(data, size);
+    // The table directories of a collection's faces lie apart, so together they fit in the file. A
+    // collection that names one directory for a hundred thousand faces would otherwise have it read
+    // again for each of them.
+    uint64_t directoryBytes = 0;
     for (uint32_t i = 0; i < count; ++i) {
         // Only the directory, head and name tables are needed: read them without copying the file.
         TByteCursor cur(data, size);
@@ -581,6 +616,9 @@ std::vector<TFontFileFace> ReadFontFileFaces(const uint8_t* data, size_t size)
         cur.Skip(6);
         if (cur.Failed() || !cur.Has(uint64_t(tableCount) * 16))
             continue;
+        directoryBytes += 12 + uint64_t(tableCount) * 16;
+        if (directoryBytes > size)
+            break;
         TFontFileFace face;
         bool haveName = false;
         for (uint16_t t = 0; t < tableCount; ++t) {

@@ -26,7 +26,7 @@ static std::vector<uint16_t> KerningRepertoire(const TFontFile& file)
     return chars;
 }
 
-static std::vector<TKerningPair> PairsFromKernTable(const TFontFile& file)
+std::vector<TKerningPair> KernTablePairs(const TFontFile& file)
 {
     std::vector<std::vector<uint16_t>> charsByGlyph;
     file.CharsOfGlyphs(charsByGlyph);
@@ -34,9 +34,14 @@ static std::vector<TKerningPair> PairsFromKernTable(const TFontFile& file)
     for (const TGlyphKern& k : file.KernPairs) {
         if (k.Value == 0 || k.Left >= charsByGlyph.size() || k.Right >= charsByGlyph.size())
             continue;
+        // A glyph that thousands of characters share would multiply into hundreds of millions of
+        // pairs: the pairs are bounded, the earlier ones in the table kept.
         for (uint16_t first : charsByGlyph[k.Left])
-            for (uint16_t second : charsByGlyph[k.Right])
+            for (uint16_t second : charsByGlyph[k.Right]) {
+                if (pairs.size() == MaxKerningPairsPerFace)
+                    return pairs;
                 pairs.push_back({first, second, k.Value});
+            }
     }
     return pairs;
 }
@@ -106,7 +111,7 @@ const std::vector<TKerningPair>& DesignKerningPairs(const std::shared_ptr<const 
         return it->second.second;
     std::vector<TKerningPair> pairs;
     if (file->HasKern)
-        pairs = PairsFromKernTable(*file);
+        pairs = KernTablePairs(*file);
     else if (file->HasGpos)
         pairs = PairsFromGpos(*file);
     SortKerningPairs(pairs);

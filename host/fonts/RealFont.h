@@ -15,6 +15,13 @@ namespace host {
 /// HarfBuzz) over the Latin letters and common punctuation. Computed once per face.
 const std::vector<TKerningPair>& DesignKerningPairs(const std::shared_ptr<const TFontFile>& file);
 
+/// Most character pairs kept of one face: 2 MiB in design units (see docs/decisions.md).
+constexpr size_t MaxKerningPairsPerFace = size_t(1) << 18;
+
+/// The pairs of the `kern` table as character pairs, in file order, unsorted; at most
+/// MaxKerningPairsPerFace, the first ones in the table.
+std::vector<TKerningPair> KernTablePairs(const TFontFile& file);
+
 /// Sorts pairs by first then second character and drops later duplicates of a pair.
 void SortKerningPairs(std::vector<TKerningPair>& pairs);
 

@@ -2,6 +2,7 @@
 
 #include "host/shell/DrivesInternal.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -92,19 +93,16 @@ static bool IsNetworkFileSystem(const std::string& type)
     return false;
 }
 
-TDriveType DriveTypeOf(const std::string& path)
+static TDriveType DriveTypeOfMount(const TMountInfo& mount)
 {
-    const std::optional<TMountInfo> mount = MountOf(path);
-    if (!mount)
-        return TDriveType::NoRoot;
-    const std::string& type = mount->FileSystemType;
+    const std::string& type = mount.FileSystemType;
     if (IsNetworkFileSystem(type))
         return TDriveType::Remote;
     if (type == "tmpfs" || type == "ramfs")
         return TDriveType::RamDisk;
     if (type == "iso9660" || type == "udf")
         return TDriveType::CdRom;
-    const std::string& device = mount->Device;
+    const std::string& device = mount.Device;
     if (device.rfind("/dev/", 0) == 0) {
         // Device-mapper and loop names resolve through /sys/class/block as well.
         std::error_code error;
@@ -115,6 +113,33 @@ TDriveType DriveTypeOf(const std::string& path)
         return TDriveType::Fixed;
     }
     return TDriveType::Unknown;
+}
+
+TDriveType DriveTypeOf(const std::string& path)
+{
+    const std::optional<TMountInfo> mount = MountOf(path);
+    if (!mount)
+        return TDriveType::NoRoot;
+    return DriveTypeOfMount(*mount);
+}
+
+std::vector<TVolume> ListVolumes()
+{
+    std::vector<TVolume> volumes;
+    for (const TMountInfo& mount : ListMounts()) {
+        const bool network = IsNetworkFileSystem(mount.FileSystemType);
+        // Packed read-only images (snaps, live systems) are not places where a user keeps documents.
+        if ((!network && mount.Device.rfind("/dev/", 0) != 0) || mount.FileSystemType == "squashfs")
+            continue;
+        std::string root = mount.Root;
+        while (root.size() > 1 && root.back() == '/')
+            root.pop_back();
+        if (std::any_of(volumes.begin(), volumes.end(), [&](const TVolume& v) { return v.Root == root; }))
+            continue;
+        volumes.push_back(TVolume{root, mount.Label, mount.Device, DriveTypeOfMount(mount)});
+    }
+    std::sort(volumes.begin(), volumes.end(), [](const TVolume& a, const TVolume& b) { return a.Root < b.Root; });
+    return volumes;
 }
 
 uint32_t AllocationUnitOf(const std::string& path)

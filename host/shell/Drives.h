@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace host {
 
@@ -22,6 +23,17 @@ std::string MountRootOf(const std::string& path);
 
 /// The kind of storage of the file system that holds a path.
 TDriveType DriveTypeOf(const std::string& path);
+
+/// A mounted volume a user may browse, in the place of a drive letter.
+struct TVolume {
+    std::string Root;   ///< the mount point, without a trailing '/' except for "/" itself
+    std::string Label;  ///< the volume's name; empty when it has none
+    std::string Device; ///< the device, or the remote name of a network file system ("server:/share")
+    TDriveType Type = TDriveType::Unknown;
+};
+/// The mounted volumes worth listing: file systems on block devices and network file systems (memory,
+/// kernel and packed read-only file systems left out), in the order of their mount points.
+std::vector<TVolume> ListVolumes();
 
 /// True when a block device of sysfs is removable: it sits on a USB or FireWire bus,
 /// is an SD card, or its disk reports the removable flag. `sysClassBlock` is the

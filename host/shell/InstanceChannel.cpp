@@ -132,6 +132,44 @@ static uint32_t GetU32(const char* in)
     return value;
 }
 
+std::string EncodeInstanceRequest(uint32_t code, std::string_view payload)
+{
+    std::string request(Magic, 4);
+    request.resize(InstanceRequestHeaderSize);
+    PutU32(request.data() + 4, code);
+    PutU32(request.data() + 8, uint32_t(payload.size()));
+    request.append(payload);
+    return request;
+}
+
+TResult<TInstanceRequestHeader> DecodeInstanceRequestHeader(std::string_view bytes)
+{
+    if (bytes.size() < InstanceRequestHeaderSize || std::memcmp(bytes.data(), Magic, 4) != 0)
+        return TError{"instance request does not start with its mark"};
+    TInstanceRequestHeader header;
+    header.Code = GetU32(bytes.data() + 4);
+    header.PayloadLength = GetU32(bytes.data() + 8);
+    if (header.PayloadLength > MaxInstancePayload)
+        return TError{"instance request payload of " + std::to_string(header.PayloadLength) +
+                      " bytes is too long"};
+    return header;
+}
+
+TResult<TInstanceRequestMessage> DecodeInstanceRequest(std::string_view bytes)
+{
+    const TResult<TInstanceRequestHeader> header = DecodeInstanceRequestHeader(bytes);
+    if (!header)
+        return header.Error();
+    if (bytes.size() - InstanceRequestHeaderSize != header.Value().PayloadLength)
+        return TError{"instance request of " + std::to_string(bytes.size()) +
+                      " bytes does not hold one payload of " + std::to_string(header.Value().PayloadLength) +
+                      " bytes"};
+    TInstanceRequestMessage request;
+    request.Code = header.Value().Code;
+    request.Payload.assign(bytes.substr(InstanceRequestHeaderSize));
+    return request;
+}
+
 struct TInstanceServer::TImpl {
     std::string Path;
     THandler Handler;
@@ -169,19 +207,20 @@ void TInstanceServer::TImpl::Serve()
 void TInstanceServer::TImpl::ServeOne(int fd)
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ServeTimeoutMs);
-    char header[12];
-    if (!ReadAll(fd, header, sizeof(header), deadline) || std::memcmp(header, Magic, 4) != 0)
+    char bytes[InstanceRequestHeaderSize];
+    if (!ReadAll(fd, bytes, sizeof(bytes), deadline))
         return;
-    const uint32_t code = GetU32(header + 4);
-    const uint32_t length = GetU32(header + 8);
-    if (length > MaxInstancePayload)
+    const TResult<TInstanceRequestHeader> header =
+        DecodeInstanceRequestHeader(std::string_view(bytes, sizeof(bytes)));
+    if (!header)
         return;
+    const uint32_t length = header.Value().PayloadLength;
     std::string payload(length, '\0');
     if (length > 0 && !ReadAll(fd, payload.data(), length, deadline))
         return;
     if (Stopping)
         return;
-    const int32_t value = Handler ? Handler(code, payload) : 0;
+    const int32_t value = Handler ? Handler(header.Value().Code, payload) : 0;
     char answer[8];
     std::memcpy(answer, Magic, 4);
     PutU32(answer + 4, uint32_t(value));
@@ -292,11 +331,7 @@ TInstanceAnswer SendInstanceRequest(const std::string& socketPath, uint32_t code
         ::close(fd);
         return result;
     }
-    std::string request(Magic, 4);
-    request.resize(12);
-    PutU32(request.data() + 4, code);
-    PutU32(request.data() + 8, uint32_t(payload.size()));
-    request.append(payload);
+    const std::string request = EncodeInstanceRequest(code, payload);
     char answer[8];
     if (PeerIsSameUser(fd) && SetSendTimeout(fd, TimeLeft(deadline)) &&
         WriteAll(fd, request.data(), request.size()) && ReadAll(fd, answer, sizeof(answer), deadline) &&

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "host/base/TResult.h"
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -68,6 +70,27 @@ private:
 
 /// Longest payload a request may carry.
 constexpr size_t MaxInstancePayload = 64 * 1024;
+
+/// A request as it travels over the channel: "CRV1", the 32-bit code and the 32-bit payload
+/// length (little-endian), then the payload.
+struct TInstanceRequestMessage {
+    uint32_t Code = 0;
+    std::string Payload;
+};
+/// What a request says before its payload (InstanceRequestHeaderSize bytes).
+struct TInstanceRequestHeader {
+    uint32_t Code = 0;
+    uint32_t PayloadLength = 0;
+};
+constexpr size_t InstanceRequestHeaderSize = 12;
+
+/// The request's bytes.
+std::string EncodeInstanceRequest(uint32_t code, std::string_view payload);
+/// Reads the first InstanceRequestHeaderSize bytes of a request. Fails on a wrong mark or a
+/// payload longer than MaxInstancePayload.
+TResult<TInstanceRequestHeader> DecodeInstanceRequestHeader(std::string_view bytes);
+/// Reads a whole request; fails when the bytes are not exactly one request.
+TResult<TInstanceRequestMessage> DecodeInstanceRequest(std::string_view bytes);
 
 /// Sends one request and waits at most `timeoutMs` in all (connecting, sending and
 /// the answer); running out of time is Failed. The other end must run under the

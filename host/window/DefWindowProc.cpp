@@ -7,6 +7,7 @@
 #include "host/window/Messages.h"
 #include "host/window/MessageQueue.h"
 #include "host/window/Paint.h"
+#include "host/window/StdControlsInternal.h"
 #include "host/window/WindowInternal.h"
 
 #include <algorithm>
@@ -245,6 +246,12 @@ TLResult DefWindowProc(THwnd hwnd, uint32_t message, TWParam wParam, TLParam lPa
         return 0;
     case WM_QUERYENDSESSION:
         return 1;
+    case WM_CHANGEUISTATE:
+    case WM_UPDATEUISTATE:
+    case WM_QUERYUISTATE:
+        return DefUiStateProc(hwnd, message, wParam, lParam);
+    case WM_GETOBJECT:
+        return DefAccessibleProc(hwnd, wParam, lParam);
     case WM_CTLCOLORMSGBOX:
     case WM_CTLCOLOREDIT:
     case WM_CTLCOLORLISTBOX:

@@ -6,6 +6,7 @@
 #include "host/gdi/TRegion.h"
 #include "host/window/Messages.h"
 #include "host/window/MessageQueue.h"
+#include "host/window/StdControls.h"
 #include "host/window/Window.h"
 #include "host/window/WindowInternal.h"
 
@@ -260,6 +261,12 @@ void ResizeBackBuffer(TWindowRecord& window)
         window.EraseNeeded = true;
 }
 
+void FollowClientSize(TWindowRecord& window)
+{
+    if (window.Back)
+        ResizeBackBuffer(window);
+}
+
 void ForgetPaintState(TWindowRecord& window)
 {
     auto& list = OpenDcs();
@@ -376,8 +383,10 @@ static void ShowBar(THwnd hwnd, int32_t bar, bool show)
         NotifyBoundsChanged(hwnd, oldRect, oldClient, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOMOVE);
 }
 
-int32_t SetScrollInfo(THwnd hwnd, int32_t bar, const TScrollInfo& info, bool)
+int32_t SetScrollInfo(THwnd hwnd, int32_t bar, const TScrollInfo& info, bool redraw)
 {
+    if (bar == SB_CTL)
+        return int32_t(SendMessage(hwnd, SBM_SETSCROLLINFO, redraw ? 1 : 0, reinterpret_cast<TLParam>(&info)));
     TWindowRecord* window = FindWindowRecord(hwnd);
     if (!window || (bar != SB_HORZ && bar != SB_VERT))
         return 0;
@@ -405,6 +414,8 @@ int32_t SetScrollInfo(THwnd hwnd, int32_t bar, const TScrollInfo& info, bool)
 
 bool GetScrollInfo(THwnd hwnd, int32_t bar, TScrollInfo& info)
 {
+    if (bar == SB_CTL)
+        return SendMessage(hwnd, SBM_GETSCROLLINFO, 0, reinterpret_cast<TLParam>(&info)) != 0;
     TWindowRecord* window = FindWindowRecord(hwnd);
     if (!window || (bar != SB_HORZ && bar != SB_VERT))
         return false;
@@ -425,6 +436,8 @@ bool GetScrollInfo(THwnd hwnd, int32_t bar, TScrollInfo& info)
 
 int32_t SetScrollPos(THwnd hwnd, int32_t bar, int32_t pos, bool redraw)
 {
+    if (bar == SB_CTL)
+        return int32_t(SendMessage(hwnd, SBM_SETPOS, TWParam(intptr_t(pos)), redraw ? 1 : 0));
     TWindowRecord* window = FindWindowRecord(hwnd);
     if (!window || (bar != SB_HORZ && bar != SB_VERT))
         return 0;
@@ -438,6 +451,8 @@ int32_t SetScrollPos(THwnd hwnd, int32_t bar, int32_t pos, bool redraw)
 
 int32_t GetScrollPos(THwnd hwnd, int32_t bar)
 {
+    if (bar == SB_CTL)
+        return int32_t(SendMessage(hwnd, SBM_GETPOS, 0, 0));
     TWindowRecord* window = FindWindowRecord(hwnd);
     if (!window || (bar != SB_HORZ && bar != SB_VERT))
         return 0;

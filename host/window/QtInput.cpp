@@ -1,6 +1,7 @@
 // Desktop input turned into messages, key state, cursors, synthetic input and the session's end.
 
 #include "host/window/QtWindowInternal.h"
+#include "host/window/QtStdInternal.h"
 
 #include "host/window/Input.h"
 #include "host/window/Messages.h"
@@ -76,6 +77,14 @@ static void SetModifiersAndButtons(uint8_t* table, uint8_t modifiers, uint8_t bu
 }
 
 static bool IsModifierKey(uint32_t key) { return key == vk::Shift || key == vk::Control || key == vk::Menu; }
+
+static bool& KeyboardWasLast()
+{
+    static bool keyboard = false;
+    return keyboard;
+}
+
+bool LastInputWasKeyboard() { return KeyboardWasLast(); }
 
 void NoteAsyncState(uint32_t virtualKey, bool down, uint8_t modifiers, uint8_t buttons)
 {
@@ -220,7 +229,7 @@ uint32_t VirtualKeyOfQtKey(int key, quint32, bool keypad)
     return 0;
 }
 
-static int QtKeyOfVirtualKey(uint32_t virtualKey, std::u16string_view text)
+int QtKeyOfVirtualKey(uint32_t virtualKey, std::u16string_view text)
 {
     if ((virtualKey >= 'A' && virtualKey <= 'Z') || (virtualKey >= '0' && virtualKey <= '9'))
         return int(virtualKey);
@@ -314,6 +323,8 @@ static bool FilterMouse(THostWidget* host, QEvent* event)
     input.Screen = {global.x(), global.y()};
     input.WParam |= TWParam(input.Buttons) | ((input.Modifiers & MOD_SHIFT) ? MK_SHIFT : 0) |
                     ((input.Modifiers & MOD_CONTROL) ? MK_CONTROL : 0);
+    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)
+        KeyboardWasLast() = false;
     NotePointer(input.Screen);
     NoteAsyncState(0, false, input.Modifiers, input.Buttons);
     QueueInput(input, host->ReplaysInput ? std::unique_ptr<QEvent>(event->clone()) : nullptr);
@@ -365,6 +376,8 @@ static bool FilterKey(THostWidget* host, QKeyEvent* key)
                 input.Text[input.TextLength++] = unit;
         }
     }
+    if (press)
+        KeyboardWasLast() = true;
     NoteAsyncState(virtualKey, press, modifiers, input.Buttons);
     QueueInput(input, host->ReplaysInput ? std::unique_ptr<QEvent>(key->clone()) : nullptr);
     return true;
@@ -395,6 +408,16 @@ static bool FilterInputMethod(THostWidget* host, QInputMethodEvent* im)
 
 static bool& Replaying();
 
+/// The host widget whose Qt control holds `object` (the control or one of its parts), else null.
+static THostWidget* HostOfControlWidget(QObject* object)
+{
+    for (auto* w = qobject_cast<QWidget*>(object); w && !w->isWindow(); w = w->parentWidget()) {
+        if (auto* host = dynamic_cast<THostWidget*>(w->parentWidget()))
+            return host->ReplayTarget == w ? host : nullptr;
+    }
+    return nullptr;
+}
+
 bool FilterDesktopEvent(QObject* watched, QEvent* event)
 {
     if (Replaying())
@@ -409,6 +432,7 @@ bool FilterDesktopEvent(QObject* watched, QEvent* event)
     case QEvent::KeyRelease:
     case QEvent::ShortcutOverride:
     case QEvent::InputMethod:
+    case QEvent::ContextMenu:
         break;
     default:
         return false;
@@ -418,6 +442,10 @@ bool FilterDesktopEvent(QObject* watched, QEvent* event)
         host = h;
     else if (auto* c = dynamic_cast<TClientWidget*>(watched))
         host = c->Host();
+    else
+        host = HostOfControlWidget(watched);
+    if (event->type() == QEvent::ContextMenu)
+        return host != nullptr; // the window's own default handling shows a control's menu
     if (!host) {
         // Hot keys see key presses first wherever they go.
         if (event->type() == QEvent::KeyPress) {
@@ -471,7 +499,29 @@ void ReplayEvent(THwnd hwnd, QEvent& event)
     TDesktopEntry entry(window->Widget);
     bool saved = Replaying();
     Replaying() = true;
-    QCoreApplication::sendEvent(target, &event);
+    if (window->Widget->ReplayTarget && (event.type() == QEvent::MouseButtonPress ||
+                                         event.type() == QEvent::MouseButtonRelease ||
+                                         event.type() == QEvent::MouseButtonDblClick ||
+                                         event.type() == QEvent::MouseMove)) {
+        // A control's mouse event goes to its part under the pointer, in that part's coordinates.
+        auto* mouse = static_cast<QMouseEvent*>(&event);
+        const QPointF global = mouse->globalPosition();
+        QWidget* part = target->childAt(target->mapFromGlobal(global.toPoint()));
+        QWidget* receiver = part ? part : target;
+        QMouseEvent moved(mouse->type(), receiver->mapFromGlobal(global), global, mouse->button(), mouse->buttons(),
+                          mouse->modifiers());
+        QCoreApplication::sendEvent(receiver, &moved);
+    } else if (window->Widget->ReplayTarget && event.type() == QEvent::Wheel) {
+        auto* wheel = static_cast<QWheelEvent*>(&event);
+        const QPointF global = wheel->globalPosition();
+        QWidget* part = target->childAt(target->mapFromGlobal(global.toPoint()));
+        QWidget* receiver = part ? part : target;
+        QWheelEvent moved(receiver->mapFromGlobal(global), global, wheel->pixelDelta(), wheel->angleDelta(),
+                          wheel->buttons(), wheel->modifiers(), wheel->phase(), wheel->inverted());
+        QCoreApplication::sendEvent(receiver, &moved);
+    } else {
+        QCoreApplication::sendEvent(target, &event);
+    }
     Replaying() = saved;
 }
 

@@ -551,6 +551,14 @@ TLResult SendMessageFromDesktop(THwnd hwnd, uint32_t message, TWParam wParam, TL
     }
 }
 
+std::unique_ptr<QEvent> TakeSavedEvent(THwnd hwnd, uint32_t message)
+{
+    TQueue& q = Queue();
+    if (!q.CurrentSaved || q.Current.Hwnd != hwnd || q.Current.Message != message)
+        return nullptr;
+    return std::move(q.CurrentSaved);
+}
+
 void HandBackSavedEvent(THwnd hwnd, uint32_t message)
 {
     TQueue& q = Queue();

@@ -1,6 +1,7 @@
 // The widgets that show the program's windows, and the window layer's calls into Qt.
 
 #include "host/window/QtWindowInternal.h"
+#include "host/window/QtStdInternal.h"
 
 #include "host/gdi/QtDibSection.h"
 #include "host/gdi/SystemMetrics.h"
@@ -14,6 +15,8 @@
 #include <QApplication>
 #include <QCursor>
 #include <QGuiApplication>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPixmap>
@@ -21,6 +24,7 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStyleFactory>
+#include <QTranslator>
 #include <QWindow>
 
 #include <algorithm>
@@ -91,6 +95,7 @@ THwnd HwndOfWidget(const QObject* object, bool* client)
 THostWidget::THostWidget(THwnd hwnd, QWidget* parent, Qt::WindowFlags flags) : QWidget(parent, flags), m_hwnd(hwnd)
 {
     setFocusPolicy(Qt::NoFocus);
+    setAttribute(Qt::WA_InputMethodEnabled);
     setMouseTracking(true);
     setAttribute(Qt::WA_NoSystemBackground);
     setAutoFillBackground(false);
@@ -247,7 +252,7 @@ void THostWidget::resizeEvent(QResizeEvent*)
         RecalcInsets(*window);
         if ((window = FindWindowRecord(m_hwnd)) == nullptr)
             return;
-        ResizeBackBuffer(*window);
+        FollowClientSize(*window);
         BackendApplyGeometry(*window);
         InvalidateRect(m_hwnd, nullptr, true);
         NotifyBoundsChanged(m_hwnd, oldRect, oldClient, SWP_NOZORDER | SWP_NOACTIVATE);
@@ -327,12 +332,26 @@ void BackendStart()
         qFatal("the window layer needs a QApplication");
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     QGuiApplication::setQuitOnLastWindowClosed(false);
+    LoadQtTranslations();
+    InstallAccessibleFactory();
     StartQueue();
     if (!Filter()) {
         Filter() = new TInputFilter();
         app->installEventFilter(Filter());
         ConnectSessionSignals();
     }
+}
+
+void LoadQtTranslations()
+{
+    static QTranslator* translator = nullptr;
+    if (translator || !QCoreApplication::instance())
+        return;
+    // The interface speaks French: Qt's own words (its edit menus, its dialogs) too.
+    translator = new QTranslator(QCoreApplication::instance());
+    if (translator->load(QLocale(QLocale::French, QLocale::France), QStringLiteral("qtbase"), QStringLiteral("_"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(translator);
 }
 
 void BackendStop()
@@ -426,6 +445,7 @@ void BackendApplyGeometry(TWindowRecord& window)
     }
     TRect client = window.ClientRect();
     widget->Client()->setGeometry(window.Insets.Left, window.Insets.Top, client.Width(), client.Height());
+    PlaceQtControl(window);
     BackendShowScrollBars(window);
     widget->Applying = saved;
 }
@@ -552,7 +572,14 @@ void BackendRefresh(TWindowRecord& window, const TRect* clientRect)
 void BackendSetKeyboardFocus(TWindowRecord* window)
 {
     if (window && window->Widget) {
-        window->Widget->Client()->setFocus(Qt::OtherFocusReason);
+        // The window's control takes Qt's focus, else the window's own widget, which assistive
+        // technology knows as the window.
+        if (QWidget* control = window->Widget->ReplayTarget) {
+            RefreshAccessibleName(window->Handle);
+            control->setFocus(Qt::OtherFocusReason);
+        }
+        else
+            window->Widget->setFocus(Qt::OtherFocusReason);
         return;
     }
     if (QWidget* focused = QApplication::focusWidget(); focused && HwndOfWidget(focused) != NullHwnd)

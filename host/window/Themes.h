@@ -1,5 +1,6 @@
 #pragma once
 
+#include "host/gdi/DrawText.h"
 #include "host/window/WindowTypes.h"
 
 #include <string_view>
@@ -11,10 +12,6 @@ namespace host {
 
 /// Theme data of one class of elements; 0 is none.
 using THTheme = uint32_t;
-
-/// DrawThemeText flags.
-constexpr uint32_t DT_LEFT = 0x0, DT_CENTER = 0x1, DT_RIGHT = 0x2, DT_VCENTER = 0x4, DT_BOTTOM = 0x8,
-                   DT_WORDBREAK = 0x10, DT_SINGLELINE = 0x20, DT_NOPREFIX = 0x800;
 
 /// The entry points of a styles library. A null member is an entry point the library lacks.
 struct TThemeLibrary {

@@ -5,6 +5,7 @@
 #include "host/window/Messages.h"
 #include "host/window/MessageQueue.h"
 #include "host/window/Paint.h"
+#include "host/window/StdControls.h"
 #include "host/window/WindowInternal.h"
 
 #include <algorithm>
@@ -100,6 +101,7 @@ void InitWindowing()
     state.AppActive = true;
     RegisterPredefinedClasses();
     BackendStart();
+    RegisterStandardControls();
 }
 
 void DoneWindowing()
@@ -227,6 +229,7 @@ THwnd CreateWindowEx(uint32_t exStyle, std::u16string_view className, std::u16st
     window->Style = style & ~(WS_VISIBLE | WS_MINIMIZE | WS_MAXIMIZE);
     window->ExStyle = exStyle;
     window->Text = std::u16string(windowName);
+    window->UiState = InitialUiState(child ? parent : NullHwnd);
     window->Rect = {x, y, x + std::max(0, width), y + std::max(0, height)};
     window->NormalRect = window->Rect;
     if (child) {
@@ -285,7 +288,7 @@ THwnd CreateWindowEx(uint32_t exStyle, std::u16string_view className, std::u16st
     if (!window)
         return NullHwnd;
     window->Created = true;
-    ResizeBackBuffer(*window);
+    FollowClientSize(*window);
     if (window->Widget)
         BackendApplyGeometry(*window);
     if (child && !(exStyle & WS_EX_NOPARENTNOTIFY))
@@ -764,7 +767,7 @@ bool SetWindowPos(THwnd hwnd, THwnd insertAfter, int32_t x, int32_t y, int32_t w
         window = FindWindowRecord(hwnd);
         if (!window)
             return false;
-        ResizeBackBuffer(*window);
+        FollowClientSize(*window);
         if (window->Widget)
             BackendApplyGeometry(*window);
         changed = true;
@@ -874,7 +877,7 @@ static void ChangeShowState(THwnd hwnd, TShowState state)
     window = FindWindowRecord(hwnd);
     if (!window)
         return;
-    ResizeBackBuffer(*window);
+    FollowClientSize(*window);
     if (window->Widget) {
         BackendApplyShowState(*window);
         BackendApplyGeometry(*window);

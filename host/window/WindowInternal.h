@@ -16,7 +16,13 @@
 namespace host {
 
 class TDibSection;
+class TGdiFont;
 class THostWidget;
+
+/// What a standard control keeps beside its window (its items, its state); freed with the window.
+struct TControlState {
+    virtual ~TControlState();
+};
 
 struct TClassRecord {
     TWndClass Class;
@@ -61,6 +67,10 @@ struct TWindowRecord {
 
     THostWidget* Widget = nullptr; ///< null for an unmapped window
     THCursor Cursor = 0;           ///< the cursor shown over the window
+
+    std::unique_ptr<TControlState> Extra; ///< a standard control's own state
+    TGdiFont* Font = nullptr;             ///< the font of WM_SETFONT (standard controls)
+    uint8_t UiState = 0;                  ///< UISF_HIDEFOCUS, UISF_HIDEACCEL
 
     TRect ClientRect() const
     {
@@ -140,6 +150,10 @@ TRect BackendScreenRect(bool workArea, TPoint near);
 void PaintNow(THwnd hwnd);
 /// Makes the back buffer match the client size, keeping what fits and invalidating what is new.
 void ResizeBackBuffer(TWindowRecord& window);
+/// After a change of size: a back buffer that exists follows the client area; a window that never drew
+/// gets its buffer at its first painting or device context instead (dialogs set sizes many times before
+/// they show).
+void FollowClientSize(TWindowRecord& window);
 /// Releases what the painting side holds for a window being destroyed.
 void ForgetPaintState(TWindowRecord& window);
 
@@ -155,5 +169,11 @@ TLResult SendMessageFromDesktop(THwnd hwnd, uint32_t message, TWParam wParam, TL
 
 /// The current 32-bit tick count.
 uint32_t CurrentMessageTime();
+
+/// Whether the user's last input was a key (else a mouse button): the keyboard cues start shown then.
+bool LastInputWasKeyboard();
+/// The UI state a window starts with: its parent's, or for a top-level window the one the last input
+/// asks for.
+uint8_t InitialUiState(THwnd parent);
 
 } // namespace host

@@ -3,6 +3,7 @@
 #include "platform/settings/OptionRecords.h"
 #include "platform/settings/OptionsPeers.h"
 #include "platform/settings/TSettingsStorage.h"
+#include "platform/ui/InterfaceLook.h"
 
 #include <cstdlib>
 #include <memory>
@@ -170,6 +171,7 @@ void SelectColorMode(int mode)
 {
     ColorModes().Current = uint8_t(mode >= 0 && mode <= 2 ? mode : 0);
     const TColorMode& current = CurrentColorMode();
+    SetInterfaceColors(InterfaceColorsFor(current.UIColor));
     ForEachOptionsPeer([&](TOptionsPeer& peer) { peer.ColorModeSelected(current); });
 }
 

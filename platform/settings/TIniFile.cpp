@@ -111,6 +111,17 @@ std::optional<std::string> TIniFile::ReadStringIfPresent(std::string_view name)
     return value ? std::optional<std::string>(*value) : std::nullopt;
 }
 
+std::vector<std::string> TIniFile::ValueNames()
+{
+    std::vector<std::string> names;
+    if (!m_currentGroup)
+        return names;
+    for (const auto& [name, value] : m_currentGroup->Entries)
+        if (names.empty() || names.back() != name)
+            names.push_back(name);
+    return names;
+}
+
 bool TIniFile::ReadBool(std::string_view name, bool defaultValue)
 {
     const std::string text = ReadString(name, defaultValue ? "1" : "0");

@@ -35,6 +35,7 @@ public:
     bool ReadBool(std::string_view name, bool defaultValue) override;
     int32_t ReadInteger(std::string_view name, int32_t min, int32_t defaultValue, int32_t max) override;
     std::optional<std::string> ReadStringIfPresent(std::string_view name) override;
+    std::vector<std::string> ValueNames() override;
     void WriteBool(std::string_view name, bool value) override;
     void WriteInteger(std::string_view name, int32_t value) override;
     void WriteString(std::string_view name, std::string_view value) override;

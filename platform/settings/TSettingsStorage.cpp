@@ -7,6 +7,9 @@
 #include "host/locale/CodePage.h"
 #include "host/locale/Language.h"
 
+#include <algorithm>
+#include <cstdint>
+
 namespace platform {
 
 static int32_t& StoredVersionSlot()
@@ -66,6 +69,11 @@ int32_t TSettingsStorage::ReadInteger(std::string_view, int32_t, int32_t default
 std::optional<std::string> TSettingsStorage::ReadStringIfPresent(std::string_view)
 {
     return std::nullopt;
+}
+
+std::vector<std::string> TSettingsStorage::ValueNames()
+{
+    return {};
 }
 
 std::string TSettingsStorage::ReadString(std::string_view name, std::string_view defaultValue)
@@ -128,6 +136,20 @@ std::u16string TSettingsStorage::ReadPath(std::string_view name)
     return DecodePortablePath(ReadWideString(name, u""));
 }
 
+// The number a part of a split long string is named by, written as the writer wrote it.
+static std::optional<uint32_t> PartIndex(std::string_view name)
+{
+    if (name.empty() || name.size() > 10 || (name.size() > 1 && name[0] == '0'))
+        return std::nullopt;
+    uint64_t value = 0;
+    for (char c : name) {
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        value = value * 10 + uint64_t(c - '0');
+    }
+    return value <= INT32_MAX ? std::optional<uint32_t>(uint32_t(value)) : std::nullopt;
+}
+
 std::string TSettingsStorage::ReadLongString(std::string_view name, std::string_view defaultValue)
 {
     // Settings that name no version count as current here as everywhere.
@@ -141,8 +163,17 @@ std::string TSettingsStorage::ReadLongString(std::string_view name, std::string_
     std::string text;
     if (count < 0)
         text = std::string(defaultValue);
-    for (int32_t i = 0; i < count; ++i)
-        text += ReadString(std::to_string(i), "");
+    // Parts 0 to Count - 1 in order, a missing one read as empty. Only the parts the key holds are
+    // looked at: a damaged count would otherwise ask for two billion missing parts.
+    std::vector<std::pair<uint32_t, std::string>> parts;
+    for (std::string& partName : ValueNames()) {
+        const std::optional<uint32_t> index = PartIndex(partName);
+        if (index && *index < uint32_t(std::max(count, 0)))
+            parts.emplace_back(*index, std::move(partName));
+    }
+    std::sort(parts.begin(), parts.end());
+    for (const auto& part : parts)
+        text += ReadString(part.second, "");
     OpenKey(previous);
     return text;
 }

@@ -46,6 +46,8 @@ public:
     virtual int32_t ReadInteger(std::string_view name, int32_t min, int32_t defaultValue, int32_t max);
     /// The value as stored; nullopt when the current key has no such name.
     virtual std::optional<std::string> ReadStringIfPresent(std::string_view name);
+    /// The names of the current key's values, each once, sorted.
+    virtual std::vector<std::string> ValueNames();
     /// The value, or the default when the key is absent (an empty value reads as empty).
     std::string ReadString(std::string_view name, std::string_view defaultValue);
     virtual void WriteBool(std::string_view name, bool value);

@@ -6,6 +6,7 @@
 #include "host/base/Zlib.h"
 
 #include <algorithm>
+#include <new>
 
 namespace platform {
 
@@ -132,15 +133,25 @@ std::string BuildWordGroupCache(const TWordGroups& groups)
     return out;
 }
 
-std::optional<TWordGroups> ParseWordGroupCache(std::string_view bytes)
+// Word lists are large but bounded: a resource or cache that inflates beyond this is damaged, and
+// so is a cache whose counts ask for more memory than this.
+static constexpr size_t WordGroupBudget = 256u * 1024 * 1024;
+
+static bool FitsMemoryBudget(uint64_t groupCount, uint64_t wordCount)
+{
+    return groupCount * sizeof(std::string) + wordCount * sizeof(std::pair<std::string, uint32_t>) <=
+           WordGroupBudget;
+}
+
+static std::optional<TWordGroups> ParseCache(std::string_view bytes)
 {
     host::TByteCursor cursor(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
     TWordGroups groups;
     if (cursor.ReadU32() != 0)
         return std::nullopt;
     const uint32_t groupCount = cursor.ReadU32();
-    // Each group takes at least two bytes: a count beyond that is damage.
-    if (!cursor.Has(uint64_t(groupCount) * 2))
+    // Each group takes at least two bytes of the file and a string in memory.
+    if (!cursor.Has(uint64_t(groupCount) * 2) || !FitsMemoryBudget(groupCount, 0))
         return std::nullopt;
     groups.Groups.reserve(groupCount);
     for (uint32_t i = 0; i < groupCount; ++i) {
@@ -151,7 +162,8 @@ std::optional<TWordGroups> ParseWordGroupCache(std::string_view bytes)
         groups.Groups.push_back(std::move(line));
     }
     const uint32_t wordCount = cursor.ReadU32();
-    if (!cursor.Has(uint64_t(wordCount) * 5))
+    // Each word takes at least five bytes of the file, and a string and its group in memory.
+    if (!cursor.Has(uint64_t(wordCount) * 5) || !FitsMemoryBudget(groupCount, wordCount))
         return std::nullopt;
     groups.Words.reserve(wordCount);
     for (uint32_t i = 0; i < wordCount; ++i) {
@@ -170,8 +182,26 @@ std::optional<TWordGroups> ParseWordGroupCache(std::string_view bytes)
     return groups;
 }
 
-// Word lists are large but bounded: a resource or cache that inflates beyond this is damaged.
-static constexpr size_t WordGroupBudget = 256u * 1024 * 1024;
+std::optional<TWordGroups> ParseWordGroupCache(std::string_view bytes)
+{
+    try {
+        return ParseCache(bytes);
+    } catch (const std::bad_alloc&) {
+        return std::nullopt;
+    }
+}
+
+std::optional<TWordGroups> ReadWordGroupCache(std::string_view compressed)
+{
+    try {
+        host::TResult<std::string> inflated = host::InflateZlib(compressed, WordGroupBudget);
+        if (!inflated || inflated.Value().size() <= 4)
+            return std::nullopt;
+        return ParseCache(inflated.Value());
+    } catch (const std::bad_alloc&) {
+        return std::nullopt;
+    }
+}
 
 TWordGroups LoadWordGroups(const std::function<std::optional<std::string>()>& deflatedResource,
                            std::u16string_view cacheFile)
@@ -179,11 +209,8 @@ TWordGroups LoadWordGroups(const std::function<std::optional<std::string>()>& de
     TWordGroups groups;
     if (!cacheFile.empty()) {
         if (std::optional<std::string> compressed = ReadWholeFile(cacheFile)) {
-            host::TResult<std::string> inflated = host::InflateZlib(*compressed, WordGroupBudget);
-            if (inflated && inflated.Value().size() > 4) {
-                if (std::optional<TWordGroups> cached = ParseWordGroupCache(inflated.Value()))
-                    return std::move(*cached);
-            }
+            if (std::optional<TWordGroups> cached = ReadWordGroupCache(*compressed))
+                return std::move(*cached);
         }
     }
     std::optional<std::string> resource = deflatedResource ? deflatedResource() : std::nullopt;

@@ -47,5 +47,8 @@ TWordGroups LoadWordGroups(const std::function<std::optional<std::string>()>& de
 std::string BuildWordGroupCache(const TWordGroups& groups);
 /// Reads inflated cache bytes; nullopt when they are damaged.
 std::optional<TWordGroups> ParseWordGroupCache(std::string_view bytes);
+/// Reads the cache file's bytes (deflated); nullopt when they are damaged or need more memory than
+/// word groups may take.
+std::optional<TWordGroups> ReadWordGroupCache(std::string_view compressed);
 
 } // namespace platform

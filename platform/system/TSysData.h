@@ -25,12 +25,13 @@ public:
     const std::u16string& FileName() const { return m_fileName; }
     /// Reads the file; a missing or unreadable file gives an empty buffer. Repairs.
     void Load();
-    /// Cuts the buffer after the last complete record.
+    /// Cuts the buffer after the last complete record and drops every record of a
+    /// tag after its first.
     void Repair();
     /// The data of the first record with the tag; empty when there is none.
     std::string ReadTag(uint8_t tag) const;
-    /// Overwrites a record of the same length in place; otherwise removes the old
-    /// record and appends a new one.
+    /// Overwrites the tag's only record in place when it has the same length;
+    /// otherwise removes every record of the tag and appends a new one.
     void WriteTag(uint8_t tag, std::string_view text);
     /// Writes the buffer to a temporary file beside the file and renames it over
     /// the file, so that a failure leaves the old file whole.

@@ -248,7 +248,7 @@ void TLayoutReader::Next()
         m_token = TToken::String;
         return;
     }
-    if (c == '=' || c == ':' || c == '[' || c == ']' || c == ',' || c == '+') {
+    if (c == '=' || c == ':' || c == '[' || c == ']' || c == ',' || c == '+' || c == '(' || c == ')') {
         m_symbol = c;
         ++m_pos;
         m_token = TToken::Symbol;
@@ -317,6 +317,18 @@ bool TLayoutReader::ReadValue(TLayoutValue& value)
                     Next();
             }
             return Expect(']');
+        }
+        if (m_symbol == '(') {
+            // A list of strings (the lines of a list's items), each possibly written in pieces.
+            value.Kind = TLayoutValue::TKind::List;
+            Next();
+            while (m_token == TToken::String) {
+                TLayoutValue line;
+                if (!ReadValue(line))
+                    return false;
+                value.Items.push_back(std::move(line.Text));
+            }
+            return Expect(')');
         }
         break;
     default:

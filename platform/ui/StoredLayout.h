@@ -18,11 +18,11 @@ class TComponent;
 
 /// A property value of a stored layout.
 struct TLayoutValue {
-    enum class TKind : uint8_t { Integer, String, Identifier, Set };
+    enum class TKind : uint8_t { Integer, String, Identifier, Set, List };
     TKind Kind = TKind::Integer;
     int64_t Integer = 0;
     std::string Text;               ///< a string (UTF-8) or an identifier
-    std::vector<std::string> Items; ///< the identifiers of a set
+    std::vector<std::string> Items; ///< the identifiers of a set, or the strings of a list ("( 'a' 'b' )")
 
     bool IsIdentifier(std::string_view name) const;
     /// True/False identifiers.

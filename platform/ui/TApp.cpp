@@ -8,7 +8,12 @@
 #include "host/window/Messages.h"
 #include "host/window/Window.h"
 #include "platform/Services.h"
+#include "host/gdi/SystemMetrics.h"
+#include "layout/graphics/Environment.h"
+#include "model/Units.h"
+#include "platform/controls/ControlClasses.h"
 #include "platform/ui/TForm.h"
+#include "platform/ui/THintWindow.h"
 #include "platform/ui/TThemeServices.h"
 #include "platform/ui/TWinControl.h"
 
@@ -24,7 +29,6 @@ using namespace layout;
 
 using namespace host;
 
-TShellHooks::~TShellHooks() = default;
 
 // ---------------------------------------------------------------------------------------------
 // The framework's start and end
@@ -61,7 +65,13 @@ void InitControlFramework()
     InitWindowing();
     ControlAtom();
     ThemeServices();
+    // Interface lengths scale with the message font's size.
+    int32_t messageFont = layout::NonClientMetrics().MessageFont.Height;
+    if (messageFont == 0)
+        messageFont = SystemMetrics().NonClient().MessageFont.Height;
+    model::SetUIFontSize(messageFont < 0 ? -messageFont : messageFont);
     RegisterFrameworkClasses();
+    RegisterControlClasses();
     f.App = std::make_unique<TApp>();
     SetForeignLoopDispatcher([] {
         if (HasApp())
@@ -119,6 +129,7 @@ TApp::~TApp()
 {
     m_active = false;
     CancelHint();
+    m_hintWindow.reset();
     if (m_window != NullHwnd)
         DestroyWindow(m_window);
 }
@@ -172,7 +183,8 @@ bool TApp::ProcessMessage()
     bool handled = false;
     if (OnMessage)
         OnMessage(msg, handled);
-    if (IsHintMsg({msg.Message, msg.WParam, msg.LParam, 0}))
+    const TMessage asMessage{msg.Message, msg.WParam, msg.LParam, 0};
+    if (m_hintWindow ? m_hintWindow->IsHintMsg(asMessage) : IsHintMsg(asMessage))
         CancelHint();
     if (!handled && !CheckMDIAccelerator(msg) && !RouteKeyMessage(msg)) {
         TranslateMessage(msg);
@@ -329,17 +341,9 @@ void TApp::ForgetControl(TControl* control)
     if (m_activeForm == control)
         m_activeForm = nullptr;
     if (m_hintControl == control)
-        m_hintControl = nullptr;
+        CancelHint();
 }
 
-void TApp::CancelHint()
-{
-    // FIXME: the hint window is hidden and its timer stopped here once hints exist.
-    if (m_hintControl) {
-        m_hintControl = nullptr;
-        m_hintShown = false;
-    }
-}
 
 // ---------------------------------------------------------------------------------------------
 // Windows of the program
@@ -475,6 +479,8 @@ void TApp::RemoveForm(TForm* form)
 {
     m_forms.erase(std::remove(m_forms.begin(), m_forms.end(), form), m_forms.end());
     m_modalStack.erase(std::remove(m_modalStack.begin(), m_modalStack.end(), form), m_modalStack.end());
+    if (m_forms.empty())
+        ReleaseHintWindow();
 }
 
 void TApp::MoveFormToFront(TForm* form)

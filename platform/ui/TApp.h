@@ -8,6 +8,7 @@
 #include <array>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,16 +24,34 @@ struct TAppHook {
     friend bool operator==(const TAppHook&, const TAppHook&) = default;
 };
 
+class THintWindow;
+
 /// What the framework asks of the application shell, installed in the platform layer's registry.
 class TShellHooks {
 public:
     virtual ~TShellHooks();
     /// Escape ends the capture or drag in progress: Escape is taken before any window sees it.
-    virtual void RegisterEscapeKey() = 0;
-    virtual void UnregisterEscapeKey() = 0;
+    virtual void RegisterEscapeKey() {}
+    virtual void UnregisterEscapeKey() {}
     /// The session ends: the options are written and the documents closed before the program goes.
-    virtual void EndSession() = 0;
+    virtual void EndSession() {}
+    /// The hot-key manager's handling of a key-down, system-key-down or system-character notification
+    /// of a focused control; true when a command ran.
+    virtual bool KeyDownNotify(TMessage& message);
+    virtual bool SysKeyDownNotify(TMessage& message);
+    virtual bool SysCharNotify(TMessage& message);
+    /// Whether a hot-key code (byte 0 shift state 1 Shift, 2 Alt, 4 Ctrl; byte 1 the key) is the first
+    /// stroke of a two-stroke shortcut the hot-key manager knows.
+    virtual bool IsChordPrefix(uint32_t code);
+    /// A hot-key code as menus and hints show it.
+    virtual std::string HotKeyToText(uint32_t code);
+    virtual void PlaySoundEvent(int32_t event);
+    virtual void RequestUIUpdate();
+    virtual void StampActivityTime();
 };
+
+/// The plain text of a hot-key code: "Ctrl+", "Maj+", "Alt+" and the key; a second stroke after ", ".
+std::string PlainHotKeyText(uint32_t code);
 
 /// The one application object: a hidden application window that owns every form, the message loop one
 /// step at a time, the key notifications, the multiple-document accelerators, the control under the
@@ -117,6 +136,22 @@ public:
 
     void RegisterEscapeKey();
     void UnregisterEscapeKey();
+    // Hints
+    /// The mouse moved over `control` (a WM_MOUSEMOVE in the control's coordinates).
+    void TrackHintMouse(TControl* control, const TMessage& message);
+    void ActivateHint(host::TPoint cursor);
+    void HideHint();
+    int32_t HintHideDelay() const { return m_hintHideDelay; }
+    void SetHintHideDelay(int32_t ms) { m_hintHideDelay = ms; }
+    THintWindow* HintWindow() const { return m_hintWindow.get(); }
+    bool HintShown() const { return m_hintShown; }
+    /// The hint timer: 0 stopped, 1 waiting to show, 2 waiting to hide; and its pause in milliseconds.
+    uint8_t HintTimerMode() const { return m_hintTimerMode; }
+    uint32_t HintTimerInterval() const { return m_hintTimerInterval; }
+    /// What the hint timer does when it expires (the timer calls it; tests may too).
+    void HintTimerExpired();
+    /// Frees the hint window's window (when the last form goes).
+    void ReleaseHintWindow();
 
     std::function<void(TComponent* sender, const host::Exception& e)> OnException;
     std::function<void(host::TMsg& msg, bool& handled)> OnMessage;
@@ -124,7 +159,7 @@ public:
     /// Shows the text of an error report; the desktop's message box unless replaced (tests count them).
     std::function<void(const std::u16string& text)> ShowErrorBox;
 
-    static constexpr int32_t HintShowDelay = 500, HintReshowDelay = 50, HintHideDelay = 15000;
+    static constexpr int32_t HintShowDelay = 500, HintReshowDelay = 50, DefaultHintHideDelay = 15000;
 
 private:
     static host::TLResult WindowEntry(void* object, host::THwnd hwnd, uint32_t msg, host::TWParam wParam,
@@ -157,6 +192,14 @@ private:
     bool m_suppressMdiAccelerators = false;
     bool m_formFocusOff = false;
     bool m_escapeRegistered = false;
+    void StartHintTimer(uint8_t mode, uint32_t ms);
+    void StopHintTimer();
+    std::unique_ptr<THintWindow> m_hintWindow;
+    std::unique_ptr<THintWindow> (*m_hintWindowClass)(TComponent*) = nullptr;
+    uintptr_t m_hintTimer = 0;
+    uint8_t m_hintTimerMode = 0;
+    uint32_t m_hintTimerInterval = 0;
+    int32_t m_hintHideDelay = DefaultHintHideDelay;
 };
 
 /// Starts the framework: the window layer, the application object, the control atom and the theme

@@ -10,6 +10,8 @@
 #include "platform/ui/TApp.h"
 #include "platform/ui/TForm.h"
 #include "platform/ui/TWinControl.h"
+#include "platform/ui/ResizeGrip.h"
+#include "platform/ui/UiInternal.h"
 
 #include <algorithm>
 #include <limits>
@@ -91,6 +93,7 @@ TControl::TControl(TComponent* owner) : TComponent(owner)
 TControl::~TControl()
 {
     TControlWatch::ControlGone(this);
+    ForgetDragControl(this);
     if (HasApp())
         App().ForgetControl(this);
     if (GetMouseCaptureControl() == this)
@@ -130,10 +133,16 @@ void TControl::WndProc(TMessage& message)
         }
         switch (message.Msg) {
         case WM_MOUSEMOVE:
-            // FIXME: hint tracking joins here with the hint windows.
+            if (HasApp())
+                App().TrackHintMouse(this, message);
             break;
         case WM_LBUTTONDOWN:
-            // FIXME: the edge-drag grip and the automatic drag start join here with their controls.
+            if (GripPress(*this, message))
+                return;
+            if (m_dragMode == 1 && !IsDragged()) {
+                BeginDrag(true);
+                return;
+            }
             m_controlState |= cstate::LButtonDown;
             break;
         case WM_LBUTTONUP:
@@ -226,6 +235,8 @@ void TControl::Dispatch(TMessage& message)
     }
     case WM_RBUTTONDOWN:
         DefaultHandler(message);
+        if (auto* owner = dynamic_cast<TForm*>(Owner()); owner && owner->FormStyle() == fsMDIChild)
+            owner->BringToFront();
         MouseButtonDown(message, TMouseButton::Right, 0);
         break;
     case WM_RBUTTONDBLCLK:
@@ -253,8 +264,7 @@ void TControl::Dispatch(TMessage& message)
         const TPoint point = PointFromLParam(message.LParam);
         TControlWatch watch(this);
         MouseUp(TMouseButton::Right, MouseKeysToShiftState(message.WParam), point.X, point.Y);
-        // FIXME: the context menu joins here with the menus.
-        if (watch.Alive() && message.Result == 0)
+        if (watch.Alive() && message.Result == 0 && !ShowContextMenu(point) && watch.Alive())
             DefaultHandler(message);
         break;
     }
@@ -264,6 +274,12 @@ void TControl::Dispatch(TMessage& message)
         MouseUp(TMouseButton::Middle, MouseKeysToShiftState(message.WParam), point.X, point.Y);
         break;
     }
+    case XM_DRAG:
+        ControlDragMessage(*this, message);
+        break;
+    case WM_MOUSEWHEEL:
+        WheelRouting(message);
+        break;
     case WM_CANCELMODE:
         DefaultHandler(message);
         if (GetMouseCapture()) {

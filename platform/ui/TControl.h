@@ -7,12 +7,14 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
 namespace host {
 class TDeviceContext;
-}
+struct TAccItem;
+} // namespace host
 
 namespace platform {
 
@@ -65,6 +67,26 @@ using TMouseEvent =
     std::function<void(TComponent* sender, TMouseButton button, TShiftState shift, int32_t x, int32_t y)>;
 using TMouseMoveEvent = std::function<void(TComponent* sender, TShiftState shift, int32_t x, int32_t y)>;
 using THintShowEvent = std::function<void(TMessage& message)>;
+/// The wheel: the keys and buttons held, the delta's size, −1 up or +1 down, and the lines per notch.
+using TMouseWheelEvent =
+    std::function<void(TComponent* sender, TShiftState shift, int32_t count, int32_t direction, int32_t lines)>;
+
+class TControl;
+class TDragObject;
+struct TResizeGrip;
+/// What is dragged, as a target's events see it: the dragged control when the drag object stands for
+/// one, else the drag object itself.
+struct TDragSource {
+    TControl* Control = nullptr;
+    TDragObject* Object = nullptr;
+};
+/// Kinds of the drag message (0xB02F): enter, leave, move, drop, cancel, find target.
+enum class TDragMessage : uint8_t { Enter = 0, Leave = 1, Move = 2, Drop = 3, Cancel = 4, FindTarget = 5 };
+using TDragOverEvent =
+    std::function<void(TComponent* sender, const TDragSource& source, int32_t x, int32_t y, TDragMessage state, bool& accept)>;
+using TDragDropEvent = std::function<void(TComponent* sender, const TDragSource& source, int32_t x, int32_t y)>;
+using TStartDragEvent = std::function<void(TComponent* sender, TDragObject*& object)>;
+using TEndDragEvent = std::function<void(TComponent* sender, TControl* target, int32_t x, int32_t y)>;
 
 /// The base of every visual element: its place (parent, bounds, alignment), its look (font, colour,
 /// cursor, caption), its mouse behaviour, and the one path by which messages reach it: Perform calls
@@ -192,6 +214,43 @@ public:
     TNotifyEvent OnClick;
     TNotifyEvent OnDblClick;
     THintShowEvent OnHintShow;
+    TMouseWheelEvent OnMouseWheel;
+
+    // Drags of controls (DragControls.cpp)
+    /// Starts dragging this control: at once, or once the pointer has moved the drag threshold.
+    void BeginDrag(bool immediate);
+    /// Ends this control's drag, with a drop on the target or without.
+    void EndDrag(bool drop);
+    bool IsDragged() const;
+    virtual void DragOver(const TDragSource& source, int32_t x, int32_t y, TDragMessage state, bool& accept);
+    virtual void DragDrop(const TDragSource& source, int32_t x, int32_t y);
+    virtual void NotifyStartDrag(TDragObject*& object);
+    virtual void NotifyEndDrag(TControl* target, int32_t x, int32_t y);
+    TDragOverEvent OnDragOver;
+    TDragDropEvent OnDragDrop;
+    TStartDragEvent OnStartDrag;
+    TEndDragEvent OnEndDrag;
+
+    // The edge-drag grip (ResizeGrip.cpp)
+    /// The grip record, made zero-filled on first use.
+    TResizeGrip& GetResizeGrip();
+    TResizeGrip* ResizeGripIfAny() const { return m_grip.get(); }
+
+    // The mouse (TControlMouse.cpp)
+    /// Shows the context menu of this control or of the nearest parent that has one, at a client point
+    /// of this control; false when there is none.
+    virtual bool ShowContextMenu(host::TPoint point);
+    /// Wheel deltas of less than a notch wait here until they make one.
+    int32_t WheelRemainder = 0;
+    /// How the wheel scrolls this control: 0 not at all, 1 a scrolling window, 2 a scroll bar, 3 a list
+    /// or an open combo box (which scroll themselves).
+    virtual uint8_t WheelKind() const { return 0; }
+    /// One notch of the wheel over a scrolling window or a scroll bar: a page step when `page`, else
+    /// `lines` line steps (or a page when that many lines would reach one); `direction` is −1 up, +1 down.
+    virtual void WheelNotch(int32_t direction, int32_t lines, bool page);
+    /// What assistive technology is told of a windowless control (its window lists it); false when the
+    /// control is not worth telling of.
+    virtual bool DescribeAccessible(host::TAccItem& item);
 
 protected:
     /// Asks the parent to realign its children because of this one.
@@ -223,6 +282,8 @@ private:
     std::string m_hint;
     int32_t m_lastFontHeight = 0;
     TControl* m_wheelTarget = nullptr;
+    std::unique_ptr<TResizeGrip> m_grip;
+    void WheelRouting(TMessage& message);
 
     friend class TWinControl;
 };

@@ -12,6 +12,7 @@
 #include "layout/graphics/Environment.h"
 #include "platform/ui/StoredLayout.h"
 #include "platform/ui/TApp.h"
+#include "platform/ui/UiInternal.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -420,6 +421,7 @@ void TForm::CreateWnd()
     TScrollingWinControl::CreateWnd();
     if (!HasWindow())
         return;
+    ApplyAcceleratorOption(*this);
     if (m_formStyle == fsStayOnTop)
         SetWindowPos(Handle(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     if (m_formStyle == fsMDIForm) {

@@ -102,6 +102,10 @@ public:
     bool MoveFocusTo(TWinControl* control);
     void CancelModes(TControl* sender);
     TWinControl* FocusedControl() const { return m_focusedControl; }
+    /// Tab and arrow navigation of XM_DIALOGKEY; true when the key moved the focus.
+    bool NavigationKey(TMessage& message);
+    /// The first editable tab stop (else the first tab stop) becomes the active control.
+    void FocusFirstField();
 
     // Multiple documents
     TForm* GetActiveMDIChild() const;

@@ -10,6 +10,7 @@
 #include "host/window/Messages.h"
 #include "host/window/Window.h"
 #include "layout/graphics/Environment.h"
+#include "platform/ui/DragControls.h"
 #include "platform/ui/StoredLayout.h"
 #include "platform/ui/TApp.h"
 
@@ -231,7 +232,7 @@ void TForm::ShowingChanged()
 TModalResult TForm::ShowModal()
 {
     TApp& app = App();
-    // FIXME: a drag of controls in progress ends here (cancelled) once such drags exist.
+    AbortDrag();
     if (THwnd capture = GetCapture(); capture != NullHwnd) {
         SendMessage(capture, WM_CANCELMODE, 0, 0);
         ReleaseCapture();
@@ -479,6 +480,12 @@ void TForm::Dispatch(TMessage& message)
     case XM_SHOWINGCHANGED:
         ShowingChanged();
         return;
+    case XM_DIALOGKEY:
+        if (NavigationKey(message)) {
+            message.Result = 1;
+            return;
+        }
+        break;
     case XM_RELEASE:
         delete this;
         return;

@@ -392,4 +392,13 @@ bool TScrollBox::SetProperty(std::string_view name, const TLayoutValue& value)
     return TScrollingWinControl::SetProperty(name, value);
 }
 
+void TScrollingWinControl::WheelNotch(int32_t direction, int32_t lines, bool page)
+{
+    TControlScrollBar& bar = m_vert;
+    if (page || lines < 0)
+        bar.SetPosition(bar.Position() + direction * bar.VisibleExtent(true, false));
+    else
+        bar.SetPosition(bar.Position() + direction * lines * bar.Increment());
+}
+
 } // namespace platform

@@ -22,6 +22,10 @@ struct TCreateParams {
     std::u16string ClassName; ///< at most 63 characters
 };
 
+/// Makes a control's window a window of a system class (BUTTON, EDIT, ...) under the control's own class
+/// name: the system class's procedure, styles, cursor and background become the control's class's.
+void BaseOnSystemClass(TCreateParams& params, std::u16string_view systemClass);
+
 using TKeyEvent = std::function<void(TComponent* sender, uint16_t& key, TShiftState shift)>;
 using TKeyPressEvent = std::function<void(TComponent* sender, char16_t& key)>;
 using TAfterPaintEvent = std::function<void(TControl* control, host::TDeviceContext* dc)>;
@@ -127,6 +131,21 @@ public:
     bool HotKeysEnabled() const { return m_hotKeysEnabled; }
     void SetHotKeysEnabled(bool value) { m_hotKeysEnabled = value; }
 
+    // Keyboard routing (TWinControlKeys.cpp)
+    /// The key events with the form's preview first; true when the key was used.
+    bool RunKeyDown(TMessage& message);
+    bool RunKeyUp(TMessage& message);
+    bool RunKeyPress(TMessage& message);
+    virtual void KeyDown(uint16_t& key, TShiftState shift);
+    virtual void KeyUp(uint16_t& key, TShiftState shift);
+    virtual void KeyPress(char16_t& key);
+    /// The next control of this control's tab order after `current` that can take the focus.
+    TWinControl* FindNextFocusable(TWinControl* current, bool forward, bool checkTabStop, bool checkParent,
+                                   bool editableOnly);
+    void FocusNext(TWinControl* current, bool forward, bool checkTabStop);
+    /// Shows the focus rectangles or the mnemonic underlines after a key that asks for them.
+    void ShowKeyboardCues(uint16_t key);
+
     virtual bool PaletteChanged(bool foreground) override;
     void ReadState(TLayoutReader& reader) override;
     bool SetProperty(std::string_view name, const TLayoutValue& value) override;
@@ -162,6 +181,13 @@ private:
     void PaintHandler(TMessage& message);
     void EraseBackground(TMessage& message);
     void SetCursorHandler(TMessage& message);
+    bool DispatchInput(TMessage& message);
+    void CNKeyDown(TMessage& message);
+    void CNKeyUp(TMessage& message);
+    void CNChar(TMessage& message);
+    void CNSysKeyDown(TMessage& message);
+    void CNSysChar(TMessage& message);
+    void Accessible(TMessage& message);
     void AfterPaint(host::TDeviceContext* dc);
     bool ReflectNotification(TMessage& message);
     void MoveInTabOrder(int32_t index);
@@ -180,6 +206,10 @@ private:
     uint16_t m_alignDisabled = 0;
     int32_t m_keptTabOrder = -1;
 };
+
+/// Whether a character is the mnemonic of a caption: the character after its first single "&" that is
+/// not the last character, compared ignoring case in the user's locale.
+bool MatchesMnemonic(char16_t character, std::u16string_view caption);
 
 /// The control at a screen point: the windowed control of the window there, then its windowless child
 /// at the point (with `allowDisabled` also a disabled windowed child).

@@ -10,12 +10,14 @@
 #include "host/window/Messages.h"
 #include "host/window/MessageQueue.h"
 #include "host/window/Paint.h"
+#include "host/window/StdControls.h"
 #include "host/window/Window.h"
 #include "platform/ui/TApp.h"
 #include "platform/ui/TControlCanvas.h"
 #include "platform/ui/TForm.h"
 #include "layout/graphics/Bitmap.h"
 #include "platform/ui/TThemeServices.h"
+#include "platform/ui/UiInternal.h"
 
 namespace platform {
 using namespace layout;
@@ -48,8 +50,12 @@ void TWinControl::WndProc(TMessage& message)
                 message.Result = HTCLIENT;
         }
         return;
+    case WM_CHANGEUISTATE:
+        AdjustUiStateMessage(*this, message);
+        break;
     default:
-        // FIXME: key messages are swallowed here while the control is the source of a drag of controls.
+        if (IsKeyMessage(message.Msg) && IsDragged())
+            return;
         if (IsMouseMessage(message.Msg) && PassMouseToChild(message))
             return;
         break;
@@ -198,6 +204,36 @@ void TWinControl::Dispatch(TMessage& message)
     case WM_PALETTECHANGED:
         message.Result = PaletteChanged(false) ? 1 : 0;
         return;
+    case XN_KEYDOWN:
+    case XN_KEYUP:
+    case XN_CHAR:
+    case XN_SYSKEYDOWN:
+    case XN_SYSCHAR:
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+    case WM_KEYUP:
+    case WM_SYSKEYUP:
+    case WM_CHAR:
+    case WM_SYSCOMMAND:
+    case WM_GETOBJECT:
+        DispatchInput(message);
+        return;
+    case XM_DRAG:
+        WindowedDragMessage(*this, message);
+        return;
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONUP:
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDOWN:
+    case WM_CANCELMODE: {
+        if (GripBeforeMouse(*this, message))
+            return;
+        TControlWatch watch(this);
+        TControl::Dispatch(message);
+        if (watch.Alive())
+            GripAfterMouse(*this, message);
+        return;
+    }
     case WM_COMMAND:
     case WM_NOTIFY:
     case WM_HSCROLL:
@@ -464,11 +500,11 @@ void TWinControl::CaptureMouse()
 
 void TWinControl::ReleaseMouse()
 {
-    if (m_handle != NullHwnd && GetCapture() == m_handle) {
+    if (m_handle != NullHwnd && GetCapture() == m_handle)
         ReleaseCapture();
-        if (HasApp())
-            App().UnregisterEscapeKey();
-    }
+    // The desktop may have ended the capture already (the button went up): Escape is given back anyway.
+    if (HasApp())
+        App().UnregisterEscapeKey();
 }
 
 void TWinControl::SetCursorHandler(TMessage& message)

@@ -259,6 +259,33 @@ TEST(BitmapTest, TruncatedAndCorruptedStreamsNeverCrash)
     EXPECT_EQ(PixelAt(rle, 0, 1), 0xFFFFFFu);
 }
 
+TEST(BitmapTest, RunLengthDataThatEndsEarlyLeavesTheRestInTheFirstColour)
+{
+    InitGraphicsForTests();
+    TBmp b;
+    b.FileHeader();
+    b.U32(40);
+    b.U32(3); // width
+    b.U32(2); // height, bottom-up
+    b.U16(1);
+    b.U16(8);
+    b.U32(1); // RLE8
+    b.U32(4);
+    b.U32(0);
+    b.U32(0);
+    b.U32(2);
+    b.U32(0);
+    b.U32(0x00FF0000);                                                 // colour 0: red
+    b.U32(0x0000FF00);                                                 // colour 1: green
+    for (uint8_t v : {uint8_t(1), uint8_t(1), uint8_t(0), uint8_t(1)}) // one pixel of colour 1, then the end
+        b.U8(v);
+    TBitmap bitmap;
+    ASSERT_TRUE(bitmap.LoadFromBytes(b.Bytes.data(), b.Bytes.size()).IsOk());
+    EXPECT_EQ(PixelAt(bitmap, 0, 1), host::Rgb(0, 255, 0)) << "the first stored row is the bottom one";
+    for (auto [x, y] : {std::pair{1, 1}, {2, 1}, {0, 0}, {2, 0}})
+        EXPECT_EQ(PixelAt(bitmap, x, y), host::Rgb(255, 0, 0)) << x << ", " << y;
+}
+
 TEST(BitmapTest, ResamplingOnePixelGivesEqualPixels)
 {
     InitGraphicsForTests();

@@ -24,6 +24,20 @@ TEST(TMemoryTest, InsertsAndDeletesInTheMiddle)
     EXPECT_EQ(Bytes(m), "aef!");
 }
 
+TEST(TMemoryTest, ABufferWithoutStorageOpensAndDeletesNothing)
+{
+    // No storage is made for nothing: the sanitized build checks that no call reaches the byte
+    // functions with the missing storage.
+    TMemory m;
+    m.Open(0, 0);
+    m.Delete(0, 0);
+    m.Insert(0, "", 0);
+    EXPECT_EQ(m.Size(), 0u);
+    EXPECT_EQ(m.Data(), nullptr);
+    std::memcpy(m.Open(0, 2), "xy", 2);
+    EXPECT_EQ(Bytes(m), "xy");
+}
+
 TEST(TMemoryTest, CopiesAreIndependent)
 {
     TMemory a;

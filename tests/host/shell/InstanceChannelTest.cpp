@@ -171,6 +171,38 @@ TEST(InstanceChannelTest, GarbageIsNotAnswered)
     EXPECT_EQ(calls, 1);
 }
 
+TEST(InstanceChannelTest, RequestsDecodeOnlyWhenWhole)
+{
+    const std::string good = host::EncodeInstanceRequest(2, "/a/b.rtf");
+    const auto request = host::DecodeInstanceRequest(good);
+    ASSERT_TRUE(request.IsOk());
+    EXPECT_EQ(request.Value().Code, 2u);
+    EXPECT_EQ(request.Value().Payload, "/a/b.rtf");
+
+    struct TCase {
+        const char* Name;
+        std::string Bytes;
+        const char* Error;
+    };
+    const TCase cases[] = {
+        {"empty", "", "instance request does not start with its mark"},
+        {"a header cut short", good.substr(0, 11), "instance request does not start with its mark"},
+        {"a wrong mark", "CRV2" + good.substr(4), "instance request does not start with its mark"},
+        {"a payload cut short", good.substr(0, good.size() - 1),
+         "instance request of 19 bytes does not hold one payload of 8 bytes"},
+        {"bytes after the payload", good + "x",
+         "instance request of 21 bytes does not hold one payload of 8 bytes"},
+        {"a payload beyond the limit", "CRV1" + LittleEndian(1) + LittleEndian(host::MaxInstancePayload + 1),
+         "instance request payload of 65537 bytes is too long"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const auto decoded = host::DecodeInstanceRequest(c.Bytes);
+        ASSERT_FALSE(decoded.IsOk());
+        EXPECT_EQ(decoded.Error().Message, c.Error);
+    }
+}
+
 TEST(InstanceChannelTest, AHungCopyRunsTheRequestOutOfTime)
 {
     // A copy that never accepts, with its queue of pending connections full.

@@ -74,6 +74,29 @@ TEST_F(PaintTest, UpdateWindowErasesThenPaintsTheInvalidArea)
     EXPECT_FALSE(GetUpdateRect(m_top, update));
 }
 
+TEST_F(PaintTest, AWindowResizedBeforeItsFirstPaintingPaintsItsWholeClientAtTheLastSize)
+{
+    THwnd child = CreateWindowEx(0, u"RecPaint", u"", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, m_top, 0, nullptr);
+    for (int32_t width = 20; width <= 60; width += 10)
+        SetWindowPos(child, NullHwnd, 0, 0, width, 30, SWP_NOZORDER | SWP_NOACTIVATE);
+    TRect painted;
+    m_recorder.Handler = [&](THwnd hwnd, uint32_t message, TWParam, TLParam, TLResult&) {
+        if (message != WM_PAINT || hwnd != child)
+            return false;
+        TPaintStruct paint;
+        BeginPaint(hwnd, paint);
+        painted = paint.Paint;
+        EndPaint(hwnd, paint);
+        return true;
+    };
+    UpdateWindow(child);
+    EXPECT_EQ(painted, (TRect{0, 0, 60, 30}));
+    TDeviceContext* dc = GetDC(child);
+    ASSERT_NE(dc, nullptr);
+    EXPECT_EQ(dc->ClipBox().Width(), 60);
+    ReleaseDC(child, dc);
+}
+
 TEST_F(PaintTest, PaintingIsClippedToTheUpdateRegionAndShowsOnTheScreen)
 {
     TGdiBrush red{Red, false};

@@ -8,6 +8,18 @@
 #include "host/window/Messages.h"
 #include "host/window/Paint.h"
 #include "host/window/Window.h"
+#include "platform/controls/ExtCtrls.h"
+#include "platform/controls/TButton.h"
+#include "platform/controls/TCheckListBox.h"
+#include "platform/controls/TComboBox.h"
+#include "platform/controls/TEdit.h"
+#include "platform/controls/THotKey.h"
+#include "platform/controls/TLabel.h"
+#include "platform/controls/TListBox.h"
+#include "platform/controls/TPageControl.h"
+#include "platform/controls/TScrollBar.h"
+#include "platform/controls/TSpeedButton.h"
+#include "platform/controls/TTrackBar.h"
 #include "tests/platform/demo/DemoChecks.h"
 #include "tests/platform/ui/UiTestSupport.h"
 
@@ -74,6 +86,116 @@ TEST_F(DemoFormOnDisplayTest, ShowsOnTheDisplayAndAnswersRealInput)
             EXPECT_EQ(m.WParam, TWParam(u'e'));
         }
     }
+}
+
+TEST_F(DemoFormOnDisplayTest, TabVisitsEveryControlInTabOrderAndAccentedTextReachesTheField)
+{
+    const char* platform = std::getenv("QT_QPA_PLATFORM");
+    ASSERT_TRUE(platform && std::string(platform) == "xcb") << "run under a virtual X display";
+    auto* form = new TForm(m_owner.get());
+    form->SetBounds(50, 50, 640, 420);
+    form->SetCaption("Contrôles");
+
+    // Every kind of control; those that take the focus are listed in the order Tab visits them.
+    std::vector<TWinControl*> tabbed;
+    int32_t top = 10;
+    auto place = [&](TControl* control, int32_t height, bool tabs) {
+        control->SetBounds(120, top, 200, height);
+        control->SetParent(form);
+        top += height + 6;
+        if (tabs)
+            tabbed.push_back(static_cast<TWinControl*>(control));
+    };
+    auto* label = new TLabel(m_owner.get());
+    label->SetBounds(10, 14, 100, 16);
+    label->SetWideCaption(u"&Nom :");
+    label->SetParent(form);
+    auto* edit = new TEdit(m_owner.get());
+    place(edit, 24, true);
+    label->SetFocusControl(edit);
+    auto* memo = new TMemo(m_owner.get());
+    place(memo, 40, true);
+    auto* button = new TButton(m_owner.get());
+    button->SetWideCaption(u"&Appliquer");
+    place(button, 26, true);
+    auto* check = new TCheckBox(m_owner.get());
+    check->SetWideCaption(u"Case à cocher");
+    place(check, 20, true);
+    auto* radio = new TRadioButton(m_owner.get());
+    radio->SetWideCaption(u"Bouton radio");
+    radio->SetChecked(true); // only the checked radio button of a group is a tab stop
+    place(radio, 20, true);
+    auto* list = new TListBox(m_owner.get());
+    place(list, 50, true);
+    list->Items().Add("premier");
+    list->Items().Add("deuxième");
+    auto* combo = new TComboBox(m_owner.get());
+    combo->SetStyle(csDropDownList);
+    place(combo, 24, true);
+    combo->Items().Add("rouge");
+    auto* track = new TTrackBar(m_owner.get());
+    place(track, 30, true);
+    auto* checks = new TCheckListBox(m_owner.get());
+    place(checks, 50, true);
+    checks->Items().Add("à cocher");
+
+    auto* tabs = new TTabControl(m_owner.get());
+    tabs->SetBounds(340, 10, 280, 80);
+    tabs->SetParent(form);
+    tabs->Tabs().Add("Général");
+    tabs->Tabs().Add("Affichage");
+    tabbed.push_back(tabs);
+    auto* bar = new TScrollBar(m_owner.get());
+    bar->SetBounds(340, 100, 280, 17);
+    bar->SetParent(form);
+    auto* progress = new TProgressBar(m_owner.get());
+    progress->SetBounds(340, 125, 280, 16);
+    progress->SetParent(form);
+    auto* panel = new TPanel(m_owner.get());
+    panel->SetBounds(340, 150, 280, 60);
+    panel->SetParent(form);
+    auto* speed = new TSpeedButton(m_owner.get());
+    speed->SetBounds(5, 5, 80, 24);
+    speed->SetWideCaption(u"Rapide");
+    speed->SetParent(panel);
+    auto* bevel = new TBevel(m_owner.get());
+    bevel->SetBounds(340, 220, 280, 4);
+    bevel->SetParent(form);
+    auto* hotKey = new THotKey(m_owner.get());
+    hotKey->SetBounds(340, 235, 200, 24);
+    hotKey->SetParent(form);
+    tabbed.push_back(hotKey); // it keeps Tab for itself: last
+
+    form->Show();
+    ASSERT_TRUE(PumpUntil([form] { return IsWindowOnScreen(form->Handle()); })) << "the window never showed";
+    // Without a window manager the keyboard follows the pointer.
+    const TPoint inside = form->ClientToScreen({600, 400});
+    const std::string move = "xdotool mousemove " + std::to_string(inside.X) + " " + std::to_string(inside.Y);
+    ASSERT_EQ(std::system(move.c_str()), 0);
+    SetActiveWindow(form->Handle());
+    form->SetActiveControl(tabbed.front());
+    Settle();
+    ASSERT_EQ(form->ActiveControl(), tabbed.front());
+
+    for (size_t i = 1; i < tabbed.size(); ++i) {
+        ASSERT_EQ(std::system("xdotool key --clearmodifiers Tab"), 0);
+        EXPECT_TRUE(PumpUntil([&] { return form->ActiveControl() == tabbed[i]; }, 3000))
+            << "Tab " << i << " should reach " << tabbed[i]->ClassName() << ", the focus is on "
+            << (form->ActiveControl() ? form->ActiveControl()->ClassName() : "nothing");
+        if (form->ActiveControl() != tabbed[i])
+            form->SetActiveControl(tabbed[i]);
+    }
+
+    // A French keyboard has keys of their own for these letters, as the program's users have; xdotool's
+    // borrowed key codes for letters the keyboard lacks do not reach a running Qt program reliably.
+    ASSERT_EQ(std::system("setxkbmap fr"), 0);
+    form->SetActiveControl(edit);
+    Settle();
+    edit->SetWideCaption(u"");
+    ASSERT_EQ(std::system("LC_ALL=C.UTF-8 xdotool type --delay 40 'été où ça'"), 0);
+    EXPECT_TRUE(PumpUntil([edit] { return edit->GetWideCaption() == u"été où ça"; }, 5000))
+        << "the field holds \"" << edit->Text() << "\"";
+    std::system("setxkbmap us");
 }
 
 } // namespace

@@ -103,6 +103,29 @@ TEST_F(TSettingsStorageTest, OldLongStringsAreJoinedAndTheKeyIsRestored)
     EXPECT_EQ(plain->ReadLongString("Long"), "xyz");
 }
 
+TEST_F(TSettingsStorageTest, OldLongStringsTakeOnlyThePartsTheFileHolds)
+{
+    SetSettingsVersions(10200003);
+    struct TCase {
+        const char* Name;
+        const char* Parts;
+        const char* Expected;
+    };
+    const TCase cases[] = {
+        {"a count far beyond the parts", "Count=2147483647\r\n0=ab\r\n1=cd\r\n", "abcd"},
+        {"a part beyond the count", "Count=2\r\n0=ab\r\n2=zz\r\n1=cd\r\n", "abcd"},
+        {"a gap in the parts", "Count=2147483647\r\n2147483646=z\r\n0=ab\r\n", "abz"},
+        {"names that are not plain numbers", "Count=9\r\n00=x\r\n+1=y\r\n 2=w\r\n3=ok\r\n", "ok"},
+        {"a negative count", "Count=-7\r\n0=ab\r\n", "default"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        auto ini = TIniFile::FromText(std::string("[General\\Long]\r\n") + c.Parts, true);
+        ini->OpenKey("General");
+        EXPECT_EQ(ini->ReadLongString("Long", "default"), c.Expected);
+    }
+}
+
 TEST_F(TSettingsStorageTest, HexBlobsHoldOnlyTheBytesDecoded)
 {
     SetSettingsVersions(10310001);

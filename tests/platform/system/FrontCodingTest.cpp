@@ -101,6 +101,31 @@ TEST(FrontCodingTest, DamagedCachesAreRefused)
     EXPECT_FALSE(ParseWordGroupCache(hugeCount).has_value());
 }
 
+TEST(FrontCodingTest, CachesThatWouldTakeTooMuchMemoryAreRefused)
+{
+    // Empty groups (two bytes each) or one-letter words (six bytes each) in numbers whose strings
+    // alone pass the memory word groups may take; the file itself inflates to a few megabytes.
+    auto u32 = [](uint32_t v) {
+        return std::string(reinterpret_cast<const char*>(&v), 4);
+    };
+    struct TCase {
+        const char* Name;
+        uint32_t Groups;
+        uint32_t Words;
+    };
+    const TCase cases[] = {
+        {"nine million empty groups", 9000000, 0},
+        {"seven million words", 1, 7000000},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::string bytes = u32(0) + u32(c.Groups) + std::string(size_t(c.Groups) * 2, '\0') + u32(c.Words);
+        for (uint32_t i = 0; i < c.Words; ++i)
+            bytes += std::string("\1a", 2) + u32(0);
+        EXPECT_FALSE(ReadWordGroupCache(host::DeflateZlib(bytes)).has_value());
+    }
+}
+
 TEST(FrontCodingTest, AWordTooLongForTheCacheLeavesNoCache)
 {
     TScratchFolder folder;

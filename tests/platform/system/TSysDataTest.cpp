@@ -66,6 +66,27 @@ TEST_F(TSysDataTest, RecordsOfTheSameLengthStayInPlace)
     EXPECT_EQ(data.ReadTag(7), "");
 }
 
+TEST_F(TSysDataTest, ATagHeldTwiceIsWrittenOnceAndReadBackNew)
+{
+    // The first record of a tag is the one read; a later one is a leftover that a repair drops.
+    TSysData data(m_folder.Write(u"crv.dat", Record(8, "125") + Record(6, "/a") + Record(0x108, "1500")));
+    data.Load();
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(data.Data()), data.Size()),
+              Record(8, "125") + Record(6, "/a"));
+    EXPECT_EQ(data.InterfaceScale(), 125);
+
+    // Written over a buffer that still holds the tag twice, the new value is the one read.
+    for (const char* text : {"110", "12", "1500"}) {
+        SCOPED_TRACE(text);
+        TSysData twice;
+        const std::string bytes = Record(8, "125") + Record(8, "1500");
+        twice.Append(bytes.data(), bytes.size());
+        twice.WriteTag(8, text);
+        EXPECT_EQ(twice.ReadTag(8), text);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(twice.Data()), twice.Size()), Record(8, text));
+    }
+}
+
 TEST_F(TSysDataTest, OnlyTheLowByteOfATagCounts)
 {
     TSysData data(m_folder.Write(u"crv.dat", Record(0x4506, "/x") + Record(99, "unknown")));

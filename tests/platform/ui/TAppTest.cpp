@@ -24,18 +24,19 @@ TEST_F(TAppTest, IdleWorkRunsOncePerEmptyQueue)
 {
     TForm* form = NewForm();
     int idles = 0;
-    App().OnIdle = [&] { ++idles; };
     PostMessage(form->Handle(), WM_USER, 0, 0);
     PostMessage(form->Handle(), WM_USER, 0, 0);
+    // The idle work itself ends the wait that follows it, so that nothing depends on a timer firing
+    // after the queue was seen empty.
+    App().OnIdle = [&] {
+        if (++idles == 1)
+            PostMessage(form->Handle(), WM_USER, 0, 0);
+    };
     App().HandleMessage();
     App().HandleMessage();
     EXPECT_EQ(idles, 0) << "the queue was never empty";
-    uintptr_t timer = SetTimer(NullHwnd, 0, 5, [](void*, THwnd, uintptr_t, uint32_t) {});
-    App().HandleMessage(); // empty: idle work, then a wait that the timer ends
-    EXPECT_EQ(idles, 1);
-    App().HandleMessage(); // the timer's message
+    App().HandleMessage(); // empty: idle work, then a wait that its message ends
     EXPECT_EQ(idles, 1) << "never twice without a message between";
-    KillTimer(NullHwnd, timer);
 }
 
 TEST_F(TAppTest, MouseEnterAndLeaveFollowTheCapture)

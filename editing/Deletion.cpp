@@ -1,0 +1,348 @@
+// Deleting ranges and fragments: where a paragraph end goes, tables cell by
+// cell, the fields, notes, hyperlinks and sections a deletion touches.
+
+#include "editing/Insertion.h"
+
+#include "editing/EditActions.h"
+#include "editing/EditingInternal.h"
+#include "editing/EditingServices.h"
+#include "editing/FieldRegistry.h"
+#include "editing/InsDel.h"
+#include "editing/Services.h"
+#include "editing/SubOperations.h"
+#include "model/ContentStream.h"
+#include "model/TCompoundFragment.h"
+#include "model/TDoc.h"
+#include "model/TField.h"
+#include "model/TPar.h"
+#include "model/TSection.h"
+#include "model/TShape.h"
+#include "model/TStyle.h"
+
+#include <algorithm>
+
+namespace editing {
+
+using namespace model;
+
+namespace {
+
+/// The state of one DeleteRange call.
+struct TDeletion {
+    TFragmentPtr Tracking;
+    int32_t Deleted = 0;
+};
+
+} // namespace
+
+/// Every attribute of one paragraph set to another format's values, recorded.
+static void GiveParagraphFormat(TDoc& doc, int32_t paragraph, const TParFormat& format)
+{
+    std::vector<TParChange> changes;
+    const TParFormat& current = doc.Paragraph(paragraph)->Format();
+    for (int a = 0; a < ParAttr::Count; ++a)
+        if (GetParAttr(current, a) != GetParAttr(format, a))
+            changes.push_back({paragraph, a, GetParAttr(format, a)});
+    if (!changes.empty())
+        RecordSubOperation(std::make_unique<TFormatParsOperation>(doc, std::move(changes)));
+}
+
+static void DeleteOneRange(TDoc& doc, TDocPosition s, TDocPosition e, uint32_t flags, TDeletion& deletion)
+{
+    const int32_t lastParagraph = doc.ParagraphCount() - 1;
+    if (e.Paragraph > lastParagraph)
+        MakePosition(lastParagraph, doc.ParagraphLength(lastParagraph), e);
+    const bool startInTable = doc.IsInTable(s.Paragraph);
+    const bool endInTable = doc.IsInTable(e.Paragraph);
+    if (!startInTable && s.Offset >= 1 && endInTable)
+        return;
+    const TDocPosition givenEnd = e;
+
+    if (doc.GetStateFlag(TStateFlag::DeleteCellByCell) && startInTable && endInTable) {
+        TDocRange tableA;
+        TDocRange tableB;
+        doc.TableRange(s.Paragraph, tableA);
+        doc.TableRange(e.Paragraph, tableB);
+        TDocRange first;
+        TDocRange last;
+        doc.CellRange(s.Paragraph, first);
+        doc.CellRange(e.Paragraph, last);
+        if (SameRange(tableA, tableB) && SamePosition(s, first.Start) && SamePosition(e, last.End) &&
+            first.Start.Paragraph != last.Start.Paragraph) {
+            doc.SetStateFlag(TStateFlag::DeleteCellByCell, false);
+            std::vector<TDocRange> cells;
+            for (int32_t p = s.Paragraph; p <= e.Paragraph;) {
+                TDocRange cell;
+                doc.CellRange(p, cell);
+                if (!doc.IsRowEndMarker(cell.Start.Paragraph))
+                    cells.push_back(cell);
+                p = cell.End.Paragraph + 1;
+            }
+            for (auto it = cells.rbegin(); it != cells.rend(); ++it) {
+                TDocPosition cellEnd = it->End;
+                cellEnd.Offset = std::max(0, cellEnd.Offset - 1);
+                if (ComparePositions(it->Start, cellEnd) < 0)
+                    DeleteOneRange(doc, it->Start, cellEnd, flags, deletion);
+            }
+            doc.SetStateFlag(TStateFlag::DeleteCellByCell, true);
+            return;
+        }
+    }
+
+    const TStory story = doc.StoryOfParagraph(s.Paragraph);
+    const int32_t storyLast = doc.LastParagraphOfStory(story);
+    auto moveBack = [&] { MakePosition(e.Paragraph, doc.ParagraphLength(e.Paragraph) - 1, e); };
+    auto moveOn = [&] { MakePosition(e.Paragraph + 1, 0, e); };
+    if (e.Offset >= doc.ParagraphLength(e.Paragraph) && !(flags & DeleteFlag::KeepFinalEnd)) {
+        if (s.Offset >= 1 && e.Paragraph < lastParagraph && !doc.IsInTable(e.Paragraph) && doc.IsInTable(e.Paragraph + 1))
+            moveBack();
+        else if (e.Paragraph < storyLast)
+            moveOn();
+        else if ((flags & DeleteFlag::DeleteKey) && story == TStory::Main) {
+            TDocRange table;
+            const bool startTableBefore = startInTable && (doc.TableRange(s.Paragraph, table), table.Start.Paragraph < s.Paragraph);
+            if (doc.FirstParagraphOfStory(story) == s.Paragraph || s.Offset >= 1)
+                moveBack();
+            else if (!doc.IsInTable(e.Paragraph) &&
+                     (startTableBefore || (s.Paragraph > 0 && doc.IsInTable(s.Paragraph - 1))))
+                moveBack();
+            else if (doc.SectionCount() == 1)
+                moveOn();
+            else {
+                const TSection* section = doc.SectionOfParagraph(s.Paragraph);
+                if (section && section->FirstParagraph == s.Paragraph)
+                    moveBack();
+                else
+                    moveOn();
+            }
+        } else
+            moveBack();
+    }
+
+    if (!doc.Shapes().empty() && s.Offset == 0) {
+        const int32_t lastWhole = e.Offset >= doc.ParagraphLength(std::min(e.Paragraph, lastParagraph)) ? e.Paragraph
+                                                                                                        : e.Paragraph - 1;
+        for (const auto& shape : doc.Shapes()) {
+            const TPar* anchor = shape->AnchorParagraph();
+            if (!anchor || !shape->AnchorObject() || (shape->Flags & 4))
+                continue;
+            const int32_t index = anchor->GetIndex();
+            if (index >= s.Paragraph && index <= lastWhole)
+                Services().Shapes().RemoveFromZOrder(doc, *shape);
+        }
+    }
+
+    if (!doc.GetStateFlag(TStateFlag::TableRepairDeletion) && e.Offset == 0 && e.Paragraph == s.Paragraph + 1 &&
+        doc.IsInTable(s.Paragraph) && s.Offset >= doc.ParagraphLength(s.Paragraph) - 1) {
+        TDocRange cell;
+        doc.CellRange(s.Paragraph, cell);
+        if (cell.End.Paragraph == s.Paragraph)
+            return; // a cell end never goes alone
+    }
+    bool tableChange = doc.IsInTable(s.Paragraph) != doc.IsInTable(std::min(e.Paragraph, lastParagraph));
+    if (!tableChange && doc.IsInTable(s.Paragraph) && e.Paragraph <= lastParagraph) {
+        TDocRange a;
+        TDocRange b;
+        doc.TableRange(s.Paragraph, a);
+        doc.TableRange(e.Paragraph, b);
+        tableChange = !SameRange(a, b);
+    }
+
+    if (!(flags & DeleteFlag::KeepOwnFormat) && e.Paragraph != s.Paragraph && e.Paragraph <= storyLast &&
+        (s.Offset >= 1 || ((flags & DeleteFlag::BackspaceKey) &&
+                           ListOf(doc.Paragraph(s.Paragraph)->Format()) != TListHandle::None)))
+        GiveParagraphFormat(doc, e.Paragraph, doc.Paragraph(s.Paragraph)->Format());
+
+    if (SamePosition(s, e)) {
+        doc.Paragraph(s.Paragraph)->CharFormatAt(s.Offset, doc.RemovedFirstFormat);
+        doc.RemovedFollowingFormat = doc.RemovedFirstFormat;
+        return;
+    }
+    TDocRange range;
+    MakeRangeFromPositions(s, e, range);
+    const bool mainText = story == TStory::Main;
+    std::vector<TField*> links;
+    std::vector<TField*> notes;
+    if (!doc.Fields().empty()) {
+        std::vector<TField*> candidates;
+        FieldsNearRange(doc, range, candidates);
+        for (TField* field : candidates) {
+            TDocRange fieldRange;
+            MakeRangeFromPositions(field->Start, field->End, fieldRange);
+            if (field->Kind == ObjectKind::Field && field->Code == FieldCode::Hyperlink &&
+                field->Start.Paragraph == field->End.Paragraph && !SameRange(fieldRange, range) &&
+                IntersectRanges(nullptr, fieldRange, range) &&
+                doc.GetRangeText(fieldRange, 0) == HyperlinkAddress(field->Text))
+                links.push_back(field);
+            if (!(flags & DeleteFlag::NoNoteCleanup) && mainText && field->Kind == ObjectKind::NoteReference &&
+                ComparePositions(field->Start, s) >= 0 && ComparePositions(field->End, e) <= 0 && field->Partner)
+                notes.push_back(field->Partner);
+        }
+    }
+    if (mainText && !(flags & DeleteFlag::NoSectionTransfer) && doc.SectionCount() > 1) {
+        TSection* first = doc.SectionOfParagraph(s.Paragraph);
+        TSection* second = doc.SectionOfParagraph(std::min(e.Paragraph, storyLast));
+        if (first && second && first != second) {
+            std::array<TField*, 6> moved = second->HeadersFooters;
+            std::array<TField*, 6> kept = first->HeadersFooters;
+            bool any = false;
+            for (int i = 0; i < HeaderFooterSlot::Count; ++i)
+                if (first->HeadersFooters[size_t(i)] && !second->HeadersFooters[size_t(i)]) {
+                    moved[size_t(i)] = first->HeadersFooters[size_t(i)];
+                    kept[size_t(i)] = nullptr;
+                    any = true;
+                }
+            if (any) {
+                RecordSubOperation(std::make_unique<TChangeSectHeadersOperation>(doc, *second, moved));
+                RecordSubOperation(std::make_unique<TChangeSectHeadersOperation>(doc, *first, kept));
+            }
+        }
+    }
+    const bool liftHere = !doc.GetStateFlag(TStateFlag::CallerLiftsFieldCodes);
+    if (liftHere) {
+        TDocRange lift = range;
+        if (flags & DeleteFlag::FixFromEnd)
+            lift.Start = e;
+        LiftFieldsBeforeRemoval(doc, lift, false);
+    }
+    const int32_t sectionsBefore = doc.SectionCount();
+    auto op = std::make_unique<TInsDelOperation>(doc);
+    op->State = 1;
+    op->Start = s;
+    op->End = e;
+    op->ParagraphCount = e.Paragraph - s.Paragraph;
+    op->HoldsObjects = !(flags & DeleteFlag::KeepObjects);
+    op->TracksEditPosition = doc.GetStateFlag(TStateFlag::TracksLastEdit) && !doc.GetStateFlag(TStateFlag(138));
+    op->Story = story;
+    op->Redo();
+    const TCharFormat a = doc.RemovedFirstFormat;
+    const TCharFormat b = doc.RemovedFollowingFormat;
+    AddSubOperation(doc, std::move(op));
+    if (s.Paragraph > doc.LastParagraphOfStory(story) && s.Paragraph > 0)
+        MakePosition(s.Paragraph - 1, doc.ParagraphLength(s.Paragraph - 1) - 1, doc.Caret);
+    else
+        doc.Caret = s;
+    if (liftHere)
+        RestoreFieldsAfterRemoval(doc, s, s);
+    if (deletion.Tracking) {
+        TDocRange empty;
+        MakeRangeFromPositions(s, s, empty);
+        deletion.Tracking->AdjustForReplace(range, empty);
+    }
+    doc.CurrentPostActions().Caret = doc.Caret;
+
+    if (!notes.empty()) {
+        const TDocPosition caret = doc.Caret;
+        TStateFlagScope clearFlag(doc);
+        clearFlag.PushCleared(TStateFlag::CallerLiftsFieldCodes);
+        for (TStory noteStory : {TStory::Endnotes, TStory::Footnotes}) {
+            std::vector<std::pair<int32_t, int32_t>> spans;
+            for (TField* note : notes) {
+                const TDocRange noteRange = GetFieldRange(doc, *note);
+                if (doc.StoryOfParagraph(noteRange.Start.Paragraph) == noteStory)
+                    spans.emplace_back(noteRange.Start.Paragraph, noteRange.End.Paragraph);
+            }
+            std::sort(spans.begin(), spans.end());
+            // Runs of consecutive paragraphs, deleted from the last.
+            std::vector<std::pair<int32_t, int32_t>> joined;
+            for (const auto& span : spans) {
+                if (!joined.empty() && span.first <= joined.back().second + 1)
+                    joined.back().second = std::max(joined.back().second, span.second);
+                else
+                    joined.push_back(span);
+            }
+            for (auto it = joined.rbegin(); it != joined.rend(); ++it) {
+                TDocPosition from;
+                TDocPosition to;
+                MakePosition(it->first, 0, from);
+                MakePosition(it->second, doc.ParagraphLength(it->second), to);
+                TDeletion inner;
+                DeleteOneRange(doc, from, to, DeleteFlag::NoNoteCleanup, inner);
+            }
+        }
+        doc.Caret = caret;
+    }
+    (void)sectionsBefore;
+    UpdateAddressLinks(doc, links);
+    doc.RemovedFirstFormat = a;
+    doc.RemovedFollowingFormat = b;
+    if (!(flags & DeleteFlag::KeepObjects) && doc.Caret.Paragraph < doc.ParagraphCount() &&
+        doc.Paragraph(doc.Caret.Paragraph)->HasFlag(ParFlag::DropCap))
+        Services().Notes().CheckDropCap(doc, doc.Caret.Paragraph);
+    ++deletion.Deleted;
+    (void)givenEnd;
+    if (tableChange && deletion.Tracking) {
+        const int32_t p = doc.IsInTable(s.Paragraph) ? s.Paragraph : s.Paragraph - 1;
+        if (p >= 0 && doc.IsInTable(p)) {
+            TDocRange table;
+            doc.TableRange(p, table);
+            deletion.Tracking->InsertRangeAt(deletion.Tracking->GetCount(), table);
+            deletion.Tracking->Normalise();
+        }
+    }
+}
+
+void DeleteRange(TDoc& doc, const TCompoundFragment* fragment, const TDocPosition& start, uint32_t flags,
+                 const TDocPosition& end)
+{
+    if ((flags & DeleteFlag::WithShapes) && !doc.SelectedShapes().empty()) {
+        RecordSubOperation(std::make_unique<TSelShapesOperation>(doc, doc.SelectedShapes()));
+        if (!(flags & DeleteFlag::KeepObjects)) {
+            const std::vector<TShape*> shapes = doc.SelectedShapes();
+            for (auto it = shapes.rbegin(); it != shapes.rend(); ++it)
+                if ((*it)->AnchorObject())
+                    DeleteField(doc, *(*it)->AnchorObject());
+            RecordSubOperation(std::make_unique<TSelShapesOperation>(doc, std::vector<TShape*>{}));
+        }
+    }
+    TDeletion deletion;
+    deletion.Tracking = AcquireFragment();
+    {
+        TStateFlagScope repairing(doc, TStateFlag::RepairingTable);
+        if (fragment) {
+            TFragmentPtr copy = CloneFragment(*fragment);
+            copy->Normalise();
+            for (int32_t i = copy->GetCount() - 1; i >= 0; --i) {
+                TDocRange range = copy->GetRange(i);
+                if (deletion.Deleted > 0) {
+                    if (ComparePositions(range.End, doc.Caret) > 0)
+                        range.End = doc.Caret;
+                    if (ComparePositions(range.Start, range.End) > 0)
+                        range.Start = range.End;
+                }
+                if (IsRangeEmpty(range))
+                    continue;
+                uint32_t rangeFlags = flags;
+                if (flags & DeleteFlag::SmartPerRange) {
+                    TCompoundFragment one;
+                    one.SetSingleRange(range.Start.Paragraph, range.Start.Offset, range.End.Paragraph, range.End.Offset);
+                    rangeFlags = doc.IsWholeWordsFragment(one) ? (flags | DeleteFlag::SmartSpacing)
+                                                               : (flags & ~DeleteFlag::SmartSpacing);
+                }
+                DeleteOneRange(doc, range.Start, range.End, rangeFlags, deletion);
+            }
+        } else
+            DeleteOneRange(doc, start, end, flags, deletion);
+    }
+    // FIXME: the tables of the tracked ranges are repaired once table editing provides NormaliseTables.
+    if ((deletion.Deleted > 0 || doc.GetStateFlag(TStateFlag::DeletingWholeStory)) &&
+        !doc.GetStateFlag(TStateFlag(138))) {
+        if (doc.GetStateFlag(TStateFlag::DeletingWholeStory)) {
+            TParFormat styleFormat;
+            if (doc.Styles().Count() > 0) {
+                doc.Styles().At(0).ResolveFormat(nullptr, &styleFormat, 0);
+                styleFormat.Style = 0;
+                GiveParagraphFormat(doc, doc.Caret.Paragraph, styleFormat);
+            }
+            const TStory story = doc.StoryOfParagraph(doc.Caret.Paragraph);
+            const std::vector<TField*> fields = FieldList(doc);
+            for (auto it = fields.rbegin(); it != fields.rend(); ++it)
+                if (doc.StoryOfParagraph((*it)->Start.Paragraph) == story && (*it)->Kind != ObjectKind::Note &&
+                    (*it)->Kind != ObjectKind::Container)
+                    DeleteField(doc, **it);
+        }
+        doc.CurrentPostActions().Selection->Reset();
+    }
+}
+
+} // namespace editing

@@ -1,0 +1,122 @@
+#pragma once
+
+// The document's registry of fields, bookmarks, notes, containers,
+// protection marks, shape anchors and drop caps: positions recomputed from
+// their codes, lookups by position and range, the fix-ups that keep them
+// sound around edits, and the commands on bookmarks, hyperlinks and fields.
+
+#include "model/TDocPosition.h"
+
+#include <bitset>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace model {
+class TDoc;
+class TField;
+class TCompoundFragment;
+} // namespace model
+
+namespace editing {
+
+/// A set of field-type codes 0..95; codes above 95 are never in it.
+using TFieldCodeSet = std::bitset<96>;
+
+/// Which codes of a field: 1 begin, 2 end, 3 both.
+namespace FieldCodes {
+enum : uint8_t { Begin = 1, End = 2, Both = 3 };
+}
+/// An order that places a code after every object code already at its position.
+constexpr int32_t AfterAllCodes = INT32_MAX;
+
+// ---- positions and lists
+/// Recomputes positions from the codes (and the lists, when all is stale);
+/// cheap when nothing is stale.
+void RefreshFieldPositions(model::TDoc& doc);
+/// Positions of the codes of one paragraph only (an edit inside it that left
+/// the number of fields alone).
+void RefreshFieldPositionsOfParagraph(model::TDoc& doc, int32_t paragraph);
+void MarkFieldPositionsStale(model::TDoc& doc);
+/// The list in start order; a field that arrives or leaves is put in order by
+/// the next full refresh.
+const std::vector<model::TField*>& FieldList(model::TDoc& doc);
+void AddToFieldList(model::TDoc& doc, model::TField* field);
+void RemoveFromFieldList(model::TDoc& doc, model::TField* field);
+
+model::TDocPosition GetFieldStart(model::TDoc& doc, model::TField& field);
+model::TDocRange GetFieldRange(model::TDoc& doc, model::TField& field);
+/// Candidates of a range: a small superset of the fields that touch it.
+void FieldsNearRange(model::TDoc& doc, const model::TDocRange& range, std::vector<model::TField*>& out);
+/// The innermost field holding the position (start <= position < end; the end
+/// included for notes and containers); kind 255 means any of 0, 3, 4 and 7.
+model::TField* FieldAtPosition(model::TDoc& doc, const model::TDocPosition& position, model::TDocRange* range,
+                               const TFieldCodeSet* excluded, uint8_t code = 255, uint8_t kind = 255);
+model::TField* FieldWithCodeAt(model::TDoc& doc, const model::TDocPosition& position, uint8_t code);
+model::TField* FieldOfKindAt(model::TDoc& doc, const model::TDocPosition& position, uint8_t kind);
+/// Appends each field of a kind (-1 any) and code (255 any) whose range
+/// overlaps a range of the fragment, once.
+void CollectFieldsInFragment(model::TDoc& doc, const model::TCompoundFragment& fragment,
+                             std::vector<model::TField*>& out, uint8_t code = 255, int kind = -1);
+/// A typed field of one of the codes lies in the header/footer story.
+bool HasFieldOfCodes(model::TDoc& doc, const TFieldCodeSet& codes);
+/// Fills the lists of objects in the selection (or at the caret).
+void CollectSelectionObjects(model::TDoc& doc, uint8_t requestedCode = 255);
+const std::vector<model::TField*>& GetIndexEntryFields(model::TDoc& doc);
+/// Note reference paragraph of a note's paragraph (for layout's note placement).
+int32_t NoteReferenceParagraph(model::TDoc& doc, int32_t paragraph);
+
+// ---- bookmarks
+/// Names by position, or by name when the options sort them so.
+std::vector<std::u16string> GetBookmarkList(model::TDoc& doc);
+bool BookmarkExists(model::TDoc& doc, std::u16string_view name);
+/// The bookmark of a name, case ignored; nullptr when none.
+model::TField* FindBookmark(model::TDoc& doc, std::u16string_view name);
+std::u16string ProposeBookmarkName(model::TDoc& doc, const model::TDocRange& range);
+void GoToBookmark(model::TDoc& doc, std::u16string_view name, bool select, model::TField* hyperlink);
+void GoToPreviousBookmark(model::TDoc& doc);
+void GoToNextBookmark(model::TDoc& doc);
+
+// ---- codes of fields, as sub-operations
+/// Inserts (remove false) or removes one or both codes of a field.
+void InsDelFieldCode(model::TDoc& doc, model::TField& field, const model::TDocPosition& position, int32_t order,
+                     bool remove, uint8_t which);
+/// Both codes: the begin before the codes at the start, the end after those at the end.
+void InsertFieldCodes(model::TDoc& doc, model::TField& field, const model::TDocPosition& start,
+                      const model::TDocPosition& end);
+/// Removes both codes of a field; its text stays.
+void DeleteField(model::TDoc& doc, model::TField& field);
+/// Lifts the codes at the edges of a range before its text goes (or before a
+/// run is inserted at a point) and deletes fields the change would break.
+void LiftFieldsBeforeRemoval(model::TDoc& doc, const model::TDocRange& range, bool insertion);
+/// Puts lifted codes back: those that stood at the start at `start`, the
+/// others at `end`.
+void RestoreFieldsAfterRemoval(model::TDoc& doc, const model::TDocPosition& start, const model::TDocPosition& end);
+/// The hyperlink (or typed field of the code) at the caret.
+model::TField* HyperlinkAtCaret(model::TDoc& doc, model::TDocRange* range, uint8_t code = 88);
+
+// ---- commands (the workers of the field actions)
+void RemoveHyperlink(model::TDoc& doc, model::TField& hyperlink);
+void DeactivateHyperlinks(model::TDoc& doc);
+void InsertHyperlink(model::TDoc& doc, std::u16string_view instruction, const std::u16string* displayText);
+void HyperlinksToUrlText(model::TDoc& doc);
+void CheckBrokenHyperlinks(model::TDoc& doc);
+void DeleteTocFields(model::TDoc& doc, model::TField& toc);
+void EditFieldText(model::TDoc& doc, model::TField& field, std::u16string_view text);
+void InsertBookmark(model::TDoc& doc, std::u16string_view name);
+void InsertIndexEntry(model::TDoc& doc, std::u16string_view instruction);
+void MarkAllIndexEntries(model::TDoc& doc, const std::vector<std::u16string>& texts,
+                         const std::vector<std::u16string>& instructions);
+void InsertFieldObject(model::TDoc& doc, model::TField& field);
+model::TField* InsertFieldOfCode(model::TDoc& doc, uint8_t code, const std::u16string* argument);
+/// The address text of a hyperlink: target, then "#" and the location.
+std::u16string HyperlinkAddress(std::u16string_view instruction);
+
+// ---- following links
+void FollowHyperlink(model::TDoc& doc, model::TField& hyperlink);
+void PushHyperlinkHistory(model::TDoc& doc, model::TField& hyperlink);
+void HyperlinkHistoryBack(model::TDoc& doc);
+void HyperlinkHistoryForward(model::TDoc& doc);
+
+} // namespace editing

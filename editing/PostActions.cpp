@@ -1,0 +1,206 @@
+// The post-actions of an edit: pagination from the first changed page, the
+// caret and selection, header and footer editing, scrolling and repainting.
+
+#include "editing/EditActions.h"
+
+#include "editing/EditingServices.h"
+#include "editing/FieldRegistry.h"
+#include "editing/Services.h"
+#include "editing/Undo.h"
+#include "model/DocServices.h"
+#include "model/Services.h"
+#include "model/TCompoundFragment.h"
+#include "model/TDoc.h"
+#include "model/TField.h"
+#include "model/TPar.h"
+
+#include <algorithm>
+#include <climits>
+
+namespace editing {
+
+using namespace model;
+
+/// A caret that may not stay in the header/footer story goes back to its paragraph's text.
+static void ClampPostActionCaret(TDoc& doc)
+{
+    const int32_t p = std::clamp(doc.Caret.Paragraph, 0, doc.ParagraphCount() - 1);
+    if (doc.StoryOfParagraph(p) == TStory::HeadersFooters && doc.StoryParagraphCount(TStory::Main) > 0) {
+        MakePosition(0, 0, doc.Caret);
+        return;
+    }
+    doc.Caret.Paragraph = p;
+    doc.Caret.Offset = std::min(doc.Caret.Offset, std::max(0, doc.ParagraphLength(p) - 1));
+}
+
+void ApplyPostActions(TDoc& doc)
+{
+    TPostActions& pa = doc.PostActions(0);
+    TViewUpdates& view = Services().View();
+    TSectionEditing& sections = Services().Sections();
+    doc.SetStateFlag(TStateFlag::ApplyingPostActions, true);
+    doc.SetStateFlag(TStateFlag(169), false);
+    if (doc.GetStateFlag(TStateFlag::ListsStale)) {
+        Services().Lists().RenumberLists(doc);
+        doc.SetStateFlag(TStateFlag::ListsStale, false);
+    }
+    Services().Window().ClearHoverCache(doc);
+    doc.SetStateFlag(TStateFlag::ProvisionalPageCount, true);
+    doc.SetStateFlag(TStateFlag::DraftWidthCached, false);
+    {
+        TStateFlagScope flags(doc);
+        flags.PushCleared(TStateFlag::CaretFollows);
+        flags.Push(TStateFlag::NoViewPainting);
+        flags.Push(TStateFlag(38));
+        flags.Push(TStateFlag::NoArrangement);
+
+        const bool editingHeaderFooter = sections.IsEditingHeaderFooter(doc);
+        if (pa.FirstPage != TPostActions::NoPage) {
+            const TDocPosition caret = doc.Caret;
+            doc.Caret.Paragraph = std::clamp(pa.Caret.Paragraph, 0, doc.ParagraphCount() - 1);
+            doc.Caret.Offset = pa.Caret.Offset;
+            int32_t last = std::max(pa.FirstPage, view.LastVisiblePage(doc));
+            if (!doc.IsDraftView())
+                last += 5;
+            doc.SetStateFlag(TStateFlag::PaginatingForEdit, true);
+            view.Paginate(doc, pa.FirstPage, last);
+            doc.SetStateFlag(TStateFlag::PaginatingForEdit, false);
+            doc.Caret = caret;
+        }
+
+        const int32_t caretParagraph = std::clamp(pa.Caret.Paragraph, 0, doc.ParagraphCount() - 1);
+        const bool caretInHeaderFooter = doc.StoryOfParagraph(caretParagraph) == TStory::HeadersFooters &&
+                                         doc.FirstParagraphOfStory(TStory::HeadersFooters) < doc.ParagraphCount();
+        if (editingHeaderFooter) {
+            TField* container = sections.EditedContainer(doc);
+            const bool inside = container && PositionInRangeInclusive(pa.Caret, GetFieldRange(doc, *container));
+            if (inside) {
+                doc.Caret.Paragraph = caretParagraph;
+                doc.Caret.Offset = pa.Caret.Offset;
+            } else {
+                if (caretInHeaderFooter)
+                    ClampPostActionCaret(doc);
+                else {
+                    doc.Caret.Paragraph = caretParagraph;
+                    doc.Caret.Offset = pa.Caret.Offset;
+                }
+                pa.Selection->Reset();
+                doc.SelectedShapes().clear();
+                sections.LeaveHeaderFooterEditing(doc);
+                Services().Language().RestartSpellcheck(doc);
+                ClearRange(pa.RepaintRange);
+            }
+        } else if (caretInHeaderFooter) {
+            doc.Caret = pa.Caret;
+            ClampPostActionCaret(doc);
+            pa.Selection->Reset();
+            doc.SelectedShapes().clear();
+        } else {
+            doc.Caret.Paragraph = caretParagraph;
+            doc.Caret.Offset = pa.Caret.Offset;
+            doc.Caret.Line = pa.Caret.Line;
+        }
+        doc.Caret.Offset = std::clamp(doc.Caret.Offset, 0, doc.ParagraphLength(doc.Caret.Paragraph));
+
+        if (!doc.Selection().SameRanges(*pa.Selection))
+            ClearRange(pa.RepaintRange);
+
+        bool scroll = !doc.GetStateFlag(TStateFlag::NoCaretScrolling);
+        if (!IsFragmentEmpty(pa.Selection.get())) {
+            TDocRange span;
+            pa.Selection->GetSpan(span);
+            if (view.IsRangeVisible(doc, span))
+                scroll = false;
+            else if (!doc.GetStateFlag(TStateFlag::PostActionsKeepCaret)) {
+                doc.Caret = pa.Selection->GetRange(0).Start;
+                doc.Caret.Line = INT_MAX;
+            }
+        }
+
+        if (doc.IsHiddenCellParagraph(doc.Caret.Paragraph))
+            MakePosition(doc.VisibleCellParagraph(doc.Caret.Paragraph), 0, doc.Caret);
+
+        doc.Selection().Assign(*pa.Selection);
+        if (!IsFragmentEmpty(&doc.Selection())) {
+            doc.AdjustSelectionToTables();
+            doc.SelectionAnchor = doc.Selection().GetRange(0).Start;
+        }
+
+        doc.SelectionChanged();
+        view.EnsureLayoutAtPosition(doc, doc.Caret);
+        if (doc.Window() && Services().Window().HasFocus(doc))
+            doc.Window()->HideCaret();
+        view.PlaceCaret(doc);
+
+        if (doc.HasSelection() || doc.SelectedShapes().empty()) {
+            if (doc.GetStateFlag(TStateFlag::ScrollWithPlacement4)) {
+                doc.SetStateFlag(TStateFlag::ScrollWithPlacement4, false);
+                view.ScrollCaretIntoView(doc, 4);
+            } else if (scroll) {
+                if (pa.PointX == TPostActions::NoPoint)
+                    view.ScrollCaretIntoView(doc, doc.GetStateFlag(TStateFlag::Typing) ? 3 : 0);
+                else
+                    view.ScrollToPoint(doc, pa.Anchor, pa.PointX, pa.PointY);
+            }
+        }
+
+        if (!doc.GetStateFlag(TStateFlag::NoPostActionRepaint)) {
+            doc.RequestSpotlightRepaint();
+            view.PaintView(doc, pa.RepaintRange);
+        }
+        pa.Reset();
+    }
+    doc.SetStateFlag(TStateFlag::SpotlightRecentre, false);
+    doc.SetStateFlag(TStateFlag::KeepCurrentFormat, false);
+    model::Services().Shell().RequestUIUpdate();
+    doc.SetStateFlag(TStateFlag::PostActionsKeepCaret, false);
+    doc.SetStateFlag(TStateFlag::KeepSelectedShapes, false);
+    doc.SetStateFlag(TStateFlag::OtherPaneStale, true);
+    doc.SetStateFlag(TStateFlag::ApplyingPostActions, false);
+}
+
+void InvalidateFromParagraph(TDoc& doc, int32_t paragraph)
+{
+    if (doc.GetStateFlag(TStateFlag::NoReformatMarking) || paragraph < 0 || paragraph >= doc.ParagraphCount())
+        return;
+    TPostActions& pa = doc.CurrentPostActions();
+    TViewUpdates& view = Services().View();
+    const TStory story = doc.StoryOfParagraph(paragraph);
+    int32_t page = -1;
+    if (story == TStory::HeadersFooters) {
+        page = view.PageOfParagraph(doc, paragraph);
+    } else {
+        int32_t p = paragraph;
+        const int32_t first = doc.FirstParagraphOfStory(story);
+        while (p > first && doc.Paragraph(p - 1)->Format().KeepWithNext > 0)
+            --p;
+        if (doc.IsInTable(p)) {
+            TDocRange row;
+            doc.RowRange(p, row);
+            if (row.Start.Paragraph > first && doc.IsInTable(row.Start.Paragraph - 1)) {
+                p = row.Start.Paragraph - 1;
+            } else {
+                p = row.End.Paragraph;
+                if (view.PageOfParagraph(doc, p) < 0)
+                    p = row.Start.Paragraph;
+            }
+        }
+        page = view.PageOfParagraph(doc, p);
+    }
+    if (page >= 0) {
+        int32_t first = page > 0 ? page - 1 : page;
+        if (pa.FirstPage == TPostActions::NoPage || pa.FirstPage > first) {
+            while (first > 0 && view.HasPendingNotes(doc, first - 1))
+                --first;
+            pa.FirstPage = first;
+        }
+    }
+    ClearRange(pa.RepaintRange);
+    if (CurrentOperation(doc)) {
+        doc.SetStateFlag(TStateFlag::PageFieldsStale, true);
+        if (story == TStory::HeadersFooters)
+            doc.SetStateFlag(TStateFlag::HeaderFooterChanged, true);
+    }
+}
+
+} // namespace editing

@@ -1,0 +1,335 @@
+// The editing registry and the null object of every interface it holds.
+
+#include "editing/Services.h"
+
+#include "editing/EditingServices.h"
+#include "model/TDocPosition.h"
+
+namespace editing {
+
+static void Missing(const char* call)
+{
+    host::ReportUninstalledCall(call);
+}
+
+TEditingOptions::~TEditingOptions() = default;
+TUserMessages::~TUserMessages() = default;
+TLinkOpener::~TLinkOpener() = default;
+TMainWindowServices::~TMainWindowServices() = default;
+TSoundEvents::~TSoundEvents() = default;
+TClipboardFacts::~TClipboardFacts() = default;
+TWindowFacts::~TWindowFacts() = default;
+TFastNavigation::~TFastNavigation() = default;
+TLanguageTools::~TLanguageTools() = default;
+TViewUpdates::~TViewUpdates() = default;
+TPasteEngine::~TPasteEngine() = default;
+TTransferWriter::~TTransferWriter() = default;
+TListEditing::~TListEditing() = default;
+TNoteEditing::~TNoteEditing() = default;
+TShapeEditing::~TShapeEditing() = default;
+TFieldEvaluation::~TFieldEvaluation() = default;
+TSectionEditing::~TSectionEditing() = default;
+
+namespace {
+
+class TNullOptions final : public TEditingOptions {
+public:
+    bool UndoesWholeWords() const override { return Missing("editing::TEditingOptions::UndoesWholeWords"), true; }
+    uint32_t EditingBits() const override { return Missing("editing::TEditingOptions::EditingBits"), 0; }
+    void SetEditingBits(uint32_t) override { Missing("editing::TEditingOptions::SetEditingBits"); }
+    int32_t HyperlinkUnderline() const override { return Missing("editing::TEditingOptions::HyperlinkUnderline"), 1; }
+    int32_t HyperlinkColor() const override
+    {
+        return Missing("editing::TEditingOptions::HyperlinkColor"), 0x00FF0000;
+    }
+    bool SortsBookmarksByName() const override
+    {
+        return Missing("editing::TEditingOptions::SortsBookmarksByName"), false;
+    }
+    bool SortsIndexMarksByName() const override
+    {
+        return Missing("editing::TEditingOptions::SortsIndexMarksByName"), false;
+    }
+    std::vector<std::u16string> FavouriteFonts() const override
+    {
+        Missing("editing::TEditingOptions::FavouriteFonts");
+        return {};
+    }
+};
+
+class TNullMessages final : public TUserMessages {
+public:
+    void ShowInformation(std::u16string_view) override { Missing("editing::TUserMessages::ShowInformation"); }
+    int Confirm(int, std::u16string_view) override { return Missing("editing::TUserMessages::Confirm"), 7; }
+    void ShowMessage(std::u16string_view, std::u16string_view) override
+    {
+        Missing("editing::TUserMessages::ShowMessage");
+    }
+};
+
+class TNullLinks final : public TLinkOpener {
+public:
+    bool OpenLinkTarget(std::u16string_view) override { return Missing("editing::TLinkOpener::OpenLinkTarget"), false; }
+};
+
+class TNullMainWindow final : public TMainWindowServices {
+public:
+    bool IsProgressActive() const override
+    {
+        return Missing("editing::TMainWindowServices::IsProgressActive"), false;
+    }
+    void BeginProgress(std::u16string_view, int32_t) override
+    {
+        Missing("editing::TMainWindowServices::BeginProgress");
+    }
+    void SetProgress(int32_t) override { Missing("editing::TMainWindowServices::SetProgress"); }
+    void EndProgress(bool) override { Missing("editing::TMainWindowServices::EndProgress"); }
+    void ActivateLater(model::TDoc&) override { Missing("editing::TMainWindowServices::ActivateLater"); }
+    void UpdateUINow() override { Missing("editing::TMainWindowServices::UpdateUINow"); }
+    void ClearStatusMessage() override { Missing("editing::TMainWindowServices::ClearStatusMessage"); }
+};
+
+class TNullSounds final : public TSoundEvents {
+public:
+    void PlaySoundEvent(int32_t) override { Missing("editing::TSoundEvents::PlaySoundEvent"); }
+};
+
+class TNullClipboard final : public TClipboardFacts {
+public:
+    uint32_t ClipboardLocale() override { return Missing("editing::TClipboardFacts::ClipboardLocale"), 0; }
+};
+
+class TNullWindow final : public TWindowFacts {
+public:
+    bool IsOvertypeOn(const model::TDoc&) const override
+    {
+        return Missing("editing::TWindowFacts::IsOvertypeOn"), false;
+    }
+    bool HasFocus(const model::TDoc&) const override { return Missing("editing::TWindowFacts::HasFocus"), false; }
+    void ClearHoverCache(model::TDoc&) override { Missing("editing::TWindowFacts::ClearHoverCache"); }
+    uint32_t MouseStateBits(const model::TDoc&) const override
+    {
+        return Missing("editing::TWindowFacts::MouseStateBits"), 0;
+    }
+    bool IsRulerDragged(const model::TDoc&) const override
+    {
+        return Missing("editing::TWindowFacts::IsRulerDragged"), false;
+    }
+    void ResetRulers(model::TDoc&) override { Missing("editing::TWindowFacts::ResetRulers"); }
+};
+
+class TNullFastNavigation final : public TFastNavigation {
+public:
+    void ForgetReturnPoint() override { Missing("editing::TFastNavigation::ForgetReturnPoint"); }
+    void SetSlot(int, model::TDoc&, const std::vector<uint32_t>&) override
+    {
+        Missing("editing::TFastNavigation::SetSlot");
+    }
+};
+
+class TNullLanguage final : public TLanguageTools {
+public:
+    void RestartSpellcheck(model::TDoc&) override { Missing("editing::TLanguageTools::RestartSpellcheck"); }
+    uint32_t KeyboardLanguage() const override { return Missing("editing::TLanguageTools::KeyboardLanguage"), 0; }
+};
+
+class TNullView final : public TViewUpdates {
+public:
+    void Paginate(model::TDoc&, int32_t, int32_t) override { Missing("editing::TViewUpdates::Paginate"); }
+    int32_t LastVisiblePage(model::TDoc&) override { return Missing("editing::TViewUpdates::LastVisiblePage"), 0; }
+    int32_t PageOfParagraph(model::TDoc&, int32_t) override
+    {
+        return Missing("editing::TViewUpdates::PageOfParagraph"), -1;
+    }
+    int32_t PageOfPosition(model::TDoc&, const model::TDocPosition&) override
+    {
+        return Missing("editing::TViewUpdates::PageOfPosition"), -1;
+    }
+    bool HasPendingNotes(model::TDoc&, int32_t) override
+    {
+        return Missing("editing::TViewUpdates::HasPendingNotes"), false;
+    }
+    bool IsRangeVisible(model::TDoc&, const model::TDocRange&) override
+    {
+        return Missing("editing::TViewUpdates::IsRangeVisible"), true;
+    }
+    void EnsureLayoutAtPosition(model::TDoc&, const model::TDocPosition&) override
+    {
+        Missing("editing::TViewUpdates::EnsureLayoutAtPosition");
+    }
+    void ScrollCaretIntoView(model::TDoc&, int) override { Missing("editing::TViewUpdates::ScrollCaretIntoView"); }
+    void ScrollToPoint(model::TDoc&, const model::TDocPosition&, int32_t, int32_t) override
+    {
+        Missing("editing::TViewUpdates::ScrollToPoint");
+    }
+    void PlaceCaret(model::TDoc&) override { Missing("editing::TViewUpdates::PlaceCaret"); }
+    void PaintView(model::TDoc&, const model::TDocRange&) override { Missing("editing::TViewUpdates::PaintView"); }
+    void ScheduleRedraw(model::TDoc&, int32_t) override { Missing("editing::TViewUpdates::ScheduleRedraw"); }
+    void SetCellBoxRange(model::TDoc&, int32_t, const model::TDocRange&) override
+    {
+        Missing("editing::TViewUpdates::SetCellBoxRange");
+    }
+};
+
+class TNullPaste final : public TPasteEngine {
+public:
+    bool PasteData(model::TDoc&, const TPasteData&) override { return Missing("editing::TPasteEngine::PasteData"), false; }
+};
+
+class TNullWriter final : public TTransferWriter {
+public:
+    bool WriteRichText(model::TDoc&, const model::TCompoundFragment&, uint32_t, uint8_t, std::string& out) override
+    {
+        out.clear();
+        return Missing("editing::TTransferWriter::WriteRichText"), false;
+    }
+};
+
+class TNullLists final : public TListEditing {
+public:
+    void RenumberLists(model::TDoc&) override { Missing("editing::TListEditing::RenumberLists"); }
+    void RemoveListFromParagraphs(model::TDoc&, int32_t, int32_t) override
+    {
+        Missing("editing::TListEditing::RemoveListFromParagraphs");
+    }
+};
+
+class TNullNotes final : public TNoteEditing {
+public:
+    void ReorderNoteParagraphs(model::TDoc&) override { Missing("editing::TNoteEditing::ReorderNoteParagraphs"); }
+    void CheckDropCap(model::TDoc&, int32_t) override { Missing("editing::TNoteEditing::CheckDropCap"); }
+};
+
+class TNullShapes final : public TShapeEditing {
+public:
+    void RemoveFromZOrder(model::TDoc&, model::TShape&) override
+    {
+        Missing("editing::TShapeEditing::RemoveFromZOrder");
+    }
+    model::TShape* CopyShape(model::TDoc&, const model::TShape&) override
+    {
+        return Missing("editing::TShapeEditing::CopyShape"), nullptr;
+    }
+};
+
+class TNullFieldEvaluation final : public TFieldEvaluation {
+public:
+    void UpdateFieldsInRange(model::TDoc&, const model::TDocRange&, uint32_t) override
+    {
+        Missing("editing::TFieldEvaluation::UpdateFieldsInRange");
+    }
+    void RefreshFieldsForPreview(model::TDoc&) override
+    {
+        Missing("editing::TFieldEvaluation::RefreshFieldsForPreview");
+    }
+};
+
+class TNullSections final : public TSectionEditing {
+public:
+    bool IsEditingHeaderFooter(const model::TDoc&) const override
+    {
+        return Missing("editing::TSectionEditing::IsEditingHeaderFooter"), false;
+    }
+    model::TField* EditedContainer(model::TDoc&) override
+    {
+        return Missing("editing::TSectionEditing::EditedContainer"), nullptr;
+    }
+    model::TSection* EditedHeaderFooterSection(model::TDoc&) override
+    {
+        return Missing("editing::TSectionEditing::EditedHeaderFooterSection"), nullptr;
+    }
+    void LeaveHeaderFooterEditing(model::TDoc&) override
+    {
+        Missing("editing::TSectionEditing::LeaveHeaderFooterEditing");
+    }
+    bool IsFirstOfBorderGroup(model::TDoc&, int32_t) override
+    {
+        return Missing("editing::TSectionEditing::IsFirstOfBorderGroup"), true;
+    }
+    model::TDocRange SplitTableAt(model::TDoc&, int32_t) override
+    {
+        return Missing("editing::TSectionEditing::SplitTableAt"), model::TDocRange{};
+    }
+    void FormatSections(model::TDoc&, const model::TDocRange&, const model::TSectionFormat&) override
+    {
+        Missing("editing::TSectionEditing::FormatSections");
+    }
+    void FormatNotes(model::TDoc&, const model::TDocRange&, const model::TSection&, int32_t) override
+    {
+        Missing("editing::TSectionEditing::FormatNotes");
+    }
+    void ChangePageSetup(model::TDoc&, const model::TDocRange&, const model::TPageParams&) override
+    {
+        Missing("editing::TSectionEditing::ChangePageSetup");
+    }
+};
+
+/// The null objects live as long as the program, so that nothing that runs at
+/// exit meets a destroyed one.
+struct TNulls {
+    TNullOptions Options;
+    TNullMessages Messages;
+    TNullLinks Links;
+    TNullMainWindow MainWindow;
+    TNullSounds Sounds;
+    TNullClipboard Clipboard;
+    TNullWindow Window;
+    TNullFastNavigation FastNavigation;
+    TNullLanguage Language;
+    TNullView View;
+    TNullPaste Paste;
+    TNullWriter Writer;
+    TNullLists Lists;
+    TNullNotes Notes;
+    TNullShapes Shapes;
+    TNullFieldEvaluation FieldEvaluation;
+    TNullSections Sections;
+};
+
+} // namespace
+
+static TNulls& Nulls()
+{
+    static auto* nulls = new TNulls;
+    return *nulls;
+}
+
+TEditingRegistry::TEditingRegistry()
+    : m_options(Nulls().Options), m_messages(Nulls().Messages), m_links(Nulls().Links), m_mainWindow(Nulls().MainWindow),
+      m_sounds(Nulls().Sounds), m_clipboard(Nulls().Clipboard), m_window(Nulls().Window),
+      m_fastNavigation(Nulls().FastNavigation), m_language(Nulls().Language), m_view(Nulls().View),
+      m_paste(Nulls().Paste), m_writer(Nulls().Writer), m_lists(Nulls().Lists), m_notes(Nulls().Notes),
+      m_shapes(Nulls().Shapes), m_fieldEvaluation(Nulls().FieldEvaluation), m_sections(Nulls().Sections)
+{
+}
+
+TEditingRegistry::~TEditingRegistry() = default;
+
+void TEditingRegistry::Reset()
+{
+    m_options.Reset();
+    m_messages.Reset();
+    m_links.Reset();
+    m_mainWindow.Reset();
+    m_sounds.Reset();
+    m_clipboard.Reset();
+    m_window.Reset();
+    m_fastNavigation.Reset();
+    m_language.Reset();
+    m_view.Reset();
+    m_paste.Reset();
+    m_writer.Reset();
+    m_lists.Reset();
+    m_notes.Reset();
+    m_shapes.Reset();
+    m_fieldEvaluation.Reset();
+    m_sections.Reset();
+}
+
+TEditingRegistry& Services()
+{
+    static auto* registry = new TEditingRegistry;
+    return *registry;
+}
+
+} // namespace editing

@@ -1,0 +1,122 @@
+#pragma once
+
+// The editing layer's registry of what it calls in the layers above it.
+
+#include "host/base/ServiceRegistry.h"
+
+namespace model {
+class TDocEditingServices;
+}
+
+namespace editing {
+
+class TEditingOptions;
+class TUserMessages;
+class TLinkOpener;
+class TMainWindowServices;
+class TSoundEvents;
+class TClipboardFacts;
+class TWindowFacts;
+class TFastNavigation;
+class TLanguageTools;
+class TViewUpdates;
+class TPasteEngine;
+class TTransferWriter;
+class TListEditing;
+class TNoteEditing;
+class TShapeEditing;
+class TFieldEvaluation;
+class TSectionEditing;
+
+/// Everything editing calls in the layers above it (and in its own later
+/// steps), one slot per interface (editing/EditingServices.h). The program
+/// installs the real ones at start-up; tests install fakes. An interface
+/// nobody installed answers through its null object, which does nothing,
+/// returns the documented default and reports the call. Not owned.
+class TEditingRegistry final : public host::TServiceRegistry {
+public:
+    TEditingRegistry();
+    ~TEditingRegistry();
+
+    TEditingOptions& Options() const { return m_options.Get(); }
+    TUserMessages& Messages() const { return m_messages.Get(); }
+    TLinkOpener& Links() const { return m_links.Get(); }
+    TMainWindowServices& MainWindow() const { return m_mainWindow.Get(); }
+    TSoundEvents& Sounds() const { return m_sounds.Get(); }
+    TClipboardFacts& Clipboard() const { return m_clipboard.Get(); }
+    TWindowFacts& Window() const { return m_window.Get(); }
+    TFastNavigation& FastNavigation() const { return m_fastNavigation.Get(); }
+    TLanguageTools& Language() const { return m_language.Get(); }
+    TViewUpdates& View() const { return m_view.Get(); }
+    TPasteEngine& Paste() const { return m_paste.Get(); }
+    TTransferWriter& Writer() const { return m_writer.Get(); }
+    TListEditing& Lists() const { return m_lists.Get(); }
+    TNoteEditing& Notes() const { return m_notes.Get(); }
+    TShapeEditing& Shapes() const { return m_shapes.Get(); }
+    TFieldEvaluation& FieldEvaluation() const { return m_fieldEvaluation.Get(); }
+    TSectionEditing& Sections() const { return m_sections.Get(); }
+
+    void Install(TEditingOptions* s) { m_options.Install(s); }
+    void Install(TUserMessages* s) { m_messages.Install(s); }
+    void Install(TLinkOpener* s) { m_links.Install(s); }
+    void Install(TMainWindowServices* s) { m_mainWindow.Install(s); }
+    void Install(TSoundEvents* s) { m_sounds.Install(s); }
+    void Install(TClipboardFacts* s) { m_clipboard.Install(s); }
+    void Install(TWindowFacts* s) { m_window.Install(s); }
+    void Install(TFastNavigation* s) { m_fastNavigation.Install(s); }
+    void Install(TLanguageTools* s) { m_language.Install(s); }
+    void Install(TViewUpdates* s) { m_view.Install(s); }
+    void Install(TPasteEngine* s) { m_paste.Install(s); }
+    void Install(TTransferWriter* s) { m_writer.Install(s); }
+    void Install(TListEditing* s) { m_lists.Install(s); }
+    void Install(TNoteEditing* s) { m_notes.Install(s); }
+    void Install(TShapeEditing* s) { m_shapes.Install(s); }
+    void Install(TFieldEvaluation* s) { m_fieldEvaluation.Install(s); }
+    void Install(TSectionEditing* s) { m_sections.Install(s); }
+    void Uninstall(const TEditingOptions* s) { m_options.Uninstall(s); }
+    void Uninstall(const TUserMessages* s) { m_messages.Uninstall(s); }
+    void Uninstall(const TLinkOpener* s) { m_links.Uninstall(s); }
+    void Uninstall(const TMainWindowServices* s) { m_mainWindow.Uninstall(s); }
+    void Uninstall(const TSoundEvents* s) { m_sounds.Uninstall(s); }
+    void Uninstall(const TClipboardFacts* s) { m_clipboard.Uninstall(s); }
+    void Uninstall(const TWindowFacts* s) { m_window.Uninstall(s); }
+    void Uninstall(const TFastNavigation* s) { m_fastNavigation.Uninstall(s); }
+    void Uninstall(const TLanguageTools* s) { m_language.Uninstall(s); }
+    void Uninstall(const TViewUpdates* s) { m_view.Uninstall(s); }
+    void Uninstall(const TPasteEngine* s) { m_paste.Uninstall(s); }
+    void Uninstall(const TTransferWriter* s) { m_writer.Uninstall(s); }
+    void Uninstall(const TListEditing* s) { m_lists.Uninstall(s); }
+    void Uninstall(const TNoteEditing* s) { m_notes.Uninstall(s); }
+    void Uninstall(const TShapeEditing* s) { m_shapes.Uninstall(s); }
+    void Uninstall(const TFieldEvaluation* s) { m_fieldEvaluation.Uninstall(s); }
+    void Uninstall(const TSectionEditing* s) { m_sections.Uninstall(s); }
+
+    void Reset() override;
+
+private:
+    host::TServiceSlot<TEditingOptions> m_options;
+    host::TServiceSlot<TUserMessages> m_messages;
+    host::TServiceSlot<TLinkOpener> m_links;
+    host::TServiceSlot<TMainWindowServices> m_mainWindow;
+    host::TServiceSlot<TSoundEvents> m_sounds;
+    host::TServiceSlot<TClipboardFacts> m_clipboard;
+    host::TServiceSlot<TWindowFacts> m_window;
+    host::TServiceSlot<TFastNavigation> m_fastNavigation;
+    host::TServiceSlot<TLanguageTools> m_language;
+    host::TServiceSlot<TViewUpdates> m_view;
+    host::TServiceSlot<TPasteEngine> m_paste;
+    host::TServiceSlot<TTransferWriter> m_writer;
+    host::TServiceSlot<TListEditing> m_lists;
+    host::TServiceSlot<TNoteEditing> m_notes;
+    host::TServiceSlot<TShapeEditing> m_shapes;
+    host::TServiceSlot<TFieldEvaluation> m_fieldEvaluation;
+    host::TServiceSlot<TSectionEditing> m_sections;
+};
+
+/// The editing registry of the program.
+TEditingRegistry& Services();
+
+/// The document-level editing the model calls (`model::Services().Editing()`).
+model::TDocEditingServices& EditingServices();
+
+} // namespace editing

@@ -1,0 +1,75 @@
+#pragma once
+
+// Counting words, sentences, characters, paragraphs, lines, notes, tables and
+// pictures; typing time; the predominant language of a document.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace model {
+class TDoc;
+}
+
+namespace editing {
+
+/// The statistics of the selection or of the document.
+struct TDocStatistics {
+    int32_t Pages = 0;
+    int64_t Words = 0;
+    int64_t Sentences = 0;
+    int64_t CharactersWithoutSpaces = 0;
+    int64_t CharactersWithSpaces = 0;
+    int64_t Paragraphs = 0;
+    int64_t Lines = 0;
+    int32_t Footnotes = 0;
+    int32_t Endnotes = 0;
+    int64_t Images = 0;
+    int32_t Tables = 0;
+    int64_t FileSize = 0;
+    int32_t FileFormat = 0;
+};
+
+/// Counts over the selection, else the main text and both note stories. State
+/// flag 124 leaves out paragraphs, lines, tables and sentences; flag 125 counts
+/// only words (directly), characters and pictures, without pagination.
+void ComputeStatistics(model::TDoc& doc, bool showProgress, TDocStatistics& out);
+/// The statistics command: the counts and the file's facts in a message box.
+void ShowStatistics(model::TDoc& doc);
+/// The message ShowStatistics shows (without its caption).
+std::u16string StatisticsText(model::TDoc& doc, const TDocStatistics& statistics);
+
+/// The window's mouse is in a mode a command must cancel first.
+bool IsTrackingMouse(const model::TDoc& doc);
+bool IsTrackingMouseExceptSelection(const model::TDoc& doc);
+
+/// An activity at `now` (milliseconds of the tick clock): the gap since the
+/// last one counts up to 30 s; a longer gap, or the first activity, counts 1 s.
+void AccountTypingTime(model::TDoc& doc, int64_t now);
+void AccountTypingTime(model::TDoc& doc);
+
+/// A file's stored typing time: whole seconds, typed characters and the day
+/// (days since 1970-01-01) it was stored.
+struct TTypingTimeRecord {
+    int32_t Seconds = 0;
+    int32_t Characters = 0;
+    int32_t Day = 0;
+};
+/// Records the document's typing time under its file name, dated `today`.
+void StoreTypingTime(model::TDoc& doc, int32_t today);
+void StoreTypingTime(model::TDoc& doc);
+/// The record of a file name (case ignored); nullptr when none.
+const TTypingTimeRecord* FindTypingTimeRecord(std::u16string_view fileName);
+/// Drops the records of files that are gone (the clip collector's stays) or
+/// that were stored 181 days or more before `today`.
+void PruneTypingTimeRecords(int32_t today, const std::function<bool(std::u16string_view)>& fileExists);
+void ClearTypingTimeRecords();
+/// Today as days since 1970-01-01, local time.
+int32_t TodayDay();
+
+/// The language in effect at the start of most paragraphs; on a tie the one
+/// whose last paragraph lies earliest in the document.
+uint32_t PredominantLanguage(model::TDoc& doc);
+
+} // namespace editing

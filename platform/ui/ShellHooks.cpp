@@ -1,0 +1,107 @@
+#include "platform/ui/TApp.h"
+
+#include "host/window/Input.h"
+
+#include <string>
+
+namespace platform {
+using namespace host;
+
+TShellHooks::~TShellHooks() = default;
+bool TShellHooks::KeyDownNotify(TMessage&) { return false; }
+bool TShellHooks::SysKeyDownNotify(TMessage&) { return false; }
+bool TShellHooks::SysCharNotify(TMessage&) { return false; }
+bool TShellHooks::IsChordPrefix(uint32_t) { return false; }
+std::string TShellHooks::HotKeyToText(uint32_t code) { return PlainHotKeyText(code); }
+void TShellHooks::PlaySoundEvent(int32_t) {}
+void TShellHooks::RequestUIUpdate() {}
+void TShellHooks::StampActivityTime() {}
+
+static std::string KeyName(uint32_t key)
+{
+    if ((key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9'))
+        return std::string(1, char(key));
+    if (key >= vk::F1 && key <= vk::F24)
+        return "F" + std::to_string(key - vk::F1 + 1);
+    if (key >= vk::Numpad0 && key <= vk::Numpad0 + 9)
+        return "Num " + std::to_string(key - vk::Numpad0);
+    switch (key) {
+    case vk::Back:
+        return "Retour arrière";
+    case vk::Tab:
+        return "Tab";
+    case vk::Return:
+        return "Entrée";
+    case vk::Escape:
+        return "Échap";
+    case vk::Space:
+        return "Espace";
+    case vk::Prior:
+        return "Page préc.";
+    case vk::Next:
+        return "Page suiv.";
+    case vk::End:
+        return "Fin";
+    case vk::Home:
+        return "Début";
+    case vk::Left:
+        return "Gauche";
+    case vk::Up:
+        return "Haut";
+    case vk::Right:
+        return "Droite";
+    case vk::Down:
+        return "Bas";
+    case vk::Insert:
+        return "Inser";
+    case vk::Delete:
+        return "Suppr";
+    case vk::Pause:
+        return "Pause";
+    case vk::Multiply:
+        return "Num *";
+    case vk::Add:
+        return "Num +";
+    case vk::Subtract:
+        return "Num -";
+    case vk::Decimal:
+        return "Num ,";
+    case vk::Divide:
+        return "Num /";
+    case vk::OemPlus:
+        return "=";
+    case vk::OemComma:
+        return ",";
+    case vk::OemMinus:
+        return "-";
+    case vk::OemPeriod:
+        return ";";
+    default:
+        return "Touche " + std::to_string(key);
+    }
+}
+
+static std::string StrokeText(uint32_t shiftState, uint32_t key)
+{
+    std::string text;
+    if (shiftState & 4)
+        text += "Ctrl+";
+    if (shiftState & 1)
+        text += "Maj+";
+    if (shiftState & 2)
+        text += "Alt+";
+    return text + KeyName(key);
+}
+
+std::string PlainHotKeyText(uint32_t code)
+{
+    const uint32_t shiftState = code & 0xFF, key = (code >> 8) & 0xFF, second = (code >> 16) & 0xFF;
+    if (key == 0)
+        return {};
+    std::string text = StrokeText(shiftState, key);
+    if (second != 0)
+        text += ", " + KeyName(second);
+    return text;
+}
+
+} // namespace platform

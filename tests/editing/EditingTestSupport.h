@@ -1,0 +1,237 @@
+#pragma once
+
+// Fakes of what the editing layer calls above it, each installed while it
+// lives, and a fixture with a document that has a window.
+
+#include "../model/DocTestSupport.h"
+#include "../model/ModelTestSupport.h"
+
+#include "editing/EditingServices.h"
+#include "editing/Services.h"
+#include "host/base/TMemory.h"
+#include "model/TDoc.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace editing {
+
+class TFakeEditingOptions : public TEditingOptions {
+public:
+    TFakeEditingOptions() { Services().Install(this); }
+    ~TFakeEditingOptions() override { Services().Uninstall(this); }
+    bool WholeWords = true;
+    uint32_t Bits = 0x80;
+    std::vector<std::u16string> Favourites;
+    bool UndoesWholeWords() const override { return WholeWords; }
+    uint32_t EditingBits() const override { return Bits; }
+    void SetEditingBits(uint32_t bits) override { Bits = bits; }
+    int32_t HyperlinkUnderline() const override { return 1; }
+    int32_t HyperlinkColor() const override { return 0x00FF0000; }
+    bool SortsBookmarksByName() const override { return false; }
+    bool SortsIndexMarksByName() const override { return false; }
+    std::vector<std::u16string> FavouriteFonts() const override { return Favourites; }
+};
+
+/// Records the pages asked, the repaint ranges and the scrolling.
+class TFakeViewUpdates : public TViewUpdates {
+public:
+    TFakeViewUpdates() { Services().Install(this); }
+    ~TFakeViewUpdates() override { Services().Uninstall(this); }
+    struct TPagination {
+        int32_t First;
+        int32_t Last;
+    };
+    std::vector<TPagination> Paginations;
+    std::vector<model::TDocRange> Repaints;
+    std::vector<int> Scrolls;
+    int Carets = 0;
+    int32_t VisiblePage = 0;
+    /// The page of a paragraph: its index / ParagraphsPerPage, or -1 when not laid out.
+    int32_t ParagraphsPerPage = 10;
+    bool LaidOut = true;
+    bool Visible = true;
+
+    void Paginate(model::TDoc&, int32_t first, int32_t last) override { Paginations.push_back({first, last}); }
+    int32_t LastVisiblePage(model::TDoc&) override { return VisiblePage; }
+    int32_t PageOfParagraph(model::TDoc&, int32_t paragraph) override
+    {
+        return LaidOut ? paragraph / ParagraphsPerPage : -1;
+    }
+    int32_t PageOfPosition(model::TDoc&, const model::TDocPosition& position) override
+    {
+        return position.Paragraph / ParagraphsPerPage;
+    }
+    bool HasPendingNotes(model::TDoc&, int32_t) override { return false; }
+    bool IsRangeVisible(model::TDoc&, const model::TDocRange&) override { return Visible; }
+    void EnsureLayoutAtPosition(model::TDoc&, const model::TDocPosition&) override {}
+    void ScrollCaretIntoView(model::TDoc&, int placement) override { Scrolls.push_back(placement); }
+    void ScrollToPoint(model::TDoc&, const model::TDocPosition&, int32_t, int32_t) override { Scrolls.push_back(-1); }
+    void PlaceCaret(model::TDoc&) override { ++Carets; }
+    void PaintView(model::TDoc&, const model::TDocRange& range) override { Repaints.push_back(range); }
+    void ScheduleRedraw(model::TDoc&, int32_t) override {}
+    void SetCellBoxRange(model::TDoc&, int32_t, const model::TDocRange&) override {}
+};
+
+/// Records progress displays.
+class TFakeMainWindow : public TMainWindowServices {
+public:
+    TFakeMainWindow() { Services().Install(this); }
+    ~TFakeMainWindow() override { Services().Uninstall(this); }
+    std::vector<std::u16string> Progress;
+    std::vector<model::TDoc*> Activated;
+    bool IsProgressActive() const override { return false; }
+    void BeginProgress(std::u16string_view text, int32_t) override { Progress.emplace_back(text); }
+    void SetProgress(int32_t) override {}
+    void EndProgress(bool) override {}
+    void ActivateLater(model::TDoc& doc) override { Activated.push_back(&doc); }
+    void UpdateUINow() override {}
+    void ClearStatusMessage() override {}
+};
+
+class TFakeWindowFacts : public TWindowFacts {
+public:
+    TFakeWindowFacts() { Services().Install(this); }
+    ~TFakeWindowFacts() override { Services().Uninstall(this); }
+    bool Overtype = false;
+    uint32_t MouseBits = 0;
+    bool IsOvertypeOn(const model::TDoc&) const override { return Overtype; }
+    bool HasFocus(const model::TDoc&) const override { return true; }
+    void ClearHoverCache(model::TDoc&) override {}
+    uint32_t MouseStateBits(const model::TDoc&) const override { return MouseBits; }
+    bool IsRulerDragged(const model::TDoc&) const override { return false; }
+    void ResetRulers(model::TDoc&) override {}
+};
+
+class TFakeLanguage : public TLanguageTools {
+public:
+    TFakeLanguage() { Services().Install(this); }
+    ~TFakeLanguage() override { Services().Uninstall(this); }
+    void RestartSpellcheck(model::TDoc&) override {}
+    uint32_t KeyboardLanguage() const override { return 0; }
+};
+
+/// A paste engine that inserts the text, or the one character, of its data
+/// as plain text at the caret and selects what it inserted.
+class TFakePaste : public TPasteEngine {
+public:
+    TFakePaste() { Services().Install(this); }
+    ~TFakePaste() override { Services().Uninstall(this); }
+    std::vector<TPasteData> Pastes;
+    bool PasteData(model::TDoc& doc, const TPasteData& data) override;
+};
+
+/// A writer that gives the plain text of the fragment as its "rich text".
+class TFakeWriter : public TTransferWriter {
+public:
+    TFakeWriter() { Services().Install(this); }
+    ~TFakeWriter() override { Services().Uninstall(this); }
+    int Writes = 0;
+    bool WriteRichText(model::TDoc& doc, const model::TCompoundFragment& fragment, uint32_t options,
+                       uint8_t tableKind, std::string& out) override;
+};
+
+class TFakeSections : public TSectionEditing {
+public:
+    TFakeSections() { Services().Install(this); }
+    ~TFakeSections() override { Services().Uninstall(this); }
+    bool IsEditingHeaderFooter(const model::TDoc&) const override { return false; }
+    model::TField* EditedContainer(model::TDoc&) override { return nullptr; }
+    model::TSection* EditedHeaderFooterSection(model::TDoc&) override { return nullptr; }
+    void LeaveHeaderFooterEditing(model::TDoc&) override {}
+    bool IsFirstOfBorderGroup(model::TDoc&, int32_t) override { return true; }
+    model::TDocRange SplitTableAt(model::TDoc&, int32_t) override { return {}; }
+    void FormatSections(model::TDoc&, const model::TDocRange&, const model::TSectionFormat&) override {}
+    void FormatNotes(model::TDoc&, const model::TDocRange&, const model::TSection&, int32_t) override {}
+    void ChangePageSetup(model::TDoc&, const model::TDocRange&, const model::TPageParams&) override {}
+};
+
+class TFakeNotes : public TNoteEditing {
+public:
+    TFakeNotes() { Services().Install(this); }
+    ~TFakeNotes() override { Services().Uninstall(this); }
+    void ReorderNoteParagraphs(model::TDoc&) override {}
+    void CheckDropCap(model::TDoc&, int32_t) override {}
+};
+
+class TFakeLists : public TListEditing {
+public:
+    TFakeLists() { Services().Install(this); }
+    ~TFakeLists() override { Services().Uninstall(this); }
+    int Renumbered = 0;
+    std::vector<std::pair<int32_t, int32_t>> Removed;
+    void RenumberLists(model::TDoc&) override { ++Renumbered; }
+    void RemoveListFromParagraphs(model::TDoc&, int32_t first, int32_t last) override { Removed.emplace_back(first, last); }
+};
+
+class TFakeMessages : public TUserMessages {
+public:
+    TFakeMessages() { Services().Install(this); }
+    ~TFakeMessages() override { Services().Uninstall(this); }
+    std::vector<std::u16string> Shown;
+    int Answer = 7;
+    void ShowInformation(std::u16string_view text) override { Shown.emplace_back(text); }
+    int Confirm(int, std::u16string_view text) override
+    {
+        Shown.emplace_back(text);
+        return Answer;
+    }
+    void ShowMessage(std::u16string_view, std::u16string_view text) override { Shown.emplace_back(text); }
+};
+
+class TFakeFastNavigation : public TFastNavigation {
+public:
+    TFakeFastNavigation() { Services().Install(this); }
+    ~TFakeFastNavigation() override { Services().Uninstall(this); }
+    std::vector<std::vector<uint32_t>> Slots = std::vector<std::vector<uint32_t>>(10);
+    void ForgetReturnPoint() override {}
+    void SetSlot(int slot, model::TDoc&, const std::vector<uint32_t>& marks) override { Slots[size_t(slot)] = marks; }
+};
+
+/// Every fake of editing and of the model that an edit reaches, and a
+/// document with a window (without one nothing is recorded).
+class TEditingFixture : public ::testing::Test {
+protected:
+    TEditingFixture();
+    ~TEditingFixture() override;
+
+    /// Replaces the main text with paragraphs of plain text.
+    void SetText(const std::vector<std::u16string>& paragraphs);
+    /// The paragraphs' plain text joined by "|" (paragraph ends left out).
+    std::u16string Text();
+    std::u16string Text(int32_t paragraph);
+    /// Types text as the document window does: one action 13 per character,
+    /// flagged 2 for a space and 1 for any other character.
+    void Type(std::u16string_view text);
+    /// Backspace on the character before the caret, as the key command does.
+    void Backspace();
+    void SetCaret(int32_t paragraph, int32_t offset);
+    void Select(int32_t startParagraph, int32_t startOffset, int32_t endParagraph, int32_t endOffset);
+
+    model::TFakeOptions ModelOptions;
+    model::TFakePlatform Platform;
+    model::TFakeShell Shell;
+    model::TFakeWindowFactory Windows;
+    model::TFakeView ModelView;
+    model::TFakeControlBoard ControlBoard;
+    TFakeEditingOptions Options;
+    TFakeViewUpdates View;
+    TFakeMainWindow MainWindow;
+    TFakeWindowFacts WindowFacts;
+    TFakeLanguage Language;
+    TFakePaste Paste;
+    TFakeWriter Writer;
+    TFakeSections Sections;
+    TFakeNotes Notes;
+    TFakeLists Lists;
+    TFakeMessages Messages;
+    TFakeFastNavigation FastNavigation;
+    std::unique_ptr<model::TDoc> DocPtr;
+    model::TDoc* Doc = nullptr;
+};
+
+} // namespace editing

@@ -1,0 +1,243 @@
+#include "EditingTestSupport.h"
+
+#include "editing/EditActions.h"
+#include "editing/EditingState.h"
+#include "editing/FieldRegistry.h"
+#include "editing/Undo.h"
+#include "model/ModelHelpers.h"
+#include "model/TField.h"
+#include "model/TPar.h"
+
+using namespace editing;
+using namespace model;
+
+namespace {
+
+/// "avant lien après": a hyperlink around "lien" (offsets 6..10).
+class TFieldRegistryTest : public TEditingFixture {
+protected:
+    TFieldRegistryTest()
+    {
+        SetText({u""});
+        Link = NewFieldOfCode(*Doc, FieldCode::Hyperlink);
+        Link->Text = u"HYPERLINK \"http://exemple.fr\"";
+        TPar& par = *Doc->Paragraph(0);
+        (void)par.DeleteContent(0, par.Content().Size());
+        TParBuilder(par).Text(u"avant ").Open(*Link).Text(u"lien").Close(*Link).Text(u" après").End();
+    }
+    bool LinkAlive()
+    {
+        const std::vector<TField*>& fields = FieldList(*Doc);
+        return std::find(fields.begin(), fields.end(), Link) != fields.end();
+    }
+    void Delete(int32_t from, int32_t to)
+    {
+        TDocPosition start;
+        TDocPosition end;
+        MakePosition(0, from, start);
+        MakePosition(0, to, end);
+        uint32_t flags = 0;
+        PerformEditAction(*Doc, TEditAction::Delete, nullptr, nullptr, &flags, &end, &start);
+    }
+    TField* Link = nullptr;
+};
+
+TDocPosition At(int32_t paragraph, int32_t offset)
+{
+    TDocPosition p;
+    MakePosition(paragraph, offset, p);
+    return p;
+}
+
+} // namespace
+
+TEST_F(TFieldRegistryTest, DeletionsAroundAHyperlink)
+{
+    struct TCase {
+        const char* Name;
+        int32_t From;
+        int32_t To;
+        bool Kept;
+        const char16_t* Text;
+    };
+    const TCase cases[] = {
+        {"exactly its text", 6, 10, false, u"avant  après"},
+        {"from before it to its end", 3, 10, false, u"ava après"},
+        {"only its beginning", 6, 8, true, u"avant en après"},
+        {"strictly inside", 7, 9, true, u"avant ln après"},
+        {"from its start past its end", 6, 12, false, u"avant près"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Delete(c.From, c.To);
+        EXPECT_EQ(Text(), c.Text);
+        EXPECT_EQ(LinkAlive(), c.Kept);
+        UndoLast(*Doc);
+        EXPECT_EQ(Text(), u"avant lien après");
+        EXPECT_TRUE(LinkAlive());
+        const TDocRange range = GetFieldRange(*Doc, *Link);
+        EXPECT_EQ(range.Start.Offset, 6);
+        EXPECT_EQ(range.End.Offset, 10);
+    }
+    // Deleting only its beginning moves its begin code to the point of deletion.
+    Delete(5, 8);
+    const TDocRange range = GetFieldRange(*Doc, *Link);
+    EXPECT_EQ(range.Start.Offset, 5);
+    EXPECT_EQ(range.End.Offset, 7);
+}
+
+TEST_F(TFieldRegistryTest, FieldAtPositionExcludesTheEndButANoteIncludesIt)
+{
+    EXPECT_EQ(FieldAtPosition(*Doc, At(0, 6), nullptr, nullptr), Link);
+    EXPECT_EQ(FieldAtPosition(*Doc, At(0, 9), nullptr, nullptr), Link);
+    EXPECT_EQ(FieldAtPosition(*Doc, At(0, 10), nullptr, nullptr), nullptr);
+    TField* note = NewFieldOfKind(*Doc, ObjectKind::Note);
+    TPar& text = AddParagraph(*Doc, TStory::Footnotes);
+    TParBuilder(text).Open(*note).Text(u"note").Close(*note).End();
+    MarkFieldPositionsStale(*Doc);
+    EXPECT_EQ(FieldAtPosition(*Doc, At(1, 4), nullptr, nullptr, 255, ObjectKind::Note), note);
+}
+
+TEST_F(TFieldRegistryTest, TypingAtTheStartOfAFieldGoesBeforeIt)
+{
+    SetCaret(0, 6);
+    Type(u"x");
+    EXPECT_EQ(Text(), u"avant xlien après");
+    const TDocRange range = GetFieldRange(*Doc, *Link);
+    EXPECT_EQ(range.Start.Offset, 7);
+    EXPECT_EQ(range.End.Offset, 11);
+}
+
+TEST_F(TFieldRegistryTest, TheTypingFormatAfterAHyperlinkLacksItsLook)
+{
+    TPar& par = *Doc->Paragraph(0);
+    (void)par.DeleteContent(0, par.Content().Size());
+    TParBuilder(par)
+        .Text(u"avant ")
+        .Open(*Link)
+        .Attr(CharAttr::Underline, 1)
+        .Attr(CharAttr::Color, 0x00FF0000)
+        .Text(u"lien")
+        .Close(*Link)
+        .Attr(CharAttr::Underline, 0)
+        .Attr(CharAttr::Color, AutoColor)
+        .End();
+    MarkFieldPositionsStale(*Doc);
+    SetCaret(0, 10);
+    Doc->UpdateTypingFormat(Doc->Caret, false);
+    EXPECT_EQ(Doc->TypingFormat[CharAttr::Underline], 0);
+    EXPECT_EQ(Doc->TypingFormat[CharAttr::Color], AutoColor);
+    // Without the rule at field ends the format is the link's.
+    TCharFormat plain;
+    {
+        TStateFlagScope noRule(*Doc, TStateFlag::NoFieldEdgeRule);
+        Doc->CharFormatAtPosition(Doc->Caret, plain);
+    }
+    EXPECT_EQ(plain[CharAttr::Underline], 1);
+}
+
+TEST_F(TFieldRegistryTest, ProposedBookmarkNames)
+{
+    struct TCase {
+        const char* Name;
+        const char16_t* Text;
+        const char16_t* Proposal;
+    };
+    const TCase cases[] = {
+        {"punctuation and trailing spaces", u"hello, world!  ", u"hello__world"},
+        {"a leading digit", u"2024 bilan", u"_2024_bilan"},
+        {"quotes", u"«mot»", u"_mot"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        SetText({c.Text});
+        TDocRange range;
+        MakeRange(0, 0, 0, Doc->ParagraphLength(0) - 1, range);
+        EXPECT_EQ(ProposeBookmarkName(*Doc, range), c.Proposal);
+    }
+    SetText({u"hello, world!"});
+    TDocRange range;
+    MakeRange(0, 0, 0, 13, range);
+    std::u16string name = u"hello__world";
+    PerformEditActionOn(*Doc, TEditAction::InsertBookmark, &name);
+    EXPECT_TRUE(BookmarkExists(*Doc, u"Hello__World"));
+    EXPECT_EQ(ProposeBookmarkName(*Doc, range), u"hello__world_1");
+
+    SetText({u""});
+    TDocRange empty;
+    MakeRange(0, 0, 0, 0, empty);
+    EXPECT_EQ(ProposeBookmarkName(*Doc, empty), u"Signet_1");
+}
+
+TEST_F(TFieldRegistryTest, BookmarksOverSeveralRangesAreNumbered)
+{
+    SetText({u"un deux trois"});
+    Doc->SetSelection(0, 0, 0, 2, 0);
+    Doc->KeepSelectionForMultiSelect();
+    Doc->SetSelection(0, 8, 0, 13, 4);
+    ASSERT_EQ(Doc->Selection().GetCount(), 2);
+    std::u16string name = u"marque";
+    PerformEditActionOn(*Doc, TEditAction::InsertBookmark, &name);
+    EXPECT_EQ(GetBookmarkList(*Doc), (std::vector<std::u16string>{u"marque", u"marque_2"}));
+    UndoLast(*Doc);
+    EXPECT_TRUE(GetBookmarkList(*Doc).empty());
+    RedoNext(*Doc);
+    PerformEditActionOn(*Doc, TEditAction::DeleteBookmark, &name);
+    EXPECT_EQ(GetBookmarkList(*Doc), (std::vector<std::u16string>{u"marque_2"}));
+}
+
+TEST_F(TFieldRegistryTest, InsertedAndRemovedHyperlinks)
+{
+    SetText({u"voir ici"});
+    Doc->SetSelection(0, 5, 0, 8, 0);
+    std::u16string instruction = u"HYPERLINK \"http://exemple.fr\"";
+    PerformEditActionOn(*Doc, TEditAction::InsertHyperlink, &instruction);
+    SetCaret(0, 6);
+    TDocRange range;
+    TField* link = HyperlinkAtCaret(*Doc, &range);
+    ASSERT_NE(link, nullptr);
+    EXPECT_EQ(range.Start.Offset, 5);
+    EXPECT_EQ(range.End.Offset, 8);
+    TCharFormat format;
+    Doc->Paragraph(0)->CharFormatAt(6, format);
+    EXPECT_EQ(format[CharAttr::Underline], 1);
+    EXPECT_EQ(format[CharAttr::Color], 0x00FF0000);
+
+    PerformPlainEditAction(*Doc, TEditAction::RemoveHyperlink);
+    EXPECT_EQ(HyperlinkAtCaret(*Doc, nullptr), nullptr);
+    Doc->Paragraph(0)->CharFormatAt(6, format);
+    EXPECT_EQ(format[CharAttr::Underline], 0);
+    EXPECT_EQ(Text(), u"voir ici");
+    UndoLast(*Doc);
+    EXPECT_NE(HyperlinkAtCaret(*Doc, nullptr), nullptr);
+}
+
+TEST_F(TFieldRegistryTest, ALinkWhoseTextIsItsAddressFollowsIt)
+{
+    SetText({u""});
+    TField* link = NewFieldOfCode(*Doc, FieldCode::Hyperlink);
+    link->Text = u"HYPERLINK \"http://a.fr\"";
+    TPar& par = *Doc->Paragraph(0);
+    (void)par.DeleteContent(0, par.Content().Size());
+    TParBuilder(par).Text(u"x ").Open(*link).Text(u"http://a.fr").Close(*link).End();
+    MarkFieldPositionsStale(*Doc);
+    SetCaret(0, 12);
+    Type(u"x");
+    EXPECT_EQ(HyperlinkAddress(link->Text), u"http://a.fxr");
+    UndoLast(*Doc);
+    EXPECT_EQ(HyperlinkAddress(link->Text), u"http://a.fr");
+}
+
+TEST_F(TFieldRegistryTest, HyperlinkHistorySkipsDeletedLinks)
+{
+    PushHyperlinkHistory(*Doc, *Link);
+    PushHyperlinkHistory(*Doc, *Link);
+    const TFieldLists& lists = State(*Doc).FieldLists;
+    EXPECT_EQ(lists.HyperlinkHistory.size(), 1u);
+    Delete(6, 10);
+    ClearUndoHistory(*Doc);
+    EXPECT_EQ(TField::FromHandle(TFieldHandle(lists.HyperlinkHistory[0])), nullptr);
+    SetCaret(0, 0);
+    HyperlinkHistoryBack(*Doc);
+    EXPECT_EQ(Doc->Caret.Offset, 0);
+}

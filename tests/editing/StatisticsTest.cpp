@@ -1,0 +1,142 @@
+#include "EditingTestSupport.h"
+
+#include "editing/Statistics.h"
+#include "model/ModelHelpers.h"
+#include "model/TField.h"
+#include "model/TPar.h"
+
+using namespace editing;
+using namespace model;
+
+namespace {
+
+using TStatisticsTest = TEditingFixture;
+
+} // namespace
+
+TEST_F(TStatisticsTest, WordsSentencesAndCharacters)
+{
+    SetText({u"Un deux.\t"});
+    TDocStatistics s;
+    ComputeStatistics(*Doc, false, s);
+    EXPECT_EQ(s.Words, 2);
+    EXPECT_EQ(s.Sentences, 1);
+    EXPECT_EQ(s.CharactersWithSpaces, 8);
+    EXPECT_EQ(s.CharactersWithoutSpaces, 7);
+    EXPECT_EQ(s.Paragraphs, 1);
+}
+
+TEST_F(TStatisticsTest, SentencesWithoutLettersAndQuickCounts)
+{
+    SetText({u"12.5 %", u"Une phrase. Une autre."});
+    TDocStatistics s;
+    ComputeStatistics(*Doc, false, s);
+    EXPECT_EQ(s.Sentences, 2);
+    EXPECT_EQ(s.Paragraphs, 2);
+
+    Doc->SetStateFlag(TStateFlag(125), true);
+    ComputeStatistics(*Doc, false, s);
+    EXPECT_EQ(s.Words, 6);
+    EXPECT_EQ(s.Sentences, 0);
+    EXPECT_EQ(s.Paragraphs, 0);
+    EXPECT_EQ(s.Pages, 0);
+    EXPECT_EQ(s.Tables, 0);
+}
+
+TEST_F(TStatisticsTest, TablesCountTheirCellsNotTheirMarkers)
+{
+    SetText({u"texte"});
+    AddTable(*Doc, 1, 3);
+    TDocStatistics s;
+    ComputeStatistics(*Doc, false, s);
+    EXPECT_EQ(s.Paragraphs, 4);
+    EXPECT_EQ(s.Tables, 1);
+}
+
+TEST_F(TStatisticsTest, ARangeEndingAtAParagraphStartLeavesItOut)
+{
+    SetText({u"un deux", u"trois quatre"});
+    Doc->Selection().SetSingleRange(0, 0, 1, 0);
+    TDocStatistics s;
+    ComputeStatistics(*Doc, false, s);
+    EXPECT_EQ(s.Words, 2);
+    EXPECT_EQ(s.Paragraphs, 1);
+    // A selection inside one word counts that word.
+    Doc->Selection().SetSingleRange(1, 1, 1, 3);
+    ComputeStatistics(*Doc, false, s);
+    EXPECT_EQ(s.Words, 1);
+}
+
+TEST_F(TStatisticsTest, TypingTimeCountsGapsUpToThirtySeconds)
+{
+    struct TStep {
+        int64_t At;
+        double Total;
+    };
+    const TStep steps[] = {{100000, 1000}, {110000, 11000}, {130000, 31000}, {170000, 32000},
+                           {200000, 62000}, {230001, 63000}};
+    for (const TStep& step : steps) {
+        AccountTypingTime(*Doc, step.At);
+        EXPECT_EQ(Doc->TypingTimeMs, step.Total) << step.At;
+    }
+}
+
+TEST_F(TStatisticsTest, TypingTimeRecordsRoundAndExpire)
+{
+    ClearTypingTimeRecords();
+    Doc->FileName = u"/home/user/a.rtf";
+    Doc->TypedCharacters = 12;
+    for (const auto& [ms, seconds] : std::vector<std::pair<double, int32_t>>{{2500, 2}, {3500, 4}}) {
+        Doc->TypingTimeMs = ms;
+        StoreTypingTime(*Doc, 20000);
+        ASSERT_NE(FindTypingTimeRecord(u"/HOME/USER/A.RTF"), nullptr);
+        EXPECT_EQ(FindTypingTimeRecord(u"/home/user/a.rtf")->Seconds, seconds);
+    }
+    EXPECT_EQ(FindTypingTimeRecord(u"/home/user/a.rtf")->Characters, 12);
+    // The day stamp is a day count: a record stored on 31 December is one day
+    // old on 1 January and stays.
+    auto exists = [](std::u16string_view) { return true; };
+    PruneTypingTimeRecords(20000 + 180, exists);
+    EXPECT_NE(FindTypingTimeRecord(u"/home/user/a.rtf"), nullptr);
+    PruneTypingTimeRecords(20000 + 181, exists);
+    EXPECT_EQ(FindTypingTimeRecord(u"/home/user/a.rtf"), nullptr);
+    Doc->TypingTimeMs = 1000;
+    StoreTypingTime(*Doc, 20000);
+    PruneTypingTimeRecords(20001, [](std::u16string_view) { return false; });
+    EXPECT_EQ(FindTypingTimeRecord(u"/home/user/a.rtf"), nullptr);
+    ClearTypingTimeRecords();
+}
+
+TEST_F(TStatisticsTest, TheDayCountGoesOnOverNewYear)
+{
+    // 2025-12-31 and 2026-01-01 as days since 1970-01-01.
+    EXPECT_GT(TodayDay(), 20000);
+    EXPECT_LT(TodayDay(), 40000);
+}
+
+TEST_F(TStatisticsTest, PredominantLanguageBreaksTiesTowardsTheStart)
+{
+    SetText({u"a", u"b", u"c", u"d", u"e", u"f"});
+    for (int32_t p = 0; p < 6; ++p) {
+        TPar& par = *Doc->Paragraph(p);
+        (void)par.DeleteContent(0, par.Content().Size());
+        TParBuilder(par).Attr(CharAttr::Language, p < 3 ? 0x040C : 0x0409).Text(u"x").End();
+    }
+    EXPECT_EQ(PredominantLanguage(*Doc), 0x040Cu);
+    TPar& par = *Doc->Paragraph(0);
+    (void)par.DeleteContent(0, par.Content().Size());
+    TParBuilder(par).Attr(CharAttr::Language, 0x0409).Text(u"x").End();
+    EXPECT_EQ(PredominantLanguage(*Doc), 0x0409u);
+}
+
+TEST_F(TStatisticsTest, TheStatisticsMessage)
+{
+    SetText({u"Un deux."});
+    Doc->SetStateFlag(TStateFlag::NeverSaved, true);
+    ShowStatistics(*Doc);
+    ASSERT_EQ(Messages.Shown.size(), 1u);
+    const std::u16string& text = Messages.Shown[0];
+    EXPECT_EQ(text.rfind(u"Pages : ", 0), 0u);
+    EXPECT_NE(text.find(u"Mots : 2\rPhrases : 1\r"), std::u16string::npos);
+    EXPECT_NE(text.find(u"Taille du fichier : (document non enregistré)"), std::u16string::npos);
+}

@@ -1,0 +1,258 @@
+#include "EditingTestSupport.h"
+
+#include "editing/EditActions.h"
+#include "host/base/ServiceRegistry.h"
+#include "editing/FieldRegistry.h"
+#include "model/ModelHelpers.h"
+#include "model/TField.h"
+#include "editing/EditingState.h"
+#include "editing/Insertion.h"
+#include "editing/SubOperations.h"
+#include "editing/Undo.h"
+#include "model/TCompoundFragment.h"
+#include "model/TPar.h"
+
+using namespace editing;
+using namespace model;
+
+namespace {
+
+using TUndoTest = TEditingFixture;
+
+/// Records one TNullOperation per call, as many as asked.
+int32_t g_subOperations = 0;
+int32_t RecordNullOperations(TDoc& doc, const TEditArgs&)
+{
+    for (int32_t i = 0; i < g_subOperations; ++i)
+        RecordSubOperation(std::make_unique<TNullOperation>(doc, 0));
+    return 0;
+}
+
+} // namespace
+
+TEST_F(TUndoTest, TypedWordsUndoAndRedoAsWholeWords)
+{
+    Type(u"ab cd");
+    EXPECT_EQ(Text(), u"ab cd");
+    ASSERT_EQ(UndoListCount(*Doc), 5);
+    UndoLast(*Doc);
+    EXPECT_EQ(Text(), u"ab");
+    UndoLast(*Doc);
+    EXPECT_EQ(Text(), u"");
+    EXPECT_EQ(Doc->UndoIndex, -1);
+    RedoNext(*Doc);
+    EXPECT_EQ(Text(), u"ab ");
+    RedoNext(*Doc);
+    EXPECT_EQ(Text(), u"ab cd");
+    EXPECT_EQ(Doc->Caret.Offset, 5);
+    for (const std::string& call : host::UninstalledCalls())
+        ADD_FAILURE() << call;
+}
+
+TEST_F(TUndoTest, WithoutTheOptionEveryCharacterIsAStep)
+{
+    Options.WholeWords = false;
+    Type(u"ab cd");
+    int steps = 0;
+    while (Doc->UndoIndex >= 0) {
+        UndoLast(*Doc);
+        ++steps;
+    }
+    EXPECT_EQ(steps, 5);
+    EXPECT_EQ(Text(), u"");
+}
+
+TEST_F(TUndoTest, KeyDeletionsGroupApartFromTyping)
+{
+    SetText({u"abcdef"});
+    SetCaret(0, 6);
+    Backspace();
+    Backspace();
+    Backspace();
+    EXPECT_EQ(Text(), u"abc");
+    UndoLast(*Doc);
+    EXPECT_EQ(Text(), u"abcdef") << "three Backspaces undo in one step";
+
+    SetCaret(0, 6);
+    Backspace();
+    Type(u"x");
+    EXPECT_EQ(Text(), u"abcdex");
+    UndoLast(*Doc);
+    EXPECT_EQ(Text(), u"abcde");
+    UndoLast(*Doc);
+    EXPECT_EQ(Text(), u"abcdef") << "a key deletion then typing are two steps";
+}
+
+TEST_F(TUndoTest, CommitAfterUndoFreesTheRedoTailAndItsSavedMark)
+{
+    Type(u"a");
+    Type(u" ");
+    Type(u"b");
+    Doc->SavedUndoIndex = 2;
+    Doc->SetModified(false);
+    Options.WholeWords = false;
+    UndoLast(*Doc);
+    EXPECT_TRUE(Doc->IsModified());
+    Type(u"c");
+    EXPECT_EQ(UndoListCount(*Doc), 3);
+    EXPECT_EQ(Doc->SavedUndoIndex, NoMark);
+    EXPECT_TRUE(Doc->IsModified());
+
+    // Undoing back to the saved mark clears the modified flag; redoing past it sets it.
+    Doc->SavedUndoIndex = 1;
+    UndoLast(*Doc);
+    EXPECT_FALSE(Doc->IsModified());
+    RedoNext(*Doc);
+    EXPECT_TRUE(Doc->IsModified());
+}
+
+TEST_F(TUndoTest, ChainedOperationsUndoAndRedoAsOne)
+{
+    Options.WholeWords = false;
+    Type(u"x");
+    std::u16string a = u"a";
+    std::u16string b = u"b";
+    std::u16string c = u"c";
+    PerformEditActionOn(*Doc, TEditAction::InsertRunAtCaret, &a);
+    PerformChainedEditAction(*Doc, TOperationKind::Typing, TEditAction::InsertRunAtCaret, &b);
+    PerformChainedEditAction(*Doc, TOperationKind::Typing, TEditAction::InsertRunAtCaret, &c);
+    EXPECT_EQ(Text(), u"xabc");
+    UndoLast(*Doc);
+    EXPECT_EQ(Text(), u"x");
+    RedoNext(*Doc);
+    EXPECT_EQ(Text(), u"xabc");
+}
+
+TEST_F(TUndoTest, ProgressFromFiftySubOperations)
+{
+    RegisterEditWorker(TEditAction::AutocorrectAt, RecordNullOperations);
+    for (int32_t count : {49, 50}) {
+        SCOPED_TRACE(count);
+        MainWindow.Progress.clear();
+        g_subOperations = count;
+        PerformPlainEditAction(*Doc, TEditAction::AutocorrectAt);
+        UndoLast(*Doc);
+        EXPECT_EQ(MainWindow.Progress.size(), count >= 50 ? 1u : 0u);
+        RedoNext(*Doc);
+        EXPECT_EQ(MainWindow.Progress.size(), count >= 50 ? 2u : 0u);
+    }
+    ASSERT_FALSE(MainWindow.Progress.empty());
+    EXPECT_EQ(MainWindow.Progress[0], u"Annulation de la correction automatique ...");
+    EXPECT_EQ(MainWindow.Progress[1], u"Rétablissement de la correction automatique ...");
+    RegisterEditWorker(TEditAction::AutocorrectAt, nullptr);
+}
+
+TEST_F(TUndoTest, AnActionThatRecordsNothingLeavesTheHistory)
+{
+    Type(u"a");
+    Doc->SetModified(false);
+    const int32_t id = LastOperationId(*Doc);
+    View.Repaints.clear();
+    // No worker is registered for the code: nothing is recorded, nothing repainted.
+    PerformPlainEditAction(*Doc, TEditAction::ShrinkOnePage);
+    EXPECT_EQ(LastOperationId(*Doc), id);
+    EXPECT_EQ(UndoListCount(*Doc), 1);
+    EXPECT_FALSE(Doc->IsModified());
+    EXPECT_FALSE(Doc->GetStateFlag(TStateFlag::LastActionRecorded));
+    // The after-effect of code 5 reports that nothing shrank.
+    ASSERT_EQ(Messages.Shown.size(), 1u);
+    EXPECT_EQ(Messages.Shown[0], u"Impossible de réduire le nombre de pages.");
+}
+
+TEST_F(TUndoTest, WithoutAWindowNothingIsRecorded)
+{
+    TDoc windowless;
+    std::u16string a = u"a";
+    PerformEditActionOn(windowless, TEditAction::InsertRunAtCaret, &a);
+    EXPECT_EQ(windowless.Paragraph(0)->Length(), 2);
+    EXPECT_EQ(UndoListCount(windowless), 0);
+}
+
+TEST_F(TUndoTest, InsertedCharacterAndItsFormatUndoInOneStep)
+{
+    SetText({u"ab"});
+    SetCaret(0, 1);
+    Doc->CurrentCharFormat[CharAttr::Bold] = 1;
+    char16_t c = u'Z';
+    PerformEditActionOn(*Doc, TEditAction::InsertCharacter, &c);
+    EXPECT_EQ(Text(), u"aZb");
+    TCharFormat format;
+    Doc->Paragraph(0)->CharFormatAt(1, format);
+    EXPECT_EQ(format[CharAttr::Bold], 1);
+    ASSERT_EQ(UndoListCount(*Doc), 2);
+    EXPECT_EQ(OperationAt(*Doc, 1)->Kind, TOperationKind::InsertCharacter);
+    EXPECT_TRUE(OperationAt(*Doc, 1)->Flags & OperationFlag::Chained);
+    EXPECT_EQ(Options.Bits & 0x80, 0x80u) << "the option is restored";
+    UndoLast(*Doc);
+    EXPECT_EQ(Text(), u"ab");
+    EXPECT_EQ(Doc->UndoIndex, -1);
+}
+
+TEST_F(TUndoTest, ClearingTheHistoryShiftsTheMarks)
+{
+    Options.WholeWords = false;
+    Type(u"abcd");
+    UndoLast(*Doc);
+    Doc->SavedUndoIndex = 3;
+    Doc->BackupUndoIndex = 1;
+    ClearUndoHistory(*Doc);
+    EXPECT_EQ(Doc->UndoIndex, -1);
+    EXPECT_EQ(UndoListCount(*Doc), 1);
+    EXPECT_EQ(Doc->SavedUndoIndex, 0);
+    EXPECT_EQ(Doc->BackupUndoIndex, NoMark);
+    RedoNext(*Doc);
+    EXPECT_EQ(Text(), u"abcd");
+}
+
+TEST_F(TUndoTest, PostActionsPaginateFromThePageBeforeTheChange)
+{
+    std::vector<std::u16string> paragraphs(30, u"texte");
+    SetText(paragraphs);
+    SetCaret(25, 2);
+    View.Paginations.clear();
+    Type(u"\r");
+    EXPECT_EQ(Text(25), u"te");
+    EXPECT_EQ(Text(26), u"xte");
+    ASSERT_FALSE(View.Paginations.empty());
+    // Paragraph 25 lies on page 2: pagination starts a page earlier and runs 5 pages past the visible ones.
+    EXPECT_EQ(View.Paginations.back().First, 1);
+    EXPECT_EQ(View.Paginations.back().Last, 6);
+    EXPECT_EQ(View.Scrolls.back(), 0);
+}
+
+namespace {
+int g_builds = 0;
+TFakeViewUpdates* g_view = nullptr;
+/// An index build that moves its entries to another page each time.
+int32_t ShiftingIndexBuild(TDoc& doc, const TEditArgs&)
+{
+    ++g_builds;
+    g_view->ParagraphsPerPage = g_view->ParagraphsPerPage == 1 ? 2 : 1;
+    RecordSubOperation(std::make_unique<TNullOperation>(doc, 0));
+    return 0;
+}
+} // namespace
+
+TEST_F(TUndoTest, AnIndexIsBuiltAtMostThreeTimes)
+{
+    SetText({u"a", u"b", u"c", u"d"});
+    TField* entry = NewFieldOfCode(*Doc, FieldCode::IndexEntry);
+    {
+        auto operation = BeginOperation(*Doc, TOperationKind::Index);
+        TDocPosition at;
+        MakePosition(3, 0, at);
+        InsertFieldCodes(*Doc, *entry, at, at);
+        PopOperation(*Doc);
+        CommitOperation(*Doc, std::move(operation));
+    }
+    g_builds = 0;
+    g_view = &View;
+    View.ParagraphsPerPage = 1;
+    RegisterEditWorker(TEditAction::BuildIndex, ShiftingIndexBuild);
+    PerformPlainEditAction(*Doc, TEditAction::BuildIndex);
+    RegisterEditWorker(TEditAction::BuildIndex, nullptr);
+    EXPECT_EQ(g_builds, 3);
+    EXPECT_EQ(UndoListCount(*Doc), 4);
+    UndoLast(*Doc);
+    EXPECT_EQ(Doc->UndoIndex, 0) << "all builds undo in one step";
+}
