@@ -134,6 +134,9 @@ int main(int argc, char** argv)
     model::TDoc* doc = model::CreateDocWithoutWindow();
     model::TDocOpeningOptions options;
     options.FileName = host::Utf8ToUtf16(arguments.File);
+    // Read-only: the file is not locked as an edited one is, so that other
+    // readers of it (and other runs) are not refused.
+    options.Flags |= model::OpeningFlag::ReadOnly;
     const auto start = std::chrono::steady_clock::now();
     const bool loaded = files::LoadDocument(*doc, options);
     const auto loadedAt = std::chrono::steady_clock::now();
