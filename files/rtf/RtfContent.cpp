@@ -365,26 +365,15 @@ void TRtfReader::ReadRtfIndexEntry()
                 case RtfWord::Yxe:
                     target = &reading;
                     break;
-                case RtfWord::U: {
-                    const char16_t ch = char16_t(uint16_t(token.Param));
-                    SkipRtfUnicodeFallback();
-                    target->push_back(ch);
+                case RtfWord::U:
+                    CollectUnicode(token.Param, *target);
                     break;
-                }
                 default:
                     break;
                 }
                 continue;
             }
-            if (next == '\'') {
-                uint8_t bytes[256];
-                const size_t count = DecodeRtfQuotedHexRun(m_in, bytes, sizeof bytes);
-                target->append(DecodeBytes(bytes, count, m_docCodePage));
-                continue;
-            }
-            if (next == ':' || next == '\\' || next == '{' || next == '}')
-                target->push_back(char16_t(next));
-            m_in.Advance(next < 0 ? 1 : 2);
+            CollectControlSymbol(*target, ":\\{}");
             continue;
         }
         if (c < 32) {

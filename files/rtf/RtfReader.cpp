@@ -269,9 +269,7 @@ void TRtfReader::HandleBackslash(bool collecting, std::u16string* collected)
         const int id = LookupRtfKeyword(m_token);
         if (collecting) {
             if (id == RtfWord::U) {
-                const char16_t ch = char16_t(uint16_t(m_token.Param));
-                SkipRtfUnicodeFallback();
-                collected->push_back(ch);
+                CollectUnicode(m_token.Param, *collected);
             } else if (id == RtfWord::Tab && (m_flags & RtfFlag::InFieldInstruction)) {
                 collected->push_back(u'\t');
             } else {
@@ -282,28 +280,28 @@ void TRtfReader::HandleBackslash(bool collecting, std::u16string* collected)
         }
         return;
     }
+    if (collecting) {
+        CollectControlSymbol(*collected, "\\{}");
+        return;
+    }
     switch (next) {
     case '\r':
     case '\n':
         m_in.Advance(2);
-        if (!collecting)
-            EndParagraphWord(RtfWord::Par);
+        EndParagraphWord(RtfWord::Par);
         return;
     case '\'': {
         uint8_t bytes[256];
         const size_t count = DecodeRtfQuotedHexRun(m_in, bytes, sizeof bytes);
-        if (collecting) {
-            collected->append(DecodeBytes(bytes, count, m_docCodePage));
-        } else if (!skip) {
+        if (!skip)
             AppendDecodedBytes(bytes, count);
-        }
         return;
     }
     case '-':
     case '_':
     case '~':
         m_in.Advance(2);
-        if (!collecting && !skip)
+        if (!skip)
             LoaderAppendParEnd(m_ctx, next == '-'   ? SpecialChar::OptionalHyphen
                                       : next == '_' ? SpecialChar::NoBreakHyphen
                                                     : SpecialChar::NoBreakSpace);
@@ -312,9 +310,7 @@ void TRtfReader::HandleBackslash(bool collecting, std::u16string* collected)
     case '{':
     case '}':
         m_in.Advance(2);
-        if (collecting)
-            collected->push_back(char16_t(next));
-        else if (!skip)
+        if (!skip)
             LoaderAppendChar(m_ctx, char16_t(next));
         return;
     default:
@@ -484,6 +480,27 @@ void TRtfReader::SkipRtfUnicodeFallback()
         if (c >= 32)
             --left;
     }
+}
+
+void TRtfReader::CollectUnicode(int32_t param, std::u16string& target)
+{
+    const char16_t c = char16_t(uint16_t(param));
+    SkipRtfUnicodeFallback();
+    target.push_back(c);
+}
+
+void TRtfReader::CollectControlSymbol(std::u16string& target, std::string_view kept)
+{
+    const int next = m_in.Peek(1);
+    if (next == '\'') {
+        uint8_t bytes[256];
+        const size_t count = DecodeRtfQuotedHexRun(m_in, bytes, sizeof bytes);
+        target.append(DecodeBytes(bytes, count, m_docCodePage));
+        return;
+    }
+    if (next >= 0 && kept.find(char(next)) != std::string_view::npos)
+        target.push_back(char16_t(next));
+    m_in.Advance(next < 0 ? 1 : 2);
 }
 
 TScratchParagraph::TScratchParagraph(TLoadContext& context)

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -130,6 +131,12 @@ private:
     bool AppendRtfSpecialChar(uint32_t c);
     void AppendUnicode(int32_t param);
     void SkipRtfUnicodeFallback();
+    /// \uN in text a destination collects: the character, its fallback passed over.
+    void CollectUnicode(int32_t param, std::u16string& target);
+    /// At a backslash before no letter, in text a destination collects: a run
+    /// of \'hh escapes is decoded in the document code page, the symbols in
+    /// `kept` are kept as characters, other symbols are dropped.
+    void CollectControlSymbol(std::u16string& target, std::string_view kept);
     void PushRtfState();
     void PopRtfState();
     void CompleteParagraph();

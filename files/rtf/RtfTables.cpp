@@ -298,26 +298,15 @@ void TRtfReader::ReadRtfFontTable()
                                 m_docCodePage = codePage;
                         }
                         break;
-                    case RtfWord::U: {
-                        const char16_t ch = char16_t(uint16_t(token.Param));
-                        SkipRtfUnicodeFallback();
-                        entry.Name.push_back(ch);
+                    case RtfWord::U:
+                        CollectUnicode(token.Param, entry.Name);
                         break;
-                    }
                     default:
                         break;
                     }
                     continue;
                 }
-                if (next == '\'') {
-                    uint8_t bytes[256];
-                    const size_t count = DecodeRtfQuotedHexRun(m_in, bytes, sizeof bytes);
-                    entry.Name.append(DecodeBytes(bytes, count, m_docCodePage));
-                    continue;
-                }
-                if (next == '\\' || next == '{' || next == '}')
-                    entry.Name.push_back(char16_t(next));
-                m_in.Advance(next < 0 ? 1 : 2);
+                CollectControlSymbol(entry.Name, "\\{}");
                 continue;
             }
             if (b < 32) {
@@ -583,13 +572,10 @@ void TRtfReader::ReadRtfStyle()
                 case RtfWord::Snext:
                     style.Next = m_token.Param;
                     break;
-                case RtfWord::U: {
-                    const char16_t ch = char16_t(uint16_t(m_token.Param));
-                    SkipRtfUnicodeFallback();
-                    name.push_back(ch);
+                case RtfWord::U:
+                    CollectUnicode(m_token.Param, name);
                     CollectRtfText(name);
                     break;
-                }
                 default:
                     HandleRtfControlWord(m_token, id, style.CharFormat, style.ParFormat);
                     break;
