@@ -45,31 +45,13 @@ void TRtfReader::ReadTextProperty(std::u16string& target)
 double TRtfReader::ReadDateGroup()
 {
     m_date.fill(0);
-    for (;;) {
-        m_in.KeepAhead(32);
-        const int c = m_in.Peek();
-        if (c < 0)
-            break;
-        if (c == '}') {
-            m_in.Advance(1);
-            break;
-        }
-        if (c == '{') {
-            m_in.Advance(1);
-            SkipGroupRest();
-            continue;
-        }
-        if (c == '\\' && (m_in.Ensure(2), IsRtfControlWordAt(m_in))) {
-            m_in.Advance(1);
-            TRtfToken token;
-            ScanRtfControlWord(m_in, token);
-            const int id = LookupRtfKeyword(token);
-            if (id == RtfWord::Yr || id == RtfWord::Mo || id == RtfWord::Dy || id == RtfWord::Hr ||
-                id == RtfWord::Min || id == RtfWord::Sec)
-                HandleDocumentWord(token, id);
-            continue;
-        }
-        m_in.Advance(c == '\\' ? 2 : 1);
+    TRtfToken token;
+    TRtfGroupWalk walk(*this, token, TRtfNested::Skip);
+    while (walk.NextWord()) {
+        const int id = LookupRtfKeyword(token);
+        if (id == RtfWord::Yr || id == RtfWord::Mo || id == RtfWord::Dy || id == RtfWord::Hr ||
+            id == RtfWord::Min || id == RtfWord::Sec)
+            HandleDocumentWord(token, id);
     }
     const double date = EncodeDateDays(m_date[0], m_date[1], m_date[2]);
     const double time = EncodeTimeDays(m_date[3], m_date[4], m_date[5], 0);
@@ -302,77 +284,51 @@ void TRtfReader::ReadRtfIndexEntry()
     std::u16string entry, reading, bookmark, crossReference;
     std::u16string* target = &entry;
     bool bold = false, italic = false;
-    int nested = 0;
-    for (;;) {
-        m_in.KeepAhead(32);
-        const int c = m_in.Peek();
-        if (c < 0)
-            break;
-        if (c == '}') {
-            m_in.Advance(1);
-            if (nested-- == 0)
-                break;
-            continue;
-        }
-        if (c == '{') {
+    TRtfToken token;
+    TRtfGroupWalk walk(*this, token, TRtfNested::Report);
+    for (TRtfItem item; (item = walk.Next()) != TRtfItem::End;) {
+        if (item == TRtfItem::Group) {
+            // Star groups and other destinations are skipped; plain groups are walked into.
             m_in.Ensure(3);
             const bool star = IsRtfStarGroupAt(m_in);
             const size_t skip = star ? 3 : 1;
-            if (m_in.Peek(skip) == '\\') {
-                m_in.Advance(skip);
-                m_in.Ensure(2);
-                if (IsRtfControlWordAt(m_in)) {
-                    m_in.Advance(1);
-                    TRtfToken token;
-                    ScanRtfControlWord(m_in, token);
-                    const int id = LookupRtfKeyword(token);
-                    if (id == RtfWord::Rxe || id == RtfWord::Txe) {
-                        ReadTextProperty(id == RtfWord::Rxe ? bookmark : crossReference);
-                        continue;
-                    }
-                    if (star || IsRtfDestinationWord(id)) {
-                        SkipGroupRest();
-                        continue;
-                    }
-                    ++nested;
-                    continue;
-                }
-                if (star) {
-                    SkipGroupRest();
-                    continue;
-                }
-                ++nested;
-                continue;
+            const bool backslash = m_in.Peek(skip) == '\\';
+            m_in.Advance(backslash ? skip : 1);
+            int id = RtfWord::Unknown;
+            if (backslash && (m_in.Ensure(2), IsRtfControlWordAt(m_in))) {
+                m_in.Advance(1);
+                ScanRtfControlWord(m_in, token);
+                id = LookupRtfKeyword(token);
             }
-            m_in.Advance(1);
-            ++nested;
+            if (id == RtfWord::Rxe || id == RtfWord::Txe)
+                ReadTextProperty(id == RtfWord::Rxe ? bookmark : crossReference);
+            else if (backslash && (star || IsRtfDestinationWord(id)))
+                SkipGroupRest();
+            else
+                walk.EnterGroup();
             continue;
         }
-        if (c == '\\') {
-            m_in.Ensure(4);
-            const int next = m_in.Peek(1);
-            if (next >= 0 && RtfLetterClass(uint8_t(next))) {
-                m_in.Advance(1);
-                TRtfToken token;
-                ScanRtfControlWord(m_in, token);
-                switch (LookupRtfKeyword(token)) {
-                case RtfWord::Bxe:
-                    bold = true;
-                    break;
-                case RtfWord::Ixe:
-                    italic = true;
-                    break;
-                case RtfWord::Yxe:
-                    target = &reading;
-                    break;
-                case RtfWord::U:
-                    CollectUnicode(token.Param, *target);
-                    break;
-                default:
-                    break;
-                }
-                continue;
+        if (item == TRtfItem::Word) {
+            switch (LookupRtfKeyword(token)) {
+            case RtfWord::Bxe:
+                bold = true;
+                break;
+            case RtfWord::Ixe:
+                italic = true;
+                break;
+            case RtfWord::Yxe:
+                target = &reading;
+                break;
+            case RtfWord::U:
+                CollectUnicode(token.Param, *target);
+                break;
+            default:
+                break;
             }
+            continue;
+        }
+        const int c = m_in.Peek();
+        if (c == '\\') {
             CollectControlSymbol(*target, ":\\{}");
             continue;
         }
@@ -557,26 +513,11 @@ void TRtfReader::ReadRtfNote()
 void TRtfReader::ReadNoteSeparator(int id)
 {
     bool hasSeparator = false;
-    int depth = 1;
-    while (depth > 0) {
-        m_in.KeepAhead(32);
-        const int c = m_in.Peek();
-        if (c < 0)
-            break;
-        if (c == '{' || c == '}') {
-            depth += c == '{' ? 1 : -1;
-            m_in.Advance(1);
-            continue;
-        }
-        if (c == '\\' && (m_in.Ensure(2), IsRtfControlWordAt(m_in))) {
-            m_in.Advance(1);
-            TRtfToken token;
-            ScanRtfControlWord(m_in, token);
-            const int word = LookupRtfKeyword(token);
-            hasSeparator |= word == RtfWord::Chftnsep || word == RtfWord::Chftnsepc;
-            continue;
-        }
-        m_in.Advance(c == '\\' ? 2 : 1);
+    TRtfToken token;
+    TRtfGroupWalk walk(*this, token, TRtfNested::Enter);
+    while (walk.NextWord()) {
+        const int word = LookupRtfKeyword(token);
+        hasSeparator |= word == RtfWord::Chftnsep || word == RtfWord::Chftnsepc;
     }
     if (!hasSeparator)
         m_doc.Settings.NoteSeparators &=
@@ -588,52 +529,28 @@ void TRtfReader::ReadNoteSeparator(int id)
 void TRtfReader::ReadUpr()
 {
     int groups = 0;
-    for (;;) {
-        m_in.KeepAhead(32);
-        const int c = m_in.Peek();
-        if (c < 0)
-            return;
-        if (c == '}') {
-            m_in.Advance(1);
-            return;
-        }
-        if (c == '{') {
+    TRtfToken token;
+    TRtfGroupWalk walk(*this, token, TRtfNested::Report);
+    for (TRtfItem item; (item = walk.Next()) != TRtfItem::End;) {
+        if (item == TRtfItem::Other) {
+            walk.PassOther();
+        } else if (item == TRtfItem::Group) {
             if (groups++ == 0) {
                 m_in.Advance(1);
                 SkipGroupRest(); // the 8-bit alternative
             } else {
                 HandleOpenBraceAsDestination();
             }
-            continue;
         }
-        m_in.Advance(c == '\\' ? 2 : 1);
     }
 }
 
 void TRtfReader::ReadUd()
 {
     PushRtfState();
-    for (;;) {
-        m_in.KeepAhead(32);
-        const int c = m_in.Peek();
-        if (c < 0)
-            break;
-        if (c == '}') {
-            m_in.Advance(1);
-            break;
-        }
-        if (c == '{') {
-            HandleOpenBraceAsDestination();
-            continue;
-        }
-        if (c == '\\' && (m_in.Ensure(2), IsRtfControlWordAt(m_in))) {
-            m_in.Advance(1);
-            ScanRtfControlWord(m_in, m_token);
-            HandleRtfBodyWord(m_token, LookupRtfKeyword(m_token));
-            continue;
-        }
-        m_in.Advance(c == '\\' ? 2 : 1);
-    }
+    TRtfGroupWalk walk(*this, m_token, TRtfNested::AsDestinations);
+    while (walk.NextWord())
+        HandleRtfBodyWord(m_token, LookupRtfKeyword(m_token));
     PopRtfState();
 }
 

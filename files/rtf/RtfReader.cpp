@@ -141,6 +141,66 @@ void TRtfReader::SkipGroupRest()
     }
 }
 
+TRtfGroupWalk::TRtfGroupWalk(TRtfReader& reader, TRtfToken& token, TRtfNested nested)
+    : m_reader(reader), m_in(reader.Input()), m_token(token), m_nested(nested)
+{
+}
+
+TRtfItem TRtfGroupWalk::Next()
+{
+    for (;;) {
+        m_in.KeepAhead(32);
+        const int c = m_in.Peek();
+        if (c < 0)
+            return TRtfItem::End;
+        if (c == '}') {
+            m_in.Advance(1);
+            if (m_depth == 0)
+                return TRtfItem::End;
+            --m_depth;
+            continue;
+        }
+        if (c == '{') {
+            switch (m_nested) {
+            case TRtfNested::Skip:
+                m_in.Advance(1);
+                m_reader.SkipGroupRest();
+                continue;
+            case TRtfNested::AsDestinations:
+                m_reader.HandleOpenBraceAsDestination();
+                continue;
+            case TRtfNested::Enter:
+                m_in.Advance(1);
+                ++m_depth;
+                continue;
+            case TRtfNested::Report:
+                return TRtfItem::Group;
+            }
+        }
+        if (c == '\\' && (m_in.Ensure(2), IsRtfControlWordAt(m_in))) {
+            m_in.Advance(1);
+            ScanRtfControlWord(m_in, m_token);
+            return TRtfItem::Word;
+        }
+        return TRtfItem::Other;
+    }
+}
+
+bool TRtfGroupWalk::NextWord()
+{
+    for (;;) {
+        const TRtfItem item = Next();
+        if (item != TRtfItem::Other)
+            return item == TRtfItem::Word;
+        PassOther();
+    }
+}
+
+void TRtfGroupWalk::PassOther()
+{
+    m_in.Advance(m_in.Peek() == '\\' ? 2 : 1);
+}
+
 // ---- groups
 
 void TRtfReader::ParseRtfGroup(bool saveState)

@@ -114,6 +114,7 @@ public:
 
 private:
     friend class TRtfDepthScope;
+    friend class TRtfGroupWalk;
 
     // ---- groups and text (RtfReader.cpp)
     void ParseRtfGroup(bool saveState);
@@ -291,6 +292,49 @@ public:
 private:
     TRtfReader& m_reader;
     bool m_entered;
+};
+
+/// How a walk over a group treats the groups nested in it.
+enum class TRtfNested : uint8_t {
+    Skip,           // passed over whole
+    AsDestinations, // read as a destination when their first word opens one, else passed over
+    Enter,          // walked into: their words come too
+    Report,         // handed to the caller at their opening brace
+};
+
+/// What the next step of a walk over a group found.
+enum class TRtfItem : uint8_t {
+    End,   // the group's closing brace, now passed, or the end of the data
+    Word,  // a control word, scanned into the walk's token
+    Group, // an opening brace, not passed (TRtfNested::Report only)
+    Other, // text, a control symbol or a control byte, not passed
+};
+
+/// Walks the rest of the group the position stands in, up to its closing
+/// brace: the step the destinations that read control words share. Nesting is
+/// counted without recursion; a group skipped goes through SkipGroupRest.
+class TRtfGroupWalk {
+public:
+    TRtfGroupWalk(TRtfReader& reader, TRtfToken& token, TRtfNested nested);
+    TRtfGroupWalk(const TRtfGroupWalk&) = delete;
+    TRtfGroupWalk& operator=(const TRtfGroupWalk&) = delete;
+
+    /// The next item; after an Other item the caller reads it or calls PassOther.
+    TRtfItem Next();
+    /// The next control word, passing every Other item; false at the end.
+    bool NextWord();
+    /// Passes the Other item at the position: a control symbol, else one byte.
+    void PassOther();
+    /// After a Group item, once the caller has passed its opening brace: the
+    /// group is walked into, so that its closing brace does not end the walk.
+    void EnterGroup() { ++m_depth; }
+
+private:
+    TRtfReader& m_reader;
+    TReadWindow& m_in;
+    TRtfToken& m_token;
+    TRtfNested m_nested;
+    int m_depth = 0; // groups walked into and not yet closed
 };
 
 /// While the style sheet or the list table is read, words may append codes to
