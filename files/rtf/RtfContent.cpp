@@ -399,6 +399,30 @@ private:
 };
 } // namespace
 
+TField* TRtfReader::BeginStory(TParList& list, uint8_t kind)
+{
+    m_ctx.List = &list;
+    TParFormat format = m_ctx.DefaultPar;
+    format.WidowControl = int8_t(m_doc.Settings.DefaultWidowControl);
+    TPar& first = *m_ctx.NewParagraph(format);
+    TField* container = NewFieldOfKind(m_doc, kind);
+    first.AppendCode(CodeType::ObjectOpen, HandleOf(*container));
+    for (int a = CharAttr::Count - 1; a >= 0; --a)
+        if (m_char[a] != m_ctx.DefaultChar[a])
+            first.AppendCode(uint8_t(a), m_char[a]);
+    return container;
+}
+
+/// Closes a story of its own: its last paragraph leaves any table, ends with a
+/// paragraph end and closes the story's container.
+static void EndStory(TPar& last, const TField& container)
+{
+    last.Format().InTable = 0;
+    if (last.Length() == 0 || last.GetEndChar() != SpecialChar::ParagraphEnd)
+        last.AppendCode(CodeType::Special, SpecialChar::ParagraphEnd);
+    last.AppendCode(CodeType::ObjectClose, HandleOf(container));
+}
+
 void TRtfReader::ReadRtfHeaderFooter(int slot)
 {
     if (!TargetIsMainText() || TargetInTable() || (m_flags & (RtfFlag::InNote | RtfFlag::InHeaderFooter))) {
@@ -414,27 +438,12 @@ void TRtfReader::ReadRtfHeaderFooter(int slot)
         InitImportedCell(m_cell);
         TParList* const savedList = m_ctx.List;
         TPar* const savedParagraph = m_ctx.Paragraph;
-        m_ctx.List = &list;
-        TParFormat format = m_ctx.DefaultPar;
-        format.WidowControl = int8_t(m_doc.Settings.DefaultWidowControl);
-        TPar& first = *m_ctx.NewParagraph(format);
-        TField* container = NewFieldOfKind(m_doc, ObjectKind::Container);
-        first.AppendCode(CodeType::ObjectOpen, HandleOf(*container));
-        for (int a = CharAttr::Count - 1; a >= 0; --a)
-            if (m_char[a] != m_ctx.DefaultChar[a])
-                first.AppendCode(uint8_t(a), m_char[a]);
-
+        TField* container = BeginStory(list, ObjectKind::Container);
         ParseLoop(false);
-
         if (list.size() >= 2 && list[list.size() - 2]->Format().InTable != 1 && list.back()->Length() == 0)
             list.pop_back();
         if (!list.empty()) {
-            TPar& last = *list.back();
-            last.Format().InTable = 0;
-            const char16_t end = last.GetEndChar();
-            if (last.Length() == 0 || end != SpecialChar::ParagraphEnd)
-                last.AppendCode(CodeType::Special, SpecialChar::ParagraphEnd);
-            last.AppendCode(CodeType::ObjectClose, HandleOf(*container));
+            EndStory(*list.back(), *container);
             if (TField* old = m_section->HeadersFooters[size_t(slot)]; old && old != container)
                 m_ctx.DeleteAfterLoad.push_back(old);
             m_section->HeadersFooters[size_t(slot)] = container;
@@ -476,28 +485,14 @@ void TRtfReader::ReadRtfNote()
         TParList list;
         TParList* const savedList = m_ctx.List;
         TPar* const savedParagraph = m_ctx.Paragraph;
-        m_ctx.List = &list;
-        TParFormat format = m_ctx.DefaultPar;
-        format.WidowControl = int8_t(m_doc.Settings.DefaultWidowControl);
-        TPar& first = *m_ctx.NewParagraph(format);
-        TField* container = NewFieldOfKind(m_doc, ObjectKind::Note);
+        TField* container = BeginStory(list, ObjectKind::Note);
         container->Partner = mark;
         mark->Partner = container;
-        first.AppendCode(CodeType::ObjectOpen, HandleOf(*container));
-        for (int a = CharAttr::Count - 1; a >= 0; --a)
-            if (m_char[a] != m_ctx.DefaultChar[a])
-                first.AppendCode(uint8_t(a), m_char[a]);
-
         ParseLoop(false);
-
         // A note that ends with \par leaves an empty paragraph behind it.
         if (list.size() >= 2 && list.back()->Length() == 0)
             list.pop_back();
-        TPar& last = *list.back();
-        last.Format().InTable = 0;
-        if (last.Length() == 0 || last.GetEndChar() != SpecialChar::ParagraphEnd)
-            last.AppendCode(CodeType::Special, SpecialChar::ParagraphEnd);
-        last.AppendCode(CodeType::ObjectClose, HandleOf(*container));
+        EndStory(*list.back(), *container);
         m_ctx.List = savedList;
         m_ctx.Paragraph = savedParagraph;
         const bool endnote = (m_flags & RtfFlag::Endnote) != 0;

@@ -198,6 +198,10 @@ private:
     void ReadRtfField();
     void ReadFieldInstruction();
     void ReadRtfIndexEntry();
+    /// Makes `list` the target of the text that follows, for a story of its own
+    /// (a header, a footer or a note): its first paragraph opens a new container
+    /// of `kind` and takes the current character format. Returns the container.
+    model::TField* BeginStory(std::vector<std::unique_ptr<model::TPar>>& list, uint8_t kind);
     void ReadRtfHeaderFooter(int slot);
     void ReadRtfNote();
     void ReadNoteSeparator(int id);
