@@ -338,9 +338,7 @@ void TRtfReader::ReadRtfIndexEntry()
         }
         const uint8_t* data = m_in.Data();
         const size_t start = m_in.Position();
-        size_t p = start;
-        while (p < m_in.End() && IsRtfPlainText(data[p]))
-            ++p;
+        size_t p = PlainTextEnd();
         if (p == start)
             ++p;
         target->append(DecodeBytes(data + start, p - start, m_docCodePage));

@@ -622,6 +622,15 @@ void TRtfReader::PopRtfState()
 
 // ---- text of destinations
 
+size_t TRtfReader::PlainTextEnd(char16_t stop) const
+{
+    const uint8_t* data = m_in.Data();
+    size_t p = m_in.Position();
+    while (p < m_in.End() && IsRtfPlainText(data[p]) && !(stop && data[p] == stop))
+        ++p;
+    return p;
+}
+
 void TRtfReader::CollectRtfText(std::u16string& out, char16_t stop)
 {
     const uint16_t savedFlags = m_flags;
@@ -676,9 +685,7 @@ void TRtfReader::CollectRtfText(std::u16string& out, char16_t stop)
         }
         const uint8_t* data = m_in.Data();
         const size_t start = m_in.Position();
-        size_t p = start;
-        while (p < m_in.End() && IsRtfPlainText(data[p]) && !(stop && data[p] == stop))
-            ++p;
+        size_t p = PlainTextEnd(stop);
         if (stop && p < m_in.End() && data[p] == stop)
             ++p;
         if (p == start) {

@@ -144,6 +144,9 @@ private:
     uint16_t RtfCurrentCodePage() const;
     void SetCodePage(uint16_t codePage);
     std::u16string DecodeBytes(const uint8_t* bytes, size_t count, uint16_t codePage) const;
+    /// Where the run of plain text at the position ends: before the first byte
+    /// that is no plain text or is `stop` (0: none).
+    size_t PlainTextEnd(char16_t stop = 0) const;
     /// Collects the text of a destination up to its closing brace (or to a stop character).
     void CollectRtfText(std::u16string& out, char16_t stop = 0);
     bool EnterNested();

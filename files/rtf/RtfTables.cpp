@@ -303,9 +303,7 @@ void TRtfReader::ReadRtfFontTable()
             }
             const uint8_t* data = m_in.Data();
             const size_t start = m_in.Position();
-            size_t p = start;
-            while (p < m_in.End() && IsRtfPlainText(data[p]) && data[p] != ';')
-                ++p;
+            const size_t p = PlainTextEnd(u';');
             const bool semicolon = p < m_in.End() && data[p] == ';';
             entry.Name.append(DecodeBytes(data + start, p - start, m_docCodePage));
             m_in.SetPosition(semicolon ? p + 1 : (p == start ? p + 1 : p));
