@@ -124,9 +124,7 @@ void TRtfReader::ReadFieldInstruction()
     const uint16_t saved = m_flags;
     m_flags |= RtfFlag::InFieldInstruction;
     std::u16string text;
-    CollectRtfText(text);
-    if (m_in.Peek() == '}')
-        m_in.Advance(1);
+    ReadTextProperty(text);
     m_flags = uint16_t((m_flags & ~RtfFlag::InFieldInstruction) | (saved & RtfFlag::InFieldInstruction));
     if (m_field || (m_flags & RtfFlag::SkipText))
         return;

@@ -134,9 +134,7 @@ void TRtfReader::ReadRtfListLevel()
 void TRtfReader::ReadLevelText(TListLevel& level)
 {
     std::u16string text;
-    CollectRtfText(text);
-    if (m_in.Peek() == '}')
-        m_in.Advance(1);
+    ReadTextProperty(text);
     if (!text.empty() && text.back() == u';')
         text.pop_back();
     if (!text.empty())

@@ -194,6 +194,7 @@ private:
     const TRtfFont& FontOfNumber(int32_t number) const;
 
     // ---- content destinations (RtfContent.cpp)
+    /// Reads the text of a destination into `target` (emptied first), up to and with its closing brace.
     void ReadTextProperty(std::u16string& target);
     double ReadDateGroup();
     void ReadBookmarkStart();
