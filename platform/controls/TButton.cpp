@@ -378,13 +378,19 @@ static void DrawColorBox(TControl& control, TMessage& message, int32_t element)
     message.Result = 1;
 }
 
+/// The colour-aware boxes draw themselves while visual styles are on.
+static void OwnerDrawnWhenThemed(TCreateParams& params)
+{
+    if (ThemeServices().GetThemesEnabled())
+        params.Style = (params.Style & ~BS_TYPEMASK) | BS_OWNERDRAW;
+}
+
 const char* TColorCheckBox::ClassName() const { return "TColorCheckBox"; }
 
 void TColorCheckBox::CreateParams(TCreateParams& params)
 {
     TCheckBox::CreateParams(params);
-    if (ThemeServices().GetThemesEnabled())
-        params.Style = (params.Style & ~BS_TYPEMASK) | BS_OWNERDRAW;
+    OwnerDrawnWhenThemed(params);
 }
 
 void TColorCheckBox::Dispatch(TMessage& message)
@@ -485,8 +491,7 @@ const char* TColorRadioButton::ClassName() const { return "TColorRadioButton"; }
 void TColorRadioButton::CreateParams(TCreateParams& params)
 {
     TRadioButton::CreateParams(params);
-    if (ThemeServices().GetThemesEnabled())
-        params.Style = (params.Style & ~BS_TYPEMASK) | BS_OWNERDRAW;
+    OwnerDrawnWhenThemed(params);
 }
 
 void TColorRadioButton::Dispatch(TMessage& message)
