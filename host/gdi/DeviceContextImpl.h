@@ -2,6 +2,7 @@
 
 // The inside of a device context, shared by its implementation files in host/gdi only.
 
+#include "host/gdi/DrawLog.h"
 #include "host/gdi/GdiObjects.h"
 #include "host/gdi/TDeviceContext.h"
 #include "host/gdi/TDibSection.h"
@@ -30,6 +31,7 @@ struct TDcState {
 
 struct TDeviceContext::TImpl {
     TDibSection* Surface = nullptr;
+    TDrawLog* Log = nullptr;
     TDcState State;
     std::vector<TDcState> Saved;
     mutable std::vector<TRect> ClipRects;

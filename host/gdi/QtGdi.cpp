@@ -108,6 +108,24 @@ bool DrawText(TDeviceContext::TImpl& dc, int32_t x, int32_t y, uint32_t options,
     if (text.empty())
         return true;
 
+    if (dc.Log) {
+        TDrawRecord run;
+        run.Text = std::u16string(text);
+        run.X.reserve(text.size());
+        int64_t pen = deviceLeft;
+        for (size_t i = 0; i < text.size(); ++i) {
+            run.X.push_back(double(pen));
+            pen += step[i];
+        }
+        run.Baseline = deviceBaseline;
+        run.Color = dc.State.Text;
+        run.Face = lf.FaceName;
+        run.PixelSize = font.OutlineMetrics().PixelsPerEm;
+        run.Bold = lf.Weight >= 600;
+        run.Italic = lf.Italic;
+        dc.Log->AddGlyphRun(std::move(run));
+    }
+
     QRegion clip = ClipOf(dc);
     if (clipped)
         clip &= QRegion(deviceRect.Left, deviceRect.Top, deviceRect.Width(), deviceRect.Height());

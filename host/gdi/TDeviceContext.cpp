@@ -92,6 +92,9 @@ TDibSection* TDeviceContext::SelectSurface(TDibSection* surface)
 
 TDibSection* TDeviceContext::Surface() const { return m_impl->Surface; }
 
+void TDeviceContext::SetDrawLog(TDrawLog* log) { m_impl->Log = log; }
+TDrawLog* TDeviceContext::DrawLog() const { return m_impl->Log; }
+
 TGdiFont* TDeviceContext::SelectFont(TGdiFont* font)
 {
     return std::exchange(m_impl->State.Font, font ? font : StockSystemFont());
@@ -236,6 +239,8 @@ void TDeviceContext::LineTo(int32_t x, int32_t y)
         return;
     const TPoint o = m_impl->State.Origin;
     const TPoint a{from.X + o.X, from.Y + o.Y}, b{x + o.X, y + o.Y};
+    if (m_impl->Log)
+        m_impl->Log->AddLine(a, b, pen->Color);
     if (pen->Width <= 1) {
         ThinLine(*m_impl, a, b, ColorToPixel(pen->Color));
     } else {
@@ -252,6 +257,9 @@ void TDeviceContext::Polyline(const TPoint* points, size_t count)
     std::vector<TPoint> device(count);
     for (size_t i = 0; i < count; ++i)
         device[i] = {points[i].X + o.X, points[i].Y + o.Y};
+    if (m_impl->Log)
+        for (size_t i = 0; i + 1 < count; ++i)
+            m_impl->Log->AddLine(device[i], device[i + 1], m_impl->State.Pen->Color);
     if (m_impl->State.Pen->Width <= 1) {
         const uint32_t pixel = ColorToPixel(m_impl->State.Pen->Color);
         for (size_t i = 0; i + 1 < count; ++i)
@@ -269,6 +277,12 @@ void TDeviceContext::Rectangle(const TRect& rect)
     const TGdiPen* pen = m_impl->State.Pen;
     const TGdiBrush* brush = m_impl->State.Brush;
     const int32_t inset = pen->Null ? 0 : std::max(pen->Width, 1);
+    if (m_impl->Log) {
+        if (!brush->Hollow)
+            m_impl->Log->AddFill({d.Left + inset, d.Top + inset, d.Right - inset, d.Bottom - inset}, brush->Color);
+        if (!pen->Null)
+            m_impl->Log->AddLine({d.Left, d.Top}, {d.Right, d.Bottom}, pen->Color);
+    }
     if (!brush->Hollow)
         m_impl->FillDevice({d.Left + inset, d.Top + inset, d.Right - inset, d.Bottom - inset},
                            ColorToPixel(brush->Color), m_impl->State.Rop2);
@@ -286,6 +300,8 @@ void TDeviceContext::FillRect(const TRect& rect, const TGdiBrush* brush)
 {
     if (!m_impl->Surface || !brush || brush->Hollow)
         return;
+    if (m_impl->Log)
+        m_impl->Log->AddFill(m_impl->ToDevice(rect), brush->Color);
     m_impl->FillDevice(m_impl->ToDevice(rect), ColorToPixel(brush->Color), TRop2::CopyPen);
 }
 
@@ -295,6 +311,12 @@ void TDeviceContext::FrameRect(const TRect& rect, const TGdiBrush* brush)
         return;
     const TRect d = m_impl->ToDevice(rect);
     const uint32_t p = ColorToPixel(brush->Color);
+    if (m_impl->Log) {
+        m_impl->Log->AddFill({d.Left, d.Top, d.Right, d.Top + 1}, brush->Color);
+        m_impl->Log->AddFill({d.Left, d.Bottom - 1, d.Right, d.Bottom}, brush->Color);
+        m_impl->Log->AddFill({d.Left, d.Top, d.Left + 1, d.Bottom}, brush->Color);
+        m_impl->Log->AddFill({d.Right - 1, d.Top, d.Right, d.Bottom}, brush->Color);
+    }
     m_impl->FillDevice({d.Left, d.Top, d.Right, d.Top + 1}, p, TRop2::CopyPen);
     m_impl->FillDevice({d.Left, d.Bottom - 1, d.Right, d.Bottom}, p, TRop2::CopyPen);
     m_impl->FillDevice({d.Left, d.Top, d.Left + 1, d.Bottom}, p, TRop2::CopyPen);
@@ -303,8 +325,11 @@ void TDeviceContext::FrameRect(const TRect& rect, const TGdiBrush* brush)
 
 void TDeviceContext::InvertRect(const TRect& rect)
 {
-    if (m_impl->Surface)
-        m_impl->FillDevice(m_impl->ToDevice(rect), 0, TRop2::Not);
+    if (!m_impl->Surface)
+        return;
+    if (m_impl->Log)
+        m_impl->Log->AddInvert(m_impl->ToDevice(rect));
+    m_impl->FillDevice(m_impl->ToDevice(rect), 0, TRop2::Not);
 }
 
 void TDeviceContext::DrawFocusRect(const TRect& rect)
@@ -333,6 +358,8 @@ void TDeviceContext::SetPixel(int32_t x, int32_t y, TColorRef color)
     if (!m_impl->Surface)
         return;
     const int32_t dx = x + m_impl->State.Origin.X, dy = y + m_impl->State.Origin.Y;
+    if (m_impl->Log)
+        m_impl->Log->AddFill({dx, dy, dx + 1, dy + 1}, color);
     if (m_impl->DeviceVisible(dx, dy))
         m_impl->Surface->Row(dy)[dx] = ColorToPixel(color);
 }
@@ -420,6 +447,12 @@ bool TDeviceContext::PatBlt(int32_t x, int32_t y, int32_t width, int32_t height,
     const uint32_t pattern = ColorToPixel(brush->Color);
     const bool mono = m_impl->Surface->IsMonochrome();
     const TRect d = m_impl->ToDevice({x, y, x + width, y + height});
+    if (m_impl->Log) {
+        if (code == 0xF0)
+            m_impl->Log->AddFill(d, brush->Color);
+        else
+            m_impl->Log->AddInvert(d);
+    }
     for (const TRect& clip : m_impl->DeviceClipRects()) {
         const TRect r = Intersect(d, clip);
         for (int32_t py = r.Top; py < r.Bottom; ++py) {
@@ -459,6 +492,8 @@ bool TDeviceContext::StretchBlt(int32_t x, int32_t y, int32_t width, int32_t hei
     const bool mono = m_impl->Surface->IsMonochrome();
     const bool halftone = m_impl->State.Stretch == TStretchMode::Halftone && (sw > width || sh > height);
     const TRect d = m_impl->ToDevice({x, y, x + width, y + height});
+    if (m_impl->Log)
+        m_impl->Log->AddBlit(d);
     for (const TRect& clip : m_impl->DeviceClipRects()) {
         const TRect r = Intersect(d, clip);
         for (int32_t py = r.Top; py < r.Bottom; ++py) {
@@ -511,6 +546,8 @@ bool TDeviceContext::MaskBlt(int32_t x, int32_t y, int32_t width, int32_t height
     const TGdiBrush* brush = m_impl->State.Brush;
     const uint32_t pattern = brush->Hollow ? 0 : ColorToPixel(brush->Color);
     const TRect d = m_impl->ToDevice({x, y, x + width, y + height});
+    if (m_impl->Log)
+        m_impl->Log->AddBlit(d);
     for (const TRect& clip : m_impl->DeviceClipRects()) {
         const TRect r = Intersect(d, clip);
         for (int32_t py = r.Top; py < r.Bottom; ++py) {

@@ -10,6 +10,7 @@
 namespace host {
 
 class TDibSection;
+class TDrawLog;
 class TRegion;
 class TGdiFont;
 struct TGdiPen;
@@ -35,6 +36,10 @@ public:
     /// Selects a surface and returns the one before; the clip region is dropped.
     TDibSection* SelectSurface(TDibSection* surface);
     TDibSection* Surface() const;
+
+    /// Attaches a log that records every drawing call from now on (nullptr detaches it); not owned.
+    void SetDrawLog(TDrawLog* log);
+    TDrawLog* DrawLog() const;
 
     /// Selections return the object selected before. A null argument selects the stock object.
     TGdiFont* SelectFont(TGdiFont* font);
