@@ -134,19 +134,18 @@ int32_t SectionNumber(const TDoc& doc, const TSection* section)
     return 1;
 }
 
-/// The header (0) or footer (1) a page shows is one of its own section's slots.
-bool HeaderFooterIsOwn(const TPage& page, int which)
+} // namespace
+
+bool HeaderFooterInherited(const TPage& page, int which)
 {
     const TField* field = which == 0 ? page.HeaderField : page.FooterField;
     if (!page.Section || !field)
-        return true;
+        return false;
     for (const TField* slot : page.Section->HeadersFooters)
         if (slot == field)
-            return true;
-    return false;
+            return false;
+    return true;
 }
-
-} // namespace
 
 std::u16string HeaderFooterLabel(TDoc& doc, TPage& page, int which)
 {
@@ -456,7 +455,7 @@ void TBoxPainter::HeaderFooterLabels(TPage& page, int32_t x, int32_t y)
         const host::TTextMetrics tm = DC.TextMetrics();
         const int32_t top = i == 0 ? y + box->PixelBounds.Top - 2 * lw - tm.Height : y + box->PixelBounds.Bottom + 2 * lw;
         DC.TextOut(left, top, label);
-        if (!HeaderFooterIsOwn(page, i)) {
+        if (HeaderFooterInherited(page, i)) {
             const std::u16string same = u"Identique au précédent";
             DC.TextOut(right - DC.TextExtent(same).Cx, top, same);
         }
@@ -510,7 +509,7 @@ void TBoxPainter::PageShapes(TPage& page, int mode, int layer, int32_t x, int32_
         paint.Rect = r;
         paint.Flags = (anchor && Doc.IsParagraphDimmed(anchor->GetIndex())) ? 2u : 0u;
         paint.Color = 0xFF000000;
-        shape->PaintPicture(paint);
+        PaintShapePicture(*shape, paint);
     }
 }
 

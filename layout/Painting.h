@@ -21,6 +21,7 @@ namespace model {
 class TDoc;
 class TLine;
 class TShape;
+struct TShapePaint;
 class TCompoundFragment;
 } // namespace model
 
@@ -108,6 +109,10 @@ void PaintFill(model::TDoc& doc, const host::TRect& rect, host::TColorRef color)
 
 /// The label of a page's header (0) or footer (1) while headers and footers are edited.
 std::u16string HeaderFooterLabel(model::TDoc& doc, TPage& page, int which);
+/// The page shows a header (0) or footer (1) that is none of its own section's slots.
+bool HeaderFooterInherited(const TPage& page, int which);
+/// Paints a shape's picture; one that fails to draw leaves its place empty.
+void PaintShapePicture(model::TShape& shape, const model::TShapePaint& paint);
 
 /// Labels of the break marks, by section break kind; -1 a page break, -2 a column break.
 std::u16string_view BreakMarkLabel(int32_t breakKind);

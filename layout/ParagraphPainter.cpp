@@ -5,6 +5,7 @@
 
 #include "layout/Painting.h"
 
+#include "host/base/Exception.h"
 #include "host/base/Numeric.h"
 #include "host/gdi/GdiObjects.h"
 #include "host/gdi/TDeviceContext.h"
@@ -538,7 +539,7 @@ void TLinePainter::DrawShape(const TElement& e, int32_t position)
     paint.Rect = {XAt(position), bottom - height, XAt(position) + width, bottom};
     paint.Flags = (Line.HoldsSelectedObject() ? 1u : 0u) | (Dimmed ? 2u : 0u);
     paint.Color = 0xFF000000;
-    shape->PaintPicture(paint);
+    PaintShapePicture(*shape, paint);
 }
 
 void TLinePainter::PaintElements(const std::vector<TElement>& elements)
@@ -789,6 +790,15 @@ std::u16string_view BreakMarkLabel(int32_t breakKind)
     case 2: return u"Saut de section (Page paire)";
     case 3: return u"Saut de section (Page impaire)";
     default: return u"Saut de section (Page suivante)";
+    }
+}
+
+void PaintShapePicture(TShape& shape, const TShapePaint& paint)
+{
+    try {
+        shape.PaintPicture(paint);
+    } catch (const host::EAbort&) {
+        // A picture that cannot be drawn (bad data found while decoding) leaves its place empty.
     }
 }
 

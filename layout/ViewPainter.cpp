@@ -151,8 +151,23 @@ void DimOutsideBand(TServiceBitmap& bitmap, const host::TRect& band, int32_t fir
 
 // --- the view painter ----------------------------------------------------------------------------
 
-TViewPainter::TViewPainter(TServiceBitmap& bitmap) : m_bitmap(bitmap) {}
+TViewPainter::TViewPainter(TServiceBitmap* bitmap) : m_given(bitmap) {}
 TViewPainter::~TViewPainter() = default;
+
+TServiceBitmap& TViewPainter::Bitmap()
+{
+    if (m_given)
+        return *m_given;
+    if (!m_own)
+        m_own = std::make_unique<TServiceBitmap>();
+    return *m_own;
+}
+
+TViewPainter& ProgramViewPainter()
+{
+    static auto* painter = new TViewPainter;
+    return *painter;
+}
 
 void TViewPainter::Invalidate(TDoc& doc, const host::TRect& rect)
 {
@@ -234,6 +249,7 @@ void TViewPainter::PaintView(TDoc& doc, host::TDeviceContext* dc, const TCompoun
 void TViewPainter::PaintOnce(TDoc& doc, host::TDeviceContext* dc, const TCompoundFragment* fragment)
 {
     TDocPaint& paint = DocPaint(doc);
+    TServiceBitmap& bitmap = Bitmap();
     TDocWindow* window = doc.Window();
     const bool direct = doc.GetStateFlag(TStateFlag::DirectPainting);
     if (direct && !dc)
@@ -243,7 +259,7 @@ void TViewPainter::PaintOnce(TDoc& doc, host::TDeviceContext* dc, const TCompoun
     ++PaintCount;
     TPaintScope scope(m_painting, paint);
     paint.Direct = direct;
-    paint.Bitmap = direct ? nullptr : &m_bitmap;
+    paint.Bitmap = direct ? nullptr : &bitmap;
     doc.SetStateFlag(TStateFlag(160), false);
     const host::TRect pageArea = window ? window->PageArea() : (dc ? dc->ClipBox() : host::TRect{});
     if (!paint.Invalid)
@@ -255,12 +271,12 @@ void TViewPainter::PaintOnce(TDoc& doc, host::TDeviceContext* dc, const TCompoun
     paint.PageColor = Entry(ColorEntry::PageBackground);
     const host::TPoint S = doc.ScrollOrigin();
     if (!direct) {
-        if (!m_bitmap.Bits() || m_bitmap.Width() < pageArea.Right || m_bitmap.Height() < pageArea.Bottom) {
-            m_bitmap.SetSize(std::max(m_bitmap.Width(), pageArea.Right), std::max(m_bitmap.Height(), pageArea.Bottom));
-            m_bitmap.Allocate();
+        if (!bitmap.Bits() || bitmap.Width() < pageArea.Right || bitmap.Height() < pageArea.Bottom) {
+            bitmap.SetSize(std::max(bitmap.Width(), pageArea.Right), std::max(bitmap.Height(), pageArea.Bottom));
+            bitmap.Allocate();
         }
-        m_bitmap.ResetClip();
-        m_bitmap.Origin = S;
+        bitmap.ResetClip();
+        bitmap.Origin = S;
     }
     const bool draft = doc.IsDraftView();
     const bool spotlight = doc.IsSpotlightActive();
@@ -271,12 +287,12 @@ void TViewPainter::PaintOnce(TDoc& doc, host::TDeviceContext* dc, const TCompoun
         if (direct)
             FillRectWithColor(*dc, background, color);
         else
-            m_bitmap.FillRect(background, color);
+            bitmap.FillRect(background, color);
         if (fragment)
             paint.Update.emplace();
     } else if (!direct) {
         if (draft)
-            m_bitmap.FillRect(background, paint.PageColor);
+            bitmap.FillRect(background, paint.PageColor);
         paint.Update.emplace();
     }
     if (window) {
@@ -318,9 +334,9 @@ void TViewPainter::PaintOnce(TDoc& doc, host::TDeviceContext* dc, const TCompoun
             if (direct)
                 FillRectWithColor(*dc, rect, paint.PageColor);
             else
-                m_bitmap.FillRect(rect, paint.PageColor);
+                bitmap.FillRect(rect, paint.PageColor);
         }
-        host::TDeviceContext& paintDC = direct ? *dc : m_bitmap.DC();
+        host::TDeviceContext& paintDC = direct ? *dc : bitmap.DC();
         PaintBox(*page, paintDC, rect.Left, rect.Top, fragment);
         if (doc.GetViewMode() == TViewMode::PageLayout && !DialogPreview && (!fragment || spotlight)) {
             const int32_t lw = LineWidth();
@@ -332,7 +348,7 @@ void TViewPainter::PaintOnce(TDoc& doc, host::TDeviceContext* dc, const TCompoun
                     dc->FrameRect({outline.Left + k, outline.Top + k, outline.Right - k, outline.Bottom - k}, &brush);
                 }
             } else {
-                m_bitmap.ThickFrameRect(outline, color);
+                bitmap.ThickFrameRect(outline, color);
             }
         }
     }
@@ -347,10 +363,10 @@ void TViewPainter::PaintOnce(TDoc& doc, host::TDeviceContext* dc, const TCompoun
             if (fragment && paint.Update) {
                 const std::vector<host::TRect> rects = paint.Update->Rects();
                 for (auto it = rects.rbegin(); it != rects.rend(); ++it)
-                    copyTo->BitBlt(it->Left, it->Top, it->Width(), it->Height(), m_bitmap.DC(), it->Left, it->Top,
+                    copyTo->BitBlt(it->Left, it->Top, it->Width(), it->Height(), bitmap.DC(), it->Left, it->Top,
                                    host::rop::SrcCopy);
             } else {
-                copyTo->BitBlt(pageArea.Left, pageArea.Top, pageArea.Width(), pageArea.Height(), m_bitmap.DC(),
+                copyTo->BitBlt(pageArea.Left, pageArea.Top, pageArea.Width(), pageArea.Height(), bitmap.DC(),
                                pageArea.Left, pageArea.Top, host::rop::SrcCopy);
             }
         }
@@ -367,6 +383,7 @@ void TViewPainter::PaintOnce(TDoc& doc, host::TDeviceContext* dc, const TCompoun
 void TViewPainter::PaintOverlays(TDoc& doc)
 {
     TDocPaint& paint = DocPaint(doc);
+    TServiceBitmap& bitmap = Bitmap();
     const host::TColorRef selection = Entry(ColorEntry::Selection);
     for (int k = 0; k < 4; ++k) {
         host::TColorRef h = selection;
@@ -377,11 +394,11 @@ void TViewPainter::PaintOverlays(TDoc& doc)
         const bool dark = host::RedOf(h) + host::GreenOf(h) + host::BlueOf(h) < 384;
         const std::vector<host::TRect> rects = paint.Overlays[size_t(k)].Rects();
         for (auto it = rects.rbegin(); it != rects.rend(); ++it)
-            TintOverlayRect(m_bitmap, *it, k, h, dark, doc.ScrollOrigin());
+            TintOverlayRect(bitmap, *it, k, h, dark, doc.ScrollOrigin());
         if (k == 0 && paint.ShapeFrames) {
             const std::vector<host::TRect> frames = paint.ShapeFrames->Rects();
             for (auto it = frames.rbegin(); it != frames.rend(); ++it)
-                TintOverlayRect(m_bitmap, *it, 0, h, dark, doc.ScrollOrigin());
+                TintOverlayRect(bitmap, *it, 0, h, dark, doc.ScrollOrigin());
         }
     }
 }
@@ -419,7 +436,7 @@ void TViewPainter::PaintSpotlight(TDoc& doc)
             level = v;
             break;
         }
-    DimOutsideBand(m_bitmap, {area.Left, top + area.Top, area.Right - 1, bottom + area.Top}, area.Top, area.Bottom - 1,
+    DimOutsideBand(Bitmap(), {area.Left, top + area.Top, area.Right - 1, bottom + area.Top}, area.Top, area.Bottom - 1,
                    area.Right, level, (options & 0x1) != 0);
 }
 

@@ -9,6 +9,7 @@
 #include "layout/ViewPainting.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 namespace host {
@@ -24,11 +25,12 @@ namespace layout {
 
 class TServiceBitmap;
 
-/// Paints documents' views through one service bitmap. The shell makes one and installs it in
-/// layout's registry; tests make their own.
+/// Paints documents' views through one service bitmap: the one it is given, else one of its
+/// own made at the first paint. The program's painter is installed in layout's registry at
+/// start-up; tests make their own.
 class TViewPainter final : public TViewPainting {
 public:
-    explicit TViewPainter(TServiceBitmap& bitmap);
+    explicit TViewPainter(TServiceBitmap* bitmap = nullptr);
     ~TViewPainter() override;
     TViewPainter(const TViewPainter&) = delete;
     TViewPainter& operator=(const TViewPainter&) = delete;
@@ -40,6 +42,9 @@ public:
     /// Sets the region the next paint is limited to (window client pixels); it adds up until then.
     void Invalidate(model::TDoc& doc, const host::TRect& rect);
     bool IsPainting() const { return m_painting; }
+    /// The bitmap to paint into from now on (nullptr: one of its own); not owned.
+    void SetBitmap(TServiceBitmap* bitmap) { m_given = bitmap; }
+    TServiceBitmap& Bitmap();
     /// The program-wide flag of dialogs that paint a preview document through the view painter.
     bool DialogPreview = false;
     /// Set when a paint had to paginate; the idle handler refreshes the windows and clears it.
@@ -64,12 +69,16 @@ private:
     void PaintOverlays(model::TDoc& doc);
     void PaintSpotlight(model::TDoc& doc);
 
-    TServiceBitmap& m_bitmap;
+    TServiceBitmap* m_given = nullptr;
+    std::unique_ptr<TServiceBitmap> m_own;
     bool m_painting = false;
     /// A paint asked for during a paint: the document and the region it should cover.
     model::TDoc* m_pendingDoc = nullptr;
     bool m_pendingWhole = false;
 };
+
+/// The program's view painter (installed by the shell's start-up).
+TViewPainter& ProgramViewPainter();
 
 /// Tints one rectangle of an overlay (window pixels) in the service bitmap: k 0 every pixel,
 /// 1 diagonal stripes, 2 and 3 a checkerboard; `scroll` anchors the pattern to the document.

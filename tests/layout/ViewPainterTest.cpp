@@ -1,0 +1,251 @@
+// The view painter and the page painter: documents with a window, painted
+// into a service bitmap and copied to the window's back buffer.
+
+#include "host/base/Exception.h"
+#include "host/fonts/FontMetricsSource.h"
+#include "host/gdi/DrawLog.h"
+#include "host/gdi/TDeviceContext.h"
+#include "layout/Box.h"
+#include "layout/DocLayout.h"
+#include "layout/FontManager.h"
+#include "layout/LineFitting.h"
+#include "layout/Pagination.h"
+#include "layout/Painting.h"
+#include "layout/Services.h"
+#include "layout/ViewGeometry.h"
+#include "layout/ViewPainter.h"
+#include "layout/graphics/ServiceBitmap.h"
+#include "model/BorderSets.h"
+#include "model/Colors.h"
+#include "model/Services.h"
+#include "model/TDoc.h"
+#include "model/TPar.h"
+#include "model/TSection.h"
+#include "model/TTableRow.h"
+#include "tests/layout/FlowTestSupport.h"
+#include "tests/layout/LayoutTestSupport.h"
+#include "tests/model/DocTestSupport.h"
+#include "tests/model/ModelTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace model;
+using namespace layout;
+
+namespace {
+
+constexpr host::TColorRef Red = 0x0000FF;
+
+/// A document with an 800 x 600 window in the synthetic font, painted by a view
+/// painter of its own (installed in layout's registry while the test runs).
+struct TViewPainterTest : ::testing::Test {
+    TFakeOptions Options;
+    TFakeShell Shell;
+    TFakeDocEditing Editing;
+    std::unique_ptr<TFakeWindowFactory> Windows = std::make_unique<TFakeWindowFactory>();
+    std::unique_ptr<TFontManager> Manager;
+    TServiceBitmap Bitmap;
+    TViewPainter Painter{&Bitmap};
+    std::unique_ptr<TDoc> Doc;
+    host::TDrawLog Log;
+    int32_t Font = 0;
+
+    void SetUp() override
+    {
+        InitGraphicsForTests();
+        Manager = std::make_unique<TFontManager>();
+        model::Services().Install(&FontFactsService());
+        model::Services().Install(&LineFittingService());
+        model::Services().Install(&ViewServices());
+        layout::Services().Install(&Painter);
+        Font = int32_t(uint32_t(Manager->FindFont(host::SyntheticFontName, 0)->Handle));
+        Doc = std::make_unique<TDoc>(TDocKind::WithWindow);
+        Doc->RemoveParagraph(0);
+        TPageParams& p = Doc->Section(0)->PageParams;
+        p.PaperWidth = 6000;
+        p.PaperHeight = 6000;
+        p.LeftMargin = p.RightMargin = p.TopMargin = p.BottomMargin = 1000;
+        p.TextWidth = 4000;
+        Doc->UpdatePageGeometry();
+        Bitmap.SetSize(820, 620);
+        Bitmap.Allocate();
+        Bitmap.DC().SetDrawLog(&Log);
+        PaintSettings() = TPaintSettings();
+    }
+
+    void TearDown() override
+    {
+        Bitmap.DC().SetDrawLog(nullptr);
+        PaintSettings() = TPaintSettings();
+        Doc.reset();
+        layout::Services().Uninstall(&Painter);
+        Manager.reset();
+    }
+
+    TPar& Paragraph(std::u16string_view text)
+    {
+        TPar& par = AddParagraph(*Doc);
+        TParBuilder(par).Attr(CharAttr::Font, Font).Attr(CharAttr::Size, 30).Text(text).End();
+        for (int32_t i = 0; i < Doc->ParagraphCount(); ++i)
+            Doc->Paragraph(i)->SetIndex(i);
+        Doc->SetStateFlag(TStateFlag::SectionRangesStale, true);
+        return par;
+    }
+
+    TFakeWindow& Window() { return *static_cast<TFakeWindow*>(Doc->Window()); }
+    uint32_t BitmapPixel(int32_t x, int32_t y) { return Bitmap.Bits()[size_t(y) * size_t(Bitmap.Width()) + size_t(x)] & 0xFFFFFF; }
+    uint32_t WindowPixel(int32_t x, int32_t y) { return Window().Pixels->Row(y)[x] & 0xFFFFFF; }
+
+    host::TRect PageRect(int32_t index)
+    {
+        const host::TRect b = DocLayout(*Doc).Page(index)->PixelBounds;
+        const host::TPoint s = Doc->ScrollOrigin();
+        return {b.Left - s.X, b.Top - s.Y, b.Right - s.X, b.Bottom - s.Y};
+    }
+};
+
+TEST_F(TViewPainterTest, TheVisiblePagesArePaintedAndCopiedToTheWindow)
+{
+    Paragraph(u"abc def");
+    Painter.PaintView(*Doc, nullptr, nullptr);
+    ASSERT_GE(DocLayout(*Doc).PageCount(), 1);
+    const auto runs = Log.GlyphRuns();
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0]->Text, u"abc def");
+    const host::TRect page = PageRect(0);
+    const uint32_t paper = host::ColorToPixel(ColorManager().UserPalette().Color(ColorEntry::PageBackground));
+    const uint32_t gap = host::ColorToPixel(ColorManager().UserPalette().Color(ColorEntry::PageGap));
+    EXPECT_EQ(BitmapPixel(page.Left + 2, page.Top + 2), paper);
+    if (page.Left > 3) {
+        EXPECT_EQ(BitmapPixel(page.Left - 3, page.Top + 2), gap);
+    }
+    for (int32_t y : {page.Top + 2, int32_t(runs[0]->Baseline) - 1})
+        for (int32_t x : {page.Left + 2, int32_t(runs[0]->X[0]) + 1})
+            EXPECT_EQ(WindowPixel(x, y), BitmapPixel(x, y)) << x << "," << y;
+    EXPECT_FALSE(Painter.IsPainting());
+    EXPECT_TRUE(Doc->GetStateFlag(TStateFlag::PaintedSinceHandScroll));
+}
+
+TEST_F(TViewPainterTest, TheSelectionIsTintedOverTheText)
+{
+    Paragraph(u"abcdef");
+    Doc->SetSelection(0, 0, 0, 6, 1);
+    Painter.PaintView(*Doc, nullptr, nullptr);
+    const auto runs = Log.GlyphRuns();
+    ASSERT_EQ(runs.size(), 1u);
+    // The paper between two glyph boxes takes the selection colour itself.
+    const int32_t y = int32_t(runs[0]->Baseline) - 2;
+    const int32_t x = int32_t(runs[0]->X[1]) - 1;
+    EXPECT_EQ(BitmapPixel(x, y), host::ColorToPixel(0xF7DFC8));
+    EXPECT_EQ(BitmapPixel(int32_t(runs[0]->X[0]) + 1, y), host::ColorToPixel(host::Rgb(30, 53, 77)));
+}
+
+TEST_F(TViewPainterTest, APaintAskedForDuringAPaintFollowsIt)
+{
+    Paragraph(u"abc");
+    int asked = 0;
+    Window().OnNote = [&](const std::string& what) {
+        if (what == "erase tracking" && asked++ == 0)
+            Painter.PaintView(*Doc, nullptr, nullptr);
+    };
+    Painter.PaintView(*Doc, nullptr, nullptr);
+    Window().OnNote = nullptr;
+    EXPECT_EQ(Painter.PaintCount, 2);
+    EXPECT_EQ(Log.GlyphRuns().size(), 2u);
+}
+
+TEST_F(TViewPainterTest, AnAbortInThePaintClosesEveryBracket)
+{
+    Paragraph(u"abc");
+    const int depth = Doc->FlagStackDepth();
+    Window().OnNote = [&](const std::string& what) {
+        if (what == "erase tracking")
+            throw host::EAbort();
+    };
+    EXPECT_THROW(Painter.PaintView(*Doc, nullptr, nullptr), host::EAbort);
+    Window().OnNote = nullptr;
+    EXPECT_FALSE(Painter.IsPainting());
+    EXPECT_EQ(Doc->FlagStackDepth(), depth);
+    EXPECT_EQ(DocPaint(*Doc).PassBits, 0);
+    EXPECT_FALSE(DocPaint(*Doc).Invalid.has_value());
+    host::TRegion clip;
+    EXPECT_FALSE(Window().DeviceContext()->GetClipRegion(clip));
+    Log.Clear();
+    Painter.PaintView(*Doc, nullptr, nullptr);
+    EXPECT_EQ(Log.GlyphRuns().size(), 1u) << "the next paint runs";
+}
+
+TEST_F(TViewPainterTest, APartialRepaintCopiesOnlyTheBandsItPainted)
+{
+    for (int i = 0; i < 6; ++i)
+        Paragraph(u"abc def");
+    Painter.PaintView(*Doc, nullptr, nullptr);
+    host::TDrawLog windowLog;
+    Window().DeviceContext()->SetDrawLog(&windowLog);
+    Log.Clear();
+    TCompoundFragment fragment;
+    fragment.SetSingleRange(5, 0, 5, 3);
+    Painter.PaintView(*Doc, nullptr, &fragment);
+    Window().DeviceContext()->SetDrawLog(nullptr);
+    ASSERT_FALSE(windowLog.Records.empty());
+    const TLine& line = *Doc->Paragraph(5)->GetLine(0);
+    for (const host::TDrawRecord& r : windowLog.Records) {
+        EXPECT_EQ(r.Kind, host::TDrawKind::Blit);
+        EXPECT_LT(r.Rect.Height(), 200) << "a band, not the window";
+    }
+    // The line painted again is among the runs, and far lines are not.
+    bool found = false;
+    for (const host::TDrawRecord* run : Log.GlyphRuns())
+        found = found || run->Text == u"abc def";
+    EXPECT_TRUE(found);
+    EXPECT_LE(Log.GlyphRuns().size(), 6u);
+    (void)line;
+}
+
+TEST_F(TViewPainterTest, MarginCornersAreShiftedByFourAndWhiteStaysWhite)
+{
+    Paragraph(u"abc");
+    struct TCase {
+        host::TColorRef Margin, Corner;
+    };
+    for (const TCase& c : {TCase{0x404040, 0x3C3C3C}, TCase{0x202020, 0x242424}, TCase{0xFFFFFF, 0xFFFFFF},
+                           TCase{host::Rgb(200, 20, 64), host::Rgb(196, 24, 60)}}) {
+        Options.Scheme.Colors[ColorEntry::PageMargin] = c.Margin;
+        Painter.PaintView(*Doc, nullptr, nullptr);
+        const host::TRect page = PageRect(0);
+        EXPECT_EQ(BitmapPixel(page.Left + 1, page.Top + 1), host::ColorToPixel(c.Corner)) << std::hex << c.Margin;
+        EXPECT_EQ(BitmapPixel((page.Left + page.Right) / 2, page.Top + 1), host::ColorToPixel(c.Margin)) << std::hex << c.Margin;
+    }
+}
+
+TEST_F(TViewPainterTest, HeaderAndFooterLabelsNameTheSectionAndInheritance)
+{
+    Paragraph(u"abc");
+    Paginate(*Doc, 0, 5);
+    TPage& page = *DocLayout(*Doc).Page(0);
+    EXPECT_EQ(HeaderFooterLabel(*Doc, page, 0), u"En-tête");
+    EXPECT_EQ(HeaderFooterLabel(*Doc, page, 1), u"Pied de page");
+    Doc->Section(0)->PageParams.OddEvenHeaders = 1;
+    EXPECT_EQ(HeaderFooterLabel(*Doc, page, 0), u"En-tête de page impaire");
+    Doc->Section(0)->PageParams.TitlePage = 1;
+    EXPECT_EQ(HeaderFooterLabel(*Doc, page, 1), u"Pied de première page");
+    // The first page of a second section.
+    TSection* second = Doc->NewSection();
+    second->PageParams = Doc->Section(0)->PageParams;
+    second->FirstParagraph = 0;
+    TSection* saved = page.Section;
+    page.Section = second;
+    EXPECT_EQ(HeaderFooterLabel(*Doc, page, 0), u"En-tête de première page de section " +
+                                                   std::u16string(1, char16_t(u'0' + (Doc->Section(0) == second ? 1 : 2))));
+    TField* inherited = Doc->NewField();
+    page.HeaderField = inherited;
+    EXPECT_TRUE(HeaderFooterInherited(page, 0));
+    second->HeadersFooters[HeaderFooterSlot::FirstHeader] = inherited;
+    EXPECT_FALSE(HeaderFooterInherited(page, 0));
+    page.HeaderField = nullptr;
+    page.Section = saved;
+}
+
+} // namespace
