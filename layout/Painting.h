@@ -6,6 +6,7 @@
 #include "host/base/Geometry.h"
 #include "host/gdi/GdiTypes.h"
 #include "host/gdi/TRegion.h"
+#include "layout/Caret.h"
 
 #include <array>
 #include <climits>
@@ -88,6 +89,9 @@ struct TDocPaint {
     /// The label of an edited header or footer: which page, when one is edited.
     int32_t EditedHeaderFooterPage = -1;
     model::TShape* WrapPolygonShape = nullptr;
+    /// The caret's top-left point (view pixels) and shape, as last computed.
+    host::TPoint CaretPoint{};
+    TCaretGeometry CaretShape{};
 };
 /// The document's painting state, made on first use.
 TDocPaint& DocPaint(model::TDoc& doc);

@@ -482,7 +482,7 @@ void TViewPainter::EnsureLayoutAtPosition(TDoc& doc, TDocPosition& position, boo
                 break;
             TParFormat& heading = doc.Paragraph(first - 1)->Format();
             heading.Collapsed = 0;
-            doc.SetStateFlag(TStateFlag(165), true);
+            doc.SetStateFlag(TStateFlag::CollapsedHeadingsStale, true);
             Paginate(doc, 0, DocLayout(doc).PageCount());
         }
     }

@@ -6,6 +6,7 @@
 #include "host/gdi/DrawLog.h"
 #include "host/gdi/TDeviceContext.h"
 #include "layout/Box.h"
+#include "layout/Caret.h"
 #include "layout/DocLayout.h"
 #include "layout/FontManager.h"
 #include "layout/LineFitting.h"
@@ -246,6 +247,132 @@ TEST_F(TViewPainterTest, HeaderAndFooterLabelsNameTheSectionAndInheritance)
     EXPECT_FALSE(HeaderFooterInherited(page, 0));
     page.HeaderField = nullptr;
     page.Section = saved;
+}
+
+} // namespace
+
+// --- the caret ------------------------------------------------------------------------------------
+
+namespace {
+
+struct TCaretTest : TViewPainterTest {
+    TSharedFont& FontOf(bool italic)
+    {
+        TCharFormat f = DefaultCharFormatRef();
+        f[CharAttr::Font] = Font;
+        f[CharAttr::Size] = 30;
+        f[CharAttr::Italic] = italic ? 1 : 0;
+        return *Manager->SelectSharedFont(f, Doc->FontHeightToPixels(30), false, nullptr);
+    }
+};
+
+TEST_F(TCaretTest, AnItalicCaretIsAStaircaseOfQuarterHeightBlocks)
+{
+    TSharedFont& font = FontOf(true);
+    ASSERT_TRUE(font.Metrics().Italic);
+    TCaretGeometry g;
+    MakeCaretShape(TCaretOptions(), font, false, caretshape::Draw, g);
+    const int32_t h = font.Height();
+    const int32_t steps = (h + 3) / 4;
+    EXPECT_EQ(g.Height, h);
+    EXPECT_EQ(g.Width, DefaultCaretWidth() + steps - 1);
+    EXPECT_EQ(g.HotX, (font.Descent() + 3) / 4 + 1);
+    // Each block of four rows starts one pixel further right going up.
+    const host::TDibSection& bitmap = CaretBitmap();
+    std::vector<int32_t> starts;
+    for (int32_t y = bitmap.Height() - 1; y >= 0; y -= 4) {
+        int32_t x = 0;
+        while (x < bitmap.Width() && (bitmap.Row(y)[x] & 0xFFFFFF) == 0)
+            ++x;
+        starts.push_back(x);
+    }
+    ASSERT_EQ(int32_t(starts.size()), steps);
+    for (size_t i = 0; i < starts.size(); ++i)
+        EXPECT_EQ(starts[i], int32_t(i));
+
+    TCaretOptions noSlant;
+    noSlant.ItalicCaret = false;
+    MakeCaretShape(noSlant, font, false, 0, g);
+    EXPECT_EQ(g.Width, DefaultCaretWidth());
+    EXPECT_EQ(g.HotX, 0);
+}
+
+TEST_F(TCaretTest, ACaretNarrowerThanItsDotsIsCentredUnderThem)
+{
+    TCaretOptions options;
+    options.Flags = 1;
+    options.DotSize = 3;
+    TCaretGeometry g;
+    MakeCaretShape(options, FontOf(false), false, 0, g);
+    const int32_t d = 12; // 3 x 2 + 5, made even like the 2-pixel caret
+    EXPECT_EQ(g.Width, d);
+    EXPECT_EQ(g.HotX, (d - DefaultCaretWidth()) / 2);
+    EXPECT_EQ(g.HotY, d - 1);
+    EXPECT_EQ(g.Height, FontOf(false).Height() + 2 * (d - 1));
+}
+
+TEST_F(TCaretTest, TheCaretRectangleGrowsFourteenSidewaysAndTwoUpAndDown)
+{
+    Paragraph(u"abc def");
+    Paginate(*Doc, 0, 5);
+    Doc->Caret = {0, 3, 0, 0};
+    Doc->TypingFormat = DefaultCharFormatRef();
+    Doc->TypingFormat[CharAttr::Font] = Font;
+    Doc->TypingFormat[CharAttr::Size] = 30;
+    ASSERT_TRUE(ComputeCaretPoint(*Doc));
+    const host::TPoint p = CaretPoint(*Doc);
+    const TCaretGeometry g = CaretShape(*Doc);
+    EXPECT_EQ(CaretRect(*Doc), (host::TRect{p.X - 14, p.Y - 2, p.X - 14 + g.Width + 28, p.Y - 2 + g.Height + 4}));
+    // The caret stands at the boundary before position 3, its top at the font's ascent above the baseline.
+    TLine& line = *Doc->Paragraph(0)->GetLine(0);
+    std::vector<int32_t> xs;
+    LineZoomedXs(line, xs);
+    const TBox* box = TBox::From(line.Box);
+    const host::TPoint origin = box->PixelPointToView({box->PixelPadding.Left, box->PixelPadding.Top});
+    EXPECT_EQ(p.X, origin.X + xs[3]);
+    EXPECT_EQ(p.Y, origin.Y + Doc->TwipsToPixelsY(line.Top) + line.Ascent / 16 - FontOf(false).Ascent());
+}
+
+TEST_F(TCaretTest, PlacementOneKeepsTheCaretAtOrAboveTheMiddle)
+{
+    for (int i = 0; i < 80; ++i)
+        Paragraph(u"abc def");
+    PaginateAll(*Doc);
+    ArrangePages(*Doc);
+    Doc->TypingFormat = DefaultCharFormatRef();
+    Doc->TypingFormat[CharAttr::Font] = Font;
+    Doc->TypingFormat[CharAttr::Size] = 30;
+    for (int32_t paragraph : {40, 70}) {
+        Doc->Caret = {paragraph, 0, 0, 0};
+        ASSERT_TRUE(ComputeCaretPoint(*Doc));
+        ScrollCaretIntoView(*Doc, 1);
+        const host::TRect r = CaretRect(*Doc);
+        EXPECT_GE(r.Top, Doc->ScrollOrigin().Y) << paragraph;
+        EXPECT_LE(r.Bottom + 4 - Doc->ScrollOrigin().Y, Window().ViewHeight() / 2) << paragraph;
+    }
+}
+
+TEST_F(TCaretTest, MovingIntoACollapsedHeadingOpensItAndPaginatesInGrowingSteps)
+{
+    TPar& heading = Paragraph(u"titre");
+    heading.Format().OutlineLevel = 0;
+    for (int i = 0; i < 60; ++i)
+        Paragraph(u"abc def").Format().OutlineLevel = 9;
+    heading.Format().Collapsed = 1;
+    Doc->SetStateFlag(TStateFlag::CollapsedHeadingsStale, true);
+    Paginate(*Doc, 0, 0);
+    ASSERT_EQ(Doc->Paragraph(50)->GetLineCount() > 0 && Doc->Paragraph(50)->GetLine(0)->Box != nullptr, false);
+    TDocPosition position{50, 0, 0, 0};
+    Painter.EnsureLayoutAtPosition(*Doc, position, false);
+    EXPECT_EQ(heading.Format().Collapsed, 0);
+    const TPar& target = *Doc->Paragraph(50);
+    ASSERT_GT(target.GetLineCount(), 0);
+    ASSERT_NE(target.GetLine(0)->Box, nullptr);
+    const int32_t page = position.Page;
+    EXPECT_EQ(page, TBox::From(target.GetLine(0)->Box)->Page->PageIndex);
+    // Laid out in steps of 2, 4, 8 ... pages: never twice as far as needed.
+    EXPECT_LE(DocLayout(*Doc).PageCount(), 2 * (page + 1) + 2);
+    EXPECT_FALSE(Doc->GetStateFlag(TStateFlag::FullyPaginated) && page + 1 < DocLayout(*Doc).PageCount() / 2);
 }
 
 } // namespace
