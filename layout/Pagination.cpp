@@ -536,7 +536,6 @@ void Paginate(TDoc& doc, int32_t fromPage, int32_t toPage)
         for (size_t i = 0; i < snapshots.size(); ++i)
             doc.Paragraph(editedRange.Start.Paragraph + int32_t(i))->RestoreContent(*snapshots[i]);
         editing.SetEditedHeaderFooter(doc, edited);
-        doc.SetStateFlag(TStateFlag::FieldPositionsStale, true);
         editing.RefreshFieldPositionsIn(doc, editedRange);
     }
     if (editing.IsEditingHeaderFooter(doc)) {

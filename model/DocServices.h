@@ -353,7 +353,8 @@ public:
     /// laid-out page (page numbers and the page's section).
     virtual void UpdateHeaderFooterFields(TDoc& doc, TField& container, int32_t pageIndex,
                                           const TDocRange& range) = 0;
-    /// Refreshes the recorded positions of the fields within a range.
+    /// The content of a range's paragraphs was put back: the recorded positions
+    /// of their fields are refreshed (at the next query when all are stale).
     virtual void RefreshFieldPositionsIn(TDoc& doc, const TDocRange& range) = 0;
     /// The hidden ranges of collapsed headings were rebuilt: background spell
     /// checking restarts and the find results' highlight and tracked word go.
