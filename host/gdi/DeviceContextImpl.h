@@ -7,6 +7,7 @@
 #include "host/gdi/TDeviceContext.h"
 #include "host/gdi/TDibSection.h"
 #include "host/gdi/TRegion.h"
+#include "host/gdi/TVectorSurface.h"
 
 #include <vector>
 
@@ -32,6 +33,7 @@ struct TDcState {
 struct TDeviceContext::TImpl {
     TDibSection* Surface = nullptr;
     TDrawLog* Log = nullptr;
+    TVectorSurface* Vector = nullptr;
     TDcState State;
     std::vector<TDcState> Saved;
     mutable std::vector<TRect> ClipRects;
