@@ -9,6 +9,7 @@
 #include "host/gdi/TDeviceContext.h"
 #include "host/gdi/TRegion.h"
 #include "layout/Box.h"
+#include "layout/Caret.h"
 #include "layout/DocLayout.h"
 #include "layout/Painting.h"
 #include "layout/Pagination.h"
@@ -459,6 +460,7 @@ void TViewPainter::RepaintView(TDoc& doc)
 
 void TViewPainter::PlaceCaretAfterArrangement(TDoc& doc)
 {
+    ComputeCaretPoint(doc);
     if (TDocWindow* window = doc.Window(); window && window->HasFocus())
         window->UpdateCaret();
 }

@@ -24,6 +24,8 @@
 #include "model/TPar.h"
 #include "model/TSection.h"
 #include "model/TShape.h"
+#include "model/TTableRow.h"
+#include "model/BorderSets.h"
 #include "host/base/Numeric.h"
 #include "tests/layout/FlowTestSupport.h"
 #include "tests/layout/LayoutTestSupport.h"
@@ -392,6 +394,146 @@ TEST_F(TPaintingTest, TheStrongestDimmingTurnsWhiteIntoEightyFiveAndBlurKeepsFul
     Bitmap.FillRect({0, 0, 40, 10}, 0xFFFFFF);
     DimOutsideBand(Bitmap, {0, 4, 39, 5}, 0, 9, 40, 0, true);
     EXPECT_EQ(Bitmap.Bits()[20] & 0xFFFFFF, 0xFFFFFFu) << "blurred white at full brightness: T / 33";
+}
+
+} // namespace
+
+// --- table borders --------------------------------------------------------------------------------
+
+namespace {
+
+/// A table laid out by the flow's fake line fitting, painted into a logging service bitmap.
+struct TTableBorderTest : TLayoutFixture {
+    TServiceBitmap Bitmap;
+    host::TDrawLog Log;
+
+    void SetUp() override
+    {
+        TLayoutFixture::SetUp();
+        InitGraphicsForTests();
+        Bitmap.SetSize(1000, 1200);
+        Bitmap.Allocate();
+        Bitmap.DC().SetDrawLog(&Log);
+        PaintSettings() = TPaintSettings();
+        PaintSettings().ShowGridlines = false;
+    }
+    void TearDown() override
+    {
+        Bitmap.DC().SetDrawLog(nullptr);
+        PaintSettings() = TPaintSettings();
+        TLayoutFixture::TearDown();
+    }
+
+    static void SetBorders(TTableRow& row, int32_t width, int32_t style, host::TColorRef color)
+    {
+        for (int32_t c = 0; c < row.Record.CellCount; ++c)
+            for (TBorder& b : row.Record.Cells[size_t(c)].Borders)
+                b = TBorder{width, style, int32_t(color), 0, {0, 0, 0}};
+    }
+
+    /// Paints page 0 on screen (or directly) at (0, 0) and returns the table box.
+    TTableBox& PaintTable(bool direct)
+    {
+        Paginate(*Doc, 0, 5);
+        TPage& page = Page(0);
+        page.UpdatePixelRects(); // no window arranges the pages
+        TDocPaint& paint = DocPaint(*Doc);
+        paint.Direct = direct;
+        paint.Bitmap = direct ? nullptr : &Bitmap;
+        Log.Clear();
+        PaintBox(page, Bitmap.DC(), 0, 0, nullptr);
+        paint.Bitmap = nullptr;
+        paint.Direct = false;
+        TTableBox* table = nullptr;
+        std::vector<TBox*> stack{&page};
+        while (!stack.empty() && !table) {
+            TBox* b = stack.back();
+            stack.pop_back();
+            if (b->Kind == TBoxKind::Table)
+                table = static_cast<TTableBox*>(b);
+            for (TBox* child : b->Children())
+                stack.push_back(child);
+        }
+        EXPECT_NE(table, nullptr);
+        return *table;
+    }
+
+    std::vector<host::TRect> FillsOf(host::TColorRef color) const
+    {
+        std::vector<host::TRect> fills;
+        for (const host::TDrawRecord& r : Log.Records)
+            if (r.Kind == host::TDrawKind::Fill && r.Color == color)
+                fills.push_back(r.Rect);
+        return fills;
+    }
+};
+
+TEST_F(TTableBorderTest, EqualNeighboursMakeOnePieceAndCrossingsGrowByHalfTheSmallerWidth)
+{
+    std::vector<TTableRow*> rows = Table(1, 2);
+    SetBorders(*rows[0], 60, 1, Red); // 4 pixels
+    TTableBox& table = PaintTable(false);
+    const host::TPoint origin = table.PixelPointToView({0, 0});
+    const host::TPoint page = Page(0).PixelPointToView({0, 0});
+    const int32_t dx = origin.X - page.X, dy = origin.Y - page.Y;
+    const std::vector<host::TRect> fills = FillsOf(Red);
+    // Horizontal pieces: one along the top and one along the bottom, across both cells.
+    int horizontal = 0;
+    TCellBox* first = nullptr;
+    TCellBox* second = nullptr;
+    for (TBox* child : table.Children())
+        if (child->Kind == TBoxKind::Cell && static_cast<TCellBox*>(child)->IsRealCell())
+            (first ? second : first) = static_cast<TCellBox*>(child);
+    ASSERT_TRUE(first && second);
+    const int32_t tw = table.PixelBounds.Right - table.PixelBounds.Left;
+    for (const host::TRect& r : fills) {
+        if (r.Height() != 4 || r.Width() <= 4)
+            continue;
+        ++horizontal;
+        // From half the crossing border left of the first cell to half right of the second.
+        EXPECT_EQ(r.Left, dx + std::max(0, first->PixelBounds.Left - 2));
+        EXPECT_EQ(r.Right, dx + std::min(tw, second->PixelBounds.Right + 2));
+    }
+    EXPECT_EQ(horizontal, 2);
+    // Three vertical pieces: left, the shared middle edge drawn once, right.
+    int vertical = 0;
+    for (const host::TRect& r : fills)
+        if (r.Width() == 4 && r.Height() > 4) {
+            ++vertical;
+            EXPECT_EQ(r.Top, dy + std::max(0, first->PixelBounds.Top - 2));
+        }
+    EXPECT_EQ(vertical, 3);
+}
+
+TEST_F(TTableBorderTest, AnUnsetBorderStyleDrawsNothingEvenWhenPaintedDirectly)
+{
+    std::vector<TTableRow*> rows = Table(1, 2);
+    SetBorders(*rows[0], 60, Unset, Red);
+    for (bool direct : {false, true}) {
+        PaintTable(direct);
+        EXPECT_TRUE(FillsOf(Red).empty()) << direct;
+        for (const host::TDrawRecord& r : Log.Records)
+            EXPECT_FALSE(r.Kind == host::TDrawKind::Fill && host::RedOf(r.Color) >= 228 && host::RedOf(r.Color) == host::GreenOf(r.Color) &&
+                         r.Color != 0xFFFFFF && (r.Rect.Height() == 1 || r.Rect.Width() == 1))
+                << "no grey ladder of the dialogs' previews";
+    }
+}
+
+TEST_F(TTableBorderTest, GridlinesShowOnlyWhenAskedFor)
+{
+    std::vector<TTableRow*> rows = Table(1, 2);
+    SetBorders(*rows[0], 0, 255, Red);
+    PaintTable(false);
+    const host::TColorRef grid = ColorManager().AdaptToPageColor(0x808080);
+    int lines = 0;
+    for (const host::TDrawRecord& r : Log.Records)
+        lines += r.Kind == host::TDrawKind::Line && r.Color == grid;
+    EXPECT_EQ(lines, 0);
+    PaintSettings().ShowGridlines = true;
+    PaintTable(false);
+    for (const host::TDrawRecord& r : Log.Records)
+        lines += r.Kind == host::TDrawKind::Line && r.Color == grid;
+    EXPECT_GE(lines, 5);
 }
 
 } // namespace
