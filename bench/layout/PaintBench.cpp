@@ -269,7 +269,7 @@ static void BM_PaintPagesIntoBitmap(benchmark::State& state)
     for (auto _ : state)
         PaintAllPages(*d.Doc, Bitmap());
     state.counters["pages"] = double(PageCount(*d.Doc));
-    state.counters["ms/page"] = benchmark::Counter(double(PageCount(*d.Doc)) * 1000.0,
+    state.counters["time/page"] = benchmark::Counter(double(PageCount(*d.Doc)),
                                                    benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_PaintPagesIntoBitmap)->Unit(benchmark::kMillisecond);
@@ -293,7 +293,7 @@ static void BM_PrintPdf(benchmark::State& state)
     std::filesystem::remove(path);
     state.counters["pages"] = pages;
     state.counters["bytes/page"] = pages ? bytes / pages : 0;
-    state.counters["ms/page"] = benchmark::Counter(double(pages) * 1000.0,
+    state.counters["time/page"] = benchmark::Counter(double(pages),
                                                    benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_PrintPdf)->Unit(benchmark::kMillisecond);

@@ -22,6 +22,7 @@
 #include "model/TDoc.h"
 #include "model/TPar.h"
 #include "model/TSection.h"
+#include "model/TShape.h"
 #include "model/TTableRow.h"
 #include "tests/layout/FlowTestSupport.h"
 #include "tests/layout/LayoutTestSupport.h"
@@ -373,6 +374,35 @@ TEST_F(TCaretTest, MovingIntoACollapsedHeadingOpensItAndPaginatesInGrowingSteps)
     // Laid out in steps of 2, 4, 8 ... pages: never twice as far as needed.
     EXPECT_LE(DocLayout(*Doc).PageCount(), 2 * (page + 1) + 2);
     EXPECT_FALSE(Doc->GetStateFlag(TStateFlag::FullyPaginated) && page + 1 < DocLayout(*Doc).PageCount() / 2);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TViewPainterTest, AShapeWithoutWrappingMakesAPartialRepaintWhole)
+{
+    for (int i = 0; i < 6; ++i)
+        Paragraph(u"abc def");
+    Painter.PaintView(*Doc, nullptr, nullptr);
+    TShape* shape = Doc->NewShape();
+    shape->Props().WrapType = 3;
+    shape->LaidOutRect = {200, 200, 800, 800};
+    TPage& page = *DocLayout(*Doc).Page(0);
+    page.Shapes.push_back(shape);
+    host::TDrawLog windowLog;
+    Window().DeviceContext()->SetDrawLog(&windowLog);
+    TCompoundFragment fragment;
+    fragment.SetSingleRange(5, 0, 5, 3);
+    Painter.PaintView(*Doc, nullptr, &fragment);
+    Window().DeviceContext()->SetDrawLog(nullptr);
+    page.Shapes.clear();
+    EXPECT_EQ(shape->PaintCount, 1) << "painted with the page";
+    const host::TRect pageRect = host::Intersect(PageRect(0), {0, 0, 800, 600});
+    bool whole = false;
+    for (const host::TDrawRecord& r : windowLog.Records)
+        whole = whole || (r.Kind == host::TDrawKind::Blit && r.Rect.Top <= pageRect.Top && r.Rect.Bottom >= pageRect.Bottom);
+    EXPECT_TRUE(whole) << "the whole page reaches the window";
 }
 
 } // namespace
