@@ -6,6 +6,7 @@
 //   BM_PaginateFromScratch   every line broken again and every page built (DiscardLayout, PaginateAll);
 //   BM_PaginateKeptLines     every page built from lines kept (FreePages, PaginateAll);
 //   BM_IdleSlice/<page>      one idle slice of six pages from a page (linear: the same at any page);
+//   BM_IdleSlicesToTheEnd    the whole document in idle slices (linear: per page as the kept lines);
 //   BM_EditSameWidth         a word of the same width changed on page 500 (no page laid out again);
 //   BM_EditAddedSentence     a sentence added on page 500, paginated from its page to the last
 //                            visible one plus five, as the post-actions of an edit do.
@@ -224,12 +225,16 @@ void Generate(TBenchDocument& d)
         par.AppendCode(CodeType::Special, SpecialChar::ParagraphEnd);
         written += par.Length();
     }
+    // Each note's text opens with its object's code and closes with it after
+    // the paragraph mark, as the readers make it.
     for (const TNote& note : notes) {
         TPar& par = Append(doc, TStory::Footnotes);
+        par.AppendCode(CodeType::ObjectOpen, int32_t(uint32_t(note.Note->Handle())));
         par.AppendCode(CharAttr::Font, d.Font);
         par.AppendCode(CharAttr::Size, 20);
         par.AppendText(note.Text);
         par.AppendCode(CodeType::Special, SpecialChar::ParagraphEnd);
+        par.AppendCode(CodeType::ObjectClose, int32_t(uint32_t(note.Note->Handle())));
         const int32_t index = doc.LastParagraphOfStory(TStory::Footnotes);
         MakePosition(index, 0, note.Note->Start);
         MakePosition(index, par.Length(), note.Note->End);
@@ -365,6 +370,32 @@ static void BM_IdleSlice(benchmark::State& state)
     PaginateAll(*d.Doc);
 }
 BENCHMARK(BM_IdleSlice)->Arg(0)->Arg(250)->Arg(500)->Arg(990)->Unit(benchmark::kMicrosecond);
+
+// The whole document paginated the way idle time does it, six pages a slice:
+// linear when the time per page matches the kept-lines figure.
+[[gnu::noinline]] int32_t PaginateInIdleSlices(TDoc& doc)
+{
+    FreePages(doc);
+    int32_t slices = 0;
+    while (!doc.GetStateFlag(TStateFlag::FullyPaginated)) {
+        PaginateSlice(doc, PageCount(doc));
+        ++slices;
+    }
+    return slices;
+}
+
+static void BM_IdleSlicesToTheEnd(benchmark::State& state)
+{
+    TBenchDocument& d = Document();
+    PaginateAll(*d.Doc);
+    int32_t slices = 0;
+    for (auto _ : state)
+        slices = PaginateInIdleSlices(*d.Doc);
+    state.counters["slices"] = slices;
+    state.counters["pages"] = double(PageCount(*d.Doc));
+    state.SetItemsProcessed(int64_t(state.iterations()) * PageCount(*d.Doc));
+}
+BENCHMARK(BM_IdleSlicesToTheEnd)->Unit(benchmark::kMillisecond);
 
 static void BM_EditSameWidth(benchmark::State& state)
 {

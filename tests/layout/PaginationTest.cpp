@@ -167,6 +167,24 @@ TEST_F(TPaginationTest, AHeaderTallerThanTheMarginPushesTheBodyDown)
     EXPECT_EQ(Page(0).HeaderBox->Bounds.Bottom, 1000);
 }
 
+TEST_F(TPaginationTest, HiddenWhiteSpaceTakesHeadersAndFootersAway)
+{
+    UseWindow();
+    Lines(1);
+    SetBodyLines(20);
+    Doc->Section(0)->HeadersFooters[HeaderFooterSlot::RightHeader] = &Container(3);
+    Doc->Section(0)->HeadersFooters[HeaderFooterSlot::RightFooter] = &Container();
+    Options.View.HideWhiteSpace = true;
+    Paginate(*Doc, 0, 100);
+    ASSERT_EQ(PageCount(), 1);
+    const TPage& page = Page(0);
+    EXPECT_EQ(page.HeaderBox, nullptr);
+    EXPECT_EQ(page.FooterBox, nullptr);
+    for (const TBox* child : page.Children())
+        EXPECT_NE(child->Role, BoxRole::HeaderFooter);
+    EXPECT_EQ(page.BodyTop(), 500) << "the header distance, no released box read";
+}
+
 TEST_F(TPaginationTest, DraftPagesAreTallAndHoldEverything)
 {
     Doc->SetViewModeValue(TViewMode::DraftPartial);

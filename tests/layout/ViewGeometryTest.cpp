@@ -2,6 +2,8 @@
 
 #include "layout/DocLayout.h"
 #include "layout/Pagination.h"
+#include "model/DocServices.h"
+#include "model/Services.h"
 #include "model/TDoc.h"
 #include "model/TPar.h"
 #include "model/TSection.h"
@@ -10,6 +12,8 @@
 #include "tests/layout/FlowTestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace model;
 using namespace layout;
@@ -178,6 +182,33 @@ TEST_F(TViewGeometryTest, FreeingPagesEndsTheFullPagination)
     FreePages(*Doc);
     EXPECT_EQ(PageCount(), 0);
     EXPECT_FALSE(Doc->GetStateFlag(TStateFlag::FullyPaginated));
+}
+
+} // namespace
+
+namespace {
+
+// The model's view services leave what painting and the caret do to the
+// painting code, and an arrangement places the caret only when it follows.
+TEST_F(TViewGeometryTest, PaintingAndTheCaretAreLeftToThePaintingCode)
+{
+    Lines(2);
+    TViewServices& view = model::Services().View();
+    view.RepaintView(*Doc);
+    view.RelayoutAll(*Doc);
+    view.EnsureLayoutAtCaret(*Doc);
+    view.CloseSplitView(*Doc);
+    EnsureParagraphLaidOut(*Doc, 0);
+    EXPECT_EQ(Painting.Calls, (std::vector<std::string>{"repaint", "relayout", "layout at caret", "close split",
+                                                        "ensure 0." + std::to_string(Doc->ParagraphLength(0))}));
+
+    Painting.Calls.clear();
+    Doc->SetStateFlag(TStateFlag::CaretFollows, false);
+    ArrangePages(*Doc);
+    EXPECT_EQ(std::count(Painting.Calls.begin(), Painting.Calls.end(), "place caret"), 0);
+    Doc->SetStateFlag(TStateFlag::CaretFollows, true);
+    ArrangePages(*Doc);
+    EXPECT_EQ(std::count(Painting.Calls.begin(), Painting.Calls.end(), "place caret"), 1);
 }
 
 } // namespace
