@@ -406,3 +406,33 @@ TEST_F(TViewPainterTest, AShapeWithoutWrappingMakesAPartialRepaintWhole)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(TViewPainterTest, ASpotlightBandGrowsEquallyToItsMinimumHeight)
+{
+    Paragraph(u"abc def");
+    Paragraph(u"ghi jkl");
+    Paginate(*Doc, 0, 5);
+    Doc->Caret = {1, 0, 0, 0};
+    Doc->SetSpotlight(true);
+    PaintSettings().SpotlightOptions = 0x10; // the strongest dimming
+    PaintSettings().SpotlightMinHeight = 40;
+    Painter.PaintView(*Doc, nullptr, nullptr);
+    Doc->SetSpotlight(false);
+    const TLine& line = *Doc->Paragraph(1)->GetLine(0);
+    const TBox* box = TBox::From(line.Box);
+    const host::TPoint origin = box->PixelPointToView({box->PixelPadding.Left, box->PixelPadding.Top});
+    const int32_t top = origin.Y + Doc->TwipsToPixelsY(line.Top) - Doc->ScrollOrigin().Y - 1;
+    const int32_t bottom = top + line.PixelHeight() + 2;
+    ASSERT_LT(bottom - top, 40);
+    const int32_t bandTop = top + (bottom - top - 40) / 2, bandBottom = bandTop + 40;
+    // A column of plain paper right of the text: white inside the band, 85 outside it.
+    const int32_t x = PageRect(0).Right - 30;
+    EXPECT_EQ(BitmapPixel(x, bandTop), 0xFFFFFFu);
+    EXPECT_EQ(BitmapPixel(x, bandBottom), 0xFFFFFFu);
+    EXPECT_EQ(BitmapPixel(x, bandTop - 1), 0x555555u);
+    EXPECT_EQ(BitmapPixel(x, bandBottom + 1), 0x555555u);
+}
+
+} // namespace
