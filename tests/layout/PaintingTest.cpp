@@ -21,6 +21,7 @@
 #include "model/Services.h"
 #include "model/TDoc.h"
 #include "model/TField.h"
+#include "model/TDocPosition.h"
 #include "model/TPar.h"
 #include "model/TSection.h"
 #include "model/TShape.h"
@@ -534,6 +535,51 @@ TEST_F(TTableBorderTest, GridlinesShowOnlyWhenAskedFor)
     for (const host::TDrawRecord& r : Log.Records)
         lines += r.Kind == host::TDrawKind::Line && r.Color == grid;
     EXPECT_GE(lines, 5);
+}
+
+} // namespace
+
+namespace {
+
+struct THeaderLabelTest : TTableBorderTest {};
+
+TEST_F(THeaderLabelTest, LabelsOfAnEditedHeaderAreEightPointsAboveHalfZoomAndSevenAtHalf)
+{
+    UseWindow();
+    Bitmap.DC().SetDrawLog(&Log);
+    Lines(1);
+    TField* header = Doc->NewField();
+    header->Kind = ObjectKind::Container;
+    TPar& par = Lines(1, TStory::HeadersFooters);
+    MakePosition(par.GetIndex(), 0, header->Start);
+    MakePosition(par.GetIndex(), par.Length(), header->End);
+    Doc->Section(0)->HeadersFooters[HeaderFooterSlot::RightHeader] = header;
+    struct TCase {
+        int32_t Zoom, Em;
+    };
+    for (const TCase& c : {TCase{51, host::MulDiv(8, 96, 72)}, TCase{50, host::MulDiv(host::MulDiv(8, 85, 100), 96, 72)}}) {
+        Doc->SetZoom(c.Zoom);
+        ASSERT_EQ(Doc->Zoom(), c.Zoom);
+        Paginate(*Doc, 0, 5);
+        TPage& page = Page(0);
+        ASSERT_NE(page.HeaderBox, nullptr);
+        page.UpdatePixelRects();
+        TDocPaint& paint = DocPaint(*Doc);
+        paint.Bitmap = &Bitmap;
+        paint.Direct = false;
+        paint.EditedHeaderFooterPage = 0;
+        PaintSettings().ShowMarginLimits = false;
+        Log.Clear();
+        PaintBox(page, Bitmap.DC(), 0, 0, nullptr);
+        paint.EditedHeaderFooterPage = -1;
+        paint.Bitmap = nullptr;
+        const host::TDrawRecord* label = nullptr;
+        for (const host::TDrawRecord* r : Log.GlyphRuns())
+            if (r->Text == u"En-tête")
+                label = r;
+        ASSERT_NE(label, nullptr) << c.Zoom;
+        EXPECT_EQ(label->PixelSize, c.Em) << c.Zoom;
+    }
 }
 
 } // namespace
