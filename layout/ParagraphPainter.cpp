@@ -156,6 +156,7 @@ struct TLinePainter {
     void Fill(const host::TRect& rect, host::TColorRef color) { PaintFill(Doc, rect, color); }
 
     void ComputeBaseline();
+    void PaintListLabel();
     void PaintUnder(const std::vector<TElement>& elements);
     void PaintElements(const std::vector<TElement>& elements);
     void DrawRun(const TElement& e, int32_t first, int32_t count, bool endsLine);
@@ -183,6 +184,39 @@ void TLinePainter::ComputeBaseline()
     Baseline = Y + spaceAbove + LinePixelsFromUnits(Line.Ascent);
     if (pf.LineSpacingMultiple != 0 && pf.LineSpacing > 0 && pf.LineSpacing < 240)
         Baseline -= LinePixelsFromUnits(Line.TextAscent) * (240 - pf.LineSpacing) / 240;
+}
+
+// The list number: the label's first line takes this line's metrics and height and ends where
+// the text begins.
+void TLinePainter::PaintListLabel()
+{
+    if (!Line.ShowsListNumber())
+        return;
+    TPar* label = Par.ListLabel();
+    if (!label || label->GetLineCount() == 0 || !label->Owner())
+        return;
+    TLine& first = *label->GetLine(0);
+    std::vector<int32_t> xs;
+    LineZoomedXs(first, xs);
+    const int32_t width = xs.back() - xs.front();
+    const TParFormat savedFormat = label->Format();
+    const int16_t ascent = first.Ascent, textAscent = first.TextAscent, descent = first.Descent;
+    const int32_t height = first.Height;
+    TLayoutBox* const box = first.Box;
+    label->Format() = Par.Format();
+    label->Format().Alignment = ParAlign::Left;
+    first.Ascent = Line.Ascent;
+    first.TextAscent = Line.TextAscent;
+    first.Descent = Line.Descent;
+    first.Height = Line.Height;
+    first.Box = Line.Box;
+    PaintParagraph(first, DC, X + Xs[0] - width - xs.front(), Pass, Y);
+    first.Box = box;
+    first.Ascent = ascent;
+    first.TextAscent = textAscent;
+    first.Descent = descent;
+    first.Height = height;
+    label->Format() = savedFormat;
 }
 
 // The paragraph background, highlights, field shading, the selection's overlay and
@@ -838,6 +872,7 @@ void PaintParagraph(TLine& line, host::TDeviceContext& dc, int32_t x, uint8_t pa
     const std::vector<TElement> elements = SplitLine(line);
     if (passBits & PaintPass::Under)
         p.PaintUnder(elements);
+    p.PaintListLabel();
     p.PaintElements(elements);
     if (passBits & PaintPass::Over)
         p.DrawUnderlines();

@@ -583,3 +583,35 @@ TEST_F(THeaderLabelTest, LabelsOfAnEditedHeaderAreEightPointsAboveHalfZoomAndSev
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(TPaintingTest, AListNumberEndsWhereTheTextBegins)
+{
+    Begin().Text(u"abc def").End();
+    TPar& par = Last();
+    std::unique_ptr<TPar> label = Doc->CreateParagraph();
+    TParBuilder(*label).Attr(CharAttr::Font, Font).Attr(CharAttr::Size, 30).Text(u"12.").End();
+    label->SetFlag(ParFlag::ListLabel);
+    TPar* labelPar = label.get();
+    par.SetListLabel(std::move(label));
+    par.Format().LeftIndent = 1440;
+    Paginate(*Doc, 0, 10);
+    if (labelPar->GetLineCount() == 0)
+        BreakParagraphIntoLines(*labelPar, 0, 100000, nullptr);
+    ASSERT_GT(labelPar->GetLineCount(), 0);
+    ASSERT_TRUE(par.GetLine(0)->ShowsListNumber());
+    TLine& line = PaintFirstLine(par);
+    const auto runs = Log.GlyphRuns();
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_EQ(runs[0]->Text, u"12.");
+    EXPECT_EQ(runs[1]->Text, u"abc def");
+    std::vector<int32_t> labelXs, xs;
+    LineZoomedXs(*labelPar->GetLine(0), labelXs);
+    LineZoomedXs(line, xs);
+    const double labelEnd = runs[0]->X[0] + (labelXs.back() - labelXs.front()); // its mark included
+    EXPECT_EQ(labelEnd, runs[1]->X[0]) << "the label ends where the text begins";
+    EXPECT_EQ(runs[0]->Baseline, runs[1]->Baseline);
+}
+
+} // namespace
