@@ -14,7 +14,10 @@
 #include "layout/LineFitting.h"
 #include "layout/graphics/DrawHelpers.h"
 #include "layout/graphics/ServiceBitmap.h"
+#include "model/BorderSets.h"
 #include "model/Colors.h"
+#include "model/DocServices.h"
+#include "model/Services.h"
 #include "model/ContentStream.h"
 #include "model/TCharFormat.h"
 #include "model/TDoc.h"
@@ -166,6 +169,7 @@ struct TLinePainter {
     void DrawShape(const TElement& e, int32_t position);
     void DrawStrike(const TElement& e, int32_t left, int32_t right, int32_t top, int32_t ascent, host::TColorRef color);
     void DrawUnderlines();
+    void DrawBorders();
     void DrawUnderline(const TUnderlineRun& run);
 };
 
@@ -813,6 +817,53 @@ void TLinePainter::DrawUnderlines()
     }
 }
 
+bool IsDrawnBorder(const TBorder& b) { return b.Style != NoBorderStyle && b.Style != Unset && b.Style != 0; }
+
+// Paragraph borders: the top (or between) border on the paragraph's first line, the bottom one
+// on the last line of its group, the left and right ones along every line.
+void TLinePainter::DrawBorders()
+{
+    const TParFormat& pf = Par.Format();
+    if (pf.BorderSet == 0 || pf.BorderSet == UnsetWord || Par.HasFlag(ParFlag::ListLabel) || !Line.Box)
+        return;
+    const TBorderSet& set = BorderSetAt(pf.BorderSet);
+    const TBox* box = TBox::From(Line.Box);
+    auto width = [&](const TBorder& b) { return IsDrawnBorder(b) ? std::max(1, Doc.TwipsToPixelsY(b.Width)) : 0; };
+    auto outer = [&](const TBorder& b) { return IsDrawnBorder(b) ? width(b) + Doc.TwipsToPixelsX(b.Spacing) : 0; };
+    auto color = [&](const TBorder& b) {
+        if (Dimmed)
+            return LightGrey;
+        return b.Color == AutoColor || b.Color == Unset ? TextColor(DefaultCharFormatRef()) : host::TColorRef(b.Color) & 0xFFFFFF;
+    };
+    const int32_t inner = box->PixelBounds.Right - box->PixelBounds.Left - box->PixelPadding.Left - box->PixelPadding.Right;
+    const int32_t left = X + Doc.TwipsToPixelsX(pf.LeftIndent + std::min<int32_t>(0, pf.FirstIndent)) - outer(set.Left);
+    const int32_t right = X + inner - Doc.TwipsToPixelsX(pf.RightIndent) + outer(set.Right);
+    int32_t top = Y;
+    int32_t bottom = Y + Height;
+    const int32_t index = Par.GetIndex();
+    const bool firstLine = Line.LineIndex == 0;
+    const bool lastLine = Line.First + Line.Count >= Par.Length();
+    if (firstLine) {
+        const bool groupStart = model::Services().Editing().IsFirstOfBorderGroup(Doc, index);
+        const TBorder& edge = groupStart ? set.Top : set.Between;
+        const int32_t before = pf.SpaceBefore > 0 ? Doc.TwipsToPixelsY(pf.SpaceBefore) : 0;
+        top = Y + before;
+        if (const int32_t t = width(edge); t > 0)
+            Fill({left, top, right, top + t}, color(edge));
+    }
+    if (lastLine) {
+        const bool groupEnd = index + 1 >= Doc.ParagraphCount() ||
+                              model::Services().Editing().IsFirstOfBorderGroup(Doc, index + 1);
+        bottom -= pf.SpaceAfter > 0 ? Doc.TwipsToPixelsY(pf.SpaceAfter) : 0;
+        if (const int32_t t = width(set.Bottom); groupEnd && t > 0)
+            Fill({left, bottom - t, right, bottom}, color(set.Bottom));
+    }
+    if (const int32_t t = width(set.Left); t > 0)
+        Fill({left, top, left + t, bottom}, color(set.Left));
+    if (const int32_t t = width(set.Right); t > 0)
+        Fill({right - t, top, right, bottom}, color(set.Right));
+}
+
 } // namespace
 
 std::u16string_view BreakMarkLabel(int32_t breakKind)
@@ -874,8 +925,10 @@ void PaintParagraph(TLine& line, host::TDeviceContext& dc, int32_t x, uint8_t pa
         p.PaintUnder(elements);
     p.PaintListLabel();
     p.PaintElements(elements);
-    if (passBits & PaintPass::Over)
+    if (passBits & PaintPass::Over) {
         p.DrawUnderlines();
+        p.DrawBorders();
+    }
     line.Flags &= ~LineFlag::Painting;
 }
 

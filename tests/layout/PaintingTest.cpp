@@ -111,6 +111,8 @@ struct TPaintingTest : ::testing::Test {
     {
         Paginate(*Doc, 0, 10);
         TLine& line = *par.GetLine(0);
+        if (line.Box)
+            TBox::From(line.Box)->Page->UpdatePixelRects(); // no window arranges the pages
         TDocPaint& paint = DocPaint(*Doc);
         paint.Bitmap = &Bitmap;
         paint.DC = &Bitmap.DC();
@@ -612,6 +614,39 @@ TEST_F(TPaintingTest, AListNumberEndsWhereTheTextBegins)
     const double labelEnd = runs[0]->X[0] + (labelXs.back() - labelXs.front()); // its mark included
     EXPECT_EQ(labelEnd, runs[1]->X[0]) << "the label ends where the text begins";
     EXPECT_EQ(runs[0]->Baseline, runs[1]->Baseline);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TPaintingTest, ParagraphBordersFrameTheParagraphsAreaOutsideItsIndents)
+{
+    Begin().Text(u"abc def").End();
+    TPar& par = Last();
+    TBorderSet set;
+    InitBorderSet(set);
+    for (TBorder* b : {&set.Left, &set.Top, &set.Right, &set.Bottom}) {
+        b->Style = 1;
+        b->Width = 60; // 4 pixels
+        b->Color = int32_t(Red);
+        b->Spacing = 75; // 5 pixels
+    }
+    par.Format().BorderSet = int16_t(InternBorderSet(set));
+    par.Format().LeftIndent = 300;  // 20 pixels
+    par.Format().RightIndent = 150; // 10 pixels
+    TLine& line = PaintFirstLine(par, PaintPass::Over);
+    const TBox* box = TBox::From(line.Box);
+    const int32_t inner = box->PixelBounds.Right - box->PixelBounds.Left - box->PixelPadding.Left - box->PixelPadding.Right;
+    const int32_t left = 10 + 20 - 9, right = 10 + inner - 10 + 9;
+    const int32_t bottom = 20 + line.PixelHeight();
+    std::vector<host::TRect> fills;
+    for (const host::TDrawRecord* r : FillsOf(Red))
+        fills.push_back(r->Rect);
+    EXPECT_EQ(fills, (std::vector<host::TRect>{{left, 20, right, 24},
+                                               {left, bottom - 4, right, bottom},
+                                               {left, 20, left + 4, bottom},
+                                               {right - 4, 20, right, bottom}}));
 }
 
 } // namespace
