@@ -10,6 +10,7 @@
 
 #include <array>
 #include <climits>
+#include <memory>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -92,6 +93,8 @@ struct TDocPaint {
     /// The caret's top-left point (view pixels) and shape, as last computed.
     host::TPoint CaretPoint{};
     TCaretGeometry CaretShape{};
+    /// The panel preview's state, made by its first start.
+    std::shared_ptr<void> Preview;
 };
 /// The document's painting state, made on first use.
 TDocPaint& DocPaint(model::TDoc& doc);

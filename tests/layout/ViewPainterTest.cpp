@@ -12,6 +12,7 @@
 #include "layout/LineFitting.h"
 #include "layout/Pagination.h"
 #include "layout/Painting.h"
+#include "layout/PanelPreview.h"
 #include "layout/Services.h"
 #include "layout/ViewGeometry.h"
 #include "layout/ViewPainter.h"
@@ -433,6 +434,51 @@ TEST_F(TViewPainterTest, ASpotlightBandGrowsEquallyToItsMinimumHeight)
     EXPECT_EQ(BitmapPixel(x, bandBottom), 0xFFFFFFu);
     EXPECT_EQ(BitmapPixel(x, bandTop - 1), 0x555555u);
     EXPECT_EQ(BitmapPixel(x, bandBottom + 1), 0x555555u);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TViewPainterTest, LeavingAPanelPreviewRestoresOriginCaretSelectionAndMarks)
+{
+    for (int i = 0; i < 80; ++i)
+        Paragraph(u"abc def");
+    PaginateAll(*Doc);
+    ArrangePages(*Doc);
+    Doc->TypingFormat = DefaultCharFormatRef();
+    Doc->TypingFormat[CharAttr::Font] = Font;
+    Doc->TypingFormat[CharAttr::Size] = 30;
+    Doc->Caret = {1, 2, 0, 0};
+    Doc->SetSelection(1, 1, 1, 3, 1);
+    Doc->ScrollTo({0, 40});
+    const host::TPoint origin = Doc->ScrollOrigin();
+    ASSERT_EQ(Doc->Selection().GetCount(), 1);
+
+    TDocRange item;
+    item.Start = {70, 0, 0, 0};
+    item.End = {70, 3, 0, 0};
+    StartPanelPreview(*Doc, nullptr, item, true);
+    EXPECT_EQ(PanelPreviewStage(*Doc), 1);
+    StepPanelPreview(*Doc);
+    EXPECT_EQ(PanelPreviewStage(*Doc), 2);
+    EXPECT_EQ(Doc->Selection().GetRange(0).Start.Paragraph, 70);
+    EXPECT_EQ(Doc->Caret.Paragraph, 70);
+    EXPECT_NE(Doc->ScrollOrigin().Y, origin.Y) << "the item is scrolled into view";
+    EXPECT_TRUE(PaintSettings().ShowMarks) << "marks wanted";
+    for (int step = 0; step < 5; ++step)
+        StepPanelPreview(*Doc);
+    EXPECT_EQ(PanelPreviewStage(*Doc), 2) << "a cycle of five steps";
+
+    EndPanelPreview(*Doc);
+    EXPECT_EQ(PanelPreviewStage(*Doc), 0);
+    EXPECT_EQ(Doc->ScrollOrigin(), origin);
+    EXPECT_EQ(Doc->Caret.Paragraph, 1);
+    EXPECT_EQ(Doc->Caret.Offset, 2);
+    ASSERT_EQ(Doc->Selection().GetCount(), 1);
+    EXPECT_EQ(Doc->Selection().GetRange(0).Start.Offset, 1);
+    EXPECT_EQ(Doc->Selection().GetRange(0).End.Offset, 3);
+    EXPECT_FALSE(PaintSettings().ShowMarks);
 }
 
 } // namespace
