@@ -7,6 +7,7 @@
 #include "host/gdi/TDeviceContext.h"
 #include "layout/Box.h"
 #include "layout/Caret.h"
+#include "layout/CollapsedHeadings.h"
 #include "layout/DocLayout.h"
 #include "layout/FontManager.h"
 #include "layout/LineFitting.h"
@@ -479,6 +480,36 @@ TEST_F(TViewPainterTest, LeavingAPanelPreviewRestoresOriginCaretSelectionAndMark
     EXPECT_EQ(Doc->Selection().GetRange(0).Start.Offset, 1);
     EXPECT_EQ(Doc->Selection().GetRange(0).End.Offset, 3);
     EXPECT_FALSE(PaintSettings().ShowMarks);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TViewPainterTest, CollapsingAHeadingTakesItsTextOutOfThePagesAndExpandingPutsItBack)
+{
+    TPar& heading = Paragraph(u"titre");
+    heading.Format().OutlineLevel = 0;
+    for (int i = 0; i < 5; ++i)
+        Paragraph(u"abc def").Format().OutlineLevel = 9;
+    TPar& next = Paragraph(u"suite");
+    next.Format().OutlineLevel = 0;
+    Paginate(*Doc, 0, 5);
+    auto placed = [&](int32_t p) {
+        const TPar& par = *Doc->Paragraph(p);
+        return par.GetLineCount() > 0 && par.GetLine(0)->Box != nullptr;
+    };
+    ASSERT_TRUE(placed(3));
+    ToggleHeadingCollapsed(*Doc, {0, 0, 0, 0});
+    EXPECT_EQ(heading.Format().Collapsed, 1);
+    EXPECT_FALSE(placed(3));
+    EXPECT_TRUE(placed(6)) << "the next heading of the same level stays";
+    TCompoundFragment inside;
+    inside.SetSingleRange(3, 0, 3, 2);
+    EXPECT_TRUE(ExpandCollapsedAround(*Doc, inside));
+    EXPECT_EQ(heading.Format().Collapsed, 0);
+    EXPECT_TRUE(placed(3));
+    EXPECT_FALSE(ExpandCollapsedAround(*Doc, inside)) << "nothing left to open";
 }
 
 } // namespace
