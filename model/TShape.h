@@ -7,6 +7,10 @@
 #include <utility>
 #include <vector>
 
+namespace host {
+class TDeviceContext;
+}
+
 namespace model {
 
 class TLayoutBox;
@@ -68,6 +72,16 @@ private:
     std::vector<std::pair<int32_t, int32_t>> m_pairs;
 };
 
+/// Where and how a shape paints itself: the target, the rectangle in its pixels,
+/// flags (1 the shape is the selected one, 2 its paragraph is dimmed) and the
+/// colour of a rule or frame (0xFF000000 its own).
+struct TShapePaint {
+    host::TDeviceContext* DC = nullptr;
+    host::TRect Rect{};
+    uint32_t Flags = 0;
+    uint32_t Color = 0xFF000000;
+};
+
 /// A picture, horizontal rule or drawing object. An inline shape is named by an
 /// inline-shape code, a floating one by a shape-anchor object. Owned by its
 /// document's shape list.
@@ -117,6 +131,11 @@ public:
     int32_t GetWrapType() const;
     /// Behind the text, or tight and through around a custom polygon.
     bool IsBackLayer() const;
+    /// Paints the picture into the rectangle. The shape without picture data
+    /// paints nothing; it keeps the last paint for the painters' callers.
+    void PaintPicture(const TShapePaint& paint);
+    TShapePaint LastPaint{};
+    int32_t PaintCount = 0;
     /// Moves the laid-out rectangle vertically when its vertical reference is
     /// paragraph or line and no box holds it.
     void ShiftVerticalOffset(int32_t d);

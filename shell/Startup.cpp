@@ -3,6 +3,7 @@
 #include "editing/Services.h"
 #include "files/Loader.h"
 #include "layout/Services.h"
+#include "layout/ViewPainter.h"
 #include "model/Services.h"
 
 namespace shell {
@@ -20,9 +21,10 @@ void InstallServices()
     // windows, the shell's own services, the control board, the formatting dialogs,
     // the spell checker's facts and the palette graphics once their libraries provide them.
 
+    // Layout's registry: painting with the caret.
+    layout::Services().Install(&layout::ProgramViewPainter());
     // FIXME: layout's registry: hyphenation (language tools), the font manager's questions (platform
-    // message boxes), its change listener (document windows) and painting with the caret (layout's
-    // painting, once it exists).
+    // message boxes) and its change listener (document windows).
 
     // FIXME: the editing registry: the options holder's editing options, the platform's messages and link
     // opener, the main window, sounds, the clipboard, the document windows, fast navigation, the language

@@ -16,8 +16,12 @@ const std::vector<TRect>& TDeviceContext::TImpl::DeviceClipRects() const
     if (ClipRectsValid)
         return ClipRects;
     ClipRects.clear();
-    if (Surface && !Surface->IsEmpty()) {
-        const TRect bounds{0, 0, Surface->Width(), Surface->Height()};
+    TRect bounds{};
+    if (Vector)
+        bounds = {0, 0, Vector->PageSize().Cx, Vector->PageSize().Cy};
+    else if (Surface)
+        bounds = {0, 0, Surface->Width(), Surface->Height()};
+    if (!bounds.IsEmpty()) {
         if (!State.HasClip) {
             ClipRects.push_back(bounds);
         } else {
@@ -50,6 +54,12 @@ void TDeviceContext::TImpl::PlotRop2(int32_t x, int32_t y, uint32_t pixel)
 
 void TDeviceContext::TImpl::FillDevice(const TRect& rect, uint32_t pixel, TRop2 mode)
 {
+    if (Vector) {
+        // No raster operations on paper: anything but a copy of the pen fills black.
+        if (!rect.IsEmpty())
+            Vector->Fill(rect, mode == TRop2::CopyPen ? PixelToColor(pixel) : 0, DeviceClipRects());
+        return;
+    }
     for (const TRect& clip : DeviceClipRects()) {
         const TRect r = Intersect(rect, clip);
         if (r.IsEmpty())
@@ -91,6 +101,21 @@ TDibSection* TDeviceContext::SelectSurface(TDibSection* surface)
 }
 
 TDibSection* TDeviceContext::Surface() const { return m_impl->Surface; }
+
+TVectorSurface::~TVectorSurface() = default;
+
+void TDeviceContext::SelectVectorSurface(TVectorSurface* surface)
+{
+    m_impl->Vector = surface;
+    m_impl->State.HasClip = false;
+    m_impl->State.Clip = TRegion();
+    m_impl->InvalidateClip();
+}
+
+TVectorSurface* TDeviceContext::VectorSurface() const { return m_impl->Vector; }
+
+void TDeviceContext::SetDrawLog(TDrawLog* log) { m_impl->Log = log; }
+TDrawLog* TDeviceContext::DrawLog() const { return m_impl->Log; }
 
 TGdiFont* TDeviceContext::SelectFont(TGdiFont* font)
 {
@@ -154,6 +179,8 @@ static TRegion CurrentClipOrSurface(const TDeviceContext::TImpl& dc)
 {
     if (dc.State.HasClip)
         return dc.State.Clip;
+    if (dc.Vector)
+        return TRegion(TRect{0, 0, dc.Vector->PageSize().Cx, dc.Vector->PageSize().Cy});
     if (dc.Surface)
         return TRegion(TRect{0, 0, dc.Surface->Width(), dc.Surface->Height()});
     return TRegion();
@@ -232,10 +259,16 @@ void TDeviceContext::LineTo(int32_t x, int32_t y)
     const TPoint from = m_impl->State.Position;
     m_impl->State.Position = {x, y};
     const TGdiPen* pen = m_impl->State.Pen;
-    if (!m_impl->Surface || pen->Null)
+    if ((!m_impl->Surface && !m_impl->Vector) || pen->Null)
         return;
     const TPoint o = m_impl->State.Origin;
     const TPoint a{from.X + o.X, from.Y + o.Y}, b{x + o.X, y + o.Y};
+    if (m_impl->Log)
+        m_impl->Log->AddLine(a, b, pen->Color);
+    if (m_impl->Vector) {
+        m_impl->Vector->Line(a, b, std::max(1, pen->Width), pen->Color, m_impl->DeviceClipRects());
+        return;
+    }
     if (pen->Width <= 1) {
         ThinLine(*m_impl, a, b, ColorToPixel(pen->Color));
     } else {
@@ -246,12 +279,21 @@ void TDeviceContext::LineTo(int32_t x, int32_t y)
 
 void TDeviceContext::Polyline(const TPoint* points, size_t count)
 {
-    if (count < 2 || !m_impl->Surface || m_impl->State.Pen->Null)
+    if (count < 2 || (!m_impl->Surface && !m_impl->Vector) || m_impl->State.Pen->Null)
         return;
     const TPoint o = m_impl->State.Origin;
     std::vector<TPoint> device(count);
     for (size_t i = 0; i < count; ++i)
         device[i] = {points[i].X + o.X, points[i].Y + o.Y};
+    if (m_impl->Log)
+        for (size_t i = 0; i + 1 < count; ++i)
+            m_impl->Log->AddLine(device[i], device[i + 1], m_impl->State.Pen->Color);
+    if (m_impl->Vector) {
+        for (size_t i = 0; i + 1 < count; ++i)
+            m_impl->Vector->Line(device[i], device[i + 1], std::max(1, m_impl->State.Pen->Width), m_impl->State.Pen->Color,
+                                 m_impl->DeviceClipRects());
+        return;
+    }
     if (m_impl->State.Pen->Width <= 1) {
         const uint32_t pixel = ColorToPixel(m_impl->State.Pen->Color);
         for (size_t i = 0; i + 1 < count; ++i)
@@ -263,12 +305,18 @@ void TDeviceContext::Polyline(const TPoint* points, size_t count)
 
 void TDeviceContext::Rectangle(const TRect& rect)
 {
-    if (!m_impl->Surface)
+    if (!m_impl->Surface && !m_impl->Vector)
         return;
     const TRect d = m_impl->ToDevice(rect);
     const TGdiPen* pen = m_impl->State.Pen;
     const TGdiBrush* brush = m_impl->State.Brush;
     const int32_t inset = pen->Null ? 0 : std::max(pen->Width, 1);
+    if (m_impl->Log) {
+        if (!brush->Hollow)
+            m_impl->Log->AddFill({d.Left + inset, d.Top + inset, d.Right - inset, d.Bottom - inset}, brush->Color);
+        if (!pen->Null)
+            m_impl->Log->AddLine({d.Left, d.Top}, {d.Right, d.Bottom}, pen->Color);
+    }
     if (!brush->Hollow)
         m_impl->FillDevice({d.Left + inset, d.Top + inset, d.Right - inset, d.Bottom - inset},
                            ColorToPixel(brush->Color), m_impl->State.Rop2);
@@ -284,17 +332,25 @@ void TDeviceContext::Rectangle(const TRect& rect)
 
 void TDeviceContext::FillRect(const TRect& rect, const TGdiBrush* brush)
 {
-    if (!m_impl->Surface || !brush || brush->Hollow)
+    if ((!m_impl->Surface && !m_impl->Vector) || !brush || brush->Hollow)
         return;
+    if (m_impl->Log)
+        m_impl->Log->AddFill(m_impl->ToDevice(rect), brush->Color);
     m_impl->FillDevice(m_impl->ToDevice(rect), ColorToPixel(brush->Color), TRop2::CopyPen);
 }
 
 void TDeviceContext::FrameRect(const TRect& rect, const TGdiBrush* brush)
 {
-    if (!m_impl->Surface || !brush || brush->Hollow || rect.IsEmpty())
+    if ((!m_impl->Surface && !m_impl->Vector) || !brush || brush->Hollow || rect.IsEmpty())
         return;
     const TRect d = m_impl->ToDevice(rect);
     const uint32_t p = ColorToPixel(brush->Color);
+    if (m_impl->Log) {
+        m_impl->Log->AddFill({d.Left, d.Top, d.Right, d.Top + 1}, brush->Color);
+        m_impl->Log->AddFill({d.Left, d.Bottom - 1, d.Right, d.Bottom}, brush->Color);
+        m_impl->Log->AddFill({d.Left, d.Top, d.Left + 1, d.Bottom}, brush->Color);
+        m_impl->Log->AddFill({d.Right - 1, d.Top, d.Right, d.Bottom}, brush->Color);
+    }
     m_impl->FillDevice({d.Left, d.Top, d.Right, d.Top + 1}, p, TRop2::CopyPen);
     m_impl->FillDevice({d.Left, d.Bottom - 1, d.Right, d.Bottom}, p, TRop2::CopyPen);
     m_impl->FillDevice({d.Left, d.Top, d.Left + 1, d.Bottom}, p, TRop2::CopyPen);
@@ -303,8 +359,11 @@ void TDeviceContext::FrameRect(const TRect& rect, const TGdiBrush* brush)
 
 void TDeviceContext::InvertRect(const TRect& rect)
 {
-    if (m_impl->Surface)
-        m_impl->FillDevice(m_impl->ToDevice(rect), 0, TRop2::Not);
+    if (!m_impl->Surface && !m_impl->Vector)
+        return;
+    if (m_impl->Log)
+        m_impl->Log->AddInvert(m_impl->ToDevice(rect));
+    m_impl->FillDevice(m_impl->ToDevice(rect), 0, TRop2::Not);
 }
 
 void TDeviceContext::DrawFocusRect(const TRect& rect)
@@ -330,9 +389,15 @@ void TDeviceContext::DrawFocusRect(const TRect& rect)
 
 void TDeviceContext::SetPixel(int32_t x, int32_t y, TColorRef color)
 {
-    if (!m_impl->Surface)
+    if (!m_impl->Surface && !m_impl->Vector)
         return;
     const int32_t dx = x + m_impl->State.Origin.X, dy = y + m_impl->State.Origin.Y;
+    if (m_impl->Log)
+        m_impl->Log->AddFill({dx, dy, dx + 1, dy + 1}, color);
+    if (m_impl->Vector) {
+        m_impl->Vector->Fill({dx, dy, dx + 1, dy + 1}, color, m_impl->DeviceClipRects());
+        return;
+    }
     if (m_impl->DeviceVisible(dx, dy))
         m_impl->Surface->Row(dy)[dx] = ColorToPixel(color);
 }
@@ -411,15 +476,30 @@ static TSourceReader MakeReader(const TDeviceContext::TImpl& dst, const TDeviceC
 
 bool TDeviceContext::PatBlt(int32_t x, int32_t y, int32_t width, int32_t height, uint32_t rop)
 {
-    if (!m_impl->Surface)
+    if (!m_impl->Surface && !m_impl->Vector)
         return false;
     const uint8_t code = uint8_t(rop >> 16);
     const TGdiBrush* brush = m_impl->State.Brush;
     if (UsesPattern(code) && brush->Hollow)
         return true;
+    if (m_impl->Vector) {
+        const TRect d = m_impl->ToDevice({x, y, x + width, y + height});
+        if (m_impl->Log)
+            m_impl->Log->AddFill(d, code == 0xF0 ? brush->Color : 0);
+        if (code == 0xAA)
+            return true;
+        m_impl->Vector->Fill(d, code == 0xF0 ? brush->Color : code == 0xFF ? 0xFFFFFF : 0, m_impl->DeviceClipRects());
+        return true;
+    }
     const uint32_t pattern = ColorToPixel(brush->Color);
     const bool mono = m_impl->Surface->IsMonochrome();
     const TRect d = m_impl->ToDevice({x, y, x + width, y + height});
+    if (m_impl->Log) {
+        if (code == 0xF0)
+            m_impl->Log->AddFill(d, brush->Color);
+        else
+            m_impl->Log->AddInvert(d);
+    }
     for (const TRect& clip : m_impl->DeviceClipRects()) {
         const TRect r = Intersect(d, clip);
         for (int32_t py = r.Top; py < r.Bottom; ++py) {
@@ -442,7 +522,7 @@ bool TDeviceContext::BitBlt(int32_t x, int32_t y, int32_t width, int32_t height,
 bool TDeviceContext::StretchBlt(int32_t x, int32_t y, int32_t width, int32_t height, const TDeviceContext& source,
                                 int32_t sx, int32_t sy, int32_t sw, int32_t sh, uint32_t rop)
 {
-    if (!m_impl->Surface || width <= 0 || height <= 0)
+    if ((!m_impl->Surface && !m_impl->Vector) || width <= 0 || height <= 0)
         return false;
     const uint8_t code = uint8_t(rop >> 16);
     if (UsesSource(code) && (!source.m_impl->Surface || sw <= 0 || sh <= 0))
@@ -451,6 +531,17 @@ bool TDeviceContext::StretchBlt(int32_t x, int32_t y, int32_t width, int32_t hei
         return true;
     const TDeviceContext::TImpl& src = *source.m_impl;
     const int32_t sdx = sx + src.State.Origin.X, sdy = sy + src.State.Origin.Y;
+    if (m_impl->Vector) {
+        const TRect d = m_impl->ToDevice({x, y, x + width, y + height});
+        if (m_impl->Log)
+            m_impl->Log->AddBlit(d);
+        if (UsesSource(code))
+            m_impl->Vector->Image(d, *src.Surface, {sdx, sdy, sdx + sw, sdy + sh}, nullptr, m_impl->DeviceClipRects());
+        else
+            m_impl->Vector->Fill(d, code == 0xF0 ? m_impl->State.Brush->Color : code == 0xFF ? 0xFFFFFF : 0,
+                                 m_impl->DeviceClipRects());
+        return true;
+    }
     TSourceReader reader;
     if (UsesSource(code))
         reader = MakeReader(*m_impl, src, {sdx, sdy, sdx + sw, sdy + sh});
@@ -459,6 +550,8 @@ bool TDeviceContext::StretchBlt(int32_t x, int32_t y, int32_t width, int32_t hei
     const bool mono = m_impl->Surface->IsMonochrome();
     const bool halftone = m_impl->State.Stretch == TStretchMode::Halftone && (sw > width || sh > height);
     const TRect d = m_impl->ToDevice({x, y, x + width, y + height});
+    if (m_impl->Log)
+        m_impl->Log->AddBlit(d);
     for (const TRect& clip : m_impl->DeviceClipRects()) {
         const TRect r = Intersect(d, clip);
         for (int32_t py = r.Top; py < r.Bottom; ++py) {
@@ -502,15 +595,28 @@ bool TDeviceContext::StretchBlt(int32_t x, int32_t y, int32_t width, int32_t hei
 bool TDeviceContext::MaskBlt(int32_t x, int32_t y, int32_t width, int32_t height, const TDeviceContext& source,
                              int32_t sx, int32_t sy, const TDibSection& mask, int32_t mx, int32_t my, uint32_t rop4)
 {
-    if (!m_impl->Surface || width <= 0 || height <= 0)
+    if ((!m_impl->Surface && !m_impl->Vector) || width <= 0 || height <= 0)
         return false;
     const uint8_t fore = uint8_t(rop4 >> 16), back = uint8_t(rop4 >> 24);
     const TDeviceContext::TImpl& src = *source.m_impl;
     const int32_t sdx = sx + src.State.Origin.X, sdy = sy + src.State.Origin.Y;
+    if (m_impl->Vector) {
+        // The image drawn through its mask.
+        const TRect d = m_impl->ToDevice({x, y, x + width, y + height});
+        if (m_impl->Log)
+            m_impl->Log->AddBlit(d);
+        if (src.Surface)
+            m_impl->Vector->Image(d, *src.Surface, {sdx, sdy, sdx + width, sdy + height}, &mask, m_impl->DeviceClipRects());
+        (void)mx;
+        (void)my;
+        return true;
+    }
     TSourceReader reader = MakeReader(*m_impl, src, {sdx, sdy, sdx + width, sdy + height});
     const TGdiBrush* brush = m_impl->State.Brush;
     const uint32_t pattern = brush->Hollow ? 0 : ColorToPixel(brush->Color);
     const TRect d = m_impl->ToDevice({x, y, x + width, y + height});
+    if (m_impl->Log)
+        m_impl->Log->AddBlit(d);
     for (const TRect& clip : m_impl->DeviceClipRects()) {
         const TRect r = Intersect(d, clip);
         for (int32_t py = r.Top; py < r.Bottom; ++py) {
