@@ -191,6 +191,7 @@ void TRtfWriter::ResetFormat()
     m_lastPar.WidowControl = int8_t(m_doc.Settings.DefaultWidowControl);
     m_char = def;
     m_char[CharAttr::Font] = WrittenFont(def[CharAttr::Font]);
+    m_want = m_char;
 }
 
 void TRtfWriter::WriteBody()
@@ -250,10 +251,17 @@ void TRtfWriter::SetCharAttr(int attribute, int32_t value)
 {
     if (attribute == CharAttr::Font)
         value = WrittenFont(value);
-    if (m_char[attribute] == value)
-        return;
-    WriteCharAttr(attribute, value);
-    m_char[attribute] = value;
+    m_want[attribute] = value;
+}
+
+void TRtfWriter::SyncCharFormat()
+{
+    for (int a = 0; a < CharAttr::Count; ++a) {
+        if (m_want[a] == m_char[a])
+            continue;
+        WriteCharAttr(a, m_want[a]);
+        m_char[a] = m_want[a];
+    }
 }
 
 void TRtfWriter::ApplyCharFormat(const TCharFormat& format, int first)
@@ -267,6 +275,7 @@ void TRtfWriter::WriteCharacter(char16_t c)
 {
     if (m_inSymbolResult)
         return;
+    SyncCharFormat();
     if (c < 128) {
         if (c == '\\' || c == '{' || c == '}') {
             const char escaped[2] = {'\\', char(c)};
@@ -309,6 +318,7 @@ void TRtfWriter::WriteCharacter(char16_t c)
 
 void TRtfWriter::WriteSpecial(uint8_t type, int32_t value, int32_t index)
 {
+    SyncCharFormat();
     switch (type) {
     case CodeType::Special:
         switch (value) {
@@ -376,20 +386,35 @@ void TRtfWriter::WriteSpecial(uint8_t type, int32_t value, int32_t index)
     }
 }
 
-namespace {
-/// One attribute code of a run.
-struct TAttrCode {
-    int Attribute;
-    int32_t Value;
-};
-} // namespace
+
+bool TRtfWriter::IsMovableMark(const TField& field)
+{
+    return field.Kind == ObjectKind::NoteReference || field.Kind == ObjectKind::Bookmark;
+}
 
 // Reads the attribute codes from p on; returns the offset after them.
-static size_t ReadAttributeRun(const uint8_t* bytes, size_t p, size_t end, std::vector<TAttrCode>& out)
+// Reads the attribute codes and the marks (opens and closes of bookmarks and
+// note references) from p on; returns the offset after them.
+size_t TRtfWriter::ReadCodeBlock(const uint8_t* bytes, size_t p, size_t end, std::vector<TAttrCode>& out,
+                                 std::vector<std::pair<bool, TField*>>* marks) const
 {
     out.clear();
-    while (p < end && IsCodeAt(bytes + p) && IsAttributeCode(CodeTypeAt(bytes + p))) {
-        out.push_back({CodeTypeAt(bytes + p), CodeValueAt(bytes + p)});
+    if (marks)
+        marks->clear();
+    while (p < end && IsCodeAt(bytes + p)) {
+        const uint8_t type = CodeTypeAt(bytes + p);
+        const int32_t value = CodeValueAt(bytes + p);
+        if (IsAttributeCode(type)) {
+            out.push_back({type, value});
+        } else if (IsObjectCode(type)) {
+            TField* field = TField::FromHandle(TFieldHandle(uint32_t(value)));
+            if (!field || field->Owner() != &m_doc || !IsMovableMark(*field))
+                break;
+            if (marks)
+                marks->emplace_back(type == CodeType::ObjectOpen, field);
+        } else {
+            break;
+        }
         p += CodeBytes;
     }
     return p;
@@ -438,6 +463,7 @@ void TRtfWriter::WriteParagraph(int32_t index, int32_t startOffset, int32_t endO
     int charSetBeforeGroup = 0;
     std::vector<TAttrCode> run;
     std::vector<TAttrCode> next;
+    std::vector<std::pair<bool, TField*>> marks;
     bool leading = fromStart;
     while (p < end && !m_ctx.Aborted()) {
         if (!IsCodeAt(bytes + p)) {
@@ -453,10 +479,20 @@ void TRtfWriter::WriteParagraph(int32_t index, int32_t startOffset, int32_t endO
         }
         const uint8_t type = CodeTypeAt(bytes + p);
         const int32_t value = CodeValueAt(bytes + p);
-        if (IsAttributeCode(type)) {
-            const size_t runEnd = ReadAttributeRun(bytes, p, end, run);
+        TField* object = IsObjectCode(type) ? TField::FromHandle(TFieldHandle(uint32_t(value))) : nullptr;
+        if (object && object->Owner() != &m_doc)
+            object = nullptr;
+        if (IsAttributeCode(type) || (object && IsMovableMark(*object))) {
+            // A block of attribute codes and of marks that write no text: readers
+            // lay such codes out in either order, so the block is taken as one.
+            const size_t runEnd = ReadCodeBlock(bytes, p, end, run, &marks);
+            const auto writeMarks = [&] {
+                for (const auto& [open, mark] : marks)
+                    WriteObjectCode(open, mark, index);
+            };
             if (leading) {
-                p = runEnd; // applied with the format at the start
+                p = runEnd; // the attributes went with the format at the start
+                writeMarks();
                 continue;
             }
             if (groupOpen) {
@@ -464,34 +500,40 @@ void TRtfWriter::WriteParagraph(int32_t index, int32_t startOffset, int32_t endO
                 m_char = beforeGroup;
                 m_charSet = charSetBeforeGroup;
                 groupOpen = false;
+                for (const TAttrCode& code : run)
+                    SetCharAttr(code.Attribute, code.Value);
+                writeMarks();
                 p = runEnd;
                 afterText = false;
+                continue;
+            }
+            TCharFormat changed = m_want;
+            for (const TAttrCode& code : run)
+                changed[code.Attribute] = code.Attribute == CharAttr::Font ? WrittenFont(code.Value) : code.Value;
+            if (SameCharFormat(changed, m_want)) {
+                // Codes that change nothing leave the text before them directly
+                // before what follows.
+                writeMarks();
+                p = runEnd;
                 continue;
             }
             bool temporary = false;
             if (afterText) {
                 // A run is temporary when, after the text that follows it, the
-                // next run sets the same attributes back and nothing else.
+                // next block brings every attribute back to what it is now.
                 size_t q = runEnd;
                 while (q < end && !IsCodeAt(bytes + q))
                     q += CharBytes;
-                if (q > runEnd && q < end && IsAttributeCode(CodeTypeAt(bytes + q))) {
-                    ReadAttributeRun(bytes, q, end, next);
-                    temporary = true;
-                    for (const TAttrCode& code : next) {
-                        const bool inRun = std::any_of(run.begin(), run.end(), [&](const TAttrCode& r) {
-                            return r.Attribute == code.Attribute;
-                        });
-                        if (!inRun || m_char[code.Attribute] != code.Value)
-                            temporary = false;
-                    }
-                    for (const TAttrCode& r : run)
-                        if (std::none_of(next.begin(), next.end(),
-                                         [&](const TAttrCode& code) { return code.Attribute == r.Attribute; }))
-                            temporary = false;
+                if (q > runEnd && q < end) {
+                    ReadCodeBlock(bytes, q, end, next, nullptr);
+                    TCharFormat back = changed;
+                    for (const TAttrCode& code : next)
+                        back[code.Attribute] = code.Attribute == CharAttr::Font ? WrittenFont(code.Value) : code.Value;
+                    temporary = !next.empty() && SameCharFormat(back, m_want);
                 }
             }
             if (temporary) {
+                SyncCharFormat();
                 beforeGroup = m_char;
                 charSetBeforeGroup = m_charSet;
                 Raw("{");
@@ -499,14 +541,14 @@ void TRtfWriter::WriteParagraph(int32_t index, int32_t startOffset, int32_t endO
             }
             for (const TAttrCode& code : run)
                 SetCharAttr(code.Attribute, code.Value);
+            writeMarks();
             p = runEnd;
             afterText = false;
             continue;
         }
         if (IsObjectCode(type)) {
-            TField* field = TField::FromHandle(TFieldHandle(uint32_t(value)));
-            if (field && field->Owner() == &m_doc)
-                WriteObjectCode(type == CodeType::ObjectOpen, field, index);
+            if (object)
+                WriteObjectCode(type == CodeType::ObjectOpen, object, index);
             p += CodeBytes;
             continue;
         }

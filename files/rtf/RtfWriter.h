@@ -65,7 +65,10 @@ private:
     void ResetFormat();
     /// Writes the attributes in which `format` differs from the current one.
     void ApplyCharFormat(const model::TCharFormat& format, int first = 0);
+    /// Asks for an attribute; it is written when text or an object next needs it.
     void SetCharAttr(int attribute, int32_t value);
+    /// Writes the attributes asked for that differ from those written.
+    void SyncCharFormat();
 
     // ---- formats and tables (RtfWriterFormats.cpp)
     void WriteCharAttr(int attribute, int32_t value);
@@ -94,6 +97,16 @@ private:
     void WriteListLabel(const model::TPar& paragraph);
     void WriteRowDefinition(int32_t index);
 
+    /// Bookmarks and note marks: objects whose open code writes no text.
+    static bool IsMovableMark(const model::TField& field);
+    /// One attribute code of the content.
+    struct TAttrCode {
+        int Attribute;
+        int32_t Value;
+    };
+    size_t ReadCodeBlock(const uint8_t* bytes, size_t p, size_t end, std::vector<TAttrCode>& out,
+                         std::vector<std::pair<bool, model::TField*>>* marks) const;
+
     struct TSavedFormats {
         model::TCharFormat Char;
         int CharSet;
@@ -104,8 +117,11 @@ private:
     model::TDoc& m_doc;
     TUsedResources m_used;
     bool m_compact = false;
-    // What a reader holds at this point of the output.
+    // What a reader holds at this point of the output, and what the content
+    // asks for next (written lazily, so that codes that change nothing before
+    // the next text write nothing).
     model::TCharFormat m_char{};
+    model::TCharFormat m_want{};
     int m_charSet = 3;
     model::TParFormat m_lastPar{};
     std::vector<TSavedFormats> m_saved;

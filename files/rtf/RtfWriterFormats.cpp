@@ -677,6 +677,9 @@ void TRtfWriter::WriteDocumentSettings()
         WordParam("deftab", m_doc.DefaultTabWidth());
     Raw("\\htmautsp\\useltbaln\\alntblind");
     m_ctx.PendingDelimiter = true;
+    // New paragraphs of the reader take their widow control from here.
+    if (m_doc.Settings.DefaultWidowControl)
+        Word("widowctrl");
     if (m_doc.SectionCount() == 0)
         return;
     const TSection& first = *m_doc.Section(0);
@@ -853,6 +856,7 @@ void TRtfWriter::WriteHeadersFooters(const TSection& section, bool first)
 
 void TRtfWriter::WriteHeaderFooter(const TField* container, std::string_view word)
 {
+    const TCharFormat savedWant = m_want;
     const TCharFormat savedChar = m_char;
     const int savedCharSet = m_charSet;
     const TParFormat savedPar = m_lastPar;
@@ -865,6 +869,7 @@ void TRtfWriter::WriteHeaderFooter(const TField* container, std::string_view wor
         WriteParagraph(index, 0, index == last ? std::max(0, m_doc.ParagraphLength(index) - 1) : -1);
     Raw("}");
     m_char = savedChar;
+    m_want = savedWant;
     m_charSet = savedCharSet;
     m_lastPar = savedPar;
 }

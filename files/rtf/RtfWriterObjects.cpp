@@ -22,6 +22,7 @@ void TRtfWriter::WriteObjectCode(bool open, TField* field, int32_t index)
         case ObjectKind::Field: {
             // The codes before the open code have made the format at the field's
             // start the current one; the braces below return a reader to it.
+            SyncCharFormat();
             m_saved.push_back({m_char, m_charSet, m_lastPar});
             Raw("{{");
             Word("field");
@@ -41,6 +42,7 @@ void TRtfWriter::WriteObjectCode(bool open, TField* field, int32_t index)
         }
         case ObjectKind::Bookmark:
             if (!(field->Flags & FieldFlag::HiddenBookmark)) {
+                SyncCharFormat();
                 Raw("{\\*");
                 Word("bkmkstart");
                 Raw(" ");
@@ -82,10 +84,8 @@ void TRtfWriter::WriteObjectCode(bool open, TField* field, int32_t index)
         m_saved.pop_back();
         // The braces took the reader back to the saved formats; the current ones
         // are written again where they differ.
-        const TCharFormat current = m_char;
         m_char = saved.Char;
         m_charSet = saved.CharSet;
-        ApplyCharFormat(current);
         WriteParFormat(m_lastPar, saved.Par);
         break;
     }
@@ -119,6 +119,7 @@ void TRtfWriter::WriteNote()
     m_pendingNote = nullptr;
     if (!note || note->Owner() != &m_doc)
         return;
+    SyncCharFormat();
     const TCharFormat savedChar = m_char;
     const int savedCharSet = m_charSet;
     const TParFormat savedPar = m_lastPar;
@@ -138,6 +139,7 @@ void TRtfWriter::WriteNote()
     Raw("}");
     m_open = savedOpen;
     m_char = savedChar;
+    m_want = savedChar;
     m_charSet = savedCharSet;
     m_lastPar = savedPar;
 }
@@ -148,12 +150,15 @@ void TRtfWriter::WriteListLabel(const TPar& paragraph)
     if (!label)
         return;
     const TCharFormat savedChar = m_char;
+    const TCharFormat savedWant = m_want;
     const int savedCharSet = m_charSet;
     Raw("{");
     Word("listtext");
     Raw("\\pard\\plain");
     m_ctx.PendingDelimiter = true;
     m_char = DefaultCharFormatRef();
+    m_char[CharAttr::Font] = WrittenFont(m_char[CharAttr::Font]);
+    m_want = m_char;
     m_charSet = 3;
     const uint8_t* bytes = label->Content().Data();
     const size_t size = label->Content().Size();
@@ -164,7 +169,7 @@ void TRtfWriter::WriteListLabel(const TPar& paragraph)
             if (IsAttributeCode(type))
                 SetCharAttr(type, value);
             else if (type == CodeType::Special && value == SpecialChar::Tab)
-                Word("tab");
+                WriteSpecial(type, value, -1);
             p += CodeBytes;
             continue;
         }
@@ -173,6 +178,7 @@ void TRtfWriter::WriteListLabel(const TPar& paragraph)
     }
     Raw("}");
     m_char = savedChar;
+    m_want = savedWant;
     m_charSet = savedCharSet;
 }
 

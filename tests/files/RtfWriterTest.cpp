@@ -13,6 +13,7 @@
 #include "model/TStyle.h"
 
 #include <filesystem>
+#include <regex>
 
 using namespace files;
 using namespace model;
@@ -105,9 +106,17 @@ TEST_F(RtfWriterTest, AFontUsedForTwoScriptsGetsAnEntryPerCharset)
     TDoc* doc = LoadRtf("{\\rtf1{\\fonttbl{\\f0 Times New Roman;}}\\f0 \\u233?\\u1046?\\u1046?\\par}");
     ASSERT_TRUE(doc);
     const std::string rtf = Write(*doc);
-    EXPECT_TRUE(Contains(rtf, "{\\f0\\fcharset204 Times New Roman;}{\\f1\\fcharset0 Times New Roman;}")) << rtf;
+    // Two entries numbered one after the other, Cyrillic first (charset order).
+    std::smatch found;
+    ASSERT_TRUE(std::regex_search(rtf, found,
+                                  std::regex(R"(\{\\f(\d+)\\fcharset204 Times New Roman;\}\{\\f(\d+)\\fcharset0 Times New Roman;\})")))
+        << rtf;
+    const int cyrillic = std::stoi(found[1]);
+    ASSERT_EQ(std::stoi(found[2]), cyrillic + 1);
     // é in the Western entry, then one switch for both Cyrillic letters.
-    EXPECT_TRUE(Contains(rtf, "\\f1\\fs24\\'e9\\f0\\'c6\\'c6")) << rtf;
+    const std::string text = "\\f" + std::to_string(cyrillic + 1) + "\\fs24\\'e9\\f" + std::to_string(cyrillic) +
+                             "\\'c6\\'c6";
+    EXPECT_TRUE(Contains(rtf, text)) << rtf;
 }
 
 TEST_F(RtfWriterTest, FormatsAreWrittenAsTheReaderReadsThem)
