@@ -9,6 +9,7 @@ TWordBinaryFormats::~TWordBinaryFormats() = default;
 TPackageFormats::~TPackageFormats() = default;
 TRtfPictures::~TRtfPictures() = default;
 TEncryptedFormat::~TEncryptedFormat() = default;
+TFileDialogs::~TFileDialogs() = default;
 
 static void Missing(const char* call)
 {
@@ -45,6 +46,34 @@ public:
     void AddRefusedAccessFile(std::u16string_view) override
     {
         Missing("files::TFileShell::AddRefusedAccessFile");
+    }
+    void AddRecentFile(std::u16string_view) override { Missing("files::TFileShell::AddRecentFile"); }
+    void PlaySoundEvent(int) override { Missing("files::TFileShell::PlaySoundEvent"); }
+};
+
+/// Every dialog is cancelled but the properties, which change nothing and go on,
+/// and the encoding, which stays as the document has it.
+class TNullDialogs final : public TFileDialogs {
+public:
+    bool AskOpenPassword(std::u16string_view, host::TSecret&, bool&) override
+    {
+        return Missing("files::TFileDialogs::AskOpenPassword"), false;
+    }
+    bool AskPasswordForSaving(model::TDoc&, host::TSecret&) override
+    {
+        return Missing("files::TFileDialogs::AskPasswordForSaving"), false;
+    }
+    bool AskSaveFileName(model::TDoc&, TSaveDialogRequest&) override
+    {
+        return Missing("files::TFileDialogs::AskSaveFileName"), false;
+    }
+    bool AskDocumentProperties(model::TDoc&) override
+    {
+        return Missing("files::TFileDialogs::AskDocumentProperties"), true;
+    }
+    bool ChooseTextEncoding(model::TDoc&, int32_t&, uint8_t&) override
+    {
+        return Missing("files::TFileDialogs::ChooseTextEncoding"), true;
     }
 };
 
@@ -119,6 +148,7 @@ struct TNulls {
     TNullPackages Packages;
     TNullPictures Pictures;
     TNullEncryption Encryption;
+    TNullDialogs Dialogs;
 };
 
 } // namespace
@@ -131,7 +161,7 @@ static TNulls& Nulls()
 
 TFilesRegistry::TFilesRegistry()
     : m_shell(Nulls().Shell), m_wordBinary(Nulls().WordBinary), m_packages(Nulls().Packages),
-      m_pictures(Nulls().Pictures), m_encryption(Nulls().Encryption)
+      m_pictures(Nulls().Pictures), m_encryption(Nulls().Encryption), m_dialogs(Nulls().Dialogs)
 {
 }
 
@@ -144,6 +174,7 @@ void TFilesRegistry::Reset()
     m_packages.Reset();
     m_pictures.Reset();
     m_encryption.Reset();
+    m_dialogs.Reset();
 }
 
 TFilesRegistry& Services()

@@ -8,6 +8,9 @@
 #include <string>
 #include <string_view>
 
+namespace host {
+class TSecret;
+}
 namespace model {
 class TDoc;
 class TShape;
@@ -41,6 +44,41 @@ public:
     /// A file was opened read-only because full access was refused; the main
     /// window reports the list later.
     virtual void AddRefusedAccessFile(std::u16string_view path) = 0;
+    /// A file written or saved goes to the recent-files list.
+    virtual void AddRecentFile(std::u16string_view path) = 0;
+    /// Plays a sound event (2060 a selection saved, 2065 a recovery copy made).
+    virtual void PlaySoundEvent(int event) = 0;
+};
+
+/// What the save dialog proposes and what the user chose.
+struct TSaveDialogRequest {
+    std::u16string Title;
+    /// In: the proposed name; out: the chosen one.
+    std::u16string FileName;
+    /// In: the proposed format code; out: the chosen one.
+    int32_t Format = 0;
+    /// The dialog offers its box that moves the document; out: it was ticked.
+    bool OfferMove = false;
+    bool Move = false;
+};
+
+/// What loading and saving ask of the dialogs (`dialogs/tools`).
+class TFileDialogs {
+public:
+    virtual ~TFileDialogs();
+    /// The password of an encrypted document ("Mot de passe", at most 64
+    /// characters); false when cancelled. `rememberForAll` is the box that tries
+    /// the password on every encrypted document.
+    virtual bool AskOpenPassword(std::u16string_view fileName, host::TSecret& password, bool& rememberForAll) = 0;
+    /// A password for saving in the encrypted format (typed twice); false when cancelled.
+    virtual bool AskPasswordForSaving(model::TDoc& doc, host::TSecret& password) = 0;
+    /// The save dialog; false when cancelled.
+    virtual bool AskSaveFileName(model::TDoc& doc, TSaveDialogRequest& request) = 0;
+    /// The document-properties dialog; false when cancelled.
+    virtual bool AskDocumentProperties(model::TDoc& doc) = 0;
+    /// The text conversion dialog over the document's text: the encoding code and
+    /// the line-end style; false when cancelled.
+    virtual bool ChooseTextEncoding(model::TDoc& doc, int32_t& encoding, uint8_t& lineEnds) = 0;
 };
 
 /// The answer of a format test that a library above may make more closely.
@@ -114,17 +152,20 @@ public:
     TPackageFormats& Packages() const { return m_packages.Get(); }
     TRtfPictures& Pictures() const { return m_pictures.Get(); }
     TEncryptedFormat& Encryption() const { return m_encryption.Get(); }
+    TFileDialogs& Dialogs() const { return m_dialogs.Get(); }
 
     void Install(TFileShell* service) { m_shell.Install(service); }
     void Install(TWordBinaryFormats* service) { m_wordBinary.Install(service); }
     void Install(TPackageFormats* service) { m_packages.Install(service); }
     void Install(TRtfPictures* service) { m_pictures.Install(service); }
     void Install(TEncryptedFormat* service) { m_encryption.Install(service); }
+    void Install(TFileDialogs* service) { m_dialogs.Install(service); }
     void Uninstall(const TFileShell* service) { m_shell.Uninstall(service); }
     void Uninstall(const TWordBinaryFormats* service) { m_wordBinary.Uninstall(service); }
     void Uninstall(const TPackageFormats* service) { m_packages.Uninstall(service); }
     void Uninstall(const TRtfPictures* service) { m_pictures.Uninstall(service); }
     void Uninstall(const TEncryptedFormat* service) { m_encryption.Uninstall(service); }
+    void Uninstall(const TFileDialogs* service) { m_dialogs.Uninstall(service); }
 
     void Reset() override;
 
@@ -134,6 +175,7 @@ private:
     host::TServiceSlot<TPackageFormats> m_packages;
     host::TServiceSlot<TRtfPictures> m_pictures;
     host::TServiceSlot<TEncryptedFormat> m_encryption;
+    host::TServiceSlot<TFileDialogs> m_dialogs;
 };
 
 /// The files library's registry of the program.

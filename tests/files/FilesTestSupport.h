@@ -51,6 +51,8 @@ public:
     std::u16string ClipboardBaseAddress() const override { return BaseAddress; }
     bool DownloadUrlToFile(std::u16string_view url, const std::string& path) override;
     void AddRefusedAccessFile(std::u16string_view path) override { Refused.emplace_back(path); }
+    void AddRecentFile(std::u16string_view path) override { Recent.emplace_back(path); }
+    void PlaySoundEvent(int event) override { Sounds.push_back(event); }
 
     std::vector<std::u16string> ProgressMessages;
     uint64_t LastProgress = 0;
@@ -60,6 +62,8 @@ public:
     std::u16string BaseAddress;
     std::vector<std::u16string> Downloads;
     std::vector<std::u16string> Refused;
+    std::vector<std::u16string> Recent;
+    std::vector<int> Sounds;
 };
 
 /// The model's fakes, the files shell, message boxes, the font manager and a
