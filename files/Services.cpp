@@ -75,6 +75,10 @@ public:
     {
         return Missing("files::TFileDialogs::ChooseTextEncoding"), true;
     }
+    bool ConfirmTextEncoding(std::u16string_view, std::string_view, int32_t&) override
+    {
+        return Missing("files::TFileDialogs::ConfirmTextEncoding"), true;
+    }
 };
 
 /// Compound files are judged by their signature; their readers fail.

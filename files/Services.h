@@ -79,6 +79,9 @@ public:
     /// The text conversion dialog over the document's text: the encoding code and
     /// the line-end style; false when cancelled.
     virtual bool ChooseTextEncoding(model::TDoc& doc, int32_t& encoding, uint8_t& lineEnds) = 0;
+    /// The text conversion dialog over the raw bytes of a text file being opened,
+    /// with the guessed encoding code; false when cancelled.
+    virtual bool ConfirmTextEncoding(std::u16string_view fileName, std::string_view bytes, int32_t& encoding) = 0;
 };
 
 /// The answer of a format test that a library above may make more closely.

@@ -40,30 +40,6 @@ TKey16 Hash(std::string_view text)
     return GetEncryptionManager().KeyedHash(reinterpret_cast<const uint8_t*>(text.data()), text.size());
 }
 
-/// Answers the password dialogs from a queue; an empty queue cancels.
-class TFakeDialogs final : public TFileDialogs {
-public:
-    TFakeDialogs() { Services().Install(this); }
-    ~TFakeDialogs() override { Services().Uninstall(this); }
-    bool AskOpenPassword(std::u16string_view, host::TSecret& password, bool&) override
-    {
-        ++OpenQuestions;
-        if (Passwords.empty())
-            return false;
-        const bool assigned = password.Assign(Passwords.front());
-        Passwords.erase(Passwords.begin());
-        return assigned;
-    }
-    bool AskPasswordForSaving(TDoc&, host::TSecret& password) override { return password.Assign(SavingPassword); }
-    bool AskSaveFileName(TDoc&, TSaveDialogRequest&) override { return false; }
-    bool AskDocumentProperties(TDoc&) override { return true; }
-    bool ChooseTextEncoding(TDoc&, int32_t&, uint8_t&) override { return true; }
-
-    std::vector<std::string> Passwords;
-    std::string SavingPassword;
-    int OpenQuestions = 0;
-};
-
 class EncryptionTest : public TFilesTest {
 protected:
     void SetUp() override
@@ -90,7 +66,7 @@ protected:
         options.FileName = host::Utf8ToUtf16(path);
         return Load(options, loaded);
     }
-    TFakeDialogs Dialogs;
+    TFakeFileDialogs Dialogs;
 };
 
 } // namespace
