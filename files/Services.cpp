@@ -49,6 +49,11 @@ public:
     }
     void AddRecentFile(std::u16string_view) override { Missing("files::TFileShell::AddRecentFile"); }
     void PlaySoundEvent(int) override { Missing("files::TFileShell::PlaySoundEvent"); }
+    TBackupSettings BackupSettings() const override
+    {
+        return Missing("files::TFileShell::BackupSettings"), TBackupSettings{};
+    }
+    std::u16string TemplatesFolder() const override { return Missing("files::TFileShell::TemplatesFolder"), u""; }
 };
 
 /// Every dialog is cancelled but the properties, which change nothing and go on,

@@ -21,6 +21,17 @@ namespace files {
 class TLoadContext;
 class TRtfReader;
 
+/// The backup settings of the options (section "LoadSave").
+struct TBackupSettings {
+    bool Enabled = false;              // make backups on save
+    bool SubfolderPerDocument = false; // each document's backups in a subfolder of its name
+    bool RemoveOld = false;            // remove backups older than the age limit
+    std::u16string Folder;             // the backup folder
+    int32_t MaxFilesIndex = 5;         // into 1, 2, 3, 4, 6, 10, 20, 30, 50; 9: no limit
+    int32_t MinDiffIndex = 2;          // into the minimum intervals in minutes
+    int32_t RemoveAfterDays = 120;
+};
+
 /// What loading asks of the application shell (`shell/`): the progress display,
 /// format templates, the clipboard's base address and downloads.
 class TFileShell {
@@ -48,6 +59,10 @@ public:
     virtual void AddRecentFile(std::u16string_view path) = 0;
     /// Plays a sound event (2060 a selection saved, 2065 a recovery copy made).
     virtual void PlaySoundEvent(int event) = 0;
+    /// The backup settings; backups off when none are known.
+    virtual TBackupSettings BackupSettings() const = 0;
+    /// The folder of document templates, with a final "/"; empty when none.
+    virtual std::u16string TemplatesFolder() const = 0;
 };
 
 /// What the save dialog proposes and what the user chose.

@@ -53,6 +53,8 @@ public:
     void AddRefusedAccessFile(std::u16string_view path) override { Refused.emplace_back(path); }
     void AddRecentFile(std::u16string_view path) override { Recent.emplace_back(path); }
     void PlaySoundEvent(int event) override { Sounds.push_back(event); }
+    TBackupSettings BackupSettings() const override { return Backups; }
+    std::u16string TemplatesFolder() const override { return Templates; }
 
     std::vector<std::u16string> ProgressMessages;
     uint64_t LastProgress = 0;
@@ -64,6 +66,8 @@ public:
     std::vector<std::u16string> Refused;
     std::vector<std::u16string> Recent;
     std::vector<int> Sounds;
+    TBackupSettings Backups;
+    std::u16string Templates;
 };
 
 /// The dialogs as loading and saving see them: passwords and file names from
