@@ -204,37 +204,57 @@ int32_t CharSetOfIndex(int index)
     return index >= 0 && index < 9 ? IndexCharSets[index] : 0;
 }
 
+namespace {
+/// For every UTF-16 unit: its byte in each code page of a charset index (0 when
+/// it has none), and its charset index plus one. Built once.
+struct TCharSetTables {
+    std::vector<uint8_t> Bytes[9];
+    std::vector<uint8_t> Index;
+
+    TCharSetTables()
+    {
+        for (int index = 1; index < 9; ++index) {
+            Bytes[index].assign(65536, 0);
+            const std::array<char16_t, 256>& table = SingleByteTable(IndexCodePages[index]);
+            for (int b = 255; b >= 128; --b)
+                if (table[size_t(b)] != 0xFFFD)
+                    Bytes[index][table[size_t(b)]] = uint8_t(b);
+        }
+        Index.assign(65536, 0);
+        for (uint32_t c = 128; c < 65536; ++c) {
+            for (int index : SearchOrder) {
+                if (Bytes[index][c]) {
+                    Index[c] = uint8_t(index + 1);
+                    break;
+                }
+            }
+        }
+    }
+};
+} // namespace
+
+static const TCharSetTables& CharSetTables()
+{
+    static const TCharSetTables* tables = new TCharSetTables;
+    return *tables;
+}
+
 int ByteInCharSetIndex(char16_t c, int index)
 {
     if (c < 128)
         return int(c);
     if (index < 1 || index > 8)
         return -1;
-    const std::array<char16_t, 256>& table = SingleByteTable(IndexCodePages[index]);
-    for (int b = 128; b < 256; ++b)
-        if (table[size_t(b)] == c)
-            return b;
-    return -1;
+    const uint8_t byte = CharSetTables().Bytes[index][c];
+    return byte ? int(byte) : -1;
 }
 
 int CharSetIndexOfChar(char16_t c)
 {
-    static char16_t lastChar = 0;
-    static int lastIndex = 3;
     if (c < 128)
         return 3;
-    if (c == lastChar)
-        return lastIndex;
-    int found = 0;
-    for (int index : SearchOrder) {
-        if (ByteInCharSetIndex(c, index) >= 0) {
-            found = index;
-            break;
-        }
-    }
-    lastChar = c;
-    lastIndex = found;
-    return found;
+    const uint8_t index = CharSetTables().Index[c];
+    return index ? int(index) - 1 : 0;
 }
 
 // ---- the used-resources pre-pass
@@ -302,14 +322,25 @@ struct TMarker {
     {
         const uint8_t* bytes = paragraph.Content().Data();
         const size_t size = paragraph.Content().Size();
-        int32_t font = DefaultCharFormatRef()[CharAttr::Font];
+        int32_t fontCode = DefaultCharFormatRef()[CharAttr::Font];
+        uint32_t font = FontValue(fontCode);
+        bool symbol = IsSymbolFont(TFontHandle(font));
+        bool fontMarked = false;
         for (size_t p = 0; p < size;) {
             if (IsCodeAt(bytes + p)) {
                 const uint8_t type = CodeTypeAt(bytes + p);
                 const int32_t value = CodeValueAt(bytes + p);
                 if (type == CharAttr::Font) {
-                    font = value;
-                    MarkFont(font);
+                    if (value != fontCode) {
+                        fontCode = value;
+                        font = FontValue(value);
+                        symbol = IsSymbolFont(TFontHandle(font));
+                        fontMarked = false;
+                    }
+                    if (!fontMarked) {
+                        MarkFont(int32_t(font));
+                        fontMarked = true;
+                    }
                 } else if (type == CharAttr::Color || type == CharAttr::UnderlineColor ||
                            type == CharAttr::Highlight) {
                     Context.AddColor(value);
@@ -318,8 +349,14 @@ struct TMarker {
                 continue;
             }
             const char16_t c = char16_t(ReadWord(bytes + p));
-            if (c >= 128)
-                MarkChar(font, c);
+            if (c >= 128) {
+                if (!fontMarked) {
+                    MarkFont(int32_t(font));
+                    fontMarked = true;
+                }
+                if (!symbol)
+                    FontMasks[font] |= uint16_t(1u << CharSetIndexOfChar(c));
+            }
             p += CharBytes;
         }
     }

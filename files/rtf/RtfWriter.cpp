@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 namespace files {
 
@@ -256,6 +257,8 @@ void TRtfWriter::SetCharAttr(int attribute, int32_t value)
 
 void TRtfWriter::SyncCharFormat()
 {
+    if (std::memcmp(&m_want, &m_char, sizeof m_char) == 0)
+        return;
     for (int a = 0; a < CharAttr::Count; ++a) {
         if (m_want[a] == m_char[a])
             continue;
@@ -288,7 +291,11 @@ void TRtfWriter::WriteCharacter(char16_t c)
         return;
     }
     int value = c;
-    if (!IsSymbolFont(TFontHandle(uint32_t(m_char[CharAttr::Font])))) {
+    if (m_symbolFontCode != m_char[CharAttr::Font]) {
+        m_symbolFontCode = m_char[CharAttr::Font];
+        m_symbolFont = IsSymbolFont(TFontHandle(uint32_t(m_symbolFontCode)));
+    }
+    if (!m_symbolFont) {
         const int index = CharSetIndexOfChar(c);
         int byte = -1;
         if (index == 3 && m_charSet != 0 && m_charSet != 3)
@@ -469,8 +476,30 @@ void TRtfWriter::WriteParagraph(int32_t index, int32_t startOffset, int32_t endO
         if (!IsCodeAt(bytes + p)) {
             leading = false;
             const size_t runEnd = p + CharRunBytes(bytes, p, end);
-            for (; p < runEnd; p += CharBytes) {
+            while (p < runEnd) {
+                // Plain ASCII goes out in one piece.
+                size_t q = p;
+                while (q < runEnd && !m_inSymbolResult && !m_pendingNote) {
+                    const uint16_t c = ReadWord(bytes + q);
+                    if (c < 32 || c >= 128 || c == '\\' || c == '{' || c == '}')
+                        break;
+                    q += CharBytes;
+                }
+                if (q - p >= 2 * CharBytes) {
+                    SyncCharFormat();
+                    if (m_ctx.PendingDelimiter)
+                        m_ctx.WriteByte(' ');
+                    char ascii[256];
+                    while (p < q) {
+                        size_t n = 0;
+                        for (; p < q && n < sizeof ascii; p += CharBytes)
+                            ascii[n++] = char(bytes[p]);
+                        m_ctx.WriteBytes(ascii, n);
+                    }
+                    continue;
+                }
                 WriteCharacter(char16_t(ReadWord(bytes + p)));
+                p += CharBytes;
                 if (m_pendingNote && !m_inSymbolResult)
                     WriteNote();
             }

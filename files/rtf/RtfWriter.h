@@ -122,6 +122,9 @@ private:
     // the next text write nothing).
     model::TCharFormat m_char{};
     model::TCharFormat m_want{};
+    // Whether the written font is a symbol font, kept for the last font asked.
+    int32_t m_symbolFontCode = int32_t(0x80000000);
+    bool m_symbolFont = false;
     int m_charSet = 3;
     model::TParFormat m_lastPar{};
     std::vector<TSavedFormats> m_saved;
