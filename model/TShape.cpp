@@ -10,7 +10,23 @@ static constexpr int32_t NotSet = int32_t(0x80000000);
 
 static int32_t ShapePropDefaultValue(int32_t id)
 {
-    return id == ShapeProp::AlignHR ? 0 : NotSet;
+    switch (id) {
+    case ShapeProp::WrapDistLeft:
+    case ShapeProp::WrapDistRight:
+        return 114305;
+    case ShapeProp::PosRelH:
+    case ShapeProp::PosRelV:
+        return 2;
+    case ShapeProp::AlignHR:
+    case ShapeProp::WrapDistTop:
+    case ShapeProp::WrapDistBottom:
+    case ShapeProp::PosH:
+    case ShapeProp::PosV:
+    case ShapeProp::BehindDocument:
+        return 0;
+    default:
+        return NotSet;
+    }
 }
 
 bool TShapeProps::HasProp(int32_t id) const
