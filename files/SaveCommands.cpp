@@ -7,6 +7,7 @@
 
 #include "host/base/TSecret.h"
 #include "host/base/Utf.h"
+#include "host/shell/Folders.h"
 #include "model/DocTypes.h"
 #include "model/IsoDates.h"
 #include "model/TDoc.h"
@@ -96,6 +97,16 @@ static bool IsUntitled(const TDoc& doc)
     return doc.FileName.empty() || StateOf(doc).Untitled;
 }
 
+// A file in the program's or the system's temporary folder is saved elsewhere.
+static bool InTemporaryLocation(const TDoc& doc)
+{
+    std::u16string system = host::Utf8ToUtf16(host::SystemTempFolder());
+    if (!system.empty() && system.back() != u'/')
+        system += u'/';
+    const std::u16string own = platform::GetTempFolder();
+    return (!own.empty() && doc.FileName.rfind(own, 0) == 0) || (!system.empty() && doc.FileName.rfind(system, 0) == 0);
+}
+
 // A save replaced the file: the document holds the new one, open and locked.
 static void ReopenFile(TDoc& doc)
 {
@@ -140,7 +151,7 @@ int SaveCommand(TDoc& doc)
         platform::ShowInformation("Le document " + Quoted(doc.FileName) + " a été ouvert en lecture seule.");
         return SaveAsCommand(doc, doc.FileName, true);
     }
-    if (IsUntitled(doc) || doc.GetStateFlag(TStateFlag::OpenedFromCopy))
+    if (IsUntitled(doc) || doc.GetStateFlag(TStateFlag::OpenedFromCopy) || InTemporaryLocation(doc))
         return SaveAsCommand(doc, doc.FileName, true);
     if (CheckFormatLoss(doc, nullptr, doc.FormatCode))
         return SaveAsCommand(doc, doc.FileName, true);

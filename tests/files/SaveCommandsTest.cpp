@@ -11,6 +11,7 @@
 #include "model/DocServices.h"
 #include "model/TDoc.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <sys/stat.h>
 #include <sys/time.h>
@@ -24,12 +25,23 @@ namespace {
 
 class SaveCommandsTest : public TFilesTest {
 protected:
+    // Documents live in the home folder: a file in a temporary folder is saved through Save As.
+    void SetUp() override
+    {
+        TFilesTest::SetUp();
+        m_home = std::string(std::getenv("HOME")) + "/documents-" + std::to_string(::getpid()) + "/";
+        fs::remove_all(m_home);
+        fs::create_directories(m_home);
+    }
     void TearDown() override
     {
         host::ClearWriteFault();
+        std::error_code error;
+        fs::remove_all(m_home, error);
         TFilesTest::TearDown();
     }
-    std::string Path(const std::string& name) const { return host::Utf16ToUtf8(Folder()) + name; }
+    std::string Path(const std::string& name) const { return m_home + name; }
+    std::string m_home;
     /// A document of about 200 KB of text, so that a save flushes several times.
     TDoc* BigDocument()
     {
@@ -52,7 +64,7 @@ protected:
     }
     size_t EntryCount() const
     {
-        return size_t(std::distance(fs::directory_iterator(host::Utf16ToUtf8(Folder())), fs::directory_iterator()));
+        return size_t(std::distance(fs::directory_iterator(m_home), fs::directory_iterator()));
     }
     TFakeFileDialogs Dialogs;
 };
@@ -245,4 +257,17 @@ TEST_F(SaveCommandsTest, ARecoveryCopyIsWrittenAndForgottenAfterTheSave)
     ASSERT_EQ(SaveCommand(*doc), CommandResult::Saved);
     EXPECT_FALSE(fs::exists(host::Utf16ToUtf8(recovery)));
     EXPECT_FALSE(doc->IsModified());
+}
+
+TEST_F(SaveCommandsTest, ADocumentInATemporaryFolderIsSavedThroughSaveAs)
+{
+    TDoc* doc = LoadRtf("{\\rtf1 a\\par}");
+    ASSERT_TRUE(doc);
+    doc->FileName = Folder() + u"piece-jointe.rtf";
+    Dialogs.SaveAnswers = {{host::Utf8ToUtf16(Path("gardee.rtf")), DocFormat::Rtf}};
+    EXPECT_EQ(SaveCommand(*doc), CommandResult::Saved);
+    ASSERT_EQ(Dialogs.SaveRequests.size(), 1u);
+    EXPECT_EQ(Dialogs.SaveRequests[0].Title, u"Enregistrer sous");
+    EXPECT_EQ(doc->FileName, host::Utf8ToUtf16(Path("gardee.rtf")));
+    EXPECT_TRUE(fs::exists(Path("gardee.rtf")));
 }
