@@ -10,6 +10,7 @@ TPackageFormats::~TPackageFormats() = default;
 TRtfPictures::~TRtfPictures() = default;
 TEncryptedFormat::~TEncryptedFormat() = default;
 TFileDialogs::~TFileDialogs() = default;
+TPictureWriter::~TPictureWriter() = default;
 
 static void Missing(const char* call)
 {
@@ -149,6 +150,15 @@ public:
     }
 };
 
+/// No picture can be written.
+class TNullPictureWriter final : public TPictureWriter {
+public:
+    bool SavePictureAs(model::TShape&, const std::u16string&, int32_t) override
+    {
+        return Missing("files::TPictureWriter::SavePictureAs"), false;
+    }
+};
+
 /// The null objects live as long as the program, so that nothing that runs at
 /// exit meets a destroyed one.
 struct TNulls {
@@ -158,6 +168,7 @@ struct TNulls {
     TNullPictures Pictures;
     TNullEncryption Encryption;
     TNullDialogs Dialogs;
+    TNullPictureWriter PictureWriter;
 };
 
 } // namespace
@@ -170,7 +181,8 @@ static TNulls& Nulls()
 
 TFilesRegistry::TFilesRegistry()
     : m_shell(Nulls().Shell), m_wordBinary(Nulls().WordBinary), m_packages(Nulls().Packages),
-      m_pictures(Nulls().Pictures), m_encryption(Nulls().Encryption), m_dialogs(Nulls().Dialogs)
+      m_pictures(Nulls().Pictures), m_encryption(Nulls().Encryption), m_dialogs(Nulls().Dialogs),
+      m_pictureWriter(Nulls().PictureWriter)
 {
 }
 
@@ -184,6 +196,7 @@ void TFilesRegistry::Reset()
     m_pictures.Reset();
     m_encryption.Reset();
     m_dialogs.Reset();
+    m_pictureWriter.Reset();
 }
 
 TFilesRegistry& Services()

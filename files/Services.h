@@ -144,6 +144,15 @@ public:
     virtual bool IsBlankPlaceholderPicture(const model::TShape& shape) = 0;
 };
 
+/// Writing pictures to their own files (`pictures/`).
+class TPictureWriter {
+public:
+    virtual ~TPictureWriter();
+    /// Writes a picture in a format of the picture save dialog (0 BMP, 1 EMF, 2 WMF,
+    /// 3 JPEG, 4 GIF, 5 PNG, 6 the picture's own file); false when it could not.
+    virtual bool SavePictureAs(model::TShape& picture, const std::u16string& fileName, int32_t format) = 0;
+};
+
 /// The encrypted format: its payload is RTF enciphered under a password.
 class TEncryptedFormat {
 public:
@@ -171,6 +180,7 @@ public:
     TRtfPictures& Pictures() const { return m_pictures.Get(); }
     TEncryptedFormat& Encryption() const { return m_encryption.Get(); }
     TFileDialogs& Dialogs() const { return m_dialogs.Get(); }
+    TPictureWriter& PictureWriter() const { return m_pictureWriter.Get(); }
 
     void Install(TFileShell* service) { m_shell.Install(service); }
     void Install(TWordBinaryFormats* service) { m_wordBinary.Install(service); }
@@ -178,12 +188,14 @@ public:
     void Install(TRtfPictures* service) { m_pictures.Install(service); }
     void Install(TEncryptedFormat* service) { m_encryption.Install(service); }
     void Install(TFileDialogs* service) { m_dialogs.Install(service); }
+    void Install(TPictureWriter* service) { m_pictureWriter.Install(service); }
     void Uninstall(const TFileShell* service) { m_shell.Uninstall(service); }
     void Uninstall(const TWordBinaryFormats* service) { m_wordBinary.Uninstall(service); }
     void Uninstall(const TPackageFormats* service) { m_packages.Uninstall(service); }
     void Uninstall(const TRtfPictures* service) { m_pictures.Uninstall(service); }
     void Uninstall(const TEncryptedFormat* service) { m_encryption.Uninstall(service); }
     void Uninstall(const TFileDialogs* service) { m_dialogs.Uninstall(service); }
+    void Uninstall(const TPictureWriter* service) { m_pictureWriter.Uninstall(service); }
 
     void Reset() override;
 
@@ -194,6 +206,7 @@ private:
     host::TServiceSlot<TRtfPictures> m_pictures;
     host::TServiceSlot<TEncryptedFormat> m_encryption;
     host::TServiceSlot<TFileDialogs> m_dialogs;
+    host::TServiceSlot<TPictureWriter> m_pictureWriter;
 };
 
 /// The files library's registry of the program.
