@@ -512,8 +512,6 @@ void TRtfWriter::WriteStyleSheet()
 
 void TRtfWriter::WriteListTables()
 {
-    if (m_used.Lists.empty())
-        return;
     m_inListTable = true;
     Raw("{\\*");
     Word("listtable");

@@ -1,3 +1,4 @@
+#include "tests/files/DocComparer.h"
 #include "tests/files/FilesTestSupport.h"
 
 #include "files/EncryptedFormat.h"
@@ -171,6 +172,25 @@ TEST_F(EncryptionTest, SavedFilesOpenAndEveryChangedByteIsFound)
     TDoc* doc = Open(path, &loaded);
     ASSERT_TRUE(loaded);
     EXPECT_EQ(ParagraphText(*doc, 0), u"secret text");
+}
+
+TEST_F(EncryptionTest, ADocumentSurvivesTheCompactFormOfEncryptedFiles)
+{
+    const char* rtf = "{\\rtf1{\\fonttbl{\\f0 Arial;}}\\f0 le caf\\'e9 {\\b o\\'f9} on\\par\\qc \\u1046?\\tab x\\par}";
+    TDoc* doc = LoadRtf(rtf);
+    ASSERT_TRUE(doc);
+    doc->FileName = Folder() + u"compact.cod";
+    GetEncryptionManager().EncipherForMemory("pw", doc->EncryptionKey);
+    TDocSavingOptions options;
+    InitFileSavingOptions(*doc, options);
+    options.Format = DocFormat::EncryptedRtf;
+    ASSERT_EQ(SaveDocument(*doc, options), 0);
+    Dialogs.Passwords = {"pw"};
+    bool loaded = false;
+    TDoc* again = Open(host::Utf16ToUtf8(doc->FileName), &loaded);
+    ASSERT_TRUE(loaded);
+    for (const std::string& difference : CompareDocuments(*doc, *again))
+        ADD_FAILURE() << difference;
 }
 
 TEST_F(EncryptionTest, TwoSavesWithoutInputTakeDifferentKeys)

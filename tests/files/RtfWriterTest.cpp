@@ -64,7 +64,8 @@ TEST_F(RtfWriterTest, AnEmptyDocumentHasEveryPartInOrder)
     ASSERT_TRUE(doc);
     const std::string rtf = Write(*doc);
     EXPECT_EQ(rtf.rfind("{\\rtf1\\ansi\\uc0\\deflang", 0), 0u) << rtf;
-    const char* parts[] = {"{\\fonttbl", "{\\colortbl", "{\\stylesheet", "{\\info", "\\htmautsp",
+    const char* parts[] = {"{\\fonttbl", "{\\colortbl", "{\\stylesheet", "{\\*\\listtable}{\\*\\listoverridetable}",
+                           "{\\info", "\\htmautsp",
                            "\\paperw",   "\\fet0",      "\\pard\\plain\\f", "\\fs24", "\\par"};
     size_t at = 0;
     for (const char* part : parts) {
@@ -234,6 +235,8 @@ TEST_F(RtfWriterTest, CorpusDocumentsRoundTrip)
             names.push_back(entry.path().string());
     std::sort(names.begin(), names.end());
     names.push_back(corpus + "/pandoc/writer.rtf");
+    // A fragment without the RTF header: pasted, it reads as RTF.
+    names.push_back(corpus + "/pandoc/tables.rtf");
     for (const std::string& path : names) {
         SCOPED_TRACE(path);
         const std::string bytes = ReadBytes(path);
