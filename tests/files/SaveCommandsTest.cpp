@@ -11,6 +11,7 @@
 #include "model/DocServices.h"
 #include "model/TDoc.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <sys/stat.h>
@@ -270,4 +271,28 @@ TEST_F(SaveCommandsTest, ADocumentInATemporaryFolderIsSavedThroughSaveAs)
     EXPECT_EQ(Dialogs.SaveRequests[0].Title, u"Enregistrer sous");
     EXPECT_EQ(doc->FileName, host::Utf8ToUtf16(Path("gardee.rtf")));
     EXPECT_TRUE(fs::exists(Path("gardee.rtf")));
+}
+
+TEST_F(SaveCommandsTest, TwoCopiesKeepTheTwoNewestBackups)
+{
+    const std::string backups = Path("Sauvegardes/");
+    FileShell.Backups.Enabled = true;
+    FileShell.Backups.Folder = host::Utf8ToUtf16(backups);
+    FileShell.Backups.MaxFilesIndex = 1; // two copies
+    fs::create_directories(backups);
+    const char* names[] = {"lettre 24-01-01 1000.rtf", "lettre 24-01-02 1000.rtf", "lettre 24-01-03 1000.rtf"};
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(host::ReplaceFileContents(backups + names[i], "old"));
+        const struct timeval when[2] = {{1704099600 + i * 86400, 0}, {1704099600 + i * 86400, 0}};
+        ASSERT_EQ(::utimes((backups + names[i]).c_str(), when), 0);
+    }
+    TDoc* doc = DocumentWithFile("lettre.rtf", "version 2");
+    ASSERT_EQ(SaveCommand(*doc), CommandResult::Saved);
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(backups))
+        left.push_back(entry.path().filename().string());
+    std::sort(left.begin(), left.end());
+    ASSERT_EQ(left.size(), 2u);
+    EXPECT_EQ(left[0], names[2]);
+    EXPECT_EQ(host::ReadFileString(backups + left[1]), "version 2");
 }
