@@ -394,6 +394,21 @@ void TRtfWriter::WriteSpecial(uint8_t type, int32_t value, int32_t index)
 }
 
 
+// The drop cap whose open code stands among the paragraph's leading codes.
+static TField* LeadingDropCap(const TPar& paragraph)
+{
+    const uint8_t* bytes = paragraph.Content().Data();
+    const size_t size = paragraph.Content().Size();
+    for (size_t p = 0; p < size && IsCodeAt(bytes + p) && !CodeTakesPosition(CodeTypeAt(bytes + p)); p += CodeBytes) {
+        if (CodeTypeAt(bytes + p) != CodeType::ObjectOpen)
+            continue;
+        TField* field = TField::FromHandle(TFieldHandle(uint32_t(CodeValueAt(bytes + p))));
+        if (field && field->Owner() == paragraph.Owner() && field->Kind == ObjectKind::DropCap)
+            return field;
+    }
+    return nullptr;
+}
+
 bool TRtfWriter::IsMovableMark(const TField& field)
 {
     return field.Kind == ObjectKind::NoteReference || field.Kind == ObjectKind::Bookmark;
@@ -438,8 +453,33 @@ void TRtfWriter::WriteParagraph(int32_t index, int32_t startOffset, int32_t endO
         WriteListLabel(paragraph);
 
     TParFormat format = paragraph.Format();
-    if (WriteParFormat(format, m_lastPar))
+    TField* dropCap = fromStart ? LeadingDropCap(paragraph) : nullptr;
+    if (dropCap && dropCap->DropCapData) {
+        // A frame paragraph holds the drop cap; the reader joins it to the text again.
+        const std::array<uint8_t, 8>& data = *dropCap->DropCapData;
+        int32_t spacing = 0;
+        std::memcpy(&spacing, data.data() + 4, 4);
+        const int32_t distance = data[2] | data[3] << 8;
+        Word("pard");
+        WordParam("sl", spacing);
+        WordParam("slmult", 0);
+        WordParam("li", format.LeftIndent);
+        if (format.PageBreakBefore == 1)
+            Word("pagebb");
+        Raw("\\keepn\\pvpara");
+        WordParam("dropcapli", data[1]);
+        WordParam("dropcapt", data[0]);
+        if (data[0] == 2)
+            Word("phpg");
+        if (distance > 0) {
+            WordParam("dxfrtext", distance);
+            WordParam("dfrmtxtx", distance);
+            WordParam("dfrmtxty", 0);
+        }
+        m_dropCapFrame = dropCap;
+    } else if (WriteParFormat(format, m_lastPar)) {
         m_lastPar = format;
+    }
 
     const uint8_t* bytes = paragraph.Content().Data();
     const size_t size = paragraph.Content().Size();
@@ -576,6 +616,14 @@ void TRtfWriter::WriteParagraph(int32_t index, int32_t startOffset, int32_t endO
             continue;
         }
         if (IsObjectCode(type)) {
+            if (object && type == CodeType::ObjectOpen && object->Kind == ObjectKind::Field) {
+                // The result's font: the codes that follow the open code.
+                m_resultFont = m_want[CharAttr::Font];
+                for (size_t q = p + CodeBytes; q < end && IsCodeAt(bytes + q) && IsAttributeCode(CodeTypeAt(bytes + q));
+                     q += CodeBytes)
+                    if (CodeTypeAt(bytes + q) == CharAttr::Font)
+                        m_resultFont = WrittenFont(CodeValueAt(bytes + q));
+            }
             if (object)
                 WriteObjectCode(type == CodeType::ObjectOpen, object, index);
             p += CodeBytes;

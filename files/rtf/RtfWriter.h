@@ -142,6 +142,10 @@ private:
     bool m_inListTable = false;
     bool m_inSymbolResult = false;
     model::TField* m_pendingNote = nullptr;
+    /// The font of the result of the field being opened.
+    int32_t m_resultFont = 0;
+    /// The drop cap whose frame paragraph is being written.
+    model::TField* m_dropCapFrame = nullptr;
     // The range being written.
     int32_t m_firstParagraph = 0;
     int32_t m_startOffset = 0;

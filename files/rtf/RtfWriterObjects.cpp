@@ -29,13 +29,16 @@ void TRtfWriter::WriteObjectCode(bool open, TField* field, int32_t index)
             Raw("{\\*");
             Word("fldinst");
             Raw("{");
-            WordParam("f", FontNumber(m_char[CharAttr::Font]));
+            WordParam("f", FontNumber(m_resultFont));
             Raw("  ");
             Text(field->Text);
             Raw(" }}{");
             Word("fldrslt");
             Raw("{");
-            WordParam("f", FontNumber(m_char[CharAttr::Font]));
+            // The result group starts in the result's font, which the codes after
+            // the open code then find written.
+            WordParam("f", FontNumber(m_resultFont));
+            m_char[CharAttr::Font] = m_resultFont;
             if (field->Code == FieldCode::Symbol)
                 m_inSymbolResult = true;
             break;
@@ -62,9 +65,12 @@ void TRtfWriter::WriteObjectCode(bool open, TField* field, int32_t index)
                 WordParam("cs", m_doc.StoryOfParagraph(index) == TStory::Endnotes ? m_endnoteStyleNumber
                                                                                    : m_footnoteStyleNumber);
             break;
+        case ObjectKind::DropCap:
+            if (field != m_dropCapFrame)
+                return;
+            break;
         default:
-            // FIXME: shape anchors and drop caps are written once pictures and
-            // shapes have their writer.
+            // FIXME: shape anchors are written once pictures and shapes have their writer.
             return;
         }
         m_open.push_back(field);
@@ -108,6 +114,21 @@ void TRtfWriter::WriteObjectCode(bool open, TField* field, int32_t index)
         if (m_doc.IsNoteParagraph(index) && m_defaultStyleNumber >= 0)
             WordParam("cs", m_defaultStyleNumber);
         break;
+    case ObjectKind::DropCap: {
+        // The frame ends; the paragraph goes on in its own format.
+        SyncCharFormat();
+        m_dropCapFrame = nullptr;
+        Word("par");
+        Word("pard");
+        TParFormat format = m_doc.Paragraph(index)->Format();
+        format.PageBreakBefore = 0;
+        TParFormat def;
+        DefaultParFormat(def);
+        def.WidowControl = int8_t(m_doc.Settings.DefaultWidowControl);
+        WriteParFormatDiff(format, def);
+        m_lastPar = format;
+        break;
+    }
     default:
         break;
     }

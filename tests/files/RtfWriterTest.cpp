@@ -200,6 +200,8 @@ TEST_F(RtfWriterTest, SmallDocumentsRoundTrip)
         {"borders", "{\\rtf1\\brdrb\\brdrs\\brdrw15\\brsp20 a\\par}"},
         {"footnote", "{\\rtf1 text{\\super\\chftn{\\footnote\\pard\\plain{\\super\\chftn} note}}.\\par}"},
         {"header", "{\\rtf1{\\header\\pard\\plain head\\par}body\\par}"},
+        {"drop cap", "{\\rtf1\\pard\\li100\\dropcapli3\\dropcapt1\\dxfrtext144 {\\fs72 L}\\par\\pard\\li100 ettre ouverte.\\par"
+                     "\\pard suite\\par}"},
         {"styles", "{\\rtf1{\\stylesheet{\\s0 Normal;}{\\s1\\b\\fs32\\sbasedon0\\snext0 heading 1;}}"
                    "\\pard\\s1\\b\\fs32 Title\\par\\pard\\s0 text\\par}"},
         {"list", "{\\rtf1{\\*\\listtable{\\list\\listsimple{\\listlevel\\levelnfc0\\levelstartat1"
