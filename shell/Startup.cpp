@@ -1,7 +1,9 @@
 #include "shell/Startup.h"
 
 #include "editing/Services.h"
+#include "files/EncryptedFormat.h"
 #include "files/Loader.h"
+#include "files/Services.h"
 #include "layout/Services.h"
 #include "layout/ViewPainter.h"
 #include "model/Services.h"
@@ -33,8 +35,10 @@ void InstallServices()
     // FIXME: the platform registry: the message box form and the folder picker (dialogs), the shell's
     // hooks and its options peer.
 
+    // The files registry.
+    files::Services().Install(&files::EncryptedFormatService());
     // FIXME: the files registry: the shell's progress, templates, base address and downloads, the Word
-    // binary and package readers, the picture reader and the encrypted format, once their libraries exist.
+    // binary and package readers, the picture reader and the file dialogs, once their libraries exist.
 }
 
 } // namespace shell
