@@ -4,6 +4,7 @@
 #include "files/EncryptedFormat.h"
 #include "files/Encryption.h"
 #include "files/Save.h"
+#include "files/SaveSelection.h"
 #include "files/Services.h"
 
 #include "host/base/TSecret.h"
@@ -212,6 +213,22 @@ static int MoveDocumentFile(TDoc& doc, const std::u16string& name)
     return CommandResult::Saved;
 }
 
+// The format the clip collector was last saved in.
+static int32_t& CollectorFormat()
+{
+    static int32_t format = DocFormat::Rtf;
+    return format;
+}
+
+static std::u16string WithExtension(std::u16string name, std::u16string_view extension)
+{
+    const size_t slash = name.rfind(u'/');
+    const size_t dot = name.rfind(u'.');
+    if (dot != std::u16string::npos && (slash == std::u16string::npos || dot > slash))
+        name.erase(dot);
+    return name + std::u16string(extension);
+}
+
 int SaveAsCommand(TDoc& doc, const std::u16string& fileName, bool withDialog)
 {
     // Whatever the outcome, the password the dialog's preview used is not kept.
@@ -219,17 +236,24 @@ int SaveAsCommand(TDoc& doc, const std::u16string& fileName, bool withDialog)
         ~TForgetPreview() { ForgetPreviewPassword(); }
     } forgetPreview;
     bool move = false;
+    const bool collector = doc.GetStateFlag(TStateFlag::ClipCollectorDocument);
     std::u16string name = fileName;
     int32_t format = doc.FormatCode;
     if (withDialog) {
         if (!Services().Dialogs().AskDocumentProperties(doc))
             return CommandResult::Cancelled;
+        if (collector) {
+            // The collector keeps its own file: what it writes is a copy under a new name.
+            format = CollectorFormat();
+            name = WithExtension(doc.UntitledDocumentName(), DocumentExtension(format));
+        }
         for (;;) {
             TSaveDialogRequest request;
             request.Title = u"Enregistrer sous";
             request.FileName = name;
             request.Format = format;
-            request.OfferMove = !IsUntitled(doc) && doc.FileHandle >= 0 && !doc.GetStateFlag(TStateFlag::ReadOnly);
+            request.OfferMove =
+                !collector && !IsUntitled(doc) && doc.FileHandle >= 0 && !doc.GetStateFlag(TStateFlag::ReadOnly);
             if (!Services().Dialogs().AskSaveFileName(doc, request))
                 return CommandResult::Cancelled;
             name = request.FileName;
@@ -276,6 +300,18 @@ int SaveAsCommand(TDoc& doc, const std::u16string& fileName, bool withDialog)
     // file of that name is as it was.
     const std::u16string oldName = doc.FileName;
     doc.FileName = name;
+    if (collector) {
+        const int written = SaveWhole(doc, format, SavingFlag::Copy);
+        doc.FileName = oldName;
+        (void)doc.EncryptionKey.Assign(oldPassword.View());
+        doc.PlainTextEncoding = oldEncoding;
+        doc.PlainTextOption = oldLineEnds;
+        if (written != SaveResult::Saved)
+            return CommandResult::Failed;
+        CollectorFormat() = format;
+        Services().Shell().AddRecentFile(name);
+        return CommandResult::Saved;
+    }
     if (SaveWhole(doc, format, 0) != SaveResult::Saved) {
         doc.FileName = oldName;
         (void)doc.EncryptionKey.Assign(oldPassword.View());

@@ -362,3 +362,29 @@ TEST_F(SaveCommandsTest, TheProgressSaysWhatIsWritten)
     options.FileName = u"/d/lettre.rtf";
     EXPECT_EQ(SaveProgressMessage(*doc, options), u"Création d'une sauvegarde pour \"/d/lettre.rtf\" ...");
 }
+
+TEST_F(SaveCommandsTest, TheClipCollectorSavesACopyAndKeepsItsOwnFile)
+{
+    TDoc* doc = DocumentWithFile("collecteur.rtf", "collected");
+    doc->SetStateFlag(TStateFlag::ClipCollectorDocument, true);
+    doc->SetModified(true);
+    Dialogs.SaveAnswers = {{host::Utf8ToUtf16(Path("extraits.txt")), DocFormat::PlainText}};
+    Dialogs.EncodingAnswer = 0;
+    Dialogs.LineEndAnswer = 2;
+    ASSERT_EQ(SaveAsCommand(*doc, doc->FileName, true), CommandResult::Saved);
+    ASSERT_EQ(Dialogs.SaveRequests.size(), 1u);
+    EXPECT_FALSE(Dialogs.SaveRequests[0].OfferMove);
+    EXPECT_EQ(Dialogs.SaveRequests[0].Format, DocFormat::Rtf);
+    EXPECT_TRUE(Dialogs.SaveRequests[0].FileName.ends_with(u".rtf"));
+    EXPECT_EQ(host::ReadFileString(Path("extraits.txt")).value_or("").substr(0, 10), "Une ligne ");
+    EXPECT_EQ(doc->FileName, host::Utf8ToUtf16(Path("collecteur.rtf")));
+    EXPECT_EQ(doc->FormatCode, DocFormat::Rtf);
+    EXPECT_EQ(host::ReadFileString(Path("collecteur.rtf")), "collected");
+
+    // The next Save As proposes the format it used last.
+    Dialogs.SaveAnswers.clear();
+    EXPECT_EQ(SaveAsCommand(*doc, doc->FileName, true), CommandResult::Cancelled);
+    ASSERT_EQ(Dialogs.SaveRequests.size(), 2u);
+    EXPECT_EQ(Dialogs.SaveRequests[1].Format, DocFormat::PlainText);
+    EXPECT_TRUE(Dialogs.SaveRequests[1].FileName.ends_with(u".txt"));
+}
