@@ -388,3 +388,18 @@ TEST_F(SaveCommandsTest, TheClipCollectorSavesACopyAndKeepsItsOwnFile)
     EXPECT_EQ(Dialogs.SaveRequests[1].Format, DocFormat::PlainText);
     EXPECT_TRUE(Dialogs.SaveRequests[1].FileName.ends_with(u".txt"));
 }
+
+TEST_F(SaveCommandsTest, ABatchConversionNeitherBacksUpNorKeepsTheFileOpen)
+{
+    const std::string backups = Path("Sauvegardes/");
+    FileShell.Backups.Enabled = true;
+    FileShell.Backups.Folder = host::Utf8ToUtf16(backups);
+    FileShell.Batch = true;
+    TDoc* doc = DocumentWithFile("source.rtf", "source");
+    ASSERT_TRUE(host::ReplaceFileContents(Path("cible.rtf"), "older target"));
+    ASSERT_EQ(SaveAsCommand(*doc, host::Utf8ToUtf16(Path("cible.rtf")), false), CommandResult::Saved);
+    EXPECT_EQ(host::ReadFileString(Path("cible.rtf")).value_or("").rfind("{\\rtf1", 0), 0u);
+    EXPECT_EQ(doc->FileHandle, -1);
+    EXPECT_TRUE(!fs::exists(backups) || fs::is_empty(backups));
+    EXPECT_TRUE(FileShell.ProgressMessages.empty());
+}
