@@ -171,6 +171,7 @@ struct TLinePainter {
     void DrawUnderlines();
     void DrawBorders();
     void DrawUnderline(const TUnderlineRun& run);
+    void DrawSpellingWaves();
 };
 
 void TLinePainter::ComputeBaseline()
@@ -817,6 +818,34 @@ void TLinePainter::DrawUnderlines()
     }
 }
 
+// Spelling waves are screen feedback: written into the service bitmap's pixels, never drawn on a
+// device (previews, printing, PDF).
+void TLinePainter::DrawSpellingWaves()
+{
+    if (!PaintSettings().SpellingWaves || Paint.Direct || Paint.Printing || !Paint.Bitmap || Dimmed ||
+        Doc.IsPrintPreview() || Par.SpellMarks().empty())
+        return;
+    if (Par.SpellGeneration() != model::Services().Spellcheck().Generation())
+        return;
+    const int32_t lineEnd = Line.First + Line.Count;
+    for (const TSpellMark& mark : Par.SpellMarks()) {
+        if (mark.Kind == 0x800000)
+            continue;
+        const int32_t from = std::max(mark.Start, Line.First);
+        const int32_t to = std::min(mark.End, lineEnd);
+        if (from >= to)
+            continue;
+        const int32_t left = XAt(from - Line.First);
+        const int32_t right = XAt(to - Line.First);
+        if (right <= left)
+            continue;
+        const host::TColorRef named = host::TColorRef(mark.Kind) & 0xFFFFFF;
+        const host::TColorRef color = EnsureTextContrast(named ? named : TSpellingWave::Color, Background);
+        Paint.Bitmap->WaveLine(left, right - 1, Baseline + TSpellingWave::Offset + TSpellingWave::Amplitude, X,
+                               TSpellingWave::Period, TSpellingWave::Amplitude, TSpellingWave::Rows, color);
+    }
+}
+
 bool IsDrawnBorder(const TBorder& b) { return b.Style != NoBorderStyle && b.Style != Unset && b.Style != 0; }
 
 // Paragraph borders: the top (or between) border on the paragraph's first line, the bottom one
@@ -927,6 +956,7 @@ void PaintParagraph(TLine& line, host::TDeviceContext& dc, int32_t x, uint8_t pa
     p.PaintElements(elements);
     if (passBits & PaintPass::Over) {
         p.DrawUnderlines();
+        p.DrawSpellingWaves();
         p.DrawBorders();
     }
     line.Flags &= ~LineFlag::Painting;

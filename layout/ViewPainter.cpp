@@ -359,7 +359,7 @@ void TViewPainter::PaintOnce(TDoc& doc, host::TDeviceContext* dc, const TCompoun
             PaintSpotlight(doc);
         PaintOverlays(doc);
         host::TDeviceContext* windowDC = window ? window->DeviceContext() : nullptr;
-        host::TDeviceContext* copyTo = dc ? dc : windowDC;
+        host::TDeviceContext* copyTo = m_keepInBitmap ? nullptr : dc ? dc : windowDC;
         if (copyTo) {
             if (fragment && paint.Update) {
                 const std::vector<host::TRect> rects = paint.Update->Rects();
@@ -513,10 +513,6 @@ void TViewPainter::RelayoutAll(TDoc& doc)
     EnsureLayoutAtCaret(doc);
     Redraw(doc);
 }
-
-void TViewPainter::CloseSplitView(TDoc&) {}
-
-bool TViewPainter::IsSplitViewOn(const TDoc&) const { return false; }
 
 void TViewPainter::PaintUncoveredStrip(TDoc& doc, const host::TRect& strip)
 {
