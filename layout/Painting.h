@@ -98,6 +98,10 @@ struct TDocPaint {
     TCaretGeometry CaretShape{};
     /// The panel preview's state, made by its first start.
     std::shared_ptr<void> Preview;
+    /// A deferred redraw: pending, when it was asked for (GetTicks) and after how many milliseconds.
+    bool RedrawPending = false;
+    int32_t RedrawAskedAt = 0;
+    int32_t RedrawDelay = 0;
     /// The split members, made on first use.
     std::shared_ptr<TSplitView> Split;
 };

@@ -452,6 +452,25 @@ void TViewPainter::Redraw(TDoc& doc)
         window->RefreshFrame();
 }
 
+void TViewPainter::ScheduleRedraw(TDoc& doc, int32_t delay, int32_t now)
+{
+    TDocPaint& paint = DocPaint(doc);
+    paint.RedrawPending = true;
+    paint.RedrawAskedAt = now;
+    paint.RedrawDelay = std::max(delay, 0);
+}
+
+bool TViewPainter::RunDueRedraw(TDoc& doc, int32_t now)
+{
+    TDocPaint& paint = DocPaint(doc);
+    // Elapsed time, not the due time itself, is compared: the tick count wraps.
+    if (!paint.RedrawPending || TicksElapsed(paint.RedrawAskedAt, now) < paint.RedrawDelay)
+        return false;
+    paint.RedrawPending = false;
+    Redraw(doc);
+    return true;
+}
+
 void TViewPainter::RepaintView(TDoc& doc)
 {
     if (TDocWindow* window = doc.Window())

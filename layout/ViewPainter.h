@@ -55,6 +55,10 @@ public:
     // TViewPainting
     void Redraw(model::TDoc& doc) override;
     void RepaintView(model::TDoc& doc) override;
+    /// Asks for a redraw `delay` milliseconds from `now` (GetTicks); 0 or less: the next idle moment.
+    void ScheduleRedraw(model::TDoc& doc, int32_t delay, int32_t now);
+    /// The timer's turn: redraws the document when its deferred redraw is due; true when it did.
+    bool RunDueRedraw(model::TDoc& doc, int32_t now);
     void PlaceCaretAfterArrangement(model::TDoc& doc) override;
     void EnsureLayoutAtPosition(model::TDoc& doc, model::TDocPosition& position, bool preferEarlierLine) override;
     void EnsureLayoutAtCaret(model::TDoc& doc) override;

@@ -710,3 +710,31 @@ TEST_F(TSplitViewTest, AnAbortWhileTheOtherPaneIsPaintedPutsTheLiveStateBack)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(TViewPainterTest, ADeferredRedrawRunsOnceWhenItsDelayHasPassedAcrossATickWrap)
+{
+    Paragraph(u"abc");
+    struct TCase {
+        int32_t AskedAt, Delay, Early, Due;
+    };
+    const TCase cases[] = {
+        {1000, 100, 1099, 1100},
+        {0x7FFFFFF0, 100, 0x53, 0x54}, // the tick count wraps at 31 bits
+        {500, 0, -1, 500},             // the next idle moment
+    };
+    for (const TCase& c : cases) {
+        Painter.ScheduleRedraw(*Doc, c.Delay, c.AskedAt);
+        const int32_t before = Painter.PaintCount;
+        if (c.Early >= 0) {
+            EXPECT_FALSE(Painter.RunDueRedraw(*Doc, c.Early)) << c.AskedAt;
+            EXPECT_EQ(Painter.PaintCount, before);
+        }
+        EXPECT_TRUE(Painter.RunDueRedraw(*Doc, c.Due)) << c.AskedAt;
+        EXPECT_EQ(Painter.PaintCount, before + 1);
+        EXPECT_FALSE(Painter.RunDueRedraw(*Doc, c.Due + 1000)) << "once";
+    }
+}
+
+} // namespace
