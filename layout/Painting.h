@@ -102,6 +102,8 @@ struct TDocPaint {
     bool RedrawPending = false;
     int32_t RedrawAskedAt = 0;
     int32_t RedrawDelay = 0;
+    /// The heading the mouse rests on (its outline box shows), -1 none.
+    int32_t HoveredHeading = -1;
     /// The split members, made on first use.
     std::shared_ptr<TSplitView> Split;
 };
@@ -141,6 +143,9 @@ struct TSpellingWave {
     static constexpr int32_t Rows = 1;
     static constexpr host::TColorRef Color = 0x0000FF;
 };
+
+/// The side of a heading's outline box, screen pixels (odd, so that its bars are centred).
+constexpr int32_t OutlineBoxSize = 9;
 
 /// The strike-through bar's offset below the run's top, in hundredths of the ascent: single, double.
 constexpr int32_t StrikeOffsetPercent[2] = {60, 50};

@@ -279,6 +279,51 @@ TEST_F(TPaintingTest, SpellingWavesAreWrittenIntoTheScreenBitmapOnlyUnderCurrent
     model::Services().Uninstall(&spellcheck);
 }
 
+TEST_F(TPaintingTest, AHeadingsOutlineBoxShowsWhenHoveredOrCollapsedWithAPlusWhenCollapsed)
+{
+    Begin().Text(u"Titre").End();
+    TPar& heading = Last();
+    heading.Format().OutlineLevel = 0;
+    heading.Format().LeftIndent = 720; // room for the box left of the text
+    Begin().Text(u"corps").End();
+    TPar& body = Last();
+    body.Format().OutlineLevel = 9;
+    const host::TColorRef red = ColorManager().AdaptToPageColor(0x0000FF) & 0xFFFFFF;
+
+    PaintFirstLine(heading);
+    EXPECT_TRUE(FillsOf(red).empty()) << "neither hovered nor collapsed";
+
+    DocPaint(*Doc).HoveredHeading = heading.GetIndex();
+    PaintFirstLine(heading);
+    const auto runs = Log.GlyphRuns();
+    ASSERT_FALSE(runs.empty());
+    auto fills = FillsOf(red);
+    ASSERT_EQ(fills.size(), 2u) << "the frame and a minus";
+    const host::TRect box = fills[0]->Rect;
+    EXPECT_EQ(box.Width(), OutlineBoxSize);
+    EXPECT_EQ(box.Height(), OutlineBoxSize);
+    EXPECT_EQ(box.Left, int32_t(runs[0]->X[0]) - 2 * OutlineBoxSize) << "two box sizes left of the text";
+    EXPECT_EQ(fills[1]->Rect.Height(), 1);
+    EXPECT_EQ(fills[1]->Rect.Top, box.Top + OutlineBoxSize / 2);
+
+    DocPaint(*Doc).HoveredHeading = -1;
+    heading.Format().Collapsed = 1;
+    PaintFirstLine(heading);
+    fills = FillsOf(red);
+    ASSERT_EQ(fills.size(), 3u) << "the frame, a minus and the bar of a plus";
+    EXPECT_EQ(fills[2]->Rect.Width(), 1);
+    EXPECT_EQ(fills[2]->Rect.Left, box.Left + OutlineBoxSize / 2);
+
+    DocPaint(*Doc).Printing = true;
+    PaintFirstLine(heading);
+    EXPECT_TRUE(FillsOf(red).empty()) << "not printed";
+    DocPaint(*Doc).Printing = false;
+
+    DocPaint(*Doc).HoveredHeading = body.GetIndex();
+    PaintFirstLine(body);
+    EXPECT_TRUE(FillsOf(red).empty()) << "body text has no box";
+}
+
 TEST_F(TPaintingTest, DottedUnderlinesOfAdjacentRunsJoinWithoutAPhaseJump)
 {
     Begin()
