@@ -32,6 +32,7 @@ namespace layout {
 class TBox;
 class TPage;
 class TServiceBitmap;
+struct TSplitView;
 
 /// Which layers of a line a painter call draws.
 namespace PaintPass {
@@ -59,6 +60,8 @@ struct TPaintSettings {
     /// Text outside the spotlight is painted without dimming.
     bool SpotlightKeepsTextUndimmed = false;
     bool SpotlightDialogOpen = false;
+    /// Spell checking as you type with mistakes underlined: waves under the marks, on screen.
+    bool SpellingWaves = false;
     /// Split view: the inactive pane is darkened.
     bool DimInactivePane = false;
 };
@@ -95,6 +98,14 @@ struct TDocPaint {
     TCaretGeometry CaretShape{};
     /// The panel preview's state, made by its first start.
     std::shared_ptr<void> Preview;
+    /// A deferred redraw: pending, when it was asked for (GetTicks) and after how many milliseconds.
+    bool RedrawPending = false;
+    int32_t RedrawAskedAt = 0;
+    int32_t RedrawDelay = 0;
+    /// The heading the mouse rests on (its outline box shows), -1 none.
+    int32_t HoveredHeading = -1;
+    /// The split members, made on first use.
+    std::shared_ptr<TSplitView> Split;
 };
 /// The document's painting state, made on first use.
 TDocPaint& DocPaint(model::TDoc& doc);
@@ -123,6 +134,19 @@ void PaintShapePicture(model::TShape& shape, const model::TShapePaint& paint);
 
 /// Labels of the break marks, by section break kind; -1 a page break, -2 a column break.
 std::u16string_view BreakMarkLabel(int32_t breakKind);
+/// Spelling waves, screen pixels: the top row's distance below the baseline, the period, the
+/// amplitude and the rows; the colour of marks whose kind names none.
+struct TSpellingWave {
+    static constexpr int32_t Offset = 2;
+    static constexpr int32_t Period = 4;
+    static constexpr int32_t Amplitude = 1;
+    static constexpr int32_t Rows = 1;
+    static constexpr host::TColorRef Color = 0x0000FF;
+};
+
+/// The side of a heading's outline box, screen pixels (odd, so that its bars are centred).
+constexpr int32_t OutlineBoxSize = 9;
+
 /// The strike-through bar's offset below the run's top, in hundredths of the ascent: single, double.
 constexpr int32_t StrikeOffsetPercent[2] = {60, 50};
 

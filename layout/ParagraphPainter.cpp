@@ -8,6 +8,7 @@
 #include "host/base/Exception.h"
 #include "host/base/Numeric.h"
 #include "host/gdi/GdiObjects.h"
+#include "host/gdi/SystemMetrics.h"
 #include "host/gdi/TDeviceContext.h"
 #include "layout/Box.h"
 #include "layout/FontManager.h"
@@ -171,6 +172,7 @@ struct TLinePainter {
     void DrawUnderlines();
     void DrawBorders();
     void DrawUnderline(const TUnderlineRun& run);
+    void DrawSpellingWaves();
 };
 
 void TLinePainter::ComputeBaseline()
@@ -314,6 +316,29 @@ void TLinePainter::PaintUnder(const std::vector<TElement>& elements)
         const int32_t right = X + Xs[0] - side;
         const host::TColorRef color = Dimmed ? LightGrey : ColorManager().ActivePalette().Color(ColorEntry::FormattingMarks);
         Fill({right - side, middle - side / 2, right, middle - side / 2 + side}, color);
+    }
+    // The outline box of a heading with body text, while the mouse rests on it or it is collapsed:
+    // an editing aid, not printed.
+    if (!label && !Paint.Printing && Paint.EditedHeaderFooterPage < 0 && Line.LineIndex == 0 &&
+        !(Line.Flags & LineFlag::WrappedPiece && !(Line.Flags & LineFlag::FirstPieceOfRow)) &&
+        (pf.Collapsed != 0 || Paint.HoveredHeading == Par.GetIndex()) && Doc.IsCollapsibleHeading(Par.GetIndex())) {
+        const int32_t s = OutlineBoxSize;
+        int32_t labelWidth = 0;
+        if (Line.ShowsListNumber())
+            if (TPar* numberLabel = Par.ListLabel(); numberLabel && numberLabel->GetLineCount() > 0) {
+                std::vector<int32_t> xs;
+                LineZoomedXs(*numberLabel->GetLine(0), xs);
+                labelWidth = xs.back() - xs.front();
+            }
+        const int32_t left = X + Xs[0] - labelWidth - 2 * s;
+        const int32_t textTop = Baseline - LinePixelsFromUnits(Line.TextAscent);
+        const int32_t top = (textTop + Baseline) / 2 - s / 2;
+        const host::TColorRef red = ColorManager().AdaptToPageColor(0x0000FF);
+        Fill({left, top, left + s, top + s}, red);
+        Fill({left + 1, top + 1, left + s - 1, top + s - 1}, host::GetSysColor(5) & 0xFFFFFF);
+        Fill({left + 2, top + s / 2, left + s - 2, top + s / 2 + 1}, red);
+        if (pf.Collapsed != 0)
+            Fill({left + s / 2, top + 2, left + s / 2 + 1, top + s - 2}, red);
     }
     Paint.PaintedTop = std::min(Paint.PaintedTop, Y);
     Paint.PaintedBottom = std::max(Paint.PaintedBottom, bottom);
@@ -817,6 +842,34 @@ void TLinePainter::DrawUnderlines()
     }
 }
 
+// Spelling waves are screen feedback: written into the service bitmap's pixels, never drawn on a
+// device (previews, printing, PDF).
+void TLinePainter::DrawSpellingWaves()
+{
+    if (!PaintSettings().SpellingWaves || Paint.Direct || Paint.Printing || !Paint.Bitmap || Dimmed ||
+        Doc.IsPrintPreview() || Par.SpellMarks().empty())
+        return;
+    if (Par.SpellGeneration() != model::Services().Spellcheck().Generation())
+        return;
+    const int32_t lineEnd = Line.First + Line.Count;
+    for (const TSpellMark& mark : Par.SpellMarks()) {
+        if (mark.Kind == 0x800000)
+            continue;
+        const int32_t from = std::max(mark.Start, Line.First);
+        const int32_t to = std::min(mark.End, lineEnd);
+        if (from >= to)
+            continue;
+        const int32_t left = XAt(from - Line.First);
+        const int32_t right = XAt(to - Line.First);
+        if (right <= left)
+            continue;
+        const host::TColorRef named = host::TColorRef(mark.Kind) & 0xFFFFFF;
+        const host::TColorRef color = EnsureTextContrast(named ? named : TSpellingWave::Color, Background);
+        Paint.Bitmap->WaveLine(left, right - 1, Baseline + TSpellingWave::Offset + TSpellingWave::Amplitude, X,
+                               TSpellingWave::Period, TSpellingWave::Amplitude, TSpellingWave::Rows, color);
+    }
+}
+
 bool IsDrawnBorder(const TBorder& b) { return b.Style != NoBorderStyle && b.Style != Unset && b.Style != 0; }
 
 // Paragraph borders: the top (or between) border on the paragraph's first line, the bottom one
@@ -927,6 +980,7 @@ void PaintParagraph(TLine& line, host::TDeviceContext& dc, int32_t x, uint8_t pa
     p.PaintElements(elements);
     if (passBits & PaintPass::Over) {
         p.DrawUnderlines();
+        p.DrawSpellingWaves();
         p.DrawBorders();
     }
     line.Flags &= ~LineFlag::Painting;

@@ -359,7 +359,7 @@ void TViewPainter::PaintOnce(TDoc& doc, host::TDeviceContext* dc, const TCompoun
             PaintSpotlight(doc);
         PaintOverlays(doc);
         host::TDeviceContext* windowDC = window ? window->DeviceContext() : nullptr;
-        host::TDeviceContext* copyTo = dc ? dc : windowDC;
+        host::TDeviceContext* copyTo = m_keepInBitmap ? nullptr : dc ? dc : windowDC;
         if (copyTo) {
             if (fragment && paint.Update) {
                 const std::vector<host::TRect> rects = paint.Update->Rects();
@@ -452,6 +452,25 @@ void TViewPainter::Redraw(TDoc& doc)
         window->RefreshFrame();
 }
 
+void TViewPainter::ScheduleRedraw(TDoc& doc, int32_t delay, int32_t now)
+{
+    TDocPaint& paint = DocPaint(doc);
+    paint.RedrawPending = true;
+    paint.RedrawAskedAt = now;
+    paint.RedrawDelay = std::max(delay, 0);
+}
+
+bool TViewPainter::RunDueRedraw(TDoc& doc, int32_t now)
+{
+    TDocPaint& paint = DocPaint(doc);
+    // Elapsed time, not the due time itself, is compared: the tick count wraps.
+    if (!paint.RedrawPending || TicksElapsed(paint.RedrawAskedAt, now) < paint.RedrawDelay)
+        return false;
+    paint.RedrawPending = false;
+    Redraw(doc);
+    return true;
+}
+
 void TViewPainter::RepaintView(TDoc& doc)
 {
     if (TDocWindow* window = doc.Window())
@@ -513,10 +532,6 @@ void TViewPainter::RelayoutAll(TDoc& doc)
     EnsureLayoutAtCaret(doc);
     Redraw(doc);
 }
-
-void TViewPainter::CloseSplitView(TDoc&) {}
-
-bool TViewPainter::IsSplitViewOn(const TDoc&) const { return false; }
 
 void TViewPainter::PaintUncoveredStrip(TDoc& doc, const host::TRect& strip)
 {

@@ -55,6 +55,10 @@ public:
     // TViewPainting
     void Redraw(model::TDoc& doc) override;
     void RepaintView(model::TDoc& doc) override;
+    /// Asks for a redraw `delay` milliseconds from `now` (GetTicks); 0 or less: the next idle moment.
+    void ScheduleRedraw(model::TDoc& doc, int32_t delay, int32_t now);
+    /// The timer's turn: redraws the document when its deferred redraw is due; true when it did.
+    bool RunDueRedraw(model::TDoc& doc, int32_t now);
     void PlaceCaretAfterArrangement(model::TDoc& doc) override;
     void EnsureLayoutAtPosition(model::TDoc& doc, model::TDocPosition& position, bool preferEarlierLine) override;
     void EnsureLayoutAtCaret(model::TDoc& doc) override;
@@ -64,6 +68,18 @@ public:
     void PaintUncoveredStrip(model::TDoc& doc, const host::TRect& strip) override;
     int32_t DraftStyleAreaWidth(const model::TDoc& doc) const override;
 
+    // The split view.
+    /// Turns the split on or off.
+    void ToggleSplitView(model::TDoc& doc);
+    /// Exchanges the places of the two panes; the live view keeps its state.
+    void SwapSplitPanes(model::TDoc& doc);
+    /// Paints the picture of the other pane into the pane bitmap.
+    void PaintInactivePane(model::TDoc& doc);
+    /// Makes the other pane live; with `keepSelection` the selection and caret stay.
+    void SwitchSplitViewPane(model::TDoc& doc, bool keepSelection);
+    /// Before a jump to a link target: with the follow-links option the jump happens in the other pane.
+    void SyncSplitViewPane(model::TDoc& doc);
+
 private:
     void PaintOnce(model::TDoc& doc, host::TDeviceContext* dc, const model::TCompoundFragment* fragment);
     void PaintOverlays(model::TDoc& doc);
@@ -72,6 +88,8 @@ private:
     TServiceBitmap* m_given = nullptr;
     std::unique_ptr<TServiceBitmap> m_own;
     bool m_painting = false;
+    /// The paint stays in the bitmap (the other pane's picture), copied nowhere.
+    bool m_keepInBitmap = false;
     /// A paint asked for during a paint: the document and the region it should cover.
     model::TDoc* m_pendingDoc = nullptr;
     bool m_pendingWhole = false;

@@ -204,6 +204,8 @@ public:
     void AddSpellMark(int32_t start, int32_t end, int32_t kind);
     /// Low 30 bits: the count; bit 30: a mark of kind 0x800000; bit 31: another kind.
     uint32_t SpellMarkWord() const { return m_spellMarkWord; }
+    /// The checker generation the marks and the checked span belong to.
+    uint32_t SpellGeneration() const { return m_spellGeneration; }
     const std::vector<TSpellMark>& SpellMarks() const { return m_spellMarks; }
     int32_t CheckedStart() const { return m_checkedStart; }
     int32_t CheckedEnd() const { return m_checkedEnd; }

@@ -16,6 +16,7 @@ enum class TDrawKind : uint8_t {
     Line,     ///< a pen line from Rect's top-left to its bottom-right corner
     Blit,     ///< an image copied into Rect
     Invert,   ///< a rectangle inverted (raster operation)
+    Wave,     ///< a wave written as pixels, within Rect
 };
 
 struct TDrawRecord {
@@ -46,6 +47,7 @@ public:
     void AddLine(TPoint from, TPoint to, TColorRef color) { Add(TDrawKind::Line, {from.X, from.Y, to.X, to.Y}, color); }
     void AddBlit(const TRect& rect) { Add(TDrawKind::Blit, rect, 0); }
     void AddInvert(const TRect& rect) { Add(TDrawKind::Invert, rect, 0); }
+    void AddWave(const TRect& rect, TColorRef color) { Add(TDrawKind::Wave, rect, color); }
     void AddGlyphRun(TDrawRecord run)
     {
         run.Kind = TDrawKind::GlyphRun;

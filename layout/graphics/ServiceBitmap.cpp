@@ -102,6 +102,30 @@ void TServiceBitmap::SetPixel(int32_t x, int32_t y, uint32_t color)
     p = (p & 0xFF000000) | host::ColorToPixel(color & 0xFFFFFF);
 }
 
+void TServiceBitmap::WaveLine(int32_t firstX, int32_t lastX, int32_t y, int32_t phaseOrigin, int32_t period,
+                              int32_t amplitude, int32_t rows, uint32_t color)
+{
+    if (period < 2 || rows < 1 || amplitude < 0 || firstX > lastX)
+        return;
+    if (host::TDrawLog* log = m_dc->DrawLog())
+        log->AddWave({firstX, y - amplitude, lastX + 1, y + amplitude + rows}, color & 0xFFFFFF);
+    const host::TRect limits = Limits(ClipRect, m_pixels.get());
+    firstX = std::max(firstX, limits.Left);
+    lastX = std::min(lastX, limits.Right - 1);
+    const uint32_t pixel = host::ColorToPixel(color & 0xFFFFFF);
+    const int32_t half = period / 2;
+    for (int32_t x = firstX; x <= lastX; ++x) {
+        // Distance into the period: down for the first half, up for the second.
+        const int32_t phase = int32_t(((int64_t(x) - phaseOrigin) % period + period) % period);
+        const int32_t rise = phase <= half ? phase : period - phase;
+        const int32_t top = y - amplitude + int32_t(int64_t(2) * amplitude * rise / std::max(half, 1));
+        for (int32_t row = std::max(top, limits.Top); row < std::min(top + rows, limits.Bottom); ++row) {
+            uint32_t& p = m_pixels->Row(row)[x];
+            p = (p & 0xFF000000) | pixel;
+        }
+    }
+}
+
 void TServiceBitmap::PatternLineH(int32_t firstX, int32_t lastX, int32_t y, uint32_t color, int32_t pattern)
 {
     const host::TRect limits = Limits(ClipRect, m_pixels.get());

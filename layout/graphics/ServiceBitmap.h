@@ -60,6 +60,10 @@ public:
     /// A patterned line `LineWidth` rows thick from firstX to lastX inclusive (patterns 0..4).
     void PatternLineH(int32_t firstX, int32_t lastX, int32_t y, uint32_t color, int32_t pattern);
     void PatternLineV(int32_t x, int32_t firstY, int32_t lastY, uint32_t color, int32_t pattern);
+    /// A triangle wave from firstX to lastX inclusive, `rows` pixel rows thick: its top row at
+    /// y - amplitude where x - phaseOrigin is a multiple of the period, y + amplitude half a period on.
+    void WaveLine(int32_t firstX, int32_t lastX, int32_t y, int32_t phaseOrigin, int32_t period, int32_t amplitude,
+                  int32_t rows, uint32_t color);
 
 private:
     std::unique_ptr<host::TDibSection> m_pixels;

@@ -217,6 +217,113 @@ TEST_F(TPaintingTest, ASingleUnderlineLiesTwelvePercentBelowTheBaselineSevenPerc
     }
 }
 
+/// The spell checker's generation, as paragraphs read it.
+struct TFakeSpellcheck final : TSpellcheckFacts {
+    uint32_t Current = 7;
+    uint32_t Generation() const override { return Current; }
+    int32_t DictionaryCount() const override { return 1; }
+};
+
+TEST_F(TPaintingTest, SpellingWavesAreWrittenIntoTheScreenBitmapOnlyUnderCurrentMarks)
+{
+    TFakeSpellcheck spellcheck;
+    model::Services().Install(&spellcheck);
+    Begin().Text(u"abcd efgh ijkl").End();
+    TPar& par = Last();
+    par.AddSpellMark(0, 4, 0x800000); // a kind that never shows
+    par.AddSpellMark(5, 9, 0);
+    par.AddSpellMark(10, 14, 0x008000);
+    auto waves = [&] {
+        std::vector<const host::TDrawRecord*> found;
+        for (const host::TDrawRecord& r : Log.Records)
+            if (r.Kind == host::TDrawKind::Wave)
+                found.push_back(&r);
+        return found;
+    };
+
+    PaintFirstLine(par);
+    EXPECT_TRUE(waves().empty()) << "the option is off";
+
+    PaintSettings().SpellingWaves = true;
+    PaintFirstLine(par);
+    const auto runs = Log.GlyphRuns();
+    ASSERT_EQ(runs.size(), 1u);
+    const int32_t baseline = int32_t(runs[0]->Baseline);
+    const auto found = waves();
+    ASSERT_EQ(found.size(), 2u);
+    EXPECT_EQ(found[0]->Rect.Left, int32_t(runs[0]->X[5]));
+    EXPECT_EQ(found[0]->Rect.Right, int32_t(runs[0]->X[9]));
+    EXPECT_EQ(found[0]->Rect.Top, baseline + TSpellingWave::Offset);
+    EXPECT_EQ(found[0]->Color, TSpellingWave::Color);
+    EXPECT_EQ(found[1]->Color, 0x008000u) << "a kind that names a colour";
+    // A triangle wave anchored at the line's origin (x 10): high on the period, low half-way.
+    const uint32_t wave = host::ColorToPixel(TSpellingWave::Color);
+    const auto pixel = [&](int32_t x, int32_t y) { return Bitmap.Bits()[size_t(y) * size_t(Bitmap.Width()) + size_t(x)] & 0xFFFFFF; };
+    int32_t x = found[0]->Rect.Left;
+    while ((x - 10) % TSpellingWave::Period != 0)
+        ++x;
+    const int32_t high = baseline + TSpellingWave::Offset;
+    EXPECT_EQ(pixel(x, high), wave);
+    EXPECT_NE(pixel(x, high + 2 * TSpellingWave::Amplitude), wave);
+    EXPECT_EQ(pixel(x + TSpellingWave::Period / 2, high + 2 * TSpellingWave::Amplitude), wave);
+    EXPECT_NE(pixel(x + TSpellingWave::Period / 2, high), wave);
+
+    DocPaint(*Doc).Direct = true;
+    Log.Clear();
+    PaintParagraph(*par.GetLine(0), Bitmap.DC(), 10, PaintPass::All, 20);
+    EXPECT_TRUE(waves().empty()) << "none when painted directly (previews, printing)";
+
+    spellcheck.Current = 8;
+    PaintFirstLine(par);
+    EXPECT_TRUE(waves().empty()) << "marks of an older checker generation are stale";
+    model::Services().Uninstall(&spellcheck);
+}
+
+TEST_F(TPaintingTest, AHeadingsOutlineBoxShowsWhenHoveredOrCollapsedWithAPlusWhenCollapsed)
+{
+    Begin().Text(u"Titre").End();
+    TPar& heading = Last();
+    heading.Format().OutlineLevel = 0;
+    heading.Format().LeftIndent = 720; // room for the box left of the text
+    Begin().Text(u"corps").End();
+    TPar& body = Last();
+    body.Format().OutlineLevel = 9;
+    const host::TColorRef red = ColorManager().AdaptToPageColor(0x0000FF) & 0xFFFFFF;
+
+    PaintFirstLine(heading);
+    EXPECT_TRUE(FillsOf(red).empty()) << "neither hovered nor collapsed";
+
+    DocPaint(*Doc).HoveredHeading = heading.GetIndex();
+    PaintFirstLine(heading);
+    const auto runs = Log.GlyphRuns();
+    ASSERT_FALSE(runs.empty());
+    auto fills = FillsOf(red);
+    ASSERT_EQ(fills.size(), 2u) << "the frame and a minus";
+    const host::TRect box = fills[0]->Rect;
+    EXPECT_EQ(box.Width(), OutlineBoxSize);
+    EXPECT_EQ(box.Height(), OutlineBoxSize);
+    EXPECT_EQ(box.Left, int32_t(runs[0]->X[0]) - 2 * OutlineBoxSize) << "two box sizes left of the text";
+    EXPECT_EQ(fills[1]->Rect.Height(), 1);
+    EXPECT_EQ(fills[1]->Rect.Top, box.Top + OutlineBoxSize / 2);
+
+    DocPaint(*Doc).HoveredHeading = -1;
+    heading.Format().Collapsed = 1;
+    PaintFirstLine(heading);
+    fills = FillsOf(red);
+    ASSERT_EQ(fills.size(), 3u) << "the frame, a minus and the bar of a plus";
+    EXPECT_EQ(fills[2]->Rect.Width(), 1);
+    EXPECT_EQ(fills[2]->Rect.Left, box.Left + OutlineBoxSize / 2);
+
+    DocPaint(*Doc).Printing = true;
+    PaintFirstLine(heading);
+    EXPECT_TRUE(FillsOf(red).empty()) << "not printed";
+    DocPaint(*Doc).Printing = false;
+
+    DocPaint(*Doc).HoveredHeading = body.GetIndex();
+    PaintFirstLine(body);
+    EXPECT_TRUE(FillsOf(red).empty()) << "body text has no box";
+}
+
 TEST_F(TPaintingTest, DottedUnderlinesOfAdjacentRunsJoinWithoutAPhaseJump)
 {
     Begin()

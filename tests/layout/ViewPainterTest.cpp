@@ -15,6 +15,7 @@
 #include "layout/Painting.h"
 #include "layout/PanelPreview.h"
 #include "layout/Services.h"
+#include "layout/SplitView.h"
 #include "layout/ViewGeometry.h"
 #include "layout/ViewPainter.h"
 #include "layout/graphics/ServiceBitmap.h"
@@ -33,7 +34,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <string>
+#include <vector>
 
 using namespace model;
 using namespace layout;
@@ -510,6 +514,227 @@ TEST_F(TViewPainterTest, CollapsingAHeadingTakesItsTextOutOfThePagesAndExpanding
     EXPECT_EQ(heading.Format().Collapsed, 0);
     EXPECT_TRUE(placed(3));
     EXPECT_FALSE(ExpandCollapsedAround(*Doc, inside)) << "nothing left to open";
+}
+
+} // namespace
+
+namespace {
+
+/// A split document of 80 numbered paragraphs ("p0" ...), the live view at the top.
+struct TSplitViewTest : TViewPainterTest {
+    void SetUp() override
+    {
+        TViewPainterTest::SetUp();
+        for (int i = 0; i < 80; ++i) {
+            const std::string text = "p" + std::to_string(i);
+            Paragraph(std::u16string(text.begin(), text.end()));
+        }
+        PaginateAll(*Doc);
+        ArrangePages(*Doc);
+        Doc->Caret = {1, 1, 0, 0};
+        Doc->SetSelection(1, 0, 1, 2, 1);
+        Doc->ScrollTo({0, 10});
+    }
+
+    TSplitView& Split() { return DocSplitView(*Doc); }
+
+    /// The texts of the glyph runs a log holds.
+    static std::vector<std::u16string> Texts(const host::TDrawLog& log)
+    {
+        std::vector<std::u16string> texts;
+        for (const host::TDrawRecord* run : log.GlyphRuns())
+            texts.push_back(run->Text);
+        return texts;
+    }
+    static bool Holds(const std::vector<std::u16string>& texts, std::u16string_view text)
+    {
+        return std::find(texts.begin(), texts.end(), text) != texts.end();
+    }
+};
+
+TEST(SplitPaneAreas, TheFirstPaneTakesItsShareOfWhatTheSplitterLeaves)
+{
+    struct TCase {
+        uint8_t Orientation;
+        uint8_t LivePane;
+        host::TRect Live, Splitter, Other;
+    };
+    // 804 x 604 with a 4-pixel splitter: 800 or 600 pixels shared, the first pane a quarter.
+    const TCase cases[] = {
+        {0, 0, {0, 0, 804, 150}, {0, 150, 804, 154}, {0, 154, 804, 604}},
+        {0, 1, {0, 154, 804, 604}, {0, 150, 804, 154}, {0, 0, 804, 150}},
+        {1, 0, {0, 0, 200, 604}, {200, 0, 204, 604}, {204, 0, 804, 604}},
+        {1, 1, {204, 0, 804, 604}, {200, 0, 204, 604}, {0, 0, 200, 604}},
+    };
+    for (const TCase& c : cases) {
+        TSplitView split;
+        split.On = true;
+        split.Orientation = c.Orientation;
+        split.LivePane = c.LivePane;
+        split.Position = 2500;
+        const TSplitPaneAreas areas = SplitPaneAreas(split, {0, 0, 804, 604}, 4);
+        const std::string what = std::to_string(c.Orientation) + "/" + std::to_string(c.LivePane);
+        EXPECT_EQ(areas.Live, c.Live) << what;
+        EXPECT_EQ(areas.Splitter, c.Splitter) << what;
+        EXPECT_EQ(areas.Other, c.Other) << what;
+    }
+    TSplitView off;
+    off.Position = 2500;
+    EXPECT_EQ(SplitPaneAreas(off, {0, 0, 804, 604}, 4).Live, (host::TRect{0, 0, 804, 604})) << "no split: one pane";
+}
+
+TEST_F(TSplitViewTest, TurningTheSplitOnKeepsTheViewAsTheOtherPaneAndPaintsItsPicture)
+{
+    SplitOptions().Orientation = 1;
+    const int depth = Doc->FlagStackDepth();
+    Painter.ToggleSplitView(*Doc);
+    SplitOptions() = TSplitOptions();
+    EXPECT_TRUE(Painter.IsSplitViewOn(*Doc));
+    EXPECT_EQ(Split().Orientation, 1) << "from the option";
+    EXPECT_EQ(Split().Other.Caret.Paragraph, 1);
+    EXPECT_EQ(Split().Other.Origin, (host::TPoint{0, Doc->ScrollOrigin().Y}));
+    ASSERT_TRUE(Split().Other.Selection);
+    EXPECT_EQ(Split().Other.Selection->GetRange(0).End.Offset, 2);
+    ASSERT_TRUE(Split().PaneBitmap && Split().PaneBitmap->Bits());
+    EXPECT_FALSE(PaintingOtherPane());
+    EXPECT_EQ(Doc->FlagStackDepth(), depth);
+    EXPECT_FALSE(Doc->GetStateFlag(TStateFlag::NoViewPainting));
+    EXPECT_FALSE(Doc->GetStateFlag(TStateFlag::OtherPaneStale));
+    EXPECT_EQ(Split().LivePane, 0) << "the live pane is back";
+
+    Painter.CloseSplitView(*Doc);
+    EXPECT_FALSE(Painter.IsSplitViewOn(*Doc));
+    EXPECT_FALSE(Split().PaneBitmap);
+    Painter.CloseSplitView(*Doc);
+    EXPECT_FALSE(Painter.IsSplitViewOn(*Doc)) << "closing a closed split leaves it closed";
+}
+
+TEST_F(TSplitViewTest, TheOtherPaneIsPaintedFromItsOwnOriginAndTheLiveStateStays)
+{
+    Painter.ToggleSplitView(*Doc);
+    Doc->Caret = {70, 1, 0, 0};
+    Doc->SetSelection(70, 0, 70, 1, 1);
+    Doc->ScrollTo({0, DocLayout(*Doc).Page(DocLayout(*Doc).PageCount() - 1)->PixelBounds.Top});
+    const host::TPoint live = Doc->ScrollOrigin();
+    ASSERT_GT(live.Y, 100);
+
+    host::TDrawLog paneLog;
+    Split().PaneBitmap->DC().SetDrawLog(&paneLog);
+    Log.Clear();
+    Painter.PaintInactivePane(*Doc);
+    Split().PaneBitmap->DC().SetDrawLog(nullptr);
+    const auto pane = Texts(paneLog);
+    EXPECT_TRUE(Holds(pane, u"p1")) << "the other pane shows the top";
+    EXPECT_FALSE(Holds(pane, u"p79"));
+    EXPECT_EQ(Log.GlyphRuns().size(), 0u) << "the live bitmap is left alone";
+    EXPECT_EQ(Doc->ScrollOrigin(), live);
+    EXPECT_EQ(Doc->Caret.Paragraph, 70);
+    EXPECT_EQ(Doc->Selection().GetRange(0).Start.Paragraph, 70);
+
+    Log.Clear();
+    Painter.PaintView(*Doc, nullptr, nullptr);
+    EXPECT_TRUE(Holds(Texts(Log), u"p79")) << "the live pane paints its own origin";
+    EXPECT_FALSE(Holds(Texts(Log), u"p1"));
+}
+
+TEST_F(TSplitViewTest, SwitchingPanesExchangesTheLiveAndTheSavedState)
+{
+    Painter.ToggleSplitView(*Doc);
+    const host::TPoint top = Doc->ScrollOrigin();
+    Doc->Caret = {70, 1, 0, 0};
+    Doc->SetSelection(70, 0, 70, 1, 1);
+    Doc->ScrollTo({0, top.Y + 300});
+    const host::TPoint below = Doc->ScrollOrigin();
+
+    Painter.SwitchSplitViewPane(*Doc, false);
+    EXPECT_EQ(Split().LivePane, 1);
+    EXPECT_EQ(Doc->Caret.Paragraph, 1);
+    EXPECT_EQ(Doc->Selection().GetRange(0).Start.Paragraph, 1);
+    EXPECT_EQ(Doc->ScrollOrigin(), top);
+    EXPECT_EQ(Split().Other.Caret.Paragraph, 70);
+    EXPECT_EQ(Split().Other.Origin, below);
+    EXPECT_FALSE(PaintingOtherPane());
+
+    Painter.SwitchSplitViewPane(*Doc, true);
+    EXPECT_EQ(Split().LivePane, 0);
+    EXPECT_EQ(Doc->ScrollOrigin(), below);
+    EXPECT_EQ(Doc->Caret.Paragraph, 1) << "the selection and caret were kept";
+}
+
+TEST_F(TSplitViewTest, SwappingMovesTheAreasAndDimmingDarkensTheOtherPane)
+{
+    Painter.ToggleSplitView(*Doc);
+    Split().Position = 3000;
+    Painter.SwapSplitPanes(*Doc);
+    EXPECT_EQ(Split().Position, 7000);
+    EXPECT_EQ(Split().LivePane, 1);
+    EXPECT_EQ(Doc->Caret.Paragraph, 1) << "the live view keeps its state";
+
+    PaintSettings().DimInactivePane = true;
+    Painter.PaintInactivePane(*Doc);
+    TServiceBitmap& pane = *Split().PaneBitmap;
+    const TSplitPaneAreas areas = SplitPaneAreas(Split(), Window().PageArea());
+    const host::TRect page = PageRect(0);
+    ASSERT_LT(page.Left + 2, areas.Other.Right);
+    const auto at = [&](int32_t x, int32_t y) { return pane.Bits()[size_t(y) * size_t(pane.Width()) + size_t(x)]; };
+    const uint32_t paper = host::ColorToPixel(ColorManager().UserPalette().Color(ColorEntry::PageBackground));
+    const uint32_t dimmed = at(page.Left + 2, areas.Other.Top + 2) & 0xFFFFFF;
+    EXPECT_EQ(dimmed >> 16 & 0xFF, (paper >> 16 & 0xFF) * 10 / 12);
+    EXPECT_EQ(dimmed & 0xFF, (paper & 0xFF) * 10 / 12);
+    if (areas.Live.Top + 2 < page.Bottom) {
+        EXPECT_EQ(at(page.Left + 2, areas.Live.Top + 2) & 0xFFFFFF, paper & 0xFFFFFF) << "outside the other pane";
+    }
+}
+
+TEST_F(TSplitViewTest, AnAbortWhileTheOtherPaneIsPaintedPutsTheLiveStateBack)
+{
+    Painter.ToggleSplitView(*Doc);
+    Doc->Caret = {70, 1, 0, 0};
+    Doc->ScrollTo({0, 300});
+    const host::TPoint live = Doc->ScrollOrigin();
+    const int depth = Doc->FlagStackDepth();
+    Window().OnNote = [&](const std::string& what) {
+        if (what == "erase tracking")
+            throw host::EAbort();
+    };
+    EXPECT_THROW(Painter.PaintInactivePane(*Doc), host::EAbort);
+    Window().OnNote = nullptr;
+    EXPECT_EQ(Doc->FlagStackDepth(), depth);
+    EXPECT_FALSE(PaintingOtherPane());
+    EXPECT_EQ(Split().LivePane, 0);
+    EXPECT_EQ(Doc->ScrollOrigin(), live);
+    EXPECT_EQ(Doc->Caret.Paragraph, 70);
+    Log.Clear();
+    Painter.PaintView(*Doc, nullptr, nullptr);
+    EXPECT_GT(Log.GlyphRuns().size(), 0u) << "the live view paints into its own bitmap again";
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TViewPainterTest, ADeferredRedrawRunsOnceWhenItsDelayHasPassedAcrossATickWrap)
+{
+    Paragraph(u"abc");
+    struct TCase {
+        int32_t AskedAt, Delay, Early, Due;
+    };
+    const TCase cases[] = {
+        {1000, 100, 1099, 1100},
+        {0x7FFFFFF0, 100, 0x53, 0x54}, // the tick count wraps at 31 bits
+        {500, 0, -1, 500},             // the next idle moment
+    };
+    for (const TCase& c : cases) {
+        Painter.ScheduleRedraw(*Doc, c.Delay, c.AskedAt);
+        const int32_t before = Painter.PaintCount;
+        if (c.Early >= 0) {
+            EXPECT_FALSE(Painter.RunDueRedraw(*Doc, c.Early)) << c.AskedAt;
+            EXPECT_EQ(Painter.PaintCount, before);
+        }
+        EXPECT_TRUE(Painter.RunDueRedraw(*Doc, c.Due)) << c.AskedAt;
+        EXPECT_EQ(Painter.PaintCount, before + 1);
+        EXPECT_FALSE(Painter.RunDueRedraw(*Doc, c.Due + 1000)) << "once";
+    }
 }
 
 } // namespace

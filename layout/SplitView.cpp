@@ -1,0 +1,325 @@
+#include "layout/SplitView.h"
+
+#include "layout/Caret.h"
+#include "layout/DocLayout.h"
+#include "layout/Pagination.h"
+#include "layout/Painting.h"
+#include "layout/Services.h"
+#include "layout/ViewPainter.h"
+#include "layout/graphics/ServiceBitmap.h"
+#include "model/DocServices.h"
+#include "model/Services.h"
+
+#include <algorithm>
+
+namespace layout {
+
+using namespace model;
+
+namespace {
+
+bool g_paintingOtherPane = false;
+
+/// The pane-painting flag, cleared on every path.
+class TOtherPaneScope {
+public:
+    TOtherPaneScope() : m_was(g_paintingOtherPane) { g_paintingOtherPane = true; }
+    ~TOtherPaneScope() { g_paintingOtherPane = m_was; }
+    TOtherPaneScope(const TOtherPaneScope&) = delete;
+    TOtherPaneScope& operator=(const TOtherPaneScope&) = delete;
+
+private:
+    bool m_was;
+};
+
+/// No painting, scrolling into view, caret or cache updates while the view state is switched.
+void PushSwitchFlags(TStateFlagScope& flags)
+{
+    for (int flag : {120, 13, 14, 16, 23, 39, 162, 15, 164})
+        flags.Push(TStateFlag(flag));
+}
+
+void ReplaceLayoutControls(TDoc& doc)
+{
+    TStateFlagScope flags(doc, TStateFlag::ChangingSplitLayout);
+    if (TDocWindow* window = doc.Window())
+        window->LayoutControls();
+}
+
+void SelectFragment(TDoc& doc, const TCompoundFragment& fragment)
+{
+    if (fragment.GetCount() == 0) {
+        doc.ClearSelection(1);
+        return;
+    }
+    const TDocRange& first = fragment.GetRange(0);
+    doc.SetSelection(first.Start.Paragraph, first.Start.Offset, first.End.Paragraph, first.End.Offset, 1 | 2 | 8);
+    TCompoundFragment& selection = doc.Selection();
+    for (int32_t i = 1; i < fragment.GetCount(); ++i)
+        selection.InsertRangeAt(i, fragment.GetRange(i));
+    doc.AdjustSelectionToTables();
+    doc.SelectionChanged();
+}
+
+void PlaceCaret(TDoc& doc, const TDocPosition& position)
+{
+    doc.Caret = position;
+    if (doc.Caret.Paragraph >= doc.ParagraphCount())
+        doc.Caret = {doc.ParagraphCount() - 1, 0, 0, 0};
+    layout::Services().Painting().EnsureLayoutAtPosition(doc, doc.Caret, false);
+    ComputeCaretPoint(doc);
+}
+
+/// The view mode and zoom of a pane; a draft view that wraps to the window is laid out again
+/// at the pane's width.
+void ApplyViewOf(TDoc& doc, const TSplitPaneData& pane)
+{
+    if (doc.GetViewMode() != pane.ViewMode)
+        doc.SetViewMode(pane.ViewMode);
+    if (doc.Zoom() != pane.Zoom || doc.GetZoomMode() != pane.ZoomMode) {
+        doc.SetZoomMode(pane.ZoomMode);
+        doc.SetZoom(pane.Zoom);
+    }
+    if (doc.GetViewMode() == TViewMode::Draft) {
+        TStateFlagScope flags(doc);
+        flags.PushCleared(TStateFlag::CaretFollows);
+        doc.SetStateFlag(TStateFlag(149), false);
+        DiscardLayout(doc);
+        PaginateAll(doc);
+    }
+}
+
+/// Applies a pane's state; `liveBack` puts the live state back (layout and scroll first).
+void ApplyPane(TDoc& doc, const TSplitPaneData& pane, bool liveBack)
+{
+    ApplyViewOf(doc, pane);
+    if (liveBack)
+        doc.ScrollTo(pane.Origin);
+    if (pane.Selection)
+        SelectFragment(doc, *pane.Selection);
+    PlaceCaret(doc, pane.Caret);
+    if (!liveBack)
+        doc.ScrollTo(pane.Origin);
+}
+
+} // namespace
+
+TSplitView::TSplitView() = default;
+TSplitView::~TSplitView() = default;
+
+TSplitView& DocSplitView(TDoc& doc)
+{
+    TDocPaint& paint = DocPaint(doc);
+    if (!paint.Split)
+        paint.Split = std::make_shared<TSplitView>();
+    return *paint.Split;
+}
+
+bool IsSplitOn(const TDoc& doc)
+{
+    const TDocLayout* layout = FindDocLayout(doc);
+    return layout && layout->Paint && layout->Paint->Split && layout->Paint->Split->On;
+}
+
+TSplitPaneAreas SplitPaneAreas(const TSplitView& split, const host::TRect& rect, int32_t thickness)
+{
+    TSplitPaneAreas areas{rect, {}, {}};
+    if (!split.On)
+        return areas;
+    const bool sideBySide = split.Orientation != 0;
+    const int32_t extent = sideBySide ? rect.Width() : rect.Height();
+    const int64_t left = std::max<int64_t>(int64_t(extent) - thickness, 0);
+    const int32_t first = int32_t((left * std::clamp(split.Position, 0, 10000) + 5000) / 10000);
+    const bool liveSecond = (split.LivePane & 1) != 0;
+    const int32_t size = liveSecond ? int32_t(left) - first : first;
+    // Lo and Hi: the low and high edges along the split axis.
+    int32_t& liveLo = sideBySide ? areas.Live.Left : areas.Live.Top;
+    int32_t& liveHi = sideBySide ? areas.Live.Right : areas.Live.Bottom;
+    areas.Splitter = rect;
+    areas.Other = rect;
+    int32_t& barLo = sideBySide ? areas.Splitter.Left : areas.Splitter.Top;
+    int32_t& barHi = sideBySide ? areas.Splitter.Right : areas.Splitter.Bottom;
+    int32_t& otherLo = sideBySide ? areas.Other.Left : areas.Other.Top;
+    int32_t& otherHi = sideBySide ? areas.Other.Right : areas.Other.Bottom;
+    if (liveSecond) {
+        liveLo = liveHi - size;
+        barHi = liveLo;
+        barLo = liveLo - thickness;
+        otherHi = barLo;
+    } else {
+        liveHi = liveLo + size;
+        barLo = liveHi;
+        barHi = liveHi + thickness;
+        otherLo = barHi;
+    }
+    return areas;
+}
+
+TSplitOptions& SplitOptions()
+{
+    static TSplitOptions options;
+    return options;
+}
+
+bool PaintingOtherPane() { return g_paintingOtherPane; }
+
+TSplitPaneData CurrentPaneState(TDoc& doc)
+{
+    TSplitPaneData pane;
+    pane.Selection = CloneFragment(doc.Selection());
+    pane.Caret = doc.Caret;
+    pane.Origin = doc.ScrollOrigin();
+    pane.Zoom = doc.Zoom();
+    pane.ZoomMode = doc.GetZoomMode();
+    pane.ViewMode = doc.GetViewMode();
+    return pane;
+}
+
+void TViewPainter::ToggleSplitView(TDoc& doc)
+{
+    if (doc.IsPrintPreview())
+        doc.SetPrintPreview(false);
+    TSplitView& split = DocSplitView(doc);
+    split.On = !split.On;
+    split.Orientation = SplitOptions().Orientation;
+    ReplaceLayoutControls(doc);
+    if (split.On) {
+        split.Other = CurrentPaneState(doc);
+        split.Other.Origin.X = 0;
+        PaintInactivePane(doc);
+    } else {
+        split.Other = TSplitPaneData{};
+        split.PaneBitmap.reset();
+        if (doc.GetViewMode() == TViewMode::Draft) {
+            doc.SetStateFlag(TStateFlag(149), false);
+            {
+                TStateFlagScope flags(doc);
+                for (int flag : {120, 13, 14, 23, 39})
+                    flags.Push(TStateFlag(flag));
+                flags.PushCleared(TStateFlag::CaretFollows);
+                DiscardLayout(doc);
+                PaginateAll(doc);
+            }
+            PlaceCaret(doc, doc.Caret);
+        }
+    }
+    RepaintView(doc);
+}
+
+void TViewPainter::CloseSplitView(TDoc& doc)
+{
+    if (IsSplitOn(doc))
+        ToggleSplitView(doc);
+}
+
+bool TViewPainter::IsSplitViewOn(const TDoc& doc) const { return IsSplitOn(doc); }
+
+void TViewPainter::SwapSplitPanes(TDoc& doc)
+{
+    TSplitView& split = DocSplitView(doc);
+    split.Position = 10000 - std::clamp(split.Position, 0, 10000);
+    split.LivePane ^= 1;
+    ReplaceLayoutControls(doc);
+}
+
+void TViewPainter::PaintInactivePane(TDoc& doc)
+{
+    TSplitView& split = DocSplitView(doc);
+    if (!split.On)
+        return;
+    if (!split.PaneBitmap)
+        split.PaneBitmap = std::make_unique<TServiceBitmap>();
+    TOtherPaneScope paneScope;
+    {
+        TStateFlagScope flags(doc);
+        flags.PushCleared(TStateFlag::DraftMeasureChanged);
+        PushSwitchFlags(flags);
+        flags.Push(TStateFlag::KeepExtendState);
+
+        TSplitPaneData live = CurrentPaneState(doc);
+        split.LivePane ^= 1;
+        ReplaceLayoutControls(doc);
+        ApplyPane(doc, split.Other, false);
+        split.Other = CurrentPaneState(doc);
+        ReplaceLayoutControls(doc);
+
+        // The picture is the other pane's; put the live state back on every path.
+        struct TPutBack {
+            TViewPainter& Painter;
+            TDoc& Doc;
+            TSplitView& Split;
+            TSplitPaneData& Live;
+            TServiceBitmap* Given;
+            uint8_t Spotlight;
+            ~TPutBack()
+            {
+                PaintSettings().SpotlightOptions = Spotlight;
+                Painter.m_keepInBitmap = false;
+                Painter.m_given = Given;
+                Split.LivePane ^= 1;
+                ReplaceLayoutControls(Doc);
+                ApplyPane(Doc, Live, true);
+            }
+        } putBack{*this, doc, split, live, m_given, PaintSettings().SpotlightOptions};
+
+        // The other pane shows without the spotlight's dimming and blur.
+        PaintSettings().SpotlightOptions = uint8_t(putBack.Spotlight & ~0x1F);
+        m_given = split.PaneBitmap.get();
+        m_keepInBitmap = true;
+        PaintView(doc, nullptr, nullptr);
+    }
+    TServiceBitmap& bitmap = *split.PaneBitmap;
+    if (PaintSettings().DimInactivePane && bitmap.Bits() && doc.Window()) {
+        const host::TRect other = SplitPaneAreas(split, doc.Window()->PageArea()).Other;
+        const int32_t right = std::min(other.Right, bitmap.Width());
+        const int32_t bottom = std::min(other.Bottom, bitmap.Height());
+        for (int32_t y = std::max(other.Top, 0); y < bottom; ++y) {
+            uint32_t* row = bitmap.Bits() + size_t(y) * size_t(bitmap.Width());
+            for (int32_t x = std::max(other.Left, 0); x < right; ++x) {
+                const uint32_t p = row[x];
+                const uint32_t r = ((p >> 16) & 0xFF) * 10 / 12;
+                const uint32_t g = ((p >> 8) & 0xFF) * 10 / 12;
+                const uint32_t b = (p & 0xFF) * 10 / 12;
+                row[x] = (p & 0xFF000000u) | (r << 16) | (g << 8) | b;
+            }
+        }
+    }
+    if (TDocWindow* window = doc.Window(); window && doc.GetStateFlag(TStateFlag::CaretFollows))
+        window->UpdateCaretShown();
+    doc.SetStateFlag(TStateFlag::OtherPaneStale, false);
+}
+
+void TViewPainter::SwitchSplitViewPane(TDoc& doc, bool keepSelection)
+{
+    TSplitView& split = DocSplitView(doc);
+    if (!split.On)
+        return;
+    {
+        TOtherPaneScope paneScope;
+        TStateFlagScope flags(doc);
+        PushSwitchFlags(flags);
+        TSplitPaneData other = std::move(split.Other);
+        split.Other = CurrentPaneState(doc);
+        split.LivePane ^= 1;
+        ReplaceLayoutControls(doc);
+        ApplyViewOf(doc, other);
+        if (!keepSelection) {
+            if (other.Selection)
+                SelectFragment(doc, *other.Selection);
+            PlaceCaret(doc, other.Caret);
+        }
+        doc.ScrollTo(other.Origin);
+        ReplaceLayoutControls(doc);
+    }
+    RepaintView(doc);
+    PaintInactivePane(doc);
+    model::Services().Shell().RequestUIUpdate();
+}
+
+void TViewPainter::SyncSplitViewPane(TDoc& doc)
+{
+    if (IsSplitOn(doc) && SplitOptions().FollowLinksInOtherPane)
+        SwitchSplitViewPane(doc, true);
+}
+
+} // namespace layout
