@@ -10,7 +10,9 @@
 #include "layout/Pagination.h"
 #include "layout/Services.h"
 #include "layout/ViewGeometry.h"
+#include "layout/ViewPainter.h"
 #include "layout/ViewPainting.h"
+#include "layout/graphics/Environment.h"
 #include "model/DocServices.h"
 #include "model/TDoc.h"
 #include "model/TDocPosition.h"
@@ -102,7 +104,10 @@ public:
         // A range repaints the whole view: the painter limits its work to what changed.
         layout::Services().Painting().RepaintView(doc);
     }
-    void ScheduleRedraw(TDoc& doc, int32_t) override { layout::Services().Painting().Redraw(doc); }
+    void ScheduleRedraw(TDoc& doc, int32_t delay) override
+    {
+        layout::ProgramViewPainter().ScheduleRedraw(doc, delay, layout::GetTicks());
+    }
     void SetCellBoxRange(TDoc& doc, int32_t paragraph, const TDocRange& cell) override
     {
         if (paragraph < 0 || paragraph >= doc.ParagraphCount())
