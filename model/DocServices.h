@@ -333,13 +333,46 @@ public:
     virtual bool IsAutocorrectException(uint32_t language, std::u16string_view word) = 0;
 };
 
+/// Where a load takes its bytes from.
+enum class TDocSource : uint8_t { File = 0, Memory = 1 };
+
+/// Bits of TDocOpeningOptions::Flags.
+namespace OpeningFlag {
+enum : uint32_t {
+    ReadOnly = 1, // the open dialog's read-only box: the file is opened for reading only
+};
+}
+
+/// What a load reads and how; the loader writes back the format it read and the result.
+struct TDocOpeningOptions {
+    TDocSource Source = TDocSource::File;
+    /// A format code (DocFormat). For a file any code above 6 asks for detection;
+    /// a memory block is read in the format given. After the load: the format
+    /// read, or -1 when the load was abandoned.
+    int32_t Format = DocFormat::Detect;
+    /// The file to read; also the name messages show.
+    std::u16string FileName;
+    /// The block a memory source reads; not owned, never written.
+    const uint8_t* Block = nullptr;
+    size_t Length = 0;
+    uint32_t Flags = 0;
+    /// Out: main-text paragraphs read, one less when the last one stays open.
+    int32_t Result = 0;
+};
+
+/// Options that load an RTF memory block.
+void InitMemoryOpeningOptions(TDocOpeningOptions& options, const void* block, size_t length);
+
 /// What the model asks of the document files subsystem.
 class TFileServices {
 public:
     virtual ~TFileServices();
-    /// Loads a file into an empty document, the format detected; false on
-    /// failure, which the loader reports itself.
-    virtual bool LoadDocument(TDoc& doc, std::u16string_view fileName) = 0;
+    /// Loads a file or a memory block into an empty document; false on failure,
+    /// which the loader reports itself.
+    virtual bool LoadDocument(TDoc& doc, TDocOpeningOptions& options) = 0;
 };
+
+/// Loads a file into an empty document, its format detected.
+bool LoadDocumentFile(TDoc& doc, std::u16string_view fileName);
 
 } // namespace model

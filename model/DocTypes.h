@@ -23,7 +23,17 @@ enum class TZoomMode : uint8_t { None = 0, PageWidth = 1, TextWidth = 2, WholePa
 
 /// Document format codes.
 namespace DocFormat {
-enum : int32_t { Rtf = 0, Doc = 1, Docx = 2, Odt = 3, EncryptedRtf = 4, Write = 5, PlainText = 6 };
+enum : int32_t {
+    Rtf = 0,
+    Doc = 1,
+    Docx = 2,
+    Odt = 3,
+    EncryptedRtf = 4,
+    Write = 5,
+    PlainText = 6,
+    Detect = 7,     // asks the loader to detect the format of a file
+    Html = 0xF000,  // HTML, read from memory only
+};
 }
 
 /// Numbered state flags of a document (0 to 255). Most are set and restored
@@ -123,7 +133,32 @@ enum class TStateFlag : uint8_t {
     ChangingSplitLayout = 162,
     OtherPaneStale = 163,
     CollapsedHeadingsStale = 165,
+    // Set on a scratch document before content for a paste or an insertion is
+    // read into it: where the content will go.
+    TargetNotMainText = 55,
+    TargetHeaderFooter = 56,
+    TargetNote = 57,
+    TargetInTable = 58,
+    TablesNotAllowed = 59,
     InPasteAction = 170,
+    // Loading.
+    Loading = 171,
+    ReadOnly = 172,
+    OpenedFromCopy = 173,
+    CopySilently = 174,           // a file in use is copied without a question
+    NoFormatQuestions = 175,      // a file not of the asked format abandons the load
+    SkipInitialZoomAndCaret = 176,
+    ErrorReported = 177,          // the reader has shown its own message
+    RestoringRecoveryCopy = 178,
+    RecoveryFileKeptOpen = 179,
+    TablesRead = 180,
+    CloseLastParagraph = 181,     // documents with a window, templates, batch conversions
+    KeepCellEnds = 182,           // insert-file scratch documents
+    ContentForHeaderFooter = 183,
+    LoadingForInsertion = 184,    // content read for a paste or an insertion
+    KeepStyleLanguage = 185,      // a gallery load keeps the styles' language
+    BookmarkListChanged = 186,
+    LoadingTemplate = 187,        // the document is a format's template being opened
 };
 
 /// Kinds of undo operations: what the Undo and Redo commands name ("Annulation

@@ -12,6 +12,7 @@
 #include "model/TField.h"
 #include "model/TPar.h"
 #include "model/Units.h"
+#include "model/Words.h"
 
 #include <algorithm>
 #include <climits>
@@ -141,7 +142,7 @@ std::vector<TTableRowRecord> LoadTableGallery(std::vector<TGalleryCellFormat>* c
         if (!std::filesystem::exists(host::Utf16ToUtf8(fileName), error))
             return rows;
         loaded = CreateDocWithoutWindow();
-        if (!Services().Files().LoadDocument(*loaded, fileName)) {
+        if (!LoadDocumentFile(*loaded, fileName)) {
             DestroyDocument(loaded);
             return rows;
         }
@@ -184,6 +185,24 @@ std::vector<TTableRowRecord> LoadTableGallery(std::vector<TGalleryCellFormat>* c
     if (loaded)
         DestroyDocument(loaded);
     return rows;
+}
+
+bool MakeValidBookmarkName(std::u16string& name)
+{
+    static constexpr char16_t Quotes[] = u"\"'`\u00AB\u00BB\u2018\u2019\u201C\u201D\u201E";
+    bool replaced = false;
+    for (size_t i = name.size(); i-- > 0;) {
+        const char16_t c = name[i];
+        if (c == u'_')
+            continue;
+        const bool quote = std::u16string_view(Quotes).find(c) != std::u16string_view::npos;
+        const bool leadingDigit = i == 0 && c >= u'0' && c <= u'9';
+        if (quote || leadingDigit || IsWordDelimiter(c)) {
+            name[i] = u'_';
+            replaced = true;
+        }
+    }
+    return replaced;
 }
 
 TField* NewFieldOfKind(TDoc& doc, uint8_t kind)

@@ -39,6 +39,11 @@ struct TGalleryCellFormat {
 /// cells name them by index in Formats (-1 for a cell the gallery gave no paragraph).
 std::vector<TTableRowRecord> LoadTableGallery(std::vector<TGalleryCellFormat>* cellFormats);
 
+/// Makes a text a valid bookmark name: every character other than "_" that is a
+/// word delimiter or a quotation mark, and a digit in the first place, becomes
+/// "_". True when something was replaced.
+bool MakeValidBookmarkName(std::u16string& name);
+
 /// New objects owned by a document.
 TField* NewFieldOfKind(TDoc& doc, uint8_t kind);
 TField* NewFieldOfCode(TDoc& doc, uint8_t code);

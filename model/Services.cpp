@@ -383,7 +383,7 @@ public:
 
 class TNullFiles final : public TFileServices {
 public:
-    bool LoadDocument(TDoc&, std::u16string_view) override
+    bool LoadDocument(TDoc&, TDocOpeningOptions&) override
     {
         return Missing("model::TFileServices::LoadDocument"), false;
     }

@@ -5,6 +5,7 @@
 #include "model/Handles.h"
 #include "model/TCharFormat.h"
 #include "model/TParFormat.h"
+#include "model/DocSettings.h"
 #include "model/DocTypes.h"
 #include "model/TCompoundFragment.h"
 
@@ -48,6 +49,7 @@ public:
     int32_t PlainTextEncoding = 1;
     uint8_t PlainTextOption = 0;
     TDocProperties Properties;
+    TDocSettings Settings;
     double LastBackupTime = 0;
     /// Derived from the password of an encrypted document; wiped with the document.
     host::TSecret EncryptionKey;

@@ -1,14 +1,30 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang and libFuzzer and runs each for a short, bounded time.
 #   scripts/fuzz.sh [SECONDS] [TARGET...]
+# Without SECONDS each target runs for its own time (SECONDS n of its corvalen_fuzz_target line in
+# fuzz/CMakeLists.txt, else 20 s); with it, every target runs that long.
 # Every target starts from the cases kept in tests/data/fuzz/<target>/ (and its seeds in
 # fuzz/seeds/<target>/ when present). A crash or hang is copied into tests/data/fuzz/<target>/ so that
 # the replay test of every build keeps it once the fault is mended; the script then fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-seconds="${1:-20}"
-shift || true
+seconds=""
+if [ $# -gt 0 ] && [[ "$1" =~ ^[0-9]+$ ]]; then
+  seconds="$1"
+  shift
+fi
+
+# The time of a target: the one given, else its own, else 20 s.
+time_of() {
+  if [ -n "$seconds" ]; then
+    echo "$seconds"
+    return
+  fi
+  local own
+  own="$(sed -n "s/^corvalen_fuzz_target($1 .*SECONDS \([0-9]*\).*/\1/p" fuzz/CMakeLists.txt)"
+  echo "${own:-20}"
+}
 
 if ! command -v clang++ >/dev/null; then
   echo "fuzz: clang++ is missing (scripts/setup.sh installs it)" >&2
@@ -39,9 +55,10 @@ for t in "${targets[@]}"; do
   mkdir -p "$kept"
   cp -r "$kept/." "$work/" 2>/dev/null || true
   [ -d "fuzz/seeds/$t" ] && cp -r "fuzz/seeds/$t/." "$work/"
-  echo "fuzz: $t for ${seconds} s"
+  t_seconds="$(time_of "$t")"
+  echo "fuzz: $t for ${t_seconds} s"
   # One allocation above 512 MiB is a fault: no budget of the readers allows that much.
-  if ! "$build/fuzz/fuzz_$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=512 \
+  if ! "$build/fuzz/fuzz_$t" -max_total_time="$t_seconds" -timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=512 \
       -artifact_prefix="$artifacts/" -print_final_stats=0 "$work" >"$artifacts/log" 2>&1; then
     failed=1
     echo "fuzz: $t failed:" >&2

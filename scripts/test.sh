@@ -14,5 +14,6 @@ cmake --build "$build" -j "$jobs"
 export QT_QPA_PLATFORM=offscreen
 ctest --test-dir "$build" --output-on-failure -j "$jobs"
 
-# Every reader of outside bytes is fuzzed briefly (clang and libFuzzer; the set-up installs them).
-./scripts/fuzz.sh "${CORVALEN_FUZZ_SECONDS:-20}"
+# Every reader of outside bytes is fuzzed briefly (clang and libFuzzer; the set-up installs them), each
+# for its own time unless CORVALEN_FUZZ_SECONDS sets one for all.
+./scripts/fuzz.sh ${CORVALEN_FUZZ_SECONDS:+"$CORVALEN_FUZZ_SECONDS"}

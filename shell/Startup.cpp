@@ -1,6 +1,7 @@
 #include "shell/Startup.h"
 
 #include "editing/Services.h"
+#include "files/Loader.h"
 #include "layout/Services.h"
 #include "model/Services.h"
 
@@ -13,9 +14,10 @@ void InstallServices()
     model.Install(&layout::LineFittingService());
     model.Install(&layout::FontFactsService());
     model.Install(&editing::EditingServices());
+    model.Install(&files::FileServices());
     // FIXME: install the options holder's TModelOptions, the platform's TPlatformServices, the document
     // windows, the shell's own services, the control board, the formatting dialogs, the view,
-    // files, the spell checker's facts and the palette graphics once their libraries provide them.
+    // the spell checker's facts and the palette graphics once their libraries provide them.
 
     // FIXME: layout's registry: hyphenation (language tools), the font manager's questions (platform
     // message boxes) and its change listener (document windows).
@@ -26,6 +28,9 @@ void InstallServices()
 
     // FIXME: the platform registry: the message box form and the folder picker (dialogs), the shell's
     // hooks and its options peer.
+
+    // FIXME: the files registry: the shell's progress, templates, base address and downloads, the Word
+    // binary and package readers, the picture reader and the encrypted format, once their libraries exist.
 }
 
 } // namespace shell

@@ -4,10 +4,10 @@
 
 namespace host {
 
-TResult<std::string> InflateZlib(std::string_view compressed, size_t budget)
+static TResult<std::string> Inflate(std::string_view compressed, size_t budget, int windowBits)
 {
     z_stream stream{};
-    if (inflateInit(&stream) != Z_OK)
+    if (inflateInit2(&stream, windowBits) != Z_OK)
         return TError{"cannot start inflating"};
     stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(compressed.data()));
     stream.avail_in = uInt(compressed.size());
@@ -33,6 +33,16 @@ TResult<std::string> InflateZlib(std::string_view compressed, size_t budget)
         return TError{status == Z_STREAM_END ? "bytes follow the compressed stream"
                                              : "compressed stream is damaged or cut short"};
     return out;
+}
+
+TResult<std::string> InflateZlib(std::string_view compressed, size_t budget)
+{
+    return Inflate(compressed, budget, MAX_WBITS);
+}
+
+TResult<std::string> InflateRaw(std::string_view compressed, size_t budget)
+{
+    return Inflate(compressed, budget, -MAX_WBITS);
 }
 
 std::string DeflateZlib(std::string_view bytes)

@@ -276,8 +276,16 @@ static std::string EnvironmentLocale()
 static const TLanguageInfo* UserLanguage()
 {
     const std::string source = PinnedTag().empty() ? EnvironmentLocale() : PinnedTag();
-    const TLanguageInfo* info = FindLanguageByTag(source);
-    return info ? info : FindLanguage(0x0409);
+    // Asked for by every comparison of text under the user's locale: the table is
+    // searched again only when the locale's text changes.
+    thread_local std::string cachedSource;
+    thread_local const TLanguageInfo* cached = nullptr;
+    if (!cached || source != cachedSource) {
+        const TLanguageInfo* info = FindLanguageByTag(source);
+        cached = info ? info : FindLanguage(0x0409);
+        cachedSource = source;
+    }
+    return cached;
 }
 
 uint16_t UserDefaultLanguageId()

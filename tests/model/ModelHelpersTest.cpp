@@ -86,7 +86,7 @@ public:
     TFakeFiles() { Services().Install(this); }
     ~TFakeFiles() override { Services().Uninstall(this); }
     int Loads = 0;
-    bool LoadDocument(TDoc&, std::u16string_view) override
+    bool LoadDocument(TDoc&, TDocOpeningOptions&) override
     {
         ++Loads;
         return false;

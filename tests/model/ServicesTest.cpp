@@ -50,7 +50,7 @@ TEST(ServicesTest, NullObjectsAnswerTheDocumentedDefaultsAndReportTheCall)
          [&] { return !Services().Editing().EndOperation(doc, TOperationKind::SectionFormat); }},
         {"model::TDocEditingServices::IsFirstOfBorderGroup",
          [&] { return Services().Editing().IsFirstOfBorderGroup(doc, 0); }},
-        {"model::TFileServices::LoadDocument", [&] { return !Services().Files().LoadDocument(doc, u"/a.rtf"); }},
+        {"model::TFileServices::LoadDocument", [&] { return !LoadDocumentFile(doc, u"/a.rtf"); }},
         {"model::TLineFitting::BeginParagraphFitting",
          [&] { return !Services().LineFitting().BeginParagraphFitting(*doc.Paragraph(0)); }},
         {"model::TSpellcheckFacts::DictionaryCount", [] { return Services().Spellcheck().DictionaryCount() == 0; }},

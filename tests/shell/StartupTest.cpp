@@ -1,6 +1,7 @@
 #include "shell/Startup.h"
 
 #include "editing/Services.h"
+#include "files/Loader.h"
 #include "layout/Services.h"
 #include "model/Services.h"
 
@@ -12,4 +13,5 @@ TEST(StartupTest, InstallsWhatTheLibrariesProvide)
     EXPECT_EQ(&model::Services().LineFitting(), &layout::LineFittingService());
     EXPECT_EQ(&model::Services().Fonts(), &layout::FontFactsService());
     EXPECT_EQ(&model::Services().Editing(), &editing::EditingServices());
+    EXPECT_EQ(&model::Services().Files(), &files::FileServices());
 }

@@ -1,0 +1,150 @@
+// render: opens a document file as the program does and reports what it took.
+//
+//   render FILE [--pages N] [--png DIR] [--pdf FILE] [--text]
+//
+// Loads FILE into a document, and prints the times of loading, layout and
+// rendering and the peak memory on standard error; --text writes the document's
+// plain text on standard output, one paragraph a line, story after story. A file
+// the program refuses exits with 1 after the loader's message. Pages, PNG and
+// PDF output wait for the flow engine and page painting.
+
+#include "files/Loader.h"
+
+#include "layout/FontManager.h"
+#include "layout/graphics/Canvas.h"
+#include "layout/graphics/Environment.h"
+#include "shell/Startup.h"
+
+#include "host/base/Utf.h"
+#include "model/ContentStream.h"
+#include "model/DocServices.h"
+#include "model/DocumentList.h"
+#include "model/TDoc.h"
+#include "model/TPar.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <sys/resource.h>
+
+namespace {
+
+struct TArguments {
+    std::string File;
+    long Pages = 0;
+    std::string PngFolder;
+    std::string PdfFile;
+    bool Text = false;
+};
+
+int Usage()
+{
+    std::fprintf(stderr, "usage: render FILE [--pages N] [--png DIR] [--pdf FILE] [--text]\n");
+    return 2;
+}
+
+bool ParseArguments(int argc, char** argv, TArguments& out)
+{
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (arg == "--text") {
+            out.Text = true;
+        } else if (arg == "--pages" && hasValue) {
+            out.Pages = std::strtol(argv[++i], nullptr, 10);
+        } else if (arg == "--png" && hasValue) {
+            out.PngFolder = argv[++i];
+        } else if (arg == "--pdf" && hasValue) {
+            out.PdfFile = argv[++i];
+        } else if (!arg.starts_with("--") && out.File.empty()) {
+            out.File = arg;
+        } else {
+            return false;
+        }
+    }
+    return !out.File.empty();
+}
+
+/// A paragraph as one line of text: tabs stay, breaks become spaces, other
+/// special positions go.
+std::string ParagraphLine(const model::TPar& par)
+{
+    std::u16string text;
+    {
+        model::TParText plain(par);
+        text.assign(plain.Data(), size_t(par.Length()));
+    }
+    std::u16string line;
+    for (char16_t c : text) {
+        if (c == u'\t' || c >= 32)
+            line.push_back(c);
+        else if (c == model::SpecialChar::LineBreak || c == model::SpecialChar::NoBreakSpace)
+            line.push_back(u' ');
+        else if (c == model::SpecialChar::NoBreakHyphen)
+            line.push_back(u'-');
+    }
+    return host::Utf16ToUtf8(line);
+}
+
+void PrintText(const model::TDoc& doc)
+{
+    static constexpr const char* Names[] = {"", "notes de bas de page", "notes de fin",
+                                            "en-têtes et pieds de page"};
+    for (int s = 0; s < model::StoryCount; ++s) {
+        const auto story = model::TStory(s);
+        const int32_t count = doc.StoryParagraphCount(story);
+        if (count == 0)
+            continue;
+        if (s > 0)
+            std::printf("\n--- %s\n", Names[s]);
+        const int32_t first = doc.FirstParagraphOfStory(story);
+        for (int32_t i = 0; i < count; ++i)
+            std::printf("%s\n", ParagraphLine(*doc.Paragraph(first + i)).c_str());
+    }
+}
+
+double Milliseconds(std::chrono::steady_clock::duration d)
+{
+    return std::chrono::duration<double, std::milli>(d).count();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    TArguments arguments;
+    if (!ParseArguments(argc, argv, arguments))
+        return Usage();
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    layout::InitEnvironment({});
+    layout::InitGraphics();
+    layout::TFontManager fonts;
+    shell::InstallServices();
+
+    model::TDoc* doc = model::CreateDocWithoutWindow();
+    model::TDocOpeningOptions options;
+    options.FileName = host::Utf8ToUtf16(arguments.File);
+    const auto start = std::chrono::steady_clock::now();
+    const bool loaded = files::LoadDocument(*doc, options);
+    const auto loadedAt = std::chrono::steady_clock::now();
+    if (!loaded) {
+        model::DestroyDocument(doc);
+        return 1;
+    }
+    if (arguments.Pages || !arguments.PngFolder.empty() || !arguments.PdfFile.empty())
+        std::fprintf(stderr, "render: pages, PNG and PDF output need the flow engine and page painting, "
+                             "which this build does not have yet\n");
+    if (arguments.Text)
+        PrintText(*doc);
+
+    struct rusage usage {};
+    ::getrusage(RUSAGE_SELF, &usage);
+    std::fprintf(
+        stderr,
+        "format: %d\nparagraphs: %d\npages: -\nload: %.1f ms\nlayout: -\nrender: -\npeak memory: %ld KiB\n",
+        options.Format, doc->ParagraphCount(), Milliseconds(loadedAt - start), long(usage.ru_maxrss));
+    model::DestroyDocument(doc);
+    return 0;
+}

@@ -1,0 +1,173 @@
+// Format detection: a table of format tests tried in order, and the reader of
+// each format.
+
+#include "files/Loader.h"
+
+#include "files/LoadContext.h"
+#include "files/Services.h"
+#include "files/ZipProbe.h"
+#include "files/rtf/RtfReader.h"
+
+#include "model/DocServices.h"
+#include "model/TDoc.h"
+
+#include <cstring>
+
+namespace files {
+
+using namespace model;
+
+/// The bytes of the whole source, for tests that read more than the window.
+static TRandomSource WholeSource(const TLoadContext& context)
+{
+    TRandomSource source;
+    if (context.Options.Source == TDocSource::Memory) {
+        source.Block = context.Options.Block;
+        source.Size = context.Options.Block ? context.Options.Length : 0;
+    } else {
+        source.File = context.Doc.FileHandle >= 0 ? context.Doc.FileHandle : -1;
+        source.Size = context.Window.FileSize();
+    }
+    return source;
+}
+
+/// The first bytes of the window match.
+static bool StartsWith(const TLoadContext& context, const char* bytes, size_t count)
+{
+    const TReadWindow& window = context.Window;
+    return window.Available() >= count && std::memcmp(window.Data() + window.Position(), bytes, count) == 0;
+}
+
+static uint16_t WordAt(const TLoadContext& context, size_t offset)
+{
+    const TReadWindow& window = context.Window;
+    return uint16_t(window.Peek(offset) | window.Peek(offset + 1) << 8);
+}
+
+static bool IsRtf(TLoadContext& context)
+{
+    return context.Window.FileSize() >= 6 && StartsWith(context, "{\\rtf", 5);
+}
+
+static bool IsZip(const TLoadContext& context)
+{
+    return StartsWith(context, "PK\x03\x04", 4);
+}
+
+static bool IsDocxPackage(TLoadContext& context)
+{
+    if (!IsZip(context))
+        return false;
+    const auto types = ReadZipEntry(WholeSource(context), "[Content_Types].xml");
+    return types && (types->find("document.main") != std::string::npos ||
+                     types->find("template.main") != std::string::npos);
+}
+
+static bool IsOdtPackage(TLoadContext& context)
+{
+    if (!IsZip(context))
+        return false;
+    const auto type = ReadZipEntry(WholeSource(context), "mimetype", 39);
+    return type && *type == "application/vnd.oasis.opendocument.text";
+}
+
+static bool IsEncryptedDocument(TLoadContext& context)
+{
+    return context.Window.FileSize() > 58 && StartsWith(context, "987D Ttcad", 10);
+}
+
+static bool IsWordBinaryFile(TLoadContext& context)
+{
+    if (!StartsWith(context, "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8))
+        return false;
+    switch (Services().WordBinary().TestWordBinary(context)) {
+    case TFormatTest::Passed:
+    case TFormatTest::NotTested:
+        return true;
+    case TFormatTest::Failed:
+        return false;
+    }
+    return false;
+}
+
+static bool IsWriteFile(TLoadContext& context)
+{
+    const uint64_t size = context.Window.FileSize();
+    if (size == 0 || size % 128 != 0 || context.Window.Available() < 98)
+        return false;
+    const uint16_t identifier = WordAt(context, 0);
+    return (identifier == 0xBE31 || identifier == 0xBE32) && WordAt(context, 4) == 0xAB00 &&
+           WordAt(context, 96) != 0;
+}
+
+static bool ReadEncrypted(TLoadContext& context)
+{
+    return ReadRtfDocument(context);
+}
+
+static bool ReadDoc(TLoadContext& context)
+{
+    return Services().WordBinary().ReadDocFile(context);
+}
+
+static bool ReadDocx(TLoadContext& context)
+{
+    return Services().Packages().ReadDocxPackage(context);
+}
+
+static bool ReadOdt(TLoadContext& context)
+{
+    return Services().Packages().ReadOdtPackage(context);
+}
+
+static bool ReadWri(TLoadContext& context)
+{
+    return Services().WordBinary().ReadWriFile(context);
+}
+
+namespace {
+/// A format: its test on the first window and its reader.
+struct TFormatEntry {
+    int32_t Format;
+    bool (*Sniff)(TLoadContext&);
+    bool (*Read)(TLoadContext&);
+};
+} // namespace
+
+/// In the order detection tries them.
+static constexpr TFormatEntry Formats[] = {
+    {DocFormat::Rtf, IsRtf, ReadRtfDocument},
+    {DocFormat::Docx, IsDocxPackage, ReadDocx},
+    {DocFormat::EncryptedRtf, IsEncryptedDocument, ReadEncrypted},
+    {DocFormat::Doc, IsWordBinaryFile, ReadDoc},
+    {DocFormat::Odt, IsOdtPackage, ReadOdt},
+    {DocFormat::Write, IsWriteFile, ReadWri},
+};
+
+int32_t DetectFileFormat(TLoadContext& context)
+{
+    for (const TFormatEntry& entry : Formats)
+        if (entry.Sniff(context))
+            return entry.Format;
+    return DocFormat::PlainText;
+}
+
+bool TestFileFormat(int32_t format, TLoadContext& context)
+{
+    for (const TFormatEntry& entry : Formats)
+        if (entry.Format == format)
+            return entry.Sniff(context);
+    return true;
+}
+
+bool RunReader(int32_t format, TLoadContext& context)
+{
+    if (format == DocFormat::Html)
+        return Services().Packages().ReadHtmlDocument(context);
+    for (const TFormatEntry& entry : Formats)
+        if (entry.Format == format)
+            return entry.Read(context);
+    return ReadPlainText(context);
+}
+
+} // namespace files

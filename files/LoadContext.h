@@ -1,0 +1,105 @@
+#pragma once
+
+#include "files/ReadWindow.h"
+
+#include "model/BorderSets.h"
+#include "model/TCharFormat.h"
+#include "model/TParFormat.h"
+#include "model/TabStops.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace model {
+class TDoc;
+class TPar;
+class TField;
+class TStyleList;
+struct TDocOpeningOptions;
+} // namespace model
+
+namespace files {
+
+/// A paragraph list a reader fills: the main text or one of the other stories.
+using TParList = std::vector<std::unique_ptr<model::TPar>>;
+
+/// State a format's reader keeps between the test and the read (an open
+/// compound-file storage, an unpacked package); freed with the context.
+class TFormatState {
+public:
+    virtual ~TFormatState();
+};
+
+/// The state of one load, shared by the loader, every reader and the passes
+/// after them. Readers build the document through the paragraph being built
+/// and the helpers of LoaderSteps.h.
+class TLoadContext {
+public:
+    TLoadContext(model::TDoc& doc, model::TDocOpeningOptions& options);
+    ~TLoadContext();
+    TLoadContext(const TLoadContext&) = delete;
+    TLoadContext& operator=(const TLoadContext&) = delete;
+
+    model::TDoc& Doc;
+    model::TDocOpeningOptions& Options;
+    TReadWindow Window;
+
+    /// The paragraph being built and the list it belongs to (its last paragraph).
+    model::TPar* Paragraph = nullptr;
+    TParList* List = nullptr;
+    /// The main text, and stories 1 (footnotes), 2 (endnotes) and 3 (headers and footers).
+    TParList Main;
+    TParList Footnotes;
+    TParList Endnotes;
+    TParList HeadersFooters;
+
+    /// Objects opened and not yet closed (an entry that closed may be left null,
+    /// so that the others keep their places); objects to delete after the load.
+    std::vector<model::TField*> OpenObjects;
+    std::vector<model::TField*> DeleteAfterLoad;
+    /// SHAPE fields read.
+    std::vector<model::TField*> ShapeFields;
+    /// Styles as the reader finds them (the document takes them after the read).
+    std::unique_ptr<model::TStyleList> Styles;
+    /// Indexes in Styles of the character styles read.
+    std::vector<int32_t> CharacterStyles;
+    /// Stops and borders of the paragraph being built, interned when it ends.
+    model::TTabTable Tabs;
+    model::TBorderSet Borders{};
+    bool BordersPending = false;
+
+    model::TCharFormat DefaultChar{};
+    model::TParFormat DefaultPar{};
+
+    /// The caret position the file records (main-text paragraph, offset).
+    int32_t CaretParagraph = 0;
+    int32_t CaretOffset = 0;
+
+    /// The zoom and zoom mode the file records; 0 and -1 when it records none.
+    int32_t Zoom = 0;
+    int32_t ZoomMode = -1;
+
+    /// The format's template document, while it is open (Write, plain text).
+    model::TDoc* Template = nullptr;
+    std::unique_ptr<TFormatState> FormatState;
+    /// A copy of the file made because it was in use, deleted on every path out.
+    std::string TemporaryCopy;
+    /// The format a recovery copy records for its document; 0x80000000 none.
+    int32_t StoredFormat = int32_t(0x80000000);
+    /// Styles hold only their differences from their based-on style; readers of
+    /// complete formats clear it.
+    bool StylesHoldDifferences = true;
+    bool ListTableRead = false;
+    /// The names of the bookmarks of the document the content goes into (paste, insert-file).
+    std::vector<std::u16string> TargetBookmarkNames;
+
+    /// Appends a new paragraph with that format to the current list and makes it
+    /// the paragraph being built.
+    model::TPar* NewParagraph(const model::TParFormat& format);
+    /// Index of the paragraph being built in its list.
+    int32_t ParagraphIndex() const { return int32_t(List->size()) - 1; }
+};
+
+} // namespace files

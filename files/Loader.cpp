@@ -1,0 +1,427 @@
+// The loader: from the file or memory block to a document with its caret and zoom.
+
+#include "files/Loader.h"
+
+#include "files/FormatNames.h"
+#include "files/LoadContext.h"
+#include "files/LoaderInternal.h"
+#include "files/PostLoad.h"
+#include "files/Services.h"
+
+#include "platform/settings/OptionRecords.h"
+#include "platform/system/MessageBoxes.h"
+
+#include "host/base/Utf.h"
+#include "host/shell/Drives.h"
+#include "model/ContentStream.h"
+#include "model/DocServices.h"
+#include "model/DocumentList.h"
+#include "model/IsoDates.h"
+#include "model/Services.h"
+#include "model/TDoc.h"
+#include "model/TPar.h"
+#include "model/TSection.h"
+#include "model/TStyle.h"
+
+#include <algorithm>
+#include <new>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace files {
+
+using namespace model;
+
+namespace {
+/// The loader as the model calls it.
+class TLoaderService final : public TFileServices {
+public:
+    bool LoadDocument(TDoc& doc, TDocOpeningOptions& options) override
+    {
+        return files::LoadDocument(doc, options);
+    }
+};
+} // namespace
+
+TFileServices& FileServices()
+{
+    static auto* service = new TLoaderService;
+    return *service;
+}
+
+static void ShowProgress(uint64_t consumed)
+{
+    Services().Shell().SetProgress(consumed);
+}
+
+/// The load ends without a document: what it opened is closed.
+static bool Abandon(TLoadContext& context, bool progress)
+{
+    CloseLoadedFile(context, false);
+    if (progress)
+        Services().Shell().EndProgress(false);
+    return false;
+}
+
+/// The document must end with a closed paragraph unless its content is read to
+/// be inserted elsewhere.
+static bool WantsClosedLastParagraph(const TDoc& doc)
+{
+    return !doc.GetStateFlag(TStateFlag::LoadingForInsertion) ||
+           doc.GetStateFlag(TStateFlag::CloseLastParagraph);
+}
+
+/// The element that ends a paragraph: the code type of its last position
+/// element (a special character gives its kind as negative), 0 when it has none.
+static int LastElementKind(const TPar& par)
+{
+    const host::TMemory& content = par.Content();
+    const uint8_t* d = content.Data();
+    size_t end = content.Size();
+    while (end >= CodeBytes && ReadWord(d + end - CharBytes) == 1) {
+        const uint8_t* code = d + end - CodeBytes;
+        const uint8_t type = CodeTypeAt(code);
+        if (type == CodeType::Special)
+            return -CodeValueAt(code);
+        if (CodeTakesPosition(type))
+            return type;
+        end -= CodeBytes;
+    }
+    return 0;
+}
+
+/// Removes the last position element when it is of that kind (SectionEnd, or -2
+/// for a paragraph end); the codes after it stay.
+static bool RemoveLastElement(TPar& par, int kind)
+{
+    const host::TMemory& content = par.Content();
+    const uint8_t* d = content.Data();
+    size_t end = content.Size();
+    while (end >= CodeBytes && ReadWord(d + end - CharBytes) == 1) {
+        const uint8_t* code = d + end - CodeBytes;
+        const uint8_t type = CodeTypeAt(code);
+        if (CodeTakesPosition(type)) {
+            const int found = type == CodeType::Special ? -CodeValueAt(code) : type;
+            return found == kind && par.DeleteContent(end - CodeBytes, CodeBytes).IsOk();
+        }
+        end -= CodeBytes;
+    }
+    return false;
+}
+
+/// Puts the read paragraphs in the document: the main text, then the footnote,
+/// endnote and header and footer stories. Returns the result of the load.
+static int32_t AssembleStories(TLoadContext& context)
+{
+    TDoc& doc = context.Doc;
+    TParList& main = context.Main;
+    // A last paragraph left empty by the final \par gives its codes to the one before.
+    if (main.size() >= 2 && main.back()->Length() == 0 &&
+        LastElementKind(*main[main.size() - 2]) != CodeType::SectionEnd) {
+        TPar& empty = *main.back();
+        TPar& previous = *main[main.size() - 2];
+        const host::TMemory& content = empty.Content();
+        for (size_t p = 0; p + CodeBytes <= content.Size(); p += CodeBytes)
+            if (IsCodeAt(content.Data() + p))
+                previous.AppendCode(CodeTypeAt(content.Data() + p), CodeValueAt(content.Data() + p));
+        main.pop_back();
+    }
+    int32_t result = int32_t(main.size());
+    TPar& last = *main.back();
+    const int kind = LastElementKind(last);
+    const bool closed = kind == -SpecialChar::ParagraphEnd || kind == CodeType::RowEnd ||
+                        (kind == CodeType::CellEnd && doc.GetStateFlag(TStateFlag::KeepCellEnds));
+    if (!closed) {
+        if (WantsClosedLastParagraph(doc)) {
+            if (kind == CodeType::SectionEnd && RemoveLastElement(last, CodeType::SectionEnd) &&
+                doc.SectionCount() > 1)
+                doc.DeleteSection(doc.Section(doc.SectionCount() - 1));
+            last.AppendCode(CodeType::Special, SpecialChar::ParagraphEnd);
+            last.Format().InTable = 0;
+        } else if (kind != CodeType::SectionEnd) {
+            --result;
+        }
+    }
+    if (doc.GetStateFlag(TStateFlag::LoadingForInsertion) && !doc.GetStateFlag(TStateFlag::LoadingTemplate) &&
+        context.Options.Format != DocFormat::PlainText &&
+        LastElementKind(*main.back()) == -SpecialChar::ParagraphEnd &&
+        !doc.GetStateFlag(TStateFlag::CloseLastParagraph)) {
+        RemoveLastElement(*main.back(), -SpecialChar::ParagraphEnd);
+        --result;
+    }
+
+    const std::pair<TParList*, TStory> stories[] = {{&main, TStory::Main},
+                                                    {&context.Footnotes, TStory::Footnotes},
+                                                    {&context.Endnotes, TStory::Endnotes},
+                                                    {&context.HeadersFooters, TStory::HeadersFooters}};
+    for (auto [list, story] : stories) {
+        for (auto& par : *list)
+            doc.InsertParagraph(doc.ParagraphCount(), story, std::move(par));
+        list->clear();
+    }
+    context.Paragraph = nullptr;
+    return result;
+}
+
+/// Mirror margins, facing pages and the place of endnotes as the first section has them
+/// in every section, and no negative margins.
+static void HarmoniseSections(TDoc& doc)
+{
+    const TSection& first = *doc.Section(0);
+    for (int32_t i = 0; i < doc.SectionCount(); ++i) {
+        TSection& section = *doc.Section(i);
+        TPageParams& page = section.PageParams;
+        page.MirrorMargins = first.PageParams.MirrorMargins;
+        page.OddEvenHeaders = first.PageParams.OddEvenHeaders;
+        section.Endnotes.Position = first.Endnotes.Position;
+        page.LeftMargin = std::max(page.LeftMargin, 0);
+        page.TopMargin = std::max(page.TopMargin, 0);
+        page.RightMargin = std::max(page.RightMargin, 0);
+        page.BottomMargin = std::max(page.BottomMargin, 0);
+    }
+}
+
+static void PlaceCaret(TLoadContext& context)
+{
+    TDoc& doc = context.Doc;
+    int32_t paragraph = 0, offset = 0;
+    const bool remember = (platform::LoadSaveOptions().Flags & (1u << 3)) != 0;
+    if (remember || doc.GetStateFlag(TStateFlag::ClipCollectorDocument)) {
+        const int32_t lastMain = std::max(doc.StoryParagraphCount(TStory::Main) - 1, 0);
+        paragraph = std::clamp(context.CaretParagraph, 0, lastMain);
+        offset = std::clamp(context.CaretOffset, 0, std::max(doc.ParagraphLength(paragraph) - 1, 0));
+    }
+    doc.Settings.StoredCaretParagraph = paragraph;
+    doc.Settings.StoredCaretOffset = offset;
+}
+
+/// Zoom, page geometry and the caret once the document is read.
+static void PlaceDocument(TLoadContext& context)
+{
+    TDoc& doc = context.Doc;
+    // Previews and the render tool lay out windowless documents too: every page
+    // setup is made valid whatever the document is for.
+    for (int32_t i = 0; i < doc.SectionCount(); ++i)
+        ValidatePageParams(doc.Section(i)->PageParams);
+    if (context.ZoomMode >= 0 && context.ZoomMode <= 4)
+        doc.SetZoomMode(TZoomMode(context.ZoomMode));
+    int32_t zoom = context.Zoom > 0 ? context.Zoom : doc.Zoom();
+    if (!doc.Window()) {
+        model::Services().View().ResetPageGeometry(doc);
+        doc.SetZoom(zoom);
+        return;
+    }
+    model::Services().Editing().RenumberLists(doc);
+    model::Services().View().ResetPageGeometry(doc);
+    if (!doc.GetStateFlag(TStateFlag::SkipInitialZoomAndCaret)) {
+        int32_t defZoom = std::clamp(platform::ViewOptions().DefZoom, -4, 500);
+        if (defZoom >= 1 && defZoom <= 9)
+            defZoom = 0;
+        if (defZoom > 0) {
+            zoom = defZoom;
+            doc.SetZoomMode(TZoomMode::None);
+        } else if (defZoom < 0) {
+            doc.SetZoomMode(TZoomMode(-defZoom));
+        }
+    }
+    doc.SetZoom(zoom);
+    if (doc.GetViewMode() == TViewMode::Draft)
+        MakePosition(0, 0, doc.Caret);
+    else
+        MakePosition(doc.Settings.StoredCaretParagraph, doc.Settings.StoredCaretOffset, doc.Caret);
+    doc.SelectionAnchor = doc.Caret;
+    doc.Selection().Reset();
+}
+
+/// A format's template (Write and plain text files): the new document takes its
+/// styles, its first section's format and its zoom.
+static void ApplyFormatTemplate(TLoadContext& context, int32_t format)
+{
+    TDoc& doc = context.Doc;
+    if (format != DocFormat::Write && format != DocFormat::PlainText)
+        return;
+    if (model::Services().Shell().IsInTemplatesFolder(context.Options.FileName))
+        return;
+    const std::u16string name = Services().Shell().FormatTemplateName(format);
+    if (name.empty())
+        return;
+    TDoc* templateDoc = CreateDocWithoutWindow();
+    templateDoc->SetStateFlag(TStateFlag::LoadingTemplate, true);
+    templateDoc->SetStateFlag(TStateFlag::NoFormatQuestions, true);
+    templateDoc->SetStateFlag(TStateFlag::CloseLastParagraph, true);
+    TDocOpeningOptions options;
+    options.FileName = name;
+    options.Flags = OpeningFlag::ReadOnly;
+    if (LoadDocument(*templateDoc, options)) {
+        doc.Styles().Assign(templateDoc->Styles());
+        doc.Section(0)->AssignFormat(*templateDoc->Section(0));
+        doc.SetZoomMode(templateDoc->GetZoomMode());
+        context.Zoom = templateDoc->Zoom();
+    }
+    FreeTempDoc(templateDoc);
+}
+
+static void RunPasses(TLoadContext& context, int32_t format)
+{
+    TDoc& doc = context.Doc;
+    ApplyPictureBullets(context);
+    if (format == DocFormat::Doc)
+        ReadStateBookmarks(context);
+    FixBookmarkNames(context);
+    DeleteMarkedObjects(context);
+    NormaliseLoadedStyles(context, doc.GetStateFlag(TStateFlag::KeepStyleLanguage));
+    const bool rtfLike =
+        format == DocFormat::Rtf || format == DocFormat::EncryptedRtf || format == DocFormat::Doc;
+    if (rtfLike && !context.ListTableRead && !doc.Lists().empty())
+        MergeLegacyLists(context);
+    ClearUnsetListIndents(context);
+    ResolveLinkedPictures(context);
+    if (doc.GetStateFlag(TStateFlag::RestoringRecoveryCopy) && context.StoredFormat != Unset)
+        doc.FormatCode = context.StoredFormat;
+    ApplyNoteReferenceStyles(context);
+    PlaceCaret(context);
+    NormaliseLoadedShapes(context);
+    if (doc.GetStateFlag(TStateFlag::TablesRead))
+        NormaliseLoadedTables(context);
+}
+
+static bool Load(TDoc& doc, TDocOpeningOptions& options)
+{
+    TStateFlagScope loading(doc, TStateFlag::Loading);
+    TLoadContext context(doc, options);
+    context.TargetBookmarkNames = doc.Settings.TargetBookmarkNames;
+    TFileShell& shell = Services().Shell();
+    const bool fromFile = options.Source == TDocSource::File;
+    bool progress = false;
+    int32_t format = options.Format;
+
+    if (fromFile) {
+        if (!OpenDocumentFile(context))
+            return options.Format = -1, false;
+        struct stat info;
+        const uint64_t size = ::fstat(doc.FileHandle, &info) == 0 ? uint64_t(info.st_size) : 0;
+        progress = !shell.IsBatchConversionRunning();
+        if (progress) {
+            shell.BeginProgress(size, host::Utf8ToUtf16(platform::FormatMessageText(
+                                          LoaderText::Loading, DisplayFileName(options.FileName))));
+            context.Window.SetProgressSink(ShowProgress);
+        }
+        if (!context.Window.OpenFile(doc.FileHandle, size)) {
+            ReportFileError(LoaderText::ReadError, options.FileName);
+            return Abandon(context, progress);
+        }
+        if (format > DocFormat::PlainText) {
+            format = DetectFileFormat(context);
+        } else if (!TestFileFormat(format, context)) {
+            bool detect = false;
+            if (!doc.GetStateFlag(TStateFlag::NoFormatQuestions)) {
+                std::string text =
+                    platform::FormatMessageText(LoaderText::WrongFormat, DisplayFileName(options.FileName));
+                text = platform::FormatMessageText(text, FormatDisplayName(format));
+                detect =
+                    platform::ShowMessageBox(text, platform::TMessageKind::Warning,
+                                             platform::MessageButtons::Yes | platform::MessageButtons::No) ==
+                    platform::ModalResult::Yes;
+            }
+            if (!detect) {
+                options.Format = -1;
+                return Abandon(context, progress);
+            }
+            format = DetectFileFormat(context);
+        }
+    } else {
+        // Ciphertext never comes from memory: a block of format 4 would be read as RTF.
+        if (format == DocFormat::EncryptedRtf) {
+            ReportFileError(LoaderText::ReaderFailed, options.FileName);
+            options.Format = -1;
+            return false;
+        }
+        context.Window.OpenMemory(options.Block, options.Block ? options.Length : 0);
+    }
+    options.Format = format;
+    doc.FormatCode = format;
+    if (fromFile && format == DocFormat::EncryptedRtf) {
+        if (::lseek(doc.FileHandle, 0, SEEK_SET) != 0 || !Services().Encryption().BeginDecryption(context)) {
+            if (!doc.GetStateFlag(TStateFlag::ErrorReported))
+                ReportFileError(LoaderText::ReaderFailed, options.FileName);
+            doc.SetStateFlag(TStateFlag::ErrorReported, false);
+            return Abandon(context, progress);
+        }
+    }
+    if (fromFile)
+        ApplyFormatTemplate(context, format);
+
+    // The reader builds the stories from an empty paragraph.
+    while (doc.ParagraphCount() > 0)
+        doc.RemoveParagraph(doc.ParagraphCount() - 1);
+    TParFormat first = context.DefaultPar;
+    first.WidowControl = 0;
+    context.NewParagraph(first);
+
+    const bool read = RunReader(format, context);
+    if (read && context.Window.Failed()) {
+        ReportFileError(LoaderText::ReadError, options.FileName);
+        doc.SetStateFlag(TStateFlag::ErrorReported, true);
+    }
+    if (!read || context.Window.Failed()) {
+        if (!doc.GetStateFlag(TStateFlag::ErrorReported))
+            ReportFileError(LoaderText::ReaderFailed, options.FileName);
+        doc.SetStateFlag(TStateFlag::ErrorReported, false);
+        // The document keeps a closed paragraph so that its caller can free it safely.
+        if (context.Main.empty())
+            context.NewParagraph(context.DefaultPar);
+        AssembleStories(context);
+        return Abandon(context, progress);
+    }
+
+    bool keepHandle = false;
+    if (fromFile) {
+        const bool restoring = doc.GetStateFlag(TStateFlag::RestoringRecoveryCopy);
+        if (!restoring)
+            doc.FileName = options.FileName;
+        doc.Settings.FileSize = context.Window.FileSize();
+        const bool removable =
+            host::DriveTypeOf(host::Utf16ToUtf8(options.FileName)) == host::TDriveType::Removable;
+        keepHandle = !doc.GetStateFlag(TStateFlag::ReadOnly) &&
+                     !doc.GetStateFlag(TStateFlag::OpenedFromCopy) && !removable && !restoring;
+        if (doc.GetStateFlag(TStateFlag::OpenedFromCopy) || restoring)
+            doc.Settings.FileSize = 0;
+        if (doc.Settings.StoredDateTime == 0) {
+            struct stat info;
+            if (::stat(host::Utf16ToUtf8(options.FileName).c_str(), &info) == 0)
+                doc.Settings.StoredDateTime = UtcDaysToLocal(25569.0 + double(info.st_mtime) / 86400.0);
+        }
+        if (restoring)
+            doc.SetModified(true);
+    }
+    HarmoniseSections(doc);
+    options.Result = AssembleStories(context);
+    if (format != DocFormat::Doc && context.Styles->Count() > 0)
+        doc.Styles().Assign(*context.Styles);
+    RefreshObjectPositions(doc);
+    RunPasses(context, format);
+    CloseLoadedFile(context, keepHandle);
+    PlaceDocument(context);
+    if (progress)
+        shell.EndProgress(true);
+    return true;
+}
+
+bool LoadDocument(TDoc& doc, TDocOpeningOptions& options)
+{
+    // Running out of memory on a hostile file fails the load; nothing leaves the loader.
+    try {
+        return Load(doc, options);
+    } catch (const std::bad_alloc&) {
+    } catch (const std::length_error&) {
+    }
+    if (doc.FileHandle >= 0) {
+        ::close(doc.FileHandle);
+        doc.FileHandle = -1;
+    }
+    ReportFileError(LoaderText::ReaderFailed, options.FileName);
+    options.Format = -1;
+    return false;
+}
+
+} // namespace files

@@ -1,0 +1,40 @@
+#pragma once
+
+// Loading documents: opening the file, detecting the format, running the reader
+// of that format, the passes after it, and placing the caret and the zoom.
+
+#include <cstdint>
+#include <string>
+
+namespace model {
+class TDoc;
+class TFileServices;
+struct TDocOpeningOptions;
+} // namespace model
+
+namespace files {
+
+class TLoadContext;
+
+/// Loads a file or a memory block into an empty document (made by
+/// CreateDocWithWindow or CreateDocWithoutWindow). The options say where the
+/// bytes are and in which format (a code above 6 asks a file's format to be
+/// detected); afterwards they hold the format read (-1 when the load was
+/// abandoned) and the count of main-text paragraphs read. False when nothing
+/// was loaded: the loader has told the user why, and the caller frees the
+/// document, which may be partly filled.
+bool LoadDocument(model::TDoc& doc, model::TDocOpeningOptions& options);
+
+/// The loader as the model's registry holds it.
+model::TFileServices& FileServices();
+
+/// The format the read window's bytes are in: the first of RTF, DOCX, COD,
+/// DOC, OpenDocument and Write whose test passes, else plain text.
+int32_t DetectFileFormat(TLoadContext& context);
+/// True when the bytes pass the test of that format (any code above 5 passes).
+bool TestFileFormat(int32_t format, TLoadContext& context);
+
+/// The reader of the plain-text format: lines become paragraphs.
+bool ReadPlainText(TLoadContext& context);
+
+} // namespace files

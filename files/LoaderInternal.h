@@ -1,0 +1,46 @@
+#pragma once
+
+// Shared by the loader's sources only.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace files {
+
+class TLoadContext;
+
+/// Runs the reader of a format (plain text for every code without one).
+bool RunReader(int32_t format, TLoadContext& context);
+
+/// Opens the file of the context's options for the document (read-write as a
+/// lock, read-only, or a copy when another program holds it) and points the
+/// document's file handle at it. False when the load ends here; every message
+/// was shown.
+bool OpenDocumentFile(TLoadContext& context);
+/// Closes what OpenDocumentFile opened that the document does not keep, and
+/// deletes the temporary copy.
+void CloseLoadedFile(TLoadContext& context, bool keepHandle);
+
+/// The name a message shows for a file.
+std::string DisplayFileName(std::u16string_view path);
+/// Shows an error with the file's name in place of "%s".
+void ReportFileError(const char* format, std::u16string_view path);
+
+/// The loader's messages.
+namespace LoaderText {
+inline constexpr const char* FileInUse =
+    "Le fichier \"%s\" est en cours d'utilisation par une autre application. Faire une copie ?";
+inline constexpr const char* CopyFailed = "Erreur lors de la copie du fichier \"%s\".";
+inline constexpr const char* CannotOpen = "Impossible d'ouvrir le fichier \"%s\".";
+inline constexpr const char* ReadError = "Erreur lors de la lecture du fichier \"%s\".";
+inline constexpr const char* WrongFormat =
+    "Le fichier \"%s\" n'est pas un fichier valide de format \"%s\". Voulez-vous "
+    "que Corvalen essaie de détecter le format réel de ce fichier ?";
+inline constexpr const char* ReaderFailed =
+    "Une erreur s'est produite lors de l'ouverture du document \"%s\".";
+inline constexpr const char* Loading = "Chargement du document \"%s\" ...";
+inline constexpr const char* Fetching = "Récupération de \"%s\" ...";
+} // namespace LoaderText
+
+} // namespace files

@@ -1,0 +1,142 @@
+#pragma once
+
+// What the document files library asks of the layers above it.
+
+#include "host/base/ServiceRegistry.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace model {
+class TDoc;
+class TShape;
+} // namespace model
+
+namespace files {
+
+class TLoadContext;
+class TRtfReader;
+
+/// What loading asks of the application shell (`shell/`): the progress display,
+/// format templates, the clipboard's base address and downloads.
+class TFileShell {
+public:
+    virtual ~TFileShell();
+    /// Shows the progress of a long load or save on the main window.
+    virtual void BeginProgress(uint64_t maximum, std::u16string_view message) = 0;
+    virtual void SetProgress(uint64_t position) = 0;
+    /// Hides it; with `fill` the bar shows full for a moment first.
+    virtual void EndProgress(bool fill) = 0;
+    /// A batch conversion runs: loads show no progress and ask nothing.
+    virtual bool IsBatchConversionRunning() const = 0;
+    /// The template document of a format (Write and plain text): the one the
+    /// options name, else the default template; empty when there is none.
+    virtual std::u16string FormatTemplateName(int32_t format) const = 0;
+    /// The address the clipboard manager holds as base of HTML content; empty when none.
+    virtual std::u16string ClipboardBaseAddress() const = 0;
+    /// Fetches an http or https address into a file (bounded in size and time);
+    /// false when it failed.
+    virtual bool DownloadUrlToFile(std::u16string_view url, const std::string& path) = 0;
+    /// A file was opened read-only because full access was refused; the main
+    /// window reports the list later.
+    virtual void AddRefusedAccessFile(std::u16string_view path) = 0;
+};
+
+/// The answer of a format test that a library above may make more closely.
+enum class TFormatTest : uint8_t { NotTested, Passed, Failed };
+
+/// The Word binary and Write formats (`wordbinary/`).
+class TWordBinaryFormats {
+public:
+    virtual ~TWordBinaryFormats();
+    /// Tests a compound file for a Word document ("WordDocument" stream with a
+    /// known identifier and version) and keeps the storage open in the context
+    /// for the reader when it passes. NotTested: the signature decides.
+    virtual TFormatTest TestWordBinary(TLoadContext& context) = 0;
+    /// The readers; true when read. A reader that fails reports its own error
+    /// or leaves it to the loader.
+    virtual bool ReadDocFile(TLoadContext& context) = 0;
+    virtual bool ReadWriFile(TLoadContext& context) = 0;
+};
+
+/// The XML package and HTML formats (`packages/`).
+class TPackageFormats {
+public:
+    virtual ~TPackageFormats();
+    /// The readers of DOCX and OpenDocument files (which unpack their package
+    /// themselves) and of HTML from memory; true when read.
+    virtual bool ReadDocxPackage(TLoadContext& context) = 0;
+    virtual bool ReadOdtPackage(TLoadContext& context) = 0;
+    virtual bool ReadHtmlDocument(TLoadContext& context) = 0;
+};
+
+/// Pictures and shapes of RTF and of linked picture files.
+class TRtfPictures {
+public:
+    virtual ~TRtfPictures();
+    /// Reads a picture or shape destination (\pict, \shp, \shppict ...) whose
+    /// opening the reader has passed; false leaves the group to the reader,
+    /// which skips it whole.
+    virtual bool ReadDestination(TRtfReader& reader, int word) = 0;
+    /// A new inline picture shape of `doc` from a picture file; nullptr when the
+    /// file is no picture.
+    virtual model::TShape* CreateShapeFromPictureFile(model::TDoc& doc, const std::string& path) = 0;
+    /// Gives a placeholder shape its blank picture (a white 1 × 1 picture).
+    virtual void MakePlaceholderPicture(model::TShape& shape) = 0;
+    /// The picture's rows outside its middle third are white: a placeholder.
+    virtual bool IsBlankPlaceholderPicture(const model::TShape& shape) = 0;
+};
+
+/// The encrypted format: its payload is RTF enciphered under a password.
+class TEncryptedFormat {
+public:
+    virtual ~TEncryptedFormat();
+    /// Asks for the password, checks it and puts a decryptor on the context's
+    /// window, which is then read again from the start of the file. False when
+    /// the document cannot be deciphered; the loader then reports a failed load
+    /// unless the document's ErrorReported state flag says that the reason was
+    /// shown or the user cancelled.
+    virtual bool BeginDecryption(TLoadContext& context) = 0;
+};
+
+/// Everything the files library calls in the layers above it, one slot per
+/// interface. The program installs the real ones at start-up; tests install
+/// fakes. An interface nobody installed answers through its null object, which
+/// does nothing, returns the documented default and reports the call. Not owned.
+class TFilesRegistry final : public host::TServiceRegistry {
+public:
+    TFilesRegistry();
+    ~TFilesRegistry();
+
+    TFileShell& Shell() const { return m_shell.Get(); }
+    TWordBinaryFormats& WordBinary() const { return m_wordBinary.Get(); }
+    TPackageFormats& Packages() const { return m_packages.Get(); }
+    TRtfPictures& Pictures() const { return m_pictures.Get(); }
+    TEncryptedFormat& Encryption() const { return m_encryption.Get(); }
+
+    void Install(TFileShell* service) { m_shell.Install(service); }
+    void Install(TWordBinaryFormats* service) { m_wordBinary.Install(service); }
+    void Install(TPackageFormats* service) { m_packages.Install(service); }
+    void Install(TRtfPictures* service) { m_pictures.Install(service); }
+    void Install(TEncryptedFormat* service) { m_encryption.Install(service); }
+    void Uninstall(const TFileShell* service) { m_shell.Uninstall(service); }
+    void Uninstall(const TWordBinaryFormats* service) { m_wordBinary.Uninstall(service); }
+    void Uninstall(const TPackageFormats* service) { m_packages.Uninstall(service); }
+    void Uninstall(const TRtfPictures* service) { m_pictures.Uninstall(service); }
+    void Uninstall(const TEncryptedFormat* service) { m_encryption.Uninstall(service); }
+
+    void Reset() override;
+
+private:
+    host::TServiceSlot<TFileShell> m_shell;
+    host::TServiceSlot<TWordBinaryFormats> m_wordBinary;
+    host::TServiceSlot<TPackageFormats> m_packages;
+    host::TServiceSlot<TRtfPictures> m_pictures;
+    host::TServiceSlot<TEncryptedFormat> m_encryption;
+};
+
+/// The files library's registry of the program.
+TFilesRegistry& Services();
+
+} // namespace files

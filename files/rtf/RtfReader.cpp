@@ -1,0 +1,620 @@
+// The RTF reader's entry, group parser, text, Unicode characters, the state
+// stack and the collection of destination text.
+
+#include "files/rtf/RtfReader.h"
+
+#include "files/CodePages.h"
+#include "files/LoadContext.h"
+#include "files/LoaderSteps.h"
+#include "files/Services.h"
+
+#include "host/locale/CodePage.h"
+#include "model/ContentStream.h"
+#include "model/DocServices.h"
+#include "model/TDoc.h"
+#include "model/TPar.h"
+#include "model/TSection.h"
+#include "model/TStyle.h"
+#include "model/TabStops.h"
+
+#include <algorithm>
+#include <climits>
+#include <new>
+
+namespace files {
+
+using namespace model;
+
+TRtfReader::TRtfReader(TLoadContext& context)
+    : m_ctx(context), m_doc(context.Doc), m_in(context.Window), m_row(std::make_unique<TTableRowRecord>())
+{
+    m_stack.reserve(16);
+}
+
+TRtfReader::~TRtfReader() = default;
+
+bool ReadRtfDocument(TLoadContext& context)
+{
+    // No exception leaves a reader: running out of memory on a hostile file is a failed load.
+    try {
+        TRtfReader reader(context);
+        return reader.Read();
+    } catch (const std::bad_alloc&) {
+        return false;
+    } catch (const std::length_error&) {
+        return false;
+    }
+}
+
+bool TRtfReader::Read()
+{
+    BuildRtfKeywordIndex();
+    if (m_ctx.Options.Format == DocFormat::EncryptedRtf)
+        m_in.Advance(42); // the container header before the enciphered RTF
+
+    m_defaultLanguage = m_ctx.Doc.GetStateFlag(TStateFlag::LoadingTemplate)
+                            ? DefaultCharFormatRef()[CharAttr::Language]
+                            : 1033;
+    m_char = m_ctx.DefaultChar;
+    m_bookmarkNames.insert(m_doc.BookmarkNames().begin(), m_doc.BookmarkNames().end());
+    m_listDefs.push_back(std::make_unique<TAutoList>(&m_doc));
+    m_levelsRead.push_back(0);
+    m_section = m_doc.Section(m_doc.SectionCount() - 1);
+    ResetRow();
+    InitImportedCell(m_cell);
+    TRtfFont entry;
+    entry.Number = INT32_MAX;
+    entry.Font = m_ctx.DefaultChar[CharAttr::Font];
+    entry.Name = u"Times New Roman";
+    entry.CharSet = UserCharSet();
+    m_fonts.push_back(entry);
+    m_default = entry;
+    m_doc.Section(0)->PageParams.EndnotesNotAtEnd = 1;
+    InitBorderSet(m_ctx.Borders);
+    m_ctx.BordersPending = false;
+    SetCodePage(1252);
+
+    // Whatever precedes the first brace is not RTF.
+    for (;;) {
+        m_in.KeepAhead(32);
+        const int c = m_in.Peek();
+        if (c < 0)
+            break;
+        m_in.Advance(1);
+        if (c == '{') {
+            m_depth = 1;
+            ParseRtfGroup(false);
+            break;
+        }
+    }
+    CloseOpenObjects(m_ctx);
+    return !m_in.Failed();
+}
+
+bool TRtfReader::EnterNested()
+{
+    if (m_depth >= MaxDepth) {
+        SkipGroupRest();
+        return false;
+    }
+    ++m_depth;
+    return true;
+}
+
+void TRtfReader::SkipGroupRest()
+{
+    // Iterative, so that any nesting costs no stack; binary data may hold braces.
+    int depth = 1;
+    while (depth > 0) {
+        if (!m_in.Ensure(1))
+            return;
+        const uint8_t* data = m_in.Data();
+        size_t p = m_in.Position();
+        const size_t end = m_in.End();
+        while (p < end && data[p] != '\\' && data[p] != '{' && data[p] != '}')
+            ++p;
+        m_in.SetPosition(p);
+        if (p == end)
+            continue;
+        const uint8_t c = data[p];
+        if (c == '{') {
+            ++depth;
+            m_in.Advance(1);
+        } else if (c == '}') {
+            --depth;
+            m_in.Advance(1);
+        } else if (IsRtfControlWordAt(m_in) || (m_in.Ensure(2) && IsRtfControlWordAt(m_in))) {
+            m_in.Advance(1);
+            TRtfToken token;
+            ScanRtfControlWord(m_in, token);
+            if (token.HasParam && token.Param > 0 && LookupRtfKeyword(token) == RtfWord::Bin) {
+                size_t left = size_t(token.Param);
+                while (left > 0 && m_in.Ensure(1)) {
+                    const size_t step = std::min(left, m_in.Available());
+                    m_in.Advance(step);
+                    left -= step;
+                }
+            }
+        } else {
+            m_in.Advance(2);
+        }
+    }
+}
+
+// ---- groups
+
+void TRtfReader::ParseRtfGroup(bool saveState)
+{
+    m_in.Ensure(3);
+    if (m_in.Peek() == '\\' && m_in.Peek(1) == '*') {
+        TryDestinationGroup(true);
+        return;
+    }
+    bool pushed = false;
+    if (IsRtfControlWordAt(m_in)) {
+        if (TryDestinationGroup(false))
+            return;
+        if (saveState) {
+            PushRtfState();
+            pushed = true;
+        }
+        HandleRtfBodyWord(m_token, LookupRtfKeyword(m_token));
+    } else if (saveState) {
+        PushRtfState();
+        pushed = true;
+    }
+    ParseLoop(pushed);
+}
+
+bool TRtfReader::TryDestinationGroup(bool star)
+{
+    if (star) {
+        m_in.Advance(2);
+        while (m_in.Ensure(1) && (m_in.Peek() == ' ' || m_in.Peek() == '\r' || m_in.Peek() == '\n'))
+            m_in.Advance(1);
+        m_in.Ensure(2);
+        if (!IsRtfControlWordAt(m_in)) {
+            SkipGroupRest();
+            return true;
+        }
+    }
+    m_in.Advance(1);
+    ScanRtfControlWord(m_in, m_token);
+    const int id = LookupRtfKeyword(m_token);
+    if (IsRtfDestinationWord(id)) {
+        HandleRtfDestination(id);
+        return true;
+    }
+    if (star) {
+        SkipGroupRest();
+        return true;
+    }
+    return false;
+}
+
+void TRtfReader::HandleOpenBrace()
+{
+    m_in.Advance(1);
+    TRtfDepthScope scope(*this);
+    if (scope.Entered())
+        ParseRtfGroup(true);
+}
+
+void TRtfReader::HandleOpenBraceAsDestination()
+{
+    m_in.Advance(1);
+    TRtfDepthScope scope(*this);
+    if (!scope.Entered())
+        return;
+    m_in.Ensure(3);
+    const bool star = m_in.Peek() == '\\' && m_in.Peek(1) == '*';
+    if (!star && !IsRtfControlWordAt(m_in)) {
+        SkipGroupRest();
+        return;
+    }
+    if (!TryDestinationGroup(star))
+        SkipGroupRest();
+}
+
+void TRtfReader::ParseLoop(bool pushed)
+{
+    for (;;) {
+        m_in.KeepAhead(32);
+        const int c = m_in.Peek();
+        if (c < 0)
+            break; // the end of the stream ends every open group
+        if (c == '}') {
+            m_in.Advance(1);
+            break;
+        }
+        switch (c) {
+        case '\\':
+            HandleBackslash(false, nullptr);
+            break;
+        case '{':
+            HandleOpenBrace();
+            break;
+        case '\t':
+        case '\n':
+        case '\r':
+        case 0xA0:
+            if (!(m_flags & RtfFlag::SkipText))
+                AppendRtfSpecialChar(uint32_t(c));
+            m_in.Advance(1);
+            break;
+        default:
+            if (c < 32)
+                m_in.Advance(1);
+            else
+                AppendTextRun();
+            break;
+        }
+    }
+    if (pushed)
+        PopRtfState();
+}
+
+void TRtfReader::HandleBackslash(bool collecting, std::u16string* collected)
+{
+    m_in.Ensure(4);
+    const int next = m_in.Peek(1);
+    if (next < 0) {
+        m_in.Advance(1);
+        return;
+    }
+    const bool skip = (m_flags & RtfFlag::SkipText) != 0;
+    if (RtfLetterClass(uint8_t(next))) {
+        m_in.Advance(1);
+        ScanRtfControlWord(m_in, m_token);
+        const int id = LookupRtfKeyword(m_token);
+        if (collecting) {
+            if (id == RtfWord::U) {
+                const char16_t ch = char16_t(uint16_t(m_token.Param));
+                SkipRtfUnicodeFallback();
+                collected->push_back(ch);
+            } else if (id == RtfWord::Tab && (m_flags & RtfFlag::InFieldInstruction)) {
+                collected->push_back(u'\t');
+            } else {
+                HandleRtfControlWord(m_token, id, m_char, m_ctx.Paragraph->Format());
+            }
+        } else {
+            HandleRtfBodyWord(m_token, id);
+        }
+        return;
+    }
+    switch (next) {
+    case '\r':
+    case '\n':
+        m_in.Advance(2);
+        if (!collecting)
+            EndParagraphWord(RtfWord::Par);
+        return;
+    case '\'': {
+        uint8_t bytes[256];
+        const size_t count = DecodeRtfQuotedHexRun(m_in, bytes, sizeof bytes);
+        if (collecting) {
+            collected->append(DecodeBytes(bytes, count, m_docCodePage));
+        } else if (!skip) {
+            AppendDecodedBytes(bytes, count);
+        }
+        return;
+    }
+    case '-':
+    case '_':
+    case '~':
+        m_in.Advance(2);
+        if (!collecting && !skip)
+            LoaderAppendParEnd(m_ctx, next == '-'   ? SpecialChar::OptionalHyphen
+                                      : next == '_' ? SpecialChar::NoBreakHyphen
+                                                    : SpecialChar::NoBreakSpace);
+        return;
+    case '\\':
+    case '{':
+    case '}':
+        m_in.Advance(2);
+        if (collecting)
+            collected->push_back(char16_t(next));
+        else if (!skip)
+            LoaderAppendChar(m_ctx, char16_t(next));
+        return;
+    default:
+        m_in.Advance(2);
+        return;
+    }
+}
+
+// ---- text
+
+void TRtfReader::SetCodePage(uint16_t codePage)
+{
+    if (m_table && m_tableCodePage == codePage)
+        return;
+    m_tableCodePage = codePage;
+    m_table = &SingleByteTable(codePage);
+}
+
+uint16_t TRtfReader::RtfCurrentCodePage() const
+{
+    if (m_flags & RtfFlag::CollectingText)
+        return m_docCodePage;
+    if (m_charSet == CharSet::Symbol)
+        return 1252;
+    const uint16_t codePage = CodePageOfCharSet(m_charSet);
+    return codePage >= 1250 && !IsMultiByteCodePage(codePage) ? codePage : 1252;
+}
+
+std::u16string TRtfReader::DecodeBytes(const uint8_t* bytes, size_t count, uint16_t codePage) const
+{
+    std::u16string out;
+    if (count == 0)
+        return out;
+    std::vector<uint8_t> mac;
+    if (m_flags & RtfFlag::MacText) {
+        mac.resize(count);
+        MacRomanBytesToAnsi(bytes, mac.data(), count);
+        bytes = mac.data();
+    }
+    if (IsMultiByteCodePage(codePage))
+        return host::DecodeCodePage(std::string_view(reinterpret_cast<const char*>(bytes), count), codePage);
+    const std::array<char16_t, 256>& table = SingleByteTable(codePage);
+    out.resize(count);
+    for (size_t i = 0; i < count; ++i)
+        out[i] = table[bytes[i]];
+    return out;
+}
+
+void TRtfReader::AppendTextRun()
+{
+    const uint8_t* data = m_in.Data();
+    const size_t start = m_in.Position();
+    const size_t end = m_in.End();
+    const bool* plain = RtfPlainTextTable();
+    size_t p = start;
+    while (p < end && plain[data[p]])
+        ++p;
+    if (p == start) {
+        m_in.Advance(1);
+        return;
+    }
+    if (!(m_flags & RtfFlag::SkipText)) {
+        SetCodePage(RtfCurrentCodePage());
+        const std::array<char16_t, 256>& table = *m_table;
+        m_scratch.resize(p - start);
+        if (m_flags & RtfFlag::MacText) {
+            for (size_t i = start; i < p; ++i) {
+                uint8_t b;
+                MacRomanBytesToAnsi(data + i, &b, 1);
+                m_scratch[i - start] = table[b];
+            }
+        } else {
+            for (size_t i = start; i < p; ++i)
+                m_scratch[i - start] = table[data[i]];
+        }
+        LoaderAppendText(m_ctx, m_scratch);
+    }
+    m_in.SetPosition(p);
+}
+
+void TRtfReader::AppendDecodedBytes(const uint8_t* bytes, size_t count)
+{
+    uint8_t mac[256];
+    if ((m_flags & RtfFlag::MacText) && count <= sizeof mac) {
+        MacRomanBytesToAnsi(bytes, mac, count);
+        bytes = mac;
+    }
+    SetCodePage(RtfCurrentCodePage());
+    const std::array<char16_t, 256>& table = *m_table;
+    size_t i = 0;
+    while (i < count) {
+        size_t j = i;
+        while (j < count && IsRtfPlainText(bytes[j]))
+            ++j;
+        if (j > i) {
+            m_scratch.resize(j - i);
+            for (size_t k = i; k < j; ++k)
+                m_scratch[k - i] = table[bytes[k]];
+            LoaderAppendText(m_ctx, m_scratch);
+            i = j;
+            continue;
+        }
+        const char16_t c = table[bytes[i]];
+        if (!AppendRtfSpecialChar(c) && c >= 32)
+            LoaderAppendChar(m_ctx, c);
+        ++i;
+    }
+}
+
+bool TRtfReader::AppendRtfSpecialChar(uint32_t c)
+{
+    if (c == '\n' || c == '\r')
+        return true;
+    const int32_t kind = SpecialKindOfChar(char16_t(c));
+    if (!kind)
+        return false;
+    LoaderAppendParEnd(m_ctx, kind);
+    return true;
+}
+
+void TRtfReader::AppendUnicode(int32_t param)
+{
+    char16_t c = char16_t(uint16_t(param)); // negative values wrap: \u-4064 is U+F020
+    SkipRtfUnicodeFallback();
+    if (m_flags & RtfFlag::SkipText)
+        return;
+    if (m_charSet == CharSet::Symbol && c > 0xF000)
+        c = char16_t(c - 0xF000);
+    if (AppendRtfSpecialChar(c) || c < 32)
+        return;
+    LoaderAppendChar(m_ctx, c);
+}
+
+void TRtfReader::SkipRtfUnicodeFallback()
+{
+    int32_t left = m_fallbackCount;
+    while (left > 0) {
+        if (!m_in.Ensure(1))
+            return;
+        const int c = m_in.Peek();
+        if (c == '}')
+            return; // a group end stops the fallback and closes its group
+        if (c == '{') {
+            m_in.Advance(1);
+            SkipGroupRest();
+            continue;
+        }
+        if (c == '\\') {
+            m_in.Ensure(4);
+            const int next = m_in.Peek(1);
+            if (next >= 0 && RtfLetterClass(uint8_t(next))) {
+                m_in.Advance(1);
+                TRtfToken token;
+                ScanRtfControlWord(m_in, token);
+                continue;
+            }
+            if (next == '\'') {
+                uint8_t byte;
+                DecodeRtfQuotedHexRun(m_in, &byte, 1);
+            } else {
+                m_in.Advance(next < 0 ? 1 : 2);
+            }
+            --left;
+            continue;
+        }
+        m_in.Advance(1);
+        if (c >= 32)
+            --left;
+    }
+}
+
+TScratchParagraph::TScratchParagraph(TLoadContext& context)
+    : m_ctx(context), m_saved(context.Paragraph), m_scratch(context.Doc.CreateParagraph())
+{
+    m_scratch->Format() = m_saved->Format();
+    m_ctx.Paragraph = m_scratch.get();
+}
+
+TScratchParagraph::~TScratchParagraph()
+{
+    m_ctx.Paragraph = m_saved;
+}
+
+// ---- the state stack
+
+void TRtfReader::CompleteParagraph()
+{
+    TParFormat& format = m_ctx.Paragraph->Format();
+    if (!m_ctx.Tabs.empty()) {
+        SortTabStops(m_ctx.Tabs);
+        format.TabTable = int16_t(TabManager().InternTable(m_ctx.Tabs));
+        m_ctx.Tabs.clear();
+    }
+    if (m_ctx.BordersPending) {
+        format.BorderSet = int16_t(InternBorderSet(m_ctx.Borders));
+        InitBorderSet(m_ctx.Borders);
+        m_ctx.BordersPending = false;
+    }
+}
+
+void TRtfReader::PushRtfState()
+{
+    CompleteParagraph();
+    m_stack.push_back(TRtfState{m_char, m_charSet, m_ctx.Paragraph->Format(), m_fallbackCount,
+                                (m_flags & RtfFlag::SkipText) != 0});
+}
+
+void TRtfReader::PopRtfState()
+{
+    if (m_stack.empty())
+        return;
+    const TRtfState& state = m_stack.back();
+    for (int a = CharAttr::Count - 1; a >= 0; --a) {
+        if (state.Char[a] != m_char[a]) {
+            m_ctx.Paragraph->AppendCode(uint8_t(a), state.Char[a]);
+            m_char[a] = state.Char[a];
+        }
+    }
+    m_charSet = state.CharSet;
+    m_ctx.Paragraph->Format() = state.Par;
+    m_fallbackCount = state.FallbackCount;
+    if (state.SkipText)
+        m_flags |= RtfFlag::SkipText;
+    else
+        m_flags &= uint16_t(~RtfFlag::SkipText);
+    m_stack.pop_back();
+}
+
+// ---- text of destinations
+
+void TRtfReader::CollectRtfText(std::u16string& out, char16_t stop)
+{
+    const uint16_t savedFlags = m_flags;
+    m_flags |= RtfFlag::CollectingText;
+    for (;;) {
+        m_in.KeepAhead(32);
+        const int c = m_in.Peek();
+        if (c < 0 || c == '}')
+            break;
+        if (c == '\\') {
+            HandleBackslash(true, &out);
+            continue;
+        }
+        if (c == '{') {
+            if ((m_in.Ensure(3), IsRtfStarGroupAt(m_in))) {
+                m_in.Advance(1);
+                SkipGroupRest();
+                continue;
+            }
+            m_in.Advance(1);
+            TRtfDepthScope scope(*this);
+            if (!scope.Entered())
+                continue;
+            PushRtfState();
+            if ((m_flags & RtfFlag::InFieldInstruction) && (m_in.Ensure(2), IsRtfControlWordAt(m_in))) {
+                // A nested field is read as a field; other destinations are skipped.
+                m_in.Advance(1);
+                TRtfToken token;
+                ScanRtfControlWord(m_in, token);
+                const int id = LookupRtfKeyword(token);
+                if (id == RtfWord::Field || IsRtfDestinationWord(id)) {
+                    if (id == RtfWord::Field)
+                        ReadRtfField();
+                    else
+                        SkipGroupRest();
+                    PopRtfState();
+                    continue;
+                }
+                HandleRtfControlWord(token, id, m_char, m_ctx.Paragraph->Format());
+            }
+            CollectRtfText(out, stop);
+            if (m_in.Peek() == '}')
+                m_in.Advance(1);
+            PopRtfState();
+            if (stop && !out.empty() && out.back() == stop)
+                break;
+            continue;
+        }
+        if (c < 32) {
+            m_in.Advance(1);
+            continue;
+        }
+        const uint8_t* data = m_in.Data();
+        const size_t start = m_in.Position();
+        size_t p = start;
+        while (p < m_in.End() && IsRtfPlainText(data[p]) && !(stop && data[p] == stop))
+            ++p;
+        if (stop && p < m_in.End() && data[p] == stop)
+            ++p;
+        if (p == start) {
+            m_in.Advance(1);
+            continue;
+        }
+        out.append(DecodeBytes(data + start, p - start, m_docCodePage));
+        m_in.SetPosition(p);
+        if (stop && out.back() == stop)
+            break;
+    }
+    m_flags = uint16_t((m_flags & ~(RtfFlag::CollectingText | RtfFlag::SkipText)) |
+                       (savedFlags & (RtfFlag::CollectingText | RtfFlag::SkipText)));
+}
+
+} // namespace files

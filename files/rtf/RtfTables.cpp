@@ -1,0 +1,658 @@
+// The dispatch of destinations, and the destinations that fill the reader's
+// tables and the document's styles: fonts, colours and the style sheet.
+
+#include "files/rtf/RtfReader.h"
+
+#include "files/CodePages.h"
+#include "files/LoadContext.h"
+#include "files/LoaderSteps.h"
+#include "files/PostLoad.h"
+#include "files/Services.h"
+
+#include "layout/FontManager.h"
+
+#include "host/base/Utf.h"
+#include "model/Handles.h"
+#include "model/ModelHelpers.h"
+#include "model/TDoc.h"
+#include "model/TPar.h"
+#include "model/TSection.h"
+#include "model/TStyle.h"
+#include "model/TabStops.h"
+
+#include <algorithm>
+#include <climits>
+
+namespace files {
+
+using namespace model;
+
+void TRtfReader::HandleRtfDestination(int id)
+{
+    switch (id) {
+    case RtfWord::Info:
+    case RtfWord::Listoverridetable:
+    case RtfWord::Result:
+    case RtfWord::Shpinst:
+    case RtfWord::Shppict:
+    case RtfWord::Sp:
+    case RtfWord::Picprop:
+        ParseLoop(false);
+        return;
+    case RtfWord::Object:
+        if (m_flags & (RtfFlag::SkipText | RtfFlag::InFieldInstruction)) {
+            SkipGroupRest();
+            return;
+        }
+        PushRtfState();
+        ParseLoop(true);
+        return;
+    case RtfWord::Fldrslt:
+        PushRtfState();
+        ParseLoop(true);
+        return;
+    case RtfWord::Fonttbl:
+        ReadRtfFontTable();
+        return;
+    case RtfWord::Colortbl:
+        ReadRtfColorTable();
+        return;
+    case RtfWord::Stylesheet:
+        ReadRtfStyleSheet();
+        return;
+    case RtfWord::Listtable:
+        ReadRtfListTable();
+        return;
+    case RtfWord::List:
+        ReadList();
+        return;
+    case RtfWord::Listlevel:
+        ReadRtfListLevel();
+        return;
+    case RtfWord::Leveltext:
+        if (TListLevel* level = CurrentListLevel()) {
+            ReadLevelText(*level);
+            if (m_flags & RtfFlag::InListOverride)
+                m_overrideLevels[size_t(m_overrideLevelIndex)].Level.CopiedLevel = true;
+        } else {
+            SkipGroupRest();
+        }
+        return;
+    case RtfWord::Listoverride:
+        ReadRtfListOverride();
+        return;
+    case RtfWord::Lfolevel:
+        ParseLoop(false);
+        m_overrideLevelIndex = std::min(m_overrideLevelIndex + 1, 8);
+        return;
+    case RtfWord::Listpicture: {
+        const uint16_t saved = m_flags;
+        m_flags |= RtfFlag::InListPictures;
+        ParseLoop(false);
+        m_flags = uint16_t((m_flags & ~RtfFlag::InListPictures) | (saved & RtfFlag::InListPictures));
+        return;
+    }
+    case RtfWord::Pn:
+        ReadRtfOldNumbering((m_flags & RtfFlag::InStyleSheet) && m_style ? m_style->ParFormat
+                                                                         : m_ctx.Paragraph->Format());
+        return;
+    case RtfWord::Pntxta:
+    case RtfWord::Pntxtb: {
+        std::u16string& text = id == RtfWord::Pntxta ? m_pnTextAfter : m_pnTextBefore;
+        text.clear();
+        ReadTextProperty(text);
+        return;
+    }
+    case RtfWord::Title:
+        ReadTextProperty(m_doc.Properties.Title);
+        return;
+    case RtfWord::Subject:
+        ReadTextProperty(m_doc.Properties.Subject);
+        return;
+    case RtfWord::Author:
+        ReadTextProperty(m_doc.Properties.Author);
+        return;
+    case RtfWord::Manager:
+        ReadTextProperty(m_doc.Properties.Manager);
+        return;
+    case RtfWord::Company:
+        ReadTextProperty(m_doc.Properties.Company);
+        return;
+    case RtfWord::Category:
+        ReadTextProperty(m_doc.Properties.Category);
+        return;
+    case RtfWord::Keywords:
+        ReadTextProperty(m_doc.Properties.Keywords);
+        return;
+    case RtfWord::Doccomm:
+        ReadTextProperty(m_doc.Properties.Comments);
+        return;
+    case RtfWord::Operator:
+        ReadTextProperty(m_doc.Properties.LastAuthor);
+        return;
+    case RtfWord::Creatim:
+        m_doc.Properties.Created = ReadDateGroup();
+        return;
+    case RtfWord::Revtim:
+        m_doc.Properties.LastSaved = ReadDateGroup();
+        return;
+    case RtfWord::Printim:
+        m_doc.Properties.Printed = ReadDateGroup();
+        return;
+    case RtfWord::Autosavedorigname:
+        ReadRecoveryName();
+        return;
+    case RtfWord::Autosavedorigfmt:
+        ReadRecoveryFormat();
+        return;
+    case RtfWord::Bkmkstart:
+        ReadBookmarkStart();
+        return;
+    case RtfWord::Bkmkend:
+        ReadBookmarkEnd();
+        return;
+    case RtfWord::Field:
+        ReadRtfField();
+        return;
+    case RtfWord::Fldinst:
+        ReadFieldInstruction();
+        return;
+    case RtfWord::Xe:
+        ReadRtfIndexEntry();
+        return;
+    case RtfWord::Headerl:
+        ReadRtfHeaderFooter(HeaderFooterSlot::LeftHeader);
+        return;
+    case RtfWord::Header:
+    case RtfWord::Headerr:
+        ReadRtfHeaderFooter(HeaderFooterSlot::RightHeader);
+        return;
+    case RtfWord::Footerl:
+        ReadRtfHeaderFooter(HeaderFooterSlot::LeftFooter);
+        return;
+    case RtfWord::Footer:
+    case RtfWord::Footerr:
+        ReadRtfHeaderFooter(HeaderFooterSlot::RightFooter);
+        return;
+    case RtfWord::Headerf:
+        ReadRtfHeaderFooter(HeaderFooterSlot::FirstHeader);
+        return;
+    case RtfWord::Footerf:
+        ReadRtfHeaderFooter(HeaderFooterSlot::FirstFooter);
+        return;
+    case RtfWord::Footnote:
+        ReadRtfNote();
+        return;
+    case RtfWord::Ftnsep:
+    case RtfWord::Aftnsep:
+        ReadNoteSeparator(id);
+        return;
+    case RtfWord::Upr:
+        ReadUpr();
+        return;
+    case RtfWord::Ud:
+        ReadUd();
+        return;
+    case RtfWord::Pict:
+    case RtfWord::Shp:
+    case RtfWord::Sn:
+    case RtfWord::Sv:
+    case RtfWord::Shptxt:
+    case RtfWord::Jpegdata:
+    case RtfWord::Svgdata:
+        if ((m_flags & (RtfFlag::InNote | RtfFlag::InHeaderFooter)) && id == RtfWord::Shp) {
+            SkipGroupRest();
+            return;
+        }
+        if (!Services().Pictures().ReadDestination(*this, id))
+            SkipGroupRest();
+        return;
+    default:
+        SkipGroupRest();
+        return;
+    }
+}
+
+// ---- fonts
+
+/// The document font of a family name and character set.
+static int32_t DocumentFont(const std::u16string& name, int32_t charSet)
+{
+    if (layout::TFontManager* manager = layout::TFontManager::Instance()) {
+        const uint8_t set = charSet == Unset ? uint8_t(CharSet::Default) : uint8_t(charSet);
+        if (layout::TRegFont* font = manager->FindFont(name, set))
+            return int32_t(uint32_t(font->Handle));
+    }
+    return int32_t(uint32_t(FindRegisteredFont(name)));
+}
+
+void TRtfReader::ReadRtfFontTable()
+{
+    const uint16_t documentCodePage = m_docCodePage;
+    std::vector<TRtfFont> read;
+    for (;;) {
+        m_in.KeepAhead(32);
+        const int c = m_in.Peek();
+        if (c < 0)
+            break;
+        if (c == '}') {
+            m_in.Advance(1);
+            break;
+        }
+        if (c != '{' && c != '\\' && c < 32) {
+            m_in.Advance(1);
+            continue;
+        }
+        const bool group = c == '{';
+        if (group) {
+            if ((m_in.Ensure(3), IsRtfStarGroupAt(m_in))) {
+                m_in.Advance(1);
+                SkipGroupRest();
+                continue;
+            }
+            m_in.Advance(1);
+        }
+        TRtfFont entry;
+        entry.CharSet = Unset;
+        int nested = 0;
+        bool ended = false;
+        while (!ended) {
+            m_in.KeepAhead(32);
+            const int b = m_in.Peek();
+            if (b < 0)
+                break;
+            if (b == '}') {
+                if (!group)
+                    break; // a bare entry cut short by the table's end
+                m_in.Advance(1);
+                if (nested-- == 0)
+                    ended = true;
+                continue;
+            }
+            if (b == '{') {
+                if ((m_in.Ensure(3), IsRtfStarGroupAt(m_in))) {
+                    m_in.Advance(1);
+                    SkipGroupRest();
+                } else {
+                    m_in.Advance(1);
+                    ++nested;
+                }
+                continue;
+            }
+            if (b == '\\') {
+                m_in.Ensure(2);
+                const int next = m_in.Peek(1);
+                if (next >= 0 && RtfLetterClass(uint8_t(next))) {
+                    m_in.Advance(1);
+                    TRtfToken token;
+                    ScanRtfControlWord(m_in, token);
+                    switch (LookupRtfKeyword(token)) {
+                    case RtfWord::F:
+                        entry.Number = token.Param;
+                        break;
+                    case RtfWord::Fcharset:
+                        entry.CharSet = token.Param == CharSet::Mac ? CharSet::Ansi : token.Param;
+                        if (entry.CharSet != CharSet::Symbol) {
+                            const uint16_t codePage = CodePageOfCharSet(entry.CharSet);
+                            if (codePage != 10000)
+                                m_docCodePage = codePage;
+                        }
+                        break;
+                    case RtfWord::U: {
+                        const char16_t ch = char16_t(uint16_t(token.Param));
+                        SkipRtfUnicodeFallback();
+                        entry.Name.push_back(ch);
+                        break;
+                    }
+                    default:
+                        break;
+                    }
+                    continue;
+                }
+                if (next == '\'') {
+                    uint8_t bytes[256];
+                    const size_t count = DecodeRtfQuotedHexRun(m_in, bytes, sizeof bytes);
+                    entry.Name.append(DecodeBytes(bytes, count, m_docCodePage));
+                    continue;
+                }
+                if (next == '\\' || next == '{' || next == '}')
+                    entry.Name.push_back(char16_t(next));
+                m_in.Advance(next < 0 ? 1 : 2);
+                continue;
+            }
+            if (b < 32) {
+                m_in.Advance(1);
+                continue;
+            }
+            const uint8_t* data = m_in.Data();
+            const size_t start = m_in.Position();
+            size_t p = start;
+            while (p < m_in.End() && IsRtfPlainText(data[p]) && data[p] != ';')
+                ++p;
+            const bool semicolon = p < m_in.End() && data[p] == ';';
+            entry.Name.append(DecodeBytes(data + start, p - start, m_docCodePage));
+            m_in.SetPosition(semicolon ? p + 1 : (p == start ? p + 1 : p));
+            if (semicolon && !group)
+                ended = true;
+        }
+        m_docCodePage = documentCodePage;
+        while (!entry.Name.empty() &&
+               (entry.Name.back() <= 13 || entry.Name.back() == u' ' || entry.Name.back() == u';'))
+            entry.Name.pop_back();
+        if (!entry.Name.empty())
+            read.push_back(std::move(entry));
+    }
+    if (!read.empty()) {
+        for (TRtfFont& font : read)
+            font.Font = DocumentFont(font.Name, font.CharSet);
+        m_default = read.front();
+        SetCharAttr(m_char, CharAttr::Font, m_default.Font, false);
+        m_fonts.insert(m_fonts.end(), read.begin(), read.end());
+        std::stable_sort(m_fonts.begin(), m_fonts.end(),
+                         [](const TRtfFont& a, const TRtfFont& b) { return a.Number < b.Number; });
+    }
+    m_docCodePage = documentCodePage;
+}
+
+// ---- colours
+
+void TRtfReader::ReadRtfColorTable()
+{
+    int32_t red = 0, green = 0, blue = 0;
+    bool colour = false;
+    for (;;) {
+        m_in.KeepAhead(32);
+        const int c = m_in.Peek();
+        if (c < 0)
+            break;
+        if (c == '}') {
+            m_in.Advance(1);
+            break;
+        }
+        if (c == ';') {
+            m_in.Advance(1);
+            m_colors.push_back(colour ? red | green << 8 | blue << 16 : AutoColor);
+            red = green = blue = 0;
+            colour = false;
+            continue;
+        }
+        if (c == '{') {
+            m_in.Advance(1);
+            SkipGroupRest();
+            continue;
+        }
+        if (c == '\\') {
+            m_in.Ensure(2);
+            if (IsRtfControlWordAt(m_in)) {
+                m_in.Advance(1);
+                TRtfToken token;
+                ScanRtfControlWord(m_in, token);
+                const int id = LookupRtfKeyword(token);
+                colour = true;
+                if (id == RtfWord::Red)
+                    red = token.Param & 0xFF;
+                else if (id == RtfWord::Green)
+                    green = token.Param & 0xFF;
+                else if (id == RtfWord::Blue)
+                    blue = token.Param & 0xFF;
+                continue;
+            }
+            m_in.Advance(2);
+            continue;
+        }
+        m_in.Advance(1);
+    }
+}
+
+// ---- styles
+
+void TRtfReader::ReadRtfStyleSheet()
+{
+    TScratchParagraph scratch(m_ctx);
+    const uint16_t savedFlags = m_flags;
+    m_flags |= RtfFlag::InStyleSheet;
+    m_ctx.StylesHoldDifferences = false;
+    TStyleList& styles = *m_ctx.Styles;
+    const TStyleList& builtIns = StyleManager().BuiltIns();
+    const int32_t normal = builtIns.IndexOfBuiltIn(0);
+    if (normal >= 0)
+        styles.Add(TStyle::CreateCopy(&styles, builtIns.At(normal)));
+    else
+        styles.Add(std::make_unique<TStyle>(&styles));
+    for (;;) {
+        m_in.KeepAhead(32);
+        const int c = m_in.Peek();
+        if (c < 0)
+            break;
+        if (c == '}') {
+            m_in.Advance(1);
+            break;
+        }
+        if (c != '{') {
+            if (c == '\\' && m_in.Peek(1) >= 0)
+                m_in.Advance(2);
+            else
+                m_in.Advance(1);
+            continue;
+        }
+        m_in.Advance(1);
+        m_in.Ensure(2);
+        if (m_in.Peek() == '\\' && m_in.Peek(1) == '*')
+            m_in.Advance(2);
+        TRtfDepthScope depth(*this);
+        if (depth.Entered())
+            ReadRtfStyle();
+    }
+    ResolveNextStyleIds(styles);
+    for (int32_t i = 0; i < styles.Count(); ++i) {
+        TStyle& style = styles.At(i);
+        if (i == 0 || style.BasedOn == 222 || style.BasedOn < 0)
+            style.BasedOn = -1;
+        else
+            style.BasedOn = StyleIndexOfId(styles, style.BasedOn);
+    }
+    StyleManager().RecogniseBuiltInStyles(styles);
+    NormaliseStyleChains(styles);
+    m_ctx.Tabs.clear();
+    InitBorderSet(m_ctx.Borders);
+    m_ctx.BordersPending = false;
+    m_flags = uint16_t((m_flags & ~RtfFlag::InStyleSheet) | (savedFlags & RtfFlag::InStyleSheet));
+}
+
+void TRtfReader::ReadKeyCode(TStyle& style)
+{
+    uint32_t modifiers = 0;
+    uint32_t key = 0;
+    for (;;) {
+        m_in.KeepAhead(32);
+        const int c = m_in.Peek();
+        if (c < 0)
+            break;
+        if (c == '}') {
+            m_in.Advance(1);
+            break;
+        }
+        if (c == '{') {
+            m_in.Advance(1);
+            SkipGroupRest();
+            continue;
+        }
+        if (c == '\r' || c == '\n') {
+            m_in.Advance(2);
+            continue;
+        }
+        if (c == '\\' && (m_in.Ensure(2), IsRtfControlWordAt(m_in))) {
+            m_in.Advance(1);
+            TRtfToken token;
+            ScanRtfControlWord(m_in, token);
+            switch (LookupRtfKeyword(token)) {
+            case RtfWord::Shift:
+                modifiers |= 1;
+                break;
+            case RtfWord::Ctrl:
+                modifiers |= 4;
+                break;
+            case RtfWord::Alt:
+                modifiers |= 2;
+                break;
+            case RtfWord::Fn:
+                key = uint32_t(std::clamp(token.Param, 1, 24) + 111);
+                break;
+            default:
+                break;
+            }
+            continue;
+        }
+        key = uint32_t(c >= 'a' && c <= 'z' ? c - 32 : c);
+        m_in.Advance(c == '\\' ? 2 : 1);
+    }
+    style.HotKey = key ? (modifiers | key << 8) : 0;
+}
+
+void TRtfReader::ReadRtfStyle()
+{
+    TStyleList& styles = *m_ctx.Styles;
+    auto owned = std::make_unique<TStyle>(&styles);
+    TStyle& style = *owned;
+    TStyle* const saved = m_style;
+    m_style = &style;
+    bool sectionStyle = false;
+    int32_t charStyleNumber = Unset;
+    std::u16string name;
+    for (;;) {
+        m_in.KeepAhead(32);
+        const int c = m_in.Peek();
+        if (c < 0)
+            break;
+        if (c == '}') {
+            m_in.Advance(1);
+            break;
+        }
+        if (c == '{') {
+            m_in.Ensure(3);
+            if (!IsRtfStarGroupAt(m_in)) {
+                m_in.Advance(1);
+                SkipGroupRest();
+                continue;
+            }
+            m_in.Advance(3);
+            m_in.Ensure(2);
+            int id = RtfWord::Unknown;
+            if (IsRtfControlWordAt(m_in)) {
+                m_in.Advance(1);
+                TRtfToken token;
+                ScanRtfControlWord(m_in, token);
+                id = LookupRtfKeyword(token);
+            }
+            TRtfDepthScope depth(*this);
+            if (!depth.Entered())
+                continue;
+            if (id == RtfWord::Keycode) {
+                ReadKeyCode(style);
+            } else if (id == RtfWord::Pn) {
+                ReadRtfOldNumbering(style.ParFormat);
+            } else if (id == RtfWord::Stloverrides) {
+                m_ctx.StylesHoldDifferences = true;
+                const int16_t index = style.ParFormat.Style;
+                ClearParFormat(style.ParFormat);
+                style.ParFormat.Style = index;
+                ClearCharFormat(style.CharFormat);
+                ParseLoop(false);
+            } else {
+                SkipGroupRest();
+            }
+            continue;
+        }
+        if (c == '\\') {
+            m_in.Ensure(2);
+            if (IsRtfControlWordAt(m_in)) {
+                m_in.Advance(1);
+                ScanRtfControlWord(m_in, m_token);
+                const int id = LookupRtfKeyword(m_token);
+                switch (id) {
+                case RtfWord::Cs:
+                    style.Kind = 1;
+                    charStyleNumber = m_token.Param;
+                    break;
+                case RtfWord::Ds:
+                    sectionStyle = true;
+                    break;
+                case RtfWord::Sbasedon:
+                    style.BasedOn = m_token.Param;
+                    break;
+                case RtfWord::Snext:
+                    style.Next = m_token.Param;
+                    break;
+                case RtfWord::U: {
+                    const char16_t ch = char16_t(uint16_t(m_token.Param));
+                    SkipRtfUnicodeFallback();
+                    name.push_back(ch);
+                    CollectRtfText(name);
+                    break;
+                }
+                default:
+                    HandleRtfControlWord(m_token, id, style.CharFormat, style.ParFormat);
+                    break;
+                }
+                continue;
+            }
+            if (m_in.Peek(1) == '\'' || m_in.Peek(1) == '\\' || m_in.Peek(1) == '{' || m_in.Peek(1) == '}')
+                CollectRtfText(name);
+            else
+                m_in.Advance(2);
+            continue;
+        }
+        if (c < 32) {
+            m_in.Advance(1);
+            continue;
+        }
+        CollectRtfText(name);
+    }
+    m_style = saved;
+    if (!name.empty() && name.back() == u';')
+        name.pop_back();
+    while (!name.empty() && name.back() == u' ')
+        name.pop_back();
+    name.erase(0, name.find_first_not_of(u' ') == std::u16string::npos ? name.size()
+                                                                       : name.find_first_not_of(u' '));
+    if (name.size() > 255)
+        name.resize(255);
+    style.Name = name;
+    style.DisplayName = name;
+
+    if (sectionStyle)
+        return;
+    const bool isNormal = host::EqualIgnoringAsciiCase(name, u"Normal");
+    if (isNormal && styles.Count() > 0) {
+        TStyle& first = styles.At(0);
+        first.Assign(style);
+        first.RtfSourceNumber = style.ParFormat.Style == UnsetWord ? 0 : style.ParFormat.Style;
+        first.ParFormat.Style = 0;
+        first.BasedOn = -1;
+        first.Kind = 0;
+        if (!m_ctx.Tabs.empty()) {
+            SortTabStops(m_ctx.Tabs);
+            first.ParFormat.TabTable = int16_t(TabManager().InternTable(m_ctx.Tabs));
+        }
+        if (m_ctx.BordersPending)
+            first.ParFormat.BorderSet = int16_t(InternBorderSet(m_ctx.Borders));
+    } else if (style.Kind == 0 && style.ParFormat.Style == UnsetWord) {
+        // A paragraph style without a number cannot be named by any paragraph.
+    } else {
+        style.RtfSourceNumber = style.Kind == 1 ? charStyleNumber : style.ParFormat.Style;
+        if (!m_ctx.Tabs.empty()) {
+            SortTabStops(m_ctx.Tabs);
+            style.ParFormat.TabTable = int16_t(TabManager().InternTable(m_ctx.Tabs));
+        }
+        if (m_ctx.BordersPending)
+            style.ParFormat.BorderSet = int16_t(InternBorderSet(m_ctx.Borders));
+        if (style.Kind == 1)
+            m_ctx.CharacterStyles.push_back(styles.Count());
+        styles.Add(std::move(owned));
+    }
+    m_ctx.Tabs.clear();
+    InitBorderSet(m_ctx.Borders);
+    m_ctx.BordersPending = false;
+}
+
+} // namespace files

@@ -1,0 +1,154 @@
+// The faults the reader and the loader must not have, each with the case that shows it.
+
+#include "tests/files/FilesTestSupport.h"
+
+#include "files/Loader.h"
+#include "files/LoaderSteps.h"
+
+#include "platform/settings/OptionRecords.h"
+
+#include "host/base/Utf.h"
+#include "model/DocumentList.h"
+#include "model/TDoc.h"
+#include "model/TField.h"
+#include "model/TPar.h"
+#include "model/TSection.h"
+
+#include <chrono>
+#include <sys/stat.h>
+
+using namespace files;
+using namespace model;
+
+namespace {
+
+class FaultsTest : public TFilesTest {
+protected:
+    /// Loads RTF from memory into a new document set up by `prepare` first.
+    template <typename TPrepare> TDoc* LoadPrepared(std::string_view rtf, TPrepare prepare)
+    {
+        TDocOpeningOptions options;
+        InitMemoryOpeningOptions(options, rtf.data(), rtf.size());
+        TDoc* doc = CreateDocWithoutWindow();
+        m_made.push_back(doc);
+        prepare(*doc);
+        EXPECT_TRUE(LoadDocument(*doc, options));
+        return doc;
+    }
+    void TearDown() override
+    {
+        for (TDoc* doc : m_made)
+            DestroyDocument(doc);
+        TFilesTest::TearDown();
+    }
+
+private:
+    std::vector<TDoc*> m_made;
+};
+
+} // namespace
+
+TEST_F(FaultsTest, TheGroupSkipperPassesBinaryData)
+{
+    // Two braces of binary data inside a skipped group do not end it.
+    TDoc* doc = LoadRtf("{\\rtf1 a{\\*\\inconnu \\bin2 }}x}b\\par}");
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(StoryText(*doc, TStory::Main), u"ab");
+    // Binary data longer than the stream ends the skip at the end.
+    EXPECT_TRUE(LoadRtf("{\\rtf1 a{\\*\\inconnu \\bin99999 }}"));
+}
+
+TEST_F(FaultsTest, OnlyRecoveryCopiesNameTheCollectorOrTheirDocument)
+{
+    const std::string rtf = "{\\rtf1{\\info\\clippybank{\\*\\autosavedorigname /home/a/autre.rtf}"
+                            "{\\*\\autosavedorigfmt Document MS Word DOC}}x\\par}";
+    TDoc* plain = LoadRtf(rtf);
+    ASSERT_TRUE(plain);
+    EXPECT_FALSE(plain->GetStateFlag(TStateFlag::ClipCollectorDocument));
+    EXPECT_TRUE(plain->FileName.empty());
+    EXPECT_EQ(plain->FormatCode, DocFormat::Rtf);
+
+    TDoc* recovered =
+        LoadPrepared(rtf, [](TDoc& doc) { doc.SetStateFlag(TStateFlag::RestoringRecoveryCopy, true); });
+    EXPECT_TRUE(recovered->GetStateFlag(TStateFlag::ClipCollectorDocument));
+    EXPECT_EQ(recovered->FileName, u"/home/a/autre.rtf");
+    EXPECT_EQ(recovered->FormatCode, DocFormat::Doc);
+}
+
+TEST_F(FaultsTest, PageSetupsAreValidEvenWithoutAWindow)
+{
+    TDoc* doc = LoadRtf("{\\rtf1\\paperw100\\paperh99999999\\margl-500\\margr90000 x\\par}");
+    ASSERT_TRUE(doc);
+    const TPageParams& page = doc->Section(0)->PageParams;
+    EXPECT_EQ(page.PaperWidth, 1440);
+    EXPECT_EQ(page.PaperHeight, 31680);
+    EXPECT_EQ(page.LeftMargin, 0);
+    EXPECT_LE(page.RightMargin, page.PaperWidth - 180);
+    EXPECT_EQ(page.TextWidth, page.PaperWidth - page.LeftMargin - page.RightMargin);
+}
+
+TEST_F(FaultsTest, LinkedPicturesReadOnlyRegularFilesAndDownloadOnlyWhenAllowed)
+{
+    const std::string fifo = host::Utf16ToUtf8(Folder()) + "image.png";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    // A FIFO would stall the load: it is no picture file.
+    TDoc* doc = LoadRtf("{\\rtf1 {\\field{\\*\\fldinst INCLUDEPICTURE \"" + fifo + "\"}{\\fldrslt }}\\par}");
+    ASSERT_TRUE(doc);
+
+    const std::string web =
+        "{\\rtf1 {\\field{\\*\\fldinst INCLUDEPICTURE \"http://exemple.fr/a.png\"}{\\fldrslt }}"
+        "{\\field{\\*\\fldinst INCLUDEPICTURE \"http://exemple.fr/a.png\"}{\\fldrslt }}\\par}";
+    platform::LoadSaveOptions().Flags &= ~(1u << 9);
+    ASSERT_TRUE(LoadRtf(web));
+    EXPECT_TRUE(FileShell.Downloads.empty());
+
+    platform::LoadSaveOptions().Flags |= 1u << 9;
+    LoadPrepared(web, [](TDoc& doc) { doc.SetStateFlag(TStateFlag::PreviewDocument, true); });
+    EXPECT_TRUE(FileShell.Downloads.empty());
+    ASSERT_TRUE(LoadRtf(web));
+    // Once per address and load.
+    EXPECT_EQ(FileShell.Downloads, std::vector<std::u16string>{u"http://exemple.fr/a.png"});
+}
+
+TEST_F(FaultsTest, NoteSeparatorsAndMacText)
+{
+    TDoc* doc = LoadRtf("{\\rtf1\\mac{\\ftnsep \\chftnsep}{\\aftnsep \\pard}\\'8e\\par}");
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(doc->Settings.NoteSeparators, NoteSeparator::Footnotes);
+    EXPECT_EQ(StoryText(*doc, TStory::Main), u"\u00E9"); // é is 0x8E in Mac Roman
+}
+
+TEST(LoaderStepsTest, ImportedPathsAndLanguages)
+{
+    EXPECT_EQ(NormaliseImportedPath(u"C:\\\\docs\\\\a.png"), u"C:/docs/a.png");
+    EXPECT_EQ(NormaliseImportedPath(u"images/a.png"), u"images/a.png");
+    EXPECT_EQ(NormaliseImportedLanguage(12), 1036);
+    EXPECT_EQ(NormaliseImportedLanguage(500), 1024);
+    EXPECT_EQ(NormaliseImportedLanguage(70000), 1024);
+    EXPECT_EQ(NormaliseImportedLanguage(1036), 1036);
+}
+
+TEST_F(FaultsTest, ManyOpenBookmarksLoadInLinearTime)
+{
+    // Bookmarks closed in the order they were opened: each end finds its start at once.
+    auto timeOf = [&](int count) {
+        std::string rtf = "{\\rtf1 ";
+        for (int i = 0; i < count; ++i)
+            rtf += "{\\*\\bkmkstart b" + std::to_string(i) + "}";
+        rtf += "x";
+        for (int i = 0; i < count; ++i)
+            rtf += "{\\*\\bkmkend b" + std::to_string(i) + "}";
+        rtf += "\\par}";
+        const auto start = std::chrono::steady_clock::now();
+        TDoc* doc = LoadRtf(rtf);
+        const auto elapsed = std::chrono::steady_clock::now() - start;
+        EXPECT_TRUE(doc);
+        if (doc) {
+            EXPECT_EQ(doc->BookmarkNames().size(), size_t(count));
+        }
+        return std::chrono::duration<double>(elapsed).count();
+    };
+    const double small = timeOf(2000);
+    const double large = timeOf(20000);
+    EXPECT_LT(large, 20 * small + 0.5);
+}

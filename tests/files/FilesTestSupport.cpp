@@ -1,0 +1,177 @@
+#include "tests/files/FilesTestSupport.h"
+
+#include "files/Loader.h"
+
+#include "layout/Services.h"
+#include "tests/layout/LayoutTestSupport.h"
+
+#include "platform/Services.h"
+#include "platform/settings/OptionRecords.h"
+
+#include "host/base/Utf.h"
+#include "model/DocumentList.h"
+#include "model/Services.h"
+#include "model/TDoc.h"
+#include "model/TPar.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace files {
+
+using namespace model;
+
+TRecordingBoxes::TRecordingBoxes()
+{
+    platform::Services().Install(this);
+}
+
+TRecordingBoxes::~TRecordingBoxes()
+{
+    platform::Services().Uninstall(this);
+}
+
+int TRecordingBoxes::ShowMessageBox(std::string_view text, platform::TMessageKind, uint16_t)
+{
+    Texts.emplace_back(text);
+    if (Answers.empty())
+        return DefaultAnswer;
+    const int answer = Answers.front();
+    Answers.pop_front();
+    return answer;
+}
+
+TFakeFileShell::TFakeFileShell()
+{
+    Services().Install(this);
+}
+
+TFakeFileShell::~TFakeFileShell()
+{
+    Services().Uninstall(this);
+}
+
+void TFakeFileShell::BeginProgress(uint64_t, std::u16string_view message)
+{
+    ProgressMessages.emplace_back(message);
+}
+
+std::u16string TFakeFileShell::FormatTemplateName(int32_t) const
+{
+    return Template;
+}
+
+bool TFakeFileShell::DownloadUrlToFile(std::u16string_view url, const std::string&)
+{
+    Downloads.emplace_back(url);
+    return false;
+}
+
+void TFilesTest::SetUp()
+{
+    platform::ResetOptionRecords();
+    layout::InitGraphicsForTests();
+    Fonts = std::make_unique<layout::TFontManager>();
+    model::Services().Install(&layout::FontFactsService());
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/files-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    m_folder = host::Utf8ToUtf16(pattern) + u"/";
+}
+
+void TFilesTest::TearDown()
+{
+    for (TDoc* doc : m_docs)
+        DestroyDocument(doc);
+    m_docs.clear();
+    model::Services().Uninstall(&layout::FontFactsService());
+    Fonts.reset();
+    std::error_code error;
+    std::filesystem::remove_all(host::Utf16ToUtf8(m_folder), error);
+}
+
+TDoc* TFilesTest::Load(TDocOpeningOptions& options, bool* loaded)
+{
+    TDoc* doc = CreateDocWithoutWindow();
+    m_docs.push_back(doc);
+    const bool ok = LoadDocument(*doc, options);
+    if (loaded)
+        *loaded = ok;
+    return doc;
+}
+
+TDoc* TFilesTest::LoadRtf(std::string_view rtf)
+{
+    TDocOpeningOptions options;
+    InitMemoryOpeningOptions(options, rtf.data(), rtf.size());
+    bool loaded = false;
+    TDoc* doc = Load(options, &loaded);
+    EXPECT_TRUE(loaded) << rtf;
+    return loaded ? doc : nullptr;
+}
+
+std::u16string TFilesTest::WriteFile(std::string_view name, std::string_view bytes)
+{
+    const std::u16string path = m_folder + host::Utf8ToUtf16(name);
+    std::ofstream out(host::Utf16ToUtf8(path), std::ios::binary);
+    out.write(bytes.data(), std::streamsize(bytes.size()));
+    return path;
+}
+
+std::u16string ParagraphText(const TDoc& doc, int32_t index)
+{
+    const TPar& par = *doc.Paragraph(index);
+    std::u16string text;
+    {
+        TParText plain(par);
+        text.assign(plain.Data(), size_t(par.Length()));
+    }
+    if (!text.empty() && (text.back() == 2 || text.back() == 3 || text.back() == 5))
+        text.pop_back();
+    return text;
+}
+
+std::u16string StoryText(const TDoc& doc, TStory story)
+{
+    std::u16string text;
+    const int32_t first = doc.FirstParagraphOfStory(story);
+    for (int32_t i = 0; i < doc.StoryParagraphCount(story); ++i) {
+        if (i)
+            text += u"|";
+        text += ParagraphText(doc, first + i);
+    }
+    return text;
+}
+
+TCharFormat FormatAt(const TDoc& doc, int32_t paragraph, int32_t offset)
+{
+    TCharFormat format;
+    doc.Paragraph(paragraph)->CharFormatAt(offset, format);
+    return format;
+}
+
+std::u16string FontNameAt(const TDoc& doc, int32_t paragraph, int32_t offset)
+{
+    return FontNameOf(TFontHandle(uint32_t(FormatAt(doc, paragraph, offset)[CharAttr::Font])));
+}
+
+std::string CorpusFolder()
+{
+    if (const char* override = std::getenv("CORVALEN_CORPUS"); override && *override)
+        return override;
+    std::error_code error;
+    const std::string folder = CORVALEN_CORPUS_DIR;
+    return std::filesystem::is_directory(folder, error) ? folder : std::string();
+}
+
+std::string ReadBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+} // namespace files

@@ -1,0 +1,111 @@
+#pragma once
+
+// What the files tests share: the fakes of the layers above, a running font
+// manager, recorded message boxes, and loading from bytes, files and the corpus.
+
+#include "files/Services.h"
+
+#include "layout/FontManager.h"
+#include "platform/system/MessageBoxes.h"
+#include "tests/model/DocTestSupport.h"
+
+#include "model/DocServices.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace model {
+class TDoc;
+}
+
+namespace files {
+
+/// Records every message box and answers from a queue (then with the default).
+class TRecordingBoxes : public platform::TMessageBoxPresenter {
+public:
+    TRecordingBoxes();
+    ~TRecordingBoxes() override;
+    int ShowMessageBox(std::string_view text, platform::TMessageKind kind, uint16_t buttons) override;
+
+    std::vector<std::string> Texts;
+    std::deque<int> Answers;
+    int DefaultAnswer = platform::ModalResult::Cancel;
+};
+
+/// The shell as the loader sees it: progress recorded, a template and a base
+/// address when set, downloads answered from a map of files.
+class TFakeFileShell : public TFileShell {
+public:
+    TFakeFileShell();
+    ~TFakeFileShell() override;
+    void BeginProgress(uint64_t maximum, std::u16string_view message) override;
+    void SetProgress(uint64_t position) override { LastProgress = position; }
+    void EndProgress(bool) override { ++ProgressEnds; }
+    bool IsBatchConversionRunning() const override { return Batch; }
+    std::u16string FormatTemplateName(int32_t format) const override;
+    std::u16string ClipboardBaseAddress() const override { return BaseAddress; }
+    bool DownloadUrlToFile(std::u16string_view url, const std::string& path) override;
+    void AddRefusedAccessFile(std::u16string_view path) override { Refused.emplace_back(path); }
+
+    std::vector<std::u16string> ProgressMessages;
+    uint64_t LastProgress = 0;
+    int ProgressEnds = 0;
+    bool Batch = false;
+    std::u16string Template;
+    std::u16string BaseAddress;
+    std::vector<std::u16string> Downloads;
+    std::vector<std::u16string> Refused;
+};
+
+/// The model's fakes, the files shell, message boxes, the font manager and a
+/// private folder for files, for the time of one test case.
+class TFilesTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    /// A windowless document loaded from an RTF block in memory; nullptr (and a
+    /// failed expectation) when the load fails.
+    model::TDoc* LoadRtf(std::string_view rtf);
+    /// Loads with the given options into a new windowless document; the
+    /// document stays alive until the test ends, also after a failure.
+    model::TDoc* Load(model::TDocOpeningOptions& options, bool* loaded = nullptr);
+    /// Writes a file in the test's folder and returns its path.
+    std::u16string WriteFile(std::string_view name, std::string_view bytes);
+    std::u16string Folder() const { return m_folder; }
+
+    model::TFakeOptions Options;
+    model::TFakePlatform Platform;
+    model::TFakeShell Shell;
+    model::TFakeView View;
+    model::TFakeDocEditing Editing;
+    TRecordingBoxes Boxes;
+    TFakeFileShell FileShell;
+    std::unique_ptr<layout::TFontManager> Fonts;
+
+private:
+    std::u16string m_folder;
+    std::vector<model::TDoc*> m_docs;
+};
+
+/// A paragraph's plain text: characters, special characters as their kind, the
+/// end mark left out.
+std::u16string ParagraphText(const model::TDoc& doc, int32_t index);
+/// The paragraphs of a story joined by "|".
+std::u16string StoryText(const model::TDoc& doc, model::TStory story);
+/// The character format in effect at a position.
+model::TCharFormat FormatAt(const model::TDoc& doc, int32_t paragraph, int32_t offset);
+/// The family name of the font at a position.
+std::u16string FontNameAt(const model::TDoc& doc, int32_t paragraph, int32_t offset);
+
+/// The corpus of real documents beside the project, empty when it is missing.
+std::string CorpusFolder();
+/// The bytes of a file, empty when it cannot be read.
+std::string ReadBytes(const std::string& path);
+
+} // namespace files

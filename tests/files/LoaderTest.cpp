@@ -1,0 +1,379 @@
+#include "tests/files/FilesTestSupport.h"
+
+#include "files/Loader.h"
+#include "files/ReadWindow.h"
+#include "files/ZipProbe.h"
+
+#include "platform/settings/OptionRecords.h"
+#include "platform/system/TempFiles.h"
+
+#include "host/base/Utf.h"
+#include "host/base/Zlib.h"
+#include "model/ContentStream.h"
+#include "model/DocumentList.h"
+#include "model/TDoc.h"
+#include "model/TPar.h"
+#include "model/TStyle.h"
+
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace files;
+using namespace model;
+
+namespace {
+
+class LoaderTest : public TFilesTest {
+protected:
+    /// Loads a file with a format code (detection by default).
+    TDoc* LoadFile(const std::u16string& path, int32_t format, bool& loaded,
+                   TDocOpeningOptions* out = nullptr)
+    {
+        TDocOpeningOptions options;
+        options.FileName = path;
+        options.Format = format;
+        TDoc* doc = Load(options, &loaded);
+        if (out)
+            *out = options;
+        return doc;
+    }
+};
+
+void PutU16(std::string& out, uint16_t v)
+{
+    out.push_back(char(v & 0xFF));
+    out.push_back(char(v >> 8));
+}
+
+void PutU32(std::string& out, uint32_t v)
+{
+    PutU16(out, uint16_t(v & 0xFFFF));
+    PutU16(out, uint16_t(v >> 16));
+}
+
+/// A ZIP archive of stored entries.
+std::string MakeZip(const std::vector<std::pair<std::string, std::string>>& entries)
+{
+    std::string zip, directory;
+    for (const auto& [name, data] : entries) {
+        const uint32_t offset = uint32_t(zip.size());
+        PutU32(zip, 0x04034B50);
+        PutU16(zip, 20);
+        PutU16(zip, 0);
+        PutU16(zip, 0);
+        PutU32(zip, 0);
+        PutU32(zip, 0);
+        PutU32(zip, uint32_t(data.size()));
+        PutU32(zip, uint32_t(data.size()));
+        PutU16(zip, uint16_t(name.size()));
+        PutU16(zip, 0);
+        zip += name + data;
+        PutU32(directory, 0x02014B50);
+        PutU16(directory, 20);
+        PutU16(directory, 20);
+        PutU16(directory, 0);
+        PutU16(directory, 0);
+        PutU32(directory, 0);
+        PutU32(directory, 0);
+        PutU32(directory, uint32_t(data.size()));
+        PutU32(directory, uint32_t(data.size()));
+        PutU16(directory, uint16_t(name.size()));
+        PutU16(directory, 0);
+        PutU16(directory, 0);
+        PutU16(directory, 0);
+        PutU16(directory, 0);
+        PutU32(directory, 0);
+        PutU32(directory, offset);
+        directory += name;
+    }
+    const uint32_t start = uint32_t(zip.size());
+    zip += directory;
+    PutU32(zip, 0x06054B50);
+    PutU16(zip, 0);
+    PutU16(zip, 0);
+    PutU16(zip, uint16_t(entries.size()));
+    PutU16(zip, uint16_t(entries.size()));
+    PutU32(zip, uint32_t(directory.size()));
+    PutU32(zip, start);
+    PutU16(zip, 0);
+    return zip;
+}
+
+} // namespace
+
+TEST_F(LoaderTest, DetectsFormatsBySignature)
+{
+    struct TCase {
+        const char* Name;
+        std::string Bytes;
+        int32_t Format;
+        bool Loads;
+    };
+    const std::string cod = "987D Ttcad";
+    const TCase cases[] = {
+        {"five bytes of RTF are text", "{\\rtf", DocFormat::PlainText, true},
+        {"six bytes are RTF", "{\\rtf}", DocFormat::Rtf, true},
+        {"59 bytes with the signature are encrypted", cod + std::string(49, 'x'), DocFormat::EncryptedRtf,
+         false},
+        {"58 bytes are not", cod + std::string(48, 'x'), DocFormat::PlainText, true},
+        {"a ZIP without either entry is text", MakeZip({{"a.txt", "a"}}), DocFormat::PlainText, true},
+        {"a DOCX package", MakeZip({{"[Content_Types].xml", "<x document.main/>"}}), DocFormat::Docx, false},
+        {"an OpenDocument package", MakeZip({{"mimetype", "application/vnd.oasis.opendocument.text"}}),
+         DocFormat::Odt, false},
+        {"a compound file is a Word document",
+         std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + std::string(504, '\0'), DocFormat::Doc, false},
+    };
+    int n = 0;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Boxes.Texts.clear();
+        bool loaded = false;
+        TDocOpeningOptions options;
+        // Each file has a name of its own: a loaded document holds its file.
+        const std::string name = "detect" + std::to_string(++n);
+        LoadFile(WriteFile(name, c.Bytes), DocFormat::Detect, loaded, &options);
+        EXPECT_EQ(options.Format, c.Format);
+        EXPECT_EQ(loaded, c.Loads);
+        if (!c.Loads) {
+            // A reader that is not there fails with the loader's message; nothing is read as text.
+            ASSERT_EQ(Boxes.Texts.size(), 1u);
+            EXPECT_EQ(Boxes.Texts[0],
+                      "Une erreur s'est produite lors de l'ouverture du document \"" + name + "\".");
+        }
+    }
+}
+
+TEST_F(LoaderTest, ZipEntriesAreReadAloneAndCapped)
+{
+    const std::string zip = MakeZip({{"a", "premier"}, {"mimetype", "xyz"}});
+    TRandomSource source;
+    source.Block = reinterpret_cast<const uint8_t*>(zip.data());
+    source.Size = zip.size();
+    EXPECT_EQ(ReadZipEntry(source, "mimetype"), "xyz");
+    EXPECT_EQ(ReadZipEntry(source, "a", 3), std::nullopt);
+    EXPECT_EQ(ReadZipEntry(source, "b"), std::nullopt);
+    for (size_t cut = 0; cut < zip.size(); cut += 7) {
+        source.Size = cut;
+        EXPECT_EQ(ReadZipEntry(source, "mimetype"), std::nullopt);
+    }
+}
+
+TEST_F(LoaderTest, AskedFormatThatDoesNotMatchAsksFirst)
+{
+    const std::u16string path = WriteFile("a.rtf", "{\\rtf1 texte\\par}");
+    Boxes.Answers = {platform::ModalResult::No};
+    bool loaded = true;
+    TDocOpeningOptions options;
+    LoadFile(path, DocFormat::Doc, loaded, &options);
+    EXPECT_FALSE(loaded);
+    EXPECT_EQ(options.Format, -1);
+    ASSERT_EQ(Boxes.Texts.size(), 1u);
+    EXPECT_EQ(Boxes.Texts[0],
+              "Le fichier \"a.rtf\" n'est pas un fichier valide de format \"Document MS Word DOC\". "
+              "Voulez-vous que Corvalen essaie de détecter le format réel de ce fichier ?");
+
+    Boxes.Answers = {platform::ModalResult::Yes};
+    TDoc* doc = LoadFile(path, DocFormat::Doc, loaded, &options);
+    EXPECT_TRUE(loaded);
+    EXPECT_EQ(options.Format, DocFormat::Rtf);
+    EXPECT_EQ(StoryText(*doc, TStory::Main), u"texte");
+
+    // A document that asks no questions abandons at once.
+    TDoc* quiet = CreateDocWithoutWindow();
+    quiet->SetStateFlag(TStateFlag::NoFormatQuestions, true);
+    Boxes.Texts.clear();
+    TDocOpeningOptions again;
+    again.FileName = WriteFile("b.rtf", "{\\rtf1 texte\\par}");
+    again.Format = DocFormat::Doc;
+    EXPECT_FALSE(LoadDocument(*quiet, again));
+    EXPECT_EQ(again.Format, -1);
+    EXPECT_TRUE(Boxes.Texts.empty());
+    DestroyDocument(quiet);
+}
+
+TEST_F(LoaderTest, MemoryBlocksAreReadInTheFormatGiven)
+{
+    const std::string rtf = "{\\rtf1 x}";
+    TDocOpeningOptions options;
+    InitMemoryOpeningOptions(options, rtf.data(), rtf.size());
+    options.Format = 7;
+    bool loaded = false;
+    TDoc* doc = Load(options, &loaded);
+    EXPECT_TRUE(loaded);
+    EXPECT_EQ(StoryText(*doc, TStory::Main), u"{\\rtf1 x}");
+
+    // Ciphertext never comes from memory.
+    InitMemoryOpeningOptions(options, rtf.data(), rtf.size());
+    options.Format = DocFormat::EncryptedRtf;
+    Load(options, &loaded);
+    EXPECT_FALSE(loaded);
+    EXPECT_EQ(options.Format, -1);
+}
+
+TEST_F(LoaderTest, AFileInUseIsCopiedWhenTheUserAgrees)
+{
+    const std::u16string path = WriteFile("verrou.rtf", "{\\rtf1 pris\\par}");
+    const int holder = ::open(host::Utf16ToUtf8(path).c_str(), O_RDWR);
+    ASSERT_GE(holder, 0);
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    ASSERT_EQ(::fcntl(holder, F_OFD_SETLK, &lock), 0);
+
+    Boxes.Answers = {platform::ModalResult::No};
+    bool loaded = true;
+    LoadFile(path, DocFormat::Detect, loaded);
+    EXPECT_FALSE(loaded);
+    ASSERT_EQ(Boxes.Texts.size(), 1u);
+    EXPECT_EQ(
+        Boxes.Texts[0],
+        "Le fichier \"verrou.rtf\" est en cours d'utilisation par une autre application. Faire une copie ?");
+
+    Boxes.Answers = {platform::ModalResult::Yes};
+    TDoc* doc = LoadFile(path, DocFormat::Detect, loaded);
+    EXPECT_TRUE(loaded);
+    EXPECT_EQ(StoryText(*doc, TStory::Main), u"pris");
+    EXPECT_TRUE(doc->GetStateFlag(TStateFlag::OpenedFromCopy));
+    EXPECT_EQ(doc->FileHandle, -1);
+    // The copy is gone once the load is over.
+    std::error_code error;
+    for (const auto& entry :
+         std::filesystem::directory_iterator(host::Utf16ToUtf8(platform::GetTempFolder()), error))
+        EXPECT_FALSE(entry.path().filename().string().starts_with("~Crv")) << entry.path();
+    ::close(holder);
+}
+
+TEST_F(LoaderTest, AnEditedDocumentHoldsItsFile)
+{
+    const std::u16string path = WriteFile("garde.rtf", "{\\rtf1 a\\par}");
+    bool loaded = false;
+    TDoc* doc = LoadFile(path, DocFormat::Detect, loaded);
+    ASSERT_TRUE(loaded);
+    ASSERT_GE(doc->FileHandle, 0);
+    EXPECT_EQ(doc->FileName, path);
+    const int other = ::open(host::Utf16ToUtf8(path).c_str(), O_RDWR);
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    EXPECT_NE(::fcntl(other, F_OFD_SETLK, &lock), 0);
+    ::close(other);
+}
+
+TEST_F(LoaderTest, OnlyRegularFilesAreOpened)
+{
+    const std::string fifo = host::Utf16ToUtf8(Folder()) + "tube.rtf";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    Boxes.Answers = {platform::ModalResult::Cancel};
+    bool loaded = true;
+    LoadFile(host::Utf8ToUtf16(fifo), DocFormat::Detect, loaded);
+    EXPECT_FALSE(loaded);
+    ASSERT_EQ(Boxes.Texts.size(), 1u);
+    EXPECT_EQ(Boxes.Texts[0], "Impossible d'ouvrir le fichier \"tube.rtf\".");
+}
+
+TEST_F(LoaderTest, ASmallWindowReadsWhatMemoryReads)
+{
+    std::string rtf = "{\\rtf1{\\fonttbl{\\f0\\fswiss Arial;}}{\\colortbl;\\red1\\green2\\blue3;}";
+    for (int i = 0; i < 40; ++i)
+        rtf += "\\pard\\qj{\\b gras}\\'e9t\\'e9 {\\field{\\*\\fldinst PAGE}{\\fldrslt 3}} \\u8364? "
+               "{\\*\\bkmkstart m" +
+               std::to_string(i) + "}mot\\par ";
+    rtf += "}";
+    TDoc* memory = LoadRtf(rtf);
+    ASSERT_TRUE(memory);
+    TReadWindow::SetCapacityForTests(64);
+    bool loaded = false;
+    TDoc* file = LoadFile(WriteFile("fenetre.rtf", rtf), DocFormat::Detect, loaded);
+    TReadWindow::SetCapacityForTests(0);
+    ASSERT_TRUE(loaded);
+    ASSERT_EQ(file->ParagraphCount(), memory->ParagraphCount());
+    for (int32_t p = 0; p < memory->ParagraphCount(); ++p) {
+        SCOPED_TRACE(p);
+        EXPECT_EQ(ParagraphText(*file, p), ParagraphText(*memory, p));
+        EXPECT_EQ(file->Paragraph(p)->Content().Size(), memory->Paragraph(p)->Content().Size());
+    }
+}
+
+TEST_F(LoaderTest, TheLastParagraphIsClosedUnlessContentIsInserted)
+{
+    TDoc* doc = LoadRtf("{\\rtf1 un\\par deux}");
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(doc->StoryParagraphCount(TStory::Main), 2);
+    EXPECT_EQ(doc->Paragraph(1)->GetEndChar(), SpecialChar::ParagraphEnd);
+
+    const std::string rtf = "{\\rtf1 un\\par deux}";
+    TDocOpeningOptions options;
+    InitMemoryOpeningOptions(options, rtf.data(), rtf.size());
+    TDoc* insertion = CreateDocWithoutWindow();
+    insertion->SetStateFlag(TStateFlag::LoadingForInsertion, true);
+    ASSERT_TRUE(LoadDocument(*insertion, options));
+    EXPECT_EQ(options.Result, 1);
+    EXPECT_NE(insertion->Paragraph(1)->GetEndChar(), SpecialChar::ParagraphEnd);
+    DestroyDocument(insertion);
+}
+
+TEST_F(LoaderTest, CaretPositionRecordedInTheFile)
+{
+    const std::string rtf = "{\\rtf1{\\info\\dskparnr1\\dskcharnr50}un\\par deux\\par}";
+    platform::LoadSaveOptions().Flags |= 1u << 3;
+    TDoc* doc = LoadRtf(rtf);
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(doc->Settings.StoredCaretParagraph, 1);
+    EXPECT_EQ(doc->Settings.StoredCaretOffset, 4); // clamped before the paragraph mark
+    platform::LoadSaveOptions().Flags &= ~(1u << 3);
+    doc = LoadRtf(rtf);
+    EXPECT_EQ(doc->Settings.StoredCaretParagraph, 0);
+}
+
+TEST_F(LoaderTest, ADocumentWithAWindowTakesTheDefaultZoomAndItsCaret)
+{
+    TFakeWindowFactory windows;
+    const std::string rtf = "{\\rtf1\\viewscale120{\\info\\dskparnr1\\dskcharnr2}un\\par deux\\par}";
+    struct TCase {
+        const char* Name;
+        int32_t DefZoom;
+        int32_t Zoom;
+        TZoomMode Mode;
+    };
+    const TCase cases[] = {
+        {"the file's zoom", 0, 120, TZoomMode::None},
+        {"values 1 to 9 are none", 5, 120, TZoomMode::None},
+        {"a zoom of the options", 150, 150, TZoomMode::None},
+        {"a zoom mode of the options", -2, 0, TZoomMode::TextWidth},
+    };
+    platform::LoadSaveOptions().Flags |= 1u << 3;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        platform::ViewOptions().DefZoom = c.DefZoom;
+        TDocOpeningOptions options;
+        InitMemoryOpeningOptions(options, rtf.data(), rtf.size());
+        TDoc* doc = CreateDocWithWindow();
+        ASSERT_TRUE(doc->Window());
+        ASSERT_TRUE(LoadDocument(*doc, options));
+        EXPECT_EQ(doc->GetZoomMode(), c.Mode);
+        if (c.Mode == TZoomMode::None) {
+            EXPECT_EQ(doc->Zoom(), c.Zoom);
+        }
+        EXPECT_EQ(doc->Caret.Paragraph, 1);
+        EXPECT_EQ(doc->Caret.Offset, 2);
+        EXPECT_GE(Editing.Renumbered, 1);
+        DestroyDocument(doc);
+    }
+    platform::ViewOptions().DefZoom = 0;
+}
+
+TEST_F(LoaderTest, PlainTextTakesItsTemplatesStyles)
+{
+    FileShell.Template = WriteFile(
+        "Brouillon.rtf", "{\\rtf1\\viewscale90{\\stylesheet{\\s0\\f0 Normal;}{\\s1 Mod\\'e8le;}}\\par}");
+    bool loaded = false;
+    TDocOpeningOptions options;
+    TDoc* doc = LoadFile(WriteFile("notes.txt", "premi\xC3\xA8re ligne\r\n\tseconde\fpage\n"),
+                         DocFormat::Detect, loaded, &options);
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(options.Format, DocFormat::PlainText);
+    EXPECT_GE(doc->Styles().IndexOfName(u"Modèle"), 0);
+    EXPECT_EQ(doc->Zoom(), 90);
+    EXPECT_EQ(StoryText(*doc, TStory::Main), u"première ligne|\u0009seconde\u0008page");
+    EXPECT_EQ(doc->PlainTextEncoding, 0);
+}
