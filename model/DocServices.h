@@ -76,6 +76,10 @@ public:
     virtual bool WebAddressesAsWords() const = 0;
     /// The extension (without its dot) is one of the supported file types.
     virtual bool IsSupportedFileType(std::u16string_view extension) const = 0;
+    /// Inserted pictures are shrunk to fit the space they are given.
+    virtual bool ShrinksInsertedPictures() const = 0;
+    /// Pictures show on screen as placeholders.
+    virtual bool ShowsPicturePlaceholders() const = 0;
 };
 
 /// Message boxes of the platform layer.
@@ -125,6 +129,11 @@ public:
     virtual bool AskUserFolderChange(int& choice, bool& overwrite) = 0;
     /// The path of the table-format gallery document.
     virtual std::u16string DefaultTableFileName() = 0;
+    /// The program's temporary folder, with a trailing '/'.
+    virtual std::u16string TempFolder() = 0;
+    /// A new unique name in the temporary folder with the suffix of the purpose
+    /// (0 ".tmp", 1 the recovery-copy suffix, 2 ".rtf", 3 ".bmp"); the file is not made.
+    virtual std::u16string NewTempFileNameFor(int purpose) = 0;
 };
 
 /// How a document lets its window go when it is destroyed.
@@ -187,6 +196,10 @@ public:
     virtual void SetApplicationTitle() = 0;
     /// Another copy of the program is running.
     virtual bool IsOtherInstanceRunning() const = 0;
+    /// After the shape's picture was painted: whether it stays loaded (the
+    /// dispatcher applies `KeepPictureLoaded` with the shape it painted last and
+    /// then remembers this one).
+    virtual bool KeepPictureLoaded(TShape& shape) = 0;
 };
 
 /// What the model asks of the control board (`panels/`) about a document.

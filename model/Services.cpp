@@ -4,8 +4,10 @@
 
 #include "model/Colors.h"
 #include "model/DocServices.h"
+#include "model/DocumentList.h"
 #include "model/Handles.h"
 #include "model/NumberText.h"
+#include "model/PictureServices.h"
 #include "model/TDoc.h"
 #include "model/TField.h"
 #include "model/TLine.h"
@@ -89,6 +91,14 @@ public:
     {
         return Missing("model::TModelOptions::IsSupportedFileType"), false;
     }
+    bool ShrinksInsertedPictures() const override
+    {
+        return Missing("model::TModelOptions::ShrinksInsertedPictures"), false;
+    }
+    bool ShowsPicturePlaceholders() const override
+    {
+        return Missing("model::TModelOptions::ShowsPicturePlaceholders"), false;
+    }
 };
 
 class TNullPlatform final : public TPlatformServices {
@@ -146,6 +156,12 @@ public:
     {
         return Missing("model::TPlatformServices::DefaultTableFileName"), u"";
     }
+    /// No temporary folder: pictures cannot be given backing files.
+    std::u16string TempFolder() override { return Missing("model::TPlatformServices::TempFolder"), u""; }
+    std::u16string NewTempFileNameFor(int) override
+    {
+        return Missing("model::TPlatformServices::NewTempFileNameFor"), u"";
+    }
 };
 
 /// Makes no window: the document stays without one.
@@ -193,6 +209,11 @@ public:
     bool IsOtherInstanceRunning() const override
     {
         return Missing("model::TShellServices::IsOtherInstanceRunning"), false;
+    }
+    /// Without a dispatcher the rule runs as if this shape were the last painted.
+    bool KeepPictureLoaded(TShape& shape) override
+    {
+        return Missing("model::TShellServices::KeepPictureLoaded"), model::KeepPictureLoaded(shape, &shape);
     }
 };
 
@@ -449,6 +470,15 @@ public:
     }
 };
 
+/// Decodes nothing: pictures stay unloaded and paint nothing.
+class TNullPictures final : public TPictureServices {
+public:
+    std::unique_ptr<TLoadedPicture> LoadPicture(TPictureKind, const std::vector<uint8_t>&) override
+    {
+        return Missing("model::TPictureServices::LoadPicture"), nullptr;
+    }
+};
+
 /// The null objects live as long as the program, so that nothing that runs at
 /// exit meets a destroyed one.
 struct TNulls {
@@ -466,6 +496,7 @@ struct TNulls {
     TNullSpellcheck Spellcheck;
     TNullFonts Fonts;
     TNullPalette Palette;
+    TNullPictures Pictures;
 };
 
 } // namespace
@@ -481,7 +512,7 @@ TModelRegistry::TModelRegistry()
       m_shell(Nulls().Shell), m_controlBoard(Nulls().ControlBoard), m_formatDialogs(Nulls().FormatDialogs),
       m_view(Nulls().View), m_editing(Nulls().Editing), m_files(Nulls().Files), m_language(Nulls().Language),
       m_lineFitting(Nulls().LineFitting), m_spellcheck(Nulls().Spellcheck), m_fonts(Nulls().Fonts),
-      m_palette(Nulls().Palette)
+      m_palette(Nulls().Palette), m_pictures(Nulls().Pictures)
 {
 }
 
@@ -503,6 +534,7 @@ void TModelRegistry::Reset()
     m_spellcheck.Reset();
     m_fonts.Reset();
     m_palette.Reset();
+    m_pictures.Reset();
 }
 
 TModelRegistry& Services()

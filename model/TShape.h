@@ -1,31 +1,57 @@
 #pragma once
 
+#include "host/base/Geometry.h"
 #include "model/Handles.h"
 
 #include <cstdint>
+#include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
 namespace model {
 
+class TLayoutBox;
 class TDoc;
 class TPar;
 class TField;
+class TDocGraphic;
 
 /// OfficeArt property ids the program reads.
 namespace ShapeProp {
 enum : int32_t {
     ShapeType = 1,
+    LockAspectRatio = 120, // "fLockAspectRatio"
+    PictureReference = 260, // "pib"
+    FillColor = 385,      // "fillColor", BGR
+    Filled = 443,         // "fFilled"
+    Line = 508,           // "fLine"
+    WrapPolygonVertices = 899, // "pWrapPolygonVertices"
+    WrapDistLeft = 900,   // "dxWrapDistLeft", EMU
+    WrapDistTop = 901,    // "dyWrapDistTop", EMU
+    WrapDistRight = 902,  // "dxWrapDistRight", EMU
+    WrapDistBottom = 903, // "dyWrapDistBottom", EMU
+    PosH = 911,           // "posh": 0 absolute, 1 left, 2 centre, 3 right, 4 inside, 5 outside
+    PosRelH = 912,        // "posrelh": 0 margin, 1 page, 2 column, 3 character, 4..7 margin areas
+    PosV = 913,           // "posv": 0 absolute, 1 top, 2 centre, 3 bottom, 4 inside, 5 outside
+    PosRelV = 914,        // "posrelv": 0 margin, 1 page, 2 paragraph, 3 line, 4..7 margin areas
+    BehindDocument = 954, // "fBehindDocument"
     PercentHR = 915,  // "pctHR": a horizontal rule's width in tenths of a percent
     AlignHR = 916,    // "alignHR": 0 left, 1 centre, 2 right
     HeightHR = 917,   // "dxHeightHR", twips
     WidthHR = 918,    // "dxWidthHR", twips
+    LayoutInCell = 944, // "fLayoutInCell"
     HorizRule = 948,  // "fHorizRule": a horizontal rule when above 0
 };
 }
 
-/// A shape's properties: its natural size and scales, and OfficeArt property
-/// pairs sorted by id. Owned by its shape.
+/// The value of a property that is not set, and of an unset rectangle edge.
+constexpr int32_t ShapeNotSet = int32_t(0x80000000);
+/// The shape type of a picture frame, the type every new shape has.
+constexpr int32_t PictureFrameShapeType = 75;
+
+/// A shape's properties: its natural size and scales, its wrapping, and OfficeArt
+/// property pairs sorted by id, each id once. Owned by its shape.
 class TShapeProps {
 public:
     int32_t NaturalWidth = 1440;  // twips
@@ -34,20 +60,47 @@ public:
     int32_t VerticalScale = 100;
     bool FitToWidth = false;       // scaled to fit the space available
     int32_t FitScale = 100;        // both axes, while FitToWidth
+    /// 0 inline, 1 top and bottom, 2 square, 3 none, 4 tight, 5 through.
+    int32_t WrapType = 0;
+    /// 0 both sides, 1 text on the left only, 2 on the right only, 3 the larger side.
+    int32_t WrapSide = 0;
+    /// Vertices in the space 0..21600 of the shape's width and height.
+    std::vector<host::TPoint> WrapPolygon;
+    int32_t ZOrder = 0;
+    /// A floating shape's offsets from its references, twips; all unset when made.
+    host::TRect Rect{int32_t(0x80000000), int32_t(0x80000000), int32_t(0x80000000), int32_t(0x80000000)};
+    /// Assigned by writers.
+    uint32_t ShapeId = 0;
 
     bool HasProp(int32_t id) const;
     /// The value of a property, or its default (0x80000000 when it has none).
     int32_t GetProp(int32_t id) const;
-    /// Sets a property; the not-set value removes it.
+    /// Sets a property. The not-set value, or the id's default, removes the pair,
+    /// except that "fLockAspectRatio" and "fLayoutInCell" keep any value.
     void SetProp(int32_t id, int32_t value);
+    void DeleteProp(int32_t id);
+    /// The pairs in ascending order of id.
+    const std::vector<std::pair<int32_t, int32_t>>& Pairs() const { return m_pairs; }
+    void ClearProps() { m_pairs.clear(); }
+
+    /// Equal sizes, scales, fit, wrapping, polygon, z-order, rectangle and pairs;
+    /// the shape id is left out.
+    bool SameAs(const TShapeProps& other) const;
+    void Assign(const TShapeProps& other) { *this = other; }
+
+    /// Each pair whose id has a name as "{\sp{\sn name}{\sv value}}".
+    std::string WriteRtfProps() const;
 
 private:
     std::vector<std::pair<int32_t, int32_t>> m_pairs;
 };
 
+/// The default wrap polygon: the square around the whole shape.
+const std::vector<host::TPoint>& DefaultWrapPolygon();
+
 /// A picture, horizontal rule or drawing object. An inline shape is named by an
 /// inline-shape code, a floating one by a shape-anchor object. Owned by its
-/// document's shape list.
+/// document's shape list; owns its picture.
 class TShape {
 public:
     explicit TShape(TDoc* owner);
@@ -61,14 +114,38 @@ public:
 
     /// Carries a horizontal rule's width, height or percentage, or is marked as a rule.
     bool IsHorizontalRule() const;
-    void SetHorizontalRule(bool rule) { m_horizontalRule = rule; }
-    /// Bits: 4 removed with the text of its code (hidden until that comes back),
-    /// 8 its solid-fill picture is current.
+    /// Marks the shape as a rule ("fHorizRule" 1) or removes the mark.
+    void SetHorizontalRule(bool rule);
+    /// Bits: 2 used by page painting, 4 removed with the text of its code (hidden
+    /// until that comes back), 8 its wrap region is built.
     uint8_t Flags = 0;
     TShapeProps& Props() { return m_props; }
     const TShapeProps& Props() const { return m_props; }
     /// The scales that apply: the fit scale on both axes while fitting, else its own.
     void GetScale(int32_t& horizontal, int32_t& vertical) const;
+
+    TDocGraphic& Picture() { return *m_picture; }
+    const TDocGraphic& Picture() const { return *m_picture; }
+
+    // Placement by layout. Rectangles in twips.
+    /// The laid-out rectangle, in the coordinates of its page (or of the box
+    /// that holds it while a cell or header is laid out).
+    host::TRect LaidOutRect{};
+    /// Where the user last put the shape (set by the shape commands, twips):
+    /// the next layout takes its offsets from it, and pagination clears it.
+    /// All zero: placed from the offsets; equal left and right (or top and
+    /// bottom): only the other axis was given.
+    host::TRect StoredRect{};
+    /// The box it was placed in while that box is being laid out; nullptr
+    /// once the rectangle is in page coordinates.
+    TLayoutBox* HoldingBox = nullptr;
+    /// The role of the box it was last placed in (255 none).
+    uint8_t LastBoxRole = 255;
+    /// The first position of the anchor line it was placed with, and its page.
+    int32_t PlacedLineStart = 0;
+    TLayoutBox* PageBox = nullptr;
+    /// The alignment the draft views chose for it.
+    uint8_t DraftAlignment = 0;
 
     /// Where the shape is anchored: the paragraph, the position of its code and,
     /// for a floating shape, the anchor object. Kept by paragraph normalisation.
@@ -77,14 +154,39 @@ public:
     int32_t AnchorOffset() const { return m_anchorOffset; }
     TField* AnchorObject() const { return m_anchorObject; }
 
+    // Sizing (TShapeSizing.cpp).
+    /// When forced or while the option to shrink inserted pictures is on: both
+    /// scales become one percentage, never above 100, that fits the natural size
+    /// into width x height twips.
+    void ShrinkToFit(int32_t width, int32_t height, bool forced);
+    /// The natural size in screen pixels, each axis at most 4000.
+    host::TSize GetRenderSize() const;
+    /// Makes a floating shape inline: its named properties but "fLockAspectRatio"
+    /// go, its natural size becomes its picture's and its scales keep the size
+    /// its rectangle had; the rectangle is cleared. Nothing for an inline shape.
+    /// The caller sets the wrap type.
+    void MakeInline();
+    /// The sizing handles (1 top left to 8 bottom right) around a rectangle in
+    /// view pixels: squares of HandleSize, the middle ones only on a rectangle
+    /// large enough. Handle number i is at index i - 1; absent ones are empty.
+    static void GetSizingHandles(const host::TRect& rect, host::TRect (&handles)[8]);
+    static constexpr int32_t HandleSize = 8;
+    /// The rectangle (twips) after dragging handle 1..8 to a new width and height:
+    /// corner handles keep the proportions under "fLockAspectRatio"; no side below 72.
+    host::TRect ComputeResizeRect(const host::TRect& rect, int handle, int32_t newWidth, int32_t newHeight) const;
+
 private:
     TDoc* m_owner;
     TShapeHandle m_handle;
-    bool m_horizontalRule = false;
     TShapeProps m_props;
+    std::unique_ptr<TDocGraphic> m_picture;
     TPar* m_anchorParagraph = nullptr;
     int32_t m_anchorOffset = 0;
     TField* m_anchorObject = nullptr;
 };
+
+/// Orders floating shapes for painting: those last placed in a header or footer
+/// box first, then by ascending z-order. Negative, 0 or positive.
+int CompareFloatingShapes(const TShape& a, const TShape& b);
 
 } // namespace model

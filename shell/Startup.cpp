@@ -3,6 +3,7 @@
 #include "editing/Services.h"
 #include "files/Loader.h"
 #include "layout/Services.h"
+#include "layout/graphics/ShapePictures.h"
 #include "model/Services.h"
 
 namespace shell {
@@ -13,6 +14,7 @@ void InstallServices()
     model::TModelRegistry& model = model::Services();
     model.Install(&layout::LineFittingService());
     model.Install(&layout::FontFactsService());
+    model.Install(&layout::ShapePicturesService());
     model.Install(&editing::EditingServices());
     model.Install(&files::FileServices());
     // FIXME: install the options holder's TModelOptions, the platform's TPlatformServices, the document
