@@ -5,7 +5,9 @@
 #include "host/gdi/TDeviceContext.h"
 #include "host/gdi/TDibSection.h"
 #include "host/metafile/EnhMetafile.h"
+#include "layout/graphics/BitmapInternal.h"
 #include "layout/graphics/Glyphs.h"
+#include "layout/graphics/PngImage.h"
 #include "model/PictureServices.h"
 
 #include <algorithm>
@@ -129,13 +131,18 @@ public:
             host::TResult<std::unique_ptr<host::TEnhMetafile>> metafile = host::TEnhMetafile::FromBytes(bytes);
             return metafile ? MakeMetafilePicture(metafile.TakeValue()) : nullptr;
         }
-        case model::TPictureKind::Png:
+        case model::TPictureKind::Png: {
+            TPNGImage png;
+            if (!png.LoadFromBytes(bytes.data(), bytes.size()) || !png.PixelsForReading())
+                return nullptr;
+            return MakeRasterPicture(CopyPixels(*png.PixelsForReading()));
+        }
         case model::TPictureKind::Jpeg:
         case model::TPictureKind::Svg:
         case model::TPictureKind::None:
             break;
         }
-        // FIXME: the raster and SVG kinds once their decoders exist.
+        // FIXME: JPEG and SVG pictures once their decoders exist.
         return nullptr;
     }
 };
