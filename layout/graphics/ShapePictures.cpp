@@ -7,6 +7,7 @@
 #include "host/metafile/EnhMetafile.h"
 #include "layout/graphics/BitmapInternal.h"
 #include "layout/graphics/Glyphs.h"
+#include "layout/graphics/JpegImage.h"
 #include "layout/graphics/PngImage.h"
 #include "model/PictureServices.h"
 
@@ -137,12 +138,18 @@ public:
                 return nullptr;
             return MakeRasterPicture(CopyPixels(*png.PixelsForReading()));
         }
-        case model::TPictureKind::Jpeg:
+        case model::TPictureKind::Jpeg: {
+            TJPEGImage jpeg;
+            if (!jpeg.LoadFromBytes(bytes.data(), bytes.size()))
+                return nullptr;
+            const host::TDibSection* pixels = jpeg.GetBitmap().PixelsForReading();
+            return pixels ? MakeRasterPicture(CopyPixels(*pixels)) : nullptr;
+        }
         case model::TPictureKind::Svg:
         case model::TPictureKind::None:
             break;
         }
-        // FIXME: JPEG and SVG pictures once their decoders exist.
+        // FIXME: SVG pictures once their renderer exists.
         return nullptr;
     }
 };
