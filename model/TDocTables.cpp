@@ -45,6 +45,45 @@ static bool EndsCell(const TPar& par)
     return end == PlainChar::CellEnd || end == PlainChar::RowEnd;
 }
 
+const TDoc::TTableCaches::TSpan* TDoc::TTableCaches::FindSpan(const std::vector<TSpan>& spans, int32_t paragraph)
+{
+    for (auto it = spans.rbegin(); it != spans.rend(); ++it)
+        if (paragraph >= it->First && paragraph <= it->Last)
+            return &*it;
+    return nullptr;
+}
+
+/// The run of in-table paragraphs around `paragraph`, within its story, that `endsPart` cuts: a
+/// paragraph for which it answers true ends the run.
+template <typename TEndsPart>
+static void TablePartAround(const TDoc& doc, int32_t paragraph, TEndsPart endsPart, int32_t& first, int32_t& last)
+{
+    const TStory story = doc.StoryOfParagraph(paragraph);
+    const int32_t storyFirst = doc.FirstParagraphOfStory(story);
+    const int32_t storyLast = doc.LastParagraphOfStory(story);
+    first = paragraph;
+    while (first > storyFirst && doc.IsInTable(first - 1) && !endsPart(first - 1))
+        --first;
+    last = paragraph;
+    while (last < storyLast && !endsPart(last) && doc.IsInTable(last + 1))
+        ++last;
+}
+
+/// The cell ends between the last row end before `paragraph` and the paragraph: its cell's index.
+static int32_t CountCellEndsBefore(const TDoc& doc, int32_t paragraph)
+{
+    const int32_t storyFirst = doc.FirstParagraphOfStory(doc.StoryOfParagraph(paragraph));
+    int32_t index = 0;
+    for (int32_t i = paragraph - 1; i >= storyFirst && doc.IsInTable(i); --i) {
+        const char16_t end = doc.Paragraph(i)->GetEndChar();
+        if (end == PlainChar::RowEnd)
+            break;
+        if (end == PlainChar::CellEnd)
+            ++index;
+    }
+    return index;
+}
+
 bool TDoc::IsRowEndMarker(int32_t paragraph) const
 {
     if (!IsInTable(paragraph))
@@ -74,32 +113,15 @@ TTableRow* TDoc::RowOfMarker(int32_t paragraph) const
 void TDoc::CellRange(int32_t paragraph, TDocRange& out)
 {
     TTableCaches& caches = TableCaches();
-    for (auto it = caches.LongCells.rbegin(); it != caches.LongCells.rend(); ++it) {
-        if (paragraph >= it->First && paragraph <= it->Last) {
-            MakeRange(it->First, 0, it->Last, ParagraphLength(it->Last), out);
-            return;
-        }
+    if (const TTableCaches::TSpan* cell = TTableCaches::FindSpan(caches.LongCells, paragraph)) {
+        MakeRange(cell->First, 0, cell->Last, ParagraphLength(cell->Last), out);
+        return;
     }
-    const TStory story = StoryOfParagraph(paragraph);
-    const int32_t storyFirst = FirstParagraphOfStory(story);
-    const int32_t storyLast = LastParagraphOfStory(story);
-    int32_t first = paragraph;
-    while (first > storyFirst && IsInTable(first - 1) && !EndsCell(*Paragraph(first - 1)))
-        --first;
-    int32_t last = paragraph;
-    while (last < storyLast && !EndsCell(*Paragraph(last)) && IsInTable(last + 1))
-        ++last;
+    int32_t first = 0, last = 0;
+    TablePartAround(*this, paragraph, [this](int32_t p) { return EndsCell(*Paragraph(p)); }, first, last);
     if (last - first > LongTablePartParagraphs) {
         caches.LongCells.push_back({first, last});
-        int32_t index = 0;
-        for (int32_t i = first - 1; i >= storyFirst && IsInTable(i); --i) {
-            const char16_t end = Paragraph(i)->GetEndChar();
-            if (end == PlainChar::RowEnd)
-                break;
-            if (end == PlainChar::CellEnd)
-                ++index;
-        }
-        caches.CellIndexes.push_back({first, last, index});
+        caches.CellIndexes.push_back({first, last, CountCellEndsBefore(*this, first)});
     }
     MakeRange(first, 0, last, ParagraphLength(last), out);
 }
@@ -107,21 +129,12 @@ void TDoc::CellRange(int32_t paragraph, TDocRange& out)
 void TDoc::RowRange(int32_t paragraph, TDocRange& out)
 {
     TTableCaches& caches = TableCaches();
-    for (auto it = caches.LongRows.rbegin(); it != caches.LongRows.rend(); ++it) {
-        if (paragraph >= it->First && paragraph <= it->Last) {
-            MakeRange(it->First, 0, it->Last, ParagraphLength(it->Last), out);
-            return;
-        }
+    if (const TTableCaches::TSpan* row = TTableCaches::FindSpan(caches.LongRows, paragraph)) {
+        MakeRange(row->First, 0, row->Last, ParagraphLength(row->Last), out);
+        return;
     }
-    const TStory story = StoryOfParagraph(paragraph);
-    const int32_t storyFirst = FirstParagraphOfStory(story);
-    const int32_t storyLast = LastParagraphOfStory(story);
-    int32_t first = paragraph;
-    while (first > storyFirst && IsInTable(first - 1) && !IsRowEndMarker(first - 1))
-        --first;
-    int32_t last = paragraph;
-    while (last < storyLast && !IsRowEndMarker(last) && IsInTable(last + 1))
-        ++last;
+    int32_t first = 0, last = 0;
+    TablePartAround(*this, paragraph, [this](int32_t p) { return IsRowEndMarker(p); }, first, last);
     if (last - first > LongTablePartParagraphs)
         caches.LongRows.push_back({first, last});
     MakeRange(first, 0, last, ParagraphLength(last), out);
@@ -133,16 +146,7 @@ int32_t TDoc::CellIndexOfParagraph(int32_t paragraph)
     for (auto it = caches.CellIndexes.rbegin(); it != caches.CellIndexes.rend(); ++it)
         if (paragraph >= it->First && paragraph <= it->Last)
             return it->Index;
-    const int32_t storyFirst = FirstParagraphOfStory(StoryOfParagraph(paragraph));
-    int32_t index = 0;
-    for (int32_t i = paragraph - 1; i >= storyFirst && IsInTable(i); --i) {
-        const char16_t end = Paragraph(i)->GetEndChar();
-        if (end == PlainChar::RowEnd)
-            break;
-        if (end == PlainChar::CellEnd)
-            ++index;
-    }
-    return index;
+    return CountCellEndsBefore(*this, paragraph);
 }
 
 void TDoc::TableRange(int32_t paragraph, TDocRange& out)
@@ -154,15 +158,8 @@ void TDoc::TableRange(int32_t paragraph, TDocRange& out)
             return;
         }
     }
-    const TStory story = StoryOfParagraph(paragraph);
-    const int32_t storyFirst = FirstParagraphOfStory(story);
-    const int32_t storyLast = LastParagraphOfStory(story);
-    int32_t first = paragraph;
-    while (first > storyFirst && IsInTable(first - 1))
-        --first;
-    int32_t last = paragraph;
-    while (last < storyLast && IsInTable(last + 1))
-        ++last;
+    int32_t first = 0, last = 0;
+    TablePartAround(*this, paragraph, [](int32_t) { return false; }, first, last);
     TTableCaches::TTable table;
     MakeRange(first, 0, last, ParagraphLength(last), table.Range);
     for (int32_t i = first; i <= last; ++i)

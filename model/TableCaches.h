@@ -32,6 +32,9 @@ struct TDoc::TTableCaches {
     std::vector<TSpan> LongCells;
     std::vector<TCellIndex> CellIndexes;
 
+    /// The last cached span that holds the paragraph, or null.
+    static const TSpan* FindSpan(const std::vector<TSpan>& spans, int32_t paragraph);
+
     void Clear()
     {
         Tables.clear();

@@ -131,15 +131,8 @@ TLResult DefWindowProc(THwnd hwnd, uint32_t message, TWParam wParam, TLParam lPa
             BackendSetTitle(*window);
         return 1;
     }
-    case WM_GETTEXT: {
-        auto* buffer = reinterpret_cast<char16_t*>(lParam);
-        if (!buffer || wParam == 0)
-            return 0;
-        size_t count = std::min(window->Text.size(), size_t(wParam) - 1);
-        std::memcpy(buffer, window->Text.data(), count * sizeof(char16_t));
-        buffer[count] = 0;
-        return TLResult(count);
-    }
+    case WM_GETTEXT:
+        return CopyTextToBuffer(window->Text, wParam, lParam);
     case WM_GETTEXTLENGTH:
         return TLResult(window->Text.size());
     case WM_PAINT: {

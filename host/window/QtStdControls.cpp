@@ -90,6 +90,16 @@ QFont QtFontOf(const TGdiFont* font)
     return qfont;
 }
 
+bool HandleQtFontMessage(TQtControl& control, uint32_t message, TWParam wParam, TLParam lParam,
+                         TLResult& result)
+{
+    if (!HandleFontMessage(control.Hwnd, message, wParam, lParam, result))
+        return false;
+    if (message == WM_SETFONT)
+        control.SetFont(QtFontOf(reinterpret_cast<TGdiFont*>(wParam)));
+    return true;
+}
+
 void SetQtControlEnabled(TQtControl& control, bool enabled)
 {
     if (!control.Widget)
@@ -167,7 +177,7 @@ public:
 };
 } // namespace
 
-static uint32_t ButtonType(THwnd hwnd) { return uint32_t(GetWindowLongPtr(hwnd, GWL_STYLE)) & BS_TYPEMASK; }
+static uint32_t ButtonType(THwnd hwnd) { return StyleOf(hwnd) & BS_TYPEMASK; }
 
 static bool IsDrawnButton(uint32_t type) { return type == BS_GROUPBOX || type == BS_OWNERDRAW; }
 static bool IsCheckBox(uint32_t type)
@@ -319,11 +329,8 @@ TLResult ButtonProc(void*, THwnd hwnd, uint32_t message, TWParam wParam, TLParam
         return DefWindowProc(hwnd, message, wParam, lParam);
     const uint32_t type = ButtonType(hwnd);
     TLResult result = 0;
-    if (HandleFontMessage(hwnd, message, wParam, lParam, result)) {
-        if (message == WM_SETFONT)
-            button->SetFont(QtFontOf(reinterpret_cast<TGdiFont*>(wParam)));
+    if (HandleQtFontMessage(*button, message, wParam, lParam, result))
         return result;
-    }
     switch (message) {
     case WM_ERASEBKGND:
         return 1;
@@ -331,17 +338,13 @@ TLResult ButtonProc(void*, THwnd hwnd, uint32_t message, TWParam wParam, TLParam
         TPaintStruct paint;
         if (TDeviceContext* dc = BeginPaint(hwnd, paint)) {
             if (IsDrawnButton(type)) {
-                PaintDrawnButton(hwnd, *dc, uint32_t(GetWindowLongPtr(hwnd, GWL_STYLE)),
+                PaintDrawnButton(hwnd, *dc, StyleOf(hwnd),
                                  button->Check | (button->Pushed ? BST_PUSHED : 0) |
                                      (GetFocus() == hwnd ? BST_FOCUS : 0));
             } else {
                 // Under the widget: the background the parent asks for (its own, for a themed look).
                 const uint32_t kind = type <= BS_DEFPUSHBUTTON ? WM_CTLCOLORBTN : WM_CTLCOLORSTATIC;
-                const TGdiBrush* brush = ControlColors(hwnd, kind, *dc);
-                TRect client;
-                GetClientRect(hwnd, client);
-                if (brush && !brush->Hollow)
-                    dc->FillRect(client, brush);
+                FillWithControlColors(hwnd, kind, *dc);
                 if (kind == WM_CTLCOLORSTATIC && button->Widget) {
                     QPalette palette = button->Widget->palette();
                     const QColor text = QtColorOf(dc->TextColor());
@@ -357,7 +360,7 @@ TLResult ButtonProc(void*, THwnd hwnd, uint32_t message, TWParam wParam, TLParam
     }
     case WM_PRINTCLIENT:
         if (auto* dc = reinterpret_cast<TDeviceContext*>(wParam); dc && IsDrawnButton(type))
-            PaintDrawnButton(hwnd, *dc, uint32_t(GetWindowLongPtr(hwnd, GWL_STYLE)), button->Check);
+            PaintDrawnButton(hwnd, *dc, StyleOf(hwnd), button->Check);
         return 0;
     case WM_SETTEXT:
         DefWindowProc(hwnd, message, wParam, lParam);
@@ -378,7 +381,7 @@ TLResult ButtonProc(void*, THwnd hwnd, uint32_t message, TWParam wParam, TLParam
     case WM_SETFOCUS:
         if (IsDrawnButton(type))
             InvalidateRect(hwnd, nullptr, false);
-        if (uint32_t(GetWindowLongPtr(hwnd, GWL_STYLE)) & BS_NOTIFY)
+        if (StyleOf(hwnd) & BS_NOTIFY)
             NotifyCommand(hwnd, BN_SETFOCUS);
         // A radio button reached by the keyboard is chosen, as if clicked.
         if (IsRadio(type) && !button->Tracking && (button = ButtonOf(hwnd)) != nullptr)
@@ -391,7 +394,7 @@ TLResult ButtonProc(void*, THwnd hwnd, uint32_t message, TWParam wParam, TLParam
         }
         if (IsDrawnButton(type))
             InvalidateRect(hwnd, nullptr, false);
-        if (uint32_t(GetWindowLongPtr(hwnd, GWL_STYLE)) & BS_NOTIFY)
+        if (StyleOf(hwnd) & BS_NOTIFY)
             NotifyCommand(hwnd, BN_KILLFOCUS);
         return 0;
     case WM_LBUTTONDOWN:
@@ -406,7 +409,7 @@ TLResult ButtonProc(void*, THwnd hwnd, uint32_t message, TWParam wParam, TLParam
         SetCapture(hwnd);
         SetPushed(*button, true);
         if (message == WM_LBUTTONDBLCLK &&
-            (IsRadio(type) || type == BS_OWNERDRAW || (uint32_t(GetWindowLongPtr(hwnd, GWL_STYLE)) & BS_NOTIFY)))
+            (IsRadio(type) || type == BS_OWNERDRAW || (StyleOf(hwnd) & BS_NOTIFY)))
             NotifyCommand(hwnd, BN_DOUBLECLICKED);
         return 0;
     case WM_MOUSEMOVE:
@@ -473,7 +476,7 @@ TLResult ButtonProc(void*, THwnd hwnd, uint32_t message, TWParam wParam, TLParam
         SetPushed(*button, wParam != 0);
         return 0;
     case BM_SETSTYLE: {
-        const uint32_t style = uint32_t(GetWindowLongPtr(hwnd, GWL_STYLE));
+        const uint32_t style = StyleOf(hwnd);
         SetWindowLongPtr(hwnd, GWL_STYLE, intptr_t((style & ~uint32_t(0xFFFF)) | (uint32_t(wParam) & 0xFFFF)));
         if (auto* push = qobject_cast<QPushButton*>(button->Widget.data()))
             push->setDefault((wParam & BS_TYPEMASK) == BS_DEFPUSHBUTTON);
@@ -643,7 +646,7 @@ TLResult ScrollBarProc(void*, THwnd hwnd, uint32_t message, TWParam wParam, TLPa
         return 0;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
-        if ((uint32_t(GetWindowLongPtr(hwnd, GWL_STYLE)) & WS_TABSTOP) && GetFocus() != hwnd)
+        if ((StyleOf(hwnd) & WS_TABSTOP) && GetFocus() != hwnd)
             SetFocus(hwnd);
         ReplayToControl(hwnd, TakeSavedEvent(hwnd, message));
         return 0;
@@ -700,13 +703,7 @@ TLResult ScrollBarProc(void*, THwnd hwnd, uint32_t message, TWParam wParam, TLPa
         }
         return 0;
     case WM_GETOBJECT:
-        if (wParam == AccDescribe && lParam) {
-            auto& item = *reinterpret_cast<TAccItem*>(lParam);
-            if (item.Role == TAccRole::None)
-                item.Role = TAccRole::ScrollBar;
-            item.Value = Utf8ToUtf16(std::to_string(bar->Info.Pos));
-        }
-        return DefWindowProc(hwnd, message, wParam, lParam);
+        return DescribeNumberControl(hwnd, wParam, lParam, TAccRole::ScrollBar, bar->Info.Pos);
     default:
         return DefWindowProc(hwnd, message, wParam, lParam);
     }
@@ -794,18 +791,10 @@ TLResult TrackBarProc(void*, THwnd hwnd, uint32_t message, TWParam wParam, TLPar
     switch (message) {
     case WM_ERASEBKGND:
         return 1;
-    case WM_PAINT: {
-        TPaintStruct paint;
-        if (TDeviceContext* dc = BeginPaint(hwnd, paint)) {
-            const TGdiBrush* brush = ControlColors(hwnd, WM_CTLCOLORSTATIC, *dc);
-            TRect client;
-            GetClientRect(hwnd, client);
-            if (brush && !brush->Hollow)
-                dc->FillRect(client, brush);
-            EndPaint(hwnd, paint);
-        }
+    case WM_PAINT:
+        PaintControl(hwnd, message, wParam,
+                     [&](TDeviceContext& dc) { FillWithControlColors(hwnd, WM_CTLCOLORSTATIC, dc); });
         return 0;
-    }
     case WM_ENABLE:
         SetQtControlEnabled(*bar, wParam != 0);
         return 0;
@@ -869,13 +858,7 @@ TLResult TrackBarProc(void*, THwnd hwnd, uint32_t message, TWParam wParam, TLPar
         slider->setTickInterval(int(intptr_t(wParam)));
         return 0;
     case WM_GETOBJECT:
-        if (wParam == AccDescribe && lParam) {
-            auto& item = *reinterpret_cast<TAccItem*>(lParam);
-            if (item.Role == TAccRole::None)
-                item.Role = TAccRole::Slider;
-            item.Value = Utf8ToUtf16(std::to_string(slider->value()));
-        }
-        return DefWindowProc(hwnd, message, wParam, lParam);
+        return DescribeNumberControl(hwnd, wParam, lParam, TAccRole::Slider, slider->value());
     default:
         return DefWindowProc(hwnd, message, wParam, lParam);
     }
@@ -949,13 +932,7 @@ TLResult ProgressProc(void*, THwnd hwnd, uint32_t message, TWParam wParam, TLPar
     case PBM_GETPOS:
         return bar->value();
     case WM_GETOBJECT:
-        if (wParam == AccDescribe && lParam) {
-            auto& item = *reinterpret_cast<TAccItem*>(lParam);
-            if (item.Role == TAccRole::None)
-                item.Role = TAccRole::ProgressBar;
-            item.Value = Utf8ToUtf16(std::to_string(bar->value()));
-        }
-        return DefWindowProc(hwnd, message, wParam, lParam);
+        return DescribeNumberControl(hwnd, wParam, lParam, TAccRole::ProgressBar, bar->value());
     default:
         return DefWindowProc(hwnd, message, wParam, lParam);
     }

@@ -69,11 +69,9 @@ public:
 } // namespace
 
 static TQtEdit* EditOf(THwnd hwnd) { return ControlStateOf<TQtEdit>(hwnd); }
-static uint32_t EditStyle(THwnd hwnd) { return uint32_t(GetWindowLongPtr(hwnd, GWL_STYLE)); }
-
 static void RefreshEditColors(THwnd hwnd, QWidget* widget)
 {
-    const uint32_t style = EditStyle(hwnd);
+    const uint32_t style = StyleOf(hwnd);
     const uint32_t kind = (style & (ES_READONLY | WS_DISABLED)) ? WM_CTLCOLORSTATIC : WM_CTLCOLOREDIT;
     try {
         ApplyParentColors(hwnd, kind, widget, true);
@@ -216,7 +214,7 @@ static void SendKeyToWidget(TQtEdit& edit, int key)
 
 static void TypeCharacter(THwnd hwnd, TQtEdit& edit, char16_t ch)
 {
-    const uint32_t style = EditStyle(hwnd);
+    const uint32_t style = StyleOf(hwnd);
     const bool multiLine = edit.Plain() != nullptr;
     if (style & ES_READONLY)
         return;
@@ -424,11 +422,8 @@ TLResult EditProc(void*, THwnd hwnd, uint32_t message, TWParam wParam, TLParam l
     QPlainTextEdit* plain = edit->Plain();
     const bool multiLine = plain != nullptr;
     TLResult result = 0;
-    if (HandleFontMessage(hwnd, message, wParam, lParam, result)) {
-        if (message == WM_SETFONT)
-            edit->SetFont(QtFontOf(reinterpret_cast<TGdiFont*>(wParam)));
+    if (HandleQtFontMessage(*edit, message, wParam, lParam, result))
         return result;
-    }
     switch (message) {
     case WM_ERASEBKGND:
         return 1;
@@ -450,16 +445,8 @@ TLResult EditProc(void*, THwnd hwnd, uint32_t message, TWParam wParam, TLParam l
         }
         return 1;
     }
-    case WM_GETTEXT: {
-        const std::u16string text = FromQt(EditText(*edit), multiLine);
-        auto* buffer = reinterpret_cast<char16_t*>(lParam);
-        if (!buffer || wParam == 0)
-            return 0;
-        const size_t n = std::min(text.size(), size_t(wParam) - 1);
-        std::copy_n(text.data(), n, buffer);
-        buffer[n] = 0;
-        return TLResult(n);
-    }
+    case WM_GETTEXT:
+        return CopyTextToBuffer(FromQt(EditText(*edit), multiLine), wParam, lParam);
     case WM_GETTEXTLENGTH:
         return TLResult(FromQt(EditText(*edit), multiLine).size());
     case WM_ENABLE:
@@ -663,16 +650,13 @@ TLResult EditProc(void*, THwnd hwnd, uint32_t message, TWParam wParam, TLParam l
             plain->textCursor().removeSelectedText();
         return 0;
     case WM_GETOBJECT:
-        if (wParam == AccDescribe && lParam) {
-            auto& item = *reinterpret_cast<TAccItem*>(lParam);
-            if (item.Role == TAccRole::None)
-                item.Role = TAccRole::EditableText;
+        if (TAccItem* item = DescribedItem(wParam, lParam, TAccRole::EditableText)) {
             if (edit->PasswordChar)
-                item.State |= accstate::Protected;
+                item->State |= accstate::Protected;
             else
-                item.Value = FromQt(EditText(*edit), multiLine);
-            if (EditStyle(hwnd) & ES_READONLY)
-                item.State |= accstate::ReadOnly;
+                item->Value = FromQt(EditText(*edit), multiLine);
+            if (StyleOf(hwnd) & ES_READONLY)
+                item->State |= accstate::ReadOnly;
         }
         return DefWindowProc(hwnd, message, wParam, lParam);
     default:

@@ -41,6 +41,9 @@ void AttachQtControl(THwnd hwnd, std::unique_ptr<TQtControl> control, QWidget* w
 void PlaceQtControl(TWindowRecord& window);
 /// The Qt font of a font made from a logical font.
 QFont QtFontOf(const TGdiFont* font);
+/// HandleFontMessage for a window with a Qt control: WM_SETFONT also gives the font to the control.
+bool HandleQtFontMessage(TQtControl& control, uint32_t message, TWParam wParam, TLParam lParam,
+                         TLResult& result);
 /// Shows the control enabled or greyed; a greyed one lets the mouse through to the window.
 void SetQtControlEnabled(TQtControl& control, bool enabled);
 /// Asks the parent for the control's colours and gives them to the widget's palette (text and base

@@ -75,9 +75,7 @@ static void PaintTabFrame(THwnd hwnd, const TQtTab& tab, TDeviceContext& dc)
 {
     TRect client;
     GetClientRect(hwnd, client);
-    const TGdiBrush* brush = ControlColors(hwnd, WM_CTLCOLORDLG, dc);
-    if (brush && !brush->Hollow)
-        dc.FillRect(client, brush);
+    FillWithControlColors(hwnd, WM_CTLCOLORDLG, dc);
     TRect frame{client.Left, client.Top + (tab.Tabs.empty() ? 0 : tab.StripHeight()), client.Right, client.Bottom};
     DrawEdge(dc, frame, EDGE_RAISED, BF_RECT | BF_SOFT);
 }
@@ -102,28 +100,18 @@ TLResult TabControlProc(void*, THwnd hwnd, uint32_t message, TWParam wParam, TLP
         return DefWindowProc(hwnd, message, wParam, lParam);
     const int32_t count = int32_t(tab->Tabs.size());
     TLResult result = 0;
-    if (HandleFontMessage(hwnd, message, wParam, lParam, result)) {
-        if (message == WM_SETFONT) {
-            tab->SetFont(QtFontOf(reinterpret_cast<TGdiFont*>(wParam)));
-            if (TWindowRecord* window = FindWindowRecord(hwnd))
-                PlaceQtControl(*window);
-        }
+    if (HandleQtFontMessage(*tab, message, wParam, lParam, result)) {
+        // The strip's height follows the font.
+        if (TWindowRecord* window = FindWindowRecord(hwnd); window && message == WM_SETFONT)
+            PlaceQtControl(*window);
         return result;
     }
     switch (message) {
     case WM_ERASEBKGND:
         return 1;
-    case WM_PAINT: {
-        TPaintStruct paint;
-        if (TDeviceContext* dc = BeginPaint(hwnd, paint)) {
-            PaintTabFrame(hwnd, *tab, *dc);
-            EndPaint(hwnd, paint);
-        }
-        return 0;
-    }
+    case WM_PAINT:
     case WM_PRINTCLIENT:
-        if (auto* dc = reinterpret_cast<TDeviceContext*>(wParam))
-            PaintTabFrame(hwnd, *tab, *dc);
+        PaintControl(hwnd, message, wParam, [&](TDeviceContext& dc) { PaintTabFrame(hwnd, *tab, dc); });
         return 0;
     case WM_SIZE:
         if (TWindowRecord* window = FindWindowRecord(hwnd))
@@ -290,11 +278,7 @@ TLResult TabControlProc(void*, THwnd hwnd, uint32_t message, TWParam wParam, TLP
         return 0;
     }
     case WM_GETOBJECT:
-        if (wParam == AccDescribe && lParam) {
-            auto& item = *reinterpret_cast<TAccItem*>(lParam);
-            if (item.Role == TAccRole::None)
-                item.Role = TAccRole::PageTabList;
-        }
+        DescribedItem(wParam, lParam, TAccRole::PageTabList);
         return DefWindowProc(hwnd, message, wParam, lParam);
     default:
         return DefWindowProc(hwnd, message, wParam, lParam);

@@ -38,7 +38,6 @@ struct TComboState final : TControlState {
 constexpr uint32_t CBE_KEYDOWN = 0x0399, CBE_CHAR = 0x039A;
 } // namespace
 
-static uint32_t StyleOf(THwnd hwnd) { return uint32_t(GetWindowLongPtr(hwnd, GWL_STYLE)); }
 static uint32_t KindOf(uint32_t style) { return style & 0x3; }
 static TComboState* ComboOf(THwnd hwnd) { return ControlStateOf<TComboState>(hwnd); }
 
@@ -538,17 +537,9 @@ TLResult ComboBoxProc(void*, THwnd hwnd, uint32_t message, TWParam wParam, TLPar
         return DefWindowProc(hwnd, message, wParam, lParam);
     case WM_ERASEBKGND:
         return 1;
-    case WM_PAINT: {
-        TPaintStruct paint;
-        if (TDeviceContext* dc = BeginPaint(hwnd, paint)) {
-            PaintCombo(hwnd, *combo, *dc);
-            EndPaint(hwnd, paint);
-        }
-        return 0;
-    }
+    case WM_PAINT:
     case WM_PRINTCLIENT:
-        if (auto* dc = reinterpret_cast<TDeviceContext*>(wParam))
-            PaintCombo(hwnd, *combo, *dc);
+        PaintControl(hwnd, message, wParam, [&](TDeviceContext& dc) { PaintCombo(hwnd, *combo, dc); });
         return 0;
     case WM_ENABLE:
         if (combo->Edit != NullHwnd)
@@ -723,28 +714,19 @@ TLResult ComboBoxProc(void*, THwnd hwnd, uint32_t message, TWParam wParam, TLPar
                                                      : std::u16string();
         if (message == WM_GETTEXTLENGTH)
             return TLResult(text.size());
-        auto* buffer = reinterpret_cast<char16_t*>(lParam);
-        if (!buffer || wParam == 0)
-            return 0;
-        const size_t n = std::min(text.size(), size_t(wParam) - 1);
-        std::copy_n(text.data(), n, buffer);
-        buffer[n] = 0;
-        return TLResult(n);
+        return CopyTextToBuffer(text, wParam, lParam);
     }
     case WM_GETOBJECT:
-        if (wParam == AccDescribe && lParam) {
-            auto& item = *reinterpret_cast<TAccItem*>(lParam);
-            if (item.Role == TAccRole::None)
-                item.Role = TAccRole::ComboBox;
-            if (item.Value.empty())
-                item.Value = combo->Edit != NullHwnd ? GetWindowText(combo->Edit)
-                             : combo->Selected >= 0 ? ListText(combo->List, combo->Selected)
-                                                    : std::u16string();
-            item.State |= combo->Dropped ? accstate::Expanded : accstate::Collapsed;
+        if (TAccItem* item = DescribedItem(wParam, lParam, TAccRole::ComboBox)) {
+            if (item->Value.empty())
+                item->Value = combo->Edit != NullHwnd ? GetWindowText(combo->Edit)
+                              : combo->Selected >= 0 ? ListText(combo->List, combo->Selected)
+                                                     : std::u16string();
+            item->State |= combo->Dropped ? accstate::Expanded : accstate::Collapsed;
             if (combo->Focused)
-                item.State |= accstate::Focused;
+                item->State |= accstate::Focused;
             DefWindowProc(hwnd, message, wParam, lParam);
-            item.Name = item.Name == item.Value ? std::u16string() : item.Name;
+            item->Name = item->Name == item->Value ? std::u16string() : item->Name;
             return 1;
         }
         return DefWindowProc(hwnd, message, wParam, lParam);

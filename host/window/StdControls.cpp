@@ -52,6 +52,8 @@ void RegisterStandardControls()
     }
 }
 
+uint32_t StyleOf(THwnd hwnd) { return uint32_t(GetWindowLongPtr(hwnd, GWL_STYLE)); }
+
 // ---------------------------------------------------------------------------------------------
 // Notifications
 
@@ -110,6 +112,31 @@ const TGdiBrush* ControlColors(THwnd hwnd, uint32_t message, TDeviceContext& dc)
     if (answer == 0)
         return &brush;
     return reinterpret_cast<const TGdiBrush*>(answer);
+}
+
+const TGdiBrush* FillWithControlColors(THwnd hwnd, uint32_t message, TDeviceContext& dc)
+{
+    const TGdiBrush* brush = ControlColors(hwnd, message, dc);
+    TRect client;
+    GetClientRect(hwnd, client);
+    if (brush && !brush->Hollow)
+        dc.FillRect(client, brush);
+    return brush;
+}
+
+void PaintControl(THwnd hwnd, uint32_t message, TWParam wParam,
+                  const std::function<void(TDeviceContext&)>& paint)
+{
+    if (message == WM_PRINTCLIENT) {
+        if (auto* dc = reinterpret_cast<TDeviceContext*>(wParam))
+            paint(*dc);
+        return;
+    }
+    TPaintStruct painting;
+    if (TDeviceContext* dc = BeginPaint(hwnd, painting)) {
+        paint(*dc);
+        EndPaint(hwnd, painting);
+    }
 }
 
 void SelectControlFont(THwnd hwnd, TDeviceContext& dc)
@@ -241,6 +268,23 @@ TLResult DefAccessibleProc(THwnd hwnd, TWParam kind, TLParam lParam)
     if (GetFocus() == hwnd)
         item.State |= accstate::Focused | accstate::Focusable;
     return 1;
+}
+
+TAccItem* DescribedItem(TWParam kind, TLParam lParam, TAccRole role)
+{
+    if (kind != AccDescribe || lParam == 0)
+        return nullptr;
+    auto* item = reinterpret_cast<TAccItem*>(lParam);
+    if (item->Role == TAccRole::None)
+        item->Role = role;
+    return item;
+}
+
+TLResult DescribeNumberControl(THwnd hwnd, TWParam kind, TLParam lParam, TAccRole role, int64_t value)
+{
+    if (TAccItem* item = DescribedItem(kind, lParam, role))
+        item->Value = Utf8ToUtf16(std::to_string(value));
+    return DefWindowProc(hwnd, WM_GETOBJECT, kind, lParam);
 }
 
 } // namespace host

@@ -23,8 +23,6 @@ namespace host {
 
 TListBoxState::~TListBoxState() = default;
 
-static uint32_t StyleOf(THwnd hwnd) { return uint32_t(GetWindowLongPtr(hwnd, GWL_STYLE)); }
-
 static TListBoxState* ListOf(THwnd hwnd) { return ControlStateOf<TListBoxState>(hwnd); }
 
 static bool HasStrings(uint32_t style)
@@ -882,17 +880,9 @@ TLResult ListBoxProc(void*, THwnd hwnd, uint32_t message, TWParam wParam, TLPara
         return 0;
     case WM_ERASEBKGND:
         return 1;
-    case WM_PAINT: {
-        TPaintStruct paint;
-        if (TDeviceContext* dc = BeginPaint(hwnd, paint)) {
-            PaintList(hwnd, *list, *dc);
-            EndPaint(hwnd, paint);
-        }
-        return 0;
-    }
+    case WM_PAINT:
     case WM_PRINTCLIENT:
-        if (auto* dc = reinterpret_cast<TDeviceContext*>(wParam))
-            PaintList(hwnd, *list, *dc);
+        PaintControl(hwnd, message, wParam, [&](TDeviceContext& dc) { PaintList(hwnd, *list, dc); });
         return 0;
     case WM_SETREDRAW:
         list->Redraw = wParam != 0;
@@ -1002,12 +992,9 @@ TLResult ListBoxProc(void*, THwnd hwnd, uint32_t message, TWParam wParam, TLPara
             TypeAhead(hwnd, *list, char16_t(wParam));
         return 0;
     case WM_GETOBJECT:
-        if (wParam == AccDescribe && lParam) {
-            auto& item = *reinterpret_cast<TAccItem*>(lParam);
-            if (item.Role == TAccRole::None)
-                item.Role = TAccRole::List;
+        if (TAccItem* item = DescribedItem(wParam, lParam, TAccRole::List)) {
             if (multi)
-                item.State |= accstate::MultiSelectable;
+                item->State |= accstate::MultiSelectable;
             DefWindowProc(hwnd, message, wParam, lParam);
             return 1;
         }

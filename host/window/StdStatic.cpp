@@ -14,17 +14,13 @@
 
 namespace host {
 
-static uint32_t StyleOf(THwnd hwnd) { return uint32_t(GetWindowLongPtr(hwnd, GWL_STYLE)); }
-
 static void PaintStatic(THwnd hwnd, TDeviceContext& dc)
 {
     const uint32_t style = StyleOf(hwnd);
     TRect client;
     GetClientRect(hwnd, client);
     SelectControlFont(hwnd, dc);
-    const TGdiBrush* brush = ControlColors(hwnd, WM_CTLCOLORSTATIC, dc);
-    if (brush && !brush->Hollow)
-        dc.FillRect(client, brush);
+    FillWithControlColors(hwnd, WM_CTLCOLORSTATIC, dc);
     uint32_t flags = DT_WORDBREAK | DT_EXPANDTABS;
     switch (style & SS_TYPEMASK) {
     case SS_CENTER:
@@ -70,17 +66,9 @@ TLResult StaticProc(void*, THwnd hwnd, uint32_t message, TWParam wParam, TLParam
         return (StyleOf(hwnd) & SS_NOTIFY) ? DefWindowProc(hwnd, message, wParam, lParam) : HTTRANSPARENT;
     case WM_ERASEBKGND:
         return 1; // the painting fills with the parent's brush
-    case WM_PAINT: {
-        TPaintStruct paint;
-        if (TDeviceContext* dc = BeginPaint(hwnd, paint)) {
-            PaintStatic(hwnd, *dc);
-            EndPaint(hwnd, paint);
-        }
-        return 0;
-    }
+    case WM_PAINT:
     case WM_PRINTCLIENT:
-        if (auto* dc = reinterpret_cast<TDeviceContext*>(wParam))
-            PaintStatic(hwnd, *dc);
+        PaintControl(hwnd, message, wParam, [&](TDeviceContext& dc) { PaintStatic(hwnd, dc); });
         return 0;
     case WM_SETTEXT:
         result = DefWindowProc(hwnd, message, wParam, lParam);
@@ -106,11 +94,7 @@ TLResult StaticProc(void*, THwnd hwnd, uint32_t message, TWParam wParam, TLParam
     case WM_GETDLGCODE:
         return DLGC_STATIC;
     case WM_GETOBJECT:
-        if (wParam == AccDescribe && lParam) {
-            auto& item = *reinterpret_cast<TAccItem*>(lParam);
-            if (item.Role == TAccRole::None)
-                item.Role = TAccRole::StaticText;
-        }
+        DescribedItem(wParam, lParam, TAccRole::StaticText);
         return DefWindowProc(hwnd, message, wParam, lParam);
     default:
         return DefWindowProc(hwnd, message, wParam, lParam);

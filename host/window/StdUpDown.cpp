@@ -29,7 +29,6 @@ struct TUpDownState final : TControlState {
 constexpr uintptr_t RepeatTimer = 1;
 } // namespace
 
-static uint32_t StyleOf(THwnd hwnd) { return uint32_t(GetWindowLongPtr(hwnd, GWL_STYLE)); }
 static TUpDownState* UpDownOf(THwnd hwnd) { return ControlStateOf<TUpDownState>(hwnd); }
 
 static TRect ArrowRect(THwnd hwnd, int32_t arrow)
@@ -108,17 +107,9 @@ TLResult UpDownProc(void*, THwnd hwnd, uint32_t message, TWParam wParam, TLParam
     switch (message) {
     case WM_ERASEBKGND:
         return 1;
-    case WM_PAINT: {
-        TPaintStruct paint;
-        if (TDeviceContext* dc = BeginPaint(hwnd, paint)) {
-            PaintUpDown(hwnd, *state, *dc);
-            EndPaint(hwnd, paint);
-        }
-        return 0;
-    }
+    case WM_PAINT:
     case WM_PRINTCLIENT:
-        if (auto* dc = reinterpret_cast<TDeviceContext*>(wParam))
-            PaintUpDown(hwnd, *state, *dc);
+        PaintControl(hwnd, message, wParam, [&](TDeviceContext& dc) { PaintUpDown(hwnd, *state, dc); });
         return 0;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: {
@@ -207,13 +198,7 @@ TLResult UpDownProc(void*, THwnd hwnd, uint32_t message, TWParam wParam, TLParam
     case UDM_GETBUDDY:
         return HwndToParam(state->Buddy);
     case WM_GETOBJECT:
-        if (wParam == AccDescribe && lParam) {
-            auto& item = *reinterpret_cast<TAccItem*>(lParam);
-            if (item.Role == TAccRole::None)
-                item.Role = TAccRole::SpinBox;
-            item.Value = Utf8ToUtf16(std::to_string(state->Pos));
-        }
-        return DefWindowProc(hwnd, message, wParam, lParam);
+        return DescribeNumberControl(hwnd, wParam, lParam, TAccRole::SpinBox, state->Pos);
     default:
         return DefWindowProc(hwnd, message, wParam, lParam);
     }

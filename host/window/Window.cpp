@@ -1095,6 +1095,17 @@ int32_t GetWindowTextLength(THwnd hwnd)
     return IsWindow(hwnd) ? int32_t(SendMessage(hwnd, WM_GETTEXTLENGTH, 0, 0)) : 0;
 }
 
+TLResult CopyTextToBuffer(std::u16string_view text, TWParam capacity, TLParam buffer)
+{
+    auto* out = reinterpret_cast<char16_t*>(buffer);
+    if (!out || capacity == 0)
+        return 0;
+    const size_t count = std::min(text.size(), size_t(capacity) - 1);
+    std::copy_n(text.data(), count, out);
+    out[count] = 0;
+    return TLResult(count);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Properties and atoms
 

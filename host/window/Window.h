@@ -102,6 +102,9 @@ THwnd ChildWindowFromPoint(THwnd parent, TPoint clientPoint);
 bool SetWindowText(THwnd hwnd, std::u16string_view text);
 std::u16string GetWindowText(THwnd hwnd);
 int32_t GetWindowTextLength(THwnd hwnd);
+/// The answer to WM_GETTEXT: as much of `text` as fits a buffer of `capacity` characters with its
+/// terminating zero, copied to `buffer`; returns the characters copied (0 without a buffer).
+TLResult CopyTextToBuffer(std::u16string_view text, TWParam capacity, TLParam buffer);
 
 /// Window properties, by atom.
 bool SetProp(THwnd hwnd, uint16_t atom, intptr_t value);

@@ -6,6 +6,7 @@
 #include "host/window/Messages.h"
 
 #include <cstdint>
+#include <functional>
 #include <string_view>
 
 namespace layout {
@@ -15,7 +16,10 @@ class TFont;
 namespace platform {
 
 class TControl;
+class TControlCanvas;
+class TWinControl;
 struct TLayoutValue;
+struct TMessage;
 
 /// Reflected control-colour notifications the system headers do not name.
 constexpr uint32_t XN_CTLCOLORLISTBOX = host::XN_BASE + host::WM_CTLCOLORLISTBOX,
@@ -33,6 +37,14 @@ int32_t TextHeightOf(layout::TFont& font);
 bool HotKeyBoxIsActive(const TControl* control);
 /// Whether a form is loading its stored layout.
 bool FormIsLoading(const TControl* control);
+
+/// Paints an owner-drawn item of a list or a combo box (the reflected WM_DRAWITEM) on the control's
+/// canvas: the item's device context with the control's font and brush, the selection colours for a
+/// selected item, then `draw` (a missing item, index -1, is only filled) and, when `wantsFocusRect`
+/// answers true for the item's state, the focus rectangle. Nothing more once the control is freed.
+void PaintOwnerDrawnItem(TWinControl& control, TControlCanvas& canvas, TMessage& message,
+                         const std::function<void(int32_t index, const host::TRect& rect, uint32_t state)>& draw,
+                         const std::function<bool(uint32_t state)>& wantsFocusRect);
 
 /// A boolean, integer or identifier property value of a stored layout.
 bool LayoutBool(const TLayoutValue& value, bool& out);

@@ -223,14 +223,12 @@ void TBevel::Paint()
 bool TBevel::SetProperty(std::string_view name, const TLayoutValue& value)
 {
     if (name == "Shape") {
-        static const char* const names[] = {"bsBox", "bsFrame", "bsTopLine", "bsRect"};
-        for (size_t i = 0; i < std::size(names); ++i) {
-            if (value.IsIdentifier(names[i])) {
-                SetShape(TBevelShape(i));
-                return true;
-            }
-        }
-        return false;
+        static constexpr std::string_view names[] = {"bsBox", "bsFrame", "bsTopLine", "bsRect"};
+        size_t index = 0;
+        if (!LayoutEnumIndex(value, names, index))
+            return false;
+        SetShape(TBevelShape(index));
+        return true;
     }
     if (name == "Style") {
         if (value.IsIdentifier("bsLowered") || value.IsIdentifier("bsRaised")) {
@@ -355,14 +353,12 @@ bool TPanel::SetProperty(std::string_view name, const TLayoutValue& value)
 {
     int32_t number = 0;
     auto bevelOf = [&](TPanelBevel& out) {
-        static const char* const names[] = {"bvNone", "bvLowered", "bvRaised"};
-        for (size_t i = 0; i < std::size(names); ++i) {
-            if (value.IsIdentifier(names[i])) {
-                out = TPanelBevel(i);
-                return true;
-            }
-        }
-        return false;
+        static constexpr std::string_view names[] = {"bvNone", "bvLowered", "bvRaised"};
+        size_t index = 0;
+        if (!LayoutEnumIndex(value, names, index))
+            return false;
+        out = TPanelBevel(index);
+        return true;
     };
     TPanelBevel bevel = bvNone;
     if (name == "BevelInner" && bevelOf(bevel)) {

@@ -165,13 +165,12 @@ void TButton::Dispatch(TMessage& message)
 
 static bool ModalResultValue(const TLayoutValue& value, TModalResult& result)
 {
-    static const char* const names[] = {"mrNone", "mrOk",  "mrCancel", "mrAbort",     "mrRetry",   "mrIgnore",
-                                        "mrYes",  "mrNo",  "mrAll",    "mrNoToAll",   "mrYesToAll"};
-    for (size_t i = 0; i < std::size(names); ++i) {
-        if (value.IsIdentifier(names[i])) {
-            result = TModalResult(i);
-            return true;
-        }
+    static constexpr std::string_view names[] = {"mrNone",  "mrOk",      "mrCancel",  "mrAbort",
+                                                 "mrRetry", "mrIgnore",  "mrYes",     "mrNo",
+                                                 "mrAll",   "mrNoToAll", "mrYesToAll"};
+    if (size_t index = 0; LayoutEnumIndex(value, names, index)) {
+        result = TModalResult(index);
+        return true;
     }
     int32_t number = 0;
     if (!value.AsInt32(number))
@@ -333,14 +332,12 @@ bool TCheckBox::SetProperty(std::string_view name, const TLayoutValue& value)
         return true;
     }
     if (name == "State") {
-        static const char* const names[] = {"cbUnchecked", "cbChecked", "cbGrayed"};
-        for (size_t i = 0; i < std::size(names); ++i) {
-            if (value.IsIdentifier(names[i])) {
-                SetState(TCheckBoxState(i));
-                return true;
-            }
-        }
-        return false;
+        static constexpr std::string_view names[] = {"cbUnchecked", "cbChecked", "cbGrayed"};
+        size_t index = 0;
+        if (!LayoutEnumIndex(value, names, index))
+            return false;
+        SetState(TCheckBoxState(index));
+        return true;
     }
     if (name == "OnClick" || name == "OnChange")
         return BindLayoutEvent(this, "OnClick", value);

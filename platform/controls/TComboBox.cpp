@@ -32,62 +32,20 @@ static bool& ResettingSelection()
 // ---------------------------------------------------------------------------------------------
 // The items
 
-static THwnd ComboWindow(TComboBox& combo) { return combo.GetHandle(); }
+static constexpr TItemMessages ComboBoxMessages = {CB_GETCOUNT,     CB_GETLBTEXTLEN, CB_GETLBTEXT,
+                                                   CB_INSERTSTRING, CB_ADDSTRING,    CB_DELETESTRING,
+                                                   CB_GETITEMDATA,  CB_SETITEMDATA};
 
-int32_t TComboBoxStrings::Count() const
+TComboBoxStrings::TComboBoxStrings(TComboBox& combo, TStringList& saved)
+    : TWindowStrings(combo, saved, ComboBoxMessages), m_combo(combo)
 {
-    const THwnd hwnd = ComboWindow(m_combo);
-    return hwnd != NullHwnd ? int32_t(SendMessage(hwnd, CB_GETCOUNT, 0, 0)) : m_combo.SavedItems().Count();
-}
-
-std::u16string TComboBoxStrings::GetW(int32_t index) const
-{
-    const THwnd hwnd = ComboWindow(m_combo);
-    if (hwnd == NullHwnd)
-        return m_combo.SavedItems().GetW(index);
-    const TLResult length = SendMessage(hwnd, CB_GETLBTEXTLEN, TWParam(index), 0);
-    if (length < 0)
-        return {};
-    std::u16string text(size_t(length) + 1, u'\0');
-    const TLResult copied = SendMessage(hwnd, CB_GETLBTEXT, TWParam(index), reinterpret_cast<TLParam>(text.data()));
-    text.resize(size_t(std::clamp<TLResult>(copied, 0, length)));
-    return text;
-}
-
-void TComboBoxStrings::InsertW(int32_t index, std::u16string_view text)
-{
-    const THwnd hwnd = ComboWindow(m_combo);
-    if (hwnd == NullHwnd) {
-        m_combo.SavedItems().InsertW(index, text);
-        return;
-    }
-    const std::u16string copy(text);
-    SendMessage(hwnd, CB_INSERTSTRING, TWParam(index), reinterpret_cast<TLParam>(copy.c_str()));
-}
-
-int32_t TComboBoxStrings::AddW(std::u16string_view text)
-{
-    const THwnd hwnd = ComboWindow(m_combo);
-    if (hwnd == NullHwnd)
-        return m_combo.SavedItems().AddW(text);
-    const std::u16string copy(text);
-    return int32_t(SendMessage(hwnd, CB_ADDSTRING, 0, reinterpret_cast<TLParam>(copy.c_str())));
-}
-
-void TComboBoxStrings::Delete(int32_t index)
-{
-    const THwnd hwnd = ComboWindow(m_combo);
-    if (hwnd == NullHwnd)
-        m_combo.SavedItems().Delete(index);
-    else
-        SendMessage(hwnd, CB_DELETESTRING, TWParam(index), 0);
 }
 
 void TComboBoxStrings::Clear()
 {
-    const THwnd hwnd = ComboWindow(m_combo);
+    const THwnd hwnd = m_combo.GetHandle();
     if (hwnd == NullHwnd) {
-        m_combo.SavedItems().Clear();
+        m_saved.Clear();
         return;
     }
     const std::u16string text = m_combo.GetWideCaption();
@@ -96,37 +54,11 @@ void TComboBoxStrings::Clear()
     m_combo.Update();
 }
 
-uintptr_t TComboBoxStrings::GetObject(int32_t index) const
-{
-    const THwnd hwnd = ComboWindow(m_combo);
-    if (hwnd == NullHwnd)
-        return m_combo.SavedItems().GetObject(index);
-    const TLResult data = SendMessage(hwnd, CB_GETITEMDATA, TWParam(index), 0);
-    return data == CB_ERR ? 0 : uintptr_t(data);
-}
-
-void TComboBoxStrings::PutObject(int32_t index, uintptr_t object)
-{
-    const THwnd hwnd = ComboWindow(m_combo);
-    if (hwnd == NullHwnd)
-        m_combo.SavedItems().PutObject(index, object);
-    else
-        SendMessage(hwnd, CB_SETITEMDATA, TWParam(index), TLParam(object));
-}
-
-void TComboBoxStrings::SetUpdateState(bool updating)
-{
-    if (!m_combo.HasWindow())
-        return;
-    SendMessage(m_combo.Handle(), WM_SETREDRAW, updating ? 0 : 1, 0);
-    if (!updating)
-        m_combo.Invalidate();
-}
-
 // ---------------------------------------------------------------------------------------------
 // The combo box
 
-TComboBox::TComboBox(TComponent* owner) : TWinControl(owner), m_items(std::make_unique<TComboBoxStrings>(*this))
+TComboBox::TComboBox(TComponent* owner)
+    : TWinControl(owner), m_items(std::make_unique<TComboBoxStrings>(*this, m_saved))
 {
     SetBounds(0, 0, 145, 25);
     SetTabStop(true);
@@ -176,15 +108,7 @@ void TComboBox::CreateWnd()
     TWinControl::CreateWnd();
     if (!HasWindow())
         return;
-    if (m_saved.Count() > 0) {
-        for (int32_t i = 0; i < m_saved.Count(); ++i) {
-            const std::u16string text = m_saved.GetW(i);
-            const TLResult index = SendMessage(Handle(), CB_ADDSTRING, 0, reinterpret_cast<TLParam>(text.c_str()));
-            if (index >= 0)
-                SendMessage(Handle(), CB_SETITEMDATA, TWParam(index), TLParam(m_saved.GetObject(i)));
-        }
-        m_saved.Clear();
-    }
+    m_items->RestoreItems();
     if (m_pendingIndex >= 0) {
         SendMessage(Handle(), CB_SETCURSEL, TWParam(m_pendingIndex), 0);
         m_pendingIndex = -1;
@@ -207,15 +131,8 @@ void TComboBox::CreateWnd()
 
 void TComboBox::DestroyWnd()
 {
-    const TLResult count = SendMessage(Handle(), CB_GETCOUNT, 0, 0);
-    if (count > 0) {
-        m_saved.Clear();
-        for (int32_t i = 0; i < count; ++i) {
-            const int32_t index = m_saved.AddW(Items().GetW(i));
-            m_saved.PutObject(index, Items().GetObject(i));
-        }
+    if (m_items->SaveItems() > 0)
         m_pendingIndex = int32_t(SendMessage(Handle(), CB_GETCURSEL, 0, 0));
-    }
     if (m_editWindow != NullHwnd && IsWindow(m_editWindow))
         SetWindowProc(m_editWindow, m_editPrevious);
     if (m_listWindow != NullHwnd && IsWindow(m_listWindow))
@@ -379,28 +296,10 @@ void TComboBox::MeasureItem(int32_t index, int32_t& height)
 
 void TComboBox::DrawItemMessage(TMessage& message)
 {
-    auto* item = reinterpret_cast<TDrawItemStruct*>(message.LParam);
-    if (!item || !item->Hdc)
-        return;
-    m_canvas.SetHandle(item->Hdc);
-    m_canvas.SetFont(Font());
-    m_canvas.SetBrush(Brush());
-    const int32_t index = int32_t(item->ItemId);
-    if ((item->ItemState & ODS_SELECTED) && index >= 0) {
-        m_canvas.Brush().SetColor(SystemColor(13));
-        m_canvas.Font().SetColor(SystemColor(14));
-    }
-    TControlWatch watch(this);
-    if (index >= 0)
-        DrawItem(index, item->RcItem, item->ItemState);
-    else
-        m_canvas.FillRect(item->RcItem);
-    if (!watch.Alive())
-        return;
-    if (item->ItemState & ODS_FOCUS)
-        m_canvas.DrawFocusRect(item->RcItem);
-    m_canvas.SetHandle(nullptr);
-    message.Result = 1;
+    PaintOwnerDrawnItem(
+        *this, m_canvas, message,
+        [this](int32_t index, const TRect& rect, uint32_t state) { DrawItem(index, rect, state); },
+        [](uint32_t state) { return (state & ODS_FOCUS) != 0; });
 }
 
 /// The keys held while the selection moved: the open list is being browsed with them.
@@ -675,15 +574,13 @@ bool TComboBox::SetProperty(std::string_view name, const TLayoutValue& value)
     int32_t number = 0;
     bool flag = false;
     if (name == "Style") {
-        static const char* const names[] = {"csDropDown", "csSimple", "csDropDownList", "csOwnerDrawFixed",
-                                            "csOwnerDrawVariable"};
-        for (size_t i = 0; i < std::size(names); ++i) {
-            if (value.IsIdentifier(names[i])) {
-                SetStyle(TComboBoxStyle(i));
-                return true;
-            }
-        }
-        return false;
+        static constexpr std::string_view names[] = {"csDropDown", "csSimple", "csDropDownList",
+                                                     "csOwnerDrawFixed", "csOwnerDrawVariable"};
+        size_t index = 0;
+        if (!LayoutEnumIndex(value, names, index))
+            return false;
+        SetStyle(TComboBoxStyle(index));
+        return true;
     }
     if (name == "ItemHeight" && value.AsInt32(number)) {
         SetItemHeight(number);

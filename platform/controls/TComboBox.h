@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/controls/TListBox.h"
-#include "platform/controls/TStrings.h"
+#include "platform/controls/TWindowStrings.h"
 #include "platform/ui/TControlCanvas.h"
 #include "platform/ui/TWinControl.h"
 
@@ -12,21 +12,11 @@ namespace platform {
 class TComboBox;
 
 /// The items of a combo box, kept in its window (in its list part).
-class TComboBoxStrings final : public TStrings {
+class TComboBoxStrings final : public TWindowStrings {
 public:
-    explicit TComboBoxStrings(TComboBox& combo) : m_combo(combo) {}
-    int32_t Count() const override;
-    std::u16string GetW(int32_t index) const override;
-    void InsertW(int32_t index, std::u16string_view text) override;
-    void Delete(int32_t index) override;
+    TComboBoxStrings(TComboBox& combo, TStringList& saved);
     /// Empties the list and keeps the combo box's text.
     void Clear() override;
-    uintptr_t GetObject(int32_t index) const override;
-    void PutObject(int32_t index, uintptr_t object) override;
-    int32_t AddW(std::u16string_view text) override;
-
-protected:
-    void SetUpdateState(bool updating) override;
 
 private:
     TComboBox& m_combo;
@@ -96,8 +86,6 @@ protected:
     void CreateParams(TCreateParams& params) override;
     void CreateWnd() override;
     void DestroyWnd() override;
-    TStringList& SavedItems() { return m_saved; }
-    friend class TComboBoxStrings;
 
 private:
     static host::TLResult EditHook(void* object, host::THwnd hwnd, uint32_t msg, host::TWParam wParam, host::TLParam lParam);
@@ -105,9 +93,10 @@ private:
     void Notification(TMessage& message);
     void DrawItemMessage(TMessage& message);
 
+    /// Items waiting for a window (before the first one, or while it is made again).
+    TStringList m_saved;
     std::unique_ptr<TComboBoxStrings> m_items;
     TControlCanvas m_canvas;
-    TStringList m_saved;
     int32_t m_savedIndex = -1;
     int32_t m_pendingIndex = -1;
     TComboBoxStyle m_style = csDropDown;

@@ -381,14 +381,12 @@ void TMemo::Dispatch(TMessage& message)
 bool TMemo::SetProperty(std::string_view name, const TLayoutValue& value)
 {
     if (name == "ScrollBars") {
-        static const char* const names[] = {"ssNone", "ssHorizontal", "ssVertical", "ssBoth"};
-        for (size_t i = 0; i < std::size(names); ++i) {
-            if (value.IsIdentifier(names[i])) {
-                SetScrollBars(TScrollStyle(i));
-                return true;
-            }
-        }
-        return false;
+        static constexpr std::string_view names[] = {"ssNone", "ssHorizontal", "ssVertical", "ssBoth"};
+        size_t index = 0;
+        if (!LayoutEnumIndex(value, names, index))
+            return false;
+        SetScrollBars(TScrollStyle(index));
+        return true;
     }
     return TEdit::SetProperty(name, value);
 }

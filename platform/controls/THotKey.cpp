@@ -28,18 +28,6 @@ void THotKey::ShowText(const std::string& text)
     }
 }
 
-static std::string ModifierText(uint8_t shiftState)
-{
-    std::string text;
-    if (shiftState & 4)
-        text += "Ctrl+";
-    if (shiftState & 1)
-        text += "Maj+";
-    if (shiftState & 2)
-        text += "Alt+";
-    return text;
-}
-
 static uint8_t HeldModifiers()
 {
     return uint8_t(((GetKeyState(vk::Shift) & 0x8000) ? 1 : 0) | ((GetKeyState(vk::Menu) & 0x8000) ? 2 : 0) |
@@ -78,7 +66,7 @@ void THotKey::KeyPressed(uint32_t key, uint8_t shiftState)
     }
     if (modifier) {
         m_hotKey = 0;
-        ShowText(ModifierText(shiftState));
+        ShowText(HotKeyModifierText(shiftState));
         return;
     }
     const bool ctrlSpace = key == vk::Space && shiftState == 4;
@@ -102,7 +90,7 @@ void THotKey::KeyReleased(uint32_t key)
     if (m_pending || m_hotKey != 0 || (key != vk::Shift && key != vk::Control && key != vk::Menu))
         return;
     const uint8_t held = HeldModifiers();
-    ShowText(held ? ModifierText(held) : EmptyText);
+    ShowText(held ? HotKeyModifierText(held) : EmptyText);
 }
 
 void THotKey::Dispatch(TMessage& message)

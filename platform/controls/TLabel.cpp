@@ -152,14 +152,12 @@ bool TLabel::SetProperty(std::string_view name, const TLayoutValue& value)
         return true;
     }
     if (name == "Alignment") {
-        static const char* const names[] = {"taLeftJustify", "taRightJustify", "taCenter"};
-        for (size_t i = 0; i < std::size(names); ++i) {
-            if (value.IsIdentifier(names[i])) {
-                SetAlignment(TAlignment(i));
-                return true;
-            }
-        }
-        return false;
+        static constexpr std::string_view names[] = {"taLeftJustify", "taRightJustify", "taCenter"};
+        size_t index = 0;
+        if (!LayoutEnumIndex(value, names, index))
+            return false;
+        SetAlignment(TAlignment(index));
+        return true;
     }
     if (name == "FocusControl" && value.Kind == TLayoutValue::TKind::Identifier) {
         // Resolved when the whole layout is read: the control may come later in it.

@@ -24,46 +24,13 @@ using namespace layout;
 // ---------------------------------------------------------------------------------------------
 // The items
 
-static THwnd ListWindow(TListBox& list) { return list.GetHandle(); }
+static constexpr TItemMessages ListBoxMessages = {LB_GETCOUNT,     LB_GETTEXTLEN, LB_GETTEXT,
+                                                  LB_INSERTSTRING, LB_ADDSTRING,  LB_DELETESTRING,
+                                                  LB_GETITEMDATA,  LB_SETITEMDATA};
 
-int32_t TListBoxStrings::Count() const
+TListBoxStrings::TListBoxStrings(TListBox& list, TStringList& saved)
+    : TWindowStrings(list, saved, ListBoxMessages), m_list(list)
 {
-    const THwnd hwnd = ListWindow(m_list);
-    return hwnd != NullHwnd ? int32_t(SendMessage(hwnd, LB_GETCOUNT, 0, 0)) : m_list.SavedItems().Count();
-}
-
-std::u16string TListBoxStrings::GetW(int32_t index) const
-{
-    const THwnd hwnd = ListWindow(m_list);
-    if (hwnd == NullHwnd)
-        return m_list.SavedItems().GetW(index);
-    const TLResult length = SendMessage(hwnd, LB_GETTEXTLEN, TWParam(index), 0);
-    if (length < 0)
-        return {};
-    std::u16string text(size_t(length) + 1, u'\0');
-    const TLResult copied = SendMessage(hwnd, LB_GETTEXT, TWParam(index), reinterpret_cast<TLParam>(text.data()));
-    text.resize(size_t(std::clamp<TLResult>(copied, 0, length)));
-    return text;
-}
-
-void TListBoxStrings::InsertW(int32_t index, std::u16string_view text)
-{
-    const THwnd hwnd = ListWindow(m_list);
-    if (hwnd == NullHwnd) {
-        m_list.SavedItems().InsertW(index, text);
-        return;
-    }
-    const std::u16string copy(text);
-    SendMessage(hwnd, LB_INSERTSTRING, TWParam(index), reinterpret_cast<TLParam>(copy.c_str()));
-}
-
-int32_t TListBoxStrings::AddW(std::u16string_view text)
-{
-    const THwnd hwnd = ListWindow(m_list);
-    if (hwnd == NullHwnd)
-        return m_list.SavedItems().AddW(text);
-    const std::u16string copy(text);
-    return int32_t(SendMessage(hwnd, LB_ADDSTRING, 0, reinterpret_cast<TLParam>(copy.c_str())));
 }
 
 void TListBoxStrings::Delete(int32_t index) { m_list.DeleteString(index); }
@@ -73,29 +40,21 @@ void TListBoxStrings::Clear()
     // Item by item, so that a descendant's records of its items go with them.
     for (int32_t i = Count(); i-- > 0;)
         m_list.DeleteString(i);
-    if (const THwnd hwnd = ListWindow(m_list); hwnd != NullHwnd)
-        SendMessage(hwnd, LB_RESETCONTENT, 0, 0);
+    if (m_list.GetHandle() != NullHwnd)
+        SendMessage(m_list.Handle(), LB_RESETCONTENT, 0, 0);
     else
-        m_list.SavedItems().Clear();
+        m_saved.Clear();
 }
 
 uintptr_t TListBoxStrings::GetObject(int32_t index) const { return m_list.GetItemData(index); }
 
 void TListBoxStrings::PutObject(int32_t index, uintptr_t object) { m_list.SetItemData(index, object); }
 
-void TListBoxStrings::SetUpdateState(bool updating)
-{
-    if (!m_list.HasWindow())
-        return;
-    SendMessage(m_list.Handle(), WM_SETREDRAW, updating ? 0 : 1, 0);
-    if (!updating)
-        m_list.Invalidate();
-}
-
 // ---------------------------------------------------------------------------------------------
 // The list box
 
-TListBox::TListBox(TComponent* owner) : TWinControl(owner), m_items(std::make_unique<TListBoxStrings>(*this))
+TListBox::TListBox(TComponent* owner)
+    : TWinControl(owner), m_items(std::make_unique<TListBoxStrings>(*this, m_saved))
 {
     SetBounds(0, 0, 121, 97);
     SetTabStop(true);
@@ -147,14 +106,8 @@ void TListBox::CreateWnd()
     if (m_saved.Count() > 0) {
         // The saved data is the window's own (a descendant's records included), put back as it was.
         SendMessage(Handle(), WM_SETREDRAW, 0, 0);
-        for (int32_t i = 0; i < m_saved.Count(); ++i) {
-            const std::u16string text = m_saved.GetW(i);
-            const TLResult index = SendMessage(Handle(), LB_ADDSTRING, 0, reinterpret_cast<TLParam>(text.c_str()));
-            if (index >= 0)
-                SendMessage(Handle(), LB_SETITEMDATA, TWParam(index), TLParam(m_saved.GetObject(i)));
-        }
+        m_items->RestoreItems();
         SendMessage(Handle(), WM_SETREDRAW, 1, 0);
-        m_saved.Clear();
         SetTopIndex(m_savedTopIndex);
         SetItemIndex(m_savedItemIndex);
     }
@@ -162,13 +115,7 @@ void TListBox::CreateWnd()
 
 void TListBox::DestroyWnd()
 {
-    const TLResult count = SendMessage(Handle(), LB_GETCOUNT, 0, 0);
-    if (count > 0) {
-        m_saved.Clear();
-        for (int32_t i = 0; i < count; ++i) {
-            const int32_t index = m_saved.AddW(Items().GetW(i));
-            m_saved.PutObject(index, uintptr_t(SendMessage(Handle(), LB_GETITEMDATA, TWParam(i), 0)));
-        }
+    if (const int32_t count = m_items->SaveItems(); count > 0) {
         m_savedTopIndex = TopIndex();
         m_savedItemIndex = ItemIndex();
         // The data goes with the saved items: the window must not report it deleted.
@@ -390,32 +337,11 @@ uintptr_t TListBox::SelectedObject()
 
 void TListBox::SetSelectedObject(uintptr_t object) { SetItemIndex(Items().IndexOfObject(object)); }
 
-uintptr_t TListBox::GetItemData(int32_t index)
-{
-    const THwnd hwnd = GetHandle();
-    if (hwnd == NullHwnd)
-        return m_saved.GetObject(index);
-    const TLResult data = SendMessage(hwnd, LB_GETITEMDATA, TWParam(index), 0);
-    return data == LB_ERR ? 0 : uintptr_t(data);
-}
+uintptr_t TListBox::GetItemData(int32_t index) { return m_items->ItemData(index); }
 
-void TListBox::SetItemData(int32_t index, uintptr_t data)
-{
-    const THwnd hwnd = GetHandle();
-    if (hwnd == NullHwnd)
-        m_saved.PutObject(index, data);
-    else
-        SendMessage(hwnd, LB_SETITEMDATA, TWParam(index), TLParam(data));
-}
+void TListBox::SetItemData(int32_t index, uintptr_t data) { m_items->SetItemData(index, data); }
 
-void TListBox::DeleteString(int32_t index)
-{
-    const THwnd hwnd = GetHandle();
-    if (hwnd == NullHwnd)
-        m_saved.Delete(index);
-    else
-        SendMessage(hwnd, LB_DELETESTRING, TWParam(index), 0);
-}
+void TListBox::DeleteString(int32_t index) { m_items->DeleteItem(index); }
 
 void TListBox::DrawItem(int32_t index, const TRect& rect, TOwnerDrawState state)
 {
@@ -439,28 +365,10 @@ void TListBox::MeasureItem(int32_t index, int32_t& height)
 
 void TListBox::DrawItemMessage(TMessage& message)
 {
-    auto* item = reinterpret_cast<TDrawItemStruct*>(message.LParam);
-    if (!item || !item->Hdc)
-        return;
-    m_canvas.SetHandle(item->Hdc);
-    m_canvas.SetFont(Font());
-    m_canvas.SetBrush(Brush());
-    const int32_t index = int32_t(item->ItemId);
-    if ((item->ItemState & ODS_SELECTED) && index >= 0) {
-        m_canvas.Brush().SetColor(SystemColor(13));
-        m_canvas.Font().SetColor(SystemColor(14));
-    }
-    TControlWatch watch(this);
-    if (index >= 0)
-        DrawItem(index, item->RcItem, item->ItemState);
-    else
-        m_canvas.FillRect(item->RcItem);
-    if (!watch.Alive())
-        return;
-    if ((item->ItemState & ODS_FOCUS) && !NoFocusRect && !(item->ItemState & ODS_NOFOCUSRECT))
-        m_canvas.DrawFocusRect(item->RcItem);
-    m_canvas.SetHandle(nullptr);
-    message.Result = 1;
+    PaintOwnerDrawnItem(
+        *this, m_canvas, message,
+        [this](int32_t index, const TRect& rect, uint32_t state) { DrawItem(index, rect, state); },
+        [this](uint32_t state) { return (state & ODS_FOCUS) && !NoFocusRect && !(state & ODS_NOFOCUSRECT); });
 }
 
 void TListBox::MouseDownForDrag(TMessage& message)
@@ -593,14 +501,12 @@ bool TListBox::SetProperty(std::string_view name, const TLayoutValue& value)
         return true;
     }
     if (name == "Style") {
-        static const char* const names[] = {"lbStandard", "lbOwnerDrawFixed", "lbOwnerDrawVariable"};
-        for (size_t i = 0; i < std::size(names); ++i) {
-            if (value.IsIdentifier(names[i])) {
-                SetStyle(TListBoxStyle(i));
-                return true;
-            }
-        }
-        return false;
+        static constexpr std::string_view names[] = {"lbStandard", "lbOwnerDrawFixed", "lbOwnerDrawVariable"};
+        size_t index = 0;
+        if (!LayoutEnumIndex(value, names, index))
+            return false;
+        SetStyle(TListBoxStyle(index));
+        return true;
     }
     if (name == "Items.Strings" && value.Kind == TLayoutValue::TKind::List) {
         for (const std::string& item : value.Items)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/controls/TStrings.h"
+#include "platform/controls/TWindowStrings.h"
 #include "platform/ui/TControlCanvas.h"
 #include "platform/ui/TWinControl.h"
 
@@ -11,22 +11,15 @@ namespace platform {
 
 class TListBox;
 
-/// The items of a list box, kept in its window: every operation is a message to the window, so the
-/// list and the window always agree. Without a window the items wait in a plain list.
-class TListBoxStrings final : public TStrings {
+/// The items of a list box, kept in its window. Deleting items and their data go through the list
+/// box, whose descendants may keep records of their own beside them.
+class TListBoxStrings final : public TWindowStrings {
 public:
-    explicit TListBoxStrings(TListBox& list) : m_list(list) {}
-    int32_t Count() const override;
-    std::u16string GetW(int32_t index) const override;
-    void InsertW(int32_t index, std::u16string_view text) override;
+    TListBoxStrings(TListBox& list, TStringList& saved);
     void Delete(int32_t index) override;
     void Clear() override;
     uintptr_t GetObject(int32_t index) const override;
     void PutObject(int32_t index, uintptr_t object) override;
-    int32_t AddW(std::u16string_view text) override;
-
-protected:
-    void SetUpdateState(bool updating) override;
 
 private:
     TListBox& m_list;
@@ -114,16 +107,14 @@ protected:
     void CreateParams(TCreateParams& params) override;
     void CreateWnd() override;
     void DestroyWnd() override;
-    /// Items waiting for a window (before the first one, or while it is made again).
-    TStringList& SavedItems() { return m_saved; }
-    friend class TListBoxStrings;
 
 private:
     void DrawItemMessage(TMessage& message);
     void MouseDownForDrag(TMessage& message);
+    /// Items waiting for a window (before the first one, or while it is made again).
+    TStringList m_saved;
     std::unique_ptr<TListBoxStrings> m_items;
     TControlCanvas m_canvas;
-    TStringList m_saved;
     int32_t m_savedTopIndex = 0;
     int32_t m_savedItemIndex = -1;
     int32_t m_columns = 0;

@@ -24,26 +24,35 @@ int32_t TTabStrings::Count() const
     return hwnd != NullHwnd ? int32_t(SendMessage(hwnd, TCM_GETITEMCOUNT, 0, 0)) : m_control.m_savedTabs.Count();
 }
 
+/// The parts of a tab that `mask` names (TCIF_TEXT, TCIF_PARAM), as the window keeps them.
+static TTabItem GetTabItem(THwnd hwnd, int32_t index, uint32_t mask)
+{
+    TTabItem item;
+    item.Mask = mask;
+    SendMessage(hwnd, TCM_GETITEMW, TWParam(index), reinterpret_cast<TLParam>(&item));
+    return item;
+}
+
+/// A tab's caption, to set or insert.
+static TTabItem CaptionItem(std::u16string_view text)
+{
+    TTabItem item;
+    item.Mask = TCIF_TEXT;
+    item.WholeText = std::u16string(text);
+    return item;
+}
+
 std::u16string TTabStrings::GetW(int32_t index) const
 {
     const THwnd hwnd = m_control.GetHandle();
-    if (hwnd == NullHwnd)
-        return m_control.m_savedTabs.GetW(index);
-    TTabItem item;
-    item.Mask = TCIF_TEXT;
-    SendMessage(hwnd, TCM_GETITEMW, TWParam(index), reinterpret_cast<TLParam>(&item));
-    return item.WholeText;
+    return hwnd != NullHwnd ? GetTabItem(hwnd, index, TCIF_TEXT).WholeText : m_control.m_savedTabs.GetW(index);
 }
 
 uintptr_t TTabStrings::GetObject(int32_t index) const
 {
     const THwnd hwnd = m_control.GetHandle();
-    if (hwnd == NullHwnd)
-        return m_control.m_savedTabs.GetObject(index);
-    TTabItem item;
-    item.Mask = TCIF_PARAM;
-    SendMessage(hwnd, TCM_GETITEMW, TWParam(index), reinterpret_cast<TLParam>(&item));
-    return uintptr_t(item.Param);
+    return hwnd != NullHwnd ? uintptr_t(GetTabItem(hwnd, index, TCIF_PARAM).Param)
+                            : m_control.m_savedTabs.GetObject(index);
 }
 
 void TTabStrings::PutW(int32_t index, std::u16string_view text)
@@ -53,9 +62,7 @@ void TTabStrings::PutW(int32_t index, std::u16string_view text)
         m_control.m_savedTabs.PutW(index, text);
         return;
     }
-    TTabItem item;
-    item.Mask = TCIF_TEXT;
-    item.WholeText = std::u16string(text);
+    TTabItem item = CaptionItem(text);
     SendMessage(hwnd, TCM_SETITEMW, TWParam(index), reinterpret_cast<TLParam>(&item));
     m_control.UpdateTabs();
 }
@@ -80,9 +87,7 @@ void TTabStrings::InsertW(int32_t index, std::u16string_view text)
         m_control.m_savedTabs.InsertW(index, text);
         return;
     }
-    TTabItem item;
-    item.Mask = TCIF_TEXT;
-    item.WholeText = std::u16string(text);
+    TTabItem item = CaptionItem(text);
     SendMessage(hwnd, TCM_INSERTITEMW, TWParam(index), reinterpret_cast<TLParam>(&item));
     m_control.UpdateTabs();
 }
@@ -154,9 +159,8 @@ void TTabControl::CreateWnd()
     if (!HasWindow() || m_savedTabs.Count() == 0)
         return;
     for (int32_t i = 0; i < m_savedTabs.Count(); ++i) {
-        TTabItem item;
-        item.Mask = TCIF_TEXT | TCIF_PARAM;
-        item.WholeText = m_savedTabs.GetW(i);
+        TTabItem item = CaptionItem(m_savedTabs.GetW(i));
+        item.Mask |= TCIF_PARAM;
         item.Param = intptr_t(m_savedTabs.GetObject(i));
         SendMessage(Handle(), TCM_INSERTITEMW, TWParam(i), reinterpret_cast<TLParam>(&item));
     }

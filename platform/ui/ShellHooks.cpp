@@ -81,7 +81,7 @@ static std::string KeyName(uint32_t key)
     }
 }
 
-static std::string StrokeText(uint32_t shiftState, uint32_t key)
+std::string HotKeyModifierText(uint32_t shiftState)
 {
     std::string text;
     if (shiftState & 4)
@@ -90,7 +90,7 @@ static std::string StrokeText(uint32_t shiftState, uint32_t key)
         text += "Maj+";
     if (shiftState & 2)
         text += "Alt+";
-    return text + KeyName(key);
+    return text;
 }
 
 std::string PlainHotKeyText(uint32_t code)
@@ -98,7 +98,7 @@ std::string PlainHotKeyText(uint32_t code)
     const uint32_t shiftState = code & 0xFF, key = (code >> 8) & 0xFF, second = (code >> 16) & 0xFF;
     if (key == 0)
         return {};
-    std::string text = StrokeText(shiftState, key);
+    std::string text = HotKeyModifierText(shiftState) + KeyName(key);
     if (second != 0)
         text += ", " + KeyName(second);
     return text;

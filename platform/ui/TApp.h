@@ -52,6 +52,9 @@ public:
 
 /// The plain text of a hot-key code: "Ctrl+", "Maj+", "Alt+" and the key; a second stroke after ", ".
 std::string PlainHotKeyText(uint32_t code);
+/// The modifiers of a hot key's shift state (bit 0 Shift, 1 Alt, 2 Ctrl) as that text begins:
+/// "Ctrl+", "Maj+", "Alt+" in this order.
+std::string HotKeyModifierText(uint32_t shiftState);
 
 /// The one application object: a hidden application window that owns every form, the message loop one
 /// step at a time, the key notifications, the multiple-document accelerators, the control under the

@@ -6,6 +6,7 @@
 #include "host/window/Input.h"
 #include "host/window/Messages.h"
 #include "host/window/Paint.h"
+#include "host/window/Window.h"
 #include "platform/ui/StoredLayout.h"
 #include "platform/ui/TApp.h"
 #include "platform/ui/TForm.h"
@@ -311,18 +312,9 @@ void TControl::DefaultHandler(TMessage& message)
         message.Result = 1;
         break;
     }
-    case WM_GETTEXT: {
-        auto* buffer = reinterpret_cast<char16_t*>(message.LParam);
-        if (!buffer || message.WParam == 0) {
-            message.Result = 0;
-            break;
-        }
-        size_t count = std::min(m_storedText.size(), size_t(message.WParam) - 1);
-        std::copy_n(m_storedText.data(), count, buffer);
-        buffer[count] = 0;
-        message.Result = TLResult(count);
+    case WM_GETTEXT:
+        message.Result = CopyTextToBuffer(m_storedText, message.WParam, message.LParam);
         break;
-    }
     case WM_GETTEXTLENGTH:
         message.Result = TLResult(m_storedText.size());
         break;
