@@ -2,6 +2,8 @@
 
 #include "editing/Services.h"
 #include "files/Loader.h"
+#include "files/Services.h"
+#include "files/rtf/RtfPictures.h"
 #include "layout/Services.h"
 #include "layout/graphics/ShapePictures.h"
 #include "model/Services.h"
@@ -31,8 +33,10 @@ void InstallServices()
     // FIXME: the platform registry: the message box form and the folder picker (dialogs), the shell's
     // hooks and its options peer.
 
+    // The files registry.
+    files::Services().Install(&files::RtfPicturesService());
     // FIXME: the files registry: the shell's progress, templates, base address and downloads, the Word
-    // binary and package readers, the picture reader and the encrypted format, once their libraries exist.
+    // binary and package readers and the encrypted format, once their libraries exist.
 }
 
 } // namespace shell
