@@ -1,6 +1,7 @@
 #include "shell/Startup.h"
 
 #include "editing/Services.h"
+#include "editing/ShapePictures.h"
 #include "files/Loader.h"
 #include "files/Services.h"
 #include "files/rtf/RtfPictures.h"
@@ -26,6 +27,8 @@ void InstallServices()
     // FIXME: layout's registry: hyphenation (language tools), the font manager's questions (platform
     // message boxes) and its change listener (document windows).
 
+    // The editing registry.
+    editing::Services().Install(&editing::ShapeEditingService());
     // FIXME: the editing registry: the options holder's editing options, the platform's messages and link
     // opener, the main window, sounds, the clipboard, the document windows, fast navigation, the language
     // tools, layout's view updates, the paste engine, the document writer, and the later parts of editing.

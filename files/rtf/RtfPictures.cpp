@@ -5,6 +5,8 @@
 #include "files/rtf/RtfKeywords.h"
 #include "files/rtf/RtfReader.h"
 #include "files/rtf/RtfWords.h"
+#include "editing/ShapePictures.h"
+#include "host/base/Utf.h"
 #include "host/base/Zlib.h"
 #include "host/gdi/TDibSection.h"
 #include "host/shell/Files.h"
@@ -526,32 +528,8 @@ public:
 
     TShape* CreateShapeFromPictureFile(model::TDoc& doc, const std::string& path) override
     {
-        std::optional<std::vector<uint8_t>> bytes = host::ReadFileBytes(path);
-        if (!bytes)
-            return nullptr;
-        TPictureKind kind = TPictureKind::None;
-        if (layout::HasPngSignature(bytes->data(), bytes->size()))
-            kind = TPictureKind::Png;
-        else if (layout::HasJpegSignature(bytes->data(), bytes->size()))
-            kind = TPictureKind::Jpeg;
-        else if (bytes->size() > 44 && bytes->at(0) == 1 && std::memcmp(bytes->data() + 40, " EMF", 4) == 0)
-            kind = TPictureKind::Emf;
-        if (kind == TPictureKind::None)
-            return nullptr;
-        TShape* shape = doc.NewShape();
-        if (!shape->Picture().AttachFile(u"", bytes->data(), bytes->size(), false)) {
-            doc.DeleteShape(shape);
-            return nullptr;
-        }
-        shape->Picture().SetKind(kind);
-        const host::TSize size = shape->Picture().GetPixelSize();
-        if (size.Cx <= 0 || size.Cy <= 0) {
-            doc.DeleteShape(shape);
-            return nullptr;
-        }
-        shape->Props().NaturalWidth = size.Cx * TwipsPerPixel;
-        shape->Props().NaturalHeight = size.Cy * TwipsPerPixel;
-        return shape;
+        return editing::CreateShapeFromPictureFile(doc, host::Utf8ToUtf16(path), editing::TPictureFileKind::Detect,
+                                                   editing::PictureFileOption::NoMessage);
     }
 
     void MakePlaceholderPicture(TShape& shape) override { MakeSolidFillPicture(shape, 0xFFFFFF); }

@@ -245,6 +245,20 @@ host::TResult<TDecoded> DecodePng(const uint8_t* data, size_t size)
     }
 
     TDecoded out;
+    auto blankPicture = [&]() -> bool {
+        out.Pixels = std::make_unique<host::TDibSection>(h.Width, h.Height);
+        if (out.Pixels->IsEmpty())
+            return false;
+        std::fill(out.Pixels->Bits(), out.Pixels->Bits() + size_t(h.Width) * size_t(h.Height), 0xFFFFFFu);
+        return true;
+    };
+    const host::TError noMemory{"no memory for a png of " + std::to_string(h.Width) + " x " + std::to_string(h.Height)};
+    if (!h.Supported) {
+        // A depth the colour type does not have: the picture stays blank.
+        if (!blankPicture())
+            return noMemory;
+        return out;
+    }
     std::vector<host::TColorRef> palette; // what pixel values stand for
     if (h.ColorType == Grey || h.ColorType == GreyAlpha || h.ColorType == Indexed) {
         out.Format = h.Depth == 1 ? TPixelFormat::Bit1 : (h.Depth <= 4 ? TPixelFormat::Bit4 : TPixelFormat::Bit8);
@@ -282,20 +296,6 @@ host::TResult<TDecoded> DecodePng(const uint8_t* data, size_t size)
         }
     }
 
-    auto blankPicture = [&]() -> bool {
-        out.Pixels = std::make_unique<host::TDibSection>(h.Width, h.Height);
-        if (out.Pixels->IsEmpty())
-            return false;
-        std::fill(out.Pixels->Bits(), out.Pixels->Bits() + size_t(h.Width) * size_t(h.Height), 0xFFFFFFu);
-        return true;
-    };
-    const host::TError noMemory{"no memory for a png of " + std::to_string(h.Width) + " x " + std::to_string(h.Height)};
-    if (!h.Supported) {
-        // A depth the colour type does not have: the picture stays blank.
-        if (!blankPicture())
-            return noMemory;
-        return out;
-    }
 
     const TPass* passes = h.Interlaced ? Adam7 : WholePicture;
     const int passCount = h.Interlaced ? 7 : 1;

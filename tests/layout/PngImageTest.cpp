@@ -299,3 +299,16 @@ TEST(PngImageTest, WritingPicksFiltersByRunsAndReadsBack)
     EXPECT_EQ(bytes[24], 1) << "bit depth";
     EXPECT_EQ(bytes[25], 3) << "colour type";
 }
+
+TEST(PngImageTest, DepthsTheColourTypeLacksGiveABlankPicture)
+{
+    for (uint8_t depth : {0, 3, 32}) {
+        SCOPED_TRACE(int(depth));
+        TPng png;
+        png.Header(2, 2, depth, 0);
+        png.Data({0, 0, 0, 0});
+        auto image = Load(png);
+        EXPECT_EQ(image->Width(), 2);
+        EXPECT_EQ(At(*image, 1, 1), 0xFFFFFFu);
+    }
+}
