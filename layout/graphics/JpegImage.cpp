@@ -214,8 +214,7 @@ uint32_t* AllocateBitmap(TDecodeTarget& target)
     host::TDibSection* pixels = sink.Bitmap->Pixels();
     if (!pixels || pixels->IsEmpty())
         return nullptr;
-    // Rows the decoder never reaches stay grey, as a cut picture shows.
-    std::fill(pixels->Bits(), pixels->Bits() + size_t(target.Width) * size_t(target.Height), 0x808080u);
+    // Rows the decoder never reaches (a cut file) stay white.
     sink.Scratch.assign(size_t(target.Width) * 4, 0);
     target.Row = sink.Scratch.data();
     return pixels->Bits();
