@@ -54,9 +54,35 @@ public:
         return Services().Sections().IsFirstOfBorderGroup(doc, paragraph);
     }
     TShape* CopyShape(TDoc& doc, const TShape& shape) override { return Services().Shapes().CopyShape(doc, shape); }
+    void UpdateHeaderFooterFields(TDoc& doc, TField& container, int32_t pageIndex, const TDocRange& range) override
+    {
+        Services().FieldEvaluation().UpdateHeaderFooterFields(doc, container, pageIndex, range);
+    }
+    void RefreshFieldPositionsIn(TDoc& doc, const TDocRange& range) override
+    {
+        editing::RefreshFieldPositionsIn(doc, range);
+    }
+    void HiddenRangesRebuilt(TDoc& doc) override
+    {
+        // The checker skips hidden paragraphs: what it found there, or left
+        // unchecked, is out of date.
+        Services().Language().RestartSpellcheck(doc);
+        // FIXME: the find panel's highlight of its results and the tracked
+        // selected word go too, once the control board tells editing of them.
+    }
     bool IsEditingHeaderFooter(const TDoc& doc) const override
     {
         return Services().Sections().IsEditingHeaderFooter(doc);
+    }
+    TField* EditedHeaderFooter(TDoc& doc, int32_t& page) override
+    {
+        TSectionEditing& sections = Services().Sections();
+        page = sections.EditedContainerPage(doc);
+        return sections.EditedContainer(doc);
+    }
+    void SetEditedHeaderFooter(TDoc& doc, TField* container) override
+    {
+        Services().Sections().SetEditedContainer(doc, container);
     }
     TSection* EditedHeaderFooterSection(TDoc& doc) override
     {

@@ -236,6 +236,10 @@ public:
     virtual void UpdateFieldsInRange(model::TDoc& doc, const model::TDocRange& range, uint32_t flags) = 0;
     /// Entering print preview: the fields the options ask to update.
     virtual void RefreshFieldsForPreview(model::TDoc& doc) = 0;
+    /// Evaluates the fields of a header or footer container's range for one
+    /// laid-out page (index from 0), recording nothing in the undo list.
+    virtual void UpdateHeaderFooterFields(model::TDoc& doc, model::TField& container, int32_t pageIndex,
+                                          const model::TDocRange& range) = 0;
 };
 
 /// Sections, headers and footers, and table structure.
@@ -245,6 +249,11 @@ public:
     virtual bool IsEditingHeaderFooter(const model::TDoc& doc) const = 0;
     /// The container object of the header or footer being edited (default nullptr).
     virtual model::TField* EditedContainer(model::TDoc& doc) = 0;
+    /// The page, from 0, on which the header or footer is edited (default -1).
+    virtual int32_t EditedContainerPage(model::TDoc& doc) = 0;
+    /// Sets the container being edited without leaving the mode; nullptr
+    /// while pagination lays headers and footers out from their stored content.
+    virtual void SetEditedContainer(model::TDoc& doc, model::TField* container) = 0;
     virtual model::TSection* EditedHeaderFooterSection(model::TDoc& doc) = 0;
     virtual void LeaveHeaderFooterEditing(model::TDoc& doc) = 0;
     /// The paragraph is the first of its border group (default true).

@@ -178,16 +178,33 @@ void RefreshFieldPositions(TDoc& doc)
     lists.IndexEntriesValid = false;
 }
 
-void RefreshFieldPositionsOfParagraph(TDoc& doc, int32_t paragraph)
+void RefreshFieldPositionsOfParagraphs(TDoc& doc, int32_t first, int32_t last)
 {
     TFieldLists& lists = Lists(doc);
-    const int32_t first = lists.StaleFirst;
-    const int32_t last = lists.StaleLast;
-    lists.StaleFirst = paragraph;
-    lists.StaleLast = paragraph;
-    RefreshFieldPositions(doc);
+    const int32_t keptFirst = lists.StaleFirst;
+    const int32_t keptLast = lists.StaleLast;
     lists.StaleFirst = first;
     lists.StaleLast = last;
+    RefreshFieldPositions(doc);
+    lists.StaleFirst = keptFirst;
+    lists.StaleLast = keptLast;
+}
+
+void RefreshFieldPositionsOfParagraph(TDoc& doc, int32_t paragraph)
+{
+    RefreshFieldPositionsOfParagraphs(doc, paragraph, paragraph);
+}
+
+void RefreshFieldPositionsIn(TDoc& doc, const TDocRange& range)
+{
+    // Positions already stale are stale for the whole document: the next
+    // query walks every paragraph, these included, and rebuilds the lists.
+    if (doc.GetStateFlag(TStateFlag::FieldPositionsStale) || doc.ParagraphCount() == 0)
+        return;
+    const int32_t first = std::clamp(range.Start.Paragraph, 0, doc.ParagraphCount() - 1);
+    const int32_t last = std::clamp(range.End.Paragraph, first, doc.ParagraphCount() - 1);
+    MarkFieldPositionsStale(doc);
+    RefreshFieldPositionsOfParagraphs(doc, first, last);
 }
 
 TDocPosition GetFieldStart(TDoc& doc, TField& field)

@@ -38,6 +38,12 @@ void RefreshFieldPositions(model::TDoc& doc);
 /// Positions of the codes of one paragraph only (an edit inside it that left
 /// the number of fields alone).
 void RefreshFieldPositionsOfParagraph(model::TDoc& doc, int32_t paragraph);
+/// The same for paragraphs first to last, both included.
+void RefreshFieldPositionsOfParagraphs(model::TDoc& doc, int32_t first, int32_t last);
+/// After the content of a range's paragraphs was put back: their positions
+/// are refreshed now, the lists kept. Positions that are stale already stay
+/// so, for the next query to refresh everything.
+void RefreshFieldPositionsIn(model::TDoc& doc, const model::TDocRange& range);
 void MarkFieldPositionsStale(model::TDoc& doc);
 /// The list in start order; a field that arrives or leaves is put in order by
 /// the next full refresh.

@@ -222,6 +222,10 @@ public:
     {
         Missing("editing::TFieldEvaluation::RefreshFieldsForPreview");
     }
+    void UpdateHeaderFooterFields(model::TDoc&, model::TField&, int32_t, const model::TDocRange&) override
+    {
+        Missing("editing::TFieldEvaluation::UpdateHeaderFooterFields");
+    }
 };
 
 class TNullSections final : public TSectionEditing {
@@ -233,6 +237,14 @@ public:
     model::TField* EditedContainer(model::TDoc&) override
     {
         return Missing("editing::TSectionEditing::EditedContainer"), nullptr;
+    }
+    int32_t EditedContainerPage(model::TDoc&) override
+    {
+        return Missing("editing::TSectionEditing::EditedContainerPage"), -1;
+    }
+    void SetEditedContainer(model::TDoc&, model::TField*) override
+    {
+        Missing("editing::TSectionEditing::SetEditedContainer");
     }
     model::TSection* EditedHeaderFooterSection(model::TDoc&) override
     {

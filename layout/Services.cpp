@@ -4,6 +4,7 @@
 
 #include "layout/FontManager.h"
 #include "layout/Hyphenation.h"
+#include "layout/ViewPainting.h"
 
 namespace layout {
 
@@ -11,6 +12,8 @@ static void Missing(const char* call)
 {
     host::ReportUninstalledCall(call);
 }
+
+TViewPainting::~TViewPainting() = default;
 
 namespace {
 
@@ -49,12 +52,44 @@ public:
     void FontsRefreshed() override { Missing("layout::TFontChangeListener::FontsRefreshed"); }
 };
 
+/// Nothing is painted, the caret stays where it is and no layout is made
+/// around it.
+class TNullPainting final : public TViewPainting {
+public:
+    void Redraw(model::TDoc&) override { Missing("layout::TViewPainting::Redraw"); }
+    void RepaintView(model::TDoc&) override { Missing("layout::TViewPainting::RepaintView"); }
+    void PlaceCaretAfterArrangement(model::TDoc&) override
+    {
+        Missing("layout::TViewPainting::PlaceCaretAfterArrangement");
+    }
+    void EnsureLayoutAtPosition(model::TDoc&, model::TDocPosition&, bool) override
+    {
+        Missing("layout::TViewPainting::EnsureLayoutAtPosition");
+    }
+    void EnsureLayoutAtCaret(model::TDoc&) override { Missing("layout::TViewPainting::EnsureLayoutAtCaret"); }
+    void RelayoutAll(model::TDoc&) override { Missing("layout::TViewPainting::RelayoutAll"); }
+    void CloseSplitView(model::TDoc&) override { Missing("layout::TViewPainting::CloseSplitView"); }
+    bool IsSplitViewOn(const model::TDoc&) const override
+    {
+        return Missing("layout::TViewPainting::IsSplitViewOn"), false;
+    }
+    void PaintUncoveredStrip(model::TDoc&, const host::TRect&) override
+    {
+        Missing("layout::TViewPainting::PaintUncoveredStrip");
+    }
+    int32_t DraftStyleAreaWidth(const model::TDoc&) const override
+    {
+        return Missing("layout::TViewPainting::DraftStyleAreaWidth"), 0;
+    }
+};
+
 /// The null objects live as long as the program, so that nothing that runs at
 /// exit meets a destroyed one.
 struct TNulls {
     TNullHyphenation Hyphenation;
     TNullFontQuestions FontQuestions;
     TNullFontChanges FontChanges;
+    TNullPainting Painting;
 };
 
 } // namespace
@@ -67,7 +102,7 @@ static TNulls& Nulls()
 
 TLayoutRegistry::TLayoutRegistry()
     : m_hyphenation(Nulls().Hyphenation), m_fontQuestions(Nulls().FontQuestions),
-      m_fontChanges(Nulls().FontChanges)
+      m_fontChanges(Nulls().FontChanges), m_painting(Nulls().Painting)
 {
 }
 
@@ -78,6 +113,7 @@ void TLayoutRegistry::Reset()
     m_hyphenation.Reset();
     m_fontQuestions.Reset();
     m_fontChanges.Reset();
+    m_painting.Reset();
 }
 
 TLayoutRegistry& Services()

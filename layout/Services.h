@@ -8,6 +8,7 @@
 namespace model {
 class TFontFacts;
 class TLineFitting;
+class TViewServices;
 } // namespace model
 
 namespace layout {
@@ -15,6 +16,7 @@ namespace layout {
 class TFontChangeListener;
 class TFontNameQuestions;
 class THyphManager;
+class TViewPainting;
 
 /// Everything layout calls in the layers above it, one slot per interface. The
 /// program installs the real ones at start-up; tests install fakes. An interface
@@ -31,13 +33,17 @@ public:
     TFontNameQuestions& FontQuestions() const { return m_fontQuestions.Get(); }
     /// Told when the installed fonts changed (documents and the symbol dialog).
     TFontChangeListener& FontChanges() const { return m_fontChanges.Get(); }
+    /// Redraw, caret placing and relayout around the caret (the painting code).
+    TViewPainting& Painting() const { return m_painting.Get(); }
 
     void Install(THyphManager* service) { m_hyphenation.Install(service); }
     void Install(TFontNameQuestions* service) { m_fontQuestions.Install(service); }
     void Install(TFontChangeListener* service) { m_fontChanges.Install(service); }
+    void Install(TViewPainting* service) { m_painting.Install(service); }
     void Uninstall(const THyphManager* service) { m_hyphenation.Uninstall(service); }
     void Uninstall(const TFontNameQuestions* service) { m_fontQuestions.Uninstall(service); }
     void Uninstall(const TFontChangeListener* service) { m_fontChanges.Uninstall(service); }
+    void Uninstall(const TViewPainting* service) { m_painting.Uninstall(service); }
 
     void Reset() override;
 
@@ -45,6 +51,7 @@ private:
     host::TServiceSlot<THyphManager> m_hyphenation;
     host::TServiceSlot<TFontNameQuestions> m_fontQuestions;
     host::TServiceSlot<TFontChangeListener> m_fontChanges;
+    host::TServiceSlot<TViewPainting> m_painting;
 };
 
 /// Layout's registry of the program.
@@ -56,5 +63,8 @@ model::TLineFitting& LineFittingService();
 /// answers through the font manager while one lives, and as a null object
 /// (reported) otherwise.
 const model::TFontFacts& FontFactsService();
+/// Pages, the box tree and the view, for the model's registry (installed at
+/// start-up after line fitting).
+model::TViewServices& ViewServices();
 
 } // namespace layout

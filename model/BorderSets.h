@@ -14,9 +14,18 @@ struct TBorder {
     int32_t Style;   // 0x80000000 unset (a format over a selection)
     int32_t Color;   // 0xFF000000 automatic
     int32_t Spacing; // between border and text
-    int32_t Extra[3]; // carried along, never compared
+    int32_t Extra[3]; // carried along, never compared; in table cells what layout fills (BorderExtra)
 };
 static_assert(sizeof(TBorder) == 28);
+
+/// What the table layout keeps in a cell border's Extra words.
+namespace BorderExtra {
+enum : int {
+    ResolvedWidth = 0,  // the widest border meeting at this edge anywhere in the table
+    EffectiveWidth = 1, // the border's own width, 0 without a style
+    PixelWidth = 2,     // the resolved width at the zoom, at least 1 when there is one
+};
+}
 
 /// A paragraph's five borders, interned once in a shared table.
 struct TBorderSet {

@@ -21,7 +21,7 @@
 
 namespace model {
 
-class TBox;
+class TLayoutBox;
 class TDoc;
 class TField;
 class TLine;
@@ -30,6 +30,15 @@ class TShape;
 struct TPageParams;
 struct TSectionFormat;
 enum class TBreakKind : int32_t;
+
+/// View options of the options dialog, one bit each in the options record.
+struct TViewOptions {
+    bool OnePagePerRow = false;   // "Pages sur une colonne avec le mode Mise en page complète"
+    bool TitlePageAlone = false;  // "Afficher la page de titre séparément avec le zoom "Deux pages""
+    bool CentrePageLayout = false; // "Centrer le mode Mise en page complète"
+    bool CentreDraft = false;     // "Centrer le mode Brouillon avec mise en page partielle"
+    bool HideWhiteSpace = false;  // "Masquer les blancs entre les pages avec le mode Mise en page complète"
+};
 
 /// The option values the model reads. The options holder installs it.
 class TModelOptions {
@@ -80,6 +89,11 @@ public:
     virtual bool ShrinksInsertedPictures() const = 0;
     /// Pictures show on screen as placeholders.
     virtual bool ShowsPicturePlaceholders() const = 0;
+    /// The view options that the page arrangement reads.
+    virtual TViewOptions ViewOptions() const = 0;
+    /// "Réduire ou développer les titres" : 0 on and saved in documents, 1 on
+    /// but not saved, 2 off.
+    virtual int32_t CollapseOption() const = 0;
 };
 
 /// Message boxes of the platform layer.
@@ -162,6 +176,23 @@ public:
     /// Brings the window to the front.
     virtual void Activate() = 0;
     virtual void Release(TWindowRelease how) = 0;
+
+    /// The area of the window that shows pages, client pixels.
+    virtual host::TRect PageArea() const = 0;
+    /// The rulers' marker width, pixels (odd, at least 9).
+    virtual int32_t RulerMarkerWidth() const = 0;
+    /// The scroll bars take these ranges and page sizes (pixels) at the next
+    /// UpdateScrollRanges.
+    virtual void SetScrollBars(int32_t horizontalRange, int32_t horizontalPage, int32_t verticalRange,
+                               int32_t verticalPage) = 0;
+    /// After the contents moved along one axis: the rulers that show follow.
+    virtual void RulersFollowScroll(bool vertical) = 0;
+    /// Paints what is invalid now (the strip a scroll uncovered).
+    virtual void UpdateNow() = 0;
+    virtual bool HasFocus() const = 0;
+    /// While the user drags a shape or its anchor: the paragraph the new anchor
+    /// would be and its page; false otherwise.
+    virtual bool DraggedAnchor(int32_t& paragraph, int32_t& page) const = 0;
 };
 
 class TDocWindowFactory {
@@ -200,6 +231,10 @@ public:
     /// dispatcher applies `KeepPictureLoaded` with the shape it painted last and
     /// then remembers this one).
     virtual bool KeepPictureLoaded(TShape& shape) = 0;
+    /// The height of the screen that shows the main window, pixels.
+    virtual int32_t ScreenHeight() const = 0;
+    /// A copy command is writing to the clipboard (layout keeps the shapes' rectangles).
+    virtual bool IsCopyInProgress() const = 0;
 };
 
 /// What the model asks of the control board (`panels/`) about a document.
@@ -242,7 +277,7 @@ public:
     /// Puts a line into the slot of its box that its Box and IndexInBox name.
     virtual void TakeBoxSlot(TLine& line) = 0;
     /// True when lines with scaled pictures in this box are scaled to fit.
-    virtual bool BoxScalesPictures(const TBox* box) = 0;
+    virtual bool BoxScalesPictures(const TLayoutBox* box) = 0;
     /// The view rectangle of a laid-out page; false when the page is not laid out.
     virtual bool LaidOutPageRect(TDoc& doc, int32_t pageIndex, host::TRect& out) = 0;
 
@@ -261,6 +296,9 @@ public:
     /// The page geometry of a new document is reset.
     virtual void ResetPageGeometry(TDoc& doc) = 0;
     virtual void RepaintView(TDoc& doc) = 0;
+    /// The scroll origin moved along one axis from `previousOrigin`: the window's
+    /// contents scroll, or the view repaints after a long move.
+    virtual void ScrollContents(TDoc& doc, host::TPoint previousOrigin) = 0;
     /// Fits explicit column widths to a text width.
     virtual void FitColumnWidths(TSectionFormat& format, int32_t textWidth) = 0;
     /// Ends a split view of the document.
@@ -308,8 +346,24 @@ public:
     /// A copy of a shape made in a document.
     virtual TShape* CopyShape(TDoc& doc, const TShape& shape) = 0;
 
+    /// Evaluates the fields of a header or footer container's range for one
+    /// laid-out page (page numbers and the page's section).
+    virtual void UpdateHeaderFooterFields(TDoc& doc, TField& container, int32_t pageIndex,
+                                          const TDocRange& range) = 0;
+    /// The content of a range's paragraphs was put back: the recorded positions
+    /// of their fields are refreshed (at the next query when all are stale).
+    virtual void RefreshFieldPositionsIn(TDoc& doc, const TDocRange& range) = 0;
+    /// The hidden ranges of collapsed headings were rebuilt: background spell
+    /// checking restarts and the find results' highlight and tracked word go.
+    virtual void HiddenRangesRebuilt(TDoc& doc) = 0;
+
     // Header and footer editing.
     virtual bool IsEditingHeaderFooter(const TDoc& doc) const = 0;
+    /// The container being edited and the page it is edited on; nullptr when none.
+    virtual TField* EditedHeaderFooter(TDoc& doc, int32_t& page) = 0;
+    /// Sets the container being edited without leaving the mode (pagination
+    /// clears it while it lays headers and footers out from their stored content).
+    virtual void SetEditedHeaderFooter(TDoc& doc, TField* container) = 0;
     /// The section of the page whose header or footer is being edited.
     virtual TSection* EditedHeaderFooterSection(TDoc& doc) = 0;
     virtual void LeaveHeaderFooterEditing(TDoc& doc) = 0;

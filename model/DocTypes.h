@@ -43,6 +43,7 @@ enum class TStateFlag : uint8_t {
     Constructing = 0,
     DirectPainting = 3, // painted for a preview or printing, not in its window
     PreviewDocument = 4, // file and panel previews: no headers and footers laid out
+    LayoutWithoutLimits = 5, // every growth of a box is forced
     RedrawScrollBars = 6,
     NoOriginClamp = 7,
     ScrollCaretIntoView = 8,
@@ -64,6 +65,7 @@ enum class TStateFlag : uint8_t {
     SectionRangesStale = 29,
     SectionPageSettingsStale = 30,
     PaginatingForEdit = 31,
+    TrialLayout = 32, // column balancing tries heights: nothing is forced to fit
     NoReformatMarking = 33,
     ProvisionalPageCount = 34,
     FormatPending = 35,

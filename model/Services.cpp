@@ -99,6 +99,11 @@ public:
     {
         return Missing("model::TModelOptions::ShowsPicturePlaceholders"), false;
     }
+    TViewOptions ViewOptions() const override
+    {
+        return Missing("model::TModelOptions::ViewOptions"), TViewOptions();
+    }
+    int32_t CollapseOption() const override { return Missing("model::TModelOptions::CollapseOption"), 0; }
 };
 
 class TNullPlatform final : public TPlatformServices {
@@ -215,6 +220,12 @@ public:
     {
         return Missing("model::TShellServices::KeepPictureLoaded"), model::KeepPictureLoaded(shape, &shape);
     }
+    /// The fixed screen of the host layer's default metrics.
+    int32_t ScreenHeight() const override { return Missing("model::TShellServices::ScreenHeight"), 1080; }
+    bool IsCopyInProgress() const override
+    {
+        return Missing("model::TShellServices::IsCopyInProgress"), false;
+    }
 };
 
 class TNullControlBoard final : public TControlBoardServices {
@@ -243,7 +254,7 @@ public:
     }
     void LeaveBox(TLine&) override { Missing("model::TViewServices::LeaveBox"); }
     void TakeBoxSlot(TLine&) override { Missing("model::TViewServices::TakeBoxSlot"); }
-    bool BoxScalesPictures(const TBox*) override
+    bool BoxScalesPictures(const TLayoutBox*) override
     {
         return Missing("model::TViewServices::BoxScalesPictures"), false;
     }
@@ -258,6 +269,7 @@ public:
     void EnsureLayoutAtCaret(TDoc&) override { Missing("model::TViewServices::EnsureLayoutAtCaret"); }
     void ResetPageGeometry(TDoc&) override { Missing("model::TViewServices::ResetPageGeometry"); }
     void RepaintView(TDoc&) override { Missing("model::TViewServices::RepaintView"); }
+    void ScrollContents(TDoc&, host::TPoint) override { Missing("model::TViewServices::ScrollContents"); }
     void FitColumnWidths(TSectionFormat&, int32_t) override
     {
         Missing("model::TViewServices::FitColumnWidths");
@@ -337,9 +349,27 @@ public:
     {
         return Missing("model::TDocEditingServices::CopyShape"), nullptr;
     }
+    void UpdateHeaderFooterFields(TDoc&, TField&, int32_t, const TDocRange&) override
+    {
+        Missing("model::TDocEditingServices::UpdateHeaderFooterFields");
+    }
+    void RefreshFieldPositionsIn(TDoc&, const TDocRange&) override
+    {
+        Missing("model::TDocEditingServices::RefreshFieldPositionsIn");
+    }
+    void HiddenRangesRebuilt(TDoc&) override { Missing("model::TDocEditingServices::HiddenRangesRebuilt"); }
     bool IsEditingHeaderFooter(const TDoc&) const override
     {
         return Missing("model::TDocEditingServices::IsEditingHeaderFooter"), false;
+    }
+    TField* EditedHeaderFooter(TDoc&, int32_t& page) override
+    {
+        page = -1;
+        return Missing("model::TDocEditingServices::EditedHeaderFooter"), nullptr;
+    }
+    void SetEditedHeaderFooter(TDoc&, TField*) override
+    {
+        Missing("model::TDocEditingServices::SetEditedHeaderFooter");
     }
     TSection* EditedHeaderFooterSection(TDoc&) override
     {

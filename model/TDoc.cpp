@@ -90,9 +90,11 @@ TDoc::~TDoc()
                                                                                    : TWindowRelease::ForgetAndClose);
         m_window = nullptr;
     }
-    // Lines may name boxes and objects: paragraphs go first, last to first.
+    // Lines may name boxes and objects: paragraphs go first, last to first,
+    // then the pages that held their lines.
     while (!m_paragraphs.empty())
         m_paragraphs.pop_back();
+    m_layoutState.reset();
 }
 
 void TDoc::SetModified(bool modified)
@@ -446,8 +448,8 @@ void TDoc::RelayoutParagraph(int32_t paragraphIndex)
         !par->HasFlag(ParFlag::WrapsShapes) && !par->HasBreakChar(false) && !par->HasAutoNoteNumber() &&
         IsRangeEmpty(remembered) &&
         std::all_of(lines.begin(), lines.end(), [width](const TLinePtr& line) {
-            return line->Width == width && !(line->Flags & (LineFlag::SectionEnd | LineFlag::ContinuesInNextBox |
-                                                           LineFlag::ContinuesFromPreviousBox));
+            return line->Width == width && !(line->Flags & (LineFlag::SectionEnd | LineFlag::SectionMarkFollows |
+                                                           LineFlag::SectionMarkLine));
         });
     if (!quick) {
         resetWithoutRebuild();

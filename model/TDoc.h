@@ -241,6 +241,29 @@ public:
     /// The indices of the cells below that the merge started by the paragraph's cell covers.
     std::vector<int32_t> MergedCellsBelow(int32_t paragraph);
 
+    // ---- headings collapsed in the view (TDocCollapsed.cpp). A collapsed
+    // heading hides the main-text paragraphs under it down to the next heading
+    // of its level or higher; a document without window hides nothing.
+    /// The heading can be collapsed (the collapse option allows it).
+    bool IsCollapsibleHeading(int32_t paragraph) const;
+    /// The number of hidden ranges, rebuilt when the collapsed-headings flag asks for it.
+    int32_t CollapsedRanges();
+    /// The hidden range holding the paragraph; first = -1 when none.
+    void CollapsedRangeOf(int32_t paragraph, int32_t& first, int32_t& last);
+    /// The heading of the range hiding the paragraph, or the paragraph itself
+    /// (or the last earlier one that no collapse hides, for note text).
+    int32_t VisibleParagraphAtOrBefore(int32_t paragraph);
+    /// The position, or the end of the visible paragraph before it when it is hidden.
+    void VisiblePositionAtOrBefore(const TDocPosition& position, TDocPosition& out);
+    /// A note paragraph whose reference mark a collapsed heading hides.
+    bool IsNoteHiddenByCollapse(int32_t paragraph);
+    /// Hidden by a vertical merge, by a collapsed heading, or note text of a hidden reference.
+    bool IsParagraphHidden(int32_t paragraph);
+
+    /// Rows with a percentage width keep their stored widths instead of being
+    /// scaled to the space a table is given.
+    bool NoTablePercentScaling = false;
+
     // ---- caret and selection (TDocSelection.cpp)
     TDocPosition Caret;
     TDocPosition SelectionAnchor;
@@ -359,6 +382,10 @@ public:
         virtual ~TExtension();
     };
     std::unique_ptr<TExtension>& EditingState() { return m_editingState; }
+    /// What layout keeps per document (the laid-out pages and the view's
+    /// arrangement). Freed after the paragraphs, whose lines leave their
+    /// boxes first.
+    std::unique_ptr<TExtension>& LayoutState() { return m_layoutState; }
 
     // ---- state flags and their stack
     bool GetStateFlag(TStateFlag flag) const { return m_stateFlags[size_t(flag)] != 0; }
@@ -509,6 +536,12 @@ private:
     std::unique_ptr<TTableCaches> m_tableCaches;
     std::vector<TShape*> m_selectedShapes;
     std::unique_ptr<TExtension> m_editingState;
+    std::unique_ptr<TExtension> m_layoutState;
+    struct THiddenRange {
+        int32_t First;
+        int32_t Last;
+    };
+    std::vector<THiddenRange> m_hiddenRanges;
 };
 
 /// Pushes state flags and pops exactly as many when it goes out of scope,

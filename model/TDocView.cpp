@@ -334,7 +334,7 @@ void TDoc::ScrollTo(host::TPoint point)
             if (IsSpotlightActive() || (old.X != point.X && old.Y != point.Y)) {
                 Services().View().RepaintView(*this);
             } else if (m_window) {
-                m_window->ScrollContents(old.X - point.X, old.Y - point.Y);
+                Services().View().ScrollContents(*this, old);
             }
             RequestUIUpdate();
         }

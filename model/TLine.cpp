@@ -217,7 +217,7 @@ void TLine::CollectNoteRanges(int noteKind, TCompoundFragment& ranges) const
     }
 }
 
-bool TLine::IsScaledPictureLine(const TBox* box) const
+bool TLine::IsScaledPictureLine(const TLayoutBox* box) const
 {
     if (!(Flags & LineFlag::ScaledPicture) || !Paragraph)
         return false;
@@ -271,7 +271,7 @@ int32_t TLine::SpaceAbove() const
             return 0;
     }
     bool startsText = line->LineIndex == 0 || (line->Flags & LineFlag::FirstWrappedRow) ||
-                      (line->Flags & LineFlag::ContinuesFromPreviousBox);
+                      (line->Flags & LineFlag::SectionMarkLine);
     if (!startsText && line->LineIndex == 1 && par->GetLineCount() > 0) {
         const TLine* first = par->GetLine(0);
         startsText = (first->Flags & LineFlag::DropCap) ||

@@ -10,9 +10,16 @@
 namespace model {
 
 class TPar;
-class TBox;
 class TField;
 class TCompoundFragment;
+
+/// A box of the layout's tree as the model sees it: only its identity. The
+/// layout library's boxes derive from it; the model never looks inside.
+class TLayoutBox {
+protected:
+    TLayoutBox() = default;
+    ~TLayoutBox() = default;
+};
 
 /// Bits of TLine::Flags.
 namespace LineFlag {
@@ -21,7 +28,7 @@ enum : uint32_t {
     Painting = 0x2,          // being painted
     ScaledPicture = 0x4,     // holds a picture scaled to fit
     HorizontalRule = 0x8,    // holds a horizontal rule and nothing else
-    New = 0x10,              // set on every new line
+    New = 0x10,              // set on every new line and each time a line is placed
     SectionEnd = 0x20,       // holds a section-end code
     Highlighted = 0x40,
     WrappedPiece = 0x80,     // a piece of a row split around floating shapes
@@ -29,8 +36,8 @@ enum : uint32_t {
     FirstWrappedRow = 0x200,
     LastWrappedRow = 0x400,
     MadeWhileWrapping = 0x800,
-    ContinuesInNextBox = 0x1000,
-    ContinuesFromPreviousBox = 0x2000,
+    SectionMarkFollows = 0x1000, // a height-less section-mark line stands beside this one
+    SectionMarkLine = 0x2000,    // a height-less line holding only a section end
     PageBreakWithMark = 0x4000,
     ZoomedWidthsCurrent = 0x8000,
     DropCap = 0x10000,
@@ -67,9 +74,9 @@ public:
     int32_t Top = 0;          // within the flow; for a wrapped row's pieces, the row's top
     int32_t First = 0;        // first position
     int32_t Count = 0;        // positions
-    TBox* Box = nullptr;      // the box that holds the line, nullptr until placed
+    TLayoutBox* Box = nullptr; // the box that holds the line, nullptr until placed
     int32_t LineIndex = 0;
-    uint16_t IndexInBox = 0;
+    int32_t IndexInBox = 0;   // the line's slot in its box's line list
     uint32_t Flags = 0;
     int32_t Row = 0;
     int32_t LineNumber = 0;   // shown beside the line when line numbering is on
@@ -111,7 +118,7 @@ public:
     /// whose reference marks close in the line.
     void CollectNoteRanges(int noteKind, TCompoundFragment& ranges) const;
     /// A scaled-picture line of the main text outside tables, in a box that scales it.
-    bool IsScaledPictureLine(const TBox* box) const;
+    bool IsScaledPictureLine(const TLayoutBox* box) const;
     /// Space above the line's text, twips: the paragraph's applied space before
     /// and its top border on the lines that start the paragraph's text.
     int32_t SpaceAbove() const;
@@ -141,9 +148,9 @@ class TPaginatedLineInfo {
 public:
     explicit TPaginatedLineInfo(const TLine& line);
 
-    TBox* Box;
+    TLayoutBox* Box;
     int32_t Top;
-    uint16_t IndexInBox;
+    int32_t IndexInBox;
     uint32_t Flags;
     int32_t Height;
     int32_t LineNumber;

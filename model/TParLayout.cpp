@@ -357,6 +357,8 @@ void BreakParagraphIntoLines(TPar& par, int32_t firstLine, int32_t width, TWrapR
     }
     if (!fitting->BeginParagraphFitting(par))
         return; // nothing can fit it: the paragraph keeps the lines it has
+    if (wrap)
+        wrap->RightLimit = width;
 
     while (par.GetLineCount() > k)
         DropLastLine(par);

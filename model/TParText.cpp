@@ -8,6 +8,9 @@
 #include "model/ContentStream.h"
 #include "model/TCharFormat.h"
 
+#include <algorithm>
+#include <bit>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -48,9 +51,18 @@ static void FillText(const TPar& par, std::vector<char16_t>& out)
                 out[n++] = PlainCharOfCode(type, CodeValueAt(d + p));
             p += CodeBytes;
         } else {
-            if (n < limit)
-                out[n++] = ReadWord(d + p);
-            p += CharBytes;
+            // A run of characters is copied whole: the stream keeps them as
+            // little-endian UTF-16 words.
+            const size_t run = CharRunBytes(d, p, size);
+            const size_t count = std::min(run / CharBytes, limit - n);
+            if constexpr (std::endian::native == std::endian::little) {
+                std::memcpy(out.data() + n, d + p, count * CharBytes);
+            } else {
+                for (size_t i = 0; i < count; ++i)
+                    out[n + i] = ReadWord(d + p + i * CharBytes);
+            }
+            n += count;
+            p += run;
         }
     }
     out[n] = 0;

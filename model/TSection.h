@@ -155,6 +155,8 @@ public:
     int32_t PageNumberStart = -1;        // -1 continues the previous section
     TNoteSettings Footnotes;
     TNoteSettings Endnotes;
+    /// Layout found that the section's footnotes ended its page.
+    bool FootnotesEndPage = false;
     int32_t FirstPage = 0x7FFFFFFF;      // laid-out pages the section covers
     int32_t LastPage = int32_t(0x80000000);
 

@@ -72,6 +72,9 @@ public:
     /// Assigned by writers.
     uint32_t ShapeId = 0;
 
+    /// At least three vertices that are not the default square.
+    bool HasWrapPolygon() const;
+
     bool HasProp(int32_t id) const;
     /// The value of a property, or its default (0x80000000 when it has none).
     int32_t GetProp(int32_t id) const;
@@ -147,6 +150,23 @@ public:
     /// The alignment the draft views chose for it.
     uint8_t DraftAlignment = 0;
 
+    /// The wrap type that counts: in the draft views every type but 1 counts as 2.
+    int32_t GetWrapType() const;
+    /// Behind the text, or tight and through around a custom polygon.
+    bool IsBackLayer() const;
+    /// Moves the laid-out rectangle vertically when its vertical reference is
+    /// paragraph or line and no box holds it.
+    void ShiftVerticalOffset(int32_t d);
+    /// A rectangle widened by the wrap distances and the wrap side, in a column
+    /// `columnWidth` twips wide.
+    host::TRect GetWrapRect(const host::TRect& rect, int32_t columnWidth) const;
+    /// The laid-out rectangle widened to hold every vertex of a custom polygon.
+    host::TRect GetWrapBounds() const;
+    /// The rectangles of the wrap polygon, in units of 8 twips from the shape's
+    /// top-left corner; built once until ClearWrapRegion.
+    const std::vector<host::TRect>& BuildWrapRegion();
+    void ClearWrapRegion() { m_wrapRegionBuilt = false; }
+
     /// Where the shape is anchored: the paragraph, the position of its code and,
     /// for a floating shape, the anchor object. Kept by paragraph normalisation.
     void SetAnchor(TPar* paragraph, int32_t offset, TField* anchorObject);
@@ -183,6 +203,8 @@ private:
     TPar* m_anchorParagraph = nullptr;
     int32_t m_anchorOffset = 0;
     TField* m_anchorObject = nullptr;
+    bool m_wrapRegionBuilt = false;
+    std::vector<host::TRect> m_wrapRegion;
 };
 
 /// Orders floating shapes for painting: those last placed in a header or footer

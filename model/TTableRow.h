@@ -76,6 +76,13 @@ public:
 
     TTableRowRecord Record{};
 
+    // What table layout keeps between passes: the rows before and after this
+    // one when it last prepared the table, and the row's ordinal within the
+    // table's current layout (0 for the first row laid out).
+    TTableRow* LayoutPrevious = nullptr;
+    TTableRow* LayoutNext = nullptr;
+    int32_t LayoutOrdinal = 0;
+
 private:
     TDoc* m_owner;
     TRowHandle m_handle;

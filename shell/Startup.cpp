@@ -18,14 +18,16 @@ void InstallServices()
     model.Install(&layout::LineFittingService());
     model.Install(&layout::FontFactsService());
     model.Install(&layout::ShapePicturesService());
+    model.Install(&layout::ViewServices());
     model.Install(&editing::EditingServices());
     model.Install(&files::FileServices());
     // FIXME: install the options holder's TModelOptions, the platform's TPlatformServices, the document
-    // windows, the shell's own services, the control board, the formatting dialogs, the view,
+    // windows, the shell's own services, the control board, the formatting dialogs,
     // the spell checker's facts and the palette graphics once their libraries provide them.
 
     // FIXME: layout's registry: hyphenation (language tools), the font manager's questions (platform
-    // message boxes) and its change listener (document windows).
+    // message boxes), its change listener (document windows) and painting with the caret (layout's
+    // painting, once it exists).
 
     // The editing registry.
     editing::Services().Install(&editing::ShapeEditingService());

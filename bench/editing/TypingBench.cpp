@@ -118,6 +118,13 @@ public:
     void ScrollContents(int32_t, int32_t) override {}
     void Activate() override {}
     void Release(TWindowRelease) override {}
+    host::TRect PageArea() const override { return {0, 0, 800, 600}; }
+    int32_t RulerMarkerWidth() const override { return 9; }
+    void SetScrollBars(int32_t, int32_t, int32_t, int32_t) override {}
+    void RulersFollowScroll(bool) override {}
+    void UpdateNow() override {}
+    bool HasFocus() const override { return true; }
+    bool DraggedAnchor(int32_t&, int32_t&) const override { return false; }
 };
 
 class TStandInWindows final : public TDocWindowFactory {
@@ -159,7 +166,7 @@ public:
     int32_t LineWidthFromBox(const TLine&) override { return TextWidth; }
     void LeaveBox(TLine&) override {}
     void TakeBoxSlot(TLine&) override {}
-    bool BoxScalesPictures(const TBox*) override { return false; }
+    bool BoxScalesPictures(const TLayoutBox*) override { return false; }
     bool LaidOutPageRect(TDoc&, int32_t, host::TRect&) override { return false; }
     void ArrangePages(TDoc&) override {}
     void RelayoutAll(TDoc&) override {}
@@ -168,6 +175,7 @@ public:
     void EnsureLayoutAtCaret(TDoc&) override {}
     void ResetPageGeometry(TDoc&) override {}
     void RepaintView(TDoc&) override {}
+    void ScrollContents(TDoc&, host::TPoint) override {}
     void FitColumnWidths(TSectionFormat&, int32_t) override {}
     void CloseSplitView(TDoc&) override {}
     int32_t LaidOutPageCount(const TDoc&) const override { return 0; }

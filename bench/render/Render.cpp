@@ -2,15 +2,20 @@
 //
 //   render FILE [--pages N] [--png DIR] [--pdf FILE] [--text]
 //
-// Loads FILE into a document, and prints the times of loading, layout and
+// Loads FILE into a document, lays it out into pages (all of them, or the first
+// N with --pages) and prints the page count, the times of loading, layout and
 // rendering and the peak memory on standard error; --text writes the document's
 // plain text on standard output, one paragraph a line, story after story. A file
-// the program refuses exits with 1 after the loader's message. Pages, PNG and
-// PDF output wait for the flow engine and page painting.
+// the program refuses exits with 1 after the loader's message; a layout that
+// breaks what the box tree promises exits with 3 after the checker's findings.
+// PNG and PDF output wait for page painting.
 
 #include "files/Loader.h"
 
+#include "layout/DocLayout.h"
 #include "layout/FontManager.h"
+#include "layout/LayoutCheck.h"
+#include "layout/Pagination.h"
 #include "layout/graphics/Canvas.h"
 #include "layout/graphics/Environment.h"
 #include "shell/Startup.h"
@@ -22,12 +27,15 @@
 #include "model/TDoc.h"
 #include "model/TPar.h"
 
+#include <algorithm>
 #include <chrono>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <sys/resource.h>
+#include <vector>
 
 namespace {
 
@@ -126,6 +134,9 @@ int main(int argc, char** argv)
     model::TDoc* doc = model::CreateDocWithoutWindow();
     model::TDocOpeningOptions options;
     options.FileName = host::Utf8ToUtf16(arguments.File);
+    // Read-only: the file is not locked as an edited one is, so that other
+    // readers of it (and other runs) are not refused.
+    options.Flags |= model::OpeningFlag::ReadOnly;
     const auto start = std::chrono::steady_clock::now();
     const bool loaded = files::LoadDocument(*doc, options);
     const auto loadedAt = std::chrono::steady_clock::now();
@@ -133,18 +144,27 @@ int main(int argc, char** argv)
         model::DestroyDocument(doc);
         return 1;
     }
-    if (arguments.Pages || !arguments.PngFolder.empty() || !arguments.PdfFile.empty())
-        std::fprintf(stderr, "render: pages, PNG and PDF output need the flow engine and page painting, "
-                             "which this build does not have yet\n");
+    if (!arguments.PngFolder.empty() || !arguments.PdfFile.empty())
+        std::fprintf(stderr, "render: PNG and PDF output need page painting, which this build does not have yet\n");
+    if (arguments.Pages > 0)
+        layout::Paginate(*doc, 0, int32_t(std::min<long>(arguments.Pages, INT32_MAX) - 1));
+    else
+        layout::PaginateAll(*doc);
+    const auto laidOutAt = std::chrono::steady_clock::now();
+    const int32_t pages = layout::DocLayout(*doc).PageCount();
+    const std::vector<std::string> problems = layout::CheckLayout(*doc);
+    for (const std::string& problem : problems)
+        std::fprintf(stderr, "render: layout: %s\n", problem.c_str());
     if (arguments.Text)
         PrintText(*doc);
 
     struct rusage usage {};
     ::getrusage(RUSAGE_SELF, &usage);
-    std::fprintf(
-        stderr,
-        "format: %d\nparagraphs: %d\npages: -\nload: %.1f ms\nlayout: -\nrender: -\npeak memory: %ld KiB\n",
-        options.Format, doc->ParagraphCount(), Milliseconds(loadedAt - start), long(usage.ru_maxrss));
+    std::fprintf(stderr,
+                 "format: %d\nparagraphs: %d\npages: %d\nload: %.1f ms\nlayout: %.1f ms\nrender: -\n"
+                 "peak memory: %ld KiB\n",
+                 options.Format, doc->ParagraphCount(), pages, Milliseconds(loadedAt - start),
+                 Milliseconds(laidOutAt - loadedAt), long(usage.ru_maxrss));
     model::DestroyDocument(doc);
-    return 0;
+    return problems.empty() ? 0 : 3;
 }

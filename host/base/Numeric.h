@@ -17,4 +17,15 @@ int64_t DivRound(int64_t numerator, int64_t divisor);
 /// Integer division rounding halves to the even quotient; the divisor must not be 0.
 int64_t DivRoundHalfEven(int64_t numerator, int64_t divisor);
 
+/// A 64-bit value held to the 32-bit range.
+inline int32_t Saturate(int64_t value)
+{
+    return value > INT32_MAX ? INT32_MAX : (value < INT32_MIN ? INT32_MIN : int32_t(value));
+}
+/// a + b, held to the 32-bit range.
+inline int32_t SaturatingAdd(int32_t a, int32_t b)
+{
+    return Saturate(int64_t(a) + b);
+}
+
 } // namespace host

@@ -111,7 +111,8 @@ class TFakeLanguage : public TLanguageTools {
 public:
     TFakeLanguage() { Services().Install(this); }
     ~TFakeLanguage() override { Services().Uninstall(this); }
-    void RestartSpellcheck(model::TDoc&) override {}
+    int Restarts = 0;
+    void RestartSpellcheck(model::TDoc&) override { ++Restarts; }
     uint32_t KeyboardLanguage() const override { return 0; }
 };
 
@@ -140,7 +141,11 @@ public:
     TFakeSections() { Services().Install(this); }
     ~TFakeSections() override { Services().Uninstall(this); }
     bool IsEditingHeaderFooter(const model::TDoc&) const override { return false; }
-    model::TField* EditedContainer(model::TDoc&) override { return nullptr; }
+    model::TField* Container = nullptr;
+    int32_t ContainerPage = -1;
+    model::TField* EditedContainer(model::TDoc&) override { return Container; }
+    int32_t EditedContainerPage(model::TDoc&) override { return ContainerPage; }
+    void SetEditedContainer(model::TDoc&, model::TField* container) override { Container = container; }
     model::TSection* EditedHeaderFooterSection(model::TDoc&) override { return nullptr; }
     void LeaveHeaderFooterEditing(model::TDoc&) override {}
     bool IsFirstOfBorderGroup(model::TDoc&, int32_t) override { return true; }

@@ -4,7 +4,9 @@
 #include "editing/EditingState.h"
 #include "editing/FieldRegistry.h"
 #include "editing/Undo.h"
+#include "model/DocServices.h"
 #include "model/ModelHelpers.h"
+#include "model/Services.h"
 #include "model/TField.h"
 #include "model/TPar.h"
 
@@ -240,4 +242,55 @@ TEST_F(TFieldRegistryTest, HyperlinkHistorySkipsDeletedLinks)
     SetCaret(0, 0);
     HyperlinkHistoryBack(*Doc);
     EXPECT_EQ(Doc->Caret.Offset, 0);
+}
+
+// Pagination puts back the stored content of an edited header's paragraphs
+// and has the positions of their fields refreshed.
+TEST_F(TFieldRegistryTest, ContentPutBackRefreshesThePositionsOfItsParagraphs)
+{
+    ASSERT_EQ(GetFieldRange(*Doc, *Link).Start.Offset, 6);
+    TPar& par = *Doc->Paragraph(0);
+    (void)par.DeleteContent(0, par.Content().Size());
+    TParBuilder(par).Text(u"avant tout ").Open(*Link).Text(u"lien").Close(*Link).End();
+    ASSERT_FALSE(Doc->GetStateFlag(TStateFlag::FieldPositionsStale));
+    TDocRange range;
+    MakeRangeFromPositions(At(0, 0), At(0, 15), range);
+
+    model::Services().Editing().RefreshFieldPositionsIn(*Doc, range);
+    EXPECT_FALSE(Doc->GetStateFlag(TStateFlag::FieldPositionsStale));
+    EXPECT_EQ(Link->Start.Offset, 11);
+    EXPECT_EQ(Link->End.Offset, 15);
+}
+
+TEST_F(TFieldRegistryTest, PositionsStaleEverywhereStaySoForAFullRefresh)
+{
+    (void)FieldList(*Doc);
+    TField* mark = NewFieldOfKind(*Doc, ObjectKind::Bookmark);
+    mark->Text = u"signet";
+    TParBuilder(AddParagraph(*Doc)).Open(*mark).Text(u"ici").Close(*mark).End();
+    AddToFieldList(*Doc, mark);
+    TDocRange range;
+    MakeRangeFromPositions(At(0, 0), At(0, 16), range);
+
+    model::Services().Editing().RefreshFieldPositionsIn(*Doc, range);
+    EXPECT_TRUE(Doc->GetStateFlag(TStateFlag::FieldPositionsStale));
+    EXPECT_EQ(FindBookmark(*Doc, u"SIGNET"), mark);
+    EXPECT_EQ(mark->Start.Paragraph, 1);
+}
+
+// What layout asks of the model about the edited header reaches the part of
+// editing that keeps it; rebuilt hidden ranges restart the spelling check.
+TEST_F(TFieldRegistryTest, HeaderEditingAndHiddenRangesAskedThroughTheModel)
+{
+    model::TDocEditingServices& editing = model::Services().Editing();
+    Sections.Container = Link;
+    Sections.ContainerPage = 3;
+    int32_t page = -1;
+    EXPECT_EQ(editing.EditedHeaderFooter(*Doc, page), Link);
+    EXPECT_EQ(page, 3);
+    editing.SetEditedHeaderFooter(*Doc, nullptr);
+    EXPECT_EQ(editing.EditedHeaderFooter(*Doc, page), nullptr);
+
+    editing.HiddenRangesRebuilt(*Doc);
+    EXPECT_EQ(Language.Restarts, 1);
 }

@@ -40,6 +40,7 @@ struct TFitFixture : ::testing::Test {
         Manager = std::make_unique<TFontManager>();
         model::Services().Install(&FontFactsService());
         model::Services().Install(&LineFittingService());
+        model::Services().Install(&ViewServices());
         UseFont(host::SyntheticFontName);
     }
     void TearDown() override

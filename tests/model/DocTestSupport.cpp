@@ -141,6 +141,12 @@ void TFakeWindow::ScrollContents(int32_t dx, int32_t dy)
     Note("scroll " + std::to_string(dx) + "," + std::to_string(dy));
 }
 
+void TFakeView::ScrollContents(TDoc& doc, host::TPoint previousOrigin)
+{
+    if (doc.Window())
+        doc.Window()->ScrollContents(previousOrigin.X - doc.ScrollOrigin().X, previousOrigin.Y - doc.ScrollOrigin().Y);
+}
+
 void TFakeWindow::Release(TWindowRelease how)
 {
     Note(how == TWindowRelease::FreeNow ? "free" : "close later");

@@ -16,6 +16,8 @@
 
 namespace model {
 
+std::string RangeText(const TDocRange& range);
+
 class TFakeOptions : public TModelOptions {
 public:
     TFakeOptions();
@@ -74,6 +76,10 @@ public:
     }
     bool ShrinksInsertedPictures() const override { return ShrinkPictures; }
     bool ShowsPicturePlaceholders() const override { return PicturePlaceholders; }
+    TViewOptions View;
+    int32_t Collapse = 0;
+    TViewOptions ViewOptions() const override { return View; }
+    int32_t CollapseOption() const override { return Collapse; }
 };
 
 class TFakePlatform : public TPlatformServices {
@@ -151,6 +157,10 @@ public:
     /// The dispatcher's rule, remembering the shape painted last.
     const TShape* LastPainted = nullptr;
     bool KeepPictureLoaded(TShape& shape) override;
+    int32_t Screen = 1080;
+    bool Copying = false;
+    int32_t ScreenHeight() const override { return Screen; }
+    bool IsCopyInProgress() const override { return Copying; }
 };
 
 class TFakeWindow : public TDocWindow {
@@ -158,6 +168,12 @@ public:
     int32_t Width = 800;
     int32_t Height = 600;
     std::vector<std::string>* Log = nullptr;
+    int32_t MarkerWidth = 9;
+    bool Focus = false;
+    int32_t ScrollBars[4] = {}; // horizontal range and page, vertical range and page
+    bool Dragging = false;
+    int32_t DragParagraph = 0;
+    int32_t DragPage = 0;
 
     int32_t ViewWidth() const override { return Width; }
     int32_t ViewHeight() const override { return Height; }
@@ -168,6 +184,24 @@ public:
     void ScrollContents(int32_t dx, int32_t dy) override;
     void Activate() override { Note("activate"); }
     void Release(TWindowRelease how) override;
+    host::TRect PageArea() const override { return host::TRect{0, 0, Width, Height}; }
+    int32_t RulerMarkerWidth() const override { return MarkerWidth; }
+    void SetScrollBars(int32_t hRange, int32_t hPage, int32_t vRange, int32_t vPage) override
+    {
+        ScrollBars[0] = hRange;
+        ScrollBars[1] = hPage;
+        ScrollBars[2] = vRange;
+        ScrollBars[3] = vPage;
+    }
+    void RulersFollowScroll(bool vertical) override { Note(vertical ? "rulers v" : "rulers h"); }
+    void UpdateNow() override { Note("update now"); }
+    bool HasFocus() const override { return Focus; }
+    bool DraggedAnchor(int32_t& paragraph, int32_t& page) const override
+    {
+        paragraph = DragParagraph;
+        page = DragPage;
+        return Dragging;
+    }
 
 private:
     void Note(const std::string& what)
@@ -217,7 +251,7 @@ public:
     int32_t LineWidthFromBox(const TLine&) override { return BoxWidth; }
     void LeaveBox(TLine& line) override { LeftBoxes.push_back(&line); }
     void TakeBoxSlot(TLine& line) override { TookSlots.push_back(&line); }
-    bool BoxScalesPictures(const TBox*) override { return true; }
+    bool BoxScalesPictures(const TLayoutBox*) override { return true; }
     bool LaidOutPageRect(TDoc&, int32_t pageIndex, host::TRect& out) override;
     void ArrangePages(TDoc& doc) override;
     void RelayoutAll(TDoc&) override { Log.push_back("relayout"); }
@@ -226,6 +260,8 @@ public:
     void EnsureLayoutAtCaret(TDoc&) override { Log.push_back("layout at caret"); }
     void ResetPageGeometry(TDoc&) override { Log.push_back("page geometry"); }
     void RepaintView(TDoc&) override { Log.push_back("repaint"); }
+    /// Scrolls the window's contents as the layout would for a short move.
+    void ScrollContents(TDoc& doc, host::TPoint previousOrigin) override;
     void FitColumnWidths(TSectionFormat&, int32_t textWidth) override;
     void CloseSplitView(TDoc&) override { Log.push_back("close split"); }
     int32_t LaidOutPageCount(const TDoc&) const override { return Pages; }
@@ -268,6 +304,24 @@ public:
     void RenumberLists(TDoc& doc) override;
     bool IsFirstOfBorderGroup(TDoc&, int32_t) override { return FirstOfGroup; }
     TShape* CopyShape(TDoc& doc, const TShape& shape) override;
+    /// Records the call as "fields <page>".
+    void UpdateHeaderFooterFields(TDoc&, TField&, int32_t pageIndex, const TDocRange&) override
+    {
+        Log.push_back("fields " + std::to_string(pageIndex));
+    }
+    void RefreshFieldPositionsIn(TDoc&, const TDocRange& range) override
+    {
+        Log.push_back("refresh positions in " + RangeText(range));
+    }
+    void HiddenRangesRebuilt(TDoc&) override { Log.push_back("hidden ranges"); }
+    TField* EditedContainer = nullptr;
+    int32_t EditedPage = -1;
+    TField* EditedHeaderFooter(TDoc&, int32_t& page) override
+    {
+        page = EditedPage;
+        return EditedContainer;
+    }
+    void SetEditedHeaderFooter(TDoc&, TField* container) override { EditedContainer = container; }
     bool IsEditingHeaderFooter(const TDoc&) const override { return EditingHeaderFooter; }
     TSection* EditedHeaderFooterSection(TDoc&) override { return EditedSection; }
     void LeaveHeaderFooterEditing(TDoc&) override { Log.push_back("leave header"); }

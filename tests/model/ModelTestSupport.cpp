@@ -228,10 +228,10 @@ void TFakeLayout::FinishLine(TLine& line, const char16_t*)
     line.Height = NextHeight;
 }
 
-TBox* FakeBox(int n)
+TLayoutBox* FakeBox(int n)
 {
     static char boxes[16];
-    return reinterpret_cast<TBox*>(&boxes[n]);
+    return reinterpret_cast<TLayoutBox*>(&boxes[n]);
 }
 
 } // namespace model

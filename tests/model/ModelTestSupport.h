@@ -13,7 +13,7 @@
 
 namespace model {
 
-class TBox;
+class TLayoutBox;
 class TDoc;
 class TField;
 class TTableRow;
@@ -90,6 +90,6 @@ public:
 };
 
 /// A box object for tests that only need a non-null box.
-TBox* FakeBox(int n);
+TLayoutBox* FakeBox(int n);
 
 } // namespace model

@@ -204,7 +204,7 @@ TEST_F(TLayoutFixture, EditInPlaceKeepsThePagesWhenNoHeightChanges)
     par.ResetLayout(true, 9000);
     for (int32_t i = 0; i < par.GetLineCount(); ++i) {
         par.GetLine(i)->Box = FakeBox(0);
-        par.GetLine(i)->IndexInBox = uint16_t(10 + i);
+        par.GetLine(i)->IndexInBox = 10 + i;
         par.GetLine(i)->Top = 100 * i;
     }
     ASSERT_TRUE(par.InsertText(2, u"X").IsOk());
@@ -339,7 +339,7 @@ struct TLeaveRecorder : TFakeView {
         TFakeView::LeaveBox(line);
         Seen.push_back({line.Box, line.Paragraph});
     }
-    std::vector<std::pair<TBox*, TPar*>> Seen;
+    std::vector<std::pair<TLayoutBox*, TPar*>> Seen;
 };
 
 /// Holds an untouched gigabyte and a half, so that the pools free what they are given.
@@ -377,7 +377,7 @@ TEST(TLineTest, AReleasedLineLeavesItsBoxOnceWhetherPooledOrFreed)
         const size_t pooled = PooledLineCount();
         par.ResetLayout(false, 0);
         // Each line left its box once, still whole.
-        EXPECT_EQ(view.Seen, (std::vector<std::pair<TBox*, TPar*>>{{FakeBox(0), &par}, {FakeBox(1), &par}}));
+        EXPECT_EQ(view.Seen, (std::vector<std::pair<TLayoutBox*, TPar*>>{{FakeBox(0), &par}, {FakeBox(1), &par}}));
         return PooledLineCount() - pooled;
     };
 

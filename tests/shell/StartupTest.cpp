@@ -12,6 +12,7 @@ TEST(StartupTest, InstallsWhatTheLibrariesProvide)
     shell::InstallServices();
     EXPECT_EQ(&model::Services().LineFitting(), &layout::LineFittingService());
     EXPECT_EQ(&model::Services().Fonts(), &layout::FontFactsService());
+    EXPECT_EQ(&model::Services().View(), &layout::ViewServices());
     EXPECT_EQ(&model::Services().Editing(), &editing::EditingServices());
     EXPECT_EQ(&model::Services().Files(), &files::FileServices());
 }

@@ -1,0 +1,829 @@
+// PlaceParagraph: the lines of one paragraph moved into a flow box, broken
+// again only when spacing, notes, width or wrapping changed; floating shapes
+// met on the way, footnote text beside its reference, widows and orphans.
+
+#include "layout/Flow.h"
+
+#include "host/base/Numeric.h"
+#include "layout/FlowInternal.h"
+#include "layout/LayoutInternal.h"
+#include "layout/LineFitting.h"
+#include "layout/ShapePlacement.h"
+#include "model/ContentStream.h"
+#include "model/DocServices.h"
+#include "model/Services.h"
+#include "model/TDoc.h"
+#include "model/TField.h"
+#include "model/TPar.h"
+#include "model/TSection.h"
+#include "model/TShape.h"
+#include "model/Units.h"
+
+#include <algorithm>
+#include <memory>
+
+namespace layout {
+
+using namespace model;
+
+namespace {
+
+constexpr int16_t AutoSpace = AutoParagraphSpacing;
+constexpr int32_t AutoSpaceTwips = 280;
+constexpr int32_t NoteSeparator = 270;
+constexpr int32_t SectionMarkMinWidth = 150; // layout units
+
+/// Bits of the placement's local state.
+namespace PlaceFlag {
+enum : uint16_t {
+    AtTop = 0x1,
+    Stop = 0x2,
+    UsesSpaceAfter = 0x4,
+    SectionMark = 0x8,
+    ParagraphStart = 0x10,
+    Widow = 0x20,
+    FreshlyBroken = 0x40,
+    NotesCannotStart = 0x80,
+    InTable = 0x100,
+};
+}
+
+/// One PlaceParagraph call.
+class TPlacer {
+public:
+    TPlacer(TBox& box, TDocRange& range)
+        : E(box), R(range), Doc(*box.Doc), Page(*box.Page), Entry(range),
+          PageLayout(!Doc.IsDraftView()), Trial(Doc.GetStateFlag(TStateFlag::TrialLayout))
+    {
+    }
+
+    uint32_t Run();
+
+private:
+    void Prepare();
+    void AddExclusion(const host::TRect& r);
+    /// One paragraph; false ends the paragraph loop.
+    bool PlaceOne();
+    void ComputeSpacing(TPar& k, int32_t index, int32_t prevVisible, int32_t& before, int32_t& after);
+    bool HandleDropCap(TPar& k, int32_t width);
+    /// The shapes anchored in the line; false when a new one was placed.
+    bool PlaceAnchoredShapes(TPar& k, TLine& line, int32_t startY);
+    void NumberLine(TPar& k, int32_t index, TLine& line);
+    /// The footnotes of a line placed at `line`; false when the line goes on.
+    bool PlaceFootnotes(TLine& line, TField* reference, bool noteState);
+
+    TBox& E;
+    TDocRange& R;
+    TDoc& Doc;
+    TPage& Page;
+    const TDocRange Entry;
+    const bool PageLayout;
+    const bool Trial;
+    uint16_t F = 0;
+    uint32_t B = 0;
+    TDocRange C{};
+    int32_t W = 0;
+    int32_t MaxShapeBottom = 0;
+    std::unique_ptr<TWrapRecord> Wrap;
+    bool LineNumbering = false;
+    int32_t LineNumberStart = 1;
+    uint8_t LineNumberRestart = 0;
+    int32_t SectionFirst = 0;
+};
+
+} // namespace
+
+void TPlacer::AddExclusion(const host::TRect& r)
+{
+    if (!Wrap)
+        Wrap = std::make_unique<TWrapRecord>();
+    Wrap->Exclusions.push_back(r);
+}
+
+// Widened by the wrap distances only, for the pieces of a wrap polygon.
+static host::TRect WidenByDistances(const TShape& shape, host::TRect r)
+{
+    const TShapeProps& props = shape.Props();
+    r.Left = host::SaturatingAdd(r.Left, -props.GetProp(ShapeProp::WrapDistLeft) / 635);
+    r.Right = host::SaturatingAdd(r.Right, props.GetProp(ShapeProp::WrapDistRight) / 635);
+    return r;
+}
+
+static host::TRect Offset(host::TRect r, int32_t dx, int32_t dy)
+{
+    return host::TRect{host::SaturatingAdd(r.Left, dx), host::SaturatingAdd(r.Top, dy),
+                       host::SaturatingAdd(r.Right, dx), host::SaturatingAdd(r.Bottom, dy)};
+}
+
+// The shape belongs to the text of this box: in a table, anchored in the cell;
+// otherwise anchored outside tables.
+static bool BelongsToText(const TShape& shape, bool inTable, const TDocRange& cell)
+{
+    const TPar* anchor = shape.AnchorParagraph();
+    if (!anchor)
+        return false;
+    if (!inTable)
+        return anchor->Format().InTable <= 0;
+    const int32_t p = anchor->GetIndex();
+    return p >= cell.Start.Paragraph && p <= cell.End.Paragraph;
+}
+
+void TPlacer::Prepare()
+{
+    if (E.IsAtTopOfPage())
+        F |= PlaceFlag::AtTop;
+    const int32_t start = R.Start.Paragraph;
+    if (Doc.IsInTable(start)) {
+        F |= PlaceFlag::InTable;
+        Doc.CellRange(start, C);
+    }
+    W = E.TextWidth(R.End.Paragraph);
+    const bool inTable = (F & PlaceFlag::InTable) != 0;
+
+    if (!Page.Shapes.empty() && (E.Role == BoxRole::Main || E.Role == BoxRole::HeaderFooter)) {
+        TBox* area = nullptr;
+        if (E.Role == BoxRole::Main) {
+            if (TBox* column = E.EnclosingColumn())
+                for (TBox* child : column->Children())
+                    if (child->Role == BoxRole::Main && child->HasFlag(BoxFlag::StoryArea))
+                        area = child;
+        } else {
+            for (TBox* b = &E; b; b = b->Parent)
+                if (b->Parent == &Page)
+                    area = b;
+        }
+        if (area)
+            area->StackStoryAreas();
+        const host::TRect box{0, 0, E.Width(), INT32_MAX};
+        const host::TPoint origin = E.TwipsPointToAncestor(host::TPoint{}, &Page);
+        for (TShape* shape : Page.Shapes) {
+            if (!BelongsToText(*shape, inTable, C))
+                continue;
+            const int32_t type = shape->GetWrapType();
+            if (type == 3) {
+                if (inTable)
+                    shape->HoldingBox = &E;
+                continue;
+            }
+            host::TRect rect = shape->LaidOutRect;
+            host::TRect bounds = shape->GetWrapBounds();
+            if (inTable) {
+                shape->HoldingBox = &E;
+                MaxShapeBottom = std::max(MaxShapeBottom, rect.Bottom);
+            } else {
+                rect = Offset(rect, -origin.X, -origin.Y);
+                bounds = Offset(bounds, -origin.X, -origin.Y);
+            }
+            const host::TRect wrapRect = shape->GetWrapRect(rect, E.Width());
+            const host::TRect wrapBounds = shape->GetWrapRect(bounds, E.Width());
+            if (!host::Overlaps(wrapBounds, box))
+                continue;
+            if ((type == 4 || type == 5) && shape->Props().HasWrapPolygon()) {
+                for (const host::TRect& piece : shape->BuildWrapRegion()) {
+                    host::TRect r{piece.Left * 8, piece.Top * 8, piece.Right * 8, piece.Bottom * 8};
+                    r = Offset(r, rect.Left - E.Padding.Left, rect.Top - E.Padding.Top);
+                    AddExclusion(WidenByDistances(*shape, r));
+                }
+            } else {
+                AddExclusion(Offset(wrapRect, -E.Padding.Left, -E.Padding.Top));
+            }
+        }
+    }
+    for (TBox* child : E.Children())
+        if (child->HasFlag(BoxFlag::DropCap))
+            AddExclusion(Offset(child->Bounds, -E.Padding.Left, -E.Padding.Top));
+
+    if (PageLayout && E.Role == BoxRole::Main) {
+        const TSection* section = Doc.SectionOfParagraph(start);
+        const TPageParams& params = section->PageParams;
+        if (params.LineNumberCountBy > 0) {
+            LineNumbering = true;
+            LineNumberStart = params.LineNumberStart;
+            LineNumberRestart = params.LineNumberRestart;
+            SectionFirst = section->FirstParagraph;
+        }
+    }
+    if (E.Height() < MaxShapeBottom && E.Parent) {
+        int32_t granted = 0;
+        if (!E.Parent->GrowChild(&E, MaxShapeBottom - E.Height(), (F & PlaceFlag::AtTop) != 0, granted) &&
+            E.Role != BoxRole::HeaderFooter)
+            F |= PlaceFlag::Stop;
+    }
+}
+
+static bool SameList(const TPar& a, const TPar& b)
+{
+    const TListHandle list = ListOf(a.Format());
+    return list != TListHandle::None && list == ListOf(b.Format());
+}
+
+void TPlacer::ComputeSpacing(TPar& k, int32_t index, int32_t prevVisible, int32_t& before, int32_t& after)
+{
+    const bool inTable = (F & PlaceFlag::InTable) != 0;
+    const TParFormat& format = k.Format();
+    const TStory story = Doc.StoryOfParagraph(index);
+    const int32_t storyFirst = Doc.FirstParagraphOfStory(story);
+    const int32_t storyLast = Doc.LastParagraphOfStory(story);
+    const bool firstOfStory = index == storyFirst;
+    const bool lastOfStory = index >= storyLast;
+    const TPar* prev = prevVisible >= 0 ? Doc.Paragraph(prevVisible) : nullptr;
+    const TPar* next = !lastOfStory ? Doc.Paragraph(index + 1) : nullptr;
+    const bool contextual = format.ContextualSpacing > 0;
+
+    const int32_t sb = format.SpaceBefore;
+    if (sb == 0) {
+        before = 0;
+    } else if (!inTable && [&] {
+                   const TLine* last = LastLineOfColumnStory(E);
+                   return last && last->Paragraph && last->Paragraph->Format().InTable > 0;
+               }()) {
+        before = sb == AutoSpace ? AutoSpaceTwips : sb;
+    } else {
+        int32_t v = 0;
+        const bool cellFirst = inTable && index == C.Start.Paragraph;
+        if (!contextual || firstOfStory || cellFirst || !prev || prev->Format().Style != format.Style) {
+            if (sb == AutoSpace) {
+                const bool sameList = index > 0 && SameList(*Doc.Paragraph(index - 1), k);
+                v = (!E.LastOwnLine() || sameList) ? 0 : AutoSpaceTwips;
+            } else {
+                v = sb;
+            }
+        }
+        if (!PageLayout) {
+            if (!firstOfStory && !cellFirst && prev)
+                v = std::max(0, v - prev->AppliedSpaceAfter);
+        } else if (const TLine* last = E.LastOwnLine()) {
+            if (last->Paragraph)
+                v = std::max(0, v - last->Paragraph->AppliedSpaceAfter);
+        } else if ((F & PlaceFlag::AtTop) && !inTable && index > 0 && E.Role == BoxRole::Main &&
+                   format.PageBreakBefore <= 0) {
+            const TLine* prevLast = prev && prev->GetLineCount() > 0 ? prev->GetLine(prev->GetLineCount() - 1) : nullptr;
+            if (!prevLast || !prevLast->EndsWithPageBreak())
+                v = 0;
+        }
+        before = v;
+    }
+
+    const int32_t sa = format.SpaceAfter;
+    if (sa == 0) {
+        after = 0;
+    } else if (!inTable && !lastOfStory && Doc.IsInTable(index + 1)) {
+        after = sa == AutoSpace ? AutoSpaceTwips : sa;
+    } else {
+        const bool cellLast = inTable && index == C.End.Paragraph;
+        if (!contextual || lastOfStory || cellLast || !next || next->Format().Style != format.Style) {
+            if (sa == AutoSpace)
+                after = (lastOfStory || cellLast || (next && SameList(k, *next))) ? 0 : AutoSpaceTwips;
+            else
+                after = sa;
+        } else {
+            after = 0;
+        }
+    }
+}
+
+bool TPlacer::HandleDropCap(TPar& k, int32_t width)
+{
+    if (k.GetLineCount() == 0)
+        return true;
+    TLine& first = *k.GetLine(0);
+    const int64_t inner = E.InnerHeight();
+    const int64_t need = int64_t(E.FillY) + first.Height;
+    if (inner < need) {
+        const bool force = ((F & PlaceFlag::AtTop) || E.Role == BoxRole::HeaderFooter) && !Trial;
+        int32_t granted = 0;
+        if (!E.Parent || !E.Parent->GrowChild(&E, host::Saturate(need - inner), force, granted))
+            return false;
+    }
+    TBox* s = AcquireBox(&E, TBoxKind::Plain);
+    s->Flags = BoxFlag::Flow | BoxFlag::DropCap;
+    s->Role = BoxRole::Main;
+    E.AppendChild(s);
+    first.Top = 0;
+    first.LineNumber = 0;
+    PlaceLineInBox(first, *s);
+    const int32_t letterWidth =
+        model::PixelsToTwips(LineXAtPosition(first, first.Count)); // the x of the line's end
+    int32_t distance = 0;
+    uint8_t kind = 0;
+    if (const TField* dropCap = Doc.GetDropCap(k.GetIndex()); dropCap && dropCap->DropCapData) {
+        const auto& data = *dropCap->DropCapData;
+        kind = data[0];
+        distance = int16_t(uint16_t(data[2] | (data[3] << 8)));
+    }
+    s->Bounds = host::TRect{-280, E.FillY, host::SaturatingAdd(letterWidth, distance),
+                            host::SaturatingAdd(E.FillY, first.Height)};
+    s->Padding.Left = 280;
+    const int32_t indent = k.Format().LeftIndent;
+    const int32_t shift = kind == 2 ? indent - s->Bounds.Right : indent;
+    s->Bounds.Left = host::SaturatingAdd(s->Bounds.Left, shift);
+    s->Bounds.Right = host::SaturatingAdd(s->Bounds.Right, shift);
+    // The letter may not start left of the column's left edge.
+    if (TBox* column = E.ColumnBox()) {
+        const int64_t letterLeft = int64_t(s->Bounds.Left) + (PageLayout ? 280 : 0) + E.Padding.Left +
+                                   E.TwipsPointToAncestor(host::TPoint{}, column).X;
+        const int64_t columnLeft = column->Padding.Left;
+        if (letterLeft < columnLeft) {
+            const int32_t excess = host::Saturate(columnLeft - letterLeft);
+            s->Bounds.Left = host::SaturatingAdd(s->Bounds.Left, excess);
+            s->Bounds.Right = host::SaturatingAdd(s->Bounds.Right, excess);
+        }
+    }
+    AddExclusion(s->Bounds);
+    s->Bounds.Left = host::SaturatingAdd(s->Bounds.Left, E.Padding.Left);
+    s->Bounds.Right = host::SaturatingAdd(s->Bounds.Right, E.Padding.Left);
+    Wrap->Y = E.FillY;
+    BreakParagraphIntoLines(k, 1, width, Wrap.get());
+    return true;
+}
+
+bool TPlacer::PlaceAnchoredShapes(TPar& k, TLine& line, int32_t startY)
+{
+    const bool inTable = (F & PlaceFlag::InTable) != 0;
+    for (TShape* shape : k.AnchoredShapes()) {
+        if (!shape || std::find(Page.Shapes.begin(), Page.Shapes.end(), shape) != Page.Shapes.end())
+            continue;
+        if (shape->AnchorOffset() < line.First || shape->AnchorOffset() >= line.First + line.Count)
+            continue;
+        shape->HoldingBox = nullptr;
+        shape->LastBoxRole = E.Role;
+        TShapeProps& props = shape->Props();
+        const host::TRect stored = shape->StoredRect;
+        host::TRect rect;
+        if (stored.Left == 0 && stored.Top == 0 && stored.Right == 0 && stored.Bottom == 0) {
+            rect = OffsetsToBoxRect(*shape, props.Rect, E, startY);
+        } else if (stored.Left == stored.Right) {
+            const host::TRect placed = OffsetsToBoxRect(*shape, props.Rect, E, startY);
+            rect = host::TRect{placed.Left, stored.Top, placed.Right, stored.Bottom};
+            host::TRect offsets;
+            BoxRectToOffsets(*shape, rect, E, offsets, startY);
+            props.Rect.Top = offsets.Top;
+            props.Rect.Bottom = offsets.Bottom;
+        } else if (stored.Top == stored.Bottom) {
+            const host::TRect placed = OffsetsToBoxRect(*shape, props.Rect, E, startY);
+            rect = host::TRect{stored.Left, placed.Top, stored.Right, placed.Bottom};
+            host::TRect offsets;
+            BoxRectToOffsets(*shape, rect, E, offsets, startY);
+            props.Rect.Left = offsets.Left;
+            props.Rect.Right = offsets.Right;
+        } else {
+            rect = stored;
+            BoxRectToOffsets(*shape, rect, E, props.Rect, startY);
+        }
+        if (!PageLayout) {
+            // Shapes of one text do not overlap in the draft views: each moves below the others.
+            for (size_t round = 0; round <= Page.Shapes.size(); ++round) {
+                bool moved = false;
+                for (const TShape* other : Page.Shapes) {
+                    if (!BelongsToText(*other, inTable, C) || !host::Overlaps(rect, other->LaidOutRect))
+                        continue;
+                    const int32_t d = other->LaidOutRect.Bottom - rect.Top;
+                    rect = Offset(rect, 0, d);
+                    moved = true;
+                }
+                if (!moved)
+                    break;
+            }
+        }
+        const int64_t u = inTable ? E.Width() : Page.Width();
+        if (rect.Left < 0) {
+            const int64_t d = std::min<int64_t>(-int64_t(rect.Left), u - rect.Right);
+            if (d > 0)
+                rect = Offset(rect, host::Saturate(d), 0);
+        } else if (rect.Right > u) {
+            const int64_t d = std::min<int64_t>(int64_t(rect.Right) - u, std::max<int32_t>(0, rect.Left));
+            rect = Offset(rect, host::Saturate(-d), 0);
+        }
+        const int64_t v = Page.Height();
+        if (rect.Top < 0) {
+            const int64_t d = std::min<int64_t>(-int64_t(rect.Top), v - rect.Bottom);
+            if (d > 0)
+                rect = Offset(rect, 0, host::Saturate(d));
+        } else if (rect.Bottom > v && !inTable && !E.InStartedCell()) {
+            const int64_t d = std::min<int64_t>(int64_t(rect.Bottom) - v, std::max<int32_t>(0, rect.Top));
+            rect = Offset(rect, 0, host::Saturate(-d));
+        }
+        shape->LaidOutRect = rect;
+        shape->ClearWrapRegion();
+        shape->PlacedLineStart = line.First;
+        shape->PageBox = &Page;
+        Page.Shapes.push_back(shape);
+        B |= FlowResult::Full | FlowResult::ShapePlaced;
+    }
+    return !(B & FlowResult::ShapePlaced);
+}
+
+void TPlacer::NumberLine(TPar& k, int32_t index, TLine& line)
+{
+    line.LineNumber = 0;
+    const bool inTable = (F & PlaceFlag::InTable) != 0;
+    const bool continuation = (line.Flags & LineFlag::WrappedPiece) && !(line.Flags & LineFlag::FirstPieceOfRow);
+    const bool loneSectionEnd = k.Length() == 1 && k.GetCharAt(0) == PlainChar::SectionEnd;
+    if (!LineNumbering || inTable || k.Format().NoLineNumbers > 0 || continuation || loneSectionEnd)
+        return;
+    const TLine* prev = nullptr;
+    if (index > 0) {
+        prev = k.GetLine(index - 1)->FirstLineOfRow();
+    } else {
+        const int32_t storyFirst = Doc.FirstParagraphOfStory(Doc.StoryOfParagraph(k.GetIndex()));
+        for (int32_t p = k.GetIndex() - 1; p >= storyFirst && !prev;) {
+            if (Doc.IsInTable(p)) {
+                TDocRange table;
+                Doc.TableRange(p, table);
+                p = std::min(p, table.Start.Paragraph) - 1;
+                continue;
+            }
+            int32_t first = 0;
+            int32_t last = 0;
+            Doc.CollapsedRangeOf(p, first, last);
+            if (first >= 0) {
+                p = first - 1;
+                continue;
+            }
+            const TPar* par = Doc.Paragraph(p);
+            if (par->GetLineCount() > 0) {
+                TLine* candidate = par->GetLine(par->GetLineCount() - 1)->FirstLineOfRow();
+                if (candidate->LineNumber >= 1)
+                    prev = candidate;
+            }
+            --p;
+        }
+    }
+    const bool otherPage = prev && (!prev->Box || TBox::From(prev->Box)->Page != &Page);
+    if (!prev || (LineNumberRestart == 0 && otherPage) ||
+        (LineNumberRestart == 1 && prev->Paragraph && prev->Paragraph->GetIndex() < SectionFirst))
+        line.LineNumber = LineNumberStart;
+    else
+        line.LineNumber = prev->LineNumber + 1;
+}
+
+bool TPlacer::PlaceFootnotes(TLine& line, TField* reference, bool noteState)
+{
+    if (!Page.PendingFootnotes)
+        Page.PendingFootnotes = AcquireFragment();
+    line.CollectNoteRanges(0, *Page.PendingFootnotes);
+    const bool atTop = (F & PlaceFlag::AtTop) != 0;
+    if (atTop)
+        Page.SaveLayoutState();
+    TLayoutState* further = atTop ? Page.LayoutStates.back() : nullptr;
+    bool placed = true;
+    TBox* notes = E.GetStoryArea(BoxRole::Footnotes);
+    if (notes) {
+        bool canStart = true;
+        if (notes->IsEmpty()) {
+            int32_t granted = 0;
+            if (notes->Parent && notes->Parent->GrowChild(notes, NoteSeparator, false, granted))
+                notes->Padding.Top = NoteSeparator;
+            else
+                canStart = false;
+        }
+        if (canStart && !IsFragmentEmpty(Page.PendingFootnotes.get())) {
+            TDocRange range = Page.PendingFootnotes->GetRange(0);
+            const uint32_t r = FlowParagraphs(*notes, range);
+            Page.PendingFootnotes->GetRange(0) = range;
+            placed = !(r & FlowResult::Full);
+        }
+        if (!canStart) {
+            F |= PlaceFlag::NotesCannotStart;
+            placed = false;
+        }
+    }
+    if (placed) {
+        Page.NextFootnote = reference->Number + 1;
+        if (further)
+            Page.DiscardLayoutState(further);
+    } else {
+        // Back to the line without its notes (at the top) or to before the line.
+        if (further) {
+            Page.RestoreLayoutState();
+            Page.DiscardLayoutState(further);
+        } else if (noteState) {
+            Page.RestoreLayoutState();
+        }
+        F |= PlaceFlag::Stop;
+    }
+    if (noteState)
+        Page.DropLayoutState();
+    return !((F & PlaceFlag::Stop) && !atTop);
+}
+
+bool TPlacer::PlaceOne()
+{
+    const int32_t index = R.Start.Paragraph;
+    TPar& k = *Doc.Paragraph(index);
+    k.SetIndex(index);
+    const bool inTable = (F & PlaceFlag::InTable) != 0;
+    const TParFormat& format = k.Format();
+
+    // A page break before the paragraph, unless the page holds nothing of the text yet.
+    if (format.PageBreakBefore > 0 && E.Role == BoxRole::Main && PageLayout && index > 0) {
+        int32_t first = 0;
+        int32_t last = 0;
+        Doc.CollapsedRangeOf(index - 1, first, last);
+        if (first < 0 && Page.LastLine(RoleBit(BoxRole::Main))) {
+            TDocRange row{};
+            if (inTable)
+                Doc.RowRange(index, row);
+            if (!(inTable && !E.LastOwnLine() && Page.LinesWithinRows(RoleBit(BoxRole::Main), row))) {
+                B |= FlowResult::PageBreak;
+                return false;
+            }
+        }
+    }
+    const int32_t prevVisible = index > 0 ? Doc.VisibleParagraphAtOrBefore(index - 1) : -1;
+    int32_t rightIndent = format.RightIndent;
+    if (rightIndent < 0 && Doc.IsDraftView())
+        rightIndent = 0;
+    const int32_t width = host::SaturatingAdd(W, -rightIndent);
+    const int32_t startY = E.FillY;
+    k.NormaliseContent();
+
+    int32_t before = k.AppliedSpaceBefore;
+    int32_t after = k.AppliedSpaceAfter;
+    if (R.Start.Offset == 0)
+        ComputeSpacing(k, index, prevVisible, before, after);
+
+    // A range ending inside the paragraph makes its last line end there.
+    if (R.End.Paragraph == index && R.End.Offset < k.Length() - 1) {
+        k.ForcedLineEnd = R.End.Offset;
+        k.SetFlag(ParFlag::PartiallyLaidOut);
+        for (int32_t i = k.GetLineCount() - 1; i >= 0; --i) {
+            TLine* line = k.GetLine(i);
+            if (line->First + line->Count <= R.End.Offset)
+                break;
+            line->Width = int32_t(0x80000000);
+        }
+        k.NormaliseContent();
+    }
+
+    if (before != k.AppliedSpaceBefore || after != k.AppliedSpaceAfter || !k.HasFlag(ParFlag::LaidOut) ||
+        (k.HasFlag(ParFlag::DropCap) && R.Start.Offset == 0)) {
+        k.AppliedSpaceBefore = int16_t(std::clamp(before, -32768, 32767));
+        k.AppliedSpaceAfter = int16_t(std::clamp(after, -32768, 32767));
+        if (Wrap)
+            Wrap->Y = E.FillY;
+        BreakParagraphIntoLines(k, 0, width, Wrap.get());
+        if (k.GetLineCount() > 0) {
+            const TLine* first = k.GetLine(0);
+            int32_t foot = Page.NextFootnote;
+            int32_t end = Page.NextEndnote;
+            if ((first->LastFootnoteReference || first->LastEndnoteReference) &&
+                k.NumberNoteReferences(0, foot, end))
+                BreakParagraphIntoLines(k, 0, width, Wrap.get());
+        }
+        if (k.HasFlag(ParFlag::DropCap) && !HandleDropCap(k, width)) {
+            k.ForcedLineEnd = -1;
+            return false;
+        }
+        k.SetFlag(ParFlag::LaidOut);
+        F |= PlaceFlag::FreshlyBroken;
+    } else {
+        F &= ~PlaceFlag::FreshlyBroken;
+    }
+    if (k.HasListNumber())
+        k.ListLabel()->SetIndex(k.IndexField());
+
+    const bool dropCap = k.HasFlag(ParFlag::DropCap) && k.GetLineCount() > 0 &&
+                         (k.GetLine(0)->Flags & LineFlag::DropCap);
+    int32_t first = dropCap ? 1 : 0;
+    if (R.Start.Offset > 0) {
+        int32_t i = first;
+        while (i < k.GetLineCount() && k.GetLine(i)->First < R.Start.Offset)
+            ++i;
+        first = i;
+    }
+    if (Wrap)
+        Wrap->Y = E.FillY;
+
+    // Lines kept from an earlier pass are refitted only where something changed.
+    const bool notesChanged = [&] {
+        if (E.Role == BoxRole::Footnotes || E.Role == BoxRole::Endnotes)
+            return k.SyncNoteMarks();
+        if (Doc.StoryParagraphCount(TStory::Footnotes) + Doc.StoryParagraphCount(TStory::Endnotes) == 0)
+            return false;
+        int32_t foot = Page.NextFootnote;
+        int32_t end = Page.NextEndnote;
+        return k.NumberNoteReferences(first, foot, end);
+    }();
+    if (notesChanged) {
+        BreakParagraphIntoLines(k, first, width, Wrap.get());
+    } else if (!Wrap) {
+        for (int32_t i = first; i < k.GetLineCount(); ++i) {
+            const TLine* line = k.GetLine(i);
+            if (line->Width != width || (line->Flags & (LineFlag::WrappedPiece | LineFlag::ScaledPicture))) {
+                BreakParagraphIntoLines(k, i, width, nullptr);
+                break;
+            }
+            k.GetLine(i)->Flags &= ~LineFlag::MadeWhileWrapping;
+        }
+    } else if (!(F & PlaceFlag::FreshlyBroken)) {
+        BreakParagraphIntoLines(k, first, width, Wrap.get());
+    }
+    k.ClearFlag(ParFlag::PartiallyLaidOut);
+
+    const int32_t count = k.GetLineCount();
+    if (count == 0 || first >= count) {
+        // Nothing to place (a paragraph that could not be broken): the range moves past it.
+        k.ForcedLineEnd = -1;
+        R.Start = ComparePositions(EndOfParagraph(Doc, index), R.End) < 0 ? EndOfParagraph(Doc, index) : R.End;
+        if (!IsRangeEmpty(R) && R.Start.Offset >= k.Length())
+            MakePosition(index + 1, 0, R.Start);
+        return false;
+    }
+    int32_t last = count - 1;
+    if (R.End.Paragraph == index) {
+        last = first;
+        while (last < count - 1 && k.GetLine(last)->First + k.GetLine(last)->Count < R.End.Offset)
+            ++last;
+    }
+    F &= ~(PlaceFlag::ParagraphStart | PlaceFlag::Widow);
+    int32_t lastPlaced = -1;
+    const bool widow = format.WidowControl > 0;
+    const bool keepTogether = format.KeepTogether > 0;
+
+    for (int32_t i = dropCap && first == 1 ? 0 : first; i <= last; ++i) {
+        TLine& line = *k.GetLine(i);
+        if (k.HasFlag(ParFlag::FloatingShapes) && !PlaceAnchoredShapes(k, line, startY)) {
+            F |= PlaceFlag::Stop;
+            break;
+        }
+        if (i < first)
+            continue;
+        line.Flags &= ~(LineFlag::SectionMarkFollows | LineFlag::SectionMarkLine);
+        TField* reference = line.LastFootnoteReference;
+        if (!reference && i == 1 && dropCap)
+            reference = k.GetLine(0)->LastFootnoteReference;
+
+        bool noteState = false;
+        if (PageLayout) {
+            if (E.LastOwnLine() && line.IsScaledPictureLine(&E)) {
+                B |= FlowResult::PageBreak;
+                F |= PlaceFlag::Stop;
+                break;
+            }
+            if (E.Role < BoxRole::HeaderFooter && count > 1) {
+                if (i == 0 && !(F & PlaceFlag::AtTop) && (widow || keepTogether)) {
+                    Page.SaveLayoutState();
+                    F |= PlaceFlag::ParagraphStart;
+                } else if (widow && !keepTogether && i > 1 && first < i && i == count - 2 && last == count - 1) {
+                    Page.SaveLayoutState();
+                    F |= PlaceFlag::Widow;
+                }
+            }
+            if (reference) {
+                Page.SaveLayoutState();
+                noteState = true;
+            }
+        }
+
+        // Height.
+        int64_t bottom;
+        if (k.Length() == 1 && k.GetCharAt(0) == PlainChar::SectionEnd && PageLayout && E.LastOwnLine()) {
+            F |= PlaceFlag::SectionMark;
+            bottom = E.FillY;
+        } else {
+            F &= ~PlaceFlag::SectionMark;
+            const int64_t inner = E.InnerHeight();
+            bottom = int64_t((line.Flags & LineFlag::MadeWhileWrapping) ? line.Top : E.FillY) + line.Height;
+            if (inner < bottom) {
+                const bool force = ((F & PlaceFlag::AtTop) || line.IsPageBreakOnly() || E.Role == BoxRole::HeaderFooter) &&
+                                   !Trial;
+                int32_t granted = 0;
+                const bool grown = E.Parent && E.Parent->GrowChild(&E, host::Saturate(bottom - inner), force, granted);
+                const bool hiddenParent = E.Parent && E.Parent->HasFlag(BoxFlag::HiddenCell | BoxFlag::RowEnd);
+                if (!grown && E.Role != BoxRole::HeaderFooter && !hiddenParent && (Trial || !line.IsPageBreakOnly())) {
+                    F &= ~PlaceFlag::UsesSpaceAfter;
+                    F |= PlaceFlag::Stop;
+                    if (k.AppliedSpaceAfter != 0 && PageLayout && E.Role == BoxRole::Main && i == count - 1) {
+                        const int64_t need2 = bottom - k.AppliedSpaceAfter;
+                        int32_t more = 0;
+                        if (!inTable && IsLastBoxOnPage(E) && !Trial &&
+                            (need2 <= inner ||
+                             (E.Parent && E.Parent->GrowChild(&E, host::Saturate(need2 - inner), false, more))))
+                            F |= PlaceFlag::UsesSpaceAfter;
+                    }
+                    if (!(F & PlaceFlag::UsesSpaceAfter)) {
+                        if (PageLayout && noteState)
+                            Page.DropLayoutState();
+                        break;
+                    }
+                }
+            }
+        }
+
+        // Placing.
+        TLine* previous = E.LastOwnLine();
+        PlaceLineInBox(line, E);
+        if ((F & PlaceFlag::SectionMark) && previous) {
+            previous->Flags |= LineFlag::SectionMarkFollows;
+            line.Flags |= LineFlag::SectionMarkLine;
+            line.Top = previous->Top;
+            k.AppliedSpaceBefore = previous->LineIndex == 0 && previous->Paragraph ? previous->Paragraph->AppliedSpaceBefore : 0;
+            k.AppliedSpaceAfter = 0;
+            if (!line.XPositions.empty() && !previous->XPositions.empty()) {
+                const int64_t shift = int64_t(previous->XPositions.back()) - line.XPositions.front();
+                for (int32_t& x : line.XPositions)
+                    x = host::Saturate(x + shift);
+                line.XPositions.back() =
+                    std::max(line.XPositions.back(), host::SaturatingAdd(line.XPositions.front(), SectionMarkMinWidth));
+            }
+            line.Flags &= ~LineFlag::ZoomedWidthsCurrent;
+        } else {
+            if (!(line.Flags & LineFlag::MadeWhileWrapping))
+                line.Top = E.FillY;
+            E.FillY = host::Saturate(bottom);
+        }
+        NumberLine(k, i, line);
+
+        if (PageLayout && reference) {
+            if (!PlaceFootnotes(line, reference, noteState))
+                break;
+        } else if (reference) {
+            Page.NextFootnote = reference->Number + 1;
+        }
+        if (line.LastEndnoteReference)
+            Page.NextEndnote = line.LastEndnoteReference->Number + 1;
+
+        F &= ~PlaceFlag::AtTop;
+        lastPlaced = i;
+        R.Start.Offset = line.First + line.Count;
+        if (!IsRangeEmpty(R) && R.Start.Offset >= k.Length())
+            MakePosition(index + 1, 0, R.Start);
+
+        // Breaks after the line.
+        const char16_t endChar = line.Count > 0 ? k.GetCharAt(line.First + line.Count - 1) : 0;
+        if (PageLayout && (line.Flags & LineFlag::PageBreakWithMark))
+            B |= FlowResult::PageBreak;
+        else if (endChar == PlainChar::SectionEnd)
+            B |= FlowResult::SectionBreak;
+        else if (endChar == SpecialChar::ColumnBreak && PageLayout)
+            B |= FlowResult::ColumnBreak;
+        else if (endChar == SpecialChar::PageBreak && PageLayout)
+            B |= FlowResult::PageBreak;
+        if (PageLayout && line.IsScaledPictureLine(&E))
+            B |= FlowResult::PageBreak;
+        if ((B & FlowResult::Breaks) || (reference && Page.HasPendingFootnotes()))
+            F |= PlaceFlag::Stop;
+        if (F & PlaceFlag::Stop)
+            break;
+    }
+
+    // Widows, orphans and paragraphs kept together.
+    if ((F & PlaceFlag::Stop) && !(B & (FlowResult::ShapePlaced | FlowResult::Breaks))) {
+        if (F & PlaceFlag::Widow) {
+            if (lastPlaced < last) {
+                Page.RestoreLayoutState();
+                R.Start.Paragraph = index;
+                R.Start.Offset = k.GetLine(last - 1)->First;
+                lastPlaced = last - 2;
+            }
+            Page.DropLayoutState();
+            F &= ~PlaceFlag::Widow;
+        }
+        if (F & PlaceFlag::ParagraphStart) {
+            if (lastPlaced < 1 || (keepTogether && lastPlaced < last)) {
+                Page.RestoreLayoutState();
+                R.Start.Paragraph = index;
+                R.Start.Offset = 0;
+            }
+            Page.DropLayoutState();
+            F &= ~PlaceFlag::ParagraphStart;
+        }
+    }
+    if (F & PlaceFlag::Widow)
+        Page.DropLayoutState();
+    if (F & PlaceFlag::ParagraphStart)
+        Page.DropLayoutState();
+    F &= ~(PlaceFlag::Widow | PlaceFlag::ParagraphStart);
+    k.ForcedLineEnd = -1;
+    return !(F & PlaceFlag::Stop);
+}
+
+uint32_t TPlacer::Run()
+{
+    Prepare();
+    while (!(F & PlaceFlag::Stop) && !IsRangeEmpty(R) && ComparePositions(R.Start, R.End) < 0) {
+        const TDocPosition before = R.Start;
+        if (!PlaceOne())
+            break;
+        if (SamePosition(before, R.Start))
+            break;
+    }
+    if (SameRange(R, Entry))
+        B |= FlowResult::Full;
+    else if (IsRangeEmpty(R) || ComparePositions(R.Start, R.End) >= 0)
+        B |= FlowResult::Completed;
+    else
+        B |= FlowResult::Partial;
+    return B;
+}
+
+uint32_t PlaceParagraph(TBox& flowBox, TDocRange& range)
+{
+    if (!flowBox.Doc || !flowBox.Page)
+        return FlowResult::Full;
+    TPlacer placer(flowBox, range);
+    return placer.Run();
+}
+
+} // namespace layout

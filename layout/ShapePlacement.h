@@ -1,0 +1,30 @@
+#pragma once
+
+// A floating shape placed from its position properties onto the box its
+// anchor paragraph is laid out in, and back.
+
+#include "host/base/Geometry.h"
+
+#include <cstdint>
+
+namespace model {
+class TShape;
+}
+
+namespace layout {
+
+class TBox;
+
+/// Tells the anchor line's top to be looked up.
+constexpr int32_t LookUpLineTop = int32_t(0x80000000);
+
+/// The shape's rectangle from its offsets, twips: in page coordinates, or in
+/// the coordinates of the placing box when the anchor lies in a table.
+/// `lineTop` is the anchor line's top in its box.
+host::TRect OffsetsToBoxRect(model::TShape& shape, const host::TRect& offsets, TBox& box, int32_t lineTop);
+/// The stored offsets of a rectangle given as OffsetsToBoxRect answers it;
+/// returns the vertical amount taken off for paragraph and line references.
+int32_t BoxRectToOffsets(model::TShape& shape, const host::TRect& rect, TBox& box, host::TRect& offsets,
+                         int32_t lineTop);
+
+} // namespace layout

@@ -1,0 +1,486 @@
+// The view: pages stood in rows on the plane of pixels, estimates for pages
+// not laid out yet, white space hidden, the extent, the scroll origin and bars;
+// the draft views' measure, side margins, zoom modes and scrolling one axis.
+
+#include "layout/ViewGeometry.h"
+
+#include "host/base/Numeric.h"
+#include "layout/Box.h"
+#include "layout/DocLayout.h"
+#include "layout/Services.h"
+#include "layout/ViewPainting.h"
+#include "model/DocServices.h"
+#include "model/Services.h"
+#include "model/TDoc.h"
+#include "model/TPar.h"
+#include "model/TSection.h"
+#include "model/TShape.h"
+#include "model/TTableRow.h"
+#include "model/Units.h"
+
+#include <algorithm>
+
+namespace layout {
+
+using namespace model;
+
+constexpr int32_t PageGap = 10;
+constexpr int32_t CompactGap = 2;
+constexpr int32_t WhiteSpaceMargin = 100; // twips kept above and below a compacted page's text
+constexpr int64_t MaxEstimatedSlots = 65536;
+
+namespace {
+/// The values the arrangement works with.
+struct TArrangement {
+    TDoc& Doc;
+    TDocLayout& Layout;
+    int32_t W = 0;
+    int32_t H = 0;
+    int32_t MW = 0;
+    int32_t MH = 0;
+    bool Draft = false;
+    bool HideWhiteSpace = false;
+    bool Fully = false;
+};
+} // namespace
+
+void GetPageSideMargins(const TDoc&, const TPageParams& params, int32_t pageIndex, TSideMargins& out)
+{
+    out.LeftTwips = params.LeftMargin;
+    out.RightTwips = params.RightMargin;
+    out.LeftPixels = params.PixelsAtZoom[2];
+    out.RightPixels = params.PixelsAtZoom[3];
+    if (params.MirrorMargins == 1 && pageIndex % 2 == 1) {
+        std::swap(out.LeftTwips, out.RightTwips);
+        std::swap(out.LeftPixels, out.RightPixels);
+    }
+}
+
+const TDraftMeasure& MeasureDraftViewWidth(TDoc& doc)
+{
+    TDocLayout& layout = DocLayout(doc);
+    if (doc.GetStateFlag(TStateFlag::DraftWidthCached))
+        return layout.Draft;
+    TDraftMeasure m;
+    const int32_t marker = doc.Window() ? doc.Window()->RulerMarkerWidth() : 9;
+    m.LeftMargin = model::PixelsToTwips(ScaleByUIFont(marker / 2 + 24));
+    if (doc.GetViewMode() == TViewMode::Draft) {
+        const int32_t width = doc.Window() ? doc.Window()->ViewWidth() : 0;
+        m.ContentWidth = host::Saturate(int64_t(doc.PixelsToTwips(width)) - 2 * int64_t(m.LeftMargin));
+    } else {
+        doc.UpdateSectionRanges();
+        for (int32_t i = 0; i < doc.SectionCount(); ++i) {
+            const TSection* section = doc.Section(i);
+            const TSection* governing = doc.PageSectionOfParagraph(section->FirstParagraph);
+            m.ContentWidth = std::max(m.ContentWidth, (governing ? governing : section)->PageParams.TextWidth);
+        }
+    }
+    m.BaseWidth = m.ContentWidth;
+    for (int32_t p = 0; p < doc.ParagraphCount();) {
+        if (!doc.IsInTable(p)) {
+            ++p;
+            continue;
+        }
+        std::vector<TTableRow*> rows;
+        TDocRange table;
+        doc.TableRows(p, rows, table);
+        int32_t minLeft = INT32_MAX;
+        int32_t maxRight = INT32_MIN;
+        for (const TTableRow* row : rows) {
+            minLeft = std::min(minLeft, row->Record.Left);
+            const int32_t cells = std::clamp(row->Record.CellCount, 0, MaxTableCells);
+            if (cells > 0)
+                maxRight = std::max(maxRight, row->Record.Cells[size_t(cells - 1)].Right);
+        }
+        if (!rows.empty() && maxRight != INT32_MIN)
+            m.ContentWidth =
+                std::max(m.ContentWidth, host::Saturate(int64_t(maxRight) - std::min<int64_t>(0, minLeft)));
+        p = std::max(p + 1, table.End.Paragraph + 1);
+    }
+    for (const auto& shape : doc.Shapes()) {
+        if ((shape->Flags & 4) || shape->IsHorizontalRule())
+            continue;
+        const TShapeProps& props = shape->Props();
+        if (props.WrapType != 0)
+            m.ContentWidth = std::max(m.ContentWidth, host::Saturate(int64_t(props.Rect.Right) - props.Rect.Left));
+        else if (!props.FitToWidth)
+            m.ContentWidth = std::max(m.ContentWidth, host::MulDiv(props.NaturalWidth, props.HorizontalScale, 100));
+    }
+    if (m.LeftMargin != layout.Draft.LeftMargin || m.ContentWidth != layout.Draft.ContentWidth ||
+        m.BaseWidth != layout.Draft.BaseWidth) {
+        layout.Draft = m;
+        doc.SetStateFlag(TStateFlag::DraftMeasureChanged, true);
+    }
+    doc.SetStateFlag(TStateFlag::DraftWidthCached, true);
+    return layout.Draft;
+}
+
+// Hide white space on one page: returns the height in twips (-2 as pixels when
+// nothing shows) and the top offset.
+static int32_t CompactedHeight(TArrangement& a, TPage& page, bool lastPage, int32_t& o, bool& pixels)
+{
+    pixels = false;
+    if (page.CountLines() == 0) {
+        page.Shapes.clear();
+        pixels = true;
+        return -2;
+    }
+    if (TBox* first = page.FirstChild(); first && first->Role == BoxRole::HeaderFooter)
+        RemoveAndReleaseBox(first);
+    if (TBox* last = page.LastChild(); last && last->Role == BoxRole::HeaderFooter)
+        RemoveAndReleaseBox(last);
+    page.HeaderBox = page.FooterBox = nullptr;
+    std::erase_if(page.Shapes, [](const TShape* s) { return s->LastBoxRole == BoxRole::HeaderFooter; });
+    if (page.CountLines() == 0 || page.ChildCount() == 0) {
+        pixels = true;
+        return -2;
+    }
+    const TBox* first = page.FirstChild();
+    const TBox* last = page.LastChild();
+    int64_t h = std::min<int64_t>(int64_t(last->Bounds.Bottom) - last->Padding.Bottom + WhiteSpaceMargin, page.Height());
+    o = host::Saturate(std::max<int64_t>(0, int64_t(first->Bounds.Top) + first->Padding.Top - WhiteSpaceMargin));
+    h -= o;
+    if (a.Fully && lastPage)
+        h = std::max<int64_t>(h, int64_t(page.Height()) - o);
+    return host::Saturate(h);
+}
+
+// The slot's height in twips and its top offset, from the page chosen for it.
+static int32_t SlotHeight(TArrangement& a, TPage& page, bool lastPage, int32_t& o, bool& pixels)
+{
+    o = 0;
+    pixels = false;
+    if (a.Draft) {
+        if (page.ChildCount() == 0)
+            return 0;
+        const TBox* first = page.FirstChild();
+        const TBox* last = page.LastChild();
+        o = host::SaturatingAdd(first->Bounds.Top, first->Padding.Top);
+        int64_t h = int64_t(last->Bounds.Bottom) - last->Padding.Bottom - o;
+        for (const TShape* shape : page.Shapes)
+            h = std::max<int64_t>(h, int64_t(shape->LaidOutRect.Bottom) - o);
+        return host::Saturate(h);
+    }
+    if (!a.HideWhiteSpace)
+        return page.Height();
+    return CompactedHeight(a, page, lastPage, o, pixels);
+}
+
+void ArrangePages(TDoc& doc)
+{
+    TDocWindow* window = doc.Window();
+    if (!window)
+        return;
+    if (!doc.GetStateFlag(TStateFlag::NoArrangement))
+        window->LayoutControls();
+    TDocLayout& layout = DocLayout(doc);
+    TArrangement a{doc, layout};
+    a.W = window->ViewWidth();
+    a.H = window->ViewHeight();
+    TPageMaxima maxima;
+    doc.GetMaxPageExtents(maxima);
+    a.MW = maxima.WidthPxZoom;
+    a.MH = maxima.HeightPxZoom;
+    a.Draft = doc.IsDraftView();
+    const TViewOptions options = model::Services().Options().ViewOptions();
+    a.HideWhiteSpace = !a.Draft && options.HideWhiteSpace && !doc.IsPrintPreview();
+    a.Fully = doc.GetStateFlag(TStateFlag::FullyPaginated);
+    const host::TSize oldExtent = doc.DocumentExtent();
+    const std::vector<TPage*>& pages = layout.Pages;
+    const int32_t pageCount = int32_t(pages.size());
+    const TZoomMode zoomMode = doc.GetZoomMode();
+
+    int32_t perRow = 1;
+    if (!a.Draft && !options.OnePagePerRow) {
+        if (zoomMode == TZoomMode::TwoPages)
+            perRow = 2;
+        else if (zoomMode == TZoomMode::None)
+            perRow = std::max<int32_t>(1, std::min<int64_t>(pageCount, (int64_t(a.W) - PageGap) / std::max(1, a.MW + PageGap)));
+    }
+    layout.PagesPerRow = perRow;
+    const int32_t titleSlot = zoomMode == TZoomMode::TwoPages && !a.Draft && options.TitlePageAlone ? 1 : 0;
+    const int64_t lastSlot = a.Fully ? int64_t(pageCount) - 1 + titleSlot : INT64_MAX;
+    const TDraftMeasure draft = a.Draft ? MeasureDraftViewWidth(doc) : TDraftMeasure{};
+    const int32_t draftWidthPx = doc.TwipsToPixelsY(host::Saturate(2 * int64_t(draft.LeftMargin) + draft.ContentWidth));
+    int64_t extentWidth = a.Draft ? draftWidthPx : (int64_t(a.MW) + PageGap) * perRow + PageGap;
+    extentWidth = std::max<int64_t>(extentWidth, a.W);
+
+    const bool spotlightCentred = doc.IsSpotlightActive() && (model::Services().Options().SpotlightOptions() & 0x40);
+    const int32_t halfScreen = std::abs(model::Services().Shell().ScreenHeight()) / 2;
+    int64_t x = 0;
+    int64_t y = spotlightCentred ? halfScreen : 0;
+    int64_t rowHeight = 0;
+    int64_t extentHeight = y;
+    int32_t row = -1;
+    const int32_t paperFallback = doc.TwipsToPixelsY(doc.Section(0)->PageParams.PaperHeight);
+    std::vector<host::TRect>& estimates = doc.PageRectCache();
+    layout.LastEstimatedSlot = -1;
+    int64_t xStart = 10;
+
+    for (int64_t s = 0; s <= lastSlot; ++s) {
+        const int64_t p = s - titleSlot;
+        TPage* page = nullptr;      // the slot's own laid-out page
+        TPage* model = nullptr;     // the page whose height the slot takes
+        int64_t h = 0;
+        int32_t o = 0;
+        bool pixels = false;
+        if (p == -1) {
+            pixels = true;
+        } else if (pages.empty()) {
+            h = doc.Section(0)->PageParams.PaperHeight;
+        } else if (p >= pageCount) {
+            model = pages.back();
+            if (model->CountLines() == 0 && pageCount > 1)
+                model = pages[size_t(pageCount - 2)];
+        } else {
+            page = model = pages[size_t(p)];
+            page->UpdatePixelRects();
+        }
+        if (model)
+            h = SlotHeight(a, *model, model == pages.back(), o, pixels);
+        if (!pixels && h > 0) {
+            h = doc.TwipsToPixelsY(host::Saturate(h));
+            if (a.Draft)
+                h -= 1;
+        }
+        const bool estimated = p >= 0 && !page;
+        // An estimate that would not move down (an empty page under hidden white space)
+        // takes a page's height, so that the early stop below is reached.
+        if (estimated && h <= 0)
+            h = std::max(1, paperFallback);
+        if (page && o != 0) {
+            for (TShape* shape : page->Shapes) {
+                const int32_t d = o - page->HiddenTop;
+                shape->LaidOutRect.Top = host::SaturatingAdd(shape->LaidOutRect.Top, -d);
+                shape->LaidOutRect.Bottom = host::SaturatingAdd(shape->LaidOutRect.Bottom, -d);
+            }
+            page->HiddenTop = o;
+            const int32_t dy = doc.TwipsToPixelsY(o);
+            for (TBox* child : page->Children()) {
+                child->PixelBounds.Top -= dy;
+                child->PixelBounds.Bottom -= dy;
+            }
+        }
+        if (s / perRow == row) {
+            rowHeight = std::max(rowHeight, h);
+        } else {
+            if (a.Draft) {
+                const bool centred = doc.GetViewMode() == TViewMode::Draft || options.CentreDraft ||
+                                     doc.GetStateFlag(TStateFlag::DraftPageCentred);
+                xStart = centred ? (extentWidth - draftWidthPx) / 2 : doc.TwipsToPixelsY(draft.LeftMargin);
+            } else if (options.CentrePageLayout) {
+                xStart = (extentWidth - int64_t(perRow) * a.MW - int64_t(perRow - 1) * PageGap) / 2;
+            } else {
+                xStart = 10;
+            }
+            if (a.Draft && row >= 0) {
+                y += rowHeight;
+            } else if (a.HideWhiteSpace) {
+                y += rowHeight + CompactGap + (row < 0 ? 3 : 0);
+            } else {
+                y += rowHeight + PageGap;
+                if (a.Draft && row < 0 && doc.IsInTable(0))
+                    y += 10;
+            }
+            rowHeight = h;
+            ++row;
+            if (int32_t(layout.RowTops.size()) <= row)
+                layout.RowTops.resize(std::max<size_t>(size_t(row) * 2, size_t(row) + 1));
+            layout.RowTops[size_t(row)] = host::Saturate(y);
+            layout.LastRow = row;
+            x = xStart;
+        }
+        // The early stop: estimates go only as far as the old extent (and never
+        // without end, whatever an old extent says).
+        if (!a.Fully && row > 0 && p >= pageCount &&
+            (y + rowHeight + 10 > oldExtent.Cy || p >= int64_t(pageCount) + MaxEstimatedSlots))
+            break;
+        if (page) {
+            const int32_t width = page->PixelBounds.Right - page->PixelBounds.Left;
+            int64_t left = x;
+            if (!a.Draft && perRow == 1 && width < a.MW && width < a.W - 20)
+                left = (int64_t(a.W) - 20 - width) / 2;
+            page->PixelBounds = host::TRect{host::Saturate(left), host::Saturate(y), host::Saturate(left + width),
+                                            host::Saturate(y + h)};
+        } else if (estimated) {
+            if (int64_t(estimates.size()) < p + 1)
+                estimates.resize(size_t(p + 1));
+            layout.LastEstimatedSlot = int32_t(p);
+            estimates[size_t(p)] = host::TRect{host::Saturate(x), host::Saturate(y), host::Saturate(x + a.MW),
+                                               host::Saturate(y + h)};
+        }
+        x += int64_t(a.MW) + PageGap;
+        extentHeight = y + rowHeight;
+    }
+
+    extentHeight += a.HideWhiteSpace ? 5 : 10;
+    extentWidth = std::max<int64_t>(extentWidth, a.W);
+    extentHeight = std::max<int64_t>(extentHeight, a.H);
+    if (spotlightCentred)
+        extentHeight += halfScreen;
+    if (!a.Fully)
+        extentHeight = std::max<int64_t>(extentHeight, oldExtent.Cy);
+    const host::TSize extent{host::Saturate(extentWidth), host::Saturate(extentHeight)};
+    doc.SetDocumentExtent(extent);
+
+    if (!doc.GetStateFlag(TStateFlag::NoOriginClamp)) {
+        const host::TPoint origin = doc.ScrollOrigin();
+        host::TPoint clamped{std::max(0, std::min(origin.X, host::SaturatingAdd(extent.Cx, -a.W))),
+                             std::max(0, std::min(origin.Y, host::SaturatingAdd(extent.Cy, -a.H)))};
+        if (!(clamped == origin)) {
+            TStateFlagScope noPainting(doc, TStateFlag::NoViewPainting);
+            doc.ScrollTo(clamped);
+        }
+        const bool wholePages = (zoomMode == TZoomMode::WholePage || zoomMode == TZoomMode::TwoPages) && !a.Draft;
+        window->SetScrollBars(extent.Cx, host::MulDiv(a.W, 90, 100), extent.Cy,
+                              wholePages ? host::SaturatingAdd(a.MH, PageGap) : host::MulDiv(a.H, 90, 100));
+        window->UpdateScrollRanges();
+    }
+    if (doc.GetStateFlag(TStateFlag::CaretFollows))
+        Services().Painting().PlaceCaretAfterArrangement(doc);
+    if (extent.Cx != oldExtent.Cx && doc.GetStateFlag(TStateFlag::NoArrangement))
+        doc.SetStateFlag(TStateFlag::RefreshWindowLayout, true);
+}
+
+void SetZoomMode(TDoc& doc, TZoomMode mode)
+{
+    const TZoomMode previous = doc.GetZoomMode();
+    doc.SetZoomMode(mode);
+    const int32_t zoom = doc.ComputeFitZoom();
+    if (zoom != doc.Zoom() || mode != previous)
+        doc.SetZoom(zoom);
+}
+
+// Moves the contents by -d on one axis, or repaints after a long move.
+static void ScrollContents(TDoc& doc, int32_t d, bool vertical)
+{
+    TDocWindow* window = doc.Window();
+    if (!window || d == 0)
+        return;
+    TViewPainting& painting = Services().Painting();
+    const int32_t extent = vertical ? window->ViewHeight() : window->ViewWidth();
+    if (painting.IsSplitViewOn(doc) || std::abs(int64_t(d)) >= int64_t(extent) * 17 / 20) {
+        painting.Redraw(doc);
+        return;
+    }
+    window->ScrollContents(vertical ? 0 : -d, vertical ? -d : 0);
+    if (!doc.GetStateFlag(TStateFlag::NoViewPainting))
+        window->RulersFollowScroll(vertical);
+    host::TRect strip = window->PageArea();
+    const int32_t size = std::abs(d);
+    if (vertical) {
+        if (d < 0)
+            strip.Bottom = strip.Top + size;
+        else
+            strip.Top = strip.Bottom - d;
+    } else {
+        if (d < 0)
+            strip.Right = strip.Left + size;
+        else
+            strip.Left = strip.Right - d;
+    }
+    painting.PaintUncoveredStrip(doc, strip);
+}
+
+void ScrollContentsY(TDoc& doc, int32_t previousY)
+{
+    ScrollContents(doc, doc.ScrollOrigin().Y - previousY, true);
+}
+
+void ScrollContentsX(TDoc& doc, int32_t previousX)
+{
+    ScrollContents(doc, doc.ScrollOrigin().X - previousX, false);
+}
+
+void FreePages(TDoc& doc)
+{
+    TDocLayout& layout = DocLayout(doc);
+    while (!layout.Pages.empty()) {
+        ReleaseBox(layout.Pages.back());
+        layout.Pages.pop_back();
+    }
+    doc.SetStateFlag(TStateFlag::FullyPaginated, false);
+}
+
+void ResetPageGeometry(TDoc& doc)
+{
+    doc.UpdatePageGeometry();
+    doc.UpdatePageMaxima();
+    FreePages(doc);
+    doc.SetStateFlag(TStateFlag::FullyPaginated, false);
+}
+
+static int32_t TitleOffset(TDoc& doc)
+{
+    return doc.GetZoomMode() == TZoomMode::TwoPages && !doc.IsDraftView() &&
+                   model::Services().Options().ViewOptions().TitlePageAlone
+               ? 1
+               : 0;
+}
+
+static int32_t RowAt(const TDocLayout& layout, int32_t y)
+{
+    int32_t low = 0;
+    int32_t high = layout.LastRow;
+    int32_t found = 0;
+    while (low <= high) {
+        const int32_t mid = low + (high - low) / 2;
+        if (layout.RowTops[size_t(mid)] <= y) {
+            found = mid;
+            low = mid + 1;
+        } else {
+            high = mid - 1;
+        }
+    }
+    return found;
+}
+
+int32_t FirstVisiblePage(TDoc& doc)
+{
+    const TDocLayout& layout = DocLayout(doc);
+    if (layout.LastRow < 0)
+        return 0;
+    const int32_t row = RowAt(layout, doc.ScrollOrigin().Y);
+    return std::max(0, row * layout.PagesPerRow - TitleOffset(doc));
+}
+
+int32_t LastVisiblePage(TDoc& doc)
+{
+    const TDocLayout& layout = DocLayout(doc);
+    if (layout.LastRow < 0)
+        return 0;
+    const int32_t height = doc.Window() ? doc.Window()->ViewHeight() : 0;
+    const int64_t bottom = int64_t(doc.ScrollOrigin().Y) + height;
+    int32_t row = RowAt(layout, doc.ScrollOrigin().Y);
+    while (row < layout.LastRow && layout.RowTops[size_t(row + 1)] < bottom)
+        ++row;
+    int32_t index = (row + 1) * layout.PagesPerRow - 1;
+    const int32_t title = TitleOffset(doc);
+    if (title && index >= 2)
+        index -= title;
+    return index;
+}
+
+int32_t MostVisiblePage(TDoc& doc)
+{
+    const int32_t first = FirstVisiblePage(doc);
+    const int32_t last = LastVisiblePage(doc);
+    const int32_t top = doc.ScrollOrigin().Y;
+    const int32_t bottom = top + (doc.Window() ? doc.Window()->ViewHeight() : 0);
+    int32_t best = first;
+    int64_t bestDistance = INT64_MAX;
+    for (int32_t i = first; i <= last; ++i) {
+        host::TRect r;
+        doc.GetPageViewRect(i, r);
+        if (r.Top >= top && r.Bottom <= bottom)
+            return i;
+        const int64_t distance = std::abs(int64_t(r.Top) - top) + std::abs(int64_t(r.Bottom) - bottom);
+        if (distance < bestDistance) {
+            bestDistance = distance;
+            best = i;
+        }
+    }
+    return best;
+}
+
+} // namespace layout
