@@ -73,6 +73,11 @@ public:
     int32_t ColorCount();
     void SetColorCount(int32_t count) { m_colorCount = count; }
 
+    /// An outline in the 0..21600 space of the shape around the picture's dark parts (cells of
+    /// 2 x 2 pixels reached from the border through light ones are outside); the default square
+    /// when nothing dark is found or the picture cannot be loaded.
+    std::vector<host::TPoint> ComputeWrapContour();
+
     /// What painting needs besides the device context: the destination in view
     /// pixels (right and bottom excluded) and the flags Selected (1) and Dimmed (2).
     struct TPaintContext {

@@ -23,7 +23,9 @@ using namespace model;
 
 namespace {
 
-/// A picture whose bytes are "W H R G B" in text: W x H pixels of one colour.
+/// A picture whose bytes are "W H C" in text: W x H pixels of colour C with a black first
+/// column; C = WhitePicture gives a white picture and C = DiscPicture a black disc on white.
+constexpr unsigned WhitePicture = 0x1000001, DiscPicture = 0x1000000;
 class TFakePicture final : public TLoadedPicture {
 public:
     TFakePicture(int32_t width, int32_t height, uint32_t color) : m_size{width, height}, m_color(color) {}
@@ -37,9 +39,16 @@ public:
     std::unique_ptr<host::TDibSection> CreateBitmap(host::TSize) override
     {
         auto bitmap = std::make_unique<host::TDibSection>(m_size.Cx, m_size.Cy);
+        const int32_t cx = m_size.Cx / 2, cy = m_size.Cy / 2, radius = std::min(cx, cy) / 2;
         for (int32_t y = 0; y < m_size.Cy; ++y)
-            for (int32_t x = 0; x < m_size.Cx; ++x)
-                bitmap->Row(y)[x] = x == 0 ? 0 : host::ColorToPixel(m_color);
+            for (int32_t x = 0; x < m_size.Cx; ++x) {
+                uint32_t pixel = x == 0 ? 0 : host::ColorToPixel(m_color);
+                if (m_color == WhitePicture)
+                    pixel = 0xFFFFFF;
+                else if (m_color == DiscPicture)
+                    pixel = (x - cx) * (x - cx) + (y - cy) * (y - cy) <= radius * radius ? 0 : 0xFFFFFF;
+                bitmap->Row(y)[x] = pixel;
+            }
         return bitmap;
     }
 
@@ -263,4 +272,32 @@ TEST_F(TDocGraphicTest, PictureBulletsAreTheSameWhenTheirFilesHoldTheSameBytes)
     EXPECT_TRUE(a.SameLevels(b, 0));
     b.Levels[0].PictureBullet = &NewPicture("1 1 6");
     EXPECT_FALSE(a.SameLevels(b, 0));
+}
+
+TEST_F(TDocGraphicTest, WrapContoursFollowTheDarkPartsOfThePicture)
+{
+    TShape& white = NewPicture("80 60 " + std::to_string(WhitePicture));
+    EXPECT_EQ(white.Picture().ComputeWrapContour(), DefaultWrapPolygon());
+
+    // A disc of radius 50 in a 200 x 200 picture: the outline hugs it within a few cells.
+    TShape& disc = NewPicture("200 200 " + std::to_string(DiscPicture));
+    const std::vector<host::TPoint> contour = disc.Picture().ComputeWrapContour();
+    ASSERT_GE(contour.size(), 4u);
+    EXPECT_NE(contour, DefaultWrapPolygon());
+    host::TRect bounds{21600, 21600, 0, 0};
+    for (const host::TPoint& p : contour) {
+        bounds.Left = std::min(bounds.Left, p.X);
+        bounds.Top = std::min(bounds.Top, p.Y);
+        bounds.Right = std::max(bounds.Right, p.X);
+        bounds.Bottom = std::max(bounds.Bottom, p.Y);
+    }
+    // The disc spans 50..150 of 200 pixels: 5400..16200 of 21600.
+    for (int32_t edge : {bounds.Left, bounds.Top})
+        EXPECT_NEAR(edge, 5400, 800);
+    for (int32_t edge : {bounds.Right, bounds.Bottom})
+        EXPECT_NEAR(edge, 16200, 800);
+    EXPECT_TRUE(disc.Picture().IsUnloaded() || !PictureMemoryExceeded());
+
+    TShape& broken = NewPicture("no picture");
+    EXPECT_EQ(broken.Picture().ComputeWrapContour(), DefaultWrapPolygon());
 }
