@@ -4,6 +4,7 @@
 // action's arguments as the callers pass them.
 
 #include "editing/EditActions.h"
+#include "editing/ShapeFormatting.h"
 
 #include "editing/EditingInternal.h"
 #include "editing/EditingState.h"
@@ -249,6 +250,7 @@ void RegisterCoreWorkers()
     RegisterEditWorker(TEditAction::InsertCharacter, InsertCharacterWorker);
     RegisterEditWorker(TEditAction::OvertypeMultiSelection, OvertypeMultiSelectionWorker);
     RegisterEditWorker(TEditAction::FastNavigationMark, FastNavigationMarkWorker);
+    RegisterEditWorker(TEditAction::FormatShape, FormatShapeWorker);
 }
 
 } // namespace editing

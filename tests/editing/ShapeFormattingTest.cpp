@@ -1,0 +1,97 @@
+#include "editing/ShapeFormatting.h"
+
+#include "EditingTestSupport.h"
+#include "editing/EditActions.h"
+#include "editing/Undo.h"
+#include "model/TDoc.h"
+#include "model/TShape.h"
+
+#include <gtest/gtest.h>
+
+using namespace editing;
+using model::TShape;
+
+namespace {
+
+class ShapeFormattingTest : public TEditingFixture {
+protected:
+    TShape& Floating(int32_t z)
+    {
+        TShape& shape = *Doc->NewShape();
+        shape.Props().WrapType = 2;
+        shape.Props().ZOrder = z;
+        return shape;
+    }
+    std::vector<int32_t> ZOrders(const std::vector<TShape*>& shapes)
+    {
+        std::vector<int32_t> z;
+        for (TShape* s : shapes)
+            z.push_back(s->Props().ZOrder);
+        return z;
+    }
+};
+
+} // namespace
+
+TEST_F(ShapeFormattingTest, ZOrderChangesAndTheirUndo)
+{
+    SetText({u"abc"});
+    TShape& a = Floating(0);
+    TShape& b = Floating(1);
+    TShape& c = Floating(2);
+    const std::vector<TShape*> all{&a, &b, &c};
+
+    struct TCase {
+        const char* Name;
+        std::vector<TShape*> Moved;
+        TZOrderChange Change;
+        std::vector<int32_t> Expected;
+    };
+    const TCase cases[] = {
+        {"to the front takes the next free value less one", {&a}, TZOrderChange::ToFront, {2, 1, 2}},
+        {"to the back", {&c}, TZOrderChange::ToBack, {0, 1, 0}},
+        {"one step forward", {&a, &b}, TZOrderChange::Forward, {1, 2, 2}},
+        {"one step back never below 0", {&a}, TZOrderChange::Backward, {0, 1, 2}},
+    };
+    for (const TCase& t : cases) {
+        SCOPED_TRACE(t.Name);
+        uint8_t change = uint8_t(t.Change);
+        uint8_t mode = uint8_t(TFormatShapeMode::ZOrder);
+        std::vector<TShape*> moved = t.Moved;
+        PerformEditActionWithFlag(*Doc, TEditAction::FormatShape, &moved, &mode, &change, nullptr);
+        EXPECT_EQ(ZOrders(all), t.Expected);
+        UndoLast(*Doc);
+        EXPECT_EQ(ZOrders(all), (std::vector<int32_t>{0, 1, 2}));
+    }
+}
+
+TEST_F(ShapeFormattingTest, NewPropertiesAreRecordedForUndo)
+{
+    SetText({u"abc"});
+    TShape& shape = Floating(0);
+    shape.Props().WrapPolygon = {{0, 0}, {100, 0}, {0, 100}};
+    model::TShapeProps next = shape.Props();
+    next.WrapType = 4;
+    next.SetProp(model::ShapeProp::PosH, 2);
+    model::TShapeProps square = shape.Props();
+    square.WrapType = 2;
+    square.HorizontalScale = 50;
+
+    std::vector<TShape*> shapes{&shape};
+    std::vector<model::TShapeProps> props{next};
+    uint8_t mode = uint8_t(TFormatShapeMode::SetProperties);
+    PerformEditActionWithFlag(*Doc, TEditAction::FormatShape, &shapes, &mode, &props, nullptr);
+    EXPECT_EQ(shape.Props().WrapType, 4);
+    EXPECT_EQ(shape.Props().WrapPolygon.size(), 3u) << "tight wrapping keeps its polygon";
+    EXPECT_EQ(shape.Props().GetProp(model::ShapeProp::PosH), 2);
+
+    props = {square};
+    PerformEditActionWithFlag(*Doc, TEditAction::FormatShape, &shapes, &mode, &props, nullptr);
+    EXPECT_TRUE(shape.Props().WrapPolygon.empty()) << "square wrapping has no polygon";
+    EXPECT_EQ(shape.Props().HorizontalScale, 50);
+    UndoLast(*Doc);
+    EXPECT_EQ(shape.Props().WrapType, 4);
+    UndoLast(*Doc);
+    EXPECT_EQ(shape.Props().WrapType, 2);
+    EXPECT_FALSE(shape.Props().HasProp(model::ShapeProp::PosH));
+}
