@@ -9,6 +9,7 @@
 #include "layout/graphics/Glyphs.h"
 #include "layout/graphics/JpegImage.h"
 #include "layout/graphics/PngImage.h"
+#include "layout/graphics/SvgImage.h"
 #include "model/PictureServices.h"
 
 #include <algorithm>
@@ -122,6 +123,27 @@ private:
     std::unique_ptr<host::TEnhMetafile> m_metafile;
 };
 
+/// An SVG picture rendered at the size it is painted at.
+class TSvgPicture final : public TPictureBase {
+public:
+    explicit TSvgPicture(std::unique_ptr<TSVGImage> svg) : m_svg(std::move(svg)) {}
+    host::TSize PixelSize() const override { return {m_svg->Width(), m_svg->Height()}; }
+    int64_t MemorySize() const override { return int64_t(m_svg->Bytes().size()); }
+    std::unique_ptr<host::TDibSection> CreateBitmap(host::TSize renderSize) override
+    {
+        return m_svg->Render(renderSize.Cx, renderSize.Cy);
+    }
+
+protected:
+    void PaintPlain(host::TDeviceContext& dc, const host::TRect& dest) override
+    {
+        Copy(dc, dest, *m_svg->Render(dest.Right - dest.Left, dest.Bottom - dest.Top));
+    }
+
+private:
+    std::unique_ptr<TSVGImage> m_svg;
+};
+
 class TShapePictures final : public model::TPictureServices {
 public:
     std::unique_ptr<model::TLoadedPicture> LoadPicture(model::TPictureKind kind,
@@ -145,11 +167,15 @@ public:
             const host::TDibSection* pixels = jpeg.GetBitmap().PixelsForReading();
             return pixels ? MakeRasterPicture(CopyPixels(*pixels)) : nullptr;
         }
-        case model::TPictureKind::Svg:
+        case model::TPictureKind::Svg: {
+            auto svg = std::make_unique<TSVGImage>();
+            if (!svg->LoadFromBytes(bytes.data(), bytes.size()) || !svg->IsRenderable())
+                return nullptr;
+            return std::make_unique<TSvgPicture>(std::move(svg));
+        }
         case model::TPictureKind::None:
             break;
         }
-        // FIXME: SVG pictures once their renderer exists.
         return nullptr;
     }
 };
