@@ -53,16 +53,4 @@ private:
 /// the playing.
 void PlayEnhMetafile(TDeviceContext& dc, const TEnhMetafile& metafile, const TRect& rect);
 
-/// The enhanced metafile of a Windows metafile's records (without a placeable header), played in
-/// the map mode given with the extents in 0.01 mm (the anisotropic and isotropic modes take their
-/// viewport from the extents; the others keep their own units). Fails on a damaged header or
-/// record.
-TResult<std::unique_ptr<TEnhMetafile>> ConvertWmfToEmf(const uint8_t* data, size_t size, int32_t mapMode,
-                                                       int32_t xExtent, int32_t yExtent);
-
-/// The records of a Windows metafile (with its 18-byte header, without a placeable header) that
-/// draw the enhanced metafile in the anisotropic map mode on the reference device: one record for
-/// each record where the Windows format has one, else one stretched bitmap of the rendering.
-std::vector<uint8_t> ConvertEmfToWmf(const TEnhMetafile& metafile);
-
 } // namespace host
