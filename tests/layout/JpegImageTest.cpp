@@ -1,11 +1,15 @@
 #include "layout/graphics/JpegImage.h"
 
+#include "host/base/Utf.h"
 #include "host/gdi/TDibSection.h"
+#include "host/shell/Files.h"
+#include "layout/graphics/Picture.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 
 #include <jpeglib.h>
 
@@ -161,4 +165,21 @@ TEST(JpegImageTest, CutFilesDrawWhatTheyHoldAndBadHeadersFail)
         EXPECT_EQ(jpeg.Bytes(), good) << "a failed read keeps the bytes it had";
         EXPECT_EQ(jpeg.Width(), 32);
     }
+}
+
+TEST(JpegImageTest, PicturesChooseTheirClassByExtension)
+{
+    std::string folder = (std::filesystem::temp_directory_path() / "crvpicXXXXXX").string();
+    ASSERT_TRUE(::mkdtemp(folder.data()));
+    const std::vector<uint8_t> bytes = Compressed(*TwoColours());
+    for (const char* name : {"/PHOTO.JPG", "/other.pic"})
+        ASSERT_TRUE(host::WritePrivateFile(folder + name, bytes.data(), bytes.size()));
+    TPicture picture;
+    ASSERT_TRUE(picture.LoadFromFile(host::Utf8ToUtf16(folder + "/PHOTO.JPG")));
+    EXPECT_NE(dynamic_cast<TJPEGImage*>(picture.Graphic()), nullptr);
+    EXPECT_EQ(picture.Width(), 32);
+    EXPECT_FALSE(picture.LoadFromFile(host::Utf8ToUtf16(folder + "/other.pic")));
+    EXPECT_FALSE(picture.LoadFromFile(host::Utf8ToUtf16(folder + "/missing.png")));
+    EXPECT_NE(dynamic_cast<TJPEGImage*>(picture.Graphic()), nullptr) << "a failed load changes nothing";
+    std::filesystem::remove_all(folder);
 }
