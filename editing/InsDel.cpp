@@ -54,6 +54,15 @@ static size_t RunElementBytes(const uint8_t* d, size_t at, size_t size)
     return CharBytes;
 }
 
+/// The offset of the first whole code of a run at or after `at`; the run's size when none is left.
+static size_t NextRunCode(const host::TMemory& run, size_t at)
+{
+    const uint8_t* d = run.Data();
+    while (at < run.Size() && (!IsCodeAt(d + at) || at + CodeBytes > run.Size()))
+        at += RunElementBytes(d, at, run.Size());
+    return at;
+}
+
 static TRunParts SplitRun(const host::TMemory& run)
 {
     TRunParts parts;
@@ -184,9 +193,7 @@ TInsDelOperation::~TInsDelOperation()
     if (!HoldsObjects || Run.IsEmpty())
         return;
     const uint8_t* d = Run.Data();
-    for (size_t at = 0; at < Run.Size(); at += RunElementBytes(d, at, Run.Size())) {
-        if (!IsCodeAt(d + at) || at + CodeBytes > Run.Size())
-            continue;
+    for (size_t at = NextRunCode(Run, 0); at < Run.Size(); at = NextRunCode(Run, at + CodeBytes)) {
         const uint8_t type = CodeTypeAt(d + at);
         if (type == CodeType::InlineShape) {
             if (TShape* shape = TShape::FromHandle(TShapeHandle(uint32_t(CodeValueAt(d + at)))))
@@ -247,9 +254,7 @@ bool TInsDelOperation::PutObjectsBack()
     bool wraps = false;
     bool sections = false;
     const uint8_t* d = Run.Data();
-    for (size_t at = 0; at < Run.Size(); at += RunElementBytes(d, at, Run.Size())) {
-        if (!IsCodeAt(d + at) || at + CodeBytes > Run.Size())
-            continue;
+    for (size_t at = NextRunCode(Run, 0); at < Run.Size(); at = NextRunCode(Run, at + CodeBytes)) {
         const uint32_t value = uint32_t(CodeValueAt(d + at));
         switch (CodeTypeAt(d + at)) {
         case CodeType::SectionEnd:
@@ -303,9 +308,7 @@ void TInsDelOperation::TakeObjectsOut()
     if (!HoldsObjects)
         return;
     const uint8_t* d = Run.Data();
-    for (size_t at = 0; at < Run.Size(); at += RunElementBytes(d, at, Run.Size())) {
-        if (!IsCodeAt(d + at) || at + CodeBytes > Run.Size())
-            continue;
+    for (size_t at = NextRunCode(Run, 0); at < Run.Size(); at = NextRunCode(Run, at + CodeBytes)) {
         const uint32_t value = uint32_t(CodeValueAt(d + at));
         switch (CodeTypeAt(d + at)) {
         case CodeType::SectionEnd:

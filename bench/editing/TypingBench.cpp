@@ -14,6 +14,8 @@
 //       --benchmark_filter='BM_TypeAtEnd/300' --benchmark_min_time=0.01
 // and divide the instructions of TypeKeystroke by its calls.
 
+#include "bench/support/CountingAllocator.h"
+#include "bench/support/FrenchProse.h"
 #include "editing/EditActions.h"
 #include "editing/EditingServices.h"
 #include "editing/Services.h"
@@ -37,74 +39,16 @@
 #include <cstdlib>
 #include <map>
 #include <memory>
-#include <new>
 #include <string>
 #include <vector>
 
 using namespace model;
 using namespace editing;
 
-// ---- a counting allocator
-
-// The replacement operators below take their memory from malloc and give it back with free.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-static uint64_t g_allocations = 0;
-
-void* operator new(size_t size)
-{
-    void* p = std::malloc(size ? size : 1);
-    if (!p)
-        throw std::bad_alloc();
-    ++g_allocations;
-    return p;
-}
-
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-
-void operator delete(void* p, size_t) noexcept
-{
-    operator delete(p);
-}
-
 namespace {
 
 constexpr int32_t TextWidth = 9070;
 constexpr int32_t Keystrokes = 10000;
-
-std::u16string Prose(uint32_t& seed, size_t length)
-{
-    static const char16_t* const words[] = {
-        u"le",        u"la",       u"les",       u"un",        u"une",       u"des",      u"de",
-        u"du",        u"et",       u"à",         u"en",        u"dans",      u"pour",     u"avec",
-        u"sur",       u"par",      u"qui",       u"que",       u"ne",        u"pas",      u"plus",
-        u"maison",    u"jardin",   u"soleil",    u"rivière",   u"chemin",    u"matin",    u"soir",
-        u"regardait", u"marchait", u"écrivait",  u"pensait",   u"lumière",   u"fenêtre",  u"silence",
-        u"longtemps", u"toujours", u"cependant", u"lentement", u"doucement", u"l’enfant", u"l’été"};
-    std::u16string text;
-    bool capital = true;
-    while (text.size() < length) {
-        seed = seed * 1103515245u + 12345u;
-        std::u16string word = words[(seed >> 16) % (sizeof(words) / sizeof(words[0]))];
-        if (capital && word[0] >= u'a' && word[0] <= u'z')
-            word[0] = char16_t(word[0] - 32);
-        capital = false;
-        text += word;
-        const uint32_t r = (seed >> 8) % 16;
-        if (r == 0) {
-            text += u". ";
-            capital = true;
-        } else if (r == 1)
-            text += u", ";
-        else
-            text += u' ';
-    }
-    text.resize(length);
-    return text;
-}
 
 /// The window of the document: it records nothing.
 class TStandInWindow final : public TDocWindow {
@@ -229,7 +173,7 @@ TDoc& Document(int pages)
         const size_t length = 300 + (seed >> 16) % 900;
         std::unique_ptr<TPar> par = doc->CreateParagraph();
         par->AppendCode(CharAttr::Font, font);
-        par->AppendText(Prose(seed, length));
+        par->AppendText(bench::FrenchProse(seed, length, bench::TProse::Plain));
         par->AppendCode(CodeType::Special, SpecialChar::ParagraphEnd);
         chars += par->Length();
         doc->InsertParagraph(index++, TStory::Main, std::move(par));
@@ -277,7 +221,7 @@ static void TypeRun(benchmark::State& state, bool inTheMiddle)
 {
     TDoc& doc = Document(int(state.range(0)));
     uint32_t seed = 7;
-    std::u16string prose = Prose(seed, Keystrokes);
+    std::u16string prose = bench::FrenchProse(seed, Keystrokes, bench::TProse::Plain);
     for (size_t i = 500; i < prose.size(); i += 500)
         prose[i] = u'\r';
     const std::vector<std::string> before = Contents(doc);
@@ -295,7 +239,7 @@ static void TypeRun(benchmark::State& state, bool inTheMiddle)
                      doc.Caret);
         doc.Selection().Reset();
         times.clear();
-        const uint64_t allocationsBefore = g_allocations;
+        const uint64_t allocationsBefore = bench::AllocationCount();
         const int64_t refitsBefore = Bench().View.Refits;
         std::u16string key(1, u' ');
         for (char16_t c : prose) {
@@ -304,7 +248,7 @@ static void TypeRun(benchmark::State& state, bool inTheMiddle)
             TypeKeystroke(doc, key);
             times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
         }
-        allocations = g_allocations - allocationsBefore;
+        allocations = bench::AllocationCount() - allocationsBefore;
         refits = Bench().View.Refits - refitsBefore;
         undoBytes = UndoBytesHeld(doc);
         const std::vector<std::string> typed = Contents(doc);

@@ -6,7 +6,7 @@
 // (one command line), and divide the instructions of FitDocument by its calls and by
 // the character count the benchmark prints.
 
-#include "bench/layout/BenchProse.h"
+#include "bench/support/FrenchProse.h"
 #include "layout/FontManager.h"
 #include "layout/LineFitting.h"
 #include "layout/Services.h"
@@ -55,7 +55,7 @@ TBenchDocument& Document()
             const size_t length = 300 + (seed >> 16) % 900;
             std::unique_ptr<TPar> par = d->Doc->CreateParagraph();
             par->AppendCode(CharAttr::Font, font);
-            par->AppendText(Prose(seed, length));
+            par->AppendText(bench::FrenchProse(seed, length, bench::TProse::Rich));
             par->AppendCode(CodeType::Special, SpecialChar::ParagraphEnd);
             d->Chars += par->Length();
             d->Doc->InsertParagraph(index++, TStory::Main, std::move(par));

@@ -16,7 +16,7 @@
 // (one command line); the line fitting inside it is the inclusive cost of
 // BreakParagraphIntoLines in the same profile.
 
-#include "bench/layout/BenchProse.h"
+#include "bench/support/FrenchProse.h"
 #include "layout/Box.h"
 #include "layout/DocLayout.h"
 #include "layout/FontManager.h"
@@ -134,7 +134,7 @@ void AppendTable(TBenchDocument& d, uint32_t& seed)
             TPar& par = Append(doc, TStory::Main);
             TableParFormat(par.Format());
             par.AppendCode(CharAttr::Font, d.Font);
-            par.AppendText(Prose(seed, 40 + (seed >> 20) % 80));
+            par.AppendText(bench::FrenchProse(seed, 40 + (seed >> 20) % 80, bench::TProse::Rich));
             par.AppendCode(CodeType::CellEnd, 0);
         }
         TTableRow* row = doc.NewTableRow();
@@ -181,7 +181,7 @@ void Generate(TBenchDocument& d)
             heading.Format().SpaceBefore = 240;
             heading.AppendCode(CharAttr::Font, d.HeadingFont);
             heading.AppendCode(CharAttr::Size, 32);
-            heading.AppendText(Prose(seed, 40));
+            heading.AppendText(bench::FrenchProse(seed, 40, bench::TProse::Rich));
             heading.AppendCode(CodeType::Special, SpecialChar::ParagraphEnd);
         }
         if (n % 60 == 30)
@@ -200,7 +200,7 @@ void Generate(TBenchDocument& d)
             }
             TPar& mark = Append(doc, TStory::Main);
             mark.AppendCode(CharAttr::Font, d.Font);
-            mark.AppendText(Prose(seed, 200));
+            mark.AppendText(bench::FrenchProse(seed, 200, bench::TProse::Rich));
             mark.AppendCode(CodeType::SectionEnd, int32_t(uint32_t(ending->Handle())));
         }
         seed = seed * 1103515245u + 12345u;
@@ -209,7 +209,7 @@ void Generate(TBenchDocument& d)
         par.Format().WidowControl = 1;
         par.Format().SpaceAfter = 120;
         par.AppendCode(CharAttr::Font, d.Font);
-        par.AppendText(Prose(seed, length));
+        par.AppendText(bench::FrenchProse(seed, length, bench::TProse::Rich));
         if (n % 20 == 10) {
             TField* note = doc.NewField();
             note->Kind = ObjectKind::Note;
@@ -220,7 +220,7 @@ void Generate(TBenchDocument& d)
             note->Partner = reference;
             par.AppendCode(CodeType::ObjectOpen, int32_t(uint32_t(reference->Handle())));
             par.AppendCode(CodeType::ObjectClose, int32_t(uint32_t(reference->Handle())));
-            notes.push_back({note, Prose(seed, 150)});
+            notes.push_back({note, bench::FrenchProse(seed, 150, bench::TProse::Rich)});
         }
         par.AppendCode(CodeType::Special, SpecialChar::ParagraphEnd);
         written += par.Length();

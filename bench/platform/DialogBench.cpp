@@ -1,6 +1,7 @@
 // The cost of a dialog: a stored layout of 60 mixed controls read into a new form, shown with every
 // window made and painted once, and freed; and the allocations each control costs on that path.
 
+#include "bench/support/CountingAllocator.h"
 #include "host/window/Paint.h"
 #include "platform/ui/StoredLayout.h"
 #include "platform/ui/TApp.h"
@@ -8,28 +9,10 @@
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cstdio>
 #include <cstdlib>
-#include <new>
 #include <string>
 using namespace platform;
-
-// The replaced global allocation functions count every allocation of the program; GCC cannot see that
-// operator new and operator delete below pair malloc with free.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-static std::atomic<uint64_t> g_allocations{0};
-
-void* operator new(size_t size)
-{
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -112,10 +95,10 @@ static void BM_DialogOf60Controls(benchmark::State& state)
     const std::string layout = DialogLayout();
     RunDialog(layout); // the classes and the first fonts are made once, outside the measure
     App().ProcessMessages();
-    const uint64_t before = g_allocations.load();
+    const uint64_t before = bench::AllocationCount();
     for (auto _ : state)
         RunDialog(layout);
     state.counters["allocations_per_control"] =
-        benchmark::Counter(double(g_allocations.load() - before) / double(state.iterations()) / ControlCount);
+        benchmark::Counter(double(bench::AllocationCount() - before) / double(state.iterations()) / ControlCount);
 }
 BENCHMARK(BM_DialogOf60Controls)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);

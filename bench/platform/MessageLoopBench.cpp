@@ -1,6 +1,7 @@
 // The cost of the message path: posting, taking and dispatching one message, through the window layer
 // alone and through the application object's loop step; and the allocations of an idle pass.
 
+#include "bench/support/CountingAllocator.h"
 #include "host/window/MessageQueue.h"
 #include "host/window/Messages.h"
 #include "host/window/Window.h"
@@ -10,28 +11,10 @@
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cstdlib>
 #include <memory>
-#include <new>
 using namespace layout;
 using namespace platform;
-
-// The replaced global allocation functions count every allocation of the program; GCC cannot see that
-// operator new and operator delete below pair malloc with free.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-static std::atomic<uint64_t> g_allocations{0};
-
-void* operator new(size_t size)
-{
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
 
 static void StartFramework()
 {
@@ -103,11 +86,11 @@ static void BM_IdlePass(benchmark::State& state)
     App().Idle();
     int idles = 0;
     App().OnIdle = [&idles] { ++idles; };
-    const uint64_t before = g_allocations.load();
+    const uint64_t before = bench::AllocationCount();
     for (auto _ : state)
         App().Idle();
     state.counters["allocations_per_pass"] =
-        benchmark::Counter(double(g_allocations.load() - before) / double(state.iterations()));
+        benchmark::Counter(double(bench::AllocationCount() - before) / double(state.iterations()));
     App().OnIdle = nullptr;
 }
 BENCHMARK(BM_IdlePass);
@@ -116,10 +99,10 @@ static void BM_EmptyQueueCheck(benchmark::State& state)
 {
     StartFramework();
     App().ProcessMessages();
-    const uint64_t before = g_allocations.load();
+    const uint64_t before = bench::AllocationCount();
     for (auto _ : state)
         benchmark::DoNotOptimize(App().ProcessMessage());
     state.counters["allocations_per_check"] =
-        benchmark::Counter(double(g_allocations.load() - before) / double(state.iterations()));
+        benchmark::Counter(double(bench::AllocationCount() - before) / double(state.iterations()));
 }
 BENCHMARK(BM_EmptyQueueCheck);

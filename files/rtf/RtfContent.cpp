@@ -45,31 +45,13 @@ void TRtfReader::ReadTextProperty(std::u16string& target)
 double TRtfReader::ReadDateGroup()
 {
     m_date.fill(0);
-    for (;;) {
-        m_in.KeepAhead(32);
-        const int c = m_in.Peek();
-        if (c < 0)
-            break;
-        if (c == '}') {
-            m_in.Advance(1);
-            break;
-        }
-        if (c == '{') {
-            m_in.Advance(1);
-            SkipGroupRest();
-            continue;
-        }
-        if (c == '\\' && (m_in.Ensure(2), IsRtfControlWordAt(m_in))) {
-            m_in.Advance(1);
-            TRtfToken token;
-            ScanRtfControlWord(m_in, token);
-            const int id = LookupRtfKeyword(token);
-            if (id == RtfWord::Yr || id == RtfWord::Mo || id == RtfWord::Dy || id == RtfWord::Hr ||
-                id == RtfWord::Min || id == RtfWord::Sec)
-                HandleDocumentWord(token, id);
-            continue;
-        }
-        m_in.Advance(c == '\\' ? 2 : 1);
+    TRtfToken token;
+    TRtfGroupWalk walk(*this, token, TRtfNested::Skip);
+    while (walk.NextWord()) {
+        const int id = LookupRtfKeyword(token);
+        if (id == RtfWord::Yr || id == RtfWord::Mo || id == RtfWord::Dy || id == RtfWord::Hr ||
+            id == RtfWord::Min || id == RtfWord::Sec)
+            HandleDocumentWord(token, id);
     }
     const double date = EncodeDateDays(m_date[0], m_date[1], m_date[2]);
     const double time = EncodeTimeDays(m_date[3], m_date[4], m_date[5], 0);
@@ -142,9 +124,7 @@ void TRtfReader::ReadFieldInstruction()
     const uint16_t saved = m_flags;
     m_flags |= RtfFlag::InFieldInstruction;
     std::u16string text;
-    CollectRtfText(text);
-    if (m_in.Peek() == '}')
-        m_in.Advance(1);
+    ReadTextProperty(text);
     m_flags = uint16_t((m_flags & ~RtfFlag::InFieldInstruction) | (saved & RtfFlag::InFieldInstruction));
     if (m_field || (m_flags & RtfFlag::SkipText))
         return;
@@ -302,89 +282,52 @@ void TRtfReader::ReadRtfIndexEntry()
     std::u16string entry, reading, bookmark, crossReference;
     std::u16string* target = &entry;
     bool bold = false, italic = false;
-    int nested = 0;
-    for (;;) {
-        m_in.KeepAhead(32);
-        const int c = m_in.Peek();
-        if (c < 0)
-            break;
-        if (c == '}') {
-            m_in.Advance(1);
-            if (nested-- == 0)
-                break;
-            continue;
-        }
-        if (c == '{') {
+    TRtfToken token;
+    TRtfGroupWalk walk(*this, token, TRtfNested::Report);
+    for (TRtfItem item; (item = walk.Next()) != TRtfItem::End;) {
+        if (item == TRtfItem::Group) {
+            // Star groups and other destinations are skipped; plain groups are walked into.
             m_in.Ensure(3);
             const bool star = IsRtfStarGroupAt(m_in);
             const size_t skip = star ? 3 : 1;
-            if (m_in.Peek(skip) == '\\') {
-                m_in.Advance(skip);
-                m_in.Ensure(2);
-                if (IsRtfControlWordAt(m_in)) {
-                    m_in.Advance(1);
-                    TRtfToken token;
-                    ScanRtfControlWord(m_in, token);
-                    const int id = LookupRtfKeyword(token);
-                    if (id == RtfWord::Rxe || id == RtfWord::Txe) {
-                        ReadTextProperty(id == RtfWord::Rxe ? bookmark : crossReference);
-                        continue;
-                    }
-                    if (star || IsRtfDestinationWord(id)) {
-                        SkipGroupRest();
-                        continue;
-                    }
-                    ++nested;
-                    continue;
-                }
-                if (star) {
-                    SkipGroupRest();
-                    continue;
-                }
-                ++nested;
-                continue;
+            const bool backslash = m_in.Peek(skip) == '\\';
+            m_in.Advance(backslash ? skip : 1);
+            int id = RtfWord::Unknown;
+            if (backslash && (m_in.Ensure(2), IsRtfControlWordAt(m_in))) {
+                m_in.Advance(1);
+                ScanRtfControlWord(m_in, token);
+                id = LookupRtfKeyword(token);
             }
-            m_in.Advance(1);
-            ++nested;
+            if (id == RtfWord::Rxe || id == RtfWord::Txe)
+                ReadTextProperty(id == RtfWord::Rxe ? bookmark : crossReference);
+            else if (backslash && (star || IsRtfDestinationWord(id)))
+                SkipGroupRest();
+            else
+                walk.EnterGroup();
             continue;
         }
+        if (item == TRtfItem::Word) {
+            switch (LookupRtfKeyword(token)) {
+            case RtfWord::Bxe:
+                bold = true;
+                break;
+            case RtfWord::Ixe:
+                italic = true;
+                break;
+            case RtfWord::Yxe:
+                target = &reading;
+                break;
+            case RtfWord::U:
+                CollectUnicode(token.Param, *target);
+                break;
+            default:
+                break;
+            }
+            continue;
+        }
+        const int c = m_in.Peek();
         if (c == '\\') {
-            m_in.Ensure(4);
-            const int next = m_in.Peek(1);
-            if (next >= 0 && RtfLetterClass(uint8_t(next))) {
-                m_in.Advance(1);
-                TRtfToken token;
-                ScanRtfControlWord(m_in, token);
-                switch (LookupRtfKeyword(token)) {
-                case RtfWord::Bxe:
-                    bold = true;
-                    break;
-                case RtfWord::Ixe:
-                    italic = true;
-                    break;
-                case RtfWord::Yxe:
-                    target = &reading;
-                    break;
-                case RtfWord::U: {
-                    const char16_t ch = char16_t(uint16_t(token.Param));
-                    SkipRtfUnicodeFallback();
-                    target->push_back(ch);
-                    break;
-                }
-                default:
-                    break;
-                }
-                continue;
-            }
-            if (next == '\'') {
-                uint8_t bytes[256];
-                const size_t count = DecodeRtfQuotedHexRun(m_in, bytes, sizeof bytes);
-                target->append(DecodeBytes(bytes, count, m_docCodePage));
-                continue;
-            }
-            if (next == ':' || next == '\\' || next == '{' || next == '}')
-                target->push_back(char16_t(next));
-            m_in.Advance(next < 0 ? 1 : 2);
+            CollectControlSymbol(*target, ":\\{}");
             continue;
         }
         if (c < 32) {
@@ -393,9 +336,7 @@ void TRtfReader::ReadRtfIndexEntry()
         }
         const uint8_t* data = m_in.Data();
         const size_t start = m_in.Position();
-        size_t p = start;
-        while (p < m_in.End() && IsRtfPlainText(data[p]))
-            ++p;
+        size_t p = PlainTextEnd();
         if (p == start)
             ++p;
         target->append(DecodeBytes(data + start, p - start, m_docCodePage));
@@ -454,6 +395,30 @@ private:
 };
 } // namespace
 
+TField* TRtfReader::BeginStory(TParList& list, uint8_t kind)
+{
+    m_ctx.List = &list;
+    TParFormat format = m_ctx.DefaultPar;
+    format.WidowControl = int8_t(m_doc.Settings.DefaultWidowControl);
+    TPar& first = *m_ctx.NewParagraph(format);
+    TField* container = NewFieldOfKind(m_doc, kind);
+    first.AppendCode(CodeType::ObjectOpen, HandleOf(*container));
+    for (int a = CharAttr::Count - 1; a >= 0; --a)
+        if (m_char[a] != m_ctx.DefaultChar[a])
+            first.AppendCode(uint8_t(a), m_char[a]);
+    return container;
+}
+
+/// Closes a story of its own: its last paragraph leaves any table, ends with a
+/// paragraph end and closes the story's container.
+static void EndStory(TPar& last, const TField& container)
+{
+    last.Format().InTable = 0;
+    if (last.Length() == 0 || last.GetEndChar() != SpecialChar::ParagraphEnd)
+        last.AppendCode(CodeType::Special, SpecialChar::ParagraphEnd);
+    last.AppendCode(CodeType::ObjectClose, HandleOf(container));
+}
+
 void TRtfReader::ReadRtfHeaderFooter(int slot)
 {
     if (!TargetIsMainText() || TargetInTable() || (m_flags & (RtfFlag::InNote | RtfFlag::InHeaderFooter))) {
@@ -469,27 +434,12 @@ void TRtfReader::ReadRtfHeaderFooter(int slot)
         InitImportedCell(m_cell);
         TParList* const savedList = m_ctx.List;
         TPar* const savedParagraph = m_ctx.Paragraph;
-        m_ctx.List = &list;
-        TParFormat format = m_ctx.DefaultPar;
-        format.WidowControl = int8_t(m_doc.Settings.DefaultWidowControl);
-        TPar& first = *m_ctx.NewParagraph(format);
-        TField* container = NewFieldOfKind(m_doc, ObjectKind::Container);
-        first.AppendCode(CodeType::ObjectOpen, HandleOf(*container));
-        for (int a = CharAttr::Count - 1; a >= 0; --a)
-            if (m_char[a] != m_ctx.DefaultChar[a])
-                first.AppendCode(uint8_t(a), m_char[a]);
-
+        TField* container = BeginStory(list, ObjectKind::Container);
         ParseLoop(false);
-
         if (list.size() >= 2 && list[list.size() - 2]->Format().InTable != 1 && list.back()->Length() == 0)
             list.pop_back();
         if (!list.empty()) {
-            TPar& last = *list.back();
-            last.Format().InTable = 0;
-            const char16_t end = last.GetEndChar();
-            if (last.Length() == 0 || end != SpecialChar::ParagraphEnd)
-                last.AppendCode(CodeType::Special, SpecialChar::ParagraphEnd);
-            last.AppendCode(CodeType::ObjectClose, HandleOf(*container));
+            EndStory(*list.back(), *container);
             if (TField* old = m_section->HeadersFooters[size_t(slot)]; old && old != container)
                 m_ctx.DeleteAfterLoad.push_back(old);
             m_section->HeadersFooters[size_t(slot)] = container;
@@ -531,28 +481,14 @@ void TRtfReader::ReadRtfNote()
         TParList list;
         TParList* const savedList = m_ctx.List;
         TPar* const savedParagraph = m_ctx.Paragraph;
-        m_ctx.List = &list;
-        TParFormat format = m_ctx.DefaultPar;
-        format.WidowControl = int8_t(m_doc.Settings.DefaultWidowControl);
-        TPar& first = *m_ctx.NewParagraph(format);
-        TField* container = NewFieldOfKind(m_doc, ObjectKind::Note);
+        TField* container = BeginStory(list, ObjectKind::Note);
         container->Partner = mark;
         mark->Partner = container;
-        first.AppendCode(CodeType::ObjectOpen, HandleOf(*container));
-        for (int a = CharAttr::Count - 1; a >= 0; --a)
-            if (m_char[a] != m_ctx.DefaultChar[a])
-                first.AppendCode(uint8_t(a), m_char[a]);
-
         ParseLoop(false);
-
         // A note that ends with \par leaves an empty paragraph behind it.
         if (list.size() >= 2 && list.back()->Length() == 0)
             list.pop_back();
-        TPar& last = *list.back();
-        last.Format().InTable = 0;
-        if (last.Length() == 0 || last.GetEndChar() != SpecialChar::ParagraphEnd)
-            last.AppendCode(CodeType::Special, SpecialChar::ParagraphEnd);
-        last.AppendCode(CodeType::ObjectClose, HandleOf(*container));
+        EndStory(*list.back(), *container);
         m_ctx.List = savedList;
         m_ctx.Paragraph = savedParagraph;
         const bool endnote = (m_flags & RtfFlag::Endnote) != 0;
@@ -568,26 +504,11 @@ void TRtfReader::ReadRtfNote()
 void TRtfReader::ReadNoteSeparator(int id)
 {
     bool hasSeparator = false;
-    int depth = 1;
-    while (depth > 0) {
-        m_in.KeepAhead(32);
-        const int c = m_in.Peek();
-        if (c < 0)
-            break;
-        if (c == '{' || c == '}') {
-            depth += c == '{' ? 1 : -1;
-            m_in.Advance(1);
-            continue;
-        }
-        if (c == '\\' && (m_in.Ensure(2), IsRtfControlWordAt(m_in))) {
-            m_in.Advance(1);
-            TRtfToken token;
-            ScanRtfControlWord(m_in, token);
-            const int word = LookupRtfKeyword(token);
-            hasSeparator |= word == RtfWord::Chftnsep || word == RtfWord::Chftnsepc;
-            continue;
-        }
-        m_in.Advance(c == '\\' ? 2 : 1);
+    TRtfToken token;
+    TRtfGroupWalk walk(*this, token, TRtfNested::Enter);
+    while (walk.NextWord()) {
+        const int word = LookupRtfKeyword(token);
+        hasSeparator |= word == RtfWord::Chftnsep || word == RtfWord::Chftnsepc;
     }
     if (!hasSeparator)
         m_doc.Settings.NoteSeparators &=
@@ -599,52 +520,28 @@ void TRtfReader::ReadNoteSeparator(int id)
 void TRtfReader::ReadUpr()
 {
     int groups = 0;
-    for (;;) {
-        m_in.KeepAhead(32);
-        const int c = m_in.Peek();
-        if (c < 0)
-            return;
-        if (c == '}') {
-            m_in.Advance(1);
-            return;
-        }
-        if (c == '{') {
+    TRtfToken token;
+    TRtfGroupWalk walk(*this, token, TRtfNested::Report);
+    for (TRtfItem item; (item = walk.Next()) != TRtfItem::End;) {
+        if (item == TRtfItem::Other) {
+            walk.PassOther();
+        } else if (item == TRtfItem::Group) {
             if (groups++ == 0) {
                 m_in.Advance(1);
                 SkipGroupRest(); // the 8-bit alternative
             } else {
                 HandleOpenBraceAsDestination();
             }
-            continue;
         }
-        m_in.Advance(c == '\\' ? 2 : 1);
     }
 }
 
 void TRtfReader::ReadUd()
 {
     PushRtfState();
-    for (;;) {
-        m_in.KeepAhead(32);
-        const int c = m_in.Peek();
-        if (c < 0)
-            break;
-        if (c == '}') {
-            m_in.Advance(1);
-            break;
-        }
-        if (c == '{') {
-            HandleOpenBraceAsDestination();
-            continue;
-        }
-        if (c == '\\' && (m_in.Ensure(2), IsRtfControlWordAt(m_in))) {
-            m_in.Advance(1);
-            ScanRtfControlWord(m_in, m_token);
-            HandleRtfBodyWord(m_token, LookupRtfKeyword(m_token));
-            continue;
-        }
-        m_in.Advance(c == '\\' ? 2 : 1);
-    }
+    TRtfGroupWalk walk(*this, m_token, TRtfNested::AsDestinations);
+    while (walk.NextWord())
+        HandleRtfBodyWord(m_token, LookupRtfKeyword(m_token));
     PopRtfState();
 }
 

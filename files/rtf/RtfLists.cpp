@@ -80,25 +80,8 @@ void TRtfReader::ReadRtfListLevel()
     TListLevel& level = *found;
     TRtfOverrideLevel* over =
         (m_flags & RtfFlag::InListOverride) ? &m_overrideLevels[size_t(m_overrideLevelIndex)] : nullptr;
-    for (;;) {
-        m_in.KeepAhead(32);
-        const int c = m_in.Peek();
-        if (c < 0)
-            break;
-        if (c == '}') {
-            m_in.Advance(1);
-            break;
-        }
-        if (c == '{') {
-            HandleOpenBraceAsDestination();
-            continue;
-        }
-        if (c != '\\' || !(m_in.Ensure(2), IsRtfControlWordAt(m_in))) {
-            m_in.Advance(c == '\\' ? 2 : 1);
-            continue;
-        }
-        m_in.Advance(1);
-        ScanRtfControlWord(m_in, m_token);
+    TRtfGroupWalk walk(*this, m_token, TRtfNested::AsDestinations);
+    while (walk.NextWord()) {
         const int id = LookupRtfKeyword(m_token);
         const int32_t v = m_token.Param;
         switch (id) {
@@ -151,9 +134,7 @@ void TRtfReader::ReadRtfListLevel()
 void TRtfReader::ReadLevelText(TListLevel& level)
 {
     std::u16string text;
-    CollectRtfText(text);
-    if (m_in.Peek() == '}')
-        m_in.Advance(1);
+    ReadTextProperty(text);
     if (!text.empty() && text.back() == u';')
         text.pop_back();
     if (!text.empty())
@@ -232,26 +213,9 @@ void TRtfReader::ReadRtfOldNumbering(TParFormat& pf)
     level.NumberFormat = NumberFormat::Decimal;
     m_pnTextBefore.clear();
     m_pnTextAfter.clear();
-    for (;;) {
-        m_in.KeepAhead(32);
-        const int c = m_in.Peek();
-        if (c < 0)
-            break;
-        if (c == '}') {
-            m_in.Advance(1);
-            break;
-        }
-        if (c == '{') {
-            HandleOpenBraceAsDestination();
-            continue;
-        }
-        if (c != '\\' || !(m_in.Ensure(2), IsRtfControlWordAt(m_in))) {
-            m_in.Advance(c == '\\' ? 2 : 1);
-            continue;
-        }
-        m_in.Advance(1);
-        TRtfToken token;
-        ScanRtfControlWord(m_in, token);
+    TRtfToken token;
+    TRtfGroupWalk walk(*this, token, TRtfNested::AsDestinations);
+    while (walk.NextWord()) {
         switch (LookupRtfKeyword(token)) {
         case RtfWord::Pnf:
             level.NumberCharFormat[CharAttr::Font] = FontOfNumber(token.Param).Font;

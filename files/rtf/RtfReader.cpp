@@ -141,6 +141,66 @@ void TRtfReader::SkipGroupRest()
     }
 }
 
+TRtfGroupWalk::TRtfGroupWalk(TRtfReader& reader, TRtfToken& token, TRtfNested nested)
+    : m_reader(reader), m_in(reader.Input()), m_token(token), m_nested(nested)
+{
+}
+
+TRtfItem TRtfGroupWalk::Next()
+{
+    for (;;) {
+        m_in.KeepAhead(32);
+        const int c = m_in.Peek();
+        if (c < 0)
+            return TRtfItem::End;
+        if (c == '}') {
+            m_in.Advance(1);
+            if (m_depth == 0)
+                return TRtfItem::End;
+            --m_depth;
+            continue;
+        }
+        if (c == '{') {
+            switch (m_nested) {
+            case TRtfNested::Skip:
+                m_in.Advance(1);
+                m_reader.SkipGroupRest();
+                continue;
+            case TRtfNested::AsDestinations:
+                m_reader.HandleOpenBraceAsDestination();
+                continue;
+            case TRtfNested::Enter:
+                m_in.Advance(1);
+                ++m_depth;
+                continue;
+            case TRtfNested::Report:
+                return TRtfItem::Group;
+            }
+        }
+        if (c == '\\' && (m_in.Ensure(2), IsRtfControlWordAt(m_in))) {
+            m_in.Advance(1);
+            ScanRtfControlWord(m_in, m_token);
+            return TRtfItem::Word;
+        }
+        return TRtfItem::Other;
+    }
+}
+
+bool TRtfGroupWalk::NextWord()
+{
+    for (;;) {
+        const TRtfItem item = Next();
+        if (item != TRtfItem::Other)
+            return item == TRtfItem::Word;
+        PassOther();
+    }
+}
+
+void TRtfGroupWalk::PassOther()
+{
+    m_in.Advance(m_in.Peek() == '\\' ? 2 : 1);
+}
+
 // ---- groups
 
 void TRtfReader::ParseRtfGroup(bool saveState)
@@ -269,9 +329,7 @@ void TRtfReader::HandleBackslash(bool collecting, std::u16string* collected)
         const int id = LookupRtfKeyword(m_token);
         if (collecting) {
             if (id == RtfWord::U) {
-                const char16_t ch = char16_t(uint16_t(m_token.Param));
-                SkipRtfUnicodeFallback();
-                collected->push_back(ch);
+                CollectUnicode(m_token.Param, *collected);
             } else if (id == RtfWord::Tab && (m_flags & RtfFlag::InFieldInstruction)) {
                 collected->push_back(u'\t');
             } else {
@@ -282,28 +340,28 @@ void TRtfReader::HandleBackslash(bool collecting, std::u16string* collected)
         }
         return;
     }
+    if (collecting) {
+        CollectControlSymbol(*collected, "\\{}");
+        return;
+    }
     switch (next) {
     case '\r':
     case '\n':
         m_in.Advance(2);
-        if (!collecting)
-            EndParagraphWord(RtfWord::Par);
+        EndParagraphWord(RtfWord::Par);
         return;
     case '\'': {
         uint8_t bytes[256];
         const size_t count = DecodeRtfQuotedHexRun(m_in, bytes, sizeof bytes);
-        if (collecting) {
-            collected->append(DecodeBytes(bytes, count, m_docCodePage));
-        } else if (!skip) {
+        if (!skip)
             AppendDecodedBytes(bytes, count);
-        }
         return;
     }
     case '-':
     case '_':
     case '~':
         m_in.Advance(2);
-        if (!collecting && !skip)
+        if (!skip)
             LoaderAppendParEnd(m_ctx, next == '-'   ? SpecialChar::OptionalHyphen
                                       : next == '_' ? SpecialChar::NoBreakHyphen
                                                     : SpecialChar::NoBreakSpace);
@@ -312,9 +370,7 @@ void TRtfReader::HandleBackslash(bool collecting, std::u16string* collected)
     case '{':
     case '}':
         m_in.Advance(2);
-        if (collecting)
-            collected->push_back(char16_t(next));
-        else if (!skip)
+        if (!skip)
             LoaderAppendChar(m_ctx, char16_t(next));
         return;
     default:
@@ -486,6 +542,27 @@ void TRtfReader::SkipRtfUnicodeFallback()
     }
 }
 
+void TRtfReader::CollectUnicode(int32_t param, std::u16string& target)
+{
+    const char16_t c = char16_t(uint16_t(param));
+    SkipRtfUnicodeFallback();
+    target.push_back(c);
+}
+
+void TRtfReader::CollectControlSymbol(std::u16string& target, std::string_view kept)
+{
+    const int next = m_in.Peek(1);
+    if (next == '\'') {
+        uint8_t bytes[256];
+        const size_t count = DecodeRtfQuotedHexRun(m_in, bytes, sizeof bytes);
+        target.append(DecodeBytes(bytes, count, m_docCodePage));
+        return;
+    }
+    if (next >= 0 && kept.find(char(next)) != std::string_view::npos)
+        target.push_back(char16_t(next));
+    m_in.Advance(next < 0 ? 1 : 2);
+}
+
 TScratchParagraph::TScratchParagraph(TLoadContext& context)
     : m_ctx(context), m_saved(context.Paragraph), m_scratch(context.Doc.CreateParagraph())
 {
@@ -545,6 +622,15 @@ void TRtfReader::PopRtfState()
 
 // ---- text of destinations
 
+size_t TRtfReader::PlainTextEnd(char16_t stop) const
+{
+    const uint8_t* data = m_in.Data();
+    size_t p = m_in.Position();
+    while (p < m_in.End() && IsRtfPlainText(data[p]) && !(stop && data[p] == stop))
+        ++p;
+    return p;
+}
+
 void TRtfReader::CollectRtfText(std::u16string& out, char16_t stop)
 {
     const uint16_t savedFlags = m_flags;
@@ -599,9 +685,7 @@ void TRtfReader::CollectRtfText(std::u16string& out, char16_t stop)
         }
         const uint8_t* data = m_in.Data();
         const size_t start = m_in.Position();
-        size_t p = start;
-        while (p < m_in.End() && IsRtfPlainText(data[p]) && !(stop && data[p] == stop))
-            ++p;
+        size_t p = PlainTextEnd(stop);
         if (stop && p < m_in.End() && data[p] == stop)
             ++p;
         if (p == start) {

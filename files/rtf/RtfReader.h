@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -117,6 +118,7 @@ public:
 
 private:
     friend class TRtfDepthScope;
+    friend class TRtfGroupWalk;
 
     // ---- groups and text (RtfReader.cpp)
     void ParseRtfGroup(bool saveState);
@@ -134,12 +136,21 @@ private:
     bool AppendRtfSpecialChar(uint32_t c);
     void AppendUnicode(int32_t param);
     void SkipRtfUnicodeFallback();
+    /// \uN in text a destination collects: the character, its fallback passed over.
+    void CollectUnicode(int32_t param, std::u16string& target);
+    /// At a backslash before no letter, in text a destination collects: a run
+    /// of \'hh escapes is decoded in the document code page, the symbols in
+    /// `kept` are kept as characters, other symbols are dropped.
+    void CollectControlSymbol(std::u16string& target, std::string_view kept);
     void PushRtfState();
     void PopRtfState();
     void CompleteParagraph();
     uint16_t RtfCurrentCodePage() const;
     void SetCodePage(uint16_t codePage);
     std::u16string DecodeBytes(const uint8_t* bytes, size_t count, uint16_t codePage) const;
+    /// Where the run of plain text at the position ends: before the first byte
+    /// that is no plain text or is `stop` (0: none).
+    size_t PlainTextEnd(char16_t stop = 0) const;
     /// Collects the text of a destination up to its closing brace (or to a stop character).
     void CollectRtfText(std::u16string& out, char16_t stop = 0);
     bool EnterNested();
@@ -187,6 +198,7 @@ private:
     const TRtfFont& FontOfNumber(int32_t number) const;
 
     // ---- content destinations (RtfContent.cpp)
+    /// Reads the text of a destination into `target` (emptied first), up to and with its closing brace.
     void ReadTextProperty(std::u16string& target);
     double ReadDateGroup();
     void ReadBookmarkStart();
@@ -194,6 +206,10 @@ private:
     void ReadRtfField();
     void ReadFieldInstruction();
     void ReadRtfIndexEntry();
+    /// Makes `list` the target of the text that follows, for a story of its own
+    /// (a header, a footer or a note): its first paragraph opens a new container
+    /// of `kind` and takes the current character format. Returns the container.
+    model::TField* BeginStory(std::vector<std::unique_ptr<model::TPar>>& list, uint8_t kind);
     void ReadRtfHeaderFooter(int slot);
     void ReadRtfNote();
     void ReadNoteSeparator(int id);
@@ -288,6 +304,49 @@ public:
 private:
     TRtfReader& m_reader;
     bool m_entered;
+};
+
+/// How a walk over a group treats the groups nested in it.
+enum class TRtfNested : uint8_t {
+    Skip,           // passed over whole
+    AsDestinations, // read as a destination when their first word opens one, else passed over
+    Enter,          // walked into: their words come too
+    Report,         // handed to the caller at their opening brace
+};
+
+/// What the next step of a walk over a group found.
+enum class TRtfItem : uint8_t {
+    End,   // the group's closing brace, now passed, or the end of the data
+    Word,  // a control word, scanned into the walk's token
+    Group, // an opening brace, not passed (TRtfNested::Report only)
+    Other, // text, a control symbol or a control byte, not passed
+};
+
+/// Walks the rest of the group the position stands in, up to its closing
+/// brace: the step the destinations that read control words share. Nesting is
+/// counted without recursion; a group skipped goes through SkipGroupRest.
+class TRtfGroupWalk {
+public:
+    TRtfGroupWalk(TRtfReader& reader, TRtfToken& token, TRtfNested nested);
+    TRtfGroupWalk(const TRtfGroupWalk&) = delete;
+    TRtfGroupWalk& operator=(const TRtfGroupWalk&) = delete;
+
+    /// The next item; after an Other item the caller reads it or calls PassOther.
+    TRtfItem Next();
+    /// The next control word, passing every Other item; false at the end.
+    bool NextWord();
+    /// Passes the Other item at the position: a control symbol, else one byte.
+    void PassOther();
+    /// After a Group item, once the caller has passed its opening brace: the
+    /// group is walked into, so that its closing brace does not end the walk.
+    void EnterGroup() { ++m_depth; }
+
+private:
+    TRtfReader& m_reader;
+    TReadWindow& m_in;
+    TRtfToken& m_token;
+    TRtfNested m_nested;
+    int m_depth = 0; // groups walked into and not yet closed
 };
 
 /// While the style sheet or the list table is read, words may append codes to

@@ -254,70 +254,47 @@ void TRtfReader::ReadRtfFontTable()
         }
         TRtfFont entry;
         entry.CharSet = Unset;
-        int nested = 0;
-        bool ended = false;
-        while (!ended) {
-            m_in.KeepAhead(32);
-            const int b = m_in.Peek();
-            if (b < 0)
+        TRtfToken token;
+        TRtfGroupWalk walk(*this, token, TRtfNested::Report);
+        for (;;) {
+            if (!group && (m_in.KeepAhead(32), m_in.Peek() == '}'))
+                break; // a bare entry cut short by the table's end
+            const TRtfItem item = walk.Next();
+            if (item == TRtfItem::End)
                 break;
-            if (b == '}') {
-                if (!group)
-                    break; // a bare entry cut short by the table's end
+            if (item == TRtfItem::Group) {
+                const bool star = (m_in.Ensure(3), IsRtfStarGroupAt(m_in));
                 m_in.Advance(1);
-                if (nested-- == 0)
-                    ended = true;
-                continue;
-            }
-            if (b == '{') {
-                if ((m_in.Ensure(3), IsRtfStarGroupAt(m_in))) {
-                    m_in.Advance(1);
+                if (star)
                     SkipGroupRest();
-                } else {
-                    m_in.Advance(1);
-                    ++nested;
+                else
+                    walk.EnterGroup();
+                continue;
+            }
+            if (item == TRtfItem::Word) {
+                switch (LookupRtfKeyword(token)) {
+                case RtfWord::F:
+                    entry.Number = token.Param;
+                    break;
+                case RtfWord::Fcharset:
+                    entry.CharSet = token.Param == CharSet::Mac ? CharSet::Ansi : token.Param;
+                    if (entry.CharSet != CharSet::Symbol) {
+                        const uint16_t codePage = CodePageOfCharSet(entry.CharSet);
+                        if (codePage != 10000)
+                            m_docCodePage = codePage;
+                    }
+                    break;
+                case RtfWord::U:
+                    CollectUnicode(token.Param, entry.Name);
+                    break;
+                default:
+                    break;
                 }
                 continue;
             }
+            const int b = m_in.Peek();
             if (b == '\\') {
-                m_in.Ensure(2);
-                const int next = m_in.Peek(1);
-                if (next >= 0 && RtfLetterClass(uint8_t(next))) {
-                    m_in.Advance(1);
-                    TRtfToken token;
-                    ScanRtfControlWord(m_in, token);
-                    switch (LookupRtfKeyword(token)) {
-                    case RtfWord::F:
-                        entry.Number = token.Param;
-                        break;
-                    case RtfWord::Fcharset:
-                        entry.CharSet = token.Param == CharSet::Mac ? CharSet::Ansi : token.Param;
-                        if (entry.CharSet != CharSet::Symbol) {
-                            const uint16_t codePage = CodePageOfCharSet(entry.CharSet);
-                            if (codePage != 10000)
-                                m_docCodePage = codePage;
-                        }
-                        break;
-                    case RtfWord::U: {
-                        const char16_t ch = char16_t(uint16_t(token.Param));
-                        SkipRtfUnicodeFallback();
-                        entry.Name.push_back(ch);
-                        break;
-                    }
-                    default:
-                        break;
-                    }
-                    continue;
-                }
-                if (next == '\'') {
-                    uint8_t bytes[256];
-                    const size_t count = DecodeRtfQuotedHexRun(m_in, bytes, sizeof bytes);
-                    entry.Name.append(DecodeBytes(bytes, count, m_docCodePage));
-                    continue;
-                }
-                if (next == '\\' || next == '{' || next == '}')
-                    entry.Name.push_back(char16_t(next));
-                m_in.Advance(next < 0 ? 1 : 2);
+                CollectControlSymbol(entry.Name, "\\{}");
                 continue;
             }
             if (b < 32) {
@@ -326,14 +303,12 @@ void TRtfReader::ReadRtfFontTable()
             }
             const uint8_t* data = m_in.Data();
             const size_t start = m_in.Position();
-            size_t p = start;
-            while (p < m_in.End() && IsRtfPlainText(data[p]) && data[p] != ';')
-                ++p;
+            const size_t p = PlainTextEnd(u';');
             const bool semicolon = p < m_in.End() && data[p] == ';';
             entry.Name.append(DecodeBytes(data + start, p - start, m_docCodePage));
             m_in.SetPosition(semicolon ? p + 1 : (p == start ? p + 1 : p));
             if (semicolon && !group)
-                ended = true;
+                break;
         }
         m_docCodePage = documentCodePage;
         while (!entry.Name.empty() &&
@@ -360,47 +335,26 @@ void TRtfReader::ReadRtfColorTable()
 {
     int32_t red = 0, green = 0, blue = 0;
     bool colour = false;
-    for (;;) {
-        m_in.KeepAhead(32);
-        const int c = m_in.Peek();
-        if (c < 0)
-            break;
-        if (c == '}') {
-            m_in.Advance(1);
-            break;
-        }
-        if (c == ';') {
+    TRtfToken token;
+    TRtfGroupWalk walk(*this, token, TRtfNested::Skip);
+    for (TRtfItem item; (item = walk.Next()) != TRtfItem::End;) {
+        if (item == TRtfItem::Word) {
+            const int id = LookupRtfKeyword(token);
+            colour = true;
+            if (id == RtfWord::Red)
+                red = token.Param & 0xFF;
+            else if (id == RtfWord::Green)
+                green = token.Param & 0xFF;
+            else if (id == RtfWord::Blue)
+                blue = token.Param & 0xFF;
+        } else if (m_in.Peek() == ';') {
             m_in.Advance(1);
             m_colors.push_back(colour ? red | green << 8 | blue << 16 : AutoColor);
             red = green = blue = 0;
             colour = false;
-            continue;
+        } else {
+            walk.PassOther();
         }
-        if (c == '{') {
-            m_in.Advance(1);
-            SkipGroupRest();
-            continue;
-        }
-        if (c == '\\') {
-            m_in.Ensure(2);
-            if (IsRtfControlWordAt(m_in)) {
-                m_in.Advance(1);
-                TRtfToken token;
-                ScanRtfControlWord(m_in, token);
-                const int id = LookupRtfKeyword(token);
-                colour = true;
-                if (id == RtfWord::Red)
-                    red = token.Param & 0xFF;
-                else if (id == RtfWord::Green)
-                    green = token.Param & 0xFF;
-                else if (id == RtfWord::Blue)
-                    blue = token.Param & 0xFF;
-                continue;
-            }
-            m_in.Advance(2);
-            continue;
-        }
-        m_in.Advance(1);
     }
 }
 
@@ -419,22 +373,13 @@ void TRtfReader::ReadRtfStyleSheet()
         styles.Add(TStyle::CreateCopy(&styles, builtIns.At(normal)));
     else
         styles.Add(std::make_unique<TStyle>(&styles));
-    for (;;) {
-        m_in.KeepAhead(32);
-        const int c = m_in.Peek();
-        if (c < 0)
-            break;
-        if (c == '}') {
-            m_in.Advance(1);
-            break;
-        }
-        if (c != '{') {
-            if (c == '\\' && m_in.Peek(1) >= 0)
-                m_in.Advance(2);
-            else
-                m_in.Advance(1);
-            continue;
-        }
+    TRtfToken token;
+    TRtfGroupWalk walk(*this, token, TRtfNested::Report);
+    for (TRtfItem item; (item = walk.Next()) != TRtfItem::End;) {
+        if (item == TRtfItem::Other)
+            walk.PassOther();
+        if (item != TRtfItem::Group)
+            continue; // only the groups are entries
         m_in.Advance(1);
         m_in.Ensure(2);
         if (m_in.Peek() == '\\' && m_in.Peek(1) == '*')
@@ -463,28 +408,10 @@ void TRtfReader::ReadKeyCode(TStyle& style)
 {
     uint32_t modifiers = 0;
     uint32_t key = 0;
-    for (;;) {
-        m_in.KeepAhead(32);
-        const int c = m_in.Peek();
-        if (c < 0)
-            break;
-        if (c == '}') {
-            m_in.Advance(1);
-            break;
-        }
-        if (c == '{') {
-            m_in.Advance(1);
-            SkipGroupRest();
-            continue;
-        }
-        if (c == '\r' || c == '\n') {
-            m_in.Advance(2);
-            continue;
-        }
-        if (c == '\\' && (m_in.Ensure(2), IsRtfControlWordAt(m_in))) {
-            m_in.Advance(1);
-            TRtfToken token;
-            ScanRtfControlWord(m_in, token);
+    TRtfToken token;
+    TRtfGroupWalk walk(*this, token, TRtfNested::Skip);
+    for (TRtfItem item; (item = walk.Next()) != TRtfItem::End;) {
+        if (item == TRtfItem::Word) {
             switch (LookupRtfKeyword(token)) {
             case RtfWord::Shift:
                 modifiers |= 1;
@@ -503,8 +430,13 @@ void TRtfReader::ReadKeyCode(TStyle& style)
             }
             continue;
         }
+        const int c = m_in.Peek();
+        if (c == '\r' || c == '\n') {
+            m_in.Advance(2);
+            continue;
+        }
         key = uint32_t(c >= 'a' && c <= 'z' ? c - 32 : c);
-        m_in.Advance(c == '\\' ? 2 : 1);
+        walk.PassOther();
     }
     style.HotKey = key ? (modifiers | key << 8) : 0;
 }
@@ -519,16 +451,9 @@ void TRtfReader::ReadRtfStyle()
     bool sectionStyle = false;
     int32_t charStyleNumber = Unset;
     std::u16string name;
-    for (;;) {
-        m_in.KeepAhead(32);
-        const int c = m_in.Peek();
-        if (c < 0)
-            break;
-        if (c == '}') {
-            m_in.Advance(1);
-            break;
-        }
-        if (c == '{') {
+    TRtfGroupWalk walk(*this, m_token, TRtfNested::Report);
+    for (TRtfItem item; (item = walk.Next()) != TRtfItem::End;) {
+        if (item == TRtfItem::Group) {
             m_in.Ensure(3);
             if (!IsRtfStarGroupAt(m_in)) {
                 m_in.Advance(1);
@@ -563,39 +488,34 @@ void TRtfReader::ReadRtfStyle()
             }
             continue;
         }
-        if (c == '\\') {
-            m_in.Ensure(2);
-            if (IsRtfControlWordAt(m_in)) {
-                m_in.Advance(1);
-                ScanRtfControlWord(m_in, m_token);
-                const int id = LookupRtfKeyword(m_token);
-                switch (id) {
-                case RtfWord::Cs:
-                    style.Kind = 1;
-                    charStyleNumber = m_token.Param;
-                    break;
-                case RtfWord::Ds:
-                    sectionStyle = true;
-                    break;
-                case RtfWord::Sbasedon:
-                    style.BasedOn = m_token.Param;
-                    break;
-                case RtfWord::Snext:
-                    style.Next = m_token.Param;
-                    break;
-                case RtfWord::U: {
-                    const char16_t ch = char16_t(uint16_t(m_token.Param));
-                    SkipRtfUnicodeFallback();
-                    name.push_back(ch);
-                    CollectRtfText(name);
-                    break;
-                }
-                default:
-                    HandleRtfControlWord(m_token, id, style.CharFormat, style.ParFormat);
-                    break;
-                }
-                continue;
+        if (item == TRtfItem::Word) {
+            const int id = LookupRtfKeyword(m_token);
+            switch (id) {
+            case RtfWord::Cs:
+                style.Kind = 1;
+                charStyleNumber = m_token.Param;
+                break;
+            case RtfWord::Ds:
+                sectionStyle = true;
+                break;
+            case RtfWord::Sbasedon:
+                style.BasedOn = m_token.Param;
+                break;
+            case RtfWord::Snext:
+                style.Next = m_token.Param;
+                break;
+            case RtfWord::U:
+                CollectUnicode(m_token.Param, name);
+                CollectRtfText(name);
+                break;
+            default:
+                HandleRtfControlWord(m_token, id, style.CharFormat, style.ParFormat);
+                break;
             }
+            continue;
+        }
+        const int c = m_in.Peek();
+        if (c == '\\') {
             if (m_in.Peek(1) == '\'' || m_in.Peek(1) == '\\' || m_in.Peek(1) == '{' || m_in.Peek(1) == '}')
                 CollectRtfText(name);
             else

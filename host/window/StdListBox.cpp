@@ -289,6 +289,17 @@ static void NotifyList(THwnd hwnd, const TListBoxState& list, uint32_t code)
         NotifyCommand(hwnd, code);
 }
 
+/// The list takes or loses the focus: the caret's item, or the whole list when it is empty, is painted
+/// again and the parent is told.
+static void SetListFocus(THwnd hwnd, TListBoxState& list, bool focused)
+{
+    list.Focused = focused;
+    InvalidateItem(hwnd, list, list.Caret);
+    if (list.Items.empty())
+        InvalidateRect(hwnd, nullptr, true);
+    NotifyList(hwnd, list, focused ? LBN_SETFOCUS : LBN_KILLFOCUS);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Items
 
@@ -890,20 +901,12 @@ TLResult ListBoxProc(void*, THwnd hwnd, uint32_t message, TWParam wParam, TLPara
             UpdateListScrollBar(hwnd, *list);
         return 0;
     case WM_SETFOCUS:
-        list->Focused = true;
         if (list->Caret < 0 && list->Count() > 0 && multi)
             list->Caret = 0;
-        InvalidateItem(hwnd, *list, list->Caret);
-        if (list->Items.empty())
-            InvalidateRect(hwnd, nullptr, true);
-        NotifyList(hwnd, *list, LBN_SETFOCUS);
+        SetListFocus(hwnd, *list, true);
         return 0;
     case WM_KILLFOCUS:
-        list->Focused = false;
-        InvalidateItem(hwnd, *list, list->Caret);
-        if (list->Items.empty())
-            InvalidateRect(hwnd, nullptr, true);
-        NotifyList(hwnd, *list, LBN_KILLFOCUS);
+        SetListFocus(hwnd, *list, false);
         return 0;
     case WM_UPDATEUISTATE:
         DefWindowProc(hwnd, message, wParam, lParam);

@@ -113,6 +113,14 @@ void TButton::Click()
     TButtonControl::Click();
 }
 
+/// Whether a dialog character is a button's mnemonic and the button answers it: it can take the focus
+/// and no hot-key box of its form takes the character first.
+static bool AnswersMnemonic(TWinControl& button, const TMessage& message)
+{
+    return MatchesMnemonic(char16_t(message.WParam), button.GetWideCaption()) && button.CanTakeFocus() &&
+           !HotKeyBoxIsActive(&button);
+}
+
 static bool ModifiersHeld(TLParam keyData)
 {
     return (GetKeyState(vk::Shift) & 0x8000) || (GetKeyState(vk::Control) & 0x8000) || (uint32_t(keyData) & 0x20000000);
@@ -141,7 +149,7 @@ void TButton::Dispatch(TMessage& message)
         return;
     }
     case XM_DIALOGCHAR:
-        if (MatchesMnemonic(char16_t(message.WParam), GetWideCaption()) && CanTakeFocus() && !HotKeyBoxIsActive(this)) {
+        if (AnswersMnemonic(*this, message)) {
             Click();
             message.Result = 1;
             return;
@@ -302,7 +310,7 @@ void TCheckBox::Dispatch(TMessage& message)
             Toggle();
         return;
     case XM_DIALOGCHAR:
-        if (MatchesMnemonic(char16_t(message.WParam), GetWideCaption()) && CanTakeFocus() && !HotKeyBoxIsActive(this)) {
+        if (AnswersMnemonic(*this, message)) {
             SetFocus();
             if (Focused())
                 Toggle();
@@ -370,13 +378,19 @@ static void DrawColorBox(TControl& control, TMessage& message, int32_t element)
     message.Result = 1;
 }
 
+/// The colour-aware boxes draw themselves while visual styles are on.
+static void OwnerDrawnWhenThemed(TCreateParams& params)
+{
+    if (ThemeServices().GetThemesEnabled())
+        params.Style = (params.Style & ~BS_TYPEMASK) | BS_OWNERDRAW;
+}
+
 const char* TColorCheckBox::ClassName() const { return "TColorCheckBox"; }
 
 void TColorCheckBox::CreateParams(TCreateParams& params)
 {
     TCheckBox::CreateParams(params);
-    if (ThemeServices().GetThemesEnabled())
-        params.Style = (params.Style & ~BS_TYPEMASK) | BS_OWNERDRAW;
+    OwnerDrawnWhenThemed(params);
 }
 
 void TColorCheckBox::Dispatch(TMessage& message)
@@ -450,7 +464,7 @@ void TRadioButton::Dispatch(TMessage& message)
         }
         return;
     case XM_DIALOGCHAR:
-        if (MatchesMnemonic(char16_t(message.WParam), GetWideCaption()) && CanTakeFocus() && !HotKeyBoxIsActive(this)) {
+        if (AnswersMnemonic(*this, message)) {
             SetFocus();
             message.Result = 1;
             return;
@@ -477,8 +491,7 @@ const char* TColorRadioButton::ClassName() const { return "TColorRadioButton"; }
 void TColorRadioButton::CreateParams(TCreateParams& params)
 {
     TRadioButton::CreateParams(params);
-    if (ThemeServices().GetThemesEnabled())
-        params.Style = (params.Style & ~BS_TYPEMASK) | BS_OWNERDRAW;
+    OwnerDrawnWhenThemed(params);
 }
 
 void TColorRadioButton::Dispatch(TMessage& message)

@@ -170,19 +170,11 @@ void TComboBox::SetItemIndex(int32_t index)
         SendMessage(Handle(), CB_SETCURSEL, TWParam(index), 0);
 }
 
-std::u16string TComboBox::SelectedTextW()
-{
-    const int32_t index = ItemIndex();
-    return index >= 0 ? Items().GetW(index) : std::u16string();
-}
+std::u16string TComboBox::SelectedTextW() { return Items().SelectedTextW(ItemIndex()); }
 
 std::string TComboBox::SelectedText() { return Utf16ToUtf8(SelectedTextW()); }
 
-uintptr_t TComboBox::GetSelectedObject()
-{
-    const int32_t index = ItemIndex();
-    return index >= 0 ? Items().GetObject(index) : 0;
-}
+uintptr_t TComboBox::GetSelectedObject() { return Items().SelectedObject(ItemIndex()); }
 
 void TComboBox::SetSelectedObject(uintptr_t object) { SetItemIndex(Items().IndexOfObject(object)); }
 

@@ -321,19 +321,11 @@ int32_t TListBox::TopIndexToShow(int32_t index)
     return index - rows >= top ? index - rows + 1 : top;
 }
 
-std::u16string TListBox::SelectedTextW()
-{
-    const int32_t index = ItemIndex();
-    return index >= 0 ? Items().GetW(index) : std::u16string();
-}
+std::u16string TListBox::SelectedTextW() { return Items().SelectedTextW(ItemIndex()); }
 
 std::string TListBox::SelectedText() { return Utf16ToUtf8(SelectedTextW()); }
 
-uintptr_t TListBox::SelectedObject()
-{
-    const int32_t index = ItemIndex();
-    return index >= 0 ? Items().GetObject(index) : 0;
-}
+uintptr_t TListBox::SelectedObject() { return Items().SelectedObject(ItemIndex()); }
 
 void TListBox::SetSelectedObject(uintptr_t object) { SetItemIndex(Items().IndexOfObject(object)); }
 

@@ -40,6 +40,9 @@ public:
     uintptr_t GetObject(int32_t index) const override { return ItemData(index); }
     void PutObject(int32_t index, uintptr_t object) override { SetItemData(index, object); }
 
+    /// The text and the object of the item at a selection's index: empty and 0 for -1, no item.
+    std::u16string SelectedTextW(int32_t index) const { return index >= 0 ? GetW(index) : std::u16string(); }
+    uintptr_t SelectedObject(int32_t index) const { return index >= 0 ? GetObject(index) : 0; }
     /// The item data as the window keeps it (0 for an index it lacks).
     uintptr_t ItemData(int32_t index) const;
     void SetItemData(int32_t index, uintptr_t data);

@@ -11,6 +11,14 @@ using namespace model;
 
 namespace {
 class RtfReaderTest : public TFilesTest {};
+
+/// Words read in a small document, and the value one attribute then has.
+struct TWordCase {
+    const char* Name;
+    std::string Words;
+    int Attribute;
+    int32_t Value;
+};
 } // namespace
 
 TEST_F(RtfReaderTest, GroupEndSwitchesAttributesBack)
@@ -58,13 +66,7 @@ TEST_F(RtfReaderTest, UnicodeAndFallbacks)
 
 TEST_F(RtfReaderTest, ControlWordsKeepTheirRanges)
 {
-    struct TCase {
-        const char* Name;
-        std::string Words;
-        int Attribute;
-        int32_t Value;
-    };
-    const TCase cases[] = {
+    const TWordCase cases[] = {
         {"size 1 is refused", "\\fs1 ", CharAttr::Size, 24},
         {"size 2001 is refused", "\\fs2001 ", CharAttr::Size, 24},
         {"size 2 is one point", "\\fs2 ", CharAttr::Size, 2},
@@ -78,7 +80,7 @@ TEST_F(RtfReaderTest, ControlWordsKeepTheirRanges)
         {"scale 601 is refused", "\\charscalex601 ", CharAttr::Scale, 100},
         {"kerning 1 is refused", "\\kerning1 ", CharAttr::KerningThreshold, 0},
     };
-    for (const TCase& c : cases) {
+    for (const TWordCase& c : cases) {
         SCOPED_TRACE(c.Name);
         TDoc* doc = LoadRtf("{\\rtf1{\\colortbl;\\red255\\green0\\blue0;}" + c.Words + "x}");
         ASSERT_TRUE(doc);
@@ -92,13 +94,7 @@ TEST_F(RtfReaderTest, ControlWordsKeepTheirRanges)
 
 TEST_F(RtfReaderTest, ParagraphWordsFitTheirFields)
 {
-    struct TCase {
-        const char* Name;
-        std::string Words;
-        int Attribute;
-        int32_t Value;
-    };
-    const TCase cases[] = {
+    const TWordCase cases[] = {
         {"single spacing for 0", "\\sl0", ParAttr::LineSpacing, 240},
         {"exact spacing keeps no multiple", "\\sl-300\\slmult1", ParAttr::LineSpacingMultiple, 0},
         {"outline level past 9", "\\outlinelevel12", ParAttr::OutlineLevel, 9},
@@ -111,7 +107,7 @@ TEST_F(RtfReaderTest, ParagraphWordsFitTheirFields)
         {"list level past 8", "\\ilvl20", ParAttr::ListLevel, 8},
         {"no hyphenation", "\\hyphpar0", ParAttr::NoHyphenation, 1},
     };
-    for (const TCase& c : cases) {
+    for (const TWordCase& c : cases) {
         SCOPED_TRACE(c.Name);
         TDoc* doc = LoadRtf("{\\rtf1\\pard" + c.Words + " x\\par}");
         ASSERT_TRUE(doc);
