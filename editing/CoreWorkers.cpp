@@ -5,6 +5,7 @@
 
 #include "editing/EditActions.h"
 #include "editing/ShapeFormatting.h"
+#include "editing/ShapePictures.h"
 
 #include "editing/EditingInternal.h"
 #include "editing/EditingState.h"
@@ -251,6 +252,7 @@ void RegisterCoreWorkers()
     RegisterEditWorker(TEditAction::OvertypeMultiSelection, OvertypeMultiSelectionWorker);
     RegisterEditWorker(TEditAction::FastNavigationMark, FastNavigationMarkWorker);
     RegisterEditWorker(TEditAction::FormatShape, FormatShapeWorker);
+    RegisterEditWorker(TEditAction::ProcessPictures, ProcessPicturesWorker);
 }
 
 } // namespace editing

@@ -1,6 +1,9 @@
 #include "editing/ShapePictures.h"
 
+#include "editing/EditActions.h"
 #include "editing/EditingServices.h"
+#include "editing/SubOperations.h"
+#include "editing/Undo.h"
 #include "editing/Services.h"
 #include "host/base/Utf.h"
 #include "host/gdi/TDibSection.h"
@@ -212,6 +215,24 @@ void PlaceShapeOnTop(model::TDoc& doc, model::TShape& shape)
         shape.Props().ZOrder = NextZOrder(doc);
 }
 
+namespace {
+
+/// A shape's picture, exchanged with the one it has.
+class TChangeShapeGraphicOperation final : public TSubOperation {
+public:
+    TChangeShapeGraphicOperation(model::TDoc& doc, TShape& shape, std::unique_ptr<model::TDocGraphic> picture)
+        : TSubOperation(doc), m_shape(shape), m_picture(std::move(picture))
+    {
+    }
+    void Undo() override { m_picture = m_shape.ExchangePicture(std::move(m_picture)); }
+
+private:
+    TShape& m_shape;
+    std::unique_ptr<model::TDocGraphic> m_picture;
+};
+
+} // namespace
+
 bool ReducePictureColors(model::TShape& shape, int level)
 {
     level = std::clamp(level, 0, 7);
@@ -227,11 +248,36 @@ bool ReducePictureColors(model::TShape& shape, int level)
         std::memcpy(bitmap->ScanLine(y), pixels->Row(y), size_t(pixels->Width()) * 4);
     std::unique_ptr<layout::TBitmap> reduced = layout::ReduceColors(*bitmap, level);
     const std::vector<uint8_t> png = PngOf(*reduced);
-    if (!picture.AttachFile(u"", png.data(), png.size(), false))
+    auto next = std::make_unique<model::TDocGraphic>(&shape);
+    if (!next->AttachFile(u"", png.data(), png.size(), false))
         return false;
-    picture.SetKind(TPictureKind::Png);
-    picture.SetColorCount(colors);
+    next->SetKind(TPictureKind::Png);
+    next->SetColorCount(colors);
+    RecordSubOperation(std::make_unique<TChangeShapeGraphicOperation>(*shape.Owner(), shape, std::move(next)));
+    if (model::PictureMemoryExceeded())
+        shape.Picture().SetUnloaded(true);
     return true;
+}
+
+int32_t ProcessPicturesWorker(model::TDoc& doc, const TEditArgs& args)
+{
+    const int level = std::clamp(int(args.ValueByte()), 0, 7);
+    RecordSubOperation(std::make_unique<TSelShapesOperation>(doc, doc.SelectedShapes()));
+    const std::vector<TShape*> shapes = doc.SelectedShapes();
+    TMainWindowServices& window = Services().MainWindow();
+    for (size_t i = 0; i < shapes.size(); ++i) {
+        if (shapes[i]->Picture().ColorCount() <= (1 << (level + 1)))
+            continue;
+        const std::u16string text =
+            shapes.size() == 1 ? std::u16string(u"Traitement de l'image ...")
+                               : u"Traitement de l'image " + host::Utf8ToUtf16(std::to_string(i + 1)) + u" de " +
+                                     host::Utf8ToUtf16(std::to_string(shapes.size())) + u" ...";
+        window.BeginProgress(text, std::max(1, shapes[i]->GetRenderSize().Cy));
+        ReducePictureColors(*shapes[i], level);
+        window.EndProgress(true);
+    }
+    RecordSubOperation(std::make_unique<TSelShapesOperation>(doc, doc.SelectedShapes()));
+    return 0;
 }
 
 namespace {

@@ -115,6 +115,15 @@ void TShape::SetHorizontalRule(bool rule)
         m_props.DeleteProp(ShapeProp::HorizRule);
 }
 
+std::unique_ptr<TDocGraphic> TShape::ExchangePicture(std::unique_ptr<TDocGraphic> picture)
+{
+    if (!picture || picture->Shape() != this)
+        return picture;
+    std::swap(m_picture, picture);
+    m_wrapRegionBuilt = false;
+    return picture;
+}
+
 void TShape::GetScale(int32_t& horizontal, int32_t& vertical) const
 {
     if (m_props.FitToWidth) {

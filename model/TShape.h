@@ -129,6 +129,9 @@ public:
 
     TDocGraphic& Picture() { return *m_picture; }
     const TDocGraphic& Picture() const { return *m_picture; }
+    /// Puts another picture of this shape in place of its own and hands the old one back
+    /// (undo keeps it). A null picture changes nothing.
+    std::unique_ptr<TDocGraphic> ExchangePicture(std::unique_ptr<TDocGraphic> picture);
 
     // Placement by layout. Rectangles in twips.
     /// The laid-out rectangle, in the coordinates of its page (or of the box

@@ -2,11 +2,21 @@
 
 #include "EditingTestSupport.h"
 #include "editing/EditActions.h"
+#include "editing/ShapePictures.h"
 #include "editing/Undo.h"
+#include "host/base/Utf.h"
+#include "host/shell/Files.h"
+#include "layout/graphics/PngImage.h"
+#include "layout/graphics/ShapePictures.h"
+#include "model/Services.h"
+#include "model/TDocGraphic.h"
 #include "model/TDoc.h"
 #include "model/TShape.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
 
 using namespace editing;
 using model::TShape;
@@ -94,4 +104,45 @@ TEST_F(ShapeFormattingTest, NewPropertiesAreRecordedForUndo)
     UndoLast(*Doc);
     EXPECT_EQ(shape.Props().WrapType, 2);
     EXPECT_FALSE(shape.Props().HasProp(model::ShapeProp::PosH));
+}
+
+TEST_F(ShapeFormattingTest, ReducingTheColoursOfSelectedPicturesIsUndone)
+{
+    std::string folder = (std::filesystem::temp_directory_path() / "crvreduceXXXXXX").string();
+    ASSERT_TRUE(::mkdtemp(folder.data()));
+    Platform.Temp = host::Utf8ToUtf16(folder + "/");
+    model::Services().Install(&layout::ShapePicturesService());
+    {
+        SetText({u"abc"});
+        auto bitmap = layout::NewBitmap24OfSize(40, 20);
+        for (int32_t y = 0; y < 20; ++y)
+            for (int32_t x = 0; x < 40; ++x) {
+                const int i = (y * 40 + x) % 200;
+                bitmap->ScanLine(y)[x] = host::ColorToPixel(host::Rgb(uint8_t(i), uint8_t(255 - i), uint8_t(i * 37)));
+            }
+        layout::TPNGImage png;
+        png.Assign(bitmap.get());
+        std::vector<uint8_t> bytes;
+        png.SaveToBytes(bytes);
+        ASSERT_TRUE(host::WritePrivateFile(folder + "/many.png", bytes.data(), bytes.size()));
+        TShape* shape = CreateShapeFromPictureFile(*Doc, host::Utf8ToUtf16(folder + "/many.png"),
+                                                   TPictureFileKind::Png, 0);
+        ASSERT_TRUE(shape);
+        Doc->SelectedShapes() = {shape};
+        const std::u16string before = shape->Picture().BackingFileName();
+
+        uint8_t level = 3;
+        PerformEditActionWithFlag(*Doc, TEditAction::ProcessPictures, nullptr, nullptr, &level, nullptr);
+        EXPECT_EQ(shape->Picture().ColorCount(), 16);
+        EXPECT_NE(shape->Picture().BackingFileName(), before);
+        UndoLast(*Doc);
+        EXPECT_EQ(shape->Picture().BackingFileName(), before);
+        EXPECT_EQ(shape->Picture().ReadBackingBytes(), bytes);
+        RedoNext(*Doc);
+        EXPECT_EQ(shape->Picture().ColorCount(), 16);
+    }
+    DocPtr.reset();
+    Doc = nullptr;
+    model::Services().Uninstall(&layout::ShapePicturesService());
+    std::filesystem::remove_all(folder);
 }
