@@ -116,7 +116,9 @@ static int32_t AssembleStories(TLoadContext& context)
     TDoc& doc = context.Doc;
     TParList& main = context.Main;
     // A last paragraph left empty by the final \par gives its codes to the one before.
-    if (main.size() >= 2 && main.back()->Length() == 0 &&
+    // In plain text it is the empty line after the last line end, which a save
+    // writes back.
+    if (main.size() >= 2 && main.back()->Length() == 0 && context.Options.Format != DocFormat::PlainText &&
         LastElementKind(*main[main.size() - 2]) != CodeType::SectionEnd) {
         TPar& empty = *main.back();
         TPar& previous = *main[main.size() - 2];

@@ -1,15 +1,17 @@
 // The plain-text reader: the encoding found from a byte-order mark or the
-// bytes, and one paragraph per line.
+// bytes and confirmed by the user, one paragraph per line, and the line-end
+// style the document writes back.
 
 #include "files/Loader.h"
 
 #include "files/CodePages.h"
 #include "files/LoadContext.h"
 #include "files/LoaderSteps.h"
+#include "files/Services.h"
 
-#include "host/base/Utf.h"
 #include "host/locale/CodePage.h"
 #include "model/ContentStream.h"
+#include "model/DocServices.h"
 #include "model/TDoc.h"
 #include "model/TPar.h"
 
@@ -19,20 +21,70 @@ namespace files {
 
 using namespace model;
 
-/// Bytes that are well-formed UTF-8 (a sequence cut at the end counts as well-formed).
-static bool IsUtf8(std::string_view bytes)
+/// Bytes a file's first window holds; the encoding is judged on them.
+static constexpr size_t ScanWindow = 65536;
+
+namespace {
+struct TScan {
+    bool Passed = true;
+    bool Ascii = true;
+};
+} // namespace
+
+// The UTF-8 scan: a lead byte announces its sequence, whose following bytes are
+// passed over; a byte that cannot lead, or a zero, fails the scan.
+static TScan ScanUtf8(std::string_view bytes)
 {
+    TScan scan;
+    for (size_t i = 0; i < bytes.size();) {
+        const uint8_t b = uint8_t(bytes[i]);
+        if (b == 0)
+            return {false, scan.Ascii};
+        if (b >= 0x80)
+            scan.Ascii = false;
+        const size_t length = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
+        if (length == 0)
+            return {false, false};
+        i += length;
+    }
+    return scan;
+}
+
+/// UTF-8 to UTF-16: characters beyond U+FFFF become surrogate pairs; each byte
+/// that belongs to no well-formed sequence reads as one "?".
+static std::u16string DecodeUtf8(std::string_view bytes)
+{
+    std::u16string text;
+    text.reserve(bytes.size());
     for (size_t i = 0; i < bytes.size();) {
         const uint8_t b = uint8_t(bytes[i]);
         const size_t length = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
-        if (length == 0)
-            return false;
-        for (size_t k = 1; k < length; ++k)
-            if (i + k < bytes.size() && (uint8_t(bytes[i + k]) & 0xC0) != 0x80)
-                return false;
+        uint32_t code = length == 1 ? b : length == 2 ? b & 0x1F : length == 3 ? b & 0x0F : b & 0x07;
+        bool valid = length != 0 && i + length <= bytes.size();
+        for (size_t k = 1; valid && k < length; ++k) {
+            const uint8_t next = uint8_t(bytes[i + k]);
+            valid = (next & 0xC0) == 0x80;
+            code = code << 6 | (next & 0x3F);
+        }
+        // Overlong forms, surrogates and values past U+10FFFF are not characters.
+        static constexpr uint32_t Least[5] = {0, 0, 0x80, 0x800, 0x10000};
+        if (valid && (code < Least[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)))
+            valid = false;
+        if (!valid) {
+            text.push_back(u'?');
+            ++i;
+            continue;
+        }
+        if (code >= 0x10000) {
+            code -= 0x10000;
+            text.push_back(char16_t(0xD800 + (code >> 10)));
+            text.push_back(char16_t(0xDC00 + (code & 0x3FF)));
+        } else {
+            text.push_back(char16_t(code));
+        }
         i += length;
     }
-    return true;
+    return text;
 }
 
 static std::u16string DecodeUtf16(std::string_view bytes, bool bigEndian)
@@ -45,46 +97,104 @@ static std::u16string DecodeUtf16(std::string_view bytes, bool bigEndian)
     return text;
 }
 
+// Zeros at every odd (even) offset: UTF-16 little-endian (big-endian) text
+// without a mark.
+static int32_t GuessUtf16(std::string_view bytes)
+{
+    if (bytes.size() < 2 || bytes.size() % 2 != 0)
+        return -1;
+    bool oddZero = true, evenZero = true;
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] != 0)
+            (i % 2 ? oddZero : evenZero) = false;
+    }
+    return oddZero && !evenZero ? 2 : evenZero && !oddZero ? 3 : -1;
+}
+
+/// The special character a control character or a marked character reads as; 0 for ordinary text.
+static int32_t SpecialKindOf(char16_t c)
+{
+    switch (c) {
+    case u'\t': return SpecialChar::Tab;
+    case 11: return SpecialChar::LineBreak;
+    case 12: return SpecialChar::PageBreak;
+    case 15: return SpecialChar::ColumnBreak;
+    case 16:
+    case u'\u2011': return SpecialChar::NoBreakHyphen;
+    case 31:
+    case u'\u00AD': return SpecialChar::OptionalHyphen;
+    case u'\u00A0': return SpecialChar::NoBreakSpace;
+    default: return 0;
+    }
+}
+
 bool ReadPlainText(TLoadContext& context)
 {
-    // FIXME: the choice of encoding dialog and the line-end style of the full plain-text import.
     TReadWindow& in = context.Window;
     std::string bytes;
     do {
         bytes.append(reinterpret_cast<const char*>(in.Data() + in.Position()), in.Available());
         in.SetPosition(in.End());
     } while (in.Refill());
-
-    std::u16string text;
     TDoc& doc = context.Doc;
-    if (bytes.starts_with("\xEF\xBB\xBF")) {
-        text = host::Utf8ToUtf16(std::string_view(bytes).substr(3));
-        doc.PlainTextEncoding = 1;
-    } else if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF")) {
-        text = DecodeUtf16(std::string_view(bytes).substr(2), bytes[0] == '\xFE');
-        doc.PlainTextEncoding = bytes[0] == '\xFE' ? 3 : 2;
-    } else if (IsUtf8(bytes)) {
-        text = host::Utf8ToUtf16(bytes);
-        doc.PlainTextEncoding = 0;
-    } else {
-        const uint16_t codePage = UserAnsiCodePage();
-        text = host::DecodeCodePage(bytes, codePage);
-        doc.PlainTextEncoding = codePage >= 1250 && codePage <= 1257 ? 4 + (codePage - 1250) : 6;
-    }
+    const bool fromFile = context.Options.Source == TDocSource::File;
+    // A memory block ends at its first zero.
+    if (!fromFile)
+        if (const size_t zero = bytes.find('\0'); zero != std::string::npos)
+            bytes.resize(zero);
 
+    int32_t encoding = -1;
+    size_t skip = 0;
+    bool ask = fromFile;
+    const std::string_view window = std::string_view(bytes).substr(0, ScanWindow);
+    if (bytes.starts_with("\xEF\xBB\xBF")) {
+        encoding = 1;
+        skip = 3;
+        ask = false;
+    } else if (const TScan scan = ScanUtf8(window); scan.Passed) {
+        encoding = 0;
+        ask = ask && !scan.Ascii;
+    } else if (bytes.size() >= 2 && bytes.size() % 2 == 0 && (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF"))) {
+        encoding = bytes[0] == '\xFF' ? 2 : 3;
+        skip = 2;
+    } else if (const int32_t utf16 = GuessUtf16(window); utf16 >= 0) {
+        encoding = utf16;
+    } else {
+        // FIXME: the letter statistics that tell the code pages 1250 to 1257 apart.
+        const uint16_t codePage = UserAnsiCodePage();
+        encoding = codePage >= 1250 && codePage <= 1257 ? 4 + (codePage - 1250) : 6;
+    }
+    if (ask && !Services().Dialogs().ConfirmTextEncoding(context.Options.FileName, window, encoding))
+        encoding = -1;
+    if (encoding < 0 || encoding > 11) {
+        doc.SetStateFlag(TStateFlag::ErrorReported, true);
+        return false;
+    }
+    doc.PlainTextEncoding = encoding;
+
+    const std::string_view body = std::string_view(bytes).substr(skip);
+    std::u16string text;
+    if (encoding <= 1)
+        text = DecodeUtf8(body);
+    else if (encoding <= 3)
+        text = DecodeUtf16(body, encoding == 3);
+    else
+        text = host::DecodeCodePage(body, uint16_t(encoding + 1246));
+
+    // A line end followed by anything but its partner is a lone one, so that
+    // files with lone line ends keep them.
+    bool crLf = false, lfCr = false, loneCr = false, loneLf = false;
     size_t start = 0;
     auto flush = [&](size_t end) {
         for (size_t i = start; i < end;) {
             size_t j = i;
-            while (j < end && text[j] >= 32)
+            while (j < end && text[j] >= 32 && !SpecialKindOf(text[j]))
                 ++j;
             LoaderAppendText(context, std::u16string_view(text).substr(i, j - i));
             if (j < end) {
-                const int32_t kind = text[j] == u'\t'   ? SpecialChar::Tab
-                                     : text[j] == u'\f' ? SpecialChar::PageBreak
-                                                        : 0;
-                if (kind)
+                if (const int32_t kind = SpecialKindOf(text[j]))
                     LoaderAppendParEnd(context, kind);
+                // Other control characters, zeros among them, are dropped.
                 ++j;
             }
             i = j;
@@ -95,13 +205,20 @@ bool ReadPlainText(TLoadContext& context)
         if (c != u'\r' && c != u'\n')
             continue;
         flush(i);
-        if (i + 1 < text.size() && (text[i + 1] == u'\r' || text[i + 1] == u'\n') && text[i + 1] != c)
+        const char16_t partner = c == u'\r' ? u'\n' : u'\r';
+        if (i + 1 < text.size() && text[i + 1] == partner) {
+            (c == u'\r' ? crLf : lfCr) = true;
             ++i;
+        } else {
+            (c == u'\r' ? loneCr : loneLf) = true;
+        }
         start = i + 1;
         LoaderAppendParEnd(context, SpecialChar::ParagraphEnd);
         context.NewParagraph(context.Paragraph->Format());
     }
     flush(text.size());
+    const int kinds = int(crLf) + int(lfCr) + int(loneCr) + int(loneLf);
+    doc.PlainTextOption = kinds != 1 ? 0 : lfCr ? 3 : loneCr ? 1 : loneLf ? 2 : 0;
     return !in.Failed();
 }
 

@@ -9,6 +9,8 @@ TWordBinaryFormats::~TWordBinaryFormats() = default;
 TPackageFormats::~TPackageFormats() = default;
 TRtfPictures::~TRtfPictures() = default;
 TEncryptedFormat::~TEncryptedFormat() = default;
+TFileDialogs::~TFileDialogs() = default;
+TPictureWriter::~TPictureWriter() = default;
 
 static void Missing(const char* call)
 {
@@ -45,6 +47,43 @@ public:
     void AddRefusedAccessFile(std::u16string_view) override
     {
         Missing("files::TFileShell::AddRefusedAccessFile");
+    }
+    void AddRecentFile(std::u16string_view) override { Missing("files::TFileShell::AddRecentFile"); }
+    void PlaySoundEvent(int) override { Missing("files::TFileShell::PlaySoundEvent"); }
+    TBackupSettings BackupSettings() const override
+    {
+        return Missing("files::TFileShell::BackupSettings"), TBackupSettings{};
+    }
+    std::u16string TemplatesFolder() const override { return Missing("files::TFileShell::TemplatesFolder"), u""; }
+};
+
+/// Every dialog is cancelled but the properties, which change nothing and go on,
+/// and the encoding, which stays as the document has it.
+class TNullDialogs final : public TFileDialogs {
+public:
+    bool AskOpenPassword(std::u16string_view, host::TSecret&, bool&) override
+    {
+        return Missing("files::TFileDialogs::AskOpenPassword"), false;
+    }
+    bool AskPasswordForSaving(model::TDoc&, host::TSecret&) override
+    {
+        return Missing("files::TFileDialogs::AskPasswordForSaving"), false;
+    }
+    bool AskSaveFileName(model::TDoc&, TSaveDialogRequest&) override
+    {
+        return Missing("files::TFileDialogs::AskSaveFileName"), false;
+    }
+    bool AskDocumentProperties(model::TDoc&) override
+    {
+        return Missing("files::TFileDialogs::AskDocumentProperties"), true;
+    }
+    bool ChooseTextEncoding(model::TDoc&, int32_t&, uint8_t&) override
+    {
+        return Missing("files::TFileDialogs::ChooseTextEncoding"), true;
+    }
+    bool ConfirmTextEncoding(std::u16string_view, std::string_view, int32_t&) override
+    {
+        return Missing("files::TFileDialogs::ConfirmTextEncoding"), true;
     }
 };
 
@@ -111,6 +150,15 @@ public:
     }
 };
 
+/// No picture can be written.
+class TNullPictureWriter final : public TPictureWriter {
+public:
+    bool SavePictureAs(model::TShape&, const std::u16string&, int32_t) override
+    {
+        return Missing("files::TPictureWriter::SavePictureAs"), false;
+    }
+};
+
 /// The null objects live as long as the program, so that nothing that runs at
 /// exit meets a destroyed one.
 struct TNulls {
@@ -119,6 +167,8 @@ struct TNulls {
     TNullPackages Packages;
     TNullPictures Pictures;
     TNullEncryption Encryption;
+    TNullDialogs Dialogs;
+    TNullPictureWriter PictureWriter;
 };
 
 } // namespace
@@ -131,7 +181,8 @@ static TNulls& Nulls()
 
 TFilesRegistry::TFilesRegistry()
     : m_shell(Nulls().Shell), m_wordBinary(Nulls().WordBinary), m_packages(Nulls().Packages),
-      m_pictures(Nulls().Pictures), m_encryption(Nulls().Encryption)
+      m_pictures(Nulls().Pictures), m_encryption(Nulls().Encryption), m_dialogs(Nulls().Dialogs),
+      m_pictureWriter(Nulls().PictureWriter)
 {
 }
 
@@ -144,6 +195,8 @@ void TFilesRegistry::Reset()
     m_packages.Reset();
     m_pictures.Reset();
     m_encryption.Reset();
+    m_dialogs.Reset();
+    m_pictureWriter.Reset();
 }
 
 TFilesRegistry& Services()

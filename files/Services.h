@@ -8,6 +8,9 @@
 #include <string>
 #include <string_view>
 
+namespace host {
+class TSecret;
+}
 namespace model {
 class TDoc;
 class TShape;
@@ -17,6 +20,17 @@ namespace files {
 
 class TLoadContext;
 class TRtfReader;
+
+/// The backup settings of the options (section "LoadSave").
+struct TBackupSettings {
+    bool Enabled = false;              // make backups on save
+    bool SubfolderPerDocument = false; // each document's backups in a subfolder of its name
+    bool RemoveOld = false;            // remove backups older than the age limit
+    std::u16string Folder;             // the backup folder
+    int32_t MaxFilesIndex = 5;         // into 1, 2, 3, 4, 6, 10, 20, 30, 50; 9: no limit
+    int32_t MinDiffIndex = 2;          // into the minimum intervals in minutes
+    int32_t RemoveAfterDays = 120;
+};
 
 /// What loading asks of the application shell (`shell/`): the progress display,
 /// format templates, the clipboard's base address and downloads.
@@ -41,6 +55,48 @@ public:
     /// A file was opened read-only because full access was refused; the main
     /// window reports the list later.
     virtual void AddRefusedAccessFile(std::u16string_view path) = 0;
+    /// A file written or saved goes to the recent-files list.
+    virtual void AddRecentFile(std::u16string_view path) = 0;
+    /// Plays a sound event (2060 a selection saved, 2065 a recovery copy made).
+    virtual void PlaySoundEvent(int event) = 0;
+    /// The backup settings; backups off when none are known.
+    virtual TBackupSettings BackupSettings() const = 0;
+    /// The folder of document templates, with a final "/"; empty when none.
+    virtual std::u16string TemplatesFolder() const = 0;
+};
+
+/// What the save dialog proposes and what the user chose.
+struct TSaveDialogRequest {
+    std::u16string Title;
+    /// In: the proposed name; out: the chosen one.
+    std::u16string FileName;
+    /// In: the proposed format code; out: the chosen one.
+    int32_t Format = 0;
+    /// The dialog offers its box that moves the document; out: it was ticked.
+    bool OfferMove = false;
+    bool Move = false;
+};
+
+/// What loading and saving ask of the dialogs (`dialogs/tools`).
+class TFileDialogs {
+public:
+    virtual ~TFileDialogs();
+    /// The password of an encrypted document ("Mot de passe", at most 64
+    /// characters); false when cancelled. `rememberForAll` is the box that tries
+    /// the password on every encrypted document.
+    virtual bool AskOpenPassword(std::u16string_view fileName, host::TSecret& password, bool& rememberForAll) = 0;
+    /// A password for saving in the encrypted format (typed twice); false when cancelled.
+    virtual bool AskPasswordForSaving(model::TDoc& doc, host::TSecret& password) = 0;
+    /// The save dialog; false when cancelled.
+    virtual bool AskSaveFileName(model::TDoc& doc, TSaveDialogRequest& request) = 0;
+    /// The document-properties dialog; false when cancelled.
+    virtual bool AskDocumentProperties(model::TDoc& doc) = 0;
+    /// The text conversion dialog over the document's text: the encoding code and
+    /// the line-end style; false when cancelled.
+    virtual bool ChooseTextEncoding(model::TDoc& doc, int32_t& encoding, uint8_t& lineEnds) = 0;
+    /// The text conversion dialog over the raw bytes of a text file being opened,
+    /// with the guessed encoding code; false when cancelled.
+    virtual bool ConfirmTextEncoding(std::u16string_view fileName, std::string_view bytes, int32_t& encoding) = 0;
 };
 
 /// The answer of a format test that a library above may make more closely.
@@ -88,6 +144,15 @@ public:
     virtual bool IsBlankPlaceholderPicture(const model::TShape& shape) = 0;
 };
 
+/// Writing pictures to their own files (`pictures/`).
+class TPictureWriter {
+public:
+    virtual ~TPictureWriter();
+    /// Writes a picture in a format of the picture save dialog (0 BMP, 1 EMF, 2 WMF,
+    /// 3 JPEG, 4 GIF, 5 PNG, 6 the picture's own file); false when it could not.
+    virtual bool SavePictureAs(model::TShape& picture, const std::u16string& fileName, int32_t format) = 0;
+};
+
 /// The encrypted format: its payload is RTF enciphered under a password.
 class TEncryptedFormat {
 public:
@@ -114,17 +179,23 @@ public:
     TPackageFormats& Packages() const { return m_packages.Get(); }
     TRtfPictures& Pictures() const { return m_pictures.Get(); }
     TEncryptedFormat& Encryption() const { return m_encryption.Get(); }
+    TFileDialogs& Dialogs() const { return m_dialogs.Get(); }
+    TPictureWriter& PictureWriter() const { return m_pictureWriter.Get(); }
 
     void Install(TFileShell* service) { m_shell.Install(service); }
     void Install(TWordBinaryFormats* service) { m_wordBinary.Install(service); }
     void Install(TPackageFormats* service) { m_packages.Install(service); }
     void Install(TRtfPictures* service) { m_pictures.Install(service); }
     void Install(TEncryptedFormat* service) { m_encryption.Install(service); }
+    void Install(TFileDialogs* service) { m_dialogs.Install(service); }
+    void Install(TPictureWriter* service) { m_pictureWriter.Install(service); }
     void Uninstall(const TFileShell* service) { m_shell.Uninstall(service); }
     void Uninstall(const TWordBinaryFormats* service) { m_wordBinary.Uninstall(service); }
     void Uninstall(const TPackageFormats* service) { m_packages.Uninstall(service); }
     void Uninstall(const TRtfPictures* service) { m_pictures.Uninstall(service); }
     void Uninstall(const TEncryptedFormat* service) { m_encryption.Uninstall(service); }
+    void Uninstall(const TFileDialogs* service) { m_dialogs.Uninstall(service); }
+    void Uninstall(const TPictureWriter* service) { m_pictureWriter.Uninstall(service); }
 
     void Reset() override;
 
@@ -134,6 +205,8 @@ private:
     host::TServiceSlot<TPackageFormats> m_packages;
     host::TServiceSlot<TRtfPictures> m_pictures;
     host::TServiceSlot<TEncryptedFormat> m_encryption;
+    host::TServiceSlot<TFileDialogs> m_dialogs;
+    host::TServiceSlot<TPictureWriter> m_pictureWriter;
 };
 
 /// The files library's registry of the program.

@@ -3,6 +3,7 @@
 #include "layout/DocLayout.h"
 
 #include "layout/Box.h"
+#include "layout/Painting.h"
 #include "layout/LayoutInternal.h"
 #include "model/TDoc.h"
 #include "model/TPar.h"

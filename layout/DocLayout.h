@@ -7,12 +7,14 @@
 #include "model/TDoc.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace layout {
 
 class TPage;
 class TTableBox;
+struct TDocPaint;
 
 /// The measure of the draft views, twips.
 struct TDraftMeasure {
@@ -51,6 +53,9 @@ public:
     /// complete pagination of any kind.
     int32_t KnownPageCount = 0;
     int32_t LastCompleteCount = 0;
+
+    /// What the painters share during a paint of the document, made on first use.
+    std::unique_ptr<TDocPaint> Paint;
 
     int32_t PageCount() const { return int32_t(Pages.size()); }
     TPage* Page(int32_t index) const { return Pages[size_t(index)]; }

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace model {
 class TLine;
@@ -33,6 +34,8 @@ void BeginParagraphFitting(model::TPar& paragraph);
 /// Makes the paragraph's zoomed widths current for this line.
 void BuildZoomedWidths(model::TLine& line);
 
+/// The x at the view zoom (pixels, relative to the line's box) of each boundary 0..Count.
+void LineZoomedXs(model::TLine& line, std::vector<int32_t>& xs);
 /// x of the boundary before position n of the line (0..Count), pixels at 100 %.
 int32_t LineXAtPosition(model::TLine& line, int32_t n);
 /// The boundary nearest to x (pixels at 100 %); never after the paragraph mark.

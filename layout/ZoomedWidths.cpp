@@ -231,6 +231,28 @@ static void BoundaryXs(TLine& line, std::vector<int32_t>& xs)
     }
 }
 
+void LineZoomedXs(TLine& line, std::vector<int32_t>& xs)
+{
+    xs.assign(size_t(std::max(0, line.Count)) + 1, 0);
+    const TDoc* doc = line.Paragraph ? line.Paragraph->Owner() : nullptr;
+    if (!doc || line.XPositions.size() < size_t(line.Count) + 1)
+        return;
+    const int32_t zoom = doc->HorizontalZoom();
+    if (UsesFractionalPositions(*doc)) {
+        for (int32_t n = 0; n <= line.Count; ++n)
+            xs[size_t(n)] = host::MulDiv(line.XPositions[size_t(n)], zoom, 1600);
+        return;
+    }
+    BuildZoomedWidths(line);
+    const uint16_t* widths = ZoomedWidthsOf(*line.Paragraph);
+    int64_t sum = host::MulDiv(line.XPositions[0], zoom, 1600);
+    for (int32_t n = 0; n <= line.Count; ++n) {
+        if (n > 0 && line.First + n - 1 < line.Paragraph->Length())
+            sum += widths[line.First + n - 1];
+        xs[size_t(n)] = int32_t(std::clamp<int64_t>(sum, INT32_MIN / 2, INT32_MAX / 2));
+    }
+}
+
 int32_t LineXAtPosition(TLine& line, int32_t n)
 {
     std::vector<int32_t> xs;

@@ -19,6 +19,10 @@
 #include <string_view>
 #include <vector>
 
+namespace host {
+class TDeviceContext;
+}
+
 namespace model {
 
 class TLayoutBox;
@@ -193,6 +197,18 @@ public:
     /// While the user drags a shape or its anchor: the paragraph the new anchor
     /// would be and its page; false otherwise.
     virtual bool DraggedAnchor(int32_t& paragraph, int32_t& page) const = 0;
+
+    /// The context that draws into the window's back buffer, in client pixels
+    /// (the screen shows it at the next refresh); nullptr when there is none.
+    virtual host::TDeviceContext* DeviceContext() = 0;
+    /// Shows the caret again where the document placed it, when the window has the focus.
+    virtual void UpdateCaretShown() = 0;
+    /// Takes away the feedback the window draws while the mouse drags.
+    virtual void EraseTrackingMarks() = 0;
+    /// Invalidates the page area; the window paints it at once.
+    virtual void Repaint() = 0;
+    /// Repaints the rulers and the scroll bars.
+    virtual void RefreshFrame() = 0;
 };
 
 class TDocWindowFactory {

@@ -431,6 +431,10 @@ public:
     void SetZoomAt(int32_t percent, const host::TPoint* anchor);
     void ApplyPreviewZoom();
     void RestoreNormalZoom();
+    /// While the document is painted directly (state flag 3): its zoomed resolutions become the
+    /// device's, so that twips map to device pixels (625 % at 600 dots per inch, past the
+    /// zoom's usual range). False, changing nothing, otherwise.
+    bool SetDeviceResolution(int32_t dotsPerInchX, int32_t dotsPerInchY);
 
     bool IsMeasuringAtZoom() const { return m_measuringAtZoom; }
     void SetMeasuringAtZoom(bool on) { m_measuringAtZoom = on; }

@@ -125,6 +125,18 @@ int32_t TDoc::ComputeFitZoom()
     return int32_t(std::clamp<int64_t>(zoom, 10, 500));
 }
 
+bool TDoc::SetDeviceResolution(int32_t dotsPerInchX, int32_t dotsPerInchY)
+{
+    if (!GetStateFlag(TStateFlag::DirectPainting) || dotsPerInchX <= 0 || dotsPerInchY <= 0)
+        return false;
+    m_zoomedDpiX = dotsPerInchX;
+    m_zoomedDpiY = dotsPerInchY;
+    m_horizontalZoom = host::MulDiv(dotsPerInchX, 100, ScreenDpi());
+    m_zoom = host::MulDiv(dotsPerInchY, 100, ScreenDpi());
+    UpdatePageGeometry();
+    return true;
+}
+
 void TDoc::SetZoom(int32_t percent)
 {
     SetZoomAt(percent, nullptr);

@@ -1,6 +1,7 @@
 #include "model/TShape.h"
 
 #include "host/base/THandleTable.h"
+#include "host/gdi/TDeviceContext.h"
 #include "model/Keywords.h"
 #include "model/TDocGraphic.h"
 
@@ -113,6 +114,17 @@ void TShape::SetHorizontalRule(bool rule)
         m_props.SetProp(ShapeProp::HorizRule, 1);
     else
         m_props.DeleteProp(ShapeProp::HorizRule);
+}
+
+void TShape::PaintPicture(const TShapePaint& paint)
+{
+    TDocGraphic::TPaintContext context;
+    context.Dc = paint.DC;
+    context.Rect = paint.Rect;
+    context.Flags = paint.Flags;
+    context.Color = paint.Color;
+    context.Printing = paint.DC && paint.DC->VectorSurface();
+    m_picture->Paint(context);
 }
 
 std::unique_ptr<TDocGraphic> TShape::ExchangePicture(std::unique_ptr<TDocGraphic> picture)

@@ -9,6 +9,10 @@
 #include <utility>
 #include <vector>
 
+namespace host {
+class TDeviceContext;
+}
+
 namespace model {
 
 class TLayoutBox;
@@ -101,6 +105,16 @@ private:
 /// The default wrap polygon: the square around the whole shape.
 const std::vector<host::TPoint>& DefaultWrapPolygon();
 
+/// Where and how a shape paints itself: the target, the rectangle in its pixels,
+/// flags (1 the shape is the selected one, 2 its paragraph is dimmed) and the
+/// colour of a rule or frame (0xFF000000 its own).
+struct TShapePaint {
+    host::TDeviceContext* DC = nullptr;
+    host::TRect Rect{};
+    uint32_t Flags = 0;
+    uint32_t Color = 0xFF000000;
+};
+
 /// A picture, horizontal rule or drawing object. An inline shape is named by an
 /// inline-shape code, a floating one by a shape-anchor object. Owned by its
 /// document's shape list; owns its picture.
@@ -157,6 +171,9 @@ public:
     int32_t GetWrapType() const;
     /// Behind the text, or tight and through around a custom polygon.
     bool IsBackLayer() const;
+    /// Paints the picture into the rectangle (see TDocGraphic::Paint); a context
+    /// that draws on a vector surface prints.
+    void PaintPicture(const TShapePaint& paint);
     /// Moves the laid-out rectangle vertically when its vertical reference is
     /// paragraph or line and no box holds it.
     void ShiftVerticalOffset(int32_t d);

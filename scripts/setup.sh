@@ -14,6 +14,8 @@ packages=(
   libjpeg62-turbo-dev
   # tests and benchmarks; valgrind gives the benchmarks' callgrind counts
   libgtest-dev libbenchmark-dev valgrind
+  # the PDF tests read the files they print back: pdftotext and pdffonts
+  poppler-utils
   # the tests on a virtual X display: xvfb-run (which needs xauth), xdotool for real input and
   # setxkbmap for a French keyboard
   xvfb xauth xdotool x11-xkb-utils

@@ -2,10 +2,12 @@
 
 #include "editing/Services.h"
 #include "editing/ShapePictures.h"
+#include "files/EncryptedFormat.h"
 #include "files/Loader.h"
 #include "files/Services.h"
 #include "files/rtf/RtfPictures.h"
 #include "layout/Services.h"
+#include "layout/ViewPainter.h"
 #include "layout/graphics/ShapePictures.h"
 #include "model/Services.h"
 
@@ -25,9 +27,10 @@ void InstallServices()
     // windows, the shell's own services, the control board, the formatting dialogs,
     // the spell checker's facts and the palette graphics once their libraries provide them.
 
+    // Layout's registry: painting with the caret.
+    layout::Services().Install(&layout::ProgramViewPainter());
     // FIXME: layout's registry: hyphenation (language tools), the font manager's questions (platform
-    // message boxes), its change listener (document windows) and painting with the caret (layout's
-    // painting, once it exists).
+    // message boxes) and its change listener (document windows).
 
     // The editing registry.
     editing::Services().Install(&editing::ShapeEditingService());
@@ -40,8 +43,9 @@ void InstallServices()
 
     // The files registry.
     files::Services().Install(&files::RtfPicturesService());
+    files::Services().Install(&files::EncryptedFormatService());
     // FIXME: the files registry: the shell's progress, templates, base address and downloads, the Word
-    // binary and package readers and the encrypted format, once their libraries exist.
+    // binary and package readers and the file dialogs, once their libraries exist.
 }
 
 } // namespace shell

@@ -69,6 +69,11 @@ public:
     void UpdateNow() override {}
     bool HasFocus() const override { return true; }
     bool DraggedAnchor(int32_t&, int32_t&) const override { return false; }
+    host::TDeviceContext* DeviceContext() override { return nullptr; }
+    void UpdateCaretShown() override {}
+    void EraseTrackingMarks() override {}
+    void Repaint() override {}
+    void RefreshFrame() override {}
 };
 
 class TStandInWindows final : public TDocWindowFactory {

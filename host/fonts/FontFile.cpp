@@ -521,6 +521,7 @@ TResult<std::shared_ptr<const TFontFile>> TFontFile::Load(const std::string& pat
     auto parsed = Parse(std::move(*bytes), faceIndex);
     if (!parsed)
         return TError{parsed.Error().Message + " in " + path};
+    const_cast<TFontFile&>(*parsed.Value()).m_path = path;
     (*cache)[key] = parsed.Value();
     return parsed.Value();
 }

@@ -34,6 +34,8 @@ public:
     static uint32_t FaceCount(const uint8_t* data, size_t size);
 
     const std::vector<uint8_t>& Bytes() const { return m_bytes; }
+    /// The file it was read from (empty for bytes from elsewhere).
+    const std::string& Path() const { return m_path; }
     uint32_t FaceIndex() const { return m_faceIndex; }
 
     uint16_t UnitsPerEm = 1000;
@@ -65,6 +67,7 @@ public:
 
 private:
     std::vector<uint8_t> m_bytes;
+    std::string m_path;
     uint32_t m_faceIndex = 0;
     std::vector<uint16_t> m_advances;
     std::vector<uint16_t> m_bmpGlyphs; ///< 65536 entries when a map was read

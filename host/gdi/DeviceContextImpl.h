@@ -3,10 +3,12 @@
 // The inside of a device context, shared by its implementation files in host/gdi only.
 
 #include "host/gdi/DcRecorder.h"
+#include "host/gdi/DrawLog.h"
 #include "host/gdi/GdiObjects.h"
 #include "host/gdi/TDeviceContext.h"
 #include "host/gdi/TDibSection.h"
 #include "host/gdi/TRegion.h"
+#include "host/gdi/TVectorSurface.h"
 
 #include <vector>
 
@@ -33,6 +35,8 @@ struct TDcState {
 struct TDeviceContext::TImpl {
     TDibSection* Surface = nullptr;
     TDcRecorder* Recorder = nullptr;
+    TDrawLog* Log = nullptr;
+    TVectorSurface* Vector = nullptr;
     TDcState State;
     std::vector<TDcState> Saved;
     mutable std::vector<TRect> ClipRects;

@@ -47,7 +47,7 @@ void DrawWideLines(TDeviceContext::TImpl& dc, const TPoint* devicePoints, size_t
 bool DrawText(TDeviceContext::TImpl& dc, int32_t x, int32_t y, uint32_t options, const TRect* rect,
               std::u16string_view text, const int32_t* advances)
 {
-    if (!dc.Surface)
+    if (!dc.Surface && !dc.Vector)
         return false;
     const TFontMetricsSource& font = dc.State.Font->Source();
     const TTextMetrics& tm = font.TextMetrics();
@@ -107,6 +107,44 @@ bool DrawText(TDeviceContext::TImpl& dc, int32_t x, int32_t y, uint32_t options,
              dc.State.Bk);
     if (text.empty())
         return true;
+
+    if (dc.Log) {
+        TDrawRecord run;
+        run.Text = std::u16string(text);
+        run.X.reserve(text.size());
+        int64_t pen = deviceLeft;
+        for (size_t i = 0; i < text.size(); ++i) {
+            run.X.push_back(double(pen));
+            pen += step[i];
+        }
+        run.Baseline = deviceBaseline;
+        run.Color = dc.State.Text;
+        run.Face = lf.FaceName;
+        run.PixelSize = font.OutlineMetrics().PixelsPerEm;
+        run.Bold = lf.Weight >= 600;
+        run.Italic = lf.Italic;
+        dc.Log->AddGlyphRun(std::move(run));
+    }
+
+    if (dc.Vector) {
+        std::vector<double> xs;
+        xs.reserve(text.size());
+        int64_t pen = deviceLeft;
+        for (size_t i = 0; i < text.size(); ++i) {
+            xs.push_back(double(pen));
+            pen += step[i];
+        }
+        std::vector<TRect> clipRects = dc.DeviceClipRects();
+        if (clipped) {
+            std::vector<TRect> cut;
+            for (const TRect& r : clipRects)
+                if (const TRect c = Intersect(r, deviceRect); !c.IsEmpty())
+                    cut.push_back(c);
+            clipRects = std::move(cut);
+        }
+        dc.Vector->Glyphs(font, text, xs, double(deviceBaseline), dc.State.Text, clipRects);
+        return true;
+    }
 
     QRegion clip = ClipOf(dc);
     if (clipped)

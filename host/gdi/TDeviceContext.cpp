@@ -19,8 +19,12 @@ const std::vector<TRect>& TDeviceContext::TImpl::DeviceClipRects() const
     if (ClipRectsValid)
         return ClipRects;
     ClipRects.clear();
-    if (Surface && !Surface->IsEmpty()) {
-        const TRect bounds{0, 0, Surface->Width(), Surface->Height()};
+    TRect bounds{};
+    if (Vector)
+        bounds = {0, 0, Vector->PageSize().Cx, Vector->PageSize().Cy};
+    else if (Surface)
+        bounds = {0, 0, Surface->Width(), Surface->Height()};
+    if (!bounds.IsEmpty()) {
         if (!State.HasClip) {
             ClipRects.push_back(bounds);
         } else {
@@ -53,6 +57,12 @@ void TDeviceContext::TImpl::PlotRop2(int32_t x, int32_t y, uint32_t pixel)
 
 void TDeviceContext::TImpl::FillDevice(const TRect& rect, uint32_t pixel, TRop2 mode)
 {
+    if (Vector) {
+        // No raster operations on paper: anything but a copy of the pen fills black.
+        if (!rect.IsEmpty())
+            Vector->Fill(rect, mode == TRop2::CopyPen ? PixelToColor(pixel) : 0, DeviceClipRects());
+        return;
+    }
     for (const TRect& clip : DeviceClipRects()) {
         const TRect r = Intersect(rect, clip);
         if (r.IsEmpty())
@@ -74,7 +84,8 @@ void TDeviceContext::TImpl::FillDeviceBrush(const TRect& rect, const TGdiBrush& 
     if (brush.Hollow)
         return;
     const uint32_t color = ColorToPixel(brush.Color);
-    if (brush.Hatch == THatch::None) {
+    // Paper takes no hatch patterns: a hatched brush fills there with its colour.
+    if (brush.Hatch == THatch::None || Vector) {
         FillDevice(rect, color, mode);
         return;
     }
@@ -119,6 +130,21 @@ TDibSection* TDeviceContext::SelectSurface(TDibSection* surface)
 }
 
 TDibSection* TDeviceContext::Surface() const { return m_impl->Surface; }
+
+TVectorSurface::~TVectorSurface() = default;
+
+void TDeviceContext::SelectVectorSurface(TVectorSurface* surface)
+{
+    m_impl->Vector = surface;
+    m_impl->State.HasClip = false;
+    m_impl->State.Clip = TRegion();
+    m_impl->InvalidateClip();
+}
+
+TVectorSurface* TDeviceContext::VectorSurface() const { return m_impl->Vector; }
+
+void TDeviceContext::SetDrawLog(TDrawLog* log) { m_impl->Log = log; }
+TDrawLog* TDeviceContext::DrawLog() const { return m_impl->Log; }
 
 TGdiFont* TDeviceContext::SelectFont(TGdiFont* font)
 {
@@ -186,6 +212,8 @@ static TRegion CurrentClipOrSurface(const TDeviceContext::TImpl& dc)
 {
     if (dc.State.HasClip)
         return dc.State.Clip;
+    if (dc.Vector)
+        return TRegion(TRect{0, 0, dc.Vector->PageSize().Cx, dc.Vector->PageSize().Cy});
     if (dc.Surface)
         return TRegion(TRect{0, 0, dc.Surface->Width(), dc.Surface->Height()});
     return TRegion();
@@ -304,8 +332,14 @@ void TDeviceContext::LineTo(int32_t x, int32_t y)
     const TPoint a{from.X + o.X, from.Y + o.Y}, b{x + o.X, y + o.Y};
     if (m_impl->Recorder)
         m_impl->Recorder->Line(*this, a, b);
-    if (!m_impl->Surface || pen->Null)
+    if ((!m_impl->Surface && !m_impl->Vector) || pen->Null)
         return;
+    if (m_impl->Log)
+        m_impl->Log->AddLine(a, b, pen->Color);
+    if (m_impl->Vector) {
+        m_impl->Vector->Line(a, b, std::max(1, pen->Width), pen->Color, m_impl->DeviceClipRects());
+        return;
+    }
     if (pen->Width <= 1) {
         ThinLine(*m_impl, a, b, ColorToPixel(pen->Color), pen->Style);
     } else {
@@ -324,8 +358,17 @@ void TDeviceContext::Polyline(const TPoint* points, size_t count)
         device[i] = {points[i].X + o.X, points[i].Y + o.Y};
     if (m_impl->Recorder)
         m_impl->Recorder->Polyline(*this, device.data(), count);
-    if (!m_impl->Surface || m_impl->State.Pen->Null)
+    if ((!m_impl->Surface && !m_impl->Vector) || m_impl->State.Pen->Null)
         return;
+    if (m_impl->Log)
+        for (size_t i = 0; i + 1 < count; ++i)
+            m_impl->Log->AddLine(device[i], device[i + 1], m_impl->State.Pen->Color);
+    if (m_impl->Vector) {
+        for (size_t i = 0; i + 1 < count; ++i)
+            m_impl->Vector->Line(device[i], device[i + 1], std::max(1, m_impl->State.Pen->Width), m_impl->State.Pen->Color,
+                                 m_impl->DeviceClipRects());
+        return;
+    }
     if (m_impl->State.Pen->Width <= 1) {
         const uint32_t pixel = ColorToPixel(m_impl->State.Pen->Color);
         int64_t dashAt = 0;
@@ -341,11 +384,17 @@ void TDeviceContext::Rectangle(const TRect& rect)
     const TRect d = m_impl->ToDevice(rect);
     if (m_impl->Recorder)
         m_impl->Recorder->Rectangle(*this, d);
-    if (!m_impl->Surface)
+    if (!m_impl->Surface && !m_impl->Vector)
         return;
     const TGdiPen* pen = m_impl->State.Pen;
     const TGdiBrush* brush = m_impl->State.Brush;
     const int32_t inset = pen->Null ? 0 : std::max(pen->Width, 1);
+    if (m_impl->Log) {
+        if (!brush->Hollow)
+            m_impl->Log->AddFill({d.Left + inset, d.Top + inset, d.Right - inset, d.Bottom - inset}, brush->Color);
+        if (!pen->Null)
+            m_impl->Log->AddLine({d.Left, d.Top}, {d.Right, d.Bottom}, pen->Color);
+    }
     m_impl->FillDeviceBrush({d.Left + inset, d.Top + inset, d.Right - inset, d.Bottom - inset}, *brush,
                             m_impl->State.Rop2);
     if (!pen->Null) {
@@ -375,12 +424,13 @@ void TDeviceContext::PolyPolygon(const TPoint* points, const int32_t* counts, si
         device[i] = {points[i].X + o.X, points[i].Y + o.Y};
     if (m_impl->Recorder)
         m_impl->Recorder->PolyPolygon(*this, device.data(), counts, polygons);
-    if (!m_impl->Surface)
+    if (!m_impl->Surface && !m_impl->Vector)
         return;
     const TGdiBrush& brush = *m_impl->State.Brush;
     if (!brush.Hollow) {
         const TRop2 mode = m_impl->State.Rop2;
-        const TRect bounds{0, 0, m_impl->Surface->Width(), m_impl->Surface->Height()};
+        const TRect bounds = m_impl->Vector ? TRect{0, 0, m_impl->Vector->PageSize().Cx, m_impl->Vector->PageSize().Cy}
+                                            : TRect{0, 0, m_impl->Surface->Width(), m_impl->Surface->Height()};
         PolygonSpans(device.data(), counts, polygons, m_impl->State.PolyFill, bounds,
                      [&](int32_t y, int32_t left, int32_t right) {
                          m_impl->FillDeviceBrush({left, y, right, y + 1}, brush, mode);
@@ -396,7 +446,14 @@ void TDeviceContext::PolyPolygon(const TPoint* points, const int32_t* counts, si
         if (n >= 2) {
             ring.assign(device.begin() + std::ptrdiff_t(first), device.begin() + std::ptrdiff_t(first + n));
             ring.push_back(ring.front());
-            if (pen->Width <= 1) {
+            if (m_impl->Log)
+                for (size_t i = 0; i + 1 < ring.size(); ++i)
+                    m_impl->Log->AddLine(ring[i], ring[i + 1], pen->Color);
+            if (m_impl->Vector) {
+                for (size_t i = 0; i + 1 < ring.size(); ++i)
+                    m_impl->Vector->Line(ring[i], ring[i + 1], std::max(1, pen->Width), pen->Color,
+                                         m_impl->DeviceClipRects());
+            } else if (pen->Width <= 1) {
                 int64_t dashAt = 0;
                 for (size_t i = 0; i + 1 < ring.size(); ++i)
                     ThinLine(*m_impl, ring[i], ring[i + 1], ColorToPixel(pen->Color), pen->Style, &dashAt);
@@ -414,8 +471,10 @@ void TDeviceContext::FillRect(const TRect& rect, const TGdiBrush* brush)
         return;
     if (m_impl->Recorder)
         m_impl->Recorder->FillRect(*this, m_impl->ToDevice(rect), *brush);
-    if (!m_impl->Surface)
+    if (!m_impl->Surface && !m_impl->Vector)
         return;
+    if (m_impl->Log)
+        m_impl->Log->AddFill(m_impl->ToDevice(rect), brush->Color);
     m_impl->FillDeviceBrush(m_impl->ToDevice(rect), *brush, TRop2::CopyPen);
 }
 
@@ -430,9 +489,15 @@ void TDeviceContext::FrameRect(const TRect& rect, const TGdiBrush* brush)
         recorder->FillRect(*this, {d.Left, d.Top, d.Left + 1, d.Bottom}, *brush);
         recorder->FillRect(*this, {d.Right - 1, d.Top, d.Right, d.Bottom}, *brush);
     }
-    if (!m_impl->Surface)
+    if (!m_impl->Surface && !m_impl->Vector)
         return;
     const uint32_t p = ColorToPixel(brush->Color);
+    if (m_impl->Log) {
+        m_impl->Log->AddFill({d.Left, d.Top, d.Right, d.Top + 1}, brush->Color);
+        m_impl->Log->AddFill({d.Left, d.Bottom - 1, d.Right, d.Bottom}, brush->Color);
+        m_impl->Log->AddFill({d.Left, d.Top, d.Left + 1, d.Bottom}, brush->Color);
+        m_impl->Log->AddFill({d.Right - 1, d.Top, d.Right, d.Bottom}, brush->Color);
+    }
     m_impl->FillDevice({d.Left, d.Top, d.Right, d.Top + 1}, p, TRop2::CopyPen);
     m_impl->FillDevice({d.Left, d.Bottom - 1, d.Right, d.Bottom}, p, TRop2::CopyPen);
     m_impl->FillDevice({d.Left, d.Top, d.Left + 1, d.Bottom}, p, TRop2::CopyPen);
@@ -443,8 +508,11 @@ void TDeviceContext::InvertRect(const TRect& rect)
 {
     if (m_impl->Recorder)
         m_impl->Recorder->PatBlt(*this, m_impl->ToDevice(rect), rop::DstInvert);
-    if (m_impl->Surface)
-        m_impl->FillDevice(m_impl->ToDevice(rect), 0, TRop2::Not);
+    if (!m_impl->Surface && !m_impl->Vector)
+        return;
+    if (m_impl->Log)
+        m_impl->Log->AddInvert(m_impl->ToDevice(rect));
+    m_impl->FillDevice(m_impl->ToDevice(rect), 0, TRop2::Not);
 }
 
 void TDeviceContext::DrawFocusRect(const TRect& rect)
@@ -473,8 +541,14 @@ void TDeviceContext::SetPixel(int32_t x, int32_t y, TColorRef color)
     const int32_t dx = x + m_impl->State.Origin.X, dy = y + m_impl->State.Origin.Y;
     if (m_impl->Recorder)
         m_impl->Recorder->SetPixel(*this, {dx, dy}, color);
-    if (!m_impl->Surface)
+    if (!m_impl->Surface && !m_impl->Vector)
         return;
+    if (m_impl->Log)
+        m_impl->Log->AddFill({dx, dy, dx + 1, dy + 1}, color);
+    if (m_impl->Vector) {
+        m_impl->Vector->Fill({dx, dy, dx + 1, dy + 1}, color, m_impl->DeviceClipRects());
+        return;
+    }
     if (m_impl->DeviceVisible(dx, dy))
         m_impl->Surface->Row(dy)[dx] = ColorToPixel(color);
 }
@@ -568,13 +642,27 @@ bool TDeviceContext::PatBlt(int32_t x, int32_t y, int32_t width, int32_t height,
     const TRect d = m_impl->ToDevice({x, y, x + width, y + height});
     if (m_impl->Recorder)
         m_impl->Recorder->PatBlt(*this, d, rop);
-    if (!m_impl->Surface)
+    if (!m_impl->Surface && !m_impl->Vector)
         return false;
     const uint8_t code = uint8_t(rop >> 16);
     const TGdiBrush* brush = m_impl->State.Brush;
     if (UsesPattern(code) && brush->Hollow)
         return true;
+    if (m_impl->Vector) {
+        if (m_impl->Log)
+            m_impl->Log->AddFill(d, code == 0xF0 ? brush->Color : 0);
+        if (code == 0xAA)
+            return true;
+        m_impl->Vector->Fill(d, code == 0xF0 ? brush->Color : code == 0xFF ? 0xFFFFFF : 0, m_impl->DeviceClipRects());
+        return true;
+    }
     const bool mono = m_impl->Surface->IsMonochrome();
+    if (m_impl->Log) {
+        if (code == 0xF0)
+            m_impl->Log->AddFill(d, brush->Color);
+        else
+            m_impl->Log->AddInvert(d);
+    }
     for (const TRect& clip : m_impl->DeviceClipRects()) {
         const TRect r = Intersect(d, clip);
         for (int32_t py = r.Top; py < r.Bottom; ++py) {
@@ -608,12 +696,23 @@ bool TDeviceContext::StretchBlt(int32_t x, int32_t y, int32_t width, int32_t hei
         else if (src.Surface && sw > 0 && sh > 0)
             m_impl->Recorder->StretchBlt(*this, dest, source, {sdx, sdy, sdx + sw, sdy + sh}, rop);
     }
-    if (!m_impl->Surface || width <= 0 || height <= 0)
+    if ((!m_impl->Surface && !m_impl->Vector) || width <= 0 || height <= 0)
         return false;
     if (UsesSource(code) && (!source.m_impl->Surface || sw <= 0 || sh <= 0))
         return false;
     if (code == 0xAA)
         return true;
+    if (m_impl->Vector) {
+        const TRect d = m_impl->ToDevice({x, y, x + width, y + height});
+        if (m_impl->Log)
+            m_impl->Log->AddBlit(d);
+        if (UsesSource(code))
+            m_impl->Vector->Image(d, *src.Surface, {sdx, sdy, sdx + sw, sdy + sh}, nullptr, m_impl->DeviceClipRects());
+        else
+            m_impl->Vector->Fill(d, code == 0xF0 ? m_impl->State.Brush->Color : code == 0xFF ? 0xFFFFFF : 0,
+                                 m_impl->DeviceClipRects());
+        return true;
+    }
     TSourceReader reader;
     if (UsesSource(code))
         reader = MakeReader(*m_impl, src, {sdx, sdy, sdx + sw, sdy + sh});
@@ -621,6 +720,8 @@ bool TDeviceContext::StretchBlt(int32_t x, int32_t y, int32_t width, int32_t hei
     const bool mono = m_impl->Surface->IsMonochrome();
     const bool halftone = m_impl->State.Stretch == TStretchMode::Halftone && (sw > width || sh > height);
     const TRect d = m_impl->ToDevice({x, y, x + width, y + height});
+    if (m_impl->Log)
+        m_impl->Log->AddBlit(d);
     for (const TRect& clip : m_impl->DeviceClipRects()) {
         const TRect r = Intersect(d, clip);
         for (int32_t py = r.Top; py < r.Bottom; ++py) {
@@ -670,12 +771,23 @@ bool TDeviceContext::MaskBlt(int32_t x, int32_t y, int32_t width, int32_t height
     if (m_impl->Recorder && width > 0 && height > 0 && src.Surface)
         m_impl->Recorder->MaskBlt(*this, m_impl->ToDevice({x, y, x + width, y + height}), source, {sdx, sdy}, mask,
                                   {mx, my}, rop4);
-    if (!m_impl->Surface || width <= 0 || height <= 0)
+    if ((!m_impl->Surface && !m_impl->Vector) || width <= 0 || height <= 0)
         return false;
     const uint8_t fore = uint8_t(rop4 >> 16), back = uint8_t(rop4 >> 24);
+    if (m_impl->Vector) {
+        // The image drawn through its mask.
+        const TRect d = m_impl->ToDevice({x, y, x + width, y + height});
+        if (m_impl->Log)
+            m_impl->Log->AddBlit(d);
+        if (src.Surface)
+            m_impl->Vector->Image(d, *src.Surface, {sdx, sdy, sdx + width, sdy + height}, &mask, m_impl->DeviceClipRects());
+        return true;
+    }
     TSourceReader reader = MakeReader(*m_impl, src, {sdx, sdy, sdx + width, sdy + height});
     const TGdiBrush* brush = m_impl->State.Brush;
     const TRect d = m_impl->ToDevice({x, y, x + width, y + height});
+    if (m_impl->Log)
+        m_impl->Log->AddBlit(d);
     for (const TRect& clip : m_impl->DeviceClipRects()) {
         const TRect r = Intersect(d, clip);
         for (int32_t py = r.Top; py < r.Bottom; ++py) {

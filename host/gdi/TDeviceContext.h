@@ -10,6 +10,8 @@
 namespace host {
 
 class TDibSection;
+class TDrawLog;
+class TVectorSurface;
 class TRegion;
 class TDcRecorder;
 class TGdiFont;
@@ -36,6 +38,14 @@ public:
     /// Selects a surface and returns the one before; the clip region is dropped.
     TDibSection* SelectSurface(TDibSection* surface);
     TDibSection* Surface() const;
+
+    /// Sends the drawing to a vector surface (nullptr: back to the image surface); not owned.
+    void SelectVectorSurface(TVectorSurface* surface);
+    TVectorSurface* VectorSurface() const;
+
+    /// Attaches a log that records every drawing call from now on (nullptr detaches it); not owned.
+    void SetDrawLog(TDrawLog* log);
+    TDrawLog* DrawLog() const;
 
     /// Selections return the object selected before. A null argument selects the stock object.
     TGdiFont* SelectFont(TGdiFont* font);

@@ -1,5 +1,7 @@
 #include "host/shell/Files.h"
 
+#include "host/shell/AtomicFile.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
@@ -78,70 +80,14 @@ bool SameFileContents(const std::string& first, const std::string& second)
     }
 }
 
-static TError SystemError(const std::string& what, const std::string& path)
+TStatus ReplaceFileContents(const std::string& path, std::string_view bytes)
 {
-    return TError{what + " \"" + path + "\": " + std::strerror(errno)};
-}
-
-// Saving through a symbolic link replaces the file the link names and keeps the
-// link. A link that names nothing is replaced by the file.
-static std::string LinkTarget(const std::string& path)
-{
-    struct stat info;
-    if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
-        return path;
-    char* resolved = ::realpath(path.c_str(), nullptr);
-    if (!resolved)
-        return path;
-    std::string target = resolved;
-    std::free(resolved);
-    return target;
-}
-
-TStatus ReplaceFileContents(const std::string& named, std::string_view bytes)
-{
-    const std::string path = LinkTarget(named);
-    const size_t slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? std::string(".") : path.substr(0, slash);
-    std::string temporary = path + ".XXXXXX";
-    const int fd = ::mkstemp(temporary.data());
-    if (fd < 0)
-        return SystemError("cannot create a temporary file in", folder);
-    // Keep the mode of the file replaced; a new file gets the usual mode.
-    struct stat old;
-    mode_t mode = 0666;
-    if (::stat(path.c_str(), &old) == 0) {
-        mode = old.st_mode & 07777;
-    } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode &= ~mask;
-    }
-    ::fchmod(fd, mode);
-    size_t written = 0;
-    while (written < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            TError error = SystemError("cannot write", temporary);
-            ::close(fd);
-            ::unlink(temporary.c_str());
-            return error;
-        }
-        written += size_t(n);
-    }
-    if (::fsync(fd) != 0 || ::close(fd) != 0) {
-        TError error = SystemError("cannot flush", temporary);
-        ::unlink(temporary.c_str());
-        return error;
-    }
-    if (::rename(temporary.c_str(), path.c_str()) != 0) {
-        TError error = SystemError("cannot replace", path);
-        ::unlink(temporary.c_str());
-        return error;
-    }
-    return TStatus::Ok();
+    TAtomicFileWriter writer;
+    if (TStatus begun = writer.Begin(path); !begun)
+        return begun;
+    if (TStatus written = writer.Write(bytes.data(), bytes.size()); !written)
+        return written;
+    return writer.Commit();
 }
 
 bool CanCreateFile(const std::string& path)
@@ -157,6 +103,11 @@ bool CanCreateFile(const std::string& path)
 bool MakeNewPrivateFolder(const std::string& path)
 {
     return ::mkdir(path.c_str(), 0700) == 0;
+}
+
+static TError SystemError(const std::string& what, const std::string& path)
+{
+    return TError{what + " \"" + path + "\": " + std::strerror(errno)};
 }
 
 TStatus WritePrivateFile(const std::string& path, const uint8_t* data, size_t size)

@@ -1,5 +1,6 @@
 #include "layout/graphics/ServiceBitmap.h"
 
+#include "host/gdi/DrawLog.h"
 #include "host/gdi/GdiTypes.h"
 #include "host/gdi/TDeviceContext.h"
 #include "host/gdi/TDibSection.h"
@@ -59,6 +60,10 @@ static host::TRect Limits(const host::TRect& clip, const host::TDibSection* pixe
 void TServiceBitmap::FillArea(int32_t left, int32_t top, int32_t right, int32_t bottom, uint32_t color)
 {
     const host::TRect limits = Limits(ClipRect, m_pixels.get());
+    if (host::TDrawLog* log = m_dc->DrawLog();
+        log && left < limits.Right && right > limits.Left && top < limits.Bottom && bottom > limits.Top && left < right &&
+        top < bottom)
+        log->AddFill({left, top, right, bottom}, color & 0xFFFFFF);
     left = std::max(left, limits.Left);
     top = std::max(top, limits.Top);
     right = std::min(right, limits.Right);
@@ -103,6 +108,8 @@ void TServiceBitmap::PatternLineH(int32_t firstX, int32_t lastX, int32_t y, uint
     if (pattern < 0 || pattern > 4 || firstX >= limits.Right || lastX < limits.Left)
         return;
     lastX = std::min(lastX, limits.Right - 1);
+    if (host::TDrawLog* log = m_dc->DrawLog())
+        log->AddLine({firstX, y}, {lastX + 1, y}, color & 0xFFFFFF);
     const TPattern& p = Patterns[pattern];
     const int32_t lw = LineWidth();
     const uint32_t pixel = host::ColorToPixel(color & 0xFFFFFF);
@@ -122,6 +129,8 @@ void TServiceBitmap::PatternLineV(int32_t x, int32_t firstY, int32_t lastY, uint
     if (pattern < 0 || pattern > 4 || firstY >= limits.Bottom || lastY < limits.Top)
         return;
     lastY = std::min(lastY, limits.Bottom - 1);
+    if (host::TDrawLog* log = m_dc->DrawLog())
+        log->AddLine({x, firstY}, {x, lastY + 1}, color & 0xFFFFFF);
     const TPattern& p = Patterns[pattern];
     const int32_t lw = LineWidth();
     const uint32_t pixel = host::ColorToPixel(color & 0xFFFFFF);

@@ -7,6 +7,7 @@
 #include "layout/FontManager.h"
 #include "layout/graphics/Bitmap.h"
 #include "layout/graphics/Environment.h"
+#include "layout/ViewPainter.h"
 #include "layout/graphics/ServiceBitmap.h"
 
 #include "host/locale/Language.h"
@@ -101,6 +102,7 @@ void CreateSharedManagers()
     shared.Scratch.assign(1024, 0);
     shared.ServiceBitmap = std::make_unique<TServiceBitmap>();
     shared.ServiceBitmap->Allocate();
+    layout::ProgramViewPainter().SetBitmap(shared.ServiceBitmap.get());
     const uint16_t codePage = host::AnsiCodePageOf(host::UserDefaultLanguageId());
     shared.CodePageIndex = (codePage >= 1250 && codePage <= 1257 ? codePage : 1252) - 1246;
     shared.EmptyBitmap = std::make_unique<TBitmap>();
@@ -117,6 +119,7 @@ void CreateSharedManagers()
 void FreeSharedManagers()
 {
     TSharedObjects& shared = Shared();
+    layout::ProgramViewPainter().SetBitmap(nullptr);
     shared.ServiceBitmap.reset();
     shared.EmptyBitmap.reset();
     shared.FontManager.reset();

@@ -2,6 +2,8 @@
 
 #include "files/Loader.h"
 
+#include "host/base/TSecret.h"
+
 #include "layout/Services.h"
 #include "tests/layout/LayoutTestSupport.h"
 
@@ -67,6 +69,63 @@ bool TFakeFileShell::DownloadUrlToFile(std::u16string_view url, const std::strin
 {
     Downloads.emplace_back(url);
     return false;
+}
+
+TFakeFileDialogs::TFakeFileDialogs()
+{
+    Services().Install(this);
+}
+
+TFakeFileDialogs::~TFakeFileDialogs()
+{
+    Services().Uninstall(this);
+}
+
+bool TFakeFileDialogs::AskOpenPassword(std::u16string_view, host::TSecret& password, bool&)
+{
+    ++OpenQuestions;
+    if (Passwords.empty())
+        return false;
+    const bool assigned = password.Assign(Passwords.front());
+    Passwords.erase(Passwords.begin());
+    return assigned;
+}
+
+bool TFakeFileDialogs::AskPasswordForSaving(model::TDoc&, host::TSecret& password)
+{
+    return !SavingPassword.empty() && password.Assign(SavingPassword);
+}
+
+bool TFakeFileDialogs::AskSaveFileName(model::TDoc&, TSaveDialogRequest& request)
+{
+    SaveRequests.push_back(request);
+    if (SaveAnswers.empty())
+        return false;
+    request.FileName = SaveAnswers.front().first;
+    request.Format = SaveAnswers.front().second;
+    SaveAnswers.pop_front();
+    return true;
+}
+
+bool TFakeFileDialogs::ChooseTextEncoding(model::TDoc&, int32_t& encoding, uint8_t& lineEnds)
+{
+    if (EncodingAnswer == -1)
+        return false;
+    if (EncodingAnswer >= 0)
+        encoding = EncodingAnswer;
+    if (LineEndAnswer >= 0)
+        lineEnds = uint8_t(LineEndAnswer);
+    return true;
+}
+
+bool TFakeFileDialogs::ConfirmTextEncoding(std::u16string_view, std::string_view, int32_t& encoding)
+{
+    ConfirmedGuesses.push_back(encoding);
+    if (EncodingAnswer == -1)
+        return false;
+    if (EncodingAnswer >= 0)
+        encoding = EncodingAnswer;
+    return true;
 }
 
 void TFilesTest::SetUp()

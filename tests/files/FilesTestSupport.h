@@ -51,6 +51,10 @@ public:
     std::u16string ClipboardBaseAddress() const override { return BaseAddress; }
     bool DownloadUrlToFile(std::u16string_view url, const std::string& path) override;
     void AddRefusedAccessFile(std::u16string_view path) override { Refused.emplace_back(path); }
+    void AddRecentFile(std::u16string_view path) override { Recent.emplace_back(path); }
+    void PlaySoundEvent(int event) override { Sounds.push_back(event); }
+    TBackupSettings BackupSettings() const override { return Backups; }
+    std::u16string TemplatesFolder() const override { return Templates; }
 
     std::vector<std::u16string> ProgressMessages;
     uint64_t LastProgress = 0;
@@ -60,6 +64,37 @@ public:
     std::u16string BaseAddress;
     std::vector<std::u16string> Downloads;
     std::vector<std::u16string> Refused;
+    std::vector<std::u16string> Recent;
+    std::vector<int> Sounds;
+    TBackupSettings Backups;
+    std::u16string Templates;
+};
+
+/// The dialogs as loading and saving see them: passwords and file names from
+/// queues (an empty queue cancels), encodings answered with a set value.
+class TFakeFileDialogs final : public TFileDialogs {
+public:
+    TFakeFileDialogs();
+    ~TFakeFileDialogs() override;
+    bool AskOpenPassword(std::u16string_view, host::TSecret& password, bool&) override;
+    bool AskPasswordForSaving(model::TDoc&, host::TSecret& password) override;
+    bool AskSaveFileName(model::TDoc&, TSaveDialogRequest& request) override;
+    bool AskDocumentProperties(model::TDoc&) override { return PropertiesAnswer; }
+    bool ChooseTextEncoding(model::TDoc&, int32_t& encoding, uint8_t& lineEnds) override;
+    bool ConfirmTextEncoding(std::u16string_view, std::string_view bytes, int32_t& encoding) override;
+
+    std::vector<std::string> Passwords;
+    std::string SavingPassword;
+    /// Answers of the save dialog: a name and a format each.
+    std::deque<std::pair<std::u16string, int32_t>> SaveAnswers;
+    std::vector<TSaveDialogRequest> SaveRequests;
+    bool PropertiesAnswer = true;
+    /// The encoding the conversion dialogs choose; -1 cancels, -2 keeps the guess.
+    int32_t EncodingAnswer = -2;
+    int32_t LineEndAnswer = -1;
+    int OpenQuestions = 0;
+    /// The guesses the conversion dialog was shown.
+    std::vector<int32_t> ConfirmedGuesses;
 };
 
 /// The model's fakes, the files shell, message boxes, the font manager and a

@@ -374,6 +374,7 @@ TEST_F(LoaderTest, PlainTextTakesItsTemplatesStyles)
     EXPECT_EQ(options.Format, DocFormat::PlainText);
     EXPECT_GE(doc->Styles().IndexOfName(u"Modèle"), 0);
     EXPECT_EQ(doc->Zoom(), 90);
-    EXPECT_EQ(StoryText(*doc, TStory::Main), u"première ligne|\u0009seconde\u0008page");
+    // The empty line after the last line end stays, so that a save writes it back.
+    EXPECT_EQ(StoryText(*doc, TStory::Main), u"première ligne|\u0009seconde\u0008page|");
     EXPECT_EQ(doc->PlainTextEncoding, 0);
 }

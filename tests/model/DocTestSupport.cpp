@@ -1,6 +1,8 @@
 #include "DocTestSupport.h"
 
 #include "host/base/Utf.h"
+#include "host/gdi/TDeviceContext.h"
+#include "host/gdi/TDibSection.h"
 #include "model/ContentStream.h"
 #include "model/DocumentList.h"
 #include "model/Services.h"
@@ -134,6 +136,15 @@ bool TFakeShell::IsInTemplatesFolder(std::u16string_view fileName) const
 std::u16string TFakeShell::HotKeyToText(uint32_t hotKey) const
 {
     return hotKey == 0x10031 ? u"Ctrl+Maj+1" : u"?";
+}
+
+host::TDeviceContext* TFakeWindow::DeviceContext()
+{
+    if (!Dc) {
+        Pixels = std::make_unique<host::TDibSection>(Width, Height);
+        Dc = std::make_unique<host::TDeviceContext>(Pixels.get());
+    }
+    return Dc.get();
 }
 
 void TFakeWindow::ScrollContents(int32_t dx, int32_t dy)

@@ -3,10 +3,13 @@
 // Fakes of the higher subsystems the document model calls: each installs
 // itself while it lives, records the calls and gives scripted answers.
 
+#include "host/gdi/TDeviceContext.h"
+#include "host/gdi/TDibSection.h"
 #include "model/DocServices.h"
 #include "model/TSection.h"
 
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <tuple>
@@ -202,12 +205,24 @@ public:
         page = DragPage;
         return Dragging;
     }
+    /// The back buffer, made at the window's size on first use.
+    host::TDeviceContext* DeviceContext() override;
+    void UpdateCaretShown() override { Note("caret shown"); }
+    void EraseTrackingMarks() override { Note("erase tracking"); }
+    void Repaint() override { Note("repaint"); }
+    void RefreshFrame() override { Note("refresh frame"); }
+    std::unique_ptr<host::TDibSection> Pixels;
+    std::unique_ptr<host::TDeviceContext> Dc;
+    /// Called with every call the window notes (tests act in the middle of an operation).
+    std::function<void(const std::string&)> OnNote;
 
 private:
     void Note(const std::string& what)
     {
         if (Log)
             Log->push_back(what);
+        if (OnNote)
+            OnNote(what);
     }
 };
 

@@ -1,0 +1,135 @@
+// Writing the 300-page French document, loaded once: as RTF to memory and to a
+// file, as UTF-8 text, and one encrypted save. Compare with BM_LoadFrenchRtf:
+// writing RTF should take less time than reading it.
+//
+// Instructions per byte: run under callgrind, collecting inside WriteFrenchRtf only,
+//   valgrind --tool=callgrind --toggle-collect='WriteFrenchRtf*' bench/files_bench
+//       --benchmark_filter=BM_SaveRtfToMemory --benchmark_min_time=0.01
+// and divide its instructions by its calls and by the bytes the benchmark prints.
+
+#include "bench/files/FrenchRtf.h"
+
+#include "files/Encryption.h"
+#include "files/Loader.h"
+#include "files/Save.h"
+
+#include "layout/FontManager.h"
+#include "layout/Services.h"
+#include "layout/graphics/Canvas.h"
+#include "layout/graphics/Environment.h"
+#include "shell/Startup.h"
+
+#include "host/base/TMemory.h"
+#include "host/base/Utf.h"
+#include "model/DocServices.h"
+#include "model/DocTypes.h"
+#include "model/DocumentList.h"
+#include "model/TDoc.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+struct TLoaded {
+    model::TDoc* Doc = nullptr;
+    std::string Folder;
+};
+
+TLoaded& Loaded()
+{
+    static TLoaded* loaded = [] {
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+        layout::InitEnvironment({});
+        layout::InitGraphics();
+        new layout::TFontManager;
+        shell::InstallServices();
+        auto* l = new TLoaded;
+        const std::string rtf = files::GenerateFrenchRtf();
+        l->Doc = model::CreateDocWithoutWindow();
+        model::TDocOpeningOptions options;
+        model::InitMemoryOpeningOptions(options, rtf.data(), rtf.size());
+        (void)files::LoadDocument(*l->Doc, options);
+        const char* tmp = std::getenv("TMPDIR");
+        l->Folder = std::string(tmp && *tmp ? tmp : "/tmp") + "/corvalen-save-bench-" + std::to_string(::getpid());
+        std::atexit([] {
+            for (const char* name : {".rtf", ".txt", ".cod"})
+                ::unlink((Loaded().Folder + name).c_str());
+        });
+        return l;
+    }();
+    return *loaded;
+}
+
+int SaveTo(model::TDoc& doc, int32_t format, host::TMemory* memory, const std::string& path)
+{
+    files::TDocSavingOptions options;
+    doc.FileName = host::Utf8ToUtf16(path);
+    files::InitFileSavingOptions(doc, options);
+    options.Format = format;
+    options.CodePage = 0;
+    if (memory) {
+        options.Target = files::TSaveTarget::Memory;
+        options.Memory = memory;
+    }
+    options.Flags = files::SavingFlag::Copy;
+    return files::SaveDocument(doc, options);
+}
+
+} // namespace
+
+// One write to memory; out of line so that callgrind can collect inside it alone.
+[[gnu::noinline]] size_t WriteFrenchRtf(model::TDoc& doc)
+{
+    host::TMemory memory;
+    SaveTo(doc, model::DocFormat::Rtf, &memory, "");
+    return memory.Size();
+}
+
+static void BM_SaveRtfToMemory(benchmark::State& state)
+{
+    TLoaded& l = Loaded();
+    size_t bytes = 0;
+    for (auto _ : state)
+        bytes = WriteFrenchRtf(*l.Doc);
+    state.counters["bytes"] = double(bytes);
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes));
+}
+BENCHMARK(BM_SaveRtfToMemory)->Unit(benchmark::kMillisecond);
+
+static void BM_SaveRtfToFile(benchmark::State& state)
+{
+    TLoaded& l = Loaded();
+    host::TMemory memory;
+    SaveTo(*l.Doc, model::DocFormat::Rtf, &memory, "");
+    for (auto _ : state)
+        if (SaveTo(*l.Doc, model::DocFormat::Rtf, nullptr, l.Folder + ".rtf") != 0)
+            state.SkipWithError("the save failed");
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(memory.Size()));
+}
+BENCHMARK(BM_SaveRtfToFile)->Unit(benchmark::kMillisecond);
+
+static void BM_SaveUtf8Text(benchmark::State& state)
+{
+    TLoaded& l = Loaded();
+    host::TMemory memory;
+    for (auto _ : state) {
+        memory.Clear();
+        SaveTo(*l.Doc, model::DocFormat::PlainText, &memory, "");
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(memory.Size()));
+}
+BENCHMARK(BM_SaveUtf8Text)->Unit(benchmark::kMillisecond);
+
+static void BM_SaveEncrypted(benchmark::State& state)
+{
+    TLoaded& l = Loaded();
+    files::GetEncryptionManager().EncipherForMemory("motdepasse", l.Doc->EncryptionKey);
+    for (auto _ : state)
+        if (SaveTo(*l.Doc, model::DocFormat::EncryptedRtf, nullptr, l.Folder + ".cod") != 0)
+            state.SkipWithError("the save failed");
+}
+BENCHMARK(BM_SaveEncrypted)->Unit(benchmark::kMillisecond);

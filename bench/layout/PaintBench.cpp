@@ -1,0 +1,299 @@
+// Painting a generated 300-page document with the real fonts (the line-fitting
+// benchmark's prose, headings, tables with borders and a header holding a PAGE
+// field): every page into the service bitmap at 100 %, as the view painter does,
+// and every page into a PDF at 600 dots per inch.
+//
+// Build in Release. The figures:
+//   BM_PaintPagesIntoBitmap   every page painted into the service bitmap (ms per page: the time
+//                             divided by the "pages" counter);
+//   BM_PrintPdf               the whole document laid out at 600 dots per inch and printed to a
+//                             PDF (ms and bytes per page);
+// The share of Qt's PDF writer is the inclusive cost of host::TPdfDevice's drawing calls and of
+// TPdfDevice::Finish in a callgrind profile of BM_PrintPdf.
+// Instructions: run under callgrind, collecting inside one step only, for example
+//   valgrind --tool=callgrind --toggle-collect='PaintAllPages*' bench/paint_bench
+//       --benchmark_filter=BM_PaintPagesIntoBitmap --benchmark_min_time=0.01
+
+#include "bench/support/FrenchProse.h"
+#include "host/gdi/TDeviceContext.h"
+#include "layout/Box.h"
+#include "layout/DocLayout.h"
+#include "layout/FontManager.h"
+#include "layout/Pagination.h"
+#include "layout/Painting.h"
+#include "layout/PrintPages.h"
+#include "layout/Services.h"
+#include "layout/graphics/Canvas.h"
+#include "layout/graphics/Environment.h"
+#include "layout/graphics/ServiceBitmap.h"
+#include "model/ContentStream.h"
+#include "model/DocServices.h"
+#include "model/Services.h"
+#include "model/TDoc.h"
+#include "model/TField.h"
+#include "model/TPar.h"
+#include "model/TSection.h"
+#include "model/TTableRow.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+using namespace model;
+using namespace layout;
+
+namespace {
+
+constexpr int32_t TargetPages = 300;
+
+/// Field ranges from the objects' own positions; nothing else is asked of editing here.
+class TBenchEditing final : public TDocEditingServices {
+public:
+    void InvalidateFromParagraph(TDoc& doc, int32_t paragraph) override
+    {
+        const TPar* par = doc.Paragraph(paragraph);
+        const TLine* line = par->GetLineCount() > 0 ? par->GetLine(0) : nullptr;
+        int32_t page = line && line->Box ? TBox::From(line->Box)->Page->PageIndex : 0;
+        TPostActions& post = doc.CurrentPostActions();
+        if (post.FirstPage == TPostActions::NoPage || page < post.FirstPage)
+            post.FirstPage = page;
+    }
+    void RefreshCellRange(TDoc&, int32_t) override {}
+    TDocRange GetFieldRange(TDoc&, TField& field) override
+    {
+        TDocRange range;
+        MakeRangeFromPositions(field.Start, field.End, range);
+        return range;
+    }
+    void RefreshFieldPositions(TDoc&) override {}
+    TField* FieldOfKindAt(TDoc&, const TDocPosition&, uint8_t) override { return nullptr; }
+    TField* FindBookmark(TDoc&, std::u16string_view) override { return nullptr; }
+    int32_t NoteReferenceParagraph(TDoc&, int32_t) override { return 0; }
+    void RenumberLists(TDoc&) override {}
+    bool IsFirstOfBorderGroup(TDoc&, int32_t) override { return true; }
+    TShape* CopyShape(TDoc&, const TShape&) override { return nullptr; }
+    void UpdateHeaderFooterFields(TDoc&, TField&, int32_t, const TDocRange&) override {}
+    void RefreshFieldPositionsIn(TDoc&, const TDocRange&) override {}
+    void HiddenRangesRebuilt(TDoc&) override {}
+    bool IsEditingHeaderFooter(const TDoc&) const override { return false; }
+    TField* EditedHeaderFooter(TDoc&, int32_t& page) override
+    {
+        page = -1;
+        return nullptr;
+    }
+    void SetEditedHeaderFooter(TDoc&, TField*) override {}
+    TSection* EditedHeaderFooterSection(TDoc&) override { return nullptr; }
+    void LeaveHeaderFooterEditing(TDoc&) override {}
+    void RefreshFieldsForPreview(TDoc&) override {}
+    void BeginOperation(TDoc&) override {}
+    bool EndOperation(TDoc&, TOperationKind) override { return false; }
+    TDocRange InsertSectionBreak(TDoc&, const TDocPosition& position) override
+    {
+        TDocRange range;
+        MakeRangeFromPositions(position, position, range);
+        return range;
+    }
+    TDocRange SplitTableAt(TDoc&, int32_t paragraph) override
+    {
+        TDocRange range;
+        MakeRange(paragraph, 0, paragraph, 0, range);
+        return range;
+    }
+    void WidenToWholeRows(TDoc&, TDocRange&) override {}
+    void FormatSections(TDoc&, const TDocRange&, const TSectionFormat&) override {}
+    void FormatNotes(TDoc&, const TDocRange&, const TSection&, int32_t) override {}
+    void ChangePageSetup(TDoc&, const TDocRange&, const TPageParams&) override {}
+    void SetSectionBreakKind(TDoc&, TSection&, TBreakKind) override {}
+};
+
+struct TBenchDocument {
+    std::unique_ptr<TDoc> Doc;
+    TBenchEditing Editing;
+    int32_t Font = 0;
+    int32_t HeadingFont = 0;
+};
+
+TPar& Append(TDoc& doc, TStory story)
+{
+    const int32_t index = doc.FirstParagraphOfStory(story) + doc.StoryParagraphCount(story);
+    return *doc.InsertParagraph(index, story, doc.CreateParagraph());
+}
+
+void AppendTable(TBenchDocument& d, uint32_t& seed)
+{
+    TDoc& doc = *d.Doc;
+    for (int r = 0; r < 5; ++r) {
+        for (int c = 0; c < 3; ++c) {
+            TPar& par = Append(doc, TStory::Main);
+            TableParFormat(par.Format());
+            par.AppendCode(CharAttr::Font, d.Font);
+            par.AppendText(bench::FrenchProse(seed, 40 + (seed >> 20) % 80, bench::TProse::Rich));
+            par.AppendCode(CodeType::CellEnd, 0);
+        }
+        TTableRow* row = doc.NewTableRow();
+        row->Record.CellCount = 3;
+        for (int c = 0; c < 3; ++c) {
+            TTableCell& cell = row->Record.Cells[size_t(c)];
+            cell.Right = 3000 * (c + 1);
+            for (int k = 0; k < 4; ++k) {
+                cell.Padding[k] = int32_t(0x80000000);
+                cell.Borders[k].Width = 10;
+                cell.Borders[k].Style = 1;
+                cell.Borders[k].Color = int32_t(0xFF000000);
+            }
+        }
+        row->Record.Padding[0] = row->Record.Padding[2] = 108;
+        TPar& marker = Append(doc, TStory::Main);
+        TableParFormat(marker.Format());
+        marker.AppendCode(CodeType::RowEnd, int32_t(uint32_t(row->Handle())));
+    }
+}
+
+void Generate(TBenchDocument& d)
+{
+    TDoc& doc = *d.Doc;
+    doc.RemoveParagraph(0);
+    DefaultPageParams(doc.Section(0)->PageParams);
+    doc.UpdatePageGeometry();
+    uint32_t seed = 7;
+    const int64_t chars = int64_t(TargetPages) * 3900;
+    int64_t written = 0;
+    for (int32_t n = 0; written < chars; ++n) {
+        if (n % 12 == 0) {
+            TPar& heading = Append(doc, TStory::Main);
+            heading.Format().KeepWithNext = 1;
+            heading.Format().SpaceBefore = 240;
+            heading.AppendCode(CharAttr::Font, d.HeadingFont);
+            heading.AppendCode(CharAttr::Size, 32);
+            heading.AppendCode(CharAttr::Bold, 1);
+            heading.AppendText(bench::FrenchProse(seed, 40, bench::TProse::Rich));
+            heading.AppendCode(CodeType::Special, SpecialChar::ParagraphEnd);
+        }
+        if (n % 60 == 30)
+            AppendTable(d, seed);
+        seed = seed * 1103515245u + 12345u;
+        TPar& par = Append(doc, TStory::Main);
+        par.Format().Alignment = n % 3 == 0 ? ParAlign::Left : ParAlign::Justify;
+        par.Format().SpaceAfter = 120;
+        par.AppendCode(CharAttr::Font, d.Font);
+        par.AppendText(bench::FrenchProse(seed, 300 + (seed >> 16) % 900, bench::TProse::Rich));
+        par.AppendCode(CodeType::Special, SpecialChar::ParagraphEnd);
+        written += par.Length();
+    }
+    TField* header = doc.NewField();
+    header->Kind = ObjectKind::Container;
+    TField* page = doc.NewField();
+    page->Code = FieldCode::Page;
+    TPar& headerText = Append(doc, TStory::HeadersFooters);
+    headerText.AppendCode(CharAttr::Font, d.Font);
+    headerText.AppendText(u"Page ");
+    headerText.AppendCode(CodeType::ObjectOpen, int32_t(uint32_t(page->Handle())));
+    headerText.AppendText(u"1");
+    headerText.AppendCode(CodeType::ObjectClose, int32_t(uint32_t(page->Handle())));
+    headerText.AppendCode(CodeType::Special, SpecialChar::ParagraphEnd);
+    const int32_t headerIndex = doc.LastParagraphOfStory(TStory::HeadersFooters);
+    MakePosition(headerIndex, 0, header->Start);
+    MakePosition(headerIndex, headerText.Length(), header->End);
+    doc.Section(0)->HeadersFooters[HeaderFooterSlot::RightHeader] = header;
+    for (int32_t i = 0; i < doc.ParagraphCount(); ++i)
+        doc.Paragraph(i)->SetIndex(i);
+    doc.SetStateFlag(TStateFlag::SectionRangesStale, true);
+    doc.UpdatePageGeometry();
+}
+
+TBenchDocument& Document()
+{
+    static TBenchDocument* document = [] {
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+        InitEnvironment({});
+        InitGraphics();
+        auto* manager = new TFontManager;
+        auto* d = new TBenchDocument;
+        model::Services().Install(&FontFactsService());
+        model::Services().Install(&LineFittingService());
+        model::Services().Install(&ViewServices());
+        model::Services().Install(&d->Editing);
+        d->Font = int32_t(uint32_t(manager->FindFont(u"Times New Roman", 0)->Handle));
+        d->HeadingFont = int32_t(uint32_t(manager->FindFont(u"Arial", 0)->Handle));
+        d->Doc = std::make_unique<TDoc>(TDocKind::WithoutWindow);
+        Generate(*d);
+        PaginateAll(*d->Doc);
+        return d;
+    }();
+    return *document;
+}
+
+int32_t PageCount(TDoc& doc) { return DocLayout(doc).PageCount(); }
+
+TServiceBitmap& Bitmap()
+{
+    static TServiceBitmap* bitmap = [] {
+        auto* b = new TServiceBitmap;
+        b->SetSize(900, 1200);
+        b->Allocate();
+        return b;
+    }();
+    return *bitmap;
+}
+
+} // namespace
+
+// Every page into the service bitmap at 100 %: the page's background, then the page painted as
+// the view painter paints it.
+[[gnu::noinline]] void PaintAllPages(TDoc& doc, TServiceBitmap& bitmap)
+{
+    TDocPaint& paint = DocPaint(doc);
+    paint.Direct = false;
+    paint.Bitmap = &bitmap;
+    for (int32_t i = 0; i < PageCount(doc); ++i) {
+        TPage& page = *DocLayout(doc).Page(i);
+        page.UpdatePixelRects();
+        bitmap.ResetClip();
+        bitmap.FillRect({0, 0, page.PixelBounds.Right - page.PixelBounds.Left, page.PixelBounds.Bottom - page.PixelBounds.Top},
+                        0xFFFFFF);
+        PaintBox(page, bitmap.DC(), 0, 0, nullptr);
+    }
+    paint.Bitmap = nullptr;
+}
+
+static void BM_PaintPagesIntoBitmap(benchmark::State& state)
+{
+    TBenchDocument& d = Document();
+    PaginateAll(*d.Doc);
+    for (auto _ : state)
+        PaintAllPages(*d.Doc, Bitmap());
+    state.counters["pages"] = double(PageCount(*d.Doc));
+    state.counters["time/page"] = benchmark::Counter(double(PageCount(*d.Doc)),
+                                                   benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_PaintPagesIntoBitmap)->Unit(benchmark::kMillisecond);
+
+[[gnu::noinline]] bool PrintAllPages(TDoc& doc, const std::string& path) { return PrintToPdf(doc, path, 600).IsOk(); }
+
+static void BM_PrintPdf(benchmark::State& state)
+{
+    TBenchDocument& d = Document();
+    const std::string path = (std::filesystem::temp_directory_path() / ("paint-bench-" + std::to_string(getpid()) + ".pdf")).string();
+    int32_t pages = 0;
+    for (auto _ : state) {
+        if (!PrintAllPages(*d.Doc, path))
+            state.SkipWithError("the PDF could not be written");
+        state.PauseTiming();
+        PaginateAll(*d.Doc);
+        pages = PageCount(*d.Doc);
+        state.ResumeTiming();
+    }
+    const double bytes = std::filesystem::exists(path) ? double(std::filesystem::file_size(path)) : 0;
+    std::filesystem::remove(path);
+    state.counters["pages"] = pages;
+    state.counters["bytes/page"] = pages ? bytes / pages : 0;
+    state.counters["time/page"] = benchmark::Counter(double(pages),
+                                                   benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_PrintPdf)->Unit(benchmark::kMillisecond);

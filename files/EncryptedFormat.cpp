@@ -1,0 +1,180 @@
+#include "files/EncryptedFormat.h"
+
+#include "files/Encryption.h"
+#include "files/LoadContext.h"
+#include "files/LoaderInternal.h"
+#include "files/Services.h"
+
+#include "host/base/TSecret.h"
+#include "model/DocServices.h"
+#include "model/DocTypes.h"
+#include "model/TDoc.h"
+#include "platform/system/MessageBoxes.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace files {
+
+using namespace model;
+
+static bool ReadAt(int fd, uint8_t* bytes, size_t count, uint64_t offset)
+{
+    size_t done = 0;
+    while (done < count) {
+        const ssize_t n = ::pread(fd, bytes + done, count - done, off_t(offset + done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += size_t(n);
+    }
+    return true;
+}
+
+TEncryptedCheck VerifyEncryptedFile(int fd, uint64_t size, const char* password, size_t passwordSize)
+{
+    if (size < EncryptedHeaderSize + EncryptedTrailerSize)
+        return TEncryptedCheck::Damaged;
+    TEncryptionManager& cipher = GetEncryptionManager();
+    const uint64_t payloadEnd = size - EncryptedTrailerSize;
+    std::vector<uint8_t> chunk(16384);
+    bool rtf = false;
+    for (uint64_t offset = 0; offset < payloadEnd;) {
+        const size_t count = size_t(std::min<uint64_t>(chunk.size(), payloadEnd - offset));
+        if (!ReadAt(fd, chunk.data(), count, offset)) {
+            cipher.WipeKeys();
+            return TEncryptedCheck::ReadError;
+        }
+        size_t start = 0;
+        if (offset == 0) {
+            cipher.OpenEncryptedHeader(chunk.data(), std::string_view(password, passwordSize));
+            start = EncryptedHeaderSize;
+        }
+        cipher.DecryptBuffer(chunk.data() + start, count - start);
+        if (offset == 0)
+            rtf = count - start >= 5 && std::memcmp(chunk.data() + start, "{\\rtf", 5) == 0;
+        offset += count;
+    }
+    const TKey16 expected = cipher.TrailerValue();
+    uint8_t trailer[EncryptedTrailerSize];
+    if (!ReadAt(fd, trailer, sizeof trailer, payloadEnd)) {
+        cipher.WipeKeys();
+        return TEncryptedCheck::ReadError;
+    }
+    cipher.DecryptBuffer(trailer, sizeof trailer);
+    cipher.WipeKeys();
+    if (std::memcmp(trailer, expected.data(), sizeof trailer) == 0)
+        return TEncryptedCheck::Valid;
+    return rtf ? TEncryptedCheck::Damaged : TEncryptedCheck::WrongPassword;
+}
+
+namespace {
+
+/// Deciphers the read window as it is filled: the header reads as spaces, the
+/// rest is deciphered in order; the reader stops at the document's last brace,
+/// before the deciphered check value.
+class TCodDecryptor final : public TWindowDecryptor, public TFormatState {
+public:
+    void Decrypt(uint8_t* bytes, size_t size, uint64_t fileOffset) override
+    {
+        size_t start = 0;
+        if (fileOffset < EncryptedHeaderSize) {
+            start = size_t(std::min<uint64_t>(size, EncryptedHeaderSize - fileOffset));
+            std::memset(bytes, ' ', start);
+        }
+        GetEncryptionManager().DecryptBuffer(bytes + start, size - start);
+    }
+    ~TCodDecryptor() override { GetEncryptionManager().WipeKeys(); }
+};
+
+class TCodFormat final : public TEncryptedFormat {
+public:
+    bool BeginDecryption(TLoadContext& context) override;
+};
+
+} // namespace
+
+bool TCodFormat::BeginDecryption(TLoadContext& context)
+{
+    TDoc& doc = context.Doc;
+    const int fd = doc.FileHandle;
+    struct stat info;
+    if (fd < 0 || ::fstat(fd, &info) != 0)
+        return false;
+    const uint64_t size = uint64_t(info.st_size);
+    TEncryptionManager& cipher = GetEncryptionManager();
+    host::TSecret password;
+    bool automatic = false;
+    if (!doc.EncryptionKey.Empty()) {
+        cipher.DecipherFromMemory(doc.EncryptionKey, password);
+        automatic = true;
+    }
+    for (;;) {
+        if (password.Empty()) {
+            bool rememberForAll = false;
+            if (!Services().Dialogs().AskOpenPassword(doc.FileName, password, rememberForAll)) {
+                doc.SetStateFlag(TStateFlag::ErrorReported, true);
+                return false;
+            }
+            automatic = false;
+        }
+        switch (VerifyEncryptedFile(fd, size, password.Data(), password.Size())) {
+        case TEncryptedCheck::Valid:
+            break;
+        case TEncryptedCheck::ReadError:
+            ReportFileError(LoaderText::ReadError, doc.FileName);
+            doc.SetStateFlag(TStateFlag::ErrorReported, true);
+            return false;
+        case TEncryptedCheck::Damaged:
+            ReportFileError("Le document crypté \"%s\" est endommagé et ne peut pas être ouvert.", doc.FileName);
+            doc.SetStateFlag(TStateFlag::ErrorReported, true);
+            return false;
+        case TEncryptedCheck::WrongPassword:
+            password.Clear();
+            if (automatic)
+                continue;
+            if (platform::ShowMessageBox("Mot de passe incorrect. Voulez-vous essayer d'ouvrir ce document crypté avec "
+                                         "un autre mot de passe ?",
+                                         platform::TMessageKind::Confirmation,
+                                         platform::MessageButtons::Yes | platform::MessageButtons::No) !=
+                platform::ModalResult::Yes) {
+                doc.SetStateFlag(TStateFlag::ErrorReported, true);
+                return false;
+            }
+            continue;
+        }
+        break;
+    }
+    uint8_t header[EncryptedHeaderSize];
+    if (!ReadAt(fd, header, sizeof header, 0)) {
+        ReportFileError(LoaderText::ReadError, doc.FileName);
+        doc.SetStateFlag(TStateFlag::ErrorReported, true);
+        return false;
+    }
+    cipher.EncipherForMemory(password.View(), doc.EncryptionKey);
+    cipher.OpenEncryptedHeader(header, password.View());
+    password.Clear();
+    host::WipeBytes(header, sizeof header);
+    auto decryptor = std::make_unique<TCodDecryptor>();
+    context.Window.SetDecryptor(decryptor.get());
+    context.FormatState = std::move(decryptor);
+    if (::lseek(fd, 0, SEEK_SET) != 0 || !context.Window.OpenFile(fd, size)) {
+        ReportFileError(LoaderText::ReadError, doc.FileName);
+        doc.SetStateFlag(TStateFlag::ErrorReported, true);
+        return false;
+    }
+    return true;
+}
+
+TEncryptedFormat& EncryptedFormatService()
+{
+    static TCodFormat format;
+    return format;
+}
+
+} // namespace files

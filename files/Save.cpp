@@ -1,0 +1,254 @@
+#include "files/Save.h"
+
+#include "files/FormatNames.h"
+#include "files/Services.h"
+#include "files/rtf/RtfWriter.h"
+
+#include "host/base/Utf.h"
+#include "model/ContentStream.h"
+#include "model/DocTypes.h"
+#include "model/IsoDates.h"
+#include "model/DocServices.h"
+#include "model/Services.h"
+#include "model/TDoc.h"
+#include "model/TField.h"
+#include "model/TPar.h"
+#include "platform/system/MessageBoxes.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+namespace files {
+
+using namespace model;
+
+void InitFileSavingOptions(const TDoc& doc, TDocSavingOptions& out)
+{
+    out = TDocSavingOptions{};
+    out.Target = TSaveTarget::File;
+    const int32_t last = std::max(0, doc.StoryParagraphCount(TStory::Main) - 1);
+    MakePosition(0, 0, out.RangeStart);
+    MakePosition(last, doc.ParagraphCount() > 0 ? doc.ParagraphLength(last) : 0, out.RangeEnd);
+    out.Format = doc.FormatCode;
+    out.CodePage = doc.PlainTextEncoding;
+    out.LineEndStyle = doc.PlainTextOption;
+    out.FileName = doc.FileName;
+}
+
+static bool IsWholeMainText(const TDoc& doc, const TDocSavingOptions& options)
+{
+    const int32_t last = doc.StoryParagraphCount(TStory::Main) - 1;
+    return options.RangeStart.Paragraph == 0 && options.RangeStart.Offset == 0 && options.RangeEnd.Paragraph == last &&
+           options.RangeEnd.Offset >= doc.ParagraphLength(last);
+}
+
+// Notes are written when the range holds a reference to one.
+static void FindNotes(TSaveContext& context)
+{
+    TDoc& doc = context.Doc();
+    const TDocSavingOptions& options = context.Options();
+    if (options.Flags & SavingFlag::SelectedShapes)
+        return;
+    context.Footnotes = doc.StoryParagraphCount(TStory::Footnotes) > 0;
+    context.Endnotes = doc.StoryParagraphCount(TStory::Endnotes) > 0;
+    if (IsWholeMainText(doc, options))
+        return;
+    context.Footnotes = context.Endnotes = false;
+    for (int32_t index = options.RangeStart.Paragraph;
+         index <= options.RangeEnd.Paragraph && index < doc.ParagraphCount(); ++index) {
+        const TPar& paragraph = *doc.Paragraph(index);
+        const uint8_t* bytes = paragraph.Content().Data();
+        for (size_t p = 0; p < paragraph.Content().Size();) {
+            if (!IsCodeAt(bytes + p)) {
+                p += CharBytes;
+                continue;
+            }
+            if (CodeTypeAt(bytes + p) == CodeType::ObjectOpen) {
+                const TField* field = TField::FromHandle(TFieldHandle(uint32_t(CodeValueAt(bytes + p))));
+                if (field && field->Kind == ObjectKind::NoteReference && field->Partner) {
+                    if (field->Partner->NoteKind == 1)
+                        context.Endnotes = true;
+                    else
+                        context.Footnotes = true;
+                }
+            }
+            p += CodeBytes;
+        }
+    }
+}
+
+static std::string Quoted(std::u16string_view name)
+{
+    return "\"" + host::Utf16ToUtf8(name) + "\"";
+}
+
+static int Dispatch(TSaveContext& context)
+{
+    const TDocSavingOptions& options = context.Options();
+    if (options.Flags & SavingFlag::Html) {
+        // FIXME: HTML is written once the package library installs its writer.
+        platform::ShowError("Corvalen ne peut pas pour le moment enregistrer de document au format \"HTML\".");
+        return SaveResult::Failed;
+    }
+    switch (options.Format) {
+    case DocFormat::Rtf:
+    case DocFormat::EncryptedRtf:
+        return WriteRtf(context);
+    case DocFormat::PlainText:
+        return WritePlainText(context);
+    default:
+        if (options.Format > DocFormat::PlainText && options.Format < DocFormat::Detect)
+            return WritePlainText(context);
+        platform::ShowInformation("Corvalen ne peut pas pour le moment enregistrer de document au format " +
+                                  Quoted(host::Utf8ToUtf16(FormatDisplayName(options.Format))) +
+                                  ". Veuillez, s'il vous plaît, choisir un autre format.");
+        return SaveResult::Failed;
+    }
+}
+
+int SaveDocument(TDoc& doc, const TDocSavingOptions& options)
+{
+    const bool toFile = options.Target == TSaveTarget::File;
+    if (!toFile && !options.Memory)
+        return SaveResult::Failed;
+    TFileShell& shell = Services().Shell();
+    const bool showProgress = toFile && !shell.IsBatchConversionRunning();
+    const std::u16string lastAuthor = doc.Properties.LastAuthor;
+    const std::u16string user = model::Services().Options().UserName();
+    if (!user.empty())
+        doc.Properties.LastAuthor = user;
+    const double storedDateTime = doc.Settings.StoredDateTime;
+    if (toFile && !(options.Flags & SavingFlag::Copy))
+        doc.Settings.StoredDateTime = NowAsDays();
+    if (showProgress)
+        shell.BeginProgress(uint64_t(std::max(1, options.RangeEnd.Paragraph - options.RangeStart.Paragraph + 1)),
+                            u"Enregistrement du document \"" + doc.FileName + u"\" ...");
+
+    int result = SaveResult::Failed;
+    for (;;) {
+        TSaveContext context(doc, options);
+        context.ShowsProgress = showProgress;
+        FindNotes(context);
+        if (toFile && !context.BeginFile(host::Utf16ToUtf8(doc.FileName)))
+            break;
+        result = Dispatch(context);
+        if (!toFile || result != SaveResult::Saved) {
+            context.AbandonFile();
+            break;
+        }
+        if (context.CommitFile())
+            break;
+        result = SaveResult::Failed;
+        if (context.Aborted())
+            break;
+        // Putting the file in place failed: the old file is as it was, and the
+        // whole output is written again when the user asks.
+        if (platform::ShowMessageBox("Erreur lors de l'écriture du fichier " + Quoted(doc.FileName) + ".",
+                                     platform::TMessageKind::Error,
+                                     platform::MessageButtons::Retry | platform::MessageButtons::Cancel) !=
+            platform::ModalResult::Retry)
+            break;
+    }
+
+    if (result != SaveResult::Saved) {
+        doc.Properties.LastAuthor = lastAuthor;
+        doc.Settings.StoredDateTime = storedDateTime;
+    } else if (toFile && !(options.Flags & SavingFlag::Copy)) {
+        doc.FormatCode = options.Format;
+        doc.SetModified(false);
+        doc.SavedUndoIndex = doc.UndoIndex;
+    }
+    if (showProgress)
+        shell.EndProgress(result == SaveResult::Saved);
+    return result;
+}
+
+// ---- format loss
+
+static std::unordered_set<uint32_t>& WarnedDocuments()
+{
+    static std::unordered_set<uint32_t> warned;
+    return warned;
+}
+
+static bool RangeLosesFormatting(TDoc& doc, const TDocRange* range)
+{
+    int32_t first = 0;
+    int32_t last = doc.ParagraphCount() - 1;
+    if (range) {
+        first = range->Start.Paragraph;
+        last = std::min(range->End.Paragraph, last);
+    }
+    const TPar* firstParagraph = first <= last ? doc.Paragraph(first) : nullptr;
+    if (!firstParagraph)
+        return false;
+    TCharFormat common;
+    firstParagraph->CharFormatAt(0, common);
+    for (int32_t index = first; index <= last; ++index) {
+        const TPar& paragraph = *doc.Paragraph(index);
+        for (int slot = 0; slot < ParAttr::Count; ++slot)
+            if (slot != ParAttr::WidowControl &&
+                GetParAttr(paragraph.Format(), slot) != GetParAttr(firstParagraph->Format(), slot))
+                return true;
+        TCharFormat format;
+        paragraph.CharFormatAt(0, format);
+        const uint8_t* bytes = paragraph.Content().Data();
+        const size_t size = paragraph.Content().Size();
+        for (size_t p = 0;; ) {
+            for (int a = 0; a <= CharAttr::KerningThreshold; ++a)
+                if (format[a] != common[a])
+                    return true;
+            if (p >= size)
+                break;
+            if (!IsCodeAt(bytes + p)) {
+                p += CharBytes;
+                continue;
+            }
+            const uint8_t type = CodeTypeAt(bytes + p);
+            const int32_t value = CodeValueAt(bytes + p);
+            if (IsAttributeCode(type))
+                format[type] = value;
+            else if (IsObjectCode(type) || type == CodeType::SectionEnd || type == CodeType::CellEnd ||
+                     type == CodeType::RowEnd || type == CodeType::InlineShape ||
+                     (type == CodeType::Special && value != SpecialChar::ParagraphEnd))
+                return true;
+            p += CodeBytes;
+        }
+    }
+    return false;
+}
+
+bool CheckFormatLoss(TDoc& doc, const TDocRange* range, int32_t format)
+{
+    const bool writable = format == DocFormat::Rtf || format == DocFormat::EncryptedRtf ||
+                          (format >= DocFormat::PlainText && format < DocFormat::Detect);
+    if (!writable) {
+        // The Word writers come with their libraries; until then DOC and DOCX are
+        // refused like the read-only formats.
+        platform::ShowInformation("Corvalen ne peut pas pour le moment enregistrer de document au format " +
+                                  Quoted(host::Utf8ToUtf16(FormatDisplayName(format))) +
+                                  ". Veuillez, s'il vous plaît, choisir un autre format.");
+        return true;
+    }
+    if (format != DocFormat::PlainText && format < DocFormat::PlainText)
+        return false;
+    if (!range && WarnedDocuments().count(doc.ConstructionNumber()))
+        return false;
+    if (!RangeLosesFormatting(doc, range))
+        return false;
+    if (!range)
+        WarnedDocuments().insert(doc.ConstructionNumber());
+    std::u16string name = doc.FileName;
+    if (const size_t slash = name.rfind(u'/'); slash != std::u16string::npos)
+        name.erase(0, slash + 1);
+    const std::string formatName = std::string(FormatDisplayName(format));
+    const std::string text = Quoted(name) +
+                             " contient des attributs de mise en forme qui seront perdus si l'enregistrement se fait "
+                             "dans le format \"" + formatName + "\".\r\rAppuyez sur \"Oui\" pour enregistrer au format \"" +
+                             formatName + "\".\r\rAppuyez sur \"Non\" pour choisir un autre format.";
+    return platform::ShowMessageBox(text, platform::TMessageKind::Warning,
+                                    platform::MessageButtons::Yes | platform::MessageButtons::No) ==
+           platform::ModalResult::No;
+}
+
+} // namespace files

@@ -1,0 +1,368 @@
+#include "files/SaveCommands.h"
+
+#include "files/Backup.h"
+#include "files/Encryption.h"
+#include "files/Save.h"
+#include "files/Services.h"
+
+#include "host/base/TSecret.h"
+#include "host/base/Utf.h"
+#include "host/shell/Folders.h"
+#include "model/DocTypes.h"
+#include "model/IsoDates.h"
+#include "model/TDoc.h"
+#include "platform/system/MessageBoxes.h"
+#include "platform/system/TempFiles.h"
+
+#include <fcntl.h>
+#include <map>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace files {
+
+using namespace model;
+
+namespace {
+/// What the save commands remember of a document beside the model.
+struct TSaveState {
+    bool Untitled = false;
+    bool HasIdentity = false;
+    dev_t Device = 0;
+    ino_t Inode = 0;
+    off_t Size = 0;
+    int64_t ModifiedNs = 0;
+    std::u16string RecoveryFile;
+};
+} // namespace
+
+static std::map<uint32_t, TSaveState>& SaveStates()
+{
+    static std::map<uint32_t, TSaveState> states;
+    return states;
+}
+
+static TSaveState& StateOf(const TDoc& doc)
+{
+    return SaveStates()[doc.ConstructionNumber()];
+}
+
+void MarkUntitled(const TDoc& doc, bool untitled)
+{
+    StateOf(doc).Untitled = untitled;
+}
+
+std::u16string RecoveryFileOf(const TDoc& doc)
+{
+    return StateOf(doc).RecoveryFile;
+}
+
+static bool StatFile(const std::u16string& path, struct stat& info)
+{
+    return ::stat(host::Utf16ToUtf8(path).c_str(), &info) == 0;
+}
+
+void RecordFileIdentity(const TDoc& doc)
+{
+    TSaveState& state = StateOf(doc);
+    struct stat info;
+    state.HasIdentity = StatFile(doc.FileName, info);
+    if (state.HasIdentity) {
+        state.Device = info.st_dev;
+        state.Inode = info.st_ino;
+        state.Size = info.st_size;
+        state.ModifiedNs = int64_t(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+    }
+}
+
+// Locks on Linux are advisory: another program may have written the file since
+// it was loaded or saved.
+static bool ChangedByAnotherProgram(const TDoc& doc)
+{
+    const TSaveState& state = StateOf(doc);
+    struct stat info;
+    if (!state.HasIdentity || !StatFile(doc.FileName, info))
+        return false;
+    return info.st_dev != state.Device || info.st_ino != state.Inode || info.st_size != state.Size ||
+           int64_t(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec != state.ModifiedNs;
+}
+
+static std::string Quoted(std::u16string_view text)
+{
+    return "\"" + host::Utf16ToUtf8(text) + "\"";
+}
+
+static bool IsUntitled(const TDoc& doc)
+{
+    return doc.FileName.empty() || StateOf(doc).Untitled;
+}
+
+// A file in the program's or the system's temporary folder is saved elsewhere.
+static bool InTemporaryLocation(const TDoc& doc)
+{
+    std::u16string system = host::Utf8ToUtf16(host::SystemTempFolder());
+    if (!system.empty() && system.back() != u'/')
+        system += u'/';
+    const std::u16string own = platform::GetTempFolder();
+    return (!own.empty() && doc.FileName.rfind(own, 0) == 0) || (!system.empty() && doc.FileName.rfind(system, 0) == 0);
+}
+
+// A save replaced the file: the document holds the new one, open and locked.
+static void ReopenFile(TDoc& doc)
+{
+    if (doc.FileHandle >= 0)
+        ::close(doc.FileHandle);
+    doc.FileHandle = ::open(host::Utf16ToUtf8(doc.FileName).c_str(), O_RDWR | O_CLOEXEC);
+    if (doc.FileHandle >= 0) {
+        struct flock lock {};
+        lock.l_type = F_WRLCK;
+        lock.l_whence = SEEK_SET;
+        (void)::fcntl(doc.FileHandle, F_OFD_SETLK, &lock);
+    }
+    struct stat info;
+    if (StatFile(doc.FileName, info))
+        doc.Settings.FileSize = uint64_t(info.st_size);
+    RecordFileIdentity(doc);
+}
+
+static void ForgetRecoveryFile(TDoc& doc)
+{
+    TSaveState& state = StateOf(doc);
+    if (!state.RecoveryFile.empty())
+        ::unlink(host::Utf16ToUtf8(state.RecoveryFile).c_str());
+    state.RecoveryFile.clear();
+    doc.AutoSaveUndoIndex = int32_t(0x80000000);
+}
+
+static int SaveWhole(TDoc& doc, int32_t format, uint8_t flags)
+{
+    TDocSavingOptions options;
+    InitFileSavingOptions(doc, options);
+    options.Format = format;
+    options.Flags = flags;
+    return SaveDocument(doc, options);
+}
+
+int SaveCommand(TDoc& doc)
+{
+    if (!IsUntitled(doc) && !Services().Dialogs().AskDocumentProperties(doc))
+        return CommandResult::Cancelled;
+    if (doc.GetStateFlag(TStateFlag::ReadOnly)) {
+        platform::ShowInformation("Le document " + Quoted(doc.FileName) + " a été ouvert en lecture seule.");
+        return SaveAsCommand(doc, doc.FileName, true);
+    }
+    if (IsUntitled(doc) || doc.GetStateFlag(TStateFlag::OpenedFromCopy) || InTemporaryLocation(doc))
+        return SaveAsCommand(doc, doc.FileName, true);
+    if (CheckFormatLoss(doc, nullptr, doc.FormatCode))
+        return SaveAsCommand(doc, doc.FileName, true);
+    if (ChangedByAnotherProgram(doc)) {
+        const int answer = platform::ShowMessageBox(
+            "Le document " + Quoted(doc.FileName) +
+                " a été modifié par une autre application. L'enregistrement de ce document dans Corvalen annulera "
+                "toutes les modifications introduites par l'autre application. Enregistrer le document malgré tout ?",
+            platform::TMessageKind::Confirmation,
+            platform::MessageButtons::Yes | platform::MessageButtons::No | platform::MessageButtons::Cancel);
+        if (answer == platform::ModalResult::No)
+            return SaveAsCommand(doc, doc.FileName, true);
+        if (answer != platform::ModalResult::Yes)
+            return CommandResult::Cancelled;
+    }
+    if (!MakeBackupCopy(doc, u"", 0))
+        return CommandResult::Cancelled;
+    if (SaveWhole(doc, doc.FormatCode, 0) != SaveResult::Saved)
+        return CommandResult::Failed;
+    ReopenFile(doc);
+    ForgetRecoveryFile(doc);
+    return CommandResult::Saved;
+}
+
+int SaveAsCommand(TDoc& doc, const std::u16string& fileName, bool withDialog)
+{
+    std::u16string name = fileName;
+    int32_t format = doc.FormatCode;
+    if (withDialog) {
+        if (!Services().Dialogs().AskDocumentProperties(doc))
+            return CommandResult::Cancelled;
+        for (;;) {
+            TSaveDialogRequest request;
+            request.Title = u"Enregistrer sous";
+            request.FileName = name;
+            request.Format = format;
+            request.OfferMove = !IsUntitled(doc) && doc.FileHandle >= 0 && !doc.GetStateFlag(TStateFlag::ReadOnly);
+            if (!Services().Dialogs().AskSaveFileName(doc, request))
+                return CommandResult::Cancelled;
+            name = request.FileName;
+            format = request.Format;
+            if (name == doc.FileName && doc.GetStateFlag(TStateFlag::ReadOnly)) {
+                platform::ShowInformation("Le document " + Quoted(doc.FileName) + " a été ouvert en lecture seule.");
+                continue;
+            }
+            if (CheckFormatLoss(doc, nullptr, format))
+                continue;
+            break;
+        }
+    }
+    const int32_t oldEncoding = doc.PlainTextEncoding;
+    const uint8_t oldLineEnds = doc.PlainTextOption;
+    if (format >= DocFormat::PlainText && format < DocFormat::Detect) {
+        int32_t encoding = doc.PlainTextEncoding;
+        uint8_t lineEnds = doc.PlainTextOption;
+        if (!Services().Dialogs().ChooseTextEncoding(doc, encoding, lineEnds))
+            return CommandResult::Cancelled;
+        doc.PlainTextEncoding = encoding;
+        doc.PlainTextOption = lineEnds;
+    }
+    struct stat info;
+    const bool batch = Services().Shell().IsBatchConversionRunning();
+    if (!batch && StatFile(name, info) && !MakeBackupCopy(doc, name, 0))
+        return CommandResult::Cancelled;
+    host::TSecret oldPassword;
+    (void)oldPassword.Assign(doc.EncryptionKey.View());
+    if (format == DocFormat::EncryptedRtf && withDialog) {
+        host::TSecret password;
+        if (!Services().Dialogs().AskPasswordForSaving(doc, password)) {
+            doc.PlainTextEncoding = oldEncoding;
+            doc.PlainTextOption = oldLineEnds;
+            return CommandResult::Cancelled;
+        }
+        GetEncryptionManager().EncipherForMemory(password.View(), doc.EncryptionKey);
+        password.Clear();
+    }
+    // The target is written whole or not at all: after a failure an existing
+    // file of that name is as it was.
+    const std::u16string oldName = doc.FileName;
+    doc.FileName = name;
+    if (SaveWhole(doc, format, 0) != SaveResult::Saved) {
+        doc.FileName = oldName;
+        (void)doc.EncryptionKey.Assign(oldPassword.View());
+        doc.PlainTextEncoding = oldEncoding;
+        doc.PlainTextOption = oldLineEnds;
+        return CommandResult::Failed;
+    }
+    doc.SetStateFlag(TStateFlag::OpenedFromCopy, false);
+    doc.SetStateFlag(TStateFlag::ReadOnly, false);
+    MarkUntitled(doc, false);
+    Services().Shell().AddRecentFile(doc.FileName);
+    if (batch) {
+        if (doc.FileHandle >= 0)
+            ::close(doc.FileHandle);
+        doc.FileHandle = -1;
+    } else {
+        ReopenFile(doc);
+    }
+    ForgetRecoveryFile(doc);
+    return CommandResult::Saved;
+}
+
+int WriteToFile(TDoc& doc, const std::u16string& fileName, uint32_t options)
+{
+    const std::u16string oldName = doc.FileName;
+    doc.FileName = fileName;
+    TDocSavingOptions saving;
+    InitFileSavingOptions(doc, saving);
+    saving.Flags = SavingFlag::Copy | ((options & 1) ? SavingFlag::Html : 0);
+    const int result = SaveDocument(doc, saving);
+    doc.FileName = oldName;
+    return result;
+}
+
+static int WriteCopyFromDialog(TDoc& doc, const std::u16string& title, const std::u16string& folder)
+{
+    TSaveDialogRequest request;
+    request.Title = title;
+    request.FileName = folder.empty() ? doc.FileName : folder + doc.FileName.substr(doc.FileName.rfind(u'/') + 1);
+    request.Format = doc.FormatCode;
+    for (;;) {
+        if (!Services().Dialogs().AskSaveFileName(doc, request))
+            return CommandResult::Cancelled;
+        if (!folder.empty() && request.FileName.rfind(folder, 0) != 0) {
+            platform::ShowInformation("Les modèles de document doivent être placés dans le dossier suivant (ou l'un "
+                                      "de ses sous-dossiers) :\r\r" +
+                                      host::Utf16ToUtf8(folder));
+            continue;
+        }
+        break;
+    }
+    const int32_t oldFormat = doc.FormatCode;
+    const int32_t oldEncoding = doc.PlainTextEncoding;
+    const uint8_t oldLineEnds = doc.PlainTextOption;
+    host::TSecret oldPassword;
+    (void)oldPassword.Assign(doc.EncryptionKey.View());
+    int result = CommandResult::Cancelled;
+    doc.FormatCode = request.Format;
+    bool ready = true;
+    if (request.Format == DocFormat::EncryptedRtf) {
+        host::TSecret password;
+        ready = Services().Dialogs().AskPasswordForSaving(doc, password);
+        if (ready)
+            GetEncryptionManager().EncipherForMemory(password.View(), doc.EncryptionKey);
+    } else if (request.Format >= DocFormat::PlainText && request.Format < DocFormat::Detect) {
+        int32_t encoding = doc.PlainTextEncoding;
+        uint8_t lineEnds = doc.PlainTextOption;
+        ready = Services().Dialogs().ChooseTextEncoding(doc, encoding, lineEnds);
+        doc.PlainTextEncoding = encoding;
+        doc.PlainTextOption = lineEnds;
+    }
+    if (ready) {
+        result = WriteToFile(doc, request.FileName, 0) == SaveResult::Saved ? CommandResult::Saved
+                                                                            : CommandResult::Failed;
+        if (result == CommandResult::Saved)
+            Services().Shell().AddRecentFile(request.FileName);
+    }
+    doc.FormatCode = oldFormat;
+    doc.PlainTextEncoding = oldEncoding;
+    doc.PlainTextOption = oldLineEnds;
+    (void)doc.EncryptionKey.Assign(oldPassword.View());
+    return result;
+}
+
+int SaveCopyCommand(TDoc& doc)
+{
+    return WriteCopyFromDialog(doc, u"Enregistrer une copie...", u"");
+}
+
+int SaveAsTemplateCommand(TDoc& doc)
+{
+    std::u16string folder = Services().Shell().TemplatesFolder();
+    if (folder.empty())
+        return CommandResult::Failed;
+    if (folder.back() != u'/')
+        folder += u'/';
+    const std::string path = host::Utf16ToUtf8(folder);
+    struct stat info;
+    if (::stat(path.c_str(), &info) != 0 && ::mkdir(path.c_str(), 0777) != 0) {
+        platform::ShowError("Impossible de créer le dossier " + Quoted(folder) + ".");
+        return CommandResult::Failed;
+    }
+    return WriteCopyFromDialog(doc, u"Enregistrer comme modèle", folder);
+}
+
+bool WriteRecoveryCopy(TDoc& doc)
+{
+    TSaveState& state = StateOf(doc);
+    if (!doc.IsModified() && state.RecoveryFile.empty())
+        return false;
+    const bool first = state.RecoveryFile.empty();
+    const std::u16string recovery = first ? platform::NewTempFileName(u".cvb")
+                                          : state.RecoveryFile;
+    const std::u16string oldName = doc.FileName;
+    doc.FileName = recovery;
+    TDocSavingOptions options;
+    InitFileSavingOptions(doc, options);
+    options.Format = doc.FormatCode == DocFormat::EncryptedRtf && !doc.EncryptionKey.Empty() ? DocFormat::EncryptedRtf
+                                                                                               : DocFormat::Rtf;
+    options.Flags = SavingFlag::Copy;
+    options.FileName = oldName;
+    const bool modified = doc.IsModified();
+    const int result = SaveDocument(doc, options);
+    doc.FileName = oldName;
+    doc.SetModified(modified);
+    if (result != SaveResult::Saved)
+        return false;
+    state.RecoveryFile = recovery;
+    doc.AutoSaveUndoIndex = doc.UndoIndex;
+    Services().Shell().PlaySoundEvent(2065);
+    return true;
+}
+
+} // namespace files

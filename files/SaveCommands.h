@@ -1,0 +1,45 @@
+#pragma once
+
+// The save commands: Save, Save As, Save a Copy, Save as Template, writing to
+// another file and the recovery copy. Results: 0 saved, 1 cancelled or nothing
+// to do, 2 failed.
+
+#include <cstdint>
+#include <string>
+
+namespace model {
+class TDoc;
+}
+
+namespace files {
+
+namespace CommandResult {
+enum : int { Saved = 0, Cancelled = 1, Failed = 2 };
+}
+
+/// Saves the document to its own file (Save As with the dialog when it has none,
+/// is read-only or cannot keep its format).
+int SaveCommand(model::TDoc& doc);
+/// Saves under a new name, from the save dialog or given.
+int SaveAsCommand(model::TDoc& doc, const std::u16string& fileName, bool withDialog);
+/// Writes a copy in a chosen file and format; the document keeps its own.
+int SaveCopyCommand(model::TDoc& doc);
+/// Writes a copy into the templates folder.
+int SaveAsTemplateCommand(model::TDoc& doc);
+/// Writes the whole document to another file in its format without changing
+/// it: the result of the writer (0 or 2). Option 1 writes HTML.
+int WriteToFile(model::TDoc& doc, const std::u16string& fileName, uint32_t options);
+/// Writes the document's recovery copy (".cvb" in the temporary folder); true
+/// when one was written.
+bool WriteRecoveryCopy(model::TDoc& doc);
+/// The document's recovery file, empty when it has none.
+std::u16string RecoveryFileOf(const model::TDoc& doc);
+
+/// Remembers the identity of the document's file (device, inode, size, time)
+/// after a load or a save; Save asks before it writes over a file that another
+/// program changed since.
+void RecordFileIdentity(const model::TDoc& doc);
+/// A document made new has no file of its own yet.
+void MarkUntitled(const model::TDoc& doc, bool untitled);
+
+} // namespace files

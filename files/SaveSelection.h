@@ -1,0 +1,49 @@
+#pragma once
+
+// Saving part of a document: a selection to its own file, the pictures of a
+// selection to picture files.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace model {
+class TDoc;
+class TShape;
+} // namespace model
+
+namespace files {
+
+/// How pictures saved one after the other are named: a pattern with two "%s"
+/// (the counter, then the extension), the counter and its digit count.
+struct TPictureNaming {
+    std::u16string Pattern = u"Image%s%s";
+    int32_t Counter = 0;
+    int32_t Digits = 1;
+};
+/// The process-wide naming of the picture commands.
+TPictureNaming& PictureNaming();
+
+/// Advances the counter (after the largest integer it returns to 1) and fills
+/// the pattern with it, written with leading zeros to the digit count.
+std::u16string NextPictureName(TPictureNaming& naming, std::u16string_view extension);
+/// A name chosen in the dialog sets the naming of the following pictures: its
+/// trailing digits become the counter and their count the digit count.
+void TakeNamingFromChosenName(TPictureNaming& naming, std::u16string_view chosenName, bool singleShape);
+
+/// The picture save dialog's extensions by format (0 BMP ... 5 PNG).
+std::u16string_view PictureExtension(int32_t format);
+
+/// Saves pictures: the first through the save dialog, the others under the next
+/// free numbered names in the same folder and format. A picture that cannot be
+/// written is reported and ends the command. Returns how many were written.
+int32_t SavePictures(model::TDoc& doc, const std::vector<model::TShape*>& pictures);
+
+/// Writes the range of the selection's first range to a file in a format; true when written.
+bool SaveSelectionToFile(model::TDoc& doc, const std::u16string& fileName, int32_t format);
+
+/// The first name of a pattern with "%d" for n = 1, 2, ... that names no file.
+std::u16string FreeInsertName(std::u16string_view pattern);
+
+} // namespace files

@@ -1,0 +1,679 @@
+#include "files/rtf/RtfWriter.h"
+
+#include "files/Encryption.h"
+#include "files/SaveContext.h"
+
+#include "host/base/TMemory.h"
+#include "model/ContentStream.h"
+#include "model/DocTypes.h"
+#include "model/TDoc.h"
+#include "model/TField.h"
+#include "model/TPar.h"
+#include "model/TSection.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+namespace files {
+
+using namespace model;
+
+TRtfWriter::TRtfWriter(TSaveContext& context) : m_ctx(context), m_doc(context.Doc()) {}
+
+TRtfWriter::~TRtfWriter() = default;
+
+// ---- primitives
+
+void TRtfWriter::Word(std::string_view word)
+{
+    m_ctx.WriteByte('\\');
+    m_ctx.WriteString(word);
+    m_ctx.PendingDelimiter = true;
+}
+
+void TRtfWriter::WordParam(std::string_view word, int64_t value)
+{
+    char digits[24];
+    const int n = std::snprintf(digits, sizeof digits, "%lld", static_cast<long long>(value));
+    m_ctx.WriteByte('\\');
+    m_ctx.WriteString(word);
+    m_ctx.WriteBytes(digits, size_t(n));
+    m_ctx.PendingDelimiter = true;
+}
+
+void TRtfWriter::Toggle(std::string_view word, bool on)
+{
+    if (on)
+        Word(word);
+    else
+        WordParam(word, 0);
+}
+
+void TRtfWriter::Raw(std::string_view text)
+{
+    m_ctx.WriteString(text);
+}
+
+void TRtfWriter::HexByte(uint8_t byte)
+{
+    static constexpr char Digits[] = "0123456789abcdef";
+    const char text[4] = {'\\', '\'', Digits[byte >> 4], Digits[byte & 15]};
+    m_ctx.WriteBytes(text, 4);
+}
+
+void TRtfWriter::UnicodeChar(int32_t value)
+{
+    // Other readers take \u as a signed 16-bit number.
+    WordParam("u", value > 32767 ? value - 65536 : value);
+}
+
+void TRtfWriter::Text(std::u16string_view text)
+{
+    for (char16_t c : text) {
+        if (c >= 128) {
+            UnicodeChar(c);
+        } else if (c == 9) {
+            if (m_inListTable)
+                HexByte(9);
+            else
+                Raw("\\tab ");
+        } else if (c < 32) {
+            HexByte(uint8_t(c));
+        } else if (c == '\\' || c == '{' || c == '}') {
+            const char escaped[2] = {'\\', char(c)};
+            m_ctx.WriteBytes(escaped, 2);
+        } else {
+            if (m_ctx.PendingDelimiter)
+                m_ctx.WriteByte(' ');
+            m_ctx.WriteByte(uint8_t(c));
+        }
+    }
+}
+
+void TRtfWriter::TextDestination(std::string_view word, std::u16string_view text, bool alternative)
+{
+    const bool wide = std::any_of(text.begin(), text.end(), [](char16_t c) { return c > 127; });
+    if (!alternative || !wide) {
+        Raw("{");
+        Word(word);
+        Raw(" ");
+        Text(text);
+        Raw("}");
+        return;
+    }
+    // The 8-bit form for readers without Unicode, escaped like any text.
+    Raw("{");
+    Word("upr");
+    Raw("{");
+    Word(word);
+    Raw(" ");
+    for (char16_t c : text) {
+        if (c < 128) {
+            Text(std::u16string_view(&c, 1));
+        } else {
+            const int byte = ByteInCharSetIndex(c, 3);
+            HexByte(uint8_t(byte < 0 ? '?' : byte));
+        }
+    }
+    Raw("}{\\*");
+    Word("ud");
+    Raw("{");
+    Word(word);
+    Raw(" ");
+    Text(text);
+    Raw("}}}");
+}
+
+void TRtfWriter::StarTextDestination(std::string_view word, std::u16string_view text)
+{
+    if (text.empty())
+        return;
+    Raw("{\\*");
+    Word(word);
+    Raw(" ");
+    Text(text);
+    Raw("}");
+}
+
+// ---- entry
+
+int TRtfWriter::Write()
+{
+    const TDocSavingOptions& options = m_ctx.Options();
+    m_firstParagraph = options.RangeStart.Paragraph;
+    m_startOffset = options.RangeStart.Offset;
+    m_lastParagraph = options.RangeEnd.Paragraph;
+    m_endOffset = options.RangeEnd.Offset;
+    m_firstParagraph = std::clamp(m_firstParagraph, 0, std::max(0, m_doc.ParagraphCount() - 1));
+    m_lastParagraph = std::clamp(m_lastParagraph, m_firstParagraph, std::max(0, m_doc.ParagraphCount() - 1));
+    m_compact = options.Format == DocFormat::EncryptedRtf;
+
+    if (m_ctx.ToMemory()) {
+        size_t estimate = size_t(m_lastParagraph - m_firstParagraph + 1) * 256;
+        estimate = std::min(estimate, MaxMemoryReservation);
+        options.Memory->Reserve(options.Memory->Size() + estimate);
+    }
+    MarkUsedResources(m_ctx, m_used);
+    int32_t nextList = 1;
+    for (uint32_t list : m_used.Lists)
+        m_listNumbers[list] = nextList++;
+
+    Raw("{");
+    Raw("\\rtf1\\ansi\\uc0");
+    m_ctx.PendingDelimiter = true;
+    WordParam("deflang", DefaultCharFormatRef()[CharAttr::Language]);
+    if (m_doc.Settings.TypingLanguage != 0)
+        WordParam("deflangcoding", m_doc.Settings.TypingLanguage);
+    WriteFontTable();
+    WriteColorTable();
+    WriteStyleSheet();
+    WriteListTables();
+    if (!(options.Flags & SavingFlag::NoInfo)) {
+        WriteInfo();
+        WriteDocumentSettings();
+    }
+    WriteBody();
+    Raw("}");
+    return m_ctx.Aborted() ? 2 : 0;
+}
+
+// ---- body
+
+void TRtfWriter::ResetFormat()
+{
+    Raw("\\pard\\plain");
+    m_ctx.PendingDelimiter = true;
+    const TCharFormat& def = DefaultCharFormatRef();
+    m_charSet = 3;
+    WordParam("f", FontNumber(def[CharAttr::Font]));
+    WordParam("fs", def[CharAttr::Size]);
+    DefaultParFormat(m_lastPar);
+    m_lastPar.WidowControl = int8_t(m_doc.Settings.DefaultWidowControl);
+    m_char = def;
+    m_char[CharAttr::Font] = WrittenFont(def[CharAttr::Font]);
+    m_want = m_char;
+}
+
+void TRtfWriter::WriteBody()
+{
+    const uint8_t flags = m_ctx.Options().Flags;
+    if (!(flags & SavingFlag::NoInfo)) {
+        const bool mainText = m_doc.StoryOfParagraph(m_firstParagraph) == TStory::Main;
+        if (mainText && m_doc.SectionCount() > 0) {
+            m_doc.UpdateSectionRanges();
+            TSection* section = m_doc.SectionOfParagraph(m_firstParagraph);
+            TDocRange range;
+            MakeRange(m_firstParagraph, m_startOffset, m_lastParagraph, m_endOffset, range);
+            if (section && section->RangeReachesEnd(range))
+                WriteSectionFormat(*section, true);
+        }
+        const int32_t fet = m_ctx.Endnotes ? (m_ctx.Footnotes ? 2 : 1) : 0;
+        WordParam("fet", fet);
+        const uint8_t separators = m_doc.Settings.NoteSeparators;
+        if (m_ctx.Footnotes || fet != 0 ||
+            separators != (NoteSeparator::Footnotes | NoteSeparator::Endnotes)) {
+            static constexpr const char* Groups[4] = {"ftnsep", "ftnsepc", "aftnsep", "aftnsepc"};
+            for (int g = 0; g < 4; ++g) {
+                Raw("{\\*");
+                Word(Groups[g]);
+                Raw("\\pard\\plain");
+                m_ctx.PendingDelimiter = true;
+                const bool shown = (separators & (g < 2 ? NoteSeparator::Footnotes : NoteSeparator::Endnotes)) != 0;
+                if (shown)
+                    Word(g % 2 == 0 ? "chftnsep" : "chftnsepc");
+                Word("par");
+                Raw("}");
+            }
+        }
+    }
+    ResetFormat();
+    WriteParagraphs(m_firstParagraph, m_startOffset, m_lastParagraph, m_endOffset, !m_ctx.ToMemory());
+    for (size_t i = m_open.size(); i-- > 0;)
+        WriteObjectCode(false, m_open[i], m_lastParagraph);
+    if (!m_ctx.ToMemory() && m_endOffset >= 0 && m_endOffset < m_doc.ParagraphLength(m_lastParagraph))
+        Word("par");
+}
+
+void TRtfWriter::WriteParagraphs(int32_t first, int32_t startOffset, int32_t last, int32_t endOffset, bool progress)
+{
+    for (int32_t index = first; index <= last && !m_ctx.Aborted(); ++index) {
+        const int32_t from = index == first ? startOffset : 0;
+        int32_t to = -1;
+        if (index == last && endOffset >= 0 && endOffset < m_doc.ParagraphLength(index))
+            to = endOffset;
+        WriteParagraph(index, from, to);
+        if (progress)
+            m_ctx.ParagraphWritten();
+    }
+}
+
+void TRtfWriter::SetCharAttr(int attribute, int32_t value)
+{
+    if (attribute == CharAttr::Font)
+        value = WrittenFont(value);
+    m_want[attribute] = value;
+}
+
+void TRtfWriter::SyncCharFormat()
+{
+    if (std::memcmp(&m_want, &m_char, sizeof m_char) == 0)
+        return;
+    for (int a = 0; a < CharAttr::Count; ++a) {
+        if (m_want[a] == m_char[a])
+            continue;
+        WriteCharAttr(a, m_want[a]);
+        m_char[a] = m_want[a];
+    }
+}
+
+void TRtfWriter::ApplyCharFormat(const TCharFormat& format, int first)
+{
+    for (int a = first; a < CharAttr::Count; ++a)
+        if (format[a] != Unset)
+            SetCharAttr(a, format[a]);
+}
+
+void TRtfWriter::WriteCharacter(char16_t c)
+{
+    if (m_inSymbolResult)
+        return;
+    SyncCharFormat();
+    if (c < 128) {
+        if (c == '\\' || c == '{' || c == '}') {
+            const char escaped[2] = {'\\', char(c)};
+            m_ctx.WriteBytes(escaped, 2);
+        } else {
+            if (m_ctx.PendingDelimiter)
+                m_ctx.WriteByte(' ');
+            m_ctx.WriteByte(uint8_t(c));
+        }
+        return;
+    }
+    int value = c;
+    if (m_symbolFontCode != m_char[CharAttr::Font]) {
+        m_symbolFontCode = m_char[CharAttr::Font];
+        m_symbolFont = IsSymbolFont(TFontHandle(uint32_t(m_symbolFontCode)));
+    }
+    if (!m_symbolFont) {
+        const int index = CharSetIndexOfChar(c);
+        int byte = -1;
+        if (index == 3 && m_charSet != 0 && m_charSet != 3)
+            byte = ByteInCharSetIndex(c, m_charSet);
+        if (byte < 0 && index != 0) {
+            if (index != m_charSet) {
+                m_charSet = index;
+                WordParam("f", FontNumber(m_char[CharAttr::Font]));
+            }
+            byte = ByteInCharSetIndex(c, index);
+        }
+        value = byte >= 0 ? byte : c;
+    } else if (c >= 0xF000 && c <= 0xF0FF) {
+        // Symbol fonts keep their glyph codes in the private area.
+        value = c - 0xF000;
+    }
+    if (value > 255) {
+        UnicodeChar(value);
+    } else if (m_compact) {
+        if (m_ctx.PendingDelimiter)
+            m_ctx.WriteByte(' ');
+        m_ctx.WriteByte(uint8_t(value));
+    } else {
+        HexByte(uint8_t(value));
+    }
+}
+
+void TRtfWriter::WriteSpecial(uint8_t type, int32_t value, int32_t index)
+{
+    SyncCharFormat();
+    switch (type) {
+    case CodeType::Special:
+        switch (value) {
+        case SpecialChar::ParagraphEnd:
+            if (m_compact)
+                Raw("\\\r");
+            else
+                Word("par");
+            break;
+        case SpecialChar::ColumnBreak:
+            Word("column");
+            break;
+        case SpecialChar::LineBreak:
+            Word("line");
+            break;
+        case SpecialChar::PageBreak:
+            Word("page");
+            break;
+        case SpecialChar::Tab:
+            Word("tab");
+            break;
+        case SpecialChar::NoBreakSpace:
+            Raw("\\~");
+            break;
+        case SpecialChar::NoBreakHyphen:
+            Raw("\\_");
+            break;
+        case SpecialChar::OptionalHyphen:
+            Raw("\\-");
+            break;
+        case SpecialChar::AutoNoteNumber:
+            Word("chftn");
+            break;
+        default:
+            break;
+        }
+        break;
+    case CodeType::SectionEnd: {
+        Word("sect");
+        Word("sectd");
+        TSection* ended = TSection::FromHandle(TSectionHandle(uint32_t(value)));
+        if (ended && ended->Number + 1 < m_doc.SectionCount()) {
+            WriteSectionFormat(*m_doc.Section(ended->Number + 1), false);
+            WriteSectionBreakKind(*ended);
+        }
+        break;
+    }
+    case CodeType::CellEnd:
+        Word("cell");
+        if (index == m_lastParagraph && !(m_ctx.Options().Flags & SavingFlag::OpenLastRow)) {
+            Word("row");
+            Word("pard");
+            if (!(m_ctx.Options().Flags & SavingFlag::NoParAfterTable))
+                Word("par");
+        }
+        break;
+    case CodeType::RowEnd:
+        Word("row");
+        break;
+    case CodeType::InlineShape:
+        // FIXME: pictures are written once the picture writer is installed.
+        break;
+    default:
+        break;
+    }
+}
+
+
+// The drop cap whose open code stands among the paragraph's leading codes.
+static TField* LeadingDropCap(const TPar& paragraph)
+{
+    const uint8_t* bytes = paragraph.Content().Data();
+    const size_t size = paragraph.Content().Size();
+    for (size_t p = 0; p < size && IsCodeAt(bytes + p) && !CodeTakesPosition(CodeTypeAt(bytes + p)); p += CodeBytes) {
+        if (CodeTypeAt(bytes + p) != CodeType::ObjectOpen)
+            continue;
+        TField* field = TField::FromHandle(TFieldHandle(uint32_t(CodeValueAt(bytes + p))));
+        if (field && field->Owner() == paragraph.Owner() && field->Kind == ObjectKind::DropCap)
+            return field;
+    }
+    return nullptr;
+}
+
+bool TRtfWriter::IsMovableMark(const TField& field)
+{
+    return field.Kind == ObjectKind::NoteReference || field.Kind == ObjectKind::Bookmark;
+}
+
+// Reads the attribute codes from p on; returns the offset after them.
+// Reads the attribute codes and the marks (opens and closes of bookmarks and
+// note references) from p on; returns the offset after them.
+size_t TRtfWriter::ReadCodeBlock(const uint8_t* bytes, size_t p, size_t end, std::vector<TAttrCode>& out,
+                                 std::vector<std::pair<bool, TField*>>* marks) const
+{
+    out.clear();
+    if (marks)
+        marks->clear();
+    while (p < end && IsCodeAt(bytes + p)) {
+        const uint8_t type = CodeTypeAt(bytes + p);
+        const int32_t value = CodeValueAt(bytes + p);
+        if (IsAttributeCode(type)) {
+            out.push_back({type, value});
+        } else if (IsObjectCode(type)) {
+            TField* field = TField::FromHandle(TFieldHandle(uint32_t(value)));
+            if (!field || field->Owner() != &m_doc || !IsMovableMark(*field))
+                break;
+            if (marks)
+                marks->emplace_back(type == CodeType::ObjectOpen, field);
+        } else {
+            break;
+        }
+        p += CodeBytes;
+    }
+    return p;
+}
+
+void TRtfWriter::WriteParagraph(int32_t index, int32_t startOffset, int32_t endOffset)
+{
+    TPar& paragraph = *m_doc.Paragraph(index);
+    const bool fromStart = startOffset == 0;
+    if (m_doc.IsInTable(index) &&
+        (index == m_firstParagraph || index == 0 || !m_doc.IsInTable(index - 1) || m_doc.IsRowEndMarker(index - 1)))
+        WriteRowDefinition(index);
+    if (fromStart && paragraph.HasListNumber())
+        WriteListLabel(paragraph);
+
+    TParFormat format = paragraph.Format();
+    TField* dropCap = fromStart ? LeadingDropCap(paragraph) : nullptr;
+    if (dropCap && dropCap->DropCapData) {
+        // A frame paragraph holds the drop cap; the reader joins it to the text again.
+        const std::array<uint8_t, 8>& data = *dropCap->DropCapData;
+        int32_t spacing = 0;
+        std::memcpy(&spacing, data.data() + 4, 4);
+        const int32_t distance = data[2] | data[3] << 8;
+        Word("pard");
+        WordParam("sl", spacing);
+        WordParam("slmult", 0);
+        WordParam("li", format.LeftIndent);
+        if (format.PageBreakBefore == 1)
+            Word("pagebb");
+        Raw("\\keepn\\pvpara");
+        WordParam("dropcapli", data[1]);
+        WordParam("dropcapt", data[0]);
+        if (data[0] == 2)
+            Word("phpg");
+        if (distance > 0) {
+            WordParam("dxfrtext", distance);
+            WordParam("dfrmtxtx", distance);
+            WordParam("dfrmtxty", 0);
+        }
+        m_dropCapFrame = dropCap;
+    } else if (WriteParFormat(format, m_lastPar)) {
+        m_lastPar = format;
+    }
+
+    const uint8_t* bytes = paragraph.Content().Data();
+    const size_t size = paragraph.Content().Size();
+    size_t p = fromStart ? 0 : paragraph.StreamOffsetOf(startOffset);
+    size_t end = size;
+    if (endOffset >= 0) {
+        end = endOffset > 0 ? paragraph.StreamOffsetAfter(endOffset - 1) : paragraph.StreamOffsetOf(0);
+        while (end < size && IsCodeAt(bytes + end) && CodeTypeAt(bytes + end) == CodeType::ObjectClose)
+            end += CodeBytes;
+    }
+
+    // The character format at the start.
+    TCharFormat start = DefaultCharFormatRef();
+    if (!fromStart) {
+        ApplyAttributeCodes(start, bytes, p);
+    } else {
+        for (size_t q = 0; q < size && IsCodeAt(bytes + q); q += CodeBytes)
+            if (IsAttributeCode(CodeTypeAt(bytes + q)))
+                start[CodeTypeAt(bytes + q)] = CodeValueAt(bytes + q);
+            else if (!IsObjectCode(CodeTypeAt(bytes + q)))
+                break;
+    }
+    ApplyCharFormat(start);
+
+    bool afterText = true; // the element before is text, a special character or the start
+    bool groupOpen = false;
+    TCharFormat beforeGroup{};
+    int charSetBeforeGroup = 0;
+    std::vector<TAttrCode> run;
+    std::vector<TAttrCode> next;
+    std::vector<std::pair<bool, TField*>> marks;
+    bool leading = fromStart;
+    while (p < end && !m_ctx.Aborted()) {
+        if (!IsCodeAt(bytes + p)) {
+            leading = false;
+            const size_t runEnd = p + CharRunBytes(bytes, p, end);
+            while (p < runEnd) {
+                // Plain ASCII goes out in one piece.
+                size_t q = p;
+                while (q < runEnd && !m_inSymbolResult && !m_pendingNote) {
+                    const uint16_t c = ReadWord(bytes + q);
+                    if (c < 32 || c >= 128 || c == '\\' || c == '{' || c == '}')
+                        break;
+                    q += CharBytes;
+                }
+                if (q - p >= 2 * CharBytes) {
+                    SyncCharFormat();
+                    if (m_ctx.PendingDelimiter)
+                        m_ctx.WriteByte(' ');
+                    char ascii[256];
+                    while (p < q) {
+                        size_t n = 0;
+                        for (; p < q && n < sizeof ascii; p += CharBytes)
+                            ascii[n++] = char(bytes[p]);
+                        m_ctx.WriteBytes(ascii, n);
+                    }
+                    continue;
+                }
+                WriteCharacter(char16_t(ReadWord(bytes + p)));
+                p += CharBytes;
+                if (m_pendingNote && !m_inSymbolResult)
+                    WriteNote();
+            }
+            afterText = true;
+            continue;
+        }
+        const uint8_t type = CodeTypeAt(bytes + p);
+        const int32_t value = CodeValueAt(bytes + p);
+        TField* object = IsObjectCode(type) ? TField::FromHandle(TFieldHandle(uint32_t(value))) : nullptr;
+        if (object && object->Owner() != &m_doc)
+            object = nullptr;
+        if (IsAttributeCode(type) || (object && IsMovableMark(*object))) {
+            // A block of attribute codes and of marks that write no text: readers
+            // lay such codes out in either order, so the block is taken as one.
+            const size_t runEnd = ReadCodeBlock(bytes, p, end, run, &marks);
+            const auto writeMarks = [&] {
+                for (const auto& [open, mark] : marks)
+                    WriteObjectCode(open, mark, index);
+            };
+            if (leading) {
+                p = runEnd; // the attributes went with the format at the start
+                writeMarks();
+                continue;
+            }
+            if (groupOpen) {
+                Raw("}");
+                m_char = beforeGroup;
+                m_charSet = charSetBeforeGroup;
+                groupOpen = false;
+                for (const TAttrCode& code : run)
+                    SetCharAttr(code.Attribute, code.Value);
+                writeMarks();
+                p = runEnd;
+                afterText = false;
+                continue;
+            }
+            TCharFormat changed = m_want;
+            for (const TAttrCode& code : run)
+                changed[code.Attribute] = code.Attribute == CharAttr::Font ? WrittenFont(code.Value) : code.Value;
+            if (SameCharFormat(changed, m_want)) {
+                // Codes that change nothing leave the text before them directly
+                // before what follows.
+                writeMarks();
+                p = runEnd;
+                continue;
+            }
+            bool temporary = false;
+            if (afterText) {
+                // A run is temporary when, after the text that follows it, the
+                // next block brings every attribute back to what it is now.
+                size_t q = runEnd;
+                while (q < end && !IsCodeAt(bytes + q))
+                    q += CharBytes;
+                if (q > runEnd && q < end) {
+                    ReadCodeBlock(bytes, q, end, next, nullptr);
+                    TCharFormat back = changed;
+                    for (const TAttrCode& code : next)
+                        back[code.Attribute] = code.Attribute == CharAttr::Font ? WrittenFont(code.Value) : code.Value;
+                    temporary = !next.empty() && SameCharFormat(back, m_want);
+                }
+            }
+            if (temporary) {
+                SyncCharFormat();
+                beforeGroup = m_char;
+                charSetBeforeGroup = m_charSet;
+                Raw("{");
+                groupOpen = true;
+            }
+            for (const TAttrCode& code : run)
+                SetCharAttr(code.Attribute, code.Value);
+            writeMarks();
+            p = runEnd;
+            afterText = false;
+            continue;
+        }
+        if (IsObjectCode(type)) {
+            if (object && type == CodeType::ObjectOpen && object->Kind == ObjectKind::Field) {
+                // The result's font: the codes that follow the open code.
+                m_resultFont = m_want[CharAttr::Font];
+                for (size_t q = p + CodeBytes; q < end && IsCodeAt(bytes + q) && IsAttributeCode(CodeTypeAt(bytes + q));
+                     q += CodeBytes)
+                    if (CodeTypeAt(bytes + q) == CharAttr::Font)
+                        m_resultFont = WrittenFont(CodeValueAt(bytes + q));
+            }
+            if (object)
+                WriteObjectCode(type == CodeType::ObjectOpen, object, index);
+            p += CodeBytes;
+            continue;
+        }
+        leading = false;
+        WriteSpecial(type, value, index);
+        if (type == CodeType::Special && m_pendingNote && !m_inSymbolResult)
+            WriteNote();
+        afterText = true;
+        p += CodeBytes;
+    }
+    if (groupOpen) {
+        Raw("}");
+        m_char = beforeGroup;
+        m_charSet = charSetBeforeGroup;
+    }
+    if (!m_compact)
+        Raw("\r\n");
+}
+
+int WriteRtf(TSaveContext& context)
+{
+    TDoc& doc = context.Doc();
+    const bool encrypted = context.Options().Format == DocFormat::EncryptedRtf;
+    TEncryptionManager& cipher = GetEncryptionManager();
+    if (encrypted) {
+        if (context.ToMemory())
+            return 2;
+        host::TSecret password;
+        cipher.DecipherFromMemory(doc.EncryptionKey, password);
+        uint8_t header[EncryptedHeaderSize];
+        cipher.BuildEncryptedHeader(header, password.View());
+        password.Clear();
+        context.WriteBytes(header, sizeof header);
+        context.SetCipher(&cipher, EncryptedHeaderSize);
+    }
+    TRtfWriter writer(context);
+    int result = writer.Write();
+    if (encrypted) {
+        context.Flush();
+        const TKey16 trailer = cipher.TrailerValue();
+        context.WriteBytes(trailer.data(), trailer.size());
+        context.Flush();
+        context.SetCipher(nullptr, 0);
+        cipher.WipeKeys();
+        if (context.Aborted())
+            result = 2;
+    }
+    return result;
+}
+
+} // namespace files

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "host/base/Geometry.h"
+#include "host/gdi/GdiTypes.h"
+
+#include <string_view>
+#include <vector>
+
+namespace host {
+
+class TDibSection;
+class TFontMetricsSource;
+
+/// A paged surface that keeps drawing as vectors (a PDF file, a printer): a device context whose
+/// vector surface is selected sends it every drawing call, in device pixels, cut to the context's
+/// clip (the rectangles given). Vector surfaces have no raster operations: inversions fill black,
+/// as on white paper, and exclusive-or feedback is for the screen only.
+class TVectorSurface {
+public:
+    virtual ~TVectorSurface();
+    /// The current page in device pixels.
+    virtual TSize PageSize() const = 0;
+    virtual void Fill(const TRect& rect, TColorRef color, const std::vector<TRect>& clip) = 0;
+    virtual void Line(TPoint from, TPoint to, int32_t width, TColorRef color, const std::vector<TRect>& clip) = 0;
+    /// Glyphs of a text at explicit x positions (one per UTF-16 unit) on a baseline.
+    virtual void Glyphs(const TFontMetricsSource& font, std::u16string_view text, const std::vector<double>& x,
+                        double baseline, TColorRef color, const std::vector<TRect>& clip) = 0;
+    /// Part of an image stretched into a rectangle; with a mask only where the mask is white.
+    virtual void Image(const TRect& target, const TDibSection& source, const TRect& sourceArea, const TDibSection* mask,
+                       const std::vector<TRect>& clip) = 0;
+};
+
+} // namespace host

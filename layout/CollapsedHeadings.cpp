@@ -1,0 +1,76 @@
+#include "layout/CollapsedHeadings.h"
+
+#include "layout/Caret.h"
+#include "layout/DocLayout.h"
+#include "layout/Pagination.h"
+#include "layout/Services.h"
+#include "layout/ViewPainting.h"
+#include "model/DocServices.h"
+#include "model/TCompoundFragment.h"
+#include "model/TDoc.h"
+#include "model/TPar.h"
+
+#include <algorithm>
+
+namespace layout {
+
+using namespace model;
+
+namespace {
+
+/// Lays the document out again from a page, keeps the caret laid out and paints the view.
+void Follow(TDoc& doc, int32_t fromPage)
+{
+    {
+        TStateFlagScope flags(doc);
+        flags.PushCleared(TStateFlag::CaretFollows);
+        TDocLayout& layout = DocLayout(doc);
+        const int32_t count = std::max(layout.PageCount(), fromPage + 1);
+        Paginate(doc, std::clamp(fromPage, 0, layout.PageCount()), count);
+        Services().Painting().EnsureLayoutAtCaret(doc);
+        ComputeCaretPoint(doc);
+        Services().Painting().Redraw(doc);
+    }
+    if (TDocWindow* window = doc.Window())
+        window->UpdateCaret();
+}
+
+} // namespace
+
+void ToggleHeadingCollapsed(TDoc& doc, const TDocPosition& heading)
+{
+    if (heading.Paragraph < 0 || heading.Paragraph >= doc.ParagraphCount())
+        return;
+    TParFormat& format = doc.Paragraph(heading.Paragraph)->Format();
+    format.Collapsed = format.Collapsed > 0 ? 0 : 1;
+    doc.SetStateFlag(TStateFlag::CollapsedHeadingsStale, true);
+    doc.Caret = heading;
+    Follow(doc, heading.Page);
+}
+
+bool ExpandCollapsedAround(TDoc& doc, const TCompoundFragment& fragment)
+{
+    if (doc.CollapsedRanges() == 0 || fragment.GetCount() == 0)
+        return false;
+    bool expanded = false;
+    for (int32_t i = fragment.GetCount() - 1; i >= 0; --i) {
+        const TDocRange& r = fragment.GetRange(i);
+        for (int32_t p = r.End.Paragraph; p >= r.Start.Paragraph && p >= 0; --p) {
+            // Enclosing collapsed headings open one after the other.
+            for (int guard = 0; guard < 64; ++guard) {
+                int32_t first = 0, last = 0;
+                doc.CollapsedRangeOf(p, first, last);
+                if (first <= 0)
+                    break;
+                doc.Paragraph(first - 1)->Format().Collapsed = 0;
+                doc.SetStateFlag(TStateFlag::CollapsedHeadingsStale, true);
+                expanded = true;
+            }
+        }
+    }
+    if (expanded)
+        Follow(doc, 0);
+    return expanded;
+}
+
+} // namespace layout

@@ -1,0 +1,129 @@
+#pragma once
+
+// Painting of laid-out lines, boxes and pages: the state one paint of a
+// document shares, the options painting reads, and the painters' entry points.
+
+#include "host/base/Geometry.h"
+#include "host/gdi/GdiTypes.h"
+#include "host/gdi/TRegion.h"
+#include "layout/Caret.h"
+
+#include <array>
+#include <climits>
+#include <memory>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace host {
+class TDeviceContext;
+}
+namespace model {
+class TDoc;
+class TLine;
+class TShape;
+struct TShapePaint;
+class TCompoundFragment;
+} // namespace model
+
+namespace layout {
+
+class TBox;
+class TPage;
+class TServiceBitmap;
+
+/// Which layers of a line a painter call draws.
+namespace PaintPass {
+enum : uint8_t { Under = 1, Text = 2, Over = 4, All = 7 };
+}
+
+/// The options painting reads. The options holder keeps them up to date; tests set them.
+struct TPaintSettings {
+    /// "Afficher les marques de mise en forme".
+    bool ShowMarks = false;
+    /// Spaces show as "·" while marks are visible.
+    bool DottedSpaces = false;
+    /// Squares beside paragraphs with keep, page-break or line-number properties.
+    bool ShowParagraphPropertyMarks = false;
+    bool ShowBookmarks = false;
+    /// Field shading: 0 "Jamais", 1 "Toujours", 2 "à l'affichage des marques de mise en forme".
+    int32_t FieldShading = 2;
+    bool ShadeFieldsWhenPrinting = false;
+    bool ShowGridlines = true;
+    bool ShowMarginLimits = false;
+    bool ThickMarginLimits = false;
+    /// Spotlight bits: 0x1 blur, 0x2..0x10 dim levels, 0x20 paragraph, 0x40 centred.
+    uint8_t SpotlightOptions = 0;
+    int32_t SpotlightMinHeight = 0;
+    /// Text outside the spotlight is painted without dimming.
+    bool SpotlightKeepsTextUndimmed = false;
+    bool SpotlightDialogOpen = false;
+    /// Split view: the inactive pane is darkened.
+    bool DimInactivePane = false;
+};
+TPaintSettings& PaintSettings();
+
+/// What one paint of a document shares between the view, box and line painters.
+/// Regions are window client pixels.
+struct TDocPaint {
+    uint8_t PassBits = 0;
+    /// Smallest top and largest bottom (pixels) of the lines painted under the text.
+    int32_t PaintedTop = INT32_MAX;
+    int32_t PaintedBottom = INT32_MIN;
+    /// Painting straight onto a device context (previews, printing), not into the service bitmap.
+    bool Direct = false;
+    /// Painting for a printer or a PDF (no marks, no editing aids).
+    bool Printing = false;
+    host::TDeviceContext* DC = nullptr;
+    TServiceBitmap* Bitmap = nullptr;
+    std::optional<host::TRegion> Invalid;
+    /// Selection, alternate highlight, word occurrences, find results.
+    std::array<host::TRegion, 4> Overlays;
+    int32_t CurrentOverlay = 0;
+    std::optional<host::TRegion> ShapeFrames;
+    std::optional<host::TRegion> Update;
+    /// The page's left edge, for underline patterns that line up across runs.
+    int32_t PatternOrigin = 0;
+    /// The colour of the paper under the text.
+    host::TColorRef PageColor = 0xFFFFFF;
+    /// The label of an edited header or footer: which page, when one is edited.
+    int32_t EditedHeaderFooterPage = -1;
+    model::TShape* WrapPolygonShape = nullptr;
+    /// The caret's top-left point (view pixels) and shape, as last computed.
+    host::TPoint CaretPoint{};
+    TCaretGeometry CaretShape{};
+    /// The panel preview's state, made by its first start.
+    std::shared_ptr<void> Preview;
+};
+/// The document's painting state, made on first use.
+TDocPaint& DocPaint(model::TDoc& doc);
+
+/// Adds a rectangle to the current overlay region, cut to the paint's clip.
+void AddOverlayRect(model::TDoc& doc, const host::TRect& rect);
+/// Adds a rectangle to the update region of a partial repaint.
+void AddUpdateRect(model::TDoc& doc, const host::TRect& rect);
+
+/// Paints one laid-out line whose box's content starts at x (window pixels) and whose top is y.
+void PaintParagraph(model::TLine& line, host::TDeviceContext& dc, int32_t x, uint8_t passBits, int32_t y);
+
+/// Paints a box and its subtree at (x, y); with `fragment` only the lines it touches.
+void PaintBox(TBox& box, host::TDeviceContext& dc, int32_t x, int32_t y, const model::TCompoundFragment* fragment);
+
+/// Fills a rectangle on the paint's target: the service bitmap's pixels on screen, the device
+/// context's brush when painting directly.
+void PaintFill(model::TDoc& doc, const host::TRect& rect, host::TColorRef color);
+
+/// The label of a page's header (0) or footer (1) while headers and footers are edited.
+std::u16string HeaderFooterLabel(model::TDoc& doc, TPage& page, int which);
+/// The page shows a header (0) or footer (1) that is none of its own section's slots.
+bool HeaderFooterInherited(const TPage& page, int which);
+/// Paints a shape's picture; one that fails to draw leaves its place empty.
+void PaintShapePicture(model::TShape& shape, const model::TShapePaint& paint);
+
+/// Labels of the break marks, by section break kind; -1 a page break, -2 a column break.
+std::u16string_view BreakMarkLabel(int32_t breakKind);
+/// The strike-through bar's offset below the run's top, in hundredths of the ascent: single, double.
+constexpr int32_t StrikeOffsetPercent[2] = {60, 50};
+
+} // namespace layout

@@ -1,0 +1,197 @@
+#include "layout/PanelPreview.h"
+
+#include "layout/Caret.h"
+#include "layout/Painting.h"
+#include "layout/Services.h"
+#include "layout/ViewPainting.h"
+#include "layout/graphics/Environment.h"
+#include "model/TCompoundFragment.h"
+#include "model/TDoc.h"
+
+#include <memory>
+
+namespace layout {
+
+using namespace model;
+
+namespace {
+
+/// What a panel preview keeps of a document.
+struct TPreviewState {
+    int32_t Stage = 0;
+    bool Changed = false; // the preview changed the selection or the view
+    TFragmentPtr Fragment;
+    TDocPosition SavedCaret{};
+    TFragmentPtr SavedSelection;
+    host::TPoint SavedOrigin{};
+    bool MarksWanted = false;
+    bool MarksSaved = false;
+    int32_t StepTime = 0;
+};
+
+TPreviewState& State(TDoc& doc)
+{
+    TDocPaint& paint = DocPaint(doc);
+    if (!paint.Preview)
+        paint.Preview = std::make_shared<TPreviewState>();
+    return *std::static_pointer_cast<TPreviewState>(paint.Preview);
+}
+
+TFragmentPtr CopyOf(const TCompoundFragment& fragment)
+{
+    TFragmentPtr copy = AcquireFragment();
+    copy->Assign(fragment);
+    return copy;
+}
+
+bool SameFragment(const TCompoundFragment& a, const TCompoundFragment& b)
+{
+    if (a.GetCount() != b.GetCount())
+        return false;
+    for (int32_t i = 0; i < a.GetCount(); ++i) {
+        const TDocRange& x = a.GetRange(i);
+        const TDocRange& y = b.GetRange(i);
+        if (x.Start.Paragraph != y.Start.Paragraph || x.Start.Offset != y.Start.Offset ||
+            x.End.Paragraph != y.End.Paragraph || x.End.Offset != y.End.Offset)
+            return false;
+    }
+    return true;
+}
+
+void SelectFragment(TDoc& doc, const TCompoundFragment& fragment)
+{
+    if (fragment.GetCount() == 0) {
+        doc.ClearSelection(1);
+        return;
+    }
+    const TDocRange& first = fragment.GetRange(0);
+    doc.SetSelection(first.Start.Paragraph, first.Start.Offset, first.End.Paragraph, first.End.Offset, 1 | 2 | 8);
+    TCompoundFragment& selection = doc.Selection();
+    for (int32_t i = 1; i < fragment.GetCount(); ++i)
+        selection.InsertRangeAt(i, fragment.GetRange(i));
+    doc.SelectionChanged();
+}
+
+void PlaceCaret(TDoc& doc, const TDocPosition& position)
+{
+    doc.Caret = position;
+    doc.Caret.Line = 0;
+    Services().Painting().EnsureLayoutAtPosition(doc, doc.Caret, false);
+    ComputeCaretPoint(doc);
+}
+
+/// The formatting marks as the preview found them.
+void RestoreMarks(TPreviewState& s)
+{
+    if (PaintSettings().ShowMarks != s.MarksSaved)
+        PaintSettings().ShowMarks = s.MarksSaved;
+}
+
+} // namespace
+
+void StartPanelPreview(TDoc& doc, const TCompoundFragment* fragment, const TDocRange& range, bool marksWanted)
+{
+    TPreviewState& s = State(doc);
+    TFragmentPtr f = fragment ? CopyOf(*fragment) : AcquireFragmentOfRange(range);
+    // A place inside collapsed text shows at its heading.
+    if (doc.CollapsedRanges() > 0) {
+        for (int32_t i = f->GetCount() - 1; i >= 0; --i) {
+            TDocRange& r = f->GetRange(i);
+            int32_t first = 0, last = 0;
+            doc.CollapsedRangeOf(r.Start.Paragraph, first, last);
+            if (first > 0)
+                doc.LastCharOfParagraph(r.Start, first - 1);
+            doc.CollapsedRangeOf(r.End.Paragraph, first, last);
+            if (first > 0)
+                doc.EndOfParagraph(r.End, first - 1);
+        }
+        doc.NormaliseFragment(*f);
+    }
+    if (s.Stage == 0 || !s.Fragment || !SameFragment(*f, *s.Fragment)) {
+        s.Fragment = CopyOf(*f);
+        if (s.Stage == 0) {
+            s.SavedCaret = doc.Caret;
+            s.SavedSelection = CopyOf(doc.Selection());
+            s.SavedOrigin = doc.ScrollOrigin();
+            s.MarksSaved = PaintSettings().ShowMarks;
+        }
+    }
+    s.MarksWanted = marksWanted;
+    s.Stage = 1;
+    s.StepTime = GetTicks();
+}
+
+void StepPanelPreview(TDoc& doc)
+{
+    TPreviewState& s = State(doc);
+    TStateFlagScope flags(doc, TStateFlag::KeepSelectedShapes);
+    if (s.Stage == 1 && s.Fragment && s.Fragment->GetCount() > 0) {
+        s.Stage = 2;
+        SelectFragment(doc, *s.Fragment);
+        const TDocRange first = s.Fragment->GetRange(0);
+        const TDocRange last = s.Fragment->GetRange(s.Fragment->GetCount() - 1);
+        // The end, then the start shown: the view stops between them.
+        PlaceCaret(doc, last.End);
+        ScrollCaretIntoView(doc, 7);
+        const host::TPoint atEnd = doc.ScrollOrigin();
+        PlaceCaret(doc, first.Start);
+        ScrollCaretIntoView(doc, 2);
+        const host::TPoint atStart = doc.ScrollOrigin();
+        if (!(atEnd == atStart))
+            doc.ScrollTo({(atEnd.X + atStart.X) / 2, (atEnd.Y + atStart.Y) / 2});
+        Services().Painting().Redraw(doc);
+        if (s.MarksWanted != PaintSettings().ShowMarks && (s.MarksWanted || !s.MarksSaved))
+            PaintSettings().ShowMarks = s.MarksWanted;
+        s.Changed = true;
+    } else if (s.Stage == 6) {
+        s.Stage = 2;
+    } else if (s.Stage >= 2 && s.Stage <= 5) {
+        ++s.Stage;
+        Services().Painting().Redraw(doc);
+    }
+    s.StepTime = GetTicks();
+}
+
+void EndPanelPreview(TDoc& doc)
+{
+    TPreviewState& s = State(doc);
+    if (s.Stage > 1 || s.Changed) {
+        TStateFlagScope flags(doc, TStateFlag::KeepSelectedShapes);
+        RestoreMarks(s);
+        doc.ScrollTo(s.SavedOrigin);
+        PlaceCaret(doc, s.SavedCaret);
+        if (s.SavedSelection)
+            SelectFragment(doc, *s.SavedSelection);
+        s.Stage = 0;
+        Services().Painting().Redraw(doc);
+    }
+    s.Stage = 0;
+    s.Changed = false;
+}
+
+void CancelPanelPreview(TDoc& doc, bool leaveCaret)
+{
+    TPreviewState& s = State(doc);
+    if (s.Stage > 1 || s.Changed) {
+        TStateFlagScope flags(doc, TStateFlag::KeepSelectedShapes);
+        RestoreMarks(s);
+        if (leaveCaret && doc.HasSelection()) {
+            PlaceCaret(doc, doc.Selection().GetRange(0).Start);
+            doc.ClearSelection(0);
+        }
+        s.Stage = 0;
+        Services().Painting().Redraw(doc);
+    }
+    s.Stage = 0;
+    s.Changed = false;
+}
+
+int32_t PanelPreviewStage(TDoc& doc) { return State(doc).Stage; }
+
+bool PanelPreviewStepDue(TDoc& doc, int32_t milliseconds)
+{
+    const TPreviewState& s = State(doc);
+    return s.Stage != 0 && TicksElapsed(s.StepTime, GetTicks()) >= milliseconds;
+}
+
+} // namespace layout

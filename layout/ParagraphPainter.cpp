@@ -1,0 +1,935 @@
+// Painting one laid-out line: what lies under the text (backgrounds,
+// highlights, field shading, the selection's overlay, marks and inline
+// pictures), the text in runs of one format, and what lies over it
+// (strike-through, underlines, optional-hyphen marks, bar tabs).
+
+#include "layout/Painting.h"
+
+#include "host/base/Exception.h"
+#include "host/base/Numeric.h"
+#include "host/gdi/GdiObjects.h"
+#include "host/gdi/TDeviceContext.h"
+#include "layout/Box.h"
+#include "layout/FontManager.h"
+#include "layout/LineFitting.h"
+#include "layout/graphics/DrawHelpers.h"
+#include "layout/graphics/ServiceBitmap.h"
+#include "model/BorderSets.h"
+#include "model/Colors.h"
+#include "model/DocServices.h"
+#include "model/Services.h"
+#include "model/ContentStream.h"
+#include "model/TCharFormat.h"
+#include "model/TDoc.h"
+#include "model/TField.h"
+#include "model/TLine.h"
+#include "model/TPar.h"
+#include "model/TSection.h"
+#include "model/TShape.h"
+#include "model/Units.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace layout {
+
+using namespace model;
+
+namespace {
+
+constexpr host::TColorRef LightGrey = 0xC0C0C0;
+
+enum class TElementKind : uint8_t { Text, Special, SectionEnd, CellEnd, RowEnd, Shape, ObjectOpen, ObjectClose };
+
+/// One piece of the line's stream: a run of characters of one format, or one code.
+struct TElement {
+    TElementKind Kind;
+    int32_t First; // line-relative position
+    int32_t Count;
+    int32_t Value;
+    TCharFormat Format;
+};
+
+/// An underline to draw in the over-text pass, pixels.
+struct TUnderlineRun {
+    int32_t Left, Right;
+    int32_t Baseline;
+    int32_t Ascent, Descent;
+    int32_t Kind;
+    host::TColorRef Color;
+    bool Bold;
+    int32_t Effects; // 1 shadow, 2 emboss or engrave
+    int32_t VerticalPosition;
+    int32_t Raise;
+    int32_t First, Last; // line-relative positions
+};
+
+/// The line's stream cut into elements, with the format at each.
+std::vector<TElement> SplitLine(const TLine& line)
+{
+    std::vector<TElement> out;
+    const TPar& par = *line.Paragraph;
+    const uint8_t* bytes = par.Content().Data();
+    TCharFormat format = DefaultCharFormatRef();
+    ApplyAttributeCodes(format, bytes, size_t(line.StreamOffset));
+    size_t offset = size_t(line.StreamOffset);
+    const size_t end = std::min(par.Content().Size(), offset + size_t(line.StreamBytes));
+    int32_t position = 0;
+    while (offset < end) {
+        if (!IsCodeAt(bytes + offset)) {
+            const size_t run = std::min(CharRunBytes(bytes, offset, end), end - offset);
+            const int32_t count = int32_t(run / CharBytes);
+            if (!out.empty() && out.back().Kind == TElementKind::Text &&
+                out.back().First + out.back().Count == position && SameCharFormat(out.back().Format, format))
+                out.back().Count += count;
+            else
+                out.push_back({TElementKind::Text, position, count, 0, format});
+            position += count;
+            offset += run;
+            continue;
+        }
+        if (offset + CodeBytes > end)
+            break;
+        const uint8_t type = CodeTypeAt(bytes + offset);
+        const int32_t value = CodeValueAt(bytes + offset);
+        offset += CodeBytes;
+        if (IsAttributeCode(type)) {
+            format[type] = ClampCharAttr(type, value);
+            continue;
+        }
+        TElementKind kind = TElementKind::Special;
+        switch (type) {
+        case CodeType::Special: kind = TElementKind::Special; break;
+        case CodeType::SectionEnd: kind = TElementKind::SectionEnd; break;
+        case CodeType::CellEnd: kind = TElementKind::CellEnd; break;
+        case CodeType::RowEnd: kind = TElementKind::RowEnd; break;
+        case CodeType::InlineShape: kind = TElementKind::Shape; break;
+        case CodeType::ObjectOpen: kind = TElementKind::ObjectOpen; break;
+        case CodeType::ObjectClose: kind = TElementKind::ObjectClose; break;
+        default: break;
+        }
+        const bool takesPosition = CodeTakesPosition(type);
+        out.push_back({kind, position, takesPosition ? 1 : 0, value, format});
+        if (takesPosition)
+            ++position;
+    }
+    return out;
+}
+
+/// Everything one call of PaintParagraph shares.
+struct TLinePainter {
+    TLine& Line;
+    TPar& Par;
+    TDoc& Doc;
+    TDocPaint& Paint;
+    host::TDeviceContext& DC;
+    int32_t X;
+    int32_t Y;
+    uint8_t Pass;
+    int32_t Height = 0;
+    std::vector<int32_t> Xs;
+    const char16_t* Text = nullptr;
+    bool Dimmed = false;
+    bool MarksVisible = false;
+    host::TColorRef Background = 0xFFFFFF;
+    int32_t Baseline = 0;
+    std::vector<TUnderlineRun> Underlines;
+
+    TLinePainter(TLine& line, host::TDeviceContext& dc, int32_t x, uint8_t pass, int32_t y)
+        : Line(line), Par(*line.Paragraph), Doc(*line.Paragraph->Owner()), Paint(DocPaint(Doc)), DC(dc), X(x), Y(y),
+          Pass(pass)
+    {
+    }
+
+    int32_t XAt(int32_t n) const { return X + Xs[size_t(std::clamp(n, 0, Line.Count))]; }
+    int32_t LinePixelsFromUnits(int32_t units) const { return host::MulDiv(units, Doc.Zoom(), 1600); }
+
+    host::TColorRef TextColor(const TCharFormat& format) const
+    {
+        if (Dimmed)
+            return ColorManager().AdaptToPageColor(LightGrey);
+        const int32_t color = format[CharAttr::Color];
+        if (color != AutoColor && color != Unset)
+            return host::TColorRef(color) & 0xFFFFFF;
+        if (Background != Paint.PageColor)
+            return EnsureTextContrast(0, Background);
+        return ColorManager().ActivePalette().Color(ColorEntry::AutoText) & 0xFFFFFF;
+    }
+
+    void Fill(const host::TRect& rect, host::TColorRef color) { PaintFill(Doc, rect, color); }
+
+    void ComputeBaseline();
+    void PaintListLabel();
+    void PaintUnder(const std::vector<TElement>& elements);
+    void PaintElements(const std::vector<TElement>& elements);
+    void DrawRun(const TElement& e, int32_t first, int32_t count, bool endsLine);
+    void DrawMarkGlyph(const TElement& e, int32_t position, char16_t glyph, bool asText = false);
+    void DrawBreakMark(int32_t position, std::u16string_view label, int lines, bool solid);
+    void DrawTab(const TElement& e, int32_t position);
+    void DrawShape(const TElement& e, int32_t position);
+    void DrawStrike(const TElement& e, int32_t left, int32_t right, int32_t top, int32_t ascent, host::TColorRef color);
+    void DrawUnderlines();
+    void DrawBorders();
+    void DrawUnderline(const TUnderlineRun& run);
+};
+
+void TLinePainter::ComputeBaseline()
+{
+    const TParFormat& pf = Par.Format();
+    const int32_t spaceAbove = Doc.TwipsToPixelsY(Line.SpaceAbove());
+    if (Line.Flags & LineFlag::DropCap) {
+        Baseline = Y + Height * 80 / 100;
+        return;
+    }
+    if (pf.LineSpacing < 0 && pf.LineSpacingMultiple == 0) {
+        Baseline = Y + spaceAbove + Doc.TwipsToPixelsY(-int32_t(pf.LineSpacing)) * 80 / 100;
+        return;
+    }
+    Baseline = Y + spaceAbove + LinePixelsFromUnits(Line.Ascent);
+    if (pf.LineSpacingMultiple != 0 && pf.LineSpacing > 0 && pf.LineSpacing < 240)
+        Baseline -= LinePixelsFromUnits(Line.TextAscent) * (240 - pf.LineSpacing) / 240;
+}
+
+// The list number: the label's first line takes this line's metrics and height and ends where
+// the text begins.
+void TLinePainter::PaintListLabel()
+{
+    if (!Line.ShowsListNumber())
+        return;
+    TPar* label = Par.ListLabel();
+    if (!label || label->GetLineCount() == 0 || !label->Owner())
+        return;
+    TLine& first = *label->GetLine(0);
+    std::vector<int32_t> xs;
+    LineZoomedXs(first, xs);
+    const int32_t width = xs.back() - xs.front();
+    const TParFormat savedFormat = label->Format();
+    const int16_t ascent = first.Ascent, textAscent = first.TextAscent, descent = first.Descent;
+    const int32_t height = first.Height;
+    TLayoutBox* const box = first.Box;
+    label->Format() = Par.Format();
+    label->Format().Alignment = ParAlign::Left;
+    first.Ascent = Line.Ascent;
+    first.TextAscent = Line.TextAscent;
+    first.Descent = Line.Descent;
+    first.Height = Line.Height;
+    first.Box = Line.Box;
+    PaintParagraph(first, DC, X + Xs[0] - width - xs.front(), Pass, Y);
+    first.Box = box;
+    first.Ascent = ascent;
+    first.TextAscent = textAscent;
+    first.Descent = descent;
+    first.Height = height;
+    label->Format() = savedFormat;
+}
+
+// The paragraph background, highlights, field shading, the selection's overlay and
+// the paragraph property mark.
+void TLinePainter::PaintUnder(const std::vector<TElement>& elements)
+{
+    const TParFormat& pf = Par.Format();
+    const bool label = Par.HasFlag(ParFlag::ListLabel);
+    const int32_t bottom = Y + Height;
+    if (pf.Background != AutoColor && !label && !(Line.Flags & LineFlag::DropCap) &&
+        !((Line.Flags & LineFlag::WrappedPiece) && !(Line.Flags & LineFlag::FirstPieceOfRow))) {
+        host::TColorRef color = host::TColorRef(pf.Background) & 0xFFFFFF;
+        if (Dimmed)
+            color = host::Rgb(uint8_t(255 - (255 - host::RedOf(color)) / 2), uint8_t(255 - (255 - host::GreenOf(color)) / 2),
+                              uint8_t(255 - (255 - host::BlueOf(color)) / 2));
+        const int32_t left = X + Xs[0] - Doc.TwipsToPixelsX(std::max<int32_t>(0, -pf.FirstIndent));
+        Fill({left, Y, std::max(XAt(Line.Count), left), bottom}, color);
+    }
+    // Highlights: stretches of one colour up to the first end or break.
+    for (const TElement& e : elements) {
+        if (e.Kind == TElementKind::Special &&
+            (e.Value == SpecialChar::ParagraphEnd || e.Value == SpecialChar::ColumnBreak ||
+             e.Value == SpecialChar::LineBreak || e.Value == SpecialChar::PageBreak))
+            break;
+        if (e.Kind == TElementKind::SectionEnd || e.Kind == TElementKind::CellEnd || e.Kind == TElementKind::RowEnd)
+            break;
+        const int32_t h = e.Format[CharAttr::Highlight];
+        if (e.Count > 0 && h != AutoColor && h != Unset)
+            Fill({XAt(e.First), Y, XAt(e.First + e.Count), bottom}, host::TColorRef(h) & 0xFFFFFF);
+    }
+    // Field shading: every field of the line but symbols and hyperlinks.
+    const TPaintSettings& settings = PaintSettings();
+    const bool shadeOption = settings.FieldShading == 1 || (settings.FieldShading == 2 && MarksVisible);
+    if ((Line.Flags & LineFlag::New) && !label && !Doc.Fields().empty() && shadeOption &&
+        (!Paint.Printing || settings.ShadeFieldsWhenPrinting)) {
+        bool shaded = false;
+        std::vector<std::pair<int32_t, int32_t>> open; // field code, start position
+        auto shade = [&](int32_t code, int32_t from, int32_t to) {
+            if (code == 57 || code == 88 || to <= from)
+                return;
+            host::TColorRef grey = ColorManager().AdaptToPageColor(LightGrey);
+            Fill({XAt(from), Y, XAt(to), bottom}, grey);
+            shaded = true;
+        };
+        for (const TElement& e : elements) {
+            if (e.Kind != TElementKind::ObjectOpen && e.Kind != TElementKind::ObjectClose)
+                continue;
+            const TField* field = TField::FromHandle(TFieldHandle(uint32_t(e.Value)));
+            if (!field || field->Kind != ObjectKind::Field)
+                continue;
+            if (e.Kind == TElementKind::ObjectOpen) {
+                open.push_back({field->Code, e.First});
+            } else if (!open.empty()) {
+                shade(open.back().first, open.back().second, e.First);
+                open.pop_back();
+            } else {
+                shade(field->Code, 0, e.First); // the field started on an earlier line
+            }
+        }
+        for (const auto& [code, start] : open)
+            shade(code, start, Line.Count);
+        if (!shaded)
+            Line.Flags &= ~LineFlag::New;
+    }
+    // The selection's overlay, on screen only.
+    if (!Paint.Direct && !label && !Line.HoldsSelectedObject() && Doc.HasSelection()) {
+        int32_t first = 0, last = -1;
+        if (Line.FindSelectionRanges(Doc.Selection(), first, last)) {
+            const TDocRange lineRange = Line.GetRange();
+            for (int32_t i = first; i <= last; ++i) {
+                const TDocRange& r = Doc.Selection().GetRange(i);
+                const int32_t p = lineRange.Start.Paragraph;
+                int32_t from = r.Start.Paragraph < p ? 0 : r.Start.Offset - Line.First;
+                int32_t to = r.End.Paragraph > p ? Line.Count : r.End.Offset - Line.First;
+                from = std::clamp(from, 0, Line.Count);
+                to = std::clamp(to, 0, Line.Count);
+                if (to < from)
+                    continue;
+                int32_t left = XAt(from), right = XAt(to);
+                right = std::max(right, left + 2);
+                AddOverlayRect(Doc, {left, Y, right, bottom});
+            }
+        }
+    }
+    // The paragraph property mark.
+    if (settings.ShowParagraphPropertyMarks && MarksVisible && Line.LineIndex == 0 &&
+        (pf.KeepWithNext > 0 || pf.KeepTogether > 0 || pf.PageBreakBefore > 0 || pf.NoLineNumbers > 0)) {
+        const int32_t side = std::max(1, Doc.TwipsToPixelsY(60));
+        const int32_t textTop = Baseline - LinePixelsFromUnits(Line.TextAscent);
+        const int32_t middle = (textTop + Baseline) / 2;
+        const int32_t right = X + Xs[0] - side;
+        const host::TColorRef color = Dimmed ? LightGrey : ColorManager().ActivePalette().Color(ColorEntry::FormattingMarks);
+        Fill({right - side, middle - side / 2, right, middle - side / 2 + side}, color);
+    }
+    Paint.PaintedTop = std::min(Paint.PaintedTop, Y);
+    Paint.PaintedBottom = std::max(Paint.PaintedBottom, bottom);
+}
+
+void TLinePainter::DrawStrike(const TElement& e, int32_t left, int32_t right, int32_t top, int32_t ascent,
+                              host::TColorRef color)
+{
+    const bool single = e.Format[CharAttr::Strike] == 1;
+    const bool twice = e.Format[CharAttr::DoubleStrike] == 1;
+    if (!single && !twice)
+        return;
+    if ((e.Format[CharAttr::Emboss] == 1 || e.Format[CharAttr::Engrave] == 1) && color == 0xFFFFFF)
+        color = ColorManager().ActivePalette().Color(ColorEntry::AutoText) & 0xFFFFFF;
+    const int32_t thickness = std::max(1, ascent * 7 / 100);
+    const int32_t y = top + ascent * StrikeOffsetPercent[twice ? 1 : 0] / 100;
+    Fill({left, y, right, y + thickness}, color);
+    if (twice)
+        Fill({left, y + 2 * thickness, right, y + 3 * thickness}, color);
+}
+
+void TLinePainter::DrawRun(const TElement& e, int32_t first, int32_t count, bool endsLine)
+{
+    if (count <= 0 && !endsLine)
+        return;
+    TCharFormat format = e.Format;
+    const bool raised = format[CharAttr::VerticalPosition] == 1 || format[CharAttr::VerticalPosition] == 2;
+    const bool smallCaps = format[CharAttr::SmallCaps] == 1;
+    int32_t size = format[CharAttr::Size];
+    int32_t fullSize = smallCaps ? host::MulDiv(size, 80, 100) : size;
+    if (raised)
+        size = host::MulDiv(size, smallCaps ? 52 : 65, 100);
+    else if (smallCaps)
+        size = host::MulDiv(size, 80, 100);
+    TFontManager* manager = TFontManager::Instance();
+    if (!manager)
+        return;
+    format[CharAttr::Size] = size;
+    TSharedFont* font = manager->SelectSharedFont(format, Doc.FontHeightToPixels(size), false, nullptr);
+    if (!font)
+        return;
+    const int32_t ascent = font->Ascent();
+    const int32_t descent = font->Descent();
+    int32_t baseline = Baseline;
+    const int32_t raise = format[CharAttr::Raise];
+    if (raise != 0 && raise != Unset)
+        baseline -= Doc.TwipsToPixelsY(raise * 20);
+    int32_t top = baseline - ascent;
+    if (format[CharAttr::VerticalPosition] == 1)
+        top = baseline - (smallCaps ? ascent * 100 / 80 : ascent) * 100 / 65;
+    else if (format[CharAttr::VerticalPosition] == 2)
+        top = baseline + (smallCaps ? descent * 100 / 80 : descent) * 100 / 65 - (ascent + descent);
+    const int32_t runBaseline = top + ascent;
+    (void)fullSize;
+
+    const host::TColorRef color = TextColor(e.Format);
+    std::u16string text(Text + Line.First + first, size_t(std::max(0, count)));
+    for (char16_t& c : text)
+        if (c == 0x00A0 || c == 0x2007 || c == 0x202F || (c >= 0x2000 && c <= 0x200A))
+            c = u' ';
+    std::vector<int32_t> advances(text.size());
+    for (size_t i = 0; i < text.size(); ++i)
+        advances[i] = XAt(first + int32_t(i) + 1) - XAt(first + int32_t(i));
+    const int32_t left = XAt(first);
+
+    if (Pass & PaintPass::Text) {
+        DC.SelectFont(&font->Font());
+        DC.SetBkMode(host::TBkMode::Transparent);
+        const uint32_t oldAlign = DC.SetTextAlign(host::textalign::Left | host::textalign::Baseline);
+        auto draw = [&](int32_t dx, int32_t dy, host::TColorRef c) {
+            DC.SetTextColor(c);
+            if (!text.empty())
+                DC.ExtTextOut(left + dx, runBaseline + dy, 0, nullptr, text, advances.data());
+        };
+        const int32_t h = ascent + descent;
+        if (format[CharAttr::Shadow] == 1) {
+            const int32_t d = std::max(1, h * 4 / 100) + (format[CharAttr::Outline] == 1 ? 1 : 0);
+            draw(d, d, LightGrey);
+        }
+        if (format[CharAttr::Outline] == 1) {
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx)
+                    if (dx || dy)
+                        draw(dx, dy, color);
+            draw(0, 0, Paint.PageColor);
+        } else if (format[CharAttr::Emboss] == 1 || format[CharAttr::Engrave] == 1) {
+            const int32_t d = std::max(1, h * 2 / 100) * (format[CharAttr::Emboss] == 1 ? -1 : 1);
+            draw(0, 0, 0x808080);
+            draw(d, d, color);
+        } else {
+            draw(0, 0, color);
+        }
+        if (endsLine && (Line.Flags & LineFlag::AutoHyphen)) {
+            // The hyphen of an automatic break follows the line's last character.
+            DC.SetTextColor(color);
+            DC.ExtTextOut(XAt(Line.Count), runBaseline, 0, nullptr, u"-", nullptr);
+        }
+        DC.SetTextAlign(oldAlign);
+    }
+    if (count <= 0)
+        return;
+    const int32_t right = XAt(first + count);
+    if (Pass & PaintPass::Over)
+        DrawStrike(e, left, right, top, ascent, color);
+    const int32_t kind = e.Format[CharAttr::Underline];
+    if ((Pass & PaintPass::Over) && kind > 0 && kind != Unset) {
+        const int32_t uc = e.Format[CharAttr::UnderlineColor];
+        TUnderlineRun run{};
+        run.Left = left;
+        run.Right = right;
+        run.Baseline = runBaseline;
+        run.Ascent = ascent;
+        run.Descent = descent;
+        run.Kind = kind;
+        run.Color = (uc == AutoColor || uc == Unset) ? color : host::TColorRef(uc) & 0xFFFFFF;
+        run.Bold = e.Format[CharAttr::Bold] == 1;
+        run.Effects = e.Format[CharAttr::Shadow] == 1 ? 1
+                      : (e.Format[CharAttr::Emboss] == 1 || e.Format[CharAttr::Engrave] == 1) ? 2
+                                                                                             : 0;
+        run.VerticalPosition = e.Format[CharAttr::VerticalPosition];
+        run.Raise = raise;
+        run.First = first;
+        run.Last = first + count;
+        Underlines.push_back(run);
+    }
+}
+
+void TLinePainter::DrawMarkGlyph(const TElement& e, int32_t position, char16_t glyph, bool asText)
+{
+    if (!(Pass & PaintPass::Text))
+        return;
+    TCharFormat format = e.Format;
+    TFontManager* manager = TFontManager::Instance();
+    if (!manager)
+        return;
+    TSharedFont* font = manager->SelectSharedFont(format, Doc.FontHeightToPixels(format[CharAttr::Size]), false, nullptr);
+    if (!font || !font->HasGlyph(glyph) || font->IsSymbol()) {
+        DefaultCharFormatWithFont(format);
+        format[CharAttr::Size] = e.Format[CharAttr::Size];
+        font = manager->SelectSharedFont(format, Doc.FontHeightToPixels(format[CharAttr::Size]), false, nullptr);
+    }
+    if (!font)
+        return;
+    DC.SelectFont(&font->Font());
+    DC.SetBkMode(host::TBkMode::Transparent);
+    const host::TColorRef color = asText   ? TextColor(e.Format)
+                                  : Dimmed ? ColorManager().AdaptToPageColor(LightGrey)
+                                           : ColorManager().ActivePalette().Color(ColorEntry::FormattingMarks) & 0xFFFFFF;
+    DC.SetTextColor(color);
+    const uint32_t oldAlign = DC.SetTextAlign(host::textalign::Left | host::textalign::Baseline);
+    const char16_t text[1] = {glyph};
+    DC.ExtTextOut(XAt(position), Baseline, 0, nullptr, std::u16string_view(text, 1), nullptr);
+    DC.SetTextAlign(oldAlign);
+}
+
+void TLinePainter::DrawBreakMark(int32_t position, std::u16string_view label, int lines, bool solid)
+{
+    if (!(Pass & PaintPass::Under))
+        return;
+    TFontManager* manager = TFontManager::Instance();
+    if (!manager)
+        return;
+    TCharFormat format;
+    DefaultCharFormatWithFont(format);
+    format[CharAttr::Size] = 16;
+    TSharedFont* font = manager->SelectSharedFont(format, Doc.FontHeightToPixels(16), false, nullptr);
+    if (!font)
+        return;
+    DC.SelectFont(&font->Font());
+    const int32_t labelWidth = DC.TextExtent(label).Cx;
+    const int32_t left = XAt(position);
+    const int32_t width = std::max(XAt(position + 1) - left, labelWidth + 30);
+    const int32_t labelLeft = left + (width - labelWidth) / 2;
+    const host::TColorRef color = Dimmed ? LightGrey : ColorManager().ActivePalette().Color(ColorEntry::FormattingMarks) & 0xFFFFFF;
+    const int32_t middle = Baseline - font->Ascent() / 3;
+    DC.SetBkMode(host::TBkMode::Transparent);
+    DC.SetTextColor(color);
+    const uint32_t oldAlign = DC.SetTextAlign(host::textalign::Left | host::textalign::Baseline);
+    DC.ExtTextOut(labelLeft, Baseline, 0, nullptr, label, nullptr);
+    DC.SetTextAlign(oldAlign);
+    for (int i = 0; i < lines; ++i) {
+        const int32_t y = middle + (lines == 2 ? (i == 0 ? -1 : 1) : 0);
+        if (solid) {
+            Fill({left, y, labelLeft - 2, y + 1}, color);
+            Fill({labelLeft + labelWidth + 2, y, left + width, y + 1}, color);
+        } else {
+            DottedLineH(DC, left, labelLeft - 3, y, color);
+            DottedLineH(DC, labelLeft + labelWidth + 2, left + width - 1, y, color);
+        }
+    }
+}
+
+void TLinePainter::DrawTab(const TElement& e, int32_t position)
+{
+    const int32_t left = XAt(position);
+    const int32_t right = XAt(position + 1);
+    uint8_t leader = 0, kind = 0;
+    for (const TLineTab& tab : Line.Tabs)
+        if (tab.Position == Line.First + position) {
+            leader = tab.Leader;
+            kind = tab.Kind;
+        }
+    if ((Pass & PaintPass::Text) && leader >= 1 && leader <= 3 && right > left) {
+        TFontManager* manager = TFontManager::Instance();
+        TCharFormat format = e.Format;
+        TSharedFont* font =
+            manager ? manager->SelectSharedFont(format, Doc.FontHeightToPixels(format[CharAttr::Size]), false, nullptr) : nullptr;
+        if (font) {
+            const char16_t glyph = leader == 1 ? u'.' : leader == 2 ? u'-' : u'_';
+            DC.SelectFont(&font->Font());
+            const int32_t advance = std::max(1, DC.CharAdvance(glyph));
+            int32_t n = (right - left) / advance;
+            if (leader == 3)
+                n += n / 5;
+            if (n > 0) {
+                std::u16string text(size_t(n), glyph);
+                std::vector<int32_t> advances(size_t(n), leader == 3 ? (right - left) / n : advance);
+                const int32_t used = advances[0] * n;
+                const int32_t start = kind == 1 ? left + (right - left - used) / 2 : right - used;
+                const int32_t saved = DC.SaveState();
+                DC.IntersectClipRect({left, Y, right, Y + Height});
+                DC.SetBkMode(host::TBkMode::Transparent);
+                DC.SetTextColor(TextColor(e.Format));
+                DC.SetTextAlign(host::textalign::Left | host::textalign::Baseline);
+                DC.ExtTextOut(start, Baseline, 0, nullptr, text, advances.data());
+                DC.RestoreState(saved);
+            }
+        }
+    }
+    if ((Pass & PaintPass::Under) && MarksVisible && right > left) {
+        // An arrow centred in the tab: a stem and a head of shrinking bars.
+        const int32_t u = std::max(1, Doc.ScaleByZoom(1));
+        const int32_t middle = Baseline - LinePixelsFromUnits(Line.TextAscent) / 3;
+        const int32_t length = std::min(right - left, 6 * u + 4 * u);
+        const int32_t x0 = left + (right - left - length) / 2;
+        const host::TColorRef color = Dimmed ? LightGrey : ColorManager().ActivePalette().Color(ColorEntry::FormattingMarks) & 0xFFFFFF;
+        Fill({x0, middle, x0 + length - 2 * u, middle + u}, color);
+        for (int32_t i = 0; i < 3; ++i)
+            Fill({x0 + length - (3 - i) * u, middle - (3 - i) * u / 1, x0 + length - (2 - i) * u, middle + (3 - i) * u + u},
+                 color);
+    }
+}
+
+void TLinePainter::DrawShape(const TElement& e, int32_t position)
+{
+    if (!(Pass & PaintPass::Under))
+        return;
+    TShape* shape = TShape::FromHandle(TShapeHandle(uint32_t(e.Value)));
+    if (!shape)
+        return;
+    int32_t h = 100, v = 100;
+    shape->GetScale(h, v);
+    const int32_t width = Doc.TwipsToPixelsX(host::MulDiv(shape->Props().NaturalWidth, h, 100));
+    const int32_t height = Doc.TwipsToPixelsY(host::MulDiv(shape->Props().NaturalHeight, v, 100));
+    int32_t bottom = Baseline;
+    const int32_t raise = e.Format[CharAttr::Raise];
+    if (raise != 0 && raise != Unset)
+        bottom -= Doc.TwipsToPixelsY(raise * 20);
+    TShapePaint paint;
+    paint.DC = &DC;
+    paint.Rect = {XAt(position), bottom - height, XAt(position) + width, bottom};
+    paint.Flags = (Line.HoldsSelectedObject() ? 1u : 0u) | (Dimmed ? 2u : 0u);
+    paint.Color = 0xFF000000;
+    PaintShapePicture(*shape, paint);
+}
+
+void TLinePainter::PaintElements(const std::vector<TElement>& elements)
+{
+    int32_t lastTextElement = -1;
+    for (size_t i = 0; i < elements.size(); ++i)
+        if (elements[i].Kind == TElementKind::Text && elements[i].Count > 0)
+            lastTextElement = int32_t(i);
+    const bool spacesAsMarks = MarksVisible && PaintSettings().DottedSpaces;
+    for (size_t i = 0; i < elements.size(); ++i) {
+        const TElement& e = elements[i];
+        switch (e.Kind) {
+        case TElementKind::Text: {
+            if (!spacesAsMarks) {
+                DrawRun(e, e.First, e.Count, int32_t(i) == lastTextElement);
+                break;
+            }
+            // Spaces end the run and are drawn alone as their mark.
+            int32_t start = e.First;
+            for (int32_t p = e.First; p < e.First + e.Count; ++p) {
+                if (Text[Line.First + p] != u' ')
+                    continue;
+                DrawRun(e, start, p - start, false);
+                DrawMarkGlyph(e, p, u'\u00B7');
+                start = p + 1;
+            }
+            DrawRun(e, start, e.First + e.Count - start, int32_t(i) == lastTextElement);
+            break;
+        }
+        case TElementKind::Special:
+            switch (e.Value) {
+            case SpecialChar::ParagraphEnd:
+                if (MarksVisible && !Paint.Printing)
+                    DrawMarkGlyph(e, e.First, u'\u00B6');
+                break;
+            case SpecialChar::ColumnBreak:
+                if (MarksVisible)
+                    DrawBreakMark(e.First, BreakMarkLabel(-2), 1, false);
+                break;
+            case SpecialChar::PageBreak:
+                if (MarksVisible)
+                    DrawBreakMark(e.First, BreakMarkLabel(-1), 1, true);
+                break;
+            case SpecialChar::LineBreak:
+                if (MarksVisible && (Pass & PaintPass::Under)) {
+                    const int32_t u = std::max(1, Doc.ScaleByZoom(1));
+                    const int32_t x0 = XAt(e.First) + u;
+                    const int32_t middle = Baseline - LinePixelsFromUnits(Line.TextAscent) / 2;
+                    const host::TColorRef c = ColorManager().ActivePalette().Color(ColorEntry::FormattingMarks) & 0xFFFFFF;
+                    Fill({x0 + 5 * u, middle - 4 * u, x0 + 6 * u, middle + 5 * u}, c); // stem, 9u high
+                    Fill({x0 + 3 * u, middle + 4 * u, x0 + 6 * u, middle + 5 * u}, c); // arm, 3u
+                    Fill({x0 + u, middle + 2 * u, x0 + 2 * u, middle + 7 * u}, c);     // bar, 5u
+                    Fill({x0, middle + 3 * u, x0 + 4 * u, middle + 6 * u - 2 * u}, c); // head, 4u
+                }
+                break;
+            case SpecialChar::Tab: DrawTab(e, e.First); break;
+            case SpecialChar::NoBreakSpace:
+                if (MarksVisible)
+                    DrawMarkGlyph(e, e.First, u'\u00B0');
+                break;
+            case SpecialChar::NoBreakHyphen: DrawMarkGlyph(e, e.First, u'-', !MarksVisible); break;
+            case SpecialChar::OptionalHyphen:
+                if (XAt(e.First + 1) > XAt(e.First))
+                    DrawMarkGlyph(e, e.First, u'-', true);
+                if (MarksVisible && (Pass & PaintPass::Over)) {
+                    const int32_t u = std::max(1, Doc.ScaleByZoom(1));
+                    const int32_t textHeight = LinePixelsFromUnits(Line.TextAscent);
+                    const int32_t cx = (XAt(e.First) + XAt(e.First + 1)) / 2;
+                    const int32_t top = Baseline - textHeight + 2 * u;
+                    const int32_t bottom = Baseline - 2 * u;
+                    const host::TColorRef c = ColorManager().ActivePalette().Color(ColorEntry::FormattingMarks) & 0xFFFFFF;
+                    Fill({cx, top, cx + u, bottom}, c);
+                    Fill({cx, top, cx + 3 * u, top + u}, c);
+                    Fill({cx - 2 * u, bottom - u, cx + u, bottom}, c);
+                }
+                break;
+            default: break;
+            }
+            break;
+        case TElementKind::SectionEnd:
+            if (MarksVisible) {
+                const TSection* section = TSection::FromHandle(TSectionHandle(uint32_t(e.Value)));
+                const int32_t kind = section ? int32_t(section->Format.BreakKind) : 1;
+                DrawBreakMark(e.First, BreakMarkLabel(kind), 2, false);
+            }
+            break;
+        case TElementKind::CellEnd:
+        case TElementKind::RowEnd:
+            if (MarksVisible && !Paint.Printing)
+                DrawMarkGlyph(e, e.First, u'\u00A4');
+            break;
+        case TElementKind::Shape: DrawShape(e, e.First); break;
+        case TElementKind::ObjectOpen:
+        case TElementKind::ObjectClose: break;
+        }
+    }
+}
+
+// Dash patterns: lengths of on and off stretches, repeated.
+struct TDashPattern {
+    int32_t Lengths[6];
+    int32_t Count;
+};
+
+void TLinePainter::DrawUnderline(const TUnderlineRun& run)
+{
+    const int32_t a = std::max(1, run.Ascent);
+    auto pct = [&](int32_t tenths) { return a * tenths / 1000; };
+    const bool heavy = run.Kind == 20 || run.Kind == 23 || run.Kind == 55 || run.Kind == 25 || run.Kind == 26 || run.Kind == 27;
+    int32_t y = run.Baseline;
+    int32_t lift = 0;
+    if (run.Effects == 1)
+        lift = pct(40);
+    else if (run.Effects == 2)
+        lift = pct(20);
+    y -= lift;
+    auto solid = [&](int32_t top, int32_t thickness, host::TColorRef color) {
+        Fill({run.Left, top, run.Right, top + thickness}, color);
+    };
+    auto pattern = [&](int32_t top, int32_t thickness, const TDashPattern& p, host::TColorRef color) {
+        int32_t period = 0;
+        for (int32_t i = 0; i < p.Count; ++i)
+            period += p.Lengths[i];
+        if (period <= 0)
+            return;
+        // The pattern is anchored at the page's left edge so that runs line up.
+        int32_t x = run.Left;
+        while (x < run.Right) {
+            int32_t phase = ((x - Paint.PatternOrigin) % period + period) % period;
+            int32_t i = 0;
+            while (phase >= p.Lengths[i]) {
+                phase -= p.Lengths[i];
+                ++i;
+            }
+            const int32_t stretch = std::min(run.Right, x + p.Lengths[i] - phase);
+            if (i % 2 == 0)
+                Fill({x, top, stretch, top + thickness}, color);
+            x = stretch;
+        }
+    };
+    auto draw = [&](int32_t dy, host::TColorRef color) {
+        const int32_t k = run.Kind;
+        if (k == 1 || k == 2) {
+            solid(y + dy + std::max(1, pct(120)), std::max(1, pct(run.Bold ? 110 : 70)), color);
+        } else if (k == 3) {
+            const int32_t t = std::max(1, run.Bold ? pct(53) : pct(33));
+            const int32_t top = y + dy + std::max(1, pct(68));
+            solid(top, t, color);
+            solid(top + std::max(2, pct(run.Bold ? 163 : 155)), t, color);
+        } else if (k == 6) {
+            solid(y + dy + std::max(1, pct(70)), std::max(2, pct(120)), color);
+        } else if (k == 11 || k == 27 || k == 43) {
+            const int32_t pen = std::max(1, k == 43 ? pct(40) : pct(60));
+            int32_t period = std::max(4, pct(k == 43 ? 200 : 180));
+            period += period % 2;
+            int32_t amplitude = std::max(1, pct(k == 27 ? 50 : 30) + (run.Bold ? pct(10) : 0));
+            if (k == 27)
+                amplitude = std::max(2, amplitude);
+            const int32_t top = y + dy + std::max(1, pct(k == 43 ? 100 : 120));
+            DrawWavyLine(DC, run.Left, run.Right - 1, top, Paint.PatternOrigin, period, amplitude, pen, color);
+            if (k == 43)
+                DrawWavyLine(DC, run.Left, run.Right - 1, top + std::max(2, pct(100)), Paint.PatternOrigin, period,
+                             amplitude, pen, color);
+        } else {
+            const int32_t top = y + dy + std::max(1, heavy ? pct(80) : pct(120));
+            const int32_t thickness = std::max(1, heavy ? pct(110) : pct(70)) + (run.Bold ? 2 : 0);
+            const int32_t A = std::max(2, pct(40));
+            TDashPattern p{{A, A}, 2};
+            if (k == 7 || k == 23)
+                p = {{std::max(7, pct(600)), std::max(2, pct(150))}, 2};
+            else if (k == 39 || k == 55)
+                p = {{std::max(18, pct(1300)), std::max(5, pct(350))}, 2};
+            else if (k == 9 || k == 25) {
+                const int32_t B = std::max(2, pct(120));
+                p = {{std::max(7, pct(600)), B, B, B}, 4};
+            } else if (k == 10 || k == 26) {
+                const int32_t B = std::max(2, pct(120));
+                p = {{std::max(7, pct(600)), B, B, B, B, B}, 6};
+            }
+            pattern(top, thickness, p, color);
+        }
+    };
+    if (run.Effects == 1) {
+        draw(std::max(1, (run.Ascent + run.Descent) * 4 / 100), LightGrey);
+        draw(0, run.Color);
+    } else if (run.Effects == 2) {
+        draw(0, 0x808080);
+        draw(std::max(1, (run.Ascent + run.Descent) * 2 / 100), run.Color);
+    } else {
+        draw(0, run.Color);
+    }
+}
+
+void TLinePainter::DrawUnderlines()
+{
+    // Runs that continue each other with the same look are drawn as one.
+    std::vector<TUnderlineRun> joined;
+    for (const TUnderlineRun& r : Underlines) {
+        if (!joined.empty()) {
+            TUnderlineRun& last = joined.back();
+            if (last.Right == r.Left && last.Kind == r.Kind && last.Color == r.Color && last.Effects == r.Effects &&
+                last.VerticalPosition == r.VerticalPosition && last.Raise == r.Raise) {
+                last.Right = r.Right;
+                last.Last = r.Last;
+                if (r.Ascent > last.Ascent) {
+                    last.Ascent = r.Ascent;
+                    last.Descent = r.Descent;
+                }
+                last.Baseline = std::max(last.Baseline, r.Baseline);
+                continue;
+            }
+        }
+        joined.push_back(r);
+    }
+    for (const TUnderlineRun& r : joined) {
+        if (r.Kind != 2) {
+            DrawUnderline(r);
+            continue;
+        }
+        // Words only: a single underline under each stretch of non-space characters.
+        int32_t p = r.First;
+        while (p < r.Last) {
+            while (p < r.Last && (Text[Line.First + p] == u' ' || Text[Line.First + p] < 12))
+                ++p;
+            int32_t q = p;
+            while (q < r.Last && Text[Line.First + q] != u' ' && Text[Line.First + q] >= 12)
+                ++q;
+            if (q > p) {
+                TUnderlineRun word = r;
+                word.Kind = 1;
+                word.Left = XAt(p);
+                word.Right = XAt(q);
+                DrawUnderline(word);
+            }
+            p = q;
+        }
+    }
+}
+
+bool IsDrawnBorder(const TBorder& b) { return b.Style != NoBorderStyle && b.Style != Unset && b.Style != 0; }
+
+// Paragraph borders: the top (or between) border on the paragraph's first line, the bottom one
+// on the last line of its group, the left and right ones along every line.
+void TLinePainter::DrawBorders()
+{
+    const TParFormat& pf = Par.Format();
+    if (pf.BorderSet == 0 || pf.BorderSet == UnsetWord || Par.HasFlag(ParFlag::ListLabel) || !Line.Box)
+        return;
+    const TBorderSet& set = BorderSetAt(pf.BorderSet);
+    const TBox* box = TBox::From(Line.Box);
+    auto width = [&](const TBorder& b) { return IsDrawnBorder(b) ? std::max(1, Doc.TwipsToPixelsY(b.Width)) : 0; };
+    auto outer = [&](const TBorder& b) { return IsDrawnBorder(b) ? width(b) + Doc.TwipsToPixelsX(b.Spacing) : 0; };
+    auto color = [&](const TBorder& b) {
+        if (Dimmed)
+            return LightGrey;
+        return b.Color == AutoColor || b.Color == Unset ? TextColor(DefaultCharFormatRef()) : host::TColorRef(b.Color) & 0xFFFFFF;
+    };
+    const int32_t inner = box->PixelBounds.Right - box->PixelBounds.Left - box->PixelPadding.Left - box->PixelPadding.Right;
+    const int32_t left = X + Doc.TwipsToPixelsX(pf.LeftIndent + std::min<int32_t>(0, pf.FirstIndent)) - outer(set.Left);
+    const int32_t right = X + inner - Doc.TwipsToPixelsX(pf.RightIndent) + outer(set.Right);
+    int32_t top = Y;
+    int32_t bottom = Y + Height;
+    const int32_t index = Par.GetIndex();
+    const bool firstLine = Line.LineIndex == 0;
+    const bool lastLine = Line.First + Line.Count >= Par.Length();
+    if (firstLine) {
+        const bool groupStart = model::Services().Editing().IsFirstOfBorderGroup(Doc, index);
+        const TBorder& edge = groupStart ? set.Top : set.Between;
+        const int32_t before = pf.SpaceBefore > 0 ? Doc.TwipsToPixelsY(pf.SpaceBefore) : 0;
+        top = Y + before;
+        if (const int32_t t = width(edge); t > 0)
+            Fill({left, top, right, top + t}, color(edge));
+    }
+    if (lastLine) {
+        const bool groupEnd = index + 1 >= Doc.ParagraphCount() ||
+                              model::Services().Editing().IsFirstOfBorderGroup(Doc, index + 1);
+        bottom -= pf.SpaceAfter > 0 ? Doc.TwipsToPixelsY(pf.SpaceAfter) : 0;
+        if (const int32_t t = width(set.Bottom); groupEnd && t > 0)
+            Fill({left, bottom - t, right, bottom}, color(set.Bottom));
+    }
+    if (const int32_t t = width(set.Left); t > 0)
+        Fill({left, top, left + t, bottom}, color(set.Left));
+    if (const int32_t t = width(set.Right); t > 0)
+        Fill({right - t, top, right, bottom}, color(set.Right));
+}
+
+} // namespace
+
+std::u16string_view BreakMarkLabel(int32_t breakKind)
+{
+    switch (breakKind) {
+    case -1: return u"Saut de page";
+    case -2: return u"Saut de colonne";
+    case 0: return u"Saut de section (Continu)";
+    case 2: return u"Saut de section (Page paire)";
+    case 3: return u"Saut de section (Page impaire)";
+    default: return u"Saut de section (Page suivante)";
+    }
+}
+
+void PaintShapePicture(TShape& shape, const TShapePaint& paint)
+{
+    try {
+        shape.PaintPicture(paint);
+    } catch (const host::EAbort&) {
+        // A picture that cannot be drawn (bad data found while decoding) leaves its place empty.
+    }
+}
+
+void PaintFill(TDoc& doc, const host::TRect& rect, host::TColorRef color)
+{
+    TDocPaint& paint = DocPaint(doc);
+    if (rect.IsEmpty())
+        return;
+    if (!paint.Direct && paint.Bitmap)
+        paint.Bitmap->FillRect(rect, color & 0xFFFFFF);
+    else if (paint.DC)
+        FillRectWithColor(*paint.DC, rect, color & 0xFFFFFF);
+}
+
+void PaintParagraph(TLine& line, host::TDeviceContext& dc, int32_t x, uint8_t passBits, int32_t y)
+{
+    if (!line.Paragraph || !line.Paragraph->Owner() || line.Count <= 0)
+        return;
+    TLinePainter p(line, dc, x, passBits, y);
+    p.Height = line.PixelHeight();
+    LineZoomedXs(line, p.Xs);
+    if (p.Paint.Invalid && !p.Paint.Direct) {
+        const host::TRect r{x + p.Xs.front() - 5, y - 5, x + std::max(p.Xs.back(), p.Xs.front()) + 5, y + p.Height + 5};
+        if (!p.Paint.Invalid->Intersects(r))
+            return;
+    }
+    line.Flags |= LineFlag::Painting;
+    const TParText text(*line.Paragraph);
+    p.Text = text.Data();
+    const TPaintSettings& settings = PaintSettings();
+    p.MarksVisible = settings.ShowMarks && !p.Doc.IsPrintPreview() && !p.Paint.Printing;
+    p.Dimmed = p.Doc.IsParagraphDimmed(line.Paragraph->GetIndex());
+    p.Background = p.Paint.PageColor;
+    if (line.Paragraph->Format().Background != AutoColor)
+        p.Background = host::TColorRef(line.Paragraph->Format().Background) & 0xFFFFFF;
+    p.ComputeBaseline();
+    const std::vector<TElement> elements = SplitLine(line);
+    if (passBits & PaintPass::Under)
+        p.PaintUnder(elements);
+    p.PaintListLabel();
+    p.PaintElements(elements);
+    if (passBits & PaintPass::Over) {
+        p.DrawUnderlines();
+        p.DrawBorders();
+    }
+    line.Flags &= ~LineFlag::Painting;
+}
+
+} // namespace layout

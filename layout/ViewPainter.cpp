@@ -1,0 +1,529 @@
+// Painting the view: the space around the pages, every visible page, the page
+// outlines, then the spotlight and the tint of the selection and highlights
+// laid over the finished picture, and the copy to the window.
+
+#include "layout/ViewPainter.h"
+
+#include "host/base/Exception.h"
+#include "host/gdi/GdiObjects.h"
+#include "host/gdi/TDeviceContext.h"
+#include "host/gdi/TRegion.h"
+#include "layout/Box.h"
+#include "layout/Caret.h"
+#include "layout/DocLayout.h"
+#include "layout/Painting.h"
+#include "layout/Pagination.h"
+#include "layout/ViewGeometry.h"
+#include "layout/graphics/DrawHelpers.h"
+#include "layout/graphics/Environment.h"
+#include "layout/graphics/ServiceBitmap.h"
+#include "model/Colors.h"
+#include "model/DocServices.h"
+#include "model/Services.h"
+#include "model/TDoc.h"
+#include "model/TLine.h"
+#include "model/TPar.h"
+
+#include <algorithm>
+#include <memory>
+
+namespace layout {
+
+using namespace model;
+
+TPaintSettings& PaintSettings()
+{
+    static TPaintSettings settings;
+    return settings;
+}
+
+TDocPaint& DocPaint(TDoc& doc)
+{
+    TDocLayout& layout = DocLayout(doc);
+    if (!layout.Paint)
+        layout.Paint = std::make_unique<TDocPaint>();
+    return *layout.Paint;
+}
+
+/// The rectangle cut to the service bitmap's clip on screen (nothing to cut when painting directly).
+static host::TRect CutToClip(const TDocPaint& paint, const host::TRect& rect)
+{
+    if (paint.Bitmap && !paint.Direct)
+        return host::Intersect(rect, paint.Bitmap->ClipRect);
+    return rect;
+}
+
+void AddOverlayRect(TDoc& doc, const host::TRect& rect)
+{
+    TDocPaint& paint = DocPaint(doc);
+    const host::TRect cut = CutToClip(paint, rect);
+    if (!cut.IsEmpty())
+        paint.Overlays[size_t(paint.CurrentOverlay)].CombineRect(cut, host::TCombineMode::Or);
+}
+
+void AddUpdateRect(TDoc& doc, const host::TRect& rect)
+{
+    TDocPaint& paint = DocPaint(doc);
+    if (!paint.Update)
+        return;
+    const host::TRect cut = CutToClip(paint, rect);
+    if (!cut.IsEmpty())
+        paint.Update->CombineRect(cut, host::TCombineMode::Or);
+}
+
+// --- pixels of the service bitmap ----------------------------------------------------------------
+
+void TintOverlayRect(TServiceBitmap& bitmap, const host::TRect& rect, int k, host::TColorRef highlight, bool dark,
+                     host::TPoint scroll)
+{
+    const host::TRect r = host::Intersect(rect, {0, 0, bitmap.Width(), bitmap.Height()});
+    uint32_t* bits = bitmap.Bits();
+    if (r.IsEmpty() || !bits)
+        return;
+    const int32_t hr = host::RedOf(highlight), hg = host::GreenOf(highlight), hb = host::BlueOf(highlight);
+    auto tint = [&](int32_t c, int32_t h) {
+        return dark ? std::min(255, h + (255 - c)) : std::max(0, h - 2 * (255 - c) / 3);
+    };
+    uint32_t memoIn = 0, memoOut = 0;
+    bool haveMemo = false;
+    for (int32_t y = r.Bottom - 1; y >= r.Top; --y) {
+        uint32_t* row = bits + size_t(y) * size_t(bitmap.Width());
+        for (int32_t x = r.Left; x < r.Right; ++x) {
+            const int64_t d = int64_t(x) + y + scroll.X + scroll.Y;
+            if ((k == 1 && ((d % 6) + 6) % 6 >= 2) || ((k == 2 || k == 3) && (d & 1) == 0))
+                continue;
+            const uint32_t p = row[x];
+            if (haveMemo && p == memoIn) {
+                row[x] = memoOut;
+                continue;
+            }
+            const int32_t red = int32_t((p >> 16) & 0xFF), green = int32_t((p >> 8) & 0xFF), blue = int32_t(p & 0xFF);
+            const uint32_t out = (p & 0xFF000000) | (uint32_t(tint(red, hr)) << 16) | (uint32_t(tint(green, hg)) << 8) |
+                                 uint32_t(tint(blue, hb));
+            memoIn = p;
+            memoOut = out;
+            haveMemo = true;
+            row[x] = out;
+        }
+    }
+}
+
+void DimOutsideBand(TServiceBitmap& bitmap, const host::TRect& band, int32_t firstRow, int32_t lastRow, int32_t right,
+                    int level, bool blur)
+{
+    uint32_t* bits = bitmap.Bits();
+    if (!bits)
+        return;
+    firstRow = std::max(firstRow, 0);
+    lastRow = std::min(lastRow, bitmap.Height() - 1);
+    right = std::min(right, bitmap.Width());
+    auto sum = [](uint32_t p) { return int32_t((p >> 16) & 0xFF) + int32_t((p >> 8) & 0xFF) + int32_t(p & 0xFF); };
+    const int32_t factor = 6 - level;
+    std::vector<uint32_t> original;
+    for (int32_t y = lastRow; y >= firstRow; --y) {
+        uint32_t* row = bits + size_t(y) * size_t(bitmap.Width());
+        const bool inRows = y >= band.Top && y <= band.Bottom;
+        if (blur)
+            original.assign(row, row + std::max(0, right));
+        // The running sum of ten neighbours: 765 for every pixel outside the row.
+        int32_t T = 6 * 765;
+        int32_t queue[5] = {765, 765, 765, 765, 765};
+        int32_t head = 0;
+        if (blur)
+            for (int32_t i = 0; i < 5; ++i)
+                T += i < right ? sum(original[size_t(i)]) : 765;
+        for (int32_t x = 0; x < right; ++x) {
+            int32_t own = 0;
+            if (blur) {
+                own = sum(original[size_t(x)]);
+                T -= queue[head];
+                queue[head] = own;
+                head = (head + 1) % 5;
+                T += x + 5 < right ? sum(original[size_t(x + 5)]) : 765;
+            }
+            if (inRows && x >= band.Left && x <= band.Right)
+                continue;
+            const int32_t grey = blur ? factor * T / 198 : factor * sum(row[x]) / 18;
+            const uint32_t g = uint32_t(std::clamp(grey, 0, 255));
+            row[x] = (row[x] & 0xFF000000) | (g << 16) | (g << 8) | g;
+        }
+    }
+}
+
+// --- the view painter ----------------------------------------------------------------------------
+
+TViewPainter::TViewPainter(TServiceBitmap* bitmap) : m_given(bitmap) {}
+TViewPainter::~TViewPainter() = default;
+
+TServiceBitmap& TViewPainter::Bitmap()
+{
+    if (m_given)
+        return *m_given;
+    if (!m_own)
+        m_own = std::make_unique<TServiceBitmap>();
+    return *m_own;
+}
+
+TViewPainter& ProgramViewPainter()
+{
+    static auto* painter = new TViewPainter;
+    return *painter;
+}
+
+void TViewPainter::Invalidate(TDoc& doc, const host::TRect& rect)
+{
+    TDocPaint& paint = DocPaint(doc);
+    if (!paint.Invalid)
+        paint.Invalid.emplace(rect);
+    else
+        paint.Invalid->CombineRect(rect, host::TCombineMode::Or);
+}
+
+namespace {
+
+/// Clears the painting flag and the paint's regions on every way out of a paint.
+class TPaintScope {
+public:
+    TPaintScope(bool& painting, TDocPaint& paint) : m_painting(painting), m_paint(paint) { painting = true; }
+    ~TPaintScope()
+    {
+        for (host::TRegion& overlay : m_paint.Overlays)
+            overlay = host::TRegion();
+        m_paint.CurrentOverlay = 0;
+        m_paint.ShapeFrames.reset();
+        m_paint.Update.reset();
+        m_paint.Invalid.reset();
+        m_paint.PassBits = 0;
+        m_paint.DC = nullptr;
+        m_painting = false;
+    }
+    TPaintScope(const TPaintScope&) = delete;
+    TPaintScope& operator=(const TPaintScope&) = delete;
+
+private:
+    bool& m_painting;
+    TDocPaint& m_paint;
+};
+
+/// Removes the clip a paint selected into the target on every way out.
+class TTargetClipScope {
+public:
+    explicit TTargetClipScope(host::TDeviceContext* dc) : m_dc(dc) {}
+    ~TTargetClipScope()
+    {
+        if (m_dc)
+            m_dc->SelectClipRegion(nullptr);
+    }
+    TTargetClipScope(const TTargetClipScope&) = delete;
+    TTargetClipScope& operator=(const TTargetClipScope&) = delete;
+    void Set(host::TDeviceContext* dc) { m_dc = dc; }
+
+private:
+    host::TDeviceContext* m_dc;
+};
+
+host::TColorRef Entry(int index) { return ColorManager().ActivePalette().Color(index) & 0xFFFFFF; }
+
+} // namespace
+
+void TViewPainter::PaintView(TDoc& doc, host::TDeviceContext* dc, const TCompoundFragment* fragment)
+{
+    if (m_painting) {
+        // Painted as soon as the running paint ends, whole: nothing asked for is lost.
+        if (m_pendingDoc && m_pendingDoc != &doc)
+            m_pendingWhole = true;
+        m_pendingDoc = &doc;
+        m_pendingWhole = m_pendingWhole || fragment == nullptr || dc != nullptr;
+        return;
+    }
+    PaintOnce(doc, dc, fragment);
+    // Paints asked for meanwhile run now, one at a time.
+    for (int round = 0; m_pendingDoc && round < 8; ++round) {
+        TDoc* pending = m_pendingDoc;
+        m_pendingDoc = nullptr;
+        m_pendingWhole = false;
+        PaintOnce(*pending, nullptr, nullptr);
+    }
+    m_pendingDoc = nullptr;
+}
+
+void TViewPainter::PaintOnce(TDoc& doc, host::TDeviceContext* dc, const TCompoundFragment* fragment)
+{
+    TDocPaint& paint = DocPaint(doc);
+    TServiceBitmap& bitmap = Bitmap();
+    TDocWindow* window = doc.Window();
+    const bool direct = doc.GetStateFlag(TStateFlag::DirectPainting);
+    if (direct && !dc)
+        return;
+    if (!direct && !window)
+        return;
+    ++PaintCount;
+    TPaintScope scope(m_painting, paint);
+    paint.Direct = direct;
+    paint.Bitmap = direct ? nullptr : &bitmap;
+    doc.SetStateFlag(TStateFlag(160), false);
+    const host::TRect pageArea = window ? window->PageArea() : (dc ? dc->ClipBox() : host::TRect{});
+    if (!paint.Invalid)
+        paint.Invalid.emplace(pageArea);
+    if (direct || doc.IsPrintPreview())
+        ColorManager().UseDefaultPalette();
+    else
+        ColorManager().UseUserPalette();
+    paint.PageColor = Entry(ColorEntry::PageBackground);
+    const host::TPoint S = doc.ScrollOrigin();
+    if (!direct) {
+        if (!bitmap.Bits() || bitmap.Width() < pageArea.Right || bitmap.Height() < pageArea.Bottom) {
+            bitmap.SetSize(std::max(bitmap.Width(), pageArea.Right), std::max(bitmap.Height(), pageArea.Bottom));
+            bitmap.Allocate();
+        }
+        bitmap.ResetClip();
+        bitmap.Origin = S;
+    }
+    const bool draft = doc.IsDraftView();
+    const bool spotlight = doc.IsSpotlightActive();
+    const bool pagesOwnBackground = !(draft || DialogPreview);
+    const host::TRect background{0, 0, pageArea.Right, pageArea.Bottom};
+    if (!fragment || spotlight) {
+        const host::TColorRef color = pagesOwnBackground ? Entry(ColorEntry::PageGap) : paint.PageColor;
+        if (direct)
+            FillRectWithColor(*dc, background, color);
+        else
+            bitmap.FillRect(background, color);
+        if (fragment)
+            paint.Update.emplace();
+    } else if (!direct) {
+        if (draft)
+            bitmap.FillRect(background, paint.PageColor);
+        paint.Update.emplace();
+    }
+    if (window) {
+        window->HideCaret();
+        window->EraseTrackingMarks();
+    }
+    const int32_t pagesBefore = FindDocLayout(doc) ? FindDocLayout(doc)->PageCount() : 0;
+    {
+    TStateFlagScope flags(doc);
+    flags.PushCleared(TStateFlag::CaretFollows);
+
+    host::TDeviceContext* target = nullptr;
+    TTargetClipScope targetClip(nullptr);
+    int32_t last = doc.GetStateFlag(TStateFlag::FirstVisiblePageOnly) ? FirstVisiblePage(doc) : LastVisiblePage(doc);
+    for (int32_t i = FirstVisiblePage(doc); i <= last; ++i) {
+        TDocLayout& layout = DocLayout(doc);
+        if (i >= layout.PageCount()) {
+            if (doc.GetStateFlag(TStateFlag::FullyPaginated))
+                break;
+            Paginate(doc, layout.PageCount(), last);
+            last = doc.GetStateFlag(TStateFlag::FirstVisiblePageOnly) ? FirstVisiblePage(doc) : LastVisiblePage(doc);
+            if (!direct)
+                PagesChanged = true;
+            if (i >= layout.PageCount())
+                break;
+        }
+        if (!target) {
+            target = dc ? dc : (window ? window->DeviceContext() : nullptr);
+            if (target) {
+                target->SelectClipRegion(&*paint.Invalid);
+                targetClip.Set(target);
+            }
+        }
+        TPage* page = layout.Page(i);
+        const host::TRect b = page->PixelBounds;
+        const host::TRect rect{b.Left + pageArea.Left - S.X, b.Top + pageArea.Top - S.Y, b.Right + pageArea.Left - S.X,
+                               b.Bottom + pageArea.Top - S.Y};
+        if (pagesOwnBackground && (!fragment || spotlight)) {
+            if (direct)
+                FillRectWithColor(*dc, rect, paint.PageColor);
+            else
+                bitmap.FillRect(rect, paint.PageColor);
+        }
+        host::TDeviceContext& paintDC = direct ? *dc : bitmap.DC();
+        PaintBox(*page, paintDC, rect.Left, rect.Top, fragment);
+        if (doc.GetViewMode() == TViewMode::PageLayout && !DialogPreview && (!fragment || spotlight)) {
+            const int32_t lw = LineWidth();
+            const host::TRect outline{rect.Left - lw, rect.Top - lw, rect.Right + lw, rect.Bottom + lw};
+            const host::TColorRef color = Entry(ColorEntry::PageOutline);
+            if (direct) {
+                for (int32_t k = 0; k < lw; ++k) {
+                    host::TGdiBrush brush{color, false};
+                    dc->FrameRect({outline.Left + k, outline.Top + k, outline.Right - k, outline.Bottom - k}, &brush);
+                }
+            } else {
+                bitmap.ThickFrameRect(outline, color);
+            }
+        }
+    }
+
+    if (!direct) {
+        if (spotlight && !PaintSettings().SpotlightDialogOpen)
+            PaintSpotlight(doc);
+        PaintOverlays(doc);
+        host::TDeviceContext* windowDC = window ? window->DeviceContext() : nullptr;
+        host::TDeviceContext* copyTo = dc ? dc : windowDC;
+        if (copyTo) {
+            if (fragment && paint.Update) {
+                const std::vector<host::TRect> rects = paint.Update->Rects();
+                for (auto it = rects.rbegin(); it != rects.rend(); ++it)
+                    copyTo->BitBlt(it->Left, it->Top, it->Width(), it->Height(), bitmap.DC(), it->Left, it->Top,
+                                   host::rop::SrcCopy);
+            } else {
+                copyTo->BitBlt(pageArea.Left, pageArea.Top, pageArea.Width(), pageArea.Height(), bitmap.DC(),
+                               pageArea.Left, pageArea.Top, host::rop::SrcCopy);
+            }
+        }
+    }
+    }
+    if (window && doc.GetStateFlag(TStateFlag::CaretFollows))
+        window->UpdateCaretShown();
+    const int32_t pagesAfter = FindDocLayout(doc) ? FindDocLayout(doc)->PageCount() : 0;
+    if (pagesAfter != pagesBefore)
+        model::Services().Shell().RequestUIUpdate();
+    doc.SetStateFlag(TStateFlag::PaintedSinceHandScroll, true);
+}
+
+void TViewPainter::PaintOverlays(TDoc& doc)
+{
+    TDocPaint& paint = DocPaint(doc);
+    TServiceBitmap& bitmap = Bitmap();
+    const host::TColorRef selection = Entry(ColorEntry::Selection);
+    for (int k = 0; k < 4; ++k) {
+        host::TColorRef h = selection;
+        if (k > 0) {
+            auto lift = [](uint8_t c) { return uint8_t(std::max(208, c + (255 - c) / 3)); };
+            h = host::Rgb(lift(host::RedOf(h)), lift(host::GreenOf(h)), lift(host::BlueOf(h)));
+        }
+        const bool dark = host::RedOf(h) + host::GreenOf(h) + host::BlueOf(h) < 384;
+        const std::vector<host::TRect> rects = paint.Overlays[size_t(k)].Rects();
+        for (auto it = rects.rbegin(); it != rects.rend(); ++it)
+            TintOverlayRect(bitmap, *it, k, h, dark, doc.ScrollOrigin());
+        if (k == 0 && paint.ShapeFrames) {
+            const std::vector<host::TRect> frames = paint.ShapeFrames->Rects();
+            for (auto it = frames.rbegin(); it != frames.rend(); ++it)
+                TintOverlayRect(bitmap, *it, 0, h, dark, doc.ScrollOrigin());
+        }
+    }
+}
+
+void TViewPainter::PaintSpotlight(TDoc& doc)
+{
+    const TPaintSettings& settings = PaintSettings();
+    const uint8_t options = settings.SpotlightOptions;
+    if (!(options & 0x1F))
+        return;
+    // The lit band: the caret's line across the page area.
+    const TPar* par = doc.Caret.Paragraph >= 0 && doc.Caret.Paragraph < doc.ParagraphCount() ? doc.Paragraph(doc.Caret.Paragraph)
+                                                                                          : nullptr;
+    if (!par || par->GetLineCount() == 0)
+        return;
+    const TLine* line = par->GetLine(std::clamp(doc.Caret.Line, 0, par->GetLineCount() - 1));
+    if (!line->Box)
+        return;
+    const TBox* box = TBox::From(line->Box);
+    const TDocWindow* window = doc.Window();
+    const host::TRect area = window ? window->PageArea() : host::TRect{};
+    const host::TPoint origin = box->PixelPointToView({box->PixelPadding.Left, box->PixelPadding.Top});
+    const host::TPoint S = doc.ScrollOrigin();
+    int32_t top = origin.Y + doc.TwipsToPixelsY(line->Top) - S.Y - 1;
+    int32_t bottom = top + line->PixelHeight() + 2;
+    const int32_t m = settings.SpotlightMinHeight;
+    if (m > 0) {
+        const int32_t height = std::max(m, bottom - top);
+        top += (bottom - top - height) / 2;
+        bottom = top + height;
+    }
+    int level = 0;
+    for (int bit = 4, v = 4; bit >= 1; --bit, --v)
+        if (options & (1 << bit)) {
+            level = v;
+            break;
+        }
+    DimOutsideBand(Bitmap(), {area.Left, top + area.Top, area.Right - 1, bottom + area.Top}, area.Top, area.Bottom - 1,
+                   area.Right, level, (options & 0x1) != 0);
+}
+
+// --- the entry points of the layers below --------------------------------------------------------
+
+void TViewPainter::Redraw(TDoc& doc)
+{
+    if (doc.GetStateFlag(TStateFlag::NoViewPainting))
+        return;
+    PaintView(doc, nullptr, nullptr);
+    if (TDocWindow* window = doc.Window())
+        window->RefreshFrame();
+}
+
+void TViewPainter::RepaintView(TDoc& doc)
+{
+    if (TDocWindow* window = doc.Window())
+        window->Repaint();
+}
+
+void TViewPainter::PlaceCaretAfterArrangement(TDoc& doc)
+{
+    ComputeCaretPoint(doc);
+    if (TDocWindow* window = doc.Window(); window && window->HasFocus())
+        window->UpdateCaret();
+}
+
+void TViewPainter::EnsureLayoutAtPosition(TDoc& doc, TDocPosition& position, bool preferEarlierLine)
+{
+    if (position.Paragraph < 0 || position.Paragraph >= doc.ParagraphCount())
+        return;
+    TStateFlagScope flags(doc);
+    flags.PushCleared(TStateFlag::CaretFollows);
+    auto placed = [&] {
+        const TPar* par = doc.Paragraph(position.Paragraph);
+        return par->GetLineCount() > 0 && par->GetLine(par->GetLineCount() - 1)->Box != nullptr;
+    };
+    if (!placed()) {
+        // Open every collapsed heading that hides the paragraph first.
+        int32_t first = 0, lastHidden = 0;
+        for (int guard = 0; guard < 64; ++guard) {
+            doc.CollapsedRangeOf(position.Paragraph, first, lastHidden);
+            if (first <= 0)
+                break;
+            TParFormat& heading = doc.Paragraph(first - 1)->Format();
+            heading.Collapsed = 0;
+            doc.SetStateFlag(TStateFlag::CollapsedHeadingsStale, true);
+            Paginate(doc, 0, DocLayout(doc).PageCount());
+        }
+    }
+    for (int32_t step = 2; !placed() && step <= (1 << 24); step *= 2) {
+        const int32_t count = DocLayout(doc).PageCount();
+        if (doc.GetStateFlag(TStateFlag::FullyPaginated))
+            break;
+        Paginate(doc, count, count + step);
+        if (DocLayout(doc).PageCount() == count)
+            break;
+    }
+    const TPar* par = doc.Paragraph(position.Paragraph);
+    if (par->GetLineCount() == 0)
+        return;
+    position.Line = par->LineIndexAt(position.Offset, position.Line, preferEarlierLine);
+    const TLine* line = par->GetLine(std::clamp(position.Line, 0, par->GetLineCount() - 1));
+    if (line->Box && TBox::From(line->Box)->Page)
+        position.Page = TBox::From(line->Box)->Page->PageIndex;
+}
+
+void TViewPainter::EnsureLayoutAtCaret(TDoc& doc) { EnsureLayoutAtPosition(doc, doc.Caret, false); }
+
+void TViewPainter::RelayoutAll(TDoc& doc)
+{
+    DiscardLayout(doc);
+    EnsureLayoutAtCaret(doc);
+    Redraw(doc);
+}
+
+void TViewPainter::CloseSplitView(TDoc&) {}
+
+bool TViewPainter::IsSplitViewOn(const TDoc&) const { return false; }
+
+void TViewPainter::PaintUncoveredStrip(TDoc& doc, const host::TRect& strip)
+{
+    Invalidate(doc, strip);
+    PaintView(doc, nullptr, nullptr);
+}
+
+int32_t TViewPainter::DraftStyleAreaWidth(const TDoc&) const { return 0; }
+
+} // namespace layout

@@ -1,0 +1,92 @@
+#pragma once
+
+// The view painter: what the document window shows, painted into the service
+// bitmap and copied to the window, or straight onto a device context for
+// previews and printing; the redraw entry points the layers below call.
+
+#include "host/base/Geometry.h"
+#include "host/gdi/GdiTypes.h"
+#include "layout/ViewPainting.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+namespace host {
+class TDeviceContext;
+class TRegion;
+} // namespace host
+namespace model {
+class TCompoundFragment;
+class TDoc;
+} // namespace model
+
+namespace layout {
+
+class TServiceBitmap;
+
+/// Paints documents' views through one service bitmap: the one it is given, else one of its
+/// own made at the first paint. The program's painter is installed in layout's registry at
+/// start-up; tests make their own.
+class TViewPainter final : public TViewPainting {
+public:
+    explicit TViewPainter(TServiceBitmap* bitmap = nullptr);
+    ~TViewPainter() override;
+    TViewPainter(const TViewPainter&) = delete;
+    TViewPainter& operator=(const TViewPainter&) = delete;
+
+    /// Paints the visible pages. `dc` nullptr: the window's own context. With `fragment` only
+    /// the lines it touches are painted and only the changed bands are copied. A paint asked
+    /// for while one runs is kept and painted when the running one ends.
+    void PaintView(model::TDoc& doc, host::TDeviceContext* dc, const model::TCompoundFragment* fragment);
+    /// Sets the region the next paint is limited to (window client pixels); it adds up until then.
+    void Invalidate(model::TDoc& doc, const host::TRect& rect);
+    bool IsPainting() const { return m_painting; }
+    /// The bitmap to paint into from now on (nullptr: one of its own); not owned.
+    void SetBitmap(TServiceBitmap* bitmap) { m_given = bitmap; }
+    TServiceBitmap& Bitmap();
+    /// The program-wide flag of dialogs that paint a preview document through the view painter.
+    bool DialogPreview = false;
+    /// Set when a paint had to paginate; the idle handler refreshes the windows and clears it.
+    bool PagesChanged = false;
+    /// The number of paints run (a pending paint counts).
+    int32_t PaintCount = 0;
+
+    // TViewPainting
+    void Redraw(model::TDoc& doc) override;
+    void RepaintView(model::TDoc& doc) override;
+    void PlaceCaretAfterArrangement(model::TDoc& doc) override;
+    void EnsureLayoutAtPosition(model::TDoc& doc, model::TDocPosition& position, bool preferEarlierLine) override;
+    void EnsureLayoutAtCaret(model::TDoc& doc) override;
+    void RelayoutAll(model::TDoc& doc) override;
+    void CloseSplitView(model::TDoc& doc) override;
+    bool IsSplitViewOn(const model::TDoc& doc) const override;
+    void PaintUncoveredStrip(model::TDoc& doc, const host::TRect& strip) override;
+    int32_t DraftStyleAreaWidth(const model::TDoc& doc) const override;
+
+private:
+    void PaintOnce(model::TDoc& doc, host::TDeviceContext* dc, const model::TCompoundFragment* fragment);
+    void PaintOverlays(model::TDoc& doc);
+    void PaintSpotlight(model::TDoc& doc);
+
+    TServiceBitmap* m_given = nullptr;
+    std::unique_ptr<TServiceBitmap> m_own;
+    bool m_painting = false;
+    /// A paint asked for during a paint: the document and the region it should cover.
+    model::TDoc* m_pendingDoc = nullptr;
+    bool m_pendingWhole = false;
+};
+
+/// The program's view painter (installed by the shell's start-up).
+TViewPainter& ProgramViewPainter();
+
+/// Tints one rectangle of an overlay (window pixels) in the service bitmap: k 0 every pixel,
+/// 1 diagonal stripes, 2 and 3 a checkerboard; `scroll` anchors the pattern to the document.
+void TintOverlayRect(TServiceBitmap& bitmap, const host::TRect& rect, int k, host::TColorRef highlight, bool dark,
+                     host::TPoint scroll);
+/// Greys the pixels of a row range outside the band (window pixels) at a dim level 0..4, with
+/// or without blur; `right` is the page area's right edge.
+void DimOutsideBand(TServiceBitmap& bitmap, const host::TRect& band, int32_t firstRow, int32_t lastRow, int32_t right,
+                    int level, bool blur);
+
+} // namespace layout

@@ -1,0 +1,22 @@
+#pragma once
+
+// Compares two documents as a user would see them after a save and a load:
+// text, formats, objects, sections, styles, lists and table rows.
+//
+// What the RTF writer does not write is left out of the comparison: the
+// borders of rows, the pattern colours and shadings of rows and cells, and
+// pictures and shapes (until the picture writer is installed).
+
+#include <string>
+#include <vector>
+
+namespace model {
+class TDoc;
+}
+
+namespace files {
+
+/// The differences found, one line each ("paragraph 3 position 2: ..."); empty when equal.
+std::vector<std::string> CompareDocuments(const model::TDoc& expected, const model::TDoc& actual);
+
+} // namespace files

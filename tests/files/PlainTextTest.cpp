@@ -1,0 +1,137 @@
+#include "tests/files/FilesTestSupport.h"
+
+#include "files/Save.h"
+
+#include "host/base/TMemory.h"
+#include "host/base/Utf.h"
+#include "host/shell/Files.h"
+#include "model/DocServices.h"
+#include "model/TDoc.h"
+
+using namespace files;
+using namespace model;
+
+namespace {
+
+class PlainTextTest : public TFilesTest {
+protected:
+    /// Opens a text file of those bytes.
+    TDoc* OpenText(std::string_view bytes, bool* loaded = nullptr)
+    {
+        TDocOpeningOptions options;
+        options.FileName = WriteFile("texte.txt", bytes);
+        options.Format = DocFormat::PlainText;
+        return Load(options, loaded);
+    }
+    /// Saves a document as text over its file and returns the bytes.
+    std::string SaveText(TDoc& doc)
+    {
+        TDocSavingOptions options;
+        InitFileSavingOptions(doc, options);
+        options.Format = DocFormat::PlainText;
+        EXPECT_EQ(SaveDocument(doc, options), 0);
+        return host::ReadFileString(host::Utf16ToUtf8(doc.FileName)).value_or("<none>");
+    }
+    TFakeFileDialogs Dialogs;
+};
+
+} // namespace
+
+TEST_F(PlainTextTest, TheEncodingIsFoundAndConfirmedWhenNotCertain)
+{
+    struct TCase {
+        const char* Name;
+        std::string Bytes;
+        int32_t Encoding;
+        bool Asked;
+        std::u16string Text;
+    };
+    const TCase cases[] = {
+        {"ASCII", "abc", 0, false, u"abc"},
+        {"mark of UTF-8", "\xEF\xBB\xBF\xC3\xA9t\xC3\xA9", 1, false, u"\u00E9t\u00E9"},
+        {"mark of UTF-16", std::string("\xFF\xFE" "a\0b\0", 6), 2, true, u"ab"},
+        {"UTF-16 without mark", std::string("a\0b\0c\0", 6), 2, true, u"abc"},
+        {"UTF-16 big-endian without mark", std::string("\0a\0b", 4), 3, true, u"ab"},
+        {"code page byte taken for a lead", "caf\xE9 ab", 0, true, u"caf? ab"},
+        {"character beyond U+FFFF", "\xF0\x9F\x98\x80", 0, true, u"\U0001F600"},
+        {"one question mark per bad byte", "a\xF8\xF9z", 2 - 2 + 6, true, u""},
+        {"cut sequence at the end", "ab\xE2\x82", 0, true, u"ab??"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Dialogs.ConfirmedGuesses.clear();
+        TDoc* doc = OpenText(c.Bytes);
+        ASSERT_TRUE(doc);
+        EXPECT_EQ(Dialogs.ConfirmedGuesses.empty(), !c.Asked);
+        if (c.Encoding != 6) {
+            EXPECT_EQ(doc->PlainTextEncoding, c.Encoding);
+            EXPECT_EQ(ParagraphText(*doc, 0), c.Text);
+        }
+    }
+}
+
+TEST_F(PlainTextTest, CancellingTheEncodingOpensNothing)
+{
+    Dialogs.EncodingAnswer = -1;
+    bool loaded = true;
+    OpenText("caf\xE9", &loaded);
+    EXPECT_FALSE(loaded);
+    EXPECT_TRUE(Boxes.Texts.empty());
+}
+
+TEST_F(PlainTextTest, TextIsWrittenBackAsItWasRead)
+{
+    struct TCase {
+        const char* Name;
+        std::string Bytes;
+    };
+    const TCase cases[] = {
+        {"CR LF", "one\r\ntwo\r\nthree"},
+        {"lone LF", "one\ntwo\nthree"},
+        {"lone CR", "one\rtwo"},
+        {"emoji", "\xF0\x9F\x98\x80 ok"},
+        {"UTF-8 with mark", "\xEF\xBB\xBFun \xC3\xA9t\xC3\xA9\r\n"},
+        {"UTF-16", std::string("\xFF\xFE" "a\0\r\0\n\0b\0", 10)},
+        {"tabs", "a\tb\r\nc"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TDoc* doc = OpenText(c.Bytes);
+        ASSERT_TRUE(doc);
+        EXPECT_EQ(SaveText(*doc), c.Bytes);
+    }
+}
+
+TEST_F(PlainTextTest, TabsAskTheFormatLossQuestion)
+{
+    TDoc* doc = LoadRtf("{\\rtf1 a\\tab b\\par}");
+    ASSERT_TRUE(doc);
+    Boxes.Answers = {platform::ModalResult::No};
+    EXPECT_TRUE(CheckFormatLoss(*doc, nullptr, DocFormat::PlainText));
+    ASSERT_EQ(Boxes.Texts.size(), 1u);
+    EXPECT_NE(Boxes.Texts[0].find("contient des attributs de mise en forme"), std::string::npos);
+    // A document warned once is not asked again.
+    EXPECT_FALSE(CheckFormatLoss(*doc, nullptr, DocFormat::PlainText));
+    EXPECT_EQ(Boxes.Texts.size(), 1u);
+
+    TDoc* plain = LoadRtf("{\\rtf1 a b\\par c\\par}");
+    ASSERT_TRUE(plain);
+    EXPECT_FALSE(CheckFormatLoss(*plain, nullptr, DocFormat::PlainText));
+    EXPECT_EQ(Boxes.Texts.size(), 1u);
+}
+
+TEST_F(PlainTextTest, FormatsThatCannotBeWrittenAreRefused)
+{
+    TDoc* doc = LoadRtf("{\\rtf1 a\\par}");
+    ASSERT_TRUE(doc);
+    for (int32_t format : {DocFormat::Doc, DocFormat::Docx, DocFormat::Odt, DocFormat::Write}) {
+        SCOPED_TRACE(format);
+        Boxes.Texts.clear();
+        EXPECT_TRUE(CheckFormatLoss(*doc, nullptr, format));
+        ASSERT_EQ(Boxes.Texts.size(), 1u);
+        EXPECT_EQ(Boxes.Texts[0].rfind("Corvalen ne peut pas pour le moment enregistrer de document au format", 0), 0u);
+    }
+    Boxes.Texts.clear();
+    EXPECT_FALSE(CheckFormatLoss(*doc, nullptr, DocFormat::Rtf));
+    EXPECT_TRUE(Boxes.Texts.empty());
+}

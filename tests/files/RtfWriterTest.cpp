@@ -1,0 +1,250 @@
+#include "tests/files/DocComparer.h"
+#include "tests/files/FilesTestSupport.h"
+
+#include "files/Loader.h"
+#include "files/Save.h"
+
+#include "host/base/TMemory.h"
+#include "host/base/Utf.h"
+#include "model/ContentStream.h"
+#include "model/DocumentList.h"
+#include "model/TDoc.h"
+#include "model/TPar.h"
+#include "model/TStyle.h"
+
+#include <filesystem>
+#include <regex>
+
+using namespace files;
+using namespace model;
+
+namespace {
+
+class RtfWriterTest : public TFilesTest {
+protected:
+    /// The document's main text written as RTF to memory.
+    std::string Write(TDoc& doc, uint8_t flags = 0, int32_t format = DocFormat::Rtf)
+    {
+        TDocSavingOptions options;
+        InitFileSavingOptions(doc, options);
+        host::TMemory memory;
+        options.Target = TSaveTarget::Memory;
+        options.Memory = &memory;
+        options.Flags = flags;
+        options.Format = format;
+        EXPECT_EQ(SaveDocument(doc, options), 0);
+        return std::string(reinterpret_cast<const char*>(memory.Data()), memory.Size());
+    }
+    /// Writes the document, reads the output back and expects the same document;
+    /// a second write must give the same bytes. Returns the first output.
+    std::string RoundTrip(TDoc& doc, const std::string& name)
+    {
+        const std::string first = Write(doc);
+        TDoc* again = LoadRtf(first);
+        if (!again)
+            return first;
+        const std::vector<std::string> differences = CompareDocuments(doc, *again);
+        for (size_t i = 0; i < std::min<size_t>(differences.size(), 8); ++i)
+            ADD_FAILURE() << name << ": " << differences[i];
+        EXPECT_EQ(Write(*again), first) << name;
+        return first;
+    }
+};
+
+bool Contains(const std::string& text, const std::string& part)
+{
+    return text.find(part) != std::string::npos;
+}
+
+} // namespace
+
+TEST_F(RtfWriterTest, AnEmptyDocumentHasEveryPartInOrder)
+{
+    TDoc* doc = LoadRtf("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 \\par}");
+    ASSERT_TRUE(doc);
+    const std::string rtf = Write(*doc);
+    EXPECT_EQ(rtf.rfind("{\\rtf1\\ansi\\uc0\\deflang", 0), 0u) << rtf;
+    const char* parts[] = {"{\\fonttbl", "{\\colortbl", "{\\stylesheet", "{\\*\\listtable}{\\*\\listoverridetable}",
+                           "{\\info", "\\htmautsp",
+                           "\\paperw",   "\\fet0",      "\\pard\\plain\\f", "\\fs24", "\\par"};
+    size_t at = 0;
+    for (const char* part : parts) {
+        SCOPED_TRACE(part);
+        const size_t found = rtf.find(part, at);
+        ASSERT_NE(found, std::string::npos) << rtf;
+        at = found;
+    }
+    EXPECT_EQ(rtf.back(), '}');
+    EXPECT_EQ(rtf.substr(rtf.size() - 7), "\\par\r\n}");
+}
+
+TEST_F(RtfWriterTest, TextIsEscaped)
+{
+    struct TCase {
+        const char* Name;
+        const char* Rtf;
+        const char* Expected;
+    };
+    const TCase cases[] = {
+        {"braces", "{\\rtf1 \\{a\\}\\par}", "\\{a\\}"},
+        {"word after a control word", "{\\rtf1 {\\b bold} plain\\par}", "\\b bold\\b0  plain"},
+        {"full stop after a control word", "{\\rtf1 x{\\b .}\\par}", "x{\\b .}"},
+        {"bold word in plain text", "{\\rtf1 un {\\b mot} gras\\par}", "un {\\b mot} gras"},
+        {"Chinese character", "{\\rtf1 \\u20013?\\par}", "\\u20013"},
+        {"character above 32767", "{\\rtf1 \\u-1?\\par}", "\\u-1"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TDoc* doc = LoadRtf(c.Rtf);
+        ASSERT_TRUE(doc);
+        const std::string rtf = Write(*doc);
+        EXPECT_TRUE(Contains(rtf, c.Expected)) << rtf;
+    }
+}
+
+TEST_F(RtfWriterTest, AFontUsedForTwoScriptsGetsAnEntryPerCharset)
+{
+    TDoc* doc = LoadRtf("{\\rtf1{\\fonttbl{\\f0 Times New Roman;}}\\f0 \\u233?\\u1046?\\u1046?\\par}");
+    ASSERT_TRUE(doc);
+    const std::string rtf = Write(*doc);
+    // Two entries numbered one after the other, Cyrillic first (charset order).
+    std::smatch found;
+    ASSERT_TRUE(std::regex_search(rtf, found,
+                                  std::regex(R"(\{\\f(\d+)\\fcharset204 Times New Roman;\}\{\\f(\d+)\\fcharset0 Times New Roman;\})")))
+        << rtf;
+    const int cyrillic = std::stoi(found[1]);
+    ASSERT_EQ(std::stoi(found[2]), cyrillic + 1);
+    // é in the Western entry, then one switch for both Cyrillic letters.
+    const std::string text = "\\f" + std::to_string(cyrillic + 1) + "\\fs24\\'e9\\f" + std::to_string(cyrillic) +
+                             "\\'c6\\'c6";
+    EXPECT_TRUE(Contains(rtf, text)) << rtf;
+}
+
+TEST_F(RtfWriterTest, FormatsAreWrittenAsTheReaderReadsThem)
+{
+    struct TCase {
+        const char* Name;
+        const char* Rtf;
+        const char* Expected;
+    };
+    const TCase cases[] = {
+        {"automatic space before", "{\\rtf1\\sbauto1 a\\par}", "\\sb280\\sbauto1"},
+        {"highlight colour", "{\\rtf1{\\colortbl;\\red255\\green255\\blue0;}{\\highlight1 a}\\par}",
+         "\\chcbpat0\\highlight1"},
+        {"other background", "{\\rtf1{\\colortbl;\\red86\\green52\\blue18;}{\\chcbpat1 a}\\par}", "\\chcbpat1"},
+        {"lowered text", "{\\rtf1{\\dn6 a}\\par}", "\\dn6"},
+        {"spacing", "{\\rtf1{\\expndtw7 a}\\par}", "\\expnd1\\expndtw7"},
+        {"page field",
+         "{\\rtf1{\\fonttbl{\\f0 Arial;}{\\f1 Courier New;}}\\f1 a\\f0{\\field{\\*\\fldinst PAGE }{\\fldrslt 3}}\\par}",
+         "{{\\field{\\*\\fldinst{\\f@  PAGE }}{\\fldrslt{\\f@ 3}}}}"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TDoc* doc = LoadRtf(c.Rtf);
+        ASSERT_TRUE(doc);
+        const std::string rtf = RoundTrip(*doc, c.Name);
+        // "@" stands for the number of Arial's entry in the font table.
+        std::string expected = c.Expected;
+        const size_t arial = rtf.find(" Arial;}");
+        if (arial != std::string::npos) {
+            const size_t number = rtf.rfind("{\\f", arial) + 3;
+            const std::string digits = rtf.substr(number, rtf.find('\\', number) - number);
+            for (size_t at; (at = expected.find('@')) != std::string::npos;)
+                expected.replace(at, 1, digits);
+        }
+        EXPECT_TRUE(Contains(rtf, expected)) << rtf;
+    }
+}
+
+TEST_F(RtfWriterTest, CopiedCellsAreMeasuredFromTheRowsLeftOffset)
+{
+    TDoc* doc = LoadRtf("{\\rtf1\\trowd\\trleft100\\cellx1000\\cellx2000\\cellx3000\\cellx4000"
+                        "\\intbl a\\cell b\\cell c\\cell d\\cell\\row\\pard after\\par}");
+    ASSERT_TRUE(doc);
+    TDocSavingOptions options;
+    InitFileSavingOptions(*doc, options);
+    host::TMemory memory;
+    options.Target = TSaveTarget::Memory;
+    options.Memory = &memory;
+    // Cells 2 and 3: from the start of b to the end of c.
+    MakePosition(1, 0, options.RangeStart);
+    MakePosition(2, doc->ParagraphLength(2), options.RangeEnd);
+    ASSERT_EQ(SaveDocument(*doc, options), 0);
+    const std::string rtf(reinterpret_cast<const char*>(memory.Data()), memory.Size());
+    EXPECT_TRUE(Contains(rtf, "\\trleft100")) << rtf;
+    EXPECT_TRUE(Contains(rtf, "\\cellx1100")) << rtf;
+    EXPECT_TRUE(Contains(rtf, "\\cellx2100")) << rtf;
+    EXPECT_FALSE(Contains(rtf, "\\cellx3100")) << rtf;
+}
+
+TEST_F(RtfWriterTest, SmallDocumentsRoundTrip)
+{
+    struct TCase {
+        const char* Name;
+        const char* Rtf;
+    };
+    const TCase cases[] = {
+        {"paragraph formats", "{\\rtf1\\qc\\li720\\fi-360\\sb120\\sa240 centred\\par\\pard\\qj justified\\par}"},
+        {"character formats", "{\\rtf1 a{\\b\\i b}{\\ul c}{\\strike d}{\\super e}{\\fs40 f}{\\scaps g}\\par}"},
+        {"colours", "{\\rtf1{\\colortbl;\\red255\\green0\\blue0;\\red0\\green0\\blue255;}\\cf1 red\\cf2 blue\\par}"},
+        {"special characters", "{\\rtf1 a\\tab b\\line c\\~d\\_e\\-f\\page g\\par}"},
+        {"accents", "{\\rtf1 le caf\\'e9 o\\'f9 on ne fume pas\\par}"},
+        {"title with a brace", "{\\rtf1{\\info{\\title a\\}b}{\\author \\'e9t\\'e9}}x\\par}"},
+        {"emoji", "{\\rtf1 \\u-10179?\\u-8704?\\par}"},
+        {"bookmark", "{\\rtf1 a{\\*\\bkmkstart Intro}b{\\*\\bkmkend Intro}c\\par}"},
+        {"table", "{\\rtf1\\trowd\\trgaph108\\trleft-108\\cellx2000\\cellx4000\\intbl a\\cell b\\cell\\row"
+                  "\\trowd\\trgaph108\\trleft-108\\cellx2000\\cellx4000\\intbl c\\cell d\\cell\\row\\pard e\\par}"},
+        {"sections", "{\\rtf1\\paperw11906\\paperh16838 one\\par\\sect\\sectd\\lndscpsxn\\pgwsxn16838\\pghsxn11906"
+                     "\\sbknone two\\par}"},
+        {"tabs", "{\\rtf1\\tqc\\tx2000\\tldot\\tqr\\tx4000 a\\tab b\\tab c\\par}"},
+        {"borders", "{\\rtf1\\brdrb\\brdrs\\brdrw15\\brsp20 a\\par}"},
+        {"footnote", "{\\rtf1 text{\\super\\chftn{\\footnote\\pard\\plain{\\super\\chftn} note}}.\\par}"},
+        {"header", "{\\rtf1{\\header\\pard\\plain head\\par}body\\par}"},
+        {"drop cap", "{\\rtf1\\pard\\li100\\dropcapli3\\dropcapt1\\dxfrtext144 {\\fs72 L}\\par\\pard\\li100 ettre ouverte.\\par"
+                     "\\pard suite\\par}"},
+        {"styles", "{\\rtf1{\\stylesheet{\\s0 Normal;}{\\s1\\b\\fs32\\sbasedon0\\snext0 heading 1;}}"
+                   "\\pard\\s1\\b\\fs32 Title\\par\\pard\\s0 text\\par}"},
+        {"list", "{\\rtf1{\\*\\listtable{\\list\\listsimple{\\listlevel\\levelnfc0\\levelstartat1"
+                 "{\\leveltext\\'02\\'00.;}{\\levelnumbers\\'01;}\\fi-360\\li720}\\listid5}}"
+                 "{\\*\\listoverridetable{\\listoverride\\listid5\\listoverridecount0\\ls1}}"
+                 "\\pard\\ls1\\fi-360\\li720 one\\par two\\par}"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TDoc* doc = LoadRtf(c.Rtf);
+        ASSERT_TRUE(doc);
+        RoundTrip(*doc, c.Name);
+    }
+}
+
+TEST_F(RtfWriterTest, TitlesBeyondAsciiCarryAnEscapedEightBitForm)
+{
+    TDoc* doc = LoadRtf("{\\rtf1{\\info{\\author a\\}\\'e9}}x\\par}");
+    ASSERT_TRUE(doc);
+    const std::string rtf = Write(*doc);
+    EXPECT_TRUE(Contains(rtf, "{\\upr{\\author a\\}\\'e9}{\\*\\ud{\\author a\\}\\u233}}}")) << rtf;
+}
+
+TEST_F(RtfWriterTest, CorpusDocumentsRoundTrip)
+{
+    const std::string corpus = CorpusFolder();
+    if (corpus.empty())
+        GTEST_SKIP() << "the corpus of real documents is missing";
+    std::vector<std::string> names;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(corpus + "/pandoc/rtf", error))
+        if (entry.path().extension() == ".rtf")
+            names.push_back(entry.path().string());
+    std::sort(names.begin(), names.end());
+    names.push_back(corpus + "/pandoc/writer.rtf");
+    // A fragment without the RTF header: pasted, it reads as RTF.
+    names.push_back(corpus + "/pandoc/tables.rtf");
+    for (const std::string& path : names) {
+        SCOPED_TRACE(path);
+        const std::string bytes = ReadBytes(path);
+        ASSERT_FALSE(bytes.empty());
+        TDoc* doc = LoadRtf(bytes);
+        ASSERT_TRUE(doc);
+        RoundTrip(*doc, path);
+    }
+}

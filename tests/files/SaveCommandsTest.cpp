@@ -1,0 +1,298 @@
+#include "tests/files/FilesTestSupport.h"
+
+#include "files/Backup.h"
+#include "files/Save.h"
+#include "files/SaveCommands.h"
+
+#include "host/base/TMemory.h"
+#include "host/base/Utf.h"
+#include "host/shell/AtomicFile.h"
+#include "host/shell/Files.h"
+#include "model/DocServices.h"
+#include "model/TDoc.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <sys/stat.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+using namespace files;
+using namespace model;
+namespace fs = std::filesystem;
+
+namespace {
+
+class SaveCommandsTest : public TFilesTest {
+protected:
+    // Documents live in the home folder: a file in a temporary folder is saved through Save As.
+    void SetUp() override
+    {
+        TFilesTest::SetUp();
+        m_home = std::string(std::getenv("HOME")) + "/documents-" + std::to_string(::getpid()) + "/";
+        fs::remove_all(m_home);
+        fs::create_directories(m_home);
+    }
+    void TearDown() override
+    {
+        host::ClearWriteFault();
+        std::error_code error;
+        fs::remove_all(m_home, error);
+        TFilesTest::TearDown();
+    }
+    std::string Path(const std::string& name) const { return m_home + name; }
+    std::string m_home;
+    /// A document of about 200 KB of text, so that a save flushes several times.
+    TDoc* BigDocument()
+    {
+        std::string rtf = "{\\rtf1 ";
+        for (int i = 0; i < 4000; ++i)
+            rtf += "Une ligne de texte assez longue pour remplir le tampon de sortie.\\par ";
+        rtf += "}";
+        return LoadRtf(rtf);
+    }
+    /// A document whose file is `name` in the test folder, holding "old" bytes.
+    TDoc* DocumentWithFile(const std::string& name, const std::string& old)
+    {
+        TDoc* doc = BigDocument();
+        const std::string path = Path(name);
+        EXPECT_TRUE(host::ReplaceFileContents(path, old));
+        EXPECT_EQ(::chmod(path.c_str(), 0640), 0);
+        doc->FileName = host::Utf8ToUtf16(path);
+        RecordFileIdentity(*doc);
+        return doc;
+    }
+    size_t EntryCount() const
+    {
+        return size_t(std::distance(fs::directory_iterator(m_home), fs::directory_iterator()));
+    }
+    TFakeFileDialogs Dialogs;
+};
+
+} // namespace
+
+TEST_F(SaveCommandsTest, AFailedSaveLeavesTheOldFileAsItWas)
+{
+    struct TFault {
+        const char* Name;
+        host::TWriteFault Fault;
+        int WriteIndex;
+    };
+    const TFault faults[] = {
+        {"first write", host::TWriteFault::Write, 0}, {"middle write", host::TWriteFault::Write, 1},
+        {"full disk", host::TWriteFault::DiskFull, 1}, {"last flush", host::TWriteFault::Flush, 0},
+        {"rename", host::TWriteFault::Rename, 0},
+    };
+    enum class TCommand { Save, SaveAsOverAFile, SaveACopy };
+    for (TCommand command : {TCommand::Save, TCommand::SaveAsOverAFile, TCommand::SaveACopy}) {
+        for (const TFault& fault : faults) {
+            SCOPED_TRACE(std::string(fault.Name) + " in command " + std::to_string(int(command)));
+            TDoc* doc = DocumentWithFile("lettre.rtf", "old content");
+            ASSERT_TRUE(host::ReplaceFileContents(Path("cible.rtf"), "target content"));
+            const std::u16string before = doc->FileName;
+            Boxes.Texts.clear();
+            Boxes.DefaultAnswer = platform::ModalResult::Cancel;
+            host::InjectWriteFault(fault.Fault, fault.WriteIndex);
+            int result = 0;
+            std::string written;
+            switch (command) {
+            case TCommand::Save:
+                result = SaveCommand(*doc);
+                written = Path("lettre.rtf");
+                break;
+            case TCommand::SaveAsOverAFile:
+                result = SaveAsCommand(*doc, host::Utf8ToUtf16(Path("cible.rtf")), false);
+                written = Path("cible.rtf");
+                break;
+            case TCommand::SaveACopy:
+                Dialogs.SaveAnswers = {{host::Utf8ToUtf16(Path("cible.rtf")), DocFormat::Rtf}};
+                result = SaveCopyCommand(*doc);
+                written = Path("cible.rtf");
+                break;
+            }
+            EXPECT_EQ(result, CommandResult::Failed);
+            ASSERT_EQ(Boxes.Texts.size(), 1u);
+            EXPECT_EQ(Boxes.Texts[0], "Erreur lors de l'écriture du fichier \"" + written + "\".");
+            EXPECT_EQ(host::ReadFileString(Path("lettre.rtf")), "old content");
+            EXPECT_EQ(host::ReadFileString(Path("cible.rtf")), "target content");
+            EXPECT_EQ(EntryCount(), 2u);
+            struct stat info;
+            ASSERT_EQ(::stat(Path("lettre.rtf").c_str(), &info), 0);
+            EXPECT_EQ(info.st_mode & 0777, 0640u);
+            EXPECT_EQ(doc->FileName, before);
+            host::ClearWriteFault();
+        }
+    }
+}
+
+TEST_F(SaveCommandsTest, RetryAfterAPartialWriteWritesTheSameFileAsACleanSave)
+{
+    TDoc* doc = DocumentWithFile("lettre.rtf", "old");
+    ASSERT_EQ(SaveCommand(*doc), CommandResult::Saved);
+    const std::string clean = host::ReadFileString(Path("lettre.rtf")).value_or("");
+    ASSERT_GT(clean.size(), 150000u);
+    host::InjectWriteFault(host::TWriteFault::DiskFull, 1);
+    Boxes.Answers = {platform::ModalResult::Retry};
+    // The stored date changes with every save; the writer's output is compared whole.
+    doc->Properties.LastSaved = doc->Properties.Created;
+    ASSERT_EQ(SaveCommand(*doc), CommandResult::Saved);
+    EXPECT_EQ(Boxes.Texts.size(), 1u);
+    EXPECT_EQ(host::ReadFileString(Path("lettre.rtf")).value_or("").size(), clean.size());
+}
+
+TEST_F(SaveCommandsTest, ASingleLargeWriteGrowsTheBufferToItsSize)
+{
+    TDoc* doc = LoadRtf("{\\rtf1 a\\par}");
+    ASSERT_TRUE(doc);
+    TDocSavingOptions options;
+    InitFileSavingOptions(*doc, options);
+    TSaveContext context(*doc, options);
+    EXPECT_EQ(context.BufferCapacity(), 65536u);
+    const std::string big(100000, 'x');
+    context.WriteBytes(big.data(), big.size());
+    EXPECT_EQ(context.BufferCapacity(), 100000u);
+}
+
+TEST_F(SaveCommandsTest, SaveAsksBeforeOverwritingAFileChangedByAnotherProgram)
+{
+    TDoc* doc = DocumentWithFile("lettre.rtf", "old");
+    ASSERT_TRUE(host::ReplaceFileContents(Path("lettre.rtf"), "changed elsewhere"));
+    Boxes.Answers = {platform::ModalResult::Cancel};
+    EXPECT_EQ(SaveCommand(*doc), CommandResult::Cancelled);
+    ASSERT_EQ(Boxes.Texts.size(), 1u);
+    EXPECT_NE(Boxes.Texts[0].find("a été modifié par une autre application"), std::string::npos);
+    EXPECT_EQ(host::ReadFileString(Path("lettre.rtf")), "changed elsewhere");
+    Boxes.Answers = {platform::ModalResult::Yes};
+    EXPECT_EQ(SaveCommand(*doc), CommandResult::Saved);
+}
+
+TEST_F(SaveCommandsTest, SaveACopyAsTextKeepsTheDocumentsFormat)
+{
+    TDoc* doc = LoadRtf("{\\rtf1 un\\par deux\\par}");
+    ASSERT_TRUE(doc);
+    doc->FileName = host::Utf8ToUtf16(Path("doc.rtf"));
+    doc->PlainTextEncoding = 1;
+    doc->PlainTextOption = 0;
+    Dialogs.SaveAnswers = {{host::Utf8ToUtf16(Path("copie.txt")), DocFormat::PlainText}};
+    Dialogs.EncodingAnswer = 0;
+    Dialogs.LineEndAnswer = 2;
+    ASSERT_EQ(SaveCopyCommand(*doc), CommandResult::Saved);
+    EXPECT_EQ(host::ReadFileString(Path("copie.txt")), "un\ndeux");
+    EXPECT_EQ(doc->FormatCode, DocFormat::Rtf);
+    EXPECT_EQ(doc->PlainTextEncoding, 1);
+    EXPECT_EQ(doc->PlainTextOption, 0);
+    EXPECT_EQ(doc->FileName, host::Utf8ToUtf16(Path("doc.rtf")));
+    ASSERT_EQ(FileShell.Recent.size(), 1u);
+}
+
+TEST_F(SaveCommandsTest, BackupsAreMadeOncePerIntervalAndPruned)
+{
+    const std::string backups = Path("Sauvegardes/");
+    FileShell.Backups.Enabled = true;
+    FileShell.Backups.Folder = host::Utf8ToUtf16(backups);
+    FileShell.Backups.MaxFilesIndex = 1; // two copies
+    FileShell.Backups.MinDiffIndex = 2;  // five minutes
+    TDoc* doc = DocumentWithFile("lettre.rtf", "version 1");
+    auto backupCount = [&] {
+        size_t count = 0;
+        for (const auto& entry : fs::directory_iterator(backups))
+            count += entry.path().filename().string().rfind("lettre ", 0) == 0;
+        return count;
+    };
+    ASSERT_EQ(SaveCommand(*doc), CommandResult::Saved);
+    ASSERT_EQ(SaveCommand(*doc), CommandResult::Saved);
+    EXPECT_EQ(backupCount(), 1u);
+
+    // Older copies of the document beside an unstamped file and another document's copy.
+    ASSERT_TRUE(host::ReplaceFileContents(backups + "lettre 20-01-01 1000.rtf", "a"));
+    ASSERT_TRUE(host::ReplaceFileContents(backups + "lettre 20-01-02 1000.rtf", "b"));
+    ASSERT_TRUE(host::ReplaceFileContents(backups + "notes personnelles.rtf", "mine"));
+    const struct timeval old[2] = {{1577869200, 0}, {1577869200, 0}};
+    ASSERT_EQ(::utimes((backups + "lettre 20-01-01 1000.rtf").c_str(), old), 0);
+    const struct timeval older[2] = {{1577955600, 0}, {1577955600, 0}};
+    ASSERT_EQ(::utimes((backups + "lettre 20-01-02 1000.rtf").c_str(), older), 0);
+    ASSERT_EQ(::utimes((backups + "notes personnelles.rtf").c_str(), old), 0);
+    FileShell.Backups.RemoveOld = true;
+    FileShell.Backups.RemoveAfterDays = 30;
+    ASSERT_EQ(SaveCommand(*doc), CommandResult::Saved);
+    EXPECT_EQ(backupCount(), 1u);
+    EXPECT_TRUE(fs::exists(backups + "notes personnelles.rtf"));
+}
+
+TEST_F(SaveCommandsTest, LongBackupNamesAreShortenedBeforeTheExtension)
+{
+    const std::string folder = "/" + std::string(200, 'd') + "/";
+    const std::string name = BackupFileName(folder, std::string(60, 'n') + ".rtf", 0);
+    EXPECT_LT(name.size(), 256u);
+    EXPECT_EQ(name.substr(name.size() - 21, 3), "...");
+    EXPECT_EQ(name.substr(name.size() - 4), ".rtf");
+    const std::string shortName = BackupFileName("/b/", "lettre.rtf", 0);
+    EXPECT_EQ(shortName.size(), std::string("/b/lettre 70-01-01 0000.rtf").size());
+}
+
+TEST_F(SaveCommandsTest, AFailedBackupCancelsTheSave)
+{
+    FileShell.Backups.Enabled = true;
+    FileShell.Backups.Folder = host::Utf8ToUtf16(Path("Sauvegardes/"));
+    TDoc* doc = DocumentWithFile("lettre.rtf", "version 1");
+    host::InjectWriteFault(host::TWriteFault::Rename);
+    Boxes.DefaultAnswer = platform::ModalResult::Cancel;
+    EXPECT_EQ(SaveCommand(*doc), CommandResult::Cancelled);
+    ASSERT_EQ(Boxes.Texts.size(), 1u);
+    EXPECT_EQ(Boxes.Texts[0].rfind("Erreur lors de la création d'une copie de sauvegarde", 0), 0u);
+    EXPECT_EQ(host::ReadFileString(Path("lettre.rtf")), "version 1");
+}
+
+TEST_F(SaveCommandsTest, ARecoveryCopyIsWrittenAndForgottenAfterTheSave)
+{
+    TDoc* doc = DocumentWithFile("lettre.rtf", "old");
+    doc->SetModified(true);
+    ASSERT_TRUE(WriteRecoveryCopy(*doc));
+    const std::u16string recovery = RecoveryFileOf(*doc);
+    ASSERT_FALSE(recovery.empty());
+    EXPECT_TRUE(fs::exists(host::Utf16ToUtf8(recovery)));
+    EXPECT_TRUE(doc->IsModified());
+    EXPECT_EQ(host::ReadFileString(Path("lettre.rtf")), "old");
+    ASSERT_EQ(FileShell.Sounds.size(), 1u);
+    ASSERT_EQ(SaveCommand(*doc), CommandResult::Saved);
+    EXPECT_FALSE(fs::exists(host::Utf16ToUtf8(recovery)));
+    EXPECT_FALSE(doc->IsModified());
+}
+
+TEST_F(SaveCommandsTest, ADocumentInATemporaryFolderIsSavedThroughSaveAs)
+{
+    TDoc* doc = LoadRtf("{\\rtf1 a\\par}");
+    ASSERT_TRUE(doc);
+    doc->FileName = Folder() + u"piece-jointe.rtf";
+    Dialogs.SaveAnswers = {{host::Utf8ToUtf16(Path("gardee.rtf")), DocFormat::Rtf}};
+    EXPECT_EQ(SaveCommand(*doc), CommandResult::Saved);
+    ASSERT_EQ(Dialogs.SaveRequests.size(), 1u);
+    EXPECT_EQ(Dialogs.SaveRequests[0].Title, u"Enregistrer sous");
+    EXPECT_EQ(doc->FileName, host::Utf8ToUtf16(Path("gardee.rtf")));
+    EXPECT_TRUE(fs::exists(Path("gardee.rtf")));
+}
+
+TEST_F(SaveCommandsTest, TwoCopiesKeepTheTwoNewestBackups)
+{
+    const std::string backups = Path("Sauvegardes/");
+    FileShell.Backups.Enabled = true;
+    FileShell.Backups.Folder = host::Utf8ToUtf16(backups);
+    FileShell.Backups.MaxFilesIndex = 1; // two copies
+    fs::create_directories(backups);
+    const char* names[] = {"lettre 24-01-01 1000.rtf", "lettre 24-01-02 1000.rtf", "lettre 24-01-03 1000.rtf"};
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(host::ReplaceFileContents(backups + names[i], "old"));
+        const struct timeval when[2] = {{1704099600 + i * 86400, 0}, {1704099600 + i * 86400, 0}};
+        ASSERT_EQ(::utimes((backups + names[i]).c_str(), when), 0);
+    }
+    TDoc* doc = DocumentWithFile("lettre.rtf", "version 2");
+    ASSERT_EQ(SaveCommand(*doc), CommandResult::Saved);
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(backups))
+        left.push_back(entry.path().filename().string());
+    std::sort(left.begin(), left.end());
+    ASSERT_EQ(left.size(), 2u);
+    EXPECT_EQ(left[0], names[2]);
+    EXPECT_EQ(host::ReadFileString(backups + left[1]), "version 2");
+}

@@ -1,0 +1,663 @@
+// Painting lines, pages and the view with the real line fitting and the
+// synthetic font, checked through the draw log and the service bitmap's pixels.
+
+#include "host/base/Exception.h"
+#include "host/fonts/FontMetricsSource.h"
+#include "host/gdi/DrawLog.h"
+#include "host/gdi/GdiObjects.h"
+#include "host/gdi/TDeviceContext.h"
+#include "layout/Box.h"
+#include "layout/DocLayout.h"
+#include "layout/FontManager.h"
+#include "layout/LineFitting.h"
+#include "layout/Pagination.h"
+#include "layout/Painting.h"
+#include "layout/Services.h"
+#include "layout/ViewGeometry.h"
+#include "layout/ViewPainter.h"
+#include "layout/graphics/ServiceBitmap.h"
+#include "model/Colors.h"
+#include "model/ContentStream.h"
+#include "model/Services.h"
+#include "model/TDoc.h"
+#include "model/TField.h"
+#include "model/TDocPosition.h"
+#include "model/TPar.h"
+#include "model/TSection.h"
+#include "model/TShape.h"
+#include "model/TTableRow.h"
+#include "model/BorderSets.h"
+#include "host/base/Numeric.h"
+#include "tests/layout/FlowTestSupport.h"
+#include "tests/layout/LayoutTestSupport.h"
+#include "tests/model/DocTestSupport.h"
+#include "tests/model/ModelTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+using namespace model;
+using namespace layout;
+
+namespace {
+
+constexpr host::TColorRef Red = 0x0000FF;
+
+/// A document in the synthetic font at 15 points (20-pixel em), painted line by
+/// line into a service bitmap that carries a draw log.
+struct TPaintingTest : ::testing::Test {
+    TFakeOptions Options;
+    TFakeShell Shell;
+    TFakeDocEditing Editing;
+    TRecordingPainting Recording;
+    std::unique_ptr<TFontManager> Manager;
+    std::unique_ptr<TDoc> Doc;
+    TServiceBitmap Bitmap;
+    host::TDrawLog Log;
+    int32_t Font = 0;
+
+    void SetUp() override
+    {
+        InitGraphicsForTests();
+        Manager = std::make_unique<TFontManager>();
+        model::Services().Install(&FontFactsService());
+        model::Services().Install(&LineFittingService());
+        model::Services().Install(&ViewServices());
+        Font = int32_t(uint32_t(Manager->FindFont(host::SyntheticFontName, 0)->Handle));
+        Doc = std::make_unique<TDoc>(TDocKind::WithoutWindow);
+        Doc->RemoveParagraph(0);
+        SetUpPages(*Doc);
+        Bitmap.SetSize(1000, 800);
+        Bitmap.Allocate();
+        Bitmap.FillRect({0, 0, 1000, 800}, 0xFFFFFF);
+        Bitmap.DC().SetDrawLog(&Log);
+        PaintSettings() = TPaintSettings();
+    }
+
+    void TearDown() override
+    {
+        Bitmap.DC().SetDrawLog(nullptr);
+        PaintSettings() = TPaintSettings();
+        Doc.reset();
+        Manager.reset();
+    }
+
+    static void SetUpPages(TDoc& doc)
+    {
+        TPageParams& p = doc.Section(0)->PageParams;
+        p.PaperWidth = 12000;
+        p.LeftMargin = p.RightMargin = p.TopMargin = p.BottomMargin = 1000;
+        p.PaperHeight = 2000 + 10 * 360;
+        p.TextWidth = 10000;
+        doc.UpdatePageGeometry();
+    }
+
+    TParBuilder Begin(int32_t size = 30)
+    {
+        TPar& par = AddParagraph(*Doc);
+        for (int32_t i = 0; i < Doc->ParagraphCount(); ++i)
+            Doc->Paragraph(i)->SetIndex(i);
+        Doc->SetStateFlag(TStateFlag::SectionRangesStale, true);
+        TParBuilder b(par);
+        b.Attr(CharAttr::Font, Font).Attr(CharAttr::Size, size);
+        return b;
+    }
+    TPar& Last() { return *Doc->Paragraph(Doc->ParagraphCount() - 1); }
+
+    /// Lays the document out and paints a paragraph's first line at (10, 20) into the bitmap.
+    TLine& PaintFirstLine(TPar& par, uint8_t pass = PaintPass::All)
+    {
+        Paginate(*Doc, 0, 10);
+        TLine& line = *par.GetLine(0);
+        if (line.Box)
+            TBox::From(line.Box)->Page->UpdatePixelRects(); // no window arranges the pages
+        TDocPaint& paint = DocPaint(*Doc);
+        paint.Bitmap = &Bitmap;
+        paint.DC = &Bitmap.DC();
+        paint.Direct = false;
+        Log.Clear();
+        PaintParagraph(line, Bitmap.DC(), 10, pass, 20);
+        return line;
+    }
+
+    /// The font the painter uses for a format's size, as the font manager makes it.
+    TSharedFont& FontAt(int32_t halfPoints)
+    {
+        TCharFormat f = DefaultCharFormatRef();
+        f[CharAttr::Font] = Font;
+        f[CharAttr::Size] = halfPoints;
+        return *Manager->SelectSharedFont(f, Doc->FontHeightToPixels(halfPoints), false, nullptr);
+    }
+
+    std::vector<const host::TDrawRecord*> FillsOf(host::TColorRef color) const
+    {
+        std::vector<const host::TDrawRecord*> fills;
+        for (const host::TDrawRecord& r : Log.Records)
+            if (r.Kind == host::TDrawKind::Fill && r.Color == color)
+                fills.push_back(&r);
+        return fills;
+    }
+};
+
+TEST_F(TPaintingTest, RunsAreGlyphRunsAtTheZoomedPositionsOnTheBaseline)
+{
+    Begin().Text(u"abc ").Attr(CharAttr::Color, Red).Text(u"de").End();
+        TPar& par = Last();
+    TLine& line = PaintFirstLine(par);
+    const auto runs = Log.GlyphRuns();
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_EQ(runs[0]->Text, u"abc ");
+    EXPECT_EQ(runs[1]->Text, u"de");
+    EXPECT_EQ(runs[1]->Color, Red);
+    EXPECT_EQ(runs[0]->Face, host::SyntheticFontName);
+    EXPECT_EQ(runs[0]->PixelSize, 20);
+    std::vector<int32_t> xs;
+    LineZoomedXs(line, xs);
+    EXPECT_EQ(runs[0]->X[0], 10 + xs[0]);
+    EXPECT_EQ(runs[1]->X[1], 10 + xs[5]);
+    // The baseline: the line's top plus its ascent at the zoom.
+    EXPECT_EQ(runs[0]->Baseline, 20 + line.Ascent / 16);
+    EXPECT_EQ(runs[1]->Baseline, runs[0]->Baseline);
+}
+
+TEST_F(TPaintingTest, ASuperscriptTopsAtTheFullSizeAscentAndASubscriptHangsBelow)
+{
+    Begin()
+                    .Text(u"ab")
+                    .Attr(CharAttr::VerticalPosition, 1)
+                    .Text(u"cd")
+                    .Attr(CharAttr::VerticalPosition, 2)
+                    .Text(u"ef")
+                    .End();
+        TPar& par = Last();
+    PaintFirstLine(par);
+    const auto runs = Log.GlyphRuns();
+    ASSERT_EQ(runs.size(), 3u);
+    TSharedFont& reduced = FontAt(host::MulDiv(30, 65, 100));
+    EXPECT_EQ(runs[1]->PixelSize, reduced.Metrics().Height - reduced.Metrics().InternalLeading);
+    const int32_t baseline = int32_t(runs[0]->Baseline);
+    const int32_t superTop = int32_t(runs[1]->Baseline) - reduced.Ascent();
+    EXPECT_EQ(superTop, baseline - reduced.Ascent() * 100 / 65);
+    const int32_t subTop = int32_t(runs[2]->Baseline) - reduced.Ascent();
+    EXPECT_EQ(subTop, baseline + reduced.Descent() * 100 / 65 - reduced.Height());
+}
+
+TEST_F(TPaintingTest, ExactLineSpacingPutsTheBaselineAtEightyPercent)
+{
+    Begin().Text(u"abc").End();
+        TPar& par = Last();
+    par.Format().LineSpacing = -600; // exactly 40 pixels
+    par.Format().LineSpacingMultiple = 0;
+    PaintFirstLine(par);
+    const auto runs = Log.GlyphRuns();
+    ASSERT_FALSE(runs.empty());
+    EXPECT_EQ(runs[0]->Baseline, 20 + 32);
+}
+
+TEST_F(TPaintingTest, ASingleUnderlineLiesTwelvePercentBelowTheBaselineSevenPercentThick)
+{
+    for (int32_t size : {30, 200}) {
+        Doc = std::make_unique<TDoc>(TDocKind::WithoutWindow);
+        Doc->RemoveParagraph(0);
+        SetUpPages(*Doc);
+        Begin(size).Attr(CharAttr::Underline, 1).Attr(CharAttr::UnderlineColor, Red).Text(u"ab").End();
+        TPar& par = Last();
+        PaintFirstLine(par);
+        const auto runs = Log.GlyphRuns();
+        ASSERT_FALSE(runs.empty());
+        const int32_t a = FontAt(size).Ascent();
+        const auto fills = FillsOf(Red);
+        ASSERT_EQ(fills.size(), 1u) << size;
+        EXPECT_EQ(fills[0]->Rect.Top, int32_t(runs[0]->Baseline) + std::max(1, a * 12 / 100)) << size;
+        EXPECT_EQ(fills[0]->Rect.Height(), std::max(1, a * 7 / 100)) << size;
+        EXPECT_GE(fills[0]->Rect.Height(), 1);
+        EXPECT_EQ(fills[0]->Rect.Left, int32_t(runs[0]->X[0]));
+    }
+}
+
+TEST_F(TPaintingTest, DottedUnderlinesOfAdjacentRunsJoinWithoutAPhaseJump)
+{
+    Begin()
+                    .Attr(CharAttr::Underline, 4)
+                    .Attr(CharAttr::UnderlineColor, Red)
+                    .Text(u"abc")
+                    .Attr(CharAttr::Bold, 1)
+                    .Text(u"def")
+                    .End();
+        TPar& par = Last();
+    PaintFirstLine(par);
+    const auto fills = FillsOf(Red);
+    ASSERT_GT(fills.size(), 4u);
+    const int32_t row = fills[0]->Rect.Top;
+    const int32_t left = fills.front()->Rect.Left, right = fills.back()->Rect.Right;
+    // Pixel runs along the row: every dot and every gap has the same length.
+    const uint32_t* line = Bitmap.Bits() + size_t(row) * size_t(Bitmap.Width());
+    std::vector<int32_t> lengths;
+    bool on = true;
+    int32_t length = 0;
+    for (int32_t x = left; x < right; ++x) {
+        const bool red = (line[x] & 0xFFFFFF) == host::ColorToPixel(Red);
+        if (red == on) {
+            ++length;
+            continue;
+        }
+        lengths.push_back(length);
+        on = red;
+        length = 1;
+    }
+    ASSERT_GT(lengths.size(), 4u);
+    for (int32_t l : lengths)
+        EXPECT_EQ(l, lengths[0]);
+}
+
+TEST_F(TPaintingTest, AHyphenatedLineEndsWithAHyphenInItsRunsFontAndColour)
+{
+    Begin().Attr(CharAttr::Color, Red).Text(u"abc").End();
+        TPar& par = Last();
+    Paginate(*Doc, 0, 10);
+    par.GetLine(0)->Flags |= LineFlag::AutoHyphen;
+    TLine& line = PaintFirstLine(par);
+    line.Flags &= ~LineFlag::AutoHyphen;
+    const auto runs = Log.GlyphRuns();
+    ASSERT_GE(runs.size(), 2u);
+    const host::TDrawRecord& hyphen = *runs.back();
+    EXPECT_EQ(hyphen.Text, u"-");
+    EXPECT_EQ(hyphen.Color, Red);
+    EXPECT_EQ(hyphen.Face, runs[0]->Face);
+    EXPECT_EQ(hyphen.PixelSize, runs[0]->PixelSize);
+}
+
+TEST_F(TPaintingTest, BreakMarksAreLabelledAndAtLeastTheLabelsWidthAndThirty)
+{
+    PaintSettings().ShowMarks = true;
+    struct TCase {
+        int32_t Kind;
+        std::u16string Label;
+    };
+    for (const TCase& c : {TCase{SpecialChar::PageBreak, u"Saut de page"}, TCase{SpecialChar::ColumnBreak, u"Saut de colonne"}}) {
+        Doc = std::make_unique<TDoc>(TDocKind::WithoutWindow);
+        Doc->RemoveParagraph(0);
+        SetUpPages(*Doc);
+        Begin().Text(u"ab").Special(c.Kind).End();
+        TPar& par = Last();
+        PaintFirstLine(par, PaintPass::Under);
+        const host::TDrawRecord* label = nullptr;
+        for (const host::TDrawRecord* r : Log.GlyphRuns())
+            if (r->Text == c.Label)
+                label = r;
+        ASSERT_NE(label, nullptr);
+        host::TLogFont lf;
+        lf.FaceName = label->Face;
+        lf.Height = -label->PixelSize;
+        host::TGdiFont font(lf);
+        host::TDeviceContext measure;
+        measure.SelectFont(&font);
+        const int32_t labelWidth = measure.TextExtent(c.Label).Cx;
+        int32_t left = INT32_MAX, right = INT32_MIN;
+        for (const host::TDrawRecord& r : Log.Records)
+            if (r.Kind != host::TDrawKind::GlyphRun) {
+                left = std::min(left, std::min(r.Rect.Left, r.Rect.Right));
+                right = std::max(right, std::max(r.Rect.Left, r.Rect.Right));
+            }
+        ASSERT_LT(left, right);
+        EXPECT_GE(right - left, labelWidth + 30) << std::string(c.Label.begin(), c.Label.end());
+    }
+}
+
+TEST_F(TPaintingTest, FieldShadingSkipsSymbolsAndHyperlinksAndDropsTheHintWhenNothingShows)
+{
+    PaintSettings().FieldShading = 1;
+    const host::TColorRef grey = ColorManager().AdaptToPageColor(0xC0C0C0);
+    for (int32_t code : {3, 57, 88}) {
+        Doc = std::make_unique<TDoc>(TDocKind::WithoutWindow);
+        Doc->RemoveParagraph(0);
+        SetUpPages(*Doc);
+        TField* field = Doc->NewField();
+        field->Kind = ObjectKind::Field;
+        field->Code = uint8_t(code);
+        Begin().Text(u"a").Open(*field).Text(u"bc").Close(*field).Text(u"d").End();
+        TPar& par = Last();
+        TLine& line = PaintFirstLine(par, PaintPass::Under);
+        const bool shaded = !FillsOf(grey).empty();
+        EXPECT_EQ(shaded, code == 3) << code;
+        EXPECT_EQ((line.Flags & LineFlag::New) != 0, code == 3) << code;
+    }
+}
+
+TEST_F(TPaintingTest, TheSelectionGoesToTheOverlayNotIntoThePixels)
+{
+    Begin().Text(u"abcdef").End();
+        TPar& par = Last();
+    Doc->SetSelection(0, 1, 0, 3, 1);
+    TLine& line = PaintFirstLine(par);
+    std::vector<int32_t> xs;
+    LineZoomedXs(line, xs);
+    const host::TRegion& overlay = DocPaint(*Doc).Overlays[0];
+    EXPECT_EQ(overlay.Box(), (host::TRect{10 + xs[1], 20, 10 + xs[3], 20 + line.PixelHeight()}));
+    EXPECT_TRUE(FillsOf(host::TColorRef(0xF7DFC8)).empty());
+}
+
+TEST_F(TPaintingTest, AnInlinePictureSitsOnTheBaselineAtItsPosition)
+{
+    // The placeholder frames the picture's rectangle on the painting context.
+    Options.PicturePlaceholders = true;
+    TShape* shape = Doc->NewShape();
+    shape->Props().NaturalWidth = 600;  // 40 pixels
+    shape->Props().NaturalHeight = 300; // 20 pixels
+    Begin().Text(u"ab").Code(CodeType::InlineShape, int32_t(uint32_t(shape->Handle()))).Text(u"c").End();
+        TPar& par = Last();
+    TLine& line = PaintFirstLine(par);
+    std::vector<int32_t> xs;
+    LineZoomedXs(line, xs);
+    const auto runs = Log.GlyphRuns();
+    ASSERT_FALSE(runs.empty());
+    int placeholders = 0;
+    for (const host::TDrawRecord* run : runs)
+        placeholders += run->Text == u"Image" ? 1 : 0;
+    ASSERT_EQ(placeholders, 1) << "painted once";
+    const host::TRect r{10 + xs[2], int32_t(runs[0]->Baseline) - 20, 10 + xs[2] + 40, int32_t(runs[0]->Baseline)};
+    auto filled = [&](const host::TRect& band) {
+        for (const host::TDrawRecord& record : Log.Records)
+            if (record.Kind == host::TDrawKind::Fill && record.Rect == band)
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(filled({r.Left, r.Top, r.Right, r.Top + 1})) << "top edge";
+    EXPECT_TRUE(filled({r.Left, r.Bottom - 1, r.Right, r.Bottom})) << "bottom edge";
+}
+
+// --- the overlays and the spotlight ---------------------------------------------------------------
+
+TEST_F(TPaintingTest, ALightSelectionColourTintsWhitePaperAndKeepsBlackTextReadable)
+{
+    Bitmap.FillRect({0, 0, 4, 1}, 0xFFFFFF);
+    Bitmap.FillRect({4, 0, 8, 1}, 0x000000);
+    const host::TColorRef light = 0xF7DFC8;
+    TintOverlayRect(Bitmap, {0, 0, 8, 1}, 0, light, false, {});
+    EXPECT_EQ(Bitmap.Bits()[0] & 0xFFFFFF, host::ColorToPixel(light));
+    EXPECT_EQ(Bitmap.Bits()[5] & 0xFFFFFF, host::ColorToPixel(host::Rgb(30, 53, 77)));
+
+    Bitmap.FillRect({0, 0, 4, 1}, 0xFFFFFF);
+    Bitmap.FillRect({4, 0, 8, 1}, 0x000000);
+    const host::TColorRef dark = host::Rgb(40, 40, 120);
+    TintOverlayRect(Bitmap, {0, 0, 8, 1}, 0, dark, true, {});
+    EXPECT_EQ(Bitmap.Bits()[0] & 0xFFFFFF, host::ColorToPixel(dark));
+    EXPECT_EQ(Bitmap.Bits()[5] & 0xFFFFFF, 0xFFFFFFu);
+}
+
+TEST_F(TPaintingTest, HighlightPatternsStayFixedToTheDocument)
+{
+    Bitmap.FillRect({0, 0, 12, 2}, 0xFFFFFF);
+    TintOverlayRect(Bitmap, {0, 0, 12, 2}, 2, 0x808080, false, {1, 0});
+    int tinted = 0;
+    for (int32_t x = 0; x < 12; ++x)
+        tinted += (Bitmap.Bits()[x] & 0xFFFFFF) != 0xFFFFFF;
+    EXPECT_EQ(tinted, 6);
+    EXPECT_NE(Bitmap.Bits()[0] & 0xFFFFFF, 0xFFFFFFu) << "x + scroll odd is tinted";
+}
+
+TEST_F(TPaintingTest, TheStrongestDimmingTurnsWhiteIntoEightyFiveAndBlurKeepsFullBrightness)
+{
+    Bitmap.FillRect({0, 0, 40, 10}, 0xFFFFFF);
+    DimOutsideBand(Bitmap, {0, 4, 39, 5}, 0, 9, 40, 4, false);
+    EXPECT_EQ(Bitmap.Bits()[0] & 0xFFFFFF, 0x555555u); // 2 x 765 / 18 = 85
+    EXPECT_EQ(Bitmap.Bits()[size_t(4) * size_t(Bitmap.Width())] & 0xFFFFFF, 0xFFFFFFu) << "inside the band";
+
+    Bitmap.FillRect({0, 0, 40, 10}, 0xFFFFFF);
+    DimOutsideBand(Bitmap, {0, 4, 39, 5}, 0, 9, 40, 0, true);
+    EXPECT_EQ(Bitmap.Bits()[20] & 0xFFFFFF, 0xFFFFFFu) << "blurred white at full brightness: T / 33";
+}
+
+} // namespace
+
+// --- table borders --------------------------------------------------------------------------------
+
+namespace {
+
+/// A table laid out by the flow's fake line fitting, painted into a logging service bitmap.
+struct TTableBorderTest : TLayoutFixture {
+    TServiceBitmap Bitmap;
+    host::TDrawLog Log;
+
+    void SetUp() override
+    {
+        TLayoutFixture::SetUp();
+        InitGraphicsForTests();
+        Bitmap.SetSize(1000, 1200);
+        Bitmap.Allocate();
+        Bitmap.DC().SetDrawLog(&Log);
+        PaintSettings() = TPaintSettings();
+        PaintSettings().ShowGridlines = false;
+    }
+    void TearDown() override
+    {
+        Bitmap.DC().SetDrawLog(nullptr);
+        PaintSettings() = TPaintSettings();
+        TLayoutFixture::TearDown();
+    }
+
+    static void SetBorders(TTableRow& row, int32_t width, int32_t style, host::TColorRef color)
+    {
+        for (int32_t c = 0; c < row.Record.CellCount; ++c)
+            for (TBorder& b : row.Record.Cells[size_t(c)].Borders)
+                b = TBorder{width, style, int32_t(color), 0, {0, 0, 0}};
+    }
+
+    /// Paints page 0 on screen (or directly) at (0, 0) and returns the table box.
+    TTableBox& PaintTable(bool direct)
+    {
+        Paginate(*Doc, 0, 5);
+        TPage& page = Page(0);
+        page.UpdatePixelRects(); // no window arranges the pages
+        TDocPaint& paint = DocPaint(*Doc);
+        paint.Direct = direct;
+        paint.Bitmap = direct ? nullptr : &Bitmap;
+        Log.Clear();
+        PaintBox(page, Bitmap.DC(), 0, 0, nullptr);
+        paint.Bitmap = nullptr;
+        paint.Direct = false;
+        TTableBox* table = nullptr;
+        std::vector<TBox*> stack{&page};
+        while (!stack.empty() && !table) {
+            TBox* b = stack.back();
+            stack.pop_back();
+            if (b->Kind == TBoxKind::Table)
+                table = static_cast<TTableBox*>(b);
+            for (TBox* child : b->Children())
+                stack.push_back(child);
+        }
+        EXPECT_NE(table, nullptr);
+        return *table;
+    }
+
+    std::vector<host::TRect> FillsOf(host::TColorRef color) const
+    {
+        std::vector<host::TRect> fills;
+        for (const host::TDrawRecord& r : Log.Records)
+            if (r.Kind == host::TDrawKind::Fill && r.Color == color)
+                fills.push_back(r.Rect);
+        return fills;
+    }
+};
+
+TEST_F(TTableBorderTest, EqualNeighboursMakeOnePieceAndCrossingsGrowByHalfTheSmallerWidth)
+{
+    std::vector<TTableRow*> rows = Table(1, 2);
+    SetBorders(*rows[0], 60, 1, Red); // 4 pixels
+    TTableBox& table = PaintTable(false);
+    const host::TPoint origin = table.PixelPointToView({0, 0});
+    const host::TPoint page = Page(0).PixelPointToView({0, 0});
+    const int32_t dx = origin.X - page.X, dy = origin.Y - page.Y;
+    const std::vector<host::TRect> fills = FillsOf(Red);
+    // Horizontal pieces: one along the top and one along the bottom, across both cells.
+    int horizontal = 0;
+    TCellBox* first = nullptr;
+    TCellBox* second = nullptr;
+    for (TBox* child : table.Children())
+        if (child->Kind == TBoxKind::Cell && static_cast<TCellBox*>(child)->IsRealCell())
+            (first ? second : first) = static_cast<TCellBox*>(child);
+    ASSERT_TRUE(first && second);
+    const int32_t tw = table.PixelBounds.Right - table.PixelBounds.Left;
+    for (const host::TRect& r : fills) {
+        if (r.Height() != 4 || r.Width() <= 4)
+            continue;
+        ++horizontal;
+        // From half the crossing border left of the first cell to half right of the second.
+        EXPECT_EQ(r.Left, dx + std::max(0, first->PixelBounds.Left - 2));
+        EXPECT_EQ(r.Right, dx + std::min(tw, second->PixelBounds.Right + 2));
+    }
+    EXPECT_EQ(horizontal, 2);
+    // Three vertical pieces: left, the shared middle edge drawn once, right.
+    int vertical = 0;
+    for (const host::TRect& r : fills)
+        if (r.Width() == 4 && r.Height() > 4) {
+            ++vertical;
+            EXPECT_EQ(r.Top, dy + std::max(0, first->PixelBounds.Top - 2));
+        }
+    EXPECT_EQ(vertical, 3);
+}
+
+TEST_F(TTableBorderTest, AnUnsetBorderStyleDrawsNothingEvenWhenPaintedDirectly)
+{
+    std::vector<TTableRow*> rows = Table(1, 2);
+    SetBorders(*rows[0], 60, Unset, Red);
+    for (bool direct : {false, true}) {
+        PaintTable(direct);
+        EXPECT_TRUE(FillsOf(Red).empty()) << direct;
+        for (const host::TDrawRecord& r : Log.Records)
+            EXPECT_FALSE(r.Kind == host::TDrawKind::Fill && host::RedOf(r.Color) >= 228 && host::RedOf(r.Color) == host::GreenOf(r.Color) &&
+                         r.Color != 0xFFFFFF && (r.Rect.Height() == 1 || r.Rect.Width() == 1))
+                << "no grey ladder of the dialogs' previews";
+    }
+}
+
+TEST_F(TTableBorderTest, GridlinesShowOnlyWhenAskedFor)
+{
+    std::vector<TTableRow*> rows = Table(1, 2);
+    SetBorders(*rows[0], 0, 255, Red);
+    PaintTable(false);
+    const host::TColorRef grid = ColorManager().AdaptToPageColor(0x808080);
+    int lines = 0;
+    for (const host::TDrawRecord& r : Log.Records)
+        lines += r.Kind == host::TDrawKind::Line && r.Color == grid;
+    EXPECT_EQ(lines, 0);
+    PaintSettings().ShowGridlines = true;
+    PaintTable(false);
+    for (const host::TDrawRecord& r : Log.Records)
+        lines += r.Kind == host::TDrawKind::Line && r.Color == grid;
+    EXPECT_GE(lines, 5);
+}
+
+} // namespace
+
+namespace {
+
+struct THeaderLabelTest : TTableBorderTest {};
+
+TEST_F(THeaderLabelTest, LabelsOfAnEditedHeaderAreEightPointsAboveHalfZoomAndSevenAtHalf)
+{
+    UseWindow();
+    Bitmap.DC().SetDrawLog(&Log);
+    Lines(1);
+    TField* header = Doc->NewField();
+    header->Kind = ObjectKind::Container;
+    TPar& par = Lines(1, TStory::HeadersFooters);
+    MakePosition(par.GetIndex(), 0, header->Start);
+    MakePosition(par.GetIndex(), par.Length(), header->End);
+    Doc->Section(0)->HeadersFooters[HeaderFooterSlot::RightHeader] = header;
+    struct TCase {
+        int32_t Zoom, Em;
+    };
+    for (const TCase& c : {TCase{51, host::MulDiv(8, 96, 72)}, TCase{50, host::MulDiv(host::MulDiv(8, 85, 100), 96, 72)}}) {
+        Doc->SetZoom(c.Zoom);
+        ASSERT_EQ(Doc->Zoom(), c.Zoom);
+        Paginate(*Doc, 0, 5);
+        TPage& page = Page(0);
+        ASSERT_NE(page.HeaderBox, nullptr);
+        page.UpdatePixelRects();
+        TDocPaint& paint = DocPaint(*Doc);
+        paint.Bitmap = &Bitmap;
+        paint.Direct = false;
+        paint.EditedHeaderFooterPage = 0;
+        PaintSettings().ShowMarginLimits = false;
+        Log.Clear();
+        PaintBox(page, Bitmap.DC(), 0, 0, nullptr);
+        paint.EditedHeaderFooterPage = -1;
+        paint.Bitmap = nullptr;
+        const host::TDrawRecord* label = nullptr;
+        for (const host::TDrawRecord* r : Log.GlyphRuns())
+            if (r->Text == u"En-tête")
+                label = r;
+        ASSERT_NE(label, nullptr) << c.Zoom;
+        EXPECT_EQ(label->PixelSize, c.Em) << c.Zoom;
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TPaintingTest, AListNumberEndsWhereTheTextBegins)
+{
+    Begin().Text(u"abc def").End();
+    TPar& par = Last();
+    std::unique_ptr<TPar> label = Doc->CreateParagraph();
+    TParBuilder(*label).Attr(CharAttr::Font, Font).Attr(CharAttr::Size, 30).Text(u"12.").End();
+    label->SetFlag(ParFlag::ListLabel);
+    TPar* labelPar = label.get();
+    par.SetListLabel(std::move(label));
+    par.Format().LeftIndent = 1440;
+    Paginate(*Doc, 0, 10);
+    if (labelPar->GetLineCount() == 0)
+        BreakParagraphIntoLines(*labelPar, 0, 100000, nullptr);
+    ASSERT_GT(labelPar->GetLineCount(), 0);
+    ASSERT_TRUE(par.GetLine(0)->ShowsListNumber());
+    TLine& line = PaintFirstLine(par);
+    const auto runs = Log.GlyphRuns();
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_EQ(runs[0]->Text, u"12.");
+    EXPECT_EQ(runs[1]->Text, u"abc def");
+    std::vector<int32_t> labelXs, xs;
+    LineZoomedXs(*labelPar->GetLine(0), labelXs);
+    LineZoomedXs(line, xs);
+    const double labelEnd = runs[0]->X[0] + (labelXs.back() - labelXs.front()); // its mark included
+    EXPECT_EQ(labelEnd, runs[1]->X[0]) << "the label ends where the text begins";
+    EXPECT_EQ(runs[0]->Baseline, runs[1]->Baseline);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TPaintingTest, ParagraphBordersFrameTheParagraphsAreaOutsideItsIndents)
+{
+    Begin().Text(u"abc def").End();
+    TPar& par = Last();
+    TBorderSet set;
+    InitBorderSet(set);
+    for (TBorder* b : {&set.Left, &set.Top, &set.Right, &set.Bottom}) {
+        b->Style = 1;
+        b->Width = 60; // 4 pixels
+        b->Color = int32_t(Red);
+        b->Spacing = 75; // 5 pixels
+    }
+    par.Format().BorderSet = int16_t(InternBorderSet(set));
+    par.Format().LeftIndent = 300;  // 20 pixels
+    par.Format().RightIndent = 150; // 10 pixels
+    TLine& line = PaintFirstLine(par, PaintPass::Over);
+    const TBox* box = TBox::From(line.Box);
+    const int32_t inner = box->PixelBounds.Right - box->PixelBounds.Left - box->PixelPadding.Left - box->PixelPadding.Right;
+    const int32_t left = 10 + 20 - 9, right = 10 + inner - 10 + 9;
+    const int32_t bottom = 20 + line.PixelHeight();
+    std::vector<host::TRect> fills;
+    for (const host::TDrawRecord* r : FillsOf(Red))
+        fills.push_back(r->Rect);
+    EXPECT_EQ(fills, (std::vector<host::TRect>{{left, 20, right, 24},
+                                               {left, bottom - 4, right, bottom},
+                                               {left, 20, left + 4, bottom},
+                                               {right - 4, 20, right, bottom}}));
+}
+
+} // namespace

@@ -1,0 +1,277 @@
+// Printing to PDF at 600 dots per inch with the real fonts, read back with the
+// poppler tools: the text of each page, the place of each word and the fonts.
+
+#include "host/gdi/DrawLog.h"
+#include "layout/FontManager.h"
+#include "layout/LineFitting.h"
+#include "layout/Painting.h"
+#include "layout/PrintPages.h"
+#include "layout/Services.h"
+#include "model/ContentStream.h"
+#include "model/Services.h"
+#include "model/TDoc.h"
+#include "model/TPar.h"
+#include "model/TSection.h"
+#include "tests/layout/FlowTestSupport.h"
+#include "tests/layout/LayoutTestSupport.h"
+#include "tests/model/DocTestSupport.h"
+#include "tests/model/ModelTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+
+using namespace model;
+using namespace layout;
+
+namespace {
+
+std::string RunTool(const std::string& command)
+{
+    std::string out;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        return out;
+    std::array<char, 4096> buffer;
+    size_t n = 0;
+    while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
+        out.append(buffer.data(), n);
+    pclose(pipe);
+    return out;
+}
+
+bool HaveTool(const char* tool) { return !RunTool(std::string("command -v ") + tool + " 2>/dev/null").empty(); }
+
+std::string Collapse(const std::string& text)
+{
+    std::string out;
+    bool space = false;
+    for (char c : text) {
+        if (c == ' ' || c == '\n' || c == '\t' || c == '\r' || c == '\f') {
+            space = !out.empty();
+            continue;
+        }
+        if (space)
+            out += ' ';
+        space = false;
+        out += c;
+    }
+    return out;
+}
+
+std::string Utf8(const std::u16string& text)
+{
+    std::string out;
+    for (char16_t c : text) {
+        if (c < 0x80) {
+            out += char(c);
+        } else if (c < 0x800) {
+            out += char(0xC0 | (c >> 6));
+            out += char(0x80 | (c & 0x3F));
+        } else {
+            out += char(0xE0 | (c >> 12));
+            out += char(0x80 | ((c >> 6) & 0x3F));
+            out += char(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+/// One word as painted: its text and the x of its first glyph, points.
+struct TWord {
+    std::string Text;
+    double X;
+};
+
+/// The text of a page's glyph runs: runs of one line follow each other, lines are apart.
+std::string PaintedText(const host::TDrawLog& log, std::vector<TWord>& words, int32_t dpi)
+{
+    std::u16string text;
+    double baseline = -1, lastX = 0;
+    for (const host::TDrawRecord* run : log.GlyphRuns()) {
+        // A new line, or a run far to the right of the last (the next cell of a row).
+        if (baseline >= 0 && (run->Baseline != baseline || run->X.front() > lastX + 3.0 * run->PixelSize))
+            text += u'\n';
+        baseline = run->Baseline;
+        lastX = run->X.back();
+        bool inWord = !text.empty() && text.back() != u' ' && text.back() != u'\n';
+        for (size_t i = 0; i < run->Text.size(); ++i) {
+            const char16_t c = run->Text[i];
+            if (c == u' ') {
+                inWord = false;
+            } else if (!inWord) {
+                words.push_back({"", run->X[i] * 72.0 / dpi});
+                inWord = true;
+            }
+            if (c != u' ')
+                words.back().Text += Utf8(std::u16string(1, c));
+            text += c;
+        }
+    }
+    return Collapse(Utf8(text));
+}
+
+struct TPdfPrintTest : ::testing::Test {
+    TFakeOptions Options;
+    TFakeShell Shell;
+    TFakeDocEditing Editing;
+    TRecordingPainting Painting;
+    std::unique_ptr<TFontManager> Manager;
+    std::unique_ptr<TDoc> Doc;
+    std::string Folder;
+
+    void SetUp() override
+    {
+        InitGraphicsForTests();
+        Manager = std::make_unique<TFontManager>();
+        model::Services().Install(&FontFactsService());
+        model::Services().Install(&LineFittingService());
+        model::Services().Install(&ViewServices());
+        Doc = std::make_unique<TDoc>(TDocKind::WithoutWindow);
+        Doc->RemoveParagraph(0);
+        TPageParams& p = Doc->Section(0)->PageParams;
+        p.PaperWidth = 11906;
+        p.PaperHeight = 8000;
+        p.LeftMargin = p.RightMargin = p.TopMargin = p.BottomMargin = 1134;
+        p.TextWidth = p.PaperWidth - 2 * 1134;
+        Doc->UpdatePageGeometry();
+        Folder = (std::filesystem::temp_directory_path() / ("pdf-" + std::to_string(getpid()))).string();
+        std::filesystem::create_directories(Folder);
+    }
+
+    void TearDown() override
+    {
+        Doc.reset();
+        Manager.reset();
+        std::filesystem::remove_all(Folder);
+    }
+
+    int32_t FontOf(const char16_t* name) { return int32_t(uint32_t(Manager->FindFont(name, 0)->Handle)); }
+
+    void Paragraph(const char16_t* font, std::u16string_view text, int8_t alignment)
+    {
+        TPar& par = AddParagraph(*Doc);
+        par.Format().Alignment = alignment;
+        TParBuilder b(par);
+        b.Attr(CharAttr::Font, FontOf(font)).Attr(CharAttr::Size, 22);
+        // Every fifth word bold, every seventh italic.
+        size_t start = 0;
+        int word = 0;
+        while (start < text.size()) {
+            size_t end = text.find(u' ', start);
+            if (end == std::u16string_view::npos)
+                end = text.size();
+            else
+                ++end;
+            b.Attr(CharAttr::Bold, word % 5 == 4 ? 1 : 0).Attr(CharAttr::Italic, word % 7 == 6 ? 1 : 0);
+            b.Text(text.substr(start, end - start));
+            start = end;
+            ++word;
+        }
+        b.End();
+    }
+
+    void Renumber()
+    {
+        for (int32_t i = 0; i < Doc->ParagraphCount(); ++i)
+            Doc->Paragraph(i)->SetIndex(i);
+        Doc->SetStateFlag(TStateFlag::SectionRangesStale, true);
+        Doc->ClearTableCaches();
+    }
+};
+
+TEST_F(TPdfPrintTest, PrintedTextAndWordPlacesMatchThePaintAndEveryFontIsAnEmbeddedSubset)
+{
+    if (!HaveTool("pdftotext") || !HaveTool("pdffonts"))
+        GTEST_SKIP() << "poppler-utils is not installed (scripts/setup.sh installs it)";
+    const std::u16string prose =
+        u"Déjà l'été : à Noël, où naïve Zoé reçut ses cadeaux, le cœur léger. Voilà une phrase française "
+        u"assez longue pour remplir plusieurs lignes justifiées, avec des accents, des virgules et des points. ";
+    for (int i = 0; i < 14; ++i)
+        Paragraph(i % 2 ? u"Liberation Sans" : u"Liberation Serif", prose + prose, ParAlign::Justify);
+    AddTable(*Doc, 2, 2);
+    Paragraph(u"Liberation Serif", u"Fin du document.", ParAlign::Left);
+    Renumber();
+
+    const std::string path = Folder + "/out.pdf";
+    std::vector<host::TDrawLog> logs;
+    const host::TStatus status = PrintToPdf(*Doc, path, 600, &logs);
+    ASSERT_TRUE(status.IsOk()) << status.Error().Message;
+    ASSERT_GE(logs.size(), 3u);
+
+    for (size_t page = 0; page < logs.size(); ++page) {
+        std::vector<TWord> words;
+        const std::string painted = PaintedText(logs[page], words, 600);
+        const std::string n = std::to_string(page + 1);
+        const std::string printed = Collapse(RunTool("pdftotext -raw -enc UTF-8 -f " + n + " -l " + n + " '" + path + "' -"));
+        EXPECT_EQ(printed, painted) << "page " << n;
+
+        // Each word's left edge where the layout put it.
+        const std::string html = RunTool("pdftotext -bbox -enc UTF-8 -f " + n + " -l " + n + " '" + path + "' -");
+        const std::regex word(R"re(<word xMin="([0-9.]+)" yMin="[0-9.]+" xMax="[0-9.]+" yMax="[0-9.]+">([^<]*)</word>)re");
+        size_t k = 0, checked = 0;
+        for (auto it = std::sregex_iterator(html.begin(), html.end(), word); it != std::sregex_iterator(); ++it) {
+            std::string text = (*it)[2];
+            for (const auto& [entity, c] : {std::pair<std::string, std::string>{"&apos;", "'"}, {"&quot;", "\""},
+                                            {"&lt;", "<"}, {"&gt;", ">"}, {"&amp;", "&"}})
+                for (size_t at = text.find(entity); at != std::string::npos; at = text.find(entity))
+                    text.replace(at, entity.size(), c);
+            size_t found = k;
+            while (found < words.size() && words[found].Text != text)
+                ++found;
+            if (found == words.size())
+                continue;
+            k = found;
+            const double tolerance = words[k].Text.find('.') != std::string::npos && words[k].Text.size() <= 3 ? 1.5 : 0.75;
+            EXPECT_NEAR(std::stod((*it)[1]), words[k].X, tolerance) << "page " << n << " word " << text;
+            ++k;
+            ++checked;
+        }
+        EXPECT_GT(checked, words.size() / 2) << "page " << n;
+    }
+
+    // Every font embedded as a subset, smaller than any font file it comes from.
+    const std::string fonts = RunTool("pdffonts '" + path + "'");
+    std::istringstream lines(fonts);
+    std::string line;
+    int count = 0;
+    while (std::getline(lines, line)) {
+        if (line.rfind("name", 0) == 0 || line.rfind("----", 0) == 0 || line.empty())
+            continue;
+        std::istringstream tokens(line);
+        std::vector<std::string> t;
+        for (std::string s; tokens >> s;)
+            t.push_back(s);
+        ASSERT_GE(t.size(), 6u) << line;
+        EXPECT_EQ(t[t.size() - 5], "yes") << "embedded: " << line;
+        ++count;
+    }
+    EXPECT_GE(count, 2);
+    uintmax_t smallest = UINTMAX_MAX;
+    for (const char* family : {"Liberation Serif", "Liberation Sans"}) {
+        const std::string file = RunTool(std::string("fc-match -f '%{file}' '") + family + "'");
+        if (!file.empty() && std::filesystem::exists(file))
+            smallest = std::min(smallest, std::filesystem::file_size(file));
+    }
+    EXPECT_LT(std::filesystem::file_size(path), smallest);
+}
+
+TEST_F(TPdfPrintTest, AnUnwritableTargetIsAnErrorAndLeavesNothing)
+{
+    Paragraph(u"Liberation Serif", u"Texte.", ParAlign::Left);
+    Renumber();
+    const std::string path = Folder + "/missing/out.pdf";
+    EXPECT_FALSE(PrintToPdf(*Doc, path, 600).IsOk());
+    EXPECT_FALSE(std::filesystem::exists(Folder + "/missing"));
+    EXPECT_TRUE(std::filesystem::is_empty(Folder));
+}
+
+} // namespace

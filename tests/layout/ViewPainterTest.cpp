@@ -1,0 +1,520 @@
+// The view painter and the page painter: documents with a window, painted
+// into a service bitmap and copied to the window's back buffer.
+
+#include "host/base/Exception.h"
+#include "host/fonts/FontMetricsSource.h"
+#include "host/gdi/DrawLog.h"
+#include "host/gdi/TDeviceContext.h"
+#include "layout/Box.h"
+#include "layout/Caret.h"
+#include "layout/CollapsedHeadings.h"
+#include "layout/DocLayout.h"
+#include "layout/FontManager.h"
+#include "layout/LineFitting.h"
+#include "layout/Pagination.h"
+#include "layout/Painting.h"
+#include "layout/PanelPreview.h"
+#include "layout/Services.h"
+#include "layout/ViewGeometry.h"
+#include "layout/ViewPainter.h"
+#include "layout/graphics/ServiceBitmap.h"
+#include "model/BorderSets.h"
+#include "model/Colors.h"
+#include "model/Services.h"
+#include "model/TDoc.h"
+#include "model/TPar.h"
+#include "model/TSection.h"
+#include "model/TShape.h"
+#include "model/TTableRow.h"
+#include "tests/layout/FlowTestSupport.h"
+#include "tests/layout/LayoutTestSupport.h"
+#include "tests/model/DocTestSupport.h"
+#include "tests/model/ModelTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace model;
+using namespace layout;
+
+namespace {
+
+constexpr host::TColorRef Red = 0x0000FF;
+
+/// A document with an 800 x 600 window in the synthetic font, painted by a view
+/// painter of its own (installed in layout's registry while the test runs).
+struct TViewPainterTest : ::testing::Test {
+    TFakeOptions Options;
+    TFakeShell Shell;
+    TFakeDocEditing Editing;
+    std::unique_ptr<TFakeWindowFactory> Windows = std::make_unique<TFakeWindowFactory>();
+    std::unique_ptr<TFontManager> Manager;
+    TServiceBitmap Bitmap;
+    TViewPainter Painter{&Bitmap};
+    std::unique_ptr<TDoc> Doc;
+    host::TDrawLog Log;
+    int32_t Font = 0;
+
+    void SetUp() override
+    {
+        InitGraphicsForTests();
+        Manager = std::make_unique<TFontManager>();
+        model::Services().Install(&FontFactsService());
+        model::Services().Install(&LineFittingService());
+        model::Services().Install(&ViewServices());
+        layout::Services().Install(&Painter);
+        Font = int32_t(uint32_t(Manager->FindFont(host::SyntheticFontName, 0)->Handle));
+        Doc = std::make_unique<TDoc>(TDocKind::WithWindow);
+        Doc->RemoveParagraph(0);
+        TPageParams& p = Doc->Section(0)->PageParams;
+        p.PaperWidth = 6000;
+        p.PaperHeight = 6000;
+        p.LeftMargin = p.RightMargin = p.TopMargin = p.BottomMargin = 1000;
+        p.TextWidth = 4000;
+        Doc->UpdatePageGeometry();
+        Bitmap.SetSize(820, 620);
+        Bitmap.Allocate();
+        Bitmap.DC().SetDrawLog(&Log);
+        PaintSettings() = TPaintSettings();
+    }
+
+    void TearDown() override
+    {
+        Bitmap.DC().SetDrawLog(nullptr);
+        PaintSettings() = TPaintSettings();
+        Doc.reset();
+        layout::Services().Uninstall(&Painter);
+        Manager.reset();
+    }
+
+    TPar& Paragraph(std::u16string_view text)
+    {
+        TPar& par = AddParagraph(*Doc);
+        TParBuilder(par).Attr(CharAttr::Font, Font).Attr(CharAttr::Size, 30).Text(text).End();
+        for (int32_t i = 0; i < Doc->ParagraphCount(); ++i)
+            Doc->Paragraph(i)->SetIndex(i);
+        Doc->SetStateFlag(TStateFlag::SectionRangesStale, true);
+        return par;
+    }
+
+    TFakeWindow& Window() { return *static_cast<TFakeWindow*>(Doc->Window()); }
+    uint32_t BitmapPixel(int32_t x, int32_t y) { return Bitmap.Bits()[size_t(y) * size_t(Bitmap.Width()) + size_t(x)] & 0xFFFFFF; }
+    uint32_t WindowPixel(int32_t x, int32_t y) { return Window().Pixels->Row(y)[x] & 0xFFFFFF; }
+
+    host::TRect PageRect(int32_t index)
+    {
+        const host::TRect b = DocLayout(*Doc).Page(index)->PixelBounds;
+        const host::TPoint s = Doc->ScrollOrigin();
+        return {b.Left - s.X, b.Top - s.Y, b.Right - s.X, b.Bottom - s.Y};
+    }
+};
+
+TEST_F(TViewPainterTest, TheVisiblePagesArePaintedAndCopiedToTheWindow)
+{
+    Paragraph(u"abc def");
+    Painter.PaintView(*Doc, nullptr, nullptr);
+    ASSERT_GE(DocLayout(*Doc).PageCount(), 1);
+    const auto runs = Log.GlyphRuns();
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0]->Text, u"abc def");
+    const host::TRect page = PageRect(0);
+    const uint32_t paper = host::ColorToPixel(ColorManager().UserPalette().Color(ColorEntry::PageBackground));
+    const uint32_t gap = host::ColorToPixel(ColorManager().UserPalette().Color(ColorEntry::PageGap));
+    EXPECT_EQ(BitmapPixel(page.Left + 2, page.Top + 2), paper);
+    if (page.Left > 3) {
+        EXPECT_EQ(BitmapPixel(page.Left - 3, page.Top + 2), gap);
+    }
+    for (int32_t y : {page.Top + 2, int32_t(runs[0]->Baseline) - 1})
+        for (int32_t x : {page.Left + 2, int32_t(runs[0]->X[0]) + 1})
+            EXPECT_EQ(WindowPixel(x, y), BitmapPixel(x, y)) << x << "," << y;
+    EXPECT_FALSE(Painter.IsPainting());
+    EXPECT_TRUE(Doc->GetStateFlag(TStateFlag::PaintedSinceHandScroll));
+}
+
+TEST_F(TViewPainterTest, TheSelectionIsTintedOverTheText)
+{
+    Paragraph(u"abcdef");
+    Doc->SetSelection(0, 0, 0, 6, 1);
+    Painter.PaintView(*Doc, nullptr, nullptr);
+    const auto runs = Log.GlyphRuns();
+    ASSERT_EQ(runs.size(), 1u);
+    // The paper between two glyph boxes takes the selection colour itself.
+    const int32_t y = int32_t(runs[0]->Baseline) - 2;
+    const int32_t x = int32_t(runs[0]->X[1]) - 1;
+    EXPECT_EQ(BitmapPixel(x, y), host::ColorToPixel(0xF7DFC8));
+    EXPECT_EQ(BitmapPixel(int32_t(runs[0]->X[0]) + 1, y), host::ColorToPixel(host::Rgb(30, 53, 77)));
+}
+
+TEST_F(TViewPainterTest, APaintAskedForDuringAPaintFollowsIt)
+{
+    Paragraph(u"abc");
+    int asked = 0;
+    Window().OnNote = [&](const std::string& what) {
+        if (what == "erase tracking" && asked++ == 0)
+            Painter.PaintView(*Doc, nullptr, nullptr);
+    };
+    Painter.PaintView(*Doc, nullptr, nullptr);
+    Window().OnNote = nullptr;
+    EXPECT_EQ(Painter.PaintCount, 2);
+    EXPECT_EQ(Log.GlyphRuns().size(), 2u);
+}
+
+TEST_F(TViewPainterTest, AnAbortInThePaintClosesEveryBracket)
+{
+    Paragraph(u"abc");
+    const int depth = Doc->FlagStackDepth();
+    Window().OnNote = [&](const std::string& what) {
+        if (what == "erase tracking")
+            throw host::EAbort();
+    };
+    EXPECT_THROW(Painter.PaintView(*Doc, nullptr, nullptr), host::EAbort);
+    Window().OnNote = nullptr;
+    EXPECT_FALSE(Painter.IsPainting());
+    EXPECT_EQ(Doc->FlagStackDepth(), depth);
+    EXPECT_EQ(DocPaint(*Doc).PassBits, 0);
+    EXPECT_FALSE(DocPaint(*Doc).Invalid.has_value());
+    host::TRegion clip;
+    EXPECT_FALSE(Window().DeviceContext()->GetClipRegion(clip));
+    Log.Clear();
+    Painter.PaintView(*Doc, nullptr, nullptr);
+    EXPECT_EQ(Log.GlyphRuns().size(), 1u) << "the next paint runs";
+}
+
+TEST_F(TViewPainterTest, APartialRepaintCopiesOnlyTheBandsItPainted)
+{
+    for (int i = 0; i < 6; ++i)
+        Paragraph(u"abc def");
+    Painter.PaintView(*Doc, nullptr, nullptr);
+    host::TDrawLog windowLog;
+    Window().DeviceContext()->SetDrawLog(&windowLog);
+    Log.Clear();
+    TCompoundFragment fragment;
+    fragment.SetSingleRange(5, 0, 5, 3);
+    Painter.PaintView(*Doc, nullptr, &fragment);
+    Window().DeviceContext()->SetDrawLog(nullptr);
+    ASSERT_FALSE(windowLog.Records.empty());
+    const TLine& line = *Doc->Paragraph(5)->GetLine(0);
+    for (const host::TDrawRecord& r : windowLog.Records) {
+        EXPECT_EQ(r.Kind, host::TDrawKind::Blit);
+        EXPECT_LT(r.Rect.Height(), 200) << "a band, not the window";
+    }
+    // The line painted again is among the runs, and far lines are not.
+    bool found = false;
+    for (const host::TDrawRecord* run : Log.GlyphRuns())
+        found = found || run->Text == u"abc def";
+    EXPECT_TRUE(found);
+    EXPECT_LE(Log.GlyphRuns().size(), 6u);
+    (void)line;
+}
+
+TEST_F(TViewPainterTest, MarginCornersAreShiftedByFourAndWhiteStaysWhite)
+{
+    Paragraph(u"abc");
+    struct TCase {
+        host::TColorRef Margin, Corner;
+    };
+    for (const TCase& c : {TCase{0x404040, 0x3C3C3C}, TCase{0x202020, 0x242424}, TCase{0xFFFFFF, 0xFFFFFF},
+                           TCase{host::Rgb(200, 20, 64), host::Rgb(196, 24, 60)}}) {
+        Options.Scheme.Colors[ColorEntry::PageMargin] = c.Margin;
+        Painter.PaintView(*Doc, nullptr, nullptr);
+        const host::TRect page = PageRect(0);
+        EXPECT_EQ(BitmapPixel(page.Left + 1, page.Top + 1), host::ColorToPixel(c.Corner)) << std::hex << c.Margin;
+        EXPECT_EQ(BitmapPixel((page.Left + page.Right) / 2, page.Top + 1), host::ColorToPixel(c.Margin)) << std::hex << c.Margin;
+    }
+}
+
+TEST_F(TViewPainterTest, HeaderAndFooterLabelsNameTheSectionAndInheritance)
+{
+    Paragraph(u"abc");
+    Paginate(*Doc, 0, 5);
+    TPage& page = *DocLayout(*Doc).Page(0);
+    EXPECT_EQ(HeaderFooterLabel(*Doc, page, 0), u"En-tête");
+    EXPECT_EQ(HeaderFooterLabel(*Doc, page, 1), u"Pied de page");
+    Doc->Section(0)->PageParams.OddEvenHeaders = 1;
+    EXPECT_EQ(HeaderFooterLabel(*Doc, page, 0), u"En-tête de page impaire");
+    Doc->Section(0)->PageParams.TitlePage = 1;
+    EXPECT_EQ(HeaderFooterLabel(*Doc, page, 1), u"Pied de première page");
+    // The first page of a second section.
+    TSection* second = Doc->NewSection();
+    second->PageParams = Doc->Section(0)->PageParams;
+    second->FirstParagraph = 0;
+    TSection* saved = page.Section;
+    page.Section = second;
+    EXPECT_EQ(HeaderFooterLabel(*Doc, page, 0), u"En-tête de première page de section " +
+                                                   std::u16string(1, char16_t(u'0' + (Doc->Section(0) == second ? 1 : 2))));
+    TField* inherited = Doc->NewField();
+    page.HeaderField = inherited;
+    EXPECT_TRUE(HeaderFooterInherited(page, 0));
+    second->HeadersFooters[HeaderFooterSlot::FirstHeader] = inherited;
+    EXPECT_FALSE(HeaderFooterInherited(page, 0));
+    page.HeaderField = nullptr;
+    page.Section = saved;
+}
+
+} // namespace
+
+// --- the caret ------------------------------------------------------------------------------------
+
+namespace {
+
+struct TCaretTest : TViewPainterTest {
+    TSharedFont& FontOf(bool italic)
+    {
+        TCharFormat f = DefaultCharFormatRef();
+        f[CharAttr::Font] = Font;
+        f[CharAttr::Size] = 30;
+        f[CharAttr::Italic] = italic ? 1 : 0;
+        return *Manager->SelectSharedFont(f, Doc->FontHeightToPixels(30), false, nullptr);
+    }
+};
+
+TEST_F(TCaretTest, AnItalicCaretIsAStaircaseOfQuarterHeightBlocks)
+{
+    TSharedFont& font = FontOf(true);
+    ASSERT_TRUE(font.Metrics().Italic);
+    TCaretGeometry g;
+    MakeCaretShape(TCaretOptions(), font, false, caretshape::Draw, g);
+    const int32_t h = font.Height();
+    const int32_t steps = (h + 3) / 4;
+    EXPECT_EQ(g.Height, h);
+    EXPECT_EQ(g.Width, DefaultCaretWidth() + steps - 1);
+    EXPECT_EQ(g.HotX, (font.Descent() + 3) / 4 + 1);
+    // Each block of four rows starts one pixel further right going up.
+    const host::TDibSection& bitmap = CaretBitmap();
+    std::vector<int32_t> starts;
+    for (int32_t y = bitmap.Height() - 1; y >= 0; y -= 4) {
+        int32_t x = 0;
+        while (x < bitmap.Width() && (bitmap.Row(y)[x] & 0xFFFFFF) == 0)
+            ++x;
+        starts.push_back(x);
+    }
+    ASSERT_EQ(int32_t(starts.size()), steps);
+    for (size_t i = 0; i < starts.size(); ++i)
+        EXPECT_EQ(starts[i], int32_t(i));
+
+    TCaretOptions noSlant;
+    noSlant.ItalicCaret = false;
+    MakeCaretShape(noSlant, font, false, 0, g);
+    EXPECT_EQ(g.Width, DefaultCaretWidth());
+    EXPECT_EQ(g.HotX, 0);
+}
+
+TEST_F(TCaretTest, ACaretNarrowerThanItsDotsIsCentredUnderThem)
+{
+    TCaretOptions options;
+    options.Flags = 1;
+    options.DotSize = 3;
+    TCaretGeometry g;
+    MakeCaretShape(options, FontOf(false), false, 0, g);
+    const int32_t d = 12; // 3 x 2 + 5, made even like the 2-pixel caret
+    EXPECT_EQ(g.Width, d);
+    EXPECT_EQ(g.HotX, (d - DefaultCaretWidth()) / 2);
+    EXPECT_EQ(g.HotY, d - 1);
+    EXPECT_EQ(g.Height, FontOf(false).Height() + 2 * (d - 1));
+}
+
+TEST_F(TCaretTest, TheCaretRectangleGrowsFourteenSidewaysAndTwoUpAndDown)
+{
+    Paragraph(u"abc def");
+    Paginate(*Doc, 0, 5);
+    Doc->Caret = {0, 3, 0, 0};
+    Doc->TypingFormat = DefaultCharFormatRef();
+    Doc->TypingFormat[CharAttr::Font] = Font;
+    Doc->TypingFormat[CharAttr::Size] = 30;
+    ASSERT_TRUE(ComputeCaretPoint(*Doc));
+    const host::TPoint p = CaretPoint(*Doc);
+    const TCaretGeometry g = CaretShape(*Doc);
+    EXPECT_EQ(CaretRect(*Doc), (host::TRect{p.X - 14, p.Y - 2, p.X - 14 + g.Width + 28, p.Y - 2 + g.Height + 4}));
+    // The caret stands at the boundary before position 3, its top at the font's ascent above the baseline.
+    TLine& line = *Doc->Paragraph(0)->GetLine(0);
+    std::vector<int32_t> xs;
+    LineZoomedXs(line, xs);
+    const TBox* box = TBox::From(line.Box);
+    const host::TPoint origin = box->PixelPointToView({box->PixelPadding.Left, box->PixelPadding.Top});
+    EXPECT_EQ(p.X, origin.X + xs[3]);
+    EXPECT_EQ(p.Y, origin.Y + Doc->TwipsToPixelsY(line.Top) + line.Ascent / 16 - FontOf(false).Ascent());
+}
+
+TEST_F(TCaretTest, PlacementOneKeepsTheCaretAtOrAboveTheMiddle)
+{
+    for (int i = 0; i < 80; ++i)
+        Paragraph(u"abc def");
+    PaginateAll(*Doc);
+    ArrangePages(*Doc);
+    Doc->TypingFormat = DefaultCharFormatRef();
+    Doc->TypingFormat[CharAttr::Font] = Font;
+    Doc->TypingFormat[CharAttr::Size] = 30;
+    for (int32_t paragraph : {40, 70}) {
+        Doc->Caret = {paragraph, 0, 0, 0};
+        ASSERT_TRUE(ComputeCaretPoint(*Doc));
+        ScrollCaretIntoView(*Doc, 1);
+        const host::TRect r = CaretRect(*Doc);
+        EXPECT_GE(r.Top, Doc->ScrollOrigin().Y) << paragraph;
+        EXPECT_LE(r.Bottom + 4 - Doc->ScrollOrigin().Y, Window().ViewHeight() / 2) << paragraph;
+    }
+}
+
+TEST_F(TCaretTest, MovingIntoACollapsedHeadingOpensItAndPaginatesInGrowingSteps)
+{
+    TPar& heading = Paragraph(u"titre");
+    heading.Format().OutlineLevel = 0;
+    for (int i = 0; i < 60; ++i)
+        Paragraph(u"abc def").Format().OutlineLevel = 9;
+    heading.Format().Collapsed = 1;
+    Doc->SetStateFlag(TStateFlag::CollapsedHeadingsStale, true);
+    Paginate(*Doc, 0, 0);
+    ASSERT_EQ(Doc->Paragraph(50)->GetLineCount() > 0 && Doc->Paragraph(50)->GetLine(0)->Box != nullptr, false);
+    TDocPosition position{50, 0, 0, 0};
+    Painter.EnsureLayoutAtPosition(*Doc, position, false);
+    EXPECT_EQ(heading.Format().Collapsed, 0);
+    const TPar& target = *Doc->Paragraph(50);
+    ASSERT_GT(target.GetLineCount(), 0);
+    ASSERT_NE(target.GetLine(0)->Box, nullptr);
+    const int32_t page = position.Page;
+    EXPECT_EQ(page, TBox::From(target.GetLine(0)->Box)->Page->PageIndex);
+    // Laid out in steps of 2, 4, 8 ... pages: never twice as far as needed.
+    EXPECT_LE(DocLayout(*Doc).PageCount(), 2 * (page + 1) + 2);
+    EXPECT_FALSE(Doc->GetStateFlag(TStateFlag::FullyPaginated) && page + 1 < DocLayout(*Doc).PageCount() / 2);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TViewPainterTest, AShapeWithoutWrappingMakesAPartialRepaintWhole)
+{
+    for (int i = 0; i < 6; ++i)
+        Paragraph(u"abc def");
+    Painter.PaintView(*Doc, nullptr, nullptr);
+    TShape* shape = Doc->NewShape();
+    shape->Props().WrapType = 3;
+    shape->LaidOutRect = {200, 200, 800, 800};
+    TPage& page = *DocLayout(*Doc).Page(0);
+    page.Shapes.push_back(shape);
+    Options.PicturePlaceholders = true; // a picture without data then paints a frame and its name
+    Log.Clear();
+    host::TDrawLog windowLog;
+    Window().DeviceContext()->SetDrawLog(&windowLog);
+    TCompoundFragment fragment;
+    fragment.SetSingleRange(5, 0, 5, 3);
+    Painter.PaintView(*Doc, nullptr, &fragment);
+    Window().DeviceContext()->SetDrawLog(nullptr);
+    page.Shapes.clear();
+    int placeholders = 0;
+    for (const host::TDrawRecord* run : Log.GlyphRuns())
+        placeholders += run->Text == u"Image" ? 1 : 0;
+    EXPECT_EQ(placeholders, 1) << "painted with the page";
+    const host::TRect pageRect = host::Intersect(PageRect(0), {0, 0, 800, 600});
+    bool whole = false;
+    for (const host::TDrawRecord& r : windowLog.Records)
+        whole = whole || (r.Kind == host::TDrawKind::Blit && r.Rect.Top <= pageRect.Top && r.Rect.Bottom >= pageRect.Bottom);
+    EXPECT_TRUE(whole) << "the whole page reaches the window";
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TViewPainterTest, ASpotlightBandGrowsEquallyToItsMinimumHeight)
+{
+    Paragraph(u"abc def");
+    Paragraph(u"ghi jkl");
+    Paginate(*Doc, 0, 5);
+    Doc->Caret = {1, 0, 0, 0};
+    Doc->SetSpotlight(true);
+    PaintSettings().SpotlightOptions = 0x10; // the strongest dimming
+    PaintSettings().SpotlightMinHeight = 40;
+    Painter.PaintView(*Doc, nullptr, nullptr);
+    Doc->SetSpotlight(false);
+    const TLine& line = *Doc->Paragraph(1)->GetLine(0);
+    const TBox* box = TBox::From(line.Box);
+    const host::TPoint origin = box->PixelPointToView({box->PixelPadding.Left, box->PixelPadding.Top});
+    const int32_t top = origin.Y + Doc->TwipsToPixelsY(line.Top) - Doc->ScrollOrigin().Y - 1;
+    const int32_t bottom = top + line.PixelHeight() + 2;
+    ASSERT_LT(bottom - top, 40);
+    const int32_t bandTop = top + (bottom - top - 40) / 2, bandBottom = bandTop + 40;
+    // A column of plain paper right of the text: white inside the band, 85 outside it.
+    const int32_t x = PageRect(0).Right - 30;
+    EXPECT_EQ(BitmapPixel(x, bandTop), 0xFFFFFFu);
+    EXPECT_EQ(BitmapPixel(x, bandBottom), 0xFFFFFFu);
+    EXPECT_EQ(BitmapPixel(x, bandTop - 1), 0x555555u);
+    EXPECT_EQ(BitmapPixel(x, bandBottom + 1), 0x555555u);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TViewPainterTest, LeavingAPanelPreviewRestoresOriginCaretSelectionAndMarks)
+{
+    for (int i = 0; i < 80; ++i)
+        Paragraph(u"abc def");
+    PaginateAll(*Doc);
+    ArrangePages(*Doc);
+    Doc->TypingFormat = DefaultCharFormatRef();
+    Doc->TypingFormat[CharAttr::Font] = Font;
+    Doc->TypingFormat[CharAttr::Size] = 30;
+    Doc->Caret = {1, 2, 0, 0};
+    Doc->SetSelection(1, 1, 1, 3, 1);
+    Doc->ScrollTo({0, 40});
+    const host::TPoint origin = Doc->ScrollOrigin();
+    ASSERT_EQ(Doc->Selection().GetCount(), 1);
+
+    TDocRange item;
+    item.Start = {70, 0, 0, 0};
+    item.End = {70, 3, 0, 0};
+    StartPanelPreview(*Doc, nullptr, item, true);
+    EXPECT_EQ(PanelPreviewStage(*Doc), 1);
+    StepPanelPreview(*Doc);
+    EXPECT_EQ(PanelPreviewStage(*Doc), 2);
+    EXPECT_EQ(Doc->Selection().GetRange(0).Start.Paragraph, 70);
+    EXPECT_EQ(Doc->Caret.Paragraph, 70);
+    EXPECT_NE(Doc->ScrollOrigin().Y, origin.Y) << "the item is scrolled into view";
+    EXPECT_TRUE(PaintSettings().ShowMarks) << "marks wanted";
+    for (int step = 0; step < 5; ++step)
+        StepPanelPreview(*Doc);
+    EXPECT_EQ(PanelPreviewStage(*Doc), 2) << "a cycle of five steps";
+
+    EndPanelPreview(*Doc);
+    EXPECT_EQ(PanelPreviewStage(*Doc), 0);
+    EXPECT_EQ(Doc->ScrollOrigin(), origin);
+    EXPECT_EQ(Doc->Caret.Paragraph, 1);
+    EXPECT_EQ(Doc->Caret.Offset, 2);
+    ASSERT_EQ(Doc->Selection().GetCount(), 1);
+    EXPECT_EQ(Doc->Selection().GetRange(0).Start.Offset, 1);
+    EXPECT_EQ(Doc->Selection().GetRange(0).End.Offset, 3);
+    EXPECT_FALSE(PaintSettings().ShowMarks);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TViewPainterTest, CollapsingAHeadingTakesItsTextOutOfThePagesAndExpandingPutsItBack)
+{
+    TPar& heading = Paragraph(u"titre");
+    heading.Format().OutlineLevel = 0;
+    for (int i = 0; i < 5; ++i)
+        Paragraph(u"abc def").Format().OutlineLevel = 9;
+    TPar& next = Paragraph(u"suite");
+    next.Format().OutlineLevel = 0;
+    Paginate(*Doc, 0, 5);
+    auto placed = [&](int32_t p) {
+        const TPar& par = *Doc->Paragraph(p);
+        return par.GetLineCount() > 0 && par.GetLine(0)->Box != nullptr;
+    };
+    ASSERT_TRUE(placed(3));
+    ToggleHeadingCollapsed(*Doc, {0, 0, 0, 0});
+    EXPECT_EQ(heading.Format().Collapsed, 1);
+    EXPECT_FALSE(placed(3));
+    EXPECT_TRUE(placed(6)) << "the next heading of the same level stays";
+    TCompoundFragment inside;
+    inside.SetSingleRange(3, 0, 3, 2);
+    EXPECT_TRUE(ExpandCollapsedAround(*Doc, inside));
+    EXPECT_EQ(heading.Format().Collapsed, 0);
+    EXPECT_TRUE(placed(3));
+    EXPECT_FALSE(ExpandCollapsedAround(*Doc, inside)) << "nothing left to open";
+}
+
+} // namespace
