@@ -119,4 +119,8 @@ TEditingRegistry& Services();
 /// The document-level editing the model calls (`model::Services().Editing()`).
 model::TDocEditingServices& EditingServices();
 
+/// The view requests of the post-actions (pagination, caret, scrolling, repaints)
+/// answered by layout; the program installs it as `Services().View()`.
+TViewUpdates& LayoutViewUpdates();
+
 } // namespace editing

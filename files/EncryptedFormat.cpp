@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -92,6 +93,20 @@ public:
     ~TCodDecryptor() override { GetEncryptionManager().WipeKeys(); }
 };
 
+/// Passwords kept for later loads, enciphered for memory, never in the clear.
+struct TKeptPasswords {
+    std::u16string PreviewFile;
+    host::TSecret Preview;
+    host::TSecret Remembered;
+    bool TryRemembered = false;
+};
+
+TKeptPasswords& KeptPasswords()
+{
+    static auto* kept = new TKeptPasswords;
+    return *kept;
+}
+
 class TCodFormat final : public TEncryptedFormat {
 public:
     bool BeginDecryption(TLoadContext& context) override;
@@ -102,6 +117,8 @@ public:
 bool TCodFormat::BeginDecryption(TLoadContext& context)
 {
     TDoc& doc = context.Doc;
+    // The document takes its name only once it is read: messages name the file being opened.
+    const std::u16string& name = context.Options.FileName;
     const int fd = doc.FileHandle;
     struct stat info;
     if (fd < 0 || ::fstat(fd, &info) != 0)
@@ -110,16 +127,27 @@ bool TCodFormat::BeginDecryption(TLoadContext& context)
     TEncryptionManager& cipher = GetEncryptionManager();
     host::TSecret password;
     bool automatic = false;
+    TKeptPasswords& kept = KeptPasswords();
     if (!doc.EncryptionKey.Empty()) {
         cipher.DecipherFromMemory(doc.EncryptionKey, password);
+        automatic = true;
+    } else if (!kept.Preview.Empty() && kept.PreviewFile == name) {
+        cipher.DecipherFromMemory(kept.Preview, password);
+        automatic = true;
+    } else if (kept.TryRemembered && !kept.Remembered.Empty()) {
+        cipher.DecipherFromMemory(kept.Remembered, password);
         automatic = true;
     }
     for (;;) {
         if (password.Empty()) {
             bool rememberForAll = false;
-            if (!Services().Dialogs().AskOpenPassword(doc.FileName, password, rememberForAll)) {
+            if (!Services().Dialogs().AskOpenPassword(name, password, rememberForAll)) {
                 doc.SetStateFlag(TStateFlag::ErrorReported, true);
                 return false;
+            }
+            if (rememberForAll) {
+                cipher.EncipherForMemory(password.View(), kept.Remembered);
+                kept.TryRemembered = true;
             }
             automatic = false;
         }
@@ -127,11 +155,11 @@ bool TCodFormat::BeginDecryption(TLoadContext& context)
         case TEncryptedCheck::Valid:
             break;
         case TEncryptedCheck::ReadError:
-            ReportFileError(LoaderText::ReadError, doc.FileName);
+            ReportFileError(LoaderText::ReadError, name);
             doc.SetStateFlag(TStateFlag::ErrorReported, true);
             return false;
         case TEncryptedCheck::Damaged:
-            ReportFileError("Le document crypté \"%s\" est endommagé et ne peut pas être ouvert.", doc.FileName);
+            ReportFileError("Le document crypté \"%s\" est endommagé et ne peut pas être ouvert.", name);
             doc.SetStateFlag(TStateFlag::ErrorReported, true);
             return false;
         case TEncryptedCheck::WrongPassword:
@@ -152,7 +180,7 @@ bool TCodFormat::BeginDecryption(TLoadContext& context)
     }
     uint8_t header[EncryptedHeaderSize];
     if (!ReadAt(fd, header, sizeof header, 0)) {
-        ReportFileError(LoaderText::ReadError, doc.FileName);
+        ReportFileError(LoaderText::ReadError, name);
         doc.SetStateFlag(TStateFlag::ErrorReported, true);
         return false;
     }
@@ -164,11 +192,37 @@ bool TCodFormat::BeginDecryption(TLoadContext& context)
     context.Window.SetDecryptor(decryptor.get());
     context.FormatState = std::move(decryptor);
     if (::lseek(fd, 0, SEEK_SET) != 0 || !context.Window.OpenFile(fd, size)) {
-        ReportFileError(LoaderText::ReadError, doc.FileName);
+        ReportFileError(LoaderText::ReadError, name);
         doc.SetStateFlag(TStateFlag::ErrorReported, true);
         return false;
     }
     return true;
+}
+
+void SetPreviewPassword(std::u16string_view fileName, std::string_view password)
+{
+    TKeptPasswords& kept = KeptPasswords();
+    kept.PreviewFile = fileName;
+    GetEncryptionManager().EncipherForMemory(password, kept.Preview);
+}
+
+void ForgetPreviewPassword()
+{
+    TKeptPasswords& kept = KeptPasswords();
+    kept.PreviewFile.clear();
+    kept.Preview.Clear();
+}
+
+bool TriesRememberedPassword()
+{
+    return KeptPasswords().TryRemembered;
+}
+
+void ForgetRememberedPassword()
+{
+    TKeptPasswords& kept = KeptPasswords();
+    kept.Remembered.Clear();
+    kept.TryRemembered = false;
 }
 
 TEncryptedFormat& EncryptedFormatService()

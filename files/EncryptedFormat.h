@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 namespace files {
 
@@ -20,5 +21,14 @@ enum class TEncryptedCheck : uint8_t { Valid, WrongPassword, Damaged, ReadError 
 /// and compares its check value. A failed check whose payload still begins with
 /// "{\rtf" is a damaged file, not a wrong password.
 TEncryptedCheck VerifyEncryptedFile(int fileDescriptor, uint64_t size, const char* password, size_t passwordSize);
+
+/// The password the open dialog's preview used for a file: the load of that
+/// file tries it first. Kept enciphered for memory until forgotten.
+void SetPreviewPassword(std::u16string_view fileName, std::string_view password);
+void ForgetPreviewPassword();
+/// The password remembered with the box "Essayer d'ouvrir tous les documents
+/// cryptés avec ce mot de passe": tried on every encrypted document while on.
+bool TriesRememberedPassword();
+void ForgetRememberedPassword();
 
 } // namespace files

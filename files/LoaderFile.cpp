@@ -122,11 +122,9 @@ bool OpenDocumentFile(TLoadContext& context)
                 const bool silent = doc.GetStateFlag(TStateFlag::CopySilently) ||
                                     doc.GetStateFlag(TStateFlag::LoadingForInsertion) ||
                                     platform::HasCommandLineSwitch(platform::TSwitch::ShutDown);
-                if (!silent && platform::ShowMessageBox(
+                if (!silent && platform::AskConfirmation(
                                    platform::FormatMessageText(LoaderText::FileInUse, DisplayFileName(name)),
-                                   platform::TMessageKind::Confirmation,
-                                   platform::MessageButtons::Yes | platform::MessageButtons::No) ==
-                                   platform::ModalResult::No) {
+                                   platform::TMessageKind::Confirmation, 0) == platform::ModalResult::No) {
                     ::close(fd);
                     return false;
                 }

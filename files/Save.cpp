@@ -35,6 +35,17 @@ void InitFileSavingOptions(const TDoc& doc, TDocSavingOptions& out)
     out.FileName = doc.FileName;
 }
 
+std::u16string SaveProgressMessage(const TDoc& doc, const TDocSavingOptions& options)
+{
+    switch (options.Purpose) {
+    case TSavePurpose::Backup: return u"Création d'une sauvegarde pour \"" + options.FileName + u"\" ...";
+    case TSavePurpose::RecoveryCopy:
+        return u"Création d'une copie de secours du document \"" + options.FileName + u"\" ...";
+    case TSavePurpose::Save: break;
+    }
+    return u"Enregistrement du document \"" + doc.FileName + u"\" ...";
+}
+
 static bool IsWholeMainText(const TDoc& doc, const TDocSavingOptions& options)
 {
     const int32_t last = doc.StoryParagraphCount(TStory::Main) - 1;
@@ -122,7 +133,7 @@ int SaveDocument(TDoc& doc, const TDocSavingOptions& options)
         doc.Settings.StoredDateTime = NowAsDays();
     if (showProgress)
         shell.BeginProgress(uint64_t(std::max(1, options.RangeEnd.Paragraph - options.RangeStart.Paragraph + 1)),
-                            u"Enregistrement du document \"" + doc.FileName + u"\" ...");
+                            SaveProgressMessage(doc, options));
 
     int result = SaveResult::Failed;
     for (;;) {
@@ -246,9 +257,7 @@ bool CheckFormatLoss(TDoc& doc, const TDocRange* range, int32_t format)
                              " contient des attributs de mise en forme qui seront perdus si l'enregistrement se fait "
                              "dans le format \"" + formatName + "\".\r\rAppuyez sur \"Oui\" pour enregistrer au format \"" +
                              formatName + "\".\r\rAppuyez sur \"Non\" pour choisir un autre format.";
-    return platform::ShowMessageBox(text, platform::TMessageKind::Warning,
-                                    platform::MessageButtons::Yes | platform::MessageButtons::No) ==
-           platform::ModalResult::No;
+    return platform::AskConfirmation(text, platform::TMessageKind::Warning, 2) == platform::ModalResult::No;
 }
 
 } // namespace files

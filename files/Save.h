@@ -26,6 +26,8 @@ int SaveDocument(model::TDoc& doc, const TDocSavingOptions& options);
 
 /// Options for the whole main text in the document's format, to its file.
 void InitFileSavingOptions(const model::TDoc& doc, TDocSavingOptions& out);
+/// The progress message of a save: a backup, a recovery copy or the document itself.
+std::u16string SaveProgressMessage(const model::TDoc& doc, const TDocSavingOptions& options);
 
 /// True when the caller must choose another format: the format cannot be
 /// written, or it would lose formatting and the user answered No. `range` is

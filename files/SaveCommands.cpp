@@ -1,12 +1,15 @@
 #include "files/SaveCommands.h"
 
 #include "files/Backup.h"
+#include "files/EncryptedFormat.h"
 #include "files/Encryption.h"
 #include "files/Save.h"
+#include "files/SaveSelection.h"
 #include "files/Services.h"
 
 #include "host/base/TSecret.h"
 #include "host/base/Utf.h"
+#include "host/shell/Files.h"
 #include "host/shell/Folders.h"
 #include "model/DocTypes.h"
 #include "model/IsoDates.h"
@@ -14,8 +17,11 @@
 #include "platform/system/MessageBoxes.h"
 #include "platform/system/TempFiles.h"
 
+#include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <map>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -156,12 +162,11 @@ int SaveCommand(TDoc& doc)
     if (CheckFormatLoss(doc, nullptr, doc.FormatCode))
         return SaveAsCommand(doc, doc.FileName, true);
     if (ChangedByAnotherProgram(doc)) {
-        const int answer = platform::ShowMessageBox(
+        const int answer = platform::AskConfirmation(
             "Le document " + Quoted(doc.FileName) +
                 " a été modifié par une autre application. L'enregistrement de ce document dans Corvalen annulera "
                 "toutes les modifications introduites par l'autre application. Enregistrer le document malgré tout ?",
-            platform::TMessageKind::Confirmation,
-            platform::MessageButtons::Yes | platform::MessageButtons::No | platform::MessageButtons::Cancel);
+            platform::TMessageKind::Confirmation, 3);
         if (answer == platform::ModalResult::No)
             return SaveAsCommand(doc, doc.FileName, true);
         if (answer != platform::ModalResult::Yes)
@@ -176,19 +181,79 @@ int SaveCommand(TDoc& doc)
     return CommandResult::Saved;
 }
 
+// Moves an unchanged document's file to a new name, across file systems by
+// copying it; the old file goes only once the new one is complete.
+static bool MoveFile(const std::u16string& from, const std::u16string& to)
+{
+    const std::string source = host::Utf16ToUtf8(from);
+    const std::string target = host::Utf16ToUtf8(to);
+    if (::rename(source.c_str(), target.c_str()) == 0)
+        return true;
+    if (errno != EXDEV)
+        return false;
+    const std::optional<std::string> bytes = host::ReadFileString(source);
+    if (!bytes || !host::ReplaceFileContents(target, *bytes))
+        return false;
+    return ::unlink(source.c_str()) == 0;
+}
+
+static int MoveDocumentFile(TDoc& doc, const std::u16string& name)
+{
+    if (doc.FileHandle >= 0)
+        ::close(doc.FileHandle);
+    doc.FileHandle = -1;
+    if (!MoveFile(doc.FileName, name)) {
+        platform::ShowError("Échec du déplacement de " + Quoted(doc.FileName) + ".");
+        ReopenFile(doc);
+        return CommandResult::Cancelled;
+    }
+    doc.FileName = name;
+    Services().Shell().AddRecentFile(doc.FileName);
+    ReopenFile(doc);
+    return CommandResult::Saved;
+}
+
+// The format the clip collector was last saved in.
+static int32_t& CollectorFormat()
+{
+    static int32_t format = DocFormat::Rtf;
+    return format;
+}
+
+static std::u16string WithExtension(std::u16string name, std::u16string_view extension)
+{
+    const size_t slash = name.rfind(u'/');
+    const size_t dot = name.rfind(u'.');
+    if (dot != std::u16string::npos && (slash == std::u16string::npos || dot > slash))
+        name.erase(dot);
+    return name + std::u16string(extension);
+}
+
 int SaveAsCommand(TDoc& doc, const std::u16string& fileName, bool withDialog)
 {
+    // Whatever the outcome, the password the dialog's preview used is not kept.
+    struct TForgetPreview {
+        ~TForgetPreview() { ForgetPreviewPassword(); }
+    } forgetPreview;
+    bool move = false;
+    const bool collector = doc.GetStateFlag(TStateFlag::ClipCollectorDocument);
     std::u16string name = fileName;
     int32_t format = doc.FormatCode;
     if (withDialog) {
         if (!Services().Dialogs().AskDocumentProperties(doc))
             return CommandResult::Cancelled;
+        if (collector) {
+            // The collector keeps its own file: what it writes is a copy under a new name.
+            format = CollectorFormat();
+            name = WithExtension(doc.UntitledDocumentName(), DocumentExtension(format));
+        }
         for (;;) {
             TSaveDialogRequest request;
             request.Title = u"Enregistrer sous";
             request.FileName = name;
             request.Format = format;
-            request.OfferMove = !IsUntitled(doc) && doc.FileHandle >= 0 && !doc.GetStateFlag(TStateFlag::ReadOnly);
+            request.OfferMove =
+                !collector && !IsUntitled(doc) && doc.FileHandle >= 0 && !doc.GetStateFlag(TStateFlag::ReadOnly);
             if (!Services().Dialogs().AskSaveFileName(doc, request))
                 return CommandResult::Cancelled;
             name = request.FileName;
@@ -199,9 +264,12 @@ int SaveAsCommand(TDoc& doc, const std::u16string& fileName, bool withDialog)
             }
             if (CheckFormatLoss(doc, nullptr, format))
                 continue;
+            move = request.OfferMove && request.Move;
             break;
         }
     }
+    if (move && !doc.IsModified() && format == doc.FormatCode && name != doc.FileName)
+        return MoveDocumentFile(doc, name);
     const int32_t oldEncoding = doc.PlainTextEncoding;
     const uint8_t oldLineEnds = doc.PlainTextOption;
     if (format >= DocFormat::PlainText && format < DocFormat::Detect) {
@@ -232,6 +300,18 @@ int SaveAsCommand(TDoc& doc, const std::u16string& fileName, bool withDialog)
     // file of that name is as it was.
     const std::u16string oldName = doc.FileName;
     doc.FileName = name;
+    if (collector) {
+        const int written = SaveWhole(doc, format, SavingFlag::Copy);
+        doc.FileName = oldName;
+        (void)doc.EncryptionKey.Assign(oldPassword.View());
+        doc.PlainTextEncoding = oldEncoding;
+        doc.PlainTextOption = oldLineEnds;
+        if (written != SaveResult::Saved)
+            return CommandResult::Failed;
+        CollectorFormat() = format;
+        Services().Shell().AddRecentFile(name);
+        return CommandResult::Saved;
+    }
     if (SaveWhole(doc, format, 0) != SaveResult::Saved) {
         doc.FileName = oldName;
         (void)doc.EncryptionKey.Assign(oldPassword.View());
@@ -239,6 +319,9 @@ int SaveAsCommand(TDoc& doc, const std::u16string& fileName, bool withDialog)
         doc.PlainTextOption = oldLineEnds;
         return CommandResult::Failed;
     }
+    // The moved document's old file goes once the new one is in place.
+    if (move && oldName != doc.FileName)
+        (void)::unlink(host::Utf16ToUtf8(oldName).c_str());
     doc.SetStateFlag(TStateFlag::OpenedFromCopy, false);
     doc.SetStateFlag(TStateFlag::ReadOnly, false);
     MarkUntitled(doc, false);
@@ -352,6 +435,7 @@ bool WriteRecoveryCopy(TDoc& doc)
     options.Format = doc.FormatCode == DocFormat::EncryptedRtf && !doc.EncryptionKey.Empty() ? DocFormat::EncryptedRtf
                                                                                                : DocFormat::Rtf;
     options.Flags = SavingFlag::Copy;
+    options.Purpose = TSavePurpose::RecoveryCopy;
     options.FileName = oldName;
     const bool modified = doc.IsModified();
     const int result = SaveDocument(doc, options);

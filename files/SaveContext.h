@@ -39,12 +39,16 @@ enum : uint8_t {
 };
 }
 
+/// Why a document is written: the progress message says it.
+enum class TSavePurpose : uint8_t { Save = 0, Backup = 1, RecoveryCopy = 2 };
+
 /// What one save writes, where and how.
 struct TDocSavingOptions {
     TSaveTarget Target = TSaveTarget::File;
     /// Plain text: 0 CR LF, 1 CR, 2 LF, 3 LF CR.
     uint8_t LineEndStyle = 0;
     uint8_t Flags = 0;
+    TSavePurpose Purpose = TSavePurpose::Save;
     model::TDocPosition RangeStart;
     /// Excluded.
     model::TDocPosition RangeEnd;

@@ -91,6 +91,7 @@ int32_t SavePictures(TDoc& doc, const std::vector<TShape*>& pictures)
     TPictureNaming& naming = PictureNaming();
     TSaveDialogRequest request;
     request.Title = u"Enregistrer";
+    request.PictureFormats = true;
     request.Format = 5;
     request.FileName = NextPictureName(naming, PictureExtension(request.Format));
     if (!Services().Dialogs().AskSaveFileName(doc, request))
@@ -129,11 +130,29 @@ bool SaveSelectionToFile(TDoc& doc, const std::u16string& fileName, int32_t form
         doc.PlainTextEncoding = encoding;
         doc.PlainTextOption = lineEnds;
     }
-    // FIXME: a selection of several ranges, or with shapes, goes through a clip
-    // bank once the clip collector exists; the first range is written now.
+    // A selection of several ranges, or of shapes, is copied into a clip bank
+    // whose document is written whole.
+    const bool shapes = !doc.SelectedShapes().empty();
+    TDoc* bank = nullptr;
+    if (shapes || (doc.HasSelection() && doc.Selection().GetCount() > 1)) {
+        bank = Services().ClipBanks().CopySelection(doc);
+        if (!bank) {
+            doc.PlainTextEncoding = oldEncoding;
+            doc.PlainTextOption = oldLineEnds;
+            return false;
+        }
+        bank->PlainTextEncoding = doc.PlainTextEncoding;
+        bank->PlainTextOption = doc.PlainTextOption;
+        (void)bank->EncryptionKey.Assign(doc.EncryptionKey.View());
+    }
+    TDoc& writing = bank ? *bank : doc;
     TDocSavingOptions options;
-    InitFileSavingOptions(doc, options);
-    if (doc.HasSelection() && doc.Selection().GetCount() > 0) {
+    InitFileSavingOptions(writing, options);
+    if (bank) {
+        // The bank's last paragraph mark is the bank's own, not the selection's.
+        if (!shapes && options.RangeEnd.Offset > 0)
+            --options.RangeEnd.Offset;
+    } else if (doc.HasSelection() && doc.Selection().GetCount() > 0) {
         const TDocRange& range = doc.Selection().GetRange(0);
         options.RangeStart = range.Start;
         options.RangeEnd = range.End;
@@ -142,13 +161,17 @@ bool SaveSelectionToFile(TDoc& doc, const std::u16string& fileName, int32_t form
     options.Flags = SavingFlag::Copy;
     options.CodePage = doc.PlainTextEncoding;
     options.LineEndStyle = doc.PlainTextOption;
-    const std::u16string oldName = doc.FileName;
+    const std::u16string oldName = writing.FileName;
     // The target is written whole or not at all: an existing file of that name
     // stays as it was after a failure.
-    doc.FileName = fileName;
+    writing.FileName = fileName;
     options.FileName = fileName;
-    const bool saved = SaveDocument(doc, options) == SaveResult::Saved;
-    doc.FileName = oldName;
+    const bool saved = SaveDocument(writing, options) == SaveResult::Saved;
+    writing.FileName = oldName;
+    if (bank) {
+        bank->EncryptionKey.Clear();
+        Services().ClipBanks().Free(bank);
+    }
     doc.PlainTextEncoding = oldEncoding;
     doc.PlainTextOption = oldLineEnds;
     return saved;

@@ -40,10 +40,37 @@ std::u16string_view PictureExtension(int32_t format);
 /// written is reported and ends the command. Returns how many were written.
 int32_t SavePictures(model::TDoc& doc, const std::vector<model::TShape*>& pictures);
 
-/// Writes the range of the selection's first range to a file in a format; true when written.
+/// Writes the selection to a file in a format (a selection of several ranges or
+/// of shapes through a clip bank); true when written.
 bool SaveSelectionToFile(model::TDoc& doc, const std::u16string& fileName, int32_t format);
 
 /// The first name of a pattern with "%d" for n = 1, 2, ... that names no file.
 std::u16string FreeInsertName(std::u16string_view pattern);
+
+/// What Save as Insert remembers between calls: the last insert written and
+/// the subfolders of the inserts folder last used for text and for pictures.
+struct TInsertMemory {
+    std::u16string LastPath;
+    std::u16string TextSubfolder;
+    std::u16string PictureSubfolder = u"Images";
+};
+TInsertMemory& InsertMemory();
+
+/// The folder of `path` relative to the inserts folder (which ends in "/"),
+/// without its final "/"; empty when `path` lies directly in it or outside it.
+std::u16string InsertSubfolderOf(std::u16string_view insertsFolder, std::u16string_view path);
+/// Whether a file lies in the inserts folder or one of its subfolders; a path
+/// that climbs with ".." never does.
+bool IsInInsertsFolder(std::u16string_view insertsFolder, std::u16string_view path);
+/// A file name from the selection's text: its first range up to the end of its
+/// first paragraph, without trailing word delimiters, at most 50 characters,
+/// with the characters that cannot stand in a file name replaced.
+std::u16string SuggestInsertName(model::TDoc& doc);
+/// The extension of a document format (".rtf" ...).
+std::u16string_view DocumentExtension(int32_t format);
+
+/// Save as Insert: the selection, or `picture` when the selection is that one
+/// picture, is saved in the inserts folder. Returns 0 saved, 1 cancelled, 2 failed.
+int SaveAsInsert(model::TDoc& doc, model::TShape* picture);
 
 } // namespace files

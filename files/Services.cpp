@@ -11,6 +11,7 @@ TRtfPictures::~TRtfPictures() = default;
 TEncryptedFormat::~TEncryptedFormat() = default;
 TFileDialogs::~TFileDialogs() = default;
 TPictureWriter::~TPictureWriter() = default;
+TClipBanks::~TClipBanks() = default;
 
 static void Missing(const char* call)
 {
@@ -55,6 +56,8 @@ public:
         return Missing("files::TFileShell::BackupSettings"), TBackupSettings{};
     }
     std::u16string TemplatesFolder() const override { return Missing("files::TFileShell::TemplatesFolder"), u""; }
+    std::u16string InsertsFolder() const override { return Missing("files::TFileShell::InsertsFolder"), u""; }
+    void InsertsChanged() override { Missing("files::TFileShell::InsertsChanged"); }
 };
 
 /// Every dialog is cancelled but the properties, which change nothing and go on,
@@ -159,6 +162,13 @@ public:
     }
 };
 
+/// No clip bank can be made.
+class TNullClipBanks final : public TClipBanks {
+public:
+    model::TDoc* CopySelection(model::TDoc&) override { return Missing("files::TClipBanks::CopySelection"), nullptr; }
+    void Free(model::TDoc*) override { Missing("files::TClipBanks::Free"); }
+};
+
 /// The null objects live as long as the program, so that nothing that runs at
 /// exit meets a destroyed one.
 struct TNulls {
@@ -169,6 +179,7 @@ struct TNulls {
     TNullEncryption Encryption;
     TNullDialogs Dialogs;
     TNullPictureWriter PictureWriter;
+    TNullClipBanks ClipBanks;
 };
 
 } // namespace
@@ -182,7 +193,7 @@ static TNulls& Nulls()
 TFilesRegistry::TFilesRegistry()
     : m_shell(Nulls().Shell), m_wordBinary(Nulls().WordBinary), m_packages(Nulls().Packages),
       m_pictures(Nulls().Pictures), m_encryption(Nulls().Encryption), m_dialogs(Nulls().Dialogs),
-      m_pictureWriter(Nulls().PictureWriter)
+      m_pictureWriter(Nulls().PictureWriter), m_clipBanks(Nulls().ClipBanks)
 {
 }
 
@@ -197,6 +208,7 @@ void TFilesRegistry::Reset()
     m_encryption.Reset();
     m_dialogs.Reset();
     m_pictureWriter.Reset();
+    m_clipBanks.Reset();
 }
 
 TFilesRegistry& Services()

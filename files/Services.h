@@ -63,6 +63,10 @@ public:
     virtual TBackupSettings BackupSettings() const = 0;
     /// The folder of document templates, with a final "/"; empty when none.
     virtual std::u16string TemplatesFolder() const = 0;
+    /// The inserts folder that the clip library shows, with a final "/"; empty when none.
+    virtual std::u16string InsertsFolder() const = 0;
+    /// A file was written in the inserts folder: the clip library reads it again.
+    virtual void InsertsChanged() = 0;
 };
 
 /// What the save dialog proposes and what the user chose.
@@ -72,6 +76,8 @@ struct TSaveDialogRequest {
     std::u16string FileName;
     /// In: the proposed format code; out: the chosen one.
     int32_t Format = 0;
+    /// The dialog lists the picture formats in place of the document formats.
+    bool PictureFormats = false;
     /// The dialog offers its box that moves the document; out: it was ticked.
     bool OfferMove = false;
     bool Move = false;
@@ -153,6 +159,17 @@ public:
     virtual bool SavePictureAs(model::TShape& picture, const std::u16string& fileName, int32_t format) = 0;
 };
 
+/// Clip banks (`editing/`): private documents holding a copy of part of a document.
+class TClipBanks {
+public:
+    virtual ~TClipBanks();
+    /// A new private document holding a copy of the document's selection: all
+    /// its ranges, or its selected shapes. nullptr when none could be made.
+    virtual model::TDoc* CopySelection(model::TDoc& doc) = 0;
+    /// Frees a document that CopySelection made.
+    virtual void Free(model::TDoc* bank) = 0;
+};
+
 /// The encrypted format: its payload is RTF enciphered under a password.
 class TEncryptedFormat {
 public:
@@ -181,6 +198,7 @@ public:
     TEncryptedFormat& Encryption() const { return m_encryption.Get(); }
     TFileDialogs& Dialogs() const { return m_dialogs.Get(); }
     TPictureWriter& PictureWriter() const { return m_pictureWriter.Get(); }
+    TClipBanks& ClipBanks() const { return m_clipBanks.Get(); }
 
     void Install(TFileShell* service) { m_shell.Install(service); }
     void Install(TWordBinaryFormats* service) { m_wordBinary.Install(service); }
@@ -189,6 +207,7 @@ public:
     void Install(TEncryptedFormat* service) { m_encryption.Install(service); }
     void Install(TFileDialogs* service) { m_dialogs.Install(service); }
     void Install(TPictureWriter* service) { m_pictureWriter.Install(service); }
+    void Install(TClipBanks* service) { m_clipBanks.Install(service); }
     void Uninstall(const TFileShell* service) { m_shell.Uninstall(service); }
     void Uninstall(const TWordBinaryFormats* service) { m_wordBinary.Uninstall(service); }
     void Uninstall(const TPackageFormats* service) { m_packages.Uninstall(service); }
@@ -196,6 +215,7 @@ public:
     void Uninstall(const TEncryptedFormat* service) { m_encryption.Uninstall(service); }
     void Uninstall(const TFileDialogs* service) { m_dialogs.Uninstall(service); }
     void Uninstall(const TPictureWriter* service) { m_pictureWriter.Uninstall(service); }
+    void Uninstall(const TClipBanks* service) { m_clipBanks.Uninstall(service); }
 
     void Reset() override;
 
@@ -207,6 +227,7 @@ private:
     host::TServiceSlot<TEncryptedFormat> m_encryption;
     host::TServiceSlot<TFileDialogs> m_dialogs;
     host::TServiceSlot<TPictureWriter> m_pictureWriter;
+    host::TServiceSlot<TClipBanks> m_clipBanks;
 };
 
 /// The files library's registry of the program.

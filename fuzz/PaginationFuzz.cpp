@@ -7,6 +7,7 @@
 // operation and its argument: prose, paragraph attributes, spacing, breaks, tables, section
 // ends with columns, notes, floating shapes, headers and footers, drop caps.
 
+#include "editing/Services.h"
 #include "host/fonts/FontMetricsSource.h"
 #include "layout/Box.h"
 #include "layout/DocLayout.h"
@@ -40,75 +41,9 @@ using namespace model;
 
 namespace {
 
-/// Field ranges from the objects' own positions; every other call does nothing.
-class TFuzzEditing final : public TDocEditingServices {
-public:
-    void InvalidateFromParagraph(TDoc&, int32_t) override {}
-    void RefreshCellRange(TDoc&, int32_t) override {}
-    TDocRange GetFieldRange(TDoc&, TField& field) override
-    {
-        TDocRange range;
-        MakeRangeFromPositions(field.Start, field.End, range);
-        return range;
-    }
-    void RefreshFieldPositions(TDoc&) override {}
-    TField* FieldOfKindAt(TDoc& doc, const TDocPosition& position, uint8_t kind) override
-    {
-        for (const auto& field : doc.Fields())
-            if (field->Kind == kind && SamePosition(field->Start, position))
-                return field.get();
-        return nullptr;
-    }
-    TField* FindBookmark(TDoc&, std::u16string_view) override { return nullptr; }
-    int32_t NoteReferenceParagraph(TDoc& doc, int32_t paragraph) override
-    {
-        for (const auto& field : doc.Fields())
-            if (field->Kind == ObjectKind::Note && field->Partner && field->Start.Paragraph <= paragraph &&
-                paragraph <= field->End.Paragraph)
-                return field->Partner->Start.Paragraph;
-        return 0;
-    }
-    void RenumberLists(TDoc&) override {}
-    bool IsFirstOfBorderGroup(TDoc&, int32_t) override { return true; }
-    TShape* CopyShape(TDoc&, const TShape&) override { return nullptr; }
-    void UpdateHeaderFooterFields(TDoc&, TField&, int32_t, const TDocRange&) override {}
-    void RefreshFieldPositionsIn(TDoc&, const TDocRange&) override {}
-    void HiddenRangesRebuilt(TDoc&) override {}
-    bool IsEditingHeaderFooter(const TDoc&) const override { return false; }
-    TField* EditedHeaderFooter(TDoc&, int32_t& page) override
-    {
-        page = -1;
-        return nullptr;
-    }
-    void SetEditedHeaderFooter(TDoc&, TField*) override {}
-    TSection* EditedHeaderFooterSection(TDoc&) override { return nullptr; }
-    void LeaveHeaderFooterEditing(TDoc&) override {}
-    void RefreshFieldsForPreview(TDoc&) override {}
-    void BeginOperation(TDoc&) override {}
-    bool EndOperation(TDoc&, TOperationKind) override { return false; }
-    TDocRange InsertSectionBreak(TDoc&, const TDocPosition& position) override
-    {
-        TDocRange range;
-        MakeRangeFromPositions(position, position, range);
-        return range;
-    }
-    TDocRange SplitTableAt(TDoc&, int32_t paragraph) override
-    {
-        TDocRange range;
-        MakeRange(paragraph, 0, paragraph, 0, range);
-        return range;
-    }
-    void WidenToWholeRows(TDoc&, TDocRange&) override {}
-    void FormatSections(TDoc&, const TDocRange&, const TSectionFormat&) override {}
-    void FormatNotes(TDoc&, const TDocRange&, const TSection&, int32_t) override {}
-    void ChangePageSetup(TDoc&, const TDocRange&, const TPageParams&) override {}
-    void SetSectionBreakKind(TDoc&, TSection&, TBreakKind) override {}
-};
-
 struct TWorld {
     std::unique_ptr<layout::TFontManager> Fonts;
     int32_t Font = 0;
-    TFuzzEditing Editing;
 };
 
 /// Text of another story, made once the main text is complete (paragraph indices
@@ -143,7 +78,8 @@ static TWorld& World()
         model::Services().Install(&layout::FontFactsService());
         model::Services().Install(&layout::LineFittingService());
         model::Services().Install(&layout::ViewServices());
-        model::Services().Install(&w->Editing);
+        model::Services().Install(&editing::EditingServices());
+        editing::Services().Install(&editing::LayoutViewUpdates());
         return w;
     }();
     return *world;

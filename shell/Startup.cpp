@@ -32,11 +32,13 @@ void InstallServices()
     // FIXME: layout's registry: hyphenation (language tools), the font manager's questions (platform
     // message boxes) and its change listener (document windows).
 
-    // The editing registry.
+    // The editing registry: the shapes' pictures, and the view requests of the post-actions answered
+    // by layout.
     editing::Services().Install(&editing::ShapeEditingService());
+    editing::Services().Install(&editing::LayoutViewUpdates());
     // FIXME: the editing registry: the options holder's editing options, the platform's messages and link
     // opener, the main window, sounds, the clipboard, the document windows, fast navigation, the language
-    // tools, layout's view updates, the paste engine, the document writer, and the later parts of editing.
+    // tools, the paste engine, the document writer, and the later parts of editing.
 
     // FIXME: the platform registry: the message box form and the folder picker (dialogs), the shell's
     // hooks and its options peer.

@@ -17,6 +17,7 @@
 // BreakParagraphIntoLines in the same profile.
 
 #include "bench/support/FrenchProse.h"
+#include "editing/Services.h"
 #include "layout/Box.h"
 #include "layout/DocLayout.h"
 #include "layout/FontManager.h"
@@ -50,69 +51,8 @@ namespace {
 constexpr int32_t TargetPages = 1000;
 constexpr int32_t EditedPage = 500;
 
-/// Field ranges from the objects' own positions; nothing else is asked of editing here.
-class TBenchEditing final : public TDocEditingServices {
-public:
-    void InvalidateFromParagraph(TDoc& doc, int32_t paragraph) override
-    {
-        const TPar* par = doc.Paragraph(paragraph);
-        const TLine* line = par->GetLineCount() > 0 ? par->GetLine(0) : nullptr;
-        int32_t page = line && line->Box ? TBox::From(line->Box)->Page->PageIndex : 0;
-        TPostActions& post = doc.CurrentPostActions();
-        if (post.FirstPage == TPostActions::NoPage || page < post.FirstPage)
-            post.FirstPage = page;
-    }
-    void RefreshCellRange(TDoc&, int32_t) override {}
-    TDocRange GetFieldRange(TDoc&, TField& field) override
-    {
-        TDocRange range;
-        MakeRangeFromPositions(field.Start, field.End, range);
-        return range;
-    }
-    void RefreshFieldPositions(TDoc&) override {}
-    TField* FieldOfKindAt(TDoc&, const TDocPosition&, uint8_t) override { return nullptr; }
-    TField* FindBookmark(TDoc&, std::u16string_view) override { return nullptr; }
-    int32_t NoteReferenceParagraph(TDoc&, int32_t) override { return 0; }
-    void RenumberLists(TDoc&) override {}
-    bool IsFirstOfBorderGroup(TDoc&, int32_t) override { return true; }
-    TShape* CopyShape(TDoc&, const TShape&) override { return nullptr; }
-    void UpdateHeaderFooterFields(TDoc&, TField&, int32_t, const TDocRange&) override {}
-    void RefreshFieldPositionsIn(TDoc&, const TDocRange&) override {}
-    void HiddenRangesRebuilt(TDoc&) override {}
-    bool IsEditingHeaderFooter(const TDoc&) const override { return false; }
-    TField* EditedHeaderFooter(TDoc&, int32_t& page) override
-    {
-        page = -1;
-        return nullptr;
-    }
-    void SetEditedHeaderFooter(TDoc&, TField*) override {}
-    TSection* EditedHeaderFooterSection(TDoc&) override { return nullptr; }
-    void LeaveHeaderFooterEditing(TDoc&) override {}
-    void RefreshFieldsForPreview(TDoc&) override {}
-    void BeginOperation(TDoc&) override {}
-    bool EndOperation(TDoc&, TOperationKind) override { return false; }
-    TDocRange InsertSectionBreak(TDoc&, const TDocPosition& position) override
-    {
-        TDocRange range;
-        MakeRangeFromPositions(position, position, range);
-        return range;
-    }
-    TDocRange SplitTableAt(TDoc&, int32_t paragraph) override
-    {
-        TDocRange range;
-        MakeRange(paragraph, 0, paragraph, 0, range);
-        return range;
-    }
-    void WidenToWholeRows(TDoc&, TDocRange&) override {}
-    void FormatSections(TDoc&, const TDocRange&, const TSectionFormat&) override {}
-    void FormatNotes(TDoc&, const TDocRange&, const TSection&, int32_t) override {}
-    void ChangePageSetup(TDoc&, const TDocRange&, const TPageParams&) override {}
-    void SetSectionBreakKind(TDoc&, TSection&, TBreakKind) override {}
-};
-
 struct TBenchDocument {
     std::unique_ptr<TDoc> Doc;
-    TBenchEditing Editing;
     int32_t Font = 0;
     int32_t HeadingFont = 0;
     int32_t Pages = 0;
@@ -273,7 +213,8 @@ TBenchDocument& Document()
         model::Services().Install(&FontFactsService());
         model::Services().Install(&LineFittingService());
         model::Services().Install(&ViewServices());
-        model::Services().Install(&d->Editing);
+        model::Services().Install(&editing::EditingServices());
+        editing::Services().Install(&editing::LayoutViewUpdates());
         d->Font = int32_t(uint32_t(manager->FindFont(u"Times New Roman", 0)->Handle));
         d->HeadingFont = int32_t(uint32_t(manager->FindFont(u"Arial", 0)->Handle));
         d->Doc = std::make_unique<TDoc>(TDocKind::WithoutWindow);

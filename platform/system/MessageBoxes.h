@@ -40,6 +40,11 @@ public:
     virtual ~TMessageBoxPresenter();
     /// Shows `text` (UTF-8) and returns the modal result of the button chosen.
     virtual int ShowMessageBox(std::string_view text, TMessageKind kind, uint16_t buttons) = 0;
+    /// Shows an optional message with its box "Ne plus poser la question";
+    /// `dontAskAgain` tells whether the user ticked it. Presenters without the
+    /// box show the plain message.
+    virtual int ShowOptionalMessageBox(std::string_view text, TMessageKind kind, uint16_t buttons, int messageNo,
+                                       bool& dontAskAgain);
 };
 
 /// Shows a message through the installed presenter. Without one the text goes to
@@ -54,6 +59,19 @@ inline void ShowInformation(std::string_view text)
 {
     ShowMessageBox(text, TMessageKind::Information, MessageButtons::Ok);
 }
+
+/// The number of optional messages, whose answers the user may keep.
+constexpr int OptionalMessageTotal = 46;
+/// The button set of an optional message (0 for a number out of range).
+uint16_t OptionalMessageButtons(int messageNo);
+/// The modal result of a button by its index in the button sets.
+int ModalResultOfButton(int index);
+/// Asks an optional message: returns the kept answer at once when the user
+/// asked not to be asked again, else shows the box with the message's own
+/// buttons and keeps the answer when the box was ticked.
+int AskConfirmation(std::string_view text, TMessageKind kind, int messageNo);
+/// The next confirmation is asked whatever answer was kept, without the box.
+void ForceNextConfirmation();
 
 /// The format with its first "%s" replaced by the argument.
 std::string FormatMessageText(std::string_view format, std::string_view argument);

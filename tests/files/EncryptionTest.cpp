@@ -47,6 +47,14 @@ protected:
     {
         TFilesTest::SetUp();
         Services().Install(&EncryptedFormatService());
+        ForgetPreviewPassword();
+        ForgetRememberedPassword();
+    }
+    void TearDown() override
+    {
+        ForgetPreviewPassword();
+        ForgetRememberedPassword();
+        TFilesTest::TearDown();
     }
     /// Saves a small document as an encrypted file under the password.
     std::string SaveEncrypted(const std::string& name, std::string_view password)
@@ -238,5 +246,51 @@ TEST_F(EncryptionTest, ADamagedFileIsReportedOnceNotAsAWrongPassword)
     EXPECT_FALSE(loaded);
     ASSERT_EQ(Boxes.Texts.size(), 1u);
     EXPECT_NE(Boxes.Texts[0].find("est endommagé et ne peut pas être ouvert."), std::string::npos) << Boxes.Texts[0];
+    // The file being opened is named, though the document has no name yet.
+    EXPECT_NE(Boxes.Texts[0].find("abime.cod\""), std::string::npos) << Boxes.Texts[0];
     EXPECT_EQ(Dialogs.OpenQuestions, 1);
+}
+
+TEST_F(EncryptionTest, ARememberedPasswordIsTriedOnEveryEncryptedDocument)
+{
+    const std::string first = SaveEncrypted("un.cod", "commun");
+    const std::string second = SaveEncrypted("deux.cod", "commun");
+    const std::string other = SaveEncrypted("trois.cod", "autre");
+    Dialogs.Passwords = {"commun"};
+    Dialogs.RememberForAll = true;
+    bool loaded = false;
+    Open(first, &loaded);
+    EXPECT_TRUE(loaded);
+    EXPECT_TRUE(TriesRememberedPassword());
+    Dialogs.RememberForAll = false;
+    TDoc* doc = Open(second, &loaded);
+    EXPECT_TRUE(loaded);
+    EXPECT_EQ(Dialogs.OpenQuestions, 1);
+    if (doc) {
+        EXPECT_EQ(ParagraphText(*doc, 0), u"secret text");
+    }
+    // A remembered password that does not fit asks, without the wrong-password question.
+    Dialogs.Passwords = {"autre"};
+    Open(other, &loaded);
+    EXPECT_TRUE(loaded);
+    EXPECT_EQ(Dialogs.OpenQuestions, 2);
+    EXPECT_TRUE(Boxes.Texts.empty());
+}
+
+TEST_F(EncryptionTest, ThePreviewsPasswordOpensOnlyItsOwnFile)
+{
+    const std::string path = SaveEncrypted("vu.cod", "apercu");
+    const std::string other = SaveEncrypted("autre.cod", "apercu");
+    SetPreviewPassword(host::Utf8ToUtf16(path), "apercu");
+    bool loaded = false;
+    Open(path, &loaded);
+    EXPECT_TRUE(loaded);
+    EXPECT_EQ(Dialogs.OpenQuestions, 0);
+    Open(other, &loaded);
+    EXPECT_FALSE(loaded);
+    EXPECT_EQ(Dialogs.OpenQuestions, 1);
+    ForgetPreviewPassword();
+    Open(path, &loaded);
+    EXPECT_FALSE(loaded);
+    EXPECT_EQ(Dialogs.OpenQuestions, 2);
 }

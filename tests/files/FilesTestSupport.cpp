@@ -81,9 +81,10 @@ TFakeFileDialogs::~TFakeFileDialogs()
     Services().Uninstall(this);
 }
 
-bool TFakeFileDialogs::AskOpenPassword(std::u16string_view, host::TSecret& password, bool&)
+bool TFakeFileDialogs::AskOpenPassword(std::u16string_view, host::TSecret& password, bool& rememberForAll)
 {
     ++OpenQuestions;
+    rememberForAll = RememberForAll;
     if (Passwords.empty())
         return false;
     const bool assigned = password.Assign(Passwords.front());
@@ -103,6 +104,7 @@ bool TFakeFileDialogs::AskSaveFileName(model::TDoc&, TSaveDialogRequest& request
         return false;
     request.FileName = SaveAnswers.front().first;
     request.Format = SaveAnswers.front().second;
+    request.Move = request.OfferMove && MoveAnswer;
     SaveAnswers.pop_front();
     return true;
 }

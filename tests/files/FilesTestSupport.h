@@ -55,6 +55,8 @@ public:
     void PlaySoundEvent(int event) override { Sounds.push_back(event); }
     TBackupSettings BackupSettings() const override { return Backups; }
     std::u16string TemplatesFolder() const override { return Templates; }
+    std::u16string InsertsFolder() const override { return Inserts; }
+    void InsertsChanged() override { ++InsertRefreshes; }
 
     std::vector<std::u16string> ProgressMessages;
     uint64_t LastProgress = 0;
@@ -68,6 +70,8 @@ public:
     std::vector<int> Sounds;
     TBackupSettings Backups;
     std::u16string Templates;
+    std::u16string Inserts;
+    int InsertRefreshes = 0;
 };
 
 /// The dialogs as loading and saving see them: passwords and file names from
@@ -84,10 +88,14 @@ public:
     bool ConfirmTextEncoding(std::u16string_view, std::string_view bytes, int32_t& encoding) override;
 
     std::vector<std::string> Passwords;
+    /// Whether the password dialog's box that keeps the password for all documents is ticked.
+    bool RememberForAll = false;
     std::string SavingPassword;
     /// Answers of the save dialog: a name and a format each.
     std::deque<std::pair<std::u16string, int32_t>> SaveAnswers;
     std::vector<TSaveDialogRequest> SaveRequests;
+    /// Whether the dialog's move box is ticked when it is offered.
+    bool MoveAnswer = false;
     bool PropertiesAnswer = true;
     /// The encoding the conversion dialogs choose; -1 cancels, -2 keeps the guess.
     int32_t EncodingAnswer = -2;

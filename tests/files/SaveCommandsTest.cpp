@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <sys/stat.h>
 #include <sys/time.h>
@@ -295,4 +296,110 @@ TEST_F(SaveCommandsTest, TwoCopiesKeepTheTwoNewestBackups)
     ASSERT_EQ(left.size(), 2u);
     EXPECT_EQ(left[0], names[2]);
     EXPECT_EQ(host::ReadFileString(backups + left[1]), "version 2");
+}
+
+TEST_F(SaveCommandsTest, SaveAsWithTheMoveBoxMovesAnUnchangedDocumentsFile)
+{
+    TDoc* doc = DocumentWithFile("brouillon.rtf", "as saved");
+    doc->FileHandle = ::open(Path("brouillon.rtf").c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(doc->FileHandle, 0);
+    doc->SetModified(false);
+    Dialogs.MoveAnswer = true;
+    Dialogs.SaveAnswers = {{host::Utf8ToUtf16(Path("final.rtf")), DocFormat::Rtf}};
+    ASSERT_EQ(SaveAsCommand(*doc, doc->FileName, true), CommandResult::Saved);
+    ASSERT_EQ(Dialogs.SaveRequests.size(), 1u);
+    EXPECT_TRUE(Dialogs.SaveRequests[0].OfferMove);
+    // Moved as it stands, not written again.
+    EXPECT_EQ(host::ReadFileString(Path("final.rtf")), "as saved");
+    EXPECT_FALSE(fs::exists(Path("brouillon.rtf")));
+    EXPECT_EQ(doc->FileName, host::Utf8ToUtf16(Path("final.rtf")));
+    EXPECT_EQ(FileShell.Recent.back(), doc->FileName);
+}
+
+TEST_F(SaveCommandsTest, SaveAsWithTheMoveBoxWritesAChangedDocumentThenDeletesTheOldFile)
+{
+    TDoc* doc = DocumentWithFile("brouillon.rtf", "as saved");
+    doc->FileHandle = ::open(Path("brouillon.rtf").c_str(), O_RDWR | O_CLOEXEC);
+    doc->SetModified(true);
+    Dialogs.MoveAnswer = true;
+    Dialogs.SaveAnswers = {{host::Utf8ToUtf16(Path("final.rtf")), DocFormat::Rtf}};
+    ASSERT_EQ(SaveAsCommand(*doc, doc->FileName, true), CommandResult::Saved);
+    EXPECT_EQ(host::ReadFileString(Path("final.rtf")).value_or("").rfind("{\\rtf1", 0), 0u);
+    EXPECT_FALSE(fs::exists(Path("brouillon.rtf")));
+
+    // Ticked with the same name, the file is written in place and nothing is deleted.
+    Dialogs.SaveAnswers = {{host::Utf8ToUtf16(Path("final.rtf")), DocFormat::Rtf}};
+    ASSERT_EQ(SaveAsCommand(*doc, doc->FileName, true), CommandResult::Saved);
+    EXPECT_TRUE(fs::exists(Path("final.rtf")));
+
+    // A move that fails is reported and changes nothing.
+    doc->SetModified(false);
+    Dialogs.SaveAnswers = {{host::Utf8ToUtf16(Path("absent/ailleurs.rtf")), DocFormat::Rtf}};
+    EXPECT_EQ(SaveAsCommand(*doc, doc->FileName, true), CommandResult::Cancelled);
+    ASSERT_FALSE(Boxes.Texts.empty());
+    EXPECT_EQ(Boxes.Texts.back(), "Échec du déplacement de \"" + Path("final.rtf") + "\".");
+    EXPECT_EQ(doc->FileName, host::Utf8ToUtf16(Path("final.rtf")));
+    EXPECT_TRUE(fs::exists(Path("final.rtf")));
+}
+
+TEST_F(SaveCommandsTest, TheProgressSaysWhatIsWritten)
+{
+    TDoc* doc = DocumentWithFile("rapport.rtf", "old");
+    doc->SetModified(true);
+    ASSERT_TRUE(WriteRecoveryCopy(*doc));
+    ASSERT_FALSE(FileShell.ProgressMessages.empty());
+    const std::u16string path = host::Utf8ToUtf16(Path("rapport.rtf"));
+    EXPECT_EQ(FileShell.ProgressMessages.back(), u"Création d'une copie de secours du document \"" + path + u"\" ...");
+    ::unlink(host::Utf16ToUtf8(RecoveryFileOf(*doc)).c_str());
+
+    doc->SetModified(true);
+    ASSERT_EQ(SaveCommand(*doc), CommandResult::Saved);
+    EXPECT_EQ(FileShell.ProgressMessages.back(), u"Enregistrement du document \"" + path + u"\" ...");
+
+    TDocSavingOptions options;
+    InitFileSavingOptions(*doc, options);
+    options.Purpose = TSavePurpose::Backup;
+    options.FileName = u"/d/lettre.rtf";
+    EXPECT_EQ(SaveProgressMessage(*doc, options), u"Création d'une sauvegarde pour \"/d/lettre.rtf\" ...");
+}
+
+TEST_F(SaveCommandsTest, TheClipCollectorSavesACopyAndKeepsItsOwnFile)
+{
+    TDoc* doc = DocumentWithFile("collecteur.rtf", "collected");
+    doc->SetStateFlag(TStateFlag::ClipCollectorDocument, true);
+    doc->SetModified(true);
+    Dialogs.SaveAnswers = {{host::Utf8ToUtf16(Path("extraits.txt")), DocFormat::PlainText}};
+    Dialogs.EncodingAnswer = 0;
+    Dialogs.LineEndAnswer = 2;
+    ASSERT_EQ(SaveAsCommand(*doc, doc->FileName, true), CommandResult::Saved);
+    ASSERT_EQ(Dialogs.SaveRequests.size(), 1u);
+    EXPECT_FALSE(Dialogs.SaveRequests[0].OfferMove);
+    EXPECT_EQ(Dialogs.SaveRequests[0].Format, DocFormat::Rtf);
+    EXPECT_TRUE(Dialogs.SaveRequests[0].FileName.ends_with(u".rtf"));
+    EXPECT_EQ(host::ReadFileString(Path("extraits.txt")).value_or("").substr(0, 10), "Une ligne ");
+    EXPECT_EQ(doc->FileName, host::Utf8ToUtf16(Path("collecteur.rtf")));
+    EXPECT_EQ(doc->FormatCode, DocFormat::Rtf);
+    EXPECT_EQ(host::ReadFileString(Path("collecteur.rtf")), "collected");
+
+    // The next Save As proposes the format it used last.
+    Dialogs.SaveAnswers.clear();
+    EXPECT_EQ(SaveAsCommand(*doc, doc->FileName, true), CommandResult::Cancelled);
+    ASSERT_EQ(Dialogs.SaveRequests.size(), 2u);
+    EXPECT_EQ(Dialogs.SaveRequests[1].Format, DocFormat::PlainText);
+    EXPECT_TRUE(Dialogs.SaveRequests[1].FileName.ends_with(u".txt"));
+}
+
+TEST_F(SaveCommandsTest, ABatchConversionNeitherBacksUpNorKeepsTheFileOpen)
+{
+    const std::string backups = Path("Sauvegardes/");
+    FileShell.Backups.Enabled = true;
+    FileShell.Backups.Folder = host::Utf8ToUtf16(backups);
+    FileShell.Batch = true;
+    TDoc* doc = DocumentWithFile("source.rtf", "source");
+    ASSERT_TRUE(host::ReplaceFileContents(Path("cible.rtf"), "older target"));
+    ASSERT_EQ(SaveAsCommand(*doc, host::Utf8ToUtf16(Path("cible.rtf")), false), CommandResult::Saved);
+    EXPECT_EQ(host::ReadFileString(Path("cible.rtf")).value_or("").rfind("{\\rtf1", 0), 0u);
+    EXPECT_EQ(doc->FileHandle, -1);
+    EXPECT_TRUE(!fs::exists(backups) || fs::is_empty(backups));
+    EXPECT_TRUE(FileShell.ProgressMessages.empty());
 }

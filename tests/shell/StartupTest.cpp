@@ -15,4 +15,5 @@ TEST(StartupTest, InstallsWhatTheLibrariesProvide)
     EXPECT_EQ(&model::Services().View(), &layout::ViewServices());
     EXPECT_EQ(&model::Services().Editing(), &editing::EditingServices());
     EXPECT_EQ(&model::Services().Files(), &files::FileServices());
+    EXPECT_EQ(&editing::Services().View(), &editing::LayoutViewUpdates());
 }

@@ -1,0 +1,129 @@
+// The view requests of editing's post-actions, answered by the box tree,
+// pagination, the caret and the view painter of layout/.
+
+#include "editing/EditingServices.h"
+#include "editing/Services.h"
+
+#include "layout/Box.h"
+#include "layout/Caret.h"
+#include "layout/DocLayout.h"
+#include "layout/Pagination.h"
+#include "layout/Services.h"
+#include "layout/ViewGeometry.h"
+#include "layout/ViewPainting.h"
+#include "model/DocServices.h"
+#include "model/TDoc.h"
+#include "model/TDocPosition.h"
+#include "model/TLine.h"
+#include "model/TPar.h"
+
+namespace editing {
+
+using namespace model;
+
+namespace {
+
+/// The placed line holding a position, or nullptr while it is not laid out.
+const TLine* PlacedLineAt(TDoc& doc, const TDocPosition& position)
+{
+    if (position.Paragraph < 0 || position.Paragraph >= doc.ParagraphCount())
+        return nullptr;
+    const TPar* par = doc.Paragraph(position.Paragraph);
+    if (par->GetLineCount() == 0)
+        return nullptr;
+    const int32_t index = par->LineIndexAt(position.Offset, -1, false);
+    if (index < 0 || index >= par->GetLineCount())
+        return nullptr;
+    const TLine* line = par->GetLine(index);
+    return line->Box ? line : nullptr;
+}
+
+int32_t PageOfLine(const TLine* line)
+{
+    if (!line || !line->Box)
+        return -1;
+    const layout::TBox* box = layout::TBox::From(line->Box);
+    return box->Page ? box->Page->PageIndex : -1;
+}
+
+class TLayoutView final : public TViewUpdates {
+public:
+    void Paginate(TDoc& doc, int32_t firstPage, int32_t lastPage) override
+    {
+        layout::Paginate(doc, firstPage, lastPage);
+    }
+    int32_t LastVisiblePage(TDoc& doc) override { return layout::LastVisiblePage(doc); }
+    int32_t PageOfParagraph(TDoc& doc, int32_t paragraph) override
+    {
+        if (paragraph < 0 || paragraph >= doc.ParagraphCount())
+            return -1;
+        const TPar* par = doc.Paragraph(paragraph);
+        return par->GetLineCount() > 0 ? PageOfLine(par->GetLine(0)) : -1;
+    }
+    int32_t PageOfPosition(TDoc& doc, const TDocPosition& position) override
+    {
+        return PageOfLine(PlacedLineAt(doc, position));
+    }
+    bool HasPendingNotes(TDoc& doc, int32_t page) override
+    {
+        const layout::TDocLayout* state = layout::FindDocLayout(doc);
+        if (!state || page < 0 || page >= state->PageCount())
+            return false;
+        return state->Page(page)->HasPendingNotes();
+    }
+    bool IsRangeVisible(TDoc& doc, const TDocRange& range) override
+    {
+        const int32_t first = PageOfPosition(doc, range.Start);
+        const int32_t last = PageOfPosition(doc, range.End);
+        if (first < 0 || last < 0)
+            return false;
+        return first >= layout::FirstVisiblePage(doc) && last <= layout::LastVisiblePage(doc);
+    }
+    void EnsureLayoutAtPosition(TDoc& doc, const TDocPosition& position) override
+    {
+        TDocPosition at = position;
+        layout::Services().Painting().EnsureLayoutAtPosition(doc, at, false);
+    }
+    void ScrollCaretIntoView(TDoc& doc, int placement) override { layout::ScrollCaretIntoView(doc, placement); }
+    void ScrollToPoint(TDoc& doc, const TDocPosition& anchor, int32_t, int32_t) override
+    {
+        // FIXME: bring the point itself into view; until the view maps a line's twips to
+        // view pixels here, only the anchor's line is laid out.
+        EnsureLayoutAtPosition(doc, anchor);
+    }
+    void PlaceCaret(TDoc& doc) override
+    {
+        layout::ComputeCaretPoint(doc);
+        if (TDocWindow* window = doc.Window(); window && window->HasFocus())
+            window->UpdateCaret();
+    }
+    void PaintView(TDoc& doc, const TDocRange&) override
+    {
+        // A range repaints the whole view: the painter limits its work to what changed.
+        layout::Services().Painting().RepaintView(doc);
+    }
+    void ScheduleRedraw(TDoc& doc, int32_t) override { layout::Services().Painting().Redraw(doc); }
+    void SetCellBoxRange(TDoc& doc, int32_t paragraph, const TDocRange& cell) override
+    {
+        if (paragraph < 0 || paragraph >= doc.ParagraphCount())
+            return;
+        const TPar* par = doc.Paragraph(paragraph);
+        if (par->GetLineCount() == 0 || !par->GetLine(0)->Box)
+            return;
+        for (layout::TBox* box = layout::TBox::From(par->GetLine(0)->Box); box; box = box->Parent)
+            if (box->Kind == layout::TBoxKind::Cell) {
+                static_cast<layout::TCellBox*>(box)->CellRange = cell;
+                return;
+            }
+    }
+};
+
+} // namespace
+
+TViewUpdates& LayoutViewUpdates()
+{
+    static TLayoutView view;
+    return view;
+}
+
+} // namespace editing
