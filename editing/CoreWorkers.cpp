@@ -4,6 +4,8 @@
 // action's arguments as the callers pass them.
 
 #include "editing/EditActions.h"
+#include "editing/ShapeFormatting.h"
+#include "editing/ShapePictures.h"
 
 #include "editing/EditingInternal.h"
 #include "editing/EditingState.h"
@@ -249,6 +251,8 @@ void RegisterCoreWorkers()
     RegisterEditWorker(TEditAction::InsertCharacter, InsertCharacterWorker);
     RegisterEditWorker(TEditAction::OvertypeMultiSelection, OvertypeMultiSelectionWorker);
     RegisterEditWorker(TEditAction::FastNavigationMark, FastNavigationMarkWorker);
+    RegisterEditWorker(TEditAction::FormatShape, FormatShapeWorker);
+    RegisterEditWorker(TEditAction::ProcessPictures, ProcessPicturesWorker);
 }
 
 } // namespace editing

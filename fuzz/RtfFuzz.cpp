@@ -5,11 +5,14 @@
 
 #include "files/Loader.h"
 #include "files/ReadWindow.h"
+#include "files/Services.h"
+#include "files/rtf/RtfPictures.h"
 
 #include "layout/FontManager.h"
 #include "layout/Services.h"
 #include "layout/graphics/Canvas.h"
 #include "layout/graphics/Environment.h"
+#include "layout/graphics/ShapePictures.h"
 #include "platform/Services.h"
 #include "platform/system/MessageBoxes.h"
 
@@ -46,6 +49,9 @@ bool InitOnce()
     new layout::TFontManager;
     model::Services().Install(&layout::FontFactsService());
     model::Services().Install(&files::FileServices());
+    // Pictures are read through; without a temporary folder none is attached.
+    model::Services().Install(&layout::ShapePicturesService());
+    files::Services().Install(&files::RtfPicturesService());
     platform::Services().Install(new TSilentBoxes);
     const char* tmp = std::getenv("TMPDIR");
     std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/corvalen-rtf-fuzz-XXXXXX";

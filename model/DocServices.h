@@ -89,6 +89,10 @@ public:
     virtual bool WebAddressesAsWords() const = 0;
     /// The extension (without its dot) is one of the supported file types.
     virtual bool IsSupportedFileType(std::u16string_view extension) const = 0;
+    /// Inserted pictures are shrunk to fit the space they are given.
+    virtual bool ShrinksInsertedPictures() const = 0;
+    /// Pictures show on screen as placeholders.
+    virtual bool ShowsPicturePlaceholders() const = 0;
     /// The view options that the page arrangement reads.
     virtual TViewOptions ViewOptions() const = 0;
     /// "Réduire ou développer les titres" : 0 on and saved in documents, 1 on
@@ -143,6 +147,11 @@ public:
     virtual bool AskUserFolderChange(int& choice, bool& overwrite) = 0;
     /// The path of the table-format gallery document.
     virtual std::u16string DefaultTableFileName() = 0;
+    /// The program's temporary folder, with a trailing '/'.
+    virtual std::u16string TempFolder() = 0;
+    /// A new unique name in the temporary folder with the suffix of the purpose
+    /// (0 ".tmp", 1 the recovery-copy suffix, 2 ".rtf", 3 ".bmp"); the file is not made.
+    virtual std::u16string NewTempFileNameFor(int purpose) = 0;
 };
 
 /// How a document lets its window go when it is destroyed.
@@ -234,6 +243,10 @@ public:
     virtual void SetApplicationTitle() = 0;
     /// Another copy of the program is running.
     virtual bool IsOtherInstanceRunning() const = 0;
+    /// After the shape's picture was painted: whether it stays loaded (the
+    /// dispatcher applies `KeepPictureLoaded` with the shape it painted last and
+    /// then remembers this one).
+    virtual bool KeepPictureLoaded(TShape& shape) = 0;
     /// The height of the screen that shows the main window, pixels.
     virtual int32_t ScreenHeight() const = 0;
     /// A copy command is writing to the clipboard (layout keeps the shapes' rectangles).

@@ -8,6 +8,7 @@
 namespace model {
 
 class TDoc;
+class TShape;
 
 /// The depth of critical changes under way, and the document last marked; the
 /// application's exception handler reads them.
@@ -24,6 +25,14 @@ void FreeTempDoc(TDoc* doc);
 void DestroyDocument(TDoc* doc);
 /// Number of documents made by the factories and not yet destroyed.
 size_t LiveDocumentCount();
+
+/// Decides after painting whether the shape's picture stays loaded: true when
+/// it is unloaded or memory is not exceeded; otherwise the least used other
+/// loaded picture of all documents (the program-wide document list) is unloaded in its place, unless there is
+/// none, or this is not the last painted shape and that picture is used at
+/// least as often (then false: the caller unloads this one). The dispatcher
+/// keeps `lastPainted`.
+bool KeepPictureLoaded(TShape& shape, const TShape* lastPainted);
 
 /// Start-up and shutdown of the document model: format templates and pools.
 void DocumentUnitInit();

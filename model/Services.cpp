@@ -4,8 +4,10 @@
 
 #include "model/Colors.h"
 #include "model/DocServices.h"
+#include "model/DocumentList.h"
 #include "model/Handles.h"
 #include "model/NumberText.h"
+#include "model/PictureServices.h"
 #include "model/TDoc.h"
 #include "model/TField.h"
 #include "model/TLine.h"
@@ -89,6 +91,14 @@ public:
     {
         return Missing("model::TModelOptions::IsSupportedFileType"), false;
     }
+    bool ShrinksInsertedPictures() const override
+    {
+        return Missing("model::TModelOptions::ShrinksInsertedPictures"), false;
+    }
+    bool ShowsPicturePlaceholders() const override
+    {
+        return Missing("model::TModelOptions::ShowsPicturePlaceholders"), false;
+    }
     TViewOptions ViewOptions() const override
     {
         return Missing("model::TModelOptions::ViewOptions"), TViewOptions();
@@ -151,6 +161,12 @@ public:
     {
         return Missing("model::TPlatformServices::DefaultTableFileName"), u"";
     }
+    /// No temporary folder: pictures cannot be given backing files.
+    std::u16string TempFolder() override { return Missing("model::TPlatformServices::TempFolder"), u""; }
+    std::u16string NewTempFileNameFor(int) override
+    {
+        return Missing("model::TPlatformServices::NewTempFileNameFor"), u"";
+    }
 };
 
 /// Makes no window: the document stays without one.
@@ -198,6 +214,11 @@ public:
     bool IsOtherInstanceRunning() const override
     {
         return Missing("model::TShellServices::IsOtherInstanceRunning"), false;
+    }
+    /// Without a dispatcher the rule runs as if this shape were the last painted.
+    bool KeepPictureLoaded(TShape& shape) override
+    {
+        return Missing("model::TShellServices::KeepPictureLoaded"), model::KeepPictureLoaded(shape, &shape);
     }
     /// The fixed screen of the host layer's default metrics.
     int32_t ScreenHeight() const override { return Missing("model::TShellServices::ScreenHeight"), 1080; }
@@ -479,6 +500,15 @@ public:
     }
 };
 
+/// Decodes nothing: pictures stay unloaded and paint nothing.
+class TNullPictures final : public TPictureServices {
+public:
+    std::unique_ptr<TLoadedPicture> LoadPicture(TPictureKind, const std::vector<uint8_t>&) override
+    {
+        return Missing("model::TPictureServices::LoadPicture"), nullptr;
+    }
+};
+
 /// The null objects live as long as the program, so that nothing that runs at
 /// exit meets a destroyed one.
 struct TNulls {
@@ -496,6 +526,7 @@ struct TNulls {
     TNullSpellcheck Spellcheck;
     TNullFonts Fonts;
     TNullPalette Palette;
+    TNullPictures Pictures;
 };
 
 } // namespace
@@ -511,7 +542,7 @@ TModelRegistry::TModelRegistry()
       m_shell(Nulls().Shell), m_controlBoard(Nulls().ControlBoard), m_formatDialogs(Nulls().FormatDialogs),
       m_view(Nulls().View), m_editing(Nulls().Editing), m_files(Nulls().Files), m_language(Nulls().Language),
       m_lineFitting(Nulls().LineFitting), m_spellcheck(Nulls().Spellcheck), m_fonts(Nulls().Fonts),
-      m_palette(Nulls().Palette)
+      m_palette(Nulls().Palette), m_pictures(Nulls().Pictures)
 {
 }
 
@@ -533,6 +564,7 @@ void TModelRegistry::Reset()
     m_spellcheck.Reset();
     m_fonts.Reset();
     m_palette.Reset();
+    m_pictures.Reset();
 }
 
 TModelRegistry& Services()

@@ -80,6 +80,7 @@ class TFileServices;
 class TLanguageFacts;
 class TFontFacts;
 class TPaletteGraphics;
+class TPictureServices;
 
 /// Everything the model calls in the layers above it, one slot per interface
 /// (the interfaces are declared in DocServices.h, Handles.h, Colors.h and here).
@@ -114,6 +115,8 @@ public:
     const TFontFacts& Fonts() const { return m_fonts.Get(); }
     /// System colours and brushes of the graphics layer.
     TPaletteGraphics& Palette() const { return m_palette.Get(); }
+    /// Decoding the pictures of shapes (the graphics layer).
+    TPictureServices& Pictures() const { return m_pictures.Get(); }
 
     /// Installs an interface (nullptr puts the null object back).
     void Install(TModelOptions* service) { m_options.Install(service); }
@@ -130,6 +133,7 @@ public:
     void Install(const TSpellcheckFacts* service) { m_spellcheck.Install(service); }
     void Install(const TFontFacts* service) { m_fonts.Install(service); }
     void Install(TPaletteGraphics* service) { m_palette.Install(service); }
+    void Install(TPictureServices* service) { m_pictures.Install(service); }
     /// Puts the null object back when `service` is the one installed.
     void Uninstall(const TModelOptions* service) { m_options.Uninstall(service); }
     void Uninstall(const TPlatformServices* service) { m_platform.Uninstall(service); }
@@ -145,6 +149,7 @@ public:
     void Uninstall(const TSpellcheckFacts* service) { m_spellcheck.Uninstall(service); }
     void Uninstall(const TFontFacts* service) { m_fonts.Uninstall(service); }
     void Uninstall(const TPaletteGraphics* service) { m_palette.Uninstall(service); }
+    void Uninstall(const TPictureServices* service) { m_pictures.Uninstall(service); }
 
     void Reset() override;
 
@@ -163,6 +168,7 @@ private:
     host::TServiceSlot<const TSpellcheckFacts> m_spellcheck;
     host::TServiceSlot<const TFontFacts> m_fonts;
     host::TServiceSlot<TPaletteGraphics> m_palette;
+    host::TServiceSlot<TPictureServices> m_pictures;
 };
 
 /// The model's registry of the program.

@@ -1,8 +1,12 @@
 #include "model/TAutoList.h"
 
 #include "host/base/THandleTable.h"
+#include "host/base/Utf.h"
+#include "host/shell/Files.h"
 #include "model/DocServices.h"
 #include "model/Services.h"
+#include "model/TDocGraphic.h"
+#include "model/TShape.h"
 
 #include <algorithm>
 
@@ -54,11 +58,14 @@ void TAutoList::AssignToDocument(const TAutoList& other, TDoc& doc)
 
 static bool SamePictureBullet(const TShape* a, const TShape* b)
 {
-    if (!a || !b)
+    if (!a || !b || a == b)
         return a == b;
-    // FIXME: compare the backing files of the two pictures once shapes carry
-    // pictures; until then only the same shape counts as the same bullet.
-    return a == b;
+    // Two bullets are the same picture when their backing files hold the same bytes.
+    const std::u16string& first = a->Picture().BackingFileName();
+    const std::u16string& second = b->Picture().BackingFileName();
+    if (first.empty() || second.empty())
+        return false;
+    return first == second || host::SameFileContents(host::Utf16ToUtf8(first), host::Utf16ToUtf8(second));
 }
 
 bool TAutoList::SameLevels(const TAutoList& other, int flags) const

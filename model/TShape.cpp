@@ -1,32 +1,17 @@
 #include "model/TShape.h"
 
 #include "host/base/THandleTable.h"
+#include "host/gdi/TDeviceContext.h"
+#include "model/Keywords.h"
+#include "model/TDocGraphic.h"
 
 #include <algorithm>
 
 namespace model {
 
-static constexpr int32_t NotSet = int32_t(0x80000000);
-
-static int32_t ShapePropDefaultValue(int32_t id)
+static bool AlwaysKept(int32_t id)
 {
-    switch (id) {
-    case ShapeProp::WrapDistLeft:
-    case ShapeProp::WrapDistRight:
-        return 114305;
-    case ShapeProp::PosRelH:
-    case ShapeProp::PosRelV:
-        return 2;
-    case ShapeProp::AlignHR:
-    case ShapeProp::WrapDistTop:
-    case ShapeProp::WrapDistBottom:
-    case ShapeProp::PosH:
-    case ShapeProp::PosV:
-    case ShapeProp::BehindDocument:
-        return 0;
-    default:
-        return NotSet;
-    }
+    return id == ShapeProp::LockAspectRatio || id == ShapeProp::LayoutInCell;
 }
 
 bool TShapeProps::HasProp(int32_t id) const
@@ -39,7 +24,7 @@ int32_t TShapeProps::GetProp(int32_t id) const
     for (auto it = m_pairs.rbegin(); it != m_pairs.rend(); ++it)
         if (it->first == id)
             return it->second;
-    return ShapePropDefaultValue(id);
+    return ShapePropDefault(id);
 }
 
 void TShapeProps::SetProp(int32_t id, int32_t value)
@@ -47,7 +32,7 @@ void TShapeProps::SetProp(int32_t id, int32_t value)
     auto it = std::lower_bound(m_pairs.begin(), m_pairs.end(), id,
                                [](const auto& p, int32_t key) { return p.first < key; });
     const bool present = it != m_pairs.end() && it->first == id;
-    if (value == NotSet) {
+    if (value == ShapeNotSet || (value == ShapePropDefault(id) && !AlwaysKept(id))) {
         if (present)
             m_pairs.erase(it);
     } else if (present) {
@@ -57,7 +42,47 @@ void TShapeProps::SetProp(int32_t id, int32_t value)
     }
 }
 
-TShape::TShape(TDoc* owner) : m_owner(owner), m_handle(TShapeHandle(ShapeHandles().Add(this))) {}
+void TShapeProps::DeleteProp(int32_t id)
+{
+    std::erase_if(m_pairs, [id](const auto& p) { return p.first == id; });
+}
+
+bool TShapeProps::SameAs(const TShapeProps& other) const
+{
+    return NaturalWidth == other.NaturalWidth && NaturalHeight == other.NaturalHeight &&
+           HorizontalScale == other.HorizontalScale && VerticalScale == other.VerticalScale &&
+           FitToWidth == other.FitToWidth && FitScale == other.FitScale && WrapType == other.WrapType &&
+           WrapSide == other.WrapSide && WrapPolygon == other.WrapPolygon && ZOrder == other.ZOrder &&
+           Rect == other.Rect && m_pairs == other.m_pairs;
+}
+
+std::string TShapeProps::WriteRtfProps() const
+{
+    std::string out;
+    for (const auto& [id, value] : m_pairs) {
+        const std::string_view name = ShapePropNameOfId(id);
+        if (name.empty())
+            continue;
+        out += "{\\sp{\\sn ";
+        out += name;
+        out += "}{\\sv ";
+        out += std::to_string(value);
+        out += "}}";
+    }
+    return out;
+}
+
+const std::vector<host::TPoint>& DefaultWrapPolygon()
+{
+    static const std::vector<host::TPoint> square{{21600, 0}, {21600, 21600}, {0, 21600}, {0, 0}};
+    return square;
+}
+
+TShape::TShape(TDoc* owner)
+    : m_owner(owner), m_handle(TShapeHandle(ShapeHandles().Add(this))), m_picture(std::make_unique<TDocGraphic>(this))
+{
+    m_props.SetProp(ShapeProp::ShapeType, PictureFrameShapeType);
+}
 
 TShape::~TShape()
 {
@@ -78,9 +103,37 @@ void TShape::SetAnchor(TPar* paragraph, int32_t offset, TField* anchorObject)
 
 bool TShape::IsHorizontalRule() const
 {
-    return m_horizontalRule || m_props.HasProp(ShapeProp::PercentHR) || m_props.HasProp(ShapeProp::HeightHR) ||
+    return m_props.HasProp(ShapeProp::PercentHR) || m_props.HasProp(ShapeProp::HeightHR) ||
            m_props.HasProp(ShapeProp::WidthHR) ||
            (m_props.HasProp(ShapeProp::HorizRule) && m_props.GetProp(ShapeProp::HorizRule) > 0);
+}
+
+void TShape::SetHorizontalRule(bool rule)
+{
+    if (rule)
+        m_props.SetProp(ShapeProp::HorizRule, 1);
+    else
+        m_props.DeleteProp(ShapeProp::HorizRule);
+}
+
+void TShape::PaintPicture(const TShapePaint& paint)
+{
+    TDocGraphic::TPaintContext context;
+    context.Dc = paint.DC;
+    context.Rect = paint.Rect;
+    context.Flags = paint.Flags;
+    context.Color = paint.Color;
+    context.Printing = paint.DC && paint.DC->VectorSurface();
+    m_picture->Paint(context);
+}
+
+std::unique_ptr<TDocGraphic> TShape::ExchangePicture(std::unique_ptr<TDocGraphic> picture)
+{
+    if (!picture || picture->Shape() != this)
+        return picture;
+    std::swap(m_picture, picture);
+    m_wrapRegionBuilt = false;
+    return picture;
 }
 
 void TShape::GetScale(int32_t& horizontal, int32_t& vertical) const
@@ -91,6 +144,15 @@ void TShape::GetScale(int32_t& horizontal, int32_t& vertical) const
         horizontal = m_props.HorizontalScale;
         vertical = m_props.VerticalScale;
     }
+}
+
+int CompareFloatingShapes(const TShape& a, const TShape& b)
+{
+    const bool aHeader = a.LastBoxRole == 3, bHeader = b.LastBoxRole == 3;
+    if (aHeader != bHeader)
+        return aHeader ? -1 : 1;
+    const int32_t za = a.Props().ZOrder, zb = b.Props().ZOrder;
+    return za < zb ? -1 : (za > zb ? 1 : 0);
 }
 
 } // namespace model

@@ -4,6 +4,8 @@
 #include "model/Handles.h"
 
 #include <cstdint>
+#include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -17,11 +19,18 @@ class TLayoutBox;
 class TDoc;
 class TPar;
 class TField;
+class TDocGraphic;
 
 /// OfficeArt property ids the program reads.
 namespace ShapeProp {
 enum : int32_t {
     ShapeType = 1,
+    LockAspectRatio = 120, // "fLockAspectRatio"
+    PictureReference = 260, // "pib"
+    FillColor = 385,      // "fillColor", BGR
+    Filled = 443,         // "fFilled"
+    Line = 508,           // "fLine"
+    WrapPolygonVertices = 899, // "pWrapPolygonVertices"
     WrapDistLeft = 900,   // "dxWrapDistLeft", EMU
     WrapDistTop = 901,    // "dyWrapDistTop", EMU
     WrapDistRight = 902,  // "dxWrapDistRight", EMU
@@ -35,12 +44,18 @@ enum : int32_t {
     AlignHR = 916,    // "alignHR": 0 left, 1 centre, 2 right
     HeightHR = 917,   // "dxHeightHR", twips
     WidthHR = 918,    // "dxWidthHR", twips
+    LayoutInCell = 944, // "fLayoutInCell"
     HorizRule = 948,  // "fHorizRule": a horizontal rule when above 0
 };
 }
 
-/// A shape's properties: its natural size and scales, and OfficeArt property
-/// pairs sorted by id. Owned by its shape.
+/// The value of a property that is not set, and of an unset rectangle edge.
+constexpr int32_t ShapeNotSet = int32_t(0x80000000);
+/// The shape type of a picture frame, the type every new shape has.
+constexpr int32_t PictureFrameShapeType = 75;
+
+/// A shape's properties: its natural size and scales, its wrapping, and OfficeArt
+/// property pairs sorted by id, each id once. Owned by its shape.
 class TShapeProps {
 public:
     int32_t NaturalWidth = 1440;  // twips
@@ -58,6 +73,8 @@ public:
     int32_t ZOrder = 0;
     /// A floating shape's offsets from its references, twips; all unset when made.
     host::TRect Rect{int32_t(0x80000000), int32_t(0x80000000), int32_t(0x80000000), int32_t(0x80000000)};
+    /// Assigned by writers.
+    uint32_t ShapeId = 0;
 
     /// At least three vertices that are not the default square.
     bool HasWrapPolygon() const;
@@ -65,12 +82,28 @@ public:
     bool HasProp(int32_t id) const;
     /// The value of a property, or its default (0x80000000 when it has none).
     int32_t GetProp(int32_t id) const;
-    /// Sets a property; the not-set value removes it.
+    /// Sets a property. The not-set value, or the id's default, removes the pair,
+    /// except that "fLockAspectRatio" and "fLayoutInCell" keep any value.
     void SetProp(int32_t id, int32_t value);
+    void DeleteProp(int32_t id);
+    /// The pairs in ascending order of id.
+    const std::vector<std::pair<int32_t, int32_t>>& Pairs() const { return m_pairs; }
+    void ClearProps() { m_pairs.clear(); }
+
+    /// Equal sizes, scales, fit, wrapping, polygon, z-order, rectangle and pairs;
+    /// the shape id is left out.
+    bool SameAs(const TShapeProps& other) const;
+    void Assign(const TShapeProps& other) { *this = other; }
+
+    /// Each pair whose id has a name as "{\sp{\sn name}{\sv value}}".
+    std::string WriteRtfProps() const;
 
 private:
     std::vector<std::pair<int32_t, int32_t>> m_pairs;
 };
+
+/// The default wrap polygon: the square around the whole shape.
+const std::vector<host::TPoint>& DefaultWrapPolygon();
 
 /// Where and how a shape paints itself: the target, the rectangle in its pixels,
 /// flags (1 the shape is the selected one, 2 its paragraph is dimmed) and the
@@ -84,7 +117,7 @@ struct TShapePaint {
 
 /// A picture, horizontal rule or drawing object. An inline shape is named by an
 /// inline-shape code, a floating one by a shape-anchor object. Owned by its
-/// document's shape list.
+/// document's shape list; owns its picture.
 class TShape {
 public:
     explicit TShape(TDoc* owner);
@@ -98,14 +131,21 @@ public:
 
     /// Carries a horizontal rule's width, height or percentage, or is marked as a rule.
     bool IsHorizontalRule() const;
-    void SetHorizontalRule(bool rule) { m_horizontalRule = rule; }
-    /// Bits: 4 removed with the text of its code (hidden until that comes back),
-    /// 8 its solid-fill picture is current.
+    /// Marks the shape as a rule ("fHorizRule" 1) or removes the mark.
+    void SetHorizontalRule(bool rule);
+    /// Bits: 2 used by page painting, 4 removed with the text of its code (hidden
+    /// until that comes back), 8 its wrap region is built.
     uint8_t Flags = 0;
     TShapeProps& Props() { return m_props; }
     const TShapeProps& Props() const { return m_props; }
     /// The scales that apply: the fit scale on both axes while fitting, else its own.
     void GetScale(int32_t& horizontal, int32_t& vertical) const;
+
+    TDocGraphic& Picture() { return *m_picture; }
+    const TDocGraphic& Picture() const { return *m_picture; }
+    /// Puts another picture of this shape in place of its own and hands the old one back
+    /// (undo keeps it). A null picture changes nothing.
+    std::unique_ptr<TDocGraphic> ExchangePicture(std::unique_ptr<TDocGraphic> picture);
 
     // Placement by layout. Rectangles in twips.
     /// The laid-out rectangle, in the coordinates of its page (or of the box
@@ -131,11 +171,9 @@ public:
     int32_t GetWrapType() const;
     /// Behind the text, or tight and through around a custom polygon.
     bool IsBackLayer() const;
-    /// Paints the picture into the rectangle. The shape without picture data
-    /// paints nothing; it keeps the last paint for the painters' callers.
+    /// Paints the picture into the rectangle (see TDocGraphic::Paint); a context
+    /// that draws on a vector surface prints.
     void PaintPicture(const TShapePaint& paint);
-    TShapePaint LastPaint{};
-    int32_t PaintCount = 0;
     /// Moves the laid-out rectangle vertically when its vertical reference is
     /// paragraph or line and no box holds it.
     void ShiftVerticalOffset(int32_t d);
@@ -156,16 +194,41 @@ public:
     int32_t AnchorOffset() const { return m_anchorOffset; }
     TField* AnchorObject() const { return m_anchorObject; }
 
+    // Sizing (TShapeSizing.cpp).
+    /// When forced or while the option to shrink inserted pictures is on: both
+    /// scales become one percentage, never above 100, that fits the natural size
+    /// into width x height twips.
+    void ShrinkToFit(int32_t width, int32_t height, bool forced);
+    /// The natural size in screen pixels, each axis at most 4000.
+    host::TSize GetRenderSize() const;
+    /// Makes a floating shape inline: its named properties but "fLockAspectRatio"
+    /// go, its natural size becomes its picture's and its scales keep the size
+    /// its rectangle had; the rectangle is cleared. Nothing for an inline shape.
+    /// The caller sets the wrap type.
+    void MakeInline();
+    /// The sizing handles (1 top left to 8 bottom right) around a rectangle in
+    /// view pixels: squares of HandleSize, the middle ones only on a rectangle
+    /// large enough. Handle number i is at index i - 1; absent ones are empty.
+    static void GetSizingHandles(const host::TRect& rect, host::TRect (&handles)[8]);
+    static constexpr int32_t HandleSize = 8;
+    /// The rectangle (twips) after dragging handle 1..8 to a new width and height:
+    /// corner handles keep the proportions under "fLockAspectRatio"; no side below 72.
+    host::TRect ComputeResizeRect(const host::TRect& rect, int handle, int32_t newWidth, int32_t newHeight) const;
+
 private:
     TDoc* m_owner;
     TShapeHandle m_handle;
-    bool m_horizontalRule = false;
     TShapeProps m_props;
+    std::unique_ptr<TDocGraphic> m_picture;
     TPar* m_anchorParagraph = nullptr;
     int32_t m_anchorOffset = 0;
     TField* m_anchorObject = nullptr;
     bool m_wrapRegionBuilt = false;
     std::vector<host::TRect> m_wrapRegion;
 };
+
+/// Orders floating shapes for painting: those last placed in a header or footer
+/// box first, then by ascending z-order. Negative, 0 or positive.
+int CompareFloatingShapes(const TShape& a, const TShape& b);
 
 } // namespace model

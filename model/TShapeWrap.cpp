@@ -41,12 +41,6 @@ bool TShape::IsBackLayer() const
     return (type == 4 || type == 5) && m_props.HasWrapPolygon();
 }
 
-void TShape::PaintPicture(const TShapePaint& paint)
-{
-    LastPaint = paint;
-    ++PaintCount;
-}
-
 void TShape::ShiftVerticalOffset(int32_t d)
 {
     if (HoldingBox)

@@ -9,7 +9,9 @@ packages=(
   # libFuzzer targets: clang, and its fuzzer runtime (only recommended by clang)
   clang libclang-rt-14-dev
   # libraries
-  qt6-base-dev qt6-translations-l10n libicu-dev libfontconfig-dev libharfbuzz-dev zlib1g-dev
+  qt6-base-dev qt6-svg-dev qt6-translations-l10n libicu-dev libfontconfig-dev libharfbuzz-dev zlib1g-dev
+  # pictures: JPEG through libjpeg-turbo (SVG through qt6-svg-dev above)
+  libjpeg62-turbo-dev
   # tests and benchmarks; valgrind gives the benchmarks' callgrind counts
   libgtest-dev libbenchmark-dev valgrind
   # the PDF tests read the files they print back: pdftotext and pdffonts

@@ -1,11 +1,14 @@
 #include "shell/Startup.h"
 
 #include "editing/Services.h"
+#include "editing/ShapePictures.h"
 #include "files/EncryptedFormat.h"
 #include "files/Loader.h"
 #include "files/Services.h"
+#include "files/rtf/RtfPictures.h"
 #include "layout/Services.h"
 #include "layout/ViewPainter.h"
+#include "layout/graphics/ShapePictures.h"
 #include "model/Services.h"
 
 namespace shell {
@@ -16,6 +19,7 @@ void InstallServices()
     model::TModelRegistry& model = model::Services();
     model.Install(&layout::LineFittingService());
     model.Install(&layout::FontFactsService());
+    model.Install(&layout::ShapePicturesService());
     model.Install(&layout::ViewServices());
     model.Install(&editing::EditingServices());
     model.Install(&files::FileServices());
@@ -28,7 +32,9 @@ void InstallServices()
     // FIXME: layout's registry: hyphenation (language tools), the font manager's questions (platform
     // message boxes) and its change listener (document windows).
 
-    // The editing registry: the view requests of the post-actions, answered by layout.
+    // The editing registry: the shapes' pictures, and the view requests of the post-actions answered
+    // by layout.
+    editing::Services().Install(&editing::ShapeEditingService());
     editing::Services().Install(&editing::LayoutViewUpdates());
     // FIXME: the editing registry: the options holder's editing options, the platform's messages and link
     // opener, the main window, sounds, the clipboard, the document windows, fast navigation, the language
@@ -38,9 +44,10 @@ void InstallServices()
     // hooks and its options peer.
 
     // The files registry.
+    files::Services().Install(&files::RtfPicturesService());
     files::Services().Install(&files::EncryptedFormatService());
     // FIXME: the files registry: the shell's progress, templates, base address and downloads, the Word
-    // binary and package readers, the picture reader and the file dialogs, once their libraries exist.
+    // binary and package readers and the file dialogs, once their libraries exist.
 }
 
 } // namespace shell

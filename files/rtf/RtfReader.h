@@ -108,6 +108,10 @@ public:
     TReadWindow& Input() { return m_in; }
     /// Skips the rest of the group the position stands in, up to its closing brace.
     void SkipGroupRest();
+    /// The reading flags (RtfFlag).
+    uint16_t Flags() const { return m_flags; }
+    /// Pictures read inside \listpicture, for the levels' picture bullets.
+    std::vector<model::TShape*>& ListPictures() { return m_listPictures; }
 
     /// Groups deeper than this are skipped whole.
     static constexpr int MaxDepth = 500;

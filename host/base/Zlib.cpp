@@ -56,4 +56,53 @@ std::string DeflateZlib(std::string_view bytes)
     return out;
 }
 
+std::string DeflateZlibLarge(std::string_view bytes)
+{
+    z_stream stream{};
+    if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 15, 9, Z_DEFAULT_STRATEGY) != Z_OK)
+        return {};
+    std::string out(deflateBound(&stream, uLong(bytes.size())), '\0');
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+    stream.avail_in = uInt(bytes.size());
+    stream.next_out = reinterpret_cast<Bytef*>(out.data());
+    stream.avail_out = uInt(out.size());
+    const int status = deflate(&stream, Z_FINISH);
+    out.resize(stream.total_out);
+    deflateEnd(&stream);
+    return status == Z_STREAM_END ? out : std::string{};
+}
+
+TResult<std::string> InflateZlibPrefix(std::string_view compressed, size_t wanted)
+{
+    // Deflate shrinks data at most about 1032 times: fewer bytes cannot hold the output,
+    // and nothing that large is allocated for them.
+    if (wanted / 1032 > compressed.size() + 64)
+        return TError{"compressed data of " + std::to_string(compressed.size()) + " bytes cannot hold " +
+                      std::to_string(wanted) + " bytes"};
+    z_stream stream{};
+    if (inflateInit(&stream) != Z_OK)
+        return TError{"cannot start inflating"};
+    std::string out(wanted, '\0');
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(compressed.data()));
+    stream.avail_in = uInt(compressed.size());
+    stream.next_out = reinterpret_cast<Bytef*>(out.data());
+    stream.avail_out = uInt(wanted);
+    int status = Z_OK;
+    while (stream.avail_out > 0 && status == Z_OK)
+        status = inflate(&stream, Z_NO_FLUSH);
+    const size_t produced = wanted - stream.avail_out;
+    inflateEnd(&stream);
+    if (produced == wanted)
+        return out;
+    if (status == Z_DATA_ERROR || status == Z_NEED_DICT || status == Z_MEM_ERROR)
+        return TError{"damaged compressed data"};
+    return TError{"compressed data end after " + std::to_string(produced) + " of " + std::to_string(wanted) +
+                  " bytes"};
+}
+
+uint32_t Crc32(const uint8_t* data, size_t size, uint32_t crc)
+{
+    return uint32_t(crc32(crc, data, uInt(size)));
+}
+
 } // namespace host

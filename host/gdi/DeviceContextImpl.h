@@ -2,6 +2,7 @@
 
 // The inside of a device context, shared by its implementation files in host/gdi only.
 
+#include "host/gdi/DcRecorder.h"
 #include "host/gdi/DrawLog.h"
 #include "host/gdi/GdiObjects.h"
 #include "host/gdi/TDeviceContext.h"
@@ -23,6 +24,7 @@ struct TDcState {
     TRop2 Rop2 = TRop2::CopyPen;
     uint32_t Align = 0;
     TStretchMode Stretch = TStretchMode::ColorOnColor;
+    TPolyFillMode PolyFill = TPolyFillMode::Alternate;
     TPoint BrushOrigin;
     TPoint Origin;
     TPoint Position;
@@ -32,6 +34,7 @@ struct TDcState {
 
 struct TDeviceContext::TImpl {
     TDibSection* Surface = nullptr;
+    TDcRecorder* Recorder = nullptr;
     TDrawLog* Log = nullptr;
     TVectorSurface* Vector = nullptr;
     TDcState State;
@@ -51,6 +54,8 @@ struct TDeviceContext::TImpl {
     void PlotRop2(int32_t x, int32_t y, uint32_t pixel);
     /// Fills a device rectangle (cut to the clip) with a pixel value and a drawing mode.
     void FillDevice(const TRect& rect, uint32_t pixel, TRop2 mode);
+    /// Fills a device rectangle with a brush (its hatch counted from the brush origin).
+    void FillDeviceBrush(const TRect& rect, const TGdiBrush& brush, TRop2 mode);
 };
 
 /// Draws lines of a pen wider than one pixel (round ends and joins, not antialiased).

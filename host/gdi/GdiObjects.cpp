@@ -50,6 +50,29 @@ uint32_t ApplyRop2(TRop2 mode, uint32_t pen, uint32_t destination)
     return result;
 }
 
+bool HatchBitAt(THatch hatch, int32_t x, int32_t y)
+{
+    x &= 7;
+    y &= 7;
+    switch (hatch) {
+    case THatch::Horizontal:
+        return y == 7;
+    case THatch::Vertical:
+        return x == 7;
+    case THatch::ForwardDiagonal:
+        return x == y;
+    case THatch::BackwardDiagonal:
+        return x == 7 - y;
+    case THatch::Cross:
+        return x == 7 || y == 7;
+    case THatch::DiagonalCross:
+        return x == y || x == 7 - y;
+    case THatch::None:
+        break;
+    }
+    return true;
+}
+
 TGdiFont::TGdiFont(const TLogFont& logFont) : m_logFont(logFont), m_source(OpenFontSource(logFont)) {}
 
 TGdiFont::~TGdiFont() = default;
@@ -58,25 +81,25 @@ const TTextMetrics& TGdiFont::TextMetrics() const { return m_source->TextMetrics
 
 TGdiPen* StockBlackPen()
 {
-    static TGdiPen* pen = new TGdiPen{0, 1, false};
+    static TGdiPen* pen = new TGdiPen{0, 1, false, TPenStyle::Solid};
     return pen;
 }
 
 TGdiPen* StockNullPen()
 {
-    static TGdiPen* pen = new TGdiPen{0, 1, true};
+    static TGdiPen* pen = new TGdiPen{0, 1, true, TPenStyle::Solid};
     return pen;
 }
 
 TGdiBrush* StockNullBrush()
 {
-    static TGdiBrush* brush = new TGdiBrush{0, true};
+    static TGdiBrush* brush = new TGdiBrush{0, true, THatch::None};
     return brush;
 }
 
 TGdiBrush* StockWhiteBrush()
 {
-    static TGdiBrush* brush = new TGdiBrush{0xFFFFFF, false};
+    static TGdiBrush* brush = new TGdiBrush{0xFFFFFF, false, THatch::None};
     return brush;
 }
 

@@ -61,6 +61,8 @@ uint32_t ApplyRop3(uint8_t code, uint32_t pattern, uint32_t source, uint32_t des
 uint32_t ApplyRop2(TRop2 mode, uint32_t pen, uint32_t destination);
 
 enum class TBkMode : uint8_t { Transparent = 1, Opaque = 2 };
+/// How polygons that cross themselves are filled: alternate (even-odd) or winding (non-zero).
+enum class TPolyFillMode : uint8_t { Alternate = 1, Winding = 2 };
 enum class TStretchMode : uint8_t { ColorOnColor = 3, Halftone = 4 };
 
 /// Text alignment bits of a device context.

@@ -28,6 +28,19 @@ TRegion& TRegion::operator=(const TRegion& other)
 
 TRegion::~TRegion() = default;
 
+TRegion TRegion::FromSortedRects(const std::vector<TRect>& rects)
+{
+    std::vector<QRect> q;
+    q.reserve(rects.size());
+    for (const TRect& r : rects)
+        if (!r.IsEmpty())
+            q.push_back(ToQRect(r));
+    TRegion region;
+    if (!q.empty())
+        region.m_impl->Region.setRects(q.data(), int(q.size()));
+    return region;
+}
+
 void TRegion::Combine(const TRegion& other, TCombineMode mode)
 {
     QRegion& r = m_impl->Region;

@@ -3,6 +3,7 @@
 #include "host/base/Utf.h"
 #include "host/fonts/FontMetricsSource.h"
 #include "host/gdi/DeviceContextImpl.h"
+#include "host/gdi/PolygonSpans.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -10,6 +11,8 @@
 #include <utility>
 
 namespace host {
+
+TDcRecorder::~TDcRecorder() = default;
 
 const std::vector<TRect>& TDeviceContext::TImpl::DeviceClipRects() const
 {
@@ -71,6 +74,32 @@ void TDeviceContext::TImpl::FillDevice(const TRect& rect, uint32_t pixel, TRop2 
             } else {
                 for (int32_t x = r.Left; x < r.Right; ++x)
                     row[x] = ApplyRop2(mode, pixel, row[x]) & 0xFFFFFF;
+            }
+        }
+    }
+}
+
+void TDeviceContext::TImpl::FillDeviceBrush(const TRect& rect, const TGdiBrush& brush, TRop2 mode)
+{
+    if (brush.Hollow)
+        return;
+    const uint32_t color = ColorToPixel(brush.Color);
+    // Paper takes no hatch patterns: a hatched brush fills there with its colour.
+    if (brush.Hatch == THatch::None || Vector) {
+        FillDevice(rect, color, mode);
+        return;
+    }
+    const uint32_t back = ColorToPixel(State.Bk);
+    const bool opaque = State.BkMode == TBkMode::Opaque;
+    for (const TRect& clip : DeviceClipRects()) {
+        const TRect r = Intersect(rect, clip);
+        for (int32_t y = r.Top; y < r.Bottom; ++y) {
+            uint32_t* row = Surface->Row(y);
+            for (int32_t x = r.Left; x < r.Right; ++x) {
+                const bool on = HatchBitAt(brush.Hatch, x - State.BrushOrigin.X, y - State.BrushOrigin.Y);
+                if (!on && !opaque)
+                    continue;
+                row[x] = ApplyRop2(mode, on ? color : back, row[x]) & 0xFFFFFF;
             }
         }
     }
@@ -142,6 +171,10 @@ uint32_t TDeviceContext::SetTextAlign(uint32_t align) { return std::exchange(m_i
 uint32_t TDeviceContext::TextAlign() const { return m_impl->State.Align; }
 TStretchMode TDeviceContext::SetStretchMode(TStretchMode mode) { return std::exchange(m_impl->State.Stretch, mode); }
 TStretchMode TDeviceContext::StretchMode() const { return m_impl->State.Stretch; }
+TPolyFillMode TDeviceContext::SetPolyFillMode(TPolyFillMode mode) { return std::exchange(m_impl->State.PolyFill, mode); }
+TPolyFillMode TDeviceContext::PolyFillMode() const { return m_impl->State.PolyFill; }
+void TDeviceContext::AttachRecorder(TDcRecorder* recorder) { m_impl->Recorder = recorder; }
+TDcRecorder* TDeviceContext::Recorder() const { return m_impl->Recorder; }
 TPoint TDeviceContext::SetBrushOrigin(TPoint origin) { return std::exchange(m_impl->State.BrushOrigin, origin); }
 TPoint TDeviceContext::BrushOrigin() const { return m_impl->State.BrushOrigin; }
 TPoint TDeviceContext::SetViewportOrigin(TPoint origin) { return std::exchange(m_impl->State.Origin, origin); }
@@ -233,15 +266,49 @@ bool TDeviceContext::IsPointVisible(int32_t x, int32_t y) const
 void TDeviceContext::MoveTo(int32_t x, int32_t y) { m_impl->State.Position = {x, y}; }
 TPoint TDeviceContext::CurrentPosition() const { return m_impl->State.Position; }
 
-// One-pixel line by Bresenham's rule, from the first point, leaving out the last one.
-static void ThinLine(TDeviceContext::TImpl& dc, TPoint from, TPoint to, uint32_t pixel)
+// The on and off runs of the dashed one-pixel pens, in pixels.
+static const std::vector<int32_t>& DashRuns(TPenStyle style)
 {
+    static const std::vector<int32_t> runs[] = {{}, {18, 6}, {3, 3}, {9, 6, 3, 6}, {9, 3, 3, 3, 3, 3}};
+    return runs[size_t(style) < 5 ? size_t(style) : 0];
+}
+
+// One-pixel line by Bresenham's rule, from the first point, leaving out the last one. A dashed
+// pen's pattern runs on from `dashAt` (pixels drawn before, on the same polyline); its gaps take
+// the background colour when the background mode is opaque.
+static void ThinLine(TDeviceContext::TImpl& dc, TPoint from, TPoint to, uint32_t pixel, TPenStyle style = TPenStyle::Solid,
+                     int64_t* dashAt = nullptr)
+{
+    const std::vector<int32_t>& runs = DashRuns(style);
+    int32_t period = 0;
+    for (int32_t run : runs)
+        period += run;
+    const uint32_t back = ColorToPixel(dc.State.Bk);
+    const bool opaque = dc.State.BkMode == TBkMode::Opaque;
+    int64_t step = dashAt ? *dashAt : 0;
     int32_t x = from.X, y = from.Y;
     const int32_t dx = std::abs(to.X - x), dy = -std::abs(to.Y - y);
     const int32_t sx = x < to.X ? 1 : -1, sy = y < to.Y ? 1 : -1;
     int32_t err = dx + dy;
     while (x != to.X || y != to.Y) {
-        dc.PlotRop2(x, y, pixel);
+        if (period == 0) {
+            dc.PlotRop2(x, y, pixel);
+        } else {
+            int32_t at = int32_t(step % period);
+            bool on = true;
+            for (size_t i = 0; i < runs.size(); ++i) {
+                if (at < runs[i]) {
+                    on = (i % 2) == 0;
+                    break;
+                }
+                at -= runs[i];
+            }
+            if (on)
+                dc.PlotRop2(x, y, pixel);
+            else if (opaque)
+                dc.PlotRop2(x, y, back);
+        }
+        ++step;
         const int32_t e2 = 2 * err;
         if (e2 >= dy) {
             err += dy;
@@ -252,6 +319,8 @@ static void ThinLine(TDeviceContext::TImpl& dc, TPoint from, TPoint to, uint32_t
             y += sy;
         }
     }
+    if (dashAt)
+        *dashAt = step;
 }
 
 void TDeviceContext::LineTo(int32_t x, int32_t y)
@@ -259,10 +328,12 @@ void TDeviceContext::LineTo(int32_t x, int32_t y)
     const TPoint from = m_impl->State.Position;
     m_impl->State.Position = {x, y};
     const TGdiPen* pen = m_impl->State.Pen;
-    if ((!m_impl->Surface && !m_impl->Vector) || pen->Null)
-        return;
     const TPoint o = m_impl->State.Origin;
     const TPoint a{from.X + o.X, from.Y + o.Y}, b{x + o.X, y + o.Y};
+    if (m_impl->Recorder)
+        m_impl->Recorder->Line(*this, a, b);
+    if ((!m_impl->Surface && !m_impl->Vector) || pen->Null)
+        return;
     if (m_impl->Log)
         m_impl->Log->AddLine(a, b, pen->Color);
     if (m_impl->Vector) {
@@ -270,7 +341,7 @@ void TDeviceContext::LineTo(int32_t x, int32_t y)
         return;
     }
     if (pen->Width <= 1) {
-        ThinLine(*m_impl, a, b, ColorToPixel(pen->Color));
+        ThinLine(*m_impl, a, b, ColorToPixel(pen->Color), pen->Style);
     } else {
         const TPoint points[2] = {a, b};
         DrawWideLines(*m_impl, points, 2);
@@ -279,12 +350,16 @@ void TDeviceContext::LineTo(int32_t x, int32_t y)
 
 void TDeviceContext::Polyline(const TPoint* points, size_t count)
 {
-    if (count < 2 || (!m_impl->Surface && !m_impl->Vector) || m_impl->State.Pen->Null)
+    if (count < 2)
         return;
     const TPoint o = m_impl->State.Origin;
     std::vector<TPoint> device(count);
     for (size_t i = 0; i < count; ++i)
         device[i] = {points[i].X + o.X, points[i].Y + o.Y};
+    if (m_impl->Recorder)
+        m_impl->Recorder->Polyline(*this, device.data(), count);
+    if ((!m_impl->Surface && !m_impl->Vector) || m_impl->State.Pen->Null)
+        return;
     if (m_impl->Log)
         for (size_t i = 0; i + 1 < count; ++i)
             m_impl->Log->AddLine(device[i], device[i + 1], m_impl->State.Pen->Color);
@@ -296,8 +371,9 @@ void TDeviceContext::Polyline(const TPoint* points, size_t count)
     }
     if (m_impl->State.Pen->Width <= 1) {
         const uint32_t pixel = ColorToPixel(m_impl->State.Pen->Color);
+        int64_t dashAt = 0;
         for (size_t i = 0; i + 1 < count; ++i)
-            ThinLine(*m_impl, device[i], device[i + 1], pixel);
+            ThinLine(*m_impl, device[i], device[i + 1], pixel, m_impl->State.Pen->Style, &dashAt);
     } else {
         DrawWideLines(*m_impl, device.data(), count);
     }
@@ -305,9 +381,11 @@ void TDeviceContext::Polyline(const TPoint* points, size_t count)
 
 void TDeviceContext::Rectangle(const TRect& rect)
 {
+    const TRect d = m_impl->ToDevice(rect);
+    if (m_impl->Recorder)
+        m_impl->Recorder->Rectangle(*this, d);
     if (!m_impl->Surface && !m_impl->Vector)
         return;
-    const TRect d = m_impl->ToDevice(rect);
     const TGdiPen* pen = m_impl->State.Pen;
     const TGdiBrush* brush = m_impl->State.Brush;
     const int32_t inset = pen->Null ? 0 : std::max(pen->Width, 1);
@@ -317,9 +395,8 @@ void TDeviceContext::Rectangle(const TRect& rect)
         if (!pen->Null)
             m_impl->Log->AddLine({d.Left, d.Top}, {d.Right, d.Bottom}, pen->Color);
     }
-    if (!brush->Hollow)
-        m_impl->FillDevice({d.Left + inset, d.Top + inset, d.Right - inset, d.Bottom - inset},
-                           ColorToPixel(brush->Color), m_impl->State.Rop2);
+    m_impl->FillDeviceBrush({d.Left + inset, d.Top + inset, d.Right - inset, d.Bottom - inset}, *brush,
+                            m_impl->State.Rop2);
     if (!pen->Null) {
         const uint32_t p = ColorToPixel(pen->Color);
         const TRop2 m = m_impl->State.Rop2;
@@ -330,20 +407,90 @@ void TDeviceContext::Rectangle(const TRect& rect)
     }
 }
 
+void TDeviceContext::Polygon(const TPoint* points, size_t count)
+{
+    const int32_t n = int32_t(std::min<size_t>(count, INT32_MAX));
+    PolyPolygon(points, &n, 1);
+}
+
+void TDeviceContext::PolyPolygon(const TPoint* points, const int32_t* counts, size_t polygons)
+{
+    const TPoint o = m_impl->State.Origin;
+    size_t total = 0;
+    for (size_t p = 0; p < polygons; ++p)
+        total += counts[p] > 0 ? size_t(counts[p]) : 0;
+    std::vector<TPoint> device(total);
+    for (size_t i = 0; i < total; ++i)
+        device[i] = {points[i].X + o.X, points[i].Y + o.Y};
+    if (m_impl->Recorder)
+        m_impl->Recorder->PolyPolygon(*this, device.data(), counts, polygons);
+    if (!m_impl->Surface && !m_impl->Vector)
+        return;
+    const TGdiBrush& brush = *m_impl->State.Brush;
+    if (!brush.Hollow) {
+        const TRop2 mode = m_impl->State.Rop2;
+        const TRect bounds = m_impl->Vector ? TRect{0, 0, m_impl->Vector->PageSize().Cx, m_impl->Vector->PageSize().Cy}
+                                            : TRect{0, 0, m_impl->Surface->Width(), m_impl->Surface->Height()};
+        PolygonSpans(device.data(), counts, polygons, m_impl->State.PolyFill, bounds,
+                     [&](int32_t y, int32_t left, int32_t right) {
+                         m_impl->FillDeviceBrush({left, y, right, y + 1}, brush, mode);
+                     });
+    }
+    const TGdiPen* pen = m_impl->State.Pen;
+    if (pen->Null)
+        return;
+    size_t first = 0;
+    std::vector<TPoint> ring;
+    for (size_t p = 0; p < polygons; ++p) {
+        const size_t n = counts[p] > 0 ? size_t(counts[p]) : 0;
+        if (n >= 2) {
+            ring.assign(device.begin() + std::ptrdiff_t(first), device.begin() + std::ptrdiff_t(first + n));
+            ring.push_back(ring.front());
+            if (m_impl->Log)
+                for (size_t i = 0; i + 1 < ring.size(); ++i)
+                    m_impl->Log->AddLine(ring[i], ring[i + 1], pen->Color);
+            if (m_impl->Vector) {
+                for (size_t i = 0; i + 1 < ring.size(); ++i)
+                    m_impl->Vector->Line(ring[i], ring[i + 1], std::max(1, pen->Width), pen->Color,
+                                         m_impl->DeviceClipRects());
+            } else if (pen->Width <= 1) {
+                int64_t dashAt = 0;
+                for (size_t i = 0; i + 1 < ring.size(); ++i)
+                    ThinLine(*m_impl, ring[i], ring[i + 1], ColorToPixel(pen->Color), pen->Style, &dashAt);
+            } else {
+                DrawWideLines(*m_impl, ring.data(), ring.size());
+            }
+        }
+        first += n;
+    }
+}
+
 void TDeviceContext::FillRect(const TRect& rect, const TGdiBrush* brush)
 {
-    if ((!m_impl->Surface && !m_impl->Vector) || !brush || brush->Hollow)
+    if (!brush || brush->Hollow)
+        return;
+    if (m_impl->Recorder)
+        m_impl->Recorder->FillRect(*this, m_impl->ToDevice(rect), *brush);
+    if (!m_impl->Surface && !m_impl->Vector)
         return;
     if (m_impl->Log)
         m_impl->Log->AddFill(m_impl->ToDevice(rect), brush->Color);
-    m_impl->FillDevice(m_impl->ToDevice(rect), ColorToPixel(brush->Color), TRop2::CopyPen);
+    m_impl->FillDeviceBrush(m_impl->ToDevice(rect), *brush, TRop2::CopyPen);
 }
 
 void TDeviceContext::FrameRect(const TRect& rect, const TGdiBrush* brush)
 {
-    if ((!m_impl->Surface && !m_impl->Vector) || !brush || brush->Hollow || rect.IsEmpty())
+    if (!brush || brush->Hollow || rect.IsEmpty())
         return;
     const TRect d = m_impl->ToDevice(rect);
+    if (TDcRecorder* recorder = m_impl->Recorder) {
+        recorder->FillRect(*this, {d.Left, d.Top, d.Right, d.Top + 1}, *brush);
+        recorder->FillRect(*this, {d.Left, d.Bottom - 1, d.Right, d.Bottom}, *brush);
+        recorder->FillRect(*this, {d.Left, d.Top, d.Left + 1, d.Bottom}, *brush);
+        recorder->FillRect(*this, {d.Right - 1, d.Top, d.Right, d.Bottom}, *brush);
+    }
+    if (!m_impl->Surface && !m_impl->Vector)
+        return;
     const uint32_t p = ColorToPixel(brush->Color);
     if (m_impl->Log) {
         m_impl->Log->AddFill({d.Left, d.Top, d.Right, d.Top + 1}, brush->Color);
@@ -359,6 +506,8 @@ void TDeviceContext::FrameRect(const TRect& rect, const TGdiBrush* brush)
 
 void TDeviceContext::InvertRect(const TRect& rect)
 {
+    if (m_impl->Recorder)
+        m_impl->Recorder->PatBlt(*this, m_impl->ToDevice(rect), rop::DstInvert);
     if (!m_impl->Surface && !m_impl->Vector)
         return;
     if (m_impl->Log)
@@ -389,9 +538,11 @@ void TDeviceContext::DrawFocusRect(const TRect& rect)
 
 void TDeviceContext::SetPixel(int32_t x, int32_t y, TColorRef color)
 {
+    const int32_t dx = x + m_impl->State.Origin.X, dy = y + m_impl->State.Origin.Y;
+    if (m_impl->Recorder)
+        m_impl->Recorder->SetPixel(*this, {dx, dy}, color);
     if (!m_impl->Surface && !m_impl->Vector)
         return;
-    const int32_t dx = x + m_impl->State.Origin.X, dy = y + m_impl->State.Origin.Y;
     if (m_impl->Log)
         m_impl->Log->AddFill({dx, dy, dx + 1, dy + 1}, color);
     if (m_impl->Vector) {
@@ -474,8 +625,23 @@ static TSourceReader MakeReader(const TDeviceContext::TImpl& dst, const TDeviceC
     return reader;
 }
 
+// The brush's pixel at a device point: its colour, or for a hatched brush the background colour
+// off the hatch lines.
+static uint32_t PatternAt(const TDeviceContext::TImpl& dc, const TGdiBrush& brush, int32_t x, int32_t y)
+{
+    if (brush.Hollow)
+        return 0;
+    if (brush.Hatch == THatch::None ||
+        HatchBitAt(brush.Hatch, x - dc.State.BrushOrigin.X, y - dc.State.BrushOrigin.Y))
+        return ColorToPixel(brush.Color);
+    return ColorToPixel(dc.State.Bk);
+}
+
 bool TDeviceContext::PatBlt(int32_t x, int32_t y, int32_t width, int32_t height, uint32_t rop)
 {
+    const TRect d = m_impl->ToDevice({x, y, x + width, y + height});
+    if (m_impl->Recorder)
+        m_impl->Recorder->PatBlt(*this, d, rop);
     if (!m_impl->Surface && !m_impl->Vector)
         return false;
     const uint8_t code = uint8_t(rop >> 16);
@@ -483,7 +649,6 @@ bool TDeviceContext::PatBlt(int32_t x, int32_t y, int32_t width, int32_t height,
     if (UsesPattern(code) && brush->Hollow)
         return true;
     if (m_impl->Vector) {
-        const TRect d = m_impl->ToDevice({x, y, x + width, y + height});
         if (m_impl->Log)
             m_impl->Log->AddFill(d, code == 0xF0 ? brush->Color : 0);
         if (code == 0xAA)
@@ -491,9 +656,7 @@ bool TDeviceContext::PatBlt(int32_t x, int32_t y, int32_t width, int32_t height,
         m_impl->Vector->Fill(d, code == 0xF0 ? brush->Color : code == 0xFF ? 0xFFFFFF : 0, m_impl->DeviceClipRects());
         return true;
     }
-    const uint32_t pattern = ColorToPixel(brush->Color);
     const bool mono = m_impl->Surface->IsMonochrome();
-    const TRect d = m_impl->ToDevice({x, y, x + width, y + height});
     if (m_impl->Log) {
         if (code == 0xF0)
             m_impl->Log->AddFill(d, brush->Color);
@@ -505,6 +668,7 @@ bool TDeviceContext::PatBlt(int32_t x, int32_t y, int32_t width, int32_t height,
         for (int32_t py = r.Top; py < r.Bottom; ++py) {
             uint32_t* row = m_impl->Surface->Row(py);
             for (int32_t px = r.Left; px < r.Right; ++px) {
+                const uint32_t pattern = PatternAt(*m_impl, *brush, px, py);
                 uint32_t v = ApplyRop3(code, mono ? ToMonochrome(pattern) : pattern, 0, row[px]) & 0xFFFFFF;
                 row[px] = mono ? ToMonochrome(v) : v;
             }
@@ -522,15 +686,22 @@ bool TDeviceContext::BitBlt(int32_t x, int32_t y, int32_t width, int32_t height,
 bool TDeviceContext::StretchBlt(int32_t x, int32_t y, int32_t width, int32_t height, const TDeviceContext& source,
                                 int32_t sx, int32_t sy, int32_t sw, int32_t sh, uint32_t rop)
 {
+    const uint8_t code = uint8_t(rop >> 16);
+    const TDeviceContext::TImpl& src = *source.m_impl;
+    const int32_t sdx = sx + src.State.Origin.X, sdy = sy + src.State.Origin.Y;
+    if (m_impl->Recorder && width > 0 && height > 0) {
+        const TRect dest = m_impl->ToDevice({x, y, x + width, y + height});
+        if (!UsesSource(code))
+            m_impl->Recorder->PatBlt(*this, dest, rop);
+        else if (src.Surface && sw > 0 && sh > 0)
+            m_impl->Recorder->StretchBlt(*this, dest, source, {sdx, sdy, sdx + sw, sdy + sh}, rop);
+    }
     if ((!m_impl->Surface && !m_impl->Vector) || width <= 0 || height <= 0)
         return false;
-    const uint8_t code = uint8_t(rop >> 16);
     if (UsesSource(code) && (!source.m_impl->Surface || sw <= 0 || sh <= 0))
         return false;
     if (code == 0xAA)
         return true;
-    const TDeviceContext::TImpl& src = *source.m_impl;
-    const int32_t sdx = sx + src.State.Origin.X, sdy = sy + src.State.Origin.Y;
     if (m_impl->Vector) {
         const TRect d = m_impl->ToDevice({x, y, x + width, y + height});
         if (m_impl->Log)
@@ -546,7 +717,6 @@ bool TDeviceContext::StretchBlt(int32_t x, int32_t y, int32_t width, int32_t hei
     if (UsesSource(code))
         reader = MakeReader(*m_impl, src, {sdx, sdy, sdx + sw, sdy + sh});
     const TGdiBrush* brush = m_impl->State.Brush;
-    const uint32_t pattern = brush->Hollow ? 0 : ColorToPixel(brush->Color);
     const bool mono = m_impl->Surface->IsMonochrome();
     const bool halftone = m_impl->State.Stretch == TStretchMode::Halftone && (sw > width || sh > height);
     const TRect d = m_impl->ToDevice({x, y, x + width, y + height});
@@ -584,6 +754,7 @@ bool TDeviceContext::StretchBlt(int32_t x, int32_t y, int32_t width, int32_t hei
                         s = ((sum[2] + n / 2) / n) << 16 | ((sum[1] + n / 2) / n) << 8 | ((sum[0] + n / 2) / n);
                     }
                 }
+                const uint32_t pattern = UsesPattern(code) ? PatternAt(*m_impl, *brush, px, py) : 0;
                 const uint32_t v = ApplyRop3(code, mono ? ToMonochrome(pattern) : pattern, s, row[px]) & 0xFFFFFF;
                 row[px] = mono ? ToMonochrome(v) : v;
             }
@@ -595,11 +766,14 @@ bool TDeviceContext::StretchBlt(int32_t x, int32_t y, int32_t width, int32_t hei
 bool TDeviceContext::MaskBlt(int32_t x, int32_t y, int32_t width, int32_t height, const TDeviceContext& source,
                              int32_t sx, int32_t sy, const TDibSection& mask, int32_t mx, int32_t my, uint32_t rop4)
 {
+    const TDeviceContext::TImpl& src = *source.m_impl;
+    const int32_t sdx = sx + src.State.Origin.X, sdy = sy + src.State.Origin.Y;
+    if (m_impl->Recorder && width > 0 && height > 0 && src.Surface)
+        m_impl->Recorder->MaskBlt(*this, m_impl->ToDevice({x, y, x + width, y + height}), source, {sdx, sdy}, mask,
+                                  {mx, my}, rop4);
     if ((!m_impl->Surface && !m_impl->Vector) || width <= 0 || height <= 0)
         return false;
     const uint8_t fore = uint8_t(rop4 >> 16), back = uint8_t(rop4 >> 24);
-    const TDeviceContext::TImpl& src = *source.m_impl;
-    const int32_t sdx = sx + src.State.Origin.X, sdy = sy + src.State.Origin.Y;
     if (m_impl->Vector) {
         // The image drawn through its mask.
         const TRect d = m_impl->ToDevice({x, y, x + width, y + height});
@@ -607,13 +781,10 @@ bool TDeviceContext::MaskBlt(int32_t x, int32_t y, int32_t width, int32_t height
             m_impl->Log->AddBlit(d);
         if (src.Surface)
             m_impl->Vector->Image(d, *src.Surface, {sdx, sdy, sdx + width, sdy + height}, &mask, m_impl->DeviceClipRects());
-        (void)mx;
-        (void)my;
         return true;
     }
     TSourceReader reader = MakeReader(*m_impl, src, {sdx, sdy, sdx + width, sdy + height});
     const TGdiBrush* brush = m_impl->State.Brush;
-    const uint32_t pattern = brush->Hollow ? 0 : ColorToPixel(brush->Color);
     const TRect d = m_impl->ToDevice({x, y, x + width, y + height});
     if (m_impl->Log)
         m_impl->Log->AddBlit(d);
@@ -630,6 +801,7 @@ bool TDeviceContext::MaskBlt(int32_t x, int32_t y, int32_t width, int32_t height
                 uint32_t s = 0;
                 if (UsesSource(code) && !reader.Get(sdx + ox, sdy + oy, s))
                     continue;
+                const uint32_t pattern = UsesPattern(code) ? PatternAt(*m_impl, *brush, px, py) : 0;
                 row[px] = ApplyRop3(code, pattern, s, row[px]) & 0xFFFFFF;
             }
         }
@@ -642,6 +814,11 @@ bool TDeviceContext::MaskBlt(int32_t x, int32_t y, int32_t width, int32_t height
 bool TDeviceContext::ExtTextOut(int32_t x, int32_t y, uint32_t options, const TRect* rect, std::u16string_view text,
                                 const int32_t* advances)
 {
+    if (m_impl->Recorder) {
+        const TPoint o = m_impl->State.Origin;
+        const TRect deviceRect = rect ? m_impl->ToDevice(*rect) : TRect{};
+        m_impl->Recorder->Text(*this, {x + o.X, y + o.Y}, options, rect ? &deviceRect : nullptr, text, advances);
+    }
     return DrawText(*m_impl, x, y, options, rect, text, advances);
 }
 

@@ -13,6 +13,7 @@ class TDibSection;
 class TDrawLog;
 class TVectorSurface;
 class TRegion;
+class TDcRecorder;
 class TGdiFont;
 struct TGdiPen;
 struct TGdiBrush;
@@ -66,6 +67,8 @@ public:
     uint32_t TextAlign() const;
     TStretchMode SetStretchMode(TStretchMode mode);
     TStretchMode StretchMode() const;
+    TPolyFillMode SetPolyFillMode(TPolyFillMode mode);
+    TPolyFillMode PolyFillMode() const;
     TPoint SetBrushOrigin(TPoint origin);
     TPoint BrushOrigin() const;
     TPoint SetViewportOrigin(TPoint origin);
@@ -93,6 +96,11 @@ public:
     void Polyline(const TPoint* points, size_t count);
     /// Outline with the pen and interior with the brush.
     void Rectangle(const TRect& rect);
+    /// A closed polygon: interior with the brush (pixels whose centres lie inside, by the fill
+    /// mode), outline with the pen.
+    void Polygon(const TPoint* points, size_t count);
+    /// Several closed polygons filled as one shape; `counts` gives each one's number of points.
+    void PolyPolygon(const TPoint* points, const int32_t* counts, size_t polygons);
     void FillRect(const TRect& rect, const TGdiBrush* brush);
     void FrameRect(const TRect& rect, const TGdiBrush* brush);
     void InvertRect(const TRect& rect);
@@ -122,6 +130,10 @@ public:
     TSize TextExtent(std::u16string_view text) const;
     TTextMetrics TextMetrics() const;
     int32_t CharAdvance(char32_t ch) const;
+
+    /// A recorder (a metafile's) sees every drawing call first; nullptr detaches it. Not owned.
+    void AttachRecorder(TDcRecorder* recorder);
+    TDcRecorder* Recorder() const;
 
     struct TImpl;
 

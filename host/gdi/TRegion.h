@@ -18,6 +18,9 @@ public:
     TRegion& operator=(const TRegion& other);
     ~TRegion();
 
+    /// The union of rectangles sorted by top then left, none overlapping another (rows of spans).
+    static TRegion FromSortedRects(const std::vector<TRect>& rects);
+
     void Combine(const TRegion& other, TCombineMode mode);
     void CombineRect(const TRect& rect, TCombineMode mode) { Combine(TRegion(rect), mode); }
     void Offset(int32_t dx, int32_t dy);

@@ -105,6 +105,83 @@ bool MakeNewPrivateFolder(const std::string& path)
     return ::mkdir(path.c_str(), 0700) == 0;
 }
 
+static TError SystemError(const std::string& what, const std::string& path)
+{
+    return TError{what + " \"" + path + "\": " + std::strerror(errno)};
+}
+
+TStatus WritePrivateFile(const std::string& path, const uint8_t* data, size_t size)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return SystemError("cannot create", path);
+    size_t done = 0;
+    while (done < size) {
+        const ssize_t put = ::write(fd, data + done, size - done);
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put <= 0) {
+            TError error = SystemError("cannot write", path);
+            ::close(fd);
+            return error;
+        }
+        done += size_t(put);
+    }
+    if (::close(fd) != 0)
+        return SystemError("cannot write", path);
+    return {};
+}
+
+bool RemoveFile(const std::string& path)
+{
+    struct stat info;
+    if (::lstat(path.c_str(), &info) != 0 || S_ISDIR(info.st_mode))
+        return false;
+    return ::unlink(path.c_str()) == 0;
+}
+
+int OpenForReading(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    struct stat info;
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+std::optional<std::vector<uint8_t>> ReadDescriptorBytes(int fileDescriptor)
+{
+    struct stat info;
+    if (fileDescriptor < 0 || ::fstat(fileDescriptor, &info) != 0)
+        return std::nullopt;
+    std::vector<uint8_t> bytes(size_t(std::max<off_t>(info.st_size, 0)));
+    size_t used = 0;
+    for (;;) {
+        if (used == bytes.size())
+            bytes.resize(used + 65536);
+        const ssize_t got = ::pread(fileDescriptor, bytes.data() + used, bytes.size() - used, off_t(used));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return std::nullopt;
+        if (got == 0)
+            break;
+        used += size_t(got);
+    }
+    bytes.resize(used);
+    return bytes;
+}
+
+void CloseDescriptor(int fileDescriptor)
+{
+    if (fileDescriptor >= 0)
+        ::close(fileDescriptor);
+}
+
 bool RewindFileDescriptor(int fileDescriptor)
 {
     return ::lseek(fileDescriptor, 0, SEEK_SET) == 0;

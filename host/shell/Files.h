@@ -32,6 +32,17 @@ bool CanCreateFile(const std::string& path);
 /// Makes a new folder, owner-only; false when the name exists or the folder cannot be made.
 bool MakeNewPrivateFolder(const std::string& path);
 
+/// Writes bytes to a new or emptied file that only its owner may read and write;
+/// a symbolic link in the last place is refused.
+TStatus WritePrivateFile(const std::string& path, const uint8_t* data, size_t size);
+/// Removes a file (never a folder); false when it was not there or stays.
+bool RemoveFile(const std::string& path);
+/// Opens a file for reading (closed on exec); -1 when it cannot be opened or is no regular file.
+int OpenForReading(const std::string& path);
+/// The whole content of an open file from its start; nullopt when it cannot be read.
+std::optional<std::vector<uint8_t>> ReadDescriptorBytes(int fileDescriptor);
+void CloseDescriptor(int fileDescriptor);
+
 /// Sets the position of an open file descriptor to its start.
 bool RewindFileDescriptor(int fileDescriptor);
 

@@ -171,6 +171,12 @@ public:
     void ResampleTo(TBitmap& destination, bool sharpen);
     std::unique_ptr<TBitmap> CreateResampled(int32_t width, int32_t height, bool sharpen);
 
+protected:
+    /// Takes decoded pixels as the bitmap's new picture (readers call it once the whole
+    /// picture was read, so that a failed read changes nothing).
+    void AdoptPixels(std::unique_ptr<host::TDibSection> pixels, TPixelFormat format,
+                     std::vector<host::TColorRef> colorTable);
+
 private:
     void SetImage(host::TRefPtr<TBitmapImage> image);
     void NewImage(int32_t width, int32_t height, TPixelFormat format);
@@ -181,6 +187,9 @@ private:
     bool m_maskValid = false;
     friend class TBitmapCanvas;
 };
+
+/// The most pixels a picture read from a file may have, whatever its format (256 MiB of pixels).
+constexpr int64_t MaxPicturePixels = int64_t(1) << 26;
 
 std::unique_ptr<TBitmap> NewBitmap();
 std::unique_ptr<TBitmap> NewBitmapOfSize(int32_t width, int32_t height);

@@ -12,7 +12,7 @@
 namespace layout {
 
 /// Largest picture a BMP stream may describe.
-static constexpr int64_t MaxBmpPixels = int64_t(1) << 26;
+static constexpr int64_t MaxBmpPixels = MaxPicturePixels;
 
 std::unique_ptr<host::TDibSection> CopyPixels(const host::TDibSection& source)
 {
@@ -409,6 +409,18 @@ static TPixelFormat PixelFormatOf(const TBmpHeader& header)
     }
 }
 
+void TBitmap::AdoptPixels(std::unique_ptr<host::TDibSection> pixels, TPixelFormat format,
+                          std::vector<host::TColorRef> colorTable)
+{
+    auto image = host::MakeRef<TBitmapImage>();
+    image->Pixels = std::move(pixels);
+    image->Format = format;
+    image->ColorTable = std::move(colorTable);
+    SetImage(std::move(image));
+    m_paletteModified = !m_image->ColorTable.empty();
+    Changed();
+}
+
 host::TStatus TBitmap::LoadFromBytes(const uint8_t* data, size_t size)
 {
     if (size == 0) {
@@ -423,13 +435,7 @@ host::TStatus TBitmap::LoadFromBytes(const uint8_t* data, size_t size)
         if (!pixels)
             return pixels.Error();
         // The bitmap changes only here, once the whole picture was read.
-        auto image = host::MakeRef<TBitmapImage>();
-        image->Pixels = pixels.TakeValue();
-        image->Format = PixelFormatOf(header.Value());
-        image->ColorTable = std::move(header.Value().ColorTable);
-        SetImage(std::move(image));
-        m_paletteModified = !m_image->ColorTable.empty();
-        Changed();
+        AdoptPixels(pixels.TakeValue(), PixelFormatOf(header.Value()), std::move(header.Value().ColorTable));
         return host::TStatus::Ok();
     } catch (const std::bad_alloc&) {
         return host::TError{"out of memory reading a bitmap"};

@@ -297,7 +297,7 @@ const TPenAttributes& TPen::Attributes() const
 host::TGdiPen* TPen::Handle()
 {
     if (!m_node->Pen)
-        m_node->Pen = std::make_unique<host::TGdiPen>(host::TGdiPen{ResolveColor(Color()), Width(), false});
+        m_node->Pen = std::make_unique<host::TGdiPen>(host::TGdiPen{ResolveColor(Color()), Width(), false, host::TPenStyle::Solid});
     return m_node->Pen.get();
 }
 
@@ -331,7 +331,8 @@ host::TGdiBrush* TBrush::Handle()
 {
     if (!m_node->Brush)
         m_node->Brush =
-            std::make_unique<host::TGdiBrush>(host::TGdiBrush{ResolveColor(Color()), Style() == TBrushStyle::Clear});
+            std::make_unique<host::TGdiBrush>(
+                host::TGdiBrush{ResolveColor(Color()), Style() == TBrushStyle::Clear, host::THatch::None});
     return m_node->Brush.get();
 }
 

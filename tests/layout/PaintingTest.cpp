@@ -448,20 +448,31 @@ TEST_F(TPaintingTest, TheSelectionGoesToTheOverlayNotIntoThePixels)
 
 TEST_F(TPaintingTest, AnInlinePictureSitsOnTheBaselineAtItsPosition)
 {
+    // The placeholder frames the picture's rectangle on the painting context.
+    Options.PicturePlaceholders = true;
     TShape* shape = Doc->NewShape();
     shape->Props().NaturalWidth = 600;  // 40 pixels
     shape->Props().NaturalHeight = 300; // 20 pixels
     Begin().Text(u"ab").Code(CodeType::InlineShape, int32_t(uint32_t(shape->Handle()))).Text(u"c").End();
         TPar& par = Last();
     TLine& line = PaintFirstLine(par);
-    ASSERT_EQ(shape->PaintCount, 1);
     std::vector<int32_t> xs;
     LineZoomedXs(line, xs);
     const auto runs = Log.GlyphRuns();
     ASSERT_FALSE(runs.empty());
-    EXPECT_EQ(shape->LastPaint.Rect, (host::TRect{10 + xs[2], int32_t(runs[0]->Baseline) - 20, 10 + xs[2] + 40,
-                                                  int32_t(runs[0]->Baseline)}));
-    EXPECT_EQ(shape->LastPaint.DC, &Bitmap.DC());
+    int placeholders = 0;
+    for (const host::TDrawRecord* run : runs)
+        placeholders += run->Text == u"Image" ? 1 : 0;
+    ASSERT_EQ(placeholders, 1) << "painted once";
+    const host::TRect r{10 + xs[2], int32_t(runs[0]->Baseline) - 20, 10 + xs[2] + 40, int32_t(runs[0]->Baseline)};
+    auto filled = [&](const host::TRect& band) {
+        for (const host::TDrawRecord& record : Log.Records)
+            if (record.Kind == host::TDrawKind::Fill && record.Rect == band)
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(filled({r.Left, r.Top, r.Right, r.Top + 1})) << "top edge";
+    EXPECT_TRUE(filled({r.Left, r.Bottom - 1, r.Right, r.Bottom})) << "bottom edge";
 }
 
 // --- the overlays and the spotlight ---------------------------------------------------------------

@@ -396,6 +396,8 @@ TEST_F(TViewPainterTest, AShapeWithoutWrappingMakesAPartialRepaintWhole)
     shape->LaidOutRect = {200, 200, 800, 800};
     TPage& page = *DocLayout(*Doc).Page(0);
     page.Shapes.push_back(shape);
+    Options.PicturePlaceholders = true; // a picture without data then paints a frame and its name
+    Log.Clear();
     host::TDrawLog windowLog;
     Window().DeviceContext()->SetDrawLog(&windowLog);
     TCompoundFragment fragment;
@@ -403,7 +405,10 @@ TEST_F(TViewPainterTest, AShapeWithoutWrappingMakesAPartialRepaintWhole)
     Painter.PaintView(*Doc, nullptr, &fragment);
     Window().DeviceContext()->SetDrawLog(nullptr);
     page.Shapes.clear();
-    EXPECT_EQ(shape->PaintCount, 1) << "painted with the page";
+    int placeholders = 0;
+    for (const host::TDrawRecord* run : Log.GlyphRuns())
+        placeholders += run->Text == u"Image" ? 1 : 0;
+    EXPECT_EQ(placeholders, 1) << "painted with the page";
     const host::TRect pageRect = host::Intersect(PageRect(0), {0, 0, 800, 600});
     bool whole = false;
     for (const host::TDrawRecord& r : windowLog.Records)

@@ -4,6 +4,7 @@
 #include "host/gdi/TDeviceContext.h"
 #include "host/gdi/TDibSection.h"
 #include "model/ContentStream.h"
+#include "model/DocumentList.h"
 #include "model/Services.h"
 #include "model/TDoc.h"
 #include "model/TField.h"
@@ -89,6 +90,21 @@ bool TFakePlatform::AskUserFolderChange(int& choice, bool& overwrite)
     choice = DialogChoice;
     overwrite = DialogOverwrite;
     return true;
+}
+
+std::u16string TFakePlatform::NewTempFileNameFor(int purpose)
+{
+    if (Temp.empty())
+        return u"";
+    static const char16_t* const suffixes[] = {u".tmp", u".cvb", u".rtf", u".bmp"};
+    return Temp + u"~Crv" + host::Utf8ToUtf16(std::to_string(++TempNames)) + suffixes[purpose >= 0 && purpose < 4 ? purpose : 0];
+}
+
+bool TFakeShell::KeepPictureLoaded(TShape& shape)
+{
+    const bool keep = model::KeepPictureLoaded(shape, LastPainted);
+    LastPainted = &shape;
+    return keep;
 }
 
 TFakeShell::TFakeShell()

@@ -45,6 +45,8 @@ public:
     bool JustifyNoBreakSpaces = false;
     bool AddressesAsWords = false;
     std::set<std::u16string> FileTypes{u"rtf", u"doc"};
+    bool ShrinkPictures = false;
+    bool PicturePlaceholders = false;
 
     int32_t NewDocumentIndex() const override { return NewDocIndex; }
     void SetNewDocumentIndex(int32_t index) override { NewDocIndex = index; }
@@ -75,6 +77,8 @@ public:
     {
         return FileTypes.count(std::u16string(extension)) != 0;
     }
+    bool ShrinksInsertedPictures() const override { return ShrinkPictures; }
+    bool ShowsPicturePlaceholders() const override { return PicturePlaceholders; }
     TViewOptions View;
     int32_t Collapse = 0;
     TViewOptions ViewOptions() const override { return View; }
@@ -119,6 +123,11 @@ public:
     bool HasCommandLineSwitch(int n) override { return Switches.count(n) != 0; }
     bool AskUserFolderChange(int& choice, bool& overwrite) override;
     std::u16string DefaultTableFileName() override { return TableFile; }
+    /// Empty: no temporary folder. Names made in it count up from 1.
+    std::u16string Temp;
+    int TempNames = 0;
+    std::u16string TempFolder() override { return Temp; }
+    std::u16string NewTempFileNameFor(int purpose) override;
 };
 
 class TFakeShell : public TShellServices {
@@ -148,6 +157,9 @@ public:
     std::u16string HotKeyToText(uint32_t hotKey) const override;
     void SetApplicationTitle() override { ++Titles; }
     bool IsOtherInstanceRunning() const override { return OtherInstance; }
+    /// The dispatcher's rule, remembering the shape painted last.
+    const TShape* LastPainted = nullptr;
+    bool KeepPictureLoaded(TShape& shape) override;
     int32_t Screen = 1080;
     bool Copying = false;
     int32_t ScreenHeight() const override { return Screen; }

@@ -13,6 +13,7 @@ namespace {
 
 constexpr TColorRef White = 0xFFFFFF;
 constexpr TColorRef Red = Rgb(255, 0, 0);
+constexpr TColorRef Blue = Rgb(0, 0, 255);
 
 /// A white surface with a context over it.
 struct TCanvasFixture {
@@ -242,4 +243,57 @@ TEST(TDeviceContextTest, FocusRectangleRemovesItselfWhenDrawnTwice)
     EXPECT_GT(f.Count(0), 0);
     f.Dc.DrawFocusRect({2, 2, 12, 8});
     EXPECT_EQ(f.Count(White), 400);
+}
+
+TEST(TDeviceContextTest, PolygonsFillPixelsWhoseCentresLieInside)
+{
+    TCanvasFixture square;
+    TGdiBrush red{Red, false, THatch::None};
+    square.Dc.SelectBrush(&red);
+    square.Dc.SelectPen(StockNullPen());
+    const TPoint box[] = {{2, 3}, {7, 3}, {7, 5}, {2, 5}};
+    square.Dc.Polygon(box, 4);
+    EXPECT_EQ(square.Count(Red), 10) << "like a rectangle: right and bottom edges stay out";
+
+    // A five-pointed star drawn in one stroke: its centre is inside by winding, outside by
+    // alternate filling.
+    const TPoint star[] = {{10, 0}, {16, 19}, {0, 7}, {20, 7}, {4, 19}};
+    for (TPolyFillMode mode : {TPolyFillMode::Alternate, TPolyFillMode::Winding}) {
+        TCanvasFixture f;
+        f.Dc.SelectBrush(&red);
+        f.Dc.SelectPen(StockNullPen());
+        f.Dc.SetPolyFillMode(mode);
+        f.Dc.Polygon(star, 5);
+        EXPECT_EQ(f.At(10, 11), mode == TPolyFillMode::Winding ? Red : White);
+        EXPECT_EQ(f.At(10, 3), Red);
+    }
+}
+
+TEST(TDeviceContextTest, HatchedBrushesAndDashedPensFollowTheirPatterns)
+{
+    TCanvasFixture f(16, 16);
+    TGdiBrush cross{Red, false, THatch::Cross};
+    f.Dc.SetBkMode(TBkMode::Transparent);
+    f.Dc.FillRect({0, 0, 16, 16}, &cross);
+    EXPECT_EQ(f.At(7, 0), Red);
+    EXPECT_EQ(f.At(0, 7), Red);
+    EXPECT_EQ(f.At(3, 3), White) << "a transparent background leaves the gaps alone";
+    EXPECT_EQ(f.Count(Red), 2 * 16 + 2 * 16 - 4);
+
+    TCanvasFixture opaque(16, 16);
+    opaque.Dc.SetBkMode(TBkMode::Opaque);
+    opaque.Dc.SetBkColor(Blue);
+    opaque.Dc.FillRect({0, 0, 16, 16}, &cross);
+    EXPECT_EQ(opaque.At(3, 3), Blue);
+
+    TCanvasFixture dashed(40, 3);
+    TGdiPen dash{Red, 1, false, TPenStyle::Dash};
+    dashed.Dc.SetBkMode(TBkMode::Transparent);
+    dashed.Dc.SelectPen(&dash);
+    dashed.Dc.MoveTo(0, 1);
+    dashed.Dc.LineTo(40, 1);
+    EXPECT_EQ(dashed.At(17, 1), Red);
+    EXPECT_EQ(dashed.At(18, 1), White);
+    EXPECT_EQ(dashed.At(24, 1), Red);
+    EXPECT_EQ(dashed.Count(Red), 18 + 16);
 }

@@ -1,0 +1,52 @@
+#pragma once
+
+// Formatting shapes (edit action 85): new properties and z-order changes, each recorded for undo.
+
+#include "editing/Undo.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace model {
+class TDoc;
+class TShape;
+class TShapeProps;
+}
+
+namespace editing {
+
+struct TEditArgs;
+
+/// Modes of FormatShapes.
+enum class TFormatShapeMode : uint8_t { SetProperties = 0, ZOrder = 4 };
+/// Z-order changes: one step forward, one step back, to the front, to the back.
+enum class TZOrderChange : uint8_t { Forward = 0, Backward = 1, ToFront = 2, ToBack = 3 };
+
+/// A shape's z value.
+class TChangeShapeZOrderOperation final : public TSubOperation {
+public:
+    TChangeShapeZOrderOperation(model::TDoc& doc, model::TShape& shape, int32_t zOrder)
+        : TSubOperation(doc), m_shape(shape), m_zOrder(zOrder)
+    {
+    }
+    void Undo() override;
+
+private:
+    model::TShape& m_shape;
+    int32_t m_zOrder;
+};
+
+/// Gives each shape its new properties (its wrap polygon emptied unless it wraps tight or
+/// through), recorded with the shape selection before and after. A change between inline and
+/// floating is left out.
+void SetShapeProperties(model::TDoc& doc, const std::vector<model::TShape*>& shapes,
+                        const std::vector<model::TShapeProps>& props);
+/// Moves floating shapes in z: one step forward or back, to the front (the next free value less
+/// one) or to the back (0).
+void ChangeShapesZOrder(model::TDoc& doc, const std::vector<model::TShape*>& shapes, TZOrderChange change);
+
+/// The worker of edit action 85: Target the shapes (std::vector<TShape*>), Mode the mode, Value the
+/// properties (std::vector<TShapeProps>, mode 0) or the z-order change (its first byte, mode 4).
+int32_t FormatShapeWorker(model::TDoc& doc, const TEditArgs& args);
+
+} // namespace editing

@@ -1,0 +1,312 @@
+#include "editing/ShapePictures.h"
+
+#include "editing/EditActions.h"
+#include "editing/EditingServices.h"
+#include "editing/SubOperations.h"
+#include "editing/Undo.h"
+#include "editing/Services.h"
+#include "host/base/Utf.h"
+#include "host/gdi/TDibSection.h"
+#include "host/metafile/EnhMetafile.h"
+#include "host/shell/Files.h"
+#include "layout/graphics/ColorReduction.h"
+#include "layout/graphics/JpegImage.h"
+#include "layout/graphics/PngImage.h"
+#include "layout/graphics/ShapePictures.h"
+#include "model/Keywords.h"
+#include "model/TDoc.h"
+#include "model/TDocGraphic.h"
+#include "model/TShape.h"
+
+#include <algorithm>
+#include <cstring>
+#include <optional>
+
+namespace editing {
+
+using model::TPictureKind;
+using model::TShape;
+
+namespace {
+
+constexpr int32_t TwipsPerPixel = 15;
+
+struct TFile {
+    std::u16string Path;
+    std::vector<uint8_t> Bytes;
+};
+
+/// The picture bytes a decoder made, their kind and their size in pixels.
+struct TDecoded {
+    std::vector<uint8_t> Bytes;
+    TPictureKind Kind = TPictureKind::None;
+    host::TSize Pixels;
+    bool AsFile = false; ///< the file's own bytes
+};
+
+std::vector<uint8_t> PngOf(layout::TBitmap& bitmap)
+{
+    layout::TPNGImage png;
+    png.Assign(&bitmap);
+    layout::ReduceBitmapColorDepth(png);
+    std::vector<uint8_t> bytes;
+    png.SaveToBytes(bytes);
+    return bytes;
+}
+
+std::optional<TDecoded> Decode(TPictureFileKind kind, const TFile& file)
+{
+    const std::vector<uint8_t>& bytes = file.Bytes;
+    TDecoded out;
+    switch (kind) {
+    case TPictureFileKind::Bmp: {
+        layout::TBitmap bitmap;
+        if (!bitmap.LoadFromBytes(bytes.data(), bytes.size()) || bitmap.Empty())
+            return std::nullopt;
+        out.Pixels = {bitmap.Width(), bitmap.Height()};
+        out.Bytes = PngOf(bitmap);
+        out.Kind = TPictureKind::Png;
+        return out;
+    }
+    case TPictureFileKind::Emf: {
+        host::TResult<std::unique_ptr<host::TEnhMetafile>> metafile = host::TEnhMetafile::FromBytes(bytes);
+        if (!metafile)
+            return std::nullopt;
+        out.Pixels = layout::MetafilePixelSize(*metafile.Value());
+        out.Kind = TPictureKind::Emf;
+        out.AsFile = true;
+        return out;
+    }
+    case TPictureFileKind::Jpeg: {
+        layout::TJPEGImage jpeg;
+        if (!jpeg.LoadFromBytes(bytes.data(), bytes.size()) || jpeg.Width() <= 0)
+            return std::nullopt;
+        out.Pixels = {jpeg.Width(), jpeg.Height()};
+        out.Kind = TPictureKind::Jpeg;
+        out.AsFile = true;
+        return out;
+    }
+    case TPictureFileKind::Png: {
+        layout::TPNGImage png;
+        if (!png.LoadFromBytes(bytes.data(), bytes.size()) || png.Empty())
+            return std::nullopt;
+        out.Pixels = {png.Width(), png.Height()};
+        out.Kind = TPictureKind::Png;
+        out.AsFile = true;
+        return out;
+    }
+    default:
+        // FIXME: Windows metafiles, GIF and SVG pictures once they can be read.
+        return std::nullopt;
+    }
+}
+
+TPictureFileKind DetectKind(const std::vector<uint8_t>& bytes, TPictureFileKind fromName)
+{
+    if (bytes.size() < 24)
+        return fromName;
+    if (layout::HasPngSignature(bytes.data(), bytes.size()))
+        return TPictureFileKind::Png;
+    if (std::memcmp(bytes.data(), "GIF", 3) == 0)
+        return TPictureFileKind::Gif;
+    static const uint8_t jpegDqt[4] = {0xFF, 0xD8, 0xFF, 0xDB}, jpegAdobe[4] = {0xFF, 0xD8, 0xFF, 0xEE};
+    if (std::memcmp(bytes.data() + 6, "JFIF", 4) == 0 || std::memcmp(bytes.data() + 6, "Exif", 4) == 0 ||
+        std::memcmp(bytes.data(), jpegDqt, 4) == 0 || std::memcmp(bytes.data(), jpegAdobe, 4) == 0)
+        return TPictureFileKind::Jpeg;
+    return fromName;
+}
+
+/// Turns the in-place switch of pictures on for the time of a call.
+class TInPlaceScope {
+public:
+    explicit TInPlaceScope(bool on) : m_saved(model::TDocGraphic::InPlaceAttaching())
+    {
+        model::TDocGraphic::InPlaceAttaching() = on || m_saved;
+    }
+    ~TInPlaceScope() { model::TDocGraphic::InPlaceAttaching() = m_saved; }
+    TInPlaceScope(const TInPlaceScope&) = delete;
+    TInPlaceScope& operator=(const TInPlaceScope&) = delete;
+
+private:
+    bool m_saved;
+};
+
+uint32_t BigEndian32(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
+
+} // namespace
+
+TPictureFileKind PictureKindOfFile(const std::u16string& path)
+{
+    const size_t dot = path.rfind(u'.');
+    if (dot == std::u16string::npos || path.find(u'/', dot) != std::u16string::npos)
+        return TPictureFileKind::Unknown;
+    std::u16string extension = path.substr(dot + 1);
+    for (char16_t& c : extension)
+        if (c >= u'A' && c <= u'Z')
+            c = char16_t(c - u'A' + u'a');
+    static const char16_t* const names[] = {u"bmp", u"emf", u"wmf", u"jpg", u"gif", u"png", u"svg"};
+    for (uint8_t i = 0; i < 7; ++i)
+        if (extension == names[i])
+            return TPictureFileKind(i);
+    return extension == u"jpeg" ? TPictureFileKind::Jpeg : TPictureFileKind::Unknown;
+}
+
+model::TShape* CreateShapeFromPictureFile(model::TDoc& doc, const std::u16string& path, TPictureFileKind kind,
+                                          uint32_t options)
+{
+    TInPlaceScope inPlace((options & PictureFileOption::AttachInPlace) != 0);
+    auto fail = [&]() -> TShape* {
+        if (!(options & PictureFileOption::NoMessage))
+            Services().Messages().ShowInformation(u"Impossible d'ouvrir l'image \"" + path + u"\".");
+        return nullptr;
+    };
+    std::optional<std::vector<uint8_t>> bytes = host::ReadFileBytes(host::Utf16ToUtf8(path));
+    if (!bytes)
+        return fail();
+    TFile file{path, std::move(*bytes)};
+    if (kind == TPictureFileKind::Detect || kind == TPictureFileKind::DetectToo)
+        kind = DetectKind(file.Bytes, PictureKindOfFile(path));
+
+    std::optional<TDecoded> decoded;
+    if ((options & PictureFileOption::PngAsIs) && file.Bytes.size() >= 24 &&
+        layout::HasPngSignature(file.Bytes.data(), file.Bytes.size())) {
+        decoded = TDecoded{{}, TPictureKind::Png,
+                           {int32_t(std::min<uint32_t>(BigEndian32(file.Bytes.data() + 16), 0x7FFFFFFF / TwipsPerPixel)),
+                            int32_t(std::min<uint32_t>(BigEndian32(file.Bytes.data() + 20), 0x7FFFFFFF / TwipsPerPixel))},
+                           true};
+    } else {
+        decoded = Decode(kind, file);
+        for (uint8_t other = 0; !decoded && other <= 5; ++other)
+            if (TPictureFileKind(other) != kind)
+                decoded = Decode(TPictureFileKind(other), file);
+    }
+    if (!decoded)
+        return fail();
+
+    TShape* shape = doc.NewShape();
+    model::TDocGraphic& picture = shape->Picture();
+    const bool attached = decoded->AsFile ? picture.AttachFile(path, nullptr, 0, false)
+                                          : picture.AttachFile(u"", decoded->Bytes.data(), decoded->Bytes.size(), false);
+    if (!attached) {
+        doc.DeleteShape(shape);
+        return fail();
+    }
+    picture.SetKind(decoded->Kind);
+    shape->Props().NaturalWidth = std::max(decoded->Pixels.Cx, 1) * TwipsPerPixel;
+    shape->Props().NaturalHeight = std::max(decoded->Pixels.Cy, 1) * TwipsPerPixel;
+    if (!(options & PictureFileOption::FreeAspect))
+        shape->Props().SetProp(model::ShapeProp::LockAspectRatio, 1);
+    PlaceShapeOnTop(doc, *shape);
+    return shape;
+}
+
+int32_t NextZOrder(const model::TDoc& doc)
+{
+    int32_t next = 0;
+    for (const auto& shape : doc.Shapes())
+        if (shape->Props().WrapType != 0 && !(shape->Flags & 4))
+            next = std::max(next, shape->Props().ZOrder + 1);
+    return next;
+}
+
+void PlaceShapeOnTop(model::TDoc& doc, model::TShape& shape)
+{
+    if (shape.Props().WrapType != 0)
+        shape.Props().ZOrder = NextZOrder(doc);
+}
+
+namespace {
+
+/// A shape's picture, exchanged with the one it has.
+class TChangeShapeGraphicOperation final : public TSubOperation {
+public:
+    TChangeShapeGraphicOperation(model::TDoc& doc, TShape& shape, std::unique_ptr<model::TDocGraphic> picture)
+        : TSubOperation(doc), m_shape(shape), m_picture(std::move(picture))
+    {
+    }
+    void Undo() override { m_picture = m_shape.ExchangePicture(std::move(m_picture)); }
+
+private:
+    TShape& m_shape;
+    std::unique_ptr<model::TDocGraphic> m_picture;
+};
+
+} // namespace
+
+bool ReducePictureColors(model::TShape& shape, int level)
+{
+    level = std::clamp(level, 0, 7);
+    const int32_t colors = 1 << (level + 1);
+    model::TDocGraphic& picture = shape.Picture();
+    if (picture.ColorCount() <= colors)
+        return false;
+    std::unique_ptr<host::TDibSection> pixels = picture.CreateBitmap();
+    if (!pixels)
+        return false;
+    auto bitmap = layout::NewBitmap24OfSize(pixels->Width(), pixels->Height());
+    for (int32_t y = 0; y < pixels->Height(); ++y)
+        std::memcpy(bitmap->ScanLine(y), pixels->Row(y), size_t(pixels->Width()) * 4);
+    std::unique_ptr<layout::TBitmap> reduced = layout::ReduceColors(*bitmap, level);
+    const std::vector<uint8_t> png = PngOf(*reduced);
+    auto next = std::make_unique<model::TDocGraphic>(&shape);
+    if (!next->AttachFile(u"", png.data(), png.size(), false))
+        return false;
+    next->SetKind(TPictureKind::Png);
+    next->SetColorCount(colors);
+    RecordSubOperation(std::make_unique<TChangeShapeGraphicOperation>(*shape.Owner(), shape, std::move(next)));
+    if (model::PictureMemoryExceeded())
+        shape.Picture().SetUnloaded(true);
+    return true;
+}
+
+int32_t ProcessPicturesWorker(model::TDoc& doc, const TEditArgs& args)
+{
+    const int level = std::clamp(int(args.ValueByte()), 0, 7);
+    RecordSubOperation(std::make_unique<TSelShapesOperation>(doc, doc.SelectedShapes()));
+    const std::vector<TShape*> shapes = doc.SelectedShapes();
+    TMainWindowServices& window = Services().MainWindow();
+    for (size_t i = 0; i < shapes.size(); ++i) {
+        if (shapes[i]->Picture().ColorCount() <= (1 << (level + 1)))
+            continue;
+        const std::u16string text =
+            shapes.size() == 1 ? std::u16string(u"Traitement de l'image ...")
+                               : u"Traitement de l'image " + host::Utf8ToUtf16(std::to_string(i + 1)) + u" de " +
+                                     host::Utf8ToUtf16(std::to_string(shapes.size())) + u" ...";
+        window.BeginProgress(text, std::max(1, shapes[i]->GetRenderSize().Cy));
+        ReducePictureColors(*shapes[i], level);
+        window.EndProgress(true);
+    }
+    RecordSubOperation(std::make_unique<TSelShapesOperation>(doc, doc.SelectedShapes()));
+    return 0;
+}
+
+namespace {
+
+class TShapeEditingService final : public TShapeEditing {
+public:
+    // FIXME: the undo record of a shape leaving the z-order, with the shape edit actions.
+    void RemoveFromZOrder(model::TDoc&, model::TShape&) override {}
+
+    model::TShape* CopyShape(model::TDoc& doc, const model::TShape& shape) override
+    {
+        TShape* copy = doc.NewShape();
+        copy->Props().Assign(shape.Props());
+        const model::TDocGraphic& source = shape.Picture();
+        if (source.HasBackingFile()) {
+            const std::vector<uint8_t> bytes = source.ReadBackingBytes();
+            if (copy->Picture().AttachFile(u"", bytes.data(), bytes.size(), false))
+                copy->Picture().SetKind(source.Kind());
+        }
+        return copy;
+    }
+};
+
+} // namespace
+
+TShapeEditing& ShapeEditingService()
+{
+    static auto* service = new TShapeEditingService;
+    return *service;
+}
+
+} // namespace editing

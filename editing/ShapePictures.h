@@ -1,0 +1,61 @@
+#pragma once
+
+// Shapes made from picture files, copies of shapes, the z-order of new floating shapes and the
+// reduction of a picture's colours.
+
+#include <cstdint>
+#include <string>
+
+namespace model {
+class TDoc;
+class TShape;
+}
+
+namespace editing {
+
+class TShapeEditing;
+
+/// The kinds of picture file, with the numbers callers pass.
+enum class TPictureFileKind : uint8_t {
+    Bmp = 0, Emf = 1, Wmf = 2, Jpeg = 3, Gif = 4, Png = 5, Svg = 6, Detect = 7, DetectToo = 8, Unknown = 255
+};
+
+/// Options of CreateShapeFromPictureFile (bits).
+namespace PictureFileOption {
+enum : uint32_t {
+    NoMessage = 1,     ///< no error message
+    PngAsIs = 2,       ///< a PNG file is attached without decoding, its size from its header
+    FreeAspect = 4,    ///< the aspect ratio is not locked
+    AttachInPlace = 8, ///< the file itself becomes the backing file
+};
+}
+
+/// The kind a file name's extension names (".jpeg" too), Unknown for any other.
+TPictureFileKind PictureKindOfFile(const std::u16string& path);
+
+/// A new inline shape of the document holding the picture of a file: detected from the file's
+/// first bytes for the Detect kinds, and when the kind's decoder fails, the others are tried in
+/// the order BMP, EMF, WMF, JPEG, GIF, PNG. Its natural size is the picture's pixels x 15 twips.
+/// nullptr when no decoder reads the file, after the message "Impossible d'ouvrir l'image" unless
+/// the NoMessage option is given.
+model::TShape* CreateShapeFromPictureFile(model::TDoc& doc, const std::u16string& path, TPictureFileKind kind,
+                                          uint32_t options);
+
+/// The next free z value for a new floating shape.
+int32_t NextZOrder(const model::TDoc& doc);
+/// Gives a floating shape the next free z value.
+void PlaceShapeOnTop(model::TDoc& doc, model::TShape& shape);
+
+/// Reduces a shape's picture to 2^(level + 1) colours when it has more: the shape gets a new PNG
+/// picture, the exchange recorded for undo. False when nothing changed.
+bool ReducePictureColors(model::TShape& shape, int level);
+
+struct TEditArgs;
+/// The worker of edit action 56: reduces the pictures of the selected shapes to 2^(level + 1)
+/// colours (level 0..7, the value byte), with progress on the main window.
+int32_t ProcessPicturesWorker(model::TDoc& doc, const TEditArgs& args);
+
+/// The shape services of the editing registry: copies of shapes.
+TShapeEditing& ShapeEditingService();
+
+} // namespace editing

@@ -1,0 +1,619 @@
+#include "files/rtf/RtfPictures.h"
+
+#include "files/LoadContext.h"
+#include "files/ReadWindow.h"
+#include "files/rtf/RtfKeywords.h"
+#include "files/rtf/RtfReader.h"
+#include "files/rtf/RtfWords.h"
+#include "editing/ShapePictures.h"
+#include "host/base/Utf.h"
+#include "host/base/Zlib.h"
+#include "host/gdi/TDibSection.h"
+#include "host/shell/Files.h"
+#include "layout/graphics/JpegImage.h"
+#include "layout/graphics/PngImage.h"
+#include "model/ContentStream.h"
+#include "model/Keywords.h"
+#include "model/ModelHelpers.h"
+#include "model/TDoc.h"
+#include "model/TDocGraphic.h"
+#include "model/TField.h"
+#include "model/TPar.h"
+#include "model/TShape.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace files {
+
+using model::TPictureKind;
+using model::TShape;
+
+namespace {
+
+constexpr size_t MaxSvgBytes = size_t(32) << 20;
+constexpr int32_t TwipsPerPixel = 15;
+
+/// What a \pict group said.
+struct TPictData {
+    TPictureKind Kind = TPictureKind::None;
+    bool Wmf = false;
+    int32_t MapMode = 0;
+    int32_t PicWidth = 0, PicHeight = 0;
+    int32_t GoalWidth = 0, GoalHeight = 0;
+    int32_t ScaleX = 100, ScaleY = 100;
+    bool Fit = false;
+    bool SecondIsSvg = false;
+    std::vector<uint8_t> Data;   ///< \bin and hexadecimal data
+    std::vector<uint8_t> Second; ///< \jpegdata and \svgdata
+};
+
+bool AtStarGroup(TReadWindow& in) { return in.Ensure(2) && in.Peek() == '\\' && in.Peek(1) == '*'; }
+
+/// Hexadecimal digits up to the closing brace, which is consumed; other bytes are passed over.
+void ReadHexData(TReadWindow& in, std::vector<uint8_t>& out)
+{
+    uint8_t chunk[4096];
+    for (;;) {
+        in.KeepAhead(64);
+        const int c = in.Peek();
+        if (c < 0)
+            return;
+        if (c == '}') {
+            in.Advance(1);
+            return;
+        }
+        if (RtfHexValue(uint8_t(c)) != 255) {
+            const size_t got = DecodeRtfHexPairs(in, chunk, sizeof(chunk));
+            out.insert(out.end(), chunk, chunk + got);
+            if (got == 0)
+                in.Advance(1);
+            continue;
+        }
+        in.Advance(1);
+    }
+}
+
+/// \binN: the next N bytes raw, ending at the end of the stream.
+void ReadBinary(TReadWindow& in, int32_t count, std::vector<uint8_t>& out)
+{
+    if (count <= 0)
+        return;
+    size_t left = size_t(count);
+    while (left > 0 && in.Ensure(1)) {
+        const size_t step = std::min(left, in.Available());
+        out.insert(out.end(), in.Data() + in.Position(), in.Data() + in.Position() + step);
+        in.Advance(step);
+        left -= step;
+    }
+}
+
+/// The text of a group up to its closing brace (consumed), nested groups included as text.
+std::string ReadGroupText(TReadWindow& in)
+{
+    std::string text;
+    int depth = 1;
+    while (depth > 0) {
+        in.KeepAhead(64);
+        const int c = in.Peek();
+        if (c < 0)
+            break;
+        in.Advance(1);
+        if (c == '{')
+            ++depth;
+        else if (c == '}' && --depth == 0)
+            break;
+        if (text.size() < (size_t(1) << 20))
+            text.push_back(char(c));
+    }
+    return text;
+}
+
+bool ParseDecimal(std::string_view text, int32_t& value)
+{
+    size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\r' || text[i] == '\n'))
+        ++i;
+    bool negative = false;
+    if (i < text.size() && text[i] == '-') {
+        negative = true;
+        ++i;
+    }
+    if (i >= text.size() || text[i] < '0' || text[i] > '9')
+        return false;
+    int64_t v = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
+        v = std::min<int64_t>(v * 10 + (text[i] - '0'), int64_t(1) << 40);
+    v = negative ? -v : v;
+    value = int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
+    return true;
+}
+
+class TPictureReader {
+public:
+    TPictureReader(TRtfReader& reader) : m_reader(reader), m_in(reader.Input()), m_ctx(reader.Context()) {}
+
+    bool ReadPict(TShape* inShape);
+    bool ReadShape();
+
+private:
+    void ReadProperties(TShape& shape, bool onlyPicture);
+    void ReadProperty(TShape& shape, bool onlyPicture);
+    bool FinishPicture(TShape& shape, TPictData& d);
+
+    TRtfReader& m_reader;
+    TReadWindow& m_in;
+    TLoadContext& m_ctx;
+};
+
+bool TPictureReader::FinishPicture(TShape& shape, TPictData& d)
+{
+    if (shape.IsHorizontalRule()) {
+        const int32_t color = shape.Props().HasProp(model::ShapeProp::FillColor)
+                                  ? shape.Props().GetProp(model::ShapeProp::FillColor)
+                                  : 0;
+        return MakeSolidFillPicture(shape, uint32_t(color) & 0xFFFFFF);
+    }
+    if (d.Kind == TPictureKind::None)
+        return false;
+    // FIXME: Windows metafiles once they convert to enhanced ones.
+    if (d.Wmf)
+        return false;
+    std::vector<uint8_t>* bytes = &d.Data;
+    std::vector<uint8_t> inflated;
+    if ((d.Kind == TPictureKind::Jpeg || d.Kind == TPictureKind::Svg) && !d.Second.empty()) {
+        bytes = &d.Second;
+        if (d.SecondIsSvg) {
+            host::TResult<std::string> svg = host::InflateZlib(
+                std::string_view(reinterpret_cast<const char*>(d.Second.data()), d.Second.size()), MaxSvgBytes);
+            if (!svg)
+                return false;
+            inflated.assign(svg.Value().begin(), svg.Value().end());
+            bytes = &inflated;
+        }
+    }
+    if (bytes->empty())
+        return false;
+    model::TDocGraphic& picture = shape.Picture();
+    if (!picture.AttachFile(u"", bytes->data(), bytes->size(), false))
+        return false;
+    picture.SetKind(d.Kind);
+    model::TShapeProps& props = shape.Props();
+    props.HorizontalScale = d.ScaleX;
+    props.VerticalScale = d.ScaleY;
+    props.FitToWidth = d.Fit;
+    if (d.Fit)
+        props.FitScale = d.ScaleX;
+    if (d.GoalWidth > 0 && d.GoalHeight > 0) {
+        props.NaturalWidth = d.GoalWidth;
+        props.NaturalHeight = d.GoalHeight;
+    } else {
+        const host::TSize size = picture.GetPixelSize();
+        if (size.Cx <= 0 || size.Cy <= 0)
+            return false;
+        props.HorizontalScale = props.VerticalScale = 100;
+        props.NaturalWidth = size.Cx * TwipsPerPixel;
+        props.NaturalHeight = size.Cy * TwipsPerPixel;
+    }
+    return true;
+}
+
+bool TPictureReader::ReadPict(TShape* inShape)
+{
+    TPictData d;
+    TShape* shape = inShape ? inShape : m_ctx.Doc.NewShape();
+    for (;;) {
+        m_in.KeepAhead(64);
+        const int c = m_in.Peek();
+        if (c < 0)
+            break;
+        if (c == '}') {
+            m_in.Advance(1);
+            break;
+        }
+        if (c == '{') {
+            m_in.Advance(1);
+            if (AtStarGroup(m_in)) {
+                m_in.Advance(2);
+                while (m_in.Ensure(1) && (m_in.Peek() == ' ' || m_in.Peek() == '\r' || m_in.Peek() == '\n'))
+                    m_in.Advance(1);
+                if (IsRtfControlWordAt(m_in)) {
+                    m_in.Advance(1);
+                    TRtfToken token;
+                    ScanRtfControlWord(m_in, token);
+                    const int id = LookupRtfKeyword(token);
+                    if (id == RtfWord::Jpegdata || id == RtfWord::Svgdata) {
+                        d.Kind = id == RtfWord::Jpegdata ? TPictureKind::Jpeg : TPictureKind::Svg;
+                        d.SecondIsSvg = id == RtfWord::Svgdata;
+                        ReadHexData(m_in, d.Second);
+                        continue;
+                    }
+                    if (id == RtfWord::Picprop) {
+                        ReadProperties(*shape, false);
+                        continue;
+                    }
+                }
+            }
+            m_reader.SkipGroupRest();
+            continue;
+        }
+        if (c == '\\') {
+            if (!IsRtfControlWordAt(m_in)) {
+                m_in.Advance(std::min<size_t>(2, m_in.Available()));
+                continue;
+            }
+            m_in.Advance(1);
+            TRtfToken token;
+            ScanRtfControlWord(m_in, token);
+            const int id = LookupRtfKeyword(token);
+            // A data group's kind wins over the kind words.
+            const bool unset = d.Kind == TPictureKind::None;
+            switch (id) {
+            case RtfWord::Emfblip:
+                if (unset)
+                    d.Kind = TPictureKind::Emf;
+                break;
+            case RtfWord::Pngblip:
+                if (unset)
+                    d.Kind = TPictureKind::Png;
+                break;
+            case RtfWord::Jpegblip:
+                if (unset)
+                    d.Kind = TPictureKind::Jpeg;
+                break;
+            case RtfWord::Wmetafile:
+                if (unset) {
+                    d.Kind = TPictureKind::Emf;
+                    d.Wmf = true;
+                    d.MapMode = token.Param;
+                }
+                break;
+            case RtfWord::Bin:
+                ReadBinary(m_in, token.Param, d.Data);
+                break;
+            case RtfWord::Picw:
+                d.PicWidth = token.Param;
+                break;
+            case RtfWord::Pich:
+                d.PicHeight = token.Param;
+                break;
+            case RtfWord::Picwgoal:
+                d.GoalWidth = token.Param;
+                break;
+            case RtfWord::Pichgoal:
+                d.GoalHeight = token.Param;
+                break;
+            case RtfWord::Picscalex:
+                d.ScaleX = std::clamp(token.Param, 1, 1000);
+                break;
+            case RtfWord::Picscaley:
+                d.ScaleY = std::clamp(token.Param, 1, 1000);
+                break;
+            case RtfWord::Zoomtofitpage:
+                d.Fit = true;
+                break;
+            default:
+                break;
+            }
+            continue;
+        }
+        if (RtfHexValue(uint8_t(c)) != 255) {
+            uint8_t chunk[4096];
+            const size_t got = DecodeRtfHexPairs(m_in, chunk, sizeof(chunk));
+            d.Data.insert(d.Data.end(), chunk, chunk + got);
+            if (got == 0)
+                m_in.Advance(1);
+            continue;
+        }
+        m_in.Advance(1);
+    }
+    const bool read = FinishPicture(*shape, d);
+    if (inShape) {
+        if (!read)
+            shape->Picture().SetKind(TPictureKind::None);
+        return true;
+    }
+    if (!read || (m_reader.Flags() & RtfFlag::SkipText)) {
+        m_ctx.Doc.DeleteShape(shape);
+        return true;
+    }
+    if (m_reader.Flags() & RtfFlag::InListPictures)
+        m_reader.ListPictures().push_back(shape);
+    else if (m_ctx.Paragraph)
+        m_ctx.Paragraph->AppendCode(model::CodeType::InlineShape, int32_t(uint32_t(shape->Handle())));
+    return true;
+}
+
+/// The \sp groups of a shape or of \picprop, up to the closing brace of the group they are in.
+void TPictureReader::ReadProperties(TShape& shape, bool onlyPicture)
+{
+    for (;;) {
+        m_in.KeepAhead(64);
+        const int c = m_in.Peek();
+        if (c < 0)
+            return;
+        m_in.Advance(1);
+        if (c == '}')
+            return;
+        if (c != '{')
+            continue;
+        if (IsRtfControlWordAt(m_in)) {
+            const size_t at = m_in.Position();
+            m_in.Advance(1);
+            TRtfToken token;
+            ScanRtfControlWord(m_in, token);
+            if (LookupRtfKeyword(token) == RtfWord::Sp) {
+                ReadProperty(shape, onlyPicture);
+                continue;
+            }
+            m_in.SetPosition(at);
+        }
+        m_reader.SkipGroupRest();
+    }
+}
+
+/// One "{\sp{\sn name}{\sv value}}" after its "{\sp".
+void TPictureReader::ReadProperty(TShape& shape, bool onlyPicture)
+{
+    int id = -1;
+    for (;;) {
+        m_in.KeepAhead(64);
+        const int c = m_in.Peek();
+        if (c < 0)
+            return;
+        m_in.Advance(1);
+        if (c == '}')
+            return;
+        if (c != '{')
+            continue;
+        if (!IsRtfControlWordAt(m_in)) {
+            m_reader.SkipGroupRest();
+            continue;
+        }
+        m_in.Advance(1);
+        TRtfToken token;
+        ScanRtfControlWord(m_in, token);
+        const int word = LookupRtfKeyword(token);
+        if (word == RtfWord::Sn) {
+            std::string name = ReadGroupText(m_in);
+            while (!name.empty() && (name.back() == ' ' || name.back() == '\r' || name.back() == '\n'))
+                name.pop_back();
+            id = model::ShapePropIdOfName(name);
+            continue;
+        }
+        if (word != RtfWord::Sv || id < 0 || (onlyPicture && id != model::ShapeProp::PictureReference)) {
+            m_reader.SkipGroupRest();
+            continue;
+        }
+        if (id == model::ShapeProp::PictureReference) {
+            // The value group holds the picture.
+            for (;;) {
+                m_in.KeepAhead(64);
+                const int v = m_in.Peek();
+                if (v < 0)
+                    return;
+                m_in.Advance(1);
+                if (v == '}')
+                    break;
+                if (v != '{')
+                    continue;
+                if (IsRtfControlWordAt(m_in)) {
+                    const size_t at = m_in.Position();
+                    m_in.Advance(1);
+                    TRtfToken inner;
+                    ScanRtfControlWord(m_in, inner);
+                    if (LookupRtfKeyword(inner) == RtfWord::Pict) {
+                        ReadPict(&shape);
+                        continue;
+                    }
+                    m_in.SetPosition(at);
+                }
+                m_reader.SkipGroupRest();
+            }
+            continue;
+        }
+        const std::string text = ReadGroupText(m_in);
+        if (id == model::ShapeProp::WrapPolygonVertices) {
+            shape.Props().WrapPolygon = ParseWrapPolygon(text);
+            continue;
+        }
+        int32_t value = 0;
+        if (ParseDecimal(text, value))
+            shape.Props().SetProp(id, value);
+    }
+}
+
+bool TPictureReader::ReadShape()
+{
+    TShape* shape = m_ctx.Doc.NewShape();
+    shape->Props().DeleteProp(model::ShapeProp::ShapeType);
+    model::TShapeProps& props = shape->Props();
+    for (;;) {
+        m_in.KeepAhead(64);
+        const int c = m_in.Peek();
+        if (c < 0)
+            break;
+        if (c == '}') {
+            m_in.Advance(1);
+            break;
+        }
+        if (c == '{') {
+            m_in.Advance(1);
+            if (AtStarGroup(m_in))
+                m_in.Advance(2);
+            while (m_in.Ensure(1) && (m_in.Peek() == '\r' || m_in.Peek() == '\n'))
+                m_in.Advance(1);
+            if (IsRtfControlWordAt(m_in)) {
+                const size_t at = m_in.Position();
+                m_in.Advance(1);
+                TRtfToken token;
+                ScanRtfControlWord(m_in, token);
+                const int id = LookupRtfKeyword(token);
+                if (id == RtfWord::Shpinst) {
+                    m_in.SetPosition(at);
+                    continue; // its words and \sp groups are read at this level
+                }
+                if (id == RtfWord::Sp) {
+                    ReadProperty(*shape, false);
+                    continue;
+                }
+                m_in.SetPosition(at);
+            }
+            m_reader.SkipGroupRest();
+            continue;
+        }
+        if (c == '\\' && IsRtfControlWordAt(m_in)) {
+            m_in.Advance(1);
+            TRtfToken token;
+            ScanRtfControlWord(m_in, token);
+            switch (LookupRtfKeyword(token)) {
+            case RtfWord::Shpleft:
+                props.Rect.Left = token.Param;
+                break;
+            case RtfWord::Shptop:
+                props.Rect.Top = token.Param;
+                break;
+            case RtfWord::Shpright:
+                props.Rect.Right = token.Param;
+                break;
+            case RtfWord::Shpbottom:
+                props.Rect.Bottom = token.Param;
+                break;
+            case RtfWord::Shpwr:
+                props.WrapType = token.Param;
+                break;
+            case RtfWord::Shpwrk:
+                props.WrapSide = token.Param;
+                break;
+            case RtfWord::Shpz:
+                props.ZOrder = token.Param;
+                break;
+            default:
+                break;
+            }
+            continue;
+        }
+        m_in.Advance(1);
+    }
+    // Only picture frames with a picture stay; other drawing objects are dropped.
+    if (props.GetProp(model::ShapeProp::ShapeType) != model::PictureFrameShapeType ||
+        !shape->Picture().HasBackingFile() || shape->Picture().Kind() == TPictureKind::None ||
+        (m_reader.Flags() & RtfFlag::SkipText) || !m_ctx.Paragraph) {
+        m_ctx.Doc.DeleteShape(shape);
+        return true;
+    }
+    if (props.WrapType <= 0)
+        props.WrapType = 2;
+    model::TField* anchor = model::NewFieldOfKind(m_ctx.Doc, model::ObjectKind::ShapeAnchor);
+    anchor->Shape = shape;
+    m_ctx.Paragraph->AppendCode(model::CodeType::ObjectOpen, int32_t(uint32_t(anchor->Handle())));
+    m_ctx.Paragraph->AppendCode(model::CodeType::ObjectClose, int32_t(uint32_t(anchor->Handle())));
+    return true;
+}
+
+class TRtfPictureService final : public TRtfPictures {
+public:
+    bool ReadDestination(TRtfReader& reader, int word) override
+    {
+        TPictureReader pictures(reader);
+        switch (word) {
+        case RtfWord::Pict:
+            return pictures.ReadPict(nullptr);
+        case RtfWord::Shp:
+            return pictures.ReadShape();
+        default:
+            return false;
+        }
+    }
+
+    TShape* CreateShapeFromPictureFile(model::TDoc& doc, const std::string& path) override
+    {
+        return editing::CreateShapeFromPictureFile(doc, host::Utf8ToUtf16(path), editing::TPictureFileKind::Detect,
+                                                   editing::PictureFileOption::NoMessage);
+    }
+
+    void MakePlaceholderPicture(TShape& shape) override { MakeSolidFillPicture(shape, 0xFFFFFF); }
+
+    bool IsBlankPlaceholderPicture(const TShape& shape) override
+    {
+        const std::vector<uint8_t> bytes = shape.Picture().ReadBackingBytes();
+        layout::TPNGImage png;
+        if (shape.Picture().Kind() != TPictureKind::Png || !png.LoadFromBytes(bytes.data(), bytes.size()))
+            return false;
+        const host::TDibSection* pixels = png.PixelsForReading();
+        if (!pixels)
+            return false;
+        const int32_t h = pixels->Height();
+        for (int32_t y = 0; y < h; ++y) {
+            if (y >= h / 3 && y < h - h / 3)
+                continue;
+            for (int32_t x = 0; x < pixels->Width(); ++x)
+                if ((pixels->Row(y)[x] & 0xFFFFFF) != 0xFFFFFF)
+                    return false;
+        }
+        return true;
+    }
+};
+
+} // namespace
+
+std::vector<host::TPoint> ParseWrapPolygon(std::string_view text)
+{
+    std::vector<host::TPoint> points;
+    size_t i = 0;
+    while (i < text.size() && points.size() < MaxWrapPolygonPoints + 1) {
+        const size_t open = text.find('(', i);
+        if (open == std::string_view::npos)
+            break;
+        const size_t close = text.find(')', open);
+        if (close == std::string_view::npos)
+            break;
+        const std::string_view pair = text.substr(open + 1, close - open - 1);
+        const size_t comma = pair.find(',');
+        int32_t x = 0, y = 0;
+        if (comma != std::string_view::npos && ParseDecimal(pair.substr(0, comma), x) &&
+            ParseDecimal(pair.substr(comma + 1), y))
+            points.push_back({x, y});
+        i = close + 1;
+    }
+    // The writer closes the ring with the first point again: reading it back must not add a point.
+    if (points.size() > 1 && points.back() == points.front())
+        points.pop_back();
+    if (points.size() > MaxWrapPolygonPoints)
+        points.resize(MaxWrapPolygonPoints);
+    return points;
+}
+
+std::string WriteWrapPolygon(const std::vector<host::TPoint>& points)
+{
+    std::string text = "8;" + std::to_string(points.size() + 1);
+    auto add = [&text](host::TPoint p) { text += ";(" + std::to_string(p.X) + "," + std::to_string(p.Y) + ")"; };
+    for (const host::TPoint& p : points)
+        add(p);
+    if (!points.empty())
+        add(points.front());
+    return text;
+}
+
+bool MakeSolidFillPicture(TShape& shape, uint32_t color)
+{
+    auto bitmap = layout::NewBitmap24OfSize(1, 1);
+    bitmap->ScanLine(0)[0] = host::ColorToPixel(color & 0xFFFFFF);
+    layout::TPNGImage png;
+    png.Assign(bitmap.get());
+    std::vector<uint8_t> bytes;
+    png.SaveToBytes(bytes);
+    // Always a new file of our own: a file the picture was attached to in place is never written over.
+    if (!shape.Picture().AttachFile(u"", bytes.data(), bytes.size(), false))
+        return false;
+    shape.Picture().SetKind(TPictureKind::Png);
+    return true;
+}
+
+TRtfPictures& RtfPicturesService()
+{
+    static auto* service = new TRtfPictureService;
+    return *service;
+}
+
+} // namespace files

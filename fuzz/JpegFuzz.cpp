@@ -1,0 +1,15 @@
+// Reads any bytes as a JPEG picture and decodes it; a bad picture must be an error or a partial
+// picture, never a crash.
+
+#include "layout/graphics/JpegImage.h"
+
+#include <cstddef>
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    layout::TJPEGImage jpeg;
+    if (jpeg.LoadFromBytes(data, size) && int64_t(jpeg.Width()) * jpeg.Height() <= 1 << 20)
+        (void)jpeg.GetBitmap();
+    return 0;
+}

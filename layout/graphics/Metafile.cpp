@@ -1,0 +1,155 @@
+#include "layout/graphics/Metafile.h"
+
+#include "host/base/Numeric.h"
+#include "host/gdi/TDeviceContext.h"
+#include "host/metafile/EnhMetafile.h"
+#include "layout/graphics/Canvas.h"
+
+namespace layout {
+
+namespace {
+constexpr uint32_t PlaceableKey = 0x9AC6CDD7;
+constexpr int32_t DefaultWmfSize = 2646; // MulDiv(2540, 100, 96)
+
+uint16_t Word(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
+} // namespace
+
+TMetafileImage::TMetafileImage() = default;
+TMetafileImage::~TMetafileImage() = default;
+
+TMetafile::TMetafile() : m_image(host::MakeRef<TMetafileImage>()) { m_transparent = true; }
+TMetafile::~TMetafile() = default;
+
+host::TStatus TMetafile::LoadFromBytes(const uint8_t* data, size_t size)
+{
+    m_image = host::MakeRef<TMetafileImage>();
+    host::TResult<std::unique_ptr<host::TEnhMetafile>> metafile =
+        host::TEnhMetafile::FromBytes(std::vector<uint8_t>(data, data + size));
+    if (!metafile) {
+        Changed();
+        return metafile.Error();
+    }
+    m_image->Metafile = metafile.TakeValue();
+    const host::TRect& frame = m_image->Metafile->Header().Frame;
+    m_image->SizeMM = {frame.Right - frame.Left, frame.Bottom - frame.Top};
+    Changed();
+    return host::TStatus::Ok();
+}
+
+void TMetafile::SaveToBytes(std::vector<uint8_t>& out) const
+{
+    out.clear();
+    if (const host::TEnhMetafile* metafile = Handle())
+        out = metafile->Bytes();
+}
+
+void TMetafile::Draw(TCanvas& canvas, const host::TRect& rect)
+{
+    const host::TEnhMetafile* metafile = Handle();
+    host::TDeviceContext* dc = canvas.Handle();
+    if (!metafile || !dc)
+        return;
+    host::PlayEnhMetafile(*dc, *metafile, {rect.Left, rect.Top, rect.Right - 1, rect.Bottom - 1});
+}
+
+int32_t TMetafile::Width() const
+{
+    if (!m_image)
+        return 0;
+    if (m_image->UnitsPerInch != 0)
+        return host::MulDiv(m_image->SizeMM.Cx, ScreenPixelsPerInch(), 2540);
+    if (!m_image->Metafile)
+        return m_image->RequestedPixels.Cx;
+    const host::TEmfHeader& h = m_image->Metafile->Header();
+    return host::MulDiv(m_image->SizeMM.Cx, h.DevicePixels.Cx, h.DeviceMillimetres.Cx * 100);
+}
+
+int32_t TMetafile::Height() const
+{
+    if (!m_image)
+        return 0;
+    if (m_image->UnitsPerInch != 0)
+        return host::MulDiv(m_image->SizeMM.Cy, ScreenPixelsPerInch(), 2540);
+    if (!m_image->Metafile)
+        return m_image->RequestedPixels.Cy;
+    const host::TEmfHeader& h = m_image->Metafile->Header();
+    return host::MulDiv(m_image->SizeMM.Cy, h.DevicePixels.Cy, h.DeviceMillimetres.Cy * 100);
+}
+
+void TMetafile::MakeUnique()
+{
+    if (m_image->RefCount() < 2)
+        return;
+    auto copy = host::MakeRef<TMetafileImage>();
+    if (m_image->Metafile)
+        copy->Metafile = m_image->Metafile->Copy();
+    copy->SizeMM = m_image->SizeMM;
+    copy->UnitsPerInch = m_image->UnitsPerInch;
+    copy->RequestedPixels = m_image->RequestedPixels;
+    m_image = std::move(copy);
+}
+
+void TMetafile::SetMMWidth(int32_t width)
+{
+    m_image->RequestedPixels.Cx = 0;
+    if (m_image->SizeMM.Cx == width)
+        return;
+    MakeUnique();
+    m_image->SizeMM.Cx = width;
+    Changed();
+}
+
+void TMetafile::SetMMHeight(int32_t height)
+{
+    m_image->RequestedPixels.Cy = 0;
+    if (m_image->SizeMM.Cy == height)
+        return;
+    MakeUnique();
+    m_image->SizeMM.Cy = height;
+    Changed();
+}
+
+void TMetafile::Assign(const TMetafile& source)
+{
+    m_image = source.m_image;
+    Changed();
+}
+
+TWmfPlacement ReadWmfPlacement(const uint8_t* data, size_t size, host::TSize defaultExtent)
+{
+    TWmfPlacement out;
+    if (size >= 22 && (uint32_t(Word(data)) | uint32_t(Word(data + 2)) << 16) == PlaceableKey) {
+        out.HasHeader = true;
+        const int16_t left = int16_t(Word(data + 6)), top = int16_t(Word(data + 8));
+        const int16_t right = int16_t(Word(data + 10)), bottom = int16_t(Word(data + 12));
+        out.UnitsPerInch = Word(data + 14);
+        const int32_t inch = out.UnitsPerInch ? out.UnitsPerInch : 96;
+        out.SizeMM = {host::MulDiv(right - left, 2540, inch), host::MulDiv(bottom - top, 2540, inch)};
+        return out;
+    }
+    out.UnitsPerInch = 96;
+    if (defaultExtent.Cx > 0)
+        out.SizeMM = {host::MulDiv(host::MulDiv(2540, defaultExtent.Cx, 914400), 100, 96),
+                      host::MulDiv(host::MulDiv(2540, defaultExtent.Cy, 914400), 100, 96)};
+    else
+        out.SizeMM = {DefaultWmfSize, DefaultWmfSize};
+    return out;
+}
+
+std::vector<uint8_t> MakePlaceableHeader(int16_t width, int16_t height, uint16_t unitsPerInch)
+{
+    const uint16_t words[10] = {uint16_t(PlaceableKey & 0xFFFF), uint16_t(PlaceableKey >> 16), 0, 0, 0,
+                                uint16_t(width), uint16_t(height), unitsPerInch ? unitsPerInch : uint16_t(96), 0, 0};
+    std::vector<uint8_t> out;
+    uint16_t checksum = 0;
+    for (uint16_t w : words) {
+        checksum ^= w;
+        out.push_back(uint8_t(w));
+        out.push_back(uint8_t(w >> 8));
+    }
+    out.push_back(uint8_t(checksum));
+    out.push_back(uint8_t(checksum >> 8));
+    return out;
+}
+
+} // namespace layout

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "host/base/Geometry.h"
+#include "host/base/TRefPtr.h"
+#include "layout/graphics/Bitmap.h"
+
+#include <memory>
+#include <vector>
+
+namespace host {
+class TEnhMetafile;
+}
+
+namespace layout {
+
+/// The metafile shared by copies of a `TMetafile` until one changes its size.
+class TMetafileImage final : public TSharedImage {
+public:
+    TMetafileImage();
+    ~TMetafileImage() override;
+    std::unique_ptr<host::TEnhMetafile> Metafile;
+    host::TSize SizeMM;         ///< 0.01 mm
+    uint16_t UnitsPerInch = 0;  ///< of a Windows metafile's placeable header; 0 for an enhanced one
+    host::TSize RequestedPixels; ///< a pixel size asked for while there is no metafile
+};
+
+/// The vector picture of the program: an enhanced metafile, played onto canvases.
+class TMetafile final : public TGraphic {
+public:
+    TMetafile();
+    ~TMetafile() override;
+
+    /// Reads an enhanced metafile; a failed read leaves an image without a metafile. Windows
+    /// metafiles are refused until they convert.
+    host::TStatus LoadFromBytes(const uint8_t* data, size_t size) override;
+    /// The enhanced metafile's bytes as they are.
+    void SaveToBytes(std::vector<uint8_t>& out) const override;
+    /// Plays into the rectangle with its right and bottom edges moved in by one pixel.
+    void Draw(TCanvas& canvas, const host::TRect& rect) override;
+    /// Only a picture without an image object is empty.
+    bool Empty() const override { return !m_image; }
+    int32_t Width() const override;
+    int32_t Height() const override;
+    int32_t MMWidth() const { return m_image ? m_image->SizeMM.Cx : 0; }
+    int32_t MMHeight() const { return m_image ? m_image->SizeMM.Cy : 0; }
+    /// New sizes in 0.01 mm; a shared metafile is copied first.
+    void SetMMWidth(int32_t width);
+    void SetMMHeight(int32_t height);
+    /// Shares the other's metafile.
+    void Assign(const TMetafile& source);
+    const host::TEnhMetafile* Handle() const { return m_image ? m_image->Metafile.get() : nullptr; }
+    const TMetafileImage* Image() const { return m_image.Get(); }
+
+private:
+    void MakeUnique();
+    host::TRefPtr<TMetafileImage> m_image;
+};
+
+/// What a Windows metafile's placeable header says: the size in 0.01 mm and the units per inch
+/// (96 stored when there is no header). `defaultExtent` (EMU, 914400 an inch) sizes a metafile
+/// without a header when its x is above 0.
+struct TWmfPlacement {
+    bool HasHeader = false;
+    host::TSize SizeMM;
+    uint16_t UnitsPerInch = 96;
+};
+TWmfPlacement ReadWmfPlacement(const uint8_t* data, size_t size, host::TSize defaultExtent = {});
+/// The 22-byte placeable header for a box of (0, 0, width, height) in units of `unitsPerInch`,
+/// checksum included.
+std::vector<uint8_t> MakePlaceableHeader(int16_t width, int16_t height, uint16_t unitsPerInch);
+
+} // namespace layout

@@ -1,0 +1,36 @@
+#pragma once
+
+// The pictures of shapes as the model loads them: metafiles played and raster
+// pictures copied or stretched, with a cached dimmed rendering.
+
+#include "host/base/Geometry.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace host {
+class TDibSection;
+class TEnhMetafile;
+}
+
+namespace model {
+class TLoadedPicture;
+class TPictureServices;
+}
+
+namespace layout {
+
+/// Decodes the pictures of shapes for the model's registry.
+model::TPictureServices& ShapePicturesService();
+
+/// A loaded picture over decoded pixels (the alpha byte is ignored).
+std::unique_ptr<model::TLoadedPicture> MakeRasterPicture(std::unique_ptr<host::TDibSection> pixels);
+/// A loaded picture over an enhanced metafile.
+std::unique_ptr<model::TLoadedPicture> MakeMetafilePicture(std::unique_ptr<host::TEnhMetafile> metafile);
+
+/// A metafile's frame in pixels of its reference device: frame width x device
+/// pixels / (device millimetres x 100), both edges of the frame counted.
+host::TSize MetafilePixelSize(const host::TEnhMetafile& metafile);
+
+} // namespace layout

@@ -1,0 +1,148 @@
+#include "editing/ShapeFormatting.h"
+
+#include "EditingTestSupport.h"
+#include "editing/EditActions.h"
+#include "editing/ShapePictures.h"
+#include "editing/Undo.h"
+#include "host/base/Utf.h"
+#include "host/shell/Files.h"
+#include "layout/graphics/PngImage.h"
+#include "layout/graphics/ShapePictures.h"
+#include "model/Services.h"
+#include "model/TDocGraphic.h"
+#include "model/TDoc.h"
+#include "model/TShape.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+using namespace editing;
+using model::TShape;
+
+namespace {
+
+class ShapeFormattingTest : public TEditingFixture {
+protected:
+    TShape& Floating(int32_t z)
+    {
+        TShape& shape = *Doc->NewShape();
+        shape.Props().WrapType = 2;
+        shape.Props().ZOrder = z;
+        return shape;
+    }
+    std::vector<int32_t> ZOrders(const std::vector<TShape*>& shapes)
+    {
+        std::vector<int32_t> z;
+        for (TShape* s : shapes)
+            z.push_back(s->Props().ZOrder);
+        return z;
+    }
+};
+
+} // namespace
+
+TEST_F(ShapeFormattingTest, ZOrderChangesAndTheirUndo)
+{
+    SetText({u"abc"});
+    TShape& a = Floating(0);
+    TShape& b = Floating(1);
+    TShape& c = Floating(2);
+    const std::vector<TShape*> all{&a, &b, &c};
+
+    struct TCase {
+        const char* Name;
+        std::vector<TShape*> Moved;
+        TZOrderChange Change;
+        std::vector<int32_t> Expected;
+    };
+    const TCase cases[] = {
+        {"to the front takes the next free value less one", {&a}, TZOrderChange::ToFront, {2, 1, 2}},
+        {"to the back", {&c}, TZOrderChange::ToBack, {0, 1, 0}},
+        {"one step forward", {&a, &b}, TZOrderChange::Forward, {1, 2, 2}},
+        {"one step back never below 0", {&a}, TZOrderChange::Backward, {0, 1, 2}},
+    };
+    for (const TCase& t : cases) {
+        SCOPED_TRACE(t.Name);
+        uint8_t change = uint8_t(t.Change);
+        uint8_t mode = uint8_t(TFormatShapeMode::ZOrder);
+        std::vector<TShape*> moved = t.Moved;
+        PerformEditActionWithFlag(*Doc, TEditAction::FormatShape, &moved, &mode, &change, nullptr);
+        EXPECT_EQ(ZOrders(all), t.Expected);
+        UndoLast(*Doc);
+        EXPECT_EQ(ZOrders(all), (std::vector<int32_t>{0, 1, 2}));
+    }
+}
+
+TEST_F(ShapeFormattingTest, NewPropertiesAreRecordedForUndo)
+{
+    SetText({u"abc"});
+    TShape& shape = Floating(0);
+    shape.Props().WrapPolygon = {{0, 0}, {100, 0}, {0, 100}};
+    model::TShapeProps next = shape.Props();
+    next.WrapType = 4;
+    next.SetProp(model::ShapeProp::PosH, 2);
+    model::TShapeProps square = shape.Props();
+    square.WrapType = 2;
+    square.HorizontalScale = 50;
+
+    std::vector<TShape*> shapes{&shape};
+    std::vector<model::TShapeProps> props{next};
+    uint8_t mode = uint8_t(TFormatShapeMode::SetProperties);
+    PerformEditActionWithFlag(*Doc, TEditAction::FormatShape, &shapes, &mode, &props, nullptr);
+    EXPECT_EQ(shape.Props().WrapType, 4);
+    EXPECT_EQ(shape.Props().WrapPolygon.size(), 3u) << "tight wrapping keeps its polygon";
+    EXPECT_EQ(shape.Props().GetProp(model::ShapeProp::PosH), 2);
+
+    props = {square};
+    PerformEditActionWithFlag(*Doc, TEditAction::FormatShape, &shapes, &mode, &props, nullptr);
+    EXPECT_TRUE(shape.Props().WrapPolygon.empty()) << "square wrapping has no polygon";
+    EXPECT_EQ(shape.Props().HorizontalScale, 50);
+    UndoLast(*Doc);
+    EXPECT_EQ(shape.Props().WrapType, 4);
+    UndoLast(*Doc);
+    EXPECT_EQ(shape.Props().WrapType, 2);
+    EXPECT_FALSE(shape.Props().HasProp(model::ShapeProp::PosH));
+}
+
+TEST_F(ShapeFormattingTest, ReducingTheColoursOfSelectedPicturesIsUndone)
+{
+    std::string folder = (std::filesystem::temp_directory_path() / "crvreduceXXXXXX").string();
+    ASSERT_TRUE(::mkdtemp(folder.data()));
+    Platform.Temp = host::Utf8ToUtf16(folder + "/");
+    model::Services().Install(&layout::ShapePicturesService());
+    {
+        SetText({u"abc"});
+        auto bitmap = layout::NewBitmap24OfSize(40, 20);
+        for (int32_t y = 0; y < 20; ++y)
+            for (int32_t x = 0; x < 40; ++x) {
+                const int i = (y * 40 + x) % 200;
+                bitmap->ScanLine(y)[x] = host::ColorToPixel(host::Rgb(uint8_t(i), uint8_t(255 - i), uint8_t(i * 37)));
+            }
+        layout::TPNGImage png;
+        png.Assign(bitmap.get());
+        std::vector<uint8_t> bytes;
+        png.SaveToBytes(bytes);
+        ASSERT_TRUE(host::WritePrivateFile(folder + "/many.png", bytes.data(), bytes.size()));
+        TShape* shape = CreateShapeFromPictureFile(*Doc, host::Utf8ToUtf16(folder + "/many.png"),
+                                                   TPictureFileKind::Png, 0);
+        ASSERT_TRUE(shape);
+        Doc->SelectedShapes() = {shape};
+        const std::u16string before = shape->Picture().BackingFileName();
+
+        uint8_t level = 3;
+        PerformEditActionWithFlag(*Doc, TEditAction::ProcessPictures, nullptr, nullptr, &level, nullptr);
+        EXPECT_EQ(shape->Picture().ColorCount(), 16);
+        EXPECT_NE(shape->Picture().BackingFileName(), before);
+        UndoLast(*Doc);
+        EXPECT_EQ(shape->Picture().BackingFileName(), before);
+        EXPECT_EQ(shape->Picture().ReadBackingBytes(), bytes);
+        RedoNext(*Doc);
+        EXPECT_EQ(shape->Picture().ColorCount(), 16);
+    }
+    DocPtr.reset();
+    Doc = nullptr;
+    model::Services().Uninstall(&layout::ShapePicturesService());
+    std::filesystem::remove_all(folder);
+}

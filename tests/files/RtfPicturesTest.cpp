@@ -1,0 +1,185 @@
+#include "files/rtf/RtfPictures.h"
+
+#include "FilesTestSupport.h"
+#include "host/base/Utf.h"
+#include "layout/graphics/PngImage.h"
+#include "layout/graphics/ShapePictures.h"
+#include "model/Services.h"
+#include "model/TDoc.h"
+#include "model/TDocGraphic.h"
+#include "model/TField.h"
+#include "model/TShape.h"
+
+#include <gtest/gtest.h>
+
+using namespace files;
+using model::TShape;
+
+namespace {
+
+class RtfPicturesTest : public TFilesTest {
+protected:
+    void SetUp() override
+    {
+        TFilesTest::SetUp();
+        Platform.Temp = Folder();
+        Services().Install(&RtfPicturesService());
+        model::Services().Install(&layout::ShapePicturesService());
+    }
+    void TearDown() override
+    {
+        TFilesTest::TearDown();
+        model::Services().Uninstall(&layout::ShapePicturesService());
+        Services().Uninstall(&RtfPicturesService());
+    }
+
+    static std::string Hex(const std::vector<uint8_t>& bytes, size_t lineLength = 0)
+    {
+        static const char digits[] = "0123456789abcdef";
+        std::string text;
+        for (size_t i = 0; i < bytes.size(); ++i) {
+            if (lineLength && i && i % lineLength == 0)
+                text += "\r\n";
+            text += digits[bytes[i] >> 4];
+            text += digits[bytes[i] & 15];
+        }
+        return text;
+    }
+    /// A black picture.
+    static std::vector<uint8_t> Png(int32_t width, int32_t height)
+    {
+        auto bitmap = layout::NewBitmap24OfSize(width, height);
+        for (int32_t y = 0; y < height; ++y)
+            for (int32_t x = 0; x < width; ++x)
+                bitmap->ScanLine(y)[x] = 0;
+        layout::TPNGImage png;
+        png.Assign(bitmap.get());
+        std::vector<uint8_t> bytes;
+        png.SaveToBytes(bytes);
+        return bytes;
+    }
+};
+
+} // namespace
+
+TEST_F(RtfPicturesTest, InlinePicturesTakeTheirSizeFromTheGoalOrThePicture)
+{
+    const std::string png = Hex(Png(100, 50), 37);
+    model::TDoc* doc = LoadRtf("{\\rtf1 a{\\pict\\pngblip\\picw100\\pich50\\picwgoal0\\pichgoal0 " + png +
+                               "}b{\\pict\\jpegblip\\picwgoal300\\pichgoal200\\picscalex50\\picscaley2000\\bin3 abc}c\\par}");
+    ASSERT_TRUE(doc);
+    ASSERT_EQ(doc->Shapes().size(), 2u);
+    const TShape& first = *doc->Shapes()[0];
+    EXPECT_EQ(first.Picture().Kind(), model::TPictureKind::Png);
+    EXPECT_EQ(first.Props().NaturalWidth, 1500);
+    EXPECT_EQ(first.Props().NaturalHeight, 750);
+    EXPECT_EQ(first.Props().HorizontalScale, 100);
+    EXPECT_EQ(first.Props().WrapType, 0);
+
+    const TShape& second = *doc->Shapes()[1];
+    EXPECT_EQ(second.Picture().Kind(), model::TPictureKind::Jpeg);
+    EXPECT_EQ(second.Picture().ReadBackingBytes(), (std::vector<uint8_t>{'a', 'b', 'c'}));
+    EXPECT_EQ(second.Props().NaturalWidth, 300);
+    EXPECT_EQ(second.Props().HorizontalScale, 50);
+    EXPECT_EQ(second.Props().VerticalScale, 1000);
+    EXPECT_EQ(StoryText(*doc, model::TStory::Main).size(), 5u) << "a, b, c and two pictures";
+}
+
+TEST_F(RtfPicturesTest, PicturesWithoutDataOrSizeLeaveNothing)
+{
+    const char* const cases[] = {
+        "{\\rtf1 x{\\pict\\pngblip\\picwgoal100\\pichgoal100}y\\par}",              // no data
+        "{\\rtf1 x{\\pict\\picwgoal100\\pichgoal100 0102}y\\par}",                  // no kind
+        "{\\rtf1 x{\\pict\\pngblip 00112233}y\\par}",                               // no size, no picture
+        "{\\rtf1 x{\\pict\\jpegblip\\picwgoal9\\pichgoal9\\bin-5 }y\\par}",         // a negative length
+        "{\\rtf1 x{\\pict\\jpegblip\\picwgoal9\\pichgoal9\\bin2000000000 abc",      // beyond the end
+    };
+    for (const char* rtf : cases) {
+        SCOPED_TRACE(rtf);
+        model::TDoc* doc = LoadRtf(rtf);
+        ASSERT_TRUE(doc);
+        if (std::string_view(rtf).find("2000000000") != std::string_view::npos) {
+            // The data ends with the stream: the picture holds what there was.
+            ASSERT_EQ(doc->Shapes().size(), 1u);
+            EXPECT_EQ(doc->Shapes()[0]->Picture().ReadBackingBytes(), (std::vector<uint8_t>{'a', 'b', 'c'}));
+            continue;
+        }
+        EXPECT_TRUE(doc->Shapes().empty());
+        EXPECT_EQ(StoryText(*doc, model::TStory::Main), u"xy");
+    }
+}
+
+TEST_F(RtfPicturesTest, FloatingPictureFramesAreAnchoredAndOtherShapesDropped)
+{
+    const std::string png = Hex(Png(4, 4));
+    const std::string shape =
+        "{\\shp{\\*\\shpinst\\shpleft100\\shptop200\\shpright1100\\shpbottom900\\shpwr0\\shpwrk3\\shpz4"
+        "{\\sp{\\sn shapeType}{\\sv 75}}{\\sp{\\sn posrelh}{\\sv 1}}{\\sp{\\sn unknownName}{\\sv 9}}"
+        "{\\sp{\\sn pWrapPolygonVertices}{\\sv 8;4;(0,0);(21600,0);(0,21600);(0,0)}}"
+        "{\\sp{\\sn pib}{\\sv {\\pict\\pngblip\\picwgoal60\\pichgoal60 " + png + "}}}}"
+        "{\\shprslt {\\pict\\wmetafile8 0102}}}";
+    const std::string rectangle = "{\\shp{\\*\\shpinst{\\sp{\\sn shapeType}{\\sv 1}}}}";
+    model::TDoc* doc = LoadRtf("{\\rtf1 a" + shape + rectangle + "b\\par}");
+    ASSERT_TRUE(doc);
+    ASSERT_EQ(doc->Shapes().size(), 1u);
+    const TShape& s = *doc->Shapes()[0];
+    EXPECT_EQ(s.Props().Rect, (host::TRect{100, 200, 1100, 900}));
+    EXPECT_EQ(s.Props().WrapType, 2) << "a floating shape never counts as inline";
+    EXPECT_EQ(s.Props().WrapSide, 3);
+    EXPECT_EQ(s.Props().ZOrder, 4);
+    EXPECT_EQ(s.Props().GetProp(model::ShapeProp::PosRelH), 1);
+    EXPECT_EQ(s.Props().WrapPolygon.size(), 3u) << "the closing point is not read as a fourth";
+    EXPECT_EQ(s.Picture().Kind(), model::TPictureKind::Png);
+    int anchors = 0;
+    for (const auto& field : doc->Fields())
+        anchors += field->Kind == model::ObjectKind::ShapeAnchor && field->Shape == &s;
+    EXPECT_EQ(anchors, 1);
+}
+
+TEST_F(RtfPicturesTest, WrapPolygonsWriteTheirClosingPointAndReadBackAsWritten)
+{
+    const std::vector<host::TPoint> three{{1, 2}, {300, -4}, {5, 21600}};
+    const std::string text = WriteWrapPolygon(three);
+    EXPECT_EQ(text, "8;4;(1,2);(300,-4);(5,21600);(1,2)");
+    EXPECT_EQ(ParseWrapPolygon(text), three);
+    EXPECT_EQ(ParseWrapPolygon(WriteWrapPolygon(ParseWrapPolygon(text))), three) << "no point gained per round";
+    EXPECT_EQ(ParseWrapPolygon("8;3;(1,x);(2,3);(4"), (std::vector<host::TPoint>{{2, 3}}));
+
+    std::string many = "8;5000";
+    for (int i = 0; i < 5000; ++i)
+        many += ";(" + std::to_string(i) + ",1)";
+    EXPECT_EQ(ParseWrapPolygon(many).size(), MaxWrapPolygonPoints);
+}
+
+TEST_F(RtfPicturesTest, PlaceholdersAreBlankPicturesOfTheirOwn)
+{
+    model::TDoc* doc = LoadRtf("{\\rtf1 x\\par}");
+    ASSERT_TRUE(doc);
+    TShape& shape = *doc->NewShape();
+    RtfPicturesService().MakePlaceholderPicture(shape);
+    EXPECT_TRUE(RtfPicturesService().IsBlankPlaceholderPicture(shape));
+    const std::u16string first = shape.Picture().BackingFileName();
+    ASSERT_TRUE(MakeSolidFillPicture(shape, 0x0000FF));
+    EXPECT_NE(shape.Picture().BackingFileName(), first) << "a new file, never the old one written over";
+
+    const std::u16string empty = WriteFile("empty.png", "");
+    const std::vector<uint8_t> bytes = Png(8, 6);
+    const std::u16string path = WriteFile("picture.jpg", std::string(bytes.begin(), bytes.end()));
+    TShape* inserted = RtfPicturesService().CreateShapeFromPictureFile(*doc, host::Utf16ToUtf8(path));
+    ASSERT_TRUE(inserted) << "a PNG named .jpg is read as what it is";
+    EXPECT_EQ(inserted->Picture().Kind(), model::TPictureKind::Png);
+    EXPECT_EQ(inserted->Props().NaturalWidth, 120);
+    EXPECT_FALSE(RtfPicturesService().IsBlankPlaceholderPicture(*inserted)) << "black rows";
+    EXPECT_FALSE(RtfPicturesService().CreateShapeFromPictureFile(*doc, host::Utf16ToUtf8(empty)));
+}
+
+TEST_F(RtfPicturesTest, CorpusPicturesLoad)
+{
+    const std::string rtf = ReadBytes(CorpusFolder() + "/pandoc/writer.rtf");
+    if (rtf.empty())
+        GTEST_SKIP() << "no corpus";
+    model::TDoc* doc = LoadRtf(rtf);
+    ASSERT_TRUE(doc);
+    for (const auto& shape : doc->Shapes())
+        EXPECT_EQ(shape->Picture().Kind(), model::TPictureKind::Jpeg);
+}

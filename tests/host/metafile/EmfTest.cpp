@@ -1,0 +1,201 @@
+#include "host/metafile/EnhMetafile.h"
+
+#include "host/base/Numeric.h"
+#include "host/fonts/FontMetricsSource.h"
+#include "host/gdi/GdiObjects.h"
+#include "host/gdi/TDeviceContext.h"
+#include "host/gdi/TDibSection.h"
+#include "host/metafile/EmfRecorder.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+using namespace host;
+
+namespace {
+
+constexpr TColorRef White = 0xFFFFFF;
+constexpr TColorRef Red = Rgb(255, 0, 0);
+constexpr TColorRef Blue = Rgb(0, 0, 255);
+
+constexpr int32_t Width = 60;
+constexpr int32_t Height = 40;
+
+/// A white surface of the picture's size.
+struct TSurface {
+    TDibSection Pixels{Width, Height};
+    TDeviceContext Dc{&Pixels};
+    TSurface()
+    {
+        TGdiBrush white{White, false, THatch::None};
+        Dc.FillRect({0, 0, Width, Height}, &white);
+    }
+    TColorRef At(int32_t x, int32_t y) const { return PixelToColor(Pixels.Row(y)[x]) & 0xFFFFFF; }
+};
+
+/// The frame, in 0.01 mm, of a picture of the test's size on the 96-dpi reference device: both
+/// edges included, so that it plays pixel for pixel onto a rectangle of that size.
+TRect Frame() { return {0, 0, MulDiv(Width - 1, 2540, 96), MulDiv(Height - 1, 2540, 96)}; }
+
+/// Draws with `draw` straight onto a surface and through a recorded metafile onto another, and
+/// counts the pixels that differ.
+int DifferingPixels(const std::function<void(TDeviceContext&)>& draw, std::unique_ptr<TEnhMetafile>* kept = nullptr)
+{
+    TSurface direct;
+    draw(direct.Dc);
+
+    TEmfRecorder recorder(Frame());
+    TDeviceContext recording;
+    recording.AttachRecorder(&recorder);
+    draw(recording);
+    std::unique_ptr<TEnhMetafile> metafile = recorder.Finish();
+    if (!metafile)
+        return -1;
+    TSurface played;
+    PlayEnhMetafile(played.Dc, *metafile, {0, 0, Width - 1, Height - 1});
+    int differing = 0;
+    for (int32_t y = 0; y < Height; ++y)
+        for (int32_t x = 0; x < Width; ++x)
+            differing += direct.At(x, y) != played.At(x, y);
+    if (kept)
+        *kept = std::move(metafile);
+    return differing;
+}
+
+} // namespace
+
+TEST(EmfTest, RecordedDrawingPlaysBackPixelForPixel)
+{
+    struct TCase {
+        const char* Name;
+        std::function<void(TDeviceContext&)> Draw;
+    };
+    TGdiPen redPen{Red, 1, false, TPenStyle::Solid};
+    TGdiPen widePen{Blue, 3, false, TPenStyle::Solid};
+    TGdiPen dashPen{Red, 1, false, TPenStyle::Dash};
+    TGdiBrush blue{Blue, false, THatch::None};
+    TGdiBrush hatch{Red, false, THatch::Cross};
+    const TCase cases[] = {
+        {"filled rectangle", [&](TDeviceContext& dc) { dc.FillRect({5, 6, 30, 20}, &blue); }},
+        {"rectangle with pen and brush",
+         [&](TDeviceContext& dc) {
+             dc.SelectPen(&redPen);
+             dc.SelectBrush(&blue);
+             dc.Rectangle({10, 10, 40, 30});
+         }},
+        {"polyline",
+         [&](TDeviceContext& dc) {
+             dc.SelectPen(&redPen);
+             const TPoint points[] = {{2, 2}, {50, 10}, {20, 35}, {58, 38}};
+             dc.Polyline(points, 4);
+         }},
+        {"wide polyline",
+         [&](TDeviceContext& dc) {
+             dc.SelectPen(&widePen);
+             const TPoint points[] = {{5, 5}, {50, 30}};
+             dc.Polyline(points, 2);
+         }},
+        {"dashed line",
+         [&](TDeviceContext& dc) {
+             dc.SelectPen(&dashPen);
+             dc.MoveTo(1, 20);
+             dc.LineTo(59, 20);
+         }},
+        {"hatched polygon, winding",
+         [&](TDeviceContext& dc) {
+             dc.SelectPen(&redPen);
+             dc.SelectBrush(&hatch);
+             dc.SetBkMode(TBkMode::Transparent);
+             dc.SetPolyFillMode(TPolyFillMode::Winding);
+             const TPoint star[] = {{30, 2}, {42, 38}, {10, 14}, {50, 14}, {18, 38}};
+             dc.Polygon(star, 5);
+         }},
+        {"pixels", [&](TDeviceContext& dc) { dc.SetPixel(3, 4, Red), dc.SetPixel(59, 39, Blue); }},
+        {"inverted area", [&](TDeviceContext& dc) { dc.InvertRect({0, 0, 20, 20}); }},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(DifferingPixels(c.Draw), 0);
+    }
+}
+
+TEST(EmfTest, TextKeepsItsAdvancesAndBitmapsTheirPixels)
+{
+    TLogFont log;
+    log.Height = -10;
+    log.FaceName = SyntheticFontName;
+    TGdiFont font(log);
+    const int32_t advances[] = {9, 4, 12};
+    EXPECT_EQ(DifferingPixels([&](TDeviceContext& dc) {
+                  dc.SelectFont(&font);
+                  dc.SetBkMode(TBkMode::Transparent);
+                  dc.SetTextColor(Red);
+                  dc.ExtTextOut(4, 8, 0, nullptr, u"AbC", advances);
+              }),
+              0);
+
+    TDibSection picture(7, 5);
+    for (int32_t y = 0; y < 5; ++y)
+        for (int32_t x = 0; x < 7; ++x)
+            picture.Row(y)[x] = ColorToPixel(Rgb(uint8_t(x * 30), uint8_t(y * 50), 90));
+    TDeviceContext source(&picture);
+    EXPECT_EQ(DifferingPixels([&](TDeviceContext& dc) { dc.StretchBlt(3, 4, 21, 10, source, 0, 0, 7, 5, rop::SrcCopy); }),
+              0);
+}
+
+TEST(EmfTest, PlayingStretchesTheFrameOntoTheRectangle)
+{
+    TGdiBrush blue{Blue, false, THatch::None};
+    std::unique_ptr<TEnhMetafile> metafile;
+    ASSERT_EQ(DifferingPixels([&](TDeviceContext& dc) { dc.FillRect({0, 0, Width / 2, Height}, &blue); }, &metafile), 0);
+    EXPECT_EQ(metafile->Header().DevicePixels, (TSize{1920, 1440}));
+    EXPECT_EQ(metafile->Header().DeviceMillimetres, (TSize{508, 381}));
+
+    // Played at twice the size, the left half still fills about half the picture (both edges of
+    // the rectangle count, so the scale is a little above 2).
+    TDibSection big(2 * Width, 2 * Height);
+    TDeviceContext dc(&big);
+    TGdiBrush white{White, false, THatch::None};
+    dc.FillRect({0, 0, 2 * Width, 2 * Height}, &white);
+    PlayEnhMetafile(dc, *metafile, {0, 0, 2 * Width - 1, 2 * Height - 1});
+    EXPECT_EQ(PixelToColor(big.Row(50)[Width - 1]) & 0xFFFFFF, Blue);
+    EXPECT_EQ(PixelToColor(big.Row(50)[Width + 2]) & 0xFFFFFF, White);
+    EXPECT_EQ(PixelToColor(big.Row(79)[0]) & 0xFFFFFF, Blue);
+}
+
+TEST(EmfTest, DamagedMetafilesAreRefused)
+{
+    TEmfRecorder recorder(Frame());
+    TDeviceContext recording;
+    recording.AttachRecorder(&recorder);
+    recording.SetPixel(1, 1, Red);
+    const std::vector<uint8_t> good = recorder.Finish()->Bytes();
+
+    struct TCase {
+        const char* Name;
+        std::function<void(std::vector<uint8_t>&)> Damage;
+        const char* Message;
+    };
+    auto put32 = [](std::vector<uint8_t>& b, size_t at, uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            b[at + i] = uint8_t(v >> (8 * i));
+    };
+    const TCase cases[] = {
+        {"truncated header", [](std::vector<uint8_t>& b) { b.resize(60); }, "runs past the end"},
+        {"no signature", [&](std::vector<uint8_t>& b) { put32(b, 40, 0); }, "not an enhanced metafile"},
+        {"total beyond the data", [&](std::vector<uint8_t>& b) { put32(b, 48, uint32_t(b.size() + 4)); }, "bytes of data"},
+        {"truncated body", [](std::vector<uint8_t>& b) { b.resize(b.size() - 8); }, "bytes of data"},
+        {"record size zero", [&](std::vector<uint8_t>& b) { put32(b, 4 + 108, 0); }, "has a size of 0 bytes"},
+        {"record past the end", [&](std::vector<uint8_t>& b) { put32(b, 4 + 108, 0x7FFFFFF0); }, "has a size of"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::vector<uint8_t> bytes = good;
+        c.Damage(bytes);
+        TResult<std::unique_ptr<TEnhMetafile>> result = TEnhMetafile::FromBytes(bytes);
+        ASSERT_FALSE(result);
+        EXPECT_NE(result.Error().Message.find(c.Message), std::string::npos) << result.Error().Message;
+    }
+}
