@@ -10,6 +10,7 @@
 #include "layout/ViewPainter.h"
 #include "layout/graphics/ShapePictures.h"
 #include "model/Services.h"
+#include "platform/system/ModelPlatform.h"
 
 namespace shell {
 
@@ -23,9 +24,10 @@ void InstallServices()
     model.Install(&layout::ViewServices());
     model.Install(&editing::EditingServices());
     model.Install(&files::FileServices());
-    // FIXME: install the options holder's TModelOptions, the platform's TPlatformServices, the document
-    // windows, the shell's own services, the control board, the formatting dialogs,
-    // the spell checker's facts and the palette graphics once their libraries provide them.
+    model.Install(&platform::ModelPlatformServices());
+    // FIXME: install the options holder's TModelOptions, the document windows, the shell's own services,
+    // the control board, the formatting dialogs, the spell checker's facts and the palette graphics once
+    // their libraries provide them.
 
     // Layout's registry: painting with the caret.
     layout::Services().Install(&layout::ProgramViewPainter());

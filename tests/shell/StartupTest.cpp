@@ -4,6 +4,7 @@
 #include "files/Loader.h"
 #include "layout/Services.h"
 #include "model/Services.h"
+#include "platform/system/ModelPlatform.h"
 
 #include <gtest/gtest.h>
 
@@ -15,5 +16,6 @@ TEST(StartupTest, InstallsWhatTheLibrariesProvide)
     EXPECT_EQ(&model::Services().View(), &layout::ViewServices());
     EXPECT_EQ(&model::Services().Editing(), &editing::EditingServices());
     EXPECT_EQ(&model::Services().Files(), &files::FileServices());
+    EXPECT_EQ(&model::Services().Platform(), &platform::ModelPlatformServices());
     EXPECT_EQ(&editing::Services().View(), &editing::LayoutViewUpdates());
 }
