@@ -110,6 +110,8 @@ public:
     }
 
     std::u16string DefaultTableFileName() override { return GetDefaultTableFileName(); }
+    std::u16string TempFolder() override { return ModelTempFolder(); }
+    std::u16string NewTempFileNameFor(int purpose) override { return ModelTempFileNameFor(purpose); }
 };
 
 } // namespace
