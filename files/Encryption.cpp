@@ -232,17 +232,21 @@ void TEncryptionManager::WipeKeys()
     m_accumulatorIndex = 0;
 }
 
-void TEncryptionManager::EncipherForMemory(std::string_view text, host::TSecret& out)
+void TEncryptionManager::CipherWithMemoryKey(std::string_view in, bool encipher, host::TSecret& out)
 {
     char buffer[host::TSecret::Capacity];
-    const size_t count = std::min(text.size(), sizeof buffer);
-    std::memcpy(buffer, text.data(), count);
+    const size_t count = std::min(in.size(), sizeof buffer);
+    std::memcpy(buffer, in.data(), count);
+    // The session's own keys and accumulator stay as they were around the memory key's use.
     const TCipherInstance saved1 = m_key1, saved2 = m_key2;
     const TKey16 savedAccumulator = m_accumulator;
     const size_t savedIndex = m_accumulatorIndex;
     const TKey16 key = KeyedHash(m_memorySeed.data(), m_memorySeed.size());
     LoadSessionKeys(key, key);
-    EncryptBuffer(reinterpret_cast<uint8_t*>(buffer), count);
+    if (encipher)
+        EncryptBuffer(reinterpret_cast<uint8_t*>(buffer), count);
+    else
+        DecryptBuffer(reinterpret_cast<uint8_t*>(buffer), count);
     m_key1 = saved1;
     m_key2 = saved2;
     m_accumulator = savedAccumulator;
@@ -251,23 +255,14 @@ void TEncryptionManager::EncipherForMemory(std::string_view text, host::TSecret&
     host::WipeBytes(buffer, sizeof buffer);
 }
 
+void TEncryptionManager::EncipherForMemory(std::string_view text, host::TSecret& out)
+{
+    CipherWithMemoryKey(text, true, out);
+}
+
 void TEncryptionManager::DecipherFromMemory(const host::TSecret& enciphered, host::TSecret& out)
 {
-    char buffer[host::TSecret::Capacity];
-    const size_t count = enciphered.Size();
-    std::memcpy(buffer, enciphered.Data(), count);
-    const TCipherInstance saved1 = m_key1, saved2 = m_key2;
-    const TKey16 savedAccumulator = m_accumulator;
-    const size_t savedIndex = m_accumulatorIndex;
-    const TKey16 key = KeyedHash(m_memorySeed.data(), m_memorySeed.size());
-    LoadSessionKeys(key, key);
-    DecryptBuffer(reinterpret_cast<uint8_t*>(buffer), count);
-    m_key1 = saved1;
-    m_key2 = saved2;
-    m_accumulator = savedAccumulator;
-    m_accumulatorIndex = savedIndex;
-    (void)out.Assign(std::string_view(buffer, count));
-    host::WipeBytes(buffer, sizeof buffer);
+    CipherWithMemoryKey(std::string_view(enciphered.Data(), enciphered.Size()), false, out);
 }
 
 TEncryptionManager& GetEncryptionManager()

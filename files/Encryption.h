@@ -83,6 +83,8 @@ public:
     void DecipherFromMemory(const host::TSecret& enciphered, host::TSecret& out);
 
 private:
+    /// Enciphers or deciphers with the key made from the memory seed (at most a secret's capacity).
+    void CipherWithMemoryKey(std::string_view in, bool encipher, host::TSecret& out);
     void LoadSessionKeys(const TKey16& a, const TKey16& b);
 
     TCipherInstance m_key1;
