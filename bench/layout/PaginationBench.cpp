@@ -16,6 +16,7 @@
 // (one command line); the line fitting inside it is the inclusive cost of
 // BreakParagraphIntoLines in the same profile.
 
+#include "bench/support/BenchDocument.h"
 #include "bench/support/FrenchProse.h"
 #include "editing/Services.h"
 #include "layout/Box.h"
@@ -60,42 +61,6 @@ struct TBenchDocument {
     int32_t EditedParagraph = 0;
 };
 
-TPar& Append(TDoc& doc, TStory story)
-{
-    const int32_t index = doc.FirstParagraphOfStory(story) + doc.StoryParagraphCount(story);
-    return *doc.InsertParagraph(index, story, doc.CreateParagraph());
-}
-
-void AppendTable(TBenchDocument& d, uint32_t& seed)
-{
-    TDoc& doc = *d.Doc;
-    for (int r = 0; r < 5; ++r) {
-        for (int c = 0; c < 3; ++c) {
-            TPar& par = Append(doc, TStory::Main);
-            TableParFormat(par.Format());
-            par.AppendCode(CharAttr::Font, d.Font);
-            par.AppendText(bench::FrenchProse(seed, 40 + (seed >> 20) % 80, bench::TProse::Rich));
-            par.AppendCode(CodeType::CellEnd, 0);
-        }
-        TTableRow* row = doc.NewTableRow();
-        row->Record.CellCount = 3;
-        row->Record.HeaderRow = r == 0;
-        for (int c = 0; c < 3; ++c) {
-            TTableCell& cell = row->Record.Cells[size_t(c)];
-            cell.Right = 3000 * (c + 1);
-            for (int k = 0; k < 4; ++k) {
-                cell.Padding[k] = int32_t(0x80000000);
-                cell.Borders[k].Width = 10;
-                cell.Borders[k].Style = 1;
-            }
-        }
-        row->Record.Padding[0] = row->Record.Padding[2] = 108;
-        TPar& marker = Append(doc, TStory::Main);
-        TableParFormat(marker.Format());
-        marker.AppendCode(CodeType::RowEnd, int32_t(uint32_t(row->Handle())));
-    }
-}
-
 /// Prose up to about the target page count, with the other features spread through it.
 void Generate(TBenchDocument& d)
 {
@@ -116,7 +81,7 @@ void Generate(TBenchDocument& d)
     int64_t written = 0;
     for (int32_t n = 0; written < chars; ++n) {
         if (n % 12 == 0) {
-            TPar& heading = Append(doc, TStory::Main);
+            TPar& heading = bench::AppendParagraph(doc, TStory::Main);
             heading.Format().KeepWithNext = 1;
             heading.Format().SpaceBefore = 240;
             heading.AppendCode(CharAttr::Font, d.HeadingFont);
@@ -125,7 +90,7 @@ void Generate(TBenchDocument& d)
             heading.AppendCode(CodeType::Special, SpecialChar::ParagraphEnd);
         }
         if (n % 60 == 30)
-            AppendTable(d, seed);
+            bench::AppendProseTable(doc, d.Font, seed, true);
         if (n % 150 == 75 || n % 150 == 90) {
             // Two columns from a continuous break to a new page.
             TSection* ending = doc.Section(doc.SectionCount() - 1);
@@ -138,14 +103,14 @@ void Generate(TBenchDocument& d)
                 ending->Format.EqualColumns = 1;
                 ending->Format.Spacing = 720;
             }
-            TPar& mark = Append(doc, TStory::Main);
+            TPar& mark = bench::AppendParagraph(doc, TStory::Main);
             mark.AppendCode(CharAttr::Font, d.Font);
             mark.AppendText(bench::FrenchProse(seed, 200, bench::TProse::Rich));
             mark.AppendCode(CodeType::SectionEnd, int32_t(uint32_t(ending->Handle())));
         }
         seed = seed * 1103515245u + 12345u;
         const size_t length = 300 + (seed >> 16) % 900;
-        TPar& par = Append(doc, TStory::Main);
+        TPar& par = bench::AppendParagraph(doc, TStory::Main);
         par.Format().WidowControl = 1;
         par.Format().SpaceAfter = 120;
         par.AppendCode(CharAttr::Font, d.Font);
@@ -168,7 +133,7 @@ void Generate(TBenchDocument& d)
     // Each note's text opens with its object's code and closes with it after
     // the paragraph mark, as the readers make it.
     for (const TNote& note : notes) {
-        TPar& par = Append(doc, TStory::Footnotes);
+        TPar& par = bench::AppendParagraph(doc, TStory::Footnotes);
         par.AppendCode(CodeType::ObjectOpen, int32_t(uint32_t(note.Note->Handle())));
         par.AppendCode(CharAttr::Font, d.Font);
         par.AppendCode(CharAttr::Size, 20);
@@ -184,7 +149,7 @@ void Generate(TBenchDocument& d)
     header->Kind = ObjectKind::Container;
     TField* page = doc.NewField();
     page->Code = FieldCode::Page;
-    TPar& headerText = Append(doc, TStory::HeadersFooters);
+    TPar& headerText = bench::AppendParagraph(doc, TStory::HeadersFooters);
     headerText.AppendCode(CharAttr::Font, d.Font);
     headerText.AppendText(u"Page ");
     headerText.AppendCode(CodeType::ObjectOpen, int32_t(uint32_t(page->Handle())));

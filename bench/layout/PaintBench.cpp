@@ -14,6 +14,7 @@
 //   valgrind --tool=callgrind --toggle-collect='PaintAllPages*' bench/paint_bench
 //       --benchmark_filter=BM_PaintPagesIntoBitmap --benchmark_min_time=0.01
 
+#include "bench/support/BenchDocument.h"
 #include "bench/support/FrenchProse.h"
 #include "host/gdi/TDeviceContext.h"
 #include "editing/Services.h"
@@ -59,42 +60,6 @@ struct TBenchDocument {
     int32_t HeadingFont = 0;
 };
 
-TPar& Append(TDoc& doc, TStory story)
-{
-    const int32_t index = doc.FirstParagraphOfStory(story) + doc.StoryParagraphCount(story);
-    return *doc.InsertParagraph(index, story, doc.CreateParagraph());
-}
-
-void AppendTable(TBenchDocument& d, uint32_t& seed)
-{
-    TDoc& doc = *d.Doc;
-    for (int r = 0; r < 5; ++r) {
-        for (int c = 0; c < 3; ++c) {
-            TPar& par = Append(doc, TStory::Main);
-            TableParFormat(par.Format());
-            par.AppendCode(CharAttr::Font, d.Font);
-            par.AppendText(bench::FrenchProse(seed, 40 + (seed >> 20) % 80, bench::TProse::Rich));
-            par.AppendCode(CodeType::CellEnd, 0);
-        }
-        TTableRow* row = doc.NewTableRow();
-        row->Record.CellCount = 3;
-        for (int c = 0; c < 3; ++c) {
-            TTableCell& cell = row->Record.Cells[size_t(c)];
-            cell.Right = 3000 * (c + 1);
-            for (int k = 0; k < 4; ++k) {
-                cell.Padding[k] = int32_t(0x80000000);
-                cell.Borders[k].Width = 10;
-                cell.Borders[k].Style = 1;
-                cell.Borders[k].Color = int32_t(0xFF000000);
-            }
-        }
-        row->Record.Padding[0] = row->Record.Padding[2] = 108;
-        TPar& marker = Append(doc, TStory::Main);
-        TableParFormat(marker.Format());
-        marker.AppendCode(CodeType::RowEnd, int32_t(uint32_t(row->Handle())));
-    }
-}
-
 void Generate(TBenchDocument& d)
 {
     TDoc& doc = *d.Doc;
@@ -106,7 +71,7 @@ void Generate(TBenchDocument& d)
     int64_t written = 0;
     for (int32_t n = 0; written < chars; ++n) {
         if (n % 12 == 0) {
-            TPar& heading = Append(doc, TStory::Main);
+            TPar& heading = bench::AppendParagraph(doc, TStory::Main);
             heading.Format().KeepWithNext = 1;
             heading.Format().SpaceBefore = 240;
             heading.AppendCode(CharAttr::Font, d.HeadingFont);
@@ -116,9 +81,9 @@ void Generate(TBenchDocument& d)
             heading.AppendCode(CodeType::Special, SpecialChar::ParagraphEnd);
         }
         if (n % 60 == 30)
-            AppendTable(d, seed);
+            bench::AppendProseTable(doc, d.Font, seed, false);
         seed = seed * 1103515245u + 12345u;
-        TPar& par = Append(doc, TStory::Main);
+        TPar& par = bench::AppendParagraph(doc, TStory::Main);
         par.Format().Alignment = n % 3 == 0 ? ParAlign::Left : ParAlign::Justify;
         par.Format().SpaceAfter = 120;
         par.AppendCode(CharAttr::Font, d.Font);
@@ -130,7 +95,7 @@ void Generate(TBenchDocument& d)
     header->Kind = ObjectKind::Container;
     TField* page = doc.NewField();
     page->Code = FieldCode::Page;
-    TPar& headerText = Append(doc, TStory::HeadersFooters);
+    TPar& headerText = bench::AppendParagraph(doc, TStory::HeadersFooters);
     headerText.AppendCode(CharAttr::Font, d.Font);
     headerText.AppendText(u"Page ");
     headerText.AppendCode(CodeType::ObjectOpen, int32_t(uint32_t(page->Handle())));
