@@ -90,19 +90,28 @@ void TEmfRecorder::SyncState(const TDeviceContext& dc)
     }
 }
 
+void TEmfRecorder::SelectReplacing(uint32_t handle, uint32_t stockObject, uint32_t old)
+{
+    m_writer.Begin(emr::SelectObject);
+    m_writer.U32(handle ? handle : stock::Flag | stockObject);
+    m_writer.End();
+    if (old) {
+        m_writer.Begin(emr::DeleteObject);
+        m_writer.U32(old);
+        m_writer.End();
+        m_writer.FreeHandle(old);
+    }
+}
+
 void TEmfRecorder::SyncPen(const TGdiPen& pen)
 {
     if (m_pen && m_pen->Null == pen.Null &&
         (pen.Null || (m_pen->Color == pen.Color && m_pen->Width == pen.Width && m_pen->Style == pen.Style)))
         return;
     const uint32_t old = m_penHandle;
-    m_writer.Begin(emr::SelectObject);
-    if (pen.Null) {
-        m_penHandle = 0;
-        m_writer.U32(stock::Flag | stock::NullPen);
-    } else {
+    m_penHandle = 0;
+    if (!pen.Null) {
         m_penHandle = m_writer.NewHandle();
-        m_writer.End();
         // A wide pen stays inside the shapes it outlines, as the context draws it.
         m_writer.Begin(emr::CreatePen);
         m_writer.U32(m_penHandle);
@@ -111,16 +120,8 @@ void TEmfRecorder::SyncPen(const TGdiPen& pen)
         m_writer.I32(0);
         m_writer.U32(pen.Color & 0xFFFFFF);
         m_writer.End();
-        m_writer.Begin(emr::SelectObject);
-        m_writer.U32(m_penHandle);
     }
-    m_writer.End();
-    if (old) {
-        m_writer.Begin(emr::DeleteObject);
-        m_writer.U32(old);
-        m_writer.End();
-        m_writer.FreeHandle(old);
-    }
+    SelectReplacing(m_penHandle, stock::NullPen, old);
     m_pen = pen;
 }
 
@@ -130,11 +131,8 @@ void TEmfRecorder::SyncBrush(const TGdiBrush& brush)
         (brush.Hollow || (m_brush->Color == brush.Color && m_brush->Hatch == brush.Hatch)))
         return;
     const uint32_t old = m_brushHandle;
-    if (brush.Hollow) {
-        m_brushHandle = 0;
-        m_writer.Begin(emr::SelectObject);
-        m_writer.U32(stock::Flag | stock::NullBrush);
-    } else {
+    m_brushHandle = 0;
+    if (!brush.Hollow) {
         m_brushHandle = m_writer.NewHandle();
         m_writer.Begin(emr::CreateBrushIndirect);
         m_writer.U32(m_brushHandle);
@@ -142,16 +140,8 @@ void TEmfRecorder::SyncBrush(const TGdiBrush& brush)
         m_writer.U32(brush.Color & 0xFFFFFF);
         m_writer.U32(brush.Hatch == THatch::None ? 0 : uint32_t(brush.Hatch));
         m_writer.End();
-        m_writer.Begin(emr::SelectObject);
-        m_writer.U32(m_brushHandle);
     }
-    m_writer.End();
-    if (old) {
-        m_writer.Begin(emr::DeleteObject);
-        m_writer.U32(old);
-        m_writer.End();
-        m_writer.FreeHandle(old);
-    }
+    SelectReplacing(m_brushHandle, stock::NullBrush, old);
     m_brush = brush;
 }
 
@@ -179,15 +169,7 @@ void TEmfRecorder::SyncFont(const TLogFont& font)
     for (size_t i = 0; i < 32; ++i)
         m_writer.U16(i < 31 && i < font.FaceName.size() ? uint16_t(font.FaceName[i]) : 0);
     m_writer.End();
-    m_writer.Begin(emr::SelectObject);
-    m_writer.U32(m_fontHandle);
-    m_writer.End();
-    if (old) {
-        m_writer.Begin(emr::DeleteObject);
-        m_writer.U32(old);
-        m_writer.End();
-        m_writer.FreeHandle(old);
-    }
+    SelectReplacing(m_fontHandle, 0, old);
     m_font = font;
 }
 

@@ -45,6 +45,8 @@ public:
 private:
     /// Writes what changed of the context's colours, modes and clip region.
     void SyncState(const TDeviceContext& dc);
+    /// Selects the object just made under `handle` (0: the stock object) and deletes the one it replaces.
+    void SelectReplacing(uint32_t handle, uint32_t stockObject, uint32_t old);
     void SyncPen(const TGdiPen& pen);
     void SyncBrush(const TGdiBrush& brush);
     void SyncFont(const TLogFont& font);

@@ -121,6 +121,40 @@ TEST(EmfTest, RecordedDrawingPlaysBackPixelForPixel)
     }
 }
 
+TEST(EmfTest, EverySelectionNamesTheObjectItSelects)
+{
+    TGdiPen redPen{Red, 1, false, TPenStyle::Solid};
+    TGdiPen nullPen{Red, 1, true, TPenStyle::Solid};
+    TGdiBrush blue{Blue, false, THatch::None};
+    std::unique_ptr<TEnhMetafile> metafile;
+    ASSERT_EQ(DifferingPixels(
+                  [&](TDeviceContext& dc) {
+                      dc.SelectPen(&redPen);
+                      dc.SelectBrush(&blue);
+                      dc.Rectangle({10, 10, 40, 30});
+                      dc.SelectPen(&nullPen);
+                      dc.Rectangle({20, 5, 50, 25});
+                  },
+                  &metafile),
+              0);
+    const std::vector<uint8_t>& bytes = metafile->Bytes();
+    auto u32 = [&](size_t at) {
+        return uint32_t(bytes[at]) | uint32_t(bytes[at + 1]) << 8 | uint32_t(bytes[at + 2]) << 16 |
+               uint32_t(bytes[at + 3]) << 24;
+    };
+    int selections = 0;
+    for (size_t at = 0; at + 8 <= bytes.size();) {
+        const uint32_t type = u32(at), size = u32(at + 4);
+        ASSERT_GE(size, 8u);
+        if (type == 37) { // a selection
+            EXPECT_EQ(size, 12u) << "a selection record at " << at << " carries its object";
+            ++selections;
+        }
+        at += size;
+    }
+    EXPECT_GE(selections, 3);
+}
+
 TEST(EmfTest, TextKeepsItsAdvancesAndBitmapsTheirPixels)
 {
     TLogFont log;
