@@ -14,10 +14,12 @@ set(CORVALEN_STD_PCH
   <algorithm> <array> <cstddef> <cstdint> <cstring> <functional> <map> <memory> <optional>
   <string> <string_view> <utility> <vector>)
 
-# corvalen_build_speed(<target> [BATCH n] [PCH header...] [NO_PCH])
+# corvalen_build_speed(<target> [BATCH n] [PCH header...] [PCH_FROM owner] [NO_PCH])
 # Batches of n sources (8 unless given) and the precompiled standard headers plus the ones named.
+# PCH_FROM reuses the precompiled header of a target compiled with the same options (a header is
+# then precompiled once for all of them); it is ignored when the target names headers of its own.
 function(corvalen_build_speed target)
-  cmake_parse_arguments(ARG "NO_PCH" "BATCH" "PCH" ${ARGN})
+  cmake_parse_arguments(ARG "NO_PCH" "BATCH;PCH_FROM" "PCH" ${ARGN})
   if(CORVALEN_UNITY)
     if(NOT ARG_BATCH)
       set(ARG_BATCH 8)
@@ -28,7 +30,11 @@ function(corvalen_build_speed target)
     target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
   endif()
   if(CORVALEN_PCH AND NOT ARG_NO_PCH)
-    target_precompile_headers(${target} PRIVATE ${CORVALEN_STD_PCH} ${ARG_PCH})
+    if(ARG_PCH_FROM AND NOT ARG_PCH)
+      target_precompile_headers(${target} REUSE_FROM ${ARG_PCH_FROM})
+    else()
+      target_precompile_headers(${target} PRIVATE ${CORVALEN_STD_PCH} ${ARG_PCH})
+    endif()
   endif()
 endfunction()
 
@@ -40,12 +46,16 @@ function(corvalen_light_debug_info target)
   endif()
 endfunction()
 
-# corvalen_test_build_speed(<target> [BATCH n] [PCH header...]): a test program or its support, with
+# corvalen_test_build_speed(<target> [BATCH n] [PCH header...] [PCH_FROM owner]): a test program or its support, with
 # GoogleTest precompiled. Test code is optimised at -O1: the code under test keeps the libraries' -O2,
 # and the test bodies, mostly expanded assertions, compile a fifth faster.
 function(corvalen_test_build_speed target)
-  cmake_parse_arguments(ARG "" "BATCH" "PCH" ${ARGN})
-  corvalen_build_speed(${target} BATCH ${ARG_BATCH} PCH <gtest/gtest.h> ${ARG_PCH})
+  cmake_parse_arguments(ARG "" "BATCH;PCH_FROM" "PCH" ${ARGN})
+  if(ARG_PCH_FROM AND NOT ARG_PCH)
+    corvalen_build_speed(${target} BATCH ${ARG_BATCH} PCH_FROM ${ARG_PCH_FROM})
+  else()
+    corvalen_build_speed(${target} BATCH ${ARG_BATCH} PCH <gtest/gtest.h> ${ARG_PCH})
+  endif()
   corvalen_light_debug_info(${target})
   if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
     target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo>:-O1>)
