@@ -1,10 +1,19 @@
-# corvalen_library(<name> SOURCES ... [DEPS ...] [PRIVATE_DEPS ...])
+include(${CMAKE_CURRENT_LIST_DIR}/BuildSpeed.cmake)
+
+# corvalen_library(<name> SOURCES ... [DEPS ...] [PRIVATE_DEPS ...] [BATCH n] [PCH header...])
 # One static library per subsystem folder. Headers are included as
-# "folder/File.h" from the project root.
+# "folder/File.h" from the project root. BATCH and PCH: see corvalen_build_speed.
+# The libraries above host/ compile with the same options, so they share the model's precompiled
+# header; host/ has its own (its Qt sources need other options).
 function(corvalen_library name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "BATCH" "SOURCES;DEPS;PRIVATE_DEPS;PCH" ${ARGN})
   add_library(${name} STATIC ${ARG_SOURCES})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  set(owner)
+  if(NOT name STREQUAL "host" AND NOT name STREQUAL "model")
+    set(owner PCH_FROM model)
+  endif()
+  corvalen_build_speed(${name} BATCH ${ARG_BATCH} PCH ${ARG_PCH} ${owner})
   if(ARG_DEPS)
     target_link_libraries(${name} PUBLIC ${ARG_DEPS})
   endif()
@@ -20,11 +29,21 @@ set(CORVALEN_TEST_TIMEOUT 120)
 # corvalen_tests(<folder> SOURCES ... DEPS ...)
 # One GoogleTest program per folder, each test case registered with CTest under
 # the label <folder> (`ctest -L <folder>` runs that folder's cases).
+# PCH_FROM: the test target whose precompiled header this one shares (test_support unless given;
+# programs that link Qt share host_tests'); OWN_PCH: the program precompiles its own.
 function(corvalen_tests folder)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "OWN_PCH" "BATCH;PCH_FROM" "SOURCES;DEPS;PCH" ${ARGN})
   set(target ${folder}_tests)
   add_executable(${target} ${ARG_SOURCES})
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} test_support)
+  if(ARG_OWN_PCH)
+    corvalen_test_build_speed(${target} BATCH ${ARG_BATCH} PCH ${ARG_PCH})
+  else()
+    if(NOT ARG_PCH_FROM)
+      set(ARG_PCH_FROM test_support)
+    endif()
+    corvalen_test_build_speed(${target} BATCH ${ARG_BATCH} PCH ${ARG_PCH} PCH_FROM ${ARG_PCH_FROM})
+  endif()
   gtest_discover_tests(${target}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT ${CORVALEN_TEST_TIMEOUT}
@@ -37,6 +56,7 @@ function(corvalen_benchmark name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark benchmark::benchmark_main)
+  corvalen_light_debug_info(${name})
 endfunction()
 
 # corvalen_stored_layouts(<target> <function> FILES ...)

@@ -1,8 +1,11 @@
 # Compiler cache, fast linker, split debug information and the warning set.
 find_program(CORVALEN_CCACHE ccache)
 if(CORVALEN_CCACHE)
-  set(CMAKE_C_COMPILER_LAUNCHER ${CORVALEN_CCACHE})
-  set(CMAKE_CXX_COMPILER_LAUNCHER ${CORVALEN_CCACHE})
+  # Precompiled headers are cached only when ccache may trust their timestamps and defines.
+  set(launcher ${CMAKE_COMMAND} -E env CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+      ${CORVALEN_CCACHE})
+  set(CMAKE_C_COMPILER_LAUNCHER ${launcher})
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${launcher})
 endif()
 
 include(CheckLinkerFlag)

@@ -88,7 +88,7 @@ static void FindNotes(TSaveContext& context)
     }
 }
 
-static std::string Quoted(std::u16string_view name)
+std::string QuotedName(std::u16string_view name)
 {
     return "\"" + host::Utf16ToUtf8(name) + "\"";
 }
@@ -111,7 +111,7 @@ static int Dispatch(TSaveContext& context)
         if (options.Format > DocFormat::PlainText && options.Format < DocFormat::Detect)
             return WritePlainText(context);
         platform::ShowInformation("Corvalen ne peut pas pour le moment enregistrer de document au format " +
-                                  Quoted(host::Utf8ToUtf16(FormatDisplayName(options.Format))) +
+                                  QuotedName(host::Utf8ToUtf16(FormatDisplayName(options.Format))) +
                                   ". Veuillez, s'il vous plaît, choisir un autre format.");
         return SaveResult::Failed;
     }
@@ -154,7 +154,7 @@ int SaveDocument(TDoc& doc, const TDocSavingOptions& options)
             break;
         // Putting the file in place failed: the old file is as it was, and the
         // whole output is written again when the user asks.
-        if (platform::ShowMessageBox("Erreur lors de l'écriture du fichier " + Quoted(doc.FileName) + ".",
+        if (platform::ShowMessageBox("Erreur lors de l'écriture du fichier " + QuotedName(doc.FileName) + ".",
                                      platform::TMessageKind::Error,
                                      platform::MessageButtons::Retry | platform::MessageButtons::Cancel) !=
             platform::ModalResult::Retry)
@@ -237,7 +237,7 @@ bool CheckFormatLoss(TDoc& doc, const TDocRange* range, int32_t format)
         // The Word writers come with their libraries; until then DOC and DOCX are
         // refused like the read-only formats.
         platform::ShowInformation("Corvalen ne peut pas pour le moment enregistrer de document au format " +
-                                  Quoted(host::Utf8ToUtf16(FormatDisplayName(format))) +
+                                  QuotedName(host::Utf8ToUtf16(FormatDisplayName(format))) +
                                   ". Veuillez, s'il vous plaît, choisir un autre format.");
         return true;
     }
@@ -253,7 +253,7 @@ bool CheckFormatLoss(TDoc& doc, const TDocRange* range, int32_t format)
     if (const size_t slash = name.rfind(u'/'); slash != std::u16string::npos)
         name.erase(0, slash + 1);
     const std::string formatName = std::string(FormatDisplayName(format));
-    const std::string text = Quoted(name) +
+    const std::string text = QuotedName(name) +
                              " contient des attributs de mise en forme qui seront perdus si l'enregistrement se fait "
                              "dans le format \"" + formatName + "\".\r\rAppuyez sur \"Oui\" pour enregistrer au format \"" +
                              formatName + "\".\r\rAppuyez sur \"Non\" pour choisir un autre format.";

@@ -6,6 +6,8 @@
 #include "files/SaveContext.h"
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 namespace model {
 class TDoc;
@@ -36,5 +38,7 @@ bool CheckFormatLoss(model::TDoc& doc, const model::TDocRange* range, int32_t fo
 
 /// The plain-text writer (format 6): 0 or 2.
 int WritePlainText(TSaveContext& context);
+/// A file name in double quotes, as the save messages show it.
+std::string QuotedName(std::u16string_view name);
 
 } // namespace files

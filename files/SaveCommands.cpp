@@ -93,11 +93,6 @@ static bool ChangedByAnotherProgram(const TDoc& doc)
            int64_t(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec != state.ModifiedNs;
 }
 
-static std::string Quoted(std::u16string_view text)
-{
-    return "\"" + host::Utf16ToUtf8(text) + "\"";
-}
-
 static bool IsUntitled(const TDoc& doc)
 {
     return doc.FileName.empty() || StateOf(doc).Untitled;
@@ -154,7 +149,7 @@ int SaveCommand(TDoc& doc)
     if (!IsUntitled(doc) && !Services().Dialogs().AskDocumentProperties(doc))
         return CommandResult::Cancelled;
     if (doc.GetStateFlag(TStateFlag::ReadOnly)) {
-        platform::ShowInformation("Le document " + Quoted(doc.FileName) + " a été ouvert en lecture seule.");
+        platform::ShowInformation("Le document " + QuotedName(doc.FileName) + " a été ouvert en lecture seule.");
         return SaveAsCommand(doc, doc.FileName, true);
     }
     if (IsUntitled(doc) || doc.GetStateFlag(TStateFlag::OpenedFromCopy) || InTemporaryLocation(doc))
@@ -163,7 +158,7 @@ int SaveCommand(TDoc& doc)
         return SaveAsCommand(doc, doc.FileName, true);
     if (ChangedByAnotherProgram(doc)) {
         const int answer = platform::AskConfirmation(
-            "Le document " + Quoted(doc.FileName) +
+            "Le document " + QuotedName(doc.FileName) +
                 " a été modifié par une autre application. L'enregistrement de ce document dans Corvalen annulera "
                 "toutes les modifications introduites par l'autre application. Enregistrer le document malgré tout ?",
             platform::TMessageKind::Confirmation, 3);
@@ -203,7 +198,7 @@ static int MoveDocumentFile(TDoc& doc, const std::u16string& name)
         ::close(doc.FileHandle);
     doc.FileHandle = -1;
     if (!MoveFile(doc.FileName, name)) {
-        platform::ShowError("Échec du déplacement de " + Quoted(doc.FileName) + ".");
+        platform::ShowError("Échec du déplacement de " + QuotedName(doc.FileName) + ".");
         ReopenFile(doc);
         return CommandResult::Cancelled;
     }
@@ -259,7 +254,7 @@ int SaveAsCommand(TDoc& doc, const std::u16string& fileName, bool withDialog)
             name = request.FileName;
             format = request.Format;
             if (name == doc.FileName && doc.GetStateFlag(TStateFlag::ReadOnly)) {
-                platform::ShowInformation("Le document " + Quoted(doc.FileName) + " a été ouvert en lecture seule.");
+                platform::ShowInformation("Le document " + QuotedName(doc.FileName) + " a été ouvert en lecture seule.");
                 continue;
             }
             if (CheckFormatLoss(doc, nullptr, format))
@@ -414,7 +409,7 @@ int SaveAsTemplateCommand(TDoc& doc)
     const std::string path = host::Utf16ToUtf8(folder);
     struct stat info;
     if (::stat(path.c_str(), &info) != 0 && ::mkdir(path.c_str(), 0777) != 0) {
-        platform::ShowError("Impossible de créer le dossier " + Quoted(folder) + ".");
+        platform::ShowError("Impossible de créer le dossier " + QuotedName(folder) + ".");
         return CommandResult::Failed;
     }
     return WriteCopyFromDialog(doc, u"Enregistrer comme modèle", folder);

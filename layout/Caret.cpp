@@ -261,4 +261,31 @@ void ScrollCaretIntoView(TDoc& doc, int placement)
         doc.ScrollTo(ComputeScrollToShow(doc, r, placement));
 }
 
+void SelectSavedFragment(TDoc& doc, const TCompoundFragment& fragment, bool adjustToTables)
+{
+    if (fragment.GetCount() == 0) {
+        doc.ClearSelection(1);
+        return;
+    }
+    const TDocRange& first = fragment.GetRange(0);
+    doc.SetSelection(first.Start.Paragraph, first.Start.Offset, first.End.Paragraph, first.End.Offset, 1 | 2 | 8);
+    TCompoundFragment& selection = doc.Selection();
+    for (int32_t i = 1; i < fragment.GetCount(); ++i)
+        selection.InsertRangeAt(i, fragment.GetRange(i));
+    if (adjustToTables)
+        doc.AdjustSelectionToTables();
+    doc.SelectionChanged();
+}
+
+void PlaceSavedCaret(TDoc& doc, const TDocPosition& position, bool firstLine)
+{
+    doc.Caret = position;
+    if (firstLine)
+        doc.Caret.Line = 0;
+    if (doc.Caret.Paragraph >= doc.ParagraphCount())
+        doc.Caret = {doc.ParagraphCount() - 1, 0, 0, 0};
+    Services().Painting().EnsureLayoutAtPosition(doc, doc.Caret, false);
+    ComputeCaretPoint(doc);
+}
+
 } // namespace layout

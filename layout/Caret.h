@@ -13,7 +13,9 @@ namespace host {
 class TDibSection;
 }
 namespace model {
+class TCompoundFragment;
 class TDoc;
+struct TDocPosition;
 }
 
 namespace layout {
@@ -61,6 +63,12 @@ host::TDibSection& CaretBitmap();
 /// The caret's top-left point in view pixels from its line and the typing font; false when
 /// the caret's line is not laid out. Sets the document's caret point and shape.
 bool ComputeCaretPoint(model::TDoc& doc);
+/// Selects a saved fragment's ranges again (clears the selection when it holds none); the selection
+/// is widened to whole table parts when asked.
+void SelectSavedFragment(model::TDoc& doc, const model::TCompoundFragment& fragment, bool adjustToTables);
+/// Puts the caret at a saved position (in the last paragraph when past the end, on the first line of
+/// its paragraph when asked), lays the document out around it and computes its point.
+void PlaceSavedCaret(model::TDoc& doc, const model::TDocPosition& position, bool firstLine);
 /// The caret's point and geometry as last computed.
 host::TPoint CaretPoint(model::TDoc& doc);
 TCaretGeometry CaretShape(model::TDoc& doc);

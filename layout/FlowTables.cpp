@@ -27,7 +27,6 @@ namespace layout {
 
 using namespace model;
 
-constexpr int32_t Unset = int32_t(0x80000000);
 
 static int32_t CellCount(const TTableRow& row)
 {
@@ -605,8 +604,8 @@ bool TFlow::LayOutTable()
             const TTableCell& def = *cell->CellDef;
             int32_t margins[4];
             for (int k = 0; k < 4; ++k) {
-                margins[k] = def.Padding[k] != Unset ? def.Padding[k] : record.Padding[k];
-                if (margins[k] == Unset)
+                margins[k] = def.Padding[k] != model::Unset ? def.Padding[k] : record.Padding[k];
+                if (margins[k] == model::Unset)
                     margins[k] = 0;
             }
             cell->Padding.Left = std::max(margins[0], EffectiveWidth(def.Borders[0]) / 2);

@@ -18,7 +18,6 @@ namespace layout {
 using namespace model;
 
 static constexpr int32_t NotMeasured = int32_t(0x80000000);
-static constexpr int32_t NotSet = int32_t(0x80000000);
 static constexpr size_t MaxSharedFonts = 128;
 /// Registered names keep their first 32 UTF-16 units; lookups cut the same way.
 static constexpr size_t MaxFontNameLength = 32;
@@ -65,7 +64,7 @@ TSharedFont::TSharedFont(const TCharFormat& key, host::TDeviceContext& dc, host:
     lf.FaceName = FaceOfKey(key);
     m_font = std::make_unique<host::TGdiFont>(lf);
     const int32_t scale = key[CharAttr::Scale];
-    if (scale != 100 && scale != NotSet && scale > 0) {
+    if (scale != 100 && scale != model::Unset && scale > 0) {
         lf.Width = std::max(1, host::MulDiv(m_font->TextMetrics().AveCharWidth, scale, 100));
         m_font = std::make_unique<host::TGdiFont>(lf);
     }
@@ -261,7 +260,7 @@ std::vector<std::pair<std::u16string, TRegFont*>> TFontManager::FillFontList() c
 bool TFontManager::CheckFontName(int32_t& reference, std::u16string_view name, void* control)
 {
     if (name.empty()) {
-        if (reference == NotSet)
+        if (reference == model::Unset)
             return true;
         Services().FontQuestions().ShowError(u"Cette valeur ne peut pas être vide", control);
         return false;
@@ -437,7 +436,7 @@ TSharedFont* SelectScreenFont(const TCharFormat& format, uint32_t flags,
         font = manager->SelectSharedFont(format, fontHeight(reduced), select, &manager->MeasuringDC());
     }
     const int32_t threshold = format[CharAttr::KerningThreshold];
-    if ((flags & screenfont::Kerning) && threshold > 0 && threshold != NotSet && format[CharAttr::Size] >= threshold)
+    if ((flags & screenfont::Kerning) && threshold > 0 && threshold != model::Unset && format[CharAttr::Size] >= threshold)
         manager->LoadKerningPairs(font->Key(), font->Key()[CharAttr::Size]);
     return font;
 }

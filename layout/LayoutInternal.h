@@ -15,6 +15,9 @@ class TShape;
 
 namespace layout {
 
+/// Twips above a notes area that its separator line takes.
+constexpr int32_t NoteSeparatorSpace = 270;
+
 /// The laid-out line holding a shape's anchor; nullptr while its paragraph has no lines.
 model::TLine* AnchorLineOf(const model::TShape& shape);
 /// The anchor's line exists and is placed in a box.

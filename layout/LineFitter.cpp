@@ -32,7 +32,6 @@ namespace {
 enum class TPlaced { Placed, Ended, Restarted };
 }
 
-static constexpr int32_t NotSet = int32_t(0x80000000);
 static constexpr int32_t MaxMetric = 32767;
 
 TFitState& FitState()
@@ -58,12 +57,12 @@ void SelectRunningFont(TFitState& s, bool smallCapsOff)
     s.CurAscent = s.FontAscent;
     s.CurDescent = s.FontDescent;
     const int32_t threshold = format[CharAttr::KerningThreshold];
-    s.KerningOn = threshold > 0 && threshold != NotSet && format[CharAttr::Size] >= threshold;
+    s.KerningOn = threshold > 0 && threshold != model::Unset && format[CharAttr::Size] >= threshold;
     const int32_t spacing = format[CharAttr::Spacing];
-    s.LetterSpacing = spacing == NotSet || spacing == 0 ? 0 : TwipsToLayoutUnitsH(spacing, s.Doc);
+    s.LetterSpacing = spacing == model::Unset || spacing == 0 ? 0 : TwipsToLayoutUnitsH(spacing, s.Doc);
     const int32_t raise = format[CharAttr::Raise];
     s.PlainFont = s.Font && !s.KerningOn && format[CharAttr::AllCaps] != 1 && format[CharAttr::SmallCaps] != 1 &&
-                  (raise == 0 || raise == NotSet) && s.LetterSpacing >= 0;
+                  (raise == 0 || raise == model::Unset) && s.LetterSpacing >= 0;
 }
 
 int32_t CurrentCharWidth(char16_t c)
@@ -353,7 +352,7 @@ static TPlaced Place(TFitState& s, char16_t item, int32_t w, int32_t a, int32_t 
     const TParFormat& format = s.Par->Format();
     const bool exactSpacing = format.LineSpacingMultiple == 0 && format.LineSpacing < 0;
     const int32_t raise = RunningCharFormat()[CharAttr::Raise];
-    if (!exactSpacing && raise != 0 && raise != NotSet && !(s.Line->Flags & LineFlag::DropCap)) {
+    if (!exactSpacing && raise != 0 && raise != model::Unset && !(s.Line->Flags & LineFlag::DropCap)) {
         // Held to the range a paragraph's codes keep, whatever set the running format.
         const int32_t r = TwipsToLayoutUnitsV(std::clamp(raise, -1000, 1000) * 20, s.Doc);
         la = std::max(0, la + r);
@@ -530,7 +529,7 @@ static void FitAttribute(TFitState& s, uint8_t type, int32_t value)
         value = PixelsToLayoutUnitsV(value, s.Doc);
         break;
     case CharAttr::KerningThreshold:
-        if (value > 0 && value != NotSet)
+        if (value > 0 && value != model::Unset)
             value = PixelsToLayoutUnitsV(value, s.Doc);
         break;
     case CharAttr::Highlight:

@@ -20,7 +20,6 @@ using namespace model;
 
 namespace {
 
-constexpr int32_t Unset = int32_t(0x80000000);
 
 namespace Palette {
 enum : int { Text = 0, Page = 3, Outline = 6, Dimmed = 7 };
@@ -152,7 +151,7 @@ void PaintOnePage(const TPreviewPage& p, const host::TRect& page)
     Fill(p.Canvas, page.Left, page.Top, page.Right, page.Bottom, PaletteColor(Palette::Page));
     if (p.Flags & PreviewFlag::Envelope) {
         PaintEnvelope(p, page);
-    } else if (!p.Format || p.Format->ColumnCount != Unset) {
+    } else if (!p.Format || p.Format->ColumnCount != model::Unset) {
         const TPageParams& setup = p.Setup;
         const int64_t a = (int64_t(setup.PaperHeight) - setup.TopMargin - setup.BottomMargin) / p.Scale;
         switch (p.ApplyTo) {
@@ -189,7 +188,7 @@ bool IsUnsetSetup(const TPageParams& setup, int32_t mirror)
 {
     const int32_t values[] = {setup.PaperWidth, setup.PaperHeight, setup.LeftMargin,
                               setup.RightMargin, setup.TopMargin, setup.BottomMargin};
-    return std::any_of(std::begin(values), std::end(values), [](int32_t v) { return v == Unset; }) || mirror == 0x80;
+    return std::any_of(std::begin(values), std::end(values), [](int32_t v) { return v == model::Unset; }) || mirror == 0x80;
 }
 
 } // namespace

@@ -25,7 +25,6 @@ namespace layout {
 
 using namespace model;
 
-constexpr int32_t NoteSeparator = 270;
 constexpr int32_t ColumnBottomExtension = 48;
 
 namespace {
@@ -59,8 +58,8 @@ static uint32_t FlowPendingNotes(TDoc& doc, TPage& page, TBox& column, int kind)
                                  pending->GetRange(0).Start.Paragraph != doc.FirstParagraphOfStory(story));
         if (separator) {
             int32_t granted = 0;
-            if (area->Parent && area->Parent->GrowChild(area, NoteSeparator, false, granted))
-                area->Padding.Top = NoteSeparator;
+            if (area->Parent && area->Parent->GrowChild(area, NoteSeparatorSpace, false, granted))
+                area->Padding.Top = NoteSeparatorSpace;
             else
                 canStart = false;
         }

@@ -58,28 +58,6 @@ bool SameFragment(const TCompoundFragment& a, const TCompoundFragment& b)
     return true;
 }
 
-void SelectFragment(TDoc& doc, const TCompoundFragment& fragment)
-{
-    if (fragment.GetCount() == 0) {
-        doc.ClearSelection(1);
-        return;
-    }
-    const TDocRange& first = fragment.GetRange(0);
-    doc.SetSelection(first.Start.Paragraph, first.Start.Offset, first.End.Paragraph, first.End.Offset, 1 | 2 | 8);
-    TCompoundFragment& selection = doc.Selection();
-    for (int32_t i = 1; i < fragment.GetCount(); ++i)
-        selection.InsertRangeAt(i, fragment.GetRange(i));
-    doc.SelectionChanged();
-}
-
-void PlaceCaret(TDoc& doc, const TDocPosition& position)
-{
-    doc.Caret = position;
-    doc.Caret.Line = 0;
-    Services().Painting().EnsureLayoutAtPosition(doc, doc.Caret, false);
-    ComputeCaretPoint(doc);
-}
-
 /// The formatting marks as the preview found them.
 void RestoreMarks(TPreviewState& s)
 {
@@ -127,14 +105,14 @@ void StepPanelPreview(TDoc& doc)
     TStateFlagScope flags(doc, TStateFlag::KeepSelectedShapes);
     if (s.Stage == 1 && s.Fragment && s.Fragment->GetCount() > 0) {
         s.Stage = 2;
-        SelectFragment(doc, *s.Fragment);
+        SelectSavedFragment(doc, *s.Fragment, false);
         const TDocRange first = s.Fragment->GetRange(0);
         const TDocRange last = s.Fragment->GetRange(s.Fragment->GetCount() - 1);
         // The end, then the start shown: the view stops between them.
-        PlaceCaret(doc, last.End);
+        PlaceSavedCaret(doc, last.End, true);
         ScrollCaretIntoView(doc, 7);
         const host::TPoint atEnd = doc.ScrollOrigin();
-        PlaceCaret(doc, first.Start);
+        PlaceSavedCaret(doc, first.Start, true);
         ScrollCaretIntoView(doc, 2);
         const host::TPoint atStart = doc.ScrollOrigin();
         if (!(atEnd == atStart))
@@ -159,9 +137,9 @@ void EndPanelPreview(TDoc& doc)
         TStateFlagScope flags(doc, TStateFlag::KeepSelectedShapes);
         RestoreMarks(s);
         doc.ScrollTo(s.SavedOrigin);
-        PlaceCaret(doc, s.SavedCaret);
+        PlaceSavedCaret(doc, s.SavedCaret, true);
         if (s.SavedSelection)
-            SelectFragment(doc, *s.SavedSelection);
+            SelectSavedFragment(doc, *s.SavedSelection, false);
         s.Stage = 0;
         Services().Painting().Redraw(doc);
     }
@@ -176,7 +154,7 @@ void CancelPanelPreview(TDoc& doc, bool leaveCaret)
         TStateFlagScope flags(doc, TStateFlag::KeepSelectedShapes);
         RestoreMarks(s);
         if (leaveCaret && doc.HasSelection()) {
-            PlaceCaret(doc, doc.Selection().GetRange(0).Start);
+            PlaceSavedCaret(doc, doc.Selection().GetRange(0).Start, true);
             doc.ClearSelection(0);
         }
         s.Stage = 0;

@@ -30,7 +30,6 @@ namespace {
 
 constexpr int16_t AutoSpace = AutoParagraphSpacing;
 constexpr int32_t AutoSpaceTwips = 280;
-constexpr int32_t NoteSeparator = 270;
 constexpr int32_t SectionMarkMinWidth = 150; // layout units
 
 /// Bits of the placement's local state.
@@ -472,8 +471,8 @@ bool TPlacer::PlaceFootnotes(TLine& line, TField* reference, bool noteState)
         bool canStart = true;
         if (notes->IsEmpty()) {
             int32_t granted = 0;
-            if (notes->Parent && notes->Parent->GrowChild(notes, NoteSeparator, false, granted))
-                notes->Padding.Top = NoteSeparator;
+            if (notes->Parent && notes->Parent->GrowChild(notes, NoteSeparatorSpace, false, granted))
+                notes->Padding.Top = NoteSeparatorSpace;
             else
                 canStart = false;
         }

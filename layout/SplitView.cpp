@@ -46,30 +46,6 @@ void ReplaceLayoutControls(TDoc& doc)
         window->LayoutControls();
 }
 
-void SelectFragment(TDoc& doc, const TCompoundFragment& fragment)
-{
-    if (fragment.GetCount() == 0) {
-        doc.ClearSelection(1);
-        return;
-    }
-    const TDocRange& first = fragment.GetRange(0);
-    doc.SetSelection(first.Start.Paragraph, first.Start.Offset, first.End.Paragraph, first.End.Offset, 1 | 2 | 8);
-    TCompoundFragment& selection = doc.Selection();
-    for (int32_t i = 1; i < fragment.GetCount(); ++i)
-        selection.InsertRangeAt(i, fragment.GetRange(i));
-    doc.AdjustSelectionToTables();
-    doc.SelectionChanged();
-}
-
-void PlaceCaret(TDoc& doc, const TDocPosition& position)
-{
-    doc.Caret = position;
-    if (doc.Caret.Paragraph >= doc.ParagraphCount())
-        doc.Caret = {doc.ParagraphCount() - 1, 0, 0, 0};
-    layout::Services().Painting().EnsureLayoutAtPosition(doc, doc.Caret, false);
-    ComputeCaretPoint(doc);
-}
-
 /// The view mode and zoom of a pane; a draft view that wraps to the window is laid out again
 /// at the pane's width.
 void ApplyViewOf(TDoc& doc, const TSplitPaneData& pane)
@@ -96,8 +72,8 @@ void ApplyPane(TDoc& doc, const TSplitPaneData& pane, bool liveBack)
     if (liveBack)
         doc.ScrollTo(pane.Origin);
     if (pane.Selection)
-        SelectFragment(doc, *pane.Selection);
-    PlaceCaret(doc, pane.Caret);
+        SelectSavedFragment(doc, *pane.Selection, true);
+    PlaceSavedCaret(doc, pane.Caret, false);
     if (!liveBack)
         doc.ScrollTo(pane.Origin);
 }
@@ -200,7 +176,7 @@ void TViewPainter::ToggleSplitView(TDoc& doc)
                 DiscardLayout(doc);
                 PaginateAll(doc);
             }
-            PlaceCaret(doc, doc.Caret);
+            PlaceSavedCaret(doc, doc.Caret, false);
         }
     }
     RepaintView(doc);
@@ -305,8 +281,8 @@ void TViewPainter::SwitchSplitViewPane(TDoc& doc, bool keepSelection)
         ApplyViewOf(doc, other);
         if (!keepSelection) {
             if (other.Selection)
-                SelectFragment(doc, *other.Selection);
-            PlaceCaret(doc, other.Caret);
+                SelectSavedFragment(doc, *other.Selection, true);
+            PlaceSavedCaret(doc, other.Caret, false);
         }
         doc.ScrollTo(other.Origin);
         ReplaceLayoutControls(doc);

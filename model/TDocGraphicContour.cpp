@@ -14,7 +14,6 @@ namespace model {
 
 namespace {
 
-constexpr int32_t PolygonSpace = 21600;
 /// R + G + B averaged over a cell's neighbourhood below this is dark.
 constexpr int64_t DarkBelow = 744;
 
@@ -191,8 +190,8 @@ std::vector<host::TPoint> TDocGraphic::ComputeWrapContour()
             if (kept.size() > 2) {
                 result.clear();
                 for (const host::TPoint& p : kept)
-                    result.push_back({std::clamp(host::MulDiv(p.X, PolygonSpace, columns), 0, PolygonSpace),
-                                      std::clamp(host::MulDiv(p.Y, PolygonSpace, rows), 0, PolygonSpace)});
+                    result.push_back({std::clamp(host::MulDiv(p.X, WrapPolygonSpace, columns), 0, WrapPolygonSpace),
+                                      std::clamp(host::MulDiv(p.Y, WrapPolygonSpace, rows), 0, WrapPolygonSpace)});
             }
         }
     }

@@ -15,6 +15,9 @@ class TDeviceContext;
 
 namespace model {
 
+/// Wrap polygons are given in a square of this side over the shape's width and height.
+constexpr int32_t WrapPolygonSpace = 21600;
+
 class TLayoutBox;
 class TDoc;
 class TPar;
@@ -68,7 +71,7 @@ public:
     int32_t WrapType = 0;
     /// 0 both sides, 1 text on the left only, 2 on the right only, 3 the larger side.
     int32_t WrapSide = 0;
-    /// Vertices in the space 0..21600 of the shape's width and height.
+    /// Vertices in the space 0..WrapPolygonSpace of the shape's width and height.
     std::vector<host::TPoint> WrapPolygon;
     int32_t ZOrder = 0;
     /// A floating shape's offsets from its references, twips; all unset when made.

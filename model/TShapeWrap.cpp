@@ -13,7 +13,6 @@
 namespace model {
 
 namespace {
-constexpr int32_t PolygonSpace = 21600;
 constexpr int32_t EmuPerTwip = 635;
 } // namespace
 
@@ -99,8 +98,8 @@ host::TRect TShape::GetWrapBounds() const
     const int32_t width = LaidOutRect.Width();
     const int32_t height = LaidOutRect.Height();
     for (const host::TPoint& p : m_props.WrapPolygon) {
-        const int32_t x = host::SaturatingAdd(LaidOutRect.Left, host::MulDiv(p.X, width, PolygonSpace));
-        const int32_t y = host::SaturatingAdd(LaidOutRect.Top, host::MulDiv(p.Y, height, PolygonSpace));
+        const int32_t x = host::SaturatingAdd(LaidOutRect.Left, host::MulDiv(p.X, width, WrapPolygonSpace));
+        const int32_t y = host::SaturatingAdd(LaidOutRect.Top, host::MulDiv(p.Y, height, WrapPolygonSpace));
         r.Left = std::min(r.Left, x);
         r.Right = std::max(r.Right, x);
         r.Top = std::min(r.Top, y);

@@ -12,12 +12,6 @@ namespace host {
 
 namespace {
 
-struct TTableRecord {
-    uint32_t Tag = 0;
-    uint32_t Offset = 0;
-    uint32_t Length = 0;
-};
-
 constexpr uint32_t Tag(const char (&t)[5])
 {
     return (uint32_t(uint8_t(t[0])) << 24) | (uint32_t(uint8_t(t[1])) << 16) | (uint32_t(uint8_t(t[2])) << 8) |
@@ -28,6 +22,12 @@ constexpr uint32_t Tag(const char (&t)[5])
 
 /// Reads the tables of one face into a TFontFile.
 class TFontFileReader {
+    struct TTableRecord {
+        uint32_t Tag = 0;
+        uint32_t Offset = 0;
+        uint32_t Length = 0;
+    };
+
 public:
     TFontFileReader(TFontFile& file) : m_file(file), m_data(file.m_bytes.data()), m_size(file.m_bytes.size()) {}
 

@@ -9,6 +9,11 @@
 
 namespace host {
 
+class TByteCursor;
+
+/// Reads a rectangle record field: left, top, right, bottom as 32-bit signed numbers.
+TRect ReadEmfRect(TByteCursor& cur);
+
 /// The reference device every metafile is recorded and converted against: a screen of exactly
 /// 96 dots per inch, so that metafiles made here are the same on every machine.
 namespace ReferenceDevice {

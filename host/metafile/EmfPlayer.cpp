@@ -374,16 +374,6 @@ void TPlayer::SelectState(bool pen, bool brush)
 
 // ---- records ------------------------------------------------------------------------------------
 
-static TRect ReadRect(TByteCursor& cur)
-{
-    TRect r;
-    r.Left = cur.ReadI32();
-    r.Top = cur.ReadI32();
-    r.Right = cur.ReadI32();
-    r.Bottom = cur.ReadI32();
-    return r;
-}
-
 static TPointF ReadPointF(TByteCursor& cur)
 {
     const int32_t x = cur.ReadI32();
@@ -669,7 +659,7 @@ bool TPlayer::PlayRecord(uint32_t type, TByteCursor& cur, const uint8_t* record,
     }
     case emr::IntersectClipRect:
     case emr::ExcludeClipRect: {
-        const TRect r = ReadRect(cur);
+        const TRect r = ReadEmfRect(cur);
         if (cur.Failed())
             break;
         CombineClip(TRegion(ToDeviceRect(r)), type == emr::IntersectClipRect ? 1 : 4);
@@ -707,7 +697,7 @@ bool TPlayer::PlayRecord(uint32_t type, TByteCursor& cur, const uint8_t* record,
             break;
         TRegion region;
         for (uint32_t i = 0; i < count; ++i)
-            region.CombineRect(FromMetafileDevice(ReadRect(cur)), TCombineMode::Or);
+            region.CombineRect(FromMetafileDevice(ReadEmfRect(cur)), TCombineMode::Or);
         CombineClip(region, mode);
         break;
     }
@@ -750,10 +740,10 @@ bool TPlayer::PlayRecord(uint32_t type, TByteCursor& cur, const uint8_t* record,
         break;
     }
     case emr::Rectangle:
-        RectangleShape(ReadRect(cur), {});
+        RectangleShape(ReadEmfRect(cur), {});
         break;
     case emr::RoundRect: {
-        const TRect box = ReadRect(cur);
+        const TRect box = ReadEmfRect(cur);
         TSize corner;
         corner.Cx = cur.ReadI32();
         corner.Cy = cur.ReadI32();
@@ -762,7 +752,7 @@ bool TPlayer::PlayRecord(uint32_t type, TByteCursor& cur, const uint8_t* record,
         break;
     }
     case emr::Ellipse: {
-        const TRect box = ReadRect(cur);
+        const TRect box = ReadEmfRect(cur);
         if (!cur.Failed())
             EllipseShape(box);
         break;
@@ -771,7 +761,7 @@ bool TPlayer::PlayRecord(uint32_t type, TByteCursor& cur, const uint8_t* record,
     case emr::ArcTo:
     case emr::Chord:
     case emr::Pie: {
-        const TRect box = ReadRect(cur);
+        const TRect box = ReadEmfRect(cur);
         const TPointF start = ReadPointF(cur);
         const TPointF end = ReadPointF(cur);
         if (!cur.Failed())

@@ -7,7 +7,7 @@
 
 namespace host {
 
-static TRect ReadRect(TByteCursor& cur)
+TRect ReadEmfRect(TByteCursor& cur)
 {
     TRect r;
     r.Left = cur.ReadI32();
@@ -23,8 +23,8 @@ TResult<std::unique_ptr<TEnhMetafile>> TEnhMetafile::FromBytes(std::vector<uint8
     const uint32_t type = cur.ReadU32();
     const uint32_t headerSize = cur.ReadU32();
     TEmfHeader h;
-    h.Bounds = ReadRect(cur);
-    h.Frame = ReadRect(cur);
+    h.Bounds = ReadEmfRect(cur);
+    h.Frame = ReadEmfRect(cur);
     const uint32_t signature = cur.ReadU32();
     cur.Skip(4); // version
     h.Bytes = cur.ReadU32();

@@ -44,13 +44,6 @@ protected:
     TField* Link = nullptr;
 };
 
-TDocPosition At(int32_t paragraph, int32_t offset)
-{
-    TDocPosition p;
-    MakePosition(paragraph, offset, p);
-    return p;
-}
-
 } // namespace
 
 TEST_F(TFieldRegistryTest, DeletionsAroundAHyperlink)

@@ -24,13 +24,6 @@ void Delete(TDoc& doc, TDocPosition start, TDocPosition end, uint32_t flags = 0)
     PerformEditAction(doc, TEditAction::Delete, nullptr, nullptr, &flags, &end, &start);
 }
 
-TDocPosition At(int32_t paragraph, int32_t offset)
-{
-    TDocPosition p;
-    MakePosition(paragraph, offset, p);
-    return p;
-}
-
 int32_t Bold(TDoc& doc, int32_t paragraph, int32_t offset)
 {
     TCharFormat format;

@@ -16,13 +16,6 @@ namespace {
 
 using TTypingTest = TEditingFixture;
 
-TDocPosition At(int32_t paragraph, int32_t offset)
-{
-    TDocPosition p;
-    MakePosition(paragraph, offset, p);
-    return p;
-}
-
 } // namespace
 
 TEST_F(TTypingTest, OvertypeReplacesTheNextCharacterButNeverAParagraphEnd)

@@ -46,7 +46,7 @@ protected:
     void SetUp() override
     {
         TFilesTest::SetUp();
-        Services().Install(&EncryptedFormatService());
+        files::Services().Install(&EncryptedFormatService());
         ForgetPreviewPassword();
         ForgetRememberedPassword();
     }

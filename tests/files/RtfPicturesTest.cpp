@@ -23,14 +23,14 @@ protected:
     {
         TFilesTest::SetUp();
         Platform.Temp = Folder();
-        Services().Install(&RtfPicturesService());
+        files::Services().Install(&RtfPicturesService());
         model::Services().Install(&layout::ShapePicturesService());
     }
     void TearDown() override
     {
         TFilesTest::TearDown();
         model::Services().Uninstall(&layout::ShapePicturesService());
-        Services().Uninstall(&RtfPicturesService());
+        files::Services().Uninstall(&RtfPicturesService());
     }
 
     static std::string Hex(const std::vector<uint8_t>& bytes, size_t lineLength = 0)

@@ -19,8 +19,8 @@ namespace {
 /// Writes a small file for each picture, or fails from a given one on.
 class TFakePictureWriter final : public TPictureWriter {
 public:
-    TFakePictureWriter() { Services().Install(this); }
-    ~TFakePictureWriter() override { Services().Uninstall(this); }
+    TFakePictureWriter() { files::Services().Install(this); }
+    ~TFakePictureWriter() override { files::Services().Uninstall(this); }
     bool SavePictureAs(TShape&, const std::u16string& fileName, int32_t) override
     {
         if (int32_t(Names.size()) == FailAt)
@@ -198,8 +198,8 @@ namespace {
 /// Hands out a prepared document as the clip bank of any selection.
 class TFakeClipBanks final : public TClipBanks {
 public:
-    TFakeClipBanks() { Services().Install(this); }
-    ~TFakeClipBanks() override { Services().Uninstall(this); }
+    TFakeClipBanks() { files::Services().Install(this); }
+    ~TFakeClipBanks() override { files::Services().Uninstall(this); }
     TDoc* CopySelection(TDoc& doc) override
     {
         Copied.push_back(&doc);

@@ -64,7 +64,7 @@ std::vector<uint8_t> SmallBmp24()
     return b.Bytes;
 }
 
-host::TColorRef PixelAt(TBitmap& bitmap, int32_t x, int32_t y)
+host::TColorRef RawPixelAt(TBitmap& bitmap, int32_t x, int32_t y)
 {
     return host::PixelToColor(bitmap.ScanLine(y)[x]);
 }
@@ -83,7 +83,7 @@ TEST(BitmapTest, AssignedBitmapsShareAnImageUntilOneIsDrawnOn)
     b->Canvas().FillRectColor(0x0000FF, {0, 0, 4, 4});
     EXPECT_NE(&a->Image(), &b->Image());
     EXPECT_EQ(&a->Image(), &c->Image());
-    EXPECT_EQ(PixelAt(*b, 1, 1), 0x0000FFu);
+    EXPECT_EQ(RawPixelAt(*b, 1, 1), 0x0000FFu);
     EXPECT_EQ(host::PixelToColor(a->PixelsForReading()->Row(1)[1]), 0xFFFFFFu);
     // Writing through a row copies a shared image too.
     c->ScanLine(0)[0] = 0;
@@ -94,12 +94,12 @@ TEST(BitmapTest, SetSizeFillsNewAreaWithTheBrushColour)
 {
     InitGraphicsForTests();
     auto plain = NewBitmapOfSize(2, 2);
-    EXPECT_EQ(PixelAt(*plain, 1, 1), 0xFFFFFFu);
+    EXPECT_EQ(RawPixelAt(*plain, 1, 1), 0xFFFFFFu);
     plain->ScanLine(0)[0] = host::ColorToPixel(0x00FF00);
     plain->Canvas().Brush().SetColor(0x0000FF);
     plain->SetSize(3, 3);
-    EXPECT_EQ(PixelAt(*plain, 0, 0), 0x00FF00u); // the old picture stays in the corner
-    EXPECT_EQ(PixelAt(*plain, 2, 2), 0x0000FFu);
+    EXPECT_EQ(RawPixelAt(*plain, 0, 0), 0x00FF00u); // the old picture stays in the corner
+    EXPECT_EQ(RawPixelAt(*plain, 2, 2), 0x0000FFu);
 }
 
 TEST(BitmapTest, ReadsAndWritesBmpStreams)
@@ -110,16 +110,16 @@ TEST(BitmapTest, ReadsAndWritesBmpStreams)
     ASSERT_TRUE(bitmap.LoadFromBytes(bytes.data(), bytes.size()).IsOk());
     EXPECT_EQ(bitmap.Width(), 2);
     EXPECT_EQ(bitmap.PixelFormat(), TPixelFormat::Bit24);
-    EXPECT_EQ(PixelAt(bitmap, 0, 1), host::Rgb(255, 0, 0));
-    EXPECT_EQ(PixelAt(bitmap, 1, 1), host::Rgb(0, 0, 255));
-    EXPECT_EQ(PixelAt(bitmap, 0, 0), host::Rgb(0, 255, 0));
+    EXPECT_EQ(RawPixelAt(bitmap, 0, 1), host::Rgb(255, 0, 0));
+    EXPECT_EQ(RawPixelAt(bitmap, 1, 1), host::Rgb(0, 0, 255));
+    EXPECT_EQ(RawPixelAt(bitmap, 0, 0), host::Rgb(0, 255, 0));
     std::vector<uint8_t> written;
     bitmap.SaveToBytes(written);
     TBitmap again;
     ASSERT_TRUE(again.LoadFromBytes(written.data(), written.size()).IsOk());
     for (int32_t y = 0; y < 2; ++y)
         for (int32_t x = 0; x < 2; ++x)
-            EXPECT_EQ(PixelAt(again, x, y), PixelAt(bitmap, x, y));
+            EXPECT_EQ(RawPixelAt(again, x, y), RawPixelAt(bitmap, x, y));
     // The automatic transparent colour is the bottom-left pixel.
     EXPECT_EQ(uint32_t(bitmap.TransparentColor()), 0x020000FFu);
 }
@@ -141,7 +141,7 @@ TEST(BitmapTest, SavingToAFileReplacesItWholeAndNeverWritesIntoTheOldOne)
     ASSERT_TRUE(bitmap.SaveToFile(target.u16string()).IsOk());
     TBitmap again;
     ASSERT_TRUE(again.LoadFromFile(target.u16string()).IsOk());
-    EXPECT_EQ(PixelAt(again, 1, 1), host::Rgb(0, 0, 255));
+    EXPECT_EQ(RawPixelAt(again, 1, 1), host::Rgb(0, 0, 255));
     const auto kept = host::ReadFileBytes(other.string());
     ASSERT_TRUE(kept.has_value());
     EXPECT_EQ(std::string(kept->begin(), kept->end()), old);
@@ -169,7 +169,7 @@ TEST(BitmapTest, CoreHeaderWithEightBitsReadsThreeByteColours)
     TBitmap bitmap;
     ASSERT_TRUE(bitmap.LoadFromBytes(b.Bytes.data(), b.Bytes.size()).IsOk());
     EXPECT_EQ(bitmap.PixelFormat(), TPixelFormat::Bit8);
-    EXPECT_EQ(PixelAt(bitmap, 0, 0), host::Rgb(255, 0, 0));
+    EXPECT_EQ(RawPixelAt(bitmap, 0, 0), host::Rgb(255, 0, 0));
     EXPECT_EQ(bitmap.Palette().size(), 256u);
     // Written back with a 40-byte header and the same colours.
     std::vector<uint8_t> written;
@@ -177,7 +177,7 @@ TEST(BitmapTest, CoreHeaderWithEightBitsReadsThreeByteColours)
     EXPECT_EQ(written[14], 40);
     TBitmap again;
     ASSERT_TRUE(again.LoadFromBytes(written.data(), written.size()).IsOk());
-    EXPECT_EQ(PixelAt(again, 0, 0), host::Rgb(255, 0, 0));
+    EXPECT_EQ(RawPixelAt(again, 0, 0), host::Rgb(255, 0, 0));
 }
 
 TEST(BitmapTest, BadStreamsFailAndLeaveTheBitmapAsItWas)
@@ -256,7 +256,7 @@ TEST(BitmapTest, TruncatedAndCorruptedStreamsNeverCrash)
         b.U8(v);
     TBitmap rle;
     ASSERT_TRUE(rle.LoadFromBytes(b.Bytes.data(), b.Bytes.size()).IsOk());
-    EXPECT_EQ(PixelAt(rle, 0, 1), 0xFFFFFFu);
+    EXPECT_EQ(RawPixelAt(rle, 0, 1), 0xFFFFFFu);
 }
 
 TEST(BitmapTest, RunLengthDataThatEndsEarlyLeavesTheRestInTheFirstColour)
@@ -281,9 +281,9 @@ TEST(BitmapTest, RunLengthDataThatEndsEarlyLeavesTheRestInTheFirstColour)
         b.U8(v);
     TBitmap bitmap;
     ASSERT_TRUE(bitmap.LoadFromBytes(b.Bytes.data(), b.Bytes.size()).IsOk());
-    EXPECT_EQ(PixelAt(bitmap, 0, 1), host::Rgb(0, 255, 0)) << "the first stored row is the bottom one";
+    EXPECT_EQ(RawPixelAt(bitmap, 0, 1), host::Rgb(0, 255, 0)) << "the first stored row is the bottom one";
     for (auto [x, y] : {std::pair{1, 1}, {2, 1}, {0, 0}, {2, 0}})
-        EXPECT_EQ(PixelAt(bitmap, x, y), host::Rgb(255, 0, 0)) << x << ", " << y;
+        EXPECT_EQ(RawPixelAt(bitmap, x, y), host::Rgb(255, 0, 0)) << x << ", " << y;
 }
 
 TEST(BitmapTest, ResamplingOnePixelGivesEqualPixels)
@@ -295,7 +295,7 @@ TEST(BitmapTest, ResamplingOnePixelGivesEqualPixels)
     ASSERT_EQ(result->Width(), 10);
     for (int32_t y = 0; y < 10; ++y)
         for (int32_t x = 0; x < 10; ++x)
-            ASSERT_EQ(PixelAt(*result, x, y), host::Rgb(10, 120, 250)) << x << "," << y;
+            ASSERT_EQ(RawPixelAt(*result, x, y), host::Rgb(10, 120, 250)) << x << "," << y;
 }
 
 TEST(BitmapTest, ResamplingToTheSameSizeSharesTheImage)
@@ -314,13 +314,13 @@ TEST(BitmapTest, SharpeningWhitensNearWhiteAndKeepsUniformAreas)
         for (int32_t x = 0; x < 2; ++x)
             source->ScanLine(y)[x] = host::ColorToPixel(x == 0 && y == 0 ? host::Rgb(251, 252, 255) : 0xFFFFFF);
     auto white = source->CreateResampled(3, 3, true);
-    EXPECT_EQ(PixelAt(*white, 0, 0), 0xFFFFFFu);
+    EXPECT_EQ(RawPixelAt(*white, 0, 0), 0xFFFFFFu);
     auto grey = NewBitmapOfSize(3, 3);
     grey->Canvas().FillRectColor(0x808080, {0, 0, 3, 3});
     auto sharp = grey->CreateResampled(5, 5, true);
     for (int32_t y = 0; y < 5; ++y)
         for (int32_t x = 0; x < 5; ++x)
-            EXPECT_EQ(PixelAt(*sharp, x, y), 0x808080u);
+            EXPECT_EQ(RawPixelAt(*sharp, x, y), 0x808080u);
 }
 
 TEST(BitmapTest, DrawingATransparentBitmapLeavesItsTransparentColourOut)
@@ -333,26 +333,26 @@ TEST(BitmapTest, DrawingATransparentBitmapLeavesItsTransparentColourOut)
     sprite->SetTransparent(true);
     auto target = NewBitmapOfSize(4, 2);
     target->Canvas().Draw(0, 0, sprite.get());
-    EXPECT_EQ(PixelAt(*target, 0, 0), 0xFFFFFFu);
-    EXPECT_EQ(PixelAt(*target, 1, 0), 0x0000FFu);
+    EXPECT_EQ(RawPixelAt(*target, 0, 0), 0xFFFFFFu);
+    EXPECT_EQ(RawPixelAt(*target, 1, 0), 0x0000FFu);
     // Stretched, the same rule holds.
     target->Canvas().StretchDraw({0, 0, 4, 2}, sprite.get());
-    EXPECT_EQ(PixelAt(*target, 0, 1), 0xFFFFFFu);
-    EXPECT_EQ(PixelAt(*target, 3, 1), 0x0000FFu);
+    EXPECT_EQ(RawPixelAt(*target, 0, 1), 0xFFFFFFu);
+    EXPECT_EQ(RawPixelAt(*target, 3, 1), 0x0000FFu);
     // With a solid brush the transparent pixels take the brush colour.
     auto painted = NewBitmapOfSize(2, 1);
     painted->Canvas().Brush().SetColor(0xFF0000);
     painted->Canvas().CopyBitmapTransparent({0, 0, 2, 1}, sprite.get(), {0, 0, 2, 1}, 0x00FF00);
-    EXPECT_EQ(PixelAt(*painted, 0, 0), 0xFF0000u);
-    EXPECT_EQ(PixelAt(*painted, 1, 0), 0x0000FFu);
+    EXPECT_EQ(RawPixelAt(*painted, 0, 0), 0xFF0000u);
+    EXPECT_EQ(RawPixelAt(*painted, 1, 0), 0x0000FFu);
     // Another colour made transparent for one copy leaves the bitmap's own mask alone.
     painted->Canvas().CopyBitmapTransparent({0, 0, 2, 1}, sprite.get(), {0, 0, 2, 1}, 0x0000FF);
-    EXPECT_EQ(PixelAt(*painted, 0, 0), 0x00FF00u);
-    EXPECT_EQ(PixelAt(*painted, 1, 0), 0xFF0000u);
+    EXPECT_EQ(RawPixelAt(*painted, 0, 0), 0x00FF00u);
+    EXPECT_EQ(RawPixelAt(*painted, 1, 0), 0xFF0000u);
     auto again = NewBitmapOfSize(2, 1);
     again->Canvas().Draw(0, 0, sprite.get());
-    EXPECT_EQ(PixelAt(*again, 0, 0), 0xFFFFFFu);
-    EXPECT_EQ(PixelAt(*again, 1, 0), 0x0000FFu);
+    EXPECT_EQ(RawPixelAt(*again, 0, 0), 0xFFFFFFu);
+    EXPECT_EQ(RawPixelAt(*again, 1, 0), 0x0000FFu);
 }
 
 TEST(BitmapTest, PixelFormatsReduceColours)
@@ -361,13 +361,13 @@ TEST(BitmapTest, PixelFormatsReduceColours)
     auto bitmap = NewBitmapOfSize(1, 1);
     bitmap->ScanLine(0)[0] = host::ColorToPixel(host::Rgb(0x13, 0x57, 0x9B));
     bitmap->SetPixelFormat(TPixelFormat::Bit16);
-    EXPECT_EQ(PixelAt(*bitmap, 0, 0), host::Rgb(0x10, 0x55, 0x9C));
+    EXPECT_EQ(RawPixelAt(*bitmap, 0, 0), host::Rgb(0x10, 0x55, 0x9C));
     bitmap->SetPixelFormat(TPixelFormat::Bit4);
-    EXPECT_EQ(PixelAt(*bitmap, 0, 0), host::TColorRef(0x808000)); // teal, the nearest of the sixteen
+    EXPECT_EQ(RawPixelAt(*bitmap, 0, 0), host::TColorRef(0x808000)); // teal, the nearest of the sixteen
     std::vector<uint8_t> bytes;
     bitmap->SaveToBytes(bytes);
     TBitmap again;
     ASSERT_TRUE(again.LoadFromBytes(bytes.data(), bytes.size()).IsOk());
     EXPECT_EQ(again.PixelFormat(), TPixelFormat::Bit4);
-    EXPECT_EQ(PixelAt(again, 0, 0), host::TColorRef(0x808000));
+    EXPECT_EQ(RawPixelAt(again, 0, 0), host::TColorRef(0x808000));
 }

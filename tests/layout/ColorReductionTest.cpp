@@ -3,6 +3,8 @@
 #include "host/gdi/TDibSection.h"
 #include "layout/graphics/Bitmap.h"
 
+#include "tests/layout/LayoutTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
@@ -21,11 +23,6 @@ std::unique_ptr<TBitmap> WithColors(const std::vector<host::TColorRef>& colors, 
     return bitmap;
 }
 
-host::TColorRef At(TBitmap& bitmap, int32_t x, int32_t y)
-{
-    return host::PixelToColor(bitmap.PixelsForReading()->Row(y)[x]) & 0xFFFFFF;
-}
-
 } // namespace
 
 TEST(ColorReductionTest, BitmapsTakeTheSmallestExactPalette)
@@ -35,7 +32,7 @@ TEST(ColorReductionTest, BitmapsTakeTheSmallestExactPalette)
     EXPECT_EQ(two->PixelFormat(), TPixelFormat::Bit1);
     // Ascending by blue + green x 256 + red x 65536.
     EXPECT_EQ(two->Palette(), (std::vector<host::TColorRef>{host::Rgb(0, 0, 200), host::Rgb(10, 0, 0)}));
-    EXPECT_EQ(At(*two, 1, 0), host::Rgb(10, 0, 0));
+    EXPECT_EQ(PixelAt(*two, 1, 0), host::Rgb(10, 0, 0));
 
     std::vector<host::TColorRef> seventeen;
     for (uint8_t i = 0; i < 17; ++i)
@@ -45,7 +42,7 @@ TEST(ColorReductionTest, BitmapsTakeTheSmallestExactPalette)
     EXPECT_EQ(many->PixelFormat(), TPixelFormat::Bit8);
     ASSERT_EQ(many->Palette().size(), 256u);
     EXPECT_EQ(std::count(many->Palette().begin() + 17, many->Palette().end(), 0u), 239);
-    EXPECT_EQ(At(*many, 16, 0), host::Rgb(160, 5, 5));
+    EXPECT_EQ(PixelAt(*many, 16, 0), host::Rgb(160, 5, 5));
 
     auto three = WithColors({1, 2, 3});
     ReduceBitmapColorDepth(*three);
@@ -77,7 +74,7 @@ TEST(ColorReductionTest, ReducingToLevelsOfColours)
     std::set<host::TColorRef> used;
     for (int32_t y = 0; y < 20; ++y)
         for (int32_t x = 0; x < 40; ++x)
-            used.insert(At(*sixteen, x, y));
+            used.insert(PixelAt(*sixteen, x, y));
     EXPECT_LE(used.size(), 16u);
 
     auto blackAndWhite = ReduceColors(*picture, 0);
@@ -91,7 +88,7 @@ TEST(ColorReductionTest, ReducingToLevelsOfColours)
         SCOPED_TRACE(level);
         auto exact = ReduceColors(*WithColors(few), level);
         for (int32_t x = 0; x < 8; ++x)
-            EXPECT_EQ(At(*exact, x, 3), few[size_t(3 * 20 + x) % 4]);
+            EXPECT_EQ(PixelAt(*exact, x, 3), few[size_t(3 * 20 + x) % 4]);
     }
 }
 
@@ -110,7 +107,7 @@ TEST(ColorReductionTest, QuarterTurnsMoveEveryPixelFormat)
         EXPECT_EQ(bitmap->Width(), 2);
         EXPECT_EQ(bitmap->Height(), 3);
         EXPECT_EQ(bitmap->PixelFormat(), format);
-        EXPECT_EQ(At(*bitmap, 0, 0), 0xFFFFFFu) << "the top right corner turns to the top left";
-        EXPECT_EQ(At(*bitmap, 0, 2), 0u);
+        EXPECT_EQ(PixelAt(*bitmap, 0, 0), 0xFFFFFFu) << "the top right corner turns to the top left";
+        EXPECT_EQ(PixelAt(*bitmap, 0, 2), 0u);
     }
 }

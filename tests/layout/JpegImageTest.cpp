@@ -5,6 +5,8 @@
 #include "host/shell/Files.h"
 #include "layout/graphics/Picture.h"
 
+#include "tests/layout/LayoutTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -66,11 +68,6 @@ std::vector<uint8_t> GreyRamp(int32_t width, int32_t height)
     return bytes;
 }
 
-host::TColorRef At(TBitmap& bitmap, int32_t x, int32_t y)
-{
-    return host::PixelToColor(bitmap.PixelsForReading()->Row(y)[x]) & 0xFFFFFF;
-}
-
 bool Near(host::TColorRef a, host::TColorRef b)
 {
     for (int shift = 0; shift < 24; shift += 8)
@@ -112,8 +109,8 @@ TEST(JpegImageTest, BitmapsCompressAsBaseline420AndReadBytesStayAsTheyAre)
 
     TBitmap& decoded = jpeg.GetBitmap();
     EXPECT_EQ(decoded.PixelFormat(), TPixelFormat::Bit24);
-    EXPECT_TRUE(Near(At(decoded, 4, 8), host::Rgb(255, 0, 0)));
-    EXPECT_TRUE(Near(At(decoded, 28, 8), host::Rgb(0, 0, 255)));
+    EXPECT_TRUE(Near(PixelAt(decoded, 4, 8), host::Rgb(255, 0, 0)));
+    EXPECT_TRUE(Near(PixelAt(decoded, 28, 8), host::Rgb(0, 0, 255)));
 
     TJPEGImage empty;
     EXPECT_TRUE(empty.Empty());
@@ -131,8 +128,8 @@ TEST(JpegImageTest, GreyPicturesDecodeTo8BitsWithGreyLevels)
     EXPECT_LE(decoded.Palette().size(), 236u);
     for (host::TColorRef c : decoded.Palette())
         EXPECT_TRUE((c & 0xFF) == ((c >> 8) & 0xFF) && (c & 0xFF) == ((c >> 16) & 0xFF)) << std::hex << c;
-    EXPECT_TRUE(Near(At(decoded, 0, 4), 0));
-    EXPECT_TRUE(Near(At(decoded, 63, 4), 0xFFFFFF));
+    EXPECT_TRUE(Near(PixelAt(decoded, 0, 4), 0));
+    EXPECT_TRUE(Near(PixelAt(decoded, 63, 4), 0xFFFFFF));
 }
 
 TEST(JpegImageTest, CutFilesDrawWhatTheyHoldAndBadHeadersFail)
@@ -147,7 +144,7 @@ TEST(JpegImageTest, CutFilesDrawWhatTheyHoldAndBadHeadersFail)
     ASSERT_TRUE(cut.LoadFromBytes(bytes.data(), bytes.size()));
     TBitmap& partial = cut.GetBitmap();
     EXPECT_EQ(partial.Width(), 64);
-    EXPECT_TRUE(Near(At(partial, 8, 2), host::Rgb(32, 8, 128))) << "the rows before the cut are decoded";
+    EXPECT_TRUE(Near(PixelAt(partial, 8, 2), host::Rgb(32, 8, 128))) << "the rows before the cut are decoded";
 
     // A header the decoder rejects fails, and the picture keeps what it had.
     std::vector<uint8_t> good = Compressed(*TwoColours());

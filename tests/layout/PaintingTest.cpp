@@ -43,7 +43,6 @@ using namespace layout;
 
 namespace {
 
-constexpr host::TColorRef Red = 0x0000FF;
 
 /// A document in the synthetic font at 15 points (20-pixel em), painted line by
 /// line into a service bitmap that carries a draw log.
@@ -143,14 +142,14 @@ struct TPaintingTest : ::testing::Test {
 
 TEST_F(TPaintingTest, RunsAreGlyphRunsAtTheZoomedPositionsOnTheBaseline)
 {
-    Begin().Text(u"abc ").Attr(CharAttr::Color, Red).Text(u"de").End();
+    Begin().Text(u"abc ").Attr(CharAttr::Color, TestRed).Text(u"de").End();
         TPar& par = Last();
     TLine& line = PaintFirstLine(par);
     const auto runs = Log.GlyphRuns();
     ASSERT_EQ(runs.size(), 2u);
     EXPECT_EQ(runs[0]->Text, u"abc ");
     EXPECT_EQ(runs[1]->Text, u"de");
-    EXPECT_EQ(runs[1]->Color, Red);
+    EXPECT_EQ(runs[1]->Color, TestRed);
     EXPECT_EQ(runs[0]->Face, host::SyntheticFontName);
     EXPECT_EQ(runs[0]->PixelSize, 20);
     std::vector<int32_t> xs;
@@ -202,13 +201,13 @@ TEST_F(TPaintingTest, ASingleUnderlineLiesTwelvePercentBelowTheBaselineSevenPerc
         Doc = std::make_unique<TDoc>(TDocKind::WithoutWindow);
         Doc->RemoveParagraph(0);
         SetUpPages(*Doc);
-        Begin(size).Attr(CharAttr::Underline, 1).Attr(CharAttr::UnderlineColor, Red).Text(u"ab").End();
+        Begin(size).Attr(CharAttr::Underline, 1).Attr(CharAttr::UnderlineColor, TestRed).Text(u"ab").End();
         TPar& par = Last();
         PaintFirstLine(par);
         const auto runs = Log.GlyphRuns();
         ASSERT_FALSE(runs.empty());
         const int32_t a = FontAt(size).Ascent();
-        const auto fills = FillsOf(Red);
+        const auto fills = FillsOf(TestRed);
         ASSERT_EQ(fills.size(), 1u) << size;
         EXPECT_EQ(fills[0]->Rect.Top, int32_t(runs[0]->Baseline) + std::max(1, a * 12 / 100)) << size;
         EXPECT_EQ(fills[0]->Rect.Height(), std::max(1, a * 7 / 100)) << size;
@@ -328,14 +327,14 @@ TEST_F(TPaintingTest, DottedUnderlinesOfAdjacentRunsJoinWithoutAPhaseJump)
 {
     Begin()
                     .Attr(CharAttr::Underline, 4)
-                    .Attr(CharAttr::UnderlineColor, Red)
+                    .Attr(CharAttr::UnderlineColor, TestRed)
                     .Text(u"abc")
                     .Attr(CharAttr::Bold, 1)
                     .Text(u"def")
                     .End();
         TPar& par = Last();
     PaintFirstLine(par);
-    const auto fills = FillsOf(Red);
+    const auto fills = FillsOf(TestRed);
     ASSERT_GT(fills.size(), 4u);
     const int32_t row = fills[0]->Rect.Top;
     const int32_t left = fills.front()->Rect.Left, right = fills.back()->Rect.Right;
@@ -345,7 +344,7 @@ TEST_F(TPaintingTest, DottedUnderlinesOfAdjacentRunsJoinWithoutAPhaseJump)
     bool on = true;
     int32_t length = 0;
     for (int32_t x = left; x < right; ++x) {
-        const bool red = (line[x] & 0xFFFFFF) == host::ColorToPixel(Red);
+        const bool red = (line[x] & 0xFFFFFF) == host::ColorToPixel(TestRed);
         if (red == on) {
             ++length;
             continue;
@@ -361,7 +360,7 @@ TEST_F(TPaintingTest, DottedUnderlinesOfAdjacentRunsJoinWithoutAPhaseJump)
 
 TEST_F(TPaintingTest, AHyphenatedLineEndsWithAHyphenInItsRunsFontAndColour)
 {
-    Begin().Attr(CharAttr::Color, Red).Text(u"abc").End();
+    Begin().Attr(CharAttr::Color, TestRed).Text(u"abc").End();
         TPar& par = Last();
     Paginate(*Doc, 0, 10);
     par.GetLine(0)->Flags |= LineFlag::AutoHyphen;
@@ -371,7 +370,7 @@ TEST_F(TPaintingTest, AHyphenatedLineEndsWithAHyphenInItsRunsFontAndColour)
     ASSERT_GE(runs.size(), 2u);
     const host::TDrawRecord& hyphen = *runs.back();
     EXPECT_EQ(hyphen.Text, u"-");
-    EXPECT_EQ(hyphen.Color, Red);
+    EXPECT_EQ(hyphen.Color, TestRed);
     EXPECT_EQ(hyphen.Face, runs[0]->Face);
     EXPECT_EQ(hyphen.PixelSize, runs[0]->PixelSize);
 }
@@ -592,12 +591,12 @@ struct TTableBorderTest : TLayoutFixture {
 TEST_F(TTableBorderTest, EqualNeighboursMakeOnePieceAndCrossingsGrowByHalfTheSmallerWidth)
 {
     std::vector<TTableRow*> rows = Table(1, 2);
-    SetBorders(*rows[0], 60, 1, Red); // 4 pixels
+    SetBorders(*rows[0], 60, 1, TestRed); // 4 pixels
     TTableBox& table = PaintTable(false);
     const host::TPoint origin = table.PixelPointToView({0, 0});
     const host::TPoint page = Page(0).PixelPointToView({0, 0});
     const int32_t dx = origin.X - page.X, dy = origin.Y - page.Y;
-    const std::vector<host::TRect> fills = FillsOf(Red);
+    const std::vector<host::TRect> fills = FillsOf(TestRed);
     // Horizontal pieces: one along the top and one along the bottom, across both cells.
     int horizontal = 0;
     TCellBox* first = nullptr;
@@ -629,10 +628,10 @@ TEST_F(TTableBorderTest, EqualNeighboursMakeOnePieceAndCrossingsGrowByHalfTheSma
 TEST_F(TTableBorderTest, AnUnsetBorderStyleDrawsNothingEvenWhenPaintedDirectly)
 {
     std::vector<TTableRow*> rows = Table(1, 2);
-    SetBorders(*rows[0], 60, Unset, Red);
+    SetBorders(*rows[0], 60, Unset, TestRed);
     for (bool direct : {false, true}) {
         PaintTable(direct);
-        EXPECT_TRUE(FillsOf(Red).empty()) << direct;
+        EXPECT_TRUE(FillsOf(TestRed).empty()) << direct;
         for (const host::TDrawRecord& r : Log.Records)
             EXPECT_FALSE(r.Kind == host::TDrawKind::Fill && host::RedOf(r.Color) >= 228 && host::RedOf(r.Color) == host::GreenOf(r.Color) &&
                          r.Color != 0xFFFFFF && (r.Rect.Height() == 1 || r.Rect.Width() == 1))
@@ -643,7 +642,7 @@ TEST_F(TTableBorderTest, AnUnsetBorderStyleDrawsNothingEvenWhenPaintedDirectly)
 TEST_F(TTableBorderTest, GridlinesShowOnlyWhenAskedFor)
 {
     std::vector<TTableRow*> rows = Table(1, 2);
-    SetBorders(*rows[0], 0, 255, Red);
+    SetBorders(*rows[0], 0, 255, TestRed);
     PaintTable(false);
     const host::TColorRef grid = ColorManager().AdaptToPageColor(0x808080);
     int lines = 0;
@@ -747,7 +746,7 @@ TEST_F(TPaintingTest, ParagraphBordersFrameTheParagraphsAreaOutsideItsIndents)
     for (TBorder* b : {&set.Left, &set.Top, &set.Right, &set.Bottom}) {
         b->Style = 1;
         b->Width = 60; // 4 pixels
-        b->Color = int32_t(Red);
+        b->Color = int32_t(TestRed);
         b->Spacing = 75; // 5 pixels
     }
     par.Format().BorderSet = int16_t(InternBorderSet(set));
@@ -759,7 +758,7 @@ TEST_F(TPaintingTest, ParagraphBordersFrameTheParagraphsAreaOutsideItsIndents)
     const int32_t left = 10 + 20 - 9, right = 10 + inner - 10 + 9;
     const int32_t bottom = 20 + line.PixelHeight();
     std::vector<host::TRect> fills;
-    for (const host::TDrawRecord* r : FillsOf(Red))
+    for (const host::TDrawRecord* r : FillsOf(TestRed))
         fills.push_back(r->Rect);
     EXPECT_EQ(fills, (std::vector<host::TRect>{{left, 20, right, 24},
                                                {left, bottom - 4, right, bottom},

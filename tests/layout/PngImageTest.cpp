@@ -3,6 +3,8 @@
 #include "host/base/Zlib.h"
 #include "host/gdi/TDibSection.h"
 
+#include "tests/layout/LayoutTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -57,11 +59,6 @@ struct TPng {
     void End() { Chunk("IEND", {}); }
 };
 
-host::TColorRef At(TPNGImage& png, int32_t x, int32_t y)
-{
-    return host::PixelToColor(png.PixelsForReading()->Row(y)[x]) & 0xFFFFFF;
-}
-
 std::unique_ptr<TPNGImage> Load(const TPng& png)
 {
     auto image = CreatePNGImage();
@@ -103,9 +100,9 @@ TEST(PngImageTest, ChunksJoinAndChecksumsAreNotChecked)
             png.End();
             auto image = Load(png);
             EXPECT_EQ(image->PixelFormat(), TPixelFormat::Bit24);
-            EXPECT_EQ(At(*image, 0, 0), host::Rgb(255, 0, 0));
-            EXPECT_EQ(At(*image, 2, 0), host::Rgb(0, 0, 255));
-            EXPECT_EQ(At(*image, 2, 1), host::Rgb(12, 22, 32));
+            EXPECT_EQ(PixelAt(*image, 0, 0), host::Rgb(255, 0, 0));
+            EXPECT_EQ(PixelAt(*image, 2, 0), host::Rgb(0, 0, 255));
+            EXPECT_EQ(PixelAt(*image, 2, 1), host::Rgb(12, 22, 32));
         }
     }
 }
@@ -135,7 +132,7 @@ TEST(PngImageTest, PixelValuesOfEachColourType)
         auto image = Load(png);
         EXPECT_EQ(image->PixelFormat(), c.Format);
         for (int32_t x = 0; x < 4; ++x)
-            EXPECT_EQ(At(*image, x, 0), c.Expected[size_t(x)]) << "pixel " << x;
+            EXPECT_EQ(PixelAt(*image, x, 0), c.Expected[size_t(x)]) << "pixel " << x;
     }
 
     TPng two;
@@ -156,9 +153,9 @@ TEST(PngImageTest, PalettesTransparencyAndGamma)
     png.Data({0, 0, 1, 7}); // index 7 is past the palette
     auto image = Load(png);
     EXPECT_EQ(image->PixelFormat(), TPixelFormat::Bit8);
-    EXPECT_EQ(At(*image, 0, 0), host::Rgb(10, 20, 30));
-    EXPECT_EQ(At(*image, 1, 0), 0xFFFFFFu) << "fully transparent shows white";
-    EXPECT_EQ(At(*image, 2, 0), 0u) << "an index past the palette is black";
+    EXPECT_EQ(PixelAt(*image, 0, 0), host::Rgb(10, 20, 30));
+    EXPECT_EQ(PixelAt(*image, 1, 0), 0xFFFFFFu) << "fully transparent shows white";
+    EXPECT_EQ(PixelAt(*image, 2, 0), 0u) << "an index past the palette is black";
 
     struct TCase {
         const char* Name;
@@ -178,7 +175,7 @@ TEST(PngImageTest, PalettesTransparencyAndGamma)
         TPng::U32(g, c.Gamma);
         gamma.Chunk("gAMA", g);
         gamma.Data({0, 128, 128, 128});
-        EXPECT_EQ(At(*Load(gamma), 0, 0), c.Expected);
+        EXPECT_EQ(PixelAt(*Load(gamma), 0, 0), c.Expected);
     }
 }
 
@@ -201,7 +198,7 @@ TEST(PngImageTest, InterlacedPassesStartFromEmptyRows)
     auto image = Load(png);
     for (int y = 0; y < 8; ++y)
         for (int x = 0; x < 8; ++x)
-            ASSERT_EQ(At(*image, x, y), host::Rgb(value(x, y), value(x, y), value(x, y))) << x << ", " << y;
+            ASSERT_EQ(PixelAt(*image, x, y), host::Rgb(value(x, y), value(x, y), value(x, y))) << x << ", " << y;
 }
 
 TEST(PngImageTest, BadInputFailsAndChangesNothing)
@@ -240,7 +237,7 @@ TEST(PngImageTest, BadInputFailsAndChangesNothing)
         ASSERT_FALSE(status);
         EXPECT_NE(status.Error().Message.find(c.Message), std::string::npos) << status.Error().Message;
         EXPECT_EQ(image->Width(), 1);
-        EXPECT_EQ(At(*image, 0, 0), host::Rgb(1, 2, 3)) << "the picture is unchanged";
+        EXPECT_EQ(PixelAt(*image, 0, 0), host::Rgb(1, 2, 3)) << "the picture is unchanged";
     }
 }
 
@@ -259,7 +256,7 @@ TEST(PngImageTest, WritingPicksFiltersByRunsAndReadsBack)
         EXPECT_EQ(narrowRows[size_t(y) * 4], 0) << "row " << y;
     TPNGImage back;
     ASSERT_TRUE(back.LoadFromBytes(bytes.data(), bytes.size()));
-    EXPECT_EQ(At(back, 0, 4), host::Rgb(160, 7, 9));
+    EXPECT_EQ(PixelAt(back, 0, 4), host::Rgb(160, 7, 9));
 
     // A gradient: the first row scores best with Sub; the rows below it repeat it, which Up would
     // suit, but Up is never used and Paeth predicts them from above as well.
@@ -294,8 +291,8 @@ TEST(PngImageTest, WritingPicksFiltersByRunsAndReadsBack)
     png.SaveToBytes(bytes);
     ASSERT_TRUE(back.LoadFromBytes(bytes.data(), bytes.size()));
     EXPECT_EQ(back.PixelFormat(), TPixelFormat::Bit1);
-    EXPECT_EQ(At(back, 8, 1), 0xFFFFFFu);
-    EXPECT_EQ(At(back, 7, 1), 0u);
+    EXPECT_EQ(PixelAt(back, 8, 1), 0xFFFFFFu);
+    EXPECT_EQ(PixelAt(back, 7, 1), 0u);
     EXPECT_EQ(bytes[24], 1) << "bit depth";
     EXPECT_EQ(bytes[25], 3) << "colour type";
 }
@@ -309,6 +306,6 @@ TEST(PngImageTest, DepthsTheColourTypeLacksGiveABlankPicture)
         png.Data({0, 0, 0, 0});
         auto image = Load(png);
         EXPECT_EQ(image->Width(), 2);
-        EXPECT_EQ(At(*image, 1, 1), 0xFFFFFFu);
+        EXPECT_EQ(PixelAt(*image, 1, 1), 0xFFFFFFu);
     }
 }

@@ -8,13 +8,13 @@
 #include "layout/graphics/PngImage.h"
 #include "model/PictureServices.h"
 
+#include "tests/layout/LayoutTestSupport.h"
+
 #include <gtest/gtest.h>
 
 using namespace layout;
 
 namespace {
-
-host::TColorRef At(const host::TDibSection& s, int32_t x, int32_t y) { return host::PixelToColor(s.Row(y)[x]) & 0xFFFFFF; }
 
 std::vector<uint8_t> RedSquarePng()
 {
@@ -42,10 +42,10 @@ TEST(ShapePicturesTest, RasterPicturesStretchAndDimmedOnesAreLightened)
     host::TDibSection surface(20, 20);
     host::TDeviceContext dc(&surface);
     picture->Paint(dc, {2, 2, 10, 10}, false);
-    EXPECT_EQ(At(surface, 9, 9), host::Rgb(255, 0, 0));
-    EXPECT_EQ(At(surface, 10, 10), 0u);
+    EXPECT_EQ(PixelAt(surface, 9, 9), host::Rgb(255, 0, 0));
+    EXPECT_EQ(PixelAt(surface, 10, 10), 0u);
     picture->Paint(dc, {10, 10, 14, 14}, true);
-    EXPECT_EQ(At(surface, 12, 12), host::Rgb(255, 178, 178));
+    EXPECT_EQ(PixelAt(surface, 12, 12), host::Rgb(255, 178, 178));
 
     EXPECT_FALSE(ShapePicturesService().LoadPicture(model::TPictureKind::Png, {1, 2, 3}));
     EXPECT_FALSE(ShapePicturesService().LoadPicture(model::TPictureKind::Emf, RedSquarePng()));
@@ -68,6 +68,6 @@ TEST(ShapePicturesTest, MetafilesMeasureTheirFrameAndRenderOntoWhite)
     ASSERT_TRUE(picture);
     std::unique_ptr<host::TDibSection> bitmap = picture->CreateBitmap({192, 96});
     ASSERT_TRUE(bitmap);
-    EXPECT_EQ(At(*bitmap, 10, 10), host::Rgb(0, 0, 255));
-    EXPECT_EQ(At(*bitmap, 150, 80), 0xFFFFFFu);
+    EXPECT_EQ(PixelAt(*bitmap, 10, 10), host::Rgb(0, 0, 255));
+    EXPECT_EQ(PixelAt(*bitmap, 150, 80), 0xFFFFFFu);
 }

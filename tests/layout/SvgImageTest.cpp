@@ -5,6 +5,8 @@
 #include "host/svg/SvgDocument.h"
 #include "layout/graphics/PngImage.h"
 
+#include "tests/layout/LayoutTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -22,8 +24,6 @@ std::unique_ptr<TSVGImage> Svg(const std::string& text)
     return svg;
 }
 
-host::TColorRef At(const host::TDibSection& s, int32_t x, int32_t y) { return host::PixelToColor(s.Row(y)[x]) & 0xFFFFFF; }
-
 } // namespace
 
 TEST(SvgImageTest, NaturalSizesAndScaling)
@@ -34,8 +34,8 @@ TEST(SvgImageTest, NaturalSizesAndScaling)
     EXPECT_EQ(half->Width(), 300);
     EXPECT_EQ(half->Height(), 150);
     std::unique_ptr<host::TDibSection> drawn = half->Render(600, 300);
-    EXPECT_EQ(At(*drawn, 290, 290), 0u) << "scaled by 2: the rectangle reaches x = 300";
-    EXPECT_EQ(At(*drawn, 310, 10), 0xFFFFFFu) << "on white";
+    EXPECT_EQ(PixelAt(*drawn, 290, 290), 0u) << "scaled by 2: the rectangle reaches x = 300";
+    EXPECT_EQ(PixelAt(*drawn, 310, 10), 0xFFFFFFu) << "on white";
 
     struct TCase {
         const char* Name;
@@ -85,7 +85,7 @@ TEST(SvgImageTest, DocumentsReadNothingOutsideThemselves)
                        "width='20' height='20'><image x='0' y='0' width='20' height='20' xlink:href='" +
                        reference + "'/></svg>");
         std::unique_ptr<host::TDibSection> drawn = svg->Render(20, 20);
-        EXPECT_EQ(At(*drawn, 10, 10), 0xFFFFFFu) << "the file is never read";
+        EXPECT_EQ(PixelAt(*drawn, 10, 10), 0xFFFFFFu) << "the file is never read";
     }
     EXPECT_EQ(host::RemoveOutsideReferences("<use href=\"#a\"/><image href=' /etc/x'/><a xlink:href=\"data:,x\"/>"),
               "<use href=\"#a\"/><image href=''/><a xlink:href=\"data:,x\"/>");

@@ -44,7 +44,6 @@ using namespace layout;
 
 namespace {
 
-constexpr host::TColorRef Red = 0x0000FF;
 
 /// A document with an 800 x 600 window in the synthetic font, painted by a view
 /// painter of its own (installed in layout's registry while the test runs).

@@ -10,8 +10,8 @@ using namespace model;
 namespace {
 class TFakeGraphics : public TPaletteGraphics {
 public:
-    TFakeGraphics() { Services().Install(this); }
-    ~TFakeGraphics() override { Services().Uninstall(this); }
+    TFakeGraphics() { model::Services().Install(this); }
+    ~TFakeGraphics() override { model::Services().Uninstall(this); }
     std::vector<std::string> Log;
     uint32_t SystemColor(int index) const override { return index == 5 ? 0x101010 : 0x202020; }
     uint32_t CreateSolidBrush(uint32_t color) override

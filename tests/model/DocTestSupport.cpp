@@ -19,12 +19,12 @@ namespace model {
 
 TFakeOptions::TFakeOptions()
 {
-    Services().Install(this);
+    model::Services().Install(this);
 }
 
 TFakeOptions::~TFakeOptions()
 {
-    Services().Uninstall(this);
+    model::Services().Uninstall(this);
 }
 
 std::u16string TFakeOptions::DefaultDateTimePicture(uint16_t languageId, int kind) const
@@ -37,12 +37,12 @@ std::u16string TFakeOptions::DefaultDateTimePicture(uint16_t languageId, int kin
 
 TFakePlatform::TFakePlatform()
 {
-    Services().Install(this);
+    model::Services().Install(this);
 }
 
 TFakePlatform::~TFakePlatform()
 {
-    Services().Uninstall(this);
+    model::Services().Uninstall(this);
 }
 
 int TFakePlatform::AskWithButtons(std::u16string_view text, uint32_t, int)
@@ -109,12 +109,12 @@ bool TFakeShell::KeepPictureLoaded(TShape& shape)
 
 TFakeShell::TFakeShell()
 {
-    Services().Install(this);
+    model::Services().Install(this);
 }
 
 TFakeShell::~TFakeShell()
 {
-    Services().Uninstall(this);
+    model::Services().Uninstall(this);
 }
 
 bool TFakeShell::IsOpenDocument(const TDoc& doc) const
@@ -165,12 +165,12 @@ void TFakeWindow::Release(TWindowRelease how)
 
 TFakeWindowFactory::TFakeWindowFactory()
 {
-    Services().Install(this);
+    model::Services().Install(this);
 }
 
 TFakeWindowFactory::~TFakeWindowFactory()
 {
-    Services().Uninstall(this);
+    model::Services().Uninstall(this);
 }
 
 TDocWindow* TFakeWindowFactory::CreateWindow(TDoc&)
@@ -187,12 +187,12 @@ TDocWindow* TFakeWindowFactory::CreateWindow(TDoc&)
 
 TFakeView::TFakeView()
 {
-    Services().Install(this);
+    model::Services().Install(this);
 }
 
 TFakeView::~TFakeView()
 {
-    Services().Uninstall(this);
+    model::Services().Uninstall(this);
 }
 
 bool TFakeView::LaidOutPageRect(TDoc&, int32_t pageIndex, host::TRect& out)
@@ -233,6 +233,20 @@ bool TFakeView::CurrentPageTextLeft(const TDoc&, int32_t& x) const
     return HasCurrentPage;
 }
 
+TDocRange Range(int32_t startParagraph, int32_t startOffset, int32_t endParagraph, int32_t endOffset)
+{
+    TDocRange r;
+    MakeRange(startParagraph, startOffset, endParagraph, endOffset, r);
+    return r;
+}
+
+TDocPosition At(int32_t paragraph, int32_t offset)
+{
+    TDocPosition p;
+    MakePosition(paragraph, offset, p);
+    return p;
+}
+
 std::string RangeText(const TDocRange& r)
 {
     return std::to_string(r.Start.Paragraph) + "." + std::to_string(r.Start.Offset) + "-" +
@@ -241,12 +255,12 @@ std::string RangeText(const TDocRange& r)
 
 TFakeDocEditing::TFakeDocEditing()
 {
-    Services().Install(this);
+    model::Services().Install(this);
 }
 
 TFakeDocEditing::~TFakeDocEditing()
 {
-    Services().Uninstall(this);
+    model::Services().Uninstall(this);
 }
 
 void TFakeDocEditing::InvalidateFromParagraph(TDoc& doc, int32_t paragraphIndex)
@@ -364,12 +378,12 @@ void TFakeDocEditing::SetSectionBreakKind(TDoc&, TSection& section, TBreakKind k
 
 TFakeDialogs::TFakeDialogs()
 {
-    Services().Install(this);
+    model::Services().Install(this);
 }
 
 TFakeDialogs::~TFakeDialogs()
 {
-    Services().Uninstall(this);
+    model::Services().Uninstall(this);
 }
 
 std::u16string TFakeDialogs::BorderWidthToText(int32_t widthTwips) const
@@ -380,12 +394,12 @@ std::u16string TFakeDialogs::BorderWidthToText(int32_t widthTwips) const
 
 TFakeControlBoard::TFakeControlBoard()
 {
-    Services().Install(this);
+    model::Services().Install(this);
 }
 
 TFakeControlBoard::~TFakeControlBoard()
 {
-    Services().Uninstall(this);
+    model::Services().Uninstall(this);
 }
 
 } // namespace model

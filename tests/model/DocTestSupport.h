@@ -20,6 +20,10 @@
 namespace model {
 
 std::string RangeText(const TDocRange& range);
+/// The range from (start paragraph, offset) to (end paragraph, offset), made as the model makes ranges.
+TDocRange Range(int32_t startParagraph, int32_t startOffset, int32_t endParagraph, int32_t endOffset);
+/// The position at an offset of a paragraph, made as the model makes positions.
+TDocPosition At(int32_t paragraph, int32_t offset);
 
 class TFakeOptions : public TModelOptions {
 public:

@@ -83,8 +83,8 @@ TEST(ModelHelpersTest, Factories)
 namespace {
 class TFakeFiles : public TFileServices {
 public:
-    TFakeFiles() { Services().Install(this); }
-    ~TFakeFiles() override { Services().Uninstall(this); }
+    TFakeFiles() { model::Services().Install(this); }
+    ~TFakeFiles() override { model::Services().Uninstall(this); }
     int Loads = 0;
     bool LoadDocument(TDoc&, TDocOpeningOptions&) override
     {

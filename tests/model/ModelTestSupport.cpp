@@ -124,12 +124,12 @@ std::string Describe(const TPar& par)
 
 TFakeFonts::TFakeFonts()
 {
-    Services().Install(this);
+    model::Services().Install(this);
 }
 
 TFakeFonts::~TFakeFonts()
 {
-    Services().Uninstall(this);
+    model::Services().Uninstall(this);
     for (TFontHandle font : m_fonts)
         FontHandles().Remove(uint32_t(font));
 }
@@ -167,12 +167,12 @@ bool TFakeFonts::IsSymbolFont(TFontHandle font) const
 
 TFakeLayout::TFakeLayout()
 {
-    Services().Install(this);
+    model::Services().Install(this);
 }
 
 TFakeLayout::~TFakeLayout()
 {
-    Services().Uninstall(this);
+    model::Services().Uninstall(this);
 }
 
 bool TFakeLayout::BeginParagraphFitting(TPar&)

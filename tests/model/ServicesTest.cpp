@@ -27,35 +27,35 @@ TEST(ServicesTest, NullObjectsAnswerTheDocumentedDefaultsAndReportTheCall)
         std::function<bool()> AnswersDefault;
     };
     const TCase cases[] = {
-        {"model::TModelOptions::MeasurementUnit", [] { return Services().Options().MeasurementUnit() == 0; }},
-        {"model::TModelOptions::NewDocumentIndex", [] { return Services().Options().NewDocumentIndex() == 1; }},
-        {"model::TModelOptions::PlainTextEncoding", [] { return Services().Options().PlainTextEncoding() == 1; }},
+        {"model::TModelOptions::MeasurementUnit", [] { return model::Services().Options().MeasurementUnit() == 0; }},
+        {"model::TModelOptions::NewDocumentIndex", [] { return model::Services().Options().NewDocumentIndex() == 1; }},
+        {"model::TModelOptions::PlainTextEncoding", [] { return model::Services().Options().PlainTextEncoding() == 1; }},
         {"model::TPlatformServices::AskWithButtons",
          [] {
-             return Services().Platform().AskWithButtons(u"?", MessageButton::Yes | MessageButton::No, -1) ==
+             return model::Services().Platform().AskWithButtons(u"?", MessageButton::Yes | MessageButton::No, -1) ==
                         ModalResult::No &&
-                    Services().Platform().AskWithButtons(
+                    model::Services().Platform().AskWithButtons(
                         u"?", MessageButton::Yes | MessageButton::No | MessageButton::Cancel, -1) ==
                         ModalResult::Cancel;
          }},
         {"model::TPlatformServices::DefaultTableFileName",
-         [] { return Services().Platform().DefaultTableFileName().empty(); }},
-        {"model::TDocWindowFactory::CreateWindow", [&] { return !Services().DocWindows().CreateWindow(doc); }},
-        {"model::TShellServices::IsApplicationClosing", [] { return !Services().Shell().IsApplicationClosing(); }},
+         [] { return model::Services().Platform().DefaultTableFileName().empty(); }},
+        {"model::TDocWindowFactory::CreateWindow", [&] { return !model::Services().DocWindows().CreateWindow(doc); }},
+        {"model::TShellServices::IsApplicationClosing", [] { return !model::Services().Shell().IsApplicationClosing(); }},
         {"model::TFormatDialogs::BorderWidthToText",
-         [] { return Services().FormatDialogs().BorderWidthToText(30) == u"1,5"; }},
-        {"model::TViewServices::LaidOutPageCount", [&] { return Services().View().LaidOutPageCount(doc) == 0; }},
-        {"model::TViewServices::LineWidthFromBox", [&] { return Services().View().LineWidthFromBox(line) == 4321; }},
+         [] { return model::Services().FormatDialogs().BorderWidthToText(30) == u"1,5"; }},
+        {"model::TViewServices::LaidOutPageCount", [&] { return model::Services().View().LaidOutPageCount(doc) == 0; }},
+        {"model::TViewServices::LineWidthFromBox", [&] { return model::Services().View().LineWidthFromBox(line) == 4321; }},
         {"model::TDocEditingServices::EndOperation",
-         [&] { return !Services().Editing().EndOperation(doc, TOperationKind::SectionFormat); }},
+         [&] { return !model::Services().Editing().EndOperation(doc, TOperationKind::SectionFormat); }},
         {"model::TDocEditingServices::IsFirstOfBorderGroup",
-         [&] { return Services().Editing().IsFirstOfBorderGroup(doc, 0); }},
+         [&] { return model::Services().Editing().IsFirstOfBorderGroup(doc, 0); }},
         {"model::TFileServices::LoadDocument", [&] { return !LoadDocumentFile(doc, u"/a.rtf"); }},
         {"model::TLineFitting::BeginParagraphFitting",
-         [&] { return !Services().LineFitting().BeginParagraphFitting(*doc.Paragraph(0)); }},
-        {"model::TSpellcheckFacts::DictionaryCount", [] { return Services().Spellcheck().DictionaryCount() == 0; }},
-        {"model::TFontFacts::FontOfName", [] { return Services().Fonts().FontOfName(u"Arial") == TFontHandle::None; }},
-        {"model::TPaletteGraphics::SystemColor", [] { return Services().Palette().SystemColor(5) == 0xFFFFFFu; }},
+         [&] { return !model::Services().LineFitting().BeginParagraphFitting(*doc.Paragraph(0)); }},
+        {"model::TSpellcheckFacts::DictionaryCount", [] { return model::Services().Spellcheck().DictionaryCount() == 0; }},
+        {"model::TFontFacts::FontOfName", [] { return model::Services().Fonts().FontOfName(u"Arial") == TFontHandle::None; }},
+        {"model::TPaletteGraphics::SystemColor", [] { return model::Services().Palette().SystemColor(5) == 0xFFFFFFu; }},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Call);
@@ -96,7 +96,7 @@ TEST(ServicesTest, ADocumentWithoutServicesSaysWhatItCouldNotAsk)
 
 TEST(ServicesTest, InstallingUninstallingAndResetting)
 {
-    TModelRegistry& registry = Services();
+    TModelRegistry& registry = model::Services();
     TViewServices& null = registry.View();
     {
         TFakeView view; // installs itself while it lives

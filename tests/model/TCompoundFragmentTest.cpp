@@ -1,5 +1,7 @@
 #include "model/TCompoundFragment.h"
 
+#include "tests/model/DocTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <initializer_list>
@@ -7,20 +9,13 @@
 
 using namespace model;
 
-static TDocRange R(int32_t sp, int32_t so, int32_t ep, int32_t eo)
-{
-    TDocRange r;
-    MakeRange(sp, so, ep, eo, r);
-    return r;
-}
-
 // Ranges of paragraph 0 given by offsets.
 static TFragmentPtr Fragment(std::initializer_list<std::pair<int32_t, int32_t>> ranges)
 {
     TFragmentPtr f = AcquireFragment();
     f->SetCount(0);
     for (auto [start, end] : ranges)
-        f->InsertRangeAt(f->GetCount(), R(0, start, 0, end));
+        f->InsertRangeAt(f->GetCount(), Range(0, start, 0, end));
     return f;
 }
 
@@ -106,7 +101,7 @@ TEST(TCompoundFragmentTest, InlineReplaceMovesEndsInsideTheRunToItsNewEnd)
     unchanged->AdjustForInlineReplace(at, 3, 3);
     EXPECT_EQ(Show(*unchanged), "8..13");
 
-    TFragmentPtr otherParagraph = AcquireFragmentOfRange(R(1, 12, 1, 14));
+    TFragmentPtr otherParagraph = AcquireFragmentOfRange(Range(1, 12, 1, 14));
     otherParagraph->AdjustForInlineReplace(at, 5, 2);
     EXPECT_EQ(Show(*otherParagraph), "1:12..1:14");
 
@@ -117,8 +112,8 @@ TEST(TCompoundFragmentTest, InlineReplaceMovesEndsInsideTheRunToItsNewEnd)
 
 TEST(TCompoundFragmentTest, ReplaceMovesEndsAtTheInsertionPointButNotStarts)
 {
-    const TDocRange noRemoval = R(0, 5, 0, 5);
-    const TDocRange inserted = R(0, 5, 1, 2); // a paragraph break and two characters
+    const TDocRange noRemoval = Range(0, 5, 0, 5);
+    const TDocRange inserted = Range(0, 5, 1, 2); // a paragraph break and two characters
     TFragmentPtr selection = Fragment({{5, 8}});
     selection->AdjustForReplace(noRemoval, inserted);
     EXPECT_EQ(Show(*selection), "0:5..1:5");
@@ -128,25 +123,25 @@ TEST(TCompoundFragmentTest, ReplaceMovesEndsAtTheInsertionPointButNotStarts)
     EXPECT_EQ(Show(*caret), "0:5..1:2"); // the owner collapses it if it wants a caret
 
     // Removing 1:3..3:4 pulls later text of paragraph 3 into paragraph 1.
-    TFragmentPtr later = AcquireFragmentOfRange(R(3, 6, 5, 1));
-    later->AdjustForReplace(R(1, 3, 3, 4), R(1, 3, 1, 3));
+    TFragmentPtr later = AcquireFragmentOfRange(Range(3, 6, 5, 1));
+    later->AdjustForReplace(Range(1, 3, 3, 4), Range(1, 3, 1, 3));
     EXPECT_EQ(Show(*later), "1:5..3:1");
 
-    TFragmentPtr inside = AcquireFragmentOfRange(R(2, 0, 2, 5));
-    inside->AdjustForReplace(R(1, 3, 3, 4), R(1, 3, 1, 3));
+    TFragmentPtr inside = AcquireFragmentOfRange(Range(2, 0, 2, 5));
+    inside->AdjustForReplace(Range(1, 3, 3, 4), Range(1, 3, 1, 3));
     EXPECT_EQ(Show(*inside), "1:3..1:3");
 }
 
 TEST(TCompoundFragmentTest, QueriesOverRanges)
 {
     TFragmentPtr f = Fragment({{0, 4}, {6, 9}, {6, 12}});
-    EXPECT_EQ(f->IndexOfRangeContaining(R(0, 7, 0, 9)), 2);
-    EXPECT_EQ(f->IndexOfRangeContaining(R(0, 3, 0, 7)), -1);
+    EXPECT_EQ(f->IndexOfRangeContaining(Range(0, 7, 0, 9)), 2);
+    EXPECT_EQ(f->IndexOfRangeContaining(Range(0, 3, 0, 7)), -1);
     EXPECT_TRUE(f->ContainsFragment(*Fragment({{1, 2}, {10, 12}})));
     EXPECT_FALSE(f->ContainsFragment(*Fragment({{1, 2}, {4, 6}})));
     TDocRange span;
     f->GetSpan(span);
-    EXPECT_TRUE(SameRange(span, R(0, 0, 0, 12)));
+    EXPECT_TRUE(SameRange(span, Range(0, 0, 0, 12)));
     TDocPosition p;
     MakePosition(0, 4, p);
     EXPECT_FALSE(PositionInFragment(p, *f));
@@ -183,7 +178,7 @@ TEST(TCompoundFragmentTest, PoolReusesReleasedFragmentsReset)
 
     // A released fragment with a large buffer gives it back but is still reusable.
     for (int i = 0; i < 40; ++i)
-        again->InsertRangeAt(0, R(0, i, 0, i + 1));
+        again->InsertRangeAt(0, Range(0, i, 0, i + 1));
     again.reset();
     TFragmentPtr reused = AcquireFragment();
     EXPECT_EQ(reused.get(), raw);
@@ -198,7 +193,7 @@ TEST(TCompoundFragmentTest, PostActionsResetKeepsCaretAndAnchor)
     EXPECT_EQ(post.PointX, TPostActions::NoPoint);
     MakePosition(4, 2, post.Caret);
     post.FirstPage = 3;
-    post.RepaintRange = R(1, 0, 2, 0);
+    post.RepaintRange = Range(1, 0, 2, 0);
     post.Selection->SetSingleRange(0, 1, 0, 5);
     post.PointX = 10;
     post.Reset();

@@ -59,8 +59,8 @@ private:
 
 class TFakePictures final : public TPictureServices {
 public:
-    TFakePictures() { Services().Install(this); }
-    ~TFakePictures() override { Services().Uninstall(this); }
+    TFakePictures() { model::Services().Install(this); }
+    ~TFakePictures() override { model::Services().Uninstall(this); }
     int Loads = 0;
     std::unique_ptr<TLoadedPicture> LoadPicture(TPictureKind kind, const std::vector<uint8_t>& bytes) override
     {

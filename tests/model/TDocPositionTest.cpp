@@ -1,15 +1,10 @@
 #include "model/TDocPosition.h"
 
+#include "tests/model/DocTestSupport.h"
+
 #include <gtest/gtest.h>
 
 using namespace model;
-
-static TDocRange R(int32_t sp, int32_t so, int32_t ep, int32_t eo)
-{
-    TDocRange r;
-    MakeRange(sp, so, ep, eo, r);
-    return r;
-}
 
 static TDocPosition P(int32_t paragraph, int32_t offset)
 {
@@ -45,7 +40,7 @@ TEST(TDocPositionTest, ConstructorsLeaveTheCacheWordsAlone)
 
 TEST(TDocPositionTest, RangeEndIsExcludedUnlessInclusive)
 {
-    const TDocRange r = R(1, 2, 1, 6);
+    const TDocRange r = Range(1, 2, 1, 6);
     EXPECT_TRUE(PositionInRange(P(1, 2), r));
     EXPECT_FALSE(PositionInRange(P(1, 6), r));
     EXPECT_TRUE(PositionInRangeInclusive(P(1, 6), r));
@@ -55,13 +50,13 @@ TEST(TDocPositionTest, RangeEndIsExcludedUnlessInclusive)
 TEST(TDocPositionTest, TouchingRangesDoNotIntersectButWriteTheMeetingPoint)
 {
     TDocRange out{{9, 9, 9, 9}, {9, 9, 9, 9}};
-    EXPECT_FALSE(IntersectRanges(&out, R(0, 0, 0, 5), R(0, 5, 0, 9)));
-    EXPECT_TRUE(SameRange(out, R(0, 5, 0, 5)));
+    EXPECT_FALSE(IntersectRanges(&out, Range(0, 0, 0, 5), Range(0, 5, 0, 9)));
+    EXPECT_TRUE(SameRange(out, Range(0, 5, 0, 5)));
     EXPECT_EQ(out.Start.Page, 0);
     EXPECT_EQ(out.End.Line, 0);
-    EXPECT_TRUE(IntersectRanges(&out, R(0, 0, 2, 0), R(1, 3, 4, 0)));
-    EXPECT_TRUE(SameRange(out, R(1, 3, 2, 0)));
-    EXPECT_TRUE(IntersectRanges(nullptr, R(0, 0, 0, 5), R(0, 4, 0, 9)));
+    EXPECT_TRUE(IntersectRanges(&out, Range(0, 0, 2, 0), Range(1, 3, 4, 0)));
+    EXPECT_TRUE(SameRange(out, Range(1, 3, 2, 0)));
+    EXPECT_TRUE(IntersectRanges(nullptr, Range(0, 0, 0, 5), Range(0, 4, 0, 9)));
 }
 
 TEST(TDocPositionTest, SymmetricDifferenceGivesWhatChanged)
@@ -74,17 +69,17 @@ TEST(TDocPositionTest, SymmetricDifferenceGivesWhatChanged)
     };
     const TDocRange none{};
     const TCase cases[] = {
-        {"both empty", R(0, 3, 0, 3), R(0, 7, 0, 7), 0, none, none},
-        {"equal", R(0, 1, 0, 5), R(0, 1, 0, 5), 0, none, none},
-        {"old empty", R(0, 3, 0, 3), R(0, 1, 0, 5), 1, R(0, 1, 0, 5), none},
-        {"new empty", R(0, 1, 0, 5), R(0, 2, 0, 2), 1, R(0, 1, 0, 5), none},
-        {"same start, grown", R(0, 1, 0, 5), R(0, 1, 0, 9), 1, R(0, 5, 0, 9), none},
-        {"same start, shrunk", R(0, 1, 0, 9), R(0, 1, 0, 5), 1, R(0, 5, 0, 9), none},
-        {"same end", R(0, 4, 0, 9), R(0, 1, 0, 9), 1, R(0, 1, 0, 4), none},
-        {"overlap", R(0, 1, 0, 6), R(0, 4, 0, 9), 2, R(0, 1, 0, 4), R(0, 6, 0, 9)},
-        {"overlap, swapped", R(0, 4, 0, 9), R(0, 1, 0, 6), 2, R(0, 1, 0, 4), R(0, 6, 0, 9)},
-        {"nested", R(0, 1, 0, 9), R(0, 3, 0, 5), 2, R(0, 1, 0, 3), R(0, 5, 0, 9)},
-        {"disjoint", R(0, 1, 0, 2), R(1, 0, 1, 3), 2, R(0, 1, 0, 2), R(1, 0, 1, 3)},
+        {"both empty", Range(0, 3, 0, 3), Range(0, 7, 0, 7), 0, none, none},
+        {"equal", Range(0, 1, 0, 5), Range(0, 1, 0, 5), 0, none, none},
+        {"old empty", Range(0, 3, 0, 3), Range(0, 1, 0, 5), 1, Range(0, 1, 0, 5), none},
+        {"new empty", Range(0, 1, 0, 5), Range(0, 2, 0, 2), 1, Range(0, 1, 0, 5), none},
+        {"same start, grown", Range(0, 1, 0, 5), Range(0, 1, 0, 9), 1, Range(0, 5, 0, 9), none},
+        {"same start, shrunk", Range(0, 1, 0, 9), Range(0, 1, 0, 5), 1, Range(0, 5, 0, 9), none},
+        {"same end", Range(0, 4, 0, 9), Range(0, 1, 0, 9), 1, Range(0, 1, 0, 4), none},
+        {"overlap", Range(0, 1, 0, 6), Range(0, 4, 0, 9), 2, Range(0, 1, 0, 4), Range(0, 6, 0, 9)},
+        {"overlap, swapped", Range(0, 4, 0, 9), Range(0, 1, 0, 6), 2, Range(0, 1, 0, 4), Range(0, 6, 0, 9)},
+        {"nested", Range(0, 1, 0, 9), Range(0, 3, 0, 5), 2, Range(0, 1, 0, 3), Range(0, 5, 0, 9)},
+        {"disjoint", Range(0, 1, 0, 2), Range(1, 0, 1, 3), 2, Range(0, 1, 0, 2), Range(1, 0, 1, 3)},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);

@@ -17,8 +17,8 @@ namespace {
 /// Abbreviations the autocorrection keeps a capital after, by language.
 class TFakeLanguageFacts : public TLanguageFacts {
 public:
-    TFakeLanguageFacts() { Services().Install(this); }
-    ~TFakeLanguageFacts() override { Services().Uninstall(this); }
+    TFakeLanguageFacts() { model::Services().Install(this); }
+    ~TFakeLanguageFacts() override { model::Services().Uninstall(this); }
     std::set<std::u16string> Exceptions{u"M."};
     bool IsAutocorrectException(uint32_t, std::u16string_view word) override
     {

@@ -302,8 +302,8 @@ TEST(TParTest, IndexIsSearchedWhenTheFieldLags)
 namespace {
 class TFakeSpellcheck : public TSpellcheckFacts {
 public:
-    TFakeSpellcheck() { Services().Install(this); }
-    ~TFakeSpellcheck() override { Services().Uninstall(this); }
+    TFakeSpellcheck() { model::Services().Install(this); }
+    ~TFakeSpellcheck() override { model::Services().Uninstall(this); }
     uint32_t Generation() const override { return m_generation; }
     int32_t DictionaryCount() const override { return 3; }
     uint32_t m_generation = 5;

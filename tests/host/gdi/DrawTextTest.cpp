@@ -6,14 +6,14 @@
 #include "host/gdi/TDeviceContext.h"
 #include "host/gdi/TDibSection.h"
 
+#include "tests/host/gdi/TestColors.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 namespace host {
 namespace {
-
-constexpr TColorRef White = 0xFFFFFF;
 
 /// A white surface with the synthetic font at an em of 10 pixels: advances 6, space 3, height 12.
 struct TTextFixture {

@@ -5,15 +5,13 @@
 #include "host/gdi/TDibSection.h"
 #include "host/gdi/TRegion.h"
 
+#include "tests/host/gdi/TestColors.h"
+
 #include <gtest/gtest.h>
 
 using namespace host;
 
 namespace {
-
-constexpr TColorRef White = 0xFFFFFF;
-constexpr TColorRef Red = Rgb(255, 0, 0);
-constexpr TColorRef Blue = Rgb(0, 0, 255);
 
 /// A white surface with a context over it.
 struct TCanvasFixture {

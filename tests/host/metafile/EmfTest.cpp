@@ -7,6 +7,8 @@
 #include "host/gdi/TDibSection.h"
 #include "host/metafile/EmfRecorder.h"
 
+#include "tests/host/gdi/TestColors.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -15,10 +17,6 @@
 using namespace host;
 
 namespace {
-
-constexpr TColorRef White = 0xFFFFFF;
-constexpr TColorRef Red = Rgb(255, 0, 0);
-constexpr TColorRef Blue = Rgb(0, 0, 255);
 
 constexpr int32_t Width = 60;
 constexpr int32_t Height = 40;

@@ -3,6 +3,7 @@
 #include "host/gdi/GdiObjects.h"
 #include "host/gdi/TDeviceContext.h"
 #include "host/gdi/TDibSection.h"
+#include "tests/host/gdi/TestColors.h"
 #include "tests/host/window/WindowTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -11,9 +12,6 @@
 
 namespace host::testing {
 namespace {
-
-constexpr TColorRef Red = Rgb(255, 0, 0);
-constexpr TColorRef Blue = Rgb(0, 0, 255);
 
 class PaintTest : public ::testing::Test {
 protected:

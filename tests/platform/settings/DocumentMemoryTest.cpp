@@ -61,8 +61,9 @@ TEST_F(DocumentMemoryTest, OldUnusedMissingAndOverlongEntriesAreLeftOut)
     list.Set(folder.Write(u"recent.rtf", "x"), Record(today - 180));
     list.Set(folder / u"gone.rtf", Record(today));
     list.Set(TDocumentMemoryList::KeptEntryName, Record(today));
-    list.Set(folder.Write(std::u16string(120, u'é') + u".rtf", "x"),
-             Record(today)); // 240 bytes of UTF-8 and more
+    std::u16string longName(120, u'é'); // 240 bytes of UTF-8 and more
+    longName += u".rtf";
+    list.Set(folder.Write(longName, "x"), Record(today));
     TDocumentMemoryList read(TDocumentMemoryList::TKind::WritingData);
     EXPECT_TRUE(read.Decode(list.Encode(today)));
     EXPECT_EQ(read.Entries().size(), 2u);
