@@ -17,7 +17,9 @@ cmake_args=()
 while [ $# -gt 0 ]; do
   case "$1" in
     -n) count="$2"; shift 2 ;;
+    -n*) count="${1#-n}"; shift ;;
     -j) jobs="$2"; shift 2 ;;
+    -j*) jobs="${1#-j}"; shift ;;
     --gcc) use_clang=0; shift ;;
     --) shift; cmake_args=("$@"); break ;;
     *) echo "build-times: unknown argument $1" >&2; exit 2 ;;
