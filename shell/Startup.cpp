@@ -10,6 +10,8 @@
 #include "layout/ViewPainter.h"
 #include "layout/graphics/ShapePictures.h"
 #include "model/Services.h"
+#include "platform/Services.h"
+#include "platform/dialogs/MessageDlg.h"
 #include "platform/system/ModelPlatform.h"
 
 namespace shell {
@@ -42,8 +44,10 @@ void InstallServices()
     // opener, the main window, sounds, the clipboard, the document windows, fast navigation, the language
     // tools, the paste engine, the document writer, and the later parts of editing.
 
-    // FIXME: the platform registry: the message box form and the folder picker (dialogs), the shell's
-    // hooks and its options peer.
+    // The platform registry: the message box form.
+    platform::Services().Install(&platform::MessageDlgPresenter());
+    // FIXME: the platform registry: the folder picker, the spell checker's pause, the shell's hooks and
+    // its options peer.
 
     // The files registry.
     files::Services().Install(&files::RtfPicturesService());
