@@ -10,8 +10,6 @@
 #include "layout/ViewPainter.h"
 #include "layout/graphics/ShapePictures.h"
 #include "model/Services.h"
-#include "platform/Services.h"
-#include "platform/dialogs/MessageDlg.h"
 #include "platform/system/ModelPlatform.h"
 
 namespace shell {
@@ -44,10 +42,9 @@ void InstallServices()
     // opener, the main window, sounds, the clipboard, the document windows, fast navigation, the language
     // tools, the paste engine, the document writer, and the later parts of editing.
 
-    // The platform registry: the message box form.
-    platform::Services().Install(&platform::MessageDlgPresenter());
-    // FIXME: the platform registry: the folder picker, the spell checker's pause, the shell's hooks and
-    // its options peer.
+    // FIXME: the platform registry: the folder picker (dialogs), the shell's hooks and its options peer;
+    // the message box form (platform::MessageDlgPresenter) once the program shows its windows, since
+    // the headless tools answer boxes on the standard error stream.
 
     // The files registry.
     files::Services().Install(&files::RtfPicturesService());
