@@ -180,6 +180,47 @@ TEST_F(MessageDlgTest, ButtonsStandInBitOrderWithTheChosenOneLast)
     EXPECT_EQ(captions.front(), "&Oui") << "LastButton serves one box";
 }
 
+TEST_F(MessageDlgTest, TheRowIsCentredUnderTheTextOrBesideTheCheckBox)
+{
+    struct TGeometry {
+        int32_t ClientWidth = 0, ClientHeight = 0, TextLeft = 0, TextHeight = 0, CheckWidth = 0;
+        std::vector<int32_t> Lefts, Tops;
+    } seen;
+    OnEachBox([&seen](TMessageDlgForm& form) {
+        seen = {};
+        seen.ClientWidth = form.ClientWidth();
+        seen.ClientHeight = form.ClientHeight();
+        seen.TextLeft = form.TextLabel()->Left();
+        seen.TextHeight = form.TextLabel()->Height();
+        seen.CheckWidth = form.DontAskBox() ? form.DontAskBox()->Width() : 0;
+        for (TButton* button : form.ButtonRow()) {
+            seen.Lefts.push_back(button->Left());
+            seen.Tops.push_back(button->Top());
+            EXPECT_EQ(button->Width(), 83);
+            EXPECT_EQ(button->Height(), 23);
+        }
+        form.Close();
+    });
+    ShowMessageBox("Remplacer le fichier ?", TMessageKind::Warning, YesNo);
+    ASSERT_EQ(seen.Lefts.size(), 2u);
+    EXPECT_EQ(seen.TextLeft, 15 + 32 + 15) << "the text stands right of the icon";
+    EXPECT_GE(seen.TextHeight, 32);
+    EXPECT_EQ(seen.ClientHeight, seen.TextHeight + 23 + 3 * 13);
+    EXPECT_EQ(seen.Tops[0], seen.TextHeight + 2 * 13);
+    EXPECT_EQ(seen.Lefts[0], (seen.ClientWidth - (2 * 83 + 6)) / 2);
+    EXPECT_EQ(seen.Lefts[1], seen.Lefts[0] + 83 + 6);
+
+    AskConfirmation("Remplacer le fichier ?", TMessageKind::Warning, 2);
+    ASSERT_GT(seen.CheckWidth, 0);
+    const int32_t rowWidth = 2 * 83 + 6;
+    EXPECT_GE(seen.ClientWidth, rowWidth + seen.CheckWidth + 4 * 15);
+    EXPECT_EQ(seen.Lefts[0], (seen.ClientWidth - seen.CheckWidth - 30 - rowWidth) / 4 + seen.CheckWidth + 30);
+
+    // A plain box has no icon: its text starts at the margin.
+    ShowMessageBox("Sans icône", TMessageKind::Plain, MessageButtons::Ok);
+    EXPECT_EQ(seen.TextLeft, 15);
+}
+
 TEST_F(MessageDlgTest, TheExplanationNamesTheAnswerButtons)
 {
     std::string explanation;
