@@ -293,10 +293,8 @@ static const TNamedColor NamedColors[] = {
     {0xFFFFFF, u"Blanc"},
 };
 
-std::u16string TColorManager::ColorName(uint32_t color)
+std::u16string_view NamedColorName(uint32_t color)
 {
-    if (color == 0xFF000000u)
-        return u"Automatique";
     int low = 0;
     int high = int(std::size(NamedColors)) - 1;
     while (low <= high) {
@@ -308,6 +306,15 @@ std::u16string TColorManager::ColorName(uint32_t color)
         else
             high = mid - 1;
     }
+    return {};
+}
+
+std::u16string TColorManager::ColorName(uint32_t color)
+{
+    if (color == 0xFF000000u)
+        return u"Automatique";
+    if (const std::u16string_view name = NamedColorName(color); !name.empty())
+        return std::u16string(name);
     return u"RGB(" + IntegerText(color & 0xFF) + u"," + IntegerText(color >> 8 & 0xFF) + u"," +
            IntegerText(color >> 16 & 0xFF) + u")";
 }

@@ -111,6 +111,9 @@ private:
     bool m_activeIsUser = true;
 };
 
+/// The French name of a named colour (exact value); empty for any other colour.
+std::u16string_view NamedColorName(uint32_t color);
+
 TColorManager& ColorManager();
 
 } // namespace model

@@ -6,6 +6,7 @@
 #include "platform/system/AppFolders.h"
 #include "platform/system/MessageBoxes.h"
 #include "platform/ui/TApp.h"
+#include "platform/ui/SpellCheckPause.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -63,6 +64,17 @@ public:
     void PlaySoundEvent(int32_t) override { Missing("platform::TShellHooks::PlaySoundEvent"); }
     void RequestUIUpdate() override { Missing("platform::TShellHooks::RequestUIUpdate"); }
     void StampActivityTime() override { Missing("platform::TShellHooks::StampActivityTime"); }
+    void ExecuteCommand(int32_t) override { Missing("platform::TShellHooks::ExecuteCommand"); }
+    void ShowHelpTopic(uint32_t) override { Missing("platform::TShellHooks::ShowHelpTopic"); }
+    model::TDoc* ActiveDocument() override { return Missing("platform::TShellHooks::ActiveDocument"), nullptr; }
+    void PlaceFloatingForm(TForm&, uint8_t) override { Missing("platform::TShellHooks::PlaceFloatingForm"); }
+};
+
+/// No spell checker exists, so there is nothing to pause.
+class TNullSpellCheckPause final : public TSpellCheckPause {
+public:
+    bool CheckerExists() override { return false; }
+    void SetPaused(bool) override { Missing("platform::TSpellCheckPause::SetPaused"); }
 };
 
 /// The null objects live as long as the program, so that nothing that runs at
@@ -71,6 +83,7 @@ struct TNulls {
     TNullMessageBoxes MessageBoxes;
     TNullFolderPicker FolderPicker;
     TNullShellHooks ShellHooks;
+    TNullSpellCheckPause SpellCheckPause;
 };
 
 } // namespace
@@ -83,7 +96,7 @@ static TNulls& Nulls()
 
 TPlatformRegistry::TPlatformRegistry()
     : m_messageBoxes(Nulls().MessageBoxes), m_folderPicker(Nulls().FolderPicker),
-      m_shellHooks(Nulls().ShellHooks)
+      m_shellHooks(Nulls().ShellHooks), m_spellCheckPause(Nulls().SpellCheckPause)
 {
 }
 
@@ -105,6 +118,7 @@ void TPlatformRegistry::Reset()
     m_messageBoxes.Reset();
     m_folderPicker.Reset();
     m_shellHooks.Reset();
+    m_spellCheckPause.Reset();
     m_peers.clear();
 }
 

@@ -12,6 +12,7 @@ class TFolderPicker;
 class TMessageBoxPresenter;
 class TOptionsPeer;
 class TShellHooks;
+class TSpellCheckPause;
 
 /// Everything the platform layer calls in the layers above it, one slot per
 /// interface, and the options peers. The program installs the real ones at
@@ -29,6 +30,8 @@ public:
     TFolderPicker& FolderPicker() const { return m_folderPicker.Get(); }
     /// What the window framework asks of the application shell.
     TShellHooks& ShellHooks() const { return m_shellHooks.Get(); }
+    /// The spell checker's pause while a message box is up.
+    TSpellCheckPause& SpellCheckPause() const { return m_spellCheckPause.Get(); }
     /// The layers that keep state in the options, in installation order; every
     /// peer hears every call, and with none nothing is told.
     const std::vector<TOptionsPeer*>& OptionsPeers() const { return m_peers; }
@@ -36,11 +39,13 @@ public:
     void Install(TMessageBoxPresenter* service) { m_messageBoxes.Install(service); }
     void Install(TFolderPicker* service) { m_folderPicker.Install(service); }
     void Install(TShellHooks* service) { m_shellHooks.Install(service); }
+    void Install(TSpellCheckPause* service) { m_spellCheckPause.Install(service); }
     /// Adds a peer (installing one twice adds it once).
     void Install(TOptionsPeer* peer);
     void Uninstall(const TMessageBoxPresenter* service) { m_messageBoxes.Uninstall(service); }
     void Uninstall(const TFolderPicker* service) { m_folderPicker.Uninstall(service); }
     void Uninstall(const TShellHooks* service) { m_shellHooks.Uninstall(service); }
+    void Uninstall(const TSpellCheckPause* service) { m_spellCheckPause.Uninstall(service); }
     /// Removes a peer; one that is not installed changes nothing.
     void Uninstall(const TOptionsPeer* peer);
 
@@ -50,6 +55,7 @@ private:
     host::TServiceSlot<TMessageBoxPresenter> m_messageBoxes;
     host::TServiceSlot<TFolderPicker> m_folderPicker;
     host::TServiceSlot<TShellHooks> m_shellHooks;
+    host::TServiceSlot<TSpellCheckPause> m_spellCheckPause;
     std::vector<TOptionsPeer*> m_peers;
 };
 

@@ -42,8 +42,9 @@ void InstallServices()
     // opener, the main window, sounds, the clipboard, the document windows, fast navigation, the language
     // tools, the paste engine, the document writer, and the later parts of editing.
 
-    // FIXME: the platform registry: the message box form and the folder picker (dialogs), the shell's
-    // hooks and its options peer.
+    // FIXME: the platform registry: the folder picker (dialogs), the shell's hooks and its options peer;
+    // the message box form (platform::MessageDlgPresenter) once the program shows its windows, since
+    // the headless tools answer boxes on the standard error stream.
 
     // The files registry.
     files::Services().Install(&files::RtfPicturesService());

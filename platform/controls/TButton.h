@@ -35,6 +35,9 @@ public:
     void SetModalResult(TModalResult value) { m_modalResult = value; }
     /// Whether the button shows the default frame now.
     bool Active() const { return m_active; }
+    /// Whether the click under way comes from a dialog key (Enter on the default, Escape on the cancel
+    /// button) rather than from the mouse or a mnemonic.
+    bool InDialogKey() const { return m_inDialogKey; }
 
     void Click() override;
     void Dispatch(TMessage& message) override;

@@ -1,17 +1,144 @@
 #include "platform/system/MessageBoxes.h"
 
+#include "host/base/Utf.h"
 #include "platform/Services.h"
 #include "platform/settings/OptionRecords.h"
 
+#include <deque>
 #include <string>
 
 namespace platform {
 
 TMessageBoxPresenter::~TMessageBoxPresenter() = default;
 
+namespace {
+struct TQueuedMessageBox {
+    std::string Text;
+    TMessageKind Kind;
+    uint16_t Buttons;
+    uint8_t MessageNo;
+};
+struct TMessageBoxState {
+    TMessageDlgInfo Info;
+    bool Muted = false;
+    bool WideButtons = false;
+    bool ShowingQueued = false;
+    std::deque<TQueuedMessageBox> Queue;
+};
+} // namespace
+
+static TMessageBoxState& MessageBoxState()
+{
+    static auto* state = new TMessageBoxState;
+    return *state;
+}
+
+TMessageDlgInfo& MessageDlgInfo()
+{
+    return MessageBoxState().Info;
+}
+
+void SetMessageBoxesMuted(bool muted)
+{
+    MessageBoxState().Muted = muted;
+}
+
+bool MessageBoxesMuted()
+{
+    return MessageBoxState().Muted;
+}
+
+void SetWideMessageButtons(bool wide)
+{
+    MessageBoxState().WideButtons = wide;
+}
+
+bool WideMessageButtons()
+{
+    return MessageBoxState().WideButtons;
+}
+
 int ShowMessageBox(std::string_view text, TMessageKind kind, uint16_t buttons)
 {
+    if (MessageBoxesMuted())
+        return ModalResult::Cancel;
     return Services().MessageBoxes().ShowMessageBox(text, kind, buttons);
+}
+
+int ShowMessageBoxFmt(std::string_view format, std::string_view argument, TMessageKind kind, uint16_t buttons)
+{
+    return ShowMessageBox(FormatMessageText(format, argument), kind, buttons);
+}
+
+int ShowMessageBoxFmtW(std::string_view format, std::u16string_view argument, TMessageKind kind, uint16_t buttons)
+{
+    return ShowMessageBox(FormatMessageText(format, host::Utf16ToUtf8(argument)), kind, buttons);
+}
+
+void ShowErrorFmtW(std::string_view format, std::u16string_view argument)
+{
+    ShowMessageBoxFmtW(format, argument, TMessageKind::Error, MessageButtons::Ok);
+}
+
+void ShowInformationFmt(std::string_view format, std::string_view argument)
+{
+    ShowMessageBoxFmt(format, argument, TMessageKind::Information, MessageButtons::Ok);
+}
+
+void ShowInformationFmtW(std::string_view format, std::u16string_view argument)
+{
+    ShowMessageBoxFmtW(format, argument, TMessageKind::Information, MessageButtons::Ok);
+}
+
+void ShowInformationFmtInt(std::string_view format, int64_t number)
+{
+    ShowMessageBox(FormatMessageInt(format, number), TMessageKind::Information, MessageButtons::Ok);
+}
+
+void ShowWarningFmt(std::string_view format, std::string_view argument)
+{
+    ShowMessageBoxFmt(format, argument, TMessageKind::Warning, MessageButtons::Ok);
+}
+
+void ShowWarningFmtW(std::string_view format, std::u16string_view argument)
+{
+    ShowMessageBoxFmtW(format, argument, TMessageKind::Warning, MessageButtons::Ok);
+}
+
+void QueueMessageBox(std::string_view text, TMessageKind kind, uint16_t buttons, uint8_t messageNo)
+{
+    if (MessageBoxesMuted())
+        return;
+    MessageBoxState().Queue.push_back({std::string(text), kind, buttons, messageNo});
+}
+
+bool ShowQueuedMessageBox()
+{
+    TMessageBoxState& state = MessageBoxState();
+    if (state.ShowingQueued || state.Queue.empty())
+        return false;
+    state.ShowingQueued = true;
+    // The entry stays first while it shows, so that an idle pass inside the box
+    // neither shows it again nor skips the next one.
+    const TQueuedMessageBox entry = state.Queue.front();
+    if (entry.MessageNo == 255)
+        ShowMessageBox(entry.Text, entry.Kind, entry.Buttons);
+    else
+        AskConfirmation(entry.Text, entry.Kind, entry.MessageNo);
+    if (!state.Queue.empty())
+        state.Queue.pop_front();
+    state.ShowingQueued = false;
+    return true;
+}
+
+size_t QueuedMessageBoxCount()
+{
+    return MessageBoxState().Queue.size();
+}
+
+void ClearQueuedMessageBoxes()
+{
+    MessageBoxState().Queue.clear();
 }
 
 int TMessageBoxPresenter::ShowOptionalMessageBox(std::string_view text, TMessageKind kind, uint16_t buttons, int,
@@ -64,14 +191,24 @@ int AskConfirmation(std::string_view text, TMessageKind kind, int messageNo)
         if (index < ButtonCount && (buttons & (1u << index)) != 0)
             return ModalResultOfButton(index);
     }
+    if (MessageBoxesMuted())
+        return ModalResult::Cancel;
     bool dontAskAgain = false;
+    TMessageDlgInfo& info = MessageDlgInfo();
+    info.MessageNo = uint8_t(messageNo);
     const int result = Services().MessageBoxes().ShowOptionalMessageBox(text, kind, buttons, messageNo, dontAskAgain);
+    info.MessageNo = 255;
     if (dontAskAgain) {
         for (int index = 0; index < ButtonCount; ++index)
             if ((buttons & (1u << index)) != 0 && ButtonResults[index] == result)
                 kept = uint8_t(0x80 | index);
     }
     return result;
+}
+
+int AskConfirmationFmtW(std::string_view format, std::u16string_view argument, TMessageKind kind, int messageNo)
+{
+    return AskConfirmation(FormatMessageText(format, host::Utf16ToUtf8(argument)), kind, messageNo);
 }
 
 void ForceNextConfirmation()
@@ -85,6 +222,15 @@ std::string FormatMessageText(std::string_view format, std::string_view argument
     const size_t at = text.find("%s");
     if (at != std::string::npos)
         text.replace(at, 2, argument);
+    return text;
+}
+
+std::string FormatMessageInt(std::string_view format, int64_t number)
+{
+    std::string text(format);
+    const size_t at = text.find("%d");
+    if (at != std::string::npos)
+        text.replace(at, 2, std::to_string(number));
     return text;
 }
 

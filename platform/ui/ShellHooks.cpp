@@ -1,6 +1,9 @@
 #include "platform/ui/TApp.h"
 
 #include "host/window/Input.h"
+#include "model/Units.h"
+#include "platform/ui/SpellCheckPause.h"
+#include "platform/ui/TForm.h"
 
 #include <string>
 
@@ -8,6 +11,7 @@ namespace platform {
 using namespace host;
 
 TShellHooks::~TShellHooks() = default;
+TSpellCheckPause::~TSpellCheckPause() = default;
 bool TShellHooks::KeyDownNotify(TMessage&) { return false; }
 bool TShellHooks::SysKeyDownNotify(TMessage&) { return false; }
 bool TShellHooks::SysCharNotify(TMessage&) { return false; }
@@ -16,6 +20,21 @@ std::string TShellHooks::HotKeyToText(uint32_t code) { return PlainHotKeyText(co
 void TShellHooks::PlaySoundEvent(int32_t) {}
 void TShellHooks::RequestUIUpdate() {}
 void TShellHooks::StampActivityTime() {}
+void TShellHooks::ExecuteCommand(int32_t) {}
+void TShellHooks::ShowHelpTopic(uint32_t) {}
+model::TDoc* TShellHooks::ActiveDocument() { return nullptr; }
+
+void TShellHooks::PlaceFloatingForm(TForm& form, uint8_t bottomOffset)
+{
+    // Without the shell's status bar a line of the interface font stands for its height.
+    constexpr int32_t statusBarHeight = 22;
+    const TForm* main = HasApp() ? App().MainForm() : nullptr;
+    if (!main || main == &form)
+        return;
+    form.SetBounds(main->Left() + (main->Width() - form.Width()) / 2,
+                   main->Top() + main->Height() - form.Height() - bottomOffset * model::ScaleByUIFont(statusBarHeight),
+                   form.Width(), form.Height());
+}
 
 static std::string KeyName(uint32_t key)
 {

@@ -13,6 +13,10 @@
 #include <string_view>
 #include <vector>
 
+namespace model {
+class TDoc;
+}
+
 namespace platform {
 
 class TForm;
@@ -48,6 +52,15 @@ public:
     virtual void PlaySoundEvent(int32_t event);
     virtual void RequestUIUpdate();
     virtual void StampActivityTime();
+    /// Runs a command of the command manager (the edit messages of the main and document windows).
+    virtual void ExecuteCommand(int32_t command);
+    /// Opens a help topic (a form's F1 and its caption's help button).
+    virtual void ShowHelpTopic(uint32_t topic);
+    /// The document the commands act on; none when no document is open.
+    virtual model::TDoc* ActiveDocument();
+    /// Places the floating tool window the first time it shows: centred over the main window, its
+    /// bottom edge `bottomOffset` status-bar heights above the main window's.
+    virtual void PlaceFloatingForm(TForm& form, uint8_t bottomOffset);
 };
 
 /// The plain text of a hot-key code: "Ctrl+", "Maj+", "Alt+" and the key; a second stroke after ", ".

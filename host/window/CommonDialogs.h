@@ -1,0 +1,70 @@
+#pragma once
+
+// The desktop's common dialogs: opening and saving files and choosing a colour, run modally over the
+// program's windows, and the standard icons of message boxes.
+
+#include "host/base/Geometry.h"
+#include "host/gdi/GdiTypes.h"
+#include "host/window/WindowTypes.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace host {
+
+class TDeviceContext;
+
+/// What an open or save dialog is asked to show.
+struct TFileDialogRequest {
+    THwnd Owner{};
+    bool Save = false;
+    bool MultiSelect = false;
+    bool FileMustExist = false;
+    bool OverwritePrompt = false;
+    std::u16string Title;
+    /// Pairs of description and patterns separated by "|"; patterns are separated by ";".
+    std::u16string Filter;
+    int32_t FilterIndex = 1; ///< 1-based
+    std::u16string Folder;
+    std::u16string FileName; ///< pre-selected; a bare name or a path
+    /// The dialog's outer rectangle on the screen; an empty one leaves the desktop's placement.
+    TRect Bounds;
+    /// Told while the dialog runs: the chosen type (1-based), the folder shown, the file selected.
+    std::function<void(int32_t filterIndex)> OnTypeChange;
+    std::function<void(const std::u16string& folder)> OnFolderChange;
+    std::function<void(const std::u16string& path)> OnSelectionChange;
+};
+
+struct TFileDialogResult {
+    bool Accepted = false;
+    std::vector<std::u16string> Files; ///< full paths
+    int32_t FilterIndex = 1;
+    /// The size the user left the dialog at.
+    TSize FinalSize;
+};
+
+/// Runs an open or save dialog (the program's own look, French through Qt's translations). Patterns
+/// match names whatever their case: "*.rtf" lists "LETTRE.RTF".
+TFileDialogResult RunFileDialog(const TFileDialogRequest& request);
+/// Replaces the dialog (tests answer it themselves); an empty function restores the real one.
+void SetFileDialogRunner(std::function<TFileDialogResult(const TFileDialogRequest&)> runner);
+/// Whether a file name shows under a filter's patterns (separated by ";"), case ignored: the rule the
+/// dialog's list follows.
+bool FilterPatternMatches(std::u16string_view patterns, std::u16string_view name);
+
+/// Runs the colour dialog with its 16 custom colours (COLORREF; read and written back). True when the
+/// user chose a colour, which `color` then holds.
+bool RunColorDialog(THwnd owner, TColorRef& color, std::array<TColorRef, 16>& customColors);
+void SetColorDialogRunner(std::function<bool(TColorRef& color, std::array<TColorRef, 16>& customColors)> runner);
+
+/// The system icons of message boxes: IDI_HAND 32513, IDI_QUESTION 32514, IDI_EXCLAMATION 32515,
+/// IDI_ASTERISK 32516. Their size is SM_CXICON.
+constexpr int32_t IDI_HAND = 32513, IDI_QUESTION = 32514, IDI_EXCLAMATION = 32515, IDI_ASTERISK = 32516;
+/// Draws a system icon of the style into a rectangle of the device context; false for another id.
+bool DrawStandardIcon(TDeviceContext& dc, const TRect& rect, int32_t iconId);
+
+} // namespace host

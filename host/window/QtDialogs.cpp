@@ -1,0 +1,218 @@
+// The common dialogs and the message-box icons, from Qt.
+
+#include "host/window/CommonDialogs.h"
+
+#include "host/gdi/QtDibSection.h"
+#include "host/gdi/TDeviceContext.h"
+#include "host/gdi/TDibSection.h"
+#include "host/window/QtWindowInternal.h"
+#include "host/window/Window.h"
+
+#include <QApplication>
+#include <QColor>
+#include <QColorDialog>
+#include <QDir>
+#include <QFileDialog>
+#include <QIcon>
+#include <QPainter>
+#include <QRegularExpression>
+#include <QStringList>
+#include <QStyle>
+
+#include <algorithm>
+
+namespace host {
+
+static QString DlgQString(std::u16string_view text)
+{
+    return QString::fromUtf16(text.data(), qsizetype(text.size()));
+}
+
+static std::u16string DlgU16(const QString& text)
+{
+    return std::u16string(reinterpret_cast<const char16_t*>(text.utf16()), size_t(text.size()));
+}
+
+static QWidget* DlgParentWidget(THwnd owner)
+{
+    if (TWindowRecord* window = FindWindowRecord(GetAncestorTopLevel(owner)); window && window->Widget)
+        return window->Widget;
+    return nullptr;
+}
+
+/// A pattern that matches whatever the case of the letters: "*.rtf" becomes "*.[rR][tT][fF]". Qt's
+/// file list follows the case rule of the file system, which on Linux tells "a.RTF" from "a.rtf".
+static QString DlgAnyCasePattern(const QString& pattern)
+{
+    QString result;
+    for (const QChar c : pattern) {
+        const QChar lower = c.toLower(), upper = c.toUpper();
+        if (lower != upper)
+            result += QLatin1Char('[') + lower + upper + QLatin1Char(']');
+        else
+            result += c;
+    }
+    return result;
+}
+
+static QStringList DlgPatterns(std::u16string_view patterns)
+{
+    QStringList list;
+    for (const QString& pattern : DlgQString(patterns).split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const QString trimmed = pattern.trimmed();
+        if (!trimmed.isEmpty())
+            list << DlgAnyCasePattern(trimmed);
+    }
+    return list;
+}
+
+bool FilterPatternMatches(std::u16string_view patterns, std::u16string_view name)
+{
+    return QDir::match(DlgPatterns(patterns), DlgQString(name));
+}
+
+static std::function<TFileDialogResult(const TFileDialogRequest&)>& DlgFileRunner()
+{
+    static auto* runner = new std::function<TFileDialogResult(const TFileDialogRequest&)>();
+    return *runner;
+}
+
+void SetFileDialogRunner(std::function<TFileDialogResult(const TFileDialogRequest&)> runner)
+{
+    DlgFileRunner() = std::move(runner);
+}
+
+TFileDialogResult RunFileDialog(const TFileDialogRequest& request)
+{
+    if (DlgFileRunner())
+        return DlgFileRunner()(request);
+    InitWindowing();
+    TFileDialogResult result;
+    result.FilterIndex = request.FilterIndex;
+    QFileDialog dialog(DlgParentWidget(request.Owner), DlgQString(request.Title), DlgQString(request.Folder));
+    // Qt's own dialog, not the desktop's: only it lets the program follow and place it.
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    // The descriptions name their patterns already; the list shows the any-case forms otherwise.
+    dialog.setOption(QFileDialog::HideNameFilterDetails, true);
+    dialog.setAcceptMode(request.Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    if (request.Save)
+        dialog.setFileMode(QFileDialog::AnyFile);
+    else if (request.MultiSelect)
+        dialog.setFileMode(QFileDialog::ExistingFiles);
+    else
+        dialog.setFileMode(request.FileMustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.OverwritePrompt);
+
+    QStringList filters;
+    const QStringList parts = DlgQString(request.Filter).split(QLatin1Char('|'));
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
+        filters << parts[i] + QStringLiteral(" (") + DlgPatterns(DlgU16(parts[i + 1])).join(QLatin1Char(' ')) +
+                       QLatin1Char(')');
+    if (!filters.isEmpty()) {
+        dialog.setNameFilters(filters);
+        const qsizetype index = std::clamp<qsizetype>(request.FilterIndex - 1, 0, filters.size() - 1);
+        dialog.selectNameFilter(filters[index]);
+    }
+    if (!request.FileName.empty())
+        dialog.selectFile(DlgQString(request.FileName));
+    if (!request.Bounds.IsEmpty())
+        dialog.setGeometry(request.Bounds.Left, request.Bounds.Top, request.Bounds.Width(), request.Bounds.Height());
+
+    QObject::connect(&dialog, &QFileDialog::filterSelected, [&](const QString& filter) {
+        const qsizetype index = filters.indexOf(filter);
+        if (index >= 0 && index + 1 != result.FilterIndex) {
+            result.FilterIndex = int32_t(index + 1);
+            if (request.OnTypeChange)
+                request.OnTypeChange(result.FilterIndex);
+        }
+    });
+    QObject::connect(&dialog, &QFileDialog::directoryEntered, [&](const QString& folder) {
+        if (request.OnFolderChange)
+            request.OnFolderChange(DlgU16(folder));
+    });
+    QObject::connect(&dialog, &QFileDialog::currentChanged, [&](const QString& path) {
+        if (request.OnSelectionChange)
+            request.OnSelectionChange(DlgU16(path));
+    });
+
+    result.Accepted = dialog.exec() == QDialog::Accepted;
+    result.FinalSize = {dialog.width(), dialog.height()};
+    if (result.Accepted) {
+        for (const QString& path : dialog.selectedFiles())
+            result.Files.push_back(DlgU16(QDir::toNativeSeparators(path)));
+        const qsizetype index = filters.indexOf(dialog.selectedNameFilter());
+        if (index >= 0)
+            result.FilterIndex = int32_t(index + 1);
+        result.Accepted = !result.Files.empty();
+    }
+    return result;
+}
+
+static std::function<bool(TColorRef&, std::array<TColorRef, 16>&)>& DlgColorRunner()
+{
+    static auto* runner = new std::function<bool(TColorRef&, std::array<TColorRef, 16>&)>();
+    return *runner;
+}
+
+void SetColorDialogRunner(std::function<bool(TColorRef& color, std::array<TColorRef, 16>& customColors)> runner)
+{
+    DlgColorRunner() = std::move(runner);
+}
+
+static QColor DlgColor(TColorRef color)
+{
+    return QColor(int(color & 0xFF), int(color >> 8 & 0xFF), int(color >> 16 & 0xFF));
+}
+
+static TColorRef DlgColorRef(const QColor& color)
+{
+    return Rgb(uint8_t(color.red()), uint8_t(color.green()), uint8_t(color.blue()));
+}
+
+bool RunColorDialog(THwnd owner, TColorRef& color, std::array<TColorRef, 16>& customColors)
+{
+    if (DlgColorRunner())
+        return DlgColorRunner()(color, customColors);
+    InitWindowing();
+    // Qt keeps 16 custom colours for all its colour dialogs: they are the program's while one runs.
+    for (int i = 0; i < 16; ++i)
+        QColorDialog::setCustomColor(i, DlgColor(customColors[size_t(i)]));
+    QColorDialog dialog(DlgColor(color), DlgParentWidget(owner));
+    dialog.setOption(QColorDialog::DontUseNativeDialog, true);
+    const bool chosen = dialog.exec() == QDialog::Accepted;
+    for (int i = 0; i < 16; ++i)
+        customColors[size_t(i)] = DlgColorRef(QColorDialog::customColor(i));
+    if (chosen)
+        color = DlgColorRef(dialog.selectedColor());
+    return chosen;
+}
+
+bool DrawStandardIcon(TDeviceContext& dc, const TRect& rect, int32_t iconId)
+{
+    QStyle::StandardPixmap pixmap;
+    switch (iconId) {
+    case IDI_HAND:
+        pixmap = QStyle::SP_MessageBoxCritical;
+        break;
+    case IDI_QUESTION:
+        pixmap = QStyle::SP_MessageBoxQuestion;
+        break;
+    case IDI_EXCLAMATION:
+        pixmap = QStyle::SP_MessageBoxWarning;
+        break;
+    case IDI_ASTERISK:
+        pixmap = QStyle::SP_MessageBoxInformation;
+        break;
+    default:
+        return false;
+    }
+    if (!dc.Surface() || dc.Surface()->IsEmpty() || rect.IsEmpty())
+        return false;
+    const QIcon icon = QApplication::style()->standardIcon(pixmap);
+    QPainter painter(&dc.Surface()->Impl().Image);
+    const TPoint origin = dc.ViewportOrigin();
+    icon.paint(&painter, QRect(rect.Left + origin.X, rect.Top + origin.Y, rect.Width(), rect.Height()));
+    return true;
+}
+
+} // namespace host

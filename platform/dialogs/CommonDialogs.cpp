@@ -1,0 +1,281 @@
+#include "platform/dialogs/CommonDialogs.h"
+
+#include "host/base/Numeric.h"
+#include "host/base/Utf.h"
+#include "host/window/CommonDialogs.h"
+#include "host/window/Input.h"
+#include "host/window/Window.h"
+#include "layout/graphics/Environment.h"
+#include "platform/settings/OptionRecords.h"
+#include "platform/settings/TOptionsHolder.h"
+#include "platform/ui/TApp.h"
+
+#include <algorithm>
+#include <array>
+#include <map>
+
+namespace platform {
+
+// ---------------------------------------------------------------------------------------------
+// Placement on the main window's monitor
+
+/// The monitor the main window keeps up to date; the desktop's screen until it has one.
+static host::TRect CommonDlgMonitor()
+{
+    host::TRect screen{0, 0, layout::ScreenWidth(), layout::ScreenHeight()};
+    if (screen.IsEmpty())
+        screen = host::GetScreenRect();
+    return screen;
+}
+
+void CenterWindowOnScreen(host::THwnd window)
+{
+    host::TRect rect;
+    if (!host::GetWindowRect(window, rect))
+        return;
+    const host::TRect monitor = CommonDlgMonitor();
+    host::SetWindowPos(window, host::NullHwnd, monitor.Left + (monitor.Width() - rect.Width()) / 2,
+                       monitor.Top + (monitor.Height() - rect.Height()) / 2, 0, 0,
+                       host::SWP_NOSIZE | host::SWP_NOZORDER | host::SWP_NOACTIVATE);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The last folders
+
+static std::map<int, std::u16string>& CommonDlgLastFolders()
+{
+    static auto* folders = new std::map<int, std::u16string>();
+    return *folders;
+}
+
+std::u16string LastFolder(int slot)
+{
+    const auto found = CommonDlgLastFolders().find(slot);
+    return found != CommonDlgLastFolders().end() ? found->second : std::u16string();
+}
+
+void SetLastFolder(int slot, std::u16string_view folder)
+{
+    if (slot >= 0)
+        CommonDlgLastFolders()[slot] = std::u16string(folder);
+}
+
+void ClearLastFolders()
+{
+    CommonDlgLastFolders().clear();
+}
+
+static std::u16string CommonDlgFolderOf(std::u16string_view path)
+{
+    const size_t slash = path.rfind(u'/');
+    if (slash == std::u16string_view::npos)
+        return {};
+    return std::u16string(path.substr(0, slash == 0 ? 1 : slash));
+}
+
+// ---------------------------------------------------------------------------------------------
+// TCommonDialog
+
+TCommonDialog::TCommonDialog(TComponent* owner) : TComponent(owner) {}
+
+TCommonDialog::~TCommonDialog() = default;
+
+const char* TCommonDialog::ClassName() const
+{
+    return "TCommonDialog";
+}
+
+void TCommonDialog::DoLayout() {}
+void TCommonDialog::DoSelectionChange() {}
+void TCommonDialog::DoFolderChange() {}
+void TCommonDialog::DoTypeChange(int32_t) {}
+
+bool TCommonDialog::TaskModalDialog(const std::function<bool()>& dialog)
+{
+    const host::THwnd active = host::GetActiveWindow();
+    std::vector<host::THwnd> disabled;
+    if (HasApp())
+        disabled = App().DisableTaskWindows(host::NullHwnd);
+    m_running = true;
+    auto restore = [&] {
+        m_running = false;
+        if (HasApp())
+            App().EnableTaskWindows(disabled);
+        if (active != host::NullHwnd && host::IsWindow(active))
+            host::SetActiveWindow(active);
+    };
+    bool result = false;
+    try {
+        result = dialog();
+    } catch (...) {
+        restore();
+        throw;
+    }
+    restore();
+    return result;
+}
+
+// ---------------------------------------------------------------------------------------------
+// TOpenDialog
+
+TOpenDialog::TOpenDialog(TComponent* owner) : TCommonDialog(owner) {}
+
+TOpenDialog::~TOpenDialog() = default;
+
+const char* TOpenDialog::ClassName() const
+{
+    return "TOpenDialog";
+}
+
+const char* TSaveDialog::ClassName() const
+{
+    return "TSaveDialog";
+}
+
+bool TOpenDialog::Execute()
+{
+    return DoExecute(false);
+}
+
+bool TSaveDialog::Execute()
+{
+    return DoExecute(true);
+}
+
+std::u16string TOpenDialog::GetFileName() const
+{
+    return Running() ? m_current : FileName;
+}
+
+host::TRect TOpenDialog::GetStaticRect()
+{
+    // FIXME: descendants get no area of their own inside the dialog yet.
+    return {};
+}
+
+void TOpenDialog::DoSelectionChange()
+{
+    if (OnSelectionChange)
+        OnSelectionChange(this);
+}
+
+void TOpenDialog::DoFolderChange()
+{
+    if (OnFolderChange)
+        OnFolderChange(this);
+}
+
+void TOpenDialog::DoTypeChange(int32_t newIndex)
+{
+    if (OnTypeChange)
+        OnTypeChange(this, newIndex);
+}
+
+bool TOpenDialog::DoExecute(bool save)
+{
+    Files.clear();
+    Initialised = false;
+    host::TFileDialogRequest request;
+    request.Owner = HasApp() ? App().Handle() : host::NullHwnd;
+    request.Save = save;
+    request.MultiSelect = (Options & openoption::ofAllowMultiSelect) != 0;
+    request.FileMustExist = (Options & openoption::ofFileMustExist) != 0;
+    request.OverwritePrompt = (Options & openoption::ofOverwritePrompt) != 0;
+    request.Title = host::Utf8ToUtf16(Title);
+    request.Filter = host::Utf8ToUtf16(Filter);
+    request.FilterIndex = FilterIndex;
+    request.FileName = FileName;
+
+    std::u16string folder = InitialDir;
+    if (folder.empty())
+        folder = CommonDlgFolderOf(FileName);
+    if (folder.empty() && FolderSlot >= 0)
+        folder = LastFolder(FolderSlot);
+    // A trailing slash goes, except the root's own.
+    if (folder.size() > 1 && folder.back() == u'/')
+        folder.pop_back();
+    request.Folder = folder;
+
+    // The size the user gave the dialog last, as a share of the monitor, centred on it.
+    std::array<uint8_t, 4>& sizes = GeneralOptions().ODlgData;
+    const host::TRect monitor = CommonDlgMonitor();
+    const int32_t width = host::MulDiv(monitor.Width(), sizes[2], 100);
+    const int32_t height = host::MulDiv(monitor.Height(), sizes[3], 100);
+    if (width > 0 && height > 0) {
+        const int32_t left = monitor.Left + (monitor.Width() - width) / 2;
+        const int32_t top = monitor.Top + (monitor.Height() - height) / 2;
+        request.Bounds = {left, top, left + width, top + height};
+    }
+
+    const int32_t filterIndexBefore = FilterIndex;
+    m_current = FileName;
+    request.OnTypeChange = [this](int32_t index) {
+        if (index != FilterIndex) {
+            FilterIndex = index;
+            DoTypeChange(index);
+        }
+    };
+    request.OnFolderChange = [this](const std::u16string&) { DoFolderChange(); };
+    request.OnSelectionChange = [this](const std::u16string& path) {
+        m_current = path;
+        DoSelectionChange();
+    };
+    host::TFileDialogResult result;
+    const bool chosen = TaskModalDialog([&] {
+        result = host::RunFileDialog(request);
+        return result.Accepted;
+    });
+
+    if (result.FinalSize.Cx > 0 && result.FinalSize.Cy > 0 && !monitor.IsEmpty()) {
+        sizes[2] = uint8_t(std::clamp(host::MulDiv(result.FinalSize.Cx, 100, monitor.Width()), 0, 95));
+        sizes[3] = uint8_t(std::clamp(host::MulDiv(result.FinalSize.Cy, 100, monitor.Height()), 0, 95));
+    }
+    if (chosen && !result.Files.empty()) {
+        Files = result.Files;
+        FileName = Files.front();
+        FilterIndex = result.FilterIndex;
+        if (FolderSlot >= 0)
+            SetLastFolder(FolderSlot, CommonDlgFolderOf(FileName));
+    } else {
+        FilterIndex = filterIndexBefore;
+    }
+    InitialDir.clear();
+    FolderSlot = 0;
+    return chosen && !Files.empty();
+}
+
+// ---------------------------------------------------------------------------------------------
+// TColorDialog
+
+const char* TColorDialog::ClassName() const
+{
+    return "TColorDialog";
+}
+
+bool TColorDialog::Execute()
+{
+    // The options keep the 16 colours as 64 bytes, red first; an unset one (all 0xFF) shows white.
+    std::array<uint8_t, 64>& stored = GetOptionsHolder().Colors.CustomColors;
+    std::array<host::TColorRef, 16> custom{};
+    for (size_t i = 0; i < 16; ++i)
+        custom[i] = (host::TColorRef(stored[4 * i]) | host::TColorRef(stored[4 * i + 1]) << 8 |
+                     host::TColorRef(stored[4 * i + 2]) << 16) & 0xFFFFFF;
+    const std::array<host::TColorRef, 16> shown = custom;
+    host::TColorRef color = Color;
+    const bool chosen = TaskModalDialog([&] {
+        return host::RunColorDialog(HasApp() ? App().Handle() : host::NullHwnd, color, custom);
+    });
+    for (size_t i = 0; i < 16; ++i) {
+        if (custom[i] == shown[i])
+            continue;
+        stored[4 * i] = uint8_t(custom[i]);
+        stored[4 * i + 1] = uint8_t(custom[i] >> 8);
+        stored[4 * i + 2] = uint8_t(custom[i] >> 16);
+        stored[4 * i + 3] = 0;
+    }
+    if (chosen)
+        Color = color;
+    return chosen;
+}
+
+} // namespace platform

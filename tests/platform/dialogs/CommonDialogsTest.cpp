@@ -1,0 +1,180 @@
+#include "tests/platform/dialogs/DialogTestSupport.h"
+
+#include "host/window/CommonDialogs.h"
+#include "layout/graphics/Environment.h"
+#include "platform/dialogs/CommonDialogs.h"
+#include "platform/settings/OptionRecords.h"
+#include "platform/settings/TOptionsHolder.h"
+
+#include <gtest/gtest.h>
+
+using namespace platform;
+
+namespace {
+
+/// Answers the file dialog as the test says and keeps what it was asked.
+class CommonDialogsTest : public DialogTest {
+protected:
+    void SetUp() override
+    {
+        DialogTest::SetUp();
+        ClearLastFolders();
+        host::SetFileDialogRunner([this](const host::TFileDialogRequest& request) {
+            m_requests.push_back(request);
+            host::TFileDialogResult result = m_answer;
+            if (m_whileRunning)
+                m_whileRunning(request);
+            return result;
+        });
+    }
+    void TearDown() override
+    {
+        host::SetFileDialogRunner(nullptr);
+        host::SetColorDialogRunner(nullptr);
+        ClearLastFolders();
+        DialogTest::TearDown();
+    }
+    std::vector<host::TFileDialogRequest> m_requests;
+    host::TFileDialogResult m_answer;
+    std::function<void(const host::TFileDialogRequest&)> m_whileRunning;
+};
+
+TEST_F(CommonDialogsTest, AMultipleSelectionFillsFilesAndTheFolderSlot)
+{
+    TOpenDialog dialog(nullptr);
+    dialog.Options |= openoption::ofAllowMultiSelect;
+    dialog.FolderSlot = 2;
+    m_answer.Accepted = true;
+    m_answer.Files = {u"/home/u/Docs/a.rtf", u"/home/u/Docs/b.rtf"};
+    ASSERT_TRUE(dialog.Execute());
+    EXPECT_EQ(dialog.Files, m_answer.Files);
+    EXPECT_EQ(dialog.FileName, u"/home/u/Docs/a.rtf");
+    EXPECT_TRUE(m_requests.front().MultiSelect);
+    EXPECT_EQ(LastFolder(2), u"/home/u/Docs");
+    EXPECT_EQ(dialog.FolderSlot, 0);
+
+    // The next run of that kind of file starts in the folder remembered.
+    TOpenDialog next(nullptr);
+    next.FolderSlot = 2;
+    next.Execute();
+    EXPECT_EQ(m_requests.back().Folder, u"/home/u/Docs");
+}
+
+TEST_F(CommonDialogsTest, TheInitialFolderLosesItsTrailingSlashButTheRoot)
+{
+    struct TCase {
+        const char* Name;
+        std::u16string InitialDir;
+        std::u16string FileName;
+        std::u16string Folder;
+    };
+    const TCase cases[] = {
+        {"the root keeps its slash", u"/", u"", u"/"},
+        {"a folder loses it", u"/home/u/Docs/", u"", u"/home/u/Docs"},
+        {"else the file's folder", u"", u"/tmp/lettre.rtf", u"/tmp"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TSaveDialog dialog(nullptr);
+        dialog.InitialDir = c.InitialDir;
+        dialog.FileName = c.FileName;
+        dialog.Execute();
+        EXPECT_EQ(m_requests.back().Folder, c.Folder);
+        EXPECT_TRUE(m_requests.back().Save);
+        EXPECT_TRUE(dialog.InitialDir.empty());
+    }
+}
+
+TEST_F(CommonDialogsTest, CancellingAfterATypeChangeKeepsTheFilterIndex)
+{
+    TOpenDialog dialog(nullptr);
+    dialog.Filter = "Documents RTF (*.rtf)|*.rtf|Texte (*.txt)|*.txt";
+    dialog.FilterIndex = 1;
+    std::vector<int32_t> seen;
+    dialog.OnTypeChange = [&seen, &dialog](TComponent*, int32_t index) {
+        seen.push_back(index);
+        EXPECT_EQ(dialog.FilterIndex, index) << "the dialog follows the type while it runs";
+    };
+    m_whileRunning = [](const host::TFileDialogRequest& request) { request.OnTypeChange(2); };
+    EXPECT_FALSE(dialog.Execute());
+    EXPECT_EQ(seen, (std::vector<int32_t>{2}));
+    EXPECT_EQ(dialog.FilterIndex, 1);
+    EXPECT_EQ(m_requests.back().Filter, u"Documents RTF (*.rtf)|*.rtf|Texte (*.txt)|*.txt");
+}
+
+TEST_F(CommonDialogsTest, TheDialogKeepsTheSizeTheUserGaveIt)
+{
+    layout::SetScreenSize(1000, 800);
+    TOpenDialog dialog(nullptr);
+    dialog.Execute();
+    EXPECT_EQ(m_requests.back().Bounds, (host::TRect{125, 100, 875, 700})) << "75 % by default, centred";
+    m_answer.FinalSize = {500, 400};
+    dialog.Execute();
+    m_answer.FinalSize = {};
+    dialog.Execute();
+    EXPECT_EQ(m_requests.back().Bounds, (host::TRect{250, 200, 750, 600}));
+    EXPECT_EQ(GeneralOptions().ODlgData[2], 50);
+}
+
+TEST_F(CommonDialogsTest, TheSelectionIsReadWhileTheDialogRuns)
+{
+    TOpenDialog dialog(nullptr);
+    dialog.FileName = u"/tmp/avant.rtf";
+    std::u16string during;
+    int selections = 0;
+    dialog.OnSelectionChange = [&](TComponent*) {
+        ++selections;
+        during = dialog.GetFileName();
+    };
+    m_whileRunning = [](const host::TFileDialogRequest& request) { request.OnSelectionChange(u"/tmp/pendant.rtf"); };
+    dialog.Execute();
+    EXPECT_EQ(selections, 1);
+    EXPECT_EQ(during, u"/tmp/pendant.rtf");
+    EXPECT_EQ(dialog.GetFileName(), u"/tmp/avant.rtf");
+}
+
+TEST(FilterPatternTest, PatternsMatchAnyCase)
+{
+    struct TCase {
+        const char* Name;
+        std::u16string Patterns;
+        std::u16string File;
+        bool Shown;
+    };
+    const TCase cases[] = {
+        {"capitals under *.rtf", u"*.rtf", u"LETTRE.RTF", true},
+        {"mixed case", u"*.rtf", u"Lettre.Rtf", true},
+        {"second pattern", u"*.jpg;*.jpeg", u"photo.JPEG", true},
+        {"other type", u"*.rtf", u"lettre.txt", false},
+        {"no partial match", u"*.rtf", u"lettre.rtf.bak", false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(host::FilterPatternMatches(c.Patterns, c.File), c.Shown);
+    }
+}
+
+TEST_F(CommonDialogsTest, TheColourDialogSharesTheCustomColours)
+{
+    std::array<uint8_t, 64>& stored = GetOptionsHolder().Colors.CustomColors;
+    stored.fill(0xFF);
+    stored[4] = 0x10, stored[5] = 0x20, stored[6] = 0x30, stored[7] = 0;
+    std::array<host::TColorRef, 16> seen{};
+    host::SetColorDialogRunner([&seen](host::TColorRef& color, std::array<host::TColorRef, 16>& custom) {
+        seen = custom;
+        custom[2] = 0x0000FF;
+        color = 0x808080;
+        return true;
+    });
+    TColorDialog dialog(nullptr);
+    dialog.Color = 0x123456;
+    ASSERT_TRUE(dialog.Execute());
+    EXPECT_EQ(dialog.Color, 0x808080u);
+    EXPECT_EQ(seen[1], 0x302010u);
+    EXPECT_EQ(stored[8], 0xFF);
+    EXPECT_EQ(stored[9], 0x00);
+    EXPECT_EQ(stored[11], 0x00);
+    EXPECT_EQ(stored[12], 0xFF) << "a colour the user left alone stays unset";
+}
+
+} // namespace
