@@ -130,11 +130,11 @@ void DeleteCells(TDoc& doc, int32_t mode)
                 const size_t inRow = size_t(std::count_if(
                     cells.begin(), cells.end(), [row](const auto& cell) { return cell.first == row; }));
                 if (inRow == size_t(CellCountOf(rows[row].Row->Record))) {
-                    // The cells of a whole row: the row goes with its marker.
-                    if (index == 0 || mode == 0)
+                    // The cells of a whole row: the row goes with its marker, once
+                    // its first cell (the last of the row to come) is reached.
+                    if (index == 0)
                         DeleteParagraphs(doc, rows[row].First, rows[row].Marker);
-                    if (mode != 0 || index == 0)
-                        continue;
+                    continue;
                 }
                 const std::vector<TDocRange> ranges = RowCellRanges(doc, rows[row]);
                 if (mode == 1) {
@@ -803,6 +803,14 @@ bool TextToTable(TDoc& doc, int32_t columns, int32_t rowCount, char16_t separato
         ++first;
         ++last;
     }
+    // Page and column breaks cannot stand in cells: they become line breaks.
+    // FIXME: a section end in the text should merge its two sections first.
+    for (int32_t q = first; q <= last; ++q)
+        for (int32_t offset = 0; offset + 1 < doc.ParagraphLength(q); ++offset) {
+            const char16_t c = doc.Paragraph(q)->GetCharAt(offset);
+            if (c == model::SpecialChar::PageBreak || c == model::SpecialChar::ColumnBreak)
+                RecordEndReplacement(doc, q, offset, model::SpecialChar::LineBreak);
+        }
     // The row template: the table right above or below, else a default row.
     TTableRowRecord rowTemplate = DefaultTableRow(columns);
     const TTableRow* near = nullptr;

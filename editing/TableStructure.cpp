@@ -38,12 +38,12 @@ const std::u16string_view ColumnLimitMessage =
     u"Cette opération dépasserait le nombre maximal de colonnes autorisé dans une ligne de tableau.";
 const std::u16string_view NotInTablesMessage = u"Cette opération n'est pas possible dans des tableaux.";
 
-static constexpr int32_t UnplacedEdge = int32_t(0x80000000);
+static constexpr int32_t TableStructureUnplacedEdge = int32_t(0x80000000);
 
 /// An edge snapped to the nearest of a table's edges; an unplaced one stays.
 static int32_t TableStructureSnap(int32_t edge, const std::vector<int32_t>& edges)
 {
-    return edge == UnplacedEdge ? edge : model::SnapToNearValue(edge, edges);
+    return edge == TableStructureUnplacedEdge ? edge : model::SnapToNearValue(edge, edges);
 }
 
 int32_t CellCountOf(const TTableRowRecord& record)
@@ -103,10 +103,10 @@ std::vector<int32_t> CollectColumnEdges(TDoc& doc, int32_t paragraph, const std:
     // Edges not placed yet (new rows before layout) are no edges.
     std::map<int32_t, int32_t> counts;
     for (const TTableRow* row : *rows) {
-        if (row->Record.Left != UnplacedEdge)
+        if (row->Record.Left != TableStructureUnplacedEdge)
             ++counts[row->Record.Left];
         for (int32_t i = 0; i < CellCountOf(row->Record); ++i)
-            if (row->Record.Cells[size_t(i)].Right != UnplacedEdge)
+            if (row->Record.Cells[size_t(i)].Right != TableStructureUnplacedEdge)
                 ++counts[row->Record.Cells[size_t(i)].Right];
     }
     std::vector<int32_t> values;

@@ -467,9 +467,24 @@ TEST_F(TTablesTest, DeletingCellsShiftsLeftOrTakesRows)
     Perform(TEditAction::DeleteCells, nullptr, &mode);
     ASSERT_EQ(Rows().size(), 1u);
     EXPECT_EQ(RowText(0), u"1.0|1.1|1.2");
+    UndoLast(*Doc);
+    SetCaret(1, 0);
+    mode = 0;
+    Perform(TEditAction::DeleteCells, nullptr, &mode);
+    EXPECT_EQ(RowText(0), u"1.0|0.2") << "the cell below moves up";
+    EXPECT_EQ(RowText(1), u"|1.1|1.2");
+    UndoLast(*Doc);
+    SetCaret(1, 0);
+    mode = 2;
+    Perform(TEditAction::DeleteCells, nullptr, &mode);
     mode = 3;
     Perform(TEditAction::DeleteCells, nullptr, &mode);
     EXPECT_EQ(Text(), u"avant|après");
+    UndoLast(*Doc);
+    mode = 0;
+    SelectCells(Rows()[0].First, Rows()[0].Marker - 1);
+    Perform(TEditAction::DeleteCells, nullptr, &mode);
+    EXPECT_EQ(Text(), u"avant|après") << "the cells of a whole row take the row";
 }
 
 TEST_F(TTablesTest, TabMovesOnAndAppendsARowAfterTheLastCell)

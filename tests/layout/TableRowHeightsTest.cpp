@@ -1,6 +1,7 @@
 // The table queries of editing that read the laid-out table: row heights and
 // the cells of a column band, on the real box tree.
 
+#include "editing/Paragraphs.h"
 #include "editing/Services.h"
 #include "editing/Tables.h"
 #include "layout/Pagination.h"
@@ -90,6 +91,23 @@ TEST_F(TTableRowHeightsTest, ACellBandTakesTheCellsOverlappingIt)
             starts.push_back(cells->GetRange(i).Start.Paragraph);
         EXPECT_EQ(starts, c.Starts);
     }
+}
+
+TEST_F(TTableRowHeightsTest, SplittingAtLineEndsMakesAParagraphOfEachLine)
+{
+    TPar& four = Lines(4);
+    TPar& one = Lines(1);
+    Renumber();
+    layout::PaginateAll(*Doc);
+    ASSERT_EQ(four.GetLineCount(), 4);
+    editing::SplitAtLineEnds(*Doc, 1, 1);
+    EXPECT_EQ(Doc->ParagraphCount(), 2) << "a paragraph of one line stays whole";
+    (void)one;
+    editing::SplitAtLineEnds(*Doc, 0, 0);
+    ASSERT_EQ(Doc->ParagraphCount(), 5);
+    // Each line's five positions, the first three with a new mark of their own.
+    for (int32_t p = 0; p < 4; ++p)
+        EXPECT_EQ(Doc->ParagraphLength(p), p < 3 ? 6 : 5) << p;
 }
 
 } // namespace
