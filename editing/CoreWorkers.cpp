@@ -6,6 +6,8 @@
 #include "editing/EditActions.h"
 #include "editing/ShapeFormatting.h"
 #include "editing/ShapePictures.h"
+#include "editing/Paragraphs.h"
+#include "editing/Tables.h"
 
 #include "editing/EditingInternal.h"
 #include "editing/EditingState.h"
@@ -253,6 +255,8 @@ void RegisterCoreWorkers()
     RegisterEditWorker(TEditAction::FastNavigationMark, FastNavigationMarkWorker);
     RegisterEditWorker(TEditAction::FormatShape, FormatShapeWorker);
     RegisterEditWorker(TEditAction::ProcessPictures, ProcessPicturesWorker);
+    RegisterParagraphWorkers();
+    RegisterTableWorkers();
 }
 
 } // namespace editing

@@ -10,6 +10,7 @@
 #include "editing/InsDel.h"
 #include "editing/Services.h"
 #include "editing/SubOperations.h"
+#include "editing/Tables.h"
 #include "model/ContentStream.h"
 #include "model/TCompoundFragment.h"
 #include "model/TDoc.h"
@@ -324,7 +325,11 @@ void DeleteRange(TDoc& doc, const TCompoundFragment* fragment, const TDocPositio
         } else
             DeleteOneRange(doc, start, end, flags, deletion);
     }
-    // FIXME: the tables of the tracked ranges are repaired once table editing provides NormaliseTables.
+    for (int32_t i = deletion.Tracking->GetCount() - 1; i >= 0; --i) {
+        const int32_t first = deletion.Tracking->GetRange(i).Start.Paragraph;
+        if (!IsRangeEmpty(deletion.Tracking->GetRange(i)) && first < doc.ParagraphCount() && doc.IsInTable(first))
+            NormaliseTables(doc, first);
+    }
     if ((deletion.Deleted > 0 || doc.GetStateFlag(TStateFlag::DeletingWholeStory)) &&
         !doc.GetStateFlag(TStateFlag(138))) {
         if (doc.GetStateFlag(TStateFlag::DeletingWholeStory)) {

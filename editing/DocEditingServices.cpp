@@ -9,6 +9,7 @@
 #include "editing/FieldRegistry.h"
 #include "editing/Insertion.h"
 #include "editing/SubOperations.h"
+#include "editing/Tables.h"
 #include "editing/Undo.h"
 #include "model/DocServices.h"
 #include "model/TDoc.h"
@@ -128,7 +129,7 @@ public:
     }
     TDocRange SplitTableAt(TDoc& doc, int32_t paragraph) override
     {
-        return Services().Sections().SplitTableAt(doc, paragraph);
+        return editing::SplitTableAt(doc, paragraph);
     }
     void WidenToWholeRows(TDoc& doc, TDocRange& range) override
     {

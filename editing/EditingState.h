@@ -78,6 +78,10 @@ struct TEditingState final : model::TDoc::TExtension {
     /// The kind the operation of the next action takes, 255 none.
     uint8_t KindOverride = 255;
     TFieldLists FieldLists;
+    /// Tab into a covered cell lands in the merge start covering it; the next
+    /// Tab there goes on from the covered cell (first paragraphs, -1 none).
+    int32_t TabCoveredCell = -1;
+    int32_t TabMergeStart = -1;
 };
 
 /// The document's editing state, made on first use.

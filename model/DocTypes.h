@@ -161,6 +161,8 @@ enum class TStateFlag : uint8_t {
     KeepStyleLanguage = 185,      // a gallery load keeps the styles' language
     BookmarkListChanged = 186,
     LoadingTemplate = 187,        // the document is a format's template being opened
+    // A table-format request repairs the table after applying its records.
+    RepairAfterFormat = 188,
 };
 
 /// Kinds of undo operations: what the Undo and Redo commands name ("Annulation

@@ -1,0 +1,139 @@
+#include "editing/Paragraphs.h"
+
+#include "EditingTestSupport.h"
+#include "editing/EditActions.h"
+#include "editing/Tables.h"
+#include "editing/Undo.h"
+#include "model/ContentStream.h"
+#include "model/TPar.h"
+
+#include <string>
+
+namespace editing {
+namespace {
+
+using namespace model;
+
+using TParagraphsTest = TEditingFixture;
+
+TEST_F(TParagraphsTest, JoiningKeepsBlankParagraphsAsSeparators)
+{
+    SetText({u"un", u"deux", u"  ", u"trois", u"quatre"});
+    int32_t first = 0;
+    int32_t last = 4;
+    PerformEditAction(*Doc, TEditAction::JoinParagraphs, &first, nullptr, nullptr, nullptr, &last);
+    ASSERT_EQ(Doc->StoryParagraphCount(TStory::Main), 3);
+    EXPECT_EQ(Text(1), u"  ");
+    EXPECT_NE(Text(0).find(u"un"), std::u16string::npos);
+    EXPECT_NE(Text(0).find(u"deux"), std::u16string::npos);
+    EXPECT_NE(Text(2).find(u"quatre"), std::u16string::npos);
+    UndoLast(*Doc);
+    EXPECT_EQ(Text(), u"un|deux|  |trois|quatre");
+}
+
+TEST_F(TParagraphsTest, JoiningMoreThanFiftyBoundariesShowsProgress)
+{
+    for (int count : {60, 50}) {
+        SCOPED_TRACE(count);
+        MainWindow.Progress.clear();
+        std::vector<std::u16string> paragraphs;
+        for (int i = 0; i < count; ++i)
+            paragraphs.push_back(u"p" + std::u16string(1, char16_t(u'a' + i % 26)));
+        SetText(paragraphs);
+        int32_t first = 0;
+        int32_t last = count - 1;
+        PerformEditAction(*Doc, TEditAction::JoinParagraphs, &first, nullptr, nullptr, nullptr, &last);
+        EXPECT_EQ(Doc->StoryParagraphCount(TStory::Main), 1);
+        if (count == 60) {
+            ASSERT_EQ(MainWindow.Progress.size(), 1u);
+            EXPECT_EQ(MainWindow.Progress[0], u"Veuillez patienter pendant la réunion des paragraphes ...");
+        } else
+            EXPECT_TRUE(MainWindow.Progress.empty());
+    }
+}
+
+TEST_F(TParagraphsTest, SortingKeepsTextAndCellsApart)
+{
+    SetText({u"zèbre", u"abeille"});
+    AddTable(*Doc, 1, 2, 2);
+    AddTextParagraph(*Doc, u"yak");
+    AddTextParagraph(*Doc, u"chat");
+    Doc->RenumberParagraphs(0);
+    Doc->ClearTableCaches();
+    // Cells of two paragraphs each: "0.0" twice, then "0.1" twice; make them unsorted.
+    TPar& second = *Doc->Paragraph(3);
+    ASSERT_TRUE(second.InsertText(0, u"b").Ok());
+    TPar& first = *Doc->Paragraph(2);
+    ASSERT_TRUE(first.InsertText(0, u"c").Ok());
+    int32_t from = 0;
+    int32_t to = Doc->StoryParagraphCount(TStory::Main) - 1;
+    uint8_t ascending = 0;
+    EXPECT_EQ(PerformEditAction(*Doc, TEditAction::SortParagraphs, &from, nullptr, nullptr, &ascending, &to),
+              1);
+    EXPECT_EQ(Text(), u"abeille|zèbre|b0.0|c0.0|0.1|0.1||chat|yak");
+    EXPECT_TRUE(Doc->IsRowEndMarker(6)) << "the row mark never moves";
+    EXPECT_EQ(Doc->Paragraph(3)->GetEndChar(), char16_t(PlainChar::CellEnd)) << "the cell keeps its end";
+}
+
+TEST_F(TParagraphsTest, AParagraphMovedDownPassesAWholeRow)
+{
+    SetText({u"mobile"});
+    AddTable(*Doc, 2, 2);
+    AddTextParagraph(*Doc, u"fin");
+    Doc->RenumberParagraphs(0);
+    Doc->ClearTableCaches();
+    SetCaret(0, 2);
+    int32_t down = 1;
+    PerformEditAction(*Doc, TEditAction::MoveParagraphs, &down);
+    EXPECT_EQ(Text(3), u"mobile") << "after the first row's mark";
+    EXPECT_TRUE(Doc->IsRowEndMarker(2));
+    EXPECT_EQ(Doc->Caret.Paragraph, 3);
+    EXPECT_EQ(Doc->Caret.Offset, 2);
+    PerformEditAction(*Doc, TEditAction::MoveParagraphs, &down);
+    EXPECT_EQ(Text(6), u"mobile");
+    EXPECT_TRUE(Doc->IsRowEndMarker(5));
+    UndoLast(*Doc);
+    UndoLast(*Doc);
+    EXPECT_EQ(Text(0), u"mobile");
+}
+
+TEST_F(TParagraphsTest, MovingIsRefusedAtTheStoryStartAndInNotes)
+{
+    SetText({u"un", u"deux"});
+    SetCaret(0, 0);
+    int32_t up = -1;
+    const int32_t undo = Doc->UndoIndex;
+    PerformEditAction(*Doc, TEditAction::MoveParagraphs, &up);
+    EXPECT_EQ(Doc->UndoIndex, undo);
+    EXPECT_EQ(Text(), u"un|deux");
+    TPar& note = AddTextParagraph(*Doc, u"note", TStory::Footnotes);
+    Doc->RenumberParagraphs(0);
+    SetCaret(note.GetIndex(), 0);
+    PerformEditAction(*Doc, TEditAction::MoveParagraphs, &up);
+    ASSERT_EQ(Messages.Shown.size(), 1u);
+    EXPECT_EQ(Messages.Shown[0],
+              u"Désolé, mais cette action n'est pas possible dans des notes de bas de page ou de fin.");
+}
+
+TEST_F(TParagraphsTest, SeveralRangesInATableAreRefusedWithTheTableMessage)
+{
+    SetText({u"avant"});
+    AddTable(*Doc, 2, 2);
+    AddTextParagraph(*Doc, u"fin");
+    Doc->RenumberParagraphs(0);
+    Doc->ClearTableCaches();
+    TCompoundFragment& selection = Doc->Selection();
+    selection.SetSingleRange(1, 0, 1, 1);
+    TDocRange second;
+    MakeRange(4, 0, 4, 1, second);
+    selection.InsertRangeAt(1, second);
+    Doc->Caret = selection.GetRange(0).Start;
+    Doc->SelectionChanged();
+    int32_t down = 1;
+    PerformEditAction(*Doc, TEditAction::MoveParagraphs, &down);
+    ASSERT_EQ(Messages.Shown.size(), 1u);
+    EXPECT_EQ(Messages.Shown[0], NotInTablesMessage);
+}
+
+} // namespace
+} // namespace editing

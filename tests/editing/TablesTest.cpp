@@ -1,0 +1,589 @@
+#include "editing/Tables.h"
+
+#include "EditingTestSupport.h"
+#include "editing/EditActions.h"
+#include "editing/Undo.h"
+#include "model/ContentStream.h"
+#include "model/TCompoundFragment.h"
+#include "model/TPar.h"
+#include "model/TTableRow.h"
+
+#include <functional>
+
+namespace editing {
+namespace {
+
+using namespace model;
+
+/// A document "avant", a table, "après"; the table starts at paragraph 1.
+struct TTablesTest : TEditingFixture {
+    TTablesTest() { SetText({u"avant"}); }
+
+    std::vector<TTableRow*> Table(int rows, int columns, int paragraphsPerCell = 1)
+    {
+        std::vector<TTableRow*> records = AddTable(*Doc, rows, columns, paragraphsPerCell);
+        AddTextParagraph(*Doc, u"après");
+        Doc->RenumberParagraphs(0);
+        Doc->ClearTableCaches();
+        return records;
+    }
+
+    /// Runs `change` inside one recorded operation, as a worker would.
+    void Recorded(const std::function<void()>& change)
+    {
+        std::unique_ptr<TOperation> operation = BeginOperation(*Doc, TOperationKind::TableFormat);
+        change();
+        PopOperation(*Doc);
+        operation->TakeEndSnapshot();
+        CommitOperation(*Doc, std::move(operation));
+    }
+
+    std::vector<TRowSpan> Rows() { return TableRowSpans(*Doc, 1); }
+    const TTableRowRecord& RowRecord(size_t row) { return Rows().at(row).Row->Record; }
+    /// The cells of a row as "text/text" (a cell's paragraphs joined by "/"), "|" between cells.
+    std::u16string RowText(size_t row) { return SpanText(Rows().at(row)); }
+    std::u16string SpanText(const TRowSpan& row)
+    {
+        std::u16string out;
+        bool first = true;
+        for (const TDocRange& cell : RowCellRanges(*Doc, row)) {
+            if (!first)
+                out += u"|";
+            first = false;
+            for (int32_t p = cell.Start.Paragraph; p <= cell.End.Paragraph; ++p)
+                out += (p > cell.Start.Paragraph ? u"/" : u"") + Text(p);
+        }
+        return out;
+    }
+    /// Empties a cell's only paragraph.
+    void EmptyParagraph(int32_t paragraph)
+    {
+        TPar& par = *Doc->Paragraph(paragraph);
+        const size_t end = par.StreamOffsetOf(par.Length() - 1);
+        ASSERT_TRUE(par.DeleteContent(0, end).Ok());
+        Doc->ClearTableCaches();
+    }
+    void SelectCells(int32_t first, int32_t last) { Select(first, 0, last, Doc->ParagraphLength(last)); }
+    /// A multiple selection of whole paragraph spans {first, last}.
+    void SelectSpans(const std::vector<std::pair<int32_t, int32_t>>& spans)
+    {
+        TCompoundFragment& selection = Doc->Selection();
+        selection.SetCount(0);
+        for (const auto& [first, last] : spans) {
+            TDocRange range;
+            MakeRange(first, 0, last, Doc->ParagraphLength(last), range);
+            selection.InsertRangeAt(selection.GetCount(), range);
+        }
+        Doc->Caret = selection.GetRange(0).Start;
+        Doc->SelectionChanged();
+    }
+    int32_t Perform(TEditAction action, void* target = nullptr, void* mode = nullptr)
+    {
+        return PerformEditAction(*Doc, action, target, nullptr, mode);
+    }
+};
+
+TEST_F(TTablesTest, NearColumnEdgesMergeIntoTheCommonerOne)
+{
+    struct TCase {
+        const char* Name;
+        std::vector<int32_t> FirstRights;
+        std::vector<int32_t> Merged;
+    };
+    const TCase cases[] = {
+        {"1000 in three rows beats 1002 in one", {1000, 1000, 1000, 1002}, {0, 1000, 3000}},
+        {"a tie keeps the higher", {1000, 1002}, {0, 1002, 3000}},
+        {"4 twips apart stay apart", {1000, 1004}, {0, 1000, 1004, 3000}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        SetText({u"avant"});
+        std::vector<TTableRow*> rows = Table(int(c.FirstRights.size()), 2);
+        for (size_t r = 0; r < rows.size(); ++r) {
+            rows[r]->Record.Cells[0].Right = c.FirstRights[r];
+            rows[r]->Record.Cells[1].Right = 3000;
+        }
+        EXPECT_EQ(CollectColumnEdges(*Doc, 1, nullptr, true), c.Merged);
+        EXPECT_EQ(CollectColumnEdges(*Doc, 1, nullptr, false).size(),
+                  c.Merged.size() + (c.Name[0] == '4' ? 0 : 1));
+    }
+}
+
+TEST_F(TTablesTest, RepairSnapsRowsToTheMergedEdgesAndUndoPutsThemBack)
+{
+    std::vector<TTableRow*> rows = Table(4, 2);
+    rows[3]->Record.Cells[0].Right = 1002;
+    for (TTableRow* row : rows)
+        row->Record.Cells[1].Right = 3000;
+    Recorded([&] { EXPECT_FALSE(NormaliseTables(*Doc, 2)); });
+    EXPECT_EQ(rows[3]->Record.Cells[0].Right, 1000);
+    UndoLast(*Doc);
+    EXPECT_EQ(rows[3]->Record.Cells[0].Right, 1002);
+}
+
+TEST_F(TTablesTest, RepairDeletesARowOfCoveredCells)
+{
+    std::vector<TTableRow*> rows = Table(3, 2);
+    for (size_t c = 0; c < 2; ++c) {
+        rows[0]->Record.Cells[c].MergeStart = rows[0]->Record.Cells[c].Merged = 1;
+        rows[1]->Record.Cells[c].Merged = 1;
+    }
+    bool deleted = false;
+    Recorded([&] { deleted = NormaliseTables(*Doc, 1); });
+    EXPECT_TRUE(deleted);
+    ASSERT_EQ(Rows().size(), 2u);
+    EXPECT_EQ(RowText(1), u"2.0|2.1");
+    EXPECT_EQ(RowRecord(0).Cells[0].MergeStart, 0) << "nothing is covered any more";
+    UndoLast(*Doc);
+    ASSERT_EQ(Rows().size(), 3u);
+    EXPECT_EQ(RowText(1), u"1.0|1.1");
+    EXPECT_TRUE(rows[1]->Record.Cells[0].Merged);
+}
+
+TEST_F(TTablesTest, ACoveredCellWithTextStartsAMergeOfItsOwn)
+{
+    std::vector<TTableRow*> rows = Table(4, 2);
+    rows[0]->Record.Cells[0].MergeStart = rows[0]->Record.Cells[0].Merged = 1;
+    rows[1]->Record.Cells[0].Merged = 1; // keeps its text "1.0"
+    rows[2]->Record.Cells[0].Merged = 1;
+    EmptyParagraph(Rows()[2].First);
+    Recorded([&] { NormaliseTables(*Doc, 1); });
+    EXPECT_FALSE(rows[0]->Record.Cells[0].Merged) << "the first merge covers nothing now";
+    EXPECT_TRUE(rows[1]->Record.Cells[0].MergeStart && rows[1]->Record.Cells[0].Merged);
+    EXPECT_TRUE(rows[2]->Record.Cells[0].Merged && !rows[2]->Record.Cells[0].MergeStart);
+    EXPECT_FALSE(rows[3]->Record.Cells[0].Merged);
+}
+
+TEST_F(TTablesTest, ANewTableSplitsTheParagraphAndUndoes)
+{
+    SetText({u"abcdef"});
+    SetCaret(0, 3);
+    TInsertTableArgs args{2, 3, 0};
+    EXPECT_EQ(Perform(TEditAction::InsertTable, &args), 1);
+    ASSERT_EQ(Doc->ParagraphCount(), 2 + 2 * 4);
+    EXPECT_EQ(Text(0), u"abc");
+    EXPECT_EQ(Text(9), u"def");
+    EXPECT_TRUE(Doc->IsRowEndMarker(4));
+    const TTableRowRecord& row = Doc->TableRowOf(1)->Record;
+    EXPECT_EQ(row.CellCount, 3);
+    EXPECT_EQ(row.PreferredWidth, 5000);
+    EXPECT_EQ(row.Padding[0], 108);
+    EXPECT_EQ(row.Cells[2].Right, int32_t(0x80000000)) << "layout fits the row to the page";
+    EXPECT_EQ(row.Cells[0].Borders[1].Width, 10);
+    EXPECT_EQ(Doc->Caret.Paragraph, 1);
+    UndoLast(*Doc);
+    EXPECT_EQ(Text(), u"abcdef");
+    RedoNext(*Doc);
+    ASSERT_NE(Doc->TableRowOf(5), nullptr) << "the rows come back with the table";
+    EXPECT_EQ(Doc->TableRowOf(5)->Record.CellCount, 3);
+}
+
+TEST_F(TTablesTest, ANewTableUnderATableIsSeparatedUnlessJoined)
+{
+    for (uint8_t join : {0, 1}) {
+        SCOPED_TRACE(join ? "joined" : "separate");
+        SetText({u"avant"});
+        Table(1, 2);
+        SetCaret(4, 0);
+        TInsertTableArgs args{1, 2, join};
+        Perform(TEditAction::InsertTable, &args);
+        EXPECT_EQ(Doc->IsInTable(4), join == 1);
+        EXPECT_EQ(Rows().size(), join ? 2u : 1u);
+    }
+}
+
+TEST_F(TTablesTest, BadTableSizesAndTablesInTablesAreRefused)
+{
+    Table(1, 2);
+    struct TCase {
+        const char* Name;
+        int32_t Rows;
+        int32_t Columns;
+        int32_t CaretParagraph;
+        std::u16string_view Message;
+    };
+    const TCase cases[] = {
+        {"no column", 1, 0, 0, ColumnLimitMessage},
+        {"64 columns", 1, 64, 0, ColumnLimitMessage},
+        {"16385 rows", 16385, 1, 0, ColumnLimitMessage},
+        {"in a cell", 1, 1, 1, NotInTablesMessage},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Messages.Shown.clear();
+        const int32_t before = Doc->ParagraphCount();
+        SetCaret(c.CaretParagraph, 0);
+        TInsertTableArgs args{c.Rows, c.Columns, 0};
+        EXPECT_EQ(Perform(TEditAction::InsertTable, &args), 0);
+        EXPECT_EQ(Doc->ParagraphCount(), before);
+        ASSERT_EQ(Messages.Shown.size(), 1u);
+        EXPECT_EQ(Messages.Shown[0], c.Message);
+    }
+}
+
+TEST_F(TTablesTest, ASelectionFromMidA1ToMidB2TakesFourCells)
+{
+    Table(2, 2);
+    Select(1, 1, 5, 1);
+    const std::vector<int32_t> starts = SelectedCellStarts(*Doc);
+    EXPECT_EQ(starts, (std::vector<int32_t>{1, 2, 4, 5}));
+}
+
+TEST_F(TTablesTest, MergingThreeCellsWithAnEmptyMiddleKeepsTwoParagraphs)
+{
+    Table(1, 3);
+    EmptyParagraph(2);
+    SelectCells(1, 3);
+    Perform(TEditAction::MergeCells);
+    ASSERT_EQ(RowRecord(0).CellCount, 1);
+    EXPECT_EQ(RowRecord(0).Cells[0].Right, 3000);
+    EXPECT_EQ(RowText(0), u"0.0/0.2");
+    UndoLast(*Doc);
+    EXPECT_EQ(RowRecord(0).CellCount, 3);
+    EXPECT_EQ(RowText(0), u"0.0||0.2");
+}
+
+TEST_F(TTablesTest, MergingTwoRowsOfAColumnMovesTheLowerTextUp)
+{
+    Table(2, 2);
+    SelectSpans({{1, 1}, {4, 4}});
+    const TCellBlock block = AnalyseCellBlock(*Doc);
+    ASSERT_TRUE(block.Ok);
+    EXPECT_EQ(block.LastRow, 1);
+    Perform(TEditAction::MergeCells);
+    EXPECT_TRUE(RowRecord(0).Cells[0].MergeStart && RowRecord(0).Cells[0].Merged);
+    EXPECT_TRUE(RowRecord(1).Cells[0].Merged && !RowRecord(1).Cells[0].MergeStart);
+    EXPECT_EQ(RowText(0), u"0.0/1.0|0.1");
+    EXPECT_EQ(RowText(1), u"|1.1");
+}
+
+TEST_F(TTablesTest, AMergeOfCellsThatFormNoBlockChangesNothing)
+{
+    Table(2, 2);
+    SelectSpans({{1, 1}, {5, 5}});
+    EXPECT_FALSE(AnalyseCellBlock(*Doc).Ok);
+    const int32_t undo = Doc->UndoIndex;
+    Perform(TEditAction::MergeCells);
+    EXPECT_EQ(Doc->UndoIndex, undo);
+    EXPECT_EQ(RowRecord(0).CellCount, 2);
+}
+
+TEST_F(TTablesTest, SplittingACellIntoColumnsSharesItsParagraphsAndWidth)
+{
+    struct TCase {
+        const char* Name;
+        int Columns;    // of the table
+        int Paragraphs; // in each cell
+        int32_t Split;  // columns to split the last cell into
+        std::vector<int32_t> Rights;
+        std::u16string Text;
+    };
+    const TCase cases[] = {
+        {"5 paragraphs in 2 columns", 1, 5, 2, {500, 1000}, u"0.0/0.0/0.0|0.0/0.0"},
+        {"width 1000 in 3", 2, 1, 3, {1000, 1334, 1667, 2000}, u"0.0|0.1||"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        SetText({u"avant"});
+        Table(1, c.Columns, c.Paragraphs);
+        SetCaret(Rows()[0].Marker - 1, 0);
+        TSplitCellsArgs args{1, c.Split};
+        EXPECT_EQ(Perform(TEditAction::SplitCells, &args), 1);
+        const TTableRowRecord& row = RowRecord(0);
+        ASSERT_EQ(row.CellCount, int32_t(c.Rights.size()));
+        for (size_t i = 0; i < c.Rights.size(); ++i)
+            EXPECT_EQ(row.Cells[i].Right, c.Rights[i]) << i;
+        EXPECT_EQ(RowText(0), c.Text);
+    }
+}
+
+TEST_F(TTablesTest, SplittingACellIntoRowsCoversItsNeighbours)
+{
+    Table(1, 2, 3);
+    SetCaret(1, 0);
+    TSplitCellsArgs args{3, 1};
+    Perform(TEditAction::SplitCells, &args);
+    ASSERT_EQ(Rows().size(), 3u);
+    EXPECT_EQ(RowText(0), u"0.0|0.1/0.1/0.1");
+    EXPECT_EQ(RowText(1), u"0.0|");
+    EXPECT_EQ(RowText(2), u"0.0|");
+    EXPECT_TRUE(RowRecord(0).Cells[1].MergeStart);
+    EXPECT_TRUE(RowRecord(1).Cells[1].Merged && !RowRecord(1).Cells[1].MergeStart);
+    EXPECT_TRUE(RowRecord(2).Cells[1].Merged && !RowRecord(2).Cells[1].MergeStart);
+    UndoLast(*Doc);
+    EXPECT_EQ(Rows().size(), 1u);
+    EXPECT_EQ(RowText(0), u"0.0/0.0/0.0|0.1/0.1/0.1");
+}
+
+/// A row of `cells` cells 100 twips wide whose first cell is covered by the cell above.
+static void MakeWideCoveredRow(TTableRow& row, int32_t cells)
+{
+    row.Record.CellCount = cells;
+    for (int32_t c = 0; c < cells; ++c)
+        row.Record.Cells[size_t(c)].Right = 1000 + 100 * c;
+    row.Record.Cells[0].Merged = 1;
+}
+
+TEST_F(TTablesTest, NoRowPassesSixtyThreeCells)
+{
+    struct TCase {
+        const char* Name;
+        int Columns;
+        int Selected; // cells selected from the first row's start
+        TEditAction Action;
+    };
+    const TCase cases[] = {
+        {"60 cells and 4 new columns", 60, 4, TEditAction::InsertColumnsRight},
+        {"2 columns into a 62-cell row", 62, 2, TEditAction::InsertColumnsLeft},
+        {"2 cells shifted into a 62-cell row", 62, 2, TEditAction::InsertCells},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        SetText({u"avant"});
+        Table(2, c.Columns);
+        SelectCells(1, c.Selected);
+        Messages.Shown.clear();
+        const int32_t undo = Doc->UndoIndex;
+        const int32_t paragraphs = Doc->ParagraphCount();
+        uint8_t mode = 0;
+        Perform(c.Action, nullptr, &mode);
+        EXPECT_EQ(RowRecord(0).CellCount, c.Columns);
+        EXPECT_EQ(Doc->ParagraphCount(), paragraphs);
+        EXPECT_EQ(Doc->UndoIndex, undo);
+        ASSERT_FALSE(Messages.Shown.empty());
+        EXPECT_EQ(Messages.Shown.back(), ColumnLimitMessage);
+    }
+}
+
+TEST_F(TTablesTest, SplittingAMergeStartChecksTheFullRowItCovers)
+{
+    for (int32_t covered : {62, 63}) {
+        SCOPED_TRACE(covered);
+        SetText({u"avant"});
+        std::vector<TTableRow*> rows = Table(2, 1);
+        rows[0]->Record.Cells[0].Right = 1000;
+        rows[0]->Record.Cells[0].MergeStart = rows[0]->Record.Cells[0].Merged = 1;
+        // The covered row: its paragraphs follow the record's cells.
+        MakeWideCoveredRow(*rows[1], 1);
+        Messages.Shown.clear();
+        // Widen the covered row to `covered` cells by adding columns on its right.
+        for (int32_t c = 1; c < covered; ++c) {
+            rows[1]->Record.CellCount = c + 1;
+            rows[1]->Record.Cells[size_t(c)].Right = 1000 + 100 * c;
+        }
+        const int32_t markerOfSecond = Rows()[1].Marker;
+        host::TMemory run;
+        TCharFormat characters{};
+        TParFormat format{};
+        TableParFormat(format);
+        for (int32_t c = 1; c < covered; ++c)
+            AppendEmptyCell(run, characters, format);
+        Recorded([&] { InsertParagraphsBefore(*Doc, markerOfSecond, run, covered - 1); });
+        ASSERT_EQ(int32_t(RowCellRanges(*Doc, Rows()[1]).size()), covered);
+        SetCaret(1, 0);
+        TSplitCellsArgs args{1, 2};
+        const bool fits = covered + 1 <= MaxTableCells;
+        EXPECT_EQ(Perform(TEditAction::SplitCells, &args), fits ? 1 : 0);
+        EXPECT_EQ(RowRecord(1).CellCount, fits ? covered + 1 : covered);
+        EXPECT_EQ(Messages.Shown.empty(), fits);
+    }
+}
+
+TEST_F(TTablesTest, InsertingAColumnOnTheLeftUsesTheNarrowestNeighbour)
+{
+    std::vector<TTableRow*> rows = Table(2, 2);
+    rows[1]->Record.Cells[0].Right = 600;
+    rows[1]->Record.Cells[1].Right = 2000;
+    SetCaret(1, 0);
+    EXPECT_EQ(Perform(TEditAction::InsertColumnsLeft), 1);
+    ASSERT_EQ(RowRecord(0).CellCount, 3);
+    ASSERT_EQ(RowRecord(1).CellCount, 3);
+    EXPECT_EQ(RowRecord(0).Cells[0].Right, 600);
+    EXPECT_EQ(RowRecord(0).Cells[2].Right, 2600);
+    EXPECT_EQ(RowText(0), u"|0.0|0.1");
+    EXPECT_EQ(RowText(1), u"|1.0|1.1");
+    UndoLast(*Doc);
+    EXPECT_EQ(RowText(0), u"0.0|0.1");
+    EXPECT_EQ(RowRecord(0).CellCount, 2);
+}
+
+TEST_F(TTablesTest, AColumnMarkerRefusesAFullRowAndAStaleRow)
+{
+    std::vector<TTableRow*> rows = Table(1, 63);
+    TInsertionMarker marker;
+    marker.Kind = 2;
+    marker.TableParagraph = 1;
+    marker.X = 1000;
+    EXPECT_EQ(Perform(TEditAction::DragTableEdges, &marker), 0);
+    ASSERT_EQ(Messages.Shown.size(), 1u);
+    EXPECT_EQ(Messages.Shown[0], ColumnLimitMessage);
+    TTableRow stranger(Doc);
+    marker.Kind = 1;
+    marker.CopyRow = &stranger;
+    EXPECT_EQ(Perform(TEditAction::DragTableEdges, &marker), 0) << "a row of no table of this document";
+    EXPECT_EQ(Rows().size(), 1u);
+}
+
+TEST_F(TTablesTest, RowsGoInAboveAndBelowTheSelectedRows)
+{
+    Table(2, 2);
+    SetCaret(4, 0);
+    Perform(TEditAction::InsertRowsAbove);
+    ASSERT_EQ(Rows().size(), 3u);
+    EXPECT_EQ(RowText(1), u"|");
+    EXPECT_EQ(RowText(2), u"1.0|1.1");
+    SetCaret(1, 0);
+    Perform(TEditAction::InsertRowsBelow);
+    ASSERT_EQ(Rows().size(), 4u);
+    EXPECT_EQ(RowText(0), u"0.0|0.1");
+    EXPECT_EQ(RowText(1), u"|");
+}
+
+TEST_F(TTablesTest, InsertingCellsShiftsTheColumnDown)
+{
+    Table(2, 2);
+    SetCaret(1, 0);
+    uint8_t down = 1;
+    EXPECT_EQ(Perform(TEditAction::InsertCells, nullptr, &down), 1);
+    ASSERT_EQ(Rows().size(), 3u);
+    EXPECT_EQ(RowText(0), u"|0.1");
+    EXPECT_EQ(RowText(1), u"0.0|1.1");
+    EXPECT_EQ(RowText(2), u"1.0|");
+    UndoLast(*Doc);
+    ASSERT_EQ(Rows().size(), 2u);
+    EXPECT_EQ(RowText(0), u"0.0|0.1");
+}
+
+TEST_F(TTablesTest, DeletingCellsShiftsLeftOrTakesRows)
+{
+    Table(2, 3);
+    SetCaret(2, 0);
+    uint8_t mode = 1;
+    Perform(TEditAction::DeleteCells, nullptr, &mode);
+    EXPECT_EQ(RowText(0), u"0.0|0.2");
+    EXPECT_EQ(RowRecord(0).Cells[1].Right, 2000);
+    mode = 2;
+    SetCaret(1, 0);
+    Perform(TEditAction::DeleteCells, nullptr, &mode);
+    ASSERT_EQ(Rows().size(), 1u);
+    EXPECT_EQ(RowText(0), u"1.0|1.1|1.2");
+    UndoLast(*Doc);
+    SetCaret(1, 0);
+    mode = 0;
+    Perform(TEditAction::DeleteCells, nullptr, &mode);
+    EXPECT_EQ(RowText(0), u"1.0|0.2") << "the cell below moves up";
+    EXPECT_EQ(RowText(1), u"|1.1|1.2");
+    UndoLast(*Doc);
+    SetCaret(1, 0);
+    mode = 2;
+    Perform(TEditAction::DeleteCells, nullptr, &mode);
+    mode = 3;
+    Perform(TEditAction::DeleteCells, nullptr, &mode);
+    EXPECT_EQ(Text(), u"avant|après");
+    UndoLast(*Doc);
+    mode = 0;
+    SelectCells(Rows()[0].First, Rows()[0].Marker - 1);
+    Perform(TEditAction::DeleteCells, nullptr, &mode);
+    EXPECT_EQ(Text(), u"avant|après") << "the cells of a whole row take the row";
+}
+
+TEST_F(TTablesTest, TabMovesOnAndAppendsARowAfterTheLastCell)
+{
+    std::vector<TTableRow*> rows = Table(2, 2);
+    rows[0]->Record.Cells[0].MergeStart = rows[0]->Record.Cells[0].Merged = 1;
+    rows[1]->Record.Cells[0].Merged = 1;
+    EmptyParagraph(4);
+    SetCaret(2, 0);
+    Perform(TEditAction::TableTab);
+    EXPECT_EQ(Doc->Caret.Paragraph, 1) << "the covered cell leads to the cell covering it";
+    Perform(TEditAction::TableTab);
+    EXPECT_EQ(Doc->Caret.Paragraph, 5) << "and from there on past the covered cell";
+    Perform(TEditAction::TableTab);
+    ASSERT_EQ(Rows().size(), 3u);
+    EXPECT_EQ(Doc->Caret.Paragraph, Rows()[2].First);
+    EXPECT_FALSE(RowRecord(2).Cells[0].Merged) << "a new row has no merges";
+    uint8_t back = 1;
+    Perform(TEditAction::TableTab, nullptr, &back);
+    EXPECT_EQ(Doc->Caret.Paragraph, 5);
+}
+
+TEST_F(TTablesTest, ATableBecomesTextWithItsSeparator)
+{
+    Table(2, 3);
+    SetCaret(1, 0);
+    int32_t comma = u',';
+    PerformEditAction(*Doc, TEditAction::TableToText, nullptr, nullptr, nullptr, &comma);
+    EXPECT_EQ(Text(), u"avant|0.0,0.1,0.2|1.0,1.1,1.2|après");
+    EXPECT_FALSE(Doc->IsInTable(1));
+    EXPECT_EQ(Doc->Paragraph(1)->GetEndChar(), char16_t(SpecialChar::ParagraphEnd))
+        << "the last cell ends as a paragraph";
+    UndoLast(*Doc);
+    EXPECT_EQ(RowText(1), u"1.0|1.1|1.2");
+}
+
+TEST_F(TTablesTest, TextWithFewerSeparatorsThanColumnsFillsTheRowEmpty)
+{
+    SetText({u"a;b", u"c;d;e"});
+    Select(0, 0, 1, Doc->ParagraphLength(1));
+    TTextToTableArgs args{3, 0, u';'};
+    EXPECT_EQ(Perform(TEditAction::TextToTable, &args), 1);
+    const std::vector<TRowSpan> rows = TableRowSpans(*Doc, 0);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(CellCountOf(rows[0].Row->Record), 3);
+    EXPECT_EQ(SpanText(rows[0]), u"a|b|") << "the missing cell is added empty";
+    EXPECT_EQ(SpanText(rows[1]), u"c|d|e");
+    UndoLast(*Doc);
+    EXPECT_EQ(Text(), u"a;b|c;d;e");
+}
+
+TEST_F(TTablesTest, SelectionKindsOfRowsTablesAndBlocks)
+{
+    Table(3, 3);
+    const std::vector<TRowSpan> rows = Rows();
+    auto rowSpan = [&](size_t row) {
+        return std::make_pair(rows[row].First, rows[row].Marker - 1);
+    };
+    SelectSpans({rowSpan(0), rowSpan(1), rowSpan(2)});
+    EXPECT_EQ(TableSelectionKind(*Doc), 3);
+    SelectSpans({rowSpan(0), rowSpan(1)});
+    EXPECT_EQ(TableSelectionKind(*Doc), 2);
+    SelectSpans({{2, 3}, {6, 7}});
+    EXPECT_EQ(TableSelectionKind(*Doc), 1) << "a rectangular block of four cells";
+    SelectSpans({{2, 3}, {5, 6}});
+    EXPECT_EQ(TableSelectionKind(*Doc), 0) << "a staggered block";
+}
+
+TEST_F(TTablesTest, ATypedTableTakesTheEdgesOfTheTableAboveWithinTenPercent)
+{
+    struct TCase {
+        const char* Name;
+        int32_t LowerRight;
+        int32_t ExpectedFirst; // right edge of the lower table's first cell after
+    };
+    const TCase cases[] = {
+        {"2900 under 3000 scales", 2900, 3000 - 1552},
+        {"2700 under 3000 stays", 2700, 1400},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        SetText({u"avant"});
+        std::vector<TTableRow*> upper = AddTable(*Doc, 1, 3);
+        std::vector<TTableRow*> lower = AddTable(*Doc, 2, 2);
+        AddTextParagraph(*Doc, u"après");
+        Doc->RenumberParagraphs(0);
+        Doc->ClearTableCaches();
+        for (TTableRow* row : lower) {
+            row->Record.Cells[0].Right = 1400;
+            row->Record.Cells[1].Right = c.LowerRight;
+        }
+        int32_t first = 5;
+        PerformEditAction(*Doc, TEditAction::AlignWithTableAbove, &first);
+        for (TTableRow* row : lower) {
+            EXPECT_EQ(row->Record.Cells[0].Right, c.ExpectedFirst);
+            EXPECT_EQ(row->Record.Cells[1].Right, c.LowerRight == 2900 ? 3000 : c.LowerRight);
+        }
+    }
+}
+
+} // namespace
+} // namespace editing
