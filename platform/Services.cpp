@@ -4,6 +4,7 @@
 
 #include "platform/settings/OptionsPeers.h"
 #include "platform/system/AppFolders.h"
+#include "platform/system/Links.h"
 #include "platform/system/MessageBoxes.h"
 #include "platform/ui/TApp.h"
 
@@ -65,12 +66,35 @@ public:
     void StampActivityTime() override { Missing("platform::TShellHooks::StampActivityTime"); }
 };
 
+/// No address is opened, no document is known, nothing reaches the clipboard.
+class TNullLinkHost final : public TLinkHost {
+public:
+    TLinkOpenResult OpenUrl(std::u16string_view) override
+    {
+        return Missing("platform::TLinkHost::OpenUrl"), TLinkOpenResult::Failed;
+    }
+    bool ActivateOpenDocument(std::u16string_view) override
+    {
+        return Missing("platform::TLinkHost::ActivateOpenDocument"), false;
+    }
+    bool OpenInProgram(std::u16string_view) override { return Missing("platform::TLinkHost::OpenInProgram"), false; }
+    void PutTextOnClipboard(std::u16string_view) override { Missing("platform::TLinkHost::PutTextOnClipboard"); }
+};
+
+/// The colour is not applied anywhere.
+class TNullInterfaceColourHost final : public TInterfaceColourHost {
+public:
+    void ApplyInterfaceColour() override { Missing("platform::TInterfaceColourHost::ApplyInterfaceColour"); }
+};
+
 /// The null objects live as long as the program, so that nothing that runs at
 /// exit meets a destroyed one.
 struct TNulls {
     TNullMessageBoxes MessageBoxes;
     TNullFolderPicker FolderPicker;
     TNullShellHooks ShellHooks;
+    TNullLinkHost LinkHost;
+    TNullInterfaceColourHost InterfaceColourHost;
 };
 
 } // namespace
@@ -83,11 +107,14 @@ static TNulls& Nulls()
 
 TPlatformRegistry::TPlatformRegistry()
     : m_messageBoxes(Nulls().MessageBoxes), m_folderPicker(Nulls().FolderPicker),
-      m_shellHooks(Nulls().ShellHooks)
+      m_shellHooks(Nulls().ShellHooks), m_linkHost(Nulls().LinkHost),
+      m_interfaceColourHost(Nulls().InterfaceColourHost)
 {
 }
 
 TPlatformRegistry::~TPlatformRegistry() = default;
+
+TInterfaceColourHost::~TInterfaceColourHost() = default;
 
 void TPlatformRegistry::Install(TOptionsPeer* peer)
 {
@@ -105,6 +132,8 @@ void TPlatformRegistry::Reset()
     m_messageBoxes.Reset();
     m_folderPicker.Reset();
     m_shellHooks.Reset();
+    m_linkHost.Reset();
+    m_interfaceColourHost.Reset();
     m_peers.clear();
 }
 

@@ -9,6 +9,8 @@
 namespace platform {
 
 class TFolderPicker;
+class TInterfaceColourHost;
+class TLinkHost;
 class TMessageBoxPresenter;
 class TOptionsPeer;
 class TShellHooks;
@@ -29,6 +31,10 @@ public:
     TFolderPicker& FolderPicker() const { return m_folderPicker.Get(); }
     /// What the window framework asks of the application shell.
     TShellHooks& ShellHooks() const { return m_shellHooks.Get(); }
+    /// Follows links: the desktop's opener and the shell's open documents and clipboard.
+    TLinkHost& LinkHost() const { return m_linkHost.Get(); }
+    /// Applies the current interface colour to the whole interface (the tool dialogs).
+    TInterfaceColourHost& InterfaceColourHost() const { return m_interfaceColourHost.Get(); }
     /// The layers that keep state in the options, in installation order; every
     /// peer hears every call, and with none nothing is told.
     const std::vector<TOptionsPeer*>& OptionsPeers() const { return m_peers; }
@@ -36,11 +42,15 @@ public:
     void Install(TMessageBoxPresenter* service) { m_messageBoxes.Install(service); }
     void Install(TFolderPicker* service) { m_folderPicker.Install(service); }
     void Install(TShellHooks* service) { m_shellHooks.Install(service); }
+    void Install(TLinkHost* service) { m_linkHost.Install(service); }
+    void Install(TInterfaceColourHost* service) { m_interfaceColourHost.Install(service); }
     /// Adds a peer (installing one twice adds it once).
     void Install(TOptionsPeer* peer);
     void Uninstall(const TMessageBoxPresenter* service) { m_messageBoxes.Uninstall(service); }
     void Uninstall(const TFolderPicker* service) { m_folderPicker.Uninstall(service); }
     void Uninstall(const TShellHooks* service) { m_shellHooks.Uninstall(service); }
+    void Uninstall(const TLinkHost* service) { m_linkHost.Uninstall(service); }
+    void Uninstall(const TInterfaceColourHost* service) { m_interfaceColourHost.Uninstall(service); }
     /// Removes a peer; one that is not installed changes nothing.
     void Uninstall(const TOptionsPeer* peer);
 
@@ -50,7 +60,17 @@ private:
     host::TServiceSlot<TMessageBoxPresenter> m_messageBoxes;
     host::TServiceSlot<TFolderPicker> m_folderPicker;
     host::TServiceSlot<TShellHooks> m_shellHooks;
+    host::TServiceSlot<TLinkHost> m_linkHost;
+    host::TServiceSlot<TInterfaceColourHost> m_interfaceColourHost;
     std::vector<TOptionsPeer*> m_peers;
+};
+
+/// Applies the interface colour of the current colour mode everywhere: colour-mode colours, command bars,
+/// control boards, document windows, the main window and its menu bar.
+class TInterfaceColourHost {
+public:
+    virtual ~TInterfaceColourHost();
+    virtual void ApplyInterfaceColour() = 0;
 };
 
 /// The platform layer's registry of the program.
