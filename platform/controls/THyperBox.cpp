@@ -5,7 +5,9 @@
 #include "host/window/Input.h"
 #include "host/window/MessageQueue.h"
 #include "host/window/Messages.h"
+#include "layout/graphics/Bitmap.h"
 #include "layout/graphics/Canvas.h"
+#include "layout/graphics/Glyphs.h"
 #include "model/NumberText.h"
 #include "platform/controls/TScrollBarEx.h"
 #include "platform/ui/ControlHelpers.h"
@@ -13,6 +15,8 @@
 #include "platform/ui/THintWindow.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <memory>
 
 namespace platform {
 
@@ -773,8 +777,18 @@ void THyperBox::PaintLine(TCanvas& canvas, const THyperBoxLine& line, int32_t y)
             canvas.FillRectColor(TColor(0xE0E0E0), {textStart + t, top + t, textStart + t + m_layoutWidth, top + 2 * t});
             return;
         }
+        case hyper::Glyph: {
+            std::unique_ptr<TBitmap> glyph = CutSharedGlyph(int32_t(code.HasNumber ? std::min<uint32_t>(code.Number, 1000) : 0),
+                                                            line.BackColour);
+            if (!glyph)
+                break;
+            if (isActive(link))
+                LightenBitmap(*glyph, 4);
+            // FIXME: invert the glyph's colours when InvertGlyphsInDarkMode is set and the dark mode is on.
+            canvas.Draw(x, boxTop + (lineHeight - glyph->Height()) / 2, glyph.get());
+            break;
+        }
         default:
-            // FIXME: glyphs of the shared strip are drawn once the strip is reachable from here.
             break;
         }
         x += w;

@@ -1,6 +1,8 @@
 #include "platform/controls/THyperBox.h"
 #include "platform/controls/TScrollBarEx.h"
+#include "host/gdi/TDibSection.h"
 #include "host/window/Messages.h"
+#include "host/window/Paint.h"
 #include "platform/ui/THintWindow.h"
 #include "tests/platform/ui/UiTestSupport.h"
 
@@ -212,6 +214,20 @@ TEST_F(THyperBoxTest, ATinyBoxStillLaysOut)
         total += line.Count;
     }
     EXPECT_EQ(total, int32_t(box->Text.size()));
+}
+
+TEST_F(THyperBoxTest, PaintsItsSunkenFrameAndEveryKindOfCode)
+{
+    THyperBox* box = NewBox(u"\x06" + FormatLink(1, u"Plier") + u"\x0d\x09 Coché \x13" u"255\x13\x0c" u"gras\x0c\x11" +
+                            u"\x14" u"retrait\x0f gris", 200, 100);
+    ASSERT_TRUE(box->HasWindow());
+    host::UpdateWindow(box->Handle());
+    const auto shown = host::GrabWindow(box->Handle());
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(host::PixelToColor(shown->Row(0)[5]), 0x808080u);
+    EXPECT_EQ(host::PixelToColor(shown->Row(1)[5]), 0x404040u);
+    EXPECT_EQ(host::PixelToColor(shown->Row(98)[5]), 0xC0C0C0u);
+    EXPECT_EQ(host::PixelToColor(shown->Row(90)[190]), 0xFFFFFFu) << "the box's background inside the frame";
 }
 
 } // namespace uitest

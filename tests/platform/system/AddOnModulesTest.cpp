@@ -1,8 +1,12 @@
 #include "tests/platform/PlatformTestSupport.h"
 
 #include "platform/system/AddOnModules.h"
+#include "platform/system/AppFolders.h"
+#include "platform/system/FileUtils.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
 
 using namespace platform;
 
@@ -99,4 +103,18 @@ TEST_F(AddOnModulesTest, AMissingFileIsReported)
     EXPECT_FALSE(module.Open(folder / u"absent.cvn", SoundSchemeMagic));
     ASSERT_EQ(boxes.Texts.size(), 1u);
     EXPECT_EQ(boxes.Texts[0], "Impossible d'ouvrir le fichier \"" + folder.NativePath() + "absent.cvn\".");
+}
+
+TEST_F(AddOnModulesTest, AModuleMissingWhereNamedIsLookedUpInTheUserFolder)
+{
+    TScratchFolder folder;
+    const std::u16string here = folder.Write(u"ici.cvn", Magic);
+    EXPECT_EQ(ResolveModulePath(here), here);
+    EXPECT_EQ(ResolveModulePath(folder / u"absent.cvn"), folder / u"absent.cvn") << "nowhere: the path as given";
+    const std::u16string user = GetAppFolder(TAppFolder::User);
+    ASSERT_TRUE(ForceFolders(user));
+    const std::u16string inUser = user + u"cloches-test.cvn";
+    ASSERT_TRUE(WriteFileAtomically(inUser, Magic).IsOk());
+    EXPECT_EQ(ResolveModulePath(folder / u"cloches-test.cvn"), inUser);
+    std::remove(ToNativePath(inUser).c_str());
 }
