@@ -4,6 +4,7 @@
 
 #include "platform/settings/OptionsPeers.h"
 #include "platform/system/AppFolders.h"
+#include "platform/system/Links.h"
 #include "platform/system/MessageBoxes.h"
 #include "platform/ui/TApp.h"
 #include "platform/ui/SpellCheckPause.h"
@@ -77,6 +78,27 @@ public:
     void SetPaused(bool) override { Missing("platform::TSpellCheckPause::SetPaused"); }
 };
 
+/// No address is opened, no document is known, nothing reaches the clipboard.
+class TNullLinkHost final : public TLinkHost {
+public:
+    TLinkOpenResult OpenUrl(std::u16string_view) override
+    {
+        return Missing("platform::TLinkHost::OpenUrl"), TLinkOpenResult::Failed;
+    }
+    bool ActivateOpenDocument(std::u16string_view) override
+    {
+        return Missing("platform::TLinkHost::ActivateOpenDocument"), false;
+    }
+    bool OpenInProgram(std::u16string_view) override { return Missing("platform::TLinkHost::OpenInProgram"), false; }
+    void PutTextOnClipboard(std::u16string_view) override { Missing("platform::TLinkHost::PutTextOnClipboard"); }
+};
+
+/// The colour is not applied anywhere.
+class TNullInterfaceColourHost final : public TInterfaceColourHost {
+public:
+    void ApplyInterfaceColour() override { Missing("platform::TInterfaceColourHost::ApplyInterfaceColour"); }
+};
+
 /// The null objects live as long as the program, so that nothing that runs at
 /// exit meets a destroyed one.
 struct TNulls {
@@ -84,6 +106,8 @@ struct TNulls {
     TNullFolderPicker FolderPicker;
     TNullShellHooks ShellHooks;
     TNullSpellCheckPause SpellCheckPause;
+    TNullLinkHost LinkHost;
+    TNullInterfaceColourHost InterfaceColourHost;
 };
 
 } // namespace
@@ -96,11 +120,14 @@ static TNulls& Nulls()
 
 TPlatformRegistry::TPlatformRegistry()
     : m_messageBoxes(Nulls().MessageBoxes), m_folderPicker(Nulls().FolderPicker),
-      m_shellHooks(Nulls().ShellHooks), m_spellCheckPause(Nulls().SpellCheckPause)
+      m_shellHooks(Nulls().ShellHooks), m_spellCheckPause(Nulls().SpellCheckPause), m_linkHost(Nulls().LinkHost),
+      m_interfaceColourHost(Nulls().InterfaceColourHost)
 {
 }
 
 TPlatformRegistry::~TPlatformRegistry() = default;
+
+TInterfaceColourHost::~TInterfaceColourHost() = default;
 
 void TPlatformRegistry::Install(TOptionsPeer* peer)
 {
@@ -119,6 +146,8 @@ void TPlatformRegistry::Reset()
     m_folderPicker.Reset();
     m_shellHooks.Reset();
     m_spellCheckPause.Reset();
+    m_linkHost.Reset();
+    m_interfaceColourHost.Reset();
     m_peers.clear();
 }
 

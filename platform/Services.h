@@ -9,6 +9,8 @@
 namespace platform {
 
 class TFolderPicker;
+class TInterfaceColourHost;
+class TLinkHost;
 class TMessageBoxPresenter;
 class TOptionsPeer;
 class TShellHooks;
@@ -32,6 +34,10 @@ public:
     TShellHooks& ShellHooks() const { return m_shellHooks.Get(); }
     /// The spell checker's pause while a message box is up.
     TSpellCheckPause& SpellCheckPause() const { return m_spellCheckPause.Get(); }
+    /// Follows links: the desktop's opener and the shell's open documents and clipboard.
+    TLinkHost& LinkHost() const { return m_linkHost.Get(); }
+    /// Applies the current interface colour to the whole interface (the tool dialogs).
+    TInterfaceColourHost& InterfaceColourHost() const { return m_interfaceColourHost.Get(); }
     /// The layers that keep state in the options, in installation order; every
     /// peer hears every call, and with none nothing is told.
     const std::vector<TOptionsPeer*>& OptionsPeers() const { return m_peers; }
@@ -40,12 +46,16 @@ public:
     void Install(TFolderPicker* service) { m_folderPicker.Install(service); }
     void Install(TShellHooks* service) { m_shellHooks.Install(service); }
     void Install(TSpellCheckPause* service) { m_spellCheckPause.Install(service); }
+    void Install(TLinkHost* service) { m_linkHost.Install(service); }
+    void Install(TInterfaceColourHost* service) { m_interfaceColourHost.Install(service); }
     /// Adds a peer (installing one twice adds it once).
     void Install(TOptionsPeer* peer);
     void Uninstall(const TMessageBoxPresenter* service) { m_messageBoxes.Uninstall(service); }
     void Uninstall(const TFolderPicker* service) { m_folderPicker.Uninstall(service); }
     void Uninstall(const TShellHooks* service) { m_shellHooks.Uninstall(service); }
     void Uninstall(const TSpellCheckPause* service) { m_spellCheckPause.Uninstall(service); }
+    void Uninstall(const TLinkHost* service) { m_linkHost.Uninstall(service); }
+    void Uninstall(const TInterfaceColourHost* service) { m_interfaceColourHost.Uninstall(service); }
     /// Removes a peer; one that is not installed changes nothing.
     void Uninstall(const TOptionsPeer* peer);
 
@@ -56,7 +66,17 @@ private:
     host::TServiceSlot<TFolderPicker> m_folderPicker;
     host::TServiceSlot<TShellHooks> m_shellHooks;
     host::TServiceSlot<TSpellCheckPause> m_spellCheckPause;
+    host::TServiceSlot<TLinkHost> m_linkHost;
+    host::TServiceSlot<TInterfaceColourHost> m_interfaceColourHost;
     std::vector<TOptionsPeer*> m_peers;
+};
+
+/// Applies the interface colour of the current colour mode everywhere: colour-mode colours, command bars,
+/// control boards, document windows, the main window and its menu bar.
+class TInterfaceColourHost {
+public:
+    virtual ~TInterfaceColourHost();
+    virtual void ApplyInterfaceColour() = 0;
 };
 
 /// The platform layer's registry of the program.

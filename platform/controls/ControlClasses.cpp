@@ -1,6 +1,7 @@
 #include "platform/controls/ControlClasses.h"
 
 #include "platform/controls/DriveLists.h"
+#include "platform/controls/TAdvComboBox.h"
 #include "platform/controls/ExtCtrls.h"
 #include "platform/controls/TButton.h"
 #include "platform/controls/TCheckListBox.h"
@@ -15,6 +16,7 @@
 #include "platform/controls/TScrollBarEx.h"
 #include "platform/controls/TSpeedButton.h"
 #include "platform/controls/TTrackBar.h"
+#include "platform/controls/TValEdit.h"
 #include "platform/ui/StoredLayout.h"
 
 namespace platform {
@@ -44,8 +46,11 @@ void RegisterControlClasses()
     Register<TColorRadioButton>("TColorRadioButton");
     Register<TCheckListBox>("TCheckListBox");
     Register<TComboBox>("TComboBox");
+    Register<TAdvComboBox>("TAdvComboBox");
     Register<TEdit>("TEdit");
     Register<TMemo>("TMemo");
+    Register<TValEdit>("TValEdit");
+    Register<TUpDownEdit>("TUpDownEdit");
     Register<THotKey>("THotKey");
     Register<TLabel>("TLabel");
     Register<TNonDlgLabel>("TNonDlgLabel");

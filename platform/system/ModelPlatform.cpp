@@ -3,6 +3,7 @@
 #include "platform/system/AppFolders.h"
 #include "platform/system/CommandLine.h"
 #include "platform/system/FolderTrees.h"
+#include "platform/system/Links.h"
 #include "platform/system/MessageBoxes.h"
 #include "platform/system/TSysData.h"
 #include "platform/system/TempFiles.h"
@@ -46,12 +47,7 @@ public:
 
     bool IsKeyDown(int virtualKey) override { return (host::GetAsyncKeyState(virtualKey) & 0x8000) != 0; }
 
-    bool IsInternetAddress(std::u16string_view) override
-    {
-        // FIXME: the platform has no recogniser of web and e-mail addresses yet; until it has, no text
-        // counts as one (no automatic link is made).
-        return false;
-    }
+    bool IsInternetAddress(std::u16string_view text) override { return platform::IsInternetAddress(text); }
 
     std::u16string SpecialFolderPath(int folder) override
     {

@@ -1,8 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
+
+#include "host/base/Geometry.h"
 
 namespace host {
 struct TLocalTime;
@@ -29,5 +32,46 @@ int32_t DayNumberFromStored(int32_t stored);
 
 /// The user's name as the system knows it (the full name, else the login name).
 std::u16string GetUserName();
+
+/// Seconds since the start of the year 1: days × 86,400 + the time of day in whole seconds.
+int64_t DateTimeToSeconds(const host::TLocalTime& dateTime);
+/// A new random GUID in its registry form without braces (upper case); the current date-time in ISO form
+/// when none can be made.
+std::string NewGuidString();
+
+/// The program is never elevated on this system.
+inline bool IsProcessElevated()
+{
+    return false;
+}
+/// Remembers the running program and its arguments for a restart at the very end of the program.
+void PrepareRestart();
+/// Starts the program again with the remembered arguments, directly (no shell), when a restart was
+/// prepared; false when it was not prepared or could not start.
+bool RunPreparedRestart();
+/// Asks whether the program may restart for a configuration change (unless `skipQuestion`), then asks
+/// to close the other copies while there are any, and prepares the restart; false when the user declined.
+bool AskRestartForConfigurationChange(bool skipQuestion);
+
+/// The taskbar leaves the work area alone here: the rectangle stays as it is.
+inline void AllowForAutoHideTaskbar(int32_t&, int32_t&, int32_t&, int32_t&) {}
+
+/// The desktop's bell for the message-box icon types 16, 32, 48 and 64 and any other type.
+void PlaySystemBeep(uint32_t type);
+/// The key is down now (asynchronous state).
+bool IsKeyDown(int32_t virtualKey);
+/// Bit 0 Shift, bit 2 Control, bit 3 the left mouse button, bit 4 the right one.
+uint32_t GetInputStateBits();
+
+/// Every "&" doubled; a lone "-" becomes "- " so that it is no separator.
+std::string EscapeMenuCaption(std::string_view text);
+/// Writes 0x80000000 ("not set") into `count` values.
+void FillUndefined(int32_t* values, size_t count);
+
+/// Moves the rectangle's edges in over a uniform background, keeping a 5-pixel margin round the content:
+/// the top while the row five pixels below it is background, the bottom while at least 10 rows remain,
+/// then the left and the right likewise. `pixel` gives the colour at a point inside `width` × `height`.
+host::TRect TrimBitmapMargins(int32_t width, int32_t height, const std::function<uint32_t(int32_t x, int32_t y)>& pixel,
+                              uint32_t background);
 
 } // namespace platform

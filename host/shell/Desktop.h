@@ -1,0 +1,15 @@
+#pragma once
+
+#include <string_view>
+
+namespace host {
+
+/// Hands an address to the desktop (xdg-open behind Qt's desktop services): a web page to the browser, a
+/// "mailto:" address to the mail program, a "file:" address to the application of its type. Nothing is
+/// ever run as a program by this call itself. False when the desktop refused or found no handler.
+bool OpenUrlOnDesktop(std::string_view url);
+
+/// Rings the desktop's bell.
+void RingDesktopBell();
+
+} // namespace host

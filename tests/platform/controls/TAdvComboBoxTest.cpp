@@ -1,0 +1,101 @@
+#include "host/window/Input.h"
+#include "host/window/Messages.h"
+#include "host/window/StdControls.h"
+#include "platform/Services.h"
+#include "platform/controls/TAdvComboBox.h"
+#include "tests/platform/ui/UiTestSupport.h"
+
+namespace uitest {
+namespace {
+
+/// Records the sound events the shell is asked to play.
+class TSoundHooks final : public TShellHooks {
+public:
+    TSoundHooks() { Services().Install(this); }
+    ~TSoundHooks() override { Services().Uninstall(this); }
+    void PlaySoundEvent(int32_t event) override { Sounds.push_back(event); }
+    std::vector<int32_t> Sounds;
+};
+
+class TAdvComboBoxTest : public UiTest {
+protected:
+    TAdvComboBox* NewCombo()
+    {
+        auto* combo = new TAdvComboBox(m_owner.get());
+        combo->SetParent(NewForm());
+        combo->Items().Add("Normal");
+        combo->Items().Add("Titre 1");
+        combo->Items().Add("Titre 2");
+        combo->SetItemIndex(0);
+        return combo;
+    }
+    static void Notify(TAdvComboBox& combo, uint32_t code)
+    {
+        combo.Perform(host::XN_COMMAND, host::TWParam(code << 16), 0);
+    }
+};
+
+} // namespace
+
+TEST_F(TAdvComboBoxTest, ACancelledListChangesNothing)
+{
+    TAdvComboBox* combo = NewCombo();
+    int changes = 0;
+    combo->OnChange = [&](TComponent*) { ++changes; };
+    Notify(*combo, host::CBN_SELENDCANCEL);
+    EXPECT_TRUE(combo->Cancelled());
+    Notify(*combo, host::CBN_SELCHANGE);
+    EXPECT_EQ(changes, 0);
+    EXPECT_FALSE(combo->Cancelled()) << "the change that follows the cancel clears it";
+}
+
+TEST_F(TAdvComboBoxTest, OpeningPlaysTheListSoundAndClosingTells)
+{
+    TSoundHooks hooks;
+    TAdvComboBox* combo = NewCombo();
+    int closeUps = 0;
+    combo->OnCloseUp = [&](TComponent*) { ++closeUps; };
+    Notify(*combo, host::CBN_SELENDCANCEL);
+    Notify(*combo, host::CBN_DROPDOWN);
+    EXPECT_EQ(hooks.Sounds, std::vector<int32_t>{410});
+    EXPECT_FALSE(combo->Cancelled()) << "opening forgets an earlier cancel";
+    Notify(*combo, host::CBN_CLOSEUP);
+    EXPECT_EQ(closeUps, 1);
+}
+
+TEST_F(TAdvComboBoxTest, DownOnAClosedComboBoxOpensItsList)
+{
+    TAdvComboBox* combo = NewCombo();
+    ASSERT_FALSE(combo->DroppedDown());
+    TMessage key{host::WM_KEYDOWN, host::vk::Down, 0, 0};
+    EXPECT_EQ(combo->ComboWndProc(key, combo->Handle(), host::TWndProc{}), 0);
+    EXPECT_TRUE(combo->DroppedDown());
+    EXPECT_EQ(combo->ItemIndex(), 0) << "the selection stays";
+    combo->SetDroppedDown(false);
+}
+
+TEST_F(TAdvComboBoxTest, APreviewNearTheRightEdgeGoesLeftOfTheComboBox)
+{
+    const host::TRect screen{0, 0, 1024, 768};
+    EXPECT_EQ(TComboBoxHint::PlacePreview({100, 50, 250, 72}, 150, 230, 50, screen), (host::TRect{250, 72, 480, 122}));
+    EXPECT_EQ(TComboBoxHint::PlacePreview({800, 50, 950, 72}, 150, 230, 50, screen), (host::TRect{570, 72, 800, 122}));
+}
+
+TEST_F(TAdvComboBoxTest, APreviewFreedWithItsListOpenLeavesTheIdleChain)
+{
+    TAdvComboBox* combo = NewCombo();
+    int paints = 0;
+    auto* preview = new TComboBoxHint(combo, [&](TComboBoxHint*, int32_t, void*) { ++paints; }, nullptr, 50, 230);
+    Notify(*combo, host::CBN_DROPDOWN);
+    EXPECT_TRUE(preview->InIdleChain());
+    EXPECT_EQ(TComboBoxHint::IdleChainLength(), 1u);
+    combo->SetItemIndex(2);
+    TComboBoxHint::RunIdleChain();
+    EXPECT_EQ(preview->LastItem(), 2);
+    delete preview;
+    EXPECT_EQ(TComboBoxHint::IdleChainLength(), 0u);
+    TComboBoxHint::RunIdleChain();
+    Notify(*combo, host::CBN_CLOSEUP);
+}
+
+} // namespace uitest
