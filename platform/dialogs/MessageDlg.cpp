@@ -1,4 +1,5 @@
 #include "platform/dialogs/MessageDlg.h"
+#include "platform/system/SystemHelpers.h"
 
 #include "host/base/Numeric.h"
 #include "host/base/Utf.h"
@@ -22,20 +23,6 @@
 #include <exception>
 
 namespace platform {
-
-std::string EscapeMenuCaption(std::string_view text)
-{
-    if (text == "-")
-        return "- ";
-    std::string result;
-    result.reserve(text.size());
-    for (const char c : text) {
-        result += c;
-        if (c == '&')
-            result += '&';
-    }
-    return result;
-}
 
 int32_t ScaleByPercent(int32_t value, int32_t percent)
 {

@@ -21,8 +21,6 @@ class TCheckBox;
 class TLabel;
 class TPaintBox;
 
-/// Every "&" doubled and a lone "-" made "- ", so that a text shows as it is written in a caption.
-std::string EscapeMenuCaption(std::string_view text);
 /// Value × percent / 100, rounded half away from zero.
 int32_t ScaleByPercent(int32_t value, int32_t percent);
 /// A space before "?" or ":" becomes a no-break space (U+00A0).

@@ -295,8 +295,6 @@ TEST(MessageTextTest, FormatsNeverReadTheArgumentAsAFormat)
 {
     EXPECT_EQ(FormatMessageText("Impossible d'ouvrir \"%s\".", "100%s%d"), "Impossible d'ouvrir \"100%s%d\".");
     EXPECT_EQ(FormatMessageInt("%d modifications", -12), "-12 modifications");
-    EXPECT_EQ(EscapeMenuCaption("-"), "- ");
-    EXPECT_EQ(EscapeMenuCaption("A&B"), "A&&B");
     EXPECT_EQ(ScaleByPercent(15, 150), 23);
     EXPECT_EQ(ScaleByPercent(-15, 150), -23);
 }
