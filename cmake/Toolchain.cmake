@@ -18,6 +18,13 @@ if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
   add_compile_options(-Wall -Wextra -Wno-missing-field-initializers)
   if(CORVALEN_WERROR)
     add_compile_options(-Werror)
+    # g++ 12 reports out-of-bounds reads and copies inside libstdc++'s own string code (known false
+    # positives of its -O2 inlining); which sources meet them changes with the unity batches, so they
+    # stay warnings there.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+      add_compile_options(-Wno-error=stringop-overread -Wno-error=stringop-overflow -Wno-error=array-bounds
+                          -Wno-error=restrict)
+    endif()
   endif()
   # Smaller objects and faster links on small machines.
   add_compile_options($<$<CONFIG:Debug,RelWithDebInfo>:-gsplit-dwarf>)
