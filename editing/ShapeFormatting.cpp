@@ -19,6 +19,26 @@ void TChangeShapeZOrderOperation::Undo()
     m_shape.ClearWrapRegion();
 }
 
+void TRemoveShapeFromZOrderOperation::Undo()
+{
+    const bool undoing = m_doc.GetStateFlag(model::TStateFlag::Undoing);
+    const int32_t z = m_shape.Props().ZOrder;
+    for (const auto& shape : m_doc.Shapes()) {
+        if (shape.get() == &m_shape || shape->Props().WrapType == 0 || (shape->Flags & 4))
+            continue;
+        int32_t& other = shape->Props().ZOrder;
+        if (undoing ? other >= z : other > z)
+            other += undoing ? 1 : -1;
+    }
+}
+
+void RemoveFromZOrder(model::TDoc& doc, model::TShape& shape)
+{
+    if (shape.Props().WrapType == 0 || (shape.Flags & 4))
+        return;
+    RecordSubOperation(std::make_unique<TRemoveShapeFromZOrderOperation>(doc, shape));
+}
+
 static void RecordShapeSelection(model::TDoc& doc)
 {
     RecordSubOperation(std::make_unique<TSelShapesOperation>(doc, doc.SelectedShapes()));

@@ -36,6 +36,20 @@ private:
     int32_t m_zOrder;
 };
 
+/// A floating shape leaving the z sequence with its text: the shapes above its value move down
+/// one; undone (the document undoing), those at or above it move up one again.
+class TRemoveShapeFromZOrderOperation final : public TSubOperation {
+public:
+    TRemoveShapeFromZOrderOperation(model::TDoc& doc, model::TShape& shape) : TSubOperation(doc), m_shape(shape) {}
+    void Undo() override;
+
+private:
+    model::TShape& m_shape;
+};
+
+/// Records a floating shape's leaving the z sequence; nothing for inline or removed shapes.
+void RemoveFromZOrder(model::TDoc& doc, model::TShape& shape);
+
 /// Gives each shape its new properties (its wrap polygon emptied unless it wraps tight or
 /// through), recorded with the shape selection before and after. A change between inline and
 /// floating is left out.

@@ -2,6 +2,7 @@
 
 #include "editing/EditActions.h"
 #include "editing/EditingServices.h"
+#include "editing/ShapeFormatting.h"
 #include "editing/SubOperations.h"
 #include "editing/Undo.h"
 #include "editing/Services.h"
@@ -10,6 +11,7 @@
 #include "host/metafile/EnhMetafile.h"
 #include "host/shell/Files.h"
 #include "layout/graphics/ColorReduction.h"
+#include "layout/graphics/GifImage.h"
 #include "layout/graphics/JpegImage.h"
 #include "layout/graphics/PngImage.h"
 #include "layout/graphics/ShapePictures.h"
@@ -95,8 +97,21 @@ std::optional<TDecoded> Decode(TPictureFileKind kind, const TFile& file)
         out.AsFile = true;
         return out;
     }
+    case TPictureFileKind::Gif: {
+        // The first frame, made PNG like any bitmap.
+        layout::TGIFImage gif;
+        if (!gif.LoadFromBytes(bytes.data(), bytes.size()))
+            return std::nullopt;
+        layout::TBitmap* bitmap = gif.CurrentBitmap();
+        if (!bitmap || bitmap->Empty())
+            return std::nullopt;
+        out.Pixels = {bitmap->Width(), bitmap->Height()};
+        out.Bytes = PngOf(*bitmap);
+        out.Kind = TPictureKind::Png;
+        return out;
+    }
     default:
-        // FIXME: Windows metafiles, GIF and SVG pictures once they can be read.
+        // FIXME: Windows metafiles and SVG pictures once they can be read.
         return std::nullopt;
     }
 }
@@ -284,8 +299,7 @@ namespace {
 
 class TShapeEditingService final : public TShapeEditing {
 public:
-    // FIXME: the undo record of a shape leaving the z-order, with the shape edit actions.
-    void RemoveFromZOrder(model::TDoc&, model::TShape&) override {}
+    void RemoveFromZOrder(model::TDoc& doc, model::TShape& shape) override { editing::RemoveFromZOrder(doc, shape); }
 
     model::TShape* CopyShape(model::TDoc& doc, const model::TShape& shape) override
     {

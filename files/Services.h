@@ -150,7 +150,7 @@ public:
     virtual bool IsBlankPlaceholderPicture(const model::TShape& shape) = 0;
 };
 
-/// Writing pictures to their own files (`pictures/`).
+/// Writing pictures to their own files (`PictureWriterService()` of the files library).
 class TPictureWriter {
 public:
     virtual ~TPictureWriter();

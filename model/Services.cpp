@@ -507,6 +507,10 @@ public:
     {
         return Missing("model::TPictureServices::LoadPicture"), nullptr;
     }
+    std::vector<uint8_t> EncodePng(const host::TDibSection&) override
+    {
+        return Missing("model::TPictureServices::EncodePng"), std::vector<uint8_t>{};
+    }
 };
 
 /// The null objects live as long as the program, so that nothing that runs at

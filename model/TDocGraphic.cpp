@@ -20,6 +20,12 @@ namespace model {
 TLoadedPicture::~TLoadedPicture() = default;
 TPictureServices::~TPictureServices() = default;
 
+// Decoders made for tests need not encode.
+std::vector<uint8_t> TPictureServices::EncodePng(const host::TDibSection&)
+{
+    return {};
+}
+
 namespace {
 constexpr int64_t PictureMemoryLimit = 0x10000000;
 }
@@ -163,6 +169,8 @@ void TDocGraphic::Unload()
     TotalPictureMemory() -= m_memorySize;
     m_memorySize = 0;
     m_loaded.reset();
+    m_pngData.clear();
+    m_pngData.shrink_to_fit();
     std::erase(LoadedPictures(), this);
     m_unloaded = true;
 }
@@ -180,6 +188,21 @@ host::TSize TDocGraphic::GetPixelSize()
     if (PictureMemoryExceeded())
         Unload();
     return size;
+}
+
+std::vector<uint8_t> TDocGraphic::EnsurePngData()
+{
+    if (!m_pngData.empty() || (m_kind != TPictureKind::Emf && m_kind != TPictureKind::Svg))
+        return m_pngData;
+    TLoadedPicture* picture = Loaded();
+    if (!picture)
+        return {};
+    if (std::unique_ptr<host::TDibSection> bitmap = picture->CreateBitmap(m_shape->GetRenderSize()))
+        m_pngData = Services().Pictures().EncodePng(*bitmap);
+    std::vector<uint8_t> png = m_pngData;
+    if (PictureMemoryExceeded())
+        Unload();
+    return png;
 }
 
 std::unique_ptr<host::TDibSection> TDocGraphic::CreateBitmap()

@@ -69,6 +69,11 @@ public:
     /// size onto white); null when the picture cannot be loaded. Counts the colours
     /// the first time.
     std::unique_ptr<host::TDibSection> CreateBitmap();
+    /// The PNG rendering of a metafile or SVG picture at the shape's render size, made once
+    /// and kept until the picture is unloaded (writers take such pictures from there).
+    /// Empty for other kinds and when the picture cannot be loaded. Unloads the picture
+    /// again when the program holds too much picture data.
+    std::vector<uint8_t> EnsurePngData();
     /// The number of distinct colours, counted once (readers may set it).
     int32_t ColorCount();
     void SetColorCount(int32_t count) { m_colorCount = count; }
@@ -108,6 +113,7 @@ private:
     TPictureKind m_kind = TPictureKind::None;
     bool m_unloaded = true;
     std::unique_ptr<TLoadedPicture> m_loaded;
+    std::vector<uint8_t> m_pngData;
 };
 
 /// The bytes of all loaded pictures of the program.

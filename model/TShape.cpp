@@ -2,7 +2,11 @@
 
 #include "host/base/THandleTable.h"
 #include "host/gdi/TDeviceContext.h"
+#include "model/DocServices.h"
+#include "model/DocumentList.h"
 #include "model/Keywords.h"
+#include "model/Services.h"
+#include "model/TDoc.h"
 #include "model/TDocGraphic.h"
 
 #include <algorithm>
@@ -70,6 +74,23 @@ std::string TShapeProps::WriteRtfProps() const
         out += "}}";
     }
     return out;
+}
+
+bool TShapeProps::ReadRtfProps(std::string_view text)
+{
+    const std::string rtf = "{\\rtf1\\ansi{\\pict{\\*\\picprop" + std::string(text) + "}}}";
+    TDoc* scratch = CreateDocWithoutWindow();
+    if (!scratch)
+        return false;
+    TDocOpeningOptions options;
+    InitMemoryOpeningOptions(options, rtf.data(), rtf.size());
+    bool read = false;
+    if (Services().Files().LoadDocument(*scratch, options) && !scratch->Shapes().empty()) {
+        *this = scratch->Shapes().front()->Props();
+        read = true;
+    }
+    DestroyDocument(scratch);
+    return read;
 }
 
 const std::vector<host::TPoint>& DefaultWrapPolygon()

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -100,6 +101,10 @@ public:
 
     /// Each pair whose id has a name as "{\sp{\sn name}{\sv value}}".
     std::string WriteRtfProps() const;
+    /// Takes the properties of the picture that RTF property groups (such text as
+    /// WriteRtfProps makes) give a picture frame. Reading makes no picture but for a
+    /// horizontal rule, so other properties read nothing; false then, unchanged.
+    bool ReadRtfProps(std::string_view text);
 
 private:
     std::vector<std::pair<int32_t, int32_t>> m_pairs;

@@ -4,6 +4,7 @@
 #include "editing/ShapePictures.h"
 #include "files/EncryptedFormat.h"
 #include "files/Loader.h"
+#include "files/PictureWriter.h"
 #include "files/Services.h"
 #include "files/rtf/RtfPictures.h"
 #include "layout/Services.h"
@@ -48,6 +49,7 @@ void InstallServices()
 
     // The files registry.
     files::Services().Install(&files::RtfPicturesService());
+    files::Services().Install(&files::PictureWriterService());
     files::Services().Install(&files::EncryptedFormatService());
     // FIXME: the files registry: the shell's progress, templates, base address and downloads, the Word
     // binary and package readers and the file dialogs, once their libraries exist.

@@ -33,6 +33,7 @@ namespace {
 
 constexpr size_t MaxSvgBytes = size_t(32) << 20;
 constexpr int32_t TwipsPerPixel = 15;
+constexpr int32_t TextBoxShapeType = 202;
 
 /// What a \pict group said.
 struct TPictData {
@@ -144,6 +145,8 @@ private:
     TRtfReader& m_reader;
     TReadWindow& m_in;
     TLoadContext& m_ctx;
+    /// The picture of a shape's "pib" becomes an inline picture of its own.
+    bool m_pictureInline = false;
 };
 
 bool TPictureReader::FinishPicture(TShape& shape, TPictData& d)
@@ -403,7 +406,7 @@ void TPictureReader::ReadProperty(TShape& shape, bool onlyPicture)
                     TRtfToken inner;
                     ScanRtfControlWord(m_in, inner);
                     if (LookupRtfKeyword(inner) == RtfWord::Pict) {
-                        ReadPict(&shape);
+                        ReadPict(m_pictureInline ? nullptr : &shape);
                         continue;
                     }
                     m_in.SetPosition(at);
@@ -425,19 +428,20 @@ void TPictureReader::ReadProperty(TShape& shape, bool onlyPicture)
 
 bool TPictureReader::ReadShape()
 {
+    // Notes hold no floating shapes: only the picture of the shape is read, as an inline picture.
+    const bool inNote = (m_reader.Flags() & RtfFlag::InNote) != 0;
+    m_pictureInline = inNote;
     TShape* shape = m_ctx.Doc.NewShape();
     shape->Props().DeleteProp(model::ShapeProp::ShapeType);
     model::TShapeProps& props = shape->Props();
-    for (;;) {
-        m_in.KeepAhead(64);
-        const int c = m_in.Peek();
-        if (c < 0)
-            break;
-        if (c == '}') {
-            m_in.Advance(1);
-            break;
+    TRtfToken token;
+    TRtfGroupWalk walk(m_reader, token, TRtfNested::Report);
+    for (TRtfItem item = walk.Next(); item != TRtfItem::End; item = walk.Next()) {
+        if (item == TRtfItem::Other) {
+            walk.PassOther();
+            continue;
         }
-        if (c == '{') {
+        if (item == TRtfItem::Group) {
             m_in.Advance(1);
             if (AtStarGroup(m_in))
                 m_in.Advance(2);
@@ -446,15 +450,21 @@ bool TPictureReader::ReadShape()
             if (IsRtfControlWordAt(m_in)) {
                 const size_t at = m_in.Position();
                 m_in.Advance(1);
-                TRtfToken token;
-                ScanRtfControlWord(m_in, token);
-                const int id = LookupRtfKeyword(token);
+                TRtfToken inner;
+                ScanRtfControlWord(m_in, inner);
+                const int id = LookupRtfKeyword(inner);
                 if (id == RtfWord::Shpinst) {
-                    m_in.SetPosition(at);
-                    continue; // its words and \sp groups are read at this level
+                    walk.EnterGroup(); // its words and \sp groups are read at this level
+                    continue;
                 }
                 if (id == RtfWord::Sp) {
-                    ReadProperty(*shape, false);
+                    ReadProperty(*shape, inNote);
+                    continue;
+                }
+                if (id == RtfWord::Shptxt && !inNote &&
+                    props.GetProp(model::ShapeProp::ShapeType) == TextBoxShapeType) {
+                    // The text box is dropped below; its text stays where the shape stood.
+                    m_reader.ReadGroupAsBodyText();
                     continue;
                 }
                 m_in.SetPosition(at);
@@ -462,46 +472,41 @@ bool TPictureReader::ReadShape()
             m_reader.SkipGroupRest();
             continue;
         }
-        if (c == '\\' && IsRtfControlWordAt(m_in)) {
-            m_in.Advance(1);
-            TRtfToken token;
-            ScanRtfControlWord(m_in, token);
-            switch (LookupRtfKeyword(token)) {
-            case RtfWord::Shpleft:
-                props.Rect.Left = token.Param;
-                break;
-            case RtfWord::Shptop:
-                props.Rect.Top = token.Param;
-                break;
-            case RtfWord::Shpright:
-                props.Rect.Right = token.Param;
-                break;
-            case RtfWord::Shpbottom:
-                props.Rect.Bottom = token.Param;
-                break;
-            case RtfWord::Shpwr:
-                props.WrapType = token.Param;
-                break;
-            case RtfWord::Shpwrk:
-                props.WrapSide = token.Param;
-                break;
-            case RtfWord::Shpz:
-                props.ZOrder = token.Param;
-                break;
-            default:
-                break;
-            }
-            continue;
+        switch (LookupRtfKeyword(token)) {
+        case RtfWord::Shpleft:
+            props.Rect.Left = token.Param;
+            break;
+        case RtfWord::Shptop:
+            props.Rect.Top = token.Param;
+            break;
+        case RtfWord::Shpright:
+            props.Rect.Right = token.Param;
+            break;
+        case RtfWord::Shpbottom:
+            props.Rect.Bottom = token.Param;
+            break;
+        case RtfWord::Shpwr:
+            props.WrapType = token.Param;
+            break;
+        case RtfWord::Shpwrk:
+            props.WrapSide = token.Param;
+            break;
+        case RtfWord::Shpz:
+            props.ZOrder = token.Param;
+            break;
+        default:
+            break;
         }
-        m_in.Advance(1);
     }
+    m_pictureInline = false;
     // Only picture frames with a picture stay; other drawing objects are dropped.
-    if (props.GetProp(model::ShapeProp::ShapeType) != model::PictureFrameShapeType ||
+    if (inNote || props.GetProp(model::ShapeProp::ShapeType) != model::PictureFrameShapeType ||
         !shape->Picture().HasBackingFile() || shape->Picture().Kind() == TPictureKind::None ||
         (m_reader.Flags() & RtfFlag::SkipText) || !m_ctx.Paragraph) {
         m_ctx.Doc.DeleteShape(shape);
         return true;
     }
+    // FIXME: shapes of headers and footers are marked as such once shapes carry their story.
     if (props.WrapType <= 0)
         props.WrapType = 2;
     model::TField* anchor = model::NewFieldOfKind(m_ctx.Doc, model::ObjectKind::ShapeAnchor);

@@ -203,6 +203,19 @@ void TRtfGroupWalk::PassOther()
 
 // ---- groups
 
+void TRtfReader::ReadGroupAsBodyText()
+{
+    if (m_flags & RtfFlag::SkipText) {
+        SkipGroupRest();
+        return;
+    }
+    TRtfDepthScope depth(*this);
+    if (!depth.Entered())
+        return;
+    PushRtfState();
+    ParseLoop(true);
+}
+
 void TRtfReader::ParseRtfGroup(bool saveState)
 {
     m_in.Ensure(3);

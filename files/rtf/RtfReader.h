@@ -108,6 +108,9 @@ public:
     TReadWindow& Input() { return m_in; }
     /// Skips the rest of the group the position stands in, up to its closing brace.
     void SkipGroupRest();
+    /// Reads the rest of the group the position stands in as document text, in a state
+    /// of its own (the text of a text box).
+    void ReadGroupAsBodyText();
     /// The reading flags (RtfFlag).
     uint16_t Flags() const { return m_flags; }
     /// Pictures read inside \listpicture, for the levels' picture bullets.

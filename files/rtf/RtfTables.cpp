@@ -200,10 +200,6 @@ void TRtfReader::HandleRtfDestination(int id)
     case RtfWord::Shptxt:
     case RtfWord::Jpegdata:
     case RtfWord::Svgdata:
-        if ((m_flags & (RtfFlag::InNote | RtfFlag::InHeaderFooter)) && id == RtfWord::Shp) {
-            SkipGroupRest();
-            return;
-        }
         if (!Services().Pictures().ReadDestination(*this, id))
             SkipGroupRest();
         return;

@@ -10,6 +10,7 @@
 #include "model/TField.h"
 #include "model/TPar.h"
 #include "model/TSection.h"
+#include "model/TShape.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -386,7 +387,8 @@ void TRtfWriter::WriteSpecial(uint8_t type, int32_t value, int32_t index)
         Word("row");
         break;
     case CodeType::InlineShape:
-        // FIXME: pictures are written once the picture writer is installed.
+        if (TShape* shape = TShape::FromHandle(TShapeHandle(uint32_t(value))); shape && shape->Owner() == &m_doc)
+            WriteRtfPicture(*shape);
         break;
     default:
         break;
@@ -489,6 +491,16 @@ void TRtfWriter::WriteParagraph(int32_t index, int32_t startOffset, int32_t endO
         end = endOffset > 0 ? paragraph.StreamOffsetAfter(endOffset - 1) : paragraph.StreamOffsetOf(0);
         while (end < size && IsCodeAt(bytes + end) && CodeTypeAt(bytes + end) == CodeType::ObjectClose)
             end += CodeBytes;
+        // A floating shape anchored just before the paragraph end goes with a range that ends there
+        // (the last paragraph of a header or footer is written without its end).
+        if (endOffset == m_doc.ParagraphLength(index) - 1) {
+            while (end < size && IsCodeAt(bytes + end) && IsObjectCode(CodeTypeAt(bytes + end))) {
+                const TField* field = TField::FromHandle(TFieldHandle(uint32_t(CodeValueAt(bytes + end))));
+                if (!field || field->Kind != ObjectKind::ShapeAnchor)
+                    break;
+                end += CodeBytes;
+            }
+        }
     }
 
     // The character format at the start.

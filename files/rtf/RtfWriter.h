@@ -22,6 +22,7 @@ class TDoc;
 class TField;
 class TPar;
 class TSection;
+class TShape;
 struct TBorder;
 } // namespace model
 
@@ -97,6 +98,18 @@ private:
     void WriteListLabel(const model::TPar& paragraph);
     void WriteRowDefinition(int32_t index);
 
+    // ---- pictures and shapes (RtfWriterPictures.cpp)
+    /// One "{\pict ...}" group; nothing for a shape without picture bytes.
+    void WriteRtfPicture(model::TShape& shape);
+    /// One "{\shp ...}" group of a floating shape anchored in paragraph `index`.
+    void WriteRtfShape(model::TShape& shape, int32_t index);
+    /// The picture pool of the list table: "{\*\listpicture ...}" when a used list has picture bullets.
+    void WriteListPictures();
+    /// The position of a picture bullet in the list pictures; -1 when it is none.
+    int32_t ListPictureNumber(const model::TShape* picture) const;
+    /// Bytes as hexadecimal text, in lines of 64 bytes unless the output is compact.
+    void WriteBinaryData(const std::vector<uint8_t>& bytes);
+
     /// Bookmarks and note marks: objects whose open code writes no text.
     static bool IsMovableMark(const model::TField& field);
     /// One attribute code of the content.
@@ -132,6 +145,7 @@ private:
     // Font handle value to its numbers per charset index; list handle to number.
     std::unordered_map<uint32_t, std::array<int32_t, 9>> m_fontNumbers;
     std::unordered_map<uint32_t, int32_t> m_listNumbers;
+    std::vector<const model::TShape*> m_listPictures;
     mutable std::unordered_map<int32_t, int32_t> m_canonicalFonts;
     /// The \cs numbers of the default paragraph font and the two note reference
     /// styles; -1 for a style the document does not have.

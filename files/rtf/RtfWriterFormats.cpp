@@ -515,6 +515,7 @@ void TRtfWriter::WriteListTables()
     m_inListTable = true;
     Raw("{\\*");
     Word("listtable");
+    WriteListPictures();
     TParFormat defPar;
     DefaultParFormat(defPar);
     for (uint32_t handle : m_used.Lists) {
@@ -530,6 +531,8 @@ void TRtfWriter::WriteListTables()
             Word("listlevel");
             WordParam("levelstartat", level.StartValue);
             WordParam("levelnfc", level.NumberFormat);
+            if (const int32_t picture = ListPictureNumber(level.PictureBullet); picture >= 0)
+                WordParam("levelpicture", picture);
             WordParam("leveljc", level.Alignment);
             Raw("{");
             Word("leveltext");

@@ -5,6 +5,7 @@
 #include "model/TDoc.h"
 #include "model/TField.h"
 #include "model/TPar.h"
+#include "model/TShape.h"
 #include "model/TTableRow.h"
 
 #include <algorithm>
@@ -15,6 +16,14 @@ using namespace model;
 
 void TRtfWriter::WriteObjectCode(bool open, TField* field, int32_t index)
 {
+    if (field->Kind == ObjectKind::ShapeAnchor) {
+        // The shape goes out at its anchor's open code; the close code writes nothing.
+        if (open && field->Shape && field->Shape->Owner() == &m_doc) {
+            SyncCharFormat();
+            WriteRtfShape(*field->Shape, index);
+        }
+        return;
+    }
     if (m_ctx.Options().Flags & SavingFlag::NoObjects)
         return;
     if (open) {
@@ -70,7 +79,6 @@ void TRtfWriter::WriteObjectCode(bool open, TField* field, int32_t index)
                 return;
             break;
         default:
-            // FIXME: shape anchors are written once pictures and shapes have their writer.
             return;
         }
         m_open.push_back(field);

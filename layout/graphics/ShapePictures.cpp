@@ -6,6 +6,7 @@
 #include "host/gdi/TDibSection.h"
 #include "host/metafile/EnhMetafile.h"
 #include "layout/graphics/BitmapInternal.h"
+#include "layout/graphics/ColorReduction.h"
 #include "layout/graphics/Glyphs.h"
 #include "layout/graphics/JpegImage.h"
 #include "layout/graphics/PngImage.h"
@@ -13,6 +14,7 @@
 #include "model/PictureServices.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace layout {
 
@@ -178,9 +180,26 @@ public:
         }
         return nullptr;
     }
+
+    std::vector<uint8_t> EncodePng(const host::TDibSection& pixels) override { return EncodePngOfPixels(pixels); }
 };
 
 } // namespace
+
+std::vector<uint8_t> EncodePngOfPixels(const host::TDibSection& pixels)
+{
+    std::vector<uint8_t> bytes;
+    if (pixels.IsEmpty())
+        return bytes;
+    std::unique_ptr<TBitmap> bitmap = NewBitmap24OfSize(pixels.Width(), pixels.Height());
+    for (int32_t y = 0; y < pixels.Height(); ++y)
+        std::memcpy(bitmap->ScanLine(y), pixels.Row(y), size_t(pixels.Width()) * 4);
+    TPNGImage png;
+    png.Assign(bitmap.get());
+    ReduceBitmapColorDepth(png);
+    png.SaveToBytes(bytes);
+    return bytes;
+}
 
 host::TSize MetafilePixelSize(const host::TEnhMetafile& metafile)
 {

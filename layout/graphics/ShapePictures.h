@@ -29,6 +29,9 @@ std::unique_ptr<model::TLoadedPicture> MakeRasterPicture(std::unique_ptr<host::T
 /// A loaded picture over an enhanced metafile.
 std::unique_ptr<model::TLoadedPicture> MakeMetafilePicture(std::unique_ptr<host::TEnhMetafile> metafile);
 
+/// The PNG file of decoded pixels (alpha ignored), with the smallest exact palette where one fits.
+std::vector<uint8_t> EncodePngOfPixels(const host::TDibSection& pixels);
+
 /// A metafile's frame in pixels of its reference device: frame width x device
 /// pixels / (device millimetres x 100), both edges of the frame counted.
 host::TSize MetafilePixelSize(const host::TEnhMetafile& metafile);

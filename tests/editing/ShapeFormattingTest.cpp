@@ -146,3 +146,23 @@ TEST_F(ShapeFormattingTest, ReducingTheColoursOfSelectedPicturesIsUndone)
     model::Services().Uninstall(&layout::ShapePicturesService());
     std::filesystem::remove_all(folder);
 }
+
+TEST_F(ShapeFormattingTest, AShapeLeavingTheZOrderMovesTheOnesAboveAndComesBack)
+{
+    SetText({u"abc"});
+    TShape& a = Floating(0);
+    TShape& b = Floating(1);
+    TShape& c = Floating(2);
+    TShape& d = Floating(3);
+    TShape& inlineShape = *Doc->NewShape();
+    inlineShape.Props().ZOrder = 7;
+    const std::vector<TShape*> all{&a, &b, &c, &d, &inlineShape};
+
+    TRemoveShapeFromZOrderOperation removal(*Doc, b);
+    removal.Redo();
+    EXPECT_EQ(ZOrders(all), (std::vector<int32_t>{0, 1, 1, 2, 7})) << "the shapes above move down; inline ones keep theirs";
+    Doc->SetStateFlag(model::TStateFlag::Undoing, true);
+    removal.Undo();
+    Doc->SetStateFlag(model::TStateFlag::Undoing, false);
+    EXPECT_EQ(ZOrders(all), (std::vector<int32_t>{0, 1, 2, 3, 7}));
+}

@@ -1,13 +1,16 @@
 #include "tests/files/DocComparer.h"
 
 #include "host/base/Utf.h"
+#include "host/base/Zlib.h"
 #include "model/BorderSets.h"
 #include "model/ContentStream.h"
 #include "model/TAutoList.h"
 #include "model/TDoc.h"
+#include "model/TDocGraphic.h"
 #include "model/TField.h"
 #include "model/TPar.h"
 #include "model/TSection.h"
+#include "model/TShape.h"
 #include "model/TStyle.h"
 #include "model/TTableRow.h"
 #include "model/TabStops.h"
@@ -93,13 +96,18 @@ private:
                 format[type] = value;
             } else if (IsObjectCode(type)) {
                 const TField* field = TField::FromHandle(TFieldHandle(uint32_t(value)));
-                if (!field || field->Kind == ObjectKind::ShapeAnchor)
+                if (!field)
                     continue;
+                if (field->Kind == ObjectKind::ShapeAnchor) {
+                    if (type == CodeType::ObjectOpen)
+                        describe("floating " + DescribeShape(field->Shape));
+                    continue;
+                }
                 objects += type == CodeType::ObjectOpen ? "<" : "</";
                 objects += std::to_string(field->Kind) + ":" + std::to_string(field->Code) + ":" +
                            host::Utf16ToUtf8(field->Text) + "> ";
             } else if (type == CodeType::InlineShape) {
-                continue; // pictures are left out
+                describe("inline " + DescribeShape(TShape::FromHandle(TShapeHandle(uint32_t(value)))));
             } else if (type == CodeType::Special) {
                 describe("special " + std::to_string(value));
             } else {
@@ -110,6 +118,38 @@ private:
             out.push_back(objects);
         (void)doc;
         return out;
+    }
+
+    /// What a reader gets back of a shape: its properties and its picture. Metafiles are
+    /// written as their PNG rendering, which is what they are compared by.
+    static std::string DescribeShape(const TShape* shape)
+    {
+        if (!shape)
+            return "no shape";
+        const TShapeProps& props = shape->Props();
+        std::ostringstream out;
+        out << "shape " << props.NaturalWidth << "x" << props.NaturalHeight << " scale " << props.HorizontalScale
+            << "/" << props.VerticalScale << " fit " << props.FitToWidth << "/" << props.FitScale << " wrap "
+            << props.WrapType << "/" << props.WrapSide;
+        if (props.WrapType != 0) {
+            out << " z " << props.ZOrder << " rect " << props.Rect.Left << "," << props.Rect.Top << ","
+                << props.Rect.Right << "," << props.Rect.Bottom << " polygon";
+            for (const host::TPoint& p : props.WrapPolygon)
+                out << " " << p.X << "," << p.Y;
+        }
+        out << " props";
+        for (const auto& [id, value] : props.Pairs())
+            out << " " << id << "=" << value;
+        const TDocGraphic& picture = shape->Picture();
+        const TPictureKind kind = picture.Kind();
+        out << " picture " << (kind == TPictureKind::Emf ? int(TPictureKind::Png) : int(kind));
+        if (kind != TPictureKind::None) {
+            const std::vector<uint8_t> bytes = kind == TPictureKind::Emf
+                                                   ? const_cast<TDocGraphic&>(picture).EnsurePngData()
+                                                   : picture.ReadBackingBytes();
+            out << " bytes " << bytes.size() << ":" << host::Crc32(bytes.data(), bytes.size());
+        }
+        return out.str();
     }
 
     static std::string TabsOf(int32_t index)

@@ -4,8 +4,8 @@
 // text, formats, objects, sections, styles, lists and table rows.
 //
 // What the RTF writer does not write is left out of the comparison: the
-// borders of rows, the pattern colours and shadings of rows and cells, and
-// pictures and shapes (until the picture writer is installed).
+// borders of rows and the pattern colours and shadings of rows and cells.
+// Metafile pictures are written as PNG renderings: only the kind is compared.
 
 #include <string>
 #include <vector>

@@ -1,7 +1,15 @@
 #include "files/rtf/RtfPictures.h"
 
 #include "FilesTestSupport.h"
+#include "files/Loader.h"
+#include "files/Save.h"
+#include "host/base/TMemory.h"
 #include "host/base/Utf.h"
+#include "host/base/Zlib.h"
+#include "host/gdi/TDeviceContext.h"
+#include "host/metafile/EmfRecorder.h"
+#include "host/metafile/EnhMetafile.h"
+#include "tests/files/DocComparer.h"
 #include "layout/graphics/PngImage.h"
 #include "layout/graphics/ShapePictures.h"
 #include "model/Services.h"
@@ -182,4 +190,171 @@ TEST_F(RtfPicturesTest, CorpusPicturesLoad)
     ASSERT_TRUE(doc);
     for (const auto& shape : doc->Shapes())
         EXPECT_EQ(shape->Picture().Kind(), model::TPictureKind::Jpeg);
+}
+
+namespace {
+
+/// Pictures written and read back: the RTF of a document, and the document read from it.
+class RtfPictureWritingTest : public RtfPicturesTest {
+protected:
+    std::string Write(model::TDoc& doc)
+    {
+        TDocSavingOptions options;
+        InitFileSavingOptions(doc, options);
+        host::TMemory memory;
+        options.Target = TSaveTarget::Memory;
+        options.Memory = &memory;
+        EXPECT_EQ(SaveDocument(doc, options), 0);
+        return std::string(reinterpret_cast<const char*>(memory.Data()), memory.Size());
+    }
+    /// Writes, reads back, compares, and expects a second write to give the same bytes.
+    std::string RoundTrip(model::TDoc& doc)
+    {
+        const std::string first = Write(doc);
+        model::TDoc* again = LoadRtf(first);
+        if (!again)
+            return first;
+        EXPECT_EQ(again->Shapes().size(), doc.Shapes().size()) << first;
+        for (const std::string& difference : CompareDocuments(doc, *again))
+            ADD_FAILURE() << difference;
+        EXPECT_EQ(Write(*again), first);
+        return first;
+    }
+    static bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+    static std::string HexOf(std::string_view bytes) { return Hex(std::vector<uint8_t>(bytes.begin(), bytes.end())); }
+    /// A metafile of 96 x 48 pixels with a red rectangle.
+    static std::vector<uint8_t> Emf()
+    {
+        host::TEmfRecorder recorder({0, 0, 2540, 1270});
+        host::TDeviceContext dc;
+        dc.AttachRecorder(&recorder);
+        for (int32_t x = 10; x < 50; ++x)
+            dc.SetPixel(x, 20, 0x0000FF);
+        return recorder.Finish()->Bytes();
+    }
+};
+
+} // namespace
+
+TEST_F(RtfPictureWritingTest, InlinePicturesOfEveryKindComeBack)
+{
+    const std::string svg = "<svg xmlns='http://www.w3.org/2000/svg' width='30' height='20'>"
+                            "<rect width='30' height='20' fill='blue'/></svg>";
+    const std::string png = Hex(Png(100, 50));
+    struct TCase {
+        const char* Name;
+        std::string Pict;
+        const char* Written; ///< in the output
+        model::TPictureKind Kind;
+    };
+    const TCase cases[] = {
+        {"png with its own size", "{\\pict\\pngblip\\picwgoal0 " + png + "}",
+         "{\\pict{\\*\\picprop{\\sp{\\sn shapeType}{\\sv 75}}{\\sp{\\sn fLockAspectRatio}{\\sv 1}}}\\pngblip"
+         "\\picw2646\\pich1323\\picwgoal1500\\pichgoal750 ",
+         model::TPictureKind::Png},
+        {"png scaled", "{\\pict\\pngblip\\picwgoal300\\pichgoal200\\picscalex50\\picscaley120 " + png + "}",
+         "\\picwgoal300\\pichgoal200\\picscalex50\\picscaley120 ", model::TPictureKind::Png},
+        {"png fitted", "{\\pict\\pngblip\\picwgoal300\\pichgoal200\\picscalex40\\picscaley40\\zoomtofitpage " + png + "}",
+         "\\picscalex40\\picscaley40\\zoomtofitpage ", model::TPictureKind::Png},
+        {"jpeg bytes as they are", "{\\pict\\jpegblip\\picwgoal300\\pichgoal200\\bin3 abc}",
+         "\\jpegblip\\picw529\\pich353\\picwgoal300\\pichgoal200 616263}", model::TPictureKind::Jpeg},
+        {"metafile as its rendering", "{\\pict\\emfblip " + Hex(Emf()) + "}", "\\pngblip\\picw2540\\pich1270",
+         model::TPictureKind::Png},
+        {"svg with its source", "{\\pict{\\*\\svgdata " + HexOf(host::DeflateZlib(svg)) + "}\\picwgoal450\\pichgoal300 00}",
+         "{\\*\\svgdata ", model::TPictureKind::Svg},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        model::TDoc* doc = LoadRtf("{\\rtf1 a" + c.Pict + "b\\par}");
+        ASSERT_TRUE(doc);
+        ASSERT_EQ(doc->Shapes().size(), 1u);
+        const std::string rtf = RoundTrip(*doc);
+        EXPECT_TRUE(Contains(rtf, c.Written)) << rtf;
+        model::TDoc* again = LoadRtf(rtf);
+        ASSERT_TRUE(again);
+        ASSERT_EQ(again->Shapes().size(), 1u);
+        EXPECT_EQ(again->Shapes()[0]->Picture().Kind(), c.Kind);
+        if (c.Kind == model::TPictureKind::Svg) {
+            EXPECT_EQ(again->Shapes()[0]->Picture().ReadBackingBytes(), std::vector<uint8_t>(svg.begin(), svg.end()));
+        }
+    }
+}
+
+TEST_F(RtfPictureWritingTest, FloatingShapesKeepTheirPlaceWrappingAndProperties)
+{
+    const std::string png = Hex(Png(4, 4));
+    const std::string shape =
+        "{\\shp{\\*\\shpinst\\shpleft100\\shptop200\\shpright1100\\shpbottom900\\shpwr4\\shpwrk3\\shpz4"
+        "{\\sp{\\sn shapeType}{\\sv 75}}{\\sp{\\sn posrelh}{\\sv 1}}{\\sp{\\sn fBehindDocument}{\\sv 1}}"
+        "{\\sp{\\sn pWrapPolygonVertices}{\\sv 8;4;(0,0);(21600,0);(0,21600);(0,0)}}"
+        "{\\sp{\\sn pib}{\\sv {\\pict\\pngblip\\picwgoal60\\pichgoal60 " + png + "}}}}}";
+    model::TDoc* doc = LoadRtf("{\\rtf1{\\header\\pard\\plain h" + shape + "\\par}a" + shape + "b\\par}");
+    ASSERT_TRUE(doc);
+    ASSERT_EQ(doc->Shapes().size(), 2u);
+    const std::string rtf = RoundTrip(*doc);
+    EXPECT_TRUE(Contains(rtf, "{\\shp{\\*\\shpinst\\shpleft100\\shptop200\\shpright1100\\shpbottom900\\shpfhdr0"
+                              "\\shpwr4\\shpwrk3\\shpz4\\shpbxignore\\shpbyignore{\\sp{\\sn shapeType}{\\sv 75}}"
+                              "{\\sp{\\sn fLockAspectRatio}{\\sv 1}}{\\sp{\\sn pib}{\\sv {\\pict\\pngblip"))
+        << rtf;
+    EXPECT_TRUE(Contains(rtf, "{\\sp{\\sn pWrapPolygonVertices}{\\sv 8;4;(0,0);(21600,0);(0,21600);(0,0)}}")) << rtf;
+    EXPECT_TRUE(Contains(rtf, "(0,0)}}{\\sp{\\sn posrelh}{\\sv 1}}")) << "in id order";
+    EXPECT_TRUE(Contains(rtf, "\\shpfhdr1")) << "the shape of the header";
+    EXPECT_FALSE(Contains(rtf, "\\picprop")) << "floating shapes carry their properties in the shape";
+}
+
+TEST_F(RtfPictureWritingTest, RulesAndListPicturesComeBack)
+{
+    const std::string png = Hex(Png(2, 2));
+    model::TDoc* rule = LoadRtf("{\\rtf1 a{\\pict{\\*\\picprop{\\sp{\\sn fHorizRule}{\\sv 1}}"
+                                "{\\sp{\\sn dxHeightHR}{\\sv 45}}}\\pngblip\\picwgoal3000\\pichgoal20 " + png + "}b\\par}");
+    ASSERT_TRUE(rule);
+    ASSERT_EQ(rule->Shapes().size(), 1u);
+    ASSERT_TRUE(rule->Shapes()[0]->IsHorizontalRule());
+    EXPECT_TRUE(Contains(RoundTrip(*rule), "\\pichgoal45 ")) << "a rule's height is its own";
+
+    model::TDoc* bullets = LoadRtf(
+        "{\\rtf1{\\*\\listtable{\\*\\listpicture{\\*\\shppict{\\pict\\pngblip\\picwgoal200\\pichgoal200 " + png +
+        "}}}{\\list\\listsimple{\\listlevel\\levelnfc23\\levelpicture0\\levelstartat1{\\leveltext\\'01\\u8226 ?;}"
+        "{\\levelnumbers;}\\fi-360\\li720}\\listid5}}{\\*\\listoverridetable{\\listoverride\\listid5"
+        "\\listoverridecount0\\ls1}}\\pard\\ls1\\fi-360\\li720 one\\par}");
+    ASSERT_TRUE(bullets);
+    const std::string rtf = RoundTrip(*bullets);
+    EXPECT_TRUE(Contains(rtf, "{\\*\\listtable{\\*\\listpicture{\\*\\shppict{\\pict")) << rtf;
+    EXPECT_TRUE(Contains(rtf, "\\levelpicture0")) << rtf;
+}
+
+TEST_F(RtfPicturesTest, PropertyGroupsReadIntoRules)
+{
+    model::Services().Install(&FileServices());
+    model::TShapeProps rule;
+    EXPECT_TRUE(rule.ReadRtfProps("{\\sp{\\sn dxHeightHR}{\\sv 45}}{\\sp{\\sn fHorizRule}{\\sv 1}}"));
+    EXPECT_EQ(rule.GetProp(model::ShapeProp::HeightHR), 45);
+    EXPECT_EQ(rule.GetProp(model::ShapeProp::HorizRule), 1);
+
+    model::TShapeProps other;
+    other.NaturalWidth = 777;
+    EXPECT_FALSE(other.ReadRtfProps("{\\sp{\\sn posh}{\\sv 2}}")) << "no picture is made for other properties";
+    EXPECT_EQ(other.NaturalWidth, 777);
+    model::Services().Uninstall(&FileServices());
+}
+
+TEST_F(RtfPicturesTest, ShapesInNotesBecomeInlineAndTextBoxesLeaveTheirText)
+{
+    const std::string shape = "{\\shp{\\*\\shpinst\\shpleft0\\shptop0\\shpright600\\shpbottom600\\shpwr2"
+                              "{\\sp{\\sn shapeType}{\\sv 75}}{\\sp{\\sn pib}{\\sv {\\pict\\pngblip\\picwgoal60\\pichgoal60 " +
+                              Hex(Png(4, 4)) + "}}}}}";
+    model::TDoc* doc = LoadRtf("{\\rtf1 a{\\super\\chftn{\\footnote\\pard\\plain{\\super\\chftn} n" + shape + "}}b\\par}");
+    ASSERT_TRUE(doc);
+    ASSERT_EQ(doc->Shapes().size(), 1u);
+    EXPECT_EQ(doc->Shapes()[0]->Props().WrapType, 0);
+    EXPECT_EQ(doc->Shapes()[0]->Props().NaturalWidth, 60);
+    for (const auto& field : doc->Fields())
+        EXPECT_NE(field->Kind, model::ObjectKind::ShapeAnchor) << "no floating shape in a note";
+    EXPECT_EQ(StoryText(*doc, model::TStory::Footnotes).size(), 4u) << "the mark, \" n\" and the picture";
+
+    model::TDoc* box = LoadRtf("{\\rtf1 a{\\shp{\\*\\shpinst{\\sp{\\sn shapeType}{\\sv 202}}"
+                               "{\\shptxt inside}}{\\shprslt dropped}}b\\par}");
+    ASSERT_TRUE(box);
+    EXPECT_TRUE(box->Shapes().empty());
+    EXPECT_EQ(StoryText(*box, model::TStory::Main), u"ainsideb");
 }

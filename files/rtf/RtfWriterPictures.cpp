@@ -1,0 +1,223 @@
+#include "files/rtf/RtfWriter.h"
+
+#include "files/rtf/RtfPictures.h"
+#include "host/base/Zlib.h"
+#include "model/Keywords.h"
+#include "model/TAutoList.h"
+#include "model/TDoc.h"
+#include "model/TDocGraphic.h"
+#include "model/TShape.h"
+
+#include <algorithm>
+
+namespace files {
+
+using model::TPictureKind;
+using model::TShape;
+
+namespace {
+
+/// The bytes a picture is written with and the kind word that announces them.
+struct TWrittenPicture {
+    std::vector<uint8_t> Bytes;
+    bool Jpeg = false;
+};
+
+// Pictures go out in their own form (PNG, JPEG) or as a PNG rendering (metafiles, SVG).
+// FIXME: the Windows-metafile form of pictures for readers without native pictures
+// waits for the metafile writer; every save writes native pictures until then.
+TWrittenPicture RtfWriterPictureBytes(model::TDocGraphic& picture)
+{
+    TWrittenPicture out;
+    switch (picture.Kind()) {
+    case TPictureKind::Png:
+        out.Bytes = picture.ReadBackingBytes();
+        break;
+    case TPictureKind::Jpeg:
+        out.Bytes = picture.ReadBackingBytes();
+        out.Jpeg = true;
+        break;
+    case TPictureKind::Emf:
+    case TPictureKind::Svg:
+        out.Bytes = picture.EnsurePngData();
+        break;
+    case TPictureKind::None:
+        break;
+    }
+    return out;
+}
+
+int32_t RtfWriterTwipsToHundredthsMm(int32_t twips)
+{
+    const int64_t product = int64_t(twips) * 2540;
+    const int64_t rounded = product >= 0 ? (product + 720) / 1440 : -((-product + 720) / 1440);
+    return int32_t(std::clamp<int64_t>(rounded, INT32_MIN, INT32_MAX));
+}
+
+} // namespace
+
+void TRtfWriter::WriteBinaryData(const std::vector<uint8_t>& bytes)
+{
+    static constexpr char Digits[] = "0123456789abcdef";
+    constexpr size_t BytesPerLine = 64;
+    char line[BytesPerLine * 2 + 2];
+    for (size_t at = 0; at < bytes.size() && !m_ctx.Aborted(); at += BytesPerLine) {
+        const size_t count = std::min(BytesPerLine, bytes.size() - at);
+        size_t n = 0;
+        if (at > 0 && !m_compact) {
+            line[n++] = '\r';
+            line[n++] = '\n';
+        }
+        m_ctx.WriteBytes(line, n);
+        n = 0;
+        for (size_t i = 0; i < count; ++i) {
+            line[n++] = Digits[bytes[at + i] >> 4];
+            line[n++] = Digits[bytes[at + i] & 15];
+        }
+        m_ctx.WriteBytes(line, n);
+    }
+}
+
+void TRtfWriter::WriteRtfPicture(TShape& shape)
+{
+    model::TDocGraphic& picture = shape.Picture();
+    const TWrittenPicture data = RtfWriterPictureBytes(picture);
+    if (data.Bytes.empty())
+        return; // a reader drops a picture without data
+    const model::TShapeProps& props = shape.Props();
+    Raw("{");
+    Word("pict");
+    if (props.WrapType == 0) {
+        const std::string named = props.WriteRtfProps();
+        if (!named.empty()) {
+            Raw("{\\*");
+            Word("picprop");
+            Raw(named);
+            Raw("}");
+        }
+    }
+    if (picture.Kind() == TPictureKind::Svg) {
+        const std::vector<uint8_t> source = picture.ReadBackingBytes();
+        const std::string packed =
+            host::DeflateZlib(std::string_view(reinterpret_cast<const char*>(source.data()), source.size()));
+        Raw("{\\*");
+        Word("svgdata");
+        Raw(" ");
+        WriteBinaryData(std::vector<uint8_t>(packed.begin(), packed.end()));
+        Raw("}");
+    }
+    Word(data.Jpeg ? "jpegblip" : "pngblip");
+    const int32_t width = props.NaturalWidth;
+    int32_t height = props.NaturalHeight;
+    if (shape.IsHorizontalRule()) {
+        height = props.GetProp(model::ShapeProp::HeightHR);
+        if (height < 2 || height > 31680)
+            height = 30;
+    }
+    WordParam("picw", RtfWriterTwipsToHundredthsMm(width));
+    WordParam("pich", RtfWriterTwipsToHundredthsMm(height));
+    WordParam("picwgoal", width);
+    WordParam("pichgoal", height);
+    if (props.FitToWidth && props.FitScale != 0) {
+        WordParam("picscalex", props.FitScale);
+        WordParam("picscaley", props.FitScale);
+    } else {
+        if (props.HorizontalScale != 100)
+            WordParam("picscalex", props.HorizontalScale);
+        if (props.VerticalScale != 100)
+            WordParam("picscaley", props.VerticalScale);
+    }
+    if (props.FitToWidth)
+        Word("zoomtofitpage");
+    Raw(" ");
+    WriteBinaryData(data.Bytes);
+    Raw("}");
+    if (model::PictureMemoryExceeded())
+        picture.SetUnloaded(true);
+}
+
+void TRtfWriter::WriteRtfShape(TShape& shape, int32_t index)
+{
+    if (shape.Picture().Kind() == TPictureKind::None || !shape.Picture().HasBackingFile())
+        return; // a reader keeps only picture frames with a picture
+    const model::TShapeProps& props = shape.Props();
+    Raw("{");
+    Word("shp");
+    Raw("{\\*");
+    Word("shpinst");
+    WordParam("shpleft", props.Rect.Left);
+    WordParam("shptop", props.Rect.Top);
+    WordParam("shpright", props.Rect.Right);
+    WordParam("shpbottom", props.Rect.Bottom);
+    WordParam("shpfhdr", m_doc.StoryOfParagraph(index) == model::TStory::HeadersFooters ? 1 : 0);
+    WordParam("shpwr", props.WrapType);
+    WordParam("shpwrk", props.WrapSide);
+    WordParam("shpz", props.ZOrder);
+    Word("shpbxignore");
+    Word("shpbyignore");
+
+    // The picture and the wrap polygon join the named pairs at their places in id order.
+    std::vector<std::pair<int32_t, int32_t>> pairs;
+    for (const auto& pair : props.Pairs())
+        if (pair.first != model::ShapeProp::PictureReference && pair.first != model::ShapeProp::WrapPolygonVertices)
+            pairs.push_back(pair);
+    pairs.emplace_back(model::ShapeProp::PictureReference, 0);
+    if (props.HasWrapPolygon())
+        pairs.emplace_back(model::ShapeProp::WrapPolygonVertices, 0);
+    std::stable_sort(pairs.begin(), pairs.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [id, value] : pairs) {
+        const std::string_view name = model::ShapePropNameOfId(id);
+        if (name.empty())
+            continue;
+        Raw("{");
+        Word("sp");
+        Raw("{");
+        Word("sn");
+        Raw(" ");
+        Raw(name);
+        Raw("}{");
+        Word("sv");
+        Raw(" ");
+        if (id == model::ShapeProp::PictureReference) {
+            WriteRtfPicture(shape);
+        } else if (id == model::ShapeProp::WrapPolygonVertices) {
+            Raw(WriteWrapPolygon(props.WrapPolygon));
+        } else {
+            Raw(std::to_string(value));
+        }
+        Raw("}}");
+    }
+    Raw("}}");
+}
+
+int32_t TRtfWriter::ListPictureNumber(const TShape* picture) const
+{
+    const auto it = std::find(m_listPictures.begin(), m_listPictures.end(), picture);
+    return picture && it != m_listPictures.end() ? int32_t(it - m_listPictures.begin()) : -1;
+}
+
+void TRtfWriter::WriteListPictures()
+{
+    m_listPictures.clear();
+    for (uint32_t handle : m_used.Lists) {
+        const model::TAutoList* list = model::TAutoList::FromHandle(model::TListHandle(handle));
+        for (int l = 0; list && l < list->LevelsInUse(); ++l) {
+            const TShape* picture = list->Levels[size_t(l)].PictureBullet;
+            if (picture && ListPictureNumber(picture) < 0 && picture->Picture().Kind() != TPictureKind::None)
+                m_listPictures.push_back(picture);
+        }
+    }
+    if (m_listPictures.empty())
+        return;
+    Raw("{\\*");
+    Word("listpicture");
+    for (const TShape* picture : m_listPictures) {
+        Raw("{\\*");
+        Word("shppict");
+        WriteRtfPicture(const_cast<TShape&>(*picture));
+        Raw("}");
+    }
+    Raw("}");
+}
+
+} // namespace files

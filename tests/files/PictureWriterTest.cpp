@@ -1,0 +1,134 @@
+#include "files/PictureWriter.h"
+
+#include "FilesTestSupport.h"
+#include "host/base/Utf.h"
+#include "host/metafile/EnhMetafile.h"
+#include "host/shell/AtomicFile.h"
+#include "layout/graphics/GifImage.h"
+#include "layout/graphics/JpegImage.h"
+#include "layout/graphics/PngImage.h"
+#include "layout/graphics/ShapePictures.h"
+#include "model/Services.h"
+#include "model/TDoc.h"
+#include "model/TDocGraphic.h"
+#include "model/TShape.h"
+
+#include <filesystem>
+
+using namespace files;
+
+namespace {
+
+class PictureWriterTest : public TFilesTest {
+protected:
+    void SetUp() override
+    {
+        TFilesTest::SetUp();
+        Platform.Temp = Folder();
+        model::Services().Install(&layout::ShapePicturesService());
+        Doc = LoadRtf("{\\rtf1 x\\par}");
+    }
+    void TearDown() override
+    {
+        model::Services().Uninstall(&layout::ShapePicturesService());
+        TFilesTest::TearDown();
+    }
+    /// A shape holding a PNG of 8 x 6 pixels, red on the left half.
+    model::TShape& PngShape()
+    {
+        auto bitmap = layout::NewBitmap24OfSize(8, 6);
+        for (int32_t y = 0; y < 6; ++y)
+            for (int32_t x = 0; x < 8; ++x)
+                bitmap->ScanLine(y)[x] = x < 4 ? 0xFF0000 : 0xFFFFFF;
+        layout::TPNGImage png;
+        png.Assign(bitmap.get());
+        png.SaveToBytes(PngBytes);
+        model::TShape& shape = *Doc->NewShape();
+        EXPECT_TRUE(shape.Picture().AttachFile(u"", PngBytes.data(), PngBytes.size(), false));
+        shape.Picture().SetKind(model::TPictureKind::Png);
+        shape.Props().NaturalWidth = 120;
+        shape.Props().NaturalHeight = 90;
+        return shape;
+    }
+    static std::vector<uint8_t> Read(const std::u16string& path)
+    {
+        const std::string bytes = ReadBytes(host::Utf16ToUtf8(path));
+        return {bytes.begin(), bytes.end()};
+    }
+
+    model::TDoc* Doc = nullptr;
+    std::vector<uint8_t> PngBytes;
+};
+
+} // namespace
+
+TEST_F(PictureWriterTest, EachFormatWritesAFileOfThatFormat)
+{
+    model::TShape& shape = PngShape();
+    TPictureWriter& writer = PictureWriterService();
+    struct TCase {
+        const char* Name;
+        int32_t Format;
+        bool Written;
+    };
+    const TCase cases[] = {
+        {"bmp", PictureFileFormat::Bmp, true},   {"emf", PictureFileFormat::Emf, true},
+        {"wmf", PictureFileFormat::Wmf, false},  {"jpeg", PictureFileFormat::Jpeg, true},
+        {"gif", PictureFileFormat::Gif, true},  {"png", PictureFileFormat::Png, true},
+        {"own", PictureFileFormat::OwnFile, true}, {"unknown", 9, false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::u16string path = Folder() + u"out." + host::Utf8ToUtf16(c.Name);
+        EXPECT_EQ(writer.SavePictureAs(shape, path, c.Format), c.Written);
+        EXPECT_EQ(std::filesystem::exists(host::Utf16ToUtf8(path)), c.Written) << "no file after a failure";
+        if (!c.Written)
+            continue;
+        const std::vector<uint8_t> bytes = Read(path);
+        switch (c.Format) {
+        case PictureFileFormat::Bmp: {
+            layout::TBitmap bitmap;
+            ASSERT_TRUE(bitmap.LoadFromBytes(bytes.data(), bytes.size()));
+            EXPECT_EQ(bitmap.Width(), 8);
+            EXPECT_EQ(bitmap.Height(), 6);
+            break;
+        }
+        case PictureFileFormat::Emf: {
+            host::TResult<std::unique_ptr<host::TEnhMetafile>> emf = host::TEnhMetafile::FromBytes(bytes);
+            ASSERT_TRUE(emf);
+            EXPECT_EQ(layout::MetafilePixelSize(*emf.Value()), (host::TSize{8, 6})) << "the bitmap at its own size";
+            break;
+        }
+        case PictureFileFormat::Jpeg: {
+            layout::TJPEGImage jpeg;
+            ASSERT_TRUE(jpeg.LoadFromBytes(bytes.data(), bytes.size()));
+            EXPECT_EQ(jpeg.Width(), 8);
+            break;
+        }
+        case PictureFileFormat::Gif: {
+            layout::TGIFImage gif;
+            ASSERT_TRUE(gif.LoadFromBytes(bytes.data(), bytes.size()));
+            EXPECT_EQ(gif.Width(), 8);
+            EXPECT_EQ(gif.CurrentBitmap()->PixelsForReading()->Row(0)[0] & 0xFFFFFF, 0xFF0000u);
+            break;
+        }
+        default:
+            EXPECT_EQ(bytes, PngBytes) << "a PNG keeps its own bytes";
+            break;
+        }
+    }
+}
+
+TEST_F(PictureWriterTest, AFailedWriteLeavesTheOldFile)
+{
+    model::TShape& shape = PngShape();
+    const std::u16string path = WriteFile("old.png", "old");
+    host::InjectWriteFault(host::TWriteFault::Rename);
+    EXPECT_FALSE(PictureWriterService().SavePictureAs(shape, path, PictureFileFormat::Png));
+    host::ClearWriteFault();
+    EXPECT_EQ(ReadBytes(host::Utf16ToUtf8(path)), "old");
+
+    model::TShape& empty = *Doc->NewShape();
+    EXPECT_FALSE(PictureWriterService().SavePictureAs(empty, Folder() + u"none.png", PictureFileFormat::Png))
+        << "a shape without picture writes nothing";
+}
