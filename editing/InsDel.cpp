@@ -7,6 +7,8 @@
 #include "editing/EditingServices.h"
 #include "editing/FieldRegistry.h"
 #include "editing/Services.h"
+#include "layout/SplitView.h"
+#include "model/TCompoundFragment.h"
 #include "model/ContentStream.h"
 #include "model/TCharFormat.h"
 #include "model/TDoc.h"
@@ -578,6 +580,26 @@ void TInsDelOperation::RemoveAcross()
     m_doc.SetStateFlag(TStateFlag::CollapsedHeadingsStale, true);
 }
 
+/// The other pane of a split view keeps its selection and caret on the same text: the caret
+/// rides along as one more range of the pane's selection while the ranges are remapped.
+static void MoveOtherPaneAfterReplace(TDoc& doc, const TDocRange& oldRange, const TDocRange& newRange)
+{
+    if (!layout::IsSplitOn(doc))
+        return;
+    layout::TSplitPaneData& pane = layout::DocSplitView(doc).Other;
+    if (!pane.Selection)
+        return;
+    TCompoundFragment& selection = *pane.Selection;
+    TDocRange caret;
+    MakeRangeFromPositions(pane.Caret, pane.Caret, caret);
+    selection.InsertRangeAt(selection.GetCount(), caret);
+    selection.AdjustForReplace(oldRange, newRange);
+    const TDocRange moved = selection.LastRange();
+    selection.RemoveRangeAt(selection.GetCount() - 1);
+    // The caret stays before what was inserted at its place.
+    MakePosition(moved.Start.Paragraph, moved.Start.Offset, pane.Caret);
+}
+
 void TInsDelOperation::Undo()
 {
     const size_t fieldsBefore = m_doc.Fields().size();
@@ -600,6 +622,15 @@ void TInsDelOperation::Undo()
             InsertAcross();
         else
             InsertWithin();
+    }
+    {
+        TDocRange changed, empty;
+        MakeRangeFromPositions(Start, End, changed);
+        MakeRangeFromPositions(Start, Start, empty);
+        if (State == 1)
+            MoveOtherPaneAfterReplace(m_doc, changed, empty);
+        else
+            MoveOtherPaneAfterReplace(m_doc, empty, changed);
     }
     State = State == 1 ? 0 : 1;
     if (!m_doc.GetStateFlag(TStateFlag::FieldPositionsStale)) {

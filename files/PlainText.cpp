@@ -5,6 +5,7 @@
 #include "files/Loader.h"
 
 #include "files/CodePages.h"
+#include "files/LetterStatistics.h"
 #include "files/LoadContext.h"
 #include "files/LoaderSteps.h"
 #include "files/Services.h"
@@ -160,9 +161,9 @@ bool ReadPlainText(TLoadContext& context)
     } else if (const int32_t utf16 = GuessUtf16(window); utf16 >= 0) {
         encoding = utf16;
     } else {
-        // FIXME: the letter statistics that tell the code pages 1250 to 1257 apart.
-        const uint16_t codePage = UserAnsiCodePage();
-        encoding = codePage >= 1250 && codePage <= 1257 ? 4 + (codePage - 1250) : 6;
+        const uint16_t userCodePage = UserAnsiCodePage();
+        const uint16_t defaultCodePage = userCodePage >= 1250 && userCodePage <= 1257 ? userCodePage : 1252;
+        encoding = 4 + (GuessCodePage(window, defaultCodePage) - 1250);
     }
     if (ask && !Services().Dialogs().ConfirmTextEncoding(context.Options.FileName, window, encoding))
         encoding = -1;

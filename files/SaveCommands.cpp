@@ -12,7 +12,9 @@
 #include "host/shell/Files.h"
 #include "host/shell/Folders.h"
 #include "model/DocTypes.h"
+#include "model/DocServices.h"
 #include "model/IsoDates.h"
+#include "model/Services.h"
 #include "model/TDoc.h"
 #include "platform/system/MessageBoxes.h"
 #include "platform/system/TempFiles.h"
@@ -224,6 +226,35 @@ static std::u16string WithExtension(std::u16string name, std::u16string_view ext
     return name + std::u16string(extension);
 }
 
+// Another open document has this name: two documents cannot be saved under one name.
+static bool RefusedAsOpenElsewhere(const TDoc& doc, const std::u16string& name)
+{
+    const TDoc* other = model::Services().Shell().FindOpenDocument(name);
+    if (!other || other == &doc)
+        return false;
+    const std::u16string shortName = name.substr(name.rfind(u'/') + 1);
+    platform::ShowError("Un document situé dans le même dossier et portant le même nom (" + Quoted(shortName) +
+                        ") est déjà ouvert. Il est impossible d'enregistrer deux documents sous le même nom dans le "
+                        "même dossier. Vous pouvez soit enregistrer le présent document sous un nom différent dans "
+                        "ce même dossier, soit conserver le même nom mais l'enregistrer dans un dossier différent.");
+    return true;
+}
+
+// The save dialog's preview may show the document's own file: it gets the path,
+// and an encrypted document's password is kept for the preview's load of it.
+static void OfferToPreview(const TDoc& doc, TSaveDialogRequest& request)
+{
+    if (IsUntitled(doc) || doc.FileName.empty())
+        return;
+    request.PreviewFile = doc.FileName;
+    if (doc.FormatCode == DocFormat::EncryptedRtf && !doc.EncryptionKey.View().empty()) {
+        host::TSecret password;
+        GetEncryptionManager().DecipherFromMemory(doc.EncryptionKey, password);
+        SetPreviewPassword(doc.FileName, password.View());
+        password.Clear();
+    }
+}
+
 int SaveAsCommand(TDoc& doc, const std::u16string& fileName, bool withDialog)
 {
     // Whatever the outcome, the password the dialog's preview used is not kept.
@@ -249,6 +280,7 @@ int SaveAsCommand(TDoc& doc, const std::u16string& fileName, bool withDialog)
             request.Format = format;
             request.OfferMove =
                 !collector && !IsUntitled(doc) && doc.FileHandle >= 0 && !doc.GetStateFlag(TStateFlag::ReadOnly);
+            OfferToPreview(doc, request);
             if (!Services().Dialogs().AskSaveFileName(doc, request))
                 return CommandResult::Cancelled;
             name = request.FileName;
@@ -257,6 +289,8 @@ int SaveAsCommand(TDoc& doc, const std::u16string& fileName, bool withDialog)
                 platform::ShowInformation("Le document " + QuotedName(doc.FileName) + " a été ouvert en lecture seule.");
                 continue;
             }
+            if (RefusedAsOpenElsewhere(doc, name))
+                continue;
             if (CheckFormatLoss(doc, nullptr, format))
                 continue;
             move = request.OfferMove && request.Move;
@@ -359,6 +393,10 @@ static int WriteCopyFromDialog(TDoc& doc, const std::u16string& title, const std
                                       host::Utf16ToUtf8(folder));
             continue;
         }
+        if (!folder.empty() && request.FileName == doc.FileName)
+            return SaveCommand(doc);
+        if (RefusedAsOpenElsewhere(doc, request.FileName))
+            continue;
         break;
     }
     const int32_t oldFormat = doc.FormatCode;

@@ -81,6 +81,9 @@ struct TSaveDialogRequest {
     /// The dialog offers its box that moves the document; out: it was ticked.
     bool OfferMove = false;
     bool Move = false;
+    /// The document's own file, which the dialog's preview may show; the load of
+    /// that file tries the password kept for the preview first. Empty when none.
+    std::u16string PreviewFile;
 };
 
 /// What loading and saving ask of the dialogs (`dialogs/tools`).

@@ -9,6 +9,8 @@
 #include "host/gdi/GdiObjects.h"
 #include "host/gdi/TDeviceContext.h"
 #include "layout/Box.h"
+#include "layout/PrinterMargins.h"
+#include "layout/Services.h"
 #include "layout/ViewGeometry.h"
 #include "layout/graphics/Canvas.h"
 #include "layout/graphics/DrawHelpers.h"
@@ -639,8 +641,17 @@ void TBoxPainter::Box(TBox& box, int32_t x, int32_t y, const TCompoundFragment* 
                 }
                 shape->Flags = uint8_t(selected ? shape->Flags | 0x1 : shape->Flags & ~0x1);
             }
-            if (!Doc.IsPrintPreview() && IsPageLayout(Doc) && !box.IsEmpty())
+            if (Doc.IsPrintPreview()) {
+                // Print preview shows only what the default printer can reach of the paper.
+                host::TRect margins;
+                if (page->Section &&
+                    layout::Services().Printer().UnprintableMargins(page->Section->PageParams.PaperWidth,
+                                                                    page->Section->PageParams.PaperHeight, margins))
+                    C = {C.Left + Doc.TwipsToPixelsX(margins.Left), C.Top + Doc.TwipsToPixelsY(margins.Top),
+                         C.Right - Doc.TwipsToPixelsX(margins.Right), C.Bottom - Doc.TwipsToPixelsY(margins.Bottom)};
+            } else if (IsPageLayout(Doc) && !box.IsEmpty()) {
                 PageMargins(*page, x, y);
+            }
         }
     }
     DC.IntersectClipRect(C);
@@ -720,7 +731,9 @@ void TBoxPainter::Box(TBox& box, int32_t x, int32_t y, const TCompoundFragment* 
             if (Paint.EditedHeaderFooterPage >= 0)
                 HeaderFooterLabels(*page, x, y);
         }
+        PaintTableHandles(Doc, Paint, DC, *page, x, y);
         PageShapes(*page, 2, 0, x, y, fragment);
+        PaintAnchorMarker(Doc, DC, *page, x, y);
     }
 }
 

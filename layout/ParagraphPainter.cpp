@@ -5,6 +5,9 @@
 
 #include "layout/Painting.h"
 
+#include "layout/Services.h"
+#include "layout/SpellingChecks.h"
+
 #include "host/base/Exception.h"
 #include "host/base/Numeric.h"
 #include "host/gdi/GdiObjects.h"
@@ -847,7 +850,12 @@ void TLinePainter::DrawUnderlines()
 void TLinePainter::DrawSpellingWaves()
 {
     if (!PaintSettings().SpellingWaves || Paint.Direct || Paint.Printing || !Paint.Bitmap || Dimmed ||
-        Doc.IsPrintPreview() || Par.SpellMarks().empty())
+        Doc.IsPrintPreview())
+        return;
+    const int32_t lineStart = Line.First;
+    if (!Par.IsSpellChecked(lineStart, lineStart + Line.Count))
+        layout::Services().Spelling().CheckRange(Doc, Par.GetIndex(), lineStart, lineStart + Line.Count);
+    if (Par.SpellMarks().empty())
         return;
     if (Par.SpellGeneration() != model::Services().Spellcheck().Generation())
         return;

@@ -4,6 +4,8 @@
 
 #include "layout/FontManager.h"
 #include "layout/Hyphenation.h"
+#include "layout/PrinterMargins.h"
+#include "layout/SpellingChecks.h"
 #include "layout/ViewPainting.h"
 
 namespace layout {
@@ -14,6 +16,7 @@ static void Missing(const char* call)
 }
 
 TViewPainting::~TViewPainting() = default;
+TSpellingChecks::~TSpellingChecks() = default;
 
 namespace {
 
@@ -83,6 +86,21 @@ public:
     }
 };
 
+/// No spell checker: nothing is checked.
+class TNullSpelling final : public TSpellingChecks {
+public:
+    void CheckRange(model::TDoc&, int32_t, int32_t, int32_t) override { Missing("layout::TSpellingChecks::CheckRange"); }
+};
+
+/// No printer: no margins.
+class TNullPrinter final : public TPrinterMargins {
+public:
+    bool UnprintableMargins(int32_t, int32_t, host::TRect&) override
+    {
+        return Missing("layout::TPrinterMargins::UnprintableMargins"), false;
+    }
+};
+
 /// The null objects live as long as the program, so that nothing that runs at
 /// exit meets a destroyed one.
 struct TNulls {
@@ -90,6 +108,8 @@ struct TNulls {
     TNullFontQuestions FontQuestions;
     TNullFontChanges FontChanges;
     TNullPainting Painting;
+    TNullSpelling Spelling;
+    TNullPrinter Printer;
 };
 
 } // namespace
@@ -102,7 +122,7 @@ static TNulls& Nulls()
 
 TLayoutRegistry::TLayoutRegistry()
     : m_hyphenation(Nulls().Hyphenation), m_fontQuestions(Nulls().FontQuestions),
-      m_fontChanges(Nulls().FontChanges), m_painting(Nulls().Painting)
+      m_fontChanges(Nulls().FontChanges), m_painting(Nulls().Painting), m_spelling(Nulls().Spelling), m_printer(Nulls().Printer)
 {
 }
 
@@ -114,6 +134,8 @@ void TLayoutRegistry::Reset()
     m_fontQuestions.Reset();
     m_fontChanges.Reset();
     m_painting.Reset();
+    m_spelling.Reset();
+    m_printer.Reset();
 }
 
 TLayoutRegistry& Services()

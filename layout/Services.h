@@ -16,6 +16,8 @@ namespace layout {
 class TFontChangeListener;
 class TFontNameQuestions;
 class THyphManager;
+class TSpellingChecks;
+class TPrinterMargins;
 class TViewPainting;
 
 /// Everything layout calls in the layers above it, one slot per interface. The
@@ -35,15 +37,23 @@ public:
     TFontChangeListener& FontChanges() const { return m_fontChanges.Get(); }
     /// Redraw, caret placing and relayout around the caret (the painting code).
     TViewPainting& Painting() const { return m_painting.Get(); }
+    /// Checking lines before they are painted (the spell checker).
+    TSpellingChecks& Spelling() const { return m_spelling.Get(); }
+    /// The default printer's unprintable margins (printing), for print preview.
+    TPrinterMargins& Printer() const { return m_printer.Get(); }
 
     void Install(THyphManager* service) { m_hyphenation.Install(service); }
     void Install(TFontNameQuestions* service) { m_fontQuestions.Install(service); }
     void Install(TFontChangeListener* service) { m_fontChanges.Install(service); }
     void Install(TViewPainting* service) { m_painting.Install(service); }
+    void Install(TSpellingChecks* service) { m_spelling.Install(service); }
+    void Install(TPrinterMargins* service) { m_printer.Install(service); }
     void Uninstall(const THyphManager* service) { m_hyphenation.Uninstall(service); }
     void Uninstall(const TFontNameQuestions* service) { m_fontQuestions.Uninstall(service); }
     void Uninstall(const TFontChangeListener* service) { m_fontChanges.Uninstall(service); }
     void Uninstall(const TViewPainting* service) { m_painting.Uninstall(service); }
+    void Uninstall(const TSpellingChecks* service) { m_spelling.Uninstall(service); }
+    void Uninstall(const TPrinterMargins* service) { m_printer.Uninstall(service); }
 
     void Reset() override;
 
@@ -52,6 +62,8 @@ private:
     host::TServiceSlot<TFontNameQuestions> m_fontQuestions;
     host::TServiceSlot<TFontChangeListener> m_fontChanges;
     host::TServiceSlot<TViewPainting> m_painting;
+    host::TServiceSlot<TSpellingChecks> m_spelling;
+    host::TServiceSlot<TPrinterMargins> m_printer;
 };
 
 /// Layout's registry of the program.

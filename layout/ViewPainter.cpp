@@ -355,11 +355,17 @@ void TViewPainter::PaintOnce(TDoc& doc, host::TDeviceContext* dc, const TCompoun
     }
 
     if (!direct) {
+        bool repaintPending = false;
         if (spotlight && !PaintSettings().SpotlightDialogOpen)
-            PaintSpotlight(doc);
+            repaintPending = PaintSpotlight(doc, fragment);
+        if (repaintPending) {
+            // The view scrolled to centre the spot: one whole paint more, nothing copied now.
+            m_pendingDoc = &doc;
+            m_pendingWhole = true;
+        }
         PaintOverlays(doc);
         host::TDeviceContext* windowDC = window ? window->DeviceContext() : nullptr;
-        host::TDeviceContext* copyTo = m_keepInBitmap ? nullptr : dc ? dc : windowDC;
+        host::TDeviceContext* copyTo = m_keepInBitmap || repaintPending ? nullptr : dc ? dc : windowDC;
         if (copyTo) {
             if (fragment && paint.Update) {
                 const std::vector<host::TRect> rects = paint.Update->Rects();
@@ -404,32 +410,177 @@ void TViewPainter::PaintOverlays(TDoc& doc)
     }
 }
 
-void TViewPainter::PaintSpotlight(TDoc& doc)
+namespace {
+
+/// The range the spotlight lights: the selection's span, else the caret's line; whole paragraphs
+/// with the paragraph option; whole rows when the span's ends lie in different cells or only one
+/// lies in a table.
+TDocRange SpotlightExtent(TDoc& doc, uint8_t options)
+{
+    TDocRange extent{};
+    const bool paragraphs = (options & 0x20) != 0;
+    if (doc.HasSelection()) {
+        doc.Selection().GetSpan(extent);
+    } else {
+        const int32_t p = doc.Caret.Paragraph;
+        if (p < 0 || p >= doc.ParagraphCount())
+            return extent;
+        const TPar& par = *doc.Paragraph(p);
+        if (!paragraphs && par.GetLineCount() > 0) {
+            const TLine& line = *par.GetLine(std::clamp(doc.Caret.Line, 0, par.GetLineCount() - 1));
+            MakePosition(p, line.First, extent.Start);
+            MakePosition(p, line.First + line.Count, extent.End);
+        } else {
+            MakePosition(p, 0, extent.Start);
+            MakePosition(p, par.Length(), extent.End);
+        }
+        return extent;
+    }
+    if (paragraphs) {
+        extent.Start.Offset = 0;
+        if (extent.End.Paragraph >= 0 && extent.End.Paragraph < doc.ParagraphCount())
+            extent.End.Offset = doc.Paragraph(extent.End.Paragraph)->Length();
+    }
+    const int32_t a = extent.Start.Paragraph, z = extent.End.Paragraph;
+    if (a >= 0 && z < doc.ParagraphCount() && a <= z) {
+        const bool inA = doc.IsInTable(a), inZ = doc.IsInTable(z);
+        if ((inA != inZ) || (inA && !doc.InSameCell(a, z))) {
+            TDocRange row;
+            if (inA) {
+                doc.RowRange(a, row);
+                extent.Start = row.Start;
+            }
+            if (inZ) {
+                doc.RowRange(z, row);
+                extent.End = row.End;
+            }
+        }
+    }
+    return extent;
+}
+
+/// The laid-out line that shows a position of the lit extent: at a line start, the start rule
+/// takes the line that starts there, the end rule the line before; none beyond the last line.
+const TLine* SpotlightLineAt(TDoc& doc, const TDocPosition& position, bool endRule)
+{
+    if (position.Paragraph < 0 || position.Paragraph >= doc.ParagraphCount())
+        return nullptr;
+    const TPar& par = *doc.Paragraph(position.Paragraph);
+    if (par.GetLineCount() == 0)
+        return nullptr;
+    const TLine& last = *par.GetLine(par.GetLineCount() - 1);
+    if (position.Offset > last.First + last.Count)
+        return nullptr;
+    const int32_t index = endRule ? par.LineIndexAt(position.Offset, 0, true)
+                                  : par.LineIndexAt(position.Offset, INT32_MAX, false);
+    const TLine* line = par.GetLine(std::clamp(index, 0, par.GetLineCount() - 1));
+    return line->Box ? line : nullptr;
+}
+
+bool SameTable(TDoc& doc, int32_t a, int32_t b)
+{
+    TDocRange ra, rb;
+    doc.TableRange(a, ra);
+    doc.TableRange(b, rb);
+    return ra.Start.Paragraph == rb.Start.Paragraph;
+}
+
+const TBox* ColumnOfLine(const TLine& line)
+{
+    return line.Box ? TBox::From(line.Box)->EnclosingColumn() : nullptr;
+}
+
+/// A corner of the lit band, pixels of the page area: the left edge and top of the first line,
+/// or the right edge and bottom of the last.
+host::TPoint SpotlightEdge(TDoc& doc, const TLine& line, const TDocPosition& position, bool rightEdge,
+                           const host::TRect& area, int32_t editedPage)
+{
+    TBox* box = TBox::From(line.Box);
+    const host::TPoint S = doc.ScrollOrigin();
+    const int32_t paragraph = line.Paragraph ? line.Paragraph->GetIndex() : position.Paragraph;
+    const bool inTable = doc.IsInTable(paragraph);
+    host::TPoint corner{};
+    if (doc.GetViewMode() == TViewMode::PageLayout || inTable) {
+        TBox* reference = nullptr;
+        if (editedPage >= 0 && box->Page && box->Page->PageIndex == editedPage && box->Role == BoxRole::HeaderFooter) {
+            for (TBox* b = box; b && !reference; b = b->Parent)
+                if (b->Parent && b->Parent->Kind == TBoxKind::Page)
+                    reference = b;
+        }
+        if (!reference)
+            reference = inTable ? box->EnclosingCell() : box->EnclosingColumn();
+        if (!reference)
+            reference = box;
+        const int32_t viewX = reference->PixelPointToView({0, 0}).X;
+        corner.X = (rightEdge ? viewX + (reference->PixelBounds.Right - reference->PixelBounds.Left) : viewX - 1) +
+                   area.Left - S.X;
+    } else {
+        corner.X = rightEdge ? area.Right - 1 : 0;
+    }
+    corner.Y = -S.Y;
+    if (rightEdge && editedPage < 0 && doc.IsRowEndMarker(position.Paragraph)) {
+        // A row's end mark: the band ends with the cell that holds the visible text before it.
+        const int32_t visible = doc.VisibleCellParagraph(position.Paragraph);
+        if (visible >= 0 && visible < doc.ParagraphCount() && doc.Paragraph(visible)->GetLineCount() > 0) {
+            const TLine& first = *doc.Paragraph(visible)->GetLine(0);
+            if (first.Box)
+                if (TBox* cell = TBox::From(first.Box)->EnclosingCell()) {
+                    corner.Y += cell->PixelPointToView({0, 0}).Y + (cell->PixelBounds.Bottom - cell->PixelBounds.Top);
+                    return corner;
+                }
+        }
+    }
+    const host::TPoint origin = box->PixelPointToView({box->PixelPadding.Left, box->PixelPadding.Top});
+    corner.Y += origin.Y + doc.TwipsToPixelsY(line.Top) + (rightEdge ? line.PixelHeight() : 0);
+    return corner;
+}
+
+} // namespace
+
+bool TViewPainter::PaintSpotlight(TDoc& doc, const TCompoundFragment* fragment)
 {
     const TPaintSettings& settings = PaintSettings();
     const uint8_t options = settings.SpotlightOptions;
-    if (!(options & 0x1F))
-        return;
-    // The lit band: the caret's line across the page area.
-    const TPar* par = doc.Caret.Paragraph >= 0 && doc.Caret.Paragraph < doc.ParagraphCount() ? doc.Paragraph(doc.Caret.Paragraph)
-                                                                                          : nullptr;
-    if (!par || par->GetLineCount() == 0)
-        return;
-    const TLine* line = par->GetLine(std::clamp(doc.Caret.Line, 0, par->GetLineCount() - 1));
-    if (!line->Box)
-        return;
-    const TBox* box = TBox::From(line->Box);
-    const TDocWindow* window = doc.Window();
-    const host::TRect area = window ? window->PageArea() : host::TRect{};
-    const host::TPoint origin = box->PixelPointToView({box->PixelPadding.Left, box->PixelPadding.Top});
-    const host::TPoint S = doc.ScrollOrigin();
-    int32_t top = origin.Y + doc.TwipsToPixelsY(line->Top) - S.Y - 1;
-    int32_t bottom = top + line->PixelHeight() + 2;
-    const int32_t m = settings.SpotlightMinHeight;
-    if (m > 0) {
-        const int32_t height = std::max(m, bottom - top);
-        top += (bottom - top - height) / 2;
-        bottom = top + height;
+    const bool recentre = doc.GetStateFlag(TStateFlag::SpotlightRecentre);
+    if (!(options & 0x1F) && !recentre)
+        return false;
+    const TDocRange extent = SpotlightExtent(doc, options);
+    const TLine* A = SpotlightLineAt(doc, extent.Start, false);
+    const TLine* Z = SpotlightLineAt(doc, extent.End, true);
+    if (!A || !Z)
+        return false;
+    if (A != Z && doc.GetViewMode() == TViewMode::PageLayout) {
+        // The band lies in one column.
+        if (doc.StoryOfParagraph(A->Paragraph->GetIndex()) != doc.StoryOfParagraph(Z->Paragraph->GetIndex()))
+            return false;
+        if (ColumnOfLine(*A) != ColumnOfLine(*Z)) {
+            if (!(options & 0x20) || extent.Start.Paragraph != extent.End.Paragraph)
+                return false;
+            TDocPosition at = doc.Caret;
+            if (doc.HasSelection()) {
+                TDocRange span;
+                doc.Selection().GetSpan(span);
+                const TLine* first = SpotlightLineAt(doc, span.Start, false);
+                const TLine* last = SpotlightLineAt(doc, span.End, true);
+                if (!first || !last || ColumnOfLine(*first) != ColumnOfLine(*last))
+                    return false;
+                at = span.End;
+            }
+            // The part of the paragraph in the column of the selection's end (or the caret's).
+            const TLine* L = SpotlightLineAt(doc, at, true);
+            if (!L || L->Paragraph != A->Paragraph)
+                return false;
+            const TPar& par = *L->Paragraph;
+            const TBox* column = ColumnOfLine(*L);
+            int32_t a = L->LineIndex, z = L->LineIndex;
+            while (a > 0 && ColumnOfLine(*par.GetLine(a - 1)) == column)
+                --a;
+            while (z + 1 < par.GetLineCount() && ColumnOfLine(*par.GetLine(z + 1)) == column)
+                ++z;
+            A = par.GetLine(a);
+            Z = par.GetLine(z);
+            doc.SetStateFlag(TStateFlag(160), true);
+        }
     }
     int level = 0;
     for (int bit = 4, v = 4; bit >= 1; --bit, --v)
@@ -437,8 +588,53 @@ void TViewPainter::PaintSpotlight(TDoc& doc)
             level = v;
             break;
         }
-    DimOutsideBand(Bitmap(), {area.Left, top + area.Top, area.Right - 1, bottom + area.Top}, area.Top, area.Bottom - 1,
-                   area.Right, level, (options & 0x1) != 0);
+    const TDocWindow* window = doc.Window();
+    const host::TRect area = window ? window->PageArea() : host::TRect{};
+    const int32_t editedPage = DocPaint(doc).EditedHeaderFooterPage;
+    const TDocPosition endPosition = extent.End;
+    host::TPoint topLeft = SpotlightEdge(doc, *A, extent.Start, false, area, editedPage);
+    host::TPoint bottomRight = SpotlightEdge(doc, *Z, endPosition, true, area, editedPage);
+    int32_t left = topLeft.X, top = topLeft.Y - 1;
+    int32_t right = bottomRight.X, bottom = bottomRight.Y + 1;
+    const int32_t pa = A->Paragraph->GetIndex(), pz = Z->Paragraph->GetIndex();
+    const bool inA = doc.IsInTable(pa), inZ = doc.IsInTable(pz);
+    if (inA != inZ || (inA && inZ && !SameTable(doc, pa, pz))) {
+        left = 0;
+        right = area.Right - 1;
+    }
+    const int32_t m = settings.SpotlightMinHeight;
+    if (m > 0) {
+        const int32_t height = std::max(m, bottom - top);
+        top += (bottom - top - height) / 2;
+        bottom = top + height;
+    }
+    if (recentre) {
+        doc.SetStateFlag(TStateFlag::SpotlightRecentre, false);
+        if (options & 0x40) {
+            const host::TPoint S = doc.ScrollOrigin();
+            const int32_t free = area.Height() - (bottom - top);
+            const int32_t y = S.Y + top - free / 2;
+            if (y != S.Y) {
+                TStateFlagScope flags(doc);
+                flags.Push(TStateFlag(13));
+                doc.ScrollTo({S.X, y});
+                if (doc.ScrollOrigin().Y != S.Y)
+                    return true;
+            }
+        }
+    }
+    if (!(options & 0x1F))
+        return false;
+    int32_t firstRow = area.Top, lastRow = area.Bottom - 1;
+    TDocPaint& paint = DocPaint(doc);
+    if (fragment && paint.Update) {
+        const host::TRect box = paint.Update->Box();
+        firstRow = std::max(firstRow, box.Top);
+        lastRow = std::min(lastRow, box.Bottom - 1);
+    }
+    DimOutsideBand(Bitmap(), {left, top + area.Top, right, bottom + area.Top}, firstRow, lastRow, area.Right, level,
+                   (options & 0x1) != 0);
+    return false;
 }
 
 // --- the entry points of the layers below --------------------------------------------------------

@@ -83,7 +83,8 @@ public:
 private:
     void PaintOnce(model::TDoc& doc, host::TDeviceContext* dc, const model::TCompoundFragment* fragment);
     void PaintOverlays(model::TDoc& doc);
-    void PaintSpotlight(model::TDoc& doc);
+    /// True when it scrolled the view to centre the spot: a whole paint must follow.
+    bool PaintSpotlight(model::TDoc& doc, const model::TCompoundFragment* fragment);
 
     TServiceBitmap* m_given = nullptr;
     std::unique_ptr<TServiceBitmap> m_own;

@@ -31,6 +31,7 @@ class TField;
 class TLine;
 class TSection;
 class TShape;
+class TTableRow;
 struct TPageParams;
 struct TSectionFormat;
 enum class TBreakKind : int32_t;
@@ -160,6 +161,22 @@ enum class TWindowRelease {
     ForgetAndClose, // forgets the document and closes itself later
 };
 
+/// What the document window does with tables under the mouse: the table it
+/// shows handles for and a row or column border being dragged.
+struct TTableInteraction {
+    /// The table box under the mouse or the caret; nullptr when none.
+    const TLayoutBox* CurrentTable = nullptr;
+    /// 0 no drag, 1 a row border, any other value a column border.
+    int32_t DragKind = 0;
+    /// The drag handle, view pixels.
+    host::TRect DragRect{};
+    /// A row drag: the row whose bottom border moves, or nullptr with a width (pixels).
+    const TTableRow* DraggedRow = nullptr;
+    int32_t DragWidth = 0;
+    /// A column drag: the x of the dragged edge, twips from the row's axis.
+    int32_t DraggedEdge = 0;
+};
+
 /// The window of an editing document. The document window subsystem makes one
 /// through the installed factory; the two die together.
 class TDocWindow {
@@ -197,6 +214,8 @@ public:
     /// While the user drags a shape or its anchor: the paragraph the new anchor
     /// would be and its page; false otherwise.
     virtual bool DraggedAnchor(int32_t& paragraph, int32_t& page) const = 0;
+    /// The table the window shows handles for and a border drag in progress.
+    virtual TTableInteraction TableInteraction() const = 0;
 
     /// The context that draws into the window's back buffer, in client pixels
     /// (the screen shows it at the next refresh); nullptr when there is none.

@@ -7,6 +7,7 @@
 #include "files/PictureWriter.h"
 #include "files/Services.h"
 #include "files/rtf/RtfPictures.h"
+#include "layout/PrinterMargins.h"
 #include "layout/Services.h"
 #include "layout/ViewPainter.h"
 #include "layout/graphics/ShapePictures.h"
@@ -32,8 +33,9 @@ void InstallServices()
 
     // Layout's registry: painting with the caret.
     layout::Services().Install(&layout::ProgramViewPainter());
+    layout::Services().Install(&layout::DefaultPrinterMarginsService());
     // FIXME: layout's registry: hyphenation (language tools), the font manager's questions (platform
-    // message boxes) and its change listener (document windows).
+    // message boxes), its change listener (document windows) and the spell checker's line checks.
 
     // The editing registry: the shapes' pictures, and the view requests of the post-actions answered
     // by layout.

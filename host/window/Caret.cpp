@@ -6,6 +6,7 @@
 #include "host/window/MessageQueue.h"
 #include "host/window/Paint.h"
 #include "host/window/Window.h"
+#include "host/window/WindowInternal.h"
 
 #include <algorithm>
 #include <memory>
@@ -101,6 +102,7 @@ bool SetCaretPos(int32_t x, int32_t y)
     c.Position = {x, y};
     c.BlinkOn = true;
     Draw(c);
+    BackendCaretMoved(c.Window);
     return true;
 }
 
@@ -119,6 +121,7 @@ bool ShowCaret(THwnd hwnd)
         c.BlinkOn = true;
         Draw(c);
         SetTimer(c.Window, BlinkTimerId, BlinkMs, &Blink, nullptr);
+        BackendCaretMoved(c.Window);
     }
     return true;
 }

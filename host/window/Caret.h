@@ -28,6 +28,9 @@ uint32_t GetCaretBlinkTime();
 /// The window and the rectangle (client pixels) of the caret, for the input method's pop-ups;
 /// false without a caret.
 bool CaretRectangle(THwnd& hwnd, TRect& rect);
+/// What the window answers the desktop's input method for its cursor rectangle (client pixels),
+/// as the input method asks it; false when the window shows no caret.
+bool QueryInputMethodCursor(THwnd hwnd, TRect& rect);
 /// The caret's pixels are in its window's back buffer now.
 bool IsCaretDrawn();
 

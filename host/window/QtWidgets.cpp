@@ -7,6 +7,7 @@
 #include "host/gdi/SystemMetrics.h"
 #include "host/gdi/TDibSection.h"
 #include "host/qt/QtApp.h"
+#include "host/window/Caret.h"
 #include "host/window/Messages.h"
 #include "host/window/MessageQueue.h"
 #include "host/window/Paint.h"
@@ -15,6 +16,8 @@
 #include <QApplication>
 #include <QCursor>
 #include <QGuiApplication>
+#include <QInputMethod>
+#include <QInputMethodQueryEvent>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QPaintEvent>
@@ -172,6 +175,48 @@ bool THostWidget::event(QEvent* event)
     default:
         return handled;
     }
+}
+
+QVariant THostWidget::inputMethodQuery(Qt::InputMethodQuery query) const
+{
+    switch (query) {
+    case Qt::ImEnabled:
+        return true;
+    case Qt::ImCursorRectangle:
+    case Qt::ImAnchorRectangle: {
+        THwnd owner{};
+        TRect caret;
+        if (!CaretRectangle(owner, caret) || owner != m_hwnd)
+            return QRect();
+        const QPoint origin = m_client ? m_client->pos() : QPoint();
+        return QRect(origin.x() + caret.Left, origin.y() + caret.Top, caret.Width(), caret.Height());
+    }
+    default:
+        return QWidget::inputMethodQuery(query);
+    }
+}
+
+void BackendCaretMoved(THwnd hwnd)
+{
+    TWindowRecord* window = FindWindowRecord(hwnd);
+    if (window && window->Widget && window->Widget->hasFocus())
+        QGuiApplication::inputMethod()->update(Qt::ImCursorRectangle | Qt::ImAnchorRectangle);
+}
+
+bool QueryInputMethodCursor(THwnd hwnd, TRect& rect)
+{
+    TWindowRecord* window = FindWindowRecord(hwnd);
+    if (!window || !window->Widget)
+        return false;
+    // As the platform's input context asks: a query event sent to the widget.
+    QInputMethodQueryEvent query(Qt::ImEnabled | Qt::ImCursorRectangle);
+    QCoreApplication::sendEvent(window->Widget, &query);
+    const QRect r = query.value(Qt::ImCursorRectangle).toRect();
+    if (!query.value(Qt::ImEnabled).toBool() || r.isNull())
+        return false;
+    const QPoint origin = window->Widget->Client()->pos();
+    rect = {r.x() - origin.x(), r.y() - origin.y(), r.x() - origin.x() + r.width(), r.y() - origin.y() + r.height()};
+    return true;
 }
 
 void THostWidget::paintEvent(QPaintEvent*)

@@ -33,6 +33,10 @@ public:
     bool ReplaysInput = false;  ///< the widget wants its input events back from the default handling
     QWidget* ReplayTarget = nullptr; ///< the Qt control that takes them back (else the client widget)
 
+    /// The input method is told where the caret of this window is (client pixels moved to the
+    /// widget), so that its pop-ups open beside the text.
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+
 protected:
     bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;

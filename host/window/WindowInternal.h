@@ -139,6 +139,8 @@ void BackendSetTitle(TWindowRecord& window);
 /// Asks the desktop to show the client rectangle again from the back buffer.
 void BackendRefresh(TWindowRecord& window, const TRect* clientRect);
 void BackendSetKeyboardFocus(TWindowRecord* window);
+/// The caret of the window moved or appeared: a focused window tells the input method.
+void BackendCaretMoved(THwnd hwnd);
 void BackendActivate(TWindowRecord& window);
 void BackendGrabMouse(TWindowRecord* window);
 void BackendShowScrollBars(TWindowRecord& window);

@@ -5,6 +5,7 @@
 #include "editing/InsDel.h"
 #include "editing/Insertion.h"
 #include "editing/Undo.h"
+#include "layout/SplitView.h"
 #include "model/ContentStream.h"
 #include "model/ModelHelpers.h"
 #include "model/TField.h"
@@ -155,4 +156,41 @@ TEST_F(TInsDelTest, ARemovedSectionBreakTakesItsSectionAlong)
     RedoNext(*Doc);
     ClearUndoHistory(*Doc);
     EXPECT_EQ(TSection::FromHandle(handle), nullptr) << "clearing the history frees it";
+}
+
+TEST_F(TInsDelTest, TheOtherPaneKeepsItsCaretAndSelectionOnTheSameText)
+{
+    SetText({u"un deux trois", u"quatre cinq"});
+    layout::TSplitView& split = layout::DocSplitView(*Doc);
+    split.On = true;
+    TDocRange quatre;
+    MakeRangeFromPositions(At(1, 0), At(1, 6), quatre);
+    split.Other.Selection = AcquireFragmentOfRange(quatre);
+    split.Other.Caret = At(0, 8); // before "trois"
+    auto selected = [&] {
+        const TDocRange& r = split.Other.Selection->GetRange(0);
+        EXPECT_EQ(r.Start.Paragraph, r.End.Paragraph);
+        return Text(r.Start.Paragraph).substr(size_t(r.Start.Offset), size_t(r.End.Offset - r.Start.Offset));
+    };
+    auto caretText = [&] { return Text(split.Other.Caret.Paragraph).substr(size_t(split.Other.Caret.Offset)); };
+
+    Delete(*Doc, At(0, 0), At(0, 3));
+    EXPECT_EQ(selected(), u"quatre");
+    EXPECT_EQ(caretText(), u"trois");
+    Delete(*Doc, At(0, 10), At(1, 0)); // joins the two paragraphs
+    EXPECT_EQ(Text(0), u"deux troisquatre cinq");
+    EXPECT_EQ(selected(), u"quatre");
+    EXPECT_EQ(split.Other.Selection->GetCount(), 1);
+    // Text put back at the caret goes after it; a caret inside removed text goes to its start.
+    UndoLast(*Doc);
+    UndoLast(*Doc);
+    EXPECT_EQ(caretText(), u"trois");
+    Delete(*Doc, At(0, 5), At(0, 13));
+    EXPECT_EQ(split.Other.Caret.Paragraph, 0);
+    EXPECT_EQ(split.Other.Caret.Offset, 5);
+    // Without the split nothing moves.
+    split.On = false;
+    split.Other.Caret = At(0, 6);
+    Delete(*Doc, At(0, 0), At(0, 3));
+    EXPECT_EQ(split.Other.Caret.Offset, 6);
 }

@@ -4,6 +4,7 @@
 #include "files/EncryptedFormat.h"
 #include "files/Encryption.h"
 #include "files/Save.h"
+#include "files/SaveCommands.h"
 
 #include "host/base/TSecret.h"
 #include "host/base/Utf.h"
@@ -293,4 +294,28 @@ TEST_F(EncryptionTest, ThePreviewsPasswordOpensOnlyItsOwnFile)
     Open(path, &loaded);
     EXPECT_FALSE(loaded);
     EXPECT_EQ(Dialogs.OpenQuestions, 2);
+}
+
+TEST_F(EncryptionTest, TheSaveDialogsPreviewOpensTheEncryptedDocumentWithoutAsking)
+{
+    const std::string path = SaveEncrypted("apercu.cod", "motdepasse");
+    bool loaded = false;
+    Dialogs.Passwords = {"motdepasse"};
+    TDoc* doc = Open(path, &loaded);
+    ASSERT_TRUE(loaded);
+    Dialogs.OpenQuestions = 0;
+    bool previewLoaded = false;
+    Dialogs.WhileSaveDialogShows = [&](const TSaveDialogRequest& request) {
+        ASSERT_EQ(host::Utf16ToUtf8(request.PreviewFile), path);
+        Open(path, &previewLoaded);
+    };
+    EXPECT_EQ(SaveAsCommand(*doc, doc->FileName, true), CommandResult::Cancelled);
+    EXPECT_TRUE(previewLoaded);
+    EXPECT_EQ(Dialogs.OpenQuestions, 0);
+    // Once the dialog is gone the password is not kept for the preview.
+    Dialogs.WhileSaveDialogShows = nullptr;
+    bool reopened = true;
+    Open(path, &reopened);
+    EXPECT_FALSE(reopened);
+    EXPECT_EQ(Dialogs.OpenQuestions, 1);
 }

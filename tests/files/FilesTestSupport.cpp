@@ -100,6 +100,8 @@ bool TFakeFileDialogs::AskPasswordForSaving(model::TDoc&, host::TSecret& passwor
 bool TFakeFileDialogs::AskSaveFileName(model::TDoc&, TSaveDialogRequest& request)
 {
     SaveRequests.push_back(request);
+    if (WhileSaveDialogShows)
+        WhileSaveDialogShows(request);
     if (SaveAnswers.empty())
         return false;
     request.FileName = SaveAnswers.front().first;

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -94,6 +95,8 @@ public:
     /// Answers of the save dialog: a name and a format each.
     std::deque<std::pair<std::u16string, int32_t>> SaveAnswers;
     std::vector<TSaveDialogRequest> SaveRequests;
+    /// Runs while the save dialog shows (what its preview would do).
+    std::function<void(const TSaveDialogRequest&)> WhileSaveDialogShows;
     /// Whether the dialog's move box is ticked when it is offered.
     bool MoveAnswer = false;
     bool PropertiesAnswer = true;

@@ -1,9 +1,11 @@
 #include "tests/files/FilesTestSupport.h"
 
+#include "files/LetterStatistics.h"
 #include "files/Save.h"
 
 #include "host/base/TMemory.h"
 #include "host/base/Utf.h"
+#include "host/locale/CodePage.h"
 #include "host/shell/Files.h"
 #include "model/DocServices.h"
 #include "model/TDoc.h"
@@ -68,6 +70,57 @@ TEST_F(PlainTextTest, TheEncodingIsFoundAndConfirmedWhenNotCertain)
             EXPECT_EQ(ParagraphText(*doc, 0), c.Text);
         }
     }
+}
+
+TEST_F(PlainTextTest, EightBitTextIsGuessedByItsLetters)
+{
+    // Ordinary prose of each code page's language; each fails the UTF-8 scan (the guillemets of the
+    // French and Arabic lines stand where a lead byte would). The guess is offered to the
+    // conversion dialog and the text reads back as written.
+    struct TCase {
+        uint16_t CodePage;
+        std::u16string Text;
+    };
+    const TCase cases[] = {
+        {1250, u"Zażółć gęślą jaźń. Wszyscy ludzie rodzą się wolni i równi pod względem swej godności i swych praw."},
+        {1251, u"Все люди рождаются свободными и равными в своём достоинстве и правах. Они наделены разумом."},
+        {1252, u"« Tous les êtres humains naissent libres et égaux en dignité et en droits. Ils sont doués de raison. »"},
+        {1253, u"Όλοι οι άνθρωποι γεννιούνται ελεύθεροι και ίσοι στην αξιοπρέπεια και τα δικαιώματα."},
+        {1254, u"Bütün insanlar hür, haysiyet ve haklar bakımından eşit doğarlar. Akıl ve vicdana sahiptirler."},
+        {1255, u"כל בני האדם נולדו בני חורין ושווים בערכם ובזכויותיהם. כולם חוננו בתבונה ובמצפון."},
+        {1256, u"« يولد جميع الناس أحرارًا متساوين في الكرامة والحقوق. وقد وهبوا عقلاً وضميرًا. »"},
+        {1257, u"Visi žmonės gimsta laisvi ir lygūs savo orumu ir teisėmis. Jiems suteiktas protas ir sąžinė."},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.CodePage);
+        bool lossy = false;
+        const std::string bytes = host::EncodeCodePage(c.Text, c.CodePage, &lossy);
+        ASSERT_FALSE(lossy);
+        EXPECT_EQ(GuessCodePage(bytes, 1252), c.CodePage);
+        Dialogs.ConfirmedGuesses.clear();
+        TDoc* doc = OpenText(bytes);
+        ASSERT_TRUE(doc);
+        ASSERT_EQ(Dialogs.ConfirmedGuesses.size(), 1u);
+        EXPECT_EQ(Dialogs.ConfirmedGuesses[0], 4 + (c.CodePage - 1250));
+        EXPECT_EQ(doc->PlainTextEncoding, 4 + (c.CodePage - 1250));
+        EXPECT_EQ(ParagraphText(*doc, 0), c.Text);
+    }
+}
+
+TEST_F(PlainTextTest, EqualLetterScoresGoToTheDefaultCodePageThen1252)
+{
+    // No byte above 64: every code page scores 0.
+    EXPECT_EQ(CodePageScore("12 + 34", 1251), 0);
+    EXPECT_EQ(GuessCodePage("12 + 34", 1257), 1257);
+    EXPECT_EQ(GuessCodePage("12 + 34", 1250), 1250);
+    EXPECT_EQ(GuessCodePage("12 + 34", 1252), 1252);
+    // Letters count in the code pages whose threshold they reach; bytes below it weigh nothing.
+    EXPECT_GT(LetterWeight(1252, 'e'), LetterWeight(1252, 'k'));
+    EXPECT_EQ(LetterWeight(1251, 'o'), 0);
+    EXPECT_EQ(LetterWeight(1251, 0xEE), LetterWeight(1251, 0xCE)); // о and О weigh the same
+    EXPECT_GT(LetterWeight(1251, 0xEE), 10000);
+    EXPECT_EQ(LetterWeight(1256, 0xE9), 0); // é, no Arabic letter
+    EXPECT_EQ(CodePageScore("Aa", 1252), LetterWeight(1252, 'a'));
 }
 
 TEST_F(PlainTextTest, CancellingTheEncodingOpensNothing)

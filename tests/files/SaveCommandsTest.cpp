@@ -403,3 +403,44 @@ TEST_F(SaveCommandsTest, ABatchConversionNeitherBacksUpNorKeepsTheFileOpen)
     EXPECT_TRUE(!fs::exists(backups) || fs::is_empty(backups));
     EXPECT_TRUE(FileShell.ProgressMessages.empty());
 }
+
+TEST_F(SaveCommandsTest, ANameAnotherOpenDocumentUsesIsRefused)
+{
+    TDoc* other = LoadRtf("{\\rtf1 autre\\par}");
+    const std::u16string taken = host::Utf8ToUtf16(Path("pris.rtf"));
+    ASSERT_TRUE(host::ReplaceFileContents(Path("pris.rtf"), "other document"));
+    other->FileName = taken;
+    Shell.OpenByName[taken] = other;
+    const std::string refusal = "Un document situé dans le même dossier et portant le même nom (\"pris.rtf\") est "
+                                "déjà ouvert.";
+
+    struct TCase {
+        const char* Name;
+        int (*Run)(TDoc&);
+    };
+    const TCase cases[] = {
+        {"Save As", [](TDoc& doc) { return SaveAsCommand(doc, doc.FileName, true); }},
+        {"Save a Copy", SaveCopyCommand},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TDoc* doc = DocumentWithFile("mien.rtf", "mine");
+        Boxes.Texts.clear();
+        Dialogs.SaveRequests.clear();
+        Dialogs.SaveAnswers = {{taken, DocFormat::Rtf}, {host::Utf8ToUtf16(Path("libre.rtf")), DocFormat::Rtf}};
+        EXPECT_EQ(c.Run(*doc), CommandResult::Saved);
+        EXPECT_EQ(Dialogs.SaveRequests.size(), 2u);
+        ASSERT_EQ(Boxes.Texts.size(), 1u);
+        EXPECT_EQ(Boxes.Texts[0].rfind(refusal, 0), 0u);
+        EXPECT_EQ(host::ReadFileString(Path("pris.rtf")), "other document");
+        EXPECT_TRUE(fs::exists(Path("libre.rtf")));
+        fs::remove(Path("libre.rtf"));
+    }
+    // The document's own name is no other document's.
+    TDoc* doc = DocumentWithFile("mien.rtf", "mine");
+    Shell.OpenByName[doc->FileName] = doc;
+    Boxes.Texts.clear();
+    Dialogs.SaveAnswers = {{doc->FileName, DocFormat::Rtf}};
+    EXPECT_EQ(SaveAsCommand(*doc, doc->FileName, true), CommandResult::Saved);
+    EXPECT_TRUE(Boxes.Texts.empty());
+}

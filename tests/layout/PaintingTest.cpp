@@ -13,6 +13,7 @@
 #include "layout/Pagination.h"
 #include "layout/Painting.h"
 #include "layout/Services.h"
+#include "layout/SpellingChecks.h"
 #include "layout/ViewGeometry.h"
 #include "layout/ViewPainter.h"
 #include "layout/graphics/ServiceBitmap.h"
@@ -34,6 +35,8 @@
 #include "tests/model/ModelTestSupport.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <array>
 
 #include <memory>
 #include <string>
@@ -275,6 +278,55 @@ TEST_F(TPaintingTest, SpellingWavesAreWrittenIntoTheScreenBitmapOnlyUnderCurrent
     spellcheck.Current = 8;
     PaintFirstLine(par);
     EXPECT_TRUE(waves().empty()) << "marks of an older checker generation are stale";
+    model::Services().Uninstall(&spellcheck);
+}
+
+/// A spell checker that marks the word "efgh" of every range it is asked to check.
+struct TFakeSpellingChecks final : TSpellingChecks {
+    std::vector<std::array<int32_t, 3>> Asked;
+    void CheckRange(TDoc& doc, int32_t paragraph, int32_t from, int32_t to) override
+    {
+        Asked.push_back({paragraph, from, to});
+        TPar& par = *doc.Paragraph(paragraph);
+        par.AddSpellMark(5, 9, 0);
+        par.AddCheckedSpan(from, to);
+    }
+};
+
+TEST_F(TPaintingTest, ALineNotYetCheckedIsCheckedBeforeItsWavesArePainted)
+{
+    TFakeSpellcheck spellcheck;
+    model::Services().Install(&spellcheck);
+    TFakeSpellingChecks checks;
+    layout::Services().Install(&checks);
+    Begin().Text(u"abcd efgh ijkl").End();
+    TPar& par = Last();
+    auto waveCount = [&] {
+        return std::count_if(Log.Records.begin(), Log.Records.end(),
+                             [](const host::TDrawRecord& r) { return r.Kind == host::TDrawKind::Wave; });
+    };
+
+    PaintFirstLine(par);
+    EXPECT_TRUE(checks.Asked.empty()) << "spell checking as you type is off";
+
+    PaintSettings().SpellingWaves = true;
+    DocPaint(*Doc).Direct = true;
+    PaintParagraph(*par.GetLine(0), Bitmap.DC(), 10, PaintPass::All, 20);
+    EXPECT_TRUE(checks.Asked.empty()) << "nothing is checked for a preview or a printer";
+
+    PaintFirstLine(par);
+    ASSERT_EQ(checks.Asked.size(), 1u);
+    EXPECT_EQ(checks.Asked[0], (std::array<int32_t, 3>{par.GetIndex(), 0, par.GetLine(0)->Count}));
+    EXPECT_EQ(waveCount(), 1) << "the marks found show in the same paint";
+
+    PaintFirstLine(par);
+    EXPECT_EQ(checks.Asked.size(), 1u) << "a checked line is not asked for again";
+    EXPECT_EQ(waveCount(), 1);
+
+    spellcheck.Current = 8; // the word lists were reset: every paragraph is unchecked again
+    PaintFirstLine(par);
+    EXPECT_EQ(checks.Asked.size(), 2u);
+    layout::Services().Uninstall(&checks);
     model::Services().Uninstall(&spellcheck);
 }
 

@@ -7,10 +7,15 @@
 #include "layout/Painting.h"
 #include "layout/PrintPages.h"
 #include "layout/Services.h"
+#include "layout/Box.h"
+#include "layout/DocLayout.h"
+#include "layout/Pagination.h"
+#include "layout/graphics/ServiceBitmap.h"
 #include "model/ContentStream.h"
 #include "model/Services.h"
 #include "model/TDoc.h"
 #include "model/TPar.h"
+#include "model/TField.h"
 #include "model/TSection.h"
 #include "tests/layout/FlowTestSupport.h"
 #include "tests/layout/LayoutTestSupport.h"
@@ -179,6 +184,20 @@ struct TPdfPrintTest : ::testing::Test {
         b.End();
     }
 
+    /// A header of one paragraph on every page of the first section.
+    void Header(std::u16string_view text)
+    {
+        TPar& par = AddParagraph(*Doc, TStory::HeadersFooters);
+        TParBuilder(par).Attr(CharAttr::Font, FontOf(u"Liberation Sans")).Attr(CharAttr::Size, 18).Text(text).End();
+        Renumber();
+        TField* field = Doc->NewField();
+        field->Kind = ObjectKind::Container;
+        MakePosition(par.GetIndex(), 0, field->Start);
+        MakePosition(par.GetIndex(), par.Length(), field->End);
+        Doc->Section(0)->HeadersFooters[HeaderFooterSlot::RightHeader] = field;
+        Doc->Section(0)->HeadersFooters[HeaderFooterSlot::LeftHeader] = field;
+    }
+
     void Renumber()
     {
         for (int32_t i = 0; i < Doc->ParagraphCount(); ++i)
@@ -200,6 +219,7 @@ TEST_F(TPdfPrintTest, PrintedTextAndWordPlacesMatchThePaintAndEveryFontIsAnEmbed
     AddTable(*Doc, 2, 2);
     Paragraph(u"Liberation Serif", u"Fin du document.", ParAlign::Left);
     Renumber();
+    Header(u"Rapport annuel — en-tête");
 
     const std::string path = Folder + "/out.pdf";
     std::vector<host::TDrawLog> logs;
@@ -213,6 +233,9 @@ TEST_F(TPdfPrintTest, PrintedTextAndWordPlacesMatchThePaintAndEveryFontIsAnEmbed
         const std::string n = std::to_string(page + 1);
         const std::string printed = Collapse(RunTool("pdftotext -raw -enc UTF-8 -f " + n + " -l " + n + " '" + path + "' -"));
         EXPECT_EQ(printed, painted) << "page " << n;
+        EXPECT_EQ(printed.rfind("Rapport annuel — en-tête", 0), 0u) << "the header opens page " << n;
+        for (const host::TDrawRecord& r : logs[page].Records)
+            EXPECT_NE(r.Kind, host::TDrawKind::Wave) << "no spelling wave prints";
 
         // Each word's left edge where the layout put it.
         const std::string html = RunTool("pdftotext -bbox -enc UTF-8 -f " + n + " -l " + n + " '" + path + "' -");
@@ -262,6 +285,54 @@ TEST_F(TPdfPrintTest, PrintedTextAndWordPlacesMatchThePaintAndEveryFontIsAnEmbed
             smallest = std::min(smallest, std::filesystem::file_size(file));
     }
     EXPECT_LT(std::filesystem::file_size(path), smallest);
+}
+
+/// The texts of a page's glyph runs, in order.
+std::vector<std::u16string> RunTexts(const host::TDrawLog& log)
+{
+    std::vector<std::u16string> texts;
+    for (const host::TDrawRecord* run : log.GlyphRuns())
+        texts.push_back(run->Text);
+    return texts;
+}
+
+TEST_F(TPdfPrintTest, APagePaintsTheSameTextRunsOnScreenAsInThePdf)
+{
+    const std::u16string prose = u"Un paragraphe justifié, en deux familles, qui court sur plusieurs lignes de la page "
+                                 u"avec des accents : été, à, où, Noël. ";
+    for (int i = 0; i < 4; ++i)
+        Paragraph(i % 2 ? u"Liberation Sans" : u"Liberation Serif", prose + prose, ParAlign::Justify);
+    AddTable(*Doc, 2, 2);
+    Renumber();
+    Header(u"En-tête de la page");
+
+    std::vector<host::TDrawLog> logs;
+    const host::TStatus status = PrintToPdf(*Doc, Folder + "/page.pdf", 600, &logs);
+    ASSERT_TRUE(status.IsOk()) << status.Error().Message;
+    ASSERT_FALSE(logs.empty());
+
+    // The same page at 100 % into the service bitmap, as the view paints it.
+    PaginateAll(*Doc);
+    TPage& page = *DocLayout(*Doc).Page(0);
+    page.UpdatePixelRects();
+    TServiceBitmap bitmap;
+    bitmap.SetSize(page.PixelBounds.Right - page.PixelBounds.Left + 10, page.PixelBounds.Bottom - page.PixelBounds.Top + 10);
+    bitmap.Allocate();
+    bitmap.ResetClip();
+    host::TDrawLog screen;
+    bitmap.DC().SetDrawLog(&screen);
+    TDocPaint& paint = DocPaint(*Doc);
+    paint.Bitmap = &bitmap;
+    paint.Direct = false;
+    paint.Printing = false;
+    PaintBox(page, bitmap.DC(), 0, 0, nullptr);
+    bitmap.DC().SetDrawLog(nullptr);
+    paint.Bitmap = nullptr;
+
+    const std::vector<std::u16string> onScreen = RunTexts(screen);
+    ASSERT_FALSE(onScreen.empty());
+    EXPECT_EQ(onScreen.front(), u"En-tête de la page");
+    EXPECT_EQ(onScreen, RunTexts(logs[0]));
 }
 
 TEST_F(TPdfPrintTest, AnUnwritableTargetIsAnErrorAndLeavesNothing)

@@ -2,6 +2,7 @@
 // into a service bitmap and copied to the window's back buffer.
 
 #include "host/base/Exception.h"
+#include "host/base/Utf.h"
 #include "host/fonts/FontMetricsSource.h"
 #include "host/gdi/DrawLog.h"
 #include "host/gdi/TDeviceContext.h"
@@ -12,14 +13,19 @@
 #include "layout/FontManager.h"
 #include "layout/LineFitting.h"
 #include "layout/Pagination.h"
+#include "layout/PrinterMargins.h"
 #include "layout/Painting.h"
 #include "layout/PanelPreview.h"
 #include "layout/Services.h"
 #include "layout/SplitView.h"
 #include "layout/ViewGeometry.h"
 #include "layout/ViewPainter.h"
+#include "layout/graphics/Canvas.h"
+#include "layout/graphics/Environment.h"
 #include "layout/graphics/ServiceBitmap.h"
 #include "model/BorderSets.h"
+#include "model/PictureServices.h"
+#include "model/TField.h"
 #include "model/Colors.h"
 #include "model/Services.h"
 #include "model/TDoc.h"
@@ -35,9 +41,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <stdlib.h>
 
 using namespace model;
 using namespace layout;
@@ -431,14 +440,17 @@ TEST_F(TViewPainterTest, ASpotlightBandGrowsEquallyToItsMinimumHeight)
     Painter.PaintView(*Doc, nullptr, nullptr);
     Doc->SetSpotlight(false);
     const TLine& line = *Doc->Paragraph(1)->GetLine(0);
-    const TBox* box = TBox::From(line.Box);
+    TBox* box = TBox::From(line.Box);
     const host::TPoint origin = box->PixelPointToView({box->PixelPadding.Left, box->PixelPadding.Top});
     const int32_t top = origin.Y + Doc->TwipsToPixelsY(line.Top) - Doc->ScrollOrigin().Y - 1;
     const int32_t bottom = top + line.PixelHeight() + 2;
     ASSERT_LT(bottom - top, 40);
     const int32_t bandTop = top + (bottom - top - 40) / 2, bandBottom = bandTop + 40;
-    // A column of plain paper right of the text: white inside the band, 85 outside it.
-    const int32_t x = PageRect(0).Right - 30;
+    // Plain paper right of the text inside the column: white inside the band, 85 outside it.
+    const TBox* column = box->EnclosingColumn();
+    ASSERT_NE(column, nullptr);
+    const int32_t x = column->PixelPointToView({0, 0}).X - Doc->ScrollOrigin().X +
+                      (column->PixelBounds.Right - column->PixelBounds.Left) - 3;
     EXPECT_EQ(BitmapPixel(x, bandTop), 0xFFFFFFu);
     EXPECT_EQ(BitmapPixel(x, bandBottom), 0xFFFFFFu);
     EXPECT_EQ(BitmapPixel(x, bandTop - 1), 0x555555u);
@@ -739,6 +751,288 @@ TEST_F(TViewPainterTest, ADeferredRedrawRunsOnceWhenItsDelayHasPassedAcrossATick
         EXPECT_EQ(Painter.PaintCount, before + 1);
         EXPECT_FALSE(Painter.RunDueRedraw(*Doc, c.Due + 1000)) << "once";
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TViewPainterTest, TheSpotlightBandSpansItsColumnOrTheWholeWidthAcrossATable)
+{
+    Paragraph(u"abc def");
+    Paragraph(u"ghi jkl");
+    AddTable(*Doc, 1, 1);
+    Paragraph(u"fin");
+    Paginate(*Doc, 0, 5);
+    Doc->Caret = {1, 0, 0, 0};
+    Painter.PaintView(*Doc, nullptr, nullptr);
+    std::vector<uint32_t> unlit(Bitmap.Bits(), Bitmap.Bits() + size_t(Bitmap.Width()) * size_t(Bitmap.Height()));
+    // "Très forte": each channel 2 x (r + g + b) / 18 of the pixel as painted.
+    auto dimmed = [&](int32_t x, int32_t y) {
+        const uint32_t p = unlit[size_t(y) * size_t(Bitmap.Width()) + size_t(x)];
+        const uint32_t grey = 2 * (((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF)) / 18;
+        return (grey << 16) | (grey << 8) | grey;
+    };
+    auto asPainted = [&](int32_t x, int32_t y) { return unlit[size_t(y) * size_t(Bitmap.Width()) + size_t(x)] & 0xFFFFFF; };
+    Doc->SetSpotlight(true);
+    PaintSettings().SpotlightOptions = 0x10;
+    Painter.PaintView(*Doc, nullptr, nullptr);
+    const TLine& line = *Doc->Paragraph(1)->GetLine(0);
+    TBox* box = TBox::From(line.Box);
+    const TBox* column = box->EnclosingColumn();
+    ASSERT_NE(column, nullptr);
+    const int32_t columnLeft = column->PixelPointToView({0, 0}).X - Doc->ScrollOrigin().X;
+    const int32_t columnRight = columnLeft + (column->PixelBounds.Right - column->PixelBounds.Left);
+    const int32_t y = box->PixelPointToView({0, box->PixelPadding.Top}).Y - Doc->ScrollOrigin().Y +
+                      Doc->TwipsToPixelsY(line.Top) + 1;
+    EXPECT_EQ(BitmapPixel(columnRight - 2, y), asPainted(columnRight - 2, y)) << "lit inside the column";
+    EXPECT_EQ(BitmapPixel(columnRight + 5, y), dimmed(columnRight + 5, y)) << "the margin beside the line is dimmed";
+    EXPECT_EQ(BitmapPixel(columnLeft - 5, y), dimmed(columnLeft - 5, y));
+    EXPECT_NE(dimmed(columnRight + 5, y), asPainted(columnRight + 5, y));
+
+    // A selection from the text into the table: the band runs across the whole page area.
+    Doc->SetSelection(1, 0, 2, 1, 1);
+    ASSERT_TRUE(Doc->HasSelection());
+    Painter.PaintView(*Doc, nullptr, nullptr);
+    EXPECT_EQ(BitmapPixel(columnRight + 5, y), asPainted(columnRight + 5, y));
+    EXPECT_EQ(BitmapPixel(columnLeft - 5, y), asPainted(columnLeft - 5, y));
+    Doc->SetSpotlight(false);
+}
+
+/// A picture that fails while it is drawn, as a JPEG that turns out damaged when decoded.
+class TAbortingPicture final : public TLoadedPicture {
+public:
+    host::TSize PixelSize() const override { return {10, 10}; }
+    int64_t MemorySize() const override { return 400; }
+    void Paint(host::TDeviceContext&, const host::TRect&, bool) override { throw host::EAbort(); }
+    std::unique_ptr<host::TDibSection> CreateBitmap(host::TSize) override { return nullptr; }
+};
+
+class TAbortingPictures final : public TPictureServices {
+public:
+    std::unique_ptr<TLoadedPicture> LoadPicture(TPictureKind, const std::vector<uint8_t>&) override
+    {
+        ++Loads;
+        return std::make_unique<TAbortingPicture>();
+    }
+    int Loads = 0;
+};
+
+TEST_F(TViewPainterTest, APictureAbortingMidPaintLeavesItsPlaceEmptyAndClosesEveryBracket)
+{
+    TAbortingPictures pictures;
+    model::Services().Install(&pictures);
+    std::string pattern = (std::filesystem::temp_directory_path() / "crvabortXXXXXX").string();
+    const std::string folder = ::mkdtemp(pattern.data());
+    TFakePlatform platform;
+    platform.Temp = host::Utf8ToUtf16(folder + "/");
+    for (int i = 0; i < 4; ++i)
+        Paragraph(u"abc def");
+    Painter.PaintView(*Doc, nullptr, nullptr);
+    TShape* shape = Doc->NewShape();
+    const uint8_t bytes[] = {0xFF, 0xD8, 0xFF};
+    ASSERT_TRUE(shape->Picture().AttachFile(u"", bytes, sizeof bytes, false));
+    shape->Picture().SetKind(TPictureKind::Jpeg);
+    shape->LaidOutRect = {200, 200, 800, 800};
+    TPage& page = *DocLayout(*Doc).Page(0);
+    page.Shapes.push_back(shape);
+    const int depth = Doc->FlagStackDepth();
+    const host::TRect bitmapClip = Bitmap.ClipRect;
+    Log.Clear();
+    const int32_t paints = Painter.PaintCount;
+    EXPECT_NO_THROW(Painter.PaintView(*Doc, nullptr, nullptr));
+    EXPECT_EQ(pictures.Loads, 1) << "the picture was drawn and failed";
+    EXPECT_EQ(Log.GlyphRuns().size(), 4u) << "the text after the picture is painted";
+    EXPECT_FALSE(Painter.IsPainting());
+    EXPECT_EQ(Doc->FlagStackDepth(), depth);
+    EXPECT_EQ(DocPaint(*Doc).PassBits, 0);
+    EXPECT_FALSE(DocPaint(*Doc).Invalid.has_value());
+    EXPECT_EQ(Bitmap.ClipRect, bitmapClip);
+    host::TRegion clip;
+    EXPECT_FALSE(Window().DeviceContext()->GetClipRegion(clip));
+    EXPECT_FALSE(Bitmap.DC().GetClipRegion(clip));
+    // Its place is left as the page was: white paper.
+    const host::TRect pageRect = PageRect(0);
+    EXPECT_EQ(BitmapPixel(pageRect.Left + Doc->TwipsToPixelsX(500), pageRect.Top + Doc->TwipsToPixelsY(500)), 0xFFFFFFu);
+    Log.Clear();
+    Painter.PaintView(*Doc, nullptr, nullptr);
+    EXPECT_EQ(Painter.PaintCount, paints + 2) << "the next paint runs";
+    EXPECT_EQ(Log.GlyphRuns().size(), 4u);
+    page.Shapes.clear();
+    model::Services().Uninstall(&pictures);
+    Doc.reset();
+    std::filesystem::remove_all(folder);
+}
+
+/// A printer that cannot reach an inch at the left and right of the paper.
+class TInchPrinter final : public TPrinterMargins {
+public:
+    bool UnprintableMargins(int32_t width, int32_t height, host::TRect& margins) override
+    {
+        Asked = {width, height};
+        margins = {1440, 0, 1440, 0};
+        return true;
+    }
+    std::pair<int32_t, int32_t> Asked{};
+};
+
+TEST_F(TViewPainterTest, PrintPreviewLeavesOutWhatTheDefaultPrinterCannotReach)
+{
+    TPageParams& p = Doc->Section(0)->PageParams;
+    p.LeftMargin = 100;
+    p.TextWidth = 4900;
+    Doc->UpdatePageGeometry();
+    Paragraph(u"xxxxxxxxxxxxxxxxxxxxxxxxxxxxxx");
+    Doc->SetPrintPreview(true);
+    auto inkLeftOfAnInch = [&] {
+        Painter.PaintView(*Doc, nullptr, nullptr);
+        const host::TRect page = PageRect(0);
+        const TLine& line = *Doc->Paragraph(0)->GetLine(0);
+        const TBox* box = TBox::From(line.Box);
+        const int32_t top = box->PixelPointToView({0, box->PixelPadding.Top}).Y - Doc->ScrollOrigin().Y;
+        int ink = 0;
+        for (int32_t y = top; y < top + line.PixelHeight(); ++y)
+            for (int32_t x = page.Left; x < page.Left + Doc->TwipsToPixelsX(1440) - 1; ++x)
+                ink += BitmapPixel(x, y) != 0xFFFFFFu;
+        return ink;
+    };
+    EXPECT_GT(inkLeftOfAnInch(), 0) << "no printer: the whole page shows";
+    TInchPrinter printer;
+    layout::Services().Install(&printer);
+    EXPECT_EQ(inkLeftOfAnInch(), 0);
+    EXPECT_EQ(printer.Asked, std::make_pair(6000, 6000)) << "asked for the section's paper";
+    Doc->SetPrintPreview(false);
+    EXPECT_GT(inkLeftOfAnInch(), 0) << "outside print preview the margins do not count";
+    layout::Services().Uninstall(&printer);
+}
+
+/// The first table box of a page's subtree.
+TTableBox* FirstTableBox(TBox& box)
+{
+    if (box.Kind == TBoxKind::Table)
+        return static_cast<TTableBox*>(&box);
+    for (TBox* child : box.Children())
+        if (TTableBox* found = FirstTableBox(*child))
+            return found;
+    return nullptr;
+}
+
+TEST_F(TViewPainterTest, TheCurrentTableShowsItsHandlesAndADraggedBorderItsDoubleLine)
+{
+    Paragraph(u"avant");
+    const std::vector<TTableRow*> rows = AddTable(*Doc, 2, 2);
+    Paragraph(u"après");
+    Painter.PaintView(*Doc, nullptr, nullptr);
+    TTableBox* table = FirstTableBox(*DocLayout(*Doc).Page(0));
+    ASSERT_NE(table, nullptr);
+    ASSERT_FALSE(table->MoveHandle.IsEmpty());
+    ASSERT_FALSE(table->SizeHandle.IsEmpty());
+    const uint32_t red = host::ColorToPixel(ColorManager().AdaptToPageColor(Red)) & 0xFFFFFF;
+    const host::TRect page = PageRect(0);
+    auto onWindow = [&](const host::TRect& r) {
+        const host::TPoint a = table->PixelPointToPage({r.Left, r.Top});
+        const host::TPoint z = table->PixelPointToPage({r.Right, r.Bottom});
+        return host::TRect{a.X + page.Left, a.Y + page.Top, z.X + page.Left, z.Y + page.Top};
+    };
+    const host::TRect move = onWindow(table->MoveHandle);
+    const host::TRect size = onWindow(table->SizeHandle);
+    EXPECT_NE(BitmapPixel(move.Left, move.Top), red) << "no current table: no handles";
+
+    Window().Table.CurrentTable = table;
+    Painter.PaintView(*Doc, nullptr, nullptr);
+    EXPECT_EQ(BitmapPixel(move.Left, move.Top), red);
+    EXPECT_EQ(BitmapPixel(move.Right - 1, move.Bottom - 1), red);
+    EXPECT_EQ(BitmapPixel((move.Left + move.Right) / 2, (move.Top + move.Bottom) / 2), red) << "the bar through the middle";
+    EXPECT_EQ(BitmapPixel(size.Left, size.Top), red);
+
+    // A row border dragged: the handle is framed and a double line runs right of it along the row.
+    const int32_t lw = LineWidth();
+    const int32_t s = ScaleFrom96DPI(20);
+    Window().Table.DragKind = 1;
+    Window().Table.DragRect = {20, 300, 20 + s, 300 + s};
+    Window().Table.DraggedRow = rows[0];
+    const uint32_t paper = host::ColorToPixel(ColorManager().ActivePalette().Color(ColorEntry::PageBackground)) & 0xFFFFFF;
+    Painter.PaintView(*Doc, nullptr, nullptr);
+    const host::TPoint S = Doc->ScrollOrigin();
+    const host::TRect D{20 - S.X, 300 - S.Y, 20 + s - S.X, 300 + s - S.Y};
+    EXPECT_EQ(BitmapPixel(D.Left, D.Top), red);
+    EXPECT_EQ(BitmapPixel(D.Left + s / 2, D.Top + s / 2), red) << "the plus sign";
+    EXPECT_EQ(BitmapPixel(D.Left + 2 * lw + 1, D.Top + 2 * lw + 1), paper);
+    const int32_t middle = (D.Top + D.Bottom) / 2;
+    const int32_t x = D.Right + 4;
+    std::vector<uint32_t> across;
+    for (int32_t y = middle - 3 * lw - 1; y <= middle + 3 * lw; ++y)
+        across.push_back(BitmapPixel(x, y) == red ? 1u : BitmapPixel(x, y) == paper ? 0u : 2u);
+    EXPECT_EQ(std::count(across.begin(), across.end(), 1u), 4 * lw) << "two red lines";
+    const int32_t end = D.Right + Doc->TwipsToPixelsX(2000);
+    EXPECT_EQ(BitmapPixel(end - 1, middle - 2 * lw), red) << "to the row's right edge";
+    EXPECT_NE(BitmapPixel(end + 2, middle - 2 * lw), red);
+
+    // A cell that continues a vertical merge interrupts the line.
+    rows[0]->Record.Cells[0].Merged = 1;
+    Painter.PaintView(*Doc, nullptr, nullptr);
+    EXPECT_NE(BitmapPixel(x, middle - 2 * lw), red);
+    EXPECT_EQ(BitmapPixel(D.Right + Doc->TwipsToPixelsX(1000) + 3, middle - 2 * lw), red);
+    rows[0]->Record.Cells[0].Merged = 0;
+
+    // A column border dragged: vertical double lines over the cells whose edge it is.
+    Window().Table.DragKind = 2;
+    Window().Table.DraggedRow = nullptr;
+    Window().Table.DraggedEdge = 1000;
+    Painter.PaintView(*Doc, nullptr, nullptr);
+    TCellBox* cell = nullptr;
+    for (TBox* child : table->Children())
+        if (child->Kind == TBoxKind::Cell && static_cast<TCellBox*>(child)->IsRealCell()) {
+            cell = static_cast<TCellBox*>(child);
+            break;
+        }
+    ASSERT_NE(cell, nullptr);
+    const int32_t cellMiddle = cell->PixelPointToView({0, 0}).Y - S.Y + (cell->PixelBounds.Bottom - cell->PixelBounds.Top) / 2;
+    const int32_t lineX = D.Left + s / 2;
+    int redColumns = 0;
+    for (int32_t cx = lineX - 3 * lw - 1; cx <= lineX + 3 * lw; ++cx)
+        redColumns += BitmapPixel(cx, cellMiddle) == red;
+    EXPECT_EQ(redColumns, 4 * lw);
+    Window().Table = {};
+}
+
+TEST_F(TViewPainterTest, TheAnchorMarkerIsInvertedBesideTheAnchorLine)
+{
+    Paragraph(u"abc");
+    TPar& par = AddParagraph(*Doc);
+    TShape* shape = Doc->NewShape();
+    shape->Props().WrapType = 2;
+    shape->Props().Rect = host::TRect{2000, 0, 3000, 600};
+    TField* anchor = Doc->NewField();
+    anchor->Kind = ObjectKind::ShapeAnchor;
+    anchor->Shape = shape;
+    TParBuilder(par).Attr(CharAttr::Font, Font).Attr(CharAttr::Size, 30).Open(*anchor).Close(*anchor).Text(u"def").End();
+    for (int32_t i = 0; i < Doc->ParagraphCount(); ++i)
+        Doc->Paragraph(i)->SetIndex(i);
+    Doc->SetStateFlag(TStateFlag::SectionRangesStale, true);
+    Painter.PaintView(*Doc, nullptr, nullptr);
+    std::vector<uint32_t> before(Bitmap.Bits(), Bitmap.Bits() + size_t(Bitmap.Width()) * size_t(Bitmap.Height()));
+
+    Doc->SelectedShapes().push_back(shape);
+    Painter.PaintView(*Doc, nullptr, nullptr);
+    ASSERT_TRUE(DocLayout(*Doc).HasAnchorMarker);
+    const host::TRect m = DocLayout(*Doc).AnchorMarker;
+    const host::TPoint S = Doc->ScrollOrigin();
+    int inverted = 0, other = 0;
+    for (int32_t y = m.Top - S.Y - 2; y < m.Bottom - S.Y + 2; ++y)
+        for (int32_t x = m.Left - S.X - 2; x < m.Right - S.X + 2; ++x) {
+            const uint32_t was = before[size_t(y) * size_t(Bitmap.Width()) + size_t(x)] & 0xFFFFFF;
+            const uint32_t now = BitmapPixel(x, y);
+            const bool inside = x >= m.Left - S.X && x < m.Right - S.X && y >= m.Top - S.Y && y < m.Bottom - S.Y;
+            if (now == (was ^ 0xFFFFFFu))
+                inverted += inside ? 1 : 1000;
+            else if (now != was)
+                ++other;
+        }
+    EXPECT_GT(inverted, 10) << "a symbol inverted inside the marker, nothing outside it";
+    EXPECT_LT(inverted, 1000);
+    EXPECT_EQ(other, 0) << "only inverted";
+    Doc->SelectedShapes().clear();
 }
 
 } // namespace

@@ -209,6 +209,8 @@ public:
         page = DragPage;
         return Dragging;
     }
+    TTableInteraction Table;
+    TTableInteraction TableInteraction() const override { return Table; }
     /// The back buffer, made at the window's size on first use.
     host::TDeviceContext* DeviceContext() override;
     void UpdateCaretShown() override { Note("caret shown"); }

@@ -75,6 +75,29 @@ TEST_F(CaretTest, TheCaretIsInvertedIntoTheBackBufferWhileShown)
     EXPECT_FALSE(SetCaretPos(1, 1));
 }
 
+TEST_F(CaretTest, TheInputMethodIsToldWhereTheCaretIs)
+{
+    TRect rect;
+    EXPECT_FALSE(QueryInputMethodCursor(m_top, rect)) << "no caret";
+    // A window with a frame, so that its client area does not start at its widget's corner.
+    const THwnd framed = CreateWindowEx(0, u"RecCaret", u"", WS_POPUP | WS_BORDER | WS_CAPTION, 0, 0, 160, 120,
+                                        NullHwnd, 0, nullptr);
+    ShowWindow(framed, SW_SHOWNA);
+    for (const THwnd hwnd : {m_top, framed}) {
+        ASSERT_TRUE(CreateCaret(hwnd, nullptr, 2, 10));
+        ASSERT_TRUE(SetCaretPos(30, 20));
+        ASSERT_TRUE(ShowCaret(hwnd));
+        ASSERT_TRUE(QueryInputMethodCursor(hwnd, rect));
+        EXPECT_EQ(rect, (TRect{30, 20, 32, 30}));
+        ASSERT_TRUE(SetCaretPos(41, 7));
+        ASSERT_TRUE(QueryInputMethodCursor(hwnd, rect));
+        EXPECT_EQ(rect, (TRect{41, 7, 43, 17})) << "the caret moved";
+    }
+    EXPECT_FALSE(QueryInputMethodCursor(m_top, rect)) << "the caret belongs to the other window now";
+    DestroyCaret();
+    EXPECT_FALSE(QueryInputMethodCursor(framed, rect));
+}
+
 TEST_F(CaretTest, ABitmapCaretShowsItsComplementOnWhitePaper)
 {
     TDibSection shape(3, 4);
