@@ -4,6 +4,8 @@
 // action's arguments as the callers pass them.
 
 #include "editing/EditActions.h"
+#include "editing/CaseChange.h"
+#include "editing/EditPositions.h"
 #include "editing/ShapeFormatting.h"
 #include "editing/ShapePictures.h"
 #include "editing/Paragraphs.h"
@@ -88,7 +90,7 @@ static int32_t MoveOrCopyWorker(TDoc& doc, const TEditArgs& args)
 
 static int32_t SetDefaultLanguageWorker(TDoc& doc, const TEditArgs& args)
 {
-    RecordSubOperation(std::make_unique<TChangeDefLangOperation>(doc, Arg<uint32_t>(args.Target)));
+    SetDefaultLanguage(doc, Arg<uint32_t>(args.Target));
     return 0;
 }
 
@@ -257,6 +259,7 @@ void RegisterCoreWorkers()
     RegisterEditWorker(TEditAction::ProcessPictures, ProcessPicturesWorker);
     RegisterParagraphWorkers();
     RegisterTableWorkers();
+    RegisterCaseChangeWorker();
 }
 
 } // namespace editing

@@ -3,6 +3,7 @@
 // parts of this layer that provide it.
 
 #include "editing/Services.h"
+#include "editing/BorderGroups.h"
 
 #include "editing/EditActions.h"
 #include "editing/EditingServices.h"
@@ -52,7 +53,7 @@ public:
     void RenumberLists(TDoc& doc) override { Services().Lists().RenumberLists(doc); }
     bool IsFirstOfBorderGroup(TDoc& doc, int32_t paragraph) override
     {
-        return Services().Sections().IsFirstOfBorderGroup(doc, paragraph);
+        return editing::IsFirstOfBorderGroup(doc, paragraph);
     }
     TShape* CopyShape(TDoc& doc, const TShape& shape) override { return Services().Shapes().CopyShape(doc, shape); }
     void UpdateHeaderFooterFields(TDoc& doc, TField& container, int32_t pageIndex, const TDocRange& range) override

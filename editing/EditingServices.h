@@ -36,6 +36,9 @@ public:
     virtual bool SortsIndexMarksByName() const = 0;
     /// The user's favourite fonts, in order (default none).
     virtual std::vector<std::u16string> FavouriteFonts() const = 0;
+    /// The calculator's result replaces the selection ("FlagsDOff" bit 0x10)
+    /// instead of going to the clipboard (default false).
+    virtual bool CalculatorReplacesSelection() const = 0;
 };
 
 /// Messages to the user (the platform layer's message boxes).
@@ -49,6 +52,8 @@ public:
     virtual int Confirm(int number, std::u16string_view text) = 0;
     /// A message box of kind 4 with its own caption and the OK button.
     virtual void ShowMessage(std::u16string_view caption, std::u16string_view text) = 0;
+    /// An error box.
+    virtual void ShowError(std::u16string_view text) = 0;
 };
 
 /// Opening what a link names (the platform layer): a web or mail address, a
@@ -84,13 +89,16 @@ public:
     virtual void PlaySoundEvent(int32_t event) = 0;
 };
 
-/// The clipboard manager's answers.
+/// The clipboard manager.
 class TClipboardFacts {
 public:
     virtual ~TClipboardFacts();
     /// The language identifier the clipboard's text was copied in; 0 none
     /// (always 0 on Linux, whose clipboard carries no locale).
     virtual uint32_t ClipboardLocale() = 0;
+    /// Puts text on the clipboard with the "Non-whole Words" marker, so that
+    /// pasting it adds no smart spacing; false when the clipboard was busy.
+    virtual bool SetTextNotWholeWords(std::u16string_view text) = 0;
 };
 
 /// The document window's state that editing reads (the document window layer).
@@ -117,6 +125,10 @@ public:
     virtual void ForgetReturnPoint() = 0;
     /// Slot 0..9 now holds this document and these marks (handles).
     virtual void SetSlot(int slot, model::TDoc& doc, const std::vector<uint32_t>& marks) = 0;
+    /// Takes the user back where the last jump started (its document to the
+    /// front, its caret and selection) and forgets that point; false when
+    /// there is none (default).
+    virtual bool ReturnToJumpStart() = 0;
 };
 
 /// The language tools' part in editing.
@@ -256,8 +268,6 @@ public:
     virtual void SetEditedContainer(model::TDoc& doc, model::TField* container) = 0;
     virtual model::TSection* EditedHeaderFooterSection(model::TDoc& doc) = 0;
     virtual void LeaveHeaderFooterEditing(model::TDoc& doc) = 0;
-    /// The paragraph is the first of its border group (default true).
-    virtual bool IsFirstOfBorderGroup(model::TDoc& doc, int32_t paragraph) = 0;
     /// Splits the table before the paragraph's row; the inserted range (default empty).
     virtual model::TDocRange SplitTableAt(model::TDoc& doc, int32_t paragraph) = 0;
     virtual void FormatSections(model::TDoc& doc, const model::TDocRange& range,
@@ -266,6 +276,15 @@ public:
                              int32_t extra) = 0;
     virtual void ChangePageSetup(model::TDoc& doc, const model::TDocRange& range,
                                  const model::TPageParams& params) = 0;
+};
+
+/// The dialog "Conversion d'une configuration clavier à l'autre".
+class TLayoutChoiceDialog {
+public:
+    virtual ~TLayoutChoiceDialog();
+    /// Proposes a source and a target layout (indices among the installed
+    /// ones), which the user may change; false when cancelled (default).
+    virtual bool ChooseLayouts(model::TDoc& doc, int32_t& source, int32_t& target) = 0;
 };
 
 } // namespace editing

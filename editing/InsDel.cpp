@@ -4,6 +4,7 @@
 #include "editing/InsDel.h"
 
 #include "editing/EditActions.h"
+#include "editing/EditPositions.h"
 #include "editing/EditingServices.h"
 #include "editing/FieldRegistry.h"
 #include "editing/Services.h"
@@ -633,6 +634,11 @@ void TInsDelOperation::Undo()
             MoveOtherPaneAfterReplace(m_doc, empty, changed);
     }
     State = State == 1 ? 0 : 1;
+    RemapEditPositions(m_doc, Start, End, State == 1);
+    if (TracksEditPosition) {
+        ForgetEditPosition(m_doc, State == 1 ? Start : End);
+        RecordEditPosition(m_doc, EditPosition());
+    }
     if (!m_doc.GetStateFlag(TStateFlag::FieldPositionsStale)) {
         m_doc.SetStateFlag(TStateFlag::FieldPositionsStale, true);
         if (ParagraphCount == 0 && m_doc.Fields().size() == fieldsBefore)

@@ -29,6 +29,7 @@ TNoteEditing::~TNoteEditing() = default;
 TShapeEditing::~TShapeEditing() = default;
 TFieldEvaluation::~TFieldEvaluation() = default;
 TSectionEditing::~TSectionEditing() = default;
+TLayoutChoiceDialog::~TLayoutChoiceDialog() = default;
 
 namespace {
 
@@ -55,6 +56,10 @@ public:
         Missing("editing::TEditingOptions::FavouriteFonts");
         return {};
     }
+    bool CalculatorReplacesSelection() const override
+    {
+        return Missing("editing::TEditingOptions::CalculatorReplacesSelection"), false;
+    }
 };
 
 class TNullMessages final : public TUserMessages {
@@ -65,6 +70,7 @@ public:
     {
         Missing("editing::TUserMessages::ShowMessage");
     }
+    void ShowError(std::u16string_view) override { Missing("editing::TUserMessages::ShowError"); }
 };
 
 class TNullLinks final : public TLinkOpener {
@@ -97,6 +103,10 @@ public:
 class TNullClipboard final : public TClipboardFacts {
 public:
     uint32_t ClipboardLocale() override { return Missing("editing::TClipboardFacts::ClipboardLocale"), 0; }
+    bool SetTextNotWholeWords(std::u16string_view) override
+    {
+        return Missing("editing::TClipboardFacts::SetTextNotWholeWords"), false;
+    }
 };
 
 class TNullWindow final : public TWindowFacts {
@@ -125,6 +135,7 @@ public:
     {
         Missing("editing::TFastNavigation::SetSlot");
     }
+    bool ReturnToJumpStart() override { return Missing("editing::TFastNavigation::ReturnToJumpStart"), false; }
 };
 
 class TNullLanguage final : public TLanguageTools {
@@ -254,10 +265,6 @@ public:
     {
         Missing("editing::TSectionEditing::LeaveHeaderFooterEditing");
     }
-    bool IsFirstOfBorderGroup(model::TDoc&, int32_t) override
-    {
-        return Missing("editing::TSectionEditing::IsFirstOfBorderGroup"), true;
-    }
     model::TDocRange SplitTableAt(model::TDoc&, int32_t) override
     {
         return Missing("editing::TSectionEditing::SplitTableAt"), model::TDocRange{};
@@ -273,6 +280,14 @@ public:
     void ChangePageSetup(model::TDoc&, const model::TDocRange&, const model::TPageParams&) override
     {
         Missing("editing::TSectionEditing::ChangePageSetup");
+    }
+};
+
+class TNullLayoutDialog final : public TLayoutChoiceDialog {
+public:
+    bool ChooseLayouts(model::TDoc&, int32_t&, int32_t&) override
+    {
+        return Missing("editing::TLayoutChoiceDialog::ChooseLayouts"), false;
     }
 };
 
@@ -296,6 +311,7 @@ struct TNulls {
     TNullShapes Shapes;
     TNullFieldEvaluation FieldEvaluation;
     TNullSections Sections;
+    TNullLayoutDialog LayoutDialog;
 };
 
 } // namespace
@@ -311,7 +327,8 @@ TEditingRegistry::TEditingRegistry()
       m_sounds(Nulls().Sounds), m_clipboard(Nulls().Clipboard), m_window(Nulls().Window),
       m_fastNavigation(Nulls().FastNavigation), m_language(Nulls().Language), m_view(Nulls().View),
       m_paste(Nulls().Paste), m_writer(Nulls().Writer), m_lists(Nulls().Lists), m_notes(Nulls().Notes),
-      m_shapes(Nulls().Shapes), m_fieldEvaluation(Nulls().FieldEvaluation), m_sections(Nulls().Sections)
+      m_shapes(Nulls().Shapes), m_fieldEvaluation(Nulls().FieldEvaluation), m_sections(Nulls().Sections),
+      m_layoutDialog(Nulls().LayoutDialog)
 {
 }
 
@@ -336,6 +353,7 @@ void TEditingRegistry::Reset()
     m_shapes.Reset();
     m_fieldEvaluation.Reset();
     m_sections.Reset();
+    m_layoutDialog.Reset();
 }
 
 TEditingRegistry& Services()

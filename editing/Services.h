@@ -27,6 +27,7 @@ class TNoteEditing;
 class TShapeEditing;
 class TFieldEvaluation;
 class TSectionEditing;
+class TLayoutChoiceDialog;
 
 /// Everything editing calls in the layers above it (and in its own later
 /// steps), one slot per interface (editing/EditingServices.h). The program
@@ -55,6 +56,7 @@ public:
     TShapeEditing& Shapes() const { return m_shapes.Get(); }
     TFieldEvaluation& FieldEvaluation() const { return m_fieldEvaluation.Get(); }
     TSectionEditing& Sections() const { return m_sections.Get(); }
+    TLayoutChoiceDialog& LayoutDialog() const { return m_layoutDialog.Get(); }
 
     void Install(TEditingOptions* s) { m_options.Install(s); }
     void Install(TUserMessages* s) { m_messages.Install(s); }
@@ -73,6 +75,7 @@ public:
     void Install(TShapeEditing* s) { m_shapes.Install(s); }
     void Install(TFieldEvaluation* s) { m_fieldEvaluation.Install(s); }
     void Install(TSectionEditing* s) { m_sections.Install(s); }
+    void Install(TLayoutChoiceDialog* s) { m_layoutDialog.Install(s); }
     void Uninstall(const TEditingOptions* s) { m_options.Uninstall(s); }
     void Uninstall(const TUserMessages* s) { m_messages.Uninstall(s); }
     void Uninstall(const TLinkOpener* s) { m_links.Uninstall(s); }
@@ -90,6 +93,7 @@ public:
     void Uninstall(const TShapeEditing* s) { m_shapes.Uninstall(s); }
     void Uninstall(const TFieldEvaluation* s) { m_fieldEvaluation.Uninstall(s); }
     void Uninstall(const TSectionEditing* s) { m_sections.Uninstall(s); }
+    void Uninstall(const TLayoutChoiceDialog* s) { m_layoutDialog.Uninstall(s); }
 
     void Reset() override;
 
@@ -111,6 +115,7 @@ private:
     host::TServiceSlot<TShapeEditing> m_shapes;
     host::TServiceSlot<TFieldEvaluation> m_fieldEvaluation;
     host::TServiceSlot<TSectionEditing> m_sections;
+    host::TServiceSlot<TLayoutChoiceDialog> m_layoutDialog;
 };
 
 /// The editing registry of the program.

@@ -6,6 +6,7 @@
 #include "editing/EditActions.h"
 #include "editing/EditingServices.h"
 #include "editing/EditingState.h"
+#include "editing/EditPositions.h"
 #include "editing/FieldRegistry.h"
 #include "editing/Services.h"
 #include "host/base/Utf.h"
@@ -30,6 +31,7 @@ TEditingState::TEditingState() = default;
 
 TEditingState::~TEditingState()
 {
+    ForgetEditPositionsOf(this);
     // Operations free the objects their runs hold through the document, newest first.
     while (!UndoList.empty())
         UndoList.pop_back();

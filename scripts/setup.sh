@@ -19,6 +19,8 @@ packages=(
   # the tests on a virtual X display: xvfb-run (which needs xauth), xdotool for real input and
   # setxkbmap for a French keyboard
   xvfb xauth xdotool x11-xkb-utils
+  # keyboard layouts: the X server's keymap and the layouts' key tables
+  libxkbcommon-dev libxkbcommon-x11-dev xkb-data
   # the fonts that layout and drawing tests see
   fonts-liberation2 fonts-crosextra-carlito fonts-crosextra-caladea fonts-dejavu-core
 )

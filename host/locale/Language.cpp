@@ -3,6 +3,7 @@
 #include <unicode/dcfmtsym.h>
 #include <unicode/locid.h>
 #include <unicode/ulocdata.h>
+#include <unicode/unistr.h>
 
 #include <algorithm>
 #include <cctype>
@@ -311,6 +312,29 @@ bool LocaleUsesMetricSystem()
         return true;
     const UMeasurementSystem system = ulocdata_getMeasurementSystem(locale.getName(), &status);
     return U_FAILURE(status) || system != UMS_US;
+}
+
+std::u16string LanguageDisplayName(uint16_t languageId)
+{
+    size_t count = 0;
+    const TLanguageInfo* table = LanguageTable(&count);
+    for (size_t i = 0; i < count; ++i) {
+        if (table[i].LanguageId != languageId)
+            continue;
+        UErrorCode status = U_ZERO_ERROR;
+        const icu::Locale locale = icu::Locale::forLanguageTag(table[i].Tag, status);
+        if (U_FAILURE(status))
+            return {};
+        icu::UnicodeString name;
+        locale.getDisplayName(icu::Locale::getFrench(), name);
+        if (name.isEmpty())
+            return {};
+        icu::UnicodeString first = name.tempSubString(0, name.moveIndex32(0, 1));
+        first.toUpper(icu::Locale::getFrench());
+        name.replace(0, name.moveIndex32(0, 1), first);
+        return std::u16string(name.getBuffer(), size_t(name.length()));
+    }
+    return {};
 }
 
 static char16_t LocaleSymbol(icu::DecimalFormatSymbols::ENumberFormatSymbol symbol, char16_t fallback)

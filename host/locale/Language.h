@@ -64,6 +64,10 @@ std::string LanguageIdToTag(uint16_t languageId);
 /// True when the user's locale measures in metric units (false for the US system).
 bool LocaleUsesMetricSystem();
 
+/// The French name of a language of the table, its first letter in capitals
+/// ("Français (France)"); empty for an identifier the table lacks.
+std::u16string LanguageDisplayName(uint16_t languageId);
+
 /// The decimal separator of the user's locale (',' in French).
 char16_t DecimalSeparator();
 /// The digit-group separator of the user's locale.

@@ -35,6 +35,8 @@ public:
     bool SortsBookmarksByName() const override { return false; }
     bool SortsIndexMarksByName() const override { return false; }
     std::vector<std::u16string> FavouriteFonts() const override { return Favourites; }
+    bool CalculatorReplaces = false;
+    bool CalculatorReplacesSelection() const override { return CalculatorReplaces; }
 };
 
 /// Records the pages asked, the repaint ranges and the scrolling.
@@ -148,7 +150,6 @@ public:
     void SetEditedContainer(model::TDoc&, model::TField* container) override { Container = container; }
     model::TSection* EditedHeaderFooterSection(model::TDoc&) override { return nullptr; }
     void LeaveHeaderFooterEditing(model::TDoc&) override {}
-    bool IsFirstOfBorderGroup(model::TDoc&, int32_t) override { return true; }
     model::TDocRange SplitTableAt(model::TDoc&, int32_t) override { return {}; }
     void FormatSections(model::TDoc&, const model::TDocRange&, const model::TSectionFormat&) override {}
     void FormatNotes(model::TDoc&, const model::TDocRange&, const model::TSection&, int32_t) override {}
@@ -186,6 +187,8 @@ public:
         return Answer;
     }
     void ShowMessage(std::u16string_view, std::u16string_view text) override { Shown.emplace_back(text); }
+    std::vector<std::u16string> Errors;
+    void ShowError(std::u16string_view text) override { Errors.emplace_back(text); }
 };
 
 class TFakeFastNavigation : public TFastNavigation {
@@ -195,6 +198,16 @@ public:
     std::vector<std::vector<uint32_t>> Slots = std::vector<std::vector<uint32_t>>(10);
     void ForgetReturnPoint() override {}
     void SetSlot(int slot, model::TDoc&, const std::vector<uint32_t>& marks) override { Slots[size_t(slot)] = marks; }
+    bool HasJumpStart = false;
+    int Returns = 0;
+    bool ReturnToJumpStart() override
+    {
+        if (!HasJumpStart)
+            return false;
+        HasJumpStart = false;
+        ++Returns;
+        return true;
+    }
 };
 
 /// Every fake of editing and of the model that an edit reaches, and a

@@ -1,0 +1,92 @@
+#include "model/Languages.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+using namespace model;
+
+TEST(TLanguages, NamesOfKnownAndUnknownIds)
+{
+    EXPECT_EQ(LanguageName(1024), u"<aucune>");
+    EXPECT_EQ(LanguageName(0x80000000u), u"<aucune>");
+    EXPECT_EQ(LanguageName(9999), u"<Autre langue (ID: 9999)>");
+    EXPECT_EQ(LanguageName(1142), u"Latin");
+    EXPECT_EQ(LanguageName(0x040C), u"Français (France)");
+    const auto& all = GetLangManager().Languages();
+    ASSERT_GT(all.size(), 100u);
+    // Sorted by name: "Allemand" comes before "Français".
+    size_t german = 0;
+    size_t french = 0;
+    for (size_t i = 0; i < all.size(); ++i) {
+        if (all[i].second == 0x0407)
+            german = i;
+        if (all[i].second == 0x040C)
+            french = i;
+    }
+    EXPECT_LT(german, french);
+}
+
+TEST(TLanguages, HistoryKeepsTheEightMostRecent)
+{
+    TLangManager manager;
+    for (uint32_t id = 1; id <= 9; ++id)
+        manager.AddToHistory(0x0400 + id);
+    EXPECT_EQ(manager.History(),
+              (std::vector<uint32_t>{0x409, 0x408, 0x407, 0x406, 0x405, 0x404, 0x403, 0x402}));
+    manager.AddToHistory(0x404);
+    EXPECT_EQ(manager.History().front(), 0x404u);
+    EXPECT_EQ(manager.History().size(), 8u);
+    manager.AddToHistory(1024);
+    EXPECT_EQ(manager.History().front(), 0x404u);
+}
+
+TEST(TLanguages, StoredHistoryIsReadInOrderAndLimited)
+{
+    TLangManager manager;
+    std::map<std::string, uint32_t> stored;
+    for (int i = 0; i < 12; ++i)
+        stored[std::string(1, char('A' + i))] = 0x0400u + uint32_t(i) + 1;
+    stored["C"] = 0x401; // a duplicate keeps its first place
+    std::vector<std::string> asked;
+    manager.ReadHistory(12, [&](const std::string& key, uint32_t) {
+        asked.push_back(key);
+        return stored[key];
+    });
+    EXPECT_EQ(asked.size(), 8u);
+    EXPECT_EQ(manager.History(), (std::vector<uint32_t>{0x401, 0x402, 0x404, 0x405, 0x406, 0x407, 0x408}));
+
+    std::map<std::string, int32_t> written;
+    manager.WriteHistory([&](const std::string& key, int32_t value) { written[key] = value; });
+    EXPECT_EQ(written["Count"], 7);
+    EXPECT_EQ(written["A"], 0x401);
+
+    manager.ReadHistory(-1, [](const std::string&, uint32_t fallback) { return fallback; });
+    EXPECT_EQ(manager.History(), std::vector<uint32_t>{0x040C});
+}
+
+TEST(TLanguages, FillingAListAddsTheExtraIdOnlyWhenMissing)
+{
+    TLangManager& manager = GetLangManager();
+    manager.AddToHistory(0x040C);
+    std::vector<std::pair<std::u16string, uint32_t>> list;
+    manager.FillLanguageList(list, true, 0x040C);
+    const size_t expected = manager.History().size() + 1 + manager.Languages().size();
+    EXPECT_EQ(list.size(), expected);
+    list.clear();
+    manager.FillLanguageList(list, false, 9999);
+    EXPECT_EQ(list.back().first, u"<Autre langue (ID: 9999)>");
+}
+
+TEST(TLanguages, FrequencyListKeepsTheFirstRecordToReachTheMaximum)
+{
+    TFrequencyMemList list(4);
+    const uint32_t x = 7;
+    const uint32_t y = 9;
+    list.Add(&x, 3);
+    list.Add(&y, 3);
+    list.Add(&x, 1);
+    EXPECT_EQ(list.MaxIndex(), 0);
+    EXPECT_EQ(list.MaxWeight(), 4);
+    EXPECT_EQ(list.IndexOf(&y), 1);
+}
