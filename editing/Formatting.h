@@ -20,6 +20,7 @@ class TCompoundFragment;
 class TStyleList;
 struct TDocRange;
 struct TPageParams;
+struct TTableRowRecord;
 } // namespace model
 
 namespace editing {
@@ -102,11 +103,15 @@ void ModifyStyles(model::TDoc& doc, const model::TCompoundFragment* fragment, co
 void RedefineStyleFromSelection(model::TDoc& doc, int32_t style, uint8_t numbering);
 
 /// What the format painter holds: a style's display name, or a character
-/// and a paragraph format (the row records of a table are not applied yet).
+/// and a paragraph format, and the row records of the table it was taken in
+/// (modes 2 and 3 also carry the rows' own fields).
 struct TFormatPainterState {
+    TFormatPainterState();
+    ~TFormatPainterState();
     std::u16string StyleName;
     model::TCharFormat CharFormat;
     model::TParFormat ParFormat;
+    std::vector<model::TTableRowRecord> Rows;
     uint8_t Mode = 0;
 };
 /// Applies the painter to the selection (its paragraph format to the

@@ -364,6 +364,19 @@ void DecodeClipboard(TPasteSession& session, int32_t caretParagraph, bool keepTa
                              !session.Picture && session.ParagraphCount == 0 && session.Data.Kind != 3);
     if (session.Failed)
         return;
+    if (session.Target.DefaultLanguage != 0 || session.Picture) {
+        // Outside any operation of the paste document: nothing is recorded there.
+        TDocRange all;
+        loaded.MainTextRange(all);
+        TCharFormat language;
+        ClearCharFormat(language);
+        const TDocPosition at = session.Target.Caret;
+        language[CharAttr::Language] = int32_t(session.Target.DefaultLanguage != 0
+                                                   ? session.Target.DefaultLanguage
+                                                   : session.Target.LanguageAt(at.Paragraph, at.Offset));
+        if (!IsRangeEmpty(all))
+            RecordSubOperation(std::make_unique<TFormatFontOperation>(loaded, all, language));
+    }
     const int32_t mainCount = loaded.StoryParagraphCount(TStory::Main);
     if (session.ParagraphCount > 1 || mainCount > 1) {
         for (int32_t p = 0; p < mainCount && !session.ContainsTable; ++p)
@@ -717,7 +730,9 @@ void PasteOrdinary(TPasteSession& session)
         ++paragraphs;
     }
     if (session.Format == ClipFormat::FileGroupDescriptor) {
-        const std::u16string address = source.GetMultiParagraphText(TDocRange{{0, 0, 0, 0}, {0, source.ParagraphLength(0) - 1, 0, 0}}, 0);
+        TDocRange first;
+        MakeRangeInParagraph(0, 0, std::max(0, source.ParagraphLength(0) - 1), first);
+        const std::u16string address = source.GetRangeText(first, 0);
         std::u16string instruction = u"HYPERLINK \"" + address + u"\"";
         InsertHyperlink(doc, instruction, &address);
         return;

@@ -19,6 +19,7 @@
 #include "model/TPar.h"
 #include "model/TSection.h"
 #include "model/TStyle.h"
+#include "model/TTableRow.h"
 
 #include <algorithm>
 #include <type_traits>
@@ -458,6 +459,87 @@ void RedefineStyleFromSelection(TDoc& doc, int32_t styleIndex, uint8_t numbering
 
 // ---- the format painter
 
+TFormatPainterState::TFormatPainterState() = default;
+TFormatPainterState::~TFormatPainterState() = default;
+
+/// The caret, or every range of the selection, stands on row-end markers only.
+static bool OnRowEndsOnly(TDoc& doc)
+{
+    if (!doc.HasSelection())
+        return doc.IsRowEndMarker(doc.Caret.Paragraph);
+    for (int32_t i = 0; i < doc.Selection().GetCount(); ++i) {
+        const TDocRange& range = doc.Selection().GetRange(i);
+        for (int32_t p = range.Start.Paragraph; p <= range.End.Paragraph; ++p)
+            if (!doc.IsRowEndMarker(p) && !(p == range.End.Paragraph && range.End.Offset == 0 && p > range.Start.Paragraph))
+                return false;
+    }
+    return true;
+}
+
+/// The painter's rows and cells laid over the rows of the target.
+static void PaintTableRows(TDoc& doc, const TFormatPainterState& painter, const TDocRange& target)
+{
+    TFragmentPtr cells = CloneFragment(doc.Selection());
+    if (!doc.HasSelection()) {
+        cells->SetCount(0);
+        cells->InsertRangeAt(0, target);
+    }
+    doc.SplitFragmentByCells(*cells);
+    std::vector<TTableRow*> rows;
+    std::vector<TTableRowRecord> records;
+    std::vector<std::vector<TDocRange>> rangesOfRow;
+    for (int32_t i = 0; i < cells->GetCount(); ++i) {
+        const TDocRange& range = cells->GetRange(i);
+        TTableRow* row = doc.TableRowOf(range.End.Paragraph);
+        if (!row)
+            continue;
+        if (rows.empty() || rows.back() != row) {
+            if (std::find(rows.begin(), rows.end(), row) != rows.end())
+                continue;
+            rows.push_back(row);
+            records.push_back(row->Record);
+            rangesOfRow.emplace_back();
+        }
+        rangesOfRow.back().push_back(range);
+    }
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const TTableRowRecord& source = painter.Rows[std::min(i, painter.Rows.size() - 1)];
+        TTableRowRecord& record = records[i];
+        if (painter.Mode == 2 || painter.Mode == 3) {
+            record.Alignment = source.Alignment;
+            record.Left = source.Left;
+            std::copy(std::begin(source.Padding), std::end(source.Padding), std::begin(record.Padding));
+            record.KeepTogether = source.KeepTogether;
+            record.HeaderRow = source.HeaderRow;
+        }
+        const int32_t sourceCells = std::clamp(source.CellCount, 0, MaxTableCells);
+        if (sourceCells == 0)
+            continue;
+        int32_t j = 0;
+        for (const TDocRange& range : rangesOfRow[i]) {
+            const TTableCell& from = source.Cells[size_t(std::min(j, sourceCells - 1))];
+            ++j;
+            if (from.Merged)
+                continue;
+            const int32_t cell = doc.CellIndexOfParagraph(range.Start.Paragraph);
+            if (cell < 0 || cell >= std::clamp(record.CellCount, 0, MaxTableCells))
+                continue;
+            TTableCell& to = record.Cells[size_t(cell)];
+            std::copy(std::begin(from.Padding), std::end(from.Padding), std::begin(to.Padding));
+            to.VerticalAlignment = from.VerticalAlignment;
+            CopyCellBorders(from, to);
+            to.Shading = from.Shading;
+        }
+    }
+    if (rows.empty())
+        return;
+    TDocRange table;
+    doc.TableRange(target.Start.Paragraph, table);
+    RecordSubOperation(std::make_unique<TFormatRowsOperation>(doc, rows, records, table.Start.Paragraph,
+                                                              host::TPoint{}, host::TPoint{}, doc.Caret));
+    doc.ClearTableCaches();
+}
+
 void ApplyFormatPainter(TDoc& doc, const TFormatPainterState& painter)
 {
     TDocRange target;
@@ -476,7 +558,9 @@ void ApplyFormatPainter(TDoc& doc, const TFormatPainterState& painter)
     if (!IsParFormatClear(painter.ParFormat))
         FormatParagraphs(doc, doc.HasSelection() ? &doc.Selection() : nullptr, doc.HasSelection() ? nullptr : &target,
                          painter.ParFormat);
-    // FIXME: the painter's table rows are not applied to the rows of the target yet.
+    if (!painter.Rows.empty() && doc.IsSelectionInTable() &&
+        (painter.Mode == 2 || painter.Mode == 3 || !OnRowEndsOnly(doc)))
+        PaintTableRows(doc, painter, target);
 }
 
 // ---- workers

@@ -1,4 +1,4 @@
-#include "EditingTestSupport.h"
+#include "StructureTestSupport.h"
 
 #include "editing/EditActions.h"
 #include "editing/FieldRegistry.h"
@@ -10,6 +10,7 @@
 #include "model/TPar.h"
 #include "model/TSection.h"
 #include "model/TStyle.h"
+#include "model/TTableRow.h"
 
 using namespace editing;
 using namespace model;
@@ -288,6 +289,36 @@ TEST_F(TFormattingTest, LeftIndentSetAloneKeepsAHangingFirstLine)
     UndoLast(*Doc);
     EXPECT_EQ(Doc->Paragraph(0)->Format().LeftIndent, 360);
     EXPECT_EQ(Doc->Paragraph(1)->Format().LeftIndent, 0);
+}
+
+using TPainterTest = TStructureFixture;
+
+TEST_F(TPainterTest, PainterCellsGoToTheSelectedCells)
+{
+    SetTable({3, 3});
+    TFormatPainterState painter;
+    ClearCharFormat(painter.CharFormat);
+    ClearParFormat(painter.ParFormat);
+    TTableRowRecord row{};
+    row.CellCount = 2;
+    row.Alignment = 2;
+    row.Cells[0].VerticalAlignment = 1;
+    row.Cells[1].VerticalAlignment = 2;
+    row.Cells[1].Merged = 1; // a covered cell gives nothing
+    painter.Rows.push_back(row);
+    Select(4, 0, 6, 3); // row 1, cells 0 to 2
+    PerformEditActionOn(*Doc, TEditAction::ApplyFormatPainter, &painter);
+    std::vector<TTableRow*> rows;
+    TDocRange table;
+    Doc->TableRows(0, rows, table);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[1]->Record.Cells[0].VerticalAlignment, 1);
+    EXPECT_EQ(rows[1]->Record.Cells[1].VerticalAlignment, 0);
+    EXPECT_EQ(rows[1]->Record.Cells[2].VerticalAlignment, 0);
+    EXPECT_EQ(rows[1]->Record.Alignment, 0); // mode 0 leaves the row's own fields
+    EXPECT_EQ(rows[0]->Record.Cells[0].VerticalAlignment, 0);
+    UndoLast(*Doc);
+    EXPECT_EQ(rows[1]->Record.Cells[0].VerticalAlignment, 0);
 }
 
 } // namespace

@@ -310,6 +310,33 @@ TEST_F(TPasteTest, MissingStyleIsImportedAndSameNamedOneKept)
     EXPECT_EQ(Doc->Paragraph(1)->Format().Style, added);
 }
 
+TEST_F(TPasteTest, NotesAndHeadersComeWithTheirObjects)
+{
+    SetText({u"cible"});
+    SetCaret(0, 5);
+    ASSERT_TRUE(PasteRich("avant\nnote:la note\nheader:en-tête\nfin"));
+    const int32_t notes = Doc->FirstParagraphOfStory(TStory::Footnotes);
+    ASSERT_EQ(Doc->StoryParagraphCount(TStory::Footnotes), 1);
+    EXPECT_EQ(Text(notes), u"la note");
+    const int32_t headers = Doc->FirstParagraphOfStory(TStory::HeadersFooters);
+    ASSERT_GE(Doc->StoryParagraphCount(TStory::HeadersFooters), 1);
+    EXPECT_EQ(Text(headers), u"en-tête");
+    EXPECT_EQ(Text(1), u"appel1");
+    // The objects the pasted codes name are the target's now.
+    RefreshFieldPositions(*Doc);
+    int kinds = 0;
+    for (TField* field : FieldList(*Doc)) {
+        EXPECT_EQ(field->Owner(), Doc);
+        if (field->Kind == ObjectKind::NoteReference || field->Kind == ObjectKind::Note ||
+            field->Kind == ObjectKind::Container)
+            ++kinds;
+    }
+    EXPECT_EQ(kinds, 3);
+    UndoLast(*Doc);
+    EXPECT_EQ(Text(), u"cible");
+    EXPECT_EQ(Doc->StoryParagraphCount(TStory::Footnotes), 0);
+}
+
 TEST_F(TPasteTest, FullSaveIntoAnEmptyDocumentBringsItsPageSetup)
 {
     struct TCase {

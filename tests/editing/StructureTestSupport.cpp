@@ -3,6 +3,8 @@
 #include "editing/EditActions.h"
 #include "host/base/Utf.h"
 #include "model/ContentStream.h"
+#include "model/ModelHelpers.h"
+#include "model/TField.h"
 #include "model/DocumentList.h"
 #include "model/TDoc.h"
 #include "model/TPar.h"
@@ -83,6 +85,25 @@ bool TFakeLoader::LoadDocument(TDoc& doc, TDocOpeningOptions& options)
         if (line == u"#fullsave") {
             doc.UpdateSectionRanges();
             doc.Section(doc.SectionCount() - 1)->FullSaved = 1;
+            continue;
+        }
+        if (line.rfind(u"note:", 0) == 0) {
+            // A paragraph whose reference mark "1" has the rest of the line as its footnote.
+            TField* reference = NewFieldOfKind(doc, ObjectKind::NoteReference);
+            TField* note = NewFieldOfKind(doc, ObjectKind::Note);
+            reference->Partner = note;
+            note->Partner = reference;
+            TPar& par = AddParagraph(doc);
+            TParBuilder(par).Text(u"appel").Open(*reference).Text(u"1").Close(*reference).End();
+            TPar& text = AddParagraph(doc, TStory::Footnotes);
+            TParBuilder(text).Open(*note).Text(line.substr(5)).Close(*note).End();
+            lastWasRow = false;
+            continue;
+        }
+        if (line.rfind(u"header:", 0) == 0) {
+            TField* container = NewFieldOfKind(doc, ObjectKind::Container);
+            TPar& text = AddParagraph(doc, TStory::HeadersFooters);
+            TParBuilder(text).Open(*container).Text(line.substr(7)).Close(*container).End();
             continue;
         }
         if (line.rfind(u"#left=", 0) == 0) {
