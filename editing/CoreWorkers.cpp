@@ -13,6 +13,9 @@
 
 #include "editing/EditingInternal.h"
 #include "editing/EditingState.h"
+#include "editing/Envelopes.h"
+#include "editing/Formatting.h"
+#include "editing/Paste.h"
 #include "editing/FieldRegistry.h"
 #include "editing/Insertion.h"
 #include "editing/SubOperations.h"
@@ -42,17 +45,6 @@ static const std::u16string& Text(void* p)
 {
     static const std::u16string empty;
     return p ? *static_cast<const std::u16string*>(p) : empty;
-}
-
-static int32_t FormatCharactersWorker(TDoc& doc, const TEditArgs& args)
-{
-    const TCompoundFragment& fragment =
-        args.Target ? *static_cast<const TCompoundFragment*>(args.Target) : doc.Selection();
-    FormatCharacters(doc, fragment, Arg<TCharFormat>(args.Value));
-    TPostActions& post = doc.CurrentPostActions();
-    post.Caret = doc.Caret;
-    post.Selection->Assign(doc.Selection());
-    return 0;
 }
 
 static int32_t TypeTextWorker(TDoc& doc, const TEditArgs& args)
@@ -231,7 +223,6 @@ static int32_t FastNavigationMarkWorker(TDoc& doc, const TEditArgs& args)
 
 void RegisterCoreWorkers()
 {
-    RegisterEditWorker(TEditAction::FormatCharacters, FormatCharactersWorker);
     RegisterEditWorker(TEditAction::TypeText, TypeTextWorker);
     RegisterEditWorker(TEditAction::InsertRunAtCaret, InsertRunAtCaretWorker);
     RegisterEditWorker(TEditAction::Delete, DeleteWorker);
@@ -260,6 +251,9 @@ void RegisterCoreWorkers()
     RegisterParagraphWorkers();
     RegisterTableWorkers();
     RegisterCaseChangeWorker();
+    RegisterFormattingWorkers();
+    RegisterEnvelopeWorkers();
+    RegisterPasteWorkers();
 }
 
 } // namespace editing

@@ -7,6 +7,7 @@
 
 #include "editing/EditActions.h"
 #include "editing/EditingServices.h"
+#include "editing/Formatting.h"
 #include "editing/FieldRegistry.h"
 #include "editing/Insertion.h"
 #include "editing/SubOperations.h"
@@ -155,7 +156,7 @@ public:
     }
     void ChangePageSetup(TDoc& doc, const TDocRange& range, const TPageParams& params) override
     {
-        Services().Sections().ChangePageSetup(doc, range, params);
+        editing::ChangePageSetup(doc, range, params);
     }
     void SetSectionBreakKind(TDoc& doc, TSection& section, TBreakKind kind) override
     {

@@ -39,6 +39,9 @@ public:
     /// The calculator's result replaces the selection ("FlagsDOff" bit 0x10)
     /// instead of going to the clipboard (default false).
     virtual bool CalculatorReplacesSelection() const = 0;
+    /// The ascending font sizes of the size boxes, half-points (default the
+    /// program's list, 8 to 72 points).
+    virtual std::vector<int32_t> PresetFontSizes() const;
 };
 
 /// Messages to the user (the platform layer's message boxes).
@@ -183,7 +186,11 @@ struct TPasteData {
     /// Select what the paste inserts.
     bool SelectInserted = false;
     int32_t Command = 0;
+    /// Kind 1: the loader's format code (7 and above: detect).
     int32_t Value = 0;
+    /// Kind 0: the clipboard format to use; 0 chooses.
+    int32_t Format = 0;
+    /// Kind 1: the file's path.
     std::u16string Text;
     /// Rich text for kind 2.
     std::string Bytes;

@@ -13,6 +13,11 @@ static void Missing(const char* call)
 }
 
 TEditingOptions::~TEditingOptions() = default;
+
+std::vector<int32_t> TEditingOptions::PresetFontSizes() const
+{
+    return {16, 18, 20, 22, 24, 28, 32, 36, 40, 44, 48, 52, 56, 72, 96, 144};
+}
 TUserMessages::~TUserMessages() = default;
 TLinkOpener::~TLinkOpener() = default;
 TMainWindowServices::~TMainWindowServices() = default;
@@ -328,7 +333,7 @@ TEditingRegistry::TEditingRegistry()
       m_fastNavigation(Nulls().FastNavigation), m_language(Nulls().Language), m_view(Nulls().View),
       m_paste(Nulls().Paste), m_writer(Nulls().Writer), m_lists(Nulls().Lists), m_notes(Nulls().Notes),
       m_shapes(Nulls().Shapes), m_fieldEvaluation(Nulls().FieldEvaluation), m_sections(Nulls().Sections),
-      m_layoutDialog(Nulls().LayoutDialog)
+      m_layoutDialog(Nulls().LayoutDialog), m_clipboardManager(NullClipboardManager()), m_tools(NullStructureTools())
 {
 }
 
@@ -354,6 +359,8 @@ void TEditingRegistry::Reset()
     m_fieldEvaluation.Reset();
     m_sections.Reset();
     m_layoutDialog.Reset();
+    m_clipboardManager.Reset();
+    m_tools.Reset();
 }
 
 TEditingRegistry& Services()

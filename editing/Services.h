@@ -28,6 +28,8 @@ class TShapeEditing;
 class TFieldEvaluation;
 class TSectionEditing;
 class TLayoutChoiceDialog;
+class TClipboardManager;
+class TStructureTools;
 
 /// Everything editing calls in the layers above it (and in its own later
 /// steps), one slot per interface (editing/EditingServices.h). The program
@@ -57,6 +59,8 @@ public:
     TFieldEvaluation& FieldEvaluation() const { return m_fieldEvaluation.Get(); }
     TSectionEditing& Sections() const { return m_sections.Get(); }
     TLayoutChoiceDialog& LayoutDialog() const { return m_layoutDialog.Get(); }
+    TClipboardManager& ClipboardManager() const { return m_clipboardManager.Get(); }
+    TStructureTools& Tools() const { return m_tools.Get(); }
 
     void Install(TEditingOptions* s) { m_options.Install(s); }
     void Install(TUserMessages* s) { m_messages.Install(s); }
@@ -76,6 +80,8 @@ public:
     void Install(TFieldEvaluation* s) { m_fieldEvaluation.Install(s); }
     void Install(TSectionEditing* s) { m_sections.Install(s); }
     void Install(TLayoutChoiceDialog* s) { m_layoutDialog.Install(s); }
+    void Install(TClipboardManager* s) { m_clipboardManager.Install(s); }
+    void Install(TStructureTools* s) { m_tools.Install(s); }
     void Uninstall(const TEditingOptions* s) { m_options.Uninstall(s); }
     void Uninstall(const TUserMessages* s) { m_messages.Uninstall(s); }
     void Uninstall(const TLinkOpener* s) { m_links.Uninstall(s); }
@@ -94,6 +100,8 @@ public:
     void Uninstall(const TFieldEvaluation* s) { m_fieldEvaluation.Uninstall(s); }
     void Uninstall(const TSectionEditing* s) { m_sections.Uninstall(s); }
     void Uninstall(const TLayoutChoiceDialog* s) { m_layoutDialog.Uninstall(s); }
+    void Uninstall(const TClipboardManager* s) { m_clipboardManager.Uninstall(s); }
+    void Uninstall(const TStructureTools* s) { m_tools.Uninstall(s); }
 
     void Reset() override;
 
@@ -116,7 +124,13 @@ private:
     host::TServiceSlot<TFieldEvaluation> m_fieldEvaluation;
     host::TServiceSlot<TSectionEditing> m_sections;
     host::TServiceSlot<TLayoutChoiceDialog> m_layoutDialog;
+    host::TServiceSlot<TClipboardManager> m_clipboardManager;
+    host::TServiceSlot<TStructureTools> m_tools;
 };
+
+/// The null objects of the structured commands' interfaces (StructureServices.cpp).
+TClipboardManager& NullClipboardManager();
+TStructureTools& NullStructureTools();
 
 /// The editing registry of the program.
 TEditingRegistry& Services();

@@ -87,6 +87,11 @@ void TOperation::Append(std::unique_ptr<TSubOperation> subOperation)
     m_subOperations.push_back(std::move(subOperation));
 }
 
+void TOperation::DiscardSubOperations()
+{
+    m_subOperations.clear();
+}
+
 bool TOperation::NeedsProgress() const
 {
     return m_subOperations.size() >= 50;

@@ -72,6 +72,9 @@ public:
     void Undo();
     void Redo();
     void Append(std::unique_ptr<TSubOperation> subOperation);
+    /// Frees the sub-operations without executing them (after an Undo that
+    /// took their changes back, the operation is empty again).
+    void DiscardSubOperations();
     int32_t SubOperationCount() const { return int32_t(m_subOperations.size()); }
     TSubOperation* SubOperation(int32_t index) const { return m_subOperations[size_t(index)].get(); }
     /// 50 or more sub-operations show their progress.

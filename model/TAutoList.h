@@ -85,6 +85,8 @@ public:
 
     TListHandle Handle() const { return m_handle; }
     TDoc* Owner() const { return m_owner; }
+    /// Another document takes the object over (TDoc's hand-over only); the handle stays.
+    void ChangeOwner(TDoc* owner) { m_owner = owner; }
     static TAutoList* FromHandle(TListHandle handle);
 
     /// Copies the simple-list byte and the levels (picture bullets shared).

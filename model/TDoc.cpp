@@ -334,6 +334,57 @@ void TDoc::AttachField(std::unique_ptr<TField> field)
     m_fields.push_back(std::move(field));
 }
 
+std::unique_ptr<TSection> TDoc::HandOverSection(TSection* section, TDoc& target)
+{
+    std::unique_ptr<TSection> owned = DetachSection(section);
+    if (owned)
+        owned->ChangeOwner(&target);
+    return owned;
+}
+
+std::unique_ptr<TTableRow> TDoc::HandOverTableRow(TTableRow* row, TDoc& target)
+{
+    std::unique_ptr<TTableRow> owned = DetachTableRow(row);
+    if (owned)
+        owned->ChangeOwner(&target);
+    return owned;
+}
+
+std::unique_ptr<TField> TDoc::HandOverField(TField* field, TDoc& target)
+{
+    std::unique_ptr<TField> owned = DetachField(field);
+    if (owned)
+        owned->ChangeOwner(&target);
+    return owned;
+}
+
+bool TDoc::HandOverShape(TShape* shape, TDoc& target)
+{
+    for (auto it = m_shapes.begin(); it != m_shapes.end(); ++it) {
+        if (it->get() != shape)
+            continue;
+        std::erase(m_selectedShapes, shape);
+        shape->ChangeOwner(&target);
+        target.m_shapes.push_back(std::move(*it));
+        m_shapes.erase(it);
+        return true;
+    }
+    return false;
+}
+
+bool TDoc::HandOverList(TAutoList* list, TDoc& target)
+{
+    for (auto it = m_lists.begin(); it != m_lists.end(); ++it) {
+        if (it->get() != list)
+            continue;
+        list->ChangeOwner(&target);
+        target.m_lists.push_back(std::move(*it));
+        m_lists.erase(it);
+        return true;
+    }
+    return false;
+}
+
 void TDoc::DeleteShape(TShape* shape)
 {
     std::erase(m_selectedShapes, shape);

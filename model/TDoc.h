@@ -115,6 +115,17 @@ public:
     /// Puts a field back at the end of the list; the next full refresh of the
     /// field positions orders it.
     void AttachField(std::unique_ptr<TField> field);
+    /// Hands objects to another document, keeping their handles, so that the
+    /// codes naming them are valid there: sections, rows and fields leave this
+    /// document's list and are returned for the target to attach (an
+    /// insertion of the run that names them does it); shapes and list
+    /// definitions go straight into the target's lists. nullptr when the
+    /// object is not this document's.
+    std::unique_ptr<TSection> HandOverSection(TSection* section, TDoc& target);
+    std::unique_ptr<TTableRow> HandOverTableRow(TTableRow* row, TDoc& target);
+    std::unique_ptr<TField> HandOverField(TField* field, TDoc& target);
+    bool HandOverShape(TShape* shape, TDoc& target);
+    bool HandOverList(TAutoList* list, TDoc& target);
     void DeleteShape(TShape* shape);
     const std::vector<std::unique_ptr<TShape>>& Shapes() const { return m_shapes; }
     /// The selected floating shapes.

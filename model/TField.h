@@ -65,6 +65,8 @@ public:
 
     TFieldHandle Handle() const { return m_handle; }
     TDoc* Owner() const { return m_owner; }
+    /// Another document takes the object over (TDoc's hand-over only); the handle stays.
+    void ChangeOwner(TDoc* owner) { m_owner = owner; }
     static TField* FromHandle(TFieldHandle handle);
 
     /// The name shown in lists of fields (UTF-8).

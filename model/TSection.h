@@ -131,6 +131,8 @@ public:
 
     TSectionHandle Handle() const { return m_handle; }
     TDoc* Owner() const { return m_owner; }
+    /// Another document takes the object over (TDoc's hand-over only); the handle stays.
+    void ChangeOwner(TDoc* owner) { m_owner = owner; }
     static TSection* FromHandle(TSectionHandle handle);
 
     /// Default format and page setup, decimal continued page numbers, footnotes
@@ -155,6 +157,10 @@ public:
     int32_t PageNumberStart = -1;        // -1 continues the previous section
     TNoteSettings Footnotes;
     TNoteSettings Endnotes;
+    /// The section was written whole, up to the end of its last paragraph (the
+    /// rich-text reader's "sectfullsaved"): a paste into an empty document takes
+    /// its settings over.
+    uint8_t FullSaved = 0;
     /// Layout found that the section's footnotes ended its page.
     bool FootnotesEndPage = false;
     int32_t FirstPage = 0x7FFFFFFF;      // laid-out pages the section covers

@@ -135,6 +135,8 @@ public:
 
     TShapeHandle Handle() const { return m_handle; }
     TDoc* Owner() const { return m_owner; }
+    /// Another document takes the object over (TDoc's hand-over only); the handle stays.
+    void ChangeOwner(TDoc* owner) { m_owner = owner; }
     static TShape* FromHandle(TShapeHandle handle);
 
     /// Carries a horizontal rule's width, height or percentage, or is marked as a rule.

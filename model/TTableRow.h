@@ -72,6 +72,8 @@ public:
 
     TRowHandle Handle() const { return m_handle; }
     TDoc* Owner() const { return m_owner; }
+    /// Another document takes the object over (TDoc's hand-over only); the handle stays.
+    void ChangeOwner(TDoc* owner) { m_owner = owner; }
     static TTableRow* FromHandle(TRowHandle handle);
 
     TTableRowRecord Record{};

@@ -1,6 +1,8 @@
 #include "shell/Startup.h"
 
+#include "editing/Paste.h"
 #include "editing/Services.h"
+#include "editing/StructureServices.h"
 #include "editing/ShapePictures.h"
 #include "files/EncryptedFormat.h"
 #include "files/Loader.h"
@@ -37,13 +39,16 @@ void InstallServices()
     // FIXME: layout's registry: hyphenation (language tools), the font manager's questions (platform
     // message boxes), its change listener (document windows) and the spell checker's line checks.
 
-    // The editing registry: the shapes' pictures, and the view requests of the post-actions answered
-    // by layout.
+    // The editing registry: the shapes' pictures, the view requests of the post-actions answered by
+    // layout, the paste engine and the system clipboard.
     editing::Services().Install(&editing::ShapeEditingService());
     editing::Services().Install(&editing::LayoutViewUpdates());
+    editing::Services().Install(&editing::DocumentPasteEngine());
+    editing::Services().Install(&editing::SystemClipboardManager());
     // FIXME: the editing registry: the options holder's editing options, the platform's messages and link
-    // opener, the main window, sounds, the clipboard, the document windows, fast navigation, the language
-    // tools, the paste engine, the document writer, and the later parts of editing.
+    // opener, the main window, sounds, the clipboard's locale, the document windows, fast navigation, the
+    // language tools, the document writer, the structured commands' tools (envelopes, the manual
+    // hyphenation dialog, dropped files), and the later parts of editing.
 
     // FIXME: the platform registry: the folder picker (dialogs), the shell's hooks and its options peer;
     // the message box form (platform::MessageDlgPresenter) once the program shows its windows, since

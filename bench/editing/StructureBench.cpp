@@ -1,15 +1,16 @@
-// Changes of structure through the edit-action dispatcher on a document of 30
-// or 300 pages, each then undone and redone: a table of 100 rows and 5
-// columns inserted in the middle of the document (action 61).
+// Bold over the whole main text of a document of 30 or 300 pages (action 2),
+// then one undo and one redo, through the edit-action dispatcher.
 //
 // The document is the typing benchmark's French prose with the real fonts and
-// a bold word in every sentence, every paragraph broken into lines. Painting
-// is stubbed: the stand-in view paints nothing and paginates nothing; the
-// window is a stand-in that records nothing.
+// a bold word in every sentence, every paragraph broken into lines. Layout is
+// what the editing tests have: line fitting without a box tree or pagination;
+// painting is stubbed. Reported: milliseconds of the action, the undo and the
+// redo, allocations of each, and the bytes the undo list keeps (the codes
+// the bold removed, never text).
 //
-// Instructions: run under callgrind, collecting inside InsertTableOnce only,
-//   valgrind --tool=callgrind --toggle-collect='InsertTableOnce*' bench/structure_bench
-//       --benchmark_filter='BM_InsertTable/300'
+// Instructions: run under callgrind, collecting inside BoldEverything only,
+//   valgrind --tool=callgrind --toggle-collect='BoldEverything*' bench/structure_bench
+//       --benchmark_filter='BM_BoldWholeText/300'
 
 #include "bench/support/CountingAllocator.h"
 #include "bench/support/FrenchProse.h"
@@ -26,11 +27,13 @@
 #include "model/ContentStream.h"
 #include "model/DocServices.h"
 #include "model/Services.h"
+#include "model/TCharFormat.h"
 #include "model/TDoc.h"
 #include "model/TPar.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -46,6 +49,7 @@ namespace {
 
 constexpr int32_t TextWidth = 9070;
 
+/// The window of the document: it records nothing.
 class TStandInWindow final : public TDocWindow {
 public:
     int32_t ViewWidth() const override { return 800; }
@@ -77,7 +81,8 @@ public:
     TStandInWindow Window;
 };
 
-/// No boxes or pages; nothing is painted.
+/// The view as main has it: no boxes or pages; the caret's paragraph is
+/// broken into lines again, nothing is painted.
 class TStandInView final : public TViewUpdates {
 public:
     void Paginate(TDoc&, int32_t, int32_t) override {}
@@ -89,12 +94,21 @@ public:
     void EnsureLayoutAtPosition(TDoc&, const TDocPosition&) override {}
     void ScrollCaretIntoView(TDoc&, int) override {}
     void ScrollToPoint(TDoc&, const TDocPosition&, int32_t, int32_t) override {}
-    void PlaceCaret(TDoc&) override {}
+    void PlaceCaret(TDoc& doc) override
+    {
+        TPar& par = *doc.Paragraph(doc.Caret.Paragraph);
+        if (!par.HasFlag(ParFlag::LaidOut) || par.GetLineCount() == 0) {
+            par.ResetLayout(true, TextWidth);
+            ++Refits;
+        }
+    }
     void PaintView(TDoc&, const TDocRange&) override {}
     void ScheduleRedraw(TDoc&, int32_t) override {}
     void SetCellBoxRange(TDoc&, int32_t, const TDocRange&) override {}
+    int64_t Refits = 0;
 };
 
+/// The null objects of what typing does not use, answering quietly.
 class TQuietView final : public TViewServices {
 public:
     int32_t LineWidthFromBox(const TLine&) override { return TextWidth; }
@@ -146,8 +160,7 @@ TBench& Bench()
     return *bench;
 }
 
-/// A document of `pages` pages of 3,000 characters with a bold word in every
-/// sentence, every paragraph broken into lines.
+/// A document of `pages` pages of 3,000 characters; in every sentence one word is bold.
 TDoc& Document(int pages)
 {
     TBench& bench = Bench();
@@ -155,8 +168,7 @@ TDoc& Document(int pages)
     if (doc)
         return *doc;
     doc = std::make_unique<TDoc>(TDocKind::WithWindow);
-    const int32_t font =
-        int32_t(uint32_t(layout::TFontManager::Instance()->FindFont(u"Times New Roman", 0)->Handle));
+    const int32_t font = int32_t(uint32_t(layout::TFontManager::Instance()->FindFont(u"Times New Roman", 0)->Handle));
     uint32_t seed = 1;
     int64_t chars = 0;
     int32_t index = doc->ParagraphCount();
@@ -166,24 +178,29 @@ TDoc& Document(int pages)
         const std::u16string text = bench::FrenchProse(seed, length, bench::TProse::Plain);
         std::unique_ptr<TPar> par = doc->CreateParagraph();
         par->AppendCode(CharAttr::Font, font);
-        // The first word of each sentence is bold.
+        // The second word of every sentence is bold.
+        size_t at = 0;
         bool sentenceStart = true;
-        size_t from = 0;
-        for (size_t i = 0; i <= text.size(); ++i) {
-            const bool end = i == text.size() || text[i] == u' ';
-            if (!end)
-                continue;
-            if (sentenceStart && i > from) {
+        while (at < text.size()) {
+            size_t end = text.find(u' ', at);
+            if (end == std::u16string::npos)
+                end = text.size();
+            else
+                ++end;
+            const std::u16string word = text.substr(at, end - at);
+            const bool bold = !sentenceStart && at > 0 && text[at - 1] == u' ' && word.size() > 2 &&
+                              (at < 2 || text[at - 2] != u'.');
+            if (bold) {
                 par->AppendCode(CharAttr::Bold, 1);
-                par->AppendText(std::u16string_view(text).substr(from, i - from));
+                par->AppendText(word);
                 par->AppendCode(CharAttr::Bold, 0);
-                sentenceStart = false;
-            } else
-                par->AppendText(std::u16string_view(text).substr(from, i - from));
-            if (i < text.size())
-                par->AppendText(u" ");
-            sentenceStart = sentenceStart || (i > 0 && text[i - 1] == u'.');
-            from = i + 1;
+                sentenceStart = true;
+            } else {
+                par->AppendText(word);
+                if (word.find(u'.') != std::u16string::npos)
+                    sentenceStart = false;
+            }
+            at = end;
         }
         par->AppendCode(CodeType::Special, SpecialChar::ParagraphEnd);
         chars += par->Length();
@@ -194,7 +211,88 @@ TDoc& Document(int pages)
     return *doc;
 }
 
+std::vector<std::string> Contents(TDoc& doc)
+{
+    std::vector<std::string> out;
+    for (int32_t i = 0; i < doc.ParagraphCount(); ++i) {
+        doc.Paragraph(i)->NormaliseContent();
+        const host::TMemory& content = doc.Paragraph(i)->Content();
+        out.emplace_back(reinterpret_cast<const char*>(content.Data()), content.Size());
+    }
+    return out;
+}
+
+double MillisecondsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
 } // namespace
+
+/// Action 2 over the whole main text; out of line for callgrind.
+[[gnu::noinline]] void BoldEverything(TDoc& doc)
+{
+    TDocRange all;
+    doc.MainTextRange(all);
+    TCharFormat bold;
+    ClearCharFormat(bold);
+    bold[CharAttr::Bold] = 1;
+    uint8_t mode = 0;
+    PerformEditAction(doc, TEditAction::FormatCharacters, nullptr, nullptr, &mode, &bold, &all);
+}
+
+static void BM_BoldWholeText(benchmark::State& state)
+{
+    TDoc& doc = Document(int(state.range(0)));
+    const std::vector<std::string> before = Contents(doc);
+    double actionMs = 0;
+    double undoMs = 0;
+    double redoMs = 0;
+    uint64_t actionAllocs = 0;
+    uint64_t undoAllocs = 0;
+    uint64_t redoAllocs = 0;
+    int64_t kept = 0;
+    bool same = true;
+    for (auto _ : state) {
+        doc.Selection().Reset();
+        MakePosition(0, 0, doc.Caret);
+        uint64_t allocations = bench::AllocationCount();
+        auto start = std::chrono::steady_clock::now();
+        BoldEverything(doc);
+        actionMs = MillisecondsSince(start);
+        actionAllocs = bench::AllocationCount() - allocations;
+        kept = UndoBytesHeld(doc);
+        const std::vector<std::string> bold = Contents(doc);
+        allocations = bench::AllocationCount();
+        start = std::chrono::steady_clock::now();
+        UndoLast(doc);
+        undoMs = MillisecondsSince(start);
+        undoAllocs = bench::AllocationCount() - allocations;
+        same = same && Contents(doc) == before;
+        allocations = bench::AllocationCount();
+        start = std::chrono::steady_clock::now();
+        RedoNext(doc);
+        redoMs = MillisecondsSince(start);
+        redoAllocs = bench::AllocationCount() - allocations;
+        same = same && Contents(doc) == bold;
+        state.PauseTiming();
+        UndoEverything(doc);
+        ClearUndoHistory(doc);
+        state.ResumeTiming();
+    }
+    state.counters["action_ms"] = actionMs;
+    state.counters["undo_ms"] = undoMs;
+    state.counters["redo_ms"] = redoMs;
+    state.counters["action_allocs"] = double(actionAllocs);
+    state.counters["undo_allocs"] = double(undoAllocs);
+    state.counters["redo_allocs"] = double(redoAllocs);
+    state.counters["kept_bytes"] = double(kept);
+    state.counters["same_bytes"] = same ? 1 : 0;
+    if (!same)
+        state.SkipWithError("undoing or redoing did not give the content back byte for byte");
+}
+BENCHMARK(BM_BoldWholeText)->Arg(30)->Arg(300)->Iterations(1)->Unit(benchmark::kMillisecond);
+
 
 /// One table insertion through the dispatcher; kept out of line for callgrind.
 [[gnu::noinline]] void InsertTableOnce(TDoc& doc)

@@ -1,0 +1,120 @@
+#pragma once
+
+// The paste engine: every source (clipboard, file, rich text in memory, one
+// character in a font) becomes a windowless paste document, a mode is chosen
+// from the command, the copied table-selection kind and the target, and the
+// mode's worker moves the content into the document through transfer runs.
+// Also inserting another document's content (styles, notes, headers and
+// footers, sections, shapes and lists handed over with it).
+
+#include "model/TDocPosition.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace host {
+class TMemory;
+struct TRect;
+}
+namespace model {
+class TDoc;
+struct TTableRowRecord;
+} // namespace model
+
+namespace editing {
+
+struct TPasteData;
+struct TRunObjects;
+class TPasteEngine;
+
+/// Paste commands, which are also the modes the engine runs.
+namespace PasteMode {
+enum : int32_t {
+    Ordinary = 3360,
+    PlainText = 3380,
+    NewRows = 3381,
+    NewColumns = 3382,
+    Cells = 3383,
+    CellContents = 3384,
+    SelectedCells = 3390,
+    TextIntoCells = 3391,
+    EachRange = 3392,
+    ColumnBlock = 3399,
+};
+}
+
+/// Bits of the process-wide paste-mode flags callers set around a paste.
+namespace PasteModeFlag {
+enum : uint32_t {
+    LoadingFile = 0x40,
+    InsertMode = 0x80,
+    KeepSourceFont = 0x100,
+    KeepSourceFormat = 0x200,
+    AttachPictures = 0x1000,
+};
+}
+uint32_t& PasteModeFlags();
+
+/// The refusal of a paste or a table change that would pass 63 cells in a row.
+extern const char16_t* const ColumnLimitMessage;
+
+/// Runs a paste inside the caller's open operation (action 14's worker
+/// calls it, as do moves, character insertion and the clip collector).
+/// False when nothing was pasted.
+bool PasteData(model::TDoc& doc, const TPasteData& data);
+/// The engine as the editing registry's paste interface.
+TPasteEngine& DocumentPasteEngine();
+
+/// Registers the worker of action 14 (a paste through the installed engine).
+void RegisterPasteWorkers();
+
+/// What the mode choice looks at.
+struct TPasteModeFacts {
+    int32_t Command = PasteMode::Ordinary;
+    uint8_t Kind = 0;
+    bool PlainText = false;
+    bool ShapeSelection = false;     // the content is a selection of floating shapes
+    bool EditingHeaderFooter = false;
+    bool BatchPaste = false;
+    bool ColumnBlockAvailable = false;
+    bool HasSelection = false;
+    bool InsertAtCaret = false;      // option bit 0
+    bool SelectionInTable = false;
+    bool CaretParagraphInTable = false;
+    int32_t CopiedKind = 255;        // 0 none, 1 cells, 2 rows, 3 table, 255 not stated
+    bool CaretInFirstRow = false;
+    bool CaretOnRowEnd = false;
+    bool WholeTable = false;         // the content is exactly one table
+    bool TargetWholeRows = false;    // the selection's kind is whole rows or the whole table
+    bool SingleRangeEndingAtRowEnd = false;
+    bool CellSelectionAcrossCells = false;
+    int32_t RangeCount = 0;
+};
+/// The mode of a paste, and whether it reshapes the target table.
+int32_t ChoosePasteMode(const TPasteModeFacts& facts, bool& tableShaped);
+
+/// The first cell whose right edge lies beyond x; the cell count when none does.
+int32_t CellIndexAtX(const model::TTableRowRecord& row, int32_t x);
+/// Pasted rows landing on target rows fit in 63 cells: `landing[i]` is the
+/// number of cells row i keeps before the pasted ones (rows appended for the
+/// paste included), `pasted[i]` the cells pasted into it.
+bool PastedRowsFit(const std::vector<int32_t>& landing, const std::vector<int32_t>& pasted);
+
+/// A pasted floating shape's rectangle moves by 180 twips (right for a near
+/// left or right edge, down for a near top or bottom edge) until none of its
+/// edges lies within 36 twips of the same edge of a placed shape.
+void MoveOffNearShapes(host::TRect& rect, const std::vector<host::TRect>& placed);
+
+/// Appends n empty rows, copies of the last row of the caret's table.
+void AppendTableRows(model::TDoc& doc, int32_t n);
+
+/// Moves the content of a whole source document into the target: styles
+/// imported, sections, fields, rows, shapes and list definitions handed
+/// over, notes and headers and footers inserted into their stories; the main
+/// text comes back as a run of `count` whole paragraphs (and the content of
+/// the next one) for the caller to insert, with the objects its codes name.
+void InsertDocumentContent(model::TDoc& target, model::TDoc& source, int32_t count, host::TMemory& run,
+                           TRunObjects& objects);
+
+} // namespace editing

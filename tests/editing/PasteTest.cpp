@@ -1,0 +1,365 @@
+#include "StructureTestSupport.h"
+
+#include "editing/EditActions.h"
+#include "editing/FieldRegistry.h"
+#include "editing/InsDel.h"
+#include "editing/Undo.h"
+#include "host/base/Geometry.h"
+#include "host/base/TMemory.h"
+#include "host/base/Utf.h"
+#include "model/ContentStream.h"
+#include "model/FieldInstructions.h"
+#include "model/TField.h"
+#include "model/TPar.h"
+#include "model/TSection.h"
+#include "model/TStyle.h"
+#include "model/TTableRow.h"
+
+using namespace editing;
+using namespace model;
+
+namespace {
+
+using TPasteTest = TStructureFixture;
+
+TEST(TPasteModeTest, ChoosesTheModeFromContentAndTarget)
+{
+    struct TCase {
+        const char* Name;
+        TPasteModeFacts Facts;
+        int32_t Mode;
+        bool TableShaped;
+    };
+    auto caretInTable = [](int32_t kind) {
+        TPasteModeFacts f;
+        f.SelectionInTable = true;
+        f.CaretParagraphInTable = true;
+        f.CopiedKind = kind;
+        return f;
+    };
+    TCase cases[] = {
+        {"cells with the caret in a first row: new columns", caretInTable(1), PasteMode::NewColumns, true},
+        {"cells with the caret in a later row: overwrite", caretInTable(1), PasteMode::Cells, true},
+        {"whole rows: new rows", caretInTable(2), PasteMode::NewRows, true},
+        {"whole rows on a row-end marker: overwrite", caretInTable(2), PasteMode::Cells, true},
+        {"no kind and one whole table: new rows", caretInTable(255), PasteMode::NewRows, true},
+        {"no kind and other content: flattened into the cell", caretInTable(255), PasteMode::CellContents, false},
+        {"kind 0: overwrite", caretInTable(0), PasteMode::Cells, true},
+        {"plain text keeps its command", caretInTable(1), PasteMode::PlainText, false},
+        {"floating shapes paste ordinarily", caretInTable(1), PasteMode::Ordinary, false},
+        {"a column block", TPasteModeFacts{}, PasteMode::ColumnBlock, false},
+        {"a selection of cells and a whole table", TPasteModeFacts{}, PasteMode::SelectedCells, false},
+        {"whole rows over whole rows ending at the row end", TPasteModeFacts{}, PasteMode::Ordinary, true},
+        {"a cell selection across cells and text", TPasteModeFacts{}, PasteMode::TextIntoCells, false},
+        {"ranges outside tables", TPasteModeFacts{}, PasteMode::EachRange, false},
+    };
+    cases[0].Facts.CaretInFirstRow = true;
+    cases[3].Facts.CaretOnRowEnd = true;
+    cases[4].Facts.WholeTable = true;
+    cases[7].Facts.Command = PasteMode::PlainText;
+    cases[7].Facts.PlainText = true;
+    cases[8].Facts.ShapeSelection = true;
+    cases[9].Facts.ColumnBlockAvailable = true;
+    for (int i : {10, 11, 12}) {
+        cases[i].Facts.HasSelection = true;
+        cases[i].Facts.SelectionInTable = true;
+        cases[i].Facts.RangeCount = 1;
+    }
+    cases[10].Facts.WholeTable = true;
+    cases[11].Facts.WholeTable = true;
+    cases[11].Facts.CopiedKind = 2;
+    cases[11].Facts.TargetWholeRows = true;
+    cases[11].Facts.SingleRangeEndingAtRowEnd = true;
+    cases[12].Facts.CellSelectionAcrossCells = true;
+    cases[13].Facts.HasSelection = true;
+    cases[13].Facts.RangeCount = 3;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        bool tableShaped = false;
+        EXPECT_EQ(ChoosePasteMode(c.Facts, tableShaped), c.Mode);
+        EXPECT_EQ(tableShaped, c.TableShaped);
+    }
+}
+
+TEST(TPasteModeTest, CellIndexAtX)
+{
+    TTableRowRecord row{};
+    row.CellCount = 3;
+    row.Cells[0].Right = 1000;
+    row.Cells[1].Right = 2000;
+    row.Cells[2].Right = 3000;
+    EXPECT_EQ(CellIndexAtX(row, 0), 0);
+    EXPECT_EQ(CellIndexAtX(row, 1000), 1);
+    EXPECT_EQ(CellIndexAtX(row, 2999), 2);
+    EXPECT_EQ(CellIndexAtX(row, 3000), 3);
+    row.CellCount = 500; // damaged: never read past the cells a row can hold
+    EXPECT_LE(CellIndexAtX(row, 1 << 30), MaxTableCells);
+}
+
+TEST_F(TPasteTest, RichTextFlowsIntoTheCaretParagraph)
+{
+    SetText({u"avant après"});
+    SetCaret(0, 6);
+    ASSERT_TRUE(PasteRich("un\ndeux"));
+    EXPECT_EQ(Text(), u"avant un|deuxaprès");
+    UndoLast(*Doc);
+    EXPECT_EQ(Text(), u"avant après");
+}
+
+TEST_F(TPasteTest, FailingRichTextFallsBackToUnicodeText)
+{
+    SetText({u""});
+    const std::u16string text = u"texte seul";
+    std::string utf16;
+    for (char16_t c : text) {
+        utf16.push_back(char(c & 0xFF));
+        utf16.push_back(char(c >> 8));
+    }
+    Clipboard.Items = {{ClipFormat::RichText, "#fail"}, {ClipFormat::UnicodeText, utf16}};
+    TPasteData data;
+    data.Kind = 0;
+    data.Command = PasteMode::Ordinary;
+    EXPECT_NE(PerformEditActionOn(*Doc, TEditAction::Paste, &data), 0);
+    EXPECT_EQ(Text(), u"texte seul");
+    ASSERT_GE(Loader.Formats.size(), 2u);
+    EXPECT_EQ(Loader.Formats[0], DocFormat::Rtf);
+    EXPECT_EQ(Loader.Formats[1], DocFormat::PlainText);
+    EXPECT_FALSE(Clipboard.Opened);
+}
+
+TEST_F(TPasteTest, BitmapBesideIgnoredFilesPastesThePicture)
+{
+    SetText({u""});
+    Clipboard.Items = {{ClipFormat::Files, "/tmp/inconnu.xyz\n"}, {ClipFormat::Bitmap, "not a png"}};
+    Tools.FilesHandled = false;
+    TPasteData data;
+    PerformEditActionOn(*Doc, TEditAction::Paste, &data);
+    ASSERT_EQ(Tools.DroppedFiles.size(), 1u);
+    EXPECT_EQ(Tools.DroppedFiles[0], u"/tmp/inconnu.xyz");
+    // The files were left alone, so the bitmap is read as the picture to paste.
+    EXPECT_NE(std::find(Clipboard.Asked.begin(), Clipboard.Asked.end(), ClipFormat::Bitmap), Clipboard.Asked.end());
+}
+
+TEST_F(TPasteTest, HandledFilesEndThePaste)
+{
+    SetText({u""});
+    Clipboard.Items = {{ClipFormat::Files, "/tmp/a.rtf\n/tmp/b.rtf\n"}, {ClipFormat::Bitmap, "x"}};
+    Tools.FilesHandled = true;
+    TPasteData data;
+    PerformEditActionOn(*Doc, TEditAction::Paste, &data);
+    EXPECT_EQ(Tools.DroppedFiles.size(), 2u);
+    EXPECT_EQ(std::find(Clipboard.Asked.begin(), Clipboard.Asked.end(), ClipFormat::Bitmap), Clipboard.Asked.end());
+}
+
+TEST_F(TPasteTest, ColumnBlockAddsTheParagraphsItNeeds)
+{
+    SetText({u"un", u"deux", u"trois", u"quatre"});
+    SetCaret(2, 0);
+    Clipboard.Items = {{ClipFormat::ColumnBlock, ""}, {ClipFormat::RichText, "a\nb\nc\nd\ne"}};
+    TPasteData data;
+    PerformEditActionOn(*Doc, TEditAction::Paste, &data);
+    EXPECT_EQ(Doc->StoryParagraphCount(TStory::Main), 7);
+    EXPECT_EQ(Text(), u"un|deux|atrois|bquatre|c|d|e");
+}
+
+TEST(TPastedShapeTest, MovesOffNearEdgesBy180)
+{
+    const std::vector<host::TRect> placed = {{1000, 1000, 3000, 2000}};
+    struct TCase {
+        const char* Name;
+        host::TRect Rect;
+        host::TRect Want;
+    };
+    const TCase cases[] = {
+        {"left edges 20 twips apart", {1020, 5000, 2020, 6000}, {1200, 5000, 2200, 6000}},
+        {"top edges 35 twips apart", {5000, 1035, 6000, 1535}, {5000, 1215, 6000, 1715}},
+        {"36 twips apart is clear", {1036, 5000, 2036, 6000}, {1036, 5000, 2036, 6000}},
+        {"far away", {8000, 8000, 9000, 9000}, {8000, 8000, 9000, 9000}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        host::TRect r = c.Rect;
+        MoveOffNearShapes(r, placed);
+        EXPECT_EQ(r.Left, c.Want.Left);
+        EXPECT_EQ(r.Top, c.Want.Top);
+        EXPECT_EQ(r.Right, c.Want.Right);
+        EXPECT_EQ(r.Bottom, c.Want.Bottom);
+    }
+}
+
+TEST_F(TPasteTest, SymbolFontCharacterBecomesASymbolField)
+{
+    TFakeFonts fonts;
+    fonts.Add(true, u"Symbol");
+    SetText({u"ab"});
+    SetCaret(0, 1);
+    TPasteData data;
+    data.Kind = 3;
+    data.Character = 0xF061;
+    data.FontName = u"Symbol";
+    PerformEditActionOn(*Doc, TEditAction::Paste, &data);
+    RefreshFieldPositions(*Doc);
+    TField* symbol = nullptr;
+    for (TField* field : FieldList(*Doc))
+        if (field->Kind == ObjectKind::Field && field->Code == FieldCode::Symbol)
+            symbol = field;
+    ASSERT_NE(symbol, nullptr);
+    EXPECT_EQ(symbol->Text, BuildSymbolInstruction(0xF061, u"Symbol"));
+    EXPECT_EQ(Doc->ParagraphLength(0), 4);
+}
+
+// ---- the column limit: refused with the message, nothing changed
+
+struct TLimitCase {
+    const char* Name;
+    std::vector<int> TargetRows;
+    int32_t CaretRow;
+    int32_t CaretCell;
+    std::string Paste;
+};
+
+class TColumnLimitTest : public TStructureFixture, public ::testing::WithParamInterface<TLimitCase> {};
+
+TEST_P(TColumnLimitTest, RefusesAndChangesNothing)
+{
+    const TLimitCase& c = GetParam();
+    SetTable(c.TargetRows);
+    int32_t caret = 0;
+    for (int32_t r = 0; r < c.CaretRow; ++r)
+        caret += c.TargetRows[size_t(r)] + 1;
+    SetCaret(caret + c.CaretCell, 0);
+    std::vector<std::u16string> before;
+    for (int32_t p = 0; p < Doc->ParagraphCount(); ++p)
+        before.push_back(Text(p));
+    const int32_t undoIndex = Doc->UndoIndex;
+    PasteRich(c.Paste);
+    ASSERT_FALSE(Messages.Shown.empty());
+    EXPECT_EQ(Messages.Shown.back(), ColumnLimitMessage);
+    std::vector<std::u16string> after;
+    for (int32_t p = 0; p < Doc->ParagraphCount(); ++p)
+        after.push_back(Text(p));
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(Doc->UndoIndex, undoIndex);
+    for (size_t r = 0; r < c.TargetRows.size(); ++r)
+        EXPECT_EQ(CellCount(int32_t(r)), c.TargetRows[r]);
+}
+
+std::string Row(int cells)
+{
+    std::string row = "|";
+    for (int i = 0; i < cells; ++i)
+        row += "x|";
+    return row;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paste, TColumnLimitTest,
+    ::testing::Values(TLimitCase{"60 cells plus 4 new columns", {60}, 0, 0, "#kind=1\n" + Row(4)},
+                      // The 3-cell row lands on a row appended as a copy of the 61-cell one.
+                      TLimitCase{"rows of 2 and 3 as new columns on a 61-cell row", {61}, 0, 0,
+                                 "#kind=1\n" + Row(2) + "\n" + Row(3)},
+                      // From cell 60: 3 cells fit the caret's row, 4 overflow the appended copy.
+                      TLimitCase{"pasted cells reaching an appended row", {3, 61}, 1, 60,
+                                 "#kind=0\n" + Row(3) + "\n" + Row(4)}),
+    [](const ::testing::TestParamInfo<TLimitCase>& info) { return "case" + std::to_string(info.index); });
+
+TEST_F(TPasteTest, CellsAsNewColumnsWidenEveryRow)
+{
+    SetTable({2, 2});
+    SetCaret(0, 0);
+    PasteRich("#kind=1\n|a|\n|b|");
+    EXPECT_EQ(CellCount(0), 3);
+    EXPECT_EQ(CellCount(1), 3);
+    EXPECT_EQ(Text(0), u"a");
+    UndoLast(*Doc);
+    EXPECT_EQ(CellCount(0), 2);
+    EXPECT_EQ(Text(0), u"0.0");
+}
+
+TEST_F(TPasteTest, PastedCellsOverwriteFromTheCaretCell)
+{
+    SetTable({3, 3});
+    SetCaret(5, 0); // row 1, cell 1
+    PasteRich("#kind=0\n|p|q|");
+    EXPECT_EQ(CellCount(1), 3);
+    EXPECT_EQ(Text(4), u"1.0");
+    EXPECT_EQ(Text(5), u"p");
+    EXPECT_EQ(Text(6), u"q");
+}
+
+// ---- inserting another document
+
+TEST_F(TPasteTest, MissingStyleIsImportedAndSameNamedOneKept)
+{
+    SetText({u"x"});
+    auto own = std::make_unique<TStyle>(&Doc->Styles());
+    own->Name = own->DisplayName = u"Citation";
+    ClearCharFormat(own->CharFormat);
+    ClearParFormat(own->ParFormat);
+    own->CharFormat[CharAttr::Italic] = 1;
+    const int32_t citation = Doc->Styles().Add(std::move(own)).ParFormat.Style;
+    const int32_t stylesBefore = Doc->Styles().Count();
+    SetCaret(0, 1);
+    PasteRich("#style=Citation\nun\n#style=Nouveau\ndeux\ntrois");
+    EXPECT_EQ(Doc->Styles().Count(), stylesBefore + 1);
+    const int32_t added = Doc->Styles().Find(u"Nouveau");
+    ASSERT_GE(added, 0);
+    EXPECT_EQ(Doc->Paragraph(0)->Format().Style, citation);
+    EXPECT_EQ(Doc->Styles().At(citation).CharFormat[CharAttr::Italic], 1);
+    EXPECT_EQ(Doc->Styles().At(citation).CharFormat[CharAttr::Bold], Unset);
+    EXPECT_EQ(Doc->Paragraph(1)->Format().Style, added);
+}
+
+TEST_F(TPasteTest, NotesAndHeadersComeWithTheirObjects)
+{
+    SetText({u"cible"});
+    SetCaret(0, 5);
+    ASSERT_TRUE(PasteRich("avant\nnote:la note\nheader:en-tête\nfin"));
+    const int32_t notes = Doc->FirstParagraphOfStory(TStory::Footnotes);
+    ASSERT_EQ(Doc->StoryParagraphCount(TStory::Footnotes), 1);
+    EXPECT_EQ(Text(notes), u"la note");
+    const int32_t headers = Doc->FirstParagraphOfStory(TStory::HeadersFooters);
+    ASSERT_GE(Doc->StoryParagraphCount(TStory::HeadersFooters), 1);
+    EXPECT_EQ(Text(headers), u"en-tête");
+    EXPECT_EQ(Text(1), u"appel1");
+    // The objects the pasted codes name are the target's now.
+    RefreshFieldPositions(*Doc);
+    int kinds = 0;
+    for (TField* field : FieldList(*Doc)) {
+        EXPECT_EQ(field->Owner(), Doc);
+        if (field->Kind == ObjectKind::NoteReference || field->Kind == ObjectKind::Note ||
+            field->Kind == ObjectKind::Container)
+            ++kinds;
+    }
+    EXPECT_EQ(kinds, 3);
+    UndoLast(*Doc);
+    EXPECT_EQ(Text(), u"cible");
+    EXPECT_EQ(Doc->StoryParagraphCount(TStory::Footnotes), 0);
+}
+
+TEST_F(TPasteTest, FullSaveIntoAnEmptyDocumentBringsItsPageSetup)
+{
+    struct TCase {
+        const char* Name;
+        bool Empty;
+        uint32_t Flags;
+        int32_t Left;
+    };
+    const TCase cases[] = {
+        {"an empty document takes it", true, 0, 2500},
+        {"not in insert mode", true, PasteModeFlag::InsertMode, 1417},
+        {"not into text", false, 0, 1417},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        SetText({c.Empty ? u"" : u"texte"});
+        Doc->UpdateSectionRanges();
+        Doc->Section(0)->PageParams.LeftMargin = 1417;
+        PasteModeFlags() = c.Flags;
+        PasteRich("#fullsave\n#left=2500\nun\ndeux");
+        PasteModeFlags() = 0;
+        EXPECT_EQ(Doc->Section(Doc->SectionCount() - 1)->PageParams.LeftMargin, c.Left);
+    }
+}
+
+} // namespace

@@ -1,0 +1,92 @@
+#pragma once
+
+// Fakes for the structured commands: a loader that builds paste documents
+// from a line format of fixture runs, a clipboard, the shell's tools, and a
+// fixture with the real paste engine installed.
+
+#include "EditingTestSupport.h"
+
+#include "editing/Paste.h"
+#include "editing/StructureServices.h"
+#include "model/DocServices.h"
+
+#include <deque>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace editing {
+
+/// Reads a memory block as lines: "|a|b|" is a table row of cells a and b
+/// (1000 twips each), any other line a paragraph. Directives: "#kind=N" the
+/// copied table-selection kind, "#fullsave" the last section written whole,
+/// "#style=Name" the style (added when missing) of the paragraphs after it,
+/// "#left=N" its left margin, "#fail" a failing load; "note:T" a paragraph
+/// "appel1" whose mark has the footnote T, "header:T" a header container holding T. Plain text (format 6) is UTF-16 with a byte-order
+/// mark, one paragraph a line. Flattened tables (flag 59) give one paragraph
+/// per cell. The result is the paragraph count less one (the last stays open).
+class TFakeLoader : public model::TFileServices {
+public:
+    TFakeLoader() { model::Services().Install(this); }
+    ~TFakeLoader() override { model::Services().Uninstall(this); }
+    std::vector<int32_t> Formats;
+    bool LoadDocument(model::TDoc& doc, model::TDocOpeningOptions& options) override;
+};
+
+class TFakeClipboard : public TClipboardManager {
+public:
+    TFakeClipboard() { Services().Install(this); }
+    ~TFakeClipboard() override { Services().Uninstall(this); }
+    std::vector<std::pair<int32_t, std::string>> Items;
+    mutable std::vector<int32_t> Asked;
+    bool Opened = false;
+    bool Open() override { return Opened = true; }
+    void Close() override { Opened = false; }
+    std::vector<int32_t> Formats() const override;
+    bool GetData(int32_t format, std::string& out) const override;
+    bool HasPendingDataObject() const override { return false; }
+    void SetText(std::u16string_view) override {}
+};
+
+class TFakeTools : public TStructureTools {
+public:
+    TFakeTools() { Services().Install(this); }
+    ~TFakeTools() override { Services().Uninstall(this); }
+    TEnvelopeSettings Envelope;
+    std::deque<int32_t> Answers;
+    std::vector<std::u16string> AskedWords;
+    bool Spelling = true;
+    bool FilesHandled = false;
+    std::vector<std::u16string> DroppedFiles;
+    TEnvelopeSettings EnvelopeSettings() override { return Envelope; }
+    model::TDoc* LoadEnvelopeStyleDocument() override;
+    int32_t ShowManualHyphenation(std::u16string_view word, int32_t, const std::vector<int32_t>&, int32_t,
+                                  int32_t) override;
+    bool ChecksSpellingWhileTyping() override { return Spelling; }
+    void SetChecksSpellingWhileTyping(bool on) override { Spelling = on; }
+    /// Handled files insert their names, one chained operation.
+    bool InsertDroppedFiles(model::TDoc& doc, const std::vector<std::u16string>& files) override;
+    void AddRecentDocument(std::u16string_view) override {}
+    void AddRecentPicture(std::u16string_view) override {}
+};
+
+/// The editing fixture with the real paste engine, the fake loader,
+/// clipboard and tools.
+class TStructureFixture : public TEditingFixture {
+protected:
+    TStructureFixture();
+    ~TStructureFixture() override;
+
+    /// Replaces the main text with a table of `rows` rows of `cells[r]` cells
+    /// ("r.c" each), then a paragraph "end".
+    void SetTable(const std::vector<int>& cells);
+    int32_t CellCount(int32_t row);
+    /// Pastes rich text (kind 2) of the fake loader's line format.
+    bool PasteRich(const std::string& lines, int32_t command = PasteMode::Ordinary, uint8_t options = 0);
+
+    TFakeLoader Loader;
+    TFakeClipboard Clipboard;
+    TFakeTools Tools;
+};
+
+} // namespace editing
