@@ -263,7 +263,9 @@ uint32_t EnableMenuItem(THMenu menu, uint32_t item, uint32_t flags)
     if (!entry)
         return 0xFFFFFFFFu;
     const uint32_t previous = entry->State & (MF_GRAYED | MF_DISABLED);
-    entry->State = (entry->State & ~uint32_t(MF_GRAYED | MF_DISABLED)) | (flags & (MF_GRAYED | MF_DISABLED));
+    // Greyed entries cannot be chosen either.
+    const uint32_t disabled = (flags & MF_GRAYED) ? uint32_t(MFS_GRAYED) : (flags & MF_DISABLED);
+    entry->State = (entry->State & ~uint32_t(MF_GRAYED | MF_DISABLED)) | disabled;
     RefreshBarOf(owner);
     return previous;
 }
