@@ -28,7 +28,7 @@ const char* const MenuNames[MenuCount] = {"&Fichier",   "&Edition", "&Affichage"
                                           "F&ormat",    "&Tableau", "&Outils",    "&Listes",
                                           "&Styles",    "F&enêtre", "&Projets",   "&Aide"};
 
-/// Builds the bar: each menu holds 32 items, every eighth a separator, every tenth a sub-menu of four
+/// Builds the bar: each menu holds 24 items, every eighth a separator, three sub-menus of four
 /// items of which the first holds two more; most items carry a shortcut text.
 int32_t BuildBar(TMainMenu& menu)
 {
@@ -42,7 +42,7 @@ int32_t BuildBar(TMainMenu& menu)
     };
     for (int m = 0; m < MenuCount; ++m) {
         TMenuItem* top = add(menu.Items(), MenuNames[m]);
-        for (int i = 0; i < 32; ++i) {
+        for (int i = 0; i < 24; ++i) {
             if (i % 8 == 7) {
                 add(top, "-");
                 continue;
@@ -51,7 +51,7 @@ int32_t BuildBar(TMainMenu& menu)
             if (i % 3 != 2)
                 caption += "\t" + ShortcutKeyText(MakeShortcut(uint16_t('A' + i % 26), uint8_t(4 | (i & 1))));
             TMenuItem* item = add(top, caption);
-            if (i % 10 == 4) {
+            if (i % 8 == 4) {
                 for (int k = 0; k < 4; ++k) {
                     TMenuItem* sub = add(item, "É&lément " + std::to_string(k));
                     if (k == 0) {

@@ -71,10 +71,40 @@ void TPopupList::ForgetControl(TControl* control)
 static void SelectMenuFont(layout::TCanvas& canvas)
 {
     const TSystemFont font = SystemMetrics().NonClient().MenuFont;
-    canvas.Font().SetNameW(font.Face);
-    canvas.Font().SetHeight(font.Height);
-    canvas.Font().SetStyle(font.Weight >= 700 ? layout::fontstyle::Bold : 0);
+    const uint8_t style = font.Weight >= 700 ? layout::fontstyle::Bold : 0;
+    if (canvas.Font().NameW() != font.Face)
+        canvas.Font().SetNameW(font.Face);
+    if (canvas.Font().Height() != font.Height)
+        canvas.Font().SetHeight(font.Height);
+    if (canvas.Font().Style() != style)
+        canvas.Font().SetStyle(style);
 }
+
+/// The canvas the menus measure and draw with: one for the program, so that its font is made once.
+static layout::TCanvas& MenuCanvas()
+{
+    static auto* canvas = new layout::TCanvas();
+    return *canvas;
+}
+
+/// Binds the menu canvas to a device context with the menu font for the scope's life.
+namespace {
+class TMenuCanvasScope {
+public:
+    explicit TMenuCanvasScope(TDeviceContext* dc) : m_canvas(MenuCanvas())
+    {
+        m_canvas.SetHandle(dc);
+        SelectMenuFont(m_canvas);
+    }
+    ~TMenuCanvasScope() { m_canvas.SetHandle(nullptr); }
+    TMenuCanvasScope(const TMenuCanvasScope&) = delete;
+    TMenuCanvasScope& operator=(const TMenuCanvasScope&) = delete;
+    layout::TCanvas& Canvas() { return m_canvas; }
+
+private:
+    layout::TCanvas& m_canvas;
+};
+} // namespace
 
 static bool IsTopLevelItem(const TMenuItem* item)
 {
@@ -105,11 +135,18 @@ void TPopupList::WndProc(TMessage& message)
                 continue;
             const int32_t saved = draw->Hdc->SaveState();
             {
-                layout::TCanvas canvas;
-                canvas.SetHandle(draw->Hdc);
-                SelectMenuFont(canvas);
-                item->DrawItem(canvas, draw->RcItem, IsTopLevelItem(item), draw->ItemState);
-                canvas.SetHandle(nullptr);
+                // An item drawing a sub-menu's items in turn gets a canvas of its own.
+                layout::TCanvas own;
+                const bool nested = MenuCanvas().CurrentHandle() != nullptr;
+                if (nested) {
+                    own.SetHandle(draw->Hdc);
+                    SelectMenuFont(own);
+                    item->DrawItem(own, draw->RcItem, IsTopLevelItem(item), draw->ItemState);
+                    own.SetHandle(nullptr);
+                } else {
+                    TMenuCanvasScope scope(draw->Hdc);
+                    item->DrawItem(scope.Canvas(), draw->RcItem, IsTopLevelItem(item), draw->ItemState);
+                }
             }
             draw->Hdc->RestoreState(saved);
             // The loop draws no arrow of its own where the item drew one.
@@ -131,12 +168,15 @@ void TPopupList::WndProc(TMessage& message)
                 continue;
             TDeviceContext* dc = GetDC(NullHwnd);
             int32_t width = 0, height = 0;
-            {
-                layout::TCanvas canvas;
-                canvas.SetHandle(dc);
-                SelectMenuFont(canvas);
-                item->MeasureItem(canvas, width, height, IsTopLevelItem(item));
-                canvas.SetHandle(nullptr);
+            if (MenuCanvas().CurrentHandle() != nullptr) {
+                layout::TCanvas own;
+                own.SetHandle(dc);
+                SelectMenuFont(own);
+                item->MeasureItem(own, width, height, IsTopLevelItem(item));
+                own.SetHandle(nullptr);
+            } else {
+                TMenuCanvasScope scope(dc);
+                item->MeasureItem(scope.Canvas(), width, height, IsTopLevelItem(item));
             }
             ReleaseDC(NullHwnd, dc);
             measure->ItemWidth = uint32_t(std::max(0, width));

@@ -93,7 +93,8 @@ TEST_F(MenuTest, EntriesKeepTheirStateAndCommandsAreFoundInSubMenus)
     EXPECT_EQ(CheckMenuItem(m_file, IdRecentB, MF_BYCOMMAND | MF_CHECKED), 0u);
     EXPECT_EQ(GetMenuState(m_recent, 1, MF_BYPOSITION) & MF_CHECKED, MF_CHECKED);
     EXPECT_EQ(EnableMenuItem(m_file, IdSave, MF_BYCOMMAND | MF_GRAYED), 0u);
-    EXPECT_EQ(EnableMenuItem(m_file, IdSave, MF_BYCOMMAND | MF_ENABLED), MF_GRAYED);
+    EXPECT_EQ(EnableMenuItem(m_file, IdSave, MF_BYCOMMAND | MF_ENABLED), MF_GRAYED | MF_DISABLED)
+        << "a greyed entry cannot be chosen either";
     EXPECT_EQ(CheckMenuItem(m_file, 999, MF_BYCOMMAND), 0xFFFFFFFFu);
 
     EXPECT_TRUE(RemoveMenu(m_file, 3, MF_BYPOSITION));
@@ -374,6 +375,29 @@ TEST_F(MenuBarTest, AltAloneHighlightsTheBarAndArrowsWalkIt)
     EXPECT_EQ(seen, (std::vector<int32_t>{0, 1}));
     ASSERT_EQ(Commands().size(), 1u);
     EXPECT_EQ(Commands()[0].WParam, 300u) << "an entry of the bar without a drop-down is a command";
+}
+
+TEST_F(MenuBarTest, F10HighlightsTheBarAndAltOrEscapeLeavesIt)
+{
+    struct TCase {
+        const char* Name;
+        uint32_t Leave;
+    };
+    for (const TCase& c : {TCase{"Escape", vk::Escape}, TCase{"F10 again", vk::F(10)}}) {
+        SCOPED_TRACE(c.Name);
+        int32_t highlighted = -2;
+        OnIdle = [&] {
+            highlighted = GetMenuLoopView().BarSelected;
+            PostMessage(m_owner, WM_SYSKEYDOWN, c.Leave, 0);
+        };
+        SendKeyInput(vk::F(10), true, 0);
+        SendKeyInput(vk::F(10), false, 0);
+        PumpMessages();
+        EXPECT_EQ(highlighted, 0);
+        EXPECT_FALSE(IsInMenuLoop());
+        EXPECT_TRUE(Commands().empty());
+        EXPECT_EQ(GetMenuState(m_bar, 0, MF_BYPOSITION) & MF_HILITE, 0u) << "the bar is no longer highlighted";
+    }
 }
 
 TEST_F(MenuBarTest, AClickOnTheBarOpensItsMenuAndAClickOnAnEntryChoosesIt)

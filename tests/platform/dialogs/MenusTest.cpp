@@ -118,6 +118,31 @@ TEST_F(MenusTest, MeasuringSeparatorsAndShortcuts)
     open->MeasureItem(canvas, plainWidth, height, false);
     withKey->MeasureItem(canvas, keyWidth, height, false);
     EXPECT_EQ(keyWidth, plainWidth + 15 + canvas.TextWidthW(u"Ctrl+O"));
+
+    // The image column: none on the bar without an image, 16 or 24 pixels plus 2, and 15 more in a
+    // drop-down; then the caption and 7.
+    struct TCase {
+        const char* Name;
+        bool TopLevel;
+        int32_t Image, Glyph;
+        int32_t Extra;
+    };
+    const TCase cases[] = {
+        {"bar item", true, -1, -1, -7 + 7},
+        {"bar item with an image", true, 3, -1, 24 + 2 + 7},
+        {"bar item with a glyph", true, -1, 2, 16 + 2 + 7},
+        {"drop-down item", false, -1, -1, 16 + 2 + 15 + 7},
+        {"drop-down item with an image", false, 3, -1, 24 + 2 + 15 + 7},
+    };
+    const int32_t captionWidth = canvas.TextWidthW(u"Ouvrir");
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        open->SetToolbarImage(c.Image);
+        open->SetSharedGlyph(c.Glyph);
+        open->MeasureItem(canvas, width, height, c.TopLevel);
+        EXPECT_EQ(width, captionWidth + c.Extra);
+        EXPECT_EQ(height, SystemMetrics().NonClient().MenuHeight + (c.TopLevel ? 0 : 1));
+    }
     canvas.SetHandle(nullptr);
     ReleaseDC(NullHwnd, dc);
 }
