@@ -305,7 +305,7 @@ static TLogFont MenuLogFont()
     return log;
 }
 
-static TGdiFont& MenuFont()
+static TGdiFont& MenuEntryFont()
 {
     static TGdiFont* font = nullptr;
     static TLogFont made;
@@ -318,7 +318,7 @@ static TGdiFont& MenuFont()
     return *font;
 }
 
-TMenuFontScope::TMenuFontScope(TDeviceContext& dc) : m_dc(dc), m_previous(dc.SelectFont(&MenuFont())) {}
+TMenuFontScope::TMenuFontScope(TDeviceContext& dc) : m_dc(dc), m_previous(dc.SelectFont(&MenuEntryFont())) {}
 
 TMenuFontScope::~TMenuFontScope() { m_dc.SelectFont(m_previous); }
 

@@ -356,7 +356,7 @@ uint16_t MakeShortcut(uint16_t key, uint8_t shift)
     return shortcut;
 }
 
-static std::string KeyName(uint32_t key)
+static std::string ShortcutKeyName(uint32_t key)
 {
     switch (key) {
     case 8: return "Ret.arr.";
@@ -410,7 +410,7 @@ static std::string KeyName(uint32_t key)
 std::string ShortcutKeyText(uint16_t shortcut)
 {
     const uint32_t key = shortcut & 0xFF;
-    std::string name = KeyName(key);
+    std::string name = ShortcutKeyName(key);
     if (name.empty())
         return {};
     if ((key >= 96 && key <= 111) || key == 12)
