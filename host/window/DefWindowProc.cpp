@@ -4,6 +4,8 @@
 #include "host/gdi/SystemMetrics.h"
 #include "host/gdi/TDeviceContext.h"
 #include "host/window/Input.h"
+#include "host/window/Menu.h"
+#include "host/window/MenuInternal.h"
 #include "host/window/Messages.h"
 #include "host/window/MessageQueue.h"
 #include "host/window/Paint.h"
@@ -90,6 +92,8 @@ static TLResult HitTest(THwnd hwnd, TLParam lParam)
     TRect clientRect = window->ClientRect();
     if (clientRect.Contains(client))
         return HTCLIENT;
+    if (!window->IsChild() && window->Menu != 0 && client.Y < 0 && client.Y >= -window->Insets.Top)
+        return HTMENU;
     int32_t right = clientRect.Right, bottom = clientRect.Bottom;
     if ((window->Style & WS_VSCROLL) && client.X >= right && client.Y >= 0 && client.Y < bottom)
         return HTVSCROLL;
@@ -117,6 +121,9 @@ TLResult DefWindowProc(THwnd hwnd, uint32_t message, TWParam wParam, TLParam lPa
             TRect insets = DefaultInsets(*window);
             calc->Rect = {calc->Rect.Left + insets.Left, calc->Rect.Top + insets.Top,
                           calc->Rect.Right - insets.Right, calc->Rect.Bottom - insets.Bottom};
+            // The bar takes its rows from the top; measuring its entries asks the owner.
+            if (TMenuRecord* bar = FindMenuRecord(THMenu(window->Menu)); bar && !window->IsChild())
+                calc->Rect.Top = std::min(calc->Rect.Bottom, calc->Rect.Top + LayoutMenuBar(hwnd, *bar, calc->Rect.Width()));
         }
         return 0;
     }
@@ -178,11 +185,27 @@ TLResult DefWindowProc(THwnd hwnd, uint32_t message, TWParam wParam, TLParam lPa
         case SC_RESTORE:
             ShowWindow(hwnd, SW_RESTORE);
             break;
+        case SC_KEYMENU:
+            if (GetMenu(hwnd) != NullMenu)
+                TrackMenuBar(hwnd, char16_t(lParam));
+            break;
         default:
             break;
         }
         return 0;
+    case WM_NCLBUTTONDOWN:
+        if (wParam == TWParam(HTMENU))
+            TrackMenuBar(hwnd, 0, true, PointFromLParam(lParam));
+        return 0;
+    case WM_SYSKEYUP:
+        HandBackSavedEvent(hwnd, message);
+        if (wParam == vk::Apps)
+            SendContextMenu(hwnd, {-1, -1});
+        else
+            MenuKeyFromDefault(hwnd, message, wParam);
+        return 0;
     case WM_SYSKEYDOWN:
+        MenuKeyFromDefault(hwnd, message, wParam);
         HandBackSavedEvent(hwnd, message);
         if (wParam == vk::F(4) && (HighWordU(lParam) & 0x2000) && !(GetKeyState(vk::Control) & 0x8000))
             PostMessage(GetAncestorTopLevel(hwnd), WM_SYSCOMMAND, SC_CLOSE, 0);
@@ -192,15 +215,17 @@ TLResult DefWindowProc(THwnd hwnd, uint32_t message, TWParam wParam, TLParam lPa
             SendMessage(top, WM_SYSCOMMAND, SC_KEYMENU, TLParam(wParam));
         return 0;
     case WM_KEYDOWN:
+        MenuKeyFromDefault(hwnd, message, wParam);
         HandBackSavedEvent(hwnd, message);
         if (wParam == vk::F(10) && (GetKeyState(vk::Shift) & 0x8000))
             SendContextMenu(hwnd, {-1, -1});
         return 0;
     case WM_KEYUP:
-    case WM_SYSKEYUP:
         HandBackSavedEvent(hwnd, message);
         if (wParam == vk::Apps)
             SendContextMenu(hwnd, {-1, -1});
+        else
+            MenuKeyFromDefault(hwnd, message, wParam);
         return 0;
     case WM_CHAR:
     case WM_SYSDEADCHAR:

@@ -319,6 +319,15 @@ static bool ResolveMouse(TQueueEntry& entry, bool sideEffects)
         }
         if (sideEffects && message != WM_MOUSEWHEEL && message != WM_MOUSEHWHEEL)
             SendMessage(target, WM_SETCURSOR, TWParam(uint32_t(target)), MakeLParam(hit, int32_t(message)));
+        if (IsWindow(target) && hit == HTMENU && message >= WM_MOUSEMOVE && message <= WM_MBUTTONDBLCLK) {
+            // The menu bar lies in the non-client area: its messages carry the hit and the screen point.
+            entry.Msg.Message = message - WM_MOUSEMOVE + WM_NCMOUSEMOVE;
+            entry.Msg.WParam = TWParam(HTMENU);
+            entry.Msg.LParam = PointToParam(screen);
+            entry.Msg.Hwnd = target;
+            entry.Resolved = sideEffects;
+            return true;
+        }
         if (!IsWindow(target) || hit != HTCLIENT)
             return false;
     }

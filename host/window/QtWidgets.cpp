@@ -1,6 +1,7 @@
 // The widgets that show the program's windows, and the window layer's calls into Qt.
 
 #include "host/window/QtWindowInternal.h"
+#include "host/window/MenuInternal.h"
 #include "host/window/QtStdInternal.h"
 
 #include "host/gdi/QtDibSection.h"
@@ -233,8 +234,25 @@ void THostWidget::paintEvent(QPaintEvent*)
         int32_t vw = ScrollBarThickness(SB_VERT), hh = ScrollBarThickness(SB_HORZ);
         painter.fillRect(QRect(w - in.Right, h - in.Bottom, vw, hh), face);
     }
-    if (!window->IsChild())
+    if (!window->IsChild()) {
+        if (window->Menu != 0 && in.Top > 0) {
+            if (!window->MenuBarImage || window->MenuBarImage->Width() != w ||
+                window->MenuBarImage->Height() != in.Top) {
+                // The bar follows the window's width: it is laid out and drawn again first.
+                InQtPaint = true;
+                try {
+                    PaintMenuBar(m_hwnd);
+                } catch (...) {
+                    ReportUnhandledException(std::current_exception());
+                }
+                InQtPaint = false;
+                window = FindWindowRecord(m_hwnd);
+            }
+            if (window && window->MenuBarImage)
+                painter.drawImage(0, 0, window->MenuBarImage->Impl().Image);
+        }
         return;
+    }
     const QColor shadow = WindowColorForQt(GetSysColor(syscolor::BtnShadow));
     const QColor light = WindowColorForQt(GetSysColor(syscolor::BtnHighlight));
     const QColor dark = WindowColorForQt(GetSysColor(21)); // the 3D dark shadow
@@ -612,6 +630,12 @@ void BackendRefresh(TWindowRecord& window, const TRect* clientRect)
         widget->Client()->update(QRect(clientRect->Left, clientRect->Top, clientRect->Width(), clientRect->Height()));
     else
         widget->Client()->update();
+}
+
+void BackendRefreshNonClient(TWindowRecord& window)
+{
+    if (THostWidget* widget = window.Widget; widget && !widget->InQtPaint && window.Insets.Top > 0)
+        widget->update(QRect(0, 0, widget->width(), window.Insets.Top));
 }
 
 void BackendSetKeyboardFocus(TWindowRecord* window)

@@ -7,6 +7,7 @@
 #include "host/window/Paint.h"
 #include "host/window/StdControls.h"
 #include "host/window/WindowInternal.h"
+#include "host/window/MenuInternal.h"
 
 #include <algorithm>
 
@@ -398,6 +399,9 @@ bool DestroyWindow(THwnd hwnd)
     if (!window)
         return true;
     window->Destroying = true;
+    // The menu of a bar belongs to whoever made it; it only forgets the window.
+    if (TMenuRecord* bar = FindMenuRecord(THMenu(window->Menu)); bar && bar->BarWindow == hwnd)
+        bar->BarWindow = NullHwnd;
     ForgetInputStateOf(hwnd, true);
     window = FindWindowRecord(hwnd);
     if (window && window->IsChild() && !(window->ExStyle & WS_EX_NOPARENTNOTIFY))

@@ -71,6 +71,8 @@ struct TWindowRecord {
     std::unique_ptr<TControlState> Extra; ///< a standard control's own state
     TGdiFont* Font = nullptr;             ///< the font of WM_SETFONT (standard controls)
     uint8_t UiState = 0;                  ///< UISF_HIDEFOCUS, UISF_HIDEACCEL
+    uint32_t Menu = 0;                    ///< the menu bar of a top-level window (a menu handle)
+    std::unique_ptr<TDibSection> MenuBarImage; ///< the bar as last painted, shown in the non-client area
 
     TRect ClientRect() const
     {
@@ -138,6 +140,8 @@ void BackendApplyZOrder(TWindowRecord& window);
 void BackendSetTitle(TWindowRecord& window);
 /// Asks the desktop to show the client rectangle again from the back buffer.
 void BackendRefresh(TWindowRecord& window, const TRect* clientRect);
+/// Asks the desktop to show the non-client area (the menu bar) again.
+void BackendRefreshNonClient(TWindowRecord& window);
 void BackendSetKeyboardFocus(TWindowRecord* window);
 /// The caret of the window moved or appeared: a focused window tells the input method.
 void BackendCaretMoved(THwnd hwnd);

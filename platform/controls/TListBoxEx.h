@@ -78,6 +78,16 @@ private:
 /// it is collapsed); −1 when the node is absent or hidden under a collapsed ancestor.
 int32_t LineOfNode(const TTreeNodeEx& root, int32_t id);
 
-// FIXME: TTreeViewEx, the tree view drawn as lines of a hyper box, waits for the hyper box.
+/// The hyper-box text of a tree's visible lines, one line per node (character 13 between lines): the
+/// indentation, an expander link (number −Id − 1) or a blank box, and the node's link (number Id)
+/// around its text; the selected node is drawn in the highlight colours, and the ancestors of the
+/// selected node bold in the mark colour, so a selection inside a collapsed branch still shows.
+std::u16string TreeViewMarkup(const TTreeNodeEx& root, int32_t selectedId);
+/// A click on an expander link (a negative number) toggles its node; when the selected node's line is
+/// hidden by that, the toggled node becomes the selection. False for a number that names no node.
+bool ToggleTreeExpander(TTreeNodeEx& root, int32_t linkNumber, int32_t& selectedId);
+
+// FIXME: TTreeViewEx, the tree view drawn as lines of a hyper box (with the lines above), waits for
+// the hyper box.
 
 } // namespace platform

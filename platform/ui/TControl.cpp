@@ -1,5 +1,7 @@
 #include "platform/ui/TControl.h"
 
+#include "platform/dialogs/Menus.h"
+
 #include "host/base/Numeric.h"
 #include "host/base/Utf.h"
 #include "host/gdi/TDeviceContext.h"
@@ -97,6 +99,7 @@ TControl::~TControl()
     ForgetDragControl(this);
     if (HasApp())
         App().ForgetControl(this);
+    PopupList().ForgetControl(this);
     if (GetMouseCaptureControl() == this)
         SetMouseCaptureControl(nullptr);
     m_font.OnChange = nullptr;
@@ -729,6 +732,8 @@ void TControl::Notification(TComponent* component, TOperation operation)
     TComponent::Notification(component, operation);
     if (operation == TOperation::Remove && component == m_wheelTarget)
         m_wheelTarget = nullptr;
+    if (operation == TOperation::Remove && component == static_cast<TComponent*>(m_popupMenu))
+        m_popupMenu = nullptr;
 }
 
 namespace {

@@ -72,6 +72,7 @@ using TMouseWheelEvent =
     std::function<void(TComponent* sender, TShiftState shift, int32_t count, int32_t direction, int32_t lines)>;
 
 class TControl;
+class TPopupMenu;
 class TDragObject;
 struct TResizeGrip;
 /// What is dragged, as a target's events see it: the dragged control when the drag object stands for
@@ -240,6 +241,10 @@ public:
     /// Shows the context menu of this control or of the nearest parent that has one, at a client point
     /// of this control; false when there is none.
     virtual bool ShowContextMenu(host::TPoint point);
+    /// The context menu of this control (not owned; forgotten when it is freed).
+    TPopupMenu* PopupMenu() const { return m_popupMenu; }
+    void SetPopupMenu(TPopupMenu* menu);
+    virtual TPopupMenu* GetPopupMenu() const { return m_popupMenu; }
     /// Wheel deltas of less than a notch wait here until they make one.
     int32_t WheelRemainder = 0;
     /// How the wheel scrolls this control: 0 not at all, 1 a scrolling window, 2 a scroll bar, 3 a list
@@ -282,6 +287,7 @@ private:
     std::string m_hint;
     int32_t m_lastFontHeight = 0;
     TControl* m_wheelTarget = nullptr;
+    TPopupMenu* m_popupMenu = nullptr;
     std::unique_ptr<TResizeGrip> m_grip;
     void WheelRouting(TMessage& message);
 

@@ -7,6 +7,7 @@
 #include "host/window/Messages.h"
 #include "host/window/MessageQueue.h"
 #include "host/window/Window.h"
+#include "platform/dialogs/Menus.h"
 #include "platform/ui/ControlHelpers.h"
 #include "platform/ui/TForm.h"
 #include "platform/ui/TScrollingWinControl.h"
@@ -19,10 +20,34 @@ using namespace host;
 
 bool TControl::DescribeAccessible(TAccItem&) { return false; }
 
-bool TControl::ShowContextMenu(TPoint)
+void TControl::SetPopupMenu(TPopupMenu* menu)
 {
-    // FIXME: the popup menu of the control or of its nearest parent that has one shows here once menus
-    // exist (the search stops at a control whose ControlStyle says so).
+    if (m_popupMenu == menu)
+        return;
+    if (m_popupMenu)
+        RemoveFreeNotification(m_popupMenu);
+    m_popupMenu = menu;
+    if (menu)
+        FreeNotification(menu);
+}
+
+bool TControl::ShowContextMenu(TPoint point)
+{
+    for (TControl* control = this; control; control = control->Parent()) {
+        if (TPopupMenu* menu = control->GetPopupMenu()) {
+            TControlWatch watch(this);
+            if (TForm* form = GetParentForm())
+                form->CancelModes(this);
+            if (!watch.Alive())
+                return true;
+            menu->SetPopupSource(control);
+            const TPoint screen = ClientToScreen(point);
+            menu->Popup(screen.X, screen.Y);
+            return true;
+        }
+        if (control->ControlStyle() & cstyle::StopsPopupSearch)
+            return false;
+    }
     return false;
 }
 

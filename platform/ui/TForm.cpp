@@ -1,5 +1,7 @@
 #include "platform/ui/TForm.h"
 
+#include "platform/dialogs/Menus.h"
+
 #include "host/base/Numeric.h"
 #include "host/gdi/GdiObjects.h"
 #include "host/gdi/TDeviceContext.h"
@@ -416,12 +418,40 @@ TLResult TForm::ClientEntry(void* object, THwnd hwnd, uint32_t msg, TWParam wPar
     return result;
 }
 
+void TForm::SetMenu(TMainMenu* menu)
+{
+    if (m_menu == menu)
+        return;
+    if (m_menu) {
+        RemoveFreeNotification(m_menu);
+        if (HasWindow())
+            m_menu->AttachTo(NullHwnd);
+        PopupList().Remove(m_menu);
+    }
+    m_menu = menu;
+    if (!menu)
+        return;
+    FreeNotification(menu);
+    PopupList().Add(menu);
+    if (HasWindow() && m_formStyle != fsMDIChild)
+        menu->AttachTo(Handle());
+}
+
+void TForm::Notification(TComponent* component, TOperation operation)
+{
+    TScrollingWinControl::Notification(component, operation);
+    if (operation == TOperation::Remove && component == static_cast<TComponent*>(m_menu))
+        m_menu = nullptr;
+}
+
 void TForm::CreateWnd()
 {
     TScrollingWinControl::CreateWnd();
     if (!HasWindow())
         return;
     ApplyAcceleratorOption(*this);
+    if (m_menu && m_formStyle != fsMDIChild)
+        m_menu->AttachTo(Handle());
     if (m_formStyle == fsStayOnTop)
         SetWindowPos(Handle(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     if (m_formStyle == fsMDIForm) {

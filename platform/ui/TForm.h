@@ -42,6 +42,8 @@ using TCloseEvent = std::function<void(TComponent* sender, TCloseAction& action)
 using TCloseQueryEvent = std::function<void(TComponent* sender, bool& canClose)>;
 
 /// A label that hands the focus of its mnemonic to another control (the labels implement it).
+class TMainMenu;
+
 class TFocusLabel {
 public:
     virtual ~TFocusLabel();
@@ -73,6 +75,11 @@ public:
     void SetBorderStyle(TBorderStyle style);
     TFormStyle FormStyle() const { return m_formStyle; }
     void SetFormStyle(TFormStyle style);
+    /// The form's own menu bar (not owned; forgotten when it is freed). The form hands the bar's
+    /// messages to the menus and its menu key opens it.
+    TMainMenu* Menu() const { return m_menu; }
+    void SetMenu(TMainMenu* menu);
+    void Notification(TComponent* component, TOperation operation) override;
     TWindowState WindowState() const { return m_windowState; }
     void SetWindowState(TWindowState state);
     bool KeyPreview() const { return m_keyPreview; }
@@ -175,6 +182,7 @@ private:
     bool m_keyPreview = false;
     bool m_active = false;
     TFormStyle m_formStyle = fsNormal;
+    TMainMenu* m_menu = nullptr;
     TControlCanvas m_canvas;
     TModalResult m_modalResult = 0;
     host::THwnd m_clientWindow{};

@@ -3,6 +3,10 @@
 
 #include "platform/ui/TForm.h"
 
+#include "host/window/Menu.h"
+#include "host/window/StdControls.h"
+#include "platform/dialogs/Menus.h"
+
 #include "host/base/Exception.h"
 #include "host/window/Input.h"
 #include "host/window/Mdi.h"
@@ -404,8 +408,40 @@ void TForm::OnSize(TMessage& message)
     ComputeAutoRanges();
 }
 
+/// The messages of a form's bar go to its menu first: commands, pop-ups about to show, owner drawing
+/// and typed characters. True when the menu handled the message.
+static bool FormMenuMessage(TForm& form, TMessage& message)
+{
+    TMainMenu* menu = form.Menu();
+    if (!menu)
+        return false;
+    switch (message.Msg) {
+    case WM_COMMAND:
+        return message.LParam == 0 && HighWordU(TLParam(message.WParam)) == 0 &&
+               menu->DispatchCommand(LowWordU(TLParam(message.WParam)));
+    case WM_INITMENUPOPUP:
+        return menu->DispatchPopup(ParamToMenu(TLParam(message.WParam)));
+    case WM_DRAWITEM:
+    case WM_MEASUREITEM:
+    case WM_MENUCHAR: {
+        if ((message.Msg == WM_DRAWITEM && reinterpret_cast<TDrawItemStruct*>(message.LParam)->CtlType != ODT_MENU) ||
+            (message.Msg == WM_MEASUREITEM &&
+             reinterpret_cast<TMeasureItemStruct*>(message.LParam)->CtlType != ODT_MENU))
+            return false;
+        TMessage forwarded{message.Msg, message.WParam, message.LParam, 0};
+        PopupList().WndProc(forwarded);
+        message.Result = forwarded.Result;
+        return forwarded.Result != 0;
+    }
+    default:
+        return false;
+    }
+}
+
 void TForm::Dispatch(TMessage& message)
 {
+    if (FormMenuMessage(*this, message))
+        return;
     switch (message.Msg) {
     case WM_PAINT:
         if (HasWindow() && IsIconic(Handle())) {
@@ -466,9 +502,11 @@ void TForm::Dispatch(TMessage& message)
         return;
     case XM_APPSYSCOMMAND:
         // The menu key of a form without a menu of its own, and of every document child, opens the
-        // main window's menu.
-        // FIXME: a form with a menu of its own that is not a document child answers 0 here (its own
-        // menu opens) once forms have menus.
+        // main window's menu; a form with its own bar answers 0 and its own menu opens.
+        if (m_menu && m_formStyle != fsMDIChild && HasWindow() && GetMenu(Handle()) != NullMenu) {
+            message.Result = 0;
+            return;
+        }
         if (HasApp()) {
             CancelModes(nullptr);
             const auto* command = reinterpret_cast<const TMessage*>(message.LParam);

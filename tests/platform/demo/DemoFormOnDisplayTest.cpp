@@ -5,10 +5,12 @@
 
 #include "host/gdi/TDibSection.h"
 #include "host/window/Input.h"
+#include "host/window/Menu.h"
 #include "host/window/Messages.h"
 #include "host/window/Paint.h"
 #include "host/window/Window.h"
 #include "platform/controls/ExtCtrls.h"
+#include "platform/dialogs/Menus.h"
 #include "platform/controls/TButton.h"
 #include "platform/controls/TCheckListBox.h"
 #include "platform/controls/TComboBox.h"
@@ -196,6 +198,46 @@ TEST_F(DemoFormOnDisplayTest, TabVisitsEveryControlInTabOrderAndAccentedTextReac
     EXPECT_TRUE(PumpUntil([edit] { return edit->GetWideCaption() == u"été où ça"; }, 5000))
         << "the field holds \"" << edit->Text() << "\"";
     std::system("setxkbmap us");
+}
+
+TEST_F(DemoFormOnDisplayTest, AltFOpensFichierAndAnItemsLetterSendsItsCommand)
+{
+    const char* platform = std::getenv("QT_QPA_PLATFORM");
+    ASSERT_TRUE(platform && std::string(platform) == "xcb") << "run under a virtual X display";
+    auto* form = new TForm(m_owner.get());
+    form->SetBounds(60, 60, 400, 240);
+    form->SetCaption("Menus");
+    auto* menu = new TMainMenu(m_owner.get());
+    std::vector<std::string> opened;
+    auto add = [&](TMenuItem* parent, const char* caption) {
+        auto* item = new TMenuItem(nullptr);
+        item->SetCaption(caption);
+        item->OnClick = [&opened](TMenuItem* sender) { opened.push_back(sender->Caption()); };
+        parent->Add(item);
+        return item;
+    };
+    TMenuItem* file = add(menu->Items(), "&Fichier");
+    TMenuItem* open = add(file, "&Ouvrir\tCtrl+O");
+    add(file, "&Enregistrer");
+    add(menu->Items(), "&Aide");
+    form->SetMenu(menu);
+    TMessageLog log(*form);
+    form->Show();
+    ASSERT_TRUE(PumpUntil([form] { return IsWindowOnScreen(form->Handle()); })) << "the window never showed";
+    host::SetForegroundWindow(form->Handle());
+    Settle();
+    EXPECT_GT(GetMenuBarHeight(form->Handle()), 0);
+
+    // The menu loop runs inside the program's loop; both keys wait in the queue for it.
+    ASSERT_EQ(std::system("xdotool key --clearmodifiers alt+f o"), 0);
+    ASSERT_TRUE(PumpUntil([&] { return opened.size() >= 2; })) << "the command never arrived";
+    EXPECT_EQ(opened[0], "&Fichier") << "its drop-down was about to show";
+    EXPECT_EQ(opened[1], open->Caption());
+    bool commandSeen = false;
+    for (const TMessage& m : log.Seen())
+        commandSeen |= m.Msg == WM_COMMAND && m.WParam == TWParam(open->CommandId());
+    EXPECT_TRUE(commandSeen) << "the item's letter posts WM_COMMAND with its id";
+    EXPECT_FALSE(IsInMenuLoop());
 }
 
 } // namespace
