@@ -35,10 +35,11 @@ if [ "$use_clang" = 1 ]; then
   # -Werror stays off: the set of warnings differs between the compilers.
   compiler=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_CXX_FLAGS=-ftime-trace)
 fi
+mkdir -p "$build"
 CCACHE_DISABLE=1 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${compiler[@]}" \
-  "${cmake_args[@]}" >/dev/null
+  "${cmake_args[@]}" >"$build/configure.log" 2>&1 || { tail -30 "$build/configure.log" >&2; exit 1; }
 start=$(date +%s)
-CCACHE_DISABLE=1 cmake --build "$build" -j "$jobs" >/dev/null
+CCACHE_DISABLE=1 cmake --build "$build" -j "$jobs" >"$build/build.log" 2>&1 || { tail -30 "$build/build.log" >&2; exit 1; }
 echo "build-times: built in $(( $(date +%s) - start )) s wall with $jobs jobs"
 
 python3 - "$build" "$count" "$use_clang" <<'EOF'
