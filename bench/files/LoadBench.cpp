@@ -82,3 +82,28 @@ static void BM_LoadFrenchRtf(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(f.Bytes));
 }
 BENCHMARK(BM_LoadFrenchRtf)->Unit(benchmark::kMillisecond);
+
+// Bookmarks closed in the order they were opened, N of them: each end finds its start at once, so the
+// load grows linearly with N (reported as the complexity).
+static void BM_LoadManyOpenBookmarks(benchmark::State& state)
+{
+    File(); // the environment and services
+    const int count = int(state.range(0));
+    std::string rtf = "{\\rtf1 ";
+    for (int i = 0; i < count; ++i)
+        rtf += "{\\*\\bkmkstart b" + std::to_string(i) + "}";
+    rtf += "x";
+    for (int i = 0; i < count; ++i)
+        rtf += "{\\*\\bkmkend b" + std::to_string(i) + "}";
+    rtf += "\\par}";
+    for (auto _ : state) {
+        model::TDoc* doc = model::CreateDocWithoutWindow();
+        model::TDocOpeningOptions options;
+        model::InitMemoryOpeningOptions(options, rtf.data(), rtf.size());
+        if (!files::LoadDocument(*doc, options) || doc->BookmarkNames().size() != size_t(count))
+            state.SkipWithError("the bookmarks did not all load");
+        model::DestroyDocument(doc);
+    }
+    state.SetComplexityN(count);
+}
+BENCHMARK(BM_LoadManyOpenBookmarks)->Arg(2000)->Arg(20000)->Complexity()->Unit(benchmark::kMillisecond);

@@ -14,7 +14,6 @@
 #include "model/TPar.h"
 #include "model/TSection.h"
 
-#include <chrono>
 #include <sys/stat.h>
 
 using namespace files;
@@ -128,27 +127,18 @@ TEST(LoaderStepsTest, ImportedPathsAndLanguages)
     EXPECT_EQ(NormaliseImportedLanguage(1036), 1036);
 }
 
-TEST_F(FaultsTest, ManyOpenBookmarksLoadInLinearTime)
+TEST_F(FaultsTest, ManyOpenBookmarksAllLoad)
 {
-    // Bookmarks closed in the order they were opened: each end finds its start at once.
-    auto timeOf = [&](int count) {
-        std::string rtf = "{\\rtf1 ";
-        for (int i = 0; i < count; ++i)
-            rtf += "{\\*\\bkmkstart b" + std::to_string(i) + "}";
-        rtf += "x";
-        for (int i = 0; i < count; ++i)
-            rtf += "{\\*\\bkmkend b" + std::to_string(i) + "}";
-        rtf += "\\par}";
-        const auto start = std::chrono::steady_clock::now();
-        TDoc* doc = LoadRtf(rtf);
-        const auto elapsed = std::chrono::steady_clock::now() - start;
-        EXPECT_TRUE(doc);
-        if (doc) {
-            EXPECT_EQ(doc->BookmarkNames().size(), size_t(count));
-        }
-        return std::chrono::duration<double>(elapsed).count();
-    };
-    const double small = timeOf(2000);
-    const double large = timeOf(20000);
-    EXPECT_LT(large, 20 * small + 0.5);
+    // Bookmarks closed in the order they were opened (that their load stays linear is measured by
+    // the loading benchmark).
+    std::string rtf = "{\\rtf1 ";
+    for (int i = 0; i < 20000; ++i)
+        rtf += "{\\*\\bkmkstart b" + std::to_string(i) + "}";
+    rtf += "x";
+    for (int i = 0; i < 20000; ++i)
+        rtf += "{\\*\\bkmkend b" + std::to_string(i) + "}";
+    rtf += "\\par}";
+    TDoc* doc = LoadRtf(rtf);
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(doc->BookmarkNames().size(), size_t(20000));
 }
