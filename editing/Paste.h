@@ -56,8 +56,6 @@ enum : uint32_t {
 }
 uint32_t& PasteModeFlags();
 
-/// The refusal of a paste or a table change that would pass 63 cells in a row.
-extern const char16_t* const ColumnLimitMessage;
 
 /// Runs a paste inside the caller's open operation (action 14's worker
 /// calls it, as do moves, character insertion and the clip collector).

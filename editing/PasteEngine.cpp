@@ -41,9 +41,6 @@ namespace editing {
 
 using namespace model;
 
-const char16_t* const ColumnLimitMessage =
-    u"Cette opération dépasserait le nombre maximal de colonnes autorisé dans une ligne de tableau.";
-
 uint32_t& PasteModeFlags()
 {
     static uint32_t flags = 0;

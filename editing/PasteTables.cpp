@@ -10,6 +10,7 @@
 #include "editing/PasteInternal.h"
 #include "editing/Services.h"
 #include "editing/SubOperations.h"
+#include "editing/Tables.h"
 #include "host/base/TMemory.h"
 #include "model/ContentStream.h"
 #include "model/TCompoundFragment.h"

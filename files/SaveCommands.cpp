@@ -233,7 +233,7 @@ static bool RefusedAsOpenElsewhere(const TDoc& doc, const std::u16string& name)
     if (!other || other == &doc)
         return false;
     const std::u16string shortName = name.substr(name.rfind(u'/') + 1);
-    platform::ShowError("Un document situé dans le même dossier et portant le même nom (" + Quoted(shortName) +
+    platform::ShowError("Un document situé dans le même dossier et portant le même nom (" + QuotedName(shortName) +
                         ") est déjà ouvert. Il est impossible d'enregistrer deux documents sous le même nom dans le "
                         "même dossier. Vous pouvez soit enregistrer le présent document sous un nom différent dans "
                         "ce même dossier, soit conserver le même nom mais l'enregistrer dans un dossier différent.");

@@ -3,6 +3,7 @@
 #include "editing/EditActions.h"
 #include "editing/FieldRegistry.h"
 #include "editing/InsDel.h"
+#include "editing/Tables.h"
 #include "editing/Undo.h"
 #include "host/base/Geometry.h"
 #include "host/base/TMemory.h"

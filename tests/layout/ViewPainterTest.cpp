@@ -927,7 +927,7 @@ TEST_F(TViewPainterTest, TheCurrentTableShowsItsHandlesAndADraggedBorderItsDoubl
     ASSERT_NE(table, nullptr);
     ASSERT_FALSE(table->MoveHandle.IsEmpty());
     ASSERT_FALSE(table->SizeHandle.IsEmpty());
-    const uint32_t red = host::ColorToPixel(ColorManager().AdaptToPageColor(Red)) & 0xFFFFFF;
+    const uint32_t red = host::ColorToPixel(ColorManager().AdaptToPageColor(TestRed)) & 0xFFFFFF;
     const host::TRect page = PageRect(0);
     auto onWindow = [&](const host::TRect& r) {
         const host::TPoint a = table->PixelPointToPage({r.Left, r.Top});
