@@ -44,17 +44,6 @@ bool PastedRowsFit(const std::vector<int32_t>& landing, const std::vector<int32_
     return true;
 }
 
-static int32_t CellCountOf(const TTableRow& row)
-{
-    return std::clamp(row.Record.CellCount, 0, MaxTableCells);
-}
-
-/// The left edge of a cell of a row record (the row's left for cell 0).
-static int32_t CellLeft(const TTableRowRecord& row, int32_t cell)
-{
-    return cell <= 0 ? row.Left : row.Cells[size_t(std::min(cell, MaxTableCells) - 1)].Right;
-}
-
 static void RefuseColumns(TDoc&)
 {
     Services().Messages().ShowInformation(ColumnLimitMessage);
@@ -99,7 +88,7 @@ void AppendTableRows(TDoc& doc, int32_t n)
     const TTableRow& last = *rows.back();
     TDocRange lastRow;
     doc.RowRange(table.End.Paragraph, lastRow);
-    const int32_t cells = CellCountOf(last);
+    const int32_t cells = CellCountOf(last.Record);
     host::TMemory run;
     TRunObjects objects;
     for (int32_t r = 0; r < n; ++r) {
@@ -184,9 +173,9 @@ void PasteAsNewColumns(TPasteSession& session)
     std::vector<int32_t> landing;
     std::vector<int32_t> pasted;
     for (TTableRow* row : targetRows)
-        landing.push_back(CellCountOf(*row));
+        landing.push_back(CellCountOf(row->Record));
     for (TTableRow* row : pasteRows)
-        pasted.push_back(CellCountOf(*row));
+        pasted.push_back(CellCountOf(row->Record));
     if (!PastedRowsFit(landing, pasted)) {
         RefuseColumns(doc);
         return;
@@ -207,7 +196,7 @@ void PasteAsNewColumns(TPasteSession& session)
         record = targetRows[i]->Record;
         const TTableRowRecord& paste = pasteRows[i]->Record;
         const int32_t count = std::clamp(record.CellCount, 0, MaxTableCells);
-        const int32_t added = CellCountOf(*pasteRows[i]);
+        const int32_t added = CellCountOf(pasteRows[i]->Record);
         int32_t insertion = record.Left >= x ? 0 : count;
         for (int32_t c = 0; c < count && insertion == count; ++c)
             if (record.Cells[size_t(c)].Right >= x)
@@ -267,7 +256,7 @@ void PasteCells(TPasteSession& session)
     for (size_t i = 0; i < pasteRows.size(); ++i) {
         const size_t t = std::min(first + i, targetRows.size() - 1);
         landing.push_back(CellIndexAtX(targetRows[t]->Record, x));
-        pasted.push_back(CellCountOf(*pasteRows[i]));
+        pasted.push_back(CellCountOf(pasteRows[i]->Record));
     }
     if (!PastedRowsFit(landing, pasted)) {
         RefuseColumns(doc);
@@ -291,7 +280,7 @@ void PasteCells(TPasteSession& session)
         record = changedRows[i]->Record;
         const TTableRowRecord& paste = pasteRows[i]->Record;
         const int32_t count = std::clamp(record.CellCount, 0, MaxTableCells);
-        const int32_t added = CellCountOf(*pasteRows[i]);
+        const int32_t added = CellCountOf(pasteRows[i]->Record);
         const int32_t insertion = CellIndexAtX(record, x);
         int32_t newCount = count;
         if (added > count - insertion) {

@@ -68,6 +68,7 @@ public:
     void UpdateNow() override {}
     bool HasFocus() const override { return true; }
     bool DraggedAnchor(int32_t&, int32_t&) const override { return false; }
+    TTableInteraction TableInteraction() const override { return {}; }
     host::TDeviceContext* DeviceContext() override { return nullptr; }
     void UpdateCaretShown() override {}
     void EraseTrackingMarks() override {}

@@ -14,7 +14,7 @@ namespace {
 /// Every character 7 pixels wide (8 in bold), as a box font would be.
 const THyperMeasure FixedWidth = [](char16_t, bool bold) { return bold ? 8 : 7; };
 
-std::vector<std::u16string> LineTexts(std::u16string_view text, int32_t width)
+std::vector<std::u16string> HyperLineTexts(std::u16string_view text, int32_t width)
 {
     std::vector<std::u16string> texts;
     for (const THyperBoxLine& line : LayoutHyperText(text, width, THyperMetrics(), FixedWidth, 0, 0xFFFFFF))
@@ -69,7 +69,7 @@ TEST(THyperBoxLayoutTest, WrapsAtSpacesAndCutsWordsThatDoNotFit)
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
-        EXPECT_EQ(LineTexts(c.Text, c.Width), c.Lines);
+        EXPECT_EQ(HyperLineTexts(c.Text, c.Width), c.Lines);
     }
 }
 

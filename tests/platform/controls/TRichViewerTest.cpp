@@ -16,7 +16,7 @@ struct TFixedMeasure {
     }
 };
 
-std::vector<std::u16string> LineTexts(std::u16string_view text, int32_t width)
+std::vector<std::u16string> RichLineTexts(std::u16string_view text, int32_t width)
 {
     TFixedMeasure measure;
     std::vector<std::u16string> texts;
@@ -50,7 +50,7 @@ TEST(TRichViewerTest, BreaksAtSpacesAndKeepsLongWordsWhole)
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
-        EXPECT_EQ(LineTexts(c.Text, c.Width), c.Lines);
+        EXPECT_EQ(RichLineTexts(c.Text, c.Width), c.Lines);
     }
 }
 
