@@ -13,6 +13,7 @@
 //       --benchmark_filter='BM_BoldWholeText/300'
 
 #include "bench/support/CountingAllocator.h"
+#include "bench/support/EditingBench.h"
 #include "bench/support/FrenchProse.h"
 #include "editing/EditActions.h"
 #include "editing/EditingServices.h"
@@ -47,129 +48,16 @@ using namespace editing;
 
 namespace {
 
-constexpr int32_t TextWidth = 9070;
-
-/// The window of the document: it records nothing.
-class TStandInWindow final : public TDocWindow {
-public:
-    int32_t ViewWidth() const override { return 800; }
-    int32_t ViewHeight() const override { return 600; }
-    void LayoutControls() override {}
-    void HideCaret() override {}
-    void UpdateCaret() override {}
-    void UpdateScrollRanges() override {}
-    void ScrollContents(int32_t, int32_t) override {}
-    void Activate() override {}
-    void Release(TWindowRelease) override {}
-    host::TRect PageArea() const override { return {0, 0, 800, 600}; }
-    int32_t RulerMarkerWidth() const override { return 9; }
-    void SetScrollBars(int32_t, int32_t, int32_t, int32_t) override {}
-    void RulersFollowScroll(bool) override {}
-    void UpdateNow() override {}
-    bool HasFocus() const override { return true; }
-    bool DraggedAnchor(int32_t&, int32_t&) const override { return false; }
-    TTableInteraction TableInteraction() const override { return {}; }
-    host::TDeviceContext* DeviceContext() override { return nullptr; }
-    void UpdateCaretShown() override {}
-    void EraseTrackingMarks() override {}
-    void Repaint() override {}
-    void RefreshFrame() override {}
-};
-
-class TStandInWindows final : public TDocWindowFactory {
-public:
-    TDocWindow* CreateWindow(TDoc&) override { return &Window; }
-    TStandInWindow Window;
-};
-
-/// The view as main has it: no boxes or pages; the caret's paragraph is
-/// broken into lines again, nothing is painted.
-class TStandInView final : public TViewUpdates {
-public:
-    void Paginate(TDoc&, int32_t, int32_t) override {}
-    int32_t LastVisiblePage(TDoc&) override { return 0; }
-    int32_t PageOfParagraph(TDoc&, int32_t) override { return -1; }
-    int32_t PageOfPosition(TDoc&, const TDocPosition&) override { return -1; }
-    bool HasPendingNotes(TDoc&, int32_t) override { return false; }
-    bool IsRangeVisible(TDoc&, const TDocRange&) override { return true; }
-    void EnsureLayoutAtPosition(TDoc&, const TDocPosition&) override {}
-    void ScrollCaretIntoView(TDoc&, int) override {}
-    void ScrollToPoint(TDoc&, const TDocPosition&, int32_t, int32_t) override {}
-    void PlaceCaret(TDoc& doc) override
-    {
-        TPar& par = *doc.Paragraph(doc.Caret.Paragraph);
-        if (!par.HasFlag(ParFlag::LaidOut) || par.GetLineCount() == 0) {
-            par.ResetLayout(true, TextWidth);
-            ++Refits;
-        }
-    }
-    void PaintView(TDoc&, const TDocRange&) override {}
-    void ScheduleRedraw(TDoc&, int32_t) override {}
-    void SetCellBoxRange(TDoc&, int32_t, const TDocRange&) override {}
-    int64_t Refits = 0;
-};
-
-/// The null objects of what typing does not use, answering quietly.
-class TQuietView final : public TViewServices {
-public:
-    int32_t LineWidthFromBox(const TLine&) override { return TextWidth; }
-    void LeaveBox(TLine&) override {}
-    void TakeBoxSlot(TLine&) override {}
-    bool BoxScalesPictures(const TLayoutBox*) override { return false; }
-    bool LaidOutPageRect(TDoc&, int32_t, host::TRect&) override { return false; }
-    void ArrangePages(TDoc&) override {}
-    void RelayoutAll(TDoc&) override {}
-    void FreePages(TDoc&) override {}
-    void PaginateToEnd(TDoc&) override {}
-    void EnsureLayoutAtCaret(TDoc&) override {}
-    void ResetPageGeometry(TDoc&) override {}
-    void RepaintView(TDoc&) override {}
-    void ScrollContents(TDoc&, host::TPoint) override {}
-    void FitColumnWidths(TSectionFormat&, int32_t) override {}
-    void CloseSplitView(TDoc&) override {}
-    int32_t LaidOutPageCount(const TDoc&) const override { return 0; }
-    TSection* SectionOfLaidOutPage(const TDoc&, int32_t) const override { return nullptr; }
-    std::vector<TPageLineBox> PageLineBoxes(const TDoc&) const override { return {}; }
-    bool CurrentPageTop(const TDoc&, int32_t&) const override { return false; }
-    bool CurrentPageTextLeft(const TDoc&, int32_t&) const override { return false; }
-    int32_t DraftStyleAreaWidth(const TDoc&) const override { return 0; }
-};
-
-struct TBench {
-    TStandInWindows Windows;
-    TStandInView View;
-    TQuietView ModelView;
-    std::map<int, std::unique_ptr<TDoc>> Documents;
-};
-
-TBench& Bench()
-{
-    static TBench* bench = [] {
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        layout::InitEnvironment({});
-        layout::InitGraphics();
-        new layout::TFontManager;
-        auto* b = new TBench;
-        model::Services().Install(&layout::FontFactsService());
-        model::Services().Install(&layout::LineFittingService());
-        model::Services().Install(&b->Windows);
-        model::Services().Install(&b->ModelView);
-        model::Services().Install(&EditingServices());
-        editing::Services().Install(&b->View);
-        return b;
-    }();
-    return *bench;
-}
-
 /// A document of `pages` pages of 3,000 characters; in every sentence one word is bold.
 TDoc& Document(int pages)
 {
-    TBench& bench = Bench();
-    std::unique_ptr<TDoc>& doc = bench.Documents[pages];
+    static std::map<int, std::unique_ptr<TDoc>> documents;
+    bench::InstallEditingBenchServices();
+    std::unique_ptr<TDoc>& doc = documents[pages];
     if (doc)
         return *doc;
     doc = std::make_unique<TDoc>(TDocKind::WithWindow);
-    const int32_t font = int32_t(uint32_t(layout::TFontManager::Instance()->FindFont(u"Times New Roman", 0)->Handle));
+    const int32_t font = bench::EditingBenchFont();
     uint32_t seed = 1;
     int64_t chars = 0;
     int32_t index = doc->ParagraphCount();
@@ -208,19 +96,8 @@ TDoc& Document(int pages)
         doc->InsertParagraph(index++, TStory::Main, std::move(par));
     }
     for (int32_t i = 0; i < doc->ParagraphCount(); ++i)
-        doc->Paragraph(i)->ResetLayout(true, TextWidth);
+        doc->Paragraph(i)->ResetLayout(true, bench::EditingTextWidth);
     return *doc;
-}
-
-std::vector<std::string> Contents(TDoc& doc)
-{
-    std::vector<std::string> out;
-    for (int32_t i = 0; i < doc.ParagraphCount(); ++i) {
-        doc.Paragraph(i)->NormaliseContent();
-        const host::TMemory& content = doc.Paragraph(i)->Content();
-        out.emplace_back(reinterpret_cast<const char*>(content.Data()), content.Size());
-    }
-    return out;
 }
 
 double MillisecondsSince(std::chrono::steady_clock::time_point start)
@@ -245,7 +122,7 @@ double MillisecondsSince(std::chrono::steady_clock::time_point start)
 static void BM_BoldWholeText(benchmark::State& state)
 {
     TDoc& doc = Document(int(state.range(0)));
-    const std::vector<std::string> before = Contents(doc);
+    const std::vector<std::string> before = bench::ParagraphContents(doc);
     double actionMs = 0;
     double undoMs = 0;
     double redoMs = 0;
@@ -263,19 +140,19 @@ static void BM_BoldWholeText(benchmark::State& state)
         actionMs = MillisecondsSince(start);
         actionAllocs = bench::AllocationCount() - allocations;
         kept = UndoBytesHeld(doc);
-        const std::vector<std::string> bold = Contents(doc);
+        const std::vector<std::string> bold = bench::ParagraphContents(doc);
         allocations = bench::AllocationCount();
         start = std::chrono::steady_clock::now();
         UndoLast(doc);
         undoMs = MillisecondsSince(start);
         undoAllocs = bench::AllocationCount() - allocations;
-        same = same && Contents(doc) == before;
+        same = same && bench::ParagraphContents(doc) == before;
         allocations = bench::AllocationCount();
         start = std::chrono::steady_clock::now();
         RedoNext(doc);
         redoMs = MillisecondsSince(start);
         redoAllocs = bench::AllocationCount() - allocations;
-        same = same && Contents(doc) == bold;
+        same = same && bench::ParagraphContents(doc) == bold;
         state.PauseTiming();
         UndoEverything(doc);
         ClearUndoHistory(doc);
