@@ -77,19 +77,6 @@ static size_t TableEditingRowIndex(const std::vector<TRowSpan>& rows, int32_t pa
     return rows.size();
 }
 
-/// The cell of a record whose right edge nearly equals `right`; -1 when none.
-static int32_t TableEditingCellAt(const TTableRowRecord& record, int32_t right)
-{
-    for (int32_t i = 0; i < CellCountOf(record); ++i)
-        if (model::NearlyEqual(record.Cells[size_t(i)].Right, right))
-            return i;
-    return -1;
-}
-
-static bool TableEditingIsCovered(const TTableCell& cell)
-{
-    return cell.Merged && !cell.MergeStart;
-}
 
 /// The first paragraph of cell `cell` of row `row` of the table at `tableStart`; -1 when none.
 static int32_t TableEditingCellStart(TDoc& doc, int32_t tableStart, size_t row, int32_t cell)
@@ -145,7 +132,7 @@ TCellBlock AnalyseCellBlock(TDoc& doc)
             doc.CellRange(p, cell);
             const int32_t index = doc.CellIndexOfParagraph(p);
             p = cell.End.Paragraph + 1;
-            if (index >= CellCountOf(rowRecord) || TableEditingIsCovered(rowRecord.Cells[size_t(index)]))
+            if (index >= CellCountOf(rowRecord) || IsCoveredCell(rowRecord.Cells[size_t(index)]))
                 continue;
             const int32_t left = CellLeft(rowRecord, index);
             const int32_t right = rowRecord.Cells[size_t(index)].Right;
@@ -153,8 +140,8 @@ TCellBlock AnalyseCellBlock(TDoc& doc)
                 return block;
             if (rowRecord.Cells[size_t(index)].MergeStart)
                 for (size_t below = rowIndex + 1; below < rows.size(); ++below) {
-                    const int32_t at = TableEditingCellAt(rows[below].Row->Record, right);
-                    if (at < 0 || !TableEditingIsCovered(rows[below].Row->Record.Cells[size_t(at)]))
+                    const int32_t at = CellWithRightEdge(rows[below].Row->Record, right);
+                    if (at < 0 || !IsCoveredCell(rows[below].Row->Record.Cells[size_t(at)]))
                         break;
                     if (!record(int32_t(below), left, right))
                         return block;
@@ -202,7 +189,7 @@ void MergeCells(TDoc& doc)
             return;
         TTableRowRecord record = rows[size_t(r)].Row->Record;
         const int32_t count = CellCountOf(record);
-        int32_t last = TableEditingCellAt(record, block.Right);
+        int32_t last = CellWithRightEdge(record, block.Right);
         if (last < 0)
             last = count - 1;
         int32_t first = 0;
@@ -350,7 +337,7 @@ static void TableEditingAddCoveredRow(TDoc& doc, const TRowSpan& above, int32_t 
         cell.MergeStart = 0;
         cell.Merged = kept ? 0 : 1;
         TTableCell& upper = aboveRecord.Cells[size_t(c)];
-        if (!kept && !TableEditingIsCovered(upper)) {
+        if (!kept && !IsCoveredCell(upper)) {
             upper.MergeStart = 1;
             upper.Merged = 1;
         }
@@ -448,7 +435,7 @@ bool SplitCells(TDoc& doc, int32_t rowCount, int32_t columns)
                 if (receivers[j] >= rows.size())
                     continue;
                 TTableRowRecord record = rows[receivers[j]].Row->Record;
-                const int32_t at = TableEditingCellAt(record, right);
+                const int32_t at = CellWithRightEdge(record, right);
                 if (at < 0)
                     continue;
                 record.Cells[size_t(at)].MergeStart = 1;
@@ -473,7 +460,7 @@ bool SplitCells(TDoc& doc, int32_t rowCount, int32_t columns)
             rows = TableRowSpans(doc, tableStart);
             std::vector<size_t> split = targets;
             for (size_t target : targets) {
-                const int32_t at = TableEditingCellAt(rows[target].Row->Record, right);
+                const int32_t at = CellWithRightEdge(rows[target].Row->Record, right);
                 const int32_t cellStart = TableEditingCellStart(doc, tableStart, target, at);
                 if (cellStart < 0)
                     continue;
@@ -487,7 +474,7 @@ bool SplitCells(TDoc& doc, int32_t rowCount, int32_t columns)
                 if (*row >= rows.size())
                     continue;
                 TTableRowRecord record = rows[*row].Row->Record;
-                const int32_t at = TableEditingCellAt(record, right);
+                const int32_t at = CellWithRightEdge(record, right);
                 const int32_t cellStart = TableEditingCellStart(doc, tableStart, *row, at);
                 if (at < 0 || cellStart < 0)
                     continue;
@@ -533,11 +520,11 @@ TDocRange SplitTableAt(TDoc& doc, int32_t paragraph)
     TTableRowRecord record = rows[index].Row->Record;
     for (int32_t c = 0; c < CellCountOf(record); ++c) {
         TTableCell& cell = record.Cells[size_t(c)];
-        if (!TableEditingIsCovered(cell))
+        if (!IsCoveredCell(cell))
             continue;
         for (size_t above = index; above-- > 0;) {
             const TTableRowRecord& upper = rows[above].Row->Record;
-            const int32_t at = TableEditingCellAt(upper, cell.Right);
+            const int32_t at = CellWithRightEdge(upper, cell.Right);
             if (at >= 0 && upper.Cells[size_t(at)].MergeStart) {
                 const int32_t right = cell.Right;
                 cell = upper.Cells[size_t(at)];

@@ -283,7 +283,7 @@ void SetRowRecord(TDoc& doc, TTableRow& row, int32_t firstParagraph, const TTabl
 // ---- repair
 
 /// The cell of a record whose right edge nearly equals `right`; -1 when none.
-static int32_t TableStructureCellAt(const TTableRowRecord& record, int32_t right)
+int32_t CellWithRightEdge(const TTableRowRecord& record, int32_t right)
 {
     for (int32_t i = 0; i < CellCountOf(record); ++i)
         if (model::NearlyEqual(record.Cells[size_t(i)].Right, right))
@@ -291,7 +291,7 @@ static int32_t TableStructureCellAt(const TTableRowRecord& record, int32_t right
     return -1;
 }
 
-static bool IsCoveredCell(const TTableCell& cell)
+bool IsCoveredCell(const TTableCell& cell)
 {
     return cell.Merged && !cell.MergeStart;
 }
@@ -349,7 +349,7 @@ bool NormaliseTables(TDoc& doc, int32_t paragraph)
             if (!IsCoveredCell(cell))
                 continue;
             const bool empty = size_t(c) < cells.size() && IsEmptyCellRange(cells[size_t(c)]);
-            const int32_t above = r > 0 ? TableStructureCellAt(records[r - 1], cell.Right) : -1;
+            const int32_t above = r > 0 ? CellWithRightEdge(records[r - 1], cell.Right) : -1;
             if (empty && above >= 0 && records[r - 1].Cells[size_t(above)].Merged) {
                 const TTableCell& covering = records[r - 1].Cells[size_t(above)];
                 if (std::memcmp(cell.Borders, covering.Borders, sizeof cell.Borders) != 0)
@@ -367,14 +367,14 @@ bool NormaliseTables(TDoc& doc, int32_t paragraph)
             TTableCell& cell = record.Cells[size_t(c)];
             if (!cell.MergeStart)
                 continue;
-            const int32_t at = next ? TableStructureCellAt(*next, cell.Right) : -1;
+            const int32_t at = next ? CellWithRightEdge(*next, cell.Right) : -1;
             if (at < 0 || !IsCoveredCell(next->Cells[size_t(at)])) {
                 cell.MergeStart = 0;
                 cell.Merged = 0;
                 continue;
             }
             for (size_t below = r + 1; below < rows.size(); ++below) {
-                const int32_t k = TableStructureCellAt(records[below], cell.Right);
+                const int32_t k = CellWithRightEdge(records[below], cell.Right);
                 if (k < 0 || !IsCoveredCell(records[below].Cells[size_t(k)]))
                     break;
                 cell.Borders[3] = records[below].Cells[size_t(k)].Borders[3];

@@ -44,6 +44,10 @@ std::vector<model::TDocRange> RowCellRanges(model::TDoc& doc, const TRowSpan& ro
 int32_t CellCountOf(const model::TTableRowRecord& record);
 /// The left edge of cell `index` of a record, twips.
 int32_t CellLeft(const model::TTableRowRecord& record, int32_t index);
+/// The cell of a record whose right edge nearly equals `right`; -1 when none.
+int32_t CellWithRightEdge(const model::TTableRowRecord& record, int32_t right);
+/// A cell covered by the merge that starts to its left or above it.
+bool IsCoveredCell(const model::TTableCell& cell);
 
 // ---- structure and queries (TableStructure.cpp)
 
