@@ -124,7 +124,9 @@ void DeleteCells(TDoc& doc, int32_t mode)
             cells.erase(std::unique(cells.begin(), cells.end()), cells.end());
             for (auto it = cells.rbegin(); it != cells.rend(); ++it) {
                 rows = TableRowSpans(doc, tableStart);
-                const auto [row, index] = *it;
+                // Plain copies: clang 14 cannot capture a structured binding in a lambda.
+                const size_t row = it->first;
+                const auto index = it->second;
                 if (row >= rows.size() || index >= CellCountOf(rows[row].Row->Record))
                     continue;
                 const size_t inRow = size_t(std::count_if(
