@@ -2,6 +2,7 @@
 # Builds everything once from scratch and lists the slowest translation units, so that the next slow
 # header is found by a command.
 #   scripts/build-times.sh [-n COUNT] [-j JOBS] [--gcc] [-- CMAKE_ARGS...]
+#   scripts/build-times.sh --report BUILD_DIR [-n COUNT]   (no build: the list for a build already made)
 # Lists the COUNT (default 20) slowest translation units with their compile time and the number of
 # lines they preprocess to (a unity batch is named with the sources it holds). With clang++ present
 # (and without --gcc) the build uses clang with -ftime-trace and also lists the headers that cost the
@@ -13,6 +14,7 @@ cd "$(dirname "$0")/.."
 count=20
 jobs="${CORVALEN_JOBS:-$(nproc)}"
 use_clang=1
+report=""
 cmake_args=()
 while [ $# -gt 0 ]; do
   case "$1" in
@@ -21,6 +23,7 @@ while [ $# -gt 0 ]; do
     -j) jobs="$2"; shift 2 ;;
     -j*) jobs="${1#-j}"; shift ;;
     --gcc) use_clang=0; shift ;;
+    --report) report="$2"; shift 2 ;;
     --) shift; cmake_args=("$@"); break ;;
     *) echo "build-times: unknown argument $1" >&2; exit 2 ;;
   esac
@@ -29,6 +32,11 @@ command -v python3 >/dev/null || { echo "build-times: python3 is needed to read 
 command -v clang++ >/dev/null || use_clang=0
 
 build="${CORVALEN_TIMES_DIR:-build-times}"
+if [ -n "$report" ]; then
+  build="$report"
+  use_clang=0
+  [ -f "$build/.ninja_log" ] || { echo "build-times: $build holds no ninja build" >&2; exit 1; }
+else
 rm -rf "$build"
 compiler=()
 if [ "$use_clang" = 1 ]; then
@@ -41,6 +49,7 @@ CCACHE_DISABLE=1 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebIn
 start=$(date +%s)
 CCACHE_DISABLE=1 cmake --build "$build" -j "$jobs" >"$build/build.log" 2>&1 || { tail -30 "$build/build.log" >&2; exit 1; }
 echo "build-times: built in $(( $(date +%s) - start )) s wall with $jobs jobs"
+fi
 
 python3 - "$build" "$count" "$use_clang" <<'EOF'
 import json, os, re, shlex, subprocess, sys
