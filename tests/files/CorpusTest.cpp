@@ -33,6 +33,9 @@ protected:
     {
         TDocOpeningOptions options;
         options.FileName = host::Utf8ToUtf16(Corpus(name));
+        // Read-only, as other test processes open the same files at the same time: a file opened for
+        // editing is locked, and the next opener would be told it is in use.
+        options.Flags |= OpeningFlag::ReadOnly;
         bool loaded = false;
         TDoc* doc = Load(options, &loaded);
         EXPECT_TRUE(loaded) << name;
