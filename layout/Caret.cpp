@@ -9,6 +9,8 @@
 #include "layout/FontManager.h"
 #include "layout/LineFitting.h"
 #include "layout/Painting.h"
+#include "layout/Services.h"
+#include "layout/ViewPainting.h"
 #include "layout/graphics/Canvas.h"
 #include "model/DocServices.h"
 #include "model/TDoc.h"
