@@ -54,10 +54,24 @@ static host::TRect DrawSwatch(layout::TCanvas& canvas, const host::TRect& area, 
     return swatch;
 }
 
+/// An owner-drawn combo box draws its edit part only for a selected item: it keeps one empty item.
+static void SelectEditItem(TComboBox& combo)
+{
+    if (combo.Items().Count() == 0)
+        combo.Items().Add("");
+    combo.SetItemIndex(0);
+}
+
+/// The main window's active document window, else the main window, takes the focus.
 static void FocusMainForm()
 {
     TForm* main = HasApp() ? App().MainForm() : nullptr;
-    if (main && main->HasWindow() && main->Visible())
+    if (!main || !main->HasWindow() || !main->Visible())
+        return;
+    TForm* document = main->GetActiveMDIChild();
+    if (document && document->HasWindow() && document->Visible())
+        document->SetFocus();
+    else
         main->SetFocus();
 }
 } // namespace colorpalforms
@@ -162,7 +176,13 @@ void TColorPalComboBox::DropDown()
     Invalidate();
 }
 
-void TColorPalComboBox::DrawEditPart(layout::TCanvas& canvas, const host::TRect& rect, bool focused)
+void TColorPalComboBox::CreateWnd()
+{
+    TComboBox::CreateWnd();
+    colorpalforms::SelectEditItem(*this);
+}
+
+void TColorPalComboBox::DrawEditPart(layout::TCanvas& canvas, const host::TRect& rect, bool focusFrame)
 {
     canvas.FillRectColor(Color(), rect);
     const TColorPal& palette = Palette();
@@ -183,7 +203,7 @@ void TColorPalComboBox::DrawEditPart(layout::TCanvas& canvas, const host::TRect&
             canvas.TextOut(swatch.Right + 7, textTop, special->Caption);
         }
     }
-    if (focused || m_form->Visible())
+    if (focusFrame)
         canvas.DrawFocusRect(rect);
 }
 
@@ -193,7 +213,8 @@ void TColorPalComboBox::DrawItem(int32_t index, const host::TRect& rect, TOwnerD
         TComboBox::DrawItem(index, rect, state);
         return;
     }
-    DrawEditPart(Canvas(), rect, (state & host::ODS_FOCUS) != 0);
+    // The combo box's item painting frames a focused edit part; the open form is framed here.
+    DrawEditPart(Canvas(), rect, (state & host::ODS_FOCUS) == 0 && m_form->Visible());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -281,7 +302,13 @@ void TGUIColorPalComboBox::DropDown()
     Invalidate();
 }
 
-void TGUIColorPalComboBox::DrawEditPart(layout::TCanvas& canvas, const host::TRect& rect, bool focused)
+void TGUIColorPalComboBox::CreateWnd()
+{
+    TComboBox::CreateWnd();
+    colorpalforms::SelectEditItem(*this);
+}
+
+void TGUIColorPalComboBox::DrawEditPart(layout::TCanvas& canvas, const host::TRect& rect, bool focusFrame)
 {
     canvas.FillRectColor(Color(), rect);
     const host::TRect area{rect.Left, rect.Top, rect.Right - 4, rect.Bottom};
@@ -290,7 +317,7 @@ void TGUIColorPalComboBox::DrawEditPart(layout::TCanvas& canvas, const host::TRe
     canvas.FrameRect(swatch);
     canvas.FillRectColor(layout::TColor(int32_t(FaceColourOf(TGUIColorPal::InterfaceColour()))),
                          {swatch.Left + 1, swatch.Top + 1, swatch.Right - 1, swatch.Bottom - 1});
-    if (focused || m_form->Visible())
+    if (focusFrame)
         canvas.DrawFocusRect(rect);
 }
 
@@ -300,7 +327,8 @@ void TGUIColorPalComboBox::DrawItem(int32_t index, const host::TRect& rect, TOwn
         TComboBox::DrawItem(index, rect, state);
         return;
     }
-    DrawEditPart(Canvas(), rect, (state & host::ODS_FOCUS) != 0);
+    // The combo box's item painting frames a focused edit part; the open form is framed here.
+    DrawEditPart(Canvas(), rect, (state & host::ODS_FOCUS) == 0 && m_form->Visible());
 }
 
 } // namespace platform

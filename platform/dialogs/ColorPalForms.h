@@ -86,11 +86,15 @@ public:
 
     TColorPalForm& Form() const { return *m_form; }
     TColorPal& Palette() const;
-    /// Draws the edit part: the colour's swatch (or the current special entry's, with its caption).
-    void DrawEditPart(layout::TCanvas& canvas, const host::TRect& rect, bool focused);
+    /// Draws the edit part: the colour's swatch (or the current special entry's, with its caption), and
+    /// the focus rectangle when `focusFrame`.
+    void DrawEditPart(layout::TCanvas& canvas, const host::TRect& rect, bool focusFrame);
     /// Opens the drop-down form in place of the list.
     void DropDown() override;
     void DrawItem(int32_t index, const host::TRect& rect, TOwnerDrawState state) override;
+
+protected:
+    void CreateWnd() override;
 
 private:
     TColorPalForm* m_form; ///< owned by the combo box as a component
@@ -128,10 +132,14 @@ public:
     const char* ClassName() const override;
 
     TGUIColorPalForm& Form() const { return *m_form; }
-    void DrawEditPart(layout::TCanvas& canvas, const host::TRect& rect, bool focused);
+    /// Draws the edit part: the interface colour's swatch, and the focus rectangle when `focusFrame`.
+    void DrawEditPart(layout::TCanvas& canvas, const host::TRect& rect, bool focusFrame);
     /// Opens the drop-down form in place of the list.
     void DropDown() override;
     void DrawItem(int32_t index, const host::TRect& rect, TOwnerDrawState state) override;
+
+protected:
+    void CreateWnd() override;
 
 private:
     TGUIColorPalForm* m_form; ///< owned by the combo box as a component

@@ -2,12 +2,14 @@
 #include "host/gdi/TDeviceContext.h"
 #include "host/gdi/TDibSection.h"
 #include "host/window/Input.h"
+#include "host/window/Paint.h"
 #include "layout/graphics/Canvas.h"
 #include "platform/controls/TColorPal.h"
 #include "platform/controls/TGUIColorPal.h"
 #include "platform/controls/TButton.h"
 #include "platform/controls/TListBox.h"
 #include "model/Colors.h"
+#include "platform/settings/ColorModes.h"
 #include "platform/settings/OptionRecords.h"
 #include "platform/settings/TOptionsHolder.h"
 #include "platform/system/SystemHelpers.h"
@@ -37,6 +39,7 @@ protected:
     void TearDown() override
     {
         GetOptionsHolder().Colors.Palette = m_savedPalette;
+        ResetColorModes();
         UiTest::TearDown();
     }
     TColorPalComboBox* NewCombo()
@@ -144,6 +147,38 @@ TEST_F(ColorPalFormsTest, TheEditPartShowsTheColourOrTheSpecialEntry)
         << "a special entry shows its display colour";
     palette.Color = ColorPalUnset;
     EXPECT_NE(PixelAfter([&](layout::TCanvas& c) { combo->DrawEditPart(c, rect, false); }, 10, 10), 0x00FF00u);
+}
+
+TEST_F(ColorPalFormsTest, BothCombosPaintTheirColourOnTheScreen)
+{
+    TColorPalComboBox* palette = NewCombo();
+    palette->Palette().Color = 0x00C000;
+    TColorModeState& modes = ColorModes();
+    modes.Modes[modes.Current].UIColor = 0xD0FFD0;
+    auto* interface = new TGUIColorPalComboBox(m_owner.get());
+    interface->SetParent(NewForm(100, 100, 400, 300));
+    interface->SetBounds(20, 30, 150, 22);
+    struct TCase {
+        const char* Name;
+        TComboBox* Combo;
+        uint32_t Colour;
+    };
+    const TCase cases[] = {
+        {"palette", palette, 0x00C000},
+        {"interface colour", interface, 0xD0FFD0},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ASSERT_TRUE(c.Combo->HasWindow());
+        c.Combo->Invalidate();
+        host::UpdateWindow(c.Combo->Handle());
+        const auto shown = host::GrabWindow(c.Combo->Handle());
+        ASSERT_NE(shown, nullptr);
+        bool found = false;
+        for (int32_t x = 4; x < 40 && !found; ++x)
+            found = host::PixelToColor(shown->Row(c.Combo->Height() / 2)[x]) == c.Colour;
+        EXPECT_TRUE(found) << "the swatch shows in the edit part";
+    }
 }
 
 TEST_F(ColorPalFormsTest, TheInterfaceColourFormOpensAboveNearTheBottomAndEscapeKeepsTheColour)
