@@ -14,6 +14,8 @@
 #include "layout/ViewPainter.h"
 #include "layout/graphics/ShapePictures.h"
 #include "model/Services.h"
+#include "platform/Services.h"
+#include "platform/dialogs/MessageDlg.h"
 #include "platform/system/ModelPlatform.h"
 
 namespace shell {
@@ -50,9 +52,7 @@ void InstallServices()
     // language tools, the document writer, the structured commands' tools (envelopes, the manual
     // hyphenation dialog, dropped files), and the later parts of editing.
 
-    // FIXME: the platform registry: the folder picker (dialogs), the shell's hooks and its options peer;
-    // the message box form (platform::MessageDlgPresenter) once the program shows its windows, since
-    // the headless tools answer boxes on the standard error stream.
+    // FIXME: the platform registry: the folder picker (dialogs), the shell's hooks and its options peer.
 
     // The files registry.
     files::Services().Install(&files::RtfPicturesService());
@@ -60,6 +60,16 @@ void InstallServices()
     files::Services().Install(&files::EncryptedFormatService());
     // FIXME: the files registry: the shell's progress, templates, base address and downloads, the Word
     // binary and package readers and the file dialogs, once their libraries exist.
+}
+
+void InstallWindowServices()
+{
+    platform::Services().Install(&platform::MessageDlgPresenter());
+}
+
+void UninstallWindowServices()
+{
+    platform::Services().Uninstall(&platform::MessageDlgPresenter());
 }
 
 } // namespace shell

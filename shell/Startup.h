@@ -9,4 +9,10 @@ namespace shell {
 /// what no library provides yet keeps its null object.
 void InstallServices();
 
+/// Installs what needs the program's windows (the message box form); the program calls it once it
+/// shows windows. Tools without windows leave it out, so that their boxes go to the error stream.
+void InstallWindowServices();
+/// Takes those services out again, before the windows go.
+void UninstallWindowServices();
+
 } // namespace shell

@@ -249,6 +249,8 @@ static int32_t ThemeSystemSize(THTheme, int32_t sizeId)
         return SystemMetrics().Metric(TSysMetric::VScrollWidth);
     case 3: // SM_CYHSCROLL
         return SystemMetrics().Metric(TSysMetric::HScrollHeight);
+    case 92: // SM_CXPADDEDBORDER: the desktop's window manager draws the frames outside our windows
+        return 0;
     default:
         return SystemMetrics().NonClient().CaptionHeight;
     }

@@ -90,9 +90,13 @@ static int32_t IndentOf(const THyperStyle& style, const THyperMetrics& metrics)
     return style.Indent1 ? metrics.Indent1 : style.Indent2 ? metrics.Indent2 : 0;
 }
 
-/// Parses a decimal header number; anything that is no 32-bit number gives 0.
+/// Parses a decimal header number, with an optional minus sign (the tree view's expanders are
+/// negative); anything that is no 32-bit number gives 0.
 static int32_t HeaderNumber(std::u16string_view digits)
 {
+    const bool negative = !digits.empty() && digits.front() == u'-';
+    if (negative)
+        digits.remove_prefix(1);
     if (digits.empty() || digits.size() > 10)
         return 0;
     int64_t value = 0;
@@ -101,7 +105,9 @@ static int32_t HeaderNumber(std::u16string_view digits)
             return 0;
         value = value * 10 + (c - u'0');
     }
-    return value > INT32_MAX ? 0 : int32_t(value);
+    if (negative)
+        value = -value;
+    return value > INT32_MAX || value < INT32_MIN ? 0 : int32_t(value);
 }
 
 } // namespace hyperdetail

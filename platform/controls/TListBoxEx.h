@@ -87,7 +87,4 @@ std::u16string TreeViewMarkup(const TTreeNodeEx& root, int32_t selectedId);
 /// hidden by that, the toggled node becomes the selection. False for a number that names no node.
 bool ToggleTreeExpander(TTreeNodeEx& root, int32_t linkNumber, int32_t& selectedId);
 
-// FIXME: TTreeViewEx, the tree view drawn as lines of a hyper box (with the lines above), waits for
-// the hyper box.
-
 } // namespace platform

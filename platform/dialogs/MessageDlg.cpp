@@ -15,6 +15,7 @@
 #include "platform/controls/ExtCtrls.h"
 #include "platform/controls/TButton.h"
 #include "platform/controls/TLabel.h"
+#include "platform/controls/TRichViewer.h"
 #include "platform/settings/OptionRecords.h"
 #include "platform/ui/SpellCheckPause.h"
 #include "platform/ui/TApp.h"
@@ -72,29 +73,6 @@ static host::TSize BoxMeasure(TForm& form, std::string_view text, int32_t width,
     host::DrawText(*dc, host::Utf8ToUtf16(text), rect,
                    host::DT_CALCRECT | host::DT_WORDBREAK | host::DT_EXPANDTABS | (prefix ? 0 : host::DT_NOPREFIX));
     return {rect.Width(), rect.Height()};
-}
-
-/// The explanation's text as a plain label shows it: paragraph marks become line breaks and the
-/// other marks of the viewer's markup go.
-static std::string BoxPlainMarkup(std::string_view text)
-{
-    std::string plain;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '^' && i + 1 < text.size()) {
-            const char mark = text[i + 1];
-            if (mark == 'p') {
-                plain += "\r\n";
-                ++i;
-                continue;
-            }
-            if (mark == 'b' || mark == 'd' || mark == 'R' || mark == 'B' || mark == 'A') {
-                ++i;
-                continue;
-            }
-        }
-        plain += text[i];
-    }
-    return plain;
 }
 
 /// The explanation with the names of the answer buttons joined into both of its "%s".
@@ -217,20 +195,19 @@ TMessageDlgForm::TMessageDlgForm(TComponent* owner) : TForm(owner)
             if (button->ModalResult() != ModalResult::Cancel && names.size() < 5)
                 names.push_back(BoxWithoutAmpersands(button->Caption()));
         m_explanationText = BoxExplanation(names);
-        const std::string plain = BoxPlainMarkup(m_explanationText);
         const int32_t viewerWidth = clientWidth - margin - 4;
         m_viewerTop = clientHeight;
-        const int32_t viewerHeight = BoxMeasure(*this, plain, viewerWidth, false).Cy;
+        m_explanation = new TRichViewer(this);
+        m_explanation->SetVisible(false);
+        m_explanation->SetParent(this);
+        m_explanation->SetBounds(margin / 2 + 2, m_viewerTop, viewerWidth, 0);
+        m_explanation->SetText(host::Utf8ToUtf16(m_explanationText));
+        const int32_t viewerHeight = m_explanation->NeededHeight();
+        m_explanation->SetBounds(margin / 2 + 2, m_viewerTop, viewerWidth, viewerHeight);
         m_bevel = new TBevel(this);
         m_bevel->SetVisible(false);
         m_bevel->SetParent(this);
         m_bevel->SetBounds(margin / 2, m_viewerTop - 2, viewerWidth + 4, viewerHeight + 4);
-        m_explanation = new TNonDlgLabel(this);
-        m_explanation->SetAutoSize(false);
-        m_explanation->SetVisible(false);
-        m_explanation->SetParent(this);
-        m_explanation->SetBounds(margin / 2 + 2, m_viewerTop, viewerWidth, viewerHeight);
-        m_explanation->SetCaption(plain);
     }
 }
 

@@ -20,6 +20,7 @@ class TButton;
 class TCheckBox;
 class TLabel;
 class TPaintBox;
+class TRichViewer;
 
 /// Value × percent / 100, rounded half away from zero.
 int32_t ScaleByPercent(int32_t value, int32_t percent);
@@ -40,7 +41,7 @@ public:
     const std::vector<TButton*>& ButtonRow() const { return m_row; }
     TCheckBox* DontAskBox() const { return m_checkBox; }
     TLabel* TextLabel() const { return m_label; }
-    TLabel* Explanation() const { return m_explanation; }
+    TRichViewer* Explanation() const { return m_explanation; }
     /// The text of the explanation, in the hint viewer's markup.
     const std::string& ExplanationText() const { return m_explanationText; }
     /// Whether the click that closed the box keeps its answer (box ticked, not Annuler, not Escape).
@@ -59,7 +60,7 @@ private:
     TCheckBox* m_checkBox = nullptr;
     TLabel* m_label = nullptr;
     TPaintBox* m_icon = nullptr;
-    TLabel* m_explanation = nullptr;
+    TRichViewer* m_explanation = nullptr;
     TBevel* m_bevel = nullptr;
     std::string m_explanationText;
     int32_t m_viewerTop = 0;

@@ -2,6 +2,7 @@
 // texts of shortcuts.
 
 #include "platform/dialogs/Menus.h"
+#include "platform/dialogs/UiTexts.h"
 
 #include "host/gdi/DrawText.h"
 #include "host/gdi/SystemMetrics.h"
@@ -358,22 +359,9 @@ uint16_t MakeShortcut(uint16_t key, uint8_t shift)
 
 static std::string ShortcutKeyName(uint32_t key)
 {
+    if (const std::string_view name = ShortcutKeyNameText(key); !name.empty())
+        return std::string(name);
     switch (key) {
-    case 8: return "Ret.arr.";
-    case 9: return "Tab";
-    case 13: return "Entrée";
-    case 27: return "Esc";
-    case 32: return "Espace";
-    case 33: return "Page préc.";
-    case 34: return "Page suiv.";
-    case 35: return "Fin";
-    case 36: return "Debut";
-    case 37: return "Gauche";
-    case 38: return "Haut";
-    case 39: return "Droite";
-    case 40: return "Bas";
-    case 45: return "Inser";
-    case 46: return "Suppr";
     case 12: return "5";
     case 19: return "Pause";
     case 106: return "*";
@@ -413,14 +401,19 @@ std::string ShortcutKeyText(uint16_t shortcut)
     std::string name = ShortcutKeyName(key);
     if (name.empty())
         return {};
-    if ((key >= 96 && key <= 111) || key == 12)
-        name += " (pavé num.)";
+    if ((key >= 96 && key <= 111) || key == 12) {
+        std::string keypad(KeypadKeyPattern());
+        if (const size_t at = keypad.find("%s"); at != std::string::npos)
+            keypad.replace(at, 2, name);
+        name = keypad;
+    }
+    const TTextTable prefixes = ShortcutPrefixes();
     if (shortcut & 0x8000)
-        name = "Alt+" + name;
+        name = prefixes[2] + name;
     if (shortcut & 0x2000)
-        name = "Maj+" + name;
+        name = prefixes[0] + name;
     if (shortcut & 0x4000)
-        name = "Ctrl+" + name;
+        name = prefixes[1] + name;
     return name;
 }
 

@@ -533,4 +533,48 @@ TTextTable ApplyToNames() { return UiApplyTo; }
 static const char* const UiDropCapPositions[] = {"&Aucune", "&Dans le texte", "Dans la &marge"};
 TTextTable DropCapPositionNames() { return UiDropCapPositions; }
 
+// ---- menus and links
+
+std::string_view ShortcutKeyNameText(uint32_t key)
+{
+    switch (key) {
+    case 8: return "Ret.arr.";
+    case 9: return "Tab";
+    case 13: return "Entrée";
+    case 27: return "Esc";
+    case 32: return "Espace";
+    case 33: return "Page préc.";
+    case 34: return "Page suiv.";
+    case 35: return "Fin";
+    case 36: return "Debut";
+    case 37: return "Gauche";
+    case 38: return "Haut";
+    case 39: return "Droite";
+    case 40: return "Bas";
+    case 45: return "Inser";
+    case 46: return "Suppr";
+    default: return {};
+    }
+}
+
+static const char* const UiShortcutPrefixes[] = {"Maj+", "Ctrl+", "Alt+"};
+TTextTable ShortcutPrefixes() { return UiShortcutPrefixes; }
+std::string_view KeypadKeyPattern() { return "%s (pavé num.)"; }
+
+static const char* const UiLinkMessages[] = {
+    "Impossible d'ouvrir \"%s\".\rIl est possible que cet hyperlien soit associé à un fichier qui n'est plus "
+    "présent sur votre système.",
+    "Impossible d'ouvrir \"%s\" : un lien n'ouvre pas de programme.",
+    "Ouverture de %s\r\rCertains fichiers peuvent contenir des virus ou bien provoquer des dégâts \rsur votre PC. "
+    "Assurez-vous que ce fichier provient d'une source fiable.\r\rVoulez-vous toujours ouvrir ce fichier ?",
+    "Impossible de lancer votre navigateur Internet.\rVous devez le lancer vous-même manuellement et vous rendre à "
+    "l'adresse voulue :\r\r%s\r\rCorvalen a placé cette adresse URL dans votre Presse-papiers.",
+    "Impossible de lancer votre gestionnaire de courrier électronique."};
+
+std::string_view LinkMessageText(TLinkMessage message)
+{
+    const size_t index = size_t(message);
+    return index < std::size(UiLinkMessages) ? UiLinkMessages[index] : std::string_view();
+}
+
 } // namespace platform

@@ -42,6 +42,19 @@ TTextTable FileTypeNames();
 /// The maker's pages: home, news, social page (placeholders until the program has its own).
 TTextTable MakerWebAddresses();
 
+// ---- menus and links
+
+/// The name of a key in shortcut texts (8 "Ret.arr.", 9 "Tab", 13 "Entrée", 27 "Esc", 32 to 40, 45
+/// "Inser", 46 "Suppr"); empty for a key the table does not name.
+std::string_view ShortcutKeyNameText(uint32_t key);
+/// The modifier prefixes of shortcut texts, by shift bit: Shift "Maj+", Ctrl "Ctrl+", Alt "Alt+".
+TTextTable ShortcutPrefixes();
+/// The pattern of a numeric keypad key's name: "%s (pavé num.)".
+std::string_view KeypadKeyPattern();
+/// The messages of opening a link; "%s" takes the target, the path or the address.
+enum class TLinkMessage : uint8_t { CannotOpen, ProgramRefused, OpenQuestion, NoBrowser, NoMailer };
+std::string_view LinkMessageText(TLinkMessage message);
+
 // ---- documents and files
 
 /// Document format names and default extensions by format code 0..6.

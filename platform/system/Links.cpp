@@ -3,6 +3,7 @@
 #include "host/base/Utf.h"
 #include "host/shell/Desktop.h"
 #include "platform/Services.h"
+#include "platform/dialogs/UiTexts.h"
 #include "platform/settings/OptionFlags.h"
 #include "platform/settings/OptionRecords.h"
 #include "platform/settings/PortablePaths.h"
@@ -198,14 +199,12 @@ static std::u16string AbsolutePath(std::u16string_view path)
 
 static void ReportCannotOpen(std::u16string_view target)
 {
-    ShowError(FormatMessageText("Impossible d'ouvrir \"%s\".\rIl est possible que cet hyperlien soit associé à un "
-                                "fichier qui n'est plus présent sur votre système.",
-                                host::Utf16ToUtf8(target)));
+    ShowError(FormatMessageText(LinkMessageText(TLinkMessage::CannotOpen), host::Utf16ToUtf8(target)));
 }
 
 static void ReportProgramRefused(std::u16string_view path)
 {
-    ShowError(FormatMessageText("Impossible d'ouvrir \"%s\" : un lien n'ouvre pas de programme.", host::Utf16ToUtf8(path)));
+    ShowError(FormatMessageText(LinkMessageText(TLinkMessage::ProgramRefused), host::Utf16ToUtf8(path)));
 }
 
 /// A target on this computer: an open document, the program itself, or the desktop after the question.
@@ -231,10 +230,7 @@ static void OpenLocalTarget(std::u16string_view target, bool fromFileUrl)
     }
     if (!IsPictureExtension(ext) && !IsOpenedWithoutQuestion(ext)) {
         const std::string question =
-            FormatMessageText("Ouverture de %s\r\rCertains fichiers peuvent contenir des virus ou bien provoquer des "
-                              "dégâts \rsur votre PC. Assurez-vous que ce fichier provient d'une source fiable.\r\r"
-                              "Voulez-vous toujours ouvrir ce fichier ?",
-                              host::Utf16ToUtf8(path));
+            FormatMessageText(LinkMessageText(TLinkMessage::OpenQuestion), host::Utf16ToUtf8(path));
         if (AskConfirmation(question, TMessageKind::Confirmation, 11) != ModalResult::Yes)
             return;
     }
@@ -256,10 +252,7 @@ static void OpenWebAddress(std::u16string_view target)
     const TLinkOpenResult result = links.OpenUrl(address);
     if (result == TLinkOpenResult::Failed) {
         links.PutTextOnClipboard(address);
-        ShowError(FormatMessageText(
-            "Impossible de lancer votre navigateur Internet.\rVous devez le lancer vous-même manuellement et vous "
-            "rendre à l'adresse voulue :\r\r%s\r\rCorvalen a placé cette adresse URL dans votre Presse-papiers.",
-            host::Utf16ToUtf8(address)));
+        ShowError(FormatMessageText(LinkMessageText(TLinkMessage::NoBrowser), host::Utf16ToUtf8(address)));
     }
 }
 
@@ -269,7 +262,7 @@ static void OpenMailAddress(std::u16string_view target)
     if (!StartsWithNoCase(address, u"mailto:"))
         address = u"MAILTO:" + address;
     if (Services().LinkHost().OpenUrl(address) != TLinkOpenResult::Opened)
-        ShowError("Impossible de lancer votre gestionnaire de courrier électronique.");
+        ShowError(std::string(LinkMessageText(TLinkMessage::NoMailer)));
 }
 
 } // namespace linkdetail

@@ -9,6 +9,7 @@
 
 namespace host {
 struct TLocalTime;
+class TDeviceContext;
 }
 
 namespace platform {
@@ -52,6 +53,21 @@ bool RunPreparedRestart();
 /// Asks whether the program may restart for a configuration change (unless `skipQuestion`), then asks
 /// to close the other copies while there are any, and prepares the restart; false when the user declined.
 bool AskRestartForConfigurationChange(bool skipQuestion);
+
+/// The work area of the screen that holds the main window (the primary screen when none does); before
+/// the main window exists, the primary screen's.
+host::TRect GetWorkArea();
+/// The primary screen's height less the height of the work area.
+int32_t TaskbarHeight();
+/// The styles' padded border of windows; 0 without visual styles.
+int32_t ThemePaddedBorder();
+/// The full advance of a character in the context's font (its A, B and C widths together); 0 without a
+/// context.
+int32_t GetCharAdvance(const host::TDeviceContext* dc, char32_t ch);
+/// A block of bytes for the clipboard, which takes its bytes as a string (a clipboard item's data).
+std::string CopyToGlobalMemory(const void* bytes, size_t count);
+/// A copy of another block.
+std::string DuplicateGlobalMemory(std::string_view block);
 
 /// The taskbar leaves the work area alone here: the rectangle stays as it is.
 inline void AllowForAutoHideTaskbar(int32_t&, int32_t&, int32_t&, int32_t&) {}

@@ -71,6 +71,13 @@ int32_t TThemeServices::DrawElement(host::TDeviceContext* dc, const TThemedEleme
     return m_library.DrawThemeBackground(GetTheme(details.ClassIndex), dc, details.Part, details.State, rect, clip);
 }
 
+int32_t TThemeServices::GetSysSize(int32_t classIndex, int32_t sizeId)
+{
+    if (!m_library.GetThemeSysSize || !GetThemesEnabled())
+        return 0;
+    return m_library.GetThemeSysSize(GetTheme(classIndex), sizeId);
+}
+
 int32_t TThemeServices::DrawText(host::TDeviceContext* dc, const TThemedElementDetails& details,
                                  std::u16string_view text, uint32_t flags, uint32_t flags2, const host::TRect& rect)
 {

@@ -50,6 +50,9 @@ public:
     void PaintParentBackground(host::THwnd window, host::TDeviceContext* dc, const TThemedElementDetails* details,
                                bool onlyIfTransparent, const host::TRect* rect);
 
+    /// A size of the styles of a class (a system metric number); 0 without styles or that entry point.
+    int32_t GetSysSize(int32_t classIndex, int32_t sizeId);
+
     static TThemedElementDetails GetButtonDetails(int32_t element);
     static TThemedElementDetails GetToolbarDetails(int32_t element);
 

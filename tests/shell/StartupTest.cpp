@@ -4,6 +4,8 @@
 #include "files/Loader.h"
 #include "layout/Services.h"
 #include "model/Services.h"
+#include "platform/Services.h"
+#include "platform/dialogs/MessageDlg.h"
 #include "platform/system/ModelPlatform.h"
 
 #include <gtest/gtest.h>
@@ -18,4 +20,15 @@ TEST(StartupTest, InstallsWhatTheLibrariesProvide)
     EXPECT_EQ(&model::Services().Files(), &files::FileServices());
     EXPECT_EQ(&model::Services().Platform(), &platform::ModelPlatformServices());
     EXPECT_EQ(&editing::Services().View(), &editing::LayoutViewUpdates());
+}
+
+TEST(StartupTest, TheMessageBoxFormComesWithTheWindows)
+{
+    shell::InstallServices();
+    EXPECT_NE(&platform::Services().MessageBoxes(), &platform::MessageDlgPresenter())
+        << "a tool without windows answers its boxes on the error stream";
+    shell::InstallWindowServices();
+    EXPECT_EQ(&platform::Services().MessageBoxes(), &platform::MessageDlgPresenter());
+    shell::UninstallWindowServices();
+    EXPECT_NE(&platform::Services().MessageBoxes(), &platform::MessageDlgPresenter());
 }

@@ -108,6 +108,20 @@ TEST(THyperBoxLayoutTest, LinksCarryTheirNumbersAndHints)
     EXPECT_EQ(links[2].Kind, 1);
     EXPECT_EQ(links[2].Number1, 0) << "a number past 32 bits counts as none";
     EXPECT_EQ(links[2].Hint, "Astuce");
+    struct TNumber {
+        const char16_t* Header;
+        int32_t Number;
+    };
+    const TNumber numbers[] = {{u"-3", -3},           {u"-2147483648", INT32_MIN}, {u"2147483647", INT32_MAX},
+                               {u"-2147483649", 0},   {u"--3", 0},                 {u"-", 0},
+                               {u"3-", 0}};
+    for (const TNumber& number : numbers) {
+        SCOPED_TRACE(std::string(std::u16string_view(number.Header).begin(), std::u16string_view(number.Header).end()));
+        const std::u16string link = u"\x01\x02" + std::u16string(number.Header) + u"\x03" u"x\x01";
+        const std::vector<THyperBoxHLink> parsed = ParseHyperLinks(link);
+        ASSERT_EQ(parsed.size(), 1u);
+        EXPECT_EQ(parsed[0].Number1, number.Number);
+    }
     EXPECT_EQ(EscapeHyperText(u"a\x01" u"b\x16" u"c\x17"), u"a b c\x17");
 }
 

@@ -4,6 +4,8 @@
 #include "host/window/Input.h"
 #include "platform/controls/TButton.h"
 #include "platform/controls/TLabel.h"
+#include "platform/controls/TRichViewer.h"
+#include "host/base/Utf.h"
 #include "platform/dialogs/MessageDlg.h"
 #include "platform/settings/OptionRecords.h"
 #include "platform/system/MessageBoxes.h"
@@ -226,8 +228,15 @@ TEST_F(MessageDlgTest, TheExplanationNamesTheAnswerButtons)
     std::string explanation;
     bool shownBefore = true, shownAfter = false;
     int32_t heightBefore = 0, heightAfter = 0;
+    size_t viewerLines = 0;
+    bool viewerFitsItsLines = false, viewerShowsTheMarkup = false;
     OnEachBox([&](TMessageDlgForm& form) {
         explanation = form.ExplanationText();
+        // The viewer shows the markup itself (bold names, paragraph ends) and is as high as its lines.
+        const TRichViewer& viewer = *form.Explanation();
+        viewerShowsTheMarkup = viewer.Text() == host::Utf8ToUtf16(explanation);
+        viewerLines = viewer.Lines().size();
+        viewerFitsItsLines = viewer.Height() == viewer.NeededHeight() && viewer.Width() == form.ClientWidth() - 15 - 4;
         shownBefore = form.Explanation()->Visible();
         heightBefore = form.ClientHeight();
         form.DontAskBox()->SetChecked(true);
@@ -241,6 +250,9 @@ TEST_F(MessageDlgTest, TheExplanationNamesTheAnswerButtons)
     EXPECT_FALSE(shownBefore);
     EXPECT_TRUE(shownAfter);
     EXPECT_GT(heightAfter, heightBefore);
+    EXPECT_TRUE(viewerShowsTheMarkup);
+    EXPECT_TRUE(viewerFitsItsLines);
+    EXPECT_GE(viewerLines, 3u) << "the explanation's paragraphs";
 }
 
 TEST_F(MessageDlgTest, AnOptionChangedDuringABoxSurvivesAndNestedBoxesKeepThePause)

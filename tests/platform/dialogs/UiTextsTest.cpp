@@ -81,6 +81,48 @@ TEST(UiTextsTest, TablesHoldEveryEntryInOrder)
                                                   "\"Titre 1\" à \"Titre %d\"");
 }
 
+TEST(UiTextsTest, ShortcutAndLinkTextsComeFromTheTable)
+{
+    struct TKey {
+        uint32_t Key;
+        const char* Name;
+    };
+    const TKey keys[] = {{8, "Ret.arr."}, {13, "Entrée"}, {32, "Espace"}, {33, "Page préc."}, {36, "Debut"},
+                         {40, "Bas"},     {46, "Suppr"},  {12, ""},       {65, ""},           {112, ""}};
+    for (const TKey& k : keys) {
+        SCOPED_TRACE(k.Key);
+        EXPECT_EQ(ShortcutKeyNameText(k.Key), k.Name);
+    }
+    ASSERT_EQ(ShortcutPrefixes().size(), 3u);
+    EXPECT_STREQ(ShortcutPrefixes()[0], "Maj+");
+    EXPECT_STREQ(ShortcutPrefixes()[1], "Ctrl+");
+    EXPECT_STREQ(ShortcutPrefixes()[2], "Alt+");
+    EXPECT_EQ(KeypadKeyPattern(), "%s (pavé num.)");
+
+    // Each message is filled by one argument at most: a second "%s" would read past it.
+    struct TMessage {
+        TLinkMessage Message;
+        size_t Placeholders;
+        const char* Start;
+    };
+    const TMessage messages[] = {
+        {TLinkMessage::CannotOpen, 1, "Impossible d'ouvrir \"%s\".\rIl est possible"},
+        {TLinkMessage::ProgramRefused, 1, "Impossible d'ouvrir \"%s\" : un lien n'ouvre pas de programme."},
+        {TLinkMessage::OpenQuestion, 1, "Ouverture de %s\r\rCertains fichiers"},
+        {TLinkMessage::NoBrowser, 1, "Impossible de lancer votre navigateur Internet."},
+        {TLinkMessage::NoMailer, 0, "Impossible de lancer votre gestionnaire de courrier électronique."},
+    };
+    for (const TMessage& m : messages) {
+        const std::string_view text = LinkMessageText(m.Message);
+        SCOPED_TRACE(std::string(text));
+        size_t count = 0;
+        for (size_t at = text.find('%'); at != std::string_view::npos; at = text.find('%', at + 1))
+            ++count;
+        EXPECT_EQ(count, m.Placeholders);
+        EXPECT_EQ(text.substr(0, std::string_view(m.Start).size()), m.Start);
+    }
+}
+
 TEST(UiTextsTest, AButtonRelabelledForOneBoxComesBack)
 {
     EXPECT_EQ(MessageButtonCaption(9), "Ou&i à tous");
