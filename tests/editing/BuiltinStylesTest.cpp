@@ -204,3 +204,30 @@ TEST_F(TBuiltinStylesTest, OutlineLevelsFromTheDocumentMap)
         EXPECT_EQ(resolved.OutlineLevel, c.OwnLevel);
     }
 }
+
+TEST_F(TBuiltinStylesTest, ANumberedUserStyleMovesToItsSiblingOfTheNewLevel)
+{
+    SetText({u"chapitre"});
+    InOperation([&] { EnsureBuiltinStyle(*Doc, BuiltinStyleId::Normal); });
+    int32_t indexes[2] = {};
+    for (int32_t level = 0; level < 2; ++level) {
+        auto style = std::make_unique<TStyle>(&Doc->Styles());
+        style->Name = style->DisplayName = u"Chapitre " + std::u16string(1, char16_t(u'1' + level));
+        ClearCharFormat(style->CharFormat);
+        ClearParFormat(style->ParFormat);
+        style->BasedOn = 0;
+        style->ParFormat.OutlineLevel = int8_t(level);
+        indexes[level] = Doc->Styles().Add(std::move(style)).ParFormat.Style;
+    }
+    TDocRange range;
+    Doc->ParagraphRange(0, range);
+    InOperation([&] { ApplyStyle(*Doc, nullptr, &range, nullptr, nullptr, true, indexes[0]); });
+    ASSERT_EQ(Doc->Paragraph(0)->Format().OutlineLevel, 0);
+
+    InOperation([&] { SetOutlineLevel(*Doc, range, 1); });
+    EXPECT_EQ(Doc->Paragraph(0)->Format().Style, indexes[1]);
+    // No "Chapitre 5": the level is set on the paragraph itself.
+    InOperation([&] { SetOutlineLevel(*Doc, range, 4); });
+    EXPECT_EQ(Doc->Paragraph(0)->Format().Style, indexes[1]);
+    EXPECT_EQ(Doc->Paragraph(0)->Format().OutlineLevel, 4);
+}

@@ -209,3 +209,22 @@ TEST_F(TDropCapsTest, ValidationRemovesDropCapsThatEditsBroke)
             DeleteField(*Doc, *left);
     }
 }
+
+TEST_F(TDropCapsTest, ABreakTypedInsideTheLettersRemovesTheDropCap)
+{
+    SetText({u"Abc def"});
+    TField* dropCap = NewFieldOfKind(*Doc, ObjectKind::DropCap);
+    dropCap->DropCapData = std::make_unique<std::array<uint8_t, 8>>();
+    TDocPosition start;
+    TDocPosition end;
+    MakePosition(0, 0, start);
+    MakePosition(0, 2, end);
+    InsertFieldCodes(*Doc, *dropCap, start, end);
+    Doc->Paragraph(0)->NormaliseContent();
+    ASSERT_EQ(Doc->GetDropCap(0), dropCap);
+
+    SetCaret(0, 1);
+    Type(u"\r");
+    EXPECT_EQ(Text(), u"A|bc def");
+    EXPECT_TRUE(DropCaps().empty());
+}
