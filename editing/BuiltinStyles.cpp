@@ -4,9 +4,11 @@
 #include "editing/BuiltinStyles.h"
 
 #include "editing/EditActions.h"
+#include "editing/EditingServices.h"
 #include "editing/EditingState.h"
 #include "editing/FieldRegistry.h"
 #include "editing/Formatting.h"
+#include "editing/Services.h"
 #include "editing/FormattingInternal.h"
 #include "editing/SubOperations.h"
 #include "model/ModelHelpers.h"
@@ -24,6 +26,27 @@
 namespace editing {
 
 using namespace model;
+
+namespace {
+
+/// The document's format template, released when the scope ends.
+class TFormatTemplateScope {
+public:
+    explicit TFormatTemplateScope(TDoc& doc) : m_template(Services().Templates().OpenFormatTemplate(doc)) {}
+    ~TFormatTemplateScope()
+    {
+        if (m_template)
+            Services().Templates().ReleaseTemplate(m_template);
+    }
+    TFormatTemplateScope(const TFormatTemplateScope&) = delete;
+    TFormatTemplateScope& operator=(const TFormatTemplateScope&) = delete;
+    const TStyleList* Styles() const { return m_template ? &m_template->Styles() : nullptr; }
+
+private:
+    TDoc* m_template;
+};
+
+} // namespace
 
 /// Imports one style of a source list into the working copy; the index it has
 /// there, -1 when the source lacks it.
@@ -63,6 +86,11 @@ int32_t EnsureBuiltinStyle(TDoc& doc, int32_t id, const TStyleList* templateStyl
 {
     if (const int32_t index = doc.Styles().IndexOfBuiltIn(id); index >= 0)
         return index;
+    if (!templateStyles) {
+        TFormatTemplateScope formatTemplate(doc);
+        if (formatTemplate.Styles())
+            return EnsureBuiltinStyle(doc, id, formatTemplate.Styles());
+    }
     TFormatStyleListInfo info(doc);
     int32_t index = -1;
     if (templateStyles) {
@@ -80,6 +108,16 @@ int32_t EnsureBuiltinStyle(TDoc& doc, int32_t id, const TStyleList* templateStyl
 
 void ImportHeaderFooterStyles(TDoc& doc, const TStyleList* templateStyles)
 {
+    if (doc.Styles().IndexOfBuiltIn(BuiltinStyleId::Header) >= 0 &&
+        doc.Styles().IndexOfBuiltIn(BuiltinStyleId::Footer) >= 0)
+        return;
+    if (!templateStyles) {
+        TFormatTemplateScope formatTemplate(doc);
+        if (formatTemplate.Styles()) {
+            ImportHeaderFooterStyles(doc, formatTemplate.Styles());
+            return;
+        }
+    }
     TFormatStyleListInfo info(doc);
     bool imported = false;
     for (int32_t id : {int32_t(BuiltinStyleId::Header), int32_t(BuiltinStyleId::Footer)}) {

@@ -33,10 +33,12 @@ enum : int32_t {
 }
 
 /// The index of the style with the built-in id, imported when the document
-/// lacks it: from the template's styles when given and holding it, else from
-/// the program's built-in set. -1 when neither has it.
+/// lacks it: from the template's styles (those given, else the document's
+/// format template) when they hold it, else from the program's built-in set.
+/// -1 when neither has it.
 int32_t EnsureBuiltinStyle(model::TDoc& doc, int32_t id, const model::TStyleList* templateStyles = nullptr);
-/// "Header" and "Footer" when missing; those taken from the built-in set get a
+/// "Header" and "Footer" when missing, from the template's styles (those
+/// given, else the format template's); those taken from the built-in set get a
 /// centred tab at half the text width and a right tab at the text width of
 /// the first section.
 void ImportHeaderFooterStyles(model::TDoc& doc, const model::TStyleList* templateStyles = nullptr);

@@ -17,6 +17,32 @@ using namespace model;
 
 namespace {
 
+/// A format template whose "Header" is indented 77 twips, counting its releases.
+class TFakeTemplates : public TDocumentTemplates {
+public:
+    TFakeTemplates()
+    {
+        editing::Services().Install(this);
+        auto header = std::make_unique<TStyle>(&Template.Styles());
+        header->BuiltInId = BuiltinStyleId::Header;
+        header->Name = header->DisplayName = u"Header";
+        ClearCharFormat(header->CharFormat);
+        ClearParFormat(header->ParFormat);
+        header->ParFormat.LeftIndent = 77;
+        Template.Styles().Add(std::move(header));
+    }
+    ~TFakeTemplates() override { editing::Services().Uninstall(this); }
+    TDoc Template;
+    int Opened = 0;
+    int Released = 0;
+    TDoc* OpenFormatTemplate(TDoc&) override
+    {
+        ++Opened;
+        return &Template;
+    }
+    void ReleaseTemplate(TDoc* doc) override { Released += doc == &Template; }
+};
+
 class TBuiltinStylesTest : public TEditingFixture {
 protected:
     /// Runs a change inside one undoable operation, as an action's worker does.
@@ -230,4 +256,26 @@ TEST_F(TBuiltinStylesTest, ANumberedUserStyleMovesToItsSiblingOfTheNewLevel)
     InOperation([&] { SetOutlineLevel(*Doc, range, 4); });
     EXPECT_EQ(Doc->Paragraph(0)->Format().Style, indexes[1]);
     EXPECT_EQ(Doc->Paragraph(0)->Format().OutlineLevel, 4);
+}
+
+TEST_F(TBuiltinStylesTest, TheFormatTemplateComesBeforeTheBuiltInSet)
+{
+    TFakeTemplates templates;
+    SetText({u"texte"});
+    RemoveBuiltIn(BuiltinStyleId::Header);
+    RemoveBuiltIn(BuiltinStyleId::Footer);
+    InOperation([&] { ImportHeaderFooterStyles(*Doc); });
+    EXPECT_EQ(templates.Opened, 1);
+    EXPECT_EQ(templates.Released, 1);
+
+    // "Header" comes from the template as it is; "Footer", which it lacks, from the built-in set with its tabs.
+    const TStyle& header = Doc->Styles().At(Doc->Styles().IndexOfBuiltIn(BuiltinStyleId::Header));
+    EXPECT_EQ(header.ParFormat.LeftIndent, 77);
+    EXPECT_TRUE(TabManager().Table(header.ParFormat.TabTable).empty());
+    const TStyle& footer = Doc->Styles().At(Doc->Styles().IndexOfBuiltIn(BuiltinStyleId::Footer));
+    EXPECT_EQ(TabManager().Table(footer.ParFormat.TabTable).size(), 2u);
+
+    // Nothing is missing any more: the template is not opened again.
+    InOperation([&] { ImportHeaderFooterStyles(*Doc); });
+    EXPECT_EQ(templates.Opened, 1);
 }
