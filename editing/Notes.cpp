@@ -164,13 +164,14 @@ void InsertNote(TDoc& doc, const TInsertNote_Options& options)
     doc.Selection().Reset();
 }
 
-void ConvertNotes(TDoc& doc, const std::vector<TField*>& references)
+void ConvertNotes(TDoc& doc, const std::vector<TField*>& notes)
 {
     std::vector<TField*> converted;
-    for (auto it = references.rbegin(); it != references.rend(); ++it) {
-        TField* reference = *it;
+    for (auto it = notes.rbegin(); it != notes.rend(); ++it) {
+        // The selection's lists hold the notes; a reference mark stands for its note too.
+        TField* reference = *it && (*it)->Kind == ObjectKind::Note ? (*it)->Partner : *it;
         TField* note = reference ? reference->Partner : nullptr;
-        if (!reference || reference->Kind != ObjectKind::NoteReference || !note)
+        if (!reference || reference->Kind != ObjectKind::NoteReference || !note || note->Kind != ObjectKind::Note)
             continue;
         const bool toEndnote = note->NoteKind == 0;
         const int32_t styleIndex =

@@ -38,8 +38,9 @@ struct TInsertNote_Options {
 /// Inserts a note at the start of the selection (deleted first) or at the
 /// caret; the caret goes into the note after its mark and the space.
 void InsertNote(model::TDoc& doc, const TInsertNote_Options& options);
-/// Footnotes among the reference marks become endnotes and endnotes footnotes.
-void ConvertNotes(model::TDoc& doc, const std::vector<model::TField*>& references);
+/// Footnotes among the notes (or their reference marks) become endnotes and
+/// endnotes footnotes.
+void ConvertNotes(model::TDoc& doc, const std::vector<model::TField*>& notes);
 /// Puts the paragraphs of each note story in the order of the reference marks.
 void ReorderNoteParagraphs(model::TDoc& doc);
 /// The format the marks of a note story take (1 footnotes, 2 endnotes): the

@@ -1,6 +1,7 @@
 #include "EditingTestSupport.h"
 
 #include "editing/EditActions.h"
+#include "editing/EditingState.h"
 #include "editing/FieldRegistry.h"
 #include "editing/Notes.h"
 #include "editing/Undo.h"
@@ -160,7 +161,11 @@ TEST_F(TNotesTest, ConvertingAnEndnoteMovesItIntoTheFootnotesInReferenceOrder)
         if (reference->Partner->NoteKind == 1)
             endnoteMark = reference;
     ASSERT_NE(endnoteMark, nullptr);
-    std::vector<TField*> list{endnoteMark};
+    // The command passes the notes of the selection, as the field registry lists them.
+    Select(0, 0, 0, 4);
+    CollectSelectionObjects(*Doc);
+    std::vector<TField*> list = State(*Doc).FieldLists.Endnotes;
+    ASSERT_EQ(list.size(), 1u);
     PerformEditActionOn(*Doc, TEditAction::ConvertNotes, &list);
 
     EXPECT_EQ(Doc->StoryParagraphCount(TStory::Endnotes), 0);
