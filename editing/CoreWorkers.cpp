@@ -9,6 +9,8 @@
 #include "editing/ShapeFormatting.h"
 #include "editing/ShapePictures.h"
 #include "editing/Paragraphs.h"
+#include "editing/BuiltinStyles.h"
+#include "editing/Notes.h"
 #include "editing/Tables.h"
 
 #include "editing/EditingInternal.h"
@@ -254,6 +256,8 @@ void RegisterCoreWorkers()
     RegisterFormattingWorkers();
     RegisterEnvelopeWorkers();
     RegisterPasteWorkers();
+    RegisterNoteWorkers();
+    RegisterBuiltinStyleWorkers();
 }
 
 } // namespace editing

@@ -285,6 +285,18 @@ public:
                                  const model::TPageParams& params) = 0;
 };
 
+/// The template of a document's format (the shell's templates for new documents).
+class TDocumentTemplates {
+public:
+    virtual ~TDocumentTemplates();
+    /// The template configured for new documents of the document's format,
+    /// opened as a hidden document (or the open document it already is);
+    /// nullptr when there is none (default).
+    virtual model::TDoc* OpenFormatTemplate(model::TDoc& doc) = 0;
+    /// Releases what OpenFormatTemplate gave; an open document stays open.
+    virtual void ReleaseTemplate(model::TDoc* templateDoc) = 0;
+};
+
 /// The dialog "Conversion d'une configuration clavier à l'autre".
 class TLayoutChoiceDialog {
 public:

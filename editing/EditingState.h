@@ -9,6 +9,7 @@
 #include "model/TCompoundFragment.h"
 #include "model/TDoc.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -68,6 +69,15 @@ struct TFieldLists {
     uint32_t LastBookmark = 0;
 };
 
+/// A drop cap taken off while its letters are replaced, to be made again
+/// over as many letters of the new text; paragraph -1 when none.
+struct TSavedDropCap {
+    int32_t Paragraph = -1;
+    int32_t Letters = 0;
+    std::array<uint8_t, 8> Data{};
+    model::TCharFormat Format{};
+};
+
 struct TEditingState final : model::TDoc::TExtension {
     TEditingState();
     ~TEditingState() override;
@@ -82,6 +92,7 @@ struct TEditingState final : model::TDoc::TExtension {
     /// Tab there goes on from the covered cell (first paragraphs, -1 none).
     int32_t TabCoveredCell = -1;
     int32_t TabMergeStart = -1;
+    TSavedDropCap SavedDropCap;
 };
 
 /// The document's editing state, made on first use.

@@ -350,7 +350,13 @@ size_t TInsDelOperation::InsertionOffset(TPar& par, int32_t position)
     size_t at = position > 0 ? before : par.StreamOffsetOf(0);
     if (position >= par.Length() && position > 0)
         at = before;
-    at = StepOverObjectCodes(content, at);
+    // At the start of a story the new paragraphs go before everything, the
+    // codes opening the story's first object included: they belong to the
+    // paragraph that moves down.
+    if (position == 0 && m_doc.GetStateFlag(TStateFlag::InsertingAtStoryStart))
+        at = 0;
+    else
+        at = StepOverObjectCodes(content, at);
     KeptObjects.clear();
     const uint8_t* d = content.Data();
     for (size_t p = before; p < at; p += IsCodeAt(d + p) ? CodeBytes : CharBytes)

@@ -8,6 +8,7 @@
 #include "editing/EditingServices.h"
 #include "editing/FieldRegistry.h"
 #include "editing/InsDel.h"
+#include "editing/Notes.h"
 #include "editing/Services.h"
 #include "editing/SubOperations.h"
 #include "host/gdi/GdiObjects.h"
@@ -412,6 +413,11 @@ void ReplaceSelectionWithRun(TDoc& doc, const TDocPosition& start, const TDocPos
             hyperlink && SameRange(link, range))
             DeleteField(doc, *hyperlink);
     }
+    // Typing over a drop cap's letters keeps a drop cap of as many letters on the new text.
+    const bool dropCap = start.Paragraph >= 0 && start.Paragraph < doc.ParagraphCount() &&
+                         doc.Paragraph(start.Paragraph)->HasFlag(ParFlag::DropCap);
+    if (dropCap)
+        SaveDropCapBeforeReplace(doc, range);
     // With flag 132, text of several lines over several paragraphs keeps their formats in order.
     std::vector<TParFormat> keptFormats;
     if (doc.GetStateFlag(TStateFlag(132)) && text.find(u'\r') != std::u16string_view::npos &&
@@ -456,6 +462,12 @@ void ReplaceSelectionWithRun(TDoc& doc, const TDocPosition& start, const TDocPos
             if (!changes.empty())
                 RecordSubOperation(std::make_unique<TFormatParsOperation>(doc, std::move(changes)));
         }
+    }
+    if (dropCap) {
+        const TDocPosition caret = doc.Caret;
+        RestoreDropCapAfterReplace(doc);
+        doc.Caret = caret;
+        doc.CurrentPostActions().Caret = caret;
     }
     if (!(flags & InsertFlag::SelectInserted))
         doc.CurrentPostActions().Selection->Reset();

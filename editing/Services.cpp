@@ -35,6 +35,7 @@ TShapeEditing::~TShapeEditing() = default;
 TFieldEvaluation::~TFieldEvaluation() = default;
 TSectionEditing::~TSectionEditing() = default;
 TLayoutChoiceDialog::~TLayoutChoiceDialog() = default;
+TDocumentTemplates::~TDocumentTemplates() = default;
 
 namespace {
 
@@ -296,6 +297,15 @@ public:
     }
 };
 
+class TNullTemplates final : public TDocumentTemplates {
+public:
+    model::TDoc* OpenFormatTemplate(model::TDoc&) override
+    {
+        return Missing("editing::TDocumentTemplates::OpenFormatTemplate"), nullptr;
+    }
+    void ReleaseTemplate(model::TDoc*) override { Missing("editing::TDocumentTemplates::ReleaseTemplate"); }
+};
+
 /// The null objects live as long as the program, so that nothing that runs at
 /// exit meets a destroyed one.
 struct TNulls {
@@ -317,6 +327,7 @@ struct TNulls {
     TNullFieldEvaluation FieldEvaluation;
     TNullSections Sections;
     TNullLayoutDialog LayoutDialog;
+    TNullTemplates Templates;
 };
 
 } // namespace
@@ -333,7 +344,8 @@ TEditingRegistry::TEditingRegistry()
       m_fastNavigation(Nulls().FastNavigation), m_language(Nulls().Language), m_view(Nulls().View),
       m_paste(Nulls().Paste), m_writer(Nulls().Writer), m_lists(Nulls().Lists), m_notes(Nulls().Notes),
       m_shapes(Nulls().Shapes), m_fieldEvaluation(Nulls().FieldEvaluation), m_sections(Nulls().Sections),
-      m_layoutDialog(Nulls().LayoutDialog), m_clipboardManager(NullClipboardManager()), m_tools(NullStructureTools())
+      m_layoutDialog(Nulls().LayoutDialog), m_clipboardManager(NullClipboardManager()), m_tools(NullStructureTools()),
+      m_templates(Nulls().Templates)
 {
 }
 
@@ -361,6 +373,7 @@ void TEditingRegistry::Reset()
     m_layoutDialog.Reset();
     m_clipboardManager.Reset();
     m_tools.Reset();
+    m_templates.Reset();
 }
 
 TEditingRegistry& Services()

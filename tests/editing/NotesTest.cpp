@@ -1,0 +1,197 @@
+#include "EditingTestSupport.h"
+
+#include "editing/EditActions.h"
+#include "editing/EditingState.h"
+#include "editing/FieldRegistry.h"
+#include "editing/Notes.h"
+#include "editing/Undo.h"
+#include "model/FieldInstructions.h"
+#include "model/TDoc.h"
+#include "model/TField.h"
+#include "model/TPar.h"
+#include "model/TStyle.h"
+
+using namespace editing;
+using namespace model;
+
+namespace {
+
+/// The editing fixture with the real note editing in place of the fake.
+class TNotesTest : public TEditingFixture {
+protected:
+    TNotesTest() { editing::Services().Install(&NoteEditingService()); }
+    ~TNotesTest() override { editing::Services().Uninstall(&NoteEditingService()); }
+
+    void InsertNote(int32_t story, const std::u16string* mark = nullptr, const std::u16string* font = nullptr)
+    {
+        TInsertNote_Options options;
+        options.Story = story;
+        options.MarkText = mark;
+        options.FontName = font;
+        PerformEditActionOn(*Doc, TEditAction::InsertNote, &options);
+    }
+    /// The plain text of each paragraph of a story.
+    std::vector<std::u16string> StoryTexts(TStory story)
+    {
+        std::vector<std::u16string> texts;
+        for (int32_t p = Doc->FirstParagraphOfStory(story); p <= Doc->LastParagraphOfStory(story); ++p)
+            texts.push_back(Text(p));
+        return texts;
+    }
+    std::vector<TField*> FieldsOfKind(uint8_t kind)
+    {
+        RefreshFieldPositions(*Doc);
+        std::vector<TField*> out;
+        for (TField* field : FieldList(*Doc))
+            if (field->Kind == kind)
+                out.push_back(field);
+        return out;
+    }
+    std::u16string StyleNameOf(int32_t paragraph)
+    {
+        const TStyle* style = Doc->Paragraph(paragraph)->GetStyle();
+        return style ? style->Name : u"";
+    }
+};
+
+const std::u16string MarkA = u"A";
+const std::u16string MarkB = u"B";
+
+} // namespace
+
+TEST_F(TNotesTest, AnAutomaticFootnoteLinksItsMarkToItsTextAndUndoesInOneStep)
+{
+    SetText({u"abc def"});
+    SetCaret(0, 3);
+    InsertNote(1);
+
+    ASSERT_EQ(Doc->StoryParagraphCount(TStory::Footnotes), 1);
+    const std::vector<TField*> references = FieldsOfKind(ObjectKind::NoteReference);
+    ASSERT_EQ(references.size(), 1u);
+    TField& reference = *references[0];
+    EXPECT_TRUE(reference.Flags & FieldFlag::AutoNumbered);
+    ASSERT_NE(reference.Partner, nullptr);
+    EXPECT_EQ(reference.Partner->Partner, &reference);
+    EXPECT_EQ(reference.Partner->NoteKind, 0);
+    // The mark holds one position, where the number is shown.
+    const TDocRange markRange = GetFieldRange(*Doc, reference);
+    EXPECT_EQ(markRange.Start.Offset, 3);
+    EXPECT_EQ(markRange.End.Offset, 4);
+    EXPECT_EQ(Doc->ParagraphLength(0), 9);
+
+    const int32_t noteParagraph = Doc->FirstParagraphOfStory(TStory::Footnotes);
+    EXPECT_EQ(GetFieldStart(*Doc, *reference.Partner).Paragraph, noteParagraph);
+    EXPECT_EQ(StyleNameOf(noteParagraph), u"Footnote Text");
+    EXPECT_EQ(FieldsOfKind(ObjectKind::NoteMark).size(), 1u);
+    // The caret waits after the note's own mark and its space.
+    EXPECT_EQ(Doc->Caret.Paragraph, noteParagraph);
+    EXPECT_EQ(Doc->Caret.Offset, 2);
+
+    UndoLast(*Doc);
+    EXPECT_EQ(Doc->StoryParagraphCount(TStory::Footnotes), 0);
+    EXPECT_EQ(Text(), u"abc def");
+    RedoNext(*Doc);
+    EXPECT_EQ(Doc->StoryParagraphCount(TStory::Footnotes), 1);
+    EXPECT_EQ(Doc->ParagraphLength(0), 9);
+}
+
+TEST_F(TNotesTest, ANewFootnoteBeforeAnOlderOneComesFirst)
+{
+    SetText({u"un deux trois"});
+    SetCaret(0, 7);
+    InsertNote(1, &MarkB);
+    SetCaret(0, 2);
+    InsertNote(1, &MarkA);
+
+    EXPECT_EQ(StoryTexts(TStory::Footnotes), (std::vector<std::u16string>{u"A ", u"B "}));
+    EXPECT_EQ(Text(0), u"unA deuxB trois");
+    // Each note's text still follows its own mark.
+    for (TField* reference : FieldsOfKind(ObjectKind::NoteReference)) {
+        const TDocPosition note = GetFieldStart(*Doc, *reference->Partner);
+        EXPECT_EQ(Text(note.Paragraph).substr(0, 1), Doc->GetRangeText(GetFieldRange(*Doc, *reference), 0));
+    }
+
+    UndoLast(*Doc);
+    EXPECT_EQ(StoryTexts(TStory::Footnotes), (std::vector<std::u16string>{u"B "}));
+    EXPECT_EQ(Text(0), u"un deuxB trois");
+}
+
+TEST_F(TNotesTest, AFootnoteReplacesTheSelectionAndTakesItsStart)
+{
+    SetText({u"abcdef"});
+    Select(0, 1, 0, 4);
+    InsertNote(1, &MarkA);
+    EXPECT_EQ(Text(0), u"aAef");
+    const std::vector<TField*> references = FieldsOfKind(ObjectKind::NoteReference);
+    ASSERT_EQ(references.size(), 1u);
+    EXPECT_EQ(GetFieldStart(*Doc, *references[0]).Offset, 1);
+    EXPECT_FALSE(references[0]->Flags & FieldFlag::AutoNumbered);
+}
+
+TEST_F(TNotesTest, AMarkInASymbolFontIsASymbolFieldAroundTheText)
+{
+    SetText({u"abc"});
+    SetCaret(0, 3);
+    const std::u16string star = u"*";
+    const std::u16string font = u"Symbol";
+    InsertNote(1, &star, &font);
+    std::vector<TField*> symbols;
+    for (TField* field : FieldsOfKind(ObjectKind::Field))
+        if (field->Code == FieldCode::Symbol)
+            symbols.push_back(field);
+    // One in the text, one in the note's own mark.
+    ASSERT_EQ(symbols.size(), 2u);
+    for (TField* symbol : symbols) {
+        EXPECT_EQ(symbol->Text, BuildSymbolInstruction(u'*', font));
+        EXPECT_EQ(Doc->GetRangeText(GetFieldRange(*Doc, *symbol), 0), u"*");
+    }
+}
+
+TEST_F(TNotesTest, ConvertingAnEndnoteMovesItIntoTheFootnotesInReferenceOrder)
+{
+    SetText({u"un deux trois"});
+    SetCaret(0, 13);
+    InsertNote(1, &MarkB);
+    SetCaret(0, 2);
+    InsertNote(2, &MarkA);
+    ASSERT_EQ(Doc->StoryParagraphCount(TStory::Endnotes), 1);
+
+    TField* endnoteMark = nullptr;
+    for (TField* reference : FieldsOfKind(ObjectKind::NoteReference))
+        if (reference->Partner->NoteKind == 1)
+            endnoteMark = reference;
+    ASSERT_NE(endnoteMark, nullptr);
+    // The command passes the notes of the selection, as the field registry lists them.
+    Select(0, 0, 0, 4);
+    CollectSelectionObjects(*Doc);
+    std::vector<TField*> list = State(*Doc).FieldLists.Endnotes;
+    ASSERT_EQ(list.size(), 1u);
+    PerformEditActionOn(*Doc, TEditAction::ConvertNotes, &list);
+
+    EXPECT_EQ(Doc->StoryParagraphCount(TStory::Endnotes), 0);
+    EXPECT_EQ(StoryTexts(TStory::Footnotes), (std::vector<std::u16string>{u"A ", u"B "}));
+    EXPECT_EQ(endnoteMark->Partner->NoteKind, 0);
+    EXPECT_EQ(StyleNameOf(Doc->FirstParagraphOfStory(TStory::Footnotes)), u"Footnote Text");
+
+    UndoLast(*Doc);
+    EXPECT_EQ(endnoteMark->Partner->NoteKind, 1);
+    EXPECT_EQ(StoryTexts(TStory::Endnotes), (std::vector<std::u16string>{u"A "}));
+    EXPECT_EQ(StoryTexts(TStory::Footnotes), (std::vector<std::u16string>{u"B "}));
+    EXPECT_EQ(StyleNameOf(Doc->FirstParagraphOfStory(TStory::Endnotes)), u"Endnote Text");
+}
+
+TEST_F(TNotesTest, MovingTextKeepsTheNotesInReferenceOrder)
+{
+    SetText({u"premier", u"second"});
+    SetCaret(1, 6);
+    InsertNote(1, &MarkB);
+    SetCaret(0, 7);
+    InsertNote(1, &MarkA);
+    ASSERT_EQ(StoryTexts(TStory::Footnotes), (std::vector<std::u16string>{u"A ", u"B "}));
+    // The second paragraph goes up: its note must go first too.
+    SetCaret(1, 0);
+    int32_t up = -1;
+    PerformEditActionOn(*Doc, TEditAction::MoveParagraphs, &up);
+    ASSERT_EQ(Text(0).substr(0, 6), u"second");
+    EXPECT_EQ(StoryTexts(TStory::Footnotes), (std::vector<std::u16string>{u"B ", u"A "}));
+}
