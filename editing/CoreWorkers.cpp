@@ -18,6 +18,7 @@
 #include "editing/Paste.h"
 #include "editing/FieldRegistry.h"
 #include "editing/Insertion.h"
+#include "editing/Lists.h"
 #include "editing/SubOperations.h"
 #include "editing/Typing.h"
 #include "host/base/TMemory.h"
@@ -254,6 +255,7 @@ void RegisterCoreWorkers()
     RegisterFormattingWorkers();
     RegisterEnvelopeWorkers();
     RegisterPasteWorkers();
+    RegisterListWorkers();
 }
 
 } // namespace editing

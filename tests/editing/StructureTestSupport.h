@@ -11,6 +11,7 @@
 #include "model/DocServices.h"
 
 #include <deque>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -68,6 +69,18 @@ public:
     bool InsertDroppedFiles(model::TDoc& doc, const std::vector<std::u16string>& files) override;
     void AddRecentDocument(std::u16string_view) override {}
     void AddRecentPicture(std::u16string_view) override {}
+    /// Builds the gallery document a call asks for (nullptr: no gallery).
+    std::function<model::TDoc*()> MakeListGallery;
+    model::TDoc* LoadListGalleryDocument() override { return MakeListGallery ? MakeListGallery() : nullptr; }
+    /// Answers the list-format dialog (nullptr: cancelled); the titles asked are kept.
+    std::function<bool(model::TAutoList*&, int32_t&)> ListDialog;
+    std::vector<std::u16string> ListDialogTitles;
+    bool ShowListFormatDialog(model::TDoc&, model::TAutoList*& list, int32_t& level,
+                              std::u16string_view title) override
+    {
+        ListDialogTitles.emplace_back(title);
+        return ListDialog && ListDialog(list, level);
+    }
 };
 
 /// The editing fixture with the real paste engine, the fake loader,
