@@ -1,6 +1,7 @@
 #include "StructureTestSupport.h"
 
 #include "editing/EditActions.h"
+#include "editing/EditingInternal.h"
 #include "editing/Formatting.h"
 #include "editing/Lists.h"
 #include "editing/PasteInternal.h"
@@ -720,6 +721,62 @@ TEST_F(TListLabelLayoutTest, AlignedLabelsMoveLeftByTheirWidth)
             EXPECT_GT(x[3], x[2]); // the tab still reaches a stop
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TListsTest, ContinuesOnlyListsCloseToTheTarget)
+{
+    struct TCase {
+        const char* Name;
+        std::vector<int32_t> Items; // paragraphs of the existing list
+        int32_t Target;
+        bool Bullets;
+        bool Want;
+    };
+    const TCase cases[] = {
+        {"contiguous and adjacent", {0, 1}, 2, false, true},
+        {"contiguous, one paragraph between", {0, 1}, 3, false, false},
+        {"with a gap: within twice the mean step", {0, 2}, 6, false, true},
+        {"with a gap: beyond it", {0, 2}, 7, false, false},
+        {"bullets continue from anywhere", {0, 1}, 9, true, true},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        SetPlainText(std::vector<std::u16string>(10, u"texte"));
+        TAutoList& existing = c.Bullets ? BulletList() : NumberedList(true);
+        for (int32_t p : c.Items)
+            PutInList(p, existing, 0);
+        TAutoList& fresh = *CloneAutoList(*Doc, existing);
+        SetCaret(c.Target, 0);
+        EXPECT_EQ(FindListToContinue(*Doc, fresh, nullptr), c.Want ? &existing : nullptr);
+    }
+}
+
+TEST_F(TListsTest, LabelSizeWithoutOneStepsFromTheParagraphMarks)
+{
+    SetPlainText({u"un", u"deux"});
+    TAutoList& list = NumberedList(true);
+    PutInList(0, list, 0);
+    PutInList(1, list, 0);
+    TCharFormat size;
+    ClearCharFormat(size);
+    size[CharAttr::Size] = 40;
+    TCompoundFragment mark;
+    mark.SetSingleRange(1, 4, 1, 5);
+    FormatCharacters(*Doc, mark, size);
+    Select(0, 0, 1, 4);
+    // Smaller starts from the smallest mark (the default size), larger from the largest.
+    const int32_t smallest = Doc->Paragraph(0)->CharAttrAt(CharAttr::Size, 2);
+    TStepLabelArgs down{0, true, false};
+    PerformEditAction(*Doc, TEditAction::FormatListLevel, nullptr, nullptr, nullptr, &down, nullptr);
+    EXPECT_EQ(list.Levels[0].NumberCharFormat[CharAttr::Size], SteppedLabelSize(smallest, false));
+    UndoLast(*Doc);
+    TStepLabelArgs up{1, true, false};
+    PerformEditAction(*Doc, TEditAction::FormatListLevel, nullptr, nullptr, nullptr, &up, nullptr);
+    EXPECT_EQ(list.Levels[0].NumberCharFormat[CharAttr::Size], 46);
 }
 
 } // namespace
