@@ -780,3 +780,25 @@ TEST_F(TListsTest, LabelSizeWithoutOneStepsFromTheParagraphMarks)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(TListsTest, APastedListContinuesTheListItLandsAfter)
+{
+    SetPlainText({u"un", u"deux", u""});
+    TAutoList& existing = NumberedList(true);
+    PutInList(0, existing, 0);
+    PutInList(1, existing, 0);
+    Renumber();
+    const size_t lists = Doc->Lists().size();
+    SetCaret(2, 0);
+    ASSERT_TRUE(PasteRich("#list\ncollé\n#nolist\nreste"));
+    ASSERT_EQ(Doc->Lists().size(), lists + 1); // the pasted definition came along
+    EXPECT_EQ(Text(2), u"collé");
+    EXPECT_EQ(ListOf(Doc->Paragraph(2)->Format()), existing.Handle());
+    EXPECT_EQ(Label(2), u"3");
+    UndoLast(*Doc);
+    EXPECT_EQ(Text(), u"un|deux|");
+}
+
+} // namespace
