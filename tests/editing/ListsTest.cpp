@@ -219,6 +219,7 @@ TEST_F(TListsTest, ApplyingAListRemovesTypedNumbersAndBullets)
         {u"1. premier", u"premier"},      {u"a) deuxième", u"deuxième"}, {u"\u2022\ttroisième", u"troisième"},
         {u"- quatrième", u"quatrième"},   {u"-\t", u"-<tabulation>"}, // nothing follows the bullet
         {u"mot suivant", u"mot suivant"},                             // not a number
+        {u"12 mots", u"12 mots"},                                     // a number needs its closing mark
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(std::string(c.Text.begin(), c.Text.end()));
@@ -799,6 +800,27 @@ TEST_F(TListsTest, APastedListContinuesTheListItLandsAfter)
     EXPECT_EQ(Label(2), u"3");
     UndoLast(*Doc);
     EXPECT_EQ(Text(), u"un|deux|");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TListsTest, SampleLabelsForTheDialogs)
+{
+    TAutoList& multi = NumberedList();
+    multi.Levels[0].NumberFormat = NumberFormat::UpperRoman;
+    multi.Levels[1].StartValue = 3;
+    EXPECT_EQ(ListLabelSample(multi, 1, 0, 12), u"I.3");
+    multi.Levels[1].Legal = true;
+    EXPECT_EQ(ListLabelSample(multi, 1, 0, 12), u"1.3");
+    multi.Levels[0].NumberFormat = NumberFormat::Bullet;
+    multi.Levels[1].Legal = false;
+    EXPECT_EQ(ListLabelSample(multi, 1, 0, 12), u"1.3"); // a bullet level shows its value in arabic
+
+    TAutoList& simple = NumberedList(true);
+    simple.Levels[0].NumberFormat = NumberFormat::LowerLetter;
+    EXPECT_EQ(ListLabelSample(simple, 0, 2, 12), u"c");
 }
 
 } // namespace
