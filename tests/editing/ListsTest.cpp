@@ -16,6 +16,7 @@
 #include "model/TPar.h"
 #include "model/TShape.h"
 #include "model/TStyle.h"
+#include "model/TTableRow.h"
 #include "tests/layout/LayoutTestSupport.h"
 
 using namespace editing;
@@ -821,6 +822,31 @@ TEST_F(TListsTest, SampleLabelsForTheDialogs)
     TAutoList& simple = NumberedList(true);
     simple.Levels[0].NumberFormat = NumberFormat::LowerLetter;
     EXPECT_EQ(ListLabelSample(simple, 0, 2, 12), u"c");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TListsTest, ACellCoveredByAMergeIsNotNumbered)
+{
+    SetTable({1, 1}); // "0.0", row end, "1.0", row end, "end"
+    TAutoList& list = NumberedList(true);
+    for (int32_t p : {0, 2, 4})
+        PutInList(p, list, 0);
+    Renumber();
+    ASSERT_EQ(Label(2), u"2");
+    TTableRow* top = Doc->TableRowOf(0);
+    TTableRow* below = Doc->TableRowOf(2);
+    ASSERT_TRUE(top && below);
+    top->Record.Cells[0].MergeStart = top->Record.Cells[0].Merged = 1;
+    below->Record.Cells[0].Merged = 1;
+    Doc->ClearTableCaches();
+    ASSERT_TRUE(Doc->IsHiddenCellParagraph(2));
+    Renumber();
+    EXPECT_EQ(Label(0), u"1");
+    EXPECT_EQ(Label(2), u"");
+    EXPECT_EQ(Label(4), u"2");
 }
 
 } // namespace
