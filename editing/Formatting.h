@@ -95,7 +95,7 @@ struct TFormatStyleListInfo {
     /// List definitions of the document that change with the styles: each
     /// list (by handle) and the definition it takes.
     struct TListChange {
-        uint32_t List = 0;
+        model::TListHandle List = model::TListHandle::None;
         std::unique_ptr<model::TAutoList> Definition;
     };
     std::vector<TListChange> Lists;

@@ -171,7 +171,7 @@ void EditStyleListFormat(model::TDoc& doc, int32_t styleIndex)
         auto changed = std::make_unique<TAutoList>(&doc);
         changed->Assign(current);
         current.Assign(*snapshot[k]);
-        info.Lists.push_back({uint32_t(current.Handle()), std::move(changed)});
+        info.Lists.push_back({current.Handle(), std::move(changed)});
     }
     if (list && !ListCommandsDetail::IsDocumentList(doc, list)) {
         const std::unique_ptr<TAutoList> given(list);

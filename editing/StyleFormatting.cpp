@@ -463,7 +463,7 @@ void TFormatStyleListInfo::MarkStyleChanged(int32_t style)
 void ModifyStyles(TDoc& doc, const TCompoundFragment* fragment, const TDocRange* range, TFormatStyleListInfo& info)
 {
     for (TFormatStyleListInfo::TListChange& change : info.Lists) {
-        const TListHandle handle = TListHandle(change.List);
+        const TListHandle handle = change.List;
         if (!change.Definition || !doc.OwnsList(handle))
             continue;
         TAutoList& list = *TAutoList::FromHandle(handle);
@@ -551,7 +551,7 @@ void RedefineStyleFromSelection(TDoc& doc, int32_t styleIndex, uint8_t numbering
     UnsetParAttr(parFormat, ParAttr::Collapsed);
     TFormatStyleListInfo info(doc);
     if (redefined)
-        info.Lists.push_back({parFormat.List, std::move(redefined)});
+        info.Lists.push_back({ListOf(parFormat), std::move(redefined)});
     TStyle& target = info.Styles->At(styleIndex);
     target.CharFormat = charFormat;
     target.ParFormat = parFormat;

@@ -425,7 +425,7 @@ TEST_F(TListsTest, ModifyingStylesRedefinesTheirLists)
     auto definition = std::make_unique<TAutoList>(Doc);
     definition->Assign(list);
     definition->Levels[0].NumberFormat = NumberFormat::LowerRoman;
-    info.Lists.push_back({uint32_t(list.Handle()), std::move(definition)});
+    info.Lists.push_back({list.Handle(), std::move(definition)});
     PerformEditAction(*Doc, TEditAction::ModifyStyles, nullptr, nullptr, nullptr, &info, nullptr);
     EXPECT_EQ(Label(0), u"i");
     UndoLast(*Doc);
