@@ -722,15 +722,15 @@ void RedefineList(model::TDoc& doc, model::TAutoList& list, model::TAutoList& de
     }
 }
 
-void ApplyListAsNew(model::TDoc& doc, model::TAutoList& list)
+TListLevelFormats CommonLevelFormats(model::TDoc& doc, const model::TAutoList& list)
 {
     using namespace model;
     using namespace ListCommandsDetail;
-    if (!doc.OwnsList(list.Handle()))
-        return;
-    // The formats the source's paragraphs share, per level.
-    std::array<TParFormat, 9> pars;
-    std::array<TCharFormat, 9> chars;
+    TListLevelFormats out;
+    for (size_t level = 0; level < 9; ++level) {
+        ClearParFormat(out.Paragraphs[level]);
+        ClearCharFormat(out.Characters[level]);
+    }
     std::array<bool, 9> seen{};
     for (int32_t p : ParagraphsOfList(doc, list, 1)) {
         const TPar& par = *doc.Paragraph(p);
@@ -739,6 +739,7 @@ void ApplyListAsNew(model::TDoc& doc, model::TAutoList& list)
         TDocRange r;
         MakeRange(p, 0, p, std::max(0, par.Length() - 1), r);
         doc.CommonCharacterFormat(nullptr, &r, text);
+        // Only the mark's own formatting: what its text shares and the mark does not.
         TCharFormat mark;
         par.CharFormatAt(par.Length() - 1, mark);
         for (int a = 0; a < CharAttr::Count; ++a)
@@ -748,31 +749,39 @@ void ApplyListAsNew(model::TDoc& doc, model::TAutoList& list)
         for (int a : {ParAttr::Style, ParAttr::List, ParAttr::ListLevel})
             UnsetParAttr(own, a);
         if (!seen[level]) {
-            pars[level] = own;
-            chars[level] = mark;
+            out.Paragraphs[level] = own;
+            out.Characters[level] = mark;
             seen[level] = true;
         } else {
-            UnsetDifferentParAttrs(pars[level], own);
-            UnsetDifferentCharAttrs(chars[level], mark);
+            UnsetDifferentParAttrs(out.Paragraphs[level], own);
+            UnsetDifferentCharAttrs(out.Characters[level], mark);
         }
     }
+    return out;
+}
+
+void ApplyListAsNew(model::TDoc& doc, model::TAutoList& list)
+{
+    using namespace model;
+    using namespace ListCommandsDetail;
+    if (!doc.OwnsList(list.Handle()))
+        return;
+    const TListLevelFormats common = CommonLevelFormats(doc, list);
     TAutoList* copy = CloneAutoList(doc, list);
     if (!copy)
         return;
     ApplyList(doc, *copy);
     for (int32_t level = 0; level < copy->LevelsInUse(); ++level) {
-        if (!seen[size_t(level)])
-            continue;
         for (int32_t p : ParagraphsOfList(doc, *copy, 0)) {
             if (!copy->IsSimple() && ParLevel(doc.Paragraph(p)->Format()) != level)
                 continue;
             TDocRange r;
             MakeRange(p, 0, p, doc.ParagraphLength(p), r);
-            FormatParagraphs(doc, nullptr, &r, pars[size_t(level)]);
-            if (!IsCharFormatClear(chars[size_t(level)])) {
+            FormatParagraphs(doc, nullptr, &r, common.Paragraphs[size_t(level)]);
+            if (!IsCharFormatClear(common.Characters[size_t(level)])) {
                 TCompoundFragment mark;
                 mark.SetSingleRange(p, doc.ParagraphLength(p) - 1, p, doc.ParagraphLength(p));
-                FormatCharacters(doc, mark, chars[size_t(level)]);
+                FormatCharacters(doc, mark, common.Characters[size_t(level)]);
             }
         }
     }

@@ -5,6 +5,10 @@
 // list that new numbering continues, and the list gallery. Every command
 // records into the open operation.
 
+#include "model/TCharFormat.h"
+#include "model/TParFormat.h"
+
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -96,6 +100,15 @@ bool CheckStyleListControl(model::TDoc& doc);
 /// gives the style the chosen list and level and records the definitions
 /// the dialog changed.
 void EditStyleListFormat(model::TDoc& doc, int32_t style);
+
+/// The formats a list's paragraphs share, per level: the paragraph format
+/// (style, list and level unset) and the character attributes their marks
+/// set apart from their text. All unset for a level without paragraphs.
+struct TListLevelFormats {
+    std::array<model::TParFormat, 9> Paragraphs;
+    std::array<model::TCharFormat, 9> Characters;
+};
+TListLevelFormats CommonLevelFormats(model::TDoc& doc, const model::TAutoList& list);
 
 /// A copy (not in the document's list) of the gallery's first multi-level list
 /// whose levels are all bullets, or all numbered; nullptr without a gallery.

@@ -850,3 +850,36 @@ TEST_F(TListsTest, ACellCoveredByAMergeIsNotNumbered)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(TListsTest, CommonLevelFormatsKeepWhatTheParagraphsShare)
+{
+    SetPlainText({u"un", u"deux", u"trois"});
+    TAutoList& list = NumberedList();
+    PutInList(0, list, 0);
+    PutInList(1, list, 0);
+    PutInList(2, list, 1);
+    for (int32_t p : {0, 1}) {
+        Doc->Paragraph(p)->Format().LeftIndent = 500;
+        Doc->Paragraph(p)->Format().RightIndent = int16_t(100 * (p + 1));
+    }
+    TCharFormat bold;
+    ClearCharFormat(bold);
+    bold[CharAttr::Bold] = 1;
+    for (int32_t p : {0, 1}) {
+        TCompoundFragment mark;
+        mark.SetSingleRange(p, Doc->ParagraphLength(p) - 1, p, Doc->ParagraphLength(p));
+        FormatCharacters(*Doc, mark, bold);
+    }
+    const TListLevelFormats common = CommonLevelFormats(*Doc, list);
+    EXPECT_EQ(common.Paragraphs[0].LeftIndent, 500);
+    EXPECT_EQ(common.Paragraphs[0].RightIndent, UnsetWord); // they differ
+    EXPECT_EQ(ListOf(common.Paragraphs[0]), TListHandle::None);
+    EXPECT_EQ(common.Characters[0][CharAttr::Bold], 1); // the marks' own bold
+    EXPECT_EQ(common.Characters[0][CharAttr::Size], Unset);
+    EXPECT_EQ(common.Paragraphs[1].LeftIndent, Doc->Paragraph(2)->Format().LeftIndent);
+    EXPECT_TRUE(IsParFormatClear(common.Paragraphs[5]));
+}
+
+} // namespace
