@@ -20,6 +20,7 @@
 #include "editing/Paste.h"
 #include "editing/FieldRegistry.h"
 #include "editing/Insertion.h"
+#include "editing/Lists.h"
 #include "editing/SubOperations.h"
 #include "editing/Typing.h"
 #include "host/base/TMemory.h"
@@ -258,6 +259,7 @@ void RegisterCoreWorkers()
     RegisterPasteWorkers();
     RegisterNoteWorkers();
     RegisterBuiltinStyleWorkers();
+    RegisterListWorkers();
 }
 
 } // namespace editing

@@ -15,6 +15,7 @@
 #include <vector>
 
 namespace model {
+class TAutoList;
 class TDoc;
 class TCompoundFragment;
 class TStyleList;
@@ -91,6 +92,13 @@ struct TFormatStyleListInfo {
 
     std::unique_ptr<model::TStyleList> Styles;
     std::vector<int32_t> Changed;
+    /// List definitions of the document that change with the styles: each
+    /// list (by handle) and the definition it takes.
+    struct TListChange {
+        model::TListHandle List = model::TListHandle::None;
+        std::unique_ptr<model::TAutoList> Definition;
+    };
+    std::vector<TListChange> Lists;
     /// 2 styles changed, 4 the numbering byte is set too.
     uint32_t Flags = 0;
     int32_t ApplyStyleIndex = -1;

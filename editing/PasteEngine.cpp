@@ -9,6 +9,7 @@
 #include "editing/Formatting.h"
 #include "editing/InsDel.h"
 #include "editing/Insertion.h"
+#include "editing/Lists.h"
 #include "editing/PasteInternal.h"
 #include "editing/Services.h"
 #include "editing/ShapePictures.h"
@@ -914,7 +915,7 @@ bool PasteData(TDoc& doc, const TPasteData& data)
             break;
         }
     }
-    // FIXME: list definitions the paste added do not join matching lists of the target yet.
+    MergePastedLists(doc);
     const int32_t after = CurrentOperation(doc) ? CurrentOperation(doc)->SubOperationCount() : 0;
     if (!doc.GetStateFlag(TStateFlag::BatchPaste)) {
         // FIXME: after a table-shaped mode the table from `tableStart` is to be

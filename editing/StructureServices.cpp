@@ -58,6 +58,16 @@ public:
 
 } // namespace
 
+model::TDoc* TStructureTools::LoadListGalleryDocument()
+{
+    return MissingStructureCall("editing::TStructureTools::LoadListGalleryDocument"), nullptr;
+}
+
+bool TStructureTools::ShowListFormatDialog(model::TDoc&, model::TAutoList*&, int32_t&, std::u16string_view)
+{
+    return MissingStructureCall("editing::TStructureTools::ShowListFormatDialog"), false;
+}
+
 TClipboardManager& NullClipboardManager()
 {
     static auto* null = new TNullClipboardManager;

@@ -117,6 +117,16 @@ public:
     virtual bool InsertDroppedFiles(model::TDoc& doc, const std::vector<std::u16string>& files) = 0;
     virtual void AddRecentDocument(std::u16string_view path) = 0;
     virtual void AddRecentPicture(std::u16string_view path) = 0;
+    /// A windowless document holding the list gallery's list definitions (the
+    /// gallery of the options, else the built-in one); the caller frees it.
+    /// nullptr when there is none.
+    virtual model::TDoc* LoadListGalleryDocument();
+    /// The list-format dialog under a title of its own: the list (nullptr
+    /// for none) and the level, both in and out. A list it gives that is in
+    /// no document's list is new and the caller takes it over. True on OK
+    /// (default false).
+    virtual bool ShowListFormatDialog(model::TDoc& doc, model::TAutoList*& list, int32_t& level,
+                                      std::u16string_view title);
 };
 
 } // namespace editing

@@ -8,11 +8,14 @@
 #include "editing/EditingServices.h"
 #include "editing/FieldRegistry.h"
 #include "editing/FormattingInternal.h"
+#include "editing/Lists.h"
 #include "editing/Services.h"
 #include "editing/SubOperations.h"
 #include "editing/Undo.h"
 #include "host/base/Numeric.h"
 #include "model/CharSets.h"
+#include "model/ModelHelpers.h"
+#include "model/TAutoList.h"
 #include "model/TCompoundFragment.h"
 #include "model/TDoc.h"
 #include "model/TField.h"
@@ -113,6 +116,49 @@ static int32_t SteppedSpacing(int32_t value, bool up, int32_t pageHeight)
     return std::min(v, host::MulDiv(pageHeight, 40, 100));
 }
 
+/// A one-level list going down becomes a multi-level list of the same kind
+/// from the gallery: its level 0 stays, and every level n takes the first
+/// paragraph's first-line indent and its left indent plus 360 twips times n.
+/// Without a gallery the list stays as it is.
+static void MakeMultiLevelFromGallery(TDoc& doc, TAutoList& list, const TParFormat& first)
+{
+    std::unique_ptr<TAutoList> gallery = GalleryList(doc, list.IsBulletLevel(0));
+    if (!gallery)
+        return;
+    gallery->Levels[0] = list.Levels[0];
+    for (int32_t n = 0; n < 9; ++n) {
+        TParFormat& levelFormat = gallery->Levels[size_t(n)].LevelParFormat;
+        levelFormat.FirstIndent = first.FirstIndent;
+        levelFormat.LeftIndent = int16_t(std::clamp<int32_t>(first.LeftIndent + 360 * n, -32767, 32767));
+    }
+    gallery->SimpleList = 0;
+    RedefineList(doc, list, *gallery);
+}
+
+/// The indents of paragraphs moving to a list level: those every paragraph
+/// already at that level agrees on, else the level's own.
+static void LevelIndents(const TDoc& doc, const TAutoList& list, int32_t level, TParFormat& record)
+{
+    int16_t first = 0;
+    int16_t left = 0;
+    bool found = false;
+    for (int32_t p = 0; p < doc.ParagraphCount(); ++p) {
+        const TParFormat& f = doc.Paragraph(p)->Format();
+        if (ListOf(f) != list.Handle() || std::max<int32_t>(0, f.ListLevel) != level)
+            continue;
+        if (found && (f.FirstIndent != first || f.LeftIndent != left)) {
+            found = false;
+            break;
+        }
+        first = f.FirstIndent;
+        left = f.LeftIndent;
+        found = true;
+    }
+    const TParFormat& levelFormat = list.Level(level).LevelParFormat;
+    record.FirstIndent = found ? first : levelFormat.FirstIndent;
+    record.LeftIndent = found ? left : levelFormat.LeftIndent;
+}
+
 /// The changed attributes of one run of paragraphs, as a record (clear when nothing changes).
 static TParFormat QuickRecord(TDoc& doc, const TParFormat& common, int32_t firstParagraph, int32_t step,
                               int subCommand, bool& applyStyle, int32_t& styleToApply)
@@ -169,9 +215,13 @@ static TParFormat QuickRecord(TDoc& doc, const TParFormat& common, int32_t first
             }
             break;
         }
-        // FIXME: a single-level list going down does not become a
-        // multi-level list from the list gallery yet.
+        TAutoList* list = doc.OwnsList(ListOf(common)) ? TAutoList::FromHandle(ListOf(common)) : nullptr;
+        if (!list)
+            break;
+        if (!up && list->IsSimple())
+            MakeMultiLevelFromGallery(doc, *list, doc.Paragraph(firstParagraph)->Format());
         SetParAttr(record, ParAttr::ListLevel, newLevel);
+        LevelIndents(doc, *list, newLevel, record);
         break;
     }
     }
@@ -412,7 +462,15 @@ void TFormatStyleListInfo::MarkStyleChanged(int32_t style)
 
 void ModifyStyles(TDoc& doc, const TCompoundFragment* fragment, const TDocRange* range, TFormatStyleListInfo& info)
 {
-    // FIXME: list definitions changed with the styles are not redefined yet.
+    for (TFormatStyleListInfo::TListChange& change : info.Lists) {
+        const TListHandle handle = change.List;
+        if (!change.Definition || !doc.OwnsList(handle))
+            continue;
+        TAutoList& list = *TAutoList::FromHandle(handle);
+        if (&list != change.Definition.get() &&
+            (list.SimpleList != change.Definition->SimpleList || !list.SameLevels(*change.Definition, 0)))
+            RedefineList(doc, list, *change.Definition);
+    }
     if (info.Flags & 6 || !info.Changed.empty())
         RecordSubOperation(std::make_unique<TFormatStyleListOperation>(doc, *info.Styles));
     if (info.ApplyStyleIndex >= 0)
@@ -420,6 +478,49 @@ void ModifyStyles(TDoc& doc, const TCompoundFragment* fragment, const TDocRange*
     KeepSelectionAndCaret(doc);
     if (!doc.GetStateFlag(TStateFlag::FormatPending))
         doc.SetStateFlag(TStateFlag::KeepCurrentFormat, false);
+}
+
+/// The list level of the current paragraph format takes the format's indents
+/// (the based-on style's, or the defaults, where unset). A list that a
+/// paragraph of another style without a list also uses is left alone: the
+/// style gets a copy of its own. Returns the new definition of a list to be
+/// redefined, nullptr when none.
+static std::unique_ptr<TAutoList> StyleListLevelIndents(TDoc& doc, int32_t styleIndex, const TParFormat& basePar,
+                                                        TParFormat& parFormat)
+{
+    const TParFormat& current = doc.CurrentParFormat;
+    const TListHandle handle = ListOf(current);
+    if (handle == TListHandle::None || !doc.OwnsList(handle))
+        return nullptr;
+    TAutoList& list = *TAutoList::FromHandle(handle);
+    const size_t level =
+        list.IsSimple() || current.ListLevel == UnsetByte ? 0 : size_t(std::clamp<int>(current.ListLevel, 0, 8));
+    const int16_t first = current.FirstIndent != UnsetWord ? current.FirstIndent : basePar.FirstIndent;
+    const int16_t left = current.LeftIndent != UnsetWord ? current.LeftIndent : basePar.LeftIndent;
+    const TParFormat& levelFormat = list.Levels[level].LevelParFormat;
+    const bool differ = levelFormat.FirstIndent != first || levelFormat.LeftIndent != left;
+    bool sharedWithPlainStyle = false;
+    for (int32_t p = 0; p < doc.ParagraphCount() && !sharedWithPlainStyle; ++p) {
+        const TParFormat& f = doc.Paragraph(p)->Format();
+        if (ListOf(f) != handle || f.Style == styleIndex)
+            continue;
+        const TStyle* other = doc.Styles().Find(f.Style);
+        sharedWithPlainStyle = !other || !other->HasList();
+    }
+    if (!differ && !sharedWithPlainStyle)
+        return nullptr;
+    if (sharedWithPlainStyle) {
+        TAutoList* copy = CloneAutoList(doc, list);
+        copy->Levels[level].LevelParFormat.FirstIndent = first;
+        copy->Levels[level].LevelParFormat.LeftIndent = left;
+        parFormat.List = uint32_t(copy->Handle());
+        return nullptr;
+    }
+    auto definition = std::make_unique<TAutoList>(&doc);
+    definition->Assign(list);
+    definition->Levels[level].LevelParFormat.FirstIndent = first;
+    definition->Levels[level].LevelParFormat.LeftIndent = left;
+    return definition;
 }
 
 void RedefineStyleFromSelection(TDoc& doc, int32_t styleIndex, uint8_t numbering)
@@ -444,11 +545,13 @@ void RedefineStyleFromSelection(TDoc& doc, int32_t styleIndex, uint8_t numbering
     if (style->IsHeading())
         parFormat.OutlineLevel = int8_t(style->BuiltInId - 1);
     parFormat.Style = int16_t(styleIndex);
-    // FIXME: the indents of the paragraph's list level do not follow the style yet.
+    std::unique_ptr<TAutoList> redefined = StyleListLevelIndents(doc, styleIndex, basePar, parFormat);
     charFormat[CharAttr::Language] = Unset;
     UnsetParAttr(parFormat, ParAttr::InTable);
     UnsetParAttr(parFormat, ParAttr::Collapsed);
     TFormatStyleListInfo info(doc);
+    if (redefined)
+        info.Lists.push_back({ListOf(parFormat), std::move(redefined)});
     TStyle& target = info.Styles->At(styleIndex);
     target.CharFormat = charFormat;
     target.ParFormat = parFormat;

@@ -191,6 +191,9 @@ public:
     /// layout units, and the scale of a picture bullet, percent.
     int32_t LabelShift = 0;
     int32_t LabelPictureScale = 100;
+    /// In a list label: the level's alignment (0 left, 1 centred, 2 right); the
+    /// label itself is laid out left-aligned and moved by LabelShift.
+    uint8_t LabelAlignment = 0;
 
     /// Takes the lines away and copies the content, length and flags.
     void SaveContent(TParSnapshot& snapshot);

@@ -1,6 +1,7 @@
 #include "shell/Startup.h"
 
 #include "editing/Notes.h"
+#include "editing/Lists.h"
 #include "editing/Paste.h"
 #include "editing/Services.h"
 #include "editing/StructureServices.h"
@@ -49,6 +50,7 @@ void InstallServices()
     editing::Services().Install(&editing::DocumentPasteEngine());
     editing::Services().Install(&editing::SystemClipboardManager());
     editing::Services().Install(&editing::NoteEditingService());
+    editing::Services().Install(&editing::DocumentListEditing());
     // FIXME: the editing registry: the options holder's editing options, the platform's messages and link
     // opener, the main window, sounds, the clipboard's locale, the document windows, fast navigation, the
     // language tools, the document writer, the structured commands' tools (envelopes, the manual

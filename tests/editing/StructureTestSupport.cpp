@@ -4,6 +4,7 @@
 #include "host/base/Utf.h"
 #include "model/ContentStream.h"
 #include "model/ModelHelpers.h"
+#include "model/TAutoList.h"
 #include "model/TField.h"
 #include "model/DocumentList.h"
 #include "model/TDoc.h"
@@ -74,6 +75,7 @@ bool TFakeLoader::LoadDocument(TDoc& doc, TDocOpeningOptions& options)
     const bool flatten = doc.GetStateFlag(TStateFlag::TablesNotAllowed);
     const int32_t before = doc.StoryParagraphCount(TStory::Main);
     int32_t style = 0;
+    TAutoList* list = nullptr;
     bool lastWasRow = false;
     for (const std::u16string& line : SplitLines(text)) {
         if (line == u"#fail")
@@ -109,6 +111,22 @@ bool TFakeLoader::LoadDocument(TDoc& doc, TDocOpeningOptions& options)
         if (line.rfind(u"#left=", 0) == 0) {
             doc.UpdateSectionRanges();
             doc.Section(doc.SectionCount() - 1)->PageParams.LeftMargin = std::stoi(host::Utf16ToUtf8(line.substr(6)));
+            continue;
+        }
+        if (line == u"#list") {
+            // A one-level decimal list: the number, a tab, indents -360 and 360.
+            list = NewAutoList(doc);
+            list->SimpleList = 1;
+            for (TListLevel& level : list->Levels) {
+                level.LevelText = std::u16string(1, u'\0');
+                level.LevelParFormat.FirstIndent = -360;
+            }
+            for (size_t n = 0; n < list->Levels.size(); ++n)
+                list->Levels[n].LevelParFormat.LeftIndent = int16_t(360 * (n + 1));
+            continue;
+        }
+        if (line == u"#nolist") {
+            list = nullptr;
             continue;
         }
         if (line.rfind(u"#style=", 0) == 0) {
@@ -147,6 +165,8 @@ bool TFakeLoader::LoadDocument(TDoc& doc, TDocOpeningOptions& options)
         for (const std::u16string& part : parts) {
             TPar& par = AddTextParagraph(doc, part);
             par.Format().Style = int16_t(style);
+            if (list)
+                par.Format().List = uint32_t(list->Handle());
         }
         lastWasRow = false;
     }

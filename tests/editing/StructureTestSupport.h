@@ -11,6 +11,7 @@
 #include "model/DocServices.h"
 
 #include <deque>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -21,7 +22,8 @@ namespace editing {
 /// (1000 twips each), any other line a paragraph. Directives: "#kind=N" the
 /// copied table-selection kind, "#fullsave" the last section written whole,
 /// "#style=Name" the style (added when missing) of the paragraphs after it,
-/// "#left=N" its left margin, "#fail" a failing load; "note:T" a paragraph
+/// "#left=N" its left margin, "#list" and "#nolist" the paragraphs between in a
+/// one-level decimal list, "#fail" a failing load; "note:T" a paragraph
 /// "appel1" whose mark has the footnote T, "header:T" a header container holding T. Plain text (format 6) is UTF-16 with a byte-order
 /// mark, one paragraph a line. Flattened tables (flag 59) give one paragraph
 /// per cell. The result is the paragraph count less one (the last stays open).
@@ -68,6 +70,18 @@ public:
     bool InsertDroppedFiles(model::TDoc& doc, const std::vector<std::u16string>& files) override;
     void AddRecentDocument(std::u16string_view) override {}
     void AddRecentPicture(std::u16string_view) override {}
+    /// Builds the gallery document a call asks for (nullptr: no gallery).
+    std::function<model::TDoc*()> MakeListGallery;
+    model::TDoc* LoadListGalleryDocument() override { return MakeListGallery ? MakeListGallery() : nullptr; }
+    /// Answers the list-format dialog (nullptr: cancelled); the titles asked are kept.
+    std::function<bool(model::TAutoList*&, int32_t&)> ListDialog;
+    std::vector<std::u16string> ListDialogTitles;
+    bool ShowListFormatDialog(model::TDoc&, model::TAutoList*& list, int32_t& level,
+                              std::u16string_view title) override
+    {
+        ListDialogTitles.emplace_back(title);
+        return ListDialog && ListDialog(list, level);
+    }
 };
 
 /// The editing fixture with the real paste engine, the fake loader,
