@@ -10,6 +10,7 @@
 #include "editing/ShapePictures.h"
 #include "editing/Paragraphs.h"
 #include "editing/Tables.h"
+#include "editing/TocIndex.h"
 
 #include "editing/EditingInternal.h"
 #include "editing/EditingState.h"
@@ -254,6 +255,7 @@ void RegisterCoreWorkers()
     RegisterFormattingWorkers();
     RegisterEnvelopeWorkers();
     RegisterPasteWorkers();
+    RegisterTocIndexWorkers();
 }
 
 } // namespace editing
