@@ -200,6 +200,9 @@ static std::u16string TocHeadingBookmark(TDoc& doc, int32_t paragraph,
         ++from;
     TDocRange range;
     model::MakeRange(paragraph, from, paragraph, last, range);
+    // An empty heading (a list number only) is named from the caret's place.
+    if (from == last)
+        doc.Caret = range.Start;
     const std::u16string name = ProposeBookmarkName(doc, range);
     TField* mark = model::NewBookmark(doc, name);
     InsertFieldCodes(doc, *mark, range.Start, range.End);
@@ -489,18 +492,13 @@ void BuildTableOfContents(TDoc& doc, const TTOC_Options& given)
                                   : model::BuildTocInstruction(options),
                               objects);
     AppendObjectCode(run, model::CodeType::ObjectOpen, *toc);
-    bool firstEntry = true;
-    auto closeTocBeforeEnd = [&](bool last) {
-        if (last)
-            AppendObjectCode(run, model::CodeType::ObjectClose, *toc);
-    };
     if (error) {
         TCharFormat look = normalChar;
         look[Bold] = 1;
         look[model::CharAttr::Color] = DarkRed;
         StartTocParagraph(run, look);
         model::AppendRunText(run, TocErrorText(doc, options, bookmarkMissing, styleLevels, listGiven));
-        closeTocBeforeEnd(true);
+        AppendObjectCode(run, model::CodeType::ObjectClose, *toc);
         EndTocParagraph(run, normalPar);
         ++paragraphs;
     } else {
@@ -539,13 +537,12 @@ void BuildTableOfContents(TDoc& doc, const TTOC_Options& given)
                 AppendObjectCode(run, model::CodeType::ObjectClose, *pageRef);
             }
             AppendObjectCode(run, model::CodeType::ObjectClose, *link);
-            closeTocBeforeEnd(i + 1 == headings.size());
+            if (i + 1 == headings.size())
+                AppendObjectCode(run, model::CodeType::ObjectClose, *toc);
             EndTocParagraph(run, entryPar);
             ++paragraphs;
-            firstEntry = false;
         }
     }
-    (void)firstEntry;
     const int32_t tableFirst = insertion.Paragraph + (insertion.Offset > 0 ? 1 : 0);
     const int32_t tableLast = insertion.Paragraph + paragraphs - 1;
     if (!old) {

@@ -326,6 +326,50 @@ TEST_F(TTocIndexTest, TocFromAStyleListAndWithATitle)
               (std::vector<std::u16string>{u"TOC Title: Sommaire", u"TOC 1: Chapitre", u"TOC 1: Annexe"}));
 }
 
+namespace {
+TDocRange g_updatedRange;
+uint32_t g_updateFlags = 0;
+int32_t RecordingFieldUpdate(TDoc&, const TEditArgs& args)
+{
+    g_updatedRange = *static_cast<const TDocRange*>(args.Target);
+    g_updateFlags = *static_cast<const uint32_t*>(args.Value);
+    return 0;
+}
+} // namespace
+
+TEST_F(TTocIndexTest, TocFieldsAreUpdatedOverTheNewTableOnly)
+{
+    SetHeadings({{u"", 0}, {u"Un", 1}, {u"texte", 0}, {u"Deux", 1}});
+    g_updateFlags = 0;
+    RegisterEditWorker(TEditAction::UpdateFields, RecordingFieldUpdate);
+    BuildToc(0);
+    RegisterCoreWorkers();
+    ASSERT_EQ(FieldsOf(FieldCode::Toc).size(), 1u);
+    const TDocRange toc = GetFieldRange(*Doc, *FieldsOf(FieldCode::Toc)[0]);
+    EXPECT_EQ(g_updateFlags, 32u);
+    EXPECT_EQ(ComparePositions(g_updatedRange.Start, toc.Start), 0);
+    EXPECT_EQ(ComparePositions(g_updatedRange.End, toc.End), 0);
+}
+
+TEST_F(TTocIndexTest, TocOfTheHeadingsInsideABookmark)
+{
+    SetHeadings({{u"", 0}, {u"Hors", 1}, {u"Dedans", 1}, {u"Aussi", 2}, {u"Après", 1}});
+    Doc->SetSelection(2, 0, 3, 2, 0);
+    std::u16string name = u"partie";
+    PerformEditActionOn(*Doc, TEditAction::InsertBookmark, &name);
+    Doc->ClearSelection(0);
+    TTOC_Options options;
+    options.Bookmark = u"partie";
+    BuildToc(0, options);
+    ASSERT_EQ(FieldsOf(FieldCode::Toc).size(), 1u);
+    EXPECT_EQ(Lines(*FieldsOf(FieldCode::Toc)[0]),
+              (std::vector<std::u16string>{u"TOC 1: Dedans ?", u"TOC 2: Aussi ?"}));
+    // The headings in the bookmark keep it as theirs.
+    std::u16string bookmark;
+    ParsePageRefInstruction(FieldsOf(FieldCode::PageRef)[0]->Text, nullptr, nullptr, bookmark);
+    EXPECT_EQ(bookmark, u"partie");
+}
+
 // ---- indexes
 
 TEST_F(TTocIndexTest, CompareIndexEntryNamesLevelByLevel)
