@@ -14,6 +14,8 @@
 #include "editing/Insertion.h"
 #include "editing/TocIndexInternal.h"
 #include "editing/Undo.h"
+#include "host/base/Utf.h"
+#include "host/locale/CaseMap.h"
 #include "model/ContentStream.h"
 #include "model/FieldInstructions.h"
 #include "model/ModelHelpers.h"
@@ -27,6 +29,7 @@
 
 #include <algorithm>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace editing {
@@ -187,9 +190,19 @@ static std::unordered_map<int32_t, TField*> FirstBookmarksByParagraph(TDoc& doc)
     return out;
 }
 
+/// Bookmark names as compared for uniqueness: case ignored.
+static std::u16string TocFoldedName(std::u16string_view name)
+{
+    std::u16string folded(name);
+    for (char16_t& c : folded)
+        c = host::ToLowerChar(c);
+    return folded;
+}
+
 /// Gives the heading a bookmark when it has none (named from its text).
 static std::u16string TocHeadingBookmark(TDoc& doc, int32_t paragraph,
-                                         const std::unordered_map<int32_t, TField*>& bookmarks)
+                                         const std::unordered_map<int32_t, TField*>& bookmarks,
+                                         std::unordered_set<std::u16string>& taken)
 {
     if (auto it = bookmarks.find(paragraph); it != bookmarks.end())
         return it->second->Text;
@@ -203,7 +216,9 @@ static std::u16string TocHeadingBookmark(TDoc& doc, int32_t paragraph,
     // An empty heading (a list number only) is named from the caret's place.
     if (from == last)
         doc.Caret = range.Start;
-    const std::u16string name = ProposeBookmarkName(doc, range);
+    const std::u16string name = ProposeBookmarkName(
+        doc, range, [&taken](std::u16string_view text) { return taken.count(TocFoldedName(text)) > 0; });
+    taken.insert(TocFoldedName(name));
     TField* mark = model::NewBookmark(doc, name);
     InsertFieldCodes(doc, *mark, range.Start, range.End);
     return name;
@@ -444,8 +459,11 @@ void BuildTableOfContents(TDoc& doc, const TTOC_Options& given)
     }
     if (!headings.empty()) {
         const std::unordered_map<int32_t, TField*> bookmarks = FirstBookmarksByParagraph(doc);
+        std::unordered_set<std::u16string> taken;
+        for (const std::u16string& name : GetBookmarkList(doc))
+            taken.insert(TocFoldedName(name));
         for (TTocHeading& heading : headings)
-            heading.Bookmark = TocHeadingBookmark(doc, heading.Paragraph, bookmarks);
+            heading.Bookmark = TocHeadingBookmark(doc, heading.Paragraph, bookmarks, taken);
     }
     const bool error = headings.empty();
 
