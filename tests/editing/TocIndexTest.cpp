@@ -521,3 +521,33 @@ TEST_F(TTocIndexTest, IndexRebuiltInPlace)
     EXPECT_EQ(Lines(*FieldsOf(8)[0]), (std::vector<std::u16string>{u"Index 1: Deux, 3", u"Index 1: Un, 2"}));
     EXPECT_EQ(Doc->ParagraphCount(), paragraphs + 1);
 }
+
+TEST_F(TTocIndexTest, IndexInColumnsOfItsOwnSectionWithRightAlignedPages)
+{
+    SetPages(3);
+    AddEntry(1, u"\"Un\"");
+    AddEntry(2, u"\"Deux\"");
+    const int32_t sections = Doc->SectionCount();
+    EXPECT_EQ(BuildIndexLines(u"INDEX \\c \"2\" \\e \"\t\" \\z \"1036\""),
+              (std::vector<std::u16string>{u"Normal: ", u"Index 1: Deux<tabulation>3",
+                                           u"Index 1: Un<tabulation>2"}));
+    // A continuous break before the index, and the index's own section of two columns.
+    ASSERT_EQ(Doc->SectionCount(), sections + 2);
+    const TDocRange index = GetFieldRange(*Doc, *FieldsOf(8)[0]);
+    Doc->UpdateSectionRanges();
+    const TSection* own = Doc->SectionOfParagraph(index.End.Paragraph);
+    ASSERT_NE(own, nullptr);
+    EXPECT_EQ(own->Format.ColumnCount, 2);
+    EXPECT_EQ(own->Format.BreakKind, TBreakKind::Continuous);
+    // "Index 1" aligns the pages at the first column's right edge.
+    TColumnGeometry column{};
+    own->GetColumnGeometry(0, column);
+    const TTabTable& tabs = TabManager().Table(Doc->Paragraph(index.End.Paragraph)->GetStyle()->ParFormat.TabTable);
+    ASSERT_EQ(tabs.size(), 1u);
+    EXPECT_EQ(UnpackTabStop(tabs[0]).Position, column.Width);
+    EXPECT_EQ(UnpackTabStop(tabs[0]).Kind, TabKind::Right);
+
+    UndoLast(*Doc);
+    EXPECT_EQ(Doc->SectionCount(), sections);
+    EXPECT_TRUE(FieldsOf(8).empty());
+}
