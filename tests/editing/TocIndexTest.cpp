@@ -551,3 +551,45 @@ TEST_F(TTocIndexTest, IndexInColumnsOfItsOwnSectionWithRightAlignedPages)
     EXPECT_EQ(Doc->SectionCount(), sections);
     EXPECT_TRUE(FieldsOf(8).empty());
 }
+
+TEST_F(TTocIndexTest, IndexTakesTheEntriesOfItsTypeAndBookmark)
+{
+    struct TCase {
+        const char16_t* Instruction;
+        std::vector<std::u16string> Lines;
+    };
+    const TCase cases[] = {
+        {u"INDEX \\z \"1036\"", {u"Index 1: Commun, 2", u"Index 1: Marqué, 3"}},
+        {u"INDEX \\f \"A\" \\z \"1036\"", {u"Index 1: Typé, 4"}},
+        {u"INDEX \\b \"zone\" \\z \"1036\"", {u"Index 1: Marqué, 3"}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(host::Utf16ToUtf8(c.Instruction));
+        SetPages(4);
+        AddEntry(1, u"\"Commun\"");
+        AddEntry(2, u"\"Marqué\" \\f \"i.\"");
+        AddEntry(3, u"\"Typé\" \\f \"a\"");
+        Doc->SetSelection(2, 0, 3, 0, 0);
+        std::u16string name = u"zone";
+        PerformEditActionOn(*Doc, TEditAction::InsertBookmark, &name);
+        Doc->ClearSelection(0);
+        EXPECT_EQ(BuildIndexLines(c.Instruction), c.Lines);
+    }
+}
+
+TEST_F(TTocIndexTest, TocRebuiltWithItsSettingsKeepsTheLookGivenToItsEntries)
+{
+    SetHeadings({{u"", 0}, {u"Un", 1}});
+    BuildToc(0);
+    const int32_t style = Doc->Paragraph(0)->Format().Style;
+    Doc->Paragraph(0)->Format().LeftIndent = 567;
+    TTOC_Options keep;
+    keep.KeepExistingSettings = true;
+    BuildToc(1, keep);
+    ASSERT_EQ(FieldsOf(FieldCode::Toc).size(), 1u);
+    TParFormat resolved;
+    Doc->Styles().At(style).ResolveFormat(nullptr, &resolved, 0);
+    EXPECT_EQ(resolved.LeftIndent, 567);
+    EXPECT_EQ(Doc->Paragraph(0)->Format().LeftIndent, 567);
+    EXPECT_EQ(Text(0), u"Un ?");
+}
