@@ -46,15 +46,15 @@ namespace {
 constexpr uint8_t IndexFieldCode = 8;
 constexpr int32_t IndexStyleBase = 9; // "Index n" has built-in id n + 9
 constexpr int32_t IndexHeadingStyle = 33;
-constexpr uint16_t EnglishLanguage = 9;
-constexpr uint16_t FrenchLanguage = 12;
+constexpr uint16_t IndexEnglishLanguage = 9;
+constexpr uint16_t IndexFrenchLanguage = 12;
 
 struct TIndexEntry {
     std::u16string Text;
     TField* Field;
 };
 
-struct TPageRecord {
+struct TIndexPageRecord {
     int32_t First;
     int32_t Last;
     TDocPosition Position;
@@ -75,7 +75,8 @@ static std::vector<std::u16string_view> SplitIndexLevels(std::u16string_view tex
     size_t from = 0;
     for (;;) {
         const size_t colon = text.find(u':', from);
-        levels.push_back(text.substr(from, colon == std::u16string_view::npos ? std::u16string_view::npos : colon - from));
+        levels.push_back(
+            text.substr(from, colon == std::u16string_view::npos ? std::u16string_view::npos : colon - from));
         if (colon == std::u16string_view::npos)
             return levels;
         from = colon + 1;
@@ -88,7 +89,8 @@ int CompareIndexEntryNames(std::u16string_view a, std::u16string_view b, uint16_
     const std::vector<std::u16string_view> right = SplitIndexLevels(b);
     const size_t common = std::min(left.size(), right.size());
     for (size_t i = 0; i < common; ++i)
-        if (const int c = host::CompareLanguageText(left[i], right[i], languageId, host::TCaseRule::Significant))
+        if (const int c =
+                host::CompareLanguageText(left[i], right[i], languageId, host::TCaseRule::Significant))
             return c;
     return left.size() < right.size() ? -1 : (left.size() > right.size() ? 1 : 0);
 }
@@ -99,7 +101,8 @@ static int32_t IndexPageNumber(TDoc& doc, int32_t pageIndex, model::TSection*& o
 {
     own = doc.SectionOfPage(pageIndex);
     model::TSection* section = own;
-    while (section && section->PageNumberStart == -1 && section->Number > 0 && section->Number < doc.SectionCount())
+    while (section && section->PageNumberStart == -1 && section->Number > 0 &&
+           section->Number < doc.SectionCount())
         section = doc.Section(section->Number - 1);
     if (!section || section->PageNumberStart == -1)
         return pageIndex + 1;
@@ -120,7 +123,7 @@ std::u16string IndexPageText(TDoc& doc, int32_t pageIndex, bool bold, bool itali
     return text;
 }
 
-static std::u16string LowerText(std::u16string_view text)
+static std::u16string LowerIndexText(std::u16string_view text)
 {
     std::u16string out(text);
     for (char16_t& c : out)
@@ -148,7 +151,7 @@ static std::u16string IndexEntryText(std::u16string_view given)
     return text.substr(first, last - first + 1);
 }
 
-static std::u16string WithoutTabs(std::u16string text)
+static std::u16string IndexTextWithoutTabs(std::u16string text)
 {
     std::replace(text.begin(), text.end(), u'\t', u' ');
     return text;
@@ -158,7 +161,7 @@ static std::u16string WithoutTabs(std::u16string text)
 static std::u16string IndexGroupPages(TDoc& doc, const std::vector<TField*>& fields, uint16_t language)
 {
     TViewUpdates& view = Services().View();
-    std::vector<TPageRecord> records;
+    std::vector<TIndexPageRecord> records;
     std::vector<std::u16string> references;
     const uint16_t primary = uint16_t(language & 0x3FF);
     for (TField* field : fields) {
@@ -166,21 +169,23 @@ static std::u16string IndexGroupPages(TDoc& doc, const std::vector<TField*>& fie
         model::ParseXeInstruction(field->Text, xe);
         const TDocPosition start = GetFieldStart(doc, *field);
         if (!xe.CrossReference.empty()) {
-            std::u16string reference = WithoutTabs(xe.CrossReference);
-            const std::u16string_view word = primary == EnglishLanguage  ? u"See "
-                                             : primary == FrenchLanguage ? u"Voir "
-                                                                         : u"";
+            std::u16string reference = IndexTextWithoutTabs(xe.CrossReference);
+            const std::u16string_view word = primary == IndexEnglishLanguage  ? u"See "
+                                             : primary == IndexFrenchLanguage ? u"Voir "
+                                                                              : u"";
             if (!word.empty() && reference.starts_with(word))
-                reference = u"\t2" + reference.substr(0, word.size() - 1) + u"\t3" + reference.substr(word.size() - 1);
+                reference = u"\t2" + reference.substr(0, word.size() - 1) + u"\t3" +
+                            reference.substr(word.size() - 1);
             references.push_back(std::move(reference));
             continue;
         }
-        TPageRecord record{0, 0, start, xe.Bold, xe.Italic};
+        TIndexPageRecord record{0, 0, start, xe.Bold, xe.Italic};
         if (!xe.PageRangeBookmark.empty()) {
             TField* mark = FindBookmark(doc, xe.PageRangeBookmark);
             if (!mark) {
                 const int32_t page = view.PageOfPosition(doc, start) + 1;
-                references.push_back(u"\t0\t4Erreur: signet invalide (\"" + WithoutTabs(xe.PageRangeBookmark) +
+                references.push_back(u"\t0\t4Erreur: signet invalide (\"" +
+                                     IndexTextWithoutTabs(xe.PageRangeBookmark) +
                                      u"\") pour l'entrée d'index à la page " +
                                      host::Utf8ToUtf16(std::to_string(page)) + u"!\t5\t1");
                 continue;
@@ -195,7 +200,7 @@ static std::u16string IndexGroupPages(TDoc& doc, const std::vector<TField*>& fie
         }
         records.push_back(record);
     }
-    std::sort(records.begin(), records.end(), [](const TPageRecord& a, const TPageRecord& b) {
+    std::sort(records.begin(), records.end(), [](const TIndexPageRecord& a, const TIndexPageRecord& b) {
         if (a.First != b.First)
             return a.First < b.First;
         if (a.Last != b.Last)
@@ -204,7 +209,7 @@ static std::u16string IndexGroupPages(TDoc& doc, const std::vector<TField*>& fie
     });
     std::u16string text;
     for (size_t i = 0; i < records.size(); ++i) {
-        const TPageRecord& r = records[i];
+        const TIndexPageRecord& r = records[i];
         if (i > 0 && r.First == records[i - 1].First && r.Last == records[i - 1].Last)
             continue;
         if (!text.empty())
@@ -213,9 +218,10 @@ static std::u16string IndexGroupPages(TDoc& doc, const std::vector<TField*>& fie
         if (r.Last != r.First)
             text += u"-" + IndexPageText(doc, r.Last, r.Bold, r.Italic);
     }
-    std::stable_sort(references.begin(), references.end(), [language](const std::u16string& a, const std::u16string& b) {
-        return host::CompareLanguageText(a, b, language, host::TCaseRule::Significant) < 0;
-    });
+    std::stable_sort(references.begin(), references.end(),
+                     [language](const std::u16string& a, const std::u16string& b) {
+                         return host::CompareLanguageText(a, b, language, host::TCaseRule::Significant) < 0;
+                     });
     for (const std::u16string& reference : references) {
         if (!text.empty())
             text += u". ";
@@ -229,7 +235,7 @@ namespace {
 /// digit switches bold, italic or the dark-red colour of the running format.
 class TIndexRunWriter {
 public:
-    TIndexRunWriter(host::TMemory& run) : m_run(run) {}
+    explicit TIndexRunWriter(host::TMemory& run) : m_run(run) {}
 
     void StartParagraph(const TCharFormat& style)
     {
@@ -255,7 +261,8 @@ public:
     void EndParagraph(const TParFormat& format, model::TSection* sectionEnd, TField* closeBefore)
     {
         if (closeBefore)
-            model::AppendRunCode(m_run, model::CodeType::ObjectClose, int32_t(uint32_t(closeBefore->Handle())));
+            model::AppendRunCode(m_run, model::CodeType::ObjectClose,
+                                 int32_t(uint32_t(closeBefore->Handle())));
         if (sectionEnd)
             model::AppendRunCode(m_run, model::CodeType::SectionEnd, int32_t(uint32_t(sectionEnd->Handle())));
         else
@@ -277,12 +284,24 @@ private:
     void Switch(int digit)
     {
         switch (digit) {
-        case 0: Set(model::CharAttr::Bold, 1); break;
-        case 1: Set(model::CharAttr::Bold, m_style[model::CharAttr::Bold]); break;
-        case 2: Set(model::CharAttr::Italic, 1); break;
-        case 3: Set(model::CharAttr::Italic, m_style[model::CharAttr::Italic]); break;
-        case 4: Set(model::CharAttr::Color, 0xC0); break;
-        default: Set(model::CharAttr::Color, m_style[model::CharAttr::Color]); break;
+        case 0:
+            Set(model::CharAttr::Bold, 1);
+            break;
+        case 1:
+            Set(model::CharAttr::Bold, m_style[model::CharAttr::Bold]);
+            break;
+        case 2:
+            Set(model::CharAttr::Italic, 1);
+            break;
+        case 3:
+            Set(model::CharAttr::Italic, m_style[model::CharAttr::Italic]);
+            break;
+        case 4:
+            Set(model::CharAttr::Color, 0xC0);
+            break;
+        default:
+            Set(model::CharAttr::Color, m_style[model::CharAttr::Color]);
+            break;
         }
     }
 
@@ -293,8 +312,8 @@ private:
 } // namespace
 
 /// The width right-aligned page numbers align to.
-static int32_t IndexTabPosition(TDoc& doc, int32_t paragraph, bool inTable, const model::TSectionFormat* columns,
-                                const model::TPageParams& params)
+static int32_t IndexTabPosition(TDoc& doc, int32_t paragraph, bool inTable,
+                                const model::TSectionFormat* columns, const model::TPageParams& params)
 {
     if (inTable) {
         int32_t left = 0;
@@ -305,8 +324,9 @@ static int32_t IndexTabPosition(TDoc& doc, int32_t paragraph, bool inTable, cons
             const int32_t cell = doc.CellIndexOfParagraph(paragraph);
             const model::TTableRowRecord& record = row->Record;
             for (int side : {0, 2}) {
-                int32_t value = cell >= 0 && cell < record.CellCount ? record.Cells[size_t(cell)].Padding[side]
-                                                                     : model::Unset;
+                int32_t value = cell >= 0 && cell < record.CellCount
+                                    ? record.Cells[size_t(cell)].Padding[side]
+                                    : model::Unset;
                 if (value == model::Unset)
                     value = record.Padding[side];
                 if (value != model::Unset)
@@ -346,7 +366,8 @@ static void SetIndexStyleTabs(TDoc& doc, int32_t levels, int32_t position, uint8
 void BuildIndex(TDoc& doc, std::u16string_view instruction)
 {
     TDocPosition insertion = doc.HasSelection() ? doc.Selection().GetRange(0).Start : doc.Caret;
-    insertion.Offset = std::clamp(insertion.Offset, 0, std::max(0, doc.ParagraphLength(insertion.Paragraph) - 1));
+    insertion.Offset =
+        std::clamp(insertion.Offset, 0, std::max(0, doc.ParagraphLength(insertion.Paragraph) - 1));
     TDocRange oldRange;
     TField* old = FieldOfCodeAround(doc, IndexFieldCode, insertion, oldRange);
     if (old)
@@ -363,7 +384,7 @@ void BuildIndex(TDoc& doc, std::u16string_view instruction)
         if (here != uint32_t(model::Unset) && here != 0)
             language = uint16_t(here);
     }
-    const bool french = (language & 0x3FF) == FrenchLanguage;
+    const bool french = (language & 0x3FF) == IndexFrenchLanguage;
     TDocRange scope{};
     bool scoped = false;
     if (!options.Bookmark.empty())
@@ -373,7 +394,7 @@ void BuildIndex(TDoc& doc, std::u16string_view instruction)
         }
 
     // Entries, from the last field to the first.
-    const std::u16string wantedType = LowerText(options.EntryType);
+    const std::u16string wantedType = LowerIndexText(options.EntryType);
     std::vector<TIndexEntry> entries;
     int32_t depth = 0;
     const std::vector<TField*> fields = GetIndexEntryFields(doc);
@@ -381,12 +402,13 @@ void BuildIndex(TDoc& doc, std::u16string_view instruction)
         TField* field = *it;
         if (scoped) {
             const TDocPosition start = GetFieldStart(doc, *field);
-            if (model::ComparePositions(start, scope.Start) < 0 || model::ComparePositions(start, scope.End) >= 0)
+            if (model::ComparePositions(start, scope.Start) < 0 ||
+                model::ComparePositions(start, scope.End) >= 0)
                 continue;
         }
         model::TXEOptions xe;
         model::ParseXeInstruction(field->Text, xe);
-        std::u16string type = LowerText(xe.EntryType);
+        std::u16string type = LowerIndexText(xe.EntryType);
         if (type == u"i.")
             type.clear();
         if (type != wantedType)
@@ -458,8 +480,10 @@ void BuildIndex(TDoc& doc, std::u16string_view instruction)
         model::TSection* before = doc.NewSection();
         before->AssignFormat(*current);
         before->Format.BreakKind = model::TBreakKind::Continuous;
-        RecordSubOperation(std::make_unique<TChangeSectHeadersOperation>(doc, *before, current->HeadersFooters));
-        RecordSubOperation(std::make_unique<TChangeSectHeadersOperation>(doc, *current, std::array<TField*, 6>{}));
+        RecordSubOperation(
+            std::make_unique<TChangeSectHeadersOperation>(doc, *before, current->HeadersFooters));
+        RecordSubOperation(
+            std::make_unique<TChangeSectHeadersOperation>(doc, *current, std::array<TField*, 6>{}));
         objects.Sections.push_back(doc.DetachSection(before));
         writer.StartParagraph(normalChar);
         model::AppendRunCode(run, model::CodeType::SectionEnd, int32_t(uint32_t(before->Handle())));
@@ -524,8 +548,8 @@ void BuildIndex(TDoc& doc, std::u16string_view instruction)
         if (options.RunIn) {
             const size_t colon = line.Text.find(u':');
             const std::u16string main = line.Text.substr(0, colon);
-            const bool sameMain = pending.Open && !runInMain.empty() &&
-                                  CompareIndexEntryNames(main, runInMain, language) == 0;
+            const bool sameMain =
+                pending.Open && !runInMain.empty() && CompareIndexEntryNames(main, runInMain, language) == 0;
             if (!sameMain) {
                 start(levelChar[1], levelPar[1]);
                 writer.Write(main);

@@ -34,7 +34,6 @@
 
 namespace editing {
 
-using model::CharAttr::Bold;
 using model::TCharFormat;
 using model::TDoc;
 using model::TDocPosition;
@@ -43,11 +42,12 @@ using model::TField;
 using model::TPar;
 using model::TParFormat;
 using model::TTOC_Options;
+using model::CharAttr::Bold;
 
 namespace {
 constexpr int32_t TocStyleBase = 18; // "TOC n" has built-in id n + 18
 constexpr int32_t TocTitleStyle = 91;
-constexpr int32_t DarkRed = 0xC0;
+constexpr int32_t TocDarkRed = 0xC0;
 
 /// A heading taken into the table.
 struct TTocHeading {
@@ -153,7 +153,8 @@ static std::u16string TocNumberText(const TPar& par)
 
 /// The styles' levels (index = style): from the style list of the options, or
 /// from the styles' outline levels; `deepest` receives the deepest level taken.
-static std::vector<int32_t> TocStyleLevels(TDoc& doc, const TTOC_Options& options, int32_t& deepest, bool& listGiven)
+static std::vector<int32_t> TocStyleLevels(TDoc& doc, const TTOC_Options& options, int32_t& deepest,
+                                           bool& listGiven)
 {
     const model::TStyleList& styles = doc.Styles();
     std::vector<int32_t> levels(size_t(styles.Count()), 0);
@@ -177,7 +178,7 @@ static std::vector<int32_t> TocStyleLevels(TDoc& doc, const TTOC_Options& option
 }
 
 /// The first bookmark whose begin code lies in the paragraph, by paragraph.
-static std::unordered_map<int32_t, TField*> FirstBookmarksByParagraph(TDoc& doc)
+static std::unordered_map<int32_t, TField*> FirstTocBookmarksByParagraph(TDoc& doc)
 {
     std::unordered_map<int32_t, TField*> out;
     for (TField* field : FieldList(doc)) {
@@ -225,7 +226,7 @@ static std::u16string TocHeadingBookmark(TDoc& doc, int32_t paragraph,
 }
 
 /// A new field for a run: detached from the document, the run's insertion attaches it.
-static TField* NewRunField(TDoc& doc, uint8_t code, std::u16string text, TRunObjects& objects)
+static TField* NewTocRunField(TDoc& doc, uint8_t code, std::u16string text, TRunObjects& objects)
 {
     TField* field = model::NewFieldOfCode(doc, code);
     field->Text = std::move(text);
@@ -233,7 +234,7 @@ static TField* NewRunField(TDoc& doc, uint8_t code, std::u16string text, TRunObj
     return field;
 }
 
-static void AppendObjectCode(host::TMemory& run, uint8_t type, const TField& field)
+static void AppendTocObjectCode(host::TMemory& run, uint8_t type, const TField& field)
 {
     model::AppendRunCode(run, type, int32_t(uint32_t(field.Handle())));
 }
@@ -366,13 +367,15 @@ static std::u16string TocErrorText(TDoc& doc, const TTOC_Options& options, bool 
             }
     if (names.empty())
         names = u"comme \"Titre 1\", \"Titre 2\", etc.";
-    return text + u" Veuillez créer des titres en appliquant des styles de niveau hiérarchique (" + names + u").";
+    return text + u" Veuillez créer des titres en appliquant des styles de niveau hiérarchique (" + names +
+           u").";
 }
 
 /// The tab position of right-aligned page numbers at a paragraph.
 static int32_t TocTabPosition(TDoc& doc, int32_t paragraph)
 {
-    if (model::TSection* section = doc.SectionOfParagraph(paragraph); section && section->Format.ColumnCount > 1) {
+    if (model::TSection* section = doc.SectionOfParagraph(paragraph);
+        section && section->Format.ColumnCount > 1) {
         model::TColumnGeometry column{};
         section->GetColumnGeometry(0, column);
         return column.Width;
@@ -449,7 +452,8 @@ void BuildTableOfContents(TDoc& doc, const TTOC_Options& given)
         const int32_t style = par.Format().Style;
         int32_t level = style >= 0 && style < int32_t(styleLevels.size()) ? styleLevels[size_t(style)] : 0;
         const int32_t outline = par.Format().OutlineLevel;
-        if (level == 0 && !listGiven && options.UseOutlineLevels && outline >= 0 && outline < deepest && outline <= 8)
+        if (level == 0 && !listGiven && options.UseOutlineLevels && outline >= 0 && outline < deepest &&
+            outline <= 8)
             level = outline + 1;
         if (level == 0)
             continue;
@@ -458,7 +462,7 @@ void BuildTableOfContents(TDoc& doc, const TTOC_Options& given)
         headings.push_back({p, level, {}});
     }
     if (!headings.empty()) {
-        const std::unordered_map<int32_t, TField*> bookmarks = FirstBookmarksByParagraph(doc);
+        const std::unordered_map<int32_t, TField*> bookmarks = FirstTocBookmarksByParagraph(doc);
         std::unordered_set<std::u16string> taken;
         for (const std::u16string& name : GetBookmarkList(doc))
             taken.insert(TocFoldedName(name));
@@ -504,19 +508,19 @@ void BuildTableOfContents(TDoc& doc, const TTOC_Options& given)
         EndTocParagraph(run, own);
         ++paragraphs;
     }
-    TField* toc = NewRunField(doc, model::FieldCode::Toc,
-                              options.KeepExistingSettings && !keptInstruction.empty()
-                                  ? keptInstruction
-                                  : model::BuildTocInstruction(options),
-                              objects);
-    AppendObjectCode(run, model::CodeType::ObjectOpen, *toc);
+    TField* toc = NewTocRunField(doc, model::FieldCode::Toc,
+                                 options.KeepExistingSettings && !keptInstruction.empty()
+                                     ? keptInstruction
+                                     : model::BuildTocInstruction(options),
+                                 objects);
+    AppendTocObjectCode(run, model::CodeType::ObjectOpen, *toc);
     if (error) {
         TCharFormat look = normalChar;
         look[Bold] = 1;
-        look[model::CharAttr::Color] = DarkRed;
+        look[model::CharAttr::Color] = TocDarkRed;
         StartTocParagraph(run, look);
         model::AppendRunText(run, TocErrorText(doc, options, bookmarkMissing, styleLevels, listGiven));
-        AppendObjectCode(run, model::CodeType::ObjectClose, *toc);
+        AppendTocObjectCode(run, model::CodeType::ObjectClose, *toc);
         EndTocParagraph(run, normalPar);
         ++paragraphs;
     } else {
@@ -537,9 +541,10 @@ void BuildTableOfContents(TDoc& doc, const TTOC_Options& given)
             if (rightAligned)
                 entryPar.TabTable = int16_t(tabTable);
             StartTocParagraph(run, entryChar);
-            TField* link = NewRunField(doc, model::FieldCode::Hyperlink,
-                                       model::BuildHyperlinkInstruction(u"", heading.Bookmark, nullptr), objects);
-            AppendObjectCode(run, model::CodeType::ObjectOpen, *link);
+            TField* link =
+                NewTocRunField(doc, model::FieldCode::Hyperlink,
+                               model::BuildHyperlinkInstruction(u"", heading.Bookmark, nullptr), objects);
+            AppendTocObjectCode(run, model::CodeType::ObjectOpen, *link);
             const TPar& par = *doc.Paragraph(heading.Paragraph);
             const std::u16string number = TocNumberText(par);
             model::AppendRunText(run, number);
@@ -549,14 +554,15 @@ void BuildTableOfContents(TDoc& doc, const TTOC_Options& given)
                     model::AppendRunCode(run, model::CodeType::Special, model::SpecialChar::Tab);
                 else
                     model::AppendRunText(run, u" ");
-                TField* pageRef = NewRunField(doc, model::FieldCode::PageRef, u"PAGEREF " + heading.Bookmark, objects);
-                AppendObjectCode(run, model::CodeType::ObjectOpen, *pageRef);
+                TField* pageRef =
+                    NewTocRunField(doc, model::FieldCode::PageRef, u"PAGEREF " + heading.Bookmark, objects);
+                AppendTocObjectCode(run, model::CodeType::ObjectOpen, *pageRef);
                 model::AppendRunText(run, u"?");
-                AppendObjectCode(run, model::CodeType::ObjectClose, *pageRef);
+                AppendTocObjectCode(run, model::CodeType::ObjectClose, *pageRef);
             }
-            AppendObjectCode(run, model::CodeType::ObjectClose, *link);
+            AppendTocObjectCode(run, model::CodeType::ObjectClose, *link);
             if (i + 1 == headings.size())
-                AppendObjectCode(run, model::CodeType::ObjectClose, *toc);
+                AppendTocObjectCode(run, model::CodeType::ObjectClose, *toc);
             EndTocParagraph(run, entryPar);
             ++paragraphs;
         }

@@ -127,7 +127,8 @@ TDoc& Document(int pages)
             par->AppendText(bench::FrenchProse(seed, 20 + (seed >> 20) % 40, bench::TProse::Plain));
             ++headingCount;
         } else {
-            const std::u16string text = bench::FrenchProse(seed, 300 + (seed >> 16) % 900, bench::TProse::Plain);
+            const std::u16string text =
+                bench::FrenchProse(seed, 300 + (seed >> 16) % 900, bench::TProse::Plain);
             par->AppendText(text);
             if (entryCount * int64_t(pages) * 3000 <= chars * entries) {
                 // A word of the paragraph, a sub-entry for a third, a word seen before for a quarter.

@@ -116,7 +116,10 @@ protected:
         builder.End();
         MarkFieldPositionsStale(*Doc);
     }
-    void AddEntry(int32_t paragraph, const std::u16string& instruction) { AddEntries(paragraph, {instruction}); }
+    void AddEntry(int32_t paragraph, const std::u16string& instruction)
+    {
+        AddEntries(paragraph, {instruction});
+    }
 
     /// Builds an index at the start of the last paragraph and returns its lines.
     std::vector<std::u16string> BuildIndexLines(std::u16string instruction)
@@ -152,7 +155,8 @@ TEST_F(TTocIndexTest, TocTakesThreeLevelsOfHeadingsWithLinksAndPageReferences)
     const std::vector<TField*> tocs = FieldsOf(FieldCode::Toc);
     ASSERT_EQ(tocs.size(), 1u);
     EXPECT_EQ(tocs[0]->Text, u"TOC \\h \\o \"1-3\" \\u \\p \" \"");
-    EXPECT_EQ(Lines(*tocs[0]), (std::vector<std::u16string>{u"TOC 1: Début ?", u"TOC 2: Partie ?", u"TOC 3: Détail ?"}));
+    EXPECT_EQ(Lines(*tocs[0]),
+              (std::vector<std::u16string>{u"TOC 1: Début ?", u"TOC 2: Partie ?", u"TOC 3: Détail ?"}));
     // The table, an empty paragraph after it, then the one it was built in front of.
     EXPECT_EQ(Text(), u"Début ?|Partie ?|Détail ?|||Début|texte|Partie|Détail|Fin fine");
 
@@ -237,7 +241,8 @@ TEST_F(TTocIndexTest, TocRebuiltFromTheStartOfTheParagraphAfterIt)
     BuildToc(2);
     EXPECT_EQ(Text(), u"Un ?|Deux ?|||Un|Deux");
     ASSERT_EQ(FieldsOf(FieldCode::Toc).size(), 1u);
-    EXPECT_EQ(Lines(*FieldsOf(FieldCode::Toc)[0]), (std::vector<std::u16string>{u"TOC 1: Un ?", u"TOC 2: Deux ?"}));
+    EXPECT_EQ(Lines(*FieldsOf(FieldCode::Toc)[0]),
+              (std::vector<std::u16string>{u"TOC 1: Un ?", u"TOC 2: Deux ?"}));
     // The headings keep the bookmarks of the first build; the table keeps its name.
     EXPECT_EQ(GetBookmarkList(*Doc).size(), 3u);
     EXPECT_NE(FindBookmark(*Doc, u"_Table_des_matières"), nullptr);
@@ -257,7 +262,8 @@ TEST_F(TTocIndexTest, TocWithoutHeadingsHoldsABoldDarkRedMessage)
     };
     const TCase cases[] = {
         {"no heading", u"",
-         u"Aucun paragraphe de titre ne se trouve dans ce document. Veuillez créer des titres en appliquant des "
+         u"Aucun paragraphe de titre ne se trouve dans ce document. Veuillez créer des titres en appliquant "
+         u"des "
          u"styles de niveau hiérarchique (comme \"Titre 1\", \"Titre 2\", etc.)."},
         {"a missing bookmark", u"absent", u"Le signet \"absent\" n'existe pas."},
     };
@@ -380,9 +386,14 @@ TEST_F(TTocIndexTest, CompareIndexEntryNamesLevelByLevel)
         int Sign;
     };
     const TCase cases[] = {
-        {u"pomme", u"poire", 1},     {u"fruit", u"fruit:pomme", -1}, {u"fruit:a", u"fruits", -1},
-        {u"e", u"E", -1},            {u"E", u"é", -1},               {u"été", u"étés", -1},
-        {u"fruit:b", u"fruit:b", 0}, {u"Zèbre", u"zèbre", 1},
+        {u"pomme", u"poire", 1},
+        {u"fruit", u"fruit:pomme", -1},
+        {u"fruit:a", u"fruits", -1},
+        {u"e", u"E", -1},
+        {u"E", u"é", -1},
+        {u"été", u"étés", -1},
+        {u"fruit:b", u"fruit:b", 0},
+        {u"Zèbre", u"zèbre", 1},
     };
     for (const TCase& c : cases) {
         const int r = CompareIndexEntryNames(c.A, c.B, 0x040C);
@@ -419,7 +430,8 @@ TEST_F(TTocIndexTest, IndexPagesOnceAndRanges)
     const std::vector<std::u16string> lines = BuildIndexLines(u"INDEX \\z \"1036\"");
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[0], u"Index 1: Mot, 3, 7");
-    EXPECT_EQ(lines[1], u"Index 1: Perdu, Erreur: signet invalide (\"nulle_part\") pour l'entrée d'index à la page 2!");
+    EXPECT_EQ(lines[1],
+              u"Index 1: Perdu, Erreur: signet invalide (\"nulle_part\") pour l'entrée d'index à la page 2!");
     EXPECT_EQ(lines[2], u"Index 1: Plage, 4-6");
     // The bold page and the error text.
     const std::vector<TField*> indexes = FieldsOf(8);
@@ -542,7 +554,8 @@ TEST_F(TTocIndexTest, IndexInColumnsOfItsOwnSectionWithRightAlignedPages)
     // "Index 1" aligns the pages at the first column's right edge.
     TColumnGeometry column{};
     own->GetColumnGeometry(0, column);
-    const TTabTable& tabs = TabManager().Table(Doc->Paragraph(index.End.Paragraph)->GetStyle()->ParFormat.TabTable);
+    const TTabTable& tabs =
+        TabManager().Table(Doc->Paragraph(index.End.Paragraph)->GetStyle()->ParFormat.TabTable);
     ASSERT_EQ(tabs.size(), 1u);
     EXPECT_EQ(UnpackTabStop(tabs[0]).Position, column.Width);
     EXPECT_EQ(UnpackTabStop(tabs[0]).Kind, TabKind::Right);
