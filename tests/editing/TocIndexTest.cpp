@@ -606,3 +606,16 @@ TEST_F(TTocIndexTest, TocRebuiltWithItsSettingsKeepsTheLookGivenToItsEntries)
     EXPECT_EQ(Doc->Paragraph(0)->Format().LeftIndent, 567);
     EXPECT_EQ(Text(0), u"Un ?");
 }
+
+TEST_F(TTocIndexTest, IndexBuiltBeforeItsEntriesIsBuiltAgainWithTheirNewPages)
+{
+    SetPages(3);
+    AddEntry(2, u"\"Un\"");
+    SetCaret(0, 0);
+    std::u16string instruction = u"INDEX \\z \"1036\"";
+    PerformEditActionOn(*Doc, TEditAction::BuildIndex, &instruction);
+    // The index's own paragraph moves the entry from page 3 to page 4.
+    ASSERT_EQ(FieldsOf(8).size(), 1u);
+    EXPECT_EQ(Lines(*FieldsOf(8)[0]), (std::vector<std::u16string>{u"Index 1: Un, 4"}));
+    EXPECT_EQ(Text(), u"Un, 4|p0|p1|p2|");
+}
