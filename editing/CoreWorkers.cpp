@@ -12,6 +12,7 @@
 #include "editing/BuiltinStyles.h"
 #include "editing/Notes.h"
 #include "editing/Tables.h"
+#include "editing/TocIndex.h"
 
 #include "editing/EditingInternal.h"
 #include "editing/EditingState.h"
@@ -260,6 +261,7 @@ void RegisterCoreWorkers()
     RegisterNoteWorkers();
     RegisterBuiltinStyleWorkers();
     RegisterListWorkers();
+    RegisterTocIndexWorkers();
 }
 
 } // namespace editing

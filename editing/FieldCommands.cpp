@@ -51,6 +51,12 @@ static std::u16string Numbered(std::u16string_view base, int n)
 
 std::u16string ProposeBookmarkName(TDoc& doc, const TDocRange& givenRange)
 {
+    return ProposeBookmarkName(doc, givenRange, [&doc](std::u16string_view name) { return BookmarkExists(doc, name); });
+}
+
+std::u16string ProposeBookmarkName(TDoc& doc, const TDocRange& givenRange,
+                                   const std::function<bool(std::u16string_view)>& taken)
+{
     TDocRange range = givenRange;
     if (IsRangeEmpty(range)) {
         TDocRange sentence;
@@ -69,11 +75,11 @@ std::u16string ProposeBookmarkName(TDoc& doc, const TDocRange& givenRange)
         text.insert(text.begin(), u'_');
     while (!text.empty() && text.back() == u'_')
         text.pop_back();
-    if (!text.empty() && !BookmarkExists(doc, text))
+    if (!text.empty() && !taken(text))
         return text;
     const std::u16string base = text.empty() ? u"Signet" : text;
     for (int n = 1;; ++n)
-        if (!BookmarkExists(doc, Numbered(base, n)))
+        if (!taken(Numbered(base, n)))
             return Numbered(base, n);
 }
 

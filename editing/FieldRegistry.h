@@ -9,6 +9,7 @@
 
 #include <bitset>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -80,6 +81,10 @@ bool BookmarkExists(model::TDoc& doc, std::u16string_view name);
 /// The bookmark of a name, case ignored; nullptr when none.
 model::TField* FindBookmark(model::TDoc& doc, std::u16string_view name);
 std::u16string ProposeBookmarkName(model::TDoc& doc, const model::TDocRange& range);
+/// The same, with the names taken given by the caller (one that names many
+/// bookmarks in a row keeps its own list instead of a lookup per name).
+std::u16string ProposeBookmarkName(model::TDoc& doc, const model::TDocRange& range,
+                                   const std::function<bool(std::u16string_view)>& taken);
 void GoToBookmark(model::TDoc& doc, std::u16string_view name, bool select, model::TField* hyperlink);
 void GoToPreviousBookmark(model::TDoc& doc);
 void GoToNextBookmark(model::TDoc& doc);

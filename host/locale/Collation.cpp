@@ -3,6 +3,11 @@
 #include "host/locale/Language.h"
 
 #include <unicode/ucol.h>
+#include <unicode/unorm2.h>
+#include <unicode/uchar.h>
+
+#include <map>
+#include <utility>
 
 #include <string>
 
@@ -42,6 +47,57 @@ static UCollator* CollatorFor(TCaseRule caseRule)
         ucol_setStrength(collator, caseRule == TCaseRule::Ignore ? UCOL_SECONDARY : UCOL_TERTIARY);
     }
     return collator;
+}
+
+// Opened once per language and case rule; an index sorts in few languages.
+static UCollator* CollatorForLanguage(uint16_t languageId, TCaseRule caseRule)
+{
+    static std::map<std::pair<uint16_t, int>, UCollator*> cache;
+    const auto key = std::make_pair(languageId, caseRule == TCaseRule::Ignore ? 0 : 1);
+    if (auto it = cache.find(key); it != cache.end())
+        return it->second;
+    std::string icuName = LanguageIdToTag(languageId);
+    for (char& ch : icuName)
+        if (ch == '-')
+            ch = '_';
+    UErrorCode status = U_ZERO_ERROR;
+    UCollator* collator = ucol_open(icuName.c_str(), &status);
+    if (U_FAILURE(status) || !collator) {
+        status = U_ZERO_ERROR;
+        collator = ucol_open("", &status);
+    }
+    ucol_setAttribute(collator, UCOL_ALTERNATE_HANDLING, UCOL_NON_IGNORABLE, &status);
+    ucol_setStrength(collator, caseRule == TCaseRule::Ignore ? UCOL_SECONDARY : UCOL_TERTIARY);
+    cache.emplace(key, collator);
+    return collator;
+}
+
+static int CompareWithCollator(UCollator* collator, std::u16string_view a, std::u16string_view b, TCaseRule caseRule)
+{
+    const UCollationResult r = ucol_strcoll(collator, reinterpret_cast<const UChar*>(a.data()), int32_t(a.size()),
+                                            reinterpret_cast<const UChar*>(b.data()), int32_t(b.size()));
+    if (r == UCOL_EQUAL && caseRule == TCaseRule::Significant && a != b)
+        return a < b ? -1 : 1;
+    return r == UCOL_LESS ? -1 : (r == UCOL_GREATER ? 1 : 0);
+}
+
+int CompareLanguageText(std::u16string_view a, std::u16string_view b, uint16_t languageId, TCaseRule caseRule)
+{
+    return CompareWithCollator(CollatorForLanguage(languageId, caseRule), a, b, caseRule);
+}
+
+char16_t UpperBaseLetter(char16_t c)
+{
+    const UChar32 upper = u_toupper(c);
+    UErrorCode status = U_ZERO_ERROR;
+    const UNormalizer2* nfd = unorm2_getNFDInstance(&status);
+    if (U_FAILURE(status) || upper > 0xFFFF)
+        return char16_t(upper <= 0xFFFF ? upper : c);
+    UChar decomposed[8];
+    const int32_t n = unorm2_getDecomposition(nfd, upper, decomposed, 8, &status);
+    if (U_FAILURE(status) || n <= 0)
+        return char16_t(upper);
+    return char16_t(decomposed[0]);
 }
 
 int CompareLocaleText(std::u16string_view a, std::u16string_view b, TCaseRule caseRule)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 namespace host {
@@ -13,6 +14,14 @@ enum class TCaseRule { Ignore, Significant };
 int CompareLocaleText(std::u16string_view a, std::u16string_view b, TCaseRule caseRule);
 
 /// True when the texts are equal under the user locale's sort with case ignored.
+/// The same with the string sort of a language (a language id of the host
+/// table; an unknown one sorts by the root order).
+int CompareLanguageText(std::u16string_view a, std::u16string_view b, uint16_t languageId, TCaseRule caseRule);
+
+/// A letter upper-cased and stripped of its accents ("é" gives "E"); other
+/// characters upper-cased only.
+char16_t UpperBaseLetter(char16_t c);
+
 inline bool SameTextIgnoringCase(std::u16string_view a, std::u16string_view b)
 {
     return CompareLocaleText(a, b, TCaseRule::Ignore) == 0;

@@ -21,3 +21,24 @@ TEST(CollationTest, SortsAsTheFrenchLocaleDoes)
     // Punctuation takes part in the order instead of being skipped.
     EXPECT_NE(CompareLocaleText(u"a-b", u"ab", TCaseRule::Ignore), 0);
 }
+
+TEST(CollationTest, SortsInTheLanguageAskedNotTheUsers)
+{
+    // "ö" sorts after "z" in Swedish and beside "o" in German, whatever the user's locale.
+    EXPECT_GT(host::CompareLanguageText(u"öl", u"zon", 0x041D, TCaseRule::Significant), 0);
+    EXPECT_LT(host::CompareLanguageText(u"öl", u"zon", 0x0407, TCaseRule::Significant), 0);
+    EXPECT_EQ(host::CompareLanguageText(u"Été", u"été", 0x040C, TCaseRule::Ignore), 0);
+    EXPECT_LT(host::CompareLanguageText(u"été", u"Été", 0x040C, TCaseRule::Significant), 0);
+    // An id the language table does not know sorts by the root order.
+    EXPECT_LT(host::CompareLanguageText(u"a", u"b", 0x7777, TCaseRule::Significant), 0);
+}
+
+TEST(CollationTest, UpperBaseLetters)
+{
+    const std::pair<char16_t, char16_t> cases[] = {
+        {u'é', u'E'}, {u'É', u'E'}, {u'e', u'E'}, {u'ç', u'C'},
+        {u'ñ', u'N'}, {u'Z', u'Z'}, {u'1', u'1'}, {u'œ', u'Œ'},
+    };
+    for (const auto& [given, expected] : cases)
+        EXPECT_EQ(host::UpperBaseLetter(given), expected) << int(given);
+}
