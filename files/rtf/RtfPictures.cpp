@@ -10,7 +10,9 @@
 #include "host/base/Zlib.h"
 #include "host/gdi/TDibSection.h"
 #include "host/shell/Files.h"
+#include "host/metafile/EnhMetafile.h"
 #include "layout/graphics/JpegImage.h"
+#include "layout/graphics/Metafile.h"
 #include "layout/graphics/PngImage.h"
 #include "model/ContentStream.h"
 #include "model/Keywords.h"
@@ -159,11 +161,17 @@ bool TPictureReader::FinishPicture(TShape& shape, TPictData& d)
     }
     if (d.Kind == TPictureKind::None)
         return false;
-    // FIXME: Windows metafiles once they convert to enhanced ones.
-    if (d.Wmf)
-        return false;
     std::vector<uint8_t>* bytes = &d.Data;
     std::vector<uint8_t> inflated;
+    if (d.Wmf) {
+        // The picture's own size of a Windows metafile is its extent in 0.01 mm.
+        host::TResult<std::unique_ptr<host::TEnhMetafile>> converted =
+            layout::ConvertWindowsMetafile(d.Data.data(), d.Data.size(), {d.PicWidth, d.PicHeight});
+        if (!converted)
+            return false;
+        inflated = converted.Value()->Bytes();
+        bytes = &inflated;
+    }
     if ((d.Kind == TPictureKind::Jpeg || d.Kind == TPictureKind::Svg) && !d.Second.empty()) {
         bytes = &d.Second;
         if (d.SecondIsSvg) {
