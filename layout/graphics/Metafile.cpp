@@ -172,6 +172,35 @@ void TMetafile::Assign(const TMetafile& source)
     Changed();
 }
 
+void TMetafile::SetHandle(std::unique_ptr<host::TEnhMetafile> metafile)
+{
+    MakeUnique();
+    m_image->Metafile = std::move(metafile);
+    m_image->UnitsPerInch = 0;
+    m_image->RequestedPixels = {};
+    if (m_image->Metafile) {
+        const host::TRect& frame = m_image->Metafile->Header().Frame;
+        m_image->SizeMM = {frame.Right - frame.Left, frame.Bottom - frame.Top};
+    }
+    Changed();
+}
+
+void TMetafile::SetPixelSize(int32_t width, int32_t height)
+{
+    if (m_image->UnitsPerInch != 0) {
+        SetMMWidth(host::MulDiv(width, 2540, ScreenPixelsPerInch()));
+        SetMMHeight(host::MulDiv(height, 2540, ScreenPixelsPerInch()));
+        return;
+    }
+    if (const host::TEnhMetafile* metafile = m_image->Metafile.get()) {
+        const host::TEmfHeader& h = metafile->Header();
+        SetMMWidth(host::MulDiv(width, h.DeviceMillimetres.Cx * 100, h.DevicePixels.Cx));
+        SetMMHeight(host::MulDiv(height, h.DeviceMillimetres.Cy * 100, h.DevicePixels.Cy));
+        return;
+    }
+    m_image->RequestedPixels = {width, height};
+}
+
 TWmfPlacement ReadWmfPlacement(const uint8_t* data, size_t size, host::TSize defaultExtent)
 {
     TWmfPlacement out;

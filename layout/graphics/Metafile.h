@@ -52,6 +52,12 @@ public:
     void SetMMHeight(int32_t height);
     /// Shares the other's metafile.
     void Assign(const TMetafile& source);
+    /// Takes the metafile (on an image of its own): its frame becomes the size, and the units
+    /// per inch and requested pixel sizes are cleared.
+    void SetHandle(std::unique_ptr<host::TEnhMetafile> metafile);
+    /// A size in screen pixels: in the header's units when the metafile came with them, else on
+    /// the metafile's reference device; remembered until there is a metafile.
+    void SetPixelSize(int32_t width, int32_t height);
     const host::TEnhMetafile* Handle() const { return m_image ? m_image->Metafile.get() : nullptr; }
     const TMetafileImage* Image() const { return m_image.Get(); }
 

@@ -5,6 +5,7 @@
 #include "host/metafile/EmfRecorder.h"
 #include "host/metafile/EnhMetafile.h"
 #include "layout/graphics/Canvas.h"
+#include "layout/graphics/MetafileCanvas.h"
 #include "tests/layout/LayoutTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -149,4 +150,35 @@ TEST(MetafileTest, WindowsMetafilesReadAndSaveWithTheirPlaceableHeader)
     ASSERT_TRUE(bare.LoadFromBytes(wmf.data() + 22, wmf.size() - 22));
     EXPECT_EQ(bare.MMWidth(), 2646);
     EXPECT_EQ(bare.MMHeight(), 2646);
+}
+
+TEST(MetafileTest, ACanvasRecordsIntoTheMetafileOfItsRequestedSize)
+{
+    TMetafile picture;
+    picture.SetPixelSize(60, 40);
+    {
+        TMetafileCanvas canvas(picture);
+        canvas.FillRectColor(0xFF0000, {0, 0, 30, 40});
+    }
+    ASSERT_TRUE(picture.Handle());
+    EXPECT_TRUE(picture.Enhanced());
+    EXPECT_EQ(picture.Width(), 60);
+    EXPECT_EQ(picture.Height(), 40);
+    host::TDibSection pixels(60, 40);
+    host::TDeviceContext dc(&pixels);
+    host::TGdiBrush white{0xFFFFFF, false, host::THatch::None};
+    dc.FillRect({0, 0, 60, 40}, &white);
+    TCanvas target;
+    target.SetHandle(&dc);
+    picture.Draw(target, {0, 0, 60, 40});
+    target.SetHandle(nullptr);
+    EXPECT_EQ(PixelAt(pixels, 5, 20), 0xFF0000u);
+    EXPECT_EQ(PixelAt(pixels, 28, 38), 0xFF0000u);
+    EXPECT_EQ(PixelAt(pixels, 32, 20), 0xFFFFFFu);
+
+    // Without a size the recording covers the whole reference device.
+    TMetafile whole;
+    { TMetafileCanvas canvas(whole); }
+    EXPECT_EQ(whole.MMWidth(), 50800);
+    EXPECT_EQ(whole.Width(), 1920);
 }
