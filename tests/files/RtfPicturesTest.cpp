@@ -412,3 +412,14 @@ TEST_F(RtfPicturesTest, WindowsMetafilesAreReadAsEnhancedOnesOfTheirExtent)
     ASSERT_TRUE(doc);
     EXPECT_TRUE(doc->Shapes().empty());
 }
+
+TEST_F(RtfPicturesTest, HexadecimalDataPassesOverWordsAndGroups)
+{
+    // "\deff0" is made of hexadecimal letters, and the nested group's brace does not end the data.
+    model::TDoc* doc =
+        LoadRtf("{\\rtf1 a{\\pict\\jpegblip\\picwgoal300\\pichgoal200{\\*\\jpegdata 61\r\n62\\deff0{\\*\\x 99}63}}b\\par}");
+    ASSERT_TRUE(doc);
+    ASSERT_EQ(doc->Shapes().size(), 1u);
+    EXPECT_EQ(doc->Shapes()[0]->Picture().ReadBackingBytes(), (std::vector<uint8_t>{'a', 'b', 'c'}));
+    EXPECT_EQ(StoryText(*doc, model::TStory::Main).size(), 3u) << "a, the picture and b";
+}
