@@ -13,6 +13,7 @@
 #include "layout/graphics/ColorReduction.h"
 #include "layout/graphics/GifImage.h"
 #include "layout/graphics/JpegImage.h"
+#include "layout/graphics/Metafile.h"
 #include "layout/graphics/PngImage.h"
 #include "layout/graphics/ShapePictures.h"
 #include "model/Keywords.h"
@@ -110,8 +111,18 @@ std::optional<TDecoded> Decode(TPictureFileKind kind, const TFile& file)
         out.Kind = TPictureKind::Png;
         return out;
     }
+    case TPictureFileKind::Wmf: {
+        // Kept as the enhanced metafile it converts into, the form every picture of a shape has.
+        layout::TMetafile metafile;
+        if (!metafile.LoadFromBytes(bytes.data(), bytes.size()) || !metafile.Handle())
+            return std::nullopt;
+        out.Pixels = {metafile.Width(), metafile.Height()};
+        out.Bytes = metafile.Handle()->Bytes();
+        out.Kind = TPictureKind::Emf;
+        return out;
+    }
     default:
-        // FIXME: Windows metafiles and SVG pictures once they can be read.
+        // FIXME: SVG pictures once they can be read.
         return std::nullopt;
     }
 }

@@ -12,6 +12,7 @@
 #include "layout/graphics/ColorReduction.h"
 #include "layout/graphics/GifImage.h"
 #include "layout/graphics/JpegImage.h"
+#include "layout/graphics/Metafile.h"
 #include "layout/graphics/PngImage.h"
 #include "model/TDocGraphic.h"
 #include "model/TShape.h"
@@ -127,8 +128,16 @@ std::vector<uint8_t> PictureFileBytes(model::TShape& shape, int32_t format)
     }
     case PictureFileFormat::OwnFile:
         return picture.ReadBackingBytes();
-    case PictureFileFormat::Wmf:
-        // FIXME: Windows metafiles once the metafile writer exists.
+    case PictureFileFormat::Wmf: {
+        std::vector<uint8_t> emf = PictureFileBytes(shape, PictureFileFormat::Emf);
+        layout::TMetafile metafile;
+        std::vector<uint8_t> bytes;
+        if (emf.empty() || !metafile.LoadFromBytes(emf.data(), emf.size()))
+            return bytes;
+        metafile.SetEnhanced(false);
+        metafile.SaveToBytes(bytes);
+        return bytes;
+    }
     default:
         return {};
     }

@@ -10,7 +10,9 @@
 #include "host/base/Zlib.h"
 #include "host/gdi/TDibSection.h"
 #include "host/shell/Files.h"
+#include "host/metafile/EnhMetafile.h"
 #include "layout/graphics/JpegImage.h"
+#include "layout/graphics/Metafile.h"
 #include "layout/graphics/PngImage.h"
 #include "model/ContentStream.h"
 #include "model/Keywords.h"
@@ -51,27 +53,26 @@ struct TPictData {
 
 bool AtStarGroup(TReadWindow& in) { return in.Ensure(2) && in.Peek() == '\\' && in.Peek(1) == '*'; }
 
-/// Hexadecimal digits up to the closing brace, which is consumed; other bytes are passed over.
-void ReadHexData(TReadWindow& in, std::vector<uint8_t>& out)
+/// Hexadecimal digits up to the closing brace of the group, which is passed; control words,
+/// nested groups and other bytes are passed over.
+void ReadHexData(TRtfReader& reader, std::vector<uint8_t>& out)
 {
+    TReadWindow& in = reader.Input();
+    TRtfToken token;
+    TRtfGroupWalk walk(reader, token, TRtfNested::Skip);
     uint8_t chunk[4096];
-    for (;;) {
+    for (TRtfItem item = walk.Next(); item != TRtfItem::End; item = walk.Next()) {
+        if (item != TRtfItem::Other)
+            continue;
         in.KeepAhead(64);
         const int c = in.Peek();
-        if (c < 0)
-            return;
-        if (c == '}') {
-            in.Advance(1);
-            return;
-        }
-        if (RtfHexValue(uint8_t(c)) != 255) {
+        if (c >= 0 && RtfHexValue(uint8_t(c)) != 255) {
             const size_t got = DecodeRtfHexPairs(in, chunk, sizeof(chunk));
             out.insert(out.end(), chunk, chunk + got);
-            if (got == 0)
-                in.Advance(1);
-            continue;
+            if (got > 0)
+                continue;
         }
-        in.Advance(1);
+        walk.PassOther();
     }
 }
 
@@ -140,6 +141,7 @@ public:
 private:
     void ReadProperties(TShape& shape, bool onlyPicture);
     void ReadProperty(TShape& shape, bool onlyPicture);
+    void ReadPictureValue(TShape& shape);
     bool FinishPicture(TShape& shape, TPictData& d);
 
     TRtfReader& m_reader;
@@ -159,11 +161,17 @@ bool TPictureReader::FinishPicture(TShape& shape, TPictData& d)
     }
     if (d.Kind == TPictureKind::None)
         return false;
-    // FIXME: Windows metafiles once they convert to enhanced ones.
-    if (d.Wmf)
-        return false;
     std::vector<uint8_t>* bytes = &d.Data;
     std::vector<uint8_t> inflated;
+    if (d.Wmf) {
+        // The picture's own size of a Windows metafile is its extent in 0.01 mm.
+        host::TResult<std::unique_ptr<host::TEnhMetafile>> converted =
+            layout::ConvertWindowsMetafile(d.Data.data(), d.Data.size(), {d.PicWidth, d.PicHeight});
+        if (!converted)
+            return false;
+        inflated = converted.Value()->Bytes();
+        bytes = &inflated;
+    }
     if ((d.Kind == TPictureKind::Jpeg || d.Kind == TPictureKind::Svg) && !d.Second.empty()) {
         bytes = &d.Second;
         if (d.SecondIsSvg) {
@@ -228,7 +236,7 @@ bool TPictureReader::ReadPict(TShape* inShape)
                     if (id == RtfWord::Jpegdata || id == RtfWord::Svgdata) {
                         d.Kind = id == RtfWord::Jpegdata ? TPictureKind::Jpeg : TPictureKind::Svg;
                         d.SecondIsSvg = id == RtfWord::Svgdata;
-                        ReadHexData(m_in, d.Second);
+                        ReadHexData(m_reader, d.Second);
                         continue;
                     }
                     if (id == RtfWord::Picprop) {
@@ -330,22 +338,20 @@ bool TPictureReader::ReadPict(TShape* inShape)
 /// The \sp groups of a shape or of \picprop, up to the closing brace of the group they are in.
 void TPictureReader::ReadProperties(TShape& shape, bool onlyPicture)
 {
-    for (;;) {
-        m_in.KeepAhead(64);
-        const int c = m_in.Peek();
-        if (c < 0)
-            return;
-        m_in.Advance(1);
-        if (c == '}')
-            return;
-        if (c != '{')
+    TRtfToken token;
+    TRtfGroupWalk walk(m_reader, token, TRtfNested::Report);
+    for (TRtfItem item = walk.Next(); item != TRtfItem::End; item = walk.Next()) {
+        if (item == TRtfItem::Other)
+            walk.PassOther();
+        if (item != TRtfItem::Group)
             continue;
+        m_in.Advance(1);
         if (IsRtfControlWordAt(m_in)) {
             const size_t at = m_in.Position();
             m_in.Advance(1);
-            TRtfToken token;
-            ScanRtfControlWord(m_in, token);
-            if (LookupRtfKeyword(token) == RtfWord::Sp) {
+            TRtfToken inner;
+            ScanRtfControlWord(m_in, inner);
+            if (LookupRtfKeyword(inner) == RtfWord::Sp) {
                 ReadProperty(shape, onlyPicture);
                 continue;
             }
@@ -390,29 +396,7 @@ void TPictureReader::ReadProperty(TShape& shape, bool onlyPicture)
         }
         if (id == model::ShapeProp::PictureReference) {
             // The value group holds the picture.
-            for (;;) {
-                m_in.KeepAhead(64);
-                const int v = m_in.Peek();
-                if (v < 0)
-                    return;
-                m_in.Advance(1);
-                if (v == '}')
-                    break;
-                if (v != '{')
-                    continue;
-                if (IsRtfControlWordAt(m_in)) {
-                    const size_t at = m_in.Position();
-                    m_in.Advance(1);
-                    TRtfToken inner;
-                    ScanRtfControlWord(m_in, inner);
-                    if (LookupRtfKeyword(inner) == RtfWord::Pict) {
-                        ReadPict(m_pictureInline ? nullptr : &shape);
-                        continue;
-                    }
-                    m_in.SetPosition(at);
-                }
-                m_reader.SkipGroupRest();
-            }
+            ReadPictureValue(shape);
             continue;
         }
         const std::string text = ReadGroupText(m_in);
@@ -423,6 +407,32 @@ void TPictureReader::ReadProperty(TShape& shape, bool onlyPicture)
         int32_t value = 0;
         if (ParseDecimal(text, value))
             shape.Props().SetProp(id, value);
+    }
+}
+
+/// The value group of "pib" after its "{\sv": its \pict gives the shape its picture.
+void TPictureReader::ReadPictureValue(TShape& shape)
+{
+    TRtfToken token;
+    TRtfGroupWalk walk(m_reader, token, TRtfNested::Report);
+    for (TRtfItem item = walk.Next(); item != TRtfItem::End; item = walk.Next()) {
+        if (item == TRtfItem::Other)
+            walk.PassOther();
+        if (item != TRtfItem::Group)
+            continue;
+        m_in.Advance(1);
+        if (IsRtfControlWordAt(m_in)) {
+            const size_t at = m_in.Position();
+            m_in.Advance(1);
+            TRtfToken inner;
+            ScanRtfControlWord(m_in, inner);
+            if (LookupRtfKeyword(inner) == RtfWord::Pict) {
+                ReadPict(m_pictureInline ? nullptr : &shape);
+                continue;
+            }
+            m_in.SetPosition(at);
+        }
+        m_reader.SkipGroupRest();
     }
 }
 

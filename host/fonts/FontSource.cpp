@@ -60,7 +60,9 @@ TRealFontSource::TRealFontSource(std::shared_ptr<const TFontFile> file, const TL
     const int32_t avgDesign = f.AvgCharWidth > 0 ? f.AvgCharWidth : f.UnitsPerEm / 2;
     if (logFont.Width > 0) {
         const int64_t natural = std::max<int64_t>(Scale(avgDesign), 1);
-        m_stretchNum = logFont.Width;
+        // Glyphs stretched past this are no longer text, and the rasteriser fails on them.
+        constexpr int64_t MaxStretch = 16;
+        m_stretchNum = std::clamp<int64_t>(logFont.Width, (natural + MaxStretch - 1) / MaxStretch, natural * MaxStretch);
         m_stretchDen = natural;
     }
 

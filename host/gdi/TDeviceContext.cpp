@@ -216,6 +216,9 @@ static TRegion CurrentClipOrSurface(const TDeviceContext::TImpl& dc)
         return TRegion(TRect{0, 0, dc.Vector->PageSize().Cx, dc.Vector->PageSize().Cy});
     if (dc.Surface)
         return TRegion(TRect{0, 0, dc.Surface->Width(), dc.Surface->Height()});
+    // A context that only records has no edges of its own: clipping it must not empty it.
+    if (dc.Recorder)
+        return TRegion(TRect{-(1 << 26), -(1 << 26), 1 << 26, 1 << 26});
     return TRegion();
 }
 

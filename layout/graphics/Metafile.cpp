@@ -3,6 +3,9 @@
 #include "host/base/Numeric.h"
 #include "host/gdi/TDeviceContext.h"
 #include "host/metafile/EnhMetafile.h"
+#include "host/metafile/WmfConverter.h"
+
+#include <algorithm>
 #include "layout/graphics/Canvas.h"
 
 namespace layout {
@@ -20,9 +23,49 @@ TMetafileImage::~TMetafileImage() = default;
 TMetafile::TMetafile() : m_image(host::MakeRef<TMetafileImage>()) { m_transparent = true; }
 TMetafile::~TMetafile() = default;
 
+host::TSize& WmfDefaultExtent()
+{
+    static host::TSize extent;
+    return extent;
+}
+
+bool IsEnhancedMetafile(const uint8_t* data, size_t size)
+{
+    return size > 100 && (uint32_t(Word(data)) | uint32_t(Word(data + 2)) << 16) == 1 &&
+           (uint32_t(Word(data + 40)) | uint32_t(Word(data + 42)) << 16) == 0x464D4520;
+}
+
+host::TResult<std::unique_ptr<host::TEnhMetafile>> ConvertWindowsMetafile(const uint8_t* data, size_t size,
+                                                                         host::TSize sizeMM)
+{
+    const TWmfPlacement placement = ReadWmfPlacement(data, size, WmfDefaultExtent());
+    host::TWmfPlacing placing;
+    placing.SizeMM = sizeMM.Cx > 0 && sizeMM.Cy > 0 ? sizeMM : placement.SizeMM;
+    if (placement.HasHeader) {
+        placing.Box = placement.Box;
+        data += host::WmfPlaceableHeaderSize;
+        size -= host::WmfPlaceableHeaderSize;
+    }
+    return host::ConvertWmfToEmf(data, size, placing);
+}
+
 host::TStatus TMetafile::LoadFromBytes(const uint8_t* data, size_t size)
 {
     m_image = host::MakeRef<TMetafileImage>();
+    if (!IsEnhancedMetafile(data, size)) {
+        const TWmfPlacement placement = ReadWmfPlacement(data, size, WmfDefaultExtent());
+        host::TResult<std::unique_ptr<host::TEnhMetafile>> converted = ConvertWindowsMetafile(data, size);
+        if (!converted) {
+            Changed();
+            return converted.Error();
+        }
+        m_image->Metafile = converted.TakeValue();
+        m_image->SizeMM = placement.SizeMM;
+        m_image->UnitsPerInch = placement.UnitsPerInch;
+        m_enhanced = false;
+        Changed();
+        return host::TStatus::Ok();
+    }
     host::TResult<std::unique_ptr<host::TEnhMetafile>> metafile =
         host::TEnhMetafile::FromBytes(std::vector<uint8_t>(data, data + size));
     if (!metafile) {
@@ -32,6 +75,7 @@ host::TStatus TMetafile::LoadFromBytes(const uint8_t* data, size_t size)
     m_image->Metafile = metafile.TakeValue();
     const host::TRect& frame = m_image->Metafile->Header().Frame;
     m_image->SizeMM = {frame.Right - frame.Left, frame.Bottom - frame.Top};
+    m_enhanced = true;
     Changed();
     return host::TStatus::Ok();
 }
@@ -39,8 +83,20 @@ host::TStatus TMetafile::LoadFromBytes(const uint8_t* data, size_t size)
 void TMetafile::SaveToBytes(std::vector<uint8_t>& out) const
 {
     out.clear();
-    if (const host::TEnhMetafile* metafile = Handle())
+    const host::TEnhMetafile* metafile = Handle();
+    if (!metafile)
+        return;
+    if (m_enhanced) {
         out = metafile->Bytes();
+        return;
+    }
+    // The box is the picture's size in the header's own units, so that a metafile read with
+    // another unit than the screen's keeps its size.
+    const uint16_t unitsPerInch = m_image->UnitsPerInch ? m_image->UnitsPerInch : 96;
+    auto boxSide = [&](int32_t mm) { return int16_t(std::clamp(host::MulDiv(mm, unitsPerInch, 2540), 1, 32767)); };
+    out = MakePlaceableHeader(boxSide(m_image->SizeMM.Cx), boxSide(m_image->SizeMM.Cy), unitsPerInch);
+    const std::vector<uint8_t> records = host::ConvertEmfToWmf(*metafile, {Width(), Height()});
+    out.insert(out.end(), records.begin(), records.end());
 }
 
 void TMetafile::Draw(TCanvas& canvas, const host::TRect& rect)
@@ -112,7 +168,37 @@ void TMetafile::SetMMHeight(int32_t height)
 void TMetafile::Assign(const TMetafile& source)
 {
     m_image = source.m_image;
+    m_enhanced = source.m_enhanced;
     Changed();
+}
+
+void TMetafile::SetHandle(std::unique_ptr<host::TEnhMetafile> metafile)
+{
+    MakeUnique();
+    m_image->Metafile = std::move(metafile);
+    m_image->UnitsPerInch = 0;
+    m_image->RequestedPixels = {};
+    if (m_image->Metafile) {
+        const host::TRect& frame = m_image->Metafile->Header().Frame;
+        m_image->SizeMM = {frame.Right - frame.Left, frame.Bottom - frame.Top};
+    }
+    Changed();
+}
+
+void TMetafile::SetPixelSize(int32_t width, int32_t height)
+{
+    if (m_image->UnitsPerInch != 0) {
+        SetMMWidth(host::MulDiv(width, 2540, ScreenPixelsPerInch()));
+        SetMMHeight(host::MulDiv(height, 2540, ScreenPixelsPerInch()));
+        return;
+    }
+    if (const host::TEnhMetafile* metafile = m_image->Metafile.get()) {
+        const host::TEmfHeader& h = metafile->Header();
+        SetMMWidth(host::MulDiv(width, h.DeviceMillimetres.Cx * 100, h.DevicePixels.Cx));
+        SetMMHeight(host::MulDiv(height, h.DeviceMillimetres.Cy * 100, h.DevicePixels.Cy));
+        return;
+    }
+    m_image->RequestedPixels = {width, height};
 }
 
 TWmfPlacement ReadWmfPlacement(const uint8_t* data, size_t size, host::TSize defaultExtent)
@@ -120,6 +206,7 @@ TWmfPlacement ReadWmfPlacement(const uint8_t* data, size_t size, host::TSize def
     TWmfPlacement out;
     if (size >= 22 && (uint32_t(Word(data)) | uint32_t(Word(data + 2)) << 16) == PlaceableKey) {
         out.HasHeader = true;
+        out.Box = {int16_t(Word(data + 6)), int16_t(Word(data + 8)), int16_t(Word(data + 10)), int16_t(Word(data + 12))};
         const int16_t left = int16_t(Word(data + 6)), top = int16_t(Word(data + 8));
         const int16_t right = int16_t(Word(data + 10)), bottom = int16_t(Word(data + 12));
         out.UnitsPerInch = Word(data + 14);

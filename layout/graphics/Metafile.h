@@ -30,11 +30,15 @@ public:
     TMetafile();
     ~TMetafile() override;
 
-    /// Reads an enhanced metafile; a failed read leaves an image without a metafile. Windows
-    /// metafiles are refused until they convert.
+    /// Reads an enhanced metafile, or a Windows metafile (with or without its placeable header)
+    /// converted into one; a failed read leaves an image without a metafile.
     host::TStatus LoadFromBytes(const uint8_t* data, size_t size) override;
-    /// The enhanced metafile's bytes as they are.
+    /// Enhanced: the metafile's bytes as they are. Otherwise a Windows metafile: the placeable
+    /// header, then the records drawing the picture.
     void SaveToBytes(std::vector<uint8_t>& out) const override;
+    /// Saved as an enhanced metafile (true) or a Windows metafile; reading sets it.
+    bool Enhanced() const { return m_enhanced; }
+    void SetEnhanced(bool enhanced) { m_enhanced = enhanced; }
     /// Plays into the rectangle with its right and bottom edges moved in by one pixel.
     void Draw(TCanvas& canvas, const host::TRect& rect) override;
     /// Only a picture without an image object is empty.
@@ -48,19 +52,31 @@ public:
     void SetMMHeight(int32_t height);
     /// Shares the other's metafile.
     void Assign(const TMetafile& source);
+    /// Takes the metafile (on an image of its own): its frame becomes the size, and the units
+    /// per inch and requested pixel sizes are cleared.
+    void SetHandle(std::unique_ptr<host::TEnhMetafile> metafile);
+    /// A size in screen pixels: in the header's units when the metafile came with them, else on
+    /// the metafile's reference device; remembered until there is a metafile.
+    void SetPixelSize(int32_t width, int32_t height);
     const host::TEnhMetafile* Handle() const { return m_image ? m_image->Metafile.get() : nullptr; }
     const TMetafileImage* Image() const { return m_image.Get(); }
 
 private:
     void MakeUnique();
     host::TRefPtr<TMetafileImage> m_image;
+    bool m_enhanced = true;
 };
+
+/// The size (x and y in EMU, 914400 an inch) given to Windows metafiles without a placeable
+/// header that `TMetafile` reads; x = 0 means none. The Word binary reader sets it.
+host::TSize& WmfDefaultExtent();
 
 /// What a Windows metafile's placeable header says: the size in 0.01 mm and the units per inch
 /// (96 stored when there is no header). `defaultExtent` (EMU, 914400 an inch) sizes a metafile
 /// without a header when its x is above 0.
 struct TWmfPlacement {
     bool HasHeader = false;
+    host::TRect Box; ///< the header's box, in its units
     host::TSize SizeMM;
     uint16_t UnitsPerInch = 96;
 };
@@ -68,5 +84,11 @@ TWmfPlacement ReadWmfPlacement(const uint8_t* data, size_t size, host::TSize def
 /// The 22-byte placeable header for a box of (0, 0, width, height) in units of `unitsPerInch`,
 /// checksum included.
 std::vector<uint8_t> MakePlaceableHeader(int16_t width, int16_t height, uint16_t unitsPerInch);
+/// A Windows metafile, with or without its placeable header, as an enhanced metafile whose frame
+/// is its size: `sizeMM` (0.01 mm) when both are above 0, else what `ReadWmfPlacement` gives.
+host::TResult<std::unique_ptr<host::TEnhMetafile>> ConvertWindowsMetafile(const uint8_t* data, size_t size,
+                                                                         host::TSize sizeMM = {});
+/// Tells an enhanced metafile from anything else by its header record.
+bool IsEnhancedMetafile(const uint8_t* data, size_t size);
 
 } // namespace layout

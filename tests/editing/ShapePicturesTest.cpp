@@ -5,6 +5,7 @@
 #include "host/base/Utf.h"
 #include "host/gdi/TDeviceContext.h"
 #include "host/metafile/EmfRecorder.h"
+#include "layout/graphics/Metafile.h"
 #include "host/metafile/EnhMetafile.h"
 #include "host/shell/Files.h"
 #include "layout/graphics/JpegImage.h"
@@ -194,4 +195,28 @@ TEST_F(ShapePicturesTest, ReducingColoursAndCopyingShapes)
     EXPECT_EQ(NextZOrder(*Doc), 8);
     PlaceShapeOnTop(*Doc, *copy);
     EXPECT_EQ(copy->Props().ZOrder, 8);
+}
+
+TEST_F(ShapePicturesTest, WindowsMetafilesInsertAsTheEnhancedMetafilesTheyBecome)
+{
+    // One inch by half an inch in units of 1440 an inch, with one pixel drawn.
+    std::vector<uint8_t> wmf = layout::MakePlaceableHeader(1440, 720, 1440);
+    for (uint16_t w : {1, 9, 0x300, 0, 0, 0, 0, 0, 0, 7, 0, 0x041F, 0, 0, 10, 10, 3, 0, 0}) {
+        wmf.push_back(uint8_t(w));
+        wmf.push_back(uint8_t(w >> 8));
+    }
+    const std::pair<const char*, TPictureFileKind> cases[] = {
+        {"drawing.wmf", TPictureFileKind::Detect},
+        {"drawing.bmp", TPictureFileKind::Bmp},
+    };
+    for (const auto& [name, kind] : cases) {
+        SCOPED_TRACE(name);
+        TShape* shape = CreateShapeFromPictureFile(*Doc, Write(name, wmf), kind, 0);
+        ASSERT_TRUE(shape);
+        EXPECT_EQ(shape->Picture().Kind(), TPictureKind::Emf);
+        EXPECT_EQ(shape->Props().NaturalWidth, 1440);
+        EXPECT_EQ(shape->Props().NaturalHeight, 720);
+        const std::vector<uint8_t> kept = shape->Picture().ReadBackingBytes();
+        EXPECT_TRUE(layout::IsEnhancedMetafile(kept.data(), kept.size()));
+    }
 }

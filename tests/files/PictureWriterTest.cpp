@@ -6,6 +6,7 @@
 #include "host/shell/AtomicFile.h"
 #include "layout/graphics/GifImage.h"
 #include "layout/graphics/JpegImage.h"
+#include "layout/graphics/Metafile.h"
 #include "layout/graphics/PngImage.h"
 #include "layout/graphics/ShapePictures.h"
 #include "model/Services.h"
@@ -73,7 +74,7 @@ TEST_F(PictureWriterTest, EachFormatWritesAFileOfThatFormat)
     };
     const TCase cases[] = {
         {"bmp", PictureFileFormat::Bmp, true},   {"emf", PictureFileFormat::Emf, true},
-        {"wmf", PictureFileFormat::Wmf, false},  {"jpeg", PictureFileFormat::Jpeg, true},
+        {"wmf", PictureFileFormat::Wmf, true},  {"jpeg", PictureFileFormat::Jpeg, true},
         {"gif", PictureFileFormat::Gif, true},  {"png", PictureFileFormat::Png, true},
         {"own", PictureFileFormat::OwnFile, true}, {"unknown", 9, false},
     };
@@ -97,6 +98,16 @@ TEST_F(PictureWriterTest, EachFormatWritesAFileOfThatFormat)
             host::TResult<std::unique_ptr<host::TEnhMetafile>> emf = host::TEnhMetafile::FromBytes(bytes);
             ASSERT_TRUE(emf);
             EXPECT_EQ(layout::MetafilePixelSize(*emf.Value()), (host::TSize{8, 6})) << "the bitmap at its own size";
+            break;
+        }
+        case PictureFileFormat::Wmf: {
+            ASSERT_GT(bytes.size(), 22u);
+            EXPECT_EQ(bytes[0], 0xD7) << "the placeable key first";
+            layout::TMetafile wmf;
+            ASSERT_TRUE(wmf.LoadFromBytes(bytes.data(), bytes.size()));
+            EXPECT_FALSE(wmf.Enhanced());
+            EXPECT_EQ(wmf.Width(), 8);
+            EXPECT_EQ(wmf.Height(), 6);
             break;
         }
         case PictureFileFormat::Jpeg: {

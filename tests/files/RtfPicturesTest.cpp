@@ -7,6 +7,7 @@
 #include "host/base/Utf.h"
 #include "host/base/Zlib.h"
 #include "host/gdi/TDeviceContext.h"
+#include "host/gdi/TDibSection.h"
 #include "host/metafile/EmfRecorder.h"
 #include "host/metafile/EnhMetafile.h"
 #include "tests/files/DocComparer.h"
@@ -357,4 +358,68 @@ TEST_F(RtfPicturesTest, ShapesInNotesBecomeInlineAndTextBoxesLeaveTheirText)
     ASSERT_TRUE(box);
     EXPECT_TRUE(box->Shapes().empty());
     EXPECT_EQ(StoryText(*box, model::TStory::Main), u"ainsideb");
+}
+
+TEST_F(RtfPicturesTest, WindowsMetafilesAreReadAsEnhancedOnesOfTheirExtent)
+{
+    // A Windows metafile filling its window of 100 x 50 units with a blue rectangle.
+    std::vector<uint8_t> wmf;
+    auto word = [&](uint16_t w) {
+        wmf.push_back(uint8_t(w));
+        wmf.push_back(uint8_t(w >> 8));
+    };
+    for (uint16_t w : {1, 9, 0x300, 0, 0, 1, 0, 0, 0})
+        word(w);
+    const std::vector<std::vector<uint16_t>> records = {
+        {0x020C, 50, 100},          // window extent: y, x
+        {0x02FC, 0, 0, 0x00FF, 0},  // blue brush
+        {0x012D, 0},                // selected
+        {0x041B, 50, 100, 0, 0},    // rectangle: bottom, right, top, left
+        {0x0000},
+    };
+    for (const std::vector<uint16_t>& r : records) {
+        word(uint16_t(2 + r.size()));
+        word(0);
+        for (uint16_t w : r)
+            word(w);
+    }
+    struct TCase {
+        const char* Name;
+        std::string Words;
+        int32_t Width, Height; ///< twips
+    };
+    const TCase cases[] = {
+        {"goal size", "\\picw2540\\pich1270\\picwgoal1000\\pichgoal500", 1000, 500},
+        {"own extent of 1 x 0.5 inch", "\\picw2540\\pich1270", 1440, 720},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        model::TDoc* doc = LoadRtf("{\\rtf1 a{\\pict\\wmetafile8" + c.Words + " " + Hex(wmf, 40) + "}b\\par}");
+        ASSERT_TRUE(doc);
+        ASSERT_EQ(doc->Shapes().size(), 1u);
+        model::TDocGraphic& picture = doc->Shapes()[0]->Picture();
+        EXPECT_EQ(picture.Kind(), model::TPictureKind::Emf);
+        EXPECT_EQ(doc->Shapes()[0]->Props().NaturalWidth, c.Width);
+        EXPECT_EQ(doc->Shapes()[0]->Props().NaturalHeight, c.Height);
+        EXPECT_EQ(picture.GetPixelSize(), (host::TSize{96, 48}));
+        std::unique_ptr<host::TDibSection> pixels = picture.CreateBitmap();
+        ASSERT_TRUE(pixels);
+        EXPECT_EQ(host::PixelToColor(pixels->Row(pixels->Height() / 2)[pixels->Width() / 2]) & 0xFFFFFF, 0xFF0000u)
+            << "the rectangle fills the picture";
+    }
+    // Data cut inside a record leaves no picture, as for any other kind.
+    model::TDoc* doc = LoadRtf("{\\rtf1 a{\\pict\\wmetafile8\\picw2540\\pich1270 " + Hex(wmf).substr(0, 70) + "}b\\par}");
+    ASSERT_TRUE(doc);
+    EXPECT_TRUE(doc->Shapes().empty());
+}
+
+TEST_F(RtfPicturesTest, HexadecimalDataPassesOverWordsAndGroups)
+{
+    // "\deff0" is made of hexadecimal letters, and the nested group's brace does not end the data.
+    model::TDoc* doc =
+        LoadRtf("{\\rtf1 a{\\pict\\jpegblip\\picwgoal300\\pichgoal200{\\*\\jpegdata 61\r\n62\\deff0{\\*\\x 99}63}}b\\par}");
+    ASSERT_TRUE(doc);
+    ASSERT_EQ(doc->Shapes().size(), 1u);
+    EXPECT_EQ(doc->Shapes()[0]->Picture().ReadBackingBytes(), (std::vector<uint8_t>{'a', 'b', 'c'}));
+    EXPECT_EQ(StoryText(*doc, model::TStory::Main).size(), 3u) << "a, the picture and b";
 }

@@ -5,6 +5,8 @@
 #include "host/metafile/EmfRecorder.h"
 #include "host/metafile/EnhMetafile.h"
 #include "layout/graphics/Canvas.h"
+#include "layout/graphics/MetafileCanvas.h"
+#include "tests/layout/LayoutTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -63,4 +65,120 @@ TEST(MetafileTest, CopiesShareTheirMetafileUntilResized)
     EXPECT_FALSE(bad.LoadFromBytes(bytes.data(), 50));
     EXPECT_FALSE(bad.Empty()) << "an image without a metafile is not empty";
     EXPECT_EQ(bad.Handle(), nullptr);
+}
+
+namespace {
+
+/// A placeable Windows metafile of 1440 units an inch and a box of (0, 0, 1440, 720), whose
+/// left half is filled blue.
+std::vector<uint8_t> PlaceableBlueHalf()
+{
+    std::vector<uint8_t> out = MakePlaceableHeader(1440, 720, 1440);
+    auto word = [&](uint16_t w) {
+        out.push_back(uint8_t(w));
+        out.push_back(uint8_t(w >> 8));
+    };
+    for (uint16_t w : {1, 9, 0x300, 0, 0, 2, 0, 0, 0})
+        word(w);
+    const std::vector<std::vector<uint16_t>> records = {
+        {0x02FC, 0, 0, 0x00FF, 0},    // blue brush at 0
+        {0x012D, 0},                  // selected
+        {0x02FA, 5, 0, 0, 0, 0},      // null pen at 1
+        {0x012D, 1},                  // selected
+        {0x041B, 720, 720, 0, 0},     // rectangle: bottom, right, top, left
+        {0x0000},                     // end
+    };
+    for (const std::vector<uint16_t>& r : records) {
+        const uint16_t words = uint16_t(2 + r.size());
+        word(words);
+        word(0);
+        for (uint16_t w : r)
+            word(w);
+    }
+    return out;
+}
+
+} // namespace
+
+TEST(MetafileTest, WindowsMetafilesReadAndSaveWithTheirPlaceableHeader)
+{
+    const std::vector<uint8_t> wmf = PlaceableBlueHalf();
+    TMetafile picture;
+    ASSERT_TRUE(picture.LoadFromBytes(wmf.data(), wmf.size()));
+    EXPECT_FALSE(picture.Enhanced());
+    EXPECT_EQ(picture.MMWidth(), 2540);
+    EXPECT_EQ(picture.MMHeight(), 1270);
+    EXPECT_EQ(picture.Width(), 96);
+    EXPECT_EQ(picture.Height(), 48);
+
+    auto play = [](const TMetafile& m, host::TDibSection& pixels) {
+        host::TDeviceContext dc(&pixels);
+        host::TGdiBrush white{0xFFFFFF, false, host::THatch::None};
+        dc.FillRect({0, 0, pixels.Width(), pixels.Height()}, &white);
+        host::PlayEnhMetafile(dc, *m.Handle(), {0, 0, pixels.Width() - 1, pixels.Height() - 1});
+    };
+    host::TDibSection pixels(96, 48);
+    play(picture, pixels);
+    EXPECT_EQ(PixelAt(pixels, 10, 24), 0xFF0000u) << "blue on the left";
+    EXPECT_EQ(PixelAt(pixels, 46, 24), 0xFF0000u);
+    EXPECT_EQ(PixelAt(pixels, 50, 24), 0xFFFFFFu) << "white on the right";
+
+    std::vector<uint8_t> saved;
+    picture.SaveToBytes(saved);
+    ASSERT_GT(saved.size(), 22u + 18u);
+    const std::vector<uint8_t> header(saved.begin(), saved.begin() + 22);
+    EXPECT_EQ(header, MakePlaceableHeader(1440, 720, 1440)) << "key, box, units and checksum";
+
+    TMetafile again;
+    ASSERT_TRUE(again.LoadFromBytes(saved.data(), saved.size()));
+    EXPECT_EQ(again.MMWidth(), 2540);
+    EXPECT_EQ(again.MMHeight(), 1270);
+    host::TDibSection replayed(96, 48);
+    play(again, replayed);
+    int differing = 0;
+    for (int32_t y = 0; y < 48; ++y)
+        for (int32_t x = 0; x < 96; ++x)
+            differing += PixelAt(pixels, x, y) != PixelAt(replayed, x, y);
+    EXPECT_EQ(differing, 0);
+
+    picture.SetEnhanced(true);
+    picture.SaveToBytes(saved);
+    EXPECT_TRUE(IsEnhancedMetafile(saved.data(), saved.size()));
+
+    // Without the placeable header the size is the default one.
+    TMetafile bare;
+    ASSERT_TRUE(bare.LoadFromBytes(wmf.data() + 22, wmf.size() - 22));
+    EXPECT_EQ(bare.MMWidth(), 2646);
+    EXPECT_EQ(bare.MMHeight(), 2646);
+}
+
+TEST(MetafileTest, ACanvasRecordsIntoTheMetafileOfItsRequestedSize)
+{
+    TMetafile picture;
+    picture.SetPixelSize(60, 40);
+    {
+        TMetafileCanvas canvas(picture);
+        canvas.FillRectColor(0xFF0000, {0, 0, 30, 40});
+    }
+    ASSERT_TRUE(picture.Handle());
+    EXPECT_TRUE(picture.Enhanced());
+    EXPECT_EQ(picture.Width(), 60);
+    EXPECT_EQ(picture.Height(), 40);
+    host::TDibSection pixels(60, 40);
+    host::TDeviceContext dc(&pixels);
+    host::TGdiBrush white{0xFFFFFF, false, host::THatch::None};
+    dc.FillRect({0, 0, 60, 40}, &white);
+    TCanvas target;
+    target.SetHandle(&dc);
+    picture.Draw(target, {0, 0, 60, 40});
+    target.SetHandle(nullptr);
+    EXPECT_EQ(PixelAt(pixels, 5, 20), 0xFF0000u);
+    EXPECT_EQ(PixelAt(pixels, 28, 38), 0xFF0000u);
+    EXPECT_EQ(PixelAt(pixels, 32, 20), 0xFFFFFFu);
+
+    // Without a size the recording covers the whole reference device.
+    TMetafile whole;
+    { TMetafileCanvas canvas(whole); }
+    EXPECT_EQ(whole.MMWidth(), 50800);
+    EXPECT_EQ(whole.Width(), 1920);
 }
