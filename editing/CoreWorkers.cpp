@@ -16,6 +16,7 @@
 #include "editing/Envelopes.h"
 #include "editing/Formatting.h"
 #include "editing/Paste.h"
+#include "editing/FieldEvaluation.h"
 #include "editing/FieldRegistry.h"
 #include "editing/Insertion.h"
 #include "editing/SubOperations.h"
@@ -242,6 +243,7 @@ void RegisterCoreWorkers()
     RegisterEditWorker(TEditAction::InsertFieldObject, InsertFieldObjectWorker);
     RegisterEditWorker(TEditAction::InsertFieldOfCode, InsertFieldOfCodeWorker);
     RegisterEditWorker(TEditAction::DeleteListedFields, DeleteListedFieldsWorker);
+    RegisterFieldUpdateWorkers();
     RegisterEditWorker(TEditAction::SetSectionBreakKind, SetSectionBreakKindWorker);
     RegisterEditWorker(TEditAction::InsertCharacter, InsertCharacterWorker);
     RegisterEditWorker(TEditAction::OvertypeMultiSelection, OvertypeMultiSelectionWorker);

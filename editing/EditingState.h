@@ -5,6 +5,7 @@
 // the dispatcher's requests and the field registry's lists. Shared by the
 // editing layer's own sources.
 
+#include "editing/FieldEvaluation.h"
 #include "editing/Undo.h"
 #include "model/TCompoundFragment.h"
 #include "model/TDoc.h"
@@ -82,6 +83,7 @@ struct TEditingState final : model::TDoc::TExtension {
     /// Tab there goes on from the covered cell (first paragraphs, -1 none).
     int32_t TabCoveredCell = -1;
     int32_t TabMergeStart = -1;
+    TFieldEvaluationState FieldEvaluation;
 };
 
 /// The document's editing state, made on first use.

@@ -43,6 +43,7 @@ void InstallServices()
     // layout, the paste engine and the system clipboard.
     editing::Services().Install(&editing::ShapeEditingService());
     editing::Services().Install(&editing::LayoutViewUpdates());
+    editing::Services().Install(&editing::DocumentFieldEvaluation());
     editing::Services().Install(&editing::DocumentPasteEngine());
     editing::Services().Install(&editing::SystemClipboardManager());
     // FIXME: the editing registry: the options holder's editing options, the platform's messages and link
