@@ -538,4 +538,40 @@ TEST_F(TFieldEvaluationTest, PageDependentFieldsWaitForAFullPagination)
     EXPECT_FALSE(FieldEvaluationState(*Doc).UseCachedCounts) << "the counts serve the re-pagination only";
 }
 
+TEST_F(TFieldEvaluationTest, AHeaderStyleReferenceLooksAtItsPageFirst)
+{
+    struct TCase {
+        const char* Name;
+        std::u16string Instruction;
+        int32_t PageIndex;
+        std::u16string Expected;
+    };
+    const TCase cases[] = {
+        {"first on the page", u"STYLEREF Chapitre", 1, u"Deux"},
+        {"last on the page", u"STYLEREF Chapitre \\l", 1, u"Trois"},
+        {"none on the page: the nearest before it", u"STYLEREF Chapitre", 2, u"Trois"},
+        {"first page", u"STYLEREF Chapitre", 0, u"Un"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        SetText({u"Un", u"texte", u"Deux", u"texte", u"Trois", u"texte", u"texte"});
+        const int32_t body = AddStyle(u"Corps");
+        const int32_t chapter = AddStyle(u"Chapitre");
+        for (int32_t p = 0; p < 7; ++p)
+            Doc->Paragraph(p)->Format().Style = int16_t(p % 2 == 0 && p < 6 ? chapter : body);
+        Layout.PageOfParagraph = {{0, 0}, {1, 0}, {2, 1}, {3, 1}, {4, 1}, {5, 2}, {6, 2}};
+        Layout.Pages = 3;
+        TField* container = NewFieldOfKind(*Doc, ObjectKind::Container);
+        TField* field = NewFieldOfCode(*Doc, FieldCode::StyleRef);
+        field->Text = c.Instruction;
+        TPar& header = AddParagraph(*Doc, TStory::HeadersFooters);
+        TParBuilder(header).Open(*container).Open(*field).Text(u"?").Close(*field).Close(*container).End();
+        MarkFieldPositionsStale(*Doc);
+        UpdateHeaderFooterFields(*Doc, *container, c.PageIndex, GetFieldRange(*Doc, *container));
+        EXPECT_EQ(Shown(*field), c.Expected);
+        Doc->RemoveParagraph(Doc->LastParagraphOfStory(TStory::HeadersFooters));
+        MarkFieldPositionsStale(*Doc);
+    }
+}
+
 } // namespace editing
