@@ -574,4 +574,25 @@ TEST_F(TFieldEvaluationTest, AHeaderStyleReferenceLooksAtItsPageFirst)
     }
 }
 
+TEST_F(TFieldEvaluationTest, AnInsertedFieldShowsItsResultInTheSameUndoStep)
+{
+    SetText({u"Titre : "});
+    SetCaret(0, 8);
+    Doc->Properties.Title = u"Rapport";
+    Doc->Properties.Author = u"Marie";
+    TField* author = PutField(0, 17, u"AUTHOR", u"?", u"Titre : ");
+    SetCaret(0, 8);
+    const int32_t before = UndoListCount(*Doc);
+    uint8_t code = 15;
+    const int32_t handle = PerformEditAction(*Doc, TEditAction::InsertFieldOfCode, &code);
+    TField* title = TField::FromHandle(TFieldHandle(uint32_t(handle)));
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(Shown(*title), u"Rapport");
+    EXPECT_EQ(Shown(*author), u"?") << "only the inserted field's code is updated";
+    EXPECT_EQ(Text(0), u"Titre : Rapport?");
+    UndoLast(*Doc);
+    EXPECT_EQ(UndoListCount(*Doc) - before, 2) << "insertion and update, undone together";
+    EXPECT_EQ(Text(0), u"Titre : ?");
+}
+
 } // namespace editing
