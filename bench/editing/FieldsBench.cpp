@@ -220,12 +220,11 @@ static void BM_UpdateAllFields(benchmark::State& state)
     TFieldsDocument& d = Document(int32_t(state.range(0)));
     TDoc& doc = *d.Doc;
     UpdateEveryField(doc);
-    bool shifted = false;
     int64_t changed = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        shifted = !shifted;
-        doc.Section(0)->PageNumberStart = shifted ? 101 : 1;
+        TSection& first = *doc.Section(0);
+        first.PageNumberStart = first.PageNumberStart == 101 ? 1 : 101;
         const std::u16string before = ShownText(doc, *d.FirstReference);
         state.ResumeTiming();
         UpdateEveryField(doc);

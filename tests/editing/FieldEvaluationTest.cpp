@@ -595,4 +595,34 @@ TEST_F(TFieldEvaluationTest, AnInsertedFieldShowsItsResultInTheSameUndoStep)
     EXPECT_EQ(Text(0), u"Titre : ?");
 }
 
+TEST_F(TFieldEvaluationTest, TheCaretAndSelectionFollowALongerResult)
+{
+    struct TCase {
+        const char* Name;
+        int32_t Caret;
+        int32_t Expected;
+    };
+    const TCase cases[] = {
+        {"after the field", 10, 12},
+        {"before the field", 2, 2},
+        {"inside the old result", 5, 5},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        SetText({u"x"});
+        PutField(0, 26, u"NUMPAGES", u"9", u"sur ", u" pages");
+        Layout.Pages = 100;
+        SetCaret(0, c.Caret);
+        UpdateMainText();
+        EXPECT_EQ(Text(0), u"sur 100 pages");
+        EXPECT_EQ(Doc->Caret.Offset, c.Expected);
+    }
+    SetText({u"x"});
+    PutField(0, 26, u"NUMPAGES", u"9", u"sur ", u" pages");
+    Select(0, 6, 0, 11); // "pages"
+    UpdateMainText();
+    ASSERT_EQ(Doc->Selection().GetCount(), 1);
+    EXPECT_EQ(Doc->GetRangeText(Doc->Selection().GetRange(0), 0), u"pages");
+}
+
 } // namespace editing
