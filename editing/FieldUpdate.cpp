@@ -613,8 +613,11 @@ void UpdatePageDependentFields(model::TDoc& doc, bool force)
 
 void RefreshFieldsForPreview(model::TDoc& doc)
 {
-    // FIXME: the main text's fields are to be updated first when the print
-    // options ask for it, once editing can read those options.
+    if (Services().Options().UpdatesFieldsBeforePrinting()) {
+        model::TDocRange main;
+        doc.MainTextRange(main);
+        UpdateAllFields(doc, nullptr, &main);
+    }
     doc.SetStateFlag(model::TStateFlag::PageFieldsStale, true);
     UpdatePageDependentFields(doc, true);
 }

@@ -625,4 +625,25 @@ TEST_F(TFieldEvaluationTest, TheCaretAndSelectionFollowALongerResult)
     EXPECT_EQ(Doc->GetRangeText(Doc->Selection().GetRange(0), 0), u"pages");
 }
 
+TEST_F(TFieldEvaluationTest, PrintPreviewUpdatesTheMainTextWhenThePrintOptionsAsk)
+{
+    class TPrintingOptions : public TFakeEditingOptions {
+    public:
+        bool Updates = false;
+        bool UpdatesFieldsBeforePrinting() const override { return Updates; }
+    };
+    for (bool updates : {false, true}) {
+        SCOPED_TRACE(updates ? "option on" : "option off");
+        TPrintingOptions options;
+        options.Updates = updates;
+        SetText({u"x"});
+        Doc->Properties.Title = u"Titre";
+        TField* title = PutField(0, 15, u"TITLE", u"?");
+        Doc->SetStateFlag(TStateFlag::FullyPaginated, true);
+        RefreshFieldsForPreview(*Doc);
+        EXPECT_EQ(Shown(*title), updates ? u"Titre" : u"?");
+        EXPECT_FALSE(Doc->GetStateFlag(TStateFlag::PageFieldsStale)) << "page-dependent fields are refreshed";
+    }
+}
+
 } // namespace editing
