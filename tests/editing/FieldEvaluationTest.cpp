@@ -7,6 +7,7 @@
 #include "editing/Undo.h"
 #include "model/ContentStream.h"
 #include "model/IsoDates.h"
+#include "model/TAutoList.h"
 #include "model/TDoc.h"
 #include "model/TField.h"
 #include "model/TPar.h"
@@ -643,6 +644,44 @@ TEST_F(TFieldEvaluationTest, PrintPreviewUpdatesTheMainTextWhenThePrintOptionsAs
         RefreshFieldsForPreview(*Doc);
         EXPECT_EQ(Shown(*title), updates ? u"Titre" : u"?");
         EXPECT_FALSE(Doc->GetStateFlag(TStateFlag::PageFieldsStale)) << "page-dependent fields are refreshed";
+    }
+}
+
+TEST_F(TFieldEvaluationTest, AStyleReferenceWithNReadsTheListNumber)
+{
+    struct TCase {
+        const char* Name;
+        std::u16string Instruction;
+        uint8_t Follower;
+        std::u16string Expected;
+    };
+    const TCase cases[] = {
+        {"number without its tab and final point", u"STYLEREF Chapitre \\n", ListFollower::Tab, u"3"},
+        {"no follower to remove", u"STYLEREF Chapitre \\n", ListFollower::Nothing, u"3"},
+        {"text skips the empty numbered paragraph", u"STYLEREF Chapitre", ListFollower::Tab, u"Intro"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        SetText({u"Intro", u"", u"texte"});
+        const int32_t body = AddStyle(u"Corps");
+        const int32_t chapter = AddStyle(u"Chapitre");
+        TAutoList& list = *Doc->NewList();
+        list.Levels[1].Follower = c.Follower;
+        const std::u16string labels[2] = {u"2.1.\t", u"3.\t"};
+        for (int32_t p = 0; p < 2; ++p) {
+            TPar& par = *Doc->Paragraph(p);
+            par.Format().Style = int16_t(chapter);
+            par.Format().List = uint32_t(list.Handle());
+            par.Format().ListLevel = 1;
+            auto label = Doc->CreateParagraph();
+            label->SetFlag(ParFlag::ListLabel);
+            label->AppendText(labels[p]);
+            par.SetListLabel(std::move(label));
+        }
+        Doc->Paragraph(2)->Format().Style = int16_t(body);
+        TField* field = PutField(2, FieldCode::StyleRef, c.Instruction, u"?");
+        UpdateMainText();
+        EXPECT_EQ(Shown(*field), c.Expected);
     }
 }
 
