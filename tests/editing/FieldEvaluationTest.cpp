@@ -685,4 +685,42 @@ TEST_F(TFieldEvaluationTest, AStyleReferenceWithNReadsTheListNumber)
     }
 }
 
+TEST_F(TFieldEvaluationTest, HeaderCountsComeFromTheCachedCounts)
+{
+    struct TCase {
+        const char* Name;
+        uint8_t Code;
+        std::u16string Instruction;
+        std::u16string Expected;
+    };
+    const TCase cases[] = {
+        {"pages", 26, u"NUMPAGES", u"9"},
+        {"section pages", 66, u"SECTIONPAGES", u"4"},
+        {"words", 27, u"NUMWORDS", u"120"},
+        {"characters", 28, u"NUMCHARS", u"700"},
+        {"section", 65, u"SECTION \\* roman", u"i"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        SetText({u"a"});
+        Layout.PageOfParagraph = {{0, 0}};
+        Layout.Pages = 1;
+        TFieldEvaluationState& state = FieldEvaluationState(*Doc);
+        state.CachedPages = 9;
+        state.CachedWords = 120;
+        state.CachedCharacters = 700;
+        state.CachedSectionPages = {{uint32_t(Doc->SectionOfParagraph(0)->Handle()), 4}};
+        TField* container = NewFieldOfKind(*Doc, ObjectKind::Container);
+        TField* field = NewFieldOfCode(*Doc, c.Code);
+        field->Text = c.Instruction;
+        TPar& header = AddParagraph(*Doc, TStory::HeadersFooters);
+        TParBuilder(header).Open(*container).Open(*field).Text(u"?").Close(*field).Close(*container).End();
+        MarkFieldPositionsStale(*Doc);
+        UpdateHeaderFooterFields(*Doc, *container, 0, GetFieldRange(*Doc, *container));
+        EXPECT_EQ(Shown(*field), c.Expected);
+        Doc->RemoveParagraph(Doc->LastParagraphOfStory(TStory::HeadersFooters));
+        MarkFieldPositionsStale(*Doc);
+    }
+}
+
 } // namespace editing
