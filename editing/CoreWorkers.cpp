@@ -19,6 +19,7 @@
 #include "editing/Envelopes.h"
 #include "editing/Formatting.h"
 #include "editing/Paste.h"
+#include "editing/FieldEvaluation.h"
 #include "editing/FieldRegistry.h"
 #include "editing/Insertion.h"
 #include "editing/Lists.h"
@@ -246,6 +247,7 @@ void RegisterCoreWorkers()
     RegisterEditWorker(TEditAction::InsertFieldObject, InsertFieldObjectWorker);
     RegisterEditWorker(TEditAction::InsertFieldOfCode, InsertFieldOfCodeWorker);
     RegisterEditWorker(TEditAction::DeleteListedFields, DeleteListedFieldsWorker);
+    RegisterFieldUpdateWorkers();
     RegisterEditWorker(TEditAction::SetSectionBreakKind, SetSectionBreakKindWorker);
     RegisterEditWorker(TEditAction::InsertCharacter, InsertCharacterWorker);
     RegisterEditWorker(TEditAction::OvertypeMultiSelection, OvertypeMultiSelectionWorker);

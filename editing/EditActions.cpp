@@ -281,8 +281,10 @@ static void FollowUps(TDoc& doc, TEditAction code, const TEditArgs& args, int32_
         if (!field)
             break;
         TDocRange range = GetFieldRange(doc, *field);
-        uint32_t flags = 0;
-        PerformChainedEditAction(doc, K::InsertField, TEditAction::UpdateFields, &range, nullptr, nullptr, &flags,
+        TFieldCodeSet only;
+        if (field->Code < only.size())
+            only.set(field->Code);
+        PerformChainedEditAction(doc, K::InsertField, TEditAction::UpdateFields, &range, nullptr, &only, nullptr,
                                  nullptr);
         doc.Caret = GetFieldStart(doc, *field);
         if (TOperation* last = OperationAt(doc, doc.UndoIndex))

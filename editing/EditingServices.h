@@ -42,6 +42,9 @@ public:
     /// The ascending font sizes of the size boxes, half-points (default the
     /// program's list, 8 to 72 points).
     virtual std::vector<int32_t> PresetFontSizes() const;
+    /// The print option that updates the main text's fields before printing;
+    /// print preview follows it too (default false).
+    virtual bool UpdatesFieldsBeforePrinting() const;
 };
 
 /// Messages to the user (the platform layer's message boxes).

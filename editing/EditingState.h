@@ -5,6 +5,7 @@
 // the dispatcher's requests and the field registry's lists. Shared by the
 // editing layer's own sources.
 
+#include "editing/FieldEvaluation.h"
 #include "editing/Undo.h"
 #include "model/TCompoundFragment.h"
 #include "model/TDoc.h"
@@ -93,6 +94,7 @@ struct TEditingState final : model::TDoc::TExtension {
     int32_t TabCoveredCell = -1;
     int32_t TabMergeStart = -1;
     TSavedDropCap SavedDropCap;
+    TFieldEvaluationState FieldEvaluation;
 };
 
 /// The document's editing state, made on first use.

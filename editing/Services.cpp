@@ -18,6 +18,10 @@ std::vector<int32_t> TEditingOptions::PresetFontSizes() const
 {
     return {16, 18, 20, 22, 24, 28, 32, 36, 40, 44, 48, 52, 56, 72, 96, 144};
 }
+bool TEditingOptions::UpdatesFieldsBeforePrinting() const
+{
+    return false;
+}
 TUserMessages::~TUserMessages() = default;
 TLinkOpener::~TLinkOpener() = default;
 TMainWindowServices::~TMainWindowServices() = default;

@@ -147,4 +147,7 @@ model::TDocEditingServices& EditingServices();
 /// answered by layout; the program installs it as `Services().View()`.
 TViewUpdates& LayoutViewUpdates();
 
+/// Field evaluation and update; the program installs it as `Services().FieldEvaluation()`.
+TFieldEvaluation& DocumentFieldEvaluation();
+
 } // namespace editing

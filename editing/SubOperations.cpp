@@ -270,8 +270,12 @@ void TFastReplaceTextOperation::Undo()
         if (IsCodeAt(d))
             continue;
         const char16_t old = char16_t(ReadWord(d));
+        // The new character takes the old one's bytes: inserting it as text
+        // would put it after the codes that end the old one's formatting.
+        uint8_t bytes[CharBytes];
+        WriteSafeText(bytes, std::u16string_view(&m_text[i], 1));
         (void)par.DeleteContent(at, CharBytes);
-        (void)par.InsertText(position, std::u16string_view(&m_text[i], 1));
+        (void)par.InsertContent(at, bytes, CharBytes);
         m_text[i] = old;
     }
     m_doc.RelayoutParagraph(m_paragraph);

@@ -47,6 +47,7 @@ void InstallServices()
     // layout, the paste engine and the system clipboard.
     editing::Services().Install(&editing::ShapeEditingService());
     editing::Services().Install(&editing::LayoutViewUpdates());
+    editing::Services().Install(&editing::DocumentFieldEvaluation());
     editing::Services().Install(&editing::DocumentPasteEngine());
     editing::Services().Install(&editing::SystemClipboardManager());
     editing::Services().Install(&editing::NoteEditingService());
