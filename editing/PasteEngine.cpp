@@ -9,11 +9,13 @@
 #include "editing/Formatting.h"
 #include "editing/InsDel.h"
 #include "editing/Insertion.h"
+#include "editing/Paragraphs.h"
 #include "editing/PasteInternal.h"
 #include "editing/Services.h"
 #include "editing/ShapePictures.h"
 #include "editing/StructureServices.h"
 #include "editing/SubOperations.h"
+#include "editing/Tables.h"
 #include "editing/Undo.h"
 #include "host/base/TMemory.h"
 #include "host/base/Utf.h"
@@ -175,6 +177,7 @@ static bool LoadClipboardPicture(TPasteSession& session, const std::string& byte
     AppendRunCode(code, CodeType::InlineShape, int32_t(uint32_t(shape->Handle())));
     if (!last.InsertContent(0, code.Data(), code.Size()).Ok())
         return false;
+    shape->ShrinkToFit(session.SpaceWidth, session.SpaceHeight, false);
     session.Picture = true;
     session.Format = ClipFormat::Bitmap;
     return true;
@@ -284,6 +287,7 @@ static bool LoadPasteFile(TPasteSession& session)
         AppendRunCode(code, CodeType::InlineShape, int32_t(uint32_t(shape->Handle())));
         if (!session.Source->Paragraph(0)->InsertContent(0, code.Data(), code.Size()).Ok())
             return false;
+        shape->ShrinkToFit(session.SpaceWidth, session.SpaceHeight, false);
         Services().Tools().AddRecentPicture(path);
         session.Picture = true;
         return true;
@@ -327,6 +331,23 @@ static bool BuildSymbolDocument(TPasteSession& session)
         return false;
     session.ParagraphCount = 0;
     return par.Length() > 1;
+}
+
+/// The inline shape the first position of the paste document holds, if any.
+static TShape* PasteInlineShapeAtStart(TDoc& source)
+{
+    if (source.ParagraphCount() == 0)
+        return nullptr;
+    const TPar& par = *source.Paragraph(0);
+    const uint8_t* d = par.Content().Data();
+    const size_t size = par.Content().Size();
+    for (size_t at = 0; at + CodeBytes <= size && IsCodeAt(d + at); at += CodeBytes) {
+        if (CodeTypeAt(d + at) != CodeType::InlineShape)
+            continue;
+        TShape* shape = TShape::FromHandle(TShapeHandle(uint32_t(CodeValueAt(d + at))));
+        return shape && shape->Owner() == &source && shape->Props().WrapType == 0 ? shape : nullptr;
+    }
+    return nullptr;
 }
 
 void DecodeClipboard(TPasteSession& session, int32_t caretParagraph, bool keepTables)
@@ -373,6 +394,16 @@ void DecodeClipboard(TPasteSession& session, int32_t caretParagraph, bool keepTa
                                                    : session.Target.LanguageAt(at.Paragraph, at.Offset));
         if (!IsRangeEmpty(all))
             RecordSubOperation(std::make_unique<TFormatFontOperation>(loaded, all, language));
+    }
+    // A lone inline picture (or every one, once one was fitted) is made to
+    // fit the space at the caret.
+    if (session.ShapeCounter > 0 ||
+        (session.ShapeCounter == int32_t(0x80000000) && session.ParagraphCount == 0 && loaded.ParagraphLength(0) == 2)) {
+        session.ShapeCounter = 0;
+        if (TShape* shape = PasteInlineShapeAtStart(loaded)) {
+            shape->ShrinkToFit(session.SpaceWidth, session.SpaceHeight, false);
+            ++session.ShapeCounter;
+        }
     }
     const int32_t mainCount = loaded.StoryParagraphCount(TStory::Main);
     if (session.ParagraphCount > 1 || mainCount > 1) {
@@ -654,6 +685,56 @@ static void OffsetPastedShapes(TPasteSession& session)
     }
 }
 
+/// A selection of floating shapes: each shape goes on top of the target's and
+/// its anchor is inserted at the caret; the pasted shapes become the selected
+/// ones. False when the paste document holds no anchored shape.
+static bool PasteFloatingShapes(TPasteSession& session)
+{
+    TDoc& doc = session.Target;
+    TDoc& source = *session.Source;
+    std::vector<TShape*> shapes;
+    for (const auto& shape : source.Shapes())
+        if (shape->AnchorObject() && shape->AnchorObject()->Owner() == &source && shape->Props().WrapType != 0)
+            shapes.push_back(shape.get());
+    if (shapes.empty())
+        return false;
+    RecordShapeSelection(doc);
+    doc.SelectedShapes().clear();
+    TDocPosition at = doc.Caret;
+    at.Paragraph = std::clamp(at.Paragraph, 0, doc.ParagraphCount() - 1);
+    at.Offset = std::clamp(at.Offset, 0, std::max(0, doc.ParagraphLength(at.Paragraph) - 1));
+    for (TShape* shape : shapes) {
+        TField* anchor = shape->AnchorObject();
+        const int32_t z = NextZOrder(doc);
+        if (!source.HandOverShape(shape, doc))
+            continue;
+        shape->Props().ZOrder = z;
+        std::unique_ptr<TField> owned = source.HandOverField(anchor, doc);
+        if (!owned) {
+            doc.DeleteShape(shape);
+            continue;
+        }
+        doc.AttachField(std::move(owned));
+        // Undone, the anchor leaves and its shape counts as removed.
+        auto insert = std::make_unique<TInsDelFieldOperation>(doc, *anchor);
+        insert->Present = false;
+        insert->Which = FieldCodes::Both;
+        insert->BeginPosition = at;
+        insert->BeginOrder = 0;
+        insert->EndPosition = at;
+        insert->EndOrder = AfterAllCodes;
+        insert->Options = 2;
+        RecordSubOperation(std::move(insert));
+        doc.SelectedShapes().push_back(shape);
+    }
+    RecordShapeSelection(doc);
+    doc.SetStateFlag(TStateFlag::KeepSelectedShapes, true); // the post-actions keep them selected
+    TPostActions& post = doc.CurrentPostActions();
+    post.Caret = doc.Caret;
+    post.Selection->Reset();
+    return true;
+}
+
 /// Deletes the selection (its first range) and inserts a run at the caret.
 static void TypeRunAtCaret(TDoc& doc, const host::TMemory& run, int32_t paragraphs, uint32_t flags,
                            TRunObjects& objects)
@@ -674,10 +755,8 @@ void PasteOrdinary(TPasteSession& session)
     TDoc& source = *session.Source;
     if (doc.GetStateFlag(TStateFlag::InPasteAction))
         OffsetPastedShapes(session);
-    if (source.Settings.SelectedShapesOnly && !source.Shapes().empty()) {
-        // FIXME: a selection of floating shapes is pasted as ordinary content
-        // (their anchors travel with the text) instead of being re-anchored at the caret.
-    }
+    if (source.Settings.SelectedShapesOnly && PasteFloatingShapes(session))
+        return;
     uint32_t flags = 0;
     const uint32_t bits = Services().Options().EditingBits();
     const bool wholeWordsSource =
@@ -917,9 +996,8 @@ bool PasteData(TDoc& doc, const TPasteData& data)
     // FIXME: list definitions the paste added do not join matching lists of the target yet.
     const int32_t after = CurrentOperation(doc) ? CurrentOperation(doc)->SubOperationCount() : 0;
     if (!doc.GetStateFlag(TStateFlag::BatchPaste)) {
-        // FIXME: after a table-shaped mode the table from `tableStart` is to be
-        // repaired by the table editing, which is not reachable from here yet.
-        (void)tableStart;
+        if (tableStart >= 0 && tableStart < doc.ParagraphCount())
+            NormaliseTables(doc, tableStart);
         if (session.FieldCodes.any() && doc.Window() && after > 0) {
             TDocRange story;
             doc.CurrentStoryRange(story);

@@ -51,8 +51,10 @@ private:
 void RemoveFromZOrder(model::TDoc& doc, model::TShape& shape);
 
 /// Gives each shape its new properties (its wrap polygon emptied unless it wraps tight or
-/// through), recorded with the shape selection before and after. A change between inline and
-/// floating is left out.
+/// through), recorded with the shape selection before and after. A shape turning floating
+/// leaves its inline character for an anchor at the same place and joins the selected shapes
+/// (refused in the note stories: its properties stay); one turning inline takes an inline
+/// character where its anchor began and leaves the selected shapes.
 void SetShapeProperties(model::TDoc& doc, const std::vector<model::TShape*>& shapes,
                         const std::vector<model::TShapeProps>& props);
 /// Moves floating shapes in z: one step forward or back, to the front (the next free value less

@@ -1,8 +1,16 @@
 #include "StructureTestSupport.h"
 
+#include "../layout/LayoutTestSupport.h"
 #include "editing/EditActions.h"
 #include "editing/Envelopes.h"
 #include "editing/Undo.h"
+#include "host/fonts/FontMetricsSource.h"
+#include "layout/FontManager.h"
+#include "layout/Hyphenation.h"
+#include "layout/LineFitting.h"
+#include "layout/Services.h"
+#include "model/ContentStream.h"
+#include "model/TLine.h"
 #include "model/TPar.h"
 #include "model/TSection.h"
 #include "model/TStyle.h"
@@ -13,6 +21,106 @@ using namespace model;
 namespace {
 
 using TEnvelopesTest = TStructureFixture;
+
+/// Stands for the box that holds the lines: placed lines count as laid out.
+struct TTestLineBox : model::TLayoutBox {};
+
+/// Hyphenation points of whole words: "exemple" only, as "ex-em-ple".
+class TTestHyphenationData : public layout::TLangHyphData {
+public:
+    explicit TTestHyphenationData(bool french) : m_french(french) {}
+    bool HasData() const override { return m_french; }
+    void HyphenatePoints(std::u16string_view word, std::vector<int32_t>& points) const override
+    {
+        points.clear();
+        if (m_french && word == u"exemple")
+            points = {2, 4};
+    }
+
+private:
+    bool m_french;
+};
+class TTestHyphenation : public layout::THyphManager {
+public:
+    TTestHyphenationData French{true};
+    TTestHyphenationData None{false};
+    const layout::TLangHyphData& LanguageData(uint16_t languageId) override
+    {
+        return (languageId & 0x3FF) == 12 ? French : None;
+    }
+};
+
+/// Manual hyphenation on real line fitting: the synthetic font at 15 points
+/// (characters 180 twips wide), lines 11 characters wide.
+class TManualHyphenationTest : public TStructureFixture {
+protected:
+    TManualHyphenationTest()
+    {
+        layout::InitGraphicsForTests();
+        Manager = std::make_unique<layout::TFontManager>();
+        model::Services().Install(&layout::FontFactsService());
+        model::Services().Install(&layout::LineFittingService());
+        layout::Services().Install(&Hyphenation);
+        Font = int32_t(uint32_t(Manager->FindFont(host::SyntheticFontName, 0)->Handle));
+        ModelView.BoxWidth = 11 * 180;
+        View.LayOut = [this](TDoc& doc, int32_t paragraph) {
+            if (!doc.Paragraph(paragraph)->IsLaidOut())
+                LayOut(*doc.Paragraph(paragraph));
+        };
+        Settings = Doc->Hyphenation;
+        Settings.ZoneTwips = 0;
+    }
+    ~TManualHyphenationTest() override
+    {
+        View.LayOut = nullptr;
+        layout::Services().Uninstall(&Hyphenation);
+        model::Services().Uninstall(&layout::LineFittingService());
+        model::Services().Uninstall(&layout::FontFactsService());
+        DocPtr.reset();
+        Manager.reset();
+    }
+    /// The only paragraph: French text in the synthetic font, `hyphens` optional
+    /// hyphens put in at the given offsets of the text.
+    void SetFrenchText(std::u16string text, const std::vector<size_t>& hyphens = {})
+    {
+        SetText({u""});
+        for (auto it = hyphens.rbegin(); it != hyphens.rend(); ++it)
+            text.insert(*it, 1, u'\u00AD');
+        TPar& par = *Doc->Paragraph(0);
+        (void)par.DeleteContent(0, par.Content().Size());
+        TParBuilder builder(par);
+        builder.Attr(CharAttr::Font, Font).Attr(CharAttr::Size, 30).Attr(CharAttr::Language, 1036);
+        for (char16_t c : text)
+            if (c == u'\u00AD')
+                builder.Code(CodeType::Special, SpecialChar::OptionalHyphen);
+            else
+                builder.Text(std::u16string(1, c));
+        builder.End();
+        LayOut(par);
+    }
+    void LayOut(TPar& par)
+    {
+        par.ResetLayout(true, 11 * 180);
+        for (TLinePtr& line : par.Lines())
+            line->Box = &Box;
+        par.SetFlag(ParFlag::LaidOut);
+    }
+    std::vector<int32_t> OptionalHyphens()
+    {
+        std::vector<int32_t> at;
+        const TPar& par = *Doc->Paragraph(0);
+        for (int32_t o = 0; o < par.Length(); ++o)
+            if (par.GetCharAt(o) == SpecialChar::OptionalHyphen)
+                at.push_back(o);
+        return at;
+    }
+
+    std::unique_ptr<layout::TFontManager> Manager;
+    TTestHyphenation Hyphenation;
+    TTestLineBox Box;
+    int32_t Font = 0;
+    THyphenationSettings Settings;
+};
 
 TEST(TEnvelopeTextTest, KeepsTheLineEndsABlockNeeds)
 {
@@ -164,6 +272,37 @@ TEST_F(TEnvelopesTest, ManualPassUndoesWithItsSettings)
     UndoLast(*Doc);
     EXPECT_EQ(Doc->Hyphenation.ZoneTwips, before.ZoneTwips);
     EXPECT_EQ(Doc->Hyphenation.Automatic, before.Automatic);
+}
+
+TEST_F(TManualHyphenationTest, ACutInsertsAHyphenThatOneUndoTakesBackWithTheSettings)
+{
+    SetFrenchText(u"un bel exemple");
+    const THyphenationSettings before = Doc->Hyphenation;
+    Settings.Capitals = !before.Capitals;
+    Tools.Answers = {4}; // "exem-ple"; the next question is cancelled
+    HyphenateManually(*Doc, Settings);
+    ASSERT_FALSE(Tools.AskedWords.empty());
+    EXPECT_EQ(Tools.AskedWords.front(), u"exemple");
+    EXPECT_EQ(OptionalHyphens(), std::vector<int32_t>{11});
+    EXPECT_EQ(Doc->Hyphenation.Capitals, Settings.Capitals);
+    UndoLast(*Doc);
+    EXPECT_TRUE(OptionalHyphens().empty()) << "the hyphen goes with the settings";
+    EXPECT_EQ(Doc->Hyphenation.Capitals, before.Capitals);
+    EXPECT_EQ(Text(0), u"un bel exemple");
+}
+
+TEST_F(TManualHyphenationTest, NoCutRemovesTheWordsHyphensFromTheLineStartOn)
+{
+    // "exempl-e": a hyphen the line cannot use, in the word being asked about.
+    SetFrenchText(u"un bel exemple", {13});
+    ASSERT_EQ(OptionalHyphens(), std::vector<int32_t>{13});
+    Tools.Answers = {ManualHyphenation::NoCut};
+    HyphenateManually(*Doc, Settings);
+    ASSERT_FALSE(Tools.AskedWords.empty());
+    EXPECT_TRUE(OptionalHyphens().empty());
+    EXPECT_EQ(Text(0), u"un bel exemple");
+    UndoLast(*Doc);
+    EXPECT_EQ(OptionalHyphens(), std::vector<int32_t>{13});
 }
 
 } // namespace

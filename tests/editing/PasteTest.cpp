@@ -13,6 +13,7 @@
 #include "model/TField.h"
 #include "model/TPar.h"
 #include "model/TSection.h"
+#include "model/TShape.h"
 #include "model/TStyle.h"
 #include "model/TTableRow.h"
 
@@ -286,6 +287,133 @@ TEST_F(TPasteTest, PastedCellsOverwriteFromTheCaretCell)
     EXPECT_EQ(Text(4), u"1.0");
     EXPECT_EQ(Text(5), u"p");
     EXPECT_EQ(Text(6), u"q");
+}
+
+TEST_F(TPasteTest, ATablePasteRepairsTheTableItReshapes)
+{
+    SetTable({2, 2});
+    SetCaret(0, 0);
+    // Whole rows go in above the caret's row: the pasted row of covered cells
+    // goes, and the merge start above it, covering nothing now, loses its flags.
+    ASSERT_TRUE(PasteRich("#kind=2\n|^a|b|\n|_|_|"));
+    std::vector<TTableRow*> rows;
+    TDocRange table;
+    Doc->TableRows(0, rows, table);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(Text(0), u"a");
+    EXPECT_EQ(rows[0]->Record.Cells[0].MergeStart, 0);
+    EXPECT_EQ(rows[0]->Record.Cells[0].Merged, 0);
+    UndoLast(*Doc);
+    EXPECT_EQ(CellCount(0), 2);
+    EXPECT_EQ(Text(0), u"0.0");
+    Doc->TableRows(0, rows, table);
+    EXPECT_EQ(rows.size(), 2u);
+}
+
+TEST_F(TPasteTest, SelectedCellsTakeThePastedCellsRecordsButKeepTheirEdges)
+{
+    SetTable({2, 2});
+    Select(1, 0, 1, Doc->ParagraphLength(1) - 1); // cell 0.1
+    ASSERT_TRUE(PasteRich("|!a|b|"));
+    EXPECT_EQ(Text(1), u"a");
+    std::vector<TTableRow*> rows;
+    TDocRange table;
+    Doc->TableRows(0, rows, table);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0]->Record.Cells[1].VerticalAlignment, 2);
+    EXPECT_EQ(rows[0]->Record.Cells[1].Right, 2000) << "the target cell keeps its edge";
+    EXPECT_EQ(rows[0]->Record.Cells[0].VerticalAlignment, 0);
+    UndoLast(*Doc);
+    EXPECT_EQ(Text(1), u"0.1");
+    EXPECT_EQ(rows[0]->Record.Cells[1].VerticalAlignment, 0);
+}
+
+TEST_F(TPasteTest, TextSpreadsOverTheSelectedCellsInReadingOrder)
+{
+    struct TCase {
+        const char* Name;
+        const char* Lines;
+        std::vector<std::u16string> Cells; // 0.0, 0.1, 1.0, 1.1
+    };
+    const TCase cases[] = {
+        {"a paragraph a cell, from the first again", "un\ndeux\ntrois", {u"un", u"deux", u"trois", u"un"}},
+        {"tabbed paragraphs give a value a cell", "a\tb\nc\td", {u"a", u"b", u"c", u"d"}},
+        {"one paragraph fills every cell", "x", {u"x", u"x", u"x", u"x"}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        SetTable({2, 2});
+        Select(0, 0, 4, Doc->ParagraphLength(4) - 1);
+        ASSERT_TRUE(PasteRich(c.Lines));
+        EXPECT_EQ(Text(0), c.Cells[0]);
+        EXPECT_EQ(Text(1), c.Cells[1]);
+        EXPECT_EQ(Text(3), c.Cells[2]);
+        EXPECT_EQ(Text(4), c.Cells[3]);
+        EXPECT_EQ(CellCount(0), 2);
+        UndoLast(*Doc);
+        EXPECT_EQ(Text(0), u"0.0");
+        EXPECT_EQ(Text(4), u"1.1");
+    }
+}
+
+TEST_F(TPasteTest, CopiedFloatingShapesAreAnchoredAtTheCaretOnTopAndSelected)
+{
+    SetText({u"abc", u"de"});
+    TShape& placed = *Doc->NewShape();
+    placed.Props().WrapType = 2;
+    placed.Props().ZOrder = 5;
+    SetCaret(0, 1);
+    const size_t shapesBefore = Doc->Shapes().size();
+    ASSERT_TRUE(PasteRich("#floating=0\n#floating=0"));
+    EXPECT_EQ(Text(), u"abc|de") << "no text comes with the shapes";
+    ASSERT_EQ(Doc->Shapes().size(), shapesBefore + 2);
+    ASSERT_EQ(Doc->SelectedShapes().size(), 2u);
+    std::vector<int32_t> z;
+    for (TShape* shape : Doc->SelectedShapes()) {
+        ASSERT_NE(shape->AnchorObject(), nullptr);
+        EXPECT_EQ(shape->AnchorObject()->Owner(), Doc);
+        const TDocRange anchor = GetFieldRange(*Doc, *shape->AnchorObject());
+        EXPECT_EQ(anchor.Start.Paragraph, 0);
+        EXPECT_EQ(anchor.Start.Offset, 1);
+        z.push_back(shape->Props().ZOrder);
+    }
+    EXPECT_EQ(z, (std::vector<int32_t>{6, 7})) << "above the shapes already there, in their order";
+    UndoLast(*Doc);
+    EXPECT_TRUE(Doc->SelectedShapes().empty());
+    for (size_t i = shapesBefore; i < Doc->Shapes().size(); ++i)
+        EXPECT_NE(Doc->Shapes()[i]->Flags & 4, 0) << "the pasted shapes count as removed";
+}
+
+TEST_F(TPasteTest, ALonePastedPictureShrinksToTheSpaceAtTheCaret)
+{
+    SetText({u"x"});
+    Doc->UpdateSectionRanges();
+    const int32_t width = Doc->Section(0)->PageParams.TextWidth;
+    ASSERT_GT(width, 0);
+    const std::string wide = "#shape=" + std::to_string(2 * width) + ",100";
+    struct TCase {
+        const char* Name;
+        std::string Lines;
+        bool Shrink;
+        int32_t Scale;
+    };
+    const TCase cases[] = {
+        {"twice the text width takes half", wide, true, 50},
+        {"the option off keeps its size", wide, false, 100},
+        {"a picture among text keeps its size", wide + "\ntexte", true, 100},
+        {"a small picture is never enlarged", "#shape=100,100", true, 100},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        SetText({u"x"});
+        ModelOptions.ShrinkPictures = c.Shrink;
+        ASSERT_TRUE(PasteRich(c.Lines));
+        // The pasted shape is the last one handed to the document.
+        ASSERT_FALSE(Doc->Shapes().empty());
+        EXPECT_EQ(Doc->Shapes().back()->Props().HorizontalScale, c.Scale);
+        EXPECT_EQ(Doc->Shapes().back()->Props().VerticalScale, c.Scale);
+    }
+    ModelOptions.ShrinkPictures = false;
 }
 
 // ---- inserting another document
