@@ -210,6 +210,25 @@ static std::string BmpOfDib(const std::string& dib)
     return bmp + dib;
 }
 
+/// The bytes of a collected clip's file; false when it cannot be read.
+static bool ReadCollectedClip(const TCollectedClip& clip, std::string& out)
+{
+    // Clip files are the collector's own; one larger than this is no clip.
+    constexpr std::uintmax_t MaxClipBytes = 256u << 20;
+    std::error_code error;
+    const std::filesystem::path path(clip.File);
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    if (error || size > MaxClipBytes)
+        return false;
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    out.assign(size_t(size), '\0');
+    in.read(out.data(), std::streamsize(size));
+    out.resize(size_t(in.gcount()));
+    return true;
+}
+
 /// The clipboard's formats turned into a paste document.
 static bool ChoosePasteFormat(TPasteSession& session)
 {
@@ -218,8 +237,9 @@ static bool ChoosePasteFormat(TPasteSession& session)
         return LoadPasteBlock(session, session.Data.Bytes, DocFormat::Rtf);
     }
     TClipboardManager& clipboard = Services().ClipboardManager();
-    int32_t format = session.Data.Format;
-    if (format == 0 || !HasClipFormat(clipboard, format)) {
+    const TCollectedClip* clip = clipboard.PastingClip();
+    int32_t format = clip ? clip->Format : session.Data.Format;
+    if (!clip && (format == 0 || !HasClipFormat(clipboard, format))) {
         if (session.PlainText) {
             format = FirstTextFormat(clipboard);
             if (format < 0)
@@ -245,6 +265,11 @@ static bool ChoosePasteFormat(TPasteSession& session)
                 }
                 at = end + 1;
             }
+        } else if (clip) {
+            if (!ReadCollectedClip(*clip, block))
+                return false;
+            if (format != ClipFormat::UnicodeText)
+                block.resize(std::min(block.size(), block.find('\0')));
         } else if (!GetClipDataWithFallback(clipboard, format, block))
             return false;
         session.Format = format;
@@ -255,7 +280,7 @@ static bool ChoosePasteFormat(TPasteSession& session)
             block.insert(0, "\xFF\xFE", 2);
         bool loaded = LoadPasteBlock(session, block, loaderFormat);
         const bool emptyFirst = loaded && session.Source->ParagraphLength(0) <= 1;
-        if (emptyFirst && HasClipFormat(clipboard, ClipFormat::Dib) && session.Data.Format == 0) {
+        if (emptyFirst && !clip && HasClipFormat(clipboard, ClipFormat::Dib) && session.Data.Format == 0) {
             std::string dib;
             clipboard.GetData(ClipFormat::Dib, dib);
             session.FreeSource();
@@ -265,7 +290,7 @@ static bool ChoosePasteFormat(TPasteSession& session)
         return loaded;
     }
     std::string bytes;
-    if (!clipboard.GetData(format, bytes))
+    if (clip ? !ReadCollectedClip(*clip, bytes) : !clipboard.GetData(format, bytes))
         return false;
     if (format == ClipFormat::Bitmap)
         return LoadClipboardPicture(session, bytes, ".png");
@@ -485,7 +510,16 @@ static host::TMemory RunOfSourceRange(TPasteSession& session, const TDocRange& r
                         }
                     if (!keep && field && field->Owner() == &session.Target && type == CodeType::ObjectClose)
                         keep = false;
-                } else if (type == CodeType::RowEnd || type == CodeType::SectionEnd || type == CodeType::InlineShape)
+                } else if (type == CodeType::InlineShape) {
+                    // The picture goes with its code; a range copied again gets a copy of it.
+                    keep = false;
+                    TShape* shape = TShape::FromHandle(TShapeHandle(value));
+                    if (shape && shape->Owner() == &source)
+                        keep = source.HandOverShape(shape, session.Target);
+                    else if (shape && shape->Owner() == &session.Target)
+                        if (TShape* copy = Services().Shapes().CopyShape(session.Target, *shape))
+                            AppendRunCode(run, CodeType::InlineShape, int32_t(uint32_t(copy->Handle())));
+                } else if (type == CodeType::RowEnd || type == CodeType::SectionEnd)
                     keep = false;
                 if (keep)
                     run.Append(d + at, CodeBytes);
@@ -888,13 +922,15 @@ bool PasteData(TDoc& doc, const TPasteData& data)
                 Clipboard->Close();
         }
     } closer;
+    const TCollectedClip* clip = nullptr;
     if (data.Kind == 0) {
         if (!clipboard.Open())
             return false;
         closer.Clipboard = &clipboard;
+        clip = clipboard.PastingClip();
         const bool asFiles =
             data.Format == ClipFormat::Files || (data.Format == 0 && ClassifyClipboard(clipboard) == 5);
-        if (asFiles && !doc.GetStateFlag(TStateFlag::BatchPaste)) {
+        if (asFiles && !clip && !doc.GetStateFlag(TStateFlag::BatchPaste)) {
             const bool bitmap = data.Format == 0 && HasClipFormat(clipboard, ClipFormat::Bitmap);
             std::string list;
             clipboard.GetData(ClipFormat::Files, list);
@@ -920,13 +956,15 @@ bool PasteData(TDoc& doc, const TPasteData& data)
     }
     if (data.Kind != 0)
         session.PlainText = false;
+    else if (clip)
+        session.PlainText = clip->Format == ClipFormat::UnicodeText;
     else
         session.PlainText = (data.Command == PasteMode::PlainText &&
                              (HasClipFormat(clipboard, ClipFormat::UnicodeText) ||
                               HasClipFormat(clipboard, ClipFormat::RichText) || HasClipFormat(clipboard, ClipFormat::Html))) ||
                             session.Data.Format == ClipFormat::UnicodeText ||
                             (session.Data.Format == 0 && ClassifyClipboard(clipboard) == 1);
-    if (data.Kind == 0 && ClassifyClipboard(clipboard) == 0)
+    if (data.Kind == 0 && !clip && ClassifyClipboard(clipboard) == 0)
         return false;
     session.SelectionClone = CloneFragment(doc.Selection());
     const TSection* section = doc.PageSectionOfParagraph(doc.Caret.Paragraph);

@@ -12,10 +12,12 @@
 #include "editing/SubOperations.h"
 #include "editing/Tables.h"
 #include "host/base/TMemory.h"
+#include "layout/LineFitting.h"
 #include "model/ContentStream.h"
 #include "model/TCompoundFragment.h"
 #include "model/TDoc.h"
 #include "model/TField.h"
+#include "model/TLine.h"
 #include "model/TPar.h"
 #include "model/TTableRow.h"
 
@@ -523,23 +525,77 @@ void PasteIntoEachRange(TPasteSession& session)
     }
 }
 
+/// The column's x in a line of a laid-out paragraph (pixels at 100 %), or -1
+/// when the paragraph has no lines to measure.
+static int32_t PasteTablesColumnX(TDoc& doc, const TDocPosition& at, int32_t& line)
+{
+    Services().View().EnsureLayoutAtPosition(doc, at);
+    TPar& par = *doc.Paragraph(at.Paragraph);
+    line = -1;
+    if (!par.IsLaidOut() || par.GetLineCount() == 0)
+        return -1;
+    line = std::clamp(par.LineIndexAt(at.Offset, 0, false), 0, par.GetLineCount() - 1);
+    TLine& laid = *par.GetLine(line);
+    return layout::LineXAtPosition(laid, std::clamp(at.Offset - laid.First, 0, laid.Count));
+}
+
 void PasteColumnBlock(TPasteSession& session)
 {
     TDoc& doc = session.Target;
     TDoc& source = *session.Source;
-    TDocPosition start = doc.SelectionStartOrCaret();
+    const TDocPosition start = doc.SelectionStartOrCaret();
     doc.Selection().Reset();
-    // FIXME: lines are taken as whole paragraphs and the column's x as the
-    // start's offset; laid-out lines and their x positions are not used yet.
+    // The block goes line below line: the story's end, or the end of the cell
+    // holding the start, is as far as lines go.
     const TStory story = doc.StoryOfParagraph(start.Paragraph);
-    const int32_t last = doc.LastParagraphOfStory(story);
+    int32_t last = doc.LastParagraphOfStory(story);
+    if (doc.IsInTable(start.Paragraph)) {
+        TDocRange cell;
+        doc.CellRange(start.Paragraph, cell);
+        last = cell.End.Paragraph;
+    }
+    int32_t line = -1;
+    const int32_t x = PasteTablesColumnX(doc, start, line);
     const int32_t pieces = source.StoryParagraphCount(TStory::Main);
-    const int32_t missing = std::max(0, start.Paragraph + pieces - 1 - last);
+    std::vector<TDocPosition> targets{start};
+    int32_t p = start.Paragraph;
+    while (int32_t(targets.size()) < pieces) {
+        TPar* par = doc.Paragraph(p);
+        if (x >= 0 && line >= 0 && par->IsLaidOut() && line + 1 < par->GetLineCount()) {
+            ++line;
+        } else {
+            do
+                ++p;
+            while (p <= last && (doc.IsRowEndMarker(p) || doc.IsHiddenCellParagraph(p)));
+            if (p > last)
+                break;
+            TDocPosition first;
+            MakePosition(p, 0, first);
+            Services().View().EnsureLayoutAtPosition(doc, first);
+            par = doc.Paragraph(p);
+            line = par->IsLaidOut() && par->GetLineCount() > 0 ? 0 : -1;
+        }
+        TDocPosition at;
+        if (x >= 0 && line >= 0) {
+            TLine& laid = *par->GetLine(line);
+            MakePosition(p, std::min(laid.First + layout::LineIndexAtX(laid, x), doc.ParagraphLength(p) - 1), at);
+        } else {
+            // Without lines the column is the start's offset.
+            MakePosition(p, std::clamp(start.Offset, 0, doc.ParagraphLength(p) - 1), at);
+        }
+        targets.push_back(at);
+    }
+    const int32_t missing = pieces - int32_t(targets.size());
     if (missing > 0) {
         TDocPosition end;
         MakePosition(last, doc.ParagraphLength(last) - 1, end);
         doc.UpdateTypingFormat(end, true);
         InsertPlainText(doc, std::u16string(size_t(missing), u'\r'), end, 0);
+        for (int32_t k = 1; k <= missing; ++k) {
+            TDocPosition at;
+            MakePosition(last + k, 0, at);
+            targets.push_back(at);
+        }
     }
     for (int32_t i = pieces - 1; i >= 0; --i) {
         const TPar& piece = *source.Paragraph(i);
@@ -548,12 +604,9 @@ void PasteColumnBlock(TPasteSession& session)
             length = std::max(0, length - 1);
         if (length == 0)
             continue;
-        const int32_t p = start.Paragraph + i;
-        TDocPosition at;
-        MakePosition(p, std::min(start.Offset, doc.ParagraphLength(p) - 1), at);
         TDocRange range;
         MakeRangeInParagraph(i, 0, length, range);
-        InsertTempRange(session, range, at);
+        InsertTempRange(session, range, targets[size_t(i)]);
     }
 }
 

@@ -1,16 +1,10 @@
+#include "RealLinesSupport.h"
 #include "StructureTestSupport.h"
 
-#include "../layout/LayoutTestSupport.h"
 #include "editing/EditActions.h"
 #include "editing/Envelopes.h"
 #include "editing/Undo.h"
-#include "host/fonts/FontMetricsSource.h"
-#include "layout/FontManager.h"
-#include "layout/Hyphenation.h"
-#include "layout/LineFitting.h"
-#include "layout/Services.h"
 #include "model/ContentStream.h"
-#include "model/TLine.h"
 #include "model/TPar.h"
 #include "model/TSection.h"
 #include "model/TStyle.h"
@@ -22,88 +16,13 @@ namespace {
 
 using TEnvelopesTest = TStructureFixture;
 
-/// Stands for the box that holds the lines: placed lines count as laid out.
-struct TTestLineBox : model::TLayoutBox {};
-
-/// Hyphenation points of whole words: "exemple" only, as "ex-em-ple".
-class TTestHyphenationData : public layout::TLangHyphData {
-public:
-    explicit TTestHyphenationData(bool french) : m_french(french) {}
-    bool HasData() const override { return m_french; }
-    void HyphenatePoints(std::u16string_view word, std::vector<int32_t>& points) const override
-    {
-        points.clear();
-        if (m_french && word == u"exemple")
-            points = {2, 4};
-    }
-
-private:
-    bool m_french;
-};
-class TTestHyphenation : public layout::THyphManager {
-public:
-    TTestHyphenationData French{true};
-    TTestHyphenationData None{false};
-    const layout::TLangHyphData& LanguageData(uint16_t languageId) override
-    {
-        return (languageId & 0x3FF) == 12 ? French : None;
-    }
-};
-
-/// Manual hyphenation on real line fitting: the synthetic font at 15 points
-/// (characters 180 twips wide), lines 11 characters wide.
-class TManualHyphenationTest : public TStructureFixture {
+/// Manual hyphenation on real line fitting.
+class TManualHyphenationTest : public TRealLinesFixture {
 protected:
     TManualHyphenationTest()
     {
-        layout::InitGraphicsForTests();
-        Manager = std::make_unique<layout::TFontManager>();
-        model::Services().Install(&layout::FontFactsService());
-        model::Services().Install(&layout::LineFittingService());
-        layout::Services().Install(&Hyphenation);
-        Font = int32_t(uint32_t(Manager->FindFont(host::SyntheticFontName, 0)->Handle));
-        ModelView.BoxWidth = 11 * 180;
-        View.LayOut = [this](TDoc& doc, int32_t paragraph) {
-            if (!doc.Paragraph(paragraph)->IsLaidOut())
-                LayOut(*doc.Paragraph(paragraph));
-        };
         Settings = Doc->Hyphenation;
         Settings.ZoneTwips = 0;
-    }
-    ~TManualHyphenationTest() override
-    {
-        View.LayOut = nullptr;
-        layout::Services().Uninstall(&Hyphenation);
-        model::Services().Uninstall(&layout::LineFittingService());
-        model::Services().Uninstall(&layout::FontFactsService());
-        DocPtr.reset();
-        Manager.reset();
-    }
-    /// The only paragraph: French text in the synthetic font, `hyphens` optional
-    /// hyphens put in at the given offsets of the text.
-    void SetFrenchText(std::u16string text, const std::vector<size_t>& hyphens = {})
-    {
-        SetText({u""});
-        for (auto it = hyphens.rbegin(); it != hyphens.rend(); ++it)
-            text.insert(*it, 1, u'\u00AD');
-        TPar& par = *Doc->Paragraph(0);
-        (void)par.DeleteContent(0, par.Content().Size());
-        TParBuilder builder(par);
-        builder.Attr(CharAttr::Font, Font).Attr(CharAttr::Size, 30).Attr(CharAttr::Language, 1036);
-        for (char16_t c : text)
-            if (c == u'\u00AD')
-                builder.Code(CodeType::Special, SpecialChar::OptionalHyphen);
-            else
-                builder.Text(std::u16string(1, c));
-        builder.End();
-        LayOut(par);
-    }
-    void LayOut(TPar& par)
-    {
-        par.ResetLayout(true, 11 * 180);
-        for (TLinePtr& line : par.Lines())
-            line->Box = &Box;
-        par.SetFlag(ParFlag::LaidOut);
     }
     std::vector<int32_t> OptionalHyphens()
     {
@@ -115,10 +34,6 @@ protected:
         return at;
     }
 
-    std::unique_ptr<layout::TFontManager> Manager;
-    TTestHyphenation Hyphenation;
-    TTestLineBox Box;
-    int32_t Font = 0;
     THyphenationSettings Settings;
 };
 
@@ -276,7 +191,7 @@ TEST_F(TEnvelopesTest, ManualPassUndoesWithItsSettings)
 
 TEST_F(TManualHyphenationTest, ACutInsertsAHyphenThatOneUndoTakesBackWithTheSettings)
 {
-    SetFrenchText(u"un bel exemple");
+    SetFrenchLine(u"un bel exemple");
     const THyphenationSettings before = Doc->Hyphenation;
     Settings.Capitals = !before.Capitals;
     Tools.Answers = {4}; // "exem-ple"; the next question is cancelled
@@ -294,7 +209,7 @@ TEST_F(TManualHyphenationTest, ACutInsertsAHyphenThatOneUndoTakesBackWithTheSett
 TEST_F(TManualHyphenationTest, NoCutRemovesTheWordsHyphensFromTheLineStartOn)
 {
     // "exempl-e": a hyphen the line cannot use, in the word being asked about.
-    SetFrenchText(u"un bel exemple", {13});
+    SetFrenchLine(u"un bel exempl\u00ADe");
     ASSERT_EQ(OptionalHyphens(), std::vector<int32_t>{13});
     Tools.Answers = {ManualHyphenation::NoCut};
     HyphenateManually(*Doc, Settings);

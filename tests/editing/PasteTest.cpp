@@ -1,3 +1,4 @@
+#include "RealLinesSupport.h"
 #include "StructureTestSupport.h"
 
 #include "editing/EditActions.h"
@@ -16,6 +17,11 @@
 #include "model/TShape.h"
 #include "model/TStyle.h"
 #include "model/TTableRow.h"
+
+#include <filesystem>
+#include <fstream>
+
+#include <unistd.h>
 
 using namespace editing;
 using namespace model;
@@ -129,6 +135,44 @@ TEST_F(TPasteTest, FailingRichTextFallsBackToUnicodeText)
     EXPECT_FALSE(Clipboard.Opened);
 }
 
+TEST_F(TPasteTest, ACollectedClipIsPastedFromItsFile)
+{
+    struct TCase {
+        const char* Name;
+        int32_t Format;
+        std::string Bytes;
+        std::u16string Text;
+        int32_t LoaderFormat;
+    };
+    const TCase cases[] = {
+        {"Unicode text as plain text", ClipFormat::UnicodeText, std::string("c\0o\0l\0l\0\xE9\0", 10), u"coll\u00E9",
+         DocFormat::PlainText},
+        {"rich text up to its first zero", ClipFormat::RichText, std::string("riche\0reste", 11), u"riche", DocFormat::Rtf},
+    };
+    // Whatever the clipboard holds, the clip is what is pasted.
+    Clipboard.Items = {{ClipFormat::UnicodeText, std::string("x\0", 2)}};
+    const std::filesystem::path file =
+        std::filesystem::path(::testing::TempDir()) / ("corvalen-clip-" + std::to_string(::getpid()) + ".clp");
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        SetText({u""});
+        {
+            std::ofstream out(file, std::ios::binary | std::ios::trunc);
+            out.write(c.Bytes.data(), std::streamsize(c.Bytes.size()));
+        }
+        TCollectedClip clip{c.Format, file.u16string()};
+        Clipboard.Clip = &clip;
+        Loader.Formats.clear();
+        TPasteData data;
+        EXPECT_NE(PerformEditActionOn(*Doc, TEditAction::Paste, &data), 0);
+        Clipboard.Clip = nullptr;
+        EXPECT_EQ(Text(), c.Text);
+        ASSERT_FALSE(Loader.Formats.empty());
+        EXPECT_EQ(Loader.Formats.back(), c.LoaderFormat);
+    }
+    std::filesystem::remove(file);
+}
+
 TEST_F(TPasteTest, BitmapBesideIgnoredFilesPastesThePicture)
 {
     SetText({u""});
@@ -162,6 +206,22 @@ TEST_F(TPasteTest, ColumnBlockAddsTheParagraphsItNeeds)
     PerformEditActionOn(*Doc, TEditAction::Paste, &data);
     EXPECT_EQ(Doc->StoryParagraphCount(TStory::Main), 7);
     EXPECT_EQ(Text(), u"un|deux|atrois|bquatre|c|d|e");
+}
+
+using TColumnBlockLinesTest = TRealLinesFixture;
+
+TEST_F(TColumnBlockLinesTest, AColumnBlockGoesLineBelowLineAtTheCaretsX)
+{
+    SetFrenchLines({u"un bel exemple", u"fin"}); // lines "un bel " and "exemple", then "fin"
+    SetCaret(0, 4);
+    Clipboard.Items = {{ClipFormat::ColumnBlock, ""}, {ClipFormat::RichText, "A\nB\nC\nD"}};
+    TPasteData data;
+    ASSERT_NE(PerformEditActionOn(*Doc, TEditAction::Paste, &data), 0);
+    // B four characters into the second line, C at the end of the shorter "fin",
+    // D in a paragraph added after the text.
+    EXPECT_EQ(Text(), u"un bAel exemBple|finC|D");
+    UndoLast(*Doc);
+    EXPECT_EQ(Text(), u"un bel exemple|fin");
 }
 
 TEST(TPastedShapeTest, MovesOffNearEdgesBy180)
@@ -287,6 +347,31 @@ TEST_F(TPasteTest, PastedCellsOverwriteFromTheCaretCell)
     EXPECT_EQ(Text(4), u"1.0");
     EXPECT_EQ(Text(5), u"p");
     EXPECT_EQ(Text(6), u"q");
+}
+
+TEST_F(TPasteTest, APictureInAPastedCellComesWithIt)
+{
+    SetTable({2, 2});
+    SetCaret(1, 0);
+    const size_t shapesBefore = Doc->Shapes().size();
+    ASSERT_TRUE(PasteRich("#kind=0\n|@|"));
+    ASSERT_EQ(Doc->Shapes().size(), shapesBefore + 1);
+    TShape* shape = Doc->Shapes().back().get();
+    EXPECT_EQ(shape->Owner(), Doc);
+    const TPar& cell = *Doc->Paragraph(1);
+    bool found = false;
+    const uint8_t* d = cell.Content().Data();
+    for (size_t at = 0; at + CharBytes <= cell.Content().Size() && !found;) {
+        if (!IsCodeAt(d + at)) {
+            at += CharBytes;
+            continue;
+        }
+        found = CodeTypeAt(d + at) == CodeType::InlineShape && CodeValueAt(d + at) == int32_t(uint32_t(shape->Handle()));
+        at += CodeBytes;
+    }
+    EXPECT_TRUE(found) << "the cell holds the picture's code";
+    UndoLast(*Doc);
+    EXPECT_EQ(Text(1), u"0.1");
 }
 
 TEST_F(TPasteTest, ATablePasteRepairsTheTableItReshapes)

@@ -168,7 +168,12 @@ bool TFakeLoader::LoadDocument(TDoc& doc, TDocOpeningOptions& options)
                 }
                 TPar& par = AddParagraph(doc);
                 TableParFormat(par.Format());
-                TParBuilder(par).Text(cell).Code(CodeType::CellEnd, 0);
+                if (cell == u"@") {
+                    TShape* shape = doc.NewShape();
+                    TParBuilder(par).Code(CodeType::InlineShape, int32_t(uint32_t(shape->Handle())))
+                        .Code(CodeType::CellEnd, 0);
+                } else
+                    TParBuilder(par).Text(cell).Code(CodeType::CellEnd, 0);
             }
             TPar& marker = AddParagraph(doc);
             TableParFormat(marker.Format());

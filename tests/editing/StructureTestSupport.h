@@ -18,7 +18,7 @@
 namespace editing {
 
 /// Reads a memory block as lines: "|a|b|" is a table row of cells a and b
-/// (1000 twips each; "^a" starts a vertical merge, "_a" is covered by one, "!a" is bottom-aligned),
+/// (1000 twips each; "^a" starts a vertical merge, "_a" is covered by one, "!a" is bottom-aligned, "@" holds an inline picture),
 /// any other line a paragraph. Directives: "#kind=N" the
 /// copied table-selection kind, "#fullsave" the last section written whole,
 /// "#style=Name" the style (added when missing) of the paragraphs after it,
@@ -48,6 +48,9 @@ public:
     bool GetData(int32_t format, std::string& out) const override;
     bool HasPendingDataObject() const override { return false; }
     void SetText(std::u16string_view) override {}
+    /// A collected clip to paste in place of the items; none when null.
+    const TCollectedClip* Clip = nullptr;
+    const TCollectedClip* PastingClip() const override { return Clip; }
 };
 
 class TFakeTools : public TStructureTools {
