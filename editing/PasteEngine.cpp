@@ -28,6 +28,7 @@
 #include "model/Services.h"
 #include "model/TDoc.h"
 #include "model/TField.h"
+#include "model/TLine.h"
 #include "model/TPar.h"
 #include "model/TSection.h"
 #include "model/TShape.h"
@@ -904,6 +905,20 @@ static TPasteModeFacts GatherModeFacts(TPasteSession& session)
     return f;
 }
 
+/// The width a picture may take at the caret: the box of the caret
+/// paragraph's first line (its second after a drop cap), else the page's text
+/// width, which the draft view without layout keeps outside tables.
+static int32_t PasteSpaceWidthAtCaret(TDoc& doc, int32_t textWidth)
+{
+    const int32_t index = std::clamp(doc.Caret.Paragraph, 0, doc.ParagraphCount() - 1);
+    TPar& par = *doc.Paragraph(index);
+    if (!par.IsLaidOut() || (doc.GetViewMode() == TViewMode::Draft && !doc.IsInTable(index)))
+        return textWidth;
+    const int32_t line = par.HasFlag(ParFlag::DropCap) && par.GetLineCount() > 1 ? 1 : 0;
+    const int32_t width = model::Services().View().LineWidthFromBox(*par.GetLine(line));
+    return width > 0 ? width : textWidth;
+}
+
 bool PasteData(TDoc& doc, const TPasteData& data)
 {
     TPasteSession session(doc, data);
@@ -968,7 +983,7 @@ bool PasteData(TDoc& doc, const TPasteData& data)
         return false;
     session.SelectionClone = CloneFragment(doc.Selection());
     const TSection* section = doc.PageSectionOfParagraph(doc.Caret.Paragraph);
-    session.SpaceWidth = section ? section->PageParams.TextWidth : 0;
+    session.SpaceWidth = PasteSpaceWidthAtCaret(doc, section ? section->PageParams.TextWidth : 0);
     session.SpaceHeight =
         section ? section->PageParams.PaperHeight - section->PageParams.TopMargin - section->PageParams.BottomMargin : 0;
     session.ShapeCounter = int32_t(0x80000000);

@@ -208,9 +208,9 @@ TEST_F(TPasteTest, ColumnBlockAddsTheParagraphsItNeeds)
     EXPECT_EQ(Text(), u"un|deux|atrois|bquatre|c|d|e");
 }
 
-using TColumnBlockLinesTest = TRealLinesFixture;
+using TPasteOnLinesTest = TRealLinesFixture;
 
-TEST_F(TColumnBlockLinesTest, AColumnBlockGoesLineBelowLineAtTheCaretsX)
+TEST_F(TPasteOnLinesTest, AColumnBlockGoesLineBelowLineAtTheCaretsX)
 {
     SetFrenchLines({u"un bel exemple", u"fin"}); // lines "un bel " and "exemple", then "fin"
     SetCaret(0, 4);
@@ -222,6 +222,18 @@ TEST_F(TColumnBlockLinesTest, AColumnBlockGoesLineBelowLineAtTheCaretsX)
     EXPECT_EQ(Text(), u"un bAel exemBple|finC|D");
     UndoLast(*Doc);
     EXPECT_EQ(Text(), u"un bel exemple|fin");
+}
+
+TEST_F(TPasteOnLinesTest, APictureShrinksToTheWidthOfTheCaretsLine)
+{
+    SetFrenchLine(u"un bel exemple");
+    SetCaret(0, 3);
+    ModelOptions.ShrinkPictures = true;
+    const int32_t lineWidth = LineChars * CharTwips;
+    ASSERT_TRUE(PasteRich("#shape=" + std::to_string(4 * lineWidth) + ",100"));
+    ModelOptions.ShrinkPictures = false;
+    ASSERT_FALSE(Doc->Shapes().empty());
+    EXPECT_EQ(Doc->Shapes().back()->Props().HorizontalScale, 25) << "the line's box, not the page, is the space";
 }
 
 TEST(TPastedShapeTest, MovesOffNearEdgesBy180)
