@@ -193,12 +193,21 @@ TEST_F(ShapeFormattingTest, AnInlinePictureFloatsAndComesBackInline)
     EXPECT_EQ(shape.Props().WrapType, 2);
     ASSERT_NE(shape.AnchorObject(), nullptr);
     EXPECT_EQ(Doc->ParagraphLength(0), length - 1);
+    EXPECT_EQ(shape.Flags & 4, 0) << "floating again, the shape is not removed";
     UndoLast(*Doc);
     Doc->Paragraph(0)->NormaliseContent();
     EXPECT_EQ(shape.Props().WrapType, 0);
     EXPECT_EQ(Text(0), original);
     EXPECT_EQ(shape.AnchorObject(), nullptr);
     EXPECT_EQ(shape.Flags & 4, 0);
+
+    RedoNext(*Doc);
+    RedoNext(*Doc);
+    Doc->Paragraph(0)->NormaliseContent();
+    EXPECT_EQ(shape.Props().WrapType, 0);
+    EXPECT_EQ(Text(0), original);
+    EXPECT_EQ(shape.AnchorObject(), nullptr);
+    EXPECT_EQ(shape.Flags & 4, 0) << "redone, inline again";
 }
 
 TEST_F(ShapeFormattingTest, AnInlinePictureOfANoteStaysInline)
