@@ -179,6 +179,44 @@ void SetShapeProperties(model::TDoc& doc, const std::vector<TShape*>& shapes, co
     RecordShapeSelection(doc);
 }
 
+void MoveShapeAnchors(model::TDoc& doc, const std::vector<TShape*>& shapes, const model::TDocPosition& given)
+{
+    if (doc.ParagraphCount() == 0)
+        return;
+    model::TDocPosition to = given;
+    to.Paragraph = std::clamp(to.Paragraph, 0, doc.ParagraphCount() - 1);
+    to.Offset = std::clamp(to.Offset, 0, std::max(0, doc.ParagraphLength(to.Paragraph) - 1));
+    RecordShapeSelection(doc);
+    for (size_t i = shapes.size(); i-- > 0;) {
+        TShape* shape = shapes[i];
+        model::TField* anchor = shape ? shape->AnchorObject() : nullptr;
+        if (!anchor || anchor->Owner() != &doc || shape->Props().WrapType == 0)
+            continue;
+        const model::TDocRange range = GetFieldRange(doc, *anchor);
+        if (model::SamePosition(range.Start, to))
+            continue;
+        // A move: the field stays the document's between its two steps.
+        auto remove = std::make_unique<TInsDelFieldOperation>(doc, *anchor);
+        remove->Present = true;
+        remove->Which = FieldCodes::Both;
+        remove->BeginPosition = range.Start;
+        remove->EndPosition = range.End;
+        remove->Options = 1;
+        RecordSubOperation(std::move(remove));
+        auto insert = std::make_unique<TInsDelFieldOperation>(doc, *anchor);
+        insert->Present = false;
+        insert->Which = FieldCodes::Both;
+        insert->BeginPosition = to;
+        insert->BeginOrder = 0;
+        insert->EndPosition = to;
+        insert->EndOrder = AfterAllCodes;
+        insert->Options = 1;
+        RecordSubOperation(std::move(insert));
+        shape->SetAnchor(doc.Paragraph(to.Paragraph), to.Offset, anchor);
+    }
+    RecordShapeSelection(doc);
+}
+
 void ChangeShapesZOrder(model::TDoc& doc, const std::vector<TShape*>& shapes, TZOrderChange change)
 {
     RecordShapeSelection(doc);
@@ -223,6 +261,9 @@ int32_t FormatShapeWorker(model::TDoc& doc, const TEditArgs& args)
     switch (TFormatShapeMode(args.ModeByte())) {
     case TFormatShapeMode::SetProperties:
         SetShapeProperties(doc, *shapes, *static_cast<const std::vector<model::TShapeProps>*>(args.Value));
+        break;
+    case TFormatShapeMode::MoveAnchor:
+        MoveShapeAnchors(doc, *shapes, *static_cast<const model::TDocPosition*>(args.Value));
         break;
     case TFormatShapeMode::ZOrder:
         ChangeShapesZOrder(doc, *shapes, TZOrderChange(args.ValueByte()));

@@ -231,6 +231,36 @@ TEST_F(ShapeFormattingTest, AnInlinePictureOfANoteStaysInline)
     EXPECT_EQ(shape.AnchorObject(), nullptr);
 }
 
+TEST_F(ShapeFormattingTest, AnAnchorMovesAndComesBack)
+{
+    SetText({u"", u"de"});
+    TShape& shape = Floating(0);
+    model::TField* anchor = model::NewFieldOfKind(*Doc, model::ObjectKind::ShapeAnchor);
+    anchor->Shape = &shape;
+    model::TPar& par = *Doc->Paragraph(0);
+    (void)par.DeleteContent(0, par.Content().Size());
+    model::TParBuilder(par).Text(u"a").Open(*anchor).Close(*anchor).Text(u"bc").End();
+    par.NormaliseContent();
+    ASSERT_EQ(shape.AnchorObject(), anchor);
+
+    std::vector<TShape*> shapes{&shape};
+    uint8_t mode = uint8_t(TFormatShapeMode::MoveAnchor);
+    model::TDocPosition to{1, 9}; // past the end: before the paragraph's end
+    const model::TShapeProps before = shape.Props();
+    PerformEditActionWithFlag(*Doc, TEditAction::FormatShape, &shapes, &mode, &to, nullptr);
+    const model::TDocRange moved = GetFieldRange(*Doc, *anchor);
+    EXPECT_EQ(moved.Start.Paragraph, 1);
+    EXPECT_EQ(moved.Start.Offset, 2);
+    EXPECT_EQ(Text(), u"abc|de");
+    EXPECT_TRUE(shape.Props().SameAs(before)) << "the properties stay";
+    EXPECT_EQ(shape.Flags & 4, 0);
+    UndoLast(*Doc);
+    const model::TDocRange back = GetFieldRange(*Doc, *anchor);
+    EXPECT_EQ(back.Start.Paragraph, 0);
+    EXPECT_EQ(back.Start.Offset, 1);
+    EXPECT_EQ(anchor->Owner(), Doc);
+}
+
 TEST_F(ShapeFormattingTest, AShapeLeavingTheZOrderMovesTheOnesAboveAndComesBack)
 {
     SetText({u"abc"});
