@@ -361,6 +361,27 @@ TEST_F(TPasteTest, PastedCellsOverwriteFromTheCaretCell)
     EXPECT_EQ(Text(6), u"q");
 }
 
+TEST_F(TPasteTest, OverwrittenCellsTakeTheirObjectsAlong)
+{
+    SetTable({2, 2});
+    TField* bookmark = NewFieldOfKind(*Doc, ObjectKind::Bookmark);
+    bookmark->Text = u"signet";
+    TPar& cell = *Doc->Paragraph(1);
+    (void)cell.DeleteContent(0, cell.Content().Size());
+    TParBuilder(cell).Open(*bookmark).Text(u"0.1").Close(*bookmark).Code(CodeType::CellEnd, 0);
+    RefreshFieldPositions(*Doc);
+    ASSERT_EQ(FieldList(*Doc).size(), 1u);
+    SetCaret(1, 0);
+    ASSERT_TRUE(PasteRich("#kind=0\n|p|"));
+    EXPECT_EQ(Text(1), u"p");
+    RefreshFieldPositions(*Doc);
+    EXPECT_TRUE(FieldList(*Doc).empty()) << "the bookmark went with its text";
+    UndoLast(*Doc);
+    RefreshFieldPositions(*Doc);
+    EXPECT_EQ(FieldList(*Doc).size(), 1u);
+    EXPECT_EQ(Text(1), u"0.1");
+}
+
 TEST_F(TPasteTest, APictureInAPastedCellComesWithIt)
 {
     SetTable({2, 2});
