@@ -10,11 +10,13 @@
 #include "editing/InsDel.h"
 #include "editing/Insertion.h"
 #include "editing/Lists.h"
+#include "editing/Paragraphs.h"
 #include "editing/PasteInternal.h"
 #include "editing/Services.h"
 #include "editing/ShapePictures.h"
 #include "editing/StructureServices.h"
 #include "editing/SubOperations.h"
+#include "editing/Tables.h"
 #include "editing/Undo.h"
 #include "host/base/TMemory.h"
 #include "host/base/Utf.h"
@@ -27,6 +29,7 @@
 #include "model/Services.h"
 #include "model/TDoc.h"
 #include "model/TField.h"
+#include "model/TLine.h"
 #include "model/TPar.h"
 #include "model/TSection.h"
 #include "model/TShape.h"
@@ -176,6 +179,7 @@ static bool LoadClipboardPicture(TPasteSession& session, const std::string& byte
     AppendRunCode(code, CodeType::InlineShape, int32_t(uint32_t(shape->Handle())));
     if (!last.InsertContent(0, code.Data(), code.Size()).Ok())
         return false;
+    shape->ShrinkToFit(session.SpaceWidth, session.SpaceHeight, false);
     session.Picture = true;
     session.Format = ClipFormat::Bitmap;
     return true;
@@ -208,6 +212,25 @@ static std::string BmpOfDib(const std::string& dib)
     return bmp + dib;
 }
 
+/// The bytes of a collected clip's file; false when it cannot be read.
+static bool ReadCollectedClip(const TCollectedClip& clip, std::string& out)
+{
+    // Clip files are the collector's own; one larger than this is no clip.
+    constexpr std::uintmax_t MaxClipBytes = 256u << 20;
+    std::error_code error;
+    const std::filesystem::path path(clip.File);
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    if (error || size > MaxClipBytes)
+        return false;
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    out.assign(size_t(size), '\0');
+    in.read(out.data(), std::streamsize(size));
+    out.resize(size_t(in.gcount()));
+    return true;
+}
+
 /// The clipboard's formats turned into a paste document.
 static bool ChoosePasteFormat(TPasteSession& session)
 {
@@ -216,8 +239,9 @@ static bool ChoosePasteFormat(TPasteSession& session)
         return LoadPasteBlock(session, session.Data.Bytes, DocFormat::Rtf);
     }
     TClipboardManager& clipboard = Services().ClipboardManager();
-    int32_t format = session.Data.Format;
-    if (format == 0 || !HasClipFormat(clipboard, format)) {
+    const TCollectedClip* clip = clipboard.PastingClip();
+    int32_t format = clip ? clip->Format : session.Data.Format;
+    if (!clip && (format == 0 || !HasClipFormat(clipboard, format))) {
         if (session.PlainText) {
             format = FirstTextFormat(clipboard);
             if (format < 0)
@@ -243,6 +267,11 @@ static bool ChoosePasteFormat(TPasteSession& session)
                 }
                 at = end + 1;
             }
+        } else if (clip) {
+            if (!ReadCollectedClip(*clip, block))
+                return false;
+            if (format != ClipFormat::UnicodeText)
+                block.resize(std::min(block.size(), block.find('\0')));
         } else if (!GetClipDataWithFallback(clipboard, format, block))
             return false;
         session.Format = format;
@@ -253,7 +282,7 @@ static bool ChoosePasteFormat(TPasteSession& session)
             block.insert(0, "\xFF\xFE", 2);
         bool loaded = LoadPasteBlock(session, block, loaderFormat);
         const bool emptyFirst = loaded && session.Source->ParagraphLength(0) <= 1;
-        if (emptyFirst && HasClipFormat(clipboard, ClipFormat::Dib) && session.Data.Format == 0) {
+        if (emptyFirst && !clip && HasClipFormat(clipboard, ClipFormat::Dib) && session.Data.Format == 0) {
             std::string dib;
             clipboard.GetData(ClipFormat::Dib, dib);
             session.FreeSource();
@@ -263,7 +292,7 @@ static bool ChoosePasteFormat(TPasteSession& session)
         return loaded;
     }
     std::string bytes;
-    if (!clipboard.GetData(format, bytes))
+    if (clip ? !ReadCollectedClip(*clip, bytes) : !clipboard.GetData(format, bytes))
         return false;
     if (format == ClipFormat::Bitmap)
         return LoadClipboardPicture(session, bytes, ".png");
@@ -285,6 +314,7 @@ static bool LoadPasteFile(TPasteSession& session)
         AppendRunCode(code, CodeType::InlineShape, int32_t(uint32_t(shape->Handle())));
         if (!session.Source->Paragraph(0)->InsertContent(0, code.Data(), code.Size()).Ok())
             return false;
+        shape->ShrinkToFit(session.SpaceWidth, session.SpaceHeight, false);
         Services().Tools().AddRecentPicture(path);
         session.Picture = true;
         return true;
@@ -328,6 +358,23 @@ static bool BuildSymbolDocument(TPasteSession& session)
         return false;
     session.ParagraphCount = 0;
     return par.Length() > 1;
+}
+
+/// The inline shape the first position of the paste document holds, if any.
+static TShape* PasteInlineShapeAtStart(TDoc& source)
+{
+    if (source.ParagraphCount() == 0)
+        return nullptr;
+    const TPar& par = *source.Paragraph(0);
+    const uint8_t* d = par.Content().Data();
+    const size_t size = par.Content().Size();
+    for (size_t at = 0; at + CodeBytes <= size && IsCodeAt(d + at); at += CodeBytes) {
+        if (CodeTypeAt(d + at) != CodeType::InlineShape)
+            continue;
+        TShape* shape = TShape::FromHandle(TShapeHandle(uint32_t(CodeValueAt(d + at))));
+        return shape && shape->Owner() == &source && shape->Props().WrapType == 0 ? shape : nullptr;
+    }
+    return nullptr;
 }
 
 void DecodeClipboard(TPasteSession& session, int32_t caretParagraph, bool keepTables)
@@ -374,6 +421,16 @@ void DecodeClipboard(TPasteSession& session, int32_t caretParagraph, bool keepTa
                                                    : session.Target.LanguageAt(at.Paragraph, at.Offset));
         if (!IsRangeEmpty(all))
             RecordSubOperation(std::make_unique<TFormatFontOperation>(loaded, all, language));
+    }
+    // A lone inline picture (or every one, once one was fitted) is made to
+    // fit the space at the caret.
+    if (session.ShapeCounter > 0 ||
+        (session.ShapeCounter == int32_t(0x80000000) && session.ParagraphCount == 0 && loaded.ParagraphLength(0) == 2)) {
+        session.ShapeCounter = 0;
+        if (TShape* shape = PasteInlineShapeAtStart(loaded)) {
+            shape->ShrinkToFit(session.SpaceWidth, session.SpaceHeight, false);
+            ++session.ShapeCounter;
+        }
     }
     const int32_t mainCount = loaded.StoryParagraphCount(TStory::Main);
     if (session.ParagraphCount > 1 || mainCount > 1) {
@@ -455,7 +512,16 @@ static host::TMemory RunOfSourceRange(TPasteSession& session, const TDocRange& r
                         }
                     if (!keep && field && field->Owner() == &session.Target && type == CodeType::ObjectClose)
                         keep = false;
-                } else if (type == CodeType::RowEnd || type == CodeType::SectionEnd || type == CodeType::InlineShape)
+                } else if (type == CodeType::InlineShape) {
+                    // The picture goes with its code; a range copied again gets a copy of it.
+                    keep = false;
+                    TShape* shape = TShape::FromHandle(TShapeHandle(value));
+                    if (shape && shape->Owner() == &source)
+                        keep = source.HandOverShape(shape, session.Target);
+                    else if (shape && shape->Owner() == &session.Target)
+                        if (TShape* copy = Services().Shapes().CopyShape(session.Target, *shape))
+                            AppendRunCode(run, CodeType::InlineShape, int32_t(uint32_t(copy->Handle())));
+                } else if (type == CodeType::RowEnd || type == CodeType::SectionEnd)
                     keep = false;
                 if (keep)
                     run.Append(d + at, CodeBytes);
@@ -655,6 +721,56 @@ static void OffsetPastedShapes(TPasteSession& session)
     }
 }
 
+/// A selection of floating shapes: each shape goes on top of the target's and
+/// its anchor is inserted at the caret; the pasted shapes become the selected
+/// ones. False when the paste document holds no anchored shape.
+static bool PasteFloatingShapes(TPasteSession& session)
+{
+    TDoc& doc = session.Target;
+    TDoc& source = *session.Source;
+    std::vector<TShape*> shapes;
+    for (const auto& shape : source.Shapes())
+        if (shape->AnchorObject() && shape->AnchorObject()->Owner() == &source && shape->Props().WrapType != 0)
+            shapes.push_back(shape.get());
+    if (shapes.empty())
+        return false;
+    RecordShapeSelection(doc);
+    doc.SelectedShapes().clear();
+    TDocPosition at = doc.Caret;
+    at.Paragraph = std::clamp(at.Paragraph, 0, doc.ParagraphCount() - 1);
+    at.Offset = std::clamp(at.Offset, 0, std::max(0, doc.ParagraphLength(at.Paragraph) - 1));
+    for (TShape* shape : shapes) {
+        TField* anchor = shape->AnchorObject();
+        const int32_t z = NextZOrder(doc);
+        if (!source.HandOverShape(shape, doc))
+            continue;
+        shape->Props().ZOrder = z;
+        std::unique_ptr<TField> owned = source.HandOverField(anchor, doc);
+        if (!owned) {
+            doc.DeleteShape(shape);
+            continue;
+        }
+        doc.AttachField(std::move(owned));
+        // Undone, the anchor leaves and its shape counts as removed.
+        auto insert = std::make_unique<TInsDelFieldOperation>(doc, *anchor);
+        insert->Present = false;
+        insert->Which = FieldCodes::Both;
+        insert->BeginPosition = at;
+        insert->BeginOrder = 0;
+        insert->EndPosition = at;
+        insert->EndOrder = AfterAllCodes;
+        insert->Options = 2;
+        RecordSubOperation(std::move(insert));
+        doc.SelectedShapes().push_back(shape);
+    }
+    RecordShapeSelection(doc);
+    doc.SetStateFlag(TStateFlag::KeepSelectedShapes, true); // the post-actions keep them selected
+    TPostActions& post = doc.CurrentPostActions();
+    post.Caret = doc.Caret;
+    post.Selection->Reset();
+    return true;
+}
+
 /// Deletes the selection (its first range) and inserts a run at the caret.
 static void TypeRunAtCaret(TDoc& doc, const host::TMemory& run, int32_t paragraphs, uint32_t flags,
                            TRunObjects& objects)
@@ -675,10 +791,8 @@ void PasteOrdinary(TPasteSession& session)
     TDoc& source = *session.Source;
     if (doc.GetStateFlag(TStateFlag::InPasteAction))
         OffsetPastedShapes(session);
-    if (source.Settings.SelectedShapesOnly && !source.Shapes().empty()) {
-        // FIXME: a selection of floating shapes is pasted as ordinary content
-        // (their anchors travel with the text) instead of being re-anchored at the caret.
-    }
+    if (source.Settings.SelectedShapesOnly && PasteFloatingShapes(session))
+        return;
     uint32_t flags = 0;
     const uint32_t bits = Services().Options().EditingBits();
     const bool wholeWordsSource =
@@ -792,6 +906,20 @@ static TPasteModeFacts GatherModeFacts(TPasteSession& session)
     return f;
 }
 
+/// The width a picture may take at the caret: the box of the caret
+/// paragraph's first line (its second after a drop cap), else the page's text
+/// width, which the draft view without layout keeps outside tables.
+static int32_t PasteSpaceWidthAtCaret(TDoc& doc, int32_t textWidth)
+{
+    const int32_t index = std::clamp(doc.Caret.Paragraph, 0, doc.ParagraphCount() - 1);
+    TPar& par = *doc.Paragraph(index);
+    if (!par.IsLaidOut() || (doc.GetViewMode() == TViewMode::Draft && !doc.IsInTable(index)))
+        return textWidth;
+    const int32_t line = par.HasFlag(ParFlag::DropCap) && par.GetLineCount() > 1 ? 1 : 0;
+    const int32_t width = model::Services().View().LineWidthFromBox(*par.GetLine(line));
+    return width > 0 ? width : textWidth;
+}
+
 bool PasteData(TDoc& doc, const TPasteData& data)
 {
     TPasteSession session(doc, data);
@@ -810,13 +938,15 @@ bool PasteData(TDoc& doc, const TPasteData& data)
                 Clipboard->Close();
         }
     } closer;
+    const TCollectedClip* clip = nullptr;
     if (data.Kind == 0) {
         if (!clipboard.Open())
             return false;
         closer.Clipboard = &clipboard;
+        clip = clipboard.PastingClip();
         const bool asFiles =
             data.Format == ClipFormat::Files || (data.Format == 0 && ClassifyClipboard(clipboard) == 5);
-        if (asFiles && !doc.GetStateFlag(TStateFlag::BatchPaste)) {
+        if (asFiles && !clip && !doc.GetStateFlag(TStateFlag::BatchPaste)) {
             const bool bitmap = data.Format == 0 && HasClipFormat(clipboard, ClipFormat::Bitmap);
             std::string list;
             clipboard.GetData(ClipFormat::Files, list);
@@ -842,17 +972,19 @@ bool PasteData(TDoc& doc, const TPasteData& data)
     }
     if (data.Kind != 0)
         session.PlainText = false;
+    else if (clip)
+        session.PlainText = clip->Format == ClipFormat::UnicodeText;
     else
         session.PlainText = (data.Command == PasteMode::PlainText &&
                              (HasClipFormat(clipboard, ClipFormat::UnicodeText) ||
                               HasClipFormat(clipboard, ClipFormat::RichText) || HasClipFormat(clipboard, ClipFormat::Html))) ||
                             session.Data.Format == ClipFormat::UnicodeText ||
                             (session.Data.Format == 0 && ClassifyClipboard(clipboard) == 1);
-    if (data.Kind == 0 && ClassifyClipboard(clipboard) == 0)
+    if (data.Kind == 0 && !clip && ClassifyClipboard(clipboard) == 0)
         return false;
     session.SelectionClone = CloneFragment(doc.Selection());
     const TSection* section = doc.PageSectionOfParagraph(doc.Caret.Paragraph);
-    session.SpaceWidth = section ? section->PageParams.TextWidth : 0;
+    session.SpaceWidth = PasteSpaceWidthAtCaret(doc, section ? section->PageParams.TextWidth : 0);
     session.SpaceHeight =
         section ? section->PageParams.PaperHeight - section->PageParams.TopMargin - section->PageParams.BottomMargin : 0;
     session.ShapeCounter = int32_t(0x80000000);
@@ -918,9 +1050,8 @@ bool PasteData(TDoc& doc, const TPasteData& data)
     MergePastedLists(doc);
     const int32_t after = CurrentOperation(doc) ? CurrentOperation(doc)->SubOperationCount() : 0;
     if (!doc.GetStateFlag(TStateFlag::BatchPaste)) {
-        // FIXME: after a table-shaped mode the table from `tableStart` is to be
-        // repaired by the table editing, which is not reachable from here yet.
-        (void)tableStart;
+        if (tableStart >= 0 && tableStart < doc.ParagraphCount())
+            NormaliseTables(doc, tableStart);
         if (session.FieldCodes.any() && doc.Window() && after > 0) {
             TDocRange story;
             doc.CurrentStoryRange(story);

@@ -12,10 +12,12 @@
 #include "editing/SubOperations.h"
 #include "editing/Tables.h"
 #include "host/base/TMemory.h"
+#include "layout/LineFitting.h"
 #include "model/ContentStream.h"
 #include "model/TCompoundFragment.h"
 #include "model/TDoc.h"
 #include "model/TField.h"
+#include "model/TLine.h"
 #include "model/TPar.h"
 #include "model/TTableRow.h"
 
@@ -335,18 +337,29 @@ void PasteAsCellContents(TPasteSession& session)
     TypePasteDocument(session, doc.Caret, session.Data.SelectInserted ? uint32_t(InsertFlag::SelectInserted) : 0u);
 }
 
+/// A cell of the paste document's first table: its content and its record.
+struct TPasteCell {
+    TDocRange Content;
+    TTableCell Record;
+};
+
 /// The cells of the paste document's first table in reading order.
-static std::vector<TDocRange> PasteCellRanges(TDoc& source)
+static std::vector<TPasteCell> PasteCellRanges(TDoc& source)
 {
-    std::vector<TDocRange> cells;
+    std::vector<TPasteCell> cells;
     if (!source.IsInTable(0))
         return cells;
     for (int32_t start : RowStarts(source, 0)) {
+        const TTableRow* row = source.TableRowOf(start);
         TDocRange cell;
         for (int32_t c = 0; c < MaxTableCells && source.CellRangeAt(start, c, cell); ++c) {
-            TDocRange content = cell;
-            content.End.Offset = std::max(0, content.End.Offset - 1);
-            cells.push_back(content);
+            TPasteCell pasted{cell, {}};
+            pasted.Content.End.Offset = std::max(0, pasted.Content.End.Offset - 1);
+            if (row && c < CellCountOf(row->Record))
+                pasted.Record = row->Record.Cells[size_t(c)];
+            else
+                pasted.Record.Right = -1; // no record: the target cell keeps its own
+            cells.push_back(pasted);
         }
     }
     return cells;
@@ -364,9 +377,31 @@ void PasteIntoSelectedCells(TPasteSession& session)
         if (targets.empty() || !SameRange(targets.back(), cell))
             targets.push_back(cell);
     }
-    const std::vector<TDocRange> sources = PasteCellRanges(*session.Source);
+    const std::vector<TPasteCell> sources = PasteCellRanges(*session.Source);
     if (sources.empty() || targets.empty())
         return;
+    // The cells take the pasted cells' records but keep their own edges; the
+    // records are collected per row first, applied once the content is in.
+    std::vector<TTableRow*> rows;
+    std::vector<TTableRowRecord> records;
+    for (size_t i = 0; i < targets.size(); ++i) {
+        TTableRow* row = doc.TableRowOf(targets[i].Start.Paragraph);
+        const int32_t index = doc.CellIndexOfParagraph(targets[i].Start.Paragraph);
+        const TPasteCell& pasted = sources[i % sources.size()];
+        if (!row || index < 0 || index >= CellCountOf(row->Record) || pasted.Record.Right < 0)
+            continue;
+        auto found = std::find(rows.begin(), rows.end(), row);
+        if (found == rows.end()) {
+            rows.push_back(row);
+            records.push_back(row->Record);
+            found = rows.end() - 1;
+        }
+        TTableCell& cell = records[size_t(found - rows.begin())].Cells[size_t(index)];
+        const int32_t right = cell.Right;
+        cell = pasted.Record;
+        cell.Right = right;
+    }
+    const int32_t firstParagraph = targets.front().Start.Paragraph;
     TStateFlagScope repair(doc);
     repair.Push(TStateFlag::RepairingTable);
     repair.Push(TStateFlag::TableRepairDeletion);
@@ -376,16 +411,95 @@ void PasteIntoSelectedCells(TPasteSession& session)
         end.Offset = std::max(0, end.Offset - 1);
         if (ComparePositions(cell.Start, end) < 0)
             DeleteRange(doc, nullptr, cell.Start, DeleteFlag::KeepObjects, end);
-        InsertTempRange(session, sources[i % sources.size()], cell.Start);
+        InsertTempRange(session, sources[i % sources.size()].Content, cell.Start);
     }
-    // FIXME: the cell records of the paste table are not carried over to the selected cells yet.
+    ApplyRowRecords(doc, rows, records, firstParagraph);
+}
+
+/// The values pasted text spreads over cells: its paragraphs, or the pieces
+/// between tabs when every paragraph holds one. A last empty paragraph after
+/// others is no value.
+static std::vector<TDocRange> PastedCellValues(TDoc& source)
+{
+    int32_t last = source.LastParagraphOfStory(TStory::Main);
+    if (last > 0 && source.ParagraphLength(last) <= 1)
+        --last;
+    bool tabbed = last >= 0;
+    std::vector<std::u16string> texts;
+    for (int32_t p = 0; p <= last; ++p) {
+        TDocRange all;
+        MakeRangeInParagraph(p, 0, std::max(0, source.ParagraphLength(p) - 1), all);
+        texts.push_back(source.GetRangeText(all, 0));
+        tabbed = tabbed && texts.back().find(u'\t') != std::u16string::npos;
+    }
+    std::vector<TDocRange> values;
+    for (int32_t p = 0; p <= last; ++p) {
+        const std::u16string& text = texts[size_t(p)];
+        const int32_t end = std::max(0, source.ParagraphLength(p) - 1);
+        if (!tabbed) {
+            TDocRange value;
+            MakeRangeInParagraph(p, 0, end, value);
+            values.push_back(value);
+            continue;
+        }
+        // Positions are characters here: the paragraph's text has no codes
+        // that take a position of their own but its characters.
+        int32_t from = 0;
+        for (int32_t at = 0; at <= int32_t(text.size()); ++at)
+            if (at == int32_t(text.size()) || text[size_t(at)] == u'\t') {
+                TDocRange value;
+                MakeRangeInParagraph(p, std::min(from, end), std::min(at, end), value);
+                values.push_back(value);
+                from = at + 1;
+            }
+    }
+    return values;
 }
 
 void PasteTextIntoCells(TPasteSession& session)
 {
-    // FIXME: the paragraphs are not yet spread one per selected cell; each
-    // selected range gets the content instead.
-    PasteIntoEachRange(session);
+    TDoc& doc = session.Target;
+    struct TInsertModeOff {
+        uint32_t Saved = PasteModeFlags();
+        TInsertModeOff() { PasteModeFlags() &= ~uint32_t(PasteModeFlag::InsertMode); }
+        ~TInsertModeOff() { PasteModeFlags() = Saved; }
+    } insertModeOff;
+    TFragmentPtr ranges = CloneFragment(*session.SelectionClone);
+    if (ranges->GetCount() == 0)
+        return;
+    DecodeClipboard(session, ranges->GetRange(0).Start.Paragraph, false);
+    if (session.Failed || !session.Source)
+        return;
+    const std::vector<TDocRange> values = PastedCellValues(*session.Source);
+    if (values.empty())
+        return;
+    doc.SplitFragmentByCells(*ranges);
+    std::vector<TDocRange> targets;
+    for (int32_t i = 0; i < ranges->GetCount(); ++i) {
+        const int32_t first = ranges->GetRange(i).Start.Paragraph;
+        TDocRange cell;
+        doc.CellRange(first, cell);
+        if (!targets.empty() && SameRange(targets.back(), cell))
+            continue;
+        const TTableRow* row = doc.TableRowOf(first);
+        const int32_t index = doc.CellIndexOfParagraph(first);
+        if (row && index >= 0 && index < CellCountOf(row->Record) && IsCoveredCell(row->Record.Cells[size_t(index)]))
+            continue; // hidden under a merge
+        targets.push_back(cell);
+    }
+    TStateFlagScope repair(doc);
+    repair.Push(TStateFlag::RepairingTable);
+    repair.Push(TStateFlag::TableRepairDeletion);
+    for (size_t i = targets.size(); i-- > 0;) {
+        const TDocRange& cell = targets[i];
+        TDocPosition end = cell.End;
+        end.Offset = std::max(0, end.Offset - 1);
+        if (ComparePositions(cell.Start, end) < 0)
+            DeleteRange(doc, nullptr, cell.Start, DeleteFlag::KeepObjects, end);
+        const TDocRange& value = values[i % values.size()];
+        if (!IsRangeEmpty(value))
+            InsertTempRange(session, value, cell.Start);
+    }
 }
 
 void PasteIntoEachRange(TPasteSession& session)
@@ -411,23 +525,77 @@ void PasteIntoEachRange(TPasteSession& session)
     }
 }
 
+/// The column's x in a line of a laid-out paragraph (pixels at 100 %), or -1
+/// when the paragraph has no lines to measure.
+static int32_t PasteTablesColumnX(TDoc& doc, const TDocPosition& at, int32_t& line)
+{
+    Services().View().EnsureLayoutAtPosition(doc, at);
+    TPar& par = *doc.Paragraph(at.Paragraph);
+    line = -1;
+    if (!par.IsLaidOut() || par.GetLineCount() == 0)
+        return -1;
+    line = std::clamp(par.LineIndexAt(at.Offset, 0, false), 0, par.GetLineCount() - 1);
+    TLine& laid = *par.GetLine(line);
+    return layout::LineXAtPosition(laid, std::clamp(at.Offset - laid.First, 0, laid.Count));
+}
+
 void PasteColumnBlock(TPasteSession& session)
 {
     TDoc& doc = session.Target;
     TDoc& source = *session.Source;
-    TDocPosition start = doc.SelectionStartOrCaret();
+    const TDocPosition start = doc.SelectionStartOrCaret();
     doc.Selection().Reset();
-    // FIXME: lines are taken as whole paragraphs and the column's x as the
-    // start's offset; laid-out lines and their x positions are not used yet.
+    // The block goes line below line: the story's end, or the end of the cell
+    // holding the start, is as far as lines go.
     const TStory story = doc.StoryOfParagraph(start.Paragraph);
-    const int32_t last = doc.LastParagraphOfStory(story);
+    int32_t last = doc.LastParagraphOfStory(story);
+    if (doc.IsInTable(start.Paragraph)) {
+        TDocRange cell;
+        doc.CellRange(start.Paragraph, cell);
+        last = cell.End.Paragraph;
+    }
+    int32_t line = -1;
+    const int32_t x = PasteTablesColumnX(doc, start, line);
     const int32_t pieces = source.StoryParagraphCount(TStory::Main);
-    const int32_t missing = std::max(0, start.Paragraph + pieces - 1 - last);
+    std::vector<TDocPosition> targets{start};
+    int32_t p = start.Paragraph;
+    while (int32_t(targets.size()) < pieces) {
+        TPar* par = doc.Paragraph(p);
+        if (x >= 0 && line >= 0 && par->IsLaidOut() && line + 1 < par->GetLineCount()) {
+            ++line;
+        } else {
+            do
+                ++p;
+            while (p <= last && (doc.IsRowEndMarker(p) || doc.IsHiddenCellParagraph(p)));
+            if (p > last)
+                break;
+            TDocPosition first;
+            MakePosition(p, 0, first);
+            Services().View().EnsureLayoutAtPosition(doc, first);
+            par = doc.Paragraph(p);
+            line = par->IsLaidOut() && par->GetLineCount() > 0 ? 0 : -1;
+        }
+        TDocPosition at;
+        if (x >= 0 && line >= 0) {
+            TLine& laid = *par->GetLine(line);
+            MakePosition(p, std::min(laid.First + layout::LineIndexAtX(laid, x), doc.ParagraphLength(p) - 1), at);
+        } else {
+            // Without lines the column is the start's offset.
+            MakePosition(p, std::clamp(start.Offset, 0, doc.ParagraphLength(p) - 1), at);
+        }
+        targets.push_back(at);
+    }
+    const int32_t missing = pieces - int32_t(targets.size());
     if (missing > 0) {
         TDocPosition end;
         MakePosition(last, doc.ParagraphLength(last) - 1, end);
         doc.UpdateTypingFormat(end, true);
         InsertPlainText(doc, std::u16string(size_t(missing), u'\r'), end, 0);
+        for (int32_t k = 1; k <= missing; ++k) {
+            TDocPosition at;
+            MakePosition(last + k, 0, at);
+            targets.push_back(at);
+        }
     }
     for (int32_t i = pieces - 1; i >= 0; --i) {
         const TPar& piece = *source.Paragraph(i);
@@ -436,12 +604,9 @@ void PasteColumnBlock(TPasteSession& session)
             length = std::max(0, length - 1);
         if (length == 0)
             continue;
-        const int32_t p = start.Paragraph + i;
-        TDocPosition at;
-        MakePosition(p, std::min(start.Offset, doc.ParagraphLength(p) - 1), at);
         TDocRange range;
         MakeRangeInParagraph(i, 0, length, range);
-        InsertTempRange(session, range, at);
+        InsertTempRange(session, range, targets[size_t(i)]);
     }
 }
 

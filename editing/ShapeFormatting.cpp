@@ -1,9 +1,17 @@
 #include "editing/ShapeFormatting.h"
 
 #include "editing/EditActions.h"
+#include "editing/FieldRegistry.h"
+#include "editing/Insertion.h"
+#include "editing/InsDel.h"
 #include "editing/ShapePictures.h"
 #include "editing/SubOperations.h"
+#include "host/base/TMemory.h"
+#include "model/ContentStream.h"
+#include "model/ModelHelpers.h"
+#include "model/TCompoundFragment.h"
 #include "model/TDoc.h"
+#include "model/TField.h"
 #include "model/TPar.h"
 #include "model/TShape.h"
 
@@ -55,6 +63,99 @@ static int32_t AnchorParagraphIndex(model::TDoc& doc, const TShape& shape)
     return -1;
 }
 
+/// Where an inline shape's code stands, found in the paragraph's content; false
+/// when the shape is not inline there.
+static bool ShapeFormattingInlinePosition(model::TDoc& doc, const TShape& shape, model::TDocPosition& out)
+{
+    const int32_t index = AnchorParagraphIndex(doc, shape);
+    if (index < 0)
+        return false;
+    const model::TPar& par = *doc.Paragraph(index);
+    const uint8_t* d = par.Content().Data();
+    const size_t size = par.Content().Size();
+    int32_t offset = 0;
+    for (size_t at = 0; at < size;) {
+        if (!model::IsCodeAt(d + at)) {
+            at += model::CharBytes;
+            ++offset;
+            continue;
+        }
+        if (at + model::CodeBytes > size)
+            return false;
+        const uint8_t type = model::CodeTypeAt(d + at);
+        if (type == model::CodeType::InlineShape &&
+            TShape::FromHandle(model::TShapeHandle(uint32_t(model::CodeValueAt(d + at)))) == &shape) {
+            model::MakePosition(index, offset, out);
+            return true;
+        }
+        if (model::CodeTakesPosition(type))
+            ++offset;
+        at += model::CodeBytes;
+    }
+    return false;
+}
+
+/// An inline shape leaves its character for an anchor field at the same place
+/// and joins the selected shapes. Refused in the note stories.
+static bool ShapeFormattingMakeFloating(model::TDoc& doc, TShape& shape, model::TShapeProps& next)
+{
+    model::TDocPosition at;
+    if (!ShapeFormattingInlinePosition(doc, shape, at))
+        return false;
+    const model::TStory story = doc.StoryOfParagraph(at.Paragraph);
+    if (story == model::TStory::Footnotes || story == model::TStory::Endnotes)
+        return false;
+    model::TDocPosition after = at;
+    ++after.Offset;
+    // The shape stays the document's: the field below holds it from now on.
+    DeleteRange(doc, nullptr, at, DeleteFlag::KeepObjects, after);
+    next.ZOrder = NextZOrder(doc);
+    model::TField* anchor = model::NewFieldOfKind(doc, model::ObjectKind::ShapeAnchor);
+    anchor->Shape = &shape;
+    InsertFieldCodes(doc, *anchor, at, at);
+    shape.SetAnchor(doc.Paragraph(at.Paragraph), at.Offset, anchor);
+    doc.Selection().Reset();
+    doc.SelectionChanged();
+    doc.SelectedShapes().push_back(&shape);
+    return true;
+}
+
+/// A floating shape leaves the z sequence and its anchor field for an inline
+/// character where the field began.
+static bool ShapeFormattingMakeInline(model::TDoc& doc, TShape& shape)
+{
+    model::TField* anchor = shape.AnchorObject();
+    if (!anchor || anchor->Owner() != &doc)
+        return false;
+    const model::TDocRange range = GetFieldRange(doc, *anchor);
+    RemoveFromZOrder(doc, shape);
+    host::TMemory run;
+    model::AppendRunCode(run, model::CodeType::InlineShape, int32_t(uint32_t(shape.Handle())));
+    InsertRun(doc, run, range.Start, 5, doc.StoryOfParagraph(range.Start.Paragraph), 0);
+    // The field goes without marking its shape removed: the shape lives on inline.
+    const model::TDocRange moved = GetFieldRange(doc, *anchor);
+    auto remove = std::make_unique<TInsDelFieldOperation>(doc, *anchor);
+    remove->Present = true;
+    remove->Which = FieldCodes::Both;
+    remove->BeginPosition = moved.Start;
+    remove->EndPosition = moved.End;
+    RecordSubOperation(std::move(remove));
+    if (doc.HasSelection()) {
+        model::TDocRange selected = doc.Selection().GetRange(0);
+        if (model::ComparePositions(range.Start, selected.Start) < 0)
+            ++selected.Start.Offset, ++selected.End.Offset;
+        else if (model::ComparePositions(range.Start, selected.End) <= 0)
+            ++selected.End.Offset;
+        if (selected.Start.Paragraph == range.Start.Paragraph || selected.End.Paragraph == range.Start.Paragraph)
+            doc.Selection().SetSingleRange(selected.Start.Paragraph, selected.Start.Offset, selected.End.Paragraph,
+                                           selected.End.Offset);
+    }
+    std::vector<TShape*>& selected = doc.SelectedShapes();
+    selected.erase(std::remove(selected.begin(), selected.end(), &shape), selected.end());
+    shape.SetAnchor(doc.Paragraph(range.Start.Paragraph), range.Start.Offset, nullptr);
+    return true;
+}
+
 void SetShapeProperties(model::TDoc& doc, const std::vector<TShape*>& shapes, const std::vector<model::TShapeProps>& props)
 {
     RecordShapeSelection(doc);
@@ -63,12 +164,55 @@ void SetShapeProperties(model::TDoc& doc, const std::vector<TShape*>& shapes, co
             continue;
         TShape& shape = *shapes[i];
         model::TShapeProps next = props[i];
-        // FIXME: the switches between inline and floating, which move the shape's anchor.
-        if ((shape.Props().WrapType == 0) != (next.WrapType == 0))
-            continue;
+        const bool wasInline = shape.Props().WrapType == 0;
+        if (wasInline && next.WrapType != 0) {
+            if (!ShapeFormattingMakeFloating(doc, shape, next))
+                continue; // the old properties stay
+        } else if (!wasInline && next.WrapType == 0) {
+            if (!ShapeFormattingMakeInline(doc, shape))
+                continue;
+        }
         if (next.WrapType != 4 && next.WrapType != 5)
             next.WrapPolygon.clear();
         RecordSubOperation(std::make_unique<TFormatShapeOperation>(doc, shape, next, AnchorParagraphIndex(doc, shape)));
+    }
+    RecordShapeSelection(doc);
+}
+
+void MoveShapeAnchors(model::TDoc& doc, const std::vector<TShape*>& shapes, const model::TDocPosition& given)
+{
+    if (doc.ParagraphCount() == 0)
+        return;
+    model::TDocPosition to = given;
+    to.Paragraph = std::clamp(to.Paragraph, 0, doc.ParagraphCount() - 1);
+    to.Offset = std::clamp(to.Offset, 0, std::max(0, doc.ParagraphLength(to.Paragraph) - 1));
+    RecordShapeSelection(doc);
+    for (size_t i = shapes.size(); i-- > 0;) {
+        TShape* shape = shapes[i];
+        model::TField* anchor = shape ? shape->AnchorObject() : nullptr;
+        if (!anchor || anchor->Owner() != &doc || shape->Props().WrapType == 0)
+            continue;
+        const model::TDocRange range = GetFieldRange(doc, *anchor);
+        if (model::SamePosition(range.Start, to))
+            continue;
+        // A move: the field stays the document's between its two steps.
+        auto remove = std::make_unique<TInsDelFieldOperation>(doc, *anchor);
+        remove->Present = true;
+        remove->Which = FieldCodes::Both;
+        remove->BeginPosition = range.Start;
+        remove->EndPosition = range.End;
+        remove->Options = 1;
+        RecordSubOperation(std::move(remove));
+        auto insert = std::make_unique<TInsDelFieldOperation>(doc, *anchor);
+        insert->Present = false;
+        insert->Which = FieldCodes::Both;
+        insert->BeginPosition = to;
+        insert->BeginOrder = 0;
+        insert->EndPosition = to;
+        insert->EndOrder = AfterAllCodes;
+        insert->Options = 1;
+        RecordSubOperation(std::move(insert));
+        shape->SetAnchor(doc.Paragraph(to.Paragraph), to.Offset, anchor);
     }
     RecordShapeSelection(doc);
 }
@@ -117,6 +261,9 @@ int32_t FormatShapeWorker(model::TDoc& doc, const TEditArgs& args)
     switch (TFormatShapeMode(args.ModeByte())) {
     case TFormatShapeMode::SetProperties:
         SetShapeProperties(doc, *shapes, *static_cast<const std::vector<model::TShapeProps>*>(args.Value));
+        break;
+    case TFormatShapeMode::MoveAnchor:
+        MoveShapeAnchors(doc, *shapes, *static_cast<const model::TDocPosition*>(args.Value));
         break;
     case TFormatShapeMode::ZOrder:
         ChangeShapesZOrder(doc, *shapes, TZOrderChange(args.ValueByte()));

@@ -3,6 +3,7 @@
 // Formatting shapes (edit action 85): new properties and z-order changes, each recorded for undo.
 
 #include "editing/Undo.h"
+#include "model/TDocPosition.h"
 
 #include <cstdint>
 #include <vector>
@@ -18,7 +19,7 @@ namespace editing {
 struct TEditArgs;
 
 /// Modes of FormatShapes.
-enum class TFormatShapeMode : uint8_t { SetProperties = 0, ZOrder = 4 };
+enum class TFormatShapeMode : uint8_t { SetProperties = 0, MoveAnchor = 3, ZOrder = 4 };
 /// Z-order changes: one step forward, one step back, to the front, to the back.
 enum class TZOrderChange : uint8_t { Forward = 0, Backward = 1, ToFront = 2, ToBack = 3 };
 
@@ -51,16 +52,22 @@ private:
 void RemoveFromZOrder(model::TDoc& doc, model::TShape& shape);
 
 /// Gives each shape its new properties (its wrap polygon emptied unless it wraps tight or
-/// through), recorded with the shape selection before and after. A change between inline and
-/// floating is left out.
+/// through), recorded with the shape selection before and after. A shape turning floating
+/// leaves its inline character for an anchor at the same place and joins the selected shapes
+/// (refused in the note stories: its properties stay); one turning inline takes an inline
+/// character where its anchor began and leaves the selected shapes.
 void SetShapeProperties(model::TDoc& doc, const std::vector<model::TShape*>& shapes,
                         const std::vector<model::TShapeProps>& props);
+/// Moves the anchors of floating shapes to a position (clamped before its
+/// paragraph's end); their properties stay. Inline shapes are left alone.
+void MoveShapeAnchors(model::TDoc& doc, const std::vector<model::TShape*>& shapes, const model::TDocPosition& to);
 /// Moves floating shapes in z: one step forward or back, to the front (the next free value less
 /// one) or to the back (0).
 void ChangeShapesZOrder(model::TDoc& doc, const std::vector<model::TShape*>& shapes, TZOrderChange change);
 
 /// The worker of edit action 85: Target the shapes (std::vector<TShape*>), Mode the mode, Value the
-/// properties (std::vector<TShapeProps>, mode 0) or the z-order change (its first byte, mode 4).
+/// properties (std::vector<TShapeProps>, mode 0), the anchor's new position (TDocPosition, mode 3)
+/// or the z-order change (its first byte, mode 4).
 int32_t FormatShapeWorker(model::TDoc& doc, const TEditArgs& args);
 
 } // namespace editing

@@ -41,6 +41,14 @@ enum : int32_t {
 };
 }
 
+/// A clip of the clip collector being pasted in place of the clipboard: its
+/// format and the file holding its data (UTF-16 for Unicode text, 8-bit text
+/// ending at its first zero for the textual formats, the bytes of a picture).
+struct TCollectedClip {
+    int32_t Format = 0;
+    std::u16string File;
+};
+
 /// The clipboard (or a pending drop) as read once when a paste begins: its
 /// formats in the order it offers them and the data of each. Nothing waits:
 /// what cannot be read at once is not there.
@@ -58,6 +66,9 @@ public:
     virtual bool HasPendingDataObject() const = 0;
     /// Puts a text on the clipboard as its only content.
     virtual void SetText(std::u16string_view text) = 0;
+    /// The collected clip a paste takes in place of the clipboard's content;
+    /// nullptr when the clipboard itself is pasted.
+    virtual const TCollectedClip* PastingClip() const { return nullptr; }
 };
 
 /// The system clipboard's MIME types as the formats above, in its order:

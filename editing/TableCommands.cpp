@@ -18,6 +18,7 @@
 #include "model/ContentStream.h"
 #include "model/TCharFormat.h"
 #include "model/TDoc.h"
+#include "model/TabStops.h"
 #include "model/TPar.h"
 #include "model/TParFormat.h"
 
@@ -716,8 +717,20 @@ void TableToText(TDoc& doc, char16_t separator)
             const TRowSpan row = rows[*it];
             const std::vector<TDocRange> cells = RowCellRanges(doc, row);
             std::vector<TParChange> changes;
-            for (int32_t p = row.First; p < row.Marker; ++p)
+            int32_t tabTable = -1;
+            if (separator == u'\t' && row.Row) {
+                // The columns stay aligned: a left stop where each cell ended.
+                model::TTabTable stops;
+                for (int32_t c = 0; c < CellCountOf(row.Row->Record); ++c)
+                    model::AddTabStop(stops, row.Row->Record.Cells[size_t(c)].Right, model::TabKind::Left, 0);
+                model::SortTabStops(stops);
+                tabTable = model::TabManager().InternTable(stops);
+            }
+            for (int32_t p = row.First; p < row.Marker; ++p) {
                 changes.push_back({p, model::ParAttr::InTable, 0});
+                if (tabTable >= 0)
+                    changes.push_back({p, model::ParAttr::TabTable, tabTable});
+            }
             if (!changes.empty())
                 RecordSubOperation(std::make_unique<TFormatParsOperation>(doc, std::move(changes)));
             DeleteParagraphs(doc, row.Marker, row.Marker);
@@ -805,8 +818,24 @@ bool TextToTable(TDoc& doc, int32_t columns, int32_t rowCount, char16_t separato
         ++first;
         ++last;
     }
+    // A section break cannot stand in a table: the two sections merge, the
+    // text keeping the later section's formatting. A paragraph end goes in
+    // before the break, and the break, alone in its paragraph, is deleted.
+    for (int32_t q = last; q >= first; --q) {
+        if (!doc.Paragraph(q)->GetEndedSection() || q + 1 >= doc.ParagraphCount() ||
+            doc.StoryOfParagraph(q + 1) != doc.StoryOfParagraph(q))
+            continue;
+        TDocPosition beforeBreak;
+        model::MakePosition(q, doc.ParagraphLength(q) - 1, beforeBreak);
+        doc.UpdateTypingFormat(beforeBreak, true);
+        InsertPlainText(doc, u"\r", beforeBreak, 0);
+        TDocPosition breakStart;
+        TDocPosition breakEnd;
+        model::MakePosition(q + 1, 0, breakStart);
+        model::MakePosition(q + 1, 1, breakEnd);
+        DeleteRange(doc, nullptr, breakStart, DeleteFlag::NoNoteCleanup, breakEnd);
+    }
     // Page and column breaks cannot stand in cells: they become line breaks.
-    // FIXME: a section end in the text should merge its two sections first.
     for (int32_t q = first; q <= last; ++q)
         for (int32_t offset = 0; offset + 1 < doc.ParagraphLength(q); ++offset) {
             const char16_t c = doc.Paragraph(q)->GetCharAt(offset);
@@ -913,6 +942,13 @@ bool TextToTable(TDoc& doc, int32_t columns, int32_t rowCount, char16_t separato
     }
     doc.ClearTableCaches();
     const int32_t tableLast = p - 1;
+    // Drop caps that cells cannot hold go.
+    for (int32_t q = tableLast; q >= first; --q) {
+        model::TPar& par = *doc.Paragraph(q);
+        par.NormaliseContent();
+        if (par.HasFlag(model::ParFlag::DropCap))
+            Services().Notes().CheckDropCap(doc, q);
+    }
     model::TPostActions& post = doc.CurrentPostActions();
     post.Selection->SetSingleRange(first, 0, tableLast, doc.ParagraphLength(tableLast));
     model::MakePosition(first, 0, doc.Caret);

@@ -174,6 +174,21 @@ TCellBlock AnalyseCellBlock(TDoc& doc)
     return block;
 }
 
+/// The cells of a row that a block merges: the first whose right edge lies
+/// beyond the block's left, the last on its right edge (else the row's last).
+static bool TableEditingBlockCells(const TTableRowRecord& record, const TCellBlock& block, int32_t& first,
+                                   int32_t& last)
+{
+    const int32_t count = CellCountOf(record);
+    last = CellWithRightEdge(record, block.Right);
+    if (last < 0)
+        last = count - 1;
+    first = 0;
+    while (first < count && model::DiffBeyondTolerance(record.Cells[size_t(first)].Right, block.Left) <= 0)
+        ++first;
+    return first < count && last >= first;
+}
+
 void MergeCells(TDoc& doc)
 {
     model::TStateFlagScope joining(doc, model::TStateFlag::TableRepairDeletion);
@@ -183,21 +198,41 @@ void MergeCells(TDoc& doc)
     const int32_t tableStart = TableRowSpans(doc, doc.Selection().GetRange(0).Start.Paragraph).front().First;
     const bool severalRows = block.LastRow > block.FirstRow;
     std::vector<int32_t> firstCells(size_t(block.LastRow - block.FirstRow + 1), -1);
+    // A row whose cells outside the block are all covered would lose its
+    // height with the merge: it keeps the laid-out height of the block's first
+    // uncovered cell, measured before anything changes.
+    std::vector<int32_t> keptHeights(firstCells.size(), 0);
+    if (severalRows) {
+        const std::vector<TRowSpan> rows = TableRowSpans(doc, tableStart);
+        for (int32_t r = block.FirstRow; r <= block.LastRow && size_t(r) < rows.size(); ++r) {
+            const TTableRowRecord& record = rows[size_t(r)].Row->Record;
+            int32_t first = 0;
+            int32_t last = 0;
+            if (record.Height != 0 || !TableEditingBlockCells(record, block, first, last))
+                continue;
+            bool outsideCovered = true;
+            for (int32_t c = 0; c < CellCountOf(record) && outsideCovered; ++c)
+                outsideCovered = (c >= first && c <= last) || IsCoveredCell(record.Cells[size_t(c)]);
+            int32_t uncovered = first;
+            while (uncovered <= last && IsCoveredCell(record.Cells[size_t(uncovered)]))
+                ++uncovered;
+            if (outsideCovered && uncovered <= last)
+                keptHeights[size_t(r - block.FirstRow)] =
+                    CellLayoutHeight(doc, tableStart, rows[size_t(r)].Row, uncovered);
+        }
+    }
     for (int32_t r = block.LastRow; r >= block.FirstRow; --r) {
         const std::vector<TRowSpan> rows = TableRowSpans(doc, tableStart);
         if (size_t(r) >= rows.size())
             return;
         TTableRowRecord record = rows[size_t(r)].Row->Record;
         const int32_t count = CellCountOf(record);
-        int32_t last = CellWithRightEdge(record, block.Right);
-        if (last < 0)
-            last = count - 1;
         int32_t first = 0;
-        while (first < count &&
-               model::DiffBeyondTolerance(record.Cells[size_t(first)].Right, block.Left) <= 0)
-            ++first;
-        if (first >= count || last < first)
+        int32_t last = 0;
+        if (!TableEditingBlockCells(record, block, first, last))
             continue;
+        if (keptHeights[size_t(r - block.FirstRow)] > 0)
+            record.Height = keptHeights[size_t(r - block.FirstRow)];
         firstCells[size_t(r - block.FirstRow)] = first;
         if (last > first) {
             const std::vector<TDocRange> cells = RowCellRanges(doc, rows[size_t(r)]);

@@ -412,4 +412,22 @@ std::vector<TRowLayoutHeight> RowLayoutHeights(TDoc& doc, int32_t tableParagraph
     return heights;
 }
 
+int32_t CellLayoutHeight(TDoc& doc, int32_t tableParagraph, const model::TTableRow* row, int32_t cellIndex)
+{
+    if (!row || !doc.IsInTable(tableParagraph))
+        return 0;
+    TableQueriesLayOutTable(doc, tableParagraph);
+    const layout::TDocLayout* state = layout::FindDocLayout(doc);
+    if (!state)
+        return 0;
+    for (int32_t page = 0; page < state->PageCount(); ++page) {
+        std::vector<layout::TCellBox*> cells;
+        TableQueriesCollectCells(state->Page(page), cells);
+        for (const layout::TCellBox* cell : cells)
+            if (cell->Row == row && cell->CellIndex == cellIndex && cell->IsRealCell())
+                return cell->Bounds.Bottom - cell->Bounds.Top;
+    }
+    return 0;
+}
+
 } // namespace editing

@@ -196,6 +196,14 @@ public:
     /// top-left corner; built once until ClearWrapRegion.
     const std::vector<host::TRect>& BuildWrapRegion();
     void ClearWrapRegion() { m_wrapRegionBuilt = false; }
+    /// The wrap polygon as the window shows it while it is edited: only for
+    /// tight and through wrapping on a laid-out shape (else empty); the custom
+    /// polygon or the default square mapped into `viewRect` (view pixels),
+    /// closed by repeating its first vertex. A dragged point (view pixels)
+    /// replaces vertex `draggedVertex` (from 1), or goes in before vertex
+    /// -`draggedVertex` when negative; 0: nothing is dragged.
+    std::vector<host::TPoint> GetEditingWrapPolygon(const host::TRect& viewRect, int32_t draggedVertex,
+                                                    host::TPoint dragged) const;
 
     /// Where the shape is anchored: the paragraph, the position of its code and,
     /// for a floating shape, the anchor object. Kept by paragraph normalisation.

@@ -108,6 +108,29 @@ host::TRect TShape::GetWrapBounds() const
     return r;
 }
 
+std::vector<host::TPoint> TShape::GetEditingWrapPolygon(const host::TRect& viewRect, int32_t draggedVertex,
+                                                        host::TPoint dragged) const
+{
+    std::vector<host::TPoint> points;
+    const int32_t type = m_props.WrapType;
+    if ((type != 4 && type != 5) || LaidOutRect.IsEmpty())
+        return points;
+    const std::vector<host::TPoint>& polygon =
+        m_props.WrapPolygon.size() >= 3 ? m_props.WrapPolygon : DefaultWrapPolygon();
+    const int32_t width = viewRect.Width();
+    const int32_t height = viewRect.Height();
+    for (const host::TPoint& p : polygon)
+        points.push_back({host::SaturatingAdd(viewRect.Left, host::MulDiv(p.X, width, WrapPolygonSpace)),
+                          host::SaturatingAdd(viewRect.Top, host::MulDiv(p.Y, height, WrapPolygonSpace))});
+    // The dragged point is where the mouse is, in view pixels already.
+    if (draggedVertex > 0 && size_t(draggedVertex) <= points.size())
+        points[size_t(draggedVertex - 1)] = dragged;
+    else if (draggedVertex < 0 && size_t(-int64_t(draggedVertex)) <= points.size())
+        points.insert(points.begin() + std::ptrdiff_t(-int64_t(draggedVertex) - 1), dragged);
+    points.push_back(points.front());
+    return points;
+}
+
 // The spans of one row of a polygon under the winding rule, sampled at the row's middle.
 static void RowSpans(const std::vector<host::TPoint>& polygon, int32_t y, std::vector<int32_t>& spans)
 {

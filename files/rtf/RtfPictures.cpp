@@ -131,12 +131,17 @@ bool ParseDecimal(std::string_view text, int32_t& value)
     return true;
 }
 
+/// The field code of SHAPE fields.
+constexpr uint8_t RtfPicturesShapeFieldCode = 95;
+
 class TPictureReader {
 public:
     TPictureReader(TRtfReader& reader) : m_reader(reader), m_in(reader.Input()), m_ctx(reader.Context()) {}
 
     bool ReadPict(TShape* inShape);
     bool ReadShape();
+    /// Inside the result of a SHAPE field, whose shape stands inline.
+    bool InShapeFieldResult() const;
 
 private:
     void ReadProperties(TShape& shape, bool onlyPicture);
@@ -516,6 +521,15 @@ bool TPictureReader::ReadShape()
         m_ctx.Doc.DeleteShape(shape);
         return true;
     }
+    if (InShapeFieldResult()) {
+        // The field's result shows the shape in the line, sized as its frame was.
+        if (props.WrapType <= 0)
+            props.WrapType = 2;
+        shape->MakeInline();
+        props.WrapType = 0;
+        m_ctx.Paragraph->AppendCode(model::CodeType::InlineShape, int32_t(uint32_t(shape->Handle())));
+        return true;
+    }
     // FIXME: shapes of headers and footers are marked as such once shapes carry their story.
     if (props.WrapType <= 0)
         props.WrapType = 2;
@@ -526,6 +540,14 @@ bool TPictureReader::ReadShape()
     return true;
 }
 
+bool TPictureReader::InShapeFieldResult() const
+{
+    for (const model::TField* field : m_ctx.OpenObjects)
+        if (field && field->Kind == model::ObjectKind::Field && field->Code == RtfPicturesShapeFieldCode)
+            return true;
+    return false;
+}
+
 class TRtfPictureService final : public TRtfPictures {
 public:
     bool ReadDestination(TRtfReader& reader, int word) override
@@ -533,6 +555,11 @@ public:
         TPictureReader pictures(reader);
         switch (word) {
         case RtfWord::Pict:
+            // A SHAPE field's result shows its shape; a lone picture there is a fallback.
+            if (pictures.InShapeFieldResult()) {
+                reader.SkipGroupRest();
+                return true;
+            }
             return pictures.ReadPict(nullptr);
         case RtfWord::Shp:
             return pictures.ReadShape();

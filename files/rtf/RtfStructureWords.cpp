@@ -242,6 +242,9 @@ bool TRtfReader::HandleSectionWord(const TRtfToken& token, int id)
     case RtfWord::Titlepg:
         page.TitlePage = 1;
         return true;
+    case RtfWord::Sectfullsaved:
+        section.FullSaved = 1;
+        return true;
     case RtfWord::Endnhere:
         page.EndnotesNotAtEnd = 0;
         return true;

@@ -70,7 +70,13 @@ public:
     }
     bool HasPendingNotes(model::TDoc&, int32_t) override { return false; }
     bool IsRangeVisible(model::TDoc&, const model::TDocRange&) override { return Visible; }
-    void EnsureLayoutAtPosition(model::TDoc&, const model::TDocPosition&) override {}
+    /// Lays a paragraph out when layout is asked for; nothing when empty.
+    std::function<void(model::TDoc&, int32_t paragraph)> LayOut;
+    void EnsureLayoutAtPosition(model::TDoc& doc, const model::TDocPosition& position) override
+    {
+        if (LayOut)
+            LayOut(doc, position.Paragraph);
+    }
     void ScrollCaretIntoView(model::TDoc&, int placement) override { Scrolls.push_back(placement); }
     void ScrollToPoint(model::TDoc&, const model::TDocPosition&, int32_t, int32_t) override { Scrolls.push_back(-1); }
     void PlaceCaret(model::TDoc&) override { ++Carets; }
@@ -161,7 +167,8 @@ public:
     TFakeNotes() { Services().Install(this); }
     ~TFakeNotes() override { Services().Uninstall(this); }
     void ReorderNoteParagraphs(model::TDoc&) override {}
-    void CheckDropCap(model::TDoc&, int32_t) override {}
+    void CheckDropCap(model::TDoc&, int32_t paragraph) override { CheckedDropCaps.push_back(paragraph); }
+    std::vector<int32_t> CheckedDropCaps;
 };
 
 class TFakeLists : public TListEditing {

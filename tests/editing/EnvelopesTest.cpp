@@ -1,8 +1,10 @@
+#include "RealLinesSupport.h"
 #include "StructureTestSupport.h"
 
 #include "editing/EditActions.h"
 #include "editing/Envelopes.h"
 #include "editing/Undo.h"
+#include "model/ContentStream.h"
 #include "model/TPar.h"
 #include "model/TSection.h"
 #include "model/TStyle.h"
@@ -13,6 +15,27 @@ using namespace model;
 namespace {
 
 using TEnvelopesTest = TStructureFixture;
+
+/// Manual hyphenation on real line fitting.
+class TManualHyphenationTest : public TRealLinesFixture {
+protected:
+    TManualHyphenationTest()
+    {
+        Settings = Doc->Hyphenation;
+        Settings.ZoneTwips = 0;
+    }
+    std::vector<int32_t> OptionalHyphens()
+    {
+        std::vector<int32_t> at;
+        const TPar& par = *Doc->Paragraph(0);
+        for (int32_t o = 0; o < par.Length(); ++o)
+            if (par.GetCharAt(o) == SpecialChar::OptionalHyphen)
+                at.push_back(o);
+        return at;
+    }
+
+    THyphenationSettings Settings;
+};
 
 TEST(TEnvelopeTextTest, KeepsTheLineEndsABlockNeeds)
 {
@@ -164,6 +187,37 @@ TEST_F(TEnvelopesTest, ManualPassUndoesWithItsSettings)
     UndoLast(*Doc);
     EXPECT_EQ(Doc->Hyphenation.ZoneTwips, before.ZoneTwips);
     EXPECT_EQ(Doc->Hyphenation.Automatic, before.Automatic);
+}
+
+TEST_F(TManualHyphenationTest, ACutInsertsAHyphenThatOneUndoTakesBackWithTheSettings)
+{
+    SetFrenchLine(u"un bel exemple");
+    const THyphenationSettings before = Doc->Hyphenation;
+    Settings.Capitals = !before.Capitals;
+    Tools.Answers = {4}; // "exem-ple"; the next question is cancelled
+    HyphenateManually(*Doc, Settings);
+    ASSERT_FALSE(Tools.AskedWords.empty());
+    EXPECT_EQ(Tools.AskedWords.front(), u"exemple");
+    EXPECT_EQ(OptionalHyphens(), std::vector<int32_t>{11});
+    EXPECT_EQ(Doc->Hyphenation.Capitals, Settings.Capitals);
+    UndoLast(*Doc);
+    EXPECT_TRUE(OptionalHyphens().empty()) << "the hyphen goes with the settings";
+    EXPECT_EQ(Doc->Hyphenation.Capitals, before.Capitals);
+    EXPECT_EQ(Text(0), u"un bel exemple");
+}
+
+TEST_F(TManualHyphenationTest, NoCutRemovesTheWordsHyphensFromTheLineStartOn)
+{
+    // "exempl-e": a hyphen the line cannot use, in the word being asked about.
+    SetFrenchLine(u"un bel exempl\u00ADe");
+    ASSERT_EQ(OptionalHyphens(), std::vector<int32_t>{13});
+    Tools.Answers = {ManualHyphenation::NoCut};
+    HyphenateManually(*Doc, Settings);
+    ASSERT_FALSE(Tools.AskedWords.empty());
+    EXPECT_TRUE(OptionalHyphens().empty());
+    EXPECT_EQ(Text(0), u"un bel exemple");
+    UndoLast(*Doc);
+    EXPECT_EQ(OptionalHyphens(), std::vector<int32_t>{13});
 }
 
 } // namespace

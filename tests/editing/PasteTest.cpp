@@ -1,3 +1,4 @@
+#include "RealLinesSupport.h"
 #include "StructureTestSupport.h"
 
 #include "editing/EditActions.h"
@@ -13,8 +14,14 @@
 #include "model/TField.h"
 #include "model/TPar.h"
 #include "model/TSection.h"
+#include "model/TShape.h"
 #include "model/TStyle.h"
 #include "model/TTableRow.h"
+
+#include <filesystem>
+#include <fstream>
+
+#include <unistd.h>
 
 using namespace editing;
 using namespace model;
@@ -128,6 +135,44 @@ TEST_F(TPasteTest, FailingRichTextFallsBackToUnicodeText)
     EXPECT_FALSE(Clipboard.Opened);
 }
 
+TEST_F(TPasteTest, ACollectedClipIsPastedFromItsFile)
+{
+    struct TCase {
+        const char* Name;
+        int32_t Format;
+        std::string Bytes;
+        std::u16string Text;
+        int32_t LoaderFormat;
+    };
+    const TCase cases[] = {
+        {"Unicode text as plain text", ClipFormat::UnicodeText, std::string("c\0o\0l\0l\0\xE9\0", 10), u"coll\u00E9",
+         DocFormat::PlainText},
+        {"rich text up to its first zero", ClipFormat::RichText, std::string("riche\0reste", 11), u"riche", DocFormat::Rtf},
+    };
+    // Whatever the clipboard holds, the clip is what is pasted.
+    Clipboard.Items = {{ClipFormat::UnicodeText, std::string("x\0", 2)}};
+    const std::filesystem::path file =
+        std::filesystem::path(::testing::TempDir()) / ("corvalen-clip-" + std::to_string(::getpid()) + ".clp");
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        SetText({u""});
+        {
+            std::ofstream out(file, std::ios::binary | std::ios::trunc);
+            out.write(c.Bytes.data(), std::streamsize(c.Bytes.size()));
+        }
+        TCollectedClip clip{c.Format, file.u16string()};
+        Clipboard.Clip = &clip;
+        Loader.Formats.clear();
+        TPasteData data;
+        EXPECT_NE(PerformEditActionOn(*Doc, TEditAction::Paste, &data), 0);
+        Clipboard.Clip = nullptr;
+        EXPECT_EQ(Text(), c.Text);
+        ASSERT_FALSE(Loader.Formats.empty());
+        EXPECT_EQ(Loader.Formats.back(), c.LoaderFormat);
+    }
+    std::filesystem::remove(file);
+}
+
 TEST_F(TPasteTest, BitmapBesideIgnoredFilesPastesThePicture)
 {
     SetText({u""});
@@ -161,6 +206,34 @@ TEST_F(TPasteTest, ColumnBlockAddsTheParagraphsItNeeds)
     PerformEditActionOn(*Doc, TEditAction::Paste, &data);
     EXPECT_EQ(Doc->StoryParagraphCount(TStory::Main), 7);
     EXPECT_EQ(Text(), u"un|deux|atrois|bquatre|c|d|e");
+}
+
+using TPasteOnLinesTest = TRealLinesFixture;
+
+TEST_F(TPasteOnLinesTest, AColumnBlockGoesLineBelowLineAtTheCaretsX)
+{
+    SetFrenchLines({u"un bel exemple", u"fin"}); // lines "un bel " and "exemple", then "fin"
+    SetCaret(0, 4);
+    Clipboard.Items = {{ClipFormat::ColumnBlock, ""}, {ClipFormat::RichText, "A\nB\nC\nD"}};
+    TPasteData data;
+    ASSERT_NE(PerformEditActionOn(*Doc, TEditAction::Paste, &data), 0);
+    // B four characters into the second line, C at the end of the shorter "fin",
+    // D in a paragraph added after the text.
+    EXPECT_EQ(Text(), u"un bAel exemBple|finC|D");
+    UndoLast(*Doc);
+    EXPECT_EQ(Text(), u"un bel exemple|fin");
+}
+
+TEST_F(TPasteOnLinesTest, APictureShrinksToTheWidthOfTheCaretsLine)
+{
+    SetFrenchLine(u"un bel exemple");
+    SetCaret(0, 3);
+    ModelOptions.ShrinkPictures = true;
+    const int32_t lineWidth = LineChars * CharTwips;
+    ASSERT_TRUE(PasteRich("#shape=" + std::to_string(4 * lineWidth) + ",100"));
+    ModelOptions.ShrinkPictures = false;
+    ASSERT_FALSE(Doc->Shapes().empty());
+    EXPECT_EQ(Doc->Shapes().back()->Props().HorizontalScale, 25) << "the line's box, not the page, is the space";
 }
 
 TEST(TPastedShapeTest, MovesOffNearEdgesBy180)
@@ -286,6 +359,179 @@ TEST_F(TPasteTest, PastedCellsOverwriteFromTheCaretCell)
     EXPECT_EQ(Text(4), u"1.0");
     EXPECT_EQ(Text(5), u"p");
     EXPECT_EQ(Text(6), u"q");
+}
+
+TEST_F(TPasteTest, OverwrittenCellsTakeTheirObjectsAlong)
+{
+    SetTable({2, 2});
+    TField* bookmark = NewFieldOfKind(*Doc, ObjectKind::Bookmark);
+    bookmark->Text = u"signet";
+    TPar& cell = *Doc->Paragraph(1);
+    (void)cell.DeleteContent(0, cell.Content().Size());
+    TParBuilder(cell).Open(*bookmark).Text(u"0.1").Close(*bookmark).Code(CodeType::CellEnd, 0);
+    RefreshFieldPositions(*Doc);
+    ASSERT_EQ(FieldList(*Doc).size(), 1u);
+    SetCaret(1, 0);
+    ASSERT_TRUE(PasteRich("#kind=0\n|p|"));
+    EXPECT_EQ(Text(1), u"p");
+    RefreshFieldPositions(*Doc);
+    EXPECT_TRUE(FieldList(*Doc).empty()) << "the bookmark went with its text";
+    UndoLast(*Doc);
+    RefreshFieldPositions(*Doc);
+    EXPECT_EQ(FieldList(*Doc).size(), 1u);
+    EXPECT_EQ(Text(1), u"0.1");
+}
+
+TEST_F(TPasteTest, APictureInAPastedCellComesWithIt)
+{
+    SetTable({2, 2});
+    SetCaret(1, 0);
+    const size_t shapesBefore = Doc->Shapes().size();
+    ASSERT_TRUE(PasteRich("#kind=0\n|@|"));
+    ASSERT_EQ(Doc->Shapes().size(), shapesBefore + 1);
+    TShape* shape = Doc->Shapes().back().get();
+    EXPECT_EQ(shape->Owner(), Doc);
+    const TPar& cell = *Doc->Paragraph(1);
+    bool found = false;
+    const uint8_t* d = cell.Content().Data();
+    for (size_t at = 0; at + CharBytes <= cell.Content().Size() && !found;) {
+        if (!IsCodeAt(d + at)) {
+            at += CharBytes;
+            continue;
+        }
+        found = CodeTypeAt(d + at) == CodeType::InlineShape && CodeValueAt(d + at) == int32_t(uint32_t(shape->Handle()));
+        at += CodeBytes;
+    }
+    EXPECT_TRUE(found) << "the cell holds the picture's code";
+    UndoLast(*Doc);
+    EXPECT_EQ(Text(1), u"0.1");
+}
+
+TEST_F(TPasteTest, ATablePasteRepairsTheTableItReshapes)
+{
+    SetTable({2, 2});
+    SetCaret(0, 0);
+    // Whole rows go in above the caret's row: the pasted row of covered cells
+    // goes, and the merge start above it, covering nothing now, loses its flags.
+    ASSERT_TRUE(PasteRich("#kind=2\n|^a|b|\n|_|_|"));
+    std::vector<TTableRow*> rows;
+    TDocRange table;
+    Doc->TableRows(0, rows, table);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(Text(0), u"a");
+    EXPECT_EQ(rows[0]->Record.Cells[0].MergeStart, 0);
+    EXPECT_EQ(rows[0]->Record.Cells[0].Merged, 0);
+    UndoLast(*Doc);
+    EXPECT_EQ(CellCount(0), 2);
+    EXPECT_EQ(Text(0), u"0.0");
+    Doc->TableRows(0, rows, table);
+    EXPECT_EQ(rows.size(), 2u);
+}
+
+TEST_F(TPasteTest, SelectedCellsTakeThePastedCellsRecordsButKeepTheirEdges)
+{
+    SetTable({2, 2});
+    Select(1, 0, 1, Doc->ParagraphLength(1) - 1); // cell 0.1
+    ASSERT_TRUE(PasteRich("|!a|b|"));
+    EXPECT_EQ(Text(1), u"a");
+    std::vector<TTableRow*> rows;
+    TDocRange table;
+    Doc->TableRows(0, rows, table);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0]->Record.Cells[1].VerticalAlignment, 2);
+    EXPECT_EQ(rows[0]->Record.Cells[1].Right, 2000) << "the target cell keeps its edge";
+    EXPECT_EQ(rows[0]->Record.Cells[0].VerticalAlignment, 0);
+    UndoLast(*Doc);
+    EXPECT_EQ(Text(1), u"0.1");
+    EXPECT_EQ(rows[0]->Record.Cells[1].VerticalAlignment, 0);
+}
+
+TEST_F(TPasteTest, TextSpreadsOverTheSelectedCellsInReadingOrder)
+{
+    struct TCase {
+        const char* Name;
+        const char* Lines;
+        std::vector<std::u16string> Cells; // 0.0, 0.1, 1.0, 1.1
+    };
+    const TCase cases[] = {
+        {"a paragraph a cell, from the first again", "un\ndeux\ntrois", {u"un", u"deux", u"trois", u"un"}},
+        {"tabbed paragraphs give a value a cell", "a\tb\nc\td", {u"a", u"b", u"c", u"d"}},
+        {"one paragraph fills every cell", "x", {u"x", u"x", u"x", u"x"}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        SetTable({2, 2});
+        Select(0, 0, 4, Doc->ParagraphLength(4) - 1);
+        ASSERT_TRUE(PasteRich(c.Lines));
+        EXPECT_EQ(Text(0), c.Cells[0]);
+        EXPECT_EQ(Text(1), c.Cells[1]);
+        EXPECT_EQ(Text(3), c.Cells[2]);
+        EXPECT_EQ(Text(4), c.Cells[3]);
+        EXPECT_EQ(CellCount(0), 2);
+        UndoLast(*Doc);
+        EXPECT_EQ(Text(0), u"0.0");
+        EXPECT_EQ(Text(4), u"1.1");
+    }
+}
+
+TEST_F(TPasteTest, CopiedFloatingShapesAreAnchoredAtTheCaretOnTopAndSelected)
+{
+    SetText({u"abc", u"de"});
+    TShape& placed = *Doc->NewShape();
+    placed.Props().WrapType = 2;
+    placed.Props().ZOrder = 5;
+    SetCaret(0, 1);
+    const size_t shapesBefore = Doc->Shapes().size();
+    ASSERT_TRUE(PasteRich("#floating=0\n#floating=0"));
+    EXPECT_EQ(Text(), u"abc|de") << "no text comes with the shapes";
+    ASSERT_EQ(Doc->Shapes().size(), shapesBefore + 2);
+    ASSERT_EQ(Doc->SelectedShapes().size(), 2u);
+    std::vector<int32_t> z;
+    for (TShape* shape : Doc->SelectedShapes()) {
+        ASSERT_NE(shape->AnchorObject(), nullptr);
+        EXPECT_EQ(shape->AnchorObject()->Owner(), Doc);
+        const TDocRange anchor = GetFieldRange(*Doc, *shape->AnchorObject());
+        EXPECT_EQ(anchor.Start.Paragraph, 0);
+        EXPECT_EQ(anchor.Start.Offset, 1);
+        z.push_back(shape->Props().ZOrder);
+    }
+    EXPECT_EQ(z, (std::vector<int32_t>{6, 7})) << "above the shapes already there, in their order";
+    UndoLast(*Doc);
+    EXPECT_TRUE(Doc->SelectedShapes().empty());
+    for (size_t i = shapesBefore; i < Doc->Shapes().size(); ++i)
+        EXPECT_NE(Doc->Shapes()[i]->Flags & 4, 0) << "the pasted shapes count as removed";
+}
+
+TEST_F(TPasteTest, ALonePastedPictureShrinksToTheSpaceAtTheCaret)
+{
+    SetText({u"x"});
+    Doc->UpdateSectionRanges();
+    const int32_t width = Doc->Section(0)->PageParams.TextWidth;
+    ASSERT_GT(width, 0);
+    const std::string wide = "#shape=" + std::to_string(2 * width) + ",100";
+    struct TCase {
+        const char* Name;
+        std::string Lines;
+        bool Shrink;
+        int32_t Scale;
+    };
+    const TCase cases[] = {
+        {"twice the text width takes half", wide, true, 50},
+        {"the option off keeps its size", wide, false, 100},
+        {"a picture among text keeps its size", wide + "\ntexte", true, 100},
+        {"a small picture is never enlarged", "#shape=100,100", true, 100},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        SetText({u"x"});
+        ModelOptions.ShrinkPictures = c.Shrink;
+        ASSERT_TRUE(PasteRich(c.Lines));
+        // The pasted shape is the last one handed to the document.
+        ASSERT_FALSE(Doc->Shapes().empty());
+        EXPECT_EQ(Doc->Shapes().back()->Props().HorizontalScale, c.Scale);
+        EXPECT_EQ(Doc->Shapes().back()->Props().VerticalScale, c.Scale);
+    }
+    ModelOptions.ShrinkPictures = false;
 }
 
 // ---- inserting another document

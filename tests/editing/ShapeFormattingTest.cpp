@@ -2,6 +2,10 @@
 
 #include "EditingTestSupport.h"
 #include "editing/EditActions.h"
+#include "model/TPar.h"
+#include "model/TField.h"
+#include "model/ContentStream.h"
+#include "editing/FieldRegistry.h"
 #include "editing/ShapePictures.h"
 #include "editing/Undo.h"
 #include "host/base/Utf.h"
@@ -145,6 +149,116 @@ TEST_F(ShapeFormattingTest, ReducingTheColoursOfSelectedPicturesIsUndone)
     Doc = nullptr;
     model::Services().Uninstall(&layout::ShapePicturesService());
     std::filesystem::remove_all(folder);
+}
+
+TEST_F(ShapeFormattingTest, AnInlinePictureFloatsAndComesBackInline)
+{
+    SetText({u""});
+    TShape& other = Floating(0);
+    TShape& shape = *Doc->NewShape();
+    model::TPar& par = *Doc->Paragraph(0);
+    (void)par.DeleteContent(0, par.Content().Size());
+    model::TParBuilder(par).Text(u"a").Code(model::CodeType::InlineShape, int32_t(uint32_t(shape.Handle()))).Text(u"bc").End();
+    par.NormaliseContent();
+    const std::u16string original = Text(0);
+    const int32_t length = Doc->ParagraphLength(0);
+    std::vector<TShape*> shapes{&shape};
+    uint8_t mode = uint8_t(TFormatShapeMode::SetProperties);
+
+    std::vector<model::TShapeProps> props{shape.Props()};
+    props[0].WrapType = 2;
+    PerformEditActionWithFlag(*Doc, TEditAction::FormatShape, &shapes, &mode, &props, nullptr);
+    EXPECT_EQ(shape.Props().WrapType, 2);
+    EXPECT_EQ(Doc->ParagraphLength(0), length - 1) << "the inline character goes";
+    ASSERT_NE(shape.AnchorObject(), nullptr);
+    EXPECT_EQ(shape.AnchorObject()->Kind, model::ObjectKind::ShapeAnchor);
+    EXPECT_EQ(shape.AnchorObject()->Shape, &shape);
+    EXPECT_EQ(GetFieldRange(*Doc, *shape.AnchorObject()).Start.Offset, 1) << "anchored where it stood";
+    EXPECT_EQ(shape.Props().ZOrder, other.Props().ZOrder + 1) << "on top of the others";
+    EXPECT_EQ(Doc->SelectedShapes(), std::vector<TShape*>{&shape});
+    EXPECT_EQ(shape.Flags & 4, 0);
+
+    props = {shape.Props()};
+    props[0].WrapType = 0;
+    PerformEditActionWithFlag(*Doc, TEditAction::FormatShape, &shapes, &mode, &props, nullptr);
+    Doc->Paragraph(0)->NormaliseContent();
+    EXPECT_EQ(shape.Props().WrapType, 0);
+    EXPECT_EQ(Text(0), original);
+    EXPECT_EQ(shape.AnchorObject(), nullptr);
+    EXPECT_EQ(shape.Flags & 4, 0) << "the shape lives on inline";
+    EXPECT_TRUE(Doc->SelectedShapes().empty());
+
+    UndoLast(*Doc);
+    Doc->Paragraph(0)->NormaliseContent();
+    EXPECT_EQ(shape.Props().WrapType, 2);
+    ASSERT_NE(shape.AnchorObject(), nullptr);
+    EXPECT_EQ(Doc->ParagraphLength(0), length - 1);
+    EXPECT_EQ(shape.Flags & 4, 0) << "floating again, the shape is not removed";
+    UndoLast(*Doc);
+    Doc->Paragraph(0)->NormaliseContent();
+    EXPECT_EQ(shape.Props().WrapType, 0);
+    EXPECT_EQ(Text(0), original);
+    EXPECT_EQ(shape.AnchorObject(), nullptr);
+    EXPECT_EQ(shape.Flags & 4, 0);
+
+    RedoNext(*Doc);
+    RedoNext(*Doc);
+    Doc->Paragraph(0)->NormaliseContent();
+    EXPECT_EQ(shape.Props().WrapType, 0);
+    EXPECT_EQ(Text(0), original);
+    EXPECT_EQ(shape.AnchorObject(), nullptr);
+    EXPECT_EQ(shape.Flags & 4, 0) << "redone, inline again";
+}
+
+TEST_F(ShapeFormattingTest, AnInlinePictureOfANoteStaysInline)
+{
+    SetText({u"texte"});
+    TShape& shape = *Doc->NewShape();
+    model::TPar& note = model::AddParagraph(*Doc, model::TStory::Footnotes);
+    model::TParBuilder(note).Text(u"n").Code(model::CodeType::InlineShape, int32_t(uint32_t(shape.Handle()))).End();
+    Doc->RenumberParagraphs(0);
+    note.NormaliseContent();
+    const int32_t length = note.Length();
+    std::vector<TShape*> shapes{&shape};
+    std::vector<model::TShapeProps> props{shape.Props()};
+    props[0].WrapType = 2;
+    props[0].HorizontalScale = 50;
+    uint8_t mode = uint8_t(TFormatShapeMode::SetProperties);
+    PerformEditActionWithFlag(*Doc, TEditAction::FormatShape, &shapes, &mode, &props, nullptr);
+    EXPECT_EQ(shape.Props().WrapType, 0);
+    EXPECT_EQ(shape.Props().HorizontalScale, 100) << "the old properties stay";
+    EXPECT_EQ(note.Length(), length);
+    EXPECT_EQ(shape.AnchorObject(), nullptr);
+}
+
+TEST_F(ShapeFormattingTest, AnAnchorMovesAndComesBack)
+{
+    SetText({u"", u"de"});
+    TShape& shape = Floating(0);
+    model::TField* anchor = model::NewFieldOfKind(*Doc, model::ObjectKind::ShapeAnchor);
+    anchor->Shape = &shape;
+    model::TPar& par = *Doc->Paragraph(0);
+    (void)par.DeleteContent(0, par.Content().Size());
+    model::TParBuilder(par).Text(u"a").Open(*anchor).Close(*anchor).Text(u"bc").End();
+    par.NormaliseContent();
+    ASSERT_EQ(shape.AnchorObject(), anchor);
+
+    std::vector<TShape*> shapes{&shape};
+    uint8_t mode = uint8_t(TFormatShapeMode::MoveAnchor);
+    model::TDocPosition to{1, 9}; // past the end: before the paragraph's end
+    const model::TShapeProps before = shape.Props();
+    PerformEditActionWithFlag(*Doc, TEditAction::FormatShape, &shapes, &mode, &to, nullptr);
+    const model::TDocRange moved = GetFieldRange(*Doc, *anchor);
+    EXPECT_EQ(moved.Start.Paragraph, 1);
+    EXPECT_EQ(moved.Start.Offset, 2);
+    EXPECT_EQ(Text(), u"abc|de");
+    EXPECT_TRUE(shape.Props().SameAs(before)) << "the properties stay";
+    EXPECT_EQ(shape.Flags & 4, 0);
+    UndoLast(*Doc);
+    const model::TDocRange back = GetFieldRange(*Doc, *anchor);
+    EXPECT_EQ(back.Start.Paragraph, 0);
+    EXPECT_EQ(back.Start.Offset, 1);
+    EXPECT_EQ(anchor->Owner(), Doc);
 }
 
 TEST_F(ShapeFormattingTest, AShapeLeavingTheZOrderMovesTheOnesAboveAndComesBack)

@@ -10,6 +10,7 @@
 #include "model/TDoc.h"
 #include "model/TPar.h"
 #include "model/TSection.h"
+#include "model/TShape.h"
 #include "model/TStyle.h"
 #include "model/TTableRow.h"
 
@@ -108,6 +109,31 @@ bool TFakeLoader::LoadDocument(TDoc& doc, TDocOpeningOptions& options)
             TParBuilder(text).Open(*container).Text(line.substr(7)).Close(*container).End();
             continue;
         }
+        if (line.rfind(u"#shape=", 0) == 0) {
+            // A paragraph holding one inline shape of the natural size "W,H".
+            const std::string size = host::Utf16ToUtf8(line.substr(7));
+            TShape* shape = doc.NewShape();
+            shape->Props().NaturalWidth = std::stoi(size);
+            shape->Props().NaturalHeight = std::stoi(size.substr(size.find(',') + 1));
+            TPar& par = AddParagraph(doc);
+            TParBuilder(par).Code(CodeType::InlineShape, int32_t(uint32_t(shape->Handle()))).End();
+            lastWasRow = false;
+            continue;
+        }
+        if (line.rfind(u"#floating=", 0) == 0) {
+            // A copied selection of floating shapes: a shape of z value N anchored in a paragraph.
+            TShape* shape = doc.NewShape();
+            shape->Props().WrapType = 2;
+            shape->Props().ZOrder = std::stoi(host::Utf16ToUtf8(line.substr(10)));
+            TField* anchor = NewFieldOfKind(doc, ObjectKind::ShapeAnchor);
+            anchor->Shape = shape;
+            TPar& par = AddParagraph(doc);
+            TParBuilder(par).Open(*anchor).Close(*anchor).End();
+            shape->SetAnchor(&par, 0, anchor);
+            doc.Settings.SelectedShapesOnly = true;
+            lastWasRow = false;
+            continue;
+        }
         if (line.rfind(u"#left=", 0) == 0) {
             doc.UpdateSectionRanges();
             doc.Section(doc.SectionCount() - 1)->PageParams.LeftMargin = std::stoi(host::Utf16ToUtf8(line.substr(6)));
@@ -143,16 +169,30 @@ bool TFakeLoader::LoadDocument(TDoc& doc, TDocOpeningOptions& options)
             continue;
         }
         if (!line.empty() && line[0] == u'|' && !flatten) {
-            const std::vector<std::u16string> cells = Cells(line);
-            for (const std::u16string& cell : cells) {
-                TPar& par = AddParagraph(doc);
-                TableParFormat(par.Format());
-                TParBuilder(par).Text(cell).Code(CodeType::CellEnd, 0);
-            }
+            std::vector<std::u16string> cells = Cells(line);
             TTableRow* row = doc.NewTableRow();
             row->Record.CellCount = int32_t(cells.size());
-            for (size_t c = 0; c < cells.size(); ++c)
+            for (size_t c = 0; c < cells.size(); ++c) {
                 row->Record.Cells[c].Right = 1000 * int32_t(c + 1);
+                std::u16string& cell = cells[c];
+                if (!cell.empty() && (cell[0] == u'^' || cell[0] == u'_')) {
+                    row->Record.Cells[c].Merged = 1;
+                    row->Record.Cells[c].MergeStart = cell[0] == u'^';
+                    cell.erase(0, 1);
+                }
+                if (!cell.empty() && cell[0] == u'!') {
+                    row->Record.Cells[c].VerticalAlignment = 2;
+                    cell.erase(0, 1);
+                }
+                TPar& par = AddParagraph(doc);
+                TableParFormat(par.Format());
+                if (cell == u"@") {
+                    TShape* shape = doc.NewShape();
+                    TParBuilder(par).Code(CodeType::InlineShape, int32_t(uint32_t(shape->Handle())))
+                        .Code(CodeType::CellEnd, 0);
+                } else
+                    TParBuilder(par).Text(cell).Code(CodeType::CellEnd, 0);
+            }
             TPar& marker = AddParagraph(doc);
             TableParFormat(marker.Format());
             TParBuilder(marker).Code(CodeType::RowEnd, int32_t(uint32_t(row->Handle())));

@@ -6,8 +6,13 @@
 #include "model/ContentStream.h"
 #include "model/TCompoundFragment.h"
 #include "model/TPar.h"
+#include "model/ModelHelpers.h"
+#include "model/TSection.h"
+#include "model/TField.h"
+#include "model/TabStops.h"
 #include "model/TTableRow.h"
 
+#include <algorithm>
 #include <functional>
 
 namespace editing {
@@ -521,6 +526,28 @@ TEST_F(TTablesTest, ATableBecomesTextWithItsSeparator)
     EXPECT_EQ(RowText(1), u"1.0|1.1|1.2");
 }
 
+TEST_F(TTablesTest, ATableBecomesTabbedTextWithAStopAtEachCellEdge)
+{
+    std::vector<TTableRow*> rows = Table(2, 3);
+    rows[1]->Record.Cells[0].Right = 1500; // rows of their own edges keep them
+    const int32_t tabsBefore = GetParAttr(Doc->Paragraph(1)->Format(), ParAttr::TabTable);
+    SetCaret(1, 0);
+    int32_t tab = u'\t';
+    PerformEditAction(*Doc, TEditAction::TableToText, nullptr, nullptr, nullptr, &tab);
+    ASSERT_EQ(Doc->StoryParagraphCount(TStory::Main), 4);
+    for (int32_t p : {1, 2}) {
+        SCOPED_TRACE(p);
+        const TTableRowRecord& record = rows[size_t(p - 1)]->Record;
+        TTabTable expected;
+        for (int32_t c = 0; c < 3; ++c)
+            AddTabStop(expected, record.Cells[size_t(c)].Right, TabKind::Left, 0);
+        EXPECT_EQ(TabManager().Table(GetParAttr(Doc->Paragraph(p)->Format(), ParAttr::TabTable)), expected);
+    }
+    UndoLast(*Doc);
+    EXPECT_TRUE(Doc->IsInTable(1));
+    EXPECT_EQ(GetParAttr(Doc->Paragraph(1)->Format(), ParAttr::TabTable), tabsBefore);
+}
+
 TEST_F(TTablesTest, TextWithFewerSeparatorsThanColumnsFillsTheRowEmpty)
 {
     SetText({u"a;b", u"c;d;e"});
@@ -534,6 +561,44 @@ TEST_F(TTablesTest, TextWithFewerSeparatorsThanColumnsFillsTheRowEmpty)
     EXPECT_EQ(SpanText(rows[1]), u"c|d|e");
     UndoLast(*Doc);
     EXPECT_EQ(Text(), u"a;b|c;d;e");
+}
+
+TEST_F(TTablesTest, TextToTableMergesTheSectionsItSpansAndChecksDropCaps)
+{
+    SetText({u"", u""});
+    TSection* section = Doc->NewSection();
+    Doc->AttachSection(Doc->DetachSection(section)); // a section that ends before the last one
+    TPar& first = *Doc->Paragraph(0);
+    (void)first.DeleteContent(0, first.Content().Size());
+    TParBuilder(first).Text(u"a;x").Code(CodeType::SectionEnd, int32_t(uint32_t(section->Handle())));
+    TField* dropCap = NewFieldOfKind(*Doc, ObjectKind::DropCap);
+    TPar& second = *Doc->Paragraph(1);
+    (void)second.DeleteContent(0, second.Content().Size());
+    TParBuilder(second).Open(*dropCap).Text(u"b").Close(*dropCap).Text(u";c").End();
+    Doc->RenumberParagraphs(0);
+    ASSERT_EQ(Doc->SectionCount(), 2);
+    const std::u16string before = Text();
+    Notes.CheckedDropCaps.clear();
+
+    Select(0, 0, 1, Doc->ParagraphLength(1));
+    TTextToTableArgs args{2, 0, u';'};
+    EXPECT_EQ(Perform(TEditAction::TextToTable, &args), 1);
+    EXPECT_EQ(Doc->SectionCount(), 1) << "the break between the rows is gone";
+    const std::vector<TRowSpan> rows = TableRowSpans(*Doc, 0);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(SpanText(rows[0]), u"a|x");
+    EXPECT_EQ(SpanText(rows[1]), u"b|c");
+    // The drop cap may have moved with the row's codes; wherever it stands in the table, it is checked.
+    ASSERT_FALSE(Notes.CheckedDropCaps.empty()) << "a drop cap now in a table is checked";
+    for (int32_t checked : Notes.CheckedDropCaps) {
+        EXPECT_GE(checked, rows[0].First);
+        EXPECT_LE(checked, rows[1].Marker);
+    }
+
+    UndoLast(*Doc);
+    EXPECT_EQ(Text(), before);
+    EXPECT_EQ(Doc->SectionCount(), 2);
+    EXPECT_EQ(Doc->Paragraph(0)->GetEndedSection(), section);
 }
 
 TEST_F(TTablesTest, SelectionKindsOfRowsTablesAndBlocks)

@@ -339,6 +339,26 @@ TEST_F(RtfPicturesTest, PropertyGroupsReadIntoRules)
     model::Services().Uninstall(&FileServices());
 }
 
+TEST_F(RtfPicturesTest, AShapeInASHAPEFieldResultStandsInline)
+{
+    const std::string shape = "{\\shp{\\*\\shpinst\\shpleft0\\shptop0\\shpright3000\\shpbottom1500\\shpwr3"
+                              "{\\sp{\\sn shapeType}{\\sv 75}}{\\sp{\\sn posrelh}{\\sv 1}}"
+                              "{\\sp{\\sn pib}{\\sv {\\pict\\pngblip " +
+                              Hex(Png(4, 4)) + "}}}}}";
+    // The lone picture after the shape is the result's fallback for readers without shapes.
+    const std::string fallback = "{\\pict\\pngblip " + Hex(Png(2, 2)) + "}";
+    model::TDoc* doc =
+        LoadRtf("{\\rtf1 a{\\field{\\*\\fldinst SHAPE  \\\\* MERGEFORMAT }{\\fldrslt " + shape + fallback + "}}b\\par}");
+    ASSERT_TRUE(doc);
+    ASSERT_EQ(doc->Shapes().size(), 1u);
+    const TShape& s = *doc->Shapes()[0];
+    EXPECT_EQ(s.Props().WrapType, 0);
+    EXPECT_FALSE(s.Props().HasProp(model::ShapeProp::PosRelH)) << "placement goes with floating";
+    for (const auto& field : doc->Fields())
+        EXPECT_NE(field->Kind, model::ObjectKind::ShapeAnchor) << "an inline shape has no anchor";
+    EXPECT_EQ(StoryText(*doc, model::TStory::Main).size(), 3u) << "a, the picture and b";
+}
+
 TEST_F(RtfPicturesTest, ShapesInNotesBecomeInlineAndTextBoxesLeaveTheirText)
 {
     const std::string shape = "{\\shp{\\*\\shpinst\\shpleft0\\shptop0\\shpright600\\shpbottom600\\shpwr2"

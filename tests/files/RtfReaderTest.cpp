@@ -182,6 +182,15 @@ TEST_F(RtfReaderTest, PageBreakInACellIsALineBreak)
     EXPECT_EQ(ParagraphText(*doc, 0), std::u16string(u"a\u0007b\u0004"));
 }
 
+TEST_F(RtfReaderTest, ASectionSavedToItsEndIsMarked)
+{
+    TDoc* doc = LoadRtf("{\\rtf1\\sectd one\\sect\\sectd\\sectfullsaved two\\par}");
+    ASSERT_TRUE(doc);
+    ASSERT_EQ(doc->SectionCount(), 2);
+    EXPECT_EQ(doc->Section(0)->FullSaved, 0);
+    EXPECT_EQ(doc->Section(1)->FullSaved, 1);
+}
+
 TEST_F(RtfReaderTest, SectionBreaksAndThePreviousSectionsKind)
 {
     TDoc* doc = LoadRtf("{\\rtf1\\facingp\\aenddoc one\\sect\\sbknone\\aendnotes two\\par}");

@@ -59,6 +59,35 @@ TEST_F(TTableRowHeightsTest, EqualRowsTakeTheTallestContentAndKeepExactHeights)
     EXPECT_EQ(tall.front()->Record.Height, -height) << "an exact height stays exact";
 }
 
+TEST_F(TTableRowHeightsTest, AMergeKeepsTheHeightOfARowLeftWithOnlyTheBlock)
+{
+    // Two rows of one column: once merged, the top row has nothing beside the block.
+    std::vector<TTableRow*> rows = AddTable(*Doc, 1, 1, 2);
+    rows.push_back(AddTable(*Doc, 1, 1, 1).front());
+    Text(u"fin");
+    Renumber();
+    layout::PaginateAll(*Doc);
+    const int32_t measured = editing::CellLayoutHeight(*Doc, 0, rows[0], 0);
+    EXPECT_GE(measured, 2 * LineHeight);
+    Doc->SetSelection(0, 0, 3, Doc->ParagraphLength(3), 0);
+    editing::MergeCells(*Doc);
+    EXPECT_EQ(rows[0]->Record.Height, measured);
+}
+
+TEST_F(TTableRowHeightsTest, AMergeBesideAFreeCellKeepsTheHeightAutomatic)
+{
+    std::vector<TTableRow*> rows = AddTable(*Doc, 1, 2, 2);
+    rows.push_back(AddTable(*Doc, 1, 2, 1).front());
+    Text(u"fin");
+    Renumber();
+    layout::PaginateAll(*Doc);
+    // The first column of both rows.
+    Doc->SetSelection(0, 0, 5, Doc->ParagraphLength(5), 0);
+    editing::MergeCells(*Doc);
+    EXPECT_EQ(rows[0]->Record.Cells[0].MergeStart, 1);
+    EXPECT_EQ(rows[0]->Record.Height, 0);
+}
+
 TEST_F(TTableRowHeightsTest, ACellBandTakesTheCellsOverlappingIt)
 {
     Table(3, 3);

@@ -126,6 +126,42 @@ TEST(TShapeTest, SizingHandlesAndResizing)
     EXPECT_EQ(shape.ComputeResizeRect(rect, 5, 3000, 1200), (host::TRect{1000, 1000, 4000, 2000}));
 }
 
+TEST(TShapeTest, TheEditedWrapPolygonIsClosedInViewPixels)
+{
+    using TPoints = std::vector<host::TPoint>;
+    TDoc doc;
+    TShape& shape = *doc.NewShape();
+    shape.LaidOutRect = {0, 0, 2000, 1000};
+    shape.Props().WrapType = 4;
+    const host::TRect view{100, 50, 300, 150};
+    const TPoints square{{300, 50}, {300, 150}, {100, 150}, {100, 50}, {300, 50}};
+    EXPECT_EQ(shape.GetEditingWrapPolygon(view, 0, {}), square) << "the default square, closed";
+
+    shape.Props().WrapPolygon = {{0, 0}, {21600, 0}, {10800, 21600}};
+    struct TCase {
+        const char* Name;
+        int32_t Vertex;
+        TPoints Expected;
+    };
+    const TCase cases[] = {
+        {"nothing dragged", 0, {{100, 50}, {300, 50}, {200, 150}, {100, 50}}},
+        {"the dragged point replaces vertex 2", 2, {{100, 50}, {7, 8}, {200, 150}, {100, 50}}},
+        {"the first vertex moved closes the outline too", 1, {{7, 8}, {300, 50}, {200, 150}, {7, 8}}},
+        {"inserted before vertex 3", -3, {{100, 50}, {300, 50}, {7, 8}, {200, 150}, {100, 50}}},
+        {"a vertex past the end is ignored", 9, {{100, 50}, {300, 50}, {200, 150}, {100, 50}}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(shape.GetEditingWrapPolygon(view, c.Vertex, {7, 8}), c.Expected);
+    }
+
+    shape.Props().WrapType = 2;
+    EXPECT_TRUE(shape.GetEditingWrapPolygon(view, 0, {}).empty()) << "square wrapping has no polygon to edit";
+    shape.Props().WrapType = 5;
+    shape.LaidOutRect = {};
+    EXPECT_TRUE(shape.GetEditingWrapPolygon(view, 0, {}).empty()) << "not laid out";
+}
+
 TEST(TShapeTest, FloatingShapesPaintHeaderShapesFirstThenByZOrder)
 {
     TDoc doc;
