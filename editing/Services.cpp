@@ -333,7 +333,8 @@ TEditingRegistry::TEditingRegistry()
       m_fastNavigation(Nulls().FastNavigation), m_language(Nulls().Language), m_view(Nulls().View),
       m_paste(Nulls().Paste), m_writer(Nulls().Writer), m_lists(Nulls().Lists), m_notes(Nulls().Notes),
       m_shapes(Nulls().Shapes), m_fieldEvaluation(Nulls().FieldEvaluation), m_sections(Nulls().Sections),
-      m_layoutDialog(Nulls().LayoutDialog), m_clipboardManager(NullClipboardManager()), m_tools(NullStructureTools())
+      m_layoutDialog(Nulls().LayoutDialog), m_clipboardManager(NullClipboardManager()), m_tools(NullStructureTools()),
+      m_pageNumberDialog(NullPageNumberDialog())
 {
 }
 
@@ -361,6 +362,7 @@ void TEditingRegistry::Reset()
     m_layoutDialog.Reset();
     m_clipboardManager.Reset();
     m_tools.Reset();
+    m_pageNumberDialog.Reset();
 }
 
 TEditingRegistry& Services()

@@ -30,6 +30,7 @@ class TSectionEditing;
 class TLayoutChoiceDialog;
 class TClipboardManager;
 class TStructureTools;
+class TPageNumberDialog;
 
 /// Everything editing calls in the layers above it (and in its own later
 /// steps), one slot per interface (editing/EditingServices.h). The program
@@ -61,6 +62,7 @@ public:
     TLayoutChoiceDialog& LayoutDialog() const { return m_layoutDialog.Get(); }
     TClipboardManager& ClipboardManager() const { return m_clipboardManager.Get(); }
     TStructureTools& Tools() const { return m_tools.Get(); }
+    TPageNumberDialog& PageNumberDialog() const { return m_pageNumberDialog.Get(); }
 
     void Install(TEditingOptions* s) { m_options.Install(s); }
     void Install(TUserMessages* s) { m_messages.Install(s); }
@@ -82,6 +84,7 @@ public:
     void Install(TLayoutChoiceDialog* s) { m_layoutDialog.Install(s); }
     void Install(TClipboardManager* s) { m_clipboardManager.Install(s); }
     void Install(TStructureTools* s) { m_tools.Install(s); }
+    void Install(TPageNumberDialog* s) { m_pageNumberDialog.Install(s); }
     void Uninstall(const TEditingOptions* s) { m_options.Uninstall(s); }
     void Uninstall(const TUserMessages* s) { m_messages.Uninstall(s); }
     void Uninstall(const TLinkOpener* s) { m_links.Uninstall(s); }
@@ -102,6 +105,7 @@ public:
     void Uninstall(const TLayoutChoiceDialog* s) { m_layoutDialog.Uninstall(s); }
     void Uninstall(const TClipboardManager* s) { m_clipboardManager.Uninstall(s); }
     void Uninstall(const TStructureTools* s) { m_tools.Uninstall(s); }
+    void Uninstall(const TPageNumberDialog* s) { m_pageNumberDialog.Uninstall(s); }
 
     void Reset() override;
 
@@ -126,11 +130,14 @@ private:
     host::TServiceSlot<TLayoutChoiceDialog> m_layoutDialog;
     host::TServiceSlot<TClipboardManager> m_clipboardManager;
     host::TServiceSlot<TStructureTools> m_tools;
+    host::TServiceSlot<TPageNumberDialog> m_pageNumberDialog;
 };
 
 /// The null objects of the structured commands' interfaces (StructureServices.cpp).
 TClipboardManager& NullClipboardManager();
 TStructureTools& NullStructureTools();
+/// The null page-number dialog (HeaderFooterMode.cpp).
+TPageNumberDialog& NullPageNumberDialog();
 
 /// The editing registry of the program.
 TEditingRegistry& Services();
