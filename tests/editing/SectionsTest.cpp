@@ -4,6 +4,7 @@
 #include "editing/EditingState.h"
 #include "editing/FieldRegistry.h"
 #include "editing/Sections.h"
+#include "editing/ShapePictures.h"
 #include "editing/Undo.h"
 #include "model/ContentStream.h"
 #include "model/DocumentList.h"
@@ -11,6 +12,7 @@
 #include "model/TField.h"
 #include "model/TPar.h"
 #include "model/TSection.h"
+#include "model/TShape.h"
 #include "model/TStyle.h"
 
 #include <cstring>
@@ -148,6 +150,16 @@ TEST_F(TSectionsTest, EnteringCreatesTheSixContainersInOneUndoStep)
     EXPECT_EQ(Doc->StoryParagraphCount(TStory::HeadersFooters), 0);
     for (int slot = 0; slot < HeaderFooterSlot::Count; ++slot)
         EXPECT_EQ(Slot(slot), nullptr) << slot;
+
+    // Redone, each container holds its own paragraph again.
+    RedoNext(*Doc);
+    ASSERT_EQ(Doc->StoryParagraphCount(TStory::HeadersFooters), 6);
+    for (int slot = 0; slot < HeaderFooterSlot::Count; ++slot) {
+        ASSERT_NE(Slot(slot), nullptr);
+        const TDocRange range = GetFieldRange(*Doc, *Slot(slot));
+        EXPECT_EQ(range.Start.Paragraph, range.End.Paragraph) << slot;
+        EXPECT_EQ(range.Start.Offset, 0) << slot;
+    }
 }
 
 TEST_F(TSectionsTest, EveryPathEndsTheChangesItMarks)
@@ -429,6 +441,42 @@ TEST_F(TSectionsTest, DocumentPropertiesChangeAndComeBack)
     EXPECT_EQ(OperationAt(*Doc, Doc->UndoIndex)->Kind, TOperationKind::DocumentProperties);
     UndoLast(*Doc);
     EXPECT_EQ(Doc->Properties.Title, u"avant");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TSectionsTest, HeaderShapesAreNumberedInTheirOwnStory)
+{
+    SetText({u"texte"});
+    TField* header = AddContainer(First(), HeaderFooterSlot::RightHeader, u"en-tête");
+    const int32_t headerParagraph = GetFieldRange(*Doc, *header).Start.Paragraph;
+    TShape& inHeader = *Doc->NewShape();
+    inHeader.Props().WrapType = 2;
+    inHeader.Props().ZOrder = 5;
+    inHeader.SetAnchor(Doc->Paragraph(headerParagraph), 0, nullptr);
+    TShape& inText = *Doc->NewShape();
+    inText.Props().WrapType = 2;
+    inText.Props().ZOrder = 2;
+    inText.SetAnchor(Doc->Paragraph(0), 0, nullptr);
+
+    EXPECT_EQ(StoryOfShape(*Doc, inHeader), TStory::HeadersFooters);
+    EXPECT_EQ(StoryOfShape(*Doc, inText), TStory::Main);
+    EXPECT_EQ(NextZOrder(*Doc, TStory::Main), 3);
+    EXPECT_EQ(NextZOrder(*Doc, TStory::HeadersFooters), 6);
+
+    // A new shape goes on top of the story being edited.
+    TShape& added = *Doc->NewShape();
+    added.Props().WrapType = 2;
+    PlaceShapeOnTop(*Doc, added);
+    EXPECT_EQ(added.Props().ZOrder, 3);
+    SwitchHeaderFooterMode(*Doc, header, 0);
+    ASSERT_TRUE(editing::Services().Sections().IsEditingHeaderFooter(*Doc));
+    TShape& addedInHeader = *Doc->NewShape();
+    addedInHeader.Props().WrapType = 2;
+    PlaceShapeOnTop(*Doc, addedInHeader);
+    EXPECT_EQ(addedInHeader.Props().ZOrder, 6);
 }
 
 } // namespace
