@@ -11,6 +11,7 @@
 #include "editing/Paragraphs.h"
 #include "editing/BuiltinStyles.h"
 #include "editing/Notes.h"
+#include "editing/Sections.h"
 #include "editing/Tables.h"
 #include "editing/TocIndex.h"
 
@@ -197,13 +198,7 @@ static int32_t DeleteListedFieldsWorker(TDoc& doc, const TEditArgs& args)
 
 static int32_t SetSectionBreakKindWorker(TDoc& doc, const TEditArgs& args)
 {
-    const int32_t paragraph = Arg<int32_t>(args.Target);
-    if (paragraph < 0 || paragraph >= doc.ParagraphCount() || !doc.Paragraph(paragraph)->GetEndedSection())
-        return 0;
-    RecordSubOperation(std::make_unique<TChangeSectBreakOperation>(doc, paragraph, TBreakKind(args.RangeByte())));
-    TPostActions& post = doc.CurrentPostActions();
-    post.Caret = doc.Caret;
-    post.Selection->Assign(doc.Selection());
+    SetSectionBreakKind(doc, Arg<int32_t>(args.Target), TBreakKind(args.RangeByte()));
     return 0;
 }
 
@@ -264,6 +259,7 @@ void RegisterCoreWorkers()
     RegisterBuiltinStyleWorkers();
     RegisterListWorkers();
     RegisterTocIndexWorkers();
+    RegisterSectionWorkers();
 }
 
 } // namespace editing

@@ -162,7 +162,8 @@ public:
     {
         doc.UpdateSectionRanges();
         const int32_t paragraph = section.LastParagraph;
-        if (paragraph >= 0 && paragraph < doc.ParagraphCount() && doc.Paragraph(paragraph)->GetEndedSection() == &section)
+        if (paragraph >= 0 && paragraph < doc.ParagraphCount() && doc.Paragraph(paragraph)->GetEndedSection() == &section &&
+            section.Format.BreakKind != kind)
             RecordSubOperation(std::make_unique<TChangeSectBreakOperation>(doc, paragraph, kind));
     }
 

@@ -95,6 +95,13 @@ struct TEditingState final : model::TDoc::TExtension {
     int32_t TabMergeStart = -1;
     TSavedDropCap SavedDropCap;
     TFieldEvaluationState FieldEvaluation;
+
+    /// The header or footer being edited (nullptr when none), the page it is
+    /// edited on and the caret of the text when the mode was entered.
+    model::TField* EditedContainer = nullptr;
+    int32_t EditedPage = -1;
+    model::TDocPosition SavedCaret;
+    int32_t SavedCaretX = 0x7FFFFFFF;
 };
 
 /// The document's editing state, made on first use.

@@ -186,7 +186,10 @@ static bool HasListAndBreak(const TPar& par)
     return ListOf(par.Format()) != TListHandle::None && par.HasBreakChar(false);
 }
 
-TInsDelOperation::TInsDelOperation(TDoc& doc) : TSubOperation(doc) {}
+TInsDelOperation::TInsDelOperation(TDoc& doc)
+    : TSubOperation(doc), BeforeLeadingCodes(doc.GetStateFlag(TStateFlag::InsertingAtStoryStart))
+{
+}
 
 TInsDelOperation::~TInsDelOperation()
 {
@@ -464,7 +467,11 @@ void TInsDelOperation::InsertAcross()
         first.NormaliseContent();
         first.ResetLayout(false, 0);
         first.ClearFlag(ParFlag::Normalised);
-        const size_t at = InsertionOffset(first, Start.Offset);
+        size_t at = 0;
+        if (BeforeLeadingCodes && Start.Offset == 0 && n > 0)
+            KeptObjects.clear();
+        else
+            at = InsertionOffset(first, Start.Offset);
         for (int32_t i = 1; i <= n; ++i)
             m_doc.InsertParagraph(p + i, Story, m_doc.CreateParagraph());
         TPar& last = *m_doc.Paragraph(p + n);

@@ -70,6 +70,10 @@ public:
     model::TDocPosition End;
     /// Paragraph ends (character 29) in the run: paragraphs added or removed.
     int32_t ParagraphCount = 0;
+    /// Made while a run goes to the start of a story: whole paragraphs go in
+    /// front of the first one's codes, so the object that opens the story (a
+    /// header's container) stays in front of its own text.
+    bool BeforeLeadingCodes = false;
     host::TMemory Run;
 
 private:

@@ -349,7 +349,8 @@ TEditingRegistry::TEditingRegistry()
       m_paste(Nulls().Paste), m_writer(Nulls().Writer), m_lists(Nulls().Lists), m_notes(Nulls().Notes),
       m_shapes(Nulls().Shapes), m_fieldEvaluation(Nulls().FieldEvaluation), m_sections(Nulls().Sections),
       m_layoutDialog(Nulls().LayoutDialog), m_clipboardManager(NullClipboardManager()), m_tools(NullStructureTools()),
-      m_templates(Nulls().Templates)
+      m_templates(Nulls().Templates),
+      m_pageNumberDialog(NullPageNumberDialog())
 {
 }
 
@@ -378,6 +379,7 @@ void TEditingRegistry::Reset()
     m_clipboardManager.Reset();
     m_tools.Reset();
     m_templates.Reset();
+    m_pageNumberDialog.Reset();
 }
 
 TEditingRegistry& Services()

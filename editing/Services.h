@@ -31,6 +31,7 @@ class TLayoutChoiceDialog;
 class TClipboardManager;
 class TStructureTools;
 class TDocumentTemplates;
+class TPageNumberDialog;
 
 /// Everything editing calls in the layers above it (and in its own later
 /// steps), one slot per interface (editing/EditingServices.h). The program
@@ -63,6 +64,7 @@ public:
     TClipboardManager& ClipboardManager() const { return m_clipboardManager.Get(); }
     TStructureTools& Tools() const { return m_tools.Get(); }
     TDocumentTemplates& Templates() const { return m_templates.Get(); }
+    TPageNumberDialog& PageNumberDialog() const { return m_pageNumberDialog.Get(); }
 
     void Install(TEditingOptions* s) { m_options.Install(s); }
     void Install(TUserMessages* s) { m_messages.Install(s); }
@@ -85,6 +87,7 @@ public:
     void Install(TClipboardManager* s) { m_clipboardManager.Install(s); }
     void Install(TStructureTools* s) { m_tools.Install(s); }
     void Install(TDocumentTemplates* s) { m_templates.Install(s); }
+    void Install(TPageNumberDialog* s) { m_pageNumberDialog.Install(s); }
     void Uninstall(const TEditingOptions* s) { m_options.Uninstall(s); }
     void Uninstall(const TUserMessages* s) { m_messages.Uninstall(s); }
     void Uninstall(const TLinkOpener* s) { m_links.Uninstall(s); }
@@ -106,6 +109,7 @@ public:
     void Uninstall(const TClipboardManager* s) { m_clipboardManager.Uninstall(s); }
     void Uninstall(const TStructureTools* s) { m_tools.Uninstall(s); }
     void Uninstall(const TDocumentTemplates* s) { m_templates.Uninstall(s); }
+    void Uninstall(const TPageNumberDialog* s) { m_pageNumberDialog.Uninstall(s); }
 
     void Reset() override;
 
@@ -131,11 +135,14 @@ private:
     host::TServiceSlot<TClipboardManager> m_clipboardManager;
     host::TServiceSlot<TStructureTools> m_tools;
     host::TServiceSlot<TDocumentTemplates> m_templates;
+    host::TServiceSlot<TPageNumberDialog> m_pageNumberDialog;
 };
 
 /// The null objects of the structured commands' interfaces (StructureServices.cpp).
 TClipboardManager& NullClipboardManager();
 TStructureTools& NullStructureTools();
+/// The null page-number dialog (HeaderFooterMode.cpp).
+TPageNumberDialog& NullPageNumberDialog();
 
 /// The editing registry of the program.
 TEditingRegistry& Services();

@@ -241,7 +241,7 @@ void ChangeShapesZOrder(model::TDoc& doc, const std::vector<TShape*>& shapes, TZ
             next = std::max(0, z - 1);
             break;
         case TZOrderChange::ToFront:
-            next = std::max(0, NextZOrder(doc) - 1);
+            next = std::max(0, NextZOrder(doc, StoryOfShape(doc, *shape)) - 1);
             break;
         case TZOrderChange::ToBack:
             next = 0;

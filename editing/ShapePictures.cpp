@@ -2,6 +2,7 @@
 
 #include "editing/EditActions.h"
 #include "editing/EditingServices.h"
+#include "editing/FieldRegistry.h"
 #include "editing/ShapeFormatting.h"
 #include "editing/SubOperations.h"
 #include "editing/Undo.h"
@@ -19,6 +20,8 @@
 #include "model/Keywords.h"
 #include "model/TDoc.h"
 #include "model/TDocGraphic.h"
+#include "model/TField.h"
+#include "model/TPar.h"
 #include "model/TShape.h"
 
 #include <algorithm>
@@ -226,19 +229,44 @@ model::TShape* CreateShapeFromPictureFile(model::TDoc& doc, const std::u16string
     return shape;
 }
 
-int32_t NextZOrder(const model::TDoc& doc)
+model::TStory StoryOfShape(model::TDoc& doc, const model::TShape& shape)
 {
+    const model::TPar* anchor = shape.AnchorParagraph();
+    if (anchor && anchor->Owner() == &doc) {
+        const int32_t index = anchor->GetIndex();
+        if (index >= 0 && index < doc.ParagraphCount() && doc.Paragraph(index) == anchor)
+            return doc.StoryOfParagraph(index);
+    }
+    // Until layout anchors it, a floating shape is found through the object that marks it.
+    for (const auto& field : doc.Fields())
+        if (field->Kind == model::ObjectKind::ShapeAnchor && field->Shape == &shape) {
+            const model::TDocPosition start = GetFieldStart(doc, *field);
+            if (start.Paragraph >= 0 && start.Paragraph < doc.ParagraphCount())
+                return doc.StoryOfParagraph(start.Paragraph);
+        }
+    return Services().Sections().IsEditingHeaderFooter(doc) ? model::TStory::HeadersFooters : model::TStory::Main;
+}
+
+int32_t NextZOrder(model::TDoc& doc, model::TStory story)
+{
+    const bool headers = story == model::TStory::HeadersFooters;
     int32_t next = 0;
     for (const auto& shape : doc.Shapes())
-        if (shape->Props().WrapType != 0 && !(shape->Flags & 4))
+        if (shape->Props().WrapType != 0 && !(shape->Flags & 4) &&
+            (StoryOfShape(doc, *shape) == model::TStory::HeadersFooters) == headers)
             next = std::max(next, shape->Props().ZOrder + 1);
     return next;
+}
+
+int32_t NextZOrder(model::TDoc& doc)
+{
+    return NextZOrder(doc, model::TStory::Main);
 }
 
 void PlaceShapeOnTop(model::TDoc& doc, model::TShape& shape)
 {
     if (shape.Props().WrapType != 0)
-        shape.Props().ZOrder = NextZOrder(doc);
+        shape.Props().ZOrder = NextZOrder(doc, StoryOfShape(doc, shape));
 }
 
 namespace {

@@ -3,6 +3,8 @@
 // Shapes made from picture files, copies of shapes, the z-order of new floating shapes and the
 // reduction of a picture's colours.
 
+#include "model/DocTypes.h"
+
 #include <cstdint>
 #include <string>
 
@@ -41,9 +43,15 @@ TPictureFileKind PictureKindOfFile(const std::u16string& path);
 model::TShape* CreateShapeFromPictureFile(model::TDoc& doc, const std::u16string& path, TPictureFileKind kind,
                                           uint32_t options);
 
-/// The next free z value for a new floating shape.
-int32_t NextZOrder(const model::TDoc& doc);
-/// Gives a floating shape the next free z value.
+/// The story a shape belongs to: that of its anchor paragraph; one not anchored yet belongs to
+/// the header and footer story while a header or footer is being edited, else to the main text.
+model::TStory StoryOfShape(model::TDoc& doc, const model::TShape& shape);
+/// The next free z value for a new floating shape of a story. The shapes of headers and footers
+/// are numbered apart from those of the other stories, which all lie above them.
+int32_t NextZOrder(model::TDoc& doc, model::TStory story);
+/// The next free z value for a new floating shape outside headers and footers.
+int32_t NextZOrder(model::TDoc& doc);
+/// Gives a floating shape the next free z value of its story.
 void PlaceShapeOnTop(model::TDoc& doc, model::TShape& shape);
 
 /// Reduces a shape's picture to 2^(level + 1) colours when it has more: the shape gets a new PNG

@@ -3,6 +3,7 @@
 #include "editing/Notes.h"
 #include "editing/Lists.h"
 #include "editing/Paste.h"
+#include "editing/Sections.h"
 #include "editing/Services.h"
 #include "editing/StructureServices.h"
 #include "editing/ShapePictures.h"
@@ -52,6 +53,7 @@ void InstallServices()
     editing::Services().Install(&editing::SystemClipboardManager());
     editing::Services().Install(&editing::NoteEditingService());
     editing::Services().Install(&editing::DocumentListEditing());
+    editing::Services().Install(&editing::SectionEditing());
     // FIXME: the editing registry: the options holder's editing options, the platform's messages and link
     // opener, the main window, sounds, the clipboard's locale, the document windows, fast navigation, the
     // language tools, the document writer, the structured commands' tools (envelopes, the manual

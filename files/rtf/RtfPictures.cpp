@@ -530,7 +530,7 @@ bool TPictureReader::ReadShape()
         m_ctx.Paragraph->AppendCode(model::CodeType::InlineShape, int32_t(uint32_t(shape->Handle())));
         return true;
     }
-    // FIXME: shapes of headers and footers are marked as such once shapes carry their story.
+    // A shape read in a header or footer belongs to that story through the paragraph that anchors it.
     if (props.WrapType <= 0)
         props.WrapType = 2;
     model::TField* anchor = model::NewFieldOfKind(m_ctx.Doc, model::ObjectKind::ShapeAnchor);

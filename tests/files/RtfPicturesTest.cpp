@@ -2,6 +2,7 @@
 
 #include "FilesTestSupport.h"
 #include "files/Loader.h"
+#include "editing/ShapePictures.h"
 #include "files/Save.h"
 #include "host/base/TMemory.h"
 #include "host/base/Utf.h"
@@ -143,6 +144,23 @@ TEST_F(RtfPicturesTest, FloatingPictureFramesAreAnchoredAndOtherShapesDropped)
     for (const auto& field : doc->Fields())
         anchors += field->Kind == model::ObjectKind::ShapeAnchor && field->Shape == &s;
     EXPECT_EQ(anchors, 1);
+}
+
+TEST_F(RtfPicturesTest, ShapesOfHeadersBelongToTheirStory)
+{
+    const std::string png = Hex(Png(4, 4));
+    const std::string shape = "{\\shp{\\*\\shpinst\\shpleft0\\shptop0\\shpright600\\shpbottom600\\shpwr2\\shpz1"
+                              "{\\sp{\\sn shapeType}{\\sv 75}}"
+                              "{\\sp{\\sn pib}{\\sv {\\pict\\pngblip\\picwgoal60\\pichgoal60 " + png + "}}}}}";
+    model::TDoc* doc = LoadRtf("{\\rtf1{\\header\\pard\\plain h" + shape + "\\par}a" + shape + "b\\par}");
+    ASSERT_TRUE(doc);
+    ASSERT_EQ(doc->Shapes().size(), 2u);
+    int inHeaders = 0;
+    for (const auto& s : doc->Shapes())
+        inHeaders += editing::StoryOfShape(*doc, *s) == model::TStory::HeadersFooters;
+    EXPECT_EQ(inHeaders, 1);
+    EXPECT_EQ(editing::NextZOrder(*doc, model::TStory::HeadersFooters), 2);
+    EXPECT_EQ(editing::NextZOrder(*doc, model::TStory::Main), 2);
 }
 
 TEST_F(RtfPicturesTest, WrapPolygonsWriteTheirClosingPointAndReadBackAsWritten)

@@ -1,0 +1,474 @@
+// Section formats, note settings, the note separator, break kinds, merging a
+// section into its neighbour, the "same as previous" link of a header or
+// footer and the document properties: the edit actions that change them and
+// the section editing the rest of the program reaches through the registry.
+
+#include "editing/Sections.h"
+
+#include "editing/EditActions.h"
+#include "editing/EditingServices.h"
+#include "editing/EditingState.h"
+#include "editing/FieldRegistry.h"
+#include "editing/Formatting.h"
+#include "editing/InsDel.h"
+#include "editing/Insertion.h"
+#include "editing/Paste.h"
+#include "editing/Services.h"
+#include "editing/SubOperations.h"
+#include "editing/Tables.h"
+#include "editing/Undo.h"
+#include "host/base/TMemory.h"
+#include "layout/Box.h"
+#include "layout/DocLayout.h"
+#include "model/ContentStream.h"
+#include "model/DocServices.h"
+#include "model/ModelHelpers.h"
+#include "model/Services.h"
+#include "model/TDoc.h"
+#include "model/TField.h"
+#include "model/TPar.h"
+#include "model/TSection.h"
+
+#include <algorithm>
+#include <string>
+
+namespace editing {
+
+using model::TDoc;
+using model::TDocPosition;
+using model::TDocRange;
+using model::TField;
+using model::TSection;
+using model::TStateFlag;
+using model::TStory;
+
+namespace {
+
+constexpr int32_t SectionUnset = int32_t(0x80000000);
+
+/// Which note stories show a separator line.
+class TNoteSeparatorOperation final : public TSubOperation {
+public:
+    TNoteSeparatorOperation(TDoc& doc, uint8_t separators) : TSubOperation(doc), m_separators(separators) {}
+    void Undo() override
+    {
+        std::swap(m_doc.Settings.NoteSeparators, m_separators);
+        InvalidateFromParagraph(m_doc, 0);
+    }
+
+private:
+    uint8_t m_separators;
+};
+
+} // namespace
+
+/// The post-actions of a change that keeps caret and selection.
+static void KeepCaretAndSelection(TDoc& doc)
+{
+    model::TPostActions& post = doc.CurrentPostActions();
+    post.Caret = doc.Caret;
+    post.Selection->Assign(doc.Selection());
+}
+
+void ChangeSectionHeaders(TDoc& doc, TSection& section, const std::array<TField*, 6>& containers)
+{
+    RecordSubOperation(std::make_unique<TChangeSectHeadersOperation>(doc, section, containers));
+}
+
+/// Column records of equal width over the text width of the section's page.
+static void MakeEqualColumns(TDoc& doc, const TSection& section, model::TSectionFormat& format)
+{
+    const TSection* page = doc.PageSectionOfParagraph(section.FirstParagraph);
+    const model::TPageParams& params = (page ? page : &section)->PageParams;
+    model::TSectionFormat equal = format;
+    equal.EqualColumns = 1;
+    const int count = std::clamp(format.ColumnCount, 1, model::MaxColumns);
+    for (int c = 0; c < count; ++c) {
+        model::TColumnGeometry geometry;
+        model::GetColumnGeometry(equal, params, c, geometry);
+        format.Columns[size_t(c)].Width = geometry.Width;
+        format.Columns[size_t(c)].SpaceAfter = c < count - 1 ? geometry.Gap : 0;
+    }
+}
+
+/// The new format of one section for a format record whose unset parts keep
+/// the section's own.
+static model::TSectionFormat MergedSectionFormat(TDoc& doc, const TSection& section,
+                                                 const model::TSectionFormat& given)
+{
+    const model::TSectionFormat& own = section.Format;
+    const bool countUnset = given.ColumnCount == SectionUnset;
+    model::TSectionFormat format = countUnset ? own : given;
+    if (given.EqualColumns == SectionUnset)
+        format.EqualColumns = own.EqualColumns;
+    else if (given.EqualColumns == -1) {
+        if (own.ColumnCount < 2 || !own.EqualColumns) {
+            MakeEqualColumns(doc, section, format);
+            format.EqualColumns = 0;
+        } else
+            format.EqualColumns = 1;
+    } else {
+        // Switching equal widths off starts from the equal columns shown.
+        if (countUnset && given.EqualColumns == 0 && own.EqualColumns)
+            MakeEqualColumns(doc, section, format);
+        format.EqualColumns = given.EqualColumns;
+    }
+    format.LineBetween = given.LineBetween == SectionUnset ? own.LineBetween : given.LineBetween;
+    if (int32_t(given.BreakKind) == -1 || int32_t(given.BreakKind) == SectionUnset)
+        format.BreakKind = own.BreakKind;
+    else
+        format.BreakKind = given.BreakKind;
+    format.ColumnCount = std::clamp(format.ColumnCount, 1, model::MaxColumns);
+    return format;
+}
+
+void FormatSections(TDoc& doc, const TDocRange& range, const model::TSectionFormat& format)
+{
+    doc.UpdateSectionRanges();
+    std::vector<TSection*> sections = doc.GetSectionsOfRange(range);
+    if (sections.empty())
+        return;
+    std::vector<model::TSectionFormat> formats;
+    formats.reserve(sections.size());
+    for (const TSection* section : sections)
+        formats.push_back(MergedSectionFormat(doc, *section, format));
+    RecordSubOperation(std::make_unique<TFormatSectOperation>(doc, std::move(sections), false, std::move(formats),
+                                                              std::vector<std::pair<uint8_t, int32_t>>{}));
+    KeepCaretAndSelection(doc);
+}
+
+static bool SameNotes(const model::TNoteSettings& a, const model::TNoteSettings& b)
+{
+    return a.Position == b.Position && a.Restart == b.Restart && a.NumberFormat == b.NumberFormat &&
+           a.Start == b.Start;
+}
+
+void FormatNotes(TDoc& doc, const TDocRange& range, const TSection& notes)
+{
+    doc.UpdateSectionRanges();
+    std::vector<TSection*> sections = doc.GetSectionsOfRange(range);
+    bool changes = false;
+    std::vector<std::pair<model::TNoteSettings, model::TNoteSettings>> settings;
+    for (const TSection* section : sections) {
+        settings.emplace_back(notes.Footnotes, notes.Endnotes);
+        changes = changes || !SameNotes(section->Footnotes, notes.Footnotes) ||
+                  !SameNotes(section->Endnotes, notes.Endnotes);
+    }
+    if (!changes)
+        return;
+    RecordSubOperation(std::make_unique<TFormatNotesOperation>(doc, std::move(sections), std::move(settings)));
+    KeepCaretAndSelection(doc);
+}
+
+void SetNoteSeparator(TDoc& doc, uint8_t separators)
+{
+    if (doc.Settings.NoteSeparators == separators)
+        return;
+    RecordSubOperation(std::make_unique<TNoteSeparatorOperation>(doc, separators));
+    KeepCaretAndSelection(doc);
+}
+
+void SetSectionBreakKind(TDoc& doc, int32_t paragraph, model::TBreakKind kind)
+{
+    if (paragraph < 0 || paragraph >= doc.ParagraphCount())
+        return;
+    const TSection* section = doc.Paragraph(paragraph)->GetEndedSection();
+    if (!section || section->Format.BreakKind == kind)
+        return;
+    RecordSubOperation(std::make_unique<TChangeSectBreakOperation>(doc, paragraph, kind));
+    model::TPostActions& post = doc.CurrentPostActions();
+    post.Caret = doc.Caret;
+    post.Selection->Reset();
+}
+
+void AssignSectionFormat(TDoc& doc, TSection& first, TSection& second)
+{
+    if (&first == &second)
+        return;
+    doc.UpdateSectionRanges();
+    const int32_t last = first.LastParagraph;
+    if (last < 0 || last >= doc.ParagraphCount() || doc.Paragraph(last)->GetEndedSection() != &first)
+        return;
+    RecordSubOperation(std::make_unique<TAssignSectOperation>(doc, first, second));
+    model::TStateFlagScope flag(doc, TStateFlag::NoCaretScrolling);
+    TDocPosition end;
+    doc.LastCharOfParagraph(end, last);
+    doc.UpdateTypingFormat(end, true);
+    InsertPlainText(doc, u"\r", end, 0);
+    TDocPosition start;
+    TDocPosition after;
+    model::MakePosition(last + 1, 0, start);
+    model::MakePosition(last + 1, 1, after);
+    DeleteRange(doc, nullptr, start, DeleteFlag::NoNoteCleanup, after);
+    model::TPostActions& post = doc.CurrentPostActions();
+    model::MakePosition(last, doc.ParagraphLength(last) - 1, post.Caret);
+    post.Selection->Reset();
+}
+
+void ChangeDocumentProperties(TDoc& doc, const model::TDocProperties& properties)
+{
+    RecordSubOperation(std::make_unique<TChangeDocPropsOperation>(doc, properties));
+    KeepCaretAndSelection(doc);
+}
+
+// ---- "same as previous"
+
+/// The section whose pages the edited header or footer is shown on.
+static TSection* EditedPageSection(TDoc& doc)
+{
+    TEditingState& state = State(doc);
+    if (!state.EditedContainer)
+        return nullptr;
+    if (const layout::TDocLayout* laidOut = layout::FindDocLayout(doc))
+        if (state.EditedPage >= 0 && state.EditedPage < laidOut->PageCount())
+            if (TSection* section = laidOut->Page(state.EditedPage)->Section)
+                return section;
+    doc.UpdateSectionRanges();
+    const int32_t last = doc.LastParagraphOfStory(TStory::Main);
+    return doc.PageSectionOfParagraph(std::clamp(state.SavedCaret.Paragraph, 0, std::max(0, last)));
+}
+
+/// The slot of the edited container: in the edited page's section, else in the
+/// nearest earlier page-governing section that has it. `owner` is the section
+/// that holds it; -1 when none does.
+static int EditedSlot(TDoc& doc, TSection*& owner)
+{
+    TField* edited = State(doc).EditedContainer;
+    owner = EditedPageSection(doc);
+    for (int32_t steps = 0; owner && steps <= doc.SectionCount(); ++steps) {
+        for (int slot = 0; slot < model::HeaderFooterSlot::Count; ++slot)
+            if (owner->HeadersFooters[size_t(slot)] == edited)
+                return slot;
+        if (owner->FirstParagraph <= 0)
+            break;
+        owner = doc.PageSectionOfParagraph(owner->FirstParagraph - 1);
+    }
+    owner = nullptr;
+    return -1;
+}
+
+bool IsSameAsPrevious(TDoc& doc)
+{
+    TSection* owner = nullptr;
+    const int slot = EditedSlot(doc, owner);
+    return slot >= 0 && owner != EditedPageSection(doc);
+}
+
+/// The offset of the run's last paragraph mark (the run's size when none).
+static size_t LastParagraphMark(const host::TMemory& run)
+{
+    const uint8_t* d = run.Data();
+    size_t mark = run.Size();
+    for (size_t at = 0; at + model::CharBytes <= run.Size();) {
+        if (model::IsCodeAt(d + at)) {
+            at += model::CodeBytes;
+            continue;
+        }
+        const uint16_t c = model::ReadWord(d + at);
+        if (c == model::RunFormatMark) {
+            at += model::CharBytes + sizeof(model::TParFormat);
+            continue;
+        }
+        if (c == model::RunParagraphMark)
+            mark = at;
+        at += model::CharBytes;
+    }
+    return mark;
+}
+
+/// A copy of the edited header or footer in a new container at the start of
+/// the header and footer story; nullptr when it could not be made.
+static TField* CopyEditedContainer(TDoc& doc, TField& edited)
+{
+    const TDocRange range = GetFieldRange(doc, edited);
+    model::TCompoundFragment fragment;
+    fragment.SetSingleRange(range.Start.Paragraph, range.Start.Offset, range.End.Paragraph, range.End.Offset);
+    std::string rich;
+    if (!Services().Writer().WriteRichText(doc, fragment, 0x400, 0, rich))
+        return nullptr;
+    TDoc scratch(model::TDocKind::WithoutWindow);
+    scratch.BookmarkNames() = doc.BookmarkNames();
+    scratch.SetStateFlag(TStateFlag::ContentForHeaderFooter, true);
+    scratch.SetStateFlag(TStateFlag::LoadingForInsertion, true);
+    model::TDocOpeningOptions options;
+    model::InitMemoryOpeningOptions(options, rich.data(), rich.size());
+    if (!model::Services().Files().LoadDocument(scratch, options))
+        return nullptr;
+    const int32_t count = scratch.StoryParagraphCount(TStory::Main);
+    host::TMemory run;
+    TRunObjects objects;
+    InsertDocumentContent(doc, scratch, count, run, objects);
+    if (run.Size() == 0)
+        return nullptr;
+    TField* container = model::NewFieldOfKind(doc, model::ObjectKind::Container);
+    const int32_t handle = int32_t(uint32_t(container->Handle()));
+    model::InsertRunCode(run, LastParagraphMark(run), model::CodeType::ObjectClose, handle);
+    model::InsertRunCode(run, 0, model::CodeType::ObjectOpen, handle);
+    TDocPosition at;
+    model::MakePosition(doc.FirstParagraphOfStory(TStory::HeadersFooters), 0, at);
+    model::TStateFlagScope flag(doc, TStateFlag::InsertingAtStoryStart);
+    if (doc.StoryParagraphCount(TStory::HeadersFooters) > 0)
+        doc.UpdateTypingFormat(at, true);
+    InsertRun(doc, run, at, 0, TStory::HeadersFooters, count, &objects);
+    return container;
+}
+
+void ToggleSameAsPrevious(TDoc& doc)
+{
+    TEditingState& state = State(doc);
+    TField* edited = state.EditedContainer;
+    if (!edited)
+        return;
+    TSection* owner = nullptr;
+    const int slot = EditedSlot(doc, owner);
+    TSection* current = EditedPageSection(doc);
+    if (slot < 0 || !current)
+        return;
+    if (owner != current) {
+        TField* copy = CopyEditedContainer(doc, *edited);
+        if (!copy)
+            return;
+        std::array<TField*, 6> containers = current->HeadersFooters;
+        containers[size_t(slot)] = copy;
+        ChangeSectionHeaders(doc, *current, containers);
+        state.EditedContainer = copy;
+    } else {
+        std::array<TField*, 6> containers = current->HeadersFooters;
+        containers[size_t(slot)] = nullptr;
+        ChangeSectionHeaders(doc, *current, containers);
+        const TDocRange range = GetFieldRange(doc, *edited);
+        // The next section in charge shows its container while the old one goes.
+        TField* previous = nullptr;
+        if (current->FirstParagraph > 0)
+            for (TSection* s = doc.PageSectionOfParagraph(current->FirstParagraph - 1); s && !previous;) {
+                previous = s->HeadersFooters[size_t(slot)];
+                if (previous || s->FirstParagraph <= 0)
+                    break;
+                s = doc.PageSectionOfParagraph(s->FirstParagraph - 1);
+            }
+        state.EditedContainer = previous;
+        DeleteRange(doc, nullptr, range.Start, 0, range.End);
+        if (!previous) {
+            state.EditedPage = -1;
+            return;
+        }
+    }
+    model::TPostActions& post = doc.CurrentPostActions();
+    post.Caret = GetFieldRange(doc, *state.EditedContainer).Start;
+    post.Caret.Offset = 0;
+    post.Selection->Reset();
+}
+
+// ---- workers
+
+template <typename T>
+static T* ArgPointer(void* p)
+{
+    return static_cast<T*>(p);
+}
+
+static int32_t FormatSectionsWorker(TDoc& doc, const TEditArgs& args)
+{
+    const auto* format = ArgPointer<const model::TSectionFormat>(args.Target);
+    if (!format)
+        return 0;
+    TDocRange range;
+    if (const auto* given = ArgPointer<const TDocRange>(args.Range))
+        range = *given;
+    else if (doc.HasSelection())
+        model::MakeRangeFromPositions(doc.Selection().GetRange(0).Start, doc.Selection().LastRange().End, range);
+    else
+        model::MakeRangeFromPositions(doc.Caret, doc.Caret, range);
+    FormatSections(doc, range, *format);
+    return 0;
+}
+
+static int32_t SameAsPreviousWorker(TDoc& doc, const TEditArgs&)
+{
+    ToggleSameAsPrevious(doc);
+    return 0;
+}
+
+static int32_t AssignSectionFormatWorker(TDoc& doc, const TEditArgs& args)
+{
+    auto* first = ArgPointer<TSection>(args.Target);
+    auto* second = ArgPointer<TSection>(args.Second);
+    if (first && second && doc.OwnsSection(first->Handle()) && doc.OwnsSection(second->Handle()))
+        AssignSectionFormat(doc, *first, *second);
+    return 0;
+}
+
+static int32_t DocumentPropertiesWorker(TDoc& doc, const TEditArgs& args)
+{
+    if (const auto* properties = ArgPointer<const model::TDocProperties>(args.Target))
+        ChangeDocumentProperties(doc, *properties);
+    return 0;
+}
+
+static int32_t NoteSeparatorWorker(TDoc& doc, const TEditArgs& args)
+{
+    if (args.Target)
+        SetNoteSeparator(doc, *ArgPointer<const uint8_t>(args.Target));
+    return 0;
+}
+
+void RegisterSectionWorkers()
+{
+    RegisterEditWorker(TEditAction::FormatSections, FormatSectionsWorker);
+    RegisterEditWorker(TEditAction::HeaderFooterSameAsPrevious, SameAsPreviousWorker);
+    RegisterEditWorker(TEditAction::AssignSectionFormat, AssignSectionFormatWorker);
+    RegisterEditWorker(TEditAction::DocumentProperties, DocumentPropertiesWorker);
+    RegisterEditWorker(TEditAction::NoteSeparator, NoteSeparatorWorker);
+}
+
+// ---- the section editing of the registry
+
+namespace {
+
+class TSectionEditor final : public TSectionEditing {
+public:
+    bool IsEditingHeaderFooter(const TDoc& doc) const override
+    {
+        return State(const_cast<TDoc&>(doc)).EditedContainer != nullptr;
+    }
+    TField* EditedContainer(TDoc& doc) override { return State(doc).EditedContainer; }
+    int32_t EditedContainerPage(TDoc& doc) override
+    {
+        const TEditingState& state = State(doc);
+        return state.EditedContainer ? state.EditedPage : -1;
+    }
+    void SetEditedContainer(TDoc& doc, TField* container) override { State(doc).EditedContainer = container; }
+    TSection* EditedHeaderFooterSection(TDoc& doc) override { return EditedPageSection(doc); }
+    void LeaveHeaderFooterEditing(TDoc& doc) override
+    {
+        TEditingState& state = State(doc);
+        if (const layout::TDocLayout* laidOut = layout::FindDocLayout(doc))
+            if (state.EditedContainer && state.EditedPage >= 0 && state.EditedPage < laidOut->PageCount())
+                laidOut->Page(state.EditedPage)->ClearHeaderFooterBox();
+        state.EditedContainer = nullptr;
+        state.EditedPage = -1;
+    }
+    TDocRange SplitTableAt(TDoc& doc, int32_t paragraph) override { return editing::SplitTableAt(doc, paragraph); }
+    void FormatSections(TDoc& doc, const TDocRange& range, const model::TSectionFormat& format) override
+    {
+        editing::FormatSections(doc, range, format);
+    }
+    void FormatNotes(TDoc& doc, const TDocRange& range, const TSection& notes, int32_t) override
+    {
+        editing::FormatNotes(doc, range, notes);
+    }
+    void ChangePageSetup(TDoc& doc, const TDocRange& range, const model::TPageParams& params) override
+    {
+        editing::ChangePageSetup(doc, range, params);
+    }
+};
+
+} // namespace
+
+TSectionEditing& SectionEditing()
+{
+    static auto* editor = new TSectionEditor;
+    return *editor;
+}
+
+} // namespace editing

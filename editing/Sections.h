@@ -1,0 +1,97 @@
+#pragma once
+
+// Sections, headers and footers: the header/footer editing mode, page numbers
+// put into every header or footer, and the edit actions that change section
+// formats, header/footer slots, note settings, break kinds, the merging of two
+// sections, the "same as previous" link and the document properties.
+
+#include "model/DocTypes.h"
+#include "model/TDocPosition.h"
+
+#include <array>
+#include <cstdint>
+
+namespace model {
+class TDoc;
+class TField;
+class TSection;
+struct TSectionFormat;
+struct TPageParams;
+enum class TBreakKind : int32_t;
+} // namespace model
+
+namespace editing {
+
+class TSectionEditing;
+
+/// Where page numbers go, as the page-number dialog leaves them. Kept while
+/// the program runs: the dialog starts from the last choice.
+struct TPageNumberOptions {
+    uint8_t Position = 1;  // 0 top of the page (headers), 1 bottom (footers)
+    uint8_t Alignment = 2; // 0 left, 1 centred, 2 right, 3 inside, 4 outside
+    bool StartOnFirstPage = true;
+};
+TPageNumberOptions& PageNumberOptions();
+
+/// The page-number dialog "Numérotation des pages".
+class TPageNumberDialog {
+public:
+    virtual ~TPageNumberDialog();
+    /// Shows the options and writes the choice back; false when cancelled (default).
+    virtual bool ShowPageNumbersDialog(TPageNumberOptions& options) = 0;
+};
+
+/// The first word of a caret to restore that gives none.
+constexpr int32_t NoCaretToRestore = int32_t(0x80000000);
+
+/// Leaves the mode when a header or footer is edited; otherwise creates the
+/// first section's missing containers (one undo step) and enters it, on the
+/// given container and page or on the current page's header.
+void SwitchHeaderFooterMode(model::TDoc& doc, model::TField* container, int32_t pageIndex,
+                            const model::TDocPosition& restore = model::TDocPosition{NoCaretToRestore, 0, 0, 0});
+/// Enters the mode on a page: the container's page-dependent fields show that
+/// page's values and the caret goes to the container's start.
+void EnterHeaderFooter(model::TDoc& doc, model::TField* container, int32_t pageIndex);
+/// Re-evaluates the edited header or footer after pages changed; leaves the
+/// mode silently when the container is no longer on its page.
+void RefreshEditedHeaderFooter(model::TDoc& doc);
+/// The vertical offset of an edited footer's first line (0 when no footer is edited).
+int32_t EditedFooterTextOffset(model::TDoc& doc);
+/// The range of the header or footer being edited (empty when none).
+model::TDocRange EditedHeaderFooterRange(model::TDoc& doc);
+/// The page-number command: asks the dialog, refuses headers or footers that
+/// hold anything but a page number, then fills every section's target slots.
+void InsertPageNumbers(model::TDoc& doc);
+/// The text of the refusal.
+extern const char16_t* const NonEmptyHeaderFooterMessage;
+
+/// The header and footer slots of a section (a copy is exchanged, undoable).
+void ChangeSectionHeaders(model::TDoc& doc, model::TSection& section,
+                          const std::array<model::TField*, 6>& containers);
+/// Action 27: the section formats of the sections of a range.
+void FormatSections(model::TDoc& doc, const model::TDocRange& range, const model::TSectionFormat& format);
+/// Note settings of the sections of a range (`notes` carries them).
+void FormatNotes(model::TDoc& doc, const model::TDocRange& range, const model::TSection& notes);
+/// Action 82: which note stories show a separator line.
+void SetNoteSeparator(model::TDoc& doc, uint8_t separators);
+/// Action 43: the break kind of the section of a paragraph.
+void SetSectionBreakKind(model::TDoc& doc, int32_t paragraph, model::TBreakKind kind);
+/// Action 45: the first section takes the second's formatting and the break
+/// between them goes, so the two become one.
+void AssignSectionFormat(model::TDoc& doc, model::TSection& first, model::TSection& second);
+/// Action 44: links the edited header or footer to the previous section's or
+/// makes it a separate copy.
+void ToggleSameAsPrevious(model::TDoc& doc);
+/// The edited header or footer is the one of an earlier section (what the
+/// command "Identique au précédent" shows checked).
+bool IsSameAsPrevious(model::TDoc& doc);
+/// Action 79: the document properties.
+void ChangeDocumentProperties(model::TDoc& doc, const model::TDocProperties& properties);
+
+/// The workers of actions 27, 43, 44, 45, 79 and 82.
+void RegisterSectionWorkers();
+
+/// The section editing this library installs.
+TSectionEditing& SectionEditing();
+
+} // namespace editing
