@@ -356,7 +356,7 @@ size_t TInsDelOperation::InsertionOffset(TPar& par, int32_t position)
     // At the start of a story the new paragraphs go before everything, the
     // codes opening the story's first object included: they belong to the
     // paragraph that moves down.
-    if (position == 0 && m_doc.GetStateFlag(TStateFlag::InsertingAtStoryStart))
+    if (position == 0 && BeforeLeadingCodes)
         at = 0;
     else
         at = StepOverObjectCodes(content, at);
@@ -467,11 +467,7 @@ void TInsDelOperation::InsertAcross()
         first.NormaliseContent();
         first.ResetLayout(false, 0);
         first.ClearFlag(ParFlag::Normalised);
-        size_t at = 0;
-        if (BeforeLeadingCodes && Start.Offset == 0 && n > 0)
-            KeptObjects.clear();
-        else
-            at = InsertionOffset(first, Start.Offset);
+        const size_t at = InsertionOffset(first, Start.Offset);
         for (int32_t i = 1; i <= n; ++i)
             m_doc.InsertParagraph(p + i, Story, m_doc.CreateParagraph());
         TPar& last = *m_doc.Paragraph(p + n);

@@ -4,6 +4,7 @@
 #include "editing/EditActions.h"
 #include "editing/EditingState.h"
 #include "editing/FieldRegistry.h"
+#include "editing/Formatting.h"
 #include "editing/Undo.h"
 #include "model/TDoc.h"
 #include "model/TField.h"
