@@ -37,6 +37,12 @@ struct TFileDialogRequest {
     std::function<void(int32_t filterIndex)> OnTypeChange;
     std::function<void(const std::u16string& folder)> OnFolderChange;
     std::function<void(const std::u16string& path)> OnSelectionChange;
+    /// The width of an area of the program's own at the right of the standard controls, as high as
+    /// they are; 0 for none. The area is a window of the program that lives while the dialog runs:
+    /// its owner puts child windows in it.
+    int32_t ExtraAreaWidth = 0;
+    /// Told with the area once the dialog shows and whenever the area moves or changes size.
+    std::function<void(THwnd area)> OnLayout;
 };
 
 struct TFileDialogResult {

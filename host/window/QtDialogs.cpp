@@ -5,6 +5,7 @@
 #include "host/gdi/QtDibSection.h"
 #include "host/gdi/TDeviceContext.h"
 #include "host/gdi/TDibSection.h"
+#include "host/window/MessageQueue.h"
 #include "host/window/QtWindowInternal.h"
 #include "host/window/Window.h"
 
@@ -13,6 +14,7 @@
 #include <QColorDialog>
 #include <QDir>
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QIcon>
 #include <QPainter>
 #include <QRegularExpression>
@@ -20,6 +22,7 @@
 #include <QStyle>
 
 #include <algorithm>
+#include <memory>
 
 namespace host {
 
@@ -70,6 +73,83 @@ bool FilterPatternMatches(std::u16string_view patterns, std::u16string_view name
 {
     return QDir::match(DlgPatterns(patterns), DlgQString(name));
 }
+
+/// The class of the area a file dialog keeps for the program's own controls.
+constexpr std::u16string_view DlgAreaClass = u"CorvalenDialogArea";
+
+static TLResult DlgAreaProc(void*, THwnd hwnd, uint32_t message, TWParam wParam, TLParam lParam)
+{
+    return DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+/// Makes the area window, already inside its container widget; none when it cannot be made.
+static THwnd DlgCreateArea(QWidget* container, int32_t width)
+{
+    TWndClass known;
+    if (!GetClassInfo(DlgAreaClass, known)) {
+        TWndClass areaClass;
+        areaClass.Proc = {&DlgAreaProc, nullptr};
+        areaClass.BackgroundColorIndex = 15; // the button face, as dialogs are
+        areaClass.ClassName = std::u16string(DlgAreaClass);
+        RegisterClass(areaClass);
+    }
+    // Made hidden, so that it never shows as a window of its own before it lies in the dialog.
+    const THwnd area = CreateWindowEx(WS_EX_CONTROLPARENT, DlgAreaClass, u"", WS_POPUP | WS_CLIPCHILDREN, 0, 0, width,
+                                      std::max(1, container->height()), NullHwnd, 0, nullptr);
+    if (area == NullHwnd)
+        return NullHwnd;
+    if (!EmbedWindowIn(area, container)) {
+        DestroyWindow(area);
+        return NullHwnd;
+    }
+    ShowWindow(area, SW_SHOWNA);
+    return area;
+}
+
+/// Keeps the area's rectangle on the dialog's place and tells the request's owner, once the dialog
+/// shows and after every move or change of size of the dialog or the area.
+class TDlgAreaFollower final : public QObject {
+public:
+    TDlgAreaFollower(QWidget* dialog, QWidget* container, THwnd area, const TFileDialogRequest& request)
+        : m_dialog(dialog), m_area(area), m_request(request)
+    {
+        dialog->installEventFilter(this);
+        container->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        const QEvent::Type type = event->type();
+        if (type == QEvent::Move || type == QEvent::Resize || type == QEvent::Show)
+            Follow(type == QEvent::Show);
+        return false;
+    }
+
+private:
+    void Follow(bool shown)
+    {
+        if (m_busy || !m_dialog->isVisible() || !IsWindow(m_area))
+            return;
+        m_busy = true;
+        try {
+            const bool changed = FollowEmbeddingContainer(m_area);
+            if ((changed || shown || !m_told) && m_request.OnLayout) {
+                m_told = true;
+                m_request.OnLayout(m_area);
+            }
+        } catch (...) {
+            ReportUnhandledException(std::current_exception());
+        }
+        m_busy = false;
+    }
+
+    QWidget* m_dialog;
+    THwnd m_area;
+    const TFileDialogRequest& m_request;
+    bool m_busy = false;
+    bool m_told = false;
+};
 
 static std::function<TFileDialogResult(const TFileDialogRequest&)>& DlgFileRunner()
 {
@@ -135,8 +215,28 @@ TFileDialogResult RunFileDialog(const TFileDialogRequest& request)
             request.OnSelectionChange(DlgU16(path));
     });
 
+    // The area takes a column of its own at the right of the standard controls' grid.
+    THwnd area = NullHwnd;
+    std::unique_ptr<TDlgAreaFollower> follower;
+    if (request.ExtraAreaWidth > 0) {
+        auto* container = new QWidget(&dialog);
+        container->setMinimumWidth(request.ExtraAreaWidth);
+        if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout()))
+            grid->addWidget(container, 0, grid->columnCount(), std::max(1, grid->rowCount()), 1);
+        else if (dialog.layout())
+            dialog.layout()->addWidget(container);
+        container->resize(request.ExtraAreaWidth, std::max(1, dialog.height()));
+        area = DlgCreateArea(container, request.ExtraAreaWidth);
+        if (area != NullHwnd)
+            follower = std::make_unique<TDlgAreaFollower>(&dialog, container, area, request);
+    }
+
     result.Accepted = dialog.exec() == QDialog::Accepted;
     result.FinalSize = {dialog.width(), dialog.height()};
+    follower.reset();
+    // The area and the program's windows in it go with the dialog.
+    if (area != NullHwnd && IsWindow(area))
+        DestroyWindow(area);
     if (result.Accepted) {
         for (const QString& path : dialog.selectedFiles())
             result.Files.push_back(DlgU16(QDir::toNativeSeparators(path)));

@@ -705,7 +705,7 @@ static QWindow* DesktopWindowAt(TPoint point)
     if (hwnd == NullHwnd)
         hwnd = WindowFromPoint(point);
     if (TWindowRecord* window = FindWindowRecord(GetAncestorTopLevel(hwnd)); window && window->Widget)
-        return window->Widget->windowHandle();
+        return window->Widget->window()->windowHandle();
     return QGuiApplication::topLevelAt(QPoint(point.X, point.Y));
 }
 
@@ -771,7 +771,7 @@ bool SendKeyInput(uint32_t virtualKey, bool press, uint32_t modifiers, std::u16s
     InitWindowing();
     QWindow* window = nullptr;
     if (TWindowRecord* top = FindWindowRecord(GetAncestorTopLevel(KeyTarget(NullHwnd))); top && top->Widget)
-        window = top->Widget->windowHandle();
+        window = top->Widget->window()->windowHandle();
     if (!window)
         window = QGuiApplication::focusWindow();
     if (!window)

@@ -500,7 +500,9 @@ void BackendApplyGeometry(TWindowRecord& window)
     const bool saved = widget->Applying;
     widget->Applying = true;
     const TRect& r = window.Rect;
-    if (!window.IsChild()) {
+    if (window.Embedded) {
+        widget->setGeometry(0, 0, r.Width(), r.Height());
+    } else if (!window.IsChild()) {
         if (window.ShowState == TShowState::Normal || !widget->isVisible())
             widget->setGeometry(r.Left, r.Top, std::max(1, r.Width()), std::max(1, r.Height()));
     } else {
@@ -520,9 +522,9 @@ void BackendSetVisible(TWindowRecord& window, bool visible, bool activate)
         return;
     const bool saved = widget->Applying;
     widget->Applying = true;
-    if (!window.IsChild())
+    if (!window.IsChild() && !window.Embedded)
         widget->setAttribute(Qt::WA_ShowWithoutActivating, !activate);
-    if (visible && !window.IsChild()) {
+    if (visible && !window.IsChild() && !window.Embedded) {
         switch (window.ShowState) {
         case TShowState::Minimized:
             widget->showMinimized();
@@ -548,7 +550,7 @@ void BackendSetVisible(TWindowRecord& window, bool visible, bool activate)
 void BackendApplyShowState(TWindowRecord& window)
 {
     THostWidget* widget = window.Widget;
-    if (!widget || window.IsChild())
+    if (!widget || window.IsChild() || window.Embedded)
         return;
     const bool saved = widget->Applying;
     widget->Applying = true;
@@ -563,7 +565,7 @@ void BackendApplyShowState(TWindowRecord& window)
 void BackendApplyStyles(TWindowRecord& window)
 {
     THostWidget* widget = window.Widget;
-    if (!widget || window.IsChild())
+    if (!widget || window.IsChild() || window.Embedded)
         return;
     Qt::WindowFlags flags = TopLevelFlags(window);
     if (widget->windowFlags() == flags)
@@ -578,7 +580,7 @@ void BackendApplyStyles(TWindowRecord& window)
 void BackendSetParent(TWindowRecord& window)
 {
     THostWidget* widget = window.Widget;
-    if (!widget)
+    if (!widget || window.Embedded)
         return;
     const bool visible = (window.Style & WS_VISIBLE) != 0;
     widget->setParent(ParentClient(window), window.IsChild() ? Qt::Widget : TopLevelFlags(window));
@@ -590,6 +592,8 @@ void BackendApplyZOrder(TWindowRecord& window)
 {
     THostWidget* widget = window.Widget;
     if (!widget)
+        return;
+    if (window.Embedded)
         return;
     if (!window.IsChild()) {
         if (!Windowing().TopLevels.empty() && Windowing().TopLevels.front() == window.Handle &&
@@ -613,6 +617,51 @@ void BackendApplyZOrder(TWindowRecord& window)
         }
     }
     widget->raise();
+}
+
+bool EmbedWindowIn(THwnd hwnd, QWidget* container)
+{
+    TWindowRecord* window = LiveWindowRecord(hwnd);
+    if (!window || !window->Widget || window->IsChild() || !container)
+        return false;
+    THostWidget* widget = window->Widget;
+    const bool visible = (window->Style & WS_VISIBLE) != 0;
+    const bool saved = widget->Applying;
+    widget->Applying = true;
+    window->Embedded = true;
+    window->ShowState = TShowState::Normal;
+    widget->setParent(container, Qt::Widget);
+    widget->Applying = saved;
+    FollowEmbeddingContainer(hwnd);
+    if ((window = LiveWindowRecord(hwnd)) == nullptr)
+        return false;
+    BackendApplyGeometry(*window);
+    widget->setVisible(visible);
+    return true;
+}
+
+bool FollowEmbeddingContainer(THwnd hwnd)
+{
+    TWindowRecord* window = LiveWindowRecord(hwnd);
+    if (!window || !window->Embedded || !window->Widget || !window->Widget->parentWidget())
+        return false;
+    const QWidget* container = window->Widget->parentWidget();
+    const QPoint origin = container->mapToGlobal(QPoint(0, 0));
+    const TRect rect{origin.x(), origin.y(), origin.x() + container->width(), origin.y() + container->height()};
+    if (rect == window->Rect)
+        return false;
+    const TRect oldRect = window->Rect, oldClient = window->ClientRect();
+    window->Rect = rect;
+    window->NormalRect = rect;
+    RecalcInsets(*window);
+    if ((window = LiveWindowRecord(hwnd)) == nullptr)
+        return true;
+    FollowClientSize(*window);
+    BackendApplyGeometry(*window);
+    if (!(window->ClientRect() == oldClient))
+        InvalidateRect(hwnd, nullptr, true);
+    NotifyBoundsChanged(hwnd, oldRect, oldClient, SWP_NOZORDER | SWP_NOACTIVATE);
+    return true;
 }
 
 void BackendSetTitle(TWindowRecord& window)
@@ -804,7 +853,7 @@ bool IsWindowOnScreen(THwnd hwnd)
     TWindowRecord* window = FindWindowRecord(GetAncestorTopLevel(hwnd));
     if (!window || !window->Widget || !window->Widget->isVisible())
         return false;
-    QWindow* handle = window->Widget->windowHandle();
+    QWindow* handle = window->Widget->window()->windowHandle();
     return handle && handle->isExposed();
 }
 

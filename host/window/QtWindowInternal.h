@@ -112,5 +112,12 @@ void NoteAsyncState(uint32_t virtualKey, bool down, uint8_t modifiers, uint8_t b
 /// Brings the state of GetKeyState up to the message being taken.
 void NoteMessageState(const TInputEvent& input);
 void ConnectSessionSignals();
+/// Puts a top-level window inside `container`, a widget the window layer does not own (an area of a
+/// dialog of Qt's own): the window fills it, shows with it and takes input through the usual queue.
+/// False when the window is not a top-level one with a widget.
+bool EmbedWindowIn(THwnd hwnd, QWidget* container);
+/// Brings an embedded window's rectangle up to its container's place on the screen and size, with the
+/// messages of a move or size change; true when it changed.
+bool FollowEmbeddingContainer(THwnd hwnd);
 
 } // namespace host

@@ -56,6 +56,9 @@ struct TWindowRecord {
     TShowState ShowState = TShowState::Normal;
     TRect NormalRect;
     THwnd LastActivePopup{};
+    /// A top-level window whose widget lies inside a widget of Qt's own (a dialog's area): it fills that
+    /// widget, and its rectangle follows the widget's place on the screen.
+    bool Embedded = false;
     bool Destroying = false;
     bool Created = false; ///< WM_CREATE was answered
 

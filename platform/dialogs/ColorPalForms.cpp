@@ -21,45 +21,13 @@ namespace colorpalforms {
 /// The answer to WM_MOUSEACTIVATE that keeps a click from activating the window.
 constexpr host::TLResult MouseNoActivate = 3;
 
-/// The drop-down forms' common handling of the activation messages; true when the message is done.
-static bool HandleActivation(TMessage& message)
+/// A colour framed in the button-shadow colour.
+static void DrawFramedSwatch(layout::TCanvas& canvas, const host::TRect& swatch, uint32_t colour)
 {
-    if (message.Msg == host::WM_MOUSEACTIVATE) {
-        message.Result = MouseNoActivate;
-        return true;
-    }
-    // The window that opened the form keeps looking active while the form is up.
-    if (message.Msg == host::WM_NCACTIVATE)
-        message.WParam = 1;
-    return false;
-}
-
-static void SetUpDropDownForm(TForm& form)
-{
-    form.SetBorderStyle(bsNone);
-    form.SetFormStyle(fsStayOnTop);
-    form.SetKeyPreview(true);
-    form.SetShowTopMostInactive(true);
-    form.SetVisible(false);
-}
-
-/// A swatch inset by 2 pixels, framed in the button-shadow colour; returns the swatch's rectangle.
-static host::TRect DrawSwatch(layout::TCanvas& canvas, const host::TRect& area, int32_t side, uint32_t colour)
-{
-    const host::TRect swatch{area.Left + 2, area.Top + 2, area.Left + 2 + side, area.Top + 2 + side};
     canvas.Brush().SetColor(layout::ClBtnShadow);
     canvas.FrameRect(swatch);
     canvas.FillRectColor(layout::TColor(int32_t(colour & 0xFFFFFF)),
                          {swatch.Left + 1, swatch.Top + 1, swatch.Right - 1, swatch.Bottom - 1});
-    return swatch;
-}
-
-/// An owner-drawn combo box draws its edit part only for a selected item: it keeps one empty item.
-static void SelectEditItem(TComboBox& combo)
-{
-    if (combo.Items().Count() == 0)
-        combo.Items().Add("");
-    combo.SetItemIndex(0);
 }
 
 /// The main window's active document window, else the main window, takes the focus.
@@ -77,11 +45,89 @@ static void FocusMainForm()
 } // namespace colorpalforms
 
 // ---------------------------------------------------------------------------------------------
+// TPalDropDownForm
+
+TPalDropDownForm::TPalDropDownForm(TComponent* owner) : TShadowedForm(owner)
+{
+    SetBorderStyle(bsNone);
+    SetFormStyle(fsStayOnTop);
+    SetKeyPreview(true);
+    SetShowTopMostInactive(true);
+    SetVisible(false);
+}
+
+TPalDropDownForm::~TPalDropDownForm() = default;
+
+void TPalDropDownForm::Deactivate()
+{
+    TShadowedForm::Deactivate();
+    Hide();
+}
+
+void TPalDropDownForm::Dispatch(TMessage& message)
+{
+    if (message.Msg == host::WM_MOUSEACTIVATE) {
+        message.Result = colorpalforms::MouseNoActivate;
+        return;
+    }
+    // The window that opened the form keeps looking active while the form is up.
+    if (message.Msg == host::WM_NCACTIVATE)
+        message.WParam = 1;
+    TShadowedForm::Dispatch(message);
+}
+
+void TPalDropDownForm::KeyDown(uint16_t& key, TShiftState shift)
+{
+    if (key == host::vk::Escape) {
+        key = 0;
+        CloseUp();
+        return;
+    }
+    TShadowedForm::KeyDown(key, shift);
+}
+
+// ---------------------------------------------------------------------------------------------
+// TPalComboBox
+
+TPalComboBox::TPalComboBox(TComponent* owner) : TComboBox(owner)
+{
+    SetStyle(csOwnerDrawFixed);
+}
+
+TPalComboBox::~TPalComboBox() = default;
+
+void TPalComboBox::CreateWnd()
+{
+    TComboBox::CreateWnd();
+    // An owner-drawn combo box draws its edit part only for a selected item: it keeps one empty item.
+    if (Items().Count() == 0)
+        Items().Add("");
+    SetItemIndex(0);
+}
+
+void TPalComboBox::DropDown()
+{
+    ShowDropDownForm();
+    if (HasWindow())
+        host::PostMessage(Handle(), host::WM_CANCELMODE, 0, 0);
+    Invalidate();
+}
+
+void TPalComboBox::DrawItem(int32_t index, const host::TRect& rect, TOwnerDrawState state)
+{
+    if ((state & host::ODS_COMBOBOXEDIT) == 0) {
+        TComboBox::DrawItem(index, rect, state);
+        return;
+    }
+    // The combo box's item painting frames a focused edit part; the open form is framed here.
+    DrawEditPart(Canvas(), rect, (state & host::ODS_FOCUS) == 0 && DropDownFormVisible());
+}
+
+// ---------------------------------------------------------------------------------------------
 // TColorPalForm
 
-TColorPalForm::TColorPalForm(TComponent* owner) : TShadowedForm(owner), m_palette(nullptr)
+TColorPalForm::TColorPalForm(TComponent* owner) : TPalDropDownForm(owner), m_palette(nullptr)
 {
-    colorpalforms::SetUpDropDownForm(*this);
     m_palette = new TColorPal(this);
     m_palette->SetParent(this);
     m_palette->OnResize = [this](TComponent*) {
@@ -117,35 +163,11 @@ void TColorPalForm::CloseUp()
         colorpalforms::FocusMainForm();
 }
 
-void TColorPalForm::Deactivate()
-{
-    TShadowedForm::Deactivate();
-    Hide();
-}
-
-void TColorPalForm::Dispatch(TMessage& message)
-{
-    if (colorpalforms::HandleActivation(message))
-        return;
-    TShadowedForm::Dispatch(message);
-}
-
-void TColorPalForm::KeyDown(uint16_t& key, TShiftState shift)
-{
-    if (key == host::vk::Escape) {
-        key = 0;
-        CloseUp();
-        return;
-    }
-    TShadowedForm::KeyDown(key, shift);
-}
-
 // ---------------------------------------------------------------------------------------------
 // TColorPalComboBox
 
-TColorPalComboBox::TColorPalComboBox(TComponent* owner) : TComboBox(owner), m_form(nullptr)
+TColorPalComboBox::TColorPalComboBox(TComponent* owner) : TPalComboBox(owner), m_form(nullptr)
 {
-    SetStyle(csOwnerDrawFixed);
     m_form = new TColorPalForm(this);
     m_form->Opener = this;
     m_form->Palette().LinkedControl = this;
@@ -166,21 +188,14 @@ const char* TColorPalComboBox::ClassName() const { return "TColorPalComboBox"; }
 
 TColorPal& TColorPalComboBox::Palette() const { return m_form->Palette(); }
 
-void TColorPalComboBox::DropDown()
+void TColorPalComboBox::ShowDropDownForm()
 {
     // Without visual styles the list of a combo box opens 2 pixels to the right; the form does too.
     const int32_t shift = ThemeServices().GetThemesEnabled() ? 0 : 2;
     m_form->DropDownAt(ClientToScreen({shift, Height()}));
-    if (HasWindow())
-        host::PostMessage(Handle(), host::WM_CANCELMODE, 0, 0);
-    Invalidate();
 }
 
-void TColorPalComboBox::CreateWnd()
-{
-    TComboBox::CreateWnd();
-    colorpalforms::SelectEditItem(*this);
-}
+bool TColorPalComboBox::DropDownFormVisible() const { return m_form->Visible(); }
 
 void TColorPalComboBox::DrawEditPart(layout::TCanvas& canvas, const host::TRect& rect, bool focusFrame)
 {
@@ -193,9 +208,9 @@ void TColorPalComboBox::DrawEditPart(layout::TCanvas& canvas, const host::TRect&
     const int32_t side = rect.Height() - 4;
     if (special || palette.Color != ColorPalUnset) {
         uint32_t shown = special ? special->DisplayColour : palette.Color;
-        host::TRect swatch{rect.Left + 2, rect.Top + 2, rect.Left + 2 + side, rect.Top + 2 + side};
+        const host::TRect swatch{rect.Left + 2, rect.Top + 2, rect.Left + 2 + side, rect.Top + 2 + side};
         if (!special || special->Colour != ColorPalNoSwatch)
-            swatch = colorpalforms::DrawSwatch(canvas, rect, side, shown);
+            colorpalforms::DrawFramedSwatch(canvas, swatch, shown);
         if (special) {
             canvas.Brush().SetStyle(layout::TBrushStyle::Clear);
             canvas.Font().SetColor(layout::ClWindowText);
@@ -207,22 +222,11 @@ void TColorPalComboBox::DrawEditPart(layout::TCanvas& canvas, const host::TRect&
         canvas.DrawFocusRect(rect);
 }
 
-void TColorPalComboBox::DrawItem(int32_t index, const host::TRect& rect, TOwnerDrawState state)
-{
-    if ((state & host::ODS_COMBOBOXEDIT) == 0) {
-        TComboBox::DrawItem(index, rect, state);
-        return;
-    }
-    // The combo box's item painting frames a focused edit part; the open form is framed here.
-    DrawEditPart(Canvas(), rect, (state & host::ODS_FOCUS) == 0 && m_form->Visible());
-}
-
 // ---------------------------------------------------------------------------------------------
 // TGUIColorPalForm
 
-TGUIColorPalForm::TGUIColorPalForm(TComponent* owner) : TShadowedForm(owner), m_picker(nullptr)
+TGUIColorPalForm::TGUIColorPalForm(TComponent* owner) : TPalDropDownForm(owner), m_picker(nullptr)
 {
-    colorpalforms::SetUpDropDownForm(*this);
     m_picker = new TGUIColorPal(this);
     m_picker->SetParent(this);
     SetClientWidth(m_picker->Width());
@@ -255,35 +259,11 @@ void TGUIColorPalForm::CloseUp()
         Combo->Invalidate();
 }
 
-void TGUIColorPalForm::Deactivate()
-{
-    TShadowedForm::Deactivate();
-    Hide();
-}
-
-void TGUIColorPalForm::Dispatch(TMessage& message)
-{
-    if (colorpalforms::HandleActivation(message))
-        return;
-    TShadowedForm::Dispatch(message);
-}
-
-void TGUIColorPalForm::KeyDown(uint16_t& key, TShiftState shift)
-{
-    if (key == host::vk::Escape) {
-        key = 0;
-        CloseUp();
-        return;
-    }
-    TShadowedForm::KeyDown(key, shift);
-}
-
 // ---------------------------------------------------------------------------------------------
 // TGUIColorPalComboBox
 
-TGUIColorPalComboBox::TGUIColorPalComboBox(TComponent* owner) : TComboBox(owner), m_form(nullptr)
+TGUIColorPalComboBox::TGUIColorPalComboBox(TComponent* owner) : TPalComboBox(owner), m_form(nullptr)
 {
-    SetStyle(csOwnerDrawFixed);
     m_form = new TGUIColorPalForm(this);
     m_form->Combo = this;
     m_form->Picker().LinkedControl = this;
@@ -293,42 +273,22 @@ TGUIColorPalComboBox::~TGUIColorPalComboBox() = default;
 
 const char* TGUIColorPalComboBox::ClassName() const { return "TGUIColorPalComboBox"; }
 
-void TGUIColorPalComboBox::DropDown()
+void TGUIColorPalComboBox::ShowDropDownForm()
 {
     const host::TPoint topLeft = ClientToScreen({0, 0});
     m_form->DropDownAt({topLeft.X, topLeft.Y, topLeft.X + Width(), topLeft.Y + Height()});
-    if (HasWindow())
-        host::PostMessage(Handle(), host::WM_CANCELMODE, 0, 0);
-    Invalidate();
 }
 
-void TGUIColorPalComboBox::CreateWnd()
-{
-    TComboBox::CreateWnd();
-    colorpalforms::SelectEditItem(*this);
-}
+bool TGUIColorPalComboBox::DropDownFormVisible() const { return m_form->Visible(); }
 
 void TGUIColorPalComboBox::DrawEditPart(layout::TCanvas& canvas, const host::TRect& rect, bool focusFrame)
 {
     canvas.FillRectColor(Color(), rect);
     const host::TRect area{rect.Left, rect.Top, rect.Right - 4, rect.Bottom};
-    const host::TRect swatch{area.Left + 2, area.Top + 2, area.Right - 2, area.Bottom - 2};
-    canvas.Brush().SetColor(layout::ClBtnShadow);
-    canvas.FrameRect(swatch);
-    canvas.FillRectColor(layout::TColor(int32_t(FaceColourOf(TGUIColorPal::InterfaceColour()))),
-                         {swatch.Left + 1, swatch.Top + 1, swatch.Right - 1, swatch.Bottom - 1});
+    colorpalforms::DrawFramedSwatch(canvas, {area.Left + 2, area.Top + 2, area.Right - 2, area.Bottom - 2},
+                                    FaceColourOf(TGUIColorPal::InterfaceColour()));
     if (focusFrame)
         canvas.DrawFocusRect(rect);
-}
-
-void TGUIColorPalComboBox::DrawItem(int32_t index, const host::TRect& rect, TOwnerDrawState state)
-{
-    if ((state & host::ODS_COMBOBOXEDIT) == 0) {
-        TComboBox::DrawItem(index, rect, state);
-        return;
-    }
-    // The combo box's item painting frames a focused edit part; the open form is framed here.
-    DrawEditPart(Canvas(), rect, (state & host::ODS_FOCUS) == 0 && m_form->Visible());
 }
 
 } // namespace platform

@@ -6,6 +6,7 @@
 #include "host/window/Input.h"
 #include "host/window/Window.h"
 #include "layout/graphics/Environment.h"
+#include "platform/controls/ExtCtrls.h"
 #include "platform/settings/OptionRecords.h"
 #include "platform/settings/TOptionsHolder.h"
 #include "platform/ui/TApp.h"
@@ -120,7 +121,10 @@ bool TCommonDialog::TaskModalDialog(const std::function<bool()>& dialog)
 
 TOpenDialog::TOpenDialog(TComponent* owner) : TCommonDialog(owner) {}
 
-TOpenDialog::~TOpenDialog() = default;
+TOpenDialog::~TOpenDialog()
+{
+    delete m_panel;
+}
 
 const char* TOpenDialog::ClassName() const
 {
@@ -149,8 +153,26 @@ std::u16string TOpenDialog::GetFileName() const
 
 host::TRect TOpenDialog::GetStaticRect()
 {
-    // FIXME: descendants get no area of their own inside the dialog yet.
-    return {};
+    return m_panel && m_panel->HasWindow() ? m_panel->GetClientRect() : host::TRect{};
+}
+
+void TOpenDialog::AreaChanged(host::THwnd area)
+{
+    host::TRect client;
+    if (!host::GetClientRect(area, client))
+        return;
+    if (!m_panel) {
+        auto* panel = new TPanel(nullptr);
+        panel->SetBevelOuter(bvNone);
+        panel->SetForeignParent(area);
+        m_panel = panel;
+    }
+    m_panel->SetBounds(0, 0, client.Width(), client.Height());
+    if (!m_panel->HasWindow()) {
+        m_panel->HandleNeeded();
+        m_panel->Show();
+    }
+    DoLayout();
 }
 
 void TOpenDialog::DoSelectionChange()
@@ -220,11 +242,23 @@ bool TOpenDialog::DoExecute(bool save)
         m_current = path;
         DoSelectionChange();
     };
+    request.ExtraAreaWidth = std::max(0, ExtraAreaWidth);
+    request.OnLayout = [this](host::THwnd area) { AreaChanged(area); };
     host::TFileDialogResult result;
-    const bool chosen = TaskModalDialog([&] {
-        result = host::RunFileDialog(request);
-        return result.Accepted;
-    });
+    bool chosen = false;
+    try {
+        chosen = TaskModalDialog([&] {
+            result = host::RunFileDialog(request);
+            return result.Accepted;
+        });
+    } catch (...) {
+        delete m_panel;
+        m_panel = nullptr;
+        throw;
+    }
+    // The panel and the controls it owns go with the dialog's area.
+    delete m_panel;
+    m_panel = nullptr;
 
     if (result.FinalSize.Cx > 0 && result.FinalSize.Cy > 0 && !monitor.IsEmpty()) {
         sizes[2] = uint8_t(std::clamp(host::MulDiv(result.FinalSize.Cx, 100, monitor.Width()), 0, 95));

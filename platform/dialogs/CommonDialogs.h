@@ -16,6 +16,8 @@
 
 namespace platform {
 
+class TWinControl;
+
 /// The options of the open and save dialogs, a set.
 namespace openoption {
 constexpr uint16_t ofReadOnly = 1, ofOverwritePrompt = 2, ofHideReadOnly = 4, ofAllowMultiSelect = 8,
@@ -76,7 +78,13 @@ public:
     bool Execute() override;
     /// The current selection while the dialog runs, else FileName.
     std::u16string GetFileName() const;
-    /// Where descendants may place their own controls beside the standard ones (dialog coordinates).
+    /// The width descendants want for their own controls at the right of the standard ones; 0 for none.
+    int32_t ExtraAreaWidth = 0;
+    /// The area of descendants' controls while the dialog runs (their parent), else null. It fills the
+    /// dialog's area and follows it; it is freed, with the controls it owns, when the dialog ends.
+    TWinControl* ExtraPanel() const { return m_panel; }
+    /// Where descendants may place their own controls: the client rectangle of `ExtraPanel`, empty
+    /// when the dialog has no area or does not run.
     virtual host::TRect GetStaticRect();
 
     void DoSelectionChange() override;
@@ -87,7 +95,11 @@ protected:
     bool DoExecute(bool save);
 
 private:
+    /// Puts the panel on the dialog's area (made on the first call) and lets descendants lay out.
+    void AreaChanged(host::THwnd area);
+
     std::u16string m_current;
+    TWinControl* m_panel = nullptr;
 };
 
 class TSaveDialog : public TOpenDialog {

@@ -1,7 +1,10 @@
 #include "tests/platform/dialogs/DialogTestSupport.h"
 
 #include "host/window/CommonDialogs.h"
+#include "host/window/StdControls.h"
+#include "host/window/Window.h"
 #include "layout/graphics/Environment.h"
+#include "platform/controls/TButton.h"
 #include "platform/dialogs/CommonDialogs.h"
 #include "platform/settings/OptionRecords.h"
 #include "platform/settings/TOptionsHolder.h"
@@ -131,6 +134,61 @@ TEST_F(CommonDialogsTest, TheSelectionIsReadWhileTheDialogRuns)
     EXPECT_EQ(selections, 1);
     EXPECT_EQ(during, u"/tmp/pendant.rtf");
     EXPECT_EQ(dialog.GetFileName(), u"/tmp/avant.rtf");
+}
+
+/// An open dialog with a control of its own in the dialog's area, as a preview would have.
+class TDialogWithAButton : public TOpenDialog {
+public:
+    TDialogWithAButton() : TOpenDialog(nullptr) { ExtraAreaWidth = 180; }
+    void DoLayout() override
+    {
+        if (!Initialised) {
+            Initialised = true;
+            Button = new TButton(ExtraPanel());
+            Button->SetParent(ExtraPanel());
+            Button->SetBounds(8, 8, 120, 24);
+            Freed = std::make_unique<TControlWatch>(Button);
+        }
+        Areas.push_back(GetStaticRect());
+    }
+    TButton* Button = nullptr;
+    std::unique_ptr<TControlWatch> Freed;
+    std::vector<host::TRect> Areas;
+};
+
+TEST_F(CommonDialogsTest, DescendantsPutTheirControlsInTheDialogsAreaAndTheyGoWithIt)
+{
+    TDialogWithAButton dialog;
+    host::THwnd buttonParent{}, area{};
+    bool buttonShown = false;
+    m_whileRunning = [&](const host::TFileDialogRequest& request) {
+        // The desktop layer makes the area inside its dialog; here a window of the program stands for it.
+        area = host::CreateWindowEx(0, host::StaticClass, u"", host::WS_POPUP | host::WS_VISIBLE, 300, 200,
+                                    request.ExtraAreaWidth, 300, host::NullHwnd, 0, nullptr);
+        request.OnLayout(area);
+        host::SetWindowPos(area, host::NullHwnd, 0, 0, request.ExtraAreaWidth, 420,
+                           host::SWP_NOMOVE | host::SWP_NOZORDER | host::SWP_NOACTIVATE);
+        request.OnLayout(area);
+        ASSERT_TRUE(dialog.Button->HasWindow());
+        buttonParent = host::GetAncestorTopLevel(dialog.Button->Handle());
+        buttonShown = host::IsWindowVisible(dialog.Button->Handle());
+        host::DestroyWindow(area);
+    };
+    EXPECT_EQ(dialog.GetStaticRect(), host::TRect{}) << "no area before the dialog runs";
+    dialog.Execute();
+    EXPECT_EQ(m_requests.back().ExtraAreaWidth, 180);
+    EXPECT_EQ(dialog.Areas, (std::vector<host::TRect>{{0, 0, 180, 300}, {0, 0, 180, 420}}));
+    EXPECT_EQ(buttonParent, area);
+    EXPECT_TRUE(buttonShown);
+    EXPECT_FALSE(dialog.Freed->Alive()) << "the controls go with the area";
+    EXPECT_EQ(dialog.ExtraPanel(), nullptr);
+    EXPECT_EQ(dialog.GetStaticRect(), host::TRect{});
+
+    // A plain open dialog asks for no area.
+    m_whileRunning = nullptr;
+    TOpenDialog plain(nullptr);
+    plain.Execute();
+    EXPECT_EQ(m_requests.back().ExtraAreaWidth, 0);
 }
 
 TEST(FilterPatternTest, PatternsMatchAnyCase)
