@@ -8,6 +8,7 @@
 #include "editing/ShapePictures.h"
 #include "host/base/Utf.h"
 #include "host/base/Zlib.h"
+#include "host/metafile/WmfConverter.h"
 #include "host/gdi/TDibSection.h"
 #include "host/shell/Files.h"
 #include "host/metafile/EnhMetafile.h"
@@ -194,6 +195,11 @@ bool TPictureReader::FinishPicture(TShape& shape, TPictData& d)
     if (!picture.AttachFile(u"", bytes->data(), bytes->size(), false))
         return false;
     picture.SetKind(d.Kind);
+    if (d.Wmf) {
+        const size_t skip = host::ReadWmfPlaceableHeader(d.Data.data(), d.Data.size()) ? host::WmfPlaceableHeaderSize : 0;
+        picture.SetWindowsMetafileSource(std::vector<uint8_t>(d.Data.begin() + ptrdiff_t(skip), d.Data.end()),
+                                         d.MapMode);
+    }
     model::TShapeProps& props = shape.Props();
     props.HorizontalScale = d.ScaleX;
     props.VerticalScale = d.ScaleY;
@@ -241,6 +247,7 @@ bool TPictureReader::ReadPict(TShape* inShape)
                     if (id == RtfWord::Jpegdata || id == RtfWord::Svgdata) {
                         d.Kind = id == RtfWord::Jpegdata ? TPictureKind::Jpeg : TPictureKind::Svg;
                         d.SecondIsSvg = id == RtfWord::Svgdata;
+                        d.Wmf = false; // the data group's picture wins over a metafile word before it
                         ReadHexData(m_reader, d.Second);
                         continue;
                     }
