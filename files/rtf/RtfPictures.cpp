@@ -149,6 +149,9 @@ private:
     void ReadProperty(TShape& shape, bool onlyPicture);
     void ReadPictureValue(TShape& shape);
     bool FinishPicture(TShape& shape, TPictData& d);
+    /// Just inside a group's "{": true past its first word when that is `word`; otherwise
+    /// false, nothing read.
+    bool EnterGroupOf(int word);
 
     TRtfReader& m_reader;
     TReadWindow& m_in;
@@ -218,6 +221,20 @@ bool TPictureReader::FinishPicture(TShape& shape, TPictData& d)
         props.NaturalHeight = size.Cy * TwipsPerPixel;
     }
     return true;
+}
+
+bool TPictureReader::EnterGroupOf(int word)
+{
+    if (!IsRtfControlWordAt(m_in))
+        return false;
+    const size_t at = m_in.Position();
+    m_in.Advance(1);
+    TRtfToken token;
+    ScanRtfControlWord(m_in, token);
+    if (LookupRtfKeyword(token) == word)
+        return true;
+    m_in.SetPosition(at);
+    return false;
 }
 
 bool TPictureReader::ReadPict(TShape* inShape)
@@ -358,18 +375,10 @@ void TPictureReader::ReadProperties(TShape& shape, bool onlyPicture)
         if (item != TRtfItem::Group)
             continue;
         m_in.Advance(1);
-        if (IsRtfControlWordAt(m_in)) {
-            const size_t at = m_in.Position();
-            m_in.Advance(1);
-            TRtfToken inner;
-            ScanRtfControlWord(m_in, inner);
-            if (LookupRtfKeyword(inner) == RtfWord::Sp) {
-                ReadProperty(shape, onlyPicture);
-                continue;
-            }
-            m_in.SetPosition(at);
-        }
-        m_reader.SkipGroupRest();
+        if (EnterGroupOf(RtfWord::Sp))
+            ReadProperty(shape, onlyPicture);
+        else
+            m_reader.SkipGroupRest();
     }
 }
 
@@ -433,18 +442,10 @@ void TPictureReader::ReadPictureValue(TShape& shape)
         if (item != TRtfItem::Group)
             continue;
         m_in.Advance(1);
-        if (IsRtfControlWordAt(m_in)) {
-            const size_t at = m_in.Position();
-            m_in.Advance(1);
-            TRtfToken inner;
-            ScanRtfControlWord(m_in, inner);
-            if (LookupRtfKeyword(inner) == RtfWord::Pict) {
-                ReadPict(m_pictureInline ? nullptr : &shape);
-                continue;
-            }
-            m_in.SetPosition(at);
-        }
-        m_reader.SkipGroupRest();
+        if (EnterGroupOf(RtfWord::Pict))
+            ReadPict(m_pictureInline ? nullptr : &shape);
+        else
+            m_reader.SkipGroupRest();
     }
 }
 
