@@ -347,8 +347,11 @@ public:
         const model::TDocGraphic& source = shape.Picture();
         if (source.HasBackingFile()) {
             const std::vector<uint8_t> bytes = source.ReadBackingBytes();
-            if (copy->Picture().AttachFile(u"", bytes.data(), bytes.size(), false))
+            if (copy->Picture().AttachFile(u"", bytes.data(), bytes.size(), false)) {
                 copy->Picture().SetKind(source.Kind());
+                if (source.FromWindowsMetafile())
+                    copy->Picture().SetWindowsMetafileSource(source.WindowsMetafileSource(), source.MappingMode());
+            }
         }
         return copy;
     }

@@ -60,6 +60,9 @@ struct TDocSavingOptions {
     host::TMemory* Memory = nullptr;
     /// The name progress and error messages show.
     std::u16string FileName;
+    /// RTF for readers without native pictures: every picture goes as a Windows metafile
+    /// (`\wmetafile8`). The encrypted format and recovery copies always keep native pictures.
+    bool MetafilePictures = false;
 };
 
 /// A file save writes at most this much into a memory block's reservation.

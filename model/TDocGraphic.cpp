@@ -129,7 +129,16 @@ bool TDocGraphic::AttachFile(std::u16string_view fileName, const uint8_t* data, 
     m_fileName = std::move(target);
     m_descriptor = descriptor;
     m_colorCount = 0;
+    // A new picture: the source a former one came from no longer applies.
+    m_wmfSource.clear();
+    m_mappingMode = 8;
     return true;
+}
+
+void TDocGraphic::SetWindowsMetafileSource(std::vector<uint8_t> records, int32_t mappingMode)
+{
+    m_wmfSource = std::move(records);
+    m_mappingMode = mappingMode;
 }
 
 std::vector<uint8_t> TDocGraphic::ReadBackingBytes() const

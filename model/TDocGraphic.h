@@ -37,6 +37,14 @@ public:
     TPictureKind Kind() const { return m_kind; }
     void SetKind(TPictureKind kind) { m_kind = kind; }
     const std::u16string& BackingFileName() const { return m_fileName; }
+
+    /// A metafile read from a Windows metafile keeps its source records (18-byte header
+    /// first, no placeable header) and mapping mode, so that it is written back as it came;
+    /// the backing file holds the enhanced metafile they convert into.
+    bool FromWindowsMetafile() const { return !m_wmfSource.empty(); }
+    int32_t MappingMode() const { return m_mappingMode; }
+    const std::vector<uint8_t>& WindowsMetafileSource() const { return m_wmfSource; }
+    void SetWindowsMetafileSource(std::vector<uint8_t> records, int32_t mappingMode);
     bool HasBackingFile() const { return m_descriptor >= 0; }
 
     /// Attaches the backing file. In place (or while `InPlaceAttaching` is on)
@@ -111,6 +119,9 @@ private:
     int32_t m_useCount = 0;
     int32_t m_colorCount = 0;
     TPictureKind m_kind = TPictureKind::None;
+    /// Anisotropic unless a Windows metafile said otherwise.
+    int32_t m_mappingMode = 8;
+    std::vector<uint8_t> m_wmfSource;
     bool m_unloaded = true;
     std::unique_ptr<TLoadedPicture> m_loaded;
     std::vector<uint8_t> m_pngData;

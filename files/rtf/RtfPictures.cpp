@@ -8,6 +8,7 @@
 #include "editing/ShapePictures.h"
 #include "host/base/Utf.h"
 #include "host/base/Zlib.h"
+#include "host/metafile/WmfConverter.h"
 #include "host/gdi/TDibSection.h"
 #include "host/shell/Files.h"
 #include "host/metafile/EnhMetafile.h"
@@ -148,6 +149,9 @@ private:
     void ReadProperty(TShape& shape, bool onlyPicture);
     void ReadPictureValue(TShape& shape);
     bool FinishPicture(TShape& shape, TPictData& d);
+    /// Just inside a group's "{": true past its first word when that is `word`; otherwise
+    /// false, nothing read.
+    bool EnterGroupOf(int word);
 
     TRtfReader& m_reader;
     TReadWindow& m_in;
@@ -194,6 +198,11 @@ bool TPictureReader::FinishPicture(TShape& shape, TPictData& d)
     if (!picture.AttachFile(u"", bytes->data(), bytes->size(), false))
         return false;
     picture.SetKind(d.Kind);
+    if (d.Wmf) {
+        const size_t skip = host::ReadWmfPlaceableHeader(d.Data.data(), d.Data.size()) ? host::WmfPlaceableHeaderSize : 0;
+        picture.SetWindowsMetafileSource(std::vector<uint8_t>(d.Data.begin() + ptrdiff_t(skip), d.Data.end()),
+                                         d.MapMode);
+    }
     model::TShapeProps& props = shape.Props();
     props.HorizontalScale = d.ScaleX;
     props.VerticalScale = d.ScaleY;
@@ -212,6 +221,20 @@ bool TPictureReader::FinishPicture(TShape& shape, TPictData& d)
         props.NaturalHeight = size.Cy * TwipsPerPixel;
     }
     return true;
+}
+
+bool TPictureReader::EnterGroupOf(int word)
+{
+    if (!IsRtfControlWordAt(m_in))
+        return false;
+    const size_t at = m_in.Position();
+    m_in.Advance(1);
+    TRtfToken token;
+    ScanRtfControlWord(m_in, token);
+    if (LookupRtfKeyword(token) == word)
+        return true;
+    m_in.SetPosition(at);
+    return false;
 }
 
 bool TPictureReader::ReadPict(TShape* inShape)
@@ -241,6 +264,7 @@ bool TPictureReader::ReadPict(TShape* inShape)
                     if (id == RtfWord::Jpegdata || id == RtfWord::Svgdata) {
                         d.Kind = id == RtfWord::Jpegdata ? TPictureKind::Jpeg : TPictureKind::Svg;
                         d.SecondIsSvg = id == RtfWord::Svgdata;
+                        d.Wmf = false; // the data group's picture wins over a metafile word before it
                         ReadHexData(m_reader, d.Second);
                         continue;
                     }
@@ -351,18 +375,10 @@ void TPictureReader::ReadProperties(TShape& shape, bool onlyPicture)
         if (item != TRtfItem::Group)
             continue;
         m_in.Advance(1);
-        if (IsRtfControlWordAt(m_in)) {
-            const size_t at = m_in.Position();
-            m_in.Advance(1);
-            TRtfToken inner;
-            ScanRtfControlWord(m_in, inner);
-            if (LookupRtfKeyword(inner) == RtfWord::Sp) {
-                ReadProperty(shape, onlyPicture);
-                continue;
-            }
-            m_in.SetPosition(at);
-        }
-        m_reader.SkipGroupRest();
+        if (EnterGroupOf(RtfWord::Sp))
+            ReadProperty(shape, onlyPicture);
+        else
+            m_reader.SkipGroupRest();
     }
 }
 
@@ -426,18 +442,10 @@ void TPictureReader::ReadPictureValue(TShape& shape)
         if (item != TRtfItem::Group)
             continue;
         m_in.Advance(1);
-        if (IsRtfControlWordAt(m_in)) {
-            const size_t at = m_in.Position();
-            m_in.Advance(1);
-            TRtfToken inner;
-            ScanRtfControlWord(m_in, inner);
-            if (LookupRtfKeyword(inner) == RtfWord::Pict) {
-                ReadPict(m_pictureInline ? nullptr : &shape);
-                continue;
-            }
-            m_in.SetPosition(at);
-        }
-        m_reader.SkipGroupRest();
+        if (EnterGroupOf(RtfWord::Pict))
+            ReadPict(m_pictureInline ? nullptr : &shape);
+        else
+            m_reader.SkipGroupRest();
     }
 }
 

@@ -149,6 +149,8 @@ int TRtfWriter::Write()
     m_firstParagraph = std::clamp(m_firstParagraph, 0, std::max(0, m_doc.ParagraphCount() - 1));
     m_lastParagraph = std::clamp(m_lastParagraph, m_firstParagraph, std::max(0, m_doc.ParagraphCount() - 1));
     m_compact = options.Format == DocFormat::EncryptedRtf;
+    m_nativePictures = !options.MetafilePictures || options.Format == DocFormat::EncryptedRtf ||
+                       options.Purpose == TSavePurpose::RecoveryCopy;
 
     if (m_ctx.ToMemory()) {
         size_t estimate = size_t(m_lastParagraph - m_firstParagraph + 1) * 256;

@@ -130,6 +130,8 @@ private:
     model::TDoc& m_doc;
     TUsedResources m_used;
     bool m_compact = false;
+    /// Pictures in their own form (PNG, JPEG) rather than as Windows metafiles.
+    bool m_nativePictures = true;
     // What a reader holds at this point of the output, and what the content
     // asks for next (written lazily, so that codes that change nothing before
     // the next text write nothing).

@@ -1,7 +1,9 @@
 #include "files/rtf/RtfWriter.h"
 
+#include "files/PictureWriter.h"
 #include "files/rtf/RtfPictures.h"
 #include "host/base/Zlib.h"
+#include "host/metafile/WmfConverter.h"
 #include "model/Keywords.h"
 #include "model/TAutoList.h"
 #include "model/TDoc.h"
@@ -21,12 +23,12 @@ namespace {
 struct TWrittenPicture {
     std::vector<uint8_t> Bytes;
     bool Jpeg = false;
+    /// Windows-metafile records in this mapping mode (0: a native picture).
+    int32_t MetafileMappingMode = 0;
 };
 
-// Pictures go out in their own form (PNG, JPEG) or as a PNG rendering (metafiles, SVG).
-// FIXME: the Windows-metafile form of pictures for readers without native pictures
-// waits for the metafile writer; every save writes native pictures until then.
-TWrittenPicture RtfWriterPictureBytes(model::TDocGraphic& picture)
+// Native pictures go out in their own form (PNG, JPEG) or as a PNG rendering (metafiles, SVG).
+TWrittenPicture RtfWriterNativePictureBytes(model::TDocGraphic& picture)
 {
     TWrittenPicture out;
     switch (picture.Kind()) {
@@ -44,6 +46,27 @@ TWrittenPicture RtfWriterPictureBytes(model::TDocGraphic& picture)
     case TPictureKind::None:
         break;
     }
+    return out;
+}
+
+// For readers without native pictures: a picture read from a Windows metafile goes back as its
+// own records; any other is drawn into a metafile written in the anisotropic mapping mode.
+TWrittenPicture RtfWriterMetafilePictureBytes(TShape& shape)
+{
+    TWrittenPicture out;
+    const model::TDocGraphic& picture = shape.Picture();
+    if (picture.Kind() == TPictureKind::None)
+        return out;
+    if (picture.Kind() == TPictureKind::Emf && picture.FromWindowsMetafile()) {
+        out.Bytes = picture.WindowsMetafileSource();
+        out.MetafileMappingMode = picture.MappingMode();
+        return out;
+    }
+    std::vector<uint8_t> placeable = PictureFileBytes(shape, PictureFileFormat::Wmf);
+    if (placeable.size() <= host::WmfPlaceableHeaderSize)
+        return out;
+    out.Bytes.assign(placeable.begin() + ptrdiff_t(host::WmfPlaceableHeaderSize), placeable.end());
+    out.MetafileMappingMode = 8;
     return out;
 }
 
@@ -81,7 +104,8 @@ void TRtfWriter::WriteBinaryData(const std::vector<uint8_t>& bytes)
 void TRtfWriter::WriteRtfPicture(TShape& shape)
 {
     model::TDocGraphic& picture = shape.Picture();
-    const TWrittenPicture data = RtfWriterPictureBytes(picture);
+    const TWrittenPicture data =
+        m_nativePictures ? RtfWriterNativePictureBytes(picture) : RtfWriterMetafilePictureBytes(shape);
     if (data.Bytes.empty())
         return; // a reader drops a picture without data
     const model::TShapeProps& props = shape.Props();
@@ -106,7 +130,10 @@ void TRtfWriter::WriteRtfPicture(TShape& shape)
         WriteBinaryData(std::vector<uint8_t>(packed.begin(), packed.end()));
         Raw("}");
     }
-    Word(data.Jpeg ? "jpegblip" : "pngblip");
+    if (data.MetafileMappingMode != 0)
+        WordParam("wmetafile", data.MetafileMappingMode);
+    else
+        Word(data.Jpeg ? "jpegblip" : "pngblip");
     const int32_t width = props.NaturalWidth;
     int32_t height = props.NaturalHeight;
     if (shape.IsHorizontalRule()) {
@@ -130,6 +157,14 @@ void TRtfWriter::WriteRtfPicture(TShape& shape)
     if (props.FitToWidth)
         Word("zoomtofitpage");
     Raw(" ");
+    if (data.MetafileMappingMode != 0 && picture.Kind() == TPictureKind::Jpeg && m_ctx.ToMemory()) {
+        // Copies inside the program (memory targets) carry the JPEG too, so they keep it.
+        Raw("{\\*");
+        Word("jpegdata");
+        Raw(" ");
+        WriteBinaryData(picture.ReadBackingBytes());
+        Raw("}");
+    }
     WriteBinaryData(data.Bytes);
     Raw("}");
     if (model::PictureMemoryExceeded())
@@ -211,12 +246,16 @@ void TRtfWriter::WriteListPictures()
         return;
     Raw("{\\*");
     Word("listpicture");
+    // Picture bullets always go in their own form.
+    const bool native = m_nativePictures;
+    m_nativePictures = true;
     for (const TShape* picture : m_listPictures) {
         Raw("{\\*");
         Word("shppict");
         WriteRtfPicture(const_cast<TShape&>(*picture));
         Raw("}");
     }
+    m_nativePictures = native;
     Raw("}");
 }
 

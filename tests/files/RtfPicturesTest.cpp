@@ -12,6 +12,7 @@
 #include "host/metafile/EmfRecorder.h"
 #include "host/metafile/EnhMetafile.h"
 #include "tests/files/DocComparer.h"
+#include "layout/graphics/JpegImage.h"
 #include "layout/graphics/PngImage.h"
 #include "layout/graphics/ShapePictures.h"
 #include "model/Services.h"
@@ -216,10 +217,13 @@ namespace {
 /// Pictures written and read back: the RTF of a document, and the document read from it.
 class RtfPictureWritingTest : public RtfPicturesTest {
 protected:
-    std::string Write(model::TDoc& doc)
+    std::string Write(model::TDoc& doc, bool metafilePictures = false,
+                      TSavePurpose purpose = TSavePurpose::Save)
     {
         TDocSavingOptions options;
         InitFileSavingOptions(doc, options);
+        options.MetafilePictures = metafilePictures;
+        options.Purpose = purpose;
         host::TMemory memory;
         options.Target = TSaveTarget::Memory;
         options.Memory = &memory;
@@ -460,4 +464,107 @@ TEST_F(RtfPicturesTest, HexadecimalDataPassesOverWordsAndGroups)
     ASSERT_EQ(doc->Shapes().size(), 1u);
     EXPECT_EQ(doc->Shapes()[0]->Picture().ReadBackingBytes(), (std::vector<uint8_t>{'a', 'b', 'c'}));
     EXPECT_EQ(StoryText(*doc, model::TStory::Main).size(), 3u) << "a, the picture and b";
+}
+
+namespace {
+
+/// The records of a Windows metafile (no placeable header) filling its window of 100 x 50 units
+/// with a blue rectangle.
+std::vector<uint8_t> RtfPicturesTestWmf()
+{
+    std::vector<uint8_t> wmf;
+    auto word = [&wmf](uint16_t w) {
+        wmf.push_back(uint8_t(w));
+        wmf.push_back(uint8_t(w >> 8));
+    };
+    for (uint16_t w : {1, 9, 0x300, 0, 0, 1, 0, 0, 0})
+        word(w);
+    const std::vector<std::vector<uint16_t>> records = {
+        {0x020C, 50, 100}, {0x02FC, 0, 0, 0x00FF, 0}, {0x012D, 0}, {0x041B, 50, 100, 0, 0}, {0x0000},
+    };
+    for (const std::vector<uint16_t>& r : records) {
+        word(uint16_t(2 + r.size()));
+        word(0);
+        for (uint16_t w : r)
+            word(w);
+    }
+    return wmf;
+}
+
+} // namespace
+
+TEST_F(RtfPictureWritingTest, PicturesForReadersWithoutNativePicturesGoAsWindowsMetafiles)
+{
+    const std::vector<uint8_t> wmf = RtfPicturesTestWmf();
+    std::vector<uint8_t> jpegBytes;
+    {
+        layout::TJPEGImage jpeg;
+        jpeg.AssignBitmap(*layout::NewBitmap24OfSize(16, 8));
+        jpeg.SaveToBytes(jpegBytes);
+    }
+    struct TCase {
+        const char* Name;
+        std::string Pict;
+        std::string Written;        ///< in the output
+        model::TPictureKind ReadAs; ///< the kind read back
+    };
+    const TCase cases[] = {
+        {"a windows metafile goes back as its own records",
+         "{\\pict\\wmetafile8\\picw2540\\pich1270 " + Hex(wmf) + "}", "\\wmetafile8\\picw", model::TPictureKind::Emf},
+        {"in its own mapping mode", "{\\pict\\wmetafile7\\picw2540\\pich1270 " + Hex(wmf) + "}",
+         "\\wmetafile7\\picw", model::TPictureKind::Emf},
+        {"an enhanced metafile is converted", "{\\pict\\emfblip " + Hex(Emf()) + "}", "\\wmetafile8\\picw2540",
+         model::TPictureKind::Emf},
+        {"a png is drawn into a metafile", "{\\pict\\pngblip " + Hex(Png(8, 4)) + "}", "\\wmetafile8",
+         model::TPictureKind::Emf},
+        {"a jpeg copied in memory also carries its bytes", "{\\pict\\jpegblip " + Hex(jpegBytes) + "}",
+         "\\wmetafile8\\picw423\\pich212\\picwgoal240\\pichgoal120 {\\*\\jpegdata " + Hex(jpegBytes, 64) + "}",
+         model::TPictureKind::Jpeg},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        model::TDoc* doc = LoadRtf("{\\rtf1 a" + c.Pict + "b\\par}");
+        ASSERT_TRUE(doc);
+        ASSERT_EQ(doc->Shapes().size(), 1u);
+        const std::string native = Write(*doc);
+        EXPECT_FALSE(Contains(native, "\\wmetafile")) << "ordinary saves keep native pictures";
+        EXPECT_FALSE(Contains(Write(*doc, true, TSavePurpose::RecoveryCopy), "\\wmetafile"))
+            << "recovery copies keep native pictures";
+
+        const std::string rtf = Write(*doc, true);
+        EXPECT_TRUE(Contains(rtf, c.Written)) << rtf;
+        EXPECT_FALSE(Contains(rtf, "blip")) << rtf;
+        model::TDoc* again = LoadRtf(rtf);
+        ASSERT_TRUE(again);
+        ASSERT_EQ(again->Shapes().size(), 1u);
+        model::TDocGraphic& picture = again->Shapes()[0]->Picture();
+        EXPECT_EQ(picture.Kind(), c.ReadAs);
+        EXPECT_EQ(again->Shapes()[0]->Props().NaturalWidth, doc->Shapes()[0]->Props().NaturalWidth);
+        EXPECT_EQ(again->Shapes()[0]->Props().NaturalHeight, doc->Shapes()[0]->Props().NaturalHeight);
+        if (c.ReadAs == model::TPictureKind::Emf) {
+            EXPECT_TRUE(picture.FromWindowsMetafile());
+            EXPECT_EQ(Write(*again, true), rtf) << "a metafile read back is written the same";
+        }
+        EXPECT_TRUE(picture.CreateBitmap()) << "the picture read back draws";
+    }
+    // The source records survive unchanged, and a copy of the shape keeps them.
+    model::TDoc* doc = LoadRtf("{\\rtf1 a{\\pict\\wmetafile8\\picw2540\\pich1270 " + Hex(wmf) + "}b\\par}");
+    ASSERT_TRUE(doc);
+    ASSERT_EQ(doc->Shapes().size(), 1u);
+    EXPECT_TRUE(Contains(Write(*doc, true), " " + Hex(wmf, 64) + "}"));
+    EXPECT_EQ(doc->Shapes()[0]->Picture().WindowsMetafileSource(), wmf);
+}
+
+TEST_F(RtfPictureWritingTest, PictureBulletsStayNativeForReadersWithoutNativePictures)
+{
+    const std::string png = Hex(Png(2, 2));
+    model::TDoc* bullets = LoadRtf(
+        "{\\rtf1{\\*\\listtable{\\*\\listpicture{\\*\\shppict{\\pict\\pngblip\\picwgoal200\\pichgoal200 " + png +
+        "}}}{\\list\\listsimple{\\listlevel\\levelnfc23\\levelpicture0\\levelstartat1{\\leveltext\\'01\\u8226 ?;}"
+        "{\\levelnumbers;}\\fi-360\\li720}\\listid5}}{\\*\\listoverridetable{\\listoverride\\listid5"
+        "\\listoverridecount0\\ls1}}\\pard\\ls1\\fi-360\\li720 one{\\pict\\pngblip " + png + "}\\par}");
+    ASSERT_TRUE(bullets);
+    const std::string rtf = Write(*bullets, true);
+    EXPECT_TRUE(Contains(rtf, "}}}\\pngblip\\picw353\\pich353\\picwgoal200")) << rtf;
+    EXPECT_TRUE(Contains(rtf, "\\wmetafile8")) << "the picture of the text";
 }
