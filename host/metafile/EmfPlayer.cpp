@@ -155,22 +155,13 @@ void TPlayer::Play()
     m_state.HasClip = true;
     m_state.Clip = TRegion(frame);
     ApplyClip();
-    const std::vector<uint8_t>& bytes = m_metafile.Bytes();
-    TByteCursor all(bytes.data(), bytes.size());
-    all.Skip(4);
-    uint64_t at = all.ReadU32();
-    while (at + 8 <= bytes.size()) {
-        const uint8_t* record = bytes.data() + at;
-        TByteCursor head(record, size_t(bytes.size() - at));
-        const uint32_t type = head.ReadU32();
-        const uint32_t size = head.ReadU32();
-        if (size < 8 || size > bytes.size() - at)
-            break;
-        TByteCursor cur(record, size);
+    uint64_t at = 0;
+    TEmfRecordView record;
+    while (m_metafile.NextRecord(at, record)) {
+        TByteCursor cur(record.Data, record.Size);
         cur.Skip(8);
-        if (!PlayRecord(type, cur, record, size))
+        if (!PlayRecord(record.Type, cur, record.Data, record.Size))
             break;
-        at += size;
     }
     m_dc.RestoreState();
 }

@@ -153,25 +153,16 @@ private:
 
 bool TEmfToWmf::Run()
 {
-    const std::vector<uint8_t>& bytes = m_metafile.Bytes();
-    TByteCursor all(bytes.data(), bytes.size());
-    all.Skip(4);
-    uint64_t at = all.ReadU32();
-    while (at + 8 <= bytes.size()) {
-        const uint8_t* record = bytes.data() + at;
-        TByteCursor head(record, size_t(bytes.size() - at));
-        const uint32_t type = head.ReadU32();
-        const uint32_t size = head.ReadU32();
-        if (size < 8 || size > bytes.size() - at)
-            return false;
-        if (type == emr::Eof)
+    uint64_t at = 0;
+    TEmfRecordView record;
+    while (m_metafile.NextRecord(at, record)) {
+        if (record.Type == emr::Eof)
             return true;
-        TByteCursor cur(record + 8, size - 8);
-        if (!Record(type, cur, record, size) || cur.Failed())
+        TByteCursor cur(record.Data + 8, record.Size - 8);
+        if (!Record(record.Type, cur, record.Data, record.Size) || cur.Failed())
             return false;
-        at += size;
     }
-    return true;
+    return at + 8 > m_metafile.Bytes().size();
 }
 
 bool TEmfToWmf::Poly(TByteCursor& cur, uint16_t function, bool sixteen)

@@ -87,31 +87,44 @@ std::vector<TColorRef> TEnhMetafile::PaletteEntries() const
     std::vector<TColorRef> entries;
     if (m_header.PaletteEntries == 0)
         return entries;
-    TByteCursor cur(m_bytes.data(), m_bytes.size());
-    cur.Skip(4);
-    uint64_t at = cur.ReadU32();
-    while (at + 8 <= m_bytes.size()) {
-        TByteCursor rec(m_bytes.data() + at, m_bytes.size() - size_t(at));
-        const uint32_t type = rec.ReadU32();
-        const uint32_t size = rec.ReadU32();
-        if (size < 8)
+    uint64_t at = 0;
+    TEmfRecordView record;
+    while (NextRecord(at, record)) {
+        if (record.Type != emr::Eof)
+            continue;
+        TByteCursor rec(record.Data + 8, record.Size - 8);
+        const uint32_t count = rec.ReadU32();
+        const uint32_t offset = rec.ReadU32();
+        if (offset < 16 || uint64_t(offset) + uint64_t(count) * 4 > record.Size)
             break;
-        if (type == emr::Eof) {
-            const uint32_t count = rec.ReadU32();
-            const uint32_t offset = rec.ReadU32();
-            if (offset < 16 || uint64_t(offset) + uint64_t(count) * 4 > size)
-                break;
-            TByteCursor pal(m_bytes.data() + at + offset, size_t(count) * 4);
-            for (uint32_t i = 0; i < count; ++i) {
-                const uint8_t r = pal.ReadU8(), g = pal.ReadU8(), b = pal.ReadU8();
-                pal.Skip(1);
-                entries.push_back(Rgb(r, g, b));
-            }
-            break;
+        TByteCursor pal(record.Data + offset, size_t(count) * 4);
+        for (uint32_t i = 0; i < count; ++i) {
+            const uint8_t r = pal.ReadU8(), g = pal.ReadU8(), b = pal.ReadU8();
+            pal.Skip(1);
+            entries.push_back(Rgb(r, g, b));
         }
-        at += size;
+        break;
     }
     return entries;
+}
+
+bool TEnhMetafile::NextRecord(uint64_t& at, TEmfRecordView& record) const
+{
+    if (at == 0) {
+        TByteCursor header(m_bytes.data(), m_bytes.size());
+        header.Skip(4);
+        at = header.ReadU32();
+    }
+    if (at + 8 > m_bytes.size())
+        return false;
+    TByteCursor head(m_bytes.data() + at, size_t(m_bytes.size() - at));
+    record.Type = head.ReadU32();
+    record.Size = head.ReadU32();
+    if (record.Size < 8 || record.Size > m_bytes.size() - at)
+        return false;
+    record.Data = m_bytes.data() + at;
+    at += record.Size;
+    return true;
 }
 
 } // namespace host

@@ -27,6 +27,13 @@ struct TEmfHeader {
 
 /// An enhanced metafile: its bytes, checked record by record when it was made, and its header.
 /// It never changes; a copy is another object (the handle of the platform's metafiles).
+/// One record of a metafile: its type and its bytes, the type and size included.
+struct TEmfRecordView {
+    uint32_t Type = 0;
+    const uint8_t* Data = nullptr;
+    uint32_t Size = 0;
+};
+
 class TEnhMetafile {
 public:
     /// The metafile of these bytes: a header record of type 1 with the " EMF" signature and a
@@ -39,6 +46,9 @@ public:
     std::unique_ptr<TEnhMetafile> Copy() const;
     /// The palette entries of the end record (red in the low byte); none when it has none.
     std::vector<TColorRef> PaletteEntries() const;
+    /// Steps to the next record after the header: `at` starts at 0 and is moved past the record
+    /// given. False past the last record that lies within the bytes.
+    bool NextRecord(uint64_t& at, TEmfRecordView& record) const;
 
 private:
     TEnhMetafile() = default;
