@@ -82,20 +82,24 @@ static void ApplyStyleChange(TDoc& doc, TFormatStyleListInfo& info)
     ModifyStyles(doc, nullptr, nullptr, info);
 }
 
-int32_t EnsureBuiltinStyle(TDoc& doc, int32_t id, const TStyleList* templateStyles)
+/// As EnsureBuiltinStyle; `withoutList` takes the list off a style the
+/// template gives, even one of the document's lists.
+static int32_t EnsureBuiltinStyleFrom(TDoc& doc, int32_t id, const TStyleList* templateStyles, bool withoutList)
 {
     if (const int32_t index = doc.Styles().IndexOfBuiltIn(id); index >= 0)
         return index;
     if (!templateStyles) {
         TFormatTemplateScope formatTemplate(doc);
         if (formatTemplate.Styles())
-            return EnsureBuiltinStyle(doc, id, formatTemplate.Styles());
+            return EnsureBuiltinStyleFrom(doc, id, formatTemplate.Styles(), withoutList);
     }
     TFormatStyleListInfo info(doc);
     int32_t index = -1;
     if (templateStyles) {
         index = ImportBuiltinInto(info, *templateStyles, id, false);
-        if (index >= 0)
+        if (index >= 0 && withoutList)
+            info.Styles->At(index).ParFormat.List = 0;
+        else if (index >= 0)
             DropForeignList(doc, info.Styles->At(index));
     }
     if (index < 0)
@@ -104,6 +108,11 @@ int32_t EnsureBuiltinStyle(TDoc& doc, int32_t id, const TStyleList* templateStyl
         return -1;
     ApplyStyleChange(doc, info);
     return doc.Styles().IndexOfBuiltIn(id);
+}
+
+int32_t EnsureBuiltinStyle(TDoc& doc, int32_t id, const TStyleList* templateStyles)
+{
+    return EnsureBuiltinStyleFrom(doc, id, templateStyles, false);
 }
 
 void ImportHeaderFooterStyles(TDoc& doc, const TStyleList* templateStyles)
@@ -260,7 +269,9 @@ void SetOutlineLevel(TDoc& doc, const TDocRange& range, int32_t level, const TSt
     }
     const int32_t headingId = level + 1;
     if (style && style->IsHeading()) {
-        const int32_t heading = EnsureBuiltinStyle(doc, headingId, templateStyles);
+        // A heading taken from the template comes without its list: the
+        // paragraph changes its outline level, not its numbering.
+        const int32_t heading = EnsureBuiltinStyleFrom(doc, headingId, templateStyles, true);
         if (heading >= 0)
             ApplyStyle(doc, nullptr, &range, nullptr, nullptr, true, heading);
         return;

@@ -150,9 +150,10 @@ public:
     {
         Services().Sections().FormatSections(doc, range, format);
     }
-    void FormatNotes(TDoc& doc, const TDocRange& range, const TSection& notes, int32_t extra) override
+    void FormatNotes(TDoc& doc, const TDocRange& range, const TSection& notes,
+                     const model::TNoteMarkFormats* marks) override
     {
-        Services().Sections().FormatNotes(doc, range, notes, extra);
+        Services().Sections().FormatNotes(doc, range, notes, marks);
     }
     void ChangePageSetup(TDoc& doc, const TDocRange& range, const TPageParams& params) override
     {

@@ -177,13 +177,18 @@ void RemoveDropCaps(TDoc& doc)
     CollectSelectionObjects(doc);
     const std::vector<TField*> dropCaps = State(doc).FieldLists.DropCaps;
     const TDocPosition caret = doc.Caret;
+    const int32_t caretX = doc.VerticalMoveX;
     TFragmentPtr selection = CloneFragment(doc.Selection());
     for (auto it = dropCaps.rbegin(); it != dropCaps.rend(); ++it)
         RemoveDropCap(doc, **it);
     doc.Caret = caret;
+    doc.VerticalMoveX = caretX;
     TPostActions& post = doc.CurrentPostActions();
     post.Caret = caret;
     post.Selection->Assign(*selection);
+    // The caret stays where it was, so up and down keep their column.
+    if (caretX != 0x7FFFFFFF)
+        post.VerticalMoveX = caretX;
 }
 
 void CreateDropCap(TDoc& doc, int32_t paragraph, const TDropCapSettings& settings)

@@ -283,7 +283,7 @@ public:
     virtual void FormatSections(model::TDoc& doc, const model::TDocRange& range,
                                 const model::TSectionFormat& format) = 0;
     virtual void FormatNotes(model::TDoc& doc, const model::TDocRange& range, const model::TSection& notes,
-                             int32_t extra) = 0;
+                             const model::TNoteMarkFormats* marks) = 0;
     virtual void ChangePageSetup(model::TDoc& doc, const model::TDocRange& range,
                                  const model::TPageParams& params) = 0;
 };

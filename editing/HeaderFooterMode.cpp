@@ -11,6 +11,7 @@
 #include "editing/FieldRegistry.h"
 #include "editing/Formatting.h"
 #include "editing/Insertion.h"
+#include "editing/SectionsInternal.h"
 #include "editing/Services.h"
 #include "editing/SubOperations.h"
 #include "editing/Typing.h"
@@ -31,14 +32,6 @@
 #include <algorithm>
 
 namespace editing {
-
-using model::TDoc;
-using model::TDocPosition;
-using model::TDocRange;
-using model::TField;
-using model::TSection;
-using model::TStateFlag;
-using model::TStory;
 
 const char16_t* const NonEmptyHeaderFooterMessage =
     u"Le présent document contient un ou plusieurs en-têtes ou pieds de page non vides. Aucun numéro de page ne "

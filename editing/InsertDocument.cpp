@@ -155,7 +155,13 @@ static void TakeOverSettings(TDoc& target, const TSection& source)
         std::array<TField*, HeaderFooterSlot::Count> containers = source.HeadersFooters;
         RecordSubOperation(std::make_unique<TChangeSectHeadersOperation>(target, *target.Section(0), containers));
     }
-    Services().Sections().FormatNotes(target, main, source, 0);
+    // The inserted document's note marks come with its note settings.
+    model::TNoteMarkFormats marks;
+    if (const TDoc* from = source.Owner()) {
+        marks.Footnote = from->Settings.FootnoteReferenceFormat;
+        marks.Endnote = from->Settings.EndnoteReferenceFormat;
+    }
+    Services().Sections().FormatNotes(target, main, source, &marks);
 }
 
 void InsertDocumentContent(TDoc& target, TDoc& source, int32_t count, host::TMemory& run, TRunObjects& objects)

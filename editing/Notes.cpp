@@ -95,7 +95,9 @@ void InsertNote(TDoc& doc, const TInsertNote_Options& options)
     note->NoteKind = reference->NoteKind = storyNumber == 2 ? 1 : 0;
     reference->Partner = note;
     note->Partner = reference;
-    const TCharFormat markFormat = NoteMarkFormat(doc, storyNumber);
+    const TCharFormat& givenMark = storyNumber == 2 ? options.EndnoteMarkFormat : options.FootnoteMarkFormat;
+    const TCharFormat markFormat =
+        SameCharFormat(givenMark, TCharFormat{}) ? NoteMarkFormat(doc, storyNumber) : givenMark;
 
     host::TMemory text;
     AppendRunCode(text, CodeType::ObjectOpen, int32_t(reference->Handle()));

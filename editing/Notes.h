@@ -30,7 +30,8 @@ struct TInsertNote_Options {
     const std::u16string* FontName = nullptr;
     /// 1 footnote, 2 endnote.
     int32_t Story = 1;
-    /// Mark formats brought by an inserted document (unused by the command).
+    /// The format of the reference mark of each kind of note; all zero
+    /// takes the document's (see NoteMarkFormat).
     model::TCharFormat FootnoteMarkFormat{};
     model::TCharFormat EndnoteMarkFormat{};
 };

@@ -127,6 +127,8 @@ void ApplyPostActions(TDoc& doc)
         }
 
         doc.SelectionChanged();
+        if (pa.VerticalMoveX != TPostActions::NoPoint)
+            doc.VerticalMoveX = pa.VerticalMoveX;
         view.EnsureLayoutAtPosition(doc, doc.Caret);
         if (doc.Window() && Services().Window().HasFocus(doc))
             doc.Window()->HideCaret();

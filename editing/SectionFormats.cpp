@@ -7,12 +7,14 @@
 
 #include "editing/EditActions.h"
 #include "editing/EditingServices.h"
+#include "editing/EditingInternal.h"
 #include "editing/EditingState.h"
 #include "editing/FieldRegistry.h"
 #include "editing/Formatting.h"
 #include "editing/InsDel.h"
 #include "editing/Insertion.h"
 #include "editing/Paste.h"
+#include "editing/SectionsInternal.h"
 #include "editing/Services.h"
 #include "editing/SubOperations.h"
 #include "editing/Tables.h"
@@ -24,23 +26,17 @@
 #include "model/DocServices.h"
 #include "model/ModelHelpers.h"
 #include "model/Services.h"
+#include "model/TCompoundFragment.h"
 #include "model/TDoc.h"
 #include "model/TField.h"
 #include "model/TPar.h"
 #include "model/TSection.h"
 
 #include <algorithm>
+#include <array>
 #include <string>
 
 namespace editing {
-
-using model::TDoc;
-using model::TDocPosition;
-using model::TDocRange;
-using model::TField;
-using model::TSection;
-using model::TStateFlag;
-using model::TStory;
 
 namespace {
 
@@ -143,11 +139,54 @@ static bool SameNotes(const model::TNoteSettings& a, const model::TNoteSettings&
            a.Start == b.Start;
 }
 
-void FormatNotes(TDoc& doc, const TDocRange& range, const TSection& notes)
+/// The marks of one kind of note take a format: every note's own mark in the
+/// note story and every reference mark, anywhere, of a note of that kind.
+static void FormatNoteMarks(TDoc& doc, int32_t story, const model::TCharFormat& format)
 {
+    const TStory noteStory = story == 2 ? TStory::Endnotes : TStory::Footnotes;
+    const uint8_t noteKind = story == 2 ? 1 : 0;
+    std::vector<TField*> marks;
+    for (const auto& field : doc.Fields()) {
+        if (field->Kind == model::ObjectKind::NoteReference && field->NoteKind == noteKind)
+            marks.push_back(field.get());
+        else if (field->Kind == model::ObjectKind::NoteMark)
+            marks.push_back(field.get());
+    }
+    model::TCompoundFragment fragment;
+    for (TField* mark : marks) {
+        const TDocRange range = GetFieldRange(doc, *mark);
+        if (range.Start.Paragraph < 0 || range.End.Paragraph >= doc.ParagraphCount() ||
+            (range.Start.Paragraph == range.End.Paragraph && range.Start.Offset >= range.End.Offset))
+            continue;
+        if (mark->Kind == model::ObjectKind::NoteMark && doc.StoryOfParagraph(range.Start.Paragraph) != noteStory)
+            continue;
+        fragment.InsertRangeAt(fragment.GetCount(), range);
+    }
+    if (fragment.GetCount() > 0)
+        FormatCharacters(doc, fragment, format);
+}
+
+void FormatNotes(TDoc& doc, const TDocRange& range, const TSection& notes, const model::TNoteMarkFormats* marks)
+{
+    // A mark format that is all zero (none given) leaves that kind's marks alone.
+    const model::TCharFormat none{};
+    std::array<model::TCharFormat, 2> markFormats{doc.Settings.FootnoteReferenceFormat,
+                                                  doc.Settings.EndnoteReferenceFormat};
+    bool marksChange = false;
+    if (marks) {
+        const model::TCharFormat* given[2] = {&marks->Footnote, &marks->Endnote};
+        for (int32_t story = 1; story <= 2; ++story) {
+            const model::TCharFormat& format = *given[story - 1];
+            if (model::SameCharFormat(format, none) || model::SameCharFormat(format, markFormats[size_t(story - 1)]))
+                continue;
+            FormatNoteMarks(doc, story, format);
+            markFormats[size_t(story - 1)] = format;
+            marksChange = true;
+        }
+    }
     doc.UpdateSectionRanges();
     std::vector<TSection*> sections = doc.GetSectionsOfRange(range);
-    bool changes = false;
+    bool changes = marksChange;
     std::vector<std::pair<model::TNoteSettings, model::TNoteSettings>> settings;
     for (const TSection* section : sections) {
         settings.emplace_back(notes.Footnotes, notes.Endnotes);
@@ -156,7 +195,8 @@ void FormatNotes(TDoc& doc, const TDocRange& range, const TSection& notes)
     }
     if (!changes)
         return;
-    RecordSubOperation(std::make_unique<TFormatNotesOperation>(doc, std::move(sections), std::move(settings)));
+    RecordSubOperation(std::make_unique<TFormatNotesOperation>(doc, std::move(sections), std::move(settings),
+                                                               marksChange ? &markFormats : nullptr));
     KeepCaretAndSelection(doc);
 }
 
@@ -453,9 +493,10 @@ public:
     {
         editing::FormatSections(doc, range, format);
     }
-    void FormatNotes(TDoc& doc, const TDocRange& range, const TSection& notes, int32_t) override
+    void FormatNotes(TDoc& doc, const TDocRange& range, const TSection& notes,
+                     const model::TNoteMarkFormats* marks) override
     {
-        editing::FormatNotes(doc, range, notes);
+        editing::FormatNotes(doc, range, notes, marks);
     }
     void ChangePageSetup(TDoc& doc, const TDocRange& range, const model::TPageParams& params) override
     {

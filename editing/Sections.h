@@ -16,6 +16,7 @@ class TDoc;
 class TField;
 class TSection;
 struct TSectionFormat;
+struct TNoteMarkFormats;
 struct TPageParams;
 enum class TBreakKind : int32_t;
 } // namespace model
@@ -70,8 +71,10 @@ void ChangeSectionHeaders(model::TDoc& doc, model::TSection& section,
                           const std::array<model::TField*, 6>& containers);
 /// Action 27: the section formats of the sections of a range.
 void FormatSections(model::TDoc& doc, const model::TDocRange& range, const model::TSectionFormat& format);
-/// Note settings of the sections of a range (`notes` carries them).
-void FormatNotes(model::TDoc& doc, const model::TDocRange& range, const model::TSection& notes);
+/// Note settings of the sections of a range (`notes` carries them) and, when
+/// given, the formats of the footnote and endnote marks.
+void FormatNotes(model::TDoc& doc, const model::TDocRange& range, const model::TSection& notes,
+                 const model::TNoteMarkFormats* marks = nullptr);
 /// Action 82: which note stories show a separator line.
 void SetNoteSeparator(model::TDoc& doc, uint8_t separators);
 /// Action 43: the break kind of the section of a paragraph.

@@ -283,7 +283,7 @@ public:
     {
         Missing("editing::TSectionEditing::FormatSections");
     }
-    void FormatNotes(model::TDoc&, const model::TDocRange&, const model::TSection&, int32_t) override
+    void FormatNotes(model::TDoc&, const model::TDocRange&, const model::TSection&, const model::TNoteMarkFormats*) override
     {
         Missing("editing::TSectionEditing::FormatNotes");
     }

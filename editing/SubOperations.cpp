@@ -558,6 +558,10 @@ void TFormatNotesOperation::Undo()
         endnotePosition = section.Endnotes.Position;
         changed = true;
     }
+    if (m_hasMarks) {
+        std::swap(m_doc.Settings.FootnoteReferenceFormat, m_marks[0]);
+        std::swap(m_doc.Settings.EndnoteReferenceFormat, m_marks[1]);
+    }
     if (!changed)
         return;
     InvalidateFromParagraph(m_doc, 0);

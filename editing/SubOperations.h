@@ -290,17 +290,24 @@ private:
 /// The footnote and endnote settings of the sections of a paragraph span.
 class TFormatNotesOperation final : public TSubOperation {
 public:
-    /// `settings` holds each section's footnote and endnote settings in turn.
+    /// `settings` holds each section's footnote and endnote settings in turn;
+    /// `marks`, when given, the document's footnote and endnote mark formats.
     TFormatNotesOperation(model::TDoc& doc, std::vector<model::TSection*> sections,
-                          std::vector<std::pair<model::TNoteSettings, model::TNoteSettings>> settings)
-        : TSubOperation(doc), m_sections(std::move(sections)), m_settings(std::move(settings))
+                          std::vector<std::pair<model::TNoteSettings, model::TNoteSettings>> settings,
+                          const std::array<model::TCharFormat, 2>* marks = nullptr)
+        : TSubOperation(doc), m_sections(std::move(sections)), m_settings(std::move(settings)),
+          m_hasMarks(marks != nullptr)
     {
+        if (marks)
+            m_marks = *marks;
     }
     void Undo() override;
 
 private:
     std::vector<model::TSection*> m_sections;
     std::vector<std::pair<model::TNoteSettings, model::TNoteSettings>> m_settings;
+    bool m_hasMarks;
+    std::array<model::TCharFormat, 2> m_marks{};
 };
 
 /// Footnotes become endnotes and back.

@@ -8,6 +8,7 @@
 #include "editing/InsDel.h"
 #include "editing/Insertion.h"
 #include "editing/Paragraphs.h"
+#include "editing/Sections.h"
 #include "editing/Services.h"
 #include "editing/SubOperations.h"
 #include "editing/Undo.h"
@@ -818,22 +819,16 @@ bool TextToTable(TDoc& doc, int32_t columns, int32_t rowCount, char16_t separato
         ++first;
         ++last;
     }
-    // A section break cannot stand in a table: the two sections merge, the
-    // text keeping the later section's formatting. A paragraph end goes in
-    // before the break, and the break, alone in its paragraph, is deleted.
+    // A section break cannot stand in a table: the two sections merge as
+    // action 45 merges them, the text keeping the later section's formatting.
     for (int32_t q = last; q >= first; --q) {
-        if (!doc.Paragraph(q)->GetEndedSection() || q + 1 >= doc.ParagraphCount() ||
-            doc.StoryOfParagraph(q + 1) != doc.StoryOfParagraph(q))
+        model::TSection* ended = doc.Paragraph(q)->GetEndedSection();
+        if (!ended || q + 1 >= doc.ParagraphCount() || doc.StoryOfParagraph(q + 1) != doc.StoryOfParagraph(q))
             continue;
-        TDocPosition beforeBreak;
-        model::MakePosition(q, doc.ParagraphLength(q) - 1, beforeBreak);
-        doc.UpdateTypingFormat(beforeBreak, true);
-        InsertPlainText(doc, u"\r", beforeBreak, 0);
-        TDocPosition breakStart;
-        TDocPosition breakEnd;
-        model::MakePosition(q + 1, 0, breakStart);
-        model::MakePosition(q + 1, 1, breakEnd);
-        DeleteRange(doc, nullptr, breakStart, DeleteFlag::NoNoteCleanup, breakEnd);
+        doc.UpdateSectionRanges();
+        model::TSection* next = doc.SectionOfParagraph(q + 1);
+        if (next && next != ended)
+            AssignSectionFormat(doc, *ended, *next);
     }
     // Page and column breaks cannot stand in cells: they become line breaks.
     for (int32_t q = first; q <= last; ++q)

@@ -34,6 +34,7 @@ class TShape;
 class TTableRow;
 struct TPageParams;
 struct TSectionFormat;
+struct TNoteMarkFormats;
 enum class TBreakKind : int32_t;
 
 /// View options of the options dialog, one bit each in the options record.
@@ -421,7 +422,9 @@ public:
     /// Widens the ends of a range that lie in tables to whole rows.
     virtual void WidenToWholeRows(TDoc& doc, TDocRange& range) = 0;
     virtual void FormatSections(TDoc& doc, const TDocRange& range, const TSectionFormat& format) = 0;
-    virtual void FormatNotes(TDoc& doc, const TDocRange& range, const TSection& notes, int32_t extra) = 0;
+    /// Note settings of the sections of a range and, when given, the marks' formats.
+    virtual void FormatNotes(TDoc& doc, const TDocRange& range, const TSection& notes,
+                             const TNoteMarkFormats* marks) = 0;
     virtual void ChangePageSetup(TDoc& doc, const TDocRange& range, const TPageParams& params) = 0;
     virtual void SetSectionBreakKind(TDoc& doc, TSection& section, TBreakKind kind) = 0;
 };

@@ -30,6 +30,13 @@ enum : uint8_t { Footnotes = 1, Endnotes = 2 };
 
 /// Settings a document keeps with its text and its files carry: what readers
 /// set and writers write besides the content.
+/// The formats of the marks of footnotes and endnotes, as a change of note
+/// settings carries them; an all-zero format leaves that kind's marks alone.
+struct TNoteMarkFormats {
+    TCharFormat Footnote{};
+    TCharFormat Endnote{};
+};
+
 struct TDocSettings {
     /// The language given to all newly typed text; 0 none.
     int32_t TypingLanguage = 0;

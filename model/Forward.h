@@ -29,6 +29,7 @@ class TTableRow;
 struct TTableRowRecord;
 struct TPageParams;
 struct TSectionFormat;
+struct TNoteMarkFormats;
 struct TBorder;
 struct TBorderSet;
 class TTabManager;

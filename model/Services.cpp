@@ -410,7 +410,7 @@ public:
     {
         Missing("model::TDocEditingServices::FormatSections");
     }
-    void FormatNotes(TDoc&, const TDocRange&, const TSection&, int32_t) override
+    void FormatNotes(TDoc&, const TDocRange&, const TSection&, const TNoteMarkFormats*) override
     {
         Missing("model::TDocEditingServices::FormatNotes");
     }

@@ -311,6 +311,7 @@ void TPostActions::Reset()
     ClearRange(RepaintRange);
     Selection->Reset();
     PointX = NoPoint;
+    VerticalMoveX = NoPoint;
 }
 
 } // namespace model

@@ -108,6 +108,9 @@ public:
     int32_t PointX = NoPoint;
     int32_t PointY = 0;
     TDocPosition Anchor;
+    /// The remembered x of vertical caret moves that outlives the new
+    /// selection; NoPoint: forgotten, as any selection change forgets it.
+    int32_t VerticalMoveX = NoPoint;
 };
 
 } // namespace model

@@ -178,8 +178,8 @@ public:
     bool ApplyPageSetup(TApplyTo scope, const TPageParams& params, const TDocRange* explicitRange = nullptr);
     bool ApplySectionFormat(TApplyTo scope, const TSectionFormat& format,
                             const TDocRange* explicitRange = nullptr);
-    /// `notes` carries the footnote and endnote settings; `noteExtra` is passed on as it is.
-    bool ApplyNoteSettings(TApplyTo scope, const TSection& notes, int32_t noteExtra,
+    /// `notes` carries the footnote and endnote settings; `marks`, when given, the marks' formats.
+    bool ApplyNoteSettings(TApplyTo scope, const TSection& notes, const TNoteMarkFormats* marks,
                            const TDocRange* explicitRange = nullptr);
 
     // ---- words, sentences and plain text (TDocWords.cpp)

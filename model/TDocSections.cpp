@@ -515,21 +515,21 @@ bool TDoc::ApplySectionFormat(TApplyTo scope, const TSectionFormat& format, cons
     return ApplySectionChange(scope, explicitRange, change);
 }
 
-bool TDoc::ApplyNoteSettings(TApplyTo scope, const TSection& notes, int32_t noteExtra,
+bool TDoc::ApplyNoteSettings(TApplyTo scope, const TSection& notes, const TNoteMarkFormats* marks,
                              const TDocRange* explicitRange)
 {
     struct TNotesChange final : TSectionChange {
-        TNotesChange(const TSection& notes, int32_t extra)
-            : TSectionChange(TOperationKind::NoteSettings), Notes(notes), Extra(extra)
+        TNotesChange(const TSection& notes, const TNoteMarkFormats* marks)
+            : TSectionChange(TOperationKind::NoteSettings), Notes(notes), Marks(marks)
         {
         }
         void Apply(TDoc& doc, const TDocRange& target, const std::vector<TSection*>&) override
         {
-            Services().Editing().FormatNotes(doc, target, Notes, Extra);
+            Services().Editing().FormatNotes(doc, target, Notes, Marks);
         }
         const TSection& Notes;
-        int32_t Extra;
-    } change(notes, noteExtra);
+        const TNoteMarkFormats* Marks;
+    } change(notes, marks);
     return ApplySectionChange(scope, explicitRange, change);
 }
 

@@ -20,6 +20,7 @@
 #include "platform/Services.h"
 #include "platform/dialogs/MessageDlg.h"
 #include "platform/system/ModelPlatform.h"
+#include "shell/DocumentResources.h"
 
 namespace shell {
 
@@ -54,6 +55,8 @@ void InstallServices()
     editing::Services().Install(&editing::NoteEditingService());
     editing::Services().Install(&editing::DocumentListEditing());
     editing::Services().Install(&editing::SectionEditing());
+    editing::Services().Install(&shell::ShellStructureTools());
+    editing::Services().Install(&shell::ShellDocumentTemplates());
     // FIXME: the editing registry: the options holder's editing options, the platform's messages and link
     // opener, the main window, sounds, the clipboard's locale, the document windows, fast navigation, the
     // language tools, the document writer, the structured commands' tools (envelopes, the manual

@@ -6,6 +6,8 @@
 #include "editing/FieldRegistry.h"
 #include "editing/Formatting.h"
 #include "editing/Undo.h"
+#include "model/ModelHelpers.h"
+#include "model/TAutoList.h"
 #include "model/TDoc.h"
 #include "model/TField.h"
 #include "model/TPar.h"
@@ -279,4 +281,40 @@ TEST_F(TBuiltinStylesTest, TheFormatTemplateComesBeforeTheBuiltInSet)
     // Nothing is missing any more: the template is not opened again.
     InOperation([&] { ImportHeaderFooterStyles(*Doc); });
     EXPECT_EQ(templates.Opened, 1);
+}
+
+TEST_F(TBuiltinStylesTest, AHeadingTakenFromTheTemplateForAnOutlineLevelComesWithoutItsList)
+{
+    SetText({u"titre"});
+    InOperation([&] { EnsureBuiltinStyle(*Doc, BuiltinStyleId::Normal); });
+    RemoveBuiltIn(2);
+    RemoveBuiltIn(3);
+    const int32_t heading2 = [&] {
+        int32_t index = -1;
+        InOperation([&] { index = EnsureBuiltinStyle(*Doc, 2); });
+        return index;
+    }();
+    TDocRange range;
+    Doc->ParagraphRange(0, range);
+    InOperation([&] { ApplyStyle(*Doc, nullptr, &range, nullptr, nullptr, true, heading2); });
+
+    // The template numbers its headings with a list the document has too.
+    const TListHandle list = NewAutoList(*Doc)->Handle();
+    TDoc templateDoc;
+    auto heading3 = std::make_unique<TStyle>(&templateDoc.Styles());
+    heading3->BuiltInId = 3;
+    heading3->Name = heading3->DisplayName = u"Heading 3";
+    ClearCharFormat(heading3->CharFormat);
+    ClearParFormat(heading3->ParFormat);
+    heading3->ParFormat.LeftIndent = 77;
+    heading3->ParFormat.OutlineLevel = 2;
+    heading3->ParFormat.List = uint32_t(list);
+    templateDoc.Styles().Add(std::move(heading3));
+
+    InOperation([&] { SetOutlineLevel(*Doc, range, 2, &templateDoc.Styles()); });
+    const TStyle* style = Doc->Paragraph(0)->GetStyle();
+    ASSERT_NE(style, nullptr);
+    EXPECT_EQ(style->Name, u"Heading 3");
+    EXPECT_EQ(style->ParFormat.LeftIndent, 77) << "the template's style";
+    EXPECT_EQ(ListOf(style->ParFormat), TListHandle::None);
 }

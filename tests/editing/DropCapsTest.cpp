@@ -178,6 +178,23 @@ TEST_F(TDropCapsTest, RemovingGivesTheLettersTheFormatOfTheTextAfterThem)
     EXPECT_EQ(FormatAt(0, 0)[CharAttr::Raise], FormatAt(0, 1)[CharAttr::Raise]);
 }
 
+TEST_F(TDropCapsTest, RemovingKeepsTheCaretAndTheColumnItMovesUpAndDownIn)
+{
+    SetText({u"Il était une fois", u"un roi"});
+    MakeDropCap(0);
+    ASSERT_EQ(DropCaps().size(), 1u);
+    SetCaret(0, 4);
+    Doc->VerticalMoveX = 1234;
+    PerformEditAction(*Doc, TEditAction::DropCap, nullptr, nullptr, nullptr, nullptr);
+    EXPECT_TRUE(DropCaps().empty());
+    EXPECT_EQ(Doc->Caret.Paragraph, 0);
+    EXPECT_EQ(Doc->Caret.Offset, 4);
+    EXPECT_EQ(Doc->VerticalMoveX, 1234);
+    // Another action that sets the caret forgets the column as before.
+    SetCaret(1, 0);
+    EXPECT_EQ(Doc->VerticalMoveX, 0x7FFFFFFF);
+}
+
 TEST_F(TDropCapsTest, ValidationRemovesDropCapsThatEditsBroke)
 {
     struct TCase {

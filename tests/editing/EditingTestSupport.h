@@ -158,7 +158,7 @@ public:
     void LeaveHeaderFooterEditing(model::TDoc&) override {}
     model::TDocRange SplitTableAt(model::TDoc&, int32_t) override { return {}; }
     void FormatSections(model::TDoc&, const model::TDocRange&, const model::TSectionFormat&) override {}
-    void FormatNotes(model::TDoc&, const model::TDocRange&, const model::TSection&, int32_t) override {}
+    void FormatNotes(model::TDoc&, const model::TDocRange&, const model::TSection&, const model::TNoteMarkFormats*) override {}
     void ChangePageSetup(model::TDoc&, const model::TDocRange&, const model::TPageParams&) override {}
 };
 

@@ -4,6 +4,7 @@
 #include "editing/EditingState.h"
 #include "editing/FieldRegistry.h"
 #include "editing/Notes.h"
+#include "editing/Sections.h"
 #include "editing/Undo.h"
 #include "model/FieldInstructions.h"
 #include "model/TDoc.h"
@@ -46,6 +47,14 @@ protected:
             if (field->Kind == kind)
                 out.push_back(field);
         return out;
+    }
+    /// The format of the character at an offset (the mark at a note's reference).
+    TCharFormat FormatOfCharAt(int32_t paragraph, int32_t offset)
+    {
+        TCharFormat format;
+        Doc->Paragraph(paragraph)->NormaliseContent();
+        Doc->Paragraph(paragraph)->CharFormatAt(offset, format);
+        return format;
     }
     std::u16string StyleNameOf(int32_t paragraph)
     {
@@ -194,4 +203,98 @@ TEST_F(TNotesTest, MovingTextKeepsTheNotesInReferenceOrder)
     PerformEditActionOn(*Doc, TEditAction::MoveParagraphs, &up);
     ASSERT_EQ(Text(0).substr(0, 6), u"second");
     EXPECT_EQ(StoryTexts(TStory::Footnotes), (std::vector<std::u16string>{u"B ", u"A "}));
+}
+
+namespace {
+
+/// Notes with the real section editing, which changes the settings of notes.
+class TNoteMarksTest : public TNotesTest {
+protected:
+    TNoteMarksTest() { editing::Services().Install(&SectionEditing()); }
+    ~TNoteMarksTest() override { editing::Services().Uninstall(&SectionEditing()); }
+
+    int32_t AttrAt(const TDocPosition& position, int attribute)
+    {
+        return FormatOfCharAt(position.Paragraph, position.Offset)[attribute];
+    }
+    static TCharFormat With(int attribute, int32_t value)
+    {
+        TCharFormat format;
+        ClearCharFormat(format);
+        format[attribute] = value;
+        return format;
+    }
+};
+
+} // namespace
+
+TEST_F(TNoteMarksTest, ANewMarkFormatReachesEveryMarkOfItsKindAndComesBackOnUndo)
+{
+    SetText({u"un deux"});
+    SetCaret(0, 2);
+    InsertNote(1);
+    SetCaret(0, Doc->ParagraphLength(0) - 1);
+    InsertNote(2);
+    RefreshFieldPositions(*Doc);
+    TField* footnoteRef = nullptr;
+    TField* endnoteRef = nullptr;
+    for (TField* reference : FieldsOfKind(ObjectKind::NoteReference))
+        (reference->NoteKind == 0 ? footnoteRef : endnoteRef) = reference;
+    ASSERT_TRUE(footnoteRef && endnoteRef);
+    TField* footnoteMark = nullptr;
+    for (TField* mark : FieldsOfKind(ObjectKind::NoteMark))
+        if (Doc->StoryOfParagraph(GetFieldStart(*Doc, *mark).Paragraph) == TStory::Footnotes)
+            footnoteMark = mark;
+    ASSERT_NE(footnoteMark, nullptr);
+    const auto boldAt = [&](TField& field) { return AttrAt(GetFieldRange(*Doc, field).Start, CharAttr::Bold); };
+    ASSERT_EQ(boldAt(*footnoteRef), 0);
+
+    // Bold footnote marks; an all-zero endnote format leaves endnote marks as they are.
+    TNoteMarkFormats marks;
+    marks.Footnote = With(CharAttr::Bold, 1);
+    marks.Footnote[CharAttr::VerticalPosition] = 1;
+    const TCharFormat endnoteBefore = Doc->Settings.EndnoteReferenceFormat;
+    ASSERT_TRUE(Doc->ApplyNoteSettings(TApplyTo::WholeDocument, *Doc->Section(0), &marks));
+    EXPECT_EQ(boldAt(*footnoteRef), 1);
+    EXPECT_EQ(boldAt(*footnoteMark), 1);
+    EXPECT_EQ(boldAt(*endnoteRef), 0);
+    EXPECT_TRUE(SameCharFormat(Doc->Settings.FootnoteReferenceFormat, marks.Footnote));
+    EXPECT_TRUE(SameCharFormat(Doc->Settings.EndnoteReferenceFormat, endnoteBefore));
+
+    UndoLast(*Doc);
+    EXPECT_EQ(boldAt(*footnoteRef), 0);
+    EXPECT_EQ(boldAt(*footnoteMark), 0);
+    EXPECT_TRUE(SameCharFormat(Doc->Settings.FootnoteReferenceFormat, TCharFormat{}));
+    RedoNext(*Doc);
+    EXPECT_EQ(boldAt(*footnoteRef), 1);
+    EXPECT_TRUE(SameCharFormat(Doc->Settings.FootnoteReferenceFormat, marks.Footnote));
+
+    // The same formats again change nothing.
+    const int32_t operations = UndoListCount(*Doc);
+    Doc->ApplyNoteSettings(TApplyTo::WholeDocument, *Doc->Section(0), &marks);
+    EXPECT_EQ(UndoListCount(*Doc), operations);
+}
+
+TEST_F(TNotesTest, TheOptionsMarkFormatOfTheKindFormatsTheNewReference)
+{
+    SetText({u"un deux"});
+    const std::pair<int32_t, bool> cases[] = {{1, true}, {2, true}, {1, false}};
+    for (const auto& [story, given] : cases) {
+        SetCaret(0, 2);
+        TInsertNote_Options options;
+        options.Story = story;
+        TCharFormat italic;
+        ClearCharFormat(italic);
+        italic[CharAttr::Italic] = 1;
+        if (given)
+            (story == 2 ? options.EndnoteMarkFormat : options.FootnoteMarkFormat) = italic;
+        // The other kind's format never applies.
+        (story == 2 ? options.FootnoteMarkFormat : options.EndnoteMarkFormat)[CharAttr::Bold] = 1;
+        PerformEditActionOn(*Doc, TEditAction::InsertNote, &options);
+        const TCharFormat format = FormatOfCharAt(0, 2);
+        EXPECT_EQ(format[CharAttr::Italic], given ? 1 : 0) << story;
+        EXPECT_EQ(format[CharAttr::Bold], 0) << story;
+        EXPECT_EQ(format[CharAttr::VerticalPosition], given ? 0 : 1) << story << " superscript by default";
+        UndoLast(*Doc);
+    }
 }

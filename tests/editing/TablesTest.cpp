@@ -577,6 +577,10 @@ TEST_F(TTablesTest, TextToTableMergesTheSectionsItSpansAndChecksDropCaps)
     TParBuilder(second).Open(*dropCap).Text(u"b").Close(*dropCap).Text(u";c").End();
     Doc->RenumberParagraphs(0);
     ASSERT_EQ(Doc->SectionCount(), 2);
+    TSection* later = Doc->SectionOfParagraph(1);
+    ASSERT_NE(later, section);
+    section->Format.Spacing = 300;
+    later->Format.Spacing = 1234;
     const std::u16string before = Text();
     Notes.CheckedDropCaps.clear();
 
@@ -584,6 +588,7 @@ TEST_F(TTablesTest, TextToTableMergesTheSectionsItSpansAndChecksDropCaps)
     TTextToTableArgs args{2, 0, u';'};
     EXPECT_EQ(Perform(TEditAction::TextToTable, &args), 1);
     EXPECT_EQ(Doc->SectionCount(), 1) << "the break between the rows is gone";
+    EXPECT_EQ(Doc->Section(0)->Format.Spacing, 1234) << "the text keeps the later section's formatting";
     const std::vector<TRowSpan> rows = TableRowSpans(*Doc, 0);
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(SpanText(rows[0]), u"a|x");
@@ -599,6 +604,7 @@ TEST_F(TTablesTest, TextToTableMergesTheSectionsItSpansAndChecksDropCaps)
     EXPECT_EQ(Text(), before);
     EXPECT_EQ(Doc->SectionCount(), 2);
     EXPECT_EQ(Doc->Paragraph(0)->GetEndedSection(), section);
+    EXPECT_EQ(section->Format.Spacing, 300);
 }
 
 TEST_F(TTablesTest, SelectionKindsOfRowsTablesAndBlocks)

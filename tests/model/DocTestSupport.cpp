@@ -360,7 +360,7 @@ void TFakeDocEditing::FormatSections(TDoc&, const TDocRange& range, const TSecti
     Log.push_back("format sections " + RangeText(range));
 }
 
-void TFakeDocEditing::FormatNotes(TDoc&, const TDocRange& range, const TSection&, int32_t)
+void TFakeDocEditing::FormatNotes(TDoc&, const TDocRange& range, const TSection&, const TNoteMarkFormats*)
 {
     Log.push_back("format notes " + RangeText(range));
 }

@@ -355,7 +355,7 @@ public:
     TDocRange SplitTableAt(TDoc& doc, int32_t index) override;
     void WidenToWholeRows(TDoc&, TDocRange&) override { Log.push_back("widen"); }
     void FormatSections(TDoc&, const TDocRange& range, const TSectionFormat&) override;
-    void FormatNotes(TDoc&, const TDocRange& range, const TSection&, int32_t) override;
+    void FormatNotes(TDoc&, const TDocRange& range, const TSection&, const TNoteMarkFormats*) override;
     void ChangePageSetup(TDoc&, const TDocRange& range, const TPageParams&) override;
     void SetSectionBreakKind(TDoc&, TSection& section, TBreakKind kind) override;
 

@@ -367,7 +367,7 @@ TEST(TSectionTest, PageSetupSectionFormatAndNoteSettingsEachApplyAlone)
          "format sections 0.0-3.2", TOperationKind::SectionFormat},
         {"note settings",
          [](TDoc& doc, const TSection& notes) {
-             return doc.ApplyNoteSettings(TApplyTo::WholeDocument, notes, 0);
+             return doc.ApplyNoteSettings(TApplyTo::WholeDocument, notes, nullptr);
          },
          "format notes 0.0-3.2", TOperationKind::NoteSettings},
     };

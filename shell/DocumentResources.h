@@ -1,0 +1,51 @@
+#pragma once
+
+// The documents the program keeps for itself: the list gallery and the
+// templates of new documents, each loaded as a windowless document.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace model {
+class TDoc;
+} // namespace model
+
+namespace editing {
+class TDocumentTemplates;
+class TStructureTools;
+} // namespace editing
+
+namespace shell {
+
+/// The list gallery: the one stored in the options when it loads, else the
+/// built-in one. A windowless document the caller frees; nullptr when neither loads.
+model::TDoc* LoadListGalleryDocument();
+
+/// The structured commands' tools of the shell: the list gallery; what the
+/// shell does not provide yet keeps the null object's answers.
+editing::TStructureTools& ShellStructureTools();
+
+/// The folder of document templates: the user folder + "Modèles de document/".
+std::u16string TemplatesFolder();
+/// The template name set for new documents of a format (DOC, DOCX, COD and
+/// plain text have their own, every other format takes RTF's).
+std::u16string FormatTemplateName(int32_t format);
+/// The text of a built-in template ("NORMAL" or "PLAIN") with its font
+/// placeholder filled in; empty when there is no such template.
+std::string LoadBuiltinTemplate(std::string_view name);
+/// True when the file name of the path is "Normal.rtf" or "Brouillon.rtf"
+/// (case ignored) and the path lies in the folder.
+bool IsBuiltinTemplatePath(std::u16string_view path, std::u16string_view folder);
+
+/// Opens a template by name (relative to the folder unless it starts with
+/// "/"; empty for "Normal.rtf") as a windowless document, or the open
+/// document of that path. A missing or unreadable file falls back to the
+/// built-in "Normal.rtf", with an error when the name was not a built-in one.
+/// nullptr only when even the built-in template fails to load.
+model::TDoc* OpenTemplateDocument(std::u16string_view name, std::u16string_view folder);
+
+/// The shell's templates: the format template of a document, opened as above.
+editing::TDocumentTemplates& ShellDocumentTemplates();
+
+} // namespace shell

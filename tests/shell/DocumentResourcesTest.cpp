@@ -1,0 +1,261 @@
+#include "shell/DocumentResources.h"
+#include "shell/Startup.h"
+
+#include "editing/EditActions.h"
+#include "editing/EditingServices.h"
+#include "editing/Lists.h"
+#include "editing/Services.h"
+#include "host/base/Utf.h"
+#include "model/DocServices.h"
+#include "model/DocTypes.h"
+#include "model/DocumentList.h"
+#include "model/Services.h"
+#include "model/TAutoList.h"
+#include "model/TDoc.h"
+#include "model/TDocPosition.h"
+#include "model/TPar.h"
+#include "model/TStyle.h"
+#include "platform/Services.h"
+#include "platform/settings/OptionRecords.h"
+#include "platform/system/MessageBoxes.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <unistd.h>
+
+namespace {
+
+using namespace model;
+
+class TBoxLog final : public platform::TMessageBoxPresenter {
+public:
+    TBoxLog() { platform::Services().Install(this); }
+    ~TBoxLog() override { platform::Services().Uninstall(this); }
+    int ShowMessageBox(std::string_view text, platform::TMessageKind, uint16_t) override
+    {
+        Texts.emplace_back(text);
+        return platform::ModalResult::Ok;
+    }
+    std::vector<std::string> Texts;
+};
+
+class TDocumentResourcesTest : public ::testing::Test {
+protected:
+    TDocumentResourcesTest() { shell::InstallServices(); }
+    ~TDocumentResourcesTest() override
+    {
+        platform::GeneralOptions().ListGallery.clear();
+        platform::LiveOptions().DefDocTemplates = platform::TDefDocTemplates();
+    }
+
+    static std::unique_ptr<TDoc, void (*)(TDoc*)> Owned(TDoc* doc) { return {doc, &DestroyDocument}; }
+    TBoxLog Boxes;
+};
+
+// ---- the list gallery
+
+TEST_F(TDocumentResourcesTest, TheBuiltInGalleryHoldsNineLevelListsOfBothKinds)
+{
+    auto gallery = Owned(shell::LoadListGalleryDocument());
+    ASSERT_NE(gallery, nullptr);
+    ASSERT_TRUE(Boxes.Texts.empty());
+    TDoc doc;
+    for (bool bullets : {true, false}) {
+        std::unique_ptr<TAutoList> list = editing::GalleryListFrom(*gallery, doc, bullets);
+        ASSERT_NE(list, nullptr) << bullets;
+        EXPECT_FALSE(list->IsSimple());
+        for (int level = 0; level < 9; ++level) {
+            EXPECT_EQ(list->IsBulletLevel(level), bullets) << level;
+            EXPECT_EQ(list->Levels[size_t(level)].LevelParFormat.LeftIndent, 720 + 360 * level) << level;
+            EXPECT_EQ(list->Levels[size_t(level)].LevelParFormat.FirstIndent, -360) << level;
+        }
+    }
+    // Numbers run 1., a., i. and again; each level shows its own number only.
+    std::unique_ptr<TAutoList> numbers = editing::GalleryListFrom(*gallery, doc, false);
+    EXPECT_EQ(numbers->Levels[0].NumberFormat, NumberFormat::Decimal);
+    EXPECT_EQ(numbers->Levels[1].NumberFormat, NumberFormat::LowerLetter);
+    EXPECT_EQ(numbers->Levels[2].NumberFormat, NumberFormat::LowerRoman);
+    EXPECT_EQ(numbers->Levels[4].LevelText, std::u16string(u"\x04."));
+    std::unique_ptr<TAutoList> bullets = editing::GalleryListFrom(*gallery, doc, true);
+    EXPECT_EQ(bullets->Levels[0].LevelText, u"\u2022");
+}
+
+TEST_F(TDocumentResourcesTest, AStoredGalleryComesFirstAndABrokenOneGivesWayToTheBuiltIn)
+{
+    platform::GeneralOptions().ListGallery =
+        "{\\rtf1\\ansi{\\*\\listtable{\\list\\listhybrid"
+        "{\\listlevel\\levelnfc3{\\leveltext\\'02\\'00.;}}{\\listlevel\\levelnfc3{\\leveltext\\'02\\'01.;}}"
+        "{\\listlevel\\levelnfc3{\\leveltext\\'02\\'02.;}}{\\listlevel\\levelnfc3{\\leveltext\\'02\\'03.;}}"
+        "{\\listlevel\\levelnfc3{\\leveltext\\'02\\'04.;}}{\\listlevel\\levelnfc3{\\leveltext\\'02\\'05.;}}"
+        "{\\listlevel\\levelnfc3{\\leveltext\\'02\\'06.;}}{\\listlevel\\levelnfc3{\\leveltext\\'02\\'07.;}}"
+        "{\\listlevel\\levelnfc3{\\leveltext\\'02\\'08.;}}\\listid7}}"
+        "{\\*\\listoverridetable{\\listoverride\\listid7\\listoverridecount0\\ls1}}\\pard\\par}";
+    TDoc doc;
+    {
+        auto gallery = Owned(shell::LoadListGalleryDocument());
+        ASSERT_NE(gallery, nullptr);
+        std::unique_ptr<TAutoList> list = editing::GalleryListFrom(*gallery, doc, false);
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(list->Levels[1].NumberFormat, NumberFormat::UpperLetter);
+        EXPECT_EQ(editing::GalleryListFrom(*gallery, doc, true), nullptr);
+    }
+    platform::GeneralOptions().ListGallery = std::string("\0\1\2 not a document", 19);
+    auto gallery = Owned(shell::LoadListGalleryDocument());
+    ASSERT_NE(gallery, nullptr);
+    EXPECT_NE(editing::GalleryListFrom(*gallery, doc, true), nullptr);
+}
+
+TEST_F(TDocumentResourcesTest, ASimpleListGoingDownTakesTheGallerysLevels)
+{
+    static const char rtf[] =
+        "{\\rtf1\\ansi{\\*\\listtable{\\list\\listsimple1{\\listlevel\\levelnfc1\\levelstartat1"
+        "{\\leveltext\\'02\\'00.;}\\fi-360\\li720}\\listid5}}"
+        "{\\*\\listoverridetable{\\listoverride\\listid5\\listoverridecount0\\ls1}}"
+        "\\pard\\ls1\\fi-360\\li720 un\\par\\pard\\ls1\\fi-360\\li720 deux\\par}";
+    auto doc = Owned(CreateDocWithWindow());
+    TDocOpeningOptions options;
+    InitMemoryOpeningOptions(options, rtf, sizeof rtf - 1);
+    ASSERT_TRUE(model::Services().Files().LoadDocument(*doc, options));
+    ASSERT_GE(doc->ParagraphCount(), 2);
+    const TListHandle handle = ListOf(doc->Paragraph(1)->Format());
+    ASSERT_NE(handle, TListHandle::None);
+    TAutoList* list = nullptr;
+    for (const auto& l : doc->Lists())
+        if (l->Handle() == handle)
+            list = l.get();
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(list->IsSimple());
+
+    doc->Selection().Reset();
+    MakePosition(1, 0, doc->Caret);
+    doc->SelectionChanged();
+    uint8_t sub = 7;
+    int32_t step = 0;
+    editing::PerformEditAction(*doc, editing::TEditAction::QuickParagraphFormat, nullptr, nullptr, &step, &sub,
+                               nullptr);
+    EXPECT_FALSE(list->IsSimple());
+    EXPECT_EQ(list->Levels[0].NumberFormat, NumberFormat::UpperRoman);
+    EXPECT_EQ(list->Levels[1].NumberFormat, NumberFormat::LowerLetter);
+    EXPECT_EQ(doc->Paragraph(1)->Format().ListLevel, 1);
+}
+
+// ---- templates
+
+TEST_F(TDocumentResourcesTest, EachFormatHasItsTemplateSetting)
+{
+    platform::LiveOptions().DefDocTemplates.Templates = {u"r.rtf", u"d.rtf", u"x.rtf", u"c.rtf", u"t.rtf"};
+    const std::pair<int32_t, std::u16string_view> cases[] = {
+        {DocFormat::Rtf, u"r.rtf"},        {DocFormat::Doc, u"d.rtf"},       {DocFormat::Docx, u"x.rtf"},
+        {DocFormat::EncryptedRtf, u"c.rtf"}, {DocFormat::PlainText, u"t.rtf"}, {DocFormat::Odt, u"r.rtf"},
+        {DocFormat::Write, u"r.rtf"},      {DocFormat::Html, u"r.rtf"},
+    };
+    for (const auto& [format, name] : cases)
+        EXPECT_EQ(shell::FormatTemplateName(format), name) << format;
+}
+
+TEST_F(TDocumentResourcesTest, BuiltInTemplatesGetTheirFontAndAreKnownByTheirPath)
+{
+    const std::string normal = shell::LoadBuiltinTemplate("NORMAL");
+    EXPECT_NE(normal.find("\\fprq0 Arial;}"), std::string::npos);
+    EXPECT_EQ(normal.find('%'), std::string::npos);
+    EXPECT_NE(shell::LoadBuiltinTemplate("PLAIN").find("Courier New"), std::string::npos);
+    EXPECT_TRUE(shell::LoadBuiltinTemplate("AUTRE").empty());
+
+    const std::pair<std::u16string_view, bool> paths[] = {
+        {u"/m/Normal.rtf", true},   {u"/m/NORMAL.RTF", true},     {u"/m/brouillon.rtf", true},
+        {u"/m/Autre.rtf", false},   {u"/x/Normal.rtf", false},    {u"/m/sous/Normal.rtf", false},
+    };
+    for (const auto& [path, builtin] : paths)
+        EXPECT_EQ(shell::IsBuiltinTemplatePath(path, u"/m/"), builtin) << host::Utf16ToUtf8(path);
+}
+
+class TTemplateFolderTest : public TDocumentResourcesTest {
+protected:
+    TTemplateFolderTest()
+    {
+        const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        m_folder = std::filesystem::temp_directory_path() /
+                   (std::string("corvalen-templates-") + info->name() + "-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(m_folder);
+        Folder = host::Utf8ToUtf16(m_folder.string() + "/");
+    }
+    ~TTemplateFolderTest() override
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(m_folder, ignored);
+    }
+    void Write(const std::string& name, const std::string& text)
+    {
+        std::ofstream(m_folder / name, std::ios::binary) << text;
+    }
+
+    std::u16string Folder;
+
+private:
+    std::filesystem::path m_folder;
+};
+
+TEST_F(TTemplateFolderTest, AMissingTemplateFallsBackToTheBuiltInNormalOne)
+{
+    struct TCase {
+        std::u16string_view Name;
+        std::u16string_view Path;
+        bool Error;
+        int32_t Styles;
+    };
+    const TCase cases[] = {
+        {u"", u"Normal.rtf", false, 4},
+        {u"Normal.rtf", u"Normal.rtf", false, 4},
+        {u"Brouillon.rtf", u"Brouillon.rtf", false, 1},
+        {u"Absent.rtf", u"Normal.rtf", true, 4},
+    };
+    for (const TCase& c : cases) {
+        Boxes.Texts.clear();
+        auto doc = Owned(shell::OpenTemplateDocument(c.Name, Folder));
+        ASSERT_NE(doc, nullptr);
+        EXPECT_EQ(doc->FileName, Folder + std::u16string(c.Path));
+        EXPECT_GE(doc->Styles().Count(), c.Styles);
+        EXPECT_EQ(doc->Styles().IndexOfName(u"Heading 1") >= 0, c.Styles == 4);
+        ASSERT_EQ(Boxes.Texts.size(), c.Error ? 1u : 0u);
+        if (c.Error) {
+            EXPECT_EQ(Boxes.Texts[0],
+                      "Impossible d'ouvrir le fichier \"" + host::Utf16ToUtf8(Folder) + "Absent.rtf\".");
+        }
+    }
+}
+
+TEST_F(TTemplateFolderTest, ATemplateFileInTheFolderIsLoaded)
+{
+    Write("Normal.rtf", "{\\rtf1\\ansi{\\stylesheet{\\s0 Normal;}{\\s5 Corps maison;}}\\pard\\plain mod\\'e8le\\par}");
+    auto doc = Owned(shell::OpenTemplateDocument(u"Normal.rtf", Folder));
+    ASSERT_NE(doc, nullptr);
+    EXPECT_GE(doc->Styles().IndexOfName(u"Corps maison"), 0);
+    EXPECT_LT(doc->Styles().IndexOfName(u"Heading 1"), 0);
+    EXPECT_TRUE(Boxes.Texts.empty());
+}
+
+TEST_F(TDocumentResourcesTest, TheFormatTemplateIsReleasedOnceAndOnlyWhenItWasLoadedForTheCaller)
+{
+    platform::LiveOptions().DefDocTemplates.Templates[0] = u"/nulle-part/Normal.rtf";
+    TDoc doc;
+    doc.FormatCode = DocFormat::Rtf;
+    editing::TDocumentTemplates& templates = editing::Services().Templates();
+    ASSERT_EQ(&templates, &shell::ShellDocumentTemplates());
+    TDoc* templateDoc = templates.OpenFormatTemplate(doc);
+    ASSERT_NE(templateDoc, nullptr);
+    EXPECT_GE(templateDoc->Styles().IndexOfName(u"Heading 1"), 0);
+    templates.ReleaseTemplate(templateDoc);
+    // A second release of the same pointer, or one of a document it never gave, is ignored.
+    templates.ReleaseTemplate(templateDoc);
+    TDoc other;
+    templates.ReleaseTemplate(&other);
+    EXPECT_GE(other.ParagraphCount(), 1);
+    // The configured path names no file outside the templates folder.
+    ASSERT_EQ(Boxes.Texts.size(), 1u);
+    EXPECT_NE(Boxes.Texts[0].find("/nulle-part/Normal.rtf"), std::string::npos);
+}
+
+} // namespace
