@@ -115,6 +115,16 @@ host::TStatus TPar::InsertContent(size_t byteOffset, const uint8_t* bytes, size_
 {
     if (byteOffset > m_content.Size() || !IsElementBoundary(m_content, byteOffset))
         return host::TError{"insertion at byte " + std::to_string(byteOffset) + " is not between two elements"};
+    return InsertCheckedContent(byteOffset, bytes, size);
+}
+
+host::TStatus TPar::InsertContentAtPosition(int32_t position, const uint8_t* bytes, size_t size)
+{
+    return InsertCheckedContent(StreamOffsetOf(position), bytes, size);
+}
+
+host::TStatus TPar::InsertCheckedContent(size_t byteOffset, const uint8_t* bytes, size_t size)
+{
     if (host::TStatus status = ValidateStream(bytes, size, *m_owner, TStreamKind::ParagraphContent); !status)
         return status;
     m_content.Insert(byteOffset, bytes, size);
