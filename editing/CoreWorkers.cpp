@@ -20,6 +20,7 @@
 #include "editing/Envelopes.h"
 #include "editing/Formatting.h"
 #include "editing/Paste.h"
+#include "editing/ClipCollector.h"
 #include "editing/FieldEvaluation.h"
 #include "editing/FieldRegistry.h"
 #include "editing/Insertion.h"
@@ -255,6 +256,7 @@ void RegisterCoreWorkers()
     RegisterFormattingWorkers();
     RegisterEnvelopeWorkers();
     RegisterPasteWorkers();
+    RegisterClipCollectionWorker();
     RegisterNoteWorkers();
     RegisterBuiltinStyleWorkers();
     RegisterListWorkers();

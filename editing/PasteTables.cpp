@@ -365,6 +365,30 @@ static std::vector<TPasteCell> PasteCellRanges(TDoc& source)
     return cells;
 }
 
+/// Replaces each target cell's text, last cell first, by the content of the
+/// same index (the contents repeat when there are fewer); empty contents
+/// leave the cell empty unless `insertEmpty` asks for them all the same.
+static void ReplaceCellContents(TPasteSession& session, const std::vector<TDocRange>& targets,
+                                const std::vector<TDocRange>& contents, bool insertEmpty)
+{
+    if (contents.empty())
+        return;
+    TDoc& doc = session.Target;
+    TStateFlagScope repair(doc);
+    repair.Push(TStateFlag::RepairingTable);
+    repair.Push(TStateFlag::TableRepairDeletion);
+    for (size_t i = targets.size(); i-- > 0;) {
+        const TDocRange& cell = targets[i];
+        TDocPosition end = cell.End;
+        end.Offset = std::max(0, end.Offset - 1);
+        if (ComparePositions(cell.Start, end) < 0)
+            DeleteRange(doc, nullptr, cell.Start, DeleteFlag::KeepObjects, end);
+        const TDocRange& content = contents[i % contents.size()];
+        if (insertEmpty || !IsRangeEmpty(content))
+            InsertTempRange(session, content, cell.Start);
+    }
+}
+
 void PasteIntoSelectedCells(TPasteSession& session)
 {
     TDoc& doc = session.Target;
@@ -402,17 +426,11 @@ void PasteIntoSelectedCells(TPasteSession& session)
         cell.Right = right;
     }
     const int32_t firstParagraph = targets.front().Start.Paragraph;
-    TStateFlagScope repair(doc);
-    repair.Push(TStateFlag::RepairingTable);
-    repair.Push(TStateFlag::TableRepairDeletion);
-    for (size_t i = targets.size(); i-- > 0;) {
-        const TDocRange& cell = targets[i];
-        TDocPosition end = cell.End;
-        end.Offset = std::max(0, end.Offset - 1);
-        if (ComparePositions(cell.Start, end) < 0)
-            DeleteRange(doc, nullptr, cell.Start, DeleteFlag::KeepObjects, end);
-        InsertTempRange(session, sources[i % sources.size()].Content, cell.Start);
-    }
+    std::vector<TDocRange> contents;
+    contents.reserve(sources.size());
+    for (const TPasteCell& pasted : sources)
+        contents.push_back(pasted.Content);
+    ReplaceCellContents(session, targets, contents, true);
     ApplyRowRecords(doc, rows, records, firstParagraph);
 }
 
@@ -487,19 +505,7 @@ void PasteTextIntoCells(TPasteSession& session)
             continue; // hidden under a merge
         targets.push_back(cell);
     }
-    TStateFlagScope repair(doc);
-    repair.Push(TStateFlag::RepairingTable);
-    repair.Push(TStateFlag::TableRepairDeletion);
-    for (size_t i = targets.size(); i-- > 0;) {
-        const TDocRange& cell = targets[i];
-        TDocPosition end = cell.End;
-        end.Offset = std::max(0, end.Offset - 1);
-        if (ComparePositions(cell.Start, end) < 0)
-            DeleteRange(doc, nullptr, cell.Start, DeleteFlag::KeepObjects, end);
-        const TDocRange& value = values[i % values.size()];
-        if (!IsRangeEmpty(value))
-            InsertTempRange(session, value, cell.Start);
-    }
+    ReplaceCellContents(session, targets, values, false);
 }
 
 void PasteIntoEachRange(TPasteSession& session)

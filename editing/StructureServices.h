@@ -68,7 +68,12 @@ public:
     virtual void SetText(std::u16string_view text) = 0;
     /// The collected clip a paste takes in place of the clipboard's content;
     /// nullptr when the clipboard itself is pasted.
-    virtual const TCollectedClip* PastingClip() const { return nullptr; }
+    virtual const TCollectedClip* PastingClip() const { return m_pastingClip; }
+    /// Set by the clip collector for the time it pastes one of its clips.
+    void SetPastingClip(const TCollectedClip* clip) { m_pastingClip = clip; }
+
+private:
+    const TCollectedClip* m_pastingClip = nullptr;
 };
 
 /// The system clipboard's MIME types as the formats above, in its order:

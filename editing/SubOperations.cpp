@@ -246,7 +246,7 @@ void TFormatFontOperation::Undo()
         for (auto it = entry.Codes.rbegin(); it != entry.Codes.rend(); ++it) {
             uint8_t code[CodeBytes];
             WriteCode(code, it->Type, it->Value);
-            (void)par.InsertContent(par.StreamOffsetOf(it->Position), code, CodeBytes);
+            (void)par.InsertContentAtPosition(it->Position, code, CodeBytes);
         }
         if (to < par.Length() && index < m_endFormats.size())
             InsertCodes(par, OffsetAtPosition(par, to), m_endFormats[index], m_format);

@@ -83,6 +83,22 @@ static bool IsElementBoundary(const host::TMemory& content, size_t offset)
     return p == offset;
 }
 
+/// Both ends of a range (first <= last) fall between elements; one walk, as
+/// removing every code of a long paragraph one by one would otherwise walk
+/// it twice per code.
+static bool AreElementBoundaries(const host::TMemory& content, size_t first, size_t last)
+{
+    const uint8_t* d = content.Data();
+    size_t p = 0;
+    while (p < first && p + CharBytes <= content.Size())
+        p += IsCodeAt(d + p) ? CodeBytes : CharBytes;
+    if (p != first)
+        return false;
+    while (p < last && p + CharBytes <= content.Size())
+        p += IsCodeAt(d + p) ? CodeBytes : CharBytes;
+    return p == last;
+}
+
 host::TStatus TPar::SetContent(const uint8_t* bytes, size_t size)
 {
     if (host::TStatus status = ValidateStream(bytes, size, *m_owner, TStreamKind::ParagraphContent); !status)
@@ -99,6 +115,16 @@ host::TStatus TPar::InsertContent(size_t byteOffset, const uint8_t* bytes, size_
 {
     if (byteOffset > m_content.Size() || !IsElementBoundary(m_content, byteOffset))
         return host::TError{"insertion at byte " + std::to_string(byteOffset) + " is not between two elements"};
+    return InsertCheckedContent(byteOffset, bytes, size);
+}
+
+host::TStatus TPar::InsertContentAtPosition(int32_t position, const uint8_t* bytes, size_t size)
+{
+    return InsertCheckedContent(StreamOffsetOf(position), bytes, size);
+}
+
+host::TStatus TPar::InsertCheckedContent(size_t byteOffset, const uint8_t* bytes, size_t size)
+{
     if (host::TStatus status = ValidateStream(bytes, size, *m_owner, TStreamKind::ParagraphContent); !status)
         return status;
     m_content.Insert(byteOffset, bytes, size);
@@ -122,7 +148,7 @@ host::TStatus TPar::InsertText(int32_t position, std::u16string_view text)
 host::TStatus TPar::DeleteContent(size_t byteOffset, size_t size)
 {
     if (byteOffset > m_content.Size() || size > m_content.Size() - byteOffset ||
-        !IsElementBoundary(m_content, byteOffset) || !IsElementBoundary(m_content, byteOffset + size))
+        !AreElementBoundaries(m_content, byteOffset, byteOffset + size))
         return host::TError{"deletion of " + std::to_string(size) + " bytes at " + std::to_string(byteOffset) +
                             " does not cover whole elements"};
     m_length -= CountPositions(m_content.Data() + byteOffset, size);

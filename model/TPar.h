@@ -93,6 +93,9 @@ public:
     host::TStatus SetContent(const uint8_t* bytes, size_t size);
     /// Inserts checked stream bytes at an element boundary, clamped as SetContent does.
     host::TStatus InsertContent(size_t byteOffset, const uint8_t* bytes, size_t size);
+    /// InsertContent at the stream offset of `position` (StreamOffsetOf), which
+    /// is a boundary by construction and is not walked to a second time.
+    host::TStatus InsertContentAtPosition(int32_t position, const uint8_t* bytes, size_t size);
     /// Inserts characters before the element at `position`, after the attribute
     /// and object codes that precede it (they take the format in effect there).
     host::TStatus InsertText(int32_t position, std::u16string_view text);
@@ -219,6 +222,8 @@ public:
     host::TMemory& ScreenPositionCache() { return m_screenPositions; }
 
 private:
+    /// Inserts at an offset already known to lie between two elements.
+    host::TStatus InsertCheckedContent(size_t byteOffset, const uint8_t* bytes, size_t size);
     void ContentChanged();
     void ClearLines();
 

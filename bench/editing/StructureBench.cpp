@@ -8,9 +8,10 @@
 // redo, allocations of each, and the bytes the undo list keeps (the codes
 // the bold removed, never text).
 //
-// Instructions: run under callgrind, collecting inside BoldEverything only,
-//   valgrind --tool=callgrind --toggle-collect='BoldEverything*' bench/structure_bench
-//       --benchmark_filter='BM_BoldWholeText/300'
+// Instructions: run under callgrind; every measured operation is dumped on its
+// own (a file per operation, its name in the "desc: Trigger" line):
+//   valgrind --tool=callgrind --collect-atstart=no bench/structure_bench
+// Outside valgrind the markers cost nothing.
 
 #include "bench/support/CountingAllocator.h"
 #include "bench/support/EditingBench.h"
@@ -28,6 +29,19 @@
 #include "model/ContentStream.h"
 #include "model/DocServices.h"
 #include "model/Services.h"
+
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#define STRUCTURE_BENCH_START() CALLGRIND_START_INSTRUMENTATION
+#define STRUCTURE_BENCH_STOP(name)                                                                                     \
+    do {                                                                                                               \
+        CALLGRIND_STOP_INSTRUMENTATION;                                                                                \
+        CALLGRIND_DUMP_STATS_AT(name);                                                                                 \
+    } while (0)
+#else
+#define STRUCTURE_BENCH_START() ((void)0)
+#define STRUCTURE_BENCH_STOP(name) ((void)0)
+#endif
 #include "model/TCharFormat.h"
 #include "model/TDoc.h"
 #include "model/TPar.h"
@@ -136,20 +150,26 @@ static void BM_BoldWholeText(benchmark::State& state)
         MakePosition(0, 0, doc.Caret);
         uint64_t allocations = bench::AllocationCount();
         auto start = std::chrono::steady_clock::now();
+        STRUCTURE_BENCH_START();
         BoldEverything(doc);
+        STRUCTURE_BENCH_STOP(("bold/" + std::to_string(state.range(0))).c_str());
         actionMs = MillisecondsSince(start);
         actionAllocs = bench::AllocationCount() - allocations;
         kept = UndoBytesHeld(doc);
         const std::vector<std::string> bold = bench::ParagraphContents(doc);
         allocations = bench::AllocationCount();
         start = std::chrono::steady_clock::now();
+        STRUCTURE_BENCH_START();
         UndoLast(doc);
+        STRUCTURE_BENCH_STOP((("bold/" + std::to_string(state.range(0))) + " undo").c_str());
         undoMs = MillisecondsSince(start);
         undoAllocs = bench::AllocationCount() - allocations;
         same = same && bench::ParagraphContents(doc) == before;
         allocations = bench::AllocationCount();
         start = std::chrono::steady_clock::now();
+        STRUCTURE_BENCH_START();
         RedoNext(doc);
+        STRUCTURE_BENCH_STOP((("bold/" + std::to_string(state.range(0))) + " redo").c_str());
         redoMs = MillisecondsSince(start);
         redoAllocs = bench::AllocationCount() - allocations;
         same = same && bench::ParagraphContents(doc) == bold;
@@ -195,18 +215,24 @@ static void BM_InsertTable(benchmark::State& state)
         doc.Selection().Reset();
         const uint64_t allocationsBefore = bench::AllocationCount();
         auto start = std::chrono::steady_clock::now();
+        STRUCTURE_BENCH_START();
         InsertTableOnce(doc);
+        STRUCTURE_BENCH_STOP(("table/" + std::to_string(state.range(0))).c_str());
         insertMs =
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         allocations = bench::AllocationCount() - allocationsBefore;
         undoBytes = UndoBytesHeld(doc);
         same = same && doc.ParagraphCount() == paragraphs + 100 * 6 && doc.IsRowEndMarker(middle + 5);
         start = std::chrono::steady_clock::now();
+        STRUCTURE_BENCH_START();
         UndoLast(doc);
+        STRUCTURE_BENCH_STOP((("table/" + std::to_string(state.range(0))) + " undo").c_str());
         undoMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         same = same && doc.ParagraphCount() == paragraphs;
         start = std::chrono::steady_clock::now();
+        STRUCTURE_BENCH_START();
         RedoNext(doc);
+        STRUCTURE_BENCH_STOP((("table/" + std::to_string(state.range(0))) + " redo").c_str());
         redoMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         same = same && doc.ParagraphCount() == paragraphs + 100 * 6;
         state.PauseTiming();
@@ -223,3 +249,6 @@ static void BM_InsertTable(benchmark::State& state)
         state.SkipWithError("the table did not go in, or undo and redo did not give the document back");
 }
 BENCHMARK(BM_InsertTable)->Arg(30)->Arg(300)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+#undef STRUCTURE_BENCH_START
+#undef STRUCTURE_BENCH_STOP

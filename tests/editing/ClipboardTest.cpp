@@ -48,7 +48,7 @@ TEST(TClipboardMappingTest, FilesAndWebLinks)
         {"one web address is a dragged link", "text/uri-list", "# comment\r\nhttps://exemple.fr/\r\n",
          ClipFormat::FileGroupDescriptor, std::string(1, '\1')},
         {"a mozilla link keeps its address, not its title", "text/x-moz-url",
-         std::string("\xFF\xFEh\0t\0t\0p\0:\0/\0/\0a\0\n\0T\0", 26), ClipFormat::FileGroupDescriptor,
+         std::string("\xFF\xFEh\0t\0t\0p\0:\0/\0/\0a\0\n\0T\0", 22), ClipFormat::FileGroupDescriptor,
          std::string(1, '\1')},
     };
     for (const TCase& c : cases) {

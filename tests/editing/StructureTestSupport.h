@@ -52,7 +52,7 @@ public:
     void SetText(std::u16string_view) override {}
     /// A collected clip to paste in place of the items; none when null.
     const TCollectedClip* Clip = nullptr;
-    const TCollectedClip* PastingClip() const override { return Clip; }
+    const TCollectedClip* PastingClip() const override { return Clip ? Clip : TClipboardManager::PastingClip(); }
 };
 
 class TFakeTools : public TStructureTools {
