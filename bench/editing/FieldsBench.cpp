@@ -6,8 +6,8 @@
 //
 // BM_TocIndexThenUpdate/<pages> builds the table of contents at the start (action 37) and
 // the index at the end (action 80) through the dispatcher, then updates every field;
-// each step is reported in milliseconds ("toc_ms", "index_ms", "update_ms"), and the
-// three are undone, untimed, before the next run.
+// each step is reported in milliseconds ("toc_ms", "index_ms", "update_ms"), on a
+// document of its own made (untimed) for each run.
 //
 // Build in Release. BM_UpdateAllFields/<pages> times `UpdateAllFields` over the whole
 // document; between runs the first section's starting page number flips between 1 and
@@ -24,7 +24,6 @@
 #include "editing/EditActions.h"
 #include "editing/FieldEvaluation.h"
 #include "editing/Services.h"
-#include "editing/Undo.h"
 #include "host/base/Utf.h"
 #include "layout/DocLayout.h"
 #include "layout/FontManager.h"
@@ -228,18 +227,23 @@ void InstallServices()
     editing::Services().Install(&editing::DocumentFieldEvaluation());
 }
 
+std::unique_ptr<TFieldsDocument> MakeDocument(int32_t pages)
+{
+    InstallServices();
+    auto made = std::make_unique<TFieldsDocument>();
+    made->Doc = std::make_unique<TDoc>(TDocKind::WithoutWindow);
+    Generate(*made->Doc, pages, made->Fields, made->Entries, made->FirstReference);
+    layout::PaginateAll(*made->Doc);
+    made->Pages = layout::DocLayout(*made->Doc).PageCount();
+    return made;
+}
+
 TFieldsDocument& Document(int32_t pages)
 {
     static std::map<int32_t, std::unique_ptr<TFieldsDocument>> documents;
     std::unique_ptr<TFieldsDocument>& slot = documents[pages];
-    if (!slot) {
-        InstallServices();
-        slot = std::make_unique<TFieldsDocument>();
-        slot->Doc = std::make_unique<TDoc>(TDocKind::WithoutWindow);
-        Generate(*slot->Doc, pages, slot->Fields, slot->Entries, slot->FirstReference);
-        layout::PaginateAll(*slot->Doc);
-        slot->Pages = layout::DocLayout(*slot->Doc).PageCount();
-    }
+    if (!slot)
+        slot = MakeDocument(pages);
     return *slot;
 }
 
@@ -293,14 +297,19 @@ static int32_t CountFieldsOfCode(TDoc& doc, uint8_t code)
 
 static void BM_TocIndexThenUpdate(benchmark::State& state)
 {
-    TFieldsDocument& d = Document(int32_t(state.range(0)));
-    TDoc& doc = *d.Doc;
-    const int32_t paragraphs = doc.ParagraphCount();
     double tocMs = 0;
     double indexMs = 0;
     double updateMs = 0;
-    bool sound = true;
+    int32_t entries = 0;
+    int32_t pages = 0;
+    bool built = true;
     for (auto _ : state) {
+        state.PauseTiming();
+        std::unique_ptr<TFieldsDocument> d = MakeDocument(int32_t(state.range(0)));
+        TDoc& doc = *d->Doc;
+        entries = d->Entries;
+        state.ResumeTiming();
+
         auto start = std::chrono::steady_clock::now();
         MakePosition(0, 0, doc.Caret);
         doc.Selection().Reset();
@@ -322,19 +331,17 @@ static void BM_TocIndexThenUpdate(benchmark::State& state)
         updateMs = MillisecondsSince(start);
 
         state.PauseTiming();
-        sound = sound && CountFieldsOfCode(doc, FieldCode::Toc) == 1 && CountFieldsOfCode(doc, 8) == 1;
-        editing::UndoEverything(doc);
-        editing::ClearUndoHistory(doc);
-        sound = sound && doc.ParagraphCount() == paragraphs;
-        layout::PaginateAll(doc);
+        built = built && CountFieldsOfCode(doc, FieldCode::Toc) == 1 && CountFieldsOfCode(doc, 8) == 1;
+        pages = layout::DocLayout(doc).PageCount();
+        d.reset();
         state.ResumeTiming();
     }
     state.counters["toc_ms"] = tocMs;
     state.counters["index_ms"] = indexMs;
     state.counters["update_ms"] = updateMs;
-    state.counters["entries"] = d.Entries;
-    state.counters["pages"] = double(layout::DocLayout(doc).PageCount());
-    if (!sound)
-        state.SkipWithError("the table or the index was not built, or undoing them did not give the document back");
+    state.counters["entries"] = entries;
+    state.counters["pages"] = pages;
+    if (!built)
+        state.SkipWithError("the table of contents or the index was not built");
 }
 BENCHMARK(BM_TocIndexThenUpdate)->Arg(300)->Arg(600)->Iterations(1)->Unit(benchmark::kMillisecond);
