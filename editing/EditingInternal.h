@@ -12,6 +12,7 @@ class TDoc;
 class TField;
 class TCompoundFragment;
 struct TCharFormat;
+class TLine;
 } // namespace model
 
 namespace editing {
@@ -24,5 +25,9 @@ void UpdateAddressLinks(model::TDoc& doc, const std::vector<model::TField*>& lin
 void FormatCharacters(model::TDoc& doc, const model::TCompoundFragment& fragment, const model::TCharFormat& format);
 /// The language new text takes (state flags 45, 46, 47 and the document's default).
 uint32_t LanguageForNewText(model::TDoc& doc, uint32_t language);
+/// The laid-out line holding a position, or nullptr while it is not placed in a box.
+const model::TLine* PlacedLineAt(model::TDoc& doc, const model::TDocPosition& position);
+/// The page of a placed line, -1 when it is on none.
+int32_t PageOfPlacedLine(const model::TLine* line);
 
 } // namespace editing

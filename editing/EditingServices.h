@@ -10,6 +10,7 @@
 
 #include "model/Forward.h"
 
+#include <bitset>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -256,6 +257,10 @@ public:
     /// Updates the fields of a range with update flags (32 tables of contents,
     /// 34 page numbers; 0 all).
     virtual void UpdateFieldsInRange(model::TDoc& doc, const model::TDocRange& range, uint32_t flags) = 0;
+    /// The same for exactly the field codes of a set (0..95), as after a paste
+    /// that brought fields of those codes.
+    virtual void UpdateFieldCodesInRange(model::TDoc& doc, const model::TDocRange& range,
+                                         const std::bitset<96>& codes) = 0;
     /// Entering print preview: the fields the options ask to update.
     virtual void RefreshFieldsForPreview(model::TDoc& doc) = 0;
     /// Evaluates the fields of a header or footer container's range for one
@@ -278,6 +283,9 @@ public:
     virtual void SetEditedContainer(model::TDoc& doc, model::TField* container) = 0;
     virtual model::TSection* EditedHeaderFooterSection(model::TDoc& doc) = 0;
     virtual void LeaveHeaderFooterEditing(model::TDoc& doc) = 0;
+    /// Evaluates the edited header or footer again for its page (after
+    /// page-dependent fields changed); leaves the mode when it is gone from it.
+    virtual void RefreshEditedHeaderFooter(model::TDoc& doc) = 0;
     /// Splits the table before the paragraph's row; the inserted range (default empty).
     virtual model::TDocRange SplitTableAt(model::TDoc& doc, int32_t paragraph) = 0;
     virtual void FormatSections(model::TDoc& doc, const model::TDocRange& range,
@@ -296,6 +304,9 @@ public:
     /// opened as a hidden document (or the open document it already is);
     /// nullptr when there is none (default).
     virtual model::TDoc* OpenFormatTemplate(model::TDoc& doc) = 0;
+    /// A template file by name, opened the same way; nullptr when it cannot be
+    /// opened (default).
+    virtual model::TDoc* OpenTemplate(model::TDoc& doc, std::u16string_view name) = 0;
     /// Releases what OpenFormatTemplate gave; an open document stays open.
     virtual void ReleaseTemplate(model::TDoc* templateDoc) = 0;
 };

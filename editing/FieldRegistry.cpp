@@ -65,6 +65,8 @@ static bool NameLess(const std::u16string& a, const std::u16string& b)
     return host::CompareLocaleText(a, b, host::TCaseRule::Ignore) < 0;
 }
 
+static void RebuildProtectedRanges(TFieldLists& lists);
+
 /// Walks the codes of paragraphs [first, last]; with `rebuild`, the lists too.
 static void WalkCodes(TDoc& doc, int32_t first, int32_t last, bool rebuild)
 {
@@ -142,6 +144,11 @@ static void WalkCodes(TDoc& doc, int32_t first, int32_t last, bool rebuild)
         std::stable_sort(lists.BookmarksByName.begin(), lists.BookmarksByName.end(),
                          [](const auto& a, const auto& b) { return NameLess(a.first, b.first); });
     }
+    RebuildProtectedRanges(lists);
+}
+
+static void RebuildProtectedRanges(TFieldLists& lists)
+{
     if (!lists.ProtectedRanges)
         lists.ProtectedRanges = AcquireFragment();
     lists.ProtectedRanges->Reset();
@@ -193,6 +200,29 @@ void RefreshFieldPositionsOfParagraphs(TDoc& doc, int32_t first, int32_t last)
 void RefreshFieldPositionsOfParagraph(TDoc& doc, int32_t paragraph)
 {
     RefreshFieldPositionsOfParagraphs(doc, paragraph, paragraph);
+}
+
+void RefreshFieldPositionsAfterCodesPutBack(TDoc& doc, TField& field, TField* previous, int32_t paragraph)
+{
+    if (!doc.GetStateFlag(TStateFlag::FieldPositionsStale) || paragraph < 0 || paragraph >= doc.ParagraphCount())
+        return;
+    TFieldLists& lists = Lists(doc);
+    // Anything else than the field sitting last, where putting its codes back
+    // left it, is left to the next full walk.
+    if (lists.Fields.empty() || lists.Fields.back() != &field || lists.StaleFirst != int32_t(0x80000000))
+        return;
+    size_t slot = 0;
+    if (previous) {
+        const auto found = std::find(lists.Fields.rbegin() + 1, lists.Fields.rend(), previous);
+        if (found == lists.Fields.rend())
+            return;
+        slot = size_t(lists.Fields.rend() - found);
+    }
+    lists.Fields.pop_back();
+    lists.Fields.insert(lists.Fields.begin() + std::ptrdiff_t(slot), &field);
+    RefreshFieldPositionsOfParagraph(doc, paragraph);
+    if (!lists.Protections.empty())
+        RebuildProtectedRanges(lists);
 }
 
 void RefreshFieldPositionsIn(TDoc& doc, const TDocRange& range)

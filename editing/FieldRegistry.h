@@ -45,6 +45,14 @@ void RefreshFieldPositionsOfParagraphs(model::TDoc& doc, int32_t first, int32_t 
 /// are refreshed now, the lists kept. Positions that are stale already stay
 /// so, for the next query to refresh everything.
 void RefreshFieldPositionsIn(model::TDoc& doc, const model::TDocRange& range);
+/// After a field's codes were taken out and put back around a new text in
+/// one paragraph (the field went to the end of the list, fields inside the
+/// old text left it): the field goes back after `previous`, the field before
+/// it in start order (nullptr when first), and only that paragraph's
+/// positions are refreshed. When the list is not as such a change leaves it,
+/// the positions stay stale for the next full walk.
+void RefreshFieldPositionsAfterCodesPutBack(model::TDoc& doc, model::TField& field, model::TField* previous,
+                                            int32_t paragraph);
 void MarkFieldPositionsStale(model::TDoc& doc);
 /// The list in start order; a field that arrives or leaves is put in order by
 /// the next full refresh.

@@ -10,6 +10,7 @@
 #include "editing/EditingState.h"
 #include "editing/Insertion.h"
 #include "editing/Services.h"
+#include "editing/Statistics.h"
 #include "editing/SubOperations.h"
 #include "editing/Undo.h"
 #include "host/base/TickClock.h"
@@ -63,15 +64,11 @@ public:
     }
     int32_t PageOfPosition(TDoc& doc, const TDocPosition& position) override
     {
-        const model::TLine* line = PlacedLine(doc, position);
-        if (!line)
-            return -1;
-        const layout::TBox* box = layout::TBox::From(line->Box);
-        return box->Page ? box->Page->PageIndex : -1;
+        return PageOfPlacedLine(PlacedLineAt(doc, position));
     }
     int32_t LineTopOnPage(TDoc& doc, const TDocPosition& position) override
     {
-        const model::TLine* line = PlacedLine(doc, position);
+        const model::TLine* line = PlacedLineAt(doc, position);
         if (!line)
             return 0;
         const layout::TBox* box = layout::TBox::From(line->Box);
@@ -94,20 +91,6 @@ public:
         return last >= 0;
     }
 
-private:
-    static const model::TLine* PlacedLine(TDoc& doc, const TDocPosition& position)
-    {
-        if (position.Paragraph < 0 || position.Paragraph >= doc.ParagraphCount())
-            return nullptr;
-        const TPar* par = doc.Paragraph(position.Paragraph);
-        if (par->GetLineCount() == 0)
-            return nullptr;
-        const int32_t index = par->LineIndexAt(position.Offset, -1, false);
-        if (index < 0 || index >= par->GetLineCount())
-            return nullptr;
-        const model::TLine* line = par->GetLine(index);
-        return line->Box ? line : nullptr;
-    }
 };
 
 TFieldLayoutFacts* g_facts = nullptr;
@@ -242,6 +225,17 @@ void ReplaceWithCodes(TDoc& doc, TField& field, const TField_UpdatedValue_Info& 
     FirstResultFormat(doc, old, oldFormat);
     model::TCharFormat format = result.Format;
     model::UnsetEqualCharAttrs(format, oldFormat);
+    // A result within one paragraph moves no code of another paragraph: the
+    // registry refreshes that paragraph alone instead of walking the document
+    // once per replaced result.
+    const bool local = old.Start.Paragraph == old.End.Paragraph;
+    TField* previous = nullptr;
+    if (local) {
+        const std::vector<TField*>& fields = FieldList(doc);
+        const auto at = std::find(fields.begin(), fields.end(), &field);
+        if (at != fields.begin() && at != fields.end())
+            previous = *(at - 1);
+    }
 
     // The field stays owned by the document while its codes are out: the
     // codes come back a moment later.
@@ -252,6 +246,9 @@ void ReplaceWithCodes(TDoc& doc, TField& field, const TField_UpdatedValue_Info& 
     remove->EndPosition = old.End;
     remove->Options = 1;
     RecordSubOperation(std::move(remove));
+    // Codes take no position: taking them out left every other field where it was.
+    if (local)
+        RefreshFieldPositionsOfParagraph(doc, old.Start.Paragraph);
     {
         model::TStateFlagScope flags(doc, TStateFlag::KeepCoveringHyperlink);
         ReplaceSelectionWithRun(doc, old.Start, old.End, 0, result.Text);
@@ -280,6 +277,8 @@ void ReplaceWithCodes(TDoc& doc, TField& field, const TField_UpdatedValue_Info& 
     insert->EndOrder = endOrder;
     insert->Options = 1;
     RecordSubOperation(std::move(insert));
+    if (local && newEnd.Paragraph == old.Start.Paragraph)
+        RefreshFieldPositionsAfterCodesPutBack(doc, field, previous, old.Start.Paragraph);
 }
 
 /// The field of a handle when it is still in the document.
@@ -357,6 +356,10 @@ public:
     void UpdateFieldsInRange(TDoc& doc, const TDocRange& range, uint32_t flags) override
     {
         editing::UpdateFieldsInRange(doc, nullptr, &range, FieldCodesOfUpdateFlags(flags));
+    }
+    void UpdateFieldCodesInRange(TDoc& doc, const TDocRange& range, const TFieldCodeSet& codes) override
+    {
+        editing::UpdateFieldsInRange(doc, nullptr, &range, codes);
     }
     void RefreshFieldsForPreview(TDoc& doc) override { editing::RefreshFieldsForPreview(doc); }
     void UpdateHeaderFooterFields(TDoc& doc, TField& container, int32_t pageIndex, const TDocRange& range) override
@@ -599,13 +602,11 @@ void UpdatePageDependentFields(model::TDoc& doc, bool force)
     Services().View().Paginate(doc, 0, INT32_MAX);
     state.UseCachedCounts = false;
     state.LastPageUpdateTick = now;
+    // The header or footer being edited shows its own page's values again
+    // (or the mode ends when its page no longer shows it).
     TSectionEditing& sections = Services().Sections();
-    if (sections.IsEditingHeaderFooter(doc)) {
-        if (model::TField* container = sections.EditedContainer(doc)) {
-            const int32_t page = sections.EditedContainerPage(doc);
-            UpdateHeaderFooterFields(doc, *container, page, GetFieldRange(doc, *container));
-        }
-    }
+    if (sections.IsEditingHeaderFooter(doc))
+        sections.RefreshEditedHeaderFooter(doc);
     Services().View().PaintView(doc, model::TDocRange{});
     state.OperationAtPageUpdate = lastOperation;
     doc.SetStateFlag(TStateFlag::PageFieldsStale, false);

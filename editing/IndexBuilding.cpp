@@ -123,14 +123,6 @@ std::u16string IndexPageText(TDoc& doc, int32_t pageIndex, bool bold, bool itali
     return text;
 }
 
-static std::u16string LowerIndexText(std::u16string_view text)
-{
-    std::u16string out(text);
-    for (char16_t& c : out)
-        c = host::ToLowerChar(c);
-    return out;
-}
-
 /// The entry text of an XE field: tabs as spaces (only the builder's markers
 /// switch formatting), "::" as ":", no colon at either end.
 static std::u16string IndexEntryText(std::u16string_view given)
@@ -394,7 +386,7 @@ void BuildIndex(TDoc& doc, std::u16string_view instruction)
         }
 
     // Entries, from the last field to the first.
-    const std::u16string wantedType = LowerIndexText(options.EntryType);
+    const std::u16string wantedType = LowerCharsOf(options.EntryType);
     std::vector<TIndexEntry> entries;
     int32_t depth = 0;
     const std::vector<TField*> fields = GetIndexEntryFields(doc);
@@ -408,7 +400,7 @@ void BuildIndex(TDoc& doc, std::u16string_view instruction)
         }
         model::TXEOptions xe;
         model::ParseXeInstruction(field->Text, xe);
-        std::u16string type = LowerIndexText(xe.EntryType);
+        std::u16string type = LowerCharsOf(xe.EntryType);
         if (type == u"i.")
             type.clear();
         if (type != wantedType)
@@ -459,7 +451,7 @@ void BuildIndex(TDoc& doc, std::u16string_view instruction)
             ids.push_back(IndexStyleBase + n);
         if (options.LetterHeadings)
             ids.push_back(IndexHeadingStyle);
-        EnsureBuiltInStylesForTocIndex(doc, ids);
+        EnsureTocIndexStyles(doc, ids);
     }
 
     host::TMemory run;

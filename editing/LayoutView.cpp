@@ -23,8 +23,6 @@ namespace editing {
 
 using namespace model;
 
-namespace {
-
 /// The placed line holding a position, or nullptr while it is not laid out.
 const TLine* PlacedLineAt(TDoc& doc, const TDocPosition& position)
 {
@@ -40,13 +38,15 @@ const TLine* PlacedLineAt(TDoc& doc, const TDocPosition& position)
     return line->Box ? line : nullptr;
 }
 
-int32_t PageOfLine(const TLine* line)
+int32_t PageOfPlacedLine(const TLine* line)
 {
     if (!line || !line->Box)
         return -1;
     const layout::TBox* box = layout::TBox::From(line->Box);
     return box->Page ? box->Page->PageIndex : -1;
 }
+
+namespace {
 
 class TLayoutView final : public TViewUpdates {
 public:
@@ -60,11 +60,11 @@ public:
         if (paragraph < 0 || paragraph >= doc.ParagraphCount())
             return -1;
         const TPar* par = doc.Paragraph(paragraph);
-        return par->GetLineCount() > 0 ? PageOfLine(par->GetLine(0)) : -1;
+        return par->GetLineCount() > 0 ? PageOfPlacedLine(par->GetLine(0)) : -1;
     }
     int32_t PageOfPosition(TDoc& doc, const TDocPosition& position) override
     {
-        return PageOfLine(PlacedLineAt(doc, position));
+        return PageOfPlacedLine(PlacedLineAt(doc, position));
     }
     bool HasPendingNotes(TDoc& doc, int32_t page) override
     {

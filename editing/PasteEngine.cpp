@@ -1057,7 +1057,8 @@ bool PasteData(TDoc& doc, const TPasteData& data)
             doc.CurrentStoryRange(story);
             TStateFlagScope caret(doc);
             caret.PushCleared(TStateFlag::CaretFollows);
-            Services().FieldEvaluation().UpdateFieldsInRange(doc, story, 0);
+            // Only the codes the paste brought: other fields keep their results.
+            Services().FieldEvaluation().UpdateFieldCodesInRange(doc, story, session.FieldCodes);
         }
     }
     return after > before;

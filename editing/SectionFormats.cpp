@@ -488,6 +488,7 @@ public:
         state.EditedContainer = nullptr;
         state.EditedPage = -1;
     }
+    void RefreshEditedHeaderFooter(TDoc& doc) override { editing::RefreshEditedHeaderFooter(doc); }
     TDocRange SplitTableAt(TDoc& doc, int32_t paragraph) override { return editing::SplitTableAt(doc, paragraph); }
     void FormatSections(TDoc& doc, const TDocRange& range, const model::TSectionFormat& format) override
     {

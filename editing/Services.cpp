@@ -239,6 +239,10 @@ public:
     {
         Missing("editing::TFieldEvaluation::UpdateFieldsInRange");
     }
+    void UpdateFieldCodesInRange(model::TDoc&, const model::TDocRange&, const std::bitset<96>&) override
+    {
+        Missing("editing::TFieldEvaluation::UpdateFieldCodesInRange");
+    }
     void RefreshFieldsForPreview(model::TDoc&) override
     {
         Missing("editing::TFieldEvaluation::RefreshFieldsForPreview");
@@ -275,6 +279,10 @@ public:
     {
         Missing("editing::TSectionEditing::LeaveHeaderFooterEditing");
     }
+    void RefreshEditedHeaderFooter(model::TDoc&) override
+    {
+        Missing("editing::TSectionEditing::RefreshEditedHeaderFooter");
+    }
     model::TDocRange SplitTableAt(model::TDoc&, int32_t) override
     {
         return Missing("editing::TSectionEditing::SplitTableAt"), model::TDocRange{};
@@ -306,6 +314,10 @@ public:
     model::TDoc* OpenFormatTemplate(model::TDoc&) override
     {
         return Missing("editing::TDocumentTemplates::OpenFormatTemplate"), nullptr;
+    }
+    model::TDoc* OpenTemplate(model::TDoc&, std::u16string_view) override
+    {
+        return Missing("editing::TDocumentTemplates::OpenTemplate"), nullptr;
     }
     void ReleaseTemplate(model::TDoc*) override { Missing("editing::TDocumentTemplates::ReleaseTemplate"); }
 };

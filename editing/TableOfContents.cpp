@@ -6,12 +6,15 @@
 
 #include "editing/TocIndex.h"
 
+#include "editing/BuiltinStyles.h"
 #include "editing/EditActions.h"
+#include "editing/EditingServices.h"
 #include "editing/EditingState.h"
 #include "editing/FieldRegistry.h"
 #include "editing/Formatting.h"
 #include "editing/InsDel.h"
 #include "editing/Insertion.h"
+#include "editing/Services.h"
 #include "editing/TocIndexInternal.h"
 #include "editing/Undo.h"
 #include "host/base/Utf.h"
@@ -57,28 +60,36 @@ struct TTocHeading {
 };
 } // namespace
 
-int32_t EnsureBuiltInStylesForTocIndex(TDoc& doc, const std::vector<int32_t>& ids)
+void EnsureTocIndexStyles(TDoc& doc, const std::vector<int32_t>& ids)
 {
-    std::vector<int32_t> missing;
+    const bool missing = std::any_of(ids.begin(), ids.end(), [&doc](int32_t id) {
+        return doc.Styles().IndexOfBuiltIn(id) < 0;
+    });
+    if (!missing)
+        return;
+    // The format template is opened once for all of them, not once a style.
+    TDocumentTemplates& templates = Services().Templates();
+    TDoc* formatTemplate = templates.OpenFormatTemplate(doc);
     for (int32_t id : ids)
-        if (doc.Styles().IndexOfBuiltIn(id) < 0)
-            missing.push_back(id);
-    if (missing.empty())
-        return 0;
-    const model::TStyleList& builtIns = model::StyleManager().BuiltIns();
-    TFormatStyleListInfo info(doc);
-    model::TImportStylesInfo import;
-    import.Source = &builtIns;
-    for (int32_t id : missing)
-        if (const int32_t source = builtIns.IndexOfBuiltIn(id); source >= 0)
-            import.Pending.push_back(source);
-    std::vector<int32_t> changed;
-    info.Styles->ImportStyles(import, &changed, false);
-    for (int32_t index : import.Results)
-        info.MarkStyleChanged(index);
-    info.Flags |= 2;
-    ModifyStyles(doc, nullptr, nullptr, info);
-    return int32_t(missing.size());
+        EnsureBuiltinStyle(doc, id, formatTemplate ? &formatTemplate->Styles() : nullptr);
+    if (formatTemplate)
+        templates.ReleaseTemplate(formatTemplate);
+}
+
+/// The TOC styles of `levels` levels taken from a named template first, then
+/// from the document's own template (unless the document is one), the ones
+/// neither has made in the document.
+static void ImportTocStylesOfTemplate(TDoc& doc, const std::u16string& name, int32_t levels)
+{
+    TDocumentTemplates& templates = Services().Templates();
+    TDoc* named = templates.OpenTemplate(doc, name);
+    TDoc* own = doc.IsTemplate() ? nullptr : templates.OpenFormatTemplate(doc);
+    ImportTocStyles(doc, named ? &named->Styles() : nullptr, own && own != &doc ? &own->Styles() : nullptr, levels,
+                    false);
+    if (own)
+        templates.ReleaseTemplate(own);
+    if (named)
+        templates.ReleaseTemplate(named);
 }
 
 void TocIndexStyleFormats(TDoc& doc, int32_t builtInId, TCharFormat& charOut, TParFormat& parOut)
@@ -191,13 +202,12 @@ static std::unordered_map<int32_t, TField*> FirstTocBookmarksByParagraph(TDoc& d
     return out;
 }
 
-/// Bookmark names as compared for uniqueness: case ignored.
-static std::u16string TocFoldedName(std::u16string_view name)
+std::u16string LowerCharsOf(std::u16string_view text)
 {
-    std::u16string folded(name);
-    for (char16_t& c : folded)
+    std::u16string out(text);
+    for (char16_t& c : out)
         c = host::ToLowerChar(c);
-    return folded;
+    return out;
 }
 
 /// Gives the heading a bookmark when it has none (named from its text).
@@ -218,8 +228,8 @@ static std::u16string TocHeadingBookmark(TDoc& doc, int32_t paragraph,
     if (from == last)
         doc.Caret = range.Start;
     const std::u16string name = ProposeBookmarkName(
-        doc, range, [&taken](std::u16string_view text) { return taken.count(TocFoldedName(text)) > 0; });
-    taken.insert(TocFoldedName(name));
+        doc, range, [&taken](std::u16string_view text) { return taken.count(LowerCharsOf(text)) > 0; });
+    taken.insert(LowerCharsOf(name));
     TField* mark = model::NewBookmark(doc, name);
     InsertFieldCodes(doc, *mark, range.Start, range.End);
     return name;
@@ -465,7 +475,7 @@ void BuildTableOfContents(TDoc& doc, const TTOC_Options& given)
         const std::unordered_map<int32_t, TField*> bookmarks = FirstTocBookmarksByParagraph(doc);
         std::unordered_set<std::u16string> taken;
         for (const std::u16string& name : GetBookmarkList(doc))
-            taken.insert(TocFoldedName(name));
+            taken.insert(LowerCharsOf(name));
         for (TTocHeading& heading : headings)
             heading.Bookmark = TocHeadingBookmark(doc, heading.Paragraph, bookmarks, taken);
     }
@@ -480,8 +490,10 @@ void BuildTableOfContents(TDoc& doc, const TTOC_Options& given)
             styleIds.push_back(TocStyleBase + n);
         if (options.TitleFlag)
             styleIds.push_back(TocTitleStyle);
+        if (!options.KeepExistingSettings && !options.TemplateName.empty())
+            ImportTocStylesOfTemplate(doc, options.TemplateName, maxLevel);
     }
-    EnsureBuiltInStylesForTocIndex(doc, styleIds);
+    EnsureTocIndexStyles(doc, styleIds);
 
     const bool rightAligned = options.PageNumbers && options.RightAlignedPageNumbers;
     int32_t tabTable = 0;

@@ -3,6 +3,8 @@
 // Shared by the table-of-contents and index builders only.
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace model {
@@ -16,9 +18,9 @@ struct TParFormat;
 
 namespace editing {
 
-/// Adds the built-in styles of the ids the document lacks, as one change of
-/// its style list; returns how many were added.
-int32_t EnsureBuiltInStylesForTocIndex(model::TDoc& doc, const std::vector<int32_t>& ids);
+/// Adds the built-in styles of the ids the document lacks, each from the
+/// format template when it has it, else from the program's built-in set.
+void EnsureTocIndexStyles(model::TDoc& doc, const std::vector<int32_t>& ids);
 /// The formats a paragraph in the built-in style takes (its index set); the
 /// defaults when the document has no such style.
 void TocIndexStyleFormats(model::TDoc& doc, int32_t builtInId, model::TCharFormat& charOut,
@@ -28,6 +30,9 @@ void TocIndexStyleFormats(model::TDoc& doc, int32_t builtInId, model::TCharForma
 /// included (a table's end code stands before its last paragraph's mark).
 model::TField* FieldOfCodeAround(model::TDoc& doc, uint8_t code, const model::TDocPosition& position,
                                  model::TDocRange& range);
+/// Each character lower-cased on its own (bookmark names and entry types
+/// compared with case ignored).
+std::u16string LowerCharsOf(std::u16string_view text);
 /// The position one character before another, across a paragraph's start.
 model::TDocPosition PositionOneBack(model::TDoc& doc, const model::TDocPosition& position);
 

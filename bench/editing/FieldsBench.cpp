@@ -1,7 +1,13 @@
-// Updating every field of generated documents of 300 and 600 pages with the real fonts
-// and pagination: French prose under headings on three levels (two a page), a footer
-// "Page <PAGE> sur <NUMPAGES>" on every page, and 100 PAGEREF fields to headings' bookmarks
-// and 100 STYLEREF fields spread through the text.
+// Fields and the structures built of them on generated documents of 300 and 600 pages
+// with the real fonts and pagination: French prose under headings on three levels (two a
+// page), 500 index entries every 300 pages (a third of them sub-entries, a quarter
+// repeating a word seen before), a footer "Page <PAGE> sur <NUMPAGES>" on every page, and
+// 100 PAGEREF fields to headings' bookmarks and 100 STYLEREF fields spread through the text.
+//
+// BM_TocIndexThenUpdate/<pages> builds the table of contents at the start (action 37) and
+// the index at the end (action 80) through the dispatcher, then updates every field;
+// each step is reported in milliseconds ("toc_ms", "index_ms", "update_ms"), on a
+// document of its own made (untimed) for each run.
 //
 // Build in Release. BM_UpdateAllFields/<pages> times `UpdateAllFields` over the whole
 // document; between runs the first section's starting page number flips between 1 and
@@ -15,6 +21,7 @@
 
 #include "bench/support/BenchDocument.h"
 #include "bench/support/FrenchProse.h"
+#include "editing/EditActions.h"
 #include "editing/FieldEvaluation.h"
 #include "editing/Services.h"
 #include "host/base/Utf.h"
@@ -26,6 +33,7 @@
 #include "layout/graphics/Environment.h"
 #include "model/ContentStream.h"
 #include "model/DocServices.h"
+#include "model/FieldInstructions.h"
 #include "model/ModelHelpers.h"
 #include "model/Services.h"
 #include "model/TDoc.h"
@@ -36,6 +44,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <map>
@@ -48,11 +57,13 @@ using namespace model;
 namespace {
 
 constexpr int32_t ReferenceFields = 100;
+constexpr int32_t EntriesPer300Pages = 500;
 
 struct TFieldsDocument {
     std::unique_ptr<TDoc> Doc;
     int32_t Pages = 0;
     int32_t Fields = 0;
+    int32_t Entries = 0;
     TField* FirstReference = nullptr;
 };
 
@@ -74,7 +85,27 @@ void AppendField(TPar& par, TField& field, std::u16string_view shown)
     par.AppendCode(CodeType::ObjectClose, int32_t(uint32_t(field.Handle())));
 }
 
-void Generate(TDoc& doc, int32_t targetPages, int32_t& fields, TField*& firstReference)
+/// An index entry on a word of the paragraph's text: a sub-entry of an earlier word for a
+/// third of them, a word seen before for a quarter.
+void AppendIndexEntry(TDoc& doc, TPar& par, const std::u16string& text, uint32_t seed, int32_t entry,
+                      std::vector<std::u16string>& words)
+{
+    const size_t space = text.find(u' ', std::min<size_t>(40, text.size()));
+    if (space == std::u16string::npos)
+        return;
+    std::u16string word = text.substr(space + 1, text.find(u' ', space + 1) - space - 1);
+    if (!words.empty() && entry % 4 == 0)
+        word = words[(seed >> 8) % words.size()];
+    words.push_back(word);
+    if (entry % 3 == 0)
+        word = words[(seed >> 12) % words.size()] + u":" + word;
+    TField* field = NewFieldOfCode(doc, FieldCode::IndexEntry);
+    field->Text = u"XE \"" + EscapeFieldText(word) + u"\"";
+    par.AppendCode(CodeType::ObjectOpen, int32_t(uint32_t(field->Handle())));
+    par.AppendCode(CodeType::ObjectClose, int32_t(uint32_t(field->Handle())));
+}
+
+void Generate(TDoc& doc, int32_t targetPages, int32_t& fields, int32_t& entries, TField*& firstReference)
 {
     doc.RemoveParagraph(0);
     DefaultPageParams(doc.Section(0)->PageParams);
@@ -96,6 +127,9 @@ void Generate(TDoc& doc, int32_t targetPages, int32_t& fields, TField*& firstRef
     int32_t references = 0;
     int32_t styleReferences = 0;
     const int32_t referenceEvery = std::max(1, headings / ReferenceFields);
+    const int64_t entryCount = int64_t(targetPages) * EntriesPer300Pages / 300;
+    std::vector<std::u16string> words;
+    entries = 0;
     for (int32_t h = 0; h < headings; ++h) {
         TPar& heading = bench::AppendParagraph(doc, TStory::Main);
         const int level = h % 6 == 0 ? 0 : h % 3 == 0 ? 1 : 2;
@@ -120,7 +154,12 @@ void Generate(TDoc& doc, int32_t targetPages, int32_t& fields, TField*& firstRef
             par.Format().WidowControl = 1;
             par.Format().SpaceAfter = 120;
             par.AppendCode(CharAttr::Font, font);
-            par.AppendText(bench::FrenchProse(seed, length, bench::TProse::Rich));
+            const std::u16string prose = bench::FrenchProse(seed, length, bench::TProse::Rich);
+            par.AppendText(prose);
+            if (entries * chars <= written * entryCount && entries < entryCount) {
+                AppendIndexEntry(doc, par, prose, seed, entries, words);
+                ++entries;
+            }
             if (inSection == 0 && h % referenceEvery == 0) {
                 if (references < ReferenceFields && h > 0) {
                     TField* ref = NewFieldOfCode(doc, FieldCode::PageRef);
@@ -188,18 +227,23 @@ void InstallServices()
     editing::Services().Install(&editing::DocumentFieldEvaluation());
 }
 
+std::unique_ptr<TFieldsDocument> MakeDocument(int32_t pages)
+{
+    InstallServices();
+    auto made = std::make_unique<TFieldsDocument>();
+    made->Doc = std::make_unique<TDoc>(TDocKind::WithoutWindow);
+    Generate(*made->Doc, pages, made->Fields, made->Entries, made->FirstReference);
+    layout::PaginateAll(*made->Doc);
+    made->Pages = layout::DocLayout(*made->Doc).PageCount();
+    return made;
+}
+
 TFieldsDocument& Document(int32_t pages)
 {
     static std::map<int32_t, std::unique_ptr<TFieldsDocument>> documents;
     std::unique_ptr<TFieldsDocument>& slot = documents[pages];
-    if (!slot) {
-        InstallServices();
-        slot = std::make_unique<TFieldsDocument>();
-        slot->Doc = std::make_unique<TDoc>(TDocKind::WithoutWindow);
-        Generate(*slot->Doc, pages, slot->Fields, slot->FirstReference);
-        layout::PaginateAll(*slot->Doc);
-        slot->Pages = layout::DocLayout(*slot->Doc).PageCount();
-    }
+    if (!slot)
+        slot = MakeDocument(pages);
     return *slot;
 }
 
@@ -237,3 +281,67 @@ static void BM_UpdateAllFields(benchmark::State& state)
     state.counters["pages"] = double(layout::DocLayout(doc).PageCount());
 }
 BENCHMARK(BM_UpdateAllFields)->Arg(300)->Arg(600)->Unit(benchmark::kMillisecond);
+
+static double MillisecondsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+static int32_t CountFieldsOfCode(TDoc& doc, uint8_t code)
+{
+    int32_t n = 0;
+    for (TField* field : editing::FieldList(doc))
+        n += field->Kind == ObjectKind::Field && field->Code == code;
+    return n;
+}
+
+static void BM_TocIndexThenUpdate(benchmark::State& state)
+{
+    double tocMs = 0;
+    double indexMs = 0;
+    double updateMs = 0;
+    int32_t entries = 0;
+    int32_t pages = 0;
+    bool built = true;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::unique_ptr<TFieldsDocument> d = MakeDocument(int32_t(state.range(0)));
+        TDoc& doc = *d->Doc;
+        entries = d->Entries;
+        state.ResumeTiming();
+
+        auto start = std::chrono::steady_clock::now();
+        MakePosition(0, 0, doc.Caret);
+        doc.Selection().Reset();
+        TTOC_Options options;
+        editing::PerformEditActionOn(doc, editing::TEditAction::BuildTableOfContents, &options);
+        tocMs = MillisecondsSince(start);
+
+        start = std::chrono::steady_clock::now();
+        TDocRange main;
+        doc.MainTextRange(main);
+        doc.Caret = main.End;
+        doc.Selection().Reset();
+        std::u16string instruction = u"INDEX \\h \"A\" \\c \"2\" \\z \"1036\"";
+        editing::PerformEditActionOn(doc, editing::TEditAction::BuildIndex, &instruction);
+        indexMs = MillisecondsSince(start);
+
+        start = std::chrono::steady_clock::now();
+        UpdateEveryField(doc);
+        updateMs = MillisecondsSince(start);
+
+        state.PauseTiming();
+        built = built && CountFieldsOfCode(doc, FieldCode::Toc) == 1 && CountFieldsOfCode(doc, 8) == 1;
+        pages = layout::DocLayout(doc).PageCount();
+        d.reset();
+        state.ResumeTiming();
+    }
+    state.counters["toc_ms"] = tocMs;
+    state.counters["index_ms"] = indexMs;
+    state.counters["update_ms"] = updateMs;
+    state.counters["entries"] = entries;
+    state.counters["pages"] = pages;
+    if (!built)
+        state.SkipWithError("the table of contents or the index was not built");
+}
+BENCHMARK(BM_TocIndexThenUpdate)->Arg(300)->Arg(600)->Iterations(1)->Unit(benchmark::kMillisecond);

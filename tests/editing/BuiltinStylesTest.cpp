@@ -43,6 +43,7 @@ public:
         ++Opened;
         return &Template;
     }
+    TDoc* OpenTemplate(TDoc&, std::u16string_view) override { return nullptr; }
     void ReleaseTemplate(TDoc* doc) override { Released += doc == &Template; }
 };
 

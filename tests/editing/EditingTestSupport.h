@@ -148,7 +148,10 @@ class TFakeSections : public TSectionEditing {
 public:
     TFakeSections() { Services().Install(this); }
     ~TFakeSections() override { Services().Uninstall(this); }
-    bool IsEditingHeaderFooter(const model::TDoc&) const override { return false; }
+    bool IsEditingHeaderFooter(const model::TDoc&) const override { return Editing; }
+    bool Editing = false;
+    int Refreshed = 0;
+    void RefreshEditedHeaderFooter(model::TDoc&) override { ++Refreshed; }
     model::TField* Container = nullptr;
     int32_t ContainerPage = -1;
     model::TField* EditedContainer(model::TDoc&) override { return Container; }

@@ -539,6 +539,98 @@ TEST_F(TFieldEvaluationTest, PageDependentFieldsWaitForAFullPagination)
     EXPECT_FALSE(FieldEvaluationState(*Doc).UseCachedCounts) << "the counts serve the re-pagination only";
 }
 
+TEST_F(TFieldEvaluationTest, ResultsReplacedWithTheirCodesLeaveTheRegistryAsAFullWalkWould)
+{
+    SetText({u"a", u"b", u"c"});
+    Doc->Properties.Title = u"Rapport annuel";
+    Doc->Properties.Author = u"Marie";
+    Doc->Properties.Subject = u"Budget";
+    TField* mark = NewBookmark(*Doc, u"tout");
+    TField* title = NewFieldOfCode(*Doc, 15);
+    title->Text = u"TITLE";
+    TField* author = NewFieldOfCode(*Doc, 17);
+    author->Text = u"AUTHOR";
+    TPar& par = *Doc->Paragraph(1);
+    (void)par.DeleteContent(0, par.Content().Size());
+    TParBuilder(par)
+        .Text(u"x ")
+        .Open(*mark)
+        .Open(*title)
+        .Text(u"?")
+        .Close(*title)
+        .Text(u" et ")
+        .Open(*author)
+        .Text(u"??????")
+        .Close(*author)
+        .Close(*mark)
+        .Text(u" y")
+        .End();
+    TField* subject = PutField(2, 16, u"SUBJECT", u"?", u"z ");
+    MarkFieldPositionsStale(*Doc);
+    UpdateMainText();
+    EXPECT_EQ(Shown(*title), u"Rapport annuel");
+    EXPECT_EQ(Shown(*author), u"Marie");
+    EXPECT_EQ(Shown(*subject), u"Budget");
+
+    struct TEntry {
+        TField* Field;
+        TDocPosition Start;
+        TDocPosition End;
+    };
+    auto snapshot = [this] {
+        std::vector<TEntry> out;
+        for (TField* field : FieldList(*Doc))
+            out.push_back({field, field->Start, field->End});
+        return out;
+    };
+    const std::vector<TEntry> kept = snapshot();
+    MarkFieldPositionsStale(*Doc);
+    const std::vector<TEntry> walked = snapshot();
+    ASSERT_EQ(kept.size(), walked.size());
+    for (size_t i = 0; i < kept.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(kept[i].Field, walked[i].Field) << "start order";
+        EXPECT_TRUE(SamePosition(kept[i].Start, walked[i].Start));
+        EXPECT_TRUE(SamePosition(kept[i].End, walked[i].End));
+    }
+    EXPECT_EQ(Doc->GetRangeText(GetFieldRange(*Doc, *mark), 0), u"Rapport annuel et Marie");
+}
+
+TEST_F(TFieldEvaluationTest, AnUpdateOfACodeSetLeavesOtherCodesAlone)
+{
+    SetText({u"a", u"b"});
+    Doc->Properties.Title = u"Rapport";
+    Doc->Properties.Author = u"Marie";
+    TField* title = PutField(0, 15, u"TITLE", u"?");
+    TField* author = PutField(1, 17, u"AUTHOR", u"?");
+    TDocRange range;
+    Doc->MainTextRange(range);
+    TFieldCodeSet codes;
+    codes.set(15);
+    PushOperation(*Doc, nullptr);
+    Services().FieldEvaluation().UpdateFieldCodesInRange(*Doc, range, codes);
+    PopOperation(*Doc);
+    EXPECT_EQ(Shown(*title), u"Rapport");
+    EXPECT_EQ(Shown(*author), u"?") << "a code the set does not hold";
+}
+
+TEST_F(TFieldEvaluationTest, AnEditedHeaderIsRefreshedAfterPageDependentFields)
+{
+    SetText({u"x"});
+    Layout.Pages = 2;
+    for (const bool editing : {false, true}) {
+        SCOPED_TRACE(editing ? "a header is edited" : "no header is edited");
+        Sections.Editing = editing;
+        Sections.Refreshed = 0;
+        // Content changed since the last page-dependent update.
+        FieldEvaluationState(*Doc).OperationAtPageUpdate = -1;
+        Doc->SetStateFlag(TStateFlag::PageFieldsStale, true);
+        Doc->SetStateFlag(TStateFlag::FullyPaginated, true);
+        UpdatePageDependentFields(*Doc, true);
+        EXPECT_EQ(Sections.Refreshed, editing ? 1 : 0);
+    }
+}
+
 TEST_F(TFieldEvaluationTest, AHeaderStyleReferenceLooksAtItsPageFirst)
 {
     struct TCase {

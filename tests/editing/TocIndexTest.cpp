@@ -333,6 +333,72 @@ TEST_F(TTocIndexTest, TocFromAStyleListAndWithATitle)
 }
 
 namespace {
+/// A named template whose "TOC 1" is indented 500 twips; the format template
+/// has none.
+class TNamedTocTemplate : public TDocumentTemplates {
+public:
+    TNamedTocTemplate()
+    {
+        editing::Services().Install(this);
+        auto toc = std::make_unique<TStyle>(&Template.Styles());
+        toc->BuiltInId = 19;
+        toc->Name = toc->DisplayName = u"TOC 1";
+        ClearCharFormat(toc->CharFormat);
+        ClearParFormat(toc->ParFormat);
+        toc->ParFormat.LeftIndent = 500;
+        Template.Styles().Add(std::move(toc));
+    }
+    ~TNamedTocTemplate() override { editing::Services().Uninstall(this); }
+    TDoc* OpenFormatTemplate(TDoc&) override { return nullptr; }
+    TDoc* OpenTemplate(TDoc&, std::u16string_view name) override
+    {
+        Asked.emplace_back(name);
+        return name == u"rapport.dot" ? &Template : nullptr;
+    }
+    void ReleaseTemplate(TDoc* doc) override { Released += doc == &Template; }
+    TDoc Template;
+    std::vector<std::u16string> Asked;
+    int Released = 0;
+};
+} // namespace
+
+TEST_F(TTocIndexTest, TocStylesComeFromTheNamedTemplateUnlessTheSettingsAreKept)
+{
+    struct TCase {
+        const char* Name;
+        std::u16string TemplateName;
+        bool KeepExisting;
+        int32_t Indent; // of the document's "TOC 1" afterwards
+    };
+    const TCase cases[] = {
+        {"named template", u"rapport.dot", false, 500},
+        {"template not found: the built-in style", u"absent.dot", false, -1},
+        {"settings kept: the template is not opened", u"rapport.dot", true, -1},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        DocPtr = std::make_unique<TDoc>(TDocKind::WithWindow);
+        Doc = DocPtr.get();
+        StyleManager().EnsureNormalStyle(Doc->Styles());
+        TNamedTocTemplate templates;
+        SetHeadings({{u"", 0}, {u"Chapitre", 1}});
+        TTOC_Options options;
+        options.TemplateName = c.TemplateName;
+        options.KeepExistingSettings = c.KeepExisting;
+        BuildToc(0, options);
+        ASSERT_EQ(FieldsOf(FieldCode::Toc).size(), 1u);
+        const int32_t index = Doc->Styles().IndexOfBuiltIn(19);
+        ASSERT_GE(index, 0);
+        if (c.Indent >= 0)
+            EXPECT_EQ(Doc->Styles().At(index).ParFormat.LeftIndent, c.Indent);
+        else
+            EXPECT_NE(Doc->Styles().At(index).ParFormat.LeftIndent, 500);
+        EXPECT_EQ(templates.Asked.size(), c.KeepExisting ? 0u : 1u);
+        EXPECT_EQ(templates.Released, c.Indent == 500 ? 1 : 0) << "what was opened is released";
+    }
+}
+
+namespace {
 TDocRange g_updatedRange;
 uint32_t g_updateFlags = 0;
 int32_t RecordingFieldUpdate(TDoc&, const TEditArgs& args)
