@@ -90,8 +90,10 @@ static model::TDoc* OpenBuiltinTemplateDocument(std::u16string_view path)
     return doc;
 }
 
-/// As OpenTemplateDocument; `open` tells that the document is an open one.
-static model::TDoc* OpenTemplate(std::u16string_view name, std::u16string_view folder, bool& open)
+/// As OpenTemplateDocument; `open` tells that the document is an open one. Without `fallBack`, a
+/// template that cannot be opened gives nullptr instead of the normal template.
+static model::TDoc* OpenTemplateAt(std::u16string_view name, std::u16string_view folder, bool& open,
+                                   bool fallBack = true)
 {
     std::u16string path(name.empty() ? NormalTemplateName : name);
     if (path.front() != u'/')
@@ -108,6 +110,8 @@ static model::TDoc* OpenTemplate(std::u16string_view name, std::u16string_view f
     } else if (!IsBuiltinTemplatePath(path, folder)) {
         platform::ShowErrorFmtW("Impossible d'ouvrir le fichier \"%s\".", path);
     }
+    if (!fallBack && !IsBuiltinTemplatePath(path, folder))
+        return nullptr;
     if (!IsBuiltinTemplatePath(path, folder))
         path = std::u16string(folder) + std::u16string(NormalTemplateName);
     return OpenBuiltinTemplateDocument(path);
@@ -116,7 +120,7 @@ static model::TDoc* OpenTemplate(std::u16string_view name, std::u16string_view f
 model::TDoc* OpenTemplateDocument(std::u16string_view name, std::u16string_view folder)
 {
     bool open = false;
-    return OpenTemplate(name, folder, open);
+    return OpenTemplateAt(name, folder, open);
 }
 
 namespace {
@@ -128,12 +132,14 @@ public:
     model::TDoc* OpenFormatTemplate(model::TDoc& doc) override
     {
         bool open = false;
-        model::TDoc* templateDoc = OpenTemplate(FormatTemplateName(doc.FormatCode), TemplatesFolder(), open);
-        if (templateDoc && !open) {
-            const std::lock_guard<std::mutex> guard(m_lock);
-            m_loaded.insert(templateDoc);
-        }
-        return templateDoc;
+        return Track(OpenTemplateAt(FormatTemplateName(doc.FormatCode), TemplatesFolder(), open), open);
+    }
+    model::TDoc* OpenTemplate(model::TDoc&, std::u16string_view name) override
+    {
+        if (name.empty())
+            return nullptr;
+        bool open = false;
+        return Track(OpenTemplateAt(name, TemplatesFolder(), open, false), open);
     }
     void ReleaseTemplate(model::TDoc* templateDoc) override
     {
@@ -146,6 +152,15 @@ public:
     }
 
 private:
+    model::TDoc* Track(model::TDoc* templateDoc, bool open)
+    {
+        if (templateDoc && !open) {
+            const std::lock_guard<std::mutex> guard(m_lock);
+            m_loaded.insert(templateDoc);
+        }
+        return templateDoc;
+    }
+
     std::mutex m_lock;
     std::set<model::TDoc*> m_loaded;
 };

@@ -259,3 +259,20 @@ TEST_F(TDocumentResourcesTest, TheFormatTemplateIsReleasedOnceAndOnlyWhenItWasLo
 }
 
 } // namespace
+
+TEST_F(TTemplateFolderTest, ANamedTemplateOpensOrGivesNothingWithoutFallingBack)
+{
+    Write("Rapport.rtf", "{\\rtf1\\ansi{\\stylesheet{\\s0 Normal;}{\\s5 TOC 1;}}\\pard\\plain rapport\\par}");
+    TDoc doc;
+    editing::TDocumentTemplates& templates = editing::Services().Templates();
+    TDoc* named = templates.OpenTemplate(doc, Folder + u"Rapport.rtf");
+    ASSERT_NE(named, nullptr);
+    EXPECT_GE(named->Styles().IndexOfName(u"TOC 1"), 0);
+    templates.ReleaseTemplate(named);
+    EXPECT_TRUE(Boxes.Texts.empty());
+
+    EXPECT_EQ(templates.OpenTemplate(doc, Folder + u"Absent.rtf"), nullptr);
+    ASSERT_EQ(Boxes.Texts.size(), 1u);
+    EXPECT_NE(Boxes.Texts[0].find("Absent.rtf"), std::string::npos);
+    EXPECT_EQ(templates.OpenTemplate(doc, u""), nullptr);
+}
