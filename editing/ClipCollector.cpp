@@ -19,17 +19,6 @@ namespace editing {
 
 namespace clipcollector_detail {
 
-std::string Utf16LeBytes(std::u16string_view text)
-{
-    std::string out;
-    out.reserve(text.size() * 2);
-    for (char16_t c : text) {
-        out.push_back(char(c & 0xFF));
-        out.push_back(char(c >> 8));
-    }
-    return out;
-}
-
 /// The address of an internet shortcut's "URL=" line; empty when none.
 std::string ShortcutAddress(const std::string& contents)
 {
@@ -110,7 +99,7 @@ bool TClipCollector::Collect(TClipboardManager& clipboard)
         clipboard.GetData(ClipFormat::FileContents, contents);
         const std::string address = detail::ShortcutAddress(contents);
         format = ClipFormat::UnicodeText;
-        bytes = detail::Utf16LeBytes(host::Utf8ToUtf16(address));
+        bytes = host::Utf16LeBytes(host::Utf8ToUtf16(address));
         found = !address.empty();
     } else if (format == ClipFormat::UnicodeText || format == ClipFormat::RichText || format == ClipFormat::Html ||
                format == ClipFormat::Bitmap || format == ClipFormat::Dib)

@@ -142,12 +142,7 @@ static bool LoadPasteBlock(TPasteSession& session, const std::string& block, int
 
 static std::string Utf16Block(std::u16string_view text)
 {
-    std::string block("\xFF\xFE", 2);
-    for (char16_t c : text) {
-        block.push_back(char(c & 0xFF));
-        block.push_back(char(c >> 8));
-    }
-    return block;
+    return std::string("\xFF\xFE", 2) + host::Utf16LeBytes(text);
 }
 
 /// Writes picture bytes to a temporary file and makes a shape of it in the

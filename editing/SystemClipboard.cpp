@@ -25,17 +25,6 @@ std::string LowerMime(std::string mime)
     return mime;
 }
 
-std::string Utf16Bytes(std::u16string_view text)
-{
-    std::string out;
-    out.reserve(text.size() * 2);
-    for (char16_t c : text) {
-        out.push_back(char(c & 0xFF));
-        out.push_back(char(c >> 8));
-    }
-    return out;
-}
-
 /// Text whose bytes may be UTF-16 (with a byte-order mark, as some browsers
 /// write HTML and web addresses) or UTF-8.
 std::u16string DecodeText(const std::string& bytes)
@@ -137,7 +126,7 @@ std::vector<std::pair<int32_t, std::string>> MapClipboardItems(const std::vector
     for (const host::TClipboardItem& item : items) {
         const std::string mime = LowerMime(item.MimeType);
         if (mime == "text/plain;charset=utf-8" || mime == "text/plain")
-            add(ClipFormat::UnicodeText, Utf16Bytes(host::Utf8ToUtf16(item.Data)));
+            add(ClipFormat::UnicodeText, host::Utf16LeBytes(host::Utf8ToUtf16(item.Data)));
         else if (mime == "text/rtf" || mime == "application/rtf")
             add(ClipFormat::RichText, item.Data);
         else if (mime == "text/html")

@@ -68,6 +68,17 @@ std::u16string Utf8ToUtf16(std::string_view text)
     return out;
 }
 
+std::string Utf16LeBytes(std::u16string_view text)
+{
+    std::string out;
+    out.reserve(text.size() * 2);
+    for (char16_t c : text) {
+        out.push_back(char(c & 0xFF));
+        out.push_back(char(c >> 8));
+    }
+    return out;
+}
+
 std::string Utf16ToUtf8(std::u16string_view text)
 {
     std::string out;

@@ -11,6 +11,9 @@ std::u16string Utf8ToUtf16(std::string_view text);
 /// UTF-16 to UTF-8. Unpaired surrogates become U+FFFD.
 std::string Utf16ToUtf8(std::u16string_view text);
 
+/// The UTF-16 units as little-endian bytes, without a byte-order mark.
+std::string Utf16LeBytes(std::u16string_view text);
+
 /// Equal but for the case of the ASCII letters (names of classes, atoms, resources).
 bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b);
 bool EqualIgnoringAsciiCase(std::u16string_view a, std::u16string_view b);

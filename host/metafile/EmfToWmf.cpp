@@ -112,6 +112,15 @@ private:
         y = int16_t(py);
         return true;
     }
+    /// A point of a poly record: 16-bit in the records made for small drawings, else 32-bit.
+    bool PolyPoint(TByteCursor& cur, bool sixteen, int16_t& x, int16_t& y)
+    {
+        if (!sixteen)
+            return Point16(cur, x, y);
+        x = int16_t(cur.ReadU16());
+        y = int16_t(cur.ReadU16());
+        return true;
+    }
     bool RectReversed(TByteCursor& cur)
     {
         const TRect r = ReadEmfRect(cur);
@@ -175,12 +184,8 @@ bool TEmfToWmf::Poly(TByteCursor& cur, uint16_t function, bool sixteen)
     m_out.U16(uint16_t(count));
     for (uint32_t i = 0; i < count; ++i) {
         int16_t x, y;
-        if (sixteen) {
-            x = int16_t(cur.ReadU16());
-            y = int16_t(cur.ReadU16());
-        } else if (!Point16(cur, x, y)) {
+        if (!PolyPoint(cur, sixteen, x, y))
             return false;
-        }
         m_out.I16(x);
         m_out.I16(y);
     }
@@ -206,12 +211,8 @@ bool TEmfToWmf::PolyPoly(TByteCursor& cur, bool polygons, bool sixteen)
     std::vector<int16_t> points;
     for (uint32_t i = 0; i < total; ++i) {
         int16_t x, y;
-        if (sixteen) {
-            x = int16_t(cur.ReadU16());
-            y = int16_t(cur.ReadU16());
-        } else if (!Point16(cur, x, y)) {
+        if (!PolyPoint(cur, sixteen, x, y))
             return false;
-        }
         points.push_back(x);
         points.push_back(y);
     }
