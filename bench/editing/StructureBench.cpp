@@ -62,56 +62,38 @@ using namespace editing;
 
 namespace {
 
+/// Appends the text with the second word of every sentence bold.
+void WriteWithBoldWords(TPar& par, const std::u16string& text)
+{
+    size_t at = 0;
+    bool sentenceStart = true;
+    while (at < text.size()) {
+        size_t end = text.find(u' ', at);
+        if (end == std::u16string::npos)
+            end = text.size();
+        else
+            ++end;
+        const std::u16string word = text.substr(at, end - at);
+        const bool bold = !sentenceStart && at > 0 && text[at - 1] == u' ' && word.size() > 2 &&
+                          (at < 2 || text[at - 2] != u'.');
+        if (bold) {
+            par.AppendCode(CharAttr::Bold, 1);
+            par.AppendText(word);
+            par.AppendCode(CharAttr::Bold, 0);
+            sentenceStart = true;
+        } else {
+            par.AppendText(word);
+            if (word.find(u'.') != std::u16string::npos)
+                sentenceStart = false;
+        }
+        at = end;
+    }
+}
+
 /// A document of `pages` pages of 3,000 characters; in every sentence one word is bold.
 TDoc& Document(int pages)
 {
-    static std::map<int, std::unique_ptr<TDoc>> documents;
-    bench::InstallEditingBenchServices();
-    std::unique_ptr<TDoc>& doc = documents[pages];
-    if (doc)
-        return *doc;
-    doc = std::make_unique<TDoc>(TDocKind::WithWindow);
-    const int32_t font = bench::EditingBenchFont();
-    uint32_t seed = 1;
-    int64_t chars = 0;
-    int32_t index = doc->ParagraphCount();
-    while (chars < int64_t(pages) * 3000) {
-        seed = seed * 1103515245u + 12345u;
-        const size_t length = 300 + (seed >> 16) % 900;
-        const std::u16string text = bench::FrenchProse(seed, length, bench::TProse::Plain);
-        std::unique_ptr<TPar> par = doc->CreateParagraph();
-        par->AppendCode(CharAttr::Font, font);
-        // The second word of every sentence is bold.
-        size_t at = 0;
-        bool sentenceStart = true;
-        while (at < text.size()) {
-            size_t end = text.find(u' ', at);
-            if (end == std::u16string::npos)
-                end = text.size();
-            else
-                ++end;
-            const std::u16string word = text.substr(at, end - at);
-            const bool bold = !sentenceStart && at > 0 && text[at - 1] == u' ' && word.size() > 2 &&
-                              (at < 2 || text[at - 2] != u'.');
-            if (bold) {
-                par->AppendCode(CharAttr::Bold, 1);
-                par->AppendText(word);
-                par->AppendCode(CharAttr::Bold, 0);
-                sentenceStart = true;
-            } else {
-                par->AppendText(word);
-                if (word.find(u'.') != std::u16string::npos)
-                    sentenceStart = false;
-            }
-            at = end;
-        }
-        par->AppendCode(CodeType::Special, SpecialChar::ParagraphEnd);
-        chars += par->Length();
-        doc->InsertParagraph(index++, TStory::Main, std::move(par));
-    }
-    for (int32_t i = 0; i < doc->ParagraphCount(); ++i)
-        doc->Paragraph(i)->ResetLayout(true, bench::EditingTextWidth);
-    return *doc;
+    return bench::ProseDocument(pages, WriteWithBoldWords);
 }
 
 double MillisecondsSince(std::chrono::steady_clock::time_point start)

@@ -53,29 +53,7 @@ constexpr int32_t Keystrokes = 10000;
 /// A document of `pages` pages of 3,000 characters, every paragraph broken into lines.
 TDoc& Document(int pages)
 {
-    static std::map<int, std::unique_ptr<TDoc>> documents;
-    bench::InstallEditingBenchServices();
-    std::unique_ptr<TDoc>& doc = documents[pages];
-    if (doc)
-        return *doc;
-    doc = std::make_unique<TDoc>(TDocKind::WithWindow);
-    const int32_t font = bench::EditingBenchFont();
-    uint32_t seed = 1;
-    int64_t chars = 0;
-    int32_t index = doc->ParagraphCount();
-    while (chars < int64_t(pages) * 3000) {
-        seed = seed * 1103515245u + 12345u;
-        const size_t length = 300 + (seed >> 16) % 900;
-        std::unique_ptr<TPar> par = doc->CreateParagraph();
-        par->AppendCode(CharAttr::Font, font);
-        par->AppendText(bench::FrenchProse(seed, length, bench::TProse::Plain));
-        par->AppendCode(CodeType::Special, SpecialChar::ParagraphEnd);
-        chars += par->Length();
-        doc->InsertParagraph(index++, TStory::Main, std::move(par));
-    }
-    for (int32_t i = 0; i < doc->ParagraphCount(); ++i)
-        doc->Paragraph(i)->ResetLayout(true, bench::EditingTextWidth);
-    return *doc;
+    return bench::ProseDocument(pages);
 }
 
 /// A paragraph in the middle of the document of about 600 positions, so that

@@ -1,5 +1,7 @@
 #include "bench/support/EditingBench.h"
 
+#include "bench/support/FrenchProse.h"
+
 #include "editing/EditingServices.h"
 #include "editing/Services.h"
 #include "layout/FontManager.h"
@@ -7,12 +9,17 @@
 #include "layout/Services.h"
 #include "layout/graphics/Canvas.h"
 #include "layout/graphics/Environment.h"
+#include "model/ContentStream.h"
 #include "model/DocServices.h"
 #include "model/Services.h"
+#include "model/TCharFormat.h"
 #include "model/TDoc.h"
 #include "model/TPar.h"
 
 #include <cstdlib>
+#include <map>
+#include <memory>
+#include <utility>
 
 namespace bench {
 
@@ -148,6 +155,37 @@ int32_t EditingBenchFont()
 {
     EditingBench();
     return int32_t(uint32_t(layout::TFontManager::Instance()->FindFont(u"Times New Roman", 0)->Handle));
+}
+
+TDoc& ProseDocument(int pages, TWriteProse write)
+{
+    static std::map<std::pair<int, TWriteProse>, std::unique_ptr<TDoc>> documents;
+    InstallEditingBenchServices();
+    std::unique_ptr<TDoc>& doc = documents[{pages, write}];
+    if (doc)
+        return *doc;
+    doc = std::make_unique<TDoc>(model::TDocKind::WithWindow);
+    const int32_t font = EditingBenchFont();
+    uint32_t seed = 1;
+    int64_t chars = 0;
+    int32_t index = doc->ParagraphCount();
+    while (chars < int64_t(pages) * 3000) {
+        seed = seed * 1103515245u + 12345u;
+        const size_t length = 300 + (seed >> 16) % 900;
+        const std::u16string text = FrenchProse(seed, length, TProse::Plain);
+        std::unique_ptr<model::TPar> par = doc->CreateParagraph();
+        par->AppendCode(model::CharAttr::Font, font);
+        if (write)
+            write(*par, text);
+        else
+            par->AppendText(text);
+        par->AppendCode(model::CodeType::Special, model::SpecialChar::ParagraphEnd);
+        chars += par->Length();
+        doc->InsertParagraph(index++, model::TStory::Main, std::move(par));
+    }
+    for (int32_t i = 0; i < doc->ParagraphCount(); ++i)
+        doc->Paragraph(i)->ResetLayout(true, EditingTextWidth);
+    return *doc;
 }
 
 std::vector<std::string> ParagraphContents(TDoc& doc)
