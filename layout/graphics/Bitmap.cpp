@@ -293,6 +293,12 @@ void TBitmap::SetTransparentColor(TColor color)
 
 const std::vector<host::TColorRef>& TBitmap::Palette() const { return m_image->ColorTable; }
 
+const std::vector<host::TColorRef>* TBitmap::GetPalette()
+{
+    const bool indexed = m_image->Format >= TPixelFormat::Bit1 && m_image->Format <= TPixelFormat::Bit8;
+    return indexed && !m_image->ColorTable.empty() ? &m_image->ColorTable : nullptr;
+}
+
 void TBitmap::SetPalette(const std::vector<host::TColorRef>& palette)
 {
     Changing();

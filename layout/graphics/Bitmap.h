@@ -32,6 +32,10 @@ public:
     virtual int32_t Height() const = 0;
     virtual bool Transparent() const { return m_transparent; }
     virtual void SetTransparent(bool transparent);
+    /// The colours a palette display would need to show the picture; null when the picture
+    /// has none (every true-colour picture). Drawing never needs it here: every surface holds
+    /// 32-bit pixels.
+    virtual const std::vector<host::TColorRef>* GetPalette() { return nullptr; }
     bool PaletteModified() const { return m_paletteModified; }
     void SetPaletteModified(bool modified) { m_paletteModified = modified; }
 
@@ -156,6 +160,8 @@ public:
     host::TColorRef TransparentRgb(TColor color) const;
     void SetTransparentColor(TColor color);
     const std::vector<host::TColorRef>& Palette() const;
+    /// The colour table of a picture of 8 bits per pixel or fewer; null otherwise.
+    const std::vector<host::TColorRef>* GetPalette() override;
     void SetPalette(const std::vector<host::TColorRef>& palette);
 
     /// A new size; the old picture stays unscaled in the top-left corner, the rest takes the

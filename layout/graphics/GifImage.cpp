@@ -610,6 +610,12 @@ void TGIFImage::Draw(TCanvas& canvas, const host::TRect& rect)
         canvas.StretchDraw(rect, bitmap);
 }
 
+const std::vector<host::TColorRef>* TGIFImage::GetPalette()
+{
+    TBitmap* bitmap = m_frames.empty() ? nullptr : CurrentBitmap();
+    return bitmap ? bitmap->GetPalette() : nullptr;
+}
+
 bool TGIFImage::Empty() const
 {
     if (m_frames.empty())

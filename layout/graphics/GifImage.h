@@ -44,6 +44,8 @@ public:
     int32_t AddFrame(const TBitmap& bitmap);
     void Draw(TCanvas& canvas, const host::TRect& rect) override;
     bool Empty() const override;
+    /// The current frame's colours; null without frames.
+    const std::vector<host::TColorRef>* GetPalette() override;
     int32_t Width() const override;
     int32_t Height() const override;
 

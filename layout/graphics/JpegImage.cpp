@@ -293,6 +293,8 @@ void TJPEGImage::SaveToBytes(std::vector<uint8_t>& out) const
 
 void TJPEGImage::Draw(TCanvas& canvas, const host::TRect& rect) { canvas.StretchDraw(rect, &GetBitmap()); }
 
+const std::vector<host::TColorRef>* TJPEGImage::GetPalette() { return m_bitmap ? m_bitmap->GetPalette() : nullptr; }
+
 bool TJPEGImage::Empty() const { return m_data->Bytes.empty() && (!m_bitmap || m_bitmap->Empty()); }
 
 int32_t TJPEGImage::Width() const { return m_bitmap ? m_bitmap->Width() : m_data->Width; }

@@ -30,6 +30,9 @@ public:
     void SaveToBytes(std::vector<uint8_t>& out) const override;
     void Draw(TCanvas& canvas, const host::TRect& rect) override;
     bool Empty() const override;
+    /// The decoded bitmap's colours (grey levels), when it has been decoded; a JPEG is never
+    /// decoded for its palette.
+    const std::vector<host::TColorRef>* GetPalette() override;
     int32_t Width() const override;
     int32_t Height() const override;
 

@@ -63,6 +63,7 @@ host::TStatus TMetafile::LoadFromBytes(const uint8_t* data, size_t size)
         m_image->SizeMM = placement.SizeMM;
         m_image->UnitsPerInch = placement.UnitsPerInch;
         m_enhanced = false;
+        m_paletteModified = GetPalette() != nullptr;
         Changed();
         return host::TStatus::Ok();
     }
@@ -76,6 +77,7 @@ host::TStatus TMetafile::LoadFromBytes(const uint8_t* data, size_t size)
     const host::TRect& frame = m_image->Metafile->Header().Frame;
     m_image->SizeMM = {frame.Right - frame.Left, frame.Bottom - frame.Top};
     m_enhanced = true;
+    m_paletteModified = GetPalette() != nullptr;
     Changed();
     return host::TStatus::Ok();
 }
@@ -106,6 +108,20 @@ void TMetafile::Draw(TCanvas& canvas, const host::TRect& rect)
     if (!metafile || !dc)
         return;
     host::PlayEnhMetafile(*dc, *metafile, {rect.Left, rect.Top, rect.Right - 1, rect.Bottom - 1});
+}
+
+const std::vector<host::TColorRef>* TMetafile::GetPalette()
+{
+    if (!m_image || !m_image->Metafile)
+        return nullptr;
+    if (!m_image->PaletteRead) {
+        // Shared copies share the palette read from their common metafile.
+        m_image->Palette = m_image->Metafile->PaletteEntries();
+        if (m_image->Palette.size() > 256)
+            m_image->Palette.resize(m_image->Palette.size() & 0xFF);
+        m_image->PaletteRead = true;
+    }
+    return m_image->Palette.empty() ? nullptr : &m_image->Palette;
 }
 
 int32_t TMetafile::Width() const
@@ -142,6 +158,8 @@ void TMetafile::MakeUnique()
     copy->SizeMM = m_image->SizeMM;
     copy->UnitsPerInch = m_image->UnitsPerInch;
     copy->RequestedPixels = m_image->RequestedPixels;
+    copy->Palette = m_image->Palette;
+    copy->PaletteRead = m_image->PaletteRead;
     m_image = std::move(copy);
 }
 
@@ -167,8 +185,11 @@ void TMetafile::SetMMHeight(int32_t height)
 
 void TMetafile::Assign(const TMetafile& source)
 {
+    const bool other = !(m_image == source.m_image);
     m_image = source.m_image;
     m_enhanced = source.m_enhanced;
+    if (other && GetPalette())
+        m_paletteModified = true;
     Changed();
 }
 
@@ -176,12 +197,15 @@ void TMetafile::SetHandle(std::unique_ptr<host::TEnhMetafile> metafile)
 {
     MakeUnique();
     m_image->Metafile = std::move(metafile);
+    m_image->Palette.clear();
+    m_image->PaletteRead = false;
     m_image->UnitsPerInch = 0;
     m_image->RequestedPixels = {};
     if (m_image->Metafile) {
         const host::TRect& frame = m_image->Metafile->Header().Frame;
         m_image->SizeMM = {frame.Right - frame.Left, frame.Bottom - frame.Top};
     }
+    m_paletteModified = GetPalette() != nullptr;
     Changed();
 }
 

@@ -22,6 +22,9 @@ public:
     host::TSize SizeMM;         ///< 0.01 mm
     uint16_t UnitsPerInch = 0;  ///< of a Windows metafile's placeable header; 0 for an enhanced one
     host::TSize RequestedPixels; ///< a pixel size asked for while there is no metafile
+    /// The metafile's own palette, read on first request.
+    std::vector<host::TColorRef> Palette;
+    bool PaletteRead = false;
 };
 
 /// The vector picture of the program: an enhanced metafile, played onto canvases.
@@ -43,6 +46,9 @@ public:
     void Draw(TCanvas& canvas, const host::TRect& rect) override;
     /// Only a picture without an image object is empty.
     bool Empty() const override { return !m_image; }
+    /// The palette stored at the metafile's end, read once and kept with the metafile (a count
+    /// above 256 keeps its low 8 bits); null without a metafile or a palette.
+    const std::vector<host::TColorRef>* GetPalette() override;
     int32_t Width() const override;
     int32_t Height() const override;
     int32_t MMWidth() const { return m_image ? m_image->SizeMM.Cx : 0; }

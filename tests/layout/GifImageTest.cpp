@@ -245,7 +245,10 @@ TEST(GifImageTest, BitmapsAreCodedAndDecodeTheSame)
         EXPECT_EQ(bytes[13 + 3 * c.Entries + 10], c.Minimum) << "the minimum code size";
 
         TGIFImage again;
+        EXPECT_EQ(again.GetPalette(), nullptr) << "no frames";
         ASSERT_TRUE(again.LoadFromBytes(bytes.data(), bytes.size()));
+        ASSERT_NE(again.GetPalette(), nullptr);
+        EXPECT_EQ(again.GetPalette()->size(), c.Entries) << "the current frame's colours";
         const host::TDibSection* decoded = again.CurrentBitmap()->PixelsForReading();
         const host::TDibSection* original = bitmap->PixelsForReading();
         ASSERT_EQ(decoded->Width(), c.Width);

@@ -122,7 +122,10 @@ TEST(JpegImageTest, GreyPicturesDecodeTo8BitsWithGreyLevels)
     TJPEGImage jpeg;
     const std::vector<uint8_t> bytes = GreyRamp(64, 8);
     ASSERT_TRUE(jpeg.LoadFromBytes(bytes.data(), bytes.size()));
+    EXPECT_EQ(jpeg.GetPalette(), nullptr) << "asking for the palette does not decode";
     TBitmap& decoded = jpeg.GetBitmap();
+    ASSERT_NE(jpeg.GetPalette(), nullptr) << "the decoded grey levels";
+    EXPECT_EQ(*jpeg.GetPalette(), decoded.Palette());
     EXPECT_EQ(decoded.PixelFormat(), TPixelFormat::Bit8);
     ASSERT_FALSE(decoded.Palette().empty());
     EXPECT_LE(decoded.Palette().size(), 236u);

@@ -69,6 +69,74 @@ TEST(MetafileTest, CopiesShareTheirMetafileUntilResized)
 
 namespace {
 
+/// A one-pixel enhanced metafile whose end record carries `count` palette entries (entry i is
+/// (i, 2i, 3i) modulo 256), the header counting them.
+std::vector<uint8_t> MetafileWithPalette(uint32_t count)
+{
+    host::TEmfRecorder recorder({0, 0, 2540, 1270});
+    host::TDeviceContext dc;
+    dc.AttachRecorder(&recorder);
+    dc.SetPixel(3, 3, 0);
+    std::vector<uint8_t> bytes = recorder.Finish()->Bytes();
+    auto put32 = [&](size_t at, uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            bytes[at + size_t(i)] = uint8_t(v >> (8 * i));
+    };
+    auto push32 = [&](uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            bytes.push_back(uint8_t(v >> (8 * i)));
+    };
+    bytes.resize(bytes.size() - 20); // the end record without a palette
+    const uint32_t size = 20 + 4 * count;
+    push32(14);
+    push32(size);
+    push32(count);
+    push32(16);
+    for (uint32_t i = 0; i < count; ++i)
+        push32((i & 0xFF) | ((2 * i) & 0xFF) << 8 | ((3 * i) & 0xFF) << 16);
+    push32(size);
+    put32(48, uint32_t(bytes.size()));
+    put32(68, count);
+    return bytes;
+}
+
+} // namespace
+
+TEST(MetafileTest, ThePaletteIsReadOnceFromTheEndRecord)
+{
+    struct TCase {
+        uint32_t Stored;
+        size_t Given; // 0: no palette
+    };
+    for (const TCase& c : {TCase{0, 0}, TCase{3, 3}, TCase{256, 256}, TCase{258, 2}, TCase{512, 0}}) {
+        SCOPED_TRACE(c.Stored);
+        const std::vector<uint8_t> bytes = MetafileWithPalette(c.Stored);
+        TMetafile metafile;
+        ASSERT_TRUE(metafile.LoadFromBytes(bytes.data(), bytes.size()));
+        EXPECT_EQ(metafile.PaletteModified(), c.Given != 0);
+        const std::vector<host::TColorRef>* palette = metafile.GetPalette();
+        if (c.Given == 0) {
+            EXPECT_EQ(palette, nullptr);
+            continue;
+        }
+        ASSERT_NE(palette, nullptr);
+        ASSERT_EQ(palette->size(), c.Given);
+        EXPECT_EQ((*palette)[1], host::Rgb(1, 2, 3));
+        EXPECT_EQ(metafile.GetPalette(), palette) << "kept with the metafile";
+
+        TMetafile copy;
+        copy.Assign(metafile);
+        EXPECT_EQ(copy.GetPalette(), palette) << "copies share it with their metafile";
+        EXPECT_TRUE(copy.PaletteModified());
+        copy.SetMMWidth(5080);
+        ASSERT_NE(copy.GetPalette(), nullptr);
+        EXPECT_EQ(*copy.GetPalette(), *palette) << "a resized copy keeps the colours";
+    }
+    EXPECT_EQ(TMetafile().GetPalette(), nullptr) << "nothing without a metafile";
+}
+
+namespace {
+
 /// A placeable Windows metafile of 1440 units an inch and a box of (0, 0, 1440, 720), whose
 /// left half is filled blue.
 std::vector<uint8_t> PlaceableBlueHalf()
