@@ -6,6 +6,7 @@
 #include "editing/InsDel.h"
 #include "editing/ShapePictures.h"
 #include "editing/SubOperations.h"
+#include "host/base/Numeric.h"
 #include "host/base/TMemory.h"
 #include "model/ContentStream.h"
 #include "model/ModelHelpers.h"
@@ -179,40 +180,116 @@ void SetShapeProperties(model::TDoc& doc, const std::vector<TShape*>& shapes, co
     RecordShapeSelection(doc);
 }
 
+// The anchor a move may take: clamped into the document, before its paragraph's end.
+static model::TDocPosition ClampedAnchor(model::TDoc& doc, const model::TDocPosition& given)
+{
+    model::TDocPosition to = given;
+    to.Paragraph = std::clamp(to.Paragraph, 0, doc.ParagraphCount() - 1);
+    to.Offset = std::clamp(to.Offset, 0, std::max(0, doc.ParagraphLength(to.Paragraph) - 1));
+    return to;
+}
+
+// Takes a floating shape's anchor field out of its place and puts it at `to`.
+static void MoveAnchorField(model::TDoc& doc, TShape& shape, const model::TDocPosition& to)
+{
+    model::TField* anchor = shape.AnchorObject();
+    if (!anchor || anchor->Owner() != &doc || shape.Props().WrapType == 0)
+        return;
+    const model::TDocRange range = GetFieldRange(doc, *anchor);
+    if (model::SamePosition(range.Start, to))
+        return;
+    // A move: the field stays the document's between its two steps.
+    auto remove = std::make_unique<TInsDelFieldOperation>(doc, *anchor);
+    remove->Present = true;
+    remove->Which = FieldCodes::Both;
+    remove->BeginPosition = range.Start;
+    remove->EndPosition = range.End;
+    remove->Options = 1;
+    RecordSubOperation(std::move(remove));
+    auto insert = std::make_unique<TInsDelFieldOperation>(doc, *anchor);
+    insert->Present = false;
+    insert->Which = FieldCodes::Both;
+    insert->BeginPosition = to;
+    insert->BeginOrder = 0;
+    insert->EndPosition = to;
+    insert->EndOrder = AfterAllCodes;
+    insert->Options = 1;
+    RecordSubOperation(std::move(insert));
+    shape.SetAnchor(doc.Paragraph(to.Paragraph), to.Offset, anchor);
+}
+
 void MoveShapeAnchors(model::TDoc& doc, const std::vector<TShape*>& shapes, const model::TDocPosition& given)
 {
     if (doc.ParagraphCount() == 0)
         return;
-    model::TDocPosition to = given;
-    to.Paragraph = std::clamp(to.Paragraph, 0, doc.ParagraphCount() - 1);
-    to.Offset = std::clamp(to.Offset, 0, std::max(0, doc.ParagraphLength(to.Paragraph) - 1));
+    const model::TDocPosition to = ClampedAnchor(doc, given);
+    RecordShapeSelection(doc);
+    for (size_t i = shapes.size(); i-- > 0;)
+        if (shapes[i])
+            MoveAnchorField(doc, *shapes[i], to);
+    RecordShapeSelection(doc);
+}
+
+static bool Aligned(int32_t position) { return position >= 1 && position <= 3; }
+
+// The properties a moved or resized shape takes; its stored rectangle is adapted with them.
+static model::TShapeProps MovedProps(const model::TDoc& doc, TShape& shape, TFormatShapeMode mode,
+                                     const TShapeMoveData& data)
+{
+    namespace prop = model::ShapeProp;
+    model::TShapeProps next = shape.Props();
+    host::TRect& stored = shape.StoredRect;
+    const bool storedSet = stored.Left != 0 || stored.Top != 0 || stored.Right != 0 || stored.Bottom != 0;
+    if (doc.IsDraftView()) {
+        if (mode == TFormatShapeMode::Resize) {
+            if (storedSet)
+                next.Rect = stored;
+            const int32_t position = next.GetProp(prop::PosH);
+            if (position != 2 && position != 3)
+                next.SetProp(prop::PosH, 1);
+        } else {
+            next.SetProp(prop::PosH, data.Alignment);
+        }
+        if (next.Rect.Top != int32_t(0x80000000) && next.Rect.Bottom != int32_t(0x80000000)) {
+            next.Rect.Bottom = host::Saturate(int64_t(next.Rect.Bottom) - next.Rect.Top);
+            next.Rect.Top = 0;
+        }
+        stored = host::TRect{};
+        return next;
+    }
+    if (mode == TFormatShapeMode::Move) {
+        next.SetProp(prop::PosH, 0);
+        next.SetProp(prop::PosV, 0);
+        return next;
+    }
+    if (!storedSet)
+        return next;
+    if (Aligned(next.GetProp(prop::PosH))) {
+        next.Rect.Right = host::Saturate(int64_t(next.Rect.Left) + stored.Right - stored.Left);
+        stored.Left = stored.Right = 0;
+    }
+    if (Aligned(next.GetProp(prop::PosV))) {
+        next.Rect.Bottom = host::Saturate(int64_t(next.Rect.Top) + stored.Bottom - stored.Top);
+        stored.Top = stored.Bottom = 0;
+    }
+    return next;
+}
+
+void MoveOrResizeShapes(model::TDoc& doc, const std::vector<TShape*>& shapes, TFormatShapeMode mode,
+                        const TShapeMoveData& data)
+{
+    if (doc.ParagraphCount() == 0)
+        return;
+    const model::TDocPosition to = ClampedAnchor(doc, data.Anchor);
     RecordShapeSelection(doc);
     for (size_t i = shapes.size(); i-- > 0;) {
         TShape* shape = shapes[i];
-        model::TField* anchor = shape ? shape->AnchorObject() : nullptr;
-        if (!anchor || anchor->Owner() != &doc || shape->Props().WrapType == 0)
+        if (!shape || shape->Props().WrapType == 0)
             continue;
-        const model::TDocRange range = GetFieldRange(doc, *anchor);
-        if (model::SamePosition(range.Start, to))
-            continue;
-        // A move: the field stays the document's between its two steps.
-        auto remove = std::make_unique<TInsDelFieldOperation>(doc, *anchor);
-        remove->Present = true;
-        remove->Which = FieldCodes::Both;
-        remove->BeginPosition = range.Start;
-        remove->EndPosition = range.End;
-        remove->Options = 1;
-        RecordSubOperation(std::move(remove));
-        auto insert = std::make_unique<TInsDelFieldOperation>(doc, *anchor);
-        insert->Present = false;
-        insert->Which = FieldCodes::Both;
-        insert->BeginPosition = to;
-        insert->BeginOrder = 0;
-        insert->EndPosition = to;
-        insert->EndOrder = AfterAllCodes;
-        insert->Options = 1;
-        RecordSubOperation(std::move(insert));
-        shape->SetAnchor(doc.Paragraph(to.Paragraph), to.Offset, anchor);
+        const model::TShapeProps next = MovedProps(doc, *shape, mode, data);
+        RecordSubOperation(std::make_unique<TFormatShapeOperation>(doc, *shape, next, AnchorParagraphIndex(doc, *shape)));
+        if (mode == TFormatShapeMode::Move)
+            MoveAnchorField(doc, *shape, to);
     }
     RecordShapeSelection(doc);
 }
@@ -256,11 +333,20 @@ void ChangeShapesZOrder(model::TDoc& doc, const std::vector<TShape*>& shapes, TZ
 int32_t FormatShapeWorker(model::TDoc& doc, const TEditArgs& args)
 {
     const auto* shapes = static_cast<const std::vector<TShape*>*>(args.Target);
+    const TFormatShapeMode mode = TFormatShapeMode(args.ModeByte());
+    if (shapes && mode == TFormatShapeMode::Resize && !args.Value) {
+        MoveOrResizeShapes(doc, *shapes, mode, TShapeMoveData{});
+        return 0;
+    }
     if (!shapes || !args.Value)
         return 0;
-    switch (TFormatShapeMode(args.ModeByte())) {
+    switch (mode) {
     case TFormatShapeMode::SetProperties:
         SetShapeProperties(doc, *shapes, *static_cast<const std::vector<model::TShapeProps>*>(args.Value));
+        break;
+    case TFormatShapeMode::Move:
+    case TFormatShapeMode::Resize:
+        MoveOrResizeShapes(doc, *shapes, mode, *static_cast<const TShapeMoveData*>(args.Value));
         break;
     case TFormatShapeMode::MoveAnchor:
         MoveShapeAnchors(doc, *shapes, *static_cast<const model::TDocPosition*>(args.Value));

@@ -19,7 +19,7 @@ namespace editing {
 struct TEditArgs;
 
 /// Modes of FormatShapes.
-enum class TFormatShapeMode : uint8_t { SetProperties = 0, MoveAnchor = 3, ZOrder = 4 };
+enum class TFormatShapeMode : uint8_t { SetProperties = 0, Move = 1, Resize = 2, MoveAnchor = 3, ZOrder = 4 };
 /// Z-order changes: one step forward, one step back, to the front, to the back.
 enum class TZOrderChange : uint8_t { Forward = 0, Backward = 1, ToFront = 2, ToBack = 3 };
 
@@ -61,13 +61,31 @@ void SetShapeProperties(model::TDoc& doc, const std::vector<model::TShape*>& sha
 /// Moves the anchors of floating shapes to a position (clamped before its
 /// paragraph's end); their properties stay. Inline shapes are left alone.
 void MoveShapeAnchors(model::TDoc& doc, const std::vector<model::TShape*>& shapes, const model::TDocPosition& to);
+/// What the document window hands edit action 85 once the mouse has moved (mode 1) or resized
+/// (mode 2) floating shapes. The window has put each shape's new rectangle in its `StoredRect`
+/// (page twips), which the next layout turns into the shape's offsets.
+struct TShapeMoveData {
+    /// Mode 1: the anchor the shapes move to.
+    model::TDocPosition Anchor;
+    /// Mode 1 in the draft views: the horizontal alignment ("posh") the move chose.
+    int32_t Alignment = 1;
+};
+/// Moves or resizes floating shapes (inline ones are left alone). Full-page layout: a move makes
+/// both axes absolute; a resize keeps an aligned axis aligned, taking only the new size along it.
+/// Draft views, where shapes are aligned, not placed: a move takes the alignment the window chose,
+/// a resize takes the stored rectangle's size and aligns the shape left unless it is centred or
+/// right-aligned; either way the rectangle starts at the top of its anchor paragraph and the stored
+/// rectangle is dropped. A move also takes the anchors to `data.Anchor`.
+void MoveOrResizeShapes(model::TDoc& doc, const std::vector<model::TShape*>& shapes, TFormatShapeMode mode,
+                        const TShapeMoveData& data);
 /// Moves floating shapes in z: one step forward or back, to the front (the next free value less
 /// one) or to the back (0).
 void ChangeShapesZOrder(model::TDoc& doc, const std::vector<model::TShape*>& shapes, TZOrderChange change);
 
 /// The worker of edit action 85: Target the shapes (std::vector<TShape*>), Mode the mode, Value the
-/// properties (std::vector<TShapeProps>, mode 0), the anchor's new position (TDocPosition, mode 3)
-/// or the z-order change (its first byte, mode 4).
+/// properties (std::vector<TShapeProps>, mode 0), the window's move data (TShapeMoveData, modes 1
+/// and 2), the anchor's new position (TDocPosition, mode 3) or the z-order change (its first byte,
+/// mode 4).
 int32_t FormatShapeWorker(model::TDoc& doc, const TEditArgs& args);
 
 } // namespace editing

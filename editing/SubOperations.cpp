@@ -15,6 +15,7 @@
 #include "model/TDoc.h"
 #include "model/TField.h"
 #include "model/TPar.h"
+#include "model/TShape.h"
 
 #include <algorithm>
 #include <cstring>
@@ -421,6 +422,10 @@ void TFormatShapeOperation::Undo()
 {
     std::swap(m_shape.Props(), m_props);
     m_shape.Flags &= uint8_t(~8u);
+    // Undone, the properties say where the shape was: a place the view left for the next layout
+    // (a move not laid out yet) must not win over them.
+    if (m_doc.GetStateFlag(model::TStateFlag::Undoing))
+        m_shape.StoredRect = host::TRect{};
     if (m_anchor >= 0 && m_anchor < m_doc.ParagraphCount()) {
         InvalidateFromParagraph(m_doc, m_anchor);
         m_doc.Paragraph(m_anchor)->ResetLayout(false, 0);

@@ -280,3 +280,101 @@ TEST_F(ShapeFormattingTest, AShapeLeavingTheZOrderMovesTheOnesAboveAndComesBack)
     Doc->SetStateFlag(model::TStateFlag::Undoing, false);
     EXPECT_EQ(ZOrders(all), (std::vector<int32_t>{0, 1, 2, 3, 7}));
 }
+
+TEST_F(ShapeFormattingTest, MovedAndResizedShapesTakeThePlaceTheViewGives)
+{
+    namespace prop = model::ShapeProp;
+    using model::TViewMode;
+    SetText({u"abc"});
+    const host::TRect offsets{100, 200, 1100, 900};
+    const host::TRect stored{3000, 4000, 5000, 5500}; // 2000 x 1500 where the mouse left it
+    struct TCase {
+        const char* Name;
+        TViewMode View;
+        TFormatShapeMode Mode;
+        int32_t PosH, PosV;
+        host::TRect Rect;      // the properties' rectangle after
+        int32_t NewPosH, NewPosV;
+        host::TRect Stored;    // what the next layout is left to place
+    };
+    const TCase cases[] = {
+        {"page, move: both axes absolute", TViewMode::PageLayout, TFormatShapeMode::Move, 2, 3, offsets, 0, 0, stored},
+        {"page, resize centred: new width, only y stored", TViewMode::PageLayout, TFormatShapeMode::Resize, 2, 0,
+         {100, 200, 2100, 900}, 2, 0, {0, 4000, 0, 5500}},
+        {"page, resize top-aligned: new height, only x stored", TViewMode::PageLayout, TFormatShapeMode::Resize, 0, 1,
+         {100, 200, 1100, 1700}, 0, 1, {3000, 0, 5000, 0}},
+        {"page, resize aligned both ways: sizes only", TViewMode::PageLayout, TFormatShapeMode::Resize, 3, 2,
+         {100, 200, 2100, 1700}, 3, 2, {}},
+        {"draft, resize absolute: left-aligned, stored size at the top", TViewMode::Draft, TFormatShapeMode::Resize, 0,
+         0, {3000, 0, 5000, 1500}, 1, 0, {}},
+        {"draft, resize right-aligned stays right", TViewMode::DraftPartial, TFormatShapeMode::Resize, 3, 1,
+         {3000, 0, 5000, 1500}, 3, 1, {}},
+        {"draft, move: the chosen alignment, at the top", TViewMode::Draft, TFormatShapeMode::Move, 0, 2,
+         {100, 0, 1100, 700}, 2, 2, {}},
+    };
+    TShapeMoveData data;
+    data.Alignment = 2;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Doc->SetViewModeValue(c.View);
+        TShape& shape = Floating(0);
+        shape.Props().Rect = offsets;
+        shape.Props().SetProp(prop::PosH, c.PosH);
+        shape.Props().SetProp(prop::PosV, c.PosV);
+        shape.StoredRect = stored;
+        const model::TShapeProps before = shape.Props();
+        std::vector<TShape*> shapes{&shape};
+        uint8_t mode = uint8_t(c.Mode);
+        PerformEditActionWithFlag(*Doc, TEditAction::FormatShape, &shapes, &mode, &data, nullptr);
+        EXPECT_EQ(shape.Props().Rect, c.Rect);
+        EXPECT_EQ(shape.Props().GetProp(prop::PosH), c.NewPosH);
+        EXPECT_EQ(shape.Props().GetProp(prop::PosV), c.NewPosV);
+        EXPECT_EQ(shape.StoredRect, c.Stored);
+        UndoLast(*Doc);
+        EXPECT_TRUE(shape.Props().SameAs(before)) << "undone";
+    }
+    Doc->SetViewModeValue(TViewMode::PageLayout);
+
+    // Inline shapes are not moved, and a resize without the window's data takes the stored size.
+    TShape& inlineShape = *Doc->NewShape();
+    inlineShape.StoredRect = stored;
+    TShape& floating = Floating(1);
+    floating.Props().Rect = offsets;
+    floating.Props().SetProp(prop::PosH, 1);
+    floating.StoredRect = stored;
+    std::vector<TShape*> both{&inlineShape, &floating};
+    uint8_t resize = uint8_t(TFormatShapeMode::Resize);
+    PerformEditActionWithFlag(*Doc, TEditAction::FormatShape, &both, &resize, nullptr, nullptr);
+    EXPECT_EQ(inlineShape.StoredRect, stored);
+    EXPECT_EQ(floating.Props().Rect.Right, 2100);
+}
+
+TEST_F(ShapeFormattingTest, AMovedShapeTakesItsNewAnchorInTheSameUndoStep)
+{
+    SetText({u"", u"de"});
+    TShape& shape = Floating(0);
+    model::TField* anchor = model::NewFieldOfKind(*Doc, model::ObjectKind::ShapeAnchor);
+    anchor->Shape = &shape;
+    model::TPar& par = *Doc->Paragraph(0);
+    (void)par.DeleteContent(0, par.Content().Size());
+    model::TParBuilder(par).Text(u"a").Open(*anchor).Close(*anchor).Text(u"bc").End();
+    par.NormaliseContent();
+    shape.Props().SetProp(model::ShapeProp::PosH, 2);
+    shape.StoredRect = {10, 20, 30, 40};
+    const model::TShapeProps before = shape.Props();
+
+    std::vector<TShape*> shapes{&shape};
+    uint8_t mode = uint8_t(TFormatShapeMode::Move);
+    TShapeMoveData data;
+    data.Anchor = {1, 1};
+    PerformEditActionWithFlag(*Doc, TEditAction::FormatShape, &shapes, &mode, &data, nullptr);
+    EXPECT_EQ(GetFieldRange(*Doc, *anchor).Start.Paragraph, 1);
+    EXPECT_EQ(GetFieldRange(*Doc, *anchor).Start.Offset, 1);
+    EXPECT_EQ(shape.Props().GetProp(model::ShapeProp::PosH), 0);
+    EXPECT_EQ(shape.StoredRect, (host::TRect{10, 20, 30, 40})) << "left for layout to place";
+    UndoLast(*Doc);
+    EXPECT_EQ(GetFieldRange(*Doc, *anchor).Start.Paragraph, 0);
+    EXPECT_EQ(GetFieldRange(*Doc, *anchor).Start.Offset, 1);
+    EXPECT_TRUE(shape.Props().SameAs(before));
+    EXPECT_EQ(shape.StoredRect, host::TRect{}) << "undone before it was laid out, the move is not placed";
+}
