@@ -1,14 +1,19 @@
 #include "layout/PrintPages.h"
 
 #include "host/gdi/DrawLog.h"
+#include "host/gdi/TDibSection.h"
 #include "host/gdi/TDeviceContext.h"
 #include "host/print/PdfDevice.h"
 #include "layout/Box.h"
 #include "layout/DocLayout.h"
 #include "layout/Pagination.h"
 #include "layout/Painting.h"
+#include "layout/graphics/Bitmap.h"
+#include "layout/graphics/Canvas.h"
 #include "model/Colors.h"
 #include "model/TDoc.h"
+
+#include <algorithm>
 
 namespace layout {
 
@@ -48,38 +53,117 @@ private:
 
 } // namespace
 
+namespace {
+
+/// Where the pages of a print job go, one after the other.
+class TPageSink {
+public:
+    virtual ~TPageSink() = default;
+    /// Starts page `index` of `size` device pixels and gives the context to paint it with.
+    virtual host::TResult<host::TDeviceContext*> BeginPage(int32_t index, const host::TSize& size) = 0;
+    virtual host::TStatus EndPage(int32_t index) = 0;
+};
+
+// Lays the document out at the device's resolution and paints the first `pageLimit` pages (every
+// page when it is 0 or less) into the sink.
+host::TStatus PaintPages(TDoc& doc, int32_t dotsPerInch, int32_t pageLimit, TPageSink& sink)
+{
+    TPrintScope scope(doc, dotsPerInch);
+    if (pageLimit > 0)
+        Paginate(doc, 0, pageLimit - 1);
+    else
+        PaginateAll(doc);
+    TDocPaint& paint = DocPaint(doc);
+    paint.Direct = true;
+    paint.Printing = true;
+    paint.PageColor = 0xFFFFFF;
+    const TDocLayout& layout = DocLayout(doc);
+    const int32_t count = pageLimit > 0 ? std::min(pageLimit, layout.PageCount()) : layout.PageCount();
+    if (count == 0)
+        return host::TError{"the document has no page to print"};
+    for (int32_t i = 0; i < count; ++i) {
+        TPage& page = *layout.Page(i);
+        page.UpdatePixelRects();
+        const host::TRect b = page.PixelBounds;
+        host::TResult<host::TDeviceContext*> dc = sink.BeginPage(i, {b.Right - b.Left, b.Bottom - b.Top});
+        if (!dc)
+            return dc.Error();
+        dc.Value()->SetBkMode(host::TBkMode::Transparent);
+        PaintBox(page, *dc.Value(), 0, 0, nullptr);
+        if (host::TStatus status = sink.EndPage(i); !status)
+            return status;
+    }
+    return host::TStatus::Ok();
+}
+
+class TPdfSink final : public TPageSink {
+public:
+    TPdfSink(host::TPdfDevice& pdf, std::vector<host::TDrawLog>* logs) : m_pdf(pdf), m_logs(logs) {}
+    host::TResult<host::TDeviceContext*> BeginPage(int32_t, const host::TSize& size) override
+    {
+        if (host::TStatus status = m_pdf.BeginPage(size); !status)
+            return status.Error();
+        m_dc.SelectVectorSurface(&m_pdf);
+        if (m_logs) {
+            m_logs->emplace_back();
+            m_dc.SetDrawLog(&m_logs->back());
+        }
+        return &m_dc;
+    }
+    host::TStatus EndPage(int32_t) override
+    {
+        m_dc.SetDrawLog(nullptr);
+        return host::TStatus::Ok();
+    }
+
+private:
+    host::TPdfDevice& m_pdf;
+    std::vector<host::TDrawLog>* m_logs;
+    host::TDeviceContext m_dc;
+};
+
+class TBitmapSink final : public TPageSink {
+public:
+    explicit TBitmapSink(const std::function<host::TStatus(int32_t, TBitmap&)>& onPage) : m_onPage(onPage) {}
+    host::TResult<host::TDeviceContext*> BeginPage(int32_t, const host::TSize& size) override
+    {
+        if (size.Cx <= 0 || size.Cy <= 0 || int64_t(size.Cx) * size.Cy > host::TDibSection::MaxPixels)
+            return host::TError{"the page is too large to paint into a picture"};
+        m_bitmap = NewBitmap24OfSize(size.Cx, size.Cy);
+        TBitmapCanvas& canvas = m_bitmap->Canvas();
+        canvas.Brush().SetColor(TColor(0xFFFFFF));
+        canvas.FillRect({0, 0, size.Cx, size.Cy});
+        return canvas.Handle();
+    }
+    host::TStatus EndPage(int32_t index) override
+    {
+        m_bitmap->Changed();
+        host::TStatus status = m_onPage(index, *m_bitmap);
+        m_bitmap.reset();
+        return status;
+    }
+
+private:
+    const std::function<host::TStatus(int32_t, TBitmap&)>& m_onPage;
+    std::unique_ptr<TBitmap> m_bitmap;
+};
+
+} // namespace
+
 host::TStatus PrintToPdf(TDoc& doc, const std::string& path, int32_t dotsPerInch, std::vector<host::TDrawLog>* logs)
 {
     host::TPdfDevice pdf(path, dotsPerInch);
-    {
-        TPrintScope scope(doc, dotsPerInch);
-        PaginateAll(doc);
-        TDocPaint& paint = DocPaint(doc);
-        paint.Direct = true;
-        paint.Printing = true;
-        paint.PageColor = 0xFFFFFF;
-        host::TDeviceContext dc;
-        dc.SelectVectorSurface(&pdf);
-        dc.SetBkMode(host::TBkMode::Transparent);
-        const TDocLayout& layout = DocLayout(doc);
-        for (int32_t i = 0; i < layout.PageCount(); ++i) {
-            TPage& page = *layout.Page(i);
-            page.UpdatePixelRects();
-            const host::TRect b = page.PixelBounds;
-            if (host::TStatus status = pdf.BeginPage({b.Right - b.Left, b.Bottom - b.Top}); !status)
-                return status;
-            dc.SelectVectorSurface(&pdf);
-            if (logs) {
-                logs->emplace_back();
-                dc.SetDrawLog(&logs->back());
-            }
-            PaintBox(page, dc, 0, 0, nullptr);
-            dc.SetDrawLog(nullptr);
-        }
-        if (layout.PageCount() == 0)
-            return host::TError{"the document has no page to print"};
-    }
+    TPdfSink sink(pdf, logs);
+    if (host::TStatus status = PaintPages(doc, dotsPerInch, 0, sink); !status)
+        return status;
     return pdf.Finish();
+}
+
+host::TStatus PaintPagesToBitmaps(TDoc& doc, int32_t dotsPerInch, int32_t pageLimit,
+                                  const std::function<host::TStatus(int32_t, TBitmap&)>& onPage)
+{
+    TBitmapSink sink(onPage);
+    return PaintPages(doc, dotsPerInch, pageLimit, sink);
 }
 
 } // namespace layout

@@ -5,10 +5,12 @@
 // Loads FILE into a document, lays it out into pages (all of them, or the first
 // N with --pages) and prints the page count, the times of loading, layout and
 // rendering and the peak memory on standard error; --text writes the document's
-// plain text on standard output, one paragraph a line, story after story. A file
-// the program refuses exits with 1 after the loader's message; a layout that
-// breaks what the box tree promises exits with 3 after the checker's findings.
-// PNG and PDF output wait for page painting.
+// plain text on standard output, one paragraph a line, story after story; --png
+// paints the pages (the first N with --pages) as for printing at 96 dots per inch
+// into DIR/page-001.png, ...; --pdf prints every page into a PDF file at 600 dots
+// per inch. A file the program refuses exits with 1 after the loader's message; a
+// layout that breaks what the box tree promises exits with 3 after the checker's
+// findings; pages that cannot be painted or written exit with 4.
 
 #include "files/Loader.h"
 
@@ -16,6 +18,9 @@
 #include "layout/FontManager.h"
 #include "layout/LayoutCheck.h"
 #include "layout/Pagination.h"
+#include "layout/PrintPages.h"
+#include "layout/graphics/Bitmap.h"
+#include "layout/graphics/PngImage.h"
 #include "layout/graphics/Canvas.h"
 #include "layout/graphics/Environment.h"
 #include "shell/Startup.h"
@@ -33,6 +38,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <sys/resource.h>
 #include <vector>
@@ -113,6 +120,39 @@ void PrintText(const model::TDoc& doc)
     }
 }
 
+// Paints the pages into PNG files and the PDF file that were asked for.
+host::TStatus RenderPages(model::TDoc& doc, const TArguments& arguments)
+{
+    if (!arguments.PngFolder.empty()) {
+        std::error_code error;
+        std::filesystem::create_directories(arguments.PngFolder, error);
+        if (error)
+            return host::TError{"cannot make " + arguments.PngFolder + ": " + error.message()};
+        const int32_t limit = int32_t(std::min<long>(std::max<long>(arguments.Pages, 0), INT32_MAX));
+        host::TStatus status =
+            layout::PaintPagesToBitmaps(doc, 96, limit, [&](int32_t index, layout::TBitmap& page) -> host::TStatus {
+                layout::TPNGImage png;
+                png.Assign(&page);
+                std::vector<uint8_t> bytes;
+                png.SaveToBytes(bytes);
+                char name[32];
+                std::snprintf(name, sizeof(name), "page-%03d.png", index + 1);
+                const std::filesystem::path path = std::filesystem::path(arguments.PngFolder) / name;
+                std::ofstream out(path, std::ios::binary | std::ios::trunc);
+                out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+                out.close();
+                if (!out)
+                    return host::TError{"cannot write " + path.string()};
+                return host::TStatus::Ok();
+            });
+        if (!status)
+            return status;
+    }
+    if (!arguments.PdfFile.empty())
+        return layout::PrintToPdf(doc, arguments.PdfFile, 600);
+    return host::TStatus::Ok();
+}
+
 double Milliseconds(std::chrono::steady_clock::duration d)
 {
     return std::chrono::duration<double, std::milli>(d).count();
@@ -144,8 +184,6 @@ int main(int argc, char** argv)
         model::DestroyDocument(doc);
         return 1;
     }
-    if (!arguments.PngFolder.empty() || !arguments.PdfFile.empty())
-        std::fprintf(stderr, "render: PNG and PDF output need page painting, which this build does not have yet\n");
     if (arguments.Pages > 0)
         layout::Paginate(*doc, 0, int32_t(std::min<long>(arguments.Pages, INT32_MAX) - 1));
     else
@@ -157,14 +195,24 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "render: layout: %s\n", problem.c_str());
     if (arguments.Text)
         PrintText(*doc);
+    const bool rendering = !arguments.PngFolder.empty() || !arguments.PdfFile.empty();
+    const host::TStatus rendered = rendering ? RenderPages(*doc, arguments) : host::TStatus::Ok();
+    const auto renderedAt = std::chrono::steady_clock::now();
+    if (!rendered)
+        std::fprintf(stderr, "render: %s\n", rendered.Error().Message.c_str());
+    char renderTime[32] = "-";
+    if (rendering)
+        std::snprintf(renderTime, sizeof(renderTime), "%.1f ms", Milliseconds(renderedAt - laidOutAt));
 
     struct rusage usage {};
     ::getrusage(RUSAGE_SELF, &usage);
     std::fprintf(stderr,
-                 "format: %d\nparagraphs: %d\npages: %d\nload: %.1f ms\nlayout: %.1f ms\nrender: -\n"
+                 "format: %d\nparagraphs: %d\npages: %d\nload: %.1f ms\nlayout: %.1f ms\nrender: %s\n"
                  "peak memory: %ld KiB\n",
                  options.Format, doc->ParagraphCount(), pages, Milliseconds(loadedAt - start),
-                 Milliseconds(laidOutAt - loadedAt), long(usage.ru_maxrss));
+                 Milliseconds(laidOutAt - loadedAt), renderTime, long(usage.ru_maxrss));
     model::DestroyDocument(doc);
-    return problems.empty() ? 0 : 3;
+    if (!problems.empty())
+        return 3;
+    return rendered ? 0 : 4;
 }

@@ -1,5 +1,6 @@
 // Printing to PDF at 600 dots per inch with the real fonts, read back with the
-// poppler tools: the text of each page, the place of each word and the fonts.
+// poppler tools: the text of each page, the place of each word and the fonts;
+// and pages painted into pictures as the render tool writes them.
 
 #include "host/gdi/DrawLog.h"
 #include "layout/FontManager.h"
@@ -10,6 +11,7 @@
 #include "layout/Box.h"
 #include "layout/DocLayout.h"
 #include "layout/Pagination.h"
+#include "layout/graphics/Bitmap.h"
 #include "layout/graphics/ServiceBitmap.h"
 #include "model/ContentStream.h"
 #include "model/Services.h"
@@ -343,6 +345,57 @@ TEST_F(TPdfPrintTest, AnUnwritableTargetIsAnErrorAndLeavesNothing)
     EXPECT_FALSE(PrintToPdf(*Doc, path, 600).IsOk());
     EXPECT_FALSE(std::filesystem::exists(Folder + "/missing"));
     EXPECT_TRUE(std::filesystem::is_empty(Folder));
+}
+
+TEST_F(TPdfPrintTest, PagesPaintIntoPicturesOfTheirSizeUpToTheLimitOrTheFirstFailure)
+{
+    const std::u16string prose = u"Un paragraphe qui court sur plusieurs lignes de la page, avec des accents : été, à. ";
+    std::u16string text;
+    for (int i = 0; i < 12; ++i)
+        text += prose;
+    for (int i = 0; i < 8; ++i)
+        Paragraph(u"Liberation Serif", text, ParAlign::Left);
+    Renumber();
+    const int32_t zoom = Doc->Zoom();
+
+    struct TPageSeen {
+        int32_t Width, Height;
+        int64_t Dark; // pixels darker than mid-grey
+        host::TColorRef Corner;
+    };
+    std::vector<TPageSeen> seen;
+    auto record = [&](int32_t index, TBitmap& page) -> host::TStatus {
+        EXPECT_EQ(index, int32_t(seen.size()));
+        TPageSeen s{page.Width(), page.Height(), 0, host::PixelToColor(page.ScanLine(0)[0])};
+        for (int32_t y = 0; y < page.Height(); ++y)
+            for (int32_t x = 0; x < page.Width(); ++x)
+                s.Dark += (page.ScanLine(y)[x] & 0xFF) < 0x80;
+        seen.push_back(s);
+        return host::TStatus::Ok();
+    };
+    ASSERT_TRUE(PaintPagesToBitmaps(*Doc, 96, 0, record));
+    ASSERT_GE(seen.size(), 2u);
+    for (const TPageSeen& s : seen) {
+        EXPECT_EQ(s.Width, host::MulDiv(11906, 96, 1440)) << "the paper's width at 96 dots per inch";
+        EXPECT_EQ(s.Height, host::MulDiv(8000, 96, 1440));
+        EXPECT_EQ(s.Corner, 0xFFFFFFu) << "white paper";
+        EXPECT_GT(s.Dark, 500) << "text was painted";
+    }
+    EXPECT_EQ(Doc->Zoom(), zoom) << "the zoom comes back";
+
+    const size_t all = seen.size();
+    seen.clear();
+    ASSERT_TRUE(PaintPagesToBitmaps(*Doc, 96, 1, record));
+    EXPECT_EQ(seen.size(), 1u) << "only the pages asked for";
+
+    int32_t calls = 0;
+    const host::TStatus failed = PaintPagesToBitmaps(*Doc, 96, 0, [&](int32_t, TBitmap&) -> host::TStatus {
+        ++calls;
+        return host::TError{"disque plein"};
+    });
+    EXPECT_FALSE(failed);
+    EXPECT_EQ(failed.Error().Message, "disque plein");
+    EXPECT_EQ(calls, 1) << "the first failure ends the run of " << all << " pages";
 }
 
 } // namespace
