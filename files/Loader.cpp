@@ -208,12 +208,14 @@ static void PlaceDocument(TLoadContext& context)
     if (context.ZoomMode >= 0 && context.ZoomMode <= 4)
         doc.SetZoomMode(TZoomMode(context.ZoomMode));
     int32_t zoom = context.Zoom > 0 ? context.Zoom : doc.Zoom();
+    // Labels are worked out for every document read: previews, printing and the render tool
+    // show windowless ones.
+    model::Services().Editing().RenumberLists(doc);
     if (!doc.Window()) {
         model::Services().View().ResetPageGeometry(doc);
         doc.SetZoom(zoom);
         return;
     }
-    model::Services().Editing().RenumberLists(doc);
     model::Services().View().ResetPageGeometry(doc);
     if (!doc.GetStateFlag(TStateFlag::SkipInitialZoomAndCaret)) {
         int32_t defZoom = std::clamp(platform::ViewOptions().DefZoom, -4, 500);

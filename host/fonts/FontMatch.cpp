@@ -21,7 +21,8 @@ struct TSubstitute {
 static const TSubstitute Substitutes[] = {
     {u"Arial", u"Liberation Sans"},        {u"Times New Roman", u"Liberation Serif"},
     {u"Courier New", u"Liberation Mono"},  {u"Calibri", u"Carlito"},
-    {u"Cambria", u"Caladea"},
+    {u"Cambria", u"Caladea"},              {u"Times", u"Liberation Serif"},
+    {u"Helvetica", u"Liberation Sans"},    {u"Courier", u"Liberation Mono"},
 };
 
 static std::u16string Folded(std::u16string_view s)

@@ -6,6 +6,7 @@
 #include "editing/Lists.h"
 #include "editing/Services.h"
 #include "host/base/Utf.h"
+#include "model/ContentStream.h"
 #include "model/DocServices.h"
 #include "model/DocTypes.h"
 #include "model/DocumentList.h"
@@ -106,6 +107,28 @@ TEST_F(TDocumentResourcesTest, AStoredGalleryComesFirstAndABrokenOneGivesWayToTh
     auto gallery = Owned(shell::LoadListGalleryDocument());
     ASSERT_NE(gallery, nullptr);
     EXPECT_NE(editing::GalleryListFrom(*gallery, doc, true), nullptr);
+}
+
+TEST_F(TDocumentResourcesTest, ADocumentReadWithoutAWindowHasItsListLabels)
+{
+    // Previews, printing and the render tool lay out windowless documents: their labels must be
+    // there as soon as they are read, not only once something asks for a number.
+    static const char rtf[] =
+        "{\\rtf1\\ansi{\\*\\listtable{\\list\\listsimple1{\\listlevel\\levelnfc0\\levelstartat1"
+        "{\\leveltext\\'02\\'00.;}{\\levelnumbers\\'01;}\\fi-360\\li720}\\listid5}}"
+        "{\\*\\listoverridetable{\\listoverride\\listid5\\listoverridecount0\\ls1}}"
+        "\\pard\\ls1\\fi-360\\li720 un\\par\\pard\\ls1\\fi-360\\li720 deux\\par}";
+    auto doc = Owned(CreateDocWithoutWindow());
+    TDocOpeningOptions options;
+    InitMemoryOpeningOptions(options, rtf, sizeof rtf - 1);
+    ASSERT_TRUE(model::Services().Files().LoadDocument(*doc, options));
+    ASSERT_GE(doc->ParagraphCount(), 2);
+    for (int32_t i = 0; i < 2; ++i) {
+        const TPar* label = doc->Paragraph(i)->ListLabel();
+        ASSERT_NE(label, nullptr) << "paragraph " << i;
+        TParText text(*label);
+        EXPECT_EQ(std::u16string(text.Data(), size_t(label->Length())).substr(0, 2), i == 0 ? u"1." : u"2.");
+    }
 }
 
 TEST_F(TDocumentResourcesTest, ASimpleListGoingDownTakesTheGallerysLevels)
