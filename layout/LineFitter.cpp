@@ -543,40 +543,38 @@ static void FitAttribute(TFitState& s, uint8_t type, int32_t value)
     s.Reselect = true;
 }
 
-// Width of the mark text of a note reference at this position.
-static int32_t NoteMarkWidth(TFitState& s)
+const TField* NoteMarkAt(TDoc& doc, int32_t paragraph, const uint8_t* stream, size_t bytes, size_t offset)
 {
-    const TField* mark = nullptr;
-    TDoc& doc = *s.Doc;
-    const int32_t paragraph = s.Par->GetIndex();
     const TStory story = doc.StoryOfParagraph(paragraph);
     if (story == TStory::Footnotes || story == TStory::Endnotes) {
         // In a note: the mark of the note that holds the paragraph's start.
         for (const auto& field : doc.Fields())
             if (field->Kind == ObjectKind::Note && field->Start.Paragraph <= paragraph &&
-                field->End.Paragraph >= paragraph) {
-                mark = field->Partner;
-                break;
-            }
-    } else {
-        for (size_t p = s.Offset + CodeBytes; p + CodeBytes <= s.Bytes;) {
-            const uint8_t* e = s.Base + p;
-            if (!IsCodeAt(e)) {
-                p += CharBytes;
-                continue;
-            }
-            const uint8_t type = CodeTypeAt(e);
-            if (type == CodeType::ObjectOpen || type == CodeType::ObjectClose) {
-                const TField* field = TField::FromHandle(TFieldHandle(uint32_t(CodeValueAt(e))));
-                if (field && field->Kind == ObjectKind::NoteReference) {
-                    if (type == CodeType::ObjectClose)
-                        mark = field;
-                    break;
-                }
-            }
-            p += CodeBytes;
-        }
+                field->End.Paragraph >= paragraph)
+                return field->Partner;
+        return nullptr;
     }
+    for (size_t p = offset + CodeBytes; p + CodeBytes <= bytes;) {
+        const uint8_t* e = stream + p;
+        if (!IsCodeAt(e)) {
+            p += CharBytes;
+            continue;
+        }
+        const uint8_t type = CodeTypeAt(e);
+        if (type == CodeType::ObjectOpen || type == CodeType::ObjectClose) {
+            const TField* field = TField::FromHandle(TFieldHandle(uint32_t(CodeValueAt(e))));
+            if (field && field->Kind == ObjectKind::NoteReference)
+                return type == CodeType::ObjectClose ? field : nullptr;
+        }
+        p += CodeBytes;
+    }
+    return nullptr;
+}
+
+// Width of the mark text of a note reference at this position.
+static int32_t NoteMarkWidth(TFitState& s)
+{
+    const TField* mark = NoteMarkAt(*s.Doc, s.Par->GetIndex(), s.Base, s.Bytes, s.Offset);
     if (!mark)
         return CurrentCharWidth(u'?');
     int32_t width = 0;

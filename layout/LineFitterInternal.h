@@ -22,6 +22,12 @@ namespace layout {
 
 class TSharedFont;
 
+/// The note reference whose mark an automatic note number shows: in a note's text, the mark of
+/// the note that holds the paragraph; elsewhere the reference object that closes after the number's
+/// code at `offset` of the paragraph's stream (nothing when another one opens first). Null: "?".
+const model::TField* NoteMarkAt(model::TDoc& doc, int32_t paragraph, const uint8_t* stream, size_t bytes,
+                                size_t offset);
+
 /// Classes of the characters a line is made of (plain-text values of codes included).
 namespace CharClass {
 enum : uint8_t {

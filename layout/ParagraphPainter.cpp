@@ -13,8 +13,10 @@
 #include "host/gdi/GdiObjects.h"
 #include "host/gdi/SystemMetrics.h"
 #include "host/gdi/TDeviceContext.h"
+#include "host/locale/CaseMap.h"
 #include "layout/Box.h"
 #include "layout/FontManager.h"
+#include "layout/LineFitterInternal.h"
 #include "layout/LineFitting.h"
 #include "layout/graphics/DrawHelpers.h"
 #include "layout/graphics/ServiceBitmap.h"
@@ -166,7 +168,7 @@ struct TLinePainter {
     void PaintListLabel();
     void PaintUnder(const std::vector<TElement>& elements);
     void PaintElements(const std::vector<TElement>& elements);
-    void DrawRun(const TElement& e, int32_t first, int32_t count, bool endsLine);
+    void DrawRun(const TElement& e, int32_t first, int32_t count, bool endsLine, std::u16string_view shown = {});
     void DrawMarkGlyph(const TElement& e, int32_t position, char16_t glyph, bool asText = false);
     void DrawBreakMark(int32_t position, std::u16string_view label, int lines, bool solid);
     void DrawTab(const TElement& e, int32_t position);
@@ -363,7 +365,9 @@ void TLinePainter::DrawStrike(const TElement& e, int32_t left, int32_t right, in
         Fill({left, y + 2 * thickness, right, y + 3 * thickness}, color);
 }
 
-void TLinePainter::DrawRun(const TElement& e, int32_t first, int32_t count, bool endsLine)
+// `shown`, when given, is drawn in place of the run's characters with the font's own advances
+// (the mark of a note at its one position).
+void TLinePainter::DrawRun(const TElement& e, int32_t first, int32_t count, bool endsLine, std::u16string_view shown)
 {
     if (count <= 0 && !endsLine)
         return;
@@ -371,7 +375,9 @@ void TLinePainter::DrawRun(const TElement& e, int32_t first, int32_t count, bool
     const bool raised = format[CharAttr::VerticalPosition] == 1 || format[CharAttr::VerticalPosition] == 2;
     const bool smallCaps = format[CharAttr::SmallCaps] == 1;
     int32_t size = format[CharAttr::Size];
-    int32_t fullSize = smallCaps ? host::MulDiv(size, 80, 100) : size;
+    // With small capitals, capitals, digits and punctuation keep the size the text would have
+    // without them.
+    const int32_t fullSize = raised ? host::MulDiv(size, 65, 100) : size;
     if (raised)
         size = host::MulDiv(size, smallCaps ? 52 : 65, 100);
     else if (smallCaps)
@@ -379,10 +385,17 @@ void TLinePainter::DrawRun(const TElement& e, int32_t first, int32_t count, bool
     TFontManager* manager = TFontManager::Instance();
     if (!manager)
         return;
+    TSharedFont* fullFont = nullptr;
+    if (smallCaps) {
+        format[CharAttr::Size] = fullSize;
+        fullFont = manager->SelectSharedFont(format, Doc.FontHeightToPixels(fullSize), false, nullptr);
+    }
     format[CharAttr::Size] = size;
     TSharedFont* font = manager->SelectSharedFont(format, Doc.FontHeightToPixels(size), false, nullptr);
     if (!font)
         return;
+    if (!fullFont)
+        fullFont = font;
     const int32_t ascent = font->Ascent();
     const int32_t descent = font->Descent();
     int32_t baseline = Baseline;
@@ -395,26 +408,47 @@ void TLinePainter::DrawRun(const TElement& e, int32_t first, int32_t count, bool
     else if (format[CharAttr::VerticalPosition] == 2)
         top = baseline + (smallCaps ? descent * 100 / 80 : descent) * 100 / 65 - (ascent + descent);
     const int32_t runBaseline = top + ascent;
-    (void)fullSize;
 
     const host::TColorRef color = TextColor(e.Format);
-    std::u16string text(Text + Line.First + first, size_t(std::max(0, count)));
+    std::u16string text = shown.empty() ? std::u16string(Text + Line.First + first, size_t(std::max(0, count)))
+                                        : std::u16string(shown);
     for (char16_t& c : text)
         if (c == 0x00A0 || c == 0x2007 || c == 0x202F || (c >= 0x2000 && c <= 0x200A))
             c = u' ';
     std::vector<int32_t> advances(text.size());
     for (size_t i = 0; i < text.size(); ++i)
-        advances[i] = XAt(first + int32_t(i) + 1) - XAt(first + int32_t(i));
+        advances[i] = shown.empty() ? XAt(first + int32_t(i) + 1) - XAt(first + int32_t(i)) : manager->CharWidth(text[i]);
     const int32_t left = XAt(first);
+    // Capitals are drawn as fitting measured them: upper case. Small capitals cut the run into
+    // pieces of lower-case letters (the reduced font) and the rest (the full one).
+    std::vector<uint8_t> reduced(text.size(), smallCaps ? 0 : 1);
+    if (smallCaps || format[CharAttr::AllCaps] == 1) {
+        for (size_t i = 0; i < text.size(); ++i) {
+            const char16_t upper = host::ToUpperChar(text[i]);
+            if (smallCaps)
+                reduced[i] = upper != text[i];
+            text[i] = upper;
+        }
+    }
 
     if (Pass & PaintPass::Text) {
-        DC.SelectFont(&font->Font());
         DC.SetBkMode(host::TBkMode::Transparent);
         const uint32_t oldAlign = DC.SetTextAlign(host::textalign::Left | host::textalign::Baseline);
         auto draw = [&](int32_t dx, int32_t dy, host::TColorRef c) {
             DC.SetTextColor(c);
-            if (!text.empty())
-                DC.ExtTextOut(left + dx, runBaseline + dy, 0, nullptr, text, advances.data());
+            int32_t x = left;
+            for (size_t start = 0; start < text.size();) {
+                size_t end = start + 1;
+                while (end < text.size() && reduced[end] == reduced[start])
+                    ++end;
+                DC.SelectFont(&(reduced[start] ? font : fullFont)->Font());
+                DC.ExtTextOut(x + dx, runBaseline + dy, 0, nullptr,
+                              std::u16string_view(text).substr(start, end - start), advances.data() + start);
+                for (size_t i = start; i < end; ++i)
+                    x += advances[i];
+                start = end;
+            }
+            DC.SelectFont(&font->Font());
         };
         const int32_t h = ascent + descent;
         if (format[CharAttr::Shadow] == 1) {
@@ -662,6 +696,13 @@ void TLinePainter::PaintElements(const std::vector<TElement>& elements)
                 }
                 break;
             case SpecialChar::Tab: DrawTab(e, e.First); break;
+            case SpecialChar::AutoNoteNumber: {
+                const host::TMemory& content = Par.Content();
+                const TField* mark = NoteMarkAt(Doc, Par.GetIndex(), content.Data(), content.Size(),
+                                                Par.StreamOffsetOf(Line.First + e.First));
+                DrawRun(e, e.First, 1, false, mark && !mark->NumberText.empty() ? std::u16string_view(mark->NumberText) : u"?");
+                break;
+            }
             case SpecialChar::NoBreakSpace:
                 if (MarksVisible)
                     DrawMarkGlyph(e, e.First, u'\u00B0');

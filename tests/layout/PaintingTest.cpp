@@ -186,6 +186,67 @@ TEST_F(TPaintingTest, ASuperscriptTopsAtTheFullSizeAscentAndASubscriptHangsBelow
     EXPECT_EQ(subTop, baseline + reduced.Descent() * 100 / 65 - reduced.Height());
 }
 
+TEST_F(TPaintingTest, CapitalsAreDrawnInUpperCaseAndSmallCapitalsInTwoSizes)
+{
+    Begin()
+        .Attr(CharAttr::AllCaps, 1)
+        .Text(u"ab")
+        .Attr(CharAttr::AllCaps, 0)
+        .Attr(CharAttr::SmallCaps, 1)
+        .Text(u"Cd é")
+        .End();
+    TLine& line = PaintFirstLine(Last());
+    const auto runs = Log.GlyphRuns();
+    std::vector<std::u16string> texts;
+    for (const host::TDrawRecord* run : runs)
+        texts.push_back(run->Text);
+    EXPECT_EQ(texts, (std::vector<std::u16string>{u"AB", u"C", u"D", u" ", u"É"}))
+        << "drawn as measured: upper case, small capitals cut where the case changes";
+    ASSERT_EQ(runs.size(), 5u);
+    const int32_t full = runs[0]->PixelSize;
+    TSharedFont& reduced = FontAt(host::MulDiv(30, 80, 100));
+    EXPECT_EQ(runs[1]->PixelSize, full) << "a capital keeps the full size";
+    EXPECT_EQ(runs[2]->PixelSize, reduced.Metrics().Height - reduced.Metrics().InternalLeading);
+    EXPECT_EQ(runs[3]->PixelSize, full);
+    EXPECT_EQ(runs[4]->PixelSize, runs[2]->PixelSize);
+    std::vector<int32_t> xs;
+    LineZoomedXs(line, xs);
+    for (size_t i = 1; i < runs.size(); ++i) {
+        EXPECT_EQ(runs[i]->X[0], 10 + xs[1 + i]) << "each piece at its own position";
+        EXPECT_EQ(runs[i]->Baseline, runs[0]->Baseline);
+    }
+}
+
+TEST_F(TPaintingTest, ANoteNumberShowsItsMarksText)
+{
+    TField* note = Doc->NewField();
+    note->Kind = ObjectKind::Note;
+    note->NoteKind = 1;
+    TField* mark = Doc->NewField();
+    mark->Kind = ObjectKind::NoteReference;
+    mark->NumberText = u"iv";
+    mark->Partner = note;
+    note->Partner = mark;
+    Begin().Text(u"ab").Open(*mark).Special(SpecialChar::AutoNoteNumber).Close(*mark).Text(u"c").End();
+    TLine& line = PaintFirstLine(Last());
+    std::vector<std::u16string> texts;
+    for (const host::TDrawRecord* run : Log.GlyphRuns())
+        texts.push_back(run->Text);
+    EXPECT_EQ(texts, (std::vector<std::u16string>{u"ab", u"iv", u"c"}));
+    std::vector<int32_t> xs;
+    LineZoomedXs(line, xs);
+    ASSERT_EQ(Log.GlyphRuns().size(), 3u);
+    EXPECT_EQ(Log.GlyphRuns()[1]->X[0], 10 + xs[2]);
+
+    // A number whose mark cannot be found shows "?".
+    Begin().Text(u"x").Special(SpecialChar::AutoNoteNumber).End();
+    PaintFirstLine(Last());
+    texts.clear();
+    for (const host::TDrawRecord* run : Log.GlyphRuns())
+        texts.push_back(run->Text);
+    EXPECT_EQ(texts, (std::vector<std::u16string>{u"x", u"?"}));
+}
+
 TEST_F(TPaintingTest, ExactLineSpacingPutsTheBaselineAtEightyPercent)
 {
     Begin().Text(u"abc").End();
