@@ -23,6 +23,7 @@ static const TSubstitute Substitutes[] = {
     {u"Courier New", u"Liberation Mono"},  {u"Calibri", u"Carlito"},
     {u"Cambria", u"Caladea"},              {u"Times", u"Liberation Serif"},
     {u"Helvetica", u"Liberation Sans"},    {u"Courier", u"Liberation Mono"},
+    {u"Calibri Light", u"Carlito"},
 };
 
 static std::u16string Folded(std::u16string_view s)

@@ -28,7 +28,7 @@ TEST(FontSourceTest, CommonFamiliesResolveToTheirSubstitutes)
         {u"Courier New", u"Liberation Mono", true},   {u"Calibri", u"Carlito", true},
         {u"Cambria", u"Caladea", true},               {u"Carlito", u"Carlito", true},
         {u"Times", u"Liberation Serif", true},        {u"Helvetica", u"Liberation Sans", true},
-        {u"Courier", u"Liberation Mono", true},
+        {u"Courier", u"Liberation Mono", true},       {u"Calibri Light", u"Carlito", true},
         {u"No Such Family 42", u"DejaVu Sans", false},
     };
     for (const TCase& c : cases) {
