@@ -244,13 +244,7 @@ void CreateDropCap(TDoc& doc, int32_t paragraph, const TDropCapSettings& setting
     TDocPosition end;
     MakePosition(paragraph, 0, start);
     MakePosition(paragraph, letters, end);
-    auto op = std::make_unique<TInsDelFieldOperation>(doc, *dropCap);
-    op->Which = FieldCodes::Both;
-    op->BeginPosition = start;
-    op->BeginOrder = AfterAllCodes;
-    op->EndPosition = end;
-    op->EndOrder = AfterAllCodes;
-    RecordSubOperation(std::move(op));
+    InsertFieldCodes(doc, *dropCap, start, end, AfterAllCodes, AfterAllCodes);
 
     // The largest size whose letters stay within the target; the ink grows
     // with the size, so a binary search finds the size a step-by-step search would.

@@ -233,13 +233,7 @@ void InsertHyperlink(TDoc& doc, std::u16string_view instruction, const std::u16s
         }
         TField* link = NewFieldOfCode(doc, FieldCode::Hyperlink);
         link->Text.assign(instruction);
-        auto op = std::make_unique<TInsDelFieldOperation>(doc, *link);
-        op->Which = FieldCodes::Both;
-        op->BeginPosition = range.Start;
-        op->BeginOrder = AfterAllCodes;
-        op->EndPosition = range.End;
-        op->EndOrder = AfterAllCodes;
-        RecordSubOperation(std::move(op));
+        InsertFieldCodes(doc, *link, range.Start, range.End, AfterAllCodes, AfterAllCodes);
         TCharFormat format;
         ClearCharFormat(format);
         format[CharAttr::Underline] = options.HyperlinkUnderline();
@@ -390,13 +384,7 @@ void MarkAllIndexEntries(TDoc& doc, const std::vector<std::u16string>& texts,
 
 void InsertFieldObject(TDoc& doc, TField& field)
 {
-    auto op = std::make_unique<TInsDelFieldOperation>(doc, field);
-    op->Which = FieldCodes::Both;
-    op->BeginPosition = doc.Caret;
-    op->BeginOrder = AfterAllCodes;
-    op->EndPosition = doc.Caret;
-    op->EndOrder = 0;
-    RecordSubOperation(std::move(op));
+    InsertFieldCodes(doc, field, doc.Caret, doc.Caret, AfterAllCodes, 0);
     doc.CurrentPostActions().Caret = doc.Caret;
 }
 
@@ -410,13 +398,7 @@ TField* InsertFieldOfCode(TDoc& doc, uint8_t code, const std::u16string* argumen
     field->Text.assign(FieldCodeName(code));
     if (argument && !argument->empty())
         field->Text += u" " + *argument;
-    auto op = std::make_unique<TInsDelFieldOperation>(doc, *field);
-    op->Which = FieldCodes::Both;
-    op->BeginPosition = start;
-    op->BeginOrder = AfterAllCodes;
-    op->EndPosition = doc.Caret;
-    op->EndOrder = 0;
-    RecordSubOperation(std::move(op));
+    InsertFieldCodes(doc, *field, start, doc.Caret, AfterAllCodes, 0);
     TPostActions& post = doc.CurrentPostActions();
     post.Caret = doc.Caret;
     post.Selection->Reset();

@@ -148,29 +148,34 @@ void InsDelFieldCode(TDoc& doc, TField& field, const TDocPosition& position, int
     RecordSubOperation(std::move(op));
 }
 
-void InsertFieldCodes(TDoc& doc, TField& field, const TDocPosition& start, const TDocPosition& end)
+void InsertFieldCodes(TDoc& doc, TField& field, const TDocPosition& start, const TDocPosition& end,
+                      int32_t beginOrder, int32_t endOrder, uint8_t options)
 {
     auto op = std::make_unique<TInsDelFieldOperation>(doc, field);
     op->Present = false;
     op->Which = FieldCodes::Both;
     op->BeginPosition = start;
-    op->BeginOrder = 0;
+    op->BeginOrder = beginOrder;
     op->EndPosition = end;
-    op->EndOrder = AfterAllCodes;
+    op->EndOrder = endOrder;
+    op->Options = options;
     RecordSubOperation(std::move(op));
 }
 
-void DeleteField(TDoc& doc, TField& field)
+void RemoveFieldCodes(TDoc& doc, TField& field, const TDocRange& range, uint8_t options)
 {
-    const TDocRange range = GetFieldRange(doc, field);
     auto op = std::make_unique<TInsDelFieldOperation>(doc, field);
     op->Present = true;
     op->Which = FieldCodes::Both;
     op->BeginPosition = range.Start;
     op->EndPosition = range.End;
-    if (field.Kind == ObjectKind::ShapeAnchor)
-        op->Options |= 2;
+    op->Options = options;
     RecordSubOperation(std::move(op));
+}
+
+void DeleteField(TDoc& doc, TField& field)
+{
+    RemoveFieldCodes(doc, field, GetFieldRange(doc, field), field.Kind == ObjectKind::ShapeAnchor ? 2 : 0);
     TPostActions& post = doc.CurrentPostActions();
     post.Caret = doc.Caret;
     post.Selection->Assign(doc.Selection());

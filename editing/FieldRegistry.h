@@ -101,9 +101,14 @@ void GoToNextBookmark(model::TDoc& doc);
 /// Inserts (remove false) or removes one or both codes of a field.
 void InsDelFieldCode(model::TDoc& doc, model::TField& field, const model::TDocPosition& position, int32_t order,
                      bool remove, uint8_t which);
-/// Both codes: the begin before the codes at the start, the end after those at the end.
+/// Both codes: by default the begin before the codes at the start, the end after those at the
+/// end. `options` as the sub-operation's: 1 the field stays owned elsewhere meanwhile (a move), 2 it
+/// anchors a floating shape.
 void InsertFieldCodes(model::TDoc& doc, model::TField& field, const model::TDocPosition& start,
-                      const model::TDocPosition& end);
+                      const model::TDocPosition& end, int32_t beginOrder = 0, int32_t endOrder = AfterAllCodes,
+                      uint8_t options = 0);
+/// Takes both codes of a field out of the text; `range` is the field's range.
+void RemoveFieldCodes(model::TDoc& doc, model::TField& field, const model::TDocRange& range, uint8_t options = 0);
 /// Removes both codes of a field; its text stays.
 void DeleteField(model::TDoc& doc, model::TField& field);
 /// Lifts the codes at the edges of a range before its text goes (or before a

@@ -8,6 +8,7 @@
 #include "editing/EditingInternal.h"
 #include "editing/EditingServices.h"
 #include "editing/EditingState.h"
+#include "editing/FieldRegistry.h"
 #include "editing/Insertion.h"
 #include "editing/Services.h"
 #include "editing/Statistics.h"
@@ -239,13 +240,7 @@ void ReplaceWithCodes(TDoc& doc, TField& field, const TField_UpdatedValue_Info& 
 
     // The field stays owned by the document while its codes are out: the
     // codes come back a moment later.
-    auto remove = std::make_unique<TInsDelFieldOperation>(doc, field);
-    remove->Present = true;
-    remove->Which = FieldCodes::Both;
-    remove->BeginPosition = old.Start;
-    remove->EndPosition = old.End;
-    remove->Options = 1;
-    RecordSubOperation(std::move(remove));
+    RemoveFieldCodes(doc, field, old, 1);
     // Codes take no position: taking them out left every other field where it was.
     if (local)
         RefreshFieldPositionsOfParagraph(doc, old.Start.Paragraph);
@@ -268,15 +263,7 @@ void ReplaceWithCodes(TDoc& doc, TField& field, const TField_UpdatedValue_Info& 
         selection.AdjustForReplace(old, replacement);
         doc.NormaliseFragment(selection);
     }
-    auto insert = std::make_unique<TInsDelFieldOperation>(doc, field);
-    insert->Present = false;
-    insert->Which = FieldCodes::Both;
-    insert->BeginPosition = old.Start;
-    insert->BeginOrder = beginOrder;
-    insert->EndPosition = newEnd;
-    insert->EndOrder = endOrder;
-    insert->Options = 1;
-    RecordSubOperation(std::move(insert));
+    InsertFieldCodes(doc, field, old.Start, newEnd, beginOrder, endOrder, 1);
     if (local && newEnd.Paragraph == old.Start.Paragraph)
         RefreshFieldPositionsAfterCodesPutBack(doc, field, previous, old.Start.Paragraph);
 }

@@ -747,15 +747,7 @@ static bool PasteFloatingShapes(TPasteSession& session)
         }
         doc.AttachField(std::move(owned));
         // Undone, the anchor leaves and its shape counts as removed.
-        auto insert = std::make_unique<TInsDelFieldOperation>(doc, *anchor);
-        insert->Present = false;
-        insert->Which = FieldCodes::Both;
-        insert->BeginPosition = at;
-        insert->BeginOrder = 0;
-        insert->EndPosition = at;
-        insert->EndOrder = AfterAllCodes;
-        insert->Options = 2;
-        RecordSubOperation(std::move(insert));
+        InsertFieldCodes(doc, *anchor, at, at, 0, AfterAllCodes, 2);
         doc.SelectedShapes().push_back(shape);
     }
     RecordShapeSelection(doc);

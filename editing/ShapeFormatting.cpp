@@ -135,12 +135,7 @@ static bool ShapeFormattingMakeInline(model::TDoc& doc, TShape& shape)
     InsertRun(doc, run, range.Start, 5, doc.StoryOfParagraph(range.Start.Paragraph), 0);
     // The field goes without marking its shape removed: the shape lives on inline.
     const model::TDocRange moved = GetFieldRange(doc, *anchor);
-    auto remove = std::make_unique<TInsDelFieldOperation>(doc, *anchor);
-    remove->Present = true;
-    remove->Which = FieldCodes::Both;
-    remove->BeginPosition = moved.Start;
-    remove->EndPosition = moved.End;
-    RecordSubOperation(std::move(remove));
+    RemoveFieldCodes(doc, *anchor, moved);
     if (doc.HasSelection()) {
         model::TDocRange selected = doc.Selection().GetRange(0);
         if (model::ComparePositions(range.Start, selected.Start) < 0)
@@ -199,22 +194,8 @@ static void MoveAnchorField(model::TDoc& doc, TShape& shape, const model::TDocPo
     if (model::SamePosition(range.Start, to))
         return;
     // A move: the field stays the document's between its two steps.
-    auto remove = std::make_unique<TInsDelFieldOperation>(doc, *anchor);
-    remove->Present = true;
-    remove->Which = FieldCodes::Both;
-    remove->BeginPosition = range.Start;
-    remove->EndPosition = range.End;
-    remove->Options = 1;
-    RecordSubOperation(std::move(remove));
-    auto insert = std::make_unique<TInsDelFieldOperation>(doc, *anchor);
-    insert->Present = false;
-    insert->Which = FieldCodes::Both;
-    insert->BeginPosition = to;
-    insert->BeginOrder = 0;
-    insert->EndPosition = to;
-    insert->EndOrder = AfterAllCodes;
-    insert->Options = 1;
-    RecordSubOperation(std::move(insert));
+    RemoveFieldCodes(doc, *anchor, range, 1);
+    InsertFieldCodes(doc, *anchor, to, to, 0, AfterAllCodes, 1);
     shape.SetAnchor(doc.Paragraph(to.Paragraph), to.Offset, anchor);
 }
 
