@@ -7,6 +7,7 @@
 #include "layout/FontManager.h"
 #include "layout/graphics/Bitmap.h"
 #include "layout/graphics/Environment.h"
+#include "layout/graphics/SamplePictures.h"
 #include "layout/ViewPainter.h"
 #include "layout/graphics/ServiceBitmap.h"
 
@@ -124,6 +125,7 @@ void FreeSharedManagers()
     shared.EmptyBitmap.reset();
     shared.FontManager.reset();
     shared.Scratch.clear();
+    layout::FreeSamplePictures();
 }
 
 } // namespace platform

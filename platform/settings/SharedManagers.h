@@ -35,7 +35,8 @@ layout::TEnvironmentSetup PlatformEnvironmentSetup();
 /// bitmap, the interface code page, the empty bitmap, the font manager. Runs
 /// after the environment and the drawing layer are prepared.
 void CreateSharedManagers();
-/// Frees them at exit: the service bitmap, the empty bitmap, the font manager.
+/// Frees them at exit: the service bitmap, the empty bitmap, the font manager;
+/// then the sample pictures of the picture dialogs.
 void FreeSharedManagers();
 
 /// The shared scratch buffer (1024 bytes once made).

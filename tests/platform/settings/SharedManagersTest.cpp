@@ -6,9 +6,11 @@
 #include "layout/FontManager.h"
 #include "layout/graphics/Bitmap.h"
 #include "layout/graphics/Environment.h"
+#include "layout/graphics/SamplePictures.h"
 #include "layout/graphics/ServiceBitmap.h"
 
 #include "host/locale/Language.h"
+#include "model/Colors.h"
 
 #include <gtest/gtest.h>
 
@@ -40,6 +42,25 @@ TEST(SharedManagersTest, MadeAtStartAndFreedAtExit)
     EXPECT_EQ(SharedEmptyBitmap(), nullptr);
     EXPECT_EQ(TFontManager::Instance(), nullptr);
     EXPECT_TRUE(SharedScratchBuffer().empty());
+}
+
+TEST(SharedManagersTest, SamplePicturesAreFreedAtExit)
+{
+    // A sample picture made again shows the frame colour of its time.
+    TPaletteColor& frame = ColorManager().ActivePalette().Entry(ColorEntry::PageOutline);
+    const uint32_t saved = frame.Color();
+    CreateSharedManagers();
+    frame.SetColor(0x0000FF);
+    TBitmap* before = PositionSamplePictures(0);
+    ASSERT_NE(before, nullptr);
+    EXPECT_EQ(host::PixelToColor(before->ScanLine(0)[0]) & 0xFFFFFF, 0x0000FFu);
+    frame.SetColor(0x00FF00);
+    FreeSharedManagers();
+    TBitmap* after = PositionSamplePictures(0);
+    ASSERT_NE(after, nullptr);
+    EXPECT_EQ(host::PixelToColor(after->ScanLine(0)[0]) & 0xFFFFFF, 0x00FF00u);
+    FreeSamplePictures();
+    frame.SetColor(saved);
 }
 
 TEST(SharedManagersTest, TheEnvironmentLearnsWhereTheProgramRuns)
