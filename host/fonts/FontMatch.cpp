@@ -58,9 +58,16 @@ static auto& MatchCache()
     return *cache;
 }
 
+static auto& FallbackCache()
+{
+    static auto* cache = new std::map<std::tuple<char32_t, int32_t, bool>, std::u16string>;
+    return *cache;
+}
+
 void ResetFontMatching()
 {
     MatchCache().clear();
+    FallbackCache().clear();
     FcConfigBuildFonts(Config());
 }
 
@@ -125,6 +132,42 @@ TFontMatch MatchFont(std::u16string_view family, int32_t weight, bool italic)
     }
     MatchCache()[key] = match;
     return match;
+}
+
+std::u16string FallbackFamilyFor(char32_t ch, int32_t weight, bool italic)
+{
+    const auto key = std::make_tuple(ch, weight, italic);
+    if (auto it = FallbackCache().find(key); it != FallbackCache().end())
+        return it->second;
+    // The fallback family for unknown names first, then the fonts fontconfig ranks after it: the
+    // first that has the character.
+    std::u16string family;
+    FcPattern* pattern = FcPatternCreate();
+    const std::string fallback = Utf16ToUtf8(FallbackFamily);
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(fallback.c_str()));
+    FcPatternAddInteger(pattern, FC_WEIGHT, FcWeightOf(weight));
+    FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    FcPatternAddBool(pattern, FC_OUTLINE, FcTrue);
+    FcConfigSubstitute(Config(), pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcFontSet* sorted = FcFontSort(Config(), pattern, FcFalse, nullptr, &result);
+    FcPatternDestroy(pattern);
+    for (int i = 0; sorted && i < sorted->nfont && family.empty(); ++i) {
+        FcPattern* font = sorted->fonts[i];
+        FcCharSet* covered = nullptr;
+        FcChar8* name = nullptr;
+        FcBool outline = FcFalse;
+        if (FcPatternGetBool(font, FC_OUTLINE, 0, &outline) == FcResultMatch && !outline)
+            continue;
+        if (FcPatternGetCharSet(font, FC_CHARSET, 0, &covered) == FcResultMatch &&
+            FcCharSetHasChar(covered, FcChar32(ch)) && FcPatternGetString(font, FC_FAMILY, 0, &name) == FcResultMatch)
+            family = Utf8ToUtf16(reinterpret_cast<const char*>(name));
+    }
+    if (sorted)
+        FcFontSetDestroy(sorted);
+    FallbackCache()[key] = family;
+    return family;
 }
 
 std::vector<TInstalledFamily> ListInstalledFamilies()

@@ -25,6 +25,10 @@ inline constexpr char16_t FallbackFamily[] = u"DejaVu Sans";
 /// Resolves a family through the substitution table and fontconfig. Never fails while any font is installed.
 TFontMatch MatchFont(std::u16string_view family, int32_t weight, bool italic);
 
+/// An installed family able to show `ch`, for drawing a character the run's own font lacks (as
+/// the system's text renderers fall back); empty when no installed font has it.
+std::u16string FallbackFamilyFor(char32_t ch, int32_t weight, bool italic);
+
 /// An installed outline family.
 struct TInstalledFamily {
     std::u16string Name;

@@ -1,9 +1,11 @@
 // Drawing that goes through QPainter: wide pen lines and text runs.
 
 #include "host/base/Utf.h"
+#include "host/fonts/FontMatch.h"
 #include "host/fonts/FontMetricsSource.h"
 #include "host/fonts/RealFont.h"
 #include "host/gdi/DeviceContextImpl.h"
+#include "host/gdi/GdiObjects.h"
 #include "host/gdi/QtDibSection.h"
 #include "host/qt/QtFonts.h"
 
@@ -13,6 +15,9 @@
 #include <QRegion>
 
 #include <algorithm>
+#include <map>
+#include <memory>
+#include <tuple>
 
 namespace host {
 
@@ -42,6 +47,30 @@ void DrawWideLines(TDeviceContext::TImpl& dc, const TPoint* devicePoints, size_t
     for (size_t i = 0; i < count; ++i)
         points.emplace_back(devicePoints[i].X, devicePoints[i].Y);
     painter.drawPolyline(points.data(), int(points.size()));
+}
+
+// The font, of the run's height, weight and slant, that draws a character the run's font lacks;
+// null when no installed font has it (the run's own font then draws its missing-glyph box).
+static const TGdiFont* FallbackFont(const TLogFont& lf, char32_t ch)
+{
+    const std::u16string family = FallbackFamilyFor(ch, lf.Weight, lf.Italic);
+    if (family.empty())
+        return nullptr;
+    static auto* fonts = new std::map<std::tuple<std::u16string, int32_t, int32_t, bool, uint8_t>, std::unique_ptr<TGdiFont>>;
+    const auto key = std::make_tuple(family, lf.Height, lf.Weight, lf.Italic, uint8_t(lf.Quality));
+    if (auto it = fonts->find(key); it != fonts->end())
+        return it->second.get();
+    if (fonts->size() >= 256)
+        fonts->clear(); // no drawing call holds one past its end
+    TLogFont fallback = lf;
+    fallback.FaceName = family;
+    fallback.Width = 0;
+    fallback.Underline = fallback.StrikeOut = false;
+    auto made = std::make_unique<TGdiFont>(fallback);
+    const auto* real = dynamic_cast<const TRealFontSource*>(&made->Source());
+    if (!real || real->File().GlyphOf(ch) == 0)
+        return nullptr;
+    return fonts->emplace(key, std::move(made)).first->second.get();
 }
 
 bool DrawText(TDeviceContext::TImpl& dc, int32_t x, int32_t y, uint32_t options, const TRect* rect,
@@ -126,71 +155,105 @@ bool DrawText(TDeviceContext::TImpl& dc, int32_t x, int32_t y, uint32_t options,
         dc.Log->AddGlyphRun(std::move(run));
     }
 
+    // Characters the run's font cannot show are drawn, at their places, with a font that can (as
+    // the system's text renderers fall back); the run's own font draws the rest.
+    const auto* ownReal = dynamic_cast<const TRealFontSource*>(&font);
+    std::vector<const TGdiFont*> pieceFont(text.size(), nullptr);
+    if (ownReal && !font.IsSymbol())
+        for (size_t i = 0; i < text.size(); ++i)
+            if (chars[i] >= 0x20 && !(IsLowSurrogate(text[i]) && i > 0 && IsHighSurrogate(text[i - 1])) &&
+                ownReal->File().GlyphOf(chars[i]) == 0)
+                pieceFont[i] = FallbackFont(lf, chars[i]);
+    // The low half of a pair goes with its high half.
+    for (size_t i = 1; i < text.size(); ++i)
+        if (IsLowSurrogate(text[i]) && IsHighSurrogate(text[i - 1]))
+            pieceFont[i] = pieceFont[i - 1];
+
+    std::vector<TRect> vectorClip;
     if (dc.Vector) {
-        std::vector<double> xs;
-        xs.reserve(text.size());
-        int64_t pen = deviceLeft;
-        for (size_t i = 0; i < text.size(); ++i) {
-            xs.push_back(double(pen));
-            pen += step[i];
-        }
-        std::vector<TRect> clipRects = dc.DeviceClipRects();
+        vectorClip = dc.DeviceClipRects();
         if (clipped) {
             std::vector<TRect> cut;
-            for (const TRect& r : clipRects)
+            for (const TRect& r : vectorClip)
                 if (const TRect c = Intersect(r, deviceRect); !c.IsEmpty())
                     cut.push_back(c);
-            clipRects = std::move(cut);
+            vectorClip = std::move(cut);
         }
-        dc.Vector->Glyphs(font, text, xs, double(deviceBaseline), dc.State.Text, clipRects);
-        return true;
     }
-
-    QRegion clip = ClipOf(dc);
-    if (clipped)
-        clip &= QRegion(deviceRect.Left, deviceRect.Top, deviceRect.Width(), deviceRect.Height());
+    QRegion clip;
+    if (!dc.Vector) {
+        clip = ClipOf(dc);
+        if (clipped)
+            clip &= QRegion(deviceRect.Left, deviceRect.Top, deviceRect.Width(), deviceRect.Height());
+    }
     const TColorRef color = dc.State.Text;
 
-    const QRawFont* raw = RawFontOf(font);
-    if (raw) {
-        const auto* real = dynamic_cast<const TRealFontSource*>(&font);
-        const double stretch = real ? real->Stretch() : 1.0;
-        QList<quint32> glyphs;
-        QList<QPointF> positions;
-        int64_t pen = 0;
-        for (size_t i = 0; i < text.size(); ++i) {
-            if (IsLowSurrogate(text[i]) && i > 0 && IsHighSurrogate(text[i - 1]))
-                continue;
-            const uint16_t glyph = real ? real->File().GlyphOf(chars[i]) : 0;
-            glyphs.push_back(glyph);
-            positions.push_back(QPointF(double(pen) / stretch, 0));
-            pen += step[i];
+    // Draws units [from, to) with `source`, the first at `penStart` device pixels from the run's left.
+    auto drawPiece = [&](const TFontMetricsSource& source, size_t from, size_t to, int64_t penStart) {
+        if (dc.Vector) {
+            std::vector<double> xs;
+            xs.reserve(to - from);
+            int64_t pen = deviceLeft + penStart;
+            for (size_t i = from; i < to; ++i) {
+                xs.push_back(double(pen));
+                pen += step[i];
+            }
+            dc.Vector->Glyphs(source, text.substr(from, to - from), xs, double(deviceBaseline), color, vectorClip);
+            return;
         }
-        QGlyphRun run;
-        run.setRawFont(*raw);
-        run.setGlyphIndexes(glyphs);
-        run.setPositions(positions);
-        QPainter painter(&dc.Surface->Impl().Image);
-        painter.setClipRegion(clip);
-        painter.setRenderHint(QPainter::TextAntialiasing, lf.Quality != TFontQuality::NonAntialiased);
-        painter.setRenderHint(QPainter::Antialiasing, false);
-        painter.setPen(ToQColor(color));
-        painter.translate(double(deviceLeft), double(deviceBaseline));
-        painter.scale(stretch, 1.0);
-        painter.drawGlyphRun(QPointF(0, 0), run);
-    } else {
+        const QRawFont* raw = RawFontOf(source);
+        if (raw) {
+            const auto* real = dynamic_cast<const TRealFontSource*>(&source);
+            const double stretch = real ? real->Stretch() : 1.0;
+            QList<quint32> glyphs;
+            QList<QPointF> positions;
+            int64_t pen = 0;
+            for (size_t i = from; i < to; ++i) {
+                if (IsLowSurrogate(text[i]) && i > from && IsHighSurrogate(text[i - 1])) {
+                    pen += step[i];
+                    continue;
+                }
+                const uint16_t glyph = real ? real->File().GlyphOf(chars[i]) : 0;
+                glyphs.push_back(glyph);
+                positions.push_back(QPointF(double(pen) / stretch, 0));
+                pen += step[i];
+            }
+            QGlyphRun run;
+            run.setRawFont(*raw);
+            run.setGlyphIndexes(glyphs);
+            run.setPositions(positions);
+            QPainter painter(&dc.Surface->Impl().Image);
+            painter.setClipRegion(clip);
+            painter.setRenderHint(QPainter::TextAntialiasing, lf.Quality != TFontQuality::NonAntialiased);
+            painter.setRenderHint(QPainter::Antialiasing, false);
+            painter.setPen(ToQColor(color));
+            painter.translate(double(deviceLeft + penStart), double(deviceBaseline));
+            painter.scale(stretch, 1.0);
+            painter.drawGlyphRun(QPointF(0, 0), run);
+            return;
+        }
         // The synthetic font: each glyph a box from the baseline up to the ascent, 0.1 em narrower
         // than its advance so that neighbours stay apart.
-        const int32_t gap = std::max(1, font.OutlineMetrics().PixelsPerEm / 10);
-        int64_t pen = deviceLeft;
-        for (size_t i = 0; i < text.size(); ++i) {
-            if (font.HasGlyph(chars[i]) && chars[i] != U' ' && step[i] > 0) {
-                const int32_t width = std::max(1, font.Advance(chars[i]) - gap);
+        const int32_t gap = std::max(1, source.OutlineMetrics().PixelsPerEm / 10);
+        int64_t pen = deviceLeft + penStart;
+        for (size_t i = from; i < to; ++i) {
+            if (source.HasGlyph(chars[i]) && chars[i] != U' ' && step[i] > 0) {
+                const int32_t width = std::max(1, source.Advance(chars[i]) - gap);
                 TRect box{int32_t(pen), deviceBaseline - tm.Ascent, int32_t(pen) + width, deviceBaseline};
                 fill(box, color);
             }
             pen += step[i];
         }
+    };
+    int64_t penStart = 0;
+    for (size_t from = 0; from < text.size();) {
+        size_t to = from + 1;
+        int64_t width = step[from];
+        while (to < text.size() && pieceFont[to] == pieceFont[from])
+            width += step[to++];
+        drawPiece(pieceFont[from] ? pieceFont[from]->Source() : font, from, to, penStart);
+        penStart += width;
+        from = to;
     }
 
     if (lf.Underline || lf.StrikeOut) {

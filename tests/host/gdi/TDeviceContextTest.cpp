@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 using namespace host;
 
 namespace {
@@ -216,6 +218,41 @@ TEST(TDeviceContextTest, RealFontsDrawInkAtTheirAdvances)
     EXPECT_EQ(firstInk(0), bearing);
     EXPECT_EQ(firstInk(bearing + 3), 50 + bearing);
     EXPECT_EQ(firstInk(50 + bearing + 3), 120 + bearing);
+}
+
+TEST(TDeviceContextTest, CharactersTheFontLacksAreDrawnWithAFontThatHasThem)
+{
+    // Liberation Sans has no "∈" nor "∧"; the test fonts' DejaVu Sans has both. Drawn with Liberation
+    // Sans at the same places, they must come out as DejaVu Sans draws them, not as boxes, while
+    // the letters around them keep Liberation Sans.
+    auto draw = [](const char16_t* face, std::u16string_view text) {
+        auto f = std::make_unique<TCanvasFixture>(120, 40);
+        TLogFont lf;
+        lf.Height = -20;
+        lf.FaceName = face;
+        lf.Quality = TFontQuality::NonAntialiased;
+        TGdiFont font(lf);
+        f->Dc.SelectFont(&font);
+        f->Dc.SetBkMode(TBkMode::Transparent);
+        f->Dc.SetTextColor(0);
+        f->Dc.SetTextAlign(textalign::Left | textalign::Baseline); // one baseline for both fonts
+        const int32_t advances[] = {30, 30, 30};
+        f->Dc.ExtTextOut(0, 30, 0, nullptr, text, advances);
+        return f;
+    };
+    auto columns = [](const TCanvasFixture& f, int32_t from, int32_t to) {
+        std::vector<uint32_t> pixels;
+        for (int32_t y = 0; y < 40; ++y)
+            for (int32_t x = from; x < to; ++x)
+                pixels.push_back(f.At(x, y));
+        return pixels;
+    };
+    const auto mixed = draw(u"Liberation Sans", u"l\u2208\u2227");
+    const auto dejaVu = draw(u"DejaVu Sans", u"l\u2208\u2227");
+    const auto liberation = draw(u"Liberation Sans", u"lll");
+    EXPECT_EQ(columns(*mixed, 30, 90), columns(*dejaVu, 30, 90)) << "the missing characters, in the fallback font";
+    EXPECT_EQ(columns(*mixed, 0, 30), columns(*liberation, 0, 30)) << "the letter, in the run's own font";
+    EXPECT_NE(columns(*mixed, 0, 30), columns(*dejaVu, 0, 30)) << "the two fonts' letters differ";
 }
 
 TEST(TDeviceContextTest, OpaqueTextFillsItsCellWithTheBackgroundColour)
