@@ -3,6 +3,8 @@
 #include "host/base/Numeric.h"
 #include "host/fonts/FontMatch.h"
 #include "host/fonts/RealFont.h"
+#include "host/fonts/SymbolEncoding.h"
+#include "host/locale/CaseMap.h"
 
 #include <algorithm>
 #include <map>
@@ -39,6 +41,12 @@ TRealFontSource::TRealFontSource(std::shared_ptr<const TFontFile> file, const TL
     : m_file(std::move(file)), m_family(std::move(family))
 {
     const TFontFile& f = *m_file;
+    // Documents name "Symbol" for Greek letters, arrows and the bullets of lists: without that
+    // font, an ordinary face shows its characters by their Unicode values.
+    std::u16string face = logFont.FaceName;
+    for (char16_t& c : face)
+        c = ToLowerChar(c);
+    m_symbolStandIn = !f.SymbolMap && face == u"symbol";
     int32_t winAscent = f.WinAscent;
     int32_t winDescent = f.WinDescent;
     if (!f.HasOs2 || winAscent + winDescent <= 0) {
@@ -98,10 +106,18 @@ int64_t TRealFontSource::ScaleX(int64_t designUnits) const
     return DivRound(designUnits * m_ppem * m_stretchNum, int64_t(m_file->UnitsPerEm) * m_stretchDen);
 }
 
+uint16_t TRealFontSource::GlyphOf(char32_t ch) const
+{
+    if (m_symbolStandIn)
+        if (const char32_t shown = SymbolCharToUnicode(ch); shown != 0)
+            return m_file->GlyphOf(shown);
+    return m_file->GlyphOf(ch);
+}
+
 int32_t TRealFontSource::Advance(char32_t ch) const
 {
     // A character without a glyph measures as the missing-glyph box it is drawn with.
-    return int32_t(ScaleX(m_file->GlyphAdvance(m_file->GlyphOf(ch))));
+    return int32_t(ScaleX(m_file->GlyphAdvance(GlyphOf(ch))));
 }
 
 std::vector<TKerningPair> TRealFontSource::KerningPairs() const

@@ -42,7 +42,7 @@ const QRawFont* RawFontOf(const TFontMetricsSource& source)
 std::vector<TOutlinePoint> TRealFontSource::Outline(char32_t ch) const
 {
     std::vector<TOutlinePoint> points;
-    const uint16_t glyph = m_file->GlyphOf(ch);
+    const uint16_t glyph = GlyphOf(ch);
     const QRawFont* raw = RawFontOf(*this);
     if (!raw || glyph == 0)
         return points;

@@ -36,13 +36,17 @@ public:
     const TOutlineMetrics& OutlineMetrics() const override { return m_outline; }
     std::u16string FamilyName() const override { return m_family; }
     int32_t Advance(char32_t ch) const override;
-    bool HasGlyph(char32_t ch) const override { return m_file->GlyphOf(ch) != 0; }
+    bool HasGlyph(char32_t ch) const override { return GlyphOf(ch) != 0; }
     std::vector<TKerningPair> KerningPairs() const override;
     std::vector<uint16_t> Coverage(bool& found) const override { return CmapCoverage(*m_file, found); }
     bool IsSymbol() const override { return m_file->SymbolMap; }
     std::vector<TOutlinePoint> Outline(char32_t ch) const override;
 
     const TFontFile& File() const { return *m_file; }
+    /// The glyph that draws `ch`; 0 for the missing-glyph box. A face standing in for an
+    /// uninstalled "Symbol" font shows the characters of the Symbol set.
+    uint16_t GlyphOf(char32_t ch) const;
+    bool StandsInForSymbol() const { return m_symbolStandIn; }
     int32_t PixelsPerEm() const { return m_ppem; }
     /// Horizontal stretch as a ratio (1 when the font keeps its natural width).
     double Stretch() const { return double(m_stretchNum) / double(m_stretchDen); }
@@ -59,6 +63,7 @@ public:
 private:
     std::shared_ptr<const TFontFile> m_file;
     std::u16string m_family;
+    bool m_symbolStandIn = false;
     int32_t m_ppem = 0;
     int64_t m_stretchNum = 1;
     int64_t m_stretchDen = 1;

@@ -68,7 +68,7 @@ static const TGdiFont* FallbackFont(const TLogFont& lf, char32_t ch)
     fallback.Underline = fallback.StrikeOut = false;
     auto made = std::make_unique<TGdiFont>(fallback);
     const auto* real = dynamic_cast<const TRealFontSource*>(&made->Source());
-    if (!real || real->File().GlyphOf(ch) == 0)
+    if (!real || real->GlyphOf(ch) == 0)
         return nullptr;
     return fonts->emplace(key, std::move(made)).first->second.get();
 }
@@ -162,7 +162,7 @@ bool DrawText(TDeviceContext::TImpl& dc, int32_t x, int32_t y, uint32_t options,
     if (ownReal && !font.IsSymbol())
         for (size_t i = 0; i < text.size(); ++i)
             if (chars[i] >= 0x20 && !(IsLowSurrogate(text[i]) && i > 0 && IsHighSurrogate(text[i - 1])) &&
-                ownReal->File().GlyphOf(chars[i]) == 0)
+                ownReal->GlyphOf(chars[i]) == 0)
                 pieceFont[i] = FallbackFont(lf, chars[i]);
     // The low half of a pair goes with its high half.
     for (size_t i = 1; i < text.size(); ++i)
@@ -213,7 +213,7 @@ bool DrawText(TDeviceContext::TImpl& dc, int32_t x, int32_t y, uint32_t options,
                     pen += step[i];
                     continue;
                 }
-                const uint16_t glyph = real ? real->File().GlyphOf(chars[i]) : 0;
+                const uint16_t glyph = real ? real->GlyphOf(chars[i]) : 0;
                 glyphs.push_back(glyph);
                 positions.push_back(QPointF(double(pen) / stretch, 0));
                 pen += step[i];

@@ -215,7 +215,7 @@ void TPdfDevice::Glyphs(const TFontMetricsSource& font, std::u16string_view text
             continue;
         size_t units = 1;
         const char32_t c = CodePointAt(text, i, &units);
-        glyphs.push_back(real->File().GlyphOf(c));
+        glyphs.push_back(real->GlyphOf(c));
         positions.push_back(QPointF((x[i] - x[0]) / stretch, 0));
     }
     QGlyphRun run;

@@ -1,6 +1,7 @@
 #include "host/fonts/FontMetricsSource.h"
 
 #include "host/fonts/FontMatch.h"
+#include "host/fonts/SymbolEncoding.h"
 
 #include <gtest/gtest.h>
 
@@ -106,6 +107,34 @@ TEST(FontSourceTest, KerningFindsPairsInKernAndGposFonts)
         EXPECT_LT(amount(u'A', u'V'), 0);
         EXPECT_LT(amount(u'T', u'o'), 0);
     }
+}
+
+TEST(FontSourceTest, WithoutASymbolFontItsCharactersShowByTheirUnicodeValues)
+{
+    struct TCase {
+        char32_t Code;
+        char32_t Shown;
+    };
+    // Letters become Greek, 0xB7 the bullet of lists, the private-use copies the same; gaps show nothing.
+    for (const TCase& c : {TCase{U'a', U'\u03B1'}, TCase{U'A', U'\u0391'}, TCase{0xB7, U'\u2022'},
+                           TCase{0xF0B7, U'\u2022'}, TCase{0xCE, U'\u2208'}, TCase{0xFE, U'\u23AD'},
+                           TCase{U'1', U'1'}, TCase{0x7F, 0}, TCase{0xF0, 0}, TCase{0x2022, 0}})
+        EXPECT_EQ(SymbolCharToUnicode(c.Code), c.Shown) << std::hex << uint32_t(c.Code);
+
+    // No "Symbol" is installed for the tests: the face standing in measures the bullet, not "·".
+    TLogFont symbol;
+    symbol.Height = -20;
+    symbol.FaceName = u"Symbol";
+    TLogFont plain = symbol;
+    plain.FaceName = u"DejaVu Sans";
+    const auto standIn = OpenFontSource(symbol);
+    const auto dejaVu = OpenFontSource(plain);
+    ASSERT_FALSE(standIn->IsSymbol());
+    EXPECT_EQ(standIn->Advance(0xB7), dejaVu->Advance(U'\u2022'));
+    EXPECT_NE(dejaVu->Advance(0xB7), dejaVu->Advance(U'\u2022')) << "the two characters differ in width";
+    EXPECT_EQ(standIn->Advance(U'p'), dejaVu->Advance(U'\u03C0'));
+    EXPECT_TRUE(standIn->HasGlyph(0xF0B7));
+    EXPECT_EQ(dejaVu->Advance(U'p'), OpenFontSource(plain)->Advance(U'p')) << "other faces are left alone";
 }
 
 TEST(FontSourceTest, SyntheticFontHasExactMetrics)
