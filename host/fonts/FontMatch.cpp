@@ -76,7 +76,9 @@ static int FcWeightOf(int32_t weight)
     return FcWeightFromOpenType(std::clamp(weight, 1, 1000));
 }
 
-static bool MatchOne(const std::u16string& family, int32_t weight, bool italic, TFontMatch& out)
+// What is asked of fontconfig: an outline face of the family, weight and slant, with the
+// configuration's substitutions applied. The caller destroys it.
+static FcPattern* FacePattern(std::u16string_view family, int32_t weight, bool italic)
 {
     FcPattern* pattern = FcPatternCreate();
     const std::string name = Utf16ToUtf8(family);
@@ -86,6 +88,12 @@ static bool MatchOne(const std::u16string& family, int32_t weight, bool italic, 
     FcPatternAddBool(pattern, FC_OUTLINE, FcTrue);
     FcConfigSubstitute(Config(), pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
+    return pattern;
+}
+
+static bool MatchOne(const std::u16string& family, int32_t weight, bool italic, TFontMatch& out)
+{
+    FcPattern* pattern = FacePattern(family, weight, italic);
     FcResult result = FcResultNoMatch;
     FcPattern* match = FcFontMatch(Config(), pattern, &result);
     FcPatternDestroy(pattern);
@@ -142,14 +150,7 @@ std::u16string FallbackFamilyFor(char32_t ch, int32_t weight, bool italic)
     // The fallback family for unknown names first, then the fonts fontconfig ranks after it: the
     // first that has the character.
     std::u16string family;
-    FcPattern* pattern = FcPatternCreate();
-    const std::string fallback = Utf16ToUtf8(FallbackFamily);
-    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(fallback.c_str()));
-    FcPatternAddInteger(pattern, FC_WEIGHT, FcWeightOf(weight));
-    FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-    FcPatternAddBool(pattern, FC_OUTLINE, FcTrue);
-    FcConfigSubstitute(Config(), pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
+    FcPattern* pattern = FacePattern(FallbackFamily, weight, italic);
     FcResult result = FcResultNoMatch;
     FcFontSet* sorted = FcFontSort(Config(), pattern, FcFalse, nullptr, &result);
     FcPatternDestroy(pattern);

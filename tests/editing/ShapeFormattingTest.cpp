@@ -36,6 +36,19 @@ protected:
         shape.Props().ZOrder = z;
         return shape;
     }
+    /// A floating shape anchored between "a" and "bc" of the first of the paragraphs "" and "de".
+    std::pair<TShape*, model::TField*> AnchoredInFirstParagraph()
+    {
+        SetText({u"", u"de"});
+        TShape& shape = Floating(0);
+        model::TField* anchor = model::NewFieldOfKind(*Doc, model::ObjectKind::ShapeAnchor);
+        anchor->Shape = &shape;
+        model::TPar& par = *Doc->Paragraph(0);
+        (void)par.DeleteContent(0, par.Content().Size());
+        model::TParBuilder(par).Text(u"a").Open(*anchor).Close(*anchor).Text(u"bc").End();
+        par.NormaliseContent();
+        return {&shape, anchor};
+    }
     std::vector<int32_t> ZOrders(const std::vector<TShape*>& shapes)
     {
         std::vector<int32_t> z;
@@ -233,14 +246,8 @@ TEST_F(ShapeFormattingTest, AnInlinePictureOfANoteStaysInline)
 
 TEST_F(ShapeFormattingTest, AnAnchorMovesAndComesBack)
 {
-    SetText({u"", u"de"});
-    TShape& shape = Floating(0);
-    model::TField* anchor = model::NewFieldOfKind(*Doc, model::ObjectKind::ShapeAnchor);
-    anchor->Shape = &shape;
-    model::TPar& par = *Doc->Paragraph(0);
-    (void)par.DeleteContent(0, par.Content().Size());
-    model::TParBuilder(par).Text(u"a").Open(*anchor).Close(*anchor).Text(u"bc").End();
-    par.NormaliseContent();
+    auto [shapePointer, anchor] = AnchoredInFirstParagraph();
+    TShape& shape = *shapePointer;
     ASSERT_EQ(shape.AnchorObject(), anchor);
 
     std::vector<TShape*> shapes{&shape};
@@ -351,14 +358,8 @@ TEST_F(ShapeFormattingTest, MovedAndResizedShapesTakeThePlaceTheViewGives)
 
 TEST_F(ShapeFormattingTest, AMovedShapeTakesItsNewAnchorInTheSameUndoStep)
 {
-    SetText({u"", u"de"});
-    TShape& shape = Floating(0);
-    model::TField* anchor = model::NewFieldOfKind(*Doc, model::ObjectKind::ShapeAnchor);
-    anchor->Shape = &shape;
-    model::TPar& par = *Doc->Paragraph(0);
-    (void)par.DeleteContent(0, par.Content().Size());
-    model::TParBuilder(par).Text(u"a").Open(*anchor).Close(*anchor).Text(u"bc").End();
-    par.NormaliseContent();
+    auto [shapePointer, anchor] = AnchoredInFirstParagraph();
+    TShape& shape = *shapePointer;
     shape.Props().SetProp(model::ShapeProp::PosH, 2);
     shape.StoredRect = {10, 20, 30, 40};
     const model::TShapeProps before = shape.Props();

@@ -53,6 +53,21 @@ protected:
     }
 
     static std::unique_ptr<TDoc, void (*)(TDoc*)> Owned(TDoc* doc) { return {doc, &DestroyDocument}; }
+    /// A two-paragraph document of list 1 of a one-level list numbered in `format`, read with or
+    /// without a window.
+    static std::unique_ptr<TDoc, void (*)(TDoc*)> TwoItemList(int format, bool window)
+    {
+        const std::string rtf = "{\\rtf1\\ansi{\\*\\listtable{\\list\\listsimple1{\\listlevel\\levelnfc" +
+                                std::to_string(format) +
+                                "\\levelstartat1{\\leveltext\\'02\\'00.;}{\\levelnumbers\\'01;}\\fi-360\\li720}"
+                                "\\listid5}}{\\*\\listoverridetable{\\listoverride\\listid5\\listoverridecount0\\ls1}}"
+                                "\\pard\\ls1\\fi-360\\li720 un\\par\\pard\\ls1\\fi-360\\li720 deux\\par}";
+        auto doc = Owned(window ? CreateDocWithWindow() : CreateDocWithoutWindow());
+        TDocOpeningOptions options;
+        InitMemoryOpeningOptions(options, rtf.data(), rtf.size());
+        EXPECT_TRUE(model::Services().Files().LoadDocument(*doc, options));
+        return doc;
+    }
     TBoxLog Boxes;
 };
 
@@ -113,15 +128,7 @@ TEST_F(TDocumentResourcesTest, ADocumentReadWithoutAWindowHasItsListLabels)
 {
     // Previews, printing and the render tool lay out windowless documents: their labels must be
     // there as soon as they are read, not only once something asks for a number.
-    static const char rtf[] =
-        "{\\rtf1\\ansi{\\*\\listtable{\\list\\listsimple1{\\listlevel\\levelnfc0\\levelstartat1"
-        "{\\leveltext\\'02\\'00.;}{\\levelnumbers\\'01;}\\fi-360\\li720}\\listid5}}"
-        "{\\*\\listoverridetable{\\listoverride\\listid5\\listoverridecount0\\ls1}}"
-        "\\pard\\ls1\\fi-360\\li720 un\\par\\pard\\ls1\\fi-360\\li720 deux\\par}";
-    auto doc = Owned(CreateDocWithoutWindow());
-    TDocOpeningOptions options;
-    InitMemoryOpeningOptions(options, rtf, sizeof rtf - 1);
-    ASSERT_TRUE(model::Services().Files().LoadDocument(*doc, options));
+    auto doc = TwoItemList(0, false);
     ASSERT_GE(doc->ParagraphCount(), 2);
     for (int32_t i = 0; i < 2; ++i) {
         const TPar* label = doc->Paragraph(i)->ListLabel();
@@ -133,15 +140,7 @@ TEST_F(TDocumentResourcesTest, ADocumentReadWithoutAWindowHasItsListLabels)
 
 TEST_F(TDocumentResourcesTest, ASimpleListGoingDownTakesTheGallerysLevels)
 {
-    static const char rtf[] =
-        "{\\rtf1\\ansi{\\*\\listtable{\\list\\listsimple1{\\listlevel\\levelnfc1\\levelstartat1"
-        "{\\leveltext\\'02\\'00.;}\\fi-360\\li720}\\listid5}}"
-        "{\\*\\listoverridetable{\\listoverride\\listid5\\listoverridecount0\\ls1}}"
-        "\\pard\\ls1\\fi-360\\li720 un\\par\\pard\\ls1\\fi-360\\li720 deux\\par}";
-    auto doc = Owned(CreateDocWithWindow());
-    TDocOpeningOptions options;
-    InitMemoryOpeningOptions(options, rtf, sizeof rtf - 1);
-    ASSERT_TRUE(model::Services().Files().LoadDocument(*doc, options));
+    auto doc = TwoItemList(1, true);
     ASSERT_GE(doc->ParagraphCount(), 2);
     const TListHandle handle = ListOf(doc->Paragraph(1)->Format());
     ASSERT_NE(handle, TListHandle::None);
