@@ -4,7 +4,6 @@
 #include "host/fonts/FontMatch.h"
 #include "host/fonts/RealFont.h"
 #include "host/fonts/SymbolEncoding.h"
-#include "host/locale/CaseMap.h"
 
 #include <algorithm>
 #include <map>
@@ -41,12 +40,10 @@ TRealFontSource::TRealFontSource(std::shared_ptr<const TFontFile> file, const TL
     : m_file(std::move(file)), m_family(std::move(family))
 {
     const TFontFile& f = *m_file;
-    // Documents name "Symbol" for Greek letters, arrows and the bullets of lists: without that
-    // font, an ordinary face shows its characters by their Unicode values.
-    std::u16string face = logFont.FaceName;
-    for (char16_t& c : face)
-        c = ToLowerChar(c);
-    m_symbolStandIn = !f.SymbolMap && face == u"symbol";
+    // Documents name "Symbol" and "Wingdings" for Greek letters, arrows and the bullets of lists:
+    // without those fonts, an ordinary face shows their characters by their Unicode values.
+    if (!f.SymbolMap)
+        m_standInMap = SymbolCharMapFor(logFont.FaceName);
     int32_t winAscent = f.WinAscent;
     int32_t winDescent = f.WinDescent;
     if (!f.HasOs2 || winAscent + winDescent <= 0) {
@@ -108,8 +105,8 @@ int64_t TRealFontSource::ScaleX(int64_t designUnits) const
 
 uint16_t TRealFontSource::GlyphOf(char32_t ch) const
 {
-    if (m_symbolStandIn)
-        if (const char32_t shown = SymbolCharToUnicode(ch); shown != 0)
+    if (m_standInMap)
+        if (const char32_t shown = m_standInMap(ch); shown != 0)
             return m_file->GlyphOf(shown);
     return m_file->GlyphOf(ch);
 }

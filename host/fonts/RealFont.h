@@ -44,9 +44,8 @@ public:
 
     const TFontFile& File() const { return *m_file; }
     /// The glyph that draws `ch`; 0 for the missing-glyph box. A face standing in for an
-    /// uninstalled "Symbol" font shows the characters of the Symbol set.
+    /// uninstalled "Symbol" or "Wingdings" font shows the characters of that font's set.
     uint16_t GlyphOf(char32_t ch) const;
-    bool StandsInForSymbol() const { return m_symbolStandIn; }
     int32_t PixelsPerEm() const { return m_ppem; }
     /// Horizontal stretch as a ratio (1 when the font keeps its natural width).
     double Stretch() const { return double(m_stretchNum) / double(m_stretchDen); }
@@ -63,7 +62,7 @@ public:
 private:
     std::shared_ptr<const TFontFile> m_file;
     std::u16string m_family;
-    bool m_symbolStandIn = false;
+    char32_t (*m_standInMap)(char32_t) = nullptr;
     int32_t m_ppem = 0;
     int64_t m_stretchNum = 1;
     int64_t m_stretchDen = 1;

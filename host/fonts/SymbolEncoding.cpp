@@ -37,7 +37,49 @@ constexpr char16_t HighCodes[0xFF - 0xA0] = {
     0x23AB, 0x23AC, 0x23AD,
 };
 
+struct TWingding {
+    uint8_t Code;
+    char16_t Shown;
+};
+
+// Sorted by code.
+constexpr TWingding Wingdings[] = {
+    {0x21, 0x270F}, {0x22, 0x2702}, {0x28, 0x260E}, {0x46, 0x261E}, {0x4A, 0x263A}, {0x4C, 0x2639},
+    {0x6C, 0x25CF}, {0x6E, 0x25A0}, {0x6F, 0x25A1}, {0x71, 0x2751}, {0x75, 0x25C6}, {0x76, 0x2756},
+    {0xA7, 0x25AA}, {0xA8, 0x25FB}, {0xD8, 0x27A2}, {0xFB, 0x2717}, {0xFC, 0x2713}, {0xFD, 0x2612},
+    {0xFE, 0x2611},
+};
+
 } // namespace
+
+char32_t WingdingsCharToUnicode(char32_t ch)
+{
+    if (ch >= 0xF020 && ch <= 0xF0FE)
+        ch -= 0xF000;
+    for (const TWingding& w : Wingdings)
+        if (w.Code == ch)
+            return w.Shown;
+    return 0;
+}
+
+TSymbolCharMap SymbolCharMapFor(std::u16string_view family)
+{
+    auto same = [&](std::u16string_view name) {
+        if (family.size() != name.size())
+            return false;
+        for (size_t i = 0; i < name.size(); ++i) {
+            const char16_t c = family[i] >= u'A' && family[i] <= u'Z' ? char16_t(family[i] + 32) : family[i];
+            if (c != name[i])
+                return false;
+        }
+        return true;
+    };
+    if (same(u"symbol"))
+        return &SymbolCharToUnicode;
+    if (same(u"wingdings"))
+        return &WingdingsCharToUnicode;
+    return nullptr;
+}
 
 char32_t SymbolCharToUnicode(char32_t ch)
 {

@@ -109,7 +109,7 @@ TEST(FontSourceTest, KerningFindsPairsInKernAndGposFonts)
     }
 }
 
-TEST(FontSourceTest, WithoutASymbolFontItsCharactersShowByTheirUnicodeValues)
+TEST(FontSourceTest, WithoutSymbolFontsTheirCharactersShowByTheirUnicodeValues)
 {
     struct TCase {
         char32_t Code;
@@ -135,6 +135,17 @@ TEST(FontSourceTest, WithoutASymbolFontItsCharactersShowByTheirUnicodeValues)
     EXPECT_EQ(standIn->Advance(U'p'), dejaVu->Advance(U'\u03C0'));
     EXPECT_TRUE(standIn->HasGlyph(0xF0B7));
     EXPECT_EQ(dejaVu->Advance(U'p'), OpenFontSource(plain)->Advance(U'p')) << "other faces are left alone";
+
+    // Of Wingdings, the bullets of lists; other codes stay as they are.
+    for (const TCase& c : {TCase{0xA7, U'\u25AA'}, TCase{0xF0A7, U'\u25AA'}, TCase{0x76, U'\u2756'},
+                           TCase{0xD8, U'\u27A2'}, TCase{0xFC, U'\u2713'}, TCase{U'a', 0}})
+        EXPECT_EQ(WingdingsCharToUnicode(c.Code), c.Shown) << std::hex << uint32_t(c.Code);
+    EXPECT_EQ(SymbolCharMapFor(u"WINGDINGS"), &WingdingsCharToUnicode);
+    EXPECT_EQ(SymbolCharMapFor(u"Symbol"), &SymbolCharToUnicode);
+    EXPECT_EQ(SymbolCharMapFor(u"Wingdings 2"), nullptr);
+    TLogFont wingdings = symbol;
+    wingdings.FaceName = u"Wingdings";
+    EXPECT_EQ(OpenFontSource(wingdings)->Advance(0xA7), dejaVu->Advance(U'\u25AA'));
 }
 
 TEST(FontSourceTest, SyntheticFontHasExactMetrics)
