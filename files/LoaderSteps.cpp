@@ -193,6 +193,10 @@ void InitImportedCell(TTableCell& cell)
 {
     std::memset(&cell, 0, sizeof cell);
     cell.Right = Unset;
+    // A cell without padding of its own takes its row's (the gap of \trgaph): zero would keep
+    // the text of every imported table against its borders.
+    for (int32_t& padding : cell.Padding)
+        padding = Unset;
     for (TBorder& border : cell.Borders)
         border.Color = AutoColor;
     cell.Shading.BackColor = AutoColor;

@@ -60,8 +60,8 @@ int32_t NormaliseImportedLanguage(int32_t language);
 std::u16string NormaliseImportedPath(std::u16string_view path);
 /// The number of leading bytes that a 256-entry byte-class table accepts (1).
 size_t CountAsciiPrefix(const uint8_t* bytes, size_t count, const uint8_t* table);
-/// A cell before its words are read: zero, width unset, borders made, colours
-/// automatic, shading unset.
+/// A cell before its words are read: zero, width and padding unset (the row's
+/// padding applies), borders made, colours automatic, shading unset.
 void InitImportedCell(model::TTableCell& cell);
 /// The index of the style whose file number is `id`, searched from the last; 0 when none.
 int32_t StyleIndexOfId(const model::TStyleList& styles, int32_t id);

@@ -165,7 +165,8 @@ int32_t PictureHeightLimit(const TPar& paragraph)
         if (const TTableRowRecord* row = RowOfParagraph(*doc, index, cell); row && row->Height < 0) {
             auto padding = [&](int side) {
                 const int32_t own = cell < row->CellCount ? row->Cells[size_t(cell)].Padding[side] : Unset;
-                return own == Unset ? row->Padding[side] : own;
+                const int32_t value = own == Unset ? row->Padding[side] : own;
+                return value == Unset ? 0 : value;
             };
             height = -row->Height - padding(1) - padding(3);
         }

@@ -276,12 +276,23 @@ void TRtfWriter::WriteRowDefinition(int32_t index)
         WriteBorder("clbrdrl", cell.Borders[0], false);
         WriteBorder("clbrdrb", cell.Borders[3], false);
         WriteBorder("clbrdrr", cell.Borders[2], false);
-        if (cell.Padding[0] != Unset) {
-            WordParam("clpadl", cell.Padding[0]);
-            WordParam("clpadt", cell.Padding[1]);
-            WordParam("clpadb", cell.Padding[3]);
-            WordParam("clpadr", cell.Padding[2]);
-            Raw("\\clpadfl3\\clpadft3\\clpadfb3\\clpadfr3");
+        // The sides the cell sets; the others take the row's.
+        static constexpr struct {
+            int Side;
+            const char* Word;
+            const char* Unit;
+        } CellPadding[4] = {{0, "clpadl", "\\clpadfl3"}, {1, "clpadt", "\\clpadft3"},
+                            {3, "clpadb", "\\clpadfb3"}, {2, "clpadr", "\\clpadfr3"}};
+        bool anyPadding = false;
+        for (const auto& p : CellPadding)
+            if (cell.Padding[p.Side] != Unset) {
+                WordParam(p.Word, cell.Padding[p.Side]);
+                anyPadding = true;
+            }
+        if (anyPadding) {
+            for (const auto& p : CellPadding)
+                if (cell.Padding[p.Side] != Unset)
+                    Raw(p.Unit);
             m_ctx.PendingDelimiter = true;
         }
         if (cell.VerticalAlignment == 1)

@@ -175,6 +175,24 @@ TEST_F(RtfReaderTest, ExtraCellsGetEdges720TwipsApart)
     EXPECT_EQ(row->Cells[1].Right, 1720);
 }
 
+TEST_F(RtfReaderTest, CellsWithoutPaddingOfTheirOwnTakeTheirRowsGap)
+{
+    TDoc* doc = LoadRtf("{\\rtf1\\trowd\\trgaph108\\cellx1000\\clpadl50\\clpadfl3\\cellx2000"
+                        "\\pard\\intbl a\\cell b\\cell c\\cell\\row\\pard\\par}");
+    ASSERT_TRUE(doc);
+    const TTableRowRecord* row = FirstRow(*doc);
+    ASSERT_TRUE(row);
+    ASSERT_EQ(row->CellCount, 3);
+    EXPECT_EQ(row->Padding[0], 108);
+    EXPECT_EQ(row->Padding[2], 108);
+    for (int side = 0; side < 4; ++side) {
+        EXPECT_EQ(row->Cells[0].Padding[side], Unset) << "the row's gap applies, side " << side;
+        EXPECT_EQ(row->Cells[2].Padding[side], Unset) << "a cell the row end added, side " << side;
+    }
+    EXPECT_EQ(row->Cells[1].Padding[0], 50);
+    EXPECT_EQ(row->Cells[1].Padding[1], Unset) << "only the sides given";
+}
+
 TEST_F(RtfReaderTest, PageBreakInACellIsALineBreak)
 {
     TDoc* doc = LoadRtf("{\\rtf1\\trowd\\cellx1000\\pard\\intbl a\\page b\\cell\\row\\pard\\par}");

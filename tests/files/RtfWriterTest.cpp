@@ -194,6 +194,18 @@ TEST_F(RtfWriterTest, CopiedCellsAreMeasuredFromTheRowsLeftOffset)
     EXPECT_FALSE(Contains(rtf, "\\cellx3100")) << rtf;
 }
 
+TEST_F(RtfWriterTest, CellsWriteOnlyThePaddingTheySet)
+{
+    TDoc* doc = LoadRtf("{\\rtf1\\trowd\\trgaph108\\cellx1000\\clpadl50\\clpadfl3\\cellx2000"
+                        "\\pard\\intbl a\\cell b\\cell\\row\\pard after\\par}");
+    ASSERT_TRUE(doc);
+    const std::string rtf = RoundTrip(*doc, "padding");
+    EXPECT_TRUE(Contains(rtf, "\\trgaph108")) << rtf;
+    EXPECT_TRUE(Contains(rtf, "\\clpadl50\\clpadfl3")) << rtf;
+    EXPECT_FALSE(Contains(rtf, "\\clpadt")) << "a side the cell leaves to its row is not written: " << rtf;
+    EXPECT_EQ(rtf.find("\\clpadl"), rtf.rfind("\\clpadl")) << "the first cell writes none: " << rtf;
+}
+
 TEST_F(RtfWriterTest, SmallDocumentsRoundTrip)
 {
     struct TCase {
