@@ -283,11 +283,7 @@ void EnsureStatistics(TDoc& doc, TFieldUpdateContext& context)
 {
     if (context.StatisticsComputed)
         return;
-    model::TFragmentPtr kept = model::CloneFragment(doc.Selection());
-    doc.Selection().Reset();
-    TDocStatistics statistics;
-    ComputeStatistics(doc, false, statistics);
-    doc.Selection().Assign(*kept);
+    const TDocStatistics statistics = StatisticsOf(doc, nullptr);
     context.Words = statistics.Words;
     context.Characters = statistics.CharactersWithoutSpaces;
     context.StatisticsComputed = true;

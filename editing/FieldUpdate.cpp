@@ -565,14 +565,9 @@ void UpdatePageDependentFields(model::TDoc& doc, bool force)
     model::TStateFlagScope flags(doc);
     flags.Push(TStateFlag::NoViewPainting);
     if (HasFieldOfCodes(doc, fieldupdate_detail::CodeSetOf({27, 28}))) {
-        model::TFragmentPtr kept = model::CloneFragment(doc.Selection());
         model::TDocRange main;
         doc.MainTextRange(main);
-        doc.Selection().Reset();
-        doc.Selection().InsertRangeAt(0, main);
-        TDocStatistics statistics;
-        ComputeStatistics(doc, false, statistics);
-        doc.Selection().Assign(*kept);
+        const TDocStatistics statistics = StatisticsOf(doc, &main);
         state.CachedWords = statistics.Words;
         state.CachedCharacters = statistics.CharactersWithoutSpaces;
     }

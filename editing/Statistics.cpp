@@ -168,6 +168,18 @@ void TCounter::CountParagraph(int32_t i, int32_t from, int32_t to)
     }
 }
 
+TDocStatistics StatisticsOf(TDoc& doc, const TDocRange* range)
+{
+    TFragmentPtr kept = CloneFragment(doc.Selection());
+    doc.Selection().Reset();
+    if (range)
+        doc.Selection().InsertRangeAt(0, *range);
+    TDocStatistics statistics;
+    ComputeStatistics(doc, false, statistics);
+    doc.Selection().Assign(*kept);
+    return statistics;
+}
+
 void ComputeStatistics(TDoc& doc, bool showProgress, TDocStatistics& out)
 {
     const bool quick = doc.GetStateFlag(TStateFlag(125));

@@ -10,6 +10,7 @@
 
 namespace model {
 class TDoc;
+struct TDocRange;
 }
 
 namespace editing {
@@ -35,6 +36,9 @@ struct TDocStatistics {
 /// flag 124 leaves out paragraphs, lines, tables and sentences; flag 125 counts
 /// only words (directly), characters and pictures, without pagination.
 void ComputeStatistics(model::TDoc& doc, bool showProgress, TDocStatistics& out);
+/// The same counts over `range`, or over the main text and both note stories when it is null,
+/// whatever is selected; the selection is left as it was.
+TDocStatistics StatisticsOf(model::TDoc& doc, const model::TDocRange* range);
 /// The statistics command: the counts and the file's facts in a message box.
 void ShowStatistics(model::TDoc& doc);
 /// The message ShowStatistics shows (without its caption).

@@ -39,7 +39,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <sys/resource.h>
 #include <vector>
@@ -133,16 +132,11 @@ host::TStatus RenderPages(model::TDoc& doc, const TArguments& arguments)
             layout::PaintPagesToBitmaps(doc, 96, limit, [&](int32_t index, layout::TBitmap& page) -> host::TStatus {
                 layout::TPNGImage png;
                 png.Assign(&page);
-                std::vector<uint8_t> bytes;
-                png.SaveToBytes(bytes);
                 char name[32];
                 std::snprintf(name, sizeof(name), "page-%03d.png", index + 1);
                 const std::filesystem::path path = std::filesystem::path(arguments.PngFolder) / name;
-                std::ofstream out(path, std::ios::binary | std::ios::trunc);
-                out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-                out.close();
-                if (!out)
-                    return host::TError{"cannot write " + path.string()};
+                if (host::TStatus status = png.SaveToFile(host::Utf8ToUtf16(path.string())); !status)
+                    return host::TError{"cannot write " + path.string() + ": " + status.Error().Message};
                 return host::TStatus::Ok();
             });
         if (!status)

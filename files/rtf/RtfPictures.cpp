@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 
 namespace files {
 
@@ -152,6 +153,9 @@ private:
     /// Just inside a group's "{": true past its first word when that is `word`; otherwise
     /// false, nothing read.
     bool EnterGroupOf(int word);
+    /// Up to the closing brace of the current group: each group whose first word is `word` is
+    /// read by `read` from just past that word; other groups are skipped.
+    void ReadGroupsOf(int word, const std::function<void()>& read);
 
     TRtfReader& m_reader;
     TReadWindow& m_in;
@@ -235,6 +239,23 @@ bool TPictureReader::EnterGroupOf(int word)
         return true;
     m_in.SetPosition(at);
     return false;
+}
+
+void TPictureReader::ReadGroupsOf(int word, const std::function<void()>& read)
+{
+    TRtfToken token;
+    TRtfGroupWalk walk(m_reader, token, TRtfNested::Report);
+    for (TRtfItem item = walk.Next(); item != TRtfItem::End; item = walk.Next()) {
+        if (item == TRtfItem::Other)
+            walk.PassOther();
+        if (item != TRtfItem::Group)
+            continue;
+        m_in.Advance(1);
+        if (EnterGroupOf(word))
+            read();
+        else
+            m_reader.SkipGroupRest();
+    }
 }
 
 bool TPictureReader::ReadPict(TShape* inShape)
@@ -367,19 +388,7 @@ bool TPictureReader::ReadPict(TShape* inShape)
 /// The \sp groups of a shape or of \picprop, up to the closing brace of the group they are in.
 void TPictureReader::ReadProperties(TShape& shape, bool onlyPicture)
 {
-    TRtfToken token;
-    TRtfGroupWalk walk(m_reader, token, TRtfNested::Report);
-    for (TRtfItem item = walk.Next(); item != TRtfItem::End; item = walk.Next()) {
-        if (item == TRtfItem::Other)
-            walk.PassOther();
-        if (item != TRtfItem::Group)
-            continue;
-        m_in.Advance(1);
-        if (EnterGroupOf(RtfWord::Sp))
-            ReadProperty(shape, onlyPicture);
-        else
-            m_reader.SkipGroupRest();
-    }
+    ReadGroupsOf(RtfWord::Sp, [&] { ReadProperty(shape, onlyPicture); });
 }
 
 /// One "{\sp{\sn name}{\sv value}}" after its "{\sp".
@@ -434,19 +443,7 @@ void TPictureReader::ReadProperty(TShape& shape, bool onlyPicture)
 /// The value group of "pib" after its "{\sv": its \pict gives the shape its picture.
 void TPictureReader::ReadPictureValue(TShape& shape)
 {
-    TRtfToken token;
-    TRtfGroupWalk walk(m_reader, token, TRtfNested::Report);
-    for (TRtfItem item = walk.Next(); item != TRtfItem::End; item = walk.Next()) {
-        if (item == TRtfItem::Other)
-            walk.PassOther();
-        if (item != TRtfItem::Group)
-            continue;
-        m_in.Advance(1);
-        if (EnterGroupOf(RtfWord::Pict))
-            ReadPict(m_pictureInline ? nullptr : &shape);
-        else
-            m_reader.SkipGroupRest();
-    }
+    ReadGroupsOf(RtfWord::Pict, [&] { ReadPict(m_pictureInline ? nullptr : &shape); });
 }
 
 bool TPictureReader::ReadShape()

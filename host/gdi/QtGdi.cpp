@@ -49,6 +49,22 @@ void DrawWideLines(TDeviceContext::TImpl& dc, const TPoint* devicePoints, size_t
     painter.drawPolyline(points.data(), int(points.size()));
 }
 
+using TFallbackFonts = std::map<std::tuple<std::u16string, int32_t, int32_t, bool, uint8_t>, std::unique_ptr<TGdiFont>>;
+
+static TFallbackFonts& FallbackFonts()
+{
+    static auto* fonts = new TFallbackFonts;
+    return *fonts;
+}
+
+// Keeps the fallback fonts few. Called before a run looks any up: the fonts a run found stay
+// alive until it is drawn.
+static void TrimFallbackFonts()
+{
+    if (FallbackFonts().size() >= 256)
+        FallbackFonts().clear();
+}
+
 // The font, of the run's height, weight and slant, that draws a character the run's font lacks;
 // null when no installed font has it (the run's own font then draws its missing-glyph box).
 static const TGdiFont* FallbackFont(const TLogFont& lf, char32_t ch)
@@ -56,12 +72,10 @@ static const TGdiFont* FallbackFont(const TLogFont& lf, char32_t ch)
     const std::u16string family = FallbackFamilyFor(ch, lf.Weight, lf.Italic);
     if (family.empty())
         return nullptr;
-    static auto* fonts = new std::map<std::tuple<std::u16string, int32_t, int32_t, bool, uint8_t>, std::unique_ptr<TGdiFont>>;
+    TFallbackFonts& fonts = FallbackFonts();
     const auto key = std::make_tuple(family, lf.Height, lf.Weight, lf.Italic, uint8_t(lf.Quality));
-    if (auto it = fonts->find(key); it != fonts->end())
+    if (auto it = fonts.find(key); it != fonts.end())
         return it->second.get();
-    if (fonts->size() >= 256)
-        fonts->clear(); // no drawing call holds one past its end
     TLogFont fallback = lf;
     fallback.FaceName = family;
     fallback.Width = 0;
@@ -70,7 +84,7 @@ static const TGdiFont* FallbackFont(const TLogFont& lf, char32_t ch)
     const auto* real = dynamic_cast<const TRealFontSource*>(&made->Source());
     if (!real || real->GlyphOf(ch) == 0)
         return nullptr;
-    return fonts->emplace(key, std::move(made)).first->second.get();
+    return fonts.emplace(key, std::move(made)).first->second.get();
 }
 
 bool DrawText(TDeviceContext::TImpl& dc, int32_t x, int32_t y, uint32_t options, const TRect* rect,
@@ -159,6 +173,7 @@ bool DrawText(TDeviceContext::TImpl& dc, int32_t x, int32_t y, uint32_t options,
     // the system's text renderers fall back); the run's own font draws the rest.
     const auto* ownReal = dynamic_cast<const TRealFontSource*>(&font);
     std::vector<const TGdiFont*> pieceFont(text.size(), nullptr);
+    TrimFallbackFonts();
     if (ownReal && !font.IsSymbol())
         for (size_t i = 0; i < text.size(); ++i)
             if (chars[i] >= 0x20 && !(IsLowSurrogate(text[i]) && i > 0 && IsHighSurrogate(text[i - 1])) &&

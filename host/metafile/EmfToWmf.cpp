@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 #include <map>
 
 namespace host {
@@ -34,6 +35,12 @@ public:
         m_bytes.push_back(uint8_t(v >> 8));
     }
     void I16(int16_t v) { U16(uint16_t(v)); }
+    /// Parameters in record order, each cut to 16 bits (callers check that they fit).
+    void I16s(std::initializer_list<int32_t> values)
+    {
+        for (int32_t v : values)
+            I16(int16_t(v));
+    }
     void U32(uint32_t v)
     {
         U16(uint16_t(v));
@@ -126,10 +133,7 @@ private:
         const TRect r = ReadEmfRect(cur);
         if (!WmfFits16(r.Left) || !WmfFits16(r.Top) || !WmfFits16(r.Right) || !WmfFits16(r.Bottom))
             return false;
-        m_out.I16(int16_t(r.Bottom));
-        m_out.I16(int16_t(r.Right));
-        m_out.I16(int16_t(r.Top));
-        m_out.I16(int16_t(r.Left));
+        m_out.I16s({r.Bottom, r.Right, r.Top, r.Left});
         return true;
     }
     void Simple16(uint16_t function, uint16_t value)
@@ -280,10 +284,7 @@ bool TEmfToWmf::Text(TByteCursor& cur, const uint8_t* record, uint32_t size)
     m_out.U16(uint16_t(chars));
     m_out.U16(uint16_t(options & 0xFFFF));
     if (hasRect) {
-        m_out.I16(int16_t(rect.Left));
-        m_out.I16(int16_t(rect.Top));
-        m_out.I16(int16_t(rect.Right));
-        m_out.I16(int16_t(rect.Bottom));
+        m_out.I16s({rect.Left, rect.Top, rect.Right, rect.Bottom});
     }
     m_out.Raw(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
     if (bytes.size() % 2)
@@ -322,10 +323,7 @@ bool TEmfToWmf::Blit(uint32_t type, TByteCursor& cur, const uint8_t* record, uin
     if (cbBmi == 0) {
         m_out.Begin(meta::PatBlt);
         m_out.U32(rop);
-        m_out.I16(int16_t(cyDest));
-        m_out.I16(int16_t(cxDest));
-        m_out.I16(int16_t(yDest));
-        m_out.I16(int16_t(xDest));
+        m_out.I16s({cyDest, cxDest, yDest, xDest});
         m_out.End();
         return true;
     }
@@ -335,14 +333,7 @@ bool TEmfToWmf::Blit(uint32_t type, TByteCursor& cur, const uint8_t* record, uin
         return false;
     m_out.Begin(meta::DibStretchBlt);
     m_out.U32(rop);
-    m_out.I16(int16_t(cySrc));
-    m_out.I16(int16_t(cxSrc));
-    m_out.I16(int16_t(ySrc));
-    m_out.I16(int16_t(xSrc));
-    m_out.I16(int16_t(cyDest));
-    m_out.I16(int16_t(cxDest));
-    m_out.I16(int16_t(yDest));
-    m_out.I16(int16_t(xDest));
+    m_out.I16s({cySrc, cxSrc, ySrc, xSrc, cyDest, cxDest, yDest, xDest});
     m_out.Raw(record + offBmi, cbBmi);
     m_out.Raw(record + offBits, cbBits);
     m_out.End();
@@ -369,14 +360,7 @@ bool TEmfToWmf::Dib(uint32_t type, TByteCursor& cur, const uint8_t* record, uint
         m_out.Begin(meta::StretchDib);
         m_out.U32(ropOrStart);
         m_out.U16(uint16_t(usage));
-        m_out.I16(int16_t(cySrc));
-        m_out.I16(int16_t(cxSrc));
-        m_out.I16(int16_t(ySrc));
-        m_out.I16(int16_t(xSrc));
-        m_out.I16(int16_t(cyDest));
-        m_out.I16(int16_t(cxDestOrScans));
-        m_out.I16(int16_t(yDest));
-        m_out.I16(int16_t(xDest));
+        m_out.I16s({cySrc, cxSrc, ySrc, xSrc, cyDest, cxDestOrScans, yDest, xDest});
     } else {
         if (!WmfFits16(ropOrStart))
             return false;
@@ -384,12 +368,7 @@ bool TEmfToWmf::Dib(uint32_t type, TByteCursor& cur, const uint8_t* record, uint
         m_out.U16(uint16_t(usage));
         m_out.U16(uint16_t(cxDestOrScans));
         m_out.U16(uint16_t(ropOrStart));
-        m_out.I16(int16_t(ySrc));
-        m_out.I16(int16_t(xSrc));
-        m_out.I16(int16_t(cySrc));
-        m_out.I16(int16_t(cxSrc));
-        m_out.I16(int16_t(yDest));
-        m_out.I16(int16_t(xDest));
+        m_out.I16s({ySrc, xSrc, cySrc, cxSrc, yDest, xDest});
     }
     m_out.Raw(record + offBmi, cbBmi);
     m_out.Raw(record + offBits, cbBits);
@@ -584,10 +563,7 @@ bool TEmfToWmf::Record(uint32_t type, TByteCursor& cur, const uint8_t* record, u
         if (!Point16(ends, sx, sy) || !Point16(ends, ex, ey))
             return false;
         m_out.Begin(type == emr::Arc ? meta::Arc : type == emr::Chord ? meta::Chord : meta::Pie);
-        m_out.I16(ey);
-        m_out.I16(ex);
-        m_out.I16(sy);
-        m_out.I16(sx);
+        m_out.I16s({ey, ex, sy, sx});
         if (!RectReversed(cur))
             return false;
         m_out.End();
@@ -758,10 +734,7 @@ bool TEmfToWmf::Record(uint32_t type, TByteCursor& cur, const uint8_t* record, u
         for (int32_t v : {r.Left, r.Top, r.Right, r.Bottom})
             m_out.I16(int16_t(v));
         m_out.U16(2);
-        m_out.I16(int16_t(r.Top));
-        m_out.I16(int16_t(r.Bottom));
-        m_out.I16(int16_t(r.Left));
-        m_out.I16(int16_t(r.Right));
+        m_out.I16s({r.Top, r.Bottom, r.Left, r.Right});
         m_out.U16(2);
         m_out.End();
         Simple16(meta::SelectClipRegion, index);

@@ -80,6 +80,16 @@ protected:
         return text;
     }
     void Renumber() { RenumberLists(*Doc); }
+    /// Paragraphs that are all items of level 0 of one new simple numbered list, numbered.
+    TAutoList& NumberedItems(const std::vector<std::u16string>& paragraphs)
+    {
+        SetText(paragraphs);
+        TAutoList& list = NumberedList(true);
+        for (int32_t p = 0; p < int32_t(paragraphs.size()); ++p)
+            PutInList(p, list, 0);
+        Renumber();
+        return list;
+    }
     /// SetText keeps the first paragraph's format for every paragraph.
     void SetPlainText(const std::vector<std::u16string>& paragraphs)
     {
@@ -176,11 +186,7 @@ TEST_F(TListsTest, StartValuesFromFarOutsideStayInRange)
 
 TEST_F(TListsTest, LabelsFollowTheListAndEmptyWhenTheParagraphLeaves)
 {
-    SetText({u"un", u"deux", u"trois"});
-    TAutoList& list = NumberedList(true);
-    for (int32_t p = 0; p < 3; ++p)
-        PutInList(p, list, 0);
-    Renumber();
+    NumberedItems({u"un", u"deux", u"trois"});
     EXPECT_EQ(Doc->Paragraph(2)->GetListNumberText(), u"3 ");
     Doc->Paragraph(1)->Format().List = 0;
     Renumber();
@@ -287,11 +293,7 @@ TEST_F(TListsTest, RemovingTheListTakesTheIndentsOfAPlainNeighbour)
 
 TEST_F(TListsTest, EnterOnAnEmptyItemEndsTheList)
 {
-    SetText({u"un", u""});
-    TAutoList& list = NumberedList(true);
-    PutInList(0, list, 0);
-    PutInList(1, list, 0);
-    Renumber();
+    NumberedItems({u"un", u""});
     SetCaret(1, 0);
     Type(u"\r");
     EXPECT_EQ(ListOf(Doc->Paragraph(1)->Format()), TListHandle::None);
@@ -397,11 +399,7 @@ TEST_F(TListsTest, PastedListJoinsTheListAbove)
 
 TEST_F(TListsTest, RedefiningAListRenumbersAndUndoes)
 {
-    SetText({u"un", u"deux"});
-    TAutoList& list = NumberedList(true);
-    PutInList(0, list, 0);
-    PutInList(1, list, 0);
-    Renumber();
+    TAutoList& list = NumberedItems({u"un", u"deux"});
     TAutoList definition(Doc);
     definition.Assign(list);
     definition.Levels[0].NumberFormat = NumberFormat::UpperLetter;
@@ -417,10 +415,7 @@ TEST_F(TListsTest, RedefiningAListRenumbersAndUndoes)
 
 TEST_F(TListsTest, ModifyingStylesRedefinesTheirLists)
 {
-    SetText({u"un"});
-    TAutoList& list = NumberedList(true);
-    PutInList(0, list, 0);
-    Renumber();
+    TAutoList& list = NumberedItems({u"un"});
     TFormatStyleListInfo info(*Doc);
     auto definition = std::make_unique<TAutoList>(Doc);
     definition->Assign(list);

@@ -134,7 +134,7 @@ TEST(FontSourceTest, WithoutSymbolFontsTheirCharactersShowByTheirUnicodeValues)
     EXPECT_NE(dejaVu->Advance(0xB7), dejaVu->Advance(U'\u2022')) << "the two characters differ in width";
     EXPECT_EQ(standIn->Advance(U'p'), dejaVu->Advance(U'\u03C0'));
     EXPECT_TRUE(standIn->HasGlyph(0xF0B7));
-    EXPECT_EQ(dejaVu->Advance(U'p'), OpenFontSource(plain)->Advance(U'p')) << "other faces are left alone";
+    EXPECT_EQ(standIn->Advance(0x7F), dejaVu->Advance(0x7F)) << "a code outside the set stays as it is";
 
     // Of Wingdings, the bullets of lists; other codes stay as they are.
     for (const TCase& c : {TCase{0xA7, U'\u25AA'}, TCase{0xF0A7, U'\u25AA'}, TCase{0x76, U'\u2756'},
