@@ -50,7 +50,8 @@ private:
 
 /// Imports one style of a source list into the working copy; the index it has
 /// there, -1 when the source lacks it.
-static int32_t ImportBuiltinInto(TFormatStyleListInfo& info, const TStyleList& source, int32_t id, bool mayReplace)
+static int32_t ImportBuiltinInto(TFormatStyleListInfo& info, const TStyleList& source, int32_t id,
+                                 bool mayReplace)
 {
     const int32_t sourceIndex = source.IndexOfBuiltIn(id);
     if (sourceIndex < 0)
@@ -84,7 +85,8 @@ static void ApplyStyleChange(TDoc& doc, TFormatStyleListInfo& info)
 
 /// As EnsureBuiltinStyle; `withoutList` takes the list off a style the
 /// template gives, even one of the document's lists.
-static int32_t EnsureBuiltinStyleFrom(TDoc& doc, int32_t id, const TStyleList* templateStyles, bool withoutList)
+static int32_t EnsureBuiltinStyleFrom(TDoc& doc, int32_t id, const TStyleList* templateStyles,
+                                      bool withoutList)
 {
     if (const int32_t index = doc.Styles().IndexOfBuiltIn(id); index >= 0)
         return index;
@@ -260,8 +262,10 @@ void SetOutlineLevel(TDoc& doc, const TDocRange& range, int32_t level, const TSt
         FormatParagraphs(doc, nullptr, &range, record);
     };
     if (level == 9) {
-        if (style && style->ParFormat.OutlineLevel != 9 && !IsParAttrUnset(style->ParFormat, ParAttr::OutlineLevel))
-            if (const int32_t normal = EnsureBuiltinStyle(doc, BuiltinStyleId::Normal, templateStyles); normal >= 0)
+        if (style && style->ParFormat.OutlineLevel != 9 &&
+            !IsParAttrUnset(style->ParFormat, ParAttr::OutlineLevel))
+            if (const int32_t normal = EnsureBuiltinStyle(doc, BuiltinStyleId::Normal, templateStyles);
+                normal >= 0)
                 ApplyStyle(doc, nullptr, &range, nullptr, nullptr, true, normal);
         if (doc.Paragraph(range.Start.Paragraph)->Format().OutlineLevel != 9)
             setLevel(9);
@@ -277,7 +281,8 @@ void SetOutlineLevel(TDoc& doc, const TDocRange& range, int32_t level, const TSt
         return;
     }
     const int32_t own = first.Format().OutlineLevel;
-    if (style && own != 9 && own >= 0 && own <= 8 && !style->Name.empty() && style->Name.back() == char16_t(u'0' + own + 1)) {
+    if (style && own != 9 && own >= 0 && own <= 8 && !style->Name.empty() &&
+        style->Name.back() == char16_t(u'0' + own + 1)) {
         const int32_t sibling = SiblingStyleWithDigit(doc.Styles(), style->Name, headingId);
         if (sibling >= 0) {
             TParFormat resolved;

@@ -60,7 +60,8 @@ bool WriteClipFile(const std::filesystem::path& path, const std::string& bytes)
         if (!out)
             return false;
         // Clips may hold anything the user copied: nobody else reads them.
-        std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+        std::filesystem::permissions(path,
+                                     std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
                                      std::filesystem::perm_options::replace, error);
         out.write(bytes.data(), std::streamsize(bytes.size()));
         out.flush();
@@ -101,8 +102,8 @@ bool TClipCollector::Collect(TClipboardManager& clipboard)
         format = ClipFormat::UnicodeText;
         bytes = host::Utf16LeBytes(host::Utf8ToUtf16(address));
         found = !address.empty();
-    } else if (format == ClipFormat::UnicodeText || format == ClipFormat::RichText || format == ClipFormat::Html ||
-               format == ClipFormat::Bitmap || format == ClipFormat::Dib)
+    } else if (format == ClipFormat::UnicodeText || format == ClipFormat::RichText ||
+               format == ClipFormat::Html || format == ClipFormat::Bitmap || format == ClipFormat::Dib)
         found = clipboard.GetData(format, bytes);
     clipboard.Close();
     if (!found || bytes.empty())
@@ -113,8 +114,8 @@ bool TClipCollector::Collect(TClipboardManager& clipboard)
     if (!std::filesystem::is_directory(folder, error)) {
         if (!std::filesystem::create_directories(folder, error) || error)
             return false;
-        std::filesystem::permissions(folder, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace,
-                                     error);
+        std::filesystem::permissions(folder, std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::replace, error);
     }
     // Numbers already taken by files left in the folder are skipped.
     for (int attempt = 0; attempt < 1000; ++attempt) {

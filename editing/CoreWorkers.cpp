@@ -56,7 +56,8 @@ static const std::u16string& Text(void* p)
 
 static int32_t TypeTextWorker(TDoc& doc, const TEditArgs& args)
 {
-    TypeText(doc, *static_cast<const host::TMemory*>(args.Target), args.RangeInt(), uint32_t(args.ValueInt()));
+    TypeText(doc, *static_cast<const host::TMemory*>(args.Target), args.RangeInt(),
+             uint32_t(args.ValueInt()));
     return 0;
 }
 
@@ -69,7 +70,8 @@ static int32_t InsertRunAtCaretWorker(TDoc& doc, const TEditArgs& args)
 static int32_t DeleteWorker(TDoc& doc, const TEditArgs& args)
 {
     const auto* fragment = static_cast<const TCompoundFragment*>(args.Target);
-    DeleteRange(doc, fragment, Arg<TDocPosition>(args.Range), Arg<uint32_t>(args.Mode), Arg<TDocPosition>(args.Value));
+    DeleteRange(doc, fragment, Arg<TDocPosition>(args.Range), Arg<uint32_t>(args.Mode),
+                Arg<TDocPosition>(args.Value));
     return 0;
 }
 
@@ -206,7 +208,8 @@ static int32_t SetSectionBreakKindWorker(TDoc& doc, const TEditArgs& args)
 static int32_t InsertCharacterWorker(TDoc& doc, const TEditArgs& args)
 {
     const auto* font = args.Range ? static_cast<const std::u16string*>(args.Range) : nullptr;
-    InsertCharacter(doc, Arg<char16_t>(args.Target), font ? std::u16string_view(*font) : std::u16string_view());
+    InsertCharacter(doc, Arg<char16_t>(args.Target),
+                    font ? std::u16string_view(*font) : std::u16string_view());
     return 0;
 }
 

@@ -92,16 +92,22 @@ static void DeleteOneRange(TDoc& doc, TDocPosition s, TDocPosition e, uint32_t f
 
     const TStory story = doc.StoryOfParagraph(s.Paragraph);
     const int32_t storyLast = doc.LastParagraphOfStory(story);
-    auto moveBack = [&] { MakePosition(e.Paragraph, doc.ParagraphLength(e.Paragraph) - 1, e); };
-    auto moveOn = [&] { MakePosition(e.Paragraph + 1, 0, e); };
+    auto moveBack = [&] {
+        MakePosition(e.Paragraph, doc.ParagraphLength(e.Paragraph) - 1, e);
+    };
+    auto moveOn = [&] {
+        MakePosition(e.Paragraph + 1, 0, e);
+    };
     if (e.Offset >= doc.ParagraphLength(e.Paragraph) && !(flags & DeleteFlag::KeepFinalEnd)) {
-        if (s.Offset >= 1 && e.Paragraph < lastParagraph && !doc.IsInTable(e.Paragraph) && doc.IsInTable(e.Paragraph + 1))
+        if (s.Offset >= 1 && e.Paragraph < lastParagraph && !doc.IsInTable(e.Paragraph) &&
+            doc.IsInTable(e.Paragraph + 1))
             moveBack();
         else if (e.Paragraph < storyLast)
             moveOn();
         else if ((flags & DeleteFlag::DeleteKey) && story == TStory::Main) {
             TDocRange table;
-            const bool startTableBefore = startInTable && (doc.TableRange(s.Paragraph, table), table.Start.Paragraph < s.Paragraph);
+            const bool startTableBefore =
+                startInTable && (doc.TableRange(s.Paragraph, table), table.Start.Paragraph < s.Paragraph);
             if (doc.FirstParagraphOfStory(story) == s.Paragraph || s.Offset >= 1)
                 moveBack();
             else if (!doc.IsInTable(e.Paragraph) &&
@@ -121,8 +127,9 @@ static void DeleteOneRange(TDoc& doc, TDocPosition s, TDocPosition e, uint32_t f
     }
 
     if (!doc.Shapes().empty() && s.Offset == 0) {
-        const int32_t lastWhole = e.Offset >= doc.ParagraphLength(std::min(e.Paragraph, lastParagraph)) ? e.Paragraph
-                                                                                                        : e.Paragraph - 1;
+        const int32_t lastWhole = e.Offset >= doc.ParagraphLength(std::min(e.Paragraph, lastParagraph))
+                                      ? e.Paragraph
+                                      : e.Paragraph - 1;
         for (const auto& shape : doc.Shapes()) {
             const TPar* anchor = shape->AnchorParagraph();
             if (!anchor || !shape->AnchorObject() || (shape->Flags & 4))
@@ -133,8 +140,9 @@ static void DeleteOneRange(TDoc& doc, TDocPosition s, TDocPosition e, uint32_t f
         }
     }
 
-    if (!doc.GetStateFlag(TStateFlag::TableRepairDeletion) && e.Offset == 0 && e.Paragraph == s.Paragraph + 1 &&
-        doc.IsInTable(s.Paragraph) && s.Offset >= doc.ParagraphLength(s.Paragraph) - 1) {
+    if (!doc.GetStateFlag(TStateFlag::TableRepairDeletion) && e.Offset == 0 &&
+        e.Paragraph == s.Paragraph + 1 && doc.IsInTable(s.Paragraph) &&
+        s.Offset >= doc.ParagraphLength(s.Paragraph) - 1) {
         TDocRange cell;
         doc.CellRange(s.Paragraph, cell);
         if (cell.End.Paragraph == s.Paragraph)
@@ -175,8 +183,9 @@ static void DeleteOneRange(TDoc& doc, TDocPosition s, TDocPosition e, uint32_t f
                 IntersectRanges(nullptr, fieldRange, range) &&
                 doc.GetRangeText(fieldRange, 0) == HyperlinkAddress(field->Text))
                 links.push_back(field);
-            if (!(flags & DeleteFlag::NoNoteCleanup) && mainText && field->Kind == ObjectKind::NoteReference &&
-                ComparePositions(field->Start, s) >= 0 && ComparePositions(field->End, e) <= 0 && field->Partner)
+            if (!(flags & DeleteFlag::NoNoteCleanup) && mainText &&
+                field->Kind == ObjectKind::NoteReference && ComparePositions(field->Start, s) >= 0 &&
+                ComparePositions(field->End, e) <= 0 && field->Partner)
                 notes.push_back(field->Partner);
         }
     }
@@ -213,7 +222,8 @@ static void DeleteOneRange(TDoc& doc, TDocPosition s, TDocPosition e, uint32_t f
     op->End = e;
     op->ParagraphCount = e.Paragraph - s.Paragraph;
     op->HoldsObjects = !(flags & DeleteFlag::KeepObjects);
-    op->TracksEditPosition = doc.GetStateFlag(TStateFlag::TracksLastEdit) && !doc.GetStateFlag(TStateFlag(138));
+    op->TracksEditPosition =
+        doc.GetStateFlag(TStateFlag::TracksLastEdit) && !doc.GetStateFlag(TStateFlag(138));
     op->Story = story;
     op->Redo();
     const TCharFormat a = doc.RemovedFirstFormat;
@@ -316,7 +326,8 @@ void DeleteRange(TDoc& doc, const TCompoundFragment* fragment, const TDocPositio
                 uint32_t rangeFlags = flags;
                 if (flags & DeleteFlag::SmartPerRange) {
                     TCompoundFragment one;
-                    one.SetSingleRange(range.Start.Paragraph, range.Start.Offset, range.End.Paragraph, range.End.Offset);
+                    one.SetSingleRange(range.Start.Paragraph, range.Start.Offset, range.End.Paragraph,
+                                       range.End.Offset);
                     rangeFlags = doc.IsWholeWordsFragment(one) ? (flags | DeleteFlag::SmartSpacing)
                                                                : (flags & ~DeleteFlag::SmartSpacing);
                 }
@@ -327,7 +338,8 @@ void DeleteRange(TDoc& doc, const TCompoundFragment* fragment, const TDocPositio
     }
     for (int32_t i = deletion.Tracking->GetCount() - 1; i >= 0; --i) {
         const int32_t first = deletion.Tracking->GetRange(i).Start.Paragraph;
-        if (!IsRangeEmpty(deletion.Tracking->GetRange(i)) && first < doc.ParagraphCount() && doc.IsInTable(first))
+        if (!IsRangeEmpty(deletion.Tracking->GetRange(i)) && first < doc.ParagraphCount() &&
+            doc.IsInTable(first))
             NormaliseTables(doc, first);
     }
     if ((deletion.Deleted > 0 || doc.GetStateFlag(TStateFlag::DeletingWholeStory)) &&
@@ -342,8 +354,8 @@ void DeleteRange(TDoc& doc, const TCompoundFragment* fragment, const TDocPositio
             const TStory story = doc.StoryOfParagraph(doc.Caret.Paragraph);
             const std::vector<TField*> fields = FieldList(doc);
             for (auto it = fields.rbegin(); it != fields.rend(); ++it)
-                if (doc.StoryOfParagraph((*it)->Start.Paragraph) == story && (*it)->Kind != ObjectKind::Note &&
-                    (*it)->Kind != ObjectKind::Container)
+                if (doc.StoryOfParagraph((*it)->Start.Paragraph) == story &&
+                    (*it)->Kind != ObjectKind::Note && (*it)->Kind != ObjectKind::Container)
                     DeleteField(doc, **it);
         }
         doc.CurrentPostActions().Selection->Reset();

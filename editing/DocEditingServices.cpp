@@ -46,7 +46,10 @@ public:
     {
         return editing::FieldOfKindAt(doc, position, kind);
     }
-    TField* FindBookmark(TDoc& doc, std::u16string_view name) override { return editing::FindBookmark(doc, name); }
+    TField* FindBookmark(TDoc& doc, std::u16string_view name) override
+    {
+        return editing::FindBookmark(doc, name);
+    }
     int32_t NoteReferenceParagraph(TDoc& doc, int32_t paragraph) override
     {
         return editing::NoteReferenceParagraph(doc, paragraph);
@@ -56,8 +59,12 @@ public:
     {
         return editing::IsFirstOfBorderGroup(doc, paragraph);
     }
-    TShape* CopyShape(TDoc& doc, const TShape& shape) override { return Services().Shapes().CopyShape(doc, shape); }
-    void UpdateHeaderFooterFields(TDoc& doc, TField& container, int32_t pageIndex, const TDocRange& range) override
+    TShape* CopyShape(TDoc& doc, const TShape& shape) override
+    {
+        return Services().Shapes().CopyShape(doc, shape);
+    }
+    void UpdateHeaderFooterFields(TDoc& doc, TField& container, int32_t pageIndex,
+                                  const TDocRange& range) override
     {
         Services().FieldEvaluation().UpdateHeaderFooterFields(doc, container, pageIndex, range);
     }
@@ -92,7 +99,10 @@ public:
         return Services().Sections().EditedHeaderFooterSection(doc);
     }
     void LeaveHeaderFooterEditing(TDoc& doc) override { Services().Sections().LeaveHeaderFooterEditing(doc); }
-    void RefreshFieldsForPreview(TDoc& doc) override { Services().FieldEvaluation().RefreshFieldsForPreview(doc); }
+    void RefreshFieldsForPreview(TDoc& doc) override
+    {
+        Services().FieldEvaluation().RefreshFieldsForPreview(doc);
+    }
 
     void BeginOperation(TDoc& doc) override
     {
@@ -163,8 +173,8 @@ public:
     {
         doc.UpdateSectionRanges();
         const int32_t paragraph = section.LastParagraph;
-        if (paragraph >= 0 && paragraph < doc.ParagraphCount() && doc.Paragraph(paragraph)->GetEndedSection() == &section &&
-            section.Format.BreakKind != kind)
+        if (paragraph >= 0 && paragraph < doc.ParagraphCount() &&
+            doc.Paragraph(paragraph)->GetEndedSection() == &section && section.Format.BreakKind != kind)
             RecordSubOperation(std::make_unique<TChangeSectBreakOperation>(doc, paragraph, kind));
     }
 

@@ -86,7 +86,8 @@ static void MeasureLetters(const host::TFontMetricsSource& font, const std::u16s
 
 static bool IsMainTextParagraph(TDoc& doc, int32_t paragraph)
 {
-    return paragraph >= 0 && paragraph < doc.ParagraphCount() && doc.StoryOfParagraph(paragraph) == TStory::Main;
+    return paragraph >= 0 && paragraph < doc.ParagraphCount() &&
+           doc.StoryOfParagraph(paragraph) == TStory::Main;
 }
 
 /// The body line's font height H, the line height and the last font's
@@ -236,7 +237,8 @@ void CreateDropCap(TDoc& doc, int32_t paragraph, const TDropCapSettings& setting
     const int32_t lines = std::clamp<int32_t>(data[1], 1, 10);
 
     const TBodyLine body = MeasureBodyLine(doc, paragraph, letters);
-    const int32_t target = body.LineHeight * (lines - 1) + body.FontHeight - body.LastLeading - body.LastDescent;
+    const int32_t target =
+        body.LineHeight * (lines - 1) + body.FontHeight - body.LastLeading - body.LastDescent;
 
     TField* dropCap = NewFieldOfKind(doc, ObjectKind::DropCap);
     dropCap->DropCapData = std::make_unique<std::array<uint8_t, 8>>(data);
@@ -322,15 +324,15 @@ void ValidateDropCaps(TDoc& doc, int32_t paragraph)
         if (field->Kind == ObjectKind::DropCap && field->Start.Paragraph <= paragraph &&
             field->End.Paragraph >= paragraph)
             touching.push_back(field);
-    std::sort(touching.begin(), touching.end(), [](const TField* a, const TField* b) {
-        return ComparePositions(a->Start, b->Start) < 0;
-    });
+    std::sort(touching.begin(), touching.end(),
+              [](const TField* a, const TField* b) { return ComparePositions(a->Start, b->Start) < 0; });
     for (size_t i = touching.size(); i-- > 0;) {
         TField& field = *touching[i];
         const TDocRange range = GetFieldRange(doc, field);
         bool invalid = range.Start.Paragraph != range.End.Paragraph || range.Start.Offset != 0 ||
                        range.End.Offset >= doc.ParagraphLength(range.End.Paragraph) ||
-                       !IsMainTextParagraph(doc, range.Start.Paragraph) || doc.IsInTable(range.Start.Paragraph) ||
+                       !IsMainTextParagraph(doc, range.Start.Paragraph) ||
+                       doc.IsInTable(range.Start.Paragraph) ||
                        (i > 0 && touching[i - 1]->Start.Paragraph == range.Start.Paragraph);
         if (!invalid)
             for (char16_t c : doc.GetRangeText(range, 0))

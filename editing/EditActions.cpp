@@ -271,8 +271,8 @@ static void FollowUps(TDoc& doc, TEditAction code, const TEditArgs& args, int32_
                 break;
             }
             uint32_t flags = 32;
-            PerformChainedEditAction(doc, K::BuildTableOfContents, TEditAction::UpdateFields, &toc, nullptr, nullptr,
-                                     &flags, nullptr);
+            PerformChainedEditAction(doc, K::BuildTableOfContents, TEditAction::UpdateFields, &toc, nullptr,
+                                     nullptr, &flags, nullptr);
         }
         break;
     }
@@ -284,8 +284,8 @@ static void FollowUps(TDoc& doc, TEditAction code, const TEditArgs& args, int32_
         TFieldCodeSet only;
         if (field->Code < only.size())
             only.set(field->Code);
-        PerformChainedEditAction(doc, K::InsertField, TEditAction::UpdateFields, &range, nullptr, &only, nullptr,
-                                 nullptr);
+        PerformChainedEditAction(doc, K::InsertField, TEditAction::UpdateFields, &range, nullptr, &only,
+                                 nullptr, nullptr);
         doc.Caret = GetFieldStart(doc, *field);
         if (TOperation* last = OperationAt(doc, doc.UndoIndex))
             last->CaretAfter = doc.Caret;
@@ -298,22 +298,23 @@ static void FollowUps(TDoc& doc, TEditAction code, const TEditArgs& args, int32_
         TCharFormat kept = *static_cast<const TCharFormat*>(args.Second);
         TFragmentPtr selection = CloneFragment(doc.Selection());
         uint8_t mode = 0;
-        PerformChainedEditAction(doc, K::InsertCharacter, TEditAction::FormatCharacters, selection.get(), nullptr,
-                                 &mode, &kept, nullptr);
+        PerformChainedEditAction(doc, K::InsertCharacter, TEditAction::FormatCharacters, selection.get(),
+                                 nullptr, &mode, &kept, nullptr);
         options.SetEditingBits(bits);
         break;
     }
     case TEditAction::InsertPageNumber: {
         const TSection* first = doc.SectionOfParagraph(doc.SelectionStartOrCaret().Paragraph);
-        const TSection* last = doc.HasSelection() ? doc.SectionOfParagraph(doc.Selection().LastRange().End.Paragraph)
-                                                  : first;
+        const TSection* last =
+            doc.HasSelection() ? doc.SectionOfParagraph(doc.Selection().LastRange().End.Paragraph) : first;
         if (!first || !last)
             break;
         TDocRange range;
-        MakeRange(first->FirstParagraph, 0, last->LastParagraph, doc.ParagraphLength(last->LastParagraph), range);
+        MakeRange(first->FirstParagraph, 0, last->LastParagraph, doc.ParagraphLength(last->LastParagraph),
+                  range);
         uint32_t flags = 34;
-        PerformChainedEditAction(doc, K::InsertPageNumber, TEditAction::UpdateFields, &range, nullptr, nullptr, &flags,
-                                 nullptr);
+        PerformChainedEditAction(doc, K::InsertPageNumber, TEditAction::UpdateFields, &range, nullptr,
+                                 nullptr, &flags, nullptr);
         break;
     }
     default:
@@ -338,8 +339,9 @@ static void OfferSortDuplicates(TDoc& doc, const TEditArgs& args)
             duplicates.push_back(p);
     }
     if (duplicates.empty() ||
-        Services().Messages().Confirm(36, u"La sélection actuelle contient plusieurs paragraphes au contenu identique. "
-                                          u"Voulez-vous que Corvalen sélectionne les éléments en double ?") != 6)
+        Services().Messages().Confirm(
+            36, u"La sélection actuelle contient plusieurs paragraphes au contenu identique. "
+                u"Voulez-vous que Corvalen sélectionne les éléments en double ?") != 6)
         return;
     MakePosition(duplicates.front(), 0, doc.Caret);
     TCompoundFragment& selection = doc.Selection();
@@ -368,7 +370,8 @@ static std::vector<TField*> CollectTocBookmarks(TDoc& doc)
     for (auto it = fields.rbegin(); it != fields.rend(); ++it) {
         TField* field = *it;
         TField* mark = nullptr;
-        if (field->Kind == ObjectKind::Field && field->Code == FieldCode::Hyperlink && PositionInRange(field->Start, toc)) {
+        if (field->Kind == ObjectKind::Field && field->Code == FieldCode::Hyperlink &&
+            PositionInRange(field->Start, toc)) {
             std::u16string target;
             std::u16string location;
             ParseHyperlinkInstruction(field->Text, target, location, nullptr);
@@ -385,8 +388,9 @@ static std::vector<TField*> CollectTocBookmarks(TDoc& doc)
 static void OfferTocBookmarkDeletion(TDoc& doc, const std::vector<TField*>& marks)
 {
     if (marks.empty() ||
-        Services().Messages().Confirm(12, u"Corvalen est en train de supprimer une table des matières.\r\r"
-                                          u"Voulez-vous que les signets correspondants soient eux aussi supprimés ?") != 6)
+        Services().Messages().Confirm(
+            12, u"Corvalen est en train de supprimer une table des matières.\r\r"
+                u"Voulez-vous que les signets correspondants soient eux aussi supprimés ?") != 6)
         return;
     for (TField* mark : marks) {
         std::u16string name = mark->Text;
@@ -470,7 +474,8 @@ int32_t PerformEditAction(TDoc& doc, TEditAction code, void* target, void* secon
     std::vector<TField*> tocBookmarks;
     if (code == TEditAction::DeleteTocFields)
         tocBookmarks = CollectTocBookmarks(doc);
-    const bool temporaryLayout = code == TEditAction::BuildIndex && doc.GetViewMode() != TViewMode::PageLayout;
+    const bool temporaryLayout =
+        code == TEditAction::BuildIndex && doc.GetViewMode() != TViewMode::PageLayout;
     if (temporaryLayout)
         doc.BeginTemporaryViewMode(TViewMode::PageLayout, false);
     std::vector<std::pair<TField*, int32_t>> indexEntries;
@@ -562,7 +567,8 @@ int32_t PerformEditAction(TDoc& doc, TEditAction code, void* target, void* secon
         ++g_indexBuilds;
         if (outOfDate && g_indexBuilds < MaxIndexBuilds) {
             if (doc.Caret.Paragraph > 0)
-                MakePosition(doc.Caret.Paragraph - 1, doc.ParagraphLength(doc.Caret.Paragraph - 1) - 1, doc.Caret);
+                MakePosition(doc.Caret.Paragraph - 1, doc.ParagraphLength(doc.Caret.Paragraph - 1) - 1,
+                             doc.Caret);
             Services().View().ScrollCaretIntoView(doc, 4);
             PerformChainedEditAction(doc, K::Index, TEditAction::BuildIndex, target);
         }
@@ -572,7 +578,8 @@ int32_t PerformEditAction(TDoc& doc, TEditAction code, void* target, void* secon
     default:
         break;
     }
-    if (doc.GetStateFlag(TStateFlag::CaretRefreshRequested) && doc.Window() && Services().Window().HasFocus(doc))
+    if (doc.GetStateFlag(TStateFlag::CaretRefreshRequested) && doc.Window() &&
+        Services().Window().HasFocus(doc))
         doc.Window()->UpdateCaret();
     return result;
 }
@@ -597,13 +604,14 @@ int32_t PerformEditActionWithValue(TDoc& doc, TEditAction code, void* target, vo
     return PerformEditAction(doc, code, target, nullptr, nullptr, value, range);
 }
 
-int32_t PerformEditActionWithFlag(TDoc& doc, TEditAction code, void* target, void* mode, void* value, void* range)
+int32_t PerformEditActionWithFlag(TDoc& doc, TEditAction code, void* target, void* mode, void* value,
+                                  void* range)
 {
     return PerformEditAction(doc, code, target, nullptr, mode, value, range);
 }
 
-int32_t PerformChainedEditAction(TDoc& doc, TOperationKind kindOverride, TEditAction code, void* target, void* second,
-                                 void* mode, void* value, void* range)
+int32_t PerformChainedEditAction(TDoc& doc, TOperationKind kindOverride, TEditAction code, void* target,
+                                 void* second, void* mode, void* value, void* range)
 {
     SetKindOverride(doc, kindOverride);
     // The action's own operation goes right after the undo index; actions it

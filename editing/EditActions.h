@@ -129,12 +129,12 @@ const void* ZeroArgument();
 /// Bits of TEditActionInfo::Extras: what the dispatcher does around a worker.
 namespace ActionExtra {
 enum : uint16_t {
-    KeepView = 1,           // post-actions keep the view where it is
-    TypingFormatFirst = 2,  // the typing format is brought up to date at the caret first
-    RefreshFields = 4,      // field positions are refreshed first
-    KindFromValue = 8,      // the kind depends on the value byte
-    KeepsCharFormat = 16,   // a copy of the current character format is kept (code 46)
-    SpellcheckAfter = 32,   // spell checking restarts after the commit
+    KeepView = 1,          // post-actions keep the view where it is
+    TypingFormatFirst = 2, // the typing format is brought up to date at the caret first
+    RefreshFields = 4,     // field positions are refreshed first
+    KindFromValue = 8,     // the kind depends on the value byte
+    KeepsCharFormat = 16,  // a copy of the current character format is kept (code 46)
+    SpellcheckAfter = 32,  // spell checking restarts after the commit
 };
 }
 
@@ -163,7 +163,8 @@ int32_t PerformEditAction(model::TDoc& doc, TEditAction code, void* target = nul
 int32_t PerformPlainEditAction(model::TDoc& doc, TEditAction code);
 int32_t PerformEditActionOn(model::TDoc& doc, TEditAction code, void* target);
 int32_t PerformEditActionOnRange(model::TDoc& doc, TEditAction code, void* target, void* range);
-int32_t PerformEditActionWithValue(model::TDoc& doc, TEditAction code, void* target, void* value, void* range);
+int32_t PerformEditActionWithValue(model::TDoc& doc, TEditAction code, void* target, void* value,
+                                   void* range);
 int32_t PerformEditActionWithFlag(model::TDoc& doc, TEditAction code, void* target, void* mode, void* value,
                                   void* range);
 /// Runs an action chained to the one just committed: when it records

@@ -22,7 +22,8 @@ std::vector<model::TField*> AddressLinksAround(model::TDoc& doc, const model::TD
 /// A link whose text was its address follows an edit of that text.
 void UpdateAddressLinks(model::TDoc& doc, const std::vector<model::TField*>& links);
 /// Formats the ranges of a fragment with the set attributes of a format.
-void FormatCharacters(model::TDoc& doc, const model::TCompoundFragment& fragment, const model::TCharFormat& format);
+void FormatCharacters(model::TDoc& doc, const model::TCompoundFragment& fragment,
+                      const model::TCharFormat& format);
 /// The language new text takes (state flags 45, 46, 47 and the document's default).
 uint32_t LanguageForNewText(model::TDoc& doc, uint32_t language);
 /// The laid-out line holding a position, or nullptr while it is not placed in a box.

@@ -50,8 +50,8 @@ void SetPageNumberFormat(TDoc& doc, const TPageNumberSettings& settings)
         return;
     const uint8_t format = std::min<uint8_t>(settings.Format, PageNumberFormat::UpperRoman);
     std::vector<std::pair<uint8_t, int32_t>> numbers(sections.size(), {format, settings.Start});
-    RecordSubOperation(
-        std::make_unique<TFormatSectOperation>(doc, std::move(sections), true, std::vector<TSectionFormat>{}, numbers));
+    RecordSubOperation(std::make_unique<TFormatSectOperation>(doc, std::move(sections), true,
+                                                              std::vector<TSectionFormat>{}, numbers));
     TPostActions& post = doc.CurrentPostActions();
     post.Caret = doc.Caret;
     post.Selection->Assign(doc.Selection());
@@ -76,7 +76,8 @@ std::u16string TrimEnvelopeText(std::u16string_view given, bool address)
 {
     std::u16string text(given);
     while (text.size() >= 3 && EndsWithCrLf(text)) {
-        if (!address && !(text.size() >= 5 && EndsWithCrLf(std::u16string_view(text).substr(0, text.size() - 2))))
+        if (!address &&
+            !(text.size() >= 5 && EndsWithCrLf(std::u16string_view(text).substr(0, text.size() - 2))))
             break;
         text.resize(text.size() - 2);
     }
@@ -189,7 +190,8 @@ static int32_t InsertEnvelopeBlock(TDoc& doc, TDoc& styleDoc, const TEnvelopeBlo
     return height;
 }
 
-void InsertEnvelope(TDoc& doc, std::u16string_view address, const std::u16string* returnAddress, uint8_t separate)
+void InsertEnvelope(TDoc& doc, std::u16string_view address, const std::u16string* returnAddress,
+                    uint8_t separate)
 {
     doc.UpdateSectionRanges();
     const TSection* section = doc.SectionOfParagraph(doc.Caret.Paragraph);
@@ -241,13 +243,14 @@ void InsertEnvelope(TDoc& doc, std::u16string_view address, const std::u16string
 
     int32_t returnHeight = 0;
     if (returnAddress)
-        returnHeight = InsertEnvelopeBlock(
-            doc, *styleDoc,
-            {*returnAddress, 37, host::MulDiv(settings.Width, settings.ReturnLeft, 10000), false,
-             host::MulDiv(settings.Height, settings.ReturnTop, 10000)});
-    InsertEnvelopeBlock(doc, *styleDoc,
-                        {address, 36, host::MulDiv(settings.Width, settings.AddressLeft, 10000), true,
-                         std::max(0, host::MulDiv(settings.Height, settings.AddressTop, 10000) - returnHeight)});
+        returnHeight =
+            InsertEnvelopeBlock(doc, *styleDoc,
+                                {*returnAddress, 37, host::MulDiv(settings.Width, settings.ReturnLeft, 10000),
+                                 false, host::MulDiv(settings.Height, settings.ReturnTop, 10000)});
+    InsertEnvelopeBlock(
+        doc, *styleDoc,
+        {address, 36, host::MulDiv(settings.Width, settings.AddressLeft, 10000), true,
+         std::max(0, host::MulDiv(settings.Height, settings.AddressTop, 10000) - returnHeight)});
     FreeTempDoc(styleDoc);
     doc.SetStateFlag(TStateFlag::KeepCurrentFormat, false);
 }
@@ -320,7 +323,8 @@ namespace {
 enum class TPassStep { GoOn, Cancel };
 }
 
-static TPassStep HyphenateParagraphManually(TDoc& doc, int32_t paragraph, int32_t s, int32_t e, int32_t& skipped)
+static TPassStep HyphenateParagraphManually(TDoc& doc, int32_t paragraph, int32_t s, int32_t e,
+                                            int32_t& skipped)
 {
     if (doc.IsParagraphHidden(paragraph))
         return TPassStep::GoOn;
@@ -443,11 +447,13 @@ void HyphenateManually(TDoc& doc, const THyphenationSettings& settings)
     if (cancelled)
         return;
     if (skipped > 0) {
-        std::u16string text =
-            u"La coupe de mots est terminée.\r\rCorvalen a sauté les %d paragraphes qui avaient l'attribut \"Pas de "
-            u"coupe de mots\". Si vous voulez maintenant y opérer une coupe de mots automatique ou manuelle, vous "
-            u"devez tout d'abord désactiver l'attribut \"Pas de coupe de mots\" pour ces paragraphes (commande "
-            u"\"Format | Paragraphe...\", onglet \"Enchaînements\").";
+        std::u16string text = u"La coupe de mots est terminée.\r\rCorvalen a sauté les %d paragraphes qui "
+                              u"avaient l'attribut \"Pas de "
+                              u"coupe de mots\". Si vous voulez maintenant y opérer une coupe de mots "
+                              u"automatique ou manuelle, vous "
+                              u"devez tout d'abord désactiver l'attribut \"Pas de coupe de mots\" pour ces "
+                              u"paragraphes (commande "
+                              u"\"Format | Paragraphe...\", onglet \"Enchaînements\").";
         const size_t at = text.find(u"%d");
         text.replace(at, 2, host::Utf8ToUtf16(std::to_string(skipped)));
         Services().Messages().ShowInformation(text);

@@ -51,7 +51,8 @@ static std::u16string Numbered(std::u16string_view base, int n)
 
 std::u16string ProposeBookmarkName(TDoc& doc, const TDocRange& givenRange)
 {
-    return ProposeBookmarkName(doc, givenRange, [&doc](std::u16string_view name) { return BookmarkExists(doc, name); });
+    return ProposeBookmarkName(doc, givenRange,
+                               [&doc](std::u16string_view name) { return BookmarkExists(doc, name); });
 }
 
 std::u16string ProposeBookmarkName(TDoc& doc, const TDocRange& givenRange,
@@ -123,7 +124,8 @@ void GoToBookmark(TDoc& doc, std::u16string_view name, bool select, TField* hype
         TStateFlagScope keep(doc, TStateFlag::NoSelectionRepaint);
         doc.Caret = range.End;
         if (select)
-            doc.SetSelection(range.Start.Paragraph, range.Start.Offset, range.End.Paragraph, range.End.Offset, 0);
+            doc.SetSelection(range.Start.Paragraph, range.Start.Offset, range.End.Paragraph, range.End.Offset,
+                             0);
         else
             doc.ClearSelection(0);
     }
@@ -254,9 +256,9 @@ void HyperlinksToUrlText(TDoc& doc)
         const std::u16string address = HyperlinkAddress((*it)->Text);
         const TDocRange range = GetFieldRange(doc, **it);
         if (doc.RangeCrossesNoteEnd(range)) {
-            Services().Messages().ShowInformation(
-                u"Désolé, mais cette action n'est pas possible quand la sélection comprend la dernière marque de "
-                u"paragraphe d'une note de bas de page ou de fin.");
+            Services().Messages().ShowInformation(u"Désolé, mais cette action n'est pas possible quand la "
+                                                  u"sélection comprend la dernière marque de "
+                                                  u"paragraphe d'une note de bas de page ou de fin.");
             continue;
         }
         if (doc.GetRangeText(range, 0) == address)
@@ -287,11 +289,15 @@ void CheckBrokenHyperlinks(TDoc& doc)
     }
     if (broken.empty() ||
         Services().Messages().Confirm(
-            31, u"Un ou plusieurs hyperliens de ce document font référence à des signets qui n'existent plus. "
-                u"Voulez-vous que Corvalen sélectionne ces hyperliens ?\r\rUne fois sélectionnés, vous pouvez les "
-                u"désactiver ou les supprimer tous d'un coup.\r\rSi vous décidez de traiter ces hyperliens un par un, "
-                u"n'oubliez pas dans un premier temps de mettre en forme la présente sélection multiple de façon à "
-                u"garder trace de ces hyperliens.") != 6)
+            31,
+            u"Un ou plusieurs hyperliens de ce document font référence à des signets qui n'existent plus. "
+            u"Voulez-vous que Corvalen sélectionne ces hyperliens ?\r\rUne fois sélectionnés, vous pouvez "
+            u"les "
+            u"désactiver ou les supprimer tous d'un coup.\r\rSi vous décidez de traiter ces hyperliens un "
+            u"par un, "
+            u"n'oubliez pas dans un premier temps de mettre en forme la présente sélection multiple de façon "
+            u"à "
+            u"garder trace de ces hyperliens.") != 6)
         return;
     if (Services().Sections().IsEditingHeaderFooter(doc))
         Services().Sections().LeaveHeaderFooterEditing(doc);
@@ -314,7 +320,8 @@ void DeleteTocFields(TDoc& doc, TField& toc)
     const std::vector<TField*> fields = FieldList(doc);
     for (auto it = fields.rbegin(); it != fields.rend(); ++it) {
         TField& field = **it;
-        if (field.Kind == ObjectKind::Field && (field.Code == FieldCode::PageRef || field.Code == FieldCode::Hyperlink) &&
+        if (field.Kind == ObjectKind::Field &&
+            (field.Code == FieldCode::PageRef || field.Code == FieldCode::Hyperlink) &&
             PositionInRange(field.Start, range))
             DeleteField(doc, field);
     }
@@ -436,9 +443,11 @@ void FollowHyperlink(TDoc& doc, TField& hyperlink)
     const bool fileUrl = target.find(u"file://") != std::u16string::npos;
     if (!model::Services().Platform().IsInternetAddress(target) || fileUrl) {
         // Relative targets resolve against the document's folder; the process's folder stays.
-        std::u16string resolved = fileUrl && target.rfind(u"file://", 0) == 0 ? DecodeFileUrl(target) : target;
+        std::u16string resolved =
+            fileUrl && target.rfind(u"file://", 0) == 0 ? DecodeFileUrl(target) : target;
         if (!resolved.empty() && resolved.front() != u'/' && !doc.FileName.empty()) {
-            const std::filesystem::path folder = std::filesystem::path(host::Utf16ToUtf8(doc.FileName)).parent_path();
+            const std::filesystem::path folder =
+                std::filesystem::path(host::Utf16ToUtf8(doc.FileName)).parent_path();
             resolved = host::Utf8ToUtf16((folder / host::Utf16ToUtf8(resolved)).lexically_normal().string());
         }
         Services().Links().OpenLinkTarget(resolved);
@@ -491,7 +500,8 @@ void HyperlinkHistoryForward(TDoc& doc)
 {
     TFieldLists& lists = State(doc).FieldLists;
     int32_t next = lists.HistoryIndex + 1;
-    while (next < int32_t(lists.HyperlinkHistory.size()) && !HistoryField(lists.HyperlinkHistory[size_t(next)]))
+    while (next < int32_t(lists.HyperlinkHistory.size()) &&
+           !HistoryField(lists.HyperlinkHistory[size_t(next)]))
         ++next;
     if (next >= int32_t(lists.HyperlinkHistory.size()))
         return;

@@ -33,7 +33,8 @@ using model::TPar;
 using model::TSection;
 
 constexpr char16_t NoStyleMessage[] = u"Aucun paragraphe de style \"%s\" n'a pu être trouvé !";
-constexpr char16_t NoNumberMessage[] = u"Le paragraphe le plus proche de style \"%s\" ne comporte pas de numérotation!";
+constexpr char16_t NoNumberMessage[] =
+    u"Le paragraphe le plus proche de style \"%s\" ne comporte pas de numérotation!";
 constexpr char16_t NoNoteMessage[] = u"Impossible de trouver l'appel de note correspondant !";
 
 std::u16string WithName(std::u16string_view message, std::u16string_view name)
@@ -143,7 +144,8 @@ std::u16string PageRefResult(TDoc& doc, TField& field, const TDocRange& range, T
         return u"en page " + number;
     const int32_t markTop = facts.LineTopOnPage(doc, markStart);
     const int32_t fieldTop = facts.LineTopOnPage(doc, range.Start);
-    const bool above = markTop < fieldTop || (markTop == fieldTop && model::ComparePositions(markStart, range.Start) < 0);
+    const bool above =
+        markTop < fieldTop || (markTop == fieldTop && model::ComparePositions(markStart, range.Start) < 0);
     return above ? u"ci-dessus" : u"ci-dessous";
 }
 
@@ -185,11 +187,14 @@ bool StyleRefMatches(TDoc& doc, int32_t paragraph, int32_t style, bool listNumbe
 }
 
 /// The paragraph a STYLEREF finds, -1 when none.
-int32_t FindStyleRefParagraph(TDoc& doc, const TDocRange& range, int32_t style, bool listNumber, bool fromBottom)
+int32_t FindStyleRefParagraph(TDoc& doc, const TDocRange& range, int32_t style, bool listNumber,
+                              bool fromBottom)
 {
     const int32_t mainFirst = doc.FirstParagraphOfStory(model::TStory::Main);
     const int32_t mainLast = doc.LastParagraphOfStory(model::TStory::Main);
-    auto match = [&](int32_t p) { return StyleRefMatches(doc, p, style, listNumber); };
+    auto match = [&](int32_t p) {
+        return StyleRefMatches(doc, p, style, listNumber);
+    };
     auto backwards = [&](int32_t from) {
         for (int32_t p = std::min(from, mainLast); p >= mainFirst; --p)
             if (match(p))
@@ -236,8 +241,10 @@ bool StyleRefResult(TDoc& doc, TField& field, TField_UpdatedValue_Info& result)
     int32_t style = -1;
     bool listNumber = false;
     std::u16string name;
-    const bool fromBottom = model::ParseStyleRefInstruction(doc.Styles(), field.Text, style, listNumber, name);
-    const int32_t found = style < 0 ? -1 : FindStyleRefParagraph(doc, result.Range, style, listNumber, fromBottom);
+    const bool fromBottom =
+        model::ParseStyleRefInstruction(doc.Styles(), field.Text, style, listNumber, name);
+    const int32_t found =
+        style < 0 ? -1 : FindStyleRefParagraph(doc, result.Range, style, listNumber, fromBottom);
     if (found < 0) {
         result.Text = WithName(NoStyleMessage, name);
         return false;
@@ -251,7 +258,8 @@ bool StyleRefResult(TDoc& doc, TField& field, TField_UpdatedValue_Info& result)
     return true;
 }
 
-std::u16string NoteRefResult(TDoc& doc, TField& field, const TDocRange& range, TField_UpdatedValue_Info& result)
+std::u16string NoteRefResult(TDoc& doc, TField& field, const TDocRange& range,
+                             TField_UpdatedValue_Info& result)
 {
     TField* mark = field.GetReferencedNote(doc);
     if (!mark)
@@ -354,9 +362,12 @@ void EvaluateField(model::TField& field, TField_UpdatedValue_Info& result, TFiel
     TFieldLayoutFacts& facts = FieldLayoutFacts();
     const model::TDocProperties& properties = doc.Properties;
     const bool headerStory = context.Story == model::TStory::HeadersFooters;
-    auto number = [&](int64_t n) { return field.FormatNumber(ClampedNumber(n), 0); };
+    auto number = [&](int64_t n) {
+        return field.FormatNumber(ClampedNumber(n), 0);
+    };
     auto date = [&](double value) {
-        return field.FormatDateTime(uint16_t(doc.LanguageAt(range.Start.Paragraph, range.Start.Offset)), value);
+        return field.FormatDateTime(uint16_t(doc.LanguageAt(range.Start.Paragraph, range.Start.Offset)),
+                                    value);
     };
     // Numbers and dates come with the case switch applied already.
     bool caseSwitch = true;

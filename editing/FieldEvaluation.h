@@ -116,8 +116,8 @@ void QueueFieldResult(TField_UpdatedValue_Info& result, TFieldUpdateContext& con
 
 /// Updates the fields of the codes over the fragment's ranges (when given)
 /// or the range, recording the changes in the open operation.
-void UpdateFieldsInRange(model::TDoc& doc, const model::TCompoundFragment* fragment, const model::TDocRange* range,
-                         const TFieldCodeSet& codes);
+void UpdateFieldsInRange(model::TDoc& doc, const model::TCompoundFragment* fragment,
+                         const model::TDocRange* range, const TFieldCodeSet& codes);
 /// Each listed field takes the code and the instruction made of the code's
 /// name and its argument text, then its result is updated.
 void UpdateListedFields(model::TDoc& doc, const std::vector<model::TField*>& fields, uint8_t code,
@@ -128,7 +128,8 @@ void UpdateHeaderFooterFields(model::TDoc& doc, model::TField& container, int32_
                               const model::TDocRange& range);
 /// Paginates, updates every evaluated field of the fragment or range as one
 /// edit action and paginates again; nothing when the document has no fields.
-void UpdateAllFields(model::TDoc& doc, const model::TCompoundFragment* fragment, const model::TDocRange* range);
+void UpdateAllFields(model::TDoc& doc, const model::TCompoundFragment* fragment,
+                     const model::TDocRange* range);
 /// After full pagination: page-dependent results that went stale are
 /// evaluated again (long documents only after a rest unless forced).
 void UpdatePageDependentFields(model::TDoc& doc, bool force);

@@ -41,7 +41,8 @@ void TInsDelFieldOperation::RemoveCode(const TDocPosition& position, bool begin,
     const uint8_t* d = par.Content().Data();
     const size_t size = par.Content().Size();
     int32_t count = 0;
-    for (size_t at = CodesStart(par, position.Offset); at + CodeBytes <= size && IsCodeAt(d + at); at += CodeBytes) {
+    for (size_t at = CodesStart(par, position.Offset); at + CodeBytes <= size && IsCodeAt(d + at);
+         at += CodeBytes) {
         const uint8_t codeType = CodeTypeAt(d + at);
         if (CodeTakesPosition(codeType))
             break;
@@ -76,7 +77,8 @@ void TInsDelFieldOperation::InsertCode(const TDocPosition& position, bool begin,
         at += CodeBytes;
     }
     uint8_t code[CodeBytes];
-    WriteCode(code, begin ? CodeType::ObjectOpen : CodeType::ObjectClose, int32_t(uint32_t(m_field.Handle())));
+    WriteCode(code, begin ? CodeType::ObjectOpen : CodeType::ObjectClose,
+              int32_t(uint32_t(m_field.Handle())));
     (void)par.InsertContent(at, code, CodeBytes);
     par.ResetLayout(false, 0);
 }
@@ -84,7 +86,8 @@ void TInsDelFieldOperation::InsertCode(const TDocPosition& position, bool begin,
 void TInsDelFieldOperation::Undo()
 {
     const bool both = Which == FieldCodes::Both;
-    InvalidateFromParagraph(m_doc, Which == FieldCodes::End ? EndPosition.Paragraph : BeginPosition.Paragraph);
+    InvalidateFromParagraph(m_doc,
+                            Which == FieldCodes::End ? EndPosition.Paragraph : BeginPosition.Paragraph);
     if (Present) {
         if (Which & FieldCodes::End)
             RemoveCode(EndPosition, false, EndOrder);
@@ -270,7 +273,8 @@ void LiftFieldsBeforeRemoval(TDoc& doc, const TDocRange& range, bool insertion)
         const bool both = field.Scratch == 3;
         if (both && !atStart && !atEnd)
             continue; // goes with the text
-        const int verdict = CodeVerdict(doc, field, n.Begin, both, atStart, atEnd, emptyRange, insertion, s, e);
+        const int verdict =
+            CodeVerdict(doc, field, n.Begin, both, atStart, atEnd, emptyRange, insertion, s, e);
         if (verdict == 1) {
             const TDocPosition was = n.Begin ? field.Start : field.End;
             lists.SavedCodes.push_back({&field, uint8_t(n.Begin ? FieldCodes::Begin : FieldCodes::End), was});

@@ -52,8 +52,9 @@ void RemoveFromFieldList(TDoc& doc, TField* field)
     std::erase(lists.Protections, field);
     std::erase_if(lists.BookmarksByPosition, [field](const auto& entry) { return entry.second == field; });
     std::erase_if(lists.BookmarksByName, [field](const auto& entry) { return entry.second == field; });
-    for (auto* list : {&lists.RequestedCode, &lists.Hyperlinks, &lists.Footnotes, &lists.Endnotes, &lists.AllNotes,
-                       &lists.TocFields, &lists.IndexFields, &lists.DropCaps, &lists.IndexEntries})
+    for (auto* list :
+         {&lists.RequestedCode, &lists.Hyperlinks, &lists.Footnotes, &lists.Endnotes, &lists.AllNotes,
+          &lists.TocFields, &lists.IndexFields, &lists.DropCaps, &lists.IndexEntries})
         std::erase(*list, field);
     std::erase_if(lists.SavedCodes, [field](const auto& entry) { return entry.Field == field; });
     lists.IndexEntriesValid = false;
@@ -105,7 +106,8 @@ static void WalkCodes(TDoc& doc, int32_t first, int32_t last, bool rebuild)
                             lists.Fields.push_back(field);
                         ++fieldCount;
                         open.push_back(field);
-                        if (field->Kind == ObjectKind::Bookmark && !(field->Flags & FieldFlag::HiddenBookmark)) {
+                        if (field->Kind == ObjectKind::Bookmark &&
+                            !(field->Flags & FieldFlag::HiddenBookmark)) {
                             if (bookmarkCount < lists.BookmarksByPosition.size()) {
                                 auto& entry = lists.BookmarksByPosition[bookmarkCount];
                                 if (entry.first != field->Text || entry.second != field) {
@@ -204,7 +206,8 @@ void RefreshFieldPositionsOfParagraph(TDoc& doc, int32_t paragraph)
 
 void RefreshFieldPositionsAfterCodesPutBack(TDoc& doc, TField& field, TField* previous, int32_t paragraph)
 {
-    if (!doc.GetStateFlag(TStateFlag::FieldPositionsStale) || paragraph < 0 || paragraph >= doc.ParagraphCount())
+    if (!doc.GetStateFlag(TStateFlag::FieldPositionsStale) || paragraph < 0 ||
+        paragraph >= doc.ParagraphCount())
         return;
     TFieldLists& lists = Lists(doc);
     // Anything else than the field sitting last, where putting its codes back
@@ -299,8 +302,8 @@ static bool RangeWithin(const TField& inner, const TField& outer)
     return ComparePositions(inner.Start, outer.Start) >= 0 && ComparePositions(inner.End, outer.End) <= 0;
 }
 
-TField* FieldAtPosition(TDoc& doc, const TDocPosition& position, TDocRange* range, const TFieldCodeSet* excluded,
-                        uint8_t code, uint8_t kind)
+TField* FieldAtPosition(TDoc& doc, const TDocPosition& position, TDocRange* range,
+                        const TFieldCodeSet* excluded, uint8_t code, uint8_t kind)
 {
     TDocRange empty;
     MakeRangeFromPositions(position, position, empty);
@@ -320,7 +323,8 @@ TField* FieldAtPosition(TDoc& doc, const TDocPosition& position, TDocRange* rang
         if (excluded && field->Code < 96 && excluded->test(field->Code))
             continue;
         const int endCompare = ComparePositions(position, field->End);
-        if (ComparePositions(field->Start, position) > 0 || endCompare > 0 || (endCompare == 0 && !endIncluded))
+        if (ComparePositions(field->Start, position) > 0 || endCompare > 0 ||
+            (endCompare == 0 && !endIncluded))
             continue;
         if (!best || RangeWithin(*field, *best))
             best = field;
@@ -340,8 +344,8 @@ TField* FieldOfKindAt(TDoc& doc, const TDocPosition& position, uint8_t kind)
     return FieldAtPosition(doc, position, nullptr, nullptr, 255, kind);
 }
 
-void CollectFieldsInFragment(TDoc& doc, const TCompoundFragment& fragment, std::vector<TField*>& out, uint8_t code,
-                             int kind)
+void CollectFieldsInFragment(TDoc& doc, const TCompoundFragment& fragment, std::vector<TField*>& out,
+                             uint8_t code, int kind)
 {
     std::vector<TField*> candidates;
     for (int32_t i = 0; i < fragment.GetCount(); ++i) {
@@ -374,9 +378,12 @@ bool HasFieldOfCodes(TDoc& doc, const TFieldCodeSet& codes)
 
 static void SortNotesByReference(std::vector<TField*>& notes)
 {
-    auto referenceStart = [](const TField* note) { return note->Partner ? note->Partner->Start : note->Start; };
+    auto referenceStart = [](const TField* note) {
+        return note->Partner ? note->Partner->Start : note->Start;
+    };
     for (size_t i = 1; i < notes.size(); ++i)
-        for (size_t j = i; j > 0 && ComparePositions(referenceStart(notes[j]), referenceStart(notes[j - 1])) < 0; --j)
+        for (size_t j = i;
+             j > 0 && ComparePositions(referenceStart(notes[j]), referenceStart(notes[j - 1])) < 0; --j)
             std::swap(notes[j], notes[j - 1]);
 }
 
@@ -418,12 +425,14 @@ void CollectSelectionObjects(TDoc& doc, uint8_t requestedCode)
                     addNote(field);
                 if (field->Kind == ObjectKind::NoteReference)
                     addNote(field->Partner);
-                if (field->Kind == ObjectKind::DropCap && doc.Paragraph(field->Start.Paragraph)->HasFlag(ParFlag::DropCap))
+                if (field->Kind == ObjectKind::DropCap &&
+                    doc.Paragraph(field->Start.Paragraph)->HasFlag(ParFlag::DropCap))
                     lists.DropCaps.push_back(field);
                 field->Scratch = 1;
             }
             if (doc.StoryOfParagraph(range.Start.Paragraph) == TStory::Main)
-                for (int32_t p = range.Start.Paragraph; p <= range.End.Paragraph && p < doc.ParagraphCount(); ++p)
+                for (int32_t p = range.Start.Paragraph; p <= range.End.Paragraph && p < doc.ParagraphCount();
+                     ++p)
                     if (doc.Paragraph(p)->Format().OutlineLevel < 9 &&
                         (lists.Headings.empty() || lists.Headings.back() != p))
                         lists.Headings.push_back(p);
@@ -472,10 +481,11 @@ const std::vector<TField*>& GetIndexEntryFields(TDoc& doc)
         if (field->Kind == ObjectKind::Field && field->Code == FieldCode::IndexEntry)
             lists.IndexEntries.push_back(field);
     if (Services().Options().SortsIndexMarksByName())
-        std::stable_sort(lists.IndexEntries.begin(), lists.IndexEntries.end(), [](const TField* a, const TField* b) {
-            const int c = host::CompareLocaleText(a->Text, b->Text, host::TCaseRule::Significant);
-            return c != 0 ? c < 0 : ComparePositions(a->Start, b->Start) < 0;
-        });
+        std::stable_sort(
+            lists.IndexEntries.begin(), lists.IndexEntries.end(), [](const TField* a, const TField* b) {
+                const int c = host::CompareLocaleText(a->Text, b->Text, host::TCaseRule::Significant);
+                return c != 0 ? c < 0 : ComparePositions(a->Start, b->Start) < 0;
+            });
     lists.IndexEntriesValid = true;
     return lists.IndexEntries;
 }
@@ -492,8 +502,8 @@ std::vector<std::u16string> GetBookmarkList(TDoc& doc)
 {
     RefreshFieldPositions(doc);
     const TFieldLists& lists = Lists(doc);
-    const auto& source = Services().Options().SortsBookmarksByName() ? lists.BookmarksByName
-                                                                     : lists.BookmarksByPosition;
+    const auto& source =
+        Services().Options().SortsBookmarksByName() ? lists.BookmarksByName : lists.BookmarksByPosition;
     std::vector<std::u16string> names;
     for (const auto& entry : source)
         names.push_back(entry.first);

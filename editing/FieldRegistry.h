@@ -99,16 +99,17 @@ void GoToNextBookmark(model::TDoc& doc);
 
 // ---- codes of fields, as sub-operations
 /// Inserts (remove false) or removes one or both codes of a field.
-void InsDelFieldCode(model::TDoc& doc, model::TField& field, const model::TDocPosition& position, int32_t order,
-                     bool remove, uint8_t which);
+void InsDelFieldCode(model::TDoc& doc, model::TField& field, const model::TDocPosition& position,
+                     int32_t order, bool remove, uint8_t which);
 /// Both codes: by default the begin before the codes at the start, the end after those at the
 /// end. `options` as the sub-operation's: 1 the field stays owned elsewhere meanwhile (a move), 2 it
 /// anchors a floating shape.
 void InsertFieldCodes(model::TDoc& doc, model::TField& field, const model::TDocPosition& start,
-                      const model::TDocPosition& end, int32_t beginOrder = 0, int32_t endOrder = AfterAllCodes,
-                      uint8_t options = 0);
+                      const model::TDocPosition& end, int32_t beginOrder = 0,
+                      int32_t endOrder = AfterAllCodes, uint8_t options = 0);
 /// Takes both codes of a field out of the text; `range` is the field's range.
-void RemoveFieldCodes(model::TDoc& doc, model::TField& field, const model::TDocRange& range, uint8_t options = 0);
+void RemoveFieldCodes(model::TDoc& doc, model::TField& field, const model::TDocRange& range,
+                      uint8_t options = 0);
 /// Removes both codes of a field; its text stays.
 void DeleteField(model::TDoc& doc, model::TField& field);
 /// Lifts the codes at the edges of a range before its text goes (or before a
@@ -116,7 +117,8 @@ void DeleteField(model::TDoc& doc, model::TField& field);
 void LiftFieldsBeforeRemoval(model::TDoc& doc, const model::TDocRange& range, bool insertion);
 /// Puts lifted codes back: those that stood at the start at `start`, the
 /// others at `end`.
-void RestoreFieldsAfterRemoval(model::TDoc& doc, const model::TDocPosition& start, const model::TDocPosition& end);
+void RestoreFieldsAfterRemoval(model::TDoc& doc, const model::TDocPosition& start,
+                               const model::TDocPosition& end);
 /// The hyperlink (or typed field of the code) at the caret.
 model::TField* HyperlinkAtCaret(model::TDoc& doc, model::TDocRange* range, uint8_t code = 88);
 

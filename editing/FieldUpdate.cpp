@@ -61,7 +61,8 @@ public:
     }
     bool IsParagraphLaidOut(TDoc& doc, int32_t paragraph) override
     {
-        return paragraph >= 0 && paragraph < doc.ParagraphCount() && doc.Paragraph(paragraph)->GetLineCount() > 0;
+        return paragraph >= 0 && paragraph < doc.ParagraphCount() &&
+               doc.Paragraph(paragraph)->GetLineCount() > 0;
     }
     int32_t PageOfPosition(TDoc& doc, const TDocPosition& position) override
     {
@@ -82,7 +83,8 @@ public:
             return false;
         first = INT32_MAX;
         last = -1;
-        for (const model::TLine* line : state->Page(page)->CollectLines(layout::RoleBit(layout::BoxRole::Main))) {
+        for (const model::TLine* line :
+             state->Page(page)->CollectLines(layout::RoleBit(layout::BoxRole::Main))) {
             if (!line->Paragraph)
                 continue;
             const int32_t p = line->Paragraph->GetIndex();
@@ -91,7 +93,6 @@ public:
         }
         return last >= 0;
     }
-
 };
 
 TFieldLayoutFacts* g_facts = nullptr;
@@ -117,7 +118,8 @@ bool RangesTouch(const TDocRange& field, const TDocRange& range)
 {
     if (model::ComparePositions(field.Start, field.End) == 0)
         return model::PositionInRangeInclusive(field.Start, range);
-    return model::ComparePositions(field.Start, range.End) < 0 && model::ComparePositions(range.Start, field.End) < 0;
+    return model::ComparePositions(field.Start, range.End) < 0 &&
+           model::ComparePositions(range.Start, field.End) < 0;
 }
 
 /// Where a field's code stands among the object codes at its position.
@@ -167,7 +169,8 @@ bool IsSimpleHeaderField(TDoc& doc, const TField& field, const TDocRange& range)
         } else if (inside) {
             if (model::IsObjectCode(type) || type == model::CodeType::InlineShape)
                 return false;
-            if (type >= model::CodeType::Special && type <= model::CodeType::RowEnd && value >= 2 && value <= 5)
+            if (type >= model::CodeType::Special && type <= model::CodeType::RowEnd && value >= 2 &&
+                value <= 5)
                 return false;
         }
         at += model::CodeBytes;
@@ -317,8 +320,9 @@ void ApplyResults(TDoc& doc, TFieldUpdateContext& context)
 
 int32_t UpdateFieldsWorker(TDoc& doc, const TEditArgs& args)
 {
-    TFieldCodeSet codes = args.Mode ? *static_cast<const TFieldCodeSet*>(args.Mode)
-                                    : FieldCodesOfUpdateFlags(args.Value ? *static_cast<const uint32_t*>(args.Value) : 0);
+    TFieldCodeSet codes =
+        args.Mode ? *static_cast<const TFieldCodeSet*>(args.Mode)
+                  : FieldCodesOfUpdateFlags(args.Value ? *static_cast<const uint32_t*>(args.Value) : 0);
     const auto* fragment = static_cast<const model::TCompoundFragment*>(args.Second);
     const auto* range = static_cast<const TDocRange*>(args.Target);
     if (!fragment && !range)
@@ -333,7 +337,8 @@ int32_t UpdateListedFieldsWorker(TDoc& doc, const TEditArgs& args)
         return 0;
     static const std::vector<std::u16string> noArguments;
     const auto& fields = *static_cast<const std::vector<TField*>*>(args.Target);
-    const auto& arguments = args.Value ? *static_cast<const std::vector<std::u16string>*>(args.Value) : noArguments;
+    const auto& arguments =
+        args.Value ? *static_cast<const std::vector<std::u16string>*>(args.Value) : noArguments;
     UpdateListedFields(doc, fields, args.RangeByte(), arguments);
     return 0;
 }
@@ -349,7 +354,8 @@ public:
         editing::UpdateFieldsInRange(doc, nullptr, &range, codes);
     }
     void RefreshFieldsForPreview(TDoc& doc) override { editing::RefreshFieldsForPreview(doc); }
-    void UpdateHeaderFooterFields(TDoc& doc, TField& container, int32_t pageIndex, const TDocRange& range) override
+    void UpdateHeaderFooterFields(TDoc& doc, TField& container, int32_t pageIndex,
+                                  const TDocRange& range) override
     {
         editing::UpdateHeaderFooterFields(doc, container, pageIndex, range);
     }
@@ -417,13 +423,14 @@ void QueueFieldResult(TField_UpdatedValue_Info& result, TFieldUpdateContext& con
     }
     if (!changed)
         return;
-    result.InPlace = result.Text.size() == shown.size() && fieldupdate_detail::IsAsciiAlphaNumeric(result.Text) &&
+    result.InPlace = result.Text.size() == shown.size() &&
+                     fieldupdate_detail::IsAsciiAlphaNumeric(result.Text) &&
                      fieldupdate_detail::IsAsciiAlphaNumeric(shown);
     context.Queue.push_back(result);
 }
 
-void UpdateFieldsInRange(model::TDoc& doc, const model::TCompoundFragment* fragment, const model::TDocRange* range,
-                         const TFieldCodeSet& requested)
+void UpdateFieldsInRange(model::TDoc& doc, const model::TCompoundFragment* fragment,
+                         const model::TDocRange* range, const TFieldCodeSet& requested)
 {
     using namespace fieldupdate_detail;
     TFieldUpdateContext context(doc);
@@ -456,10 +463,12 @@ void UpdateFieldsInRange(model::TDoc& doc, const model::TCompoundFragment* fragm
             FieldsNearRange(doc, *r, near);
             for (auto it = near.rbegin(); it != near.rend(); ++it) {
                 TField& field = **it;
-                if (field.Kind != model::ObjectKind::Field || field.Code >= 96 || !context.Codes.test(field.Code))
+                if (field.Kind != model::ObjectKind::Field || field.Code >= 96 ||
+                    !context.Codes.test(field.Code))
                     continue;
                 const TDocRange fieldRange = GetFieldRange(doc, field);
-                if (!RangesTouch(fieldRange, *r) || std::find(visited.begin(), visited.end(), &field) != visited.end())
+                if (!RangesTouch(fieldRange, *r) ||
+                    std::find(visited.begin(), visited.end(), &field) != visited.end())
                     continue;
                 visited.push_back(&field);
                 if (headerStory && !IsSimpleHeaderField(doc, field, fieldRange))
@@ -491,7 +500,8 @@ void UpdateListedFields(model::TDoc& doc, const std::vector<model::TField*>& fie
         std::u16string instruction(model::FieldCodeName(code));
         if (i < arguments.size() && !arguments[i].empty())
             instruction += u" " + arguments[i];
-        RecordSubOperation(std::make_unique<TChangeFieldPropsOperation>(doc, field, code, std::move(instruction)));
+        RecordSubOperation(
+            std::make_unique<TChangeFieldPropsOperation>(doc, field, code, std::move(instruction)));
         const model::TDocRange range = GetFieldRange(doc, field);
         UpdateFieldsInRange(doc, nullptr, &range, codes);
     }
@@ -525,7 +535,8 @@ void UpdateHeaderFooterFields(model::TDoc& doc, model::TField& container, int32_
     doc.Caret = caret;
 }
 
-void UpdateAllFields(model::TDoc& doc, const model::TCompoundFragment* fragment, const model::TDocRange* range)
+void UpdateAllFields(model::TDoc& doc, const model::TCompoundFragment* fragment,
+                     const model::TDocRange* range)
 {
     if (doc.Fields().empty())
         return;
@@ -576,7 +587,8 @@ void UpdatePageDependentFields(model::TDoc& doc, bool force)
     for (int32_t i = 0; i < doc.SectionCount(); ++i) {
         model::TSection* section = doc.Section(i);
         doc.RefreshSectionPageRanges(section);
-        const int32_t count = section->LastPage < section->FirstPage ? 0 : section->LastPage - section->FirstPage + 1;
+        const int32_t count =
+            section->LastPage < section->FirstPage ? 0 : section->LastPage - section->FirstPage + 1;
         state.CachedSectionPages.emplace_back(uint32_t(section->Handle()), count);
     }
     state.UseCachedCounts = true;

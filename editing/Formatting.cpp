@@ -68,8 +68,8 @@ static bool PageByteSet(uint8_t value)
 }
 
 /// One axis of the merge: paper length and its two margins.
-static void MergePageAxis(int32_t& length, int32_t& first, int32_t& second, int32_t newLength, int32_t newFirst,
-                          int32_t newSecond)
+static void MergePageAxis(int32_t& length, int32_t& first, int32_t& second, int32_t newLength,
+                          int32_t newFirst, int32_t newSecond)
 {
     if (PageWordSet(newLength) && PageWordSet(newFirst) && PageWordSet(newSecond)) {
         length = newLength;
@@ -137,7 +137,8 @@ void ChangePageSetup(TDoc& doc, const TDocRange& scope, const TPageParams& recor
         MergePageParams(p, record);
         merged.push_back(p);
     }
-    RecordSubOperation(std::make_unique<TChangePageParamsOperation>(doc, std::move(sections), std::move(merged)));
+    RecordSubOperation(
+        std::make_unique<TChangePageParamsOperation>(doc, std::move(sections), std::move(merged)));
     doc.CurrentPostActions().Caret = doc.Caret;
 }
 
@@ -181,7 +182,8 @@ static void ParagraphChanges(const TParFormat& current, const TParFormat& record
     }
 }
 
-void FormatParagraphs(TDoc& doc, const TCompoundFragment* fragment, const TDocRange* range, const TParFormat& record)
+void FormatParagraphs(TDoc& doc, const TCompoundFragment* fragment, const TDocRange* range,
+                      const TParFormat& record)
 {
     if (IsParFormatClear(record))
         return;
@@ -244,8 +246,8 @@ void ApplyExclusiveCharAttrs(TCharFormat& f)
     }
 }
 
-void FormatCharactersCommand(TDoc& doc, const TCompoundFragment* fragment, const TDocRange* range, uint8_t mode,
-                             const TCharFormat& given)
+void FormatCharactersCommand(TDoc& doc, const TCompoundFragment* fragment, const TDocRange* range,
+                             uint8_t mode, const TCharFormat& given)
 {
     TCharFormat record = given;
     if (record[CharAttr::Highlight] == int32_t(0xFE000000))
@@ -333,7 +335,8 @@ int32_t SteppedCharAttr(int attribute, int32_t value, int32_t step, const std::v
 }
 
 /// The runs of equal value of an attribute inside a range, each stepped from its own value.
-static void StepRuns(TDoc& doc, const TDocRange& r, int32_t step, int attribute, const std::vector<int32_t>& presets)
+static void StepRuns(TDoc& doc, const TDocRange& r, int32_t step, int attribute,
+                     const std::vector<int32_t>& presets)
 {
     std::vector<std::pair<TDocRange, int32_t>> runs;
     for (int32_t p = r.Start.Paragraph; p <= r.End.Paragraph && p < doc.ParagraphCount(); ++p) {
@@ -376,8 +379,8 @@ void StepCharAttribute(TDoc& doc, const TCompoundFragment* fragment, const TDocR
         TCharFormat record;
         ClearCharFormat(record);
         const int32_t current = doc.CurrentCharFormat[attribute];
-        record[attribute] = SteppedCharAttr(attribute, current == Unset ? DefaultCharFormatRef()[attribute] : current,
-                                            step, presets);
+        record[attribute] = SteppedCharAttr(
+            attribute, current == Unset ? DefaultCharFormatRef()[attribute] : current, step, presets);
         FormatCharactersCommand(doc, nullptr, nullptr, 0, record);
         return;
     }
@@ -470,8 +473,8 @@ void FormatTabs(TDoc& doc, int32_t defaultTabWidth, int32_t tabTable)
         // The caret alone stands for its paragraph.
         TDocRange caret;
         MakeRangeFromPositions(doc.Caret, doc.Caret, caret);
-        FormatParagraphs(doc, doc.HasSelection() ? &doc.Selection() : nullptr, doc.HasSelection() ? nullptr : &caret,
-                         record);
+        FormatParagraphs(doc, doc.HasSelection() ? &doc.Selection() : nullptr,
+                         doc.HasSelection() ? nullptr : &caret, record);
     }
     KeepSelectionAndCaret(doc);
 }

@@ -38,8 +38,8 @@ void ChangePageSetup(model::TDoc& doc, const model::TDocRange& scope, const mode
 /// Sets the set attributes of a record on the paragraphs of the range (or of
 /// the fragment, or the caret's paragraph); indents keep the first line where
 /// the record leaves it out.
-void FormatParagraphs(model::TDoc& doc, const model::TCompoundFragment* fragment, const model::TDocRange* range,
-                      const model::TParFormat& record);
+void FormatParagraphs(model::TDoc& doc, const model::TCompoundFragment* fragment,
+                      const model::TDocRange* range, const model::TParFormat& record);
 
 /// Of two exclusive attributes set in one record, the higher-numbered wins
 /// (caps over small caps, emboss over shadow...).
@@ -47,14 +47,14 @@ void ApplyExclusiveCharAttrs(model::TCharFormat& record);
 /// Character formatting as the command does it: with nothing selected the
 /// word at the caret, an empty paragraph's end, or the format of the next
 /// typed text. Mode bit 1 resets the selection of the post-actions.
-void FormatCharactersCommand(model::TDoc& doc, const model::TCompoundFragment* fragment, const model::TDocRange* range,
-                             uint8_t mode, const model::TCharFormat& record);
+void FormatCharactersCommand(model::TDoc& doc, const model::TCompoundFragment* fragment,
+                             const model::TDocRange* range, uint8_t mode, const model::TCharFormat& record);
 
 /// A size in half-points stepped as the size command does: 2000 the next
 /// preset, -2000 the previous, above 2000 a percentage, else added; clamped.
 int32_t SteppedCharAttr(int attribute, int32_t value, int32_t step, const std::vector<int32_t>& presets);
-void StepCharAttribute(model::TDoc& doc, const model::TCompoundFragment* fragment, const model::TDocRange* range,
-                       int32_t step, int attribute);
+void StepCharAttribute(model::TDoc& doc, const model::TCompoundFragment* fragment,
+                       const model::TDocRange* range, int32_t step, int attribute);
 
 /// Makes the document one page shorter by stepping the size of the whole main
 /// text down; false (and nothing changed) when it reaches 1 point first.
@@ -65,13 +65,13 @@ void FormatTabs(model::TDoc& doc, int32_t defaultTabWidth, int32_t tabTable);
 
 /// The paragraphs' style formats are applied again: `which` 0 the paragraph
 /// format, otherwise the character format.
-void ResetToStyleFormat(model::TDoc& doc, const model::TCompoundFragment* fragment, const model::TDocRange* range,
-                        int which);
+void ResetToStyleFormat(model::TDoc& doc, const model::TCompoundFragment* fragment,
+                        const model::TDocRange* range, int which);
 
 /// Quick paragraph steps: 0 left indent, 1 hanging indent, 2/3 space before
 /// down/up, 4/5 space after down/up, 6/7 list level up/down.
-void QuickParagraphFormat(model::TDoc& doc, const model::TCompoundFragment* fragment, const model::TDocRange* range,
-                          int32_t step, int subCommand);
+void QuickParagraphFormat(model::TDoc& doc, const model::TCompoundFragment* fragment,
+                          const model::TDocRange* range, int32_t step, int subCommand);
 
 /// Applies a style; without `apply` only the style index is set. Hyperlinks
 /// keep their underline and colour, note references their position, and

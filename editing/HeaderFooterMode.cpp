@@ -34,10 +34,12 @@
 namespace editing {
 
 const char16_t* const NonEmptyHeaderFooterMessage =
-    u"Le présent document contient un ou plusieurs en-têtes ou pieds de page non vides. Aucun numéro de page ne "
+    u"Le présent document contient un ou plusieurs en-têtes ou pieds de page non vides. Aucun numéro de page "
+    u"ne "
     u"peut y être inséré automatiquement car cela pourrait affecter ces en-têtes ou pieds de page de manière "
     u"imprévisible.\r\rPour insérer un numéro de page, veuillez, s'il vous plaît,\r\r a) activer le mode "
-    u"\"Affichage | En-tête et pied de page\",\r b) placer la barre d'insertion à l'intérieur de l'en-tête ou du "
+    u"\"Affichage | En-tête et pied de page\",\r b) placer la barre d'insertion à l'intérieur de l'en-tête "
+    u"ou du "
     u"pied de page voulu,\r c) utiliser le bouton \"Insérer le numéro de page\" situé sur la barre d'outils "
     u"\"En-tête/Pied de page\".";
 
@@ -99,8 +101,8 @@ static void RelayOutPageHeadersFooters(TDoc& doc, int32_t pageIndex)
 /// earlier page-governing section that has one.
 static TField* ShownContainer(TDoc& doc, TSection* section, int slot)
 {
-    for (int32_t steps = 0; section && !section->HeadersFooters[size_t(slot)] && section->FirstParagraph > 0 &&
-                            steps < doc.SectionCount();
+    for (int32_t steps = 0; section && !section->HeadersFooters[size_t(slot)] &&
+                            section->FirstParagraph > 0 && steps < doc.SectionCount();
          ++steps)
         section = doc.PageSectionOfParagraph(section->FirstParagraph - 1);
     return section ? section->HeadersFooters[size_t(slot)] : nullptr;
@@ -304,7 +306,8 @@ void EnterHeaderFooter(TDoc& doc, TField* container, int32_t pageIndex)
             doc.Caret = caret;
         }
         layout::TDocLayout* laidOut = layout::FindDocLayout(doc);
-        if (laidOut && state.EditedPage >= laidOut->PageCount() && !doc.GetStateFlag(TStateFlag::FullyPaginated))
+        if (laidOut && state.EditedPage >= laidOut->PageCount() &&
+            !doc.GetStateFlag(TStateFlag::FullyPaginated))
             Services().View().Paginate(doc, laidOut->PageCount(), state.EditedPage);
         Services().Language().RestartSpellcheck(doc);
         if (layout::TPage* page = LaidOutPage(doc, state.EditedPage))
@@ -427,7 +430,8 @@ static bool PageNumbersMayReplace(TDoc& doc, const TPageNumberOptions& options)
             if (!container)
                 continue;
             const TDocRange range = GetFieldRange(doc, *container);
-            for (int32_t p = range.Start.Paragraph; p <= range.End.Paragraph && p < doc.ParagraphCount(); ++p) {
+            for (int32_t p = range.Start.Paragraph; p <= range.End.Paragraph && p < doc.ParagraphCount();
+                 ++p) {
                 const model::TPar& par = *doc.Paragraph(p);
                 if (!IsEmptyParagraph(par) && !HoldsOnlyPageNumber(par, *container))
                     return false;
@@ -479,8 +483,8 @@ static std::unique_ptr<TOperation> BeginPageNumberOperation(TDoc& doc, bool chai
     return operation;
 }
 
-static void CommitPageNumberOperation(TDoc& doc, std::unique_ptr<TOperation> operation, const TDocPosition& caret,
-                                      const model::TCompoundFragment& selection)
+static void CommitPageNumberOperation(TDoc& doc, std::unique_ptr<TOperation> operation,
+                                      const TDocPosition& caret, const model::TCompoundFragment& selection)
 {
     PopOperation(doc);
     model::TPostActions& post = doc.CurrentPostActions();
@@ -546,9 +550,11 @@ void InsertPageNumbers(TDoc& doc)
         for (int32_t i = 0; i < doc.SectionCount(); ++i) {
             TSection& section = *doc.Section(i);
             for (int slot = 0; slot < model::HeaderFooterSlot::Count; ++slot) {
-                if (section.HeadersFooters[size_t(slot)] != edited || IsHeaderSlot(slot) == (options.Position == 0))
+                if (section.HeadersFooters[size_t(slot)] != edited ||
+                    IsHeaderSlot(slot) == (options.Position == 0))
                     continue;
-                const int other = IsHeaderSlot(slot) ? (slot == 4 ? 5 : slot + 2) : (slot == 5 ? 4 : slot - 2);
+                const int other =
+                    IsHeaderSlot(slot) ? (slot == 4 ? 5 : slot + 2) : (slot == 5 ? 4 : slot - 2);
                 if (TField* target = ShownContainer(doc, &section, other))
                     EnterHeaderFooter(doc, target, state.EditedPage);
                 i = doc.SectionCount();

@@ -171,8 +171,8 @@ static bool HoldsBreakEnd(const uint8_t* d, size_t from, size_t to)
 {
     for (size_t at = from; at + CharBytes <= to;) {
         if (IsCodeAt(d + at)) {
-            if (CodeTypeAt(d + at) == CodeType::Special &&
-                (CodeValueAt(d + at) == SpecialChar::ColumnBreak || CodeValueAt(d + at) == SpecialChar::PageBreak))
+            if (CodeTypeAt(d + at) == CodeType::Special && (CodeValueAt(d + at) == SpecialChar::ColumnBreak ||
+                                                            CodeValueAt(d + at) == SpecialChar::PageBreak))
                 return true;
             at += CodeBytes;
         } else
@@ -207,7 +207,8 @@ TInsDelOperation::~TInsDelOperation()
                     m_doc.DeleteShape(shape);
         } else if (type == CodeType::ObjectOpen) {
             TField* field = FieldOfCode(d + at);
-            if (field && field->Kind == ObjectKind::ShapeAnchor && field->Shape && field->Shape->Owner() == &m_doc)
+            if (field && field->Kind == ObjectKind::ShapeAnchor && field->Shape &&
+                field->Shape->Owner() == &m_doc)
                 m_doc.DeleteShape(field->Shape);
         }
     }
@@ -292,7 +293,8 @@ bool TInsDelOperation::PutObjectsBack()
                     TField* field = it->get();
                     if (field->Kind == ObjectKind::ShapeAnchor && field->Shape)
                         field->Shape->Flags &= uint8_t(~4u);
-                    wraps = wraps || field->Kind == ObjectKind::ShapeAnchor || field->Kind == ObjectKind::DropCap;
+                    wraps =
+                        wraps || field->Kind == ObjectKind::ShapeAnchor || field->Kind == ObjectKind::DropCap;
                     m_doc.AttachField(std::move(*it));
                     m_fields.erase(it);
                     AddToFieldList(m_doc, field);
@@ -506,7 +508,8 @@ void TInsDelOperation::InsertAcross()
 
 /// Appends a whole paragraph to a run: content, mark and, when it differs from
 /// the last format written, the format.
-static void AppendWholeParagraph(host::TMemory& run, const TPar& par, TParFormat& lastFormat, bool alwaysFormat)
+static void AppendWholeParagraph(host::TMemory& run, const TPar& par, TParFormat& lastFormat,
+                                 bool alwaysFormat)
 {
     run.Append(par.Content().Data(), par.Content().Size());
     if (alwaysFormat || !SameParFormat(par.Format(), lastFormat)) {
@@ -567,7 +570,8 @@ void TInsDelOperation::RemoveAcross()
 
         const host::TMemory& tail = last.Content();
         const size_t t = End.Offset >= last.Length() ? tail.Size() : last.StreamOffsetOf(End.Offset);
-        const size_t e = End.Offset > 0 ? StepOverObjectCodes(tail, last.StreamOffsetAfter(End.Offset - 1)) : 0;
+        const size_t e =
+            End.Offset > 0 ? StepOverObjectCodes(tail, last.StreamOffsetAfter(End.Offset - 1)) : 0;
         AppendToRun(Run, tail, 0, e, nullptr, false);
         if (t > e)
             AppendToRun(Run, tail, e, t, nullptr, true);

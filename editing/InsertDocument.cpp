@@ -49,7 +49,8 @@ static void AppendOpenParagraphContent(const TPar& par, host::TMemory& run)
 {
     const uint8_t* d = par.Content().Data();
     size_t size = par.Content().Size();
-    if (size >= CodeBytes && IsCodeAt(d + size - CodeBytes) && CodeTypeAt(d + size - CodeBytes) == CodeType::Special &&
+    if (size >= CodeBytes && IsCodeAt(d + size - CodeBytes) &&
+        CodeTypeAt(d + size - CodeBytes) == CodeType::Special &&
         CodeValueAt(d + size - CodeBytes) == SpecialChar::ParagraphEnd)
         size -= CodeBytes;
     run.Append(d, size);
@@ -153,7 +154,8 @@ static void TakeOverSettings(TDoc& target, const TSection& source)
     target.UpdateSectionRanges();
     if (target.SectionCount() > 0) {
         std::array<TField*, HeaderFooterSlot::Count> containers = source.HeadersFooters;
-        RecordSubOperation(std::make_unique<TChangeSectHeadersOperation>(target, *target.Section(0), containers));
+        RecordSubOperation(
+            std::make_unique<TChangeSectHeadersOperation>(target, *target.Section(0), containers));
     }
     // The inserted document's note marks come with its note settings.
     model::TNoteMarkFormats marks;
@@ -164,7 +166,8 @@ static void TakeOverSettings(TDoc& target, const TSection& source)
     Services().Sections().FormatNotes(target, main, source, &marks);
 }
 
-void InsertDocumentContent(TDoc& target, TDoc& source, int32_t count, host::TMemory& run, TRunObjects& objects)
+void InsertDocumentContent(TDoc& target, TDoc& source, int32_t count, host::TMemory& run,
+                           TRunObjects& objects)
 {
     const int32_t mainCount = source.StoryParagraphCount(TStory::Main);
     if (mainCount == 0 || (count == 0 && source.ParagraphLength(0) == 0))
@@ -173,7 +176,8 @@ void InsertDocumentContent(TDoc& target, TDoc& source, int32_t count, host::TMem
     TCriticalChangeScope critical(target);
     const int32_t lowest = count == 0 ? 1 : 0;
     source.UpdateSectionRanges();
-    const TSection* sourceLast = source.SectionCount() > 0 ? source.Section(source.SectionCount() - 1) : nullptr;
+    const TSection* sourceLast =
+        source.SectionCount() > 0 ? source.Section(source.SectionCount() - 1) : nullptr;
     TRunObjects pool;
 
     // Styles.
@@ -211,7 +215,8 @@ void InsertDocumentContent(TDoc& target, TDoc& source, int32_t count, host::TMem
                 const TListHandle list = ListOf(target.Styles().At(s).ParFormat);
                 if (list == TListHandle::None || target.OwnsList(list))
                     continue;
-                if (TAutoList* definition = TAutoList::FromHandle(list); definition && definition->Owner() == &source)
+                if (TAutoList* definition = TAutoList::FromHandle(list);
+                    definition && definition->Owner() == &source)
                     source.HandOverList(definition, target);
             }
         }
@@ -241,7 +246,8 @@ void InsertDocumentContent(TDoc& target, TDoc& source, int32_t count, host::TMem
         const TListHandle list = ListOf(format);
         if (list == TListHandle::None || target.OwnsList(list))
             continue;
-        if (TAutoList* definition = TAutoList::FromHandle(list); definition && source.HandOverList(definition, target))
+        if (TAutoList* definition = TAutoList::FromHandle(list);
+            definition && source.HandOverList(definition, target))
             AddedLists(target).push_back(definition);
     }
 
@@ -280,8 +286,8 @@ void InsertDocumentContent(TDoc& target, TDoc& source, int32_t count, host::TMem
                 for (const auto& [other, otherRange] : ranges)
                     if (other == text)
                         textRange = otherRange;
-            for (int32_t p = textRange.Start.Paragraph; p <= textRange.End.Paragraph && p < source.ParagraphCount();
-                 ++p) {
+            for (int32_t p = textRange.Start.Paragraph;
+                 p <= textRange.End.Paragraph && p < source.ParagraphCount(); ++p) {
                 AppendParagraphToRun(*source.Paragraph(p), storyRun, storyLast);
                 ++paragraphs;
             }
@@ -295,8 +301,9 @@ void InsertDocumentContent(TDoc& target, TDoc& source, int32_t count, host::TMem
         host::TMemory noteRun;
         const int32_t n = collectStory(
             [noteKind](const TField& f) -> const TField* {
-                return f.Kind == ObjectKind::NoteReference && f.Partner && f.Partner->NoteKind == noteKind ? f.Partner
-                                                                                                          : nullptr;
+                return f.Kind == ObjectKind::NoteReference && f.Partner && f.Partner->NoteKind == noteKind
+                           ? f.Partner
+                           : nullptr;
             },
             noteRun);
         if (n > 0) {

@@ -90,12 +90,13 @@ static bool HasNotes(const TDoc& doc)
 
 static void CheckDropCap(TDoc& doc, int32_t paragraph)
 {
-    if (paragraph >= 0 && paragraph < doc.ParagraphCount() && doc.Paragraph(paragraph)->HasFlag(ParFlag::DropCap))
+    if (paragraph >= 0 && paragraph < doc.ParagraphCount() &&
+        doc.Paragraph(paragraph)->HasFlag(ParFlag::DropCap))
         Services().Notes().CheckDropCap(doc, paragraph);
 }
 
-TDocPosition InsertRun(TDoc& doc, const host::TMemory& run, const TDocPosition& position, uint32_t flags, TStory story,
-                       int32_t paragraphCount, TRunObjects* objects)
+TDocPosition InsertRun(TDoc& doc, const host::TMemory& run, const TDocPosition& position, uint32_t flags,
+                       TStory story, int32_t paragraphCount, TRunObjects* objects)
 {
     std::vector<TField*> links;
     if (paragraphCount == 0) {
@@ -166,7 +167,8 @@ static const std::vector<uint16_t>& CoverageOf(layout::TFontManager& manager, TF
     static const std::vector<uint16_t> none;
     if (!coverage.Codes.empty())
         return coverage.Codes;
-    const layout::TRegFont* reg = manager.FontOf(font == TFontHandle::None ? manager.DefaultFormatFont() : font);
+    const layout::TRegFont* reg =
+        manager.FontOf(font == TFontHandle::None ? manager.DefaultFormatFont() : font);
     if (!reg || !reg->Installed)
         return none;
     host::TLogFont logFont;
@@ -201,7 +203,8 @@ bool FindFontForChar(TDoc& doc, char16_t& character, TFontHandle current, std::u
         if (std::find(tried.begin(), tried.end(), font) != tried.end())
             return false;
         tried.push_back(font);
-        const layout::TRegFont* reg = manager->FontOf(font == TFontHandle::None ? manager->DefaultFormatFont() : font);
+        const layout::TRegFont* reg =
+            manager->FontOf(font == TFontHandle::None ? manager->DefaultFormatFont() : font);
         if (!reg || !reg->Installed)
             return false;
         if (FontShowsChar(font, character)) {
@@ -220,7 +223,8 @@ bool FindFontForChar(TDoc& doc, char16_t& character, TFontHandle current, std::u
     for (int32_t p = doc.ParagraphCount() - 1; p >= 0; --p) {
         const TPar& par = *doc.Paragraph(p);
         const uint8_t* d = par.Content().Data();
-        for (size_t at = 0; at + CharBytes <= par.Content().Size(); at += IsCodeAt(d + at) ? CodeBytes : CharBytes)
+        for (size_t at = 0; at + CharBytes <= par.Content().Size();
+             at += IsCodeAt(d + at) ? CodeBytes : CharBytes)
             if (IsCodeAt(d + at) && CodeTypeAt(d + at) == CharAttr::Font &&
                 attempt(TFontHandle(uint32_t(CodeValueAt(d + at)))))
                 return true;
@@ -228,9 +232,9 @@ bool FindFontForChar(TDoc& doc, char16_t& character, TFontHandle current, std::u
     for (const std::u16string& favourite : Services().Options().FavouriteFonts())
         if (const layout::TRegFont* reg = manager->FindFont(favourite, 1); reg && attempt(reg->Handle))
             return true;
-    static const char16_t* const fallbacks[] = {u"Arial",   u"Times New Roman", u"Verdana",
-                                                u"Tahoma",  u"Microsoft Sans Serif", u"Georgia",
-                                                u"Cambria", u"Calibri",         u"Arial Unicode MS"};
+    static const char16_t* const fallbacks[] = {
+        u"Arial",   u"Times New Roman", u"Verdana", u"Tahoma",          u"Microsoft Sans Serif",
+        u"Georgia", u"Cambria",         u"Calibri", u"Arial Unicode MS"};
     for (const char16_t* fallback : fallbacks)
         if (const layout::TRegFont* reg = manager->FindFont(fallback, 1); reg && attempt(reg->Handle))
             return true;
@@ -274,9 +278,10 @@ void InsertPlainText(TDoc& doc, std::u16string_view text, const TDocPosition& po
         std::unique_ptr<TSection> owned = doc.DetachSection(section);
         if (!headersTaken) {
             headersTaken = true;
-            RecordSubOperation(std::make_unique<TChangeSectHeadersOperation>(doc, *section, startSection->HeadersFooters));
-            RecordSubOperation(std::make_unique<TChangeSectHeadersOperation>(doc, *startSection,
-                                                                             std::array<TField*, 6>{}));
+            RecordSubOperation(
+                std::make_unique<TChangeSectHeadersOperation>(doc, *section, startSection->HeadersFooters));
+            RecordSubOperation(
+                std::make_unique<TChangeSectHeadersOperation>(doc, *startSection, std::array<TField*, 6>{}));
         }
         AppendRunCode(run, CodeType::SectionEnd, int32_t(uint32_t(section->Handle())));
         ++positions;
@@ -315,7 +320,8 @@ void InsertPlainText(TDoc& doc, std::u16string_view text, const TDocPosition& po
             } else if (!FontShowsChar(runningFont, c)) {
                 std::u16string name;
                 FindFontForChar(doc, c, runningFont, name);
-                if (layout::TFontManager* manager = layout::TFontManager::Instance(); manager && !name.empty())
+                if (layout::TFontManager* manager = layout::TFontManager::Instance();
+                    manager && !name.empty())
                     running[CharAttr::Font] = int32_t(uint32_t(manager->FindFont(name, 1)->Handle));
                 AppendRunCode(run, CharAttr::Font, running[CharAttr::Font]);
             }
@@ -330,8 +336,8 @@ void InsertPlainText(TDoc& doc, std::u16string_view text, const TDocPosition& po
         doc.CurrentPostActions().Caret = doc.Caret;
         return;
     }
-    InsertRun(doc, run, position, flags | InsertFlag::RunEndsFormatted, doc.StoryOfParagraph(position.Paragraph),
-              paragraphs, &objects);
+    InsertRun(doc, run, position, flags | InsertFlag::RunEndsFormatted,
+              doc.StoryOfParagraph(position.Paragraph), paragraphs, &objects);
 }
 
 void InsertCharacter(TDoc& doc, char16_t character, std::u16string_view fontName)
@@ -367,7 +373,8 @@ static void KeepFinalParagraphEnd(TDoc& doc, const TDocPosition& start, TDocPosi
         return;
     if (flags & DeleteFlag::DeleteKey) {
         const TSection* section = doc.SectionOfParagraph(start.Paragraph);
-        const bool startsSection = section && section->FirstParagraph == start.Paragraph && doc.SectionCount() > 1;
+        const bool startsSection =
+            section && section->FirstParagraph == start.Paragraph && doc.SectionCount() > 1;
         if (!(doc.FirstParagraphOfStory(story) == start.Paragraph || start.Offset > 0 || startsSection))
             return;
     }
@@ -400,8 +407,8 @@ void ReplaceRange(TDoc& doc, const TDocPosition& start, const TDocPosition& give
         doc.CurrentPostActions().Selection->Reset();
 }
 
-void ReplaceSelectionWithRun(TDoc& doc, const TDocPosition& start, const TDocPosition& givenEnd, uint32_t flags,
-                             std::u16string_view text)
+void ReplaceSelectionWithRun(TDoc& doc, const TDocPosition& start, const TDocPosition& givenEnd,
+                             uint32_t flags, std::u16string_view text)
 {
     TDocPosition end = givenEnd;
     KeepFinalParagraphEnd(doc, start, end, flags);
@@ -409,7 +416,8 @@ void ReplaceSelectionWithRun(TDoc& doc, const TDocPosition& start, const TDocPos
     MakeRangeFromPositions(start, end, range);
     if (!doc.GetStateFlag(TStateFlag::KeepCoveringHyperlink) && !doc.Fields().empty()) {
         TDocRange link;
-        if (TField* hyperlink = FieldAtPosition(doc, start, &link, nullptr, FieldCode::Hyperlink, ObjectKind::Field);
+        if (TField* hyperlink =
+                FieldAtPosition(doc, start, &link, nullptr, FieldCode::Hyperlink, ObjectKind::Field);
             hyperlink && SameRange(link, range))
             DeleteField(doc, *hyperlink);
     }
@@ -452,7 +460,7 @@ void ReplaceSelectionWithRun(TDoc& doc, const TDocPosition& start, const TDocPos
         for (int32_t p = start.Paragraph; p <= last; ++p) {
             const size_t i = size_t(p - start.Paragraph);
             const size_t count = keptFormats.size();
-            const TParFormat& format = p == last ? keptFormats.back()
+            const TParFormat& format = p == last       ? keptFormats.back()
                                        : i + 1 < count ? keptFormats[i]
                                                        : keptFormats[count >= 2 ? count - 2 : 0];
             std::vector<TParChange> changes;

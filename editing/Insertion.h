@@ -29,11 +29,11 @@ struct TRunObjects;
 /// Option flags of insertion.
 namespace InsertFlag {
 enum : uint32_t {
-    RunEndsFormatted = 1,  // the run already ends with the format that must follow it
-    SelectInserted = 2,    // the post-actions select what was inserted
-    NoObjects = 4,         // the run carries no objects
-    SmartSpacing = 0x40,   // spaces around punctuation are adjusted at both ends
-    KeepFont = 0x100,      // plain text: every character in the typing font
+    RunEndsFormatted = 1,    // the run already ends with the format that must follow it
+    SelectInserted = 2,      // the post-actions select what was inserted
+    NoObjects = 4,           // the run carries no objects
+    SmartSpacing = 0x40,     // spaces around punctuation are adjusted at both ends
+    KeepFont = 0x100,        // plain text: every character in the typing font
     BreaksInTables = 0x4000, // plain text: page and column breaks stay breaks in tables
 };
 }
@@ -42,7 +42,7 @@ enum : uint32_t {
 namespace DeleteFlag {
 enum : uint32_t {
     KeepObjects = 4,
-    KeepOwnFormat = 8,       // the joined paragraph does not take the first one's format
+    KeepOwnFormat = 8, // the joined paragraph does not take the first one's format
     NoNoteCleanup = 0x10,
     FixFromEnd = 0x20,
     SmartSpacing = 0x40,
@@ -69,8 +69,8 @@ model::TDocPosition InsertRun(model::TDoc& doc, const host::TMemory& run, const 
 /// Turns plain text into a run in the typing format and inserts it. CR, LF and
 /// CR LF end paragraphs; U+000C is a page break; other units below U+0020
 /// without a special kind are dropped. Section breaks come only from `breaks`.
-void InsertPlainText(model::TDoc& doc, std::u16string_view text, const model::TDocPosition& position, uint32_t flags,
-                     const std::vector<TSectionBreak>* breaks = nullptr);
+void InsertPlainText(model::TDoc& doc, std::u16string_view text, const model::TDocPosition& position,
+                     uint32_t flags, const std::vector<TSectionBreak>* breaks = nullptr);
 /// The name of a font able to show the character (the character may be
 /// rewritten for a symbol font); false and an empty name when none.
 bool FindFontForChar(model::TDoc& doc, char16_t& character, model::TFontHandle current, std::u16string& name);
@@ -85,10 +85,10 @@ void PasteText(model::TDoc& doc, std::u16string_view text, int32_t value);
 void DeleteRange(model::TDoc& doc, const model::TCompoundFragment* fragment, const model::TDocPosition& start,
                  uint32_t flags, const model::TDocPosition& end);
 /// Deletes a range and inserts a run in its place.
-void ReplaceRange(model::TDoc& doc, const model::TDocPosition& start, const model::TDocPosition& end, uint32_t flags,
-                  int32_t paragraphCount, const host::TMemory& run);
+void ReplaceRange(model::TDoc& doc, const model::TDocPosition& start, const model::TDocPosition& end,
+                  uint32_t flags, int32_t paragraphCount, const host::TMemory& run);
 /// Deletes a range and inserts plain text in its place.
-void ReplaceSelectionWithRun(model::TDoc& doc, const model::TDocPosition& start, const model::TDocPosition& end,
-                             uint32_t flags, std::u16string_view text);
+void ReplaceSelectionWithRun(model::TDoc& doc, const model::TDocPosition& start,
+                             const model::TDocPosition& end, uint32_t flags, std::u16string_view text);
 
 } // namespace editing

@@ -86,7 +86,10 @@ public:
         TDocPosition at = position;
         layout::Services().Painting().EnsureLayoutAtPosition(doc, at, false);
     }
-    void ScrollCaretIntoView(TDoc& doc, int placement) override { layout::ScrollCaretIntoView(doc, placement); }
+    void ScrollCaretIntoView(TDoc& doc, int placement) override
+    {
+        layout::ScrollCaretIntoView(doc, placement);
+    }
     void ScrollToPoint(TDoc& doc, const TDocPosition& anchor, int32_t, int32_t) override
     {
         // FIXME: bring the point itself into view; until the view maps a line's twips to

@@ -113,8 +113,8 @@ void InsertNote(TDoc& doc, const TInsertNote_Options& options)
         InsertRun(doc, text, position, InsertFlag::RunEndsFormatted, TStory::Main, 0);
     }
 
-    const int32_t styleIndex =
-        EnsureBuiltinStyle(doc, storyNumber == 2 ? BuiltinStyleId::EndnoteText : BuiltinStyleId::FootnoteText);
+    const int32_t styleIndex = EnsureBuiltinStyle(doc, storyNumber == 2 ? BuiltinStyleId::EndnoteText
+                                                                        : BuiltinStyleId::FootnoteText);
     TCharFormat styleFormat;
     DefaultCharFormat(styleFormat);
     if (const TStyle* style = doc.Styles().Find(styleIndex))
@@ -173,7 +173,8 @@ void ConvertNotes(TDoc& doc, const std::vector<TField*>& notes)
         // The selection's lists hold the notes; a reference mark stands for its note too.
         TField* reference = *it && (*it)->Kind == ObjectKind::Note ? (*it)->Partner : *it;
         TField* note = reference ? reference->Partner : nullptr;
-        if (!reference || reference->Kind != ObjectKind::NoteReference || !note || note->Kind != ObjectKind::Note)
+        if (!reference || reference->Kind != ObjectKind::NoteReference || !note ||
+            note->Kind != ObjectKind::Note)
             continue;
         const bool toEndnote = note->NoteKind == 0;
         const int32_t styleIndex =

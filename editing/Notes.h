@@ -67,7 +67,8 @@ void RemoveDropCaps(model::TDoc& doc);
 /// The drop-cap action: without settings removes the selection's drop caps;
 /// otherwise makes one at each listed drop cap's paragraph, else at each
 /// selected range's first paragraph, else at the caret's.
-void SetDropCap(model::TDoc& doc, const std::vector<model::TField*>* dropCaps, const TDropCapSettings* settings);
+void SetDropCap(model::TDoc& doc, const std::vector<model::TField*>* dropCaps,
+                const TDropCapSettings* settings);
 /// Removes the drop caps touching the paragraph that edits left invalid.
 void ValidateDropCaps(model::TDoc& doc, int32_t paragraph);
 /// Around a replacement of a range: the drop cap it starts in is taken off and

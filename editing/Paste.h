@@ -16,7 +16,7 @@
 namespace host {
 class TMemory;
 struct TRect;
-}
+} // namespace host
 namespace model {
 class TDoc;
 struct TTableRowRecord;
@@ -56,7 +56,6 @@ enum : uint32_t {
 }
 uint32_t& PasteModeFlags();
 
-
 /// Runs a paste inside the caller's open operation (action 14's worker
 /// calls it, as do moves, character insertion and the clip collector).
 /// False when nothing was pasted.
@@ -72,19 +71,19 @@ struct TPasteModeFacts {
     int32_t Command = PasteMode::Ordinary;
     uint8_t Kind = 0;
     bool PlainText = false;
-    bool ShapeSelection = false;     // the content is a selection of floating shapes
+    bool ShapeSelection = false; // the content is a selection of floating shapes
     bool EditingHeaderFooter = false;
     bool BatchPaste = false;
     bool ColumnBlockAvailable = false;
     bool HasSelection = false;
-    bool InsertAtCaret = false;      // option bit 0
+    bool InsertAtCaret = false; // option bit 0
     bool SelectionInTable = false;
     bool CaretParagraphInTable = false;
-    int32_t CopiedKind = 255;        // 0 none, 1 cells, 2 rows, 3 table, 255 not stated
+    int32_t CopiedKind = 255; // 0 none, 1 cells, 2 rows, 3 table, 255 not stated
     bool CaretInFirstRow = false;
     bool CaretOnRowEnd = false;
-    bool WholeTable = false;         // the content is exactly one table
-    bool TargetWholeRows = false;    // the selection's kind is whole rows or the whole table
+    bool WholeTable = false;      // the content is exactly one table
+    bool TargetWholeRows = false; // the selection's kind is whole rows or the whole table
     bool SingleRangeEndingAtRowEnd = false;
     bool CellSelectionAcrossCells = false;
     int32_t RangeCount = 0;

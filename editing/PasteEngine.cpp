@@ -86,7 +86,8 @@ int32_t ChoosePasteMode(const TPasteModeFacts& f, bool& tableShaped)
         return PasteMode::ColumnBlock;
     const int32_t k = f.CopiedKind;
     if (f.Command == PasteMode::Ordinary && !f.PlainText &&
-        ((!f.HasSelection && f.SelectionInTable) || (f.HasSelection && f.InsertAtCaret && f.CaretParagraphInTable))) {
+        ((!f.HasSelection && f.SelectionInTable) ||
+         (f.HasSelection && f.InsertAtCaret && f.CaretParagraphInTable))) {
         int32_t mode;
         switch (k) {
         case 0:
@@ -186,8 +187,8 @@ static std::string BmpOfDib(const std::string& dib)
     if (dib.size() < 40)
         return {};
     const auto word = [&](size_t at) {
-        return uint32_t(uint8_t(dib[at])) | uint32_t(uint8_t(dib[at + 1])) << 8 | uint32_t(uint8_t(dib[at + 2])) << 16 |
-               uint32_t(uint8_t(dib[at + 3])) << 24;
+        return uint32_t(uint8_t(dib[at])) | uint32_t(uint8_t(dib[at + 1])) << 8 |
+               uint32_t(uint8_t(dib[at + 2])) << 16 | uint32_t(uint8_t(dib[at + 3])) << 24;
     };
     const uint32_t headerSize = word(0);
     const uint32_t bitCount = uint32_t(uint8_t(dib[14])) | uint32_t(uint8_t(dib[15])) << 8;
@@ -320,7 +321,8 @@ static bool LoadPasteFile(TPasteSession& session)
     TDocOpeningOptions options;
     options.Source = TDocSource::File;
     options.FileName = path;
-    options.Format = session.Data.Value >= 0 && session.Data.Value < 7 ? session.Data.Value : DocFormat::Detect;
+    options.Format =
+        session.Data.Value >= 0 && session.Data.Value < 7 ? session.Data.Value : DocFormat::Detect;
     const bool loaded = model::Services().Files().LoadDocument(*session.Source, options);
     PasteModeFlags() &= ~uint32_t(PasteModeFlag::LoadingFile);
     if (!loaded)
@@ -381,15 +383,18 @@ void DecodeClipboard(TPasteSession& session, int32_t caretParagraph, bool keepTa
     session.Source = CreateDocWithoutWindow();
     TDoc& source = *session.Source;
     source.SetStateFlag(TStateFlag::LoadingForInsertion, true);
-    const TStory story = session.Target.StoryOfParagraph(std::clamp(caretParagraph, 0, session.Target.ParagraphCount() - 1));
+    const TStory story =
+        session.Target.StoryOfParagraph(std::clamp(caretParagraph, 0, session.Target.ParagraphCount() - 1));
     source.SetStateFlag(TStateFlag::TargetNotMainText, story != TStory::Main);
     source.SetStateFlag(TStateFlag::TargetHeaderFooter, story == TStory::HeadersFooters);
     source.SetStateFlag(TStateFlag::TargetNote, story == TStory::Footnotes || story == TStory::Endnotes);
     source.SetStateFlag(TStateFlag::TablesNotAllowed, !keepTables);
-    bool inTable = session.Target.IsInTable(std::clamp(caretParagraph, 0, session.Target.ParagraphCount() - 1));
+    bool inTable =
+        session.Target.IsInTable(std::clamp(caretParagraph, 0, session.Target.ParagraphCount() - 1));
     if (session.Target.HasSelection() && !(session.Data.Options & 1))
         for (int32_t i = 0; i < session.Target.Selection().GetCount(); ++i)
-            inTable = inTable || session.Target.IsInTable(session.Target.Selection().GetRange(i).Start.Paragraph);
+            inTable =
+                inTable || session.Target.IsInTable(session.Target.Selection().GetRange(i).Start.Paragraph);
     source.SetStateFlag(TStateFlag::TargetInTable, inTable);
 
     bool ok = false;
@@ -400,8 +405,9 @@ void DecodeClipboard(TPasteSession& session, int32_t caretParagraph, bool keepTa
     else
         ok = ChoosePasteFormat(session);
     TDoc& loaded = *session.Source;
-    session.Failed = !ok || (loaded.StoryParagraphCount(TStory::Main) == 1 && loaded.ParagraphLength(0) <= 1 &&
-                             !session.Picture && session.ParagraphCount == 0 && session.Data.Kind != 3);
+    session.Failed =
+        !ok || (loaded.StoryParagraphCount(TStory::Main) == 1 && loaded.ParagraphLength(0) <= 1 &&
+                !session.Picture && session.ParagraphCount == 0 && session.Data.Kind != 3);
     if (session.Failed)
         return;
     if (session.Target.DefaultLanguage != 0 || session.Picture) {
@@ -411,16 +417,16 @@ void DecodeClipboard(TPasteSession& session, int32_t caretParagraph, bool keepTa
         TCharFormat language;
         ClearCharFormat(language);
         const TDocPosition at = session.Target.Caret;
-        language[CharAttr::Language] = int32_t(session.Target.DefaultLanguage != 0
-                                                   ? session.Target.DefaultLanguage
-                                                   : session.Target.LanguageAt(at.Paragraph, at.Offset));
+        language[CharAttr::Language] =
+            int32_t(session.Target.DefaultLanguage != 0 ? session.Target.DefaultLanguage
+                                                        : session.Target.LanguageAt(at.Paragraph, at.Offset));
         if (!IsRangeEmpty(all))
             RecordSubOperation(std::make_unique<TFormatFontOperation>(loaded, all, language));
     }
     // A lone inline picture (or every one, once one was fitted) is made to
     // fit the space at the caret.
-    if (session.ShapeCounter > 0 ||
-        (session.ShapeCounter == int32_t(0x80000000) && session.ParagraphCount == 0 && loaded.ParagraphLength(0) == 2)) {
+    if (session.ShapeCounter > 0 || (session.ShapeCounter == int32_t(0x80000000) &&
+                                     session.ParagraphCount == 0 && loaded.ParagraphLength(0) == 2)) {
         session.ShapeCounter = 0;
         if (TShape* shape = PasteInlineShapeAtStart(loaded)) {
             shape->ShrinkToFit(session.SpaceWidth, session.SpaceHeight, false);
@@ -436,15 +442,15 @@ void DecodeClipboard(TPasteSession& session, int32_t caretParagraph, bool keepTa
             loaded.TableRange(0, table);
             const int32_t last = loaded.LastParagraphOfStory(TStory::Main);
             session.WholeTable = table.Start.Paragraph == 0 &&
-                                 (table.End.Paragraph == last || (table.End.Paragraph == last - 1 &&
-                                                                  loaded.ParagraphLength(last) <= 1));
+                                 (table.End.Paragraph == last ||
+                                  (table.End.Paragraph == last - 1 && loaded.ParagraphLength(last) <= 1));
         }
     }
     if (PasteModeFlags() & PasteModeFlag::InsertMode)
         for (const auto& field : loaded.Fields())
             if (field->Kind == ObjectKind::Field && field->Code < 96) {
-                static const uint8_t updated[] = {10, 15, 16, 17, 18, 19, 20, 21, 22, 23, 26, 27,
-                                                  28, 29, 31, 32, 33, 37, 65, 66, 69, 72};
+                static const uint8_t updated[] = {10, 15, 16, 17, 18, 19, 20, 21, 22, 23, 26,
+                                                  27, 28, 29, 31, 32, 33, 37, 65, 66, 69, 72};
                 if (std::find(std::begin(updated), std::end(updated), field->Code) != std::end(updated))
                     session.FieldCodes.set(field->Code);
             }
@@ -538,7 +544,8 @@ static host::TMemory RunOfSourceRange(TPasteSession& session, const TDocRange& r
     return run;
 }
 
-void InsertTempRange(TPasteSession& session, const TDocRange& given, const TDocPosition& givenTarget, bool exactTarget)
+void InsertTempRange(TPasteSession& session, const TDocRange& given, const TDocPosition& givenTarget,
+                     bool exactTarget)
 {
     TDoc& source = *session.Source;
     TDoc& doc = session.Target;
@@ -604,8 +611,8 @@ void AdaptPastedFormat(TPasteSession& session, const TDocRange& givenRange, cons
             InsertFieldCodes(doc, *field, range.Start, range.End);
         }
     }
-    if ((PasteModeFlags() & PasteModeFlag::InsertMode) && !(PasteModeFlags() & PasteModeFlag::KeepSourceFormat) &&
-        !IsRangeEmpty(range) && session.Source) {
+    if ((PasteModeFlags() & PasteModeFlag::InsertMode) &&
+        !(PasteModeFlags() & PasteModeFlag::KeepSourceFormat) && !IsRangeEmpty(range) && session.Source) {
         TDoc& source = *session.Source;
         TDocRange all;
         source.MainTextRange(all);
@@ -669,8 +676,8 @@ void MoveOffNearShapes(host::TRect& r, const std::vector<host::TRect>& placed)
         bool moved = false;
         for (const host::TRect& other : placed) {
             // Left, top, right and bottom edges, tested in that order.
-            if (std::abs(r.Left - other.Left) < 36 || (std::abs(r.Top - other.Top) >= 36 &&
-                                                       std::abs(r.Right - other.Right) < 36)) {
+            if (std::abs(r.Left - other.Left) < 36 ||
+                (std::abs(r.Top - other.Top) >= 36 && std::abs(r.Right - other.Right) < 36)) {
                 r.Left += 180;
                 r.Right += 180;
                 moved = true;
@@ -725,7 +732,8 @@ static bool PasteFloatingShapes(TPasteSession& session)
     TDoc& source = *session.Source;
     std::vector<TShape*> shapes;
     for (const auto& shape : source.Shapes())
-        if (shape->AnchorObject() && shape->AnchorObject()->Owner() == &source && shape->Props().WrapType != 0)
+        if (shape->AnchorObject() && shape->AnchorObject()->Owner() == &source &&
+            shape->Props().WrapType != 0)
             shapes.push_back(shape.get());
     if (shapes.empty())
         return false;
@@ -782,10 +790,10 @@ void PasteOrdinary(TPasteSession& session)
         return;
     uint32_t flags = 0;
     const uint32_t bits = Services().Options().EditingBits();
-    const bool wholeWordsSource =
-        session.Data.Kind == 1 || (session.Data.Kind == 0 && !HasClipFormat(Services().ClipboardManager(),
-                                                                             ClipFormat::NonWholeWords)) ||
-        (session.Data.Kind == 2 && !(session.Data.Options & 2));
+    const bool wholeWordsSource = session.Data.Kind == 1 ||
+                                  (session.Data.Kind == 0 && !HasClipFormat(Services().ClipboardManager(),
+                                                                            ClipFormat::NonWholeWords)) ||
+                                  (session.Data.Kind == 2 && !(session.Data.Options & 2));
     const bool ordinaryMode = session.Mode == PasteMode::Ordinary || session.Mode == PasteMode::PlainText;
     if ((bits & 0x20) && session.Data.Kind != 3 && wholeWordsSource && !session.Picture &&
         !doc.GetStateFlag(TStateFlag::BatchPaste) && ordinaryMode)
@@ -861,7 +869,8 @@ static TPasteModeFacts GatherModeFacts(TPasteSession& session)
     f.ShapeSelection = session.Source->Settings.SelectedShapesOnly;
     f.EditingHeaderFooter = Services().Sections().IsEditingHeaderFooter(doc);
     f.BatchPaste = doc.GetStateFlag(TStateFlag::BatchPaste);
-    f.ColumnBlockAvailable = session.Data.Kind == 0 && HasClipFormat(Services().ClipboardManager(), ClipFormat::ColumnBlock);
+    f.ColumnBlockAvailable =
+        session.Data.Kind == 0 && HasClipFormat(Services().ClipboardManager(), ClipFormat::ColumnBlock);
     f.HasSelection = doc.HasSelection();
     f.InsertAtCaret = session.Data.Options & 1;
     f.SelectionInTable = doc.IsSelectionInTable();
@@ -881,14 +890,16 @@ static TPasteModeFacts GatherModeFacts(TPasteSession& session)
     if (f.HasSelection && f.SelectionInTable) {
         const TDocRange& range = doc.Selection().GetRange(0);
         TDocRange row;
-        doc.RowRange(range.End.Paragraph > 0 && range.End.Offset == 0 ? range.End.Paragraph - 1 : range.End.Paragraph,
+        doc.RowRange(range.End.Paragraph > 0 && range.End.Offset == 0 ? range.End.Paragraph - 1
+                                                                      : range.End.Paragraph,
                      row);
         f.SingleRangeEndingAtRowEnd = f.RangeCount == 1 && SamePosition(range.End, row.End);
         TDocRange startRow;
         doc.RowRange(range.Start.Paragraph, startRow);
         f.TargetWholeRows = SamePosition(range.Start, startRow.Start) && f.SingleRangeEndingAtRowEnd;
         f.CellSelectionAcrossCells =
-            doc.IsCellSelection(doc.Selection()) && !doc.InSameCell(range.Start.Paragraph, doc.Selection().LastRange().End.Paragraph);
+            doc.IsCellSelection(doc.Selection()) &&
+            !doc.InSameCell(range.Start.Paragraph, doc.Selection().LastRange().End.Paragraph);
     }
     return f;
 }
@@ -962,18 +973,20 @@ bool PasteData(TDoc& doc, const TPasteData& data)
     else if (clip)
         session.PlainText = clip->Format == ClipFormat::UnicodeText;
     else
-        session.PlainText = (data.Command == PasteMode::PlainText &&
-                             (HasClipFormat(clipboard, ClipFormat::UnicodeText) ||
-                              HasClipFormat(clipboard, ClipFormat::RichText) || HasClipFormat(clipboard, ClipFormat::Html))) ||
-                            session.Data.Format == ClipFormat::UnicodeText ||
-                            (session.Data.Format == 0 && ClassifyClipboard(clipboard) == 1);
+        session.PlainText =
+            (data.Command == PasteMode::PlainText && (HasClipFormat(clipboard, ClipFormat::UnicodeText) ||
+                                                      HasClipFormat(clipboard, ClipFormat::RichText) ||
+                                                      HasClipFormat(clipboard, ClipFormat::Html))) ||
+            session.Data.Format == ClipFormat::UnicodeText ||
+            (session.Data.Format == 0 && ClassifyClipboard(clipboard) == 1);
     if (data.Kind == 0 && !clip && ClassifyClipboard(clipboard) == 0)
         return false;
     session.SelectionClone = CloneFragment(doc.Selection());
     const TSection* section = doc.PageSectionOfParagraph(doc.Caret.Paragraph);
     session.SpaceWidth = PasteSpaceWidthAtCaret(doc, section ? section->PageParams.TextWidth : 0);
-    session.SpaceHeight =
-        section ? section->PageParams.PaperHeight - section->PageParams.TopMargin - section->PageParams.BottomMargin : 0;
+    session.SpaceHeight = section ? section->PageParams.PaperHeight - section->PageParams.TopMargin -
+                                        section->PageParams.BottomMargin
+                                  : 0;
     session.ShapeCounter = int32_t(0x80000000);
     DecodeClipboard(session, doc.Caret.Paragraph, true);
     if (session.Failed && data.Kind == 0 && data.Format == 0 &&
@@ -995,9 +1008,8 @@ bool PasteData(TDoc& doc, const TPasteData& data)
         tableStart = table.Start.Paragraph;
     }
     if (!doc.GetStateFlag(TStateFlag::BatchPaste) &&
-        ((data.Options & 1) ||
-         (session.Mode != PasteMode::Ordinary && session.Mode != PasteMode::PlainText &&
-          session.Mode != PasteMode::ColumnBlock))) {
+        ((data.Options & 1) || (session.Mode != PasteMode::Ordinary && session.Mode != PasteMode::PlainText &&
+                                session.Mode != PasteMode::ColumnBlock))) {
         doc.Selection().Reset();
         doc.SelectionChanged();
     }

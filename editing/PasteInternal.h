@@ -65,11 +65,11 @@ void DecodeClipboard(TPasteSession& session, int32_t caretParagraph, bool keepTa
 /// Copies one range of the paste document to a target position, plain or
 /// rich. A target on a row-end marker moves into the cell before it unless
 /// `exactTarget` (whole cells inserted before the marker).
-void InsertTempRange(TPasteSession& session, const model::TDocRange& source, const model::TDocPosition& target,
-                     bool exactTarget = false);
+void InsertTempRange(TPasteSession& session, const model::TDocRange& source,
+                     const model::TDocPosition& target, bool exactTarget = false);
 /// Applies the target's formats to an inserted range.
-void AdaptPastedFormat(TPasteSession& session, const model::TDocRange& inserted, const model::TParFormat& before,
-                       const model::TCharFormat& charBefore);
+void AdaptPastedFormat(TPasteSession& session, const model::TDocRange& inserted,
+                       const model::TParFormat& before, const model::TCharFormat& charBefore);
 /// The ordinary paste (modes 3360 and 3380).
 void PasteOrdinary(TPasteSession& session);
 

@@ -152,9 +152,8 @@ static void ApplyRowRecords(TDoc& doc, const std::vector<TTableRow*>& rows,
 {
     if (rows.empty())
         return;
-    RecordSubOperation(
-        std::make_unique<TFormatRowsOperation>(doc, rows, records, firstParagraph, host::TPoint{}, host::TPoint{},
-                                               doc.Caret));
+    RecordSubOperation(std::make_unique<TFormatRowsOperation>(doc, rows, records, firstParagraph,
+                                                              host::TPoint{}, host::TPoint{}, doc.Caret));
     doc.ClearTableCaches();
 }
 
@@ -270,7 +269,8 @@ void PasteCells(TPasteSession& session)
         starts = RowStarts(doc, table.Start.Paragraph);
     }
     const std::vector<int32_t> pasteStarts = RowStarts(source, pasteTable.Start.Paragraph);
-    const size_t n = std::min({pasteRows.size(), pasteStarts.size(), targetRows.size() - first, starts.size() - first});
+    const size_t n =
+        std::min({pasteRows.size(), pasteStarts.size(), targetRows.size() - first, starts.size() - first});
     std::vector<TTableRow*> changedRows(targetRows.begin() + std::ptrdiff_t(first),
                                         targetRows.begin() + std::ptrdiff_t(first + n));
     std::vector<TTableRowRecord> records(n);
@@ -334,7 +334,8 @@ void PasteAsCellContents(TPasteSession& session)
     if (doc.IsInTable(doc.Caret.Paragraph))
         for (int32_t p = 0; p < session.Source->ParagraphCount(); ++p)
             SetParAttr(session.Source->Paragraph(p)->Format(), ParAttr::InTable, 1);
-    TypePasteDocument(session, doc.Caret, session.Data.SelectInserted ? uint32_t(InsertFlag::SelectInserted) : 0u);
+    TypePasteDocument(session, doc.Caret,
+                      session.Data.SelectInserted ? uint32_t(InsertFlag::SelectInserted) : 0u);
 }
 
 /// A cell of the paste document's first table: its content and its record.
@@ -501,7 +502,8 @@ void PasteTextIntoCells(TPasteSession& session)
             continue;
         const TTableRow* row = doc.TableRowOf(first);
         const int32_t index = doc.CellIndexOfParagraph(first);
-        if (row && index >= 0 && index < CellCountOf(row->Record) && IsCoveredCell(row->Record.Cells[size_t(index)]))
+        if (row && index >= 0 && index < CellCountOf(row->Record) &&
+            IsCoveredCell(row->Record.Cells[size_t(index)]))
             continue; // hidden under a merge
         targets.push_back(cell);
     }
@@ -584,7 +586,8 @@ void PasteColumnBlock(TPasteSession& session)
         TDocPosition at;
         if (x >= 0 && line >= 0) {
             TLine& laid = *par->GetLine(line);
-            MakePosition(p, std::min(laid.First + layout::LineIndexAtX(laid, x), doc.ParagraphLength(p) - 1), at);
+            MakePosition(p, std::min(laid.First + layout::LineIndexAtX(laid, x), doc.ParagraphLength(p) - 1),
+                         at);
         } else {
             // Without lines the column is the start's offset.
             MakePosition(p, std::clamp(start.Offset, 0, doc.ParagraphLength(p) - 1), at);

@@ -69,11 +69,13 @@ void ApplyPostActions(TDoc& doc)
         }
 
         const int32_t caretParagraph = std::clamp(pa.Caret.Paragraph, 0, doc.ParagraphCount() - 1);
-        const bool caretInHeaderFooter = doc.StoryOfParagraph(caretParagraph) == TStory::HeadersFooters &&
-                                         doc.FirstParagraphOfStory(TStory::HeadersFooters) < doc.ParagraphCount();
+        const bool caretInHeaderFooter =
+            doc.StoryOfParagraph(caretParagraph) == TStory::HeadersFooters &&
+            doc.FirstParagraphOfStory(TStory::HeadersFooters) < doc.ParagraphCount();
         if (editingHeaderFooter) {
             TField* container = sections.EditedContainer(doc);
-            const bool inside = container && PositionInRangeInclusive(pa.Caret, GetFieldRange(doc, *container));
+            const bool inside =
+                container && PositionInRangeInclusive(pa.Caret, GetFieldRange(doc, *container));
             if (inside) {
                 doc.Caret.Paragraph = caretParagraph;
                 doc.Caret.Offset = pa.Caret.Offset;

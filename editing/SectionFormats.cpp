@@ -128,8 +128,8 @@ void FormatSections(TDoc& doc, const TDocRange& range, const model::TSectionForm
     formats.reserve(sections.size());
     for (const TSection* section : sections)
         formats.push_back(MergedSectionFormat(doc, *section, format));
-    RecordSubOperation(std::make_unique<TFormatSectOperation>(doc, std::move(sections), false, std::move(formats),
-                                                              std::vector<std::pair<uint8_t, int32_t>>{}));
+    RecordSubOperation(std::make_unique<TFormatSectOperation>(
+        doc, std::move(sections), false, std::move(formats), std::vector<std::pair<uint8_t, int32_t>>{}));
     KeepCaretAndSelection(doc);
 }
 
@@ -158,7 +158,8 @@ static void FormatNoteMarks(TDoc& doc, int32_t story, const model::TCharFormat& 
         if (range.Start.Paragraph < 0 || range.End.Paragraph >= doc.ParagraphCount() ||
             (range.Start.Paragraph == range.End.Paragraph && range.Start.Offset >= range.End.Offset))
             continue;
-        if (mark->Kind == model::ObjectKind::NoteMark && doc.StoryOfParagraph(range.Start.Paragraph) != noteStory)
+        if (mark->Kind == model::ObjectKind::NoteMark &&
+            doc.StoryOfParagraph(range.Start.Paragraph) != noteStory)
             continue;
         fragment.InsertRangeAt(fragment.GetCount(), range);
     }
@@ -166,7 +167,8 @@ static void FormatNoteMarks(TDoc& doc, int32_t story, const model::TCharFormat& 
         FormatCharacters(doc, fragment, format);
 }
 
-void FormatNotes(TDoc& doc, const TDocRange& range, const TSection& notes, const model::TNoteMarkFormats* marks)
+void FormatNotes(TDoc& doc, const TDocRange& range, const TSection& notes,
+                 const model::TNoteMarkFormats* marks)
 {
     // A mark format that is all zero (none given) leaves that kind's marks alone.
     const model::TCharFormat none{};
@@ -177,7 +179,8 @@ void FormatNotes(TDoc& doc, const TDocRange& range, const TSection& notes, const
         const model::TCharFormat* given[2] = {&marks->Footnote, &marks->Endnote};
         for (int32_t story = 1; story <= 2; ++story) {
             const model::TCharFormat& format = *given[story - 1];
-            if (model::SameCharFormat(format, none) || model::SameCharFormat(format, markFormats[size_t(story - 1)]))
+            if (model::SameCharFormat(format, none) ||
+                model::SameCharFormat(format, markFormats[size_t(story - 1)]))
                 continue;
             FormatNoteMarks(doc, story, format);
             markFormats[size_t(story - 1)] = format;
@@ -401,8 +404,7 @@ void ToggleSameAsPrevious(TDoc& doc)
 
 // ---- workers
 
-template <typename T>
-static T* ArgPointer(void* p)
+template <typename T> static T* ArgPointer(void* p)
 {
     return static_cast<T*>(p);
 }
@@ -416,7 +418,8 @@ static int32_t FormatSectionsWorker(TDoc& doc, const TEditArgs& args)
     if (const auto* given = ArgPointer<const TDocRange>(args.Range))
         range = *given;
     else if (doc.HasSelection())
-        model::MakeRangeFromPositions(doc.Selection().GetRange(0).Start, doc.Selection().LastRange().End, range);
+        model::MakeRangeFromPositions(doc.Selection().GetRange(0).Start, doc.Selection().LastRange().End,
+                                      range);
     else
         model::MakeRangeFromPositions(doc.Caret, doc.Caret, range);
     FormatSections(doc, range, *format);
@@ -489,7 +492,10 @@ public:
         state.EditedPage = -1;
     }
     void RefreshEditedHeaderFooter(TDoc& doc) override { editing::RefreshEditedHeaderFooter(doc); }
-    TDocRange SplitTableAt(TDoc& doc, int32_t paragraph) override { return editing::SplitTableAt(doc, paragraph); }
+    TDocRange SplitTableAt(TDoc& doc, int32_t paragraph) override
+    {
+        return editing::SplitTableAt(doc, paragraph);
+    }
     void FormatSections(TDoc& doc, const TDocRange& range, const model::TSectionFormat& format) override
     {
         editing::FormatSections(doc, range, format);

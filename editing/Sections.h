@@ -49,7 +49,8 @@ constexpr int32_t NoCaretToRestore = int32_t(0x80000000);
 /// first section's missing containers (one undo step) and enters it, on the
 /// given container and page or on the current page's header.
 void SwitchHeaderFooterMode(model::TDoc& doc, model::TField* container, int32_t pageIndex,
-                            const model::TDocPosition& restore = model::TDocPosition{NoCaretToRestore, 0, 0, 0});
+                            const model::TDocPosition& restore = model::TDocPosition{NoCaretToRestore, 0, 0,
+                                                                                     0});
 /// Enters the mode on a page: the container's page-dependent fields show that
 /// page's values and the caret goes to the container's start.
 void EnterHeaderFooter(model::TDoc& doc, model::TField* container, int32_t pageIndex);

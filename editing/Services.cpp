@@ -45,10 +45,16 @@ namespace {
 
 class TNullOptions final : public TEditingOptions {
 public:
-    bool UndoesWholeWords() const override { return Missing("editing::TEditingOptions::UndoesWholeWords"), true; }
+    bool UndoesWholeWords() const override
+    {
+        return Missing("editing::TEditingOptions::UndoesWholeWords"), true;
+    }
     uint32_t EditingBits() const override { return Missing("editing::TEditingOptions::EditingBits"), 0; }
     void SetEditingBits(uint32_t) override { Missing("editing::TEditingOptions::SetEditingBits"); }
-    int32_t HyperlinkUnderline() const override { return Missing("editing::TEditingOptions::HyperlinkUnderline"), 1; }
+    int32_t HyperlinkUnderline() const override
+    {
+        return Missing("editing::TEditingOptions::HyperlinkUnderline"), 1;
+    }
     int32_t HyperlinkColor() const override
     {
         return Missing("editing::TEditingOptions::HyperlinkColor"), 0x00FF0000;
@@ -85,7 +91,10 @@ public:
 
 class TNullLinks final : public TLinkOpener {
 public:
-    bool OpenLinkTarget(std::u16string_view) override { return Missing("editing::TLinkOpener::OpenLinkTarget"), false; }
+    bool OpenLinkTarget(std::u16string_view) override
+    {
+        return Missing("editing::TLinkOpener::OpenLinkTarget"), false;
+    }
 };
 
 class TNullMainWindow final : public TMainWindowServices {
@@ -125,7 +134,10 @@ public:
     {
         return Missing("editing::TWindowFacts::IsOvertypeOn"), false;
     }
-    bool HasFocus(const model::TDoc&) const override { return Missing("editing::TWindowFacts::HasFocus"), false; }
+    bool HasFocus(const model::TDoc&) const override
+    {
+        return Missing("editing::TWindowFacts::HasFocus"), false;
+    }
     void ClearHoverCache(model::TDoc&) override { Missing("editing::TWindowFacts::ClearHoverCache"); }
     uint32_t MouseStateBits(const model::TDoc&) const override
     {
@@ -145,19 +157,28 @@ public:
     {
         Missing("editing::TFastNavigation::SetSlot");
     }
-    bool ReturnToJumpStart() override { return Missing("editing::TFastNavigation::ReturnToJumpStart"), false; }
+    bool ReturnToJumpStart() override
+    {
+        return Missing("editing::TFastNavigation::ReturnToJumpStart"), false;
+    }
 };
 
 class TNullLanguage final : public TLanguageTools {
 public:
     void RestartSpellcheck(model::TDoc&) override { Missing("editing::TLanguageTools::RestartSpellcheck"); }
-    uint32_t KeyboardLanguage() const override { return Missing("editing::TLanguageTools::KeyboardLanguage"), 0; }
+    uint32_t KeyboardLanguage() const override
+    {
+        return Missing("editing::TLanguageTools::KeyboardLanguage"), 0;
+    }
 };
 
 class TNullView final : public TViewUpdates {
 public:
     void Paginate(model::TDoc&, int32_t, int32_t) override { Missing("editing::TViewUpdates::Paginate"); }
-    int32_t LastVisiblePage(model::TDoc&) override { return Missing("editing::TViewUpdates::LastVisiblePage"), 0; }
+    int32_t LastVisiblePage(model::TDoc&) override
+    {
+        return Missing("editing::TViewUpdates::LastVisiblePage"), 0;
+    }
     int32_t PageOfParagraph(model::TDoc&, int32_t) override
     {
         return Missing("editing::TViewUpdates::PageOfParagraph"), -1;
@@ -178,13 +199,19 @@ public:
     {
         Missing("editing::TViewUpdates::EnsureLayoutAtPosition");
     }
-    void ScrollCaretIntoView(model::TDoc&, int) override { Missing("editing::TViewUpdates::ScrollCaretIntoView"); }
+    void ScrollCaretIntoView(model::TDoc&, int) override
+    {
+        Missing("editing::TViewUpdates::ScrollCaretIntoView");
+    }
     void ScrollToPoint(model::TDoc&, const model::TDocPosition&, int32_t, int32_t) override
     {
         Missing("editing::TViewUpdates::ScrollToPoint");
     }
     void PlaceCaret(model::TDoc&) override { Missing("editing::TViewUpdates::PlaceCaret"); }
-    void PaintView(model::TDoc&, const model::TDocRange&) override { Missing("editing::TViewUpdates::PaintView"); }
+    void PaintView(model::TDoc&, const model::TDocRange&) override
+    {
+        Missing("editing::TViewUpdates::PaintView");
+    }
     void ScheduleRedraw(model::TDoc&, int32_t) override { Missing("editing::TViewUpdates::ScheduleRedraw"); }
     void SetCellBoxRange(model::TDoc&, int32_t, const model::TDocRange&) override
     {
@@ -194,12 +221,16 @@ public:
 
 class TNullPaste final : public TPasteEngine {
 public:
-    bool PasteData(model::TDoc&, const TPasteData&) override { return Missing("editing::TPasteEngine::PasteData"), false; }
+    bool PasteData(model::TDoc&, const TPasteData&) override
+    {
+        return Missing("editing::TPasteEngine::PasteData"), false;
+    }
 };
 
 class TNullWriter final : public TTransferWriter {
 public:
-    bool WriteRichText(model::TDoc&, const model::TCompoundFragment&, uint32_t, uint8_t, std::string& out) override
+    bool WriteRichText(model::TDoc&, const model::TCompoundFragment&, uint32_t, uint8_t,
+                       std::string& out) override
     {
         out.clear();
         return Missing("editing::TTransferWriter::WriteRichText"), false;
@@ -217,7 +248,10 @@ public:
 
 class TNullNotes final : public TNoteEditing {
 public:
-    void ReorderNoteParagraphs(model::TDoc&) override { Missing("editing::TNoteEditing::ReorderNoteParagraphs"); }
+    void ReorderNoteParagraphs(model::TDoc&) override
+    {
+        Missing("editing::TNoteEditing::ReorderNoteParagraphs");
+    }
     void CheckDropCap(model::TDoc&, int32_t) override { Missing("editing::TNoteEditing::CheckDropCap"); }
 };
 
@@ -291,7 +325,8 @@ public:
     {
         Missing("editing::TSectionEditing::FormatSections");
     }
-    void FormatNotes(model::TDoc&, const model::TDocRange&, const model::TSection&, const model::TNoteMarkFormats*) override
+    void FormatNotes(model::TDoc&, const model::TDocRange&, const model::TSection&,
+                     const model::TNoteMarkFormats*) override
     {
         Missing("editing::TSectionEditing::FormatNotes");
     }
@@ -355,14 +390,14 @@ static TNulls& Nulls()
 }
 
 TEditingRegistry::TEditingRegistry()
-    : m_options(Nulls().Options), m_messages(Nulls().Messages), m_links(Nulls().Links), m_mainWindow(Nulls().MainWindow),
-      m_sounds(Nulls().Sounds), m_clipboard(Nulls().Clipboard), m_window(Nulls().Window),
-      m_fastNavigation(Nulls().FastNavigation), m_language(Nulls().Language), m_view(Nulls().View),
-      m_paste(Nulls().Paste), m_writer(Nulls().Writer), m_lists(Nulls().Lists), m_notes(Nulls().Notes),
-      m_shapes(Nulls().Shapes), m_fieldEvaluation(Nulls().FieldEvaluation), m_sections(Nulls().Sections),
-      m_layoutDialog(Nulls().LayoutDialog), m_clipboardManager(NullClipboardManager()), m_tools(NullStructureTools()),
-      m_templates(Nulls().Templates),
-      m_pageNumberDialog(NullPageNumberDialog())
+    : m_options(Nulls().Options), m_messages(Nulls().Messages), m_links(Nulls().Links),
+      m_mainWindow(Nulls().MainWindow), m_sounds(Nulls().Sounds), m_clipboard(Nulls().Clipboard),
+      m_window(Nulls().Window), m_fastNavigation(Nulls().FastNavigation), m_language(Nulls().Language),
+      m_view(Nulls().View), m_paste(Nulls().Paste), m_writer(Nulls().Writer), m_lists(Nulls().Lists),
+      m_notes(Nulls().Notes), m_shapes(Nulls().Shapes), m_fieldEvaluation(Nulls().FieldEvaluation),
+      m_sections(Nulls().Sections), m_layoutDialog(Nulls().LayoutDialog),
+      m_clipboardManager(NullClipboardManager()), m_tools(NullStructureTools()),
+      m_templates(Nulls().Templates), m_pageNumberDialog(NullPageNumberDialog())
 {
 }
 

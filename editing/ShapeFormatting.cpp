@@ -142,9 +142,10 @@ static bool ShapeFormattingMakeInline(model::TDoc& doc, TShape& shape)
             ++selected.Start.Offset, ++selected.End.Offset;
         else if (model::ComparePositions(range.Start, selected.End) <= 0)
             ++selected.End.Offset;
-        if (selected.Start.Paragraph == range.Start.Paragraph || selected.End.Paragraph == range.Start.Paragraph)
-            doc.Selection().SetSingleRange(selected.Start.Paragraph, selected.Start.Offset, selected.End.Paragraph,
-                                           selected.End.Offset);
+        if (selected.Start.Paragraph == range.Start.Paragraph ||
+            selected.End.Paragraph == range.Start.Paragraph)
+            doc.Selection().SetSingleRange(selected.Start.Paragraph, selected.Start.Offset,
+                                           selected.End.Paragraph, selected.End.Offset);
     }
     std::vector<TShape*>& selected = doc.SelectedShapes();
     selected.erase(std::remove(selected.begin(), selected.end(), &shape), selected.end());
@@ -152,7 +153,8 @@ static bool ShapeFormattingMakeInline(model::TDoc& doc, TShape& shape)
     return true;
 }
 
-void SetShapeProperties(model::TDoc& doc, const std::vector<TShape*>& shapes, const std::vector<model::TShapeProps>& props)
+void SetShapeProperties(model::TDoc& doc, const std::vector<TShape*>& shapes,
+                        const std::vector<model::TShapeProps>& props)
 {
     RecordShapeSelection(doc);
     for (size_t i = shapes.size(); i-- > 0;) {
@@ -170,7 +172,8 @@ void SetShapeProperties(model::TDoc& doc, const std::vector<TShape*>& shapes, co
         }
         if (next.WrapType != 4 && next.WrapType != 5)
             next.WrapPolygon.clear();
-        RecordSubOperation(std::make_unique<TFormatShapeOperation>(doc, shape, next, AnchorParagraphIndex(doc, shape)));
+        RecordSubOperation(
+            std::make_unique<TFormatShapeOperation>(doc, shape, next, AnchorParagraphIndex(doc, shape)));
     }
     RecordShapeSelection(doc);
 }
@@ -211,7 +214,10 @@ void MoveShapeAnchors(model::TDoc& doc, const std::vector<TShape*>& shapes, cons
     RecordShapeSelection(doc);
 }
 
-static bool Aligned(int32_t position) { return position >= 1 && position <= 3; }
+static bool Aligned(int32_t position)
+{
+    return position >= 1 && position <= 3;
+}
 
 // The properties a moved or resized shape takes; its stored rectangle is adapted with them.
 static model::TShapeProps MovedProps(const model::TDoc& doc, TShape& shape, TFormatShapeMode mode,
@@ -268,7 +274,8 @@ void MoveOrResizeShapes(model::TDoc& doc, const std::vector<TShape*>& shapes, TF
         if (!shape || shape->Props().WrapType == 0)
             continue;
         const model::TShapeProps next = MovedProps(doc, *shape, mode, data);
-        RecordSubOperation(std::make_unique<TFormatShapeOperation>(doc, *shape, next, AnchorParagraphIndex(doc, *shape)));
+        RecordSubOperation(
+            std::make_unique<TFormatShapeOperation>(doc, *shape, next, AnchorParagraphIndex(doc, *shape)));
         if (mode == TFormatShapeMode::Move)
             MoveAnchorField(doc, *shape, to);
     }

@@ -12,7 +12,7 @@ namespace model {
 class TDoc;
 class TShape;
 class TShapeProps;
-}
+} // namespace model
 
 namespace editing {
 
@@ -41,7 +41,10 @@ private:
 /// one; undone (the document undoing), those at or above it move up one again.
 class TRemoveShapeFromZOrderOperation final : public TSubOperation {
 public:
-    TRemoveShapeFromZOrderOperation(model::TDoc& doc, model::TShape& shape) : TSubOperation(doc), m_shape(shape) {}
+    TRemoveShapeFromZOrderOperation(model::TDoc& doc, model::TShape& shape)
+        : TSubOperation(doc), m_shape(shape)
+    {
+    }
     void Undo() override;
 
 private:
@@ -60,7 +63,8 @@ void SetShapeProperties(model::TDoc& doc, const std::vector<model::TShape*>& sha
                         const std::vector<model::TShapeProps>& props);
 /// Moves the anchors of floating shapes to a position (clamped before its
 /// paragraph's end); their properties stay. Inline shapes are left alone.
-void MoveShapeAnchors(model::TDoc& doc, const std::vector<model::TShape*>& shapes, const model::TDocPosition& to);
+void MoveShapeAnchors(model::TDoc& doc, const std::vector<model::TShape*>& shapes,
+                      const model::TDocPosition& to);
 /// What the document window hands edit action 85 once the mouse has moved (mode 1) or resized
 /// (mode 2) floating shapes. The window has put each shape's new rectangle in its `StoredRect`
 /// (page twips), which the next layout turns into the shape's offsets.

@@ -160,7 +160,10 @@ private:
     bool m_saved;
 };
 
-uint32_t BigEndian32(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
+uint32_t BigEndian32(const uint8_t* p)
+{
+    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+}
 
 } // namespace
 
@@ -199,10 +202,12 @@ model::TShape* CreateShapeFromPictureFile(model::TDoc& doc, const std::u16string
     std::optional<TDecoded> decoded;
     if ((options & PictureFileOption::PngAsIs) && file.Bytes.size() >= 24 &&
         layout::HasPngSignature(file.Bytes.data(), file.Bytes.size())) {
-        decoded = TDecoded{{}, TPictureKind::Png,
-                           {int32_t(std::min<uint32_t>(BigEndian32(file.Bytes.data() + 16), 0x7FFFFFFF / TwipsPerPixel)),
-                            int32_t(std::min<uint32_t>(BigEndian32(file.Bytes.data() + 20), 0x7FFFFFFF / TwipsPerPixel))},
-                           true};
+        decoded = TDecoded{
+            {},
+            TPictureKind::Png,
+            {int32_t(std::min<uint32_t>(BigEndian32(file.Bytes.data() + 16), 0x7FFFFFFF / TwipsPerPixel)),
+             int32_t(std::min<uint32_t>(BigEndian32(file.Bytes.data() + 20), 0x7FFFFFFF / TwipsPerPixel))},
+            true};
     } else {
         decoded = Decode(kind, file);
         for (uint8_t other = 0; !decoded && other <= 5; ++other)
@@ -214,8 +219,9 @@ model::TShape* CreateShapeFromPictureFile(model::TDoc& doc, const std::u16string
 
     TShape* shape = doc.NewShape();
     model::TDocGraphic& picture = shape->Picture();
-    const bool attached = decoded->AsFile ? picture.AttachFile(path, nullptr, 0, false)
-                                          : picture.AttachFile(u"", decoded->Bytes.data(), decoded->Bytes.size(), false);
+    const bool attached = decoded->AsFile
+                              ? picture.AttachFile(path, nullptr, 0, false)
+                              : picture.AttachFile(u"", decoded->Bytes.data(), decoded->Bytes.size(), false);
     if (!attached) {
         doc.DeleteShape(shape);
         return fail();
@@ -244,7 +250,8 @@ model::TStory StoryOfShape(model::TDoc& doc, const model::TShape& shape)
             if (start.Paragraph >= 0 && start.Paragraph < doc.ParagraphCount())
                 return doc.StoryOfParagraph(start.Paragraph);
         }
-    return Services().Sections().IsEditingHeaderFooter(doc) ? model::TStory::HeadersFooters : model::TStory::Main;
+    return Services().Sections().IsEditingHeaderFooter(doc) ? model::TStory::HeadersFooters
+                                                            : model::TStory::Main;
 }
 
 int32_t NextZOrder(model::TDoc& doc, model::TStory story)
@@ -307,7 +314,8 @@ bool ReducePictureColors(model::TShape& shape, int level)
         return false;
     next->SetKind(TPictureKind::Png);
     next->SetColorCount(colors);
-    RecordSubOperation(std::make_unique<TChangeShapeGraphicOperation>(*shape.Owner(), shape, std::move(next)));
+    RecordSubOperation(
+        std::make_unique<TChangeShapeGraphicOperation>(*shape.Owner(), shape, std::move(next)));
     if (model::PictureMemoryExceeded())
         shape.Picture().SetUnloaded(true);
     return true;
@@ -324,8 +332,8 @@ int32_t ProcessPicturesWorker(model::TDoc& doc, const TEditArgs& args)
             continue;
         const std::u16string text =
             shapes.size() == 1 ? std::u16string(u"Traitement de l'image ...")
-                               : u"Traitement de l'image " + host::Utf8ToUtf16(std::to_string(i + 1)) + u" de " +
-                                     host::Utf8ToUtf16(std::to_string(shapes.size())) + u" ...";
+                               : u"Traitement de l'image " + host::Utf8ToUtf16(std::to_string(i + 1)) +
+                                     u" de " + host::Utf8ToUtf16(std::to_string(shapes.size())) + u" ...";
         window.BeginProgress(text, std::max(1, shapes[i]->GetRenderSize().Cy));
         ReducePictureColors(*shapes[i], level);
         window.EndProgress(true);
@@ -338,7 +346,10 @@ namespace {
 
 class TShapeEditingService final : public TShapeEditing {
 public:
-    void RemoveFromZOrder(model::TDoc& doc, model::TShape& shape) override { editing::RemoveFromZOrder(doc, shape); }
+    void RemoveFromZOrder(model::TDoc& doc, model::TShape& shape) override
+    {
+        editing::RemoveFromZOrder(doc, shape);
+    }
 
     model::TShape* CopyShape(model::TDoc& doc, const model::TShape& shape) override
     {
@@ -350,7 +361,8 @@ public:
             if (copy->Picture().AttachFile(u"", bytes.data(), bytes.size(), false)) {
                 copy->Picture().SetKind(source.Kind());
                 if (source.FromWindowsMetafile())
-                    copy->Picture().SetWindowsMetafileSource(source.WindowsMetafileSource(), source.MappingMode());
+                    copy->Picture().SetWindowsMetafileSource(source.WindowsMetafileSource(),
+                                                             source.MappingMode());
             }
         }
         return copy;

@@ -11,7 +11,7 @@
 namespace model {
 class TDoc;
 class TShape;
-}
+} // namespace model
 
 namespace editing {
 
@@ -19,7 +19,16 @@ class TShapeEditing;
 
 /// The kinds of picture file, with the numbers callers pass.
 enum class TPictureFileKind : uint8_t {
-    Bmp = 0, Emf = 1, Wmf = 2, Jpeg = 3, Gif = 4, Png = 5, Svg = 6, Detect = 7, DetectToo = 8, Unknown = 255
+    Bmp = 0,
+    Emf = 1,
+    Wmf = 2,
+    Jpeg = 3,
+    Gif = 4,
+    Png = 5,
+    Svg = 6,
+    Detect = 7,
+    DetectToo = 8,
+    Unknown = 255
 };
 
 /// Options of CreateShapeFromPictureFile (bits).

@@ -106,7 +106,9 @@ void TCounter::CountParagraph(int32_t i, int32_t from, int32_t to)
             addWord(word);
     } else
         word.Position = scan;
-    auto stops = [&](const TDocPosition& p) { return p.Paragraph != i || p.Offset >= to || p.Offset >= length - 1; };
+    auto stops = [&](const TDocPosition& p) {
+        return p.Paragraph != i || p.Offset >= to || p.Offset >= length - 1;
+    };
     for (;;) {
         TDocPosition next = Doc.NextWordStart(scan);
         if (stops(next))
@@ -262,9 +264,10 @@ static std::u16string Number(int64_t n)
 
 std::u16string StatisticsText(TDoc& doc, const TDocStatistics& s)
 {
-    static const char16_t* const formats[] = {u"Document RTF",       u"Document MS Word DOC", u"Document MS Word DOCX",
-                                              u"OpenDocument ODF",   u"Document COD crypté",  u"Document MS Write",
-                                              u"Texte pur"};
+    static const char16_t* const formats[] = {
+        u"Document RTF",     u"Document MS Word DOC", u"Document MS Word DOCX",
+        u"OpenDocument ODF", u"Document COD crypté",  u"Document MS Write",
+        u"Texte pur"};
     const std::u16string format = s.FileFormat >= 0 && s.FileFormat <= 6 ? formats[s.FileFormat] : u"";
     const std::u16string size = doc.GetStateFlag(TStateFlag::NeverSaved) || doc.GetStateFlag(TStateFlag(71))
                                     ? std::u16string(u"(document non enregistré)")
@@ -276,9 +279,9 @@ std::u16string StatisticsText(TDoc& doc, const TDocStatistics& s)
             u"\rCar. (espaces non comprises) : " + Thousands(s.CharactersWithoutSpaces) +
             u"\rCar. (espaces comprises) : " + Thousands(s.CharactersWithSpaces) + u"\rParagraphes : " +
             Thousands(s.Paragraphs) + u"\rLignes : " + Thousands(s.Lines) + u"\rNotes de bas de page : " +
-            Number(s.Footnotes) + u"\rNotes de fin : " + Number(s.Endnotes) + u"\rTableaux : " + Number(s.Tables) +
-            u"\rImages : " + Number(s.Images) + u"\r\r\rTaille du fichier : " + size + u"\rFormat du fichier : " +
-            format;
+            Number(s.Footnotes) + u"\rNotes de fin : " + Number(s.Endnotes) + u"\rTableaux : " +
+            Number(s.Tables) + u"\rImages : " + Number(s.Images) + u"\r\r\rTaille du fichier : " + size +
+            u"\rFormat du fichier : " + format;
     if (doc.HasSelection())
         text = u"Fragments sélectionnés : " + Number(doc.Selection().GetCount()) + u"\r" + text;
     return text;
@@ -398,7 +401,8 @@ uint32_t PredominantLanguage(TDoc& doc)
     const int32_t last = std::max(0, doc.LastParagraphOfStory(TStory::Endnotes));
     for (int32_t p = last; p >= 0; --p) {
         const uint32_t language = doc.LanguageAt(p, 0);
-        auto it = std::find_if(votes.begin(), votes.end(), [language](const auto& v) { return v.first == language; });
+        auto it = std::find_if(votes.begin(), votes.end(),
+                               [language](const auto& v) { return v.first == language; });
         if (it == votes.end())
             votes.emplace_back(language, 1);
         else

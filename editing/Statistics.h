@@ -11,7 +11,7 @@
 namespace model {
 class TDoc;
 struct TDocRange;
-}
+} // namespace model
 
 namespace editing {
 

@@ -27,7 +27,10 @@ public:
     std::vector<int32_t> Formats() const override { return {}; }
     bool GetData(int32_t, std::string&) const override { return false; }
     bool HasPendingDataObject() const override { return false; }
-    void SetText(std::u16string_view) override { MissingStructureCall("editing::TClipboardManager::SetText"); }
+    void SetText(std::u16string_view) override
+    {
+        MissingStructureCall("editing::TClipboardManager::SetText");
+    }
 };
 
 class TNullStructureTools final : public TStructureTools {
@@ -44,7 +47,8 @@ public:
     int32_t ShowManualHyphenation(std::u16string_view, int32_t, const std::vector<int32_t>&, int32_t,
                                   int32_t) override
     {
-        return MissingStructureCall("editing::TStructureTools::ShowManualHyphenation"), ManualHyphenation::Cancel;
+        return MissingStructureCall("editing::TStructureTools::ShowManualHyphenation"),
+               ManualHyphenation::Cancel;
     }
     bool ChecksSpellingWhileTyping() override { return false; }
     void SetChecksSpellingWhileTyping(bool) override {}
@@ -153,8 +157,9 @@ bool GetClipDataWithFallback(const TClipboardManager& clipboard, int32_t& format
 {
     if (clipboard.GetData(format, out) && !out.empty())
         return true;
-    for (int32_t other : {int32_t(ClipFormat::UnicodeText), int32_t(ClipFormat::RichText), int32_t(ClipFormat::Html),
-                          int32_t(ClipFormat::EnhMetafile), int32_t(ClipFormat::Dib)}) {
+    for (int32_t other :
+         {int32_t(ClipFormat::UnicodeText), int32_t(ClipFormat::RichText), int32_t(ClipFormat::Html),
+          int32_t(ClipFormat::EnhMetafile), int32_t(ClipFormat::Dib)}) {
         if (HasClipFormat(clipboard, other) && clipboard.GetData(other, out) && !out.empty()) {
             format = other;
             return true;

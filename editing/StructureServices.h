@@ -81,7 +81,8 @@ private:
 /// header of clipboard HTML), image/png, image/bmp (as a DIB), text/uri-list of
 /// file: addresses (as paths), one other address of text/uri-list or
 /// text/x-moz-url (as a dragged web link) and the private markers.
-std::vector<std::pair<int32_t, std::string>> MapClipboardItems(const std::vector<host::TClipboardItem>& items);
+std::vector<std::pair<int32_t, std::string>>
+MapClipboardItems(const std::vector<host::TClipboardItem>& items);
 /// The manager over the system clipboard, read once when opened.
 TClipboardManager& SystemClipboardManager();
 

@@ -68,7 +68,8 @@ void ResetToStyleFormat(TDoc& doc, const TCompoundFragment* fragment, const TDoc
             continue;
         }
         TDocRange part;
-        MakeRange(r.Start.Paragraph, r.Start.Offset, r.Start.Paragraph, doc.ParagraphLength(r.Start.Paragraph), part);
+        MakeRange(r.Start.Paragraph, r.Start.Offset, r.Start.Paragraph,
+                  doc.ParagraphLength(r.Start.Paragraph), part);
         ApplyStyleFormatTo(doc, part, r.Start.Paragraph, which);
         int32_t p = r.Start.Paragraph + 1;
         while (p < r.End.Paragraph) {
@@ -352,8 +353,9 @@ static std::vector<TStyleRun> StyleRuns(TDoc& doc, int32_t paragraph, int32_t fr
     return runs;
 }
 
-void ApplyStyle(TDoc& doc, const TCompoundFragment* fragment, const TDocRange* range, const TParFormat* parOverride,
-                const TCharFormat* charOverride, bool apply, int32_t styleIndex)
+void ApplyStyle(TDoc& doc, const TCompoundFragment* fragment, const TDocRange* range,
+                const TParFormat* parOverride, const TCharFormat* charOverride, bool apply,
+                int32_t styleIndex)
 {
     const TStyle* style = doc.Styles().Find(styleIndex);
     if (!style)
@@ -460,7 +462,8 @@ void TFormatStyleListInfo::MarkStyleChanged(int32_t style)
             Changed.push_back(s);
 }
 
-void ModifyStyles(TDoc& doc, const TCompoundFragment* fragment, const TDocRange* range, TFormatStyleListInfo& info)
+void ModifyStyles(TDoc& doc, const TCompoundFragment* fragment, const TDocRange* range,
+                  TFormatStyleListInfo& info)
 {
     for (TFormatStyleListInfo::TListChange& change : info.Lists) {
         const TListHandle handle = change.List;
@@ -485,16 +488,17 @@ void ModifyStyles(TDoc& doc, const TCompoundFragment* fragment, const TDocRange*
 /// paragraph of another style without a list also uses is left alone: the
 /// style gets a copy of its own. Returns the new definition of a list to be
 /// redefined, nullptr when none.
-static std::unique_ptr<TAutoList> StyleListLevelIndents(TDoc& doc, int32_t styleIndex, const TParFormat& basePar,
-                                                        TParFormat& parFormat)
+static std::unique_ptr<TAutoList> StyleListLevelIndents(TDoc& doc, int32_t styleIndex,
+                                                        const TParFormat& basePar, TParFormat& parFormat)
 {
     const TParFormat& current = doc.CurrentParFormat;
     const TListHandle handle = ListOf(current);
     if (handle == TListHandle::None || !doc.OwnsList(handle))
         return nullptr;
     TAutoList& list = *TAutoList::FromHandle(handle);
-    const size_t level =
-        list.IsSimple() || current.ListLevel == UnsetByte ? 0 : size_t(std::clamp<int>(current.ListLevel, 0, 8));
+    const size_t level = list.IsSimple() || current.ListLevel == UnsetByte
+                             ? 0
+                             : size_t(std::clamp<int>(current.ListLevel, 0, 8));
     const int16_t first = current.FirstIndent != UnsetWord ? current.FirstIndent : basePar.FirstIndent;
     const int16_t left = current.LeftIndent != UnsetWord ? current.LeftIndent : basePar.LeftIndent;
     const TParFormat& levelFormat = list.Levels[level].LevelParFormat;
@@ -573,7 +577,8 @@ static bool OnRowEndsOnly(TDoc& doc)
     for (int32_t i = 0; i < doc.Selection().GetCount(); ++i) {
         const TDocRange& range = doc.Selection().GetRange(i);
         for (int32_t p = range.Start.Paragraph; p <= range.End.Paragraph; ++p)
-            if (!doc.IsRowEndMarker(p) && !(p == range.End.Paragraph && range.End.Offset == 0 && p > range.Start.Paragraph))
+            if (!doc.IsRowEndMarker(p) &&
+                !(p == range.End.Paragraph && range.End.Offset == 0 && p > range.Start.Paragraph))
                 return false;
     }
     return true;
@@ -653,14 +658,14 @@ void ApplyFormatPainter(TDoc& doc, const TFormatPainterState& painter)
     if (!painter.StyleName.empty()) {
         const int32_t style = doc.Styles().IndexOfDisplayName(painter.StyleName);
         if (style >= 0)
-            ApplyStyle(doc, doc.HasSelection() ? &doc.Selection() : nullptr, doc.HasSelection() ? nullptr : &target,
-                       nullptr, nullptr, true, style);
+            ApplyStyle(doc, doc.HasSelection() ? &doc.Selection() : nullptr,
+                       doc.HasSelection() ? nullptr : &target, nullptr, nullptr, true, style);
         return;
     }
     FormatCharactersCommand(doc, &doc.Selection(), nullptr, 0, painter.CharFormat);
     if (!IsParFormatClear(painter.ParFormat))
-        FormatParagraphs(doc, doc.HasSelection() ? &doc.Selection() : nullptr, doc.HasSelection() ? nullptr : &target,
-                         painter.ParFormat);
+        FormatParagraphs(doc, doc.HasSelection() ? &doc.Selection() : nullptr,
+                         doc.HasSelection() ? nullptr : &target, painter.ParFormat);
     if (!painter.Rows.empty() && doc.IsSelectionInTable() &&
         (painter.Mode == 2 || painter.Mode == 3 || !OnRowEndsOnly(doc)))
         PaintTableRows(doc, painter, target);
@@ -697,8 +702,9 @@ static int32_t FormatParagraphsWorker(TDoc& doc, const TEditArgs& args)
 static int32_t FormatCharactersCommandWorker(TDoc& doc, const TEditArgs& args)
 {
     if (args.Value)
-        FormatCharactersCommand(doc, ArgOrNull<TCompoundFragment>(args.Target), ArgOrNull<TDocRange>(args.Range),
-                                args.ModeByte(), *static_cast<const TCharFormat*>(args.Value));
+        FormatCharactersCommand(doc, ArgOrNull<TCompoundFragment>(args.Target),
+                                ArgOrNull<TDocRange>(args.Range), args.ModeByte(),
+                                *static_cast<const TCharFormat*>(args.Value));
     return 0;
 }
 
@@ -706,8 +712,8 @@ static int32_t StepCharAttributeWorker(TDoc& doc, const TEditArgs& args)
 {
     if (args.Value) {
         const auto& step = *static_cast<const TStepRecord*>(args.Value);
-        StepCharAttribute(doc, ArgOrNull<TCompoundFragment>(args.Target), ArgOrNull<TDocRange>(args.Range), step.Step,
-                          step.Attribute);
+        StepCharAttribute(doc, ArgOrNull<TCompoundFragment>(args.Target), ArgOrNull<TDocRange>(args.Range),
+                          step.Step, step.Attribute);
     }
     return 0;
 }
@@ -743,8 +749,8 @@ static int32_t ResetToStyleWorker(TDoc& doc, const TEditArgs& args)
 static int32_t QuickParagraphWorker(TDoc& doc, const TEditArgs& args)
 {
     const int32_t step = args.Mode ? *static_cast<const int32_t*>(args.Mode) : 0;
-    QuickParagraphFormat(doc, ArgOrNull<TCompoundFragment>(args.Target), ArgOrNull<TDocRange>(args.Range), step,
-                         args.ValueByte());
+    QuickParagraphFormat(doc, ArgOrNull<TCompoundFragment>(args.Target), ArgOrNull<TDocRange>(args.Range),
+                         step, args.ValueByte());
     return 0;
 }
 
@@ -753,8 +759,8 @@ static int32_t ApplyStyleWorker(TDoc& doc, const TEditArgs& args)
     if (!args.Value)
         return 0;
     const auto& a = *static_cast<const TApplyStyleArgs*>(args.Value);
-    ApplyStyle(doc, ArgOrNull<TCompoundFragment>(args.Target), ArgOrNull<TDocRange>(args.Range), a.ParOverride,
-               a.CharOverride, a.Apply, a.Style);
+    ApplyStyle(doc, ArgOrNull<TCompoundFragment>(args.Target), ArgOrNull<TDocRange>(args.Range),
+               a.ParOverride, a.CharOverride, a.Apply, a.Style);
     return 0;
 }
 

@@ -348,7 +348,8 @@ void TSortParsOperation::Undo()
         const int32_t count = int32_t(texts.size());
         for (int32_t i = 1; i < count; ++i) {
             for (int32_t j = i; j > 0; --j) {
-                int c = host::CompareLocaleText(texts[size_t(j - 1)], texts[size_t(j)], host::TCaseRule::Ignore);
+                int c =
+                    host::CompareLocaleText(texts[size_t(j - 1)], texts[size_t(j)], host::TCaseRule::Ignore);
                 if (c == 0)
                     c = int(texts[size_t(j - 1)].size()) - int(texts[size_t(j)].size());
                 if (m_descending)
@@ -369,8 +370,8 @@ void TSortParsOperation::Undo()
         return;
     std::reverse(m_exchanges.begin(), m_exchanges.end());
     InvalidateFromParagraph(m_doc, m_first);
-    for (TStateFlag flag : {TStateFlag::ListsStale, TStateFlag::DocumentMapStale, TStateFlag::SectionRangesStale,
-                            TStateFlag::FieldPositionsStale})
+    for (TStateFlag flag : {TStateFlag::ListsStale, TStateFlag::DocumentMapStale,
+                            TStateFlag::SectionRangesStale, TStateFlag::FieldPositionsStale})
         m_doc.SetStateFlag(flag, true);
     m_doc.ClearTableCaches();
 }
@@ -389,7 +390,8 @@ void TMoveParsOperation::Undo()
         for (int32_t i = 0; i < m_count; ++i)
             block.push_back(m_doc.RemoveParagraph(m_first));
         const int32_t target = m_target > m_first ? m_target - m_count : m_target;
-        const TStory story = ChangeStory ? ToStory : m_doc.StoryOfParagraph(std::min(target, m_doc.ParagraphCount() - 1));
+        const TStory story =
+            ChangeStory ? ToStory : m_doc.StoryOfParagraph(std::min(target, m_doc.ParagraphCount() - 1));
         for (int32_t i = 0; i < m_count; ++i)
             m_doc.InsertParagraph(target + i, story, std::move(block[size_t(i)]));
         const int32_t oldFirst = m_first;
@@ -404,8 +406,9 @@ void TMoveParsOperation::Undo()
         if (ChangeStory)
             std::swap(FromStory, ToStory);
     }
-    for (TStateFlag flag : {TStateFlag::ListsStale, TStateFlag::DocumentMapStale, TStateFlag::CollapsedHeadingsStale,
-                            TStateFlag::SectionRangesStale, TStateFlag::FieldPositionsStale})
+    for (TStateFlag flag :
+         {TStateFlag::ListsStale, TStateFlag::DocumentMapStale, TStateFlag::CollapsedHeadingsStale,
+          TStateFlag::SectionRangesStale, TStateFlag::FieldPositionsStale})
         m_doc.SetStateFlag(flag, true);
     m_doc.ClearTableCaches();
 }
@@ -556,7 +559,8 @@ void TFormatNotesOperation::Undo()
     for (size_t i = 0; i < m_sections.size() && i < m_settings.size(); ++i) {
         TSection& section = *m_sections[i];
         auto& held = m_settings[i];
-        if (SameNoteSettings(held.first, section.Footnotes) && SameNoteSettings(held.second, section.Endnotes))
+        if (SameNoteSettings(held.first, section.Footnotes) &&
+            SameNoteSettings(held.second, section.Endnotes))
             continue;
         std::swap(section.Footnotes, held.first);
         std::swap(section.Endnotes, held.second);
@@ -602,7 +606,8 @@ void TChangeSectBreakOperation::Undo()
     TSection* section = m_doc.Paragraph(m_paragraph)->GetEndedSection();
     if (!section)
         return;
-    const bool bothSet = section->Format.BreakKind != TBreakKind::Continuous && m_kind != TBreakKind::Continuous;
+    const bool bothSet =
+        section->Format.BreakKind != TBreakKind::Continuous && m_kind != TBreakKind::Continuous;
     std::swap(section->Format.BreakKind, m_kind);
     m_doc.SetStateFlag(TStateFlag::SectionRangesStale, true);
     if (bothSet)
@@ -616,10 +621,11 @@ void TChangeSectBreakOperation::Undo()
 // ---- table rows
 
 TFormatRowsOperation::TFormatRowsOperation(TDoc& doc, const std::vector<TTableRow*>& rows,
-                                           const std::vector<TTableRowRecord>& records, int32_t firstParagraph,
-                                           host::TPoint before, host::TPoint after, const TDocPosition& anchor)
-    : TSubOperation(doc), m_firstParagraph(doc.VisibleCellParagraph(firstParagraph)), m_before(before), m_after(after),
-      m_anchor(anchor)
+                                           const std::vector<TTableRowRecord>& records,
+                                           int32_t firstParagraph, host::TPoint before, host::TPoint after,
+                                           const TDocPosition& anchor)
+    : TSubOperation(doc), m_firstParagraph(doc.VisibleCellParagraph(firstParagraph)), m_before(before),
+      m_after(after), m_anchor(anchor)
 {
     static_assert(sizeof(TTableRowRecord) % 4 == 0, "row records are compared word by word");
     for (size_t i = rows.size(); i-- > 0;) {
@@ -669,7 +675,8 @@ void TFormatRowsOperation::Undo()
         if (!rows.empty() && rows.front()->Record.FittedWidth > 0)
             for (TTableRow* row : rows)
                 if (row->Record.PreferredWidth != 0)
-                    row->Record.PreferredWidth = int32_t(int64_t(widest) * 5000 / rows.front()->Record.FittedWidth);
+                    row->Record.PreferredWidth =
+                        int32_t(int64_t(widest) * 5000 / rows.front()->Record.FittedWidth);
     }
     for (TRowWords& entry : m_rows)
         entry.Row->Record.Changed = 1;

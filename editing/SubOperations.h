@@ -204,7 +204,8 @@ private:
 /// A shape's properties.
 class TFormatShapeOperation final : public TSubOperation {
 public:
-    TFormatShapeOperation(model::TDoc& doc, model::TShape& shape, const model::TShapeProps& props, int32_t anchor)
+    TFormatShapeOperation(model::TDoc& doc, model::TShape& shape, const model::TShapeProps& props,
+                          int32_t anchor)
         : TSubOperation(doc), m_shape(shape), m_props(props), m_anchor(anchor)
     {
     }
@@ -230,7 +231,8 @@ private:
 class TFormatSectOperation final : public TSubOperation {
 public:
     TFormatSectOperation(model::TDoc& doc, std::vector<model::TSection*> sections, bool pageNumbersOnly,
-                         std::vector<model::TSectionFormat> formats, std::vector<std::pair<uint8_t, int32_t>> numbers);
+                         std::vector<model::TSectionFormat> formats,
+                         std::vector<std::pair<uint8_t, int32_t>> numbers);
     void Undo() override;
 
 private:

@@ -53,7 +53,8 @@ std::string PercentDecode(std::string_view text)
 {
     std::string out;
     for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size() && HexValue(text[i + 1]) >= 0 && HexValue(text[i + 2]) >= 0) {
+        if (text[i] == '%' && i + 2 < text.size() && HexValue(text[i + 1]) >= 0 &&
+            HexValue(text[i + 2]) >= 0) {
             out.push_back(char(HexValue(text[i + 1]) * 16 + HexValue(text[i + 2])));
             i += 2;
         } else
@@ -104,7 +105,8 @@ std::string HtmlWithHeader(const std::string& bytes)
     const char* layout = "Version:0.9\r\nStartHTML:%010zu\r\nEndHTML:%010zu\r\nStartFragment:%010zu\r\n"
                          "EndFragment:%010zu\r\n";
     char probe[160];
-    const int headerSize = std::snprintf(probe, sizeof probe, layout, size_t(0), size_t(0), size_t(0), size_t(0));
+    const int headerSize =
+        std::snprintf(probe, sizeof probe, layout, size_t(0), size_t(0), size_t(0), size_t(0));
     const size_t start = size_t(std::max(0, headerSize));
     const size_t end = start + html.size();
     char header[160];
@@ -136,7 +138,8 @@ std::vector<std::pair<int32_t, std::string>> MapClipboardItems(const std::vector
         else if (mime == "image/bmp" && item.Data.size() > 14)
             add(ClipFormat::Dib, item.Data.substr(14));
         else if (mime == "text/uri-list" || mime == "text/x-moz-url") {
-            const std::string list = mime == "text/x-moz-url" ? host::Utf16ToUtf8(DecodeText(item.Data)) : item.Data;
+            const std::string list =
+                mime == "text/x-moz-url" ? host::Utf16ToUtf8(DecodeText(item.Data)) : item.Data;
             std::vector<std::string> uris = UriLines(list);
             if (mime == "text/x-moz-url" && !uris.empty())
                 uris.resize(1); // the second line is the link's title

@@ -77,7 +77,6 @@ static size_t TableEditingRowIndex(const std::vector<TRowSpan>& rows, int32_t pa
     return rows.size();
 }
 
-
 /// The first paragraph of cell `cell` of row `row` of the table at `tableStart`; -1 when none.
 static int32_t TableEditingCellStart(TDoc& doc, int32_t tableStart, size_t row, int32_t cell)
 {

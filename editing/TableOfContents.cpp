@@ -62,9 +62,8 @@ struct TTocHeading {
 
 void EnsureTocIndexStyles(TDoc& doc, const std::vector<int32_t>& ids)
 {
-    const bool missing = std::any_of(ids.begin(), ids.end(), [&doc](int32_t id) {
-        return doc.Styles().IndexOfBuiltIn(id) < 0;
-    });
+    const bool missing = std::any_of(ids.begin(), ids.end(),
+                                     [&doc](int32_t id) { return doc.Styles().IndexOfBuiltIn(id) < 0; });
     if (!missing)
         return;
     // The format template is opened once for all of them, not once a style.
@@ -84,8 +83,8 @@ static void ImportTocStylesOfTemplate(TDoc& doc, const std::u16string& name, int
     TDocumentTemplates& templates = Services().Templates();
     TDoc* named = templates.OpenTemplate(doc, name);
     TDoc* own = doc.IsTemplate() ? nullptr : templates.OpenFormatTemplate(doc);
-    ImportTocStyles(doc, named ? &named->Styles() : nullptr, own && own != &doc ? &own->Styles() : nullptr, levels,
-                    false);
+    ImportTocStyles(doc, named ? &named->Styles() : nullptr, own && own != &doc ? &own->Styles() : nullptr,
+                    levels, false);
     if (own)
         templates.ReleaseTemplate(own);
     if (named)

@@ -88,7 +88,8 @@ std::vector<TRowLayoutHeight> RowLayoutHeights(model::TDoc& doc, int32_t tablePa
 
 /// The laid-out height of a cell on the first page showing it, twips; 0 when
 /// it is not laid out.
-int32_t CellLayoutHeight(model::TDoc& doc, int32_t tableParagraph, const model::TTableRow* row, int32_t cellIndex);
+int32_t CellLayoutHeight(model::TDoc& doc, int32_t tableParagraph, const model::TTableRow* row,
+                         int32_t cellIndex);
 
 /// The record of a new row of `columns` cells not yet placed.
 model::TTableRowRecord DefaultTableRow(int32_t columns);

@@ -191,13 +191,15 @@ void InsertRunAtCaret(TDoc& doc, std::u16string_view text, uint32_t flags)
     }
     doc.CaretOffRowEnd();
     doc.UpdateTypingFormat(doc.Caret, false);
-    doc.TypingFormat[CharAttr::Language] = int32_t(LanguageForNewText(doc, uint32_t(doc.TypingFormat[CharAttr::Language])));
+    doc.TypingFormat[CharAttr::Language] =
+        int32_t(LanguageForNewText(doc, uint32_t(doc.TypingFormat[CharAttr::Language])));
     const TDocPosition at = doc.Caret;
     InsertPlainText(doc, text, at, flags);
 
     // Overtype replaces the next character, never a paragraph end.
     if (Services().Window().IsOvertypeOn(doc) && text.size() == 1 && (text[0] == u'\t' || text[0] >= 0x20) &&
-        !doc.GetStateFlag(TStateFlag::PastedText) && doc.Caret.Offset < doc.ParagraphLength(doc.Caret.Paragraph) - 1) {
+        !doc.GetStateFlag(TStateFlag::PastedText) &&
+        doc.Caret.Offset < doc.ParagraphLength(doc.Caret.Paragraph) - 1) {
         TDocPosition next = doc.Caret;
         ++next.Offset;
         const TDocPosition caret = doc.Caret;
@@ -225,7 +227,8 @@ void InsertRunAtCaret(TDoc& doc, std::u16string_view text, uint32_t flags)
                 doc.SetStateFlag(TStateFlag::KeepCurrentFormat, false);
             }
         }
-        if (p > 0 && doc.ParagraphLength(p - 1) == 1 && ListOf(doc.Paragraph(p - 1)->Format()) != TListHandle::None) {
+        if (p > 0 && doc.ParagraphLength(p - 1) == 1 &&
+            ListOf(doc.Paragraph(p - 1)->Format()) != TListHandle::None) {
             Services().Lists().RemoveListFromParagraphs(doc, p - 1, p);
             doc.Selection().Reset();
             doc.CurrentPostActions().Selection->Reset();
@@ -267,7 +270,8 @@ void MoveFragment(TDoc& doc, const TCompoundFragment* fragment, const TDocPositi
         InsertFieldCodes(doc, *mark, target, markEnd);
         {
             TStateFlagScope cells(doc, TStateFlag::DeleteCellByCell);
-            DeleteRange(doc, source.get(), TDocPosition{}, flags & ~(MoveFlag::Move | MoveFlag::SelectCopy), TDocPosition{});
+            DeleteRange(doc, source.get(), TDocPosition{}, flags & ~(MoveFlag::Move | MoveFlag::SelectCopy),
+                        TDocPosition{});
         }
         const std::vector<TField*>& fields = FieldList(doc);
         if (std::find(fields.begin(), fields.end(), mark) != fields.end()) {

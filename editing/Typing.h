@@ -41,7 +41,8 @@ enum : uint32_t { SelectCopy = 2, WithoutInformation = 0x400, Move = 0x2000 };
 }
 /// Action 18: writes the fragment (or start..end) as rich text, deletes it for
 /// a move and pastes it at the target.
-void MoveFragment(model::TDoc& doc, const model::TCompoundFragment* fragment, const model::TDocPosition& start,
-                  uint32_t flags, const model::TDocPosition& target, const model::TDocPosition& end);
+void MoveFragment(model::TDoc& doc, const model::TCompoundFragment* fragment,
+                  const model::TDocPosition& start, uint32_t flags, const model::TDocPosition& target,
+                  const model::TDocPosition& end);
 
 } // namespace editing

@@ -106,8 +106,28 @@ bool TOperation::IsNonModifyingKind() const
 static bool IsAutomaticFieldCode(uint8_t code)
 {
     switch (code) {
-    case 10: case 15: case 16: case 17: case 18: case 19: case 20: case 21: case 22: case 23: case 26: case 27:
-    case 28: case 29: case 31: case 32: case 33: case 37: case 65: case 66: case 69: case 72:
+    case 10:
+    case 15:
+    case 16:
+    case 17:
+    case 18:
+    case 19:
+    case 20:
+    case 21:
+    case 22:
+    case 23:
+    case 26:
+    case 27:
+    case 28:
+    case 29:
+    case 31:
+    case 32:
+    case 33:
+    case 37:
+    case 65:
+    case 66:
+    case 69:
+    case 72:
         return true;
     default:
         return false;
@@ -242,7 +262,8 @@ void TOperation::Redo()
         TDoc& other = Partner->Doc();
         TEditingState& partnerState = State(other);
         const int32_t next = other.UndoIndex + 1;
-        if (next < int32_t(partnerState.UndoList.size()) && partnerState.UndoList[size_t(next)].get() == Partner) {
+        if (next < int32_t(partnerState.UndoList.size()) &&
+            partnerState.UndoList[size_t(next)].get() == Partner) {
             other.SetStateFlag(TStateFlag::PartnerUndoRedo, true);
             RedoNext(other);
             other.SetStateFlag(TStateFlag::PartnerUndoRedo, false);
@@ -559,7 +580,8 @@ int32_t UndoListCount(TDoc& doc)
 TOperation* OperationAt(TDoc& doc, int32_t index)
 {
     TEditingState& state = State(doc);
-    return index >= 0 && index < int32_t(state.UndoList.size()) ? state.UndoList[size_t(index)].get() : nullptr;
+    return index >= 0 && index < int32_t(state.UndoList.size()) ? state.UndoList[size_t(index)].get()
+                                                                : nullptr;
 }
 
 } // namespace editing

@@ -25,7 +25,8 @@ namespace files {
 using namespace model;
 
 static constexpr int32_t MaxFilesCounts[9] = {1, 2, 3, 4, 6, 10, 20, 30, 50};
-static constexpr int32_t MinDiffMinutes[17] = {1, 2, 5, 10, 15, 20, 30, 45, 60, 120, 180, 240, 300, 360, 540, 720, 1440};
+static constexpr int32_t MinDiffMinutes[17] = {1,   2,   5,   10,  15,  20,  30,  45,  60,
+                                               120, 180, 240, 300, 360, 540, 720, 1440};
 /// " YY-MM-DD HHMM"
 static constexpr size_t StampLength = 14;
 
@@ -35,8 +36,8 @@ static std::string Stamp(int64_t seconds)
     struct tm local {};
     localtime_r(&t, &local);
     char text[32];
-    std::snprintf(text, sizeof text, " %.2d-%.2d-%.2d %.2d%.2d", local.tm_year % 100, local.tm_mon + 1, local.tm_mday,
-                  local.tm_hour, local.tm_min);
+    std::snprintf(text, sizeof text, " %.2d-%.2d-%.2d %.2d%.2d", local.tm_year % 100, local.tm_mon + 1,
+                  local.tm_mday, local.tm_hour, local.tm_min);
     return text;
 }
 
@@ -54,7 +55,9 @@ static void SplitExtension(const std::string& name, std::string& stem, std::stri
 
 static bool IsStamp(std::string_view s)
 {
-    auto digits = [&](size_t at) { return std::isdigit(uint8_t(s[at])) && std::isdigit(uint8_t(s[at + 1])); };
+    auto digits = [&](size_t at) {
+        return std::isdigit(uint8_t(s[at])) && std::isdigit(uint8_t(s[at + 1]));
+    };
     return s.size() == StampLength && s[0] == ' ' && digits(1) && s[3] == '-' && digits(4) && s[6] == '-' &&
            digits(7) && s[9] == ' ' && digits(10) && digits(12);
 }
@@ -151,7 +154,8 @@ bool MakeBackupCopy(TDoc& doc, const std::u16string& givenPath, uint32_t flags)
 
     // Only stamped names are backups; links are neither followed nor touched.
     std::map<std::string, std::vector<TBackupFile>> groups;
-    for (fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied, error), end;
+    for (fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied, error),
+         end;
          !error && it != end; it.increment(error)) {
         if (it->is_symlink(error) || !it->is_regular_file(error))
             continue;
@@ -159,7 +163,8 @@ bool MakeBackupCopy(TDoc& doc, const std::u16string& givenPath, uint32_t flags)
         SplitExtension(it->path().filename().string(), stem, extension);
         if (stem.size() <= StampLength || !IsStamp(std::string_view(stem).substr(stem.size() - StampLength)))
             continue;
-        TBackupFile file{it->path(), stem.substr(stem.size() - StampLength), ModifiedSeconds(it->path().string())};
+        TBackupFile file{it->path(), stem.substr(stem.size() - StampLength),
+                         ModifiedSeconds(it->path().string())};
         if (settings.RemoveOld && now - file.Modified > int64_t(settings.RemoveAfterDays) * 86400) {
             fs::remove(file.Path, error);
             continue;
@@ -206,13 +211,15 @@ bool MakeBackupCopy(TDoc& doc, const std::u16string& givenPath, uint32_t flags)
         if (flags & BackupFlag::Move)
             done = ::rename(source.c_str(), target.c_str()) == 0;
         if (!done)
-            done = CopyFileAtomically(source, target) && (!(flags & BackupFlag::Move) || ::unlink(source.c_str()) == 0);
+            done = CopyFileAtomically(source, target) &&
+                   (!(flags & BackupFlag::Move) || ::unlink(source.c_str()) == 0);
         if (done)
             return true;
-        const std::string text = "Erreur lors de la création d'une copie de sauvegarde\r\r" + target +
-                                 ".\r\rS'il vous plaît, veuillez vérifier que le fichier n'est pas en cours "
-                                 "d'utilisation dans une autre application ou qu'il y a assez d'espace libre sur le "
-                                 "lecteur de destination.";
+        const std::string text =
+            "Erreur lors de la création d'une copie de sauvegarde\r\r" + target +
+            ".\r\rS'il vous plaît, veuillez vérifier que le fichier n'est pas en cours "
+            "d'utilisation dans une autre application ou qu'il y a assez d'espace libre sur le "
+            "lecteur de destination.";
         if (platform::ShowMessageBox(text, platform::TMessageKind::Error,
                                      platform::MessageButtons::Retry | platform::MessageButtons::Cancel) !=
             platform::ModalResult::Retry)

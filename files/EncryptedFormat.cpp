@@ -166,10 +166,11 @@ bool TCodFormat::BeginDecryption(TLoadContext& context)
             password.Clear();
             if (automatic)
                 continue;
-            if (platform::ShowMessageBox("Mot de passe incorrect. Voulez-vous essayer d'ouvrir ce document crypté avec "
-                                         "un autre mot de passe ?",
-                                         platform::TMessageKind::Confirmation,
-                                         platform::MessageButtons::Yes | platform::MessageButtons::No) !=
+            if (platform::ShowMessageBox(
+                    "Mot de passe incorrect. Voulez-vous essayer d'ouvrir ce document crypté avec "
+                    "un autre mot de passe ?",
+                    platform::TMessageKind::Confirmation,
+                    platform::MessageButtons::Yes | platform::MessageButtons::No) !=
                 platform::ModalResult::Yes) {
                 doc.SetStateFlag(TStateFlag::ErrorReported, true);
                 return false;

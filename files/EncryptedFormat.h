@@ -20,7 +20,8 @@ enum class TEncryptedCheck : uint8_t { Valid, WrongPassword, Damaged, ReadError 
 /// Deciphers the file open on `fileDescriptor` (`size` bytes) with the password
 /// and compares its check value. A failed check whose payload still begins with
 /// "{\rtf" is a damaged file, not a wrong password.
-TEncryptedCheck VerifyEncryptedFile(int fileDescriptor, uint64_t size, const char* password, size_t passwordSize);
+TEncryptedCheck VerifyEncryptedFile(int fileDescriptor, uint64_t size, const char* password,
+                                    size_t passwordSize);
 
 /// The password the open dialog's preview used for a file: the load of that
 /// file tries it first. Kept enciphered for memory until forgotten.

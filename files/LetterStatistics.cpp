@@ -54,20 +54,20 @@ constexpr TLetterFrequency FrenchLetters[] = {
 };
 
 constexpr TLetterFrequency GreekLetters[] = {
-    {u'α', 10300}, {u'ο', 8600}, {u'ι', 7700}, {u'ε', 7300}, {u'τ', 7900}, {u'σ', 4600}, {u'ς', 2800},
-    {u'ν', 6600},  {u'η', 4400}, {u'υ', 3800}, {u'ρ', 4400}, {u'π', 3900}, {u'κ', 4000}, {u'μ', 3400},
-    {u'λ', 2700},  {u'ω', 1600}, {u'δ', 1800}, {u'γ', 1800}, {u'χ', 1100}, {u'θ', 1200}, {u'φ', 800},
-    {u'β', 600},   {u'ξ', 400},  {u'ζ', 400},  {u'ψ', 100},  {u'ά', 1900}, {u'έ', 1500}, {u'ή', 1100},
-    {u'ί', 1800},  {u'ό', 1700}, {u'ύ', 800},  {u'ώ', 600},  {u'ϊ', 50},   {u'ϋ', 20},   {u'ΐ', 10},
-    {u'ΰ', 10},
+    {u'α', 10300}, {u'ο', 8600}, {u'ι', 7700}, {u'ε', 7300}, {u'τ', 7900}, {u'σ', 4600},
+    {u'ς', 2800},  {u'ν', 6600}, {u'η', 4400}, {u'υ', 3800}, {u'ρ', 4400}, {u'π', 3900},
+    {u'κ', 4000},  {u'μ', 3400}, {u'λ', 2700}, {u'ω', 1600}, {u'δ', 1800}, {u'γ', 1800},
+    {u'χ', 1100},  {u'θ', 1200}, {u'φ', 800},  {u'β', 600},  {u'ξ', 400},  {u'ζ', 400},
+    {u'ψ', 100},   {u'ά', 1900}, {u'έ', 1500}, {u'ή', 1100}, {u'ί', 1800}, {u'ό', 1700},
+    {u'ύ', 800},   {u'ώ', 600},  {u'ϊ', 50},   {u'ϋ', 20},   {u'ΐ', 10},   {u'ΰ', 10},
 };
 
 constexpr TLetterFrequency TurkishLetters[] = {
-    {u'a', 11920}, {u'e', 8910}, {u'i', 8600}, {u'n', 7490}, {u'r', 6720}, {u'l', 5920}, {u'ı', 5110},
-    {u'k', 4680},  {u'd', 4700}, {u'm', 3750}, {u'y', 3340}, {u'u', 3240}, {u't', 3010}, {u's', 3010},
-    {u'b', 2840},  {u'o', 2480}, {u'ü', 1850}, {u'ş', 1780}, {u'z', 1500}, {u'g', 1250}, {u'ç', 1160},
-    {u'ğ', 1130},  {u'h', 1210}, {u'c', 960},  {u'v', 960},  {u'p', 890},  {u'ö', 780},  {u'f', 460},
-    {u'j', 30},
+    {u'a', 11920}, {u'e', 8910}, {u'i', 8600}, {u'n', 7490}, {u'r', 6720}, {u'l', 5920},
+    {u'ı', 5110},  {u'k', 4680}, {u'd', 4700}, {u'm', 3750}, {u'y', 3340}, {u'u', 3240},
+    {u't', 3010},  {u's', 3010}, {u'b', 2840}, {u'o', 2480}, {u'ü', 1850}, {u'ş', 1780},
+    {u'z', 1500},  {u'g', 1250}, {u'ç', 1160}, {u'ğ', 1130}, {u'h', 1210}, {u'c', 960},
+    {u'v', 960},   {u'p', 890},  {u'ö', 780},  {u'f', 460},  {u'j', 30},
 };
 
 constexpr TLetterFrequency HebrewLetters[] = {
@@ -78,12 +78,12 @@ constexpr TLetterFrequency HebrewLetters[] = {
 };
 
 constexpr TLetterFrequency ArabicLetters[] = {
-    {u'ا', 12400}, {u'ل', 10900}, {u'ي', 6900}, {u'م', 6200}, {u'و', 5800}, {u'ن', 5600}, {u'ر', 4500},
-    {u'ت', 4000},  {u'ب', 3900},  {u'ع', 3600}, {u'ه', 3500}, {u'ة', 2800}, {u'ف', 2800}, {u'د', 2700},
-    {u'ق', 2500},  {u'س', 2600},  {u'ك', 2100}, {u'ح', 1900}, {u'أ', 2800}, {u'إ', 1200}, {u'ج', 1300},
-    {u'ى', 1500},  {u'ط', 900},   {u'ص', 1000}, {u'خ', 800},  {u'ش', 900},  {u'ز', 500},  {u'ث', 600},
-    {u'ذ', 700},   {u'غ', 400},   {u'ض', 600},  {u'ظ', 200},  {u'ء', 500},  {u'آ', 200},  {u'ؤ', 100},
-    {u'ئ', 400},
+    {u'ا', 12400}, {u'ل', 10900}, {u'ي', 6900}, {u'م', 6200}, {u'و', 5800}, {u'ن', 5600},
+    {u'ر', 4500},  {u'ت', 4000},  {u'ب', 3900}, {u'ع', 3600}, {u'ه', 3500}, {u'ة', 2800},
+    {u'ف', 2800},  {u'د', 2700},  {u'ق', 2500}, {u'س', 2600}, {u'ك', 2100}, {u'ح', 1900},
+    {u'أ', 2800},  {u'إ', 1200},  {u'ج', 1300}, {u'ى', 1500}, {u'ط', 900},  {u'ص', 1000},
+    {u'خ', 800},   {u'ش', 900},   {u'ز', 500},  {u'ث', 600},  {u'ذ', 700},  {u'غ', 400},
+    {u'ض', 600},   {u'ظ', 200},   {u'ء', 500},  {u'آ', 200},  {u'ؤ', 100},  {u'ئ', 400},
 };
 
 // Lithuanian for Baltic.
@@ -97,10 +97,10 @@ constexpr TLetterFrequency LithuanianLetters[] = {
 
 #define CORVALEN_LETTERS(table) table, sizeof(table) / sizeof(table[0])
 constexpr TCodePageLanguage CodePageLanguages[8] = {
-    {1250, 65, CORVALEN_LETTERS(PolishLetters)},   {1251, 129, CORVALEN_LETTERS(RussianLetters)},
-    {1252, 65, CORVALEN_LETTERS(FrenchLetters)},   {1253, 162, CORVALEN_LETTERS(GreekLetters)},
-    {1254, 65, CORVALEN_LETTERS(TurkishLetters)},  {1255, 224, CORVALEN_LETTERS(HebrewLetters)},
-    {1256, 193, CORVALEN_LETTERS(ArabicLetters)},  {1257, 65, CORVALEN_LETTERS(LithuanianLetters)},
+    {1250, 65, CORVALEN_LETTERS(PolishLetters)},  {1251, 129, CORVALEN_LETTERS(RussianLetters)},
+    {1252, 65, CORVALEN_LETTERS(FrenchLetters)},  {1253, 162, CORVALEN_LETTERS(GreekLetters)},
+    {1254, 65, CORVALEN_LETTERS(TurkishLetters)}, {1255, 224, CORVALEN_LETTERS(HebrewLetters)},
+    {1256, 193, CORVALEN_LETTERS(ArabicLetters)}, {1257, 65, CORVALEN_LETTERS(LithuanianLetters)},
 };
 #undef CORVALEN_LETTERS
 

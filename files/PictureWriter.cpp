@@ -62,9 +62,9 @@ public:
             shape.Picture().SetUnloaded(true);
         if (bytes.empty())
             return false;
-        return bool(host::ReplaceFileContents(host::Utf16ToUtf8(fileName),
-                                              std::string_view(reinterpret_cast<const char*>(bytes.data()),
-                                                               bytes.size())));
+        return bool(host::ReplaceFileContents(
+            host::Utf16ToUtf8(fileName),
+            std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())));
     }
 };
 

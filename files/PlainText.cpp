@@ -116,16 +116,24 @@ static int32_t GuessUtf16(std::string_view bytes)
 static int32_t SpecialKindOf(char16_t c)
 {
     switch (c) {
-    case u'\t': return SpecialChar::Tab;
-    case 11: return SpecialChar::LineBreak;
-    case 12: return SpecialChar::PageBreak;
-    case 15: return SpecialChar::ColumnBreak;
+    case u'\t':
+        return SpecialChar::Tab;
+    case 11:
+        return SpecialChar::LineBreak;
+    case 12:
+        return SpecialChar::PageBreak;
+    case 15:
+        return SpecialChar::ColumnBreak;
     case 16:
-    case u'\u2011': return SpecialChar::NoBreakHyphen;
+    case u'\u2011':
+        return SpecialChar::NoBreakHyphen;
     case 31:
-    case u'\u00AD': return SpecialChar::OptionalHyphen;
-    case u'\u00A0': return SpecialChar::NoBreakSpace;
-    default: return 0;
+    case u'\u00AD':
+        return SpecialChar::OptionalHyphen;
+    case u'\u00A0':
+        return SpecialChar::NoBreakSpace;
+    default:
+        return 0;
     }
 }
 
@@ -155,7 +163,8 @@ bool ReadPlainText(TLoadContext& context)
     } else if (const TScan scan = ScanUtf8(window); scan.Passed) {
         encoding = 0;
         ask = ask && !scan.Ascii;
-    } else if (bytes.size() >= 2 && bytes.size() % 2 == 0 && (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF"))) {
+    } else if (bytes.size() >= 2 && bytes.size() % 2 == 0 &&
+               (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF"))) {
         encoding = bytes[0] == '\xFF' ? 2 : 3;
         skip = 2;
     } else if (const int32_t utf16 = GuessUtf16(window); utf16 >= 0) {

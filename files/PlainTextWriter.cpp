@@ -27,7 +27,8 @@ public:
             if (c >= 0xDC00 && c <= 0xDFFF && (m_code <= 1)) {
                 const uint32_t code = 0x10000 + ((uint32_t(high) - 0xD800) << 10) + (uint32_t(c) - 0xDC00);
                 const uint8_t bytes[4] = {uint8_t(0xF0 | code >> 18), uint8_t(0x80 | ((code >> 12) & 0x3F)),
-                                          uint8_t(0x80 | ((code >> 6) & 0x3F)), uint8_t(0x80 | (code & 0x3F))};
+                                          uint8_t(0x80 | ((code >> 6) & 0x3F)),
+                                          uint8_t(0x80 | (code & 0x3F))};
                 m_ctx.WriteBytes(bytes, 4);
                 return;
             }
@@ -102,8 +103,8 @@ private:
 };
 } // namespace
 
-static void WriteParagraphText(TSaveContext& context, TTextOutput& out, int32_t index, int32_t start, int32_t end,
-                               bool wholeToFile)
+static void WriteParagraphText(TSaveContext& context, TTextOutput& out, int32_t index, int32_t start,
+                               int32_t end, bool wholeToFile)
 {
     TDoc& doc = context.Doc();
     const TPar& paragraph = *doc.Paragraph(index);
@@ -186,10 +187,17 @@ int WritePlainText(TSaveContext& context)
     const bool toFile = !context.ToMemory();
     if (toFile) {
         switch (options.CodePage) {
-        case 1: context.WriteString("\xEF\xBB\xBF"); break;
-        case 2: context.WriteString("\xFF\xFE"); break;
-        case 3: context.WriteString("\xFE\xFF"); break;
-        default: break;
+        case 1:
+            context.WriteString("\xEF\xBB\xBF");
+            break;
+        case 2:
+            context.WriteString("\xFF\xFE");
+            break;
+        case 3:
+            context.WriteString("\xFE\xFF");
+            break;
+        default:
+            break;
         }
     }
     const int32_t first = std::clamp(options.RangeStart.Paragraph, 0, doc.ParagraphCount() - 1);

@@ -38,10 +38,12 @@ void InitFileSavingOptions(const TDoc& doc, TDocSavingOptions& out)
 std::u16string SaveProgressMessage(const TDoc& doc, const TDocSavingOptions& options)
 {
     switch (options.Purpose) {
-    case TSavePurpose::Backup: return u"Création d'une sauvegarde pour \"" + options.FileName + u"\" ...";
+    case TSavePurpose::Backup:
+        return u"Création d'une sauvegarde pour \"" + options.FileName + u"\" ...";
     case TSavePurpose::RecoveryCopy:
         return u"Création d'une copie de secours du document \"" + options.FileName + u"\" ...";
-    case TSavePurpose::Save: break;
+    case TSavePurpose::Save:
+        break;
     }
     return u"Enregistrement du document \"" + doc.FileName + u"\" ...";
 }
@@ -49,8 +51,8 @@ std::u16string SaveProgressMessage(const TDoc& doc, const TDocSavingOptions& opt
 static bool IsWholeMainText(const TDoc& doc, const TDocSavingOptions& options)
 {
     const int32_t last = doc.StoryParagraphCount(TStory::Main) - 1;
-    return options.RangeStart.Paragraph == 0 && options.RangeStart.Offset == 0 && options.RangeEnd.Paragraph == last &&
-           options.RangeEnd.Offset >= doc.ParagraphLength(last);
+    return options.RangeStart.Paragraph == 0 && options.RangeStart.Offset == 0 &&
+           options.RangeEnd.Paragraph == last && options.RangeEnd.Offset >= doc.ParagraphLength(last);
 }
 
 // Notes are written when the range holds a reference to one.
@@ -98,7 +100,8 @@ static int Dispatch(TSaveContext& context)
     const TDocSavingOptions& options = context.Options();
     if (options.Flags & SavingFlag::Html) {
         // FIXME: HTML is written once the package library installs its writer.
-        platform::ShowError("Corvalen ne peut pas pour le moment enregistrer de document au format \"HTML\".");
+        platform::ShowError(
+            "Corvalen ne peut pas pour le moment enregistrer de document au format \"HTML\".");
         return SaveResult::Failed;
     }
     switch (options.Format) {
@@ -132,8 +135,9 @@ int SaveDocument(TDoc& doc, const TDocSavingOptions& options)
     if (toFile && !(options.Flags & SavingFlag::Copy))
         doc.Settings.StoredDateTime = NowAsDays();
     if (showProgress)
-        shell.BeginProgress(uint64_t(std::max(1, options.RangeEnd.Paragraph - options.RangeStart.Paragraph + 1)),
-                            SaveProgressMessage(doc, options));
+        shell.BeginProgress(
+            uint64_t(std::max(1, options.RangeEnd.Paragraph - options.RangeStart.Paragraph + 1)),
+            SaveProgressMessage(doc, options));
 
     int result = SaveResult::Failed;
     for (;;) {
@@ -205,7 +209,7 @@ static bool RangeLosesFormatting(TDoc& doc, const TDocRange* range)
         paragraph.CharFormatAt(0, format);
         const uint8_t* bytes = paragraph.Content().Data();
         const size_t size = paragraph.Content().Size();
-        for (size_t p = 0;; ) {
+        for (size_t p = 0;;) {
             for (int a = 0; a <= CharAttr::KerningThreshold; ++a)
                 if (format[a] != common[a])
                     return true;
@@ -253,10 +257,12 @@ bool CheckFormatLoss(TDoc& doc, const TDocRange* range, int32_t format)
     if (const size_t slash = name.rfind(u'/'); slash != std::u16string::npos)
         name.erase(0, slash + 1);
     const std::string formatName = std::string(FormatDisplayName(format));
-    const std::string text = QuotedName(name) +
-                             " contient des attributs de mise en forme qui seront perdus si l'enregistrement se fait "
-                             "dans le format \"" + formatName + "\".\r\rAppuyez sur \"Oui\" pour enregistrer au format \"" +
-                             formatName + "\".\r\rAppuyez sur \"Non\" pour choisir un autre format.";
+    const std::string text =
+        QuotedName(name) +
+        " contient des attributs de mise en forme qui seront perdus si l'enregistrement se fait "
+        "dans le format \"" +
+        formatName + "\".\r\rAppuyez sur \"Oui\" pour enregistrer au format \"" + formatName +
+        "\".\r\rAppuyez sur \"Non\" pour choisir un autre format.";
     return platform::AskConfirmation(text, platform::TMessageKind::Warning, 2) == platform::ModalResult::No;
 }
 

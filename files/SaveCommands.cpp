@@ -107,7 +107,8 @@ static bool InTemporaryLocation(const TDoc& doc)
     if (!system.empty() && system.back() != u'/')
         system += u'/';
     const std::u16string own = platform::GetTempFolder();
-    return (!own.empty() && doc.FileName.rfind(own, 0) == 0) || (!system.empty() && doc.FileName.rfind(system, 0) == 0);
+    return (!own.empty() && doc.FileName.rfind(own, 0) == 0) ||
+           (!system.empty() && doc.FileName.rfind(system, 0) == 0);
 }
 
 // A save replaced the file: the document holds the new one, open and locked.
@@ -151,7 +152,8 @@ int SaveCommand(TDoc& doc)
     if (!IsUntitled(doc) && !Services().Dialogs().AskDocumentProperties(doc))
         return CommandResult::Cancelled;
     if (doc.GetStateFlag(TStateFlag::ReadOnly)) {
-        platform::ShowInformation("Le document " + QuotedName(doc.FileName) + " a été ouvert en lecture seule.");
+        platform::ShowInformation("Le document " + QuotedName(doc.FileName) +
+                                  " a été ouvert en lecture seule.");
         return SaveAsCommand(doc, doc.FileName, true);
     }
     if (IsUntitled(doc) || doc.GetStateFlag(TStateFlag::OpenedFromCopy) || InTemporaryLocation(doc))
@@ -159,11 +161,13 @@ int SaveCommand(TDoc& doc)
     if (CheckFormatLoss(doc, nullptr, doc.FormatCode))
         return SaveAsCommand(doc, doc.FileName, true);
     if (ChangedByAnotherProgram(doc)) {
-        const int answer = platform::AskConfirmation(
-            "Le document " + QuotedName(doc.FileName) +
-                " a été modifié par une autre application. L'enregistrement de ce document dans Corvalen annulera "
-                "toutes les modifications introduites par l'autre application. Enregistrer le document malgré tout ?",
-            platform::TMessageKind::Confirmation, 3);
+        const int answer =
+            platform::AskConfirmation("Le document " + QuotedName(doc.FileName) +
+                                          " a été modifié par une autre application. L'enregistrement de ce "
+                                          "document dans Corvalen annulera "
+                                          "toutes les modifications introduites par l'autre application. "
+                                          "Enregistrer le document malgré tout ?",
+                                      platform::TMessageKind::Confirmation, 3);
         if (answer == platform::ModalResult::No)
             return SaveAsCommand(doc, doc.FileName, true);
         if (answer != platform::ModalResult::Yes)
@@ -233,10 +237,11 @@ static bool RefusedAsOpenElsewhere(const TDoc& doc, const std::u16string& name)
     if (!other || other == &doc)
         return false;
     const std::u16string shortName = name.substr(name.rfind(u'/') + 1);
-    platform::ShowError("Un document situé dans le même dossier et portant le même nom (" + QuotedName(shortName) +
-                        ") est déjà ouvert. Il est impossible d'enregistrer deux documents sous le même nom dans le "
-                        "même dossier. Vous pouvez soit enregistrer le présent document sous un nom différent dans "
-                        "ce même dossier, soit conserver le même nom mais l'enregistrer dans un dossier différent.");
+    platform::ShowError(
+        "Un document situé dans le même dossier et portant le même nom (" + QuotedName(shortName) +
+        ") est déjà ouvert. Il est impossible d'enregistrer deux documents sous le même nom dans le "
+        "même dossier. Vous pouvez soit enregistrer le présent document sous un nom différent dans "
+        "ce même dossier, soit conserver le même nom mais l'enregistrer dans un dossier différent.");
     return true;
 }
 
@@ -278,15 +283,16 @@ int SaveAsCommand(TDoc& doc, const std::u16string& fileName, bool withDialog)
             request.Title = u"Enregistrer sous";
             request.FileName = name;
             request.Format = format;
-            request.OfferMove =
-                !collector && !IsUntitled(doc) && doc.FileHandle >= 0 && !doc.GetStateFlag(TStateFlag::ReadOnly);
+            request.OfferMove = !collector && !IsUntitled(doc) && doc.FileHandle >= 0 &&
+                                !doc.GetStateFlag(TStateFlag::ReadOnly);
             OfferToPreview(doc, request);
             if (!Services().Dialogs().AskSaveFileName(doc, request))
                 return CommandResult::Cancelled;
             name = request.FileName;
             format = request.Format;
             if (name == doc.FileName && doc.GetStateFlag(TStateFlag::ReadOnly)) {
-                platform::ShowInformation("Le document " + QuotedName(doc.FileName) + " a été ouvert en lecture seule.");
+                platform::ShowInformation("Le document " + QuotedName(doc.FileName) +
+                                          " a été ouvert en lecture seule.");
                 continue;
             }
             if (RefusedAsOpenElsewhere(doc, name))
@@ -382,15 +388,17 @@ static int WriteCopyFromDialog(TDoc& doc, const std::u16string& title, const std
 {
     TSaveDialogRequest request;
     request.Title = title;
-    request.FileName = folder.empty() ? doc.FileName : folder + doc.FileName.substr(doc.FileName.rfind(u'/') + 1);
+    request.FileName =
+        folder.empty() ? doc.FileName : folder + doc.FileName.substr(doc.FileName.rfind(u'/') + 1);
     request.Format = doc.FormatCode;
     for (;;) {
         if (!Services().Dialogs().AskSaveFileName(doc, request))
             return CommandResult::Cancelled;
         if (!folder.empty() && request.FileName.rfind(folder, 0) != 0) {
-            platform::ShowInformation("Les modèles de document doivent être placés dans le dossier suivant (ou l'un "
-                                      "de ses sous-dossiers) :\r\r" +
-                                      host::Utf16ToUtf8(folder));
+            platform::ShowInformation(
+                "Les modèles de document doivent être placés dans le dossier suivant (ou l'un "
+                "de ses sous-dossiers) :\r\r" +
+                host::Utf16ToUtf8(folder));
             continue;
         }
         if (!folder.empty() && request.FileName == doc.FileName)
@@ -459,14 +467,14 @@ bool WriteRecoveryCopy(TDoc& doc)
     if (!doc.IsModified() && state.RecoveryFile.empty())
         return false;
     const bool first = state.RecoveryFile.empty();
-    const std::u16string recovery = first ? platform::NewTempFileName(u".cvb")
-                                          : state.RecoveryFile;
+    const std::u16string recovery = first ? platform::NewTempFileName(u".cvb") : state.RecoveryFile;
     const std::u16string oldName = doc.FileName;
     doc.FileName = recovery;
     TDocSavingOptions options;
     InitFileSavingOptions(doc, options);
-    options.Format = doc.FormatCode == DocFormat::EncryptedRtf && !doc.EncryptionKey.Empty() ? DocFormat::EncryptedRtf
-                                                                                               : DocFormat::Rtf;
+    options.Format = doc.FormatCode == DocFormat::EncryptedRtf && !doc.EncryptionKey.Empty()
+                         ? DocFormat::EncryptedRtf
+                         : DocFormat::Rtf;
     options.Flags = SavingFlag::Copy;
     options.Purpose = TSavePurpose::RecoveryCopy;
     options.FileName = oldName;

@@ -47,7 +47,8 @@ static bool AskRetry(const TDoc& doc)
 bool TSaveContext::BeginFile(const std::string& path)
 {
     while (!m_file.Begin(path)) {
-        const std::string text = "Impossible de créer le fichier \"" + host::Utf16ToUtf8(m_doc.FileName) + "\".";
+        const std::string text =
+            "Impossible de créer le fichier \"" + host::Utf16ToUtf8(m_doc.FileName) + "\".";
         if (platform::ShowMessageBox(text, platform::TMessageKind::Error,
                                      platform::MessageButtons::Retry | platform::MessageButtons::Cancel) !=
             platform::ModalResult::Retry) {
@@ -143,7 +144,8 @@ void TSaveContext::Flush()
     if (ToMemory() || m_aborted || m_waiting == 0)
         return;
     if (m_cipher) {
-        const size_t clear = m_flushed < m_clearBytes ? std::min(m_waiting, size_t(m_clearBytes - m_flushed)) : 0;
+        const size_t clear =
+            m_flushed < m_clearBytes ? std::min(m_waiting, size_t(m_clearBytes - m_flushed)) : 0;
         m_cipher->EncryptBuffer(m_buffer.data() + clear, m_waiting - clear);
     }
     if (!WriteWithRetry(m_buffer.data(), m_waiting)) {
@@ -179,7 +181,8 @@ void TSaveContext::AddColor(int32_t color)
 
 uint32_t CanonicalFont(int32_t font)
 {
-    std::u16string name = font == 0 || font == Unset ? std::u16string() : FontNameOf(TFontHandle(uint32_t(font)));
+    std::u16string name =
+        font == 0 || font == Unset ? std::u16string() : FontNameOf(TFontHandle(uint32_t(font)));
     // A font without a name is written, and read back, as "Times New Roman".
     if (name.empty())
         name = u"Times New Roman";

@@ -29,13 +29,13 @@ enum class TSaveTarget : uint8_t { File = 0, Memory = 1 };
 /// Bits of TDocSavingOptions::Flags.
 namespace SavingFlag {
 enum : uint8_t {
-    Copy = 0x01,             // the stored date-time and the saved state are kept
-    Html = 0x02,             // HTML is written; the format code is ignored
-    NoParAfterTable = 0x04,  // a range ending in a cell: no paragraph end after the row
-    OpenLastRow = 0x08,      // a range ending in a cell: the last row stays unclosed
-    NoObjects = 0x10,        // fields as plain text, notes left out
-    SelectedShapes = 0x20,   // only the selected shapes
-    NoInfo = 0x40,           // no information group and no document settings
+    Copy = 0x01,            // the stored date-time and the saved state are kept
+    Html = 0x02,            // HTML is written; the format code is ignored
+    NoParAfterTable = 0x04, // a range ending in a cell: no paragraph end after the row
+    OpenLastRow = 0x08,     // a range ending in a cell: the last row stays unclosed
+    NoObjects = 0x10,       // fields as plain text, notes left out
+    SelectedShapes = 0x20,  // only the selected shapes
+    NoInfo = 0x40,          // no information group and no document settings
 };
 }
 

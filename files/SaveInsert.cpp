@@ -41,7 +41,8 @@ std::u16string_view DocumentExtension(int32_t format)
 
 bool IsInInsertsFolder(std::u16string_view insertsFolder, std::u16string_view path)
 {
-    if (insertsFolder.empty() || path.size() <= insertsFolder.size() || path.substr(0, insertsFolder.size()) != insertsFolder)
+    if (insertsFolder.empty() || path.size() <= insertsFolder.size() ||
+        path.substr(0, insertsFolder.size()) != insertsFolder)
         return false;
     // A name such as "a/../../b" would leave the folder while it starts with it.
     const std::u16string_view rest = path.substr(insertsFolder.size());
@@ -103,7 +104,8 @@ static int SavePictureInsert(TDoc& doc, TShape& picture, const std::u16string& i
     request.Title = u"Enregistrer comme insert";
     request.PictureFormats = true;
     request.Format = 5;
-    request.FileName = FreeInsertName(folder + u"Insert %d" + std::u16string(PictureExtension(request.Format)));
+    request.FileName =
+        FreeInsertName(folder + u"Insert %d" + std::u16string(PictureExtension(request.Format)));
     for (;;) {
         if (!Services().Dialogs().AskSaveFileName(doc, request))
             return CommandResult::Cancelled;
@@ -112,7 +114,8 @@ static int SavePictureInsert(TDoc& doc, TShape& picture, const std::u16string& i
         ShowOutsideInsertsFolder(inserts);
     }
     if (!Services().PictureWriter().SavePictureAs(picture, request.FileName, request.Format)) {
-        platform::ShowError("Erreur lors de l'écriture du fichier \"" + host::Utf16ToUtf8(request.FileName) + "\".");
+        platform::ShowError("Erreur lors de l'écriture du fichier \"" + host::Utf16ToUtf8(request.FileName) +
+                            "\".");
         return CommandResult::Failed;
     }
     memory.LastPath = request.FileName;
@@ -148,8 +151,8 @@ static int SaveTextInsert(TDoc& doc, const std::u16string& inserts)
             ShowOutsideInsertsFolder(inserts);
             continue;
         }
-        const TDocRange* range = doc.HasSelection() && doc.Selection().GetCount() > 0 ? &doc.Selection().GetRange(0)
-                                                                                     : nullptr;
+        const TDocRange* range =
+            doc.HasSelection() && doc.Selection().GetCount() > 0 ? &doc.Selection().GetRange(0) : nullptr;
         if (CheckFormatLoss(doc, range, request.Format)) {
             request.Format = DocFormat::Rtf;
             memory.TextSubfolder = InsertSubfolderOf(inserts, request.FileName);

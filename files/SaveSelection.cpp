@@ -80,7 +80,8 @@ void TakeNamingFromChosenName(TPictureNaming& naming, std::u16string_view chosen
 
 std::u16string_view PictureExtension(int32_t format)
 {
-    static constexpr std::u16string_view Extensions[6] = {u".bmp", u".emf", u".wmf", u".jpg", u".gif", u".png"};
+    static constexpr std::u16string_view Extensions[6] = {u".bmp", u".emf", u".wmf",
+                                                          u".jpg", u".gif", u".png"};
     return format >= 0 && format < 6 ? Extensions[format] : u".png";
 }
 

@@ -55,7 +55,10 @@ public:
     {
         return Missing("files::TFileShell::BackupSettings"), TBackupSettings{};
     }
-    std::u16string TemplatesFolder() const override { return Missing("files::TFileShell::TemplatesFolder"), u""; }
+    std::u16string TemplatesFolder() const override
+    {
+        return Missing("files::TFileShell::TemplatesFolder"), u"";
+    }
     std::u16string InsertsFolder() const override { return Missing("files::TFileShell::InsertsFolder"), u""; }
     void InsertsChanged() override { Missing("files::TFileShell::InsertsChanged"); }
 };
@@ -165,7 +168,10 @@ public:
 /// No clip bank can be made.
 class TNullClipBanks final : public TClipBanks {
 public:
-    model::TDoc* CopySelection(model::TDoc&) override { return Missing("files::TClipBanks::CopySelection"), nullptr; }
+    model::TDoc* CopySelection(model::TDoc&) override
+    {
+        return Missing("files::TClipBanks::CopySelection"), nullptr;
+    }
     void Free(model::TDoc*) override { Missing("files::TClipBanks::Free"); }
 };
 

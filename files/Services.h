@@ -93,7 +93,8 @@ public:
     /// The password of an encrypted document ("Mot de passe", at most 64
     /// characters); false when cancelled. `rememberForAll` is the box that tries
     /// the password on every encrypted document.
-    virtual bool AskOpenPassword(std::u16string_view fileName, host::TSecret& password, bool& rememberForAll) = 0;
+    virtual bool AskOpenPassword(std::u16string_view fileName, host::TSecret& password,
+                                 bool& rememberForAll) = 0;
     /// A password for saving in the encrypted format (typed twice); false when cancelled.
     virtual bool AskPasswordForSaving(model::TDoc& doc, host::TSecret& password) = 0;
     /// The save dialog; false when cancelled.
@@ -105,7 +106,8 @@ public:
     virtual bool ChooseTextEncoding(model::TDoc& doc, int32_t& encoding, uint8_t& lineEnds) = 0;
     /// The text conversion dialog over the raw bytes of a text file being opened,
     /// with the guessed encoding code; false when cancelled.
-    virtual bool ConfirmTextEncoding(std::u16string_view fileName, std::string_view bytes, int32_t& encoding) = 0;
+    virtual bool ConfirmTextEncoding(std::u16string_view fileName, std::string_view bytes,
+                                     int32_t& encoding) = 0;
 };
 
 /// The answer of a format test that a library above may make more closely.

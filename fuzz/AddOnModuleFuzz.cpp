@@ -22,8 +22,8 @@ const std::string& ModulePath()
 {
     static const std::string path = [] {
         const char* tmp = std::getenv("TMPDIR");
-        return std::string(tmp && *tmp ? tmp : "/tmp") + "/corvalen-fuzz-module-" + std::to_string(::getpid()) +
-               ".cvn";
+        return std::string(tmp && *tmp ? tmp : "/tmp") + "/corvalen-fuzz-module-" +
+               std::to_string(::getpid()) + ".cvn";
     }();
     return path;
 }

@@ -10,7 +10,9 @@
 static bool InitOnce()
 {
     layout::TEnvironmentSetup setup;
-    setup.LoadSystemData = [] { return 100; };
+    setup.LoadSystemData = [] {
+        return 100;
+    };
     layout::InitEnvironment(setup);
     layout::InitGraphics();
     return true;

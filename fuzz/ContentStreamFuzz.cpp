@@ -4,9 +4,9 @@
 // at a zoom, in one of the installed fonts or the synthetic one.
 //
 // Byte 0 chooses the font, the width and the zoom; byte 1 the paragraph's format; byte 2 the
-// hyphenation (automatic, a zone, a manual run); the rest is the stream. Each case makes its own objects, and the small values 1 to 7 of section, row,
-// shape and object codes name them (the last of each kind belongs to another document), so that
-// a kept case replays the same in any process. Other values stay as they are.
+// hyphenation (automatic, a zone, a manual run); the rest is the stream. Each case makes its own objects, and
+// the small values 1 to 7 of section, row, shape and object codes name them (the last of each kind belongs to
+// another document), so that a kept case replays the same in any process. Other values stay as they are.
 
 #include "host/fonts/FontMetricsSource.h"
 #include "layout/FontManager.h"
@@ -75,12 +75,15 @@ static TWorld& World()
     static TWorld* world = [] {
         auto* w = new TWorld;
         layout::TEnvironmentSetup setup;
-        setup.LoadSystemData = [] { return 100; };
+        setup.LoadSystemData = [] {
+            return 100;
+        };
         layout::InitEnvironment(setup);
         layout::InitGraphics();
         w->Fonts = std::make_unique<layout::TFontManager>();
         // Registered once, in this order, so that font handles are the same in every process.
-        const char16_t* families[] = {host::SyntheticFontName, u"Liberation Sans", u"DejaVu Serif", u"Carlito"};
+        const char16_t* families[] = {host::SyntheticFontName, u"Liberation Sans", u"DejaVu Serif",
+                                      u"Carlito"};
         for (size_t i = 0; i < w->Families.size(); ++i)
             w->Families[i] = int32_t(uint32_t(w->Fonts->FindFont(families[i], 0)->Handle));
         (void)w->Fonts->FindFont(u"Symbol", 0);
@@ -137,8 +140,8 @@ static TObjects MakeObjects(TDoc& doc, TDoc& other, uint8_t sizes)
     TField* anchor = doc.NewField();
     anchor->Kind = ObjectKind::ShapeAnchor;
     anchor->Shape = floating;
-    o.Fields = {uint32_t(bookmark->Handle()), uint32_t(symbol->Handle()), uint32_t(note->Handle()),
-                uint32_t(reference->Handle()), uint32_t(dropCap->Handle()), uint32_t(anchor->Handle()),
+    o.Fields = {uint32_t(bookmark->Handle()),        uint32_t(symbol->Handle()),  uint32_t(note->Handle()),
+                uint32_t(reference->Handle()),       uint32_t(dropCap->Handle()), uint32_t(anchor->Handle()),
                 uint32_t(other.NewField()->Handle())};
     return o;
 }
@@ -156,12 +159,21 @@ static void NameObjects(std::vector<uint8_t>& stream, const TObjects& o)
             break;
         const std::vector<uint32_t>* list = nullptr;
         switch (CodeTypeAt(e)) {
-        case CodeType::SectionEnd: list = &o.Sections; break;
-        case CodeType::RowEnd: list = &o.Rows; break;
-        case CodeType::InlineShape: list = &o.Shapes; break;
+        case CodeType::SectionEnd:
+            list = &o.Sections;
+            break;
+        case CodeType::RowEnd:
+            list = &o.Rows;
+            break;
+        case CodeType::InlineShape:
+            list = &o.Shapes;
+            break;
         case CodeType::ObjectOpen:
-        case CodeType::ObjectClose: list = &o.Fields; break;
-        default: break;
+        case CodeType::ObjectClose:
+            list = &o.Fields;
+            break;
+        default:
+            break;
         }
         const int32_t value = CodeValueAt(e);
         if (list && value >= 1 && size_t(value) <= list->size())
@@ -215,8 +227,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     TPar& par = *doc.Paragraph(0);
     // A second paragraph, so that the first is not the last of its story.
     if (setup & 0x80)
-        doc.InsertParagraph(1, TStory::Main, doc.CreateParagraph())->AppendCode(CodeType::Special,
-                                                                              SpecialChar::ParagraphEnd);
+        doc.InsertParagraph(1, TStory::Main, doc.CreateParagraph())
+            ->AppendCode(CodeType::Special, SpecialChar::ParagraphEnd);
 
     const std::vector<uint8_t> before(par.Content().Data(), par.Content().Data() + par.Content().Size());
     if (!par.SetContent(stream.data(), stream.size())) {

@@ -30,7 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     std::u16string target, location, tooltip;
     ParseHyperlinkInstruction(instruction, target, location, &tooltip);
-    ParseHyperlinkInstruction(BuildHyperlinkInstruction(target, location, &tooltip), target, location, nullptr);
+    ParseHyperlinkInstruction(BuildHyperlinkInstruction(target, location, &tooltip), target, location,
+                              nullptr);
 
     TTOC_Options toc;
     ParseTocInstruction(instruction, toc);

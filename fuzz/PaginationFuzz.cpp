@@ -70,7 +70,9 @@ static TWorld& World()
     static TWorld* world = [] {
         auto* w = new TWorld;
         layout::TEnvironmentSetup setup;
-        setup.LoadSystemData = [] { return 100; };
+        setup.LoadSystemData = [] {
+            return 100;
+        };
         layout::InitEnvironment(setup);
         layout::InitGraphics();
         w->Fonts = std::make_unique<layout::TFontManager>();
@@ -185,8 +187,10 @@ static void Build(TDoc& doc, TRecipe& recipe, std::vector<TPendingText>& pending
             break;
         case 2:
             if (last) {
-                last->Format().SpaceBefore = (arg & 15) == 15 ? AutoParagraphSpacing : int16_t((arg & 15) * 97);
-                last->Format().SpaceAfter = (arg >> 4) == 15 ? AutoParagraphSpacing : int16_t((arg >> 4) * 113);
+                last->Format().SpaceBefore =
+                    (arg & 15) == 15 ? AutoParagraphSpacing : int16_t((arg & 15) * 97);
+                last->Format().SpaceAfter =
+                    (arg >> 4) == 15 ? AutoParagraphSpacing : int16_t((arg >> 4) * 113);
             }
             break;
         case 3:
@@ -231,7 +235,8 @@ static void Build(TDoc& doc, TRecipe& recipe, std::vector<TPendingText>& pending
             last->AppendCode(CodeType::ObjectOpen, int32_t(uint32_t(reference->Handle())));
             last->AppendCode(CodeType::ObjectClose, int32_t(uint32_t(reference->Handle())));
             last->AppendCode(CodeType::Special, SpecialChar::ParagraphEnd);
-            pending.push_back({note, note->NoteKind ? TStory::Endnotes : TStory::Footnotes, 1 + (arg >> 1) % 6});
+            pending.push_back(
+                {note, note->NoteKind ? TStory::Endnotes : TStory::Footnotes, 1 + (arg >> 1) % 6});
             break;
         }
         case 8: {
@@ -239,8 +244,9 @@ static void Build(TDoc& doc, TRecipe& recipe, std::vector<TPendingText>& pending
             TShapeProps& props = shape->Props();
             props.WrapType = 1 + arg % 5;
             props.WrapSide = (arg >> 3) % 4;
-            props.Rect = host::TRect{int32_t(arg) * 20, int32_t(arg % 16) * 90, int32_t(arg) * 20 + 400 + arg * 10,
-                                     int32_t(arg % 16) * 90 + 200 + arg * 5};
+            props.Rect =
+                host::TRect{int32_t(arg) * 20, int32_t(arg % 16) * 90, int32_t(arg) * 20 + 400 + arg * 10,
+                            int32_t(arg % 16) * 90 + 200 + arg * 5};
             props.SetProp(ShapeProp::PosH, (arg >> 5) % 4);
             props.SetProp(ShapeProp::PosV, (arg >> 6) % 4);
             props.SetProp(ShapeProp::PosRelH, (arg >> 2) % 8);
@@ -260,7 +266,8 @@ static void Build(TDoc& doc, TRecipe& recipe, std::vector<TPendingText>& pending
         case 9: {
             TField* container = doc.NewField();
             container->Kind = ObjectKind::Container;
-            doc.Section(doc.SectionCount() - 1)->HeadersFooters[size_t(arg % HeaderFooterSlot::Count)] = container;
+            doc.Section(doc.SectionCount() - 1)->HeadersFooters[size_t(arg % HeaderFooterSlot::Count)] =
+                container;
             pending.push_back({container, TStory::HeadersFooters, 1 + (arg >> 3) % 8});
             break;
         }
@@ -313,7 +320,8 @@ static void Build(TDoc& doc, TRecipe& recipe, std::vector<TPendingText>& pending
                 if (doc.Paragraph(p)->Content().Size() > 0) {
                     const host::TMemory& content = doc.Paragraph(p)->Content();
                     for (size_t at = 0; at + CodeBytes <= content.Size(); at += CharBytes)
-                        if (IsCodeAt(content.Data() + at) && CodeTypeAt(content.Data() + at) == CodeType::ObjectOpen &&
+                        if (IsCodeAt(content.Data() + at) &&
+                            CodeTypeAt(content.Data() + at) == CodeType::ObjectOpen &&
                             uint32_t(CodeValueAt(content.Data() + at)) == uint32_t(field->Handle()))
                             MakePosition(p, 0, field->Start);
                 }

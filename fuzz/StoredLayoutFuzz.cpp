@@ -60,7 +60,10 @@ class TFuzzForm final : public TForm {
 public:
     explicit TFuzzForm(TComponent* owner) : TForm(owner) { Status = LoadStoredLayout(); }
     const char* ClassName() const override { return "TFuzzForm"; }
-    bool BindEvent(TComponent*, std::string_view, std::string_view handler) override { return !handler.empty(); }
+    bool BindEvent(TComponent*, std::string_view, std::string_view handler) override
+    {
+        return !handler.empty();
+    }
     host::TStatus Status;
 };
 
@@ -73,11 +76,18 @@ static bool InitOnce()
     InitControlFramework();
     // Not the 13 pixels the layouts are written for, so that every layout is scaled.
     TForm::SetScreenTextHeight(16);
-    App().ShowErrorBox = [](const std::u16string&) {};
+    App().ShowErrorBox = [](const std::u16string&) {
+    };
     // The demonstration form's classes under their names, so that its layout serves as a seed.
-    const auto panel = [](TComponent* owner) -> TComponent* { return new TFuzzPanel(owner); };
-    const auto box = [](TComponent* owner) -> TComponent* { return new TFuzzBox(owner); };
-    const auto label = [](TComponent* owner) -> TComponent* { return new TFuzzLabel(owner); };
+    const auto panel = [](TComponent* owner) -> TComponent* {
+        return new TFuzzPanel(owner);
+    };
+    const auto box = [](TComponent* owner) -> TComponent* {
+        return new TFuzzBox(owner);
+    };
+    const auto label = [](TComponent* owner) -> TComponent* {
+        return new TFuzzLabel(owner);
+    };
     RegisterComponentClass("TFuzzPanel", panel);
     RegisterComponentClass("TDemoPanel", panel);
     RegisterComponentClass("TFuzzBox", box);

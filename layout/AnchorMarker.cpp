@@ -28,7 +28,8 @@ static int32_t AnchorParagraphOnPage(TDoc& doc, const TPage& page)
             return draggedPage == page.PageIndex ? paragraph : -1;
     }
     const std::vector<TShape*>& selected = doc.SelectedShapes();
-    if (selected.empty() || std::find(page.Shapes.begin(), page.Shapes.end(), selected.front()) == page.Shapes.end())
+    if (selected.empty() ||
+        std::find(page.Shapes.begin(), page.Shapes.end(), selected.front()) == page.Shapes.end())
         return -1;
     int32_t anchor = -1;
     for (const TShape* shape : selected) {
@@ -75,13 +76,15 @@ bool TPage::PlaceAnchorMarker()
     }
     const int32_t w = ScaleFrom96DPI(14);
     const int32_t h = ScaleFrom96DPI(15);
-    int64_t left = doc.ScaleByZoom(int32_t(std::clamp<int64_t>(x, INT32_MIN, INT32_MAX))) - int64_t(w) * 8 / 3;
+    int64_t left =
+        doc.ScaleByZoom(int32_t(std::clamp<int64_t>(x, INT32_MIN, INT32_MAX))) - int64_t(w) * 8 / 3;
     const bool inTable = box->EnclosingCell() != nullptr;
     if (inTable)
         left = std::max<int64_t>(left, -w / 3);
     const host::TPoint origin = box->PixelPointToPage(host::TPoint{});
     left += int64_t(origin.X) + box->PixelPadding.Left;
-    int64_t top = int64_t(doc.TwipsToPixelsY(line.Top + line.SpaceAbove())) + origin.Y + box->PixelPadding.Top;
+    int64_t top =
+        int64_t(doc.TwipsToPixelsY(line.Top + line.SpaceAbove())) + origin.Y + box->PixelPadding.Top;
     const int32_t pageWidth = PixelBounds.Right - PixelBounds.Left;
     const int32_t pageHeight = PixelBounds.Bottom - PixelBounds.Top;
     if (!inTable) {

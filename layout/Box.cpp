@@ -121,10 +121,14 @@ void TPage::ResetForPool()
 static TBox* NewBoxOfKind(TBoxKind kind)
 {
     switch (kind) {
-    case TBoxKind::Cell: return new TCellBox;
-    case TBoxKind::Table: return new TTableBox;
-    case TBoxKind::Page: return new TPage;
-    case TBoxKind::Plain: break;
+    case TBoxKind::Cell:
+        return new TCellBox;
+    case TBoxKind::Table:
+        return new TTableBox;
+    case TBoxKind::Page:
+        return new TPage;
+    case TBoxKind::Plain:
+        break;
     }
     return new TBox(TBoxKind::Plain);
 }
@@ -599,7 +603,9 @@ int32_t TBox::CellBackgroundColor()
     // Lightened halfway to white, as dimmed text is.
     // FIXME: take the picture helpers' LightenColor once they exist.
     const uint32_t c = uint32_t(color);
-    auto lighten = [](uint32_t channel) { return (channel + 255) / 2; };
+    auto lighten = [](uint32_t channel) {
+        return (channel + 255) / 2;
+    };
     return int32_t(lighten(c & 0xFF) | (lighten((c >> 8) & 0xFF) << 8) | (lighten((c >> 16) & 0xFF) << 16));
 }
 

@@ -33,20 +33,20 @@ enum class TBoxKind : uint8_t { Plain = 0, Cell = 1, Table = 2, Page = 3 };
 /// Bits of TBox::Flags.
 namespace BoxFlag {
 enum : uint32_t {
-    Band = 0x1,            // a section band: a child of a page holding one section's columns
+    Band = 0x1, // a section band: a child of a page holding one section's columns
     Column = 0x2,
-    StoryArea = 0x4,       // one story inside a column, or a header or footer box
-    Flow = 0x8,            // holds lines of consecutive paragraphs
+    StoryArea = 0x4, // one story inside a column, or a header or footer box
+    Flow = 0x8,      // holds lines of consecutive paragraphs
     Table = 0x10,
     Cell = 0x20,
-    CellStarts = 0x40,     // the cell's content starts in this box
+    CellStarts = 0x40, // the cell's content starts in this box
     CellComplete = 0x80,
     FirstRowOnPage = 0x100,
-    RowEnd = 0x200,        // holds a row's end mark
-    HiddenCell = 0x400,    // holds the paragraphs of a cell covered by a vertical merge
+    RowEnd = 0x200,     // holds a row's end mark
+    HiddenCell = 0x400, // holds the paragraphs of a cell covered by a vertical merge
     TableStarts = 0x800,
     TableEnds = 0x1000,
-    KeepShapes = 0x2000,   // on a page while a state is restored: its shape list stays
+    KeepShapes = 0x2000,    // on a page while a state is restored: its shape list stays
     BottomAligned = 0x4000, // a footer box
     RepeatsHeader = 0x8000, // on a page: a continued table repeats its header rows
     DropCap = 0x10000,
@@ -59,7 +59,10 @@ enum : uint8_t { Main = 0, Footnotes = 1, Endnotes = 2, HeaderFooter = 3, None =
 }
 /// A set of roles for the tree queries; empty accepts every role.
 using TRoleSet = uint32_t;
-constexpr TRoleSet RoleBit(uint8_t role) { return 1u << role; }
+constexpr TRoleSet RoleBit(uint8_t role)
+{
+    return 1u << role;
+}
 
 constexpr int32_t UnlimitedHeight = 2147483647;
 
@@ -212,7 +215,10 @@ public:
     model::TTableRow* Row = nullptr;
     model::TDocRange RowRange{};
 
-    bool IsRealCell() const { return HasFlag(BoxFlag::Cell) && !HasFlag(BoxFlag::HiddenCell | BoxFlag::RowEnd); }
+    bool IsRealCell() const
+    {
+        return HasFlag(BoxFlag::Cell) && !HasFlag(BoxFlag::HiddenCell | BoxFlag::RowEnd);
+    }
     /// Left and right x of the cell in row coordinates, twips; 0x3FFFFFFF for a row-end box.
     void GetEdges(int32_t& left, int32_t& right) const;
     /// Stacks the children by the cell's vertical alignment.

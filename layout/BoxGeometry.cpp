@@ -96,7 +96,8 @@ void TBox::UpdatePixelRects()
     ToPixels(doc, Padding, PixelPadding);
     if (Parent) {
         PixelBounds.Right = std::min(PixelBounds.Right, Parent->PixelBounds.Right - Parent->PixelBounds.Left);
-        PixelBounds.Bottom = std::min(PixelBounds.Bottom, Parent->PixelBounds.Bottom - Parent->PixelBounds.Top);
+        PixelBounds.Bottom =
+            std::min(PixelBounds.Bottom, Parent->PixelBounds.Bottom - Parent->PixelBounds.Top);
     }
     if (Kind == TBoxKind::Table) {
         TTableBox* table = static_cast<TTableBox*>(this);
@@ -112,7 +113,8 @@ void TBox::UpdatePixelRects()
             if (Page && (doc.IsDraftView() || model::Services().Options().ViewOptions().HideWhiteSpace))
                 minTop = Page->PixelPadding.Top;
             host::TRect r = MoveHandleRect(origin.X + cells.Left, origin.Y + cells.Top, side, minTop);
-            table->MoveHandle = {r.Left - origin.X, r.Top - origin.Y, r.Right - origin.X, r.Bottom - origin.Y};
+            table->MoveHandle = {r.Left - origin.X, r.Top - origin.Y, r.Right - origin.X,
+                                 r.Bottom - origin.Y};
         }
         if (HasFlag(BoxFlag::TableEnds)) {
             const int32_t small = side / 2 + 1;
@@ -126,7 +128,8 @@ void TBox::UpdatePixelRects()
                 r.Top -= r.Bottom - pageHeight;
                 r.Bottom = pageHeight;
             }
-            table->SizeHandle = {r.Left - origin.X, r.Top - origin.Y, r.Right - origin.X, r.Bottom - origin.Y};
+            table->SizeHandle = {r.Left - origin.X, r.Top - origin.Y, r.Right - origin.X,
+                                 r.Bottom - origin.Y};
         }
     } else if (Kind == TBoxKind::Cell) {
         TCellBox* cell = static_cast<TCellBox*>(this);
@@ -221,8 +224,8 @@ static int32_t TableShapeClearance(TBox* table, int32_t amount)
         }
     if (left > right)
         return 0;
-    const host::TPoint origin = table->Parent ? table->Parent->TwipsPointToAncestor(host::TPoint{}, page)
-                                              : host::TPoint{};
+    const host::TPoint origin =
+        table->Parent ? table->Parent->TwipsPointToAncestor(host::TPoint{}, page) : host::TPoint{};
     const int64_t top = int64_t(origin.Y) + table->Bounds.Top + table->Padding.Top;
     host::TRect r{host::Saturate(int64_t(origin.X) + table->Bounds.Left + left), host::Saturate(top),
                   host::Saturate(int64_t(origin.X) + table->Bounds.Left + right),

@@ -39,9 +39,15 @@ namespace {
 
 constexpr host::TColorRef LightGrey = 0xC0C0C0;
 
-bool IsPageLayout(const TDoc& doc) { return doc.GetViewMode() == TViewMode::PageLayout; }
+bool IsPageLayout(const TDoc& doc)
+{
+    return doc.GetViewMode() == TViewMode::PageLayout;
+}
 
-host::TColorRef PaletteColor(int entry) { return ColorManager().ActivePalette().Color(entry) & 0xFFFFFF; }
+host::TColorRef PaletteColor(int entry)
+{
+    return ColorManager().ActivePalette().Color(entry) & 0xFFFFFF;
+}
 
 // --- table borders --------------------------------------------------------------------------
 
@@ -73,12 +79,15 @@ int32_t ResolvedPixelWidth(const TDoc& doc, const TBorder& border)
 {
     if (border.Style == 255 || border.Style == Unset)
         return 0;
-    const int32_t width = border.Extra[BorderExtra::ResolvedWidth] > 0 ? border.Extra[BorderExtra::ResolvedWidth] : border.Width;
+    const int32_t width = border.Extra[BorderExtra::ResolvedWidth] > 0
+                              ? border.Extra[BorderExtra::ResolvedWidth]
+                              : border.Width;
     return std::max(1, doc.TwipsToPixelsY(width));
 }
 
-void AddBorderSegment(const TDoc& doc, bool gridlines, TBorderChains& chains, const TBorder& border, uint8_t kind,
-                      int32_t line, const TBorder& startNeighbour, const TBorder& endNeighbour, int32_t start, int32_t end)
+void AddBorderSegment(const TDoc& doc, bool gridlines, TBorderChains& chains, const TBorder& border,
+                      uint8_t kind, int32_t line, const TBorder& startNeighbour, const TBorder& endNeighbour,
+                      int32_t start, int32_t end)
 {
     if (border.Style == 255 && !gridlines)
         return;
@@ -94,8 +103,8 @@ void AddBorderSegment(const TDoc& doc, bool gridlines, TBorderChains& chains, co
         chainIt = list.rbegin();
     }
     std::vector<TSegment>& segs = chainIt->Segments;
-    int32_t s = -1;           // the segment under `start`
-    size_t r = 0;             // the next segment to look at
+    int32_t s = -1; // the segment under `start`
+    size_t r = 0;   // the next segment to look at
     while (start < end) {
         if (s >= 0 && segs[size_t(s)].Start <= start && start < segs[size_t(s)].End) {
             if (CompareBorderPriority(border, segs[size_t(s)].Border) > 0) {
@@ -153,13 +162,15 @@ std::u16string HeaderFooterLabel(TDoc& doc, TPage& page, int which)
 {
     std::u16string label;
     const TPageParams* params = page.Section ? &page.Section->PageParams : nullptr;
-    const TLine* first = page.FirstLine(RoleBit(BoxRole::Main) | RoleBit(BoxRole::Footnotes) | RoleBit(BoxRole::Endnotes));
+    const TLine* first =
+        page.FirstLine(RoleBit(BoxRole::Main) | RoleBit(BoxRole::Footnotes) | RoleBit(BoxRole::Endnotes));
     if (params && params->TitlePage && first && first->LineIndex == 0 && first->Paragraph &&
         first->Paragraph->GetIndex() == page.Section->FirstParagraph)
         label = which == 0 ? u"En-tête de première page" : u"Pied de première page";
     else if (params && params->OddEvenHeaders)
-        label = (page.PageIndex + 1) % 2 == 1 ? (which == 0 ? u"En-tête de page impaire" : u"Pied de page impaire")
-                                              : (which == 0 ? u"En-tête de page paire" : u"Pied de page paire");
+        label = (page.PageIndex + 1) % 2 == 1
+                    ? (which == 0 ? u"En-tête de page impaire" : u"Pied de page impaire")
+                    : (which == 0 ? u"En-tête de page paire" : u"Pied de page paire");
     else
         label = which == 0 ? u"En-tête" : u"Pied de page";
     if (doc.SectionCount() > 1) {
@@ -185,7 +196,8 @@ struct TBoxPainter {
     void PageMargins(TPage& page, int32_t x, int32_t y);
     void MarginGuides(TPage& page, int32_t x, int32_t y);
     void HeaderFooterLabels(TPage& page, int32_t x, int32_t y);
-    void PageShapes(TPage& page, int mode, int layer, int32_t x, int32_t y, const TCompoundFragment* fragment);
+    void PageShapes(TPage& page, int mode, int layer, int32_t x, int32_t y,
+                    const TCompoundFragment* fragment);
 };
 
 void TBoxPainter::Lines(TBox& box, int32_t x, int32_t y, const std::vector<int32_t>* indexes)
@@ -212,7 +224,8 @@ void TBoxPainter::Lines(TBox& box, int32_t x, int32_t y, const std::vector<int32
             --last;
     }
     for (size_t i = first; i < last; ++i)
-        PaintParagraph(*lines[i], DC, x + box.PixelPadding.Left, Paint.PassBits, y0 + Doc.TwipsToPixelsY(lines[i]->Top));
+        PaintParagraph(*lines[i], DC, x + box.PixelPadding.Left, Paint.PassBits,
+                       y0 + Doc.TwipsToPixelsY(lines[i]->Top));
 }
 
 void TBoxPainter::CellHighlights(TBox& cell, const host::TRect& r)
@@ -227,12 +240,13 @@ void TBoxPainter::CellHighlights(TBox& cell, const host::TRect& r)
 
 void TBoxPainter::TableBorders(TTableBox& table, int32_t x, int32_t y)
 {
-    const bool gridlines =
-        (PaintSettings().ShowGridlines && !Paint.Direct && !Doc.IsPrintPreview()) || Doc.GetStateFlag(TStateFlag(145));
+    const bool gridlines = (PaintSettings().ShowGridlines && !Paint.Direct && !Doc.IsPrintPreview()) ||
+                           Doc.GetStateFlag(TStateFlag(145));
     const host::TColorRef gridColor = ColorManager().AdaptToPageColor(0x808080);
     const bool dimmed = Doc.IsParagraphDimmed(table.TableStart);
-    const host::TColorRef automatic =
-        (Paint.Direct || Doc.IsPrintPreview() || !dimmed) ? PaletteColor(ColorEntry::AutoText) : ColorManager().AdaptToPageColor(LightGrey);
+    const host::TColorRef automatic = (Paint.Direct || Doc.IsPrintPreview() || !dimmed)
+                                          ? PaletteColor(ColorEntry::AutoText)
+                                          : ColorManager().AdaptToPageColor(LightGrey);
     TBorderChains chains;
     const bool pageLayout = IsPageLayout(Doc);
     for (auto it = table.Children().rbegin(); it != table.Children().rend(); ++it) {
@@ -267,15 +281,17 @@ void TBoxPainter::TableBorders(TTableBox& table, int32_t x, int32_t y)
                 all.push_back(s);
             }
         }
-    std::stable_sort(all.begin(), all.end(),
-                     [](const TSegment& a, const TSegment& b) { return CompareBorderPriority(a.Border, b.Border) < 0; });
+    std::stable_sort(all.begin(), all.end(), [](const TSegment& a, const TSegment& b) {
+        return CompareBorderPriority(a.Border, b.Border) < 0;
+    });
     const int32_t tw = table.PixelBounds.Right - table.PixelBounds.Left;
     const int32_t th = table.PixelBounds.Bottom - table.PixelBounds.Top;
     for (const TSegment& s : all) {
         if (s.Start >= s.End)
             continue;
         const bool unset = s.Border.Style == Unset;
-        const int32_t t = unset ? 0 : std::max(1, Doc.TwipsToPixelsY(s.Border.Style == 255 ? 10 : s.Border.Width));
+        const int32_t t =
+            unset ? 0 : std::max(1, Doc.TwipsToPixelsY(s.Border.Style == 255 ? 10 : s.Border.Width));
         host::TRect r;
         if (s.Kind == 0) {
             r.Left = std::max(0, s.Start);
@@ -329,12 +345,14 @@ void TBoxPainter::TableBorders(TTableBox& table, int32_t x, int32_t y)
 void TBoxPainter::NoteSeparator(TBox& area, int32_t x, int32_t y)
 {
     const int32_t thickness = std::max(1, Doc.TwipsToPixelsY(16));
-    const int32_t length = std::min(Doc.TwipsToPixelsY(2880), area.PixelBounds.Right - area.PixelBounds.Left -
-                                                                  area.PixelPadding.Left - area.PixelPadding.Right);
+    const int32_t length =
+        std::min(Doc.TwipsToPixelsY(2880), area.PixelBounds.Right - area.PixelBounds.Left -
+                                               area.PixelPadding.Left - area.PixelPadding.Right);
     const int32_t left = x + area.PixelPadding.Left;
     const int32_t top = y + (area.PixelPadding.Top - Doc.TwipsToPixelsY(16)) / 2;
-    const host::TColorRef color = (Paint.Direct || Doc.IsPrintPreview()) ? PaletteColor(ColorEntry::AutoText)
-                                                                          : ColorManager().AdaptToPageColor(LightGrey);
+    const host::TColorRef color = (Paint.Direct || Doc.IsPrintPreview())
+                                      ? PaletteColor(ColorEntry::AutoText)
+                                      : ColorManager().AdaptToPageColor(LightGrey);
     PaintFill(Doc, {left, top, left + std::max(0, length), top + thickness}, color);
 }
 
@@ -358,8 +376,9 @@ void TBoxPainter::ColumnSeparators(TBox& band, int32_t x, int32_t y)
                       PaletteColor(ColorEntry::AutoText));
         } else {
             PaintFill(Doc, {right - LineWidth(), top, right, top + height},
-                      Paint.EditedHeaderFooterPage >= 0 && !Doc.IsPrintPreview() ? ColorManager().AdaptToPageColor(LightGrey)
-                                                                               : PaletteColor(ColorEntry::AutoText));
+                      Paint.EditedHeaderFooterPage >= 0 && !Doc.IsPrintPreview()
+                          ? ColorManager().AdaptToPageColor(LightGrey)
+                          : PaletteColor(ColorEntry::AutoText));
         }
     }
 }
@@ -377,7 +396,8 @@ void TBoxPainter::PageMargins(TPage& page, int32_t x, int32_t y)
     const int32_t L = x + margins.LeftPixels, Rt = x + pw - margins.RightPixels;
     int32_t T = y, U = y + ph;
     if (!model::Services().Options().ViewOptions().HideWhiteSpace && Paint.EditedHeaderFooterPage < 0) {
-        T = y + (page.HeaderBox ? page.HeaderBox->PixelBounds.Bottom : Doc.TwipsToPixelsY(page.Section->PageParams.TopMargin));
+        T = y + (page.HeaderBox ? page.HeaderBox->PixelBounds.Bottom
+                                : Doc.TwipsToPixelsY(page.Section->PageParams.TopMargin));
         U = 1 + (page.FooterBox ? y + page.FooterBox->PixelBounds.Top
                                 : y + ph - Doc.TwipsToPixelsY(page.Section->PageParams.BottomMargin));
     }
@@ -388,8 +408,11 @@ void TBoxPainter::PageMargins(TPage& page, int32_t x, int32_t y)
     b.FillArea(Rt, T, x + pw, U, color);
     host::TColorRef corner = color;
     if (color != 0xFFFFFF) {
-        auto shift = [](uint8_t c) { return uint8_t(c >= 64 ? c - 4 : c + 4); };
-        corner = host::Rgb(shift(host::RedOf(color)), shift(host::GreenOf(color)), shift(host::BlueOf(color)));
+        auto shift = [](uint8_t c) {
+            return uint8_t(c >= 64 ? c - 4 : c + 4);
+        };
+        corner =
+            host::Rgb(shift(host::RedOf(color)), shift(host::GreenOf(color)), shift(host::BlueOf(color)));
     }
     b.FillArea(x, y, L, T, corner);
     b.FillArea(Rt, y, x + pw, T, corner);
@@ -410,10 +433,15 @@ void TBoxPainter::MarginGuides(TPage& page, int32_t x, int32_t y)
     const int32_t lw = LineWidth();
     TServiceBitmap& b = *Paint.Bitmap;
     if (!model::Services().Options().ViewOptions().HideWhiteSpace && Paint.EditedHeaderFooterPage < 0) {
-        const int32_t top = y + (page.HeaderBox ? page.HeaderBox->PixelBounds.Bottom
-                                                : Doc.TwipsToPixelsY(page.Section->PageParams.TopMargin)) - lw;
-        const int32_t bottom = y + (page.FooterBox ? page.FooterBox->PixelBounds.Top
-                                                   : ph - Doc.TwipsToPixelsY(page.Section->PageParams.BottomMargin)) + lw;
+        const int32_t top = y +
+                            (page.HeaderBox ? page.HeaderBox->PixelBounds.Bottom
+                                            : Doc.TwipsToPixelsY(page.Section->PageParams.TopMargin)) -
+                            lw;
+        const int32_t bottom =
+            y +
+            (page.FooterBox ? page.FooterBox->PixelBounds.Top
+                            : ph - Doc.TwipsToPixelsY(page.Section->PageParams.BottomMargin)) +
+            lw;
         b.PatternLineH(x, x + pw - 1, top, color, pattern);
         b.PatternLineH(x, x + pw - 1, bottom, color, pattern);
     }
@@ -440,10 +468,10 @@ void TBoxPainter::HeaderFooterLabels(TPage& page, int32_t x, int32_t y)
         TBox* box = i == 0 ? page.HeaderBox : page.FooterBox;
         if (!box)
             continue;
-        Paint.Bitmap->PatternLineH(x, x + pw - 1, y + box->PixelBounds.Top - lw, PaletteColor(ColorEntry::FormattingMarks),
-                                   pattern);
-        Paint.Bitmap->PatternLineH(x, x + pw - 1, y + box->PixelBounds.Bottom, PaletteColor(ColorEntry::FormattingMarks),
-                                   pattern);
+        Paint.Bitmap->PatternLineH(x, x + pw - 1, y + box->PixelBounds.Top - lw,
+                                   PaletteColor(ColorEntry::FormattingMarks), pattern);
+        Paint.Bitmap->PatternLineH(x, x + pw - 1, y + box->PixelBounds.Bottom,
+                                   PaletteColor(ColorEntry::FormattingMarks), pattern);
         const std::u16string label = HeaderFooterLabel(Doc, page, i);
         const int32_t size = Doc.Zoom() <= 50 ? host::MulDiv(8, 85, 100) : 8;
         host::TLogFont lf;
@@ -455,7 +483,8 @@ void TBoxPainter::HeaderFooterLabels(TPage& page, int32_t x, int32_t y)
         DC.SetBkMode(host::TBkMode::Transparent);
         DC.SetTextColor(PaletteColor(ColorEntry::AutoText));
         const host::TTextMetrics tm = DC.TextMetrics();
-        const int32_t top = i == 0 ? y + box->PixelBounds.Top - 2 * lw - tm.Height : y + box->PixelBounds.Bottom + 2 * lw;
+        const int32_t top =
+            i == 0 ? y + box->PixelBounds.Top - 2 * lw - tm.Height : y + box->PixelBounds.Bottom + 2 * lw;
         DC.TextOut(left, top, label);
         if (HeaderFooterInherited(page, i)) {
             const std::u16string same = u"Identique au précédent";
@@ -465,7 +494,8 @@ void TBoxPainter::HeaderFooterLabels(TPage& page, int32_t x, int32_t y)
     }
 }
 
-void TBoxPainter::PageShapes(TPage& page, int mode, int layer, int32_t x, int32_t y, const TCompoundFragment* fragment)
+void TBoxPainter::PageShapes(TPage& page, int mode, int layer, int32_t x, int32_t y,
+                             const TCompoundFragment* fragment)
 {
     for (size_t n = 0; n < page.Shapes.size(); ++n) {
         TShape* shape = page.Shapes[n];
@@ -488,7 +518,8 @@ void TBoxPainter::PageShapes(TPage& page, int mode, int layer, int32_t x, int32_
             if (!fragment && (shape->Flags & 0x1)) {
                 const host::TRect pageRect = page.PixelBounds;
                 host::TRect grown{r.Left - 8, r.Top - 8, r.Right + 8, r.Bottom + 8};
-                const host::TRect target{x, y, x + pageRect.Right - pageRect.Left, y + pageRect.Bottom - pageRect.Top};
+                const host::TRect target{x, y, x + pageRect.Right - pageRect.Left,
+                                         y + pageRect.Bottom - pageRect.Top};
                 const host::TRect cut = host::Intersect(grown, target);
                 if (!Paint.ShapeFrames)
                     Paint.ShapeFrames.emplace();
@@ -520,7 +551,8 @@ namespace {
 /// Restores the device context's state and the service bitmap's clip on every way out.
 class TClipScope {
 public:
-    TClipScope(host::TDeviceContext& dc, TServiceBitmap* bitmap) : m_dc(dc), m_bitmap(bitmap), m_level(dc.SaveState())
+    TClipScope(host::TDeviceContext& dc, TServiceBitmap* bitmap)
+        : m_dc(dc), m_bitmap(bitmap), m_level(dc.SaveState())
     {
         if (bitmap)
             m_clip = bitmap->ClipRect;
@@ -594,10 +626,12 @@ std::vector<int32_t> LinesOfFragment(TBox& box, const TCompoundFragment& fragmen
         const TDocRange range = line->GetRange();
         for (int32_t k = 0; !taken && k < fragment.GetCount(); ++k) {
             const TDocRange& r = fragment.GetRange(k);
-            const bool before = r.End.Paragraph < range.Start.Paragraph ||
-                                (r.End.Paragraph == range.Start.Paragraph && r.End.Offset < range.Start.Offset);
-            const bool after = r.Start.Paragraph > range.End.Paragraph ||
-                               (r.Start.Paragraph == range.End.Paragraph && r.Start.Offset > range.End.Offset);
+            const bool before =
+                r.End.Paragraph < range.Start.Paragraph ||
+                (r.End.Paragraph == range.Start.Paragraph && r.End.Offset < range.Start.Offset);
+            const bool after =
+                r.Start.Paragraph > range.End.Paragraph ||
+                (r.Start.Paragraph == range.End.Paragraph && r.Start.Offset > range.End.Offset);
             taken = !before && !after;
         }
         if (!taken)
@@ -617,12 +651,13 @@ void TBoxPainter::Box(TBox& box, int32_t x, int32_t y, const TCompoundFragment* 
 {
     if (box.HasFlag(BoxFlag::HiddenCell))
         return;
-    const host::TRect R{x, y, x + box.PixelBounds.Right - box.PixelBounds.Left, y + box.PixelBounds.Bottom - box.PixelBounds.Top};
+    const host::TRect R{x, y, x + box.PixelBounds.Right - box.PixelBounds.Left,
+                        y + box.PixelBounds.Bottom - box.PixelBounds.Top};
     if (!Paint.Direct) {
         if (Paint.Invalid && !Paint.Invalid->Intersects(R))
             return;
-        if ((Doc.GetStateFlag(TStateFlag::TextHiddenForHeaderFooter) || Paint.EditedHeaderFooterPage >= 0) && box.Parent &&
-            box.Parent->Kind == TBoxKind::Page && box.Role != BoxRole::HeaderFooter)
+        if ((Doc.GetStateFlag(TStateFlag::TextHiddenForHeaderFooter) || Paint.EditedHeaderFooterPage >= 0) &&
+            box.Parent && box.Parent->Kind == TBoxKind::Page && box.Role != BoxRole::HeaderFooter)
             return;
     }
     TClipScope clipScope(DC, Paint.Direct ? nullptr : Paint.Bitmap);
@@ -635,7 +670,8 @@ void TBoxPainter::Box(TBox& box, int32_t x, int32_t y, const TCompoundFragment* 
                 TShape* shape = *it;
                 const TPar* anchor = shape->AnchorParagraph();
                 const bool selected = anchor && Doc.IsParagraphSelected(anchor->GetIndex());
-                if (fragment && (selected || (shape->Flags & 0x2) || shape->GetWrapType() == 3 || shape->IsBackLayer())) {
+                if (fragment &&
+                    (selected || (shape->Flags & 0x2) || shape->GetWrapType() == 3 || shape->IsBackLayer())) {
                     fragment = nullptr;
                     AddUpdateRect(Doc, R);
                 }
@@ -645,10 +681,11 @@ void TBoxPainter::Box(TBox& box, int32_t x, int32_t y, const TCompoundFragment* 
                 // Print preview shows only what the default printer can reach of the paper.
                 host::TRect margins;
                 if (page->Section &&
-                    layout::Services().Printer().UnprintableMargins(page->Section->PageParams.PaperWidth,
-                                                                    page->Section->PageParams.PaperHeight, margins))
+                    layout::Services().Printer().UnprintableMargins(
+                        page->Section->PageParams.PaperWidth, page->Section->PageParams.PaperHeight, margins))
                     C = {C.Left + Doc.TwipsToPixelsX(margins.Left), C.Top + Doc.TwipsToPixelsY(margins.Top),
-                         C.Right - Doc.TwipsToPixelsX(margins.Right), C.Bottom - Doc.TwipsToPixelsY(margins.Bottom)};
+                         C.Right - Doc.TwipsToPixelsX(margins.Right),
+                         C.Bottom - Doc.TwipsToPixelsY(margins.Bottom)};
             } else if (IsPageLayout(Doc) && !box.IsEmpty()) {
                 PageMargins(*page, x, y);
             }
@@ -665,7 +702,9 @@ void TBoxPainter::Box(TBox& box, int32_t x, int32_t y, const TCompoundFragment* 
     TBox* laidOut = nullptr;
     if (!fragment && box.Role == BoxRole::HeaderFooter && box.Parent && box.Parent->Kind == TBoxKind::Page) {
         TPage* owner = static_cast<TPage*>(box.Parent);
-        TField* field = &box == owner->HeaderBox ? owner->HeaderField : &box == owner->FooterBox ? owner->FooterField : nullptr;
+        TField* field = &box == owner->HeaderBox   ? owner->HeaderField
+                        : &box == owner->FooterBox ? owner->FooterField
+                                                   : nullptr;
         if (field && !(Paint.EditedHeaderFooterPage == owner->PageIndex)) {
             owner->LayOutHeaderFooter(field);
             laidOut = &box;
@@ -682,8 +721,9 @@ void TBoxPainter::Box(TBox& box, int32_t x, int32_t y, const TCompoundFragment* 
             for (int32_t i : set) {
                 const TLine* line = box.Lines[size_t(i)];
                 const int32_t top = Doc.TwipsToPixelsY(line->Top);
-                AddUpdateRect(Doc, {x, y + box.PixelPadding.Top + top, R.Right,
-                                    std::min(R.Bottom, y + box.PixelPadding.Top + top + line->PixelHeight() + 3)});
+                AddUpdateRect(Doc,
+                              {x, y + box.PixelPadding.Top + top, R.Right,
+                               std::min(R.Bottom, y + box.PixelPadding.Top + top + line->PixelHeight() + 3)});
             }
             Lines(box, x, y, &set);
         } else {
@@ -697,7 +737,8 @@ void TBoxPainter::Box(TBox& box, int32_t x, int32_t y, const TCompoundFragment* 
         if (page) {
             // Header and footer shapes first, then by ascending z-order.
             std::stable_sort(page->Shapes.begin(), page->Shapes.end(), [](const TShape* a, const TShape* b) {
-                const bool ha = a->LastBoxRole == BoxRole::HeaderFooter, hb = b->LastBoxRole == BoxRole::HeaderFooter;
+                const bool ha = a->LastBoxRole == BoxRole::HeaderFooter,
+                           hb = b->LastBoxRole == BoxRole::HeaderFooter;
                 if (ha != hb)
                     return ha;
                 return a->Props().ZOrder < b->Props().ZOrder;

@@ -30,7 +30,10 @@ TCaretOptions& CaretOptions()
     return options;
 }
 
-int32_t DefaultCaretWidth() { return ScaleFrom96DPI(2); }
+int32_t DefaultCaretWidth()
+{
+    return ScaleFrom96DPI(2);
+}
 
 static std::unique_ptr<host::TDibSection>& CaretBitmapSlot()
 {
@@ -46,7 +49,10 @@ host::TDibSection& CaretBitmap()
     return *slot;
 }
 
-static int32_t CeilDiv(int32_t a, int32_t b) { return (a + b - 1) / b; }
+static int32_t CeilDiv(int32_t a, int32_t b)
+{
+    return (a + b - 1) / b;
+}
 
 void MakeCaretShape(const TCaretOptions& options, const TSharedFont& font, bool smallCaps, uint32_t flags,
                     TCaretGeometry& out)
@@ -110,7 +116,8 @@ void MakeCaretShape(const TCaretOptions& options, const TSharedFont& font, bool 
         // Blocks four pixels high, each one pixel further right going up.
         for (int32_t i = 0; i < s; ++i) {
             const int32_t blockBottom = top + h - 4 * i;
-            fill(bodyLeft + i, std::max(top, blockBottom - 4), bodyLeft + i + bodyWidth, blockBottom, ~color & 0xFFFFFF);
+            fill(bodyLeft + i, std::max(top, blockBottom - 4), bodyLeft + i + bodyWidth, blockBottom,
+                 ~color & 0xFFFFFF);
         }
     } else {
         fill(bodyLeft, top, bodyLeft + bodyWidth, top + h, ~color & 0xFFFFFF);
@@ -183,8 +190,14 @@ bool ComputeCaretPoint(TDoc& doc)
     return true;
 }
 
-host::TPoint CaretPoint(TDoc& doc) { return DocPaint(doc).CaretPoint; }
-TCaretGeometry CaretShape(TDoc& doc) { return DocPaint(doc).CaretShape; }
+host::TPoint CaretPoint(TDoc& doc)
+{
+    return DocPaint(doc).CaretPoint;
+}
+TCaretGeometry CaretShape(TDoc& doc)
+{
+    return DocPaint(doc).CaretShape;
+}
 
 host::TRect CaretRect(TDoc& doc)
 {
@@ -252,13 +265,22 @@ void ScrollCaretIntoView(TDoc& doc, int placement)
         r.Top -= 2 * h;
         r.Bottom += 2 * h;
         break;
-    case 5: r.Top -= std::min(ch - h, 6 * h); break;
-    case 6: r.Bottom += std::min(ch - h, 6 * h); break;
-    case 7: r.Top = r.Bottom - ch; break;
-    default: r.Bottom += 4; break;
+    case 5:
+        r.Top -= std::min(ch - h, 6 * h);
+        break;
+    case 6:
+        r.Bottom += std::min(ch - h, 6 * h);
+        break;
+    case 7:
+        r.Top = r.Bottom - ch;
+        break;
+    default:
+        r.Bottom += 4;
+        break;
     }
     const host::TPoint s = doc.ScrollOrigin();
-    const bool visible = r.Left >= s.X && r.Top >= s.Y && r.Right <= s.X + window->ViewWidth() && r.Bottom <= s.Y + ch;
+    const bool visible =
+        r.Left >= s.X && r.Top >= s.Y && r.Right <= s.X + window->ViewWidth() && r.Bottom <= s.Y + ch;
     if (placement == 1 || placement == 2 || !visible)
         doc.ScrollTo(ComputeScrollToShow(doc, r, placement));
 }
@@ -270,7 +292,8 @@ void SelectSavedFragment(TDoc& doc, const TCompoundFragment& fragment, bool adju
         return;
     }
     const TDocRange& first = fragment.GetRange(0);
-    doc.SetSelection(first.Start.Paragraph, first.Start.Offset, first.End.Paragraph, first.End.Offset, 1 | 2 | 8);
+    doc.SetSelection(first.Start.Paragraph, first.Start.Offset, first.End.Paragraph, first.End.Offset,
+                     1 | 2 | 8);
     TCompoundFragment& selection = doc.Selection();
     for (int32_t i = 1; i < fragment.GetCount(); ++i)
         selection.InsertRangeAt(i, fragment.GetRange(i));

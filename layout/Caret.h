@@ -16,7 +16,7 @@ namespace model {
 class TCompoundFragment;
 class TDoc;
 struct TDocPosition;
-}
+} // namespace model
 
 namespace layout {
 

@@ -37,12 +37,14 @@ void TFlow::Push(TCheckpoint kind)
 
 bool TFlow::Has(TCheckpoint kind) const
 {
-    return std::any_of(m_checkpoints.begin(), m_checkpoints.end(), [kind](const TEntry& e) { return e.Kind == kind; });
+    return std::any_of(m_checkpoints.begin(), m_checkpoints.end(),
+                       [kind](const TEntry& e) { return e.Kind == kind; });
 }
 
 void TFlow::RestoreTo(TCheckpoint kind)
 {
-    auto it = std::find_if(m_checkpoints.rbegin(), m_checkpoints.rend(), [kind](const TEntry& e) { return e.Kind == kind; });
+    auto it = std::find_if(m_checkpoints.rbegin(), m_checkpoints.rend(),
+                           [kind](const TEntry& e) { return e.Kind == kind; });
     if (it == m_checkpoints.rend())
         return;
     const size_t index = size_t(m_checkpoints.rend() - it) - 1;
@@ -63,7 +65,8 @@ void TFlow::RestoreTo(TCheckpoint kind)
 
 void TFlow::Drop(TCheckpoint kind)
 {
-    auto it = std::find_if(m_checkpoints.rbegin(), m_checkpoints.rend(), [kind](const TEntry& e) { return e.Kind == kind; });
+    auto it = std::find_if(m_checkpoints.rbegin(), m_checkpoints.rend(),
+                           [kind](const TEntry& e) { return e.Kind == kind; });
     if (it == m_checkpoints.rend())
         return;
     m_page->DiscardLayoutState(it->State);
@@ -227,8 +230,8 @@ uint32_t TFlow::Run()
         if (paragraph < 0 || paragraph >= m_doc.ParagraphCount())
             break;
         const TDocPosition before = m_range.Start;
-        const bool goOn = (!m_doc.IsInTable(paragraph) || m_box.Kind == TBoxKind::Cell) ? FlowParagraph()
-                                                                                        : LayOutTable();
+        const bool goOn =
+            (!m_doc.IsInTable(paragraph) || m_box.Kind == TBoxKind::Cell) ? FlowParagraph() : LayOutTable();
         if (!goOn)
             break;
         // Every round places something or stops; a damaged paragraph that does

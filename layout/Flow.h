@@ -18,10 +18,10 @@ class TBox;
 /// What FlowParagraphs and PlaceParagraph answer.
 namespace FlowResult {
 enum : uint32_t {
-    Full = 0x1,         // nothing (more) could be placed / nothing of the range was placed
-    ShapePlaced = 0x2,  // a floating shape was newly placed: restore and flow again
+    Full = 0x1,        // nothing (more) could be placed / nothing of the range was placed
+    ShapePlaced = 0x2, // a floating shape was newly placed: restore and flow again
     Completed = 0x4,
-    Partial = 0x8,      // part of the range was placed, more remains
+    Partial = 0x8, // part of the range was placed, more remains
     PageBreak = 0x10,
     ColumnBreak = 0x20,
     SectionBreak = 0x40,

@@ -27,7 +27,6 @@ namespace layout {
 
 using namespace model;
 
-
 static int32_t CellCount(const TTableRow& row)
 {
     return std::clamp(row.Record.CellCount, 0, MaxTableCells);
@@ -62,8 +61,8 @@ void PrepareTableRows(TDoc& doc, int32_t width, const std::vector<TTableRow*>& r
         TTableRow* row = rows[i];
         TTableRow* previous = i > 0 ? rows[i - 1] : nullptr;
         TTableRow* next = i + 1 < rows.size() ? rows[i + 1] : nullptr;
-        if (previous != row->LayoutPrevious || next != row->LayoutNext || width != row->Record.AvailableWidth ||
-            row->Record.Changed) {
+        if (previous != row->LayoutPrevious || next != row->LayoutNext ||
+            width != row->Record.AvailableWidth || row->Record.Changed) {
             row->LayoutPrevious = previous;
             row->LayoutNext = next;
             changed = true;
@@ -124,7 +123,9 @@ void PrepareTableRows(TDoc& doc, int32_t width, const std::vector<TTableRow*>& r
     for (TTableRow* row : rows)
         for (int32_t c = 0; c < CellCount(*row); ++c)
             row->Record.Cells[size_t(c)].Borders[1].Extra[BorderExtra::EffectiveWidth] = -1;
-    auto styled = [](const TBorder& b) { return b.Style == NoBorderStyle ? 0 : b.Width; };
+    auto styled = [](const TBorder& b) {
+        return b.Style == NoBorderStyle ? 0 : b.Width;
+    };
     for (size_t i = 0; i < rows.size(); ++i) {
         TTableRowRecord& r = rows[i]->Record;
         for (int32_t c = 0; c < CellCount(*rows[i]); ++c) {
@@ -137,7 +138,8 @@ void PrepareTableRows(TDoc& doc, int32_t width, const std::vector<TTableRow*>& r
                     TTableCell* below = nullptr;
                     for (int32_t d = 0; d < CellCount(*rows[j]); ++d) {
                         TTableCell& candidate = rows[j]->Record.Cells[size_t(d)];
-                        if (candidate.Merged && !candidate.MergeStart && NearlyEqual(candidate.Right, cell.Right))
+                        if (candidate.Merged && !candidate.MergeStart &&
+                            NearlyEqual(candidate.Right, cell.Right))
                             below = &candidate;
                     }
                     if (!below)
@@ -338,7 +340,8 @@ void TFlow::FinishTableBox(const std::vector<TTableRow*>& rows)
 TCellBox* TFlow::NewCellBox(int32_t rowOnPage)
 {
     TCellBox* cell = AcquireCellBox(m_table);
-    cell->Flags = BoxFlag::Cell | BoxFlag::StoryArea | (rowOnPage == 0 ? uint32_t(BoxFlag::FirstRowOnPage) : 0u);
+    cell->Flags =
+        BoxFlag::Cell | BoxFlag::StoryArea | (rowOnPage == 0 ? uint32_t(BoxFlag::FirstRowOnPage) : 0u);
     cell->Role = m_box.Role;
     return cell;
 }
@@ -405,7 +408,8 @@ bool TFlow::LayOutTable()
                     table->HeaderEnd = header.End.Paragraph;
                 }
             } else {
-                PrepareTableRows(m_doc, m_doc.PageSectionOfParagraph(table->TableStart)->PageParams.TextWidth, rows);
+                PrepareTableRows(m_doc, m_doc.PageSectionOfParagraph(table->TableStart)->PageParams.TextWidth,
+                                 rows);
             }
             m_doc.RowRange(table->TableStart, rowRange);
             row = m_doc.TableRowOf(table->TableStart);
@@ -493,7 +497,8 @@ bool TFlow::LayOutTable()
                                 bool continues = false;
                                 for (int32_t c = 0; below && c < CellCount(*below) && !continues; ++c) {
                                     const TTableCell& other = below->Record.Cells[size_t(c)];
-                                    continues = other.Merged && !other.MergeStart && NearlyEqual(other.Right, def.Right);
+                                    continues = other.Merged && !other.MergeStart &&
+                                                NearlyEqual(other.Right, def.Right);
                                 }
                                 if (!continues)
                                     break;
@@ -516,11 +521,12 @@ bool TFlow::LayOutTable()
                     m_doc.CellRange(next, hidden);
                     next = hidden.End.Paragraph + 1;
                 }
-                const int32_t leftEdge = i == 0 || rowCells.empty()
-                                             ? host::SaturatingAdd(table->Padding.Left,
-                                                                   i == 0 ? row->Record.Left
-                                                                          : row->Record.Cells[size_t(i - 1)].Right)
-                                             : rowCells.back()->Bounds.Right;
+                const int32_t leftEdge =
+                    i == 0 || rowCells.empty()
+                        ? host::SaturatingAdd(table->Padding.Left,
+                                              i == 0 ? row->Record.Left
+                                                     : row->Record.Cells[size_t(i - 1)].Right)
+                        : rowCells.back()->Bounds.Right;
                 cell->Bounds.Left = leftEdge;
                 cell->Bounds.Right = host::SaturatingAdd(table->Padding.Left, def.Right);
                 int32_t cellTop = 0;
@@ -574,7 +580,8 @@ bool TFlow::LayOutTable()
             rowEnd->RowRange = rowRange;
             const TCellBox* lastCell = rowCells.back();
             rowEnd->Bounds.Left = rowEnd->Bounds.Right = lastCell->Bounds.Right;
-            rowEnd->Padding.Left = (lastCell->CellDef ? ResolvedWidth(lastCell->CellDef->Borders[2]) / 2 : 0) + 20;
+            rowEnd->Padding.Left =
+                (lastCell->CellDef ? ResolvedWidth(lastCell->CellDef->Borders[2]) / 2 : 0) + 20;
             const TCellBox* anchor = nullptr;
             for (auto it = rowCells.rbegin(); it != rowCells.rend() && !anchor; ++it)
                 if (!InVerticalMerge(*it) || (*it)->Row == row)
@@ -700,8 +707,8 @@ bool TFlow::LayOutTable()
         Drop(TCheckpoint::Row);
         if (stop || !CellsComplete(rowCells, true))
             break;
-        if (CellsComplete(rowCells, false) &&
-            (rowRange.End.Paragraph >= tableRange.End.Paragraph || rowRange.End.Paragraph >= m_range.End.Paragraph)) {
+        if (CellsComplete(rowCells, false) && (rowRange.End.Paragraph >= tableRange.End.Paragraph ||
+                                               rowRange.End.Paragraph >= m_range.End.Paragraph)) {
             complete = rowRange.End.Paragraph >= tableRange.End.Paragraph;
             break;
         }
@@ -748,7 +755,8 @@ bool TFlow::LayOutTable()
             } else if (!m_chainAtTop && !m_shapePlaced) {
                 RestoreTo(TCheckpoint::KeepChain);
                 if (Has(TCheckpoint::Table) && table->IsEmpty()) {
-                    const uint32_t bits = m_bits | ((m_bits & FlowResult::Partial) ? 0u : uint32_t(FlowResult::Full));
+                    const uint32_t bits =
+                        m_bits | ((m_bits & FlowResult::Partial) ? 0u : uint32_t(FlowResult::Full));
                     RestoreTo(TCheckpoint::Table);
                     m_bits = bits;
                 }

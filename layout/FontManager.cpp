@@ -79,11 +79,20 @@ TSharedFont::TSharedFont(const TCharFormat& key, host::TDeviceContext& dc, host:
 
 TSharedFont::~TSharedFont() = default;
 
-int32_t TSharedFont::Measure(char32_t ch) const { return m_font->Source().Advance(ch); }
+int32_t TSharedFont::Measure(char32_t ch) const
+{
+    return m_font->Source().Advance(ch);
+}
 
-bool TSharedFont::HasGlyph(char32_t ch) const { return m_font->Source().HasGlyph(ch); }
+bool TSharedFont::HasGlyph(char32_t ch) const
+{
+    return m_font->Source().HasGlyph(ch);
+}
 
-bool TSharedFont::IsSymbol() const { return m_font->Source().IsSymbol(); }
+bool TSharedFont::IsSymbol() const
+{
+    return m_font->Source().IsSymbol();
+}
 
 int32_t TSharedFont::MeasureWidth(char32_t ch)
 {
@@ -126,7 +135,10 @@ int32_t KerningAmount(const TKerningPairs* table, char16_t first, char16_t secon
 
 // --- the manager ------------------------------------------------------------------------------
 
-TFontManager* TFontManager::Instance() { return g_manager; }
+TFontManager* TFontManager::Instance()
+{
+    return g_manager;
+}
 
 TFontManager::TFontManager() : m_measuring(std::make_unique<host::TDeviceContext>())
 {
@@ -202,7 +214,8 @@ TRegFont* TFontManager::FindFont(std::u16string_view name, uint8_t charSet)
     const size_t space = name.rfind(u' ');
     if (space != std::u16string_view::npos && space > 0) {
         const std::u16string_view word = name.substr(space);
-        const bool printable = std::all_of(word.begin() + 1, word.end(), [](char16_t c) { return c >= 33 && c <= 128; });
+        const bool printable =
+            std::all_of(word.begin() + 1, word.end(), [](char16_t c) { return c >= 33 && c <= 128; });
         for (const char16_t* suffix : suffixes) {
             const std::u16string_view s(suffix);
             if (!printable || word.size() != s.size())
@@ -250,7 +263,8 @@ std::vector<std::pair<std::u16string, TRegFont*>> TFontManager::FillFontList() c
     if (m_onlyFavourites)
         return list;
     for (const auto& font : m_fonts) {
-        if (!font->Installed || std::find(m_favourites.begin(), m_favourites.end(), font->Name) != m_favourites.end())
+        if (!font->Installed ||
+            std::find(m_favourites.begin(), m_favourites.end(), font->Name) != m_favourites.end())
             continue;
         list.emplace_back(font->Name, font.get());
     }
@@ -266,8 +280,9 @@ bool TFontManager::CheckFontName(int32_t& reference, std::u16string_view name, v
         return false;
     }
     if (!FindFontIfRegistered(name)) {
-        std::u16string message = u"La police \"" + std::u16string(name) +
-                                 u"\" est indisponible sur ce système. Voulez-vous utiliser cette police quand même ?";
+        std::u16string message =
+            u"La police \"" + std::u16string(name) +
+            u"\" est indisponible sur ce système. Voulez-vous utiliser cette police quand même ?";
         if (!Services().FontQuestions().Confirm(message, control))
             return false;
     }
@@ -436,7 +451,8 @@ TSharedFont* SelectScreenFont(const TCharFormat& format, uint32_t flags,
         font = manager->SelectSharedFont(format, fontHeight(reduced), select, &manager->MeasuringDC());
     }
     const int32_t threshold = format[CharAttr::KerningThreshold];
-    if ((flags & screenfont::Kerning) && threshold > 0 && threshold != model::Unset && format[CharAttr::Size] >= threshold)
+    if ((flags & screenfont::Kerning) && threshold > 0 && threshold != model::Unset &&
+        format[CharAttr::Size] >= threshold)
         manager->LoadKerningPairs(font->Key(), font->Key()[CharAttr::Size]);
     return font;
 }

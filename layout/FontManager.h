@@ -141,7 +141,8 @@ public:
 
     /// Makes the font of (format, height) current, creating it when needed; `select` also selects
     /// it into `dc`.
-    TSharedFont* SelectSharedFont(const model::TCharFormat& format, int32_t height, bool select, host::TDeviceContext* dc);
+    TSharedFont* SelectSharedFont(const model::TCharFormat& format, int32_t height, bool select,
+                                  host::TDeviceContext* dc);
     /// Makes the kerning table of (format, height) current.
     void LoadKerningPairs(const model::TCharFormat& format, int32_t height);
     TSharedFont* CurrentFont() const { return m_current; }
@@ -156,7 +157,8 @@ public:
     /// True when the family's character map covers the character.
     bool FontHasChar(std::u16string_view family, char32_t ch);
 
-    /// The rendering option 0..4 (GDI default, no smoothing, ClearType, DirectWrite grey, DirectWrite ClearType).
+    /// The rendering option 0..4 (GDI default, no smoothing, ClearType, DirectWrite grey, DirectWrite
+    /// ClearType).
     void SetRenderingOption(int32_t option);
     /// Receives one byte of each new font, for the encryption entropy pool.
     void SetEntropySink(std::function<void(uint8_t)> sink) { m_entropy = std::move(sink); }
@@ -192,14 +194,15 @@ private:
     std::function<void(uint8_t)> m_entropy;
     host::TFontQuality m_quality = host::TFontQuality::Default;
     bool m_privateFonts = false;
-    model::TFontHandle m_arial = model::TFontHandle::None, m_times = model::TFontHandle::None, m_symbol = model::TFontHandle::None,
-                m_wingdings = model::TFontHandle::None;
+    model::TFontHandle m_arial = model::TFontHandle::None, m_times = model::TFontHandle::None,
+                       m_symbol = model::TFontHandle::None, m_wingdings = model::TFontHandle::None;
     std::u16string m_fallbackName = u"Arial";
 };
 
 /// Selection flags of SelectScreenFont.
 namespace screenfont {
-constexpr uint32_t ZoomedHeight = 1, Kerning = 2, RaisedLowered = 4, SmallCaps = 8, SelectIntoMeasuring = 0x10;
+constexpr uint32_t ZoomedHeight = 1, Kerning = 2, RaisedLowered = 4, SmallCaps = 8,
+                   SelectIntoMeasuring = 0x10;
 }
 
 /// Makes the font for a character format current in the font manager. `fontHeight` turns a size in
@@ -224,9 +227,11 @@ struct TFontFileEntry {
 /// The installed font files by family and style, for e-book font embedding: `families` holds
 /// (family name, index into `files`), sorted by name, with every family given all four styles
 /// (a missing style repeats the file of the family's lowest style).
-void BuildFontFileTable(std::vector<std::pair<std::u16string, size_t>>& families, std::vector<TFontFileEntry>& files);
+void BuildFontFileTable(std::vector<std::pair<std::u16string, size_t>>& families,
+                        std::vector<TFontFileEntry>& files);
 /// Gives every family of the table all four styles: a missing one is added as a new entry of
 /// `files` with the path of the family's lowest style. Sorts `families` by name (stable).
-void FillMissingFontStyles(std::vector<std::pair<std::u16string, size_t>>& families, std::vector<TFontFileEntry>& files);
+void FillMissingFontStyles(std::vector<std::pair<std::u16string, size_t>>& families,
+                           std::vector<TFontFileEntry>& files);
 
 } // namespace layout

@@ -43,7 +43,7 @@ struct THyphenationRun {
     const model::TDoc* Document = nullptr;
     int32_t TargetParagraph = 0;
     int32_t TargetLine = 0;
-    int32_t WordStart = 0;  // offset of the word that does not fit
+    int32_t WordStart = 0; // offset of the word that does not fit
     int32_t WordLength = 0;
     std::u16string WordText;
     int32_t WordLanguage = 0;

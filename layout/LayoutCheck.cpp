@@ -18,10 +18,14 @@ using namespace model;
 static const char* KindName(TBoxKind kind)
 {
     switch (kind) {
-    case TBoxKind::Cell: return "cell";
-    case TBoxKind::Table: return "table";
-    case TBoxKind::Page: return "page";
-    case TBoxKind::Plain: break;
+    case TBoxKind::Cell:
+        return "cell";
+    case TBoxKind::Table:
+        return "table";
+    case TBoxKind::Page:
+        return "page";
+    case TBoxKind::Plain:
+        break;
     }
     return "box";
 }
@@ -45,8 +49,9 @@ static void Dump(const TBox& box, int depth, std::string& out)
                 out += '-';
                 continue;
             }
-            std::snprintf(text, sizeof text, "p%d.%d@%d+%d", line->Paragraph ? line->Paragraph->GetIndex() : -1,
-                          line->LineIndex, line->Top, line->Height);
+            std::snprintf(text, sizeof text, "p%d.%d@%d+%d",
+                          line->Paragraph ? line->Paragraph->GetIndex() : -1, line->LineIndex, line->Top,
+                          line->Height);
             out += text;
         }
     }
@@ -86,8 +91,8 @@ struct TChecker {
             if (line->Box != &box || line->IndexInBox != int32_t(i))
                 Note("slot " + std::to_string(i) + " of a box holds a line that names another slot");
             const TPar* par = line->Paragraph;
-            if (!par || par->Owner() != &Doc || line->LineIndex < 0 || line->LineIndex >= par->GetLineCount() ||
-                par->GetLine(line->LineIndex) != line)
+            if (!par || par->Owner() != &Doc || line->LineIndex < 0 ||
+                line->LineIndex >= par->GetLineCount() || par->GetLine(line->LineIndex) != line)
                 Note("a box holds a line its paragraph does not own");
         }
         for (const TBox* child : box.Children())
@@ -104,10 +109,11 @@ std::vector<std::string> CheckLayout(TDoc& doc, bool onlyDocument)
         for (int32_t i = 0; i < layout->PageCount(); ++i) {
             const TPage& page = *layout->Page(i);
             if (page.PageIndex != i)
-                checker.Note("page " + std::to_string(i) + " says it is page " + std::to_string(page.PageIndex));
+                checker.Note("page " + std::to_string(i) + " says it is page " +
+                             std::to_string(page.PageIndex));
             if (!page.LayoutStates.empty())
-                checker.Note("page " + std::to_string(i) + " keeps " + std::to_string(page.LayoutStates.size()) +
-                             " layout states");
+                checker.Note("page " + std::to_string(i) + " keeps " +
+                             std::to_string(page.LayoutStates.size()) + " layout states");
             if (page.HeaderBox && page.HeaderBox->Parent != &page)
                 checker.Note("page " + std::to_string(i) + " names a header box it does not hold");
             if (page.FooterBox && page.FooterBox->Parent != &page)
@@ -120,8 +126,8 @@ std::vector<std::string> CheckLayout(TDoc& doc, bool onlyDocument)
         for (int32_t i = 0; i < par->GetLineCount(); ++i) {
             const TLine* line = par->GetLine(i);
             if (line->LineIndex != i)
-                checker.Note("line " + std::to_string(i) + " of paragraph " + std::to_string(p) + " says it is line " +
-                             std::to_string(line->LineIndex));
+                checker.Note("line " + std::to_string(i) + " of paragraph " + std::to_string(p) +
+                             " says it is line " + std::to_string(line->LineIndex));
             if (!line->Box)
                 continue;
             const TBox* box = TBox::From(line->Box);
@@ -138,8 +144,8 @@ std::vector<std::string> CheckLayout(TDoc& doc, bool onlyDocument)
     }
     if (onlyDocument) {
         if (LiveBoxCount() != checker.Boxes.size())
-            checker.Note(std::to_string(LiveBoxCount()) + " boxes in use, " + std::to_string(checker.Boxes.size()) +
-                         " in the document's pages");
+            checker.Note(std::to_string(LiveBoxCount()) + " boxes in use, " +
+                         std::to_string(checker.Boxes.size()) + " in the document's pages");
         if (LiveLayoutStateCount() != 0)
             checker.Note(std::to_string(LiveLayoutStateCount()) + " layout states not given back");
     }

@@ -94,7 +94,8 @@ static void AlignLine(TLine& line, const char16_t* text)
         alignment = 0;
         // The rule aligns by its own property.
         const uint8_t* d = par.Content().Data();
-        for (size_t p = size_t(line.StreamOffset); p + CodeBytes <= size_t(line.StreamOffset + line.StreamBytes);) {
+        for (size_t p = size_t(line.StreamOffset);
+             p + CodeBytes <= size_t(line.StreamOffset + line.StreamBytes);) {
             if (!IsCodeAt(d + p)) {
                 p += CharBytes;
                 continue;
@@ -144,7 +145,8 @@ static void AlignLine(TLine& line, const char16_t* text)
         if ((c != SpecialChar::NoBreakSpace && c != 0x00A0) || !noBreakSpaces)
             return false;
         const char16_t next = text[line.First + k + 1];
-        return !(next == u'!' || next == u',' || next == u'.' || next == u':' || next == u';' || next == u'?');
+        return !(next == u'!' || next == u',' || next == u'.' || next == u':' || next == u';' ||
+                 next == u'?');
     };
     int32_t n = 0;
     for (int32_t k = start; k < last - 1; ++k)
@@ -186,12 +188,14 @@ void FinishLine(TLine& line, const char16_t* text)
     RaiseToListLabel(line, ascent, textAscent);
     line.Ascent = int16_t(ascent);
     line.TextAscent = int16_t(textAscent);
-    line.Height = LineHeightFromMetrics(line, line.Ascent, line.Descent, line.TextAscent, true) + line.SpaceAbove();
+    line.Height =
+        LineHeightFromMetrics(line, line.Ascent, line.Descent, line.TextAscent, true) + line.SpaceAbove();
 }
 
 // --- the wrap band -------------------------------------------------------------------------------
 
-bool WrapTest(TFitState& s, int64_t xUnits, int32_t ascent, int32_t descent, int32_t textAscent, bool lastItem)
+bool WrapTest(TFitState& s, int64_t xUnits, int32_t ascent, int32_t descent, int32_t textAscent,
+              bool lastItem)
 {
     TWrapRecord& wrap = *s.Wrap;
     if (wrap.Segments.empty())

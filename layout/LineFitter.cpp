@@ -61,8 +61,9 @@ void SelectRunningFont(TFitState& s, bool smallCapsOff)
     const int32_t spacing = format[CharAttr::Spacing];
     s.LetterSpacing = spacing == model::Unset || spacing == 0 ? 0 : TwipsToLayoutUnitsH(spacing, s.Doc);
     const int32_t raise = format[CharAttr::Raise];
-    s.PlainFont = s.Font && !s.KerningOn && format[CharAttr::AllCaps] != 1 && format[CharAttr::SmallCaps] != 1 &&
-                  (raise == 0 || raise == model::Unset) && s.LetterSpacing >= 0;
+    s.PlainFont = s.Font && !s.KerningOn && format[CharAttr::AllCaps] != 1 &&
+                  format[CharAttr::SmallCaps] != 1 && (raise == 0 || raise == model::Unset) &&
+                  s.LetterSpacing >= 0;
 }
 
 int32_t CurrentCharWidth(char16_t c)
@@ -281,7 +282,8 @@ static TPlaced EndAtOpportunity(TFitState& s)
     return TPlaced::Ended;
 }
 
-static bool IsOpportunity(const TFitState& s, char16_t item, uint8_t cls, bool hyphenPoint, int32_t countBefore)
+static bool IsOpportunity(const TFitState& s, char16_t item, uint8_t cls, bool hyphenPoint,
+                          int32_t countBefore)
 {
     if (hyphenPoint)
         return true;
@@ -502,7 +504,9 @@ static TPlaced FitCharacter(TFitState& s, char16_t c)
     }
     if (const char16_t code = NoBreakCodeOf(mapped); code != 0 && s.Font && !s.Font->IsSymbol()) {
         // Never a break; a font without the glyph measures the character it stands for.
-        const char16_t measured = s.Font->HasGlyph(mapped) ? mapped : code == SpecialChar::NoBreakSpace ? u' ' : u'-';
+        const char16_t measured = s.Font->HasGlyph(mapped)            ? mapped
+                                  : code == SpecialChar::NoBreakSpace ? u' '
+                                                                      : u'-';
         const int32_t width = HeldX(int64_t(CurrentCharWidth(measured)) + s.LetterSpacing);
         return Place(s, code, width, s.FontAscent, s.FontDescent, s.FontAscent, CharBytes, TItemKind::Text);
     }
@@ -615,8 +619,8 @@ static TPlaced FitBreak(TFitState& s, char16_t kind)
 {
     const int32_t pos = s.First + s.Count;
     const bool pageLayout = s.Doc->GetViewMode() == TViewMode::PageLayout;
-    const bool staysWithMark = kind == SpecialChar::PageBreak && pos == s.Par->Length() - 2 && pageLayout &&
-                               !IsLastOfStory(*s.Par);
+    const bool staysWithMark =
+        kind == SpecialChar::PageBreak && pos == s.Par->Length() - 2 && pageLayout && !IsLastOfStory(*s.Par);
     if (staysWithMark) {
         s.BreakWithMark = true;
         s.Line->Flags |= LineFlag::PageBreakWithMark;
@@ -697,16 +701,17 @@ static TPlaced FitObject(TFitState& s, int32_t handle)
     } else if (props.FitToWidth) {
         kind = TItemKind::FitPicture;
         const int32_t height = PictureHeightLimit(*s.Par);
-        const int32_t byHeight = props.NaturalHeight > 0 ? host::MulDiv(height, 100, props.NaturalHeight) : 100;
-        const int32_t byWidth = props.NaturalWidth > 0 ? host::MulDiv(s.Line->Width, 100, props.NaturalWidth) : 100;
+        const int32_t byHeight =
+            props.NaturalHeight > 0 ? host::MulDiv(height, 100, props.NaturalHeight) : 100;
+        const int32_t byWidth =
+            props.NaturalWidth > 0 ? host::MulDiv(s.Line->Width, 100, props.NaturalWidth) : 100;
         props.FitScale = std::max(0, std::min(byHeight, byWidth));
     }
     if (kind != TItemKind::Object || !s.Par->HasFlag(ParFlag::ListLabel))
         shape->GetScale(hScale, vScale);
     const int32_t w = PixelsToLayoutUnitsH(TwipsToPixelsAtZoom(props.NaturalWidth, hScale), s.Doc);
     const int32_t h = PixelsToLayoutUnitsV(TwipsToPixelsAtZoom(props.NaturalHeight, vScale), s.Doc);
-    const TPlaced placed =
-        Place(s, PlainChar::InlineShape, w, h, 0, s.FontAscent, CodeBytes, kind);
+    const TPlaced placed = Place(s, PlainChar::InlineShape, w, h, 0, s.FontAscent, CodeBytes, kind);
     if (placed == TPlaced::Placed) {
         if (kind == TItemKind::Rule) {
             s.Ascent = s.TextAscent = std::min(h, MaxMetric);
@@ -764,14 +769,15 @@ static TPlaced FitTab(TFitState& s)
         stop.Kind = 0;
     s.Line->Tabs.push_back(TLineTab{s.First + s.Count, stop.Kind, stop.Leader});
     // A tab with no further stop reaches the width limit.
-    int64_t stopUnits = stop.Terminating ? int64_t(s.LimitUnits) : int64_t(TwipsToLayoutUnitsH(stop.Position, s.Doc));
+    int64_t stopUnits =
+        stop.Terminating ? int64_t(s.LimitUnits) : int64_t(TwipsToLayoutUnitsH(stop.Position, s.Doc));
     if (stop.Terminating && s.Unlimited)
         stopUnits = std::max<int64_t>(LastX(s), stopUnits);
     const int64_t distance = std::clamp<int64_t>(stopUnits - LastX(s), INT32_MIN / 4, INT32_MAX / 4);
     s.Kern = 0;
     if (stop.Kind == 0 || stop.Kind > 3)
-        return Place(s, SpecialChar::Tab, int32_t(std::max<int64_t>(0, distance)), s.FontAscent, s.FontDescent,
-                     s.FontAscent, CodeBytes, TItemKind::Text);
+        return Place(s, SpecialChar::Tab, int32_t(std::max<int64_t>(0, distance)), s.FontAscent,
+                     s.FontDescent, s.FontAscent, CodeBytes, TItemKind::Text);
     const int32_t before = s.Count;
     const TPlaced placed =
         Place(s, SpecialChar::Tab, 0, s.FontAscent, s.FontDescent, s.FontAscent, CodeBytes, TItemKind::Text);
@@ -821,7 +827,8 @@ static TPlaced FitSpecial(TFitState& s, int32_t kind)
         s.Offset += CodeBytes;
         return TPlaced::Placed;
     }
-    return Place(s, char16_t(kind), width, s.FontAscent, s.FontDescent, s.FontAscent, CodeBytes, TItemKind::Text);
+    return Place(s, char16_t(kind), width, s.FontAscent, s.FontDescent, s.FontAscent, CodeBytes,
+                 TItemKind::Text);
 }
 
 // --- the line ------------------------------------------------------------------------------------
@@ -841,7 +848,8 @@ static int32_t StartX(TFitState& s)
         const TPar* label = s.Par->ListLabel();
         if (label->GetLineCount() > 0) {
             const TLine* first = label->GetLine(0);
-            int32_t width = first->XPositions.empty() ? 0 : first->XPositions.back() - first->XPositions.front();
+            int32_t width =
+                first->XPositions.empty() ? 0 : first->XPositions.back() - first->XPositions.front();
             width -= label->LabelShift;
             if (s.Doc->IsMeasuringAtZoom())
                 width = int32_t(host::DivRound(width, 16));

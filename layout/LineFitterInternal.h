@@ -63,9 +63,9 @@ struct TFitState {
     int32_t First = 0;             // paragraph position of the line's first position
     int32_t Count = 0;
     std::vector<int32_t>* X = nullptr;
-    int32_t LimitUnits = 0;        // the largest x within the width limit
+    int32_t LimitUnits = 0; // the largest x within the width limit
     bool Unlimited = false;
-    bool ManualRunHere = false;    // a manual hyphenation run targets this line
+    bool ManualRunHere = false; // a manual hyphenation run targets this line
     bool Done = false;
     model::TCharFormat StartFormat{};
 
@@ -75,12 +75,12 @@ struct TFitState {
     int32_t FontDescent = 0;
     int32_t CurAscent = 0;
     int32_t CurDescent = 0;
-    int32_t LetterSpacing = 0;     // layout units
+    int32_t LetterSpacing = 0; // layout units
     bool KerningOn = false;
     bool Reselect = false;
-    bool PlainFont = false;        // no capitals, kerning or raised text: plain runs go fast
-    bool PlainLine = false;        // no wrap band, manual run or unlimited width
-    int32_t Kern = 0;              // adjustment before the item being placed
+    bool PlainFont = false; // no capitals, kerning or raised text: plain runs go fast
+    bool PlainLine = false; // no wrap band, manual run or unlimited width
+    int32_t Kern = 0;       // adjustment before the item being placed
 
     // The last break opportunity.
     bool HasOpp = false;
@@ -97,8 +97,8 @@ struct TFitState {
 
     // One pending centre, right or decimal tab.
     bool TabPending = false;
-    int32_t TabCount = 0;      // positions before the tab
-    int32_t TabDistance = 0;   // from the tab's x to its stop
+    int32_t TabCount = 0;    // positions before the tab
+    int32_t TabDistance = 0; // from the tab's x to its stop
     uint8_t TabKind = 0;
 
     // Line metrics while fitting (the line keeps 16-bit values).
@@ -173,7 +173,8 @@ TResolvedStop NextTabStopAfter(const model::TPar& paragraph, int32_t twips);
 bool OwnTableHasStopAt(const model::TPar& paragraph, int32_t twips);
 
 /// The document's hyphenation settings.
-void ReadHyphenationSettings(const model::TDoc& doc, bool& automatic, bool& capitals, int32_t& zone, int32_t& limit);
+void ReadHyphenationSettings(const model::TDoc& doc, bool& automatic, bool& capitals, int32_t& zone,
+                             int32_t& limit);
 /// The text-layout options of justified lines.
 bool JustifyLinesEndingWithLineBreak();
 bool JustifyNoBreakSpaces();

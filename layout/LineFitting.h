@@ -22,7 +22,8 @@ namespace layout {
 /// the line's first position, stream offset, width limit, index and row flags,
 /// set the running character format to the line's start format in layout units
 /// and selected its font (BeginParagraphFitting).
-void FitLine(model::TLine& line, model::TStreamCursor& cursor, const char16_t* text, model::TWrapRecord* wrap);
+void FitLine(model::TLine& line, model::TStreamCursor& cursor, const char16_t* text,
+             model::TWrapRecord* wrap);
 
 /// Aligns or justifies a fitted line and sets its height, twips.
 void FinishLine(model::TLine& line, const char16_t* text);

@@ -93,7 +93,8 @@ static std::u16string WordText(const TFitState& s, TTextSpan word, std::vector<i
 static void TrimEnglishEnding(std::u16string& word)
 {
     const size_t n = word.size();
-    if (n >= 2 && (word[n - 1] == u's' || word[n - 1] == u'S') && (CharClassOf(word[n - 2]) & CharClass::Quote)) {
+    if (n >= 2 && (word[n - 1] == u's' || word[n - 1] == u'S') &&
+        (CharClassOf(word[n - 2]) & CharClass::Quote)) {
         word.resize(n - 2);
     } else if (n >= 1 && (CharClassOf(word[n - 1]) & CharClass::Quote)) {
         if (n >= 2 && (word[n - 2] == u'n' || word[n - 2] == u'N'))
@@ -188,7 +189,8 @@ bool TryHyphenation(TFitState& s)
         }
 
         // Nothing here: try the word before, when it follows the last opportunity.
-        if (s.ManualRunHere || oppPos >= word.Start || word.Start == 0 || !IsWordDelimiter(s.Text[word.Start - 1]))
+        if (s.ManualRunHere || oppPos >= word.Start || word.Start == 0 ||
+            !IsWordDelimiter(s.Text[word.Start - 1]))
             return false;
         int32_t p = word.Start;
         while (p > 0 && IsWordDelimiter(s.Text[p - 1]))

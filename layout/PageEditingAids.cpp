@@ -36,8 +36,8 @@ static const TTableBox* FindTableBoxOf(const TBox& box, int32_t tableStart)
 }
 
 /// A double line across or along: red, page colour, red, each `part` pixels thick.
-static void DoubleLine(TServiceBitmap& b, bool horizontal, int32_t middle, int32_t from, int32_t to, int32_t part,
-                       host::TColorRef red, host::TColorRef paper)
+static void DoubleLine(TServiceBitmap& b, bool horizontal, int32_t middle, int32_t from, int32_t to,
+                       int32_t part, host::TColorRef red, host::TColorRef paper)
 {
     if (to <= from)
         return;
@@ -69,7 +69,8 @@ static void PaintTableDragFeedback(TDoc& doc, TDocPaint& paint, host::TDeviceCon
     b.ClipRect = {0, 0, b.Width(), b.Height()};
 
     const host::TColorRef red = model::ColorManager().AdaptToPageColor(0x0000FF) & 0xFFFFFF;
-    const host::TColorRef paper = model::ColorManager().ActivePalette().Color(model::ColorEntry::PageBackground) & 0xFFFFFF;
+    const host::TColorRef paper =
+        model::ColorManager().ActivePalette().Color(model::ColorEntry::PageBackground) & 0xFFFFFF;
     const int32_t lw = LineWidth();
     const int32_t s = ScaleFrom96DPI(20);
     const host::TRect area = window->PageArea();
@@ -133,7 +134,8 @@ static void PaintTableDragFeedback(TDoc& doc, TDocPaint& paint, host::TDeviceCon
     dc.RestoreState(level);
 }
 
-void PaintTableHandles(TDoc& doc, TDocPaint& paint, host::TDeviceContext& dc, TPage& page, int32_t x, int32_t y)
+void PaintTableHandles(TDoc& doc, TDocPaint& paint, host::TDeviceContext& dc, TPage& page, int32_t x,
+                       int32_t y)
 {
     model::TDocWindow* window = doc.Window();
     if (!window || !paint.Bitmap)

@@ -20,7 +20,6 @@ using namespace model;
 
 namespace {
 
-
 namespace Palette {
 enum : int { Text = 0, Page = 3, Outline = 6, Dimmed = 7 };
 }
@@ -35,7 +34,7 @@ struct TPreviewPage {
     uint32_t Flags;
     const TEnvelopeMarks* Envelope;
     int64_t Scale;
-    int32_t Left;  // margins in twips, exchanged on a mirrored left-hand page
+    int32_t Left; // margins in twips, exchanged on a mirrored left-hand page
     int32_t Right;
     bool InsideIsRight; // where "inside" page numbers stand on this page
 };
@@ -50,7 +49,7 @@ void Fill(TCanvas& canvas, int64_t left, int64_t top, int64_t right, int64_t bot
     if (right <= left || bottom <= top)
         return;
     canvas.FillRectColor(color, host::TRect{host::Saturate(left), host::Saturate(top), host::Saturate(right),
-                                             host::Saturate(bottom)});
+                                            host::Saturate(bottom)});
 }
 
 // Bars every two line widths, one line width high; every third one shorter in plain bands.
@@ -90,7 +89,8 @@ void PaintEnvelope(const TPreviewPage& p, const host::TRect& page)
     Fill(p.Canvas, right - side, top, right, top + side, color);
 }
 
-void PaintBand(const TPreviewPage& p, const host::TRect& page, int64_t offset, int64_t height, bool highlighted)
+void PaintBand(const TPreviewPage& p, const host::TRect& page, int64_t offset, int64_t height,
+               bool highlighted)
 {
     const int64_t s = p.Scale;
     const TPageParams& setup = p.Setup;
@@ -186,16 +186,17 @@ void PaintOnePage(const TPreviewPage& p, const host::TRect& page)
 
 bool IsUnsetSetup(const TPageParams& setup, int32_t mirror)
 {
-    const int32_t values[] = {setup.PaperWidth, setup.PaperHeight, setup.LeftMargin,
-                              setup.RightMargin, setup.TopMargin, setup.BottomMargin};
-    return std::any_of(std::begin(values), std::end(values), [](int32_t v) { return v == model::Unset; }) || mirror == 0x80;
+    const int32_t values[] = {setup.PaperWidth,  setup.PaperHeight, setup.LeftMargin,
+                              setup.RightMargin, setup.TopMargin,   setup.BottomMargin};
+    return std::any_of(std::begin(values), std::end(values), [](int32_t v) { return v == model::Unset; }) ||
+           mirror == 0x80;
 }
 
 } // namespace
 
 void PaintPagePreview(TCanvas& canvas, const host::TRect& rect, const TPageParams& setup,
-                      const TSectionFormat* format, const TPageNumberMark* mark, TApplyTo applyTo, uint32_t flags,
-                      const TEnvelopeMarks* envelope)
+                      const TSectionFormat* format, const TPageNumberMark* mark, TApplyTo applyTo,
+                      uint32_t flags, const TEnvelopeMarks* envelope)
 {
     const int32_t width = rect.Width();
     const int32_t height = rect.Height();
@@ -219,8 +220,9 @@ void PaintPagePreview(TCanvas& canvas, const host::TRect& rect, const TPageParam
         const int64_t pageHeight = h / s;
         int64_t left = (int64_t(width) - ((w + m * w) / s + 5 * m)) / 2;
         const int64_t top = (int64_t(height) - pageHeight) / 2;
-        TPreviewPage page{picture, setup, format, mark, applyTo, flags, envelope, s,
-                          setup.LeftMargin, setup.RightMargin, true};
+        TPreviewPage page{
+            picture,           setup, format, mark, applyTo, flags, envelope, s, setup.LeftMargin,
+            setup.RightMargin, true};
         auto rectAt = [&](int64_t l) {
             return host::TRect{host::Saturate(l), host::Saturate(top), host::Saturate(l + pageWidth),
                                host::Saturate(top + pageHeight)};
@@ -258,7 +260,8 @@ void FitColumnWidths(TSectionFormat& format, int32_t textWidth)
         return;
     const int32_t room = host::Saturate(int64_t(textWidth) - gaps);
     for (int32_t i = 0; i < count; ++i)
-        format.Columns[size_t(i)].Width = host::MulDiv(format.Columns[size_t(i)].Width, room, int32_t(widths));
+        format.Columns[size_t(i)].Width =
+            host::MulDiv(format.Columns[size_t(i)].Width, room, int32_t(widths));
 }
 
 void FitColumnWidths(TSectionFormat& format, const TPageParams& setup)

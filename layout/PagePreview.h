@@ -45,8 +45,8 @@ enum : uint32_t { Outline = 1, Envelope = 2 };
 /// format the columns are drawn and mirroring is ignored; `envelope` serves the
 /// envelope picture (flag Envelope).
 void PaintPagePreview(TCanvas& canvas, const host::TRect& rect, const model::TPageParams& setup,
-                      const model::TSectionFormat* format, const TPageNumberMark* mark, model::TApplyTo applyTo,
-                      uint32_t flags, const TEnvelopeMarks* envelope = nullptr);
+                      const model::TSectionFormat* format, const TPageNumberMark* mark,
+                      model::TApplyTo applyTo, uint32_t flags, const TEnvelopeMarks* envelope = nullptr);
 
 /// Rescales a format's explicit column widths so that they and the spaces
 /// between them fill the page setup's text width; widths that sum to 0 stay.

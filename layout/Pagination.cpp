@@ -181,7 +181,8 @@ static void LayOutHeaderFooterSlot(TDoc& doc, TPage& page, int slot)
     box->Bounds.Right = page.Width();
     box->MaxHeight = std::max<int32_t>(
         0, host::Saturate((int64_t(params.PaperHeight) - params.HeaderDistance - params.FooterDistance) / 3));
-    const int32_t start = header ? params.HeaderDistance : host::SaturatingAdd(params.PaperHeight, -params.BottomMargin);
+    const int32_t start =
+        header ? params.HeaderDistance : host::SaturatingAdd(params.PaperHeight, -params.BottomMargin);
     box->Bounds.Top = box->Bounds.Bottom = start;
     if (!header)
         box->Flags |= BoxFlag::BottomAligned;
@@ -250,7 +251,8 @@ void LayOutPageHeadersFooters(TDoc& doc, TPage& page)
     } else if (section->PageParams.OddEvenHeaders) {
         headerSlot = int(DocLayout(doc).PageCount() % 2);
     }
-    const int footerSlot = headerSlot == HeaderFooterSlot::FirstHeader ? HeaderFooterSlot::FirstFooter : headerSlot + 2;
+    const int footerSlot =
+        headerSlot == HeaderFooterSlot::FirstHeader ? HeaderFooterSlot::FirstFooter : headerSlot + 2;
     LayOutHeaderFooterSlot(doc, page, headerSlot);
     LayOutHeaderFooterSlot(doc, page, footerSlot);
     if (page.Shapes.empty())
@@ -361,7 +363,8 @@ static void SetPageSize(TDoc& doc, TPage& page)
     } else {
         const TDraftMeasure& measure = MeasureDraftViewWidth(doc);
         const int32_t width = host::Saturate(2 * int64_t(measure.LeftMargin) + measure.ContentWidth);
-        page.Bounds = host::TRect{0, 0, width, HasFloatingShapes(doc) ? DraftPageHeightWithShapes : DraftPageHeight};
+        page.Bounds =
+            host::TRect{0, 0, width, HasFloatingShapes(doc) ? DraftPageHeightWithShapes : DraftPageHeight};
     }
 }
 
@@ -440,7 +443,8 @@ static void FillPageWithShapes(TPageBuild& build)
 // The page holds a line of the text or of the notes.
 static bool PlacedText(TPage& page)
 {
-    return page.CountLines(RoleBit(BoxRole::Main) | RoleBit(BoxRole::Footnotes) | RoleBit(BoxRole::Endnotes)) > 0;
+    return page.CountLines(RoleBit(BoxRole::Main) | RoleBit(BoxRole::Footnotes) |
+                           RoleBit(BoxRole::Endnotes)) > 0;
 }
 
 void Paginate(TDoc& doc, int32_t fromPage, int32_t toPage)
@@ -458,7 +462,8 @@ void Paginate(TDoc& doc, int32_t fromPage, int32_t toPage)
         edited = editing.EditedHeaderFooter(doc, editedPage);
         if (edited) {
             editedRange = editing.GetFieldRange(doc, *edited);
-            for (int32_t p = editedRange.Start.Paragraph; p <= editedRange.End.Paragraph && p < doc.ParagraphCount(); ++p) {
+            for (int32_t p = editedRange.Start.Paragraph;
+                 p <= editedRange.End.Paragraph && p < doc.ParagraphCount(); ++p) {
                 snapshots.push_back(std::make_unique<TParSnapshot>());
                 doc.Paragraph(p)->SaveContent(*snapshots.back());
             }

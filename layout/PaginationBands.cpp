@@ -54,8 +54,8 @@ static uint32_t FlowPendingNotes(TDoc& doc, TPage& page, TBox& column, int kind)
     bool canStart = true;
     if (area->IsEmpty()) {
         const TStory story = kind == 1 ? TStory::Footnotes : TStory::Endnotes;
-        const bool separator = !(doc.IsDraftView() &&
-                                 pending->GetRange(0).Start.Paragraph != doc.FirstParagraphOfStory(story));
+        const bool separator =
+            !(doc.IsDraftView() && pending->GetRange(0).Start.Paragraph != doc.FirstParagraphOfStory(story));
         if (separator) {
             int32_t granted = 0;
             if (area->Parent && area->Parent->GrowChild(area, NoteSeparatorSpace, false, granted))
@@ -215,7 +215,8 @@ static void AddColumn(TDoc& doc, TPage& page, TBandState& band, int32_t i, TBox*
 }
 
 // The band's section and the page's note counters, from where the text stands.
-static void FixBandSection(TDoc& doc, TPage& page, TBandState& band, const TLastMainLine& last, TSection* ended)
+static void FixBandSection(TDoc& doc, TPage& page, TBandState& band, const TLastMainLine& last,
+                           TSection* ended)
 {
     if (!last.Line) {
         band.Section = doc.SectionOfParagraph(0);
@@ -269,7 +270,8 @@ static int LayOutSectionBand(TPageBuild& build, int32_t maxHeight, TBandState& b
     for (int32_t i = 0; i < columns; ++i) {
         const TLastMainLine last = FindLastMainLine(doc);
         TSection* ended = nullptr;
-        if (last.Line && last.Line->Paragraph && last.Line->First + last.Line->Count >= last.Line->Paragraph->Length())
+        if (last.Line && last.Line->Paragraph &&
+            last.Line->First + last.Line->Count >= last.Line->Paragraph->Length())
             ended = doc.Paragraph(last.Paragraph)->GetEndedSection();
         if (i == 0) {
             FixBandSection(doc, page, band, last, ended);
@@ -364,16 +366,17 @@ static int LayOutSectionBand(TPageBuild& build, int32_t maxHeight, TBandState& b
     }
     const TLastMainLine last = FindLastMainLine(doc);
     TSection* ended = nullptr;
-    if (last.Line && last.Line->Paragraph && last.Line->First + last.Line->Count >= last.Line->Paragraph->Length())
+    if (last.Line && last.Line->Paragraph &&
+        last.Line->First + last.Line->Count >= last.Line->Paragraph->Length())
         ended = doc.Paragraph(last.Paragraph)->GetEndedSection();
     TSection& section = *band.Section;
     const TPar* sectionLast = doc.Paragraph(std::clamp(section.LastParagraph, 0, lastMain));
-    const TLine* sectionLastLine = sectionLast->GetLineCount() > 0 ? sectionLast->GetLine(sectionLast->GetLineCount() - 1)
-                                                                  : nullptr;
+    const TLine* sectionLastLine =
+        sectionLast->GetLineCount() > 0 ? sectionLast->GetLine(sectionLast->GetLineCount() - 1) : nullptr;
     int answer = 0;
     if ((!band.SectionBreak && &section != ended) || section.Format.BreakKind != TBreakKind::Continuous ||
-        (sectionLastLine && (sectionLastLine->Flags & LineFlag::PageBreakWithMark)) || page.HasPendingNotes() ||
-        box->IsEmpty())
+        (sectionLastLine && (sectionLastLine->Flags & LineFlag::PageBreakWithMark)) ||
+        page.HasPendingNotes() || box->IsEmpty())
         answer = 1;
     section.FootnotesEndPage = answer == 0 && doc.StoryParagraphCount(TStory::Footnotes) > 0 &&
                                section.Footnotes.Position == 1 && !page.HasPendingNotes() &&

@@ -119,11 +119,13 @@ void AddUpdateRect(model::TDoc& doc, const host::TRect& rect);
 void PaintParagraph(model::TLine& line, host::TDeviceContext& dc, int32_t x, uint8_t passBits, int32_t y);
 
 /// Paints a box and its subtree at (x, y); with `fragment` only the lines it touches.
-void PaintBox(TBox& box, host::TDeviceContext& dc, int32_t x, int32_t y, const model::TCompoundFragment* fragment);
+void PaintBox(TBox& box, host::TDeviceContext& dc, int32_t x, int32_t y,
+              const model::TCompoundFragment* fragment);
 
 /// On screen, over a page painted at (x, y): the handles of the table under the mouse or caret
 /// and the feedback of a table border being dragged (the document window's table state).
-void PaintTableHandles(model::TDoc& doc, TDocPaint& paint, host::TDeviceContext& dc, TPage& page, int32_t x, int32_t y);
+void PaintTableHandles(model::TDoc& doc, TDocPaint& paint, host::TDeviceContext& dc, TPage& page, int32_t x,
+                       int32_t y);
 /// On screen: the anchor symbol of the selected floating shapes, inverted into the page.
 void PaintAnchorMarker(model::TDoc& doc, host::TDeviceContext& dc, TPage& page, int32_t x, int32_t y);
 

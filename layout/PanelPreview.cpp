@@ -164,7 +164,10 @@ void CancelPanelPreview(TDoc& doc, bool leaveCaret)
     s.Changed = false;
 }
 
-int32_t PanelPreviewStage(TDoc& doc) { return State(doc).Stage; }
+int32_t PanelPreviewStage(TDoc& doc)
+{
+    return State(doc).Stage;
+}
 
 bool PanelPreviewStepDue(TDoc& doc, int32_t milliseconds)
 {

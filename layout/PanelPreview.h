@@ -15,8 +15,8 @@ namespace layout {
 
 /// Starts (or moves) a preview of a fragment, or of a range when `fragment` is null. The view
 /// as it is (caret, selection, scroll origin, formatting marks) is saved by the first start.
-void StartPanelPreview(model::TDoc& doc, const model::TCompoundFragment* fragment, const model::TDocRange& range,
-                       bool marksWanted);
+void StartPanelPreview(model::TDoc& doc, const model::TCompoundFragment* fragment,
+                       const model::TDocRange& range, bool marksWanted);
 /// One step, at least 500 ms after the last (the idle handler): stage 1 selects and shows the
 /// item, stages 2 to 6 blink its highlight (3 and 5 framed).
 void StepPanelPreview(model::TDoc& doc);

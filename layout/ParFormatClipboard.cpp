@@ -14,8 +14,8 @@ void SetParFormatClipboard(const TParFormat& format, std::u16string_view styleNa
 {
     TParFormatClipboard& clipboard = ParFormatClipboard();
     clipboard.Format = format;
-    for (int index : {ParAttr::Style, ParAttr::OutlineLevel, ParAttr::List, ParAttr::ListLevel, ParAttr::InTable,
-                      ParAttr::Collapsed})
+    for (int index : {ParAttr::Style, ParAttr::OutlineLevel, ParAttr::List, ParAttr::ListLevel,
+                      ParAttr::InTable, ParAttr::Collapsed})
         UnsetParAttr(clipboard.Format, index);
     clipboard.StyleName = std::u16string(styleName);
     if (!clipboard.TabStops)

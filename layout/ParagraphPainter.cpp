@@ -45,7 +45,16 @@ namespace {
 
 constexpr host::TColorRef LightGrey = 0xC0C0C0;
 
-enum class TElementKind : uint8_t { Text, Special, SectionEnd, CellEnd, RowEnd, Shape, ObjectOpen, ObjectClose };
+enum class TElementKind : uint8_t {
+    Text,
+    Special,
+    SectionEnd,
+    CellEnd,
+    RowEnd,
+    Shape,
+    ObjectOpen,
+    ObjectClose
+};
 
 /// One piece of the line's stream: a run of characters of one format, or one code.
 struct TElement {
@@ -105,14 +114,29 @@ std::vector<TElement> SplitLine(const TLine& line)
         }
         TElementKind kind = TElementKind::Special;
         switch (type) {
-        case CodeType::Special: kind = TElementKind::Special; break;
-        case CodeType::SectionEnd: kind = TElementKind::SectionEnd; break;
-        case CodeType::CellEnd: kind = TElementKind::CellEnd; break;
-        case CodeType::RowEnd: kind = TElementKind::RowEnd; break;
-        case CodeType::InlineShape: kind = TElementKind::Shape; break;
-        case CodeType::ObjectOpen: kind = TElementKind::ObjectOpen; break;
-        case CodeType::ObjectClose: kind = TElementKind::ObjectClose; break;
-        default: break;
+        case CodeType::Special:
+            kind = TElementKind::Special;
+            break;
+        case CodeType::SectionEnd:
+            kind = TElementKind::SectionEnd;
+            break;
+        case CodeType::CellEnd:
+            kind = TElementKind::CellEnd;
+            break;
+        case CodeType::RowEnd:
+            kind = TElementKind::RowEnd;
+            break;
+        case CodeType::InlineShape:
+            kind = TElementKind::Shape;
+            break;
+        case CodeType::ObjectOpen:
+            kind = TElementKind::ObjectOpen;
+            break;
+        case CodeType::ObjectClose:
+            kind = TElementKind::ObjectClose;
+            break;
+        default:
+            break;
         }
         const bool takesPosition = CodeTakesPosition(type);
         out.push_back({kind, position, takesPosition ? 1 : 0, value, format});
@@ -142,8 +166,8 @@ struct TLinePainter {
     std::vector<TUnderlineRun> Underlines;
 
     TLinePainter(TLine& line, host::TDeviceContext& dc, int32_t x, uint8_t pass, int32_t y)
-        : Line(line), Par(*line.Paragraph), Doc(*line.Paragraph->Owner()), Paint(DocPaint(Doc)), DC(dc), X(x), Y(y),
-          Pass(pass)
+        : Line(line), Par(*line.Paragraph), Doc(*line.Paragraph->Owner()), Paint(DocPaint(Doc)), DC(dc), X(x),
+          Y(y), Pass(pass)
     {
     }
 
@@ -168,12 +192,14 @@ struct TLinePainter {
     void PaintListLabel();
     void PaintUnder(const std::vector<TElement>& elements);
     void PaintElements(const std::vector<TElement>& elements);
-    void DrawRun(const TElement& e, int32_t first, int32_t count, bool endsLine, std::u16string_view shown = {});
+    void DrawRun(const TElement& e, int32_t first, int32_t count, bool endsLine,
+                 std::u16string_view shown = {});
     void DrawMarkGlyph(const TElement& e, int32_t position, char16_t glyph, bool asText = false);
     void DrawBreakMark(int32_t position, std::u16string_view label, int lines, bool solid);
     void DrawTab(const TElement& e, int32_t position);
     void DrawShape(const TElement& e, int32_t position);
-    void DrawStrike(const TElement& e, int32_t left, int32_t right, int32_t top, int32_t ascent, host::TColorRef color);
+    void DrawStrike(const TElement& e, int32_t left, int32_t right, int32_t top, int32_t ascent,
+                    host::TColorRef color);
     void DrawUnderlines();
     void DrawBorders();
     void DrawUnderline(const TUnderlineRun& run);
@@ -241,7 +267,8 @@ void TLinePainter::PaintUnder(const std::vector<TElement>& elements)
         !((Line.Flags & LineFlag::WrappedPiece) && !(Line.Flags & LineFlag::FirstPieceOfRow))) {
         host::TColorRef color = host::TColorRef(pf.Background) & 0xFFFFFF;
         if (Dimmed)
-            color = host::Rgb(uint8_t(255 - (255 - host::RedOf(color)) / 2), uint8_t(255 - (255 - host::GreenOf(color)) / 2),
+            color = host::Rgb(uint8_t(255 - (255 - host::RedOf(color)) / 2),
+                              uint8_t(255 - (255 - host::GreenOf(color)) / 2),
                               uint8_t(255 - (255 - host::BlueOf(color)) / 2));
         const int32_t left = X + Xs[0] - Doc.TwipsToPixelsX(std::max<int32_t>(0, -pf.FirstIndent));
         Fill({left, Y, std::max(XAt(Line.Count), left), bottom}, color);
@@ -252,7 +279,8 @@ void TLinePainter::PaintUnder(const std::vector<TElement>& elements)
             (e.Value == SpecialChar::ParagraphEnd || e.Value == SpecialChar::ColumnBreak ||
              e.Value == SpecialChar::LineBreak || e.Value == SpecialChar::PageBreak))
             break;
-        if (e.Kind == TElementKind::SectionEnd || e.Kind == TElementKind::CellEnd || e.Kind == TElementKind::RowEnd)
+        if (e.Kind == TElementKind::SectionEnd || e.Kind == TElementKind::CellEnd ||
+            e.Kind == TElementKind::RowEnd)
             break;
         const int32_t h = e.Format[CharAttr::Highlight];
         if (e.Count > 0 && h != AutoColor && h != Unset)
@@ -319,14 +347,16 @@ void TLinePainter::PaintUnder(const std::vector<TElement>& elements)
         const int32_t textTop = Baseline - LinePixelsFromUnits(Line.TextAscent);
         const int32_t middle = (textTop + Baseline) / 2;
         const int32_t right = X + Xs[0] - side;
-        const host::TColorRef color = Dimmed ? LightGrey : ColorManager().ActivePalette().Color(ColorEntry::FormattingMarks);
+        const host::TColorRef color =
+            Dimmed ? LightGrey : ColorManager().ActivePalette().Color(ColorEntry::FormattingMarks);
         Fill({right - side, middle - side / 2, right, middle - side / 2 + side}, color);
     }
     // The outline box of a heading with body text, while the mouse rests on it or it is collapsed:
     // an editing aid, not printed.
     if (!label && !Paint.Printing && Paint.EditedHeaderFooterPage < 0 && Line.LineIndex == 0 &&
         !(Line.Flags & LineFlag::WrappedPiece && !(Line.Flags & LineFlag::FirstPieceOfRow)) &&
-        (pf.Collapsed != 0 || Paint.HoveredHeading == Par.GetIndex()) && Doc.IsCollapsibleHeading(Par.GetIndex())) {
+        (pf.Collapsed != 0 || Paint.HoveredHeading == Par.GetIndex()) &&
+        Doc.IsCollapsibleHeading(Par.GetIndex())) {
         const int32_t s = OutlineBoxSize;
         int32_t labelWidth = 0;
         if (Line.ShowsListNumber())
@@ -367,7 +397,8 @@ void TLinePainter::DrawStrike(const TElement& e, int32_t left, int32_t right, in
 
 // `shown`, when given, is drawn in place of the run's characters with the font's own advances
 // (the mark of a note at its one position).
-void TLinePainter::DrawRun(const TElement& e, int32_t first, int32_t count, bool endsLine, std::u16string_view shown)
+void TLinePainter::DrawRun(const TElement& e, int32_t first, int32_t count, bool endsLine,
+                           std::u16string_view shown)
 {
     if (count <= 0 && !endsLine)
         return;
@@ -410,14 +441,16 @@ void TLinePainter::DrawRun(const TElement& e, int32_t first, int32_t count, bool
     const int32_t runBaseline = top + ascent;
 
     const host::TColorRef color = TextColor(e.Format);
-    std::u16string text = shown.empty() ? std::u16string(Text + Line.First + first, size_t(std::max(0, count)))
-                                        : std::u16string(shown);
+    std::u16string text = shown.empty()
+                              ? std::u16string(Text + Line.First + first, size_t(std::max(0, count)))
+                              : std::u16string(shown);
     for (char16_t& c : text)
         if (c == 0x00A0 || c == 0x2007 || c == 0x202F || (c >= 0x2000 && c <= 0x200A))
             c = u' ';
     std::vector<int32_t> advances(text.size());
     for (size_t i = 0; i < text.size(); ++i)
-        advances[i] = shown.empty() ? XAt(first + int32_t(i) + 1) - XAt(first + int32_t(i)) : manager->CharWidth(text[i]);
+        advances[i] = shown.empty() ? XAt(first + int32_t(i) + 1) - XAt(first + int32_t(i))
+                                    : manager->CharWidth(text[i]);
     const int32_t left = XAt(first);
     // Capitals are drawn as fitting measured them: upper case. Small capitals cut the run into
     // pieces of lower-case letters (the reduced font) and the rest (the full one).
@@ -492,9 +525,9 @@ void TLinePainter::DrawRun(const TElement& e, int32_t first, int32_t count, bool
         run.Kind = kind;
         run.Color = (uc == AutoColor || uc == Unset) ? color : host::TColorRef(uc) & 0xFFFFFF;
         run.Bold = e.Format[CharAttr::Bold] == 1;
-        run.Effects = e.Format[CharAttr::Shadow] == 1 ? 1
+        run.Effects = e.Format[CharAttr::Shadow] == 1                                         ? 1
                       : (e.Format[CharAttr::Emboss] == 1 || e.Format[CharAttr::Engrave] == 1) ? 2
-                                                                                             : 0;
+                                                                                              : 0;
         run.VerticalPosition = e.Format[CharAttr::VerticalPosition];
         run.Raise = raise;
         run.First = first;
@@ -511,19 +544,22 @@ void TLinePainter::DrawMarkGlyph(const TElement& e, int32_t position, char16_t g
     TFontManager* manager = TFontManager::Instance();
     if (!manager)
         return;
-    TSharedFont* font = manager->SelectSharedFont(format, Doc.FontHeightToPixels(format[CharAttr::Size]), false, nullptr);
+    TSharedFont* font =
+        manager->SelectSharedFont(format, Doc.FontHeightToPixels(format[CharAttr::Size]), false, nullptr);
     if (!font || !font->HasGlyph(glyph) || font->IsSymbol()) {
         DefaultCharFormatWithFont(format);
         format[CharAttr::Size] = e.Format[CharAttr::Size];
-        font = manager->SelectSharedFont(format, Doc.FontHeightToPixels(format[CharAttr::Size]), false, nullptr);
+        font =
+            manager->SelectSharedFont(format, Doc.FontHeightToPixels(format[CharAttr::Size]), false, nullptr);
     }
     if (!font)
         return;
     DC.SelectFont(&font->Font());
     DC.SetBkMode(host::TBkMode::Transparent);
-    const host::TColorRef color = asText   ? TextColor(e.Format)
-                                  : Dimmed ? ColorManager().AdaptToPageColor(LightGrey)
-                                           : ColorManager().ActivePalette().Color(ColorEntry::FormattingMarks) & 0xFFFFFF;
+    const host::TColorRef color =
+        asText   ? TextColor(e.Format)
+        : Dimmed ? ColorManager().AdaptToPageColor(LightGrey)
+                 : ColorManager().ActivePalette().Color(ColorEntry::FormattingMarks) & 0xFFFFFF;
     DC.SetTextColor(color);
     const uint32_t oldAlign = DC.SetTextAlign(host::textalign::Left | host::textalign::Baseline);
     const char16_t text[1] = {glyph};
@@ -549,7 +585,8 @@ void TLinePainter::DrawBreakMark(int32_t position, std::u16string_view label, in
     const int32_t left = XAt(position);
     const int32_t width = std::max(XAt(position + 1) - left, labelWidth + 30);
     const int32_t labelLeft = left + (width - labelWidth) / 2;
-    const host::TColorRef color = Dimmed ? LightGrey : ColorManager().ActivePalette().Color(ColorEntry::FormattingMarks) & 0xFFFFFF;
+    const host::TColorRef color =
+        Dimmed ? LightGrey : ColorManager().ActivePalette().Color(ColorEntry::FormattingMarks) & 0xFFFFFF;
     const int32_t middle = Baseline - font->Ascent() / 3;
     DC.SetBkMode(host::TBkMode::Transparent);
     DC.SetTextColor(color);
@@ -582,7 +619,9 @@ void TLinePainter::DrawTab(const TElement& e, int32_t position)
         TFontManager* manager = TFontManager::Instance();
         TCharFormat format = e.Format;
         TSharedFont* font =
-            manager ? manager->SelectSharedFont(format, Doc.FontHeightToPixels(format[CharAttr::Size]), false, nullptr) : nullptr;
+            manager ? manager->SelectSharedFont(format, Doc.FontHeightToPixels(format[CharAttr::Size]), false,
+                                                nullptr)
+                    : nullptr;
         if (font) {
             const char16_t glyph = leader == 1 ? u'.' : leader == 2 ? u'-' : u'_';
             DC.SelectFont(&font->Font());
@@ -611,10 +650,12 @@ void TLinePainter::DrawTab(const TElement& e, int32_t position)
         const int32_t middle = Baseline - LinePixelsFromUnits(Line.TextAscent) / 3;
         const int32_t length = std::min(right - left, 6 * u + 4 * u);
         const int32_t x0 = left + (right - left - length) / 2;
-        const host::TColorRef color = Dimmed ? LightGrey : ColorManager().ActivePalette().Color(ColorEntry::FormattingMarks) & 0xFFFFFF;
+        const host::TColorRef color =
+            Dimmed ? LightGrey : ColorManager().ActivePalette().Color(ColorEntry::FormattingMarks) & 0xFFFFFF;
         Fill({x0, middle, x0 + length - 2 * u, middle + u}, color);
         for (int32_t i = 0; i < 3; ++i)
-            Fill({x0 + length - (3 - i) * u, middle - (3 - i) * u / 1, x0 + length - (2 - i) * u, middle + (3 - i) * u + u},
+            Fill({x0 + length - (3 - i) * u, middle - (3 - i) * u / 1, x0 + length - (2 - i) * u,
+                  middle + (3 - i) * u + u},
                  color);
     }
 }
@@ -688,26 +729,32 @@ void TLinePainter::PaintElements(const std::vector<TElement>& elements)
                     const int32_t u = std::max(1, Doc.ScaleByZoom(1));
                     const int32_t x0 = XAt(e.First) + u;
                     const int32_t middle = Baseline - LinePixelsFromUnits(Line.TextAscent) / 2;
-                    const host::TColorRef c = ColorManager().ActivePalette().Color(ColorEntry::FormattingMarks) & 0xFFFFFF;
+                    const host::TColorRef c =
+                        ColorManager().ActivePalette().Color(ColorEntry::FormattingMarks) & 0xFFFFFF;
                     Fill({x0 + 5 * u, middle - 4 * u, x0 + 6 * u, middle + 5 * u}, c); // stem, 9u high
                     Fill({x0 + 3 * u, middle + 4 * u, x0 + 6 * u, middle + 5 * u}, c); // arm, 3u
                     Fill({x0 + u, middle + 2 * u, x0 + 2 * u, middle + 7 * u}, c);     // bar, 5u
                     Fill({x0, middle + 3 * u, x0 + 4 * u, middle + 6 * u - 2 * u}, c); // head, 4u
                 }
                 break;
-            case SpecialChar::Tab: DrawTab(e, e.First); break;
+            case SpecialChar::Tab:
+                DrawTab(e, e.First);
+                break;
             case SpecialChar::AutoNoteNumber: {
                 const host::TMemory& content = Par.Content();
                 const TField* mark = NoteMarkAt(Doc, Par.GetIndex(), content.Data(), content.Size(),
                                                 Par.StreamOffsetOf(Line.First + e.First));
-                DrawRun(e, e.First, 1, false, mark && !mark->NumberText.empty() ? std::u16string_view(mark->NumberText) : u"?");
+                DrawRun(e, e.First, 1, false,
+                        mark && !mark->NumberText.empty() ? std::u16string_view(mark->NumberText) : u"?");
                 break;
             }
             case SpecialChar::NoBreakSpace:
                 if (MarksVisible)
                     DrawMarkGlyph(e, e.First, u'\u00B0');
                 break;
-            case SpecialChar::NoBreakHyphen: DrawMarkGlyph(e, e.First, u'-', !MarksVisible); break;
+            case SpecialChar::NoBreakHyphen:
+                DrawMarkGlyph(e, e.First, u'-', !MarksVisible);
+                break;
             case SpecialChar::OptionalHyphen:
                 if (XAt(e.First + 1) > XAt(e.First))
                     DrawMarkGlyph(e, e.First, u'-', true);
@@ -717,13 +764,15 @@ void TLinePainter::PaintElements(const std::vector<TElement>& elements)
                     const int32_t cx = (XAt(e.First) + XAt(e.First + 1)) / 2;
                     const int32_t top = Baseline - textHeight + 2 * u;
                     const int32_t bottom = Baseline - 2 * u;
-                    const host::TColorRef c = ColorManager().ActivePalette().Color(ColorEntry::FormattingMarks) & 0xFFFFFF;
+                    const host::TColorRef c =
+                        ColorManager().ActivePalette().Color(ColorEntry::FormattingMarks) & 0xFFFFFF;
                     Fill({cx, top, cx + u, bottom}, c);
                     Fill({cx, top, cx + 3 * u, top + u}, c);
                     Fill({cx - 2 * u, bottom - u, cx + u, bottom}, c);
                 }
                 break;
-            default: break;
+            default:
+                break;
             }
             break;
         case TElementKind::SectionEnd:
@@ -738,9 +787,12 @@ void TLinePainter::PaintElements(const std::vector<TElement>& elements)
             if (MarksVisible && !Paint.Printing)
                 DrawMarkGlyph(e, e.First, u'\u00A4');
             break;
-        case TElementKind::Shape: DrawShape(e, e.First); break;
+        case TElementKind::Shape:
+            DrawShape(e, e.First);
+            break;
         case TElementKind::ObjectOpen:
-        case TElementKind::ObjectClose: break;
+        case TElementKind::ObjectClose:
+            break;
         }
     }
 }
@@ -754,8 +806,11 @@ struct TDashPattern {
 void TLinePainter::DrawUnderline(const TUnderlineRun& run)
 {
     const int32_t a = std::max(1, run.Ascent);
-    auto pct = [&](int32_t tenths) { return a * tenths / 1000; };
-    const bool heavy = run.Kind == 20 || run.Kind == 23 || run.Kind == 55 || run.Kind == 25 || run.Kind == 26 || run.Kind == 27;
+    auto pct = [&](int32_t tenths) {
+        return a * tenths / 1000;
+    };
+    const bool heavy = run.Kind == 20 || run.Kind == 23 || run.Kind == 55 || run.Kind == 25 ||
+                       run.Kind == 26 || run.Kind == 27;
     int32_t y = run.Baseline;
     int32_t lift = 0;
     if (run.Effects == 1)
@@ -806,10 +861,11 @@ void TLinePainter::DrawUnderline(const TUnderlineRun& run)
             if (k == 27)
                 amplitude = std::max(2, amplitude);
             const int32_t top = y + dy + std::max(1, pct(k == 43 ? 100 : 120));
-            DrawWavyLine(DC, run.Left, run.Right - 1, top, Paint.PatternOrigin, period, amplitude, pen, color);
+            DrawWavyLine(DC, run.Left, run.Right - 1, top, Paint.PatternOrigin, period, amplitude, pen,
+                         color);
             if (k == 43)
-                DrawWavyLine(DC, run.Left, run.Right - 1, top + std::max(2, pct(100)), Paint.PatternOrigin, period,
-                             amplitude, pen, color);
+                DrawWavyLine(DC, run.Left, run.Right - 1, top + std::max(2, pct(100)), Paint.PatternOrigin,
+                             period, amplitude, pen, color);
         } else {
             const int32_t top = y + dy + std::max(1, heavy ? pct(80) : pct(120));
             const int32_t thickness = std::max(1, heavy ? pct(110) : pct(70)) + (run.Bold ? 2 : 0);
@@ -847,8 +903,9 @@ void TLinePainter::DrawUnderlines()
     for (const TUnderlineRun& r : Underlines) {
         if (!joined.empty()) {
             TUnderlineRun& last = joined.back();
-            if (last.Right == r.Left && last.Kind == r.Kind && last.Color == r.Color && last.Effects == r.Effects &&
-                last.VerticalPosition == r.VerticalPosition && last.Raise == r.Raise) {
+            if (last.Right == r.Left && last.Kind == r.Kind && last.Color == r.Color &&
+                last.Effects == r.Effects && last.VerticalPosition == r.VerticalPosition &&
+                last.Raise == r.Raise) {
                 last.Right = r.Right;
                 last.Last = r.Last;
                 if (r.Ascent > last.Ascent) {
@@ -914,12 +971,16 @@ void TLinePainter::DrawSpellingWaves()
             continue;
         const host::TColorRef named = host::TColorRef(mark.Kind) & 0xFFFFFF;
         const host::TColorRef color = EnsureTextContrast(named ? named : TSpellingWave::Color, Background);
-        Paint.Bitmap->WaveLine(left, right - 1, Baseline + TSpellingWave::Offset + TSpellingWave::Amplitude, X,
-                               TSpellingWave::Period, TSpellingWave::Amplitude, TSpellingWave::Rows, color);
+        Paint.Bitmap->WaveLine(left, right - 1, Baseline + TSpellingWave::Offset + TSpellingWave::Amplitude,
+                               X, TSpellingWave::Period, TSpellingWave::Amplitude, TSpellingWave::Rows,
+                               color);
     }
 }
 
-bool IsDrawnBorder(const TBorder& b) { return b.Style != NoBorderStyle && b.Style != Unset && b.Style != 0; }
+bool IsDrawnBorder(const TBorder& b)
+{
+    return b.Style != NoBorderStyle && b.Style != Unset && b.Style != 0;
+}
 
 // Paragraph borders: the top (or between) border on the paragraph's first line, the bottom one
 // on the last line of its group, the left and right ones along every line.
@@ -930,15 +991,22 @@ void TLinePainter::DrawBorders()
         return;
     const TBorderSet& set = BorderSetAt(pf.BorderSet);
     const TBox* box = TBox::From(Line.Box);
-    auto width = [&](const TBorder& b) { return IsDrawnBorder(b) ? std::max(1, Doc.TwipsToPixelsY(b.Width)) : 0; };
-    auto outer = [&](const TBorder& b) { return IsDrawnBorder(b) ? width(b) + Doc.TwipsToPixelsX(b.Spacing) : 0; };
+    auto width = [&](const TBorder& b) {
+        return IsDrawnBorder(b) ? std::max(1, Doc.TwipsToPixelsY(b.Width)) : 0;
+    };
+    auto outer = [&](const TBorder& b) {
+        return IsDrawnBorder(b) ? width(b) + Doc.TwipsToPixelsX(b.Spacing) : 0;
+    };
     auto color = [&](const TBorder& b) {
         if (Dimmed)
             return LightGrey;
-        return b.Color == AutoColor || b.Color == Unset ? TextColor(DefaultCharFormatRef()) : host::TColorRef(b.Color) & 0xFFFFFF;
+        return b.Color == AutoColor || b.Color == Unset ? TextColor(DefaultCharFormatRef())
+                                                        : host::TColorRef(b.Color) & 0xFFFFFF;
     };
-    const int32_t inner = box->PixelBounds.Right - box->PixelBounds.Left - box->PixelPadding.Left - box->PixelPadding.Right;
-    const int32_t left = X + Doc.TwipsToPixelsX(pf.LeftIndent + std::min<int32_t>(0, pf.FirstIndent)) - outer(set.Left);
+    const int32_t inner =
+        box->PixelBounds.Right - box->PixelBounds.Left - box->PixelPadding.Left - box->PixelPadding.Right;
+    const int32_t left =
+        X + Doc.TwipsToPixelsX(pf.LeftIndent + std::min<int32_t>(0, pf.FirstIndent)) - outer(set.Left);
     const int32_t right = X + inner - Doc.TwipsToPixelsX(pf.RightIndent) + outer(set.Right);
     int32_t top = Y;
     int32_t bottom = Y + Height;
@@ -971,12 +1039,18 @@ void TLinePainter::DrawBorders()
 std::u16string_view BreakMarkLabel(int32_t breakKind)
 {
     switch (breakKind) {
-    case -1: return u"Saut de page";
-    case -2: return u"Saut de colonne";
-    case 0: return u"Saut de section (Continu)";
-    case 2: return u"Saut de section (Page paire)";
-    case 3: return u"Saut de section (Page impaire)";
-    default: return u"Saut de section (Page suivante)";
+    case -1:
+        return u"Saut de page";
+    case -2:
+        return u"Saut de colonne";
+    case 0:
+        return u"Saut de section (Continu)";
+    case 2:
+        return u"Saut de section (Page paire)";
+    case 3:
+        return u"Saut de section (Page impaire)";
+    default:
+        return u"Saut de section (Page suivante)";
     }
 }
 
@@ -1008,7 +1082,8 @@ void PaintParagraph(TLine& line, host::TDeviceContext& dc, int32_t x, uint8_t pa
     p.Height = line.PixelHeight();
     LineZoomedXs(line, p.Xs);
     if (p.Paint.Invalid && !p.Paint.Direct) {
-        const host::TRect r{x + p.Xs.front() - 5, y - 5, x + std::max(p.Xs.back(), p.Xs.front()) + 5, y + p.Height + 5};
+        const host::TRect r{x + p.Xs.front() - 5, y - 5, x + std::max(p.Xs.back(), p.Xs.front()) + 5,
+                            y + p.Height + 5};
         if (!p.Paint.Invalid->Intersects(r))
             return;
     }

@@ -51,8 +51,8 @@ enum : uint16_t {
 class TPlacer {
 public:
     TPlacer(TBox& box, TDocRange& range)
-        : E(box), R(range), Doc(*box.Doc), Page(*box.Page), Entry(range),
-          PageLayout(!Doc.IsDraftView()), Trial(Doc.GetStateFlag(TStateFlag::TrialLayout))
+        : E(box), R(range), Doc(*box.Doc), Page(*box.Page), Entry(range), PageLayout(!Doc.IsDraftView()),
+          Trial(Doc.GetStateFlag(TStateFlag::TrialLayout))
     {
     }
 
@@ -256,7 +256,8 @@ void TPlacer::ComputeSpacing(TPar& k, int32_t index, int32_t prevVisible, int32_
                 v = std::max(0, v - last->Paragraph->AppliedSpaceAfter);
         } else if ((F & PlaceFlag::AtTop) && !inTable && index > 0 && E.Role == BoxRole::Main &&
                    format.PageBreakBefore <= 0) {
-            const TLine* prevLast = prev && prev->GetLineCount() > 0 ? prev->GetLine(prev->GetLineCount() - 1) : nullptr;
+            const TLine* prevLast =
+                prev && prev->GetLineCount() > 0 ? prev->GetLine(prev->GetLineCount() - 1) : nullptr;
             if (!prevLast || !prevLast->EndsWithPageBreak())
                 v = 0;
         }
@@ -416,7 +417,8 @@ void TPlacer::NumberLine(TPar& k, int32_t index, TLine& line)
 {
     line.LineNumber = 0;
     const bool inTable = (F & PlaceFlag::InTable) != 0;
-    const bool continuation = (line.Flags & LineFlag::WrappedPiece) && !(line.Flags & LineFlag::FirstPieceOfRow);
+    const bool continuation =
+        (line.Flags & LineFlag::WrappedPiece) && !(line.Flags & LineFlag::FirstPieceOfRow);
     const bool loneSectionEnd = k.Length() == 1 && k.GetCharAt(0) == PlainChar::SectionEnd;
     if (!LineNumbering || inTable || k.Format().NoLineNumbers > 0 || continuation || loneSectionEnd)
         return;
@@ -582,8 +584,8 @@ bool TPlacer::PlaceOne()
     if (k.HasListNumber())
         k.ListLabel()->SetIndex(k.IndexField());
 
-    const bool dropCap = k.HasFlag(ParFlag::DropCap) && k.GetLineCount() > 0 &&
-                         (k.GetLine(0)->Flags & LineFlag::DropCap);
+    const bool dropCap =
+        k.HasFlag(ParFlag::DropCap) && k.GetLineCount() > 0 && (k.GetLine(0)->Flags & LineFlag::DropCap);
     int32_t first = dropCap ? 1 : 0;
     if (R.Start.Offset > 0) {
         int32_t i = first;
@@ -624,7 +626,8 @@ bool TPlacer::PlaceOne()
     if (count == 0 || first >= count) {
         // Nothing to place (a paragraph that could not be broken): the range moves past it.
         k.ForcedLineEnd = -1;
-        R.Start = ComparePositions(EndOfParagraph(Doc, index), R.End) < 0 ? EndOfParagraph(Doc, index) : R.End;
+        R.Start =
+            ComparePositions(EndOfParagraph(Doc, index), R.End) < 0 ? EndOfParagraph(Doc, index) : R.End;
         if (!IsRangeEmpty(R) && R.Start.Offset >= k.Length())
             MakePosition(index + 1, 0, R.Start);
         return false;
@@ -664,7 +667,8 @@ bool TPlacer::PlaceOne()
                 if (i == 0 && !(F & PlaceFlag::AtTop) && (widow || keepTogether)) {
                     Page.SaveLayoutState();
                     F |= PlaceFlag::ParagraphStart;
-                } else if (widow && !keepTogether && i > 1 && first < i && i == count - 2 && last == count - 1) {
+                } else if (widow && !keepTogether && i > 1 && first < i && i == count - 2 &&
+                           last == count - 1) {
                     Page.SaveLayoutState();
                     F |= PlaceFlag::Widow;
                 }
@@ -685,12 +689,16 @@ bool TPlacer::PlaceOne()
             const int64_t inner = E.InnerHeight();
             bottom = int64_t((line.Flags & LineFlag::MadeWhileWrapping) ? line.Top : E.FillY) + line.Height;
             if (inner < bottom) {
-                const bool force = ((F & PlaceFlag::AtTop) || line.IsPageBreakOnly() || E.Role == BoxRole::HeaderFooter) &&
-                                   !Trial;
+                const bool force =
+                    ((F & PlaceFlag::AtTop) || line.IsPageBreakOnly() || E.Role == BoxRole::HeaderFooter) &&
+                    !Trial;
                 int32_t granted = 0;
-                const bool grown = E.Parent && E.Parent->GrowChild(&E, host::Saturate(bottom - inner), force, granted);
-                const bool hiddenParent = E.Parent && E.Parent->HasFlag(BoxFlag::HiddenCell | BoxFlag::RowEnd);
-                if (!grown && E.Role != BoxRole::HeaderFooter && !hiddenParent && (Trial || !line.IsPageBreakOnly())) {
+                const bool grown =
+                    E.Parent && E.Parent->GrowChild(&E, host::Saturate(bottom - inner), force, granted);
+                const bool hiddenParent =
+                    E.Parent && E.Parent->HasFlag(BoxFlag::HiddenCell | BoxFlag::RowEnd);
+                if (!grown && E.Role != BoxRole::HeaderFooter && !hiddenParent &&
+                    (Trial || !line.IsPageBreakOnly())) {
                     F &= ~PlaceFlag::UsesSpaceAfter;
                     F |= PlaceFlag::Stop;
                     if (k.AppliedSpaceAfter != 0 && PageLayout && E.Role == BoxRole::Main && i == count - 1) {
@@ -698,7 +706,8 @@ bool TPlacer::PlaceOne()
                         int32_t more = 0;
                         if (!inTable && IsLastBoxOnPage(E) && !Trial &&
                             (need2 <= inner ||
-                             (E.Parent && E.Parent->GrowChild(&E, host::Saturate(need2 - inner), false, more))))
+                             (E.Parent &&
+                              E.Parent->GrowChild(&E, host::Saturate(need2 - inner), false, more))))
                             F |= PlaceFlag::UsesSpaceAfter;
                     }
                     if (!(F & PlaceFlag::UsesSpaceAfter)) {
@@ -717,14 +726,16 @@ bool TPlacer::PlaceOne()
             previous->Flags |= LineFlag::SectionMarkFollows;
             line.Flags |= LineFlag::SectionMarkLine;
             line.Top = previous->Top;
-            k.AppliedSpaceBefore = previous->LineIndex == 0 && previous->Paragraph ? previous->Paragraph->AppliedSpaceBefore : 0;
+            k.AppliedSpaceBefore =
+                previous->LineIndex == 0 && previous->Paragraph ? previous->Paragraph->AppliedSpaceBefore : 0;
             k.AppliedSpaceAfter = 0;
             if (!line.XPositions.empty() && !previous->XPositions.empty()) {
                 const int64_t shift = int64_t(previous->XPositions.back()) - line.XPositions.front();
                 for (int32_t& x : line.XPositions)
                     x = host::Saturate(x + shift);
                 line.XPositions.back() =
-                    std::max(line.XPositions.back(), host::SaturatingAdd(line.XPositions.front(), SectionMarkMinWidth));
+                    std::max(line.XPositions.back(),
+                             host::SaturatingAdd(line.XPositions.front(), SectionMarkMinWidth));
             }
             line.Flags &= ~LineFlag::ZoomedWidthsCurrent;
         } else {

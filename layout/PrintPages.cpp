@@ -150,7 +150,8 @@ private:
 
 } // namespace
 
-host::TStatus PrintToPdf(TDoc& doc, const std::string& path, int32_t dotsPerInch, std::vector<host::TDrawLog>* logs)
+host::TStatus PrintToPdf(TDoc& doc, const std::string& path, int32_t dotsPerInch,
+                         std::vector<host::TDrawLog>* logs)
 {
     host::TPdfDevice pdf(path, dotsPerInch);
     TPdfSink sink(pdf, logs);

@@ -89,7 +89,10 @@ public:
 /// No spell checker: nothing is checked.
 class TNullSpelling final : public TSpellingChecks {
 public:
-    void CheckRange(model::TDoc&, int32_t, int32_t, int32_t) override { Missing("layout::TSpellingChecks::CheckRange"); }
+    void CheckRange(model::TDoc&, int32_t, int32_t, int32_t) override
+    {
+        Missing("layout::TSpellingChecks::CheckRange");
+    }
 };
 
 /// No printer: no margins.
@@ -122,7 +125,8 @@ static TNulls& Nulls()
 
 TLayoutRegistry::TLayoutRegistry()
     : m_hyphenation(Nulls().Hyphenation), m_fontQuestions(Nulls().FontQuestions),
-      m_fontChanges(Nulls().FontChanges), m_painting(Nulls().Painting), m_spelling(Nulls().Spelling), m_printer(Nulls().Printer)
+      m_fontChanges(Nulls().FontChanges), m_painting(Nulls().Painting), m_spelling(Nulls().Spelling),
+      m_printer(Nulls().Printer)
 {
 }
 

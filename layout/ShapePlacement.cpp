@@ -119,33 +119,51 @@ static int64_t Left(const TPlacingFrame& f, int32_t alignment, int32_t reference
     switch (alignment) {
     case 1:
         switch (reference) {
-        case 0: return ml;
-        case 1: return ml - w;
-        case 4: return 0;
-        case 5: return pw - mr;
-        default: return f.PLI;
+        case 0:
+            return ml;
+        case 1:
+            return ml - w;
+        case 4:
+            return 0;
+        case 5:
+            return pw - mr;
+        default:
+            return f.PLI;
         }
     case 2:
         switch (reference) {
-        case 0: return (ml + pw - mr - w) / 2;
-        case 1: return (pw - w) / 2;
-        case 4: return (ml - w) / 2;
-        case 5: return pw - (mr - w) / 2 - w;
-        default: return (f.E - w) / 2;
+        case 0:
+            return (ml + pw - mr - w) / 2;
+        case 1:
+            return (pw - w) / 2;
+        case 4:
+            return (ml - w) / 2;
+        case 5:
+            return pw - (mr - w) / 2 - w;
+        default:
+            return (f.E - w) / 2;
         }
     case 3:
         switch (reference) {
-        case 0: return pw - mr - w;
-        case 1: return pw - mr;
-        case 4: return ml - w;
-        case 5: return pw - w;
-        default: return f.ERight - w;
+        case 0:
+            return pw - mr - w;
+        case 1:
+            return pw - mr;
+        case 4:
+            return ml - w;
+        case 5:
+            return pw - w;
+        default:
+            return f.ERight - w;
         }
     case 0:
         switch (reference) {
-        case 0: return L + ml;
-        case 5: return L + pw - mr;
-        default: return L;
+        case 0:
+            return L + ml;
+        case 5:
+            return L + pw - mr;
+        default:
+            return L;
         }
     default:
         return L;
@@ -158,33 +176,51 @@ static int64_t Top(const TPlacingFrame& f, int32_t alignment, int32_t reference,
     switch (alignment) {
     case 1:
         switch (reference) {
-        case 0: return bt;
-        case 1: return 0;
-        case 4: return 0;
-        case 5: return ph - mb;
-        default: return T;
+        case 0:
+            return bt;
+        case 1:
+            return 0;
+        case 4:
+            return 0;
+        case 5:
+            return ph - mb;
+        default:
+            return T;
         }
     case 2:
         switch (reference) {
-        case 0: return (bt + ph - bb - h) / 2;
-        case 1: return (ph - h) / 2;
-        case 4: return (mt - h) / 2;
-        case 5: return ph - (mb - h) / 2 - h;
-        default: return -h / 2;
+        case 0:
+            return (bt + ph - bb - h) / 2;
+        case 1:
+            return (ph - h) / 2;
+        case 4:
+            return (mt - h) / 2;
+        case 5:
+            return ph - (mb - h) / 2 - h;
+        default:
+            return -h / 2;
         }
     case 3:
         switch (reference) {
-        case 0: return ph - bb - h;
-        case 1: return ph - h;
-        case 4: return mt - h;
-        case 5: return ph - h;
-        default: return -h;
+        case 0:
+            return ph - bb - h;
+        case 1:
+            return ph - h;
+        case 4:
+            return mt - h;
+        case 5:
+            return ph - h;
+        default:
+            return -h;
         }
     case 0:
         switch (reference) {
-        case 0: return T + bt;
-        case 5: return T + ph - mb;
-        default: return T;
+        case 0:
+            return T + bt;
+        case 5:
+            return T + ph - mb;
+        default:
+            return T;
         }
     default:
         return T;
@@ -248,10 +284,12 @@ host::TRect OffsetsToBoxRect(TShape& shape, const host::TRect& offsets, TBox& bo
     }
     if (IsBoxRelative(vRef))
         top += LineTopOf(shape, lineTop) + box.Padding.Top;
-    return host::TRect{host::Saturate(left), host::Saturate(top), host::Saturate(left + w), host::Saturate(top + h)};
+    return host::TRect{host::Saturate(left), host::Saturate(top), host::Saturate(left + w),
+                       host::Saturate(top + h)};
 }
 
-int32_t BoxRectToOffsets(TShape& shape, const host::TRect& rect, TBox& box, host::TRect& offsets, int32_t lineTop)
+int32_t BoxRectToOffsets(TShape& shape, const host::TRect& rect, TBox& box, host::TRect& offsets,
+                         int32_t lineTop)
 {
     const TPlacingFrame f = FrameOf(shape, box);
     TShapeProps& props = shape.Props();
@@ -295,7 +333,8 @@ int32_t BoxRectToOffsets(TShape& shape, const host::TRect& rect, TBox& box, host
     }
     const int64_t w = int64_t(rect.Right) - rect.Left;
     const int64_t h = int64_t(rect.Bottom) - rect.Top;
-    offsets = host::TRect{host::Saturate(left), host::Saturate(top), host::Saturate(left + w), host::Saturate(top + h)};
+    offsets = host::TRect{host::Saturate(left), host::Saturate(top), host::Saturate(left + w),
+                          host::Saturate(top + h)};
     return host::Saturate(taken);
 }
 

@@ -137,7 +137,10 @@ TSplitOptions& SplitOptions()
     return options;
 }
 
-bool PaintingOtherPane() { return g_paintingOtherPane; }
+bool PaintingOtherPane()
+{
+    return g_paintingOtherPane;
+}
 
 TSplitPaneData CurrentPaneState(TDoc& doc)
 {
@@ -188,7 +191,10 @@ void TViewPainter::CloseSplitView(TDoc& doc)
         ToggleSplitView(doc);
 }
 
-bool TViewPainter::IsSplitViewOn(const TDoc& doc) const { return IsSplitOn(doc); }
+bool TViewPainter::IsSplitViewOn(const TDoc& doc) const
+{
+    return IsSplitOn(doc);
+}
 
 void TViewPainter::SwapSplitPanes(TDoc& doc)
 {

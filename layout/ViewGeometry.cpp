@@ -72,7 +72,8 @@ const TDraftMeasure& MeasureDraftViewWidth(TDoc& doc)
         for (int32_t i = 0; i < doc.SectionCount(); ++i) {
             const TSection* section = doc.Section(i);
             const TSection* governing = doc.PageSectionOfParagraph(section->FirstParagraph);
-            m.ContentWidth = std::max(m.ContentWidth, (governing ? governing : section)->PageParams.TextWidth);
+            m.ContentWidth =
+                std::max(m.ContentWidth, (governing ? governing : section)->PageParams.TextWidth);
         }
     }
     m.BaseWidth = m.ContentWidth;
@@ -102,9 +103,11 @@ const TDraftMeasure& MeasureDraftViewWidth(TDoc& doc)
             continue;
         const TShapeProps& props = shape->Props();
         if (props.WrapType != 0)
-            m.ContentWidth = std::max(m.ContentWidth, host::Saturate(int64_t(props.Rect.Right) - props.Rect.Left));
+            m.ContentWidth =
+                std::max(m.ContentWidth, host::Saturate(int64_t(props.Rect.Right) - props.Rect.Left));
         else if (!props.FitToWidth)
-            m.ContentWidth = std::max(m.ContentWidth, host::MulDiv(props.NaturalWidth, props.HorizontalScale, 100));
+            m.ContentWidth =
+                std::max(m.ContentWidth, host::MulDiv(props.NaturalWidth, props.HorizontalScale, 100));
     }
     if (m.LeftMargin != layout.Draft.LeftMargin || m.ContentWidth != layout.Draft.ContentWidth ||
         m.BaseWidth != layout.Draft.BaseWidth) {
@@ -137,8 +140,10 @@ static int32_t CompactedHeight(TArrangement& a, TPage& page, bool lastPage, int3
     }
     const TBox* first = page.FirstChild();
     const TBox* last = page.LastChild();
-    int64_t h = std::min<int64_t>(int64_t(last->Bounds.Bottom) - last->Padding.Bottom + WhiteSpaceMargin, page.Height());
-    o = host::Saturate(std::max<int64_t>(0, int64_t(first->Bounds.Top) + first->Padding.Top - WhiteSpaceMargin));
+    int64_t h = std::min<int64_t>(int64_t(last->Bounds.Bottom) - last->Padding.Bottom + WhiteSpaceMargin,
+                                  page.Height());
+    o = host::Saturate(
+        std::max<int64_t>(0, int64_t(first->Bounds.Top) + first->Padding.Top - WhiteSpaceMargin));
     h -= o;
     if (a.Fully && lastPage)
         h = std::max<int64_t>(h, int64_t(page.Height()) - o);
@@ -195,17 +200,20 @@ void ArrangePages(TDoc& doc)
         if (zoomMode == TZoomMode::TwoPages)
             perRow = 2;
         else if (zoomMode == TZoomMode::None)
-            perRow = std::max<int32_t>(1, std::min<int64_t>(pageCount, (int64_t(a.W) - PageGap) / std::max(1, a.MW + PageGap)));
+            perRow = std::max<int32_t>(
+                1, std::min<int64_t>(pageCount, (int64_t(a.W) - PageGap) / std::max(1, a.MW + PageGap)));
     }
     layout.PagesPerRow = perRow;
     const int32_t titleSlot = zoomMode == TZoomMode::TwoPages && !a.Draft && options.TitlePageAlone ? 1 : 0;
     const int64_t lastSlot = a.Fully ? int64_t(pageCount) - 1 + titleSlot : INT64_MAX;
     const TDraftMeasure draft = a.Draft ? MeasureDraftViewWidth(doc) : TDraftMeasure{};
-    const int32_t draftWidthPx = doc.TwipsToPixelsY(host::Saturate(2 * int64_t(draft.LeftMargin) + draft.ContentWidth));
+    const int32_t draftWidthPx =
+        doc.TwipsToPixelsY(host::Saturate(2 * int64_t(draft.LeftMargin) + draft.ContentWidth));
     int64_t extentWidth = a.Draft ? draftWidthPx : (int64_t(a.MW) + PageGap) * perRow + PageGap;
     extentWidth = std::max<int64_t>(extentWidth, a.W);
 
-    const bool spotlightCentred = doc.IsSpotlightActive() && (model::Services().Options().SpotlightOptions() & 0x40);
+    const bool spotlightCentred =
+        doc.IsSpotlightActive() && (model::Services().Options().SpotlightOptions() & 0x40);
     const int32_t halfScreen = std::abs(model::Services().Shell().ScreenHeight()) / 2;
     int64_t x = 0;
     int64_t y = spotlightCentred ? halfScreen : 0;
@@ -219,8 +227,8 @@ void ArrangePages(TDoc& doc)
 
     for (int64_t s = 0; s <= lastSlot; ++s) {
         const int64_t p = s - titleSlot;
-        TPage* page = nullptr;      // the slot's own laid-out page
-        TPage* model = nullptr;     // the page whose height the slot takes
+        TPage* page = nullptr;  // the slot's own laid-out page
+        TPage* model = nullptr; // the page whose height the slot takes
         int64_t h = 0;
         int32_t o = 0;
         bool pixels = false;
@@ -300,8 +308,8 @@ void ArrangePages(TDoc& doc)
             int64_t left = x;
             if (!a.Draft && perRow == 1 && width < a.MW && width < a.W - 20)
                 left = (int64_t(a.W) - 20 - width) / 2;
-            page->PixelBounds = host::TRect{host::Saturate(left), host::Saturate(y), host::Saturate(left + width),
-                                            host::Saturate(y + h)};
+            page->PixelBounds = host::TRect{host::Saturate(left), host::Saturate(y),
+                                            host::Saturate(left + width), host::Saturate(y + h)};
         } else if (estimated) {
             if (int64_t(estimates.size()) < p + 1)
                 estimates.resize(size_t(p + 1));
@@ -331,7 +339,8 @@ void ArrangePages(TDoc& doc)
             TStateFlagScope noPainting(doc, TStateFlag::NoViewPainting);
             doc.ScrollTo(clamped);
         }
-        const bool wholePages = (zoomMode == TZoomMode::WholePage || zoomMode == TZoomMode::TwoPages) && !a.Draft;
+        const bool wholePages =
+            (zoomMode == TZoomMode::WholePage || zoomMode == TZoomMode::TwoPages) && !a.Draft;
         window->SetScrollBars(extent.Cx, host::MulDiv(a.W, 90, 100), extent.Cy,
                               wholePages ? host::SaturatingAdd(a.MH, PageGap) : host::MulDiv(a.H, 90, 100));
         window->UpdateScrollRanges();

@@ -73,8 +73,8 @@ void AddUpdateRect(TDoc& doc, const host::TRect& rect)
 
 // --- pixels of the service bitmap ----------------------------------------------------------------
 
-void TintOverlayRect(TServiceBitmap& bitmap, const host::TRect& rect, int k, host::TColorRef highlight, bool dark,
-                     host::TPoint scroll)
+void TintOverlayRect(TServiceBitmap& bitmap, const host::TRect& rect, int k, host::TColorRef highlight,
+                     bool dark, host::TPoint scroll)
 {
     const host::TRect r = host::Intersect(rect, {0, 0, bitmap.Width(), bitmap.Height()});
     uint32_t* bits = bitmap.Bits();
@@ -97,9 +97,10 @@ void TintOverlayRect(TServiceBitmap& bitmap, const host::TRect& rect, int k, hos
                 row[x] = memoOut;
                 continue;
             }
-            const int32_t red = int32_t((p >> 16) & 0xFF), green = int32_t((p >> 8) & 0xFF), blue = int32_t(p & 0xFF);
-            const uint32_t out = (p & 0xFF000000) | (uint32_t(tint(red, hr)) << 16) | (uint32_t(tint(green, hg)) << 8) |
-                                 uint32_t(tint(blue, hb));
+            const int32_t red = int32_t((p >> 16) & 0xFF), green = int32_t((p >> 8) & 0xFF),
+                          blue = int32_t(p & 0xFF);
+            const uint32_t out = (p & 0xFF000000) | (uint32_t(tint(red, hr)) << 16) |
+                                 (uint32_t(tint(green, hg)) << 8) | uint32_t(tint(blue, hb));
             memoIn = p;
             memoOut = out;
             haveMemo = true;
@@ -108,8 +109,8 @@ void TintOverlayRect(TServiceBitmap& bitmap, const host::TRect& rect, int k, hos
     }
 }
 
-void DimOutsideBand(TServiceBitmap& bitmap, const host::TRect& band, int32_t firstRow, int32_t lastRow, int32_t right,
-                    int level, bool blur)
+void DimOutsideBand(TServiceBitmap& bitmap, const host::TRect& band, int32_t firstRow, int32_t lastRow,
+                    int32_t right, int level, bool blur)
 {
     uint32_t* bits = bitmap.Bits();
     if (!bits)
@@ -117,7 +118,9 @@ void DimOutsideBand(TServiceBitmap& bitmap, const host::TRect& band, int32_t fir
     firstRow = std::max(firstRow, 0);
     lastRow = std::min(lastRow, bitmap.Height() - 1);
     right = std::min(right, bitmap.Width());
-    auto sum = [](uint32_t p) { return int32_t((p >> 16) & 0xFF) + int32_t((p >> 8) & 0xFF) + int32_t(p & 0xFF); };
+    auto sum = [](uint32_t p) {
+        return int32_t((p >> 16) & 0xFF) + int32_t((p >> 8) & 0xFF) + int32_t(p & 0xFF);
+    };
     const int32_t factor = 6 - level;
     std::vector<uint32_t> original;
     for (int32_t y = lastRow; y >= firstRow; --y) {
@@ -222,7 +225,10 @@ private:
     host::TDeviceContext* m_dc;
 };
 
-host::TColorRef Entry(int index) { return ColorManager().ActivePalette().Color(index) & 0xFFFFFF; }
+host::TColorRef Entry(int index)
+{
+    return ColorManager().ActivePalette().Color(index) & 0xFFFFFF;
+}
 
 } // namespace
 
@@ -273,7 +279,8 @@ void TViewPainter::PaintOnce(TDoc& doc, host::TDeviceContext* dc, const TCompoun
     const host::TPoint S = doc.ScrollOrigin();
     if (!direct) {
         if (!bitmap.Bits() || bitmap.Width() < pageArea.Right || bitmap.Height() < pageArea.Bottom) {
-            bitmap.SetSize(std::max(bitmap.Width(), pageArea.Right), std::max(bitmap.Height(), pageArea.Bottom));
+            bitmap.SetSize(std::max(bitmap.Width(), pageArea.Right),
+                           std::max(bitmap.Height(), pageArea.Bottom));
             bitmap.Allocate();
         }
         bitmap.ResetClip();
@@ -302,82 +309,86 @@ void TViewPainter::PaintOnce(TDoc& doc, host::TDeviceContext* dc, const TCompoun
     }
     const int32_t pagesBefore = FindDocLayout(doc) ? FindDocLayout(doc)->PageCount() : 0;
     {
-    TStateFlagScope flags(doc);
-    flags.PushCleared(TStateFlag::CaretFollows);
+        TStateFlagScope flags(doc);
+        flags.PushCleared(TStateFlag::CaretFollows);
 
-    host::TDeviceContext* target = nullptr;
-    TTargetClipScope targetClip(nullptr);
-    int32_t last = doc.GetStateFlag(TStateFlag::FirstVisiblePageOnly) ? FirstVisiblePage(doc) : LastVisiblePage(doc);
-    for (int32_t i = FirstVisiblePage(doc); i <= last; ++i) {
-        TDocLayout& layout = DocLayout(doc);
-        if (i >= layout.PageCount()) {
-            if (doc.GetStateFlag(TStateFlag::FullyPaginated))
-                break;
-            Paginate(doc, layout.PageCount(), last);
-            last = doc.GetStateFlag(TStateFlag::FirstVisiblePageOnly) ? FirstVisiblePage(doc) : LastVisiblePage(doc);
-            if (!direct)
-                PagesChanged = true;
-            if (i >= layout.PageCount())
-                break;
-        }
-        if (!target) {
-            target = dc ? dc : (window ? window->DeviceContext() : nullptr);
-            if (target) {
-                target->SelectClipRegion(&*paint.Invalid);
-                targetClip.Set(target);
+        host::TDeviceContext* target = nullptr;
+        TTargetClipScope targetClip(nullptr);
+        int32_t last =
+            doc.GetStateFlag(TStateFlag::FirstVisiblePageOnly) ? FirstVisiblePage(doc) : LastVisiblePage(doc);
+        for (int32_t i = FirstVisiblePage(doc); i <= last; ++i) {
+            TDocLayout& layout = DocLayout(doc);
+            if (i >= layout.PageCount()) {
+                if (doc.GetStateFlag(TStateFlag::FullyPaginated))
+                    break;
+                Paginate(doc, layout.PageCount(), last);
+                last = doc.GetStateFlag(TStateFlag::FirstVisiblePageOnly) ? FirstVisiblePage(doc)
+                                                                          : LastVisiblePage(doc);
+                if (!direct)
+                    PagesChanged = true;
+                if (i >= layout.PageCount())
+                    break;
             }
-        }
-        TPage* page = layout.Page(i);
-        const host::TRect b = page->PixelBounds;
-        const host::TRect rect{b.Left + pageArea.Left - S.X, b.Top + pageArea.Top - S.Y, b.Right + pageArea.Left - S.X,
-                               b.Bottom + pageArea.Top - S.Y};
-        if (pagesOwnBackground && (!fragment || spotlight)) {
-            if (direct)
-                FillRectWithColor(*dc, rect, paint.PageColor);
-            else
-                bitmap.FillRect(rect, paint.PageColor);
-        }
-        host::TDeviceContext& paintDC = direct ? *dc : bitmap.DC();
-        PaintBox(*page, paintDC, rect.Left, rect.Top, fragment);
-        if (doc.GetViewMode() == TViewMode::PageLayout && !DialogPreview && (!fragment || spotlight)) {
-            const int32_t lw = LineWidth();
-            const host::TRect outline{rect.Left - lw, rect.Top - lw, rect.Right + lw, rect.Bottom + lw};
-            const host::TColorRef color = Entry(ColorEntry::PageOutline);
-            if (direct) {
-                for (int32_t k = 0; k < lw; ++k) {
-                    host::TGdiBrush brush{color, false};
-                    dc->FrameRect({outline.Left + k, outline.Top + k, outline.Right - k, outline.Bottom - k}, &brush);
+            if (!target) {
+                target = dc ? dc : (window ? window->DeviceContext() : nullptr);
+                if (target) {
+                    target->SelectClipRegion(&*paint.Invalid);
+                    targetClip.Set(target);
                 }
-            } else {
-                bitmap.ThickFrameRect(outline, color);
+            }
+            TPage* page = layout.Page(i);
+            const host::TRect b = page->PixelBounds;
+            const host::TRect rect{b.Left + pageArea.Left - S.X, b.Top + pageArea.Top - S.Y,
+                                   b.Right + pageArea.Left - S.X, b.Bottom + pageArea.Top - S.Y};
+            if (pagesOwnBackground && (!fragment || spotlight)) {
+                if (direct)
+                    FillRectWithColor(*dc, rect, paint.PageColor);
+                else
+                    bitmap.FillRect(rect, paint.PageColor);
+            }
+            host::TDeviceContext& paintDC = direct ? *dc : bitmap.DC();
+            PaintBox(*page, paintDC, rect.Left, rect.Top, fragment);
+            if (doc.GetViewMode() == TViewMode::PageLayout && !DialogPreview && (!fragment || spotlight)) {
+                const int32_t lw = LineWidth();
+                const host::TRect outline{rect.Left - lw, rect.Top - lw, rect.Right + lw, rect.Bottom + lw};
+                const host::TColorRef color = Entry(ColorEntry::PageOutline);
+                if (direct) {
+                    for (int32_t k = 0; k < lw; ++k) {
+                        host::TGdiBrush brush{color, false};
+                        dc->FrameRect(
+                            {outline.Left + k, outline.Top + k, outline.Right - k, outline.Bottom - k},
+                            &brush);
+                    }
+                } else {
+                    bitmap.ThickFrameRect(outline, color);
+                }
             }
         }
-    }
 
-    if (!direct) {
-        bool repaintPending = false;
-        if (spotlight && !PaintSettings().SpotlightDialogOpen)
-            repaintPending = PaintSpotlight(doc, fragment);
-        if (repaintPending) {
-            // The view scrolled to centre the spot: one whole paint more, nothing copied now.
-            m_pendingDoc = &doc;
-            m_pendingWhole = true;
-        }
-        PaintOverlays(doc);
-        host::TDeviceContext* windowDC = window ? window->DeviceContext() : nullptr;
-        host::TDeviceContext* copyTo = m_keepInBitmap || repaintPending ? nullptr : dc ? dc : windowDC;
-        if (copyTo) {
-            if (fragment && paint.Update) {
-                const std::vector<host::TRect> rects = paint.Update->Rects();
-                for (auto it = rects.rbegin(); it != rects.rend(); ++it)
-                    copyTo->BitBlt(it->Left, it->Top, it->Width(), it->Height(), bitmap.DC(), it->Left, it->Top,
-                                   host::rop::SrcCopy);
-            } else {
-                copyTo->BitBlt(pageArea.Left, pageArea.Top, pageArea.Width(), pageArea.Height(), bitmap.DC(),
-                               pageArea.Left, pageArea.Top, host::rop::SrcCopy);
+        if (!direct) {
+            bool repaintPending = false;
+            if (spotlight && !PaintSettings().SpotlightDialogOpen)
+                repaintPending = PaintSpotlight(doc, fragment);
+            if (repaintPending) {
+                // The view scrolled to centre the spot: one whole paint more, nothing copied now.
+                m_pendingDoc = &doc;
+                m_pendingWhole = true;
+            }
+            PaintOverlays(doc);
+            host::TDeviceContext* windowDC = window ? window->DeviceContext() : nullptr;
+            host::TDeviceContext* copyTo = m_keepInBitmap || repaintPending ? nullptr : dc ? dc : windowDC;
+            if (copyTo) {
+                if (fragment && paint.Update) {
+                    const std::vector<host::TRect> rects = paint.Update->Rects();
+                    for (auto it = rects.rbegin(); it != rects.rend(); ++it)
+                        copyTo->BitBlt(it->Left, it->Top, it->Width(), it->Height(), bitmap.DC(), it->Left,
+                                       it->Top, host::rop::SrcCopy);
+                } else {
+                    copyTo->BitBlt(pageArea.Left, pageArea.Top, pageArea.Width(), pageArea.Height(),
+                                   bitmap.DC(), pageArea.Left, pageArea.Top, host::rop::SrcCopy);
+                }
             }
         }
-    }
     }
     if (window && doc.GetStateFlag(TStateFlag::CaretFollows))
         window->UpdateCaretShown();
@@ -395,7 +406,9 @@ void TViewPainter::PaintOverlays(TDoc& doc)
     for (int k = 0; k < 4; ++k) {
         host::TColorRef h = selection;
         if (k > 0) {
-            auto lift = [](uint8_t c) { return uint8_t(std::max(208, c + (255 - c) / 3)); };
+            auto lift = [](uint8_t c) {
+                return uint8_t(std::max(208, c + (255 - c) / 3));
+            };
             h = host::Rgb(lift(host::RedOf(h)), lift(host::GreenOf(h)), lift(host::BlueOf(h)));
         }
         const bool dark = host::RedOf(h) + host::GreenOf(h) + host::BlueOf(h) < 384;
@@ -502,7 +515,8 @@ host::TPoint SpotlightEdge(TDoc& doc, const TLine& line, const TDocPosition& pos
     host::TPoint corner{};
     if (doc.GetViewMode() == TViewMode::PageLayout || inTable) {
         TBox* reference = nullptr;
-        if (editedPage >= 0 && box->Page && box->Page->PageIndex == editedPage && box->Role == BoxRole::HeaderFooter) {
+        if (editedPage >= 0 && box->Page && box->Page->PageIndex == editedPage &&
+            box->Role == BoxRole::HeaderFooter) {
             for (TBox* b = box; b && !reference; b = b->Parent)
                 if (b->Parent && b->Parent->Kind == TBoxKind::Page)
                     reference = b;
@@ -512,8 +526,9 @@ host::TPoint SpotlightEdge(TDoc& doc, const TLine& line, const TDocPosition& pos
         if (!reference)
             reference = box;
         const int32_t viewX = reference->PixelPointToView({0, 0}).X;
-        corner.X = (rightEdge ? viewX + (reference->PixelBounds.Right - reference->PixelBounds.Left) : viewX - 1) +
-                   area.Left - S.X;
+        corner.X =
+            (rightEdge ? viewX + (reference->PixelBounds.Right - reference->PixelBounds.Left) : viewX - 1) +
+            area.Left - S.X;
     } else {
         corner.X = rightEdge ? area.Right - 1 : 0;
     }
@@ -525,7 +540,8 @@ host::TPoint SpotlightEdge(TDoc& doc, const TLine& line, const TDocPosition& pos
             const TLine& first = *doc.Paragraph(visible)->GetLine(0);
             if (first.Box)
                 if (TBox* cell = TBox::From(first.Box)->EnclosingCell()) {
-                    corner.Y += cell->PixelPointToView({0, 0}).Y + (cell->PixelBounds.Bottom - cell->PixelBounds.Top);
+                    corner.Y +=
+                        cell->PixelPointToView({0, 0}).Y + (cell->PixelBounds.Bottom - cell->PixelBounds.Top);
                     return corner;
                 }
         }
@@ -632,8 +648,8 @@ bool TViewPainter::PaintSpotlight(TDoc& doc, const TCompoundFragment* fragment)
         firstRow = std::max(firstRow, box.Top);
         lastRow = std::min(lastRow, box.Bottom - 1);
     }
-    DimOutsideBand(Bitmap(), {left, top + area.Top, right, bottom + area.Top}, firstRow, lastRow, area.Right, level,
-                   (options & 0x1) != 0);
+    DimOutsideBand(Bitmap(), {left, top + area.Top, right, bottom + area.Top}, firstRow, lastRow, area.Right,
+                   level, (options & 0x1) != 0);
     return false;
 }
 
@@ -720,7 +736,10 @@ void TViewPainter::EnsureLayoutAtPosition(TDoc& doc, TDocPosition& position, boo
         position.Page = TBox::From(line->Box)->Page->PageIndex;
 }
 
-void TViewPainter::EnsureLayoutAtCaret(TDoc& doc) { EnsureLayoutAtPosition(doc, doc.Caret, false); }
+void TViewPainter::EnsureLayoutAtCaret(TDoc& doc)
+{
+    EnsureLayoutAtPosition(doc, doc.Caret, false);
+}
 
 void TViewPainter::RelayoutAll(TDoc& doc)
 {
@@ -735,6 +754,9 @@ void TViewPainter::PaintUncoveredStrip(TDoc& doc, const host::TRect& strip)
     PaintView(doc, nullptr, nullptr);
 }
 
-int32_t TViewPainter::DraftStyleAreaWidth(const TDoc&) const { return 0; }
+int32_t TViewPainter::DraftStyleAreaWidth(const TDoc&) const
+{
+    return 0;
+}
 
 } // namespace layout

@@ -60,7 +60,8 @@ public:
     /// The timer's turn: redraws the document when its deferred redraw is due; true when it did.
     bool RunDueRedraw(model::TDoc& doc, int32_t now);
     void PlaceCaretAfterArrangement(model::TDoc& doc) override;
-    void EnsureLayoutAtPosition(model::TDoc& doc, model::TDocPosition& position, bool preferEarlierLine) override;
+    void EnsureLayoutAtPosition(model::TDoc& doc, model::TDocPosition& position,
+                                bool preferEarlierLine) override;
     void EnsureLayoutAtCaret(model::TDoc& doc) override;
     void RelayoutAll(model::TDoc& doc) override;
     void CloseSplitView(model::TDoc& doc) override;
@@ -101,11 +102,11 @@ TViewPainter& ProgramViewPainter();
 
 /// Tints one rectangle of an overlay (window pixels) in the service bitmap: k 0 every pixel,
 /// 1 diagonal stripes, 2 and 3 a checkerboard; `scroll` anchors the pattern to the document.
-void TintOverlayRect(TServiceBitmap& bitmap, const host::TRect& rect, int k, host::TColorRef highlight, bool dark,
-                     host::TPoint scroll);
+void TintOverlayRect(TServiceBitmap& bitmap, const host::TRect& rect, int k, host::TColorRef highlight,
+                     bool dark, host::TPoint scroll);
 /// Greys the pixels of a row range outside the band (window pixels) at a dim level 0..4, with
 /// or without blur; `right` is the page area's right edge.
-void DimOutsideBand(TServiceBitmap& bitmap, const host::TRect& band, int32_t firstRow, int32_t lastRow, int32_t right,
-                    int level, bool blur);
+void DimOutsideBand(TServiceBitmap& bitmap, const host::TRect& band, int32_t firstRow, int32_t lastRow,
+                    int32_t right, int level, bool blur);
 
 } // namespace layout

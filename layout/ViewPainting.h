@@ -32,7 +32,8 @@ public:
     /// Lays out and paginates until the position's paragraph is placed; fills
     /// the position's page and line. `preferEarlierLine` picks the line before
     /// when the offset starts a line.
-    virtual void EnsureLayoutAtPosition(model::TDoc& doc, model::TDocPosition& position, bool preferEarlierLine) = 0;
+    virtual void EnsureLayoutAtPosition(model::TDoc& doc, model::TDocPosition& position,
+                                        bool preferEarlierLine) = 0;
     /// Lays the pages out around the caret.
     virtual void EnsureLayoutAtCaret(model::TDoc& doc) = 0;
     /// Discards every line and page and lays out again around the caret.

@@ -160,21 +160,25 @@ void BuildZoomedWidths(TLine& line)
     const bool justified = alignment == ParAlign::Justify;
     const bool noBreakStretch = justified && JustifyNoBreakSpaces();
     const int64_t onePixel = zoom * 16;
-    const int64_t loose = alignment == ParAlign::Left || alignment == ParAlign::Center ? 2 * onePixel : onePixel;
+    const int64_t loose =
+        alignment == ParAlign::Left || alignment == ParAlign::Center ? 2 * onePixel : onePixel;
     int64_t h = host::MulDiv(x[0], int32_t(zoom), 1600);
     const int64_t residue = h * 1600 - int64_t(x[0]) * zoom;
     std::vector<int64_t> stored(size_t(line.Count) + 1, 0);
     for (int32_t k = 1; k <= line.Count; ++k) {
         const char16_t c = text[line.First + k - 1];
         int64_t before = h;
-        if (c == SpecialChar::Tab || (justified && (c == u' ' || (noBreakStretch && (c == SpecialChar::NoBreakSpace || c == 0x00A0))))) {
+        if (c == SpecialChar::Tab ||
+            (justified &&
+             (c == u' ' || (noBreakStretch && (c == SpecialChar::NoBreakSpace || c == 0x00A0))))) {
             h = std::max<int64_t>(h, host::MulDiv(x[size_t(k)], int32_t(zoom), 1600));
         } else {
             h += zoomed[size_t(k)];
             if (k >= 2) {
                 const int64_t drift = h * 1600 - int64_t(x[size_t(k)]) * zoom - residue;
                 const char16_t previous = text[line.First + k - 2];
-                const bool afterSpace = previous == u' ' || previous == SpecialChar::NoBreakSpace || previous == 0xA0;
+                const bool afterSpace =
+                    previous == u' ' || previous == SpecialChar::NoBreakSpace || previous == 0xA0;
                 if (drift <= -loose) {
                     ++stored[size_t(k) - 1];
                     ++h;
@@ -285,9 +289,12 @@ void LineColumnSpan(TLine& line, int32_t x1, int32_t x2, int32_t& first, int32_t
     std::vector<int32_t> xs;
     BoundaryXs(line, xs);
     const int32_t end = IsParagraphLastLine(line) ? std::max(0, line.Count - 1) : line.Count;
-    auto x = [&](int32_t b) { return int64_t(xs[size_t(b)]); };
+    auto x = [&](int32_t b) {
+        return int64_t(xs[size_t(b)]);
+    };
     int32_t f = 0;
-    while (f < end && (x(f + 1) < left || (x(f) < left && std::llabs(x(f + 1) - left) <= std::llabs(x(f) - left))))
+    while (f < end &&
+           (x(f + 1) < left || (x(f) < left && std::llabs(x(f + 1) - left) <= std::llabs(x(f) - left))))
         ++f;
     int32_t l = f;
     while (l < end && x(l) <= right &&

@@ -11,9 +11,9 @@ constexpr int32_t NoBorderStyle = 255;
 /// One border of a paragraph, cell or table. Lengths in twips.
 struct TBorder {
     int32_t Width;
-    int32_t Style;   // 0x80000000 unset (a format over a selection)
-    int32_t Color;   // 0xFF000000 automatic
-    int32_t Spacing; // between border and text
+    int32_t Style;    // 0x80000000 unset (a format over a selection)
+    int32_t Color;    // 0xFF000000 automatic
+    int32_t Spacing;  // between border and text
     int32_t Extra[3]; // carried along, never compared; in table cells what layout fills (BorderExtra)
 };
 static_assert(sizeof(TBorder) == 28);

@@ -39,9 +39,9 @@ constexpr uint32_t Fixed = 0x01000000;
 constexpr uint32_t SysWindow = 5;
 constexpr uint32_t SysWindowText = 8;
 static const uint32_t EntryDefaults[ColorEntry::Count - 1] = {
-    SysWindowText,     Fixed | 0xF7DFC8, SysWindowText,    SysWindow,        Fixed | 0xB0B0B0,
-    Fixed | 0xF8F8F8,  Fixed | 0xA0A0A0, Fixed | 0xF0F0F0, Fixed | 0xC0C0C0, SysWindow,
-    SysWindowText,     SysWindowText,    Fixed | 0xA0A0A0, Fixed | 0x0000FF,
+    SysWindowText,    Fixed | 0xF7DFC8, SysWindowText,    SysWindow,        Fixed | 0xB0B0B0,
+    Fixed | 0xF8F8F8, Fixed | 0xA0A0A0, Fixed | 0xF0F0F0, Fixed | 0xC0C0C0, SysWindow,
+    SysWindowText,    SysWindowText,    Fixed | 0xA0A0A0, Fixed | 0x0000FF,
 };
 
 static uint32_t SystemColor(int index)
@@ -149,7 +149,7 @@ struct TNamedColor {
     uint32_t Value;
     const char16_t* Name;
 };
-}
+} // namespace
 
 static const TNamedColor NamedColors[] = {
     {0x000000, u"Noir"},

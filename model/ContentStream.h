@@ -64,10 +64,19 @@ enum : char16_t { SectionEnd = 3, CellEnd = 4, RowEnd = 5, InlineShape = 10 };
 constexpr char16_t RunParagraphMark = 29;
 constexpr char16_t RunFormatMark = 30;
 
-inline bool IsAttributeCode(uint8_t type) { return type <= CodeType::LastAttribute; }
-inline bool IsObjectCode(uint8_t type) { return type == CodeType::ObjectOpen || type == CodeType::ObjectClose; }
+inline bool IsAttributeCode(uint8_t type)
+{
+    return type <= CodeType::LastAttribute;
+}
+inline bool IsObjectCode(uint8_t type)
+{
+    return type == CodeType::ObjectOpen || type == CodeType::ObjectClose;
+}
 /// Codes 23 to 27 take a position; so does any unknown type above 29.
-inline bool CodeTakesPosition(uint8_t type) { return type >= CodeType::Special && !IsObjectCode(type); }
+inline bool CodeTakesPosition(uint8_t type)
+{
+    return type >= CodeType::Special && !IsObjectCode(type);
+}
 /// One of the four elements a paragraph can end with.
 inline bool IsEndCode(uint8_t type, int32_t value)
 {
@@ -79,8 +88,14 @@ inline uint16_t ReadWord(const uint8_t* p)
 {
     return uint16_t(p[0] | (p[1] << 8));
 }
-inline bool IsCodeAt(const uint8_t* p) { return p[0] == 0 && p[1] == 0; }
-inline uint8_t CodeTypeAt(const uint8_t* p) { return p[2]; }
+inline bool IsCodeAt(const uint8_t* p)
+{
+    return p[0] == 0 && p[1] == 0;
+}
+inline uint8_t CodeTypeAt(const uint8_t* p)
+{
+    return p[2];
+}
 inline int32_t CodeValueAt(const uint8_t* p)
 {
     int32_t value;

@@ -39,11 +39,11 @@ enum class TBreakKind : int32_t;
 
 /// View options of the options dialog, one bit each in the options record.
 struct TViewOptions {
-    bool OnePagePerRow = false;   // "Pages sur une colonne avec le mode Mise en page complète"
-    bool TitlePageAlone = false;  // "Afficher la page de titre séparément avec le zoom "Deux pages""
+    bool OnePagePerRow = false;    // "Pages sur une colonne avec le mode Mise en page complète"
+    bool TitlePageAlone = false;   // "Afficher la page de titre séparément avec le zoom "Deux pages""
     bool CentrePageLayout = false; // "Centrer le mode Mise en page complète"
-    bool CentreDraft = false;     // "Centrer le mode Brouillon avec mise en page partielle"
-    bool HideWhiteSpace = false;  // "Masquer les blancs entre les pages avec le mode Mise en page complète"
+    bool CentreDraft = false;      // "Centrer le mode Brouillon avec mise en page partielle"
+    bool HideWhiteSpace = false;   // "Masquer les blancs entre les pages avec le mode Mise en page complète"
 };
 
 /// The option values the model reads. The options holder installs it.

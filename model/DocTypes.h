@@ -31,8 +31,8 @@ enum : int32_t {
     EncryptedRtf = 4,
     Write = 5,
     PlainText = 6,
-    Detect = 7,     // asks the loader to detect the format of a file
-    Html = 0xF000,  // HTML, read from memory only
+    Detect = 7,    // asks the loader to detect the format of a file
+    Html = 0xF000, // HTML, read from memory only
 };
 }
 
@@ -41,8 +41,8 @@ enum : int32_t {
 /// its own code names may be used as TStateFlag(n) until it gets a name here.
 enum class TStateFlag : uint8_t {
     Constructing = 0,
-    DirectPainting = 3, // painted for a preview or printing, not in its window
-    PreviewDocument = 4, // file and panel previews: no headers and footers laid out
+    DirectPainting = 3,      // painted for a preview or printing, not in its window
+    PreviewDocument = 4,     // file and panel previews: no headers and footers laid out
     LayoutWithoutLimits = 5, // every growth of a box is forced
     RedrawScrollBars = 6,
     NoOriginClamp = 7,
@@ -147,20 +147,20 @@ enum class TStateFlag : uint8_t {
     Loading = 171,
     ReadOnly = 172,
     OpenedFromCopy = 173,
-    CopySilently = 174,           // a file in use is copied without a question
-    NoFormatQuestions = 175,      // a file not of the asked format abandons the load
+    CopySilently = 174,      // a file in use is copied without a question
+    NoFormatQuestions = 175, // a file not of the asked format abandons the load
     SkipInitialZoomAndCaret = 176,
-    ErrorReported = 177,          // the reader has shown its own message
+    ErrorReported = 177, // the reader has shown its own message
     RestoringRecoveryCopy = 178,
     RecoveryFileKeptOpen = 179,
     TablesRead = 180,
-    CloseLastParagraph = 181,     // documents with a window, templates, batch conversions
-    KeepCellEnds = 182,           // insert-file scratch documents
+    CloseLastParagraph = 181, // documents with a window, templates, batch conversions
+    KeepCellEnds = 182,       // insert-file scratch documents
     ContentForHeaderFooter = 183,
-    LoadingForInsertion = 184,    // content read for a paste or an insertion
-    KeepStyleLanguage = 185,      // a gallery load keeps the styles' language
+    LoadingForInsertion = 184, // content read for a paste or an insertion
+    KeepStyleLanguage = 185,   // a gallery load keeps the styles' language
     BookmarkListChanged = 186,
-    LoadingTemplate = 187,        // the document is a format's template being opened
+    LoadingTemplate = 187, // the document is a format's template being opened
     // A table-format request repairs the table after applying its records.
     RepairAfterFormat = 188,
 };
@@ -278,7 +278,10 @@ enum class TApplyTo : int32_t {
     SelectedSections = 4, // "aux sections sélectionnées"
 };
 /// The bit of a scope in a set of allowed scopes.
-constexpr uint32_t ApplyToBit(TApplyTo scope) { return 1u << uint32_t(scope); }
+constexpr uint32_t ApplyToBit(TApplyTo scope)
+{
+    return 1u << uint32_t(scope);
+}
 
 /// One choice of an "apply to" list.
 struct TApplyToChoice {

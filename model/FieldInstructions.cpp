@@ -118,7 +118,8 @@ u16string BuildHyperlinkInstruction(u16string_view target, u16string_view locati
 {
     u16string out = u"HYPERLINK ";
     u16string t(target);
-    if (t.find(u'@') != u16string::npos && t.find(u"//") == u16string::npos && t.find(u"mailto:") == u16string::npos)
+    if (t.find(u'@') != u16string::npos && t.find(u"//") == u16string::npos &&
+        t.find(u"mailto:") == u16string::npos)
         t = u"mailto:" + t;
     t = EscapeFieldText(t);
     if (!location.empty()) {
@@ -156,7 +157,9 @@ void ParseTocInstruction(u16string_view instruction, TTOC_Options& o)
     o.Bookmark.clear();
     o.TitleText.clear();
     const std::vector<u16string> tokens = SplitFieldInstruction(instruction);
-    auto next = [&tokens](size_t& i) { return ++i < tokens.size() ? tokens[i] : u16string(); };
+    auto next = [&tokens](size_t& i) {
+        return ++i < tokens.size() ? tokens[i] : u16string();
+    };
     for (size_t i = 0; i < tokens.size(); ++i) {
         const u16string& t = tokens[i];
         if (t == u"\\b") {
@@ -219,7 +222,9 @@ void ParseXeInstruction(u16string_view instruction, TXEOptions& o)
 {
     o = TXEOptions{};
     const std::vector<u16string> tokens = SplitFieldInstruction(instruction);
-    auto next = [&tokens](size_t& i) { return ++i < tokens.size() ? tokens[i] : u16string(); };
+    auto next = [&tokens](size_t& i) {
+        return ++i < tokens.size() ? tokens[i] : u16string();
+    };
     for (size_t i = 0; i < tokens.size(); ++i) {
         const u16string& t = tokens[i];
         if (t.size() != 2 || t[0] != u'\\') {
@@ -227,13 +232,26 @@ void ParseXeInstruction(u16string_view instruction, TXEOptions& o)
             continue;
         }
         switch (t[1]) {
-        case u'b': o.Bold = true; break;
-        case u'i': o.Italic = true; break;
-        case u'f': o.EntryType = next(i); break;
-        case u'r': o.PageRangeBookmark = next(i); break;
-        case u't': o.CrossReference = next(i); break;
-        case u'y': next(i); break;
-        default: break;
+        case u'b':
+            o.Bold = true;
+            break;
+        case u'i':
+            o.Italic = true;
+            break;
+        case u'f':
+            o.EntryType = next(i);
+            break;
+        case u'r':
+            o.PageRangeBookmark = next(i);
+            break;
+        case u't':
+            o.CrossReference = next(i);
+            break;
+        case u'y':
+            next(i);
+            break;
+        default:
+            break;
         }
     }
     o.EntryText = TrimSpaces(o.EntryText);
@@ -257,31 +275,44 @@ void ParseIndexInstruction(u16string_view instruction, TIndexOptions& o)
 {
     o = TIndexOptions{};
     const std::vector<u16string> tokens = SplitFieldInstruction(instruction);
-    auto next = [&tokens](size_t& i) { return ++i < tokens.size() ? tokens[i] : u16string(); };
+    auto next = [&tokens](size_t& i) {
+        return ++i < tokens.size() ? tokens[i] : u16string();
+    };
     for (size_t i = 0; i < tokens.size(); ++i) {
         const u16string& t = tokens[i];
         if (t.size() < 2 || t[0] != u'\\')
             continue;
         switch (t[1]) {
-        case u'b': o.Bookmark = next(i); break;
-        case u'c': o.Columns = std::clamp(ReadDecimal(next(i)), 0, 4); break;
+        case u'b':
+            o.Bookmark = next(i);
+            break;
+        case u'c':
+            o.Columns = std::clamp(ReadDecimal(next(i)), 0, 4);
+            break;
         case u'e': {
             const u16string argument = next(i);
             o.RightAlignedPageNumbers = argument.empty() || argument == u"\t";
             break;
         }
-        case u'f': o.EntryType = next(i); break;
+        case u'f':
+            o.EntryType = next(i);
+            break;
         case u'h':
             o.LetterHeadings = true;
             next(i);
             break;
-        case u'r': o.RunIn = true; break;
+        case u'r':
+            o.RunIn = true;
+            break;
         case u'y':
             if (t.size() == 3)
                 o.Leader = LeaderOfSwitch(t[2]);
             break;
-        case u'z': o.Language = ReadDecimal(next(i)); break;
-        default: break;
+        case u'z':
+            o.Language = ReadDecimal(next(i));
+            break;
+        default:
+            break;
         }
     }
     if (o.Language == 0)
@@ -314,7 +345,8 @@ int32_t ParseSymbolInstruction(u16string_view instruction, u16string& fontName)
     if (space == u16string_view::npos)
         return 63;
     int64_t code = 0;
-    for (size_t i = space + 1; i < instruction.size() && instruction[i] >= u'0' && instruction[i] <= u'9'; ++i)
+    for (size_t i = space + 1; i < instruction.size() && instruction[i] >= u'0' && instruction[i] <= u'9';
+         ++i)
         code = std::min<int64_t>(code * 10 + (instruction[i] - u'0'), 0x10FFFF);
     const size_t f = instruction.find(u"\\f ");
     if (f != u16string_view::npos) {
@@ -393,7 +425,8 @@ void ParsePageRefInstruction(u16string_view instruction, bool* hyperlink, bool* 
     ParseReferenceInstruction(instruction, hyperlink, u"\\p", relativePosition, bookmark);
 }
 
-void ParseNoteRefInstruction(u16string_view instruction, bool* hyperlink, bool* noteFormat, u16string& bookmark)
+void ParseNoteRefInstruction(u16string_view instruction, bool* hyperlink, bool* noteFormat,
+                             u16string& bookmark)
 {
     ParseReferenceInstruction(instruction, hyperlink, u"\\f", noteFormat, bookmark);
 }
@@ -429,10 +462,15 @@ u16string NumberToTextByKind(int32_t n, uint8_t kind)
     u16string out;
     switch (kind) {
     case 1:
-    case 2: out = AlphaListNumber(n); break;
+    case 2:
+        out = AlphaListNumber(n);
+        break;
     case 3:
-    case 4: out = IntToRoman(n); break;
-    default: return IntegerText(n);
+    case 4:
+        out = IntToRoman(n);
+        break;
+    default:
+        return IntegerText(n);
     }
     if (kind == 1 || kind == 3)
         for (char16_t& c : out)
@@ -443,12 +481,18 @@ u16string NumberToTextByKind(int32_t n, uint8_t kind)
 u16string NumberToTextByFormat(int32_t n, int32_t format)
 {
     switch (format) {
-    case 0: return IntegerText(n);
-    case 1: return NumberToTextByKind(n, 4);
-    case 2: return NumberToTextByKind(n, 3);
-    case 3: return NumberToTextByKind(n, 2);
-    case 4: return NumberToTextByKind(n, 1);
-    default: break;
+    case 0:
+        return IntegerText(n);
+    case 1:
+        return NumberToTextByKind(n, 4);
+    case 2:
+        return NumberToTextByKind(n, 3);
+    case 3:
+        return NumberToTextByKind(n, 2);
+    case 4:
+        return NumberToTextByKind(n, 1);
+    default:
+        break;
     }
     if (n <= 0)
         return {};
@@ -470,8 +514,9 @@ static u16string ExpandPicture(u16string_view picture)
     const uint16_t language = host::UserDefaultLanguageId();
     struct {
         u16string ShortDate, LongDate, Time, DateSeparator, TimeSeparator;
-    } user{host::Utf8ToUtf16(host::ShortDatePicture(language)), host::Utf8ToUtf16(host::LongDatePicture(language)),
-           host::Utf8ToUtf16(host::TimePicture(language)), host::Utf8ToUtf16(host::DateSeparator(language)),
+    } user{host::Utf8ToUtf16(host::ShortDatePicture(language)),
+           host::Utf8ToUtf16(host::LongDatePicture(language)), host::Utf8ToUtf16(host::TimePicture(language)),
+           host::Utf8ToUtf16(host::DateSeparator(language)),
            host::Utf8ToUtf16(host::TimeSeparator(language))};
     u16string out;
     size_t i = 0;

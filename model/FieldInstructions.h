@@ -18,8 +18,8 @@ std::vector<std::u16string> SplitFieldInstruction(std::u16string_view instructio
 /// A backslash before every double quote and every backslash.
 std::u16string EscapeFieldText(std::u16string_view text);
 
-void ParseHyperlinkInstruction(std::u16string_view instruction, std::u16string& target, std::u16string& location,
-                               std::u16string* tooltip);
+void ParseHyperlinkInstruction(std::u16string_view instruction, std::u16string& target,
+                               std::u16string& location, std::u16string* tooltip);
 /// A target with "@" and neither "//" nor "mailto:" gets "mailto:" in front.
 std::u16string BuildHyperlinkInstruction(std::u16string_view target, std::u16string_view location,
                                          const std::u16string* tooltip);
@@ -36,7 +36,7 @@ struct TTOC_Options {
     bool KeepExistingSettings = false; // not in the instruction
     std::u16string Bookmark;
     std::u16string TitleText;
-    std::u16string TemplateName;       // not in the instruction
+    std::u16string TemplateName; // not in the instruction
 };
 void ParseTocInstruction(std::u16string_view instruction, TTOC_Options& options);
 std::u16string BuildTocInstruction(const TTOC_Options& options);

@@ -33,25 +33,44 @@ static u16string ColorText(int32_t color, int options)
 static const char16_t* UnderlineName(int32_t kind)
 {
     switch (kind) {
-    case 0: return u"pas de soulignage";
-    case 1: return u"soulignage simple";
-    case 2: return u"soulignage des mots";
-    case 3: return u"soulignage double";
-    case 4: return u"soulignage en pointillé";
-    case 6: return u"soulignage épais";
-    case 7: return u"tirets de soulignage";
-    case 9: return u"soulignage trait-point";
-    case 10: return u"soulignage trait-point-point";
-    case 11: return u"soulignage onduleux";
-    case 20: return u"soulignage en pointillé épais";
-    case 23: return u"tirets de soulignage épais";
-    case 25: return u"soulignage trait-point épais";
-    case 26: return u"soulignage trait-point-point épais";
-    case 27: return u"soulignage onduleux épais";
-    case 39: return u"longs tirets de soulignage";
-    case 43: return u"soulignage onduleux double";
-    case 55: return u"longs tirets de soulignage épais";
-    default: return nullptr;
+    case 0:
+        return u"pas de soulignage";
+    case 1:
+        return u"soulignage simple";
+    case 2:
+        return u"soulignage des mots";
+    case 3:
+        return u"soulignage double";
+    case 4:
+        return u"soulignage en pointillé";
+    case 6:
+        return u"soulignage épais";
+    case 7:
+        return u"tirets de soulignage";
+    case 9:
+        return u"soulignage trait-point";
+    case 10:
+        return u"soulignage trait-point-point";
+    case 11:
+        return u"soulignage onduleux";
+    case 20:
+        return u"soulignage en pointillé épais";
+    case 23:
+        return u"tirets de soulignage épais";
+    case 25:
+        return u"soulignage trait-point épais";
+    case 26:
+        return u"soulignage trait-point-point épais";
+    case 27:
+        return u"soulignage onduleux épais";
+    case 39:
+        return u"longs tirets de soulignage";
+    case 43:
+        return u"soulignage onduleux double";
+    case 55:
+        return u"longs tirets de soulignage épais";
+    default:
+        return nullptr;
     }
 }
 
@@ -62,7 +81,7 @@ struct TTerms {
     void Add(const char16_t* term) { Items.emplace_back(term); }
     void TwoState(int32_t value, const char16_t* on, const char16_t* off) { Add(value != 0 ? on : off); }
 };
-}
+} // namespace
 
 static void DescribeChars(const TCharFormat& f, int options, TTerms& t)
 {
@@ -124,16 +143,23 @@ static void DescribeChars(const TCharFormat& f, int options, TTerms& t)
         t.Add(u"couleur du texte : " + ColorText(f[CharAttr::Color], options));
     if (f[CharAttr::Highlight] != Unset) {
         const int32_t h = f[CharAttr::Highlight];
-        const u16string value = h == int32_t(0xFE000000) ? u16string(u"Tout(e)")
+        const u16string value = h == int32_t(0xFE000000)   ? u16string(u"Tout(e)")
                                 : h == int32_t(0xFF000000) ? u16string(u"Aucun(e)")
                                                            : ColorText(h, options);
         t.Add(u"couleur du surlignage : " + value);
     }
     switch (f[CharAttr::VerticalPosition]) {
-    case 0: t.Add(u"ni indice, ni exposant"); break;
-    case 1: t.Add(u"exposant"); break;
-    case 2: t.Add(u"indice"); break;
-    default: break;
+    case 0:
+        t.Add(u"ni indice, ni exposant");
+        break;
+    case 1:
+        t.Add(u"exposant");
+        break;
+    case 2:
+        t.Add(u"indice");
+        break;
+    default:
+        break;
     }
     if (f[CharAttr::Scale] != Unset) {
         if (f[CharAttr::Scale] == 100)
@@ -173,11 +199,20 @@ static u16string TabsText(int32_t table)
             out += u", ";
         out += TwipsToUnitText(s.Position);
         switch (s.Kind) {
-        case TabKind::Center: out += u" centré"; break;
-        case TabKind::Right: out += u" aligné à droite"; break;
-        case TabKind::Decimal: out += u" alignement décimal"; break;
-        case TabKind::Bar: out += u" barre d'alignement"; break;
-        default: break;
+        case TabKind::Center:
+            out += u" centré";
+            break;
+        case TabKind::Right:
+            out += u" aligné à droite";
+            break;
+        case TabKind::Decimal:
+            out += u" alignement décimal";
+            break;
+        case TabKind::Bar:
+            out += u" barre d'alignement";
+            break;
+        default:
+            break;
         }
     }
     return out;
@@ -226,10 +261,18 @@ static void DescribePars(const TParFormat& f, int options, TTerms& t)
         t.Add(u"retrait droit : " + TwipsToUnitText(f.RightIndent));
     if (f.Alignment != UnsetByte) {
         switch (f.Alignment) {
-        case ParAlign::Left: t.Add(u"alignement à gauche"); break;
-        case ParAlign::Center: t.Add(u"alignement centré"); break;
-        case ParAlign::Right: t.Add(u"alignement à droite"); break;
-        default: t.Add(u"alignement justifié"); break;
+        case ParAlign::Left:
+            t.Add(u"alignement à gauche");
+            break;
+        case ParAlign::Center:
+            t.Add(u"alignement centré");
+            break;
+        case ParAlign::Right:
+            t.Add(u"alignement à droite");
+            break;
+        default:
+            t.Add(u"alignement justifié");
+            break;
         }
     }
     if (f.KeepWithNext != UnsetByte)
@@ -263,8 +306,12 @@ static void DescribePars(const TParFormat& f, int options, TTerms& t)
     if (f.List != 0x80000000u) {
         if (const TAutoList* list = TAutoList::FromHandle(ListOf(f))) {
             switch (list->GetKind()) {
-            case ListKind::SimpleBullets: t.Add(u"liste simple à puces"); break;
-            case ListKind::SimpleNumbers: t.Add(u"liste simple numérotée"); break;
+            case ListKind::SimpleBullets:
+                t.Add(u"liste simple à puces");
+                break;
+            case ListKind::SimpleNumbers:
+                t.Add(u"liste simple numérotée");
+                break;
             default:
                 t.Add(u"liste hiérarchisée (niveau " +
                       IntegerText((f.ListLevel == UnsetByte ? 0 : f.ListLevel) + 1) + u")");

@@ -7,11 +7,11 @@ namespace model {
 
 TFontFacts::~TFontFacts() = default;
 
-#define CORVALEN_HANDLE_TABLE(Name)                                                                           \
-    host::THandleTable& Name()                                                                                 \
-    {                                                                                                          \
-        static host::THandleTable* table = new host::THandleTable;                                            \
-        return *table;                                                                                         \
+#define CORVALEN_HANDLE_TABLE(Name)                                                                          \
+    host::THandleTable& Name()                                                                               \
+    {                                                                                                        \
+        static host::THandleTable* table = new host::THandleTable;                                           \
+        return *table;                                                                                       \
     }
 
 CORVALEN_HANDLE_TABLE(FontHandles)

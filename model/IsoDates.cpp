@@ -187,8 +187,8 @@ std::string FormatIsoDateTime(double local)
     host::TLocalTime f;
     DecodeDays(LocalDaysToUtc(local), f);
     char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.4d-%.2d-%.2dT%.2d:%.2d:%.2dZ", f.Year, f.Month, f.Day, f.Hour, f.Minute,
-                  f.Second);
+    std::snprintf(buffer, sizeof buffer, "%.4d-%.2d-%.2dT%.2d:%.2d:%.2dZ", f.Year, f.Month, f.Day, f.Hour,
+                  f.Minute, f.Second);
     return buffer;
 }
 

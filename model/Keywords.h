@@ -8,9 +8,9 @@
 
 namespace model {
 
-// The program's constant vocabulary: built-in style names, field code names, the words of numbering switches, short lists of
-// names, special-character kinds, shape property names, and the 8-bit tables
-// of the spell checker and the RTF reader.
+// The program's constant vocabulary: built-in style names, field code names, the words of numbering switches,
+// short lists of names, special-character kinds, shape property names, and the 8-bit tables of the spell
+// checker and the RTF reader.
 
 // ---- start-up
 

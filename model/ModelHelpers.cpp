@@ -21,8 +21,8 @@
 
 namespace model {
 
-bool RecogniseTypedListNumber(std::u16string_view text, std::u16string& levelText, std::vector<int32_t>& formats,
-                              std::vector<int32_t>& starts)
+bool RecogniseTypedListNumber(std::u16string_view text, std::u16string& levelText,
+                              std::vector<int32_t>& formats, std::vector<int32_t>& starts)
 {
     if (text.size() < 2 || (text.back() != u')' && text.back() != u'.'))
         return false;
@@ -35,7 +35,8 @@ bool RecogniseTypedListNumber(std::u16string_view text, std::u16string& levelTex
         return false;
     const size_t before = formats.size();
 
-    const bool digits = std::all_of(number.begin(), number.end(), [](char16_t c) { return c >= u'0' && c <= u'9'; });
+    const bool digits =
+        std::all_of(number.begin(), number.end(), [](char16_t c) { return c >= u'0' && c <= u'9'; });
     if (digits) {
         if (number.size() > 9)
             return false;
@@ -68,7 +69,8 @@ bool RecogniseTypedListNumber(std::u16string_view text, std::u16string& levelTex
         }
         const char16_t first = number[0];
         const bool ascii = (first >= u'a' && first <= u'z') || (first >= u'A' && first <= u'Z');
-        const bool repeated = std::all_of(number.begin(), number.end(), [first](char16_t c) { return c == first; });
+        const bool repeated =
+            std::all_of(number.begin(), number.end(), [first](char16_t c) { return c == first; });
         if (ascii && repeated && number.size() < 1000) {
             const bool isLower = first >= u'a';
             formats.push_back(isLower ? 4 : 3);
@@ -156,8 +158,8 @@ std::vector<TTableRowRecord> LoadTableGallery(std::vector<TGalleryCellFormat>* c
     const TStory story = first < count ? gallery->StoryOfParagraph(first) : TStory::Main;
     int32_t cellStart = first;
     size_t rowFirstFormat = 0; // the formats of the current row's cells start here
-    for (int32_t i = first; i < count && gallery->Paragraph(i)->Format().InTable == 1 &&
-                            gallery->StoryOfParagraph(i) == story;
+    for (int32_t i = first;
+         i < count && gallery->Paragraph(i)->Format().InTable == 1 && gallery->StoryOfParagraph(i) == story;
          ++i) {
         const TPar& par = *gallery->Paragraph(i);
         if (const TTableRow* row = RowOfMarker(par)) {

@@ -19,8 +19,8 @@ class TAutoList;
 /// Appends each candidate's number format and start value to the two lists
 /// and writes the typed text with the number replaced by U+0000 (the level-0
 /// placeholder of a list label); false when nothing was recognised.
-bool RecogniseTypedListNumber(std::u16string_view text, std::u16string& levelText, std::vector<int32_t>& formats,
-                              std::vector<int32_t>& starts);
+bool RecogniseTypedListNumber(std::u16string_view text, std::u16string& levelText,
+                              std::vector<int32_t>& formats, std::vector<int32_t>& starts);
 
 /// Snaps a position (twips) to half a ruler division of the current unit, or
 /// to a nearer candidate (`extra` and `candidates`; unset values skipped).

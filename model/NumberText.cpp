@@ -24,8 +24,8 @@ u16string DecimalText(double value, int significantDigits)
 {
     char buffer[64];
     const int precision = std::clamp(significantDigits, 1, 17);
-    const auto result = std::to_chars(std::begin(buffer), std::end(buffer), value, std::chars_format::general,
-                                      precision);
+    const auto result =
+        std::to_chars(std::begin(buffer), std::end(buffer), value, std::chars_format::general, precision);
     u16string out;
     for (const char* p = buffer; p != result.ptr; ++p)
         out.push_back(*p == '.' ? host::DecimalSeparator() : char16_t(*p));
@@ -46,8 +46,7 @@ u16string FormatThousands(int64_t n)
     return out;
 }
 
-template <typename TString, typename TView>
-static TString ReplaceAll(TView text, TView what, TView with)
+template <typename TString, typename TView> static TString ReplaceAll(TView text, TView what, TView with)
 {
     TString out;
     size_t i = 0;
@@ -171,14 +170,22 @@ u16string IntToRoman(int32_t n)
 static int RomanValue(char16_t c)
 {
     switch (c) {
-    case u'C': return 100;
-    case u'D': return 500;
-    case u'I': return 1;
-    case u'L': return 50;
-    case u'M': return 1000;
-    case u'V': return 5;
-    case u'X': return 10;
-    default: return 0;
+    case u'C':
+        return 100;
+    case u'D':
+        return 500;
+    case u'I':
+        return 1;
+    case u'L':
+        return 50;
+    case u'M':
+        return 1000;
+    case u'V':
+        return 5;
+    case u'X':
+        return 10;
+    default:
+        return 0;
     }
 }
 
@@ -209,12 +216,18 @@ static u16string SuffixOf(int32_t n, int language)
     switch (language) {
     case 3:
         switch (n) {
-        case 1: return u".";
-        case 2: return u"n";
-        case 3: return u"r";
-        case 4: return u"t";
-        case 14: return u"èh";
-        default: return u"è";
+        case 1:
+            return u".";
+        case 2:
+            return u"n";
+        case 3:
+            return u"r";
+        case 4:
+            return u"t";
+        case 14:
+            return u"èh";
+        default:
+            return u"è";
         }
     case 5:
     case 7:
@@ -223,17 +236,24 @@ static u16string SuffixOf(int32_t n, int language)
         return u".";
     case 6:
         switch (mod100) {
-        case 0: return u"ende";
-        case 1: return u"ste";
-        case 2: return u"nden";
-        case 3: return u"dje";
-        case 4: return u"rde";
+        case 0:
+            return u"ende";
+        case 1:
+            return u"ste";
+        case 2:
+            return u"nden";
+        case 3:
+            return u"dje";
+        case 4:
+            return u"rde";
         case 5:
         case 6:
         case 11:
         case 12:
-        case 30: return u"te";
-        default: return u"nde";
+        case 30:
+            return u"te";
+        default:
+            return u"nde";
         }
     case 9:
         if (mod100 >= 11 && mod100 <= 13)
@@ -276,10 +296,11 @@ static u16string JoinParts(std::initializer_list<u16string> parts)
 // ---- German -----------------------------------------------------------------
 
 static const std::array<const char16_t*, 20> GermanUnits = {
-    u"null", u"eins", u"zwei", u"drei", u"vier", u"fünf", u"sechs", u"sieben", u"acht", u"neun", u"zehn",
-    u"elf", u"zwölf", u"dreizehn", u"vierzehn", u"fünfzehn", u"sechzehn", u"siebzehn", u"achtzehn", u"neunzehn"};
+    u"null",     u"eins",     u"zwei",     u"drei",     u"vier",     u"fünf",    u"sechs",
+    u"sieben",   u"acht",     u"neun",     u"zehn",     u"elf",      u"zwölf",   u"dreizehn",
+    u"vierzehn", u"fünfzehn", u"sechzehn", u"siebzehn", u"achtzehn", u"neunzehn"};
 static const std::array<const char16_t*, 8> GermanTens = {u"zwanzig", u"dreißig", u"vierzig", u"fünfzig",
-                                                         u"sechzig", u"siebzig", u"achtzig", u"neunzig"};
+                                                          u"sechzig", u"siebzig", u"achtzig", u"neunzig"};
 
 // A German unit in front of "und", "hundert" or "tausend" is "ein", not "eins".
 static u16string GermanUnitPrefix(int unit)
@@ -319,7 +340,8 @@ static u16string GermanWords(int64_t n)
     const int rest = int(n % 1000);
     u16string belowMillion;
     if (thousands > 0)
-        belowMillion = (thousands == 1 ? u16string(u"ein") : GermanBelowThousand(thousands, false)) + u"tausend";
+        belowMillion =
+            (thousands == 1 ? u16string(u"ein") : GermanBelowThousand(thousands, false)) + u"tausend";
     if (rest > 0)
         belowMillion += GermanBelowThousand(rest, false);
     return JoinParts({millions == 0   ? u16string()
@@ -344,13 +366,13 @@ static u16string GermanOrdinal(u16string text)
         const char16_t* Ending;
         const char16_t* Replacement;
     };
-    static const TEnding endings[] = {{u"null", u"nullte"},         {u"eins", u"erste"},
-                                      {u"drei", u"dritte"},         {u"sieben", u"siebte"},
-                                      {u"acht", u"achte"},          {u"ig", u"igste"},
-                                      {u"hundert", u"hundertste"},  {u"tausend", u"tausendste"}};
+    static const TEnding endings[] = {
+        {u"null", u"nullte"}, {u"eins", u"erste"}, {u"drei", u"dritte"},        {u"sieben", u"siebte"},
+        {u"acht", u"achte"},  {u"ig", u"igste"},   {u"hundert", u"hundertste"}, {u"tausend", u"tausendste"}};
     for (const TEnding& e : endings) {
         const std::u16string_view ending(e.Ending);
-        if (text.size() >= ending.size() && text.compare(text.size() - ending.size(), ending.size(), ending) == 0)
+        if (text.size() >= ending.size() &&
+            text.compare(text.size() - ending.size(), ending.size(), ending) == 0)
             return text.substr(0, text.size() - ending.size()) + e.Replacement;
     }
     return text + u"te";
@@ -359,11 +381,11 @@ static u16string GermanOrdinal(u16string text)
 // ---- English ----------------------------------------------------------------
 
 static const std::array<const char16_t*, 20> EnglishUnits = {
-    u"zero",   u"one",    u"two",     u"three",    u"four",     u"five",    u"six",
-    u"seven",  u"eight",  u"nine",    u"ten",      u"eleven",   u"twelve",  u"thirteen",
+    u"zero",     u"one",     u"two",     u"three",     u"four",     u"five",    u"six",
+    u"seven",    u"eight",   u"nine",    u"ten",       u"eleven",   u"twelve",  u"thirteen",
     u"fourteen", u"fifteen", u"sixteen", u"seventeen", u"eighteen", u"nineteen"};
 static const std::array<const char16_t*, 8> EnglishTens = {u"twenty", u"thirty",  u"forty",  u"fifty",
-                                                          u"sixty",  u"seventy", u"eighty", u"ninety"};
+                                                           u"sixty",  u"seventy", u"eighty", u"ninety"};
 
 static u16string EnglishGroup(int n)
 {
@@ -396,9 +418,12 @@ static u16string EnglishWords(int64_t n)
         int64_t Value;
         const char16_t* Name;
     };
-    static const TScale scales[] = {{1000000000000000000, u" quintillion"}, {1000000000000000, u" quadrillion"},
-                                    {1000000000000, u" trillion"},         {1000000000, u" billion"},
-                                    {1000000, u" million"},                {1000, u" thousand"},
+    static const TScale scales[] = {{1000000000000000000, u" quintillion"},
+                                    {1000000000000000, u" quadrillion"},
+                                    {1000000000000, u" trillion"},
+                                    {1000000000, u" billion"},
+                                    {1000000, u" million"},
+                                    {1000, u" thousand"},
                                     {1, u""}};
     u16string out;
     for (const TScale& s : scales) {
@@ -424,11 +449,12 @@ static u16string EnglishOrdinal(const u16string& text)
         const char16_t* Word;
         const char16_t* Ordinal;
     };
-    static const TWord words[] = {{u"one", u"first"},        {u"two", u"second"},        {u"three", u"third"},
-                                  {u"five", u"fifth"},       {u"eight", u"eighth"},      {u"nine", u"ninth"},
-                                  {u"twelve", u"twelfth"},   {u"twenty", u"twentieth"},  {u"thirty", u"thirtieth"},
-                                  {u"forty", u"fortieth"},   {u"fifty", u"fiftieth"},    {u"sixty", u"sixtieth"},
-                                  {u"seventy", u"seventieth"}, {u"eighty", u"eightieth"}, {u"ninety", u"ninetieth"}};
+    static const TWord words[] = {
+        {u"one", u"first"},          {u"two", u"second"},       {u"three", u"third"},
+        {u"five", u"fifth"},         {u"eight", u"eighth"},     {u"nine", u"ninth"},
+        {u"twelve", u"twelfth"},     {u"twenty", u"twentieth"}, {u"thirty", u"thirtieth"},
+        {u"forty", u"fortieth"},     {u"fifty", u"fiftieth"},   {u"sixty", u"sixtieth"},
+        {u"seventy", u"seventieth"}, {u"eighty", u"eightieth"}, {u"ninety", u"ninetieth"}};
     for (const TWord& w : words)
         if (last == w.Word)
             return text.substr(0, start) + w.Ordinal;
@@ -438,15 +464,15 @@ static u16string EnglishOrdinal(const u16string& text)
 // ---- Spanish ----------------------------------------------------------------
 
 static const std::array<const char16_t*, 30> SpanishUnits = {
-    u"cero",       u"uno",          u"dos",         u"tres",         u"cuatro",      u"cinco",
-    u"seis",       u"siete",        u"ocho",        u"nueve",        u"diez",        u"once",
-    u"doce",       u"trece",        u"catorce",     u"quince",       u"dieciséis",   u"diecisiete",
-    u"dieciocho",  u"diecinueve",   u"veinte",      u"veintiuno",    u"veintidós",   u"veintitrés",
-    u"veinticuatro", u"veinticinco", u"veintiséis", u"veintisiete",  u"veintiocho",  u"veintinueve"};
+    u"cero",         u"uno",         u"dos",        u"tres",        u"cuatro",     u"cinco",
+    u"seis",         u"siete",       u"ocho",       u"nueve",       u"diez",       u"once",
+    u"doce",         u"trece",       u"catorce",    u"quince",      u"dieciséis",  u"diecisiete",
+    u"dieciocho",    u"diecinueve",  u"veinte",     u"veintiuno",   u"veintidós",  u"veintitrés",
+    u"veinticuatro", u"veinticinco", u"veintiséis", u"veintisiete", u"veintiocho", u"veintinueve"};
 static const std::array<const char16_t*, 7> SpanishTens = {u"treinta", u"cuarenta", u"cincuenta", u"sesenta",
-                                                          u"setenta", u"ochenta",  u"noventa"};
+                                                           u"setenta", u"ochenta",  u"noventa"};
 static const std::array<const char16_t*, 10> SpanishHundreds = {
-    u"",          u"ciento",       u"doscientos", u"trescientos",  u"cuatrocientos",
+    u"",           u"ciento",      u"doscientos",  u"trescientos", u"cuatrocientos",
     u"quinientos", u"seiscientos", u"setecientos", u"ochocientos", u"novecientos"};
 
 // 1..999; "cien" alone, "ciento" before more.
@@ -504,9 +530,9 @@ static u16string SpanishWords(int64_t n)
 // ---- French -----------------------------------------------------------------
 
 static const std::array<const char16_t*, 20> FrenchUnits = {
-    u"zéro", u"un",       u"deux",     u"trois",  u"quatre", u"cinq",  u"six",
-    u"sept", u"huit",     u"neuf",     u"dix",    u"onze",   u"douze", u"treize",
-    u"quatorze", u"quinze", u"seize",  u"dix-sept", u"dix-huit", u"dix-neuf"};
+    u"zéro",     u"un",     u"deux",  u"trois",    u"quatre",   u"cinq",    u"six",
+    u"sept",     u"huit",   u"neuf",  u"dix",      u"onze",     u"douze",   u"treize",
+    u"quatorze", u"quinze", u"seize", u"dix-sept", u"dix-huit", u"dix-neuf"};
 
 // 1..99. "quatre-vingts" takes its s only at the end of the number.
 static u16string FrenchBelowHundred(int r, bool final)
@@ -566,8 +592,9 @@ static u16string FrenchWords(int64_t n)
     const int millions = int(n / 1000000);
     const int thousands = int(n / 1000 % 1000);
     const int rest = int(n % 1000);
-    return JoinParts({millions > 0 ? FrenchBelowThousand(millions, true) + (millions == 1 ? u" million" : u" millions")
-                                   : u16string(),
+    return JoinParts({millions > 0
+                          ? FrenchBelowThousand(millions, true) + (millions == 1 ? u" million" : u" millions")
+                          : u16string(),
                       thousands == 0   ? u16string()
                       : thousands == 1 ? u16string(u"mille")
                                        : FrenchBelowThousand(thousands, false) + u" mille",
@@ -608,20 +635,28 @@ static u16string CapitaliseFirst(u16string text)
 u16string CardinalWords(int64_t n, int language)
 {
     switch (language) {
-    case 7: return CapitaliseFirst(GermanWords(n));
-    case 9: return CapitaliseFirst(EnglishWords(n));
-    case 10: return CapitaliseFirst(SpanishWords(n));
-    default: return CapitaliseFirst(FrenchWords(n));
+    case 7:
+        return CapitaliseFirst(GermanWords(n));
+    case 9:
+        return CapitaliseFirst(EnglishWords(n));
+    case 10:
+        return CapitaliseFirst(SpanishWords(n));
+    default:
+        return CapitaliseFirst(FrenchWords(n));
     }
 }
 
 u16string OrdinalWords(int64_t n, int language)
 {
     switch (language) {
-    case 7: return CapitaliseFirst(GermanOrdinal(GermanWords(n)));
-    case 9: return CapitaliseFirst(EnglishOrdinal(EnglishWords(n)));
-    case 10: return CapitaliseFirst(SpanishWords(n));
-    default: return CapitaliseFirst(FrenchOrdinal(n, FrenchWords(n)));
+    case 7:
+        return CapitaliseFirst(GermanOrdinal(GermanWords(n)));
+    case 9:
+        return CapitaliseFirst(EnglishOrdinal(EnglishWords(n)));
+    case 10:
+        return CapitaliseFirst(SpanishWords(n));
+    default:
+        return CapitaliseFirst(FrenchOrdinal(n, FrenchWords(n)));
     }
 }
 

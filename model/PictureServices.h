@@ -13,7 +13,7 @@
 namespace host {
 class TDeviceContext;
 class TDibSection;
-}
+} // namespace host
 
 namespace model {
 
@@ -41,7 +41,8 @@ class TPictureServices {
 public:
     virtual ~TPictureServices();
     /// The picture of a backing file's bytes; null when they are not a picture of that kind.
-    virtual std::unique_ptr<TLoadedPicture> LoadPicture(TPictureKind kind, const std::vector<uint8_t>& bytes) = 0;
+    virtual std::unique_ptr<TLoadedPicture> LoadPicture(TPictureKind kind,
+                                                        const std::vector<uint8_t>& bytes) = 0;
     /// The PNG file of a 24-bit bitmap (its smallest exact palette where one fits);
     /// empty when it cannot be made.
     virtual std::vector<uint8_t> EncodePng(const host::TDibSection& pixels);

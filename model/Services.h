@@ -30,12 +30,12 @@ struct TWrapRecord {
     static constexpr int32_t NoRoom = 0x7FFFFFFF;
 
     std::vector<host::TRect> Exclusions;
-    int32_t X = 0;             // where the next piece starts
-    int32_t Y = 0;             // top of the current row
+    int32_t X = 0; // where the next piece starts
+    int32_t Y = 0; // top of the current row
     int32_t RightLimit = 0;
     int32_t MinPieceWidth = 1;
-    int32_t RowHeight = 0;     // height of the current row so far
-    int32_t FilledWidth = 0;   // width filled in the last segment
+    int32_t RowHeight = 0;             // height of the current row so far
+    int32_t FilledWidth = 0;           // width filled in the last segment
     std::vector<host::TRect> Segments; // the current row's pieces, the last being filled
 };
 

@@ -50,14 +50,14 @@ struct TListLevel {
     uint8_t Alignment = 0;           // 0 left, 1 centred, 2 right
     uint8_t Follower = ListFollower::Tab;
     bool NoRestart = false;
-    bool Legal = false;              // numbers of every level shown in arabic
+    bool Legal = false; // numbers of every level shown in arabic
     /// The label pattern: characters 0 to 8 stand for the numbers of those levels.
     std::u16string LevelText;
-    std::string FileText1;           // kept for the file formats
+    std::string FileText1; // kept for the file formats
     std::string FileText2;
-    int32_t PictureIndex = 0;        // while a file is read
+    int32_t PictureIndex = 0; // while a file is read
     int32_t InUseMark = 0;
-    bool CopiedLevel = false;        // while a file is read
+    bool CopiedLevel = false; // while a file is read
     bool PicturePending = false;
 
     TListLevel();
@@ -105,7 +105,7 @@ public:
     bool IsSimple() const { return (SimpleList & 0x7F) != 0; }
     int LevelsInUse() const { return IsSimple() ? 1 : 9; }
 
-    int32_t Number = 0;  // how a file's paragraphs refer to the definition
+    int32_t Number = 0; // how a file's paragraphs refer to the definition
     uint8_t SimpleList = 0;
     std::string Name;
     std::array<TListLevel, 9> Levels;

@@ -14,15 +14,15 @@ class TDoc;
 /// use the same numbers as their type byte.
 namespace CharAttr {
 enum : int {
-    Font = 0,        // TFontHandle of a registered font; 0: the default font
-    Size = 1,        // half-points
+    Font = 0, // TFontHandle of a registered font; 0: the default font
+    Size = 1, // half-points
     Bold = 2,
     Italic = 3,
     Strike = 4,
     DoubleStrike = 5,
-    Underline = 6,   // Word's underline kinds
+    Underline = 6, // Word's underline kinds
     UnderlineColor = 7,
-    CharStyle = 8,   // index in the style list, -1 none
+    CharStyle = 8, // index in the style list, -1 none
     SmallCaps = 9,
     AllCaps = 10,
     Shadow = 11,

@@ -165,7 +165,8 @@ void TCompoundFragment::SubtractFragment(const TCompoundFragment& other)
     Normalise();
 }
 
-void TCompoundFragment::AdjustForInlineReplace(const TDocPosition& position, int32_t oldLength, int32_t newLength)
+void TCompoundFragment::AdjustForInlineReplace(const TDocPosition& position, int32_t oldLength,
+                                               int32_t newLength)
 {
     if (oldLength == newLength)
         return;

@@ -62,7 +62,7 @@ TDoc::TDoc(TDocKind kind)
     }
     Services().ControlBoard().ResetFindOrigin(*this);
     for (TStateFlag flag : {TStateFlag::SectionRangesStale, TStateFlag::SectionPageSettingsStale,
-                     TStateFlag::FieldPositionsStale, TStateFlag::DocumentMapStale})
+                            TStateFlag::FieldPositionsStale, TStateFlag::DocumentMapStale})
         SetStateFlag(flag, true);
     SetStateFlag(TStateFlag::Constructing, false);
 }
@@ -86,8 +86,9 @@ TDoc::~TDoc()
     Services().ControlBoard().DocumentDestroyed(*this);
     if (m_window) {
         const bool closing = Services().Shell().IsApplicationClosing();
-        m_window->Release(GetStateFlag(TStateFlag::FreeWindowOutright) || closing ? TWindowRelease::FreeNow
-                                                                                   : TWindowRelease::ForgetAndClose);
+        m_window->Release(GetStateFlag(TStateFlag::FreeWindowOutright) || closing
+                              ? TWindowRelease::FreeNow
+                              : TWindowRelease::ForgetAndClose);
         m_window = nullptr;
     }
     // Lines may name boxes and objects: paragraphs go first, last to first,
@@ -221,7 +222,8 @@ bool TDoc::IsNoteParagraph(int32_t index) const
 
 bool TDoc::IsParagraphDimmed(int32_t index) const
 {
-    if (GetStateFlag(TStateFlag::DirectPainting) || m_printPreview || !Services().Options().DimsInactiveStory())
+    if (GetStateFlag(TStateFlag::DirectPainting) || m_printPreview ||
+        !Services().Options().DimsInactiveStory())
         return false;
     const bool editingHeaderFooter = Services().Editing().IsEditingHeaderFooter(*this);
     const bool headerFooter = StoryOfParagraph(index) == TStory::HeadersFooters;
@@ -255,7 +257,9 @@ int32_t TDoc::ParagraphLength(int32_t index) const
 void TDoc::GetInternedCharFormat(TCharFormat& out, int32_t index) const
 {
     out = m_charFormats.At(index);
-    auto fromSixteenths = [](int32_t v) { return int32_t((int64_t(v) + 8) / 16); };
+    auto fromSixteenths = [](int32_t v) {
+        return int32_t((int64_t(v) + 8) / 16);
+    };
     out[CharAttr::Size] = fromSixteenths(out[CharAttr::Size]);
     if (out[CharAttr::KerningThreshold] > 0)
         out[CharAttr::KerningThreshold] = fromSixteenths(out[CharAttr::KerningThreshold]);
@@ -497,10 +501,10 @@ void TDoc::RelayoutParagraph(int32_t paragraphIndex)
     const int32_t width = lines.front()->Width;
     const bool quick =
         !par->HasFlag(ParFlag::WrapsShapes) && !par->HasBreakChar(false) && !par->HasAutoNoteNumber() &&
-        IsRangeEmpty(remembered) &&
-        std::all_of(lines.begin(), lines.end(), [width](const TLinePtr& line) {
-            return line->Width == width && !(line->Flags & (LineFlag::SectionEnd | LineFlag::SectionMarkFollows |
-                                                           LineFlag::SectionMarkLine));
+        IsRangeEmpty(remembered) && std::all_of(lines.begin(), lines.end(), [width](const TLinePtr& line) {
+            return line->Width == width &&
+                   !(line->Flags &
+                     (LineFlag::SectionEnd | LineFlag::SectionMarkFollows | LineFlag::SectionMarkLine));
         });
     if (!quick) {
         resetWithoutRebuild();

@@ -43,9 +43,15 @@ static std::vector<TDocGraphic*>& LoadedPictures()
     return *pictures;
 }
 
-int64_t LoadedPictureMemory() { return TotalPictureMemory(); }
+int64_t LoadedPictureMemory()
+{
+    return TotalPictureMemory();
+}
 
-bool PictureMemoryExceeded() { return TotalPictureMemory() > PictureMemoryLimit; }
+bool PictureMemoryExceeded()
+{
+    return TotalPictureMemory() > PictureMemoryLimit;
+}
 
 // Only files inside the program's temporary folder are ever written over or
 // deleted: a file the user named stays as it is.
@@ -263,7 +269,8 @@ void TDocGraphic::Paint(const TPaintContext& context)
     const bool printing = context.Printing || (doc && doc->IsPrintPreview());
     if (m_shape->IsHorizontalRule()) {
         const TShapeProps& props = m_shape->Props();
-        uint32_t color = props.HasProp(ShapeProp::FillColor) ? uint32_t(props.GetProp(ShapeProp::FillColor)) : 0;
+        uint32_t color =
+            props.HasProp(ShapeProp::FillColor) ? uint32_t(props.GetProp(ShapeProp::FillColor)) : 0;
         color &= 0xFFFFFF;
         if (dimmed)
             color = LightenColor(color);
@@ -299,8 +306,8 @@ void TDocGraphic::Paint(const TPaintContext& context)
         const host::TTextMetrics metrics = dc.TextMetrics();
         const uint32_t oldAlign = dc.SetTextAlign(0);
         const host::TBkMode oldMode = dc.SetBkMode(host::TBkMode::Transparent);
-        dc.ExtTextOut((r.Left + r.Right - width) / 2, (r.Top + r.Bottom - metrics.Height) / 2, host::eto::Clipped, &r,
-                      text, nullptr);
+        dc.ExtTextOut((r.Left + r.Right - width) / 2, (r.Top + r.Bottom - metrics.Height) / 2,
+                      host::eto::Clipped, &r, text, nullptr);
         dc.SetBkMode(oldMode);
         dc.SetTextAlign(oldAlign);
         dc.SelectFont(old);

@@ -12,7 +12,7 @@
 namespace host {
 class TDeviceContext;
 class TDibSection;
-}
+} // namespace host
 
 namespace model {
 

@@ -21,7 +21,8 @@ constexpr int64_t DarkBelow = 744;
 class TCellGrid {
 public:
     TCellGrid(const host::TDibSection& pixels, int32_t radius)
-        : m_pixels(pixels), m_radius(radius), m_columns((pixels.Width() + 1) / 2), m_rows((pixels.Height() + 1) / 2)
+        : m_pixels(pixels), m_radius(radius), m_columns((pixels.Width() + 1) / 2),
+          m_rows((pixels.Height() + 1) / 2)
     {
     }
     int32_t Columns() const { return m_columns; }
@@ -190,8 +191,9 @@ std::vector<host::TPoint> TDocGraphic::ComputeWrapContour()
             if (kept.size() > 2) {
                 result.clear();
                 for (const host::TPoint& p : kept)
-                    result.push_back({std::clamp(host::MulDiv(p.X, WrapPolygonSpace, columns), 0, WrapPolygonSpace),
-                                      std::clamp(host::MulDiv(p.Y, WrapPolygonSpace, rows), 0, WrapPolygonSpace)});
+                    result.push_back(
+                        {std::clamp(host::MulDiv(p.X, WrapPolygonSpace, columns), 0, WrapPolygonSpace),
+                         std::clamp(host::MulDiv(p.Y, WrapPolygonSpace, rows), 0, WrapPolygonSpace)});
             }
         }
     }

@@ -17,7 +17,8 @@
 
 namespace model {
 
-static const char16_t* const FormatExtensions[] = {u".rtf", u".doc", u".docx", u".odt", u".cod", u".wri", u".txt"};
+static const char16_t* const FormatExtensions[] = {u".rtf", u".doc", u".docx", u".odt",
+                                                   u".cod", u".wri", u".txt"};
 
 std::u16string TDoc::UntitledDocumentName()
 {
@@ -46,8 +47,9 @@ void TDoc::InitNewDocument()
     Properties.Author = user;
     Properties.LastAuthor = user;
     Properties.Created = Properties.LastSaved = NowAsDays();
-    for (TStateFlag flag : {TStateFlag::NoViewPainting, TStateFlag::NoArrangement, TStateFlag::NoRepaintOnZoom,
-                     TStateFlag::WindowNotReady, TStateFlag::NoCaretScrolling})
+    for (TStateFlag flag :
+         {TStateFlag::NoViewPainting, TStateFlag::NoArrangement, TStateFlag::NoRepaintOnZoom,
+          TStateFlag::WindowNotReady, TStateFlag::NoCaretScrolling})
         SetStateFlag(flag, true);
     SetStateFlag(TStateFlag::CaretFollows, false);
     SetStateFlag(TStateFlag::FullyPaginated, false);
@@ -68,11 +70,13 @@ void TDoc::InitNewDocument()
     SelectionAnchor = Caret;
     Selection().Reset();
 
-    for (TStateFlag flag : {TStateFlag::RedrawScrollBars, TStateFlag::ScrollCaretIntoView, TStateFlag::CaretFollows,
-                     TStateFlag::FreshDocument, TStateFlag::NeverSaved, TStateFlag::NewDocumentSetUp})
+    for (TStateFlag flag :
+         {TStateFlag::RedrawScrollBars, TStateFlag::ScrollCaretIntoView, TStateFlag::CaretFollows,
+          TStateFlag::FreshDocument, TStateFlag::NeverSaved, TStateFlag::NewDocumentSetUp})
         SetStateFlag(flag, true);
-    for (TStateFlag flag : {TStateFlag::NoViewPainting, TStateFlag::NoArrangement, TStateFlag::NoRepaintOnZoom,
-                     TStateFlag::WindowNotReady, TStateFlag::NoCaretScrolling})
+    for (TStateFlag flag :
+         {TStateFlag::NoViewPainting, TStateFlag::NoArrangement, TStateFlag::NoRepaintOnZoom,
+          TStateFlag::WindowNotReady, TStateFlag::NoCaretScrolling})
         SetStateFlag(flag, false);
 }
 
@@ -120,11 +124,12 @@ std::u16string SuggestFileName(TDoc& doc, std::u16string_view defaultName, bool 
     if (keepCharacters)
         return found;
     const size_t slash = defaultName.find_last_of(u'/');
-    const std::u16string_view folder = slash == std::u16string_view::npos ? std::u16string_view()
-                                                                          : defaultName.substr(0, slash + 1);
+    const std::u16string_view folder =
+        slash == std::u16string_view::npos ? std::u16string_view() : defaultName.substr(0, slash + 1);
     const std::u16string_view file = defaultName.substr(folder.size());
     const size_t dot = file.find_last_of(u'.');
-    const std::u16string_view extension = dot == std::u16string_view::npos ? std::u16string_view() : file.substr(dot);
+    const std::u16string_view extension =
+        dot == std::u16string_view::npos ? std::u16string_view() : file.substr(dot);
     const int64_t room = std::min<int64_t>(100, 256 - int64_t(folder.size()) - int64_t(extension.size()));
     found.resize(size_t(std::clamp<int64_t>(room, 0, int64_t(found.size()))));
     SanitizeFileName(found, false);

@@ -18,7 +18,8 @@ void ClearRange(TDocRange& out)
     out = TDocRange{};
 }
 
-void MakeRange(int32_t startParagraph, int32_t startOffset, int32_t endParagraph, int32_t endOffset, TDocRange& out)
+void MakeRange(int32_t startParagraph, int32_t startOffset, int32_t endParagraph, int32_t endOffset,
+               TDocRange& out)
 {
     MakePosition(startParagraph, startOffset, out.Start);
     MakePosition(endParagraph, endOffset, out.End);
@@ -46,7 +47,8 @@ void MakeRangeFromPositions(const TDocPosition& start, const TDocPosition& end, 
 
 void MakeWordRange(const TDocSpan& span, TDocRange& out)
 {
-    MakeRangeInParagraph(span.Position.Paragraph, span.Position.Offset, span.Position.Offset + span.Length, out);
+    MakeRangeInParagraph(span.Position.Paragraph, span.Position.Offset, span.Position.Offset + span.Length,
+                         out);
 }
 
 int ComparePositions(const TDocPosition& a, const TDocPosition& b)

@@ -33,7 +33,8 @@ static_assert(sizeof(TDocSpan) == 20);
 void MakePosition(int32_t paragraph, int32_t offset, TDocPosition& out);
 void StartOfParagraph(int32_t paragraph, TDocPosition& out);
 void ClearRange(TDocRange& out);
-void MakeRange(int32_t startParagraph, int32_t startOffset, int32_t endParagraph, int32_t endOffset, TDocRange& out);
+void MakeRange(int32_t startParagraph, int32_t startOffset, int32_t endParagraph, int32_t endOffset,
+               TDocRange& out);
 void MakeRangeInParagraph(int32_t paragraph, int32_t startOffset, int32_t endOffset, TDocRange& out);
 void MakeCollapsedRange(int32_t paragraph, int32_t offset, TDocRange& out);
 void MakeCharRange(int32_t paragraph, int32_t offset, TDocRange& out);

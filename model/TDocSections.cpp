@@ -44,8 +44,9 @@ void TDoc::UpdateSectionRanges()
     m_sortedSections.clear();
     for (const auto& s : m_sections)
         m_sortedSections.push_back(s.get());
-    std::stable_sort(m_sortedSections.begin(), m_sortedSections.end(),
-                     [](const TSection* a, const TSection* b) { return a->FirstParagraph < b->FirstParagraph; });
+    std::stable_sort(
+        m_sortedSections.begin(), m_sortedSections.end(),
+        [](const TSection* a, const TSection* b) { return a->FirstParagraph < b->FirstParagraph; });
     UpdatePageMaxima();
 }
 
@@ -63,12 +64,13 @@ TSection* TDoc::SectionOfParagraph(int32_t index)
     const TStory story = StoryOfParagraph(index);
     const int32_t lastMain = StoryParagraphCount(TStory::Main) - 1;
     if (story == TStory::Footnotes || story == TStory::Endnotes) {
-        const bool endnotesAtEnd = story == TStory::Endnotes && !m_sections.empty() &&
-                                   m_sections.front()->Endnotes.Position == 3;
+        const bool endnotesAtEnd =
+            story == TStory::Endnotes && !m_sections.empty() && m_sections.front()->Endnotes.Position == 3;
         if (IsDraftView() || endnotesAtEnd)
             index = lastMain;
         else
-            index = std::clamp(Services().Editing().NoteReferenceParagraph(*this, index), 0, std::max(0, lastMain));
+            index = std::clamp(Services().Editing().NoteReferenceParagraph(*this, index), 0,
+                               std::max(0, lastMain));
     } else if (story == TStory::HeadersFooters) {
         TDocEditingServices& editing = Services().Editing();
         if (editing.IsEditingHeaderFooter(*this))
@@ -227,8 +229,9 @@ void TDoc::GetCommonSectionFormat(TSectionFormat& out)
     }
 }
 
-static const char16_t* const ApplyToTexts[] = {u"à tout le document", u"à partir de ce point", u"à la sélection",
-                                               u"à cette section", u"aux sections sélectionnées"};
+static const char16_t* const ApplyToTexts[] = {u"à tout le document", u"à partir de ce point",
+                                               u"à la sélection", u"à cette section",
+                                               u"aux sections sélectionnées"};
 
 std::optional<TApplyTo> TDoc::FillApplyToList(std::vector<TApplyToChoice>* choices, uint32_t allowed)
 {

@@ -115,7 +115,8 @@ void TDoc::NormaliseFragment(TCompoundFragment& fragment)
     fragment.Normalise();
     bool tables = false;
     for (int32_t i = 0; i < fragment.GetCount() && !tables; ++i)
-        tables = IsInTable(fragment.GetRange(i).Start.Paragraph) || IsInTable(fragment.GetRange(i).End.Paragraph);
+        tables =
+            IsInTable(fragment.GetRange(i).Start.Paragraph) || IsInTable(fragment.GetRange(i).End.Paragraph);
     for (int pass = 0; pass < (tables ? 2 : 1); ++pass) {
         for (int32_t i = fragment.GetCount() - 2; i >= 0; --i) {
             TDocRange& a = fragment.GetRange(i);
@@ -128,14 +129,16 @@ void TDoc::NormaliseFragment(TCompoundFragment& fragment)
             bool merge = !inTables;
             // Whole cells of one row stay one range each: a block of cells keeps its cells.
             if (inTables && pass == 0)
-                merge = InSameCell(a.Start.Paragraph, b.Start.Paragraph) && InSameCell(a.End.Paragraph, b.End.Paragraph);
+                merge = InSameCell(a.Start.Paragraph, b.Start.Paragraph) &&
+                        InSameCell(a.End.Paragraph, b.End.Paragraph);
             if (inTables && pass == 1) {
                 TDocRange rowA;
                 TDocRange rowB;
                 RowRange(a.End.Paragraph, rowA);
                 RowRange(b.Start.Paragraph, rowB);
-                merge = a.End.Paragraph + 1 == rowA.End.Paragraph + 1 && ComparePositions(a.Start, rowA.Start) >= 0 &&
-                        SamePosition(b.Start, rowB.Start) && ComparePositions(b.End, rowB.End) >= 0;
+                merge = a.End.Paragraph + 1 == rowA.End.Paragraph + 1 &&
+                        ComparePositions(a.Start, rowA.Start) >= 0 && SamePosition(b.Start, rowB.Start) &&
+                        ComparePositions(b.End, rowB.End) >= 0;
                 merge = merge || (IsRowEndMarker(a.End.Paragraph) && SamePosition(b.Start, rowB.Start));
             }
             if (!merge)
@@ -179,7 +182,8 @@ void TDoc::AdjustSelectionToTables()
             TableRange(range.Start.Paragraph, tableStart);
             TableRange(range.End.Paragraph, tableEnd);
         }
-        if (startIn && endIn && SameRange(tableStart, tableEnd) && !InSameCell(range.Start.Paragraph, range.End.Paragraph) &&
+        if (startIn && endIn && SameRange(tableStart, tableEnd) &&
+            !InSameCell(range.Start.Paragraph, range.End.Paragraph) &&
             !GetStateFlag(TStateFlag::NoCellBlockSelection)) {
             // The rectangular block of cells between the two ends.
             int32_t l1 = 0, r1 = 0, l2 = 0, r2 = 0;
@@ -197,7 +201,8 @@ void TDoc::AdjustSelectionToTables()
                 RowRange(row, current);
                 for (int32_t index = 0;; ++index) {
                     TDocRange cell;
-                    if (!CellRangeAt(current.Start.Paragraph, index, cell) || IsRowEndMarker(cell.Start.Paragraph))
+                    if (!CellRangeAt(current.Start.Paragraph, index, cell) ||
+                        IsRowEndMarker(cell.Start.Paragraph))
                         break;
                     int32_t l = 0, r = 0;
                     CellXRange(cell.Start.Paragraph, l, r);
@@ -254,7 +259,8 @@ void TDoc::SetSelection(int32_t startParagraph, int32_t startOffset, int32_t end
     OrderRangeEnds(range, true);
     m_selection->SetBlock(false);
     if ((flags & 2) || !(flags & 4)) {
-        m_selection->SetSingleRange(range.Start.Paragraph, range.Start.Offset, range.End.Paragraph, range.End.Offset);
+        m_selection->SetSingleRange(range.Start.Paragraph, range.Start.Offset, range.End.Paragraph,
+                                    range.End.Offset);
         if (MultiSelectionBase)
             MultiSelectionBase->Reset();
         m_selection->GetRange(0).Start.Line = 0x7FFFFFFF;
@@ -272,7 +278,8 @@ void TDoc::SetSelection(int32_t startParagraph, int32_t startOffset, int32_t end
         ClearRange(m_selection->GetRange(0));
     if (!(flags & 8))
         SelectionChanged();
-    if (!GetStateFlag(TStateFlag::NoSelectionRepaint) && old && !(IsFragmentEmpty(old.get()) && !HasSelection()))
+    if (!GetStateFlag(TStateFlag::NoSelectionRepaint) && old &&
+        !(IsFragmentEmpty(old.get()) && !HasSelection()))
         Services().View().RepaintView(*this);
     if (!GetStateFlag(TStateFlag::KeepExtendState))
         VerticalMoveX = 0x7FFFFFFF;
@@ -414,8 +421,9 @@ bool TDoc::IsParagraphSelected(int32_t paragraph) const
         const TDocRange& range = m_selection->GetRange(i);
         const bool startsBefore = range.Start.Paragraph < paragraph ||
                                   (range.Start.Paragraph == paragraph && range.Start.Offset == 0);
-        const bool endsAfter = range.End.Paragraph > paragraph ||
-                               (range.End.Paragraph == paragraph && range.End.Offset >= ParagraphLength(paragraph));
+        const bool endsAfter =
+            range.End.Paragraph > paragraph ||
+            (range.End.Paragraph == paragraph && range.End.Offset >= ParagraphLength(paragraph));
         if (startsBefore && endsAfter && !IsRangeEmpty(range))
             return true;
     }
@@ -539,7 +547,8 @@ bool TDoc::IsWholeWordsFragment(const TCompoundFragment& fragment)
             const TPar& par = *Paragraph(at.Paragraph);
             if (at.Offset == 0 || at.Offset >= par.Length() - 1)
                 return true;
-            return IsWordDelimiter(par.GetCharAt(at.Offset - 1)) || (start && IsWordDelimiter(par.GetCharAt(at.Offset))) ||
+            return IsWordDelimiter(par.GetCharAt(at.Offset - 1)) ||
+                   (start && IsWordDelimiter(par.GetCharAt(at.Offset))) ||
                    (!start && IsWordDelimiter(par.GetCharAt(at.Offset)));
         };
         if (!edge(range.Start, true) || !edge(range.End, false))
@@ -633,7 +642,8 @@ template <typename F> static void ForEachCoveredParagraph(TDoc& doc, const TDocR
 void TDoc::CommonParagraphFormat(const TCompoundFragment* fragment, const TDocRange* range, TParFormat& out)
 {
     TFragmentPtr ranges = fragment ? CloneFragment(*fragment)
-                                   : range ? AcquireFragmentOfRange(*range) : CloneFragment(*m_selection);
+                          : range  ? AcquireFragmentOfRange(*range)
+                                   : CloneFragment(*m_selection);
     bool first = true;
     for (int32_t i = 0; i < ranges->GetCount(); ++i)
         ForEachCoveredParagraph(*this, ranges->GetRange(i), [&](int32_t p, int32_t, int32_t) {
@@ -652,7 +662,8 @@ void TDoc::CommonParagraphFormat(const TCompoundFragment* fragment, const TDocRa
 void TDoc::CommonCharacterFormat(const TCompoundFragment* fragment, const TDocRange* range, TCharFormat& out)
 {
     TFragmentPtr ranges = fragment ? CloneFragment(*fragment)
-                                   : range ? AcquireFragmentOfRange(*range) : CloneFragment(*m_selection);
+                          : range  ? AcquireFragmentOfRange(*range)
+                                   : CloneFragment(*m_selection);
     bool first = true;
     for (int32_t i = 0; i < ranges->GetCount(); ++i)
         ForEachCoveredParagraph(*this, ranges->GetRange(i), [&](int32_t p, int32_t from, int32_t to) {
@@ -664,7 +675,8 @@ void TDoc::CommonCharacterFormat(const TCompoundFragment* fragment, const TDocRa
             par.CharFormatAt(from, format);
             // Every attribute code between the first and the last covered position.
             const size_t begin = par.StreamOffsetOf(from);
-            const size_t end = to >= par.Length() ? par.Content().Size() : par.StreamOffsetOf(std::max(to - 1, from));
+            const size_t end =
+                to >= par.Length() ? par.Content().Size() : par.StreamOffsetOf(std::max(to - 1, from));
             const uint8_t* d = par.Content().Data();
             for (size_t at = begin; at + CharBytes <= end;) {
                 if (IsCodeAt(d + at)) {
@@ -698,11 +710,13 @@ void TDoc::UpdateTypingFormat(const TDocPosition& position, bool atPositionOnly)
         else
             DefaultCharFormat(FormatBeforeCaret);
         TDocPosition end = first.End;
-        if (end.Offset >= ParagraphLength(end.Paragraph) && end.Paragraph < LastParagraphOfStory(TStory::Main))
+        if (end.Offset >= ParagraphLength(end.Paragraph) &&
+            end.Paragraph < LastParagraphOfStory(TStory::Main))
             MakePosition(end.Paragraph + 1, 0, end);
         CharFormatAtPosition(end, FormatAfterCaret);
-        TypingHighlight = CurrentCharFormat[CharAttr::Highlight] == Unset ? AutoColor
-                                                                          : CurrentCharFormat[CharAttr::Highlight];
+        TypingHighlight = CurrentCharFormat[CharAttr::Highlight] == Unset
+                              ? AutoColor
+                              : CurrentCharFormat[CharAttr::Highlight];
         return;
     }
     const int32_t length = ParagraphLength(position.Paragraph);

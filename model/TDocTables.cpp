@@ -45,7 +45,8 @@ static bool EndsCell(const TPar& par)
     return end == PlainChar::CellEnd || end == PlainChar::RowEnd;
 }
 
-const TDoc::TTableCaches::TSpan* TDoc::TTableCaches::FindSpan(const std::vector<TSpan>& spans, int32_t paragraph)
+const TDoc::TTableCaches::TSpan* TDoc::TTableCaches::FindSpan(const std::vector<TSpan>& spans,
+                                                              int32_t paragraph)
 {
     for (auto it = spans.rbegin(); it != spans.rend(); ++it)
         if (paragraph >= it->First && paragraph <= it->Last)
@@ -56,7 +57,8 @@ const TDoc::TTableCaches::TSpan* TDoc::TTableCaches::FindSpan(const std::vector<
 /// The run of in-table paragraphs around `paragraph`, within its story, that `endsPart` cuts: a
 /// paragraph for which it answers true ends the run.
 template <typename TEndsPart>
-static void TablePartAround(const TDoc& doc, int32_t paragraph, TEndsPart endsPart, int32_t& first, int32_t& last)
+static void TablePartAround(const TDoc& doc, int32_t paragraph, TEndsPart endsPart, int32_t& first,
+                            int32_t& last)
 {
     const TStory story = doc.StoryOfParagraph(paragraph);
     const int32_t storyFirst = doc.FirstParagraphOfStory(story);
@@ -118,7 +120,8 @@ void TDoc::CellRange(int32_t paragraph, TDocRange& out)
         return;
     }
     int32_t first = 0, last = 0;
-    TablePartAround(*this, paragraph, [this](int32_t p) { return EndsCell(*Paragraph(p)); }, first, last);
+    TablePartAround(
+        *this, paragraph, [this](int32_t p) { return EndsCell(*Paragraph(p)); }, first, last);
     if (last - first > LongTablePartParagraphs) {
         caches.LongCells.push_back({first, last});
         caches.CellIndexes.push_back({first, last, CountCellEndsBefore(*this, first)});
@@ -134,7 +137,8 @@ void TDoc::RowRange(int32_t paragraph, TDocRange& out)
         return;
     }
     int32_t first = 0, last = 0;
-    TablePartAround(*this, paragraph, [this](int32_t p) { return IsRowEndMarker(p); }, first, last);
+    TablePartAround(
+        *this, paragraph, [this](int32_t p) { return IsRowEndMarker(p); }, first, last);
     if (last - first > LongTablePartParagraphs)
         caches.LongRows.push_back({first, last});
     MakeRange(first, 0, last, ParagraphLength(last), out);
@@ -159,7 +163,8 @@ void TDoc::TableRange(int32_t paragraph, TDocRange& out)
         }
     }
     int32_t first = 0, last = 0;
-    TablePartAround(*this, paragraph, [](int32_t) { return false; }, first, last);
+    TablePartAround(
+        *this, paragraph, [](int32_t) { return false; }, first, last);
     TTableCaches::TTable table;
     MakeRange(first, 0, last, ParagraphLength(last), table.Range);
     for (int32_t i = first; i <= last; ++i)
@@ -256,7 +261,8 @@ TFragmentPtr TDoc::SplitFragmentByRows(const TCompoundFragment& fragment)
     std::vector<TDocRange> pieces;
     for (int32_t i = source->GetCount() - 1; i >= 0; --i) {
         TDocRange range = source->GetRange(i);
-        if (range.Start.Paragraph == range.End.Paragraph && range.End.Offset < ParagraphLength(range.End.Paragraph)) {
+        if (range.Start.Paragraph == range.End.Paragraph &&
+            range.End.Offset < ParagraphLength(range.End.Paragraph)) {
             pieces.push_back(range);
             continue;
         }
@@ -399,7 +405,8 @@ std::vector<int32_t> TDoc::MergedCellsBelow(int32_t paragraph)
     if (!row)
         return cells;
     const int32_t index = CellIndexOfParagraph(paragraph);
-    if (index >= std::clamp(row->Record.CellCount, 0, MaxTableCells) || !row->Record.Cells[size_t(index)].MergeStart)
+    if (index >= std::clamp(row->Record.CellCount, 0, MaxTableCells) ||
+        !row->Record.Cells[size_t(index)].MergeStart)
         return cells;
     const int32_t right = row->Record.Cells[size_t(index)].Right;
     TDocRange table;
@@ -412,7 +419,8 @@ std::vector<int32_t> TDoc::MergedCellsBelow(int32_t paragraph)
         if (!below)
             break;
         const int32_t cell = CellWithRightEdge(below->Record, right);
-        if (cell < 0 || !below->Record.Cells[size_t(cell)].Merged || below->Record.Cells[size_t(cell)].MergeStart)
+        if (cell < 0 || !below->Record.Cells[size_t(cell)].Merged ||
+            below->Record.Cells[size_t(cell)].MergeStart)
             break;
         cells.push_back(cell);
     }

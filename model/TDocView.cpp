@@ -65,10 +65,12 @@ void TDoc::UpdatePageGeometry()
 {
     for (const auto& section : m_sections) {
         TPageParams& p = section->PageParams;
-        const int32_t twips[6] = {p.PaperWidth, p.PaperHeight, p.LeftMargin, p.RightMargin, p.TopMargin, p.BottomMargin};
+        const int32_t twips[6] = {p.PaperWidth,  p.PaperHeight, p.LeftMargin,
+                                  p.RightMargin, p.TopMargin,   p.BottomMargin};
         for (int i = 0; i < 6; ++i) {
             p.PixelsAt100[i] = model::TwipsToPixels(twips[i]);
-            p.PixelsAtZoom[i] = (i == 0 || i == 2 || i == 3) ? TwipsToPixelsX(twips[i]) : TwipsToPixelsY(twips[i]);
+            p.PixelsAtZoom[i] =
+                (i == 0 || i == 2 || i == 3) ? TwipsToPixelsX(twips[i]) : TwipsToPixelsY(twips[i]);
         }
         p.TextHeightPx = model::TwipsToPixels(p.PaperHeight - p.TopMargin - p.BottomMargin);
     }
@@ -111,7 +113,8 @@ int32_t TDoc::ComputeFitZoom()
                 h = m_window->ViewHeight();
             }
             if (p > 0) {
-                zoom = m_zoomMode == TZoomMode::WholePage ? int64_t(w - 20) * 100 / p : int64_t(w - 33) * 100 / (2 * p);
+                zoom = m_zoomMode == TZoomMode::WholePage ? int64_t(w - 20) * 100 / p
+                                                          : int64_t(w - 33) * 100 / (2 * p);
                 zoom = fitHeight(zoom);
             }
             SetStateFlag(TStateFlag::ScrollToPageAfterFit, true);

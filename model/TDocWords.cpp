@@ -52,7 +52,9 @@ TDocPosition TDoc::PrevWordStart(const TDocPosition& position)
     TPar& par = *Paragraph(position.Paragraph);
     const std::vector<int32_t> symbols = par.SymbolCharPositions();
     const TParText text(par);
-    auto punct = [&](int32_t k) { return IsPunctuationChar(text[k]) || IsSymbolAt(symbols, k); };
+    auto punct = [&](int32_t k) {
+        return IsPunctuationChar(text[k]) || IsSymbolAt(symbols, k);
+    };
     int32_t k = std::min(position.Offset, par.Length()) - 1;
     while (k > 0 && SpaceChars().Contains(text[k]))
         --k;
@@ -67,9 +69,12 @@ TDocPosition TDoc::PrevWordStart(const TDocPosition& position)
         }
     }
     if (!breakMark && !moved)
-        while (k > 0 && !IsWordDelimiter(text[k]) && !IsSymbolAt(symbols, k) && host::IsAlphaNumericChar(text[k - 1]))
+        while (k > 0 && !IsWordDelimiter(text[k]) && !IsSymbolAt(symbols, k) &&
+               host::IsAlphaNumericChar(text[k - 1]))
             --k;
-    auto delimiterAt = [&](int32_t i) { return IsWordDelimiter(text[i]) || IsSymbolAt(symbols, i); };
+    auto delimiterAt = [&](int32_t i) {
+        return IsWordDelimiter(text[i]) || IsSymbolAt(symbols, i);
+    };
     if (position.Offset - k > 1 && delimiterAt(k) && !delimiterAt(k + 1))
         ++k;
     MakePosition(position.Paragraph, k, result);
@@ -201,7 +206,8 @@ bool TDoc::IsEnumerator(const TDocSpan& span)
     const std::u16string word(text.Data() + start, size_t(span.Length));
     const bool singleLetter = span.Length == 1 && host::IsAlphaChar(word[0]);
     if (!singleLetter) {
-        const bool digits = std::all_of(word.begin(), word.end(), [](char16_t c) { return c >= u'0' && c <= u'9'; });
+        const bool digits =
+            std::all_of(word.begin(), word.end(), [](char16_t c) { return c >= u'0' && c <= u'9'; });
         std::u16string upper = word;
         for (char16_t& c : upper)
             if (c >= u'a' && c <= u'z')
@@ -240,7 +246,9 @@ bool TDoc::IsSentenceStart(const TDocPosition& position)
         const TParText scratch(par);
         text.assign(scratch.Data(), size_t(length));
     }
-    auto opener = [](char16_t c) { return QuoteChars().Contains(c) || c == 0x00A1 || c == 0x00BF; };
+    auto opener = [](char16_t c) {
+        return QuoteChars().Contains(c) || c == 0x00A1 || c == 0x00BF;
+    };
     int32_t q = std::min(position.Offset, length);
     while (q > 0 && opener(text[size_t(q - 1)]))
         --q;
@@ -254,7 +262,8 @@ bool TDoc::IsSentenceStart(const TDocPosition& position)
     }
     if (!SpaceOrControlChars().Contains(text[size_t(q - 1)]))
         return false;
-    while (q > 0 && (SpaceOrControlChars().Contains(text[size_t(q - 1)]) || QuoteChars().Contains(text[size_t(q - 1)])))
+    while (q > 0 && (SpaceOrControlChars().Contains(text[size_t(q - 1)]) ||
+                     QuoteChars().Contains(text[size_t(q - 1)])))
         --q;
     if (q == 0)
         return true;
@@ -274,7 +283,8 @@ bool TDoc::IsSentenceStart(const TDocPosition& position)
     SetDelimiterBit(u'-', delimiters[1]);
     SetDelimiterBit(u'.', delimiters[2]);
     int32_t end = word.Position.Offset + word.Length;
-    while (end < length && !SpaceOrControlChars().Contains(text[size_t(end)]) && !IsSentenceEnd(text[size_t(end)]))
+    while (end < length && !SpaceOrControlChars().Contains(text[size_t(end)]) &&
+           !IsSentenceEnd(text[size_t(end)]))
         ++end;
     while (end < length && IsSentenceEnd(text[size_t(end)]))
         ++end;
@@ -294,8 +304,9 @@ bool TDoc::IsSentenceStart(const TDocPosition& position)
     if (q >= 3 && text.compare(size_t(q - 3), 3, u"...") == 0)
         return false;
     const uint32_t language = LanguageAt(position.Paragraph, q);
-    if ((language & 0x3FF) == 9 && q > 4 && text[size_t(q - 1)] == u'.' && SpaceChars().Contains(text[size_t(q - 2)]) &&
-        text[size_t(q - 3)] == u'.' && SpaceChars().Contains(text[size_t(q - 4)]) && text[size_t(q - 5)] == u'.')
+    if ((language & 0x3FF) == 9 && q > 4 && text[size_t(q - 1)] == u'.' &&
+        SpaceChars().Contains(text[size_t(q - 2)]) && text[size_t(q - 3)] == u'.' &&
+        SpaceChars().Contains(text[size_t(q - 4)]) && text[size_t(q - 5)] == u'.')
         return false;
     const std::u16string_view extended(text.data() + wordStart, size_t(end - wordStart));
     if (IsDottedAbbreviation(extended))
@@ -352,7 +363,9 @@ void TDoc::GetSentenceAt(const TDocPosition& position, TDocRange& out)
         const TParText scratch(par);
         text.assign(scratch.Data(), size_t(length));
     }
-    auto opener = [](char16_t c) { return QuoteChars().Contains(c) || c == 0x00A1 || c == 0x00BF; };
+    auto opener = [](char16_t c) {
+        return QuoteChars().Contains(c) || c == 0x00A1 || c == 0x00BF;
+    };
     while (start.Offset > 0 && opener(text[size_t(start.Offset - 1)]))
         --start.Offset;
     while (end.Offset < length && end.Offset > 0 && opener(text[size_t(end.Offset - 1)]))
@@ -390,11 +403,17 @@ std::u16string TDoc::GetPlainText(const TDocSpan& span, uint32_t flags)
             continue;
         }
         switch (c) {
-        case 2: case 3: case 6: case 7: case 8: case 9: {
-            static const char16_t* const codes[] = {u"^p", u"^b", nullptr, nullptr, u"^n", u"^l", u"^m", u"^t"};
-            static const char16_t* const names[] = {u"<marque de paragraphe>", u"<saut de section>", nullptr, nullptr,
-                                                    u"<saut de colonne>", u"<saut de ligne>", u"<saut de page>",
-                                                    u"<tabulation>"};
+        case 2:
+        case 3:
+        case 6:
+        case 7:
+        case 8:
+        case 9: {
+            static const char16_t* const codes[] = {u"^p", u"^b", nullptr, nullptr,
+                                                    u"^n", u"^l", u"^m",   u"^t"};
+            static const char16_t* const names[] = {
+                u"<marque de paragraphe>", u"<saut de section>", nullptr,           nullptr,
+                u"<saut de colonne>",      u"<saut de ligne>",   u"<saut de page>", u"<tabulation>"};
             if (flags & 2)
                 out += codes[c - 2];
             else if (flags & 0x10) {
@@ -410,7 +429,8 @@ std::u16string TDoc::GetPlainText(const TDocSpan& span, uint32_t flags)
                 out += u"\r\n";
             break;
         }
-        case 4: case 5:
+        case 4:
+        case 5:
             out += (flags & 1) ? u" " : u"\r\n";
             break;
         case 10:
@@ -431,7 +451,9 @@ std::u16string TDoc::GetPlainText(const TDocSpan& span, uint32_t flags)
         case u'^':
             out += (flags & 2) ? u"^^" : u"^";
             break;
-        case 0x2002: case 0x2003: case 0x2005:
+        case 0x2002:
+        case 0x2003:
+        case 0x2005:
             out += (flags & 1) ? u' ' : c;
             break;
         default:

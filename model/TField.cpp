@@ -25,33 +25,60 @@ TField* TField::FromHandle(TFieldHandle handle)
 static const char* DisplayNameOf(uint8_t code)
 {
     switch (code) {
-    case 10: return "Reprise de style";
-    case 13: return "Table des matières";
-    case 15: return "Titre du document";
-    case 16: return "Sujet du document";
-    case 17: return "Auteur du document";
-    case 18: return "Mots clés";
-    case 19: return "Commentaires du document";
-    case 20: return "Auteur du dernier enreg.";
-    case 21: return "Créé le";
-    case 22: return "Date du dernier enreg.";
-    case 23: return "Dernière impression";
-    case 26: return "Nombre de pages";
-    case 27: return "Nombre de mots";
-    case 28: return "Nombre de caractères";
-    case 29: return "Nom du fichier";
-    case 31: return "Date courante";
-    case 32: return "Heure actuelle";
-    case 33: return "Numéro de page courante";
-    case 37: return "Renvoi de page";
-    case 57: return "Symbole";
-    case 65: return "Numéro de la section courante";
-    case 66: return "Nombre de pages de la section";
-    case 69: return "Taille du fichier";
-    case 72: return "Appel de note";
-    case 88: return "Hyperlien";
-    case 90: return "Élément de liste";
-    default: return nullptr;
+    case 10:
+        return "Reprise de style";
+    case 13:
+        return "Table des matières";
+    case 15:
+        return "Titre du document";
+    case 16:
+        return "Sujet du document";
+    case 17:
+        return "Auteur du document";
+    case 18:
+        return "Mots clés";
+    case 19:
+        return "Commentaires du document";
+    case 20:
+        return "Auteur du dernier enreg.";
+    case 21:
+        return "Créé le";
+    case 22:
+        return "Date du dernier enreg.";
+    case 23:
+        return "Dernière impression";
+    case 26:
+        return "Nombre de pages";
+    case 27:
+        return "Nombre de mots";
+    case 28:
+        return "Nombre de caractères";
+    case 29:
+        return "Nom du fichier";
+    case 31:
+        return "Date courante";
+    case 32:
+        return "Heure actuelle";
+    case 33:
+        return "Numéro de page courante";
+    case 37:
+        return "Renvoi de page";
+    case 57:
+        return "Symbole";
+    case 65:
+        return "Numéro de la section courante";
+    case 66:
+        return "Nombre de pages de la section";
+    case 69:
+        return "Taille du fichier";
+    case 72:
+        return "Appel de note";
+    case 88:
+        return "Hyperlien";
+    case 90:
+        return "Élément de liste";
+    default:
+        return nullptr;
     }
 }
 

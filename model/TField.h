@@ -18,14 +18,14 @@ class TShape;
 /// What a TField marks.
 namespace ObjectKind {
 enum : uint8_t {
-    Field = 0,         // a typed field: field-type code and instruction
+    Field = 0, // a typed field: field-type code and instruction
     Bookmark = 1,
     Note = 2,          // its text lies in a note story
     NoteReference = 3, // the note's mark in the text
     NoteMark = 4,      // the note's mark at the start of its text
     Container = 5,     // header or footer
     Protection = 6,
-    ShapeAnchor = 7,   // holds a floating shape
+    ShapeAnchor = 7, // holds a floating shape
     DropCap = 8,
 };
 }
@@ -90,12 +90,12 @@ public:
     uint8_t Code = 0;     // field-type code of a typed field
     uint8_t NoteKind = 0; // on a note: 0 footnote, 1 endnote
     uint8_t Flags = 0;
-    TDocPosition Start;   // where the open code stands
-    TDocPosition End;     // where the close code stands
+    TDocPosition Start; // where the open code stands
+    TDocPosition End;   // where the close code stands
     TField* OpenAtStart = nullptr;
     TField* OpenAtEnd = nullptr;
     int32_t Scratch = 0;
-    std::u16string Text;  // the instruction, or a bookmark's name
+    std::u16string Text;     // the instruction, or a bookmark's name
     TShape* Shape = nullptr; // the floating shape of an anchor; not owned
     std::unique_ptr<std::array<uint8_t, 8>> DropCapData;
     TField* Partner = nullptr; // a note and its reference mark

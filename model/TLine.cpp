@@ -77,7 +77,8 @@ bool TLine::EndsWithPageBreak() const
         return true;
     if (last == PlainChar::SectionEnd)
         if (const TSection* section = Paragraph->GetEndedSection())
-            return section->Format.BreakKind >= TBreakKind::NewPage && section->Format.BreakKind <= TBreakKind::OddPage;
+            return section->Format.BreakKind >= TBreakKind::NewPage &&
+                   section->Format.BreakKind <= TBreakKind::OddPage;
     return false;
 }
 
@@ -95,7 +96,8 @@ bool TLine::HoldsSelectedObject() const
     const int32_t index = Paragraph->GetIndex();
     return range.Start.Paragraph == index && range.End.Paragraph == index &&
            range.End.Offset == range.Start.Offset + 1 && range.Start.Offset >= First &&
-           range.Start.Offset < First + Count && Paragraph->GetCharAt(range.Start.Offset) == PlainChar::InlineShape;
+           range.Start.Offset < First + Count &&
+           Paragraph->GetCharAt(range.Start.Offset) == PlainChar::InlineShape;
 }
 
 bool TLine::StartsParagraphText() const
@@ -174,7 +176,8 @@ bool TLine::FindSelectionRanges(const TCompoundFragment& selection, int32_t& fir
     };
     for (int32_t i = found; i >= 0 && selection.GetRange(i).End.Paragraph >= paragraph; --i)
         take(i);
-    for (int32_t i = found + 1; i < selection.GetCount() && selection.GetRange(i).Start.Paragraph <= paragraph; ++i)
+    for (int32_t i = found + 1;
+         i < selection.GetCount() && selection.GetRange(i).Start.Paragraph <= paragraph; ++i)
         take(i);
     return first >= 0;
 }
@@ -222,7 +225,8 @@ bool TLine::IsScaledPictureLine(const TLayoutBox* box) const
     if (!(Flags & LineFlag::ScaledPicture) || !Paragraph)
         return false;
     TDoc* doc = Paragraph->Owner();
-    if (!doc || doc->StoryOfParagraph(Paragraph->GetIndex()) != TStory::Main || Paragraph->Format().InTable == 1)
+    if (!doc || doc->StoryOfParagraph(Paragraph->GetIndex()) != TStory::Main ||
+        Paragraph->Format().InTable == 1)
         return false;
     return Services().View().BoxScalesPictures(box);
 }
@@ -285,7 +289,9 @@ int32_t TLine::PixelHeight() const
     const TDoc* doc = Paragraph ? Paragraph->Owner() : nullptr;
     if (!doc)
         return std::max(1, TwipsToPixels(Height));
-    auto toPixels = [doc](int32_t twips) { return doc->TwipsToPixelsY(twips); };
+    auto toPixels = [doc](int32_t twips) {
+        return doc->TwipsToPixelsY(twips);
+    };
     int32_t pixels = toPixels(Height);
     // The next row of the same box: a gap left by rounding goes to this line.
     const std::vector<TLinePtr>& lines = Paragraph->Lines();

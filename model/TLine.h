@@ -24,14 +24,14 @@ protected:
 /// Bits of TLine::Flags.
 namespace LineFlag {
 enum : uint32_t {
-    AutoHyphen = 0x1,        // ends at an automatic hyphenation point
-    Painting = 0x2,          // being painted
-    ScaledPicture = 0x4,     // holds a picture scaled to fit
-    HorizontalRule = 0x8,    // holds a horizontal rule and nothing else
-    New = 0x10,              // set on every new line and each time a line is placed
-    SectionEnd = 0x20,       // holds a section-end code
+    AutoHyphen = 0x1,     // ends at an automatic hyphenation point
+    Painting = 0x2,       // being painted
+    ScaledPicture = 0x4,  // holds a picture scaled to fit
+    HorizontalRule = 0x8, // holds a horizontal rule and nothing else
+    New = 0x10,           // set on every new line and each time a line is placed
+    SectionEnd = 0x20,    // holds a section-end code
     Highlighted = 0x40,
-    WrappedPiece = 0x80,     // a piece of a row split around floating shapes
+    WrappedPiece = 0x80, // a piece of a row split around floating shapes
     FirstPieceOfRow = 0x100,
     FirstWrappedRow = 0x200,
     LastWrappedRow = 0x400,
@@ -63,23 +63,23 @@ public:
     TLine& operator=(const TLine&) = delete;
 
     TPar* Paragraph = nullptr;
-    int32_t Width = 0;        // right limit available to the line, twips
-    int32_t FormatIndex = 0;  // interned format at the line's first position
+    int32_t Width = 0;       // right limit available to the line, twips
+    int32_t FormatIndex = 0; // interned format at the line's first position
     int16_t Ascent = 0;
     int16_t TextAscent = 0;
     int16_t Descent = 0;
     int32_t StreamOffset = 0; // where the line's part of the content stream starts
     int32_t StreamBytes = 0;
-    int32_t Height = 0;       // twips
-    int32_t Top = 0;          // within the flow; for a wrapped row's pieces, the row's top
-    int32_t First = 0;        // first position
-    int32_t Count = 0;        // positions
+    int32_t Height = 0;        // twips
+    int32_t Top = 0;           // within the flow; for a wrapped row's pieces, the row's top
+    int32_t First = 0;         // first position
+    int32_t Count = 0;         // positions
     TLayoutBox* Box = nullptr; // the box that holds the line, nullptr until placed
     int32_t LineIndex = 0;
-    int32_t IndexInBox = 0;   // the line's slot in its box's line list
+    int32_t IndexInBox = 0; // the line's slot in its box's line list
     uint32_t Flags = 0;
     int32_t Row = 0;
-    int32_t LineNumber = 0;   // shown beside the line when line numbering is on
+    int32_t LineNumber = 0; // shown beside the line when line numbering is on
     TField* LastFootnoteReference = nullptr;
     TField* LastEndnoteReference = nullptr;
     /// The x of the line's start, then the right edge of each position, layout units.

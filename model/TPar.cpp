@@ -114,7 +114,8 @@ host::TStatus TPar::SetContent(const uint8_t* bytes, size_t size)
 host::TStatus TPar::InsertContent(size_t byteOffset, const uint8_t* bytes, size_t size)
 {
     if (byteOffset > m_content.Size() || !IsElementBoundary(m_content, byteOffset))
-        return host::TError{"insertion at byte " + std::to_string(byteOffset) + " is not between two elements"};
+        return host::TError{"insertion at byte " + std::to_string(byteOffset) +
+                            " is not between two elements"};
     return InsertCheckedContent(byteOffset, bytes, size);
 }
 
@@ -149,8 +150,8 @@ host::TStatus TPar::DeleteContent(size_t byteOffset, size_t size)
 {
     if (byteOffset > m_content.Size() || size > m_content.Size() - byteOffset ||
         !AreElementBoundaries(m_content, byteOffset, byteOffset + size))
-        return host::TError{"deletion of " + std::to_string(size) + " bytes at " + std::to_string(byteOffset) +
-                            " does not cover whole elements"};
+        return host::TError{"deletion of " + std::to_string(size) + " bytes at " +
+                            std::to_string(byteOffset) + " does not cover whole elements"};
     m_length -= CountPositions(m_content.Data() + byteOffset, size);
     m_content.Delete(byteOffset, size);
     ContentChanged();
@@ -315,7 +316,8 @@ int32_t TPar::IndentAt(int32_t offset) const
     if (offset == 0 || OnlyBreaksBefore(offset))
         twips += m_format.FirstIndent;
     if (m_owner && m_owner->IsDraftView() && !HasFlag(ParFlag::ListLabel)) {
-        const int32_t leftmost = std::min<int32_t>(m_format.LeftIndent, m_format.LeftIndent + m_format.FirstIndent);
+        const int32_t leftmost =
+            std::min<int32_t>(m_format.LeftIndent, m_format.LeftIndent + m_format.FirstIndent);
         if (leftmost < 0)
             twips -= leftmost;
     }
@@ -372,7 +374,9 @@ void TPar::AddCheckedSpan(int32_t from, int32_t to)
     if (from == to)
         return;
     SyncSpellState();
-    auto inSpan = [this](int32_t x) { return x >= m_checkedStart && x <= m_checkedEnd; };
+    auto inSpan = [this](int32_t x) {
+        return x >= m_checkedStart && x <= m_checkedEnd;
+    };
     if (inSpan(to) || inSpan(from) || (from <= m_checkedStart && to >= m_checkedEnd)) {
         m_checkedStart = std::min(m_checkedStart, from);
         m_checkedEnd = std::max(m_checkedEnd, to);

@@ -22,15 +22,15 @@ struct TWrapRecord;
 /// Bits of TPar::Flags.
 namespace ParFlag {
 enum : uint16_t {
-    LaidOut = 0x0001,         // the line list is current
-    Normalised = 0x0002,      // content canonical and the content flags current
+    LaidOut = 0x0001,    // the line list is current
+    Normalised = 0x0002, // content canonical and the content flags current
     PartiallyLaidOut = 0x0004,
-    ListLabel = 0x0008,       // this paragraph is a list label
+    ListLabel = 0x0008, // this paragraph is a list label
     SymbolText = 0x0010,
-    Raised = 0x0040,          // holds raised or lowered text
-    InlineShape = 0x0080,     // holds an inline shape that is not a horizontal rule
-    FloatingShapes = 0x0100,  // floating shapes are anchored in it
-    WrapsShapes = 0x0200,     // lines wrap around floating shapes
+    Raised = 0x0040,         // holds raised or lowered text
+    InlineShape = 0x0080,    // holds an inline shape that is not a horizontal rule
+    FloatingShapes = 0x0100, // floating shapes are anchored in it
+    WrapsShapes = 0x0200,    // lines wrap around floating shapes
     HorizontalRule = 0x0400,
     DropCap = 0x0800,
     // The flags normalisation recomputes.

@@ -58,7 +58,7 @@ constexpr int16_t AutoParagraphSpacing = -20;
 /// value or through GetParAttr and ListOf, and never bind a reference or a pointer to
 /// one (std::min, std::max and test comparisons take references).
 struct TParFormat {
-    int16_t FirstIndent;         // relative to the left indent; negative hangs
+    int16_t FirstIndent; // relative to the left indent; negative hangs
     int16_t LeftIndent;
     int16_t LineSpacing;
     int16_t LineSpacingMultiple; // 1 multiple of single, 0 minimum or exact
@@ -69,19 +69,19 @@ struct TParFormat {
     int8_t PageBreakBefore;
     int8_t WidowControl;
     int8_t NoHyphenation;
-    int16_t SpaceBefore;         // AutoParagraphSpacing: automatic
+    int16_t SpaceBefore; // AutoParagraphSpacing: automatic
     int16_t SpaceAfter;
     int8_t ContextualSpacing;
     int8_t NoLineNumbers;
     int16_t Style;
-    int8_t OutlineLevel;         // 0..8 levels 1..9, 9 body text
+    int8_t OutlineLevel; // 0..8 levels 1..9, 9 body text
     int16_t TabTable;
-    uint32_t List;               // TListHandle, 0 when not in a list
+    uint32_t List; // TListHandle, 0 when not in a list
     int8_t ListLevel;
     int8_t InTable;
     int8_t Collapsed;
-    int16_t BorderSet;           // 0 none
-    int32_t Background;          // 0xFF000000 none
+    int16_t BorderSet;  // 0 none
+    int32_t Background; // 0xFF000000 none
 };
 #pragma pack(pop)
 static_assert(sizeof(TParFormat) == 40);

@@ -110,7 +110,8 @@ static size_t DropCapEnd(const TPar& par)
 // rows and start at or right of its left edge.
 static bool BlocksPieceOnTheRight(const host::TRect& piece, const host::TRect& shape)
 {
-    return shape.Left >= piece.Left && piece.Top < shape.Bottom && shape.Top < std::max(piece.Bottom, piece.Top + 1);
+    return shape.Left >= piece.Left && piece.Top < shape.Bottom &&
+           shape.Top < std::max(piece.Bottom, piece.Top + 1);
 }
 
 // Fits one line and tells whether it took any bytes.
@@ -140,9 +141,9 @@ static void DropLastLine(TPar& par)
 namespace {
 /// Where breaking around shapes stands between rows.
 struct TRowState {
-    int32_t Row = -1;         // the row of the last line made
-    bool SkippedRow = false;  // a row found no room and moved down
-    bool HaveStartX = false;  // the next row starts at StartX, found below the shapes
+    int32_t Row = -1;        // the row of the last line made
+    bool SkippedRow = false; // a row found no room and moved down
+    bool HaveStartX = false; // the next row starts at StartX, found below the shapes
     int32_t StartX = 0;
     int32_t FirstRowEnd = -1; // lines [first new, FirstRowEnd) form the first row
     size_t LastRowStart = 0;
@@ -162,8 +163,8 @@ static int32_t NextLineIndentTwips(const TPar& par)
 // the new x may meet another. Each move takes x to the right edge of a rectangle further right,
 // so this ends after at most one move per rectangle. With `step`, the smallest distance from y
 // to the bottom of a rectangle met is kept there.
-static int32_t MovePastExclusions(const std::vector<host::TRect>& exclusions, int32_t x, int32_t y, int32_t width,
-                                  int64_t* step)
+static int32_t MovePastExclusions(const std::vector<host::TRect>& exclusions, int32_t x, int32_t y,
+                                  int32_t width, int64_t* step)
 {
     for (bool moved = true; moved;) {
         moved = false;
@@ -202,8 +203,8 @@ static void FitRestAsPlainLines(TPar& par, TLineFitting& fitting, TStreamCursor&
 
 // Fills one row with pieces from wrap.X until the bytes or the row's room run out; line fitting
 // moves wrap.X past each piece and the shape after it.
-static void FillRow(TPar& par, TLineFitting& fitting, TStreamCursor& cursor, const char16_t* text, int32_t width,
-                    TWrapRecord& wrap, TRowState& state)
+static void FillRow(TPar& par, TLineFitting& fitting, TStreamCursor& cursor, const char16_t* text,
+                    int32_t width, TWrapRecord& wrap, TRowState& state)
 {
     wrap.Segments.clear();
     wrap.RowHeight = 0;
@@ -245,7 +246,8 @@ static void MoveBelowShapes(TPar& par, TWrapRecord& wrap, TRowState& state)
     // before: at most one round per rectangle, and one more that finds no rectangle.
     for (size_t round = 0; round <= wrap.Exclusions.size(); ++round) {
         int64_t step = INT32_MAX;
-        probeX = MovePastExclusions(wrap.Exclusions, NextLineIndentTwips(par), int32_t(y), wrap.MinPieceWidth, &step);
+        probeX = MovePastExclusions(wrap.Exclusions, NextLineIndentTwips(par), int32_t(y), wrap.MinPieceWidth,
+                                    &step);
         if (probeX < wrap.RightLimit || step == INT32_MAX || step <= 0)
             break;
         y += step;

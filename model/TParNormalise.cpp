@@ -65,7 +65,8 @@ static void OrderObjectCodes(uint8_t* d, size_t size)
         }
         if (IsObjectCode(CodeTypeAt(d + p))) {
             size_t x = p;
-            while (x >= CodeBytes && ReadWord(d + x - CharBytes) == 1 && MovesBefore(d + x, d + x - CodeBytes)) {
+            while (x >= CodeBytes && ReadWord(d + x - CharBytes) == 1 &&
+                   MovesBefore(d + x, d + x - CodeBytes)) {
                 uint8_t moving[CodeBytes];
                 std::memcpy(moving, d + x, CodeBytes);
                 std::memcpy(d + x, d + x - CodeBytes, CodeBytes);
@@ -95,7 +96,9 @@ void TPar::NormaliseContent()
     TCharFormat atLastPosition = defaults;
     int64_t codeOffset[CharAttr::Count];
     std::fill(std::begin(codeOffset), std::end(codeOffset), -1);
-    auto forgetOffsets = [&] { std::fill(std::begin(codeOffset), std::end(codeOffset), -1); };
+    auto forgetOffsets = [&] {
+        std::fill(std::begin(codeOffset), std::end(codeOffset), -1);
+    };
     int32_t position = 0;
     auto passPosition = [&] {
         atLastPosition = current;

@@ -40,9 +40,10 @@ void DefaultPageParams(TPageParams& out)
 void ClearPageParams(TPageParams& out)
 {
     std::memset(&out, 0, sizeof out);
-    int32_t* words[] = {&out.PaperWidth,     &out.PaperHeight,      &out.TextHeightPx,     &out.LeftMargin,
-                        &out.RightMargin,    &out.TopMargin,        &out.BottomMargin,     &out.HeaderDistance,
-                        &out.FooterDistance, &out.TextWidth,        &out.LineNumberCountBy, &out.LineNumberDistance,
+    int32_t* words[] = {&out.PaperWidth,     &out.PaperHeight,       &out.TextHeightPx,
+                        &out.LeftMargin,     &out.RightMargin,       &out.TopMargin,
+                        &out.BottomMargin,   &out.HeaderDistance,    &out.FooterDistance,
+                        &out.TextWidth,      &out.LineNumberCountBy, &out.LineNumberDistance,
                         &out.LineNumberStart};
     for (int32_t* w : words)
         *w = int32_t(0x80000000);
@@ -67,7 +68,8 @@ void ValidatePageParams(TPageParams& p)
     p.TextWidth = p.PaperWidth - p.LeftMargin - p.RightMargin;
 }
 
-void GetColumnGeometry(const TSectionFormat& format, const TPageParams& params, int column, TColumnGeometry& out)
+void GetColumnGeometry(const TSectionFormat& format, const TPageParams& params, int column,
+                       TColumnGeometry& out)
 {
     const int count = std::clamp(format.ColumnCount, 1, MaxColumns);
     const int n = std::clamp(column, 0, count - 1);

@@ -18,24 +18,24 @@ class TField;
 struct TPageParams {
     int32_t PaperWidth;
     int32_t PaperHeight;
-    uint8_t Orientation;     // 1 landscape, 0 portrait
+    uint8_t Orientation; // 1 landscape, 0 portrait
     uint8_t Reserved1[3];
-    int32_t TextHeightPx;    // at 100 %
+    int32_t TextHeightPx; // at 100 %
     int32_t LeftMargin;
     int32_t RightMargin;
     int32_t TopMargin;
     int32_t BottomMargin;
-    int32_t HeaderDistance;  // from the paper's edge
+    int32_t HeaderDistance; // from the paper's edge
     int32_t FooterDistance;
     uint8_t MirrorMargins;
     uint8_t OddEvenHeaders;
-    uint8_t TitlePage;       // a different first page
+    uint8_t TitlePage; // a different first page
     uint8_t EndnotesNotAtEnd;
     // Pixels: width, height, left, right, top and bottom margins at 100 %, then at the zoom.
     int32_t PixelsAt100[6];
     int32_t PixelsAtZoom[6];
-    int32_t TextWidth;       // paper width less both margins
-    int32_t LineNumberCountBy; // 0: numbering off
+    int32_t TextWidth;          // paper width less both margins
+    int32_t LineNumberCountBy;  // 0: numbering off
     int32_t LineNumberDistance; // 0: automatic
     int32_t LineNumberStart;
     uint8_t LineNumberRestart; // 0 each page, 1 each section, 2 continuous
@@ -65,7 +65,7 @@ struct TSectionFormat {
     int32_t EqualColumns; // non-zero: all columns share one width
     int32_t Spacing;      // between equal columns
     std::array<TColumnRecord, MaxColumns> Columns;
-    int32_t LineBetween;  // 1: a line between columns
+    int32_t LineBetween; // 1: a line between columns
 };
 static_assert(sizeof(TSectionFormat) == 16 + 64 * 20 + 4);
 
@@ -117,7 +117,8 @@ void ClearPageParams(TPageParams& out);
 /// Clamps paper and margins into usable ranges and recomputes the text width.
 void ValidatePageParams(TPageParams& params);
 /// Column `column` of a format on a page setup.
-void GetColumnGeometry(const TSectionFormat& format, const TPageParams& params, int column, TColumnGeometry& out);
+void GetColumnGeometry(const TSectionFormat& format, const TPageParams& params, int column,
+                       TColumnGeometry& out);
 
 /// A section of the main text: page setup, columns, headers and footers and
 /// note numbering. The section-end code of the content stream names it by
@@ -147,14 +148,14 @@ public:
     /// last paragraph counts one lower while the writers' flag is set.
     bool RangeReachesEnd(const TDocRange& range) const;
 
-    int32_t Number = 0;                  // place in the document
-    int32_t FirstParagraph = 0;          // main-text indices, refreshed on demand
+    int32_t Number = 0;         // place in the document
+    int32_t FirstParagraph = 0; // main-text indices, refreshed on demand
     int32_t LastParagraph = 0;
     TSectionFormat Format;
     TPageParams PageParams;
     std::array<TField*, HeaderFooterSlot::Count> HeadersFooters{};
     uint8_t PageNumberFormat = PageNumberFormat::Decimal;
-    int32_t PageNumberStart = -1;        // -1 continues the previous section
+    int32_t PageNumberStart = -1; // -1 continues the previous section
     TNoteSettings Footnotes;
     TNoteSettings Endnotes;
     /// The section was written whole, up to the end of its last paragraph (the
@@ -163,7 +164,7 @@ public:
     uint8_t FullSaved = 0;
     /// Layout found that the section's footnotes ended its page.
     bool FootnotesEndPage = false;
-    int32_t FirstPage = 0x7FFFFFFF;      // laid-out pages the section covers
+    int32_t FirstPage = 0x7FFFFFFF; // laid-out pages the section covers
     int32_t LastPage = int32_t(0x80000000);
 
 private:

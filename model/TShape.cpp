@@ -100,7 +100,8 @@ const std::vector<host::TPoint>& DefaultWrapPolygon()
 }
 
 TShape::TShape(TDoc* owner)
-    : m_owner(owner), m_handle(TShapeHandle(ShapeHandles().Add(this))), m_picture(std::make_unique<TDocGraphic>(this))
+    : m_owner(owner), m_handle(TShapeHandle(ShapeHandles().Add(this))),
+      m_picture(std::make_unique<TDocGraphic>(this))
 {
     m_props.SetProp(ShapeProp::ShapeType, PictureFrameShapeType);
 }

@@ -29,27 +29,27 @@ class TDocGraphic;
 namespace ShapeProp {
 enum : int32_t {
     ShapeType = 1,
-    LockAspectRatio = 120, // "fLockAspectRatio"
-    PictureReference = 260, // "pib"
-    FillColor = 385,      // "fillColor", BGR
-    Filled = 443,         // "fFilled"
-    Line = 508,           // "fLine"
+    LockAspectRatio = 120,     // "fLockAspectRatio"
+    PictureReference = 260,    // "pib"
+    FillColor = 385,           // "fillColor", BGR
+    Filled = 443,              // "fFilled"
+    Line = 508,                // "fLine"
     WrapPolygonVertices = 899, // "pWrapPolygonVertices"
-    WrapDistLeft = 900,   // "dxWrapDistLeft", EMU
-    WrapDistTop = 901,    // "dyWrapDistTop", EMU
-    WrapDistRight = 902,  // "dxWrapDistRight", EMU
-    WrapDistBottom = 903, // "dyWrapDistBottom", EMU
-    PosH = 911,           // "posh": 0 absolute, 1 left, 2 centre, 3 right, 4 inside, 5 outside
-    PosRelH = 912,        // "posrelh": 0 margin, 1 page, 2 column, 3 character, 4..7 margin areas
-    PosV = 913,           // "posv": 0 absolute, 1 top, 2 centre, 3 bottom, 4 inside, 5 outside
-    PosRelV = 914,        // "posrelv": 0 margin, 1 page, 2 paragraph, 3 line, 4..7 margin areas
-    BehindDocument = 954, // "fBehindDocument"
-    PercentHR = 915,  // "pctHR": a horizontal rule's width in tenths of a percent
-    AlignHR = 916,    // "alignHR": 0 left, 1 centre, 2 right
-    HeightHR = 917,   // "dxHeightHR", twips
-    WidthHR = 918,    // "dxWidthHR", twips
-    LayoutInCell = 944, // "fLayoutInCell"
-    HorizRule = 948,  // "fHorizRule": a horizontal rule when above 0
+    WrapDistLeft = 900,        // "dxWrapDistLeft", EMU
+    WrapDistTop = 901,         // "dyWrapDistTop", EMU
+    WrapDistRight = 902,       // "dxWrapDistRight", EMU
+    WrapDistBottom = 903,      // "dyWrapDistBottom", EMU
+    PosH = 911,                // "posh": 0 absolute, 1 left, 2 centre, 3 right, 4 inside, 5 outside
+    PosRelH = 912,             // "posrelh": 0 margin, 1 page, 2 column, 3 character, 4..7 margin areas
+    PosV = 913,                // "posv": 0 absolute, 1 top, 2 centre, 3 bottom, 4 inside, 5 outside
+    PosRelV = 914,             // "posrelv": 0 margin, 1 page, 2 paragraph, 3 line, 4..7 margin areas
+    BehindDocument = 954,      // "fBehindDocument"
+    PercentHR = 915,           // "pctHR": a horizontal rule's width in tenths of a percent
+    AlignHR = 916,             // "alignHR": 0 left, 1 centre, 2 right
+    HeightHR = 917,            // "dxHeightHR", twips
+    WidthHR = 918,             // "dxWidthHR", twips
+    LayoutInCell = 944,        // "fLayoutInCell"
+    HorizRule = 948,           // "fHorizRule": a horizontal rule when above 0
 };
 }
 
@@ -62,12 +62,12 @@ constexpr int32_t PictureFrameShapeType = 75;
 /// property pairs sorted by id, each id once. Owned by its shape.
 class TShapeProps {
 public:
-    int32_t NaturalWidth = 1440;  // twips
+    int32_t NaturalWidth = 1440; // twips
     int32_t NaturalHeight = 1440;
     int32_t HorizontalScale = 100; // percent
     int32_t VerticalScale = 100;
-    bool FitToWidth = false;       // scaled to fit the space available
-    int32_t FitScale = 100;        // both axes, while FitToWidth
+    bool FitToWidth = false; // scaled to fit the space available
+    int32_t FitScale = 100;  // both axes, while FitToWidth
     /// 0 inline, 1 top and bottom, 2 square, 3 none, 4 tight, 5 through.
     int32_t WrapType = 0;
     /// 0 both sides, 1 text on the left only, 2 on the right only, 3 the larger side.
@@ -231,7 +231,8 @@ public:
     static constexpr int32_t HandleSize = 8;
     /// The rectangle (twips) after dragging handle 1..8 to a new width and height:
     /// corner handles keep the proportions under "fLockAspectRatio"; no side below 72.
-    host::TRect ComputeResizeRect(const host::TRect& rect, int handle, int32_t newWidth, int32_t newHeight) const;
+    host::TRect ComputeResizeRect(const host::TRect& rect, int handle, int32_t newWidth,
+                                  int32_t newHeight) const;
 
 private:
     TDoc* m_owner;

@@ -81,9 +81,11 @@ void TShape::GetSizingHandles(const host::TRect& rect, host::TRect (&handles)[8]
     }
 }
 
-host::TRect TShape::ComputeResizeRect(const host::TRect& rect, int handle, int32_t newWidth, int32_t newHeight) const
+host::TRect TShape::ComputeResizeRect(const host::TRect& rect, int handle, int32_t newWidth,
+                                      int32_t newHeight) const
 {
-    const int32_t oldWidth = std::max(rect.Right - rect.Left, 1), oldHeight = std::max(rect.Bottom - rect.Top, 1);
+    const int32_t oldWidth = std::max(rect.Right - rect.Left, 1),
+                  oldHeight = std::max(rect.Bottom - rect.Top, 1);
     double ratioX = double(newWidth) / oldWidth, ratioY = double(newHeight) / oldHeight;
     const bool corner = handle == 1 || handle == 3 || handle == 6 || handle == 8;
     if (corner && m_props.GetProp(ShapeProp::LockAspectRatio) > 0 &&

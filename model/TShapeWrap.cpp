@@ -55,7 +55,9 @@ host::TRect TShape::GetWrapRect(const host::TRect& rect, int32_t columnWidth) co
 {
     host::TRect r = rect;
     const int32_t type = GetWrapType();
-    auto distance = [this](int32_t id) { return m_props.GetProp(id) / EmuPerTwip; };
+    auto distance = [this](int32_t id) {
+        return m_props.GetProp(id) / EmuPerTwip;
+    };
     if (type == 2 || type == 4 || type == 5) {
         r.Left = host::SaturatingAdd(r.Left, -distance(ShapeProp::WrapDistLeft));
         r.Right = host::SaturatingAdd(r.Right, distance(ShapeProp::WrapDistRight));
@@ -152,7 +154,8 @@ static void RowSpans(const std::vector<host::TPoint>& polygon, int32_t y, std::v
         const int64_t x2 = int64_t(a.X) * 2 + (int64_t(b.X) - a.X) * (sample2 - y0) / (y1 - y0);
         crossings.push_back({x2, b.Y > a.Y ? 1 : -1});
     }
-    std::sort(crossings.begin(), crossings.end(), [](const TCrossing& l, const TCrossing& r) { return l.X2 < r.X2; });
+    std::sort(crossings.begin(), crossings.end(),
+              [](const TCrossing& l, const TCrossing& r) { return l.X2 < r.X2; });
     spans.clear();
     int winding = 0;
     for (const TCrossing& c : crossings) {

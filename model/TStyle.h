@@ -43,14 +43,14 @@ public:
 
     TStyleList* Owner;
     int32_t WordSourceNumber = -1;
-    int32_t BuiltInId = -1;          // 0..91, -1 for a user style
-    std::u16string Name;             // the English name of a built-in style
-    std::u16string DisplayName;      // the French name of a built-in style
+    int32_t BuiltInId = -1;     // 0..91, -1 for a user style
+    std::u16string Name;        // the English name of a built-in style
+    std::u16string DisplayName; // the French name of a built-in style
     int32_t BasedOn = -1;
-    int32_t Next = 0;                // the style of the paragraph that follows on Enter
+    int32_t Next = 0; // the style of the paragraph that follows on Enter
     uint32_t HotKey = 0;
     TCharFormat CharFormat;
-    TParFormat ParFormat;            // its style index is the style's own index
+    TParFormat ParFormat; // its style index is the style's own index
 
     // Work fields of readers and writers; Assign leaves them.
     int32_t OutputNumber = 0;
@@ -60,17 +60,17 @@ public:
     std::string PackageNext;
     std::u16string PackageDisplayName;
     int32_t RtfSourceNumber = -1;
-    uint8_t Kind = 0;                // 0 paragraph style, 1 character style
+    uint8_t Kind = 0; // 0 paragraph style, 1 character style
     TCharFormat ResolvedChar;
     TParFormat ResolvedPar;
 };
 
 /// One request to import styles from another list.
 struct TImportStylesInfo {
-    bool MayReplace = false;           // same-named target styles may be replaced
+    bool MayReplace = false; // same-named target styles may be replaced
     const TStyleList* Source = nullptr;
-    std::vector<int32_t> Pending;      // source indexes still to import
-    std::vector<int32_t> Results;      // target indexes added or replaced
+    std::vector<int32_t> Pending; // source indexes still to import
+    std::vector<int32_t> Results; // target indexes added or replaced
 };
 
 /// A document's style sheet, or a list of no document (the built-in set, copies).

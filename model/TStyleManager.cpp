@@ -21,9 +21,12 @@ struct TImportState {
     bool NoToAll = false;
     std::vector<int32_t> Handled;
 
-    bool IsHandled(int32_t index) const { return std::find(Handled.begin(), Handled.end(), index) != Handled.end(); }
+    bool IsHandled(int32_t index) const
+    {
+        return std::find(Handled.begin(), Handled.end(), index) != Handled.end();
+    }
 };
-}
+} // namespace
 
 static int32_t ImportOneStyle(TImportState& state, int32_t sourceIndex, bool nested);
 
@@ -64,8 +67,9 @@ static int32_t ImportOneStyle(TImportState& state, int32_t sourceIndex, bool nes
         const u16string text = u"Voulez-vous remplacer le style \"" + source->DisplayName +
                                u"\" présent dans la liste par le style correspondant de la liste source ?";
         const int answer = Services().Platform().AskWithButtons(
-            text, MessageButton::Yes | MessageButton::No | MessageButton::YesToAll | MessageButton::NoToAll |
-                      MessageButton::Cancel,
+            text,
+            MessageButton::Yes | MessageButton::No | MessageButton::YesToAll | MessageButton::NoToAll |
+                MessageButton::Cancel,
             3);
         switch (answer) {
         case ModalResult::Yes:

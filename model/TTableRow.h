@@ -15,45 +15,45 @@ class TDoc;
 constexpr int MaxTableCells = 63;
 
 struct TShading {
-    int32_t BackColor;    // 0xFF000000 none
+    int32_t BackColor; // 0xFF000000 none
     int32_t PatternColor;
-    int16_t Percent;      // hundredths of a percent
+    int16_t Percent; // hundredths of a percent
     int16_t Reserved;
 };
 
 /// One cell of a table row. Twips; 0x80000000 in Right: not placed yet.
 struct TTableCell {
-    int32_t Right;        // on the axis of the row's Left
-    int32_t Padding[4];   // left, top, right, bottom; 0x80000000 left: the row's default
+    int32_t Right;      // on the axis of the row's Left
+    int32_t Padding[4]; // left, top, right, bottom; 0x80000000 left: the row's default
     uint8_t RelativeWidth;
     uint8_t VerticalAlignment; // 0 top, 1 centre, 2 bottom
     uint8_t MergeStart;
     uint8_t Merged;
-    TBorder Borders[4];   // left, top, right, bottom
+    TBorder Borders[4]; // left, top, right, bottom
     TShading Shading;
-    int32_t Span;         // grid columns (readers)
-    int32_t Formats;      // a work slot of the table gallery
+    int32_t Span;    // grid columns (readers)
+    int32_t Formats; // a work slot of the table gallery
 };
 
 /// The record of one table row, hung on the row's end mark.
 struct TTableRowRecord {
-    int32_t Alignment;      // 0 left, 1 centre, 2 right
+    int32_t Alignment; // 0 left, 1 centre, 2 right
     int32_t Left;
     int32_t Indent;
     int32_t Height;         // 0 automatic, positive at least, negative exactly
     int32_t PreferredWidth; // fiftieths of a percent, 0 none
     int32_t Padding[4];
-    TBorder Borders[6];     // left, top, right, bottom, inside horizontal, inside vertical
+    TBorder Borders[6]; // left, top, right, bottom, inside horizontal, inside vertical
     TShading Shading;
     int32_t CellCount;
     std::array<TTableCell, MaxTableCells> Cells;
     uint8_t KeepTogether;
     uint8_t HeaderRow;
-    uint8_t Reserved1[2];   // explicit, so that records compare word by word
+    uint8_t Reserved1[2]; // explicit, so that records compare word by word
     int32_t GridBefore;
     int32_t RowIndex;
     TDocRange RowRange;
-    int32_t FittedWidth;    // the width the row was last fitted to
+    int32_t FittedWidth; // the width the row was last fitted to
     int32_t AvailableWidth;
     uint8_t Changed;
     uint8_t Reserved2[3];

@@ -33,8 +33,14 @@ constexpr int32_t NoTabStopPosition = 0xFFFFFF;
 /// Positions of 15 twips or less become 15; kind and leader keep 4 bits each.
 uint32_t PackTabStop(int32_t position, int kind, int leader);
 TTabStop UnpackTabStop(uint32_t packed);
-inline int32_t TabStopPosition(uint32_t packed) { return int32_t(packed & 0xFFFFFF); }
-inline uint8_t TabStopKind(uint32_t packed) { return uint8_t(packed >> 24 & 15); }
+inline int32_t TabStopPosition(uint32_t packed)
+{
+    return int32_t(packed & 0xFFFFFF);
+}
+inline uint8_t TabStopKind(uint32_t packed)
+{
+    return uint8_t(packed >> 24 & 15);
+}
 
 void AddTabStop(TTabTable& table, int32_t position, int kind, int leader);
 /// Appends unless the table is full or already holds the same packed value.

@@ -45,8 +45,7 @@ int32_t HalfPointsToFontHeight(int32_t halfPoints)
 
 // For a negative value every rule applies as 1 - f(1 - a); the most negative value counts
 // as the one after it, whose mirror fits 32 bits.
-template <typename F>
-static int32_t Mirrored(int32_t a, F f)
+template <typename F> static int32_t Mirrored(int32_t a, F f)
 {
     return a >= 0 ? f(a) : 1 - f(1 - std::max(a, INT32_MIN + 1));
 }
@@ -107,7 +106,7 @@ int32_t LayoutUnitsToPixels(int32_t units)
 // ---- display units
 
 static const TUnitInfo Units[MeasureUnit::Count] = {
-    {u" cm", 100, 4, 16, 6}, {u"\"", 100, 8, 16, 6}, {u" pt", 3600, 6, 20, 6},
+    {u" cm", 100, 4, 16, 6}, {u"\"", 100, 8, 16, 6},    {u" pt", 3600, 6, 20, 6},
     {u" pi", 600, 6, 16, 6}, {u" mm", 2000, 10, 16, 6},
 };
 
@@ -141,16 +140,46 @@ int32_t TwipsToUnitsOf(int unit, int32_t twips)
     return host::MulDiv(twips, ratio.Hundredths, ratio.Twips);
 }
 
-int32_t HundredthsCmToTwips(int32_t h) { return UnitsOfToTwips(MeasureUnit::Centimetre, h); }
-int32_t HundredthsInToTwips(int32_t h) { return UnitsOfToTwips(MeasureUnit::Inch, h); }
-int32_t HundredthsPtToTwips(int32_t h) { return UnitsOfToTwips(MeasureUnit::Point, h); }
-int32_t HundredthsPicaToTwips(int32_t h) { return UnitsOfToTwips(MeasureUnit::Pica, h); }
-int32_t HundredthsMmToTwips(int32_t h) { return UnitsOfToTwips(MeasureUnit::Millimetre, h); }
-int32_t TwipsToHundredthsCm(int32_t t) { return TwipsToUnitsOf(MeasureUnit::Centimetre, t); }
-int32_t TwipsToHundredthsIn(int32_t t) { return TwipsToUnitsOf(MeasureUnit::Inch, t); }
-int32_t TwipsToHundredthsPt(int32_t t) { return TwipsToUnitsOf(MeasureUnit::Point, t); }
-int32_t TwipsToHundredthsPica(int32_t t) { return TwipsToUnitsOf(MeasureUnit::Pica, t); }
-int32_t TwipsToHundredthsMm(int32_t t) { return TwipsToUnitsOf(MeasureUnit::Millimetre, t); }
+int32_t HundredthsCmToTwips(int32_t h)
+{
+    return UnitsOfToTwips(MeasureUnit::Centimetre, h);
+}
+int32_t HundredthsInToTwips(int32_t h)
+{
+    return UnitsOfToTwips(MeasureUnit::Inch, h);
+}
+int32_t HundredthsPtToTwips(int32_t h)
+{
+    return UnitsOfToTwips(MeasureUnit::Point, h);
+}
+int32_t HundredthsPicaToTwips(int32_t h)
+{
+    return UnitsOfToTwips(MeasureUnit::Pica, h);
+}
+int32_t HundredthsMmToTwips(int32_t h)
+{
+    return UnitsOfToTwips(MeasureUnit::Millimetre, h);
+}
+int32_t TwipsToHundredthsCm(int32_t t)
+{
+    return TwipsToUnitsOf(MeasureUnit::Centimetre, t);
+}
+int32_t TwipsToHundredthsIn(int32_t t)
+{
+    return TwipsToUnitsOf(MeasureUnit::Inch, t);
+}
+int32_t TwipsToHundredthsPt(int32_t t)
+{
+    return TwipsToUnitsOf(MeasureUnit::Point, t);
+}
+int32_t TwipsToHundredthsPica(int32_t t)
+{
+    return TwipsToUnitsOf(MeasureUnit::Pica, t);
+}
+int32_t TwipsToHundredthsMm(int32_t t)
+{
+    return TwipsToUnitsOf(MeasureUnit::Millimetre, t);
+}
 
 int32_t TwipsToUnits(int32_t twips)
 {
@@ -256,7 +285,9 @@ const TPaperSize& PaperSize(int index)
 
 static bool PaperMatches(const TPaperSize& paper, int32_t w, int32_t h)
 {
-    auto near = [](int32_t a, int32_t b) { return (a > b ? a - b : b - a) <= 20; };
+    auto near = [](int32_t a, int32_t b) {
+        return (a > b ? a - b : b - a) <= 20;
+    };
     return (near(paper.Width, w) && near(paper.Height, h)) || (near(paper.Width, h) && near(paper.Height, w));
 }
 

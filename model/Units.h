@@ -89,9 +89,9 @@ int32_t PanelItemHeight();
 // ---- paper sizes
 
 struct TPaperSize {
-    int32_t Width;  // portrait, twips; -1 for the custom entry
+    int32_t Width; // portrait, twips; -1 for the custom entry
     int32_t Height;
-    int32_t PaperCode; // the printer's paper code, 0 when none
+    int32_t PaperCode;    // the printer's paper code, 0 when none
     const char16_t* Name; // "^" marks the numbers
 };
 constexpr int PaperSizeCount = 36;

@@ -89,9 +89,12 @@ static bool IsSymbolPosition(const std::vector<int32_t>& symbols, int32_t positi
     return std::binary_search(symbols.begin(), symbols.end(), position);
 }
 
-static TTextSpan PlainWordAt(const char16_t* text, int32_t length, int32_t offset, const std::vector<int32_t>& symbols)
+static TTextSpan PlainWordAt(const char16_t* text, int32_t length, int32_t offset,
+                             const std::vector<int32_t>& symbols)
 {
-    auto inWord = [&](int32_t p) { return !IsWordDelimiter(text[p]) && !IsSymbolPosition(symbols, p); };
+    auto inWord = [&](int32_t p) {
+        return !IsWordDelimiter(text[p]) && !IsSymbolPosition(symbols, p);
+    };
     TTextSpan span{offset, 0};
     if (offset < 0 || offset >= length)
         return span;
@@ -119,7 +122,9 @@ TTextSpan GetWebAddressAt(const char16_t* text, int32_t length, int32_t offset)
     TTextSpan span{offset, 0};
     if (offset < 0 || offset >= length)
         return span;
-    auto inAddress = [&](int32_t p) { return UrlChars().Contains(text[p]) || host::IsAlphaNumericChar(text[p]); };
+    auto inAddress = [&](int32_t p) {
+        return UrlChars().Contains(text[p]) || host::IsAlphaNumericChar(text[p]);
+    };
     int32_t start = offset;
     while (start > 0 && inAddress(start - 1))
         --start;
@@ -143,7 +148,8 @@ static bool IsPathTrimChar(char16_t c)
            c == 0x60 || (c >= 0x7B && c <= 0x7D) || QuoteChars().Contains(c);
 }
 
-TTextSpan GetFilePathAt(const char16_t* text, int32_t length, int32_t offset, const std::vector<int32_t>& symbols)
+TTextSpan GetFilePathAt(const char16_t* text, int32_t length, int32_t offset,
+                        const std::vector<int32_t>& symbols)
 {
     TTextSpan none{offset, 0};
     const bool pathMode = Cache().PathMode;
@@ -165,7 +171,8 @@ TTextSpan GetFilePathAt(const char16_t* text, int32_t length, int32_t offset, co
     return TTextSpan{start, end - start};
 }
 
-TTextSpan GetAddressAt(const char16_t* text, int32_t length, int32_t offset, const std::vector<int32_t>& symbols)
+TTextSpan GetAddressAt(const char16_t* text, int32_t length, int32_t offset,
+                       const std::vector<int32_t>& symbols)
 {
     const TTextSpan web = GetWebAddressAt(text, length, offset);
     return web.Length > 0 ? web : GetFilePathAt(text, length, offset, symbols);

@@ -36,13 +36,16 @@ struct TTextSpan {
 /// backwards while the character before it is neither. With the web-address option
 /// on, an address there is the word. `symbols` is sorted. Addresses need the
 /// platform's address test and the options' file types; without them there is none.
-TTextSpan GetWordAt(const char16_t* text, int32_t length, int32_t offset, const std::vector<int32_t>& symbols);
+TTextSpan GetWordAt(const char16_t* text, int32_t length, int32_t offset,
+                    const std::vector<int32_t>& symbols);
 /// The web address around an offset; length 0 when there is none.
 TTextSpan GetWebAddressAt(const char16_t* text, int32_t length, int32_t offset);
 /// The file name around an offset: a word of path characters whose extension is a
 /// supported file type; length 0 when there is none.
-TTextSpan GetFilePathAt(const char16_t* text, int32_t length, int32_t offset, const std::vector<int32_t>& symbols);
+TTextSpan GetFilePathAt(const char16_t* text, int32_t length, int32_t offset,
+                        const std::vector<int32_t>& symbols);
 /// A web address, else a file name; length 0 when neither.
-TTextSpan GetAddressAt(const char16_t* text, int32_t length, int32_t offset, const std::vector<int32_t>& symbols);
+TTextSpan GetAddressAt(const char16_t* text, int32_t length, int32_t offset,
+                       const std::vector<int32_t>& symbols);
 
 } // namespace model

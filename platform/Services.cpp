@@ -54,7 +54,10 @@ public:
     void UnregisterEscapeKey() override { Missing("platform::TShellHooks::UnregisterEscapeKey"); }
     void EndSession() override { Missing("platform::TShellHooks::EndSession"); }
     bool KeyDownNotify(TMessage&) override { return Missing("platform::TShellHooks::KeyDownNotify"), false; }
-    bool SysKeyDownNotify(TMessage&) override { return Missing("platform::TShellHooks::SysKeyDownNotify"), false; }
+    bool SysKeyDownNotify(TMessage&) override
+    {
+        return Missing("platform::TShellHooks::SysKeyDownNotify"), false;
+    }
     bool SysCharNotify(TMessage&) override { return Missing("platform::TShellHooks::SysCharNotify"), false; }
     bool IsChordPrefix(uint32_t) override { return Missing("platform::TShellHooks::IsChordPrefix"), false; }
     std::string HotKeyToText(uint32_t code) override
@@ -67,7 +70,10 @@ public:
     void StampActivityTime() override { Missing("platform::TShellHooks::StampActivityTime"); }
     void ExecuteCommand(int32_t) override { Missing("platform::TShellHooks::ExecuteCommand"); }
     void ShowHelpTopic(uint32_t) override { Missing("platform::TShellHooks::ShowHelpTopic"); }
-    model::TDoc* ActiveDocument() override { return Missing("platform::TShellHooks::ActiveDocument"), nullptr; }
+    model::TDoc* ActiveDocument() override
+    {
+        return Missing("platform::TShellHooks::ActiveDocument"), nullptr;
+    }
     void PlaceFloatingForm(TForm&, uint8_t) override { Missing("platform::TShellHooks::PlaceFloatingForm"); }
 };
 
@@ -89,8 +95,14 @@ public:
     {
         return Missing("platform::TLinkHost::ActivateOpenDocument"), false;
     }
-    bool OpenInProgram(std::u16string_view) override { return Missing("platform::TLinkHost::OpenInProgram"), false; }
-    void PutTextOnClipboard(std::u16string_view) override { Missing("platform::TLinkHost::PutTextOnClipboard"); }
+    bool OpenInProgram(std::u16string_view) override
+    {
+        return Missing("platform::TLinkHost::OpenInProgram"), false;
+    }
+    void PutTextOnClipboard(std::u16string_view) override
+    {
+        Missing("platform::TLinkHost::PutTextOnClipboard");
+    }
 };
 
 /// The colour is not applied anywhere.
@@ -120,8 +132,8 @@ static TNulls& Nulls()
 
 TPlatformRegistry::TPlatformRegistry()
     : m_messageBoxes(Nulls().MessageBoxes), m_folderPicker(Nulls().FolderPicker),
-      m_shellHooks(Nulls().ShellHooks), m_spellCheckPause(Nulls().SpellCheckPause), m_linkHost(Nulls().LinkHost),
-      m_interfaceColourHost(Nulls().InterfaceColourHost)
+      m_shellHooks(Nulls().ShellHooks), m_spellCheckPause(Nulls().SpellCheckPause),
+      m_linkHost(Nulls().LinkHost), m_interfaceColourHost(Nulls().InterfaceColourHost)
 {
 }
 

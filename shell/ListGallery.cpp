@@ -49,8 +49,9 @@ class TShellStructureTools final : public editing::TStructureTools {
 public:
     editing::TEnvelopeSettings EnvelopeSettings() override { return Null().EnvelopeSettings(); }
     model::TDoc* LoadEnvelopeStyleDocument() override { return Null().LoadEnvelopeStyleDocument(); }
-    int32_t ShowManualHyphenation(std::u16string_view word, int32_t language, const std::vector<int32_t>& points,
-                                  int32_t proposed, int32_t charsBeforeLine) override
+    int32_t ShowManualHyphenation(std::u16string_view word, int32_t language,
+                                  const std::vector<int32_t>& points, int32_t proposed,
+                                  int32_t charsBeforeLine) override
     {
         return Null().ShowManualHyphenation(word, language, points, proposed, charsBeforeLine);
     }

@@ -26,7 +26,9 @@ static constexpr std::u16string_view PlainTemplateName = u"Brouillon.rtf";
 
 static bool SameTemplateText(std::u16string_view a, std::u16string_view b)
 {
-    auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; };
+    auto lower = [](char16_t c) {
+        return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c;
+    };
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
                                               [&](char16_t x, char16_t y) { return lower(x) == lower(y); });
 }

@@ -110,8 +110,10 @@ void Generate(TDoc& doc, int32_t targetPages, int32_t& fields, int32_t& entries,
     doc.RemoveParagraph(0);
     DefaultPageParams(doc.Section(0)->PageParams);
     doc.UpdatePageGeometry();
-    const int32_t font = int32_t(uint32_t(layout::TFontManager::Instance()->FindFont(u"Times New Roman", 0)->Handle));
-    const int32_t headingFont = int32_t(uint32_t(layout::TFontManager::Instance()->FindFont(u"Arial", 0)->Handle));
+    const int32_t font =
+        int32_t(uint32_t(layout::TFontManager::Instance()->FindFont(u"Times New Roman", 0)->Handle));
+    const int32_t headingFont =
+        int32_t(uint32_t(layout::TFontManager::Instance()->FindFont(u"Arial", 0)->Handle));
     const int32_t body = AddHeadingStyle(doc, u"Corps", 9);
     const int32_t levels[3] = {AddHeadingStyle(doc, u"Titre 1", 0), AddHeadingStyle(doc, u"Titre 2", 1),
                                AddHeadingStyle(doc, u"Titre 3", 2)};

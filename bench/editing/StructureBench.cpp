@@ -33,10 +33,10 @@
 #if __has_include(<valgrind/callgrind.h>)
 #include <valgrind/callgrind.h>
 #define STRUCTURE_BENCH_START() CALLGRIND_START_INSTRUMENTATION
-#define STRUCTURE_BENCH_STOP(name)                                                                                     \
-    do {                                                                                                               \
-        CALLGRIND_STOP_INSTRUMENTATION;                                                                                \
-        CALLGRIND_DUMP_STATS_AT(name);                                                                                 \
+#define STRUCTURE_BENCH_STOP(name)                                                                           \
+    do {                                                                                                     \
+        CALLGRIND_STOP_INSTRUMENTATION;                                                                      \
+        CALLGRIND_DUMP_STATS_AT(name);                                                                       \
     } while (0)
 #else
 #define STRUCTURE_BENCH_START() ((void)0)
@@ -172,7 +172,6 @@ static void BM_BoldWholeText(benchmark::State& state)
         state.SkipWithError("undoing or redoing did not give the content back byte for byte");
 }
 BENCHMARK(BM_BoldWholeText)->Arg(30)->Arg(300)->Iterations(1)->Unit(benchmark::kMillisecond);
-
 
 /// One table insertion through the dispatcher; kept out of line for callgrind.
 [[gnu::noinline]] void InsertTableOnce(TDoc& doc)

@@ -95,7 +95,8 @@ static void TypeRun(benchmark::State& state, bool inTheMiddle)
     int64_t refits = 0;
     for (auto _ : state) {
         const int32_t paragraph = inTheMiddle ? MiddleParagraph(doc) : doc.ParagraphCount() - 1;
-        MakePosition(paragraph, inTheMiddle ? doc.ParagraphLength(paragraph) / 2 : doc.ParagraphLength(paragraph) - 1,
+        MakePosition(paragraph,
+                     inTheMiddle ? doc.ParagraphLength(paragraph) / 2 : doc.ParagraphLength(paragraph) - 1,
                      doc.Caret);
         doc.Selection().Reset();
         times.clear();
@@ -106,7 +107,8 @@ static void TypeRun(benchmark::State& state, bool inTheMiddle)
             key[0] = c;
             const auto start = std::chrono::steady_clock::now();
             TypeKeystroke(doc, key);
-            times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+            times.push_back(
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
         }
         allocations = bench::AllocationCount() - allocationsBefore;
         refits = bench::EditingBenchRefits() - refitsBefore;

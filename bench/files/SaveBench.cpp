@@ -54,7 +54,8 @@ TLoaded& Loaded()
         model::InitMemoryOpeningOptions(options, rtf.data(), rtf.size());
         (void)files::LoadDocument(*l->Doc, options);
         const char* tmp = std::getenv("TMPDIR");
-        l->Folder = std::string(tmp && *tmp ? tmp : "/tmp") + "/corvalen-save-bench-" + std::to_string(::getpid());
+        l->Folder =
+            std::string(tmp && *tmp ? tmp : "/tmp") + "/corvalen-save-bench-" + std::to_string(::getpid());
         std::atexit([] {
             for (const char* name : {".rtf", ".txt", ".cod"})
                 ::unlink((Loaded().Folder + name).c_str());

@@ -134,4 +134,3 @@ BENCHMARK(LibjpegDecode)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(OurPngDecode)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(QtPngDecode)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(ScaleTo1600)->Unit(benchmark::kMillisecond)->UseRealTime();
-

@@ -328,7 +328,8 @@ static void BM_EditAddedSentence(benchmark::State& state)
     PaginateAll(*d.Doc);
     TPar& par = *d.Doc->Paragraph(d.EditedParagraph);
     const TPage* first = DocLayout(*d.Doc).Page(0);
-    const std::u16string sentence = u"Une phrase de plus, assez longue pour faire une ligne entière de texte. ";
+    const std::u16string sentence =
+        u"Une phrase de plus, assez longue pour faire une ligne entière de texte. ";
     int32_t pages = 0;
     for (auto _ : state) {
         (void)par.InsertText(50, sentence);

@@ -135,7 +135,10 @@ TBenchDocument& Document()
     return *document;
 }
 
-int32_t PageCount(TDoc& doc) { return DocLayout(doc).PageCount(); }
+int32_t PageCount(TDoc& doc)
+{
+    return DocLayout(doc).PageCount();
+}
 
 TServiceBitmap& Bitmap()
 {
@@ -161,7 +164,8 @@ TServiceBitmap& Bitmap()
         TPage& page = *DocLayout(doc).Page(i);
         page.UpdatePixelRects();
         bitmap.ResetClip();
-        bitmap.FillRect({0, 0, page.PixelBounds.Right - page.PixelBounds.Left, page.PixelBounds.Bottom - page.PixelBounds.Top},
+        bitmap.FillRect({0, 0, page.PixelBounds.Right - page.PixelBounds.Left,
+                         page.PixelBounds.Bottom - page.PixelBounds.Top},
                         0xFFFFFF);
         PaintBox(page, bitmap.DC(), 0, 0, nullptr);
     }
@@ -175,17 +179,23 @@ static void BM_PaintPagesIntoBitmap(benchmark::State& state)
     for (auto _ : state)
         PaintAllPages(*d.Doc, Bitmap());
     state.counters["pages"] = double(PageCount(*d.Doc));
-    state.counters["time/page"] = benchmark::Counter(double(PageCount(*d.Doc)),
-                                                   benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["time/page"] =
+        benchmark::Counter(double(PageCount(*d.Doc)),
+                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_PaintPagesIntoBitmap)->Unit(benchmark::kMillisecond);
 
-[[gnu::noinline]] bool PrintAllPages(TDoc& doc, const std::string& path) { return PrintToPdf(doc, path, 600).IsOk(); }
+[[gnu::noinline]] bool PrintAllPages(TDoc& doc, const std::string& path)
+{
+    return PrintToPdf(doc, path, 600).IsOk();
+}
 
 static void BM_PrintPdf(benchmark::State& state)
 {
     TBenchDocument& d = Document();
-    const std::string path = (std::filesystem::temp_directory_path() / ("paint-bench-" + std::to_string(getpid()) + ".pdf")).string();
+    const std::string path =
+        (std::filesystem::temp_directory_path() / ("paint-bench-" + std::to_string(getpid()) + ".pdf"))
+            .string();
     int32_t pages = 0;
     for (auto _ : state) {
         if (!PrintAllPages(*d.Doc, path))
@@ -199,7 +209,7 @@ static void BM_PrintPdf(benchmark::State& state)
     std::filesystem::remove(path);
     state.counters["pages"] = pages;
     state.counters["bytes/page"] = pages ? bytes / pages : 0;
-    state.counters["time/page"] = benchmark::Counter(double(pages),
-                                                   benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["time/page"] = benchmark::Counter(
+        double(pages), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_PrintPdf)->Unit(benchmark::kMillisecond);

@@ -31,7 +31,8 @@ TFontManager& Manager()
 const std::u16string& SampleText()
 {
     static const std::u16string text = [] {
-        const std::u16string piece = u"L’œuvre « Élégie » fut écrite à Noël ; ça déçoit peu. Qu’en pensez-vous ? ";
+        const std::u16string piece =
+            u"L’œuvre « Élégie » fut écrite à Noël ; ça déçoit peu. Qu’en pensez-vous ? ";
         std::u16string t;
         while (t.size() < 100000)
             t += piece;

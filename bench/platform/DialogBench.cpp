@@ -25,21 +25,27 @@ std::string DialogLayout()
                        "  ClientHeight = 560\n  Caption = 'Options de mise en page'\n";
     int count = 0;
     auto add = [&](const char* type, int left, int top, int width, int height, const std::string& more) {
-        text += "  object C" + std::to_string(count++) + ": " + type + "\n    Left = " + std::to_string(left) +
-                "\n    Top = " + std::to_string(top) + "\n    Width = " + std::to_string(width) +
-                "\n    Height = " + std::to_string(height) + "\n" + more + "  end\n";
+        text += "  object C" + std::to_string(count++) + ": " + type +
+                "\n    Left = " + std::to_string(left) + "\n    Top = " + std::to_string(top) +
+                "\n    Width = " + std::to_string(width) + "\n    Height = " + std::to_string(height) + "\n" +
+                more + "  end\n";
     };
     for (int i = 0; i < 10; ++i) {
         add("TLabel", 10, 10 + 30 * i, 110, 16, "    Caption = '&Marge " + std::to_string(i) + " :'\n");
         add("TEdit", 130, 8 + 30 * i, 120, 22, "    Text = '" + std::to_string(2 * i) + ",5 cm'\n");
     }
     for (int i = 0; i < 8; ++i)
-        add("TCheckBox", 270, 10 + 26 * i, 200, 20, "    Caption = 'Option coch" "\xC3\xA9" "e " + std::to_string(i) + "'\n");
+        add("TCheckBox", 270, 10 + 26 * i, 200, 20,
+            "    Caption = 'Option coch"
+            "\xC3\xA9"
+            "e " +
+                std::to_string(i) + "'\n");
     for (int i = 0; i < 6; ++i)
         add("TRadioButton", 490, 10 + 26 * i, 200, 20, "    Caption = 'Choix " + std::to_string(i) + "'\n");
     for (int i = 0; i < 4; ++i)
         add("TListBox", 10 + 185 * i, 320, 175, 90,
-            "    Items.Strings = (\n      'un'\n      'deux'\n      'trois'\n      'quatre'\n      'cinq')\n");
+            "    Items.Strings = (\n      'un'\n      'deux'\n      'trois'\n      'quatre'\n      "
+            "'cinq')\n");
     for (int i = 0; i < 4; ++i)
         add("TComboBox", 10 + 185 * i, 420, 175, 24,
             "    Style = csDropDownList\n    Items.Strings = (\n      'Portrait'\n      'Paysage')\n");
@@ -98,7 +104,7 @@ static void BM_DialogOf60Controls(benchmark::State& state)
     const uint64_t before = bench::AllocationCount();
     for (auto _ : state)
         RunDialog(layout);
-    state.counters["allocations_per_control"] =
-        benchmark::Counter(double(bench::AllocationCount() - before) / double(state.iterations()) / ControlCount);
+    state.counters["allocations_per_control"] = benchmark::Counter(double(bench::AllocationCount() - before) /
+                                                                   double(state.iterations()) / ControlCount);
 }
 BENCHMARK(BM_DialogOf60Controls)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);

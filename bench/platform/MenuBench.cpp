@@ -24,9 +24,9 @@ namespace {
 
 constexpr int MenuCount = 12;
 
-const char* const MenuNames[MenuCount] = {"&Fichier",   "&Edition", "&Affichage", "&Insertion",
-                                          "F&ormat",    "&Tableau", "&Outils",    "&Listes",
-                                          "&Styles",    "F&enêtre", "&Projets",   "&Aide"};
+const char* const MenuNames[MenuCount] = {"&Fichier", "&Edition", "&Affichage", "&Insertion",
+                                          "F&ormat",  "&Tableau", "&Outils",    "&Listes",
+                                          "&Styles",  "F&enêtre", "&Projets",   "&Aide"};
 
 /// Builds the bar: each menu holds 24 items, every eighth a separator, three sub-menus of four
 /// items of which the first holds two more; most items carry a shortcut text.
@@ -92,7 +92,8 @@ void RunBar(TForm& form)
             measure.CtlType = host::ODT_MENU;
             measure.ItemId = host::GetMenuItemID(dropDown, i);
             if (measure.ItemId != 0xFFFFFFFFu)
-                host::SendMessage(form.Handle(), host::WM_MEASUREITEM, 0, reinterpret_cast<host::TLParam>(&measure));
+                host::SendMessage(form.Handle(), host::WM_MEASUREITEM, 0,
+                                  reinterpret_cast<host::TLParam>(&measure));
         }
     }
     host::DrawMenuBar(form.Handle());

@@ -41,8 +41,8 @@ static void BM_PostTakeDispatch(benchmark::State& state)
     windowClass.Proc = {&CountingProc, &dispatched};
     host::UnregisterClass(windowClass.ClassName);
     host::RegisterClass(windowClass);
-    host::THwnd window = host::CreateWindowEx(0, u"BenchWindow", u"", host::WS_POPUP, 0, 0, 10, 10, host::NullHwnd,
-                                              0, nullptr);
+    host::THwnd window = host::CreateWindowEx(0, u"BenchWindow", u"", host::WS_POPUP, 0, 0, 10, 10,
+                                              host::NullHwnd, 0, nullptr);
     host::TMsg msg;
     for (auto _ : state) {
         host::PostMessage(window, host::WM_USER, 1, 2);
@@ -85,7 +85,9 @@ static void BM_IdlePass(benchmark::State& state)
     host::SetCursorPos(20, 20);
     App().Idle();
     int idles = 0;
-    App().OnIdle = [&idles] { ++idles; };
+    App().OnIdle = [&idles] {
+        ++idles;
+    };
     const uint64_t before = bench::AllocationCount();
     for (auto _ : state)
         App().Idle();

@@ -128,8 +128,8 @@ host::TStatus RenderPages(model::TDoc& doc, const TArguments& arguments)
         if (error)
             return host::TError{"cannot make " + arguments.PngFolder + ": " + error.message()};
         const int32_t limit = int32_t(std::min<long>(std::max<long>(arguments.Pages, 0), INT32_MAX));
-        host::TStatus status =
-            layout::PaintPagesToBitmaps(doc, 96, limit, [&](int32_t index, layout::TBitmap& page) -> host::TStatus {
+        host::TStatus status = layout::PaintPagesToBitmaps(
+            doc, 96, limit, [&](int32_t index, layout::TBitmap& page) -> host::TStatus {
                 layout::TPNGImage png;
                 png.Assign(&page);
                 char name[32];

@@ -6,13 +6,13 @@ std::u16string FrenchProse(uint32_t& seed, size_t length, TProse kind)
 {
     // The plain kind uses the words up to "l’été".
     static const char16_t* const words[] = {
-        u"le",        u"la",       u"les",       u"un",        u"une",       u"des",      u"de",
-        u"du",        u"et",       u"à",         u"en",        u"dans",      u"pour",     u"avec",
-        u"sur",       u"par",      u"qui",       u"que",       u"ne",        u"pas",      u"plus",
-        u"maison",    u"jardin",   u"soleil",    u"rivière",   u"chemin",    u"matin",    u"soir",
-        u"regardait", u"marchait", u"écrivait",  u"pensait",   u"lumière",   u"fenêtre",  u"silence",
-        u"longtemps", u"toujours", u"cependant", u"lentement", u"doucement", u"l’enfant", u"l’été",
-        u"qu’il",     u"c’était",  u"été",       u"très",      u"où",        u"déjà",     u"forêt",
+        u"le",        u"la",       u"les",       u"un",        u"une",       u"des",       u"de",
+        u"du",        u"et",       u"à",         u"en",        u"dans",      u"pour",      u"avec",
+        u"sur",       u"par",      u"qui",       u"que",       u"ne",        u"pas",       u"plus",
+        u"maison",    u"jardin",   u"soleil",    u"rivière",   u"chemin",    u"matin",     u"soir",
+        u"regardait", u"marchait", u"écrivait",  u"pensait",   u"lumière",   u"fenêtre",   u"silence",
+        u"longtemps", u"toujours", u"cependant", u"lentement", u"doucement", u"l’enfant",  u"l’été",
+        u"qu’il",     u"c’était",  u"été",       u"très",      u"où",        u"déjà",      u"forêt",
         u"élégante",  u"œuvre",    u"cœur",      u"Paris",     u"Marie",     u"après-midi"};
     constexpr size_t PlainWords = 42;
     const bool rich = kind == TProse::Rich;

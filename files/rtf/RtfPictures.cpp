@@ -53,7 +53,10 @@ struct TPictData {
     std::vector<uint8_t> Second; ///< \jpegdata and \svgdata
 };
 
-bool AtStarGroup(TReadWindow& in) { return in.Ensure(2) && in.Peek() == '\\' && in.Peek(1) == '*'; }
+bool AtStarGroup(TReadWindow& in)
+{
+    return in.Ensure(2) && in.Peek() == '\\' && in.Peek(1) == '*';
+}
 
 /// Hexadecimal digits up to the closing brace of the group, which is passed; control words,
 /// nested groups and other bytes are passed over.
@@ -189,7 +192,8 @@ bool TPictureReader::FinishPicture(TShape& shape, TPictData& d)
         bytes = &d.Second;
         if (d.SecondIsSvg) {
             host::TResult<std::string> svg = host::InflateZlib(
-                std::string_view(reinterpret_cast<const char*>(d.Second.data()), d.Second.size()), MaxSvgBytes);
+                std::string_view(reinterpret_cast<const char*>(d.Second.data()), d.Second.size()),
+                MaxSvgBytes);
             if (!svg)
                 return false;
             inflated.assign(svg.Value().begin(), svg.Value().end());
@@ -203,7 +207,8 @@ bool TPictureReader::FinishPicture(TShape& shape, TPictData& d)
         return false;
     picture.SetKind(d.Kind);
     if (d.Wmf) {
-        const size_t skip = host::ReadWmfPlaceableHeader(d.Data.data(), d.Data.size()) ? host::WmfPlaceableHeaderSize : 0;
+        const size_t skip =
+            host::ReadWmfPlaceableHeader(d.Data.data(), d.Data.size()) ? host::WmfPlaceableHeaderSize : 0;
         picture.SetWindowsMetafileSource(std::vector<uint8_t>(d.Data.begin() + ptrdiff_t(skip), d.Data.end()),
                                          d.MapMode);
     }
@@ -575,7 +580,8 @@ public:
 
     TShape* CreateShapeFromPictureFile(model::TDoc& doc, const std::string& path) override
     {
-        return editing::CreateShapeFromPictureFile(doc, host::Utf8ToUtf16(path), editing::TPictureFileKind::Detect,
+        return editing::CreateShapeFromPictureFile(doc, host::Utf8ToUtf16(path),
+                                                   editing::TPictureFileKind::Detect,
                                                    editing::PictureFileOption::NoMessage);
     }
 
@@ -634,7 +640,9 @@ std::vector<host::TPoint> ParseWrapPolygon(std::string_view text)
 std::string WriteWrapPolygon(const std::vector<host::TPoint>& points)
 {
     std::string text = "8;" + std::to_string(points.size() + 1);
-    auto add = [&text](host::TPoint p) { text += ";(" + std::to_string(p.X) + "," + std::to_string(p.Y) + ")"; };
+    auto add = [&text](host::TPoint p) {
+        text += ";(" + std::to_string(p.X) + "," + std::to_string(p.Y) + ")";
+    };
     for (const host::TPoint& p : points)
         add(p);
     if (!points.empty())

@@ -222,7 +222,8 @@ void TRtfWriter::WriteBody()
                 Word(Groups[g]);
                 Raw("\\pard\\plain");
                 m_ctx.PendingDelimiter = true;
-                const bool shown = (separators & (g < 2 ? NoteSeparator::Footnotes : NoteSeparator::Endnotes)) != 0;
+                const bool shown =
+                    (separators & (g < 2 ? NoteSeparator::Footnotes : NoteSeparator::Endnotes)) != 0;
                 if (shown)
                     Word(g % 2 == 0 ? "chftnsep" : "chftnsepc");
                 Word("par");
@@ -238,7 +239,8 @@ void TRtfWriter::WriteBody()
         Word("par");
 }
 
-void TRtfWriter::WriteParagraphs(int32_t first, int32_t startOffset, int32_t last, int32_t endOffset, bool progress)
+void TRtfWriter::WriteParagraphs(int32_t first, int32_t startOffset, int32_t last, int32_t endOffset,
+                                 bool progress)
 {
     for (int32_t index = first; index <= last && !m_ctx.Aborted(); ++index) {
         const int32_t from = index == first ? startOffset : 0;
@@ -389,7 +391,8 @@ void TRtfWriter::WriteSpecial(uint8_t type, int32_t value, int32_t index)
         Word("row");
         break;
     case CodeType::InlineShape:
-        if (TShape* shape = TShape::FromHandle(TShapeHandle(uint32_t(value))); shape && shape->Owner() == &m_doc)
+        if (TShape* shape = TShape::FromHandle(TShapeHandle(uint32_t(value)));
+            shape && shape->Owner() == &m_doc)
             WriteRtfPicture(*shape);
         break;
     default:
@@ -397,13 +400,13 @@ void TRtfWriter::WriteSpecial(uint8_t type, int32_t value, int32_t index)
     }
 }
 
-
 // The drop cap whose open code stands among the paragraph's leading codes.
 static TField* LeadingDropCap(const TPar& paragraph)
 {
     const uint8_t* bytes = paragraph.Content().Data();
     const size_t size = paragraph.Content().Size();
-    for (size_t p = 0; p < size && IsCodeAt(bytes + p) && !CodeTakesPosition(CodeTypeAt(bytes + p)); p += CodeBytes) {
+    for (size_t p = 0; p < size && IsCodeAt(bytes + p) && !CodeTakesPosition(CodeTypeAt(bytes + p));
+         p += CodeBytes) {
         if (CodeTypeAt(bytes + p) != CodeType::ObjectOpen)
             continue;
         TField* field = TField::FromHandle(TFieldHandle(uint32_t(CodeValueAt(bytes + p))));
@@ -450,8 +453,8 @@ void TRtfWriter::WriteParagraph(int32_t index, int32_t startOffset, int32_t endO
 {
     TPar& paragraph = *m_doc.Paragraph(index);
     const bool fromStart = startOffset == 0;
-    if (m_doc.IsInTable(index) &&
-        (index == m_firstParagraph || index == 0 || !m_doc.IsInTable(index - 1) || m_doc.IsRowEndMarker(index - 1)))
+    if (m_doc.IsInTable(index) && (index == m_firstParagraph || index == 0 || !m_doc.IsInTable(index - 1) ||
+                                   m_doc.IsRowEndMarker(index - 1)))
         WriteRowDefinition(index);
     if (fromStart && paragraph.HasListNumber())
         WriteListLabel(paragraph);
@@ -592,7 +595,8 @@ void TRtfWriter::WriteParagraph(int32_t index, int32_t startOffset, int32_t endO
             }
             TCharFormat changed = m_want;
             for (const TAttrCode& code : run)
-                changed[code.Attribute] = code.Attribute == CharAttr::Font ? WrittenFont(code.Value) : code.Value;
+                changed[code.Attribute] =
+                    code.Attribute == CharAttr::Font ? WrittenFont(code.Value) : code.Value;
             if (SameCharFormat(changed, m_want)) {
                 // Codes that change nothing leave the text before them directly
                 // before what follows.
@@ -611,7 +615,8 @@ void TRtfWriter::WriteParagraph(int32_t index, int32_t startOffset, int32_t endO
                     ReadCodeBlock(bytes, q, end, next, nullptr);
                     TCharFormat back = changed;
                     for (const TAttrCode& code : next)
-                        back[code.Attribute] = code.Attribute == CharAttr::Font ? WrittenFont(code.Value) : code.Value;
+                        back[code.Attribute] =
+                            code.Attribute == CharAttr::Font ? WrittenFont(code.Value) : code.Value;
                     temporary = !next.empty() && SameCharFormat(back, m_want);
                 }
             }
@@ -633,8 +638,8 @@ void TRtfWriter::WriteParagraph(int32_t index, int32_t startOffset, int32_t endO
             if (object && type == CodeType::ObjectOpen && object->Kind == ObjectKind::Field) {
                 // The result's font: the codes that follow the open code.
                 m_resultFont = m_want[CharAttr::Font];
-                for (size_t q = p + CodeBytes; q < end && IsCodeAt(bytes + q) && IsAttributeCode(CodeTypeAt(bytes + q));
-                     q += CodeBytes)
+                for (size_t q = p + CodeBytes;
+                     q < end && IsCodeAt(bytes + q) && IsAttributeCode(CodeTypeAt(bytes + q)); q += CodeBytes)
                     if (CodeTypeAt(bytes + q) == CharAttr::Font)
                         m_resultFont = WrittenFont(CodeValueAt(bytes + q));
             }

@@ -35,24 +35,42 @@ static bool IsHighlightColor(int32_t color)
 static const char* UnderlineWord(int32_t kind)
 {
     switch (kind) {
-    case 0: return "ulnone";
-    case 1: return "ul";
-    case 2: return "ulw";
-    case 3: return "uldb";
-    case 4: return "uld";
-    case 6: return "ulth";
-    case 7: return "uldash";
-    case 9: return "uldashd";
-    case 10: return "uldashdd";
-    case 11: return "ulwave";
-    case 20: return "ulthd";
-    case 23: return "ulthdash";
-    case 25: return "ulthdashd";
-    case 26: return "ulthdashdd";
-    case 27: return "ulhwave";
-    case 39: return "ulldash";
-    case 43: return "ululdbwave";
-    default: return "ulthldash";
+    case 0:
+        return "ulnone";
+    case 1:
+        return "ul";
+    case 2:
+        return "ulw";
+    case 3:
+        return "uldb";
+    case 4:
+        return "uld";
+    case 6:
+        return "ulth";
+    case 7:
+        return "uldash";
+    case 9:
+        return "uldashd";
+    case 10:
+        return "uldashdd";
+    case 11:
+        return "ulwave";
+    case 20:
+        return "ulthd";
+    case 23:
+        return "ulthdash";
+    case 25:
+        return "ulthdashd";
+    case 26:
+        return "ulthdashdd";
+    case 27:
+        return "ulhwave";
+    case 39:
+        return "ulldash";
+    case 43:
+        return "ululdbwave";
+    default:
+        return "ulthldash";
     }
 }
 
@@ -149,33 +167,60 @@ void TRtfWriter::WriteCharAttr(int attribute, int32_t value)
 static const char* BorderStyleWord(int32_t style)
 {
     switch (style) {
-    case 2: return "brdrth";
-    case 3: return "brdrdb";
-    case 5: return "brdrhair";
-    case 6: return "brdrdot";
-    case 7: return "brdrdash";
-    case 8: return "brdrdashd";
-    case 9: return "brdrdashdd";
-    case 10: return "brdrtriple";
-    case 11: return "brdrtnthsg";
-    case 12: return "brdrthtnsg";
-    case 13: return "brdrtnthtnsg";
-    case 14: return "brdrtnthmg";
-    case 15: return "brdrthtnmg";
-    case 16: return "brdrtnthtnmg";
-    case 17: return "brdrtnthlg";
-    case 18: return "brdrthtnlg";
-    case 19: return "brdrtnthtnlg";
-    case 20: return "brdrwavy";
-    case 21: return "brdrwavydb";
-    case 22: return "brdrdashsm";
-    case 23: return "brdrdashdotstr";
-    case 24: return "brdremboss";
-    case 25: return "brdrengrave";
-    case 26: return "brdroutset";
-    case 27: return "brdrinset";
-    case NoBorderStyle: return "brdrnone";
-    default: return "brdrs";
+    case 2:
+        return "brdrth";
+    case 3:
+        return "brdrdb";
+    case 5:
+        return "brdrhair";
+    case 6:
+        return "brdrdot";
+    case 7:
+        return "brdrdash";
+    case 8:
+        return "brdrdashd";
+    case 9:
+        return "brdrdashdd";
+    case 10:
+        return "brdrtriple";
+    case 11:
+        return "brdrtnthsg";
+    case 12:
+        return "brdrthtnsg";
+    case 13:
+        return "brdrtnthtnsg";
+    case 14:
+        return "brdrtnthmg";
+    case 15:
+        return "brdrthtnmg";
+    case 16:
+        return "brdrtnthtnmg";
+    case 17:
+        return "brdrtnthlg";
+    case 18:
+        return "brdrthtnlg";
+    case 19:
+        return "brdrtnthtnlg";
+    case 20:
+        return "brdrwavy";
+    case 21:
+        return "brdrwavydb";
+    case 22:
+        return "brdrdashsm";
+    case 23:
+        return "brdrdashdotstr";
+    case 24:
+        return "brdremboss";
+    case 25:
+        return "brdrengrave";
+    case 26:
+        return "brdroutset";
+    case 27:
+        return "brdrinset";
+    case NoBorderStyle:
+        return "brdrnone";
+    default:
+        return "brdrs";
     }
 }
 
@@ -198,7 +243,8 @@ void TRtfWriter::WriteParFormatDiff(const TParFormat& next, const TParFormat& re
         WordParam("fi", next.FirstIndent);
     if (next.LeftIndent != reference.LeftIndent && next.LeftIndent != UnsetWord)
         WordParam("li", next.LeftIndent);
-    if ((next.LineSpacing != reference.LineSpacing || next.LineSpacingMultiple != reference.LineSpacingMultiple) &&
+    if ((next.LineSpacing != reference.LineSpacing ||
+         next.LineSpacingMultiple != reference.LineSpacingMultiple) &&
         next.LineSpacing != UnsetWord) {
         WordParam("sl", next.LineSpacing);
         WordParam("slmult", next.LineSpacingMultiple == UnsetWord ? 0 : next.LineSpacingMultiple);
@@ -270,17 +316,33 @@ void TRtfWriter::WriteParFormatDiff(const TParFormat& next, const TParFormat& re
             if (m_inListTable)
                 Word("jclisttab");
             switch (stop.Kind) {
-            case TabKind::Center: Word("tqc"); break;
-            case TabKind::Right: Word("tqr"); break;
-            case TabKind::Decimal: Word("tqdec"); break;
-            case 6: Word("jclisttab"); break;
-            default: break;
+            case TabKind::Center:
+                Word("tqc");
+                break;
+            case TabKind::Right:
+                Word("tqr");
+                break;
+            case TabKind::Decimal:
+                Word("tqdec");
+                break;
+            case 6:
+                Word("jclisttab");
+                break;
+            default:
+                break;
             }
             switch (stop.Leader) {
-            case 1: Word("tldot"); break;
-            case 2: Word("tlhyph"); break;
-            case 3: Word("tlul"); break;
-            default: break;
+            case 1:
+                Word("tldot");
+                break;
+            case 2:
+                Word("tlhyph");
+                break;
+            case 3:
+                Word("tlul");
+                break;
+            default:
+                break;
             }
             WordParam("tx", stop.Position);
         }
@@ -298,9 +360,11 @@ void TRtfWriter::WriteParFormatDiff(const TParFormat& next, const TParFormat& re
         Word("collapsedh");
     if (differs(ParAttr::BorderSet)) {
         const TBorderSet& set = BorderSetAt(next.BorderSet);
-        const std::pair<const char*, const TBorder*> borders[5] = {
-            {"brdrt", &set.Top}, {"brdrl", &set.Left}, {"brdrb", &set.Bottom}, {"brdrr", &set.Right},
-            {"brdrbtw", &set.Between}};
+        const std::pair<const char*, const TBorder*> borders[5] = {{"brdrt", &set.Top},
+                                                                   {"brdrl", &set.Left},
+                                                                   {"brdrb", &set.Bottom},
+                                                                   {"brdrr", &set.Right},
+                                                                   {"brdrbtw", &set.Between}};
         for (const auto& [selector, border] : borders)
             if (border->Style != NoBorderStyle && border->Style != Unset)
                 WriteBorder(selector, *border, true);
@@ -324,15 +388,15 @@ bool TRtfWriter::WriteParFormat(const TParFormat& next, const TParFormat& last)
     auto equalOrOn = [&](int slot) {
         return GetParAttr(next, slot) == GetParAttr(last, slot) || GetParAttr(next, slot) != 0;
     };
-    const bool expressible =
-        (ListOf(next) == ListOf(last) || ListOf(next) != TListHandle::None) && equalOrOn(ParAttr::KeepWithNext) &&
-        equalOrOn(ParAttr::KeepTogether) && equalOrOn(ParAttr::PageBreakBefore) &&
-        equalOrOn(ParAttr::ContextualSpacing) && equalOrOn(ParAttr::InTable) &&
-        (next.NoLineNumbers == last.NoLineNumbers || next.NoLineNumbers == 0) &&
-        (next.OutlineLevel == last.OutlineLevel || next.OutlineLevel != 9) &&
-        (next.TabTable == last.TabTable || last.TabTable == 0) && (last.Collapsed == 0) &&
-        next.BorderSet == last.BorderSet && next.Background == last.Background &&
-        next.ListLevel == last.ListLevel;
+    const bool expressible = (ListOf(next) == ListOf(last) || ListOf(next) != TListHandle::None) &&
+                             equalOrOn(ParAttr::KeepWithNext) && equalOrOn(ParAttr::KeepTogether) &&
+                             equalOrOn(ParAttr::PageBreakBefore) && equalOrOn(ParAttr::ContextualSpacing) &&
+                             equalOrOn(ParAttr::InTable) &&
+                             (next.NoLineNumbers == last.NoLineNumbers || next.NoLineNumbers == 0) &&
+                             (next.OutlineLevel == last.OutlineLevel || next.OutlineLevel != 9) &&
+                             (next.TabTable == last.TabTable || last.TabTable == 0) &&
+                             (last.Collapsed == 0) && next.BorderSet == last.BorderSet &&
+                             next.Background == last.Background && next.ListLevel == last.ListLevel;
     if (expressible && fromLast <= fromDefault) {
         WriteParFormatDiff(next, last);
     } else {
@@ -591,7 +655,8 @@ void TRtfWriter::WriteInfo()
     Raw("{");
     Word("info");
     const TDocProperties& properties = m_doc.Properties;
-    const std::u16string& lastAuthor = properties.LastAuthor.empty() ? properties.Author : properties.LastAuthor;
+    const std::u16string& lastAuthor =
+        properties.LastAuthor.empty() ? properties.Author : properties.LastAuthor;
     if (!lastAuthor.empty())
         TextDestination("operator", lastAuthor, true);
     auto writeDate = [&](std::string_view word, double value) {
@@ -653,12 +718,18 @@ void TRtfWriter::WriteInfo()
 static const char* NoteNumberingWord(int32_t format, bool endnotes)
 {
     switch (format) {
-    case 1: return endnotes ? "aftnnruc" : "ftnnruc";
-    case 2: return endnotes ? "aftnnrlc" : "ftnnrlc";
-    case 3: return endnotes ? "aftnnauc" : "ftnnauc";
-    case 4: return endnotes ? "aftnnalc" : "ftnnalc";
-    case 9: return endnotes ? "aftnnchi" : "ftnnchi";
-    default: return endnotes ? "aftnnar" : "ftnnar";
+    case 1:
+        return endnotes ? "aftnnruc" : "ftnnruc";
+    case 2:
+        return endnotes ? "aftnnrlc" : "ftnnrlc";
+    case 3:
+        return endnotes ? "aftnnauc" : "ftnnauc";
+    case 4:
+        return endnotes ? "aftnnalc" : "ftnnalc";
+    case 9:
+        return endnotes ? "aftnnchi" : "ftnnchi";
+    default:
+        return endnotes ? "aftnnar" : "ftnnar";
     }
 }
 
@@ -668,11 +739,18 @@ void TRtfWriter::WriteDocumentSettings()
     if (zoom != 100)
         WordParam("viewscale", zoom);
     switch (m_doc.GetZoomMode()) {
-    case TZoomMode(1): Word("viewzk2"); break;
-    case TZoomMode(2): Word("viewzk3"); break;
+    case TZoomMode(1):
+        Word("viewzk2");
+        break;
+    case TZoomMode(2):
+        Word("viewzk3");
+        break;
     case TZoomMode(3):
-    case TZoomMode(4): Word("viewzk1"); break;
-    default: break;
+    case TZoomMode(4):
+        Word("viewzk1");
+        break;
+    default:
+        break;
     }
     if (m_doc.DefaultTabWidth() != 720)
         WordParam("deftab", m_doc.DefaultTabWidth());
@@ -732,7 +810,8 @@ void TRtfWriter::WriteSectionFormat(const TSection& section, bool first)
         {page.LeftMargin, reference.LeftMargin}, {page.RightMargin, reference.RightMargin},
         {page.TopMargin, reference.TopMargin},   {page.BottomMargin, reference.BottomMargin}};
     static constexpr const char* FirstWords[6] = {"paperw", "paperh", "margl", "margr", "margt", "margb"};
-    static constexpr const char* LaterWords[6] = {"pgwsxn", "pghsxn", "marglsxn", "margrsxn", "margtsxn", "margbsxn"};
+    static constexpr const char* LaterWords[6] = {"pgwsxn",   "pghsxn",   "marglsxn",
+                                                  "margrsxn", "margtsxn", "margbsxn"};
     for (int i = 0; i < 6; ++i)
         if (values[i].first != values[i].second)
             WordParam(first ? FirstWords[i] : LaterWords[i], values[i].first);
@@ -751,11 +830,21 @@ void TRtfWriter::WriteSectionFormat(const TSection& section, bool first)
     if (!page.EndnotesNotAtEnd)
         Word("endnhere");
     switch (section.PageNumberFormat) {
-    case 0: Word("pgndec"); break;
-    case 2: Word("pgnucltr"); break;
-    case 3: Word("pgnlcrm"); break;
-    case 4: Word("pgnucrm"); break;
-    default: Word("pgnlcltr"); break;
+    case 0:
+        Word("pgndec");
+        break;
+    case 2:
+        Word("pgnucltr");
+        break;
+    case 3:
+        Word("pgnlcrm");
+        break;
+    case 4:
+        Word("pgnucrm");
+        break;
+    default:
+        Word("pgnlcltr");
+        break;
     }
     if (section.PageNumberStart == -1) {
         Word("pgncont");
@@ -813,10 +902,17 @@ void TRtfWriter::WriteSectionFormat(const TSection& section, bool first)
 void TRtfWriter::WriteSectionBreakKind(const TSection& section)
 {
     switch (section.Format.BreakKind) {
-    case TBreakKind::Continuous: Word("sbknone"); break;
-    case TBreakKind::EvenPage: Word("sbkeven"); break;
-    case TBreakKind::OddPage: Word("sbkodd"); break;
-    default: break;
+    case TBreakKind::Continuous:
+        Word("sbknone");
+        break;
+    case TBreakKind::EvenPage:
+        Word("sbkeven");
+        break;
+    case TBreakKind::OddPage:
+        Word("sbkodd");
+        break;
+    default:
+        break;
     }
 }
 
@@ -824,7 +920,8 @@ static bool IsEmptyContainer(const TDoc& doc, const TField* container)
 {
     if (!container)
         return true;
-    return container->Start.Paragraph == container->End.Paragraph && doc.ParagraphLength(container->Start.Paragraph) <= 1;
+    return container->Start.Paragraph == container->End.Paragraph &&
+           doc.ParagraphLength(container->Start.Paragraph) <= 1;
 }
 
 void TRtfWriter::WriteHeadersFooters(const TSection& section, bool first)
@@ -836,9 +933,12 @@ void TRtfWriter::WriteHeadersFooters(const TSection& section, bool first)
         return;
     const auto& slots = section.HeadersFooters;
     for (int footer = 0; footer < 2; ++footer) {
-        const TField* left = slots[size_t(footer ? HeaderFooterSlot::LeftFooter : HeaderFooterSlot::LeftHeader)];
-        const TField* right = slots[size_t(footer ? HeaderFooterSlot::RightFooter : HeaderFooterSlot::RightHeader)];
-        const TField* firstPage = slots[size_t(footer ? HeaderFooterSlot::FirstFooter : HeaderFooterSlot::FirstHeader)];
+        const TField* left =
+            slots[size_t(footer ? HeaderFooterSlot::LeftFooter : HeaderFooterSlot::LeftHeader)];
+        const TField* right =
+            slots[size_t(footer ? HeaderFooterSlot::RightFooter : HeaderFooterSlot::RightHeader)];
+        const TField* firstPage =
+            slots[size_t(footer ? HeaderFooterSlot::FirstFooter : HeaderFooterSlot::FirstHeader)];
         const char* base = footer ? "footer" : "header";
         auto write = [&](const TField* container, const std::string& word) {
             if (!container || (first && IsEmptyContainer(m_doc, container)))

@@ -64,15 +64,17 @@ void TRtfWriter::WriteObjectCode(bool open, TField* field, int32_t index)
             break;
         case ObjectKind::NoteReference:
             m_pendingNote = field->Partner;
-            if ((field->Partner && field->Partner->NoteKind == 1 ? m_endnoteStyleNumber : m_footnoteStyleNumber) >= 0)
+            if ((field->Partner && field->Partner->NoteKind == 1 ? m_endnoteStyleNumber
+                                                                 : m_footnoteStyleNumber) >= 0)
                 WordParam("cs", field->Partner && field->Partner->NoteKind == 1 ? m_endnoteStyleNumber
-                                                                              : m_footnoteStyleNumber);
+                                                                                : m_footnoteStyleNumber);
             break;
         case ObjectKind::NoteMark:
             if (m_doc.IsNoteParagraph(index) &&
-                (m_doc.StoryOfParagraph(index) == TStory::Endnotes ? m_endnoteStyleNumber : m_footnoteStyleNumber) >= 0)
+                (m_doc.StoryOfParagraph(index) == TStory::Endnotes ? m_endnoteStyleNumber
+                                                                   : m_footnoteStyleNumber) >= 0)
                 WordParam("cs", m_doc.StoryOfParagraph(index) == TStory::Endnotes ? m_endnoteStyleNumber
-                                                                                   : m_footnoteStyleNumber);
+                                                                                  : m_footnoteStyleNumber);
             break;
         case ObjectKind::DropCap:
             if (field != m_dropCapFrame)
@@ -255,8 +257,10 @@ void TRtfWriter::WriteRowDefinition(int32_t index)
     }
     if (record.Shading.BackColor != AutoColor && record.Shading.BackColor != Unset)
         WordParam("trcbpat", m_ctx.ColorNumber(record.Shading.BackColor));
-    static constexpr const char* PaddingWords[4][2] = {
-        {"trpaddfb3", "trpaddb"}, {"trpaddfl3", "trpaddl"}, {"trpaddfr3", "trpaddr"}, {"trpaddft3", "trpaddt"}};
+    static constexpr const char* PaddingWords[4][2] = {{"trpaddfb3", "trpaddb"},
+                                                       {"trpaddfl3", "trpaddl"},
+                                                       {"trpaddfr3", "trpaddr"},
+                                                       {"trpaddft3", "trpaddt"}};
     static constexpr int PaddingSlots[4] = {3, 0, 2, 1};
     for (int i = 0; i < 4; ++i) {
         const int32_t value = record.Padding[PaddingSlots[i]];
@@ -281,8 +285,10 @@ void TRtfWriter::WriteRowDefinition(int32_t index)
             int Side;
             const char* Word;
             const char* Unit;
-        } CellPadding[4] = {{0, "clpadl", "\\clpadfl3"}, {1, "clpadt", "\\clpadft3"},
-                            {3, "clpadb", "\\clpadfb3"}, {2, "clpadr", "\\clpadfr3"}};
+        } CellPadding[4] = {{0, "clpadl", "\\clpadfl3"},
+                            {1, "clpadt", "\\clpadft3"},
+                            {3, "clpadb", "\\clpadfb3"},
+                            {2, "clpadr", "\\clpadfr3"}};
         bool anyPadding = false;
         for (const auto& p : CellPadding)
             if (cell.Padding[p.Side] != Unset) {

@@ -194,12 +194,14 @@ void TRtfWriter::WriteRtfShape(TShape& shape, int32_t index)
     // The picture and the wrap polygon join the named pairs at their places in id order.
     std::vector<std::pair<int32_t, int32_t>> pairs;
     for (const auto& pair : props.Pairs())
-        if (pair.first != model::ShapeProp::PictureReference && pair.first != model::ShapeProp::WrapPolygonVertices)
+        if (pair.first != model::ShapeProp::PictureReference &&
+            pair.first != model::ShapeProp::WrapPolygonVertices)
             pairs.push_back(pair);
     pairs.emplace_back(model::ShapeProp::PictureReference, 0);
     if (props.HasWrapPolygon())
         pairs.emplace_back(model::ShapeProp::WrapPolygonVertices, 0);
-    std::stable_sort(pairs.begin(), pairs.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::stable_sort(pairs.begin(), pairs.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
     for (const auto& [id, value] : pairs) {
         const std::string_view name = model::ShapePropNameOfId(id);
         if (name.empty())

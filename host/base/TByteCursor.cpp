@@ -34,7 +34,8 @@ uint32_t TByteCursor::ReadU32()
     if (!Take(4))
         return 0;
     const uint8_t* p = m_data + m_pos;
-    const uint32_t v = uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
+    const uint32_t v =
+        uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
     m_pos += 4;
     return v;
 }
@@ -60,7 +61,8 @@ uint32_t TByteCursor::ReadU32BE()
     if (!Take(4))
         return 0;
     const uint8_t* p = m_data + m_pos;
-    const uint32_t v = (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
+    const uint32_t v =
+        (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
     m_pos += 4;
     return v;
 }

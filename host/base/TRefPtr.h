@@ -7,8 +7,7 @@ namespace host {
 /// Holds one reference to an object that counts its own references: T has `Reference()`, which
 /// adds one, and a static `Release(T*)`, which drops one and frees the object with the last. Copies
 /// add a reference, moves hand it over; the holder that goes last frees the object.
-template <typename T>
-class TRefPtr {
+template <typename T> class TRefPtr {
 public:
     TRefPtr() = default;
     /// Takes a reference to `object` (null holds nothing).
@@ -43,8 +42,7 @@ private:
 };
 
 /// A new reference-counted object, held by its first reference.
-template <typename T, typename... TArgs>
-TRefPtr<T> MakeRef(TArgs&&... args)
+template <typename T, typename... TArgs> TRefPtr<T> MakeRef(TArgs&&... args)
 {
     return TRefPtr<T>(new T(std::forward<TArgs>(args)...));
 }

@@ -12,8 +12,7 @@ struct TError {
 };
 
 /// A value or the error that prevented it; returned by every reader.
-template <typename T>
-class [[nodiscard]] TResult {
+template <typename T> class [[nodiscard]] TResult {
 public:
     TResult(T value) : m_state(std::move(value)) {}
     TResult(TError error) : m_state(std::move(error)) {}

@@ -10,7 +10,10 @@ void WipeBytes(void* data, size_t size)
         ::explicit_bzero(data, size);
 }
 
-TSecret::~TSecret() { Clear(); }
+TSecret::~TSecret()
+{
+    Clear();
+}
 
 bool TSecret::Assign(std::string_view bytes)
 {

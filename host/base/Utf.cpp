@@ -121,8 +121,14 @@ static bool EqualFolded(std::basic_string_view<TChar> a, std::basic_string_view<
     return true;
 }
 
-bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b) { return EqualFolded(a, b); }
-bool EqualIgnoringAsciiCase(std::u16string_view a, std::u16string_view b) { return EqualFolded(a, b); }
+bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b)
+{
+    return EqualFolded(a, b);
+}
+bool EqualIgnoringAsciiCase(std::u16string_view a, std::u16string_view b)
+{
+    return EqualFolded(a, b);
+}
 
 bool EqualIgnoringAsciiCase(std::u16string_view text, std::string_view name)
 {

@@ -20,8 +20,14 @@ bool EqualIgnoringAsciiCase(std::u16string_view a, std::u16string_view b);
 /// The same for UTF-16 text and an ASCII name.
 bool EqualIgnoringAsciiCase(std::u16string_view text, std::string_view name);
 
-inline bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
-inline bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+inline bool IsHighSurrogate(char16_t c)
+{
+    return c >= 0xD800 && c <= 0xDBFF;
+}
+inline bool IsLowSurrogate(char16_t c)
+{
+    return c >= 0xDC00 && c <= 0xDFFF;
+}
 
 /// The code point that starts at text[i]: a surrogate pair read as one character
 /// (*units = 2), any other unit as it is, an unpaired surrogate included (*units = 1).

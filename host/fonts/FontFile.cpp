@@ -14,8 +14,8 @@ namespace {
 
 constexpr uint32_t Tag(const char (&t)[5])
 {
-    return (uint32_t(uint8_t(t[0])) << 24) | (uint32_t(uint8_t(t[1])) << 16) | (uint32_t(uint8_t(t[2])) << 8) |
-           uint32_t(uint8_t(t[3]));
+    return (uint32_t(uint8_t(t[0])) << 24) | (uint32_t(uint8_t(t[1])) << 16) |
+           (uint32_t(uint8_t(t[2])) << 8) | uint32_t(uint8_t(t[3]));
 }
 
 } // namespace
@@ -29,7 +29,9 @@ class TFontFileReader {
     };
 
 public:
-    TFontFileReader(TFontFile& file) : m_file(file), m_data(file.m_bytes.data()), m_size(file.m_bytes.size()) {}
+    TFontFileReader(TFontFile& file) : m_file(file), m_data(file.m_bytes.data()), m_size(file.m_bytes.size())
+    {
+    }
 
     TStatus Read(uint32_t faceIndex);
 
@@ -189,7 +191,8 @@ void TFontFileReader::ReadHmtx(uint16_t metricCount, uint16_t glyphCount)
         m_file.m_advances[i] = cur.ReadU16BE();
         cur.Skip(2);
     }
-    std::fill(m_file.m_advances.begin() + metricCount, m_file.m_advances.end(), m_file.m_advances[metricCount - 1]);
+    std::fill(m_file.m_advances.begin() + metricCount, m_file.m_advances.end(),
+              m_file.m_advances[metricCount - 1]);
 }
 
 bool TFontFileReader::ReadFormat4(TByteCursor& cur)
@@ -587,8 +590,9 @@ std::vector<uint16_t> CmapCoverage(const TFontFile& file, bool& found)
         for (uint16_t& c : codes)
             c = uint16_t(c - 0xF000);
         // The control block moved down from the private-use area stays out too.
-        codes.erase(std::remove_if(codes.begin(), codes.end(), [](uint16_t c) { return c >= 0x80 && c <= 0x9F; }),
-                    codes.end());
+        codes.erase(
+            std::remove_if(codes.begin(), codes.end(), [](uint16_t c) { return c >= 0x80 && c <= 0x9F; }),
+            codes.end());
     }
     return codes;
 }

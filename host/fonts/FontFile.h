@@ -51,8 +51,8 @@ public:
     uint16_t WeightClass = 400;
     bool HasGpos = false;
     bool HasKern = false;
-    bool HasUnicodeMap = false; ///< a (3,1), (3,0) or (0,x) format-4 map was found
-    bool SymbolMap = false;     ///< the map is platform 3, encoding 0
+    bool HasUnicodeMap = false;              ///< a (3,1), (3,0) or (0,x) format-4 map was found
+    bool SymbolMap = false;                  ///< the map is platform 3, encoding 0
     std::vector<std::u16string> FamilyNames; ///< name id 1, trimmed, each once
     std::vector<TCmapSegment> Segments;      ///< of the format-4 map, in file order
     std::vector<TGlyphKern> KernPairs;       ///< horizontal pairs of `kern` format 0

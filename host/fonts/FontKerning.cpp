@@ -104,8 +104,8 @@ static std::vector<TKerningPair> PairsFromGpos(const TFontFile& file)
 const std::vector<TKerningPair>& DesignKerningPairs(const std::shared_ptr<const TFontFile>& file)
 {
     static std::mutex lock;
-    static auto* cache =
-        new std::map<const TFontFile*, std::pair<std::shared_ptr<const TFontFile>, std::vector<TKerningPair>>>;
+    static auto* cache = new std::map<const TFontFile*,
+                                      std::pair<std::shared_ptr<const TFontFile>, std::vector<TKerningPair>>>;
     std::lock_guard<std::mutex> guard(lock);
     if (auto it = cache->find(file.get()); it != cache->end())
         return it->second.second;

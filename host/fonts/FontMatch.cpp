@@ -19,10 +19,14 @@ struct TSubstitute {
 } // namespace
 
 static const TSubstitute Substitutes[] = {
-    {u"Arial", u"Liberation Sans"},        {u"Times New Roman", u"Liberation Serif"},
-    {u"Courier New", u"Liberation Mono"},  {u"Calibri", u"Carlito"},
-    {u"Cambria", u"Caladea"},              {u"Times", u"Liberation Serif"},
-    {u"Helvetica", u"Liberation Sans"},    {u"Courier", u"Liberation Mono"},
+    {u"Arial", u"Liberation Sans"},
+    {u"Times New Roman", u"Liberation Serif"},
+    {u"Courier New", u"Liberation Mono"},
+    {u"Calibri", u"Carlito"},
+    {u"Cambria", u"Caladea"},
+    {u"Times", u"Liberation Serif"},
+    {u"Helvetica", u"Liberation Sans"},
+    {u"Courier", u"Liberation Mono"},
     {u"Calibri Light", u"Carlito"},
 };
 
@@ -162,7 +166,8 @@ std::u16string FallbackFamilyFor(char32_t ch, int32_t weight, bool italic)
         if (FcPatternGetBool(font, FC_OUTLINE, 0, &outline) == FcResultMatch && !outline)
             continue;
         if (FcPatternGetCharSet(font, FC_CHARSET, 0, &covered) == FcResultMatch &&
-            FcCharSetHasChar(covered, FcChar32(ch)) && FcPatternGetString(font, FC_FAMILY, 0, &name) == FcResultMatch)
+            FcCharSetHasChar(covered, FcChar32(ch)) &&
+            FcPatternGetString(font, FC_FAMILY, 0, &name) == FcResultMatch)
             family = Utf8ToUtf16(reinterpret_cast<const char*>(name));
     }
     if (sorted)
@@ -205,16 +210,18 @@ std::vector<TInstalledFamily> ListInstalledFamilies()
     if (set)
         FcFontSetDestroy(set);
     for (const TSubstitute& s : Substitutes) {
-        auto it = std::find_if(families.begin(), families.end(),
-                               [&](const TInstalledFamily& f) { return Folded(f.Name) == Folded(s.Substitute); });
+        auto it = std::find_if(families.begin(), families.end(), [&](const TInstalledFamily& f) {
+            return Folded(f.Name) == Folded(s.Substitute);
+        });
         if (it == families.end() || seen.count(Folded(s.Family)))
             continue;
         TInstalledFamily alias = *it;
         alias.Name = s.Family;
         families.push_back(alias);
     }
-    std::sort(families.begin(), families.end(),
-              [](const TInstalledFamily& a, const TInstalledFamily& b) { return Folded(a.Name) < Folded(b.Name); });
+    std::sort(families.begin(), families.end(), [](const TInstalledFamily& a, const TInstalledFamily& b) {
+        return Folded(a.Name) < Folded(b.Name);
+    });
     return families;
 }
 

@@ -11,8 +11,8 @@ namespace host {
 struct TFontMatch {
     std::string Path;
     uint32_t FaceIndex = 0;
-    std::u16string Family;     ///< the family of the face found
-    bool FamilyFound = false;  ///< the family (or its substitute) is installed; false for the fallback
+    std::u16string Family;    ///< the family of the face found
+    bool FamilyFound = false; ///< the family (or its substitute) is installed; false for the fallback
 };
 
 /// The metric-compatible family installed in place of a common family ("Arial" gives

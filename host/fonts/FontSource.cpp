@@ -19,7 +19,8 @@ std::unique_ptr<TFontMetricsSource> OpenFontSource(const TLogFont& logFont)
 {
     if (logFont.FaceName == SyntheticFontName)
         return std::make_unique<TSyntheticFontSource>(logFont);
-    const std::u16string family = logFont.FaceName.empty() ? std::u16string(FallbackFamily) : logFont.FaceName;
+    const std::u16string family =
+        logFont.FaceName.empty() ? std::u16string(FallbackFamily) : logFont.FaceName;
     const TFontMatch match = MatchFont(family, logFont.Weight, logFont.Italic);
     auto file = TFontFile::Load(match.Path, match.FaceIndex);
     if (!file) {
@@ -67,7 +68,8 @@ TRealFontSource::TRealFontSource(std::shared_ptr<const TFontFile> file, const TL
         const int64_t natural = std::max<int64_t>(Scale(avgDesign), 1);
         // Glyphs stretched past this are no longer text, and the rasteriser fails on them.
         constexpr int64_t MaxStretch = 16;
-        m_stretchNum = std::clamp<int64_t>(logFont.Width, (natural + MaxStretch - 1) / MaxStretch, natural * MaxStretch);
+        m_stretchNum =
+            std::clamp<int64_t>(logFont.Width, (natural + MaxStretch - 1) / MaxStretch, natural * MaxStretch);
         m_stretchDen = natural;
     }
 

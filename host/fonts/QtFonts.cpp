@@ -16,7 +16,10 @@ struct TRealFontSource::TQtFace {
 
 TRealFontSource::~TRealFontSource() = default;
 
-void TRealFontSource::TQtFaceDeleter::operator()(TQtFace* face) const { delete face; }
+void TRealFontSource::TQtFaceDeleter::operator()(TQtFace* face) const
+{
+    delete face;
+}
 
 TRealFontSource::TQtFace& TRealFontSource::QtFace() const
 {
@@ -24,7 +27,8 @@ TRealFontSource::TQtFace& TRealFontSource::QtFace() const
         EnsureGuiApplication();
         m_qt.reset(new TQtFace);
         const std::vector<uint8_t>& bytes = m_file->Bytes();
-        m_qt->Data = QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
+        m_qt->Data =
+            QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
         m_qt->Raw.loadFromData(m_qt->Data, m_ppem, QFont::PreferNoHinting);
     }
     return *m_qt;

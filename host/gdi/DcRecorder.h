@@ -35,8 +35,8 @@ public:
     /// `sourceRect` is in the device coordinates of `source`.
     virtual void StretchBlt(const TDeviceContext& dc, const TRect& dest, const TDeviceContext& source,
                             const TRect& sourceRect, uint32_t rop) = 0;
-    virtual void MaskBlt(const TDeviceContext& dc, const TRect& dest, const TDeviceContext& source, TPoint sourceAt,
-                         const TDibSection& mask, TPoint maskAt, uint32_t rop4) = 0;
+    virtual void MaskBlt(const TDeviceContext& dc, const TRect& dest, const TDeviceContext& source,
+                         TPoint sourceAt, const TDibSection& mask, TPoint maskAt, uint32_t rop4) = 0;
     virtual void SetPixel(const TDeviceContext& dc, TPoint point, TColorRef color) = 0;
     /// `advances` has one entry per UTF-16 unit (null: the font's own).
     virtual void Text(const TDeviceContext& dc, TPoint origin, uint32_t options, const TRect* rect,

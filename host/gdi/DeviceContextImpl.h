@@ -47,7 +47,8 @@ struct TDeviceContext::TImpl {
     void InvalidateClip() { ClipRectsValid = false; }
     TRect ToDevice(const TRect& r) const
     {
-        return {r.Left + State.Origin.X, r.Top + State.Origin.Y, r.Right + State.Origin.X, r.Bottom + State.Origin.Y};
+        return {r.Left + State.Origin.X, r.Top + State.Origin.Y, r.Right + State.Origin.X,
+                r.Bottom + State.Origin.Y};
     }
     bool DeviceVisible(int32_t x, int32_t y) const;
     /// Writes one device pixel through the drawing mode, when visible.

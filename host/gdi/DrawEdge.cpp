@@ -52,8 +52,10 @@ bool DrawEdge(TDeviceContext& dc, TRect& rect, uint32_t edge, uint32_t flags)
     const uint32_t outer = edge & (BDR_RAISEDOUTER | BDR_SUNKENOUTER);
     const uint32_t inner = edge & (BDR_RAISEDINNER | BDR_SUNKENINNER);
     if (flags & (BF_FLAT | BF_MONO)) {
-        const TColorRef ring = (flags & BF_MONO) ? GetSysColor(ColorWindowFrame) : GetSysColor(syscolor::BtnShadow);
-        const TColorRef innerColor = (flags & BF_MONO) ? GetSysColor(syscolor::Window) : GetSysColor(syscolor::BtnFace);
+        const TColorRef ring =
+            (flags & BF_MONO) ? GetSysColor(ColorWindowFrame) : GetSysColor(syscolor::BtnShadow);
+        const TColorRef innerColor =
+            (flags & BF_MONO) ? GetSysColor(syscolor::Window) : GetSysColor(syscolor::BtnFace);
         if (outer) {
             Ring(dc, r, sides, ring, ring);
             r = Shrunk(r, sides);
@@ -66,7 +68,8 @@ bool DrawEdge(TDeviceContext& dc, TRect& rect, uint32_t edge, uint32_t flags)
             Fill(dc, r, innerColor);
     } else {
         if (outer == BDR_RAISEDOUTER) {
-            Ring(dc, r, sides, GetSysColor(soft ? syscolor::BtnHighlight : Color3DLight), GetSysColor(Color3DDarkShadow));
+            Ring(dc, r, sides, GetSysColor(soft ? syscolor::BtnHighlight : Color3DLight),
+                 GetSysColor(Color3DDarkShadow));
             r = Shrunk(r, sides);
         } else if (outer == BDR_SUNKENOUTER) {
             Ring(dc, r, sides, GetSysColor(soft ? Color3DDarkShadow : syscolor::BtnShadow),
@@ -74,10 +77,12 @@ bool DrawEdge(TDeviceContext& dc, TRect& rect, uint32_t edge, uint32_t flags)
             r = Shrunk(r, sides);
         }
         if (inner == BDR_RAISEDINNER) {
-            Ring(dc, r, sides, GetSysColor(soft ? Color3DLight : syscolor::BtnHighlight), GetSysColor(syscolor::BtnShadow));
+            Ring(dc, r, sides, GetSysColor(soft ? Color3DLight : syscolor::BtnHighlight),
+                 GetSysColor(syscolor::BtnShadow));
             r = Shrunk(r, sides);
         } else if (inner == BDR_SUNKENINNER) {
-            Ring(dc, r, sides, GetSysColor(soft ? syscolor::BtnShadow : Color3DDarkShadow), GetSysColor(Color3DLight));
+            Ring(dc, r, sides, GetSysColor(soft ? syscolor::BtnShadow : Color3DDarkShadow),
+                 GetSysColor(Color3DLight));
             r = Shrunk(r, sides);
         }
         if (flags & BF_MIDDLE)
@@ -192,14 +197,16 @@ bool DrawMarlettGlyph(TDeviceContext& dc, const TRect& rect, char16_t glyph, TCo
         return true;
     }
     case u'0': {
-        const int32_t left = rect.Left + (rect.Width() - size) / 2, top = rect.Top + (rect.Height() + size) / 2 - 2;
+        const int32_t left = rect.Left + (rect.Width() - size) / 2,
+                      top = rect.Top + (rect.Height() + size) / 2 - 2;
         Fill(dc, {left, top, left + size, top + 2}, color);
         return true;
     }
     case u'1':
     case u'2': {
         const int32_t n = glyph == u'1' ? size : size * 3 / 4;
-        const int32_t left = rect.Left + (rect.Width() - size) / 2, top = rect.Top + (rect.Height() - size) / 2;
+        const int32_t left = rect.Left + (rect.Width() - size) / 2,
+                      top = rect.Top + (rect.Height() - size) / 2;
         auto box = [&](int32_t x, int32_t y) {
             Fill(dc, {x, y, x + n, y + 2}, color);
             Fill(dc, {x, y, x + 1, y + n}, color);
@@ -254,12 +261,14 @@ bool DrawFrameControl(TDeviceContext& dc, const TRect& rect, uint32_t kind, uint
             return true;
         }
         TRect box = CenteredSquare(rect);
-        const TColorRef inside = GetSysColor((state & DFCS_PUSHED) || inactive ? syscolor::BtnFace : syscolor::Window);
+        const TColorRef inside =
+            GetSysColor((state & DFCS_PUSHED) || inactive ? syscolor::BtnFace : syscolor::Window);
         if (what & DFCS_BUTTONRADIO) {
             Disc(dc, box, box.Width(), GetSysColor(syscolor::BtnShadow));
             Disc(dc, box, box.Width() - 2, inside);
             if (state & DFCS_CHECKED)
-                Disc(dc, box, std::max(2, box.Width() / 3), GetSysColor(inactive ? syscolor::GrayText : syscolor::WindowText));
+                Disc(dc, box, std::max(2, box.Width() / 3),
+                     GetSysColor(inactive ? syscolor::GrayText : syscolor::WindowText));
             return true;
         }
         if (state & DFCS_FLAT) {

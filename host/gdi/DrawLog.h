@@ -44,7 +44,10 @@ public:
 
     void Clear() { Records.clear(); }
     void AddFill(const TRect& rect, TColorRef color) { Add(TDrawKind::Fill, rect, color); }
-    void AddLine(TPoint from, TPoint to, TColorRef color) { Add(TDrawKind::Line, {from.X, from.Y, to.X, to.Y}, color); }
+    void AddLine(TPoint from, TPoint to, TColorRef color)
+    {
+        Add(TDrawKind::Line, {from.X, from.Y, to.X, to.Y}, color);
+    }
     void AddBlit(const TRect& rect) { Add(TDrawKind::Blit, rect, 0); }
     void AddInvert(const TRect& rect) { Add(TDrawKind::Invert, rect, 0); }
     void AddWave(const TRect& rect, TColorRef color) { Add(TDrawKind::Wave, rect, color); }

@@ -115,11 +115,14 @@ static TShownText ShownText(std::u16string_view text, uint32_t flags)
     return shown;
 }
 
-static bool IsBreakSpace(char16_t c) { return c == u' ' || c == u'\t'; }
+static bool IsBreakSpace(char16_t c)
+{
+    return c == u' ' || c == u'\t';
+}
 
 /// Breaks one hard line [start, end) into lines no wider than `width` where possible.
-static void BreakWords(const TMeasure& measure, std::u16string_view text, size_t start, size_t end, int32_t width,
-                       bool breakWords, std::vector<TTextLine>& lines)
+static void BreakWords(const TMeasure& measure, std::u16string_view text, size_t start, size_t end,
+                       int32_t width, bool breakWords, std::vector<TTextLine>& lines)
 {
     size_t lineStart = start;
     while (true) {
@@ -219,7 +222,8 @@ static void Ellipsize(TDeviceContext& dc, const TMeasure& measure, std::u16strin
             size_t keep = slash;
             while (keep > 0 && measure.Width(line.Start, line.Start + keep) + dotsWidth + tailWidth > width)
                 --keep;
-            line.Replaced = std::u16string(content.substr(0, keep)) + std::u16string(dots) + std::u16string(tail);
+            line.Replaced =
+                std::u16string(content.substr(0, keep)) + std::u16string(dots) + std::u16string(tail);
             line.UsesReplaced = true;
             line.Width = dc.TextExtent(line.Replaced).Cx;
             return;

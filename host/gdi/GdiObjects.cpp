@@ -77,7 +77,10 @@ TGdiFont::TGdiFont(const TLogFont& logFont) : m_logFont(logFont), m_source(OpenF
 
 TGdiFont::~TGdiFont() = default;
 
-const TTextMetrics& TGdiFont::TextMetrics() const { return m_source->TextMetrics(); }
+const TTextMetrics& TGdiFont::TextMetrics() const
+{
+    return m_source->TextMetrics();
+}
 
 TGdiPen* StockBlackPen()
 {

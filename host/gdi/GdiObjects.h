@@ -38,7 +38,15 @@ struct TGdiPen {
 };
 
 /// The hatch patterns of GDI's hatched brushes (0 to 5); None is a solid brush.
-enum class THatch : int8_t { None = -1, Horizontal = 0, Vertical, ForwardDiagonal, BackwardDiagonal, Cross, DiagonalCross };
+enum class THatch : int8_t {
+    None = -1,
+    Horizontal = 0,
+    Vertical,
+    ForwardDiagonal,
+    BackwardDiagonal,
+    Cross,
+    DiagonalCross
+};
 
 /// A brush: solid, or hatched with its colour over the background colour (left alone where the
 /// background mode is transparent); a hollow brush fills nothing.

@@ -12,9 +12,18 @@ constexpr TColorRef Rgb(uint8_t red, uint8_t green, uint8_t blue)
 {
     return TColorRef(red) | (TColorRef(green) << 8) | (TColorRef(blue) << 16);
 }
-constexpr uint8_t RedOf(TColorRef c) { return uint8_t(c); }
-constexpr uint8_t GreenOf(TColorRef c) { return uint8_t(c >> 8); }
-constexpr uint8_t BlueOf(TColorRef c) { return uint8_t(c >> 16); }
+constexpr uint8_t RedOf(TColorRef c)
+{
+    return uint8_t(c);
+}
+constexpr uint8_t GreenOf(TColorRef c)
+{
+    return uint8_t(c >> 8);
+}
+constexpr uint8_t BlueOf(TColorRef c)
+{
+    return uint8_t(c >> 16);
+}
 
 /// A 32-bit pixel of a top-down image: blue in the low byte, then green, red and a fourth byte.
 constexpr uint32_t ColorToPixel(TColorRef c)
@@ -28,11 +37,26 @@ constexpr TColorRef PixelToColor(uint32_t pixel)
 
 /// Two-operand drawing modes (pen and destination).
 enum class TRop2 : uint8_t {
-    Black = 1, NotMergePen, MaskNotPen, NotCopyPen, MaskPenNot, Not, XorPen, NotMaskPen,
-    MaskPen, NotXorPen, Nop, MergeNotPen, CopyPen, MergePenNot, MergePen, White
+    Black = 1,
+    NotMergePen,
+    MaskNotPen,
+    NotCopyPen,
+    MaskPenNot,
+    Not,
+    XorPen,
+    NotMaskPen,
+    MaskPen,
+    NotXorPen,
+    Nop,
+    MergeNotPen,
+    CopyPen,
+    MergePenNot,
+    MergePen,
+    White
 };
 
-/// Three-operand raster operations (pattern, source, destination); the code in bits 16..23 is the truth table.
+/// Three-operand raster operations (pattern, source, destination); the code in bits 16..23 is the truth
+/// table.
 namespace rop {
 constexpr uint32_t SrcCopy = 0x00CC0020;
 constexpr uint32_t SrcPaint = 0x00EE0086;
@@ -52,7 +76,10 @@ constexpr uint32_t Whiteness = 0x00FF0062;
 /// Paints the brush where the source is white and keeps the destination elsewhere.
 constexpr uint32_t BrushWhereSourceWhite = 0x00E20746;
 /// A four-operand code for mask blits: foreground code (mask bit 1) in bits 16..23, background in 24..31.
-constexpr uint32_t MakeRop4(uint32_t fore, uint32_t back) { return ((back << 8) & 0xFF000000u) | fore; }
+constexpr uint32_t MakeRop4(uint32_t fore, uint32_t back)
+{
+    return ((back << 8) & 0xFF000000u) | fore;
+}
 } // namespace rop
 
 /// Applies a three-operand raster operation to 32-bit values, bit by bit.
@@ -111,9 +138,9 @@ struct TTextMetrics {
 
 /// The typographic ("mac") values of the font's horizontal header, scaled to pixels.
 struct TOutlineMetrics {
-    int32_t EmSquare = 0;     ///< design units per em
+    int32_t EmSquare = 0; ///< design units per em
     int32_t MacAscent = 0;
-    int32_t MacDescent = 0;   ///< negative below the baseline
+    int32_t MacDescent = 0; ///< negative below the baseline
     int32_t MacLineGap = 0;
     int32_t PixelsPerEm = 0;
 };

@@ -9,8 +9,8 @@ namespace host {
 namespace {
 /// An edge that is not horizontal, from its top to its bottom.
 struct TEdge {
-    int64_t TopY;    ///< first row whose centre it crosses
-    int64_t BottomY; ///< row after the last it crosses
+    int64_t TopY;         ///< first row whose centre it crosses
+    int64_t BottomY;      ///< row after the last it crosses
     double X0, Y0, Slope; ///< x = X0 + (yc - Y0) × Slope at a row centre yc
     int Direction;
 };
@@ -73,7 +73,8 @@ void PolygonSpans(const TPoint* points, const int32_t* counts, size_t polygons, 
         crossings.clear();
         for (const TEdge* e : active)
             crossings.push_back({e->X0 + (yc - e->Y0) * e->Slope, e->Direction});
-        std::sort(crossings.begin(), crossings.end(), [](const TCrossing& l, const TCrossing& r) { return l.X < r.X; });
+        std::sort(crossings.begin(), crossings.end(),
+                  [](const TCrossing& l, const TCrossing& r) { return l.X < r.X; });
         int winding = 0;
         for (size_t i = 0; i + 1 < crossings.size(); ++i) {
             winding += mode == TPolyFillMode::Winding ? crossings[i].Direction : 1;

@@ -21,7 +21,10 @@
 
 namespace host {
 
-static QColor ToQColor(TColorRef c) { return QColor(RedOf(c), GreenOf(c), BlueOf(c)); }
+static QColor ToQColor(TColorRef c)
+{
+    return QColor(RedOf(c), GreenOf(c), BlueOf(c));
+}
 
 static QRegion ClipOf(const TDeviceContext::TImpl& dc)
 {
@@ -49,7 +52,8 @@ void DrawWideLines(TDeviceContext::TImpl& dc, const TPoint* devicePoints, size_t
     painter.drawPolyline(points.data(), int(points.size()));
 }
 
-using TFallbackFonts = std::map<std::tuple<std::u16string, int32_t, int32_t, bool, uint8_t>, std::unique_ptr<TGdiFont>>;
+using TFallbackFonts =
+    std::map<std::tuple<std::u16string, int32_t, int32_t, bool, uint8_t>, std::unique_ptr<TGdiFont>>;
 
 static TFallbackFonts& FallbackFonts()
 {
@@ -130,7 +134,8 @@ bool DrawText(TDeviceContext::TImpl& dc, int32_t x, int32_t y, uint32_t options,
     else if ((align & textalign::VerticalMask) == textalign::Bottom)
         baseline = y - tm.Descent;
     if (align & textalign::UpdateCp)
-        dc.State.Position.X = int32_t((align & textalign::HorizontalMask) == textalign::Right ? left : left + total);
+        dc.State.Position.X =
+            int32_t((align & textalign::HorizontalMask) == textalign::Right ? left : left + total);
 
     const TPoint o = dc.State.Origin;
     const int64_t deviceLeft = left + o.X;
@@ -146,7 +151,8 @@ bool DrawText(TDeviceContext::TImpl& dc, int32_t x, int32_t y, uint32_t options,
     if (rect && (options & eto::Opaque))
         dc.FillDevice(deviceRect, ColorToPixel(dc.State.Bk), TRop2::CopyPen);
     if (dc.State.BkMode == TBkMode::Opaque && total > 0)
-        fill({int32_t(deviceLeft), deviceBaseline - tm.Ascent, int32_t(deviceLeft + total), deviceBaseline + tm.Descent},
+        fill({int32_t(deviceLeft), deviceBaseline - tm.Ascent, int32_t(deviceLeft + total),
+              deviceBaseline + tm.Descent},
              dc.State.Bk);
     if (text.empty())
         return true;
@@ -213,7 +219,8 @@ bool DrawText(TDeviceContext::TImpl& dc, int32_t x, int32_t y, uint32_t options,
                 xs.push_back(double(pen));
                 pen += step[i];
             }
-            dc.Vector->Glyphs(source, text.substr(from, to - from), xs, double(deviceBaseline), color, vectorClip);
+            dc.Vector->Glyphs(source, text.substr(from, to - from), xs, double(deviceBaseline), color,
+                              vectorClip);
             return;
         }
         const QRawFont* raw = RawFontOf(source);

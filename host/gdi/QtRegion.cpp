@@ -8,7 +8,10 @@ struct TRegion::TImpl {
     QRegion Region;
 };
 
-static QRect ToQRect(const TRect& r) { return QRect(r.Left, r.Top, r.Width(), r.Height()); }
+static QRect ToQRect(const TRect& r)
+{
+    return QRect(r.Left, r.Top, r.Width(), r.Height());
+}
 
 TRegion::TRegion() : m_impl(std::make_unique<TImpl>()) {}
 
@@ -64,16 +67,25 @@ void TRegion::Combine(const TRegion& other, TCombineMode mode)
     }
 }
 
-void TRegion::Offset(int32_t dx, int32_t dy) { m_impl->Region.translate(dx, dy); }
+void TRegion::Offset(int32_t dx, int32_t dy)
+{
+    m_impl->Region.translate(dx, dy);
+}
 
-bool TRegion::Contains(int32_t x, int32_t y) const { return m_impl->Region.contains(QPoint(x, y)); }
+bool TRegion::Contains(int32_t x, int32_t y) const
+{
+    return m_impl->Region.contains(QPoint(x, y));
+}
 
 bool TRegion::Intersects(const TRect& rect) const
 {
     return !rect.IsEmpty() && m_impl->Region.intersects(ToQRect(rect));
 }
 
-bool TRegion::IsEmpty() const { return m_impl->Region.isEmpty(); }
+bool TRegion::IsEmpty() const
+{
+    return m_impl->Region.isEmpty();
+}
 
 TRect TRegion::Box() const
 {
@@ -91,6 +103,9 @@ std::vector<TRect> TRegion::Rects() const
     return rects;
 }
 
-bool TRegion::operator==(const TRegion& other) const { return m_impl->Region == other.m_impl->Region; }
+bool TRegion::operator==(const TRegion& other) const
+{
+    return m_impl->Region == other.m_impl->Region;
+}
 
 } // namespace host

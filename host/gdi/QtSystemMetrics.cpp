@@ -13,7 +13,10 @@ namespace host {
 
 namespace {
 
-TColorRef FromQColor(const QColor& c) { return Rgb(uint8_t(c.red()), uint8_t(c.green()), uint8_t(c.blue())); }
+TColorRef FromQColor(const QColor& c)
+{
+    return Rgb(uint8_t(c.red()), uint8_t(c.green()), uint8_t(c.blue()));
+}
 
 class TQtSystemMetrics final : public TSystemMetrics {
 public:
@@ -28,7 +31,9 @@ public:
         const QPalette palette = QGuiApplication::palette();
         for (int32_t i = 0; i < 31; ++i)
             m_colors[i] = FixedSystemMetrics().SysColor(i);
-        auto set = [&](int32_t index, QPalette::ColorRole role) { m_colors[index] = FromQColor(palette.color(role)); };
+        auto set = [&](int32_t index, QPalette::ColorRole role) {
+            m_colors[index] = FromQColor(palette.color(role));
+        };
         set(0, QPalette::Button);
         set(4, QPalette::Window);
         set(5, QPalette::Base);
@@ -71,7 +76,10 @@ public:
             return FixedSystemMetrics().Metric(metric);
         }
     }
-    TColorRef SysColor(int32_t index) const override { return index >= 0 && index < 31 ? m_colors[index] : 0; }
+    TColorRef SysColor(int32_t index) const override
+    {
+        return index >= 0 && index < 31 ? m_colors[index] : 0;
+    }
     TNonClientMetrics NonClient() const override
     {
         TNonClientMetrics m = FixedSystemMetrics().NonClient();
@@ -90,6 +98,9 @@ private:
 
 } // namespace
 
-std::unique_ptr<TSystemMetrics> CreateQtSystemMetrics() { return std::make_unique<TQtSystemMetrics>(); }
+std::unique_ptr<TSystemMetrics> CreateQtSystemMetrics()
+{
+    return std::make_unique<TQtSystemMetrics>();
+}
 
 } // namespace host

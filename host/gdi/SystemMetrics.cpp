@@ -93,8 +93,14 @@ const TSystemMetrics& FixedSystemMetrics()
     return *fixed;
 }
 
-const TSystemMetrics& SystemMetrics() { return g_installed ? *g_installed : FixedSystemMetrics(); }
+const TSystemMetrics& SystemMetrics()
+{
+    return g_installed ? *g_installed : FixedSystemMetrics();
+}
 
-void InstallSystemMetrics(const TSystemMetrics* metrics) { g_installed = metrics; }
+void InstallSystemMetrics(const TSystemMetrics* metrics)
+{
+    g_installed = metrics;
+}
 
 } // namespace host

@@ -9,8 +9,15 @@
 namespace host {
 
 enum class TSysMetric : uint8_t {
-    ScreenWidth, ScreenHeight, VScrollWidth, HScrollHeight, MenuCheckWidth, MenuCheckHeight,
-    DragWidth, DragHeight, CaretWidth
+    ScreenWidth,
+    ScreenHeight,
+    VScrollWidth,
+    HScrollHeight,
+    MenuCheckWidth,
+    MenuCheckHeight,
+    DragWidth,
+    DragHeight,
+    CaretWidth
 };
 
 /// A font of the desktop's interface (height in pixels, negative for a character height).
@@ -62,7 +69,10 @@ const TSystemMetrics& FixedSystemMetrics();
 std::unique_ptr<TSystemMetrics> CreateQtSystemMetrics();
 
 /// The colour of a system colour index through the installed metrics.
-inline TColorRef GetSysColor(int32_t index) { return SystemMetrics().SysColor(index); }
+inline TColorRef GetSysColor(int32_t index)
+{
+    return SystemMetrics().SysColor(index);
+}
 
 /// System colour indexes used by the program.
 namespace syscolor {

@@ -129,7 +129,10 @@ TDibSection* TDeviceContext::SelectSurface(TDibSection* surface)
     return old;
 }
 
-TDibSection* TDeviceContext::Surface() const { return m_impl->Surface; }
+TDibSection* TDeviceContext::Surface() const
+{
+    return m_impl->Surface;
+}
 
 TVectorSurface::~TVectorSurface() = default;
 
@@ -141,44 +144,125 @@ void TDeviceContext::SelectVectorSurface(TVectorSurface* surface)
     m_impl->InvalidateClip();
 }
 
-TVectorSurface* TDeviceContext::VectorSurface() const { return m_impl->Vector; }
+TVectorSurface* TDeviceContext::VectorSurface() const
+{
+    return m_impl->Vector;
+}
 
-void TDeviceContext::SetDrawLog(TDrawLog* log) { m_impl->Log = log; }
-TDrawLog* TDeviceContext::DrawLog() const { return m_impl->Log; }
+void TDeviceContext::SetDrawLog(TDrawLog* log)
+{
+    m_impl->Log = log;
+}
+TDrawLog* TDeviceContext::DrawLog() const
+{
+    return m_impl->Log;
+}
 
 TGdiFont* TDeviceContext::SelectFont(TGdiFont* font)
 {
     return std::exchange(m_impl->State.Font, font ? font : StockSystemFont());
 }
-TGdiPen* TDeviceContext::SelectPen(TGdiPen* pen) { return std::exchange(m_impl->State.Pen, pen ? pen : StockBlackPen()); }
+TGdiPen* TDeviceContext::SelectPen(TGdiPen* pen)
+{
+    return std::exchange(m_impl->State.Pen, pen ? pen : StockBlackPen());
+}
 TGdiBrush* TDeviceContext::SelectBrush(TGdiBrush* brush)
 {
     return std::exchange(m_impl->State.Brush, brush ? brush : StockWhiteBrush());
 }
-TGdiFont* TDeviceContext::Font() const { return m_impl->State.Font; }
-TGdiPen* TDeviceContext::Pen() const { return m_impl->State.Pen; }
-TGdiBrush* TDeviceContext::Brush() const { return m_impl->State.Brush; }
+TGdiFont* TDeviceContext::Font() const
+{
+    return m_impl->State.Font;
+}
+TGdiPen* TDeviceContext::Pen() const
+{
+    return m_impl->State.Pen;
+}
+TGdiBrush* TDeviceContext::Brush() const
+{
+    return m_impl->State.Brush;
+}
 
-TColorRef TDeviceContext::SetTextColor(TColorRef color) { return std::exchange(m_impl->State.Text, color & 0xFFFFFF); }
-TColorRef TDeviceContext::TextColor() const { return m_impl->State.Text; }
-TColorRef TDeviceContext::SetBkColor(TColorRef color) { return std::exchange(m_impl->State.Bk, color & 0xFFFFFF); }
-TColorRef TDeviceContext::BkColor() const { return m_impl->State.Bk; }
-TBkMode TDeviceContext::SetBkMode(TBkMode mode) { return std::exchange(m_impl->State.BkMode, mode); }
-TBkMode TDeviceContext::BkMode() const { return m_impl->State.BkMode; }
-TRop2 TDeviceContext::SetRop2(TRop2 mode) { return std::exchange(m_impl->State.Rop2, mode); }
-TRop2 TDeviceContext::Rop2() const { return m_impl->State.Rop2; }
-uint32_t TDeviceContext::SetTextAlign(uint32_t align) { return std::exchange(m_impl->State.Align, align); }
-uint32_t TDeviceContext::TextAlign() const { return m_impl->State.Align; }
-TStretchMode TDeviceContext::SetStretchMode(TStretchMode mode) { return std::exchange(m_impl->State.Stretch, mode); }
-TStretchMode TDeviceContext::StretchMode() const { return m_impl->State.Stretch; }
-TPolyFillMode TDeviceContext::SetPolyFillMode(TPolyFillMode mode) { return std::exchange(m_impl->State.PolyFill, mode); }
-TPolyFillMode TDeviceContext::PolyFillMode() const { return m_impl->State.PolyFill; }
-void TDeviceContext::AttachRecorder(TDcRecorder* recorder) { m_impl->Recorder = recorder; }
-TDcRecorder* TDeviceContext::Recorder() const { return m_impl->Recorder; }
-TPoint TDeviceContext::SetBrushOrigin(TPoint origin) { return std::exchange(m_impl->State.BrushOrigin, origin); }
-TPoint TDeviceContext::BrushOrigin() const { return m_impl->State.BrushOrigin; }
-TPoint TDeviceContext::SetViewportOrigin(TPoint origin) { return std::exchange(m_impl->State.Origin, origin); }
-TPoint TDeviceContext::ViewportOrigin() const { return m_impl->State.Origin; }
+TColorRef TDeviceContext::SetTextColor(TColorRef color)
+{
+    return std::exchange(m_impl->State.Text, color & 0xFFFFFF);
+}
+TColorRef TDeviceContext::TextColor() const
+{
+    return m_impl->State.Text;
+}
+TColorRef TDeviceContext::SetBkColor(TColorRef color)
+{
+    return std::exchange(m_impl->State.Bk, color & 0xFFFFFF);
+}
+TColorRef TDeviceContext::BkColor() const
+{
+    return m_impl->State.Bk;
+}
+TBkMode TDeviceContext::SetBkMode(TBkMode mode)
+{
+    return std::exchange(m_impl->State.BkMode, mode);
+}
+TBkMode TDeviceContext::BkMode() const
+{
+    return m_impl->State.BkMode;
+}
+TRop2 TDeviceContext::SetRop2(TRop2 mode)
+{
+    return std::exchange(m_impl->State.Rop2, mode);
+}
+TRop2 TDeviceContext::Rop2() const
+{
+    return m_impl->State.Rop2;
+}
+uint32_t TDeviceContext::SetTextAlign(uint32_t align)
+{
+    return std::exchange(m_impl->State.Align, align);
+}
+uint32_t TDeviceContext::TextAlign() const
+{
+    return m_impl->State.Align;
+}
+TStretchMode TDeviceContext::SetStretchMode(TStretchMode mode)
+{
+    return std::exchange(m_impl->State.Stretch, mode);
+}
+TStretchMode TDeviceContext::StretchMode() const
+{
+    return m_impl->State.Stretch;
+}
+TPolyFillMode TDeviceContext::SetPolyFillMode(TPolyFillMode mode)
+{
+    return std::exchange(m_impl->State.PolyFill, mode);
+}
+TPolyFillMode TDeviceContext::PolyFillMode() const
+{
+    return m_impl->State.PolyFill;
+}
+void TDeviceContext::AttachRecorder(TDcRecorder* recorder)
+{
+    m_impl->Recorder = recorder;
+}
+TDcRecorder* TDeviceContext::Recorder() const
+{
+    return m_impl->Recorder;
+}
+TPoint TDeviceContext::SetBrushOrigin(TPoint origin)
+{
+    return std::exchange(m_impl->State.BrushOrigin, origin);
+}
+TPoint TDeviceContext::BrushOrigin() const
+{
+    return m_impl->State.BrushOrigin;
+}
+TPoint TDeviceContext::SetViewportOrigin(TPoint origin)
+{
+    return std::exchange(m_impl->State.Origin, origin);
+}
+TPoint TDeviceContext::ViewportOrigin() const
+{
+    return m_impl->State.Origin;
+}
 
 int32_t TDeviceContext::SaveState()
 {
@@ -266,8 +350,14 @@ bool TDeviceContext::IsPointVisible(int32_t x, int32_t y) const
     return m_impl->DeviceVisible(x + m_impl->State.Origin.X, y + m_impl->State.Origin.Y);
 }
 
-void TDeviceContext::MoveTo(int32_t x, int32_t y) { m_impl->State.Position = {x, y}; }
-TPoint TDeviceContext::CurrentPosition() const { return m_impl->State.Position; }
+void TDeviceContext::MoveTo(int32_t x, int32_t y)
+{
+    m_impl->State.Position = {x, y};
+}
+TPoint TDeviceContext::CurrentPosition() const
+{
+    return m_impl->State.Position;
+}
 
 // The on and off runs of the dashed one-pixel pens, in pixels.
 static const std::vector<int32_t>& DashRuns(TPenStyle style)
@@ -279,8 +369,8 @@ static const std::vector<int32_t>& DashRuns(TPenStyle style)
 // One-pixel line by Bresenham's rule, from the first point, leaving out the last one. A dashed
 // pen's pattern runs on from `dashAt` (pixels drawn before, on the same polyline); its gaps take
 // the background colour when the background mode is opaque.
-static void ThinLine(TDeviceContext::TImpl& dc, TPoint from, TPoint to, uint32_t pixel, TPenStyle style = TPenStyle::Solid,
-                     int64_t* dashAt = nullptr)
+static void ThinLine(TDeviceContext::TImpl& dc, TPoint from, TPoint to, uint32_t pixel,
+                     TPenStyle style = TPenStyle::Solid, int64_t* dashAt = nullptr)
 {
     const std::vector<int32_t>& runs = DashRuns(style);
     int32_t period = 0;
@@ -368,8 +458,8 @@ void TDeviceContext::Polyline(const TPoint* points, size_t count)
             m_impl->Log->AddLine(device[i], device[i + 1], m_impl->State.Pen->Color);
     if (m_impl->Vector) {
         for (size_t i = 0; i + 1 < count; ++i)
-            m_impl->Vector->Line(device[i], device[i + 1], std::max(1, m_impl->State.Pen->Width), m_impl->State.Pen->Color,
-                                 m_impl->DeviceClipRects());
+            m_impl->Vector->Line(device[i], device[i + 1], std::max(1, m_impl->State.Pen->Width),
+                                 m_impl->State.Pen->Color, m_impl->DeviceClipRects());
         return;
     }
     if (m_impl->State.Pen->Width <= 1) {
@@ -394,7 +484,8 @@ void TDeviceContext::Rectangle(const TRect& rect)
     const int32_t inset = pen->Null ? 0 : std::max(pen->Width, 1);
     if (m_impl->Log) {
         if (!brush->Hollow)
-            m_impl->Log->AddFill({d.Left + inset, d.Top + inset, d.Right - inset, d.Bottom - inset}, brush->Color);
+            m_impl->Log->AddFill({d.Left + inset, d.Top + inset, d.Right - inset, d.Bottom - inset},
+                                 brush->Color);
         if (!pen->Null)
             m_impl->Log->AddLine({d.Left, d.Top}, {d.Right, d.Bottom}, pen->Color);
     }
@@ -405,8 +496,10 @@ void TDeviceContext::Rectangle(const TRect& rect)
         const TRop2 m = m_impl->State.Rop2;
         m_impl->FillDevice({d.Left, d.Top, d.Right, std::min(d.Top + inset, d.Bottom)}, p, m);
         m_impl->FillDevice({d.Left, std::max(d.Bottom - inset, d.Top + inset), d.Right, d.Bottom}, p, m);
-        m_impl->FillDevice({d.Left, d.Top + inset, std::min(d.Left + inset, d.Right), d.Bottom - inset}, p, m);
-        m_impl->FillDevice({std::max(d.Right - inset, d.Left + inset), d.Top + inset, d.Right, d.Bottom - inset}, p, m);
+        m_impl->FillDevice({d.Left, d.Top + inset, std::min(d.Left + inset, d.Right), d.Bottom - inset}, p,
+                           m);
+        m_impl->FillDevice(
+            {std::max(d.Right - inset, d.Left + inset), d.Top + inset, d.Right, d.Bottom - inset}, p, m);
     }
 }
 
@@ -432,8 +525,9 @@ void TDeviceContext::PolyPolygon(const TPoint* points, const int32_t* counts, si
     const TGdiBrush& brush = *m_impl->State.Brush;
     if (!brush.Hollow) {
         const TRop2 mode = m_impl->State.Rop2;
-        const TRect bounds = m_impl->Vector ? TRect{0, 0, m_impl->Vector->PageSize().Cx, m_impl->Vector->PageSize().Cy}
-                                            : TRect{0, 0, m_impl->Surface->Width(), m_impl->Surface->Height()};
+        const TRect bounds = m_impl->Vector
+                                 ? TRect{0, 0, m_impl->Vector->PageSize().Cx, m_impl->Vector->PageSize().Cy}
+                                 : TRect{0, 0, m_impl->Surface->Width(), m_impl->Surface->Height()};
         PolygonSpans(device.data(), counts, polygons, m_impl->State.PolyFill, bounds,
                      [&](int32_t y, int32_t left, int32_t right) {
                          m_impl->FillDeviceBrush({left, y, right, y + 1}, brush, mode);
@@ -566,8 +660,14 @@ TColorRef TDeviceContext::GetPixel(int32_t x, int32_t y) const
 
 // --- blits ------------------------------------------------------------------------------------
 
-static bool UsesSource(uint8_t code) { return ((code >> 2) & 0x33) != (code & 0x33); }
-static bool UsesPattern(uint8_t code) { return ((code >> 4) & 0x0F) != (code & 0x0F); }
+static bool UsesSource(uint8_t code)
+{
+    return ((code >> 2) & 0x33) != (code & 0x33);
+}
+static bool UsesPattern(uint8_t code)
+{
+    return ((code >> 4) & 0x0F) != (code & 0x0F);
+}
 
 static uint32_t ToMonochrome(uint32_t pixel)
 {
@@ -622,8 +722,8 @@ static TSourceReader MakeReader(const TDeviceContext::TImpl& dst, const TDeviceC
         reader.CopyWidth = area.Width();
         reader.Copy.resize(size_t(area.Width()) * size_t(area.Height()));
         for (int32_t y = area.Top; y < area.Bottom; ++y)
-            std::memcpy(&reader.Copy[size_t(y - area.Top) * size_t(area.Width())], src.Surface->Row(y) + area.Left,
-                        size_t(area.Width()) * 4);
+            std::memcpy(&reader.Copy[size_t(y - area.Top) * size_t(area.Width())],
+                        src.Surface->Row(y) + area.Left, size_t(area.Width()) * 4);
     }
     return reader;
 }
@@ -656,7 +756,11 @@ bool TDeviceContext::PatBlt(int32_t x, int32_t y, int32_t width, int32_t height,
             m_impl->Log->AddFill(d, code == 0xF0 ? brush->Color : 0);
         if (code == 0xAA)
             return true;
-        m_impl->Vector->Fill(d, code == 0xF0 ? brush->Color : code == 0xFF ? 0xFFFFFF : 0, m_impl->DeviceClipRects());
+        m_impl->Vector->Fill(d,
+                             code == 0xF0   ? brush->Color
+                             : code == 0xFF ? 0xFFFFFF
+                                            : 0,
+                             m_impl->DeviceClipRects());
         return true;
     }
     const bool mono = m_impl->Surface->IsMonochrome();
@@ -686,8 +790,9 @@ bool TDeviceContext::BitBlt(int32_t x, int32_t y, int32_t width, int32_t height,
     return StretchBlt(x, y, width, height, source, sx, sy, width, height, rop);
 }
 
-bool TDeviceContext::StretchBlt(int32_t x, int32_t y, int32_t width, int32_t height, const TDeviceContext& source,
-                                int32_t sx, int32_t sy, int32_t sw, int32_t sh, uint32_t rop)
+bool TDeviceContext::StretchBlt(int32_t x, int32_t y, int32_t width, int32_t height,
+                                const TDeviceContext& source, int32_t sx, int32_t sy, int32_t sw, int32_t sh,
+                                uint32_t rop)
 {
     const uint8_t code = uint8_t(rop >> 16);
     const TDeviceContext::TImpl& src = *source.m_impl;
@@ -710,9 +815,13 @@ bool TDeviceContext::StretchBlt(int32_t x, int32_t y, int32_t width, int32_t hei
         if (m_impl->Log)
             m_impl->Log->AddBlit(d);
         if (UsesSource(code))
-            m_impl->Vector->Image(d, *src.Surface, {sdx, sdy, sdx + sw, sdy + sh}, nullptr, m_impl->DeviceClipRects());
+            m_impl->Vector->Image(d, *src.Surface, {sdx, sdy, sdx + sw, sdy + sh}, nullptr,
+                                  m_impl->DeviceClipRects());
         else
-            m_impl->Vector->Fill(d, code == 0xF0 ? m_impl->State.Brush->Color : code == 0xFF ? 0xFFFFFF : 0,
+            m_impl->Vector->Fill(d,
+                                 code == 0xF0   ? m_impl->State.Brush->Color
+                                 : code == 0xFF ? 0xFFFFFF
+                                                : 0,
                                  m_impl->DeviceClipRects());
         return true;
     }
@@ -754,11 +863,13 @@ bool TDeviceContext::StretchBlt(int32_t x, int32_t y, int32_t width, int32_t hei
                                 }
                         if (n == 0)
                             continue;
-                        s = ((sum[2] + n / 2) / n) << 16 | ((sum[1] + n / 2) / n) << 8 | ((sum[0] + n / 2) / n);
+                        s = ((sum[2] + n / 2) / n) << 16 | ((sum[1] + n / 2) / n) << 8 |
+                            ((sum[0] + n / 2) / n);
                     }
                 }
                 const uint32_t pattern = UsesPattern(code) ? PatternAt(*m_impl, *brush, px, py) : 0;
-                const uint32_t v = ApplyRop3(code, mono ? ToMonochrome(pattern) : pattern, s, row[px]) & 0xFFFFFF;
+                const uint32_t v =
+                    ApplyRop3(code, mono ? ToMonochrome(pattern) : pattern, s, row[px]) & 0xFFFFFF;
                 row[px] = mono ? ToMonochrome(v) : v;
             }
         }
@@ -766,14 +877,15 @@ bool TDeviceContext::StretchBlt(int32_t x, int32_t y, int32_t width, int32_t hei
     return true;
 }
 
-bool TDeviceContext::MaskBlt(int32_t x, int32_t y, int32_t width, int32_t height, const TDeviceContext& source,
-                             int32_t sx, int32_t sy, const TDibSection& mask, int32_t mx, int32_t my, uint32_t rop4)
+bool TDeviceContext::MaskBlt(int32_t x, int32_t y, int32_t width, int32_t height,
+                             const TDeviceContext& source, int32_t sx, int32_t sy, const TDibSection& mask,
+                             int32_t mx, int32_t my, uint32_t rop4)
 {
     const TDeviceContext::TImpl& src = *source.m_impl;
     const int32_t sdx = sx + src.State.Origin.X, sdy = sy + src.State.Origin.Y;
     if (m_impl->Recorder && width > 0 && height > 0 && src.Surface)
-        m_impl->Recorder->MaskBlt(*this, m_impl->ToDevice({x, y, x + width, y + height}), source, {sdx, sdy}, mask,
-                                  {mx, my}, rop4);
+        m_impl->Recorder->MaskBlt(*this, m_impl->ToDevice({x, y, x + width, y + height}), source, {sdx, sdy},
+                                  mask, {mx, my}, rop4);
     if ((!m_impl->Surface && !m_impl->Vector) || width <= 0 || height <= 0)
         return false;
     const uint8_t fore = uint8_t(rop4 >> 16), back = uint8_t(rop4 >> 24);
@@ -783,7 +895,8 @@ bool TDeviceContext::MaskBlt(int32_t x, int32_t y, int32_t width, int32_t height
         if (m_impl->Log)
             m_impl->Log->AddBlit(d);
         if (src.Surface)
-            m_impl->Vector->Image(d, *src.Surface, {sdx, sdy, sdx + width, sdy + height}, &mask, m_impl->DeviceClipRects());
+            m_impl->Vector->Image(d, *src.Surface, {sdx, sdy, sdx + width, sdy + height}, &mask,
+                                  m_impl->DeviceClipRects());
         return true;
     }
     TSourceReader reader = MakeReader(*m_impl, src, {sdx, sdy, sdx + width, sdy + height});
@@ -814,13 +927,14 @@ bool TDeviceContext::MaskBlt(int32_t x, int32_t y, int32_t width, int32_t height
 
 // --- text -------------------------------------------------------------------------------------
 
-bool TDeviceContext::ExtTextOut(int32_t x, int32_t y, uint32_t options, const TRect* rect, std::u16string_view text,
-                                const int32_t* advances)
+bool TDeviceContext::ExtTextOut(int32_t x, int32_t y, uint32_t options, const TRect* rect,
+                                std::u16string_view text, const int32_t* advances)
 {
     if (m_impl->Recorder) {
         const TPoint o = m_impl->State.Origin;
         const TRect deviceRect = rect ? m_impl->ToDevice(*rect) : TRect{};
-        m_impl->Recorder->Text(*this, {x + o.X, y + o.Y}, options, rect ? &deviceRect : nullptr, text, advances);
+        m_impl->Recorder->Text(*this, {x + o.X, y + o.Y}, options, rect ? &deviceRect : nullptr, text,
+                               advances);
     }
     return DrawText(*m_impl, x, y, options, rect, text, advances);
 }
@@ -834,8 +948,14 @@ TSize TDeviceContext::TextExtent(std::u16string_view text) const
     return {int32_t(std::min<int64_t>(width, INT32_MAX)), font.TextMetrics().Height};
 }
 
-TTextMetrics TDeviceContext::TextMetrics() const { return m_impl->State.Font->TextMetrics(); }
+TTextMetrics TDeviceContext::TextMetrics() const
+{
+    return m_impl->State.Font->TextMetrics();
+}
 
-int32_t TDeviceContext::CharAdvance(char32_t ch) const { return m_impl->State.Font->Source().Advance(ch); }
+int32_t TDeviceContext::CharAdvance(char32_t ch) const
+{
+    return m_impl->State.Font->Source().Advance(ch);
+}
 
 } // namespace host

@@ -113,19 +113,22 @@ public:
     bool PatBlt(int32_t x, int32_t y, int32_t width, int32_t height, uint32_t rop);
     bool BitBlt(int32_t x, int32_t y, int32_t width, int32_t height, const TDeviceContext& source, int32_t sx,
                 int32_t sy, uint32_t rop);
-    bool StretchBlt(int32_t x, int32_t y, int32_t width, int32_t height, const TDeviceContext& source, int32_t sx,
-                    int32_t sy, int32_t sw, int32_t sh, uint32_t rop);
+    bool StretchBlt(int32_t x, int32_t y, int32_t width, int32_t height, const TDeviceContext& source,
+                    int32_t sx, int32_t sy, int32_t sw, int32_t sh, uint32_t rop);
     /// Each pixel takes the foreground operation where the mask is white and the background one
     /// where it is black (see rop::MakeRop4).
-    bool MaskBlt(int32_t x, int32_t y, int32_t width, int32_t height, const TDeviceContext& source, int32_t sx,
-                 int32_t sy, const TDibSection& mask, int32_t mx, int32_t my, uint32_t rop4);
+    bool MaskBlt(int32_t x, int32_t y, int32_t width, int32_t height, const TDeviceContext& source,
+                 int32_t sx, int32_t sy, const TDibSection& mask, int32_t mx, int32_t my, uint32_t rop4);
 
     /// Draws text with the selected font; `advances` (one per UTF-16 unit, may be null) gives the
     /// distance from each character's origin to the next one's. Honours the text alignment, the
     /// background mode, eto::Opaque (fills `rect` with the background colour) and eto::Clipped.
     bool ExtTextOut(int32_t x, int32_t y, uint32_t options, const TRect* rect, std::u16string_view text,
                     const int32_t* advances);
-    bool TextOut(int32_t x, int32_t y, std::u16string_view text) { return ExtTextOut(x, y, 0, nullptr, text, nullptr); }
+    bool TextOut(int32_t x, int32_t y, std::u16string_view text)
+    {
+        return ExtTextOut(x, y, 0, nullptr, text, nullptr);
+    }
     /// Width (sum of advances) and height (font height) of a text in the selected font.
     TSize TextExtent(std::u16string_view text) const;
     TTextMetrics TextMetrics() const;
@@ -140,6 +143,5 @@ public:
 private:
     std::unique_ptr<TImpl> m_impl;
 };
-
 
 } // namespace host

@@ -21,13 +21,15 @@ public:
     /// The current page in device pixels.
     virtual TSize PageSize() const = 0;
     virtual void Fill(const TRect& rect, TColorRef color, const std::vector<TRect>& clip) = 0;
-    virtual void Line(TPoint from, TPoint to, int32_t width, TColorRef color, const std::vector<TRect>& clip) = 0;
+    virtual void Line(TPoint from, TPoint to, int32_t width, TColorRef color,
+                      const std::vector<TRect>& clip) = 0;
     /// Glyphs of a text at explicit x positions (one per UTF-16 unit) on a baseline.
-    virtual void Glyphs(const TFontMetricsSource& font, std::u16string_view text, const std::vector<double>& x,
-                        double baseline, TColorRef color, const std::vector<TRect>& clip) = 0;
+    virtual void Glyphs(const TFontMetricsSource& font, std::u16string_view text,
+                        const std::vector<double>& x, double baseline, TColorRef color,
+                        const std::vector<TRect>& clip) = 0;
     /// Part of an image stretched into a rectangle; with a mask only where the mask is white.
-    virtual void Image(const TRect& target, const TDibSection& source, const TRect& sourceArea, const TDibSection* mask,
-                       const std::vector<TRect>& clip) = 0;
+    virtual void Image(const TRect& target, const TDibSection& source, const TRect& sourceArea,
+                       const TDibSection* mask, const std::vector<TRect>& clip) = 0;
 };
 
 } // namespace host

@@ -127,8 +127,8 @@ std::string EncodeCodePage(std::u16string_view text, uint16_t codePage, bool* lo
         char* target = buffer.data();
         const UChar* before = source;
         UErrorCode status = U_ZERO_ERROR;
-        ucnv_fromUnicode(conv.get(), &target, buffer.data() + buffer.size(), &source, sourceEnd, nullptr, true,
-                         &status);
+        ucnv_fromUnicode(conv.get(), &target, buffer.data() + buffer.size(), &source, sourceEnd, nullptr,
+                         true, &status);
         out.append(buffer.data(), size_t(target - buffer.data()));
         if (status == U_BUFFER_OVERFLOW_ERROR)
             continue;
@@ -167,7 +167,8 @@ std::u16string DecodeCodePage(std::string_view bytes, uint16_t codePage)
         out.append(reinterpret_cast<const char16_t*>(buffer.data()), size_t(target - buffer.data()));
         if (status == U_BUFFER_OVERFLOW_ERROR)
             continue;
-        if (status == U_INVALID_CHAR_FOUND || status == U_ILLEGAL_CHAR_FOUND || status == U_TRUNCATED_CHAR_FOUND) {
+        if (status == U_INVALID_CHAR_FOUND || status == U_ILLEGAL_CHAR_FOUND ||
+            status == U_TRUNCATED_CHAR_FOUND) {
             out.push_back(u'\uFFFD');
             ucnv_resetToUnicode(conv.get());
             if (status == U_TRUNCATED_CHAR_FOUND)

@@ -72,10 +72,12 @@ static UCollator* CollatorForLanguage(uint16_t languageId, TCaseRule caseRule)
     return collator;
 }
 
-static int CompareWithCollator(UCollator* collator, std::u16string_view a, std::u16string_view b, TCaseRule caseRule)
+static int CompareWithCollator(UCollator* collator, std::u16string_view a, std::u16string_view b,
+                               TCaseRule caseRule)
 {
-    const UCollationResult r = ucol_strcoll(collator, reinterpret_cast<const UChar*>(a.data()), int32_t(a.size()),
-                                            reinterpret_cast<const UChar*>(b.data()), int32_t(b.size()));
+    const UCollationResult r =
+        ucol_strcoll(collator, reinterpret_cast<const UChar*>(a.data()), int32_t(a.size()),
+                     reinterpret_cast<const UChar*>(b.data()), int32_t(b.size()));
     if (r == UCOL_EQUAL && caseRule == TCaseRule::Significant && a != b)
         return a < b ? -1 : 1;
     return r == UCOL_LESS ? -1 : (r == UCOL_GREATER ? 1 : 0);
@@ -103,8 +105,9 @@ char16_t UpperBaseLetter(char16_t c)
 int CompareLocaleText(std::u16string_view a, std::u16string_view b, TCaseRule caseRule)
 {
     UCollator* collator = CollatorFor(caseRule);
-    const UCollationResult r = ucol_strcoll(collator, reinterpret_cast<const UChar*>(a.data()), int32_t(a.size()),
-                                            reinterpret_cast<const UChar*>(b.data()), int32_t(b.size()));
+    const UCollationResult r =
+        ucol_strcoll(collator, reinterpret_cast<const UChar*>(a.data()), int32_t(a.size()),
+                     reinterpret_cast<const UChar*>(b.data()), int32_t(b.size()));
     if (r == UCOL_EQUAL && caseRule == TCaseRule::Significant && a != b) {
         // Canonically equivalent spellings are still different texts when case counts.
         return a < b ? -1 : 1;

@@ -16,7 +16,8 @@ int CompareLocaleText(std::u16string_view a, std::u16string_view b, TCaseRule ca
 /// True when the texts are equal under the user locale's sort with case ignored.
 /// The same with the string sort of a language (a language id of the host
 /// table; an unknown one sorts by the root order).
-int CompareLanguageText(std::u16string_view a, std::u16string_view b, uint16_t languageId, TCaseRule caseRule);
+int CompareLanguageText(std::u16string_view a, std::u16string_view b, uint16_t languageId,
+                        TCaseRule caseRule);
 
 /// A letter upper-cased and stripped of its accents ("é" gives "E"); other
 /// characters upper-cased only.

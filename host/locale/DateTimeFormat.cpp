@@ -241,8 +241,8 @@ std::string LongDatePicture(uint16_t languageId)
 
 std::string TimePicture(uint16_t languageId)
 {
-    std::unique_ptr<icu::DateFormat> format(icu::DateFormat::createTimeInstance(icu::DateFormat::kMedium,
-                                                                                LocaleOf(languageId)));
+    std::unique_ptr<icu::DateFormat> format(
+        icu::DateFormat::createTimeInstance(icu::DateFormat::kMedium, LocaleOf(languageId)));
     auto* simple = dynamic_cast<icu::SimpleDateFormat*>(format.get());
     if (!simple)
         return "HH:mm:ss";

@@ -106,7 +106,9 @@ TResult<TDecodedDib> DecodeDib(const uint8_t* info, size_t infoSize, const uint8
     if (dib.Pixels->IsEmpty())
         return TError{"no memory for a bitmap of " + std::to_string(width) + " x " + std::to_string(height)};
     const uint64_t stride = ((uint64_t(width) * bitCount + 31) / 32) * 4;
-    auto color = [&](uint32_t index) { return index < table.size() ? table[index] : 0u; };
+    auto color = [&](uint32_t index) {
+        return index < table.size() ? table[index] : 0u;
+    };
     for (int64_t row = 0; row < height; ++row) {
         const uint64_t at = uint64_t(row) * stride;
         if (at + stride > bitsSize)
@@ -137,8 +139,9 @@ TResult<TDecodedDib> DecodeDib(const uint8_t* info, size_t infoSize, const uint8
                 uint32_t v;
                 std::memcpy(&v, src + x * 4, 4);
                 // Uncompressed 32-bit pixels keep their fourth byte: alpha blends read it.
-                p = compression == 0 ? v
-                                     : (Channel(v, masks[0]) << 16) | (Channel(v, masks[1]) << 8) | Channel(v, masks[2]);
+                p = compression == 0
+                        ? v
+                        : (Channel(v, masks[0]) << 16) | (Channel(v, masks[1]) << 8) | Channel(v, masks[2]);
                 break;
             }
             }
@@ -148,8 +151,8 @@ TResult<TDecodedDib> DecodeDib(const uint8_t* info, size_t infoSize, const uint8
     return dib;
 }
 
-static void PutHeader(std::vector<uint8_t>& info, int32_t width, int32_t height, uint16_t bitCount, uint32_t imageSize,
-                      uint32_t colors)
+static void PutHeader(std::vector<uint8_t>& info, int32_t width, int32_t height, uint16_t bitCount,
+                      uint32_t imageSize, uint32_t colors)
 {
     auto put32 = [&](uint32_t v) {
         for (int i = 0; i < 4; ++i)
@@ -173,7 +176,8 @@ static void PutHeader(std::vector<uint8_t>& info, int32_t width, int32_t height,
     put32(0);
 }
 
-void EncodeDib24(const TDibSection& pixels, const TRect& area, std::vector<uint8_t>& info, std::vector<uint8_t>& bits)
+void EncodeDib24(const TDibSection& pixels, const TRect& area, std::vector<uint8_t>& info,
+                 std::vector<uint8_t>& bits)
 {
     const TRect r = Intersect(area, {0, 0, pixels.Width(), pixels.Height()});
     const int32_t w = std::max(r.Width(), 1), h = std::max(r.Height(), 1);
@@ -191,7 +195,8 @@ void EncodeDib24(const TDibSection& pixels, const TRect& area, std::vector<uint8
     }
 }
 
-void EncodeDib1(const TDibSection& pixels, const TRect& area, std::vector<uint8_t>& info, std::vector<uint8_t>& bits)
+void EncodeDib1(const TDibSection& pixels, const TRect& area, std::vector<uint8_t>& info,
+                std::vector<uint8_t>& bits)
 {
     const TRect r = Intersect(area, {0, 0, pixels.Width(), pixels.Height()});
     const int32_t w = std::max(r.Width(), 1), h = std::max(r.Height(), 1);

@@ -37,6 +37,7 @@ void EncodeDib24(const TDibSection& pixels, const TRect& area, std::vector<uint8
                  std::vector<uint8_t>& bits);
 /// An area of a black-and-white image (white where a pixel is not black) as a 1-bit bitmap with
 /// the table black, white.
-void EncodeDib1(const TDibSection& pixels, const TRect& area, std::vector<uint8_t>& info, std::vector<uint8_t>& bits);
+void EncodeDib1(const TDibSection& pixels, const TRect& area, std::vector<uint8_t>& info,
+                std::vector<uint8_t>& bits);
 
 } // namespace host

@@ -27,14 +27,20 @@ TXform TXform::Then(const TXform& n) const
     return r;
 }
 
-double TXform::ScaleX() const { return std::sqrt(M11 * M11 + M12 * M12); }
-double TXform::ScaleY() const { return std::sqrt(M21 * M21 + M22 * M22); }
+double TXform::ScaleX() const
+{
+    return std::sqrt(M11 * M11 + M12 * M12);
+}
+double TXform::ScaleY() const
+{
+    return std::sqrt(M21 * M21 + M22 * M22);
+}
 
 std::u16string FontKey(const TLogFont& f)
 {
     std::u16string key = f.FaceName;
-    for (int32_t v : {f.Height, f.Width, f.Weight, int32_t(f.Italic), int32_t(f.Underline), int32_t(f.StrikeOut),
-                      int32_t(f.CharSet), int32_t(f.Quality)}) {
+    for (int32_t v : {f.Height, f.Width, f.Weight, int32_t(f.Italic), int32_t(f.Underline),
+                      int32_t(f.StrikeOut), int32_t(f.CharSet), int32_t(f.Quality)}) {
         key += u'|';
         for (char c : std::to_string(v))
             key += char16_t(c);
@@ -307,11 +313,12 @@ void TPlayer::ApplyClip()
 void TPlayer::CombineClip(const TRegion& region, int mode)
 {
     switch (mode) {
-    case 1: // and
-    case 2: // or
-    case 3: // xor
+    case 1:   // and
+    case 2:   // or
+    case 3:   // xor
     case 4: { // diff
-        static const TCombineMode modes[] = {TCombineMode::And, TCombineMode::Or, TCombineMode::Xor, TCombineMode::Diff};
+        static const TCombineMode modes[] = {TCombineMode::And, TCombineMode::Or, TCombineMode::Xor,
+                                             TCombineMode::Diff};
         if (!m_state.HasClip) {
             // No clip region stands for the whole picture.
             m_state.Clip = TRegion(TRect{-(1 << 26), -(1 << 26), 1 << 26, 1 << 26});
@@ -348,7 +355,8 @@ void TPlayer::SelectState(bool pen, bool brush)
         m_pen.Color = ResolveColor(p.Color);
         int32_t width = 1;
         if (p.Geometric && p.Width > 0) {
-            const double scale = std::sqrt(std::fabs(m_transform.M11 * m_transform.M22 - m_transform.M12 * m_transform.M21));
+            const double scale =
+                std::sqrt(std::fabs(m_transform.M11 * m_transform.M22 - m_transform.M12 * m_transform.M21));
             width = std::max(1, RoundCoordinate(p.Width * scale));
             width = std::min(width, 4096);
         }
@@ -756,7 +764,11 @@ bool TPlayer::PlayRecord(uint32_t type, TByteCursor& cur, const uint8_t* record,
         const TPointF start = ReadPointF(cur);
         const TPointF end = ReadPointF(cur);
         if (!cur.Failed())
-            ArcShape(box, start, end, type == emr::Arc ? 0 : type == emr::Chord ? 1 : type == emr::Pie ? 2 : 3);
+            ArcShape(box, start, end,
+                     type == emr::Arc     ? 0
+                     : type == emr::Chord ? 1
+                     : type == emr::Pie   ? 2
+                                          : 3);
         break;
     }
     case emr::AngleArc: {
@@ -766,8 +778,10 @@ bool TPlayer::PlayRecord(uint32_t type, TByteCursor& cur, const uint8_t* record,
         if (cur.Failed() || radius > (1u << 26))
             break;
         const double r = radius;
-        const double a0 = startAngle * std::numbers::pi / 180, a1 = (startAngle + sweep) * std::numbers::pi / 180;
-        const TRect box{int32_t(centre.X - r), int32_t(centre.Y - r), int32_t(centre.X + r), int32_t(centre.Y + r)};
+        const double a0 = startAngle * std::numbers::pi / 180,
+                     a1 = (startAngle + sweep) * std::numbers::pi / 180;
+        const TRect box{int32_t(centre.X - r), int32_t(centre.Y - r), int32_t(centre.X + r),
+                        int32_t(centre.Y + r)};
         const TPointF p0{centre.X + r * std::cos(a0), centre.Y - r * std::sin(a0)};
         const TPointF p1{centre.X + r * std::cos(a1), centre.Y - r * std::sin(a1)};
         const bool clockwise = s.Clockwise;
@@ -872,7 +886,8 @@ bool TPlayer::PlayRecord(uint32_t type, TByteCursor& cur, const uint8_t* record,
     case emr::InvertRgn: {
         cur.Skip(16);
         const uint32_t dataSize = cur.ReadU32();
-        FillRegionData(cur, dataSize, type == emr::PaintRgn ? &s.Brush : nullptr, type == emr::PaintRgn ? 0 : 1);
+        FillRegionData(cur, dataSize, type == emr::PaintRgn ? &s.Brush : nullptr,
+                       type == emr::PaintRgn ? 0 : 1);
         break;
     }
     case emr::ExtTextOutW:

@@ -86,8 +86,8 @@ void TPlayer::DrawPolyline(const std::vector<TPointF>& logical)
     DrawDevicePolyline(device);
 }
 
-void TPlayer::DrawDevicePolygons(const std::vector<TPoint>& device, const std::vector<int32_t>& counts, bool pen,
-                                 bool brush)
+void TPlayer::DrawDevicePolygons(const std::vector<TPoint>& device, const std::vector<int32_t>& counts,
+                                 bool pen, bool brush)
 {
     SelectState(true, true);
     if (!pen)
@@ -152,7 +152,8 @@ void TPlayer::RectangleShape(const TRect& box, TSize corner)
         // Quarter ellipses of the corner's size at each corner, clockwise from the top left.
         const double rx = std::min(std::fabs(double(corner.Cx)) / 2, (r - l) / 2);
         const double ry = std::min(std::fabs(double(corner.Cy)) / 2, (b - t) / 2);
-        const int n = std::max(2, SegmentsFor(std::max(rx * m_transform.ScaleX(), ry * m_transform.ScaleY()) * 1.6) / 4);
+        const int n = std::max(
+            2, SegmentsFor(std::max(rx * m_transform.ScaleX(), ry * m_transform.ScaleY()) * 1.6) / 4);
         const double centres[4][2] = {{r - rx, t + ry}, {r - rx, b - ry}, {l + rx, b - ry}, {l + rx, t + ry}};
         for (int q = 0; q < 4; ++q) {
             const double a0 = std::numbers::pi / 2 - q * std::numbers::pi / 2;
@@ -168,8 +169,10 @@ void TPlayer::RectangleShape(const TRect& box, TSize corner)
 void TPlayer::EllipseShape(const TRect& box)
 {
     const double cx = (double(box.Left) + box.Right) / 2, cy = (double(box.Top) + box.Bottom) / 2;
-    const double rx = std::fabs(double(box.Right) - box.Left) / 2, ry = std::fabs(double(box.Bottom) - box.Top) / 2;
-    const int n = SegmentsFor(2 * std::numbers::pi * std::max(rx * m_transform.ScaleX(), ry * m_transform.ScaleY()));
+    const double rx = std::fabs(double(box.Right) - box.Left) / 2,
+                 ry = std::fabs(double(box.Bottom) - box.Top) / 2;
+    const int n =
+        SegmentsFor(2 * std::numbers::pi * std::max(rx * m_transform.ScaleX(), ry * m_transform.ScaleY()));
     std::vector<TPointF> points;
     points.reserve(size_t(n));
     for (int i = 0; i < n; ++i) {
@@ -182,11 +185,14 @@ void TPlayer::EllipseShape(const TRect& box)
 void TPlayer::ArcShape(const TRect& box, TPointF start, TPointF end, int kind)
 {
     const double cx = (double(box.Left) + box.Right) / 2, cy = (double(box.Top) + box.Bottom) / 2;
-    const double rx = std::fabs(double(box.Right) - box.Left) / 2, ry = std::fabs(double(box.Bottom) - box.Top) / 2;
+    const double rx = std::fabs(double(box.Right) - box.Left) / 2,
+                 ry = std::fabs(double(box.Bottom) - box.Top) / 2;
     if (rx == 0 || ry == 0)
         return;
     // Angles measured on the ellipse, counter-clockwise as seen with y growing downwards.
-    auto angleOf = [&](TPointF p) { return std::atan2(-(p.Y - cy) / ry, (p.X - cx) / rx); };
+    auto angleOf = [&](TPointF p) {
+        return std::atan2(-(p.Y - cy) / ry, (p.X - cx) / rx);
+    };
     double a0 = angleOf(start), a1 = angleOf(end);
     // The arc's direction as it shows on the destination: a mirrored axis turns it round.
     const bool mirrored = (m_transform.M11 * m_transform.M22 - m_transform.M12 * m_transform.M21) < 0;
@@ -194,7 +200,8 @@ void TPlayer::ArcShape(const TRect& box, TPointF start, TPointF end, int kind)
     double sweep = clockwise ? a0 - a1 : a1 - a0;
     while (sweep <= 0)
         sweep += 2 * std::numbers::pi;
-    const int n = std::max(2, int(SegmentsFor(std::max(rx * m_transform.ScaleX(), ry * m_transform.ScaleY()) * sweep)));
+    const int n =
+        std::max(2, int(SegmentsFor(std::max(rx * m_transform.ScaleX(), ry * m_transform.ScaleY()) * sweep)));
     std::vector<TPointF> points;
     points.reserve(size_t(n) + 2);
     for (int i = 0; i <= n; ++i) {
@@ -245,11 +252,12 @@ void TPlayer::Beziers(const std::vector<TPointF>& logical, bool fromCurrent)
     points.push_back(last);
     const double scale = std::max(m_transform.ScaleX(), m_transform.ScaleY());
     for (; i + 3 <= logical.size(); i += 3) {
-        const double length = std::hypot(logical[i].X - last.X, logical[i].Y - last.Y) +
-                              std::hypot(logical[i + 1].X - logical[i].X, logical[i + 1].Y - logical[i].Y) +
-                              std::hypot(logical[i + 2].X - logical[i + 1].X, logical[i + 2].Y - logical[i + 1].Y);
-        FlattenBezier(last, logical[i], logical[i + 1], logical[i + 2], std::min(64, SegmentsFor(length * scale) / 4 + 2),
-                      points);
+        const double length =
+            std::hypot(logical[i].X - last.X, logical[i].Y - last.Y) +
+            std::hypot(logical[i + 1].X - logical[i].X, logical[i + 1].Y - logical[i].Y) +
+            std::hypot(logical[i + 2].X - logical[i + 1].X, logical[i + 2].Y - logical[i + 1].Y);
+        FlattenBezier(last, logical[i], logical[i + 1], logical[i + 2],
+                      std::min(64, SegmentsFor(length * scale) / 4 + 2), points);
         last = logical[i + 2];
     }
     if (fromCurrent) {
@@ -330,7 +338,9 @@ void TPlayer::SelectClipPath(int mode)
                        std::max(m_rect.Left, m_rect.Right) + 2, std::max(m_rect.Top, m_rect.Bottom) + 2};
     std::vector<TRect> rects;
     PolygonSpans(points.data(), counts.data(), counts.size(), m_state.Fill, bounds,
-                 [&](int32_t y, int32_t left, int32_t right) { rects.push_back({left, y, right, y + 1}); });
+                 [&](int32_t y, int32_t left, int32_t right) {
+                     rects.push_back({left, y, right, y + 1});
+                 });
     m_path.clear();
     CombineClip(TRegion::FromSortedRects(rects), mode);
 }
@@ -464,7 +474,8 @@ void TPlayer::Text(TByteCursor& cur, const uint8_t* record, uint32_t size, bool 
 
 /// The bitmap a blit record carries at its offsets, decoded; null when it has none or it is bad.
 static std::unique_ptr<TDibSection> RecordBitmap(const uint8_t* record, uint32_t size, uint32_t offBmi,
-                                                 uint32_t cbBmi, uint32_t offBits, uint32_t cbBits, bool& bottomUp)
+                                                 uint32_t cbBmi, uint32_t offBits, uint32_t cbBits,
+                                                 bool& bottomUp)
 {
     if (cbBmi == 0 || uint64_t(offBmi) + cbBmi > size || uint64_t(offBits) + cbBits > size)
         return nullptr;
@@ -482,14 +493,15 @@ void TPlayer::BlitImage(const TDibSection& image, TRect source, const TRect& des
         return;
     SelectState(false, true);
     TDeviceContext src(const_cast<TDibSection*>(&image));
-    m_dc.StretchBlt(dest.Left, dest.Top, dest.Width(), dest.Height(), src, source.Left, source.Top, source.Width(),
-                    source.Height(), rop);
+    m_dc.StretchBlt(dest.Left, dest.Top, dest.Width(), dest.Height(), src, source.Left, source.Top,
+                    source.Width(), source.Height(), rop);
 }
 
 void TPlayer::BitBlt(TByteCursor& cur, const uint8_t* record, uint32_t size, bool stretch)
 {
     cur.Skip(16);
-    const int32_t xDest = cur.ReadI32(), yDest = cur.ReadI32(), cxDest = cur.ReadI32(), cyDest = cur.ReadI32();
+    const int32_t xDest = cur.ReadI32(), yDest = cur.ReadI32(), cxDest = cur.ReadI32(),
+                  cyDest = cur.ReadI32();
     const uint32_t rop = cur.ReadU32();
     const int32_t xSrc = cur.ReadI32(), ySrc = cur.ReadI32();
     TXform source;
@@ -500,7 +512,8 @@ void TPlayer::BitBlt(TByteCursor& cur, const uint8_t* record, uint32_t size, boo
         *v = std::isfinite(f) ? double(f) : 0.0;
     }
     cur.Skip(8); // background colour and colour usage
-    const uint32_t offBmi = cur.ReadU32(), cbBmi = cur.ReadU32(), offBits = cur.ReadU32(), cbBits = cur.ReadU32();
+    const uint32_t offBmi = cur.ReadU32(), cbBmi = cur.ReadU32(), offBits = cur.ReadU32(),
+                   cbBits = cur.ReadU32();
     int32_t cxSrc = cxDest, cySrc = cyDest;
     if (stretch) {
         cxSrc = cur.ReadI32();
@@ -508,7 +521,8 @@ void TPlayer::BitBlt(TByteCursor& cur, const uint8_t* record, uint32_t size, boo
     }
     if (cur.Failed())
         return;
-    const TRect dest = ToDeviceRect({xDest, yDest, int32_t(int64_t(xDest) + cxDest), int32_t(int64_t(yDest) + cyDest)});
+    const TRect dest =
+        ToDeviceRect({xDest, yDest, int32_t(int64_t(xDest) + cxDest), int32_t(int64_t(yDest) + cyDest)});
     if (cbBmi == 0) {
         SelectState(false, true);
         m_dc.PatBlt(dest.Left, dest.Top, dest.Width(), dest.Height(), rop);
@@ -533,7 +547,8 @@ void TPlayer::StretchDIBits(TByteCursor& cur, const uint8_t* record, uint32_t si
     cur.Skip(16);
     const int32_t xDest = cur.ReadI32(), yDest = cur.ReadI32();
     const int32_t xSrc = cur.ReadI32(), ySrc = cur.ReadI32(), cxSrc = cur.ReadI32(), cySrc = cur.ReadI32();
-    const uint32_t offBmi = cur.ReadU32(), cbBmi = cur.ReadU32(), offBits = cur.ReadU32(), cbBits = cur.ReadU32();
+    const uint32_t offBmi = cur.ReadU32(), cbBmi = cur.ReadU32(), offBits = cur.ReadU32(),
+                   cbBits = cur.ReadU32();
     const uint32_t usage = cur.ReadU32();
     uint32_t rop = 0x00CC0020;
     int32_t cxDest = cxSrc, cyDest = cySrc;
@@ -549,7 +564,8 @@ void TPlayer::StretchDIBits(TByteCursor& cur, const uint8_t* record, uint32_t si
     std::unique_ptr<TDibSection> image = RecordBitmap(record, size, offBmi, cbBmi, offBits, cbBits, bottomUp);
     if (!image)
         return;
-    const TRect dest = ToDeviceRect({xDest, yDest, int32_t(int64_t(xDest) + cxDest), int32_t(int64_t(yDest) + cyDest)});
+    const TRect dest =
+        ToDeviceRect({xDest, yDest, int32_t(int64_t(xDest) + cxDest), int32_t(int64_t(yDest) + cyDest)});
     // A bottom-up bitmap counts the source's y from its last row.
     const int64_t top = bottomUp ? int64_t(image->Height()) - ySrc - cySrc : ySrc;
     const TRect src{xSrc, int32_t(std::clamp<int64_t>(top, INT32_MIN / 2, INT32_MAX / 2)),
@@ -571,8 +587,8 @@ static std::unique_ptr<TDibSection> ScaleNearest(const TDibSection& image, const
         const uint32_t* row = image.Row(sy);
         uint32_t* dst = out->Row(y);
         for (int32_t x = 0; x < width; ++x) {
-            const int32_t sx = std::clamp<int32_t>(source.Left + int32_t(int64_t(x) * source.Width() / width), 0,
-                                                   image.Width() - 1);
+            const int32_t sx = std::clamp<int32_t>(source.Left + int32_t(int64_t(x) * source.Width() / width),
+                                                   0, image.Width() - 1);
             dst[x] = row[sx];
         }
     }
@@ -585,18 +601,21 @@ static constexpr int64_t MaxScaledPixels = int64_t(1) << 24;
 void TPlayer::MaskBlt(TByteCursor& cur, const uint8_t* record, uint32_t size)
 {
     cur.Skip(16);
-    const int32_t xDest = cur.ReadI32(), yDest = cur.ReadI32(), cxDest = cur.ReadI32(), cyDest = cur.ReadI32();
+    const int32_t xDest = cur.ReadI32(), yDest = cur.ReadI32(), cxDest = cur.ReadI32(),
+                  cyDest = cur.ReadI32();
     const uint32_t rop4 = cur.ReadU32();
     const int32_t xSrc = cur.ReadI32(), ySrc = cur.ReadI32();
     cur.Skip(24 + 8);
-    const uint32_t offBmi = cur.ReadU32(), cbBmi = cur.ReadU32(), offBits = cur.ReadU32(), cbBits = cur.ReadU32();
+    const uint32_t offBmi = cur.ReadU32(), cbBmi = cur.ReadU32(), offBits = cur.ReadU32(),
+                   cbBits = cur.ReadU32();
     const int32_t xMask = cur.ReadI32(), yMask = cur.ReadI32();
     cur.Skip(4);
     const uint32_t offBmiMask = cur.ReadU32(), cbBmiMask = cur.ReadU32(), offBitsMask = cur.ReadU32(),
                    cbBitsMask = cur.ReadU32();
     if (cur.Failed())
         return;
-    const TRect dest = ToDeviceRect({xDest, yDest, int32_t(int64_t(xDest) + cxDest), int32_t(int64_t(yDest) + cyDest)});
+    const TRect dest =
+        ToDeviceRect({xDest, yDest, int32_t(int64_t(xDest) + cxDest), int32_t(int64_t(yDest) + cyDest)});
     if (dest.IsEmpty() || int64_t(dest.Width()) * dest.Height() > MaxScaledPixels)
         return;
     bool bottomUp = true;
@@ -608,7 +627,8 @@ void TPlayer::MaskBlt(TByteCursor& cur, const uint8_t* record, uint32_t size)
             BlitImage(*image, {xSrc, ySrc, xSrc + cxDest, ySrc + cyDest}, dest, rop4 & 0x00FFFFFF);
         return;
     }
-    auto scaledMask = ScaleNearest(*mask, {xMask, yMask, xMask + cxDest, yMask + cyDest}, dest.Width(), dest.Height());
+    auto scaledMask =
+        ScaleNearest(*mask, {xMask, yMask, xMask + cxDest, yMask + cyDest}, dest.Width(), dest.Height());
     std::unique_ptr<TDibSection> scaled =
         image ? ScaleNearest(*image, {xSrc, ySrc, xSrc + cxDest, ySrc + cyDest}, dest.Width(), dest.Height())
               : std::make_unique<TDibSection>(dest.Width(), dest.Height());
@@ -620,15 +640,18 @@ void TPlayer::MaskBlt(TByteCursor& cur, const uint8_t* record, uint32_t size)
 void TPlayer::TransparentBlt(TByteCursor& cur, const uint8_t* record, uint32_t size, bool alpha)
 {
     cur.Skip(16);
-    const int32_t xDest = cur.ReadI32(), yDest = cur.ReadI32(), cxDest = cur.ReadI32(), cyDest = cur.ReadI32();
+    const int32_t xDest = cur.ReadI32(), yDest = cur.ReadI32(), cxDest = cur.ReadI32(),
+                  cyDest = cur.ReadI32();
     const uint32_t key = cur.ReadU32(); // the transparent colour, or the blend function
     const int32_t xSrc = cur.ReadI32(), ySrc = cur.ReadI32();
     cur.Skip(24 + 8);
-    const uint32_t offBmi = cur.ReadU32(), cbBmi = cur.ReadU32(), offBits = cur.ReadU32(), cbBits = cur.ReadU32();
+    const uint32_t offBmi = cur.ReadU32(), cbBmi = cur.ReadU32(), offBits = cur.ReadU32(),
+                   cbBits = cur.ReadU32();
     const int32_t cxSrc = cur.ReadI32(), cySrc = cur.ReadI32();
     if (cur.Failed())
         return;
-    const TRect dest = ToDeviceRect({xDest, yDest, int32_t(int64_t(xDest) + cxDest), int32_t(int64_t(yDest) + cyDest)});
+    const TRect dest =
+        ToDeviceRect({xDest, yDest, int32_t(int64_t(xDest) + cxDest), int32_t(int64_t(yDest) + cyDest)});
     if (dest.IsEmpty() || int64_t(dest.Width()) * dest.Height() > MaxScaledPixels)
         return;
     bool bottomUp = true;
@@ -648,7 +671,8 @@ void TPlayer::TransparentBlt(TByteCursor& cur, const uint8_t* record, uint32_t s
                      rop::MakeRop4(rop::SrcCopy, 0x00AA0029));
         return;
     }
-    // The blend function: constant alpha in its third byte, per-pixel (premultiplied) alpha flag in its fourth.
+    // The blend function: constant alpha in its third byte, per-pixel (premultiplied) alpha flag in its
+    // fourth.
     const uint32_t constant = (key >> 16) & 0xFF;
     const bool perPixel = ((key >> 24) & 1) != 0;
     const bool painting = m_dc.Surface() != nullptr;
@@ -728,11 +752,12 @@ void TPlayer::GradientFill(TByteCursor& cur, uint32_t size)
         const uint32_t b = cur.ReadU32();
         if (a >= vertices || b >= vertices)
             continue;
-        const TRect r{std::min(v[a].At.X, v[b].At.X), std::min(v[a].At.Y, v[b].At.Y), std::max(v[a].At.X, v[b].At.X),
-                      std::max(v[a].At.Y, v[b].At.Y)};
+        const TRect r{std::min(v[a].At.X, v[b].At.X), std::min(v[a].At.Y, v[b].At.Y),
+                      std::max(v[a].At.X, v[b].At.X), std::max(v[a].At.Y, v[b].At.Y)};
         const TRect visible = Intersect(r, m_dc.ClipBox());
         const bool horizontal = mode == 0;
-        const int32_t from = horizontal ? visible.Left : visible.Top, to = horizontal ? visible.Right : visible.Bottom;
+        const int32_t from = horizontal ? visible.Left : visible.Top,
+                      to = horizontal ? visible.Right : visible.Bottom;
         const int32_t length = horizontal ? r.Width() : r.Height();
         const TVertex& first = (horizontal ? v[a].At.X <= v[b].At.X : v[a].At.Y <= v[b].At.Y) ? v[a] : v[b];
         const TVertex& last = &first == &v[a] ? v[b] : v[a];

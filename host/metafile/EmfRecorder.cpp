@@ -176,7 +176,8 @@ void TEmfRecorder::SyncFont(const TLogFont& font)
 static bool Fits16(const TPoint* points, size_t count)
 {
     for (size_t i = 0; i < count; ++i)
-        if (points[i].X < INT16_MIN || points[i].X > INT16_MAX || points[i].Y < INT16_MIN || points[i].Y > INT16_MAX)
+        if (points[i].X < INT16_MIN || points[i].X > INT16_MAX || points[i].Y < INT16_MIN ||
+            points[i].Y > INT16_MAX)
             return false;
     return true;
 }
@@ -239,7 +240,8 @@ void TEmfRecorder::Polyline(const TDeviceContext& dc, const TPoint* points, size
     Bounds(points, count, dc.Pen()->Width / 2);
 }
 
-void TEmfRecorder::PolyPolygon(const TDeviceContext& dc, const TPoint* points, const int32_t* counts, size_t polygons)
+void TEmfRecorder::PolyPolygon(const TDeviceContext& dc, const TPoint* points, const int32_t* counts,
+                               size_t polygons)
 {
     size_t total = 0;
     for (size_t p = 0; p < polygons; ++p)
@@ -351,7 +353,8 @@ void TEmfRecorder::WriteBlt(uint32_t type, const TRect& dest, const std::vector<
 
 /// The source area as the destination would see it: a monochrome source takes the destination's
 /// text colour for black and its background colour for white.
-static std::unique_ptr<TDibSection> SourceArea(const TDeviceContext& dc, const TDeviceContext& source, TRect& area)
+static std::unique_ptr<TDibSection> SourceArea(const TDeviceContext& dc, const TDeviceContext& source,
+                                               TRect& area)
 {
     const TDibSection& surface = *source.Surface();
     area = Intersect(area, {0, 0, surface.Width(), surface.Height()});
@@ -388,8 +391,8 @@ void TEmfRecorder::StretchBlt(const TDeviceContext& dc, const TRect& dest, const
     WriteBlt(emr::StretchBlt, part, info, bits, rop, {0, 0, area.Width(), area.Height()});
 }
 
-void TEmfRecorder::MaskBlt(const TDeviceContext& dc, const TRect& dest, const TDeviceContext& source, TPoint sourceAt,
-                           const TDibSection& mask, TPoint maskAt, uint32_t rop4)
+void TEmfRecorder::MaskBlt(const TDeviceContext& dc, const TRect& dest, const TDeviceContext& source,
+                           TPoint sourceAt, const TDibSection& mask, TPoint maskAt, uint32_t rop4)
 {
     if (!source.Surface() || dest.IsEmpty())
         return;
@@ -400,7 +403,8 @@ void TEmfRecorder::MaskBlt(const TDeviceContext& dc, const TRect& dest, const TD
     std::unique_ptr<TDibSection> pixels = SourceArea(dc, source, area);
     std::vector<uint8_t> info, bits, maskInfo, maskBits;
     EncodeDib24(*pixels, {0, 0, pixels->Width(), pixels->Height()}, info, bits);
-    EncodeDib1(mask, {maskAt.X, maskAt.Y, maskAt.X + dest.Width(), maskAt.Y + dest.Height()}, maskInfo, maskBits);
+    EncodeDib1(mask, {maskAt.X, maskAt.Y, maskAt.X + dest.Width(), maskAt.Y + dest.Height()}, maskInfo,
+               maskBits);
     const TRect part{dest.Left + (area.Left - wanted.Left), dest.Top + (area.Top - wanted.Top),
                      dest.Left + (area.Left - wanted.Left) + pixels->Width(),
                      dest.Top + (area.Top - wanted.Top) + pixels->Height()};
@@ -465,8 +469,8 @@ void TEmfRecorder::Text(const TDeviceContext& dc, TPoint origin, uint32_t option
             total += dx[k];
     }
     const TTextMetrics metrics = dc.TextMetrics();
-    const TRect box{origin.X, origin.Y - metrics.Ascent, int32_t(origin.X + std::clamp<int64_t>(total, 0, 1 << 26)),
-                    origin.Y + metrics.Height};
+    const TRect box{origin.X, origin.Y - metrics.Ascent,
+                    int32_t(origin.X + std::clamp<int64_t>(total, 0, 1 << 26)), origin.Y + metrics.Height};
     const uint32_t chars = uint32_t(text.size());
     const uint32_t offString = 76;
     const uint32_t offDx = offString + ((chars * 2 + 3) / 4) * 4;

@@ -30,17 +30,18 @@ public:
 
     void Line(const TDeviceContext& dc, TPoint from, TPoint to) override;
     void Polyline(const TDeviceContext& dc, const TPoint* points, size_t count) override;
-    void PolyPolygon(const TDeviceContext& dc, const TPoint* points, const int32_t* counts, size_t polygons) override;
+    void PolyPolygon(const TDeviceContext& dc, const TPoint* points, const int32_t* counts,
+                     size_t polygons) override;
     void Rectangle(const TDeviceContext& dc, const TRect& rect) override;
     void FillRect(const TDeviceContext& dc, const TRect& rect, const TGdiBrush& brush) override;
     void PatBlt(const TDeviceContext& dc, const TRect& rect, uint32_t rop) override;
-    void StretchBlt(const TDeviceContext& dc, const TRect& dest, const TDeviceContext& source, const TRect& sourceRect,
-                    uint32_t rop) override;
+    void StretchBlt(const TDeviceContext& dc, const TRect& dest, const TDeviceContext& source,
+                    const TRect& sourceRect, uint32_t rop) override;
     void MaskBlt(const TDeviceContext& dc, const TRect& dest, const TDeviceContext& source, TPoint sourceAt,
                  const TDibSection& mask, TPoint maskAt, uint32_t rop4) override;
     void SetPixel(const TDeviceContext& dc, TPoint point, TColorRef color) override;
-    void Text(const TDeviceContext& dc, TPoint origin, uint32_t options, const TRect* rect, std::u16string_view text,
-              const int32_t* advances) override;
+    void Text(const TDeviceContext& dc, TPoint origin, uint32_t options, const TRect* rect,
+              std::u16string_view text, const int32_t* advances) override;
 
 private:
     /// Writes what changed of the context's colours, modes and clip region.
@@ -50,8 +51,8 @@ private:
     void SyncPen(const TGdiPen& pen);
     void SyncBrush(const TGdiBrush& brush);
     void SyncFont(const TLogFont& font);
-    void WriteBlt(uint32_t type, const TRect& dest, const std::vector<uint8_t>& info, const std::vector<uint8_t>& bits,
-                  uint32_t rop, const TRect& sourceRect);
+    void WriteBlt(uint32_t type, const TRect& dest, const std::vector<uint8_t>& info,
+                  const std::vector<uint8_t>& bits, uint32_t rop, const TRect& sourceRect);
     void WritePoints(uint32_t type32, uint32_t type16, const TPoint* points, size_t count);
     void Bounds(const TPoint* points, size_t count, int32_t margin);
 

@@ -99,7 +99,10 @@ private:
     std::vector<bool> m_used;
 };
 
-static bool WmfFits16(int64_t v) { return v >= INT16_MIN && v <= INT16_MAX; }
+static bool WmfFits16(int64_t v)
+{
+    return v >= INT16_MIN && v <= INT16_MAX;
+}
 
 /// Writes the records of an enhanced metafile one for one; false as soon as one has no form here.
 class TEmfToWmf {
@@ -202,7 +205,8 @@ bool TEmfToWmf::PolyPoly(TByteCursor& cur, bool polygons, bool sixteen)
     cur.Skip(16);
     const uint32_t groups = cur.ReadU32();
     const uint32_t total = cur.ReadU32();
-    if (groups > 0xFFFF || total > 0xFFFF || !cur.Has(uint64_t(groups) * 4 + uint64_t(total) * (sixteen ? 4 : 8)))
+    if (groups > 0xFFFF || total > 0xFFFF ||
+        !cur.Has(uint64_t(groups) * 4 + uint64_t(total) * (sixteen ? 4 : 8)))
         return false;
     std::vector<uint32_t> counts(groups);
     uint64_t sum = 0;
@@ -264,7 +268,8 @@ bool TEmfToWmf::Text(TByteCursor& cur, const uint8_t* record, uint32_t size)
     if (lossy || bytes.size() != chars)
         return false;
     const bool hasRect = (options & (textout::Opaque | textout::Clipped)) != 0;
-    if (hasRect && (!WmfFits16(rect.Left) || !WmfFits16(rect.Top) || !WmfFits16(rect.Right) || !WmfFits16(rect.Bottom)))
+    if (hasRect &&
+        (!WmfFits16(rect.Left) || !WmfFits16(rect.Top) || !WmfFits16(rect.Right) || !WmfFits16(rect.Bottom)))
         return false;
     std::vector<int16_t> advances;
     if (offDx != 0) {
@@ -298,7 +303,8 @@ bool TEmfToWmf::Text(TByteCursor& cur, const uint8_t* record, uint32_t size)
 bool TEmfToWmf::Blit(uint32_t type, TByteCursor& cur, const uint8_t* record, uint32_t size)
 {
     cur.Skip(16);
-    const int32_t xDest = cur.ReadI32(), yDest = cur.ReadI32(), cxDest = cur.ReadI32(), cyDest = cur.ReadI32();
+    const int32_t xDest = cur.ReadI32(), yDest = cur.ReadI32(), cxDest = cur.ReadI32(),
+                  cyDest = cur.ReadI32();
     const uint32_t rop = cur.ReadU32();
     const int32_t xSrc = cur.ReadI32(), ySrc = cur.ReadI32();
     float xform[6];
@@ -308,14 +314,15 @@ bool TEmfToWmf::Blit(uint32_t type, TByteCursor& cur, const uint8_t* record, uin
     }
     cur.Skip(4); // background colour
     const uint32_t usage = cur.ReadU32();
-    const uint32_t offBmi = cur.ReadU32(), cbBmi = cur.ReadU32(), offBits = cur.ReadU32(), cbBits = cur.ReadU32();
+    const uint32_t offBmi = cur.ReadU32(), cbBmi = cur.ReadU32(), offBits = cur.ReadU32(),
+                   cbBits = cur.ReadU32();
     int32_t cxSrc = cxDest, cySrc = cyDest;
     if (type == emr::StretchBlt) {
         cxSrc = cur.ReadI32();
         cySrc = cur.ReadI32();
     }
-    for (int64_t v : {int64_t(xDest), int64_t(yDest), int64_t(cxDest), int64_t(cyDest), int64_t(xSrc), int64_t(ySrc),
-                      int64_t(cxSrc), int64_t(cySrc)})
+    for (int64_t v : {int64_t(xDest), int64_t(yDest), int64_t(cxDest), int64_t(cyDest), int64_t(xSrc),
+                      int64_t(ySrc), int64_t(cxSrc), int64_t(cySrc)})
         if (!WmfFits16(v))
             return false;
     if (cur.Failed())
@@ -345,15 +352,16 @@ bool TEmfToWmf::Dib(uint32_t type, TByteCursor& cur, const uint8_t* record, uint
     cur.Skip(16);
     const int32_t xDest = cur.ReadI32(), yDest = cur.ReadI32(), xSrc = cur.ReadI32(), ySrc = cur.ReadI32();
     const int32_t cxSrc = cur.ReadI32(), cySrc = cur.ReadI32();
-    const uint32_t offBmi = cur.ReadU32(), cbBmi = cur.ReadU32(), offBits = cur.ReadU32(), cbBits = cur.ReadU32();
+    const uint32_t offBmi = cur.ReadU32(), cbBmi = cur.ReadU32(), offBits = cur.ReadU32(),
+                   cbBits = cur.ReadU32();
     const uint32_t usage = cur.ReadU32();
     const uint32_t ropOrStart = cur.ReadU32();
     const int32_t cxDestOrScans = cur.ReadI32();
     const int32_t cyDest = type == emr::StretchDIBits ? cur.ReadI32() : 0;
     if (cur.Failed() || cbBmi == 0 || uint64_t(offBmi) + cbBmi > size || uint64_t(offBits) + cbBits > size)
         return false;
-    for (int64_t v : {int64_t(xDest), int64_t(yDest), int64_t(xSrc), int64_t(ySrc), int64_t(cxSrc), int64_t(cySrc),
-                      int64_t(cxDestOrScans), int64_t(cyDest), int64_t(usage)})
+    for (int64_t v : {int64_t(xDest), int64_t(yDest), int64_t(xSrc), int64_t(ySrc), int64_t(cxSrc),
+                      int64_t(cySrc), int64_t(cxDestOrScans), int64_t(cyDest), int64_t(usage)})
         if (!WmfFits16(v))
             return false;
     if (type == emr::StretchDIBits) {
@@ -399,7 +407,8 @@ bool TEmfToWmf::SelectStock(uint32_t object)
         m_out.U16(0);
         m_out.U32(object == stock::WhitePen ? 0xFFFFFF : 0);
         m_out.End();
-    } else if (object >= stock::OemFixedFont && object <= stock::DefaultGuiFont && object != stock::DefaultPalette) {
+    } else if (object >= stock::OemFixedFont && object <= stock::DefaultGuiFont &&
+               object != stock::DefaultPalette) {
         kind = TObjectKind::Font;
         index = m_out.NewObject();
         m_out.Begin(meta::CreateFontIndirect);
@@ -432,7 +441,8 @@ bool TEmfToWmf::Select(uint32_t handle)
     auto it = m_objects.find(handle);
     if (it == m_objects.end())
         return false;
-    Simple16(it->second.Kind == TObjectKind::Palette ? meta::SelectPalette : meta::SelectObject, it->second.Index);
+    Simple16(it->second.Kind == TObjectKind::Palette ? meta::SelectPalette : meta::SelectObject,
+             it->second.Index);
     auto old = m_stockMade.find(it->second.Kind);
     if (old != m_stockMade.end()) {
         Simple16(meta::DeleteObject, old->second);
@@ -487,9 +497,9 @@ bool TEmfToWmf::Record(uint32_t type, TByteCursor& cur, const uint8_t* record, u
         const uint32_t value = cur.ReadU32();
         if (value > 0xFFFF)
             return false;
-        const uint16_t function = type == emr::SetBkMode        ? meta::SetBkMode
-                                  : type == emr::SetRop2        ? meta::SetRop2
-                                  : type == emr::SetTextAlign   ? meta::SetTextAlign
+        const uint16_t function = type == emr::SetBkMode           ? meta::SetBkMode
+                                  : type == emr::SetRop2           ? meta::SetRop2
+                                  : type == emr::SetTextAlign      ? meta::SetTextAlign
                                   : type == emr::SetStretchBltMode ? meta::SetStretchBltMode
                                                                    : meta::SetPolyFillMode;
         Simple16(function, uint16_t(value));
@@ -532,10 +542,10 @@ bool TEmfToWmf::Record(uint32_t type, TByteCursor& cur, const uint8_t* record, u
     case emr::Ellipse:
     case emr::ExcludeClipRect:
     case emr::IntersectClipRect:
-        m_out.Begin(type == emr::Rectangle           ? meta::Rectangle
-                    : type == emr::Ellipse           ? meta::Ellipse
-                    : type == emr::ExcludeClipRect   ? meta::ExcludeClipRect
-                                                     : meta::IntersectClipRect);
+        m_out.Begin(type == emr::Rectangle         ? meta::Rectangle
+                    : type == emr::Ellipse         ? meta::Ellipse
+                    : type == emr::ExcludeClipRect ? meta::ExcludeClipRect
+                                                   : meta::IntersectClipRect);
         if (!RectReversed(cur))
             return false;
         m_out.End();
@@ -637,7 +647,8 @@ bool TEmfToWmf::Record(uint32_t type, TByteCursor& cur, const uint8_t* record, u
     case emr::CreateDIBPatternBrushPt: {
         const uint32_t handle = cur.ReadU32();
         const uint32_t usage = cur.ReadU32();
-        const uint32_t offBmi = cur.ReadU32(), cbBmi = cur.ReadU32(), offBits = cur.ReadU32(), cbBits = cur.ReadU32();
+        const uint32_t offBmi = cur.ReadU32(), cbBmi = cur.ReadU32(), offBits = cur.ReadU32(),
+                       cbBits = cur.ReadU32();
         if (cur.Failed() || usage > 1 || cbBmi == 0 || uint64_t(offBmi) + cbBmi > size ||
             uint64_t(offBits) + cbBits > size || m_objects.count(handle))
             return false;
@@ -725,12 +736,12 @@ bool TEmfToWmf::Record(uint32_t type, TByteCursor& cur, const uint8_t* record, u
             return false;
         const uint16_t index = m_out.NewObject();
         m_out.Begin(meta::CreateRegion);
-        m_out.U16(0);  // next in chain
-        m_out.U16(6);  // region
-        m_out.U32(0);  // object count
+        m_out.U16(0);       // next in chain
+        m_out.U16(6);       // region
+        m_out.U32(0);       // object count
         m_out.U16(22 + 20); // size: the fixed part and one scan
-        m_out.U16(1);  // scans
-        m_out.U16(2);  // largest scan
+        m_out.U16(1);       // scans
+        m_out.U16(2);       // largest scan
         for (int32_t v : {r.Left, r.Top, r.Right, r.Bottom})
             m_out.I16(int16_t(v));
         m_out.U16(2);
@@ -790,8 +801,9 @@ static void WmfWindow(TWmfBuilder& out, const TRect& window)
 std::vector<uint8_t> ConvertEmfToWmf(const TEnhMetafile& metafile, TSize sizePixels)
 {
     const TRect frame = wmfwrite::WmfFramePixels(metafile.Header());
-    if (wmfwrite::WmfFits16(frame.Left) && wmfwrite::WmfFits16(frame.Top) && wmfwrite::WmfFits16(frame.Right) &&
-        wmfwrite::WmfFits16(frame.Bottom) && wmfwrite::WmfFits16(int64_t(frame.Right) - frame.Left) &&
+    if (wmfwrite::WmfFits16(frame.Left) && wmfwrite::WmfFits16(frame.Top) &&
+        wmfwrite::WmfFits16(frame.Right) && wmfwrite::WmfFits16(frame.Bottom) &&
+        wmfwrite::WmfFits16(int64_t(frame.Right) - frame.Left) &&
         wmfwrite::WmfFits16(int64_t(frame.Bottom) - frame.Top)) {
         wmfwrite::TWmfBuilder out;
         wmfwrite::WmfWindow(out, frame);

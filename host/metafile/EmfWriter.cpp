@@ -28,7 +28,10 @@ void TEmfWriter::U16(uint16_t value)
     m_bytes.push_back(uint8_t(value >> 8));
 }
 
-void TEmfWriter::U8(uint8_t value) { m_bytes.push_back(value); }
+void TEmfWriter::U8(uint8_t value)
+{
+    m_bytes.push_back(value);
+}
 
 void TEmfWriter::Float(float value)
 {
@@ -63,7 +66,10 @@ void TEmfWriter::Pad()
         m_bytes.push_back(0);
 }
 
-uint32_t TEmfWriter::RecordOffset() const { return uint32_t(m_bytes.size() - m_recordStart); }
+uint32_t TEmfWriter::RecordOffset() const
+{
+    return uint32_t(m_bytes.size() - m_recordStart);
+}
 
 void TEmfWriter::End()
 {

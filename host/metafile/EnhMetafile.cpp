@@ -62,8 +62,8 @@ TResult<std::unique_ptr<TEnhMetafile>> TEnhMetafile::FromBytes(std::vector<uint8
         const uint32_t recordType = rec.ReadU32();
         const uint32_t size = rec.ReadU32();
         if (size < 8 || size % 4 != 0 || size > h.Bytes - at)
-            return TError{"record of type " + std::to_string(recordType) + " at offset " + std::to_string(at) +
-                          " has a size of " + std::to_string(size) + " bytes"};
+            return TError{"record of type " + std::to_string(recordType) + " at offset " +
+                          std::to_string(at) + " has a size of " + std::to_string(size) + " bytes"};
         at += size;
         if (recordType == emr::Eof)
             break;

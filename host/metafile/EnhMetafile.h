@@ -15,8 +15,8 @@ class TDeviceContext;
 
 /// What the header record of an enhanced metafile says.
 struct TEmfHeader {
-    TRect Bounds;  ///< device pixels, both edges included
-    TRect Frame;   ///< 0.01 mm, both edges included
+    TRect Bounds; ///< device pixels, both edges included
+    TRect Frame;  ///< 0.01 mm, both edges included
     uint32_t Bytes = 0;
     uint32_t Records = 0;
     uint16_t Handles = 0;

@@ -39,7 +39,8 @@ std::optional<TWmfPlaceableHeader> ReadWmfPlaceableHeader(const uint8_t* data, s
 /// (0, 0, size) on the reference device. The metafile's own viewport records are left out: the
 /// frame is its viewport. Fails on a header that is not a Windows metafile's or a record whose
 /// size runs past the data; records it does not know are passed over.
-TResult<std::unique_ptr<TEnhMetafile>> ConvertWmfToEmf(const uint8_t* data, size_t size, const TWmfPlacing& placing);
+TResult<std::unique_ptr<TEnhMetafile>> ConvertWmfToEmf(const uint8_t* data, size_t size,
+                                                       const TWmfPlacing& placing);
 
 /// The records of a Windows metafile (18-byte header first, no placeable header) drawing the
 /// enhanced metafile in units of reference-device pixels, its frame's top left at (0, 0) and

@@ -21,7 +21,10 @@ struct TParams {
     size_t Size = 0; ///< bytes
 
     size_t Words() const { return Size / 2; }
-    uint16_t U(size_t i) const { return 2 * i + 2 <= Size ? uint16_t(Data[2 * i] | Data[2 * i + 1] << 8) : 0; }
+    uint16_t U(size_t i) const
+    {
+        return 2 * i + 2 <= Size ? uint16_t(Data[2 * i] | Data[2 * i + 1] << 8) : 0;
+    }
     int16_t I(size_t i) const { return int16_t(U(i)); }
     uint32_t U32(size_t i) const { return uint32_t(U(i)) | uint32_t(U(i + 1)) << 16; }
     bool Has(size_t words) const { return Words() >= words; }
@@ -46,21 +49,36 @@ struct TMapping {
 static uint16_t WmfCodePageOfCharSet(uint8_t charSet)
 {
     switch (charSet) {
-    case 77: return 10000;
-    case 128: return 932;
-    case 129: return 949;
-    case 134: return 936;
-    case 136: return 950;
-    case 161: return 1253;
-    case 162: return 1254;
-    case 163: return 1258;
-    case 177: return 1255;
-    case 178: return 1256;
-    case 186: return 1257;
-    case 204: return 1251;
-    case 222: return 874;
-    case 238: return 1250;
-    default: return 1252;
+    case 77:
+        return 10000;
+    case 128:
+        return 932;
+    case 129:
+        return 949;
+    case 134:
+        return 936;
+    case 136:
+        return 950;
+    case 161:
+        return 1253;
+    case 162:
+        return 1254;
+    case 163:
+        return 1258;
+    case 177:
+        return 1255;
+    case 178:
+        return 1256;
+    case 186:
+        return 1257;
+    case 204:
+        return 1251;
+    case 222:
+        return 874;
+    case 238:
+        return 1250;
+    default:
+        return 1252;
     }
 }
 
@@ -337,7 +355,8 @@ void TWmfToEmf::Blit(uint16_t function, const TParams& p)
         return;
     case meta::DibBitBlt: {
         const bool noBitmap = p.Words() == 9;
-        const TRect dest = noBitmap ? TRect{p.I(8), p.I(7), p.I(6), p.I(5)} : TRect{p.I(7), p.I(6), p.I(5), p.I(4)};
+        const TRect dest =
+            noBitmap ? TRect{p.I(8), p.I(7), p.I(6), p.I(5)} : TRect{p.I(7), p.I(6), p.I(5), p.I(4)};
         const TPoint src = {p.I(3), p.I(2)};
         if (noBitmap) {
             blitRecord(emr::BitBlt, dest, p.U32(0), src, {}, nullptr, 0, 0);
@@ -347,7 +366,8 @@ void TWmfToEmf::Blit(uint16_t function, const TParams& p)
         const size_t dibSize = p.Size - std::min<size_t>(p.Size, 16);
         const size_t info = WmfDibInfoSize(dib, dibSize, 0);
         if (info)
-            blitRecord(emr::StretchBlt, dest, p.U32(0), src, {dest.Right, dest.Bottom}, dib, info, dibSize - info);
+            blitRecord(emr::StretchBlt, dest, p.U32(0), src, {dest.Right, dest.Bottom}, dib, info,
+                       dibSize - info);
         return;
     }
     case meta::DibStretchBlt: {
@@ -544,7 +564,9 @@ void TWmfToEmf::CreateFont(const TParams& p)
     TSlot slot;
     slot.Handle = m_writer.NewHandle();
     const uint8_t* b = p.Data;
-    auto byteAt = [&](size_t i) -> uint8_t { return i < p.Size ? b[i] : 0; };
+    auto byteAt = [&](size_t i) -> uint8_t {
+        return i < p.Size ? b[i] : 0;
+    };
     const uint8_t charSet = byteAt(13);
     std::string face;
     for (size_t i = 18; i < std::min<size_t>(p.Size, 18 + 32) && b[i]; ++i)
@@ -910,7 +932,8 @@ std::optional<TWmfPlaceableHeader> ReadWmfPlaceableHeader(const uint8_t* data, s
     return h;
 }
 
-TResult<std::unique_ptr<TEnhMetafile>> ConvertWmfToEmf(const uint8_t* data, size_t size, const TWmfPlacing& placing)
+TResult<std::unique_ptr<TEnhMetafile>> ConvertWmfToEmf(const uint8_t* data, size_t size,
+                                                       const TWmfPlacing& placing)
 {
     TByteCursor cur(data, size);
     const uint16_t type = cur.ReadU16();

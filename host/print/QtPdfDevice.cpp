@@ -26,7 +26,10 @@
 
 namespace host {
 
-static QColor PdfColor(TColorRef c) { return QColor(RedOf(c), GreenOf(c), BlueOf(c)); }
+static QColor PdfColor(TColorRef c)
+{
+    return QColor(RedOf(c), GreenOf(c), BlueOf(c));
+}
 
 /// A face opened by its file, for text that stays text in the PDF; per file and size.
 struct TPdfFace {
@@ -76,7 +79,8 @@ struct TPdfDevice::TImpl {
     const TPdfFace& FaceOf(const TRealFontSource& font)
     {
         const TFontFile& file = font.File();
-        const auto key = std::make_pair(file.Path() + "#" + std::to_string(file.FaceIndex()), font.PixelsPerEm());
+        const auto key =
+            std::make_pair(file.Path() + "#" + std::to_string(file.FaceIndex()), font.PixelsPerEm());
         auto it = Faces.find(key);
         if (it != Faces.end())
             return it->second;
@@ -87,7 +91,8 @@ struct TPdfDevice::TImpl {
             if (auto app = AppFonts.find(file.Path()); app != AppFonts.end())
                 id = app->second;
             else
-                id = AppFonts[file.Path()] = QFontDatabase::addApplicationFont(QString::fromStdString(file.Path()));
+                id = AppFonts[file.Path()] =
+                    QFontDatabase::addApplicationFont(QString::fromStdString(file.Path()));
             const QStringList families = id >= 0 ? QFontDatabase::applicationFontFamilies(id) : QStringList();
             if (!families.isEmpty()) {
                 QFont q(families.front());
@@ -163,8 +168,14 @@ TStatus TPdfDevice::Finish()
     return ReplaceFileContents(d.Path, std::string_view(d.Bytes.constData(), size_t(d.Bytes.size())));
 }
 
-int32_t TPdfDevice::PageCount() const { return m_impl->Pages; }
-TSize TPdfDevice::PageSize() const { return m_impl->Page; }
+int32_t TPdfDevice::PageCount() const
+{
+    return m_impl->Pages;
+}
+TSize TPdfDevice::PageSize() const
+{
+    return m_impl->Page;
+}
 
 void TPdfDevice::Fill(const TRect& rect, TColorRef color, const std::vector<TRect>& clip)
 {
@@ -186,8 +197,9 @@ void TPdfDevice::Line(TPoint from, TPoint to, int32_t width, TColorRef color, co
     m_impl->Painter->drawLine(QPointF(from.X + 0.5, from.Y + 0.5), QPointF(to.X + 0.5, to.Y + 0.5));
 }
 
-void TPdfDevice::Glyphs(const TFontMetricsSource& font, std::u16string_view text, const std::vector<double>& x,
-                        double baseline, TColorRef color, const std::vector<TRect>& clip)
+void TPdfDevice::Glyphs(const TFontMetricsSource& font, std::u16string_view text,
+                        const std::vector<double>& x, double baseline, TColorRef color,
+                        const std::vector<TRect>& clip)
 {
     TImpl& d = *m_impl;
     if (!d.Painter || text.empty())
@@ -200,8 +212,9 @@ void TPdfDevice::Glyphs(const TFontMetricsSource& font, std::u16string_view text
         const int32_t gap = std::max(1, font.OutlineMetrics().PixelsPerEm / 10);
         for (size_t i = 0; i < text.size(); ++i)
             if (text[i] != u' ' && font.HasGlyph(text[i]))
-                d.Painter->fillRect(QRectF(x[i], baseline - tm.Ascent, std::max(1, font.Advance(text[i]) - gap), tm.Ascent),
-                                    PdfColor(color));
+                d.Painter->fillRect(
+                    QRectF(x[i], baseline - tm.Ascent, std::max(1, font.Advance(text[i]) - gap), tm.Ascent),
+                    PdfColor(color));
         return;
     }
     const TPdfFace& face = d.FaceOf(*real);
@@ -230,8 +243,8 @@ void TPdfDevice::Glyphs(const TFontMetricsSource& font, std::u16string_view text
     d.Painter->restore();
 }
 
-void TPdfDevice::Image(const TRect& target, const TDibSection& source, const TRect& sourceArea, const TDibSection* mask,
-                       const std::vector<TRect>& clip)
+void TPdfDevice::Image(const TRect& target, const TDibSection& source, const TRect& sourceArea,
+                       const TDibSection* mask, const std::vector<TRect>& clip)
 {
     TImpl& d = *m_impl;
     const TRect area = Intersect(sourceArea, {0, 0, source.Width(), source.Height()});
@@ -246,7 +259,8 @@ void TPdfDevice::Image(const TRect& target, const TDibSection& source, const TRe
             uint32_t p = from[x] | 0xFF000000u;
             if (mask) {
                 const int32_t mx = x, my = y;
-                const bool on = mx < mask->Width() && my < mask->Height() && (mask->Row(my)[mx] & 0xFFFFFF) != 0;
+                const bool on =
+                    mx < mask->Width() && my < mask->Height() && (mask->Row(my)[mx] & 0xFFFFFF) != 0;
                 if (!on)
                     p = 0;
             }

@@ -27,7 +27,9 @@ bool DefaultPrinterMinimumMargins(int32_t paperWidth, int32_t paperHeight, TRect
     layout.setUnits(QPageLayout::Point);
     // The minimum margins follow the orientation: they are the paper's as it lies.
     const QMarginsF m = layout.minimumMargins();
-    auto twips = [](qreal points) { return int32_t(std::lround(points * 20.0)); };
+    auto twips = [](qreal points) {
+        return int32_t(std::lround(points * 20.0));
+    };
     margins = {twips(m.left()), twips(m.top()), twips(m.right()), twips(m.bottom())};
     return true;
 }

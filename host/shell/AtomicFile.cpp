@@ -100,7 +100,8 @@ TStatus TAtomicFileWriter::Write(const void* bytes, size_t count)
     const int index = plan.WritesSeen++;
     const auto* p = static_cast<const uint8_t*>(bytes);
     size_t done = 0;
-    if ((plan.Fault == TWriteFault::Write || plan.Fault == TWriteFault::DiskFull) && plan.WriteIndex == index) {
+    if ((plan.Fault == TWriteFault::Write || plan.Fault == TWriteFault::DiskFull) &&
+        plan.WriteIndex == index) {
         const bool full = plan.Fault == TWriteFault::DiskFull;
         plan.Fault = TWriteFault::None;
         if (full && count > 1) {

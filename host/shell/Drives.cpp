@@ -138,7 +138,8 @@ std::vector<TVolume> ListVolumes()
             continue;
         volumes.push_back(TVolume{root, mount.Label, mount.Device, DriveTypeOfMount(mount)});
     }
-    std::sort(volumes.begin(), volumes.end(), [](const TVolume& a, const TVolume& b) { return a.Root < b.Root; });
+    std::sort(volumes.begin(), volumes.end(),
+              [](const TVolume& a, const TVolume& b) { return a.Root < b.Root; });
     return volumes;
 }
 

@@ -15,8 +15,7 @@ namespace host {
 
 // Reads a whole file into a string or a byte vector made the file's size at once;
 // a file that grows while it is read is read to its end all the same.
-template <typename TBuffer>
-static std::optional<TBuffer> ReadWholeFile(const std::string& path)
+template <typename TBuffer> static std::optional<TBuffer> ReadWholeFile(const std::string& path)
 {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)

@@ -38,7 +38,8 @@ void TSvgDocument::Render(TDibSection& target, const TRect& rect) const
         return;
     QPainter painter(&target.Impl().Image);
     painter.setRenderHint(QPainter::Antialiasing, true);
-    m_impl->Renderer.render(&painter, QRectF(rect.Left, rect.Top, rect.Right - rect.Left, rect.Bottom - rect.Top));
+    m_impl->Renderer.render(&painter,
+                            QRectF(rect.Left, rect.Top, rect.Right - rect.Left, rect.Bottom - rect.Top));
 }
 
 } // namespace host

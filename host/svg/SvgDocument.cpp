@@ -65,7 +65,8 @@ static std::string_view RootAttribute(std::string_view svg, std::string_view nam
     if (root == std::string_view::npos)
         return {};
     const size_t close = svg.find('>', root);
-    const std::string_view tag = svg.substr(root, close == std::string_view::npos ? svg.size() - root : close - root);
+    const std::string_view tag =
+        svg.substr(root, close == std::string_view::npos ? svg.size() - root : close - root);
     for (size_t at = tag.find(name); at != std::string_view::npos; at = tag.find(name, at + 1)) {
         if (at == 0 || !std::isspace(uint8_t(tag[at - 1])))
             continue;

@@ -81,10 +81,12 @@ bool CreateCaret(THwnd hwnd, const TDibSection* bitmap, int32_t width, int32_t h
     TCaretState& c = Caret();
     if (bitmap) {
         c.Shape = std::make_unique<TDibSection>(bitmap->Width(), bitmap->Height());
-        std::copy(bitmap->Bits(), bitmap->Bits() + size_t(bitmap->Width()) * size_t(bitmap->Height()), c.Shape->Bits());
+        std::copy(bitmap->Bits(), bitmap->Bits() + size_t(bitmap->Width()) * size_t(bitmap->Height()),
+                  c.Shape->Bits());
     } else {
         c.Shape = std::make_unique<TDibSection>(std::max(1, width), std::max(1, height));
-        std::fill(c.Shape->Bits(), c.Shape->Bits() + size_t(c.Shape->Width()) * size_t(c.Shape->Height()), 0xFFFFFFu);
+        std::fill(c.Shape->Bits(), c.Shape->Bits() + size_t(c.Shape->Width()) * size_t(c.Shape->Height()),
+                  0xFFFFFFu);
     }
     c.Window = hwnd;
     c.HideCount = 1;
@@ -152,7 +154,10 @@ bool DestroyCaret()
     return true;
 }
 
-uint32_t GetCaretBlinkTime() { return BlinkMs; }
+uint32_t GetCaretBlinkTime()
+{
+    return BlinkMs;
+}
 
 bool CaretRectangle(THwnd& hwnd, TRect& rect)
 {
@@ -164,6 +169,9 @@ bool CaretRectangle(THwnd& hwnd, TRect& rect)
     return true;
 }
 
-bool IsCaretDrawn() { return Caret().Drawn; }
+bool IsCaretDrawn()
+{
+    return Caret().Drawn;
+}
 
 } // namespace host

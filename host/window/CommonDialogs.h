@@ -65,7 +65,8 @@ bool FilterPatternMatches(std::u16string_view patterns, std::u16string_view name
 /// Runs the colour dialog with its 16 custom colours (COLORREF; read and written back). True when the
 /// user chose a colour, which `color` then holds.
 bool RunColorDialog(THwnd owner, TColorRef& color, std::array<TColorRef, 16>& customColors);
-void SetColorDialogRunner(std::function<bool(TColorRef& color, std::array<TColorRef, 16>& customColors)> runner);
+void SetColorDialogRunner(
+    std::function<bool(TColorRef& color, std::array<TColorRef, 16>& customColors)> runner);
 
 /// The system icons of message boxes: IDI_HAND 32513, IDI_QUESTION 32514, IDI_EXCLAMATION 32515,
 /// IDI_ASTERISK 32516. Their size is SM_CXICON.

@@ -22,7 +22,10 @@ static TLResult DefaultProcEntry(void*, THwnd hwnd, uint32_t message, TWParam wP
     return DefWindowProc(hwnd, message, wParam, lParam);
 }
 
-TWndProc DefaultWindowProc() { return {&DefaultProcEntry, nullptr}; }
+TWndProc DefaultWindowProc()
+{
+    return {&DefaultProcEntry, nullptr};
+}
 
 static size_t TextLength(const char16_t* text)
 {
@@ -123,7 +126,8 @@ TLResult DefWindowProc(THwnd hwnd, uint32_t message, TWParam wParam, TLParam lPa
                           calc->Rect.Right - insets.Right, calc->Rect.Bottom - insets.Bottom};
             // The bar takes its rows from the top; measuring its entries asks the owner.
             if (TMenuRecord* bar = FindMenuRecord(THMenu(window->Menu)); bar && !window->IsChild())
-                calc->Rect.Top = std::min(calc->Rect.Bottom, calc->Rect.Top + LayoutMenuBar(hwnd, *bar, calc->Rect.Width()));
+                calc->Rect.Top = std::min(calc->Rect.Bottom,
+                                          calc->Rect.Top + LayoutMenuBar(hwnd, *bar, calc->Rect.Width()));
         }
         return 0;
     }
@@ -164,7 +168,8 @@ TLResult DefWindowProc(THwnd hwnd, uint32_t message, TWParam wParam, TLParam lPa
         }
         if (!(pos->Flags & SWP_NOMOVE)) {
             if (TWindowRecord* w = FindWindowRecord(hwnd))
-                SendMessage(hwnd, WM_MOVE, 0, MakeLParam(w->Rect.Left + w->Insets.Left, w->Rect.Top + w->Insets.Top));
+                SendMessage(hwnd, WM_MOVE, 0,
+                            MakeLParam(w->Rect.Left + w->Insets.Left, w->Rect.Top + w->Insets.Top));
         }
         return 0;
     }

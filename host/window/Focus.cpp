@@ -9,11 +9,23 @@
 
 namespace host {
 
-THwnd GetFocus() { return Windowing().Focus; }
-THwnd GetActiveWindow() { return Windowing().AppActive ? Windowing().Active : NullHwnd; }
-THwnd GetCapture() { return Windowing().Capture; }
+THwnd GetFocus()
+{
+    return Windowing().Focus;
+}
+THwnd GetActiveWindow()
+{
+    return Windowing().AppActive ? Windowing().Active : NullHwnd;
+}
+THwnd GetCapture()
+{
+    return Windowing().Capture;
+}
 
-THwnd GetForegroundWindow() { return GetActiveWindow(); }
+THwnd GetForegroundWindow()
+{
+    return GetActiveWindow();
+}
 
 THwnd SetFocus(THwnd hwnd)
 {
@@ -133,7 +145,9 @@ static THwnd NextActiveWindow(THwnd leaving)
 void ForgetInputStateOf(THwnd hwnd, bool destroying)
 {
     TWindowing& state = Windowing();
-    auto inTree = [hwnd](THwnd h) { return h != NullHwnd && (h == hwnd || IsChild(hwnd, h)); };
+    auto inTree = [hwnd](THwnd h) {
+        return h != NullHwnd && (h == hwnd || IsChild(hwnd, h));
+    };
     if (destroying && inTree(state.Capture))
         ReleaseCapture();
     TWindowRecord* window = FindWindowRecord(hwnd);

@@ -31,8 +31,21 @@ THwnd GetCapture();
 /// Cursors. A cursor handle is a 32-bit number; 0 is no cursor (nothing is shown).
 using THCursor = uint32_t;
 /// System cursors.
-enum class TSystemCursor : uint8_t { Arrow, IBeam, Wait, Cross, SizeNWSE, SizeNESW, SizeWE, SizeNS, SizeAll, No,
-                                     Hand, AppStarting, Help };
+enum class TSystemCursor : uint8_t {
+    Arrow,
+    IBeam,
+    Wait,
+    Cross,
+    SizeNWSE,
+    SizeNESW,
+    SizeWE,
+    SizeNS,
+    SizeAll,
+    No,
+    Hand,
+    AppStarting,
+    Help
+};
 THCursor LoadCursor(TSystemCursor cursor);
 /// A cursor of the program's resources by name (case ignored); a picture registered under the name
 /// when there is one, otherwise the nearest system shape for the program's known names; 0 when unknown.
@@ -71,15 +84,19 @@ bool SendCommittedText(std::u16string_view text, bool afterPreedit);
 namespace vk {
 constexpr uint32_t LButton = 0x01, RButton = 0x02, Cancel = 0x03, MButton = 0x04, Back = 0x08, Tab = 0x09,
                    Clear = 0x0C, Return = 0x0D, Shift = 0x10, Control = 0x11, Menu = 0x12, Pause = 0x13,
-                   Capital = 0x14, Escape = 0x1B, Space = 0x20, Prior = 0x21, Next = 0x22, End = 0x23, Home = 0x24,
-                   Left = 0x25, Up = 0x26, Right = 0x27, Down = 0x28, Select = 0x29, Print = 0x2A, Snapshot = 0x2C,
-                   Insert = 0x2D, Delete = 0x2E, Help = 0x2F, LWin = 0x5B, RWin = 0x5C, Apps = 0x5D,
-                   Numpad0 = 0x60, Multiply = 0x6A, Add = 0x6B, Separator = 0x6C, Subtract = 0x6D, Decimal = 0x6E,
-                   Divide = 0x6F, F1 = 0x70, F24 = 0x87, NumLock = 0x90, Scroll = 0x91, LShift = 0xA0, RShift = 0xA1,
-                   LControl = 0xA2, RControl = 0xA3, LMenu = 0xA4, RMenu = 0xA5, Oem1 = 0xBA, OemPlus = 0xBB,
-                   OemComma = 0xBC, OemMinus = 0xBD, OemPeriod = 0xBE, Oem2 = 0xBF, Oem3 = 0xC0, Oem4 = 0xDB,
-                   Oem5 = 0xDC, Oem6 = 0xDD, Oem7 = 0xDE, Oem8 = 0xDF, Oem102 = 0xE2, ProcessKey = 0xE5;
-constexpr uint32_t F(int32_t n) { return F1 + uint32_t(n - 1); }
+                   Capital = 0x14, Escape = 0x1B, Space = 0x20, Prior = 0x21, Next = 0x22, End = 0x23,
+                   Home = 0x24, Left = 0x25, Up = 0x26, Right = 0x27, Down = 0x28, Select = 0x29,
+                   Print = 0x2A, Snapshot = 0x2C, Insert = 0x2D, Delete = 0x2E, Help = 0x2F, LWin = 0x5B,
+                   RWin = 0x5C, Apps = 0x5D, Numpad0 = 0x60, Multiply = 0x6A, Add = 0x6B, Separator = 0x6C,
+                   Subtract = 0x6D, Decimal = 0x6E, Divide = 0x6F, F1 = 0x70, F24 = 0x87, NumLock = 0x90,
+                   Scroll = 0x91, LShift = 0xA0, RShift = 0xA1, LControl = 0xA2, RControl = 0xA3,
+                   LMenu = 0xA4, RMenu = 0xA5, Oem1 = 0xBA, OemPlus = 0xBB, OemComma = 0xBC, OemMinus = 0xBD,
+                   OemPeriod = 0xBE, Oem2 = 0xBF, Oem3 = 0xC0, Oem4 = 0xDB, Oem5 = 0xDC, Oem6 = 0xDD,
+                   Oem7 = 0xDE, Oem8 = 0xDF, Oem102 = 0xE2, ProcessKey = 0xE5;
+constexpr uint32_t F(int32_t n)
+{
+    return F1 + uint32_t(n - 1);
+}
 } // namespace vk
 
 } // namespace host

@@ -83,8 +83,9 @@ static void ActivateChild(THwnd client, THwnd child)
 static THwnd NextChild(THwnd client, THwnd from, bool previous)
 {
     std::vector<THwnd> children = MdiChildren(client);
-    children.erase(std::remove_if(children.begin(), children.end(), [](THwnd c) { return !IsWindowVisible(c); }),
-                   children.end());
+    children.erase(
+        std::remove_if(children.begin(), children.end(), [](THwnd c) { return !IsWindowVisible(c); }),
+        children.end());
     if (children.size() < 2)
         return NullHwnd;
     if (previous)
@@ -98,7 +99,8 @@ static TLResult ClientProc(void*, THwnd hwnd, uint32_t message, TWParam wParam, 
     switch (message) {
     case WM_CREATE: {
         TMdiClient state;
-        if (const auto* create = reinterpret_cast<const TCreateStruct*>(lParam); create && create->CreateParams)
+        if (const auto* create = reinterpret_cast<const TCreateStruct*>(lParam);
+            create && create->CreateParams)
             state.FirstChildId = static_cast<const TClientCreateStruct*>(create->CreateParams)->FirstChildId;
         Clients()[hwnd] = state;
         return 0;
@@ -191,8 +193,8 @@ static TLResult ClientProc(void*, THwnd hwnd, uint32_t message, TWParam wParam, 
             if (IsZoomed(*it))
                 ShowWindow(*it, SW_RESTORE);
             if (message == WM_MDICASCADE)
-                SetWindowPos(*it, NullHwnd, index * 24, index * 24, area.Width() * 3 / 4, area.Height() * 3 / 4,
-                             SWP_NOZORDER | SWP_NOACTIVATE);
+                SetWindowPos(*it, NullHwnd, index * 24, index * 24, area.Width() * 3 / 4,
+                             area.Height() * 3 / 4, SWP_NOZORDER | SWP_NOACTIVATE);
             else
                 SetWindowPos(*it, NullHwnd, 0, area.Height() * index / std::max(count, 1), area.Width(),
                              area.Height() / std::max(count, 1), SWP_NOZORDER | SWP_NOACTIVATE);

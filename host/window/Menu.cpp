@@ -48,8 +48,14 @@ static THMenu NewMenu(bool popup)
     return record->Handle;
 }
 
-THMenu CreateMenu() { return NewMenu(false); }
-THMenu CreatePopupMenu() { return NewMenu(true); }
+THMenu CreateMenu()
+{
+    return NewMenu(false);
+}
+THMenu CreatePopupMenu()
+{
+    return NewMenu(true);
+}
 
 bool DestroyMenu(THMenu menu)
 {
@@ -59,7 +65,8 @@ bool DestroyMenu(THMenu menu)
     MenuTable().Handles.Remove(uint32_t(menu));
     --MenuTable().Live;
     if (record->BarWindow != NullHwnd)
-        if (TWindowRecord* window = FindWindowRecord(record->BarWindow); window && window->Menu == uint32_t(menu))
+        if (TWindowRecord* window = FindWindowRecord(record->BarWindow);
+            window && window->Menu == uint32_t(menu))
             window->Menu = 0;
     std::vector<TMenuEntry> entries = std::move(record->Entries);
     delete record;
@@ -69,9 +76,15 @@ bool DestroyMenu(THMenu menu)
     return true;
 }
 
-bool IsMenu(THMenu menu) { return FindMenuRecord(menu) != nullptr; }
+bool IsMenu(THMenu menu)
+{
+    return FindMenuRecord(menu) != nullptr;
+}
 
-size_t MenuCount() { return MenuTable().Live; }
+size_t MenuCount()
+{
+    return MenuTable().Live;
+}
 
 int32_t GetMenuItemCount(THMenu menu)
 {
@@ -79,7 +92,8 @@ int32_t GetMenuItemCount(THMenu menu)
     return record ? int32_t(record->Entries.size()) : -1;
 }
 
-static TMenuEntry* FindByCommand(TMenuRecord& record, uint32_t id, TMenuRecord** owner, int32_t* position, int depth)
+static TMenuEntry* FindByCommand(TMenuRecord& record, uint32_t id, TMenuRecord** owner, int32_t* position,
+                                 int depth)
 {
     if (depth > 64)
         return nullptr;
@@ -207,8 +221,14 @@ static bool TakeEntry(THMenu menu, uint32_t item, uint32_t flags, bool destroySu
     return true;
 }
 
-bool RemoveMenu(THMenu menu, uint32_t item, uint32_t flags) { return TakeEntry(menu, item, flags, false); }
-bool DeleteMenu(THMenu menu, uint32_t item, uint32_t flags) { return TakeEntry(menu, item, flags, true); }
+bool RemoveMenu(THMenu menu, uint32_t item, uint32_t flags)
+{
+    return TakeEntry(menu, item, flags, false);
+}
+bool DeleteMenu(THMenu menu, uint32_t item, uint32_t flags)
+{
+    return TakeEntry(menu, item, flags, true);
+}
 
 uint32_t GetMenuItemID(THMenu menu, int32_t position)
 {
@@ -320,9 +340,15 @@ static TGdiFont& MenuEntryFont()
 
 TMenuFontScope::TMenuFontScope(TDeviceContext& dc) : m_dc(dc), m_previous(dc.SelectFont(&MenuEntryFont())) {}
 
-TMenuFontScope::~TMenuFontScope() { m_dc.SelectFont(m_previous); }
+TMenuFontScope::~TMenuFontScope()
+{
+    m_dc.SelectFont(m_previous);
+}
 
-static int32_t MenuHeightMetric() { return SystemMetrics().NonClient().MenuHeight; }
+static int32_t MenuHeightMetric()
+{
+    return SystemMetrics().NonClient().MenuHeight;
+}
 
 TSize MeasureMenuEntry(THwnd owner, const TMenuEntry& entry, bool bar, TDeviceContext& dc)
 {
@@ -374,8 +400,8 @@ uint32_t MenuEntryDrawState(const TMenuEntry& entry, bool hot, bool noAccel)
     return state;
 }
 
-void DrawMenuEntry(THwnd owner, THMenu menu, const TMenuEntry& entry, TDeviceContext& dc, const TRect& rect, bool bar,
-                   bool hot, bool noAccel)
+void DrawMenuEntry(THwnd owner, THMenu menu, const TMenuEntry& entry, TDeviceContext& dc, const TRect& rect,
+                   bool bar, bool hot, bool noAccel)
 {
     if (entry.Type & MFT_OWNERDRAW) {
         TDrawItemStruct draw;
@@ -397,14 +423,15 @@ void DrawMenuEntry(THwnd owner, THMenu menu, const TMenuEntry& entry, TDeviceCon
     fill.Color = GetSysColor(selected ? syscolor::Highlight : 4);
     dc.FillRect(rect, &fill);
     if (IsSeparatorEntry(entry)) {
-        TRect line{rect.Left + 2, rect.Top + rect.Height() / 2 - 1, rect.Right - 2, rect.Top + rect.Height() / 2 + 1};
+        TRect line{rect.Left + 2, rect.Top + rect.Height() / 2 - 1, rect.Right - 2,
+                   rect.Top + rect.Height() / 2 + 1};
         DrawEdge(dc, line, EDGE_ETCHED, BF_TOP);
         return;
     }
     dc.SetBkMode(TBkMode::Transparent);
     dc.SetTextColor(!IsEnabledEntry(entry) ? GetSysColor(syscolor::GrayText)
-                    : selected            ? GetSysColor(syscolor::HighlightText)
-                                          : GetSysColor(7));
+                    : selected             ? GetSysColor(syscolor::HighlightText)
+                                           : GetSysColor(7));
     const std::u16string_view text = entry.Text;
     const size_t tab = text.find(u'\t');
     const uint32_t prefix = noAccel ? DT_HIDEPREFIX : 0;
@@ -573,7 +600,8 @@ void PaintMenuBar(THwnd hwnd)
     const int32_t width = window->Rect.Width(), height = window->Insets.Top;
     if (!menu || width <= 0 || height <= 0)
         return;
-    if (!window->MenuBarImage || window->MenuBarImage->Width() != width || window->MenuBarImage->Height() != height)
+    if (!window->MenuBarImage || window->MenuBarImage->Width() != width ||
+        window->MenuBarImage->Height() != height)
         window->MenuBarImage = std::make_unique<TDibSection>(width, height);
     // The owner may do anything while it draws: the image is held here until the bar is done.
     std::unique_ptr<TDibSection> image = std::move(window->MenuBarImage);

@@ -20,22 +20,28 @@ namespace host {
 /// A menu: a 32-bit handle, never 0 for a live menu and never reused while the program runs.
 enum class THMenu : uint32_t {};
 constexpr THMenu NullMenu{};
-inline TLParam MenuToParam(THMenu menu) { return TLParam(uint32_t(menu)); }
-inline THMenu ParamToMenu(intptr_t value) { return THMenu(uint32_t(value)); }
+inline TLParam MenuToParam(THMenu menu)
+{
+    return TLParam(uint32_t(menu));
+}
+inline THMenu ParamToMenu(intptr_t value)
+{
+    return THMenu(uint32_t(value));
+}
 
 /// What a TMenuItemInfo carries.
-constexpr uint32_t MIIM_STATE = 0x1, MIIM_ID = 0x2, MIIM_SUBMENU = 0x4, MIIM_CHECKMARKS = 0x8, MIIM_TYPE = 0x10,
-                   MIIM_DATA = 0x20, MIIM_STRING = 0x40, MIIM_FTYPE = 0x100;
+constexpr uint32_t MIIM_STATE = 0x1, MIIM_ID = 0x2, MIIM_SUBMENU = 0x4, MIIM_CHECKMARKS = 0x8,
+                   MIIM_TYPE = 0x10, MIIM_DATA = 0x20, MIIM_STRING = 0x40, MIIM_FTYPE = 0x100;
 /// Entry types: a new column (with a bar between the columns), drawn by the owner, a separator.
 constexpr uint32_t MFT_STRING = 0x0, MFT_MENUBARBREAK = 0x20, MFT_MENUBREAK = 0x40, MFT_OWNERDRAW = 0x100,
                    MFT_SEPARATOR = 0x800;
-constexpr uint32_t MFS_ENABLED = 0x0, MFS_GRAYED = 0x3, MFS_DISABLED = 0x3, MFS_CHECKED = 0x8, MFS_HILITE = 0x80,
-                   MFS_DEFAULT = 0x1000;
+constexpr uint32_t MFS_ENABLED = 0x0, MFS_GRAYED = 0x3, MFS_DISABLED = 0x3, MFS_CHECKED = 0x8,
+                   MFS_HILITE = 0x80, MFS_DEFAULT = 0x1000;
 /// Flags of the calls that name an entry by command id or by position, and of GetMenuState.
 constexpr uint32_t MF_BYCOMMAND = 0x0, MF_BYPOSITION = 0x400, MF_ENABLED = 0x0, MF_GRAYED = 0x1,
-                   MF_DISABLED = 0x2, MF_UNCHECKED = 0x0, MF_CHECKED = 0x8, MF_POPUP = 0x10, MF_MENUBARBREAK = 0x20,
-                   MF_MENUBREAK = 0x40, MF_HILITE = 0x80, MF_OWNERDRAW = 0x100, MF_SEPARATOR = 0x800,
-                   MF_DEFAULT = 0x1000, MF_MOUSESELECT = 0x8000;
+                   MF_DISABLED = 0x2, MF_UNCHECKED = 0x0, MF_CHECKED = 0x8, MF_POPUP = 0x10,
+                   MF_MENUBARBREAK = 0x20, MF_MENUBREAK = 0x40, MF_HILITE = 0x80, MF_OWNERDRAW = 0x100,
+                   MF_SEPARATOR = 0x800, MF_DEFAULT = 0x1000, MF_MOUSESELECT = 0x8000;
 /// TrackPopupMenuEx flags.
 constexpr uint32_t TPM_LEFTALIGN = 0x0, TPM_RIGHTBUTTON = 0x2, TPM_CENTERALIGN = 0x4, TPM_RIGHTALIGN = 0x8,
                    TPM_TOPALIGN = 0x0, TPM_VCENTERALIGN = 0x10, TPM_BOTTOMALIGN = 0x20, TPM_HORIZONTAL = 0x0,
@@ -114,7 +120,8 @@ const class TDibSection* MenuBarImage(THwnd hwnd);
 /// TPM_RETURNCMD the chosen id is returned (0 for none) and nothing is posted; otherwise WM_COMMAND
 /// is posted to `owner` and the answer is non-zero when the menu was shown. The menu never covers
 /// `params->Exclude`: it moves past it vertically (TPM_VERTICAL) or horizontally.
-int32_t TrackPopupMenuEx(THMenu menu, uint32_t flags, int32_t x, int32_t y, THwnd owner, const TTpmParams* params);
+int32_t TrackPopupMenuEx(THMenu menu, uint32_t flags, int32_t x, int32_t y, THwnd owner,
+                         const TTpmParams* params);
 /// Tracks a window's menu bar: key 0 highlights its first entry (Alt, F10), a character opens the
 /// entry it names, and a screen point (with `mouse`) opens the entry under it.
 void TrackMenuBar(THwnd hwnd, char16_t key, bool mouse = false, TPoint screenPoint = {});

@@ -35,8 +35,14 @@ TMenuRecord* FindMenuRecord(THMenu menu);
 TMenuEntry* FindMenuEntry(THMenu menu, uint32_t item, uint32_t flags, TMenuRecord** owner = nullptr,
                           int32_t* position = nullptr);
 
-inline bool IsSeparatorEntry(const TMenuEntry& entry) { return (entry.Type & MFT_SEPARATOR) != 0; }
-inline bool IsEnabledEntry(const TMenuEntry& entry) { return (entry.State & MFS_GRAYED) == 0; }
+inline bool IsSeparatorEntry(const TMenuEntry& entry)
+{
+    return (entry.Type & MFT_SEPARATOR) != 0;
+}
+inline bool IsEnabledEntry(const TMenuEntry& entry)
+{
+    return (entry.State & MFS_GRAYED) == 0;
+}
 
 /// The menu font of the desktop, selected into `dc` while the object lives.
 class TMenuFontScope {
@@ -54,8 +60,8 @@ private:
 /// Measures an entry: WM_MEASUREITEM to the owner for an owner-drawn one, else from its caption.
 TSize MeasureMenuEntry(THwnd owner, const TMenuEntry& entry, bool bar, TDeviceContext& dc);
 /// Draws an entry in `rect`: WM_DRAWITEM to the owner for an owner-drawn one, else the caption.
-void DrawMenuEntry(THwnd owner, THMenu menu, const TMenuEntry& entry, TDeviceContext& dc, const TRect& rect, bool bar,
-                   bool hot, bool noAccel);
+void DrawMenuEntry(THwnd owner, THMenu menu, const TMenuEntry& entry, TDeviceContext& dc, const TRect& rect,
+                   bool bar, bool hot, bool noAccel);
 /// The ODS_ bits of an entry.
 uint32_t MenuEntryDrawState(const TMenuEntry& entry, bool hot, bool noAccel);
 /// Lays out the pop-up's entries in columns (client coordinates); returns the window size.

@@ -48,7 +48,10 @@ static TMenuLoop*& CurrentMenuLoop()
 
 static constexpr char16_t PopupClassName[] = u"#32768";
 
-bool IsInMenuLoop() { return CurrentMenuLoop() != nullptr; }
+bool IsInMenuLoop()
+{
+    return CurrentMenuLoop() != nullptr;
+}
 
 bool MenuCuesShown(THwnd hwnd)
 {
@@ -74,7 +77,10 @@ TMenuLoopView GetMenuLoopView()
     return view;
 }
 
-static bool Notifies(const TMenuLoop& loop) { return (loop.Flags & TPM_NONOTIFY) == 0; }
+static bool Notifies(const TMenuLoop& loop)
+{
+    return (loop.Flags & TPM_NONOTIFY) == 0;
+}
 
 // ---------------------------------------------------------------------------------------------
 // Pop-up windows
@@ -192,8 +198,8 @@ static void NotifySelect(TMenuLoop& loop, THMenu menu, int32_t position, bool mo
     }
     if (mouse)
         flags |= MF_MOUSESELECT;
-    SendMessage(loop.Owner, WM_MENUSELECT, TWParam(MakeLParam(int32_t(item & 0xFFFF), int32_t(flags & 0xFFFF))),
-                MenuToParam(menu));
+    SendMessage(loop.Owner, WM_MENUSELECT,
+                TWParam(MakeLParam(int32_t(item & 0xFFFF), int32_t(flags & 0xFFFF))), MenuToParam(menu));
 }
 
 static void InvalidateEntry(THwnd window, THMenu menu, int32_t position)
@@ -263,8 +269,8 @@ static int32_t StepSelectable(THMenu menu, int32_t from, int32_t step)
     return -1;
 }
 
-static bool OpenPopup(TMenuLoop& loop, THMenu menu, TPoint at, uint32_t flags, const TRect* exclude, bool vertical,
-                      int32_t position, bool selectFirst)
+static bool OpenPopup(TMenuLoop& loop, THMenu menu, TPoint at, uint32_t flags, const TRect* exclude,
+                      bool vertical, int32_t position, bool selectFirst)
 {
     if (Notifies(loop))
         SendMessage(loop.Owner, WM_INITMENUPOPUP, TWParam(uint32_t(menu)), MakeLParam(position, 0));
@@ -276,9 +282,9 @@ static bool OpenPopup(TMenuLoop& loop, THMenu menu, TPoint at, uint32_t flags, c
         return false;
     const TRect rect = PlacePopup(size, at, flags, exclude, vertical);
     RegisterPopupClass();
-    const THwnd window = CreateWindowEx(WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, PopupClassName, u"",
-                                        WS_POPUP, rect.Left, rect.Top, rect.Width(), rect.Height(), loop.Owner, 0,
-                                        nullptr);
+    const THwnd window =
+        CreateWindowEx(WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, PopupClassName, u"", WS_POPUP,
+                       rect.Left, rect.Top, rect.Width(), rect.Height(), loop.Owner, 0, nullptr);
     if (window == NullHwnd)
         return false;
     SetWindowLongPtr(window, GWLP_USERDATA, intptr_t(uint32_t(menu)));
@@ -324,7 +330,8 @@ static bool OpenSubMenu(TMenuLoop& loop, size_t level, bool selectFirst)
         return true;
     ClosePopupsFrom(loop, level + 1);
     const TRect item = ScreenRectOfEntry(popup.Window, entry->Rect, false);
-    return OpenPopup(loop, entry->SubMenu, {item.Right, item.Top - 3}, 0, &item, false, popup.Selected, selectFirst);
+    return OpenPopup(loop, entry->SubMenu, {item.Right, item.Top - 3}, 0, &item, false, popup.Selected,
+                     selectFirst);
 }
 
 /// Chooses an entry: a sub-menu opens with its first entry highlighted, a command ends the loop.
@@ -385,8 +392,9 @@ static bool MenuCharacter(TMenuLoop& loop, char16_t character)
         auto next = std::find_if(matches.begin(), matches.end(), [&](int32_t m) { return m > current; });
         answer = TLResult(MNC_SELECT << 16) | (next != matches.end() ? *next : matches.front());
     } else {
-        answer = SendMessage(loop.Owner, WM_MENUCHAR, TWParam(MakeLParam(character, inBar ? 0 : int32_t(MF_POPUP))),
-                             MenuToParam(menu));
+        answer =
+            SendMessage(loop.Owner, WM_MENUCHAR,
+                        TWParam(MakeLParam(character, inBar ? 0 : int32_t(MF_POPUP))), MenuToParam(menu));
         if (CurrentMenuLoop() != &loop || loop.Done)
             return true;
     }
@@ -455,8 +463,8 @@ static void MenuKey(TMenuLoop& loop, uint32_t key)
             OpenBarPopup(loop, loop.BarSelected, true);
         } else if (!loop.Popups.empty()) {
             const TOpenPopup& popup = loop.Popups.back();
-            SelectEntry(loop, loop.Popups.size() - 1, StepSelectable(popup.Menu, popup.Selected, key == vk::Down ? 1 : -1),
-                        false);
+            SelectEntry(loop, loop.Popups.size() - 1,
+                        StepSelectable(popup.Menu, popup.Selected, key == vk::Down ? 1 : -1), false);
         }
         break;
     case vk::Left:
@@ -538,7 +546,8 @@ static void MenuMouse(TMenuLoop& loop, const TMsg& msg)
         TRect windowRect;
         GetWindowRect(loop.Owner, windowRect);
         const TPoint screen = PointFromLParam(msg.LParam);
-        const int32_t position = MenuBarEntryAt(loop.Owner, {screen.X - windowRect.Left, screen.Y - windowRect.Top});
+        const int32_t position =
+            MenuBarEntryAt(loop.Owner, {screen.X - windowRect.Left, screen.Y - windowRect.Top});
         if (msg.Message == WM_NCMOUSEMOVE) {
             if (position >= 0 && position != loop.BarSelected && !loop.Popups.empty())
                 OpenBarPopup(loop, position, false);
@@ -573,7 +582,8 @@ static void HandleLoopMessage(TMenuLoop& loop, const TMsg& msg)
         MenuCharacter(loop, char16_t(msg.WParam));
         return;
     default:
-        if (IsMouseMessage(msg.Message) || (msg.Message >= WM_NCMOUSEMOVE && msg.Message <= WM_NCMBUTTONDBLCLK)) {
+        if (IsMouseMessage(msg.Message) ||
+            (msg.Message >= WM_NCMOUSEMOVE && msg.Message <= WM_NCMBUTTONDBLCLK)) {
             MenuMouse(loop, msg);
             return;
         }
@@ -628,7 +638,8 @@ static void FinishLoop(TMenuLoop& loop)
         PostMessage(loop.Owner, WM_COMMAND, TWParam(loop.Command & 0xFFFF), 0);
 }
 
-int32_t TrackPopupMenuEx(THMenu menu, uint32_t flags, int32_t x, int32_t y, THwnd owner, const TTpmParams* params)
+int32_t TrackPopupMenuEx(THMenu menu, uint32_t flags, int32_t x, int32_t y, THwnd owner,
+                         const TTpmParams* params)
 {
     if (CurrentMenuLoop() || !IsMenu(menu) || !IsWindow(owner))
         return 0;
@@ -661,7 +672,8 @@ void TrackMenuBar(THwnd hwnd, char16_t key, bool mouse, TPoint screenPoint)
     if (mouse) {
         TRect windowRect;
         GetWindowRect(hwnd, windowRect);
-        const int32_t position = MenuBarEntryAt(hwnd, {screenPoint.X - windowRect.Left, screenPoint.Y - windowRect.Top});
+        const int32_t position =
+            MenuBarEntryAt(hwnd, {screenPoint.X - windowRect.Left, screenPoint.Y - windowRect.Top});
         if (position >= 0)
             OpenBarPopup(loop, position, false);
         else

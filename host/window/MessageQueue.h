@@ -49,7 +49,8 @@ uint32_t GetMessageTime();
 /// the callback runs). Returns the id, 0 on failure. Restarting an id replaces it. At most one WM_TIMER
 /// of a timer waits in the queue.
 using TTimerProc = void (*)(void* object, THwnd hwnd, uintptr_t id, uint32_t time);
-uintptr_t SetTimer(THwnd hwnd, uintptr_t id, uint32_t elapseMs, TTimerProc proc = nullptr, void* object = nullptr);
+uintptr_t SetTimer(THwnd hwnd, uintptr_t id, uint32_t elapseMs, TTimerProc proc = nullptr,
+                   void* object = nullptr);
 bool KillTimer(THwnd hwnd, uintptr_t id);
 
 /// Hot keys inside the program: a key press with exactly these modifiers (MOD_ALT 1, MOD_CONTROL 2,

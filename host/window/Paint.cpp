@@ -50,7 +50,10 @@ static bool CloseDc(TDeviceContext* dc)
     return false;
 }
 
-size_t OpenDeviceContextCount() { return OpenDcs().size(); }
+size_t OpenDeviceContextCount()
+{
+    return OpenDcs().size();
+}
 
 THwnd WindowFromDC(const TDeviceContext* dc)
 {
@@ -137,7 +140,8 @@ bool GetUpdateRgn(THwnd hwnd, TRegion& region)
 void PaintNow(THwnd hwnd)
 {
     TWindowRecord* window = FindWindowRecord(hwnd);
-    if (!window || window->Destroying || window->InPaint || window->Update.IsEmpty() || !IsWindowVisible(hwnd))
+    if (!window || window->Destroying || window->InPaint || window->Update.IsEmpty() ||
+        !IsWindowVisible(hwnd))
         return;
     ResizeBackBuffer(*window);
     SendMessage(hwnd, WM_PAINT, 0, 0);
@@ -286,7 +290,8 @@ bool ScrollWindow(THwnd hwnd, int32_t dx, int32_t dy, const TRect* rect, const T
     TRect area = rect ? Intersect(*rect, client) : client;
     TRect limit = clip ? Intersect(*clip, client) : client;
     if (TDibSection* back = window->Back.get(); back && !area.IsEmpty() && (dx != 0 || dy != 0)) {
-        TRect destination = Intersect({area.Left + dx, area.Top + dy, area.Right + dx, area.Bottom + dy}, limit);
+        TRect destination =
+            Intersect({area.Left + dx, area.Top + dy, area.Right + dx, area.Bottom + dy}, limit);
         destination = Intersect(destination, {0, 0, back->Width(), back->Height()});
         if (!destination.IsEmpty()) {
             const int32_t width = destination.Width();
@@ -313,7 +318,8 @@ bool ScrollWindow(THwnd hwnd, int32_t dx, int32_t dy, const TRect* rect, const T
         window->Update.Combine(moving, TCombineMode::Or);
     }
     TRegion uncovered(Intersect(area, limit));
-    uncovered.CombineRect({area.Left + dx, area.Top + dy, area.Right + dx, area.Bottom + dy}, TCombineMode::Diff);
+    uncovered.CombineRect({area.Left + dx, area.Top + dy, area.Right + dx, area.Bottom + dy},
+                          TCombineMode::Diff);
     if (!rect) {
         for (THwnd child : GetChildWindows(hwnd)) {
             TWindowRecord* c = FindWindowRecord(child);
@@ -386,7 +392,8 @@ static void ShowBar(THwnd hwnd, int32_t bar, bool show)
 int32_t SetScrollInfo(THwnd hwnd, int32_t bar, const TScrollInfo& info, bool redraw)
 {
     if (bar == SB_CTL)
-        return int32_t(SendMessage(hwnd, SBM_SETSCROLLINFO, redraw ? 1 : 0, reinterpret_cast<TLParam>(&info)));
+        return int32_t(
+            SendMessage(hwnd, SBM_SETSCROLLINFO, redraw ? 1 : 0, reinterpret_cast<TLParam>(&info)));
     TWindowRecord* window = FindWindowRecord(hwnd);
     if (!window || (bar != SB_HORZ && bar != SB_VERT))
         return 0;
@@ -404,9 +411,10 @@ int32_t SetScrollInfo(THwnd hwnd, int32_t bar, const TScrollInfo& info, bool red
         state.Info.Pos = info.Pos;
     state.Info.Pos = std::clamp(state.Info.Pos, state.Info.Min, MaxPosition(state.Info));
     state.Info.TrackPos = state.Info.Pos;
-    state.DisableNoScroll = (info.Mask & SIF_DISABLENOSCROLL) != 0 && (info.Mask & (SIF_RANGE | SIF_PAGE)) != 0
-                                ? true
-                                : ((info.Mask & (SIF_RANGE | SIF_PAGE)) ? false : state.DisableNoScroll);
+    state.DisableNoScroll =
+        (info.Mask & SIF_DISABLENOSCROLL) != 0 && (info.Mask & (SIF_RANGE | SIF_PAGE)) != 0
+            ? true
+            : ((info.Mask & (SIF_RANGE | SIF_PAGE)) ? false : state.DisableNoScroll);
     int32_t pos = state.Info.Pos;
     ShowBar(hwnd, bar, BarNeeded(state));
     return pos;

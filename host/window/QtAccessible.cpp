@@ -99,7 +99,10 @@ static QAccessible::State QtStateOf(uint32_t bits)
     return state;
 }
 
-static QString QtText(const std::u16string& text) { return QString::fromUtf16(text.data(), qsizetype(text.size())); }
+static QString QtText(const std::u16string& text)
+{
+    return QString::fromUtf16(text.data(), qsizetype(text.size()));
+}
 
 static TAccItem Describe(THwnd hwnd)
 {
@@ -193,7 +196,8 @@ public:
         if (!m_widget)
             return nullptr;
         if (TWindowRecord* window = FindWindowRecord(m_hwnd); window && window->IsChild())
-            if (TWindowRecord* parentWindow = FindWindowRecord(window->Parent); parentWindow && parentWindow->Widget)
+            if (TWindowRecord* parentWindow = FindWindowRecord(window->Parent);
+                parentWindow && parentWindow->Widget)
                 return QAccessible::queryAccessibleInterface(parentWindow->Widget);
         return QAccessible::queryAccessibleInterface(qApp);
     }
@@ -297,7 +301,8 @@ private:
         for (size_t i = 0; i < parts.size(); ++i) {
             if (i >= m_parts.size()) {
                 self->m_parts.push_back(std::make_unique<TPartAccessible>(self, i));
-                self->m_partIds.push_back(QAccessible::registerAccessibleInterface(self->m_parts.back().get()));
+                self->m_partIds.push_back(
+                    QAccessible::registerAccessibleInterface(self->m_parts.back().get()));
             }
             m_parts[i]->Item = std::move(parts[i]);
         }
@@ -320,9 +325,18 @@ private:
     std::vector<QAccessible::Id> m_partIds;
 };
 
-bool TPartAccessible::isValid() const { return m_owner && m_owner->isValid(); }
-QWindow* TPartAccessible::window() const { return m_owner ? m_owner->window() : nullptr; }
-QAccessibleInterface* TPartAccessible::parent() const { return m_owner; }
+bool TPartAccessible::isValid() const
+{
+    return m_owner && m_owner->isValid();
+}
+QWindow* TPartAccessible::window() const
+{
+    return m_owner ? m_owner->window() : nullptr;
+}
+QAccessibleInterface* TPartAccessible::parent() const
+{
+    return m_owner;
+}
 QString TPartAccessible::text(QAccessible::Text t) const
 {
     if (t == QAccessible::Name)
@@ -331,9 +345,18 @@ QString TPartAccessible::text(QAccessible::Text t) const
         return QtText(Item.Value);
     return {};
 }
-QRect TPartAccessible::rect() const { return m_owner ? m_owner->ToScreen(Item.Rect) : QRect(); }
-QAccessible::Role TPartAccessible::role() const { return QtRoleOf(Item.Role); }
-QAccessible::State TPartAccessible::state() const { return QtStateOf(Item.State); }
+QRect TPartAccessible::rect() const
+{
+    return m_owner ? m_owner->ToScreen(Item.Rect) : QRect();
+}
+QAccessible::Role TPartAccessible::role() const
+{
+    return QtRoleOf(Item.Role);
+}
+QAccessible::State TPartAccessible::state() const
+{
+    return QtStateOf(Item.State);
+}
 
 } // namespace
 
@@ -370,7 +393,8 @@ void RefreshAccessibleName(THwnd hwnd)
 {
     if (!QAccessible::isActive())
         return;
-    if (TWindowRecord* window = FindWindowRecord(hwnd); window && window->Widget && window->Widget->ReplayTarget)
+    if (TWindowRecord* window = FindWindowRecord(hwnd);
+        window && window->Widget && window->Widget->ReplayTarget)
         RefreshControlName(hwnd, window->Widget->ReplayTarget);
 }
 

@@ -94,8 +94,8 @@ static THwnd DlgCreateArea(QWidget* container, int32_t width)
         RegisterClass(areaClass);
     }
     // Made hidden, so that it never shows as a window of its own before it lies in the dialog.
-    const THwnd area = CreateWindowEx(WS_EX_CONTROLPARENT, DlgAreaClass, u"", WS_POPUP | WS_CLIPCHILDREN, 0, 0, width,
-                                      std::max(1, container->height()), NullHwnd, 0, nullptr);
+    const THwnd area = CreateWindowEx(WS_EX_CONTROLPARENT, DlgAreaClass, u"", WS_POPUP | WS_CLIPCHILDREN, 0,
+                                      0, width, std::max(1, container->height()), NullHwnd, 0, nullptr);
     if (area == NullHwnd)
         return NullHwnd;
     if (!EmbedWindowIn(area, container)) {
@@ -186,8 +186,8 @@ TFileDialogResult RunFileDialog(const TFileDialogRequest& request)
     QStringList filters;
     const QStringList parts = DlgQString(request.Filter).split(QLatin1Char('|'));
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
-        filters << parts[i] + QStringLiteral(" (") + DlgPatterns(DlgU16(parts[i + 1])).join(QLatin1Char(' ')) +
-                       QLatin1Char(')');
+        filters << parts[i] + QStringLiteral(" (") +
+                       DlgPatterns(DlgU16(parts[i + 1])).join(QLatin1Char(' ')) + QLatin1Char(')');
     if (!filters.isEmpty()) {
         dialog.setNameFilters(filters);
         const qsizetype index = std::clamp<qsizetype>(request.FilterIndex - 1, 0, filters.size() - 1);
@@ -196,7 +196,8 @@ TFileDialogResult RunFileDialog(const TFileDialogRequest& request)
     if (!request.FileName.empty())
         dialog.selectFile(DlgQString(request.FileName));
     if (!request.Bounds.IsEmpty())
-        dialog.setGeometry(request.Bounds.Left, request.Bounds.Top, request.Bounds.Width(), request.Bounds.Height());
+        dialog.setGeometry(request.Bounds.Left, request.Bounds.Top, request.Bounds.Width(),
+                           request.Bounds.Height());
 
     QObject::connect(&dialog, &QFileDialog::filterSelected, [&](const QString& filter) {
         const qsizetype index = filters.indexOf(filter);
@@ -254,7 +255,8 @@ static std::function<bool(TColorRef&, std::array<TColorRef, 16>&)>& DlgColorRunn
     return *runner;
 }
 
-void SetColorDialogRunner(std::function<bool(TColorRef& color, std::array<TColorRef, 16>& customColors)> runner)
+void SetColorDialogRunner(
+    std::function<bool(TColorRef& color, std::array<TColorRef, 16>& customColors)> runner)
 {
     DlgColorRunner() = std::move(runner);
 }

@@ -76,7 +76,10 @@ static void SetModifiersAndButtons(uint8_t* table, uint8_t modifiers, uint8_t bu
     SetDown(table, vk::MButton, buttons & MK_MBUTTON);
 }
 
-static bool IsModifierKey(uint32_t key) { return key == vk::Shift || key == vk::Control || key == vk::Menu; }
+static bool IsModifierKey(uint32_t key)
+{
+    return key == vk::Shift || key == vk::Control || key == vk::Menu;
+}
 
 static bool& KeyboardWasLast()
 {
@@ -84,7 +87,10 @@ static bool& KeyboardWasLast()
     return keyboard;
 }
 
-bool LastInputWasKeyboard() { return KeyboardWasLast(); }
+bool LastInputWasKeyboard()
+{
+    return KeyboardWasLast();
+}
 
 void NoteAsyncState(uint32_t virtualKey, bool down, uint8_t modifiers, uint8_t buttons)
 {
@@ -127,12 +133,14 @@ int16_t GetAsyncKeyState(int32_t virtualKey)
 
 uint32_t GetDoubleClickTime()
 {
-    return QGuiApplication::instance() ? uint32_t(QGuiApplication::styleHints()->mouseDoubleClickInterval()) : 500;
+    return QGuiApplication::instance() ? uint32_t(QGuiApplication::styleHints()->mouseDoubleClickInterval())
+                                       : 500;
 }
 
 static uint8_t ModifiersOf(Qt::KeyboardModifiers mods)
 {
-    return uint8_t(((mods & Qt::ShiftModifier) ? MOD_SHIFT : 0) | ((mods & Qt::ControlModifier) ? MOD_CONTROL : 0) |
+    return uint8_t(((mods & Qt::ShiftModifier) ? MOD_SHIFT : 0) |
+                   ((mods & Qt::ControlModifier) ? MOD_CONTROL : 0) |
                    ((mods & Qt::AltModifier) ? MOD_ALT : 0));
 }
 
@@ -150,7 +158,8 @@ static Qt::KeyboardModifiers QtModifiers(uint32_t modifiers)
 
 static uint8_t ButtonsOf(Qt::MouseButtons buttons)
 {
-    return uint8_t(((buttons & Qt::LeftButton) ? MK_LBUTTON : 0) | ((buttons & Qt::RightButton) ? MK_RBUTTON : 0) |
+    return uint8_t(((buttons & Qt::LeftButton) ? MK_LBUTTON : 0) |
+                   ((buttons & Qt::RightButton) ? MK_RBUTTON : 0) |
                    ((buttons & Qt::MiddleButton) ? MK_MBUTTON : 0));
 }
 
@@ -165,32 +174,69 @@ struct TKeyPair {
 } // namespace
 
 static const TKeyPair KeyPairs[] = {
-    {Qt::Key_Backspace, vk::Back},     {Qt::Key_Tab, vk::Tab},           {Qt::Key_Backtab, vk::Tab},
-    {Qt::Key_Clear, vk::Clear},        {Qt::Key_Return, vk::Return},     {Qt::Key_Enter, vk::Return},
-    {Qt::Key_Shift, vk::Shift},        {Qt::Key_Control, vk::Control},   {Qt::Key_Alt, vk::Menu},
-    {Qt::Key_AltGr, vk::Menu},         {Qt::Key_Pause, vk::Pause},       {Qt::Key_CapsLock, vk::Capital},
-    {Qt::Key_Escape, vk::Escape},      {Qt::Key_Space, vk::Space},       {Qt::Key_PageUp, vk::Prior},
-    {Qt::Key_PageDown, vk::Next},      {Qt::Key_End, vk::End},           {Qt::Key_Home, vk::Home},
-    {Qt::Key_Left, vk::Left},          {Qt::Key_Up, vk::Up},             {Qt::Key_Right, vk::Right},
-    {Qt::Key_Down, vk::Down},          {Qt::Key_Select, vk::Select},     {Qt::Key_Print, vk::Snapshot},
-    {Qt::Key_Insert, vk::Insert},      {Qt::Key_Delete, vk::Delete},     {Qt::Key_Help, vk::Help},
-    {Qt::Key_Meta, vk::LWin},          {Qt::Key_Super_L, vk::LWin},      {Qt::Key_Super_R, vk::RWin},
-    {Qt::Key_Menu, vk::Apps},          {Qt::Key_NumLock, vk::NumLock},   {Qt::Key_ScrollLock, vk::Scroll},
-    {Qt::Key_Semicolon, vk::Oem1},     {Qt::Key_Equal, vk::OemPlus},     {Qt::Key_Plus, vk::OemPlus},
-    {Qt::Key_Comma, vk::OemComma},     {Qt::Key_Minus, vk::OemMinus},    {Qt::Key_Period, vk::OemPeriod},
-    {Qt::Key_Slash, vk::Oem2},         {Qt::Key_QuoteLeft, vk::Oem3},    {Qt::Key_BracketLeft, vk::Oem4},
-    {Qt::Key_Backslash, vk::Oem5},     {Qt::Key_BracketRight, vk::Oem6}, {Qt::Key_Apostrophe, vk::Oem7},
-    {Qt::Key_Exclam, vk::Oem8},        {Qt::Key_Less, vk::Oem102},       {Qt::Key_Greater, vk::Oem102},
-    {Qt::Key_Ugrave, vk::Oem3},        {Qt::Key_Dollar, vk::Oem1},       {Qt::Key_Asterisk, vk::Oem5},
-    {Qt::Key_Colon, vk::Oem2},         {Qt::Key_twosuperior, vk::Oem7},  {Qt::Key_Dead_Circumflex, vk::Oem6},
-    {Qt::Key_Dead_Diaeresis, vk::Oem6}, {Qt::Key_ParenRight, vk::Oem4},
+    {Qt::Key_Backspace, vk::Back},
+    {Qt::Key_Tab, vk::Tab},
+    {Qt::Key_Backtab, vk::Tab},
+    {Qt::Key_Clear, vk::Clear},
+    {Qt::Key_Return, vk::Return},
+    {Qt::Key_Enter, vk::Return},
+    {Qt::Key_Shift, vk::Shift},
+    {Qt::Key_Control, vk::Control},
+    {Qt::Key_Alt, vk::Menu},
+    {Qt::Key_AltGr, vk::Menu},
+    {Qt::Key_Pause, vk::Pause},
+    {Qt::Key_CapsLock, vk::Capital},
+    {Qt::Key_Escape, vk::Escape},
+    {Qt::Key_Space, vk::Space},
+    {Qt::Key_PageUp, vk::Prior},
+    {Qt::Key_PageDown, vk::Next},
+    {Qt::Key_End, vk::End},
+    {Qt::Key_Home, vk::Home},
+    {Qt::Key_Left, vk::Left},
+    {Qt::Key_Up, vk::Up},
+    {Qt::Key_Right, vk::Right},
+    {Qt::Key_Down, vk::Down},
+    {Qt::Key_Select, vk::Select},
+    {Qt::Key_Print, vk::Snapshot},
+    {Qt::Key_Insert, vk::Insert},
+    {Qt::Key_Delete, vk::Delete},
+    {Qt::Key_Help, vk::Help},
+    {Qt::Key_Meta, vk::LWin},
+    {Qt::Key_Super_L, vk::LWin},
+    {Qt::Key_Super_R, vk::RWin},
+    {Qt::Key_Menu, vk::Apps},
+    {Qt::Key_NumLock, vk::NumLock},
+    {Qt::Key_ScrollLock, vk::Scroll},
+    {Qt::Key_Semicolon, vk::Oem1},
+    {Qt::Key_Equal, vk::OemPlus},
+    {Qt::Key_Plus, vk::OemPlus},
+    {Qt::Key_Comma, vk::OemComma},
+    {Qt::Key_Minus, vk::OemMinus},
+    {Qt::Key_Period, vk::OemPeriod},
+    {Qt::Key_Slash, vk::Oem2},
+    {Qt::Key_QuoteLeft, vk::Oem3},
+    {Qt::Key_BracketLeft, vk::Oem4},
+    {Qt::Key_Backslash, vk::Oem5},
+    {Qt::Key_BracketRight, vk::Oem6},
+    {Qt::Key_Apostrophe, vk::Oem7},
+    {Qt::Key_Exclam, vk::Oem8},
+    {Qt::Key_Less, vk::Oem102},
+    {Qt::Key_Greater, vk::Oem102},
+    {Qt::Key_Ugrave, vk::Oem3},
+    {Qt::Key_Dollar, vk::Oem1},
+    {Qt::Key_Asterisk, vk::Oem5},
+    {Qt::Key_Colon, vk::Oem2},
+    {Qt::Key_twosuperior, vk::Oem7},
+    {Qt::Key_Dead_Circumflex, vk::Oem6},
+    {Qt::Key_Dead_Diaeresis, vk::Oem6},
+    {Qt::Key_ParenRight, vk::Oem4},
 };
 
 /// Keys of the row of digits whose characters are not digits on some layouts (é è ç à on a French one).
 static const int DigitRowKeys[][2] = {
-    {Qt::Key_Ampersand, '1'},  {Qt::Key_Eacute, '2'},    {Qt::Key_QuoteDbl, '3'}, {Qt::Key_Apostrophe, '4'},
-    {Qt::Key_ParenLeft, '5'},  {Qt::Key_Egrave, '7'},    {Qt::Key_Underscore, '8'}, {Qt::Key_Ccedilla, '9'},
-    {Qt::Key_Agrave, '0'},
+    {Qt::Key_Ampersand, '1'},  {Qt::Key_Eacute, '2'},    {Qt::Key_QuoteDbl, '3'},
+    {Qt::Key_Apostrophe, '4'}, {Qt::Key_ParenLeft, '5'}, {Qt::Key_Egrave, '7'},
+    {Qt::Key_Underscore, '8'}, {Qt::Key_Ccedilla, '9'},  {Qt::Key_Agrave, '0'},
 };
 
 uint32_t VirtualKeyOfQtKey(int key, quint32, bool keypad)
@@ -499,17 +545,16 @@ void ReplayEvent(THwnd hwnd, QEvent& event)
     TDesktopEntry entry(window->Widget);
     bool saved = Replaying();
     Replaying() = true;
-    if (window->Widget->ReplayTarget && (event.type() == QEvent::MouseButtonPress ||
-                                         event.type() == QEvent::MouseButtonRelease ||
-                                         event.type() == QEvent::MouseButtonDblClick ||
-                                         event.type() == QEvent::MouseMove)) {
+    if (window->Widget->ReplayTarget &&
+        (event.type() == QEvent::MouseButtonPress || event.type() == QEvent::MouseButtonRelease ||
+         event.type() == QEvent::MouseButtonDblClick || event.type() == QEvent::MouseMove)) {
         // A control's mouse event goes to its part under the pointer, in that part's coordinates.
         auto* mouse = static_cast<QMouseEvent*>(&event);
         const QPointF global = mouse->globalPosition();
         QWidget* part = target->childAt(target->mapFromGlobal(global.toPoint()));
         QWidget* receiver = part ? part : target;
-        QMouseEvent moved(mouse->type(), receiver->mapFromGlobal(global), global, mouse->button(), mouse->buttons(),
-                          mouse->modifiers());
+        QMouseEvent moved(mouse->type(), receiver->mapFromGlobal(global), global, mouse->button(),
+                          mouse->buttons(), mouse->modifiers());
         QCoreApplication::sendEvent(receiver, &moved);
     } else if (window->Widget->ReplayTarget && event.type() == QEvent::Wheel) {
         auto* wheel = static_cast<QWheelEvent*>(&event);
@@ -568,9 +613,9 @@ static THCursor CursorOfShape(Qt::CursorShape shape)
 THCursor LoadCursor(TSystemCursor cursor)
 {
     static const Qt::CursorShape shapes[] = {
-        Qt::ArrowCursor,     Qt::IBeamCursor,    Qt::WaitCursor,        Qt::CrossCursor, Qt::SizeFDiagCursor,
-        Qt::SizeBDiagCursor, Qt::SizeHorCursor,  Qt::SizeVerCursor,     Qt::SizeAllCursor, Qt::ForbiddenCursor,
-        Qt::PointingHandCursor, Qt::BusyCursor, Qt::WhatsThisCursor};
+        Qt::ArrowCursor,        Qt::IBeamCursor,   Qt::WaitCursor,     Qt::CrossCursor,   Qt::SizeFDiagCursor,
+        Qt::SizeBDiagCursor,    Qt::SizeHorCursor, Qt::SizeVerCursor,  Qt::SizeAllCursor, Qt::ForbiddenCursor,
+        Qt::PointingHandCursor, Qt::BusyCursor,    Qt::WhatsThisCursor};
     size_t index = size_t(cursor);
     return index < std::size(shapes) ? CursorOfShape(shapes[index]) : 0;
 }
@@ -580,9 +625,9 @@ static const struct {
     const char* Name;
     Qt::CursorShape Shape;
 } NamedShapes[] = {
-    {"DRAGTEXT", Qt::DragMoveCursor}, {"DUPTEXT", Qt::DragCopyCursor}, {"DRAGRMV", Qt::DragMoveCursor},
-    {"HAND", Qt::OpenHandCursor},     {"FIST", Qt::ClosedHandCursor},  {"HSPLIT", Qt::SplitVCursor},
-    {"VSPLIT", Qt::SplitHCursor},     {"SHIFTHOR", Qt::SizeHorCursor}, {"MOVETABLE", Qt::SizeAllCursor},
+    {"DRAGTEXT", Qt::DragMoveCursor}, {"DUPTEXT", Qt::DragCopyCursor},   {"DRAGRMV", Qt::DragMoveCursor},
+    {"HAND", Qt::OpenHandCursor},     {"FIST", Qt::ClosedHandCursor},    {"HSPLIT", Qt::SplitVCursor},
+    {"VSPLIT", Qt::SplitHCursor},     {"SHIFTHOR", Qt::SizeHorCursor},   {"MOVETABLE", Qt::SizeAllCursor},
     {"MOVEPIC", Qt::SizeAllCursor},   {"MOVEANCHOR", Qt::SizeAllCursor}, {"SELECTPIC", Qt::ArrowCursor},
     {"MAGNGLASS", Qt::CrossCursor},   {"FMTPICK", Qt::CrossCursor},
 };
@@ -670,7 +715,10 @@ THCursor SetCursor(THCursor cursor)
     return old;
 }
 
-THCursor GetCursor() { return Cursors().Current; }
+THCursor GetCursor()
+{
+    return Cursors().Current;
+}
 
 TPoint BackendCursorPos()
 {
@@ -720,10 +768,10 @@ bool SendMouseInput(TPointerAction action, TPointerButton button, TPoint screenP
     const QPointF global(screenPoint.X, screenPoint.Y);
     const QPointF local = global - QPointF(window->geometry().topLeft());
     const Qt::KeyboardModifiers mods = QtModifiers(modifiers);
-    Qt::MouseButton qtButton = button == TPointerButton::Left    ? Qt::LeftButton
-                               : button == TPointerButton::Right ? Qt::RightButton
+    Qt::MouseButton qtButton = button == TPointerButton::Left     ? Qt::LeftButton
+                               : button == TPointerButton::Right  ? Qt::RightButton
                                : button == TPointerButton::Middle ? Qt::MiddleButton
-                                                                 : Qt::NoButton;
+                                                                  : Qt::NoButton;
     NotePointer(screenPoint);
     auto send = [&](QEvent::Type type, Qt::MouseButton b) {
         keys.SyntheticTime += type == QEvent::MouseMove ? 1 : 10;
@@ -778,8 +826,8 @@ bool SendKeyInput(uint32_t virtualKey, bool press, uint32_t modifiers, std::u16s
         return false;
     int qtKey = QtKeyOfVirtualKey(virtualKey, text);
     QString qtext = QString::fromUtf16(text.data(), qsizetype(text.size()));
-    qt_handleKeyEvent(window, press ? QEvent::KeyPress : QEvent::KeyRelease, qtKey, QtModifiers(modifiers), qtext,
-                      false, 1);
+    qt_handleKeyEvent(window, press ? QEvent::KeyPress : QEvent::KeyRelease, qtKey, QtModifiers(modifiers),
+                      qtext, false, 1);
     return true;
 }
 

@@ -30,7 +30,8 @@ int32_t MessageBox(THwnd owner, std::u16string_view text, std::u16string_view ca
     default:
         break;
     }
-    QMessageBox box(icon, title, QString::fromUtf16(text.data(), qsizetype(text.size())), QMessageBox::Ok, parent);
+    QMessageBox box(icon, title, QString::fromUtf16(text.data(), qsizetype(text.size())), QMessageBox::Ok,
+                    parent);
     if (flags & MB_TASKMODAL)
         box.setWindowModality(Qt::ApplicationModal);
     box.exec();

@@ -150,11 +150,20 @@ static TQueue& Queue()
     return *queue;
 }
 
-bool& OwnWaitFlag() { return Queue().OwnWait; }
+bool& OwnWaitFlag()
+{
+    return Queue().OwnWait;
+}
 
-uint32_t GetMessageTime() { return Queue().Current.Time; }
+uint32_t GetMessageTime()
+{
+    return Queue().Current.Time;
+}
 
-const TMsg& GetCurrentMessage() { return Queue().Current; }
+const TMsg& GetCurrentMessage()
+{
+    return Queue().Current;
+}
 
 static bool OnOwnerThread()
 {
@@ -249,7 +258,7 @@ void QueueInput(const TInputEvent& input, std::unique_ptr<QEvent> saved)
     entry.Msg.Time = CurrentMessageTime();
     entry.Msg.Pt = input.Screen;
     entry.Kind = IsMouseMessage(input.Message) || input.Message == WM_MOUSEHWHEEL ? TEntryKind::Mouse
-                                                                                   : TEntryKind::Input;
+                                                                                  : TEntryKind::Input;
     entry.Input = input;
     entry.Saved = std::move(saved);
     {
@@ -612,7 +621,10 @@ bool TPump::event(QEvent* event)
     return true;
 }
 
-void SetForeignLoopDispatcher(std::function<void()> dispatcher) { Queue().ForeignDispatcher = std::move(dispatcher); }
+void SetForeignLoopDispatcher(std::function<void()> dispatcher)
+{
+    Queue().ForeignDispatcher = std::move(dispatcher);
+}
 
 void SetUnhandledExceptionHandler(std::function<void(std::exception_ptr)> handler)
 {

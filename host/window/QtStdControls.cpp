@@ -29,7 +29,10 @@
 
 namespace host {
 
-static QColor QtColorOf(TColorRef c) { return QColor(RedOf(c), GreenOf(c), BlueOf(c)); }
+static QColor QtColorOf(TColorRef c)
+{
+    return QColor(RedOf(c), GreenOf(c), BlueOf(c));
+}
 
 TQtControl::~TQtControl() = default;
 
@@ -39,7 +42,10 @@ void TQtControl::SetFont(const QFont& font)
         Widget->setFont(font);
 }
 
-TQtControl* QtControlOf(THwnd hwnd) { return ControlStateOf<TQtControl>(hwnd); }
+TQtControl* QtControlOf(THwnd hwnd)
+{
+    return ControlStateOf<TQtControl>(hwnd);
+}
 
 void AttachQtControl(THwnd hwnd, std::unique_ptr<TQtControl> control, QWidget* widget, bool replaysInput)
 {
@@ -118,7 +124,8 @@ void ApplyParentColors(THwnd hwnd, uint32_t ctlColorMessage, QWidget* widget, bo
     const QColor text = QtColorOf(dc.TextColor());
     bool changed = false;
     auto set = [&](QPalette::ColorRole role, const QColor& color) {
-        if (palette.color(QPalette::Active, role) != color || palette.color(QPalette::Inactive, role) != color) {
+        if (palette.color(QPalette::Active, role) != color ||
+            palette.color(QPalette::Inactive, role) != color) {
             palette.setColor(QPalette::Active, role, color);
             palette.setColor(QPalette::Inactive, role, color);
             changed = true;
@@ -153,8 +160,9 @@ QString QtCaption(THwnd hwnd, std::u16string_view text)
 
 std::unique_ptr<QKeyEvent> KeyPressWithoutText(const QKeyEvent& key)
 {
-    return std::make_unique<QKeyEvent>(key.type(), key.key(), key.modifiers(), key.nativeScanCode(), key.nativeVirtualKey(),
-                         key.nativeModifiers(), QString(), key.isAutoRepeat(), ushort(key.count()));
+    return std::make_unique<QKeyEvent>(key.type(), key.key(), key.modifiers(), key.nativeScanCode(),
+                                       key.nativeVirtualKey(), key.nativeModifiers(), QString(),
+                                       key.isAutoRepeat(), ushort(key.count()));
 }
 
 void ReplayToControl(THwnd hwnd, std::unique_ptr<QEvent> event)
@@ -177,16 +185,28 @@ public:
 };
 } // namespace
 
-static uint32_t ButtonType(THwnd hwnd) { return StyleOf(hwnd) & BS_TYPEMASK; }
+static uint32_t ButtonType(THwnd hwnd)
+{
+    return StyleOf(hwnd) & BS_TYPEMASK;
+}
 
-static bool IsDrawnButton(uint32_t type) { return type == BS_GROUPBOX || type == BS_OWNERDRAW; }
+static bool IsDrawnButton(uint32_t type)
+{
+    return type == BS_GROUPBOX || type == BS_OWNERDRAW;
+}
 static bool IsCheckBox(uint32_t type)
 {
     return type == BS_CHECKBOX || type == BS_AUTOCHECKBOX || type == BS_3STATE || type == BS_AUTO3STATE;
 }
-static bool IsRadio(uint32_t type) { return type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON; }
+static bool IsRadio(uint32_t type)
+{
+    return type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON;
+}
 
-static TQtButton* ButtonOf(THwnd hwnd) { return ControlStateOf<TQtButton>(hwnd); }
+static TQtButton* ButtonOf(THwnd hwnd)
+{
+    return ControlStateOf<TQtButton>(hwnd);
+}
 
 static void ShowButtonState(TQtButton& button)
 {
@@ -301,8 +321,8 @@ static void DescribeButton(THwnd hwnd, const TQtButton& button, TAccItem& item)
 {
     const uint32_t type = ButtonType(hwnd);
     if (item.Role == TAccRole::None)
-        item.Role = IsCheckBox(type) ? TAccRole::CheckBox
-                    : IsRadio(type)  ? TAccRole::RadioButton
+        item.Role = IsCheckBox(type)      ? TAccRole::CheckBox
+                    : IsRadio(type)       ? TAccRole::RadioButton
                     : type == BS_GROUPBOX ? TAccRole::Grouping
                                           : TAccRole::PushButton;
     if (button.Check == BST_CHECKED)
@@ -477,7 +497,8 @@ TLResult ButtonProc(void*, THwnd hwnd, uint32_t message, TWParam wParam, TLParam
         return 0;
     case BM_SETSTYLE: {
         const uint32_t style = StyleOf(hwnd);
-        SetWindowLongPtr(hwnd, GWL_STYLE, intptr_t((style & ~uint32_t(0xFFFF)) | (uint32_t(wParam) & 0xFFFF)));
+        SetWindowLongPtr(hwnd, GWL_STYLE,
+                         intptr_t((style & ~uint32_t(0xFFFF)) | (uint32_t(wParam) & 0xFFFF)));
         if (auto* push = qobject_cast<QPushButton*>(button->Widget.data()))
             push->setDefault((wParam & BS_TYPEMASK) == BS_DEFPUSHBUTTON);
         if (lParam)
@@ -511,7 +532,10 @@ public:
 };
 } // namespace
 
-static TQtSlider* SliderOf(THwnd hwnd) { return ControlStateOf<TQtSlider>(hwnd); }
+static TQtSlider* SliderOf(THwnd hwnd)
+{
+    return ControlStateOf<TQtSlider>(hwnd);
+}
 
 static int32_t MaxScrollPosition(const TScrollInfo& info)
 {
@@ -602,7 +626,8 @@ static void CreateScrollBarWidget(THwnd hwnd, const TCreateStruct& create)
     auto* widget = new QScrollBar(control->Vertical ? Qt::Vertical : Qt::Horizontal);
     if (!(create.Style & WS_TABSTOP))
         widget->setFocusPolicy(Qt::NoFocus);
-    QObject::connect(widget, &QAbstractSlider::actionTriggered, widget, [hwnd](int action) { OnScrollAction(hwnd, action); });
+    QObject::connect(widget, &QAbstractSlider::actionTriggered, widget,
+                     [hwnd](int action) { OnScrollAction(hwnd, action); });
     QObject::connect(widget, &QAbstractSlider::sliderReleased, widget, [hwnd] { OnScrollReleased(hwnd); });
     TQtSlider* raw = control.get();
     AttachQtControl(hwnd, std::move(control), widget, true);
@@ -750,7 +775,10 @@ static void OnTrackReleased(THwnd hwnd)
     }
 }
 
-static QSlider* SliderWidget(TQtSlider& bar) { return qobject_cast<QSlider*>(bar.Widget.data()); }
+static QSlider* SliderWidget(TQtSlider& bar)
+{
+    return qobject_cast<QSlider*>(bar.Widget.data());
+}
 
 static void CreateTrackBarWidget(THwnd hwnd, const TCreateStruct& create)
 {
@@ -766,8 +794,10 @@ static void CreateTrackBarWidget(THwnd hwnd, const TCreateStruct& create)
     widget->setPageStep(20);
     if (!(create.Style & TBS_NOTICKS) && (create.Style & TBS_AUTOTICKS))
         widget->setTickPosition(control->Vertical ? QSlider::TicksRight : QSlider::TicksBelow);
-    QObject::connect(widget, &QAbstractSlider::actionTriggered, widget, [hwnd](int action) { OnTrackAction(hwnd, action); });
-    QObject::connect(widget, &QAbstractSlider::valueChanged, widget, [hwnd](int value) { OnTrackValue(hwnd, value); });
+    QObject::connect(widget, &QAbstractSlider::actionTriggered, widget,
+                     [hwnd](int action) { OnTrackAction(hwnd, action); });
+    QObject::connect(widget, &QAbstractSlider::valueChanged, widget,
+                     [hwnd](int value) { OnTrackValue(hwnd, value); });
     QObject::connect(widget, &QAbstractSlider::sliderReleased, widget, [hwnd] { OnTrackReleased(hwnd); });
     AttachQtControl(hwnd, std::move(control), widget, true);
 }
@@ -903,12 +933,14 @@ TLResult ProgressProc(void*, THwnd hwnd, uint32_t message, TWParam wParam, TLPar
     case WM_ERASEBKGND:
         return 1;
     case PBM_SETRANGE: {
-        const TLResult old = TLResult(uint32_t(uint16_t(bar->minimum())) | (uint32_t(uint16_t(bar->maximum())) << 16));
+        const TLResult old =
+            TLResult(uint32_t(uint16_t(bar->minimum())) | (uint32_t(uint16_t(bar->maximum())) << 16));
         bar->setRange(int16_t(LowWordU(lParam)), int16_t(HighWordU(lParam)));
         return old;
     }
     case PBM_SETRANGE32: {
-        const TLResult old = TLResult(uint32_t(uint16_t(bar->minimum())) | (uint32_t(uint16_t(bar->maximum())) << 16));
+        const TLResult old =
+            TLResult(uint32_t(uint16_t(bar->minimum())) | (uint32_t(uint16_t(bar->maximum())) << 16));
         bar->setRange(int(intptr_t(wParam)), int(lParam));
         return old;
     }

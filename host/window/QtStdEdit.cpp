@@ -68,7 +68,10 @@ public:
 
 } // namespace
 
-static TQtEdit* EditOf(THwnd hwnd) { return ControlStateOf<TQtEdit>(hwnd); }
+static TQtEdit* EditOf(THwnd hwnd)
+{
+    return ControlStateOf<TQtEdit>(hwnd);
+}
 static void RefreshEditColors(THwnd hwnd, QWidget* widget)
 {
     const uint32_t style = StyleOf(hwnd);
@@ -258,7 +261,8 @@ static void TypeCharacter(THwnd hwnd, TQtEdit& edit, char16_t ch)
     int start = 0, end = 0;
     Selection(edit, start, end);
     const int length = int(EditText(edit).size());
-    if (length - (end - start) + typed.size() > std::min<int32_t>(edit.Limit, multiLine ? edit.Limit : 32767)) {
+    if (length - (end - start) + typed.size() >
+        std::min<int32_t>(edit.Limit, multiLine ? edit.Limit : 32767)) {
         NotifyCommand(hwnd, EN_MAXTEXT);
         return;
     }
@@ -292,8 +296,10 @@ static void CreateEditWidget(THwnd hwnd, const TCreateStruct& create)
         plain->setTabChangesFocus(true);
         const bool horizontal = (style & (WS_HSCROLL | ES_AUTOHSCROLL)) != 0;
         plain->setLineWrapMode(horizontal ? QPlainTextEdit::NoWrap : QPlainTextEdit::WidgetWidth);
-        plain->setVerticalScrollBarPolicy((style & WS_VSCROLL) ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
-        plain->setHorizontalScrollBarPolicy((style & WS_HSCROLL) ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+        plain->setVerticalScrollBarPolicy((style & WS_VSCROLL) ? Qt::ScrollBarAlwaysOn
+                                                               : Qt::ScrollBarAlwaysOff);
+        plain->setHorizontalScrollBarPolicy((style & WS_HSCROLL) ? Qt::ScrollBarAlwaysOn
+                                                                 : Qt::ScrollBarAlwaysOff);
         plain->setPlainText(ToQt(create.Name));
         plain->setReadOnly((style & ES_READONLY) != 0);
         plain->viewport()->setFocusPolicy(Qt::NoFocus);
@@ -312,7 +318,9 @@ static void CreateEditWidget(THwnd hwnd, const TCreateStruct& create)
             line->setEchoMode(QLineEdit::Password);
             control->PasswordChar = u'*';
         }
-        line->setAlignment((style & ES_CENTER) ? Qt::AlignCenter : (style & ES_RIGHT) ? Qt::AlignRight : Qt::AlignLeft);
+        line->setAlignment((style & ES_CENTER)  ? Qt::AlignCenter
+                           : (style & ES_RIGHT) ? Qt::AlignRight
+                                                : Qt::AlignLeft);
         QObject::connect(line, &QLineEdit::textChanged, line, [hwnd] { OnEditChanged(hwnd); });
         widget = line;
     }
@@ -404,7 +412,8 @@ TLResult EditProc(void*, THwnd hwnd, uint32_t message, TWParam wParam, TLParam l
 {
     if (message == WM_NCCREATE) {
         // A multi-line edit shows its scroll bars inside the widget, not in the window's edge.
-        if (const auto* create = reinterpret_cast<const TCreateStruct*>(lParam); create && (create->Style & ES_MULTILINE)) {
+        if (const auto* create = reinterpret_cast<const TCreateStruct*>(lParam);
+            create && (create->Style & ES_MULTILINE)) {
             const intptr_t style = GetWindowLongPtr(hwnd, GWL_STYLE);
             SetWindowLongPtr(hwnd, GWL_STYLE, style & ~intptr_t(WS_HSCROLL | WS_VSCROLL));
         }
@@ -535,12 +544,14 @@ TLResult EditProc(void*, THwnd hwnd, uint32_t message, TWParam wParam, TLParam l
         int start = 0, end = 0;
         Selection(*edit, start, end);
         const QString text = EditText(*edit);
-        const int32_t from = WindowPosition(text, start, multiLine), to = WindowPosition(text, end, multiLine);
+        const int32_t from = WindowPosition(text, start, multiLine),
+                      to = WindowPosition(text, end, multiLine);
         if (wParam)
             *reinterpret_cast<uint32_t*>(wParam) = uint32_t(from);
         if (lParam)
             *reinterpret_cast<uint32_t*>(lParam) = uint32_t(to);
-        return TLResult(uint32_t(uint16_t(std::min(from, 0xFFFF))) | (uint32_t(uint16_t(std::min(to, 0xFFFF))) << 16));
+        return TLResult(uint32_t(uint16_t(std::min(from, 0xFFFF))) |
+                        (uint32_t(uint16_t(std::min(to, 0xFFFF))) << 16));
     }
     case EM_SETSEL:
         SetSelection(*edit, int32_t(intptr_t(wParam)), int32_t(lParam));
@@ -568,7 +579,8 @@ TLResult EditProc(void*, THwnd hwnd, uint32_t message, TWParam wParam, TLParam l
             edit->PasswordChar = char16_t(wParam);
             line->setEchoMode(wParam ? QLineEdit::Password : QLineEdit::Normal);
             const intptr_t style = GetWindowLongPtr(hwnd, GWL_STYLE);
-            SetWindowLongPtr(hwnd, GWL_STYLE, wParam ? (style | ES_PASSWORD) : (style & ~intptr_t(ES_PASSWORD)));
+            SetWindowLongPtr(hwnd, GWL_STYLE,
+                             wParam ? (style | ES_PASSWORD) : (style & ~intptr_t(ES_PASSWORD)));
         }
         return 0;
     case EM_GETPASSWORDCHAR:

@@ -31,7 +31,10 @@ class TQtTab final : public TQtControl {
 public:
     using TQtControl::TQtControl;
     QTabBar* Bar() const { return qobject_cast<QTabBar*>(Widget.data()); }
-    int32_t StripHeight() const { return Bar() ? std::max(Bar()->sizeHint().height(), Bar()->minimumSizeHint().height()) : 0; }
+    int32_t StripHeight() const
+    {
+        return Bar() ? std::max(Bar()->sizeHint().height(), Bar()->minimumSizeHint().height()) : 0;
+    }
     QRect PlaceIn(const QRect& client) const override
     {
         return QRect(client.x(), client.y(), client.width(), std::min(client.height(), StripHeight()));
@@ -40,7 +43,10 @@ public:
 };
 } // namespace
 
-static TQtTab* TabOf(THwnd hwnd) { return ControlStateOf<TQtTab>(hwnd); }
+static TQtTab* TabOf(THwnd hwnd)
+{
+    return ControlStateOf<TQtTab>(hwnd);
+}
 
 static void RefreshTabCaption(THwnd hwnd, TQtTab& tab, int32_t index)
 {
@@ -76,7 +82,8 @@ static void PaintTabFrame(THwnd hwnd, const TQtTab& tab, TDeviceContext& dc)
     TRect client;
     GetClientRect(hwnd, client);
     FillWithControlColors(hwnd, WM_CTLCOLORDLG, dc);
-    TRect frame{client.Left, client.Top + (tab.Tabs.empty() ? 0 : tab.StripHeight()), client.Right, client.Bottom};
+    TRect frame{client.Left, client.Top + (tab.Tabs.empty() ? 0 : tab.StripHeight()), client.Right,
+                client.Bottom};
     DrawEdge(dc, frame, EDGE_RAISED, BF_RECT | BF_SOFT);
 }
 

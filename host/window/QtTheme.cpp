@@ -105,8 +105,8 @@ static QStyle::State ThemeStateFlags(bool enabled, bool hot, bool pressed)
     return state;
 }
 
-static int32_t ThemeDrawBackground(THTheme theme, TDeviceContext* dc, int32_t part, int32_t state, const TRect& rect,
-                              const TRect* clip)
+static int32_t ThemeDrawBackground(THTheme theme, TDeviceContext* dc, int32_t part, int32_t state,
+                                   const TRect& rect, const TRect* clip)
 {
     QPainter painter;
     if (!ThemeBeginPainting(painter, dc, clip))
@@ -129,9 +129,10 @@ static int32_t ThemeDrawBackground(THTheme theme, TDeviceContext* dc, int32_t pa
             option.palette = QApplication::palette();
             const bool checked = state >= 5;
             const int32_t base = checked ? state - 4 : state;
-            option.state = ThemeStateFlags(base != 4, base == 2, base == 3) | (checked ? QStyle::State_On : QStyle::State_Off);
-            style->drawPrimitive(part == 2 ? QStyle::PE_IndicatorRadioButton : QStyle::PE_IndicatorCheckBox, &option,
-                                 &painter, nullptr);
+            option.state = ThemeStateFlags(base != 4, base == 2, base == 3) |
+                           (checked ? QStyle::State_On : QStyle::State_Off);
+            style->drawPrimitive(part == 2 ? QStyle::PE_IndicatorRadioButton : QStyle::PE_IndicatorCheckBox,
+                                 &option, &painter, nullptr);
         } else if (part == 4) {
             QStyleOptionFrame option;
             option.rect = r;
@@ -177,8 +178,8 @@ static int32_t ThemeDrawBackground(THTheme theme, TDeviceContext* dc, int32_t pa
     return 0;
 }
 
-static int32_t ThemeDrawText(THTheme theme, TDeviceContext* dc, int32_t, int32_t state, std::u16string_view text,
-                        uint32_t flags, uint32_t, const TRect& rect)
+static int32_t ThemeDrawText(THTheme theme, TDeviceContext* dc, int32_t, int32_t state,
+                             std::u16string_view text, uint32_t flags, uint32_t, const TRect& rect)
 {
     if (!dc || ThemeClassOf(theme) == TThemeClass::None)
         return -1;
@@ -202,7 +203,8 @@ static int32_t ThemeDrawText(THTheme theme, TDeviceContext* dc, int32_t, int32_t
     return 0;
 }
 
-static int32_t ThemeContentRect(THTheme theme, TDeviceContext*, int32_t part, int32_t, const TRect& bounds, TRect& content)
+static int32_t ThemeContentRect(THTheme theme, TDeviceContext*, int32_t part, int32_t, const TRect& bounds,
+                                TRect& content)
 {
     int32_t inset = 0;
     switch (ThemeClassOf(theme)) {

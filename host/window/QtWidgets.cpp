@@ -36,7 +36,10 @@
 
 namespace host {
 
-static QColor WindowColorForQt(TColorRef color) { return QColor(RedOf(color), GreenOf(color), BlueOf(color)); }
+static QColor WindowColorForQt(TColorRef color)
+{
+    return QColor(RedOf(color), GreenOf(color), BlueOf(color));
+}
 
 /// The offscreen platform has no window stacking and no pointer grabs (and says so on each call).
 static bool DesktopStacksWindows()
@@ -96,7 +99,8 @@ THwnd HwndOfWidget(const QObject* object, bool* client)
 // ---------------------------------------------------------------------------------------------
 // The widgets
 
-THostWidget::THostWidget(THwnd hwnd, QWidget* parent, Qt::WindowFlags flags) : QWidget(parent, flags), m_hwnd(hwnd)
+THostWidget::THostWidget(THwnd hwnd, QWidget* parent, Qt::WindowFlags flags)
+    : QWidget(parent, flags), m_hwnd(hwnd)
 {
     setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_InputMethodEnabled);
@@ -216,7 +220,8 @@ bool QueryInputMethodCursor(THwnd hwnd, TRect& rect)
     if (!query.value(Qt::ImEnabled).toBool() || r.isNull())
         return false;
     const QPoint origin = window->Widget->Client()->pos();
-    rect = {r.x() - origin.x(), r.y() - origin.y(), r.x() - origin.x() + r.width(), r.y() - origin.y() + r.height()};
+    rect = {r.x() - origin.x(), r.y() - origin.y(), r.x() - origin.x() + r.width(),
+            r.y() - origin.y() + r.height()};
     return true;
 }
 
@@ -256,7 +261,7 @@ void THostWidget::paintEvent(QPaintEvent*)
     const QColor shadow = WindowColorForQt(GetSysColor(syscolor::BtnShadow));
     const QColor light = WindowColorForQt(GetSysColor(syscolor::BtnHighlight));
     const QColor dark = WindowColorForQt(GetSysColor(21)); // the 3D dark shadow
-    const QColor frame = WindowColorForQt(GetSysColor(6));  // the window frame
+    const QColor frame = WindowColorForQt(GetSysColor(6)); // the window frame
     int inset = 0;
     auto edge = [&](const QColor& topLeft, const QColor& bottomRight) {
         painter.fillRect(QRect(inset, inset, w - 2 * inset, 1), topLeft);
@@ -308,7 +313,8 @@ void THostWidget::resizeEvent(QResizeEvent*)
     if (g.width() == window->Rect.Width() && g.height() == window->Rect.Height())
         return;
     const TRect oldRect = window->Rect, oldClient = window->ClientRect();
-    window->Rect = {window->Rect.Left, window->Rect.Top, window->Rect.Left + g.width(), window->Rect.Top + g.height()};
+    window->Rect = {window->Rect.Left, window->Rect.Top, window->Rect.Left + g.width(),
+                    window->Rect.Top + g.height()};
     if (window->ShowState == TShowState::Normal)
         window->NormalRect = window->Rect;
     try {
@@ -379,7 +385,10 @@ public:
 
 bool FilterDesktopEvent(QObject* watched, QEvent* event);
 
-bool TInputFilter::eventFilter(QObject* watched, QEvent* event) { return FilterDesktopEvent(watched, event); }
+bool TInputFilter::eventFilter(QObject* watched, QEvent* event)
+{
+    return FilterDesktopEvent(watched, event);
+}
 
 static TInputFilter*& Filter()
 {
@@ -412,8 +421,8 @@ void LoadQtTranslations()
         return;
     // The interface speaks French: Qt's own words (its edit menus, its dialogs) too.
     translator = new QTranslator(QCoreApplication::instance());
-    if (translator->load(QLocale(QLocale::French, QLocale::France), QStringLiteral("qtbase"), QStringLiteral("_"),
-                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    if (translator->load(QLocale(QLocale::French, QLocale::France), QStringLiteral("qtbase"),
+                         QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QCoreApplication::installTranslator(translator);
 }
 
@@ -647,7 +656,8 @@ bool FollowEmbeddingContainer(THwnd hwnd)
         return false;
     const QWidget* container = window->Widget->parentWidget();
     const QPoint origin = container->mapToGlobal(QPoint(0, 0));
-    const TRect rect{origin.x(), origin.y(), origin.x() + container->width(), origin.y() + container->height()};
+    const TRect rect{origin.x(), origin.y(), origin.x() + container->width(),
+                     origin.y() + container->height()};
     if (rect == window->Rect)
         return false;
     const TRect oldRect = window->Rect, oldClient = window->ClientRect();
@@ -676,7 +686,8 @@ void BackendRefresh(TWindowRecord& window, const TRect* clientRect)
     if (!widget || widget->InQtPaint)
         return;
     if (clientRect)
-        widget->Client()->update(QRect(clientRect->Left, clientRect->Top, clientRect->Width(), clientRect->Height()));
+        widget->Client()->update(
+            QRect(clientRect->Left, clientRect->Top, clientRect->Width(), clientRect->Height()));
     else
         widget->Client()->update();
 }
@@ -695,8 +706,7 @@ void BackendSetKeyboardFocus(TWindowRecord* window)
         if (QWidget* control = window->Widget->ReplayTarget) {
             RefreshAccessibleName(window->Handle);
             control->setFocus(Qt::OtherFocusReason);
-        }
-        else
+        } else
             window->Widget->setFocus(Qt::OtherFocusReason);
         return;
     }
@@ -725,7 +735,8 @@ void BackendGrabMouse(TWindowRecord* window)
 
 TRect BackendScreenRect(bool workArea, TPoint near)
 {
-    QScreen* screen = QGuiApplication::instance() ? QGuiApplication::screenAt(QPoint(near.X, near.Y)) : nullptr;
+    QScreen* screen =
+        QGuiApplication::instance() ? QGuiApplication::screenAt(QPoint(near.X, near.Y)) : nullptr;
     if (!screen && QGuiApplication::instance())
         screen = QGuiApplication::primaryScreen();
     if (!screen)

@@ -28,9 +28,9 @@ public:
     int32_t Busy = 0;
     bool Dead = false;
     bool InQtPaint = false;
-    bool Applying = false;      ///< geometry being applied from the record
-    bool HadPreedit = false;    ///< an input-method composition is shown
-    bool ReplaysInput = false;  ///< the widget wants its input events back from the default handling
+    bool Applying = false;           ///< geometry being applied from the record
+    bool HadPreedit = false;         ///< an input-method composition is shown
+    bool ReplaysInput = false;       ///< the widget wants its input events back from the default handling
     QWidget* ReplayTarget = nullptr; ///< the Qt control that takes them back (else the client widget)
 
     /// The input method is told where the caret of this window is (client pixels moved to the
@@ -84,9 +84,9 @@ private:
 
 /// Input from the desktop, queued as a message.
 struct TInputEvent {
-    uint32_t Message = 0;  ///< WM_MOUSEMOVE.., WM_KEYDOWN.., WM_CHAR or WM_IME_CHAR
-    THwnd Hwnd{};          ///< keys and characters: the window; mouse messages find theirs when taken
-    TPoint Screen;         ///< the pointer on the screen
+    uint32_t Message = 0; ///< WM_MOUSEMOVE.., WM_KEYDOWN.., WM_CHAR or WM_IME_CHAR
+    THwnd Hwnd{};         ///< keys and characters: the window; mouse messages find theirs when taken
+    TPoint Screen;        ///< the pointer on the screen
     TWParam WParam = 0;
     TLParam LParam = 0;
     uint8_t Buttons = 0;   ///< MK_LBUTTON, MK_RBUTTON, MK_MBUTTON

@@ -29,7 +29,7 @@ struct TComboState final : TControlState {
     bool Dropped = false;
     bool Focused = false;
     bool ButtonDown = false;
-    bool Updating = false;       ///< the combo box itself changes the edit part's text
+    bool Updating = false; ///< the combo box itself changes the edit part's text
     bool Closing = false;
     bool FirstReleaseAfterDrop = false;
 };
@@ -38,8 +38,14 @@ struct TComboState final : TControlState {
 constexpr uint32_t CBE_KEYDOWN = 0x0399, CBE_CHAR = 0x039A;
 } // namespace
 
-static uint32_t KindOf(uint32_t style) { return style & 0x3; }
-static TComboState* ComboOf(THwnd hwnd) { return ControlStateOf<TComboState>(hwnd); }
+static uint32_t KindOf(uint32_t style)
+{
+    return style & 0x3;
+}
+static TComboState* ComboOf(THwnd hwnd)
+{
+    return ControlStateOf<TComboState>(hwnd);
+}
 
 static int32_t ButtonWidth()
 {
@@ -71,7 +77,8 @@ static std::u16string ListText(THwnd list, int32_t index)
     if (length < 0)
         return {};
     std::u16string text(size_t(length) + 1, u'\0');
-    const TLResult copied = SendMessage(list, LB_GETTEXT, TWParam(intptr_t(index)), reinterpret_cast<TLParam>(text.data()));
+    const TLResult copied =
+        SendMessage(list, LB_GETTEXT, TWParam(intptr_t(index)), reinterpret_cast<TLParam>(text.data()));
     text.resize(size_t(std::max<TLResult>(0, std::min(copied, length))));
     return text;
 }
@@ -154,7 +161,8 @@ static TRect DroppedRect(THwnd hwnd, const TComboState& combo)
     TRect window;
     GetWindowRect(hwnd, window);
     const int32_t count = int32_t(SendMessage(combo.List, LB_GETCOUNT, 0, 0));
-    const int32_t itemHeight = int32_t(std::max<TLResult>(1, SendMessage(combo.List, LB_GETITEMHEIGHT, 0, 0)));
+    const int32_t itemHeight =
+        int32_t(std::max<TLResult>(1, SendMessage(combo.List, LB_GETITEMHEIGHT, 0, 0)));
     const int32_t rows = std::max(1, std::min(count, std::max(1, combo.MinVisible)));
     const int32_t height = rows * itemHeight + 2;
     const int32_t width = std::max(window.Width(), combo.DroppedWidth);
@@ -179,7 +187,8 @@ static void DropDown(THwnd hwnd)
     combo->Dropped = true;
     const TRect r = DroppedRect(hwnd, *combo);
     SendMessage(combo->List, LB_SETCURSEL, TWParam(intptr_t(combo->Selected)), 0);
-    SetWindowPos(combo->List, HWND_TOPMOST, r.Left, r.Top, r.Width(), r.Height(), SWP_SHOWWINDOW | SWP_NOACTIVATE);
+    SetWindowPos(combo->List, HWND_TOPMOST, r.Left, r.Top, r.Width(), r.Height(),
+                 SWP_SHOWWINDOW | SWP_NOACTIVATE);
     if (TListBoxState* list = ControlStateOf<TListBoxState>(combo->List)) {
         if (combo->Selected >= 0)
             EnsureListItemVisible(combo->List, *list, combo->Selected);
@@ -338,7 +347,8 @@ bool ForwardComboKey(THwnd edit, uint32_t message, TWParam wParam, TLParam lPara
     if (!combo || combo->Edit != edit)
         return false;
     if (message == WM_KEYDOWN || message == WM_SYSKEYDOWN)
-        return SendMessage(parent, CBE_KEYDOWN, wParam, lParam | (message == WM_SYSKEYDOWN ? 0x20000000 : 0)) != 0;
+        return SendMessage(parent, CBE_KEYDOWN, wParam,
+                           lParam | (message == WM_SYSKEYDOWN ? 0x20000000 : 0)) != 0;
     if (message == WM_CHAR && combo->Dropped && (wParam == u'\r' || wParam == 27))
         return true;
     return false;
@@ -349,9 +359,10 @@ static void TypeInList(THwnd hwnd, TComboState& combo, char16_t ch)
     if (ch < 32)
         return;
     const std::u16string prefix(1, ch);
-    const int32_t from = combo.Dropped ? int32_t(SendMessage(combo.List, LB_GETCURSEL, 0, 0)) : combo.Selected;
-    const int32_t found =
-        int32_t(SendMessage(combo.List, LB_FINDSTRING, TWParam(intptr_t(from)), reinterpret_cast<TLParam>(prefix.c_str())));
+    const int32_t from =
+        combo.Dropped ? int32_t(SendMessage(combo.List, LB_GETCURSEL, 0, 0)) : combo.Selected;
+    const int32_t found = int32_t(SendMessage(combo.List, LB_FINDSTRING, TWParam(intptr_t(from)),
+                                              reinterpret_cast<TLParam>(prefix.c_str())));
     if (found < 0 || found == combo.Selected)
         return;
     SetSelected(hwnd, combo, found);
@@ -397,9 +408,10 @@ static void PaintCombo(THwnd hwnd, TComboState& combo, TDeviceContext& dc)
         item.HwndItem = hwnd;
         item.Hdc = &dc;
         item.RcItem = {field.Left + 1, field.Top + 1, field.Right - 1, field.Bottom - 1};
-        item.ItemData = combo.Selected >= 0
-                            ? uintptr_t(SendMessage(combo.List, LB_GETITEMDATA, TWParam(intptr_t(combo.Selected)), 0))
-                            : 0;
+        item.ItemData =
+            combo.Selected >= 0
+                ? uintptr_t(SendMessage(combo.List, LB_GETITEMDATA, TWParam(intptr_t(combo.Selected)), 0))
+                : 0;
         if (THwnd owner = NotifyTarget(hwnd); owner != NullHwnd)
             SendMessage(owner, WM_DRAWITEM, TWParam(item.CtlId), reinterpret_cast<TLParam>(&item));
         return;
@@ -436,8 +448,8 @@ static void PlaceParts(THwnd hwnd, TComboState& combo)
     if (KindOf(StyleOf(hwnd)) == CBS_SIMPLE && combo.List != NullHwnd) {
         TRect client;
         GetClientRect(hwnd, client);
-        SetWindowPos(combo.List, NullHwnd, 0, field.Bottom, client.Width(), std::max(0, client.Height() - field.Bottom),
-                     SWP_NOZORDER | SWP_NOACTIVATE);
+        SetWindowPos(combo.List, NullHwnd, 0, field.Bottom, client.Width(),
+                     std::max(0, client.Height() - field.Bottom), SWP_NOZORDER | SWP_NOACTIVATE);
     }
 }
 
@@ -475,12 +487,13 @@ static bool CreateParts(THwnd hwnd, const TCreateStruct& create)
     uint32_t listStyle = LBS_COMBOBOX | LBS_NOTIFY | WS_VSCROLL | LBS_NOINTEGRALHEIGHT |
                          ((style & CBS_OWNERDRAWFIXED) ? LBS_OWNERDRAWFIXED : 0) |
                          ((style & CBS_OWNERDRAWVARIABLE) ? LBS_OWNERDRAWVARIABLE : 0) |
-                         ((style & CBS_SORT) ? LBS_SORT : 0) | ((style & CBS_HASSTRINGS) ? LBS_HASSTRINGS : 0) |
+                         ((style & CBS_SORT) ? LBS_SORT : 0) |
+                         ((style & CBS_HASSTRINGS) ? LBS_HASSTRINGS : 0) |
                          ((style & CBS_DISABLENOSCROLL) ? LBS_DISABLENOSCROLL : 0);
     THwnd self = hwnd;
     if (kind == CBS_SIMPLE) {
-        combo.List = CreateWindowEx(WS_EX_CLIENTEDGE, ComboListClass, u"", WS_CHILD | WS_VISIBLE | listStyle, 0, 0, 0, 0,
-                                    hwnd, 1000, &self);
+        combo.List = CreateWindowEx(WS_EX_CLIENTEDGE, ComboListClass, u"", WS_CHILD | WS_VISIBLE | listStyle,
+                                    0, 0, 0, 0, hwnd, 1000, &self);
     } else {
         combo.List = CreateWindowEx(WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_NOACTIVATE, ComboListClass, u"",
                                     WS_POPUP | WS_BORDER | listStyle, 0, 0, 10, 10, hwnd, 0, &self);
@@ -598,8 +611,9 @@ TLResult ComboBoxProc(void*, THwnd hwnd, uint32_t message, TWParam wParam, TLPar
                 if (!combo->Updating) {
                     // The typed text selects the list item it names (the list decides how it matches).
                     const std::u16string text = GetWindowText(combo->Edit);
-                    const int32_t found = int32_t(
-                        SendMessage(combo->List, LB_FINDSTRING, TWParam(intptr_t(-1)), reinterpret_cast<TLParam>(text.c_str())));
+                    const int32_t found =
+                        int32_t(SendMessage(combo->List, LB_FINDSTRING, TWParam(intptr_t(-1)),
+                                            reinterpret_cast<TLParam>(text.c_str())));
                     if ((combo = ComboOf(hwnd)) == nullptr)
                         return 0;
                     if (found >= 0)
@@ -710,8 +724,8 @@ TLResult ComboBoxProc(void*, THwnd hwnd, uint32_t message, TWParam wParam, TLPar
     case WM_GETTEXT:
     case WM_GETTEXTLENGTH: {
         std::u16string text = combo->Edit != NullHwnd ? GetWindowText(combo->Edit)
-                              : combo->Selected >= 0 ? ListText(combo->List, combo->Selected)
-                                                     : std::u16string();
+                              : combo->Selected >= 0  ? ListText(combo->List, combo->Selected)
+                                                      : std::u16string();
         if (message == WM_GETTEXTLENGTH)
             return TLResult(text.size());
         return CopyTextToBuffer(text, wParam, lParam);
@@ -720,8 +734,8 @@ TLResult ComboBoxProc(void*, THwnd hwnd, uint32_t message, TWParam wParam, TLPar
         if (TAccItem* item = DescribedItem(wParam, lParam, TAccRole::ComboBox)) {
             if (item->Value.empty())
                 item->Value = combo->Edit != NullHwnd ? GetWindowText(combo->Edit)
-                              : combo->Selected >= 0 ? ListText(combo->List, combo->Selected)
-                                                     : std::u16string();
+                              : combo->Selected >= 0  ? ListText(combo->List, combo->Selected)
+                                                      : std::u16string();
             item->State |= combo->Dropped ? accstate::Expanded : accstate::Collapsed;
             if (combo->Focused)
                 item->State |= accstate::Focused;

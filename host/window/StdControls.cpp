@@ -31,9 +31,11 @@ void RegisterStandardControls()
         {EditClass, &EditProc, CS_DBLCLKS | CS_PARENTDC, TSystemCursor::IBeam},
         {StaticClass, &StaticProc, CS_DBLCLKS | CS_PARENTDC, TSystemCursor::Arrow},
         {ListBoxClass, &ListBoxProc, CS_DBLCLKS | CS_PARENTDC, TSystemCursor::Arrow},
-        {ComboBoxClass, &ComboBoxProc, CS_DBLCLKS | CS_PARENTDC | CS_HREDRAW | CS_VREDRAW, TSystemCursor::Arrow},
+        {ComboBoxClass, &ComboBoxProc, CS_DBLCLKS | CS_PARENTDC | CS_HREDRAW | CS_VREDRAW,
+         TSystemCursor::Arrow},
         {ComboListClass, &ListBoxProc, CS_DBLCLKS | CS_SAVEBITS, TSystemCursor::Arrow},
-        {ScrollBarClass, &ScrollBarProc, CS_DBLCLKS | CS_PARENTDC | CS_HREDRAW | CS_VREDRAW, TSystemCursor::Arrow},
+        {ScrollBarClass, &ScrollBarProc, CS_DBLCLKS | CS_PARENTDC | CS_HREDRAW | CS_VREDRAW,
+         TSystemCursor::Arrow},
         {TabControlClass, &TabControlProc, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW, TSystemCursor::Arrow},
         {TrackBarClass, &TrackBarProc, CS_DBLCLKS, TSystemCursor::Arrow},
         {ProgressClass, &ProgressProc, CS_HREDRAW | CS_VREDRAW, TSystemCursor::Arrow},
@@ -52,7 +54,10 @@ void RegisterStandardControls()
     }
 }
 
-uint32_t StyleOf(THwnd hwnd) { return uint32_t(GetWindowLongPtr(hwnd, GWL_STYLE)); }
+uint32_t StyleOf(THwnd hwnd)
+{
+    return uint32_t(GetWindowLongPtr(hwnd, GWL_STYLE));
+}
 
 // ---------------------------------------------------------------------------------------------
 // Notifications
@@ -71,7 +76,8 @@ void NotifyCommand(THwnd hwnd, uint32_t code)
     if (target == NullHwnd)
         return;
     const uintptr_t id = GetDlgCtrlID(hwnd);
-    SendMessage(target, WM_COMMAND, TWParam(uint16_t(id)) | (TWParam(uint16_t(code)) << 16), HwndToParam(hwnd));
+    SendMessage(target, WM_COMMAND, TWParam(uint16_t(id)) | (TWParam(uint16_t(code)) << 16),
+                HwndToParam(hwnd));
 }
 
 TLResult NotifyParent(THwnd hwnd, int32_t code, TNotifyHeader& header)
@@ -90,8 +96,8 @@ void NotifyScroll(THwnd hwnd, bool vertical, uint32_t code, int32_t position)
     THwnd target = NotifyTarget(hwnd);
     if (target == NullHwnd)
         return;
-    SendMessage(target, vertical ? WM_VSCROLL : WM_HSCROLL, TWParam(code) | (TWParam(uint16_t(position)) << 16),
-                HwndToParam(hwnd));
+    SendMessage(target, vertical ? WM_VSCROLL : WM_HSCROLL,
+                TWParam(code) | (TWParam(uint16_t(position)) << 16), HwndToParam(hwnd));
 }
 
 // ---------------------------------------------------------------------------------------------

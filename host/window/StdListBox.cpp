@@ -23,15 +23,24 @@ namespace host {
 
 TListBoxState::~TListBoxState() = default;
 
-static TListBoxState* ListOf(THwnd hwnd) { return ControlStateOf<TListBoxState>(hwnd); }
+static TListBoxState* ListOf(THwnd hwnd)
+{
+    return ControlStateOf<TListBoxState>(hwnd);
+}
 
 static bool HasStrings(uint32_t style)
 {
     return (style & LBS_HASSTRINGS) || !(style & (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE));
 }
-static bool MultiSelect(uint32_t style) { return (style & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL)) != 0; }
+static bool MultiSelect(uint32_t style)
+{
+    return (style & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL)) != 0;
+}
 
-int32_t TListBoxState::Count() const { return int32_t(Items.size()); }
+int32_t TListBoxState::Count() const
+{
+    return int32_t(Items.size());
+}
 
 // ---------------------------------------------------------------------------------------------
 // Geometry
@@ -45,7 +54,8 @@ static int32_t ClientHeight(THwnd hwnd)
 
 static int32_t HeightOf(const TListBoxState& list, int32_t index, uint32_t style)
 {
-    if ((style & LBS_OWNERDRAWVARIABLE) && index >= 0 && index < list.Count() && list.Items[size_t(index)].Height > 0)
+    if ((style & LBS_OWNERDRAWVARIABLE) && index >= 0 && index < list.Count() &&
+        list.Items[size_t(index)].Height > 0)
         return list.Items[size_t(index)].Height;
     return std::max(1, list.ItemHeight);
 }
@@ -118,8 +128,8 @@ static int32_t ItemAt(THwnd hwnd, const TListBoxState& list, TPoint point, bool*
     const int32_t last = std::min(list.Count() - 1, list.Top + VisibleItemCount(hwnd, list) + 1);
     for (int32_t i = list.Top; i <= last; ++i) {
         const TRect r = ItemRectOf(hwnd, list, i);
-        if (point.Y >= r.Top && point.Y < r.Bottom && (!(StyleOf(hwnd) & LBS_MULTICOLUMN) ||
-                                                      (point.X >= r.Left && point.X < r.Right)))
+        if (point.Y >= r.Top && point.Y < r.Bottom &&
+            (!(StyleOf(hwnd) & LBS_MULTICOLUMN) || (point.X >= r.Left && point.X < r.Right)))
             return i;
     }
     if (point.Y < 0)
@@ -156,7 +166,8 @@ void UpdateListScrollBar(THwnd hwnd, TListBoxState& list)
         return;
     if (style & WS_VSCROLL && !(style & LBS_MULTICOLUMN)) {
         TScrollInfo info;
-        info.Mask = SIF_RANGE | SIF_PAGE | SIF_POS | ((style & LBS_DISABLENOSCROLL) ? SIF_DISABLENOSCROLL : 0);
+        info.Mask =
+            SIF_RANGE | SIF_PAGE | SIF_POS | ((style & LBS_DISABLENOSCROLL) ? SIF_DISABLENOSCROLL : 0);
         info.Min = 0;
         info.Max = std::max(0, list.Count() - 1);
         info.Page = uint32_t(VisibleItemCount(hwnd, list));
@@ -313,8 +324,8 @@ static bool SameUpper(std::u16string_view a, std::u16string_view b)
     return true;
 }
 
-int32_t FindListString(const TListBoxState& list, int32_t after, std::u16string_view text, bool exact, bool hasStrings,
-                       uintptr_t data)
+int32_t FindListString(const TListBoxState& list, int32_t after, std::u16string_view text, bool exact,
+                       bool hasStrings, uintptr_t data)
 {
     const int32_t count = list.Count();
     if (count == 0)
@@ -329,7 +340,8 @@ int32_t FindListString(const TListBoxState& list, int32_t after, std::u16string_
             continue;
         }
         if (exact ? SameUpper(item.Text, text)
-                  : item.Text.size() >= text.size() && SameUpper(std::u16string_view(item.Text).substr(0, text.size()), text))
+                  : item.Text.size() >= text.size() &&
+                        SameUpper(std::u16string_view(item.Text).substr(0, text.size()), text))
             return i;
     }
     return LB_ERR;
@@ -355,9 +367,9 @@ static int32_t SortedPlace(THwnd hwnd, const TListBoxState& list, const TListIte
             compare.ItemId2 = uint32_t(mid);
             compare.ItemData2 = list.Items[size_t(mid)].Data;
             THwnd owner = OwnerOf(hwnd, list);
-            cmp = owner != NullHwnd
-                      ? int(SendMessage(owner, WM_COMPAREITEM, TWParam(compare.CtlId), reinterpret_cast<TLParam>(&compare)))
-                      : 0;
+            cmp = owner != NullHwnd ? int(SendMessage(owner, WM_COMPAREITEM, TWParam(compare.CtlId),
+                                                      reinterpret_cast<TLParam>(&compare)))
+                                    : 0;
         }
         if (cmp < 0)
             high = mid;
@@ -559,8 +571,8 @@ static void PaintList(THwnd hwnd, TListBoxState& list, TDeviceContext& dc)
             item.CtlId = OwnerDrawId(hwnd, list);
             item.ItemId = uint32_t(i);
             item.ItemAction = ODA_DRAWENTIRE;
-            item.ItemState = (selected ? ODS_SELECTED : 0) | (focused ? ODS_FOCUS : 0) | (disabled ? ODS_DISABLED : 0) |
-                             (HidesFocus(hwnd) ? ODS_NOFOCUSRECT : 0);
+            item.ItemState = (selected ? ODS_SELECTED : 0) | (focused ? ODS_FOCUS : 0) |
+                             (disabled ? ODS_DISABLED : 0) | (HidesFocus(hwnd) ? ODS_NOFOCUSRECT : 0);
             item.HwndItem = list.Combo != NullHwnd ? list.Combo : hwnd;
             item.Hdc = &dc;
             item.RcItem = r;
@@ -677,7 +689,8 @@ static bool KeyMove(THwnd hwnd, TListBoxState& list, uint32_t key)
         return false;
     }
     to = std::clamp(to, 0, count - 1);
-    const bool shift = (GetKeyState(vk::Shift) & 0x8000) != 0, ctrl = (GetKeyState(vk::Control) & 0x8000) != 0;
+    const bool shift = (GetKeyState(vk::Shift) & 0x8000) != 0,
+               ctrl = (GetKeyState(vk::Control) & 0x8000) != 0;
     bool changed = false;
     if ((style & LBS_EXTENDEDSEL) && ctrl && !shift) {
         MoveCaret(hwnd, list, to);
@@ -703,7 +716,8 @@ static void TypeAhead(THwnd hwnd, TListBoxState& list, char16_t ch)
     list.TypeAhead.push_back(ch);
     const int32_t from = MultiSelect(style) ? list.Caret : list.Current;
     // A first character looks after the current item; more characters extend the match in place.
-    int32_t found = FindListString(list, list.TypeAhead.size() == 1 ? from : from - 1, list.TypeAhead, false, true, 0);
+    int32_t found =
+        FindListString(list, list.TypeAhead.size() == 1 ? from : from - 1, list.TypeAhead, false, true, 0);
     if (found == LB_ERR && list.TypeAhead.size() > 1) {
         list.TypeAhead.assign(1, ch);
         found = FindListString(list, from, list.TypeAhead, false, true, 0);
@@ -920,7 +934,8 @@ TLResult ListBoxProc(void*, THwnd hwnd, uint32_t message, TWParam wParam, TLPara
     case WM_MOUSEMOVE:
     case WM_RBUTTONDOWN:
     case WM_CAPTURECHANGED:
-        if (list->Combo != NullHwnd && !(style & WS_CHILD) && ComboListMouse(hwnd, *list, message, wParam, lParam))
+        if (list->Combo != NullHwnd && !(style & WS_CHILD) &&
+            ComboListMouse(hwnd, *list, message, wParam, lParam))
             return 0;
         break;
     default:
@@ -1117,7 +1132,8 @@ TLResult ListBoxProc(void*, THwnd hwnd, uint32_t message, TWParam wParam, TLPara
     case LB_FINDSTRING:
     case LB_FINDSTRINGEXACT: {
         const auto* text = reinterpret_cast<const char16_t*>(lParam);
-        return FindListString(*list, int32_t(intptr_t(wParam)), text ? std::u16string_view(text) : std::u16string_view(),
+        return FindListString(*list, int32_t(intptr_t(wParam)),
+                              text ? std::u16string_view(text) : std::u16string_view(),
                               message == LB_FINDSTRINGEXACT, HasStrings(style), uintptr_t(lParam));
     }
     case LB_SELECTSTRING: {

@@ -29,7 +29,10 @@ struct TUpDownState final : TControlState {
 constexpr uintptr_t RepeatTimer = 1;
 } // namespace
 
-static TUpDownState* UpDownOf(THwnd hwnd) { return ControlStateOf<TUpDownState>(hwnd); }
+static TUpDownState* UpDownOf(THwnd hwnd)
+{
+    return ControlStateOf<TUpDownState>(hwnd);
+}
 
 static TRect ArrowRect(THwnd hwnd, int32_t arrow)
 {
@@ -116,7 +119,9 @@ TLResult UpDownProc(void*, THwnd hwnd, uint32_t message, TWParam wParam, TLParam
         if (StyleOf(hwnd) & WS_DISABLED)
             return 0;
         const TPoint point = PointFromLParam(lParam);
-        const int32_t arrow = ArrowRect(hwnd, 0).Contains(point) ? 0 : ArrowRect(hwnd, 1).Contains(point) ? 1 : -1;
+        const int32_t arrow = ArrowRect(hwnd, 0).Contains(point)   ? 0
+                              : ArrowRect(hwnd, 1).Contains(point) ? 1
+                                                                   : -1;
         if (arrow < 0)
             return 0;
         state->Pressed = arrow;
@@ -181,7 +186,8 @@ TLResult UpDownProc(void*, THwnd hwnd, uint32_t message, TWParam wParam, TLParam
     case UDM_SETPOS32: {
         const int32_t old = state->Pos;
         const int32_t value = message == UDM_SETPOS ? int32_t(int16_t(LowWordU(lParam))) : int32_t(lParam);
-        state->Pos = std::clamp(value, std::min(state->Lower, state->Upper), std::max(state->Lower, state->Upper));
+        state->Pos =
+            std::clamp(value, std::min(state->Lower, state->Upper), std::max(state->Lower, state->Upper));
         return old;
     }
     case UDM_GETPOS:

@@ -17,13 +17,15 @@ using THTheme = uint32_t;
 struct TThemeLibrary {
     THTheme (*OpenThemeData)(THwnd window, std::u16string_view classList) = nullptr;
     int32_t (*CloseThemeData)(THTheme theme) = nullptr;
-    int32_t (*DrawThemeBackground)(THTheme theme, TDeviceContext* dc, int32_t part, int32_t state, const TRect& rect,
-                                   const TRect* clip) = nullptr;
-    int32_t (*DrawThemeText)(THTheme theme, TDeviceContext* dc, int32_t part, int32_t state, std::u16string_view text,
-                             uint32_t flags, uint32_t flags2, const TRect& rect) = nullptr;
+    int32_t (*DrawThemeBackground)(THTheme theme, TDeviceContext* dc, int32_t part, int32_t state,
+                                   const TRect& rect, const TRect* clip) = nullptr;
+    int32_t (*DrawThemeText)(THTheme theme, TDeviceContext* dc, int32_t part, int32_t state,
+                             std::u16string_view text, uint32_t flags, uint32_t flags2,
+                             const TRect& rect) = nullptr;
     int32_t (*GetThemeBackgroundContentRect)(THTheme theme, TDeviceContext* dc, int32_t part, int32_t state,
                                              const TRect& bounds, TRect& content) = nullptr;
-    int32_t (*DrawThemeIcon)(THTheme theme, TDeviceContext* dc, int32_t part, int32_t state, const TRect& rect) = nullptr;
+    int32_t (*DrawThemeIcon)(THTheme theme, TDeviceContext* dc, int32_t part, int32_t state,
+                             const TRect& rect) = nullptr;
     bool (*IsThemeBackgroundPartiallyTransparent)(THTheme theme, int32_t part, int32_t state) = nullptr;
     bool (*IsThemeActive)() = nullptr;
     int32_t (*DrawThemeParentBackground)(THwnd window, TDeviceContext* dc, const TRect* rect) = nullptr;

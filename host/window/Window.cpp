@@ -30,7 +30,10 @@ TWindowRecord* LiveWindowRecord(THwnd hwnd)
     return window && !window->Destroying ? window : nullptr;
 }
 
-uint32_t CurrentMessageTime() { return uint32_t(TickCount64()); }
+uint32_t CurrentMessageTime()
+{
+    return uint32_t(TickCount64());
+}
 
 // ---------------------------------------------------------------------------------------------
 // Classes
@@ -119,9 +122,15 @@ void DoneWindowing()
     state.Started = false;
 }
 
-bool IsWindowingStarted() { return Windowing().Started; }
+bool IsWindowingStarted()
+{
+    return Windowing().Started;
+}
 
-size_t WindowCount() { return Windowing().LiveCount; }
+size_t WindowCount()
+{
+    return Windowing().LiveCount;
+}
 
 // ---------------------------------------------------------------------------------------------
 // The top-level order
@@ -180,8 +189,9 @@ bool RecalcInsets(TWindowRecord& window)
     TWindowRecord* live = FindWindowRecord(hwnd);
     if (!live)
         return false;
-    live->Insets = {std::max(0, calc.Rect.Left - live->Rect.Left), std::max(0, calc.Rect.Top - live->Rect.Top),
-                    std::max(0, live->Rect.Right - calc.Rect.Right), std::max(0, live->Rect.Bottom - calc.Rect.Bottom)};
+    live->Insets = {
+        std::max(0, calc.Rect.Left - live->Rect.Left), std::max(0, calc.Rect.Top - live->Rect.Top),
+        std::max(0, live->Rect.Right - calc.Rect.Right), std::max(0, live->Rect.Bottom - calc.Rect.Bottom)};
     return !(live->ClientRect() == oldClient);
 }
 
@@ -322,7 +332,10 @@ THwnd CreateWindowEx(uint32_t exStyle, std::u16string_view className, std::u16st
     return LiveWindowRecord(hwnd) ? hwnd : NullHwnd;
 }
 
-bool IsWindow(THwnd hwnd) { return LiveWindowRecord(hwnd) != nullptr; }
+bool IsWindow(THwnd hwnd)
+{
+    return LiveWindowRecord(hwnd) != nullptr;
+}
 
 static void SendDestroyTree(THwnd hwnd)
 {
@@ -405,8 +418,8 @@ bool DestroyWindow(THwnd hwnd)
     ForgetInputStateOf(hwnd, true);
     window = FindWindowRecord(hwnd);
     if (window && window->IsChild() && !(window->ExStyle & WS_EX_NOPARENTNOTIFY))
-        SendMessage(window->Parent, WM_PARENTNOTIFY, TWParam(WM_DESTROY) | (TWParam(uint16_t(window->Id)) << 16),
-                    HwndToParam(hwnd));
+        SendMessage(window->Parent, WM_PARENTNOTIFY,
+                    TWParam(WM_DESTROY) | (TWParam(uint16_t(window->Id)) << 16), HwndToParam(hwnd));
     SendDestroyTree(hwnd);
     FreeWindowTree(hwnd);
     return true;
@@ -600,7 +613,10 @@ std::vector<THwnd> GetChildWindows(THwnd hwnd)
     return window ? window->Children : std::vector<THwnd>();
 }
 
-std::vector<THwnd> GetTopLevelWindows() { return Windowing().TopLevels; }
+std::vector<THwnd> GetTopLevelWindows()
+{
+    return Windowing().TopLevels;
+}
 
 THwnd GetLastActivePopup(THwnd hwnd)
 {
@@ -722,8 +738,9 @@ void NotifyBoundsChanged(THwnd hwnd, const TRect& oldRect, const TRect& oldClien
     TWindowRecord* window = FindWindowRecord(hwnd);
     if (!window)
         return;
-    TWindowPos pos{hwnd, NullHwnd, window->Rect.Left, window->Rect.Top, window->Rect.Width(), window->Rect.Height(),
-                   flags};
+    TWindowPos pos{
+        hwnd, NullHwnd, window->Rect.Left, window->Rect.Top, window->Rect.Width(), window->Rect.Height(),
+        flags};
     if (window->Rect.Left == oldRect.Left && window->Rect.Top == oldRect.Top)
         pos.Flags |= SWP_NOMOVE;
     if (window->Rect.Width() == oldRect.Width() && window->Rect.Height() == oldRect.Height() &&
@@ -732,7 +749,8 @@ void NotifyBoundsChanged(THwnd hwnd, const TRect& oldRect, const TRect& oldClien
     SendMessage(hwnd, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<TLParam>(&pos));
 }
 
-bool SetWindowPos(THwnd hwnd, THwnd insertAfter, int32_t x, int32_t y, int32_t width, int32_t height, uint32_t flags)
+bool SetWindowPos(THwnd hwnd, THwnd insertAfter, int32_t x, int32_t y, int32_t width, int32_t height,
+                  uint32_t flags)
 {
     TWindowRecord* window = FindWindowRecord(hwnd);
     if (!window)
@@ -829,7 +847,10 @@ bool MoveWindow(THwnd hwnd, int32_t x, int32_t y, int32_t width, int32_t height,
                         SWP_NOZORDER | SWP_NOACTIVATE | (repaint ? 0 : SWP_NOREDRAW));
 }
 
-bool BringWindowToTop(THwnd hwnd) { return SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE); }
+bool BringWindowToTop(THwnd hwnd)
+{
+    return SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+}
 
 bool IsWindowVisible(THwnd hwnd)
 {
@@ -1046,7 +1067,8 @@ THwnd WindowFromPoint(TPoint screenPoint)
 {
     for (THwnd top : Windowing().TopLevels) {
         TWindowRecord* window = FindWindowRecord(top);
-        if (!window || !window->Widget || !(window->Style & WS_VISIBLE) || window->ShowState == TShowState::Minimized)
+        if (!window || !window->Widget || !(window->Style & WS_VISIBLE) ||
+            window->ShowState == TShowState::Minimized)
             continue;
         TRect rect;
         if (RectOnScreen(*window, rect) && rect.Contains(screenPoint))
@@ -1089,7 +1111,8 @@ std::u16string GetWindowText(THwnd hwnd)
     if (length <= 0)
         return {};
     std::u16string text(size_t(length) + 1, u'\0');
-    TLResult copied = SendMessage(hwnd, WM_GETTEXT, TWParam(text.size()), reinterpret_cast<TLParam>(text.data()));
+    TLResult copied =
+        SendMessage(hwnd, WM_GETTEXT, TWParam(text.size()), reinterpret_cast<TLParam>(text.data()));
     text.resize(size_t(std::clamp<TLResult>(copied, 0, length)));
     return text;
 }
@@ -1227,13 +1250,20 @@ uint16_t GlobalDeleteAtom(uint16_t atom)
 std::u16string GlobalGetAtomName(uint16_t atom)
 {
     auto& atoms = Atoms();
-    if (atom >= FirstAtom && size_t(atom - FirstAtom) < atoms.size() && atoms[atom - FirstAtom].References > 0)
+    if (atom >= FirstAtom && size_t(atom - FirstAtom) < atoms.size() &&
+        atoms[atom - FirstAtom].References > 0)
         return atoms[atom - FirstAtom].Name;
     return {};
 }
 
-TRect GetMonitorWorkArea(TPoint screenPoint) { return BackendScreenRect(true, screenPoint); }
+TRect GetMonitorWorkArea(TPoint screenPoint)
+{
+    return BackendScreenRect(true, screenPoint);
+}
 
-TRect GetScreenRect() { return BackendScreenRect(false, {}); }
+TRect GetScreenRect()
+{
+    return BackendScreenRect(false, {});
+}
 
 } // namespace host

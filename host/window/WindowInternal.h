@@ -46,11 +46,11 @@ struct TWindowRecord {
     uint32_t ExStyle = 0;
     uintptr_t Id = 0;
     intptr_t UserData = 0;
-    THwnd Parent{}; ///< for a child window
-    THwnd Owner{};  ///< for a top-level window
+    THwnd Parent{};              ///< for a child window
+    THwnd Owner{};               ///< for a top-level window
     std::vector<THwnd> Children; ///< topmost first
-    TRect Rect;      ///< parent client coordinates (child) or screen coordinates (top-level)
-    TRect Insets;    ///< non-client widths: left, top, right, bottom
+    TRect Rect;                  ///< parent client coordinates (child) or screen coordinates (top-level)
+    TRect Insets;                ///< non-client widths: left, top, right, bottom
     std::u16string Text;
     std::vector<std::pair<uint16_t, intptr_t>> Props;
     TShowState ShowState = TShowState::Normal;
@@ -62,19 +62,19 @@ struct TWindowRecord {
     bool Destroying = false;
     bool Created = false; ///< WM_CREATE was answered
 
-    TRegion Update;       ///< client coordinates
+    TRegion Update; ///< client coordinates
     bool EraseNeeded = false;
-    bool InPaint = false;  ///< between BeginPaint and EndPaint
+    bool InPaint = false; ///< between BeginPaint and EndPaint
     std::unique_ptr<TDibSection> Back;
     TScrollBarState Bars[2];
 
     THostWidget* Widget = nullptr; ///< null for an unmapped window
     THCursor Cursor = 0;           ///< the cursor shown over the window
 
-    std::unique_ptr<TControlState> Extra; ///< a standard control's own state
-    TGdiFont* Font = nullptr;             ///< the font of WM_SETFONT (standard controls)
-    uint8_t UiState = 0;                  ///< UISF_HIDEFOCUS, UISF_HIDEACCEL
-    uint32_t Menu = 0;                    ///< the menu bar of a top-level window (a menu handle)
+    std::unique_ptr<TControlState> Extra;      ///< a standard control's own state
+    TGdiFont* Font = nullptr;                  ///< the font of WM_SETFONT (standard controls)
+    uint8_t UiState = 0;                       ///< UISF_HIDEFOCUS, UISF_HIDEACCEL
+    uint32_t Menu = 0;                         ///< the menu bar of a top-level window (a menu handle)
     std::unique_ptr<TDibSection> MenuBarImage; ///< the bar as last painted, shown in the non-client area
 
     TRect ClientRect() const

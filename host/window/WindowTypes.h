@@ -19,25 +19,50 @@ using TWParam = uintptr_t;
 using TLParam = intptr_t;
 using TLResult = intptr_t;
 
-inline TLParam HwndToParam(THwnd hwnd) { return TLParam(uint32_t(hwnd)); }
-inline THwnd ParamToHwnd(intptr_t value) { return THwnd(uint32_t(value)); }
+inline TLParam HwndToParam(THwnd hwnd)
+{
+    return TLParam(uint32_t(hwnd));
+}
+inline THwnd ParamToHwnd(intptr_t value)
+{
+    return THwnd(uint32_t(value));
+}
 
 /// Two signed 16-bit halves of a 32-bit parameter (mouse points).
-inline int16_t LowWord(intptr_t value) { return int16_t(uint16_t(uint32_t(value))); }
-inline int16_t HighWord(intptr_t value) { return int16_t(uint16_t(uint32_t(value) >> 16)); }
-inline uint16_t LowWordU(intptr_t value) { return uint16_t(uint32_t(value)); }
-inline uint16_t HighWordU(intptr_t value) { return uint16_t(uint32_t(value) >> 16); }
+inline int16_t LowWord(intptr_t value)
+{
+    return int16_t(uint16_t(uint32_t(value)));
+}
+inline int16_t HighWord(intptr_t value)
+{
+    return int16_t(uint16_t(uint32_t(value) >> 16));
+}
+inline uint16_t LowWordU(intptr_t value)
+{
+    return uint16_t(uint32_t(value));
+}
+inline uint16_t HighWordU(intptr_t value)
+{
+    return uint16_t(uint32_t(value) >> 16);
+}
 inline TLParam MakeLParam(int32_t low, int32_t high)
 {
     return TLParam(uint32_t(uint16_t(low)) | (uint32_t(uint16_t(high)) << 16));
 }
-inline TPoint PointFromLParam(TLParam value) { return {LowWord(value), HighWord(value)}; }
-inline TLParam PointToParam(TPoint point) { return MakeLParam(point.X, point.Y); }
+inline TPoint PointFromLParam(TLParam value)
+{
+    return {LowWord(value), HighWord(value)};
+}
+inline TLParam PointToParam(TPoint point)
+{
+    return MakeLParam(point.X, point.Y);
+}
 
 /// A window procedure bound to an object (null for a plain function). Two procedures are equal when
 /// both the function and the object are.
 struct TWndProc {
-    using TFunction = TLResult (*)(void* object, THwnd hwnd, uint32_t message, TWParam wParam, TLParam lParam);
+    using TFunction = TLResult (*)(void* object, THwnd hwnd, uint32_t message, TWParam wParam,
+                                   TLParam lParam);
     TFunction Function = nullptr;
     void* Object = nullptr;
     explicit operator bool() const { return Function != nullptr; }
@@ -50,8 +75,8 @@ struct TMsg {
     uint32_t Message = 0;
     TWParam WParam = 0;
     TLParam LParam = 0;
-    uint32_t Time = 0; ///< milliseconds of the 32-bit tick count when posted
-    TPoint Pt;         ///< cursor position on the screen when posted
+    uint32_t Time = 0;   ///< milliseconds of the 32-bit tick count when posted
+    TPoint Pt;           ///< cursor position on the screen when posted
     uint32_t Serial = 0; ///< ties an input message to the desktop event it came from
 };
 
@@ -59,7 +84,7 @@ struct TMsg {
 struct TWndClass {
     uint32_t Style = 0;
     TWndProc Proc;
-    uint32_t Cursor = 0;            ///< a cursor handle (Cursors.h), 0 for none
+    uint32_t Cursor = 0; ///< a cursor handle (Cursors.h), 0 for none
     const TGdiBrush* Background = nullptr;
     int32_t BackgroundColorIndex = -1; ///< a system colour index used when no brush is given
     std::u16string ClassName;
@@ -174,8 +199,7 @@ constexpr uint32_t WS_OVERLAPPED = 0x00000000, WS_POPUP = 0x80000000, WS_CHILD =
                    WS_CAPTION = 0x00C00000, WS_BORDER = 0x00800000, WS_DLGFRAME = 0x00400000,
                    WS_VSCROLL = 0x00200000, WS_HSCROLL = 0x00100000, WS_SYSMENU = 0x00080000,
                    WS_THICKFRAME = 0x00040000, WS_GROUP = 0x00020000, WS_TABSTOP = 0x00010000,
-                   WS_MINIMIZEBOX = 0x00020000, WS_MAXIMIZEBOX = 0x00010000,
-                   WS_OVERLAPPEDWINDOW = 0x00CF0000;
+                   WS_MINIMIZEBOX = 0x00020000, WS_MAXIMIZEBOX = 0x00010000, WS_OVERLAPPEDWINDOW = 0x00CF0000;
 constexpr uint32_t WS_EX_DLGMODALFRAME = 0x1, WS_EX_NOPARENTNOTIFY = 0x4, WS_EX_TOPMOST = 0x8,
                    WS_EX_TRANSPARENT = 0x20, WS_EX_MDICHILD = 0x40, WS_EX_TOOLWINDOW = 0x80,
                    WS_EX_WINDOWEDGE = 0x100, WS_EX_CLIENTEDGE = 0x200, WS_EX_CONTEXTHELP = 0x400,
@@ -186,8 +210,8 @@ constexpr uint32_t WS_EX_HOST_UNMAPPED = 0x80000000;
 
 /// Class styles.
 constexpr uint32_t CS_VREDRAW = 0x1, CS_HREDRAW = 0x2, CS_DBLCLKS = 0x8, CS_OWNDC = 0x20, CS_CLASSDC = 0x40,
-                   CS_PARENTDC = 0x80, CS_SAVEBITS = 0x800, CS_BYTEALIGNWINDOW = 0x2000, CS_GLOBALCLASS = 0x4000,
-                   CS_DROPSHADOW = 0x20000;
+                   CS_PARENTDC = 0x80, CS_SAVEBITS = 0x800, CS_BYTEALIGNWINDOW = 0x2000,
+                   CS_GLOBALCLASS = 0x4000, CS_DROPSHADOW = 0x20000;
 
 /// ShowWindow commands.
 constexpr int32_t SW_HIDE = 0, SW_SHOWNORMAL = 1, SW_SHOWMINIMIZED = 2, SW_SHOWMAXIMIZED = 3,
@@ -196,8 +220,8 @@ constexpr int32_t SW_HIDE = 0, SW_SHOWNORMAL = 1, SW_SHOWMINIMIZED = 2, SW_SHOWM
 
 /// SetWindowPos flags and insertion places.
 constexpr uint32_t SWP_NOSIZE = 0x1, SWP_NOMOVE = 0x2, SWP_NOZORDER = 0x4, SWP_NOREDRAW = 0x8,
-                   SWP_NOACTIVATE = 0x10, SWP_FRAMECHANGED = 0x20, SWP_SHOWWINDOW = 0x40, SWP_HIDEWINDOW = 0x80,
-                   SWP_NOCOPYBITS = 0x100, SWP_NOOWNERZORDER = 0x200;
+                   SWP_NOACTIVATE = 0x10, SWP_FRAMECHANGED = 0x20, SWP_SHOWWINDOW = 0x40,
+                   SWP_HIDEWINDOW = 0x80, SWP_NOCOPYBITS = 0x100, SWP_NOOWNERZORDER = 0x200;
 constexpr THwnd HWND_TOP = THwnd(0), HWND_BOTTOM = THwnd(0xFFFFFFF1u), HWND_TOPMOST = THwnd(0xFFFFFFF2u),
                 HWND_NOTOPMOST = THwnd(0xFFFFFFF3u);
 
@@ -208,8 +232,8 @@ constexpr uint32_t SIZE_RESTORED = 0, SIZE_MINIMIZED = 1, SIZE_MAXIMIZED = 2;
 constexpr uint32_t WA_INACTIVE = 0, WA_ACTIVE = 1, WA_CLICKACTIVE = 2;
 
 /// Hit-test answers.
-constexpr int32_t HTERROR = -2, HTTRANSPARENT = -1, HTNOWHERE = 0, HTCLIENT = 1, HTCAPTION = 2, HTMENU = 5, HTHSCROLL = 6,
-                  HTVSCROLL = 7, HTBORDER = 18;
+constexpr int32_t HTERROR = -2, HTTRANSPARENT = -1, HTNOWHERE = 0, HTCLIENT = 1, HTCAPTION = 2, HTMENU = 5,
+                  HTHSCROLL = 6, HTVSCROLL = 7, HTBORDER = 18;
 
 /// Mouse key flags of mouse messages.
 constexpr uint32_t MK_LBUTTON = 0x1, MK_RBUTTON = 0x2, MK_SHIFT = 0x4, MK_CONTROL = 0x8, MK_MBUTTON = 0x10;

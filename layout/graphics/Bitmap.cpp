@@ -44,8 +44,9 @@ host::TStatus TGraphic::SaveToFile(const std::u16string& fileName) const
 {
     std::vector<uint8_t> bytes;
     SaveToBytes(bytes);
-    return host::ReplaceFileContents(host::Utf16ToUtf8(fileName),
-                                     std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    return host::ReplaceFileContents(
+        host::Utf16ToUtf8(fileName),
+        std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 float TGraphic::GetFitRatio(int32_t maxWidth, int32_t maxHeight) const
@@ -99,11 +100,18 @@ void ReleaseBitmapCanvasDCs()
 
 TBitmapCanvas::TBitmapCanvas(TBitmap& bitmap) : m_bitmap(bitmap)
 {
-    OnChanging = [this](TCanvas*) { m_bitmap.Changing(); };
-    OnChange = [this](TCanvas*) { m_bitmap.Changed(); };
+    OnChanging = [this](TCanvas*) {
+        m_bitmap.Changing();
+    };
+    OnChange = [this](TCanvas*) {
+        m_bitmap.Changed();
+    };
 }
 
-TBitmapCanvas::~TBitmapCanvas() { FreeContext(); }
+TBitmapCanvas::~TBitmapCanvas()
+{
+    FreeContext();
+}
 
 void TBitmapCanvas::CreateHandle()
 {
@@ -137,7 +145,10 @@ void TBitmapCanvas::Rebind()
 
 // --- bitmaps ----------------------------------------------------------------------------------
 
-TBitmap::TBitmap() { SetImage(host::MakeRef<TBitmapImage>()); }
+TBitmap::TBitmap()
+{
+    SetImage(host::MakeRef<TBitmapImage>());
+}
 
 TBitmap::~TBitmap()
 {
@@ -205,9 +216,18 @@ void TBitmap::Changing()
         m_canvas->Rebind();
 }
 
-bool TBitmap::Empty() const { return !m_image->Pixels; }
-int32_t TBitmap::Width() const { return m_image->Pixels ? m_image->Pixels->Width() : 0; }
-int32_t TBitmap::Height() const { return m_image->Pixels ? m_image->Pixels->Height() : 0; }
+bool TBitmap::Empty() const
+{
+    return !m_image->Pixels;
+}
+int32_t TBitmap::Width() const
+{
+    return m_image->Pixels ? m_image->Pixels->Width() : 0;
+}
+int32_t TBitmap::Height() const
+{
+    return m_image->Pixels ? m_image->Pixels->Height() : 0;
+}
 
 TBitmapCanvas& TBitmap::Canvas()
 {
@@ -222,9 +242,15 @@ host::TDibSection* TBitmap::Pixels()
     return m_image->Pixels.get();
 }
 
-const host::TDibSection* TBitmap::PixelsForReading() const { return m_image->Pixels.get(); }
+const host::TDibSection* TBitmap::PixelsForReading() const
+{
+    return m_image->Pixels.get();
+}
 
-TPixelFormat TBitmap::PixelFormat() const { return m_image->Format; }
+TPixelFormat TBitmap::PixelFormat() const
+{
+    return m_image->Format;
+}
 
 void TBitmap::SetPixelFormat(TPixelFormat format)
 {
@@ -241,7 +267,10 @@ void TBitmap::SetPixelFormat(TPixelFormat format)
     Changed();
 }
 
-bool TBitmap::Monochrome() const { return m_image->Monochrome; }
+bool TBitmap::Monochrome() const
+{
+    return m_image->Monochrome;
+}
 
 void TBitmap::SetMonochrome(bool monochrome)
 {
@@ -291,7 +320,10 @@ void TBitmap::SetTransparentColor(TColor color)
     Changed();
 }
 
-const std::vector<host::TColorRef>& TBitmap::Palette() const { return m_image->ColorTable; }
+const std::vector<host::TColorRef>& TBitmap::Palette() const
+{
+    return m_image->ColorTable;
+}
 
 const std::vector<host::TColorRef>* TBitmap::GetPalette()
 {
@@ -302,7 +334,8 @@ const std::vector<host::TColorRef>* TBitmap::GetPalette()
 void TBitmap::SetPalette(const std::vector<host::TColorRef>& palette)
 {
     Changing();
-    m_image->ColorTable.assign(palette.begin(), palette.begin() + std::ptrdiff_t(std::min<size_t>(palette.size(), 256)));
+    m_image->ColorTable.assign(palette.begin(),
+                               palette.begin() + std::ptrdiff_t(std::min<size_t>(palette.size(), 256)));
     if (m_image->Format >= TPixelFormat::Bit1 && m_image->Format <= TPixelFormat::Bit8 && m_image->Pixels &&
         !m_image->ColorTable.empty())
         ReducePixels(*m_image->Pixels, m_image->Format, m_image->ColorTable);
@@ -419,7 +452,10 @@ void TBitmap::StretchDrawTo(TBitmap& destination)
     destination.Changed();
 }
 
-std::unique_ptr<TBitmap> NewBitmap() { return std::make_unique<TBitmap>(); }
+std::unique_ptr<TBitmap> NewBitmap()
+{
+    return std::make_unique<TBitmap>();
+}
 
 std::unique_ptr<TBitmap> NewBitmapOfSize(int32_t width, int32_t height)
 {
@@ -444,12 +480,13 @@ std::unique_ptr<TBitmap> NewBitmap24OfSize(int32_t width, int32_t height)
 
 // --- transparent copies -----------------------------------------------------------------------
 
-void TransparentStretchCopy(host::TDeviceContext& dest, const host::TRect& destRect, host::TDeviceContext& source,
-                            const host::TRect& sourceRect, const host::TDibSection& mask, host::TPoint maskOrigin)
+void TransparentStretchCopy(host::TDeviceContext& dest, const host::TRect& destRect,
+                            host::TDeviceContext& source, const host::TRect& sourceRect,
+                            const host::TDibSection& mask, host::TPoint maskOrigin)
 {
     if (destRect.Width() == sourceRect.Width() && destRect.Height() == sourceRect.Height()) {
-        dest.MaskBlt(destRect.Left, destRect.Top, destRect.Width(), destRect.Height(), source, sourceRect.Left,
-                     sourceRect.Top, mask, maskOrigin.X, maskOrigin.Y, 0xCCAA0029);
+        dest.MaskBlt(destRect.Left, destRect.Top, destRect.Width(), destRect.Height(), source,
+                     sourceRect.Left, sourceRect.Top, mask, maskOrigin.X, maskOrigin.Y, 0xCCAA0029);
         return;
     }
     // Stretched: the source with its transparent pixels blackened, ANDed mask then XORed source.
@@ -463,8 +500,9 @@ void TransparentStretchCopy(host::TDeviceContext& dest, const host::TRect& destR
     for (int32_t y = 0; y < h; ++y)
         for (int32_t x = 0; x < w; ++x) {
             const int32_t mx = maskOrigin.X + x, my = maskOrigin.Y + y;
-            maskCopy.Row(y)[x] =
-                mx < mask.Width() && my < mask.Height() && mx >= 0 && my >= 0 ? mask.Row(my)[mx] & 0xFFFFFF : 0;
+            maskCopy.Row(y)[x] = mx < mask.Width() && my < mask.Height() && mx >= 0 && my >= 0
+                                     ? mask.Row(my)[mx] & 0xFFFFFF
+                                     : 0;
         }
     host::TDeviceContext maskDc(&maskCopy);
     work.SetTextColor(0);

@@ -209,7 +209,8 @@ void DIBInfoAndImageSize(const TBitmap& bitmap, uint32_t& headerSize, uint32_t& 
 bool DIBCopyBits(const TBitmap& bitmap, std::vector<uint8_t>& header, std::vector<uint8_t>& bits);
 
 /// Copies a source area onto a destination area leaving out the pixels where the mask is white.
-void TransparentStretchCopy(host::TDeviceContext& dest, const host::TRect& destRect, host::TDeviceContext& source,
-                            const host::TRect& sourceRect, const host::TDibSection& mask, host::TPoint maskOrigin);
+void TransparentStretchCopy(host::TDeviceContext& dest, const host::TRect& destRect,
+                            host::TDeviceContext& source, const host::TRect& sourceRect,
+                            const host::TDibSection& mask, host::TPoint maskOrigin);
 
 } // namespace layout

@@ -143,8 +143,8 @@ void TBitmap::ResampleTo(TBitmap& destination, bool sharpen)
                 sum[1] += c.Weight * float(p[1]);
                 sum[2] += c.Weight * float(p[2]);
             }
-            dst.Row(y)[x] = uint32_t(ToByte(sum[0])) | (uint32_t(ToByte(sum[1])) << 8) |
-                            (uint32_t(ToByte(sum[2])) << 16);
+            dst.Row(y)[x] =
+                uint32_t(ToByte(sum[0])) | (uint32_t(ToByte(sum[1])) << 8) | (uint32_t(ToByte(sum[2])) << 16);
         }
     }
     if (sharpen)

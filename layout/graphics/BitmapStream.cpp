@@ -71,7 +71,8 @@ static size_t NearestTableIndex(const std::vector<host::TColorRef>& table, uint3
     size_t best = 0;
     int bestDistance = INT32_MAX;
     for (size_t i = 0; i < table.size(); ++i) {
-        const int dr = r - host::RedOf(table[i]), dg = g - host::GreenOf(table[i]), db = b - host::BlueOf(table[i]);
+        const int dr = r - host::RedOf(table[i]), dg = g - host::GreenOf(table[i]),
+                  db = b - host::BlueOf(table[i]);
         const int d = dr * dr + dg * dg + db * db;
         if (d < bestDistance) {
             bestDistance = d;
@@ -83,8 +84,14 @@ static size_t NearestTableIndex(const std::vector<host::TColorRef>& table, uint3
     return best;
 }
 
-static uint32_t Expand5(uint32_t v) { return (v << 3) | (v >> 2); }
-static uint32_t Expand6(uint32_t v) { return (v << 2) | (v >> 4); }
+static uint32_t Expand5(uint32_t v)
+{
+    return (v << 3) | (v >> 2);
+}
+static uint32_t Expand6(uint32_t v)
+{
+    return (v << 2) | (v >> 4);
+}
 
 void ReducePixels(host::TDibSection& pixels, TPixelFormat format, const std::vector<host::TColorRef>& table)
 {
@@ -475,7 +482,8 @@ void DIBInfoAndImageSize(const TBitmap& bitmap, uint32_t& headerSize, uint32_t& 
         headerSize += 4u << bits;
     else if (bitmap.PixelFormat() == TPixelFormat::Bit16)
         headerSize = 52;
-    imageSize = uint32_t(((uint64_t(bitmap.Width()) * uint64_t(bits) + 31) / 32) * 4 * uint64_t(bitmap.Height()));
+    imageSize =
+        uint32_t(((uint64_t(bitmap.Width()) * uint64_t(bits) + 31) / 32) * 4 * uint64_t(bitmap.Height()));
 }
 
 bool DIBCopyBits(const TBitmap& bitmap, std::vector<uint8_t>& header, std::vector<uint8_t>& bits)

@@ -29,7 +29,10 @@ static TGraphicsGlobals& Globals()
     return *globals;
 }
 
-const std::vector<TCanvas*>& CanvasList() { return Globals().Canvases; }
+const std::vector<TCanvas*>& CanvasList()
+{
+    return Globals().Canvases;
+}
 
 void InitGraphics()
 {
@@ -44,7 +47,10 @@ void InitGraphics()
     SetDefaultFontAttributes(message.Height, message.Face);
 }
 
-void DoneGraphics() { ReleaseBitmapCanvasDCs(); }
+void DoneGraphics()
+{
+    ReleaseBitmapCanvasDCs();
+}
 
 host::TDeviceContext& ScreenDC()
 {
@@ -53,10 +59,22 @@ host::TDeviceContext& ScreenDC()
     return *Globals().Screen;
 }
 
-int32_t SystemPixelsPerInch() { return Globals().SystemPpi; }
-int32_t ScreenPixelsPerInch() { return ScreenDpi(); }
-int32_t ScaleFrom96DPI(int32_t value) { return int32_t(int64_t(value) * ScreenPixelsPerInch() / 96); }
-void ScaleFrom96DPIInPlace(int32_t& value) { value = ScaleFrom96DPI(value); }
+int32_t SystemPixelsPerInch()
+{
+    return Globals().SystemPpi;
+}
+int32_t ScreenPixelsPerInch()
+{
+    return ScreenDpi();
+}
+int32_t ScaleFrom96DPI(int32_t value)
+{
+    return int32_t(int64_t(value) * ScreenPixelsPerInch() / 96);
+}
+void ScaleFrom96DPIInPlace(int32_t& value)
+{
+    value = ScaleFrom96DPI(value);
+}
 
 const std::array<host::TColorRef, 16>& SystemPalette()
 {
@@ -79,9 +97,15 @@ void SetHalftoneStretchMode(host::TDeviceContext& dc)
 
 TCanvas::TCanvas()
 {
-    m_font.OnChange = [this](TGraphicsObject*) { ObjectChanged(FontValid); };
-    m_pen.OnChange = [this](TGraphicsObject*) { ObjectChanged(PenValid); };
-    m_brush.OnChange = [this](TGraphicsObject*) { ObjectChanged(BrushValid); };
+    m_font.OnChange = [this](TGraphicsObject*) {
+        ObjectChanged(FontValid);
+    };
+    m_pen.OnChange = [this](TGraphicsObject*) {
+        ObjectChanged(PenValid);
+    };
+    m_brush.OnChange = [this](TGraphicsObject*) {
+        ObjectChanged(BrushValid);
+    };
     Globals().Canvases.push_back(this);
 }
 
@@ -319,7 +343,10 @@ host::TSize TCanvas::TextExtent(std::string_view utf8)
     return m_dc->TextExtent(host::Utf8ToUtf16(utf8));
 }
 
-int32_t TCanvas::TextWidth(std::string_view utf8) { return TextExtent(utf8).Cx; }
+int32_t TCanvas::TextWidth(std::string_view utf8)
+{
+    return TextExtent(utf8).Cx;
+}
 
 int32_t TCanvas::TextWidthW(std::u16string_view text)
 {
@@ -327,9 +354,15 @@ int32_t TCanvas::TextWidthW(std::u16string_view text)
     return dc ? dc->TextExtent(text).Cx : 0;
 }
 
-int32_t TCanvas::TextHeight() { return TextExtent("A").Cy; }
+int32_t TCanvas::TextHeight()
+{
+    return TextExtent("A").Cy;
+}
 
-int32_t TCanvas::CenteredTextTop(const host::TRect& rect) { return (rect.Top + rect.Bottom - TextHeight()) / 2; }
+int32_t TCanvas::CenteredTextTop(const host::TRect& rect)
+{
+    return (rect.Top + rect.Bottom - TextHeight()) / 2;
+}
 
 std::u16string TCanvas::TruncateText(std::u16string_view text, int32_t maxWidth)
 {

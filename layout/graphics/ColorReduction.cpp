@@ -40,7 +40,8 @@ void ReduceBitmapColorDepth(TBitmap& bitmap)
         return;
     const int32_t width = pixels->Width(), height = pixels->Height();
     const bool transparent = bitmap.Transparent();
-    const uint32_t transparentPixel = transparent ? host::ColorToPixel(bitmap.TransparentRgb(bitmap.TransparentColor())) & 0xFFFFFF : 0;
+    const uint32_t transparentPixel =
+        transparent ? host::ColorToPixel(bitmap.TransparentRgb(bitmap.TransparentColor())) & 0xFFFFFF : 0;
     // Pixel values are blue + green x 256 + red x 65536, the order the table is sorted in.
     std::unordered_set<uint32_t> seen;
     std::vector<uint32_t> values;
@@ -88,7 +89,8 @@ void ReduceBitmapColorDepth(TBitmap& bitmap)
     for (int32_t y = height - 1; y >= 0; --y) {
         std::fill(row.begin(), row.end(), 0);
         for (int32_t x = 0; x < width; ++x) {
-            const uint32_t index = uint32_t(std::lower_bound(values.begin(), values.end(), valueAt(x, y)) - values.begin());
+            const uint32_t index =
+                uint32_t(std::lower_bound(values.begin(), values.end(), valueAt(x, y)) - values.begin());
             const uint32_t bit = uint32_t(x) * uint32_t(depth);
             row[bit / 8] |= uint8_t(index << (8 - depth - int(bit % 8)));
         }
@@ -200,7 +202,8 @@ private:
     {
         const TNode& n = m_nodes[size_t(index)];
         if (n.Leaf) {
-            palette.push_back(n.Count ? host::Rgb(uint8_t(n.Red / n.Count), uint8_t(n.Green / n.Count), uint8_t(n.Blue / n.Count))
+            palette.push_back(n.Count ? host::Rgb(uint8_t(n.Red / n.Count), uint8_t(n.Green / n.Count),
+                                                  uint8_t(n.Blue / n.Count))
                                       : 0);
             return;
         }
@@ -223,7 +226,8 @@ public:
     {
         m_cells.fill(-1);
         for (size_t i = 0; i < palette.size(); ++i) {
-            int32_t& cell = m_cells[Cell(host::RedOf(palette[i]), host::GreenOf(palette[i]), host::BlueOf(palette[i]))];
+            int32_t& cell =
+                m_cells[Cell(host::RedOf(palette[i]), host::GreenOf(palette[i]), host::BlueOf(palette[i]))];
             if (cell < 0)
                 cell = int32_t(i);
         }
@@ -235,7 +239,8 @@ public:
         if (cell < 0) {
             int best = INT32_MAX;
             for (size_t i = 0; i < m_palette.size(); ++i) {
-                const int d = std::abs(r - host::RedOf(m_palette[i])) + std::abs(g - host::GreenOf(m_palette[i])) +
+                const int d = std::abs(r - host::RedOf(m_palette[i])) +
+                              std::abs(g - host::GreenOf(m_palette[i])) +
                               std::abs(b - host::BlueOf(m_palette[i]));
                 if (d < best) {
                     best = d;
@@ -307,7 +312,9 @@ std::unique_ptr<TBitmap> ReduceColors(TBitmap& bitmap, int level)
             const int entry[3] = {host::RedOf(chosen), host::GreenOf(chosen), host::BlueOf(chosen)};
             for (int c = 0; c < 3; ++c) {
                 const int e = value[c] - entry[c];
-                auto add = [&](int row, int dx, int weight) { errors[c][row][size_t(x + dx * d + 2)] += e * weight; };
+                auto add = [&](int row, int dx, int weight) {
+                    errors[c][row][size_t(x + dx * d + 2)] += e * weight;
+                };
                 add(0, 1, 5);
                 add(0, 2, 3);
                 add(1, -2, 2);

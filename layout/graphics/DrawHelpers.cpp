@@ -39,7 +39,10 @@ bool IntersectRectInPlace(host::TRect& rect, const host::TRect& limits)
     return rect.Top < rect.Bottom;
 }
 
-bool PointsEqual(host::TPoint a, host::TPoint b) { return a.X == b.X && a.Y == b.Y; }
+bool PointsEqual(host::TPoint a, host::TPoint b)
+{
+    return a.X == b.X && a.Y == b.Y;
+}
 
 bool PointNearSegment(host::TPoint point, host::TPoint start, host::TPoint end, double tolerance)
 {
@@ -159,7 +162,8 @@ void DrawTwoToneFrame(TCanvas& canvas, const host::TRect& rect, TColor topLeft, 
     const host::TPoint first[3] = {{rect.Left, rect.Bottom}, {rect.Left, rect.Top}, {rect.Right, rect.Top}};
     canvas.Pen().SetColor(topLeft);
     canvas.Polyline(first, 2);
-    const host::TPoint second[3] = {{rect.Right, rect.Top}, {rect.Right, rect.Bottom}, {rect.Left, rect.Bottom}};
+    const host::TPoint second[3] = {
+        {rect.Right, rect.Top}, {rect.Right, rect.Bottom}, {rect.Left, rect.Bottom}};
     canvas.Pen().SetColor(bottomRight);
     canvas.Polyline(second, 2);
 }
@@ -222,7 +226,9 @@ void DrawUnderlineSample(TCanvas& canvas, const host::TRect& rect, int32_t kind,
         if (right > left)
             canvas.FillRect({left, top, right, top + height});
     };
-    auto centred = [&](int32_t height) { return (rect.Top + rect.Bottom - height) / 2; };
+    auto centred = [&](int32_t height) {
+        return (rect.Top + rect.Bottom - height) / 2;
+    };
     auto text = [&](std::u16string_view label) {
         canvas.Brush().SetStyle(TBrushStyle::Clear);
         const int32_t top = canvas.CenteredTextTop(rect);
@@ -296,7 +302,8 @@ void DrawUnderlineSample(TCanvas& canvas, const host::TRect& rect, int32_t kind,
             DrawWavyLine(*dc, rect.Left, rect.Right, middle - 2, rect.Left, 6 * lw, lw, lw, color);
             DrawWavyLine(*dc, rect.Left, rect.Right, middle - 2 + 4 * lw, rect.Left, 6 * lw, lw, lw, color);
         } else {
-            DrawWavyLine(*dc, rect.Left, rect.Right, middle, rect.Left, 6 * lw, lw, kind == 27 ? 2 * lw : lw, color);
+            DrawWavyLine(*dc, rect.Left, rect.Right, middle, rect.Left, 6 * lw, lw, kind == 27 ? 2 * lw : lw,
+                         color);
         }
         break;
     }

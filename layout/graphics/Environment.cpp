@@ -72,12 +72,27 @@ void InitEnvironment(const TEnvironmentSetup& setup)
 
 void DoneEnvironment() {}
 
-const std::u16string& ProgramFileName() { return Env().ProgramFileName; }
-const std::u16string& ProgramFolder() { return Env().ProgramFolder; }
-const std::u16string& ProgramDrive() { return Env().ProgramDrive; }
-bool ProgramOnRemovableDrive() { return Env().ProgramOnRemovableDrive; }
+const std::u16string& ProgramFileName()
+{
+    return Env().ProgramFileName;
+}
+const std::u16string& ProgramFolder()
+{
+    return Env().ProgramFolder;
+}
+const std::u16string& ProgramDrive()
+{
+    return Env().ProgramDrive;
+}
+bool ProgramOnRemovableDrive()
+{
+    return Env().ProgramOnRemovableDrive;
+}
 
-int32_t InterfaceScalePercent() { return Env().InterfaceScalePercent; }
+int32_t InterfaceScalePercent()
+{
+    return Env().InterfaceScalePercent;
+}
 
 void ApplyInterfaceScale(int32_t& value, int32_t capPercent)
 {
@@ -88,12 +103,30 @@ void ApplyInterfaceScale(int32_t& value, int32_t capPercent)
     value = host::MulDiv(value, used, 100);
 }
 
-const int32_t* SystemMetricValues() { return Env().Metrics; }
-const host::TNonClientMetrics& NonClientMetrics() { return Env().NonClient; }
-int32_t MessageFontHeightUnscaled() { return Env().MessageFontHeightUnscaled; }
-int32_t CaretWidth() { return Env().CaretWidth; }
-int32_t ScreenWidth() { return Env().ScreenWidth; }
-int32_t ScreenHeight() { return Env().ScreenHeight; }
+const int32_t* SystemMetricValues()
+{
+    return Env().Metrics;
+}
+const host::TNonClientMetrics& NonClientMetrics()
+{
+    return Env().NonClient;
+}
+int32_t MessageFontHeightUnscaled()
+{
+    return Env().MessageFontHeightUnscaled;
+}
+int32_t CaretWidth()
+{
+    return Env().CaretWidth;
+}
+int32_t ScreenWidth()
+{
+    return Env().ScreenWidth;
+}
+int32_t ScreenHeight()
+{
+    return Env().ScreenHeight;
+}
 
 void SetScreenSize(int32_t width, int32_t height)
 {
@@ -101,7 +134,8 @@ void SetScreenSize(int32_t width, int32_t height)
     Env().ScreenHeight = height;
 }
 
-int32_t CompareOrdinal(const char16_t* a, int32_t lengthA, const char16_t* b, int32_t lengthB, bool ignoreCase)
+int32_t CompareOrdinal(const char16_t* a, int32_t lengthA, const char16_t* b, int32_t lengthB,
+                       bool ignoreCase)
 {
     auto length = [](const char16_t* s, int32_t n) -> size_t {
         if (!s)
@@ -123,11 +157,20 @@ int32_t CompareOrdinal(const char16_t* a, int32_t lengthA, const char16_t* b, in
     return na == nb ? 0 : (na < nb ? -1 : 1);
 }
 
-bool GetSnapToDefaultButton() { return false; }
+bool GetSnapToDefaultButton()
+{
+    return false;
+}
 
-int32_t GetTicks() { return int32_t(host::TickCount64() & 0x7FFFFFFF); }
+int32_t GetTicks()
+{
+    return int32_t(host::TickCount64() & 0x7FFFFFFF);
+}
 
-int32_t TicksElapsed(int32_t earlier, int32_t later) { return int32_t((uint32_t(later) - uint32_t(earlier)) & 0x7FFFFFFF); }
+int32_t TicksElapsed(int32_t earlier, int32_t later)
+{
+    return int32_t((uint32_t(later) - uint32_t(earlier)) & 0x7FFFFFFF);
+}
 
 void FrameRectThick(host::TDeviceContext& dc, const host::TRect& rect, uint32_t brushColor)
 {
@@ -147,7 +190,13 @@ void InflateRectBy(host::TRect& rect, int32_t amount)
     rect.Bottom += amount;
 }
 
-int32_t LineWidth() { return Env().LineWidth; }
-void SetLineWidth(int32_t width) { Env().LineWidth = std::max(1, width); }
+int32_t LineWidth()
+{
+    return Env().LineWidth;
+}
+void SetLineWidth(int32_t width)
+{
+    Env().LineWidth = std::max(1, width);
+}
 
 } // namespace layout

@@ -61,7 +61,8 @@ void SetScreenSize(int32_t width, int32_t height);
 
 /// Ordinal comparison of UTF-16 strings (a negative length runs to the terminating zero; null is
 /// empty). With `ignoreCase`, units are compared after simple upper-casing. Returns -1, 0 or 1.
-int32_t CompareOrdinal(const char16_t* a, int32_t lengthA, const char16_t* b, int32_t lengthB, bool ignoreCase);
+int32_t CompareOrdinal(const char16_t* a, int32_t lengthA, const char16_t* b, int32_t lengthB,
+                       bool ignoreCase);
 
 /// The desktop's "snap the mouse to the default button" setting; Linux desktops have none.
 bool GetSnapToDefaultButton();

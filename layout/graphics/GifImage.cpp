@@ -134,7 +134,8 @@ std::unique_ptr<TBitmap> TGIFImage::DecodeFrame(const TFrame& frame)
     GifPut32(bmp, entries);
     GifPut32(bmp, 0);
     for (uint32_t i = 0; i < entries; ++i) {
-        const std::array<uint8_t, 3> rgb = i < frame.Colors.size() ? frame.Colors[i] : std::array<uint8_t, 3>{128, 128, 128};
+        const std::array<uint8_t, 3> rgb =
+            i < frame.Colors.size() ? frame.Colors[i] : std::array<uint8_t, 3>{128, 128, 128};
         bmp.push_back(rgb[2]);
         bmp.push_back(rgb[1]);
         bmp.push_back(rgb[0]);
@@ -528,7 +529,8 @@ host::TStatus TGIFImage::LoadFromBytes(const uint8_t* data, size_t size)
             return host::TError{"gif without an image"};
         frames[0]->Bitmap = DecodeFrame(*frames[0]);
         if (!frames[0]->Bitmap)
-            return host::TError{"gif image of " + std::to_string(frames[0]->ColorBits) + " colour bits that cannot be decoded"};
+            return host::TError{"gif image of " + std::to_string(frames[0]->ColorBits) +
+                                " colour bits that cannot be decoded"};
         m_frames = std::move(frames);
         m_current = 0;
         m_screenWidth = screenWidth;

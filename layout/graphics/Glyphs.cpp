@@ -16,17 +16,30 @@ static int32_t& Factor()
     return factor;
 }
 
-int32_t LightenFactor() { return Factor(); }
-void SetLightenFactor(int32_t tenths) { Factor() = tenths; }
+int32_t LightenFactor()
+{
+    return Factor();
+}
+void SetLightenFactor(int32_t tenths)
+{
+    Factor() = tenths;
+}
 
-static uint8_t Lighten(uint8_t c, int32_t tenths) { return uint8_t(std::clamp(c + tenths * (255 - c) / 10, 0, 255)); }
+static uint8_t Lighten(uint8_t c, int32_t tenths)
+{
+    return uint8_t(std::clamp(c + tenths * (255 - c) / 10, 0, 255));
+}
 
 TColorRef LightenColor(TColorRef colour, int32_t tenths)
 {
-    return Rgb(Lighten(RedOf(colour), tenths), Lighten(GreenOf(colour), tenths), Lighten(BlueOf(colour), tenths));
+    return Rgb(Lighten(RedOf(colour), tenths), Lighten(GreenOf(colour), tenths),
+               Lighten(BlueOf(colour), tenths));
 }
 
-TColorRef LightenColor(TColorRef colour) { return LightenColor(colour, Factor()); }
+TColorRef LightenColor(TColorRef colour)
+{
+    return LightenColor(colour, Factor());
+}
 
 void LightenBitmap(TBitmap& bitmap, int32_t tenths)
 {
@@ -64,7 +77,8 @@ std::unique_ptr<TBitmap> CutSharedGlyph(int32_t index, TColorRef background)
     TBitmap* strip = SharedGlyphStrip();
     // A number past the strip gives the background alone.
     if (strip && index >= 0 && left + width <= strip->Width())
-        canvas.CopyBitmapTransparent({0, 0, width, 16}, strip, {left, 0, left + width, 16}, SharedGlyphTransparent);
+        canvas.CopyBitmapTransparent({0, 0, width, 16}, strip, {left, 0, left + width, 16},
+                                     SharedGlyphTransparent);
     bitmap->Changed();
     if (ScreenPixelsPerInch() != 96)
         return bitmap->CreateResampled(ScaleFrom96DPI(width), ScaleFrom96DPI(16), true);

@@ -177,7 +177,10 @@ void TGraphicsObject::Changed()
 
 static TFontAttributes g_defaultFont;
 
-const TFontAttributes& DefaultFontAttributes() { return g_defaultFont; }
+const TFontAttributes& DefaultFontAttributes()
+{
+    return g_defaultFont;
+}
 
 void SetDefaultFontAttributes(int32_t height, std::u16string_view face)
 {
@@ -187,9 +190,15 @@ void SetDefaultFontAttributes(int32_t height, std::u16string_view face)
     std::copy_n(face.data(), n, g_defaultFont.FaceName);
 }
 
-TFont::TFont() { m_node = AcquireResource(FontCache(), &g_defaultFont); }
+TFont::TFont()
+{
+    m_node = AcquireResource(FontCache(), &g_defaultFont);
+}
 
-TFont::~TFont() { ReleaseResource(FontCache(), m_node); }
+TFont::~TFont()
+{
+    ReleaseResource(FontCache(), m_node);
+}
 
 const TFontAttributes& TFont::Attributes() const
 {
@@ -240,13 +249,25 @@ void TFont::SetHeight(int32_t height)
     ChangeResource(FontCache(), *this, &a);
 }
 
-int32_t TFont::Size() const { return -host::MulDiv(Height(), 72, ScreenPixelsPerInch()); }
+int32_t TFont::Size() const
+{
+    return -host::MulDiv(Height(), 72, ScreenPixelsPerInch());
+}
 
-void TFont::SetSize(int32_t points) { SetHeight(-host::MulDiv(points, ScreenPixelsPerInch(), 72)); }
+void TFont::SetSize(int32_t points)
+{
+    SetHeight(-host::MulDiv(points, ScreenPixelsPerInch(), 72));
+}
 
-std::string TFont::Name() const { return host::Utf16ToUtf8(NameW()); }
+std::string TFont::Name() const
+{
+    return host::Utf16ToUtf8(NameW());
+}
 
-void TFont::SetName(std::string_view utf8) { SetNameW(host::Utf8ToUtf16(utf8)); }
+void TFont::SetName(std::string_view utf8)
+{
+    SetNameW(host::Utf8ToUtf16(utf8));
+}
 
 std::u16string TFont::NameW() const
 {
@@ -286,8 +307,14 @@ void TFont::Assign(const TFont& other)
 static const TPenAttributes DefaultPen{0, 0, 1};
 static const TBrushAttributes DefaultBrush{0, 0xFFFFFF, 0, TBrushStyle::Solid, {}};
 
-TPen::TPen() { m_node = AcquireResource(PenCache(), &DefaultPen); }
-TPen::~TPen() { ReleaseResource(PenCache(), m_node); }
+TPen::TPen()
+{
+    m_node = AcquireResource(PenCache(), &DefaultPen);
+}
+TPen::~TPen()
+{
+    ReleaseResource(PenCache(), m_node);
+}
 
 const TPenAttributes& TPen::Attributes() const
 {
@@ -297,7 +324,8 @@ const TPenAttributes& TPen::Attributes() const
 host::TGdiPen* TPen::Handle()
 {
     if (!m_node->Pen)
-        m_node->Pen = std::make_unique<host::TGdiPen>(host::TGdiPen{ResolveColor(Color()), Width(), false, host::TPenStyle::Solid});
+        m_node->Pen = std::make_unique<host::TGdiPen>(
+            host::TGdiPen{ResolveColor(Color()), Width(), false, host::TPenStyle::Solid});
     return m_node->Pen.get();
 }
 
@@ -317,10 +345,19 @@ void TPen::SetWidth(int32_t width)
     ChangeResource(PenCache(), *this, &a);
 }
 
-void TPen::Assign(const TPen& other) { AssignResource(PenCache(), *this, other.m_node); }
+void TPen::Assign(const TPen& other)
+{
+    AssignResource(PenCache(), *this, other.m_node);
+}
 
-TBrush::TBrush() { m_node = AcquireResource(BrushCache(), &DefaultBrush); }
-TBrush::~TBrush() { ReleaseResource(BrushCache(), m_node); }
+TBrush::TBrush()
+{
+    m_node = AcquireResource(BrushCache(), &DefaultBrush);
+}
+TBrush::~TBrush()
+{
+    ReleaseResource(BrushCache(), m_node);
+}
 
 const TBrushAttributes& TBrush::Attributes() const
 {
@@ -330,9 +367,8 @@ const TBrushAttributes& TBrush::Attributes() const
 host::TGdiBrush* TBrush::Handle()
 {
     if (!m_node->Brush)
-        m_node->Brush =
-            std::make_unique<host::TGdiBrush>(
-                host::TGdiBrush{ResolveColor(Color()), Style() == TBrushStyle::Clear, host::THatch::None});
+        m_node->Brush = std::make_unique<host::TGdiBrush>(
+            host::TGdiBrush{ResolveColor(Color()), Style() == TBrushStyle::Clear, host::THatch::None});
     return m_node->Brush.get();
 }
 
@@ -353,6 +389,9 @@ void TBrush::SetStyle(TBrushStyle style)
     ChangeResource(BrushCache(), *this, &a);
 }
 
-void TBrush::Assign(const TBrush& other) { AssignResource(BrushCache(), *this, other.m_node); }
+void TBrush::Assign(const TBrush& other)
+{
+    AssignResource(BrushCache(), *this, other.m_node);
+}
 
 } // namespace layout

@@ -20,7 +20,10 @@ namespace layout {
 /// A colour value: RGB with red in the low byte, or 0x80000000 plus a system colour index,
 /// or the automatic colour (the model's AutoColor).
 using TColor = int32_t;
-constexpr TColor SystemColor(int32_t index) { return int32_t(0x80000000u | uint32_t(index)); }
+constexpr TColor SystemColor(int32_t index)
+{
+    return int32_t(0x80000000u | uint32_t(index));
+}
 constexpr TColor ClWindowText = SystemColor(8);
 constexpr TColor ClBtnShadow = SystemColor(16);
 constexpr TColor ClBtnHighlight = SystemColor(20);

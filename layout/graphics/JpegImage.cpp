@@ -45,9 +45,10 @@ void InitErrors(TErrorManager& errors)
 /// Progressive files may hold any number of scans; a hostile one is stopped after 500.
 void CountScans(j_common_ptr info)
 {
-    if (info->is_decompressor && reinterpret_cast<j_decompress_ptr>(info)->input_scan_number > MaxProgressiveScans) {
-        std::snprintf(reinterpret_cast<TErrorManager*>(info->err)->Message, JMSG_LENGTH_MAX, "more than %d scans",
-                      MaxProgressiveScans);
+    if (info->is_decompressor &&
+        reinterpret_cast<j_decompress_ptr>(info)->input_scan_number > MaxProgressiveScans) {
+        std::snprintf(reinterpret_cast<TErrorManager*>(info->err)->Message, JMSG_LENGTH_MAX,
+                      "more than %d scans", MaxProgressiveScans);
         std::longjmp(reinterpret_cast<TErrorManager*>(info->err)->Jump, 2);
     }
 }
@@ -89,7 +90,8 @@ bool RunDecoder(const uint8_t* data, size_t size, TDecodeTarget* target, bool de
     target->Width = int32_t(info.image_width);
     target->Height = int32_t(info.image_height);
     if (int64_t(info.image_width) * int64_t(info.image_height) > MaxPicturePixels) {
-        std::snprintf(message, JMSG_LENGTH_MAX, "jpeg of %u x %u pixels", info.image_width, info.image_height);
+        std::snprintf(message, JMSG_LENGTH_MAX, "jpeg of %u x %u pixels", info.image_width,
+                      info.image_height);
         jpeg_destroy_decompress(&info);
         return false;
     }
@@ -230,7 +232,10 @@ bool HasJpegSignature(const uint8_t* data, size_t size)
 TJPEGImage::TJPEGImage() : m_data(host::MakeRef<TJPEGData>()) {}
 TJPEGImage::~TJPEGImage() = default;
 
-std::unique_ptr<TJPEGImage> CreateJPEGImage() { return std::make_unique<TJPEGImage>(); }
+std::unique_ptr<TJPEGImage> CreateJPEGImage()
+{
+    return std::make_unique<TJPEGImage>();
+}
 
 host::TStatus TJPEGImage::LoadFromBytes(const uint8_t* data, size_t size)
 {
@@ -291,15 +296,30 @@ void TJPEGImage::SaveToBytes(std::vector<uint8_t>& out) const
     std::free(buffer);
 }
 
-void TJPEGImage::Draw(TCanvas& canvas, const host::TRect& rect) { canvas.StretchDraw(rect, &GetBitmap()); }
+void TJPEGImage::Draw(TCanvas& canvas, const host::TRect& rect)
+{
+    canvas.StretchDraw(rect, &GetBitmap());
+}
 
-const std::vector<host::TColorRef>* TJPEGImage::GetPalette() { return m_bitmap ? m_bitmap->GetPalette() : nullptr; }
+const std::vector<host::TColorRef>* TJPEGImage::GetPalette()
+{
+    return m_bitmap ? m_bitmap->GetPalette() : nullptr;
+}
 
-bool TJPEGImage::Empty() const { return m_data->Bytes.empty() && (!m_bitmap || m_bitmap->Empty()); }
+bool TJPEGImage::Empty() const
+{
+    return m_data->Bytes.empty() && (!m_bitmap || m_bitmap->Empty());
+}
 
-int32_t TJPEGImage::Width() const { return m_bitmap ? m_bitmap->Width() : m_data->Width; }
+int32_t TJPEGImage::Width() const
+{
+    return m_bitmap ? m_bitmap->Width() : m_data->Width;
+}
 
-int32_t TJPEGImage::Height() const { return m_bitmap ? m_bitmap->Height() : m_data->Height; }
+int32_t TJPEGImage::Height() const
+{
+    return m_bitmap ? m_bitmap->Height() : m_data->Height;
+}
 
 void TJPEGImage::Assign(const TJPEGImage& source)
 {

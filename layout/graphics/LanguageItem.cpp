@@ -23,7 +23,8 @@ void DrawLanguageItem(uint32_t id, TCanvas& canvas, bool separator, const host::
     if (separator) {
         // Filling with a colour takes the brush: the last row needs the list's own brush back.
         const TColor brush = canvas.Brush().Color();
-        canvas.FillRectColor(canvas.Font().Color(), {rect.Left, rect.Bottom - 3, rect.Right, rect.Bottom - 2});
+        canvas.FillRectColor(canvas.Font().Color(),
+                             {rect.Left, rect.Bottom - 3, rect.Right, rect.Bottom - 2});
         canvas.FillRectColor(brush, {rect.Left, rect.Bottom - 1, rect.Right, rect.Bottom});
     }
 }

@@ -14,13 +14,19 @@ namespace {
 constexpr uint32_t PlaceableKey = 0x9AC6CDD7;
 constexpr int32_t DefaultWmfSize = 2646; // MulDiv(2540, 100, 96)
 
-uint16_t Word(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
+uint16_t Word(const uint8_t* p)
+{
+    return uint16_t(p[0] | p[1] << 8);
+}
 } // namespace
 
 TMetafileImage::TMetafileImage() = default;
 TMetafileImage::~TMetafileImage() = default;
 
-TMetafile::TMetafile() : m_image(host::MakeRef<TMetafileImage>()) { m_transparent = true; }
+TMetafile::TMetafile() : m_image(host::MakeRef<TMetafileImage>())
+{
+    m_transparent = true;
+}
 TMetafile::~TMetafile() = default;
 
 host::TSize& WmfDefaultExtent()
@@ -36,7 +42,7 @@ bool IsEnhancedMetafile(const uint8_t* data, size_t size)
 }
 
 host::TResult<std::unique_ptr<host::TEnhMetafile>> ConvertWindowsMetafile(const uint8_t* data, size_t size,
-                                                                         host::TSize sizeMM)
+                                                                          host::TSize sizeMM)
 {
     const TWmfPlacement placement = ReadWmfPlacement(data, size, WmfDefaultExtent());
     host::TWmfPlacing placing;
@@ -95,7 +101,9 @@ void TMetafile::SaveToBytes(std::vector<uint8_t>& out) const
     // The box is the picture's size in the header's own units, so that a metafile read with
     // another unit than the screen's keeps its size.
     const uint16_t unitsPerInch = m_image->UnitsPerInch ? m_image->UnitsPerInch : 96;
-    auto boxSide = [&](int32_t mm) { return int16_t(std::clamp(host::MulDiv(mm, unitsPerInch, 2540), 1, 32767)); };
+    auto boxSide = [&](int32_t mm) {
+        return int16_t(std::clamp(host::MulDiv(mm, unitsPerInch, 2540), 1, 32767));
+    };
     out = MakePlaceableHeader(boxSide(m_image->SizeMM.Cx), boxSide(m_image->SizeMM.Cy), unitsPerInch);
     const std::vector<uint8_t> records = host::ConvertEmfToWmf(*metafile, {Width(), Height()});
     out.insert(out.end(), records.begin(), records.end());
@@ -230,7 +238,8 @@ TWmfPlacement ReadWmfPlacement(const uint8_t* data, size_t size, host::TSize def
     TWmfPlacement out;
     if (size >= 22 && (uint32_t(Word(data)) | uint32_t(Word(data + 2)) << 16) == PlaceableKey) {
         out.HasHeader = true;
-        out.Box = {int16_t(Word(data + 6)), int16_t(Word(data + 8)), int16_t(Word(data + 10)), int16_t(Word(data + 12))};
+        out.Box = {int16_t(Word(data + 6)), int16_t(Word(data + 8)), int16_t(Word(data + 10)),
+                   int16_t(Word(data + 12))};
         const int16_t left = int16_t(Word(data + 6)), top = int16_t(Word(data + 8));
         const int16_t right = int16_t(Word(data + 10)), bottom = int16_t(Word(data + 12));
         out.UnitsPerInch = Word(data + 14);
@@ -249,8 +258,16 @@ TWmfPlacement ReadWmfPlacement(const uint8_t* data, size_t size, host::TSize def
 
 std::vector<uint8_t> MakePlaceableHeader(int16_t width, int16_t height, uint16_t unitsPerInch)
 {
-    const uint16_t words[10] = {uint16_t(PlaceableKey & 0xFFFF), uint16_t(PlaceableKey >> 16), 0, 0, 0,
-                                uint16_t(width), uint16_t(height), unitsPerInch ? unitsPerInch : uint16_t(96), 0, 0};
+    const uint16_t words[10] = {uint16_t(PlaceableKey & 0xFFFF),
+                                uint16_t(PlaceableKey >> 16),
+                                0,
+                                0,
+                                0,
+                                uint16_t(width),
+                                uint16_t(height),
+                                unitsPerInch ? unitsPerInch : uint16_t(96),
+                                0,
+                                0};
     std::vector<uint8_t> out;
     uint16_t checksum = 0;
     for (uint16_t w : words) {

@@ -19,8 +19,8 @@ public:
     TMetafileImage();
     ~TMetafileImage() override;
     std::unique_ptr<host::TEnhMetafile> Metafile;
-    host::TSize SizeMM;         ///< 0.01 mm
-    uint16_t UnitsPerInch = 0;  ///< of a Windows metafile's placeable header; 0 for an enhanced one
+    host::TSize SizeMM;          ///< 0.01 mm
+    uint16_t UnitsPerInch = 0;   ///< of a Windows metafile's placeable header; 0 for an enhanced one
     host::TSize RequestedPixels; ///< a pixel size asked for while there is no metafile
     /// The metafile's own palette, read on first request.
     std::vector<host::TColorRef> Palette;
@@ -93,7 +93,7 @@ std::vector<uint8_t> MakePlaceableHeader(int16_t width, int16_t height, uint16_t
 /// A Windows metafile, with or without its placeable header, as an enhanced metafile whose frame
 /// is its size: `sizeMM` (0.01 mm) when both are above 0, else what `ReadWmfPlacement` gives.
 host::TResult<std::unique_ptr<host::TEnhMetafile>> ConvertWindowsMetafile(const uint8_t* data, size_t size,
-                                                                         host::TSize sizeMM = {});
+                                                                          host::TSize sizeMM = {});
 /// Tells an enhanced metafile from anything else by its header record.
 bool IsEnhancedMetafile(const uint8_t* data, size_t size);
 

@@ -19,8 +19,9 @@ TMetafileCanvas::TMetafileCanvas(TMetafile& metafile, host::TDeviceContext* refe
         width = requested.Cx ? host::MulDiv(requested.Cx, device::WidthMillimetres * 100, device::WidthPixels)
                              : device::WidthMillimetres * 100;
     if (height == 0)
-        height = requested.Cy ? host::MulDiv(requested.Cy, device::HeightMillimetres * 100, device::HeightPixels)
-                              : device::HeightMillimetres * 100;
+        height = requested.Cy
+                     ? host::MulDiv(requested.Cy, device::HeightMillimetres * 100, device::HeightPixels)
+                     : device::HeightMillimetres * 100;
     m_recorder = std::make_unique<host::TEmfRecorder>(host::TRect{0, 0, width, height});
     m_dc = std::make_unique<host::TDeviceContext>();
     m_dc->AttachRecorder(m_recorder.get());

@@ -17,7 +17,9 @@ void TPicture::SetGraphic(std::unique_ptr<TGraphic> graphic)
 {
     m_graphic = std::move(graphic);
     if (m_graphic)
-        m_graphic->OnChange = [this](TGraphic*) { Changed(); };
+        m_graphic->OnChange = [this](TGraphic*) {
+            Changed();
+        };
     Changed();
 }
 
@@ -29,8 +31,14 @@ TBitmap* TPicture::GetBitmap()
     return static_cast<TBitmap*>(m_graphic.get());
 }
 
-int32_t TPicture::Width() const { return m_graphic ? m_graphic->Width() : 0; }
-int32_t TPicture::Height() const { return m_graphic ? m_graphic->Height() : 0; }
+int32_t TPicture::Width() const
+{
+    return m_graphic ? m_graphic->Width() : 0;
+}
+int32_t TPicture::Height() const
+{
+    return m_graphic ? m_graphic->Height() : 0;
+}
 
 // The picture class of a file name's extension (after the last '.', when no '/' follows it).
 static std::unique_ptr<TGraphic> GraphicForFile(const std::u16string& fileName)

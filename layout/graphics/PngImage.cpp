@@ -21,7 +21,10 @@ constexpr const char* ChunkTypes[KindCount] = {"IHDR", "gAMA", "PLTE", "IDAT", "
 
 enum TColorType : uint8_t { Grey = 0, Truecolour = 2, Indexed = 3, GreyAlpha = 4, TruecolourAlpha = 6 };
 
-uint32_t BigEndian32(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
+uint32_t BigEndian32(const uint8_t* p)
+{
+    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+}
 
 void PutBigEndian32(std::vector<uint8_t>& out, uint32_t v)
 {
@@ -29,9 +32,15 @@ void PutBigEndian32(std::vector<uint8_t>& out, uint32_t v)
         out.push_back(uint8_t(v >> shift));
 }
 
-uint8_t OverWhite(uint8_t c, uint8_t alpha) { return uint8_t((alpha * c + 255 * (255 - alpha)) / 255); }
+uint8_t OverWhite(uint8_t c, uint8_t alpha)
+{
+    return uint8_t((alpha * c + 255 * (255 - alpha)) / 255);
+}
 
-uint32_t Pixel(uint8_t r, uint8_t g, uint8_t b) { return uint32_t(r) << 16 | uint32_t(g) << 8 | b; }
+uint32_t Pixel(uint8_t r, uint8_t g, uint8_t b)
+{
+    return uint32_t(r) << 16 | uint32_t(g) << 8 | b;
+}
 
 /// What one picture's header says and what reading it needs.
 struct TPngHeader {
@@ -43,10 +52,7 @@ struct TPngHeader {
     bool Supported = false; ///< a combination of colour type and depth the reader decodes
     int Channels = 1;
 
-    size_t RowBytes(int64_t width) const
-    {
-        return size_t((width * Channels * Depth + 7) / 8);
-    }
+    size_t RowBytes(int64_t width) const { return size_t((width * Channels * Depth + 7) / 8); }
     /// Bytes of one complete pixel for the filters (at least 1).
     int FilterBytes() const { return std::max(1, Channels * Depth / 8); }
 };
@@ -169,7 +175,8 @@ public:
         case TruecolourAlpha: {
             const uint8_t* p = row + i * 4 * step;
             const uint8_t a = p[3 * step];
-            return Pixel(OverWhite(m_gamma[p[0]], a), OverWhite(m_gamma[p[step]], a), OverWhite(m_gamma[p[2 * step]], a));
+            return Pixel(OverWhite(m_gamma[p[0]], a), OverWhite(m_gamma[p[step]], a),
+                         OverWhite(m_gamma[p[2 * step]], a));
         }
         default:
             return 0xFFFFFF;
@@ -209,8 +216,8 @@ host::TResult<TDecoded> DecodePng(const uint8_t* data, size_t size)
         const uint8_t* type = data + at + 4;
         at += 8;
         if (length > size - at || size - at - length < 4)
-            return host::TError{"chunk of " + std::to_string(length) + " bytes at offset " + std::to_string(at - 8) +
-                                " runs past the end"};
+            return host::TError{"chunk of " + std::to_string(length) + " bytes at offset " +
+                                std::to_string(at - 8) + " runs past the end"};
         int kind = -1;
         for (int k = 0; k < KindCount; ++k)
             if (std::memcmp(type, ChunkTypes[k], 4) == 0)
@@ -240,7 +247,8 @@ host::TResult<TDecoded> DecodePng(const uint8_t* data, size_t size)
         if (g != 0) {
             const double exponent = 1.0 / (g / 100000.0 * 2.2);
             for (int i = 0; i < 256; ++i)
-                gamma[size_t(i)] = uint8_t(std::clamp(std::nearbyint(255.0 * std::pow(i / 255.0, exponent)), 0.0, 255.0));
+                gamma[size_t(i)] =
+                    uint8_t(std::clamp(std::nearbyint(255.0 * std::pow(i / 255.0, exponent)), 0.0, 255.0));
         }
     }
 
@@ -252,7 +260,8 @@ host::TResult<TDecoded> DecodePng(const uint8_t* data, size_t size)
         std::fill(out.Pixels->Bits(), out.Pixels->Bits() + size_t(h.Width) * size_t(h.Height), 0xFFFFFFu);
         return true;
     };
-    const host::TError noMemory{"no memory for a png of " + std::to_string(h.Width) + " x " + std::to_string(h.Height)};
+    const host::TError noMemory{"no memory for a png of " + std::to_string(h.Width) + " x " +
+                                std::to_string(h.Height)};
     if (!h.Supported) {
         // A depth the colour type does not have: the picture stays blank.
         if (!blankPicture())
@@ -261,7 +270,8 @@ host::TResult<TDecoded> DecodePng(const uint8_t* data, size_t size)
     }
     std::vector<host::TColorRef> palette; // what pixel values stand for
     if (h.ColorType == Grey || h.ColorType == GreyAlpha || h.ColorType == Indexed) {
-        out.Format = h.Depth == 1 ? TPixelFormat::Bit1 : (h.Depth <= 4 ? TPixelFormat::Bit4 : TPixelFormat::Bit8);
+        out.Format =
+            h.Depth == 1 ? TPixelFormat::Bit1 : (h.Depth <= 4 ? TPixelFormat::Bit4 : TPixelFormat::Bit8);
         if (h.ColorType == GreyAlpha)
             out.Format = TPixelFormat::Bit8;
     }
@@ -295,7 +305,6 @@ host::TResult<TDecoded> DecodePng(const uint8_t* data, size_t size)
                 out.ColorTable[k] = k % 4 < palette.size() ? palette[k % 4] : 0;
         }
     }
-
 
     const TPass* passes = h.Interlaced ? Adam7 : WholePicture;
     const int passCount = h.Interlaced ? 7 : 1;
@@ -370,7 +379,10 @@ bool HasPngSignature(const uint8_t* data, size_t size)
 TPNGImage::TPNGImage() = default;
 TPNGImage::~TPNGImage() = default;
 
-std::unique_ptr<TPNGImage> CreatePNGImage() { return std::make_unique<TPNGImage>(); }
+std::unique_ptr<TPNGImage> CreatePNGImage()
+{
+    return std::make_unique<TPNGImage>();
+}
 
 host::TStatus TPNGImage::LoadFromBytes(const uint8_t* data, size_t size)
 {
@@ -394,9 +406,11 @@ void TPNGImage::SaveToBytes(std::vector<uint8_t>& out) const
         return;
     const TPixelFormat format = PixelFormat();
     const std::vector<host::TColorRef>& table = Palette();
-    const bool indexed = (format == TPixelFormat::Bit1 || format == TPixelFormat::Bit4 || format == TPixelFormat::Bit8) &&
-                         !table.empty();
-    const int depth = !indexed ? 8 : (format == TPixelFormat::Bit1 ? 1 : (format == TPixelFormat::Bit4 ? 4 : 8));
+    const bool indexed =
+        (format == TPixelFormat::Bit1 || format == TPixelFormat::Bit4 || format == TPixelFormat::Bit8) &&
+        !table.empty();
+    const int depth =
+        !indexed ? 8 : (format == TPixelFormat::Bit1 ? 1 : (format == TPixelFormat::Bit4 ? 4 : 8));
     const int32_t width = pixels->Width(), height = pixels->Height();
 
     out.assign(Signature, Signature + 8);
@@ -442,7 +456,8 @@ void TPNGImage::SaveToBytes(std::vector<uint8_t>& out) const
         }
         // None, Sub, Average and Paeth; Up is never tried.
         for (size_t i = 0; i < rowBytes; ++i) {
-            const int left = i >= bpp ? raw[i - bpp] : 0, up = previous[i], upLeft = i >= bpp ? previous[i - bpp] : 0;
+            const int left = i >= bpp ? raw[i - bpp] : 0, up = previous[i],
+                      upLeft = i >= bpp ? previous[i - bpp] : 0;
             candidates[0][i] = raw[i];
             candidates[1][i] = uint8_t(raw[i] - left);
             candidates[2][i] = uint8_t(raw[i] - (left + up) / 2);
@@ -461,8 +476,8 @@ void TPNGImage::SaveToBytes(std::vector<uint8_t>& out) const
         filtered.insert(filtered.end(), candidates[best].begin(), candidates[best].end());
         previous.swap(raw);
     }
-    const std::string compressed =
-        host::DeflateZlibLarge(std::string_view(reinterpret_cast<const char*>(filtered.data()), filtered.size()));
+    const std::string compressed = host::DeflateZlibLarge(
+        std::string_view(reinterpret_cast<const char*>(filtered.data()), filtered.size()));
     AppendChunk(out, "IDAT", reinterpret_cast<const uint8_t*>(compressed.data()), compressed.size());
     AppendChunk(out, "IEND", nullptr, 0);
 }

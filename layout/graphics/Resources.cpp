@@ -12,7 +12,9 @@ static bool ResourceNamesEqual(std::string_view a, std::string_view b)
     if (a.size() != b.size())
         return false;
     for (size_t i = 0; i < a.size(); ++i) {
-        auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+        auto lower = [](char c) {
+            return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+        };
         if (lower(a[i]) != lower(b[i]))
             return false;
     }
@@ -37,7 +39,10 @@ static host::TStatus LoadResourceInto(std::string_view name, std::string_view ty
     return picture.LoadFromBytes(bytes.data(), bytes.size());
 }
 
-host::TStatus LoadPngResource(std::string_view name, TBitmap& picture) { return LoadResourceInto(name, "PNG", picture); }
+host::TStatus LoadPngResource(std::string_view name, TBitmap& picture)
+{
+    return LoadResourceInto(name, "PNG", picture);
+}
 
 host::TStatus LoadBitmapResource(std::string_view name, TBitmap& bitmap)
 {

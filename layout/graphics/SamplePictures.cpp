@@ -193,7 +193,8 @@ std::unique_ptr<TBitmap> DrawWrapSamplePage(int32_t kind)
         const int32_t top = WrapLineTop + line * WrapLineStep;
         const bool shortened = line >= WrapFirstShortLine && line < WrapFirstShortLine + WrapShortLines;
         const std::vector<TSampleLinePiece> pieces =
-            shortened ? WrapLinePieces(kind, line) : std::vector<TSampleLinePiece>{{WrapLineLeft, WrapLineRight}};
+            shortened ? WrapLinePieces(kind, line)
+                      : std::vector<TSampleLinePiece>{{WrapLineLeft, WrapLineRight}};
         for (const TSampleLinePiece& piece : pieces)
             canvas.FillRectColor(TColor(colors.Text), {piece.From, top, piece.To, top + WrapLineHeight});
     }
@@ -212,7 +213,8 @@ std::unique_ptr<TBitmap> DrawPositionSamplePage(int32_t kind)
     TBitmapCanvas& canvas = page->Canvas();
     for (int32_t line = 0; line < PositionLines; ++line) {
         const int32_t top = PositionLineTop + line * PositionLineStep;
-        canvas.FillRectColor(TColor(colors.Text), {PositionLineLeft, top, PositionLineRight, top + PositionLineHeight});
+        canvas.FillRectColor(TColor(colors.Text),
+                             {PositionLineLeft, top, PositionLineRight, top + PositionLineHeight});
     }
     // The text keeps a quarter of the picture's size away on every side.
     const host::TRect silhouette = PositionSilhouetteRect(kind);

@@ -27,13 +27,17 @@ static const TPattern Patterns[] = {
 };
 
 TServiceBitmap::TServiceBitmap()
-    : m_dc(std::make_unique<host::TDeviceContext>()), m_width(ScreenWidth() + 32), m_height(ScreenHeight() + 32)
+    : m_dc(std::make_unique<host::TDeviceContext>()), m_width(ScreenWidth() + 32),
+      m_height(ScreenHeight() + 32)
 {
     m_dc->SetBkMode(host::TBkMode::Transparent);
     SetHalftoneStretchMode(*m_dc);
 }
 
-TServiceBitmap::~TServiceBitmap() { m_dc->SelectSurface(nullptr); }
+TServiceBitmap::~TServiceBitmap()
+{
+    m_dc->SelectSurface(nullptr);
+}
 
 void TServiceBitmap::Allocate()
 {
@@ -49,7 +53,10 @@ void TServiceBitmap::ResetClip()
     ClipRect = {0, 0, w, h};
 }
 
-uint32_t* TServiceBitmap::Bits() { return m_pixels ? m_pixels->Bits() : nullptr; }
+uint32_t* TServiceBitmap::Bits()
+{
+    return m_pixels ? m_pixels->Bits() : nullptr;
+}
 
 /// The clip rectangle cut to the pixels, so that a stale clip never writes outside them.
 static host::TRect Limits(const host::TRect& clip, const host::TDibSection* pixels)
@@ -60,9 +67,9 @@ static host::TRect Limits(const host::TRect& clip, const host::TDibSection* pixe
 void TServiceBitmap::FillArea(int32_t left, int32_t top, int32_t right, int32_t bottom, uint32_t color)
 {
     const host::TRect limits = Limits(ClipRect, m_pixels.get());
-    if (host::TDrawLog* log = m_dc->DrawLog();
-        log && left < limits.Right && right > limits.Left && top < limits.Bottom && bottom > limits.Top && left < right &&
-        top < bottom)
+    if (host::TDrawLog* log = m_dc->DrawLog(); log && left < limits.Right && right > limits.Left &&
+                                               top < limits.Bottom && bottom > limits.Top && left < right &&
+                                               top < bottom)
         log->AddFill({left, top, right, bottom}, color & 0xFFFFFF);
     left = std::max(left, limits.Left);
     top = std::max(top, limits.Top);

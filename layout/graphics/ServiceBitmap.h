@@ -47,13 +47,19 @@ public:
     {
         FillArea(x, y, x + width, y + height, color);
     }
-    void FillRect(const host::TRect& rect, uint32_t color) { FillArea(rect.Left, rect.Top, rect.Right, rect.Bottom, color); }
+    void FillRect(const host::TRect& rect, uint32_t color)
+    {
+        FillArea(rect.Left, rect.Top, rect.Right, rect.Bottom, color);
+    }
     void FrameArea(int32_t left, int32_t top, int32_t right, int32_t bottom, uint32_t color);
     void FrameBox(int32_t x, int32_t y, int32_t width, int32_t height, uint32_t color)
     {
         FrameArea(x, y, x + width, y + height, color);
     }
-    void FrameRect(const host::TRect& rect, uint32_t color) { FrameArea(rect.Left, rect.Top, rect.Right, rect.Bottom, color); }
+    void FrameRect(const host::TRect& rect, uint32_t color)
+    {
+        FrameArea(rect.Left, rect.Top, rect.Right, rect.Bottom, color);
+    }
     void ThickFrameRect(const host::TRect& rect, uint32_t color);
     /// Writes red, green and blue, keeping the fourth byte; nothing outside the bitmap.
     void SetPixel(int32_t x, int32_t y, uint32_t color);
@@ -62,8 +68,8 @@ public:
     void PatternLineV(int32_t x, int32_t firstY, int32_t lastY, uint32_t color, int32_t pattern);
     /// A triangle wave from firstX to lastX inclusive, `rows` pixel rows thick: its top row at
     /// y - amplitude where x - phaseOrigin is a multiple of the period, y + amplitude half a period on.
-    void WaveLine(int32_t firstX, int32_t lastX, int32_t y, int32_t phaseOrigin, int32_t period, int32_t amplitude,
-                  int32_t rows, uint32_t color);
+    void WaveLine(int32_t firstX, int32_t lastX, int32_t y, int32_t phaseOrigin, int32_t period,
+                  int32_t amplitude, int32_t rows, uint32_t color);
 
 private:
     std::unique_ptr<host::TDibSection> m_pixels;

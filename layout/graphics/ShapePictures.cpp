@@ -103,7 +103,9 @@ private:
 
 class TMetafilePicture final : public TPictureBase {
 public:
-    explicit TMetafilePicture(std::unique_ptr<host::TEnhMetafile> metafile) : m_metafile(std::move(metafile)) {}
+    explicit TMetafilePicture(std::unique_ptr<host::TEnhMetafile> metafile) : m_metafile(std::move(metafile))
+    {
+    }
     host::TSize PixelSize() const override { return MetafilePixelSize(*m_metafile); }
     int64_t MemorySize() const override { return int64_t(m_metafile->Bytes().size()); }
     std::unique_ptr<host::TDibSection> CreateBitmap(host::TSize renderSize) override
@@ -153,7 +155,8 @@ public:
     {
         switch (kind) {
         case model::TPictureKind::Emf: {
-            host::TResult<std::unique_ptr<host::TEnhMetafile>> metafile = host::TEnhMetafile::FromBytes(bytes);
+            host::TResult<std::unique_ptr<host::TEnhMetafile>> metafile =
+                host::TEnhMetafile::FromBytes(bytes);
             return metafile ? MakeMetafilePicture(metafile.TakeValue()) : nullptr;
         }
         case model::TPictureKind::Png: {
@@ -181,7 +184,10 @@ public:
         return nullptr;
     }
 
-    std::vector<uint8_t> EncodePng(const host::TDibSection& pixels) override { return EncodePngOfPixels(pixels); }
+    std::vector<uint8_t> EncodePng(const host::TDibSection& pixels) override
+    {
+        return EncodePngOfPixels(pixels);
+    }
 };
 
 } // namespace

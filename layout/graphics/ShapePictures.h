@@ -12,12 +12,12 @@
 namespace host {
 class TDibSection;
 class TEnhMetafile;
-}
+} // namespace host
 
 namespace model {
 class TLoadedPicture;
 class TPictureServices;
-}
+} // namespace model
 
 namespace layout {
 

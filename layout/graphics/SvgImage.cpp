@@ -27,7 +27,10 @@ host::TStatus TSVGImage::LoadFromBytes(const uint8_t* data, size_t size)
     return host::TStatus::Ok();
 }
 
-void TSVGImage::SaveToBytes(std::vector<uint8_t>& out) const { out.clear(); }
+void TSVGImage::SaveToBytes(std::vector<uint8_t>& out) const
+{
+    out.clear();
+}
 
 void TSVGImage::Parse() const
 {
@@ -36,8 +39,8 @@ void TSVGImage::Parse() const
     m_parsed = true;
     if (m_bytes.empty())
         return;
-    host::TResult<std::unique_ptr<host::TSvgDocument>> document =
-        host::TSvgDocument::Parse(std::string_view(reinterpret_cast<const char*>(m_bytes.data()), m_bytes.size()));
+    host::TResult<std::unique_ptr<host::TSvgDocument>> document = host::TSvgDocument::Parse(
+        std::string_view(reinterpret_cast<const char*>(m_bytes.data()), m_bytes.size()));
     if (document)
         m_document = document.TakeValue();
 }
@@ -80,8 +83,8 @@ void TSVGImage::Draw(TCanvas& canvas, const host::TRect& rect)
         return;
     std::unique_ptr<host::TDibSection> pixels = Render(rect.Right - rect.Left, rect.Bottom - rect.Top);
     host::TDeviceContext source(pixels.get());
-    dc->StretchBlt(rect.Left, rect.Top, rect.Right - rect.Left, rect.Bottom - rect.Top, source, 0, 0, pixels->Width(),
-                   pixels->Height(), host::rop::SrcCopy);
+    dc->StretchBlt(rect.Left, rect.Top, rect.Right - rect.Left, rect.Bottom - rect.Top, source, 0, 0,
+                   pixels->Width(), pixels->Height(), host::rop::SrcCopy);
 }
 
 } // namespace layout

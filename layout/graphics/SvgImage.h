@@ -8,7 +8,7 @@
 namespace host {
 class TDibSection;
 class TSvgDocument;
-}
+} // namespace host
 
 namespace layout {
 

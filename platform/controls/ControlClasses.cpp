@@ -23,8 +23,7 @@ namespace platform {
 
 namespace {
 
-template <typename T>
-void Register(const char* name)
+template <typename T> void Register(const char* name)
 {
     RegisterComponentClass(name, [](TComponent* owner) -> TComponent* { return new T(owner); });
 }

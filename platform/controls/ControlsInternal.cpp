@@ -78,7 +78,13 @@ void PaintOwnerDrawnItem(TWinControl& control, TControlCanvas& canvas, TMessage&
     message.Result = 1;
 }
 
-bool LayoutBool(const TLayoutValue& value, bool& out) { return value.AsBool(out); }
-bool LayoutInt(const TLayoutValue& value, int32_t& out) { return value.AsInt32(out); }
+bool LayoutBool(const TLayoutValue& value, bool& out)
+{
+    return value.AsBool(out);
+}
+bool LayoutInt(const TLayoutValue& value, int32_t& out)
+{
+    return value.AsInt32(out);
+}
 
 } // namespace platform

@@ -42,9 +42,10 @@ bool FormIsLoading(const TControl* control);
 /// canvas: the item's device context with the control's font and brush, the selection colours for a
 /// selected item, then `draw` (a missing item, index -1, is only filled) and, when `wantsFocusRect`
 /// answers true for the item's state, the focus rectangle. Nothing more once the control is freed.
-void PaintOwnerDrawnItem(TWinControl& control, TControlCanvas& canvas, TMessage& message,
-                         const std::function<void(int32_t index, const host::TRect& rect, uint32_t state)>& draw,
-                         const std::function<bool(uint32_t state)>& wantsFocusRect);
+void PaintOwnerDrawnItem(
+    TWinControl& control, TControlCanvas& canvas, TMessage& message,
+    const std::function<void(int32_t index, const host::TRect& rect, uint32_t state)>& draw,
+    const std::function<bool(uint32_t state)>& wantsFocusRect);
 
 /// A boolean, integer or identifier property value of a stored layout.
 bool LayoutBool(const TLayoutValue& value, bool& out);

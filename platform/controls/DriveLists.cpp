@@ -83,7 +83,9 @@ int32_t DrawStripGlyph(TCanvas& canvas, int32_t index, const TRect& rect, int32_
 TDriveComboBox::TDriveComboBox(TComponent* owner) : TComboBox(owner)
 {
     SetStyle(csOwnerDrawFixed);
-    VolumeSource = [] { return ListVolumes(); };
+    VolumeSource = [] {
+        return ListVolumes();
+    };
 }
 
 TDriveComboBox::~TDriveComboBox()
@@ -92,7 +94,10 @@ TDriveComboBox::~TDriveComboBox()
         m_dirList->m_driveCombo = nullptr;
 }
 
-const char* TDriveComboBox::ClassName() const { return "TDriveComboBox"; }
+const char* TDriveComboBox::ClassName() const
+{
+    return "TDriveComboBox";
+}
 
 void TDriveComboBox::BuildList()
 {
@@ -191,13 +196,17 @@ void TDriveComboBox::DrawItem(int32_t index, const TRect& rect, TOwnerDrawState)
     TDeviceContext* dc = canvas.Handle();
     dc->SetBkMode(TBkMode::Transparent);
     dc->SetTextColor(ResolveColor(canvas.Font().Color()));
-    host::DrawText(*dc, Items().GetW(index), text, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
+    host::DrawText(*dc, Items().GetW(index), text,
+                   DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
 }
 
 // ---------------------------------------------------------------------------------------------
 // TDirectoryListBox
 
-TDirectoryListBox::TDirectoryListBox(TComponent* owner) : TListBox(owner) { SetStyle(lbOwnerDrawFixed); }
+TDirectoryListBox::TDirectoryListBox(TComponent* owner) : TListBox(owner)
+{
+    SetStyle(lbOwnerDrawFixed);
+}
 
 TDirectoryListBox::~TDirectoryListBox()
 {
@@ -205,7 +214,10 @@ TDirectoryListBox::~TDirectoryListBox()
         m_driveCombo->m_dirList = nullptr;
 }
 
-const char* TDirectoryListBox::ClassName() const { return "TDirectoryListBox"; }
+const char* TDirectoryListBox::ClassName() const
+{
+    return "TDirectoryListBox";
+}
 
 void TDirectoryListBox::Notification(TComponent* component, TOperation operation)
 {

@@ -27,7 +27,8 @@ void DrawBevelFrame(TCanvas& canvas, TRect& rect, TColor topLeft, TColor bottomR
         canvas.FillRectColor(topLeft, {rect.Left, rect.Top, rect.Right, rect.Top + 1});
         // Down the right edge from the top-right corner and back along the bottom, one pixel past the left.
         canvas.FillRectColor(bottomRight, {rect.Right - 1, rect.Top, rect.Right, rect.Bottom});
-        canvas.FillRectColor(bottomRight, {std::max(rect.Left - 1, 0), rect.Bottom - 1, rect.Right, rect.Bottom});
+        canvas.FillRectColor(bottomRight,
+                             {std::max(rect.Left - 1, 0), rect.Bottom - 1, rect.Right, rect.Bottom});
         rect = {rect.Left + 1, rect.Top + 1, rect.Right - 1, rect.Bottom - 1};
     }
 }
@@ -35,9 +36,15 @@ void DrawBevelFrame(TCanvas& canvas, TRect& rect, TColor topLeft, TColor bottomR
 // ---------------------------------------------------------------------------------------------
 // TPaintBox
 
-TPaintBox::TPaintBox(TComponent* owner) : TGraphicControl(owner) { SetBounds(0, 0, 105, 105); }
+TPaintBox::TPaintBox(TComponent* owner) : TGraphicControl(owner)
+{
+    SetBounds(0, 0, 105, 105);
+}
 
-const char* TPaintBox::ClassName() const { return "TPaintBox"; }
+const char* TPaintBox::ClassName() const
+{
+    return "TPaintBox";
+}
 
 void TPaintBox::Paint()
 {
@@ -60,10 +67,15 @@ bool TPaintBox::SetProperty(std::string_view name, const TLayoutValue& value)
 TImage::TImage(TComponent* owner) : TGraphicControl(owner)
 {
     SetBounds(0, 0, 105, 105);
-    m_picture.OnChange = [this](TPicture*) { PictureChanged(); };
+    m_picture.OnChange = [this](TPicture*) {
+        PictureChanged();
+    };
 }
 
-const char* TImage::ClassName() const { return "TImage"; }
+const char* TImage::ClassName() const
+{
+    return "TImage";
+}
 
 void TImage::SetAutoSize(bool value)
 {
@@ -186,7 +198,10 @@ TBevel::TBevel(TComponent* owner) : TGraphicControl(owner)
     SetCursor(1);
 }
 
-const char* TBevel::ClassName() const { return "TBevel"; }
+const char* TBevel::ClassName() const
+{
+    return "TBevel";
+}
 
 void TBevel::SetShape(TBevelShape value)
 {
@@ -248,12 +263,16 @@ TPanel::TPanel(TComponent* owner) : TCustomControl(owner)
     SetBounds(0, 0, 185, 41);
     SetColor(SystemColor(15));
     SetParentColor(false);
-    uint16_t style = cstyle::AcceptsControls | cstyle::CaptureMouse | cstyle::ClickEvents | cstyle::DoubleClicks;
+    uint16_t style =
+        cstyle::AcceptsControls | cstyle::CaptureMouse | cstyle::ClickEvents | cstyle::DoubleClicks;
     style |= ThemeServices().GetThemesEnabled() ? cstyle::ParentBackground : cstyle::Opaque;
     SetControlStyle(style);
 }
 
-const char* TPanel::ClassName() const { return "TPanel"; }
+const char* TPanel::ClassName() const
+{
+    return "TPanel";
+}
 
 void TPanel::CreateParams(TCreateParams& params)
 {

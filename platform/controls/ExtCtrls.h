@@ -14,8 +14,8 @@ namespace platform {
 
 /// Draws `width` rings of one-pixel edges: left and top in `topLeft`, right and bottom in
 /// `bottomRight`; the rectangle ends up inside the frame.
-void DrawBevelFrame(layout::TCanvas& canvas, host::TRect& rect, layout::TColor topLeft, layout::TColor bottomRight,
-                    int32_t width);
+void DrawBevelFrame(layout::TCanvas& canvas, host::TRect& rect, layout::TColor topLeft,
+                    layout::TColor bottomRight, int32_t width);
 
 /// A windowless area that hands its canvas to OnPaint.
 class TPaintBox : public TGraphicControl {

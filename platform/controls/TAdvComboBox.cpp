@@ -24,7 +24,10 @@ TAdvComboBox::TAdvComboBox(TComponent* owner) : TComboBox(owner) {}
 
 TAdvComboBox::~TAdvComboBox() = default;
 
-const char* TAdvComboBox::ClassName() const { return "TAdvComboBox"; }
+const char* TAdvComboBox::ClassName() const
+{
+    return "TAdvComboBox";
+}
 
 void TAdvComboBox::Dispatch(TMessage& message)
 {
@@ -93,14 +96,20 @@ static std::vector<TComboBoxHint*>& ComboHintChain()
 
 static bool g_comboHintIdleInstalled = false;
 
-TComboBoxHint::TComboBoxHint(TAdvComboBox* combo, TPaintCallback paint, void* data, int32_t height, int32_t width)
-    : THintWindow(combo), m_combo(combo), m_paint(std::move(paint)), m_data(data), m_height(height), m_width(width)
+TComboBoxHint::TComboBoxHint(TAdvComboBox* combo, TPaintCallback paint, void* data, int32_t height,
+                             int32_t width)
+    : THintWindow(combo), m_combo(combo), m_paint(std::move(paint)), m_data(data), m_height(height),
+      m_width(width)
 {
     if (!m_combo)
         return;
     m_combo->FreeNotification(this);
-    m_combo->OnListOpened = [this] { ShowPreview(); };
-    m_combo->OnListClosed = [this] { HidePreview(); };
+    m_combo->OnListOpened = [this] {
+        ShowPreview();
+    };
+    m_combo->OnListClosed = [this] {
+        HidePreview();
+    };
 }
 
 TComboBoxHint::~TComboBoxHint()
@@ -113,7 +122,10 @@ TComboBoxHint::~TComboBoxHint()
     }
 }
 
-const char* TComboBoxHint::ClassName() const { return "TComboBoxHint"; }
+const char* TComboBoxHint::ClassName() const
+{
+    return "TComboBoxHint";
+}
 
 void TComboBoxHint::Notification(TComponent* component, TOperation operation)
 {

@@ -22,7 +22,10 @@ using namespace layout;
 
 TButtonControl::TButtonControl(TComponent* owner) : TWinControl(owner) {}
 
-const char* TButtonControl::ClassName() const { return "TButtonControl"; }
+const char* TButtonControl::ClassName() const
+{
+    return "TButtonControl";
+}
 
 void TButtonControl::WndProc(TMessage& message)
 {
@@ -80,7 +83,10 @@ TButton::TButton(TComponent* owner) : TButtonControl(owner)
     SetControlStyle(cstyle::Opaque | cstyle::DoubleClicks);
 }
 
-const char* TButton::ClassName() const { return "TButton"; }
+const char* TButton::ClassName() const
+{
+    return "TButton";
+}
 
 void TButton::CreateParams(TCreateParams& params)
 {
@@ -123,7 +129,8 @@ static bool AnswersMnemonic(TWinControl& button, const TMessage& message)
 
 static bool ModifiersHeld(TLParam keyData)
 {
-    return (GetKeyState(vk::Shift) & 0x8000) || (GetKeyState(vk::Control) & 0x8000) || (uint32_t(keyData) & 0x20000000);
+    return (GetKeyState(vk::Shift) & 0x8000) || (GetKeyState(vk::Control) & 0x8000) ||
+           (uint32_t(keyData) & 0x20000000);
 }
 
 void TButton::Dispatch(TMessage& message)
@@ -137,8 +144,8 @@ void TButton::Dispatch(TMessage& message)
         const uint16_t key = LowWordU(TLParam(message.WParam));
         m_inDialogKey = true;
         TControlWatch watch(this);
-        if (((key == vk::Return && m_active) || (key == vk::Escape && m_cancel)) && !ModifiersHeld(message.LParam) &&
-            CanTakeFocus() && !HotKeyBoxIsActive(this)) {
+        if (((key == vk::Return && m_active) || (key == vk::Escape && m_cancel)) &&
+            !ModifiersHeld(message.LParam) && CanTakeFocus() && !HotKeyBoxIsActive(this)) {
             Click();
             message.Result = 1;
         } else {
@@ -159,7 +166,8 @@ void TButton::Dispatch(TMessage& message)
         auto* focused = reinterpret_cast<TWinControl*>(message.LParam);
         m_active = dynamic_cast<TButton*>(focused) ? focused == this : m_default;
         if (HasWindow()) {
-            const bool defaultStyle = (GetWindowLongPtr(Handle(), GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON;
+            const bool defaultStyle =
+                (GetWindowLongPtr(Handle(), GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON;
             if (defaultStyle != m_active)
                 SendMessage(Handle(), BM_SETSTYLE, m_active ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON, 1);
         }
@@ -208,7 +216,10 @@ bool TButton::SetProperty(std::string_view name, const TLayoutValue& value)
 
 TCheckRadBox::TCheckRadBox(TComponent* owner) : TButtonControl(owner) {}
 
-const char* TCheckRadBox::ClassName() const { return "TCheckRadBox"; }
+const char* TCheckRadBox::ClassName() const
+{
+    return "TCheckRadBox";
+}
 
 void TCheckRadBox::AdjustSize()
 {
@@ -217,7 +228,8 @@ void TCheckRadBox::AdjustSize()
     const std::u16string caption = GetWideCaption();
     const bool hasCaption = !caption.empty();
     // An empty caption still measures one space so the box keeps a text line's height.
-    const TRect text = MeasureText(Font(), hasCaption ? std::u16string_view(caption) : std::u16string_view(u" "), 0);
+    const TRect text =
+        MeasureText(Font(), hasCaption ? std::u16string_view(caption) : std::u16string_view(u" "), 0);
     const int32_t border = 1;
     SetBounds(Left(), Top(), (hasCaption ? 3 * border : 0) + model::PanelHeaderHeight() + text.Width(),
               2 * border + text.Height());
@@ -246,7 +258,10 @@ TCheckBox::TCheckBox(TComponent* owner) : TCheckRadBox(owner)
     SetControlStyle(cstyle::DoubleClicks);
 }
 
-const char* TCheckBox::ClassName() const { return "TCheckBox"; }
+const char* TCheckBox::ClassName() const
+{
+    return "TCheckBox";
+}
 
 void TCheckBox::CreateParams(TCreateParams& params)
 {
@@ -366,7 +381,8 @@ static void DrawColorBox(TControl& control, TMessage& message, int32_t element)
     TGdiBrush back{dc.BkColor(), false};
     dc.FillRect(r, &back);
     const int32_t s = r.Height();
-    ThemeServices().DrawElement(&dc, TThemeServices::GetButtonDetails(element), {r.Left, r.Top, r.Left + s, r.Top + s});
+    ThemeServices().DrawElement(&dc, TThemeServices::GetButtonDetails(element),
+                                {r.Left, r.Top, r.Left + s, r.Top + s});
     TRect text{r.Left + s + s / 7, r.Top, r.Right, r.Bottom};
     dc.SetTextColor(ResolveColor(control.Font().Color()));
     const TBkMode oldMode = dc.SetBkMode(TBkMode::Transparent);
@@ -385,7 +401,10 @@ static void OwnerDrawnWhenThemed(TCreateParams& params)
         params.Style = (params.Style & ~BS_TYPEMASK) | BS_OWNERDRAW;
 }
 
-const char* TColorCheckBox::ClassName() const { return "TColorCheckBox"; }
+const char* TColorCheckBox::ClassName() const
+{
+    return "TColorCheckBox";
+}
 
 void TColorCheckBox::CreateParams(TCreateParams& params)
 {
@@ -411,7 +430,10 @@ TRadioButton::TRadioButton(TComponent* owner) : TCheckRadBox(owner)
     SetControlStyle(cstyle::DoubleClicks);
 }
 
-const char* TRadioButton::ClassName() const { return "TRadioButton"; }
+const char* TRadioButton::ClassName() const
+{
+    return "TRadioButton";
+}
 
 void TRadioButton::CreateParams(TCreateParams& params)
 {
@@ -486,7 +508,10 @@ bool TRadioButton::SetProperty(std::string_view name, const TLayoutValue& value)
     return TCheckRadBox::SetProperty(name, value);
 }
 
-const char* TColorRadioButton::ClassName() const { return "TColorRadioButton"; }
+const char* TColorRadioButton::ClassName() const
+{
+    return "TColorRadioButton";
+}
 
 void TColorRadioButton::CreateParams(TCreateParams& params)
 {

@@ -32,9 +32,15 @@ TCheckListBox::TCheckListBox(TComponent* owner) : TListBox(owner)
     SetStyle(lbOwnerDrawFixed);
 }
 
-TCheckListBox::~TCheckListBox() { FreeRecords(); }
+TCheckListBox::~TCheckListBox()
+{
+    FreeRecords();
+}
 
-const char* TCheckListBox::ClassName() const { return "TCheckListBox"; }
+const char* TCheckListBox::ClassName() const
+{
+    return "TCheckListBox";
+}
 
 void TCheckListBox::FreeRecords()
 {

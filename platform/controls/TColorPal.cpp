@@ -19,7 +19,10 @@ TColorPal::TColorPal(TComponent* owner) : TCustomControl(owner) {}
 
 TColorPal::~TColorPal() = default;
 
-const char* TColorPal::ClassName() const { return "TColorPal"; }
+const char* TColorPal::ClassName() const
+{
+    return "TColorPal";
+}
 
 uint32_t& TColorPal::LastCustomColour()
 {
@@ -58,12 +61,14 @@ void TColorPal::BuildButtons()
         ++specials;
         isSpecial = isSpecial || special.Colour == Color;
     }
-    m_customRow = Color != ColorPalUnset && !isSpecial && std::find(grid.begin(), grid.end(), Color) == grid.end();
+    m_customRow =
+        Color != ColorPalUnset && !isSpecial && std::find(grid.begin(), grid.end(), Color) == grid.end();
     const int32_t count = int32_t(grid.size());
     m_rows = (count + 7) / 8;
     const int32_t custom = m_customRow ? 1 : 0;
     const int32_t width = 8 * c + 14;
-    const int32_t height = specials * (c + 4) + (m_customRow ? 2 * c / 3 : 0) + c * (m_rows + custom + 1) + 18;
+    const int32_t height =
+        specials * (c + 4) + (m_customRow ? 2 * c / 3 : 0) + c * (m_rows + custom + 1) + 18;
     m_cells.clear();
 
     int32_t k = 0;
@@ -141,7 +146,8 @@ void TColorPal::BuildButtons()
 void TColorPal::UpdatePressed()
 {
     for (TColorPalCell& cell : m_cells)
-        cell.Pressed = (cell.Kind == TCellKind::Special || cell.Kind == TCellKind::Grid || cell.Kind == TCellKind::Custom) &&
+        cell.Pressed = (cell.Kind == TCellKind::Special || cell.Kind == TCellKind::Grid ||
+                        cell.Kind == TCellKind::Custom) &&
                        cell.Colour == Color;
     Invalidate();
 }
@@ -151,8 +157,8 @@ int32_t TColorPal::CellAt(int32_t x, int32_t y) const
     for (size_t index = 0; index < m_cells.size(); ++index) {
         const host::TRect& r = m_cells[index].Rect;
         const TCellKind kind = m_cells[index].Kind;
-        if (kind != TCellKind::Separator && kind != TCellKind::AddLabel && x >= r.Left && x < r.Right && y >= r.Top &&
-            y < r.Bottom)
+        if (kind != TCellKind::Separator && kind != TCellKind::AddLabel && x >= r.Left && x < r.Right &&
+            y >= r.Top && y < r.Bottom)
             return int32_t(index);
     }
     return -1;
@@ -245,7 +251,9 @@ void TColorPal::Paint()
         if (cell.Pressed)
             frame(r, SystemColor(21));
         switch (cell.Kind) {
-        case TCellKind::Separator: canvas.FillRectColor(shadow, r); break;
+        case TCellKind::Separator:
+            canvas.FillRectColor(shadow, r);
+            break;
         case TCellKind::AddLabel:
         case TCellKind::More:
         case TCellKind::Edit:
@@ -259,7 +267,8 @@ void TColorPal::Paint()
             const int32_t size = model::ScaleByUIFont(7);
             const int32_t cx = (r.Left + r.Right) / 2, cy = (r.Top + r.Bottom) / 2;
             for (int32_t k = 0; k < size / 2 + 1; ++k)
-                canvas.FillRectColor(SystemColor(18), {cx - k, cy - size / 2 + k, cx + k + 1, cy - size / 2 + k + 1});
+                canvas.FillRectColor(SystemColor(18),
+                                     {cx - k, cy - size / 2 + k, cx + k + 1, cy - size / 2 + k + 1});
             break;
         }
         case TCellKind::Special: {
@@ -274,8 +283,8 @@ void TColorPal::Paint()
             }
             const std::u16string caption = host::Utf8ToUtf16(cell.Caption);
             const int32_t textWidth = canvas.TextWidthW(caption);
-            canvas.TextOutW(textLeft + (r.Right - textLeft - textWidth) / 2, r.Top + (r.Height() - canvas.TextHeight()) / 2,
-                            caption);
+            canvas.TextOutW(textLeft + (r.Right - textLeft - textWidth) / 2,
+                            r.Top + (r.Height() - canvas.TextHeight()) / 2, caption);
             break;
         }
         default: {

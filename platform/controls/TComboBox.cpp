@@ -74,7 +74,10 @@ TComboBox::~TComboBox()
     DestroyWindowTree();
 }
 
-const char* TComboBox::ClassName() const { return "TComboBox"; }
+const char* TComboBox::ClassName() const
+{
+    return "TComboBox";
+}
 
 void TComboBox::CreateParams(TCreateParams& params)
 {
@@ -170,15 +173,30 @@ void TComboBox::SetItemIndex(int32_t index)
         SendMessage(Handle(), CB_SETCURSEL, TWParam(index), 0);
 }
 
-std::u16string TComboBox::SelectedTextW() { return Items().SelectedTextW(ItemIndex()); }
+std::u16string TComboBox::SelectedTextW()
+{
+    return Items().SelectedTextW(ItemIndex());
+}
 
-std::string TComboBox::SelectedText() { return Utf16ToUtf8(SelectedTextW()); }
+std::string TComboBox::SelectedText()
+{
+    return Utf16ToUtf8(SelectedTextW());
+}
 
-uintptr_t TComboBox::GetSelectedObject() { return Items().SelectedObject(ItemIndex()); }
+uintptr_t TComboBox::GetSelectedObject()
+{
+    return Items().SelectedObject(ItemIndex());
+}
 
-void TComboBox::SetSelectedObject(uintptr_t object) { SetItemIndex(Items().IndexOfObject(object)); }
+void TComboBox::SetSelectedObject(uintptr_t object)
+{
+    SetItemIndex(Items().IndexOfObject(object));
+}
 
-bool TComboBox::DroppedDown() { return HasWindow() && SendMessage(Handle(), CB_GETDROPPEDSTATE, 0, 0) != 0; }
+bool TComboBox::DroppedDown()
+{
+    return HasWindow() && SendMessage(Handle(), CB_GETDROPPEDSTATE, 0, 0) != 0;
+}
 
 void TComboBox::SetDroppedDown(bool value)
 {
@@ -193,7 +211,8 @@ void TComboBox::SetSelLength(int32_t length)
     uint32_t start = 0, end = 0;
     SendMessage(Handle(), CB_GETEDITSEL, reinterpret_cast<TWParam>(&start), reinterpret_cast<TLParam>(&end));
     if (m_editWindow != NullHwnd)
-        SendMessage(m_editWindow, EM_GETSEL, reinterpret_cast<TWParam>(&start), reinterpret_cast<TLParam>(&end));
+        SendMessage(m_editWindow, EM_GETSEL, reinterpret_cast<TWParam>(&start),
+                    reinterpret_cast<TLParam>(&end));
     SendMessage(Handle(), CB_SETEDITSEL, 0, MakeLParam(int32_t(start), int32_t(start) + length));
 }
 

@@ -22,7 +22,13 @@ private:
     TComboBox& m_combo;
 };
 
-enum class TComboBoxStyle : uint8_t { csDropDown, csSimple, csDropDownList, csOwnerDrawFixed, csOwnerDrawVariable };
+enum class TComboBoxStyle : uint8_t {
+    csDropDown,
+    csSimple,
+    csDropDownList,
+    csOwnerDrawFixed,
+    csOwnerDrawVariable
+};
 using enum TComboBoxStyle;
 
 /// A combo box of the system's COMBOBOX class. Its edit and list parts are windows of their own whose
@@ -88,8 +94,10 @@ protected:
     void DestroyWnd() override;
 
 private:
-    static host::TLResult EditHook(void* object, host::THwnd hwnd, uint32_t msg, host::TWParam wParam, host::TLParam lParam);
-    static host::TLResult ListHook(void* object, host::THwnd hwnd, uint32_t msg, host::TWParam wParam, host::TLParam lParam);
+    static host::TLResult EditHook(void* object, host::THwnd hwnd, uint32_t msg, host::TWParam wParam,
+                                   host::TLParam lParam);
+    static host::TLResult ListHook(void* object, host::THwnd hwnd, uint32_t msg, host::TWParam wParam,
+                                   host::TLParam lParam);
     void Notification(TMessage& message);
     void DrawItemMessage(TMessage& message);
 

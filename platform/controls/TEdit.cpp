@@ -30,7 +30,10 @@ TEdit::TEdit(TComponent* owner) : TWinControl(owner)
     SetControlStyle(cstyle::ClickEvents | cstyle::DoubleClicks | cstyle::FixedHeight);
 }
 
-const char* TEdit::ClassName() const { return "TEdit"; }
+const char* TEdit::ClassName() const
+{
+    return "TEdit";
+}
 
 void TEdit::CreateParams(TCreateParams& params)
 {
@@ -143,9 +146,15 @@ std::u16string TEdit::GetSelTextW()
     return text.substr(std::min<size_t>(start, text.size()), end - start);
 }
 
-std::string TEdit::GetSelText() { return Utf16ToUtf8(GetSelTextW()); }
+std::string TEdit::GetSelText()
+{
+    return Utf16ToUtf8(GetSelTextW());
+}
 
-void TEdit::SetSelStart(int32_t start) { SendMessage(GetHandle(), EM_SETSEL, TWParam(start), start); }
+void TEdit::SetSelStart(int32_t start)
+{
+    SendMessage(GetHandle(), EM_SETSEL, TWParam(start), start);
+}
 
 void TEdit::SetSelLength(int32_t length)
 {
@@ -154,7 +163,10 @@ void TEdit::SetSelLength(int32_t length)
     SendMessage(Handle(), EM_SCROLLCARET, 0, 0);
 }
 
-void TEdit::Clear() { SetWideCaption(u""); }
+void TEdit::Clear()
+{
+    SetWideCaption(u"");
+}
 
 void TEdit::SelectAll()
 {
@@ -258,7 +270,8 @@ bool TEdit::NavigateList(uint16_t key, TShiftState shift)
         if (current < top || current >= top + rows) {
             list.SetItemIndex(top);
             SetWideCaption(list.SelectedTextW());
-        } else if (int32_t found = list.Items().IndexOfW(text); found != -1 && (current == -1 || differs(current))) {
+        } else if (int32_t found = list.Items().IndexOfW(text);
+                   found != -1 && (current == -1 || differs(current))) {
             list.SetItemIndex(found);
         } else {
             int32_t next = current;
@@ -338,7 +351,10 @@ TMemo::TMemo(TComponent* owner) : TEdit(owner)
     SetAutoSize(false);
 }
 
-const char* TMemo::ClassName() const { return "TMemo"; }
+const char* TMemo::ClassName() const
+{
+    return "TMemo";
+}
 
 void TMemo::CreateParams(TCreateParams& params)
 {

@@ -39,7 +39,8 @@ static uint32_t WithChannel(uint32_t colour, int channel, uint32_t value)
 }
 } // namespace guicolordetail
 
-TGUIColorPal::TGUIColorPal(TComponent* owner) : TCustomControl(owner), Clock([] { return host::TickCount64(); })
+TGUIColorPal::TGUIColorPal(TComponent* owner)
+    : TCustomControl(owner), Clock([] { return host::TickCount64(); })
 {
     m_light = new TRadioButton(this);
     m_light->SetParent(this);
@@ -69,7 +70,9 @@ TGUIColorPal::TGUIColorPal(TComponent* owner) : TCustomControl(owner), Clock([] 
         TTrackBar* bar = new TTrackBar(this);
         bar->SetOrientation(trVertical);
         bar->SetParent(this);
-        bar->OnChange = [this, channel](TComponent*) { BarChanged(channel); };
+        bar->OnChange = [this, channel](TComponent*) {
+            BarChanged(channel);
+        };
         m_bars[size_t(channel)] = bar;
     }
     PlaceControls();
@@ -85,7 +88,10 @@ TGUIColorPal::~TGUIColorPal()
     ApplyPending();
 }
 
-const char* TGUIColorPal::ClassName() const { return "TGUIColorPal"; }
+const char* TGUIColorPal::ClassName() const
+{
+    return "TGUIColorPal";
+}
 
 uint32_t TGUIColorPal::InterfaceColour()
 {
@@ -95,7 +101,9 @@ uint32_t TGUIColorPal::InterfaceColour()
 
 void TGUIColorPal::PlaceControls()
 {
-    auto scale = [](int32_t n) { return model::ScaleByUIFont(n); };
+    auto scale = [](int32_t n) {
+        return model::ScaleByUIFont(n);
+    };
     const int32_t size = scale(232), m = scale(12), s = scale(24);
     SetBounds(Left(), Top(), size, size);
     m_light->SetBounds(m, 3 * m + s, scale(70), scale(17));
@@ -178,7 +186,8 @@ void TGUIColorPal::BarChanged(int channel)
     if (!m_enabled)
         return;
     const int32_t value = std::clamp(-m_bars[size_t(channel)]->Position(), 0, 255);
-    SetColour(guicolordetail::WithChannel(InterfaceColour(), channel, uint32_t(value)), std::max<uint64_t>(1, Clock()));
+    SetColour(guicolordetail::WithChannel(InterfaceColour(), channel, uint32_t(value)),
+              std::max<uint64_t>(1, Clock()));
 }
 
 void TGUIColorPal::ClickBox(int index)

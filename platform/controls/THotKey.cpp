@@ -17,7 +17,10 @@ THotKey::THotKey(TComponent* owner) : TEdit(owner)
     SetCaption(EmptyText);
 }
 
-const char* THotKey::ClassName() const { return "THotKey"; }
+const char* THotKey::ClassName() const
+{
+    return "THotKey";
+}
 
 void THotKey::ShowText(const std::string& text)
 {
@@ -41,7 +44,8 @@ void THotKey::SetHotKey(uint32_t code)
         code = 0;
     m_hotKey = code;
     m_pending = false;
-    ShowText(code == 0 ? EmptyText : (HasApp() ? Services().ShellHooks().HotKeyToText(code) : PlainHotKeyText(code)));
+    ShowText(code == 0 ? EmptyText
+                       : (HasApp() ? Services().ShellHooks().HotKeyToText(code) : PlainHotKeyText(code)));
 }
 
 /// Whether the key message being handled types exactly one ordinary character: the character the

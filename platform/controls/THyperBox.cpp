@@ -71,12 +71,15 @@ static THyperCode ReadHyperCode(std::u16string_view text, size_t p)
         if (code.Next < n && text[code.Next] == hyper::HintMark)
             code.Next = ReadNumberTo(text, code.Next + 1, hyper::HintMark).Next;
         return code;
-    case hyper::HeaderStart: return ReadNumberTo(text, p + 1, hyper::HeaderEnd);
+    case hyper::HeaderStart:
+        return ReadNumberTo(text, p + 1, hyper::HeaderEnd);
     case hyper::Colour:
     case hyper::Background:
     case hyper::Glyph:
-    case hyper::Swatch: return ReadNumberTo(text, p + 1, c);
-    default: return code;
+    case hyper::Swatch:
+        return ReadNumberTo(text, p + 1, c);
+    default:
+        return code;
     }
 }
 
@@ -112,8 +115,9 @@ static int32_t HeaderNumber(std::u16string_view digits)
 
 } // namespace hyperdetail
 
-std::vector<THyperBoxLine> LayoutHyperText(std::u16string_view text, int32_t maxWidth, const THyperMetrics& metrics,
-                                           const THyperMeasure& measure, uint32_t textColour, uint32_t backColour)
+std::vector<THyperBoxLine> LayoutHyperText(std::u16string_view text, int32_t maxWidth,
+                                           const THyperMetrics& metrics, const THyperMeasure& measure,
+                                           uint32_t textColour, uint32_t backColour)
 {
     using namespace hyperdetail;
     struct TRunning {
@@ -159,10 +163,18 @@ std::vector<THyperBoxLine> LayoutHyperText(std::u16string_view text, int32_t max
                 w = metrics.CheckGap + metrics.CheckSide;
                 visibleChar = true;
                 break;
-            case hyper::Bold: run.Style.Bold = !run.Style.Bold; break;
-            case hyper::LineEnd: done = true; break;
-            case hyper::Colour: run.Text = code.HasNumber ? code.Number : textColour; break;
-            case hyper::Grey: run.Style.Grey = !run.Style.Grey; break;
+            case hyper::Bold:
+                run.Style.Bold = !run.Style.Bold;
+                break;
+            case hyper::LineEnd:
+                done = true;
+                break;
+            case hyper::Colour:
+                run.Text = code.HasNumber ? code.Number : textColour;
+                break;
+            case hyper::Grey:
+                run.Style.Grey = !run.Style.Grey;
+                break;
             case hyper::Background:
                 run.Back = code.HasNumber ? code.Number : backColour;
                 if (!visible)
@@ -285,8 +297,8 @@ std::vector<THyperBoxHLink> ParseHyperLinks(std::u16string_view text)
 
 std::u16string FormatLink(int32_t number, std::u16string_view text)
 {
-    return std::u16string(1, hyper::Link) + hyper::HeaderStart + model::IntegerText(number) + hyper::HeaderEnd +
-           std::u16string(text) + hyper::Link;
+    return std::u16string(1, hyper::Link) + hyper::HeaderStart + model::IntegerText(number) +
+           hyper::HeaderEnd + std::u16string(text) + hyper::Link;
 }
 
 std::u16string FormatLink2(int32_t number1, int32_t number2, std::u16string_view text)
@@ -329,12 +341,17 @@ THyperBox::THyperBox(TComponent* owner) : TCustomControl(owner)
     m_scrollBar->Kind = 1;
     m_scrollBar->SetVisible(false);
     m_scrollBar->SetParent(this);
-    m_scrollBar->OnChange = [this](TComponent*) { ScrollBarChanged(); };
+    m_scrollBar->OnChange = [this](TComponent*) {
+        ScrollBarChanged();
+    };
 }
 
 THyperBox::~THyperBox() = default;
 
-const char* THyperBox::ClassName() const { return "THyperBox"; }
+const char* THyperBox::ClassName() const
+{
+    return "THyperBox";
+}
 
 void THyperBox::UsePanelColors()
 {
@@ -372,7 +389,8 @@ int32_t THyperBox::MeasureChar(char16_t c, bool bold)
 
 void THyperBox::SetTopLine(int32_t line)
 {
-    const int32_t last = std::max(0, int32_t(m_lines.size()) - (VisibleLines == INT32_MAX ? 1 : VisibleLines));
+    const int32_t last =
+        std::max(0, int32_t(m_lines.size()) - (VisibleLines == INT32_MAX ? 1 : VisibleLines));
     *m_topLine = std::clamp(line, 0, last);
     Invalidate();
 }
@@ -384,7 +402,9 @@ void THyperBox::LayoutText(int32_t width, int32_t* topLine)
     if (width == 0)
         width = Width();
     m_topLine = topLine ? topLine : &m_ownTopLine;
-    const THyperMeasure measure = [this](char16_t c, bool bold) { return MeasureChar(c, bold); };
+    const THyperMeasure measure = [this](char16_t c, bool bold) {
+        return MeasureChar(c, bold);
+    };
     m_layoutWidth = width - 2 * m_metrics.LeftMargin;
     m_lines = LayoutHyperText(Text, m_layoutWidth, m_metrics, measure, TextColor, BackColor);
     m_hotLink = nullptr;
@@ -533,7 +553,9 @@ void THyperBox::MouseMove(TShiftState shift, int32_t x, int32_t y)
             SetCursor(cursor);
         return;
     }
-    const THyperBoxHLink* link = m_pressedLink ? m_pressedLink : m_hotLink && m_hotLink->Kind == 0 ? m_hotLink : nullptr;
+    const THyperBoxHLink* link = m_pressedLink                       ? m_pressedLink
+                                 : m_hotLink && m_hotLink->Kind == 0 ? m_hotLink
+                                                                     : nullptr;
     SetCursor(link && OnLinkCursor ? OnLinkCursor(link->Number1) : hyperdetail::ArrowCursor);
 }
 
@@ -653,11 +675,13 @@ void THyperBox::Paint()
     dc->SetBkMode(host::TBkMode::Transparent);
     const int32_t lineHeight = GetLineHeight();
     const int32_t lineCount = int32_t(m_lines.size());
-    const int32_t last = VisibleLines == INT32_MAX ? lineCount - 1 : std::min(lineCount - 1, *m_topLine + VisibleLines - 1);
+    const int32_t last =
+        VisibleLines == INT32_MAX ? lineCount - 1 : std::min(lineCount - 1, *m_topLine + VisibleLines - 1);
     for (int32_t index = *m_topLine; index <= last; ++index) {
         const int32_t y = (index - *m_topLine) * lineHeight + TopMargin();
         const THyperBoxLine& line = m_lines[size_t(index)];
-        canvas.FillRectColor(TColor(line.BackColour), {border, y, Width() - border - barWidth, y + lineHeight});
+        canvas.FillRectColor(TColor(line.BackColour),
+                             {border, y, Width() - border - barWidth, y + lineHeight});
         PaintLine(canvas, line, y);
     }
 }
@@ -674,7 +698,8 @@ void THyperBox::PaintLine(TCanvas& canvas, const THyperBoxLine& line, int32_t y)
     int32_t x = TextLeft(line) + XOffset;
     const int32_t textStart = x;
     auto isActive = [this](const THyperBoxHLink* candidate) {
-        return candidate && (candidate == m_pressedLink || (candidate == m_hotLink && (!m_pressedLink || m_dragging)));
+        return candidate &&
+               (candidate == m_pressedLink || (candidate == m_hotLink && (!m_pressedLink || m_dragging)));
     };
     auto selectFont = [&]() {
         uint32_t colour = style.Grey ? GreyColor : textColour;
@@ -695,7 +720,8 @@ void THyperBox::PaintLine(TCanvas& canvas, const THyperBoxLine& line, int32_t y)
             }
         }
         canvas.SetFont(Font());
-        canvas.Font().SetStyle(uint8_t((style.Bold ? fontstyle::Bold : 0) | (underline ? fontstyle::Underline : 0)));
+        canvas.Font().SetStyle(
+            uint8_t((style.Bold ? fontstyle::Bold : 0) | (underline ? fontstyle::Underline : 0)));
         canvas.Font().SetColor(TColor(colour));
         return colour;
     };
@@ -724,10 +750,18 @@ void THyperBox::PaintLine(TCanvas& canvas, const THyperBoxLine& line, int32_t y)
         const int32_t boxTop = y;
         switch (c) {
         case hyper::Link:
-        case hyper::SilentLink: link = LinkAtPosition(int32_t(p)); break;
-        case hyper::Bold: style.Bold = !style.Bold; break;
-        case hyper::Grey: style.Grey = !style.Grey; break;
-        case hyper::Colour: textColour = code.HasNumber ? code.Number : TextColor; break;
+        case hyper::SilentLink:
+            link = LinkAtPosition(int32_t(p));
+            break;
+        case hyper::Bold:
+            style.Bold = !style.Bold;
+            break;
+        case hyper::Grey:
+            style.Grey = !style.Grey;
+            break;
+        case hyper::Colour:
+            textColour = code.HasNumber ? code.Number : TextColor;
+            break;
         case hyper::Collapse:
         case hyper::Expand: {
             const uint32_t colour = style.Grey ? GreyColor : textColour;
@@ -774,18 +808,20 @@ void THyperBox::PaintLine(TCanvas& canvas, const THyperBoxLine& line, int32_t y)
             const int32_t left = x + (w - side) / 2;
             const int32_t top = boxTop + (lineHeight - side) / 2;
             canvas.FillRectColor(TColor(0x808080), {left, top, left + side, top + side});
-            canvas.FillRectColor(TColor(code.HasNumber ? code.Number & 0xFFFFFF : 0), {left + 1, top + 1, left + side - 1, top + side - 1});
+            canvas.FillRectColor(TColor(code.HasNumber ? code.Number & 0xFFFFFF : 0),
+                                 {left + 1, top + 1, left + side - 1, top + side - 1});
             break;
         }
         case hyper::Rule: {
             const int32_t top = boxTop + lineHeight / 2;
             canvas.FillRectColor(TColor(0xFFC0C0), {textStart, top, textStart + m_layoutWidth, top + t});
-            canvas.FillRectColor(TColor(0xE0E0E0), {textStart + t, top + t, textStart + t + m_layoutWidth, top + 2 * t});
+            canvas.FillRectColor(TColor(0xE0E0E0),
+                                 {textStart + t, top + t, textStart + t + m_layoutWidth, top + 2 * t});
             return;
         }
         case hyper::Glyph: {
-            std::unique_ptr<TBitmap> glyph = CutSharedGlyph(int32_t(code.HasNumber ? std::min<uint32_t>(code.Number, 1000) : 0),
-                                                            line.BackColour);
+            std::unique_ptr<TBitmap> glyph = CutSharedGlyph(
+                int32_t(code.HasNumber ? std::min<uint32_t>(code.Number, 1000) : 0), line.BackColour);
             if (!glyph)
                 break;
             if (isActive(link))

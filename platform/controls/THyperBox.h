@@ -17,10 +17,10 @@ struct THintInfo;
 
 /// Control codes of the hyper-box markup (UTF-16 units inside its text).
 namespace hyper {
-constexpr char16_t Link = 1, HeaderStart = 2, HeaderEnd = 3, HintMark = 4, SilentLink = 5, Collapse = 6, Expand = 7,
-                   CheckOff = 8, CheckOn = 9, ExpandSpace = 11, Bold = 12, LineEnd = 13, Colour = 14, Grey = 15,
-                   Background = 16, Rule = 17, Glyph = 18, Swatch = 19, Indent1 = 20, Indent2 = 21, Centre = 22,
-                   NoBreakSpace = 0xA0;
+constexpr char16_t Link = 1, HeaderStart = 2, HeaderEnd = 3, HintMark = 4, SilentLink = 5, Collapse = 6,
+                   Expand = 7, CheckOff = 8, CheckOn = 9, ExpandSpace = 11, Bold = 12, LineEnd = 13,
+                   Colour = 14, Grey = 15, Background = 16, Rule = 17, Glyph = 18, Swatch = 19, Indent1 = 20,
+                   Indent2 = 21, Centre = 22, NoBreakSpace = 0xA0;
 }
 
 /// The running style of hyper-box text.
@@ -70,8 +70,9 @@ struct THyperMetrics {
 using THyperMeasure = std::function<int32_t(char16_t c, bool bold)>;
 
 /// Wraps hyper-box text to `maxWidth`; every line holds at least one visible character when there is one.
-std::vector<THyperBoxLine> LayoutHyperText(std::u16string_view text, int32_t maxWidth, const THyperMetrics& metrics,
-                                           const THyperMeasure& measure, uint32_t textColour, uint32_t backColour);
+std::vector<THyperBoxLine> LayoutHyperText(std::u16string_view text, int32_t maxWidth,
+                                           const THyperMetrics& metrics, const THyperMeasure& measure,
+                                           uint32_t textColour, uint32_t backColour);
 /// The links of hyper-box text with their numbers and hints.
 std::vector<THyperBoxHLink> ParseHyperLinks(std::u16string_view text);
 

@@ -28,13 +28,18 @@ TLabel::~TLabel()
         m_focusControl->RemoveFreeNotification(this);
 }
 
-const char* TLabel::ClassName() const { return "TLabel"; }
+const char* TLabel::ClassName() const
+{
+    return "TLabel";
+}
 
 void TLabel::CreateParams(TCreateParams& params)
 {
     TWinControl::CreateParams(params);
     BaseOnSystemClass(params, StaticClass);
-    params.Style |= SS_NOTIFY | (m_alignment == taRightJustify ? SS_RIGHT : m_alignment == taCenter ? SS_CENTER : SS_LEFT);
+    params.Style |= SS_NOTIFY | (m_alignment == taRightJustify ? SS_RIGHT
+                                 : m_alignment == taCenter     ? SS_CENTER
+                                                               : SS_LEFT);
 }
 
 void TLabel::CreateWnd()
@@ -167,7 +172,10 @@ bool TLabel::SetProperty(std::string_view name, const TLayoutValue& value)
     return TWinControl::SetProperty(name, value);
 }
 
-const char* TNonDlgLabel::ClassName() const { return "TNonDlgLabel"; }
+const char* TNonDlgLabel::ClassName() const
+{
+    return "TNonDlgLabel";
+}
 
 void TNonDlgLabel::CreateParams(TCreateParams& params)
 {
@@ -181,11 +189,14 @@ void TNonDlgLabel::CreateParams(TCreateParams& params)
 TGroupBox::TGroupBox(TComponent* owner) : TCustomControl(owner)
 {
     SetBounds(0, 0, 185, 105);
-    SetControlStyle(cstyle::AcceptsControls | cstyle::CaptureMouse | cstyle::ClickEvents | cstyle::DoubleClicks |
-                    cstyle::ParentBackground);
+    SetControlStyle(cstyle::AcceptsControls | cstyle::CaptureMouse | cstyle::ClickEvents |
+                    cstyle::DoubleClicks | cstyle::ParentBackground);
 }
 
-const char* TGroupBox::ClassName() const { return "TGroupBox"; }
+const char* TGroupBox::ClassName() const
+{
+    return "TGroupBox";
+}
 
 void TGroupBox::CreateParams(TCreateParams& params)
 {

@@ -33,7 +33,10 @@ TListBoxStrings::TListBoxStrings(TListBox& list, TStringList& saved)
 {
 }
 
-void TListBoxStrings::Delete(int32_t index) { m_list.DeleteString(index); }
+void TListBoxStrings::Delete(int32_t index)
+{
+    m_list.DeleteString(index);
+}
 
 void TListBoxStrings::Clear()
 {
@@ -46,9 +49,15 @@ void TListBoxStrings::Clear()
         m_saved.Clear();
 }
 
-uintptr_t TListBoxStrings::GetObject(int32_t index) const { return m_list.GetItemData(index); }
+uintptr_t TListBoxStrings::GetObject(int32_t index) const
+{
+    return m_list.GetItemData(index);
+}
 
-void TListBoxStrings::PutObject(int32_t index, uintptr_t object) { m_list.SetItemData(index, object); }
+void TListBoxStrings::PutObject(int32_t index, uintptr_t object)
+{
+    m_list.SetItemData(index, object);
+}
 
 // ---------------------------------------------------------------------------------------------
 // The list box
@@ -71,7 +80,10 @@ TListBox::~TListBox()
     DestroyWindowTree();
 }
 
-const char* TListBox::ClassName() const { return "TListBox"; }
+const char* TListBox::ClassName() const
+{
+    return "TListBox";
+}
 
 void TListBox::CreateParams(TCreateParams& params)
 {
@@ -278,7 +290,10 @@ void TListBox::SelectAll()
         SendMessage(Handle(), LB_SETSEL, 1, i);
 }
 
-int32_t TListBox::CalcHeightForItems(int32_t count) { return Height() - ClientHeight() + count * ItemHeight(); }
+int32_t TListBox::CalcHeightForItems(int32_t count)
+{
+    return Height() - ClientHeight() + count * ItemHeight();
+}
 
 int32_t TListBox::ItemAtPos(TPoint point)
 {
@@ -321,19 +336,40 @@ int32_t TListBox::TopIndexToShow(int32_t index)
     return index - rows >= top ? index - rows + 1 : top;
 }
 
-std::u16string TListBox::SelectedTextW() { return Items().SelectedTextW(ItemIndex()); }
+std::u16string TListBox::SelectedTextW()
+{
+    return Items().SelectedTextW(ItemIndex());
+}
 
-std::string TListBox::SelectedText() { return Utf16ToUtf8(SelectedTextW()); }
+std::string TListBox::SelectedText()
+{
+    return Utf16ToUtf8(SelectedTextW());
+}
 
-uintptr_t TListBox::SelectedObject() { return Items().SelectedObject(ItemIndex()); }
+uintptr_t TListBox::SelectedObject()
+{
+    return Items().SelectedObject(ItemIndex());
+}
 
-void TListBox::SetSelectedObject(uintptr_t object) { SetItemIndex(Items().IndexOfObject(object)); }
+void TListBox::SetSelectedObject(uintptr_t object)
+{
+    SetItemIndex(Items().IndexOfObject(object));
+}
 
-uintptr_t TListBox::GetItemData(int32_t index) { return m_items->ItemData(index); }
+uintptr_t TListBox::GetItemData(int32_t index)
+{
+    return m_items->ItemData(index);
+}
 
-void TListBox::SetItemData(int32_t index, uintptr_t data) { m_items->SetItemData(index, data); }
+void TListBox::SetItemData(int32_t index, uintptr_t data)
+{
+    m_items->SetItemData(index, data);
+}
 
-void TListBox::DeleteString(int32_t index) { m_items->DeleteItem(index); }
+void TListBox::DeleteString(int32_t index)
+{
+    m_items->DeleteItem(index);
+}
 
 void TListBox::DrawItem(int32_t index, const TRect& rect, TOwnerDrawState state)
 {
@@ -380,8 +416,8 @@ void TListBox::MouseDownForDrag(TMessage& message)
 
 void TListBox::WndProc(TMessage& message)
 {
-    if ((message.Msg == WM_LBUTTONDOWN || message.Msg == WM_LBUTTONDBLCLK) && DragMode() == 1 && !IsDragged() &&
-        !ChildAtPoint(PointFromLParam(message.LParam), false)) {
+    if ((message.Msg == WM_LBUTTONDOWN || message.Msg == WM_LBUTTONDBLCLK) && DragMode() == 1 &&
+        !IsDragged() && !ChildAtPoint(PointFromLParam(message.LParam), false)) {
         IncludeState(cstate::LButtonDown);
         Dispatch(message);
         return;
@@ -394,7 +430,8 @@ void TListBox::Dispatch(TMessage& message)
     switch (message.Msg) {
     case XN_KEYDOWN: {
         const uint16_t key = LowWordU(TLParam(message.WParam));
-        const TShiftState mods = ShiftStateFromKeyData(message.LParam) & (shift::Shift | shift::Alt | shift::Ctrl);
+        const TShiftState mods =
+            ShiftStateFromKeyData(message.LParam) & (shift::Shift | shift::Alt | shift::Ctrl);
         if (CtrlASelectsAll && key == 'A' && mods == shift::Ctrl) {
             if (Items().Count() > 0) {
                 SelectAll();

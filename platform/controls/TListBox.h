@@ -30,7 +30,8 @@ using enum TListBoxStyle;
 
 /// The states of an owner-drawn item (ODS_ bits of the system).
 using TOwnerDrawState = uint32_t;
-using TDrawItemEvent = std::function<void(TComponent* sender, int32_t index, const host::TRect& rect, TOwnerDrawState state)>;
+using TDrawItemEvent =
+    std::function<void(TComponent* sender, int32_t index, const host::TRect& rect, TOwnerDrawState state)>;
 using TMeasureItemEvent = std::function<void(TComponent* sender, int32_t index, int32_t& height)>;
 
 /// A list of the system's LISTBOX class: items in the window, one or several selected, standard or

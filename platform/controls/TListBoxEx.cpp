@@ -53,7 +53,10 @@ TListBoxEx::~TListBoxEx()
     delete m_bar;
 }
 
-const char* TListBoxEx::ClassName() const { return "TListBoxEx"; }
+const char* TListBoxEx::ClassName() const
+{
+    return "TListBoxEx";
+}
 
 void TListBoxEx::CreateParams(TCreateParams& params)
 {
@@ -80,8 +83,8 @@ void TListBoxEx::UpdateBar()
     if (bar.Parent() != Parent())
         bar.SetParent(Parent());
     const int32_t thickness = VScrollWidth();
-    bar.SetBounds(Left() + Width() - (Width() - ClientWidth()) / 2 - thickness, Top() + (Height() - ClientHeight()) / 2,
-                  thickness, ClientHeight());
+    bar.SetBounds(Left() + Width() - (Width() - ClientWidth()) / 2 - thickness,
+                  Top() + (Height() - ClientHeight()) / 2, thickness, ClientHeight());
     bar.SetVisible(true);
     bar.BringToFront();
     bar.Invalidate();
@@ -106,7 +109,10 @@ void TListBoxEx::Dispatch(TMessage& message)
 
 TNonFlickListBox::TNonFlickListBox(TComponent* owner) : TListBoxEx(owner) {}
 
-const char* TNonFlickListBox::ClassName() const { return "TNonFlickListBox"; }
+const char* TNonFlickListBox::ClassName() const
+{
+    return "TNonFlickListBox";
+}
 
 void TNonFlickListBox::Dispatch(TMessage& message)
 {

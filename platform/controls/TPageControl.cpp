@@ -21,7 +21,8 @@ using namespace host;
 int32_t TTabStrings::Count() const
 {
     const THwnd hwnd = m_control.GetHandle();
-    return hwnd != NullHwnd ? int32_t(SendMessage(hwnd, TCM_GETITEMCOUNT, 0, 0)) : m_control.m_savedTabs.Count();
+    return hwnd != NullHwnd ? int32_t(SendMessage(hwnd, TCM_GETITEMCOUNT, 0, 0))
+                            : m_control.m_savedTabs.Count();
 }
 
 /// The parts of a tab that `mask` names (TCIF_TEXT, TCIF_PARAM), as the window keeps them.
@@ -45,7 +46,8 @@ static TTabItem CaptionItem(std::u16string_view text)
 std::u16string TTabStrings::GetW(int32_t index) const
 {
     const THwnd hwnd = m_control.GetHandle();
-    return hwnd != NullHwnd ? GetTabItem(hwnd, index, TCIF_TEXT).WholeText : m_control.m_savedTabs.GetW(index);
+    return hwnd != NullHwnd ? GetTabItem(hwnd, index, TCIF_TEXT).WholeText
+                            : m_control.m_savedTabs.GetW(index);
 }
 
 uintptr_t TTabStrings::GetObject(int32_t index) const
@@ -143,7 +145,10 @@ TTabControl::~TTabControl()
     DestroyWindowTree();
 }
 
-const char* TTabControl::ClassName() const { return "TTabControl"; }
+const char* TTabControl::ClassName() const
+{
+    return "TTabControl";
+}
 
 void TTabControl::CreateParams(TCreateParams& params)
 {
@@ -181,7 +186,10 @@ void TTabControl::DestroyWnd()
     TWinControl::DestroyWnd();
 }
 
-int32_t TTabControl::TabIndex() { return HasWindow() ? int32_t(SendMessage(Handle(), TCM_GETCURSEL, 0, 0)) : -1; }
+int32_t TTabControl::TabIndex()
+{
+    return HasWindow() ? int32_t(SendMessage(Handle(), TCM_GETCURSEL, 0, 0)) : -1;
+}
 
 void TTabControl::SetTabIndex(int32_t index)
 {
@@ -221,7 +229,8 @@ void TTabControl::Dispatch(TMessage& message)
             Change();
         return;
     case WM_DESTROY:
-        if (const THwnd focus = GetFocus(); focus != NullHwnd && HasWindow() && (focus == Handle() || IsChild(Handle(), focus)))
+        if (const THwnd focus = GetFocus();
+            focus != NullHwnd && HasWindow() && (focus == Handle() || IsChild(Handle(), focus)))
             host::SetFocus(NullHwnd);
         break;
     case WM_SIZE:
@@ -271,7 +280,10 @@ TTabSheet::~TTabSheet()
         m_pageControl->RemovePage(this);
 }
 
-const char* TTabSheet::ClassName() const { return "TTabSheet"; }
+const char* TTabSheet::ClassName() const
+{
+    return "TTabSheet";
+}
 
 void TTabSheet::SetPageControl(TPageControl* book)
 {
@@ -376,7 +388,10 @@ TPageControl::~TPageControl()
     m_pages.clear();
 }
 
-const char* TPageControl::ClassName() const { return "TPageControl"; }
+const char* TPageControl::ClassName() const
+{
+    return "TPageControl";
+}
 
 void TPageControl::InsertPage(TTabSheet* sheet)
 {

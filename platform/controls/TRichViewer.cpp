@@ -14,30 +14,48 @@ using namespace layout;
 bool ApplyRichCode(char16_t code, TRichFormat& format)
 {
     switch (code) {
-    case u'd': format = TRichFormat(); return true;
-    case u'b': format.Bold = !format.Bold; return true;
-    case u'i': format.Italic = !format.Italic; return true;
-    case u'u': format.Underline = !format.Underline; return true;
+    case u'd':
+        format = TRichFormat();
+        return true;
+    case u'b':
+        format.Bold = !format.Bold;
+        return true;
+    case u'i':
+        format.Italic = !format.Italic;
+        return true;
+    case u'u':
+        format.Underline = !format.Underline;
+        return true;
     case u'A':
     case u'R':
     case u'B':
     case u'G':
     case u'C':
-    case u'D': format.Colour = code; return true;
-    case u'p': return true;
-    default: return false;
+    case u'D':
+        format.Colour = code;
+        return true;
+    case u'p':
+        return true;
+    default:
+        return false;
     }
 }
 
 uint32_t RichCodeColour(char16_t code, uint32_t textColour)
 {
     switch (code) {
-    case u'R': return 0x0000FF;
-    case u'B': return 0xFF0000;
-    case u'G': return 0x008000;
-    case u'C': return 0xED9564;
-    case u'D': return 0x3C14DC;
-    default: return textColour;
+    case u'R':
+        return 0x0000FF;
+    case u'B':
+        return 0xFF0000;
+    case u'G':
+        return 0x008000;
+    case u'C':
+        return 0xED9564;
+    case u'D':
+        return 0x3C14DC;
+    default:
+        return textColour;
     }
 }
 
@@ -53,7 +71,8 @@ static bool RichIsLonePunctuation(std::u16string_view chunk)
     return true;
 }
 
-std::vector<TMessageLine> BreakRichText(std::u16string_view text, int32_t maxWidth, const TRichMeasure& measure)
+std::vector<TMessageLine> BreakRichText(std::u16string_view text, int32_t maxWidth,
+                                        const TRichMeasure& measure)
 {
     std::vector<TMessageLine> lines;
     const size_t length = text.size();
@@ -129,7 +148,10 @@ TRichViewer::TRichViewer(TComponent* owner) : TCustomControl(owner), m_margin(mo
 
 TRichViewer::~TRichViewer() = default;
 
-const char* TRichViewer::ClassName() const { return "TRichViewer"; }
+const char* TRichViewer::ClassName() const
+{
+    return "TRichViewer";
+}
 
 void TRichViewer::SelectFormat(TCanvas& canvas, const TRichFormat& format)
 {
@@ -169,8 +191,9 @@ void TRichViewer::SetText(std::u16string_view text)
 void TRichViewer::Relayout()
 {
     const int32_t maxWidth = Width() - 2 * m_margin;
-    m_lines = BreakRichText(m_text, maxWidth,
-                            [this](std::u16string_view run, const TRichFormat& format) { return MeasureRun(run, format); });
+    m_lines = BreakRichText(m_text, maxWidth, [this](std::u16string_view run, const TRichFormat& format) {
+        return MeasureRun(run, format);
+    });
     Invalidate();
 }
 
@@ -198,7 +221,8 @@ void TRichViewer::Paint()
     for (size_t index = 0; index < m_lines.size(); ++index) {
         const TMessageLine& line = m_lines[index];
         TRichFormat format = line.Format;
-        const std::u16string_view text = std::u16string_view(m_text).substr(size_t(line.Start), size_t(line.Length));
+        const std::u16string_view text =
+            std::u16string_view(m_text).substr(size_t(line.Start), size_t(line.Length));
         const int32_t y = int32_t(index) * m_lineHeight + m_margin;
         int32_t x = m_margin;
         size_t runStart = 0;

@@ -38,7 +38,8 @@ uint32_t RichCodeColour(char16_t code, uint32_t textColour);
 /// Breaks marked-up text into lines no wider than `maxWidth` where it can: words break at spaces, "^p"
 /// ends a line, a lone punctuation mark stays on a full line, and a word wider than the line stays whole
 /// on a line of its own.
-std::vector<TMessageLine> BreakRichText(std::u16string_view text, int32_t maxWidth, const TRichMeasure& measure);
+std::vector<TMessageLine> BreakRichText(std::u16string_view text, int32_t maxWidth,
+                                        const TRichMeasure& measure);
 
 /// Shows a short read-only text with "^" markup (bold, italic, underline, six colours, line ends),
 /// word-wrapped to its width, in the status-bar font on the tooltip colours. Owners size it from its

@@ -18,7 +18,10 @@ TScrollBar::TScrollBar(TComponent* owner) : TWinControl(owner)
     SetControlStyle(cstyle::DoubleClicks);
 }
 
-const char* TScrollBar::ClassName() const { return "TScrollBar"; }
+const char* TScrollBar::ClassName() const
+{
+    return "TScrollBar";
+}
 
 void TScrollBar::CreateParams(TCreateParams& params)
 {
@@ -55,7 +58,8 @@ void TScrollBar::SetParams(int32_t position, int32_t min, int32_t max)
         m_min = min;
         m_max = max;
         if (HasWindow())
-            SendMessage(Handle(), position == m_position ? SBM_SETRANGEREDRAW : SBM_SETRANGE, TWParam(min), max);
+            SendMessage(Handle(), position == m_position ? SBM_SETRANGEREDRAW : SBM_SETRANGE, TWParam(min),
+                        max);
     }
     if (position != m_position) {
         m_position = position;
@@ -138,7 +142,8 @@ void TScrollBar::Dispatch(TMessage& message)
         return;
     }
     case XN_CTLCOLORSCROLLBAR:
-        message.Result = CallWindowProc(ClassWindowProc(), Handle(), message.Msg, message.WParam, message.LParam);
+        message.Result =
+            CallWindowProc(ClassWindowProc(), Handle(), message.Msg, message.WParam, message.LParam);
         return;
     default:
         TWinControl::Dispatch(message);
@@ -181,7 +186,10 @@ bool TScrollBar::SetProperty(std::string_view name, const TLayoutValue& value)
     return TWinControl::SetProperty(name, value);
 }
 
-const char* TScrollBar95::ClassName() const { return "TScrollBar95"; }
+const char* TScrollBar95::ClassName() const
+{
+    return "TScrollBar95";
+}
 
 void TScrollBar95::CreateWnd()
 {

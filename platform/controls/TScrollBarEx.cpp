@@ -28,11 +28,20 @@ TScrollBarEx::TScrollBarEx(TComponent* owner) : TCustomControl(owner)
     SetBounds(0, 0, 121, 16);
 }
 
-TScrollBarEx::~TScrollBarEx() { StopRepeat(); }
+TScrollBarEx::~TScrollBarEx()
+{
+    StopRepeat();
+}
 
-const char* TScrollBarEx::ClassName() const { return "TScrollBarEx"; }
+const char* TScrollBarEx::ClassName() const
+{
+    return "TScrollBarEx";
+}
 
-int32_t TScrollBarEx::Thickness() const { return Kind == 1 ? VScrollWidth() : HScrollHeight(); }
+int32_t TScrollBarEx::Thickness() const
+{
+    return Kind == 1 ? VScrollWidth() : HScrollHeight();
+}
 
 void TScrollBarEx::CalcLayout(int32_t length)
 {
@@ -91,7 +100,8 @@ void TScrollBarEx::CalcLayout(int32_t length)
             spans[1][0] = t;
             spans[1][1] = end;
             const int32_t trackLength = end - t;
-            const int32_t thumb = std::min(trackLength, std::max(t, MulDiv(trackLength, PageSize, Max - Min)));
+            const int32_t thumb =
+                std::min(trackLength, std::max(t, MulDiv(trackLength, PageSize, Max - Min)));
             TrackTravel = trackLength - thumb;
             // A page as large as the range leaves the thumb nowhere to go: it fills the track from its start.
             const int32_t span = Max - Min - PageSize;
@@ -168,8 +178,11 @@ void TScrollBarEx::PaintTo(TDeviceContext* dc, int32_t dx, int32_t dy)
     if (!dc)
         return;
     const TInterfaceColors& colors = InterfaceColors();
-    auto moved = [&](const TRect& r) { return TRect{r.Left + dx, r.Top + dy, r.Right + dx, r.Bottom + dy}; };
-    static const char16_t glyphs[2][8] = {{u'3', 0, 0, u'4', u'5', u'i', u'6', 0}, {u'5', 0, 0, u'6', u'5', u'i', u'6', 0}};
+    auto moved = [&](const TRect& r) {
+        return TRect{r.Left + dx, r.Top + dy, r.Right + dx, r.Bottom + dy};
+    };
+    static const char16_t glyphs[2][8] = {{u'3', 0, 0, u'4', u'5', u'i', u'6', 0},
+                                          {u'5', 0, 0, u'6', u'5', u'i', u'6', 0}};
     for (uint8_t part = 0; part < 8; ++part) {
         if (!(VisibleParts & (1 << part)))
             continue;
@@ -184,7 +197,8 @@ void TScrollBarEx::PaintTo(TDeviceContext* dc, int32_t dx, int32_t dy)
                 if (VisibleParts & 0x04)
                     FillColour(*dc, {r.Left, thumb.Bottom, r.Right, r.Bottom}, fill);
             } else {
-                FillColour(*dc, {r.Left, r.Top, (VisibleParts & 0x04) ? thumb.Left : r.Right, r.Bottom}, fill);
+                FillColour(*dc, {r.Left, r.Top, (VisibleParts & 0x04) ? thumb.Left : r.Right, r.Bottom},
+                           fill);
                 if (VisibleParts & 0x04)
                     FillColour(*dc, {thumb.Right, r.Top, r.Right, r.Bottom}, fill);
             }
@@ -213,7 +227,10 @@ void TScrollBarEx::PaintTo(TDeviceContext* dc, int32_t dx, int32_t dy)
     }
 }
 
-void TScrollBarEx::Paint() { PaintTo(Canvas().Handle(), 0, 0); }
+void TScrollBarEx::Paint()
+{
+    PaintTo(Canvas().Handle(), 0, 0);
+}
 
 // ---------------------------------------------------------------------------------------------
 // Mouse and timer
@@ -292,7 +309,8 @@ bool TScrollBarEx::MouseMessage(TMessage& message)
         // A thumb that fills its track has nowhere to go.
         if (PressedPart == 2 && Along(point) != DownCoord && TrackTravel > 0) {
             const int32_t trackStart = PartStart(1);
-            const int32_t value = Min + MulDiv(Along(point) - trackStart - GrabOffset, Max - Min - PageSize, TrackTravel);
+            const int32_t value =
+                Min + MulDiv(Along(point) - trackStart - GrabOffset, Max - Min - PageSize, TrackTravel);
             if (value != Position) {
                 TControlWatch watch(this);
                 SetPosition(value);

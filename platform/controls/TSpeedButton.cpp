@@ -28,7 +28,10 @@ TSpeedButton::TSpeedButton(TComponent* owner) : TGraphicControl(owner)
     SetControlStyle(cstyle::CaptureMouse | cstyle::Opaque | cstyle::DoubleClicks);
 }
 
-const char* TSpeedButton::ClassName() const { return "TSpeedButton"; }
+const char* TSpeedButton::ClassName() const
+{
+    return "TSpeedButton";
+}
 
 void TSpeedButton::SetDown(bool value)
 {

@@ -9,7 +9,8 @@ namespace platform {
 
 /// Draws an owner glyph of a speed button in `rect` (the content area) moved by `offset`; answers the
 /// glyph's width.
-using TDrawGlyphEvent = std::function<int32_t(TControl* sender, const host::TRect& rect, host::TPoint& offset)>;
+using TDrawGlyphEvent =
+    std::function<int32_t(TControl* sender, const host::TRect& rect, host::TPoint& offset)>;
 
 /// A windowless button that can latch down, go flat with hot tracking, and carry a small drop-down arrow
 /// or an owner-drawn glyph beside its caption.

@@ -10,7 +10,10 @@ using namespace host;
 
 TStrings::~TStrings() = default;
 
-uintptr_t TStrings::GetObject(int32_t) const { return 0; }
+uintptr_t TStrings::GetObject(int32_t) const
+{
+    return 0;
+}
 void TStrings::PutObject(int32_t, uintptr_t) {}
 
 void TStrings::PutW(int32_t index, std::u16string_view text)
@@ -28,9 +31,18 @@ int32_t TStrings::AddW(std::u16string_view text)
     return index;
 }
 
-std::string TStrings::Get(int32_t index) const { return Utf16ToUtf8(GetW(index)); }
-void TStrings::Put(int32_t index, std::string_view text) { PutW(index, Utf8ToUtf16(text)); }
-int32_t TStrings::Add(std::string_view text) { return AddW(Utf8ToUtf16(text)); }
+std::string TStrings::Get(int32_t index) const
+{
+    return Utf16ToUtf8(GetW(index));
+}
+void TStrings::Put(int32_t index, std::string_view text)
+{
+    PutW(index, Utf8ToUtf16(text));
+}
+int32_t TStrings::Add(std::string_view text)
+{
+    return AddW(Utf8ToUtf16(text));
+}
 
 int32_t TStrings::AddObject(std::string_view text, uintptr_t object)
 {
@@ -40,7 +52,10 @@ int32_t TStrings::AddObject(std::string_view text, uintptr_t object)
     return index;
 }
 
-void TStrings::Insert(int32_t index, std::string_view text) { InsertW(index, Utf8ToUtf16(text)); }
+void TStrings::Insert(int32_t index, std::string_view text)
+{
+    InsertW(index, Utf8ToUtf16(text));
+}
 
 int32_t TStrings::IndexOfW(std::u16string_view text) const
 {
@@ -52,7 +67,10 @@ int32_t TStrings::IndexOfW(std::u16string_view text) const
     return -1;
 }
 
-int32_t TStrings::IndexOf(std::string_view text) const { return IndexOfW(Utf8ToUtf16(text)); }
+int32_t TStrings::IndexOf(std::string_view text) const
+{
+    return IndexOfW(Utf8ToUtf16(text));
+}
 
 int32_t TStrings::IndexOfObject(uintptr_t object) const
 {
@@ -133,9 +151,10 @@ int32_t TStringList::AddW(std::u16string_view text)
 {
     if (!Sorted)
         return TStrings::AddW(text);
-    auto it = std::upper_bound(m_items.begin(), m_items.end(), text, [](std::u16string_view t, const auto& item) {
-        return CompareLocaleText(t, item.first, TCaseRule::Ignore) < 0;
-    });
+    auto it =
+        std::upper_bound(m_items.begin(), m_items.end(), text, [](std::u16string_view t, const auto& item) {
+            return CompareLocaleText(t, item.first, TCaseRule::Ignore) < 0;
+        });
     const int32_t index = int32_t(it - m_items.begin());
     m_items.insert(it, {std::u16string(text), 0});
     return index;

@@ -22,7 +22,10 @@ TTrackBar::TTrackBar(TComponent* owner) : TWinControl(owner)
     SetControlStyle(cstyle::CaptureMouse | cstyle::ClickEvents);
 }
 
-const char* TTrackBar::ClassName() const { return "TTrackBar"; }
+const char* TTrackBar::ClassName() const
+{
+    return "TTrackBar";
+}
 
 void TTrackBar::CreateParams(TCreateParams& params)
 {
@@ -148,7 +151,10 @@ TProgressBar::TProgressBar(TComponent* owner) : TWinControl(owner)
     SetNoEraseBackground(true);
 }
 
-const char* TProgressBar::ClassName() const { return "TProgressBar"; }
+const char* TProgressBar::ClassName() const
+{
+    return "TProgressBar";
+}
 
 void TProgressBar::CreateParams(TCreateParams& params)
 {
@@ -218,7 +224,10 @@ TUpDown::TUpDown(TComponent* owner) : TWinControl(owner)
     SetControlStyle(cstyle::CaptureMouse | cstyle::ClickEvents);
 }
 
-const char* TUpDown::ClassName() const { return "TUpDown"; }
+const char* TUpDown::ClassName() const
+{
+    return "TUpDown";
+}
 
 void TUpDown::CreateParams(TCreateParams& params)
 {

@@ -23,13 +23,17 @@ TTreeViewEx::TTreeViewEx(TComponent* owner) : TCustomControl(owner), m_root(std:
     m_horzBar->SmallChange = 2 * InterfaceMetrics().PaddingUnit;
     m_horzBar->SetVisible(false);
     m_horzBar->SetParent(this);
-    m_horzBar->OnChange = [this](TComponent*) { HorzBarChanged(); };
+    m_horzBar->OnChange = [this](TComponent*) {
+        HorzBarChanged();
+    };
 
     m_vertBar = new TScrollBarEx(this);
     m_vertBar->Kind = 1;
     m_vertBar->SetVisible(false);
     m_vertBar->SetParent(this);
-    m_vertBar->OnChange = [this](TComponent*) { VertBarChanged(); };
+    m_vertBar->OnChange = [this](TComponent*) {
+        VertBarChanged();
+    };
 
     m_textBox = new THyperBox(this);
     m_textBox->StyleLinks = false;
@@ -52,9 +56,15 @@ TTreeViewEx::~TTreeViewEx()
     m_vertBar->OnChange = nullptr;
 }
 
-const char* TTreeViewEx::ClassName() const { return "TTreeViewEx"; }
+const char* TTreeViewEx::ClassName() const
+{
+    return "TTreeViewEx";
+}
 
-int32_t TTreeViewEx::LineOfNode(int32_t id) const { return platform::LineOfNode(*m_root, id); }
+int32_t TTreeViewEx::LineOfNode(int32_t id) const
+{
+    return platform::LineOfNode(*m_root, id);
+}
 
 void TTreeViewEx::RefreshContent()
 {
@@ -73,7 +83,8 @@ void TTreeViewEx::RefreshContent()
 
     const int32_t fitting = (MaxHeight - 2 * margin - 2) / lineHeight;
     const bool needHorz = Width() - (fitting < lineCount ? barWidth : 0) - 2 < textWidth;
-    const int32_t visible = std::max(0, (MaxHeight - 2 * margin - (needHorz ? barHeight : 0) - 2) / lineHeight);
+    const int32_t visible =
+        std::max(0, (MaxHeight - 2 * margin - (needHorz ? barHeight : 0) - 2) / lineHeight);
     box.VisibleLines = visible;
     if (TopLineVar) {
         *TopLineVar = std::clamp(*TopLineVar, 0, std::max(0, lineCount - visible));

@@ -162,7 +162,10 @@ TValEdit::TValEdit(TComponent* owner) : TEdit(owner)
     SetBounds(Left(), Top(), 70, Height());
 }
 
-const char* TValEdit::ClassName() const { return "TValEdit"; }
+const char* TValEdit::ClassName() const
+{
+    return "TValEdit";
+}
 
 void TValEdit::SetSepDigits(int32_t value)
 {
@@ -396,7 +399,10 @@ void TUpDownEdit::Notification(TComponent* component, TOperation operation)
         m_spin = nullptr;
 }
 
-const char* TUpDownEdit::ClassName() const { return "TUpDownEdit"; }
+const char* TUpDownEdit::ClassName() const
+{
+    return "TUpDownEdit";
+}
 
 void TUpDownEdit::Step(int32_t step)
 {

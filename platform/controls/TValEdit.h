@@ -17,7 +17,8 @@ using TValParseEvent = std::function<bool(std::u16string_view text, int32_t& val
 /// Number styles of a value edit: fixed-point numbers, or list numbers typed as roman numerals, letters or
 /// note symbols. Other list number-format codes show plain numbers.
 namespace ValStyle {
-constexpr int32_t FixedPoint = 0, UpperRoman = 1, LowerRoman = 2, UpperLetters = 3, LowerLetters = 4, Symbols = 9;
+constexpr int32_t FixedPoint = 0, UpperRoman = 1, LowerRoman = 2, UpperLetters = 3, LowerLetters = 4,
+                  Symbols = 9;
 }
 
 /// A fixed-point value written with `sepDigits` decimals after `separator`, trailing zeros dropped.

@@ -12,8 +12,8 @@ using namespace host;
 
 namespace {
 /// The hyper box's markup codes the tree uses.
-constexpr char16_t LinkCode = 1, HeaderStart = 2, HeaderEnd = 3, BoxExpanded = 6, BoxCollapsed = 7, BlankBox = 11,
-                   BoldToggle = 12, LineEnd = 13, TextColourCode = 14, BackColourCode = 16;
+constexpr char16_t LinkCode = 1, HeaderStart = 2, HeaderEnd = 3, BoxExpanded = 6, BoxCollapsed = 7,
+                   BlankBox = 11, BoldToggle = 12, LineEnd = 13, TextColourCode = 14, BackColourCode = 16;
 } // namespace
 
 static void AppendNumber(std::u16string& text, int64_t value)
@@ -47,7 +47,8 @@ static bool HoldsNode(const TTreeNodeEx& node, int32_t id)
     return false;
 }
 
-static void AppendTreeLines(std::u16string& text, const TTreeNodeEx& parent, int32_t depth, int32_t selectedId)
+static void AppendTreeLines(std::u16string& text, const TTreeNodeEx& parent, int32_t depth,
+                            int32_t selectedId)
 {
     const TInterfaceColors& colours = InterfaceColors();
     for (int32_t i = 0; i < parent.Count(); ++i) {
@@ -66,7 +67,8 @@ static void AppendTreeLines(std::u16string& text, const TTreeNodeEx& parent, int
         }
         text += u' ';
         if (node.Count() > 0)
-            AppendLink(text, -int64_t(node.Id) - 1, std::u16string(1, node.Collapsed ? BoxCollapsed : BoxExpanded));
+            AppendLink(text, -int64_t(node.Id) - 1,
+                       std::u16string(1, node.Collapsed ? BoxCollapsed : BoxExpanded));
         else
             text += BlankBox;
         text += u' ';

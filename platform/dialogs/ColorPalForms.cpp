@@ -134,14 +134,19 @@ TColorPalForm::TColorPalForm(TComponent* owner) : TPalDropDownForm(owner), m_pal
         SetClientWidth(m_palette->Width());
         SetClientHeight(m_palette->Height());
     };
-    m_palette->OnCloseUp = [this](TComponent*) { CloseUp(); };
+    m_palette->OnCloseUp = [this](TComponent*) {
+        CloseUp();
+    };
     m_palette->OnChooseColour = ChooseColourWithDialog;
     m_palette->OnEditColours = ExecuteEditColPal;
 }
 
 TColorPalForm::~TColorPalForm() = default;
 
-const char* TColorPalForm::ClassName() const { return "TColorPalForm"; }
+const char* TColorPalForm::ClassName() const
+{
+    return "TColorPalForm";
+}
 
 void TColorPalForm::DropDownAt(host::TPoint screenPoint)
 {
@@ -184,9 +189,15 @@ TColorPalComboBox::TColorPalComboBox(TComponent* owner) : TPalComboBox(owner), m
 
 TColorPalComboBox::~TColorPalComboBox() = default;
 
-const char* TColorPalComboBox::ClassName() const { return "TColorPalComboBox"; }
+const char* TColorPalComboBox::ClassName() const
+{
+    return "TColorPalComboBox";
+}
 
-TColorPal& TColorPalComboBox::Palette() const { return m_form->Palette(); }
+TColorPal& TColorPalComboBox::Palette() const
+{
+    return m_form->Palette();
+}
 
 void TColorPalComboBox::ShowDropDownForm()
 {
@@ -195,7 +206,10 @@ void TColorPalComboBox::ShowDropDownForm()
     m_form->DropDownAt(ClientToScreen({shift, Height()}));
 }
 
-bool TColorPalComboBox::DropDownFormVisible() const { return m_form->Visible(); }
+bool TColorPalComboBox::DropDownFormVisible() const
+{
+    return m_form->Visible();
+}
 
 void TColorPalComboBox::DrawEditPart(layout::TCanvas& canvas, const host::TRect& rect, bool focusFrame)
 {
@@ -235,7 +249,10 @@ TGUIColorPalForm::TGUIColorPalForm(TComponent* owner) : TPalDropDownForm(owner),
 
 TGUIColorPalForm::~TGUIColorPalForm() = default;
 
-const char* TGUIColorPalForm::ClassName() const { return "TGUIColorPalForm"; }
+const char* TGUIColorPalForm::ClassName() const
+{
+    return "TGUIColorPalForm";
+}
 
 void TGUIColorPalForm::DropDownAt(const host::TRect& below)
 {
@@ -271,7 +288,10 @@ TGUIColorPalComboBox::TGUIColorPalComboBox(TComponent* owner) : TPalComboBox(own
 
 TGUIColorPalComboBox::~TGUIColorPalComboBox() = default;
 
-const char* TGUIColorPalComboBox::ClassName() const { return "TGUIColorPalComboBox"; }
+const char* TGUIColorPalComboBox::ClassName() const
+{
+    return "TGUIColorPalComboBox";
+}
 
 void TGUIColorPalComboBox::ShowDropDownForm()
 {
@@ -279,7 +299,10 @@ void TGUIColorPalComboBox::ShowDropDownForm()
     m_form->DropDownAt({topLeft.X, topLeft.Y, topLeft.X + Width(), topLeft.Y + Height()});
 }
 
-bool TGUIColorPalComboBox::DropDownFormVisible() const { return m_form->Visible(); }
+bool TGUIColorPalComboBox::DropDownFormVisible() const
+{
+    return m_form->Visible();
+}
 
 void TGUIColorPalComboBox::DrawEditPart(layout::TCanvas& canvas, const host::TRect& rect, bool focusFrame)
 {

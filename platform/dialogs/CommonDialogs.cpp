@@ -237,13 +237,17 @@ bool TOpenDialog::DoExecute(bool save)
             DoTypeChange(index);
         }
     };
-    request.OnFolderChange = [this](const std::u16string&) { DoFolderChange(); };
+    request.OnFolderChange = [this](const std::u16string&) {
+        DoFolderChange();
+    };
     request.OnSelectionChange = [this](const std::u16string& path) {
         m_current = path;
         DoSelectionChange();
     };
     request.ExtraAreaWidth = std::max(0, ExtraAreaWidth);
-    request.OnLayout = [this](host::THwnd area) { AreaChanged(area); };
+    request.OnLayout = [this](host::THwnd area) {
+        AreaChanged(area);
+    };
     host::TFileDialogResult result;
     bool chosen = false;
     try {
@@ -293,12 +297,12 @@ bool TColorDialog::Execute()
     std::array<host::TColorRef, 16> custom{};
     for (size_t i = 0; i < 16; ++i)
         custom[i] = (host::TColorRef(stored[4 * i]) | host::TColorRef(stored[4 * i + 1]) << 8 |
-                     host::TColorRef(stored[4 * i + 2]) << 16) & 0xFFFFFF;
+                     host::TColorRef(stored[4 * i + 2]) << 16) &
+                    0xFFFFFF;
     const std::array<host::TColorRef, 16> shown = custom;
     host::TColorRef color = Color;
-    const bool chosen = TaskModalDialog([&] {
-        return host::RunColorDialog(HasApp() ? App().Handle() : host::NullHwnd, color, custom);
-    });
+    const bool chosen = TaskModalDialog(
+        [&] { return host::RunColorDialog(HasApp() ? App().Handle() : host::NullHwnd, color, custom); });
     for (size_t i = 0; i < 16; ++i) {
         if (custom[i] == shown[i])
             continue;

@@ -18,7 +18,9 @@ TValidatedControl::~TValidatedControl() = default;
 
 TFormEx::TFormEx(TComponent* owner) : TForm(owner)
 {
-    OnCloseQuery = [this](TComponent*, bool& canClose) { CloseQueryHandler(canClose); };
+    OnCloseQuery = [this](TComponent*, bool& canClose) {
+        CloseQueryHandler(canClose);
+    };
 }
 
 TFormEx::~TFormEx() = default;
@@ -38,7 +40,8 @@ void TFormEx::SetHelpContext(uint32_t topic)
 bool TFormEx::ValidateValues()
 {
     for (size_t i = 0; i < ComponentCount(); ++i)
-        if (auto* control = dynamic_cast<TValidatedControl*>(Component(i)); control && !control->ValidateAllowUndefined())
+        if (auto* control = dynamic_cast<TValidatedControl*>(Component(i));
+            control && !control->ValidateAllowUndefined())
             return false;
     return true;
 }
@@ -146,7 +149,8 @@ void TDlgButtons::RebuildButtons()
             continue;
         ++k;
         auto* button = new TDlgButton(form, TDlgButtonKind(kind));
-        const int32_t left = clientWidth - (count - k + 1) * ButtonWidth - (count - k) * Spacing - RightMargin;
+        const int32_t left =
+            clientWidth - (count - k + 1) * ButtonWidth - (count - k) * Spacing - RightMargin;
         button->SetBounds(left, clientHeight - BottomMargin - ButtonHeight, ButtonWidth, ButtonHeight);
         switch (TDlgButtonKind(kind)) {
         case TDlgButtonKind::Ok:
@@ -183,7 +187,9 @@ void TDlgButtons::RebuildButtons()
 TStdDlgForm::TStdDlgForm(TComponent* owner) : TFormEx(owner)
 {
     m_buttons = new TDlgButtons(this);
-    m_buttons->OnButtonClick = [this](TComponent* sender, TDlgButtonKind) { DlgButtonClick(sender); };
+    m_buttons->OnButtonClick = [this](TComponent* sender, TDlgButtonKind) {
+        DlgButtonClick(sender);
+    };
     m_buttons->ButtonWidth = model::ScaleByUIFont(m_buttons->ButtonWidth);
     m_buttons->ButtonHeight = model::ScaleByUIFont(m_buttons->ButtonHeight);
     m_buttons->RightMargin = model::ScaleByUIFont(m_buttons->RightMargin);

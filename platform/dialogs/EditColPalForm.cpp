@@ -16,15 +16,17 @@ namespace platform {
 namespace editcolpal {
 constexpr int32_t ItemHeight = 18;
 /// Left, top, width of the controls at the interface font's reference size.
-constexpr int32_t ListLeft = 8, ListTop = 24, ListWidth = 200, ListHeight = 234, ButtonLeft = 216, ButtonWidth = 90,
-                  ButtonHeight = 23, FormWidth = 316, FormHeight = 300;
+constexpr int32_t ListLeft = 8, ListTop = 24, ListWidth = 200, ListHeight = 234, ButtonLeft = 216,
+                  ButtonWidth = 90, ButtonHeight = 23, FormWidth = 316, FormHeight = 300;
 } // namespace editcolpal
 
 TEditColPalFrm::TEditColPalFrm(TComponent* owner, std::vector<uint32_t> colours)
     : TStdDlgForm(owner), m_list(std::move(colours))
 {
     using namespace editcolpal;
-    auto scaled = [](int32_t pixels) { return model::ScaleByUIFont(pixels); };
+    auto scaled = [](int32_t pixels) {
+        return model::ScaleByUIFont(pixels);
+    };
     SetCaption("Couleurs personnalisées");
     SetClientWidth(scaled(FormWidth));
     SetClientHeight(scaled(FormHeight));
@@ -42,7 +44,9 @@ TEditColPalFrm::TEditColPalFrm(TComponent* owner, std::vector<uint32_t> colours)
         m_list.Select(m_listBox->ItemIndex());
         Refresh();
     };
-    m_listBox->OnDblClick = [this](TComponent*) { Action(1); };
+    m_listBox->OnDblClick = [this](TComponent*) {
+        Action(1);
+    };
 
     auto* label = new TLabel(this);
     label->SetParent(this);
@@ -51,8 +55,8 @@ TEditColPalFrm::TEditColPalFrm(TComponent* owner, std::vector<uint32_t> colours)
     label->SetFocusControl(m_listBox);
 
     // The arrows are the text's own triangles, the symbol font's glyphs having no counterpart here.
-    static const char* const captions[] = {"&Ajouter...", "&Modifier...", "&Supprimer", "\u25B2", "\u25BC",
-                                           "Par &défaut"};
+    static const char* const captions[] = {"&Ajouter...", "&Modifier...", "&Supprimer",
+                                           "\u25B2",      "\u25BC",       "Par &défaut"};
     const int32_t tops[] = {ListTop, ListTop + 30, ListTop + 60, ListTop + 100, ListTop + 100, ListTop + 140};
     for (int index = 0; index < 6; ++index) {
         auto* button = new TButton(this);
@@ -64,7 +68,9 @@ TEditColPalFrm::TEditColPalFrm(TComponent* owner, std::vector<uint32_t> colours)
             left = ButtonLeft + (index - 3) * (width + 6);
         }
         button->SetBounds(scaled(left), scaled(tops[index]), scaled(width), scaled(ButtonHeight));
-        button->OnClick = [this, index](TComponent*) { Action(index); };
+        button->OnClick = [this, index](TComponent*) {
+            Action(index);
+        };
         m_buttons[size_t(index)] = button;
     }
     ChooseColour = ChooseColourWithDialog;
@@ -73,7 +79,10 @@ TEditColPalFrm::TEditColPalFrm(TComponent* owner, std::vector<uint32_t> colours)
 
 TEditColPalFrm::~TEditColPalFrm() = default;
 
-const char* TEditColPalFrm::ClassName() const { return "TEditColPalFrm"; }
+const char* TEditColPalFrm::ClassName() const
+{
+    return "TEditColPalFrm";
+}
 
 void TEditColPalFrm::Action(int index)
 {

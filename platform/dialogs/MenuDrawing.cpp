@@ -37,7 +37,10 @@ void TMenuHooks::PopupClosed(TControl* source)
         source->Invalidate();
 }
 
-TRect TMenuHooks::MainWindowWorkArea(TPoint near) { return GetMonitorWorkArea(near); }
+TRect TMenuHooks::MainWindowWorkArea(TPoint near)
+{
+    return GetMonitorWorkArea(near);
+}
 
 static TMenuHooks*& InstalledMenuHooks()
 {
@@ -51,14 +54,23 @@ TMenuHooks& MenuHooks()
     return InstalledMenuHooks() ? *InstalledMenuHooks() : *defaults;
 }
 
-void InstallMenuHooks(TMenuHooks* hooks) { InstalledMenuHooks() = hooks; }
+void InstallMenuHooks(TMenuHooks* hooks)
+{
+    InstalledMenuHooks() = hooks;
+}
 
 // ---------------------------------------------------------------------------------------------
 // Measuring
 
-static int32_t ScreenDpi() { return SystemMetrics().PixelsPerInch(); }
+static int32_t ScreenDpi()
+{
+    return SystemMetrics().PixelsPerInch();
+}
 
-static int32_t MenuHeightMetric() { return SystemMetrics().NonClient().MenuHeight; }
+static int32_t MenuHeightMetric()
+{
+    return SystemMetrics().NonClient().MenuHeight;
+}
 
 static int32_t TextWidthOf(TDeviceContext& dc, std::u16string_view text)
 {
@@ -132,7 +144,8 @@ void TMenuItem::MeasureItem(layout::TCanvas& canvas, int32_t& width, int32_t& he
 
 static TColorRef Scaled80(TColorRef color)
 {
-    const uint32_t r = (color & 0xFF) * 8 / 10, g = ((color >> 8) & 0xFF) * 8 / 10, b = ((color >> 16) & 0xFF) * 8 / 10;
+    const uint32_t r = (color & 0xFF) * 8 / 10, g = ((color >> 8) & 0xFF) * 8 / 10,
+                   b = ((color >> 16) & 0xFF) * 8 / 10;
     return r | (g << 8) | (b << 16);
 }
 
@@ -175,7 +188,8 @@ void TMenuItem::DrawItem(layout::TCanvas& canvas, const TRect& rect, bool topLev
         if (image) {
             const int32_t side = MulDiv(MenuHooks().ToolbarImageSize(), ScreenDpi(), 96);
             const TRect square{cell.Left + (cell.Width() - side) / 2, cell.Top + (cell.Height() - side) / 2,
-                               cell.Left + (cell.Width() - side) / 2 + side, cell.Top + (cell.Height() - side) / 2 + side};
+                               cell.Left + (cell.Width() - side) / 2 + side,
+                               cell.Top + (cell.Height() - side) / 2 + side};
             MenuHooks().DrawToolbarImage(canvas, m_toolbarImage, square, m_enabled);
         } else if (glyph) {
             MenuHooks().DrawSharedGlyph(canvas, m_sharedGlyph, cell);
@@ -184,8 +198,8 @@ void TMenuItem::DrawItem(layout::TCanvas& canvas, const TRect& rect, bool topLev
         }
     }
     const int32_t columnRight = collapsed ? rect.Left + margin : column.Right;
-    TRect captionRect{columnRight + (topLevel ? 4 : 6) - (m_checked && !collapsed ? 1 : 0), rect.Top, rect.Right - 1,
-                      rect.Bottom};
+    TRect captionRect{columnRight + (topLevel ? 4 : 6) - (m_checked && !collapsed ? 1 : 0), rect.Top,
+                      rect.Right - 1, rect.Bottom};
     if (IsSeparator()) {
         TRect line{captionRect.Left, rect.Top + 2 * margin, captionRect.Right, rect.Top + 2 * margin + 2};
         DrawEdge(*dc, line, EDGE_ETCHED, BF_TOP);
@@ -201,7 +215,8 @@ void TMenuItem::DrawItem(layout::TCanvas& canvas, const TRect& rect, bool topLev
     dc->SetTextColor(text);
     const size_t tab = caption.find(u'\t');
     TRect left = captionRect;
-    DrawText(*dc, std::u16string_view(caption).substr(0, tab), left, DT_SINGLELINE | DT_VCENTER | DT_LEFT | prefix);
+    DrawText(*dc, std::u16string_view(caption).substr(0, tab), left,
+             DT_SINGLELINE | DT_VCENTER | DT_LEFT | prefix);
     if (tab != std::u16string::npos) {
         TRect right{captionRect.Left, rect.Top, rect.Right - 20, rect.Bottom};
         DrawText(*dc, std::u16string_view(caption).substr(tab + 1), right,

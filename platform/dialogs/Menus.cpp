@@ -79,7 +79,10 @@ TMenuItem::~TMenuItem()
         ReleaseCommandId(m_commandId);
 }
 
-const char* TMenuItem::ClassName() const { return "TMenuItem"; }
+const char* TMenuItem::ClassName() const
+{
+    return "TMenuItem";
+}
 
 void TMenuItem::ClearHandles()
 {
@@ -104,9 +107,15 @@ void TMenuItem::SetCaption(std::string_view utf8)
     MenuChanged(true);
 }
 
-std::u16string TMenuItem::CaptionW() const { return Utf8ToUtf16(m_caption); }
+std::u16string TMenuItem::CaptionW() const
+{
+    return Utf8ToUtf16(m_caption);
+}
 
-void TMenuItem::SetCaptionW(std::u16string_view caption) { SetCaption(Utf16ToUtf8(caption)); }
+void TMenuItem::SetCaptionW(std::u16string_view caption)
+{
+    SetCaption(Utf16ToUtf8(caption));
+}
 
 /// The item's position among the entries of its parent's system menu (its visible siblings), -1 when
 /// it has none there.
@@ -141,7 +150,8 @@ void TMenuItem::SetEnabled(bool value)
     m_enabled = value;
     if (m_parent && m_parent->m_handle != NullMenu)
         if (const int32_t position = EntryPosition(this); position >= 0)
-            EnableMenuItem(m_parent->m_handle, uint32_t(position), MF_BYPOSITION | (value ? MF_ENABLED : MF_GRAYED));
+            EnableMenuItem(m_parent->m_handle, uint32_t(position),
+                           MF_BYPOSITION | (value ? MF_ENABLED : MF_GRAYED));
     MenuChanged(false);
 }
 
@@ -179,7 +189,9 @@ void TMenuItem::Insert(int32_t index, TMenuItem* item)
     index = std::clamp(index, 0, GetCount());
     m_items.insert(m_items.begin() + index, item);
     item->m_parent = this;
-    item->ChangeCallback = [this](TMenuItem*, bool rebuild) { SubItemChanged(rebuild); };
+    item->ChangeCallback = [this](TMenuItem*, bool rebuild) {
+        SubItemChanged(rebuild);
+    };
     if (m_handle != NullMenu)
         RebuildHandle();
     MenuChanged(GetCount() == 1);
@@ -204,7 +216,10 @@ int32_t TMenuItem::IndexOf(const TMenuItem* item) const
     return it == m_items.end() ? -1 : int32_t(it - m_items.begin());
 }
 
-void TMenuItem::Remove(TMenuItem* item) { Delete(IndexOf(item)); }
+void TMenuItem::Remove(TMenuItem* item)
+{
+    Delete(IndexOf(item));
+}
 
 TMenu* TMenuItem::GetParentMenu() const
 {
@@ -275,7 +290,9 @@ void TMenuItem::SubItemChanged(bool rebuild)
 TMenu::TMenu(TComponent* owner) : TComponent(owner), m_items(new TMenuItem(this))
 {
     m_items->SetMenu(this);
-    m_items->ChangeCallback = [this](TMenuItem* sender, bool rebuild) { MenuChanged(sender, rebuild); };
+    m_items->ChangeCallback = [this](TMenuItem* sender, bool rebuild) {
+        MenuChanged(sender, rebuild);
+    };
 }
 
 TMenu::~TMenu()
@@ -284,7 +301,10 @@ TMenu::~TMenu()
     delete m_items;
 }
 
-const char* TMenu::ClassName() const { return "TMenu"; }
+const char* TMenu::ClassName() const
+{
+    return "TMenu";
+}
 
 void TMenu::SetWindowHandle(THwnd handle)
 {
@@ -294,7 +314,10 @@ void TMenu::SetWindowHandle(THwnd handle)
 
 void TMenu::MenuChanged(TMenuItem*, bool) {}
 
-THMenu TMenu::GetHandle() { return m_items->GetHandle(); }
+THMenu TMenu::GetHandle()
+{
+    return m_items->GetHandle();
+}
 
 void TMenu::AddSeparator()
 {
@@ -316,7 +339,10 @@ static TMenuItem* FindInTree(const TMenuItem* parent, uint32_t value, bool byHan
     return nullptr;
 }
 
-TMenuItem* TMenu::FindItem(uint32_t value, bool byHandle) const { return FindInTree(m_items, value, byHandle); }
+TMenuItem* TMenu::FindItem(uint32_t value, bool byHandle) const
+{
+    return FindInTree(m_items, value, byHandle);
+}
 
 bool TMenu::DispatchCommand(uint32_t id)
 {
@@ -368,7 +394,10 @@ TMainMenu::~TMainMenu()
         SetMenu(WindowHandle(), NullMenu);
 }
 
-const char* TMainMenu::ClassName() const { return "TMainMenu"; }
+const char* TMainMenu::ClassName() const
+{
+    return "TMainMenu";
+}
 
 void TMainMenu::MenuChanged(TMenuItem*, bool)
 {
@@ -385,7 +414,8 @@ void TMainMenu::MenuChanged(TMenuItem*, bool)
 
 void TMainMenu::AttachTo(THwnd window)
 {
-    if (WindowHandle() != NullHwnd && WindowHandle() != window && GetMenu(WindowHandle()) == Items()->HandleIfMade())
+    if (WindowHandle() != NullHwnd && WindowHandle() != window &&
+        GetMenu(WindowHandle()) == Items()->HandleIfMade())
         SetMenu(WindowHandle(), NullMenu);
     if (window != NullHwnd) {
         SetMenu(window, GetHandle());
@@ -420,7 +450,10 @@ TPopupMenu::~TPopupMenu()
     PopupList().Remove(this);
 }
 
-const char* TPopupMenu::ClassName() const { return "TPopupMenu"; }
+const char* TPopupMenu::ClassName() const
+{
+    return "TPopupMenu";
+}
 
 // ---------------------------------------------------------------------------------------------
 // Copies of items and combined pop-ups
@@ -449,7 +482,8 @@ void CopyMenuItemInto(TMenuItem* menu, const TMenuItem* item)
         CopyMenuItemInto(copy, item->GetItem(i));
 }
 
-int32_t TrackCombinedPopup(int32_t x, int32_t y, TPopupMenu* const* sources, int32_t count, const TRect& exclusion)
+int32_t TrackCombinedPopup(int32_t x, int32_t y, TPopupMenu* const* sources, int32_t count,
+                           const TRect& exclusion)
 {
     // Made anew for every showing and gone once the choice is known: the caller runs the command by
     // its id, and the copies answer to their originals' ids.

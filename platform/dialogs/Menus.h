@@ -46,7 +46,8 @@ public:
     virtual TColors Colors();
     /// The side of the square images of the command-bar strip at 96 dots per inch.
     virtual int32_t ToolbarImageSize() { return 16; }
-    virtual void DrawToolbarImage(layout::TCanvas& canvas, int32_t index, const host::TRect& rect, bool enabled);
+    virtual void DrawToolbarImage(layout::TCanvas& canvas, int32_t index, const host::TRect& rect,
+                                  bool enabled);
     virtual void DrawSharedGlyph(layout::TCanvas& canvas, int32_t index, const host::TRect& rect);
     /// A drop-down menu opened from `source` closed: a command-bar button repaints, is remembered as
     /// the last popup source and the bars forget their open button.
@@ -119,8 +120,10 @@ public:
 
     std::function<void(TMenuItem* sender, bool rebuild)> ChangeCallback;
     std::function<void(TMenuItem* sender)> OnClick;
-    std::function<void(TMenuItem* sender, layout::TCanvas& canvas, bool selected, const host::TRect& rect)> OnCustomDraw;
-    std::function<void(TMenuItem* sender, layout::TCanvas& canvas, int32_t& height, int32_t& width)> OnCustomMeasure;
+    std::function<void(TMenuItem* sender, layout::TCanvas& canvas, bool selected, const host::TRect& rect)>
+        OnCustomDraw;
+    std::function<void(TMenuItem* sender, layout::TCanvas& canvas, int32_t& height, int32_t& width)>
+        OnCustomMeasure;
 
 private:
     void SubItemChanged(bool rebuild);

@@ -71,7 +71,8 @@ static host::TSize BoxMeasure(TForm& form, std::string_view text, int32_t width,
         return {width, 0};
     host::TRect rect{0, 0, width, 0};
     host::DrawText(*dc, host::Utf8ToUtf16(text), rect,
-                   host::DT_CALCRECT | host::DT_WORDBREAK | host::DT_EXPANDTABS | (prefix ? 0 : host::DT_NOPREFIX));
+                   host::DT_CALCRECT | host::DT_WORDBREAK | host::DT_EXPANDTABS |
+                       (prefix ? 0 : host::DT_NOPREFIX));
     return {rect.Width(), rect.Height()};
 }
 
@@ -170,14 +171,17 @@ TMessageDlgForm::TMessageDlgForm(TComponent* owner) : TForm(owner)
         m_checkBox->SetParent(this);
         m_checkBox->AdjustSize();
         checkWidth = m_checkBox->Width();
-        m_checkBox->SetBounds(margin / 2, block.Cy + 2 * gap + buttonHeight - m_checkBox->Height(), checkWidth,
-                              m_checkBox->Height());
+        m_checkBox->SetBounds(margin / 2, block.Cy + 2 * gap + buttonHeight - m_checkBox->Height(),
+                              checkWidth, m_checkBox->Height());
         if (!okOnly)
-            m_checkBox->OnClick = [this](TComponent*) { CheckBoxClicked(); };
+            m_checkBox->OnClick = [this](TComponent*) {
+                CheckBoxClicked();
+            };
     }
 
     const int32_t clientWidth =
-        std::max(block.Cx + iconAllowance, rowWidth + (m_checkBox ? checkWidth + 2 * margin : 0)) + 2 * margin;
+        std::max(block.Cx + iconAllowance, rowWidth + (m_checkBox ? checkWidth + 2 * margin : 0)) +
+        2 * margin;
     SetClientWidth(clientWidth);
     SetClientHeight(clientHeight);
 
@@ -270,7 +274,9 @@ void TMessageDlgForm::BuildButtons(int32_t clientWidth, int32_t top)
             button->SetCancel(true);
             m_cancelButton = button;
         }
-        button->OnClick = [this](TComponent* sender) { ButtonClicked(sender); };
+        button->OnClick = [this](TComponent* sender) {
+            ButtonClicked(sender);
+        };
         m_byIndex[size_t(index)] = button;
         m_row.push_back(button);
         left += buttonWidth + spacing;
@@ -416,7 +422,8 @@ int TMessageDlgPresenter::Run(std::string_view text, TMessageKind kind, uint16_t
         shell.RequestUIUpdate();
     // The box took the focus and with it the caret of a document in the middle of an edit action.
     if (HasApp() && App().MainForm()) {
-        if (model::TDoc* doc = shell.ActiveDocument(); doc && doc->GetStateFlag(model::TStateFlag::InEditAction))
+        if (model::TDoc* doc = shell.ActiveDocument();
+            doc && doc->GetStateFlag(model::TStateFlag::InEditAction))
             doc->SetStateFlag(model::TStateFlag::CaretRefreshRequested, true);
     }
     return result;

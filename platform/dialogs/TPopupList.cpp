@@ -362,13 +362,20 @@ static std::string ShortcutKeyName(uint32_t key)
     if (const std::string_view name = ShortcutKeyNameText(key); !name.empty())
         return std::string(name);
     switch (key) {
-    case 12: return "5";
-    case 19: return "Pause";
-    case 106: return "*";
-    case 107: return "+";
-    case 109: return "-";
-    case 111: return "/";
-    default: break;
+    case 12:
+        return "5";
+    case 19:
+        return "Pause";
+    case 106:
+        return "*";
+    case 107:
+        return "+";
+    case 109:
+        return "-";
+    case 111:
+        return "/";
+    default:
+        break;
     }
     if ((key >= '0' && key <= '9') || (key >= 'A' && key <= 'Z'))
         return std::string(1, char(key));

@@ -17,8 +17,8 @@ namespace platform {
 static const char* const UiMessageKindCaptions[] = {"Avertissement", "Erreur", "Information", "Confirmation"};
 
 static const char* const UiMessageButtonDefaults[MessageButtonCount] = {
-    "&Oui", "&Non", "OK", "Annuler", "A&bandonner", "&Réessayer", "I&gnorer", "To&ut", "Non à &tous", "Ou&i à tous",
-    "&Aide"};
+    "&Oui",     "&Non",  "OK",          "Annuler",     "A&bandonner", "&Réessayer",
+    "I&gnorer", "To&ut", "Non à &tous", "Ou&i à tous", "&Aide"};
 
 static std::array<std::string, MessageButtonCount>& UiMessageButtons()
 {
@@ -72,29 +72,45 @@ std::string_view ButtonNameJoinPattern(int count)
 
 std::string_view OptionalMessageExplanation()
 {
-    return "En cochant la case \"Ne plus poser la question\", vous avez demandé à Corvalen de ne plus vous poser la "
-           "présente question à l'avenir. Corvalen a malgré tout besoin de savoir quelle conduite il doit adopter. "
-           "Veuillez appuyer sur le bouton qui vous convient (%s) et Corvalen enregistrera votre choix d'action. Par "
-           "la suite, cette boîte de dialogue n'apparaîtra plus. Corvalen choisira automatiquement l'opération qui "
-           "correspond au choix que vous aurez fait ici. Faites attention, la réponse que vous allez donner à cette "
-           "question sera par la suite considérée comme votre réponse par défaut. Cette question ne vous sera plus "
-           "posée.^p^p^b^RImportant !^d Si vous avez changé d'avis, ^Bet si vous voulez que Corvalen vous pose cette "
-           "question chaque fois que ce sera nécessaire^A, il est absolument indispensable que vous désactiviez "
-           "l'option \"Ne plus poser la question\" avant d'appuyer sur %s dans cette boîte de dialogue.^p^pIl se "
-           "pourrait que vous vouliez réactiver l'affichage de la présente boîte de dialogue plus tard. Vous pourrez "
-           "le faire à partir de la boîte de dialogue \"Outils | Options > Général > Messages facultatifs\". Notez "
-           "que la boîte de dialogue \"Messages facultatifs\" vous permet aussi de modifier les choix d'action "
+    return "En cochant la case \"Ne plus poser la question\", vous avez demandé à Corvalen de ne plus vous "
+           "poser la "
+           "présente question à l'avenir. Corvalen a malgré tout besoin de savoir quelle conduite il doit "
+           "adopter. "
+           "Veuillez appuyer sur le bouton qui vous convient (%s) et Corvalen enregistrera votre choix "
+           "d'action. Par "
+           "la suite, cette boîte de dialogue n'apparaîtra plus. Corvalen choisira automatiquement "
+           "l'opération qui "
+           "correspond au choix que vous aurez fait ici. Faites attention, la réponse que vous allez donner "
+           "à cette "
+           "question sera par la suite considérée comme votre réponse par défaut. Cette question ne vous "
+           "sera plus "
+           "posée.^p^p^b^RImportant !^d Si vous avez changé d'avis, ^Bet si vous voulez que Corvalen vous "
+           "pose cette "
+           "question chaque fois que ce sera nécessaire^A, il est absolument indispensable que vous "
+           "désactiviez "
+           "l'option \"Ne plus poser la question\" avant d'appuyer sur %s dans cette boîte de "
+           "dialogue.^p^pIl se "
+           "pourrait que vous vouliez réactiver l'affichage de la présente boîte de dialogue plus tard. Vous "
+           "pourrez "
+           "le faire à partir de la boîte de dialogue \"Outils | Options > Général > Messages facultatifs\". "
+           "Notez "
+           "que la boîte de dialogue \"Messages facultatifs\" vous permet aussi de modifier les choix "
+           "d'action "
            "associés par défaut aux messages facultatifs de Corvalen.";
 }
 
 std::string_view OptionalMessageOffNotice()
 {
-    return "Vous venez de désactiver un message facultatif.\r\rPour le réactiver, lancez la commande \"Outils | "
+    return "Vous venez de désactiver un message facultatif.\r\rPour le réactiver, lancez la commande "
+           "\"Outils | "
            "Options...\", et appuyez sur le bouton \"Messages facultatifs...\" sous l'onglet \"Général\".";
 }
 
 static const char* const UiMarkLetters[] = {"R", "V", "B"};
-TTextTable ColorMarkLetters() { return UiMarkLetters; }
+TTextTable ColorMarkLetters()
+{
+    return UiMarkLetters;
+}
 
 std::string_view ProgramTitle()
 {
@@ -103,72 +119,147 @@ std::string_view ProgramTitle()
 
 static const char* const UiFileTypeNames[] = {"Document Corvalen", "Document Corvalen crypté",
                                               "Projet de documents Corvalen"};
-TTextTable FileTypeNames() { return UiFileTypeNames; }
+TTextTable FileTypeNames()
+{
+    return UiFileTypeNames;
+}
 
-static const char* const UiMakerAddresses[] = {"https://www.corvalen.invalid/", "https://news.corvalen.invalid/",
+static const char* const UiMakerAddresses[] = {"https://www.corvalen.invalid/",
+                                               "https://news.corvalen.invalid/",
                                                "https://social.corvalen.invalid/corvalen"};
-TTextTable MakerWebAddresses() { return UiMakerAddresses; }
+TTextTable MakerWebAddresses()
+{
+    return UiMakerAddresses;
+}
 
 // ---- documents and files
 
-static const char* const UiFormatNames[] = {"Document RTF",        "Document MS Word DOC", "Document MS Word DOCX",
-                                            "OpenDocument ODF",    "Document COD crypté",  "Document MS Write",
-                                            "Texte pur"};
+static const char* const UiFormatNames[] = {
+    "Document RTF",     "Document MS Word DOC", "Document MS Word DOCX",
+    "OpenDocument ODF", "Document COD crypté",  "Document MS Write",
+    "Texte pur"};
 static const char* const UiFormatExtensions[] = {"rtf", "doc", "docx", "odt", "cod", "wri", "txt"};
-TTextTable DocumentFormatNames() { return UiFormatNames; }
-TTextTable DocumentFormatExtensions() { return UiFormatExtensions; }
+TTextTable DocumentFormatNames()
+{
+    return UiFormatNames;
+}
+TTextTable DocumentFormatExtensions()
+{
+    return UiFormatExtensions;
+}
 
-static const char* const UiEncodings[] = {
-    "UTF-8 (sans BOM)",           "UTF-8 (avec BOM)",           "Unicode",
-    "Unicode (Big-Endian)",       "Windows-1250 (Europe centrale)", "Windows-1251 (Cyrillique)",
-    "Windows-1252 (Europe de l'Ouest)", "Windows-1253 (Grec)", "Windows-1254 (Turc)",
-    "Windows-1255 (Hébreu)",      "Windows-1256 (Arabe)",       "Windows-1257 (Baltique)"};
-TTextTable TextEncodingNames() { return UiEncodings; }
-std::string_view OpenEncodingPrompt() { return "Sélectionnez l'&encodage du texte :"; }
-std::string_view SaveEncodingPrompt() { return "Sélectionnez l'&encodage à utiliser pour l'enregistrement :"; }
+static const char* const UiEncodings[] = {"UTF-8 (sans BOM)",
+                                          "UTF-8 (avec BOM)",
+                                          "Unicode",
+                                          "Unicode (Big-Endian)",
+                                          "Windows-1250 (Europe centrale)",
+                                          "Windows-1251 (Cyrillique)",
+                                          "Windows-1252 (Europe de l'Ouest)",
+                                          "Windows-1253 (Grec)",
+                                          "Windows-1254 (Turc)",
+                                          "Windows-1255 (Hébreu)",
+                                          "Windows-1256 (Arabe)",
+                                          "Windows-1257 (Baltique)"};
+TTextTable TextEncodingNames()
+{
+    return UiEncodings;
+}
+std::string_view OpenEncodingPrompt()
+{
+    return "Sélectionnez l'&encodage du texte :";
+}
+std::string_view SaveEncodingPrompt()
+{
+    return "Sélectionnez l'&encodage à utiliser pour l'enregistrement :";
+}
 
 static const char* const UiTemplateNames[] = {"Normal.rtf", "Brouillon.rtf"};
-TTextTable DefaultTemplateNames() { return UiTemplateNames; }
+TTextTable DefaultTemplateNames()
+{
+    return UiTemplateNames;
+}
 static const char* const UiConflictButtons[] = {"Ouvrir en\rlecture seule", "Déplacer\rle fichier"};
-TTextTable FileConflictButtons() { return UiConflictButtons; }
-static const char* const UiClipboardFormats[] = {"Texte sans mise en forme", "Texte avec mise en forme (RTF)", "HTML",
-                                                 "Métafichier", "Image Bitmap", "Fichiers"};
-TTextTable ClipboardFormatNames() { return UiClipboardFormats; }
-static const char* const UiPictureFormats[] = {"Bitmaps",     "Métafichiers étendus", "Métafichiers", "Images JPEG",
-                                               "Images GIF",  "Images PNG",           "Images SVG"};
+TTextTable FileConflictButtons()
+{
+    return UiConflictButtons;
+}
+static const char* const UiClipboardFormats[] = {"Texte sans mise en forme",
+                                                 "Texte avec mise en forme (RTF)",
+                                                 "HTML",
+                                                 "Métafichier",
+                                                 "Image Bitmap",
+                                                 "Fichiers"};
+TTextTable ClipboardFormatNames()
+{
+    return UiClipboardFormats;
+}
+static const char* const UiPictureFormats[] = {"Bitmaps",     "Métafichiers étendus", "Métafichiers",
+                                               "Images JPEG", "Images GIF",           "Images PNG",
+                                               "Images SVG"};
 static const char* const UiPictureExtensions[] = {"bmp", "emf", "wmf", "jpg;*.jpeg", "gif", "png", "svg"};
-TTextTable PictureFormatNames() { return UiPictureFormats; }
-TTextTable PictureFormatExtensions() { return UiPictureExtensions; }
+TTextTable PictureFormatNames()
+{
+    return UiPictureFormats;
+}
+TTextTable PictureFormatExtensions()
+{
+    return UiPictureExtensions;
+}
 
 // ---- measurement and layout
 
 static const char* const UiUnits[] = {"Centimètres", "Pouces", "Points", "Picas", "Millimètres"};
-TTextTable UnitNames() { return UiUnits; }
-static const char* const UiZoomPresets[] = {"Largeur de page", "Largeur du texte", "Pages entières", "Deux pages"};
-TTextTable ZoomPresetNames() { return UiZoomPresets; }
+TTextTable UnitNames()
+{
+    return UiUnits;
+}
+static const char* const UiZoomPresets[] = {"Largeur de page", "Largeur du texte", "Pages entières",
+                                            "Deux pages"};
+TTextTable ZoomPresetNames()
+{
+    return UiZoomPresets;
+}
 static const char* const UiBreaks[] = {"Saut de page",
                                        "Saut de colonne",
                                        "Saut de section (Continu)",
                                        "Saut de section (Page suivante)",
                                        "Saut de section (Page paire)",
                                        "Saut de section (Page impaire)"};
-TTextTable BreakNames() { return UiBreaks; }
+TTextTable BreakNames()
+{
+    return UiBreaks;
+}
 static const char* const UiHeaderFooters[] = {"En-tête de page paire",    "En-tête de page impaire",
                                               "Pied de page paire",       "Pied de page impaire",
                                               "En-tête de première page", "Pied de première page"};
-TTextTable HeaderFooterNames() { return UiHeaderFooters; }
+TTextTable HeaderFooterNames()
+{
+    return UiHeaderFooters;
+}
 static const char* const UiMarginLabels[] = {"&Haut :", "&Bas :", "&Gauche :", "&Droite :"};
-TTextTable MarginLabels() { return UiMarginLabels; }
-static const char* const UiBorderWidths[] = {"¼ pt", "½ pt", "¾ pt", "1 pt", "1 ½ pt", "2 ¼ pt", "3 pt", "4 ½ pt", "6 pt"};
-TTextTable BorderWidthNames() { return UiBorderWidths; }
-static const char* const UiPagesPerSheet[] = {"1 page", "2 pages", "4 pages", "6 pages", "8 pages", "16 pages"};
-TTextTable PagesPerSheetNames() { return UiPagesPerSheet; }
+TTextTable MarginLabels()
+{
+    return UiMarginLabels;
+}
+static const char* const UiBorderWidths[] = {"¼ pt",   "½ pt", "¾ pt",   "1 pt", "1 ½ pt",
+                                             "2 ¼ pt", "3 pt", "4 ½ pt", "6 pt"};
+TTextTable BorderWidthNames()
+{
+    return UiBorderWidths;
+}
+static const char* const UiPagesPerSheet[] = {"1 page",  "2 pages", "4 pages",
+                                              "6 pages", "8 pages", "16 pages"};
+TTextTable PagesPerSheetNames()
+{
+    return UiPagesPerSheet;
+}
 
 // ---- paper sizes and colours
 
 std::string PaperSizeName(int32_t widthTw, int32_t heightTw)
 {
-    const std::string name = host::Utf16ToUtf8(model::PaperSize(model::PaperSizeIndex(widthTw, heightTw)).Name);
+    const std::string name =
+        host::Utf16ToUtf8(model::PaperSize(model::PaperSizeIndex(widthTw, heightTw)).Name);
     // The name brackets the portrait width and height with "^": "A4 (^210^ x ^297^ mm)".
     size_t marks[4];
     size_t found = 0;
@@ -178,8 +269,8 @@ std::string PaperSizeName(int32_t widthTw, int32_t heightTw)
     if (found == 4 && widthTw > heightTw) {
         const std::string first = name.substr(marks[0] + 1, marks[1] - marks[0] - 1);
         const std::string second = name.substr(marks[2] + 1, marks[3] - marks[2] - 1);
-        text = name.substr(0, marks[0] + 1) + second + name.substr(marks[1], marks[2] - marks[1] + 1) + first +
-               name.substr(marks[3]);
+        text = name.substr(0, marks[0] + 1) + second + name.substr(marks[1], marks[2] - marks[1] + 1) +
+               first + name.substr(marks[3]);
     }
     std::erase(text, '^');
     return text;
@@ -205,7 +296,10 @@ static const char* const UiColorItems[] = {"Texte Auto",
                                            "Taquets de tabulation grisés",
                                            "Nouveaux taquets de tabulation",
                                            "Marge de page"};
-TTextTable InterfaceColorItems() { return UiColorItems; }
+TTextTable InterfaceColorItems()
+{
+    return UiColorItems;
+}
 
 // ---- document model vocabulary
 
@@ -215,7 +309,10 @@ std::string BuiltInStyleDisplayName(int id)
 }
 
 static const char* const UiUndoRedo[] = {"&Annuler", "&Rétablir"};
-TTextTable UndoRedoCaptions() { return UiUndoRedo; }
+TTextTable UndoRedoCaptions()
+{
+    return UiUndoRedo;
+}
 
 std::string UndoOperationName(int kind)
 {
@@ -227,7 +324,10 @@ std::string UndoOperationName(int kind)
 
 static const char* const UiTabStops[] = {"%s", "%s centré", "%s aligné à droite", "%s alignement décimal",
                                          "%s barre d'alignement"};
-TTextTable TabStopDescriptions() { return UiTabStops; }
+TTextTable TabStopDescriptions()
+{
+    return UiTabStops;
+}
 
 static const char* const UiUnicodeBlocks[] = {
     "Latin de base",
@@ -351,8 +451,14 @@ static const char* const UiUnicodeBlocks[] = {
     "Formes de présentation arabes - B",
     "Formes de demi et pleine chasse",
 };
-TTextTable UnicodeBlockNames() { return UiUnicodeBlocks; }
-std::string_view SpecialCharactersSubsetName() { return "Caractères spéciaux"; }
+TTextTable UnicodeBlockNames()
+{
+    return UiUnicodeBlocks;
+}
+std::string_view SpecialCharactersSubsetName()
+{
+    return "Caractères spéciaux";
+}
 
 // ---- commands and the shell
 
@@ -365,7 +471,8 @@ static const char* const UiUnavailableReasons[] = {
     "il n'y a aucune action à annuler",
     "il n'y a aucune action à rétablir",
     "il n'y a aucune sélection dans le document actif",
-    "la portion de document sélectionnée dans le document actif ne comprend que des caractères de type \"fin de ligne\"",
+    "la portion de document sélectionnée dans le document actif ne comprend que des caractères de type \"fin "
+    "de ligne\"",
     "le darir-azave ne contient aucun format de données utilisable",
     "tous les éléments de la sélection actuelle sont visibles dans la fenêtre de document",
     "le document actif contient une sélection multiple",
@@ -385,7 +492,8 @@ static const char* const UiUnavailableReasons[] = {
     "cet élément de fenêtre n'est pas disponible sous le mode Plein écran",
     "le mode d'affichage \"Brouillon sans mise en page\" est actif",
     "il faut qu'il y ait au moins deux documents ouverts",
-    "l'historique de navigation des hyperliens ne comprend plus aucune cible où vous ne vous soyez déjà rendu(e)",
+    "l'historique de navigation des hyperliens ne comprend plus aucune cible où vous ne vous soyez déjà "
+    "rendu(e)",
     "l'en-tête ou pied de page actif est le premier en-tête ou pied de page de ce document",
     "la sélection comprend plusieurs hyperliens",
     "les hyperliens sélectionnés affichent déjà tous l'URL qui leur est associée",
@@ -397,7 +505,8 @@ static const char* const UiUnavailableReasons[] = {
     "la taille de numéro actuelle est trop grande",
     "la sélection ne comprend aucun élément de liste de niveau 2 ou supérieur",
     "la sélection ne comprend aucun élément de liste de niveau 8 ou inférieur",
-    "la liste actuelle est sous le contrôle des styles et le niveau de liste visé n'est associé à aucun style",
+    "la liste actuelle est sous le contrôle des styles et le niveau de liste visé n'est associé à aucun "
+    "style",
     "les éléments de liste sélectionnés n'utilisent pas d'images comme puces",
     "la liste actuelle est contrôlée par les styles",
     "les éléments de liste sélectionnés sont les premiers éléments de cette liste",
@@ -408,29 +517,36 @@ static const char* const UiUnavailableReasons[] = {
     "il n'y a qu'une seule ligne de sélectionnée",
     "le tableau ne contient qu'une seule ligne",
     "les colonnes de tableau sélectionnées ne peuvent pas être égalisées",
-    "ce tableau contient des cellules fusionnées verticalement, et des lignes qui n'ont pas le même nombre de cellules",
-    "ce tableau contient des cellules fusionnées verticalement, et les bordures des cellules ne sont pas identiques sur toutes les lignes",
+    "ce tableau contient des cellules fusionnées verticalement, et des lignes qui n'ont pas le même nombre "
+    "de cellules",
+    "ce tableau contient des cellules fusionnées verticalement, et les bordures des cellules ne sont pas "
+    "identiques sur toutes les lignes",
     "il n'y a qu'une seule cellule par ligne dans ce tableau",
     "cette table des matières ne contient aucun renvoi de page automatique",
     "ce document ne contient aucun paragraphe associé au style \"Titre 1\"",
     "ce document ne contient aucun paragraphe associé au style \"Titre 1\" ou \"Titre 2\"",
     "ce document ne contient aucun paragraphe associé aux styles \"Titre 1\" à \"Titre %d\"",
     "certains des titres sélectionnés sont de niveau 1 et ne peuvent pas être promus à un niveau plus élevé",
-    "certains des titres sélectionnés sont de niveau %d et ne peuvent pas être rétrogradés à un niveau inférieur",
+    "certains des titres sélectionnés sont de niveau %d et ne peuvent pas être rétrogradés à un niveau "
+    "inférieur",
     "il n'y a aucun signet dans ce document",
     "il n'y a qu'une section dans ce document",
     "aucune section n'est sélectionnée sur le pupitre de commande ci-dessus",
     "la première section du document sélectionnée sur le pupitre de commande ci-dessus",
     "la première section du document sélectionnée sur le pupitre de commande ci-dessus",
-    "il n'y a pas de paragraphe associé avec le style \"%s\", ou alors de tels paragraphes ne se trouvent que dans des portions de document actuellement hors-limites",
+    "il n'y a pas de paragraphe associé avec le style \"%s\", ou alors de tels paragraphes ne se trouvent "
+    "que dans des portions de document actuellement hors-limites",
     "le style \"%s\" est le style par défaut, et en tant que tel ne peut pas être supprimé",
     "aucune section n'est sélectionnée sur le pupitre de commande ci-dessus",
-    "tous les éléments de liste sélectionnés sur le pupitre de commande ci-dessus le sont aussi dans la fenêtre de document",
-    "la sélection faite dans le document fait déjà partie de la liste sélectionnée sur le pupitre de commande ci-dessus",
+    "tous les éléments de liste sélectionnés sur le pupitre de commande ci-dessus le sont aussi dans la "
+    "fenêtre de document",
+    "la sélection faite dans le document fait déjà partie de la liste sélectionnée sur le pupitre de "
+    "commande ci-dessus",
     "la palette de formats est vide",
     "la palette de formats par défaut est déjà chargée",
     "aucun insert n'est sélectionné sur le pupitre de commande ci-dessus",
-    "le document actif vient d'être créé et il n'existe pas encore de fichier correspondant sur un support permanent",
+    "le document actif vient d'être créé et il n'existe pas encore de fichier correspondant sur un support "
+    "permanent",
     "aucun format de police ou de paragraphe n'a encore été copié",
     "aucun mot mal orthographié n'est présent dans la sélection",
     "la sélection contient des fragments associés à des langues différentes",
@@ -438,7 +554,8 @@ static const char* const UiUnavailableReasons[] = {
     "aucune note de fin n'est sélectionnée",
     "aucune note n'est sélectionnée",
     "il n'y a pas de fenêtre de document susceptible d'être minimisée",
-    "il n'y a pas de fenêtre de document qui aurait été auparavant minimisée avec la commande \"Tout réduire\"",
+    "il n'y a pas de fenêtre de document qui aurait été auparavant minimisée avec la commande \"Tout "
+    "réduire\"",
     "aucun tableau n'est sélectionné",
     "aucune image n'est sélectionnée",
     "les images sélectionnées s'affichent alignées sur le texte",
@@ -447,7 +564,8 @@ static const char* const UiUnavailableReasons[] = {
     "aucune liste à puces n'est sélectionnée",
     "aucune liste automatique n'est sélectionnée",
     "aucun en-tête ou pied de page n'est sélectionné",
-    "on ne peut répéter comme ligne(s) d'en-tête d'un tableau que sa première ligne ou une séquence continue de plusieurs de ses premières lignes",
+    "on ne peut répéter comme ligne(s) d'en-tête d'un tableau que sa première ligne ou une séquence continue "
+    "de plusieurs de ses premières lignes",
     "plusieurs signets sont sélectionnés sur le volet \"Signets\" du pupitre de commande",
     "il n'y a pas de marque d'index dans le document",
     "plusieurs marques d'index sont sélectionnées sur le volet \"Index\"",
@@ -468,49 +586,95 @@ static const char* const UiUnavailableReasons[] = {
     "la sélection contient des paragraphes associés à des styles différents",
     "no documents selected that can be deleted",
 };
-TTextTable CommandUnavailableReasons() { return UiUnavailableReasons; }
+TTextTable CommandUnavailableReasons()
+{
+    return UiUnavailableReasons;
+}
 
 // ---- search, panels and language tools
 
-static const char* const UiFindSpecials[] = {
-    "Marque de &paragraphe", "Saut de lig&ne", "Saut de c&olonne", "Saut de pa&ge", "Saut de sec&tion",
-    "Ta&bulation", "&Image", "Appel de note &de bas de page", "Appel de note de &fin", "Espace blanc",
-    "&Espace insécable", "Trait d'&union insécable", "Trait d'union &conditionnel", "Tiret c&adratin (long)",
-    "Tiret de&mi-cadratin (court)", "&Signe ^", "Tout ca&ractère", "Tout c&hiffre", "Toute &lettre",
-    "Toute lettre majuscule", "Toute lettre minuscule", "Texte trouvé", "Contenu du presse-papiers"};
-TTextTable FindSpecialCharacterNames() { return UiFindSpecials; }
+static const char* const UiFindSpecials[] = {"Marque de &paragraphe",
+                                             "Saut de lig&ne",
+                                             "Saut de c&olonne",
+                                             "Saut de pa&ge",
+                                             "Saut de sec&tion",
+                                             "Ta&bulation",
+                                             "&Image",
+                                             "Appel de note &de bas de page",
+                                             "Appel de note de &fin",
+                                             "Espace blanc",
+                                             "&Espace insécable",
+                                             "Trait d'&union insécable",
+                                             "Trait d'union &conditionnel",
+                                             "Tiret c&adratin (long)",
+                                             "Tiret de&mi-cadratin (court)",
+                                             "&Signe ^",
+                                             "Tout ca&ractère",
+                                             "Tout c&hiffre",
+                                             "Toute &lettre",
+                                             "Toute lettre majuscule",
+                                             "Toute lettre minuscule",
+                                             "Texte trouvé",
+                                             "Contenu du presse-papiers"};
+TTextTable FindSpecialCharacterNames()
+{
+    return UiFindSpecials;
+}
 
-static const char* const UiInsertSpecials[] = {
-    "Tiret cadratin (long)", "Tiret demi-cadratin (court)", "Trait d'union insécable", "Trait d'union conditionnel",
-    "Espace insécable", "Espace cadratin", "Espace 1/2 cadratin", "Espace 1/4 cadratin", "Copyright",
-    "Marque déposée", "Marque", "Section", "Paragraphe", "Points de suspension", "Guillemet français ouvrant",
-    "Guillemet français fermant", "Guillemet anglais ouvrant", "Guillemet anglais fermant",
-    "Guillemet américain ouvrant", "Guillemet américain fermant", "Guillemet allemand ouvrant",
-    "Guillemet allemand fermant"};
-TTextTable InsertSpecialCharacterNames() { return UiInsertSpecials; }
+static const char* const UiInsertSpecials[] = {"Tiret cadratin (long)",
+                                               "Tiret demi-cadratin (court)",
+                                               "Trait d'union insécable",
+                                               "Trait d'union conditionnel",
+                                               "Espace insécable",
+                                               "Espace cadratin",
+                                               "Espace 1/2 cadratin",
+                                               "Espace 1/4 cadratin",
+                                               "Copyright",
+                                               "Marque déposée",
+                                               "Marque",
+                                               "Section",
+                                               "Paragraphe",
+                                               "Points de suspension",
+                                               "Guillemet français ouvrant",
+                                               "Guillemet français fermant",
+                                               "Guillemet anglais ouvrant",
+                                               "Guillemet anglais fermant",
+                                               "Guillemet américain ouvrant",
+                                               "Guillemet américain fermant",
+                                               "Guillemet allemand ouvrant",
+                                               "Guillemet allemand fermant"};
+TTextTable InsertSpecialCharacterNames()
+{
+    return UiInsertSpecials;
+}
 
-static const char* const UiAutocorrectRules[] = {
-    "Remplacer\r\"%s\" par\r\"%s\"",
-    "Deux majuscules initiales - Corriger",
-    "Utilisation erronée de la touche vERR.mAJ. - Corriger",
-    "Caractère en début de phrase - Mettre en majuscule",
-    "Remplacer les guillemets \"droits\"\rpar des guillemets %s",
-    "Espace(s) ou tabulation(s) superflue(s) - Supprimer",
-    "Espace manquante - Insérer une espace",
-    "Remplacer l'espace ordinaire\rpar une espace insécable",
-    "Ordinal - Mettre l'abréviation en exposant",
-    "Fraction - Mettre en indice et exposant (½)",
-    "Adresse Internet - la convertir en hyperlien",
-    "Le listage automatique remplace le listage manuel",
-    "",
-    "",
-    "",
-    "",
-    "Remplacer 3 tirets par une ligne horizontale"};
-TTextTable AutocorrectRuleNames() { return UiAutocorrectRules; }
+static const char* const UiAutocorrectRules[] = {"Remplacer\r\"%s\" par\r\"%s\"",
+                                                 "Deux majuscules initiales - Corriger",
+                                                 "Utilisation erronée de la touche vERR.mAJ. - Corriger",
+                                                 "Caractère en début de phrase - Mettre en majuscule",
+                                                 "Remplacer les guillemets \"droits\"\rpar des guillemets %s",
+                                                 "Espace(s) ou tabulation(s) superflue(s) - Supprimer",
+                                                 "Espace manquante - Insérer une espace",
+                                                 "Remplacer l'espace ordinaire\rpar une espace insécable",
+                                                 "Ordinal - Mettre l'abréviation en exposant",
+                                                 "Fraction - Mettre en indice et exposant (½)",
+                                                 "Adresse Internet - la convertir en hyperlien",
+                                                 "Le listage automatique remplace le listage manuel",
+                                                 "",
+                                                 "",
+                                                 "",
+                                                 "",
+                                                 "Remplacer 3 tirets par une ligne horizontale"};
+TTextTable AutocorrectRuleNames()
+{
+    return UiAutocorrectRules;
+}
 
 static const char* const UiQuoteStyles[] = {"“curvilignes”", "«français»", "„allemands 1“", "»allemands 2«"};
-TTextTable QuoteStyleNames() { return UiQuoteStyles; }
+TTextTable QuoteStyleNames()
+{
+    return UiQuoteStyles;
+}
 
 static const char* const UiFrenchCorrections[] = {"Ligatures æ et œ",
                                                   "Utiliser l'espace comme séparateur dans les nombres",
@@ -529,45 +693,75 @@ TTextTable LanguageCorrectionOptions(int32_t primaryLanguage)
 
 static const char* const UiApplyTo[] = {"à tout le document", "à partir de ce point", "à la sélection",
                                         "à cette section", "aux sections sélectionnées"};
-TTextTable ApplyToNames() { return UiApplyTo; }
+TTextTable ApplyToNames()
+{
+    return UiApplyTo;
+}
 static const char* const UiDropCapPositions[] = {"&Aucune", "&Dans le texte", "Dans la &marge"};
-TTextTable DropCapPositionNames() { return UiDropCapPositions; }
+TTextTable DropCapPositionNames()
+{
+    return UiDropCapPositions;
+}
 
 // ---- menus and links
 
 std::string_view ShortcutKeyNameText(uint32_t key)
 {
     switch (key) {
-    case 8: return "Ret.arr.";
-    case 9: return "Tab";
-    case 13: return "Entrée";
-    case 27: return "Esc";
-    case 32: return "Espace";
-    case 33: return "Page préc.";
-    case 34: return "Page suiv.";
-    case 35: return "Fin";
-    case 36: return "Debut";
-    case 37: return "Gauche";
-    case 38: return "Haut";
-    case 39: return "Droite";
-    case 40: return "Bas";
-    case 45: return "Inser";
-    case 46: return "Suppr";
-    default: return {};
+    case 8:
+        return "Ret.arr.";
+    case 9:
+        return "Tab";
+    case 13:
+        return "Entrée";
+    case 27:
+        return "Esc";
+    case 32:
+        return "Espace";
+    case 33:
+        return "Page préc.";
+    case 34:
+        return "Page suiv.";
+    case 35:
+        return "Fin";
+    case 36:
+        return "Debut";
+    case 37:
+        return "Gauche";
+    case 38:
+        return "Haut";
+    case 39:
+        return "Droite";
+    case 40:
+        return "Bas";
+    case 45:
+        return "Inser";
+    case 46:
+        return "Suppr";
+    default:
+        return {};
     }
 }
 
 static const char* const UiShortcutPrefixes[] = {"Maj+", "Ctrl+", "Alt+"};
-TTextTable ShortcutPrefixes() { return UiShortcutPrefixes; }
-std::string_view KeypadKeyPattern() { return "%s (pavé num.)"; }
+TTextTable ShortcutPrefixes()
+{
+    return UiShortcutPrefixes;
+}
+std::string_view KeypadKeyPattern()
+{
+    return "%s (pavé num.)";
+}
 
 static const char* const UiLinkMessages[] = {
     "Impossible d'ouvrir \"%s\".\rIl est possible que cet hyperlien soit associé à un fichier qui n'est plus "
     "présent sur votre système.",
     "Impossible d'ouvrir \"%s\" : un lien n'ouvre pas de programme.",
-    "Ouverture de %s\r\rCertains fichiers peuvent contenir des virus ou bien provoquer des dégâts \rsur votre PC. "
+    "Ouverture de %s\r\rCertains fichiers peuvent contenir des virus ou bien provoquer des dégâts \rsur "
+    "votre PC. "
     "Assurez-vous que ce fichier provient d'une source fiable.\r\rVoulez-vous toujours ouvrir ce fichier ?",
-    "Impossible de lancer votre navigateur Internet.\rVous devez le lancer vous-même manuellement et vous rendre à "
+    "Impossible de lancer votre navigateur Internet.\rVous devez le lancer vous-même manuellement et vous "
+    "rendre à "
     "l'adresse voulue :\r\r%s\r\rCorvalen a placé cette adresse URL dans votre Presse-papiers.",
     "Impossible de lancer votre gestionnaire de courrier électronique."};
 

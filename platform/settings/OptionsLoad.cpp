@@ -129,8 +129,10 @@ static void LoadMainWindow(TSettingsStorage& store, TOptionsHolder& holder)
     const std::string suffix = holder.ScreenSizeSuffix();
     // Window positions travel in 16-bit halves of message parameters (and X keeps them in 16 bits):
     // a stored position beyond that is damage, clamped before the edges below are computed.
-    const int32_t x = std::clamp(store.ReadIntegerDef("x" + suffix, w6), -MaxWindowCoordinate, MaxWindowCoordinate);
-    const int32_t y = std::clamp(store.ReadIntegerDef("y" + suffix, h6), -MaxWindowCoordinate, MaxWindowCoordinate);
+    const int32_t x =
+        std::clamp(store.ReadIntegerDef("x" + suffix, w6), -MaxWindowCoordinate, MaxWindowCoordinate);
+    const int32_t y =
+        std::clamp(store.ReadIntegerDef("y" + suffix, h6), -MaxWindowCoordinate, MaxWindowCoordinate);
     const int32_t minWidth = std::min(screen.MainWindowMinWidth, width);
     const int32_t minHeight = std::min(screen.MainWindowMinHeight, height);
     const int32_t cx = store.ReadInteger("cx" + suffix, minWidth, std::clamp(4 * w6, minWidth, width), width);

@@ -103,7 +103,8 @@ int32_t TRegistryEx::ReadInteger(std::string_view name, int32_t min, int32_t def
 
 std::optional<std::string> TRegistryEx::ReadStringIfPresent(std::string_view name)
 {
-    return m_registry.ValueExists(name) ? std::optional<std::string>(m_registry.ReadString(name)) : std::nullopt;
+    return m_registry.ValueExists(name) ? std::optional<std::string>(m_registry.ReadString(name))
+                                        : std::nullopt;
 }
 
 void TRegistryEx::WriteBool(std::string_view name, bool value)

@@ -8,7 +8,8 @@
 
 namespace platform {
 
-TDPElement::TDPElement(TDataPlugin* owner, std::string name, uint8_t kind, uint64_t dataStart, uint64_t dataEnd)
+TDPElement::TDPElement(TDataPlugin* owner, std::string name, uint8_t kind, uint64_t dataStart,
+                       uint64_t dataEnd)
     : m_owner(owner), m_name(std::move(name)), m_kind(kind), m_dataStart(dataStart), m_dataEnd(dataEnd)
 {
 }
@@ -96,7 +97,8 @@ bool TDataPlugin::ListElements(uint32_t magic)
     uint8_t head[6];
     if (ReadAt(0, head, 4) != 4)
         return false;
-    const uint32_t fileMagic = uint32_t(head[0]) | uint32_t(head[1]) << 8 | uint32_t(head[2]) << 16 | uint32_t(head[3]) << 24;
+    const uint32_t fileMagic =
+        uint32_t(head[0]) | uint32_t(head[1]) << 8 | uint32_t(head[2]) << 16 | uint32_t(head[3]) << 24;
     if (fileMagic != magic)
         return false;
     uint64_t position = 4;
@@ -105,7 +107,8 @@ bool TDataPlugin::ListElements(uint32_t magic)
         // name, so that its data never starts before its name ends.
         if (ReadAt(position, head, 6) != 6)
             return false;
-        const uint64_t size = uint64_t(head[0]) | uint64_t(head[1]) << 8 | uint64_t(head[2]) << 16 | uint64_t(head[3]) << 24;
+        const uint64_t size =
+            uint64_t(head[0]) | uint64_t(head[1]) << 8 | uint64_t(head[2]) << 16 | uint64_t(head[3]) << 24;
         const uint8_t kind = head[4];
         const uint8_t nameLength = head[5];
         if (size < 2u + nameLength)
@@ -116,7 +119,8 @@ bool TDataPlugin::ListElements(uint32_t magic)
         std::string name(nameLength, '\0');
         if (ReadAt(position + 6, name.data(), nameLength) != nameLength)
             return false;
-        m_elements.Add(std::make_unique<TDPElement>(this, std::move(name), kind, position + 6 + nameLength, dataEnd));
+        m_elements.Add(
+            std::make_unique<TDPElement>(this, std::move(name), kind, position + 6 + nameLength, dataEnd));
         position = dataEnd;
     }
     return true;

@@ -107,8 +107,8 @@ static bool IsPictureExtension(std::u16string_view ext)
 
 static bool IsOpenedWithoutQuestion(std::u16string_view ext)
 {
-    return IsOneOf(ext, {u".htm", u".html", u".shtml", u".xml", u".wav", u".midi", u".wmv", u".avi", u".mp3", u".mpg",
-                         u".mpeg"});
+    return IsOneOf(ext, {u".htm", u".html", u".shtml", u".xml", u".wav", u".midi", u".wmv", u".avi", u".mp3",
+                         u".mpg", u".mpeg"});
 }
 
 /// Types that run code when the desktop opens them: server scripts, desktop entries.
@@ -175,8 +175,8 @@ static std::u16string PathToFileUrl(std::u16string_view path)
     static const char* const Hex = "0123456789ABCDEF";
     std::string url = "file://";
     for (unsigned char c : host::Utf16ToUtf8(path)) {
-        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
-                           c == '.' || c == '_' || c == '~' || c == '/';
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                           c == '-' || c == '.' || c == '_' || c == '~' || c == '/';
         if (plain) {
             url += char(c);
         } else {
@@ -270,7 +270,8 @@ static void OpenMailAddress(std::u16string_view target)
 bool StartsWithSchemeOrWww(std::u16string_view text)
 {
     for (std::u16string_view scheme : linkdetail::KnownSchemes)
-        if (linkdetail::StartsWithNoCase(text, scheme) && text.size() > scheme.size() && text[scheme.size()] == u':')
+        if (linkdetail::StartsWithNoCase(text, scheme) && text.size() > scheme.size() &&
+            text[scheme.size()] == u':')
             return true;
     return linkdetail::StartsWithNoCase(text, u"www");
 }
@@ -289,8 +290,8 @@ bool IsInternetAddress(std::u16string_view text)
     for (size_t i = 0; i + 1 < text.size() && !dotBeforeName; ++i) {
         if (text[i] != u'.')
             continue;
-        dotBeforeName = IsDigit(text[i + 1]) || (i + 2 < text.size() && IsAsciiLetter(text[i + 1]) &&
-                                                 IsAsciiLetter(text[i + 2]));
+        dotBeforeName = IsDigit(text[i + 1]) ||
+                        (i + 2 < text.size() && IsAsciiLetter(text[i + 1]) && IsAsciiLetter(text[i + 2]));
     }
     if (!dotBeforeName)
         return false;
@@ -323,7 +324,8 @@ void OpenLinkTarget(std::u16string_view rawTarget)
     const bool fileUrl = StartsWithNoCase(target, u"file:");
     if (fileUrl || !IsInternetAddress(target))
         OpenLocalTarget(target, fileUrl);
-    else if (target.find(u'@') == std::u16string_view::npos || target.find(u"//") != std::u16string_view::npos)
+    else if (target.find(u'@') == std::u16string_view::npos ||
+             target.find(u"//") != std::u16string_view::npos)
         OpenWebAddress(target);
     else
         OpenMailAddress(target);
@@ -348,7 +350,8 @@ void ParseURL(std::u16string_view text, TURLComponents& url)
         if (rest.size() > 2 && rest.starts_with(u"//"))
             rest = u"http:" + rest;
         for (std::u16string_view scheme : KnownSchemes) {
-            if (StartsWithNoCase(rest, scheme) && rest.size() > scheme.size() && rest[scheme.size()] == u':') {
+            if (StartsWithNoCase(rest, scheme) && rest.size() > scheme.size() &&
+                rest[scheme.size()] == u':') {
                 url.Scheme = scheme;
                 rest.erase(0, scheme.size() + 1);
                 if (scheme == u"file") {
@@ -396,7 +399,8 @@ static std::u16string RemoveDotSegments(std::u16string_view path, bool hasHost)
     size_t start = 0;
     while (true) {
         const size_t slash = path.find(u'/', start);
-        const std::u16string_view segment = path.substr(start, slash == std::u16string_view::npos ? slash : slash - start);
+        const std::u16string_view segment =
+            path.substr(start, slash == std::u16string_view::npos ? slash : slash - start);
         const bool last = slash == std::u16string_view::npos;
         if (segment == u"." || segment == u"..") {
             if (segment == u".." && !kept.empty())
@@ -446,7 +450,8 @@ std::u16string CombineURL(std::u16string_view rawBase, std::u16string_view rawRe
     if (!rel.PathAbsolute) {
         if (!rel.Path.empty()) {
             const size_t slash = b.Path.rfind(u'/');
-            const std::u16string directory = slash == std::u16string::npos ? u"" : b.Path.substr(0, slash + 1);
+            const std::u16string directory =
+                slash == std::u16string::npos ? u"" : b.Path.substr(0, slash + 1);
             rel.Path = RemoveDotSegments(directory + rel.Path, rel.HasHost);
             if (rel.Path != u"/")
                 rel.PathAbsolute = b.PathAbsolute;
@@ -485,11 +490,20 @@ static std::string EscapeDesktopValue(std::u16string_view value)
     std::string text;
     for (char c : host::Utf16ToUtf8(value)) {
         switch (c) {
-        case '\\': text += "\\\\"; break;
-        case '\n': text += "\\n"; break;
-        case '\r': text += "\\r"; break;
-        case '\t': text += "\\t"; break;
-        default: text += c;
+        case '\\':
+            text += "\\\\";
+            break;
+        case '\n':
+            text += "\\n";
+            break;
+        case '\r':
+            text += "\\r";
+            break;
+        case '\t':
+            text += "\\t";
+            break;
+        default:
+            text += c;
         }
     }
     return text;
@@ -504,11 +518,20 @@ static std::u16string UnescapeDesktopValue(std::string_view value)
             continue;
         }
         switch (value[++i]) {
-        case 's': text += ' '; break;
-        case 'n': text += '\n'; break;
-        case 'r': text += '\r'; break;
-        case 't': text += '\t'; break;
-        default: text += value[i];
+        case 's':
+            text += ' ';
+            break;
+        case 'n':
+            text += '\n';
+            break;
+        case 'r':
+            text += '\r';
+            break;
+        case 't':
+            text += '\t';
+            break;
+        default:
+            text += value[i];
         }
     }
     return host::Utf8ToUtf16(text);
@@ -583,8 +606,8 @@ std::u16string ResolveShortcut(std::u16string_view name)
 }
 
 bool CreateShortcut(std::u16string_view linkFile, std::u16string_view target,
-                    std::optional<std::u16string_view> arguments, std::optional<std::u16string_view> description,
-                    std::u16string_view workingFolder)
+                    std::optional<std::u16string_view> arguments,
+                    std::optional<std::u16string_view> description, std::u16string_view workingFolder)
 {
     using namespace linkdetail;
     std::u16string name = ExtractFileName(linkFile);

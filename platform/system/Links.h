@@ -12,9 +12,9 @@ struct TURLComponents {
     std::u16string Scheme; ///< "http", "file", …; a drive letter for a path with a drive
     std::u16string Host;
     std::u16string Path;
-    std::u16string Params;   ///< after ";"
-    std::u16string Query;    ///< after "?"
-    std::u16string Fragment; ///< after "#"
+    std::u16string Params;    ///< after ";"
+    std::u16string Query;     ///< after "?"
+    std::u16string Fragment;  ///< after "#"
     uint8_t PathAbsolute = 0; ///< the path began with "/"
     uint8_t IsFile = 0;       ///< the scheme is "file"
     /// "//" was there, even with an empty host ("file:///home/…"), so that combining keeps it.
@@ -77,8 +77,8 @@ bool IsShortcutFile(std::u16string_view name);
 std::u16string ResolveShortcut(std::u16string_view name);
 /// Writes a desktop entry of type Link for `target`; false when it cannot be written.
 bool CreateShortcut(std::u16string_view linkFile, std::u16string_view target,
-                    std::optional<std::u16string_view> arguments, std::optional<std::u16string_view> description,
-                    std::u16string_view workingFolder);
+                    std::optional<std::u16string_view> arguments,
+                    std::optional<std::u16string_view> description, std::u16string_view workingFolder);
 /// The text after "URL=" on the first line that begins with it, of `content` or else of the file; empty
 /// when there is none or the file is too large.
 std::string ReadInternetShortcutURL(std::u16string_view fileName, std::optional<std::string_view> content);

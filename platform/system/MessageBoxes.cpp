@@ -70,7 +70,8 @@ int ShowMessageBoxFmt(std::string_view format, std::string_view argument, TMessa
     return ShowMessageBox(FormatMessageText(format, argument), kind, buttons);
 }
 
-int ShowMessageBoxFmtW(std::string_view format, std::u16string_view argument, TMessageKind kind, uint16_t buttons)
+int ShowMessageBoxFmtW(std::string_view format, std::u16string_view argument, TMessageKind kind,
+                       uint16_t buttons)
 {
     return ShowMessageBox(FormatMessageText(format, host::Utf16ToUtf8(argument)), kind, buttons);
 }
@@ -141,8 +142,8 @@ void ClearQueuedMessageBoxes()
     MessageBoxState().Queue.clear();
 }
 
-int TMessageBoxPresenter::ShowOptionalMessageBox(std::string_view text, TMessageKind kind, uint16_t buttons, int,
-                                                 bool& dontAskAgain)
+int TMessageBoxPresenter::ShowOptionalMessageBox(std::string_view text, TMessageKind kind, uint16_t buttons,
+                                                 int, bool& dontAskAgain)
 {
     dontAskAgain = false;
     return ShowMessageBox(text, kind, buttons);
@@ -156,11 +157,20 @@ constexpr uint16_t NI = MessageButtons::No | MessageButtons::Ignore;
 constexpr uint16_t O = MessageButtons::Ok;
 
 constexpr uint16_t OptionalButtons[OptionalMessageTotal] = {
-    YN, YN, YN,  YNC, YN,  NI, YN, YN, 0,  YN, YN, YN, YN, YN, YN, YN, YN, YN, YNC, YNC, YNC, O, YN,
-    YN, YN, YN,  YNC, YNC, YN, O,  YN, YN, YN, YN, YN, YN, YN, YN, YN, O,  YN, YN, YN, O,   YN,  O};
+    YN, YN, YN, YNC, YN,  NI, YN, YN, 0,  YN, YN, YN, YN, YN, YN, YN, YN, YN, YNC, YNC, YNC, O,  YN,
+    YN, YN, YN, YNC, YNC, YN, O,  YN, YN, YN, YN, YN, YN, YN, YN, YN, O,  YN, YN,  YN,  O,   YN, O};
 
-constexpr int ButtonResults[] = {ModalResult::Yes,   ModalResult::No, ModalResult::Ok, ModalResult::Cancel,
-                                 ModalResult::Abort, ModalResult::Retry, ModalResult::Ignore, 8, 9, 10, ModalResult::None};
+constexpr int ButtonResults[] = {ModalResult::Yes,
+                                 ModalResult::No,
+                                 ModalResult::Ok,
+                                 ModalResult::Cancel,
+                                 ModalResult::Abort,
+                                 ModalResult::Retry,
+                                 ModalResult::Ignore,
+                                 8,
+                                 9,
+                                 10,
+                                 ModalResult::None};
 constexpr int ButtonCount = int(sizeof(ButtonResults) / sizeof(ButtonResults[0]));
 
 bool g_forceNext = false;
@@ -196,7 +206,8 @@ int AskConfirmation(std::string_view text, TMessageKind kind, int messageNo)
     bool dontAskAgain = false;
     TMessageDlgInfo& info = MessageDlgInfo();
     info.MessageNo = uint8_t(messageNo);
-    const int result = Services().MessageBoxes().ShowOptionalMessageBox(text, kind, buttons, messageNo, dontAskAgain);
+    const int result =
+        Services().MessageBoxes().ShowOptionalMessageBox(text, kind, buttons, messageNo, dontAskAgain);
     info.MessageNo = 255;
     if (dontAskAgain) {
         for (int index = 0; index < ButtonCount; ++index)
@@ -206,7 +217,8 @@ int AskConfirmation(std::string_view text, TMessageKind kind, int messageNo)
     return result;
 }
 
-int AskConfirmationFmtW(std::string_view format, std::u16string_view argument, TMessageKind kind, int messageNo)
+int AskConfirmationFmtW(std::string_view format, std::u16string_view argument, TMessageKind kind,
+                        int messageNo)
 {
     return AskConfirmation(FormatMessageText(format, host::Utf16ToUtf8(argument)), kind, messageNo);
 }

@@ -50,8 +50,8 @@ public:
     /// Shows an optional message with its box "Ne plus poser la question";
     /// `dontAskAgain` tells whether the user ticked it. Presenters without the
     /// box show the plain message.
-    virtual int ShowOptionalMessageBox(std::string_view text, TMessageKind kind, uint16_t buttons, int messageNo,
-                                       bool& dontAskAgain);
+    virtual int ShowOptionalMessageBox(std::string_view text, TMessageKind kind, uint16_t buttons,
+                                       int messageNo, bool& dontAskAgain);
 };
 
 /// What the next box is built from. Callers may set the optional fields just
@@ -81,8 +81,10 @@ bool WideMessageButtons();
 /// button of the set: Annuler, else Non, else OK.
 int ShowMessageBox(std::string_view text, TMessageKind kind, uint16_t buttons);
 /// The format with its "%s" replaced by the argument, then shown.
-int ShowMessageBoxFmt(std::string_view format, std::string_view argument, TMessageKind kind, uint16_t buttons);
-int ShowMessageBoxFmtW(std::string_view format, std::u16string_view argument, TMessageKind kind, uint16_t buttons);
+int ShowMessageBoxFmt(std::string_view format, std::string_view argument, TMessageKind kind,
+                      uint16_t buttons);
+int ShowMessageBoxFmtW(std::string_view format, std::u16string_view argument, TMessageKind kind,
+                       uint16_t buttons);
 inline void ShowError(std::string_view text)
 {
     ShowMessageBox(text, TMessageKind::Error, MessageButtons::Ok);
@@ -124,7 +126,8 @@ int ModalResultOfButton(int index);
 /// asked not to be asked again, else shows the box with the message's own
 /// buttons and keeps the answer when the box was ticked.
 int AskConfirmation(std::string_view text, TMessageKind kind, int messageNo);
-int AskConfirmationFmtW(std::string_view format, std::u16string_view argument, TMessageKind kind, int messageNo);
+int AskConfirmationFmtW(std::string_view format, std::u16string_view argument, TMessageKind kind,
+                        int messageNo);
 /// The next confirmation is asked whatever answer was kept, without the box.
 void ForceNextConfirmation();
 

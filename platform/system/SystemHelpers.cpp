@@ -77,7 +77,8 @@ std::u16string GetUserName()
 
 int64_t DateTimeToSeconds(const host::TLocalTime& dateTime)
 {
-    const int64_t days = host::DaysFromCivil(dateTime.Year, dateTime.Month, dateTime.Day) - host::DaysFromCivil(1, 1, 1);
+    const int64_t days =
+        host::DaysFromCivil(dateTime.Year, dateTime.Month, dateTime.Day) - host::DaysFromCivil(1, 1, 1);
     return days * 86400 + int64_t(dateTime.Hour) * 3600 + int64_t(dateTime.Minute) * 60 + dateTime.Second;
 }
 
@@ -93,8 +94,8 @@ std::string NewGuidString()
     if (!made) {
         const host::TLocalTime now = host::CurrentLocalTime();
         char text[32];
-        std::snprintf(text, sizeof text, "%d-%.2d-%.2dT%.2d:%.2d:%.2dZ", now.Year, now.Month, now.Day, now.Hour,
-                      now.Minute, now.Second);
+        std::snprintf(text, sizeof text, "%d-%.2d-%.2dT%.2d:%.2d:%.2dZ", now.Year, now.Month, now.Day,
+                      now.Hour, now.Minute, now.Second);
         return text;
     }
     // A version 4 (random) GUID of the variant every system uses.
@@ -147,7 +148,8 @@ bool RunPreparedRestart()
         argv.push_back(argument.data());
     argv.push_back(nullptr);
     pid_t child = 0;
-    const bool started = posix_spawn(&child, request.Program.c_str(), nullptr, nullptr, argv.data(), environ) == 0;
+    const bool started =
+        posix_spawn(&child, request.Program.c_str(), nullptr, nullptr, argv.data(), environ) == 0;
     request.Program.clear();
     return started;
 }
@@ -156,7 +158,8 @@ bool AskRestartForConfigurationChange(bool skipQuestion)
 {
     if (!skipQuestion &&
         ShowMessageBox("Corvalen doit redémarrer pour que les changements de configuration prennent effet.",
-                       TMessageKind::Confirmation, MessageButtons::Ok | MessageButtons::Cancel) != ModalResult::Ok)
+                       TMessageKind::Confirmation,
+                       MessageButtons::Ok | MessageButtons::Cancel) != ModalResult::Ok)
         return false;
     while (CountRunningInstances() > 1) {
         if (ShowMessageBox("S'il vous plaît, fermez tout autre exemplaire de Corvalen éventuellement ouvert.",
@@ -212,8 +215,8 @@ void FillUndefined(int32_t* values, size_t count)
         values[i] = int32_t(0x80000000u);
 }
 
-host::TRect TrimBitmapMargins(int32_t width, int32_t height, const std::function<uint32_t(int32_t x, int32_t y)>& pixel,
-                              uint32_t background)
+host::TRect TrimBitmapMargins(int32_t width, int32_t height,
+                              const std::function<uint32_t(int32_t x, int32_t y)>& pixel, uint32_t background)
 {
     host::TRect r{0, 0, width, height};
     auto rowIsBackground = [&](int32_t y) {

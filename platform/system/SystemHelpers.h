@@ -10,7 +10,7 @@
 namespace host {
 struct TLocalTime;
 class TDeviceContext;
-}
+} // namespace host
 
 namespace platform {
 
@@ -87,7 +87,8 @@ void FillUndefined(int32_t* values, size_t count);
 /// Moves the rectangle's edges in over a uniform background, keeping a 5-pixel margin round the content:
 /// the top while the row five pixels below it is background, the bottom while at least 10 rows remain,
 /// then the left and the right likewise. `pixel` gives the colour at a point inside `width` × `height`.
-host::TRect TrimBitmapMargins(int32_t width, int32_t height, const std::function<uint32_t(int32_t x, int32_t y)>& pixel,
+host::TRect TrimBitmapMargins(int32_t width, int32_t height,
+                              const std::function<uint32_t(int32_t x, int32_t y)>& pixel,
                               uint32_t background);
 
 } // namespace platform

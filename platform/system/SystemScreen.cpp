@@ -16,7 +16,8 @@ host::TRect GetWorkArea()
     TForm* main = HasApp() ? App().MainForm() : nullptr;
     host::TRect window;
     if (main && main->HasWindow() && host::GetWindowRect(main->Handle(), window))
-        point = {window.Left + (window.Right - window.Left) / 2, window.Top + (window.Bottom - window.Top) / 2};
+        point = {window.Left + (window.Right - window.Left) / 2,
+                 window.Top + (window.Bottom - window.Top) / 2};
     return host::GetMonitorWorkArea(point);
 }
 
@@ -45,6 +46,9 @@ std::string CopyToGlobalMemory(const void* bytes, size_t count)
     return std::string(static_cast<const char*>(bytes), count);
 }
 
-std::string DuplicateGlobalMemory(std::string_view block) { return std::string(block); }
+std::string DuplicateGlobalMemory(std::string_view block)
+{
+    return std::string(block);
+}
 
 } // namespace platform

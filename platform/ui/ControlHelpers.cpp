@@ -45,12 +45,30 @@ static int32_t EnvironmentMetric(int index, TSysMetric metric)
     return value > 0 ? value : SystemMetrics().Metric(metric);
 }
 
-int32_t VScrollWidth() { return EnvironmentMetric(0, TSysMetric::VScrollWidth); }
-int32_t HScrollHeight() { return EnvironmentMetric(1, TSysMetric::HScrollHeight); }
-int32_t MenuCheckWidth() { return EnvironmentMetric(2, TSysMetric::MenuCheckWidth); }
-int32_t MenuCheckHeight() { return EnvironmentMetric(3, TSysMetric::MenuCheckHeight); }
-int32_t DragWidth() { return EnvironmentMetric(4, TSysMetric::DragWidth); }
-int32_t DragHeight() { return EnvironmentMetric(5, TSysMetric::DragHeight); }
+int32_t VScrollWidth()
+{
+    return EnvironmentMetric(0, TSysMetric::VScrollWidth);
+}
+int32_t HScrollHeight()
+{
+    return EnvironmentMetric(1, TSysMetric::HScrollHeight);
+}
+int32_t MenuCheckWidth()
+{
+    return EnvironmentMetric(2, TSysMetric::MenuCheckWidth);
+}
+int32_t MenuCheckHeight()
+{
+    return EnvironmentMetric(3, TSysMetric::MenuCheckHeight);
+}
+int32_t DragWidth()
+{
+    return EnvironmentMetric(4, TSysMetric::DragWidth);
+}
+int32_t DragHeight()
+{
+    return EnvironmentMetric(5, TSysMetric::DragHeight);
+}
 
 TRect ScreenArea()
 {

@@ -14,7 +14,10 @@ using namespace host;
 
 TDragObject::~TDragObject() = default;
 
-int32_t TDragObject::CursorForDrag(bool accepted, int32_t, int32_t) { return accepted ? 8 : 7; }
+int32_t TDragObject::CursorForDrag(bool accepted, int32_t, int32_t)
+{
+    return accepted ? 8 : 7;
+}
 
 void TDragObject::DragEnded(TControl*, int32_t, int32_t, bool) {}
 
@@ -50,10 +53,22 @@ static TDragState& Drag()
     return *state;
 }
 
-TControl* DragControl() { return Drag().Pending; }
-TDragObject* CurrentDragObject() { return Drag().Object; }
-TControl* CurrentDragTarget() { return Drag().Target; }
-bool DragIsActive() { return Drag().Object && Drag().Active; }
+TControl* DragControl()
+{
+    return Drag().Pending;
+}
+TDragObject* CurrentDragObject()
+{
+    return Drag().Object;
+}
+TControl* CurrentDragTarget()
+{
+    return Drag().Target;
+}
+bool DragIsActive()
+{
+    return Drag().Object && Drag().Active;
+}
 
 /// Sends the drag message of a kind to the current target through its window.
 static TLResult SendDragMessage(TDragMessage kind, TPoint pos)
@@ -77,8 +92,8 @@ void MoveDrag(TPoint point)
     TControl* target = nullptr;
     if (window != NullHwnd && ControlOfWindow(window)) {
         TDragRecord record{point, d.Object, nullptr};
-        target = reinterpret_cast<TControl*>(
-            SendMessage(window, XM_DRAG, TWParam(TDragMessage::FindTarget), reinterpret_cast<TLParam>(&record)));
+        target = reinterpret_cast<TControl*>(SendMessage(window, XM_DRAG, TWParam(TDragMessage::FindTarget),
+                                                         reinterpret_cast<TLParam>(&record)));
     }
     if (!d.Object)
         return;
@@ -119,7 +134,8 @@ void FinishDrag(bool drop)
     if (d.Target && d.TargetWindow != NullHwnd) {
         TDragRecord record{accepted ? d.Pos : TPoint{}, object, d.Target};
         if (IsWindow(d.TargetWindow))
-            SendMessage(d.TargetWindow, XM_DRAG, TWParam(accepted ? TDragMessage::Drop : TDragMessage::Cancel),
+            SendMessage(d.TargetWindow, XM_DRAG,
+                        TWParam(accepted ? TDragMessage::Drop : TDragMessage::Cancel),
                         reinterpret_cast<TLParam>(&record));
     }
     TControl* target = d.Target;
@@ -233,7 +249,10 @@ void TControl::EndDrag(bool drop)
         FinishDrag(drop);
 }
 
-bool TControl::IsDragged() const { return Drag().Pending == this; }
+bool TControl::IsDragged() const
+{
+    return Drag().Pending == this;
+}
 
 void TControl::DragOver(const TDragSource& source, int32_t x, int32_t y, TDragMessage state, bool& accept)
 {

@@ -7,14 +7,19 @@
 namespace platform {
 using namespace host;
 
-bool IsDarkColour(TColorRef colour) { return RedOf(colour) <= 80 && GreenOf(colour) <= 80 && BlueOf(colour) <= 80; }
+bool IsDarkColour(TColorRef colour)
+{
+    return RedOf(colour) <= 80 && GreenOf(colour) <= 80 && BlueOf(colour) <= 80;
+}
 
 TColorRef FaceColourOf(TColorRef colour)
 {
     if (!IsDarkColour(colour))
         return colour;
     const double d = 1.0 - double(RedOf(colour) + GreenOf(colour) + BlueOf(colour)) / 765.0;
-    auto channel = [d](uint8_t c) { return uint8_t(int(double(c) * d + 255.0 * (1.0 - d))); };
+    auto channel = [d](uint8_t c) {
+        return uint8_t(int(double(c) * d + 255.0 * (1.0 - d)));
+    };
     return Rgb(channel(RedOf(colour)), channel(GreenOf(colour)), channel(BlueOf(colour)));
 }
 
@@ -28,7 +33,8 @@ TInterfaceColors InterfaceColorsFor(TColorRef uiColour)
     };
     c.Track = Rgb(track(RedOf(c.Face)), track(GreenOf(c.Face)), track(BlueOf(c.Face)));
     if (c.Dark) {
-        c.Ui = {0xF0F0F0, 0xC0C0C0, 0x000000, Rgb(200, 223, 247), Rgb(160, 192, 255), Rgb(255, 208, 208), 0xC0C0C0};
+        c.Ui = {0xF0F0F0,           0xC0C0C0,           0x000000, Rgb(200, 223, 247),
+                Rgb(160, 192, 255), Rgb(255, 208, 208), 0xC0C0C0};
         c.Mark = Rgb(255, 176, 176);
         c.FrameBrush = 0xC0C0C0;
     } else {
@@ -45,17 +51,23 @@ static TInterfaceColors& Colors()
     return *colors;
 }
 
-const TInterfaceColors& InterfaceColors() { return Colors(); }
-void SetInterfaceColors(const TInterfaceColors& colors) { Colors() = colors; }
+const TInterfaceColors& InterfaceColors()
+{
+    return Colors();
+}
+void SetInterfaceColors(const TInterfaceColors& colors)
+{
+    Colors() = colors;
+}
 
 TInterfaceMetrics ScaledInterfaceMetrics(int32_t dpi)
 {
     TInterfaceMetrics m;
     if (dpi <= 0 || dpi == 96)
         return m;
-    for (int32_t* v : {&m.SmallMargin, &m.PaddingUnit, &m.TextPadding, &m.SpacingUnit, &m.LeftMargin, &m.Indent,
-                       &m.WideIndent, &m.ExpanderBox, &m.CheckBox, &m.CheckGap, &m.LineWidth, &m.Gap, &m.EdgeWidth,
-                       &m.HintPadding})
+    for (int32_t* v : {&m.SmallMargin, &m.PaddingUnit, &m.TextPadding, &m.SpacingUnit, &m.LeftMargin,
+                       &m.Indent, &m.WideIndent, &m.ExpanderBox, &m.CheckBox, &m.CheckGap, &m.LineWidth,
+                       &m.Gap, &m.EdgeWidth, &m.HintPadding})
         *v = std::max(1, MulDiv(*v, dpi, 96));
     return m;
 }
@@ -66,7 +78,13 @@ static TInterfaceMetrics& Metrics()
     return *metrics;
 }
 
-const TInterfaceMetrics& InterfaceMetrics() { return Metrics(); }
-void SetInterfaceMetrics(const TInterfaceMetrics& metrics) { Metrics() = metrics; }
+const TInterfaceMetrics& InterfaceMetrics()
+{
+    return Metrics();
+}
+void SetInterfaceMetrics(const TInterfaceMetrics& metrics)
+{
+    Metrics() = metrics;
+}
 
 } // namespace platform

@@ -17,8 +17,8 @@ struct TInterfaceColors {
     host::TColorRef Track = 0xE5E5E5; ///< the face darkened to 90 % (light) or raised (dark)
     /// 0 text, 1 grey, 2 highlighted text, 3 highlight, 4 link, 5 hovered link, 6 grey.
     std::array<host::TColorRef, 7> Ui{};
-    host::TColorRef Mark = 0;         ///< marks a selected node's ancestors
-    host::TColorRef FrameBrush = 0;   ///< frames of panels and tree views
+    host::TColorRef Mark = 0;       ///< marks a selected node's ancestors
+    host::TColorRef FrameBrush = 0; ///< frames of panels and tree views
     bool Dark = false;
 };
 

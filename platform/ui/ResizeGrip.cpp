@@ -37,7 +37,10 @@ TResizeGrip& TControl::GetResizeGrip()
     return *m_grip;
 }
 
-int32_t GripBandWidth(const TResizeGrip& grip) { return InterfaceMetrics().EdgeWidth + grip.ExtraWidth; }
+int32_t GripBandWidth(const TResizeGrip& grip)
+{
+    return InterfaceMetrics().EdgeWidth + grip.ExtraWidth;
+}
 
 /// 3 when the band is at the right edge (a left-aligned control), 4 at the left edge, 0 for none.
 static uint8_t GripEdge(const TControl& control, const TResizeGrip& grip)
@@ -77,8 +80,8 @@ static THwnd MakeLineWindow()
         windowClass.Background = &brush;
         RegisterClass(windowClass);
     }
-    return CreateWindowEx(WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, LineClassName, u"", WS_POPUP, 0, 0, 1,
-                          1, HasApp() ? App().Handle() : NullHwnd, 0, nullptr);
+    return CreateWindowEx(WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, LineClassName, u"", WS_POPUP,
+                          0, 0, 1, 1, HasApp() ? App().Handle() : NullHwnd, 0, nullptr);
 }
 
 static void HideSizeHint(TResizeGrip& grip)
@@ -108,8 +111,8 @@ static void DrawGripLine(TControl& control, TResizeGrip& grip, int32_t x, bool s
     if (grip.Line == NullHwnd)
         grip.Line = MakeLineWindow();
     if (grip.Line != NullHwnd)
-        SetWindowPos(grip.Line, HWND_TOPMOST, left, top, std::max(1, metrics.LineWidth), std::max(1, bottom - top),
-                     SWP_SHOWWINDOW | SWP_NOACTIVATE);
+        SetWindowPos(grip.Line, HWND_TOPMOST, left, top, std::max(1, metrics.LineWidth),
+                     std::max(1, bottom - top), SWP_SHOWWINDOW | SWP_NOACTIVATE);
     if (grip.ShowSizeHint) {
         if (!grip.SizeHint)
             grip.SizeHint = THintWindow::Make(nullptr);
@@ -199,12 +202,13 @@ void GripAfterMouse(TWinControl& control, TMessage& message)
             width = ClampWidth(*grip, width);
             if (grip->OnResizing)
                 grip->OnResizing(&control, width);
-            const int32_t x = leftAligned ? width - control.Width() + grip->PressX
-                                          : control.Width() - width + grip->PressX;
+            const int32_t x =
+                leftAligned ? width - control.Width() + grip->PressX : control.Width() - width + grip->PressX;
             if (x != grip->LinePos)
                 DrawGripLine(control, *grip, x, true);
         } else if (grip->On) {
-            ShowCursorOf(control, InGripBand(control, *grip, point.X) ? 5 : control.GetCursorAt(point.X, point.Y));
+            ShowCursorOf(control,
+                         InGripBand(control, *grip, point.X) ? 5 : control.GetCursorAt(point.X, point.Y));
         }
         break;
     case WM_LBUTTONUP:

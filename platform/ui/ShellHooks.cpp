@@ -12,17 +12,35 @@ using namespace host;
 
 TShellHooks::~TShellHooks() = default;
 TSpellCheckPause::~TSpellCheckPause() = default;
-bool TShellHooks::KeyDownNotify(TMessage&) { return false; }
-bool TShellHooks::SysKeyDownNotify(TMessage&) { return false; }
-bool TShellHooks::SysCharNotify(TMessage&) { return false; }
-bool TShellHooks::IsChordPrefix(uint32_t) { return false; }
-std::string TShellHooks::HotKeyToText(uint32_t code) { return PlainHotKeyText(code); }
+bool TShellHooks::KeyDownNotify(TMessage&)
+{
+    return false;
+}
+bool TShellHooks::SysKeyDownNotify(TMessage&)
+{
+    return false;
+}
+bool TShellHooks::SysCharNotify(TMessage&)
+{
+    return false;
+}
+bool TShellHooks::IsChordPrefix(uint32_t)
+{
+    return false;
+}
+std::string TShellHooks::HotKeyToText(uint32_t code)
+{
+    return PlainHotKeyText(code);
+}
 void TShellHooks::PlaySoundEvent(int32_t) {}
 void TShellHooks::RequestUIUpdate() {}
 void TShellHooks::StampActivityTime() {}
 void TShellHooks::ExecuteCommand(int32_t) {}
 void TShellHooks::ShowHelpTopic(uint32_t) {}
-model::TDoc* TShellHooks::ActiveDocument() { return nullptr; }
+model::TDoc* TShellHooks::ActiveDocument()
+{
+    return nullptr;
+}
 
 void TShellHooks::PlaceFloatingForm(TForm& form, uint8_t bottomOffset)
 {
@@ -32,7 +50,8 @@ void TShellHooks::PlaceFloatingForm(TForm& form, uint8_t bottomOffset)
     if (!main || main == &form)
         return;
     form.SetBounds(main->Left() + (main->Width() - form.Width()) / 2,
-                   main->Top() + main->Height() - form.Height() - bottomOffset * model::ScaleByUIFont(statusBarHeight),
+                   main->Top() + main->Height() - form.Height() -
+                       bottomOffset * model::ScaleByUIFont(statusBarHeight),
                    form.Width(), form.Height());
 }
 

@@ -61,7 +61,8 @@ bool LayoutSetBits(const TLayoutValue& value, std::span<const TSetItem> items, u
         return false;
     uint32_t result = 0;
     for (const std::string& name : value.Items) {
-        auto item = std::find_if(items.begin(), items.end(), [&name](const TSetItem& i) { return i.Name == name; });
+        auto item =
+            std::find_if(items.begin(), items.end(), [&name](const TSetItem& i) { return i.Name == name; });
         if (item == items.end())
             return false;
         result |= item->Bits;
@@ -127,7 +128,10 @@ std::string_view FindStoredLayout(std::string_view className)
 // ---------------------------------------------------------------------------------------------
 // The reader
 
-TLayoutReader::TLayoutReader(std::string_view text, TComponent* root) : m_text(text), m_root(root) { Next(); }
+TLayoutReader::TLayoutReader(std::string_view text, TComponent* root) : m_text(text), m_root(root)
+{
+    Next();
+}
 
 void TLayoutReader::Fail(std::string message)
 {
@@ -188,7 +192,7 @@ void TLayoutReader::Next()
         size_t digits = 0;
         while (m_pos < t.size() && std::isxdigit(static_cast<unsigned char>(t[m_pos]))) {
             int d = std::isdigit(static_cast<unsigned char>(t[m_pos])) ? t[m_pos] - '0'
-                                                                     : std::toupper(t[m_pos]) - 'A' + 10;
+                                                                       : std::toupper(t[m_pos]) - 'A' + 10;
             if (d >= base)
                 break;
             if (value > (int64_t(1) << 40)) {

@@ -47,8 +47,7 @@ bool IsOneOf(std::string_view name, std::span<const std::string_view> names);
 
 /// A published property of the class T: its name and how a layout value is set (false when the
 /// value does not fit the property).
-template <typename T>
-struct TPublishedProperty {
+template <typename T> struct TPublishedProperty {
     std::string_view Name;
     bool (*Set)(T& object, const TLayoutValue& value);
 };
@@ -81,18 +80,15 @@ bool SetIntProperty(T& object, const TLayoutValue& value)
     return true;
 }
 /// A position or a size of a control in a stored layout.
-template <typename T, auto Setter>
-bool SetPositionProperty(T& object, const TLayoutValue& value)
+template <typename T, auto Setter> bool SetPositionProperty(T& object, const TLayoutValue& value)
 {
     return SetIntProperty<T, Setter, MinLayoutPosition, MaxLayoutPosition>(object, value);
 }
-template <typename T, auto Setter>
-bool SetSizeProperty(T& object, const TLayoutValue& value)
+template <typename T, auto Setter> bool SetSizeProperty(T& object, const TLayoutValue& value)
 {
     return SetIntProperty<T, Setter, 0, MaxLayoutSize>(object, value);
 }
-template <typename T, auto Setter>
-bool SetBoolProperty(T& object, const TLayoutValue& value)
+template <typename T, auto Setter> bool SetBoolProperty(T& object, const TLayoutValue& value)
 {
     bool flag = false;
     if (!value.AsBool(flag))
@@ -100,8 +96,7 @@ bool SetBoolProperty(T& object, const TLayoutValue& value)
     (object.*Setter)(flag);
     return true;
 }
-template <typename T, auto Setter>
-bool SetStringProperty(T& object, const TLayoutValue& value)
+template <typename T, auto Setter> bool SetStringProperty(T& object, const TLayoutValue& value)
 {
     if (value.Kind != TLayoutValue::TKind::String)
         return false;

@@ -29,7 +29,6 @@ using namespace layout;
 
 using namespace host;
 
-
 // ---------------------------------------------------------------------------------------------
 // The framework's start and end
 
@@ -100,9 +99,15 @@ void DoneControlFramework()
     FreeThemeServices();
 }
 
-bool HasApp() { return Framework().App != nullptr; }
+bool HasApp()
+{
+    return Framework().App != nullptr;
+}
 
-TApp& App() { return *Framework().App; }
+TApp& App()
+{
+    return *Framework().App;
+}
 
 // ---------------------------------------------------------------------------------------------
 // The application object
@@ -119,10 +124,12 @@ TApp::TApp()
     }
     // The application window owns the forms; on this desktop it never shows (each form has its own entry).
     m_window = CreateWindowEx(WS_EX_HOST_UNMAPPED, u"TApp", u"",
-                              WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPSIBLINGS, 0, 0, 0, 0,
-                              NullHwnd, 0, nullptr);
+                              WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPSIBLINGS, 0, 0, 0,
+                              0, NullHwnd, 0, nullptr);
     SetWindowProc(m_window, {&TApp::WindowEntry, this});
-    ShowErrorBox = [](const std::u16string& text) { MessageBox(NullHwnd, text, u"", MB_ICONERROR | MB_TASKMODAL); };
+    ShowErrorBox = [](const std::u16string& text) {
+        MessageBox(NullHwnd, text, u"", MB_ICONERROR | MB_TASKMODAL);
+    };
 }
 
 TApp::~TApp()
@@ -146,8 +153,8 @@ void TApp::SetTitle(std::string_view utf8)
 bool TApp::IsHintMsg(const TMessage& message)
 {
     const uint32_t m = message.Msg;
-    return IsKeyMessage(m) || m == XM_ACTIVATE || m == XM_DEACTIVATE || m == XM_HINTEND || m == XM_APPSYSCOMMAND ||
-           m == WM_COMMAND || (m >= WM_LBUTTONDOWN && m <= WM_MOUSELAST);
+    return IsKeyMessage(m) || m == XM_ACTIVATE || m == XM_DEACTIVATE || m == XM_HINTEND ||
+           m == XM_APPSYSCOMMAND || m == WM_COMMAND || (m >= WM_LBUTTONDOWN && m <= WM_MOUSELAST);
 }
 
 bool TApp::CheckMDIAccelerator(const TMsg& msg)
@@ -243,14 +250,17 @@ host::THCursor TApp::GetCursor(int32_t index)
     if (m_cursorLoaded[size_t(index)])
         return m_cursors[size_t(index)];
     static const char* const names[64] = {
-        "", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, "DragText", nullptr, "ItCar", "SelLine",
-        "DupText", "FBrNormCar", "FBrItCar", "FBrNormArr", "FBrSelLine", "Hand", "Fist", "MagnGlass", nullptr,
-        "HltNormCar", "HltItCar", "HltNormArr", "HltSelLine", "FntClrNormCar", "FntClrItCar", "FntClrNormArr",
-        "FntClrSelLine", "FmtPick", "WhlScl00", "WhlScl01", "WhlScl02", "WhlScl10", "WhlScl11", "WhlScl12",
-        "WhlScl20", "WhlScl21", "WhlScl22", "WhlScl11Stat", "DragRmv", "ShiftHor", "SelBul", "Footnote",
-        "HideWhiteSpace", "ShowWhiteSpace", "SelectTableCell", "FBrSelCell", "HltSelCell", "FntClrSelCell",
-        "SelectTableCol", "FBrSelCol", "HltSelCol", "FntClrSelCol", "HSplit", "VSplit", "MoveTable",
-        "SpotlightCaret", "SelectPic", "MovePic", "MoveAnchor", "AddWrapPoint", "DelWrapPoint", "MoveWrapPoint"};
+        "",           nullptr,         nullptr,          nullptr,          nullptr,           nullptr,
+        nullptr,      nullptr,         "DragText",       nullptr,          "ItCar",           "SelLine",
+        "DupText",    "FBrNormCar",    "FBrItCar",       "FBrNormArr",     "FBrSelLine",      "Hand",
+        "Fist",       "MagnGlass",     nullptr,          "HltNormCar",     "HltItCar",        "HltNormArr",
+        "HltSelLine", "FntClrNormCar", "FntClrItCar",    "FntClrNormArr",  "FntClrSelLine",   "FmtPick",
+        "WhlScl00",   "WhlScl01",      "WhlScl02",       "WhlScl10",       "WhlScl11",        "WhlScl12",
+        "WhlScl20",   "WhlScl21",      "WhlScl22",       "WhlScl11Stat",   "DragRmv",         "ShiftHor",
+        "SelBul",     "Footnote",      "HideWhiteSpace", "ShowWhiteSpace", "SelectTableCell", "FBrSelCell",
+        "HltSelCell", "FntClrSelCell", "SelectTableCol", "FBrSelCol",      "HltSelCol",       "FntClrSelCol",
+        "HSplit",     "VSplit",        "MoveTable",      "SpotlightCaret", "SelectPic",       "MovePic",
+        "MoveAnchor", "AddWrapPoint",  "DelWrapPoint",   "MoveWrapPoint"};
     THCursor cursor = 0;
     switch (index) {
     case 0:
@@ -298,7 +308,8 @@ host::THCursor TApp::GetCursor(int32_t index)
 static std::string Demangled(const char* name)
 {
     int status = 0;
-    std::unique_ptr<char, void (*)(void*)> readable(abi::__cxa_demangle(name, nullptr, nullptr, &status), std::free);
+    std::unique_ptr<char, void (*)(void*)> readable(abi::__cxa_demangle(name, nullptr, nullptr, &status),
+                                                    std::free);
     return status == 0 && readable ? std::string(readable.get()) : std::string(name);
 }
 
@@ -343,7 +354,6 @@ void TApp::ForgetControl(TControl* control)
     if (m_hintControl == control)
         CancelHint();
 }
-
 
 // ---------------------------------------------------------------------------------------------
 // Windows of the program
@@ -416,7 +426,10 @@ void TApp::ResumeTopMosts()
     m_topMosts.clear();
 }
 
-void TApp::AddWindowHook(TAppHook hook) { m_hooks.push_back(hook); }
+void TApp::AddWindowHook(TAppHook hook)
+{
+    m_hooks.push_back(hook);
+}
 
 void TApp::RemoveWindowHook(TAppHook hook)
 {
@@ -473,7 +486,10 @@ THwnd TApp::FindFirstThreadWindow(THwnd except)
     return topMost;
 }
 
-void TApp::AddForm(TForm* form) { m_forms.push_back(form); }
+void TApp::AddForm(TForm* form)
+{
+    m_forms.push_back(form);
+}
 
 void TApp::RemoveForm(TForm* form)
 {
@@ -635,8 +651,8 @@ void TApp::WndProc(TMessage& message)
         return;
     default:
         if (message.Msg >= WM_CTLCOLORMSGBOX && message.Msg <= WM_CTLCOLORSTATIC) {
-            message.Result =
-                SendMessage(ParamToHwnd(message.LParam), XN_BASE + message.Msg, message.WParam, message.LParam);
+            message.Result = SendMessage(ParamToHwnd(message.LParam), XN_BASE + message.Msg, message.WParam,
+                                         message.LParam);
             return;
         }
         defaultHandling();

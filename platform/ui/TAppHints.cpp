@@ -80,7 +80,8 @@ void TApp::HintTimerExpired()
         return;
     TPoint cursor;
     GetCursorPos(cursor);
-    if (m_hintControl && m_hintControl == m_mainForm && m_mainForm->GetClientRect().Contains(m_mainForm->ScreenToClient(cursor))) {
+    if (m_hintControl && m_hintControl == m_mainForm &&
+        m_mainForm->GetClientRect().Contains(m_mainForm->ScreenToClient(cursor))) {
         CancelHint();
         return;
     }

@@ -27,7 +27,10 @@ TComponent::~TComponent()
         m_owner->RemoveComponent(this);
 }
 
-const char* TComponent::ClassName() const { return "TComponent"; }
+const char* TComponent::ClassName() const
+{
+    return "TComponent";
+}
 
 TComponent* TComponent::FindComponent(std::string_view name) const
 {
@@ -91,11 +94,20 @@ void TComponent::RemoveFreeNotification(TComponent* other)
 
 void TComponent::Notification(TComponent*, TOperation) {}
 
-void TComponent::ReadState(TLayoutReader& reader) { reader.ReadProperties(this); }
+void TComponent::ReadState(TLayoutReader& reader)
+{
+    reader.ReadProperties(this);
+}
 
-void TComponent::Loaded() { SetComponentState(compstate::Loading, false); }
+void TComponent::Loaded()
+{
+    SetComponentState(compstate::Loading, false);
+}
 
-bool TComponent::BindEvent(TComponent*, std::string_view, std::string_view) { return false; }
+bool TComponent::BindEvent(TComponent*, std::string_view, std::string_view)
+{
+    return false;
+}
 
 static const TPublishedProperty<TComponent> ComponentProperties[] = {
     {"Name", SetStringProperty<TComponent, &TComponent::SetName>},

@@ -46,7 +46,10 @@ public:
     bool IsLoading() const { return (m_state & compstate::Loading) != 0; }
     bool IsReading() const { return (m_state & compstate::Reading) != 0; }
     bool IsDestroying() const { return (m_state & compstate::Destroying) != 0; }
-    void SetComponentState(uint8_t flags, bool on) { m_state = on ? uint8_t(m_state | flags) : uint8_t(m_state & ~flags); }
+    void SetComponentState(uint8_t flags, bool on)
+    {
+        m_state = on ? uint8_t(m_state | flags) : uint8_t(m_state & ~flags);
+    }
 
     /// Asks to be told (Notification with Remove) when `other` is freed.
     void FreeNotification(TComponent* other);

@@ -64,7 +64,10 @@ static TControlWatch*& Watches()
     return head;
 }
 
-TControlWatch::TControlWatch(TControl* control) : m_control(control), m_next(Watches()) { Watches() = this; }
+TControlWatch::TControlWatch(TControl* control) : m_control(control), m_next(Watches())
+{
+    Watches() = this;
+}
 
 TControlWatch::~TControlWatch()
 {
@@ -88,8 +91,12 @@ void TControlWatch::ControlGone(TControl* control)
 
 TControl::TControl(TComponent* owner) : TComponent(owner)
 {
-    WindowProc = [this](TMessage& message) { WndProc(message); };
-    m_font.OnChange = [this](TGraphicsObject*) { FontChanged(); };
+    WindowProc = [this](TMessage& message) {
+        WndProc(message);
+    };
+    m_font.OnChange = [this](TGraphicsObject*) {
+        FontChanged();
+    };
     m_lastFontHeight = m_font.Height();
 }
 
@@ -107,7 +114,10 @@ TControl::~TControl()
         m_parent->RemoveControl(this);
 }
 
-const char* TControl::ClassName() const { return "TControl"; }
+const char* TControl::ClassName() const
+{
+    return "TControl";
+}
 
 // ---------------------------------------------------------------------------------------------
 // The message path
@@ -347,7 +357,10 @@ TForm* TControl::GetParentForm() const
     return dynamic_cast<TForm*>(const_cast<TControl*>(top));
 }
 
-TComponent* TControl::GetParentComponent() const { return m_parent; }
+TComponent* TControl::GetParentComponent() const
+{
+    return m_parent;
+}
 
 void TControl::SetParentComponent(TComponent* parent)
 {
@@ -412,11 +425,15 @@ TPoint TControl::GetClientOrigin() const
     return {origin.X + m_left, origin.Y + m_top};
 }
 
-TRect TControl::GetClientRect() const { return {0, 0, m_width, m_height}; }
+TRect TControl::GetClientRect() const
+{
+    return {0, 0, m_width, m_height};
+}
 
 static int32_t Saturated(int64_t value)
 {
-    return int32_t(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+    return int32_t(
+        std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
 void TControl::SetClientSize(int32_t width, int32_t height)
@@ -440,15 +457,22 @@ TPoint TControl::ScreenToClient(TPoint point) const
     return {point.X - origin.X, point.Y - origin.Y};
 }
 
-static bool IsHorizontalEdge(TAlign a) { return a == alTop || a == alBottom; }
-static bool IsVerticalEdge(TAlign a) { return a == alLeft || a == alRight; }
+static bool IsHorizontalEdge(TAlign a)
+{
+    return a == alTop || a == alBottom;
+}
+static bool IsVerticalEdge(TAlign a)
+{
+    return a == alLeft || a == alRight;
+}
 
 void TControl::SetAlign(TAlign value)
 {
     const TAlign old = m_align;
     m_align = value;
     if (!IsLoading() && !(m_controlState & cstate::KeepSizeOnAlign) &&
-        ((IsHorizontalEdge(old) && IsVerticalEdge(value)) || (IsVerticalEdge(old) && IsHorizontalEdge(value))))
+        ((IsHorizontalEdge(old) && IsVerticalEdge(value)) ||
+         (IsVerticalEdge(old) && IsHorizontalEdge(value))))
         SetBounds(m_left, m_top, m_height, m_width);
     RequestRealign();
 }
@@ -529,9 +553,15 @@ void TControl::SetWideCaption(std::u16string_view text)
     Perform(XM_TEXTCHANGED);
 }
 
-std::string TControl::Caption() { return Utf16ToUtf8(GetWideCaption()); }
+std::string TControl::Caption()
+{
+    return Utf16ToUtf8(GetWideCaption());
+}
 
-void TControl::SetCaption(std::string_view utf8) { SetWideCaption(Utf8ToUtf16(utf8)); }
+void TControl::SetCaption(std::string_view utf8)
+{
+    SetWideCaption(Utf8ToUtf16(utf8));
+}
 
 // ---------------------------------------------------------------------------------------------
 // Painting
@@ -541,11 +571,15 @@ void TControl::InvalidateArea(bool isVisible, bool isOpaque)
     if (!isVisible || !m_parent || !m_parent->HasWindow())
         return;
     TRect rect = BoundsRect();
-    bool erase = !(isOpaque || (m_parent->ControlStyle() & cstyle::Opaque) || m_parent->BackgroundCovered(this));
+    bool erase =
+        !(isOpaque || (m_parent->ControlStyle() & cstyle::Opaque) || m_parent->BackgroundCovered(this));
     InvalidateRect(m_parent->Handle(), &rect, erase);
 }
 
-void TControl::Invalidate() { InvalidateArea(m_visible, (m_controlStyle & cstyle::Opaque) != 0); }
+void TControl::Invalidate()
+{
+    InvalidateArea(m_visible, (m_controlStyle & cstyle::Opaque) != 0);
+}
 
 void TControl::Repaint()
 {
@@ -593,9 +627,15 @@ void TControl::BringToFront()
     InvalidateArea(m_visible, true);
 }
 
-void TControl::Changed() { Perform(XM_CHANGED, 0, reinterpret_cast<TLParam>(this)); }
+void TControl::Changed()
+{
+    Perform(XM_CHANGED, 0, reinterpret_cast<TLParam>(this));
+}
 
-bool TControl::PaletteChanged(bool) { return false; }
+bool TControl::PaletteChanged(bool)
+{
+    return false;
+}
 
 // ---------------------------------------------------------------------------------------------
 // Scaling
@@ -620,10 +660,13 @@ void TControl::ScaleBounds(int32_t multiplier, int32_t divisor)
         m_scalingFlags = 0;
         return;
     }
-    uint8_t flags = IsLoading() ? m_scalingFlags : uint8_t(scaling::Left | scaling::Top | scaling::Width | scaling::Height);
+    uint8_t flags = IsLoading() ? m_scalingFlags
+                                : uint8_t(scaling::Left | scaling::Top | scaling::Width | scaling::Height);
     // Far edges pass 32 bits when a control reaches past the coordinate range: scaled in 64 bits,
     // the results saturated.
-    const auto scale = [multiplier, divisor](int64_t value) { return ScaledWide(value, multiplier, divisor); };
+    const auto scale = [multiplier, divisor](int64_t value) {
+        return ScaledWide(value, multiplier, divisor);
+    };
     const int64_t left = (flags & scaling::Left) ? scale(m_left) : m_left;
     const int64_t top = (flags & scaling::Top) ? scale(m_top) : m_top;
     int64_t width = m_width;
@@ -704,7 +747,10 @@ void SetMouseCaptureControl(TControl* control)
     control->Parent()->CaptureMouse();
 }
 
-bool TControl::GetMouseCapture() const { return GetMouseCaptureControl() == this; }
+bool TControl::GetMouseCapture() const
+{
+    return GetMouseCaptureControl() == this;
+}
 
 void TControl::SetMouseCapture(bool value)
 {
@@ -744,14 +790,33 @@ struct TNamedValue {
 } // namespace
 
 static const TNamedValue ColorNames[] = {
-    {"clBlack", 0x000000},  {"clMaroon", 0x000080},      {"clGreen", 0x008000},        {"clOlive", 0x008080},
-    {"clNavy", 0x800000},   {"clPurple", 0x800080},      {"clTeal", 0x808000},         {"clGray", 0x808080},
-    {"clSilver", 0xC0C0C0}, {"clRed", 0x0000FF},         {"clLime", 0x00FF00},         {"clYellow", 0x00FFFF},
-    {"clBlue", 0xFF0000},   {"clFuchsia", 0xFF00FF},     {"clAqua", 0xFFFF00},         {"clWhite", 0xFFFFFF},
-    {"clWindow", SystemColor(5)}, {"clWindowText", SystemColor(8)}, {"clBtnFace", SystemColor(15)},
-    {"clBtnShadow", SystemColor(16)}, {"clBtnText", SystemColor(18)}, {"clGrayText", SystemColor(17)},
-    {"clHighlight", SystemColor(13)}, {"clHighlightText", SystemColor(14)}, {"clInfoBk", SystemColor(24)},
-    {"clInfoText", SystemColor(23)}, {"clAppWorkSpace", SystemColor(12)},
+    {"clBlack", 0x000000},
+    {"clMaroon", 0x000080},
+    {"clGreen", 0x008000},
+    {"clOlive", 0x008080},
+    {"clNavy", 0x800000},
+    {"clPurple", 0x800080},
+    {"clTeal", 0x808000},
+    {"clGray", 0x808080},
+    {"clSilver", 0xC0C0C0},
+    {"clRed", 0x0000FF},
+    {"clLime", 0x00FF00},
+    {"clYellow", 0x00FFFF},
+    {"clBlue", 0xFF0000},
+    {"clFuchsia", 0xFF00FF},
+    {"clAqua", 0xFFFF00},
+    {"clWhite", 0xFFFFFF},
+    {"clWindow", SystemColor(5)},
+    {"clWindowText", SystemColor(8)},
+    {"clBtnFace", SystemColor(15)},
+    {"clBtnShadow", SystemColor(16)},
+    {"clBtnText", SystemColor(18)},
+    {"clGrayText", SystemColor(17)},
+    {"clHighlight", SystemColor(13)},
+    {"clHighlightText", SystemColor(14)},
+    {"clInfoBk", SystemColor(24)},
+    {"clInfoText", SystemColor(23)},
+    {"clAppWorkSpace", SystemColor(12)},
 };
 
 bool LayoutColor(const TLayoutValue& value, TColor& color)
@@ -822,7 +887,8 @@ static bool SetControlColor(TControl& control, const TLayoutValue& value)
 
 static bool SetControlAlign(TControl& control, const TLayoutValue& value)
 {
-    static constexpr std::string_view names[] = {"alNone", "alTop", "alBottom", "alLeft", "alRight", "alClient"};
+    static constexpr std::string_view names[] = {"alNone", "alTop",   "alBottom",
+                                                 "alLeft", "alRight", "alClient"};
     size_t index = 0;
     if (!LayoutEnumIndex(value, names, index))
         return false;

@@ -45,16 +45,16 @@ using enum TAlign;
 /// ControlStyle bits.
 namespace cstyle {
 constexpr uint16_t AcceptsControls = 1 << 0, CaptureMouse = 1 << 1, ClickEvents = 1 << 2, Opaque = 1 << 3,
-                   DoubleClicks = 1 << 4, FixedWidth = 1 << 5, FixedHeight = 1 << 6, ParentBackground = 1 << 7,
-                   StopsPopupSearch = 1 << 8, NoTabSelect = 1 << 9;
+                   DoubleClicks = 1 << 4, FixedWidth = 1 << 5, FixedHeight = 1 << 6,
+                   ParentBackground = 1 << 7, StopsPopupSearch = 1 << 8, NoTabSelect = 1 << 9;
 constexpr uint16_t Default = CaptureMouse | ClickEvents | DoubleClicks;
 } // namespace cstyle
 
 /// ControlState bits.
 namespace cstate {
 constexpr uint16_t LButtonDown = 1 << 0, Clicked = 1 << 1, Palette = 1 << 2, ReadingState = 1 << 3,
-                   AlignmentNeeded = 1 << 4, Focusing = 1 << 5, NotInScrollRange = 1 << 7, KeepSizeOnAlign = 1 << 8,
-                   NoActivateShow = 1 << 9, AlignLast = 1 << 10;
+                   AlignmentNeeded = 1 << 4, Focusing = 1 << 5, NotInScrollRange = 1 << 7,
+                   KeepSizeOnAlign = 1 << 8, NoActivateShow = 1 << 9, AlignLast = 1 << 10;
 }
 
 /// ScalingFlags bits: which bounds a stored layout assigned.
@@ -68,8 +68,8 @@ using TMouseEvent =
 using TMouseMoveEvent = std::function<void(TComponent* sender, TShiftState shift, int32_t x, int32_t y)>;
 using THintShowEvent = std::function<void(TMessage& message)>;
 /// The wheel: the keys and buttons held, the delta's size, −1 up or +1 down, and the lines per notch.
-using TMouseWheelEvent =
-    std::function<void(TComponent* sender, TShiftState shift, int32_t count, int32_t direction, int32_t lines)>;
+using TMouseWheelEvent = std::function<void(TComponent* sender, TShiftState shift, int32_t count,
+                                            int32_t direction, int32_t lines)>;
 
 class TControl;
 class TPopupMenu;
@@ -83,9 +83,10 @@ struct TDragSource {
 };
 /// Kinds of the drag message (0xB02F): enter, leave, move, drop, cancel, find target.
 enum class TDragMessage : uint8_t { Enter = 0, Leave = 1, Move = 2, Drop = 3, Cancel = 4, FindTarget = 5 };
-using TDragOverEvent =
-    std::function<void(TComponent* sender, const TDragSource& source, int32_t x, int32_t y, TDragMessage state, bool& accept)>;
-using TDragDropEvent = std::function<void(TComponent* sender, const TDragSource& source, int32_t x, int32_t y)>;
+using TDragOverEvent = std::function<void(TComponent* sender, const TDragSource& source, int32_t x, int32_t y,
+                                          TDragMessage state, bool& accept)>;
+using TDragDropEvent =
+    std::function<void(TComponent* sender, const TDragSource& source, int32_t x, int32_t y)>;
 using TStartDragEvent = std::function<void(TComponent* sender, TDragObject*& object)>;
 using TEndDragEvent = std::function<void(TComponent* sender, TControl* target, int32_t x, int32_t y)>;
 
@@ -100,7 +101,8 @@ public:
     const char* ClassName() const override;
 
     /// Sends a message through WindowProc and returns its result; 0 for a null control.
-    static host::TLResult Perform(TControl* control, uint32_t msg, host::TWParam wParam = 0, host::TLParam lParam = 0);
+    static host::TLResult Perform(TControl* control, uint32_t msg, host::TWParam wParam = 0,
+                                  host::TLParam lParam = 0);
     host::TLResult Perform(uint32_t msg, host::TWParam wParam = 0, host::TLParam lParam = 0);
     /// Receives every message of Perform; starts as WndProc and may be replaced (keep the old one to chain).
     std::function<void(TMessage&)> WindowProc;
@@ -124,7 +126,10 @@ public:
     void SetWidth(int32_t value);
     void SetHeight(int32_t value);
     virtual void SetBounds(int32_t left, int32_t top, int32_t width, int32_t height);
-    void SetBoundsRect(const host::TRect& rect) { SetBounds(rect.Left, rect.Top, rect.Width(), rect.Height()); }
+    void SetBoundsRect(const host::TRect& rect)
+    {
+        SetBounds(rect.Left, rect.Top, rect.Width(), rect.Height());
+    }
     void MoveTo(int32_t x, int32_t y) { SetBounds(x, y, m_width, m_height); }
     void SetSize(int32_t width, int32_t height) { SetBounds(m_left, m_top, width, height); }
     host::TRect BoundsRect() const { return {m_left, m_top, m_left + m_width, m_top + m_height}; }

@@ -20,7 +20,10 @@ constexpr size_t CanvasCacheLimit = 4;
 
 TControlCanvas::TControlCanvas() = default;
 
-TControlCanvas::~TControlCanvas() { FreeHandle(); }
+TControlCanvas::~TControlCanvas()
+{
+    FreeHandle();
+}
 
 void TControlCanvas::SetControl(TControl* control)
 {
@@ -81,6 +84,9 @@ void ReleaseAllCanvasDCs()
         cache.back()->FreeHandle();
 }
 
-size_t HeldCanvasDCCount() { return CanvasCache().size(); }
+size_t HeldCanvasDCCount()
+{
+    return CanvasCache().size();
+}
 
 } // namespace platform

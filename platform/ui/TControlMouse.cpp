@@ -18,7 +18,10 @@
 namespace platform {
 using namespace host;
 
-bool TControl::DescribeAccessible(TAccItem&) { return false; }
+bool TControl::DescribeAccessible(TAccItem&)
+{
+    return false;
+}
 
 void TControl::SetPopupMenu(TPopupMenu* menu)
 {

@@ -6,11 +6,20 @@
 namespace platform {
 using namespace layout;
 
-TGraphicControl::TGraphicControl(TComponent* owner) : TControl(owner) { m_canvas.SetControl(this); }
+TGraphicControl::TGraphicControl(TComponent* owner) : TControl(owner)
+{
+    m_canvas.SetControl(this);
+}
 
-TGraphicControl::~TGraphicControl() { m_canvas.FreeHandle(); }
+TGraphicControl::~TGraphicControl()
+{
+    m_canvas.FreeHandle();
+}
 
-const char* TGraphicControl::ClassName() const { return "TGraphicControl"; }
+const char* TGraphicControl::ClassName() const
+{
+    return "TGraphicControl";
+}
 
 void TGraphicControl::Dispatch(TMessage& message)
 {
@@ -28,11 +37,20 @@ void TGraphicControl::Dispatch(TMessage& message)
         m_canvas.SetHandle(nullptr);
 }
 
-TCustomControl::TCustomControl(TComponent* owner) : TWinControl(owner) { m_canvas.SetControl(this); }
+TCustomControl::TCustomControl(TComponent* owner) : TWinControl(owner)
+{
+    m_canvas.SetControl(this);
+}
 
-TCustomControl::~TCustomControl() { m_canvas.FreeHandle(); }
+TCustomControl::~TCustomControl()
+{
+    m_canvas.FreeHandle();
+}
 
-const char* TCustomControl::ClassName() const { return "TCustomControl"; }
+const char* TCustomControl::ClassName() const
+{
+    return "TCustomControl";
+}
 
 void TCustomControl::PaintWindow(host::TDeviceContext* dc)
 {

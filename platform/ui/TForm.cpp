@@ -32,9 +32,15 @@ static int32_t& PinnedTextHeight()
     return height;
 }
 
-int32_t TForm::ScreenTextHeight() { return PinnedTextHeight(); }
+int32_t TForm::ScreenTextHeight()
+{
+    return PinnedTextHeight();
+}
 
-void TForm::SetScreenTextHeight(int32_t height) { PinnedTextHeight() = height; }
+void TForm::SetScreenTextHeight(int32_t height)
+{
+    PinnedTextHeight() = height;
+}
 
 static TLResult MdiChildDefault(void*, THwnd hwnd, uint32_t msg, TWParam wParam, TLParam lParam)
 {
@@ -48,7 +54,8 @@ TForm::TForm(TComponent* owner) : TScrollingWinControl(owner)
 {
     InitControlFramework();
     SetBounds(0, 0, 320, 240);
-    SetControlStyle(cstyle::AcceptsControls | cstyle::CaptureMouse | cstyle::ClickEvents | cstyle::DoubleClicks);
+    SetControlStyle(cstyle::AcceptsControls | cstyle::CaptureMouse | cstyle::ClickEvents |
+                    cstyle::DoubleClicks);
     SetVisible(false);
     SetColor(SystemColor(15));
     SetParentColor(false);
@@ -70,9 +77,15 @@ TForm::~TForm()
     m_canvas.FreeHandle();
 }
 
-const char* TForm::ClassName() const { return "TForm"; }
+const char* TForm::ClassName() const
+{
+    return "TForm";
+}
 
-bool TForm::WantChildKey(TControl*, TMessage&) { return false; }
+bool TForm::WantChildKey(TControl*, TMessage&)
+{
+    return false;
+}
 
 // ---------------------------------------------------------------------------------------------
 // Stored layouts
@@ -207,7 +220,8 @@ static bool SetBorderIconsProperty(TForm& form, const TLayoutValue& value)
     return true;
 }
 
-static constexpr std::string_view FormEvents[] = {"OnActivate", "OnDeactivate", "OnClose", "OnCloseQuery", "OnPaint"};
+static constexpr std::string_view FormEvents[] = {"OnActivate", "OnDeactivate", "OnClose", "OnCloseQuery",
+                                                  "OnPaint"};
 
 bool TForm::SetProperty(std::string_view name, const TLayoutValue& value)
 {
@@ -307,7 +321,9 @@ void TForm::SetWindowState(TWindowState state)
 {
     m_windowState = state;
     if (Showing() && HasWindow())
-        ShowWindow(Handle(), state == wsNormal ? SW_SHOWNORMAL : state == wsMinimized ? SW_MINIMIZE : SW_SHOWMAXIMIZED);
+        ShowWindow(Handle(), state == wsNormal      ? SW_SHOWNORMAL
+                             : state == wsMinimized ? SW_MINIMIZE
+                                                    : SW_SHOWMAXIMIZED);
 }
 
 void TForm::SetKeepPosition(bool keep)
@@ -471,8 +487,8 @@ void TForm::DestroyWindowHandle()
         KillTimer(Handle(), id);
     m_timers.clear();
     TForm* main = HasApp() ? App().MainForm() : nullptr;
-    if ((m_formState & formstate::CreatedAsMdiChild) && main && main != this && main->ClientWindow() != NullHwnd &&
-        IsWindow(main->ClientWindow())) {
+    if ((m_formState & formstate::CreatedAsMdiChild) && main && main != this &&
+        main->ClientWindow() != NullHwnd && IsWindow(main->ClientWindow())) {
         SendMessage(main->ClientWindow(), WM_MDIDESTROY, TWParam(uint32_t(Handle())), 0);
     } else {
         DestroyWindow(Handle());

@@ -34,8 +34,8 @@ constexpr TModalResult mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry 
 
 /// FormState bits.
 namespace formstate {
-constexpr uint8_t Reading = 1, VisibleWhileReading = 2, ShowingChange = 4, Modal = 8, CreatedAsMdiChild = 0x10,
-                  KeepPosition = 0x20, CentreOnShow = 0x40, Closing = 0x80;
+constexpr uint8_t Reading = 1, VisibleWhileReading = 2, ShowingChange = 4, Modal = 8,
+                  CreatedAsMdiChild = 0x10, KeepPosition = 0x20, CentreOnShow = 0x40, Closing = 0x80;
 }
 
 using TCloseEvent = std::function<void(TComponent* sender, TCloseAction& action)>;

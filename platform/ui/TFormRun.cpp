@@ -195,8 +195,8 @@ void TForm::ShowingChanged()
                 TRect screen{0, 0, ScreenWidth(), ScreenHeight()};
                 if (screen.IsEmpty())
                     screen = GetScreenRect();
-                SetBounds(screen.Left + (screen.Width() - Width()) / 2, screen.Top + (screen.Height() - Height()) / 2,
-                          Width(), Height());
+                SetBounds(screen.Left + (screen.Width() - Width()) / 2,
+                          screen.Top + (screen.Height() - Height()) / 2, Width(), Height());
             }
             m_formState &= uint8_t(~formstate::CentreOnShow);
             if (m_showTopMostInactive) {
@@ -358,7 +358,10 @@ void TForm::Close()
         m_formState &= uint8_t(~formstate::Closing);
 }
 
-void TForm::Release() { PostMessage(GetHandle(), XM_RELEASE, 0, 0); }
+void TForm::Release()
+{
+    PostMessage(GetHandle(), XM_RELEASE, 0, 0);
+}
 
 // ---------------------------------------------------------------------------------------------
 // Messages
@@ -377,7 +380,8 @@ void TForm::WndProc(TMessage& message)
                     host::SetFocus(child->Handle());
                     return;
                 }
-            } else if (m_activeControl && m_activeControl != this && m_activeControl->GetHandle() != NullHwnd) {
+            } else if (m_activeControl && m_activeControl != this &&
+                       m_activeControl->GetHandle() != NullHwnd) {
                 host::SetFocus(m_activeControl->Handle());
                 return;
             }
@@ -424,7 +428,8 @@ static bool FormMenuMessage(TForm& form, TMessage& message)
     case WM_DRAWITEM:
     case WM_MEASUREITEM:
     case WM_MENUCHAR: {
-        if ((message.Msg == WM_DRAWITEM && reinterpret_cast<TDrawItemStruct*>(message.LParam)->CtlType != ODT_MENU) ||
+        if ((message.Msg == WM_DRAWITEM &&
+             reinterpret_cast<TDrawItemStruct*>(message.LParam)->CtlType != ODT_MENU) ||
             (message.Msg == WM_MEASUREITEM &&
              reinterpret_cast<TMeasureItemStruct*>(message.LParam)->CtlType != ODT_MENU))
             return false;
@@ -535,7 +540,8 @@ void TForm::Dispatch(TMessage& message)
 
 void RegisterFrameworkClasses()
 {
-    RegisterComponentClass("TScrollBox", [](TComponent* owner) -> TComponent* { return new TScrollBox(owner); });
+    RegisterComponentClass("TScrollBox",
+                           [](TComponent* owner) -> TComponent* { return new TScrollBox(owner); });
 }
 
 } // namespace platform

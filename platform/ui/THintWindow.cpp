@@ -45,9 +45,15 @@ THintWindow::THintWindow(TComponent* owner) : TCustomControl(owner)
 
 THintWindow::~THintWindow() = default;
 
-const char* THintWindow::ClassName() const { return "THintWindow"; }
+const char* THintWindow::ClassName() const
+{
+    return "THintWindow";
+}
 
-std::unique_ptr<THintWindow> THintWindow::Make(TComponent* owner) { return std::make_unique<THintWindow>(owner); }
+std::unique_ptr<THintWindow> THintWindow::Make(TComponent* owner)
+{
+    return std::make_unique<THintWindow>(owner);
+}
 
 void THintWindow::CreateParams(TCreateParams& params)
 {
@@ -138,7 +144,9 @@ void THintWindow::ActivateHint(TRect rect, std::string_view text)
     rect.Right += 2;
     rect.Bottom += 2;
     const TRect screen = ScreenArea();
-    auto offset = [&](int32_t dx, int32_t dy) { rect = {rect.Left + dx, rect.Top + dy, rect.Right + dx, rect.Bottom + dy}; };
+    auto offset = [&](int32_t dx, int32_t dy) {
+        rect = {rect.Left + dx, rect.Top + dy, rect.Right + dx, rect.Bottom + dy};
+    };
     if (rect.Bottom > screen.Bottom)
         offset(0, screen.Bottom - 2 - rect.Bottom);
     if (rect.Right > screen.Right - 2)
@@ -160,10 +168,19 @@ void THintWindow::ActivateHint(TRect rect, std::string_view text)
     Update();
 }
 
-bool THintWindow::IsHintMsg(const TMessage& message) { return TApp::IsHintMsg(message); }
+bool THintWindow::IsHintMsg(const TMessage& message)
+{
+    return TApp::IsHintMsg(message);
+}
 
-void THintWindow::ReleaseHandle() { DestroyWindowTree(); }
+void THintWindow::ReleaseHandle()
+{
+    DestroyWindowTree();
+}
 
-bool THintWindow::IsShowing() const { return HasWindow() && IsWindowVisible(Handle()); }
+bool THintWindow::IsShowing() const
+{
+    return HasWindow() && IsWindowVisible(Handle());
+}
 
 } // namespace platform

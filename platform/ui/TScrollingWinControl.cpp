@@ -76,7 +76,8 @@ int32_t TControlScrollBar::VisibleExtent(bool controlScrollBar, bool assumeScrol
     // The other bar: the vertical one takes width, the horizontal one height.
     const bool otherShown = (style & (m_kind == SB_HORZ ? WS_VSCROLL : WS_HSCROLL)) != 0;
     const int32_t thickness =
-        SystemMetrics().Metric(m_kind == SB_HORZ ? TSysMetric::VScrollWidth : TSysMetric::HScrollHeight) - borderAdjust;
+        SystemMetrics().Metric(m_kind == SB_HORZ ? TSysMetric::VScrollWidth : TSysMetric::HScrollHeight) -
+        borderAdjust;
     if (assumeScrollBar && !otherShown)
         return extent - thickness;
     if (!assumeScrollBar && otherShown)
@@ -84,7 +85,10 @@ int32_t TControlScrollBar::VisibleExtent(bool controlScrollBar, bool assumeScrol
     return extent;
 }
 
-bool TControlScrollBar::NeedsScrollBar() const { return VisibleExtent(false, false) < m_range; }
+bool TControlScrollBar::NeedsScrollBar() const
+{
+    return VisibleExtent(false, false) < m_range;
+}
 
 void TControlScrollBar::ApplyToWindow(bool controlScrollBar, bool assumeScrollBar)
 {
@@ -152,7 +156,8 @@ void TControlScrollBar::ComputeAutoRange()
         if (!child->Visible())
             continue;
         if (child->Align() == alNone && !(child->ControlState() & cstate::NotInScrollRange)) {
-            int32_t reach = m_kind == SB_HORZ ? child->Left() + child->Width() : child->Top() + child->Height();
+            int32_t reach =
+                m_kind == SB_HORZ ? child->Left() + child->Width() : child->Top() + child->Height();
             extent = std::max(extent, m_position + reach + m_margin);
         } else if (m_kind == SB_HORZ && child->Align() == alRight) {
             aligned += child->Width();
@@ -172,7 +177,10 @@ TScrollingWinControl::TScrollingWinControl(TComponent* owner)
 
 TScrollingWinControl::~TScrollingWinControl() = default;
 
-const char* TScrollingWinControl::ClassName() const { return "TScrollingWinControl"; }
+const char* TScrollingWinControl::ClassName() const
+{
+    return "TScrollingWinControl";
+}
 
 void TScrollingWinControl::SetAutoScroll(bool value)
 {
@@ -237,7 +245,8 @@ void TScrollingWinControl::AlignControls(TControl* changed, TRect& rect)
 {
     ComputeAutoRanges();
     TRect client = GetClientRect();
-    rect = {-m_horz.Position(), -m_vert.Position(), -m_horz.Position() + std::max(m_horz.Range(), client.Width()),
+    rect = {-m_horz.Position(), -m_vert.Position(),
+            -m_horz.Position() + std::max(m_horz.Range(), client.Width()),
             -m_vert.Position() + std::max(m_vert.Range(), client.Height())};
     TWinControl::AlignControls(changed, rect);
 }
@@ -325,7 +334,8 @@ static const TPublishedProperty<TScrollingWinControl> ScrollingProperties[] = {
 
 bool TScrollingWinControl::SetProperty(std::string_view name, const TLayoutValue& value)
 {
-    if (std::optional<bool> done = SetPublishedProperty<TScrollingWinControl>(ScrollingProperties, *this, name, value))
+    if (std::optional<bool> done =
+            SetPublishedProperty<TScrollingWinControl>(ScrollingProperties, *this, name, value))
         return *done;
     if (name.starts_with("HorzScrollBar."))
         return SetScrollBarProperty(m_horz, name.substr(14), value);
@@ -342,7 +352,10 @@ TScrollBox::TScrollBox(TComponent* owner) : TScrollingWinControl(owner)
     SetBounds(0, 0, 185, 41);
 }
 
-const char* TScrollBox::ClassName() const { return "TScrollBox"; }
+const char* TScrollBox::ClassName() const
+{
+    return "TScrollBox";
+}
 
 void TScrollBox::SetBorderStyle(uint8_t value)
 {

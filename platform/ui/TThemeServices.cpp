@@ -16,7 +16,10 @@ TThemeServices::TThemeServices(const host::TThemeLibrary* library)
     RefreshThemeActive();
 }
 
-TThemeServices::~TThemeServices() { CloseThemes(); }
+TThemeServices::~TThemeServices()
+{
+    CloseThemes();
+}
 
 void TThemeServices::RefreshThemeActive()
 {
@@ -68,7 +71,8 @@ int32_t TThemeServices::DrawElement(host::TDeviceContext* dc, const TThemedEleme
 {
     if (!m_library.DrawThemeBackground)
         return -1;
-    return m_library.DrawThemeBackground(GetTheme(details.ClassIndex), dc, details.Part, details.State, rect, clip);
+    return m_library.DrawThemeBackground(GetTheme(details.ClassIndex), dc, details.Part, details.State, rect,
+                                         clip);
 }
 
 int32_t TThemeServices::GetSysSize(int32_t classIndex, int32_t sizeId)
@@ -79,12 +83,13 @@ int32_t TThemeServices::GetSysSize(int32_t classIndex, int32_t sizeId)
 }
 
 int32_t TThemeServices::DrawText(host::TDeviceContext* dc, const TThemedElementDetails& details,
-                                 std::u16string_view text, uint32_t flags, uint32_t flags2, const host::TRect& rect)
+                                 std::u16string_view text, uint32_t flags, uint32_t flags2,
+                                 const host::TRect& rect)
 {
     if (!m_library.DrawThemeText)
         return -1;
-    return m_library.DrawThemeText(GetTheme(details.ClassIndex), dc, details.Part, details.State, text, flags, flags2,
-                                   rect);
+    return m_library.DrawThemeText(GetTheme(details.ClassIndex), dc, details.Part, details.State, text, flags,
+                                   flags2, rect);
 }
 
 host::TRect TThemeServices::GetContentRect(host::TDeviceContext* dc, const TThemedElementDetails& details,
@@ -92,8 +97,8 @@ host::TRect TThemeServices::GetContentRect(host::TDeviceContext* dc, const TThem
 {
     host::TRect content = bounds;
     if (m_library.GetThemeBackgroundContentRect)
-        m_library.GetThemeBackgroundContentRect(GetTheme(details.ClassIndex), dc, details.Part, details.State, bounds,
-                                                content);
+        m_library.GetThemeBackgroundContentRect(GetTheme(details.ClassIndex), dc, details.Part, details.State,
+                                                bounds, content);
     return content;
 }
 
@@ -102,7 +107,8 @@ void TThemeServices::PaintParentBackground(host::THwnd window, host::TDeviceCont
                                            const host::TRect* rect)
 {
     if (onlyIfTransparent && details && m_library.IsThemeBackgroundPartiallyTransparent &&
-        !m_library.IsThemeBackgroundPartiallyTransparent(GetTheme(details->ClassIndex), details->Part, details->State))
+        !m_library.IsThemeBackgroundPartiallyTransparent(GetTheme(details->ClassIndex), details->Part,
+                                                         details->State))
         return;
     if (m_library.DrawThemeParentBackground)
         m_library.DrawThemeParentBackground(window, dc, rect);
@@ -141,6 +147,9 @@ TThemeServices& ThemeServices()
     return *global;
 }
 
-void FreeThemeServices() { GlobalThemeServices().reset(); }
+void FreeThemeServices()
+{
+    GlobalThemeServices().reset();
+}
 
 } // namespace platform

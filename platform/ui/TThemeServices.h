@@ -40,15 +40,16 @@ public:
     void UpdateThemes();
     virtual void DoOnThemeChange();
 
-    int32_t DrawElement(host::TDeviceContext* dc, const TThemedElementDetails& details, const host::TRect& rect,
-                        const host::TRect* clip = nullptr);
+    int32_t DrawElement(host::TDeviceContext* dc, const TThemedElementDetails& details,
+                        const host::TRect& rect, const host::TRect* clip = nullptr);
     int32_t DrawText(host::TDeviceContext* dc, const TThemedElementDetails& details, std::u16string_view text,
                      uint32_t flags, uint32_t flags2, const host::TRect& rect);
     host::TRect GetContentRect(host::TDeviceContext* dc, const TThemedElementDetails& details,
                                const host::TRect& bounds);
     /// Draws the parent's background under a window (unless `onlyIfTransparent` and the element is opaque).
-    void PaintParentBackground(host::THwnd window, host::TDeviceContext* dc, const TThemedElementDetails* details,
-                               bool onlyIfTransparent, const host::TRect* rect);
+    void PaintParentBackground(host::THwnd window, host::TDeviceContext* dc,
+                               const TThemedElementDetails* details, bool onlyIfTransparent,
+                               const host::TRect* rect);
 
     /// A size of the styles of a class (a system metric number); 0 without styles or that entry point.
     int32_t GetSysSize(int32_t classIndex, int32_t sizeId);

@@ -48,7 +48,10 @@ TLResult FirstMessageProc(void*, THwnd hwnd, uint32_t msg, TWParam wParam, TLPar
     return CallWindowProc(control->Instance(), hwnd, msg, wParam, lParam);
 }
 
-static TWndProc FirstMessage() { return {&FirstMessageProc, nullptr}; }
+static TWndProc FirstMessage()
+{
+    return {&FirstMessageProc, nullptr};
+}
 
 TLResult TWinControl::InstanceEntry(void* object, THwnd, uint32_t msg, TWParam wParam, TLParam lParam)
 {
@@ -109,8 +112,8 @@ THwnd AllocateUtilityWindow(std::function<void(TMessage&)> method)
         windowClass.Proc = DefaultWindowProc();
         RegisterClass(windowClass);
     }
-    THwnd window = CreateWindowEx(WS_EX_TOOLWINDOW | WS_EX_HOST_UNMAPPED, u"TPUtilWindow", u"", WS_POPUP, 0, 0, 0,
-                                  0, NullHwnd, 0, nullptr);
+    THwnd window = CreateWindowEx(WS_EX_TOOLWINDOW | WS_EX_HOST_UNMAPPED, u"TPUtilWindow", u"", WS_POPUP, 0,
+                                  0, 0, 0, NullHwnd, 0, nullptr);
     if (window == NullHwnd || !method)
         return window;
     auto utility = std::make_unique<TUtilityWindow>();
@@ -125,8 +128,9 @@ void FreeUtilityWindow(THwnd window)
 {
     DestroyWindow(window);
     auto& list = UtilityWindows();
-    list.erase(std::remove_if(list.begin(), list.end(), [window](const auto& u) { return u->Window == window; }),
-               list.end());
+    list.erase(
+        std::remove_if(list.begin(), list.end(), [window](const auto& u) { return u->Window == window; }),
+        list.end());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -148,13 +152,17 @@ TWinControl::~TWinControl()
     if (m_handle != NullHwnd)
         DestroyWindowTree();
     while (!m_windowless.empty() || !m_windowed.empty()) {
-        TControl* child = !m_windowed.empty() ? static_cast<TControl*>(m_windowed.back()) : m_windowless.back();
+        TControl* child =
+            !m_windowed.empty() ? static_cast<TControl*>(m_windowed.back()) : m_windowless.back();
         RemoveControl(child);
         delete child;
     }
 }
 
-const char* TWinControl::ClassName() const { return "TWinControl"; }
+const char* TWinControl::ClassName() const
+{
+    return "TWinControl";
+}
 
 // ---------------------------------------------------------------------------------------------
 // Windows
@@ -252,7 +260,10 @@ void TWinControl::CreateHandle()
     }
 }
 
-void TWinControl::DestroyWindowHandle() { DestroyWindow(m_handle); }
+void TWinControl::DestroyWindowHandle()
+{
+    DestroyWindow(m_handle);
+}
 
 void TWinControl::DestroyWnd()
 {
@@ -344,7 +355,8 @@ void TWinControl::RemoveControl(TControl* control)
         m_tabList.erase(std::remove(m_tabList.begin(), m_tabList.end(), windowed), m_tabList.end());
     } else {
         control->InvalidateArea(control->Visible(), false);
-        m_windowless.erase(std::remove(m_windowless.begin(), m_windowless.end(), control), m_windowless.end());
+        m_windowless.erase(std::remove(m_windowless.begin(), m_windowless.end(), control),
+                           m_windowless.end());
     }
     control->m_parent = nullptr;
     Perform(XM_CONTROLLISTCHANGE, reinterpret_cast<TWParam>(control), 0);
@@ -386,7 +398,8 @@ bool TWinControl::BackgroundCovered(const TControl* control) const
             return false;
         if (sibling->Visible() && (sibling->ControlStyle() & cstyle::Opaque)) {
             TRect r = sibling->BoundsRect();
-            if (r.Left <= bounds.Left && r.Top <= bounds.Top && r.Right >= bounds.Right && r.Bottom >= bounds.Bottom)
+            if (r.Left <= bounds.Left && r.Top <= bounds.Top && r.Right >= bounds.Right &&
+                r.Bottom >= bounds.Bottom)
                 return true;
         }
     }
@@ -396,7 +409,10 @@ bool TWinControl::BackgroundCovered(const TControl* control) const
 // ---------------------------------------------------------------------------------------------
 // Alignment
 
-void TWinControl::SuspendAlign() { ++m_alignDisabled; }
+void TWinControl::SuspendAlign()
+{
+    ++m_alignDisabled;
+}
 
 void TWinControl::ResumeAlign()
 {
@@ -713,7 +729,10 @@ bool TWinControl::CanTakeFocus() const
     return true;
 }
 
-bool TWinControl::Focused() const { return m_handle != NullHwnd && host::GetFocus() == m_handle; }
+bool TWinControl::Focused() const
+{
+    return m_handle != NullHwnd && host::GetFocus() == m_handle;
+}
 
 void TWinControl::SetFocus()
 {
@@ -743,11 +762,13 @@ static const TPublishedProperty<TWinControl> WinControlProperties[] = {
     {"TabOrder", SetIntProperty<TWinControl, &TWinControl::SetTabOrder>},
 };
 
-static constexpr std::string_view WinControlEvents[] = {"OnEnter", "OnExit", "OnKeyDown", "OnKeyUp", "OnKeyPress"};
+static constexpr std::string_view WinControlEvents[] = {"OnEnter", "OnExit", "OnKeyDown", "OnKeyUp",
+                                                        "OnKeyPress"};
 
 bool TWinControl::SetProperty(std::string_view name, const TLayoutValue& value)
 {
-    if (std::optional<bool> done = SetPublishedProperty<TWinControl>(WinControlProperties, *this, name, value))
+    if (std::optional<bool> done =
+            SetPublishedProperty<TWinControl>(WinControlProperties, *this, name, value))
         return *done;
     if (IsOneOf(name, WinControlEvents))
         return BindLayoutEvent(this, name, value);

@@ -119,7 +119,8 @@ void TWinControl::CNSysKeyDown(TMessage& message)
         return;
     if (!watch.Alive())
         return;
-    message.Result = HotKeysEnabled() && HasApp() && Services().ShellHooks().SysKeyDownNotify(message) ? 1 : 0;
+    message.Result =
+        HotKeysEnabled() && HasApp() && Services().ShellHooks().SysKeyDownNotify(message) ? 1 : 0;
 }
 
 void TWinControl::CNSysChar(TMessage& message)
@@ -205,8 +206,8 @@ void TWinControl::KeyPress(char16_t& key)
 // ---------------------------------------------------------------------------------------------
 // Tab order and navigation
 
-TWinControl* TWinControl::FindNextFocusable(TWinControl* current, bool forward, bool checkTabStop, bool checkParent,
-                                            bool editableOnly)
+TWinControl* TWinControl::FindNextFocusable(TWinControl* current, bool forward, bool checkTabStop,
+                                            bool checkParent, bool editableOnly)
 {
     std::vector<TWinControl*> list;
     CollectTabOrder(list);
@@ -418,7 +419,10 @@ bool TWinControl::DispatchInput(TMessage& message)
     }
 }
 
-bool AdjustUiStateMessage(TWinControl& control, TMessage& message) { return AdjustUiStateChange(control, message); }
+bool AdjustUiStateMessage(TWinControl& control, TMessage& message)
+{
+    return AdjustUiStateChange(control, message);
+}
 
 void ApplyAcceleratorOption(TWinControl& form)
 {

@@ -262,7 +262,8 @@ void TWinControl::DefaultHandler(TMessage& message)
     }
     const uint32_t msg = message.Msg;
     if (msg >= WM_CTLCOLORMSGBOX && msg <= WM_CTLCOLORSTATIC) {
-        message.Result = SendMessage(ParamToHwnd(message.LParam), XN_BASE + msg, message.WParam, message.LParam);
+        message.Result =
+            SendMessage(ParamToHwnd(message.LParam), XN_BASE + msg, message.WParam, message.LParam);
         return;
     }
     if (msg >= XN_BASE + WM_CTLCOLORMSGBOX && msg <= XN_BASE + WM_CTLCOLORSTATIC) {
@@ -422,7 +423,10 @@ void TWinControl::EraseBackground(TMessage& message)
     message.Result = 1;
 }
 
-void TWinControl::Invalidate() { Perform(XM_INVALIDATE, 0, 0); }
+void TWinControl::Invalidate()
+{
+    Perform(XM_INVALIDATE, 0, 0);
+}
 
 void TWinControl::Repaint()
 {
@@ -449,9 +453,15 @@ TDeviceContext* TWinControl::GetDeviceContext(THwnd& window)
     return window != NullHwnd ? GetDC(window) : nullptr;
 }
 
-int32_t TWinControl::GetCursorAt(int32_t, int32_t) { return 1; }
+int32_t TWinControl::GetCursorAt(int32_t, int32_t)
+{
+    return 1;
+}
 
-bool TWinControl::PaletteChanged(bool) { return false; }
+bool TWinControl::PaletteChanged(bool)
+{
+    return false;
+}
 
 // ---------------------------------------------------------------------------------------------
 // The mouse and the cursor

@@ -272,7 +272,8 @@ TEST_F(TBuiltinStylesTest, TheFormatTemplateComesBeforeTheBuiltInSet)
     EXPECT_EQ(templates.Opened, 1);
     EXPECT_EQ(templates.Released, 1);
 
-    // "Header" comes from the template as it is; "Footer", which it lacks, from the built-in set with its tabs.
+    // "Header" comes from the template as it is; "Footer", which it lacks, from the built-in set with its
+    // tabs.
     const TStyle& header = Doc->Styles().At(Doc->Styles().IndexOfBuiltIn(BuiltinStyleId::Header));
     EXPECT_EQ(header.ParFormat.LeftIndent, 77);
     EXPECT_TRUE(TabManager().Table(header.ParFormat.TabTable).empty());

@@ -75,7 +75,10 @@ TEST(TClipboardClassifyTest, ClassifiesAndPicksTheBestFormat)
     const TCase cases[] = {
         {"nothing", {}, 0, ClipFormat::MetafilePict},
         {"text", {ClipFormat::UnicodeText}, 1, ClipFormat::UnicodeText},
-        {"rich text wins over text", {ClipFormat::UnicodeText, ClipFormat::RichText}, 2, ClipFormat::RichText},
+        {"rich text wins over text",
+         {ClipFormat::UnicodeText, ClipFormat::RichText},
+         2,
+         ClipFormat::RichText},
         {"HTML", {ClipFormat::Html, ClipFormat::UnicodeText}, 3, ClipFormat::Html},
         {"a picture first", {ClipFormat::Dib, ClipFormat::Files}, 4, ClipFormat::Dib},
         {"a bitmap is preferred", {ClipFormat::Dib, ClipFormat::Bitmap}, 4, ClipFormat::Bitmap},

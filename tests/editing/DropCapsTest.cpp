@@ -204,10 +204,8 @@ TEST_F(TDropCapsTest, ValidationRemovesDropCapsThatEditsBroke)
         int32_t End; // -1: through the paragraph's end mark
         bool Kept;
     } cases[] = {
-        {"one letter at the start", u"Abc", 0, 1, true},
-        {"two letters at the start", u"Abc", 0, 2, true},
-        {"not at the start", u"Abc", 1, 2, false},
-        {"through the end mark", u"Abc", 0, -1, false},
+        {"one letter at the start", u"Abc", 0, 1, true},  {"two letters at the start", u"Abc", 0, 2, true},
+        {"not at the start", u"Abc", 1, 2, false},        {"through the end mark", u"Abc", 0, -1, false},
         {"over a line break", u"A\u0007bc", 0, 2, false},
     };
     for (const TCase& c : cases) {

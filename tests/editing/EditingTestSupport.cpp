@@ -32,7 +32,8 @@ bool TFakePaste::PasteData(TDoc& doc, const TPasteData& data)
     return true;
 }
 
-bool TFakeWriter::WriteRichText(TDoc& doc, const TCompoundFragment& fragment, uint32_t, uint8_t, std::string& out)
+bool TFakeWriter::WriteRichText(TDoc& doc, const TCompoundFragment& fragment, uint32_t, uint8_t,
+                                std::string& out)
 {
     ++Writes;
     out.clear();
@@ -126,7 +127,8 @@ void TEditingFixture::SetCaret(int32_t paragraph, int32_t offset)
     Doc->SelectionChanged();
 }
 
-void TEditingFixture::Select(int32_t startParagraph, int32_t startOffset, int32_t endParagraph, int32_t endOffset)
+void TEditingFixture::Select(int32_t startParagraph, int32_t startOffset, int32_t endParagraph,
+                             int32_t endOffset)
 {
     Doc->SetSelection(startParagraph, startOffset, endParagraph, endOffset, 0);
     Doc->Caret = Doc->Selection().GetRange(0).End;

@@ -58,7 +58,10 @@ public:
     bool LaidOut = true;
     bool Visible = true;
 
-    void Paginate(model::TDoc&, int32_t first, int32_t last) override { Paginations.push_back({first, last}); }
+    void Paginate(model::TDoc&, int32_t first, int32_t last) override
+    {
+        Paginations.push_back({first, last});
+    }
     int32_t LastVisiblePage(model::TDoc&) override { return VisiblePage; }
     int32_t PageOfParagraph(model::TDoc&, int32_t paragraph) override
     {
@@ -78,7 +81,10 @@ public:
             LayOut(doc, position.Paragraph);
     }
     void ScrollCaretIntoView(model::TDoc&, int placement) override { Scrolls.push_back(placement); }
-    void ScrollToPoint(model::TDoc&, const model::TDocPosition&, int32_t, int32_t) override { Scrolls.push_back(-1); }
+    void ScrollToPoint(model::TDoc&, const model::TDocPosition&, int32_t, int32_t) override
+    {
+        Scrolls.push_back(-1);
+    }
     void PlaceCaret(model::TDoc&) override { ++Carets; }
     void PaintView(model::TDoc&, const model::TDocRange& range) override { Repaints.push_back(range); }
     void ScheduleRedraw(model::TDoc&, int32_t) override {}
@@ -161,7 +167,10 @@ public:
     void LeaveHeaderFooterEditing(model::TDoc&) override {}
     model::TDocRange SplitTableAt(model::TDoc&, int32_t) override { return {}; }
     void FormatSections(model::TDoc&, const model::TDocRange&, const model::TSectionFormat&) override {}
-    void FormatNotes(model::TDoc&, const model::TDocRange&, const model::TSection&, const model::TNoteMarkFormats*) override {}
+    void FormatNotes(model::TDoc&, const model::TDocRange&, const model::TSection&,
+                     const model::TNoteMarkFormats*) override
+    {
+    }
     void ChangePageSetup(model::TDoc&, const model::TDocRange&, const model::TPageParams&) override {}
 };
 
@@ -181,7 +190,10 @@ public:
     int Renumbered = 0;
     std::vector<std::pair<int32_t, int32_t>> Removed;
     void RenumberLists(model::TDoc&) override { ++Renumbered; }
-    void RemoveListFromParagraphs(model::TDoc&, int32_t first, int32_t last) override { Removed.emplace_back(first, last); }
+    void RemoveListFromParagraphs(model::TDoc&, int32_t first, int32_t last) override
+    {
+        Removed.emplace_back(first, last);
+    }
 };
 
 class TFakeMessages : public TUserMessages {
@@ -207,7 +219,10 @@ public:
     ~TFakeFastNavigation() override { Services().Uninstall(this); }
     std::vector<std::vector<uint32_t>> Slots = std::vector<std::vector<uint32_t>>(10);
     void ForgetReturnPoint() override {}
-    void SetSlot(int slot, model::TDoc&, const std::vector<uint32_t>& marks) override { Slots[size_t(slot)] = marks; }
+    void SetSlot(int slot, model::TDoc&, const std::vector<uint32_t>& marks) override
+    {
+        Slots[size_t(slot)] = marks;
+    }
     bool HasJumpStart = false;
     int Returns = 0;
     bool ReturnToJumpStart() override

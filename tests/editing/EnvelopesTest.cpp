@@ -46,7 +46,8 @@ TEST(TEnvelopeTextTest, KeepsTheLineEndsABlockNeeds)
         std::u16string Want;
     };
     const TCase cases[] = {
-        {"a return address keeps one of several final CR LF", u"Moi\r\nRue\r\n\r\n\r\n", false, u"Moi\r\nRue\r\n"},
+        {"a return address keeps one of several final CR LF", u"Moi\r\nRue\r\n\r\n\r\n", false,
+         u"Moi\r\nRue\r\n"},
         {"a return address without one gets one", u"Moi", false, u"Moi\r\n"},
         {"a return address with one keeps it", u"Moi\r\n", false, u"Moi\r\n"},
         {"an address loses all its final CR LF", u"Vous\r\nVille\r\n\r\n", true, u"Vous\r\nVille"},
@@ -113,8 +114,8 @@ TEST_F(TEnvelopesTest, AddressSpaceBeforeIsNeverNegative)
         std::u16string address = u"Vous";
         std::u16string sender = u"Moi";
         uint8_t separate = 1;
-        PerformEditAction(*Doc, TEditAction::Envelopes, &address, c.Sender ? &sender : nullptr, nullptr, &separate,
-                          nullptr);
+        PerformEditAction(*Doc, TEditAction::Envelopes, &address, c.Sender ? &sender : nullptr, nullptr,
+                          &separate, nullptr);
         const int32_t last = Doc->LastParagraphOfStory(TStory::Main);
         EXPECT_EQ(Doc->Paragraph(last)->Format().SpaceBefore, c.Want);
     }
@@ -123,14 +124,16 @@ TEST_F(TEnvelopesTest, AddressSpaceBeforeIsNeverNegative)
 TEST_F(TEnvelopesTest, CountsEnvelopePagesAtTheEnd)
 {
     SetText({u"p0", u"p1", u"p2", u"p3", u"p4", u"p5"});
-    const int32_t envelope = Doc->Styles().Add([&] {
-        auto style = std::make_unique<TStyle>(&Doc->Styles());
-        style->BuiltInId = 36;
-        style->Name = u"envelope address";
-        ClearCharFormat(style->CharFormat);
-        ClearParFormat(style->ParFormat);
-        return style;
-    }()).ParFormat.Style;
+    const int32_t envelope = Doc->Styles()
+                                 .Add([&] {
+                                     auto style = std::make_unique<TStyle>(&Doc->Styles());
+                                     style->BuiltInId = 36;
+                                     style->Name = u"envelope address";
+                                     ClearCharFormat(style->CharFormat);
+                                     ClearParFormat(style->ParFormat);
+                                     return style;
+                                 }())
+                                 .ParFormat.Style;
     struct TCase {
         const char* Name;
         int32_t Pages;

@@ -35,7 +35,10 @@ public:
 
     void PaginateAll(TDoc&) override { ++Paginations; }
     int32_t PagesLaidOut(TDoc&) override { return Pages; }
-    bool IsParagraphLaidOut(TDoc&, int32_t paragraph) override { return PageOfParagraph.count(paragraph) > 0; }
+    bool IsParagraphLaidOut(TDoc&, int32_t paragraph) override
+    {
+        return PageOfParagraph.count(paragraph) > 0;
+    }
     int32_t PageOfPosition(TDoc&, const TDocPosition& position) override
     {
         auto it = PageOfParagraph.find(position.Paragraph);
@@ -63,8 +66,9 @@ protected:
     ~TFieldEvaluationTest() override { Services().Uninstall(&DocumentFieldEvaluation()); }
 
     /// Paragraph `paragraph` becomes `before`, a field showing `shown`, then `after`.
-    TField* PutField(int32_t paragraph, uint8_t code, std::u16string_view instruction, std::u16string_view shown,
-                     std::u16string_view before = u"", std::u16string_view after = u"")
+    TField* PutField(int32_t paragraph, uint8_t code, std::u16string_view instruction,
+                     std::u16string_view shown, std::u16string_view before = u"",
+                     std::u16string_view after = u"")
     {
         TField* field = NewFieldOfCode(*Doc, code);
         field->Text.assign(instruction);
@@ -137,14 +141,16 @@ TEST_F(TFieldEvaluationTest, DocumentFactsAndSwitches)
          },
          u"Marie"},
         {"empty becomes Aucun(e)", 15, u"TITLE", [](TDoc& d) { d.Properties.Title.clear(); }, u"Aucun(e)"},
-        {"result cut before a carriage return", 15, u"TITLE", [](TDoc& d) { d.Properties.Title = u"un\rdeux"; },
-         u"un"},
-        {"file name", 29, u"FILENAME", [](TDoc& d) { d.FileName = u"/home/marie/lettre.rtf"; }, u"lettre.rtf"},
+        {"result cut before a carriage return", 15, u"TITLE",
+         [](TDoc& d) { d.Properties.Title = u"un\rdeux"; }, u"un"},
+        {"file name", 29, u"FILENAME", [](TDoc& d) { d.FileName = u"/home/marie/lettre.rtf"; },
+         u"lettre.rtf"},
         {"file name with path", 29, u"FILENAME \\p", [](TDoc& d) { d.FileName = u"/home/marie/lettre.rtf"; },
          u"/home/marie/lettre.rtf"},
         {"file size", 69, u"FILESIZE", [](TDoc& d) { d.Settings.FileSize = 5000; }, u"5000"},
         {"file size in kilobytes", 69, u"FILESIZE \\k", [](TDoc& d) { d.Settings.FileSize = 5000; }, u"4"},
-        {"file size in megabytes", 69, u"FILESIZE \\m", [](TDoc& d) { d.Settings.FileSize = 3u << 20; }, u"3"},
+        {"file size in megabytes", 69, u"FILESIZE \\m", [](TDoc& d) { d.Settings.FileSize = 3u << 20; },
+         u"3"},
         {"section", 65, u"SECTION", [](TDoc&) {}, u"1"},
         {"section roman", 65, u"SECTION \\* ROMAN", [](TDoc&) {}, u"I"},
         {"creation date", 21, u"CREATEDATE \\@ \"dd/MM/yyyy\"", [](TDoc& d) { d.Properties.Created = 45000; },
@@ -289,7 +295,8 @@ TEST_F(TFieldEvaluationTest, StyleReferences)
         const int32_t chapter = AddStyle(u"Chapitre");
         AddStyle(u"Annexe");
         for (int32_t p = 0; p < 7; ++p)
-            Doc->Paragraph(p)->Format().Style = int16_t(p == 0 || p == 2 || p == 3 || p == 6 ? chapter : body);
+            Doc->Paragraph(p)->Format().Style =
+                int16_t(p == 0 || p == 2 || p == 3 || p == 6 ? chapter : body);
         TField* field = PutField(5, FieldCode::StyleRef, c.Instruction, u"?");
         UpdateMainText();
         EXPECT_EQ(Shown(*field), c.Expected);
@@ -378,7 +385,14 @@ TEST_F(TFieldEvaluationTest, AnInnerFieldIsNotUpdatedBesideItsOuterField)
         inner->Text = innerCode == 26 ? u"NUMPAGES" : u"HYPERLINK \"a\"";
         TPar& par = *Doc->Paragraph(0);
         (void)par.DeleteContent(0, par.Content().Size());
-        TParBuilder(par).Open(*outer).Text(u"ancien ").Open(*inner).Text(u"1").Close(*inner).Close(*outer).End();
+        TParBuilder(par)
+            .Open(*outer)
+            .Text(u"ancien ")
+            .Open(*inner)
+            .Text(u"1")
+            .Close(*inner)
+            .Close(*outer)
+            .End();
         MarkFieldPositionsStale(*Doc);
         Doc->Properties.Title = u"Nouveau titre";
         Layout.Pages = 7;
@@ -434,7 +448,14 @@ TEST_F(TFieldEvaluationTest, AHeaderIsEvaluatedForEachPageWithoutUndo)
     TField* page = NewFieldOfCode(*Doc, FieldCode::Page);
     page->Text = u"PAGE";
     TPar& header = AddParagraph(*Doc, TStory::HeadersFooters);
-    TParBuilder(header).Open(*container).Text(u"Page ").Open(*page).Text(u"?").Close(*page).Close(*container).End();
+    TParBuilder(header)
+        .Open(*container)
+        .Text(u"Page ")
+        .Open(*page)
+        .Text(u"?")
+        .Close(*page)
+        .Close(*container)
+        .End();
     MarkFieldPositionsStale(*Doc);
     const int32_t before = UndoListCount(*Doc);
     const TDocRange range = GetFieldRange(*Doc, *container);
@@ -490,7 +511,8 @@ TEST_F(TFieldEvaluationTest, NoteReferencesShowTheMarkOrAMessage)
     const TCase cases[] = {
         {"numbered mark", u"NOTEREF note", true, u"3"},
         {"custom mark", u"NOTEREF note", false, u"*"},
-        {"unknown bookmark", u"NOTEREF autre", true, u"Impossible de trouver l'appel de note correspondant !"},
+        {"unknown bookmark", u"NOTEREF autre", true,
+         u"Impossible de trouver l'appel de note correspondant !"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -501,7 +523,14 @@ TEST_F(TFieldEvaluationTest, NoteReferencesShowTheMarkOrAMessage)
         TField* mark = NewBookmark(*Doc, u"note");
         TPar& par = *Doc->Paragraph(0);
         (void)par.DeleteContent(0, par.Content().Size());
-        TParBuilder(par).Text(u"a").Open(*mark).Open(*reference).Text(u"*").Close(*reference).Close(*mark).End();
+        TParBuilder(par)
+            .Text(u"a")
+            .Open(*mark)
+            .Open(*reference)
+            .Text(u"*")
+            .Close(*reference)
+            .Close(*mark)
+            .End();
         TField* field = PutField(1, FieldCode::NoteRef, c.Instruction, u"?");
         UpdateMainText();
         EXPECT_EQ(Shown(*field), c.Expected);

@@ -40,7 +40,8 @@ TEST(TPageSetupMergeTest, MergesAsTheDialogAsks)
     };
     const int32_t U = Unset;
     const TCase cases[] = {
-        {"a lone, too large left margin leaves 180 twips of text", U, 20000, U, 11906, 11906 - 1417 - 180, 1417},
+        {"a lone, too large left margin leaves 180 twips of text", U, 20000, U, 11906, 11906 - 1417 - 180,
+         1417},
         {"a lone right margin is limited by the left", U, U, 20000, 11906, 1417, 11906 - 1417 - 180},
         {"a valid margin stays", U, 2000, U, 11906, 2000, 1417},
         {"a negative margin becomes 0", U, -50, U, 11906, 0, 1417},
@@ -102,7 +103,8 @@ TEST(TExclusiveAttributesTest, HigherNumberedAttributeWins)
         int Kept, Cleared;
     };
     const TCase cases[] = {
-        {"caps over small caps", CharAttr::SmallCaps, CharAttr::AllCaps, CharAttr::AllCaps, CharAttr::SmallCaps},
+        {"caps over small caps", CharAttr::SmallCaps, CharAttr::AllCaps, CharAttr::AllCaps,
+         CharAttr::SmallCaps},
         {"double strike over strike", CharAttr::Strike, CharAttr::DoubleStrike, CharAttr::DoubleStrike,
          CharAttr::Strike},
         {"engrave over emboss", CharAttr::Emboss, CharAttr::Engrave, CharAttr::Engrave, CharAttr::Emboss},

@@ -172,7 +172,9 @@ TEST_F(TInsDelTest, TheOtherPaneKeepsItsCaretAndSelectionOnTheSameText)
         EXPECT_EQ(r.Start.Paragraph, r.End.Paragraph);
         return Text(r.Start.Paragraph).substr(size_t(r.Start.Offset), size_t(r.End.Offset - r.Start.Offset));
     };
-    auto caretText = [&] { return Text(split.Other.Caret.Paragraph).substr(size_t(split.Other.Caret.Offset)); };
+    auto caretText = [&] {
+        return Text(split.Other.Caret.Paragraph).substr(size_t(split.Other.Caret.Offset));
+    };
 
     Delete(*Doc, At(0, 0), At(0, 3));
     EXPECT_EQ(selected(), u"quatre");

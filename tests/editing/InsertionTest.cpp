@@ -136,7 +136,8 @@ TEST_F(TInsertionTest, DeletingTheWholeStoryLeavesOneEmptyParagraphInTheNormalSt
     TParFormat normal;
     Doc->Styles().At(0).ResolveFormat(nullptr, &normal, 0);
     Doc->Paragraph(0)->Format().Style = 3;
-    Doc->Paragraph(0)->Format().Alignment = normal.Alignment == ParAlign::Right ? ParAlign::Left : ParAlign::Right;
+    Doc->Paragraph(0)->Format().Alignment =
+        normal.Alignment == ParAlign::Right ? ParAlign::Left : ParAlign::Right;
     TField* mark = NewBookmark(*Doc, u"b");
     {
         auto operation = BeginOperation(*Doc, TOperationKind::BookmarkFormat);

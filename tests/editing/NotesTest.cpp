@@ -246,7 +246,9 @@ TEST_F(TNoteMarksTest, ANewMarkFormatReachesEveryMarkOfItsKindAndComesBackOnUndo
         if (Doc->StoryOfParagraph(GetFieldStart(*Doc, *mark).Paragraph) == TStory::Footnotes)
             footnoteMark = mark;
     ASSERT_NE(footnoteMark, nullptr);
-    const auto boldAt = [&](TField& field) { return AttrAt(GetFieldRange(*Doc, field).Start, CharAttr::Bold); };
+    const auto boldAt = [&](TField& field) {
+        return AttrAt(GetFieldRange(*Doc, field).Start, CharAttr::Bold);
+    };
     ASSERT_EQ(boldAt(*footnoteRef), 0);
 
     // Bold footnote marks; an all-zero endnote format leaves endnote marks as they are.

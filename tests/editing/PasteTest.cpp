@@ -51,7 +51,8 @@ TEST(TPasteModeTest, ChoosesTheModeFromContentAndTarget)
         {"whole rows: new rows", caretInTable(2), PasteMode::NewRows, true},
         {"whole rows on a row-end marker: overwrite", caretInTable(2), PasteMode::Cells, true},
         {"no kind and one whole table: new rows", caretInTable(255), PasteMode::NewRows, true},
-        {"no kind and other content: flattened into the cell", caretInTable(255), PasteMode::CellContents, false},
+        {"no kind and other content: flattened into the cell", caretInTable(255), PasteMode::CellContents,
+         false},
         {"kind 0: overwrite", caretInTable(0), PasteMode::Cells, true},
         {"plain text keeps its command", caretInTable(1), PasteMode::PlainText, false},
         {"floating shapes paste ordinarily", caretInTable(1), PasteMode::Ordinary, false},
@@ -145,14 +146,15 @@ TEST_F(TPasteTest, ACollectedClipIsPastedFromItsFile)
         int32_t LoaderFormat;
     };
     const TCase cases[] = {
-        {"Unicode text as plain text", ClipFormat::UnicodeText, std::string("c\0o\0l\0l\0\xE9\0", 10), u"coll\u00E9",
-         DocFormat::PlainText},
-        {"rich text up to its first zero", ClipFormat::RichText, std::string("riche\0reste", 11), u"riche", DocFormat::Rtf},
+        {"Unicode text as plain text", ClipFormat::UnicodeText, std::string("c\0o\0l\0l\0\xE9\0", 10),
+         u"coll\u00E9", DocFormat::PlainText},
+        {"rich text up to its first zero", ClipFormat::RichText, std::string("riche\0reste", 11), u"riche",
+         DocFormat::Rtf},
     };
     // Whatever the clipboard holds, the clip is what is pasted.
     Clipboard.Items = {{ClipFormat::UnicodeText, std::string("x\0", 2)}};
-    const std::filesystem::path file =
-        std::filesystem::path(::testing::TempDir()) / ("corvalen-clip-" + std::to_string(::getpid()) + ".clp");
+    const std::filesystem::path file = std::filesystem::path(::testing::TempDir()) /
+                                       ("corvalen-clip-" + std::to_string(::getpid()) + ".clp");
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
         SetText({u""});
@@ -183,7 +185,8 @@ TEST_F(TPasteTest, BitmapBesideIgnoredFilesPastesThePicture)
     ASSERT_EQ(Tools.DroppedFiles.size(), 1u);
     EXPECT_EQ(Tools.DroppedFiles[0], u"/tmp/inconnu.xyz");
     // The files were left alone, so the bitmap is read as the picture to paste.
-    EXPECT_NE(std::find(Clipboard.Asked.begin(), Clipboard.Asked.end(), ClipFormat::Bitmap), Clipboard.Asked.end());
+    EXPECT_NE(std::find(Clipboard.Asked.begin(), Clipboard.Asked.end(), ClipFormat::Bitmap),
+              Clipboard.Asked.end());
 }
 
 TEST_F(TPasteTest, HandledFilesEndThePaste)
@@ -194,7 +197,8 @@ TEST_F(TPasteTest, HandledFilesEndThePaste)
     TPasteData data;
     PerformEditActionOn(*Doc, TEditAction::Paste, &data);
     EXPECT_EQ(Tools.DroppedFiles.size(), 2u);
-    EXPECT_EQ(std::find(Clipboard.Asked.begin(), Clipboard.Asked.end(), ClipFormat::Bitmap), Clipboard.Asked.end());
+    EXPECT_EQ(std::find(Clipboard.Asked.begin(), Clipboard.Asked.end(), ClipFormat::Bitmap),
+              Clipboard.Asked.end());
 }
 
 TEST_F(TPasteTest, ColumnBlockAddsTheParagraphsItNeeds)
@@ -233,7 +237,8 @@ TEST_F(TPasteOnLinesTest, APictureShrinksToTheWidthOfTheCaretsLine)
     ASSERT_TRUE(PasteRich("#shape=" + std::to_string(4 * lineWidth) + ",100"));
     ModelOptions.ShrinkPictures = false;
     ASSERT_FALSE(Doc->Shapes().empty());
-    EXPECT_EQ(Doc->Shapes().back()->Props().HorizontalScale, 25) << "the line's box, not the page, is the space";
+    EXPECT_EQ(Doc->Shapes().back()->Props().HorizontalScale, 25)
+        << "the line's box, not the page, is the space";
 }
 
 TEST(TPastedShapeTest, MovesOffNearEdgesBy180)
@@ -328,13 +333,17 @@ std::string Row(int cells)
 
 INSTANTIATE_TEST_SUITE_P(
     Paste, TColumnLimitTest,
-    ::testing::Values(TLimitCase{"60 cells plus 4 new columns", {60}, 0, 0, "#kind=1\n" + Row(4)},
-                      // The 3-cell row lands on a row appended as a copy of the 61-cell one.
-                      TLimitCase{"rows of 2 and 3 as new columns on a 61-cell row", {61}, 0, 0,
-                                 "#kind=1\n" + Row(2) + "\n" + Row(3)},
-                      // From cell 60: 3 cells fit the caret's row, 4 overflow the appended copy.
-                      TLimitCase{"pasted cells reaching an appended row", {3, 61}, 1, 60,
-                                 "#kind=0\n" + Row(3) + "\n" + Row(4)}),
+    ::testing::Values(
+        TLimitCase{"60 cells plus 4 new columns", {60}, 0, 0, "#kind=1\n" + Row(4)},
+        // The 3-cell row lands on a row appended as a copy of the 61-cell one.
+        TLimitCase{"rows of 2 and 3 as new columns on a 61-cell row",
+                   {61},
+                   0,
+                   0,
+                   "#kind=1\n" + Row(2) + "\n" + Row(3)},
+        // From cell 60: 3 cells fit the caret's row, 4 overflow the appended copy.
+        TLimitCase{
+            "pasted cells reaching an appended row", {3, 61}, 1, 60, "#kind=0\n" + Row(3) + "\n" + Row(4)}),
     [](const ::testing::TestParamInfo<TLimitCase>& info) { return "case" + std::to_string(info.index); });
 
 TEST_F(TPasteTest, CellsAsNewColumnsWidenEveryRow)
@@ -399,7 +408,8 @@ TEST_F(TPasteTest, APictureInAPastedCellComesWithIt)
             at += CharBytes;
             continue;
         }
-        found = CodeTypeAt(d + at) == CodeType::InlineShape && CodeValueAt(d + at) == int32_t(uint32_t(shape->Handle()));
+        found = CodeTypeAt(d + at) == CodeType::InlineShape &&
+                CodeValueAt(d + at) == int32_t(uint32_t(shape->Handle()));
         at += CodeBytes;
     }
     EXPECT_TRUE(found) << "the cell holds the picture's code";

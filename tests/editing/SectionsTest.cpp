@@ -135,7 +135,8 @@ TEST_F(TSectionsTest, EnteringCreatesTheSixContainersInOneUndoStep)
     }
     EXPECT_TRUE(editing::Services().Sections().IsEditingHeaderFooter(*Doc));
     EXPECT_EQ(editing::Services().Sections().EditedContainer(*Doc), Slot(HeaderFooterSlot::RightHeader));
-    EXPECT_EQ(ComparePositions(Doc->Caret, GetFieldRange(*Doc, *Slot(HeaderFooterSlot::RightHeader)).Start), 0);
+    EXPECT_EQ(ComparePositions(Doc->Caret, GetFieldRange(*Doc, *Slot(HeaderFooterSlot::RightHeader)).Start),
+              0);
 
     // Leaving gives the text its caret back; entering again creates nothing.
     SwitchHeaderFooterMode(*Doc, nullptr, 0);
@@ -174,7 +175,10 @@ TEST_F(TSectionsTest, EveryPathEndsTheChangesItMarks)
              SwitchHeaderFooterMode(*Doc, nullptr, 0);
              SwitchHeaderFooterMode(*Doc, nullptr, 0);
          }},
-        {"page numbers inserted", [this] { InsertPageNumbers(*Doc); }},
+        {"page numbers inserted",
+         [this] {
+             InsertPageNumbers(*Doc);
+         }},
         {"page numbers cancelled",
          [this] {
              Dialog.Accept = false;
@@ -221,14 +225,26 @@ TEST_F(TSectionsTest, PageNumbersFillTheSlotsTheOptionsAsk)
         uint8_t TitlePage;
     };
     const TCase cases[] = {
-        {"bottom outside: odd right, even left", {1, 4, true}, {None, None, ParAlign::Left, ParAlign::Right, None, None},
-         1, 0},
-        {"top inside: odd left, even right", {0, 3, true}, {ParAlign::Right, ParAlign::Left, None, None, None, None}, 1,
+        {"bottom outside: odd right, even left",
+         {1, 4, true},
+         {None, None, ParAlign::Left, ParAlign::Right, None, None},
+         1,
          0},
-        {"bottom centred from the first page", {1, 1, true},
-         {None, None, ParAlign::Center, ParAlign::Center, None, ParAlign::Center}, 0, 0},
-        {"top right without the first page", {0, 2, false}, {ParAlign::Right, ParAlign::Right, None, None, None, None},
-         0, 1},
+        {"top inside: odd left, even right",
+         {0, 3, true},
+         {ParAlign::Right, ParAlign::Left, None, None, None, None},
+         1,
+         0},
+        {"bottom centred from the first page",
+         {1, 1, true},
+         {None, None, ParAlign::Center, ParAlign::Center, None, ParAlign::Center},
+         0,
+         0},
+        {"top right without the first page",
+         {0, 2, false},
+         {ParAlign::Right, ParAlign::Right, None, None, None, None},
+         0,
+         1},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);

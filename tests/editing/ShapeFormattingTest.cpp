@@ -135,7 +135,8 @@ TEST_F(ShapeFormattingTest, ReducingTheColoursOfSelectedPicturesIsUndone)
         for (int32_t y = 0; y < 20; ++y)
             for (int32_t x = 0; x < 40; ++x) {
                 const int i = (y * 40 + x) % 200;
-                bitmap->ScanLine(y)[x] = host::ColorToPixel(host::Rgb(uint8_t(i), uint8_t(255 - i), uint8_t(i * 37)));
+                bitmap->ScanLine(y)[x] =
+                    host::ColorToPixel(host::Rgb(uint8_t(i), uint8_t(255 - i), uint8_t(i * 37)));
             }
         layout::TPNGImage png;
         png.Assign(bitmap.get());
@@ -171,7 +172,11 @@ TEST_F(ShapeFormattingTest, AnInlinePictureFloatsAndComesBackInline)
     TShape& shape = *Doc->NewShape();
     model::TPar& par = *Doc->Paragraph(0);
     (void)par.DeleteContent(0, par.Content().Size());
-    model::TParBuilder(par).Text(u"a").Code(model::CodeType::InlineShape, int32_t(uint32_t(shape.Handle()))).Text(u"bc").End();
+    model::TParBuilder(par)
+        .Text(u"a")
+        .Code(model::CodeType::InlineShape, int32_t(uint32_t(shape.Handle())))
+        .Text(u"bc")
+        .End();
     par.NormaliseContent();
     const std::u16string original = Text(0);
     const int32_t length = Doc->ParagraphLength(0);
@@ -228,7 +233,10 @@ TEST_F(ShapeFormattingTest, AnInlinePictureOfANoteStaysInline)
     SetText({u"texte"});
     TShape& shape = *Doc->NewShape();
     model::TPar& note = model::AddParagraph(*Doc, model::TStory::Footnotes);
-    model::TParBuilder(note).Text(u"n").Code(model::CodeType::InlineShape, int32_t(uint32_t(shape.Handle()))).End();
+    model::TParBuilder(note)
+        .Text(u"n")
+        .Code(model::CodeType::InlineShape, int32_t(uint32_t(shape.Handle())))
+        .End();
     Doc->RenumberParagraphs(0);
     note.NormaliseContent();
     const int32_t length = note.Length();
@@ -281,7 +289,8 @@ TEST_F(ShapeFormattingTest, AShapeLeavingTheZOrderMovesTheOnesAboveAndComesBack)
 
     TRemoveShapeFromZOrderOperation removal(*Doc, b);
     removal.Redo();
-    EXPECT_EQ(ZOrders(all), (std::vector<int32_t>{0, 1, 1, 2, 7})) << "the shapes above move down; inline ones keep theirs";
+    EXPECT_EQ(ZOrders(all), (std::vector<int32_t>{0, 1, 1, 2, 7}))
+        << "the shapes above move down; inline ones keep theirs";
     Doc->SetStateFlag(model::TStateFlag::Undoing, true);
     removal.Undo();
     Doc->SetStateFlag(model::TStateFlag::Undoing, false);
@@ -300,24 +309,67 @@ TEST_F(ShapeFormattingTest, MovedAndResizedShapesTakeThePlaceTheViewGives)
         TViewMode View;
         TFormatShapeMode Mode;
         int32_t PosH, PosV;
-        host::TRect Rect;      // the properties' rectangle after
+        host::TRect Rect; // the properties' rectangle after
         int32_t NewPosH, NewPosV;
-        host::TRect Stored;    // what the next layout is left to place
+        host::TRect Stored; // what the next layout is left to place
     };
     const TCase cases[] = {
-        {"page, move: both axes absolute", TViewMode::PageLayout, TFormatShapeMode::Move, 2, 3, offsets, 0, 0, stored},
-        {"page, resize centred: new width, only y stored", TViewMode::PageLayout, TFormatShapeMode::Resize, 2, 0,
-         {100, 200, 2100, 900}, 2, 0, {0, 4000, 0, 5500}},
-        {"page, resize top-aligned: new height, only x stored", TViewMode::PageLayout, TFormatShapeMode::Resize, 0, 1,
-         {100, 200, 1100, 1700}, 0, 1, {3000, 0, 5000, 0}},
-        {"page, resize aligned both ways: sizes only", TViewMode::PageLayout, TFormatShapeMode::Resize, 3, 2,
-         {100, 200, 2100, 1700}, 3, 2, {}},
-        {"draft, resize absolute: left-aligned, stored size at the top", TViewMode::Draft, TFormatShapeMode::Resize, 0,
-         0, {3000, 0, 5000, 1500}, 1, 0, {}},
-        {"draft, resize right-aligned stays right", TViewMode::DraftPartial, TFormatShapeMode::Resize, 3, 1,
-         {3000, 0, 5000, 1500}, 3, 1, {}},
-        {"draft, move: the chosen alignment, at the top", TViewMode::Draft, TFormatShapeMode::Move, 0, 2,
-         {100, 0, 1100, 700}, 2, 2, {}},
+        {"page, move: both axes absolute", TViewMode::PageLayout, TFormatShapeMode::Move, 2, 3, offsets, 0, 0,
+         stored},
+        {"page, resize centred: new width, only y stored",
+         TViewMode::PageLayout,
+         TFormatShapeMode::Resize,
+         2,
+         0,
+         {100, 200, 2100, 900},
+         2,
+         0,
+         {0, 4000, 0, 5500}},
+        {"page, resize top-aligned: new height, only x stored",
+         TViewMode::PageLayout,
+         TFormatShapeMode::Resize,
+         0,
+         1,
+         {100, 200, 1100, 1700},
+         0,
+         1,
+         {3000, 0, 5000, 0}},
+        {"page, resize aligned both ways: sizes only",
+         TViewMode::PageLayout,
+         TFormatShapeMode::Resize,
+         3,
+         2,
+         {100, 200, 2100, 1700},
+         3,
+         2,
+         {}},
+        {"draft, resize absolute: left-aligned, stored size at the top",
+         TViewMode::Draft,
+         TFormatShapeMode::Resize,
+         0,
+         0,
+         {3000, 0, 5000, 1500},
+         1,
+         0,
+         {}},
+        {"draft, resize right-aligned stays right",
+         TViewMode::DraftPartial,
+         TFormatShapeMode::Resize,
+         3,
+         1,
+         {3000, 0, 5000, 1500},
+         3,
+         1,
+         {}},
+        {"draft, move: the chosen alignment, at the top",
+         TViewMode::Draft,
+         TFormatShapeMode::Move,
+         0,
+         2,
+         {100, 0, 1100, 700},
+         2,
+         2,
+         {}},
     };
     TShapeMoveData data;
     data.Alignment = 2;

@@ -57,7 +57,8 @@ protected:
         for (int32_t y = 0; y < height; ++y)
             for (int32_t x = 0; x < width; ++x) {
                 const int i = (y * width + x) % colors;
-                bitmap->ScanLine(y)[x] = host::ColorToPixel(host::Rgb(uint8_t(i), uint8_t(255 - i), uint8_t(i * 37)));
+                bitmap->ScanLine(y)[x] =
+                    host::ColorToPixel(host::Rgb(uint8_t(i), uint8_t(255 - i), uint8_t(i * 37)));
             }
         return bitmap;
     }
@@ -109,8 +110,10 @@ TEST_F(ShapePicturesTest, FilesAreReadByWhatTheyHoldAndTheOtherDecodersAreTried)
         int32_t Width; // twips
     };
     const TCase cases[] = {
-        {"a .png holding a JPEG is read as JPEG", "photo.png", Jpeg(16, 8), TPictureFileKind::Detect, TPictureKind::Jpeg, 240},
-        {"a .bmp holding a metafile", "drawing.bmp", Emf(), TPictureFileKind::Bmp, TPictureKind::Emf, 96 * 15},
+        {"a .png holding a JPEG is read as JPEG", "photo.png", Jpeg(16, 8), TPictureFileKind::Detect,
+         TPictureKind::Jpeg, 240},
+        {"a .bmp holding a metafile", "drawing.bmp", Emf(), TPictureFileKind::Bmp, TPictureKind::Emf,
+         96 * 15},
         {"a .bmp holding a JPEG", "photo.bmp", Jpeg(16, 8), TPictureFileKind::Bmp, TPictureKind::Jpeg, 240},
         {"a .bmp holding a PNG", "image.bmp", Png(5, 3), TPictureFileKind::Bmp, TPictureKind::Png, 75},
         {"a .jpg holding a PNG", "image.jpg", Png(5, 3), TPictureFileKind::Detect, TPictureKind::Png, 75},
@@ -146,7 +149,8 @@ TEST_F(ShapePicturesTest, OptionsAndBitmapsMadePng)
 
     // Attached in place, the file itself is the picture and stays when the shape goes.
     const std::u16string own = Write("own.png", Png(2, 2));
-    TShape* inPlace = CreateShapeFromPictureFile(*Doc, own, TPictureFileKind::Png, PictureFileOption::AttachInPlace);
+    TShape* inPlace =
+        CreateShapeFromPictureFile(*Doc, own, TPictureFileKind::Png, PictureFileOption::AttachInPlace);
     ASSERT_TRUE(inPlace);
     EXPECT_EQ(inPlace->Picture().BackingFileName(), own);
     EXPECT_FALSE(model::TDocGraphic::InPlaceAttaching()) << "the switch is off again";
@@ -168,7 +172,8 @@ TEST_F(ShapePicturesTest, OptionsAndBitmapsMadePng)
 
 TEST_F(ShapePicturesTest, ReducingColoursAndCopyingShapes)
 {
-    TShape* shape = CreateShapeFromPictureFile(*Doc, Write("many.png", Png(40, 20, 200)), TPictureFileKind::Png, 0);
+    TShape* shape =
+        CreateShapeFromPictureFile(*Doc, Write("many.png", Png(40, 20, 200)), TPictureFileKind::Png, 0);
     ASSERT_TRUE(shape);
     EXPECT_EQ(shape->Picture().ColorCount(), 200);
     EXPECT_FALSE(ReducePictureColors(*shape, 7)) << "200 colours fit in 256";

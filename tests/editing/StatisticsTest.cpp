@@ -73,8 +73,8 @@ TEST_F(TStatisticsTest, TypingTimeCountsGapsUpToThirtySeconds)
         int64_t At;
         double Total;
     };
-    const TStep steps[] = {{100000, 1000}, {110000, 11000}, {130000, 31000}, {170000, 32000},
-                           {200000, 62000}, {230001, 63000}};
+    const TStep steps[] = {{100000, 1000},  {110000, 11000}, {130000, 31000},
+                           {170000, 32000}, {200000, 62000}, {230001, 63000}};
     for (const TStep& step : steps) {
         AccountTypingTime(*Doc, step.At);
         EXPECT_EQ(Doc->TypingTimeMs, step.Total) << step.At;
@@ -95,7 +95,9 @@ TEST_F(TStatisticsTest, TypingTimeRecordsRoundAndExpire)
     EXPECT_EQ(FindTypingTimeRecord(u"/home/user/a.rtf")->Characters, 12);
     // The day stamp is a day count: a record stored on 31 December is one day
     // old on 1 January and stays.
-    auto exists = [](std::u16string_view) { return true; };
+    auto exists = [](std::u16string_view) {
+        return true;
+    };
     PruneTypingTimeRecords(20000 + 180, exists);
     EXPECT_NE(FindTypingTimeRecord(u"/home/user/a.rtf"), nullptr);
     PruneTypingTimeRecords(20000 + 181, exists);

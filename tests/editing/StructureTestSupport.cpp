@@ -136,7 +136,8 @@ bool TFakeLoader::LoadDocument(TDoc& doc, TDocOpeningOptions& options)
         }
         if (line.rfind(u"#left=", 0) == 0) {
             doc.UpdateSectionRanges();
-            doc.Section(doc.SectionCount() - 1)->PageParams.LeftMargin = std::stoi(host::Utf16ToUtf8(line.substr(6)));
+            doc.Section(doc.SectionCount() - 1)->PageParams.LeftMargin =
+                std::stoi(host::Utf16ToUtf8(line.substr(6)));
             continue;
         }
         if (line == u"#list") {
@@ -188,7 +189,8 @@ bool TFakeLoader::LoadDocument(TDoc& doc, TDocOpeningOptions& options)
                 TableParFormat(par.Format());
                 if (cell == u"@") {
                     TShape* shape = doc.NewShape();
-                    TParBuilder(par).Code(CodeType::InlineShape, int32_t(uint32_t(shape->Handle())))
+                    TParBuilder(par)
+                        .Code(CodeType::InlineShape, int32_t(uint32_t(shape->Handle())))
                         .Code(CodeType::CellEnd, 0);
                 } else
                     TParBuilder(par).Text(cell).Code(CodeType::CellEnd, 0);
@@ -266,8 +268,8 @@ bool TFakeTools::InsertDroppedFiles(TDoc& doc, const std::vector<std::u16string>
     return true;
 }
 
-int32_t TFakeTools::ShowManualHyphenation(std::u16string_view word, int32_t, const std::vector<int32_t>&, int32_t,
-                                          int32_t)
+int32_t TFakeTools::ShowManualHyphenation(std::u16string_view word, int32_t, const std::vector<int32_t>&,
+                                          int32_t, int32_t)
 {
     AskedWords.emplace_back(word);
     if (Answers.empty())

@@ -19,16 +19,16 @@
 namespace editing {
 
 /// Reads a memory block as lines: "|a|b|" is a table row of cells a and b
-/// (1000 twips each; "^a" starts a vertical merge, "_a" is covered by one, "!a" is bottom-aligned, "@" holds an inline picture),
-/// any other line a paragraph. Directives: "#kind=N" the
-/// copied table-selection kind, "#fullsave" the last section written whole,
+/// (1000 twips each; "^a" starts a vertical merge, "_a" is covered by one, "!a" is bottom-aligned, "@" holds
+/// an inline picture), any other line a paragraph. Directives: "#kind=N" the copied table-selection kind,
+/// "#fullsave" the last section written whole,
 /// "#style=Name" the style (added when missing) of the paragraphs after it,
 /// "#left=N" its left margin, "#list" and "#nolist" the paragraphs between in a
 /// one-level decimal list, "#shape=W,H" a paragraph holding an inline shape,
-/// "#floating=Z" a copied floating shape of z value Z anchored in a paragraph of its own, "#fail" a failing load; "note:T" a paragraph
-/// "appel1" whose mark has the footnote T, "header:T" a header container holding T. Plain text (format 6) is UTF-16 with a byte-order
-/// mark, one paragraph a line. Flattened tables (flag 59) give one paragraph
-/// per cell. The result is the paragraph count less one (the last stays open).
+/// "#floating=Z" a copied floating shape of z value Z anchored in a paragraph of its own, "#fail" a failing
+/// load; "note:T" a paragraph "appel1" whose mark has the footnote T, "header:T" a header container holding
+/// T. Plain text (format 6) is UTF-16 with a byte-order mark, one paragraph a line. Flattened tables (flag
+/// 59) give one paragraph per cell. The result is the paragraph count less one (the last stays open).
 class TFakeLoader : public model::TFileServices {
 public:
     TFakeLoader() { model::Services().Install(this); }
@@ -52,7 +52,10 @@ public:
     void SetText(std::u16string_view) override {}
     /// A collected clip to paste in place of the items; none when null.
     const TCollectedClip* Clip = nullptr;
-    const TCollectedClip* PastingClip() const override { return Clip ? Clip : TClipboardManager::PastingClip(); }
+    const TCollectedClip* PastingClip() const override
+    {
+        return Clip ? Clip : TClipboardManager::PastingClip();
+    }
 };
 
 class TFakeTools : public TStructureTools {

@@ -89,7 +89,13 @@ TEST_F(TSubOperationsTest, CharacterFormattingUndoRestoresTheRunsInside)
     SetText({u""});
     TPar& par = *Doc->Paragraph(0);
     (void)par.DeleteContent(0, par.Content().Size());
-    TParBuilder(par).Text(u"ab").Attr(CharAttr::Italic, 1).Text(u"cd").Attr(CharAttr::Italic, 0).Text(u"ef").End();
+    TParBuilder(par)
+        .Text(u"ab")
+        .Attr(CharAttr::Italic, 1)
+        .Text(u"cd")
+        .Attr(CharAttr::Italic, 0)
+        .Text(u"ef")
+        .End();
     TCharFormat italic;
     ClearCharFormat(italic);
     italic[CharAttr::Italic] = 0;

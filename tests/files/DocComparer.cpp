@@ -44,8 +44,7 @@ public:
     }
 
 private:
-    template <typename T>
-    void Check(const std::string& what, const T& a, const T& b)
+    template <typename T> void Check(const std::string& what, const T& a, const T& b)
     {
         if (!(a == b)) {
             std::ostringstream line;
@@ -128,9 +127,9 @@ private:
             return "no shape";
         const TShapeProps& props = shape->Props();
         std::ostringstream out;
-        out << "shape " << props.NaturalWidth << "x" << props.NaturalHeight << " scale " << props.HorizontalScale
-            << "/" << props.VerticalScale << " fit " << props.FitToWidth << "/" << props.FitScale << " wrap "
-            << props.WrapType << "/" << props.WrapSide;
+        out << "shape " << props.NaturalWidth << "x" << props.NaturalHeight << " scale "
+            << props.HorizontalScale << "/" << props.VerticalScale << " fit " << props.FitToWidth << "/"
+            << props.FitScale << " wrap " << props.WrapType << "/" << props.WrapSide;
         if (props.WrapType != 0) {
             out << " z " << props.ZOrder << " rect " << props.Rect.Left << "," << props.Rect.Top << ","
                 << props.Rect.Right << "," << props.Rect.Bottom << " polygon";
@@ -166,7 +165,8 @@ private:
         std::ostringstream out;
         for (const TBorder* border : {&set.Left, &set.Top, &set.Right, &set.Bottom, &set.Between})
             if (border->Style != NoBorderStyle)
-                out << border->Style << "/" << border->Width << "/" << border->Color << "/" << border->Spacing << " ";
+                out << border->Style << "/" << border->Width << "/" << border->Color << "/" << border->Spacing
+                    << " ";
         return out.str();
     }
 
@@ -179,8 +179,8 @@ private:
         out << int(list->IsSimple()) << ":";
         for (int l = 0; l < list->LevelsInUse(); ++l) {
             const TListLevel& level = list->Levels[size_t(l)];
-            out << level.StartValue << "," << level.NumberFormat << "," << host::Utf16ToUtf8(level.LevelText) << ","
-                << level.LevelParFormat.LeftIndent << "," << level.LevelParFormat.FirstIndent << ";";
+            out << level.StartValue << "," << level.NumberFormat << "," << host::Utf16ToUtf8(level.LevelText)
+                << "," << level.LevelParFormat.LeftIndent << "," << level.LevelParFormat.FirstIndent << ";";
         }
         return out.str();
     }
@@ -203,7 +203,8 @@ private:
         for (int slot = 0; slot < ParAttr::Count; ++slot) {
             if (slot == ParAttr::TabTable || slot == ParAttr::List || slot == ParAttr::BorderSet)
                 continue;
-            Check(where + " paragraph attribute " + std::to_string(slot), GetParAttr(fa, slot), GetParAttr(fb, slot));
+            Check(where + " paragraph attribute " + std::to_string(slot), GetParAttr(fa, slot),
+                  GetParAttr(fb, slot));
         }
         Check(where + " tabs", TabsOf(fa.TabTable), TabsOf(fb.TabTable));
         Check(where + " borders", BordersOf(fa.BorderSet), BordersOf(fb.BorderSet));
@@ -233,13 +234,16 @@ private:
             const std::string cell = where + " cell " + std::to_string(c);
             Check(cell + " right", ca.Right, cb.Right);
             Check(cell + " alignment", int32_t(ca.VerticalAlignment), int32_t(cb.VerticalAlignment));
-            Check(cell + " merge", int32_t(ca.MergeStart * 2 + ca.Merged), int32_t(cb.MergeStart * 2 + cb.Merged));
+            Check(cell + " merge", int32_t(ca.MergeStart * 2 + ca.Merged),
+                  int32_t(cb.MergeStart * 2 + cb.Merged));
             Check(cell + " background", ca.Shading.BackColor, cb.Shading.BackColor);
             for (int k = 0; k < 4; ++k) {
                 Check(cell + " border style " + std::to_string(k), ca.Borders[k].Style, cb.Borders[k].Style);
                 if (ca.Borders[k].Style != NoBorderStyle) {
-                    Check(cell + " border width " + std::to_string(k), ca.Borders[k].Width, cb.Borders[k].Width);
-                    Check(cell + " border colour " + std::to_string(k), ca.Borders[k].Color, cb.Borders[k].Color);
+                    Check(cell + " border width " + std::to_string(k), ca.Borders[k].Width,
+                          cb.Borders[k].Width);
+                    Check(cell + " border colour " + std::to_string(k), ca.Borders[k].Color,
+                          cb.Borders[k].Color);
                 }
             }
         }
@@ -256,8 +260,9 @@ private:
             const TPageParams& pb = b.PageParams;
             Check(where + " paper width", pa.PaperWidth, pb.PaperWidth);
             Check(where + " paper height", pa.PaperHeight, pb.PaperHeight);
-            Check(where + " margins", std::to_string(pa.LeftMargin) + " " + std::to_string(pa.RightMargin) + " " +
-                                          std::to_string(pa.TopMargin) + " " + std::to_string(pa.BottomMargin),
+            Check(where + " margins",
+                  std::to_string(pa.LeftMargin) + " " + std::to_string(pa.RightMargin) + " " +
+                      std::to_string(pa.TopMargin) + " " + std::to_string(pa.BottomMargin),
                   std::to_string(pb.LeftMargin) + " " + std::to_string(pb.RightMargin) + " " +
                       std::to_string(pb.TopMargin) + " " + std::to_string(pb.BottomMargin));
             Check(where + " orientation", int32_t(pa.Orientation), int32_t(pb.Orientation));

@@ -95,7 +95,8 @@ TEST_F(EncryptionTest, KnownAnswers)
     EXPECT_EQ(Hex(Hash("")), "a66dca3fcef451ea1f2b7a3fb25dc98d");
     EXPECT_EQ(Hex(Hash("abc")), "f8ea063b080f065e75ec353c8e728338");
     EXPECT_EQ(Hex(GetEncryptionManager().PasswordKey("motdepasse")), "f0e546d389aa3cad0068606bce9964ff");
-    EXPECT_EQ(Hex(GetEncryptionManager().PasswordKey("\xC3\xA9t\xC3\xA9")), "789b524b557882fd830364712b617582");
+    EXPECT_EQ(Hex(GetEncryptionManager().PasswordKey("\xC3\xA9t\xC3\xA9")),
+              "789b524b557882fd830364712b617582");
 }
 
 TEST_F(EncryptionTest, AWholeSmallFileWithFixedSessionKeys)
@@ -116,8 +117,9 @@ TEST_F(EncryptionTest, AWholeSmallFileWithFixedSessionKeys)
     file.append(reinterpret_cast<const char*>(trailer.data()), trailer.size());
     cipher.WipeKeys();
     EXPECT_EQ(file.substr(0, 10), "987D Ttcad");
-    EXPECT_EQ(Hex(reinterpret_cast<const uint8_t*>(file.data()), file.size()), "3938374420547463616410e89a8bcc9caef27ba7f92875804065d87b5932df5ded8443c0f6192441f8d3b75f"
-                                                                         "265332c4af98fe21bca71807858baa305249d247018039a7a8ede3");
+    EXPECT_EQ(Hex(reinterpret_cast<const uint8_t*>(file.data()), file.size()),
+              "3938374420547463616410e89a8bcc9caef27ba7f92875804065d87b5932df5ded8443c0f6192441f8d3b75f"
+              "265332c4af98fe21bca71807858baa305249d247018039a7a8ede3");
 
     // The file opens with its password and reads the text.
     const std::u16string path = WriteFile("petit.cod", file);
@@ -144,7 +146,8 @@ TEST_F(EncryptionTest, OneCallAndManyCallsEncipherAlike)
     const TKey16 wholeTrailer = cipher.TrailerValue();
     cipher.BuildEncryptedHeaderWithKeys(header, "k", a, b);
     for (size_t at = 0, step = 1; at < pieces.size(); at += step, step = step % 13 + 1)
-        cipher.EncryptBuffer(reinterpret_cast<uint8_t*>(pieces.data()) + at, std::min(step, pieces.size() - at));
+        cipher.EncryptBuffer(reinterpret_cast<uint8_t*>(pieces.data()) + at,
+                             std::min(step, pieces.size() - at));
     EXPECT_EQ(whole, pieces);
     EXPECT_EQ(cipher.TrailerValue(), wholeTrailer);
     cipher.WipeKeys();
@@ -185,7 +188,8 @@ TEST_F(EncryptionTest, SavedFilesOpenAndEveryChangedByteIsFound)
 
 TEST_F(EncryptionTest, ADocumentSurvivesTheCompactFormOfEncryptedFiles)
 {
-    const char* rtf = "{\\rtf1{\\fonttbl{\\f0 Arial;}}\\f0 le caf\\'e9 {\\b o\\'f9} on\\par\\qc \\u1046?\\tab x\\par}";
+    const char* rtf =
+        "{\\rtf1{\\fonttbl{\\f0 Arial;}}\\f0 le caf\\'e9 {\\b o\\'f9} on\\par\\qc \\u1046?\\tab x\\par}";
     TDoc* doc = LoadRtf(rtf);
     ASSERT_TRUE(doc);
     doc->FileName = Folder() + u"compact.cod";
@@ -219,8 +223,9 @@ TEST_F(EncryptionTest, AWrongPasswordAsksAndNoEndsSilently)
     Open(path, &loaded);
     EXPECT_FALSE(loaded);
     ASSERT_EQ(Boxes.Texts.size(), 1u);
-    EXPECT_EQ(Boxes.Texts[0], "Mot de passe incorrect. Voulez-vous essayer d'ouvrir ce document crypté avec un autre "
-                              "mot de passe ?");
+    EXPECT_EQ(Boxes.Texts[0],
+              "Mot de passe incorrect. Voulez-vous essayer d'ouvrir ce document crypté avec un autre "
+              "mot de passe ?");
 
     // Yes asks again, and the right password opens it.
     Dialogs.Passwords = {"faux", "juste"};
@@ -246,7 +251,8 @@ TEST_F(EncryptionTest, ADamagedFileIsReportedOnceNotAsAWrongPassword)
     Open(host::Utf16ToUtf8(damaged), &loaded);
     EXPECT_FALSE(loaded);
     ASSERT_EQ(Boxes.Texts.size(), 1u);
-    EXPECT_NE(Boxes.Texts[0].find("est endommagé et ne peut pas être ouvert."), std::string::npos) << Boxes.Texts[0];
+    EXPECT_NE(Boxes.Texts[0].find("est endommagé et ne peut pas être ouvert."), std::string::npos)
+        << Boxes.Texts[0];
     // The file being opened is named, though the document has no name yet.
     EXPECT_NE(Boxes.Texts[0].find("abime.cod\""), std::string::npos) << Boxes.Texts[0];
     EXPECT_EQ(Dialogs.OpenQuestions, 1);

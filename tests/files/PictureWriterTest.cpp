@@ -73,9 +73,9 @@ TEST_F(PictureWriterTest, EachFormatWritesAFileOfThatFormat)
         bool Written;
     };
     const TCase cases[] = {
-        {"bmp", PictureFileFormat::Bmp, true},   {"emf", PictureFileFormat::Emf, true},
-        {"wmf", PictureFileFormat::Wmf, true},  {"jpeg", PictureFileFormat::Jpeg, true},
-        {"gif", PictureFileFormat::Gif, true},  {"png", PictureFileFormat::Png, true},
+        {"bmp", PictureFileFormat::Bmp, true},     {"emf", PictureFileFormat::Emf, true},
+        {"wmf", PictureFileFormat::Wmf, true},     {"jpeg", PictureFileFormat::Jpeg, true},
+        {"gif", PictureFileFormat::Gif, true},     {"png", PictureFileFormat::Png, true},
         {"own", PictureFileFormat::OwnFile, true}, {"unknown", 9, false},
     };
     for (const TCase& c : cases) {
@@ -97,7 +97,8 @@ TEST_F(PictureWriterTest, EachFormatWritesAFileOfThatFormat)
         case PictureFileFormat::Emf: {
             host::TResult<std::unique_ptr<host::TEnhMetafile>> emf = host::TEnhMetafile::FromBytes(bytes);
             ASSERT_TRUE(emf);
-            EXPECT_EQ(layout::MetafilePixelSize(*emf.Value()), (host::TSize{8, 6})) << "the bitmap at its own size";
+            EXPECT_EQ(layout::MetafilePixelSize(*emf.Value()), (host::TSize{8, 6}))
+                << "the bitmap at its own size";
             break;
         }
         case PictureFileFormat::Wmf: {

@@ -51,7 +51,11 @@ TEST_F(PlainTextTest, TheEncodingIsFoundAndConfirmedWhenNotCertain)
     const TCase cases[] = {
         {"ASCII", "abc", 0, false, u"abc"},
         {"mark of UTF-8", "\xEF\xBB\xBF\xC3\xA9t\xC3\xA9", 1, false, u"\u00E9t\u00E9"},
-        {"mark of UTF-16", std::string("\xFF\xFE" "a\0b\0", 6), 2, true, u"ab"},
+        {"mark of UTF-16",
+         std::string("\xFF\xFE"
+                     "a\0b\0",
+                     6),
+         2, true, u"ab"},
         {"UTF-16 without mark", std::string("a\0b\0c\0", 6), 2, true, u"abc"},
         {"UTF-16 big-endian without mark", std::string("\0a\0b", 4), 3, true, u"ab"},
         {"code page byte taken for a lead", "caf\xE9 ab", 0, true, u"caf? ab"},
@@ -82,14 +86,19 @@ TEST_F(PlainTextTest, EightBitTextIsGuessedByItsLetters)
         std::u16string Text;
     };
     const TCase cases[] = {
-        {1250, u"Zażółć gęślą jaźń. Wszyscy ludzie rodzą się wolni i równi pod względem swej godności i swych praw."},
-        {1251, u"Все люди рождаются свободными и равными в своём достоинстве и правах. Они наделены разумом."},
-        {1252, u"« Tous les êtres humains naissent libres et égaux en dignité et en droits. Ils sont doués de raison. »"},
+        {1250, u"Zażółć gęślą jaźń. Wszyscy ludzie rodzą się wolni i równi pod względem swej godności i "
+               u"swych praw."},
+        {1251,
+         u"Все люди рождаются свободными и равными в своём достоинстве и правах. Они наделены разумом."},
+        {1252, u"« Tous les êtres humains naissent libres et égaux en dignité et en droits. Ils sont doués "
+               u"de raison. »"},
         {1253, u"Όλοι οι άνθρωποι γεννιούνται ελεύθεροι και ίσοι στην αξιοπρέπεια και τα δικαιώματα."},
-        {1254, u"Bütün insanlar hür, haysiyet ve haklar bakımından eşit doğarlar. Akıl ve vicdana sahiptirler."},
+        {1254,
+         u"Bütün insanlar hür, haysiyet ve haklar bakımından eşit doğarlar. Akıl ve vicdana sahiptirler."},
         {1255, u"כל בני האדם נולדו בני חורין ושווים בערכם ובזכויותיהם. כולם חוננו בתבונה ובמצפון."},
         {1256, u"« يولد جميع الناس أحرارًا متساوين في الكرامة والحقوق. وقد وهبوا عقلاً وضميرًا. »"},
-        {1257, u"Visi žmonės gimsta laisvi ir lygūs savo orumu ir teisėmis. Jiems suteiktas protas ir sąžinė."},
+        {1257,
+         u"Visi žmonės gimsta laisvi ir lygūs savo orumu ir teisėmis. Jiems suteiktas protas ir sąžinė."},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.CodePage);
@@ -144,7 +153,9 @@ TEST_F(PlainTextTest, TextIsWrittenBackAsItWasRead)
         {"lone CR", "one\rtwo"},
         {"emoji", "\xF0\x9F\x98\x80 ok"},
         {"UTF-8 with mark", "\xEF\xBB\xBFun \xC3\xA9t\xC3\xA9\r\n"},
-        {"UTF-16", std::string("\xFF\xFE" "a\0\r\0\n\0b\0", 10)},
+        {"UTF-16", std::string("\xFF\xFE"
+                               "a\0\r\0\n\0b\0",
+                               10)},
         {"tabs", "a\tb\r\nc"},
     };
     for (const TCase& c : cases) {
@@ -182,7 +193,9 @@ TEST_F(PlainTextTest, FormatsThatCannotBeWrittenAreRefused)
         Boxes.Texts.clear();
         EXPECT_TRUE(CheckFormatLoss(*doc, nullptr, format));
         ASSERT_EQ(Boxes.Texts.size(), 1u);
-        EXPECT_EQ(Boxes.Texts[0].rfind("Corvalen ne peut pas pour le moment enregistrer de document au format", 0), 0u);
+        EXPECT_EQ(
+            Boxes.Texts[0].rfind("Corvalen ne peut pas pour le moment enregistrer de document au format", 0),
+            0u);
     }
     Boxes.Texts.clear();
     EXPECT_FALSE(CheckFormatLoss(*doc, nullptr, DocFormat::Rtf));

@@ -76,8 +76,9 @@ protected:
 TEST_F(RtfPicturesTest, InlinePicturesTakeTheirSizeFromTheGoalOrThePicture)
 {
     const std::string png = Hex(Png(100, 50), 37);
-    model::TDoc* doc = LoadRtf("{\\rtf1 a{\\pict\\pngblip\\picw100\\pich50\\picwgoal0\\pichgoal0 " + png +
-                               "}b{\\pict\\jpegblip\\picwgoal300\\pichgoal200\\picscalex50\\picscaley2000\\bin3 abc}c\\par}");
+    model::TDoc* doc = LoadRtf(
+        "{\\rtf1 a{\\pict\\pngblip\\picw100\\pich50\\picwgoal0\\pichgoal0 " + png +
+        "}b{\\pict\\jpegblip\\picwgoal300\\pichgoal200\\picscalex50\\picscaley2000\\bin3 abc}c\\par}");
     ASSERT_TRUE(doc);
     ASSERT_EQ(doc->Shapes().size(), 2u);
     const TShape& first = *doc->Shapes()[0];
@@ -99,11 +100,11 @@ TEST_F(RtfPicturesTest, InlinePicturesTakeTheirSizeFromTheGoalOrThePicture)
 TEST_F(RtfPicturesTest, PicturesWithoutDataOrSizeLeaveNothing)
 {
     const char* const cases[] = {
-        "{\\rtf1 x{\\pict\\pngblip\\picwgoal100\\pichgoal100}y\\par}",              // no data
-        "{\\rtf1 x{\\pict\\picwgoal100\\pichgoal100 0102}y\\par}",                  // no kind
-        "{\\rtf1 x{\\pict\\pngblip 00112233}y\\par}",                               // no size, no picture
-        "{\\rtf1 x{\\pict\\jpegblip\\picwgoal9\\pichgoal9\\bin-5 }y\\par}",         // a negative length
-        "{\\rtf1 x{\\pict\\jpegblip\\picwgoal9\\pichgoal9\\bin2000000000 abc",      // beyond the end
+        "{\\rtf1 x{\\pict\\pngblip\\picwgoal100\\pichgoal100}y\\par}",         // no data
+        "{\\rtf1 x{\\pict\\picwgoal100\\pichgoal100 0102}y\\par}",             // no kind
+        "{\\rtf1 x{\\pict\\pngblip 00112233}y\\par}",                          // no size, no picture
+        "{\\rtf1 x{\\pict\\jpegblip\\picwgoal9\\pichgoal9\\bin-5 }y\\par}",    // a negative length
+        "{\\rtf1 x{\\pict\\jpegblip\\picwgoal9\\pichgoal9\\bin2000000000 abc", // beyond the end
     };
     for (const char* rtf : cases) {
         SCOPED_TRACE(rtf);
@@ -127,7 +128,9 @@ TEST_F(RtfPicturesTest, FloatingPictureFramesAreAnchoredAndOtherShapesDropped)
         "{\\shp{\\*\\shpinst\\shpleft100\\shptop200\\shpright1100\\shpbottom900\\shpwr0\\shpwrk3\\shpz4"
         "{\\sp{\\sn shapeType}{\\sv 75}}{\\sp{\\sn posrelh}{\\sv 1}}{\\sp{\\sn unknownName}{\\sv 9}}"
         "{\\sp{\\sn pWrapPolygonVertices}{\\sv 8;4;(0,0);(21600,0);(0,21600);(0,0)}}"
-        "{\\sp{\\sn pib}{\\sv {\\pict\\pngblip\\picwgoal60\\pichgoal60 " + png + "}}}}"
+        "{\\sp{\\sn pib}{\\sv {\\pict\\pngblip\\picwgoal60\\pichgoal60 " +
+        png +
+        "}}}}"
         "{\\shprslt {\\pict\\wmetafile8 0102}}}";
     const std::string rectangle = "{\\shp{\\*\\shpinst{\\sp{\\sn shapeType}{\\sv 1}}}}";
     model::TDoc* doc = LoadRtf("{\\rtf1 a" + shape + rectangle + "b\\par}");
@@ -150,9 +153,11 @@ TEST_F(RtfPicturesTest, FloatingPictureFramesAreAnchoredAndOtherShapesDropped)
 TEST_F(RtfPicturesTest, ShapesOfHeadersBelongToTheirStory)
 {
     const std::string png = Hex(Png(4, 4));
-    const std::string shape = "{\\shp{\\*\\shpinst\\shpleft0\\shptop0\\shpright600\\shpbottom600\\shpwr2\\shpz1"
-                              "{\\sp{\\sn shapeType}{\\sv 75}}"
-                              "{\\sp{\\sn pib}{\\sv {\\pict\\pngblip\\picwgoal60\\pichgoal60 " + png + "}}}}}";
+    const std::string shape =
+        "{\\shp{\\*\\shpinst\\shpleft0\\shptop0\\shpright600\\shpbottom600\\shpwr2\\shpz1"
+        "{\\sp{\\sn shapeType}{\\sv 75}}"
+        "{\\sp{\\sn pib}{\\sv {\\pict\\pngblip\\picwgoal60\\pichgoal60 " +
+        png + "}}}}}";
     model::TDoc* doc = LoadRtf("{\\rtf1{\\header\\pard\\plain h" + shape + "\\par}a" + shape + "b\\par}");
     ASSERT_TRUE(doc);
     ASSERT_EQ(doc->Shapes().size(), 2u);
@@ -170,7 +175,8 @@ TEST_F(RtfPicturesTest, WrapPolygonsWriteTheirClosingPointAndReadBackAsWritten)
     const std::string text = WriteWrapPolygon(three);
     EXPECT_EQ(text, "8;4;(1,2);(300,-4);(5,21600);(1,2)");
     EXPECT_EQ(ParseWrapPolygon(text), three);
-    EXPECT_EQ(ParseWrapPolygon(WriteWrapPolygon(ParseWrapPolygon(text))), three) << "no point gained per round";
+    EXPECT_EQ(ParseWrapPolygon(WriteWrapPolygon(ParseWrapPolygon(text))), three)
+        << "no point gained per round";
     EXPECT_EQ(ParseWrapPolygon("8;3;(1,x);(2,3);(4"), (std::vector<host::TPoint>{{2, 3}}));
 
     std::string many = "8;5000";
@@ -243,8 +249,14 @@ protected:
         EXPECT_EQ(Write(*again), first);
         return first;
     }
-    static bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
-    static std::string HexOf(std::string_view bytes) { return Hex(std::vector<uint8_t>(bytes.begin(), bytes.end())); }
+    static bool Contains(const std::string& text, const std::string& part)
+    {
+        return text.find(part) != std::string::npos;
+    }
+    static std::string HexOf(std::string_view bytes)
+    {
+        return Hex(std::vector<uint8_t>(bytes.begin(), bytes.end()));
+    }
     /// A metafile of 96 x 48 pixels with a red rectangle.
     static std::vector<uint8_t> Emf()
     {
@@ -277,13 +289,15 @@ TEST_F(RtfPictureWritingTest, InlinePicturesOfEveryKindComeBack)
          model::TPictureKind::Png},
         {"png scaled", "{\\pict\\pngblip\\picwgoal300\\pichgoal200\\picscalex50\\picscaley120 " + png + "}",
          "\\picwgoal300\\pichgoal200\\picscalex50\\picscaley120 ", model::TPictureKind::Png},
-        {"png fitted", "{\\pict\\pngblip\\picwgoal300\\pichgoal200\\picscalex40\\picscaley40\\zoomtofitpage " + png + "}",
+        {"png fitted",
+         "{\\pict\\pngblip\\picwgoal300\\pichgoal200\\picscalex40\\picscaley40\\zoomtofitpage " + png + "}",
          "\\picscalex40\\picscaley40\\zoomtofitpage ", model::TPictureKind::Png},
         {"jpeg bytes as they are", "{\\pict\\jpegblip\\picwgoal300\\pichgoal200\\bin3 abc}",
          "\\jpegblip\\picw529\\pich353\\picwgoal300\\pichgoal200 616263}", model::TPictureKind::Jpeg},
         {"metafile as its rendering", "{\\pict\\emfblip " + Hex(Emf()) + "}", "\\pngblip\\picw2540\\pich1270",
          model::TPictureKind::Png},
-        {"svg with its source", "{\\pict{\\*\\svgdata " + HexOf(host::DeflateZlib(svg)) + "}\\picwgoal450\\pichgoal300 00}",
+        {"svg with its source",
+         "{\\pict{\\*\\svgdata " + HexOf(host::DeflateZlib(svg)) + "}\\picwgoal450\\pichgoal300 00}",
          "{\\*\\svgdata ", model::TPictureKind::Svg},
     };
     for (const TCase& c : cases) {
@@ -298,7 +312,8 @@ TEST_F(RtfPictureWritingTest, InlinePicturesOfEveryKindComeBack)
         ASSERT_EQ(again->Shapes().size(), 1u);
         EXPECT_EQ(again->Shapes()[0]->Picture().Kind(), c.Kind);
         if (c.Kind == model::TPictureKind::Svg) {
-            EXPECT_EQ(again->Shapes()[0]->Picture().ReadBackingBytes(), std::vector<uint8_t>(svg.begin(), svg.end()));
+            EXPECT_EQ(again->Shapes()[0]->Picture().ReadBackingBytes(),
+                      std::vector<uint8_t>(svg.begin(), svg.end()));
         }
     }
 }
@@ -310,16 +325,19 @@ TEST_F(RtfPictureWritingTest, FloatingShapesKeepTheirPlaceWrappingAndProperties)
         "{\\shp{\\*\\shpinst\\shpleft100\\shptop200\\shpright1100\\shpbottom900\\shpwr4\\shpwrk3\\shpz4"
         "{\\sp{\\sn shapeType}{\\sv 75}}{\\sp{\\sn posrelh}{\\sv 1}}{\\sp{\\sn fBehindDocument}{\\sv 1}}"
         "{\\sp{\\sn pWrapPolygonVertices}{\\sv 8;4;(0,0);(21600,0);(0,21600);(0,0)}}"
-        "{\\sp{\\sn pib}{\\sv {\\pict\\pngblip\\picwgoal60\\pichgoal60 " + png + "}}}}}";
+        "{\\sp{\\sn pib}{\\sv {\\pict\\pngblip\\picwgoal60\\pichgoal60 " +
+        png + "}}}}}";
     model::TDoc* doc = LoadRtf("{\\rtf1{\\header\\pard\\plain h" + shape + "\\par}a" + shape + "b\\par}");
     ASSERT_TRUE(doc);
     ASSERT_EQ(doc->Shapes().size(), 2u);
     const std::string rtf = RoundTrip(*doc);
-    EXPECT_TRUE(Contains(rtf, "{\\shp{\\*\\shpinst\\shpleft100\\shptop200\\shpright1100\\shpbottom900\\shpfhdr0"
-                              "\\shpwr4\\shpwrk3\\shpz4\\shpbxignore\\shpbyignore{\\sp{\\sn shapeType}{\\sv 75}}"
-                              "{\\sp{\\sn fLockAspectRatio}{\\sv 1}}{\\sp{\\sn pib}{\\sv {\\pict\\pngblip"))
+    EXPECT_TRUE(Contains(rtf,
+                         "{\\shp{\\*\\shpinst\\shpleft100\\shptop200\\shpright1100\\shpbottom900\\shpfhdr0"
+                         "\\shpwr4\\shpwrk3\\shpz4\\shpbxignore\\shpbyignore{\\sp{\\sn shapeType}{\\sv 75}}"
+                         "{\\sp{\\sn fLockAspectRatio}{\\sv 1}}{\\sp{\\sn pib}{\\sv {\\pict\\pngblip"))
         << rtf;
-    EXPECT_TRUE(Contains(rtf, "{\\sp{\\sn pWrapPolygonVertices}{\\sv 8;4;(0,0);(21600,0);(0,21600);(0,0)}}")) << rtf;
+    EXPECT_TRUE(Contains(rtf, "{\\sp{\\sn pWrapPolygonVertices}{\\sv 8;4;(0,0);(21600,0);(0,21600);(0,0)}}"))
+        << rtf;
     EXPECT_TRUE(Contains(rtf, "(0,0)}}{\\sp{\\sn posrelh}{\\sv 1}}")) << "in id order";
     EXPECT_TRUE(Contains(rtf, "\\shpfhdr1")) << "the shape of the header";
     EXPECT_FALSE(Contains(rtf, "\\picprop")) << "floating shapes carry their properties in the shape";
@@ -329,15 +347,18 @@ TEST_F(RtfPictureWritingTest, RulesAndListPicturesComeBack)
 {
     const std::string png = Hex(Png(2, 2));
     model::TDoc* rule = LoadRtf("{\\rtf1 a{\\pict{\\*\\picprop{\\sp{\\sn fHorizRule}{\\sv 1}}"
-                                "{\\sp{\\sn dxHeightHR}{\\sv 45}}}\\pngblip\\picwgoal3000\\pichgoal20 " + png + "}b\\par}");
+                                "{\\sp{\\sn dxHeightHR}{\\sv 45}}}\\pngblip\\picwgoal3000\\pichgoal20 " +
+                                png + "}b\\par}");
     ASSERT_TRUE(rule);
     ASSERT_EQ(rule->Shapes().size(), 1u);
     ASSERT_TRUE(rule->Shapes()[0]->IsHorizontalRule());
     EXPECT_TRUE(Contains(RoundTrip(*rule), "\\pichgoal45 ")) << "a rule's height is its own";
 
     model::TDoc* bullets = LoadRtf(
-        "{\\rtf1{\\*\\listtable{\\*\\listpicture{\\*\\shppict{\\pict\\pngblip\\picwgoal200\\pichgoal200 " + png +
-        "}}}{\\list\\listsimple{\\listlevel\\levelnfc23\\levelpicture0\\levelstartat1{\\leveltext\\'01\\u8226 ?;}"
+        "{\\rtf1{\\*\\listtable{\\*\\listpicture{\\*\\shppict{\\pict\\pngblip\\picwgoal200\\pichgoal200 " +
+        png +
+        "}}}{\\list\\listsimple{\\listlevel\\levelnfc23\\levelpicture0\\levelstartat1{\\leveltext\\'"
+        "01\\u8226 ?;}"
         "{\\levelnumbers;}\\fi-360\\li720}\\listid5}}{\\*\\listoverridetable{\\listoverride\\listid5"
         "\\listoverridecount0\\ls1}}\\pard\\ls1\\fi-360\\li720 one\\par}");
     ASSERT_TRUE(bullets);
@@ -356,7 +377,8 @@ TEST_F(RtfPicturesTest, PropertyGroupsReadIntoRules)
 
     model::TShapeProps other;
     other.NaturalWidth = 777;
-    EXPECT_FALSE(other.ReadRtfProps("{\\sp{\\sn posh}{\\sv 2}}")) << "no picture is made for other properties";
+    EXPECT_FALSE(other.ReadRtfProps("{\\sp{\\sn posh}{\\sv 2}}"))
+        << "no picture is made for other properties";
     EXPECT_EQ(other.NaturalWidth, 777);
     model::Services().Uninstall(&FileServices());
 }
@@ -369,8 +391,8 @@ TEST_F(RtfPicturesTest, AShapeInASHAPEFieldResultStandsInline)
                               Hex(Png(4, 4)) + "}}}}}";
     // The lone picture after the shape is the result's fallback for readers without shapes.
     const std::string fallback = "{\\pict\\pngblip " + Hex(Png(2, 2)) + "}";
-    model::TDoc* doc =
-        LoadRtf("{\\rtf1 a{\\field{\\*\\fldinst SHAPE  \\\\* MERGEFORMAT }{\\fldrslt " + shape + fallback + "}}b\\par}");
+    model::TDoc* doc = LoadRtf("{\\rtf1 a{\\field{\\*\\fldinst SHAPE  \\\\* MERGEFORMAT }{\\fldrslt " +
+                               shape + fallback + "}}b\\par}");
     ASSERT_TRUE(doc);
     ASSERT_EQ(doc->Shapes().size(), 1u);
     const TShape& s = *doc->Shapes()[0];
@@ -383,10 +405,12 @@ TEST_F(RtfPicturesTest, AShapeInASHAPEFieldResultStandsInline)
 
 TEST_F(RtfPicturesTest, ShapesInNotesBecomeInlineAndTextBoxesLeaveTheirText)
 {
-    const std::string shape = "{\\shp{\\*\\shpinst\\shpleft0\\shptop0\\shpright600\\shpbottom600\\shpwr2"
-                              "{\\sp{\\sn shapeType}{\\sv 75}}{\\sp{\\sn pib}{\\sv {\\pict\\pngblip\\picwgoal60\\pichgoal60 " +
-                              Hex(Png(4, 4)) + "}}}}}";
-    model::TDoc* doc = LoadRtf("{\\rtf1 a{\\super\\chftn{\\footnote\\pard\\plain{\\super\\chftn} n" + shape + "}}b\\par}");
+    const std::string shape =
+        "{\\shp{\\*\\shpinst\\shpleft0\\shptop0\\shpright600\\shpbottom600\\shpwr2"
+        "{\\sp{\\sn shapeType}{\\sv 75}}{\\sp{\\sn pib}{\\sv {\\pict\\pngblip\\picwgoal60\\pichgoal60 " +
+        Hex(Png(4, 4)) + "}}}}}";
+    model::TDoc* doc =
+        LoadRtf("{\\rtf1 a{\\super\\chftn{\\footnote\\pard\\plain{\\super\\chftn} n" + shape + "}}b\\par}");
     ASSERT_TRUE(doc);
     ASSERT_EQ(doc->Shapes().size(), 1u);
     EXPECT_EQ(doc->Shapes()[0]->Props().WrapType, 0);
@@ -413,10 +437,10 @@ TEST_F(RtfPicturesTest, WindowsMetafilesAreReadAsEnhancedOnesOfTheirExtent)
     for (uint16_t w : {1, 9, 0x300, 0, 0, 1, 0, 0, 0})
         word(w);
     const std::vector<std::vector<uint16_t>> records = {
-        {0x020C, 50, 100},          // window extent: y, x
-        {0x02FC, 0, 0, 0x00FF, 0},  // blue brush
-        {0x012D, 0},                // selected
-        {0x041B, 50, 100, 0, 0},    // rectangle: bottom, right, top, left
+        {0x020C, 50, 100},         // window extent: y, x
+        {0x02FC, 0, 0, 0x00FF, 0}, // blue brush
+        {0x012D, 0},               // selected
+        {0x041B, 50, 100, 0, 0},   // rectangle: bottom, right, top, left
         {0x0000},
     };
     for (const std::vector<uint16_t>& r : records) {
@@ -436,7 +460,8 @@ TEST_F(RtfPicturesTest, WindowsMetafilesAreReadAsEnhancedOnesOfTheirExtent)
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
-        model::TDoc* doc = LoadRtf("{\\rtf1 a{\\pict\\wmetafile8" + c.Words + " " + Hex(wmf, 40) + "}b\\par}");
+        model::TDoc* doc =
+            LoadRtf("{\\rtf1 a{\\pict\\wmetafile8" + c.Words + " " + Hex(wmf, 40) + "}b\\par}");
         ASSERT_TRUE(doc);
         ASSERT_EQ(doc->Shapes().size(), 1u);
         model::TDocGraphic& picture = doc->Shapes()[0]->Picture();
@@ -446,11 +471,13 @@ TEST_F(RtfPicturesTest, WindowsMetafilesAreReadAsEnhancedOnesOfTheirExtent)
         EXPECT_EQ(picture.GetPixelSize(), (host::TSize{96, 48}));
         std::unique_ptr<host::TDibSection> pixels = picture.CreateBitmap();
         ASSERT_TRUE(pixels);
-        EXPECT_EQ(host::PixelToColor(pixels->Row(pixels->Height() / 2)[pixels->Width() / 2]) & 0xFFFFFF, 0xFF0000u)
+        EXPECT_EQ(host::PixelToColor(pixels->Row(pixels->Height() / 2)[pixels->Width() / 2]) & 0xFFFFFF,
+                  0xFF0000u)
             << "the rectangle fills the picture";
     }
     // Data cut inside a record leaves no picture, as for any other kind.
-    model::TDoc* doc = LoadRtf("{\\rtf1 a{\\pict\\wmetafile8\\picw2540\\pich1270 " + Hex(wmf).substr(0, 70) + "}b\\par}");
+    model::TDoc* doc =
+        LoadRtf("{\\rtf1 a{\\pict\\wmetafile8\\picw2540\\pich1270 " + Hex(wmf).substr(0, 70) + "}b\\par}");
     ASSERT_TRUE(doc);
     EXPECT_TRUE(doc->Shapes().empty());
 }
@@ -458,8 +485,8 @@ TEST_F(RtfPicturesTest, WindowsMetafilesAreReadAsEnhancedOnesOfTheirExtent)
 TEST_F(RtfPicturesTest, HexadecimalDataPassesOverWordsAndGroups)
 {
     // "\deff0" is made of hexadecimal letters, and the nested group's brace does not end the data.
-    model::TDoc* doc =
-        LoadRtf("{\\rtf1 a{\\pict\\jpegblip\\picwgoal300\\pichgoal200{\\*\\jpegdata 61\r\n62\\deff0{\\*\\x 99}63}}b\\par}");
+    model::TDoc* doc = LoadRtf("{\\rtf1 a{\\pict\\jpegblip\\picwgoal300\\pichgoal200{\\*\\jpegdata "
+                               "61\r\n62\\deff0{\\*\\x 99}63}}b\\par}");
     ASSERT_TRUE(doc);
     ASSERT_EQ(doc->Shapes().size(), 1u);
     EXPECT_EQ(doc->Shapes()[0]->Picture().ReadBackingBytes(), (std::vector<uint8_t>{'a', 'b', 'c'}));
@@ -510,15 +537,17 @@ TEST_F(RtfPictureWritingTest, PicturesForReadersWithoutNativePicturesGoAsWindows
     };
     const TCase cases[] = {
         {"a windows metafile goes back as its own records",
-         "{\\pict\\wmetafile8\\picw2540\\pich1270 " + Hex(wmf) + "}", "\\wmetafile8\\picw", model::TPictureKind::Emf},
+         "{\\pict\\wmetafile8\\picw2540\\pich1270 " + Hex(wmf) + "}", "\\wmetafile8\\picw",
+         model::TPictureKind::Emf},
         {"in its own mapping mode", "{\\pict\\wmetafile7\\picw2540\\pich1270 " + Hex(wmf) + "}",
          "\\wmetafile7\\picw", model::TPictureKind::Emf},
-        {"an enhanced metafile is converted", "{\\pict\\emfblip " + Hex(Emf()) + "}", "\\wmetafile8\\picw2540",
-         model::TPictureKind::Emf},
+        {"an enhanced metafile is converted", "{\\pict\\emfblip " + Hex(Emf()) + "}",
+         "\\wmetafile8\\picw2540", model::TPictureKind::Emf},
         {"a png is drawn into a metafile", "{\\pict\\pngblip " + Hex(Png(8, 4)) + "}", "\\wmetafile8",
          model::TPictureKind::Emf},
         {"a jpeg copied in memory also carries its bytes", "{\\pict\\jpegblip " + Hex(jpegBytes) + "}",
-         "\\wmetafile8\\picw423\\pich212\\picwgoal240\\pichgoal120 {\\*\\jpegdata " + Hex(jpegBytes, 64) + "}",
+         "\\wmetafile8\\picw423\\pich212\\picwgoal240\\pichgoal120 {\\*\\jpegdata " + Hex(jpegBytes, 64) +
+             "}",
          model::TPictureKind::Jpeg},
     };
     for (const TCase& c : cases) {
@@ -559,10 +588,13 @@ TEST_F(RtfPictureWritingTest, PictureBulletsStayNativeForReadersWithoutNativePic
 {
     const std::string png = Hex(Png(2, 2));
     model::TDoc* bullets = LoadRtf(
-        "{\\rtf1{\\*\\listtable{\\*\\listpicture{\\*\\shppict{\\pict\\pngblip\\picwgoal200\\pichgoal200 " + png +
-        "}}}{\\list\\listsimple{\\listlevel\\levelnfc23\\levelpicture0\\levelstartat1{\\leveltext\\'01\\u8226 ?;}"
+        "{\\rtf1{\\*\\listtable{\\*\\listpicture{\\*\\shppict{\\pict\\pngblip\\picwgoal200\\pichgoal200 " +
+        png +
+        "}}}{\\list\\listsimple{\\listlevel\\levelnfc23\\levelpicture0\\levelstartat1{\\leveltext\\'"
+        "01\\u8226 ?;}"
         "{\\levelnumbers;}\\fi-360\\li720}\\listid5}}{\\*\\listoverridetable{\\listoverride\\listid5"
-        "\\listoverridecount0\\ls1}}\\pard\\ls1\\fi-360\\li720 one{\\pict\\pngblip " + png + "}\\par}");
+        "\\listoverridecount0\\ls1}}\\pard\\ls1\\fi-360\\li720 one{\\pict\\pngblip " +
+        png + "}\\par}");
     ASSERT_TRUE(bullets);
     const std::string rtf = Write(*bullets, true);
     EXPECT_TRUE(Contains(rtf, "}}}\\pngblip\\picw353\\pich353\\picwgoal200")) << rtf;

@@ -81,9 +81,10 @@ TEST_F(RtfWriterTest, AnEmptyDocumentHasEveryPartInOrder)
     ASSERT_TRUE(doc);
     const std::string rtf = Write(*doc);
     EXPECT_EQ(rtf.rfind("{\\rtf1\\ansi\\uc0\\deflang", 0), 0u) << rtf;
-    const char* parts[] = {"{\\fonttbl", "{\\colortbl", "{\\stylesheet", "{\\*\\listtable}{\\*\\listoverridetable}",
-                           "{\\info", "\\htmautsp",
-                           "\\paperw",   "\\fet0",      "\\pard\\plain\\f", "\\fs24", "\\par"};
+    const char* parts[] = {
+        "{\\fonttbl",       "{\\colortbl", "{\\stylesheet", "{\\*\\listtable}{\\*\\listoverridetable}",
+        "{\\info",          "\\htmautsp",  "\\paperw",      "\\fet0",
+        "\\pard\\plain\\f", "\\fs24",      "\\par"};
     size_t at = 0;
     for (const char* part : parts) {
         SCOPED_TRACE(part);
@@ -126,14 +127,15 @@ TEST_F(RtfWriterTest, AFontUsedForTwoScriptsGetsAnEntryPerCharset)
     const std::string rtf = Write(*doc);
     // Two entries numbered one after the other, Cyrillic first (charset order).
     std::smatch found;
-    ASSERT_TRUE(std::regex_search(rtf, found,
-                                  std::regex(R"(\{\\f(\d+)\\fcharset204 Times New Roman;\}\{\\f(\d+)\\fcharset0 Times New Roman;\})")))
+    ASSERT_TRUE(std::regex_search(
+        rtf, found,
+        std::regex(R"(\{\\f(\d+)\\fcharset204 Times New Roman;\}\{\\f(\d+)\\fcharset0 Times New Roman;\})")))
         << rtf;
     const int cyrillic = std::stoi(found[1]);
     ASSERT_EQ(std::stoi(found[2]), cyrillic + 1);
     // é in the Western entry, then one switch for both Cyrillic letters.
-    const std::string text = "\\f" + std::to_string(cyrillic + 1) + "\\fs24\\'e9\\f" + std::to_string(cyrillic) +
-                             "\\'c6\\'c6";
+    const std::string text =
+        "\\f" + std::to_string(cyrillic + 1) + "\\fs24\\'e9\\f" + std::to_string(cyrillic) + "\\'c6\\'c6";
     EXPECT_TRUE(Contains(rtf, text)) << rtf;
 }
 
@@ -148,11 +150,13 @@ TEST_F(RtfWriterTest, FormatsAreWrittenAsTheReaderReadsThem)
         {"automatic space before", "{\\rtf1\\sbauto1 a\\par}", "\\sb280\\sbauto1"},
         {"highlight colour", "{\\rtf1{\\colortbl;\\red255\\green255\\blue0;}{\\highlight1 a}\\par}",
          "\\chcbpat0\\highlight1"},
-        {"other background", "{\\rtf1{\\colortbl;\\red86\\green52\\blue18;}{\\chcbpat1 a}\\par}", "\\chcbpat1"},
+        {"other background", "{\\rtf1{\\colortbl;\\red86\\green52\\blue18;}{\\chcbpat1 a}\\par}",
+         "\\chcbpat1"},
         {"lowered text", "{\\rtf1{\\dn6 a}\\par}", "\\dn6"},
         {"spacing", "{\\rtf1{\\expndtw7 a}\\par}", "\\expnd1\\expndtw7"},
         {"page field",
-         "{\\rtf1{\\fonttbl{\\f0 Arial;}{\\f1 Courier New;}}\\f1 a\\f0{\\field{\\*\\fldinst PAGE }{\\fldrslt 3}}\\par}",
+         "{\\rtf1{\\fonttbl{\\f0 Arial;}{\\f1 Courier New;}}\\f1 a\\f0{\\field{\\*\\fldinst PAGE }{\\fldrslt "
+         "3}}\\par}",
          "{{\\field{\\*\\fldinst{\\f@  PAGE }}{\\fldrslt{\\f@ 3}}}}"},
     };
     for (const TCase& c : cases) {
@@ -213,23 +217,29 @@ TEST_F(RtfWriterTest, SmallDocumentsRoundTrip)
         const char* Rtf;
     };
     const TCase cases[] = {
-        {"paragraph formats", "{\\rtf1\\qc\\li720\\fi-360\\sb120\\sa240 centred\\par\\pard\\qj justified\\par}"},
-        {"character formats", "{\\rtf1 a{\\b\\i b}{\\ul c}{\\strike d}{\\super e}{\\fs40 f}{\\scaps g}\\par}"},
-        {"colours", "{\\rtf1{\\colortbl;\\red255\\green0\\blue0;\\red0\\green0\\blue255;}\\cf1 red\\cf2 blue\\par}"},
+        {"paragraph formats",
+         "{\\rtf1\\qc\\li720\\fi-360\\sb120\\sa240 centred\\par\\pard\\qj justified\\par}"},
+        {"character formats",
+         "{\\rtf1 a{\\b\\i b}{\\ul c}{\\strike d}{\\super e}{\\fs40 f}{\\scaps g}\\par}"},
+        {"colours",
+         "{\\rtf1{\\colortbl;\\red255\\green0\\blue0;\\red0\\green0\\blue255;}\\cf1 red\\cf2 blue\\par}"},
         {"special characters", "{\\rtf1 a\\tab b\\line c\\~d\\_e\\-f\\page g\\par}"},
         {"accents", "{\\rtf1 le caf\\'e9 o\\'f9 on ne fume pas\\par}"},
         {"title with a brace", "{\\rtf1{\\info{\\title a\\}b}{\\author \\'e9t\\'e9}}x\\par}"},
         {"emoji", "{\\rtf1 \\u-10179?\\u-8704?\\par}"},
         {"bookmark", "{\\rtf1 a{\\*\\bkmkstart Intro}b{\\*\\bkmkend Intro}c\\par}"},
-        {"table", "{\\rtf1\\trowd\\trgaph108\\trleft-108\\cellx2000\\cellx4000\\intbl a\\cell b\\cell\\row"
-                  "\\trowd\\trgaph108\\trleft-108\\cellx2000\\cellx4000\\intbl c\\cell d\\cell\\row\\pard e\\par}"},
-        {"sections", "{\\rtf1\\paperw11906\\paperh16838 one\\par\\sect\\sectd\\lndscpsxn\\pgwsxn16838\\pghsxn11906"
-                     "\\sbknone two\\par}"},
+        {"table",
+         "{\\rtf1\\trowd\\trgaph108\\trleft-108\\cellx2000\\cellx4000\\intbl a\\cell b\\cell\\row"
+         "\\trowd\\trgaph108\\trleft-108\\cellx2000\\cellx4000\\intbl c\\cell d\\cell\\row\\pard e\\par}"},
+        {"sections",
+         "{\\rtf1\\paperw11906\\paperh16838 one\\par\\sect\\sectd\\lndscpsxn\\pgwsxn16838\\pghsxn11906"
+         "\\sbknone two\\par}"},
         {"tabs", "{\\rtf1\\tqc\\tx2000\\tldot\\tqr\\tx4000 a\\tab b\\tab c\\par}"},
         {"borders", "{\\rtf1\\brdrb\\brdrs\\brdrw15\\brsp20 a\\par}"},
         {"footnote", "{\\rtf1 text{\\super\\chftn{\\footnote\\pard\\plain{\\super\\chftn} note}}.\\par}"},
         {"header", "{\\rtf1{\\header\\pard\\plain head\\par}body\\par}"},
-        {"drop cap", "{\\rtf1\\pard\\li100\\dropcapli3\\dropcapt1\\dxfrtext144 {\\fs72 L}\\par\\pard\\li100 ettre ouverte.\\par"
+        {"drop cap", "{\\rtf1\\pard\\li100\\dropcapli3\\dropcapt1\\dxfrtext144 {\\fs72 L}\\par\\pard\\li100 "
+                     "ettre ouverte.\\par"
                      "\\pard suite\\par}"},
         {"styles", "{\\rtf1{\\stylesheet{\\s0 Normal;}{\\s1\\b\\fs32\\sbasedon0\\snext0 heading 1;}}"
                    "\\pard\\s1\\b\\fs32 Title\\par\\pard\\s0 text\\par}"},

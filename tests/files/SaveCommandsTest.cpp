@@ -81,7 +81,7 @@ TEST_F(SaveCommandsTest, AFailedSaveLeavesTheOldFileAsItWas)
         int WriteIndex;
     };
     const TFault faults[] = {
-        {"first write", host::TWriteFault::Write, 0}, {"middle write", host::TWriteFault::Write, 1},
+        {"first write", host::TWriteFault::Write, 0},  {"middle write", host::TWriteFault::Write, 1},
         {"full disk", host::TWriteFault::DiskFull, 1}, {"last flush", host::TWriteFault::Flush, 0},
         {"rename", host::TWriteFault::Rename, 0},
     };
@@ -281,7 +281,8 @@ TEST_F(SaveCommandsTest, TwoCopiesKeepTheTwoNewestBackups)
     FileShell.Backups.Folder = host::Utf8ToUtf16(backups);
     FileShell.Backups.MaxFilesIndex = 1; // two copies
     fs::create_directories(backups);
-    const char* names[] = {"lettre 24-01-01 1000.rtf", "lettre 24-01-02 1000.rtf", "lettre 24-01-03 1000.rtf"};
+    const char* names[] = {"lettre 24-01-01 1000.rtf", "lettre 24-01-02 1000.rtf",
+                           "lettre 24-01-03 1000.rtf"};
     for (int i = 0; i < 3; ++i) {
         ASSERT_TRUE(host::ReplaceFileContents(backups + names[i], "old"));
         const struct timeval when[2] = {{1704099600 + i * 86400, 0}, {1704099600 + i * 86400, 0}};
@@ -349,7 +350,8 @@ TEST_F(SaveCommandsTest, TheProgressSaysWhatIsWritten)
     ASSERT_TRUE(WriteRecoveryCopy(*doc));
     ASSERT_FALSE(FileShell.ProgressMessages.empty());
     const std::u16string path = host::Utf8ToUtf16(Path("rapport.rtf"));
-    EXPECT_EQ(FileShell.ProgressMessages.back(), u"Création d'une copie de secours du document \"" + path + u"\" ...");
+    EXPECT_EQ(FileShell.ProgressMessages.back(),
+              u"Création d'une copie de secours du document \"" + path + u"\" ...");
     ::unlink(host::Utf16ToUtf8(RecoveryFileOf(*doc)).c_str());
 
     doc->SetModified(true);
@@ -411,15 +413,19 @@ TEST_F(SaveCommandsTest, ANameAnotherOpenDocumentUsesIsRefused)
     ASSERT_TRUE(host::ReplaceFileContents(Path("pris.rtf"), "other document"));
     other->FileName = taken;
     Shell.OpenByName[taken] = other;
-    const std::string refusal = "Un document situé dans le même dossier et portant le même nom (\"pris.rtf\") est "
-                                "déjà ouvert.";
+    const std::string refusal =
+        "Un document situé dans le même dossier et portant le même nom (\"pris.rtf\") est "
+        "déjà ouvert.";
 
     struct TCase {
         const char* Name;
         int (*Run)(TDoc&);
     };
     const TCase cases[] = {
-        {"Save As", [](TDoc& doc) { return SaveAsCommand(doc, doc.FileName, true); }},
+        {"Save As",
+         [](TDoc& doc) {
+             return SaveAsCommand(doc, doc.FileName, true);
+         }},
         {"Save a Copy", SaveCopyCommand},
     };
     for (const TCase& c : cases) {
@@ -427,7 +433,8 @@ TEST_F(SaveCommandsTest, ANameAnotherOpenDocumentUsesIsRefused)
         TDoc* doc = DocumentWithFile("mien.rtf", "mine");
         Boxes.Texts.clear();
         Dialogs.SaveRequests.clear();
-        Dialogs.SaveAnswers = {{taken, DocFormat::Rtf}, {host::Utf8ToUtf16(Path("libre.rtf")), DocFormat::Rtf}};
+        Dialogs.SaveAnswers = {{taken, DocFormat::Rtf},
+                               {host::Utf8ToUtf16(Path("libre.rtf")), DocFormat::Rtf}};
         EXPECT_EQ(c.Run(*doc), CommandResult::Saved);
         EXPECT_EQ(Dialogs.SaveRequests.size(), 2u);
         ASSERT_EQ(Boxes.Texts.size(), 1u);

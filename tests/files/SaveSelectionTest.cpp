@@ -69,7 +69,8 @@ TEST_F(SaveSelectionTest, APictureThatCannotBeWrittenIsReportedAndEndsTheCommand
     std::vector<TShape*> pictures(3, reinterpret_cast<TShape*>(doc));
     EXPECT_EQ(SavePictures(*doc, pictures), 1);
     ASSERT_EQ(Boxes.Texts.size(), 1u);
-    EXPECT_EQ(Boxes.Texts[0], "Erreur lors de l'écriture du fichier \"" + host::Utf16ToUtf8(Folder()) + "Image2.png\".");
+    EXPECT_EQ(Boxes.Texts[0],
+              "Erreur lors de l'écriture du fichier \"" + host::Utf16ToUtf8(Folder()) + "Image2.png\".");
 }
 
 TEST_F(SaveSelectionTest, NamesWithoutDigitsStartAgainAtOne)
@@ -128,7 +129,8 @@ TEST_F(SaveAsInsertTest, TheSelectionIsProposedUnderItsTextAndWrittenInTheInsert
     // Cut at the end of the first paragraph, trailing delimiters dropped, the colon replaced.
     EXPECT_EQ(Dialogs.SaveRequests[0].FileName, Inserts() + u"Bonjour  madame.rtf");
     EXPECT_TRUE(std::filesystem::is_directory(host::Utf16ToUtf8(Inserts() + u"Images")));
-    const std::string written = host::ReadFileString(host::Utf16ToUtf8(Inserts() + u"Tableaux/salut.rtf")).value_or("");
+    const std::string written =
+        host::ReadFileString(host::Utf16ToUtf8(Inserts() + u"Tableaux/salut.rtf")).value_or("");
     EXPECT_NE(written.find("suite"), std::string::npos);
     EXPECT_EQ(InsertMemory().LastPath, Inserts() + u"Tableaux/salut.rtf");
     EXPECT_EQ(InsertMemory().TextSubfolder, u"Tableaux");

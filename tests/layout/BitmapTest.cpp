@@ -194,19 +194,44 @@ TEST(BitmapTest, BadStreamsFailAndLeaveTheBitmapAsItWas)
         return b.Bytes;
     };
     const TCase cases[] = {
-        {"starts with BA", make([](TBmp& b) { b.FileHeader('B', 'A'); b.InfoHeader(1, 1, 24); b.U32(0); }),
+        {"starts with BA", make([](TBmp& b) {
+             b.FileHeader('B', 'A');
+             b.InfoHeader(1, 1, 24);
+             b.U32(0);
+         }),
          "not a bitmap stream: it does not start with \"BM\""},
-        {"two planes", make([](TBmp& b) { b.FileHeader(); b.InfoHeader(1, 1, 24, 0, 2); b.U32(0); }),
+        {"two planes", make([](TBmp& b) {
+             b.FileHeader();
+             b.InfoHeader(1, 1, 24, 0, 2);
+             b.U32(0);
+         }),
          "bitmap has 2 planes"},
-        {"seven bits per pixel", make([](TBmp& b) { b.FileHeader(); b.InfoHeader(1, 1, 7); b.U32(0); }),
+        {"seven bits per pixel", make([](TBmp& b) {
+             b.FileHeader();
+             b.InfoHeader(1, 1, 7);
+             b.U32(0);
+         }),
          "bitmap has 7 bits per pixel"},
-        {"too many colours", make([](TBmp& b) { b.FileHeader(); b.InfoHeader(1, 1, 8, 1000); }),
+        {"too many colours", make([](TBmp& b) {
+             b.FileHeader();
+             b.InfoHeader(1, 1, 8, 1000);
+         }),
          "bitmap colour table of 1000 entries"},
-        {"huge size", make([](TBmp& b) { b.FileHeader(); b.InfoHeader(0x7FFFFFFF, 0x7FFFFFFF, 24); }),
+        {"huge size", make([](TBmp& b) {
+             b.FileHeader();
+             b.InfoHeader(0x7FFFFFFF, 0x7FFFFFFF, 24);
+         }),
          "bitmap size 2147483647 x 2147483647 is out of range"},
-        {"negative width", make([](TBmp& b) { b.FileHeader(); b.InfoHeader(-4, 4, 24); }),
+        {"negative width", make([](TBmp& b) {
+             b.FileHeader();
+             b.InfoHeader(-4, 4, 24);
+         }),
          "bitmap size -4 x 4 is out of range"},
-        {"header cut short", make([](TBmp& b) { b.FileHeader(); b.U32(40); b.U32(1); }),
+        {"header cut short", make([](TBmp& b) {
+             b.FileHeader();
+             b.U32(40);
+             b.U32(1);
+         }),
          "bitmap header runs past the end of the stream"},
     };
     for (const TCase& c : cases) {
@@ -251,8 +276,8 @@ TEST(BitmapTest, TruncatedAndCorruptedStreamsNeverCrash)
     b.U32(0);
     b.U32(0);
     b.U32(0x00FFFFFF);
-    for (uint8_t v : {uint8_t(200), uint8_t(1), uint8_t(0), uint8_t(2), uint8_t(250), uint8_t(250), uint8_t(0),
-                      uint8_t(9)})
+    for (uint8_t v : {uint8_t(200), uint8_t(1), uint8_t(0), uint8_t(2), uint8_t(250), uint8_t(250),
+                      uint8_t(0), uint8_t(9)})
         b.U8(v);
     TBitmap rle;
     ASSERT_TRUE(rle.LoadFromBytes(b.Bytes.data(), b.Bytes.size()).IsOk());
@@ -312,7 +337,8 @@ TEST(BitmapTest, SharpeningWhitensNearWhiteAndKeepsUniformAreas)
     auto source = NewBitmapOfSize(2, 2);
     for (int32_t y = 0; y < 2; ++y)
         for (int32_t x = 0; x < 2; ++x)
-            source->ScanLine(y)[x] = host::ColorToPixel(x == 0 && y == 0 ? host::Rgb(251, 252, 255) : 0xFFFFFF);
+            source->ScanLine(y)[x] =
+                host::ColorToPixel(x == 0 && y == 0 ? host::Rgb(251, 252, 255) : 0xFFFFFF);
     auto white = source->CreateResampled(3, 3, true);
     EXPECT_EQ(RawPixelAt(*white, 0, 0), 0xFFFFFFu);
     auto grey = NewBitmapOfSize(3, 3);

@@ -219,7 +219,8 @@ TEST_F(TBoxTreeTest, RolesFilterBoxesButNotBoxesWithoutRole)
     noteFlow->Bounds = host::TRect{0, 0, 12000, 240};
     Pg->UpdatePixelRects();
 
-    EXPECT_EQ(Pg->FirstLine(RoleBit(BoxRole::Footnotes)), note.GetLine(0)) << "the band and column have no role";
+    EXPECT_EQ(Pg->FirstLine(RoleBit(BoxRole::Footnotes)), note.GetLine(0))
+        << "the band and column have no role";
     EXPECT_EQ(Pg->FirstLine(), main.GetLine(0));
     EXPECT_EQ(Pg->HitTest(10, 2, RoleBit(BoxRole::Footnotes), false), noteFlow);
 }

@@ -175,8 +175,12 @@ TEST(CanvasTest, DrawingIsBracketedByChangingAndChanged)
     InitGraphicsForTests();
     TSurfaceCanvas s(10, 10);
     std::vector<std::string> events;
-    s.Canvas.OnChanging = [&](TCanvas*) { events.push_back("changing"); };
-    s.Canvas.OnChange = [&](TCanvas*) { events.push_back("changed"); };
+    s.Canvas.OnChanging = [&](TCanvas*) {
+        events.push_back("changing");
+    };
+    s.Canvas.OnChange = [&](TCanvas*) {
+        events.push_back("changed");
+    };
     s.Canvas.FillRectColor(0xFF, {0, 0, 5, 5});
     s.Canvas.MoveTo(0, 0);
     EXPECT_EQ(events, (std::vector<std::string>{"changing", "changed"}));

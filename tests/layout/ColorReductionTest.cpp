@@ -14,7 +14,8 @@ using namespace layout;
 namespace {
 
 /// A 24-bit picture whose pixel i (row by row) has colour `colors[i % count]`.
-std::unique_ptr<TBitmap> WithColors(const std::vector<host::TColorRef>& colors, int32_t width = 20, int32_t height = 10)
+std::unique_ptr<TBitmap> WithColors(const std::vector<host::TColorRef>& colors, int32_t width = 20,
+                                    int32_t height = 10)
 {
     auto bitmap = NewBitmap24OfSize(width, height);
     for (int32_t y = 0; y < height; ++y)
@@ -82,8 +83,8 @@ TEST(ColorReductionTest, ReducingToLevelsOfColours)
     EXPECT_EQ(blackAndWhite->Palette()[1], 0xFFFFFFu);
 
     // Few colours far apart come through exactly, diffused or not.
-    const std::vector<host::TColorRef> few = {host::Rgb(0, 0, 0), host::Rgb(255, 0, 0), host::Rgb(0, 128, 255),
-                                              host::Rgb(200, 200, 64)};
+    const std::vector<host::TColorRef> few = {host::Rgb(0, 0, 0), host::Rgb(255, 0, 0),
+                                              host::Rgb(0, 128, 255), host::Rgb(200, 200, 64)};
     for (int level : {2, 7}) {
         SCOPED_TRACE(level);
         auto exact = ReduceColors(*WithColors(few), level);
@@ -94,8 +95,8 @@ TEST(ColorReductionTest, ReducingToLevelsOfColours)
 
 TEST(ColorReductionTest, QuarterTurnsMoveEveryPixelFormat)
 {
-    for (TPixelFormat format : {TPixelFormat::Bit1, TPixelFormat::Bit4, TPixelFormat::Bit8, TPixelFormat::Bit24,
-                                TPixelFormat::Bit32}) {
+    for (TPixelFormat format : {TPixelFormat::Bit1, TPixelFormat::Bit4, TPixelFormat::Bit8,
+                                TPixelFormat::Bit24, TPixelFormat::Bit32}) {
         SCOPED_TRACE(int(format));
         auto bitmap = NewBitmapOfSize(3, 2);
         bitmap->SetPixelFormat(format);

@@ -59,7 +59,9 @@ TEST(EnvironmentTest, FrameRectThickDrawsLineWidthFrames)
     host::TDibSection surface(20, 20);
     host::TDeviceContext dc(&surface);
     FrameRectThick(dc, {2, 2, 12, 12}, 0xFFFFFF);
-    auto white = [&](int32_t x, int32_t y) { return (surface.Row(y)[x] & 0xFFFFFF) == 0xFFFFFF; };
+    auto white = [&](int32_t x, int32_t y) {
+        return (surface.Row(y)[x] & 0xFFFFFF) == 0xFFFFFF;
+    };
     EXPECT_TRUE(white(2, 2));
     EXPECT_TRUE(white(3, 5));
     EXPECT_TRUE(white(4, 6));

@@ -37,7 +37,7 @@ TEST_F(TFlowTest, LinesFillPagesInOrder)
 
 struct TWidowCase {
     const char* Name;
-    int32_t Before;    // lines of the paragraph before
+    int32_t Before; // lines of the paragraph before
     bool Widow;
     bool KeepTogether;
     const char* FirstPage;
@@ -46,8 +46,10 @@ struct TWidowCase {
 TEST_F(TFlowTest, WidowsOrphansAndParagraphsKeptTogether)
 {
     const TWidowCase cases[] = {
-        {"one of five fits: with widow control the paragraph moves", 7, true, false, "0.0 0.1 0.2 0.3 0.4 0.5 0.6"},
-        {"one of five fits: without widow control it stays", 7, false, false, "0.0 0.1 0.2 0.3 0.4 0.5 0.6 1.0"},
+        {"one of five fits: with widow control the paragraph moves", 7, true, false,
+         "0.0 0.1 0.2 0.3 0.4 0.5 0.6"},
+        {"one of five fits: without widow control it stays", 7, false, false,
+         "0.0 0.1 0.2 0.3 0.4 0.5 0.6 1.0"},
         {"four of five fit: three stay, two go on", 4, true, false, "0.0 0.1 0.2 0.3 1.0 1.1 1.2"},
         {"four of five fit without widow control", 4, false, false, "0.0 0.1 0.2 0.3 1.0 1.1 1.2 1.3"},
         {"kept together: moves whole", 4, false, true, "0.0 0.1 0.2 0.3"},
@@ -344,7 +346,11 @@ TShape& AnchoredShape(TLayoutFixture& f, int32_t lines)
     anchor->Kind = ObjectKind::ShapeAnchor;
     anchor->Shape = shape;
     const int32_t positions = lines * f.Fitting.PositionsPerLine - 1;
-    TParBuilder(AddParagraph(*f.Doc)).Open(*anchor).Close(*anchor).Text(std::u16string(size_t(positions), u'x')).End();
+    TParBuilder(AddParagraph(*f.Doc))
+        .Open(*anchor)
+        .Close(*anchor)
+        .Text(std::u16string(size_t(positions), u'x'))
+        .End();
     f.Renumber();
     return *shape;
 }

@@ -134,8 +134,8 @@ TEST_F(TManagerFixture, CheckFontNameAsksBeforeAcceptingAnUnavailableName)
     layout::Services().Install(&answers);
     int32_t reference = 0;
     EXPECT_FALSE(Manager->CheckFontName(reference, u"Fantaisie", nullptr));
-    EXPECT_EQ(answers.Asked,
-              u"La police \"Fantaisie\" est indisponible sur ce système. Voulez-vous utiliser cette police quand même ?");
+    EXPECT_EQ(answers.Asked, u"La police \"Fantaisie\" est indisponible sur ce système. Voulez-vous utiliser "
+                             u"cette police quand même ?");
     answers.Answer = true;
     EXPECT_TRUE(Manager->CheckFontName(reference, u"Fantaisie", nullptr));
     EXPECT_EQ(Manager->FontOf(TFontHandle(uint32_t(reference)))->Name, u"Fantaisie");
@@ -208,7 +208,8 @@ TEST_F(TManagerFixture, SmallCapitalsAndRaisedTextSelectSmallerSizes)
                          });
         EXPECT_EQ(sizes, c.Sizes);
         // The ascent stays the full-size font's.
-        EXPECT_EQ(Manager->CurrentAscent, Manager->SelectSharedFont(a, HalfPointsToFontHeight(c.Sizes[0]), false, nullptr)->Ascent());
+        EXPECT_EQ(Manager->CurrentAscent,
+                  Manager->SelectSharedFont(a, HalfPointsToFontHeight(c.Sizes[0]), false, nullptr)->Ascent());
     }
 }
 
@@ -224,9 +225,10 @@ TEST_F(TManagerFixture, KerningAmountFindsPairsInKernAndGposFonts)
         EXPECT_LT(KerningAmount(table, u'A', u'V'), 0);
         EXPECT_LT(KerningAmount(table, u'T', u'o'), 0);
         EXPECT_EQ(KerningAmount(table, u'o', u'o'), 0);
-        EXPECT_TRUE(std::is_sorted(table->Pairs.begin(), table->Pairs.end(), [](const auto& x, const auto& y) {
-            return x.First != y.First ? x.First < y.First : x.Second < y.Second;
-        }));
+        EXPECT_TRUE(
+            std::is_sorted(table->Pairs.begin(), table->Pairs.end(), [](const auto& x, const auto& y) {
+                return x.First != y.First ? x.First < y.First : x.Second < y.Second;
+            }));
     }
     EXPECT_EQ(KerningAmount(nullptr, u'A', u'V'), 0);
 }
@@ -344,7 +346,7 @@ TEST(FontTablesTest, MissingStylesRepeatTheFileOfTheLowestStyle)
     std::vector<TFontFileEntry> files = {{"/deux-i.ttf", 2}, {"/une-bi.ttf", 3}, {"/deux-b.ttf", 1},
                                          {"/t-r.ttf", 0},    {"/t-b.ttf", 1},    {"/t-i.ttf", 2},
                                          {"/t-bi.ttf", 3}};
-    std::vector<std::pair<std::u16string, size_t>> families = {{u"Deux", 0}, {u"Une", 1},    {u"Deux", 2},
+    std::vector<std::pair<std::u16string, size_t>> families = {{u"Deux", 0},   {u"Une", 1},    {u"Deux", 2},
                                                                {u"Toutes", 3}, {u"Toutes", 4}, {u"Toutes", 5},
                                                                {u"Toutes", 6}};
     FillMissingFontStyles(families, files);
@@ -352,10 +354,10 @@ TEST(FontTablesTest, MissingStylesRepeatTheFileOfTheLowestStyle)
     for (const auto& [name, index] : families)
         table.emplace_back(name, files[index].Style, files[index].Path);
     const std::vector<std::tuple<std::u16string, uint8_t, std::string>> expected = {
-        {u"Deux", 2, "/deux-i.ttf"},  {u"Deux", 1, "/deux-b.ttf"},  {u"Deux", 0, "/deux-b.ttf"},
-        {u"Deux", 3, "/deux-b.ttf"},  {u"Toutes", 0, "/t-r.ttf"},   {u"Toutes", 1, "/t-b.ttf"},
-        {u"Toutes", 2, "/t-i.ttf"},   {u"Toutes", 3, "/t-bi.ttf"},  {u"Une", 3, "/une-bi.ttf"},
-        {u"Une", 0, "/une-bi.ttf"},   {u"Une", 1, "/une-bi.ttf"},   {u"Une", 2, "/une-bi.ttf"},
+        {u"Deux", 2, "/deux-i.ttf"}, {u"Deux", 1, "/deux-b.ttf"}, {u"Deux", 0, "/deux-b.ttf"},
+        {u"Deux", 3, "/deux-b.ttf"}, {u"Toutes", 0, "/t-r.ttf"},  {u"Toutes", 1, "/t-b.ttf"},
+        {u"Toutes", 2, "/t-i.ttf"},  {u"Toutes", 3, "/t-bi.ttf"}, {u"Une", 3, "/une-bi.ttf"},
+        {u"Une", 0, "/une-bi.ttf"},  {u"Une", 1, "/une-bi.ttf"},  {u"Une", 2, "/une-bi.ttf"},
     };
     EXPECT_EQ(table, expected);
     EXPECT_EQ(files.size(), 7u + 5u);

@@ -106,9 +106,10 @@ constexpr uint32_t Black = 0x000000, Red = 0xFF0000, Blue = 0x0000FF, White = 0x
 
 TEST(GifImageTest, FramesLoadShowTheFirstAndSaveUnchanged)
 {
-    const std::vector<uint8_t> bytes = Gif(3, 2, {{3, 2, LiteralData(2, {1, 2, 3, 0, 1, 2})},
-                                                  {3, 2, LiteralData(2, {3, 3, 3, 3, 3, 3})},
-                                                  {3, 2, LiteralData(2, {0, 0, 0, 0, 0, 0})}});
+    const std::vector<uint8_t> bytes = Gif(3, 2,
+                                           {{3, 2, LiteralData(2, {1, 2, 3, 0, 1, 2})},
+                                            {3, 2, LiteralData(2, {3, 3, 3, 3, 3, 3})},
+                                            {3, 2, LiteralData(2, {0, 0, 0, 0, 0, 0})}});
     TGIFImage gif;
     ASSERT_TRUE(gif.LoadFromBytes(bytes.data(), bytes.size()));
     EXPECT_EQ(gif.FrameCount(), 3u);
@@ -182,11 +183,15 @@ TEST(GifImageTest, InterlacedRowsAndTransparency)
 
 TEST(GifImageTest, DamagedFilesFailOrKeepWhatWasRead)
 {
-    const std::vector<uint8_t> good = Gif(2, 2, {{2, 2, LiteralData(2, {1, 1, 1, 1})},
-                                                 {2, 2, LiteralData(2, {2, 2, 2, 2})}});
+    const std::vector<uint8_t> good =
+        Gif(2, 2, {{2, 2, LiteralData(2, {1, 1, 1, 1})}, {2, 2, LiteralData(2, {2, 2, 2, 2})}});
     TGIFImage gif;
     ASSERT_TRUE(gif.LoadFromBytes(good.data(), good.size()));
-    const std::vector<uint8_t> before = [&] { std::vector<uint8_t> b; gif.SaveToBytes(b); return b; }();
+    const std::vector<uint8_t> before = [&] {
+        std::vector<uint8_t> b;
+        gif.SaveToBytes(b);
+        return b;
+    }();
 
     std::vector<uint8_t> noImage = Gif(2, 2, {});
     std::vector<uint8_t> cutHeader(good.begin(), good.begin() + 10);

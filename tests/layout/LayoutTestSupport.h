@@ -25,7 +25,9 @@ inline host::TColorRef PixelAt(TBitmap& bitmap, int32_t x, int32_t y)
 inline void InitGraphicsForTests(int32_t percent = 100)
 {
     TEnvironmentSetup setup;
-    setup.LoadSystemData = [percent] { return percent; };
+    setup.LoadSystemData = [percent] {
+        return percent;
+    };
     InitEnvironment(setup);
     InitGraphics();
     SetLineWidth(1);

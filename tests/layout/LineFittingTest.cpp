@@ -87,7 +87,8 @@ struct TFitFixture : ::testing::Test {
         format[CharAttr::Font] = Font;
         format[CharAttr::Size] = halfPoints * 16;
         format[CharAttr::KerningThreshold] = 1;
-        SelectScreenFont(format, screenfont::Kerning, [](int32_t size) { return HalfPointsToFontHeight(size); });
+        SelectScreenFont(format, screenfont::Kerning,
+                         [](int32_t size) { return HalfPointsToFontHeight(size); });
         return KerningAmount(Manager->CurrentKerning(), first, second);
     }
 
@@ -434,7 +435,11 @@ TEST_F(TFitFixture, PositionsOfAnUnlimitedLineNeverWrapPast32Bits)
 {
     // Fixed-measure documents fit a paragraph on one line however long: 70,000 wide
     // characters sum to more than 2^31 layout units.
-    Par(2000).Attr(CharAttr::Scale, 600).Attr(CharAttr::Spacing, 20000).Text(std::u16string(70000, u'W')).End();
+    Par(2000)
+        .Attr(CharAttr::Scale, 600)
+        .Attr(CharAttr::Spacing, 20000)
+        .Text(std::u16string(70000, u'W'))
+        .End();
     Doc.SetFixedMeasure(true);
     Fit(9000);
     Doc.SetFixedMeasure(false);
@@ -475,11 +480,11 @@ TEST_F(TFitFixture, JustificationRoundsSharesHalvesToEven)
     Last->Format().Alignment = ParAlign::Justify;
     ASSERT_EQ(Fit(2385), (TLines{u"aaaaaa bbbbbb ccccc ", u"dd¶"}));
     const std::vector<int32_t>& x = Line(0).XPositions;
-    EXPECT_EQ(x[6], 6 * 141);               // before the first space: unmoved
-    EXPECT_EQ(x[7], 6 * 141 + 71 + 2);      // the first space takes Round(2.5) = 2
-    EXPECT_EQ(x[14], 12 * 141 + 142 + 5);   // the second space the rest
-    EXPECT_EQ(x[19], 2544);                 // the last character ends at the limit
-    EXPECT_EQ(x[20] - x[19], 71);           // the trailing space keeps its width
+    EXPECT_EQ(x[6], 6 * 141);             // before the first space: unmoved
+    EXPECT_EQ(x[7], 6 * 141 + 71 + 2);    // the first space takes Round(2.5) = 2
+    EXPECT_EQ(x[14], 12 * 141 + 142 + 5); // the second space the rest
+    EXPECT_EQ(x[19], 2544);               // the last character ends at the limit
+    EXPECT_EQ(x[20] - x[19], 71);         // the trailing space keeps its width
     // The last line is not justified.
     EXPECT_EQ(Line(1).XPositions[1], 141);
 }
@@ -646,7 +651,12 @@ TEST_F(TFitFixture, TheDropCapLineTakesTheDropCapHeight)
 
 TEST_F(TFitFixture, HighlightedTextMarksTheLine)
 {
-    Par().Text(u"ab").Attr(CharAttr::Highlight, 0x00FFFF).Text(u"cd").Attr(CharAttr::Highlight, AutoColor).End();
+    Par()
+        .Text(u"ab")
+        .Attr(CharAttr::Highlight, 0x00FFFF)
+        .Text(u"cd")
+        .Attr(CharAttr::Highlight, AutoColor)
+        .End();
     Fit(6000);
     EXPECT_TRUE(Line(0).Flags & LineFlag::Highlighted);
     Par().Text(u"ab").End();
@@ -658,7 +668,8 @@ TEST_F(TFitFixture, ZoomedWidthsStayWithinAPixelOfTheLayout)
 {
     for (const char16_t* family : {host::SyntheticFontName, u"Arial", u"Times New Roman"}) {
         UseFont(family);
-        Par(23).Text(u"« Voilà, dit-il, l’été ; c’était très élégant. » Puis\tla fenêtre s’ouvrit doucement.")
+        Par(23)
+            .Text(u"« Voilà, dit-il, l’été ; c’était très élégant. » Puis\tla fenêtre s’ouvrit doucement.")
             .End();
         Last->Format().Alignment = ParAlign::Justify;
         Fit(4000);
@@ -666,7 +677,8 @@ TEST_F(TFitFixture, ZoomedWidthsStayWithinAPixelOfTheLayout)
             TLine& line = *Last->GetLine(i);
             for (int32_t k = 0; k <= line.Count; ++k) {
                 const int32_t layout = host::MulDiv(line.XPositions[size_t(k)], 1, 16);
-                EXPECT_LE(std::abs(LineXAtPosition(line, k) - layout), 1) << "line " << i << " boundary " << k;
+                EXPECT_LE(std::abs(LineXAtPosition(line, k) - layout), 1)
+                    << "line " << i << " boundary " << k;
             }
             EXPECT_TRUE(line.Flags & LineFlag::ZoomedWidthsCurrent);
         }
@@ -683,7 +695,7 @@ TEST_F(TFitFixture, BoundariesAtAnX)
     EXPECT_EQ(LineIndexAtX(line, 0), 0);
     EXPECT_EQ(LineIndexAtX(line, 17), 1);
     EXPECT_EQ(LineIndexAtX(line, 19), 2);
-    EXPECT_EQ(LineIndexAtX(line, 18), 2); // halfway: the boundary right of x
+    EXPECT_EQ(LineIndexAtX(line, 18), 2);  // halfway: the boundary right of x
     EXPECT_EQ(LineIndexAtX(line, 500), 6); // never after the paragraph mark
     int32_t first = -1, last = -1;
     LineColumnSpan(line, 48, 22, first, last);
@@ -723,7 +735,7 @@ TEST_F(TFitFixture, TheLeftIndentIsAStopOnAHangingFirstLine)
         Fit(9000);
         return Line(0).XPositions[3];
     };
-    EXPECT_EQ(hanging({}), 67 * 16);                    // the default stop at 720 comes before it
+    EXPECT_EQ(hanging({}), 67 * 16);                     // the default stop at 720 comes before it
     EXPECT_EQ(hanging({{720, TabKind::Left}}), 48 * 16); // unless the paragraph sets that stop
     EXPECT_EQ(hanging({{1440, TabKind::Left}}), 67 * 16);
 }
@@ -754,13 +766,18 @@ TEST_F(TFitFixture, ANoBreakSpaceBeforeAQuestionMarkNeverStretches)
 {
     TFakeOptions options;
     options.JustifyNoBreakSpaces = true;
-    Par().Text(u"oui").Special(SpecialChar::NoBreakSpace).Text(u"? et").Special(SpecialChar::NoBreakSpace)
-        .Text(u"non encore").End();
+    Par()
+        .Text(u"oui")
+        .Special(SpecialChar::NoBreakSpace)
+        .Text(u"? et")
+        .Special(SpecialChar::NoBreakSpace)
+        .Text(u"non encore")
+        .End();
     Last->Format().Alignment = ParAlign::Justify;
     ASSERT_EQ(Fit(2700), (TLines{u"oui\x0B? et\x0Bnon ", u"encore¶"}));
-    EXPECT_EQ(PositionWidth(0, 3), 96);        // before "?": its own width
-    EXPECT_GT(PositionWidth(0, 5), 96);        // a plain space stretches
-    EXPECT_GT(PositionWidth(0, 8), 96);        // so does a no-break space before a word
+    EXPECT_EQ(PositionWidth(0, 3), 96); // before "?": its own width
+    EXPECT_GT(PositionWidth(0, 5), 96); // a plain space stretches
+    EXPECT_GT(PositionWidth(0, 8), 96); // so does a no-break space before a word
     EXPECT_EQ(Line(0).XPositions[12], TwipsToLayoutUnitsH(2700, &Doc));
     options.JustifyNoBreakSpaces = false;
     Fit(2700);

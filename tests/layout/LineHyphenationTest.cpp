@@ -78,7 +78,8 @@ struct THyphenationFixture : ::testing::Test {
         Doc.Hyphenation.Automatic = true;
         SetApostrophesAsDelimiters(false); // as the options leave them
         Doc.Hyphenation.ZoneTwips = 0;
-        Hyph.French.Words = {{u"exemple", {2, 4}}, {u"anticonstitutionnellement", {4, 6, 8, 13, 16, 20}},
+        Hyph.French.Words = {{u"exemple", {2, 4}},
+                             {u"anticonstitutionnellement", {4, 6, 8, 13, 16, 20}},
                              {u"tapisserie", {2, 5, 7}}};
         Hyph.English.Words = {{u"teacher", {5}}, {u"running", {3}}};
     }

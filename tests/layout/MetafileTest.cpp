@@ -149,12 +149,12 @@ std::vector<uint8_t> PlaceableBlueHalf()
     for (uint16_t w : {1, 9, 0x300, 0, 0, 2, 0, 0, 0})
         word(w);
     const std::vector<std::vector<uint16_t>> records = {
-        {0x02FC, 0, 0, 0x00FF, 0},    // blue brush at 0
-        {0x012D, 0},                  // selected
-        {0x02FA, 5, 0, 0, 0, 0},      // null pen at 1
-        {0x012D, 1},                  // selected
-        {0x041B, 720, 720, 0, 0},     // rectangle: bottom, right, top, left
-        {0x0000},                     // end
+        {0x02FC, 0, 0, 0x00FF, 0}, // blue brush at 0
+        {0x012D, 0},               // selected
+        {0x02FA, 5, 0, 0, 0, 0},   // null pen at 1
+        {0x012D, 1},               // selected
+        {0x041B, 720, 720, 0, 0},  // rectangle: bottom, right, top, left
+        {0x0000},                  // end
     };
     for (const std::vector<uint16_t>& r : records) {
         const uint16_t words = uint16_t(2 + r.size());
@@ -246,7 +246,9 @@ TEST(MetafileTest, ACanvasRecordsIntoTheMetafileOfItsRequestedSize)
 
     // Without a size the recording covers the whole reference device.
     TMetafile whole;
-    { TMetafileCanvas canvas(whole); }
+    {
+        TMetafileCanvas canvas(whole);
+    }
     EXPECT_EQ(whole.MMWidth(), 50800);
     EXPECT_EQ(whole.Width(), 1920);
 }

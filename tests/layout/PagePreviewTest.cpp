@@ -83,7 +83,8 @@ TEST(PagePreviewTest, TooSmallARectangleShowsTheBackgroundOnly)
         TPreviewCanvas f(120, 120);
         TPageParams setup = A4();
         setup.MirrorMargins = c.Mirror;
-        PaintPagePreview(f.Canvas, c.Rect, setup, nullptr, nullptr, TApplyTo::WholeDocument, PreviewFlag::Outline);
+        PaintPagePreview(f.Canvas, c.Rect, setup, nullptr, nullptr, TApplyTo::WholeDocument,
+                         PreviewFlag::Outline);
         EXPECT_EQ(f.CountOther(c.Rect), 0);
     }
 }

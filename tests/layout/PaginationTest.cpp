@@ -22,8 +22,9 @@ struct TPaginationTest : TLayoutFixture {
     void EndSection(TSection& section, int32_t lines = 1)
     {
         const int32_t positions = lines * Fitting.PositionsPerLine - 1;
-        TParBuilder(AddParagraph(*Doc)).Text(std::u16string(size_t(positions), u'x')).Code(CodeType::SectionEnd,
-                                                                                          int32_t(uint32_t(section.Handle())));
+        TParBuilder(AddParagraph(*Doc))
+            .Text(std::u16string(size_t(positions), u'x'))
+            .Code(CodeType::SectionEnd, int32_t(uint32_t(section.Handle())));
         Renumber();
     }
 

@@ -46,7 +46,6 @@ using namespace layout;
 
 namespace {
 
-
 /// A document in the synthetic font at 15 points (20-pixel em), painted line by
 /// line into a service bitmap that carries a draw log.
 struct TPaintingTest : ::testing::Test {
@@ -146,7 +145,7 @@ struct TPaintingTest : ::testing::Test {
 TEST_F(TPaintingTest, RunsAreGlyphRunsAtTheZoomedPositionsOnTheBaseline)
 {
     Begin().Text(u"abc ").Attr(CharAttr::Color, TestRed).Text(u"de").End();
-        TPar& par = Last();
+    TPar& par = Last();
     TLine& line = PaintFirstLine(par);
     const auto runs = Log.GlyphRuns();
     ASSERT_EQ(runs.size(), 2u);
@@ -167,13 +166,13 @@ TEST_F(TPaintingTest, RunsAreGlyphRunsAtTheZoomedPositionsOnTheBaseline)
 TEST_F(TPaintingTest, ASuperscriptTopsAtTheFullSizeAscentAndASubscriptHangsBelow)
 {
     Begin()
-                    .Text(u"ab")
-                    .Attr(CharAttr::VerticalPosition, 1)
-                    .Text(u"cd")
-                    .Attr(CharAttr::VerticalPosition, 2)
-                    .Text(u"ef")
-                    .End();
-        TPar& par = Last();
+        .Text(u"ab")
+        .Attr(CharAttr::VerticalPosition, 1)
+        .Text(u"cd")
+        .Attr(CharAttr::VerticalPosition, 2)
+        .Text(u"ef")
+        .End();
+    TPar& par = Last();
     PaintFirstLine(par);
     const auto runs = Log.GlyphRuns();
     ASSERT_EQ(runs.size(), 3u);
@@ -250,7 +249,7 @@ TEST_F(TPaintingTest, ANoteNumberShowsItsMarksText)
 TEST_F(TPaintingTest, ExactLineSpacingPutsTheBaselineAtEightyPercent)
 {
     Begin().Text(u"abc").End();
-        TPar& par = Last();
+    TPar& par = Last();
     par.Format().LineSpacing = -600; // exactly 40 pixels
     par.Format().LineSpacingMultiple = 0;
     PaintFirstLine(par);
@@ -321,7 +320,9 @@ TEST_F(TPaintingTest, SpellingWavesAreWrittenIntoTheScreenBitmapOnlyUnderCurrent
     EXPECT_EQ(found[1]->Color, 0x008000u) << "a kind that names a colour";
     // A triangle wave anchored at the line's origin (x 10): high on the period, low half-way.
     const uint32_t wave = host::ColorToPixel(TSpellingWave::Color);
-    const auto pixel = [&](int32_t x, int32_t y) { return Bitmap.Bits()[size_t(y) * size_t(Bitmap.Width()) + size_t(x)] & 0xFFFFFF; };
+    const auto pixel = [&](int32_t x, int32_t y) {
+        return Bitmap.Bits()[size_t(y) * size_t(Bitmap.Width()) + size_t(x)] & 0xFFFFFF;
+    };
     int32_t x = found[0]->Rect.Left;
     while ((x - 10) % TSpellingWave::Period != 0)
         ++x;
@@ -439,13 +440,13 @@ TEST_F(TPaintingTest, AHeadingsOutlineBoxShowsWhenHoveredOrCollapsedWithAPlusWhe
 TEST_F(TPaintingTest, DottedUnderlinesOfAdjacentRunsJoinWithoutAPhaseJump)
 {
     Begin()
-                    .Attr(CharAttr::Underline, 4)
-                    .Attr(CharAttr::UnderlineColor, TestRed)
-                    .Text(u"abc")
-                    .Attr(CharAttr::Bold, 1)
-                    .Text(u"def")
-                    .End();
-        TPar& par = Last();
+        .Attr(CharAttr::Underline, 4)
+        .Attr(CharAttr::UnderlineColor, TestRed)
+        .Text(u"abc")
+        .Attr(CharAttr::Bold, 1)
+        .Text(u"def")
+        .End();
+    TPar& par = Last();
     PaintFirstLine(par);
     const auto fills = FillsOf(TestRed);
     ASSERT_GT(fills.size(), 4u);
@@ -474,7 +475,7 @@ TEST_F(TPaintingTest, DottedUnderlinesOfAdjacentRunsJoinWithoutAPhaseJump)
 TEST_F(TPaintingTest, AHyphenatedLineEndsWithAHyphenInItsRunsFontAndColour)
 {
     Begin().Attr(CharAttr::Color, TestRed).Text(u"abc").End();
-        TPar& par = Last();
+    TPar& par = Last();
     Paginate(*Doc, 0, 10);
     par.GetLine(0)->Flags |= LineFlag::AutoHyphen;
     TLine& line = PaintFirstLine(par);
@@ -495,7 +496,8 @@ TEST_F(TPaintingTest, BreakMarksAreLabelledAndAtLeastTheLabelsWidthAndThirty)
         int32_t Kind;
         std::u16string Label;
     };
-    for (const TCase& c : {TCase{SpecialChar::PageBreak, u"Saut de page"}, TCase{SpecialChar::ColumnBreak, u"Saut de colonne"}}) {
+    for (const TCase& c : {TCase{SpecialChar::PageBreak, u"Saut de page"},
+                           TCase{SpecialChar::ColumnBreak, u"Saut de colonne"}}) {
         Doc = std::make_unique<TDoc>(TDocKind::WithoutWindow);
         Doc->RemoveParagraph(0);
         SetUpPages(*Doc);
@@ -548,7 +550,7 @@ TEST_F(TPaintingTest, FieldShadingSkipsSymbolsAndHyperlinksAndDropsTheHintWhenNo
 TEST_F(TPaintingTest, TheSelectionGoesToTheOverlayNotIntoThePixels)
 {
     Begin().Text(u"abcdef").End();
-        TPar& par = Last();
+    TPar& par = Last();
     Doc->SetSelection(0, 1, 0, 3, 1);
     TLine& line = PaintFirstLine(par);
     std::vector<int32_t> xs;
@@ -566,7 +568,7 @@ TEST_F(TPaintingTest, AnInlinePictureSitsOnTheBaselineAtItsPosition)
     shape->Props().NaturalWidth = 600;  // 40 pixels
     shape->Props().NaturalHeight = 300; // 20 pixels
     Begin().Text(u"ab").Code(CodeType::InlineShape, int32_t(uint32_t(shape->Handle()))).Text(u"c").End();
-        TPar& par = Last();
+    TPar& par = Last();
     TLine& line = PaintFirstLine(par);
     std::vector<int32_t> xs;
     LineZoomedXs(line, xs);
@@ -576,7 +578,8 @@ TEST_F(TPaintingTest, AnInlinePictureSitsOnTheBaselineAtItsPosition)
     for (const host::TDrawRecord* run : runs)
         placeholders += run->Text == u"Image" ? 1 : 0;
     ASSERT_EQ(placeholders, 1) << "painted once";
-    const host::TRect r{10 + xs[2], int32_t(runs[0]->Baseline) - 20, 10 + xs[2] + 40, int32_t(runs[0]->Baseline)};
+    const host::TRect r{10 + xs[2], int32_t(runs[0]->Baseline) - 20, 10 + xs[2] + 40,
+                        int32_t(runs[0]->Baseline)};
     auto filled = [&](const host::TRect& band) {
         for (const host::TDrawRecord& record : Log.Records)
             if (record.Kind == host::TDrawKind::Fill && record.Rect == band)
@@ -746,8 +749,9 @@ TEST_F(TTableBorderTest, AnUnsetBorderStyleDrawsNothingEvenWhenPaintedDirectly)
         PaintTable(direct);
         EXPECT_TRUE(FillsOf(TestRed).empty()) << direct;
         for (const host::TDrawRecord& r : Log.Records)
-            EXPECT_FALSE(r.Kind == host::TDrawKind::Fill && host::RedOf(r.Color) >= 228 && host::RedOf(r.Color) == host::GreenOf(r.Color) &&
-                         r.Color != 0xFFFFFF && (r.Rect.Height() == 1 || r.Rect.Width() == 1))
+            EXPECT_FALSE(r.Kind == host::TDrawKind::Fill && host::RedOf(r.Color) >= 228 &&
+                         host::RedOf(r.Color) == host::GreenOf(r.Color) && r.Color != 0xFFFFFF &&
+                         (r.Rect.Height() == 1 || r.Rect.Width() == 1))
                 << "no grey ladder of the dialogs' previews";
     }
 }
@@ -789,7 +793,8 @@ TEST_F(THeaderLabelTest, LabelsOfAnEditedHeaderAreEightPointsAboveHalfZoomAndSev
     struct TCase {
         int32_t Zoom, Em;
     };
-    for (const TCase& c : {TCase{51, host::MulDiv(8, 96, 72)}, TCase{50, host::MulDiv(host::MulDiv(8, 85, 100), 96, 72)}}) {
+    for (const TCase& c :
+         {TCase{51, host::MulDiv(8, 96, 72)}, TCase{50, host::MulDiv(host::MulDiv(8, 85, 100), 96, 72)}}) {
         Doc->SetZoom(c.Zoom);
         ASSERT_EQ(Doc->Zoom(), c.Zoom);
         Paginate(*Doc, 0, 5);
@@ -867,7 +872,8 @@ TEST_F(TPaintingTest, ParagraphBordersFrameTheParagraphsAreaOutsideItsIndents)
     par.Format().RightIndent = 150; // 10 pixels
     TLine& line = PaintFirstLine(par, PaintPass::Over);
     const TBox* box = TBox::From(line.Box);
-    const int32_t inner = box->PixelBounds.Right - box->PixelBounds.Left - box->PixelPadding.Left - box->PixelPadding.Right;
+    const int32_t inner =
+        box->PixelBounds.Right - box->PixelBounds.Left - box->PixelPadding.Left - box->PixelPadding.Right;
     const int32_t left = 10 + 20 - 9, right = 10 + inner - 10 + 9;
     const int32_t bottom = 20 + line.PixelHeight();
     std::vector<host::TRect> fills;

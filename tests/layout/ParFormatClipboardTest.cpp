@@ -20,8 +20,8 @@ TEST(ParFormatClipboardTest, KeepsTheLookButNotTheStructure)
     EXPECT_TRUE(clipboard.Filled);
     EXPECT_EQ(clipboard.StyleName, u"Titre 1");
     EXPECT_EQ(GetParAttr(clipboard.Format, ParAttr::LeftIndent), 720);
-    for (int index : {ParAttr::Style, ParAttr::OutlineLevel, ParAttr::List, ParAttr::ListLevel, ParAttr::InTable,
-                      ParAttr::Collapsed})
+    for (int index : {ParAttr::Style, ParAttr::OutlineLevel, ParAttr::List, ParAttr::ListLevel,
+                      ParAttr::InTable, ParAttr::Collapsed})
         EXPECT_TRUE(IsParAttrUnset(clipboard.Format, index)) << index;
     EXPECT_TRUE(clipboard.TabStops->IsEmpty());
 }

@@ -55,7 +55,10 @@ std::string RunTool(const std::string& command)
     return out;
 }
 
-bool HaveTool(const char* tool) { return !RunTool(std::string("command -v ") + tool + " 2>/dev/null").empty(); }
+bool HaveTool(const char* tool)
+{
+    return !RunTool(std::string("command -v ") + tool + " 2>/dev/null").empty();
+}
 
 std::string Collapse(const std::string& text)
 {
@@ -190,7 +193,11 @@ struct TPdfPrintTest : ::testing::Test {
     void Header(std::u16string_view text)
     {
         TPar& par = AddParagraph(*Doc, TStory::HeadersFooters);
-        TParBuilder(par).Attr(CharAttr::Font, FontOf(u"Liberation Sans")).Attr(CharAttr::Size, 18).Text(text).End();
+        TParBuilder(par)
+            .Attr(CharAttr::Font, FontOf(u"Liberation Sans"))
+            .Attr(CharAttr::Size, 18)
+            .Text(text)
+            .End();
         Renumber();
         TField* field = Doc->NewField();
         field->Kind = ObjectKind::Container;
@@ -215,7 +222,8 @@ TEST_F(TPdfPrintTest, PrintedTextAndWordPlacesMatchThePaintAndEveryFontIsAnEmbed
         GTEST_SKIP() << "poppler-utils is not installed (scripts/setup.sh installs it)";
     const std::u16string prose =
         u"Déjà l'été : à Noël, où naïve Zoé reçut ses cadeaux, le cœur léger. Voilà une phrase française "
-        u"assez longue pour remplir plusieurs lignes justifiées, avec des accents, des virgules et des points. ";
+        u"assez longue pour remplir plusieurs lignes justifiées, avec des accents, des virgules et des "
+        u"points. ";
     for (int i = 0; i < 14; ++i)
         Paragraph(i % 2 ? u"Liberation Sans" : u"Liberation Serif", prose + prose, ParAlign::Justify);
     AddTable(*Doc, 2, 2);
@@ -233,20 +241,27 @@ TEST_F(TPdfPrintTest, PrintedTextAndWordPlacesMatchThePaintAndEveryFontIsAnEmbed
         std::vector<TWord> words;
         const std::string painted = PaintedText(logs[page], words, 600);
         const std::string n = std::to_string(page + 1);
-        const std::string printed = Collapse(RunTool("pdftotext -raw -enc UTF-8 -f " + n + " -l " + n + " '" + path + "' -"));
+        const std::string printed =
+            Collapse(RunTool("pdftotext -raw -enc UTF-8 -f " + n + " -l " + n + " '" + path + "' -"));
         EXPECT_EQ(printed, painted) << "page " << n;
         EXPECT_EQ(printed.rfind("Rapport annuel — en-tête", 0), 0u) << "the header opens page " << n;
         for (const host::TDrawRecord& r : logs[page].Records)
             EXPECT_NE(r.Kind, host::TDrawKind::Wave) << "no spelling wave prints";
 
         // Each word's left edge where the layout put it.
-        const std::string html = RunTool("pdftotext -bbox -enc UTF-8 -f " + n + " -l " + n + " '" + path + "' -");
-        const std::regex word(R"re(<word xMin="([0-9.]+)" yMin="[0-9.]+" xMax="[0-9.]+" yMax="[0-9.]+">([^<]*)</word>)re");
+        const std::string html =
+            RunTool("pdftotext -bbox -enc UTF-8 -f " + n + " -l " + n + " '" + path + "' -");
+        const std::regex word(
+            R"re(<word xMin="([0-9.]+)" yMin="[0-9.]+" xMax="[0-9.]+" yMax="[0-9.]+">([^<]*)</word>)re");
         size_t k = 0, checked = 0;
-        for (auto it = std::sregex_iterator(html.begin(), html.end(), word); it != std::sregex_iterator(); ++it) {
+        for (auto it = std::sregex_iterator(html.begin(), html.end(), word); it != std::sregex_iterator();
+             ++it) {
             std::string text = (*it)[2];
-            for (const auto& [entity, c] : {std::pair<std::string, std::string>{"&apos;", "'"}, {"&quot;", "\""},
-                                            {"&lt;", "<"}, {"&gt;", ">"}, {"&amp;", "&"}})
+            for (const auto& [entity, c] : {std::pair<std::string, std::string>{"&apos;", "'"},
+                                            {"&quot;", "\""},
+                                            {"&lt;", "<"},
+                                            {"&gt;", ">"},
+                                            {"&amp;", "&"}})
                 for (size_t at = text.find(entity); at != std::string::npos; at = text.find(entity))
                     text.replace(at, entity.size(), c);
             size_t found = k;
@@ -255,7 +270,8 @@ TEST_F(TPdfPrintTest, PrintedTextAndWordPlacesMatchThePaintAndEveryFontIsAnEmbed
             if (found == words.size())
                 continue;
             k = found;
-            const double tolerance = words[k].Text.find('.') != std::string::npos && words[k].Text.size() <= 3 ? 1.5 : 0.75;
+            const double tolerance =
+                words[k].Text.find('.') != std::string::npos && words[k].Text.size() <= 3 ? 1.5 : 0.75;
             EXPECT_NEAR(std::stod((*it)[1]), words[k].X, tolerance) << "page " << n << " word " << text;
             ++k;
             ++checked;
@@ -300,8 +316,9 @@ std::vector<std::u16string> RunTexts(const host::TDrawLog& log)
 
 TEST_F(TPdfPrintTest, APagePaintsTheSameTextRunsOnScreenAsInThePdf)
 {
-    const std::u16string prose = u"Un paragraphe justifié, en deux familles, qui court sur plusieurs lignes de la page "
-                                 u"avec des accents : été, à, où, Noël. ";
+    const std::u16string prose =
+        u"Un paragraphe justifié, en deux familles, qui court sur plusieurs lignes de la page "
+        u"avec des accents : été, à, où, Noël. ";
     for (int i = 0; i < 4; ++i)
         Paragraph(i % 2 ? u"Liberation Sans" : u"Liberation Serif", prose + prose, ParAlign::Justify);
     AddTable(*Doc, 2, 2);
@@ -318,7 +335,8 @@ TEST_F(TPdfPrintTest, APagePaintsTheSameTextRunsOnScreenAsInThePdf)
     TPage& page = *DocLayout(*Doc).Page(0);
     page.UpdatePixelRects();
     TServiceBitmap bitmap;
-    bitmap.SetSize(page.PixelBounds.Right - page.PixelBounds.Left + 10, page.PixelBounds.Bottom - page.PixelBounds.Top + 10);
+    bitmap.SetSize(page.PixelBounds.Right - page.PixelBounds.Left + 10,
+                   page.PixelBounds.Bottom - page.PixelBounds.Top + 10);
     bitmap.Allocate();
     bitmap.ResetClip();
     host::TDrawLog screen;
@@ -349,7 +367,8 @@ TEST_F(TPdfPrintTest, AnUnwritableTargetIsAnErrorAndLeavesNothing)
 
 TEST_F(TPdfPrintTest, PagesPaintIntoPicturesOfTheirSizeUpToTheLimitOrTheFirstFailure)
 {
-    const std::u16string prose = u"Un paragraphe qui court sur plusieurs lignes de la page, avec des accents : été, à. ";
+    const std::u16string prose =
+        u"Un paragraphe qui court sur plusieurs lignes de la page, avec des accents : été, à. ";
     std::u16string text;
     for (int i = 0; i < 12; ++i)
         text += prose;

@@ -50,7 +50,8 @@ struct TPng {
     /// Filtered rows (each starting with its filter byte), compressed and cut into `parts` chunks.
     void Data(const std::vector<uint8_t>& rows, int parts = 1)
     {
-        const std::string z = host::DeflateZlib(std::string_view(reinterpret_cast<const char*>(rows.data()), rows.size()));
+        const std::string z =
+            host::DeflateZlib(std::string_view(reinterpret_cast<const char*>(rows.data()), rows.size()));
         const size_t step = (z.size() + size_t(parts) - 1) / size_t(parts);
         for (size_t at = 0; at < z.size(); at += step)
             Chunk("IDAT", std::vector<uint8_t>(z.begin() + std::ptrdiff_t(at),
@@ -73,9 +74,12 @@ std::vector<uint8_t> WrittenRows(const std::vector<uint8_t>& bytes, size_t rowBy
     std::string idat;
     size_t at = 8;
     while (at + 8 <= bytes.size()) {
-        const uint32_t length = uint32_t(bytes[at]) << 24 | uint32_t(bytes[at + 1]) << 16 | uint32_t(bytes[at + 2]) << 8 | bytes[at + 3];
-        if (std::string(bytes.begin() + std::ptrdiff_t(at + 4), bytes.begin() + std::ptrdiff_t(at + 8)) == "IDAT")
-            idat.append(bytes.begin() + std::ptrdiff_t(at + 8), bytes.begin() + std::ptrdiff_t(at + 8 + length));
+        const uint32_t length = uint32_t(bytes[at]) << 24 | uint32_t(bytes[at + 1]) << 16 |
+                                uint32_t(bytes[at + 2]) << 8 | bytes[at + 3];
+        if (std::string(bytes.begin() + std::ptrdiff_t(at + 4), bytes.begin() + std::ptrdiff_t(at + 8)) ==
+            "IDAT")
+            idat.append(bytes.begin() + std::ptrdiff_t(at + 8),
+                        bytes.begin() + std::ptrdiff_t(at + 8 + length));
         at += 12 + length;
     }
     host::TResult<std::string> raw = host::InflateZlibPrefix(idat, (rowBytes + 1) * size_t(rows));
@@ -88,8 +92,8 @@ std::vector<uint8_t> WrittenRows(const std::vector<uint8_t>& bytes, size_t rowBy
 TEST(PngImageTest, ChunksJoinAndChecksumsAreNotChecked)
 {
     // Two rows of 3 RGB pixels.
-    const std::vector<uint8_t> rows = {0, 255, 0, 0, 0, 255, 0, 0, 0, 255,  //
-                                       1, 10, 20, 30, 1, 1, 1, 1, 1, 1};    // Sub
+    const std::vector<uint8_t> rows = {0, 255, 0,  0,  0, 255, 0, 0, 0, 255, //
+                                       1, 10,  20, 30, 1, 1,   1, 1, 1, 1};  // Sub
     for (int parts : {1, 3}) {
         for (bool badCrc : {false, true}) {
             SCOPED_TRACE(std::to_string(parts) + " image data chunks" + (badCrc ? ", bad checksums" : ""));
@@ -117,11 +121,31 @@ TEST(PngImageTest, PixelValuesOfEachColourType)
         TPixelFormat Format;
     };
     const TCase cases[] = {
-        {"2-bit grey widened to 4 bits", 2, 0, {0, 0b00011011}, {0, host::Rgb(85, 85, 85), host::Rgb(170, 170, 170), 0xFFFFFF}, TPixelFormat::Bit4},
+        {"2-bit grey widened to 4 bits",
+         2,
+         0,
+         {0, 0b00011011},
+         {0, host::Rgb(85, 85, 85), host::Rgb(170, 170, 170), 0xFFFFFF},
+         TPixelFormat::Bit4},
         {"1-bit grey", 1, 0, {0, 0b10100000}, {0xFFFFFF, 0, 0xFFFFFF, 0}, TPixelFormat::Bit1},
-        {"16-bit grey takes the high byte", 16, 0, {0, 0x12, 0xFF, 0x80, 0x00, 0, 0, 0xFF, 0xFF}, {host::Rgb(0x12, 0x12, 0x12), host::Rgb(0x80, 0x80, 0x80), 0, 0xFFFFFF}, TPixelFormat::Bit8},
-        {"RGBA over white", 8, 6, {0, 255, 0, 0, 128, 0, 0, 0, 255, 9, 9, 9, 0, 1, 2, 3, 255}, {host::Rgb(255, 127, 127), 0, 0xFFFFFF, host::Rgb(1, 2, 3)}, TPixelFormat::Bit24},
-        {"grey with alpha over white", 8, 4, {0, 0, 128, 0, 255, 40, 0, 200, 255}, {host::Rgb(127, 127, 127), 0, 0xFFFFFF, host::Rgb(200, 200, 200)}, TPixelFormat::Bit8},
+        {"16-bit grey takes the high byte",
+         16,
+         0,
+         {0, 0x12, 0xFF, 0x80, 0x00, 0, 0, 0xFF, 0xFF},
+         {host::Rgb(0x12, 0x12, 0x12), host::Rgb(0x80, 0x80, 0x80), 0, 0xFFFFFF},
+         TPixelFormat::Bit8},
+        {"RGBA over white",
+         8,
+         6,
+         {0, 255, 0, 0, 128, 0, 0, 0, 255, 9, 9, 9, 0, 1, 2, 3, 255},
+         {host::Rgb(255, 127, 127), 0, 0xFFFFFF, host::Rgb(1, 2, 3)},
+         TPixelFormat::Bit24},
+        {"grey with alpha over white",
+         8,
+         4,
+         {0, 0, 128, 0, 255, 40, 0, 200, 255},
+         {host::Rgb(127, 127, 127), 0, 0xFFFFFF, host::Rgb(200, 200, 200)},
+         TPixelFormat::Bit8},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -183,8 +207,11 @@ TEST(PngImageTest, InterlacedPassesStartFromEmptyRows)
 {
     // An 8 x 8 grey picture: pixel (x, y) = 8y + x + 1. Every pass is stored unfiltered except the
     // first row of pass 2, which uses Up: against its own empty row, not against pass 1's.
-    auto value = [](int x, int y) { return uint8_t(8 * y + x + 1); };
-    static const int starts[7][4] = {{0, 0, 8, 8}, {0, 4, 8, 8}, {4, 0, 8, 4}, {0, 2, 4, 4}, {2, 0, 4, 2}, {0, 1, 2, 2}, {1, 0, 2, 1}};
+    auto value = [](int x, int y) {
+        return uint8_t(8 * y + x + 1);
+    };
+    static const int starts[7][4] = {{0, 0, 8, 8}, {0, 4, 8, 8}, {4, 0, 8, 4}, {0, 2, 4, 4},
+                                     {2, 0, 4, 2}, {0, 1, 2, 2}, {1, 0, 2, 1}};
     std::vector<uint8_t> rows;
     for (int p = 0; p < 7; ++p)
         for (int y = starts[p][0]; y < 8; y += starts[p][2]) {
@@ -198,7 +225,8 @@ TEST(PngImageTest, InterlacedPassesStartFromEmptyRows)
     auto image = Load(png);
     for (int y = 0; y < 8; ++y)
         for (int x = 0; x < 8; ++x)
-            ASSERT_EQ(PixelAt(*image, x, y), host::Rgb(value(x, y), value(x, y), value(x, y))) << x << ", " << y;
+            ASSERT_EQ(PixelAt(*image, x, y), host::Rgb(value(x, y), value(x, y), value(x, y)))
+                << x << ", " << y;
 }
 
 TEST(PngImageTest, BadInputFailsAndChangesNothing)
@@ -218,15 +246,68 @@ TEST(PngImageTest, BadInputFailsAndChangesNothing)
     const TCase cases[] = {
         {"no signature", [](TPng& p) { p.Bytes[1] = 'X'; }, "no signature"},
         {"cut inside a chunk", [](TPng& p) { p.Bytes.resize(p.Bytes.size() - 20); }, "runs past the end"},
-        {"no image data", [](TPng& p) { p = TPng(); p.Header(1, 1, 8, 2); p.End(); }, "without image data"},
-        {"no header", [](TPng& p) { p = TPng(); p.Data({0, 1, 2, 3}); }, "without header"},
-        {"unknown colour type", [](TPng& p) { p = TPng(); p.Header(1, 1, 8, 5); p.Data({0, 1}); }, "colour type 5"},
-        {"unknown filter", [](TPng& p) { p = TPng(); p.Header(1, 1, 8, 2); p.Data({7, 1, 2, 3}); }, "filter type 7"},
-        {"palette without PLTE", [](TPng& p) { p = TPng(); p.Header(1, 1, 8, 3); p.Data({0, 0}); }, "palette of 0 bytes"},
-        {"too little image data", [](TPng& p) { p = TPng(); p.Header(1, 2, 8, 2); p.Data({0, 1, 2, 3}); }, "image data"},
-        {"damaged image data", [](TPng& p) { p = TPng(); p.Header(1, 1, 8, 2); p.Chunk("IDAT", {0x78, 0x9C, 0xFF, 0xFF, 0xFF}); }, "image data"},
-        {"past the picture budget", [](TPng& p) { p = TPng(); p.Header(100000, 100000, 8, 2); p.Data({0}); }, "png size"},
-        {"huge size from a few bytes", [](TPng& p) { p = TPng(); p.Header(8000, 8000, 16, 6); p.Data({0}); }, "cannot hold"},
+        {"no image data",
+         [](TPng& p) {
+             p = TPng();
+             p.Header(1, 1, 8, 2);
+             p.End();
+         },
+         "without image data"},
+        {"no header",
+         [](TPng& p) {
+             p = TPng();
+             p.Data({0, 1, 2, 3});
+         },
+         "without header"},
+        {"unknown colour type",
+         [](TPng& p) {
+             p = TPng();
+             p.Header(1, 1, 8, 5);
+             p.Data({0, 1});
+         },
+         "colour type 5"},
+        {"unknown filter",
+         [](TPng& p) {
+             p = TPng();
+             p.Header(1, 1, 8, 2);
+             p.Data({7, 1, 2, 3});
+         },
+         "filter type 7"},
+        {"palette without PLTE",
+         [](TPng& p) {
+             p = TPng();
+             p.Header(1, 1, 8, 3);
+             p.Data({0, 0});
+         },
+         "palette of 0 bytes"},
+        {"too little image data",
+         [](TPng& p) {
+             p = TPng();
+             p.Header(1, 2, 8, 2);
+             p.Data({0, 1, 2, 3});
+         },
+         "image data"},
+        {"damaged image data",
+         [](TPng& p) {
+             p = TPng();
+             p.Header(1, 1, 8, 2);
+             p.Chunk("IDAT", {0x78, 0x9C, 0xFF, 0xFF, 0xFF});
+         },
+         "image data"},
+        {"past the picture budget",
+         [](TPng& p) {
+             p = TPng();
+             p.Header(100000, 100000, 8, 2);
+             p.Data({0});
+         },
+         "png size"},
+        {"huge size from a few bytes",
+         [](TPng& p) {
+             p = TPng();
+             p.Header(8000, 8000, 16, 6);
+             p.Data({0});
+         },
+         "cannot hold"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -263,7 +344,8 @@ TEST(PngImageTest, WritingPicksFiltersByRunsAndReadsBack)
     auto wide = NewBitmap24OfSize(40, 3);
     for (int32_t y = 0; y < 3; ++y)
         for (int32_t x = 0; x < 40; ++x)
-            wide->ScanLine(y)[x] = host::ColorToPixel(host::Rgb(uint8_t(x * 5), uint8_t(x * 5), uint8_t(x * 5)));
+            wide->ScanLine(y)[x] =
+                host::ColorToPixel(host::Rgb(uint8_t(x * 5), uint8_t(x * 5), uint8_t(x * 5)));
     png.Assign(wide.get());
     png.SaveToBytes(bytes);
     const std::vector<uint8_t> wideRows = WrittenRows(bytes, 120, 3);

@@ -180,7 +180,8 @@ TEST_F(TRealLayoutTest, EditingFindsThePagesOfItsChangesThroughTheLayout)
 
     ASSERT_TRUE(par.InsertText(10, std::u16string(120, u'y')).IsOk());
     Doc->RelayoutParagraph(3);
-    EXPECT_EQ(Doc->CurrentPostActions().FirstPage, page - 1) << "from the page before the edited one: text may flow back";
+    EXPECT_EQ(Doc->CurrentPostActions().FirstPage, page - 1)
+        << "from the page before the edited one: text may flow back";
     view.Paginate(*Doc, page, Layout().PageCount() + 5);
     EXPECT_TRUE(IsLayoutComplete(*Doc));
     EXPECT_EQ(view.PageOfParagraph(*Doc, 3), page);
@@ -194,7 +195,9 @@ TEST_F(TRealLayoutTest, ALoneSectionEndIsAMarkBesideThePreviousLine)
     first->Format.BreakKind = TBreakKind::Continuous;
     Paragraph(u"Un deux trois");
     TPar& mark = AddParagraph(*Doc);
-    TParBuilder(mark).Attr(CharAttr::Font, Font).Code(CodeType::SectionEnd, int32_t(uint32_t(first->Handle())));
+    TParBuilder(mark)
+        .Attr(CharAttr::Font, Font)
+        .Code(CodeType::SectionEnd, int32_t(uint32_t(first->Handle())));
     Paragraph(u"Quatre");
     for (int32_t i = 0; i < Doc->ParagraphCount(); ++i)
         Doc->Paragraph(i)->SetIndex(i);

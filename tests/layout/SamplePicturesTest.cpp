@@ -23,8 +23,9 @@ constexpr host::TColorRef FrameColor = 0xFF0000;
 // ones back afterwards.
 class SamplePicturesTest : public testing::Test {
 protected:
-    static constexpr std::array<int, 4> Entries = {model::ColorEntry::PageBackground, model::ColorEntry::MarginLimits,
-                                                   model::ColorEntry::AutoText, model::ColorEntry::PageOutline};
+    static constexpr std::array<int, 4> Entries = {
+        model::ColorEntry::PageBackground, model::ColorEntry::MarginLimits, model::ColorEntry::AutoText,
+        model::ColorEntry::PageOutline};
 
     void SetUp() override
     {
@@ -43,7 +44,8 @@ protected:
     }
 
     static model::TColorPalette& Palette() { return model::ColorManager().ActivePalette(); }
-    static void SetColors(host::TColorRef page, host::TColorRef text, host::TColorRef silhouette, host::TColorRef frame)
+    static void SetColors(host::TColorRef page, host::TColorRef text, host::TColorRef silhouette,
+                          host::TColorRef frame)
     {
         const std::array<host::TColorRef, 4> colors = {page, text, silhouette, frame};
         for (size_t i = 0; i < Entries.size(); ++i)
@@ -79,9 +81,15 @@ host::TRect BoxOfColor(TBitmap& bitmap, host::TColorRef color)
 }
 
 // The middle row of a line of the wrap page (lines numbered 0 to 9 from the top).
-constexpr int32_t WrapLineMiddle(int32_t line) { return 25 + 37 * line + 7; }
+constexpr int32_t WrapLineMiddle(int32_t line)
+{
+    return 25 + 37 * line + 7;
+}
 // The middle row of a line of the position page (0 to 11).
-constexpr int32_t PositionLineMiddle(int32_t line) { return 75 + 57 * line + 10; }
+constexpr int32_t PositionLineMiddle(int32_t line)
+{
+    return 75 + 57 * line + 10;
+}
 
 } // namespace
 

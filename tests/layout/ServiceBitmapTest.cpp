@@ -124,7 +124,9 @@ TEST(ServiceBitmapTest, DrawingHelpersOnItsContext)
     EXPECT_GT(CountColour(f.Bitmap, 0x00FF00), 20);
     // It waves between y - 1 and y + 1 and stays inside x 0..30 though its points run past.
     const uint32_t green = host::ColorToPixel(0x00FF00);
-    auto inkAt = [&](int32_t x, int32_t y) { return (f.Bitmap.Surface()->Row(y)[x] & 0xFFFFFF) == green; };
+    auto inkAt = [&](int32_t x, int32_t y) {
+        return (f.Bitmap.Surface()->Row(y)[x] & 0xFFFFFF) == green;
+    };
     int top = 0, bottom = 0, outside = 0;
     for (int32_t y = 0; y < 30; ++y)
         for (int32_t x = 0; x < 40; ++x) {

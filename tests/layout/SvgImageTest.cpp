@@ -87,7 +87,8 @@ TEST(SvgImageTest, DocumentsReadNothingOutsideThemselves)
         std::unique_ptr<host::TDibSection> drawn = svg->Render(20, 20);
         EXPECT_EQ(PixelAt(*drawn, 10, 10), 0xFFFFFFu) << "the file is never read";
     }
-    EXPECT_EQ(host::RemoveOutsideReferences("<use href=\"#a\"/><image href=' /etc/x'/><a xlink:href=\"data:,x\"/>"),
-              "<use href=\"#a\"/><image href=''/><a xlink:href=\"data:,x\"/>");
+    EXPECT_EQ(
+        host::RemoveOutsideReferences("<use href=\"#a\"/><image href=' /etc/x'/><a xlink:href=\"data:,x\"/>"),
+        "<use href=\"#a\"/><image href=''/><a xlink:href=\"data:,x\"/>");
     std::filesystem::remove_all(folder);
 }

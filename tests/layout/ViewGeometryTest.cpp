@@ -199,8 +199,9 @@ TEST_F(TViewGeometryTest, PaintingAndTheCaretAreLeftToThePaintingCode)
     view.EnsureLayoutAtCaret(*Doc);
     view.CloseSplitView(*Doc);
     EnsureParagraphLaidOut(*Doc, 0);
-    EXPECT_EQ(Painting.Calls, (std::vector<std::string>{"repaint", "relayout", "layout at caret", "close split",
-                                                        "ensure 0." + std::to_string(Doc->ParagraphLength(0))}));
+    EXPECT_EQ(Painting.Calls,
+              (std::vector<std::string>{"repaint", "relayout", "layout at caret", "close split",
+                                        "ensure 0." + std::to_string(Doc->ParagraphLength(0))}));
 
     Painting.Calls.clear();
     Doc->SetStateFlag(TStateFlag::CaretFollows, false);

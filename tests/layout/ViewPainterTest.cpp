@@ -53,7 +53,6 @@ using namespace layout;
 
 namespace {
 
-
 /// A document with an 800 x 600 window in the synthetic font, painted by a view
 /// painter of its own (installed in layout's registry while the test runs).
 struct TViewPainterTest : ::testing::Test {
@@ -111,7 +110,10 @@ struct TViewPainterTest : ::testing::Test {
     }
 
     TFakeWindow& Window() { return *static_cast<TFakeWindow*>(Doc->Window()); }
-    uint32_t BitmapPixel(int32_t x, int32_t y) { return Bitmap.Bits()[size_t(y) * size_t(Bitmap.Width()) + size_t(x)] & 0xFFFFFF; }
+    uint32_t BitmapPixel(int32_t x, int32_t y)
+    {
+        return Bitmap.Bits()[size_t(y) * size_t(Bitmap.Width()) + size_t(x)] & 0xFFFFFF;
+    }
     uint32_t WindowPixel(int32_t x, int32_t y) { return Window().Pixels->Row(y)[x] & 0xFFFFFF; }
 
     host::TRect PageRect(int32_t index)
@@ -231,8 +233,10 @@ TEST_F(TViewPainterTest, MarginCornersAreShiftedByFourAndWhiteStaysWhite)
         Options.Scheme.Colors[ColorEntry::PageMargin] = c.Margin;
         Painter.PaintView(*Doc, nullptr, nullptr);
         const host::TRect page = PageRect(0);
-        EXPECT_EQ(BitmapPixel(page.Left + 1, page.Top + 1), host::ColorToPixel(c.Corner)) << std::hex << c.Margin;
-        EXPECT_EQ(BitmapPixel((page.Left + page.Right) / 2, page.Top + 1), host::ColorToPixel(c.Margin)) << std::hex << c.Margin;
+        EXPECT_EQ(BitmapPixel(page.Left + 1, page.Top + 1), host::ColorToPixel(c.Corner))
+            << std::hex << c.Margin;
+        EXPECT_EQ(BitmapPixel((page.Left + page.Right) / 2, page.Top + 1), host::ColorToPixel(c.Margin))
+            << std::hex << c.Margin;
     }
 }
 
@@ -253,8 +257,9 @@ TEST_F(TViewPainterTest, HeaderAndFooterLabelsNameTheSectionAndInheritance)
     second->FirstParagraph = 0;
     TSection* saved = page.Section;
     page.Section = second;
-    EXPECT_EQ(HeaderFooterLabel(*Doc, page, 0), u"En-tête de première page de section " +
-                                                   std::u16string(1, char16_t(u'0' + (Doc->Section(0) == second ? 1 : 2))));
+    EXPECT_EQ(HeaderFooterLabel(*Doc, page, 0),
+              u"En-tête de première page de section " +
+                  std::u16string(1, char16_t(u'0' + (Doc->Section(0) == second ? 1 : 2))));
     TField* inherited = Doc->NewField();
     page.HeaderField = inherited;
     EXPECT_TRUE(HeaderFooterInherited(page, 0));
@@ -337,7 +342,8 @@ TEST_F(TCaretTest, TheCaretRectangleGrowsFourteenSidewaysAndTwoUpAndDown)
     ASSERT_TRUE(ComputeCaretPoint(*Doc));
     const host::TPoint p = CaretPoint(*Doc);
     const TCaretGeometry g = CaretShape(*Doc);
-    EXPECT_EQ(CaretRect(*Doc), (host::TRect{p.X - 14, p.Y - 2, p.X - 14 + g.Width + 28, p.Y - 2 + g.Height + 4}));
+    EXPECT_EQ(CaretRect(*Doc),
+              (host::TRect{p.X - 14, p.Y - 2, p.X - 14 + g.Width + 28, p.Y - 2 + g.Height + 4}));
     // The caret stands at the boundary before position 3, its top at the font's ascent above the baseline.
     TLine& line = *Doc->Paragraph(0)->GetLine(0);
     std::vector<int32_t> xs;
@@ -376,7 +382,8 @@ TEST_F(TCaretTest, MovingIntoACollapsedHeadingOpensItAndPaginatesInGrowingSteps)
     heading.Format().Collapsed = 1;
     Doc->SetStateFlag(TStateFlag::CollapsedHeadingsStale, true);
     Paginate(*Doc, 0, 0);
-    ASSERT_EQ(Doc->Paragraph(50)->GetLineCount() > 0 && Doc->Paragraph(50)->GetLine(0)->Box != nullptr, false);
+    ASSERT_EQ(Doc->Paragraph(50)->GetLineCount() > 0 && Doc->Paragraph(50)->GetLine(0)->Box != nullptr,
+              false);
     TDocPosition position{50, 0, 0, 0};
     Painter.EnsureLayoutAtPosition(*Doc, position, false);
     EXPECT_EQ(heading.Format().Collapsed, 0);
@@ -420,7 +427,8 @@ TEST_F(TViewPainterTest, AShapeWithoutWrappingMakesAPartialRepaintWhole)
     const host::TRect pageRect = host::Intersect(PageRect(0), {0, 0, 800, 600});
     bool whole = false;
     for (const host::TDrawRecord& r : windowLog.Records)
-        whole = whole || (r.Kind == host::TDrawKind::Blit && r.Rect.Top <= pageRect.Top && r.Rect.Bottom >= pageRect.Bottom);
+        whole = whole || (r.Kind == host::TDrawKind::Blit && r.Rect.Top <= pageRect.Top &&
+                          r.Rect.Bottom >= pageRect.Bottom);
     EXPECT_TRUE(whole) << "the whole page reaches the window";
 }
 
@@ -596,7 +604,8 @@ TEST(SplitPaneAreas, TheFirstPaneTakesItsShareOfWhatTheSplitterLeaves)
     }
     TSplitView off;
     off.Position = 2500;
-    EXPECT_EQ(SplitPaneAreas(off, {0, 0, 804, 604}, 4).Live, (host::TRect{0, 0, 804, 604})) << "no split: one pane";
+    EXPECT_EQ(SplitPaneAreas(off, {0, 0, 804, 604}, 4).Live, (host::TRect{0, 0, 804, 604}))
+        << "no split: one pane";
 }
 
 TEST_F(TSplitViewTest, TurningTheSplitOnKeepsTheViewAsTheOtherPaneAndPaintsItsPicture)
@@ -692,13 +701,16 @@ TEST_F(TSplitViewTest, SwappingMovesTheAreasAndDimmingDarkensTheOtherPane)
     const TSplitPaneAreas areas = SplitPaneAreas(Split(), Window().PageArea());
     const host::TRect page = PageRect(0);
     ASSERT_LT(page.Left + 2, areas.Other.Right);
-    const auto at = [&](int32_t x, int32_t y) { return pane.Bits()[size_t(y) * size_t(pane.Width()) + size_t(x)]; };
+    const auto at = [&](int32_t x, int32_t y) {
+        return pane.Bits()[size_t(y) * size_t(pane.Width()) + size_t(x)];
+    };
     const uint32_t paper = host::ColorToPixel(ColorManager().UserPalette().Color(ColorEntry::PageBackground));
     const uint32_t dimmed = at(page.Left + 2, areas.Other.Top + 2) & 0xFFFFFF;
     EXPECT_EQ(dimmed >> 16 & 0xFF, (paper >> 16 & 0xFF) * 10 / 12);
     EXPECT_EQ(dimmed & 0xFF, (paper & 0xFF) * 10 / 12);
     if (areas.Live.Top + 2 < page.Bottom) {
-        EXPECT_EQ(at(page.Left + 2, areas.Live.Top + 2) & 0xFFFFFF, paper & 0xFFFFFF) << "outside the other pane";
+        EXPECT_EQ(at(page.Left + 2, areas.Live.Top + 2) & 0xFFFFFF, paper & 0xFFFFFF)
+            << "outside the other pane";
     }
 }
 
@@ -766,14 +778,17 @@ TEST_F(TViewPainterTest, TheSpotlightBandSpansItsColumnOrTheWholeWidthAcrossATab
     Paginate(*Doc, 0, 5);
     Doc->Caret = {1, 0, 0, 0};
     Painter.PaintView(*Doc, nullptr, nullptr);
-    std::vector<uint32_t> unlit(Bitmap.Bits(), Bitmap.Bits() + size_t(Bitmap.Width()) * size_t(Bitmap.Height()));
+    std::vector<uint32_t> unlit(Bitmap.Bits(),
+                                Bitmap.Bits() + size_t(Bitmap.Width()) * size_t(Bitmap.Height()));
     // "Très forte": each channel 2 x (r + g + b) / 18 of the pixel as painted.
     auto dimmed = [&](int32_t x, int32_t y) {
         const uint32_t p = unlit[size_t(y) * size_t(Bitmap.Width()) + size_t(x)];
         const uint32_t grey = 2 * (((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF)) / 18;
         return (grey << 16) | (grey << 8) | grey;
     };
-    auto asPainted = [&](int32_t x, int32_t y) { return unlit[size_t(y) * size_t(Bitmap.Width()) + size_t(x)] & 0xFFFFFF; };
+    auto asPainted = [&](int32_t x, int32_t y) {
+        return unlit[size_t(y) * size_t(Bitmap.Width()) + size_t(x)] & 0xFFFFFF;
+    };
     Doc->SetSpotlight(true);
     PaintSettings().SpotlightOptions = 0x10;
     Painter.PaintView(*Doc, nullptr, nullptr);
@@ -786,7 +801,8 @@ TEST_F(TViewPainterTest, TheSpotlightBandSpansItsColumnOrTheWholeWidthAcrossATab
     const int32_t y = box->PixelPointToView({0, box->PixelPadding.Top}).Y - Doc->ScrollOrigin().Y +
                       Doc->TwipsToPixelsY(line.Top) + 1;
     EXPECT_EQ(BitmapPixel(columnRight - 2, y), asPainted(columnRight - 2, y)) << "lit inside the column";
-    EXPECT_EQ(BitmapPixel(columnRight + 5, y), dimmed(columnRight + 5, y)) << "the margin beside the line is dimmed";
+    EXPECT_EQ(BitmapPixel(columnRight + 5, y), dimmed(columnRight + 5, y))
+        << "the margin beside the line is dimmed";
     EXPECT_EQ(BitmapPixel(columnLeft - 5, y), dimmed(columnLeft - 5, y));
     EXPECT_NE(dimmed(columnRight + 5, y), asPainted(columnRight + 5, y));
 
@@ -853,7 +869,8 @@ TEST_F(TViewPainterTest, APictureAbortingMidPaintLeavesItsPlaceEmptyAndClosesEve
     EXPECT_FALSE(Bitmap.DC().GetClipRegion(clip));
     // Its place is left as the page was: white paper.
     const host::TRect pageRect = PageRect(0);
-    EXPECT_EQ(BitmapPixel(pageRect.Left + Doc->TwipsToPixelsX(500), pageRect.Top + Doc->TwipsToPixelsY(500)), 0xFFFFFFu);
+    EXPECT_EQ(BitmapPixel(pageRect.Left + Doc->TwipsToPixelsX(500), pageRect.Top + Doc->TwipsToPixelsY(500)),
+              0xFFFFFFu);
     Log.Clear();
     Painter.PaintView(*Doc, nullptr, nullptr);
     EXPECT_EQ(Painter.PaintCount, paints + 2) << "the next paint runs";
@@ -942,7 +959,8 @@ TEST_F(TViewPainterTest, TheCurrentTableShowsItsHandlesAndADraggedBorderItsDoubl
     Painter.PaintView(*Doc, nullptr, nullptr);
     EXPECT_EQ(BitmapPixel(move.Left, move.Top), red);
     EXPECT_EQ(BitmapPixel(move.Right - 1, move.Bottom - 1), red);
-    EXPECT_EQ(BitmapPixel((move.Left + move.Right) / 2, (move.Top + move.Bottom) / 2), red) << "the bar through the middle";
+    EXPECT_EQ(BitmapPixel((move.Left + move.Right) / 2, (move.Top + move.Bottom) / 2), red)
+        << "the bar through the middle";
     EXPECT_EQ(BitmapPixel(size.Left, size.Top), red);
 
     // A row border dragged: the handle is framed and a double line runs right of it along the row.
@@ -951,7 +969,8 @@ TEST_F(TViewPainterTest, TheCurrentTableShowsItsHandlesAndADraggedBorderItsDoubl
     Window().Table.DragKind = 1;
     Window().Table.DragRect = {20, 300, 20 + s, 300 + s};
     Window().Table.DraggedRow = rows[0];
-    const uint32_t paper = host::ColorToPixel(ColorManager().ActivePalette().Color(ColorEntry::PageBackground)) & 0xFFFFFF;
+    const uint32_t paper =
+        host::ColorToPixel(ColorManager().ActivePalette().Color(ColorEntry::PageBackground)) & 0xFFFFFF;
     Painter.PaintView(*Doc, nullptr, nullptr);
     const host::TPoint S = Doc->ScrollOrigin();
     const host::TRect D{20 - S.X, 300 - S.Y, 20 + s - S.X, 300 + s - S.Y};
@@ -987,7 +1006,8 @@ TEST_F(TViewPainterTest, TheCurrentTableShowsItsHandlesAndADraggedBorderItsDoubl
             break;
         }
     ASSERT_NE(cell, nullptr);
-    const int32_t cellMiddle = cell->PixelPointToView({0, 0}).Y - S.Y + (cell->PixelBounds.Bottom - cell->PixelBounds.Top) / 2;
+    const int32_t cellMiddle =
+        cell->PixelPointToView({0, 0}).Y - S.Y + (cell->PixelBounds.Bottom - cell->PixelBounds.Top) / 2;
     const int32_t lineX = D.Left + s / 2;
     int redColumns = 0;
     for (int32_t cx = lineX - 3 * lw - 1; cx <= lineX + 3 * lw; ++cx)
@@ -1006,12 +1026,19 @@ TEST_F(TViewPainterTest, TheAnchorMarkerIsInvertedBesideTheAnchorLine)
     TField* anchor = Doc->NewField();
     anchor->Kind = ObjectKind::ShapeAnchor;
     anchor->Shape = shape;
-    TParBuilder(par).Attr(CharAttr::Font, Font).Attr(CharAttr::Size, 30).Open(*anchor).Close(*anchor).Text(u"def").End();
+    TParBuilder(par)
+        .Attr(CharAttr::Font, Font)
+        .Attr(CharAttr::Size, 30)
+        .Open(*anchor)
+        .Close(*anchor)
+        .Text(u"def")
+        .End();
     for (int32_t i = 0; i < Doc->ParagraphCount(); ++i)
         Doc->Paragraph(i)->SetIndex(i);
     Doc->SetStateFlag(TStateFlag::SectionRangesStale, true);
     Painter.PaintView(*Doc, nullptr, nullptr);
-    std::vector<uint32_t> before(Bitmap.Bits(), Bitmap.Bits() + size_t(Bitmap.Width()) * size_t(Bitmap.Height()));
+    std::vector<uint32_t> before(Bitmap.Bits(),
+                                 Bitmap.Bits() + size_t(Bitmap.Width()) * size_t(Bitmap.Height()));
 
     Doc->SelectedShapes().push_back(shape);
     Painter.PaintView(*Doc, nullptr, nullptr);
@@ -1023,7 +1050,8 @@ TEST_F(TViewPainterTest, TheAnchorMarkerIsInvertedBesideTheAnchorLine)
         for (int32_t x = m.Left - S.X - 2; x < m.Right - S.X + 2; ++x) {
             const uint32_t was = before[size_t(y) * size_t(Bitmap.Width()) + size_t(x)] & 0xFFFFFF;
             const uint32_t now = BitmapPixel(x, y);
-            const bool inside = x >= m.Left - S.X && x < m.Right - S.X && y >= m.Top - S.Y && y < m.Bottom - S.Y;
+            const bool inside =
+                x >= m.Left - S.X && x < m.Right - S.X && y >= m.Top - S.Y && y < m.Bottom - S.Y;
             if (now == (was ^ 0xFFFFFFu))
                 inverted += inside ? 1 : 1000;
             else if (now != was)

@@ -28,7 +28,7 @@ public:
 private:
     uint32_t m_next = 0;
 };
-}
+} // namespace
 
 TEST(ColorsTest, Names)
 {

@@ -80,8 +80,9 @@ TEST(ContentStreamTest, StreamsThatDoNotMatchTheDocumentAreRefused)
         {"text and a paragraph end", join({{'a', 0, 'b', 0}, code(CodeType::Special, 2)}), true},
         {"registered font", code(CharAttr::Font, int32_t(font)), true},
         {"default font", code(CharAttr::Font, 0), true},
-        {"own field", join({code(CodeType::ObjectOpen, int32_t(mine->Handle())),
-                            code(CodeType::ObjectClose, int32_t(mine->Handle()))}),
+        {"own field",
+         join({code(CodeType::ObjectOpen, int32_t(mine->Handle())),
+               code(CodeType::ObjectClose, int32_t(mine->Handle()))}),
          true},
         {"odd byte at the end", {'a', 0, 'b'}, false},
         {"code cut short", cutCode, false},
@@ -99,7 +100,8 @@ TEST(ContentStreamTest, StreamsThatDoNotMatchTheDocumentAreRefused)
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
-        const host::TStatus status = ValidateStream(c.Bytes.data(), c.Bytes.size(), doc, TStreamKind::ParagraphContent);
+        const host::TStatus status =
+            ValidateStream(c.Bytes.data(), c.Bytes.size(), doc, TStreamKind::ParagraphContent);
         EXPECT_EQ(status.IsOk(), c.Ok) << status.Error().Message;
         if (!c.Ok) {
             EXPECT_NE(status.Error().Message.find("at byte"), std::string::npos);

@@ -97,7 +97,8 @@ std::u16string TFakePlatform::NewTempFileNameFor(int purpose)
     if (Temp.empty())
         return u"";
     static const char16_t* const suffixes[] = {u".tmp", u".cvb", u".rtf", u".bmp"};
-    return Temp + u"~Crv" + host::Utf8ToUtf16(std::to_string(++TempNames)) + suffixes[purpose >= 0 && purpose < 4 ? purpose : 0];
+    return Temp + u"~Crv" + host::Utf8ToUtf16(std::to_string(++TempNames)) +
+           suffixes[purpose >= 0 && purpose < 4 ? purpose : 0];
 }
 
 bool TFakeShell::KeepPictureLoaded(TShape& shape)
@@ -155,7 +156,8 @@ void TFakeWindow::ScrollContents(int32_t dx, int32_t dy)
 void TFakeView::ScrollContents(TDoc& doc, host::TPoint previousOrigin)
 {
     if (doc.Window())
-        doc.Window()->ScrollContents(previousOrigin.X - doc.ScrollOrigin().X, previousOrigin.Y - doc.ScrollOrigin().Y);
+        doc.Window()->ScrollContents(previousOrigin.X - doc.ScrollOrigin().X,
+                                     previousOrigin.Y - doc.ScrollOrigin().Y);
 }
 
 void TFakeWindow::Release(TWindowRelease how)
@@ -328,7 +330,8 @@ TDocRange TFakeDocEditing::InsertSectionBreak(TDoc& doc, const TDocPosition& pos
     TPar& par = *doc.Paragraph(position.Paragraph);
     const int32_t offset = std::clamp(position.Offset, 0, par.Length() - 1);
     const size_t split = par.StreamOffsetOf(offset);
-    const std::vector<uint8_t> tail(par.Content().Data() + split, par.Content().Data() + par.Content().Size());
+    const std::vector<uint8_t> tail(par.Content().Data() + split,
+                                    par.Content().Data() + par.Content().Size());
     std::unique_ptr<TPar> next = doc.CreateParagraph();
     next->Format() = par.Format();
     if (!next->SetContent(tail.data(), tail.size()).IsOk() ||

@@ -65,7 +65,10 @@ public:
     }
     bool RemembersViewModes() const override { return Remember; }
     TViewMode RememberedViewMode(bool plainText) const override { return Remembered[plainText ? 1 : 0]; }
-    void SetRememberedViewMode(bool plainText, TViewMode mode) override { Remembered[plainText ? 1 : 0] = mode; }
+    void SetRememberedViewMode(bool plainText, TViewMode mode) override
+    {
+        Remembered[plainText ? 1 : 0] = mode;
+    }
     int32_t RenderingOption() const override { return Rendering; }
     bool DimsInactiveStory() const override { return Dim; }
     uint8_t SpotlightOptions() const override { return Spotlight; }
@@ -94,7 +97,7 @@ public:
     TFakePlatform();
     ~TFakePlatform() override;
 
-    std::deque<int> Answers;          // modal results, in order
+    std::deque<int> Answers; // modal results, in order
     std::vector<std::u16string> Questions;
     std::set<int> KeysDown;
     std::map<int, std::u16string> Records;
@@ -119,10 +122,16 @@ public:
     bool IsFolderEmpty(std::u16string_view folder) override;
     bool CopyFolderTree(std::u16string_view source, std::u16string_view target, bool overwrite) override;
     /// Record 6 with a final "/", else DefaultUserFolder.
-    std::u16string UserFolder() override { return Records[6].empty() ? DefaultUserFolder : Records[6] + u"/"; }
+    std::u16string UserFolder() override
+    {
+        return Records[6].empty() ? DefaultUserFolder : Records[6] + u"/";
+    }
     void ResetUserFolder() override { ++UserFolderResets; }
     std::u16string SystemDataRecord(int record) override { return Records[record]; }
-    void SetSystemDataRecord(int record, std::u16string_view text) override { Records[record] = std::u16string(text); }
+    void SetSystemDataRecord(int record, std::u16string_view text) override
+    {
+        Records[record] = std::u16string(text);
+    }
     bool IsPortableMode() override { return Portable; }
     bool HasCommandLineSwitch(int n) override { return Switches.count(n) != 0; }
     bool AskUserFolderChange(int& choice, bool& overwrite) override;
@@ -315,7 +324,10 @@ public:
 
     /// Records the paragraph and asks for pagination from the first page.
     void InvalidateFromParagraph(TDoc& doc, int32_t paragraphIndex) override;
-    void RefreshCellRange(TDoc&, int32_t paragraphIndex) override { CellsRefreshed.push_back(paragraphIndex); }
+    void RefreshCellRange(TDoc&, int32_t paragraphIndex) override
+    {
+        CellsRefreshed.push_back(paragraphIndex);
+    }
     /// From the object's own start and end.
     TDocRange GetFieldRange(TDoc&, TField& field) override;
     void RefreshFieldPositions(TDoc&) override { Log.push_back("refresh positions"); }

@@ -45,20 +45,22 @@ TEST(FieldInstructionsTest, Hyperlinks)
     ParseHyperlinkInstruction(u"HYPERLINK \"#x\"", target, location, &tooltip);
     EXPECT_EQ(target, u"");
     EXPECT_EQ(location, u"x");
-    ParseHyperlinkInstruction(u"HYPERLINK \"http://a.fr\" \\l \"sec\" \\o \"aide\" \"ignoré\"", target, location,
-                              &tooltip);
+    ParseHyperlinkInstruction(u"HYPERLINK \"http://a.fr\" \\l \"sec\" \\o \"aide\" \"ignoré\"", target,
+                              location, &tooltip);
     EXPECT_EQ(target, u"http://a.fr");
     EXPECT_EQ(location, u"sec");
     EXPECT_EQ(tooltip, u"aide");
 
-    EXPECT_EQ(BuildHyperlinkInstruction(u"jean@exemple.fr", u"", nullptr), u"HYPERLINK \"mailto:jean@exemple.fr\"");
+    EXPECT_EQ(BuildHyperlinkInstruction(u"jean@exemple.fr", u"", nullptr),
+              u"HYPERLINK \"mailto:jean@exemple.fr\"");
     EXPECT_EQ(BuildHyperlinkInstruction(u"mailto:jean@exemple.fr", u"", nullptr),
               u"HYPERLINK \"mailto:jean@exemple.fr\"");
     EXPECT_EQ(BuildHyperlinkInstruction(u"", u"sec", nullptr), u"HYPERLINK \\l \"sec\"");
     const std::u16string tip = u"voir";
     EXPECT_EQ(BuildHyperlinkInstruction(u"http://a.fr", u"s", &tip),
               u"HYPERLINK \"http://a.fr\" \\l \"s\" \\o \"voir\"");
-    ParseHyperlinkInstruction(BuildHyperlinkInstruction(u"c:\\\"x\"", u"", nullptr), target, location, nullptr);
+    ParseHyperlinkInstruction(BuildHyperlinkInstruction(u"c:\\\"x\"", u"", nullptr), target, location,
+                              nullptr);
     EXPECT_EQ(target, u"c:\\\"x\"");
 }
 
@@ -68,8 +70,8 @@ TEST(FieldInstructionsTest, TablesOfContents)
         std::u16string Instruction;
         int Levels;
     };
-    const TCase cases[] = {{u"TOC \\o \"1-5\"", 5}, {u"TOC \\o \"1-0\"", 1}, {u"TOC \\o \"2-4\"", 3},
-                           {u"TOC \\o \"1-12\"", 2}};
+    const TCase cases[] = {
+        {u"TOC \\o \"1-5\"", 5}, {u"TOC \\o \"1-0\"", 1}, {u"TOC \\o \"2-4\"", 3}, {u"TOC \\o \"1-12\"", 2}};
     TTOC_Options o;
     for (const TCase& c : cases) {
         ParseTocInstruction(c.Instruction, o);
@@ -159,11 +161,13 @@ TEST(FieldInstructionsTest, SymbolsAndReferences)
     int32_t index = 0;
     bool listNumber = false;
     std::u16string name;
-    EXPECT_TRUE(ParseStyleRefInstruction(doc.Styles(), u"STYLEREF \"normal,x\" \\l \\n", index, listNumber, name));
+    EXPECT_TRUE(
+        ParseStyleRefInstruction(doc.Styles(), u"STYLEREF \"normal,x\" \\l \\n", index, listNumber, name));
     EXPECT_EQ(index, 0);
     EXPECT_TRUE(listNumber);
     EXPECT_EQ(name, u"Normal");
-    EXPECT_FALSE(ParseStyleRefInstruction(doc.Styles(), u"STYLEREF \\* MERGEFORMAT Inconnu", index, listNumber, name));
+    EXPECT_FALSE(
+        ParseStyleRefInstruction(doc.Styles(), u"STYLEREF \\* MERGEFORMAT Inconnu", index, listNumber, name));
     EXPECT_EQ(index, -1);
     EXPECT_EQ(name, u"Inconnu");
 }
@@ -181,7 +185,8 @@ TEST(FieldInstructionsTest, NumbersAndCase)
     EXPECT_EQ(NumberToTextByFormat(4, 9), u"§");
     EXPECT_EQ(NumberToTextByFormat(9, 9), u"***");
     EXPECT_EQ(NumberToTextByFormat(0, 9), u"");
-    EXPECT_EQ(NumberToTextByFormat(4 * MaxRepeatedSymbols, 9), std::u16string(size_t(MaxRepeatedSymbols), u'§'));
+    EXPECT_EQ(NumberToTextByFormat(4 * MaxRepeatedSymbols, 9),
+              std::u16string(size_t(MaxRepeatedSymbols), u'§'));
     EXPECT_EQ(NumberToTextByFormat(INT32_MAX, 9), u"2147483647");
     EXPECT_EQ(NumberToTextByKind(INT32_MAX, 1), u"2147483647");
     EXPECT_EQ(NumberToTextByFormat(3, 2), u"iii");
@@ -210,7 +215,8 @@ TEST(FieldInstructionsTest, DatePictures)
     EXPECT_EQ(FormatDateByPicture(u"d MMMM", 0x0409, first), u"1 March");
     EXPECT_EQ(FormatDateByPicture(u"HH:mm", 0x040C, first), u"14:07");
     EXPECT_EQ(FormatDateByPicture(u"hh 'h' mm", 0x040C, first), u"02 h 07");
-    EXPECT_EQ(FormatDateByPicture(u"dddd d MMMM yyyy, HH:mm:ss", 0x040C, first), u"vendredi 1er mars 2024, 14:07:09");
+    EXPECT_EQ(FormatDateByPicture(u"dddd d MMMM yyyy, HH:mm:ss", 0x040C, first),
+              u"vendredi 1er mars 2024, 14:07:09");
     EXPECT_EQ(FormatDateByPicture(u"", 0x040C, first), u"01/03/2024");
     EXPECT_EQ(FormatDateByPicture(u"dddddd", 0x040C, second), u"samedi 2 mars 2024");
 }

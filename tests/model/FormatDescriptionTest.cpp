@@ -60,8 +60,8 @@ TEST(FormatDescriptionTest, CharacterTerms)
               u"décalage vers le bas : 3 pt; crénage : 12 pt et plus");
     EXPECT_EQ(Chars([](TCharFormat& f) { f[CharAttr::Color] = 0x0000FF; }, DescribeOption::ColorValues),
               u"couleur du texte : \u0013255\u0013 rouge");
-    EXPECT_EQ(Chars([](TCharFormat& f) { f[CharAttr::Bold] = 1; }, DescribeOption::NoBreakSpaces |
-                                                                      DescribeOption::DefaultFontAndSize),
+    EXPECT_EQ(Chars([](TCharFormat& f) { f[CharAttr::Bold] = 1; },
+                    DescribeOption::NoBreakSpaces | DescribeOption::DefaultFontAndSize),
               u"taille\u00A0de\u00A0police\u00A0:\u00A012\u00A0pt; gras");
 }
 
@@ -124,7 +124,8 @@ TEST(FormatDescriptionTest, ListsAndBorders)
     set.Top.Color = 0xFF0000;
     static int16_t borders;
     borders = int16_t(InternBorderSet(set));
-    EXPECT_EQ(Pars([](TParFormat& f) { f.BorderSet = borders; }),
-              u"bordures de paragraphe : gauche - pas de bordure, haute - 2 pt Bleu, droite - pas de bordure, "
-              u"basse - pas de bordure, intérieure - pas de bordure");
+    EXPECT_EQ(
+        Pars([](TParFormat& f) { f.BorderSet = borders; }),
+        u"bordures de paragraphe : gauche - pas de bordure, haute - 2 pt Bleu, droite - pas de bordure, "
+        u"basse - pas de bordure, intérieure - pas de bordure");
 }

@@ -33,7 +33,8 @@ TEST(IsoDatesTest, ReadsUtcAndOffsetsAsLocalTime)
     DecodeDays(value, f);
     EXPECT_EQ(f.Hour, 14); // no zone: local time
 
-    for (const char* bad : {"", "2024-03-05", "2024-03-05T1407", "2024-02-30T10:00:00Z", "2024-0a-05T10:00:00"})
+    for (const char* bad :
+         {"", "2024-03-05", "2024-03-05T1407", "2024-02-30T10:00:00Z", "2024-0a-05T10:00:00"})
         EXPECT_FALSE(ParseIsoDateTime(bad, value)) << bad;
 }
 
@@ -65,11 +66,8 @@ TEST(IsoDatesTest, EveryYearIsWrittenWithFourDigitsAndReadsBack)
     };
     // Noon in Paris: before 1911 the zone is local mean time, 9 min 21 s ahead of UTC.
     const TCase cases[] = {
-        {1, "0001-06-15T11:50:39Z"},
-        {87, "0087-06-15T11:50:39Z"},
-        {999, "0999-06-15T11:50:39Z"},
-        {1000, "1000-06-15T11:50:39Z"},
-        {9999, "9999-06-15T10:00:00Z"},
+        {1, "0001-06-15T11:50:39Z"},    {87, "0087-06-15T11:50:39Z"},   {999, "0999-06-15T11:50:39Z"},
+        {1000, "1000-06-15T11:50:39Z"}, {9999, "9999-06-15T10:00:00Z"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Year);

@@ -92,7 +92,7 @@ public:
         return false;
     }
 };
-}
+} // namespace
 
 TEST(ModelHelpersTest, TableGalleryTakesTheFirstTable)
 {

@@ -67,9 +67,9 @@ TEST(NumberTextTest, OrdinalSuffixes)
         std::u16string Expected;
     };
     const TCase cases[] = {
-        {112, 9, u"112th"}, {22, 9, u"22nd"},  {1, 12, u"1er"},   {2, 12, u"2e"},     {2, 29, u"2:a"},
-        {11, 29, u"11:e"},  {14, 3, u"14èh"},  {3, 6, u"3dje"},   {2, 7, u"2."},      {5, 10, u"5º"},
-        {8, 19, u"8e"},     {13, 9, u"13th"},  {101, 9, u"101st"}, {30, 6, u"30te"},
+        {112, 9, u"112th"}, {22, 9, u"22nd"}, {1, 12, u"1er"},    {2, 12, u"2e"},   {2, 29, u"2:a"},
+        {11, 29, u"11:e"},  {14, 3, u"14èh"}, {3, 6, u"3dje"},    {2, 7, u"2."},    {5, 10, u"5º"},
+        {8, 19, u"8e"},     {13, 9, u"13th"}, {101, 9, u"101st"}, {30, 6, u"30te"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.N);
@@ -134,15 +134,28 @@ TEST(NumberTextTest, OrdinalWords)
         std::u16string Expected;
     };
     const TCase cases[] = {
-        {3, 9, u"Third"},          {40, 9, u"Fortieth"},       {21, 9, u"Twenty-first"},
-        {100, 9, u"One hundredth"}, {2, 7, u"Zweite"},         {7, 7, u"Siebte"},
-        {0, 7, u"Nullte"},         {21, 7, u"Einundzwanzigste"}, {1000, 7, u"Eintausendste"},
-        {1, 12, u"Premier"},       {4, 12, u"Quatrième"},      {5, 12, u"Cinquième"},
-        {9, 12, u"Neuvième"},      {80, 12, u"Quatre-vingtième"}, {200, 12, u"Deux centième"},
+        {3, 9, u"Third"},
+        {40, 9, u"Fortieth"},
+        {21, 9, u"Twenty-first"},
+        {100, 9, u"One hundredth"},
+        {2, 7, u"Zweite"},
+        {7, 7, u"Siebte"},
+        {0, 7, u"Nullte"},
+        {21, 7, u"Einundzwanzigste"},
+        {1000, 7, u"Eintausendste"},
+        {1, 12, u"Premier"},
+        {4, 12, u"Quatrième"},
+        {5, 12, u"Cinquième"},
+        {9, 12, u"Neuvième"},
+        {80, 12, u"Quatre-vingtième"},
+        {200, 12, u"Deux centième"},
         {21, 12, u"Vingt et unième"},
-        {1000, 12, u"Millième"},   {1000000, 12, u"Millionième"}, {2000000, 12, u"Deux millionième"},
+        {1000, 12, u"Millième"},
+        {1000000, 12, u"Millionième"},
+        {2000000, 12, u"Deux millionième"},
         {1000200, 12, u"Un million deux centième"},
-        {1000000, 7, u"Millionste"}, {2000000, 7, u"Zweimillionste"},
+        {1000000, 7, u"Millionste"},
+        {2000000, 7, u"Zweimillionste"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.N << " in " << c.Language);

@@ -27,35 +27,78 @@ TEST(ServicesTest, NullObjectsAnswerTheDocumentedDefaultsAndReportTheCall)
         std::function<bool()> AnswersDefault;
     };
     const TCase cases[] = {
-        {"model::TModelOptions::MeasurementUnit", [] { return model::Services().Options().MeasurementUnit() == 0; }},
-        {"model::TModelOptions::NewDocumentIndex", [] { return model::Services().Options().NewDocumentIndex() == 1; }},
-        {"model::TModelOptions::PlainTextEncoding", [] { return model::Services().Options().PlainTextEncoding() == 1; }},
+        {"model::TModelOptions::MeasurementUnit",
+         [] {
+             return model::Services().Options().MeasurementUnit() == 0;
+         }},
+        {"model::TModelOptions::NewDocumentIndex",
+         [] {
+             return model::Services().Options().NewDocumentIndex() == 1;
+         }},
+        {"model::TModelOptions::PlainTextEncoding",
+         [] {
+             return model::Services().Options().PlainTextEncoding() == 1;
+         }},
         {"model::TPlatformServices::AskWithButtons",
          [] {
-             return model::Services().Platform().AskWithButtons(u"?", MessageButton::Yes | MessageButton::No, -1) ==
-                        ModalResult::No &&
+             return model::Services().Platform().AskWithButtons(u"?", MessageButton::Yes | MessageButton::No,
+                                                                -1) == ModalResult::No &&
                     model::Services().Platform().AskWithButtons(
                         u"?", MessageButton::Yes | MessageButton::No | MessageButton::Cancel, -1) ==
                         ModalResult::Cancel;
          }},
         {"model::TPlatformServices::DefaultTableFileName",
-         [] { return model::Services().Platform().DefaultTableFileName().empty(); }},
-        {"model::TDocWindowFactory::CreateWindow", [&] { return !model::Services().DocWindows().CreateWindow(doc); }},
-        {"model::TShellServices::IsApplicationClosing", [] { return !model::Services().Shell().IsApplicationClosing(); }},
+         [] {
+             return model::Services().Platform().DefaultTableFileName().empty();
+         }},
+        {"model::TDocWindowFactory::CreateWindow",
+         [&] {
+             return !model::Services().DocWindows().CreateWindow(doc);
+         }},
+        {"model::TShellServices::IsApplicationClosing",
+         [] {
+             return !model::Services().Shell().IsApplicationClosing();
+         }},
         {"model::TFormatDialogs::BorderWidthToText",
-         [] { return model::Services().FormatDialogs().BorderWidthToText(30) == u"1,5"; }},
-        {"model::TViewServices::LaidOutPageCount", [&] { return model::Services().View().LaidOutPageCount(doc) == 0; }},
-        {"model::TViewServices::LineWidthFromBox", [&] { return model::Services().View().LineWidthFromBox(line) == 4321; }},
+         [] {
+             return model::Services().FormatDialogs().BorderWidthToText(30) == u"1,5";
+         }},
+        {"model::TViewServices::LaidOutPageCount",
+         [&] {
+             return model::Services().View().LaidOutPageCount(doc) == 0;
+         }},
+        {"model::TViewServices::LineWidthFromBox",
+         [&] {
+             return model::Services().View().LineWidthFromBox(line) == 4321;
+         }},
         {"model::TDocEditingServices::EndOperation",
-         [&] { return !model::Services().Editing().EndOperation(doc, TOperationKind::SectionFormat); }},
+         [&] {
+             return !model::Services().Editing().EndOperation(doc, TOperationKind::SectionFormat);
+         }},
         {"model::TDocEditingServices::IsFirstOfBorderGroup",
-         [&] { return model::Services().Editing().IsFirstOfBorderGroup(doc, 0); }},
-        {"model::TFileServices::LoadDocument", [&] { return !LoadDocumentFile(doc, u"/a.rtf"); }},
+         [&] {
+             return model::Services().Editing().IsFirstOfBorderGroup(doc, 0);
+         }},
+        {"model::TFileServices::LoadDocument",
+         [&] {
+             return !LoadDocumentFile(doc, u"/a.rtf");
+         }},
         {"model::TLineFitting::BeginParagraphFitting",
-         [&] { return !model::Services().LineFitting().BeginParagraphFitting(*doc.Paragraph(0)); }},
-        {"model::TSpellcheckFacts::DictionaryCount", [] { return model::Services().Spellcheck().DictionaryCount() == 0; }},
-        {"model::TFontFacts::FontOfName", [] { return model::Services().Fonts().FontOfName(u"Arial") == TFontHandle::None; }},
-        {"model::TPaletteGraphics::SystemColor", [] { return model::Services().Palette().SystemColor(5) == 0xFFFFFFu; }},
+         [&] {
+             return !model::Services().LineFitting().BeginParagraphFitting(*doc.Paragraph(0));
+         }},
+        {"model::TSpellcheckFacts::DictionaryCount",
+         [] {
+             return model::Services().Spellcheck().DictionaryCount() == 0;
+         }},
+        {"model::TFontFacts::FontOfName",
+         [] {
+             return model::Services().Fonts().FontOfName(u"Arial") == TFontHandle::None;
+         }},
+        {"model::TPaletteGraphics::SystemColor",
+         [] {
+             return model::Services().Palette().SystemColor(5) == 0xFFFFFFu;
+         }},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Call);

@@ -93,7 +93,10 @@ struct TDocGraphicTest : ::testing::Test {
         shape.Picture().SetKind(TPictureKind::Png);
         return shape;
     }
-    static bool Exists(const std::u16string& name) { return std::filesystem::exists(host::Utf16ToUtf8(name)); }
+    static bool Exists(const std::u16string& name)
+    {
+        return std::filesystem::exists(host::Utf16ToUtf8(name));
+    }
 
     std::string Folder;
     TFakeOptions Options;
@@ -230,7 +233,9 @@ TEST_F(TDocGraphicTest, PaintingRulesPlaceholdersAndDimmedPictures)
 {
     host::TDibSection surface(60, 40);
     host::TDeviceContext dc(&surface);
-    auto at = [&](int32_t x, int32_t y) { return host::PixelToColor(surface.Row(y)[x]) & 0xFFFFFF; };
+    auto at = [&](int32_t x, int32_t y) {
+        return host::PixelToColor(surface.Row(y)[x]) & 0xFFFFFF;
+    };
     TDocGraphic::TPaintContext context;
     context.Dc = &dc;
     context.Rect = {10, 10, 50, 30};

@@ -87,7 +87,7 @@ TEST(TDocTest, TwipsAndPixelsRoundAtTheZoom)
     doc.SetZoom(150);
     EXPECT_EQ(doc.ZoomedDpiY(), 144);
     EXPECT_EQ(doc.TwipsToPixelsY(1440), 144);
-    EXPECT_EQ(doc.ScaleByZoom(3), 5);  // 4.5 rounds up
+    EXPECT_EQ(doc.ScaleByZoom(3), 5); // 4.5 rounds up
     EXPECT_EQ(doc.ScaledTwipsToPixelsY(1440, 50), 72);
     host::TRect px;
     doc.TwipsRectToPixels(host::TRect{0, 0, 1440, 720}, px);
@@ -113,7 +113,7 @@ TEST(TDocTest, FitZoomFollowsTheWindow)
     windows.Last->Width = 814;           // 794 pixels of A4 at 100 %
     EXPECT_EQ(doc.ComputeFitZoom(), 100);
     doc.SetZoomMode(TZoomMode::WholePage);
-    windows.Last->Height = 581;          // the height limits: 561 * 100 / 1123
+    windows.Last->Height = 581; // the height limits: 561 * 100 / 1123
     EXPECT_EQ(doc.ComputeFitZoom(), 49);
     EXPECT_TRUE(doc.GetStateFlag(TStateFlag::ScrollToPageAfterFit));
     doc.SetZoomMode(TZoomMode::None);

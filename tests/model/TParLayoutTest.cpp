@@ -20,8 +20,9 @@ using namespace model;
 
 // A line holds whatever index the document's format table gives, however many
 // formats the table holds.
-static_assert(std::is_same_v<decltype(TLine::FormatIndex),
-                             decltype(InternCharFormat(std::declval<TDoc&>(), std::declval<const TCharFormat&>()))>);
+static_assert(
+    std::is_same_v<decltype(TLine::FormatIndex),
+                   decltype(InternCharFormat(std::declval<TDoc&>(), std::declval<const TCharFormat&>()))>);
 
 namespace {
 struct TLayoutFixture : ::testing::Test {
@@ -59,7 +60,8 @@ TEST_F(TLayoutFixture, BreaksIntoLinesThatFollowEachOther)
         offset += line->StreamBytes;
     }
     EXPECT_EQ(size_t(offset), par.Content().Size());
-    EXPECT_EQ(Layout.Calls, (std::vector<std::string>{"begin", "fit", "fit", "fit", "finish", "finish", "finish"}));
+    EXPECT_EQ(Layout.Calls,
+              (std::vector<std::string>{"begin", "fit", "fit", "fit", "finish", "finish", "finish"}));
     EXPECT_TRUE(par.HasFlag(ParFlag::LaidOut));
 
     // Line 1 starts after the bold code: its interned format is bold.
@@ -318,7 +320,13 @@ TEST_F(TLayoutFixture, NoteRangesOfTheLine)
     MakePosition(5, 0, note->Start);
     MakePosition(5, 4, note->End);
     TPar& par = AddParagraph(Doc);
-    TParBuilder(par).Text(u"ab").Open(*mark).Special(SpecialChar::AutoNoteNumber).Close(*mark).Text(u"cd").End();
+    TParBuilder(par)
+        .Text(u"ab")
+        .Open(*mark)
+        .Special(SpecialChar::AutoNoteNumber)
+        .Close(*mark)
+        .Text(u"cd")
+        .End();
     Layout.PositionsPerLine = 10;
     par.ResetLayout(true, 9000);
     TFragmentPtr ranges = AcquireFragment();
@@ -377,7 +385,8 @@ TEST(TLineTest, AReleasedLineLeavesItsBoxOnceWhetherPooledOrFreed)
         const size_t pooled = PooledLineCount();
         par.ResetLayout(false, 0);
         // Each line left its box once, still whole.
-        EXPECT_EQ(view.Seen, (std::vector<std::pair<TLayoutBox*, TPar*>>{{FakeBox(0), &par}, {FakeBox(1), &par}}));
+        EXPECT_EQ(view.Seen,
+                  (std::vector<std::pair<TLayoutBox*, TPar*>>{{FakeBox(0), &par}, {FakeBox(1), &par}}));
         return PooledLineCount() - pooled;
     };
 

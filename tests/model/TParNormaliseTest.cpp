@@ -64,7 +64,8 @@ TEST(TParNormaliseTest, CanonicalStreams)
     };
     const TCase cases[] = {
         {"bold on then off between two characters leaves nothing",
-         [](B& b) { b.Text(u"a").Attr(CharAttr::Bold, 1).Attr(CharAttr::Bold, 0).Text(u"b").End(); }, "ab<S2>"},
+         [](B& b) { b.Text(u"a").Attr(CharAttr::Bold, 1).Attr(CharAttr::Bold, 0).Text(u"b").End(); },
+         "ab<S2>"},
         {"bold on twice leaves one code",
          [](B& b) { b.Text(u"a").Attr(CharAttr::Bold, 1).Attr(CharAttr::Bold, 1).Text(u"b").End(); },
          "a<2=1>b<S2>"},
@@ -76,18 +77,35 @@ TEST(TParNormaliseTest, CanonicalStreams)
         {"attribute codes at the end go",
          [](B& b) { b.Text(u"a").End().Attr(CharAttr::Bold, 1).Attr(CharAttr::Italic, 1); }, "a<S2>"},
         {"a bookmark opening after a font code moves before it",
-         [&](B& b) { b.Text(u"a").Attr(CharAttr::Italic, 1).Open(*o.Bookmark).Text(u"b").Close(*o.Bookmark).End(); },
+         [&](B& b) {
+             b.Text(u"a").Attr(CharAttr::Italic, 1).Open(*o.Bookmark).Text(u"b").Close(*o.Bookmark).End();
+         },
          "a<open 1><3=1>b<close 1><S2>"},
         {"a note reference opens and closes outside another object",
          [&](B& b) {
-             b.Text(u"a").Open(*o.Bookmark).Open(*o.NoteRef).Text(u"1").Close(*o.NoteRef).Close(*o.Bookmark).End();
+             b.Text(u"a")
+                 .Open(*o.Bookmark)
+                 .Open(*o.NoteRef)
+                 .Text(u"1")
+                 .Close(*o.NoteRef)
+                 .Close(*o.Bookmark)
+                 .End();
          },
          "a<open 3><open 1>1<close 1><close 3><S2>"},
         {"a note opens before a bookmark's close",
-         [&](B& b) { b.Open(*o.Bookmark).Text(u"x").Close(*o.Bookmark).Open(*o.Note).Text(u"y").Close(*o.Note).End(); },
+         [&](B& b) {
+             b.Open(*o.Bookmark).Text(u"x").Close(*o.Bookmark).Open(*o.Note).Text(u"y").Close(*o.Note).End();
+         },
          "<open 1>x<open 2><close 1>y<close 2><S2>"},
         {"an index entry's close joins its open",
-         [&](B& b) { b.Open(*o.IndexEntry).Open(*o.Bookmark2).Close(*o.IndexEntry).Text(u"z").Close(*o.Bookmark2).End(); },
+         [&](B& b) {
+             b.Open(*o.IndexEntry)
+                 .Open(*o.Bookmark2)
+                 .Close(*o.IndexEntry)
+                 .Text(u"z")
+                 .Close(*o.Bookmark2)
+                 .End();
+         },
          "<open 0><close 0><open 1>z<close 1><S2>"},
         {"codes stay behind characters",
          [&](B& b) { b.Text(u"a").Open(*o.Bookmark).Close(*o.Bookmark).End(); }, "a<open 1><close 1><S2>"},
@@ -126,8 +144,9 @@ TEST(TParNormaliseTest, ContentFlagsAndAnchors)
         .End();
     par.SetFlag(ParFlag::ListLabel); // kept: not a content flag
     par.NormaliseContent();
-    const uint16_t expected = ParFlag::Normalised | ParFlag::ListLabel | ParFlag::DropCap | ParFlag::HorizontalRule |
-                              ParFlag::InlineShape | ParFlag::FloatingShapes | ParFlag::Raised | ParFlag::SymbolText;
+    const uint16_t expected = ParFlag::Normalised | ParFlag::ListLabel | ParFlag::DropCap |
+                              ParFlag::HorizontalRule | ParFlag::InlineShape | ParFlag::FloatingShapes |
+                              ParFlag::Raised | ParFlag::SymbolText;
     EXPECT_EQ(par.Flags(), expected);
     ASSERT_EQ(par.AnchoredShapes().size(), 1u);
     EXPECT_EQ(par.AnchoredShapes()[0], o.Floating);

@@ -27,7 +27,8 @@ TEST(TParNotesTest, StyleOfAParagraph)
     EXPECT_EQ(par.GetStyle(), nullptr);
 }
 
-static TPar& NumberedParagraph(TDoc& doc, TAutoList& list, std::u16string_view text, std::u16string_view label)
+static TPar& NumberedParagraph(TDoc& doc, TAutoList& list, std::u16string_view text,
+                               std::u16string_view label)
 {
     TPar& par = AddTextParagraph(doc, text);
     par.Format().List = uint32_t(list.Handle());

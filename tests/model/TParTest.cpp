@@ -153,11 +153,13 @@ TEST(TParTest, InsertedTextIsMadeSafeAndPositioned)
     TPar& par = AddParagraph(doc);
     TParBuilder(par).Text(u"ac").Attr(CharAttr::Bold, 1).Text(u"d").End();
     ASSERT_TRUE(par.InsertText(1, std::u16string{u'b', 0, 30}).IsOk());
-    EXPECT_EQ(Describe(par), "ab\xEF\xBF\xBD\xEF\xBF\xBD" "c<2=1>d<S2>");
+    EXPECT_EQ(Describe(par), "ab\xEF\xBF\xBD\xEF\xBF\xBD"
+                             "c<2=1>d<S2>");
     EXPECT_EQ(par.Length(), 7);
     // At a position after codes, the text takes the format in effect there.
     ASSERT_TRUE(par.InsertText(5, u"X").IsOk());
-    EXPECT_EQ(Describe(par), "ab\xEF\xBF\xBD\xEF\xBF\xBD" "c<2=1>Xd<S2>");
+    EXPECT_EQ(Describe(par), "ab\xEF\xBF\xBD\xEF\xBF\xBD"
+                             "c<2=1>Xd<S2>");
     EXPECT_FALSE(par.InsertText(9, u"?").IsOk());
     EXPECT_FALSE(par.InsertText(-1, u"?").IsOk());
 }
@@ -251,7 +253,9 @@ TEST(TParTest, BreaksAndNoteNumbers)
     EXPECT_FALSE(plain.HasBreakChar(false));
     EXPECT_TRUE(plain.OnlyBreaksBefore(0));
     TPar& sectionEnd = AddParagraph(doc);
-    TParBuilder(sectionEnd).Special(SpecialChar::AutoNoteNumber).Code(CodeType::SectionEnd, int32_t(doc.NewSection()->Handle()));
+    TParBuilder(sectionEnd)
+        .Special(SpecialChar::AutoNoteNumber)
+        .Code(CodeType::SectionEnd, int32_t(doc.NewSection()->Handle()));
     EXPECT_FALSE(sectionEnd.HasBreakChar(false));
     EXPECT_TRUE(sectionEnd.HasBreakChar(true));
     EXPECT_TRUE(sectionEnd.HasAutoNoteNumber());

@@ -260,12 +260,12 @@ TEST(TSectionTest, ApplySectionFormatEndsEverythingItBegins)
     DefaultSectionFormat(format);
     EXPECT_TRUE(t.Doc.ApplySectionFormat(TApplyTo::WholeDocument, format));
     EXPECT_EQ(editing.Log.back(), "end 41");
-    EXPECT_NE(std::find(editing.Log.begin(), editing.Log.end(), "format sections 0.0-3.2"), editing.Log.end());
+    EXPECT_NE(std::find(editing.Log.begin(), editing.Log.end(), "format sections 0.0-3.2"),
+              editing.Log.end());
     EXPECT_EQ(CriticalChangeDepth(), 0);
 
     editing.ThrowOnFormat = true;
-    EXPECT_THROW(t.Doc.ApplySectionFormat(TApplyTo::ThisSection, format),
-                 std::runtime_error);
+    EXPECT_THROW(t.Doc.ApplySectionFormat(TApplyTo::ThisSection, format), std::runtime_error);
     EXPECT_EQ(CriticalChangeDepth(), 0);
     EXPECT_EQ(editing.OpenOperations, 0);
 }

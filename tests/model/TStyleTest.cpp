@@ -183,9 +183,10 @@ TEST(TStyleTest, ImportAsksBeforeReplacing)
     platform.Answers = {ModalResult::NoToAll};
     EXPECT_FALSE(target.ImportStyles(info, nullptr, true));
     EXPECT_EQ(platform.Questions.size(), 1u);
-    EXPECT_EQ(platform.Questions[0],
-              u"Voulez-vous remplacer le style \"Un\" présent dans la liste par le style correspondant de la liste "
-              u"source ?");
+    EXPECT_EQ(
+        platform.Questions[0],
+        u"Voulez-vous remplacer le style \"Un\" présent dans la liste par le style correspondant de la liste "
+        u"source ?");
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(target.At(i).CharFormat[CharAttr::Bold], Unset);
 

@@ -52,10 +52,14 @@ TEST(UnitsTest, DisplayUnits)
         std::u16string Text;
     };
     const TCase cases[] = {
-        {MeasureUnit::Centimetre, 1440, u"2,54 cm"}, {MeasureUnit::Inch, 1440, u"1\""},
-        {MeasureUnit::Point, 1440, u"72 pt"},        {MeasureUnit::Pica, 1440, u"6 pi"},
-        {MeasureUnit::Millimetre, 1440, u"25 mm"},   {MeasureUnit::Centimetre, 850, u"1,5 cm"},
-        {MeasureUnit::Centimetre, -567, u"-1 cm"},   {MeasureUnit::Centimetre, -28, u"-0,05 cm"},
+        {MeasureUnit::Centimetre, 1440, u"2,54 cm"},
+        {MeasureUnit::Inch, 1440, u"1\""},
+        {MeasureUnit::Point, 1440, u"72 pt"},
+        {MeasureUnit::Pica, 1440, u"6 pi"},
+        {MeasureUnit::Millimetre, 1440, u"25 mm"},
+        {MeasureUnit::Centimetre, 850, u"1,5 cm"},
+        {MeasureUnit::Centimetre, -567, u"-1 cm"},
+        {MeasureUnit::Centimetre, -28, u"-0,05 cm"},
         {MeasureUnit::Pica, 2147483647, u"8947848,53 pi"},
     };
     for (const TCase& c : cases) {

@@ -12,8 +12,8 @@ TEST(WordsTest, DelimitersByDefault)
         bool Delimiter;
     };
     const TCase cases[] = {
-        {u'a', false}, {u'é', false},  {u'7', false},  {u'ж', false},  {u' ', true},     {u',', true},
-        {u'«', true},  {u'\u00A0', true}, {15, false}, {u'²', true},   {u'\u2026', true}, {u'-', true},
+        {u'a', false}, {u'é', false},     {u'7', false}, {u'ж', false}, {u' ', true},      {u',', true},
+        {u'«', true},  {u'\u00A0', true}, {15, false},   {u'²', true},  {u'\u2026', true}, {u'-', true},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(int(c.Char));

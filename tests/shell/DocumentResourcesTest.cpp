@@ -57,11 +57,12 @@ protected:
     /// without a window.
     static std::unique_ptr<TDoc, void (*)(TDoc*)> TwoItemList(int format, bool window)
     {
-        const std::string rtf = "{\\rtf1\\ansi{\\*\\listtable{\\list\\listsimple1{\\listlevel\\levelnfc" +
-                                std::to_string(format) +
-                                "\\levelstartat1{\\leveltext\\'02\\'00.;}{\\levelnumbers\\'01;}\\fi-360\\li720}"
-                                "\\listid5}}{\\*\\listoverridetable{\\listoverride\\listid5\\listoverridecount0\\ls1}}"
-                                "\\pard\\ls1\\fi-360\\li720 un\\par\\pard\\ls1\\fi-360\\li720 deux\\par}";
+        const std::string rtf =
+            "{\\rtf1\\ansi{\\*\\listtable{\\list\\listsimple1{\\listlevel\\levelnfc" +
+            std::to_string(format) +
+            "\\levelstartat1{\\leveltext\\'02\\'00.;}{\\levelnumbers\\'01;}\\fi-360\\li720}"
+            "\\listid5}}{\\*\\listoverridetable{\\listoverride\\listid5\\listoverridecount0\\ls1}}"
+            "\\pard\\ls1\\fi-360\\li720 un\\par\\pard\\ls1\\fi-360\\li720 deux\\par}";
         auto doc = Owned(window ? CreateDocWithWindow() : CreateDocWithoutWindow());
         TDocOpeningOptions options;
         InitMemoryOpeningOptions(options, rtf.data(), rtf.size());
@@ -156,8 +157,8 @@ TEST_F(TDocumentResourcesTest, ASimpleListGoingDownTakesTheGallerysLevels)
     doc->SelectionChanged();
     uint8_t sub = 7;
     int32_t step = 0;
-    editing::PerformEditAction(*doc, editing::TEditAction::QuickParagraphFormat, nullptr, nullptr, &step, &sub,
-                               nullptr);
+    editing::PerformEditAction(*doc, editing::TEditAction::QuickParagraphFormat, nullptr, nullptr, &step,
+                               &sub, nullptr);
     EXPECT_FALSE(list->IsSimple());
     EXPECT_EQ(list->Levels[0].NumberFormat, NumberFormat::UpperRoman);
     EXPECT_EQ(list->Levels[1].NumberFormat, NumberFormat::LowerLetter);
@@ -170,9 +171,9 @@ TEST_F(TDocumentResourcesTest, EachFormatHasItsTemplateSetting)
 {
     platform::LiveOptions().DefDocTemplates.Templates = {u"r.rtf", u"d.rtf", u"x.rtf", u"c.rtf", u"t.rtf"};
     const std::pair<int32_t, std::u16string_view> cases[] = {
-        {DocFormat::Rtf, u"r.rtf"},        {DocFormat::Doc, u"d.rtf"},       {DocFormat::Docx, u"x.rtf"},
+        {DocFormat::Rtf, u"r.rtf"},          {DocFormat::Doc, u"d.rtf"},       {DocFormat::Docx, u"x.rtf"},
         {DocFormat::EncryptedRtf, u"c.rtf"}, {DocFormat::PlainText, u"t.rtf"}, {DocFormat::Odt, u"r.rtf"},
-        {DocFormat::Write, u"r.rtf"},      {DocFormat::Html, u"r.rtf"},
+        {DocFormat::Write, u"r.rtf"},        {DocFormat::Html, u"r.rtf"},
     };
     for (const auto& [format, name] : cases)
         EXPECT_EQ(shell::FormatTemplateName(format), name) << format;
@@ -187,8 +188,8 @@ TEST_F(TDocumentResourcesTest, BuiltInTemplatesGetTheirFontAndAreKnownByTheirPat
     EXPECT_TRUE(shell::LoadBuiltinTemplate("AUTRE").empty());
 
     const std::pair<std::u16string_view, bool> paths[] = {
-        {u"/m/Normal.rtf", true},   {u"/m/NORMAL.RTF", true},     {u"/m/brouillon.rtf", true},
-        {u"/m/Autre.rtf", false},   {u"/x/Normal.rtf", false},    {u"/m/sous/Normal.rtf", false},
+        {u"/m/Normal.rtf", true}, {u"/m/NORMAL.RTF", true},  {u"/m/brouillon.rtf", true},
+        {u"/m/Autre.rtf", false}, {u"/x/Normal.rtf", false}, {u"/m/sous/Normal.rtf", false},
     };
     for (const auto& [path, builtin] : paths)
         EXPECT_EQ(shell::IsBuiltinTemplatePath(path, u"/m/"), builtin) << host::Utf16ToUtf8(path);
@@ -251,7 +252,8 @@ TEST_F(TTemplateFolderTest, AMissingTemplateFallsBackToTheBuiltInNormalOne)
 
 TEST_F(TTemplateFolderTest, ATemplateFileInTheFolderIsLoaded)
 {
-    Write("Normal.rtf", "{\\rtf1\\ansi{\\stylesheet{\\s0 Normal;}{\\s5 Corps maison;}}\\pard\\plain mod\\'e8le\\par}");
+    Write("Normal.rtf",
+          "{\\rtf1\\ansi{\\stylesheet{\\s0 Normal;}{\\s5 Corps maison;}}\\pard\\plain mod\\'e8le\\par}");
     auto doc = Owned(shell::OpenTemplateDocument(u"Normal.rtf", Folder));
     ASSERT_NE(doc, nullptr);
     EXPECT_GE(doc->Styles().IndexOfName(u"Corps maison"), 0);

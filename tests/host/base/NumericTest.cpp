@@ -48,7 +48,7 @@ TEST(NumericTest, RoundTakesHalvesToEven)
         double Value;
         int64_t Expected;
     };
-    const TCase cases[] = {{0.5, 0},   {1.5, 2},    {2.5, 2},   {-0.5, 0}, {-1.5, -2},
+    const TCase cases[] = {{0.5, 0},   {1.5, 2},    {2.5, 2},    {-0.5, 0},  {-1.5, -2},
                            {-2.5, -2}, {2.4999, 2}, {2.5001, 3}, {-2.6, -3}, {7.0, 7}};
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Value);
@@ -71,9 +71,21 @@ TEST(NumericTest, DivRoundHalfEvenTakesTheEvenQuotientAtHalves)
         int64_t Numerator, Divisor, Expected;
     };
     const TCase cases[] = {
-        {5, 2, 2},   {7, 2, 4},   {-5, 2, -2}, {-7, 2, -4}, {5, -2, -2}, {-5, -2, 2},
-        {8, 3, 3},   {7, 3, 2},   {-8, 3, -3}, {0, 7, 0},   {10, 5, 2},  {1, 4, 0},
-        {3, 4, 1},   {INT64_MAX, INT64_MAX, 1}, {INT64_MAX, 2, INT64_MAX / 2 + 1}, // 2^62 - 0.5 goes to the even 2^62
+        {5, 2, 2},
+        {7, 2, 4},
+        {-5, 2, -2},
+        {-7, 2, -4},
+        {5, -2, -2},
+        {-5, -2, 2},
+        {8, 3, 3},
+        {7, 3, 2},
+        {-8, 3, -3},
+        {0, 7, 0},
+        {10, 5, 2},
+        {1, 4, 0},
+        {3, 4, 1},
+        {INT64_MAX, INT64_MAX, 1},
+        {INT64_MAX, 2, INT64_MAX / 2 + 1}, // 2^62 - 0.5 goes to the even 2^62
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(std::to_string(c.Numerator) + " / " + std::to_string(c.Divisor));

@@ -67,5 +67,6 @@ TEST(TSecretTest, WipesItsBytesWhenDestroyed)
     auto* secret = new (storage) TSecret();
     ASSERT_TRUE(secret->Assign(std::string(TSecret::Capacity, 's')));
     secret->~TSecret();
-    EXPECT_TRUE(std::none_of(std::begin(storage), std::end(storage), [](unsigned char c) { return c == 's'; }));
+    EXPECT_TRUE(
+        std::none_of(std::begin(storage), std::end(storage), [](unsigned char c) { return c == 's'; }));
 }

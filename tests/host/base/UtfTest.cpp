@@ -37,7 +37,8 @@ TEST(UtfTest, BadInputBecomesReplacementCharacters)
 TEST(UtfTest, UnpairedSurrogatesBecomeReplacementCharacters)
 {
     const std::u16string lone = {u'a', char16_t(0xD800), u'b', char16_t(0xDC00)};
-    EXPECT_EQ(Utf16ToUtf8(lone), "a\xEF\xBF\xBD" "b\xEF\xBF\xBD");
+    EXPECT_EQ(Utf16ToUtf8(lone), "a\xEF\xBF\xBD"
+                                 "b\xEF\xBF\xBD");
 }
 
 TEST(UtfTest, AsciiCaseIsIgnoredOnlyForLetters)

@@ -25,11 +25,16 @@ TEST(FontSourceTest, CommonFamiliesResolveToTheirSubstitutes)
         bool Found;
     };
     const TCase cases[] = {
-        {u"Arial", u"Liberation Sans", true},         {u"times new roman", u"Liberation Serif", true},
-        {u"Courier New", u"Liberation Mono", true},   {u"Calibri", u"Carlito", true},
-        {u"Cambria", u"Caladea", true},               {u"Carlito", u"Carlito", true},
-        {u"Times", u"Liberation Serif", true},        {u"Helvetica", u"Liberation Sans", true},
-        {u"Courier", u"Liberation Mono", true},       {u"Calibri Light", u"Carlito", true},
+        {u"Arial", u"Liberation Sans", true},
+        {u"times new roman", u"Liberation Serif", true},
+        {u"Courier New", u"Liberation Mono", true},
+        {u"Calibri", u"Carlito", true},
+        {u"Cambria", u"Caladea", true},
+        {u"Carlito", u"Carlito", true},
+        {u"Times", u"Liberation Serif", true},
+        {u"Helvetica", u"Liberation Sans", true},
+        {u"Courier", u"Liberation Mono", true},
+        {u"Calibri Light", u"Carlito", true},
         {u"No Such Family 42", u"DejaVu Sans", false},
     };
     for (const TCase& c : cases) {
@@ -45,7 +50,8 @@ TEST(FontSourceTest, InstalledFamiliesListSubstitutedNames)
 {
     const std::vector<TInstalledFamily> families = ListInstalledFamilies();
     auto has = [&](std::u16string_view name) {
-        return std::any_of(families.begin(), families.end(), [&](const TInstalledFamily& f) { return f.Name == name; });
+        return std::any_of(families.begin(), families.end(),
+                           [&](const TInstalledFamily& f) { return f.Name == name; });
     };
     EXPECT_TRUE(has(u"Liberation Sans"));
     EXPECT_TRUE(has(u"Arial"));
@@ -94,14 +100,16 @@ TEST(FontSourceTest, KerningFindsPairsInKernAndGposFonts)
         auto font = OpenFontSource(Font(family, -2048));
         const std::vector<TKerningPair> pairs = font->KerningPairs();
         ASSERT_FALSE(pairs.empty());
-        EXPECT_TRUE(std::is_sorted(pairs.begin(), pairs.end(), [](const TKerningPair& a, const TKerningPair& b) {
-            return a.First != b.First ? a.First < b.First : a.Second < b.Second;
-        }));
+        EXPECT_TRUE(
+            std::is_sorted(pairs.begin(), pairs.end(), [](const TKerningPair& a, const TKerningPair& b) {
+                return a.First != b.First ? a.First < b.First : a.Second < b.Second;
+            }));
         auto amount = [&](char16_t a, char16_t b) {
-            auto it = std::lower_bound(pairs.begin(), pairs.end(), TKerningPair{a, b, 0},
-                                       [](const TKerningPair& x, const TKerningPair& y) {
-                                           return x.First != y.First ? x.First < y.First : x.Second < y.Second;
-                                       });
+            auto it =
+                std::lower_bound(pairs.begin(), pairs.end(), TKerningPair{a, b, 0},
+                                 [](const TKerningPair& x, const TKerningPair& y) {
+                                     return x.First != y.First ? x.First < y.First : x.Second < y.Second;
+                                 });
             return it != pairs.end() && it->First == a && it->Second == b ? it->Amount : 0;
         };
         EXPECT_LT(amount(u'A', u'V'), 0);
@@ -167,8 +175,9 @@ TEST(FontSourceTest, OutlinesComeFromTheGlyph)
     const std::vector<TOutlinePoint> outline = font->Outline(U'O');
     ASSERT_FALSE(outline.empty());
     EXPECT_EQ(outline.front().Kind, TOutlinePoint::TKind::MoveTo);
-    const auto top = std::min_element(outline.begin(), outline.end(),
-                                      [](const TOutlinePoint& a, const TOutlinePoint& b) { return a.Y < b.Y; });
+    const auto top =
+        std::min_element(outline.begin(), outline.end(),
+                         [](const TOutlinePoint& a, const TOutlinePoint& b) { return a.Y < b.Y; });
     EXPECT_LT(top->Y, -20); // above the baseline, within the ascent
     EXPECT_GT(top->Y, -40);
     EXPECT_TRUE(font->Outline(U' ').empty());

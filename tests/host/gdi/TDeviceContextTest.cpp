@@ -43,8 +43,9 @@ TEST(TDeviceContextTest, OnePixelLinesDrawTheFirstPointAndLeaveOutTheLast)
         const char* Name;
         int32_t Dx, Dy;
     };
-    const TCase cases[] = {{"east", 5, 0},   {"west", -5, 0},   {"south", 0, 5},  {"north", 0, -5},
-                           {"south-east", 5, 5}, {"north-west", -5, -5}, {"north-east", 5, -5}, {"south-west", -5, 3}};
+    const TCase cases[] = {{"east", 5, 0},        {"west", -5, 0},      {"south", 0, 5},
+                           {"north", 0, -5},      {"south-east", 5, 5}, {"north-west", -5, -5},
+                           {"north-east", 5, -5}, {"south-west", -5, 3}};
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
         TCanvasFixture f;
@@ -94,11 +95,16 @@ TEST(TDeviceContextTest, RasterOperationsCombineSourceAndDestinationBitByBit)
         uint8_t Source, Destination, Expected;
     };
     const TCase cases[] = {
-        {"copy", rop::SrcCopy, 0xC5, 0x3A, 0xC5},        {"invert (xor)", rop::SrcInvert, 0xF0, 0xCC, 0x3C},
-        {"and", rop::SrcAnd, 0xF0, 0xCC, 0xC0},          {"paint (or)", rop::SrcPaint, 0xF0, 0xCC, 0xFC},
-        {"erase", rop::SrcErase, 0xF0, 0xCC, 0x30},      {"destination invert", rop::DstInvert, 0xF0, 0xCC, 0x33},
-        {"not copy", rop::NotSrcCopy, 0xF0, 0xCC, 0x0F}, {"not erase", rop::NotSrcErase, 0xF0, 0xCC, 0x03},
-        {"merge paint", rop::MergePaint, 0xF0, 0xCC, 0xCF}, {"blackness", rop::Blackness, 0xF0, 0xCC, 0x00},
+        {"copy", rop::SrcCopy, 0xC5, 0x3A, 0xC5},
+        {"invert (xor)", rop::SrcInvert, 0xF0, 0xCC, 0x3C},
+        {"and", rop::SrcAnd, 0xF0, 0xCC, 0xC0},
+        {"paint (or)", rop::SrcPaint, 0xF0, 0xCC, 0xFC},
+        {"erase", rop::SrcErase, 0xF0, 0xCC, 0x30},
+        {"destination invert", rop::DstInvert, 0xF0, 0xCC, 0x33},
+        {"not copy", rop::NotSrcCopy, 0xF0, 0xCC, 0x0F},
+        {"not erase", rop::NotSrcErase, 0xF0, 0xCC, 0x03},
+        {"merge paint", rop::MergePaint, 0xF0, 0xCC, 0xCF},
+        {"blackness", rop::Blackness, 0xF0, 0xCC, 0x00},
         {"whiteness", rop::Whiteness, 0xF0, 0xCC, 0xFF},
     };
     for (const TCase& c : cases) {
@@ -250,7 +256,8 @@ TEST(TDeviceContextTest, CharactersTheFontLacksAreDrawnWithAFontThatHasThem)
     const auto mixed = draw(u"Liberation Sans", u"l\u2208\u2227");
     const auto dejaVu = draw(u"DejaVu Sans", u"l\u2208\u2227");
     const auto liberation = draw(u"Liberation Sans", u"lll");
-    EXPECT_EQ(columns(*mixed, 30, 90), columns(*dejaVu, 30, 90)) << "the missing characters, in the fallback font";
+    EXPECT_EQ(columns(*mixed, 30, 90), columns(*dejaVu, 30, 90))
+        << "the missing characters, in the fallback font";
     EXPECT_EQ(columns(*mixed, 0, 30), columns(*liberation, 0, 30)) << "the letter, in the run's own font";
     EXPECT_NE(columns(*mixed, 0, 30), columns(*dejaVu, 0, 30)) << "the two fonts' letters differ";
 }

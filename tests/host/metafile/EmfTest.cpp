@@ -35,11 +35,15 @@ struct TSurface {
 
 /// The frame, in 0.01 mm, of a picture of the test's size on the 96-dpi reference device: both
 /// edges included, so that it plays pixel for pixel onto a rectangle of that size.
-TRect Frame() { return {0, 0, MulDiv(Width - 1, 2540, 96), MulDiv(Height - 1, 2540, 96)}; }
+TRect Frame()
+{
+    return {0, 0, MulDiv(Width - 1, 2540, 96), MulDiv(Height - 1, 2540, 96)};
+}
 
 /// Draws with `draw` straight onto a surface and through a recorded metafile onto another, and
 /// counts the pixels that differ.
-int DifferingPixels(const std::function<void(TDeviceContext&)>& draw, std::unique_ptr<TEnhMetafile>* kept = nullptr)
+int DifferingPixels(const std::function<void(TDeviceContext&)>& draw,
+                    std::unique_ptr<TEnhMetafile>* kept = nullptr)
 {
     TSurface direct;
     draw(direct.Dc);
@@ -76,7 +80,10 @@ TEST(EmfTest, RecordedDrawingPlaysBackPixelForPixel)
     TGdiBrush blue{Blue, false, THatch::None};
     TGdiBrush hatch{Red, false, THatch::Cross};
     const TCase cases[] = {
-        {"filled rectangle", [&](TDeviceContext& dc) { dc.FillRect({5, 6, 30, 20}, &blue); }},
+        {"filled rectangle",
+         [&](TDeviceContext& dc) {
+             dc.FillRect({5, 6, 30, 20}, &blue);
+         }},
         {"rectangle with pen and brush",
          [&](TDeviceContext& dc) {
              dc.SelectPen(&redPen);
@@ -110,8 +117,14 @@ TEST(EmfTest, RecordedDrawingPlaysBackPixelForPixel)
              const TPoint star[] = {{30, 2}, {42, 38}, {10, 14}, {50, 14}, {18, 38}};
              dc.Polygon(star, 5);
          }},
-        {"pixels", [&](TDeviceContext& dc) { dc.SetPixel(3, 4, Red), dc.SetPixel(59, 39, Blue); }},
-        {"inverted area", [&](TDeviceContext& dc) { dc.InvertRect({0, 0, 20, 20}); }},
+        {"pixels",
+         [&](TDeviceContext& dc) {
+             dc.SetPixel(3, 4, Red), dc.SetPixel(59, 39, Blue);
+         }},
+        {"inverted area",
+         [&](TDeviceContext& dc) {
+             dc.InvertRect({0, 0, 20, 20});
+         }},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -173,7 +186,8 @@ TEST(EmfTest, TextKeepsItsAdvancesAndBitmapsTheirPixels)
         for (int32_t x = 0; x < 7; ++x)
             picture.Row(y)[x] = ColorToPixel(Rgb(uint8_t(x * 30), uint8_t(y * 50), 90));
     TDeviceContext source(&picture);
-    EXPECT_EQ(DifferingPixels([&](TDeviceContext& dc) { dc.StretchBlt(3, 4, 21, 10, source, 0, 0, 7, 5, rop::SrcCopy); }),
+    EXPECT_EQ(DifferingPixels(
+                  [&](TDeviceContext& dc) { dc.StretchBlt(3, 4, 21, 10, source, 0, 0, 7, 5, rop::SrcCopy); }),
               0);
 }
 
@@ -181,7 +195,12 @@ TEST(EmfTest, PlayingStretchesTheFrameOntoTheRectangle)
 {
     TGdiBrush blue{Blue, false, THatch::None};
     std::unique_ptr<TEnhMetafile> metafile;
-    ASSERT_EQ(DifferingPixels([&](TDeviceContext& dc) { dc.FillRect({0, 0, Width / 2, Height}, &blue); }, &metafile), 0);
+    ASSERT_EQ(DifferingPixels(
+                  [&](TDeviceContext& dc) {
+                      dc.FillRect({0, 0, Width / 2, Height}, &blue);
+                  },
+                  &metafile),
+              0);
     EXPECT_EQ(metafile->Header().DevicePixels, (TSize{1920, 1440}));
     EXPECT_EQ(metafile->Header().DeviceMillimetres, (TSize{508, 381}));
 
@@ -217,10 +236,12 @@ TEST(EmfTest, DamagedMetafilesAreRefused)
     const TCase cases[] = {
         {"truncated header", [](std::vector<uint8_t>& b) { b.resize(60); }, "runs past the end"},
         {"no signature", [&](std::vector<uint8_t>& b) { put32(b, 40, 0); }, "not an enhanced metafile"},
-        {"total beyond the data", [&](std::vector<uint8_t>& b) { put32(b, 48, uint32_t(b.size() + 4)); }, "bytes of data"},
+        {"total beyond the data", [&](std::vector<uint8_t>& b) { put32(b, 48, uint32_t(b.size() + 4)); },
+         "bytes of data"},
         {"truncated body", [](std::vector<uint8_t>& b) { b.resize(b.size() - 8); }, "bytes of data"},
         {"record size zero", [&](std::vector<uint8_t>& b) { put32(b, 4 + 108, 0); }, "has a size of 0 bytes"},
-        {"record past the end", [&](std::vector<uint8_t>& b) { put32(b, 4 + 108, 0x7FFFFFF0); }, "has a size of"},
+        {"record past the end", [&](std::vector<uint8_t>& b) { put32(b, 4 + 108, 0x7FFFFFF0); },
+         "has a size of"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);

@@ -37,7 +37,10 @@ struct TWmfSurface {
 };
 
 /// The frame of a picture of the test's size on the reference device, both edges included.
-TSize FrameMM() { return {MulDiv(Width - 1, 2540, 96), MulDiv(Height - 1, 2540, 96)}; }
+TSize FrameMM()
+{
+    return {MulDiv(Width - 1, 2540, 96), MulDiv(Height - 1, 2540, 96)};
+}
 
 std::unique_ptr<TEnhMetafile> Record(const std::function<void(TDeviceContext&)>& draw)
 {
@@ -66,7 +69,8 @@ std::vector<uint16_t> Functions(const std::vector<uint8_t>& wmf)
 /// from drawing straight onto a surface.
 int DifferingFromDirect(const std::vector<uint8_t>& wmf, const std::function<void(TDeviceContext&)>& draw)
 {
-    TResult<std::unique_ptr<TEnhMetafile>> emf = ConvertWmfToEmf(wmf.data(), wmf.size(), {FrameMM(), std::nullopt});
+    TResult<std::unique_ptr<TEnhMetafile>> emf =
+        ConvertWmfToEmf(wmf.data(), wmf.size(), {FrameMM(), std::nullopt});
     if (!emf)
         return -1;
     TWmfSurface direct(Width, Height), played(Width, Height);
@@ -88,8 +92,8 @@ std::vector<uint8_t> MakeWmf(std::initializer_list<std::pair<uint16_t, std::vect
         out.push_back(uint8_t(w));
         out.push_back(uint8_t(w >> 8));
     };
-    for (uint16_t w : {uint16_t(1), uint16_t(9), uint16_t(0x300), uint16_t(0), uint16_t(0), objects, uint16_t(0),
-                       uint16_t(0), uint16_t(0)})
+    for (uint16_t w : {uint16_t(1), uint16_t(9), uint16_t(0x300), uint16_t(0), uint16_t(0), objects,
+                       uint16_t(0), uint16_t(0), uint16_t(0)})
         word(w);
     for (const auto& [function, params] : records) {
         const uint32_t words = uint32_t(3 + params.size());
@@ -104,8 +108,14 @@ std::vector<uint8_t> MakeWmf(std::initializer_list<std::pair<uint16_t, std::vect
     return out;
 }
 
-uint16_t Lo(TColorRef c) { return uint16_t(c); }
-uint16_t Hi(TColorRef c) { return uint16_t(c >> 16); }
+uint16_t Lo(TColorRef c)
+{
+    return uint16_t(c);
+}
+uint16_t Hi(TColorRef c)
+{
+    return uint16_t(c >> 16);
+}
 
 TEST(WmfTest, DrawingSurvivesTheWayThroughAWindowsMetafile)
 {
@@ -128,7 +138,10 @@ TEST(WmfTest, DrawingSurvivesTheWayThroughAWindowsMetafile)
             picture.Row(y)[x] = ColorToPixel(Rgb(uint8_t(x * 30), uint8_t(y * 50), 90));
     TDeviceContext source(&picture);
     const TCase cases[] = {
-        {"filled rectangle", [&](TDeviceContext& dc) { dc.FillRect({5, 6, 30, 20}, &blue); }},
+        {"filled rectangle",
+         [&](TDeviceContext& dc) {
+             dc.FillRect({5, 6, 30, 20}, &blue);
+         }},
         {"objects replaced and deleted",
          [&](TDeviceContext& dc) {
              dc.SelectPen(&redPen);
@@ -151,7 +164,10 @@ TEST(WmfTest, DrawingSurvivesTheWayThroughAWindowsMetafile)
              const TPoint star[] = {{30, 2}, {42, 38}, {10, 14}, {50, 14}, {18, 38}};
              dc.Polygon(star, 5);
          }},
-        {"pixels", [&](TDeviceContext& dc) { dc.SetPixel(3, 4, Red), dc.SetPixel(58, 38, Blue); }},
+        {"pixels",
+         [&](TDeviceContext& dc) {
+             dc.SetPixel(3, 4, Red), dc.SetPixel(58, 38, Blue);
+         }},
         {"text in the code page with advances",
          [&](TDeviceContext& dc) {
              dc.SelectFont(&font);
@@ -160,7 +176,9 @@ TEST(WmfTest, DrawingSurvivesTheWayThroughAWindowsMetafile)
              dc.ExtTextOut(4, 8, 0, nullptr, u"Ab\u00E9C", advances);
          }},
         {"stretched bitmap",
-         [&](TDeviceContext& dc) { dc.StretchBlt(3, 4, 21, 10, source, 0, 0, 7, 5, rop::SrcCopy); }},
+         [&](TDeviceContext& dc) {
+             dc.StretchBlt(3, 4, 21, 10, source, 0, 0, 7, 5, rop::SrcCopy);
+         }},
         {"clipped drawing",
          [&](TDeviceContext& dc) {
              dc.IntersectClipRect({10, 10, 30, 30});
@@ -173,7 +191,8 @@ TEST(WmfTest, DrawingSurvivesTheWayThroughAWindowsMetafile)
         ASSERT_TRUE(emf);
         const std::vector<uint8_t> wmf = ConvertEmfToWmf(*emf, {Width, Height});
         const std::vector<uint16_t> functions = Functions(wmf);
-        EXPECT_EQ(std::count(functions.begin(), functions.end(), meta::StretchDib), 0) << "converted one for one";
+        EXPECT_EQ(std::count(functions.begin(), functions.end(), meta::StretchDib), 0)
+            << "converted one for one";
         EXPECT_EQ(DifferingFromDirect(wmf, c.Draw), 0);
     }
 }
@@ -211,7 +230,8 @@ TEST(WmfTest, WhatHasNoRecordIsWrittenAsTheRendering)
         ASSERT_TRUE(emf);
         const std::vector<uint8_t> wmf = ConvertEmfToWmf(*emf, {Width, Height});
         const std::vector<uint16_t> functions = Functions(wmf);
-        EXPECT_EQ(functions, (std::vector<uint16_t>{meta::SetWindowOrg, meta::SetWindowExt, meta::StretchDib, meta::Eof}));
+        EXPECT_EQ(functions, (std::vector<uint16_t>{meta::SetWindowOrg, meta::SetWindowExt, meta::StretchDib,
+                                                    meta::Eof}));
         EXPECT_EQ(DifferingFromDirect(wmf, c.Draw), 0);
     }
 }
@@ -232,7 +252,8 @@ TEST(WmfTest, ObjectsTakeTheLowestFreePlaceOfTheTable)
         {meta::SelectObject, {0}},
         {meta::Rectangle, {40, 60, 0, 30}},
     });
-    TResult<std::unique_ptr<TEnhMetafile>> emf = ConvertWmfToEmf(wmf.data(), wmf.size(), {FrameMM(), std::nullopt});
+    TResult<std::unique_ptr<TEnhMetafile>> emf =
+        ConvertWmfToEmf(wmf.data(), wmf.size(), {FrameMM(), std::nullopt});
     ASSERT_TRUE(emf) << emf.Error().Message;
     TWmfSurface played(Width, Height);
     PlayEnhMetafile(played.Dc, *emf.Value(), {0, 0, Width - 1, Height - 1});
@@ -322,13 +343,15 @@ TEST(WmfTest, DamagedMetafilesAreRefused)
         {"another header size", [](std::vector<uint8_t>& b) { b[2] = 12; }, "not a windows metafile"},
         {"record past the end", [](std::vector<uint8_t>& b) { b[18] = 0xFF; }, "runs past the end"},
         {"record shorter than its head", [](std::vector<uint8_t>& b) { b[18] = 2; }, "runs past the end"},
-        {"cut inside a record", [](std::vector<uint8_t>& b) { b.resize(b.size() - 10); }, "runs past the end"},
+        {"cut inside a record", [](std::vector<uint8_t>& b) { b.resize(b.size() - 10); },
+         "runs past the end"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
         std::vector<uint8_t> bytes = good;
         c.Damage(bytes);
-        TResult<std::unique_ptr<TEnhMetafile>> result = ConvertWmfToEmf(bytes.data(), bytes.size(), {FrameMM(), {}});
+        TResult<std::unique_ptr<TEnhMetafile>> result =
+            ConvertWmfToEmf(bytes.data(), bytes.size(), {FrameMM(), {}});
         ASSERT_FALSE(result);
         EXPECT_NE(result.Error().Message.find(c.Message), std::string::npos) << result.Error().Message;
     }

@@ -35,7 +35,10 @@ protected:
     {
         return size_t(std::distance(fs::directory_iterator(m_folder), fs::directory_iterator()));
     }
-    static std::string Contents(const std::string& path) { return host::ReadFileString(path).value_or("<none>"); }
+    static std::string Contents(const std::string& path)
+    {
+        return host::ReadFileString(path).value_or("<none>");
+    }
 
     /// Writes "new content" in three pieces; true when it was put in place.
     static bool WriteInPieces(const std::string& path)
@@ -61,9 +64,9 @@ TEST_F(AtomicFileTest, FailuresLeaveTheOldFileAndNoTemporaryFile)
         int WriteIndex;
     };
     const TCase cases[] = {
-        {"cannot create", TWriteFault::Create, 0},  {"first write", TWriteFault::Write, 0},
-        {"middle write", TWriteFault::Write, 1},    {"last write", TWriteFault::Write, 2},
-        {"disk full", TWriteFault::DiskFull, 1},    {"flush", TWriteFault::Flush, 0},
+        {"cannot create", TWriteFault::Create, 0}, {"first write", TWriteFault::Write, 0},
+        {"middle write", TWriteFault::Write, 1},   {"last write", TWriteFault::Write, 2},
+        {"disk full", TWriteFault::DiskFull, 1},   {"flush", TWriteFault::Flush, 0},
         {"rename", TWriteFault::Rename, 0},
     };
     const std::string path = Path("lettre.rtf");

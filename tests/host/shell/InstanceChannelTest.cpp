@@ -225,7 +225,8 @@ TEST(InstanceChannelTest, AHungCopyRunsTheRequestOutOfTime)
     ASSERT_LT(queued.size(), 16u) << "the queue never filled";
 
     const auto start = std::chrono::steady_clock::now();
-    auto request = std::async(std::launch::async, [&] { return host::SendInstanceRequest(socket, 1, "", 300); });
+    auto request =
+        std::async(std::launch::async, [&] { return host::SendInstanceRequest(socket, 1, "", 300); });
     const bool ended = request.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
     if (!ended)
         ::close(listener); // wakes the blocked connect, so that the test itself ends

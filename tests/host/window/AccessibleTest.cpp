@@ -18,8 +18,8 @@ protected:
     {
         InitWindowing();
         RegisterRecordingClass(u"RecAccParent", m_parent, CS_DBLCLKS);
-        m_top = CreateWindowEx(WS_EX_DLGMODALFRAME, u"RecAccParent", u"&Options", WS_POPUP | WS_CAPTION, 100, 100,
-                               400, 300, NullHwnd, 0, nullptr);
+        m_top = CreateWindowEx(WS_EX_DLGMODALFRAME, u"RecAccParent", u"&Options", WS_POPUP | WS_CAPTION, 100,
+                               100, 400, 300, NullHwnd, 0, nullptr);
         ShowWindow(m_top, SW_SHOWNORMAL);
         PumpMessages();
     }
@@ -32,7 +32,8 @@ protected:
     }
     THwnd Make(const char16_t* className, uint32_t style, std::u16string_view text = u"")
     {
-        return CreateWindowEx(0, className, text, WS_CHILD | WS_VISIBLE | style, 10, 10, 150, 100, m_top, 0, nullptr);
+        return CreateWindowEx(0, className, text, WS_CHILD | WS_VISIBLE | style, 10, 10, 150, 100, m_top, 0,
+                              nullptr);
     }
 
     TRecorder m_parent;

@@ -80,8 +80,8 @@ TEST_F(CaretTest, TheInputMethodIsToldWhereTheCaretIs)
     TRect rect;
     EXPECT_FALSE(QueryInputMethodCursor(m_top, rect)) << "no caret";
     // A window with a frame, so that its client area does not start at its widget's corner.
-    const THwnd framed = CreateWindowEx(0, u"RecCaret", u"", WS_POPUP | WS_BORDER | WS_CAPTION, 0, 0, 160, 120,
-                                        NullHwnd, 0, nullptr);
+    const THwnd framed = CreateWindowEx(0, u"RecCaret", u"", WS_POPUP | WS_BORDER | WS_CAPTION, 0, 0, 160,
+                                        120, NullHwnd, 0, nullptr);
     ShowWindow(framed, SW_SHOWNA);
     for (const THwnd hwnd : {m_top, framed}) {
         ASSERT_TRUE(CreateCaret(hwnd, nullptr, 2, 10));

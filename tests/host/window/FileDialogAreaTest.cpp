@@ -70,7 +70,8 @@ TEST_F(FileDialogAreaTest, TheProgramsWindowsInTheAreaShowTakeClicksFollowTheDia
         areaRects.push_back(rect);
         if (child != NullHwnd)
             return;
-        child = CreateWindowEx(0, u"RecDlgArea", u"", WS_CHILD | WS_VISIBLE, 10, 10, 100, 40, window, 0, nullptr);
+        child =
+            CreateWindowEx(0, u"RecDlgArea", u"", WS_CHILD | WS_VISIBLE, 10, 10, 100, 40, window, 0, nullptr);
         QTimer::singleShot(0, [&] {
             QWidget* dialog = QApplication::activeModalWidget();
             ASSERT_NE(dialog, nullptr);
@@ -116,7 +117,9 @@ TEST_F(FileDialogAreaTest, WithoutAWidthThereIsNoArea)
 {
     TFileDialogRequest request = Request();
     bool told = false;
-    request.OnLayout = [&](THwnd) { told = true; };
+    request.OnLayout = [&](THwnd) {
+        told = true;
+    };
     QTimer::singleShot(0, &RejectModalDialog);
     EXPECT_FALSE(RunFileDialog(request).Accepted);
     EXPECT_FALSE(told);

@@ -15,7 +15,8 @@ protected:
         RegisterRecordingClass(u"RecInput", m_recorder, CS_DBLCLKS);
         RegisterRecordingClass(u"RecInputPlain", m_recorder, 0);
         m_top = CreateWindowEx(0, u"RecInput", u"", WS_POPUP, 200, 100, 300, 200, NullHwnd, 0, nullptr);
-        m_child = CreateWindowEx(0, u"RecInput", u"", WS_CHILD | WS_VISIBLE, 20, 30, 100, 50, m_top, 0, nullptr);
+        m_child =
+            CreateWindowEx(0, u"RecInput", u"", WS_CHILD | WS_VISIBLE, 20, 30, 100, 50, m_top, 0, nullptr);
         m_plain = CreateWindowEx(0, u"RecInputPlain", u"", WS_CHILD | WS_VISIBLE, 150, 30, 100, 50, m_top, 0,
                                  nullptr);
         ShowWindow(m_top, SW_SHOWNORMAL);

@@ -15,14 +15,16 @@ protected:
         InitWindowing();
         RegisterRecordingClass(u"RecFrame", m_frameRecorder);
         RegisterRecordingClass(u"RecDoc", m_docRecorder);
-        m_docRecorder.Handler = [](THwnd hwnd, uint32_t message, TWParam wParam, TLParam lParam, TLResult& result) {
+        m_docRecorder.Handler = [](THwnd hwnd, uint32_t message, TWParam wParam, TLParam lParam,
+                                   TLResult& result) {
             result = DefMDIChildProc(hwnd, message, wParam, lParam);
             return true;
         };
-        m_frame = CreateWindowEx(0, u"RecFrame", u"", WS_OVERLAPPEDWINDOW, 0, 0, 400, 300, NullHwnd, 0, nullptr);
+        m_frame =
+            CreateWindowEx(0, u"RecFrame", u"", WS_OVERLAPPEDWINDOW, 0, 0, 400, 300, NullHwnd, 0, nullptr);
         TClientCreateStruct ccs;
-        m_client = CreateWindowEx(WS_EX_CLIENTEDGE, u"MDICLIENT", u"", WS_CHILD | WS_VISIBLE, 0, 0, 400, 300, m_frame,
-                                  0, &ccs);
+        m_client = CreateWindowEx(WS_EX_CLIENTEDGE, u"MDICLIENT", u"", WS_CHILD | WS_VISIBLE, 0, 0, 400, 300,
+                                  m_frame, 0, &ccs);
         ShowWindow(m_frame, SW_SHOWNORMAL);
     }
     void TearDown() override { DestroyAllWindows(); }

@@ -22,7 +22,8 @@ protected:
     {
         InitWindowing();
         RegisterRecordingClass(u"RecMenuOwner", m_recorder);
-        m_recorder.Handler = [this](THwnd hwnd, uint32_t message, TWParam wParam, TLParam lParam, TLResult& result) {
+        m_recorder.Handler = [this](THwnd hwnd, uint32_t message, TWParam wParam, TLParam lParam,
+                                    TLResult& result) {
             if (message == WM_ENTERIDLE && OnIdle) {
                 auto step = std::move(OnIdle);
                 OnIdle = nullptr;
@@ -34,7 +35,8 @@ protected:
                 return Answer(hwnd, message, wParam, lParam, result);
             return false;
         };
-        m_owner = CreateWindowEx(0, u"RecMenuOwner", u"", WS_OVERLAPPEDWINDOW, 100, 100, 500, 300, NullHwnd, 0, nullptr);
+        m_owner = CreateWindowEx(0, u"RecMenuOwner", u"", WS_OVERLAPPEDWINDOW, 100, 100, 500, 300, NullHwnd,
+                                 0, nullptr);
         ShowWindow(m_owner, SW_SHOWNORMAL);
         SetFocus(m_owner);
         m_recent = CreatePopupMenu();
@@ -56,7 +58,8 @@ protected:
         DestroyMenu(m_file);
     }
 
-    static void Append(THMenu menu, const char16_t* text, uint32_t id, uint32_t type = 0, THMenu sub = NullMenu)
+    static void Append(THMenu menu, const char16_t* text, uint32_t id, uint32_t type = 0,
+                       THMenu sub = NullMenu)
     {
         TMenuItemInfo info;
         info.Mask = MIIM_FTYPE | MIIM_STRING | MIIM_ID | MIIM_SUBMENU | MIIM_STATE;
@@ -113,10 +116,11 @@ TEST_F(MenuTest, TrackingTellsTheOwnerInTheSystemsOrderAndPostsTheCommand)
     EXPECT_EQ(TrackPopupMenuEx(m_file, TPM_LEFTALIGN, 200, 200, m_owner, nullptr), 1);
     EXPECT_FALSE(IsInMenuLoop());
     EXPECT_TRUE(Commands().empty()) << "the command is posted, not sent";
-    const auto order = m_recorder.Messages(m_owner, {WM_ENTERMENULOOP, WM_INITMENU, WM_INITMENUPOPUP, WM_MENUSELECT,
-                                                     WM_UNINITMENUPOPUP, WM_EXITMENULOOP});
-    const std::vector<uint32_t> expected = {WM_ENTERMENULOOP, WM_INITMENU,        WM_INITMENUPOPUP, WM_MENUSELECT,
-                                            WM_UNINITMENUPOPUP, WM_MENUSELECT, WM_EXITMENULOOP};
+    const auto order = m_recorder.Messages(m_owner, {WM_ENTERMENULOOP, WM_INITMENU, WM_INITMENUPOPUP,
+                                                     WM_MENUSELECT, WM_UNINITMENUPOPUP, WM_EXITMENULOOP});
+    const std::vector<uint32_t> expected = {WM_ENTERMENULOOP, WM_INITMENU,        WM_INITMENUPOPUP,
+                                            WM_MENUSELECT,    WM_UNINITMENUPOPUP, WM_MENUSELECT,
+                                            WM_EXITMENULOOP};
     EXPECT_EQ(order, expected);
     const auto selects = m_recorder.Of(WM_MENUSELECT);
     EXPECT_EQ(LowWordU(TLParam(selects[0].WParam)), IdOpen);
@@ -137,12 +141,17 @@ TEST_F(MenuTest, KeysMoveThroughEntriesAndSubMenus)
     };
     const TCase cases[] = {
         {"first entry", {vk::Down, vk::Return}, int32_t(IdOpen)},
-        {"the separator is skipped", {vk::Down, vk::Down, vk::Down, vk::Right, vk::Return}, int32_t(IdRecentA)},
+        {"the separator is skipped",
+         {vk::Down, vk::Down, vk::Down, vk::Right, vk::Return},
+         int32_t(IdRecentA)},
         {"up wraps to the last entry", {vk::Up, vk::Return}, int32_t(IdClose)},
-        {"left closes the sub-menu", {vk::Up, vk::Up, vk::Right, vk::Left, vk::Up, vk::Return}, int32_t(IdSave)},
+        {"left closes the sub-menu",
+         {vk::Up, vk::Up, vk::Right, vk::Left, vk::Up, vk::Return},
+         int32_t(IdSave)},
         {"return opens a sub-menu", {vk::Up, vk::Up, vk::Return, vk::Down, vk::Return}, int32_t(IdRecentB)},
         {"escape cancels", {vk::Down, vk::Escape}, 0},
-        {"escape closes the sub-menu first", {vk::Up, vk::Up, vk::Right, vk::Escape, vk::Up, vk::Return},
+        {"escape closes the sub-menu first",
+         {vk::Up, vk::Up, vk::Right, vk::Escape, vk::Up, vk::Return},
          int32_t(IdSave)},
     };
     for (const TCase& c : cases) {
@@ -253,7 +262,10 @@ TEST_F(MenuTest, APopupStaysOffTheExcludedRectangle)
     };
     const TCase cases[] = {
         {"below a button", {300, 300}, {290, 280, 400, 320}, TPM_VERTICAL, true},
-        {"above a button at the bottom", {300, work.Bottom - 5}, {290, work.Bottom - 25, 400, work.Bottom}, TPM_VERTICAL,
+        {"above a button at the bottom",
+         {300, work.Bottom - 5},
+         {290, work.Bottom - 25, 400, work.Bottom},
+         TPM_VERTICAL,
          false},
     };
     for (const TCase& c : cases) {
@@ -396,7 +408,8 @@ TEST_F(MenuBarTest, F10HighlightsTheBarAndAltOrEscapeLeavesIt)
         EXPECT_EQ(highlighted, 0);
         EXPECT_FALSE(IsInMenuLoop());
         EXPECT_TRUE(Commands().empty());
-        EXPECT_EQ(GetMenuState(m_bar, 0, MF_BYPOSITION) & MF_HILITE, 0u) << "the bar is no longer highlighted";
+        EXPECT_EQ(GetMenuState(m_bar, 0, MF_BYPOSITION) & MF_HILITE, 0u)
+            << "the bar is no longer highlighted";
     }
 }
 

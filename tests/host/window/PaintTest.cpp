@@ -153,7 +153,8 @@ TEST_F(PaintTest, ScrollBarAppearsWhenTheRangeExceedsThePageAndShrinksTheClient)
     info.Max = 199;
     info.Page = 80;
     info.Pos = 500;
-    EXPECT_EQ(SetScrollInfo(m_top, SB_VERT, info, true), 120) << "the position is kept within range minus page";
+    EXPECT_EQ(SetScrollInfo(m_top, SB_VERT, info, true), 120)
+        << "the position is kept within range minus page";
     TRect client;
     GetClientRect(m_top, client);
     EXPECT_EQ(client.Width(), 120 - 16);

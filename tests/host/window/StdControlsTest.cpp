@@ -36,7 +36,8 @@ protected:
     THwnd Make(const char16_t* className, uint32_t style, int32_t x, int32_t y, int32_t w, int32_t h,
                std::u16string_view text = u"", uint32_t exStyle = 0)
     {
-        THwnd hwnd = CreateWindowEx(exStyle, className, text, WS_CHILD | WS_VISIBLE | style, x, y, w, h, m_top, 0, nullptr);
+        THwnd hwnd = CreateWindowEx(exStyle, className, text, WS_CHILD | WS_VISIBLE | style, x, y, w, h,
+                                    m_top, 0, nullptr);
         PumpMessages();
         return hwnd;
     }
@@ -73,7 +74,8 @@ protected:
         SendKeyInput(key, false, modifiers, text);
         PumpMessages();
     }
-    static std::u16string ListText(THwnd list, int32_t index, uint32_t getLen = LB_GETTEXTLEN, uint32_t get = LB_GETTEXT)
+    static std::u16string ListText(THwnd list, int32_t index, uint32_t getLen = LB_GETTEXTLEN,
+                                   uint32_t get = LB_GETTEXT)
     {
         std::u16string text(size_t(SendMessage(list, getLen, TWParam(index), 0)) + 1, u'\0');
         text.resize(size_t(SendMessage(list, get, TWParam(index), reinterpret_cast<TLParam>(text.data()))));
@@ -165,7 +167,8 @@ TEST_F(StdControlsTest, DialogCodesOfTheClasses)
         {"check box", ButtonClass, BS_3STATE, DLGC_BUTTON},
         {"static", StaticClass, 0, DLGC_STATIC},
         {"edit", EditClass, 0, DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS},
-        {"multi-line edit", EditClass, ES_MULTILINE, DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS | DLGC_WANTALLKEYS},
+        {"multi-line edit", EditClass, ES_MULTILINE,
+         DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS | DLGC_WANTALLKEYS},
         {"list", ListBoxClass, 0, DLGC_WANTARROWS | DLGC_WANTCHARS},
         {"scroll bar", ScrollBarClass, 0, DLGC_WANTARROWS},
         {"track bar", TrackBarClass, 0, DLGC_WANTARROWS},
@@ -237,7 +240,8 @@ TEST_F(StdControlsTest, StaticFillsWithTheParentsBrushUnlessItIsHollow)
     TDibSection blank(50, 20);
     TDeviceContext dc2(&blank);
     SendMessage(label, WM_PRINTCLIENT, reinterpret_cast<TWParam>(&dc2), 0);
-    EXPECT_EQ(PixelToColor(blank.Row(5)[5]) & 0xFFFFFF, 0u) << "a hollow brush leaves the background as it was";
+    EXPECT_EQ(PixelToColor(blank.Row(5)[5]) & 0xFFFFFF, 0u)
+        << "a hollow brush leaves the background as it was";
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -248,7 +252,8 @@ TEST_F(StdControlsTest, EditReportsEveryChangeAndTypesCharacters)
     THwnd edit = Make(EditClass, ES_AUTOHSCROLL, 10, 10, 200, 22, u"abc");
     EXPECT_EQ(GetWindowText(edit), u"abc");
     SetWindowText(edit, u"Été");
-    EXPECT_EQ(Commands(edit), (std::vector<uint32_t>{EN_UPDATE, EN_CHANGE})) << "setting the text is a change";
+    EXPECT_EQ(Commands(edit), (std::vector<uint32_t>{EN_UPDATE, EN_CHANGE}))
+        << "setting the text is a change";
     EXPECT_EQ(GetWindowText(edit), u"Été");
 
     SetFocus(edit);
@@ -314,7 +319,8 @@ TEST_F(StdControlsTest, EditTypesWhatTheKeyboardTypes)
 
 TEST_F(StdControlsTest, ListSortsKeepsDataAndTellsOnlyTheUsersChoices)
 {
-    THwnd list = Make(ListBoxClass, LBS_NOTIFY | LBS_SORT | LBS_HASSTRINGS | WS_VSCROLL, 10, 10, 150, 100, u"", WS_EX_CLIENTEDGE);
+    THwnd list = Make(ListBoxClass, LBS_NOTIFY | LBS_SORT | LBS_HASSTRINGS | WS_VSCROLL, 10, 10, 150, 100,
+                      u"", WS_EX_CLIENTEDGE);
     for (const char16_t* s : {u"poire", u"Abricot", u"éclair", u"banane"})
         SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<TLParam>(s));
     EXPECT_EQ(ListText(list, 0), u"Abricot");
@@ -366,7 +372,8 @@ TEST_F(StdControlsTest, ExtendedListSelectsRangesWithShift)
 
 TEST_F(StdControlsTest, OwnerDrawnListDrawsTheVisibleItemsOnlyAndTellsOfDeletions)
 {
-    THwnd list = Make(ListBoxClass, LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | LBS_NOINTEGRALHEIGHT, 10, 10, 150, 50);
+    THwnd list =
+        Make(ListBoxClass, LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | LBS_NOINTEGRALHEIGHT, 10, 10, 150, 50);
     const auto measures = m_parent.Of(WM_MEASUREITEM);
     ASSERT_EQ(measures.size(), 1u) << "a fixed height is asked once, when the list is made";
     for (int i = 0; i < 100; ++i)
@@ -416,13 +423,14 @@ TEST_F(StdControlsTest, DropDownListTellsTheBrowsingAndTheEnd)
     Key(vk::Down);
     EXPECT_EQ(SendMessage(combo, CB_GETCURSEL, 0, 0), 2);
     Key(vk::Return);
-    EXPECT_EQ(Commands(combo), (std::vector<uint32_t>{CBN_DROPDOWN, CBN_SELCHANGE, CBN_SELCHANGE, CBN_SELENDOK,
-                                                      CBN_CLOSEUP}));
+    EXPECT_EQ(Commands(combo),
+              (std::vector<uint32_t>{CBN_DROPDOWN, CBN_SELCHANGE, CBN_SELCHANGE, CBN_SELENDOK, CBN_CLOSEUP}));
     m_parent.Clear();
     SendMessage(combo, CB_SHOWDROPDOWN, 1, 0);
     Key(vk::Up);
     Key(vk::Escape);
-    EXPECT_EQ(Commands(combo), (std::vector<uint32_t>{CBN_DROPDOWN, CBN_SELCHANGE, CBN_SELENDCANCEL, CBN_CLOSEUP}));
+    EXPECT_EQ(Commands(combo),
+              (std::vector<uint32_t>{CBN_DROPDOWN, CBN_SELCHANGE, CBN_SELENDCANCEL, CBN_CLOSEUP}));
     EXPECT_EQ(SendMessage(combo, CB_GETDROPPEDSTATE, 0, 0), 0);
 }
 
@@ -494,7 +502,8 @@ TEST_F(StdControlsTest, TrackBarClampsAndReportsItsSteps)
     SendMessage(track, TBM_SETRANGEMIN, 0, 0);
     SendMessage(track, TBM_SETRANGEMAX, 0, 10);
     SendMessage(track, TBM_SETPOS, 1, 20);
-    EXPECT_EQ(SendMessage(track, TBM_GETPOS, 0, 0), 10) << "a position outside the range shows the nearest bound";
+    EXPECT_EQ(SendMessage(track, TBM_GETPOS, 0, 0), 10)
+        << "a position outside the range shows the nearest bound";
     SendMessage(track, TBM_SETPOS, 1, 4);
     SetFocus(track);
     m_parent.Clear();
@@ -545,7 +554,8 @@ TEST_F(StdControlsTest, TabStripKeepsWholeCaptionsAndAsksBeforeChanging)
         item.Mask = TCIF_TEXT | TCIF_PARAM;
         item.WholeText = caption;
         item.Param = 7;
-        SendMessage(tabs, TCM_INSERTITEMW, TWParam(SendMessage(tabs, TCM_GETITEMCOUNT, 0, 0)), reinterpret_cast<TLParam>(&item));
+        SendMessage(tabs, TCM_INSERTITEMW, TWParam(SendMessage(tabs, TCM_GETITEMCOUNT, 0, 0)),
+                    reinterpret_cast<TLParam>(&item));
     }
     TTabItem back;
     back.Mask = TCIF_TEXT | TCIF_PARAM;

@@ -17,7 +17,8 @@ protected:
     }
     void TearDown() override { DestroyAllWindows(); }
 
-    THwnd TopLevel(int32_t x = 100, int32_t y = 100, int32_t w = 300, int32_t h = 200, uint32_t style = WS_POPUP)
+    THwnd TopLevel(int32_t x = 100, int32_t y = 100, int32_t w = 300, int32_t h = 200,
+                   uint32_t style = WS_POPUP)
     {
         return CreateWindowEx(0, u"RecWindow", u"top", style, x, y, w, h, NullHwnd, 0, nullptr);
     }
@@ -64,8 +65,9 @@ TEST_F(WindowTest, CreationAndDestructionSendTheirMessagesInOrder)
     for (const TSeen& s : m_recorder.Seen)
         if (s.Message == WM_DESTROY || s.Message == WM_NCDESTROY)
             order.emplace_back(s.Hwnd, s.Message);
-    EXPECT_EQ(order, (std::vector<std::pair<THwnd, uint32_t>>{
-                         {top, WM_DESTROY}, {child, WM_DESTROY}, {child, WM_NCDESTROY}, {top, WM_NCDESTROY}}));
+    EXPECT_EQ(order,
+              (std::vector<std::pair<THwnd, uint32_t>>{
+                  {top, WM_DESTROY}, {child, WM_DESTROY}, {child, WM_NCDESTROY}, {top, WM_NCDESTROY}}));
     EXPECT_FALSE(IsWindow(child));
 }
 

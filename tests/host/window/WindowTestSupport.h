@@ -36,7 +36,8 @@ private:
 };
 
 /// Registers (once per name) a class whose windows start on the recorder's procedure.
-void RegisterRecordingClass(const std::u16string& name, TRecorder& recorder, uint32_t classStyle = CS_DBLCLKS);
+void RegisterRecordingClass(const std::u16string& name, TRecorder& recorder,
+                            uint32_t classStyle = CS_DBLCLKS);
 /// Takes and dispatches every queued message (lets Qt deliver what is pending first).
 void PumpMessages();
 /// Destroys every top-level window left by a test.

@@ -110,7 +110,9 @@ TEST_F(ScrollBarExTest, APageAsLargeAsTheRangeFillsTheTrackAndItsThumbStays)
     bar->Position = 10;
     bar->CalcLayout();
     int changes = 0;
-    bar->OnChange = [&](TComponent*) { ++changes; };
+    bar->OnChange = [&](TComponent*) {
+        ++changes;
+    };
     const TRect thumb = bar->PartRects[2];
     SendMouseInput(TPointerAction::Press, TPointerButton::Left, bar->ClientToScreen({5, thumb.Top + 20}));
     SendMouseInput(TPointerAction::Move, TPointerButton::None, bar->ClientToScreen({5, thumb.Top + 120}));
@@ -126,7 +128,9 @@ TEST_F(ScrollBarExTest, WithoutAPageThePositionStopsAtMax)
     bar->Max = 20;
     bar->CalcLayout();
     int changes = 0;
-    bar->OnChange = [&](TComponent*) { ++changes; };
+    bar->OnChange = [&](TComponent*) {
+        ++changes;
+    };
     bar->SetPosition(20);
     EXPECT_EQ(bar->Position, 20);
     EXPECT_EQ(changes, 1);
@@ -244,7 +248,9 @@ protected:
         m_list->SetParent(m_form);
         for (int i = 0; i < 8; ++i)
             m_list->Items().Add("choix " + std::to_string(i));
-        m_list->OnClickCheck = [this](TComponent*) { ++m_clickChecks; };
+        m_list->OnClickCheck = [this](TComponent*) {
+            ++m_clickChecks;
+        };
     }
     void ClickItem(int32_t index, int32_t x, uint32_t modifiers = 0)
     {
@@ -346,7 +352,9 @@ TEST_F(ControlsTest, ALatchedSpeedButtonStaysDownAndLeavingBeforeReleaseGivesNoC
     button->SetBounds(10, 10, 60, 24);
     button->SetParent(form);
     int clicks = 0;
-    button->OnClick = [&](TComponent*) { ++clicks; };
+    button->OnClick = [&](TComponent*) {
+        ++clicks;
+    };
     ClickAt(*button, {10, 10});
     EXPECT_EQ(clicks, 1);
     EXPECT_EQ(button->State(), 0);

@@ -20,8 +20,8 @@ protected:
         UiTest::SetUp();
         m_root = fs::temp_directory_path() / ("corvalen-drives-" + std::to_string(getpid()));
         fs::remove_all(m_root);
-        for (const char* folder : {"A/docs/lettres", "A/docs/Archives", "A/docs/.cache", "A/photos", "B/docs",
-                                   "C/autre"})
+        for (const char* folder :
+             {"A/docs/lettres", "A/docs/Archives", "A/docs/.cache", "A/photos", "B/docs", "C/autre"})
             fs::create_directories(m_root / folder);
         m_form = NewForm(0, 0, 500, 400);
         m_drives = new TDriveComboBox(m_owner.get());
@@ -96,7 +96,9 @@ TEST_F(DriveListsTest, AFolderThatWentAwayShowsItsNearestAncestor)
 TEST_F(DriveListsTest, ADriveChangeKeepsThePathWhenItExistsThereElseGoesToTheRoot)
 {
     int changes = 0;
-    m_folders->OnChange = [&](TComponent*) { ++changes; };
+    m_folders->OnChange = [&](TComponent*) {
+        ++changes;
+    };
     m_folders->SetDirectory(Wide("A/docs"));
     changes = 0;
     m_drives->SetDrive(Wide("B"));
@@ -127,7 +129,8 @@ TEST_F(DriveListsTest, AFolderNameThatIsNotUtf8IsListedWithReplacementCharacters
     EXPECT_NE(shown.find(u"vacances-"), std::u16string::npos);
     EXPECT_NE(shown.find(u'\uFFFD'), std::u16string::npos);
     m_folders->SetDirectory(shown);
-    EXPECT_EQ(m_folders->Directory(), Wide("A/photos") + u"/") << "a name that cannot be opened gives its parent";
+    EXPECT_EQ(m_folders->Directory(), Wide("A/photos") + u"/")
+        << "a name that cannot be opened gives its parent";
 }
 
 TEST_F(DriveListsTest, NamesAreCaseSensitive)

@@ -39,7 +39,9 @@ TEST_F(EditAndListsTest, SettingTheTextFiresOnChangeOnceWithOrWithoutAWindow)
 {
     auto* edit = new TEdit(m_owner.get());
     int changes = 0;
-    edit->OnChange = [&](TComponent*) { ++changes; };
+    edit->OnChange = [&](TComponent*) {
+        ++changes;
+    };
     edit->SetCaption("sans fenêtre");
     EXPECT_EQ(changes, 1);
 
@@ -55,7 +57,9 @@ TEST_F(EditAndListsTest, SettingTheTextFiresOnChangeOnceWithOrWithoutAWindow)
     auto* memo = new TMemo(m_owner.get());
     memo->SetParent(form);
     int memoChanges = 0;
-    memo->OnChange = [&](TComponent*) { ++memoChanges; };
+    memo->OnChange = [&](TComponent*) {
+        ++memoChanges;
+    };
     memo->SetCaption("deux\r\nlignes");
     Pump();
     EXPECT_EQ(memoChanges, 1);
@@ -256,7 +260,9 @@ TEST_F(EditAndListsTest, BrowsingTheOpenListThenCancellingRestoresTheChoiceAndRe
     combo->SetItemIndex(0);
     form->SetActiveControl(combo);
     std::vector<int32_t> reported;
-    combo->OnChange = [&](TComponent*) { reported.push_back(combo->ItemIndex()); };
+    combo->OnChange = [&](TComponent*) {
+        reported.push_back(combo->ItemIndex());
+    };
     combo->SetDroppedDown(true);
     Pump();
     ASSERT_TRUE(combo->DroppedDown());

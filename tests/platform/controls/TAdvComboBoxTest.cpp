@@ -41,7 +41,9 @@ TEST_F(TAdvComboBoxTest, ACancelledListChangesNothing)
 {
     TAdvComboBox* combo = NewCombo();
     int changes = 0;
-    combo->OnChange = [&](TComponent*) { ++changes; };
+    combo->OnChange = [&](TComponent*) {
+        ++changes;
+    };
     Notify(*combo, host::CBN_SELENDCANCEL);
     EXPECT_TRUE(combo->Cancelled());
     Notify(*combo, host::CBN_SELCHANGE);
@@ -54,7 +56,9 @@ TEST_F(TAdvComboBoxTest, OpeningPlaysTheListSoundAndClosingTells)
     TSoundHooks hooks;
     TAdvComboBox* combo = NewCombo();
     int closeUps = 0;
-    combo->OnCloseUp = [&](TComponent*) { ++closeUps; };
+    combo->OnCloseUp = [&](TComponent*) {
+        ++closeUps;
+    };
     Notify(*combo, host::CBN_SELENDCANCEL);
     Notify(*combo, host::CBN_DROPDOWN);
     EXPECT_EQ(hooks.Sounds, std::vector<int32_t>{410});
@@ -77,15 +81,18 @@ TEST_F(TAdvComboBoxTest, DownOnAClosedComboBoxOpensItsList)
 TEST_F(TAdvComboBoxTest, APreviewNearTheRightEdgeGoesLeftOfTheComboBox)
 {
     const host::TRect screen{0, 0, 1024, 768};
-    EXPECT_EQ(TComboBoxHint::PlacePreview({100, 50, 250, 72}, 150, 230, 50, screen), (host::TRect{250, 72, 480, 122}));
-    EXPECT_EQ(TComboBoxHint::PlacePreview({800, 50, 950, 72}, 150, 230, 50, screen), (host::TRect{570, 72, 800, 122}));
+    EXPECT_EQ(TComboBoxHint::PlacePreview({100, 50, 250, 72}, 150, 230, 50, screen),
+              (host::TRect{250, 72, 480, 122}));
+    EXPECT_EQ(TComboBoxHint::PlacePreview({800, 50, 950, 72}, 150, 230, 50, screen),
+              (host::TRect{570, 72, 800, 122}));
 }
 
 TEST_F(TAdvComboBoxTest, APreviewFreedWithItsListOpenLeavesTheIdleChain)
 {
     TAdvComboBox* combo = NewCombo();
     int paints = 0;
-    auto* preview = new TComboBoxHint(combo, [&](TComboBoxHint*, int32_t, void*) { ++paints; }, nullptr, 50, 230);
+    auto* preview = new TComboBoxHint(
+        combo, [&](TComboBoxHint*, int32_t, void*) { ++paints; }, nullptr, 50, 230);
     Notify(*combo, host::CBN_DROPDOWN);
     EXPECT_TRUE(preview->InIdleChain());
     EXPECT_EQ(TComboBoxHint::IdleChainLength(), 1u);

@@ -60,7 +60,8 @@ TEST_F(TColorPalTest, TheGridHasEightColoursARow)
         int Colours;
         int Rows;
     };
-    for (const TCase& c : {TCase{17, 3}, TCase{16, 2}, TCase{1, 1}, TCase{0, 0}, TCase{72, 9}, TCase{400, 32}}) {
+    for (const TCase& c :
+         {TCase{17, 3}, TCase{16, 2}, TCase{1, 1}, TCase{0, 0}, TCase{72, 9}, TCase{400, 32}}) {
         SCOPED_TRACE(c.Colours);
         SetPalette(c.Colours);
         TColorPal* palette = NewPalette();
@@ -81,7 +82,9 @@ TEST_F(TColorPalTest, AColourOutsideThePaletteGetsARowThatAddsIt)
     EXPECT_EQ(CountCells(*palette, TCellKind::Add), 0u);
 
     int changes = 0;
-    palette->OnPaletteChanged = [&](TComponent*) { ++changes; };
+    palette->OnPaletteChanged = [&](TComponent*) {
+        ++changes;
+    };
     palette->Color = 0x123456;
     palette->BuildButtons();
     ASSERT_TRUE(palette->HasCustomRow());
@@ -109,7 +112,9 @@ TEST_F(TColorPalTest, ChoosingACellSelectsItsColour)
     EXPECT_FALSE(palette->HasCustomRow()) << "the colour of a shown special entry is no custom colour";
     EXPECT_TRUE(palette->Cells()[0].Pressed);
     int selections = 0;
-    palette->OnSelect = [&](TComponent*) { ++selections; };
+    palette->OnSelect = [&](TComponent*) {
+        ++selections;
+    };
     const TColorPalCell third = palette->Cells()[3];
     ASSERT_EQ(third.Kind, TCellKind::Grid);
     palette->MouseUp(TMouseButton::Left, 0, third.Rect.Left + 2, third.Rect.Top + 2);
@@ -125,8 +130,12 @@ TEST_F(TColorPalTest, OtherColourClosesUpThenAsks)
     TColorPal* palette = NewPalette();
     palette->BuildButtons();
     std::vector<std::string> events;
-    palette->OnCloseUp = [&](TComponent*) { events.push_back("closeup"); };
-    palette->OnSelect = [&](TComponent*) { events.push_back("select"); };
+    palette->OnCloseUp = [&](TComponent*) {
+        events.push_back("closeup");
+    };
+    palette->OnSelect = [&](TComponent*) {
+        events.push_back("select");
+    };
     palette->OnChooseColour = [&](uint32_t& colour) {
         events.push_back("dialog");
         colour = 0x00ABCDEF;

@@ -33,8 +33,12 @@ protected:
     {
         auto* picker = new TGUIColorPal(m_owner.get());
         picker->SetParent(NewForm(100, 100, 300, 300));
-        picker->Clock = [this] { return m_now; };
-        picker->OnChange = [this](TComponent*) { ++m_changes; };
+        picker->Clock = [this] {
+            return m_now;
+        };
+        picker->OnChange = [this](TComponent*) {
+            ++m_changes;
+        };
         return picker;
     }
     static void MoveBar(TGUIColorPal& picker, int channel, int32_t position)

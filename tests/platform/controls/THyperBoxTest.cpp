@@ -12,7 +12,9 @@ namespace uitest {
 namespace {
 
 /// Every character 7 pixels wide (8 in bold), as a box font would be.
-const THyperMeasure FixedWidth = [](char16_t, bool bold) { return bold ? 8 : 7; };
+const THyperMeasure FixedWidth = [](char16_t, bool bold) {
+    return bold ? 8 : 7;
+};
 
 std::vector<std::u16string> HyperLineTexts(std::u16string_view text, int32_t width)
 {
@@ -61,11 +63,29 @@ TEST(THyperBoxLayoutTest, WrapsAtSpacesAndCutsWordsThatDoNotFit)
         {"fits", u"un deux", 100, {u"un deux"}},
         {"breaks after the space", u"un deux trois", 60, {u"un deux ", u"trois"}},
         {"a long word is cut where it stops fitting", u"abcdefghij", 35, {u"abcde", u"fghij"}},
-        {"a no-break space keeps two words together", u"aa bb" + nbsp + u"cc", 42, {u"aa ", u"bb" + nbsp + u"cc"}},
-        {"a line end", u"un\x0d" u"deux", 100, {u"un\x0d", u"deux"}},
-        {"a rule stands on its own line", u"avant\x11" u"apres", 100, {u"avant", u"\x11", u"apres"}},
+        {"a no-break space keeps two words together",
+         u"aa bb" + nbsp + u"cc",
+         42,
+         {u"aa ", u"bb" + nbsp + u"cc"}},
+        {"a line end",
+         u"un\x0d"
+         u"deux",
+         100,
+         {u"un\x0d", u"deux"}},
+        {"a rule stands on its own line",
+         u"avant\x11"
+         u"apres",
+         100,
+         {u"avant", u"\x11", u"apres"}},
         {"a line narrower than any character still ends", u"abc", -13, {u"a", u"b", u"c"}},
-        {"codes take no width", u"\x0c" u"gras\x0c" u"x", 40, {u"\x0c" u"gras\x0c" u"x"}},
+        {"codes take no width",
+         u"\x0c"
+         u"gras\x0c"
+         u"x",
+         40,
+         {u"\x0c"
+          u"gras\x0c"
+          u"x"}},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -76,7 +96,8 @@ TEST(THyperBoxLayoutTest, WrapsAtSpacesAndCutsWordsThatDoNotFit)
 TEST(THyperBoxLayoutTest, IndentationAppliesBeforeTheFirstVisibleCharacterOnly)
 {
     const THyperMetrics metrics;
-    const std::u16string text = u"\x14" u"abc def\x15 ghi jkl";
+    const std::u16string text = u"\x14"
+                                u"abc def\x15 ghi jkl";
     const std::vector<THyperBoxLine> lines = LayoutHyperText(text, 100, metrics, FixedWidth, 0, 0xFFFFFF);
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_TRUE(lines[0].Style.Indent1);
@@ -85,8 +106,12 @@ TEST(THyperBoxLayoutTest, IndentationAppliesBeforeTheFirstVisibleCharacterOnly)
     EXPECT_FALSE(lines[0].Style.Indent2);
     EXPECT_TRUE(lines[1].Style.Indent2);
 
-    const std::vector<THyperBoxLine> colours =
-        LayoutHyperText(u"\x10" u"255\x10" u"a\x0d" u"b\x10\x10" u"c", 100, metrics, FixedWidth, 0, 0xFFFFFF);
+    const std::vector<THyperBoxLine> colours = LayoutHyperText(u"\x10"
+                                                               u"255\x10"
+                                                               u"a\x0d"
+                                                               u"b\x10\x10"
+                                                               u"c",
+                                                               100, metrics, FixedWidth, 0, 0xFFFFFF);
     ASSERT_EQ(colours.size(), 2u);
     EXPECT_EQ(colours[0].BackColour, 255u) << "before any visible character the line takes the background";
     EXPECT_EQ(colours[1].BackColour, 255u);
@@ -94,8 +119,12 @@ TEST(THyperBoxLayoutTest, IndentationAppliesBeforeTheFirstVisibleCharacterOnly)
 
 TEST(THyperBoxLayoutTest, LinksCarryTheirNumbersAndHints)
 {
-    const std::u16string text = u"Voir " + FormatLink(12, u"la suite") + u" et " + FormatLink2(3, 7, u"plus") +
-                                u"\x05\x02" u"99999999999\x03\x04" u"Astuce\x04" u"muet\x05";
+    const std::u16string text = u"Voir " + FormatLink(12, u"la suite") + u" et " +
+                                FormatLink2(3, 7, u"plus") +
+                                u"\x05\x02"
+                                u"99999999999\x03\x04"
+                                u"Astuce\x04"
+                                u"muet\x05";
     const std::vector<THyperBoxHLink> links = ParseHyperLinks(text);
     ASSERT_EQ(links.size(), 3u);
     EXPECT_EQ(links[0].Kind, 0);
@@ -112,17 +141,27 @@ TEST(THyperBoxLayoutTest, LinksCarryTheirNumbersAndHints)
         const char16_t* Header;
         int32_t Number;
     };
-    const TNumber numbers[] = {{u"-3", -3},           {u"-2147483648", INT32_MIN}, {u"2147483647", INT32_MAX},
-                               {u"-2147483649", 0},   {u"--3", 0},                 {u"-", 0},
+    const TNumber numbers[] = {{u"-3", -3},
+                               {u"-2147483648", INT32_MIN},
+                               {u"2147483647", INT32_MAX},
+                               {u"-2147483649", 0},
+                               {u"--3", 0},
+                               {u"-", 0},
                                {u"3-", 0}};
     for (const TNumber& number : numbers) {
-        SCOPED_TRACE(std::string(std::u16string_view(number.Header).begin(), std::u16string_view(number.Header).end()));
-        const std::u16string link = u"\x01\x02" + std::u16string(number.Header) + u"\x03" u"x\x01";
+        SCOPED_TRACE(std::string(std::u16string_view(number.Header).begin(),
+                                 std::u16string_view(number.Header).end()));
+        const std::u16string link = u"\x01\x02" + std::u16string(number.Header) +
+                                    u"\x03"
+                                    u"x\x01";
         const std::vector<THyperBoxHLink> parsed = ParseHyperLinks(link);
         ASSERT_EQ(parsed.size(), 1u);
         EXPECT_EQ(parsed[0].Number1, number.Number);
     }
-    EXPECT_EQ(EscapeHyperText(u"a\x01" u"b\x16" u"c\x17"), u"a b c\x17");
+    EXPECT_EQ(EscapeHyperText(u"a\x01"
+                              u"b\x16"
+                              u"c\x17"),
+              u"a b c\x17");
 }
 
 TEST_F(THyperBoxTest, ClickingALinkReportsIt)
@@ -150,13 +189,19 @@ TEST_F(THyperBoxTest, ClickingALinkReportsIt)
 
 TEST_F(THyperBoxTest, ASilentLinkIgnoresSingleClicksHintsAndCursors)
 {
-    THyperBox* box = NewBox(u"\x05\x02" u"4\x03" u"muet\x05");
+    THyperBox* box = NewBox(u"\x05\x02"
+                            u"4\x03"
+                            u"muet\x05");
     int clicks = 0, doubleClicks = 0, cursorAsks = 0, hintAsks = 0;
     box->OnLinkClick = [&](const THyperBoxHLink*, host::TPoint, bool doubleClick) {
         ++(doubleClick ? doubleClicks : clicks);
     };
-    box->OnLinkCursor = [&](int32_t) { return ++cursorAsks, 5; };
-    box->OnLinkHint = [&](THintInfo& info, int32_t, int32_t) { ++hintAsks, info.Text = "x"; };
+    box->OnLinkCursor = [&](int32_t) {
+        return ++cursorAsks, 5;
+    };
+    box->OnLinkHint = [&](THintInfo& info, int32_t, int32_t) {
+        ++hintAsks, info.Text = "x";
+    };
     const host::TPoint point = PointAt(*box, 5);
     box->MouseMove(0, point.X, point.Y);
     ASSERT_NE(box->HotLink(), nullptr);
@@ -182,7 +227,9 @@ TEST_F(THyperBoxTest, ANormalLinkAsksForItsHintAndCursor)
         info.Text = "Ouvre le lien";
     };
     int32_t cursorFor = -1;
-    box->OnLinkCursor = [&](int32_t number) { return cursorFor = number, 5; };
+    box->OnLinkCursor = [&](int32_t number) {
+        return cursorFor = number, 5;
+    };
     const host::TPoint point = PointAt(*box, box->Links()[0].End - 1);
     box->MouseMove(0, point.X, point.Y);
     EXPECT_EQ(cursorFor, 3);
@@ -232,8 +279,13 @@ TEST_F(THyperBoxTest, ATinyBoxStillLaysOut)
 
 TEST_F(THyperBoxTest, PaintsItsSunkenFrameAndEveryKindOfCode)
 {
-    THyperBox* box = NewBox(u"\x06" + FormatLink(1, u"Plier") + u"\x0d\x09 Coché \x13" u"255\x13\x0c" u"gras\x0c\x11" +
-                            u"\x14" u"retrait\x0f gris", 200, 100);
+    THyperBox* box = NewBox(u"\x06" + FormatLink(1, u"Plier") +
+                                u"\x0d\x09 Coché \x13"
+                                u"255\x13\x0c"
+                                u"gras\x0c\x11" +
+                                u"\x14"
+                                u"retrait\x0f gris",
+                            200, 100);
     ASSERT_TRUE(box->HasWindow());
     host::UpdateWindow(box->Handle());
     const auto shown = host::GrabWindow(box->Handle());

@@ -71,7 +71,8 @@ TEST(TRichViewerTest, MarkupChangesTheFormatFromWhereItStands)
     EXPECT_EQ(formatOf(u"t "), (TRichFormat{true, false, false, u'A'})) << "the rest of the word is bold";
     EXPECT_EQ(formatOf(u"gras"), (TRichFormat{true, false, false, u'A'}));
     EXPECT_EQ(formatOf(u"rouge"), (TRichFormat{false, true, true, u'R'}));
-    EXPECT_EQ(formatOf(u"x"), (TRichFormat{false, true, true, u'R'})) << "an unknown code is skipped with its caret";
+    EXPECT_EQ(formatOf(u"x"), (TRichFormat{false, true, true, u'R'}))
+        << "an unknown code is skipped with its caret";
 
     TRichFormat format{true, true, true, u'G'};
     EXPECT_TRUE(ApplyRichCode(u'd', format));

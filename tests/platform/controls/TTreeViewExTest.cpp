@@ -185,8 +185,12 @@ TEST_F(TTreeViewExTest, LinkClicksSelectExpandAndReport)
     tree->OnChange = [&](TComponent*, host::TPoint point) {
         events.push_back("change " + std::to_string(tree->SelectedId) + " at " + std::to_string(point.X));
     };
-    tree->OnDblClick = [&](TComponent*) { events.push_back("double"); };
-    tree->OnExpand = [&](TComponent*) { events.push_back("expand"); };
+    tree->OnDblClick = [&](TComponent*) {
+        events.push_back("double");
+    };
+    tree->OnExpand = [&](TComponent*) {
+        events.push_back("expand");
+    };
     tree->SelectedId = 101;
     tree->RefreshContent();
 

@@ -28,9 +28,10 @@ TEST_F(TValEditTest, ReadsTypedNumbersWithTwoDecimals)
         int32_t Value;
     };
     const TCase cases[] = {
-        {u"1,5", true, 150},   {u",5", true, 50},      {u"-,5", true, -50},       {u"1,256", true, 125},
-        {u"2", true, 200},     {u"0.25", true, 25},    {u"1,5 cm", true, 150},    {u"abc", false, 0},
-        {u"", false, 0},       {u"1,5x", false, 0},    {u"99999999999", false, 0}, {u"21474836,47", true, INT32_MAX},
+        {u"1,5", true, 150},         {u",5", true, 50},          {u"-,5", true, -50},
+        {u"1,256", true, 125},       {u"2", true, 200},          {u"0.25", true, 25},
+        {u"1,5 cm", true, 150},      {u"abc", false, 0},         {u"", false, 0},
+        {u"1,5x", false, 0},         {u"99999999999", false, 0}, {u"21474836,47", true, INT32_MAX},
         {u"-21474836,48", false, 0},
     };
     TValEdit* edit = NewEdit();
@@ -53,7 +54,12 @@ TEST_F(TValEditTest, ShowsValuesWithoutTrailingZeros)
         const char16_t* Text;
     };
     const TCase cases[] = {
-        {125, 2, u"1,25"}, {100, 2, u"1"}, {5, 2, u"0,05"}, {-250, 2, u"-2,5"}, {0, 2, u"0"}, {42, 0, u"42"},
+        {125, 2, u"1,25"},
+        {100, 2, u"1"},
+        {5, 2, u"0,05"},
+        {-250, 2, u"-2,5"},
+        {0, 2, u"0"},
+        {42, 0, u"42"},
         {INT32_MIN, 2, u"-21474836,48"},
     };
     for (const TCase& c : cases) {
@@ -73,7 +79,7 @@ TEST_F(TValEditTest, ListNumberStylesReadLettersRomanAndSymbols)
     const TCase cases[] = {
         {ValStyle::UpperLetters, u"ZZ", true, 52}, {ValStyle::LowerLetters, u"aa", true, 27},
         {ValStyle::UpperLetters, u"AB", false, 0}, {ValStyle::Symbols, u"††", true, 6},
-        {ValStyle::Symbols, u"§", true, 4},         {ValStyle::Symbols, u"*†", false, 0},
+        {ValStyle::Symbols, u"§", true, 4},        {ValStyle::Symbols, u"*†", false, 0},
         {ValStyle::UpperRoman, u"xiv", true, 14},  {ValStyle::LowerRoman, u"MCM", true, 1900},
         {ValStyle::UpperRoman, u"XIVA", false, 0},
     };
@@ -91,7 +97,9 @@ TEST_F(TValEditTest, TypingUpdatesTheValueAndInvalidTextKeepsTheOldOne)
 {
     TValEdit* edit = NewEdit();
     int changes = 0;
-    edit->OnValChange = [&](TComponent*) { ++changes; };
+    edit->OnValChange = [&](TComponent*) {
+        ++changes;
+    };
     edit->SetValue(50);
     EXPECT_EQ(edit->GetWideCaption(), u"0,5");
     EXPECT_EQ(changes, 2) << "the new text is read as a typed one, then the value tells of its change";
@@ -127,7 +135,9 @@ TEST_F(TValEditTest, AnUndefinedBoxIsEmptySilentAndAccepted)
     TValEdit* edit = NewEdit();
     edit->SetValue(30);
     int changes = 0;
-    edit->OnValChange = [&](TComponent*) { ++changes; };
+    edit->OnValChange = [&](TComponent*) {
+        ++changes;
+    };
     edit->SetUndefined(true);
     EXPECT_EQ(edit->GetWideCaption(), u"");
     EXPECT_EQ(changes, 0);
@@ -172,7 +182,9 @@ TEST_F(TValEditTest, StepsGoToTheNextMultipleAndClamp)
         {"a zero step", 0, 100, 17, 0, 17},
     };
     int steps = 0;
-    edit->OnStep = [&](TComponent*) { ++steps; };
+    edit->OnStep = [&](TComponent*) {
+        ++steps;
+    };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
         edit->SetMin(c.Min);

@@ -30,7 +30,8 @@ protected:
     static std::u16string Link(int64_t number, std::u16string_view text)
     {
         const std::string digits = std::to_string(number);
-        return u"\x01\x02" + std::u16string(digits.begin(), digits.end()) + u"\x03" + std::u16string(text) + u"\x01";
+        return u"\x01\x02" + std::u16string(digits.begin(), digits.end()) + u"\x03" + std::u16string(text) +
+               u"\x01";
     }
     static std::u16string Colour(char16_t code, uint32_t colour)
     {
@@ -45,9 +46,8 @@ TEST_F(TreeViewLinesTest, LinesIndentExpandersAndNodeLinks)
     const std::u16string text = TreeViewMarkup(m_root, -1);
     const std::u16string expected = u" " + Link(-1, u"\x06") + u" " + Link(0, u"Documents") + u"\r" +
                                     u" \x0b  " + Link(-2, u"\x06") + u" " + Link(1, u"Chapitre 1") + u"\r" +
-                                    u" \x0b  \x0b  \x0b " + Link(3, u"Section") + u"\r" +
-                                    u" \x0b  \x0b " + Link(2, u"Chapitre 2") + u"\r" +
-                                    u" \x0b " + Link(4, u"Annexe");
+                                    u" \x0b  \x0b  \x0b " + Link(3, u"Section") + u"\r" + u" \x0b  \x0b " +
+                                    Link(2, u"Chapitre 2") + u"\r" + u" \x0b " + Link(4, u"Annexe");
     EXPECT_EQ(text, expected);
 }
 
@@ -57,8 +57,8 @@ TEST_F(TreeViewLinesTest, ASelectionInACollapsedBranchMarksItsAncestors)
     m_root.FindById(1)->Collapsed = true;
     const std::u16string text = TreeViewMarkup(m_root, 3);
     EXPECT_EQ(text.find(Link(3, u"Section")), std::u16string::npos) << "the selected node is hidden";
-    const std::u16string marked = u"\x0c" + Colour(14, colours.Mark) + Link(1, u"Chapitre 1") + u"\x0c" +
-                                  Colour(14, colours.Ui[0]);
+    const std::u16string marked =
+        u"\x0c" + Colour(14, colours.Mark) + Link(1, u"Chapitre 1") + u"\x0c" + Colour(14, colours.Ui[0]);
     EXPECT_NE(text.find(marked), std::u16string::npos);
     EXPECT_NE(text.find(u"\x0c" + Colour(14, colours.Mark) + Link(0, u"Documents")), std::u16string::npos);
     EXPECT_EQ(text.find(u"\x0c" + Colour(14, colours.Mark) + Link(4, u"Annexe")), std::u16string::npos);
@@ -87,7 +87,8 @@ TEST_F(TreeViewLinesTest, CollapsingTheSelectionsAncestorSelectsIt)
 
 TEST_F(TreeViewLinesTest, MarkupCodesInACaptionShowAsBlanks)
 {
-    m_root.FindById(4)->Text = "A\x01" "B\x0d";
+    m_root.FindById(4)->Text = "A\x01"
+                               "B\x0d";
     EXPECT_NE(TreeViewMarkup(m_root, -1).find(Link(4, u"A B ")), std::u16string::npos);
 }
 

@@ -35,9 +35,15 @@ void TDemoSwatch::Toggle()
     SetColor(Color() == 0x000000FF ? 0x0000C000 : 0x000000FF);
 }
 
-void TDemoSwatch::Paint() { Canvas().FillRectColor(Color(), GetClientRect()); }
+void TDemoSwatch::Paint()
+{
+    Canvas().FillRectColor(Color(), GetClientRect());
+}
 
-TDemoForm::TDemoForm(TComponent* owner) : TForm(owner) { LayoutStatus = LoadStoredLayout(); }
+TDemoForm::TDemoForm(TComponent* owner) : TForm(owner)
+{
+    LayoutStatus = LoadStoredLayout();
+}
 
 bool TDemoForm::BindEvent(TComponent* target, std::string_view event, std::string_view handler)
 {
@@ -51,15 +57,27 @@ bool TDemoForm::BindEvent(TComponent* target, std::string_view event, std::strin
     return false;
 }
 
-TDemoPanel* TDemoForm::TopPanel() const { return dynamic_cast<TDemoPanel*>(FindComponent("TopPanel")); }
-TDemoLabel* TDemoForm::Title() const { return dynamic_cast<TDemoLabel*>(FindComponent("Title")); }
-TDemoSwatch* TDemoForm::Swatch() const { return dynamic_cast<TDemoSwatch*>(FindComponent("Swatch")); }
+TDemoPanel* TDemoForm::TopPanel() const
+{
+    return dynamic_cast<TDemoPanel*>(FindComponent("TopPanel"));
+}
+TDemoLabel* TDemoForm::Title() const
+{
+    return dynamic_cast<TDemoLabel*>(FindComponent("Title"));
+}
+TDemoSwatch* TDemoForm::Swatch() const
+{
+    return dynamic_cast<TDemoSwatch*>(FindComponent("Swatch"));
+}
 
 void RegisterDemo()
 {
-    RegisterComponentClass("TDemoPanel", [](TComponent* owner) -> TComponent* { return new TDemoPanel(owner); });
-    RegisterComponentClass("TDemoLabel", [](TComponent* owner) -> TComponent* { return new TDemoLabel(owner); });
-    RegisterComponentClass("TDemoSwatch", [](TComponent* owner) -> TComponent* { return new TDemoSwatch(owner); });
+    RegisterComponentClass("TDemoPanel",
+                           [](TComponent* owner) -> TComponent* { return new TDemoPanel(owner); });
+    RegisterComponentClass("TDemoLabel",
+                           [](TComponent* owner) -> TComponent* { return new TDemoLabel(owner); });
+    RegisterComponentClass("TDemoSwatch",
+                           [](TComponent* owner) -> TComponent* { return new TDemoSwatch(owner); });
     RegisterDemoLayouts();
 }
 

@@ -40,8 +40,7 @@ namespace {
 class DemoFormOnDisplayTest : public UiTest {
 protected:
     /// Runs the program's loop until the condition holds or the time is up.
-    template <typename TCondition>
-    bool PumpUntil(TCondition condition, int milliseconds = 5000)
+    template <typename TCondition> bool PumpUntil(TCondition condition, int milliseconds = 5000)
     {
         auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
         while (std::chrono::steady_clock::now() < end) {
@@ -52,7 +51,10 @@ protected:
         }
         return condition();
     }
-    void Settle() { PumpUntil([] { return false; }, 300); }
+    void Settle()
+    {
+        PumpUntil([] { return false; }, 300);
+    }
 };
 
 TEST_F(DemoFormOnDisplayTest, ShowsOnTheDisplayAndAnswersRealInput)
@@ -73,8 +75,8 @@ TEST_F(DemoFormOnDisplayTest, ShowsOnTheDisplayAndAnswersRealInput)
     demo::ExpectDemoLooks(*shown, Rgb(255, 0, 0));
 
     const TPoint centre = form->Swatch()->ClientToScreen({40, 40});
-    const std::string click = "xdotool mousemove " + std::to_string(centre.X) + " " + std::to_string(centre.Y) +
-                              " click 1";
+    const std::string click =
+        "xdotool mousemove " + std::to_string(centre.X) + " " + std::to_string(centre.Y) + " click 1";
     ASSERT_EQ(std::system(click.c_str()), 0) << click;
     ASSERT_TRUE(PumpUntil([form] { return form->SwatchClicks == 1; })) << "the click never arrived";
     Settle();
@@ -212,7 +214,9 @@ TEST_F(DemoFormOnDisplayTest, AltFOpensFichierAndAnItemsLetterSendsItsCommand)
     auto add = [&](TMenuItem* parent, const char* caption) {
         auto* item = new TMenuItem(nullptr);
         item->SetCaption(caption);
-        item->OnClick = [&opened](TMenuItem* sender) { opened.push_back(sender->Caption()); };
+        item->OnClick = [&opened](TMenuItem* sender) {
+            opened.push_back(sender->Caption());
+        };
         parent->Add(item);
         return item;
     };

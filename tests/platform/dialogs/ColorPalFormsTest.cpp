@@ -76,13 +76,16 @@ TEST_F(ColorPalFormsTest, TheComboOpensThePaletteUnderItselfAndAChoiceClosesIt)
 {
     TColorPalComboBox* combo = NewCombo();
     int changes = 0;
-    combo->OnChange = [&](TComponent*) { ++changes; };
+    combo->OnChange = [&](TComponent*) {
+        ++changes;
+    };
     combo->Palette().Color = 0x202020;
     combo->DropDown();
 
     TColorPalForm& form = combo->Form();
     ASSERT_TRUE(form.Visible());
-    const host::TPoint under = combo->ClientToScreen({ThemeServices().GetThemesEnabled() ? 0 : 2, combo->Height()});
+    const host::TPoint under =
+        combo->ClientToScreen({ThemeServices().GetThemesEnabled() ? 0 : 2, combo->Height()});
     EXPECT_EQ(form.Left(), under.X);
     EXPECT_EQ(form.Top(), under.Y);
     EXPECT_EQ(form.ClientWidth(), form.Palette().Width()) << "the form takes the palette's size";
@@ -101,7 +104,9 @@ TEST_F(ColorPalFormsTest, EscapeClosesThePaletteWithoutAChoice)
 {
     TColorPalComboBox* combo = NewCombo();
     int changes = 0;
-    combo->OnChange = [&](TComponent*) { ++changes; };
+    combo->OnChange = [&](TComponent*) {
+        ++changes;
+    };
     combo->Palette().Color = 0x202020;
     combo->DropDown();
     ASSERT_TRUE(combo->Form().Visible());
@@ -138,15 +143,18 @@ TEST_F(ColorPalFormsTest, TheEditPartShowsTheColourOrTheSpecialEntry)
     const host::TRect rect{0, 0, 160, 24};
 
     palette.Color = 0x00FF00;
-    EXPECT_EQ(PixelAfter([&](layout::TCanvas& c) { combo->DrawEditPart(c, rect, false); }, 10, 10), 0x00FF00u);
-    EXPECT_EQ(PixelAfter([&](layout::TCanvas& c) { combo->DrawEditPart(c, rect, false); }, 2, 10), layout::ResolveColor(layout::ClBtnShadow))
+    EXPECT_EQ(PixelAfter([&](layout::TCanvas& c) { combo->DrawEditPart(c, rect, false); }, 10, 10),
+              0x00FF00u);
+    EXPECT_EQ(PixelAfter([&](layout::TCanvas& c) { combo->DrawEditPart(c, rect, false); }, 2, 10),
+              layout::ResolveColor(layout::ClBtnShadow))
         << "the swatch's frame in the button-shadow colour";
 
     palette.Color = 0xFF000000;
     EXPECT_EQ(PixelAfter([&](layout::TCanvas& c) { combo->DrawEditPart(c, rect, false); }, 10, 10), 0x0000FFu)
         << "a special entry shows its display colour";
     palette.Color = ColorPalUnset;
-    EXPECT_NE(PixelAfter([&](layout::TCanvas& c) { combo->DrawEditPart(c, rect, false); }, 10, 10), 0x00FF00u);
+    EXPECT_NE(PixelAfter([&](layout::TCanvas& c) { combo->DrawEditPart(c, rect, false); }, 10, 10),
+              0x00FF00u);
 }
 
 TEST_F(ColorPalFormsTest, BothCombosPaintTheirColourOnTheScreen)
@@ -214,7 +222,12 @@ TEST_F(ColorPalFormsTest, TheInterfaceComboShowsTheColourAsTheBarsShowIt)
     auto* combo = new TGUIColorPalComboBox(m_owner.get());
     combo->SetParent(NewForm());
     const uint32_t shown = FaceColourOf(TGUIColorPal::InterfaceColour()) & 0xFFFFFF;
-    EXPECT_EQ(PixelAfter([&](layout::TCanvas& c) { combo->DrawEditPart(c, {0, 0, 160, 24}, false); }, 20, 12), shown);
+    EXPECT_EQ(PixelAfter(
+                  [&](layout::TCanvas& c) {
+                      combo->DrawEditPart(c, {0, 0, 160, 24}, false);
+                  },
+                  20, 12),
+              shown);
 }
 
 } // namespace uitest

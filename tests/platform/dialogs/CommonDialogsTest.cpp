@@ -98,7 +98,9 @@ TEST_F(CommonDialogsTest, CancellingAfterATypeChangeKeepsTheFilterIndex)
         seen.push_back(index);
         EXPECT_EQ(dialog.FilterIndex, index) << "the dialog follows the type while it runs";
     };
-    m_whileRunning = [](const host::TFileDialogRequest& request) { request.OnTypeChange(2); };
+    m_whileRunning = [](const host::TFileDialogRequest& request) {
+        request.OnTypeChange(2);
+    };
     EXPECT_FALSE(dialog.Execute());
     EXPECT_EQ(seen, (std::vector<int32_t>{2}));
     EXPECT_EQ(dialog.FilterIndex, 1);
@@ -129,7 +131,9 @@ TEST_F(CommonDialogsTest, TheSelectionIsReadWhileTheDialogRuns)
         ++selections;
         during = dialog.GetFileName();
     };
-    m_whileRunning = [](const host::TFileDialogRequest& request) { request.OnSelectionChange(u"/tmp/pendant.rtf"); };
+    m_whileRunning = [](const host::TFileDialogRequest& request) {
+        request.OnSelectionChange(u"/tmp/pendant.rtf");
+    };
     dialog.Execute();
     EXPECT_EQ(selections, 1);
     EXPECT_EQ(during, u"/tmp/pendant.rtf");

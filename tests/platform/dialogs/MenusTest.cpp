@@ -80,7 +80,9 @@ TEST_F(MenusTest, ItemsAreFoundInPreOrderAndCommandsClickThem)
 {
     TMainMenu menu(nullptr);
     std::vector<std::string> clicked;
-    auto record = [&](TMenuItem* item) { clicked.push_back(item->Caption()); };
+    auto record = [&](TMenuItem* item) {
+        clicked.push_back(item->Caption());
+    };
     TMenuItem* file = AddItem(menu.Items(), "&Fichier", record);
     TMenuItem* recent = AddItem(file, "&Récents", record);
     TMenuItem* a = AddItem(recent, "a.rtf", record);
@@ -205,7 +207,8 @@ TEST_F(MenusTest, TypedLettersExecuteOrCycleThroughMatches)
         const THMenu handle = menu.GetHandle();
         for (size_t step = 0; step < c.Answers.size(); ++step) {
             for (int32_t i = 0; i < GetMenuItemCount(handle); ++i)
-                HiliteMenuItem(NullHwnd, handle, uint32_t(i), MF_BYPOSITION | (i == c.Highlights[step] ? MF_HILITE : 0));
+                HiliteMenuItem(NullHwnd, handle, uint32_t(i),
+                               MF_BYPOSITION | (i == c.Highlights[step] ? MF_HILITE : 0));
             EXPECT_EQ(MenuCharAnswer(handle, u'f', &menu), c.Answers[step]) << "step " << step;
         }
     }
@@ -281,8 +284,12 @@ TEST_F(MenusTest, APopupChosenWithTheKeysClicksItsItem)
     TPopupMenu menu(m_owner.get());
     std::vector<std::string> clicked;
     int32_t beforePopup = 0;
-    menu.OnBeforePopup = [&](TPopupMenu*) { ++beforePopup; };
-    auto record = [&](TMenuItem* item) { clicked.push_back(item->Caption()); };
+    menu.OnBeforePopup = [&](TPopupMenu*) {
+        ++beforePopup;
+    };
+    auto record = [&](TMenuItem* item) {
+        clicked.push_back(item->Caption());
+    };
     AddItem(menu.Items(), "&Couper", record);
     AddItem(menu.Items(), "-");
     TMenuItem* paste = AddItem(menu.Items(), "Co&ller", record);
@@ -330,8 +337,12 @@ TEST_F(MenusTest, CombinedPopupsCopyTheSourcesItems)
 {
     TPopupMenu first(m_owner.get()), second(m_owner.get());
     int32_t prepared = 0;
-    first.OnBeforePopup = [&](TPopupMenu*) { ++prepared; };
-    second.OnBeforePopup = [&](TPopupMenu*) { ++prepared; };
+    first.OnBeforePopup = [&](TPopupMenu*) {
+        ++prepared;
+    };
+    second.OnBeforePopup = [&](TPopupMenu*) {
+        ++prepared;
+    };
     TMenuItem* cut = AddItem(first.Items(), "&Couper");
     cut->SetChecked(true);
     TMenuItem* field = AddItem(second.Items(), "&Champ");

@@ -31,10 +31,7 @@ protected:
         };
     }
     /// Presses a button as Escape does: through the dialog key of the cancel button.
-    static void PressEscape(TButton& button)
-    {
-        button.Perform(host::XM_DIALOGKEY, host::vk::Escape, 0);
-    }
+    static void PressEscape(TButton& button) { button.Perform(host::XM_DIALOGKEY, host::vk::Escape, 0); }
     int m_shown = 0;
 };
 
@@ -49,7 +46,8 @@ TEST_F(MessageDlgTest, TheCloseButtonAnswersByTheSet)
         {"Oui and Non give Non", YesNo, ModalResult::No},
         {"OK alone gives OK", MessageButtons::Ok, ModalResult::Ok},
         {"with Annuler, Annuler", YesNoCancel, ModalResult::Cancel},
-        {"Réessayer and Annuler give Annuler", MessageButtons::Retry | MessageButtons::Cancel, ModalResult::Cancel},
+        {"Réessayer and Annuler give Annuler", MessageButtons::Retry | MessageButtons::Cancel,
+         ModalResult::Cancel},
     };
     OnEachBox([](TMessageDlgForm& form) { form.Close(); });
     for (const TCase& c : cases) {
@@ -62,7 +60,8 @@ TEST_F(MessageDlgTest, ARememberedAnswerReturnsUnseenAndSilent)
 {
     OnEachBox([](TMessageDlgForm& form) { form.Button(0)->Click(); });
     GeneralOptions().OptionalMessageAnswers[1] = 0x81; // Non, do not ask again
-    EXPECT_EQ(AskConfirmation("Revenir à la version enregistrée ?", TMessageKind::Confirmation, 1), ModalResult::No);
+    EXPECT_EQ(AskConfirmation("Revenir à la version enregistrée ?", TMessageKind::Confirmation, 1),
+              ModalResult::No);
     EXPECT_EQ(m_shown, 0);
     EXPECT_TRUE(m_shell.Sounds.empty());
     EXPECT_TRUE(m_pause.Pauses.empty());
@@ -100,9 +99,12 @@ TEST_F(MessageDlgTest, ATickedBoxKeepsOnlyARealAnswer)
         uint8_t Kept;
     };
     const TCase cases[] = {
-        {"Annuler keeps nothing", 3, [](TMessageDlgForm& form) { form.Button(3)->Click(); }, ModalResult::Cancel, 0},
-        {"Escape keeps nothing", 1, [](TMessageDlgForm& form) { PressEscape(*form.Button(1)); }, ModalResult::No, 0},
-        {"a click on Non keeps it", 1, [](TMessageDlgForm& form) { form.Button(1)->Click(); }, ModalResult::No, 0x81},
+        {"Annuler keeps nothing", 3, [](TMessageDlgForm& form) { form.Button(3)->Click(); },
+         ModalResult::Cancel, 0},
+        {"Escape keeps nothing", 1, [](TMessageDlgForm& form) { PressEscape(*form.Button(1)); },
+         ModalResult::No, 0},
+        {"a click on Non keeps it", 1, [](TMessageDlgForm& form) { form.Button(1)->Click(); },
+         ModalResult::No, 0x81},
         {"Oui keeps 0x80", 1, [](TMessageDlgForm& form) { form.Button(0)->Click(); }, ModalResult::Yes, 0x80},
     };
     for (const TCase& c : cases) {
@@ -236,7 +238,8 @@ TEST_F(MessageDlgTest, TheExplanationNamesTheAnswerButtons)
         const TRichViewer& viewer = *form.Explanation();
         viewerShowsTheMarkup = viewer.Text() == host::Utf8ToUtf16(explanation);
         viewerLines = viewer.Lines().size();
-        viewerFitsItsLines = viewer.Height() == viewer.NeededHeight() && viewer.Width() == form.ClientWidth() - 15 - 4;
+        viewerFitsItsLines =
+            viewer.Height() == viewer.NeededHeight() && viewer.Width() == form.ClientWidth() - 15 - 4;
         shownBefore = form.Explanation()->Visible();
         heightBefore = form.ClientHeight();
         form.DontAskBox()->SetChecked(true);
@@ -278,7 +281,8 @@ TEST_F(MessageDlgTest, AnOptionChangedDuringABoxSurvivesAndNestedBoxesKeepThePau
 TEST_F(MessageDlgTest, MutedBoxesAnswerCancelAndQueueNothing)
 {
     SetMessageBoxesMuted(true);
-    EXPECT_EQ(ShowMessageBox("Module absent", TMessageKind::Warning, MessageButtons::Ok), ModalResult::Cancel);
+    EXPECT_EQ(ShowMessageBox("Module absent", TMessageKind::Warning, MessageButtons::Ok),
+              ModalResult::Cancel);
     QueueMessageBox("Module absent", TMessageKind::Warning, MessageButtons::Ok);
     EXPECT_EQ(QueuedMessageBoxCount(), 0u);
     EXPECT_EQ(m_shown, 0);
@@ -305,7 +309,8 @@ TEST_F(MessageDlgTest, QueuedBoxesShowOnePerIdlePass)
 
 TEST(MessageTextTest, FormatsNeverReadTheArgumentAsAFormat)
 {
-    EXPECT_EQ(FormatMessageText("Impossible d'ouvrir \"%s\".", "100%s%d"), "Impossible d'ouvrir \"100%s%d\".");
+    EXPECT_EQ(FormatMessageText("Impossible d'ouvrir \"%s\".", "100%s%d"),
+              "Impossible d'ouvrir \"100%s%d\".");
     EXPECT_EQ(FormatMessageInt("%d modifications", -12), "-12 modifications");
     EXPECT_EQ(ScaleByPercent(15, 150), 23);
     EXPECT_EQ(ScaleByPercent(-15, 150), -23);

@@ -61,8 +61,10 @@ TEST(UiTextsTest, TablesHoldEveryEntryInOrder)
         {"interface colours", InterfaceColorItems(), 15, "Texte Auto", "Marge de page"},
         {"reasons", CommandUnavailableReasons(), 110, "il n'y a pas de document actif",
          "no documents selected that can be deleted"},
-        {"find specials", FindSpecialCharacterNames(), 23, "Marque de &paragraphe", "Contenu du presse-papiers"},
-        {"insert specials", InsertSpecialCharacterNames(), 22, "Tiret cadratin (long)", "Guillemet allemand fermant"},
+        {"find specials", FindSpecialCharacterNames(), 23, "Marque de &paragraphe",
+         "Contenu du presse-papiers"},
+        {"insert specials", InsertSpecialCharacterNames(), 22, "Tiret cadratin (long)",
+         "Guillemet allemand fermant"},
         {"corrections", AutocorrectRuleNames(), 17, "Remplacer\r\"%s\" par\r\"%s\"",
          "Remplacer 3 tirets par une ligne horizontale"},
         {"Unicode blocks", UnicodeBlockNames(), 120, "Latin de base", "Formes de demi et pleine chasse"},
@@ -77,8 +79,9 @@ TEST(UiTextsTest, TablesHoldEveryEntryInOrder)
     }
     EXPECT_TRUE(LanguageCorrectionOptions(7).empty());
     EXPECT_STREQ(UnicodeBlockNames()[70], "Symboles \"Dingbats\"");
-    EXPECT_STREQ(CommandUnavailableReasons()[57], "ce document ne contient aucun paragraphe associé aux styles "
-                                                  "\"Titre 1\" à \"Titre %d\"");
+    EXPECT_STREQ(CommandUnavailableReasons()[57],
+                 "ce document ne contient aucun paragraphe associé aux styles "
+                 "\"Titre 1\" à \"Titre %d\"");
 }
 
 TEST(UiTextsTest, ShortcutAndLinkTextsComeFromTheTable)

@@ -57,13 +57,14 @@ TEST_F(SettingsKeysTest, KeysAreFoundByTheirSection)
 TEST_F(SettingsKeysTest, KeysHeldInAnotherFormAreLeftToTheirOwnSteps)
 {
     const std::pair<TSettingsSection, const char*> keys[] = {
-        {TSettingsSection::General, "SaveSelAsFmt"},     {TSettingsSection::General, "NoteKind"},
-        {TSettingsSection::General, "DropCapProps"},     {TSettingsSection::GeneralSecond, "FontSizes"},
-        {TSettingsSection::GeneralSecond, "OptMsg"},     {TSettingsSection::DefDocTemplates, "DefDocFmt"},
+        {TSettingsSection::General, "SaveSelAsFmt"}, {TSettingsSection::General, "NoteKind"},
+        {TSettingsSection::General, "DropCapProps"}, {TSettingsSection::GeneralSecond, "FontSizes"},
+        {TSettingsSection::GeneralSecond, "OptMsg"}, {TSettingsSection::DefDocTemplates, "DefDocFmt"},
     };
-    auto ini = TIniFile::FromText("[S]\r\nSaveSelAsFmt=DOCX\r\nNoteKind=1\r\nDropCapProps=ffffffffffffffff\r\n"
-                                  "FontSizes=3000000018000000\r\nOptMsg=0301\r\nDefDocFmt=ODT\r\n",
-                                  true);
+    auto ini =
+        TIniFile::FromText("[S]\r\nSaveSelAsFmt=DOCX\r\nNoteKind=1\r\nDropCapProps=ffffffffffffffff\r\n"
+                           "FontSizes=3000000018000000\r\nOptMsg=0301\r\nDefDocFmt=ODT\r\n",
+                           true);
     ini->OpenKey("S");
     TKeyContext context{LiveOptions(), GetOptionsHolder()};
     const TGeneralOptions before = *context.Set.General;

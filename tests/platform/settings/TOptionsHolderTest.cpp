@@ -341,15 +341,20 @@ TEST_F(TOptionsHolderTest, AStoredMainWindowFarOffTheCoordinateRangeIsClamped)
     const TCase cases[] = {
         {"largest values", "x_1920x1080=2147483647\r\ny_1920x1080=-2147483648\r\n", {}, fallback},
         {"smallest values", "x_1920x1080=-2147483648\r\ny_1920x1080=2147483647\r\n", {}, fallback},
-        {"at the edge of a far monitor", "x_1920x1080=2147483600\r\ny_1920x1080=50\r\n",
-         {host::TRect{0, 0, 1920, 1080}, host::TRect{32000, 0, 33920, 1080}}, host::TRect{32767, 50, 33667, 750}},
-        {"far left", "x_1920x1080=-2147483600\r\ny_1920x1080=50\r\n",
-         {host::TRect{-33000, 0, -31080, 1080}}, host::TRect{-32767, 50, -31867, 750}},
+        {"at the edge of a far monitor",
+         "x_1920x1080=2147483600\r\ny_1920x1080=50\r\n",
+         {host::TRect{0, 0, 1920, 1080}, host::TRect{32000, 0, 33920, 1080}},
+         host::TRect{32767, 50, 33667, 750}},
+        {"far left",
+         "x_1920x1080=-2147483600\r\ny_1920x1080=50\r\n",
+         {host::TRect{-33000, 0, -31080, 1080}},
+         host::TRect{-32767, 50, -31867, 750}},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
         holder.Screen.Monitors = c.Monitors;
-        WriteSettings(std::string("[MainWnd]\r\nState=0\r\ncx_1920x1080=900\r\ncy_1920x1080=700\r\n") + c.Position);
+        WriteSettings(std::string("[MainWnd]\r\nState=0\r\ncx_1920x1080=900\r\ncy_1920x1080=700\r\n") +
+                      c.Position);
         holder.SetStorage(nullptr);
         holder.LoadOptions();
         EXPECT_EQ(holder.MainWindow.Normal, c.Expected);

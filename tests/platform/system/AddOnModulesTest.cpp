@@ -26,8 +26,8 @@ std::string Le32(uint32_t value)
 /// One element: its size (kind, name length, name and data), kind, name and data.
 std::string Element(uint8_t kind, std::string_view name, std::string_view data)
 {
-    return Le32(uint32_t(2 + name.size() + data.size())) + char(kind) + char(name.size()) + std::string(name) +
-           std::string(data);
+    return Le32(uint32_t(2 + name.size() + data.size())) + char(kind) + char(name.size()) +
+           std::string(name) + std::string(data);
 }
 
 const std::string Magic = Le32(SoundSchemeMagic);
@@ -37,8 +37,9 @@ const std::string Magic = Le32(SoundSchemeMagic);
 TEST_F(AddOnModulesTest, ListsTheElementsAndReadsThemByName)
 {
     TScratchFolder folder;
-    const std::u16string file = folder.Write(u"sons.cvn", Magic + Element(1, "NAME", "Cloches") +
-                                                             Element(2, "SOUND", "RIFF1") + Element(2, "SOUND", "RIFF2"));
+    const std::u16string file =
+        folder.Write(u"sons.cvn", Magic + Element(1, "NAME", "Cloches") + Element(2, "SOUND", "RIFF1") +
+                                      Element(2, "SOUND", "RIFF2"));
     TRecordingMessageBoxes boxes;
     TDataPlugin module;
     ASSERT_TRUE(module.Open(file, SoundSchemeMagic));
@@ -91,7 +92,8 @@ TEST_F(AddOnModulesTest, DamagedModulesAreRefusedWithTheirName)
         EXPECT_FALSE(module.Open(file, SoundSchemeMagic));
         EXPECT_EQ(module.Elements().Count(), 0u);
         ASSERT_EQ(boxes.Texts.size(), 1u);
-        EXPECT_EQ(boxes.Texts[0], "Le fichier \"" + folder.NativePath() + "abîmé.cvn\" n'est pas un module additionnel valide.");
+        EXPECT_EQ(boxes.Texts[0], "Le fichier \"" + folder.NativePath() +
+                                      "abîmé.cvn\" n'est pas un module additionnel valide.");
     }
 }
 
@@ -110,7 +112,8 @@ TEST_F(AddOnModulesTest, AModuleMissingWhereNamedIsLookedUpInTheUserFolder)
     TScratchFolder folder;
     const std::u16string here = folder.Write(u"ici.cvn", Magic);
     EXPECT_EQ(ResolveModulePath(here), here);
-    EXPECT_EQ(ResolveModulePath(folder / u"absent.cvn"), folder / u"absent.cvn") << "nowhere: the path as given";
+    EXPECT_EQ(ResolveModulePath(folder / u"absent.cvn"), folder / u"absent.cvn")
+        << "nowhere: the path as given";
     const std::u16string user = GetAppFolder(TAppFolder::User);
     ASSERT_TRUE(ForceFolders(user));
     const std::u16string inUser = user + u"cloches-test.cvn";

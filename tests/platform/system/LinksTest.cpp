@@ -62,10 +62,17 @@ TEST_F(LinksTest, TellsInternetAddressesFromFileNames)
         bool Internet;
     };
     const TCase cases[] = {
-        {u"www.corvalen.fr", true},     {u"http://exemple.org/page", true}, {u"jean.dupont@poste.fr", true},
-        {u"corvalen.com", true},        {u"rapport.txt", false},            {u"lettre.rtf", false},
-        {u"", false},                   {u"www.sansdomaine", true},         {u"version 1.5", false},
-        {u"sans point", false},         {u"a@b", false},
+        {u"www.corvalen.fr", true},
+        {u"http://exemple.org/page", true},
+        {u"jean.dupont@poste.fr", true},
+        {u"corvalen.com", true},
+        {u"rapport.txt", false},
+        {u"lettre.rtf", false},
+        {u"", false},
+        {u"www.sansdomaine", true},
+        {u"version 1.5", false},
+        {u"sans point", false},
+        {u"a@b", false},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(host::Utf16ToUtf8(c.Text));
@@ -182,7 +189,8 @@ TEST_F(LinksTest, ALocalFileAsksNamingItsPathAndOpensOnYes)
     m_boxes.Answer = ModalResult::No;
     OpenLinkTarget(pdf);
     ASSERT_EQ(m_boxes.Texts.size(), 1u);
-    EXPECT_EQ(m_boxes.Texts[0].substr(0, m_boxes.Texts[0].find('\r')), QuestionStart + folder.NativePath() + "relevé 2024.pdf");
+    EXPECT_EQ(m_boxes.Texts[0].substr(0, m_boxes.Texts[0].find('\r')),
+              QuestionStart + folder.NativePath() + "relevé 2024.pdf");
     EXPECT_TRUE(m_links.Opened.empty());
 
     m_boxes.Answer = ModalResult::Yes;
@@ -207,11 +215,14 @@ TEST_F(LinksTest, ProgramsAreNeverOpenedWhateverAnswerWasKept)
 {
     TScratchFolder folder;
     const std::u16string script = folder.Write(u"lancer.sh", "#!/bin/sh\necho\n");
-    const std::u16string elf = folder.Write(u"outil.dat", std::string("\x7F" "ELF\x02\x01", 6));
+    const std::u16string elf = folder.Write(u"outil.dat", std::string("\x7F"
+                                                                      "ELF\x02\x01",
+                                                                      6));
     const std::u16string executable = folder.Write(u"rapport.pdf", "%PDF");
     std::filesystem::permissions(host::Utf16ToUtf8(executable), std::filesystem::perms::owner_exec,
                                  std::filesystem::perm_options::add);
-    const std::u16string entry = folder.Write(u"raccourci.desktop", "[Desktop Entry]\nType=Application\nExec=rm -rf ~\n");
+    const std::u16string entry =
+        folder.Write(u"raccourci.desktop", "[Desktop Entry]\nType=Application\nExec=rm -rf ~\n");
     const std::u16string php = folder.Write(u"index.php", "<?php ?>");
     // The user once ticked "Oui" for the question about unknown files.
     GeneralOptions().OptionalMessageAnswers[11] = 0x80;
@@ -247,9 +258,10 @@ TEST_F(LinksTest, AMissingFileIsReportedAsGone)
     TScratchFolder folder;
     OpenLinkTarget(folder / u"parti.doc");
     ASSERT_EQ(m_boxes.Texts.size(), 1u);
-    EXPECT_EQ(m_boxes.Texts[0], "Impossible d'ouvrir \"" + folder.NativePath() +
-                                    "parti.doc\".\rIl est possible que cet hyperlien soit associé à un fichier qui "
-                                    "n'est plus présent sur votre système.");
+    EXPECT_EQ(m_boxes.Texts[0],
+              "Impossible d'ouvrir \"" + folder.NativePath() +
+                  "parti.doc\".\rIl est possible que cet hyperlien soit associé à un fichier qui "
+                  "n'est plus présent sur votre système.");
     EXPECT_TRUE(m_links.Opened.empty());
 }
 
@@ -262,18 +274,22 @@ TEST_F(LinksTest, ShortcutsAreLinkEntriesOfTheDesktop)
     EXPECT_FALSE(IsShortcutFile(u"notes.rtf"));
     EXPECT_EQ(ResolveShortcut(link), u"/home/u/notes à lire.rtf");
 
-    const std::u16string application = folder.Write(u"app.desktop", "[Desktop Entry]\nType=Application\nExec=true\n");
+    const std::u16string application =
+        folder.Write(u"app.desktop", "[Desktop Entry]\nType=Application\nExec=true\n");
     EXPECT_EQ(ResolveShortcut(application), application) << "other entries resolve to themselves";
     EXPECT_EQ(ResolveShortcut(folder / u"absent.desktop"), folder / u"absent.desktop");
-    const std::u16string big = folder.Write(u"gros.desktop", "[Desktop Entry]\nType=Link\nURL=/x\n" + std::string(70000, '#'));
+    const std::u16string big =
+        folder.Write(u"gros.desktop", "[Desktop Entry]\nType=Link\nURL=/x\n" + std::string(70000, '#'));
     EXPECT_EQ(ResolveShortcut(big), big) << "an oversized entry is not read";
 }
 
 TEST_F(LinksTest, InternetShortcutsGiveTheirFirstUrlLine)
 {
-    EXPECT_EQ(ReadInternetShortcutURL(u"", std::string_view("[InternetShortcut]\r\nurl=x\r\nURL=http://a.fr/?q=1\r\nURL=b")),
+    EXPECT_EQ(ReadInternetShortcutURL(
+                  u"", std::string_view("[InternetShortcut]\r\nurl=x\r\nURL=http://a.fr/?q=1\r\nURL=b")),
               "http://a.fr/?q=1");
     EXPECT_EQ(ReadInternetShortcutURL(u"", std::string_view("[InternetShortcut]\n")), "");
     TScratchFolder folder;
-    EXPECT_EQ(ReadInternetShortcutURL(folder.Write(u"lien.url", "URL=https://b.fr\n"), std::nullopt), "https://b.fr");
+    EXPECT_EQ(ReadInternetShortcutURL(folder.Write(u"lien.url", "URL=https://b.fr\n"), std::nullopt),
+              "https://b.fr");
 }

@@ -83,9 +83,13 @@ TEST(SystemHelpersTest, GuidsAreFreshAndInRegistryForm)
 TEST(SystemHelpersTest, TrimmingKeepsAFivePixelMarginRoundTheContent)
 {
     // A white 100 × 60 picture with one black pixel at (40, 30).
-    auto pixel = [](int32_t x, int32_t y) { return x == 40 && y == 30 ? 0u : 0xFFFFFFu; };
+    auto pixel = [](int32_t x, int32_t y) {
+        return x == 40 && y == 30 ? 0u : 0xFFFFFFu;
+    };
     EXPECT_EQ(TrimBitmapMargins(100, 60, pixel, 0xFFFFFF), (host::TRect{35, 25, 46, 36}));
-    auto blank = [](int32_t, int32_t) { return 0xFFFFFFu; };
+    auto blank = [](int32_t, int32_t) {
+        return 0xFFFFFFu;
+    };
     const host::TRect empty = TrimBitmapMargins(100, 60, blank, 0xFFFFFF);
     EXPECT_GE(empty.Width(), 5) << "a blank picture keeps a small rectangle";
 }

@@ -10,7 +10,8 @@ class SystemScreenUiTest : public UiTest {};
 
 TEST_F(SystemScreenUiTest, TheWorkAreaIsThatOfTheMainWindowsScreen)
 {
-    const host::TRect primary = host::GetMonitorWorkArea({host::GetScreenRect().Left, host::GetScreenRect().Top});
+    const host::TRect primary =
+        host::GetMonitorWorkArea({host::GetScreenRect().Left, host::GetScreenRect().Top});
     EXPECT_EQ(GetWorkArea(), primary) << "before the main window exists";
     TForm* main = NewForm(200, 150, 300, 200);
     App().SetMainForm(main);

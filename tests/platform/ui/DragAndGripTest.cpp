@@ -40,7 +40,9 @@ protected:
             ++m_ends;
             m_endTarget = target;
         };
-        m_target->OnDragDrop = [this](TComponent*, const TDragSource&, int32_t, int32_t) { ++m_drops; };
+        m_target->OnDragDrop = [this](TComponent*, const TDragSource&, int32_t, int32_t) {
+            ++m_drops;
+        };
         // As a program does: the press on the source starts its drag.
         m_source->OnMouseDown = [this](TComponent*, platform::TMouseButton, TShiftState, int32_t, int32_t) {
             m_source->BeginDrag(false);
@@ -159,7 +161,6 @@ TEST_F(DragTest, EscapeEndsTheDragWithoutADrop)
     EXPECT_EQ(m_ends, 1);
     EXPECT_EQ(m_endTarget, nullptr);
     EXPECT_EQ(shell.Registered, 0);
-    
 }
 
 TEST_F(DragTest, AFreedTargetIsForgottenAndAFreedSourceCancelsTheDrag)
@@ -269,7 +270,6 @@ TEST_F(GripTest, EscapeLeavesTheWidth)
     Release(300);
     EXPECT_EQ(m_panel->Width(), 200);
     EXPECT_EQ(shell.Registered, 0);
-    
 }
 
 } // namespace

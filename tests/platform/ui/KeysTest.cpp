@@ -42,7 +42,9 @@ protected:
         m_cancel->SetWideCaption(u"&Annuler");
         m_cancel->SetCancel(true);
         m_cancel->SetParent(m_form);
-        m_cancel->OnClick = [this](TComponent*) { ++m_cancelClicks; };
+        m_cancel->OnClick = [this](TComponent*) {
+            ++m_cancelClicks;
+        };
         m_group = new TGroupBox(m_owner.get());
         m_group->SetBounds(200, 10, 200, 120);
         m_group->SetParent(m_form);
@@ -57,7 +59,7 @@ protected:
     }
     void TearDown() override
     {
-        
+
         GeneralOptions().KAccels = 0;
         UiTest::TearDown();
     }
@@ -127,7 +129,9 @@ TEST_F(KeysTest, EscapeAlwaysReachesTheFormAndKeyPreviewWithKeyZeroStopsTheKey)
     EXPECT_GE(dialogKeys, 1u);
 
     int editKeys = 0;
-    m_first->OnKeyDown = [&](TComponent*, uint16_t&, TShiftState) { ++editKeys; };
+    m_first->OnKeyDown = [&](TComponent*, uint16_t&, TShiftState) {
+        ++editKeys;
+    };
     m_form->SetKeyPreview(true);
     m_form->OnKeyDown = [](TComponent*, uint16_t& key, TShiftState) {
         if (key == 'A')
@@ -195,7 +199,9 @@ TEST_F(KeysTest, AFocusedHotKeyBoxKeepsEnterEscapeAndMnemonicsFromButtonsAndLabe
     ok->SetDefault(true);
     ok->SetParent(m_form);
     int okClicks = 0;
-    ok->OnClick = [&](TComponent*) { ++okClicks; };
+    ok->OnClick = [&](TComponent*) {
+        ++okClicks;
+    };
     auto* label = new TLabel(m_owner.get());
     label->SetBounds(300, 200, 80, 16);
     label->SetWideCaption(u"&Nom");

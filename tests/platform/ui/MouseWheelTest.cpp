@@ -15,7 +15,8 @@ protected:
     void Wheel(TControl& control, TPoint point, int32_t delta, uint32_t modifiers = 0)
     {
         SendMouseInput(TPointerAction::Move, TPointerButton::None, control.ClientToScreen(point));
-        SendMouseInput(TPointerAction::Wheel, TPointerButton::None, control.ClientToScreen(point), modifiers, delta);
+        SendMouseInput(TPointerAction::Wheel, TPointerButton::None, control.ClientToScreen(point), modifiers,
+                       delta);
         Pump();
     }
     TScrollBox* NewBox()

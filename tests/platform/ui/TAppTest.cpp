@@ -90,23 +90,31 @@ TEST_F(TAppTest, AbortIsSilentAndOtherExceptionsAreReportedOnce)
     auto* control = new TProbeControl(m_owner.get());
     control->SetBounds(10, 10, 80, 40);
     control->SetParent(form);
-    control->OnClick = [](TComponent*) { throw host::EAbort(); };
+    control->OnClick = [](TComponent*) {
+        throw host::EAbort();
+    };
     ClickAt(*control, {5, 5});
     EXPECT_TRUE(m_errorBoxes.empty());
 
-    control->OnClick = [](TComponent*) { throw host::Exception("Le fichier est introuvable."); };
+    control->OnClick = [](TComponent*) {
+        throw host::Exception("Le fichier est introuvable.");
+    };
     ClickAt(*control, {5, 5});
     ASSERT_EQ(m_errorBoxes.size(), 1u);
     EXPECT_EQ(m_errorBoxes[0], u"Le fichier est introuvable.");
 
-    control->OnClick = [](TComponent*) { throw std::length_error("x"); };
+    control->OnClick = [](TComponent*) {
+        throw std::length_error("x");
+    };
     ClickAt(*control, {5, 5});
     ASSERT_EQ(m_errorBoxes.size(), 2u);
     EXPECT_EQ(m_errorBoxes[1], u"std::length_error") << "a foreign exception shows its class";
 
     // The loop goes on.
     int clicks = 0;
-    control->OnClick = [&](TComponent*) { ++clicks; };
+    control->OnClick = [&](TComponent*) {
+        ++clicks;
+    };
     ClickAt(*control, {5, 5});
     EXPECT_EQ(clicks, 1);
 }
@@ -123,7 +131,9 @@ TEST_F(TAppTest, OnExceptionReceivesTheExceptionInsteadOfTheBox)
         sender = s;
         seen = e.Message();
     };
-    control->OnClick = [](TComponent*) { throw host::Exception("refus"); };
+    control->OnClick = [](TComponent*) {
+        throw host::Exception("refus");
+    };
     ClickAt(*control, {5, 5});
     EXPECT_EQ(seen, "refus");
     EXPECT_EQ(sender, control);
@@ -165,7 +175,8 @@ TEST_F(TAppTest, KeysGoFirstToTheFocusedControlAsNotifications)
     };
     SendKeyInput('Q', true, 0, u"q");
     Pump();
-    EXPECT_EQ(order, (std::vector<uint32_t>{XN_KEYDOWN})) << "a used key is neither translated nor dispatched";
+    EXPECT_EQ(order, (std::vector<uint32_t>{XN_KEYDOWN}))
+        << "a used key is neither translated nor dispatched";
     used = false;
     order.clear();
     SendKeyInput('Q', true, 0, u"q");
@@ -179,7 +190,9 @@ TEST_F(TAppTest, MessageHookSeesMessagesFirst)
     auto* control = new TProbeControl(m_owner.get());
     control->SetParent(form);
     TMessageLog log(*control);
-    App().OnMessage = [](TMsg& msg, bool& handled) { handled = msg.Message == WM_USER + 1; };
+    App().OnMessage = [](TMsg& msg, bool& handled) {
+        handled = msg.Message == WM_USER + 1;
+    };
     PostMessage(control->Handle(), WM_USER + 1, 0, 0);
     PostMessage(control->Handle(), WM_USER + 2, 0, 0);
     Pump();

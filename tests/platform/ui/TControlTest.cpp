@@ -166,10 +166,18 @@ TEST_F(TControlTest, ClicksFollowThePressAndReleaseAndTheDoubleClickStyle)
     control->SetBounds(10, 10, 80, 40);
     control->SetParent(form);
     int clicks = 0, doubles = 0, downs = 0, ups = 0;
-    control->OnClick = [&](TComponent*) { ++clicks; };
-    control->OnDblClick = [&](TComponent*) { ++doubles; };
-    control->OnMouseDown = [&](TComponent*, ::TMouseButton, TShiftState, int32_t, int32_t) { ++downs; };
-    control->OnMouseUp = [&](TComponent*, ::TMouseButton, TShiftState, int32_t, int32_t) { ++ups; };
+    control->OnClick = [&](TComponent*) {
+        ++clicks;
+    };
+    control->OnDblClick = [&](TComponent*) {
+        ++doubles;
+    };
+    control->OnMouseDown = [&](TComponent*, ::TMouseButton, TShiftState, int32_t, int32_t) {
+        ++downs;
+    };
+    control->OnMouseUp = [&](TComponent*, ::TMouseButton, TShiftState, int32_t, int32_t) {
+        ++ups;
+    };
 
     ClickAt(*control, {5, 5});
     EXPECT_EQ(clicks, 1);
@@ -204,8 +212,12 @@ TEST_F(TControlTest, AControlFreedByItsClickGetsNoRelease)
     control->SetBounds(10, 10, 80, 40);
     control->SetParent(form);
     int ups = 0;
-    control->OnMouseUp = [&](TComponent*, ::TMouseButton, TShiftState, int32_t, int32_t) { ++ups; };
-    control->OnClick = [](TComponent* sender) { delete sender; };
+    control->OnMouseUp = [&](TComponent*, ::TMouseButton, TShiftState, int32_t, int32_t) {
+        ++ups;
+    };
+    control->OnClick = [](TComponent* sender) {
+        delete sender;
+    };
     ClickAt(*control, {5, 5});
     EXPECT_EQ(ups, 0);
     EXPECT_EQ(form->ControlCount(), 0u);

@@ -117,7 +117,9 @@ TEST_F(TFormTest, ClosingAnOrdinaryFormHidesOrFreesItAsOnCloseSays)
     form->Close();
     EXPECT_FALSE(form->Visible());
     form->Show();
-    form->OnClose = [](TComponent*, TCloseAction& action) { action = caFree; };
+    form->OnClose = [](TComponent*, TCloseAction& action) {
+        action = caFree;
+    };
     TControlWatch watch(form);
     form->Close();
     EXPECT_TRUE(watch.Alive()) << "freed by a posted message, not at once";
@@ -136,8 +138,12 @@ TEST_F(TFormTest, FocusChangeSendsExitsUpAndEntersDown)
     right->SetParent(form);
     std::vector<std::string> events;
     auto watchFocus = [&](TWinControl* control, const char* name) {
-        control->OnEnter = [&events, name](TComponent*) { events.push_back(std::string("enter ") + name); };
-        control->OnExit = [&events, name](TComponent*) { events.push_back(std::string("exit ") + name); };
+        control->OnEnter = [&events, name](TComponent*) {
+            events.push_back(std::string("enter ") + name);
+        };
+        control->OnExit = [&events, name](TComponent*) {
+            events.push_back(std::string("exit ") + name);
+        };
     };
     watchFocus(left, "left");
     watchFocus(leftChild, "leftChild");
@@ -239,7 +245,9 @@ public:
     bool BindEvent(TComponent* target, std::string_view event, std::string_view handler) override
     {
         if (event == "OnClick" && handler == "BoxClick") {
-            static_cast<TControl*>(target)->OnClick = [this](TComponent*) { ++Clicks; };
+            static_cast<TControl*>(target)->OnClick = [this](TComponent*) {
+                ++Clicks;
+            };
             return true;
         }
         return false;
@@ -278,7 +286,8 @@ protected:
         UiTest::SetUp();
         RegisterComponentClass("TProbeControl",
                                [](TComponent* owner) -> TComponent* { return new TProbeControl(owner); });
-        RegisterComponentClass("TFieldProbe", [](TComponent* owner) -> TComponent* { return new TFieldProbe(owner); });
+        RegisterComponentClass("TFieldProbe",
+                               [](TComponent* owner) -> TComponent* { return new TFieldProbe(owner); });
         RegisterStoredLayout("TLayoutForm", LayoutText);
     }
     void TearDown() override
@@ -299,7 +308,8 @@ TEST_F(TStoredLayoutTest, LayoutAtTheReferenceTextHeightIsReadAsWritten)
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->Parent(), form);
     EXPECT_EQ(box->BoundsRect(), (TRect{13, 13, 39, 26}));
-    EXPECT_EQ(form->ActiveControl(), form->FindComponent("Field")) << "the reference is resolved after reading";
+    EXPECT_EQ(form->ActiveControl(), form->FindComponent("Field"))
+        << "the reference is resolved after reading";
     box->Click();
     EXPECT_EQ(form->Clicks, 1);
 }
@@ -326,7 +336,8 @@ TEST_F(TStoredLayoutTest, BrokenLayoutsFailWithTheirLine)
     for (int32_t level = 0; level <= TLayoutReader::MaxDepth; ++level)
         deep += "object P" + std::to_string(level) + ": TProbeControl\n";
     const std::string deepError = "stored layout line " + std::to_string(TLayoutReader::MaxDepth + 2) +
-                                  ": objects nested more than " + std::to_string(TLayoutReader::MaxDepth) + " deep";
+                                  ": objects nested more than " + std::to_string(TLayoutReader::MaxDepth) +
+                                  " deep";
     const TCase cases[] = {
         {"unknown class", "object A: TLayoutForm\n  object B: TNoSuchClass\n  end\nend\n",
          "stored layout line 2: unknown class TNoSuchClass"},
@@ -334,7 +345,8 @@ TEST_F(TStoredLayoutTest, BrokenLayoutsFailWithTheirLine)
          "stored layout line 2: no property Colour of this value in TForm"},
         {"unterminated string", "object A: TLayoutForm\n  Caption = 'ouvert\nend\n",
          "stored layout line 2: unterminated string"},
-        {"missing end", "object A: TLayoutForm\n  Left = 3\n", "stored layout line 3: property, object or end expected"},
+        {"missing end", "object A: TLayoutForm\n  Left = 3\n",
+         "stored layout line 3: property, object or end expected"},
         {"position past the window coordinates", "object A: TLayoutForm\n  Top = 0\n  Left = 32768\nend\n",
          "stored layout line 3: no property Left of this value in TForm"},
         {"size past the window coordinates", "object A: TLayoutForm\n  ClientWidth = 2000000000\nend\n",
@@ -379,7 +391,9 @@ TEST_F(TFormTest, MultipleDocumentFrameHoldsItsChildren)
     first->SetBorderIcons(bordericon::biSystemMenu);
     first->Close();
     EXPECT_TRUE(first->Visible());
-    first->OnClose = [](TComponent*, TCloseAction& action) { action = caHide; };
+    first->OnClose = [](TComponent*, TCloseAction& action) {
+        action = caHide;
+    };
     first->Close();
     EXPECT_FALSE(first->Visible());
     App().SetMainForm(nullptr);

@@ -110,7 +110,10 @@ end
 
 class TScrollLayoutForm : public TForm {
 public:
-    explicit TScrollLayoutForm(TComponent* owner) : TForm(owner) { Status = LoadStoredLayout({"TScrollLayoutForm"}); }
+    explicit TScrollLayoutForm(TComponent* owner) : TForm(owner)
+    {
+        Status = LoadStoredLayout({"TScrollLayoutForm"});
+    }
     host::TStatus Status;
 };
 

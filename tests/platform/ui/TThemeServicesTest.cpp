@@ -23,16 +23,21 @@ struct TFakeLibrary {
         Opens = Closes = Draws = 0;
         Active = true;
         host::TThemeLibrary l;
-        l.OpenThemeData = [](THwnd, std::u16string_view) -> THTheme { return THTheme(++Opens); };
+        l.OpenThemeData = [](THwnd, std::u16string_view) -> THTheme {
+            return THTheme(++Opens);
+        };
         l.CloseThemeData = [](THTheme) -> int32_t {
             ++Closes;
             return 0;
         };
-        l.DrawThemeBackground = [](THTheme, TDeviceContext*, int32_t, int32_t, const TRect&, const TRect*) -> int32_t {
+        l.DrawThemeBackground = [](THTheme, TDeviceContext*, int32_t, int32_t, const TRect&,
+                                   const TRect*) -> int32_t {
             ++Draws;
             return 0;
         };
-        l.IsThemeActive = [] { return Active; };
+        l.IsThemeActive = [] {
+            return Active;
+        };
         return l;
     }
 };
@@ -57,7 +62,9 @@ TEST(TThemeServicesTest, StylesSwitchedOffTakeEffectAtTheNextThemeChange)
     TFakeLibrary::Active = true;
     EXPECT_FALSE(services.GetThemesEnabled()) << "not before the theme change";
     int changes = 0;
-    services.OnThemeChange = [&](TThemeServices*) { ++changes; };
+    services.OnThemeChange = [&](TThemeServices*) {
+        ++changes;
+    };
     services.UpdateThemes();
     EXPECT_TRUE(services.GetThemesEnabled());
     EXPECT_EQ(changes, 1);
@@ -84,7 +91,7 @@ TEST(TThemeServicesTest, ButtonAndToolbarElementsMapToPartsAndStates)
         TThemedElementDetails Details;
     };
     const TCase buttons[] = {
-        {0, {0, 0, 0}},  {1, {0, 1, 1}},  {5, {0, 1, 5}},  {6, {0, 2, 1}}, {13, {0, 2, 8}},
+        {0, {0, 0, 0}},  {1, {0, 1, 1}},  {5, {0, 1, 5}},  {6, {0, 2, 1}},  {13, {0, 2, 8}},
         {14, {0, 3, 1}}, {21, {0, 3, 8}}, {22, {0, 4, 1}}, {23, {0, 4, 2}}, {24, {0, 0, 0}},
     };
     for (const TCase& c : buttons) {

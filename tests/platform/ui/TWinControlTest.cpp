@@ -106,7 +106,9 @@ TEST_F(TWinControlTest, OpaqueWindowlessChildCoveringTheClientSuppressesPaintWin
     cover->SetBounds(0, 0, 100, 60);
     cover->SetParent(panel);
     int afterPaints = 0;
-    panel->OnAfterPaint = [&](TControl*, TDeviceContext*) { ++afterPaints; };
+    panel->OnAfterPaint = [&](TControl*, TDeviceContext*) {
+        ++afterPaints;
+    };
     UpdateWindow(panel->Handle());
     panel->Paints = cover->Paints = afterPaints = 0;
     panel->Invalidate();
@@ -155,8 +157,12 @@ TEST_F(TWinControlTest, PressOnAWindowlessLabelReachesTheLabelInItsCoordinates)
     label->SetParent(panel);
     TPoint labelPoint{-1, -1};
     bool panelSawIt = false;
-    label->OnMouseDown = [&](TComponent*, ::TMouseButton, TShiftState, int32_t x, int32_t y) { labelPoint = {x, y}; };
-    panel->OnMouseDown = [&](TComponent*, ::TMouseButton, TShiftState, int32_t, int32_t) { panelSawIt = true; };
+    label->OnMouseDown = [&](TComponent*, ::TMouseButton, TShiftState, int32_t x, int32_t y) {
+        labelPoint = {x, y};
+    };
+    panel->OnMouseDown = [&](TComponent*, ::TMouseButton, TShiftState, int32_t, int32_t) {
+        panelSawIt = true;
+    };
     ClickAt(*panel, {35, 47});
     EXPECT_EQ(labelPoint, (TPoint{5, 7}));
     EXPECT_FALSE(panelSawIt);
@@ -176,8 +182,12 @@ TEST_F(TWinControlTest, ACapturingWindowlessChildGetsMovesFarOutside)
     other->SetParent(panel);
     TPoint last{};
     int otherMoves = 0;
-    label->OnMouseMove = [&](TComponent*, TShiftState, int32_t x, int32_t y) { last = {x, y}; };
-    other->OnMouseMove = [&](TComponent*, TShiftState, int32_t, int32_t) { ++otherMoves; };
+    label->OnMouseMove = [&](TComponent*, TShiftState, int32_t x, int32_t y) {
+        last = {x, y};
+    };
+    other->OnMouseMove = [&](TComponent*, TShiftState, int32_t, int32_t) {
+        ++otherMoves;
+    };
     SendMouseInput(TPointerAction::Press, TPointerButton::Left, panel->ClientToScreen({35, 45}));
     Pump();
     EXPECT_EQ(GetMouseCaptureControl(), label);

@@ -42,7 +42,9 @@ void UiTest::SetUp()
 {
     InitControlFramework();
     TForm::SetScreenTextHeight(TForm::LayoutTextHeight);
-    App().ShowErrorBox = [this](const std::u16string& text) { m_errorBoxes.push_back(text); };
+    App().ShowErrorBox = [this](const std::u16string& text) {
+        m_errorBoxes.push_back(text);
+    };
     App().OnIdle = nullptr;
     App().OnMessage = nullptr;
     App().OnException = nullptr;
@@ -72,7 +74,10 @@ TForm* UiTest::NewForm(int32_t left, int32_t top, int32_t width, int32_t height)
     return form;
 }
 
-void UiTest::Pump() { App().ProcessMessages(); }
+void UiTest::Pump()
+{
+    App().ProcessMessages();
+}
 
 void UiTest::ClickAt(TControl& control, host::TPoint point)
 {
