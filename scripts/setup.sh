@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   # compiler tools
-  g++ cmake ninja-build ccache mold pkg-config
+  g++ cmake ninja-build ccache mold pkg-config clang-format
   # libFuzzer targets: clang, and its fuzzer runtime (only recommended by clang)
   clang libclang-rt-14-dev
   # libraries

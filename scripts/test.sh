@@ -7,6 +7,9 @@ cd "$(dirname "$0")/.."
 
 ./scripts/setup.sh
 
+# Sources keep the one format .clang-format describes (./scripts/format-check.sh --fix applies it).
+./scripts/format-check.sh
+
 build="${CORVALEN_BUILD_DIR:-build}"
 jobs="${CORVALEN_JOBS:-$(nproc)}"
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCORVALEN_WERROR=ON
