@@ -5,7 +5,7 @@
 
 #include "editing/Calculator.h"
 
-#include "editing/EditActions.h"
+#include "editing/Actions.h"
 #include "editing/EditingServices.h"
 #include "editing/Services.h"
 #include "host/locale/CodePage.h"
@@ -608,7 +608,7 @@ void CalculateExpression(TDoc& doc)
     std::u16string result =
         FormatCalcResult(sum, context.TwoDecimals, context.CurrencyMarks, host::DecimalSeparator());
     if (Services().Options().CalculatorReplacesSelection())
-        PerformEditActionOn(doc, TEditAction::InsertRunAtCaret, &result);
+        actions::TypeText(doc, result);
     else
         Services().Clipboard().SetTextNotWholeWords(result);
     Services().Sounds().PlaySoundEvent(2660);

@@ -4,6 +4,7 @@
 
 #include "editing/FieldEvaluation.h"
 
+#include "editing/Actions.h"
 #include "editing/EditActions.h"
 #include "editing/EditingInternal.h"
 #include "editing/EditingServices.h"
@@ -318,31 +319,6 @@ void ApplyResults(TDoc& doc, TFieldUpdateContext& context)
     }
 }
 
-int32_t UpdateFieldsWorker(TDoc& doc, const TEditArgs& args)
-{
-    TFieldCodeSet codes =
-        args.Mode ? *static_cast<const TFieldCodeSet*>(args.Mode)
-                  : FieldCodesOfUpdateFlags(args.Value ? *static_cast<const uint32_t*>(args.Value) : 0);
-    const auto* fragment = static_cast<const model::TCompoundFragment*>(args.Second);
-    const auto* range = static_cast<const TDocRange*>(args.Target);
-    if (!fragment && !range)
-        fragment = &doc.Selection();
-    UpdateFieldsInRange(doc, fragment, range, codes);
-    return 0;
-}
-
-int32_t UpdateListedFieldsWorker(TDoc& doc, const TEditArgs& args)
-{
-    if (!args.Target)
-        return 0;
-    static const std::vector<std::u16string> noArguments;
-    const auto& fields = *static_cast<const std::vector<TField*>*>(args.Target);
-    const auto& arguments =
-        args.Value ? *static_cast<const std::vector<std::u16string>*>(args.Value) : noArguments;
-    UpdateListedFields(doc, fields, args.RangeByte(), arguments);
-    return 0;
-}
-
 class TDocumentFieldEvaluation final : public TFieldEvaluation {
 public:
     void UpdateFieldsInRange(TDoc& doc, const TDocRange& range, uint32_t flags) override
@@ -548,8 +524,7 @@ void UpdateAllFields(model::TDoc& doc, const model::TCompoundFragment* fragment,
         doc.DocumentRange(whole);
         range = &whole;
     }
-    PerformEditAction(doc, TEditAction::UpdateFields, const_cast<model::TDocRange*>(range),
-                      const_cast<model::TCompoundFragment*>(fragment), &codes);
+    actions::UpdateFields(doc, {fragment, range}, codes);
     facts.PaginateAll(doc);
 }
 
@@ -617,10 +592,20 @@ void RefreshFieldsForPreview(model::TDoc& doc)
     UpdatePageDependentFields(doc, true);
 }
 
-void RegisterFieldUpdateWorkers()
+void actions::UpdateFields(model::TDoc& doc, const TEditTarget& where, const TFieldCodeSet& codes)
 {
-    RegisterEditWorker(TEditAction::UpdateFields, fieldupdate_detail::UpdateFieldsWorker);
-    RegisterEditWorker(TEditAction::UpdateListedFields, fieldupdate_detail::UpdateListedFieldsWorker);
+    TEditActionScope action(doc, TEditAction::UpdateFields);
+    const model::TCompoundFragment* fragment = where.Fragment;
+    if (!fragment && !where.Range)
+        fragment = &doc.Selection();
+    UpdateFieldsInRange(doc, fragment, where.Range, codes);
+}
+
+void actions::UpdateListedFields(model::TDoc& doc, const std::vector<model::TField*>& fields, uint8_t code,
+                                 const std::vector<std::u16string>& arguments)
+{
+    TEditActionScope action(doc, TEditAction::UpdateListedFields);
+    editing::UpdateListedFields(doc, fields, code, arguments);
 }
 
 TFieldEvaluation& DocumentFieldEvaluation()

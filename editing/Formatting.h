@@ -142,7 +142,11 @@ struct TApplyStyleArgs {
     int32_t Style = 0;
 };
 
-/// Registers the workers of the formatting actions (codes 0 to 11).
-void RegisterFormattingWorkers();
+/// A character format to apply (unset attributes leave the text alone) and
+/// whether the post-actions drop the selection instead of keeping it.
+struct TCharFormatChange {
+    model::TCharFormat Format{};
+    bool ClearSelection = false;
+};
 
 } // namespace editing

@@ -3,6 +3,7 @@
 
 #include "editing/Insertion.h"
 
+#include "editing/Actions.h"
 #include "editing/EditActions.h"
 #include "editing/EditingInternal.h"
 #include "editing/EditingServices.h"
@@ -359,7 +360,7 @@ void PasteText(TDoc& doc, std::u16string_view text, int32_t value)
     data.Command = 3360;
     data.Text.assign(text);
     data.Value = value;
-    PerformEditActionOn(doc, TEditAction::Paste, &data);
+    actions::Paste(doc, data);
 }
 
 // ---- replacing

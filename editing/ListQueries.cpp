@@ -2,7 +2,7 @@
 
 #include "editing/Lists.h"
 
-#include "editing/EditActions.h"
+#include "editing/Actions.h"
 #include "editing/EditingServices.h"
 #include "editing/Formatting.h"
 #include "editing/ListsInternal.h"
@@ -189,7 +189,7 @@ void EditStyleListFormat(model::TDoc& doc, int32_t styleIndex)
     }
     info.MarkStyleChanged(styleIndex);
     info.Flags |= 2;
-    PerformEditAction(doc, TEditAction::ModifyStyles, nullptr, nullptr, nullptr, &info, nullptr);
+    actions::ModifyStyles(doc, info);
 }
 
 } // namespace editing

@@ -119,9 +119,6 @@ std::unique_ptr<model::TAutoList> GalleryListFrom(const model::TDoc& gallery, mo
 /// The program's numbering, installed as `Services().Lists()`.
 TListEditing& DocumentListEditing();
 
-/// Registers the workers of the list actions (codes 51 to 55, 57 and 58).
-void RegisterListWorkers();
-
 /// The arguments of the label-size action (57).
 struct TStepLabelArgs {
     int32_t Direction = 1; // 0 smaller, 1 larger

@@ -4,6 +4,7 @@
 #include "editing/Notes.h"
 
 #include "editing/BuiltinStyles.h"
+#include "editing/Actions.h"
 #include "editing/EditActions.h"
 #include "editing/EditingInternal.h"
 #include "editing/EditingServices.h"
@@ -272,32 +273,28 @@ TNoteEditing& NoteEditingService()
     return service;
 }
 
-static int32_t InsertNoteWorker(TDoc& doc, const TEditArgs& args)
+void actions::InsertNote(TDoc& doc, const TInsertNote_Options& options)
 {
-    if (args.Target)
-        InsertNote(doc, *static_cast<const TInsertNote_Options*>(args.Target));
-    return 0;
+    TEditActionScope action(doc, TEditAction::InsertNote);
+    editing::InsertNote(doc, options);
 }
 
-static int32_t ConvertNotesWorker(TDoc& doc, const TEditArgs& args)
+void actions::ConvertNotes(TDoc& doc, const std::vector<TField*>& notes)
 {
-    if (args.Target)
-        ConvertNotes(doc, *static_cast<const std::vector<TField*>*>(args.Target));
-    return 0;
+    TEditActionScope action(doc, TEditAction::ConvertNotes);
+    editing::ConvertNotes(doc, notes);
 }
 
-static int32_t DropCapWorker(TDoc& doc, const TEditArgs& args)
+void actions::SetDropCap(TDoc& doc, const TDropCapSettings& settings, const std::vector<TField*>* dropCaps)
 {
-    SetDropCap(doc, static_cast<const std::vector<TField*>*>(args.Target),
-               static_cast<const TDropCapSettings*>(args.Value));
-    return 0;
+    TEditActionScope action(doc, TEditAction::DropCap);
+    editing::SetDropCap(doc, dropCaps, &settings);
 }
 
-void RegisterNoteWorkers()
+void actions::RemoveDropCaps(TDoc& doc)
 {
-    RegisterEditWorker(TEditAction::InsertNote, InsertNoteWorker);
-    RegisterEditWorker(TEditAction::ConvertNotes, ConvertNotesWorker);
-    RegisterEditWorker(TEditAction::DropCap, DropCapWorker);
+    TEditActionScope action(doc, TEditAction::DropCap);
+    editing::SetDropCap(doc, nullptr, nullptr);
 }
 
 } // namespace editing

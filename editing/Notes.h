@@ -78,7 +78,5 @@ void RestoreDropCapAfterReplace(model::TDoc& doc);
 
 /// The service the program installs for the layer's calls about notes and drop caps.
 TNoteEditing& NoteEditingService();
-/// Registers the workers of the note and drop-cap actions.
-void RegisterNoteWorkers();
 
 } // namespace editing

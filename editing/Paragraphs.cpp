@@ -4,6 +4,7 @@
 
 #include "editing/Paragraphs.h"
 
+#include "editing/Actions.h"
 #include "editing/EditActions.h"
 #include "editing/EditingServices.h"
 #include "editing/Insertion.h"
@@ -16,6 +17,7 @@
 #include "model/ContentStream.h"
 #include "model/DocServices.h"
 #include "model/Services.h"
+#include "model/TCompoundFragment.h"
 #include "model/TDoc.h"
 #include "model/TLine.h"
 #include "model/TPar.h"
@@ -320,14 +322,14 @@ void MoveParagraphs(TDoc& doc, int32_t direction)
             NormaliseTables(doc, p);
 }
 
-// ---- workers
+// ---- the actions
 
-/// The paragraphs an action works on: its first and last arguments, or the selection's.
-static void ParagraphsOfArguments(TDoc& doc, const TEditArgs& args, int32_t& first, int32_t& last)
+/// The paragraphs an action works on: the span given, or the selection's.
+static void ParagraphsOfSpan(TDoc& doc, const TParagraphSpan& span, int32_t& first, int32_t& last)
 {
-    if (args.Target) {
-        first = *static_cast<const int32_t*>(args.Target);
-        last = args.Range ? args.RangeInt() : first;
+    if (span.First >= 0) {
+        first = span.First;
+        last = std::max(span.First, span.Last);
         return;
     }
     const TDocPosition start = doc.SelectionStartOrCaret();
@@ -339,44 +341,75 @@ static void ParagraphsOfArguments(TDoc& doc, const TEditArgs& args, int32_t& fir
     }
 }
 
-static int32_t JoinParagraphsWorker(TDoc& doc, const TEditArgs& args)
+/// The paragraphs a sort left equal to the one before them, offered for selection.
+static void OfferSortDuplicates(TDoc& doc, int32_t first, int32_t last)
 {
+    last = std::min(last, doc.ParagraphCount() - 1);
+    std::vector<int32_t> duplicates;
+    for (int32_t p = first + 1; p <= last; ++p) {
+        const model::TPar& a = *doc.Paragraph(p - 1);
+        const model::TPar& b = *doc.Paragraph(p);
+        if (a.Length() != b.Length())
+            continue;
+        const std::u16string ta = doc.GetRangeText(TDocRange{{p - 1, 0, 0, 0}, {p - 1, a.Length(), 0, 0}}, 0);
+        const std::u16string tb = doc.GetRangeText(TDocRange{{p, 0, 0, 0}, {p, b.Length(), 0, 0}}, 0);
+        if (ta == tb)
+            duplicates.push_back(p);
+    }
+    if (duplicates.empty() ||
+        Services().Messages().Confirm(
+            36, u"La sélection actuelle contient plusieurs paragraphes au contenu identique. "
+                u"Voulez-vous que Corvalen sélectionne les éléments en double ?") != 6)
+        return;
+    model::MakePosition(duplicates.front(), 0, doc.Caret);
+    model::TCompoundFragment& selection = doc.Selection();
+    selection.SetCount(0);
+    for (int32_t p : duplicates) {
+        TDocRange range;
+        doc.ParagraphRange(p, range);
+        selection.InsertRangeAt(selection.GetCount(), range);
+    }
+    doc.NormaliseFragment(selection);
+    doc.SelectionChanged();
+    model::Services().Shell().RequestUIUpdate();
+    Services().View().PaintView(doc, TDocRange{});
+}
+
+void actions::JoinParagraphs(TDoc& doc, const TParagraphSpan& paragraphs)
+{
+    TEditActionScope action(doc, TEditAction::JoinParagraphs);
     int32_t first = 0;
     int32_t last = 0;
-    ParagraphsOfArguments(doc, args, first, last);
-    JoinParagraphs(doc, first, last);
-    return 0;
+    ParagraphsOfSpan(doc, paragraphs, first, last);
+    editing::JoinParagraphs(doc, first, last);
 }
 
-static int32_t SplitAtLineEndsWorker(TDoc& doc, const TEditArgs& args)
+void actions::SplitAtLineEnds(TDoc& doc, const TParagraphSpan& paragraphs)
 {
+    TEditActionScope action(doc, TEditAction::SplitAtLineEnds);
     int32_t first = 0;
     int32_t last = 0;
-    ParagraphsOfArguments(doc, args, first, last);
-    SplitAtLineEnds(doc, first, last);
-    return 0;
+    ParagraphsOfSpan(doc, paragraphs, first, last);
+    editing::SplitAtLineEnds(doc, first, last);
 }
 
-static int32_t SortParagraphsWorker(TDoc& doc, const TEditArgs& args)
+bool actions::SortParagraphs(TDoc& doc, const TParagraphSpan& paragraphs, bool descending)
 {
+    TEditActionScope action(doc, TEditAction::SortParagraphs);
     int32_t first = 0;
     int32_t last = 0;
-    ParagraphsOfArguments(doc, args, first, last);
-    return SortParagraphs(doc, first, last, args.ValueByte() != 0) ? 1 : 0;
+    ParagraphsOfSpan(doc, paragraphs, first, last);
+    const bool sorted = action.Result(editing::SortParagraphs(doc, first, last, descending) ? 1 : 0) != 0;
+    action.Close();
+    if (sorted)
+        OfferSortDuplicates(doc, first, last);
+    return sorted;
 }
 
-static int32_t MoveParagraphsWorker(TDoc& doc, const TEditArgs& args)
+void actions::MoveParagraphs(TDoc& doc, int32_t direction)
 {
-    MoveParagraphs(doc, args.Target ? *static_cast<const int32_t*>(args.Target) : args.ValueInt());
-    return 0;
-}
-
-void RegisterParagraphWorkers()
-{
-    RegisterEditWorker(TEditAction::JoinParagraphs, JoinParagraphsWorker);
-    RegisterEditWorker(TEditAction::SplitAtLineEnds, SplitAtLineEndsWorker);
-    RegisterEditWorker(TEditAction::SortParagraphs, SortParagraphsWorker);
-    RegisterEditWorker(TEditAction::MoveParagraphs, MoveParagraphsWorker);
+    TEditActionScope action(doc, TEditAction::MoveParagraphs);
+    editing::MoveParagraphs(doc, direction);
 }
 
 } // namespace editing

@@ -63,9 +63,6 @@ bool PasteData(model::TDoc& doc, const TPasteData& data);
 /// The engine as the editing registry's paste interface.
 TPasteEngine& DocumentPasteEngine();
 
-/// Registers the worker of action 14 (a paste through the installed engine).
-void RegisterPasteWorkers();
-
 /// What the mode choice looks at.
 struct TPasteModeFacts {
     int32_t Command = PasteMode::Ordinary;

@@ -3,6 +3,7 @@
 
 #include "editing/Paste.h"
 
+#include "editing/Actions.h"
 #include "editing/EditActions.h"
 #include "editing/EditingServices.h"
 #include "editing/FieldRegistry.h"
@@ -1080,16 +1081,10 @@ TPasteEngine& DocumentPasteEngine()
 
 namespace editing {
 
-static int32_t PasteWorker(model::TDoc& doc, const TEditArgs& args)
+bool actions::Paste(model::TDoc& doc, const TPasteData& data)
 {
-    if (!args.Target)
-        return 0;
-    return Services().Paste().PasteData(doc, *static_cast<const TPasteData*>(args.Target)) ? 1 : 0;
-}
-
-void RegisterPasteWorkers()
-{
-    RegisterEditWorker(TEditAction::Paste, PasteWorker);
+    TEditActionScope action(doc, TEditAction::Paste);
+    return action.Result(Services().Paste().PasteData(doc, data)) != 0;
 }
 
 } // namespace editing

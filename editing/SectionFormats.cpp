@@ -5,6 +5,7 @@
 
 #include "editing/Sections.h"
 
+#include "editing/Actions.h"
 #include "editing/EditActions.h"
 #include "editing/EditingServices.h"
 #include "editing/EditingInternal.h"
@@ -402,66 +403,45 @@ void ToggleSameAsPrevious(TDoc& doc)
     post.Selection->Reset();
 }
 
-// ---- workers
+// ---- the actions
 
-template <typename T> static T* ArgPointer(void* p)
+void actions::FormatSections(TDoc& doc, const model::TSectionFormat& format, const TDocRange* given)
 {
-    return static_cast<T*>(p);
-}
-
-static int32_t FormatSectionsWorker(TDoc& doc, const TEditArgs& args)
-{
-    const auto* format = ArgPointer<const model::TSectionFormat>(args.Target);
-    if (!format)
-        return 0;
+    TEditActionScope action(doc, TEditAction::FormatSections);
     TDocRange range;
-    if (const auto* given = ArgPointer<const TDocRange>(args.Range))
+    if (given)
         range = *given;
     else if (doc.HasSelection())
         model::MakeRangeFromPositions(doc.Selection().GetRange(0).Start, doc.Selection().LastRange().End,
                                       range);
     else
         model::MakeRangeFromPositions(doc.Caret, doc.Caret, range);
-    FormatSections(doc, range, *format);
-    return 0;
+    editing::FormatSections(doc, range, format);
 }
 
-static int32_t SameAsPreviousWorker(TDoc& doc, const TEditArgs&)
+void actions::ToggleSameAsPrevious(TDoc& doc)
 {
-    ToggleSameAsPrevious(doc);
-    return 0;
+    TEditActionScope action(doc, TEditAction::HeaderFooterSameAsPrevious);
+    editing::ToggleSameAsPrevious(doc);
 }
 
-static int32_t AssignSectionFormatWorker(TDoc& doc, const TEditArgs& args)
+void actions::AssignSectionFormat(TDoc& doc, TSection& first, TSection& second)
 {
-    auto* first = ArgPointer<TSection>(args.Target);
-    auto* second = ArgPointer<TSection>(args.Second);
-    if (first && second && doc.OwnsSection(first->Handle()) && doc.OwnsSection(second->Handle()))
-        AssignSectionFormat(doc, *first, *second);
-    return 0;
+    TEditActionScope action(doc, TEditAction::AssignSectionFormat);
+    if (doc.OwnsSection(first.Handle()) && doc.OwnsSection(second.Handle()))
+        editing::AssignSectionFormat(doc, first, second);
 }
 
-static int32_t DocumentPropertiesWorker(TDoc& doc, const TEditArgs& args)
+void actions::ChangeDocumentProperties(TDoc& doc, const model::TDocProperties& properties)
 {
-    if (const auto* properties = ArgPointer<const model::TDocProperties>(args.Target))
-        ChangeDocumentProperties(doc, *properties);
-    return 0;
+    TEditActionScope action(doc, TEditAction::DocumentProperties);
+    editing::ChangeDocumentProperties(doc, properties);
 }
 
-static int32_t NoteSeparatorWorker(TDoc& doc, const TEditArgs& args)
+void actions::SetNoteSeparator(TDoc& doc, uint8_t separators)
 {
-    if (args.Target)
-        SetNoteSeparator(doc, *ArgPointer<const uint8_t>(args.Target));
-    return 0;
-}
-
-void RegisterSectionWorkers()
-{
-    RegisterEditWorker(TEditAction::FormatSections, FormatSectionsWorker);
-    RegisterEditWorker(TEditAction::HeaderFooterSameAsPrevious, SameAsPreviousWorker);
-    RegisterEditWorker(TEditAction::AssignSectionFormat, AssignSectionFormatWorker);
-    RegisterEditWorker(TEditAction::DocumentProperties, DocumentPropertiesWorker);
-    RegisterEditWorker(TEditAction::NoteSeparator, NoteSeparatorWorker);
+    TEditActionScope action(doc, TEditAction::NoteSeparator);
+    editing::SetNoteSeparator(doc, separators);
 }
 
 // ---- the section editing of the registry

@@ -92,9 +92,6 @@ bool IsSameAsPrevious(model::TDoc& doc);
 /// Action 79: the document properties.
 void ChangeDocumentProperties(model::TDoc& doc, const model::TDocProperties& properties);
 
-/// The workers of actions 27, 43, 44, 45, 79 and 82.
-void RegisterSectionWorkers();
-
 /// The section editing this library installs.
 TSectionEditing& SectionEditing();
 

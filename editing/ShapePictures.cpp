@@ -1,5 +1,6 @@
 #include "editing/ShapePictures.h"
 
+#include "editing/Actions.h"
 #include "editing/EditActions.h"
 #include "editing/EditingServices.h"
 #include "editing/FieldRegistry.h"
@@ -321,9 +322,10 @@ bool ReducePictureColors(model::TShape& shape, int level)
     return true;
 }
 
-int32_t ProcessPicturesWorker(model::TDoc& doc, const TEditArgs& args)
+void actions::ProcessPictures(model::TDoc& doc, int colourLevel)
 {
-    const int level = std::clamp(int(args.ValueByte()), 0, 7);
+    TEditActionScope action(doc, TEditAction::ProcessPictures);
+    const int level = std::clamp(colourLevel, 0, 7);
     RecordSubOperation(std::make_unique<TSelShapesOperation>(doc, doc.SelectedShapes()));
     const std::vector<TShape*> shapes = doc.SelectedShapes();
     TMainWindowServices& window = Services().MainWindow();
@@ -339,7 +341,6 @@ int32_t ProcessPicturesWorker(model::TDoc& doc, const TEditArgs& args)
         window.EndProgress(true);
     }
     RecordSubOperation(std::make_unique<TSelShapesOperation>(doc, doc.SelectedShapes()));
-    return 0;
 }
 
 namespace {

@@ -67,11 +67,6 @@ void PlaceShapeOnTop(model::TDoc& doc, model::TShape& shape);
 /// picture, the exchange recorded for undo. False when nothing changed.
 bool ReducePictureColors(model::TShape& shape, int level);
 
-struct TEditArgs;
-/// The worker of edit action 56: reduces the pictures of the selected shapes to 2^(level + 1)
-/// colours (level 0..7, the value byte), with progress on the main window.
-int32_t ProcessPicturesWorker(model::TDoc& doc, const TEditArgs& args);
-
 /// The shape services of the editing registry: copies of shapes.
 TShapeEditing& ShapeEditingService();
 

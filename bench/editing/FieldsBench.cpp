@@ -21,6 +21,7 @@
 
 #include "bench/support/BenchDocument.h"
 #include "bench/support/FrenchProse.h"
+#include "editing/Actions.h"
 #include "editing/EditActions.h"
 #include "editing/FieldEvaluation.h"
 #include "editing/Services.h"
@@ -316,7 +317,7 @@ static void BM_TocIndexThenUpdate(benchmark::State& state)
         MakePosition(0, 0, doc.Caret);
         doc.Selection().Reset();
         TTOC_Options options;
-        editing::PerformEditActionOn(doc, editing::TEditAction::BuildTableOfContents, &options);
+        editing::actions::BuildTableOfContents(doc, options);
         tocMs = MillisecondsSince(start);
 
         start = std::chrono::steady_clock::now();
@@ -325,7 +326,7 @@ static void BM_TocIndexThenUpdate(benchmark::State& state)
         doc.Caret = main.End;
         doc.Selection().Reset();
         std::u16string instruction = u"INDEX \\h \"A\" \\c \"2\" \\z \"1036\"";
-        editing::PerformEditActionOn(doc, editing::TEditAction::BuildIndex, &instruction);
+        editing::actions::BuildIndex(doc, instruction);
         indexMs = MillisecondsSince(start);
 
         start = std::chrono::steady_clock::now();

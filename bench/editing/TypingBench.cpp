@@ -17,6 +17,7 @@
 #include "bench/support/CountingAllocator.h"
 #include "bench/support/EditingBench.h"
 #include "bench/support/FrenchProse.h"
+#include "editing/Actions.h"
 #include "editing/EditActions.h"
 #include "editing/EditingServices.h"
 #include "editing/Services.h"
@@ -72,7 +73,7 @@ int32_t MiddleParagraph(TDoc& doc)
 /// of line so that callgrind can collect inside it alone.
 [[gnu::noinline]] void TypeKeystroke(TDoc& doc, std::u16string& key)
 {
-    PerformEditActionOn(doc, TEditAction::InsertRunAtCaret, &key);
+    actions::TypeText(doc, key);
     if (TOperation* op = OperationAt(doc, doc.UndoIndex))
         op->Flags |= key[0] == u' ' ? OperationFlag::TypedSpace : OperationFlag::TypedCharacter;
 }

@@ -1,5 +1,6 @@
 #include "EditingTestSupport.h"
 
+#include "editing/Actions.h"
 #include "editing/EditActions.h"
 #include "editing/FieldRegistry.h"
 #include "editing/Notes.h"
@@ -24,7 +25,7 @@ protected:
     void MakeDropCap(int32_t paragraph, TDropCapSettings settings = {})
     {
         SetCaret(paragraph, 0);
-        PerformEditAction(*Doc, TEditAction::DropCap, nullptr, nullptr, nullptr, &settings);
+        actions::SetDropCap(*Doc, settings);
     }
     std::vector<TField*> DropCaps()
     {
@@ -172,7 +173,7 @@ TEST_F(TDropCapsTest, RemovingGivesTheLettersTheFormatOfTheTextAfterThem)
     MakeDropCap(0);
     ASSERT_EQ(DropCaps().size(), 1u);
     SetCaret(0, 0);
-    PerformEditAction(*Doc, TEditAction::DropCap, nullptr, nullptr, nullptr, nullptr);
+    actions::RemoveDropCaps(*Doc);
     EXPECT_TRUE(DropCaps().empty());
     EXPECT_EQ(FormatAt(0, 0)[CharAttr::Size], bodySize);
     EXPECT_EQ(FormatAt(0, 0)[CharAttr::Raise], FormatAt(0, 1)[CharAttr::Raise]);
@@ -185,7 +186,7 @@ TEST_F(TDropCapsTest, RemovingKeepsTheCaretAndTheColumnItMovesUpAndDownIn)
     ASSERT_EQ(DropCaps().size(), 1u);
     SetCaret(0, 4);
     Doc->VerticalMoveX = 1234;
-    PerformEditAction(*Doc, TEditAction::DropCap, nullptr, nullptr, nullptr, nullptr);
+    actions::RemoveDropCaps(*Doc);
     EXPECT_TRUE(DropCaps().empty());
     EXPECT_EQ(Doc->Caret.Paragraph, 0);
     EXPECT_EQ(Doc->Caret.Offset, 4);

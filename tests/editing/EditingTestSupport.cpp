@@ -1,5 +1,6 @@
 #include "EditingTestSupport.h"
 
+#include "editing/Actions.h"
 #include "editing/EditActions.h"
 #include "editing/Insertion.h"
 #include "editing/Undo.h"
@@ -94,8 +95,7 @@ std::u16string TEditingFixture::Text()
 void TEditingFixture::Type(std::u16string_view text)
 {
     for (char16_t c : text) {
-        std::u16string one(1, c);
-        PerformEditActionOn(*Doc, TEditAction::InsertRunAtCaret, &one);
+        actions::TypeText(*Doc, std::u16string_view(&c, 1));
         if (Doc->GetStateFlag(TStateFlag::LastActionRecorded))
             if (TOperation* op = OperationAt(*Doc, Doc->UndoIndex))
                 op->Flags |= c == u' ' ? OperationFlag::TypedSpace : OperationFlag::TypedCharacter;
@@ -108,9 +108,7 @@ void TEditingFixture::Backspace()
     TDocPosition start = end;
     --start.Offset;
     const char16_t c = Doc->Paragraph(start.Paragraph)->GetCharAt(start.Offset);
-    uint32_t flags = DeleteFlag::BackspaceKey;
-    PerformEditAction(*Doc, TEditAction::Delete, nullptr, nullptr, &flags, const_cast<TDocPosition*>(&end),
-                      &start);
+    actions::DeleteRange(*Doc, TDocRange{start, end}, DeleteFlag::BackspaceKey);
     if (TOperation* op = OperationAt(*Doc, Doc->UndoIndex)) {
         op->KeyDeletion = 1;
         if (c == u' ' || c == 7)

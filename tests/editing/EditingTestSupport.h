@@ -7,13 +7,17 @@
 #include "../model/ModelTestSupport.h"
 
 #include "editing/EditingServices.h"
+#include "editing/FieldEvaluation.h"
 #include "editing/Services.h"
 #include "host/base/TMemory.h"
 #include "model/TDoc.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -232,6 +236,44 @@ public:
         HasJumpStart = false;
         ++Returns;
         return true;
+    }
+};
+
+/// Pages and line heights by paragraph: each paragraph's lines sit on the page
+/// the table gives, 240 twips apart per paragraph of that page.
+class TFakeFieldLayout : public TFieldLayoutFacts {
+public:
+    TFakeFieldLayout() { SetFieldLayoutFacts(this); }
+    ~TFakeFieldLayout() override { SetFieldLayoutFacts(nullptr); }
+    std::map<int32_t, int32_t> PageOfParagraph;
+    int32_t Pages = 1;
+    int Paginations = 0;
+
+    void PaginateAll(model::TDoc&) override { ++Paginations; }
+    int32_t PagesLaidOut(model::TDoc&) override { return Pages; }
+    bool IsParagraphLaidOut(model::TDoc&, int32_t paragraph) override
+    {
+        return PageOfParagraph.count(paragraph) > 0;
+    }
+    int32_t PageOfPosition(model::TDoc&, const model::TDocPosition& position) override
+    {
+        auto it = PageOfParagraph.find(position.Paragraph);
+        return it == PageOfParagraph.end() ? -1 : it->second;
+    }
+    int32_t LineTopOnPage(model::TDoc&, const model::TDocPosition& position) override
+    {
+        return position.Paragraph * 240;
+    }
+    bool MainParagraphsOfPage(model::TDoc&, int32_t page, int32_t& first, int32_t& last) override
+    {
+        first = INT32_MAX;
+        last = -1;
+        for (const auto& [paragraph, p] : PageOfParagraph)
+            if (p == page) {
+                first = std::min(first, paragraph);
+                last = std::max(last, paragraph);
+            }
+        return last >= 0;
     }
 };
 

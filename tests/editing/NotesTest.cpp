@@ -1,5 +1,6 @@
 #include "EditingTestSupport.h"
 
+#include "editing/Actions.h"
 #include "editing/EditActions.h"
 #include "editing/EditingState.h"
 #include "editing/FieldRegistry.h"
@@ -29,7 +30,7 @@ protected:
         options.Story = story;
         options.MarkText = mark;
         options.FontName = font;
-        PerformEditActionOn(*Doc, TEditAction::InsertNote, &options);
+        actions::InsertNote(*Doc, options);
     }
     /// The plain text of each paragraph of a story.
     std::vector<std::u16string> StoryTexts(TStory story)
@@ -175,7 +176,7 @@ TEST_F(TNotesTest, ConvertingAnEndnoteMovesItIntoTheFootnotesInReferenceOrder)
     CollectSelectionObjects(*Doc);
     std::vector<TField*> list = State(*Doc).FieldLists.Endnotes;
     ASSERT_EQ(list.size(), 1u);
-    PerformEditActionOn(*Doc, TEditAction::ConvertNotes, &list);
+    actions::ConvertNotes(*Doc, list);
 
     EXPECT_EQ(Doc->StoryParagraphCount(TStory::Endnotes), 0);
     EXPECT_EQ(StoryTexts(TStory::Footnotes), (std::vector<std::u16string>{u"A ", u"B "}));
@@ -199,8 +200,7 @@ TEST_F(TNotesTest, MovingTextKeepsTheNotesInReferenceOrder)
     ASSERT_EQ(StoryTexts(TStory::Footnotes), (std::vector<std::u16string>{u"A ", u"B "}));
     // The second paragraph goes up: its note must go first too.
     SetCaret(1, 0);
-    int32_t up = -1;
-    PerformEditActionOn(*Doc, TEditAction::MoveParagraphs, &up);
+    actions::MoveParagraphs(*Doc, -1);
     ASSERT_EQ(Text(0).substr(0, 6), u"second");
     EXPECT_EQ(StoryTexts(TStory::Footnotes), (std::vector<std::u16string>{u"B ", u"A "}));
 }
@@ -292,7 +292,7 @@ TEST_F(TNotesTest, TheOptionsMarkFormatOfTheKindFormatsTheNewReference)
             (story == 2 ? options.EndnoteMarkFormat : options.FootnoteMarkFormat) = italic;
         // The other kind's format never applies.
         (story == 2 ? options.FootnoteMarkFormat : options.EndnoteMarkFormat)[CharAttr::Bold] = 1;
-        PerformEditActionOn(*Doc, TEditAction::InsertNote, &options);
+        actions::InsertNote(*Doc, options);
         const TCharFormat format = FormatOfCharAt(0, 2);
         EXPECT_EQ(format[CharAttr::Italic], given ? 1 : 0) << story;
         EXPECT_EQ(format[CharAttr::Bold], 0) << story;

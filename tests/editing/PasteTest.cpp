@@ -1,6 +1,7 @@
 #include "RealLinesSupport.h"
 #include "StructureTestSupport.h"
 
+#include "editing/Actions.h"
 #include "editing/EditActions.h"
 #include "editing/FieldRegistry.h"
 #include "editing/InsDel.h"
@@ -128,7 +129,7 @@ TEST_F(TPasteTest, FailingRichTextFallsBackToUnicodeText)
     TPasteData data;
     data.Kind = 0;
     data.Command = PasteMode::Ordinary;
-    EXPECT_NE(PerformEditActionOn(*Doc, TEditAction::Paste, &data), 0);
+    EXPECT_TRUE(actions::Paste(*Doc, data));
     EXPECT_EQ(Text(), u"texte seul");
     ASSERT_GE(Loader.Formats.size(), 2u);
     EXPECT_EQ(Loader.Formats[0], DocFormat::Rtf);
@@ -166,7 +167,7 @@ TEST_F(TPasteTest, ACollectedClipIsPastedFromItsFile)
         Clipboard.Clip = &clip;
         Loader.Formats.clear();
         TPasteData data;
-        EXPECT_NE(PerformEditActionOn(*Doc, TEditAction::Paste, &data), 0);
+        EXPECT_TRUE(actions::Paste(*Doc, data));
         Clipboard.Clip = nullptr;
         EXPECT_EQ(Text(), c.Text);
         ASSERT_FALSE(Loader.Formats.empty());
@@ -181,7 +182,7 @@ TEST_F(TPasteTest, BitmapBesideIgnoredFilesPastesThePicture)
     Clipboard.Items = {{ClipFormat::Files, "/tmp/inconnu.xyz\n"}, {ClipFormat::Bitmap, "not a png"}};
     Tools.FilesHandled = false;
     TPasteData data;
-    PerformEditActionOn(*Doc, TEditAction::Paste, &data);
+    actions::Paste(*Doc, data);
     ASSERT_EQ(Tools.DroppedFiles.size(), 1u);
     EXPECT_EQ(Tools.DroppedFiles[0], u"/tmp/inconnu.xyz");
     // The files were left alone, so the bitmap is read as the picture to paste.
@@ -195,7 +196,7 @@ TEST_F(TPasteTest, HandledFilesEndThePaste)
     Clipboard.Items = {{ClipFormat::Files, "/tmp/a.rtf\n/tmp/b.rtf\n"}, {ClipFormat::Bitmap, "x"}};
     Tools.FilesHandled = true;
     TPasteData data;
-    PerformEditActionOn(*Doc, TEditAction::Paste, &data);
+    actions::Paste(*Doc, data);
     EXPECT_EQ(Tools.DroppedFiles.size(), 2u);
     EXPECT_EQ(std::find(Clipboard.Asked.begin(), Clipboard.Asked.end(), ClipFormat::Bitmap),
               Clipboard.Asked.end());
@@ -207,7 +208,7 @@ TEST_F(TPasteTest, ColumnBlockAddsTheParagraphsItNeeds)
     SetCaret(2, 0);
     Clipboard.Items = {{ClipFormat::ColumnBlock, ""}, {ClipFormat::RichText, "a\nb\nc\nd\ne"}};
     TPasteData data;
-    PerformEditActionOn(*Doc, TEditAction::Paste, &data);
+    actions::Paste(*Doc, data);
     EXPECT_EQ(Doc->StoryParagraphCount(TStory::Main), 7);
     EXPECT_EQ(Text(), u"un|deux|atrois|bquatre|c|d|e");
 }
@@ -220,7 +221,7 @@ TEST_F(TPasteOnLinesTest, AColumnBlockGoesLineBelowLineAtTheCaretsX)
     SetCaret(0, 4);
     Clipboard.Items = {{ClipFormat::ColumnBlock, ""}, {ClipFormat::RichText, "A\nB\nC\nD"}};
     TPasteData data;
-    ASSERT_NE(PerformEditActionOn(*Doc, TEditAction::Paste, &data), 0);
+    ASSERT_TRUE(actions::Paste(*Doc, data));
     // B four characters into the second line, C at the end of the shorter "fin",
     // D in a paragraph added after the text.
     EXPECT_EQ(Text(), u"un bAel exemBple|finC|D");
@@ -276,7 +277,7 @@ TEST_F(TPasteTest, SymbolFontCharacterBecomesASymbolField)
     data.Kind = 3;
     data.Character = 0xF061;
     data.FontName = u"Symbol";
-    PerformEditActionOn(*Doc, TEditAction::Paste, &data);
+    actions::Paste(*Doc, data);
     RefreshFieldPositions(*Doc);
     TField* symbol = nullptr;
     for (TField* field : FieldList(*Doc))

@@ -1,5 +1,6 @@
 #include "StructureTestSupport.h"
 
+#include "editing/Actions.h"
 #include "editing/EditActions.h"
 #include "editing/EditingState.h"
 #include "editing/FieldRegistry.h"
@@ -327,7 +328,7 @@ TEST_F(TSectionsTest, SameAsPreviousCopiesAndLinksBack)
     EXPECT_TRUE(IsSameAsPrevious(*Doc));
     const int32_t stories = Doc->StoryParagraphCount(TStory::HeadersFooters);
 
-    PerformPlainEditAction(*Doc, TEditAction::HeaderFooterSameAsPrevious);
+    actions::ToggleSameAsPrevious(*Doc);
     TField* copy = second.HeadersFooters[HeaderFooterSlot::RightFooter];
     ASSERT_NE(copy, nullptr);
     EXPECT_NE(copy, shared);
@@ -337,7 +338,7 @@ TEST_F(TSectionsTest, SameAsPreviousCopiesAndLinksBack)
     EXPECT_FALSE(IsSameAsPrevious(*Doc));
     EXPECT_EQ(OperationAt(*Doc, Doc->UndoIndex)->Kind, TOperationKind::SameAsPrevious);
 
-    PerformPlainEditAction(*Doc, TEditAction::HeaderFooterSameAsPrevious);
+    actions::ToggleSameAsPrevious(*Doc);
     EXPECT_EQ(second.HeadersFooters[HeaderFooterSlot::RightFooter], nullptr);
     EXPECT_EQ(editing::Services().Sections().EditedContainer(*Doc), shared);
     EXPECT_EQ(Doc->StoryParagraphCount(TStory::HeadersFooters), stories);
@@ -352,7 +353,7 @@ TEST_F(TSectionsTest, MergingASectionKeepsTheTextAndTheSecondsFormat)
     second.Format.ColumnCount = 3;
     TSection* first = &First();
     ASSERT_NE(first, &second);
-    PerformEditAction(*Doc, TEditAction::AssignSectionFormat, first, &second);
+    actions::AssignSectionFormat(*Doc, *first, second);
     Doc->UpdateSectionRanges();
     ASSERT_EQ(Doc->SectionCount(), 1);
     EXPECT_EQ(Text(), u"avant|suite");
@@ -403,7 +404,7 @@ TEST_F(TSectionsTest, SectionFormatsKeepWhatTheRecordLeavesUnset)
         format.LineBetween = c.Line;
         TDocRange range;
         MakeRange(0, 0, 0, 1, range);
-        PerformEditActionOnRange(*Doc, TEditAction::FormatSections, &format, &range);
+        actions::FormatSections(*Doc, format, &range);
         EXPECT_EQ(section.Format.ColumnCount, c.WantCount);
         EXPECT_EQ(section.Format.EqualColumns, c.WantEqual);
         EXPECT_EQ(section.Format.BreakKind, c.WantBreak);
@@ -427,18 +428,16 @@ TEST_F(TSectionsTest, UnchangedSettingsRecordNothing)
     TSection& second = SplitIntoTwoSections();
     second.Format.BreakKind = TBreakKind::NewPage;
     First().Format.BreakKind = TBreakKind::OddPage;
-    int32_t paragraph = 0;
-    uint8_t kind = uint8_t(TBreakKind::OddPage);
-    PerformEditActionOnRange(*Doc, TEditAction::SetSectionBreakKind, &paragraph, &kind);
+    actions::SetSectionBreakKind(*Doc, 0, TBreakKind::OddPage);
     uint8_t separators = Doc->Settings.NoteSeparators;
-    PerformEditActionOn(*Doc, TEditAction::NoteSeparator, &separators);
+    actions::SetNoteSeparator(*Doc, separators);
     TDocRange range;
     MakeRange(0, 0, 1, 1, range);
     FormatNotes(*Doc, range, First());
     EXPECT_EQ(UndoListCount(*Doc), before);
 
     separators = 0;
-    PerformEditActionOn(*Doc, TEditAction::NoteSeparator, &separators);
+    actions::SetNoteSeparator(*Doc, separators);
     EXPECT_EQ(Doc->Settings.NoteSeparators, 0);
     UndoLast(*Doc);
     EXPECT_NE(Doc->Settings.NoteSeparators, 0);
@@ -451,7 +450,7 @@ TEST_F(TSectionsTest, DocumentPropertiesChangeAndComeBack)
     TDocProperties properties = Doc->Properties;
     properties.Title = u"après";
     properties.Created = 5;
-    PerformEditActionOn(*Doc, TEditAction::DocumentProperties, &properties);
+    actions::ChangeDocumentProperties(*Doc, properties);
     EXPECT_EQ(Doc->Properties.Title, u"après");
     EXPECT_EQ(Doc->Properties.Created, 100);
     EXPECT_EQ(OperationAt(*Doc, Doc->UndoIndex)->Kind, TOperationKind::DocumentProperties);

@@ -1,5 +1,6 @@
 #include "StructureTestSupport.h"
 
+#include "editing/Actions.h"
 #include "editing/EditActions.h"
 #include "host/base/Utf.h"
 #include "model/ContentStream.h"
@@ -261,10 +262,8 @@ bool TFakeTools::InsertDroppedFiles(TDoc& doc, const std::vector<std::u16string>
     DroppedFiles = files;
     if (!FilesHandled)
         return false;
-    for (const std::u16string& file : files) {
-        std::u16string name = file;
-        PerformEditActionOn(doc, TEditAction::InsertRunAtCaret, &name);
-    }
+    for (const std::u16string& file : files)
+        actions::TypeText(doc, file);
     return true;
 }
 
@@ -332,7 +331,7 @@ bool TStructureFixture::PasteRich(const std::string& lines, int32_t command, uin
     data.Command = command;
     data.Options = options;
     data.Bytes = lines;
-    return PerformEditActionOn(*Doc, TEditAction::Paste, &data) != 0;
+    return actions::Paste(*Doc, data);
 }
 
 } // namespace editing

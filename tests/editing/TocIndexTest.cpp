@@ -1,5 +1,6 @@
 #include "EditingTestSupport.h"
 
+#include "editing/Actions.h"
 #include "editing/EditActions.h"
 #include "editing/FieldRegistry.h"
 #include "editing/TocIndex.h"
@@ -30,8 +31,6 @@ class TTocIndexTest : public TEditingFixture {
 protected:
     TTocIndexTest()
     {
-        // Another test may have replaced a worker of these actions.
-        RegisterTocIndexWorkers();
         View.ParagraphsPerPage = 1;
         StyleManager().EnsureNormalStyle(Doc->Styles());
     }
@@ -68,8 +67,7 @@ protected:
     void BuildToc(int32_t paragraph, const TTOC_Options& options = {})
     {
         SetCaret(paragraph, 0);
-        TTOC_Options copy = options;
-        PerformEditActionOn(*Doc, TEditAction::BuildTableOfContents, &copy);
+        actions::BuildTableOfContents(*Doc, options);
     }
 
     std::vector<TField*> FieldsOf(uint8_t code)
@@ -125,7 +123,7 @@ protected:
     std::vector<std::u16string> BuildIndexLines(std::u16string instruction)
     {
         SetCaret(Doc->ParagraphCount() - 1, 0);
-        PerformEditActionOn(*Doc, TEditAction::BuildIndex, &instruction);
+        actions::BuildIndex(*Doc, instruction);
         const std::vector<TField*> indexes = FieldsOf(8);
         if (indexes.size() != 1)
             return {u"indexes: " + host::Utf8ToUtf16(std::to_string(indexes.size()))};
@@ -398,29 +396,34 @@ TEST_F(TTocIndexTest, TocStylesComeFromTheNamedTemplateUnlessTheSettingsAreKept)
     }
 }
 
-namespace {
-TDocRange g_updatedRange;
-uint32_t g_updateFlags = 0;
-int32_t RecordingFieldUpdate(TDoc&, const TEditArgs& args)
-{
-    g_updatedRange = *static_cast<const TDocRange*>(args.Target);
-    g_updateFlags = *static_cast<const uint32_t*>(args.Value);
-    return 0;
-}
-} // namespace
-
 TEST_F(TTocIndexTest, TocFieldsAreUpdatedOverTheNewTableOnly)
 {
     SetHeadings({{u"", 0}, {u"Un", 1}, {u"texte", 0}, {u"Deux", 1}});
-    g_updateFlags = 0;
-    RegisterEditWorker(TEditAction::UpdateFields, RecordingFieldUpdate);
+    // A page reference outside the table, to a bookmark on the heading "Deux".
+    TField* mark = NewBookmark(*Doc, u"ailleurs");
+    TPar& heading = *Doc->Paragraph(3);
+    (void)heading.DeleteContent(0, heading.Content().Size());
+    TParBuilder(heading).Open(*mark).Text(u"Deux").Close(*mark).End();
+    TField* outside = NewFieldOfCode(*Doc, FieldCode::PageRef);
+    outside->Text = u"PAGEREF ailleurs";
+    TPar& text = *Doc->Paragraph(2);
+    (void)text.DeleteContent(0, text.Content().Size());
+    TParBuilder(text).Text(u"texte ").Open(*outside).Text(u"?").Close(*outside).End();
+    MarkFieldPositionsStale(*Doc);
+    // Each paragraph on a page of its own.
+    TFakeFieldLayout layout;
+    layout.Pages = 20;
+    for (int32_t p = 0; p < 20; ++p)
+        layout.PageOfParagraph[p] = p;
     BuildToc(0);
-    RegisterCoreWorkers();
     ASSERT_EQ(FieldsOf(FieldCode::Toc).size(), 1u);
     const TDocRange toc = GetFieldRange(*Doc, *FieldsOf(FieldCode::Toc)[0]);
-    EXPECT_EQ(g_updateFlags, 32u);
-    EXPECT_EQ(ComparePositions(g_updatedRange.Start, toc.Start), 0);
-    EXPECT_EQ(ComparePositions(g_updatedRange.End, toc.End), 0);
+    // The page references of the new table show their pages; the one after it keeps its text.
+    EXPECT_EQ(Lines(*FieldsOf(FieldCode::Toc)[0]),
+              (std::vector<std::u16string>{u"TOC 1: Un 5", u"TOC 1: Deux 7"}));
+    EXPECT_GT(ComparePositions(GetFieldStart(*Doc, *outside), toc.End), 0);
+    EXPECT_EQ(Text(GetFieldStart(*Doc, *outside).Paragraph), u"texte ?");
+    EXPECT_TRUE(OperationAt(*Doc, Doc->UndoIndex)->Flags & OperationFlag::Chained) << "one undo step";
 }
 
 TEST_F(TTocIndexTest, TocOfTheHeadingsInsideABookmark)
@@ -428,7 +431,7 @@ TEST_F(TTocIndexTest, TocOfTheHeadingsInsideABookmark)
     SetHeadings({{u"", 0}, {u"Hors", 1}, {u"Dedans", 1}, {u"Aussi", 2}, {u"Après", 1}});
     Doc->SetSelection(2, 0, 3, 2, 0);
     std::u16string name = u"partie";
-    PerformEditActionOn(*Doc, TEditAction::InsertBookmark, &name);
+    actions::InsertBookmark(*Doc, name);
     Doc->ClearSelection(0);
     TTOC_Options options;
     options.Bookmark = u"partie";
@@ -491,7 +494,7 @@ TEST_F(TTocIndexTest, IndexPagesOnceAndRanges)
     // A bookmark from page 3 to page 5.
     Doc->SetSelection(3, 0, 5, 1, 0);
     std::u16string name = u"passage";
-    PerformEditActionOn(*Doc, TEditAction::InsertBookmark, &name);
+    actions::InsertBookmark(*Doc, name);
     Doc->ClearSelection(0);
     const std::vector<std::u16string> lines = BuildIndexLines(u"INDEX \\z \"1036\"");
     ASSERT_EQ(lines.size(), 3u);
@@ -594,7 +597,7 @@ TEST_F(TTocIndexTest, IndexRebuiltInPlace)
     AddEntry(2, u"\"Deux\"");
     std::u16string instruction = u"INDEX \\z \"1036\"";
     SetCaret(GetFieldRange(*Doc, *FieldsOf(8)[0]).Start.Paragraph, 1);
-    PerformEditActionOn(*Doc, TEditAction::BuildIndex, &instruction);
+    actions::BuildIndex(*Doc, instruction);
     ASSERT_EQ(FieldsOf(8).size(), 1u);
     EXPECT_EQ(Lines(*FieldsOf(8)[0]), (std::vector<std::u16string>{u"Index 1: Deux, 3", u"Index 1: Un, 2"}));
     EXPECT_EQ(Doc->ParagraphCount(), paragraphs + 1);
@@ -650,7 +653,7 @@ TEST_F(TTocIndexTest, IndexTakesTheEntriesOfItsTypeAndBookmark)
         AddEntry(3, u"\"Typé\" \\f \"a\"");
         Doc->SetSelection(2, 0, 3, 0, 0);
         std::u16string name = u"zone";
-        PerformEditActionOn(*Doc, TEditAction::InsertBookmark, &name);
+        actions::InsertBookmark(*Doc, name);
         Doc->ClearSelection(0);
         EXPECT_EQ(BuildIndexLines(c.Instruction), c.Lines);
     }
@@ -679,7 +682,7 @@ TEST_F(TTocIndexTest, IndexBuiltBeforeItsEntriesIsBuiltAgainWithTheirNewPages)
     AddEntry(2, u"\"Un\"");
     SetCaret(0, 0);
     std::u16string instruction = u"INDEX \\z \"1036\"";
-    PerformEditActionOn(*Doc, TEditAction::BuildIndex, &instruction);
+    actions::BuildIndex(*Doc, instruction);
     // The index's own paragraph moves the entry from page 3 to page 4.
     ASSERT_EQ(FieldsOf(8).size(), 1u);
     EXPECT_EQ(Lines(*FieldsOf(8)[0]), (std::vector<std::u16string>{u"Index 1: Un, 4"}));

@@ -1,5 +1,6 @@
 #include "EditingTestSupport.h"
 
+#include "editing/Actions.h"
 #include "editing/EditActions.h"
 #include "editing/FieldRegistry.h"
 #include "editing/Typing.h"
@@ -65,11 +66,11 @@ TEST_F(TTypingTest, AFastNavigationMarkReplacesItsSlot)
     SetText({u"un deux"});
     int32_t slot = 3;
     SetCaret(0, 1);
-    PerformEditActionOn(*Doc, TEditAction::FastNavigationMark, &slot);
+    actions::SetFastNavigationMark(*Doc, slot);
     ASSERT_EQ(FastNavigation.Slots[3].size(), 1u);
     const uint32_t first = FastNavigation.Slots[3][0];
     SetCaret(0, 4);
-    PerformEditActionOn(*Doc, TEditAction::FastNavigationMark, &slot);
+    actions::SetFastNavigationMark(*Doc, slot);
     ASSERT_EQ(FastNavigation.Slots[3].size(), 1u);
     EXPECT_NE(FastNavigation.Slots[3][0], first);
     // The marks are hidden bookmarks: they are not listed.
@@ -86,7 +87,7 @@ TEST_F(TTypingTest, MovingTextGoesThroughTheWriterAndThePaste)
     TDocPosition end = At(0, 3);
     TDocPosition target = At(0, 8);
     uint32_t flags = MoveFlag::Move;
-    PerformEditAction(*Doc, TEditAction::MoveOrCopy, nullptr, &target, &flags, &end, &start);
+    actions::MoveOrCopy(*Doc, TDocRange{start, end}, target, flags);
     EXPECT_EQ(Writer.Writes, 1);
     ASSERT_EQ(Paste.Pastes.size(), 1u);
     EXPECT_EQ(Paste.Pastes[0].Kind, 2);
@@ -105,7 +106,7 @@ TEST_F(TTypingTest, MovingTextIntoItselfChangesNothing)
     TDocPosition target = At(0, 4);
     uint32_t flags = MoveFlag::Move;
     const int32_t id = LastOperationId(*Doc);
-    PerformEditAction(*Doc, TEditAction::MoveOrCopy, nullptr, &target, &flags, &end, &start);
+    actions::MoveOrCopy(*Doc, TDocRange{start, end}, target, flags);
     EXPECT_EQ(Text(), u"un deux trois");
     EXPECT_EQ(LastOperationId(*Doc), id);
     EXPECT_EQ(Writer.Writes, 0);
@@ -118,7 +119,7 @@ TEST_F(TTypingTest, OvertypeOverAMultipleSelectionMarksEveryRange)
     Doc->KeepSelectionForMultiSelect();
     Doc->SetSelection(0, 8, 0, 13, 4);
     SetKindOverride(*Doc, TOperationKind::Typing);
-    PerformPlainEditAction(*Doc, TEditAction::OvertypeMultiSelection);
+    actions::BeginMultiSelectionOvertype(*Doc);
     EXPECT_EQ(Text(), u" deux ");
     std::vector<TField*> marks;
     for (TField* field : FieldList(*Doc))
@@ -142,7 +143,7 @@ TEST_F(TTypingTest, ReplacingParagraphsByLinesKeepsTheirFormatsWhenAsked)
     uint32_t flags = 0;
     std::u16string text = u"A\rB\rC";
     Doc->PushFlag(TStateFlag(132));
-    PerformEditAction(*Doc, TEditAction::ReplaceWithRun, &start, nullptr, &flags, &text, &end);
+    actions::ReplaceText(*Doc, TDocRange{start, end}, text, flags);
     Doc->PopFlag();
     EXPECT_EQ(Text(), u"A|B|C|fin");
     EXPECT_EQ(Doc->Paragraph(0)->Format().Alignment, ParAlign::Right);

@@ -1,5 +1,6 @@
 #include "EditingTestSupport.h"
 
+#include "editing/Actions.h"
 #include "editing/EditActions.h"
 #include "host/base/ServiceRegistry.h"
 #include "editing/FieldRegistry.h"
@@ -21,11 +22,10 @@ using TUndoTest = TEditingFixture;
 
 /// Records one TNullOperation per call, as many as asked.
 int32_t g_subOperations = 0;
-int32_t RecordNullOperations(TDoc& doc, const TEditArgs&)
+void RecordNullOperations(TDoc& doc)
 {
     for (int32_t i = 0; i < g_subOperations; ++i)
         RecordSubOperation(std::make_unique<TNullOperation>(doc, 0));
-    return 0;
 }
 
 } // namespace
@@ -110,12 +110,11 @@ TEST_F(TUndoTest, ChainedOperationsUndoAndRedoAsOne)
 {
     Options.WholeWords = false;
     Type(u"x");
-    std::u16string a = u"a";
-    std::u16string b = u"b";
-    std::u16string c = u"c";
-    PerformEditActionOn(*Doc, TEditAction::InsertRunAtCaret, &a);
-    PerformChainedEditAction(*Doc, TOperationKind::Typing, TEditAction::InsertRunAtCaret, &b);
-    PerformChainedEditAction(*Doc, TOperationKind::Typing, TEditAction::InsertRunAtCaret, &c);
+    actions::TypeText(*Doc, u"a");
+    for (std::u16string_view next : {u"b", u"c"}) {
+        TChainedAction chained(*Doc, TOperationKind::Typing);
+        actions::TypeText(*Doc, next);
+    }
     EXPECT_EQ(Text(), u"xabc");
     UndoLast(*Doc);
     EXPECT_EQ(Text(), u"x");
@@ -125,12 +124,14 @@ TEST_F(TUndoTest, ChainedOperationsUndoAndRedoAsOne)
 
 TEST_F(TUndoTest, ProgressFromFiftySubOperations)
 {
-    RegisterEditWorker(TEditAction::AutocorrectAt, RecordNullOperations);
     for (int32_t count : {49, 50}) {
         SCOPED_TRACE(count);
         MainWindow.Progress.clear();
         g_subOperations = count;
-        PerformPlainEditAction(*Doc, TEditAction::AutocorrectAt);
+        {
+            TEditActionScope action(*Doc, TEditAction::AutocorrectAt);
+            RecordNullOperations(*Doc);
+        }
         UndoLast(*Doc);
         EXPECT_EQ(MainWindow.Progress.size(), count >= 50 ? 1u : 0u);
         RedoNext(*Doc);
@@ -139,7 +140,6 @@ TEST_F(TUndoTest, ProgressFromFiftySubOperations)
     ASSERT_FALSE(MainWindow.Progress.empty());
     EXPECT_EQ(MainWindow.Progress[0], u"Annulation de la correction automatique ...");
     EXPECT_EQ(MainWindow.Progress[1], u"Rétablissement de la correction automatique ...");
-    RegisterEditWorker(TEditAction::AutocorrectAt, nullptr);
 }
 
 TEST_F(TUndoTest, AnActionThatRecordsNothingLeavesTheHistory)
@@ -148,8 +148,8 @@ TEST_F(TUndoTest, AnActionThatRecordsNothingLeavesTheHistory)
     Doc->SetModified(false);
     const int32_t id = LastOperationId(*Doc);
     View.Repaints.clear();
-    // No worker is registered for the code: nothing is recorded, nothing repainted.
-    PerformPlainEditAction(*Doc, TEditAction::ShrinkOnePage);
+    // Nothing to shrink: nothing is recorded, nothing repainted.
+    actions::ShrinkOnePage(*Doc);
     EXPECT_EQ(LastOperationId(*Doc), id);
     EXPECT_EQ(UndoListCount(*Doc), 1);
     EXPECT_FALSE(Doc->IsModified());
@@ -162,8 +162,7 @@ TEST_F(TUndoTest, AnActionThatRecordsNothingLeavesTheHistory)
 TEST_F(TUndoTest, WithoutAWindowNothingIsRecorded)
 {
     TDoc windowless;
-    std::u16string a = u"a";
-    PerformEditActionOn(windowless, TEditAction::InsertRunAtCaret, &a);
+    actions::TypeText(windowless, u"a");
     EXPECT_EQ(windowless.Paragraph(0)->Length(), 2);
     EXPECT_EQ(UndoListCount(windowless), 0);
 }
@@ -173,8 +172,7 @@ TEST_F(TUndoTest, InsertedCharacterAndItsFormatUndoInOneStep)
     SetText({u"ab"});
     SetCaret(0, 1);
     Doc->CurrentCharFormat[CharAttr::Bold] = 1;
-    char16_t c = u'Z';
-    PerformEditActionOn(*Doc, TEditAction::InsertCharacter, &c);
+    actions::InsertCharacter(*Doc, u'Z');
     EXPECT_EQ(Text(), u"aZb");
     TCharFormat format;
     Doc->Paragraph(0)->CharFormatAt(1, format);
@@ -224,12 +222,11 @@ namespace {
 int g_builds = 0;
 TFakeViewUpdates* g_view = nullptr;
 /// An index build that moves its entries to another page each time.
-int32_t ShiftingIndexBuild(TDoc& doc, const TEditArgs&)
+void ShiftingIndexBuild(TDoc& doc, std::u16string_view)
 {
     ++g_builds;
     g_view->ParagraphsPerPage = g_view->ParagraphsPerPage == 1 ? 2 : 1;
     RecordSubOperation(std::make_unique<TNullOperation>(doc, 0));
-    return 0;
 }
 } // namespace
 
@@ -248,9 +245,7 @@ TEST_F(TUndoTest, AnIndexIsBuiltAtMostThreeTimes)
     g_builds = 0;
     g_view = &View;
     View.ParagraphsPerPage = 1;
-    RegisterEditWorker(TEditAction::BuildIndex, ShiftingIndexBuild);
-    PerformPlainEditAction(*Doc, TEditAction::BuildIndex);
-    RegisterEditWorker(TEditAction::BuildIndex, nullptr);
+    RunIndexAction(*Doc, u"INDEX", ShiftingIndexBuild);
     EXPECT_EQ(g_builds, 3);
     EXPECT_EQ(UndoListCount(*Doc), 4);
     UndoLast(*Doc);

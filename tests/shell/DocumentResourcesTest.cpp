@@ -1,7 +1,7 @@
 #include "shell/DocumentResources.h"
 #include "shell/Startup.h"
 
-#include "editing/EditActions.h"
+#include "editing/Actions.h"
 #include "editing/EditingServices.h"
 #include "editing/Lists.h"
 #include "editing/Services.h"
@@ -155,10 +155,7 @@ TEST_F(TDocumentResourcesTest, ASimpleListGoingDownTakesTheGallerysLevels)
     doc->Selection().Reset();
     MakePosition(1, 0, doc->Caret);
     doc->SelectionChanged();
-    uint8_t sub = 7;
-    int32_t step = 0;
-    editing::PerformEditAction(*doc, editing::TEditAction::QuickParagraphFormat, nullptr, nullptr, &step,
-                               &sub, nullptr);
+    editing::actions::QuickParagraphFormat(*doc, {}, editing::TQuickParagraphStep::ListLevelDown);
     EXPECT_FALSE(list->IsSimple());
     EXPECT_EQ(list->Levels[0].NumberFormat, NumberFormat::UpperRoman);
     EXPECT_EQ(list->Levels[1].NumberFormat, NumberFormat::LowerLetter);
