@@ -80,7 +80,7 @@ static void DropForeignList(TDoc& doc, TStyle& style)
 /// Records the working copy as the document's style list.
 static void ApplyStyleChange(TDoc& doc, TFormatStyleListInfo& info)
 {
-    info.Flags |= 2;
+    info.Flags |= StyleListFlag::StylesChanged;
     ModifyStyles(doc, nullptr, nullptr, info);
 }
 

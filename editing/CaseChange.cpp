@@ -321,7 +321,8 @@ void ChangeCase(TDoc& doc, const TCompoundFragment* fragment, const TDocRange* e
     const TDocPosition caret = doc.Caret;
     const TFragmentPtr before = CloneFragment(doc.Selection());
 
-    const bool formatWithoutSelection = (Services().Options().EditingBits() & 0x80) != 0;
+    const bool formatWithoutSelection =
+        (Services().Options().EditingBits() & EditingBit::FormatWithoutSelection) != 0;
     for (TDocRange range : ranges) {
         if (formatWithoutSelection && ComparePositions(range.Start, range.End) >= 0) {
             if (mode == CaseMode::Sentence) {

@@ -132,7 +132,7 @@ static void DeleteOneRange(TDoc& doc, TDocPosition s, TDocPosition e, uint32_t f
                                       : e.Paragraph - 1;
         for (const auto& shape : doc.Shapes()) {
             const TPar* anchor = shape->AnchorParagraph();
-            if (!anchor || !shape->AnchorObject() || (shape->Flags & 4))
+            if (!anchor || !shape->AnchorObject() || (shape->Flags & ShapeFlag::Removed))
                 continue;
             const int32_t index = anchor->GetIndex();
             if (index >= s.Paragraph && index <= lastWhole)
@@ -223,7 +223,7 @@ static void DeleteOneRange(TDoc& doc, TDocPosition s, TDocPosition e, uint32_t f
     op->ParagraphCount = e.Paragraph - s.Paragraph;
     op->HoldsObjects = !(flags & DeleteFlag::KeepObjects);
     op->TracksEditPosition =
-        doc.GetStateFlag(TStateFlag::TracksLastEdit) && !doc.GetStateFlag(TStateFlag(138));
+        doc.GetStateFlag(TStateFlag::TracksLastEdit) && !doc.GetStateFlag(TStateFlag::AdjustingPunctuation);
     op->Story = story;
     op->Redo();
     const TCharFormat a = doc.RemovedFirstFormat;
@@ -343,7 +343,7 @@ void DeleteRange(TDoc& doc, const TCompoundFragment* fragment, const TDocPositio
             NormaliseTables(doc, first);
     }
     if ((deletion.Deleted > 0 || doc.GetStateFlag(TStateFlag::DeletingWholeStory)) &&
-        !doc.GetStateFlag(TStateFlag(138))) {
+        !doc.GetStateFlag(TStateFlag::AdjustingPunctuation)) {
         if (doc.GetStateFlag(TStateFlag::DeletingWholeStory)) {
             TParFormat styleFormat;
             if (doc.Styles().Count() > 0) {

@@ -225,7 +225,7 @@ static void FollowUps(TDoc& doc, TEditAction code, const TCharFormat& keptFormat
     case TEditAction::InsertCharacter: {
         TEditingOptions& options = Services().Options();
         const uint32_t bits = options.EditingBits();
-        options.SetEditingBits(bits & ~0x80u);
+        options.SetEditingBits(bits & ~uint32_t(EditingBit::FormatWithoutSelection));
         TFragmentPtr selection = CloneFragment(doc.Selection());
         {
             TChainedAction chained(doc, K::InsertCharacter);
@@ -339,8 +339,8 @@ TEditActionScope::TEditActionScope(TDoc& doc, TEditAction code, uint8_t kindValu
     doc.SetStateFlag(TStateFlag::DeferRepaint, true);
     doc.SetStateFlag(TStateFlag::LastActionRecorded, false);
     doc.SetStateFlag(TStateFlag::CaretRefreshRequested, false);
-    if (!doc.GetStateFlag(TStateFlag(131)))
-        doc.SetStateFlag(TStateFlag(130), false);
+    if (!doc.GetStateFlag(TStateFlag::ActionScratchKept))
+        doc.SetStateFlag(TStateFlag::ActionScratch, false);
     if (!IsWritingForTransfer())
         Services().FastNavigation().ForgetReturnPoint();
 

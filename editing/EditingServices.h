@@ -18,14 +18,23 @@
 
 namespace editing {
 
+/// Bits of TEditingOptions::EditingBits.
+namespace EditingBit {
+enum : uint32_t {
+    SmartSpacing = 0x20, // spaces around pasted and joined words are adjusted
+    // "Mettre en forme en l'a&bsence de sélection": formatting without a
+    // selection formats the word at the caret.
+    FormatWithoutSelection = 0x80,
+};
+}
+
 /// Option values of editing (the options holder).
 class TEditingOptions {
 public:
     virtual ~TEditingOptions();
     /// "Annulation par &mots entiers": typed words undo as a whole (default on).
     virtual bool UndoesWholeWords() const = 0;
-    /// The editing option bits; 0x80 "Mettre en forme en l'a&bsence de sélection"
-    /// (formatting without a selection formats the word at the caret). Default 0.
+    /// The editing option bits (EditingBit). Default 0.
     virtual uint32_t EditingBits() const = 0;
     virtual void SetEditingBits(uint32_t bits) = 0;
     /// The format links get ("HLinkULine", "HLinkColor"): default single

@@ -238,7 +238,7 @@ void InsertEnvelope(TDoc& doc, std::u16string_view address, const std::u16string
     std::vector<int32_t> changed;
     if (info.Styles->ImportStyles(import, &changed, false)) {
         info.Changed = changed;
-        info.Flags |= 2;
+        info.Flags |= StyleListFlag::StylesChanged;
         ModifyStyles(doc, &doc.Selection(), nullptr, info);
     }
 

@@ -146,7 +146,7 @@ static int32_t HeaderFooterStyle(TDoc& doc, int32_t builtInId)
     if (!info.Styles->ImportStyles(import, &changed, false) || changed.empty())
         return -1;
     info.Changed = changed;
-    info.Flags |= 2;
+    info.Flags |= StyleListFlag::StylesChanged;
     ModifyStyles(doc, nullptr, nullptr, info);
     return doc.Styles().IndexOfBuiltIn(builtInId);
 }

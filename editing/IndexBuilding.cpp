@@ -351,7 +351,7 @@ static void SetIndexStyleTabs(TDoc& doc, int32_t levels, int32_t position, uint8
     }
     if (info.Changed.empty())
         return;
-    info.Flags |= 2;
+    info.Flags |= StyleListFlag::StylesChanged;
     ModifyStyles(doc, nullptr, nullptr, info);
 }
 

@@ -122,7 +122,7 @@ static void InsertStoryRun(TDoc& doc, TStory story, const host::TMemory& run, in
     {
         TStateFlagScope flags(doc);
         flags.Push(TStateFlag::InsertingAtStoryStart);
-        flags.Push(TStateFlag(133));
+        flags.Push(TStateFlag::InsertingDocument);
         InsertRun(doc, run, at, 0, story, paragraphs, &objects);
     }
     doc.Caret = caret;
@@ -209,7 +209,7 @@ void InsertDocumentContent(TDoc& target, TDoc& source, int32_t count, host::TMem
                 targetIndex[size_t(s)] = info.Styles->Find(source.Styles().At(s).Name);
         if (!changed.empty()) {
             info.Changed = changed;
-            info.Flags |= 2;
+            info.Flags |= StyleListFlag::StylesChanged;
             ModifyStyles(target, &target.Selection(), nullptr, info);
             for (int32_t s = 0; s < target.Styles().Count(); ++s) {
                 const TListHandle list = ListOf(target.Styles().At(s).ParFormat);

@@ -109,7 +109,7 @@ TDocPosition InsertRun(TDoc& doc, const host::TMemory& run, const TDocPosition& 
     if (fixFields) {
         TStateFlagScope paragraphs(doc);
         if (paragraphCount > 0)
-            paragraphs.Push(TStateFlag(86));
+            paragraphs.Push(TStateFlag::InsertingParagraphs);
         TDocRange at;
         MakeRangeFromPositions(position, position, at);
         LiftFieldsBeforeRemoval(doc, at, true);
@@ -123,7 +123,7 @@ TDocPosition InsertRun(TDoc& doc, const host::TMemory& run, const TDocPosition& 
     op->ParagraphCount = paragraphCount;
     op->HoldsObjects = !(flags & InsertFlag::NoObjects);
     op->TracksEditPosition =
-        doc.GetStateFlag(TStateFlag::TracksLastEdit) && !doc.GetStateFlag(TStateFlag(138));
+        doc.GetStateFlag(TStateFlag::TracksLastEdit) && !doc.GetStateFlag(TStateFlag::AdjustingPunctuation);
     op->Story = story;
     if (objects)
         op->Adopt(*objects);
@@ -348,7 +348,7 @@ void InsertCharacter(TDoc& doc, char16_t character, std::u16string_view fontName
     data.Command = 3360;
     data.Character = character;
     data.FontName.assign(fontName);
-    TStateFlagScope inserting(doc, TStateFlag(136));
+    TStateFlagScope inserting(doc, TStateFlag::InsertingCharacter);
     Services().Paste().PasteData(doc, data);
 }
 
@@ -427,9 +427,9 @@ void ReplaceSelectionWithRun(TDoc& doc, const TDocPosition& start, const TDocPos
                          doc.Paragraph(start.Paragraph)->HasFlag(ParFlag::DropCap);
     if (dropCap)
         SaveDropCapBeforeReplace(doc, range);
-    // With flag 132, text of several lines over several paragraphs keeps their formats in order.
+    // Text of several lines over several paragraphs may keep their formats in order.
     std::vector<TParFormat> keptFormats;
-    if (doc.GetStateFlag(TStateFlag(132)) && text.find(u'\r') != std::u16string_view::npos &&
+    if (doc.GetStateFlag(TStateFlag::KeepReplacedFormats) && text.find(u'\r') != std::u16string_view::npos &&
         (end.Paragraph > start.Paragraph || end.Offset >= doc.ParagraphLength(end.Paragraph) - 1))
         for (int32_t p = start.Paragraph; p <= end.Paragraph; ++p)
             keptFormats.push_back(doc.Paragraph(p)->Format());

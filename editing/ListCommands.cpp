@@ -529,7 +529,7 @@ void RemoveList(model::TDoc& doc, model::TAutoList& list)
         changed = true;
     }
     if (changed) {
-        info.Flags |= 2;
+        info.Flags |= StyleListFlag::StylesChanged;
         ModifyStyles(doc, nullptr, nullptr, info);
     }
     TDocPosition firstMain;

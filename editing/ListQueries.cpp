@@ -188,7 +188,7 @@ void EditStyleListFormat(model::TDoc& doc, int32_t styleIndex)
         UnsetParAttr(target.ParFormat, ParAttr::ListLevel);
     }
     info.MarkStyleChanged(styleIndex);
-    info.Flags |= 2;
+    info.Flags |= StyleListFlag::StylesChanged;
     actions::ModifyStyles(doc, info);
 }
 

@@ -120,8 +120,9 @@ void SplitAtLineEnds(TDoc& doc, int32_t first, int32_t last)
         return;
     const TDocRange remembered = doc.Selection().GetRange(0);
     doc.ClearSelection(1 | 8);
-    const uint32_t flags =
-        (Services().Options().EditingBits() & 0x20) ? uint32_t(InsertFlag::SmartSpacing) : 0u;
+    const uint32_t flags = (Services().Options().EditingBits() & EditingBit::SmartSpacing)
+                               ? uint32_t(InsertFlag::SmartSpacing)
+                               : 0u;
     TDocPosition end;
     model::MakePosition(last, 0, end);
     Services().View().EnsureLayoutAtPosition(doc, end);

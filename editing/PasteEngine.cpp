@@ -796,7 +796,7 @@ void PasteOrdinary(TPasteSession& session)
                                                                             ClipFormat::NonWholeWords)) ||
                                   (session.Data.Kind == 2 && !(session.Data.Options & 2));
     const bool ordinaryMode = session.Mode == PasteMode::Ordinary || session.Mode == PasteMode::PlainText;
-    if ((bits & 0x20) && session.Data.Kind != 3 && wholeWordsSource && !session.Picture &&
+    if ((bits & EditingBit::SmartSpacing) && session.Data.Kind != 3 && wholeWordsSource && !session.Picture &&
         !doc.GetStateFlag(TStateFlag::BatchPaste) && ordinaryMode)
         flags |= InsertFlag::SmartSpacing;
     if (session.Data.SelectInserted && ordinaryMode)

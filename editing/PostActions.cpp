@@ -39,7 +39,7 @@ void ApplyPostActions(TDoc& doc)
     TViewUpdates& view = Services().View();
     TSectionEditing& sections = Services().Sections();
     doc.SetStateFlag(TStateFlag::ApplyingPostActions, true);
-    doc.SetStateFlag(TStateFlag(169), false);
+    doc.SetStateFlag(TStateFlag::UntilPostActions, false);
     if (doc.GetStateFlag(TStateFlag::ListsStale)) {
         Services().Lists().RenumberLists(doc);
         doc.SetStateFlag(TStateFlag::ListsStale, false);
@@ -51,7 +51,7 @@ void ApplyPostActions(TDoc& doc)
         TStateFlagScope flags(doc);
         flags.PushCleared(TStateFlag::CaretFollows);
         flags.Push(TStateFlag::NoViewPainting);
-        flags.Push(TStateFlag(38));
+        flags.Push(TStateFlag::PostActionLayout);
         flags.Push(TStateFlag::NoArrangement);
 
         const bool editingHeaderFooter = sections.IsEditingHeaderFooter(doc);

@@ -34,7 +34,8 @@ void TRemoveShapeFromZOrderOperation::Undo()
     const bool undoing = m_doc.GetStateFlag(model::TStateFlag::Undoing);
     const int32_t z = m_shape.Props().ZOrder;
     for (const auto& shape : m_doc.Shapes()) {
-        if (shape.get() == &m_shape || shape->Props().WrapType == 0 || (shape->Flags & 4))
+        if (shape.get() == &m_shape || shape->Props().WrapType == 0 ||
+            (shape->Flags & model::ShapeFlag::Removed))
             continue;
         int32_t& other = shape->Props().ZOrder;
         if (undoing ? other >= z : other > z)
@@ -44,7 +45,7 @@ void TRemoveShapeFromZOrderOperation::Undo()
 
 void RemoveFromZOrder(model::TDoc& doc, model::TShape& shape)
 {
-    if (shape.Props().WrapType == 0 || (shape.Flags & 4))
+    if (shape.Props().WrapType == 0 || (shape.Flags & model::ShapeFlag::Removed))
         return;
     RecordSubOperation(std::make_unique<TRemoveShapeFromZOrderOperation>(doc, shape));
 }
@@ -288,7 +289,7 @@ void ChangeShapesZOrder(model::TDoc& doc, const std::vector<TShape*>& shapes, TZ
     RecordShapeSelection(doc);
     std::vector<TShape*> sorted;
     for (TShape* shape : shapes)
-        if (shape && shape->Props().WrapType != 0 && !(shape->Flags & 4))
+        if (shape && shape->Props().WrapType != 0 && !(shape->Flags & model::ShapeFlag::Removed))
             sorted.push_back(shape);
     std::stable_sort(sorted.begin(), sorted.end(),
                      [](const TShape* a, const TShape* b) { return a->Props().ZOrder < b->Props().ZOrder; });

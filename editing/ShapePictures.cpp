@@ -260,7 +260,7 @@ int32_t NextZOrder(model::TDoc& doc, model::TStory story)
     const bool headers = story == model::TStory::HeadersFooters;
     int32_t next = 0;
     for (const auto& shape : doc.Shapes())
-        if (shape->Props().WrapType != 0 && !(shape->Flags & 4) &&
+        if (shape->Props().WrapType != 0 && !(shape->Flags & model::ShapeFlag::Removed) &&
             (StoryOfShape(doc, *shape) == model::TStory::HeadersFooters) == headers)
             next = std::max(next, shape->Props().ZOrder + 1);
     return next;

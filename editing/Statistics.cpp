@@ -184,8 +184,8 @@ TDocStatistics StatisticsOf(TDoc& doc, const TDocRange* range)
 
 void ComputeStatistics(TDoc& doc, bool showProgress, TDocStatistics& out)
 {
-    const bool quick = doc.GetStateFlag(TStateFlag(125));
-    const bool full = !quick && !doc.GetStateFlag(TStateFlag(124));
+    const bool quick = doc.GetStateFlag(TStateFlag::QuickWordCount);
+    const bool full = !quick && !doc.GetStateFlag(TStateFlag::StatisticsWithoutStructure);
     if (!quick)
         model::Services().View().PaginateToEnd(doc);
     out = TDocStatistics{};
@@ -269,9 +269,10 @@ std::u16string StatisticsText(TDoc& doc, const TDocStatistics& s)
         u"OpenDocument ODF", u"Document COD crypté",  u"Document MS Write",
         u"Texte pur"};
     const std::u16string format = s.FileFormat >= 0 && s.FileFormat <= 6 ? formats[s.FileFormat] : u"";
-    const std::u16string size = doc.GetStateFlag(TStateFlag::NeverSaved) || doc.GetStateFlag(TStateFlag(71))
-                                    ? std::u16string(u"(document non enregistré)")
-                                    : Thousands(s.FileSize < 0 ? -s.FileSize : s.FileSize) + u" octets";
+    const std::u16string size =
+        doc.GetStateFlag(TStateFlag::NeverSaved) || doc.GetStateFlag(TStateFlag::NoSavedFile)
+            ? std::u16string(u"(document non enregistré)")
+            : Thousands(s.FileSize < 0 ? -s.FileSize : s.FileSize) + u" octets";
     std::u16string text;
     if (doc.GetViewMode() == TViewMode::PageLayout)
         text += u"Pages : " + Thousands(s.Pages) + u"\r";

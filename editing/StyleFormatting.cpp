@@ -475,7 +475,7 @@ void ModifyStyles(TDoc& doc, const TCompoundFragment* fragment, const TDocRange*
             (list.SimpleList != change.Definition->SimpleList || !list.SameLevels(*change.Definition, 0)))
             RedefineList(doc, list, *change.Definition);
     }
-    if (info.Flags & 6 || !info.Changed.empty())
+    if (info.Flags & (StyleListFlag::StylesChanged | StyleListFlag::NumberingSet) || !info.Changed.empty())
         RecordSubOperation(std::make_unique<TFormatStyleListOperation>(doc, *info.Styles));
     if (info.ApplyStyleIndex >= 0)
         ApplyStyle(doc, fragment, range, nullptr, nullptr, true, info.ApplyStyleIndex);
@@ -561,7 +561,7 @@ void RedefineStyleFromSelection(TDoc& doc, int32_t styleIndex, uint8_t numbering
     target.CharFormat = charFormat;
     target.ParFormat = parFormat;
     info.MarkStyleChanged(styleIndex);
-    info.Flags |= numbering ? 4 : 2;
+    info.Flags |= numbering ? StyleListFlag::NumberingSet : StyleListFlag::StylesChanged;
     ModifyStyles(doc, &doc.Selection(), nullptr, info);
 }
 

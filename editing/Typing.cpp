@@ -113,12 +113,12 @@ void BeginMultiSelectionOvertype(TDoc& doc)
     RefreshFieldPositions(doc);
     const std::vector<TField*> fields = FieldList(doc);
     for (auto it = fields.rbegin(); it != fields.rend(); ++it)
-        if ((*it)->Flags & 4)
+        if ((*it)->Flags & FieldFlag::OvertypeMark)
             DeleteField(doc, **it);
     for (int32_t i = copy->GetCount() - 1; i >= 0; --i) {
         const TDocRange& range = copy->GetRange(i);
         TField* mark = NewBookmark(doc, u"\u0001" + host::Utf8ToUtf16(std::to_string(i)));
-        mark->Flags = 6;
+        mark->Flags = FieldFlag::HiddenBookmark | FieldFlag::OvertypeMark;
         InsertFieldCodes(doc, *mark, range.Start, range.End);
     }
     {
@@ -154,7 +154,7 @@ void SetFastNavigationMark(TDoc& doc, int slot)
     };
     auto mark = [&](const TDocPosition& start, const TDocPosition& end) {
         TField* field = NewBookmark(doc, freeName());
-        field->Flags = 10;
+        field->Flags = FieldFlag::HiddenBookmark | FieldFlag::FastNavigationMark;
         InsertFieldCodes(doc, *field, start, end);
         marks.push_back(uint32_t(field->Handle()));
     };
@@ -264,7 +264,7 @@ void MoveFragment(TDoc& doc, const TCompoundFragment* fragment, const TDocPositi
     TPostActions& post = doc.CurrentPostActions();
     if (move) {
         TField* mark = NewBookmark(doc, u"\u0001");
-        mark->Flags = 6;
+        mark->Flags = FieldFlag::HiddenBookmark | FieldFlag::OvertypeMark;
         TDocPosition markEnd;
         MakePosition(target.Paragraph, std::max(0, doc.ParagraphLength(target.Paragraph) - 1), markEnd);
         InsertFieldCodes(doc, *mark, target, markEnd);

@@ -35,7 +35,7 @@ constexpr int32_t DraftPageHeight = 4 * 31680;
 static bool HasFloatingShapes(const TDoc& doc)
 {
     for (const auto& shape : doc.Shapes())
-        if (shape->Props().WrapType != 0 && !(shape->Flags & 4))
+        if (shape->Props().WrapType != 0 && !(shape->Flags & ShapeFlag::Removed))
             return true;
     return false;
 }

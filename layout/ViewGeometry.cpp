@@ -99,7 +99,7 @@ const TDraftMeasure& MeasureDraftViewWidth(TDoc& doc)
         p = std::max(p + 1, table.End.Paragraph + 1);
     }
     for (const auto& shape : doc.Shapes()) {
-        if ((shape->Flags & 4) || shape->IsHorizontalRule())
+        if ((shape->Flags & ShapeFlag::Removed) || shape->IsHorizontalRule())
             continue;
         const TShapeProps& props = shape->Props();
         if (props.WrapType != 0)

@@ -48,12 +48,7 @@ protected:
         Doc->Paragraph(paragraph)->CharFormatAt(offset, format);
         return format;
     }
-    static int32_t HeightOf(const TField& dropCap)
-    {
-        int32_t height = 0;
-        std::memcpy(&height, dropCap.DropCapData->data() + 4, 4);
-        return height;
-    }
+    static int32_t HeightOf(const TField& dropCap) { return dropCap.DropCapData->Height; }
 };
 
 } // namespace
@@ -92,7 +87,7 @@ TEST_F(TDropCapsTest, ADropCapSpansItsLinesAndUndoesInOneStep)
     TField& dropCap = *dropCaps[0];
     EXPECT_EQ(Letters(dropCap), 1);
     ASSERT_TRUE(dropCap.DropCapData);
-    EXPECT_EQ((*dropCap.DropCapData)[1], 3);
+    EXPECT_EQ(dropCap.DropCapData->Lines, 3);
     EXPECT_EQ(Doc->GetDropCap(0), &dropCap);
 
     // Over three lines of 12-point text a capital's ink spans about 37 points:
@@ -142,12 +137,10 @@ TEST_F(TDropCapsTest, ChangingOnlyTheLinesKeepsTheOtherData)
     MakeDropCap(0, linesOnly);
     const std::vector<TField*> dropCaps = DropCaps();
     ASSERT_EQ(dropCaps.size(), 1u);
-    const std::array<uint8_t, 8>& data = *dropCaps[0]->DropCapData;
-    EXPECT_EQ(data[0], 2);
-    EXPECT_EQ(data[1], 2);
-    uint16_t distance = 0;
-    std::memcpy(&distance, data.data() + 2, 2);
-    EXPECT_EQ(distance, 144);
+    const TDropCapData& data = *dropCaps[0]->DropCapData;
+    EXPECT_EQ(data.Kind, 2);
+    EXPECT_EQ(data.Lines, 2);
+    EXPECT_EQ(data.Distance, 144);
     EXPECT_LT(FormatAt(0, 0)[CharAttr::Size], threeLines);
 }
 
@@ -213,7 +206,7 @@ TEST_F(TDropCapsTest, ValidationRemovesDropCapsThatEditsBroke)
         SCOPED_TRACE(c.Name);
         SetText({c.Text});
         TField* dropCap = NewFieldOfKind(*Doc, ObjectKind::DropCap);
-        dropCap->DropCapData = std::make_unique<std::array<uint8_t, 8>>();
+        dropCap->DropCapData = std::make_unique<TDropCapData>();
         TDocPosition start;
         TDocPosition end;
         MakePosition(0, c.Start, start);
@@ -230,7 +223,7 @@ TEST_F(TDropCapsTest, ABreakTypedInsideTheLettersRemovesTheDropCap)
 {
     SetText({u"Abc def"});
     TField* dropCap = NewFieldOfKind(*Doc, ObjectKind::DropCap);
-    dropCap->DropCapData = std::make_unique<std::array<uint8_t, 8>>();
+    dropCap->DropCapData = std::make_unique<TDropCapData>();
     TDocPosition start;
     TDocPosition end;
     MakePosition(0, 0, start);

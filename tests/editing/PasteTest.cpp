@@ -510,7 +510,7 @@ TEST_F(TPasteTest, CopiedFloatingShapesAreAnchoredAtTheCaretOnTopAndSelected)
     UndoLast(*Doc);
     EXPECT_TRUE(Doc->SelectedShapes().empty());
     for (size_t i = shapesBefore; i < Doc->Shapes().size(); ++i)
-        EXPECT_NE(Doc->Shapes()[i]->Flags & 4, 0) << "the pasted shapes count as removed";
+        EXPECT_NE(Doc->Shapes()[i]->Flags & ShapeFlag::Removed, 0) << "the pasted shapes count as removed";
 }
 
 TEST_F(TPasteTest, ALonePastedPictureShrinksToTheSpaceAtTheCaret)

@@ -189,7 +189,7 @@ TEST_F(ShapeFormattingTest, AnInlinePictureFloatsAndComesBackInline)
     EXPECT_EQ(GetFieldRange(*Doc, *shape.AnchorObject()).Start.Offset, 1) << "anchored where it stood";
     EXPECT_EQ(shape.Props().ZOrder, other.Props().ZOrder + 1) << "on top of the others";
     EXPECT_EQ(Doc->SelectedShapes(), std::vector<TShape*>{&shape});
-    EXPECT_EQ(shape.Flags & 4, 0);
+    EXPECT_EQ(shape.Flags & ShapeFlag::Removed, 0);
 
     props = {shape.Props()};
     props[0].WrapType = 0;
@@ -198,7 +198,7 @@ TEST_F(ShapeFormattingTest, AnInlinePictureFloatsAndComesBackInline)
     EXPECT_EQ(shape.Props().WrapType, 0);
     EXPECT_EQ(Text(0), original);
     EXPECT_EQ(shape.AnchorObject(), nullptr);
-    EXPECT_EQ(shape.Flags & 4, 0) << "the shape lives on inline";
+    EXPECT_EQ(shape.Flags & ShapeFlag::Removed, 0) << "the shape lives on inline";
     EXPECT_TRUE(Doc->SelectedShapes().empty());
 
     UndoLast(*Doc);
@@ -206,13 +206,13 @@ TEST_F(ShapeFormattingTest, AnInlinePictureFloatsAndComesBackInline)
     EXPECT_EQ(shape.Props().WrapType, 2);
     ASSERT_NE(shape.AnchorObject(), nullptr);
     EXPECT_EQ(Doc->ParagraphLength(0), length - 1);
-    EXPECT_EQ(shape.Flags & 4, 0) << "floating again, the shape is not removed";
+    EXPECT_EQ(shape.Flags & ShapeFlag::Removed, 0) << "floating again, the shape is not removed";
     UndoLast(*Doc);
     Doc->Paragraph(0)->NormaliseContent();
     EXPECT_EQ(shape.Props().WrapType, 0);
     EXPECT_EQ(Text(0), original);
     EXPECT_EQ(shape.AnchorObject(), nullptr);
-    EXPECT_EQ(shape.Flags & 4, 0);
+    EXPECT_EQ(shape.Flags & ShapeFlag::Removed, 0);
 
     RedoNext(*Doc);
     RedoNext(*Doc);
@@ -220,7 +220,7 @@ TEST_F(ShapeFormattingTest, AnInlinePictureFloatsAndComesBackInline)
     EXPECT_EQ(shape.Props().WrapType, 0);
     EXPECT_EQ(Text(0), original);
     EXPECT_EQ(shape.AnchorObject(), nullptr);
-    EXPECT_EQ(shape.Flags & 4, 0) << "redone, inline again";
+    EXPECT_EQ(shape.Flags & ShapeFlag::Removed, 0) << "redone, inline again";
 }
 
 TEST_F(ShapeFormattingTest, AnInlinePictureOfANoteStaysInline)
@@ -261,7 +261,7 @@ TEST_F(ShapeFormattingTest, AnAnchorMovesAndComesBack)
     EXPECT_EQ(moved.Start.Offset, 2);
     EXPECT_EQ(Text(), u"abc|de");
     EXPECT_TRUE(shape.Props().SameAs(before)) << "the properties stay";
-    EXPECT_EQ(shape.Flags & 4, 0);
+    EXPECT_EQ(shape.Flags & ShapeFlag::Removed, 0);
     UndoLast(*Doc);
     const model::TDocRange back = GetFieldRange(*Doc, *anchor);
     EXPECT_EQ(back.Start.Paragraph, 0);

@@ -142,7 +142,7 @@ TEST_F(TTypingTest, ReplacingParagraphsByLinesKeepsTheirFormatsWhenAsked)
     TDocPosition end = At(2, 5);
     uint32_t flags = 0;
     std::u16string text = u"A\rB\rC";
-    Doc->PushFlag(TStateFlag(132));
+    Doc->PushFlag(TStateFlag::KeepReplacedFormats);
     actions::ReplaceText(*Doc, TDocRange{start, end}, text, flags);
     Doc->PopFlag();
     EXPECT_EQ(Text(), u"A|B|C|fin");

@@ -633,9 +633,8 @@ TEST_F(TFitFixture, TheDropCapLineTakesTheDropCapHeight)
 {
     TField* dropCap = Doc.NewField();
     dropCap->Kind = ObjectKind::DropCap;
-    dropCap->DropCapData = std::make_unique<std::array<uint8_t, 8>>();
-    const int32_t height = -1000;
-    std::memcpy(dropCap->DropCapData->data() + 4, &height, 4);
+    dropCap->DropCapData = std::make_unique<TDropCapData>();
+    dropCap->DropCapData->Height = -1000;
     Par().Open(*dropCap).Text(u"I").Close(*dropCap).Text(u"l était").End();
     Last->AppliedSpaceBefore = 100;
     ASSERT_EQ(Fit(6000), (TLines{u"I"}));
