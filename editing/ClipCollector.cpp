@@ -169,7 +169,7 @@ bool actions::PasteClipCollection(model::TDoc& doc, TClipCollector& collector,
         data.Format = clip.Format;
         data.Command = PasteMode::Ordinary;
         clipboard.SetPastingClip(&clip);
-        if (Services().Paste().PasteData(doc, data))
+        if (PasteData(doc, data))
             ++pasted;
         clipboard.SetPastingClip(nullptr);
     }

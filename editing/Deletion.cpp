@@ -11,6 +11,7 @@
 #include "editing/Services.h"
 #include "editing/SubOperations.h"
 #include "editing/Tables.h"
+#include "editing/ShapeFormatting.h"
 #include "model/ContentStream.h"
 #include "model/TCompoundFragment.h"
 #include "model/TDoc.h"
@@ -136,7 +137,7 @@ static void DeleteOneRange(TDoc& doc, TDocPosition s, TDocPosition e, uint32_t f
                 continue;
             const int32_t index = anchor->GetIndex();
             if (index >= s.Paragraph && index <= lastWhole)
-                Services().Shapes().RemoveFromZOrder(doc, *shape);
+                RemoveFromZOrder(doc, *shape);
         }
     }
 
@@ -279,7 +280,7 @@ static void DeleteOneRange(TDoc& doc, TDocPosition s, TDocPosition e, uint32_t f
     doc.RemovedFollowingFormat = b;
     if (!(flags & DeleteFlag::KeepObjects) && doc.Caret.Paragraph < doc.ParagraphCount() &&
         doc.Paragraph(doc.Caret.Paragraph)->HasFlag(ParFlag::DropCap))
-        Services().Notes().CheckDropCap(doc, doc.Caret.Paragraph);
+        ValidateDropCaps(doc, doc.Caret.Paragraph);
     ++deletion.Deleted;
     (void)givenEnd;
     if (tableChange && deletion.Tracking) {

@@ -9,11 +9,17 @@
 #include "editing/EditingServices.h"
 #include "editing/Formatting.h"
 #include "editing/FieldRegistry.h"
+#include "editing/FieldEvaluation.h"
 #include "editing/Insertion.h"
+#include "editing/Lists.h"
+#include "editing/Sections.h"
+#include "editing/ShapePictures.h"
 #include "editing/SubOperations.h"
 #include "editing/Tables.h"
 #include "editing/Undo.h"
+#include "editing/LayoutView.h"
 #include "model/DocServices.h"
+#include "model/Services.h"
 #include "model/TDoc.h"
 #include "model/TPar.h"
 #include "model/TSection.h"
@@ -38,7 +44,7 @@ public:
             return;
         TDocRange cell;
         doc.CellRange(paragraph, cell);
-        Services().View().SetCellBoxRange(doc, paragraph, cell);
+        SetCellBoxRange(doc, paragraph, cell);
     }
     TDocRange GetFieldRange(TDoc& doc, TField& field) override { return editing::GetFieldRange(doc, field); }
     void RefreshFieldPositions(TDoc& doc) override { editing::RefreshFieldPositions(doc); }
@@ -54,19 +60,16 @@ public:
     {
         return editing::NoteReferenceParagraph(doc, paragraph);
     }
-    void RenumberLists(TDoc& doc) override { Services().Lists().RenumberLists(doc); }
+    void RenumberLists(TDoc& doc) override { editing::RenumberLists(doc); }
     bool IsFirstOfBorderGroup(TDoc& doc, int32_t paragraph) override
     {
         return editing::IsFirstOfBorderGroup(doc, paragraph);
     }
-    TShape* CopyShape(TDoc& doc, const TShape& shape) override
-    {
-        return Services().Shapes().CopyShape(doc, shape);
-    }
+    TShape* CopyShape(TDoc& doc, const TShape& shape) override { return editing::CopyShape(doc, shape); }
     void UpdateHeaderFooterFields(TDoc& doc, TField& container, int32_t pageIndex,
                                   const TDocRange& range) override
     {
-        Services().FieldEvaluation().UpdateHeaderFooterFields(doc, container, pageIndex, range);
+        editing::UpdateHeaderFooterFields(doc, container, pageIndex, range);
     }
     void RefreshFieldPositionsIn(TDoc& doc, const TDocRange& range) override
     {
@@ -80,29 +83,19 @@ public:
         // FIXME: the find panel's highlight of its results and the tracked
         // selected word go too, once the control board tells editing of them.
     }
-    bool IsEditingHeaderFooter(const TDoc& doc) const override
-    {
-        return Services().Sections().IsEditingHeaderFooter(doc);
-    }
+    bool IsEditingHeaderFooter(const TDoc& doc) const override { return editing::IsEditingHeaderFooter(doc); }
     TField* EditedHeaderFooter(TDoc& doc, int32_t& page) override
     {
-        TSectionEditing& sections = Services().Sections();
-        page = sections.EditedContainerPage(doc);
-        return sections.EditedContainer(doc);
+        page = EditedContainerPage(doc);
+        return EditedContainer(doc);
     }
-    void SetEditedHeaderFooter(TDoc& doc, TField* container) override
-    {
-        Services().Sections().SetEditedContainer(doc, container);
-    }
+    void SetEditedHeaderFooter(TDoc& doc, TField* container) override { SetEditedContainer(doc, container); }
     TSection* EditedHeaderFooterSection(TDoc& doc) override
     {
-        return Services().Sections().EditedHeaderFooterSection(doc);
+        return editing::EditedHeaderFooterSection(doc);
     }
-    void LeaveHeaderFooterEditing(TDoc& doc) override { Services().Sections().LeaveHeaderFooterEditing(doc); }
-    void RefreshFieldsForPreview(TDoc& doc) override
-    {
-        Services().FieldEvaluation().RefreshFieldsForPreview(doc);
-    }
+    void LeaveHeaderFooterEditing(TDoc& doc) override { editing::LeaveHeaderFooterEditing(doc); }
+    void RefreshFieldsForPreview(TDoc& doc) override { editing::RefreshFieldsForPreview(doc); }
 
     void BeginOperation(TDoc& doc) override
     {
@@ -158,12 +151,12 @@ public:
     }
     void FormatSections(TDoc& doc, const TDocRange& range, const TSectionFormat& format) override
     {
-        Services().Sections().FormatSections(doc, range, format);
+        editing::FormatSections(doc, range, format);
     }
     void FormatNotes(TDoc& doc, const TDocRange& range, const TSection& notes,
                      const model::TNoteMarkFormats* marks) override
     {
-        Services().Sections().FormatNotes(doc, range, notes, marks);
+        editing::FormatNotes(doc, range, notes, marks);
     }
     void ChangePageSetup(TDoc& doc, const TDocRange& range, const TPageParams& params) override
     {
@@ -188,6 +181,11 @@ TDocEditingServices& EditingServices()
 {
     static auto* services = new TEditingServices;
     return *services;
+}
+
+void InstallDefaultServices()
+{
+    model::Services().Install(&EditingServices());
 }
 
 } // namespace editing

@@ -13,6 +13,8 @@
 #include "editing/Formatting.h"
 #include "editing/Services.h"
 #include "editing/Undo.h"
+#include "layout/Caret.h"
+#include "editing/LayoutView.h"
 #include "model/DocServices.h"
 #include "model/FieldInstructions.h"
 #include "model/Services.h"
@@ -177,7 +179,8 @@ static TOperationKind KindOf(TEditAction code, uint8_t value)
     }
 }
 
-static void FollowUps(TDoc& doc, TEditAction code, const TCharFormat& keptFormat, int32_t result)
+static void FollowUps(TDoc& doc, TEditAction code, const TCharFormat& keptFormat,
+                      const TDocPosition& insertedAt, int32_t result)
 {
     switch (code) {
     case TEditAction::FormatCharacters:
@@ -197,7 +200,7 @@ static void FollowUps(TDoc& doc, TEditAction code, const TCharFormat& keptFormat
                 std::u16string bookmark;
                 ParsePageRefInstruction((*it)->Text, nullptr, nullptr, bookmark);
                 if (TField* mark = FindBookmark(doc, bookmark))
-                    Services().View().EnsureLayoutAtPosition(doc, GetFieldStart(doc, *mark));
+                    EnsureLayoutAtPosition(doc, GetFieldStart(doc, *mark));
                 break;
             }
             TChainedAction chained(doc, K::BuildTableOfContents);
@@ -226,10 +229,13 @@ static void FollowUps(TDoc& doc, TEditAction code, const TCharFormat& keptFormat
         TEditingOptions& options = Services().Options();
         const uint32_t bits = options.EditingBits();
         options.SetEditingBits(bits & ~uint32_t(EditingBit::FormatWithoutSelection));
-        TFragmentPtr selection = CloneFragment(doc.Selection());
+        // The paste engine leaves the caret after the character: the range from
+        // where it went in to the caret is the character.
+        TDocRange inserted;
+        MakeRangeFromPositions(insertedAt, doc.Caret, inserted);
         {
             TChainedAction chained(doc, K::InsertCharacter);
-            actions::ApplyCharFormat(doc, {selection.get()}, {keptFormat});
+            actions::ApplyCharFormat(doc, {nullptr, &inserted}, {keptFormat});
         }
         options.SetEditingBits(bits);
         break;
@@ -301,8 +307,8 @@ static std::vector<std::pair<TField*, int32_t>> SnapshotIndexEntries(TDoc& doc)
     std::vector<std::pair<TField*, int32_t>> entries;
     for (TField* entry : GetIndexEntryFields(doc)) {
         const TDocPosition start = GetFieldStart(doc, *entry);
-        Services().View().EnsureLayoutAtPosition(doc, start);
-        entries.emplace_back(entry, Services().View().PageOfPosition(doc, start));
+        EnsureLayoutAtPosition(doc, start);
+        entries.emplace_back(entry, FieldLayoutFacts().PageOfPosition(doc, start));
     }
     return entries;
 }
@@ -323,8 +329,10 @@ struct TEditActionScope::TState {
     int32_t Result = 0;
     bool Closed = false;
     bool Recorded = false;
-    /// Code 46: the character format before the insertion, for the chained formatting.
+    /// Code 46: the character format before the insertion and where the character
+    /// goes in, for the chained formatting.
     TCharFormat KeptFormat{};
+    TDocPosition InsertedAt;
     /// Code 38: the bookmarks of the table of contents being deleted.
     std::vector<TField*> TocBookmarks;
 };
@@ -372,6 +380,7 @@ TEditActionScope::TEditActionScope(TDoc& doc, TEditAction code, uint8_t kindValu
         break;
     case TEditAction::InsertCharacter:
         m_state->KeptFormat = doc.CurrentCharFormat;
+        m_state->InsertedAt = doc.SelectionStartOrCaret();
         break;
     case TEditAction::DeleteTocFields:
         m_state->TocBookmarks = CollectTocBookmarks(doc);
@@ -443,7 +452,7 @@ void TEditActionScope::Close()
         editing.KindOverride = 255;
         CommitOperation(doc, std::move(operation));
         doc.SetStateFlag(TStateFlag::FreshDocument, false);
-        FollowUps(doc, code, state.KeptFormat, result);
+        FollowUps(doc, code, state.KeptFormat, state.InsertedAt, result);
         doc.SetStateFlag(TStateFlag::LastActionRecorded, true);
     } else {
         operation.reset();
@@ -469,7 +478,7 @@ void TEditActionScope::Close()
         break;
     case TEditAction::ShrinkOnePage:
         if (result == 0) {
-            Services().View().PaintView(doc, TDocRange{});
+            PaintView(doc, TDocRange{});
             Services().Messages().ShowInformation(u"Impossible de réduire le nombre de pages.");
         }
         break;
@@ -526,13 +535,13 @@ void RunIndexAction(TDoc& doc, std::u16string_view instruction, TIndexBuilder bu
     if (temporaryLayout)
         doc.EndTemporaryViewMode(true);
     model::Services().View().ArrangePages(doc);
-    Services().View().PaintView(doc, TDocRange{});
+    PaintView(doc, TDocRange{});
     ++g_indexBuilds;
     if (outOfDate && g_indexBuilds < MaxIndexBuilds) {
         if (doc.Caret.Paragraph > 0)
             MakePosition(doc.Caret.Paragraph - 1, doc.ParagraphLength(doc.Caret.Paragraph - 1) - 1,
                          doc.Caret);
-        Services().View().ScrollCaretIntoView(doc, 4);
+        layout::ScrollCaretIntoView(doc, 4);
         TChainedAction chained(doc, K::Index);
         RunIndexAction(doc, instruction, build);
     }

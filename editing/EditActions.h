@@ -189,6 +189,10 @@ void SetKindOverride(model::TDoc& doc, model::TOperationKind kind);
 /// Applies the recorded post-actions and resets them: pagination from the
 /// first changed page, caret and selection, scrolling and repainting.
 void ApplyPostActions(model::TDoc& doc);
+/// The last page the post-actions paginate to from the first changed page:
+/// the later of it and the last visible page, and 5 pages more outside the
+/// draft views.
+int32_t LastPageToPaginate(model::TDoc& doc, int32_t firstPage);
 /// Notes in the current post-actions the first page to paginate again.
 void InvalidateFromParagraph(model::TDoc& doc, int32_t paragraph);
 

@@ -16,6 +16,9 @@
 #include "host/base/TMemory.h"
 #include "host/base/Utf.h"
 #include "layout/Hyphenation.h"
+#include "layout/Caret.h"
+#include "editing/LayoutView.h"
+#include "editing/Sections.h"
 #include "model/ContentStream.h"
 #include "model/DocServices.h"
 #include "model/DocumentList.h"
@@ -221,7 +224,7 @@ void InsertEnvelope(TDoc& doc, std::u16string_view address, const std::u16string
     ChangePageSetup(doc, sectionRange, page);
     TSectionFormat format;
     DefaultSectionFormat(format);
-    Services().Sections().FormatSections(doc, sectionRange, format);
+    FormatSections(doc, sectionRange, format);
 
     TDoc* styleDoc = Services().Tools().LoadEnvelopeStyleDocument();
     if (!styleDoc)
@@ -342,7 +345,7 @@ static TPassStep HyphenateParagraphManually(TDoc& doc, int32_t paragraph, int32_
     while (s < e) {
         TDocPosition at;
         MakePosition(paragraph, e, at);
-        Services().View().EnsureLayoutAtPosition(doc, at);
+        EnsureLayoutAtPosition(doc, at);
         TPar& par = *doc.Paragraph(paragraph);
         const int32_t target = std::max(0, par.LineIndexAt(s, 0, false));
         run.Document = &doc;
@@ -376,7 +379,7 @@ static TPassStep HyphenateParagraphManually(TDoc& doc, int32_t paragraph, int32_
                 if (par.GetCharAt(o) == SpecialChar::OptionalHyphen)
                     hyphens.push_back(o);
             MakePosition(paragraph, std::max(0, w), doc.Caret);
-            Services().View().ScrollCaretIntoView(doc, 1);
+            layout::ScrollCaretIntoView(doc, 1);
             const int32_t answer = Services().Tools().ShowManualHyphenation(
                 run.WordText, run.WordLanguage, points, int32_t(run.WordText.size()) - run.ProposedBreak,
                 run.CharsBeforeLine);

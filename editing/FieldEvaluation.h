@@ -137,7 +137,4 @@ void UpdatePageDependentFields(model::TDoc& doc, bool force);
 /// the page-dependent ones.
 void RefreshFieldsForPreview(model::TDoc& doc);
 
-/// Installs the field evaluation as the editing service.
-TFieldEvaluation& DocumentFieldEvaluation();
-
 } // namespace editing

@@ -8,6 +8,7 @@
 #include "editing/EditingState.h"
 #include "editing/Services.h"
 #include "editing/SubOperations.h"
+#include "editing/Notes.h"
 #include "model/ContentStream.h"
 #include "model/TDoc.h"
 #include "model/TField.h"
@@ -329,7 +330,7 @@ void RestoreFieldsAfterRemoval(TDoc& doc, const TDocPosition& start, const TDocP
     if (lists.LiftNesting > 0)
         --lists.LiftNesting;
     if (!saved.empty())
-        Services().Notes().ReorderNoteParagraphs(doc);
+        ReorderNoteParagraphs(doc);
 }
 
 TField* HyperlinkAtCaret(TDoc& doc, TDocRange* range, uint8_t code)

@@ -19,6 +19,8 @@
 #include "layout/Box.h"
 #include "layout/DocLayout.h"
 #include "layout/Pagination.h"
+#include "editing/LayoutView.h"
+#include "editing/Sections.h"
 #include "model/ContentStream.h"
 #include "model/DocServices.h"
 #include "model/Keywords.h"
@@ -319,24 +321,6 @@ void ApplyResults(TDoc& doc, TFieldUpdateContext& context)
     }
 }
 
-class TDocumentFieldEvaluation final : public TFieldEvaluation {
-public:
-    void UpdateFieldsInRange(TDoc& doc, const TDocRange& range, uint32_t flags) override
-    {
-        editing::UpdateFieldsInRange(doc, nullptr, &range, FieldCodesOfUpdateFlags(flags));
-    }
-    void UpdateFieldCodesInRange(TDoc& doc, const TDocRange& range, const TFieldCodeSet& codes) override
-    {
-        editing::UpdateFieldsInRange(doc, nullptr, &range, codes);
-    }
-    void RefreshFieldsForPreview(TDoc& doc) override { editing::RefreshFieldsForPreview(doc); }
-    void UpdateHeaderFooterFields(TDoc& doc, TField& container, int32_t pageIndex,
-                                  const TDocRange& range) override
-    {
-        editing::UpdateHeaderFooterFields(doc, container, pageIndex, range);
-    }
-};
-
 } // namespace fieldupdate_detail
 
 TFieldLayoutFacts::~TFieldLayoutFacts() = default;
@@ -568,15 +552,14 @@ void UpdatePageDependentFields(model::TDoc& doc, bool force)
     }
     state.UseCachedCounts = true;
     // Pagination evaluates each page's headers and footers again with the counts.
-    Services().View().Paginate(doc, 0, INT32_MAX);
+    layout::Paginate(doc, 0, INT32_MAX);
     state.UseCachedCounts = false;
     state.LastPageUpdateTick = now;
     // The header or footer being edited shows its own page's values again
     // (or the mode ends when its page no longer shows it).
-    TSectionEditing& sections = Services().Sections();
-    if (sections.IsEditingHeaderFooter(doc))
-        sections.RefreshEditedHeaderFooter(doc);
-    Services().View().PaintView(doc, model::TDocRange{});
+    if (IsEditingHeaderFooter(doc))
+        RefreshEditedHeaderFooter(doc);
+    PaintView(doc, model::TDocRange{});
     state.OperationAtPageUpdate = lastOperation;
     doc.SetStateFlag(TStateFlag::PageFieldsStale, false);
 }
@@ -606,12 +589,6 @@ void actions::UpdateListedFields(model::TDoc& doc, const std::vector<model::TFie
 {
     TEditActionScope action(doc, TEditAction::UpdateListedFields);
     editing::UpdateListedFields(doc, fields, code, arguments);
-}
-
-TFieldEvaluation& DocumentFieldEvaluation()
-{
-    static fieldupdate_detail::TDocumentFieldEvaluation evaluation;
-    return evaluation;
 }
 
 } // namespace editing

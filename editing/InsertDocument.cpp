@@ -14,6 +14,7 @@
 #include "editing/Services.h"
 #include "editing/ShapePictures.h"
 #include "editing/SubOperations.h"
+#include "editing/Sections.h"
 #include "host/base/TMemory.h"
 #include "model/ContentStream.h"
 #include "model/TAutoList.h"
@@ -132,7 +133,7 @@ static void InsertStoryRun(TDoc& doc, TStory story, const host::TMemory& run, in
 static bool TargetTakesSettings(TDoc& target, const TSection* sourceLast)
 {
     if (!sourceLast || !sourceLast->FullSaved || (PasteModeFlags() & PasteModeFlag::InsertMode) ||
-        Services().Sections().IsEditingHeaderFooter(target))
+        IsEditingHeaderFooter(target))
         return false;
     TDocRange main;
     target.MainTextRange(main);
@@ -149,7 +150,7 @@ static void TakeOverSettings(TDoc& target, const TSection& source)
 {
     TDocRange main;
     target.MainTextRange(main);
-    Services().Sections().FormatSections(target, main, source.Format);
+    FormatSections(target, main, source.Format);
     ChangePageSetup(target, main, source.PageParams);
     target.UpdateSectionRanges();
     if (target.SectionCount() > 0) {
@@ -163,7 +164,7 @@ static void TakeOverSettings(TDoc& target, const TSection& source)
         marks.Footnote = from->Settings.FootnoteReferenceFormat;
         marks.Endnote = from->Settings.EndnoteReferenceFormat;
     }
-    Services().Sections().FormatNotes(target, main, source, &marks);
+    FormatNotes(target, main, source, &marks);
 }
 
 void InsertDocumentContent(TDoc& target, TDoc& source, int32_t count, host::TMemory& run,

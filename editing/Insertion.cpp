@@ -10,6 +10,7 @@
 #include "editing/FieldRegistry.h"
 #include "editing/InsDel.h"
 #include "editing/Notes.h"
+#include "editing/Paste.h"
 #include "editing/Services.h"
 #include "editing/SubOperations.h"
 #include "host/gdi/GdiObjects.h"
@@ -93,7 +94,7 @@ static void CheckDropCap(TDoc& doc, int32_t paragraph)
 {
     if (paragraph >= 0 && paragraph < doc.ParagraphCount() &&
         doc.Paragraph(paragraph)->HasFlag(ParFlag::DropCap))
-        Services().Notes().CheckDropCap(doc, paragraph);
+        ValidateDropCaps(doc, paragraph);
 }
 
 TDocPosition InsertRun(TDoc& doc, const host::TMemory& run, const TDocPosition& position, uint32_t flags,
@@ -144,7 +145,7 @@ TDocPosition InsertRun(TDoc& doc, const host::TMemory& run, const TDocPosition& 
     if (doc.Caret.Paragraph != position.Paragraph)
         CheckDropCap(doc, doc.Caret.Paragraph);
     if (HasNotes(doc))
-        Services().Notes().ReorderNoteParagraphs(doc);
+        ReorderNoteParagraphs(doc);
     return end;
 }
 
@@ -349,7 +350,7 @@ void InsertCharacter(TDoc& doc, char16_t character, std::u16string_view fontName
     data.Character = character;
     data.FontName.assign(fontName);
     TStateFlagScope inserting(doc, TStateFlag::InsertingCharacter);
-    Services().Paste().PasteData(doc, data);
+    PasteData(doc, data);
 }
 
 void PasteText(TDoc& doc, std::u16string_view text, int32_t value)

@@ -17,6 +17,8 @@
 #include "editing/Services.h"
 #include "editing/StructureServices.h"
 #include "editing/Undo.h"
+#include "editing/ShapePictures.h"
+#include "editing/Sections.h"
 #include "host/base/TMemory.h"
 #include "model/ContentStream.h"
 #include "model/DocServices.h"
@@ -583,7 +585,7 @@ void ConvertListNumbersToText(model::TDoc& doc, model::TAutoList& list)
                 int32_t value = CodeValueAt(data + at);
                 if (type == CodeType::InlineShape) {
                     const TShape* bullet = TShape::FromHandle(TShapeHandle(uint32_t(value)));
-                    TShape* copy = bullet ? Services().Shapes().CopyShape(doc, *bullet) : nullptr;
+                    TShape* copy = bullet ? CopyShape(doc, *bullet) : nullptr;
                     if (!copy) {
                         at += CodeBytes;
                         continue;
@@ -848,7 +850,7 @@ void MergePastedLists(model::TDoc& doc)
     std::vector<TAutoList*>& pending = AddedLists(doc);
     const std::vector<TAutoList*> lists = pending;
     pending.clear();
-    const bool header = Services().Sections().IsEditingHeaderFooter(doc);
+    const bool header = IsEditingHeaderFooter(doc);
     for (TAutoList* list : lists) {
         if (!doc.OwnsList(list->Handle()))
             continue;

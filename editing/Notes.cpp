@@ -255,23 +255,7 @@ void ReorderNoteParagraphs(TDoc& doc)
     }
 }
 
-// ---- the service and the workers
-
-namespace {
-
-class TProgramNoteEditing final : public TNoteEditing {
-public:
-    void ReorderNoteParagraphs(TDoc& doc) override { editing::ReorderNoteParagraphs(doc); }
-    void CheckDropCap(TDoc& doc, int32_t paragraph) override { ValidateDropCaps(doc, paragraph); }
-};
-
-} // namespace
-
-TNoteEditing& NoteEditingService()
-{
-    static TProgramNoteEditing service;
-    return service;
-}
+// ---- the actions
 
 void actions::InsertNote(TDoc& doc, const TInsertNote_Options& options)
 {

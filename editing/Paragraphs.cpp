@@ -12,6 +12,8 @@
 #include "editing/SubOperations.h"
 #include "editing/Tables.h"
 #include "editing/Undo.h"
+#include "editing/LayoutView.h"
+#include "editing/Notes.h"
 #include "host/base/Utf.h"
 #include "model/CharSets.h"
 #include "model/ContentStream.h"
@@ -36,7 +38,7 @@ void RecordParagraphMove(TDoc& doc, int32_t first, int32_t last, int32_t destina
     if (first < 0 || last < first || last >= doc.ParagraphCount())
         return;
     RecordSubOperation(std::make_unique<TMoveParsOperation>(doc, first, last - first + 1, destination));
-    Services().Notes().ReorderNoteParagraphs(doc);
+    ReorderNoteParagraphs(doc);
 }
 
 void RecordEndReplacement(TDoc& doc, int32_t paragraph, int32_t offset, int32_t kind)
@@ -125,7 +127,7 @@ void SplitAtLineEnds(TDoc& doc, int32_t first, int32_t last)
                                : 0u;
     TDocPosition end;
     model::MakePosition(last, 0, end);
-    Services().View().EnsureLayoutAtPosition(doc, end);
+    EnsureLayoutAtPosition(doc, end);
     int32_t added = 0;
     for (int32_t p = last; p >= first; --p) {
         const model::TPar& par = *doc.Paragraph(p);
@@ -188,7 +190,7 @@ bool SortParagraphs(TDoc& doc, int32_t first, int32_t last, bool descending)
         }
         index = runEnd + 1;
     }
-    Services().Notes().ReorderNoteParagraphs(doc);
+    ReorderNoteParagraphs(doc);
     model::TPostActions& post = doc.CurrentPostActions();
     model::MakePosition(doc.Caret.Paragraph, 0, post.Caret);
     doc.Caret = post.Caret;
@@ -373,7 +375,7 @@ static void OfferSortDuplicates(TDoc& doc, int32_t first, int32_t last)
     doc.NormaliseFragment(selection);
     doc.SelectionChanged();
     model::Services().Shell().RequestUIUpdate();
-    Services().View().PaintView(doc, TDocRange{});
+    PaintView(doc, TDocRange{});
 }
 
 void actions::JoinParagraphs(TDoc& doc, const TParagraphSpan& paragraphs)

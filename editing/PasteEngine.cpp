@@ -19,6 +19,9 @@
 #include "editing/SubOperations.h"
 #include "editing/Tables.h"
 #include "editing/Undo.h"
+#include "editing/LayoutView.h"
+#include "editing/FieldEvaluation.h"
+#include "editing/Sections.h"
 #include "host/base/TMemory.h"
 #include "host/base/Utf.h"
 #include "model/ContentStream.h"
@@ -521,7 +524,7 @@ static host::TMemory RunOfSourceRange(TPasteSession& session, const TDocRange& r
                     if (shape && shape->Owner() == &source)
                         keep = source.HandOverShape(shape, session.Target);
                     else if (shape && shape->Owner() == &session.Target)
-                        if (TShape* copy = Services().Shapes().CopyShape(session.Target, *shape))
+                        if (TShape* copy = CopyShape(session.Target, *shape))
                             AppendRunCode(run, CodeType::InlineShape, int32_t(uint32_t(copy->Handle())));
                 } else if (type == CodeType::RowEnd || type == CodeType::SectionEnd)
                     keep = false;
@@ -701,12 +704,12 @@ static void OffsetPastedShapes(TPasteSession& session)
 {
     TDoc& doc = session.Target;
     std::vector<host::TRect> placed;
-    const int32_t page = Services().View().PageOfPosition(doc, doc.Caret);
+    const int32_t page = PageOfPosition(doc, doc.Caret);
     for (const auto& shape : doc.Shapes()) {
         if (!shape->AnchorObject() || !shape->AnchorParagraph())
             continue;
         const int32_t index = shape->AnchorParagraph()->GetIndex();
-        if (page < 0 || Services().View().PageOfParagraph(doc, index) == page)
+        if (page < 0 || PageOfParagraph(doc, index) == page)
             placed.push_back(shape->LaidOutRect);
     }
     const bool inTable = doc.IsInTable(doc.Caret.Paragraph);
@@ -868,7 +871,7 @@ static TPasteModeFacts GatherModeFacts(TPasteSession& session)
     f.Kind = session.Data.Kind;
     f.PlainText = session.PlainText;
     f.ShapeSelection = session.Source->Settings.SelectedShapesOnly;
-    f.EditingHeaderFooter = Services().Sections().IsEditingHeaderFooter(doc);
+    f.EditingHeaderFooter = IsEditingHeaderFooter(doc);
     f.BatchPaste = doc.GetStateFlag(TStateFlag::BatchPaste);
     f.ColumnBlockAvailable =
         session.Data.Kind == 0 && HasClipFormat(Services().ClipboardManager(), ClipFormat::ColumnBlock);
@@ -1058,33 +1061,16 @@ bool PasteData(TDoc& doc, const TPasteData& data)
             TStateFlagScope caret(doc);
             caret.PushCleared(TStateFlag::CaretFollows);
             // Only the codes the paste brought: other fields keep their results.
-            Services().FieldEvaluation().UpdateFieldCodesInRange(doc, story, session.FieldCodes);
+            UpdateFieldsInRange(doc, nullptr, &story, session.FieldCodes);
         }
     }
     return after > before;
 }
 
-namespace {
-class TDocumentPasteEngine final : public TPasteEngine {
-public:
-    bool PasteData(TDoc& doc, const TPasteData& data) override { return editing::PasteData(doc, data); }
-};
-} // namespace
-
-TPasteEngine& DocumentPasteEngine()
-{
-    static auto* engine = new TDocumentPasteEngine;
-    return *engine;
-}
-
-} // namespace editing
-
-namespace editing {
-
 bool actions::Paste(model::TDoc& doc, const TPasteData& data)
 {
     TEditActionScope action(doc, TEditAction::Paste);
-    return action.Result(Services().Paste().PasteData(doc, data)) != 0;
+    return action.Result(PasteData(doc, data)) != 0;
 }
 
 } // namespace editing

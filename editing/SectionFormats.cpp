@@ -444,59 +444,42 @@ void actions::SetNoteSeparator(TDoc& doc, uint8_t separators)
     editing::SetNoteSeparator(doc, separators);
 }
 
-// ---- the section editing of the registry
+// ---- the header or footer being edited
 
-namespace {
-
-class TSectionEditor final : public TSectionEditing {
-public:
-    bool IsEditingHeaderFooter(const TDoc& doc) const override
-    {
-        return State(const_cast<TDoc&>(doc)).EditedContainer != nullptr;
-    }
-    TField* EditedContainer(TDoc& doc) override { return State(doc).EditedContainer; }
-    int32_t EditedContainerPage(TDoc& doc) override
-    {
-        const TEditingState& state = State(doc);
-        return state.EditedContainer ? state.EditedPage : -1;
-    }
-    void SetEditedContainer(TDoc& doc, TField* container) override { State(doc).EditedContainer = container; }
-    TSection* EditedHeaderFooterSection(TDoc& doc) override { return EditedPageSection(doc); }
-    void LeaveHeaderFooterEditing(TDoc& doc) override
-    {
-        TEditingState& state = State(doc);
-        if (const layout::TDocLayout* laidOut = layout::FindDocLayout(doc))
-            if (state.EditedContainer && state.EditedPage >= 0 && state.EditedPage < laidOut->PageCount())
-                laidOut->Page(state.EditedPage)->ClearHeaderFooterBox();
-        state.EditedContainer = nullptr;
-        state.EditedPage = -1;
-    }
-    void RefreshEditedHeaderFooter(TDoc& doc) override { editing::RefreshEditedHeaderFooter(doc); }
-    TDocRange SplitTableAt(TDoc& doc, int32_t paragraph) override
-    {
-        return editing::SplitTableAt(doc, paragraph);
-    }
-    void FormatSections(TDoc& doc, const TDocRange& range, const model::TSectionFormat& format) override
-    {
-        editing::FormatSections(doc, range, format);
-    }
-    void FormatNotes(TDoc& doc, const TDocRange& range, const TSection& notes,
-                     const model::TNoteMarkFormats* marks) override
-    {
-        editing::FormatNotes(doc, range, notes, marks);
-    }
-    void ChangePageSetup(TDoc& doc, const TDocRange& range, const model::TPageParams& params) override
-    {
-        editing::ChangePageSetup(doc, range, params);
-    }
-};
-
-} // namespace
-
-TSectionEditing& SectionEditing()
+bool IsEditingHeaderFooter(const TDoc& doc)
 {
-    static auto* editor = new TSectionEditor;
-    return *editor;
+    return State(const_cast<TDoc&>(doc)).EditedContainer != nullptr;
+}
+
+TField* EditedContainer(TDoc& doc)
+{
+    return State(doc).EditedContainer;
+}
+
+int32_t EditedContainerPage(TDoc& doc)
+{
+    const TEditingState& state = State(doc);
+    return state.EditedContainer ? state.EditedPage : -1;
+}
+
+void SetEditedContainer(TDoc& doc, TField* container)
+{
+    State(doc).EditedContainer = container;
+}
+
+TSection* EditedHeaderFooterSection(TDoc& doc)
+{
+    return EditedPageSection(doc);
+}
+
+void LeaveHeaderFooterEditing(TDoc& doc)
+{
+    TEditingState& state = State(doc);
+    if (const layout::TDocLayout* laidOut = layout::FindDocLayout(doc))
+        if (state.EditedContainer && state.EditedPage >= 0 && state.EditedPage < laidOut->PageCount())
+            laidOut->Page(state.EditedPage)->ClearHeaderFooterBox();
+    state.EditedContainer = nullptr;
+    state.EditedPage = -1;
 }
 
 } // namespace editing

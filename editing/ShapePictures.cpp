@@ -8,6 +8,7 @@
 #include "editing/SubOperations.h"
 #include "editing/Undo.h"
 #include "editing/Services.h"
+#include "editing/Sections.h"
 #include "host/base/Utf.h"
 #include "host/gdi/TDibSection.h"
 #include "host/metafile/EnhMetafile.h"
@@ -251,8 +252,7 @@ model::TStory StoryOfShape(model::TDoc& doc, const model::TShape& shape)
             if (start.Paragraph >= 0 && start.Paragraph < doc.ParagraphCount())
                 return doc.StoryOfParagraph(start.Paragraph);
         }
-    return Services().Sections().IsEditingHeaderFooter(doc) ? model::TStory::HeadersFooters
-                                                            : model::TStory::Main;
+    return IsEditingHeaderFooter(doc) ? model::TStory::HeadersFooters : model::TStory::Main;
 }
 
 int32_t NextZOrder(model::TDoc& doc, model::TStory story)
@@ -343,39 +343,21 @@ void actions::ProcessPictures(model::TDoc& doc, int colourLevel)
     RecordSubOperation(std::make_unique<TSelShapesOperation>(doc, doc.SelectedShapes()));
 }
 
-namespace {
-
-class TShapeEditingService final : public TShapeEditing {
-public:
-    void RemoveFromZOrder(model::TDoc& doc, model::TShape& shape) override
-    {
-        editing::RemoveFromZOrder(doc, shape);
-    }
-
-    model::TShape* CopyShape(model::TDoc& doc, const model::TShape& shape) override
-    {
-        TShape* copy = doc.NewShape();
-        copy->Props().Assign(shape.Props());
-        const model::TDocGraphic& source = shape.Picture();
-        if (source.HasBackingFile()) {
-            const std::vector<uint8_t> bytes = source.ReadBackingBytes();
-            if (copy->Picture().AttachFile(u"", bytes.data(), bytes.size(), false)) {
-                copy->Picture().SetKind(source.Kind());
-                if (source.FromWindowsMetafile())
-                    copy->Picture().SetWindowsMetafileSource(source.WindowsMetafileSource(),
-                                                             source.MappingMode());
-            }
-        }
-        return copy;
-    }
-};
-
-} // namespace
-
-TShapeEditing& ShapeEditingService()
+TShape* CopyShape(model::TDoc& doc, const TShape& shape)
 {
-    static auto* service = new TShapeEditingService;
-    return *service;
+    TShape* copy = doc.NewShape();
+    copy->Props().Assign(shape.Props());
+    const model::TDocGraphic& source = shape.Picture();
+    if (source.HasBackingFile()) {
+        const std::vector<uint8_t> bytes = source.ReadBackingBytes();
+        if (copy->Picture().AttachFile(u"", bytes.data(), bytes.size(), false)) {
+            copy->Picture().SetKind(source.Kind());
+            if (source.FromWindowsMetafile())
+                copy->Picture().SetWindowsMetafileSource(source.WindowsMetafileSource(),
+                                                         source.MappingMode());
+        }
+    }
+    return copy;
 }
 
 } // namespace editing

@@ -6,6 +6,7 @@
 #include "editing/EditingServices.h"
 #include "editing/FieldRegistry.h"
 #include "editing/Services.h"
+#include "editing/LayoutView.h"
 #include "host/base/Numeric.h"
 #include "host/base/TickClock.h"
 #include "host/base/Utf.h"
@@ -202,22 +203,21 @@ void ComputeStatistics(TDoc& doc, bool showProgress, TDocStatistics& out)
     if (showProgress)
         mainWindow.BeginProgress(u"Création des statistiques...",
                                  ranges->LastRange().End.Paragraph - firstParagraph + 1);
-    TViewUpdates& view = Services().View();
     auto visible = [&doc](TDocPosition position) {
         position.Paragraph = doc.VisibleCellParagraph(position.Paragraph);
         return position;
     };
     if (!quick)
-        view.EnsureLayoutAtPosition(doc, visible(ranges->LastRange().End));
+        EnsureLayoutAtPosition(doc, visible(ranges->LastRange().End));
     TCounter counter{doc, quick, full, out, {}, {}, {}, {}, {}};
     TDistinctCount<int32_t> pages;
     for (int32_t r = 0; r < ranges->GetCount(); ++r) {
         const TDocRange& range = ranges->GetRange(r);
         if (!quick) {
-            view.EnsureLayoutAtPosition(doc, visible(range.Start));
-            view.EnsureLayoutAtPosition(doc, visible(range.End));
-            const int32_t first = view.PageOfPosition(doc, visible(range.Start));
-            const int32_t last = view.PageOfPosition(doc, visible(range.End));
+            EnsureLayoutAtPosition(doc, visible(range.Start));
+            EnsureLayoutAtPosition(doc, visible(range.End));
+            const int32_t first = PageOfPosition(doc, visible(range.Start));
+            const int32_t last = PageOfPosition(doc, visible(range.End));
             for (int32_t page = first; page >= 0 && page <= last; ++page)
                 pages.Add(page);
         }
@@ -292,10 +292,9 @@ void ShowStatistics(TDoc& doc)
 {
     TDocStatistics statistics;
     ComputeStatistics(doc, true, statistics);
-    const std::u16string caption = doc.HasSelection() ? u"Statistiques sur la sélection"
-                                   : Services().Sections().IsEditingHeaderFooter(doc)
-                                       ? u"Statistiques sur l'en-tête/pied de page"
-                                       : u"Statistiques sur le document";
+    const std::u16string caption = doc.HasSelection()           ? u"Statistiques sur la sélection"
+                                   : IsEditingHeaderFooter(doc) ? u"Statistiques sur l'en-tête/pied de page"
+                                                                : u"Statistiques sur le document";
     Services().Sounds().PlaySoundEvent(2160);
     Services().Messages().ShowMessage(caption, StatisticsText(doc, statistics));
 }

@@ -10,6 +10,9 @@
 #include "editing/Insertion.h"
 #include "editing/Services.h"
 #include "editing/SubOperations.h"
+#include "editing/LayoutView.h"
+#include "editing/Paste.h"
+#include "editing/Lists.h"
 #include "host/base/Utf.h"
 #include "host/locale/Language.h"
 #include "model/ModelHelpers.h"
@@ -135,7 +138,7 @@ void EndMultiSelectionOvertype(TDoc& doc)
     if (!doc.GetStateFlag(TStateFlag::TypingOverMultipleSelection))
         return;
     doc.SetStateFlag(TStateFlag::TypingOverMultipleSelection, false);
-    Services().View().ScheduleRedraw(doc, 0);
+    ScheduleRedraw(doc, 0);
 }
 
 void SetFastNavigationMark(TDoc& doc, int slot)
@@ -229,7 +232,7 @@ void InsertRunAtCaret(TDoc& doc, std::u16string_view text, uint32_t flags)
         }
         if (p > 0 && doc.ParagraphLength(p - 1) == 1 &&
             ListOf(doc.Paragraph(p - 1)->Format()) != TListHandle::None) {
-            Services().Lists().RemoveListFromParagraphs(doc, p - 1, p);
+            RemoveListFromParagraphs(doc, p - 1, p);
             doc.Selection().Reset();
             doc.CurrentPostActions().Selection->Reset();
             doc.SetStateFlag(TStateFlag::KeepCurrentFormat, true);
@@ -290,7 +293,7 @@ void MoveFragment(TDoc& doc, const TCompoundFragment* fragment, const TDocPositi
     data.Options = pasteOptions;
     data.Bytes = std::move(rich);
     data.SelectInserted = flags & MoveFlag::SelectCopy;
-    Services().Paste().PasteData(doc, data);
+    PasteData(doc, data);
 }
 
 } // namespace editing

@@ -77,11 +77,8 @@ static TWorld& World()
         layout::InitGraphics();
         w->Fonts = std::make_unique<layout::TFontManager>();
         w->Font = int32_t(uint32_t(w->Fonts->FindFont(host::SyntheticFontName, 0)->Handle));
-        model::Services().Install(&layout::FontFactsService());
-        model::Services().Install(&layout::LineFittingService());
-        model::Services().Install(&layout::ViewServices());
-        model::Services().Install(&editing::EditingServices());
-        editing::Services().Install(&editing::LayoutViewUpdates());
+        layout::InstallDefaultServices();
+        editing::InstallDefaultServices();
         return w;
     }();
     return *world;

@@ -12,7 +12,7 @@
 #include "layout/PaginationInternal.h"
 #include "layout/Services.h"
 #include "layout/ViewGeometry.h"
-#include "layout/ViewPainting.h"
+#include "layout/ViewPainter.h"
 #include "model/ContentStream.h"
 #include "model/DocServices.h"
 #include "model/Services.h"
@@ -576,7 +576,7 @@ void DiscardLayout(TDoc& doc)
 void EnsureParagraphLaidOut(TDoc& doc, int32_t paragraph)
 {
     TDocPosition position = EndOfParagraph(doc, paragraph);
-    Services().Painting().EnsureLayoutAtPosition(doc, position, false);
+    ProgramViewPainter().EnsureLayoutAtPosition(doc, position, false);
 }
 
 } // namespace layout

@@ -21,6 +21,7 @@
 #include "platform/dialogs/MessageDlg.h"
 #include "platform/system/ModelPlatform.h"
 #include "shell/DocumentResources.h"
+#include "shell/ProgramServices.h"
 
 namespace shell {
 
@@ -39,22 +40,14 @@ void InstallServices()
     // the control board, the formatting dialogs, the spell checker's facts and the palette graphics once
     // their libraries provide them.
 
-    // Layout's registry: painting with the caret.
-    layout::Services().Install(&layout::ProgramViewPainter());
-    layout::Services().Install(&layout::DefaultPrinterMarginsService());
+    // Layout's registry: the printer margins.
+    layout::Services().Install(&DefaultPrinterMargins());
     // FIXME: layout's registry: hyphenation (language tools), the font manager's questions (platform
     // message boxes), its change listener (document windows) and the spell checker's line checks.
 
     // The editing registry: the shapes' pictures, the view requests of the post-actions answered by
     // layout, the paste engine and the system clipboard.
-    editing::Services().Install(&editing::ShapeEditingService());
-    editing::Services().Install(&editing::LayoutViewUpdates());
-    editing::Services().Install(&editing::DocumentFieldEvaluation());
-    editing::Services().Install(&editing::DocumentPasteEngine());
-    editing::Services().Install(&editing::SystemClipboardManager());
-    editing::Services().Install(&editing::NoteEditingService());
-    editing::Services().Install(&editing::DocumentListEditing());
-    editing::Services().Install(&editing::SectionEditing());
+    editing::Services().Install(&SystemClipboardManager());
     editing::Services().Install(&shell::ShellStructureTools());
     editing::Services().Install(&shell::ShellDocumentTemplates());
     // FIXME: the editing registry: the options holder's editing options, the platform's messages and link

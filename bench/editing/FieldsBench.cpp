@@ -222,12 +222,8 @@ void InstallServices()
     layout::InitEnvironment({});
     layout::InitGraphics();
     new layout::TFontManager;
-    model::Services().Install(&layout::FontFactsService());
-    model::Services().Install(&layout::LineFittingService());
-    model::Services().Install(&layout::ViewServices());
-    model::Services().Install(&editing::EditingServices());
-    editing::Services().Install(&editing::LayoutViewUpdates());
-    editing::Services().Install(&editing::DocumentFieldEvaluation());
+    layout::InstallDefaultServices();
+    editing::InstallDefaultServices();
 }
 
 std::unique_ptr<TFieldsDocument> MakeDocument(int32_t pages)

@@ -19,9 +19,6 @@ namespace {
 
 class TDropCapsTest : public TEditingFixture {
 protected:
-    TDropCapsTest() { editing::Services().Install(&NoteEditingService()); }
-    ~TDropCapsTest() override { editing::Services().Uninstall(&NoteEditingService()); }
-
     void MakeDropCap(int32_t paragraph, TDropCapSettings settings = {})
     {
         SetCaret(paragraph, 0);

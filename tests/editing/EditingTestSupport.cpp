@@ -15,24 +15,6 @@ namespace editing {
 
 using namespace model;
 
-bool TFakePaste::PasteData(TDoc& doc, const TPasteData& data)
-{
-    Pastes.push_back(data);
-    std::u16string text = data.Text;
-    if (data.Kind == 3)
-        text = std::u16string(1, data.Character);
-    else if (data.Kind == 2)
-        text = host::Utf8ToUtf16(data.Bytes);
-    if (text.empty())
-        return false;
-    const TDocPosition start = doc.Caret;
-    doc.UpdateTypingFormat(start, true);
-    InsertPlainText(doc, text, start, 0);
-    doc.CurrentPostActions().Selection->SetSingleRange(start.Paragraph, start.Offset, doc.Caret.Paragraph,
-                                                       doc.Caret.Offset);
-    return true;
-}
-
 bool TFakeWriter::WriteRichText(TDoc& doc, const TCompoundFragment& fragment, uint32_t, uint8_t,
                                 std::string& out)
 {
@@ -45,7 +27,7 @@ bool TFakeWriter::WriteRichText(TDoc& doc, const TCompoundFragment& fragment, ui
 
 TEditingFixture::TEditingFixture()
 {
-    model::Services().Install(&EditingServices());
+    InstallDefaultServices();
     DocPtr = std::make_unique<TDoc>(TDocKind::WithWindow);
     Doc = DocPtr.get();
 }
@@ -53,7 +35,6 @@ TEditingFixture::TEditingFixture()
 TEditingFixture::~TEditingFixture()
 {
     DocPtr.reset();
-    model::Services().Uninstall(&EditingServices());
 }
 
 void TEditingFixture::SetText(const std::vector<std::u16string>& paragraphs)

@@ -1,5 +1,6 @@
 #include "EditingTestSupport.h"
 
+#include "editing/Sections.h"
 #include "editing/Actions.h"
 #include "editing/EditActions.h"
 #include "editing/EditingState.h"
@@ -24,9 +25,6 @@ using namespace model;
 
 class TFieldEvaluationTest : public TEditingFixture {
 protected:
-    TFieldEvaluationTest() { Services().Install(&DocumentFieldEvaluation()); }
-    ~TFieldEvaluationTest() override { Services().Uninstall(&DocumentFieldEvaluation()); }
-
     /// Paragraph `paragraph` becomes `before`, a field showing `shown`, then `after`.
     TField* PutField(int32_t paragraph, uint8_t code, std::u16string_view instruction,
                      std::u16string_view shown, std::u16string_view before = u"",
@@ -437,7 +435,7 @@ TEST_F(TFieldEvaluationTest, ReplayShowsTheStoredResult)
     TDocRange range = GetFieldRange(*Doc, *field);
     TStateFlagScope flags(*Doc, TStateFlag::RefreshingHeaderFooterFields);
     PushOperation(*Doc, nullptr);
-    DocumentFieldEvaluation().UpdateFieldsInRange(*Doc, range, 0);
+    UpdateFieldsInRange(*Doc, nullptr, &range, FieldCodesOfUpdateFlags(0));
     PopOperation(*Doc);
     EXPECT_EQ(Shown(*field), u"8");
     EXPECT_EQ(Layout.Paginations, 0) << "replaying results paginates nothing";
@@ -598,7 +596,7 @@ TEST_F(TFieldEvaluationTest, AnUpdateOfACodeSetLeavesOtherCodesAlone)
     TFieldCodeSet codes;
     codes.set(15);
     PushOperation(*Doc, nullptr);
-    Services().FieldEvaluation().UpdateFieldCodesInRange(*Doc, range, codes);
+    UpdateFieldsInRange(*Doc, nullptr, &range, codes);
     PopOperation(*Doc);
     EXPECT_EQ(Shown(*title), u"Rapport");
     EXPECT_EQ(Shown(*author), u"?") << "a code the set does not hold";
@@ -608,16 +606,17 @@ TEST_F(TFieldEvaluationTest, AnEditedHeaderIsRefreshedAfterPageDependentFields)
 {
     SetText({u"x"});
     Layout.Pages = 2;
+    TField* container = NewFieldOfKind(*Doc, ObjectKind::Container);
     for (const bool editing : {false, true}) {
         SCOPED_TRACE(editing ? "a header is edited" : "no header is edited");
-        Sections.Editing = editing;
-        Sections.Refreshed = 0;
+        SetEditedContainer(*Doc, editing ? container : nullptr);
         // Content changed since the last page-dependent update.
         FieldEvaluationState(*Doc).OperationAtPageUpdate = -1;
         Doc->SetStateFlag(TStateFlag::PageFieldsStale, true);
         Doc->SetStateFlag(TStateFlag::FullyPaginated, true);
         UpdatePageDependentFields(*Doc, true);
-        EXPECT_EQ(Sections.Refreshed, editing ? 1 : 0);
+        // The refresh finds no laid-out page showing the container: the mode ends.
+        EXPECT_FALSE(IsEditingHeaderFooter(*Doc));
     }
 }
 

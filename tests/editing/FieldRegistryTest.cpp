@@ -1,5 +1,6 @@
 #include "EditingTestSupport.h"
 
+#include "editing/Sections.h"
 #include "editing/Actions.h"
 #include "editing/EditActions.h"
 #include "editing/EditingState.h"
@@ -276,8 +277,8 @@ TEST_F(TFieldRegistryTest, PositionsStaleEverywhereStaySoForAFullRefresh)
 TEST_F(TFieldRegistryTest, HeaderEditingAndHiddenRangesAskedThroughTheModel)
 {
     model::TDocEditingServices& editing = model::Services().Editing();
-    Sections.Container = Link;
-    Sections.ContainerPage = 3;
+    SetEditedContainer(*Doc, Link);
+    State(*Doc).EditedPage = 3;
     int32_t page = -1;
     EXPECT_EQ(editing.EditedHeaderFooter(*Doc, page), Link);
     EXPECT_EQ(page, 3);

@@ -27,12 +27,7 @@ namespace {
 
 class TListsTest : public TStructureFixture {
 protected:
-    TListsTest()
-    {
-        editing::Services().Install(&DocumentListEditing());
-        StyleManager().EnsureNormalStyle(Doc->Styles());
-    }
-    ~TListsTest() override { editing::Services().Uninstall(&DocumentListEditing()); }
+    TListsTest() { StyleManager().EnsureNormalStyle(Doc->Styles()); }
 
     /// A numbered list: level n shows "1.2...n" in arabic, a tab after it.
     TAutoList& NumberedList(bool simple = false)

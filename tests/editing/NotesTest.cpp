@@ -21,9 +21,6 @@ namespace {
 /// The editing fixture with the real note editing in place of the fake.
 class TNotesTest : public TEditingFixture {
 protected:
-    TNotesTest() { editing::Services().Install(&NoteEditingService()); }
-    ~TNotesTest() override { editing::Services().Uninstall(&NoteEditingService()); }
-
     void InsertNote(int32_t story, const std::u16string* mark = nullptr, const std::u16string* font = nullptr)
     {
         TInsertNote_Options options;
@@ -207,12 +204,9 @@ TEST_F(TNotesTest, MovingTextKeepsTheNotesInReferenceOrder)
 
 namespace {
 
-/// Notes with the real section editing, which changes the settings of notes.
+/// Notes with the section editing, which changes the settings of notes.
 class TNoteMarksTest : public TNotesTest {
 protected:
-    TNoteMarksTest() { editing::Services().Install(&SectionEditing()); }
-    ~TNoteMarksTest() override { editing::Services().Uninstall(&SectionEditing()); }
-
     int32_t AttrAt(const TDocPosition& position, int attribute)
     {
         return FormatOfCharAt(position.Paragraph, position.Offset)[attribute];

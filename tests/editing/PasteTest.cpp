@@ -7,6 +7,7 @@
 #include "editing/InsDel.h"
 #include "editing/Tables.h"
 #include "editing/Undo.h"
+#include "editing/Paste.h"
 #include "host/base/Geometry.h"
 #include "host/base/TMemory.h"
 #include "host/base/Utf.h"
@@ -204,6 +205,8 @@ TEST_F(TPasteTest, HandledFilesEndThePaste)
 
 TEST_F(TPasteTest, ColumnBlockAddsTheParagraphsItNeeds)
 {
+    // Paragraphs without lines: each takes the offset of the block's start.
+    Fitting.Refuses = true;
     SetText({u"un", u"deux", u"trois", u"quatre"});
     SetCaret(2, 0);
     Clipboard.Items = {{ClipFormat::ColumnBlock, ""}, {ClipFormat::RichText, "a\nb\nc\nd\ne"}};

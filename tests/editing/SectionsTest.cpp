@@ -5,6 +5,8 @@
 #include "editing/EditingState.h"
 #include "editing/FieldRegistry.h"
 #include "editing/Sections.h"
+#include "layout/Pagination.h"
+#include "editing/LayoutView.h"
 #include "editing/ShapePictures.h"
 #include "editing/Undo.h"
 #include "model/ContentStream.h"
@@ -40,14 +42,11 @@ public:
     }
 };
 
-/// The structure fixture with the real section editing in place of the fake.
 class TSectionsTest : public TStructureFixture {
 protected:
-    TSectionsTest() { editing::Services().Install(&SectionEditing()); }
     ~TSectionsTest() override
     {
         State(*Doc).EditedContainer = nullptr;
-        editing::Services().Uninstall(&SectionEditing());
         PageNumberOptions() = TPageNumberOptions{};
     }
 
@@ -134,14 +133,14 @@ TEST_F(TSectionsTest, EnteringCreatesTheSixContainersInOneUndoStep)
         EXPECT_EQ(Doc->Paragraph(range.Start.Paragraph)->Format().Style, isHeader ? header : footer);
         EXPECT_EQ(ContainerText(Slot(slot)), u"");
     }
-    EXPECT_TRUE(editing::Services().Sections().IsEditingHeaderFooter(*Doc));
-    EXPECT_EQ(editing::Services().Sections().EditedContainer(*Doc), Slot(HeaderFooterSlot::RightHeader));
+    EXPECT_TRUE(IsEditingHeaderFooter(*Doc));
+    EXPECT_EQ(EditedContainer(*Doc), Slot(HeaderFooterSlot::RightHeader));
     EXPECT_EQ(ComparePositions(Doc->Caret, GetFieldRange(*Doc, *Slot(HeaderFooterSlot::RightHeader)).Start),
               0);
 
     // Leaving gives the text its caret back; entering again creates nothing.
     SwitchHeaderFooterMode(*Doc, nullptr, 0);
-    EXPECT_FALSE(editing::Services().Sections().IsEditingHeaderFooter(*Doc));
+    EXPECT_FALSE(IsEditingHeaderFooter(*Doc));
     EXPECT_EQ(Doc->Caret.Paragraph, 0);
     EXPECT_EQ(Doc->Caret.Offset, 3);
     SwitchHeaderFooterMode(*Doc, nullptr, 0);
@@ -306,7 +305,7 @@ TEST_F(TSectionsTest, AFooterWithTextRefusesPageNumbers)
     EXPECT_EQ(UndoListCount(*Doc), before);
     EXPECT_EQ(ContainerText(footer), u"pied");
     EXPECT_EQ(std::memcmp(&params, &First().PageParams, sizeof params), 0);
-    EXPECT_FALSE(editing::Services().Sections().IsEditingHeaderFooter(*Doc));
+    EXPECT_FALSE(IsEditingHeaderFooter(*Doc));
 
     // Headers are not the target of numbers at the bottom... but are at the top.
     Messages.Shown.clear();
@@ -322,9 +321,12 @@ TEST_F(TSectionsTest, SameAsPreviousCopiesAndLinksBack)
     TField* shared = AddContainer(First(), HeaderFooterSlot::RightFooter, u"pied commun");
     ASSERT_EQ(second.HeadersFooters[HeaderFooterSlot::RightFooter], nullptr);
     // Edited from a page of the second section, it shows the first section's footer.
+    layout::PaginateAll(*Doc);
+    const int32_t page = PageOfParagraph(*Doc, 1);
+    ASSERT_GE(page, 0);
     SetCaret(1, 0);
-    SwitchHeaderFooterMode(*Doc, shared, 0);
-    ASSERT_EQ(editing::Services().Sections().EditedContainer(*Doc), shared);
+    SwitchHeaderFooterMode(*Doc, shared, page);
+    ASSERT_EQ(EditedContainer(*Doc), shared);
     EXPECT_TRUE(IsSameAsPrevious(*Doc));
     const int32_t stories = Doc->StoryParagraphCount(TStory::HeadersFooters);
 
@@ -332,7 +334,7 @@ TEST_F(TSectionsTest, SameAsPreviousCopiesAndLinksBack)
     TField* copy = second.HeadersFooters[HeaderFooterSlot::RightFooter];
     ASSERT_NE(copy, nullptr);
     EXPECT_NE(copy, shared);
-    EXPECT_EQ(editing::Services().Sections().EditedContainer(*Doc), copy);
+    EXPECT_EQ(EditedContainer(*Doc), copy);
     EXPECT_EQ(ContainerText(copy), u"pied commun");
     EXPECT_EQ(ContainerText(shared), u"pied commun");
     EXPECT_FALSE(IsSameAsPrevious(*Doc));
@@ -340,7 +342,7 @@ TEST_F(TSectionsTest, SameAsPreviousCopiesAndLinksBack)
 
     actions::ToggleSameAsPrevious(*Doc);
     EXPECT_EQ(second.HeadersFooters[HeaderFooterSlot::RightFooter], nullptr);
-    EXPECT_EQ(editing::Services().Sections().EditedContainer(*Doc), shared);
+    EXPECT_EQ(EditedContainer(*Doc), shared);
     EXPECT_EQ(Doc->StoryParagraphCount(TStory::HeadersFooters), stories);
     EXPECT_TRUE(IsSameAsPrevious(*Doc));
     EXPECT_EQ(ContainerText(shared), u"pied commun");
@@ -487,7 +489,7 @@ TEST_F(TSectionsTest, HeaderShapesAreNumberedInTheirOwnStory)
     PlaceShapeOnTop(*Doc, added);
     EXPECT_EQ(added.Props().ZOrder, 3);
     SwitchHeaderFooterMode(*Doc, header, 0);
-    ASSERT_TRUE(editing::Services().Sections().IsEditingHeaderFooter(*Doc));
+    ASSERT_TRUE(IsEditingHeaderFooter(*Doc));
     TShape& addedInHeader = *Doc->NewShape();
     addedInHeader.Props().WrapType = 2;
     PlaceShapeOnTop(*Doc, addedInHeader);

@@ -404,6 +404,8 @@ TEST_F(ShapeFormattingTest, MovedAndResizedShapesTakeThePlaceTheViewGives)
 
 TEST_F(ShapeFormattingTest, AMovedShapeTakesItsNewAnchorInTheSameUndoStep)
 {
+    // Paragraphs without lines: layout leaves the shape where the move put it.
+    Fitting.Refuses = true;
     auto [shapePointer, anchor] = AnchoredInFirstParagraph();
     TShape& shape = *shapePointer;
     shape.Props().SetProp(model::ShapeProp::PosH, 2);

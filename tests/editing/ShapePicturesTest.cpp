@@ -188,7 +188,7 @@ TEST_F(ShapePicturesTest, ReducingColoursAndCopyingShapes)
 
     shape->Props().WrapType = 2;
     shape->Props().SetProp(model::ShapeProp::PosH, 3);
-    TShape* copy = ShapeEditingService().CopyShape(*Doc, *shape);
+    TShape* copy = CopyShape(*Doc, *shape);
     ASSERT_TRUE(copy);
     EXPECT_TRUE(copy->Props().SameAs(shape->Props()));
     EXPECT_NE(copy->Picture().BackingFileName(), shape->Picture().BackingFileName());

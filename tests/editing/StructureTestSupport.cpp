@@ -2,6 +2,7 @@
 
 #include "editing/Actions.h"
 #include "editing/EditActions.h"
+#include "editing/Paste.h"
 #include "host/base/Utf.h"
 #include "model/ContentStream.h"
 #include "model/ModelHelpers.h"
@@ -280,13 +281,11 @@ int32_t TFakeTools::ShowManualHyphenation(std::u16string_view word, int32_t, con
 
 TStructureFixture::TStructureFixture()
 {
-    Services().Install(&DocumentPasteEngine());
     PasteModeFlags() = 0;
 }
 
 TStructureFixture::~TStructureFixture()
 {
-    Services().Uninstall(&DocumentPasteEngine());
     PasteModeFlags() = 0;
 }
 

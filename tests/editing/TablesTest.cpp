@@ -170,7 +170,7 @@ TEST_F(TTablesTest, ANewTableSplitsTheParagraphAndUndoes)
     EXPECT_EQ(row.CellCount, 3);
     EXPECT_EQ(row.PreferredWidth, 5000);
     EXPECT_EQ(row.Padding[0], 108);
-    EXPECT_EQ(row.Cells[2].Right, int32_t(0x80000000)) << "layout fits the row to the page";
+    EXPECT_EQ(row.Cells[2].Right, Doc->Section(0)->PageParams.TextWidth) << "layout fits the row to the page";
     EXPECT_EQ(row.Cells[0].Borders[1].Width, 10);
     EXPECT_EQ(Doc->Caret.Paragraph, 1);
     UndoLast(*Doc);
@@ -571,7 +571,6 @@ TEST_F(TTablesTest, TextToTableMergesTheSectionsItSpansAndChecksDropCaps)
     section->Format.Spacing = 300;
     later->Format.Spacing = 1234;
     const std::u16string before = Text();
-    Notes.CheckedDropCaps.clear();
 
     Select(0, 0, 1, Doc->ParagraphLength(1));
     TTextToTableArgs args{2, 0, u';'};
@@ -582,12 +581,14 @@ TEST_F(TTablesTest, TextToTableMergesTheSectionsItSpansAndChecksDropCaps)
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(SpanText(rows[0]), u"a|x");
     EXPECT_EQ(SpanText(rows[1]), u"b|c");
-    // The drop cap may have moved with the row's codes; wherever it stands in the table, it is checked.
-    ASSERT_FALSE(Notes.CheckedDropCaps.empty()) << "a drop cap now in a table is checked";
-    for (int32_t checked : Notes.CheckedDropCaps) {
-        EXPECT_GE(checked, rows[0].First);
-        EXPECT_LE(checked, rows[1].Marker);
-    }
+    // The drop cap may have moved with the row's codes; wherever it stands in the table, it is checked
+    // and, a drop cap being no place in a table, removed.
+    for (int32_t p = rows[0].First; p <= rows[1].Marker; ++p)
+        EXPECT_EQ(Doc->GetDropCap(p), nullptr) << "paragraph " << p;
+    EXPECT_EQ(std::count_if(Doc->Fields().begin(), Doc->Fields().end(),
+                            [](const auto& field) { return field->Kind == ObjectKind::DropCap; }),
+              0)
+        << "a drop cap now in a table is checked";
 
     UndoLast(*Doc);
     EXPECT_EQ(Text(), before);

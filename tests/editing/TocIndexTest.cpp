@@ -29,11 +29,7 @@ struct THeading {
 
 class TTocIndexTest : public TEditingFixture {
 protected:
-    TTocIndexTest()
-    {
-        View.ParagraphsPerPage = 1;
-        StyleManager().EnsureNormalStyle(Doc->Styles());
-    }
+    TTocIndexTest() { StyleManager().EnsureNormalStyle(Doc->Styles()); }
 
     /// The style index of a built-in style, imported when missing.
     int32_t BuiltInStyle(int32_t id)
@@ -123,6 +119,7 @@ protected:
     std::vector<std::u16string> BuildIndexLines(std::u16string instruction)
     {
         SetCaret(Doc->ParagraphCount() - 1, 0);
+        Layout.ParagraphsPerPage = 1;
         actions::BuildIndex(*Doc, instruction);
         const std::vector<TField*> indexes = FieldsOf(8);
         if (indexes.size() != 1)
@@ -139,6 +136,9 @@ protected:
         texts.push_back(u"");
         SetText(texts);
     }
+
+    /// The pages of the laid-out document; an index is built with each paragraph on a page of its own.
+    TFakeFieldLayout Layout;
 };
 
 } // namespace
@@ -214,13 +214,18 @@ TEST_F(TTocIndexTest, TocEntryTextOfNumberedAndTabbedHeadings)
                 builder.Text(std::u16string_view(p, 1));
         builder.End();
         if (c.Label) {
+            // A list numbering its second level "2.3".
             TAutoList& list = *Doc->NewList();
+            for (int n = 0; n < 2; ++n) {
+                TListLevel& level = list.Levels[size_t(n)];
+                level.NumberFormat = NumberFormat::Decimal;
+                level.Follower = ListFollower::Tab;
+                level.StartValue = 2 + n;
+                level.LevelText = n == 0 ? std::u16string(1, u'\0') : std::u16string(u"\0.\1", 3);
+            }
             heading.Format().List = uint32_t(list.Handle());
             heading.Format().ListLevel = 1;
-            auto label = Doc->CreateParagraph();
-            label->SetFlag(ParFlag::ListLabel);
-            label->AppendText(c.Label);
-            heading.SetListLabel(std::move(label));
+            Doc->SetStateFlag(TStateFlag::ListsStale, true);
         }
         BuildToc(0);
         EXPECT_EQ(Text(0), c.Entry);
@@ -410,11 +415,8 @@ TEST_F(TTocIndexTest, TocFieldsAreUpdatedOverTheNewTableOnly)
     (void)text.DeleteContent(0, text.Content().Size());
     TParBuilder(text).Text(u"texte ").Open(*outside).Text(u"?").Close(*outside).End();
     MarkFieldPositionsStale(*Doc);
-    // Each paragraph on a page of its own.
-    TFakeFieldLayout layout;
-    layout.Pages = 20;
-    for (int32_t p = 0; p < 20; ++p)
-        layout.PageOfParagraph[p] = p;
+    Layout.Pages = 20;
+    Layout.ParagraphsPerPage = 1;
     BuildToc(0);
     ASSERT_EQ(FieldsOf(FieldCode::Toc).size(), 1u);
     const TDocRange toc = GetFieldRange(*Doc, *FieldsOf(FieldCode::Toc)[0]);
@@ -518,9 +520,14 @@ TEST_F(TTocIndexTest, IndexPageNumbersFollowEachSection)
     TSection& roman = *Doc->Section(0);
     roman.PageNumberFormat = PageNumberFormat::LowerRoman;
     TSection& arabic = *Doc->NewSection();
-    arabic.Number = 1;
-    arabic.FirstParagraph = 3;
     arabic.PageNumberStart = 1;
+    // The first section ends with paragraph 2.
+    TPar& end = *Doc->Paragraph(2);
+    (void)end.DeleteContent(0, end.Content().Size());
+    TParBuilder(end).Text(u"p2").Code(CodeType::SectionEnd, int32_t(uint32_t(roman.Handle())));
+    Doc->SetStateFlag(TStateFlag::SectionRangesStale, true);
+    Doc->UpdateSectionRanges();
+    ASSERT_EQ(arabic.FirstParagraph, 3);
     ModelView.Pages = 7;
     for (int page = 0; page < 7; ++page)
         ModelView.PageSections[page] = page < 3 ? &roman : &arabic;
@@ -597,6 +604,7 @@ TEST_F(TTocIndexTest, IndexRebuiltInPlace)
     AddEntry(2, u"\"Deux\"");
     std::u16string instruction = u"INDEX \\z \"1036\"";
     SetCaret(GetFieldRange(*Doc, *FieldsOf(8)[0]).Start.Paragraph, 1);
+    Layout.ParagraphsPerPage = 1;
     actions::BuildIndex(*Doc, instruction);
     ASSERT_EQ(FieldsOf(8).size(), 1u);
     EXPECT_EQ(Lines(*FieldsOf(8)[0]), (std::vector<std::u16string>{u"Index 1: Deux, 3", u"Index 1: Un, 2"}));
@@ -682,6 +690,7 @@ TEST_F(TTocIndexTest, IndexBuiltBeforeItsEntriesIsBuiltAgainWithTheirNewPages)
     AddEntry(2, u"\"Un\"");
     SetCaret(0, 0);
     std::u16string instruction = u"INDEX \\z \"1036\"";
+    Layout.ParagraphsPerPage = 1;
     actions::BuildIndex(*Doc, instruction);
     // The index's own paragraph moves the entry from page 3 to page 4.
     ASSERT_EQ(FieldsOf(8).size(), 1u);

@@ -1,9 +1,10 @@
-#include "EditingTestSupport.h"
+#include "StructureTestSupport.h"
 
 #include "editing/Actions.h"
 #include "editing/EditActions.h"
 #include "editing/FieldRegistry.h"
 #include "editing/Typing.h"
+#include "model/TAutoList.h"
 #include "editing/Undo.h"
 #include "model/ContentStream.h"
 #include "model/TField.h"
@@ -16,6 +17,9 @@ using namespace model;
 namespace {
 
 using TTypingTest = TEditingFixture;
+/// Moves go through the transfer writer and the paste engine, which reads the
+/// written text back through the loader.
+using TTypingMoveTest = TStructureFixture;
 
 } // namespace
 
@@ -52,13 +56,13 @@ TEST_F(TTypingTest, EnterOnAnEmptyListItemEndsTheList)
 {
     SetText({u"point", u""});
     TAutoList* list = Doc->NewList();
-    (void)list;
-    Doc->Paragraph(1)->Format().List = 77;
+    Doc->Paragraph(1)->Format().List = uint32_t(list->Handle());
     SetCaret(1, 0);
     Type(u"\r");
-    ASSERT_EQ(Lists.Removed.size(), 1u);
-    EXPECT_EQ(Lists.Removed[0].first, 1);
-    EXPECT_EQ(Lists.Removed[0].second, 2);
+    // The empty item and the paragraph Enter made after it leave the list.
+    ASSERT_EQ(Doc->ParagraphCount(), 3);
+    EXPECT_EQ(ListOf(Doc->Paragraph(1)->Format()), TListHandle::None);
+    EXPECT_EQ(ListOf(Doc->Paragraph(2)->Format()), TListHandle::None);
 }
 
 TEST_F(TTypingTest, AFastNavigationMarkReplacesItsSlot)
@@ -80,7 +84,7 @@ TEST_F(TTypingTest, AFastNavigationMarkReplacesItsSlot)
     EXPECT_EQ(mark->Text, u"__fastnav2");
 }
 
-TEST_F(TTypingTest, MovingTextGoesThroughTheWriterAndThePaste)
+TEST_F(TTypingMoveTest, MovingTextGoesThroughTheWriterAndThePaste)
 {
     SetText({u"un deux trois"});
     TDocPosition start = At(0, 0);
@@ -89,9 +93,8 @@ TEST_F(TTypingTest, MovingTextGoesThroughTheWriterAndThePaste)
     uint32_t flags = MoveFlag::Move;
     actions::MoveOrCopy(*Doc, TDocRange{start, end}, target, flags);
     EXPECT_EQ(Writer.Writes, 1);
-    ASSERT_EQ(Paste.Pastes.size(), 1u);
-    EXPECT_EQ(Paste.Pastes[0].Kind, 2);
-    EXPECT_EQ(Paste.Pastes[0].Options, 1) << "one range of whole words";
+    // The paste read the written text as rich text.
+    EXPECT_EQ(Loader.Formats, std::vector<int32_t>{DocFormat::Rtf});
     EXPECT_EQ(Text(), u"deux un trois");
     EXPECT_FALSE(IsWritingForTransfer());
     UndoLast(*Doc);

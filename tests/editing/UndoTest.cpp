@@ -10,6 +10,13 @@
 #include "editing/Insertion.h"
 #include "editing/SubOperations.h"
 #include "editing/Undo.h"
+#include "model/TSection.h"
+#include "model/Services.h"
+#include "layout/ViewGeometry.h"
+#include "layout/Services.h"
+#include "layout/Pagination.h"
+#include "editing/Typing.h"
+#include "editing/LayoutView.h"
 #include "model/TCompoundFragment.h"
 #include "model/TPar.h"
 
@@ -147,7 +154,6 @@ TEST_F(TUndoTest, AnActionThatRecordsNothingLeavesTheHistory)
     Type(u"a");
     Doc->SetModified(false);
     const int32_t id = LastOperationId(*Doc);
-    View.Repaints.clear();
     // Nothing to shrink: nothing is recorded, nothing repainted.
     actions::ShrinkOnePage(*Doc);
     EXPECT_EQ(LastOperationId(*Doc), id);
@@ -204,28 +210,41 @@ TEST_F(TUndoTest, ClearingTheHistoryShiftsTheMarks)
 
 TEST_F(TUndoTest, PostActionsPaginateFromThePageBeforeTheChange)
 {
+    // Pages of ten one-line paragraphs, each page taller than the window, laid out by layout.
+    model::Services().Install(&layout::ViewServices());
+    Fitting.PositionsPerLine = 10;
+    Fitting.NextHeight = 1000;
     std::vector<std::u16string> paragraphs(30, u"texte");
     SetText(paragraphs);
+    TPageParams& page = Doc->Section(0)->PageParams;
+    page.TopMargin = page.BottomMargin = 1000;
+    page.PaperHeight = 2 * 1000 + 10 * 1000;
+    Doc->UpdatePageGeometry();
+    layout::PaginateAll(*Doc);
+    ASSERT_EQ(PageOfParagraph(*Doc, 25), 2);
+    ASSERT_EQ(layout::LastVisiblePage(*Doc), 0);
     SetCaret(25, 2);
-    View.Paginations.clear();
-    Type(u"\r");
+    {
+        TEditActionScope action(*Doc, TEditAction::InsertRunAtCaret);
+        InsertRunAtCaret(*Doc, u"\r", 0);
+        // Paragraph 25 lies on page 2: pagination starts a page earlier and runs 5 pages past the visible
+        // ones.
+        EXPECT_EQ(Doc->CurrentPostActions().FirstPage, 1);
+        EXPECT_EQ(LastPageToPaginate(*Doc, Doc->CurrentPostActions().FirstPage), 6);
+    }
     EXPECT_EQ(Text(25), u"te");
     EXPECT_EQ(Text(26), u"xte");
-    ASSERT_FALSE(View.Paginations.empty());
-    // Paragraph 25 lies on page 2: pagination starts a page earlier and runs 5 pages past the visible ones.
-    EXPECT_EQ(View.Paginations.back().First, 1);
-    EXPECT_EQ(View.Paginations.back().Last, 6);
-    EXPECT_EQ(View.Scrolls.back(), 0);
+    EXPECT_EQ(PageOfParagraph(*Doc, 26), 2) << "laid out again by the post-actions";
 }
 
 namespace {
 int g_builds = 0;
-TFakeViewUpdates* g_view = nullptr;
+TFakeFieldLayout* g_layout = nullptr;
 /// An index build that moves its entries to another page each time.
 void ShiftingIndexBuild(TDoc& doc, std::u16string_view)
 {
     ++g_builds;
-    g_view->ParagraphsPerPage = g_view->ParagraphsPerPage == 1 ? 2 : 1;
+    g_layout->ParagraphsPerPage = g_layout->ParagraphsPerPage == 1 ? 2 : 1;
     RecordSubOperation(std::make_unique<TNullOperation>(doc, 0));
 }
 } // namespace
@@ -243,8 +262,9 @@ TEST_F(TUndoTest, AnIndexIsBuiltAtMostThreeTimes)
         CommitOperation(*Doc, std::move(operation));
     }
     g_builds = 0;
-    g_view = &View;
-    View.ParagraphsPerPage = 1;
+    TFakeFieldLayout layout;
+    g_layout = &layout;
+    layout.ParagraphsPerPage = 1;
     RunIndexAction(*Doc, u"INDEX", ShiftingIndexBuild);
     EXPECT_EQ(g_builds, 3);
     EXPECT_EQ(UndoListCount(*Doc), 4);

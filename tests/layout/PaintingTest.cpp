@@ -52,7 +52,6 @@ struct TPaintingTest : ::testing::Test {
     TFakeOptions Options;
     TFakeShell Shell;
     TFakeDocEditing Editing;
-    TRecordingPainting Recording;
     std::unique_ptr<TFontManager> Manager;
     std::unique_ptr<TDoc> Doc;
     TServiceBitmap Bitmap;

@@ -133,7 +133,6 @@ struct TPdfPrintTest : ::testing::Test {
     TFakeOptions Options;
     TFakeShell Shell;
     TFakeDocEditing Editing;
-    TRecordingPainting Painting;
     std::unique_ptr<TFontManager> Manager;
     std::unique_ptr<TDoc> Doc;
     std::string Folder;

@@ -1,5 +1,8 @@
 #include "shell/Startup.h"
 
+#include "layout/PrinterMargins.h"
+#include "shell/ProgramServices.h"
+
 #include "editing/Services.h"
 #include "files/Loader.h"
 #include "layout/Services.h"
@@ -19,7 +22,8 @@ TEST(StartupTest, InstallsWhatTheLibrariesProvide)
     EXPECT_EQ(&model::Services().Editing(), &editing::EditingServices());
     EXPECT_EQ(&model::Services().Files(), &files::FileServices());
     EXPECT_EQ(&model::Services().Platform(), &platform::ModelPlatformServices());
-    EXPECT_EQ(&editing::Services().View(), &editing::LayoutViewUpdates());
+    EXPECT_EQ(&editing::Services().ClipboardManager(), &shell::SystemClipboardManager());
+    EXPECT_EQ(&layout::Services().Printer(), &shell::DefaultPrinterMargins());
 }
 
 TEST(StartupTest, TheMessageBoxFormComesWithTheWindows)
