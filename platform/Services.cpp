@@ -8,6 +8,8 @@
 #include "platform/system/MessageBoxes.h"
 #include "platform/ui/TApp.h"
 #include "platform/ui/SpellCheckPause.h"
+#include "model/Services.h"
+#include "platform/system/ModelPlatform.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -167,6 +169,11 @@ TPlatformRegistry& Services()
 {
     static auto* registry = new TPlatformRegistry;
     return *registry;
+}
+
+void InstallDefaultServices()
+{
+    model::Services().Install(&ModelPlatformServices());
 }
 
 } // namespace platform

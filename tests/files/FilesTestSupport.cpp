@@ -142,6 +142,8 @@ void TFilesTest::SetUp()
     std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/files-XXXXXX";
     ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
     m_folder = host::Utf8ToUtf16(pattern) + u"/";
+    // Pictures the readers make (placeholders, decoded pictures) live in files of their own.
+    Platform.Temp = m_folder;
 }
 
 void TFilesTest::TearDown()

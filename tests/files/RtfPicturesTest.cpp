@@ -34,14 +34,12 @@ protected:
     {
         TFilesTest::SetUp();
         Platform.Temp = Folder();
-        files::Services().Install(&RtfPicturesService());
         model::Services().Install(&layout::ShapePicturesService());
     }
     void TearDown() override
     {
         TFilesTest::TearDown();
         model::Services().Uninstall(&layout::ShapePicturesService());
-        files::Services().Uninstall(&RtfPicturesService());
     }
 
     static std::string Hex(const std::vector<uint8_t>& bytes, size_t lineLength = 0)
@@ -190,8 +188,8 @@ TEST_F(RtfPicturesTest, PlaceholdersAreBlankPicturesOfTheirOwn)
     model::TDoc* doc = LoadRtf("{\\rtf1 x\\par}");
     ASSERT_TRUE(doc);
     TShape& shape = *doc->NewShape();
-    RtfPicturesService().MakePlaceholderPicture(shape);
-    EXPECT_TRUE(RtfPicturesService().IsBlankPlaceholderPicture(shape));
+    MakePlaceholderPicture(shape);
+    EXPECT_TRUE(IsBlankPlaceholderPicture(shape));
     const std::u16string first = shape.Picture().BackingFileName();
     ASSERT_TRUE(MakeSolidFillPicture(shape, 0x0000FF));
     EXPECT_NE(shape.Picture().BackingFileName(), first) << "a new file, never the old one written over";
@@ -199,12 +197,12 @@ TEST_F(RtfPicturesTest, PlaceholdersAreBlankPicturesOfTheirOwn)
     const std::u16string empty = WriteFile("empty.png", "");
     const std::vector<uint8_t> bytes = Png(8, 6);
     const std::u16string path = WriteFile("picture.jpg", std::string(bytes.begin(), bytes.end()));
-    TShape* inserted = RtfPicturesService().CreateShapeFromPictureFile(*doc, host::Utf16ToUtf8(path));
+    TShape* inserted = files::CreateShapeFromPictureFile(*doc, host::Utf16ToUtf8(path));
     ASSERT_TRUE(inserted) << "a PNG named .jpg is read as what it is";
     EXPECT_EQ(inserted->Picture().Kind(), model::TPictureKind::Png);
     EXPECT_EQ(inserted->Props().NaturalWidth, 120);
-    EXPECT_FALSE(RtfPicturesService().IsBlankPlaceholderPicture(*inserted)) << "black rows";
-    EXPECT_FALSE(RtfPicturesService().CreateShapeFromPictureFile(*doc, host::Utf16ToUtf8(empty)));
+    EXPECT_FALSE(IsBlankPlaceholderPicture(*inserted)) << "black rows";
+    EXPECT_FALSE(files::CreateShapeFromPictureFile(*doc, host::Utf16ToUtf8(empty)));
 }
 
 TEST_F(RtfPicturesTest, CorpusPicturesLoad)

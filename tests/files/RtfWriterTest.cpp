@@ -30,14 +30,12 @@ protected:
     {
         TFilesTest::SetUp();
         Platform.Temp = Folder();
-        files::Services().Install(&RtfPicturesService());
         model::Services().Install(&layout::ShapePicturesService());
     }
     void TearDown() override
     {
         TFilesTest::TearDown();
         model::Services().Uninstall(&layout::ShapePicturesService());
-        files::Services().Uninstall(&RtfPicturesService());
     }
     /// The document's main text written as RTF to memory.
     std::string Write(TDoc& doc, uint8_t flags = 0, int32_t format = DocFormat::Rtf)
