@@ -87,8 +87,7 @@ static TWorld& World()
         for (size_t i = 0; i < w->Families.size(); ++i)
             w->Families[i] = int32_t(uint32_t(w->Fonts->FindFont(families[i], 0)->Handle));
         (void)w->Fonts->FindFont(u"Symbol", 0);
-        model::Services().Install(&layout::FontFactsService());
-        model::Services().Install(&layout::LineFittingService());
+        layout::InstallDefaultServices();
         layout::Services().Install(new THyphenator);
         return w;
     }();

@@ -5,6 +5,7 @@
 #include "editing/Insertion.h"
 #include "editing/Undo.h"
 #include "host/base/Utf.h"
+#include "layout/Services.h"
 #include "model/ContentStream.h"
 #include "model/DocServices.h"
 #include "model/Services.h"
@@ -27,7 +28,11 @@ bool TFakeWriter::WriteRichText(TDoc& doc, const TCompoundFragment& fragment, ui
 
 TEditingFixture::TEditingFixture()
 {
+    layout::InstallDefaultServices();
     InstallDefaultServices();
+    // Lines and the view's answers come from the fakes.
+    model::Services().Install(&Fitting);
+    model::Services().Install(&ModelView);
     DocPtr = std::make_unique<TDoc>(TDocKind::WithWindow);
     Doc = DocPtr.get();
 }

@@ -30,11 +30,9 @@ protected:
     {
         layout::InitGraphicsForTests();
         Manager = std::make_unique<layout::TFontManager>();
-        model::Services().Install(&layout::FontFactsService());
     }
     ~TFontSearchTest() override
     {
-        model::Services().Uninstall(&layout::FontFactsService());
         DocPtr.reset();
         Manager.reset();
     }

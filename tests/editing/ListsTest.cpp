@@ -655,16 +655,11 @@ protected:
     {
         layout::InitGraphicsForTests();
         Manager = std::make_unique<layout::TFontManager>();
-        model::Services().Install(&layout::FontFactsService());
-        model::Services().Install(&layout::LineFittingService());
+        layout::InstallDefaultServices();
+        model::Services().Install(&ModelView);
         Font = int32_t(uint32_t(Manager->FindFont(host::SyntheticFontName, 0)->Handle));
     }
-    ~TListLabelLayoutTest() override
-    {
-        model::Services().Uninstall(&layout::LineFittingService());
-        model::Services().Uninstall(&layout::FontFactsService());
-        Manager.reset();
-    }
+    ~TListLabelLayoutTest() override { Manager.reset(); }
     std::unique_ptr<layout::TFontManager> Manager;
     int32_t Font = 0;
 };

@@ -12,7 +12,6 @@
 #include "host/base/Utf.h"
 #include "host/shell/Files.h"
 #include "layout/graphics/PngImage.h"
-#include "layout/graphics/ShapePictures.h"
 #include "model/Services.h"
 #include "model/TDocGraphic.h"
 #include "model/TDoc.h"
@@ -125,7 +124,6 @@ TEST_F(ShapeFormattingTest, ReducingTheColoursOfSelectedPicturesIsUndone)
     std::string folder = (std::filesystem::temp_directory_path() / "crvreduceXXXXXX").string();
     ASSERT_TRUE(::mkdtemp(folder.data()));
     Platform.Temp = host::Utf8ToUtf16(folder + "/");
-    model::Services().Install(&layout::ShapePicturesService());
     {
         SetText({u"abc"});
         auto bitmap = layout::NewBitmap24OfSize(40, 20);
@@ -157,7 +155,6 @@ TEST_F(ShapeFormattingTest, ReducingTheColoursOfSelectedPicturesIsUndone)
     }
     DocPtr.reset();
     Doc = nullptr;
-    model::Services().Uninstall(&layout::ShapePicturesService());
     std::filesystem::remove_all(folder);
 }
 

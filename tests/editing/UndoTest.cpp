@@ -211,7 +211,8 @@ TEST_F(TUndoTest, ClearingTheHistoryShiftsTheMarks)
 TEST_F(TUndoTest, PostActionsPaginateFromThePageBeforeTheChange)
 {
     // Pages of ten one-line paragraphs, each page taller than the window, laid out by layout.
-    model::Services().Install(&layout::ViewServices());
+    layout::InstallDefaultServices();
+    model::Services().Install(&Fitting);
     Fitting.PositionsPerLine = 10;
     Fitting.NextHeight = 1000;
     std::vector<std::u16string> paragraphs(30, u"texte");

@@ -137,7 +137,9 @@ void TFilesTest::SetUp()
     platform::ResetOptionRecords();
     layout::InitGraphicsForTests();
     Fonts = std::make_unique<layout::TFontManager>();
-    model::Services().Install(&layout::FontFactsService());
+    layout::InstallDefaultServices();
+    // The view's answers come from the fake.
+    model::Services().Install(&View);
     const char* tmp = std::getenv("TMPDIR");
     std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/files-XXXXXX";
     ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
@@ -151,7 +153,6 @@ void TFilesTest::TearDown()
     for (TDoc* doc : m_docs)
         DestroyDocument(doc);
     m_docs.clear();
-    model::Services().Uninstall(&layout::FontFactsService());
     Fonts.reset();
     std::error_code error;
     std::filesystem::remove_all(host::Utf16ToUtf8(m_folder), error);

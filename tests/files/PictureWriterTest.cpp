@@ -25,14 +25,7 @@ protected:
     void SetUp() override
     {
         TFilesTest::SetUp();
-        Platform.Temp = Folder();
-        model::Services().Install(&layout::ShapePicturesService());
         Doc = LoadRtf("{\\rtf1 x\\par}");
-    }
-    void TearDown() override
-    {
-        model::Services().Uninstall(&layout::ShapePicturesService());
-        TFilesTest::TearDown();
     }
     /// A shape holding a PNG of 8 x 6 pixels, red on the left half.
     model::TShape& PngShape()

@@ -14,7 +14,6 @@
 #include "tests/files/DocComparer.h"
 #include "layout/graphics/JpegImage.h"
 #include "layout/graphics/PngImage.h"
-#include "layout/graphics/ShapePictures.h"
 #include "model/Services.h"
 #include "model/TDoc.h"
 #include "model/TDocGraphic.h"
@@ -30,18 +29,6 @@ namespace {
 
 class RtfPicturesTest : public TFilesTest {
 protected:
-    void SetUp() override
-    {
-        TFilesTest::SetUp();
-        Platform.Temp = Folder();
-        model::Services().Install(&layout::ShapePicturesService());
-    }
-    void TearDown() override
-    {
-        TFilesTest::TearDown();
-        model::Services().Uninstall(&layout::ShapePicturesService());
-    }
-
     static std::string Hex(const std::vector<uint8_t>& bytes, size_t lineLength = 0)
     {
         static const char digits[] = "0123456789abcdef";
@@ -367,7 +354,7 @@ TEST_F(RtfPictureWritingTest, RulesAndListPicturesComeBack)
 
 TEST_F(RtfPicturesTest, PropertyGroupsReadIntoRules)
 {
-    model::Services().Install(&FileServices());
+    files::InstallDefaultServices();
     model::TShapeProps rule;
     EXPECT_TRUE(rule.ReadRtfProps("{\\sp{\\sn dxHeightHR}{\\sv 45}}{\\sp{\\sn fHorizRule}{\\sv 1}}"));
     EXPECT_EQ(rule.GetProp(model::ShapeProp::HeightHR), 45);
@@ -378,7 +365,6 @@ TEST_F(RtfPicturesTest, PropertyGroupsReadIntoRules)
     EXPECT_FALSE(other.ReadRtfProps("{\\sp{\\sn posh}{\\sv 2}}"))
         << "no picture is made for other properties";
     EXPECT_EQ(other.NaturalWidth, 777);
-    model::Services().Uninstall(&FileServices());
 }
 
 TEST_F(RtfPicturesTest, AShapeInASHAPEFieldResultStandsInline)

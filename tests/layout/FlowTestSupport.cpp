@@ -66,7 +66,9 @@ void ExpectLayoutValid(TDoc& doc, bool onlyDocument)
 
 void TLayoutFixture::SetUp()
 {
-    model::Services().Install(&ViewServices());
+    InstallDefaultServices();
+    // Lines come from the fake fitting.
+    model::Services().Install(&Fitting);
     Doc = std::make_unique<TDoc>(TDocKind::WithoutWindow);
     // Tests build their own paragraphs.
     Doc->RemoveParagraph(0);

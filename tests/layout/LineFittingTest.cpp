@@ -38,9 +38,7 @@ struct TFitFixture : ::testing::Test {
     {
         InitGraphicsForTests();
         Manager = std::make_unique<TFontManager>();
-        model::Services().Install(&FontFactsService());
-        model::Services().Install(&LineFittingService());
-        model::Services().Install(&ViewServices());
+        InstallDefaultServices();
         UseFont(host::SyntheticFontName);
     }
     void TearDown() override
