@@ -90,6 +90,20 @@ bool IsSameAsPrevious(model::TDoc& doc);
 /// Action 79: the document properties.
 void ChangeDocumentProperties(model::TDoc& doc, const model::TDocProperties& properties);
 
+// Page setups, section formats and note settings go to the sections of a
+// scope, or of `explicitRange` when one is given, in one undo operation;
+// breaks are inserted where the scope needs sections of its own. True when
+// something changed.
+/// A page whose setup changes starts a page: continuous breaks around the
+/// sections it covers become new-page breaks.
+bool ApplyPageSetup(model::TDoc& doc, model::TApplyTo scope, const model::TPageParams& params,
+                    const model::TDocRange* explicitRange = nullptr);
+bool ApplySectionFormat(model::TDoc& doc, model::TApplyTo scope, const model::TSectionFormat& format,
+                        const model::TDocRange* explicitRange = nullptr);
+/// `notes` carries the footnote and endnote settings; `marks`, when given, the marks' formats.
+bool ApplyNoteSettings(model::TDoc& doc, model::TApplyTo scope, const model::TSection& notes,
+                       const model::TNoteMarkFormats* marks, const model::TDocRange* explicitRange = nullptr);
+
 /// The header or footer being edited: its container (nullptr when none), the
 /// page from 0 it is edited on (-1 when none).
 bool IsEditingHeaderFooter(const model::TDoc& doc);
