@@ -22,9 +22,47 @@ namespace layout {
 
 using namespace model;
 
+bool TConversionMemo::Find(int32_t from, const TDoc* doc, bool horizontal, int32_t& to) const
+{
+    const bool atZoom = doc && doc->IsMeasuringAtZoom();
+    if (!m_valid || m_from != from || m_atZoom != atZoom || m_dpi != ScreenDpi() ||
+        (atZoom && m_zoom != (horizontal ? doc->HorizontalZoom() : doc->Zoom())))
+        return false;
+    to = m_to;
+    return true;
+}
+
+void TConversionMemo::Keep(int32_t from, const TDoc* doc, bool horizontal, int32_t to)
+{
+    m_valid = true;
+    m_atZoom = doc && doc->IsMeasuringAtZoom();
+    m_zoom = m_atZoom ? (horizontal ? doc->HorizontalZoom() : doc->Zoom()) : 0;
+    m_dpi = ScreenDpi();
+    m_from = from;
+    m_to = to;
+}
+
+// Lines in one font ask for the same heights line after line.
 static int32_t UnitsToTwipsV(int32_t units, const TDoc* doc)
 {
-    return LayoutUnitsToTwipsV(units, doc);
+    static TConversionMemo memo;
+    int32_t twips = 0;
+    if (!memo.Find(units, doc, false, twips)) {
+        twips = LayoutUnitsToTwipsV(units, doc);
+        memo.Keep(units, doc, false, twips);
+    }
+    return twips;
+}
+
+static int32_t TwipsToUnitsH(int32_t twips, const TDoc* doc)
+{
+    static TConversionMemo memo;
+    int32_t units = 0;
+    if (!memo.Find(twips, doc, true, units)) {
+        units = TwipsToLayoutUnitsH(twips, doc);
+        memo.Keep(twips, doc, true, units);
+    }
+    return units;
 }
 
 static bool IsLastLineOfParagraph(const TLine& line)
@@ -116,7 +154,7 @@ static void AlignLine(TLine& line, const char16_t* text)
         --last;
     while (last > 0 && text[line.First + last - 1] == u' ')
         --last;
-    const int64_t limit = TwipsToLayoutUnitsH(line.Width, doc);
+    const int64_t limit = TwipsToUnitsH(line.Width, doc);
     const int64_t free = std::max<int64_t>(0, limit - x[size_t(last)]);
     if (alignment == ParAlign::Center || alignment == ParAlign::Right) {
         const int64_t by = alignment == ParAlign::Center ? free / 2 : free;

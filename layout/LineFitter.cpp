@@ -42,22 +42,66 @@ TFitState& FitState()
 
 // --- fonts ---------------------------------------------------------------------------------------
 
+// The last plain selection: a format without small capitals, raised text or kerning that
+// selected the manager's current font, which the same format selects again.
+namespace {
+struct TFontMemo {
+    TCharFormat Format{};
+    TSharedFont* Font = nullptr;
+    TCharFormat FontKey{}; // a font made later at the same address has another key
+    int32_t Dpi = 0;
+};
+} // namespace
+
+static TFontMemo& FontMemo()
+{
+    static TFontMemo memo;
+    return memo;
+}
+
+// The font the running format selects again, without the general selection.
+static TSharedFont* SelectAgain(TFontManager& manager, const TCharFormat& format)
+{
+    const TFontMemo& memo = FontMemo();
+    if (!memo.Font || manager.CurrentFont() != memo.Font || memo.Dpi != ScreenDpi())
+        return nullptr;
+    // What the selection reads of the format, and what tells the font made for it.
+    for (int attribute : {CharAttr::Font, CharAttr::Size, CharAttr::Bold, CharAttr::Italic, CharAttr::Scale,
+                          CharAttr::SmallCaps, CharAttr::VerticalPosition, CharAttr::KerningThreshold})
+        if (memo.Format[attribute] != format[attribute])
+            return nullptr;
+    if (!TSharedFont::SameKey(memo.FontKey, memo.Font->Key()))
+        return nullptr;
+    ++memo.Font->UseCount;
+    manager.CurrentAscent = memo.Font->Ascent();
+    manager.CurrentDescent = memo.Font->Descent();
+    return memo.Font;
+}
+
 void SelectRunningFont(TFitState& s, bool smallCapsOff)
 {
     TCharFormat& format = RunningCharFormat();
     uint32_t flags = screenfont::Kerning | screenfont::RaisedLowered | screenfont::SmallCaps;
     if (smallCapsOff)
         flags &= ~screenfont::SmallCaps;
-    s.Font = SelectScreenFont(format, flags, [](int32_t size) { return HalfPointsToFontHeight(size); });
+    TFontManager* manager = TFontManager::Instance();
+    TSharedFont* again = manager ? SelectAgain(*manager, format) : nullptr;
+    s.Font = again
+                 ? again
+                 : SelectScreenFont(format, flags, [](int32_t size) { return HalfPointsToFontHeight(size); });
     s.Reselect = false;
-    if (TFontManager* manager = TFontManager::Instance()) {
+    if (manager) {
         s.FontAscent = manager->CurrentAscent;
         s.FontDescent = manager->CurrentDescent;
     }
+    const int32_t threshold = format[CharAttr::KerningThreshold];
+    const bool kerning = threshold > 0 && threshold != model::Unset && format[CharAttr::Size] >= threshold;
+    if (!again && manager && s.Font && !kerning && format[CharAttr::SmallCaps] != 1 &&
+        format[CharAttr::VerticalPosition] == 0)
+        FontMemo() = {format, s.Font, s.Font->Key(), ScreenDpi()};
     s.CurAscent = s.FontAscent;
     s.CurDescent = s.FontDescent;
-    const int32_t threshold = format[CharAttr::KerningThreshold];
-    s.KerningOn = threshold > 0 && threshold != model::Unset && format[CharAttr::Size] >= threshold;
+    s.KerningOn = kerning;
     const int32_t spacing = format[CharAttr::Spacing];
     s.LetterSpacing = spacing == model::Unset || spacing == 0 ? 0 : TwipsToLayoutUnitsH(spacing, s.Doc);
     const int32_t raise = format[CharAttr::Raise];
@@ -81,14 +125,21 @@ int32_t UnitsToTwipsH(int64_t units, const TDoc* doc)
 // The largest x in layout units whose twips stay within the width limit.
 static int32_t LimitInUnits(int32_t widthTwips, const TDoc* doc)
 {
-    widthTwips = std::clamp(widthTwips, UnitsToTwipsH(-MaxUnits, doc), UnitsToTwipsH(MaxUnits, doc));
+    // The lines of a paragraph share their width.
+    static TConversionMemo memo;
+    int32_t kept = 0;
+    if (memo.Find(widthTwips, doc, true, kept))
+        return kept;
+    const int32_t asked = widthTwips;
     const int32_t zoom = doc && doc->IsMeasuringAtZoom() ? doc->HorizontalZoom() : 1600;
+    widthTwips = std::clamp(widthTwips, UnitsToTwipsH(-MaxUnits, doc), UnitsToTwipsH(MaxUnits, doc));
     int64_t u = int64_t(widthTwips) * zoom * ScreenDpi() / 144000;
     u = std::clamp<int64_t>(u, -MaxUnits, MaxUnits);
     while (u < MaxUnits && UnitsToTwipsH(u + 1, doc) <= widthTwips)
         ++u;
     while (u > -MaxUnits && UnitsToTwipsH(u, doc) > widthTwips)
         --u;
+    memo.Keep(asked, doc, true, int32_t(u));
     return int32_t(u);
 }
 
@@ -413,54 +464,118 @@ static TPlaced Place(TFitState& s, char16_t item, int32_t w, int32_t a, int32_t 
 static constexpr uint8_t PlacementClasses =
     CharClass::Blank | CharClass::NoBreakBlank | CharClass::Hyphen | CharClass::Ideographic;
 
+// What ends a run of plain characters: anything placed otherwise, and a code.
+static constexpr uint8_t RunStops = PlacementClasses | CharClass::CodeStart;
+
+// The advance of a character below 256 that line fitting has not met in this font yet, or
+// of one above, when it continues a plain run; -1 when it ends one.
+[[gnu::noinline]] static int32_t PlainAdvance(TSharedFont& font, char16_t c)
+{
+    if ((CharClassOf(c) & RunStops) != 0 && c != u' ')
+        return -1;
+    const int32_t advance = font.CharWidth(c);
+    if (c < 256 && advance >= 0)
+        font.PlainRunWidths()[c] = advance;
+    return advance;
+}
+
+// Places characters from `chars` while they are plain (no code, blank other than a space,
+// hyphen or ideograph) and fit: each one's right edge goes to `placed`. Returns how many.
+template <bool Spaced>
+static size_t PlaceWhilePlain(const uint8_t* chars, size_t count, TSharedFont& font, int64_t spacing,
+                              int64_t limit, int64_t& x, int32_t* placed)
+{
+    // The characters below 256 met before in this font: one look-up tells a plain character's
+    // advance; the others take the long way once.
+    const int32_t* known = font.PlainRunWidths();
+    const uint8_t* p = chars;
+    const uint8_t* const end = chars + count * CharBytes;
+    int32_t* out = placed;
+    int64_t right = x;
+    for (; p != end; p += CharBytes) {
+        const char16_t c = char16_t(ReadWord(p));
+        int32_t advance = c < 256 ? known[c] : -1;
+        if (advance < 0) {
+            advance = PlainAdvance(font, c);
+            // A negative width ends the run as one that does not fit.
+            if (advance < 0)
+                break;
+        }
+        // A plain font spaces its letters by zero or more.
+        const int64_t next = right + (Spaced ? advance + spacing : advance);
+        if (next > limit)
+            break;
+        right = next;
+        *out++ = int32_t(right);
+    }
+    x = right;
+    return size_t(out - placed);
+}
+
 // Places a run of plain characters and spaces that fit, in a plain font on a plain
 // line: the common case, without the general tests. Stops before anything else.
 static void FitPlainRun(TFitState& s)
 {
-    const uint8_t* classes = CharClassTable();
-    const uint8_t* base = s.Base;
-    const size_t bytes = s.Bytes;
-    size_t offset = s.Offset;
+    const uint8_t* chars = s.Base + s.Offset;
+    // The characters left in the stream part, never past a forced end (except on its line's
+    // first position).
+    size_t n = (s.Bytes - s.Offset) / CharBytes;
+    if (const int32_t forced = s.Par->ForcedLineEnd < 0 ? -1 : s.Par->ForcedLineEnd - s.First; forced > 0) {
+        if (s.Count == forced)
+            return;
+        if (s.Count < forced)
+            n = std::min(n, size_t(forced - s.Count));
+    }
     std::vector<int32_t>& xs = *s.X;
+    // Without a width limit only the layout range ends the run: a character past it takes the
+    // general way, which holds it there.
+    const int64_t limit = s.Unlimited ? MaxUnits : s.LimitUnits;
+    // Widths taken here are not negative and the limit is held: x stays in the layout range.
     int64_t x = xs.back();
-    const int64_t limit = s.LimitUnits;
-    const int64_t spacing = s.LetterSpacing;
-    TSharedFont& font = *s.Font;
-    const int32_t countBefore = s.Count;
-    int32_t count = s.Count;
-    const int32_t forced = s.Par->ForcedLineEnd < 0 ? -1 : s.Par->ForcedLineEnd - s.First;
+    if (x > limit)
+        return;
+    // Positions gathered a chunk at a time, then appended.
+    constexpr size_t Chunk = 64;
+    int32_t placed[Chunk];
+    size_t i = 0;
+    while (i < n) {
+        const size_t chunk = std::min(n - i, Chunk);
+        const size_t done =
+            s.LetterSpacing == 0
+                ? PlaceWhilePlain<false>(chars + i * CharBytes, chunk, *s.Font, 0, limit, x, placed)
+                : PlaceWhilePlain<true>(chars + i * CharBytes, chunk, *s.Font, s.LetterSpacing, limit, x,
+                                        placed);
+        xs.insert(xs.end(), placed, placed + done);
+        i += done;
+        if (done < chunk)
+            break;
+    }
+    if (i == 0)
+        return;
+    // The run's last space is its break opportunity; text in it raises the line's metrics.
+    size_t afterLastSpace = 0;
     bool text = false;
-    bool space = false;
-    while (offset + CharBytes <= bytes) {
-        const char16_t c = char16_t(ReadWord(base + offset));
-        if (c == 0 || ((classes[c] & PlacementClasses) != 0 && c != u' ') || (count == forced && count > 0))
-            break;
-        const int64_t w = font.CharWidth(c) + spacing;
-        if (x + w > limit)
-            break;
-        x += w;
-        xs.push_back(HeldX(x));
-        ++count;
-        offset += CharBytes;
-        if (c == u' ') {
-            space = true;
-            s.Count = count;
-            s.Offset = offset;
-            RecordOpportunity(s, false);
+    for (size_t k = i; k > 0 && !(afterLastSpace && text); --k) {
+        if (ReadWord(chars + (k - 1) * CharBytes) == u' ') {
+            if (!afterLastSpace)
+                afterLastSpace = k;
         } else {
             text = true;
         }
     }
-    if (count == countBefore)
-        return;
-    s.Offset = offset;
-    s.Count = count;
-    if (text)
-        AddMetrics(s, s.FontAscent, s.FontDescent, s.FontAscent);
-    if (space) {
+    const int32_t countBefore = s.Count;
+    const size_t offsetBefore = s.Offset;
+    if (afterLastSpace) {
+        s.Count = countBefore + int32_t(afterLastSpace);
+        s.Offset = offsetBefore + afterLastSpace * CharBytes;
+        RecordOpportunity(s, false);
         s.CurAscent = s.FontAscent;
         s.CurDescent = s.FontDescent;
     }
+    s.Count = countBefore + int32_t(i);
+    s.Offset = offsetBefore + i * CharBytes;
+    if (text)
+        AddMetrics(s, s.FontAscent, s.FontDescent, s.FontAscent);
     s.NoKern = false;
     s.Kern = 0;
 }
@@ -899,7 +1014,7 @@ static void StartLine(TFitState& s, TLine& line, const TStreamCursor& cursor, co
     s.Offset = 0;
     s.First = line.First;
     s.Count = 0;
-    s.X = &line.XPositions;
+    s.X = &s.Positions;
     s.Unlimited = s.Doc->IsFixedMeasure();
     s.LimitUnits = LimitInUnits(line.Width, s.Doc);
     s.Done = false;
@@ -907,7 +1022,7 @@ static void StartLine(TFitState& s, TLine& line, const TStreamCursor& cursor, co
     const THyphenationRun& run = HyphenationRun();
     s.ManualRunHere = run.Active && run.Document == s.Doc && run.TargetParagraph == par.GetIndex() &&
                       run.TargetLine == line.LineIndex;
-    s.PlainLine = !wrap && !s.ManualRunHere && !s.Unlimited;
+    s.PlainLine = !wrap && !s.ManualRunHere;
     s.HasOpp = false;
     s.OppCount = 0;
     s.OppOffset = 0;
@@ -947,10 +1062,8 @@ static void StartMetrics(TFitState& s)
     if (RunningCharFormat()[CharAttr::Highlight] != AutoColor)
         line.Flags |= LineFlag::Highlighted;
 
-    const size_t left = size_t(std::max(0, s.Par->Length() - line.First));
-    line.XPositions.clear();
-    line.XPositions.reserve(std::min<size_t>(left, 80) + 1);
-    line.XPositions.push_back(StartX(s));
+    s.X->clear();
+    s.X->push_back(StartX(s));
 }
 
 // One code of the stream, at s.Offset.
@@ -1023,6 +1136,8 @@ void FitLine(TLine& line, TStreamCursor& cursor, const char16_t* text, TWrapReco
     ResolvePendingTab(s);
     FinishFitted(s);
 
+    // The line keeps just the positions it holds.
+    line.XPositions.assign(s.X->begin(), s.X->end());
     line.Count = s.Count;
     line.StreamBytes = int32_t(s.Offset);
     line.Ascent = int16_t(s.Ascent);

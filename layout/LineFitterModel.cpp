@@ -32,6 +32,7 @@ static const std::array<uint8_t, 65536>& ClassTable()
 {
     static const auto* table = [] {
         auto* t = new std::array<uint8_t, 65536>{};
+        (*t)[0] = CharClass::CodeStart;
         for (char16_t c : SpaceChars().Members())
             (*t)[c] |= CharClass::Space | CharClass::Blank;
         (*t)[9] |= CharClass::Blank;
