@@ -22,47 +22,34 @@ namespace layout {
 
 using namespace model;
 
-bool TConversionMemo::Find(int32_t from, const TDoc* doc, bool horizontal, int32_t& to) const
+int32_t TConversionMemo::Convert(int32_t from, const TDoc* doc, bool horizontal,
+                                 int32_t (*convert)(int32_t, const TDoc*))
 {
     const bool atZoom = doc && doc->IsMeasuringAtZoom();
-    if (!m_valid || m_from != from || m_atZoom != atZoom || m_dpi != ScreenDpi() ||
-        (atZoom && m_zoom != (horizontal ? doc->HorizontalZoom() : doc->Zoom())))
-        return false;
-    to = m_to;
-    return true;
-}
-
-void TConversionMemo::Keep(int32_t from, const TDoc* doc, bool horizontal, int32_t to)
-{
-    m_valid = true;
-    m_atZoom = doc && doc->IsMeasuringAtZoom();
-    m_zoom = m_atZoom ? (horizontal ? doc->HorizontalZoom() : doc->Zoom()) : 0;
-    m_dpi = ScreenDpi();
-    m_from = from;
-    m_to = to;
+    const int32_t zoom = atZoom ? (horizontal ? doc->HorizontalZoom() : doc->Zoom()) : 0;
+    const int32_t dpi = ScreenDpi();
+    if (!m_valid || m_from != from || m_atZoom != atZoom || m_zoom != zoom || m_dpi != dpi) {
+        m_to = convert(from, doc);
+        m_valid = true;
+        m_atZoom = atZoom;
+        m_zoom = zoom;
+        m_dpi = dpi;
+        m_from = from;
+    }
+    return m_to;
 }
 
 // Lines in one font ask for the same heights line after line.
 static int32_t UnitsToTwipsV(int32_t units, const TDoc* doc)
 {
     static TConversionMemo memo;
-    int32_t twips = 0;
-    if (!memo.Find(units, doc, false, twips)) {
-        twips = LayoutUnitsToTwipsV(units, doc);
-        memo.Keep(units, doc, false, twips);
-    }
-    return twips;
+    return memo.Convert(units, doc, false, LayoutUnitsToTwipsV);
 }
 
 static int32_t TwipsToUnitsH(int32_t twips, const TDoc* doc)
 {
     static TConversionMemo memo;
-    int32_t units = 0;
-    if (!memo.Find(twips, doc, true, units)) {
-        units = TwipsToLayoutUnitsH(twips, doc);
-        memo.Keep(twips, doc, true, units);
-    }
-    return units;
+    return memo.Convert(twips, doc, true, TwipsToLayoutUnitsH);
 }
 
 static bool IsLastLineOfParagraph(const TLine& line)

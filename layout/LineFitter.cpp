@@ -125,22 +125,22 @@ int32_t UnitsToTwipsH(int64_t units, const TDoc* doc)
 // The largest x in layout units whose twips stay within the width limit.
 static int32_t LimitInUnits(int32_t widthTwips, const TDoc* doc)
 {
-    // The lines of a paragraph share their width.
-    static TConversionMemo memo;
-    int32_t kept = 0;
-    if (memo.Find(widthTwips, doc, true, kept))
-        return kept;
-    const int32_t asked = widthTwips;
-    const int32_t zoom = doc && doc->IsMeasuringAtZoom() ? doc->HorizontalZoom() : 1600;
     widthTwips = std::clamp(widthTwips, UnitsToTwipsH(-MaxUnits, doc), UnitsToTwipsH(MaxUnits, doc));
+    const int32_t zoom = doc && doc->IsMeasuringAtZoom() ? doc->HorizontalZoom() : 1600;
     int64_t u = int64_t(widthTwips) * zoom * ScreenDpi() / 144000;
     u = std::clamp<int64_t>(u, -MaxUnits, MaxUnits);
     while (u < MaxUnits && UnitsToTwipsH(u + 1, doc) <= widthTwips)
         ++u;
     while (u > -MaxUnits && UnitsToTwipsH(u, doc) > widthTwips)
         --u;
-    memo.Keep(asked, doc, true, int32_t(u));
     return int32_t(u);
+}
+
+// The same, for the lines of a paragraph, which share their width.
+static int32_t RememberedLimitInUnits(int32_t widthTwips, const TDoc* doc)
+{
+    static TConversionMemo memo;
+    return memo.Convert(widthTwips, doc, true, LimitInUnits);
 }
 
 // --- line state ----------------------------------------------------------------------------------
@@ -1016,7 +1016,7 @@ static void StartLine(TFitState& s, TLine& line, const TStreamCursor& cursor, co
     s.Count = 0;
     s.X = &s.Positions;
     s.Unlimited = s.Doc->IsFixedMeasure();
-    s.LimitUnits = LimitInUnits(line.Width, s.Doc);
+    s.LimitUnits = RememberedLimitInUnits(line.Width, s.Doc);
     s.Done = false;
     s.StartFormat = RunningCharFormat();
     const THyphenationRun& run = HyphenationRun();

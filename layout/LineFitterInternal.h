@@ -143,9 +143,9 @@ inline int32_t HeldX(int64_t x)
 /// document's measuring at a zoom): the lines of a paragraph ask for the same values.
 class TConversionMemo {
 public:
-    /// The value kept for `from`; false when there is none.
-    bool Find(int32_t from, const model::TDoc* doc, bool horizontal, int32_t& to) const;
-    void Keep(int32_t from, const model::TDoc* doc, bool horizontal, int32_t to);
+    /// `convert` of `from`, kept while asked again with all it depends on unchanged.
+    int32_t Convert(int32_t from, const model::TDoc* doc, bool horizontal,
+                    int32_t (*convert)(int32_t, const model::TDoc*));
 
 private:
     bool m_valid = false;
