@@ -270,9 +270,8 @@ TEST_F(TPdfPrintTest, PrintedTextAndWordPlacesMatchThePaintAndEveryFontIsAnEmbed
             if (found == words.size())
                 continue;
             k = found;
-            const double tolerance =
-                words[k].Text.find('.') != std::string::npos && words[k].Text.size() <= 3 ? 1.5 : 0.75;
-            EXPECT_NEAR(std::stod((*it)[1]), words[k].X, tolerance) << "page " << n << " word " << text;
+            // Where layout put it, within a tenth of a point.
+            EXPECT_NEAR(std::stod((*it)[1]), words[k].X, 0.1) << "page " << n << " word " << text;
             ++k;
             ++checked;
         }
@@ -353,6 +352,36 @@ TEST_F(TPdfPrintTest, APagePaintsTheSameTextRunsOnScreenAsInThePdf)
     ASSERT_FALSE(onScreen.empty());
     EXPECT_EQ(onScreen.front(), u"En-tête de la page");
     EXPECT_EQ(onScreen, RunTexts(logs[0]));
+}
+
+TEST_F(TPdfPrintTest, APrintJobLaysTheDocumentOutOnceAndFitsNoLineAgain)
+{
+    const std::u16string prose =
+        u"Un paragraphe justifié qui court sur plusieurs lignes de la page, avec des "
+        u"accents : été, à, où, Noël. ";
+    for (int i = 0; i < 10; ++i)
+        Paragraph(i % 2 ? u"Liberation Sans" : u"Liberation Serif", prose + prose + prose, ParAlign::Justify);
+    Renumber();
+    const int32_t zoom = Doc->Zoom();
+    {
+        TPrintJob job(*Doc, 600);
+        job.Paginate(0);
+        const TDocLayout& layout = DocLayout(*Doc);
+        ASSERT_GE(layout.PageCount(), 2);
+        std::vector<const TPage*> pages;
+        for (int32_t i = 0; i < layout.PageCount(); ++i)
+            pages.push_back(layout.Page(i));
+        EXPECT_EQ(Doc->Zoom(), 625) << "one twip to device pixels";
+
+        ASSERT_TRUE(job.PrintToPdf(Folder + "/job.pdf"));
+        ASSERT_EQ(layout.PageCount(), int32_t(pages.size()));
+        for (int32_t i = 0; i < layout.PageCount(); ++i)
+            EXPECT_EQ(layout.Page(i), pages[size_t(i)]) << "page " << i << " laid out once";
+        // Lines were painted at layout's positions: no paragraph has widths measured at a zoom.
+        for (int32_t i = 0; i < Doc->ParagraphCount(); ++i)
+            EXPECT_EQ(Doc->Paragraph(i)->ScreenPositionCache().Size(), 0u) << "paragraph " << i;
+    }
+    EXPECT_EQ(Doc->Zoom(), zoom) << "the zoom comes back with the job's end";
 }
 
 TEST_F(TPdfPrintTest, AnUnwritableTargetIsAnErrorAndLeavesNothing)
