@@ -12,6 +12,7 @@
 #include "layout/graphics/Canvas.h"
 #include "model/Colors.h"
 #include "model/TDoc.h"
+#include "model/Units.h"
 
 #include <algorithm>
 
@@ -172,6 +173,11 @@ host::TStatus TPrintJob::PrintToPdf(const std::string& path, std::vector<host::T
     if (host::TStatus status = PaintPages(m_impl->Doc, *this, 0, sink); !status)
         return status;
     return pdf.Finish();
+}
+
+int32_t PdfDotsPerInch()
+{
+    return 16 * ScreenDpi();
 }
 
 host::TStatus PrintToPdf(TDoc& doc, const std::string& path, int32_t dotsPerInch,

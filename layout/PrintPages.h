@@ -45,6 +45,10 @@ private:
     std::unique_ptr<TImpl> m_impl;
 };
 
+/// The resolution a PDF file is best printed at: layout's own unit (a sixteenth of a screen pixel),
+/// at which every font has the size layout measured it at and every glyph stands where layout put it.
+int32_t PdfDotsPerInch();
+
 /// Prints every page of the document into a PDF file at `dotsPerInch` in a print job of its own.
 host::TStatus PrintToPdf(model::TDoc& doc, const std::string& path, int32_t dotsPerInch,
                          std::vector<host::TDrawLog>* logs = nullptr);

@@ -7,11 +7,11 @@
 // rendering and the peak memory on standard error; --text writes the document's
 // plain text on standard output, one paragraph a line, story after story; --png
 // paints the pages (the first N with --pages) as for printing at 96 dots per inch
-// into DIR/page-001.png, ...; --pdf prints every page into a PDF file at 600 dots
-// per inch, the document laid out once, at that resolution, by the print job (the
-// layout time is then that job's). A file the program refuses exits with 1 after the loader's message; a
-// layout that breaks what the box tree promises exits with 3 after the checker's
-// findings; pages that cannot be painted or written exit with 4.
+// into DIR/page-001.png, ...; --pdf prints every page into a PDF file at layout's
+// own resolution (16 times the screen's), the document laid out once, at that
+// resolution, by the print job (the layout time is then that job's). A file the program refuses exits with 1
+// after the loader's message; a layout that breaks what the box tree promises exits with 3 after the
+// checker's findings; pages that cannot be painted or written exit with 4.
 
 #include "files/Loader.h"
 
@@ -177,7 +177,7 @@ int main(int argc, char** argv)
     const int32_t pageLimit = arguments.Pages > 0 ? int32_t(std::min<long>(arguments.Pages, INT32_MAX)) : 0;
     std::unique_ptr<layout::TPrintJob> job;
     if (!arguments.PdfFile.empty()) {
-        job = std::make_unique<layout::TPrintJob>(*doc, 600);
+        job = std::make_unique<layout::TPrintJob>(*doc, layout::PdfDotsPerInch());
         job->Paginate(pageLimit);
     } else if (pageLimit > 0) {
         layout::Paginate(*doc, 0, pageLimit - 1);

@@ -11,6 +11,7 @@
 #include "host/print/PdfImages.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 namespace host {
@@ -49,8 +50,8 @@ struct TPdfDevice::TImpl {
     /// One glyph of the run being drawn.
     struct TRunGlyph {
         uint16_t Glyph;
-        int32_t Advance; ///< device pixels, as the font object gives it
-        double X;        ///< where layout put it
+        double Width; ///< thousandths of the em, as the font object gives it
+        double X;     ///< where layout put it
         char32_t Shown;
     };
     std::vector<TRunGlyph> Run;
@@ -389,9 +390,8 @@ void TPdfDevice::Glyphs(const TFontMetricsSource& font, std::u16string_view text
         size_t units = 1;
         const char32_t shown = real->ShownChar(CodePointAt(text, i, &units));
         const uint16_t glyph = real->File().GlyphOf(shown);
-        const int32_t advance = d.Fonts.UseGlyph(*sized, *real, glyph, shown);
-        givesBack = givesBack && TPdfFonts::GivesBack(*sized, glyph, shown);
-        glyphs.push_back({glyph, advance, x[i], shown});
+        const double width = d.Fonts.UseGlyph(*sized, *real, glyph, shown, givesBack);
+        glyphs.push_back({glyph, width, x[i], shown});
     }
 
     std::string& out = d.Content;
@@ -428,32 +428,35 @@ void TPdfDevice::Glyphs(const TFontMetricsSource& font, std::u16string_view text
         out += " 0 0 1 ";
         d.Number(x.front());
         d.Number(d.Page.Cy - baseline);
-        out += "Tm\n[<";
+        out += "Tm\n[(";
     } else {
         d.Number(x.front());
         d.Number(d.Page.Cy - baseline);
-        out += "Td\n[<";
+        out += "Td\n[(";
     }
     // The pen follows the widths the font object gives; an adjustment moves it where layout put
-    // the next glyph, only when the two differ.
-    static constexpr char Hex[] = "0123456789ABCDEF";
+    // the next glyph, only when the two differ. Codes are two bytes in a literal string, written
+    // straight into room made for the longest the run can take.
     const double unit = double(sized->PixelsPerEm) * stretch / 1000.0; // device pixels per thousandth
     double pen = x.front();
+    const size_t start = out.size();
+    out.resize(start + glyphs.size() * (4 + 24) + 16);
+    char* to = out.data() + start;
     for (const TImpl::TRunGlyph& g : glyphs) {
-        const int64_t adjustment = std::llround((pen - g.X) / unit);
-        if (adjustment != 0) {
-            out += '>';
-            AppendPdfInteger(out, adjustment);
-            out += '<';
+        const double gap = (pen - g.X) / unit;
+        if (gap >= 0.5 || gap <= -0.5) {
+            const int64_t adjustment = std::llround(gap);
+            *to++ = ')';
+            to = std::to_chars(to, to + 24, adjustment).ptr;
+            *to++ = '(';
             pen -= double(adjustment) * unit;
         }
-        out += Hex[g.Glyph >> 12];
-        out += Hex[(g.Glyph >> 8) & 15];
-        out += Hex[(g.Glyph >> 4) & 15];
-        out += Hex[g.Glyph & 15];
-        pen += TPdfFonts::WidthOf(*sized, g.Advance) * unit;
+        to = WritePdfStringByte(to, uint8_t(g.Glyph >> 8));
+        to = WritePdfStringByte(to, uint8_t(g.Glyph));
+        pen += g.Width * unit;
     }
-    out += ">]TJ\nET\n";
+    out.resize(size_t(to - out.data()));
+    out += ")]TJ\nET\n";
     if (!givesBack)
         out += "EMC\n";
 }

@@ -20,12 +20,26 @@ void AppendPdfInteger(std::string& out, int64_t value);
 void AppendPdfName(std::string& out, std::string_view name);
 /// Appends bytes as a hexadecimal string "<...>".
 void AppendPdfHexString(std::string& out, std::string_view bytes);
+/// Writes one byte of a literal string "(...)" at `to`, the delimiters, the backslash and a
+/// carriage return (which a reader would take for a line end) escaped; returns the end (at most
+/// two bytes on).
+inline char* WritePdfStringByte(char* to, uint8_t b)
+{
+    if (b == '(' || b == ')' || b == '\\') {
+        *to++ = '\\';
+    } else if (b == '\r') {
+        *to++ = '\\';
+        b = 'r';
+    }
+    *to++ = char(b);
+    return to;
+}
 
 /// How a stream's data is stored.
 enum class TPdfFilter : uint8_t { None, Deflate, Dct };
 
 /// The deflate level of page contents, fonts and pictures (see docs/decisions.md).
-constexpr int PdfDeflateLevel = 6;
+constexpr int PdfDeflateLevel = 2;
 
 /// A PDF file written front to back into a temporary file beside its target. Objects get their
 /// numbers when reserved and are written in any order; Finish writes the cross-reference table

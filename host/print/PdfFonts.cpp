@@ -87,6 +87,7 @@ TPdfFonts::TSized* TPdfFonts::Use(const TRealFontSource& font)
             sized->PixelsPerEm = ppem;
             sized->Stretch = stretch;
             sized->Advances.assign(face->Used.size(), -1);
+            sized->Widths.assign(face->Used.size(), 0);
             face->Sizes.push_back(sized.get());
         }
         found = m_sized.emplace(key, std::move(sized)).first;
@@ -98,37 +99,24 @@ TPdfFonts::TSized* TPdfFonts::Use(const TRealFontSource& font)
     return m_last;
 }
 
-int32_t TPdfFonts::UseGlyph(TSized& sized, const TRealFontSource& font, uint16_t glyph, char32_t shown)
+double TPdfFonts::UseGlyph(TSized& sized, const TRealFontSource& font, uint16_t glyph, char32_t shown,
+                           bool& givesBack)
 {
     if (glyph >= sized.Advances.size())
         glyph = 0;
-    int32_t& advance = sized.Advances[glyph];
-    if (advance < 0) {
-        advance = int32_t(font.ScaleX(font.File().GlyphAdvance(glyph)));
-        TFace& face = *sized.Face;
+    TFace& face = *sized.Face;
+    const char32_t extracted = ExtractedChar(shown);
+    if (sized.Advances[glyph] < 0) {
+        sized.Advances[glyph] = int32_t(font.ScaleX(font.File().GlyphAdvance(glyph)));
+        sized.Widths[glyph] = WidthOf(sized, sized.Advances[glyph]);
         face.Used[glyph] = 1;
         // Text extraction: the first character a glyph shows (a glyph may serve several).
         if (glyph != 0 && face.Unicode[glyph] == 0)
-            face.Unicode[glyph] = ExtractedChar(shown);
+            face.Unicode[glyph] = extracted;
     }
-    return advance;
-}
-
-bool TPdfFonts::GivesBack(const TSized& sized, uint16_t glyph, char32_t shown)
-{
-    const char32_t extracted = ExtractedChar(shown);
-    if (extracted == 0)
-        return true;
-    return glyph != 0 && glyph < sized.Face->Unicode.size() && sized.Face->Unicode[glyph] == extracted;
-}
-
-char32_t TPdfFonts::ExtractedChar(char32_t shown)
-{
-    if (shown < 0x20)
-        return 0;
-    const bool space = shown == 0xA0 || shown == 0x1680 || (shown >= 0x2000 && shown <= 0x200A) ||
-                       shown == 0x202F || shown == 0x205F || shown == 0x3000;
-    return space ? U' ' : shown;
+    if (extracted != 0 && (glyph == 0 || face.Unicode[glyph] != extracted))
+        givesBack = false;
+    return sized.Widths[glyph];
 }
 
 double TPdfFonts::WidthOf(const TSized& sized, int32_t advance)

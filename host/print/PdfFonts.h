@@ -36,20 +36,26 @@ public:
         int32_t PixelsPerEm = 0;       ///< the font size in device pixels
         double Stretch = 1;            ///< horizontal scale of the glyphs
         std::vector<int32_t> Advances; ///< device pixels per glyph number; -1 until used
+        std::vector<double> Widths;    ///< the same as the font object gives them (WidthOf)
         uint32_t Object = 0;           ///< the Type 0 font, once written
     };
 
     /// The sized font that shows `font`'s glyphs; null when its face cannot be embedded (its glyphs
     /// are then drawn as outlines).
     TSized* Use(const TRealFontSource& font);
-    /// Notes that `glyph` shows `shown` in a sized font; returns its advance in device pixels.
-    int32_t UseGlyph(TSized& sized, const TRealFontSource& font, uint16_t glyph, char32_t shown);
-    /// True when text extraction gives `shown` back for `glyph` (a glyph that no character
-    /// was drawn with first, and not the missing-glyph box).
-    static bool GivesBack(const TSized& sized, uint16_t glyph, char32_t shown);
+    /// Notes that `glyph` shows `shown` in a sized font; returns its width as the font object
+    /// gives it (WidthOf its advance). `givesBack` is cleared when text extraction would not give
+    /// `shown` back for the glyph (the missing-glyph box, a glyph drawn for another character first).
+    double UseGlyph(TSized& sized, const TRealFontSource& font, uint16_t glyph, char32_t shown,
+                    bool& givesBack);
     /// The character text extraction gives for one shown: spaces of every width are spaces; 0
     /// for the control characters, which give nothing.
-    static char32_t ExtractedChar(char32_t shown);
+    static char32_t ExtractedChar(char32_t shown)
+    {
+        if (shown < 0xA0)
+            return shown >= 0x20 ? shown : 0;
+        return IsWideSpace(shown) ? U' ' : shown;
+    }
     /// The width a glyph of `advance` device pixels is given, in thousandths of the sized font's em,
     /// as written to the file.
     static double WidthOf(const TSized& sized, int32_t advance);
@@ -59,6 +65,12 @@ public:
     std::string Write(TPdfFile& file);
 
 private:
+    static bool IsWideSpace(char32_t c)
+    {
+        return c == 0xA0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) || c == 0x202F || c == 0x205F ||
+               c == 0x3000;
+    }
+
     std::map<const TFontFile*, std::unique_ptr<TFace>> m_faces;
     std::vector<TFace*> m_faceOrder; ///< in the order of first use, which the file keeps
     std::map<std::tuple<const TFontFile*, int32_t, double>, std::unique_ptr<TSized>> m_sized;

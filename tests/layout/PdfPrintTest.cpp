@@ -2,7 +2,9 @@
 // poppler tools: the text of each page, the place of each word and the fonts;
 // and pages painted into pictures as the render tool writes them.
 
+#include "host/base/Zlib.h"
 #include "host/gdi/DrawLog.h"
+#include "host/shell/Files.h"
 #include "layout/FontManager.h"
 #include "layout/LineFitting.h"
 #include "layout/Painting.h"
@@ -352,6 +354,62 @@ TEST_F(TPdfPrintTest, APagePaintsTheSameTextRunsOnScreenAsInThePdf)
     ASSERT_FALSE(onScreen.empty());
     EXPECT_EQ(onScreen.front(), u"En-tête de la page");
     EXPECT_EQ(onScreen, RunTexts(logs[0]));
+}
+
+/// The adjustments of the text runs of a PDF file's page contents (numbers inside TJ arrays),
+/// and the count of runs.
+std::vector<std::string> TextAdjustments(const std::string& file, size_t& runs)
+{
+    std::vector<std::string> adjustments;
+    runs = 0;
+    for (size_t at = file.find("/FlateDecode>>\nstream\n"); at != std::string::npos;
+         at = file.find("/FlateDecode>>\nstream\n", at + 1)) {
+        const size_t length = file.rfind("/Length ", at) + 8;
+        const size_t start = at + 22;
+        host::TResult<std::string> content =
+            host::InflateZlib(std::string_view(file).substr(start, std::stoul(file.substr(length))), 1 << 26);
+        if (!content)
+            continue;
+        const std::string& c = content.Value();
+        for (size_t run = c.find("Td\n["); run != std::string::npos; run = c.find("Td\n[", run + 1)) {
+            ++runs;
+            for (size_t i = run + 4; i < c.size() && c[i] != ']'; ++i) {
+                if (c[i] == '(') {
+                    while (c[++i] != ')')
+                        i += c[i] == '\\';
+                    continue;
+                }
+                size_t end = i;
+                while (end < c.size() && c[end] != '(' && c[end] != ']')
+                    ++end;
+                adjustments.push_back(c.substr(i, end - i));
+                i = end - 1;
+            }
+        }
+    }
+    return adjustments;
+}
+
+TEST_F(TPdfPrintTest, AtLayoutsResolutionGlyphsNeedAdjustingOnlyWhereLayoutMovedThem)
+{
+    const std::u16string prose =
+        u"Un paragraphe aligné à gauche qui court sur plusieurs lignes de la page, avec "
+        u"des accents : été, à, où, Noël, et quelques Majuscules. ";
+    for (int i = 0; i < 4; ++i)
+        Paragraph(i % 2 ? u"Liberation Sans" : u"Liberation Serif", prose + prose, ParAlign::Left);
+    Paragraph(u"Liberation Serif", prose + prose, ParAlign::Justify);
+    Renumber();
+    ASSERT_EQ(PdfDotsPerInch(), 1536) << "sixteen times the screen's 96 dots per inch";
+    ASSERT_TRUE(PrintToPdf(*Doc, Folder + "/grid.pdf", PdfDotsPerInch()));
+    size_t runs = 0;
+    const std::vector<std::string> adjustments =
+        TextAdjustments(host::ReadFileString(Folder + "/grid.pdf").value_or(""), runs);
+    EXPECT_GT(runs, 20u);
+    // Only the justified paragraph's widened spaces: one a line but its last.
+    EXPECT_GT(adjustments.size(), 0u);
+    EXPECT_LT(adjustments.size(), 30u);
+    for (const std::string& a : adjustments)
+        EXPECT_EQ(a.front(), '-') << "spaces only widen: " << a;
 }
 
 TEST_F(TPdfPrintTest, APrintJobLaysTheDocumentOutOnceAndFitsNoLineAgain)

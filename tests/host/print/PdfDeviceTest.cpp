@@ -262,7 +262,8 @@ TEST(PdfJpegTest, OnlyFramesThatPdfReadersDecodeAreTakenAsTheyAre)
 TEST_F(PdfDeviceTest, ARunIsOneTextObjectMovedOnlyWhereLayoutMovedAGlyph)
 {
     auto serif = Font(u"Liberation Serif", 92);
-    const std::u16string text = u"Voilà l'été";
+    // E, F, y and * have the glyph numbers 0x28, 0x29, 0x5C and 0x0D, bytes that strings escape.
+    const std::u16string text = u"Voilà l'été EFy*";
     std::vector<double> exact = Advancing(*serif, text, 600);
     std::vector<double> moved = exact;
     for (size_t i = 6; i < moved.size(); ++i)
@@ -300,28 +301,35 @@ TEST_F(PdfDeviceTest, ARunIsOneTextObjectMovedOnlyWhereLayoutMovedAGlyph)
                 widths[glyph++] = v;
         }
     }
-    const std::regex run(R"((\d+) (\d+) Td\n\[(.*)\]TJ)");
+    // Each run: its start, then strings of two-byte codes and adjustments.
     std::vector<std::vector<double>> replayed;
     std::vector<size_t> adjustments;
-    for (auto it = std::sregex_iterator(content.begin(), content.end(), run); it != std::sregex_iterator();
-         ++it) {
-        double pen = std::stod((*it)[1]);
+    for (size_t at = content.find(" Td\n["); at != std::string::npos; at = content.find(" Td\n[", at + 1)) {
+        double pen = std::stod(content.substr(content.rfind('\n', at) + 1));
         std::vector<double> xs;
         size_t moves = 0;
-        const std::string body = (*it)[3];
-        const std::regex token(R"(<([0-9A-F]*)>|(-?\d+))");
-        for (auto t = std::sregex_iterator(body.begin(), body.end(), token); t != std::sregex_iterator();
-             ++t) {
-            if ((*t)[1].matched) {
-                const std::string hex = (*t)[1];
-                for (size_t k = 0; k + 4 <= hex.size(); k += 4) {
-                    xs.push_back(pen);
-                    pen += widths.at(std::stoi(hex.substr(k, 4), nullptr, 16)) * 92 / 1000;
-                }
-            } else {
-                pen -= std::stod((*t)[2]) * 92 / 1000;
-                ++moves;
+        auto show = [&](const std::string& codes) {
+            for (size_t k = 0; k + 1 < codes.size(); k += 2) {
+                xs.push_back(pen);
+                pen += widths.at(uint8_t(codes[k]) * 256 + uint8_t(codes[k + 1])) * 92 / 1000;
             }
+        };
+        for (size_t i = at + 5; i < content.size() && content[i] != ']'; ++i) {
+            if (content[i] == '(') {
+                std::string codes;
+                for (++i; content[i] != ')'; ++i) {
+                    char c = content[i];
+                    if (c == '\\')
+                        c = content[++i] == 'r' ? '\r' : content[i];
+                    codes += c;
+                }
+                show(codes);
+                continue;
+            }
+            size_t used = 0;
+            pen -= std::stod(content.substr(i), &used) * 92 / 1000;
+            i += used - 1;
+            ++moves;
         }
         replayed.push_back(xs);
         adjustments.push_back(moves);
