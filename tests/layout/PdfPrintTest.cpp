@@ -1,4 +1,4 @@
-// Printing to PDF at 600 dots per inch with the real fonts, read back with the
+// Printing to PDF with the real fonts, read back with the
 // poppler tools: the text of each page, the place of each word and the fonts;
 // and pages painted into pictures as the render tool writes them.
 
@@ -235,13 +235,13 @@ TEST_F(TPdfPrintTest, PrintedTextAndWordPlacesMatchThePaintAndEveryFontIsAnEmbed
 
     const std::string path = Folder + "/out.pdf";
     std::vector<host::TDrawLog> logs;
-    const host::TStatus status = PrintToPdf(*Doc, path, 600, &logs);
+    const host::TStatus status = PrintToPdf(*Doc, path, PdfDotsPerInch(), &logs);
     ASSERT_TRUE(status.IsOk()) << status.Error().Message;
     ASSERT_GE(logs.size(), 3u);
 
     for (size_t page = 0; page < logs.size(); ++page) {
         std::vector<TWord> words;
-        const std::string painted = PaintedText(logs[page], words, 600);
+        const std::string painted = PaintedText(logs[page], words, PdfDotsPerInch());
         const std::string n = std::to_string(page + 1);
         const std::string printed =
             Collapse(RunTool("pdftotext -raw -enc UTF-8 -f " + n + " -l " + n + " '" + path + "' -"));
