@@ -112,15 +112,22 @@ void TPdfFile::Flush()
     m_buffer.clear();
 }
 
-void TPdfFile::Object(uint32_t id, std::string_view body)
+bool TPdfFile::BeginObject(uint32_t id)
 {
     if (id == 0 || id > m_offsets.size())
-        return;
+        return false;
     m_offsets[id - 1] = m_offset;
     std::string head;
     AppendPdfInteger(head, id);
     head += " 0 obj\n";
     Write(head);
+    return true;
+}
+
+void TPdfFile::Object(uint32_t id, std::string_view body)
+{
+    if (!BeginObject(id))
+        return;
     Write(body);
     Write("\nendobj\n");
 }
@@ -147,11 +154,7 @@ void TPdfFile::Stream(uint32_t id, std::string_view entries, std::string_view da
     else if (filter == TPdfFilter::Dct)
         head += "/Filter/DCTDecode";
     head += ">>\nstream\n";
-    m_offsets[id - 1] = m_offset;
-    std::string number;
-    AppendPdfInteger(number, id);
-    number += " 0 obj\n";
-    Write(number);
+    BeginObject(id);
     Write(head);
     Write(data);
     Write("\nendstream\nendobj\n");

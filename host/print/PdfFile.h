@@ -71,6 +71,8 @@ public:
     void Abandon();
 
 private:
+    /// Notes where object `id` starts and writes its head; false for a number never reserved.
+    bool BeginObject(uint32_t id);
     void Write(std::string_view bytes);
     void Flush();
 

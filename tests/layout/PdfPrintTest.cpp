@@ -191,6 +191,14 @@ struct TPdfPrintTest : ::testing::Test {
         b.End();
     }
 
+    /// `count` paragraphs of `text` twice, in the serif and the sans serif family in turn.
+    void AlternatingParagraphs(std::u16string_view text, int count, int8_t alignment)
+    {
+        const std::u16string twice = std::u16string(text) + std::u16string(text);
+        for (int i = 0; i < count; ++i)
+            Paragraph(i % 2 ? u"Liberation Sans" : u"Liberation Serif", twice, alignment);
+    }
+
     /// A header of one paragraph on every page of the first section.
     void Header(std::u16string_view text)
     {
@@ -226,8 +234,7 @@ TEST_F(TPdfPrintTest, PrintedTextAndWordPlacesMatchThePaintAndEveryFontIsAnEmbed
         u"Déjà l'été : à Noël, où naïve Zoé reçut ses cadeaux, le cœur léger. Voilà une phrase française "
         u"assez longue pour remplir plusieurs lignes justifiées, avec des accents, des virgules et des "
         u"points. ";
-    for (int i = 0; i < 14; ++i)
-        Paragraph(i % 2 ? u"Liberation Sans" : u"Liberation Serif", prose + prose, ParAlign::Justify);
+    AlternatingParagraphs(prose, 14, ParAlign::Justify);
     AddTable(*Doc, 2, 2);
     Paragraph(u"Liberation Serif", u"Fin du document.", ParAlign::Left);
     Renumber();
@@ -320,8 +327,7 @@ TEST_F(TPdfPrintTest, APagePaintsTheSameTextRunsOnScreenAsInThePdf)
     const std::u16string prose =
         u"Un paragraphe justifié, en deux familles, qui court sur plusieurs lignes de la page "
         u"avec des accents : été, à, où, Noël. ";
-    for (int i = 0; i < 4; ++i)
-        Paragraph(i % 2 ? u"Liberation Sans" : u"Liberation Serif", prose + prose, ParAlign::Justify);
+    AlternatingParagraphs(prose, 4, ParAlign::Justify);
     AddTable(*Doc, 2, 2);
     Renumber();
     Header(u"En-tête de la page");
@@ -395,8 +401,7 @@ TEST_F(TPdfPrintTest, AtLayoutsResolutionGlyphsNeedAdjustingOnlyWhereLayoutMoved
     const std::u16string prose =
         u"Un paragraphe aligné à gauche qui court sur plusieurs lignes de la page, avec "
         u"des accents : été, à, où, Noël, et quelques Majuscules. ";
-    for (int i = 0; i < 4; ++i)
-        Paragraph(i % 2 ? u"Liberation Sans" : u"Liberation Serif", prose + prose, ParAlign::Left);
+    AlternatingParagraphs(prose, 4, ParAlign::Left);
     Paragraph(u"Liberation Serif", prose + prose, ParAlign::Justify);
     Renumber();
     ASSERT_EQ(PdfDotsPerInch(), 1536) << "sixteen times the screen's 96 dots per inch";
@@ -415,10 +420,9 @@ TEST_F(TPdfPrintTest, AtLayoutsResolutionGlyphsNeedAdjustingOnlyWhereLayoutMoved
 TEST_F(TPdfPrintTest, APrintJobLaysTheDocumentOutOnceAndFitsNoLineAgain)
 {
     const std::u16string prose =
-        u"Un paragraphe justifié qui court sur plusieurs lignes de la page, avec des "
-        u"accents : été, à, où, Noël. ";
-    for (int i = 0; i < 10; ++i)
-        Paragraph(i % 2 ? u"Liberation Sans" : u"Liberation Serif", prose + prose + prose, ParAlign::Justify);
+        u"Un paragraphe justifié qui court sur plusieurs lignes de la page, avec des accents : été, à, "
+        u"où, Noël, puis qui recommence pour en faire un long. ";
+    AlternatingParagraphs(prose, 10, ParAlign::Justify);
     Renumber();
     const int32_t zoom = Doc->Zoom();
     {
