@@ -16,15 +16,11 @@
 
 namespace host {
 
-namespace {
-
-bool Holds(const TRect& outer, const TRect& inner)
+static bool Holds(const TRect& outer, const TRect& inner)
 {
     return inner.Left >= outer.Left && inner.Top >= outer.Top && inner.Right <= outer.Right &&
            inner.Bottom <= outer.Bottom;
 }
-
-} // namespace
 
 struct TPdfDevice::TImpl {
     std::string Path;
@@ -80,34 +76,32 @@ struct TPdfDevice::TImpl {
         Font = nullptr;
     }
 
-    void Color(TColorRef c)
+    /// Writes a colour's components, one for a grey; true for a grey.
+    bool Color(TColorRef c)
     {
         const uint8_t r = RedOf(c), g = GreenOf(c), b = BlueOf(c);
-        if (r == g && g == b) {
-            AppendPdfNumber(Content, r / 255.0, 3);
-            Content += ' ';
-            return;
-        }
+        const bool grey = r == g && g == b;
         for (uint8_t v : {r, g, b}) {
             AppendPdfNumber(Content, v / 255.0, 3);
             Content += ' ';
+            if (grey)
+                break;
         }
+        return grey;
     }
     void SetFill(TColorRef c)
     {
         c &= 0xFFFFFF;
         if (FillColor == int64_t(c))
             return;
-        Color(c);
-        Content += RedOf(c) == GreenOf(c) && GreenOf(c) == BlueOf(c) ? "g\n" : "rg\n";
+        Content += Color(c) ? "g\n" : "rg\n";
         FillColor = c;
     }
     void SetStroke(TColorRef c, int32_t width)
     {
         c &= 0xFFFFFF;
         if (StrokeColor != int64_t(c)) {
-            Color(c);
-            Content += RedOf(c) == GreenOf(c) && GreenOf(c) == BlueOf(c) ? "G\n" : "RG\n";
+            Content += Color(c) ? "G\n" : "RG\n";
             StrokeColor = c;
         }
         if (LineWidth != width) {

@@ -100,8 +100,10 @@ struct TDigest {
     std::pair<uint64_t, uint64_t> Value() const { return {A, B}; }
 };
 
+} // namespace
+
 /// Samples with one filter byte ("up": each byte less the one above it) before every row.
-std::string UpFiltered(const std::vector<uint8_t>& samples, size_t rowBytes)
+static std::string UpFiltered(const std::vector<uint8_t>& samples, size_t rowBytes)
 {
     std::string out;
     if (rowBytes == 0)
@@ -124,7 +126,7 @@ std::string UpFiltered(const std::vector<uint8_t>& samples, size_t rowBytes)
     return out;
 }
 
-std::string ImageEntries(int32_t width, int32_t height, bool grey)
+static std::string ImageEntries(int32_t width, int32_t height, bool grey)
 {
     std::string e = "/Type/XObject/Subtype/Image/Width ";
     AppendPdfInteger(e, width);
@@ -135,7 +137,7 @@ std::string ImageEntries(int32_t width, int32_t height, bool grey)
     return e;
 }
 
-std::string PredictorEntries(int32_t width, int32_t colours)
+static std::string PredictorEntries(int32_t width, int32_t colours)
 {
     std::string e = "/DecodeParms<</Predictor 15/Colors ";
     AppendPdfInteger(e, colours);
@@ -144,8 +146,6 @@ std::string PredictorEntries(int32_t width, int32_t colours)
     e += ">>";
     return e;
 }
-
-} // namespace
 
 std::string TPdfImages::Use(TPdfFile& file, const TDibSection& source, const TRect& area,
                             const TDibSection* mask)
