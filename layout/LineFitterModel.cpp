@@ -189,7 +189,9 @@ int32_t SymbolFieldFont(const TField& field)
 
 bool UsesFractionalPositions(const TDoc& doc)
 {
-    return doc.UsesDirectWrite();
+    // A document painted straight onto a device (a print job) shows its glyphs where layout put
+    // them, at the device's resolution: no line is fitted again at the device's zoom.
+    return doc.UsesDirectWrite() || doc.GetStateFlag(TStateFlag::DirectPainting);
 }
 
 } // namespace layout
