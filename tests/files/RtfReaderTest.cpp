@@ -189,8 +189,23 @@ TEST_F(RtfReaderTest, CellsWithoutPaddingOfTheirOwnTakeTheirRowsGap)
         EXPECT_EQ(row->Cells[0].Padding[side], Unset) << "the row's gap applies, side " << side;
         EXPECT_EQ(row->Cells[2].Padding[side], Unset) << "a cell the row end added, side " << side;
     }
-    EXPECT_EQ(row->Cells[1].Padding[0], 50);
-    EXPECT_EQ(row->Cells[1].Padding[1], Unset) << "only the sides given";
+    EXPECT_EQ(row->Cells[1].Padding[1], 50) << "\\clpadl is the top padding, as every writer has it";
+    EXPECT_EQ(row->Cells[1].Padding[0], Unset) << "only the sides given";
+}
+
+TEST_F(RtfReaderTest, CellPaddingWordsReadAsTheWritersWriteThem)
+{
+    // Word and LibreOffice write the left padding as \clpadt and the top one as \clpadl.
+    TDoc* doc = LoadRtf("{\\rtf1\\trowd\\clpadl11\\clpadfl3\\clpadt22\\clpadft3\\clpadr33\\clpadfr3"
+                        "\\clpadb44\\clpadfb3\\cellx2000\\pard\\intbl a\\cell\\row\\pard\\par}");
+    ASSERT_TRUE(doc);
+    const TTableRowRecord* row = FirstRow(*doc);
+    ASSERT_TRUE(row);
+    const int32_t* padding = row->Cells[0].Padding; // left, top, right, bottom
+    EXPECT_EQ(padding[0], 22);
+    EXPECT_EQ(padding[1], 11);
+    EXPECT_EQ(padding[2], 33);
+    EXPECT_EQ(padding[3], 44);
 }
 
 TEST_F(RtfReaderTest, PageBreakInACellIsALineBreak)
