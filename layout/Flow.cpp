@@ -192,6 +192,10 @@ bool TFlow::FlowParagraph()
     }
     Drop(TCheckpoint::FlowBox);
     m_range.Start = part.Start;
+    // A range whose end no longer matches its text (a stale story range) ends where its
+    // paragraphs do, never past the document.
+    if (ComparePositions(m_range.Start, m_range.End) > 0 || m_range.Start.Paragraph >= m_doc.ParagraphCount())
+        m_range.Start = m_range.End;
     if (!IsRangeEmpty(m_range) && m_range.Start.Offset >= m_doc.ParagraphLength(m_range.Start.Paragraph))
         MakePosition(m_range.Start.Paragraph + 1, 0, m_range.Start);
     if (Has(TCheckpoint::KeepChain) &&

@@ -1,0 +1,149 @@
+// Documents read from RTF as other programs write them, laid out into pages and printed with
+// every service the program installs: page counts, what each page shows, and nothing lost.
+
+#include "shell/Startup.h"
+
+#include "host/base/Utf.h"
+#include "host/gdi/DrawLog.h"
+#include "layout/DocLayout.h"
+#include "layout/FontManager.h"
+#include "layout/LayoutCheck.h"
+#include "layout/Pagination.h"
+#include "layout/PrintPages.h"
+#include "layout/graphics/Canvas.h"
+#include "layout/graphics/Environment.h"
+#include "model/DocServices.h"
+#include "model/DocumentList.h"
+#include "model/Services.h"
+#include "model/TDoc.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using namespace model;
+
+using TOwnedDoc = std::unique_ptr<TDoc, void (*)(TDoc*)>;
+
+class TLaidOutFilesTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        layout::InitEnvironment({});
+        layout::InitGraphics();
+    }
+
+    TLaidOutFilesTest()
+    {
+        shell::InstallServices();
+        Fonts = std::make_unique<layout::TFontManager>();
+        Folder = std::filesystem::temp_directory_path() / ("laid-out-" + std::to_string(getpid()));
+        std::filesystem::create_directories(Folder);
+    }
+    ~TLaidOutFilesTest() override { std::filesystem::remove_all(Folder); }
+
+    /// The document read from the bytes, laid out to its end and found sound by the layout checker.
+    TOwnedDoc LaidOut(const std::string& rtf)
+    {
+        TOwnedDoc doc(CreateDocWithoutWindow(), &DestroyDocument);
+        TDocOpeningOptions options;
+        InitMemoryOpeningOptions(options, rtf.data(), rtf.size());
+        EXPECT_TRUE(model::Services().Files().LoadDocument(*doc, options));
+        layout::PaginateAll(*doc);
+        for (const std::string& problem : layout::CheckLayout(*doc))
+            ADD_FAILURE() << "layout: " << problem;
+        return doc;
+    }
+
+    static int32_t Pages(TDoc& doc) { return layout::DocLayout(doc).PageCount(); }
+
+    /// Every page printed into a PDF file: the drawing of each page.
+    std::vector<host::TDrawLog> Printed(TDoc& doc)
+    {
+        std::vector<host::TDrawLog> logs;
+        const host::TStatus status = layout::PrintToPdf(doc, (Folder / "out.pdf").string(), 600, &logs);
+        EXPECT_TRUE(status.IsOk()) << status.Error().Message;
+        return logs;
+    }
+
+    /// The text of a page's glyph runs, one run a line.
+    static std::string PageText(const host::TDrawLog& log) { return host::Utf16ToUtf8(log.Text()); }
+    /// The text of the runs on the page's lowest baseline: the footer's last line.
+    static std::string LowestLine(const host::TDrawLog& log)
+    {
+        double lowest = -1;
+        for (const host::TDrawRecord* run : log.GlyphRuns())
+            lowest = std::max(lowest, run->Baseline);
+        std::u16string text;
+        for (const host::TDrawRecord* run : log.GlyphRuns())
+            if (run->Baseline == lowest)
+                text += run->Text;
+        return host::Utf16ToUtf8(text);
+    }
+
+    std::unique_ptr<layout::TFontManager> Fonts;
+    std::filesystem::path Folder;
+};
+
+/// `count` pages of one line each, separated by page breaks, after the given header and footer
+/// groups and section words.
+std::string PagedDocument(int count, const std::string& sectionWords, const std::string& headersFooters)
+{
+    std::string rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Times New Roman;}}" + sectionWords +
+                      headersFooters + "\\pard\\plain ";
+    for (int page = 1; page <= count; ++page)
+        rtf +=
+            (page > 1 ? "\\page " : "") + std::string("Texte de la page ") + std::to_string(page) + ".\\par ";
+    return rtf + "}";
+}
+
+const std::string PageField = "{\\field{\\*\\fldinst PAGE}{\\fldrslt 1}}";
+
+} // namespace
+
+// A page number that grows a digit ("9" to "10") lengthens its footer while the pages are built:
+// each page shows its own number, whole.
+TEST_F(TLaidOutFilesTest, FooterPageNumbersGrowingADigitShowOnEveryPage)
+{
+    struct TCase {
+        const char* Name;
+        std::string Section;
+        std::string HeadersFooters;
+        std::string FirstPageFooter; // what the footer of page 1 shows
+    };
+    const TCase cases[] = {
+        {"one footer", "", "{\\footer\\pard\\qc " + PageField + "\\par}", "1"},
+        {"a header and a footer", "",
+         "{\\header\\pard Titre " + PageField + "\\par}{\\footer\\pard\\qc " + PageField + "\\par}", "1"},
+        {"a different first page", "\\titlepg",
+         "{\\footerf\\pard\\qc Premi\\'e8re\\par}{\\footer\\pard\\qc - " + PageField + " -\\par}",
+         "Première"},
+        {"odd and even pages", "\\facingp",
+         "{\\footerl\\pard\\ql " + PageField + "\\par}{\\footerr\\pard\\qr " + PageField + "\\par}", "1"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TOwnedDoc doc = LaidOut(PagedDocument(12, c.Section, c.HeadersFooters));
+        ASSERT_EQ(Pages(*doc), 12);
+        const std::vector<host::TDrawLog> logs = Printed(*doc);
+        ASSERT_EQ(logs.size(), 12u);
+        EXPECT_NE(LowestLine(logs[0]).find(c.FirstPageFooter), std::string::npos) << PageText(logs[0]);
+        for (int page = 2; page <= 12; ++page) {
+            const host::TDrawLog& log = logs[size_t(page - 1)];
+            const std::string number = std::to_string(page);
+            EXPECT_NE(PageText(log).find("Texte de la page " + number + "."), std::string::npos)
+                << PageText(log);
+            const std::string footer = LowestLine(log);
+            EXPECT_NE(footer.find(number), std::string::npos)
+                << "page " << page << " shows its number: " << footer;
+            EXPECT_EQ(footer.find("Texte"), std::string::npos) << footer;
+        }
+    }
+}
