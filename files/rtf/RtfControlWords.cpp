@@ -312,6 +312,8 @@ bool TRtfReader::HandleCharWord(const TRtfToken& token, int id, TCharFormat& cf)
         return true;
     case RtfWord::Plain:
         ApplyPlain(cf);
+        // Deleted text is a character property: it ends where the others are reset.
+        m_flags &= uint16_t(~RtfFlag::SkipText);
         return true;
     // Special characters.
     case RtfWord::Tab:

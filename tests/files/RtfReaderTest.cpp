@@ -64,6 +64,30 @@ TEST_F(RtfReaderTest, UnicodeAndFallbacks)
     }
 }
 
+TEST_F(RtfReaderTest, DeletedTextEndsWithTheCharacterFormatting)
+{
+    struct TCase {
+        const char* Name;
+        std::string Rtf;
+        std::u16string Text;
+    };
+    const TCase cases[] = {
+        {"a deleted paragraph outside a group",
+         "{\\rtf1\\ansi \\pard one\\par \\pard\\plain\\deleted two\\par \\pard\\plain three\\par}",
+         u"one|three"},
+        {"plain ends it", "{\\rtf1 a\\deleted b\\plain c}", u"ac"},
+        {"deleted 0 ends it", "{\\rtf1 a\\deleted b\\deleted0 c}", u"ac"},
+        {"a paragraph reset keeps it", "{\\rtf1 a\\deleted b\\pard c\\plain d}", u"ad"},
+        {"a deleted paragraph mark joins two paragraphs", "{\\rtf1 a{\\deleted\\par}b\\par c}", u"ab|c"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TDoc* doc = LoadRtf(c.Rtf);
+        ASSERT_TRUE(doc);
+        EXPECT_EQ(StoryText(*doc, TStory::Main), c.Text);
+    }
+}
+
 TEST_F(RtfReaderTest, ControlWordsKeepTheirRanges)
 {
     const TWordCase cases[] = {
