@@ -96,7 +96,7 @@ bool TFlow::MustKeepWithNext(int32_t paragraph)
 void TFlow::BeginKeepChain(const TDocRange& range)
 {
     if (Has(TCheckpoint::KeepChain) || range.Start.Offset != 0 || m_box.Role == BoxRole::HeaderFooter ||
-        !MustKeepWithNext(range.Start.Paragraph))
+        m_page->HasFlag(BoxFlag::BreaksKeeps) || !MustKeepWithNext(range.Start.Paragraph))
         return;
     m_chainAtTop = m_box.IsAtTopOfPage();
     m_chainEnd = range.Start.Paragraph;

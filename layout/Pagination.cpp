@@ -483,6 +483,7 @@ void Paginate(TDoc& doc, int32_t fromPage, int32_t toPage)
     doc.SetStateFlag(TStateFlag::PaginationAtLimit, false);
 
     int32_t emptyPages = 0;
+    bool breakKeeps = false;
     for (;;) {
         if (IsLayoutComplete(doc)) {
             doc.SetStateFlag(TStateFlag::FullyPaginated, true);
@@ -495,6 +496,8 @@ void Paginate(TDoc& doc, int32_t fromPage, int32_t toPage)
             break;
         TPage* page = AcquirePage(doc);
         page->PageIndex = layout.PageCount();
+        if (breakKeeps)
+            page->Flags |= BoxFlag::BreaksKeeps;
         if (!layout.Pages.empty()) {
             const TPage* previous = layout.Pages.back();
             if (previous->PendingFootnotes)
@@ -531,8 +534,18 @@ void Paginate(TDoc& doc, int32_t fromPage, int32_t toPage)
             page->HeaderField = page->FooterField = nullptr;
             page->HeaderBox = page->FooterBox = nullptr;
         }
+        // Keep rules that leave a page without text yield: the page is built again with them
+        // broken, as a paragraph taller than a page is broken, so that nothing is left out.
+        const bool placed = PlacedText(*page);
+        if (!placed && !breakKeeps && !IsLayoutComplete(doc)) {
+            ReleaseBox(page);
+            layout.Pages.pop_back();
+            breakKeeps = true;
+            continue;
+        }
+        breakKeeps = false;
         // A document whose text places nothing on two pages in a row is as laid out as it gets.
-        emptyPages = PlacedText(*page) ? 0 : emptyPages + 1;
+        emptyPages = placed ? 0 : emptyPages + 1;
         if (emptyPages >= 2) {
             doc.SetStateFlag(TStateFlag::FullyPaginated, true);
             doc.SetStateFlag(TStateFlag::ProvisionalPageCount, false);

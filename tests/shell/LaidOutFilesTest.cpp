@@ -106,6 +106,22 @@ std::string PagedDocument(int count, const std::string& sectionWords, const std:
 
 const std::string PageField = "{\\field{\\*\\fldinst PAGE}{\\fldrslt 1}}";
 
+/// A row of two bordered cells of `words` words, kept together, its paragraphs kept with the next
+/// row when `keepWithNext`.
+std::string KeptRow(int words, bool keepWithNext)
+{
+    std::string rtf = "\\trowd\\trgaph108\\trkeep";
+    for (int cell = 1; cell <= 2; ++cell)
+        rtf += "\\clbrdrt\\brdrs\\brdrw10\\clbrdrb\\brdrs\\brdrw10\\cellx" + std::to_string(3000 * cell);
+    for (int cell = 0; cell < 2; ++cell) {
+        rtf += std::string("\\pard\\plain\\intbl") + (keepWithNext ? "\\keepn " : " ");
+        for (int w = 0; w < words; ++w)
+            rtf += "mot" + std::to_string(w) + " ";
+        rtf += "\\cell ";
+    }
+    return rtf + "\\row\n";
+}
+
 } // namespace
 
 // A page number that grows a digit ("9" to "10") lengthens its footer while the pages are built:
@@ -146,4 +162,23 @@ TEST_F(TLaidOutFilesTest, FooterPageNumbersGrowingADigitShowOnEveryPage)
             EXPECT_EQ(footer.find("Texte"), std::string::npos) << footer;
         }
     }
+}
+
+// A long table whose heading rows keep with the tall row after them, every row kept together: a
+// pair that does not fit the rest of a page moves on whole, and every page shows its rows.
+TEST_F(TLaidOutFilesTest, KeptRowsOfALongTableAreAllShown)
+{
+    std::string rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Times New Roman;}}\\paperw11906\\paperh16838"
+                      "\\margl1134\\margr1134\\margt1134\\margb1134\n";
+    for (int pair = 0; pair < 12; ++pair)
+        rtf += KeptRow(2, true) + KeptRow(120, false);
+    rtf += "\\pard\\plain Fin du document.\\par}";
+    TOwnedDoc doc = LaidOut(rtf);
+    // LibreOffice lays the same file out on 12 pages: one pair each.
+    EXPECT_EQ(Pages(*doc), 12);
+    const std::vector<host::TDrawLog> logs = Printed(*doc);
+    ASSERT_FALSE(logs.empty());
+    for (size_t page = 0; page < logs.size(); ++page)
+        EXPECT_NE(PageText(logs[page]).find("mot119"), std::string::npos) << "page " << page + 1;
+    EXPECT_NE(PageText(logs.back()).find("Fin du document."), std::string::npos);
 }
