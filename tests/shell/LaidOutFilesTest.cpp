@@ -182,3 +182,31 @@ TEST_F(TLaidOutFilesTest, KeptRowsOfALongTableAreAllShown)
         EXPECT_NE(PageText(logs[page]).find("mot119"), std::string::npos) << "page " << page + 1;
     EXPECT_NE(PageText(logs.back()).find("Fin du document."), std::string::npos);
 }
+
+// Chapters of one page, each a section that ends "\par \sect" and begins with a page break before
+// its heading: one page each, as LibreOffice lays them out (with the blank pages odd breaks make);
+// a section break that ends the text opens no empty page.
+TEST_F(TLaidOutFilesTest, SectionBreaksAndPageBreaksBeforeMakeOnePageEach)
+{
+    struct TCase {
+        const char* Name;
+        std::string Break;  // the words of each new section
+        std::string Ending; // what follows the last chapter
+        int32_t Pages;
+    };
+    const TCase cases[] = {
+        {"new page", "\\sbkpage", "\\pard\\plain Fin.\\par", 6},
+        {"continuous", "\\sbknone", "\\pard\\plain Fin.\\par", 5},
+        {"odd pages", "\\sbkodd", "\\pard\\plain Fin.\\par", 11},
+        {"a trailing break", "\\sbkpage", "", 5},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::string rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Times New Roman;}}\n";
+        for (int chapter = 1; chapter <= 5; ++chapter)
+            rtf += "\\pard\\plain\\pagebb Chapitre " + std::to_string(chapter) +
+                   "\\par\n\\pard\\plain Du texte.\\par \\sect\\sectd" + c.Break + "\n";
+        TOwnedDoc doc = LaidOut(rtf + c.Ending + "}");
+        EXPECT_EQ(Pages(*doc), c.Pages);
+    }
+}
