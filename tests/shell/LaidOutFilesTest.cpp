@@ -210,3 +210,55 @@ TEST_F(TLaidOutFilesTest, SectionBreaksAndPageBreaksBeforeMakeOnePageEach)
         EXPECT_EQ(Pages(*doc), c.Pages);
     }
 }
+
+// A list number followed by a tab that reaches a right-aligned stop with a dot leader: the text
+// after the number ends at the stop, the dots fill the space between, and the number stays at the
+// left edge; with a hanging indent the tab stops at the indent.
+TEST_F(TLaidOutFilesTest, ANumbersTabToARightStopAlignsTheTextAfterIt)
+{
+    const std::string lists = "{\\*\\listtable{\\list\\listtemplateid1{"
+                              "\\listlevel\\levelnfc0\\leveljc0\\levelfollow0\\levelstartat1"
+                              "{\\leveltext\\'02\\'00.;}{\\levelnumbers\\'01;}\\fi-360\\li720}\\listid1}}"
+                              "{\\*\\listoverridetable{\\listoverride\\listid1\\listoverridecount0\\ls1}}";
+    struct TCase {
+        const char* Name;
+        std::string Indents;
+        bool AtTheStop; // the text ends at the stop (else it starts at the indent)
+    };
+    const TCase cases[] = {
+        {"no hanging indent", "\\li0\\fi0", true},
+        {"a hanging indent", "\\li720\\fi-360", false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TOwnedDoc doc = LaidOut("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Times New Roman;}}\\margl1440" + lists +
+                                "\\pard\\plain\\ls1" + c.Indents + "\\tldot\\tqr\\tx9000 Paragraphes\\par}");
+        const std::vector<host::TDrawLog> logs = Printed(*doc);
+        ASSERT_EQ(logs.size(), 1u);
+        const host::TDrawRecord* number = nullptr;
+        const host::TDrawRecord* text = nullptr;
+        const host::TDrawRecord* dots = nullptr;
+        for (const host::TDrawRecord* run : logs[0].GlyphRuns()) {
+            if (run->Text == u"1.")
+                number = run;
+            else if (run->Text == u"Paragraphes")
+                text = run;
+            else if (run->Text.find(u"....") != std::u16string::npos)
+                dots = run;
+        }
+        ASSERT_TRUE(number && text) << PageText(logs[0]);
+        EXPECT_EQ(number->Baseline, text->Baseline) << "the word stays on the number's line, whole";
+        const double twips = 1440.0 / 600; // twips per device pixel
+        const double margin = 1440;
+        const double numberLeft = number->X.front() * twips - margin;
+        EXPECT_NEAR(numberLeft, c.AtTheStop ? 0 : 360, 30);
+        const double textLeft = text->X.front() * twips - margin;
+        if (c.AtTheStop) {
+            ASSERT_TRUE(dots) << PageText(logs[0]);
+            EXPECT_GT(textLeft, 7000) << "the word ends at the stop, 9000 twips in";
+            EXPECT_LT(textLeft, 8500);
+        } else {
+            EXPECT_NEAR(textLeft, 720, 30);
+        }
+    }
+}
