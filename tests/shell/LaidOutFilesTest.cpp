@@ -262,3 +262,37 @@ TEST_F(TLaidOutFilesTest, ANumbersTabToARightStopAlignsTheTextAfterIt)
         }
     }
 }
+
+// A picture that lies over the text (wrap kind 3), written in a header's SHAPE field as other
+// programs write their floating pictures, floats: the body starts where it would without it.
+TEST_F(TLaidOutFilesTest, APictureOverTheTextInAHeaderLeavesTheBodyWhereItIs)
+{
+    const std::string picture =
+        "{\\field{\\*\\fldinst SHAPE }{\\fldrslt{\\shp{\\*\\shpinst\\shpleft0\\shptop0\\shpright3000"
+        "\\shpbottom3000\\shpwr3\\shpbxignore\\shpbyignore{\\sp{\\sn shapeType}{\\sv 75}}"
+        "{\\sp{\\sn pib}{\\sv {\\pict\\pngblip\\picw1\\pich1\\picwgoal3000\\pichgoal3000 "
+        "89504e470d0a1a0a0000000d4948445200000001000000010802000000907753de0000000c49444154789c636868f80f"
+        "000383020000a5fb890000000049454e44ae426082}}}}}}}";
+    std::string body;
+    for (int paragraph = 0; paragraph < 60; ++paragraph)
+        body += "\\pard\\plain Un paragraphe de texte assez long pour tenir sur deux lignes de la page, avec "
+                "des mots et encore des mots pour la remplir.\\par\n";
+    double firstBaseline[2] = {0, 0};
+    int32_t pages[2] = {0, 0};
+    for (int withPicture = 0; withPicture < 2; ++withPicture) {
+        TOwnedDoc doc =
+            LaidOut("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Times New Roman;}}{\\header\\pard\\plain " +
+                    (withPicture ? picture : std::string()) + "En-t\\'eate\\par}" + body + "}");
+        pages[withPicture] = Pages(*doc);
+        const std::vector<host::TDrawLog> logs = Printed(*doc);
+        ASSERT_FALSE(logs.empty());
+        for (const host::TDrawRecord* run : logs[0].GlyphRuns())
+            if (run->Text.starts_with(u"Un paragraphe")) {
+                firstBaseline[withPicture] = run->Baseline;
+                break;
+            }
+    }
+    EXPECT_EQ(pages[1], pages[0]);
+    EXPECT_GT(firstBaseline[0], 0);
+    EXPECT_EQ(firstBaseline[1], firstBaseline[0]);
+}
