@@ -18,9 +18,11 @@
 #include "model/TDoc.h"
 
 #include <gtest/gtest.h>
+#include <unicode/ubidi.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <unistd.h>
@@ -295,4 +297,73 @@ TEST_F(TLaidOutFilesTest, APictureOverTheTextInAHeaderLeavesTheBodyWhereItIs)
     EXPECT_EQ(pages[1], pages[0]);
     EXPECT_GT(firstBaseline[0], 0);
     EXPECT_EQ(firstBaseline[1], firstBaseline[0]);
+}
+
+namespace {
+
+/// RTF text with every character past ASCII written as \\uN?.
+std::string RtfEscaped(std::u16string_view text)
+{
+    std::string out;
+    for (char16_t c : text)
+        out += c < 0x80 ? std::string(1, char(c)) : "\\u" + std::to_string(int16_t(c)) + "?";
+    return out;
+}
+
+/// The line as ICU shows it: the bidirectional algorithm at the level of the first strong
+/// character, right-to-left runs reversed and their brackets mirrored.
+std::u16string IcuVisualOrder(std::u16string_view line)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    UBiDi* bidi = ubidi_open();
+    ubidi_setPara(bidi, reinterpret_cast<const UChar*>(line.data()), int32_t(line.size()), UBIDI_DEFAULT_LTR,
+                  nullptr, &status);
+    std::u16string out(line.size(), u' ');
+    const int32_t length = ubidi_writeReordered(bidi, reinterpret_cast<UChar*>(out.data()),
+                                                int32_t(out.size()), UBIDI_DO_MIRRORING, &status);
+    ubidi_close(bidi);
+    EXPECT_TRUE(U_SUCCESS(status)) << u_errorName(status);
+    out.resize(size_t(std::max(0, length)));
+    return out;
+}
+
+} // namespace
+
+// Hebrew and Arabic among digits and Latin words: each line's glyph runs, read from left to right,
+// give ICU's visual order of the line; the model keeps the logical order.
+TEST_F(TLaidOutFilesTest, RightToLeftTextIsPaintedInItsVisualOrder)
+{
+    const std::u16string lines[] = {
+        u"Le mot \u05E9\u05DC\u05D5\u05DD veut dire paix (en h\u00E9breu).",
+        u"\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD 123 abc (\u05DE\u05D9\u05DC\u05D4) "
+        u"\u05E1\u05D5\u05E3.",
+        u"\u0645\u0631\u062D\u0628\u0627 2024 \u0646\u0635 [\u0642\u0648\u0633] \u0639\u0631\u0628\u064A.",
+        u"Texte avec \u0639\u0631\u0628\u064A et \u05E2\u05D1\u05E8\u05D9\u05EA 42 fois, \u05D0 1-2 \u05D1.",
+    };
+    std::string rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}";
+    for (const std::u16string& line : lines)
+        rtf += "\\pard\\plain\\fs24 " + RtfEscaped(line) + "\\par\n";
+    TOwnedDoc doc = LaidOut(rtf + "}");
+    const std::vector<host::TDrawLog> logs = Printed(*doc);
+    ASSERT_EQ(logs.size(), 1u);
+    // The runs of each baseline, from left to right.
+    std::map<double, std::vector<const host::TDrawRecord*>> byBaseline;
+    for (const host::TDrawRecord* run : logs[0].GlyphRuns())
+        byBaseline[run->Baseline].push_back(run);
+    ASSERT_EQ(byBaseline.size(), std::size(lines));
+    size_t i = 0;
+    for (auto& [baseline, runs] : byBaseline) {
+        SCOPED_TRACE(host::Utf16ToUtf8(lines[i]));
+        std::stable_sort(runs.begin(), runs.end(),
+                         [](const host::TDrawRecord* a, const host::TDrawRecord* b) {
+                             return a->X.front() < b->X.front();
+                         });
+        std::u16string painted;
+        for (const host::TDrawRecord* run : runs)
+            painted += run->Text;
+        EXPECT_EQ(host::Utf16ToUtf8(painted), host::Utf16ToUtf8(IcuVisualOrder(lines[i])));
+        EXPECT_EQ(doc->Paragraph(int32_t(i))->Length(), int32_t(lines[i].size()) + 1)
+            << "the model keeps the text";
+        ++i;
+    }
 }
