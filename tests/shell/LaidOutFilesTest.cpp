@@ -10,6 +10,7 @@
 #include "layout/LayoutCheck.h"
 #include "layout/Pagination.h"
 #include "layout/PrintPages.h"
+#include "layout/graphics/Bitmap.h"
 #include "layout/graphics/Canvas.h"
 #include "layout/graphics/Environment.h"
 #include "model/DocServices.h"
@@ -21,6 +22,7 @@
 #include <unicode/ubidi.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -107,6 +109,21 @@ std::string PagedDocument(int count, const std::string& sectionWords, const std:
 }
 
 const std::string PageField = "{\\field{\\*\\fldinst PAGE}{\\fldrslt 1}}";
+
+/// What a command writes on its standard output; empty when it cannot run.
+std::string RunTool(const std::string& command)
+{
+    std::string out;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        return out;
+    char buffer[4096];
+    size_t n = 0;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
+        out.append(buffer, n);
+    pclose(pipe);
+    return out;
+}
 
 /// A row of two bordered cells of `words` words, kept together, its paragraphs kept with the next
 /// row when `keepWithNext`.
@@ -366,4 +383,57 @@ TEST_F(TLaidOutFilesTest, RightToLeftTextIsPaintedInItsVisualOrder)
             << "the model keeps the text";
         ++i;
     }
+}
+
+// Bullets in the Symbol font, as older lists (\pn, with their \pntext) and newer ones (\ls) write
+// them, beside tracked changes: each shows the bullet itself, never a blank, on screen and in PDF.
+TEST_F(TLaidOutFilesTest, SymbolFontBulletsShowBesideTrackedChanges)
+{
+    const std::string fonts = "{\\fonttbl{\\f0\\froman\\fcharset0 Times New Roman;}"
+                              "{\\f1\\froman\\fcharset2\\fprq2 Symbol;}}";
+    const std::string lists =
+        "{\\*\\listtable{\\list\\listtemplateid1\\listhybrid{\\listlevel\\levelnfc23\\leveljc0\\levelfollow0"
+        "\\levelstartat1{\\leveltext\\'01\\u-3913 ?;}{\\levelnumbers;}\\f1\\fi-360\\li720}\\listid9}}"
+        "{\\*\\listoverridetable{\\listoverride\\listid9\\listoverridecount0\\ls1}}";
+    const std::string oldBullet =
+        "{\\pntext\\pard\\plain\\f1\\fs22\\cf1 \\'b7\\tab}\\pard\\plain\\fi-360\\li720"
+        "{\\*\\pn\\pnlvlblt\\pnf1\\pnindent360{\\pntxtb\\'b7}}\\f0\\fs22 ";
+    const std::string newBullet = "{\\listtext\\pard\\plain\\f1\\fs22 \\u-3913\\'b7\\tab}\\pard\\plain\\ls1"
+                                  "\\fi-360\\li720\\f0\\fs22 ";
+    TOwnedDoc doc = LaidOut("{\\rtf1\\ansi\\deff0" + fonts + lists + "{\\colortbl;\\red0\\green0\\blue0;}" +
+                            oldBullet + "Ancien {\\deleted effac\\'e9 }premier\\par " + oldBullet +
+                            "Ancien {\\revised ajout\\'e9}\\par " + newBullet +
+                            "Nouveau {\\deleted x}premier\\par " + newBullet + "Nouveau second\\par}");
+    const std::vector<host::TDrawLog> logs = Printed(*doc);
+    ASSERT_EQ(logs.size(), 1u);
+    // The label runs, drawn in the Symbol font, left of the text.
+    std::vector<const host::TDrawRecord*> labels;
+    for (const host::TDrawRecord* run : logs[0].GlyphRuns())
+        if (run->Face == u"Symbol")
+            labels.push_back(run);
+    ASSERT_EQ(labels.size(), 4u) << PageText(logs[0]);
+    // In the PDF file each is a bullet.
+    const std::string printed =
+        RunTool("pdftotext -enc UTF-8 '" + (Folder / "out.pdf").string() + "' - 2>/dev/null");
+    if (!printed.empty()) {
+        size_t found = 0;
+        for (size_t at = printed.find("\u2022"); at != std::string::npos; at = printed.find("\u2022", at + 1))
+            ++found;
+        EXPECT_EQ(found, 4u) << printed;
+    }
+    // On the screen's pixels each leaves ink where the PDF's drawing put it (600 to 96 dots per inch).
+    host::TStatus status = layout::PaintPagesToBitmaps(*doc, 96, 1, [&](int32_t, layout::TBitmap& page) {
+        for (const host::TDrawRecord* label : labels) {
+            const int32_t x = int32_t(label->X.front() * 96 / 600);
+            const int32_t baseline = int32_t(label->Baseline * 96 / 600);
+            int32_t ink = 0;
+            for (int32_t y = std::max(0, baseline - 12); y <= baseline + 1 && y < page.Height(); ++y)
+                for (int32_t dx = -1; dx <= 10; ++dx)
+                    if (const uint32_t* row = page.ScanLine(y); row && x + dx >= 0 && x + dx < page.Width())
+                        ink += (row[x + dx] & 0xFF) < 0x80 ? 1 : 0;
+            EXPECT_GT(ink, 0) << "the bullet at " << x << ", " << baseline << " shows";
+        }
+        return host::TStatus::Ok();
+    });
+    EXPECT_TRUE(status.IsOk());
 }
