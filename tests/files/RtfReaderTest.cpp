@@ -52,33 +52,17 @@ TEST_F(RtfReaderTest, UnicodeAndFallbacks)
          "b}",
          u"a\u000Bb"},
         {"deleted text", "{\\rtf1 a{\\deleted b}c}", u"ac"},
-        {"code page 1252 escapes", "{\\rtf1\\ansi caf\\'e9}", u"caf\u00E9"},
-        {"a negative fallback count is none", "{\\rtf1 \\uc-5\\u233 x}", u"\u00E9x"},
-        {"a huge fallback count is 16", "{\\rtf1 \\uc1000000\\u233 0123456789abcdefXYZ}", u"\u00E9XYZ"},
-    };
-    for (const TCase& c : cases) {
-        SCOPED_TRACE(c.Name);
-        TDoc* doc = LoadRtf(c.Rtf);
-        ASSERT_TRUE(doc);
-        EXPECT_EQ(StoryText(*doc, TStory::Main), c.Text);
-    }
-}
-
-TEST_F(RtfReaderTest, DeletedTextEndsWithTheCharacterFormatting)
-{
-    struct TCase {
-        const char* Name;
-        std::string Rtf;
-        std::u16string Text;
-    };
-    const TCase cases[] = {
+        // Deleted text is a character property: it ends where character formatting resets.
         {"a deleted paragraph outside a group",
          "{\\rtf1\\ansi \\pard one\\par \\pard\\plain\\deleted two\\par \\pard\\plain three\\par}",
          u"one|three"},
-        {"plain ends it", "{\\rtf1 a\\deleted b\\plain c}", u"ac"},
+        {"plain ends deleted text", "{\\rtf1 a\\deleted b\\plain c}", u"ac"},
         {"deleted 0 ends it", "{\\rtf1 a\\deleted b\\deleted0 c}", u"ac"},
-        {"a paragraph reset keeps it", "{\\rtf1 a\\deleted b\\pard c\\plain d}", u"ad"},
+        {"a paragraph reset keeps deleted text", "{\\rtf1 a\\deleted b\\pard c\\plain d}", u"ad"},
         {"a deleted paragraph mark joins two paragraphs", "{\\rtf1 a{\\deleted\\par}b\\par c}", u"ab|c"},
+        {"code page 1252 escapes", "{\\rtf1\\ansi caf\\'e9}", u"caf\u00E9"},
+        {"a negative fallback count is none", "{\\rtf1 \\uc-5\\u233 x}", u"\u00E9x"},
+        {"a huge fallback count is 16", "{\\rtf1 \\uc1000000\\u233 0123456789abcdefXYZ}", u"\u00E9XYZ"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
