@@ -121,11 +121,14 @@ static bool HoldsOnlyAttributes(const TPar& par)
 }
 
 /// A section break that ends the text starts no page of its own: nothing but character
-/// attributes follows it, and the section it opens has no header or footer.
-static bool EndsWithBareSectionBreak(const TDoc& doc, const TParList& main)
+/// attributes follows it, and the section it opens has neither words of its own nor a header or
+/// footer.
+static bool EndsWithBareSectionBreak(const TLoadContext& context)
 {
+    const TDoc& doc = context.Doc;
+    const TParList& main = context.Main;
     if (main.size() < 2 || LastElementKind(*main[main.size() - 2]) != CodeType::SectionEnd ||
-        !HoldsOnlyAttributes(*main.back()) || doc.SectionCount() < 2)
+        !HoldsOnlyAttributes(*main.back()) || doc.SectionCount() < 2 || context.SectionWordsAfterBreak)
         return false;
     const TSection& opened = *doc.Section(doc.SectionCount() - 1);
     return std::all_of(opened.HeadersFooters.begin(), opened.HeadersFooters.end(),
@@ -144,7 +147,7 @@ static int32_t AssembleStories(TLoadContext& context)
     // (then that break is dropped below, as is the empty page it would make).
     if (main.size() >= 2 && main.back()->Length() == 0 && context.Options.Format != DocFormat::PlainText &&
         (LastElementKind(*main[main.size() - 2]) != CodeType::SectionEnd ||
-         (WantsClosedLastParagraph(doc) && EndsWithBareSectionBreak(doc, main)))) {
+         (WantsClosedLastParagraph(doc) && EndsWithBareSectionBreak(context)))) {
         TPar& empty = *main.back();
         TPar& previous = *main[main.size() - 2];
         const host::TMemory& content = empty.Content();

@@ -191,9 +191,12 @@ void TRtfReader::HandleRtfControlWord(const TRtfToken& token, int id, TCharForma
 {
     if (id < 0)
         return;
-    if (HandleCharWord(token, id, cf) || HandleParWord(token, id, pf) || HandleTableWord(token, id) ||
-        HandleSectionWord(token, id))
+    if (HandleCharWord(token, id, cf) || HandleParWord(token, id, pf) || HandleTableWord(token, id))
         return;
+    if (HandleSectionWord(token, id)) {
+        m_ctx.SectionWordsAfterBreak = true;
+        return;
+    }
     HandleDocumentWord(token, id);
 }
 

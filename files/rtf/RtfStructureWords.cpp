@@ -606,6 +606,7 @@ void TRtfReader::EndSection()
     next->AssignFormat(*m_section);
     m_section = next;
     m_column = 0;
+    m_ctx.SectionWordsAfterBreak = false;
 }
 
 void TRtfReader::EndRow()

@@ -323,8 +323,10 @@ TEST_F(LoaderTest, ASectionBreakEndingTheTextOpensNoEmptySection)
     const TCase cases[] = {
         // The paragraph "\\par \\sect" makes stays, without its section end.
         {"a break after the last paragraph", "{\\rtf1 un\\par deux\\par \\sect}", 1, u"un|deux|"},
-        {"the new section's words after it", "{\\rtf1 un\\par deux\\par \\sect\\sectd\\sbkodd\\b}", 1,
-         u"un|deux|"},
+        {"character words after it", "{\\rtf1 un\\par deux\\par \\sect\\b\\i}", 1, u"un|deux|"},
+        // Section words after the break mean the section (another program lays out its page).
+        {"the new section's words after it", "{\\rtf1 un\\par deux\\par \\sect\\sectd\\sbkodd\\b}", 2,
+         u"un|deux||"},
         {"text after the break", "{\\rtf1 un\\par \\sect deux\\par}", 2, u"un||deux"},
         {"a header of the new section keeps it", "{\\rtf1 un\\par \\sect\\sectd{\\header en-t\\'eate\\par}}",
          2, u"un||"},

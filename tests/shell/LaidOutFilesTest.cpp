@@ -204,12 +204,12 @@ TEST_F(TLaidOutFilesTest, KeptRowsOfALongTableAreAllShown)
 
 // Chapters of one page, each a section that ends "\par \sect" and begins with a page break before
 // its heading: one page each, as LibreOffice lays them out (with the blank pages odd breaks make);
-// a section break that ends the text opens no empty page.
+// a section break that ends the text, with no words of the section it would open, opens no page.
 TEST_F(TLaidOutFilesTest, SectionBreaksAndPageBreaksBeforeMakeOnePageEach)
 {
     struct TCase {
         const char* Name;
-        std::string Break;  // the words of each new section
+        std::string Break;  // the words opening each new section; none: a bare \sect
         std::string Ending; // what follows the last chapter
         int32_t Pages;
     };
@@ -217,14 +217,17 @@ TEST_F(TLaidOutFilesTest, SectionBreaksAndPageBreaksBeforeMakeOnePageEach)
         {"new page", "\\sbkpage", "\\pard\\plain Fin.\\par", 6},
         {"continuous", "\\sbknone", "\\pard\\plain Fin.\\par", 5},
         {"odd pages", "\\sbkodd", "\\pard\\plain Fin.\\par", 11},
-        {"a trailing break", "\\sbkpage", "", 5},
+        {"a trailing break", "", "", 5},
+        // With section words after it, the last break opens a section of its own.
+        {"a trailing break with its section's words", "\\sbkpage", "", 6},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
         std::string rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Times New Roman;}}\n";
         for (int chapter = 1; chapter <= 5; ++chapter)
             rtf += "\\pard\\plain\\pagebb Chapitre " + std::to_string(chapter) +
-                   "\\par\n\\pard\\plain Du texte.\\par \\sect\\sectd" + c.Break + "\n";
+                   "\\par\n\\pard\\plain Du texte.\\par \\sect" +
+                   (c.Break.empty() ? "" : "\\sectd" + c.Break) + "\n";
         TOwnedDoc doc = LaidOut(rtf + c.Ending + "}");
         EXPECT_EQ(Pages(*doc), c.Pages);
     }
