@@ -225,17 +225,14 @@ static void RollBack(TFitState& s)
 
 // --- tabs ----------------------------------------------------------------------------------------
 
-static void ResolvePendingTab(TFitState& s)
+// How far the text after a centre, right or decimal tab moves so that it stands at the stop
+// `d` units from the tab's x; the tab ends at x[i], the text runs to x[s.Count].
+static int64_t AlignedTabShift(const TFitState& s, uint8_t kind, int32_t i, int64_t d)
 {
-    if (!s.TabPending)
-        return;
-    s.TabPending = false;
-    std::vector<int32_t>& x = *s.X;
-    const int32_t i = s.TabCount;
+    const std::vector<int32_t>& x = *s.X;
     const int64_t width = int64_t(x[size_t(s.Count)]) - x[size_t(i)];
-    const int64_t d = s.TabDistance;
     int64_t shift = 0;
-    switch (s.TabKind) {
+    switch (kind) {
     case 1: // centre
         shift = width < 2 * d ? (2 * d - width) / 2 : 0;
         break;
@@ -257,6 +254,36 @@ static void ResolvePendingTab(TFitState& s)
         shift = width < d ? d - width : 0;
         break;
     }
+    return shift;
+}
+
+// The number's tab meets its stop once the text it aligns is known: the whole line moves right
+// and the label's tab grows by as much (the label is painted ending where the line starts).
+static void ResolveLabelTab(TFitState& s)
+{
+    if (!s.LabelTabPar)
+        return;
+    TPar& label = *s.LabelTabPar;
+    s.LabelTabPar = nullptr;
+    const int64_t shift = AlignedTabShift(s, s.LabelTabKind, 0, s.LabelTabDistance);
+    std::vector<int32_t>& x = *s.X;
+    for (int32_t k = 0; k <= s.Count; ++k)
+        x[size_t(k)] = HeldX(x[size_t(k)] + shift);
+    TLine& first = *label.GetLine(0);
+    std::vector<int32_t>& labelX = first.XPositions;
+    labelX.back() = HeldX(labelX[labelX.size() - 2] + shift);
+    first.Flags &= ~LineFlag::ZoomedWidthsCurrent;
+}
+
+static void ResolvePendingTab(TFitState& s)
+{
+    ResolveLabelTab(s);
+    if (!s.TabPending)
+        return;
+    s.TabPending = false;
+    std::vector<int32_t>& x = *s.X;
+    const int32_t i = s.TabCount;
+    const int64_t shift = AlignedTabShift(s, s.TabKind, i, s.TabDistance);
     if (shift <= 0)
         return;
     for (int32_t k = i + 1; k <= s.Count; ++k)
@@ -880,9 +907,10 @@ static TPlaced FitTab(TFitState& s)
     if (s.First == 0 && format.FirstIndent < 0 && p < left &&
         !(!stop.Terminating && stop.Position <= left && OwnTableHasStopAt(*s.Par, stop.Position)))
         stop = TResolvedStop{left, 0, 0, false};
+    s.Line->Tabs.push_back(TLineTab{s.First + s.Count, stop.Kind, stop.Leader});
+    // A number's tab reaches its stop; the text after the number aligns on it (see StartX).
     if (s.Par->HasFlag(ParFlag::ListLabel))
         stop.Kind = 0;
-    s.Line->Tabs.push_back(TLineTab{s.First + s.Count, stop.Kind, stop.Leader});
     // A tab with no further stop reaches the width limit.
     int64_t stopUnits =
         stop.Terminating ? int64_t(s.LimitUnits) : int64_t(TwipsToLayoutUnitsH(stop.Position, s.Doc));
@@ -960,15 +988,34 @@ static int32_t StartX(TFitState& s)
     if (s.Wrap && !s.Wrap->Segments.empty())
         x = std::max(x, TwipsToLayoutUnitsH(s.Wrap->Segments.back().Left, s.Doc));
     if (line.ShowsListNumber()) {
-        const TPar* label = s.Par->ListLabel();
+        TPar* label = s.Par->ListLabel();
         if (label->GetLineCount() > 0) {
             const TLine* first = label->GetLine(0);
-            int32_t width =
-                first->XPositions.empty() ? 0 : first->XPositions.back() - first->XPositions.front();
+            const std::vector<int32_t>& labelX = first->XPositions;
+            // A tab that ends the label and reaches a centre, right or decimal stop waits for the
+            // text it aligns: the line starts where the number ends.
+            // (Measuring at a zoom takes the widths alone: the line's start and the label stay.)
+            bool alignedTab = !s.Doc->IsMeasuringAtZoom() && labelX.size() >= 2 && !first->Tabs.empty() &&
+                              first->Tabs.back().Position == first->First + first->Count - 1 &&
+                              first->Tabs.back().Kind >= 1 && first->Tabs.back().Kind <= 3;
+            int32_t distance = 0;
+            if (alignedTab) {
+                const int32_t tabX = labelX[labelX.size() - 2];
+                const TResolvedStop stop = NextTabStopAfter(*label, UnitsToTwipsH(int64_t(tabX) + 1, s.Doc));
+                distance = stop.Terminating ? 0 : TwipsToLayoutUnitsH(stop.Position, s.Doc) - tabX;
+                alignedTab = distance > 0;
+            }
+            const size_t end = alignedTab ? labelX.size() - 2 : labelX.size() - 1;
+            int32_t width = labelX.empty() ? 0 : labelX[end] - labelX.front();
             width -= label->LabelShift;
             if (s.Doc->IsMeasuringAtZoom())
                 width = int32_t(host::DivRound(width, 16));
             x += width;
+            if (alignedTab) {
+                s.LabelTabPar = label;
+                s.LabelTabDistance = distance;
+                s.LabelTabKind = first->Tabs.back().Kind;
+            }
         }
     }
     return x;
@@ -1029,6 +1076,7 @@ static void StartLine(TFitState& s, TLine& line, const TStreamCursor& cursor, co
     s.OppHyphen = false;
     s.HasSnapshot = false;
     s.TabPending = false;
+    s.LabelTabPar = nullptr;
     s.BlankPastEdge = s.Forced = s.PointsKnown = s.RecheckHeight = s.BreakWithMark = s.MovedRight = false;
     s.NoKern = false;
     s.SymbolPending = false;

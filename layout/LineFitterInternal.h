@@ -102,6 +102,11 @@ struct TFitState {
     int32_t TabCount = 0;    // positions before the tab
     int32_t TabDistance = 0; // from the tab's x to its stop
     uint8_t TabKind = 0;
+    // The list number's tab when it reaches a centre, right or decimal stop: the text up to the
+    // line's first tab or end is aligned on that stop, the number's tab widening to meet it.
+    model::TPar* LabelTabPar = nullptr; // the label, while its tab waits
+    int32_t LabelTabDistance = 0;       // from the line's start to the stop
+    uint8_t LabelTabKind = 0;
 
     // Line metrics while fitting (the line keeps 16-bit values).
     int32_t Ascent = 0, TextAscent = 0, Descent = 0;

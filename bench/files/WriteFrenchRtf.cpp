@@ -1,13 +1,11 @@
 // french_rtf: writes the generated French document of the loading and saving benchmarks into a
-// file, so that the render tool and other word processors can be timed on the same pages.
+// file, so that the render tool, its tests and other word processors can work on the same pages.
 //
 //   french_rtf FILE
 
 #include "bench/files/FrenchRtf.h"
 
 #include <cstdio>
-#include <fstream>
-#include <string>
 
 int main(int argc, char** argv)
 {
@@ -16,11 +14,14 @@ int main(int argc, char** argv)
         return 2;
     }
     const std::string rtf = files::GenerateFrenchRtf();
-    std::ofstream out(argv[1], std::ios::binary);
-    out.write(rtf.data(), std::streamsize(rtf.size()));
-    out.close();
+    std::FILE* out = std::fopen(argv[1], "wb");
     if (!out) {
-        std::fprintf(stderr, "french_rtf: cannot write %s\n", argv[1]);
+        std::perror(argv[1]);
+        return 1;
+    }
+    const bool written = std::fwrite(rtf.data(), 1, rtf.size(), out) == rtf.size();
+    if (std::fclose(out) != 0 || !written) {
+        std::perror(argv[1]);
         return 1;
     }
     return 0;
