@@ -2,6 +2,7 @@
 
 #include "platform/Services.h"
 
+#include "platform/settings/ModelOptions.h"
 #include "platform/settings/OptionsPeers.h"
 #include "platform/system/AppFolders.h"
 #include "platform/system/Links.h"
@@ -174,6 +175,7 @@ TPlatformRegistry& Services()
 void InstallDefaultServices()
 {
     model::Services().Install(&ModelPlatformServices());
+    model::Services().Install(&ModelOptions());
 }
 
 } // namespace platform

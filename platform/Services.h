@@ -83,7 +83,8 @@ public:
 TPlatformRegistry& Services();
 
 /// Installs into the model's registry what the platform layer provides it: its
-/// services (questions, folders, the user folder, command-line switches).
+/// services (questions, folders, the user folder, command-line switches) and
+/// the option values it reads.
 void InstallDefaultServices();
 
 } // namespace platform

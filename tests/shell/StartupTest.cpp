@@ -9,6 +9,7 @@
 #include "model/Services.h"
 #include "platform/Services.h"
 #include "platform/dialogs/MessageDlg.h"
+#include "platform/settings/ModelOptions.h"
 #include "platform/system/ModelPlatform.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +23,7 @@ TEST(StartupTest, InstallsWhatTheLibrariesProvide)
     EXPECT_EQ(&model::Services().Editing(), &editing::EditingServices());
     EXPECT_EQ(&model::Services().Files(), &files::FileServices());
     EXPECT_EQ(&model::Services().Platform(), &platform::ModelPlatformServices());
+    EXPECT_EQ(&model::Services().Options(), &platform::ModelOptions());
     EXPECT_EQ(&editing::Services().ClipboardManager(), &shell::SystemClipboardManager());
     EXPECT_EQ(&layout::Services().Printer(), &shell::DefaultPrinterMargins());
 }
