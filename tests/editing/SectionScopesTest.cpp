@@ -38,14 +38,7 @@ protected:
     void TwoSections()
     {
         OneSection({u"a", u"b", u"c", u"d"});
-        TSection* first = Doc->NewSection();
-        Doc->AttachSection(Doc->DetachSection(first));
-        TPar& ending = *Doc->Paragraph(1);
-        (void)ending.DeleteContent(0, ending.Content().Size());
-        TParBuilder(ending).Text(u"b").Code(CodeType::SectionEnd, int32_t(uint32_t(first->Handle())));
-        Doc->RenumberParagraphs(0);
-        Doc->SetStateFlag(TStateFlag::SectionRangesStale, true);
-        Doc->UpdateSectionRanges();
+        TSection* first = &EndSectionWith(1, u"b");
         ASSERT_EQ(Doc->SectionOfParagraph(1), first);
         ASSERT_EQ(Doc->SectionCount(), 2);
     }
@@ -134,8 +127,12 @@ TEST_F(TSectionScopesTest, ASelectionGetsItsOwnSectionWhereverItsTextMoves)
         return range;
     };
     const TCase cases[] = {
-        {"inside one paragraph", {u"0123456789abcdef", u"suite"}, -1, {r(0, 5, 0, 10)},
-         u"01234 / 56789 / abcdef|suite", "1.2.1"},
+        {"inside one paragraph",
+         {u"0123456789abcdef", u"suite"},
+         -1,
+         {r(0, 5, 0, 10)},
+         u"01234 / 56789 / abcdef|suite",
+         "1.2.1"},
         {"two ranges: the second follows the breaks of the first",
          {u"abcdef", u"ghijkl", u"mnop"},
          -1,

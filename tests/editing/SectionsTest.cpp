@@ -85,14 +85,7 @@ protected:
     TSection& SplitIntoTwoSections()
     {
         SetText({u"", u"suite"});
-        TSection* section = Doc->NewSection();
-        Doc->AttachSection(Doc->DetachSection(section));
-        TPar& first = *Doc->Paragraph(0);
-        (void)first.DeleteContent(0, first.Content().Size());
-        TParBuilder(first).Text(u"avant").Code(CodeType::SectionEnd, int32_t(uint32_t(section->Handle())));
-        Doc->RenumberParagraphs(0);
-        Doc->SetStateFlag(TStateFlag::SectionRangesStale, true);
-        Doc->UpdateSectionRanges();
+        TSection* section = &EndSectionWith(0, u"avant");
         EXPECT_EQ(Doc->SectionOfParagraph(0), section);
         return *Doc->SectionOfParagraph(1);
     }

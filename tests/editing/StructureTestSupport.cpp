@@ -315,6 +315,19 @@ void TStructureFixture::SetTable(const std::vector<int>& cells)
     MakePosition(0, 0, doc.Caret);
 }
 
+TSection& TStructureFixture::EndSectionWith(int32_t paragraph, std::u16string_view text)
+{
+    TSection* section = Doc->NewSection();
+    Doc->AttachSection(Doc->DetachSection(section));
+    TPar& ending = *Doc->Paragraph(paragraph);
+    (void)ending.DeleteContent(0, ending.Content().Size());
+    TParBuilder(ending).Text(text).Code(CodeType::SectionEnd, int32_t(uint32_t(section->Handle())));
+    Doc->RenumberParagraphs(0);
+    Doc->SetStateFlag(TStateFlag::SectionRangesStale, true);
+    Doc->UpdateSectionRanges();
+    return *section;
+}
+
 int32_t TStructureFixture::CellCount(int32_t row)
 {
     std::vector<TTableRow*> rows;
