@@ -66,7 +66,8 @@ bool TCompoundStream::ReadAt(uint64_t offset, void* out, size_t size) const
             chunk += sectorSize;
         const size_t part = size_t(std::min<uint64_t>(chunk, size));
         const uint64_t at = m_offsets[size_t(index)] + within;
-        const bool read = m_container ? m_container->ReadAt(at, bytes, part) : m_file->ReadAt(at, bytes, part);
+        const bool read =
+            m_container ? m_container->ReadAt(at, bytes, part) : m_file->ReadAt(at, bytes, part);
         if (!read)
             return false;
         bytes += part;
@@ -104,7 +105,7 @@ TResult<std::unique_ptr<TCompoundFile>> TCompoundFile::Open(const TByteSource& s
 }
 
 TResult<std::vector<uint32_t>> TCompoundFile::Chain(uint32_t start, const std::vector<uint32_t>& table,
-                                                     uint64_t limit, const char* what) const
+                                                    uint64_t limit, const char* what) const
 {
     std::vector<uint32_t> chain;
     std::vector<bool> seen(table.size());
@@ -182,14 +183,16 @@ TStatus TCompoundFile::ReadHeaderAndTables()
 TStatus TCompoundFile::ReadDirectory()
 {
     const uint64_t sectorSize = uint64_t(1) << m_sectorShift;
-    auto dirChain = Chain(m_firstDirSector, m_fat, MaxDirEntries * DirEntryBytes / sectorSize, "the directory");
+    auto dirChain =
+        Chain(m_firstDirSector, m_fat, MaxDirEntries * DirEntryBytes / sectorSize, "the directory");
     if (!dirChain)
         return dirChain.Error();
     if (dirChain.Value().empty())
         return Fail("the directory is empty");
     std::vector<uint8_t> sector(static_cast<size_t>(sectorSize));
     for (uint32_t s : dirChain.Value()) {
-        if (s >= m_sectorsInFile || !m_source.ReadAt((uint64_t(s) + 1) << m_sectorShift, sector.data(), sector.size()))
+        if (s >= m_sectorsInFile ||
+            !m_source.ReadAt((uint64_t(s) + 1) << m_sectorShift, sector.data(), sector.size()))
             return Fail("directory sector " + Hex(s) + " cannot be read");
         for (size_t at = 0; at + DirEntryBytes <= sector.size(); at += DirEntryBytes) {
             const uint8_t* e = sector.data() + at;

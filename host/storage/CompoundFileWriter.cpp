@@ -126,7 +126,9 @@ std::vector<uint8_t> TCompoundFileWriter::Build() const
     const uint32_t totalSectors = difatStart + difatSectors;
 
     std::vector<uint8_t> out((uint64_t(totalSectors) + 1) * SectorBytes, 0);
-    auto sectorAt = [&](uint32_t sector) { return out.data() + (uint64_t(sector) + 1) * SectorBytes; };
+    auto sectorAt = [&](uint32_t sector) {
+        return out.data() + (uint64_t(sector) + 1) * SectorBytes;
+    };
 
     // The allocation table.
     std::vector<uint32_t> fat(size_t(fatSectors) * EntriesPerSector, CompoundSector::Free);
@@ -165,8 +167,9 @@ std::vector<uint8_t> TCompoundFileWriter::Build() const
     std::vector<uint32_t> order(streamCount);
     for (uint32_t i = 0; i < streamCount; ++i)
         order[i] = i + 1;
-    std::sort(order.begin(), order.end(),
-              [&](uint32_t a, uint32_t b) { return NameBefore(m_streams[a - 1].Name, m_streams[b - 1].Name); });
+    std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+        return NameBefore(m_streams[a - 1].Name, m_streams[b - 1].Name);
+    });
     std::vector<TTreeNode> nodes(streamCount + 1);
     std::vector<int> depths(streamCount + 1, 0);
     const uint32_t treeRoot = BuildTree(order, 0, order.size(), 0, nodes, depths);
@@ -198,8 +201,8 @@ std::vector<uint8_t> TCompoundFileWriter::Build() const
     writeEntry(0, u"Root Entry", uint8_t(TStorageEntryKind::Root), TTreeNode{}, treeRoot, miniStreamStart,
                uint64_t(miniSectors) * MiniSectorBytes);
     for (uint32_t i = 0; i < streamCount; ++i)
-        writeEntry(i + 1, m_streams[i].Name, uint8_t(TStorageEntryKind::Stream), nodes[i + 1], NoSibling, start[i],
-                   m_streams[i].Bytes.size());
+        writeEntry(i + 1, m_streams[i].Name, uint8_t(TStorageEntryKind::Stream), nodes[i + 1], NoSibling,
+                   start[i], m_streams[i].Bytes.size());
 
     // The header with the first 109 allocation sectors, the rest in the extension list.
     uint8_t* header = out.data();

@@ -31,7 +31,8 @@ struct TProperty {
 
 /// The section whose format id is `formatId`; fails when the stream is damaged
 /// or holds no such section. Values that do not fit their section are refused.
-TResult<std::vector<TProperty>> ReadPropertySet(const std::vector<uint8_t>& stream, const TFormatId& formatId);
+TResult<std::vector<TProperty>> ReadPropertySet(const std::vector<uint8_t>& stream,
+                                                const TFormatId& formatId);
 
 /// A stream of one section holding the properties in the order given (I2, I4,
 /// UI4, Bool, LpStr; others are left out).

@@ -265,16 +265,18 @@ TEST(CompoundFileTest, DamagedFilesFailWithAReason)
              PutU32(f, fatOffset + 4 * d, d);
          },
          nullptr, "cycle"},
-        {"directory tree in a cycle", [&](std::vector<uint8_t>& f) { PutU32(f, dir + 128 + 0x44, 1); }, nullptr,
-         "cycle at entry 1"},
+        {"directory tree in a cycle", [&](std::vector<uint8_t>& f) { PutU32(f, dir + 128 + 0x44, 1); },
+         nullptr, "cycle at entry 1"},
         {"tree names a missing entry", [&](std::vector<uint8_t>& f) { PutU32(f, dir + 128 + 0x48, 400); },
          nullptr, "beyond the directory"},
-        {"stream chain in a cycle",
-         [&](std::vector<uint8_t>& f) { PutU32(f, fatOffset + 4 * 5, 0); }, "Big", "cycle"},
+        {"stream chain in a cycle", [&](std::vector<uint8_t>& f) { PutU32(f, fatOffset + 4 * 5, 0); }, "Big",
+         "cycle"},
         {"stream chain beyond the table",
-         [&](std::vector<uint8_t>& f) { PutU32(f, fatOffset + 4 * 5, 0x00FFFFFF); }, "Big", "beyond the table"},
+         [&](std::vector<uint8_t>& f) { PutU32(f, fatOffset + 4 * 5, 0x00FFFFFF); }, "Big",
+         "beyond the table"},
         {"mini chain beyond its table",
-         [&](std::vector<uint8_t>& f) { PutU32(f, dir + 2 * 128 + 0x74, 9999); }, "Small", "beyond the table"},
+         [&](std::vector<uint8_t>& f) { PutU32(f, dir + 2 * 128 + 0x74, 9999); }, "Small",
+         "beyond the table"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);

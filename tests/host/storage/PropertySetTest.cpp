@@ -29,8 +29,12 @@ TProperty Text(uint32_t id, std::string text)
 TEST(PropertySetTest, PropertiesComeBackAsWritten)
 {
     const std::vector<TProperty> written = {
-        Integer(1, PropertyType::I2, 65001), Text(2, "Titre é"), Text(3, ""), Text(4, "abc"),
-        Integer(14, PropertyType::I4, -5),   Integer(15, PropertyType::I4, 123456),
+        Integer(1, PropertyType::I2, 65001),
+        Text(2, "Titre é"),
+        Text(3, ""),
+        Text(4, "abc"),
+        Integer(14, PropertyType::I4, -5),
+        Integer(15, PropertyType::I4, 123456),
     };
     const std::vector<uint8_t> stream = WritePropertySet(SummaryInformationId(), written);
     EXPECT_EQ(stream.size() % 4, 0u);
