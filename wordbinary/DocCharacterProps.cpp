@@ -110,10 +110,10 @@ void TDocReader::ApplyCharSprm(uint16_t sprm, const uint8_t* o, size_t size, TWo
             break;
         }
         static const std::pair<uint16_t, uint16_t> map[] = {
-            {85, 0x0835}, {86, 0x0836}, {87, 0x0837}, {88, 0x0838}, {89, 0x0839}, {90, 0x083A},
-            {91, 0x083B}, {99, 0x4A43}, {93, 0x4A4F}, {94, 0x2A3E}, {80, 0x4A30}, {98, 0x2A42},
+            {85, 0x0835},  {86, 0x0836}, {87, 0x0837},  {88, 0x0838}, {89, 0x0839},  {90, 0x083A},
+            {91, 0x083B},  {99, 0x4A43}, {93, 0x4A4F},  {94, 0x2A3E}, {80, 0x4A30},  {98, 0x2A42},
             {104, 0x2A48}, {96, 0x8840}, {107, 0x484B}, {97, 0x486D}, {117, 0x0855}, {118, 0x0856},
-            {71, 0x0806}, {75, 0x080A}, {65, 0x0800}};
+            {71, 0x0806},  {75, 0x080A}, {65, 0x0800}};
         uint16_t word97 = 0;
         for (auto [from, to] : map)
             if (from == sprm)
@@ -329,22 +329,38 @@ void TDocReader::ApplySectSprm(uint16_t sprm, const uint8_t* o, size_t size, TWo
     };
     using namespace SectWord;
     static constexpr TEntry entries[] = {
-        {0x301D, 162, Orientation, 1},        {0xB01F, 164, PageWidth, 2},
-        {0xB020, 165, PageHeight, 2},         {0xB021, 166, LeftMargin, 3},
-        {0xB022, 167, RightMargin, 3},        {0x9023, 168, TopMargin, 3},
-        {0x9024, 169, BottomMargin, 3},       {0xB017, 156, HeaderDistance, 2},
-        {0xB018, 157, FooterDistance, 2},     {0x300A, 143, TitlePage, 1},
-        {0, 153, HeaderFlags, 1},             {0x500B, 144, Columns, 2},
-        {0x3009, 142, BreakKind, 1},          {0x3005, 138, EvenlySpaced, 1},
-        {0x900C, 145, ColumnSpacing, 2},      {0x3019, 158, LineBetween, 1},
-        {0x300E, 147, PageNumberFormat, 1},   {0x501C, 161, PageNumberStart, 2},
-        {0x3011, 150, PageNumberRestart, 1},  {0x303B, 0, FootnotePosition, 1},
-        {0x5040, 0, FootnoteFormat, 2},       {0x503F, 0, FootnoteStart, 2},
-        {0x303C, 0, FootnoteRestart, 1},      {0x5042, 0, EndnoteFormat, 2},
-        {0x5041, 0, EndnoteStart, 2},         {0x303E, 0, EndnoteRestart, 1},
-        {0x3012, 151, EndnotesAtEnd, 1},      {0x3013, 152, LineNumberRestart, 1},
-        {0x5015, 154, LineNumberCountBy, 2},  {0x9016, 155, LineNumberDistance, 2},
-        {0x501B, 160, LineNumberStart, 2},    {0xF203, 136, -1, 0},
+        {0x301D, 162, Orientation, 1},
+        {0xB01F, 164, PageWidth, 2},
+        {0xB020, 165, PageHeight, 2},
+        {0xB021, 166, LeftMargin, 3},
+        {0xB022, 167, RightMargin, 3},
+        {0x9023, 168, TopMargin, 3},
+        {0x9024, 169, BottomMargin, 3},
+        {0xB017, 156, HeaderDistance, 2},
+        {0xB018, 157, FooterDistance, 2},
+        {0x300A, 143, TitlePage, 1},
+        {0, 153, HeaderFlags, 1},
+        {0x500B, 144, Columns, 2},
+        {0x3009, 142, BreakKind, 1},
+        {0x3005, 138, EvenlySpaced, 1},
+        {0x900C, 145, ColumnSpacing, 2},
+        {0x3019, 158, LineBetween, 1},
+        {0x300E, 147, PageNumberFormat, 1},
+        {0x501C, 161, PageNumberStart, 2},
+        {0x3011, 150, PageNumberRestart, 1},
+        {0x303B, 0, FootnotePosition, 1},
+        {0x5040, 0, FootnoteFormat, 2},
+        {0x503F, 0, FootnoteStart, 2},
+        {0x303C, 0, FootnoteRestart, 1},
+        {0x5042, 0, EndnoteFormat, 2},
+        {0x5041, 0, EndnoteStart, 2},
+        {0x303E, 0, EndnoteRestart, 1},
+        {0x3012, 151, EndnotesAtEnd, 1},
+        {0x3013, 152, LineNumberRestart, 1},
+        {0x5015, 154, LineNumberCountBy, 2},
+        {0x9016, 155, LineNumberDistance, 2},
+        {0x501B, 160, LineNumberStart, 2},
+        {0xF203, 136, -1, 0},
         {0xF204, 137, -2, 0},
     };
     for (const TEntry& e : entries) {

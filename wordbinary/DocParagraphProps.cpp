@@ -343,18 +343,19 @@ static int8_t ToggleByte(uint8_t value)
     return int8_t(files::ToggleValueForByte(value));
 }
 
-void TDocReader::ApplyParSprm(uint16_t sprm, const uint8_t* o, size_t size, TWordParProps& out, bool styleContext)
+void TDocReader::ApplyParSprm(uint16_t sprm, const uint8_t* o, size_t size, TWordParProps& out,
+                              bool styleContext)
 {
     TParFormat& par = out.Par;
     if (!m_word97) {
         // The Word 6 opcodes that share an effect with a Word 97 one.
         static const uint16_t map[] = {
-            /*0*/ 0,      0,      0x4600, 0,      0,      0x2403, 0,      0x2405, 0x2406, 0x2407,
-            /*10*/ 0,     0,      0,      0,      0x240C, 0xC60D, 0x840E, 0x840F, 0,      0x8411,
-            /*20*/ 0x6412, 0xA413, 0xA414, 0xC615, 0x2416, 0x2417, 0,     0,      0,      0,
-            /*30*/ 0,     0,      0,      0,      0,      0,      0,      0,      0x6424, 0x6425,
-            /*40*/ 0x6426, 0x6427, 0x6428, 0,     0x242A, 0,      0x442C, 0xC64D, 0,      0x842F,
-            /*50*/ 0,     0x2431,
+            /*0*/ 0,       0,      0x4600, 0,      0,      0x2403, 0,      0x2405, 0x2406, 0x2407,
+            /*10*/ 0,      0,      0,      0,      0x240C, 0xC60D, 0x840E, 0x840F, 0,      0x8411,
+            /*20*/ 0x6412, 0xA413, 0xA414, 0xC615, 0x2416, 0x2417, 0,      0,      0,      0,
+            /*30*/ 0,      0,      0,      0,      0,      0,      0,      0,      0x6424, 0x6425,
+            /*40*/ 0x6426, 0x6427, 0x6428, 0,      0x242A, 0,      0x442C, 0xC64D, 0,      0x842F,
+            /*50*/ 0,      0x2431,
         };
         if (sprm == 12) {
             ApplyAnld(o, size, out);
@@ -576,8 +577,8 @@ void TDocReader::ApplyListOverride(int32_t number, TWordParProps& out)
         const int level = std::clamp<int>(par.ListLevel == UnsetByte ? 0 : par.ListLevel, 0, 8);
         const TParFormat& levelFormat = list.Level(level).LevelParFormat;
         for (int a = 0; a < ParAttr::Count; ++a) {
-            if (a == ParAttr::ListLevel || a == ParAttr::InTable || a == ParAttr::TabTable || a == ParAttr::Style ||
-                a == ParAttr::List || IsParAttrUnset(levelFormat, a))
+            if (a == ParAttr::ListLevel || a == ParAttr::InTable || a == ParAttr::TabTable ||
+                a == ParAttr::Style || a == ParAttr::List || IsParAttrUnset(levelFormat, a))
                 continue;
             CopyParAttr(par, a, levelFormat);
         }
@@ -668,14 +669,16 @@ void TDocReader::StartTabList(TWordParProps& out, bool styleContext)
     const TStyle* style = IsParAttrUnset(par, ParAttr::Style) ? nullptr : m_doc.Styles().Find(par.Style);
     if (!style)
         return;
-    const int32_t styleTabs = IsParAttrUnset(style->ResolvedPar, ParAttr::TabTable) ? 0 : style->ResolvedPar.TabTable;
+    const int32_t styleTabs =
+        IsParAttrUnset(style->ResolvedPar, ParAttr::TabTable) ? 0 : style->ResolvedPar.TabTable;
     if (styleTabs > 0)
         m_tabs = TabManager().Table(styleTabs);
     else if (!IsParAttrUnset(par, ParAttr::TabTable) && par.TabTable > 0)
         m_tabs = TabManager().Table(par.TabTable);
 }
 
-void TDocReader::ApplyTabs(const uint8_t* o, size_t size, TWordParProps& out, bool styleContext, bool tolerance)
+void TDocReader::ApplyTabs(const uint8_t* o, size_t size, TWordParProps& out, bool styleContext,
+                           bool tolerance)
 {
     if (size < 1)
         return;
@@ -737,7 +740,7 @@ static bool CellRange(const TWordRow& row, int first, int last, int& from, int& 
 void TDocReader::ApplyTableSprm(uint16_t sprm, const uint8_t* o, size_t size, TWordRow& row)
 {
     if (!m_word97) {
-        static const uint16_t map[] = {0x5400, 0x9601, 0x9602, 0x3403, 0x3404, 0xD605, 0, 0x9407,
+        static const uint16_t map[] = {0x5400, 0x9601, 0x9602, 0x3403, 0x3404, 0xD605, 0,     0x9407,
                                        0xD608, 0xD609, 0,      0,      0x7621, 0x5622, 0x7623};
         if (sprm < 182 || sprm - 182 >= int(std::size(map)) || map[sprm - 182] == 0)
             return;
@@ -831,7 +834,9 @@ void TDocReader::ApplyTableSprm(uint16_t sprm, const uint8_t* o, size_t size, TW
     case 0xD671:
     case 0xD672: {
         // The first, second and third groups of 22 cells.
-        const size_t first = (sprm == 0xD612 || sprm == 0xD670) ? 0 : (sprm == 0xD616 || sprm == 0xD671) ? 22 : 44;
+        const size_t first = (sprm == 0xD612 || sprm == 0xD670)   ? 0
+                             : (sprm == 0xD616 || sprm == 0xD671) ? 22
+                                                                  : 44;
         const size_t length = std::min<size_t>(o[0], size - 1);
         for (size_t i = 0; i < length / 10 && first + i < size_t(MaxRowCells); ++i)
             row.Cells[first + i].Shading = ShadingColor(o + 1 + 10 * i, true);
@@ -932,8 +937,8 @@ void TDocReader::ApplyTableSprm(uint16_t sprm, const uint8_t* o, size_t size, TW
         if (!CellRange(row, o[0], o[1], from, to))
             return;
         const int removed = to - from;
-        const int32_t width = (row.Edges[to] == NotSet ? 0 : row.Edges[to]) -
-                              (row.Edges[from] == NotSet ? 0 : row.Edges[from]);
+        const int32_t width =
+            (row.Edges[to] == NotSet ? 0 : row.Edges[to]) - (row.Edges[from] == NotSet ? 0 : row.Edges[from]);
         for (int i = to; i <= count; ++i)
             row.Edges[i - removed] = (row.Edges[i] == NotSet ? 0 : row.Edges[i]) - width;
         for (int i = to; i < count; ++i)
@@ -969,7 +974,9 @@ model::TTableRow* TDocReader::BuildTableRow(const TWordParProps& props)
     const TWordRow& w = props.Row;
     TTableRow* record = m_doc.NewTableRow();
     TTableRowRecord& row = record->Record;
-    auto value = [](int32_t v, int32_t fallback) { return v == NotSet ? fallback : v; };
+    auto value = [](int32_t v, int32_t fallback) {
+        return v == NotSet ? fallback : v;
+    };
     row.Alignment = std::clamp(value(w.Alignment, 0), 0, 2);
     row.Left = value(w.Edges[0], 0);
     row.Height = value(w.Height, 0);
@@ -996,7 +1003,8 @@ model::TTableRow* TDocReader::BuildTableRow(const TWordParProps& props)
             row.Padding[side] = w.DefaultPadding[side];
     const int cells = std::clamp(value(w.CellCount, 0), 0, MaxRowCells);
     row.CellCount = cells;
-    static constexpr int CellBorderOf[4] = {1, 0, 3, 2}; // model left, top, right, bottom from top, left, bottom, right
+    static constexpr int CellBorderOf[4] = {
+        1, 0, 3, 2}; // model left, top, right, bottom from top, left, bottom, right
     for (int i = 0; i < cells; ++i) {
         const TWordCell& c = w.Cells[i];
         TTableCell& cell = row.Cells[size_t(i)];

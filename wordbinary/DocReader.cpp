@@ -47,12 +47,29 @@ static int32_t HandleValue(const TField& field)
 
 /// Stories as the file numbers them.
 namespace Story {
-enum : int { Main = 0, Footnotes = 1, Headers = 2, Comments = 3, Endnotes = 4, TextBoxes = 5, HeaderTextBoxes = 6 };
+enum : int {
+    Main = 0,
+    Footnotes = 1,
+    Headers = 2,
+    Comments = 3,
+    Endnotes = 4,
+    TextBoxes = 5,
+    HeaderTextBoxes = 6
+};
 }
 
 /// Kinds of events, in the order they are acted on at one position.
 namespace Event {
-enum : int { BookmarkStart, BookmarkEnd, FootnoteReference, FootnoteText, EndnoteReference, EndnoteText, Header, TextBox };
+enum : int {
+    BookmarkStart,
+    BookmarkEnd,
+    FootnoteReference,
+    FootnoteText,
+    EndnoteReference,
+    EndnoteText,
+    Header,
+    TextBox
+};
 }
 
 static constexpr int32_t NoEvent = 0x1FFFFFFF;
@@ -107,8 +124,8 @@ bool TDocReader::Read()
         size_t Element;
     };
     const TPlcSource plcs[] = {
-        {&m_fndRef, 0xAA, 0x68, 2},     {&m_fndTxt, 0xB2, 0x70, 0},    {&m_endRef, 0x20A, 0x1D2, 2},
-        {&m_endTxt, 0x212, 0x1DA, 0},   {&m_hdd, 0xF2, 0xB0, 0},       {&m_txbx, 0x25A, 0x222, 22},
+        {&m_fndRef, 0xAA, 0x68, 2},     {&m_fndTxt, 0xB2, 0x70, 0}, {&m_endRef, 0x20A, 0x1D2, 2},
+        {&m_endTxt, 0x212, 0x1DA, 0},   {&m_hdd, 0xF2, 0xB0, 0},    {&m_txbx, 0x25A, 0x222, 22},
         {&m_hdrTxbx, 0x26A, 0x232, 22}, {&m_sed, 0xCA, 0x88, 12},
     };
     for (const TPlcSource& source : plcs) {
@@ -280,7 +297,7 @@ void TDocReader::ReadDocStories()
     m_totalCps = int32_t(total);
 
     static constexpr int Order[] = {Story::TextBoxes, Story::HeaderTextBoxes, Story::Main,
-                                    Story::Footnotes, Story::Endnotes,       Story::Headers};
+                                    Story::Footnotes, Story::Endnotes,        Story::Headers};
     for (int story : Order) {
         if (m_failed)
             return;
@@ -411,7 +428,8 @@ void TDocReader::ReadPieceText(int32_t cpStart, uint32_t fc, uint64_t byteCount,
             continue;
         const bool inInstruction =
             std::find(m_inInstruction.begin(), m_inInstruction.end(), true) != m_inInstruction.end();
-        if (m_charProps.Spec == 1 && c != 7 && c != 12 && c != 13 && (!inInstruction || (c >= 19 && c <= 21))) {
+        if (m_charProps.Spec == 1 && c != 7 && c != 12 && c != 13 &&
+            (!inInstruction || (c >= 19 && c <= 21))) {
             HandleSpecialChar(c, m_cp);
             continue;
         }
@@ -679,7 +697,8 @@ void TDocReader::ComputeNextEvent(int32_t from)
         while (cursor.Next <= cursor.Last && int64_t(cursor.Base) + cursor.Plc->Cp(cursor.Next) < from)
             ++cursor.Next;
         if (cursor.Next <= cursor.Last)
-            m_nextEvent = int32_t(std::min<int64_t>(m_nextEvent, int64_t(cursor.Base) + cursor.Plc->Cp(cursor.Next)));
+            m_nextEvent =
+                int32_t(std::min<int64_t>(m_nextEvent, int64_t(cursor.Base) + cursor.Plc->Cp(cursor.Next)));
     }
 }
 
@@ -697,7 +716,9 @@ void TDocReader::HandleCpEvents()
         for (TEventCursor& cursor : m_events) {
             if (stop)
                 break;
-            auto at = [&](size_t i) { return int64_t(cursor.Base) + cursor.Plc->Cp(i); };
+            auto at = [&](size_t i) {
+                return int64_t(cursor.Base) + cursor.Plc->Cp(i);
+            };
             if (cursor.Kind == Event::Header) {
                 // Empty stories share the position of the story after them: the last entry counts.
                 size_t last = SIZE_MAX;
@@ -849,6 +870,8 @@ void TDocReader::StartHeaderStory(size_t j)
     if (TField* old = target.HeadersFooters[j % 6]; old && old != container)
         m_ctx.DeleteAfterLoad.push_back(old);
     target.HeadersFooters[j % 6] = container;
+    m_containerSection = &target;
+    m_containerSlot = int(j % 6);
     m_ctx.Paragraph->AppendCode(CodeType::ObjectOpen, HandleValue(*container));
     m_container = container;
     m_containerFirst = m_ctx.List->size() - 1;
@@ -862,9 +885,40 @@ void TDocReader::CloseContainer()
         MoveObjectCodes(*list[list.size() - 2], *list[list.size() - 3]);
         list.erase(list.end() - 2);
     }
+    // A header or footer of one empty paragraph holds nothing: it is left out, as a save
+    // leaves it out.
+    if (list.size() - m_containerFirst == 2 && list[m_containerFirst]->Length() <= 1 &&
+        list[m_containerFirst]->GetEndChar() == SpecialChar::ParagraphEnd) {
+        if (m_containerSection && m_containerSection->HeadersFooters[size_t(m_containerSlot)] == m_container)
+            m_containerSection->HeadersFooters[size_t(m_containerSlot)] = nullptr;
+        MoveObjectCodes(*list[m_containerFirst], *list.back());
+        RemoveObjectCodes(*list.back(), *m_container);
+        m_doc.DeleteField(m_container);
+        list.erase(list.begin() + std::ptrdiff_t(m_containerFirst));
+        if (m_firstContainerParagraph == m_containerFirst)
+            m_firstContainerParagraph = SIZE_MAX;
+        m_container = nullptr;
+        return;
+    }
     TPar* last = list.size() >= 2 ? list[list.size() - 2].get() : m_ctx.Paragraph;
     last->AppendCode(CodeType::ObjectClose, HandleValue(*m_container));
     m_container = nullptr;
+}
+
+void TDocReader::RemoveObjectCodes(TPar& paragraph, const TField& field)
+{
+    const host::TMemory& content = paragraph.Content();
+    for (size_t p = 0; p + CodeBytes <= content.Size();) {
+        const uint8_t* at = content.Data() + p;
+        if (!IsCodeAt(at)) {
+            p += CharBytes;
+            continue;
+        }
+        if (IsObjectCode(CodeTypeAt(at)) && CodeValueAt(at) == HandleValue(field) &&
+            paragraph.DeleteContent(p, CodeBytes).IsOk())
+            continue;
+        p += CodeBytes;
+    }
 }
 
 void TDocReader::EndTextBox()
@@ -924,22 +978,26 @@ void TDocReader::DiscardParagraphs(TParList& list, size_t from, size_t to)
                 if (!field || field->Owner() != &m_doc || field->Kind == ObjectKind::Bookmark ||
                     field->Kind == ObjectKind::Note || field->Kind == ObjectKind::NoteReference)
                     continue;
-                std::replace(m_ctx.OpenObjects.begin(), m_ctx.OpenObjects.end(), field, static_cast<TField*>(nullptr));
+                std::replace(m_ctx.OpenObjects.begin(), m_ctx.OpenObjects.end(), field,
+                             static_cast<TField*>(nullptr));
                 std::erase(m_ctx.ShapeFields, field);
                 if (field->Kind == ObjectKind::ShapeAnchor && field->Shape)
                     m_doc.DeleteShape(field->Shape);
                 m_doc.DeleteField(field);
             } else if (type == CodeType::InlineShape) {
-                if (TShape* shape = TShape::FromHandle(TShapeHandle(uint32_t(value))); shape && shape->Owner() == &m_doc)
+                if (TShape* shape = TShape::FromHandle(TShapeHandle(uint32_t(value)));
+                    shape && shape->Owner() == &m_doc)
                     m_doc.DeleteShape(shape);
             } else if (type == CodeType::RowEnd) {
-                if (TTableRow* row = TTableRow::FromHandle(TRowHandle(uint32_t(value))); row && row->Owner() == &m_doc)
+                if (TTableRow* row = TTableRow::FromHandle(TRowHandle(uint32_t(value)));
+                    row && row->Owner() == &m_doc)
                     m_doc.DeleteTableRow(row);
             }
         }
     }
     if (from < list.size())
-        list.erase(list.begin() + std::ptrdiff_t(from), list.begin() + std::ptrdiff_t(std::min(to, list.size())));
+        list.erase(list.begin() + std::ptrdiff_t(from),
+                   list.begin() + std::ptrdiff_t(std::min(to, list.size())));
 }
 
 void TDocReader::CloseStoryObjects()
@@ -949,7 +1007,8 @@ void TDocReader::CloseStoryObjects()
     while (!m_fieldStack.empty()) {
         if (TField* field = m_fieldStack.back()) {
             m_ctx.Paragraph->AppendCode(CodeType::ObjectClose, HandleValue(*field));
-            std::replace(m_ctx.OpenObjects.begin(), m_ctx.OpenObjects.end(), field, static_cast<TField*>(nullptr));
+            std::replace(m_ctx.OpenObjects.begin(), m_ctx.OpenObjects.end(), field,
+                         static_cast<TField*>(nullptr));
         }
         m_fieldStack.pop_back();
     }
@@ -1043,14 +1102,15 @@ bool TDocReader::ParagraphClosesObject(const TPar& paragraph, const TField& fiel
 void TDocReader::FinishHeaderStory()
 {
     TParList& list = *m_ctx.List;
-    if (m_container) {
+    if (m_container)
         CloseContainer();
-        RemoveTrailingEmptyParagraph();
-    } else if (m_firstContainerParagraph == SIZE_MAX) {
+    if (m_firstContainerParagraph == SIZE_MAX) {
         DiscardParagraphs(list, 0, list.size());
+    } else {
+        RemoveTrailingEmptyParagraph();
+        if (m_firstContainerParagraph > 0)
+            DiscardParagraphs(list, 0, m_firstContainerParagraph);
     }
-    if (m_firstContainerParagraph != SIZE_MAX && m_firstContainerParagraph > 0)
-        DiscardParagraphs(list, 0, m_firstContainerParagraph);
     if (!list.empty())
         m_ctx.Paragraph = list.back().get();
 }
@@ -1075,21 +1135,8 @@ void TDocReader::FinishDocument()
 
 void TDocReader::RemoveObject(TField& field)
 {
-    for (auto& par : m_ctx.Main) {
-        const host::TMemory& content = par->Content();
-        for (size_t p = 0; p + CodeBytes <= content.Size();) {
-            const uint8_t* at = content.Data() + p;
-            if (IsCodeAt(at)) {
-                if (IsObjectCode(CodeTypeAt(at)) && CodeValueAt(at) == HandleValue(field)) {
-                    (void)par->DeleteContent(p, CodeBytes);
-                    continue;
-                }
-                p += CodeBytes;
-            } else {
-                p += CharBytes;
-            }
-        }
-    }
+    for (auto& par : m_ctx.Main)
+        RemoveObjectCodes(*par, field);
     m_doc.DeleteField(&field);
 }
 

@@ -126,8 +126,8 @@ struct TPlc {
 struct TPiece {
     int32_t CpStart;
     int32_t CpEnd;
-    uint32_t Fc;        // byte offset of the text in "WordDocument"
-    uint8_t Width;      // 0 8-bit, 1 16-bit
+    uint32_t Fc;   // byte offset of the text in "WordDocument"
+    uint8_t Width; // 0 8-bit, 1 16-bit
     uint16_t Prm;
 };
 
@@ -208,6 +208,7 @@ private:
     bool ParagraphClosesObject(const model::TPar& paragraph, const model::TField& field) const;
     /// Removes an object's codes from the main text and deletes it.
     void RemoveObject(model::TField& field);
+    void RemoveObjectCodes(model::TPar& paragraph, const model::TField& field);
     bool IsSectionEnd(int32_t cp) const;
     bool FilledForMainText() const;
     bool FilledForCell() const;
@@ -246,10 +247,12 @@ private:
     void ReadPapx(const uint8_t* bytes, size_t length, TWordParProps& out, bool styleContext,
                   int32_t baseTabTable = -1);
     void ApplyGrpprlToPar(const uint8_t* bytes, size_t length, TWordParProps& out, bool styleContext);
-    void ApplyParSprm(uint16_t sprm, const uint8_t* operand, size_t size, TWordParProps& out, bool styleContext);
+    void ApplyParSprm(uint16_t sprm, const uint8_t* operand, size_t size, TWordParProps& out,
+                      bool styleContext);
     void ApplyTableSprm(uint16_t sprm, const uint8_t* operand, size_t size, TWordRow& row);
     void StartTabList(TWordParProps& out, bool styleContext);
-    void ApplyTabs(const uint8_t* operand, size_t size, TWordParProps& out, bool styleContext, bool tolerance);
+    void ApplyTabs(const uint8_t* operand, size_t size, TWordParProps& out, bool styleContext,
+                   bool tolerance);
     void ApplyListOverride(int32_t number, TWordParProps& out);
     void ApplyAnld(const uint8_t* operand, size_t size, TWordParProps& out);
     void FinishParBorders(TWordParProps& out);
@@ -287,8 +290,8 @@ private:
                   int32_t extentY);
     bool AttachPicture(model::TShape& shape, const uint8_t* data, size_t size, int kind, int32_t mappingMode,
                        int32_t extentX, int32_t extentY);
-    void ReadShapeProperties(const uint8_t* table, size_t size, uint16_t headerWord, model::TShapeProps& props,
-                             int32_t& blip, int32_t& textBox);
+    void ReadShapeProperties(const uint8_t* table, size_t size, uint16_t headerWord,
+                             model::TShapeProps& props, int32_t& blip, int32_t& textBox);
     void PlaceTextBox(size_t index, bool header);
 
     // ---- state
@@ -322,8 +325,8 @@ private:
     std::vector<model::TPar*> m_bookmarkParagraph;
 
     TBinTable m_chpxBins, m_papxBins;
-    std::vector<int32_t> m_fonts;     // document font (attribute 0) by font index
-    std::vector<uint8_t> m_charSets;  // charset by font index
+    std::vector<int32_t> m_fonts;    // document font (attribute 0) by font index
+    std::vector<uint8_t> m_charSets; // charset by font index
     std::unique_ptr<model::TStyleList> m_charStyleList;
     int32_t m_defaultFont = 0;
 
@@ -371,6 +374,8 @@ private:
     int32_t m_nextEvent = -1;
     model::TField* m_container = nullptr;
     size_t m_containerFirst = 0;
+    model::TSection* m_containerSection = nullptr;
+    int m_containerSlot = 0;
     size_t m_firstContainerParagraph = SIZE_MAX;
     std::vector<model::TField*> m_references[2]; // footnotes, endnotes
     std::vector<model::TField*> m_notes[2];

@@ -111,8 +111,8 @@ void TDocReader::HandleSpecialChar(char16_t c, int32_t cp)
 
 void TDocReader::AppendSymbol(char16_t c, int32_t fontIndex)
 {
-    const int32_t font =
-        fontIndex >= 0 && size_t(fontIndex) < m_fonts.size() ? m_fonts[size_t(fontIndex)] : m_char[CharAttr::Font];
+    const int32_t font = fontIndex >= 0 && size_t(fontIndex) < m_fonts.size() ? m_fonts[size_t(fontIndex)]
+                                                                              : m_char[CharAttr::Font];
     std::u16string name;
     if (layout::TFontManager* manager = layout::TFontManager::Instance())
         name = manager->NameOfFont(TFontHandle(uint32_t(font)));
@@ -167,7 +167,8 @@ void TDocReader::FieldSeparator()
     m_inInstruction.back() = false;
     if (EnclosingInInstruction(m_inInstruction))
         return;
-    const files::TFieldPlace place = m_story == 2 ? files::TFieldPlace::HeaderFooter : files::TFieldPlace::Body;
+    const files::TFieldPlace place =
+        m_story == 2 ? files::TFieldPlace::HeaderFooter : files::TFieldPlace::Body;
     TField* field = files::AddImportedFieldInstruction(m_ctx, m_instructions.back(),
                                                        FieldTypeAt(m_fieldBeginCp.back()), place);
     m_fieldStack.back() = field;
@@ -182,9 +183,11 @@ void TDocReader::FieldEnd()
     }
     if (m_fieldStack.empty())
         return;
-    const files::TFieldPlace place = m_story == 2 ? files::TFieldPlace::HeaderFooter : files::TFieldPlace::Body;
+    const files::TFieldPlace place =
+        m_story == 2 ? files::TFieldPlace::HeaderFooter : files::TFieldPlace::Body;
     const bool enclosing = EnclosingInInstruction(m_inInstruction);
-    if (m_fieldStack.size() == 1 && m_inInstruction.back() && FieldTypeAt(m_fieldBeginCp.back()) == FieldCode::Symbol) {
+    if (m_fieldStack.size() == 1 && m_inInstruction.back() &&
+        FieldTypeAt(m_fieldBeginCp.back()) == FieldCode::Symbol) {
         // A symbol without a result: the character in its font, between font codes.
         if (TField* field =
                 files::AddImportedFieldInstruction(m_ctx, m_instructions.back(), FieldCode::Symbol, place)) {
@@ -218,7 +221,8 @@ void TDocReader::FieldEnd()
             if (target->Length() == 0 && list.size() > 1 && field->Code != FieldCode::IndexEntry)
                 target = list[list.size() - 2].get();
             target->AppendCode(CodeType::ObjectClose, FieldValue(*field));
-            std::replace(m_ctx.OpenObjects.begin(), m_ctx.OpenObjects.end(), field, static_cast<TField*>(nullptr));
+            std::replace(m_ctx.OpenObjects.begin(), m_ctx.OpenObjects.end(), field,
+                         static_cast<TField*>(nullptr));
         }
     }
     m_fieldStack.pop_back();
@@ -360,7 +364,9 @@ bool TDocReader::LoadBlip(const uint8_t* bse, size_t size, bool fromDrawing, TSh
     case 0xF01D:
     case 0xF01E:
     case 0xF01F: {
-        const size_t ids = type == 0xF01D ? skipIds(0x46A, 0x6E2) : type == 0xF01E ? skipIds(0x6E0, 0) : skipIds(0x7A8, 0);
+        const size_t ids = type == 0xF01D   ? skipIds(0x46A, 0x6E2)
+                           : type == 0xF01E ? skipIds(0x6E0, 0)
+                                            : skipIds(0x7A8, 0);
         if (length < ids + 1)
             return false;
         const int kind = type == 0xF01D ? Blip::Jpeg : type == 0xF01E ? Blip::Png : Blip::Dib;
@@ -371,8 +377,8 @@ bool TDocReader::LoadBlip(const uint8_t* bse, size_t size, bool fromDrawing, TSh
     }
 }
 
-void TDocReader::ReadShapeProperties(const uint8_t* table, size_t size, uint16_t headerWord, TShapeProps& props,
-                                     int32_t& blip, int32_t& textBox)
+void TDocReader::ReadShapeProperties(const uint8_t* table, size_t size, uint16_t headerWord,
+                                     TShapeProps& props, int32_t& blip, int32_t& textBox)
 {
     const size_t count = headerWord >> 4;
     if (count * 6 > size)
@@ -407,7 +413,8 @@ void TDocReader::ReadShapeProperties(const uint8_t* table, size_t size, uint16_t
                     else
                         points.push_back({int16_t(Bytes16(p)), int16_t(Bytes16(p + 2))});
                 }
-                if (points.size() > 1 && points.front().X == points.back().X && points.front().Y == points.back().Y)
+                if (points.size() > 1 && points.front().X == points.back().X &&
+                    points.front().Y == points.back().Y)
                     points.pop_back();
                 props.WrapPolygon = std::move(points);
             }
@@ -521,7 +528,7 @@ void TDocReader::CreateInlinePicture()
     props.FitToWidth = (picf[44] & 15) == 1;
     if (mm >= 1 && mm <= 8) {
         AttachPicture(*shape, block.data() + header, lcb - header, Blip::Wmf, mm, int16_t(Bytes16(picf + 8)),
-                               int16_t(Bytes16(picf + 10)));
+                      int16_t(Bytes16(picf + 10)));
     } else if (mm != 98 && mm != 99 && m_word97) {
         const uint8_t* bytes = block.data();
         for (size_t at = header; at < lcb;) {
@@ -647,7 +654,8 @@ void TDocReader::ReadDrawings()
                         break;
                     }
                     if (fsp.Type == 0xF00A && fsp.End - fsp.Data >= 4) {
-                        m_drawnShapes.push_back({Bytes32(bytes + fsp.Data), fsp.Instance, record.Data, record.End});
+                        m_drawnShapes.push_back(
+                            {Bytes32(bytes + fsp.Data), fsp.Instance, record.Data, record.End});
                         break;
                     }
                 }

@@ -467,8 +467,11 @@ void TDocReader::ReadListTables()
                     return;
                 at += 4;
             }
-            TOverride o{int32_t(U32(entry)), std::min(entry[4] & 15, 8), (entry[4] & 0x10) != 0,
-                        (entry[4] & 0x20) != 0, {}};
+            TOverride o{int32_t(U32(entry)),
+                        std::min(entry[4] & 15, 8),
+                        (entry[4] & 0x10) != 0,
+                        (entry[4] & 0x20) != 0,
+                        {}};
             if (o.Formatting && !ReadLvl(*this, m_table, at, o.Lvl))
                 return;
             levels.push_back(std::move(o));
@@ -479,8 +482,8 @@ void TDocReader::ReadListTables()
                 base = read[i];
         if (!base)
             continue;
-        const bool restarts =
-            std::any_of(levels.begin(), levels.end(), [](const TOverride& o) { return o.StartAt || o.Formatting; });
+        const bool restarts = std::any_of(levels.begin(), levels.end(),
+                                          [](const TOverride& o) { return o.StartAt || o.Formatting; });
         if (!restarts && files::AddListOverride(m_doc, lsid, int32_t(j)))
             continue;
         TAutoList* copy = CloneAutoList(m_doc, *base);
@@ -665,7 +668,8 @@ void TDocReader::ReadStyleSheet()
                         }
                         if (style->Name.empty()) {
                             const size_t comma = text.find(u',');
-                            style->Name = comma != std::u16string::npos && comma > 0 ? text.substr(0, comma) : text;
+                            style->Name =
+                                comma != std::u16string::npos && comma > 0 ? text.substr(0, comma) : text;
                         }
                         std.Style = &list.Add(std::move(style));
                     }
@@ -692,7 +696,8 @@ void TDocReader::ReadStyleSheet()
     };
     auto resolve = [&](TStyleList& list) {
         for (int32_t i = 0; i < list.Count(); ++i)
-            list.At(i).ResolveFormat(&list.At(i).ResolvedChar, &list.At(i).ResolvedPar, ResolveFlag::KeepLanguage);
+            list.At(i).ResolveFormat(&list.At(i).ResolvedChar, &list.At(i).ResolvedPar,
+                                     ResolveFlag::KeepLanguage);
     };
     for (int group = 1; group <= 2; ++group) {
         TStyleList& list = group == 1 ? styles : *m_charStyleList;
@@ -901,9 +906,8 @@ void TDocReader::GetSectionProps(int32_t cp, TWordSectProps& out)
         }
     }
     if (m_pieceGrpprlSize > 0) {
-        WalkGrpprl(m_pieceGrpprl, m_pieceGrpprlSize, [&](uint16_t sprm, const uint8_t* o, size_t size) {
-            ApplySectSprm(sprm, o, size, out);
-        });
+        WalkGrpprl(m_pieceGrpprl, m_pieceGrpprlSize,
+                   [&](uint16_t sprm, const uint8_t* o, size_t size) { ApplySectSprm(sprm, o, size, out); });
     }
 }
 
@@ -991,7 +995,8 @@ void TDocReader::NormaliseHeaderTable()
         for (size_t s = 0; s < m_sed.Count; ++s) {
             TWordSectProps props;
             GetSectionProps(m_sed.Cp(s), props);
-            const int32_t flags = props.Words[SectWord::HeaderFlags] == NotSet ? 0 : props.Words[SectWord::HeaderFlags];
+            const int32_t flags =
+                props.Words[SectWord::HeaderFlags] == NotSet ? 0 : props.Words[SectWord::HeaderFlags];
             for (size_t k = 0; k < 6; ++k)
                 if (!(flags & (1 << k)))
                     insertAt(6 + 6 * s + k);

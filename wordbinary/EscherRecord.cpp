@@ -31,6 +31,12 @@ void PutU32(std::vector<uint8_t>& out, size_t at, uint32_t v)
         out[at + size_t(i)] = uint8_t(v >> (8 * i));
 }
 
+void PutU32Array(std::array<uint8_t, 512>& out, size_t at, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        out[at + size_t(i)] = uint8_t(v >> (8 * i));
+}
+
 TEscherRecord& TEscherRecord::AddChild(uint16_t headerWord, uint16_t type)
 {
     m_children.push_back(std::make_unique<TEscherRecord>(headerWord, type));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -42,5 +43,6 @@ void AppendU16(std::vector<uint8_t>& out, uint16_t v);
 void AppendU32(std::vector<uint8_t>& out, uint32_t v);
 void PutU16(std::vector<uint8_t>& out, size_t at, uint16_t v);
 void PutU32(std::vector<uint8_t>& out, size_t at, uint32_t v);
+void PutU32Array(std::array<uint8_t, 512>& out, size_t at, uint32_t v);
 
 } // namespace wordbinary

@@ -3,7 +3,6 @@
 #include "host/locale/DateTimeFormat.h"
 #include "model/IsoDates.h"
 
-
 namespace wordbinary {
 
 uint32_t PackDateTime(double dateTime)

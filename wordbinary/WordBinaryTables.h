@@ -35,7 +35,7 @@ enum : int {
     FooterDistance = 8,
     TitlePage = 9,
     HeaderFlags = 10,
-    Columns = 11, // sprmSCcolumns + 1; 0 counts as one column
+    Columns = 11,   // sprmSCcolumns + 1; 0 counts as one column
     BreakKind = 12, // Word's bkc
     EvenlySpaced = 13,
     ColumnSpacing = 14,

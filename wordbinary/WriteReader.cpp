@@ -43,8 +43,8 @@ namespace {
 
 /// A walk over the FODs of consecutive formatting pages.
 struct TFodWalk {
-    size_t Page = 0;     // byte offset of the current page
-    size_t Index = 0;    // the next FOD of the page
+    size_t Page = 0;  // byte offset of the current page
+    size_t Index = 0; // the next FOD of the page
     bool Started = false;
     uint32_t RunEnd = 0; // fcLim of the current FOD
     uint16_t Property = 0xFFFF;
@@ -425,7 +425,8 @@ bool ReadWriteDocument(files::TLoadContext& context)
         file.resize(size_t(size));
         size_t done = 0;
         while (done < file.size()) {
-            const ssize_t got = ::pread(context.Doc.FileHandle, file.data() + done, file.size() - done, off_t(done));
+            const ssize_t got =
+                ::pread(context.Doc.FileHandle, file.data() + done, file.size() - done, off_t(done));
             if (got <= 0)
                 return false;
             done += size_t(got);

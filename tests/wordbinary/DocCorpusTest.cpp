@@ -160,7 +160,8 @@ TEST_F(DocCorpusTest, ReadsTheWriteFile)
     EXPECT_EQ(files::ParagraphText(*doc, 0), u"ISO/IEC JTC1/SC18/WG8 N");
     EXPECT_EQ(doc->Paragraph(0)->Format().Alignment, ParAlign::Right);
     const std::u16string third = files::ParagraphText(*doc, 2);
-    EXPECT_NE(third.find(u"Document Register, N588\u00B1588"), std::u16string::npos) << host::Utf16ToUtf8(third);
+    EXPECT_NE(third.find(u"Document Register, N588\u00B1588"), std::u16string::npos)
+        << host::Utf16ToUtf8(third);
     EXPECT_EQ(doc->Paragraph(2)->Format().Alignment, ParAlign::Center);
     EXPECT_EQ(files::FormatAt(*doc, 2, 3)[CharAttr::Bold], 1);
     // The lines of the register are broken lines of one paragraph, not one long line.

@@ -3,12 +3,14 @@
 #include "wordbinary/WordBinaryFormats.h"
 
 #include "files/Loader.h"
+#include "files/Save.h"
 #include "files/Services.h"
 #include "files/rtf/RtfPictures.h"
 
 #include "layout/graphics/ShapePictures.h"
 #include "model/Services.h"
 
+#include "host/base/TMemory.h"
 #include "host/base/Utf.h"
 #include "model/DocServices.h"
 #include "model/TDoc.h"
@@ -62,6 +64,31 @@ std::string TWordBinaryTest::Corpus(const std::string& relative) const
 {
     const std::string folder = files::CorpusFolder();
     return folder.empty() ? std::string() : folder + "/" + relative;
+}
+
+std::vector<uint8_t> TWordBinaryTest::SaveDoc(TDoc& doc)
+{
+    files::TDocSavingOptions options;
+    files::InitFileSavingOptions(doc, options);
+    host::TMemory memory;
+    options.Target = files::TSaveTarget::Memory;
+    options.Memory = &memory;
+    options.Flags = files::SavingFlag::Copy;
+    options.Format = DocFormat::Doc;
+    EXPECT_EQ(files::SaveDocument(doc, options), 0);
+    return std::vector<uint8_t>(memory.Data(), memory.Data() + memory.Size());
+}
+
+TDoc* TWordBinaryTest::LoadDoc(const std::vector<uint8_t>& bytes)
+{
+    TDocOpeningOptions options;
+    options.Source = TDocSource::Memory;
+    options.Block = bytes.data();
+    options.Length = bytes.size();
+    options.Format = DocFormat::Doc;
+    bool loaded = false;
+    TDoc* doc = Load(options, &loaded);
+    return loaded ? doc : nullptr;
 }
 
 std::u16string AllText(const TDoc& doc)

@@ -25,9 +25,14 @@ protected:
     /// Loads a file read-only (format detected); nullptr when the load failed.
     model::TDoc* LoadPath(const std::string& path, int32_t* format = nullptr);
     /// Writes the bytes into the test's folder under `name` and loads them.
-    model::TDoc* LoadBytes(const std::string& name, const std::vector<uint8_t>& bytes, int32_t* format = nullptr);
+    model::TDoc* LoadBytes(const std::string& name, const std::vector<uint8_t>& bytes,
+                           int32_t* format = nullptr);
     /// A corpus file's path; empty when the corpus is missing.
     std::string Corpus(const std::string& relative) const;
+    /// The document (its main text) written as DOC into memory, keeping its stored date.
+    std::vector<uint8_t> SaveDoc(model::TDoc& doc);
+    /// Reads DOC bytes from memory; nullptr when the load failed.
+    model::TDoc* LoadDoc(const std::vector<uint8_t>& bytes);
 };
 
 #define SKIP_WITHOUT_CORPUS(path)                                                                            \
