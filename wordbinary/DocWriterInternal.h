@@ -138,7 +138,8 @@ private:
     // ---- stories, tables and fields (DocWriterText.cpp)
     void ChooseTextEncoding();
     void WriteTextStream();
-    int32_t WriteStoryRange(int32_t firstParagraph, int32_t startOffset, int32_t lastParagraph, int32_t endOffset);
+    int32_t WriteStoryRange(int32_t firstParagraph, int32_t startOffset, int32_t lastParagraph,
+                            int32_t endOffset);
     void WriteParagraph(int32_t index, int32_t first, int32_t last);
     void WriteParagraphProps(int32_t index, int32_t trailingFieldEnds);
     void WriteParagraphMark(int32_t index);
@@ -181,11 +182,11 @@ private:
 
     // Numbers given to fonts, styles and lists.
     std::map<uint32_t, int32_t> m_fontNumbers; // canonical font handle to number
-    std::vector<uint32_t> m_fontOrder;          // handles in number order
-    std::vector<int32_t> m_styleNumbers;        // by style index
+    std::vector<uint32_t> m_fontOrder;         // handles in number order
+    std::vector<int32_t> m_styleNumbers;       // by style index
     int32_t m_styleCount = 15;
-    std::vector<int32_t> m_temporaryStyles;     // indexes of the styles added for the write
-    std::vector<uint32_t> m_lists;              // list handles in number order
+    std::vector<int32_t> m_temporaryStyles; // indexes of the styles added for the write
+    std::vector<uint32_t> m_lists;          // list handles in number order
     std::vector<model::TShape*> m_pictureBullets;
     std::vector<model::TField*> m_createdBookmarks;
     model::TPar* m_bookmarkParagraph = nullptr;
@@ -205,8 +206,8 @@ private:
     std::vector<std::pair<std::vector<uint8_t>, uint32_t>> m_hugeProps;
     int m_story = WriterStory::Main;
     int32_t m_storyBase = 0;
-    int m_inNoteReference = -1; // the kind of the note reference being written; -1 none
-    bool m_paragraphEnded = false;  // the paragraph's end element is written
+    int m_inNoteReference = -1;      // the kind of the note reference being written; -1 none
+    bool m_paragraphEnded = false;   // the paragraph's end element is written
     int32_t m_trailingFieldEnds = 0; // field ends written after it
     bool m_dropCapWritten = false;
     std::map<int32_t, std::pair<model::TCharFormat, model::TParFormat>> m_styleFormats;

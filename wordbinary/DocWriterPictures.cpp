@@ -64,7 +64,8 @@ static void AppendBlip(std::vector<uint8_t>& out, const std::vector<uint8_t>& da
 }
 
 /// The 36 bytes of an FBSE.
-static void AppendFbse(std::vector<uint8_t>& out, int type, size_t dataSize, uint32_t references, uint32_t delay)
+static void AppendFbse(std::vector<uint8_t>& out, int type, size_t dataSize, uint32_t references,
+                       uint32_t delay)
 {
     AppendU8(out, uint8_t(type));
     AppendU8(out, uint8_t(type));
@@ -83,7 +84,7 @@ static bool BooleanBit(int32_t id, uint16_t& group, int& bit)
         int32_t Id;
         uint16_t Group;
         int Bit;
-    } Booleans[] = {{120, 0x7F, 7}, {443, 0x1BF, 4}, {508, 0x1FF, 3}, {944, 0x3BF, 15},
+    } Booleans[] = {{120, 0x7F, 7},   {443, 0x1BF, 4},  {508, 0x1FF, 3},  {944, 0x3BF, 15},
                     {946, 0x3BF, 13}, {947, 0x3BF, 12}, {948, 0x3BF, 11}, {954, 0x3BF, 5}};
     for (const auto& entry : Booleans)
         if (entry.Id == id) {
@@ -233,10 +234,10 @@ void TDocWriter::WriteShapeAnchor(TShape& shape)
     put32(8, uint32_t(placed ? rect.Top : 0));
     put32(12, uint32_t(placed ? rect.Right : props.NaturalWidth * props.HorizontalScale / 100));
     put32(16, uint32_t(placed ? rect.Bottom : props.NaturalHeight * props.VerticalScale / 100));
-    const uint16_t flags =
-        uint16_t((props.GetProp(ShapeProp::PosRelH) & 3) << 1 | (props.GetProp(ShapeProp::PosRelV) & 3) << 3 |
-                 (props.WrapType & 15) << 5 | (props.WrapSide & 15) << 9 |
-                 (props.HasProp(ShapeProp::BehindDocument) && props.GetProp(ShapeProp::BehindDocument) ? 0x4000 : 0));
+    const uint16_t flags = uint16_t(
+        (props.GetProp(ShapeProp::PosRelH) & 3) << 1 | (props.GetProp(ShapeProp::PosRelV) & 3) << 3 |
+        (props.WrapType & 15) << 5 | (props.WrapSide & 15) << 9 |
+        (props.HasProp(ShapeProp::BehindDocument) && props.GetProp(ShapeProp::BehindDocument) ? 0x4000 : 0));
     fspa[20] = uint8_t(flags);
     fspa[21] = uint8_t(flags >> 8);
     drawing.Fspas.push_back(fspa);
@@ -270,8 +271,9 @@ void TDocWriter::WriteDrawings()
     const uint32_t h = nh > 0 ? 1 : 0;
     // Drawing order: by z-order, the anchors keeping their shape ids.
     for (TDrawing* drawing : {&main, &header})
-        std::stable_sort(drawing->Shapes.begin(), drawing->Shapes.end(),
-                         [](const TShape* a, const TShape* b) { return a->Props().ZOrder < b->Props().ZOrder; });
+        std::stable_sort(
+            drawing->Shapes.begin(), drawing->Shapes.end(),
+            [](const TShape* a, const TShape* b) { return a->Props().ZOrder < b->Props().ZOrder; });
     TEscherRecord group(0x000F, 0xF000);
     TEscherRecord& fdgg = group.AddChild(0x0000, 0xF006);
     AppendU32(fdgg.Data, 4096);
@@ -326,8 +328,8 @@ void TDocWriter::WriteDrawings()
             for (auto [id, value] : props.Pairs()) {
                 uint16_t booleanGroup = 0;
                 int bit = 0;
-                if (BooleanBit(id, booleanGroup, bit) || id <= 0x0106 || id == ShapeProp::WrapPolygonVertices ||
-                    id > 0x3FFF)
+                if (BooleanBit(id, booleanGroup, bit) || id <= 0x0106 ||
+                    id == ShapeProp::WrapPolygonVertices || id > 0x3FFF)
                     continue;
                 fixed.emplace_back(uint16_t(id), uint32_t(value));
             }
@@ -349,8 +351,9 @@ void TDocWriter::WriteDrawings()
                 }
                 fixed.emplace_back(0x8383, uint32_t(polygon.size()));
             }
-            std::stable_sort(fixed.begin(), fixed.end(),
-                             [](const auto& a, const auto& b) { return (a.first & 0x3FFF) < (b.first & 0x3FFF); });
+            std::stable_sort(fixed.begin(), fixed.end(), [](const auto& a, const auto& b) {
+                return (a.first & 0x3FFF) < (b.first & 0x3FFF);
+            });
             for (auto [id, value] : fixed)
                 options.AddProperty(id, value);
             options.Data.insert(options.Data.end(), polygon.begin(), polygon.end());

@@ -68,8 +68,8 @@ void TDocWriter::EncodeCharProps(const TCharFormat& format, std::vector<uint8_t>
         if (style >= 0)
             AddSprm16(out, 0x4A30, StyleNumber(style));
     }
-    static constexpr uint16_t Toggles[CharAttr::Count] = {0, 0, 0x0835, 0x0836, 0x0837, 0x2A53, 0, 0, 0,
-                                                          0x083A, 0x083B, 0x0839, 0x0838, 0x0858, 0x0854};
+    static constexpr uint16_t Toggles[CharAttr::Count] = {0, 0,      0x0835, 0x0836, 0x0837, 0x2A53, 0,     0,
+                                                          0, 0x083A, 0x083B, 0x0839, 0x0838, 0x0858, 0x0854};
     for (int a = 0; a < CharAttr::Count; ++a) {
         const int32_t value = format[a];
         if (value == Unset)
@@ -204,7 +204,8 @@ void TDocWriter::EncodeTabs(const TParFormat& format, std::vector<uint8_t>& out,
                             int32_t styleIndex) const
 {
     const TStyleList& styles = m_doc.Styles();
-    const TTabTable& own = TabManager().Table(IsParAttrUnset(format, ParAttr::TabTable) ? 0 : format.TabTable);
+    const TTabTable& own =
+        TabManager().Table(IsParAttrUnset(format, ParAttr::TabTable) ? 0 : format.TabTable);
     std::vector<int32_t> deleted;
     std::vector<uint32_t> added;
     if (styleMode) {
@@ -265,8 +266,9 @@ void TDocWriter::EncodeParProps(const TParFormat& format, std::vector<uint8_t>& 
         case ParAttr::LineSpacing:
             AppendU16(out, 0x6412);
             AppendU16(out, uint16_t(value));
-            AppendU16(out, uint16_t(IsParAttrUnset(format, ParAttr::LineSpacingMultiple) ? 1
-                                                                                           : format.LineSpacingMultiple));
+            AppendU16(out, uint16_t(IsParAttrUnset(format, ParAttr::LineSpacingMultiple)
+                                        ? 1
+                                        : format.LineSpacingMultiple));
             break;
         case ParAttr::RightIndent:
             AddSprm16(out, 0x840E, value);
@@ -402,7 +404,9 @@ void TDocWriter::AddCharRun(uint32_t start, uint32_t end, const std::vector<uint
     TFkpPage* page = &m_charPage;
     uint8_t offset = 0;
     bool found = false;
-    auto offsetsAt = [](const TFkpPage& p) { return 4 * (p.Runs + 1); };
+    auto offsetsAt = [](const TFkpPage& p) {
+        return 4 * (p.Runs + 1);
+    };
     if (page->Runs > 0 && page->Free >= 5 && length > 0) {
         for (size_t r = page->Runs; r-- > 0;) {
             const uint8_t b = page->Bytes[offsetsAt(*page) + r];
@@ -451,18 +455,22 @@ void TDocWriter::AddCharRun(uint32_t start, uint32_t end, const std::vector<uint
 void TDocWriter::AddParRun(uint32_t start, uint32_t end, const std::vector<uint8_t>& grpprlIn)
 {
     // Stored as a zero byte, the count of words, and the list padded to whole words.
-    std::vector<uint8_t> grpprl(grpprlIn.begin(), grpprlIn.begin() + std::ptrdiff_t(std::min<size_t>(grpprlIn.size(), 510)));
+    std::vector<uint8_t> grpprl(grpprlIn.begin(),
+                                grpprlIn.begin() + std::ptrdiff_t(std::min<size_t>(grpprlIn.size(), 510)));
     if (grpprl.size() % 2)
         grpprl.push_back(0);
     const size_t length = grpprl.size();
     TFkpPage* page = &m_parPage;
-    auto bxAt = [](const TFkpPage& p) { return 4 * (p.Runs + 1); };
+    auto bxAt = [](const TFkpPage& p) {
+        return 4 * (p.Runs + 1);
+    };
     uint8_t offset = 0;
     bool found = false;
     if (page->Runs > 0 && page->Free >= 17 && length > 0) {
         for (size_t r = page->Runs; r-- > 0;) {
             const uint8_t b = page->Bytes[bxAt(*page) + 13 * r];
-            if (b != 0 && page->Bytes[2 * size_t(b)] == 0 && 2 * size_t(page->Bytes[2 * size_t(b) + 1]) == length &&
+            if (b != 0 && page->Bytes[2 * size_t(b)] == 0 &&
+                2 * size_t(page->Bytes[2 * size_t(b) + 1]) == length &&
                 std::memcmp(page->Bytes.data() + 2 * size_t(b) + 2, grpprl.data(), length) == 0) {
                 offset = b;
                 found = true;
@@ -522,7 +530,8 @@ void TDocWriter::PadWordDocument()
 void TDocWriter::WriteBinTables()
 {
     const uint32_t textEnd = m_fc;
-    auto write = [&](const std::vector<std::array<uint8_t, 512>>& pages, uint16_t plcOffset, uint16_t countOffset) {
+    auto write = [&](const std::vector<std::array<uint8_t, 512>>& pages, uint16_t plcOffset,
+                     uint16_t countOffset) {
         PadWordDocument();
         const uint32_t first = uint32_t(m_word.size() / 512);
         std::vector<uint8_t> plc;
@@ -553,7 +562,8 @@ void TDocWriter::WriteBinTables()
 
 // ---- sections
 
-void TDocWriter::EncodeSection(const TSection& section, const TSection& breakSource, std::vector<uint8_t>& out) const
+void TDocWriter::EncodeSection(const TSection& section, const TSection& breakSource,
+                               std::vector<uint8_t>& out) const
 {
     const TPageParams& page = section.PageParams;
     if (page.Orientation == 1)

@@ -288,7 +288,8 @@ void TDocWriter::WriteParagraph(int32_t index, int32_t from, int32_t to)
             m_paragraphEnded = true;
             break;
         case CodeType::InlineShape:
-            if (TShape* shape = TShape::FromHandle(TShapeHandle(uint32_t(value))); shape && shape->Owner() == &m_doc)
+            if (TShape* shape = TShape::FromHandle(TShapeHandle(uint32_t(value)));
+                shape && shape->Owner() == &m_doc)
                 WriteInlinePicture(*shape);
             break;
         default:
@@ -316,7 +317,8 @@ void TDocWriter::WriteParagraphProps(int32_t index, int32_t trailingFieldEnds)
     const TAutoList* list = TAutoList::FromHandle(ListOf(format));
     if (list && format.FirstIndent < 0 && format.LeftIndent > 0) {
         // A hanging list paragraph keeps a stop at its indent for the text after its number.
-        const TTabTable& tabs = TabManager().Table(IsParAttrUnset(format, ParAttr::TabTable) ? 0 : format.TabTable);
+        const TTabTable& tabs =
+            TabManager().Table(IsParAttrUnset(format, ParAttr::TabTable) ? 0 : format.TabTable);
         if (!HasTabStopAt(tabs, format.LeftIndent)) {
             TTabTable copy = tabs;
             AddPackedTabStop(copy, PackTabStop(format.LeftIndent, 6, 0));
@@ -329,7 +331,8 @@ void TDocWriter::WriteParagraphProps(int32_t index, int32_t trailingFieldEnds)
     if (list) {
         const TParFormat& level = list->Level(std::clamp<int>(format.ListLevel, 0, 8)).LevelParFormat;
         for (int a = 0; a < ParAttr::Count; ++a)
-            if (a != ParAttr::Style && a != ParAttr::List && a != ParAttr::ListLevel && !IsParAttrUnset(level, a))
+            if (a != ParAttr::Style && a != ParAttr::List && a != ParAttr::ListLevel &&
+                !IsParAttrUnset(level, a))
                 CopyParAttr(own, a, format);
         own.List = format.List;
         own.ListLevel = format.ListLevel;
@@ -586,7 +589,9 @@ void TDocWriter::AppendRowProps(int32_t index, std::vector<uint8_t>& out)
     }
     const int32_t n = std::max(0, lastCell - firstCell + 1);
     const int32_t shift = firstCell > 0 ? row.Cells[size_t(firstCell - 1)].Right - row.Left : 0;
-    auto cellAt = [&](int32_t i) -> const TTableCell& { return row.Cells[size_t(firstCell + i)]; };
+    auto cellAt = [&](int32_t i) -> const TTableCell& {
+        return row.Cells[size_t(firstCell + i)];
+    };
     const int32_t gap = row.Padding[0] == Unset ? 0 : row.Padding[0];
     AppendU16(out, 0x2417);
     AppendU8(out, 1);
@@ -647,9 +652,8 @@ void TDocWriter::AppendRowProps(int32_t index, std::vector<uint8_t>& out)
         AppendU8(out, uint8_t(2 * shaded));
         for (int32_t i = 0; i < shaded; ++i) {
             const int32_t color = cellAt(i).Shading.BackColor;
-            const int index = color == AutoColor || color == Unset
-                                  ? 0
-                                  : NearestStdColorIndex(uint32_t(color), 0xFFFFFF);
+            const int index =
+                color == AutoColor || color == Unset ? 0 : NearestStdColorIndex(uint32_t(color), 0xFFFFFF);
             AppendU16(out, uint16_t(index * 32));
         }
     }
@@ -699,7 +703,8 @@ void TDocWriter::AppendRowProps(int32_t index, std::vector<uint8_t>& out)
     for (int32_t i = 0; i < n; ++i)
         for (const TBorder& border : cellAt(i).Borders) {
             kinds |= border.Style == 26 || border.Style == 27;
-            colors |= border.Style != NoBorderStyle && border.Style != 0 && ExactStandardColor(border.Color) < 0;
+            colors |=
+                border.Style != NoBorderStyle && border.Style != 0 && ExactStandardColor(border.Color) < 0;
         }
     static constexpr int Order[4] = {1, 0, 3, 2};
     if (kinds) {
@@ -749,11 +754,13 @@ void TDocWriter::WriteNoteStory(int kind)
     int32_t count = 0;
     for (TField* note : notes.Notes) {
         notes.TextCps.push_back(count);
-        count += WriteStoryRange(note->Start.Paragraph, note->Start.Offset, note->End.Paragraph, note->End.Offset);
+        count +=
+            WriteStoryRange(note->Start.Paragraph, note->Start.Offset, note->End.Paragraph, note->End.Offset);
     }
     notes.TextCps.push_back(count);
     const TStory story = kind == 0 ? TStory::Footnotes : TStory::Endnotes;
-    WriteParagraphMark(m_doc.LastParagraphOfStory(story) >= 0 ? m_doc.LastParagraphOfStory(story) : m_lastParagraph);
+    WriteParagraphMark(m_doc.LastParagraphOfStory(story) >= 0 ? m_doc.LastParagraphOfStory(story)
+                                                              : m_lastParagraph);
     notes.TextCps.push_back(count + 3);
     m_counts[storyIndex] = count + 1;
 }
@@ -798,8 +805,8 @@ void TDocWriter::WriteHeaderStory()
     for (const TSection* section : sections) {
         for (const TField* container : section->HeadersFooters) {
             if (written(*section, container)) {
-                count += WriteStoryRange(container->Start.Paragraph, container->Start.Offset, container->End.Paragraph,
-                                         container->End.Offset);
+                count += WriteStoryRange(container->Start.Paragraph, container->Start.Offset,
+                                         container->End.Paragraph, container->End.Offset);
                 WriteParagraphMark(container->End.Paragraph);
                 count += 1;
             }
@@ -807,7 +814,8 @@ void TDocWriter::WriteHeaderStory()
         }
     }
     const int32_t last = m_doc.LastParagraphOfStory(TStory::HeadersFooters);
-    WriteParagraphMark(last >= 0 && m_doc.StoryParagraphCount(TStory::HeadersFooters) > 0 ? last : m_lastParagraph);
+    WriteParagraphMark(last >= 0 && m_doc.StoryParagraphCount(TStory::HeadersFooters) > 0 ? last
+                                                                                          : m_lastParagraph);
     count += 1;
     m_headerCps.push_back(count);
     m_counts[2] = count;
