@@ -1117,6 +1117,17 @@ void TDocReader::FinishHeaderStory()
 
 void TDocReader::FinishDocument()
 {
+    // Floating shapes keep the order of their drawing, numbered from 1 in each story.
+    std::vector<TShape*> floating;
+    for (const auto& shape : m_doc.Shapes())
+        if (shape->Props().WrapType != 0)
+            floating.push_back(shape.get());
+    std::stable_sort(floating.begin(), floating.end(),
+                     [](const TShape* a, const TShape* b) { return a->Props().ZOrder < b->Props().ZOrder; });
+    int32_t next[2] = {1, 1};
+    for (TShape* shape : floating)
+        shape->Props().ZOrder = next[shape->Props().ZOrder >= HeaderShapeRanks ? 1 : 0]++;
+
     // Text boxes that no anchor placed are dropped.
     for (auto& boxes : m_textBoxes)
         for (TParList& box : boxes)

@@ -44,6 +44,8 @@ namespace wordbinary {
 
 /// The not-set value of every word of the reader's property records.
 constexpr int32_t NotSet = int32_t(0x80000000);
+/// Added to the drawing rank of a header's shape while the file is read.
+constexpr int32_t HeaderShapeRanks = 1 << 24;
 /// Cells of a row the reader keeps; what a damaged file gives beyond is dropped.
 constexpr int MaxRowCells = model::MaxTableCells;
 
@@ -398,6 +400,7 @@ private:
         uint16_t Type;
         size_t Container; // the shape container's data in m_dggInfo
         size_t End;
+        int32_t Rank; // its place in its drawing, the group 0
     };
     std::vector<TDrawnShape> m_drawnShapes;
     int64_t m_pictureBytes = 0;

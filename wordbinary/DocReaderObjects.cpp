@@ -621,6 +621,7 @@ void TDocReader::ReadDrawings()
     const size_t size = m_dggInfo.size();
     // Containers are entered down to a fixed depth; a byte that starts no record is passed.
     int depth = 0;
+    int32_t rank = 0; // of the next shape in its drawing: its place from the back
     auto walk = [&](auto&& self, size_t from, size_t end) -> void {
         if (++depth > 32) {
             --depth;
@@ -635,9 +636,12 @@ void TDocReader::ReadDrawings()
                 continue;
             }
             switch (record.Type) {
+            case 0xF002:
+                rank = 0;
+                self(self, record.Data, record.End);
+                break;
             case 0xF000:
             case 0xF001:
-            case 0xF002:
             case 0xF003:
                 self(self, record.Data, record.End);
                 break;
@@ -655,7 +659,7 @@ void TDocReader::ReadDrawings()
                     }
                     if (fsp.Type == 0xF00A && fsp.End - fsp.Data >= 4) {
                         m_drawnShapes.push_back(
-                            {Bytes32(bytes + fsp.Data), fsp.Instance, record.Data, record.End});
+                            {Bytes32(bytes + fsp.Data), fsp.Instance, record.Data, record.End, rank++});
                         break;
                     }
                 }
@@ -713,6 +717,9 @@ void TDocReader::ReadFloatingShape(int32_t cp)
             props.NaturalWidth = int32_t(Bytes32(fspa + 12)) - int32_t(Bytes32(fspa + 4));
             props.NaturalHeight = int32_t(Bytes32(fspa + 16)) - int32_t(Bytes32(fspa + 8));
             props.HorizontalScale = props.VerticalScale = 100;
+            // Shapes are drawn in their order in their drawing; the shapes of headers count
+            // apart. FinishDocument numbers the shapes read from 1 in that order.
+            props.ZOrder = found->Rank + (header ? HeaderShapeRanks : 0);
             if (m_picScaleX != 0)
                 props.HorizontalScale = std::clamp(m_picScaleX / 10, 1, 1000);
             if (m_picScaleY != 0)

@@ -7,6 +7,8 @@
 #include "files/Services.h"
 #include "files/rtf/RtfPictures.h"
 
+#include "layout/graphics/Bitmap.h"
+#include "layout/graphics/PngImage.h"
 #include "layout/graphics/ShapePictures.h"
 #include "model/Services.h"
 
@@ -113,6 +115,30 @@ std::u16string ObjectText(const TDoc& doc, const TField& field)
             text += u"|";
         if (from < to && from <= paragraph.size())
             text += paragraph.substr(from, to - from);
+    }
+    return text;
+}
+
+std::vector<uint8_t> SolidPng(int32_t width, int32_t height, uint8_t grey)
+{
+    auto bitmap = layout::NewBitmap24OfSize(width, height);
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = 0; x < width; ++x)
+            bitmap->ScanLine(y)[x] = uint32_t(grey) * 0x010101u;
+    layout::TPNGImage png;
+    png.Assign(bitmap.get());
+    std::vector<uint8_t> bytes;
+    png.SaveToBytes(bytes);
+    return bytes;
+}
+
+std::string HexBytes(const std::vector<uint8_t>& bytes)
+{
+    static const char digits[] = "0123456789abcdef";
+    std::string text;
+    for (uint8_t b : bytes) {
+        text += digits[b >> 4];
+        text += digits[b & 15];
     }
     return text;
 }

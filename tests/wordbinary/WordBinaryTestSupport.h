@@ -43,6 +43,10 @@ protected:
 std::u16string AllText(const model::TDoc& doc);
 /// The text an object spans, from its open code to its close code ("|" between paragraphs).
 std::u16string ObjectText(const model::TDoc& doc, const model::TField& field);
+/// A PNG picture of one grey.
+std::vector<uint8_t> SolidPng(int32_t width, int32_t height, uint8_t grey = 0);
+/// Bytes as lower-case hexadecimal digits (RTF picture data).
+std::string HexBytes(const std::vector<uint8_t>& bytes);
 /// The objects of a kind (and, for fields, a code; 255 any).
 std::vector<model::TField*> ObjectsOf(const model::TDoc& doc, uint8_t kind, uint8_t code = 255);
 
