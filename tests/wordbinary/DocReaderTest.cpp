@@ -11,8 +11,13 @@
 #include "model/TPar.h"
 #include "model/TSection.h"
 #include "model/TStyle.h"
+#include "model/TAutoList.h"
+#include "model/TTableRow.h"
 
 #include "host/base/Utf.h"
+#include "host/base/Zlib.h"
+#include "model/TDocGraphic.h"
+#include "model/TShape.h"
 
 #include <functional>
 
@@ -494,4 +499,293 @@ TEST_F(DocReaderTest, DamagedStylesAndFontsAreLeftOut)
         EXPECT_EQ(files::StoryText(*doc, TStory::Main), u"abc");
         EXPECT_GE(doc->Styles().Count(), 1);
     }
+}
+
+namespace {
+
+/// One LVL: start 1, arabic, its text as given (the number's place as \x00).
+std::vector<uint8_t> Lvl(const std::u16string& text)
+{
+    std::vector<uint8_t> lvl(28, 0);
+    lvl[0] = 1;
+    Put16(lvl, uint32_t(text.size()));
+    for (char16_t c : text)
+        Put16(lvl, c);
+    return lvl;
+}
+
+/// A list table of one simple list (lsid 0x10) and one override of it.
+void AddOneList(TMiniDoc& mini)
+{
+    std::vector<uint8_t> lst;
+    Put16(lst, 1);
+    std::vector<uint8_t> lstf(28, 0);
+    lstf[0] = 0x10;
+    lstf[26] = 1; // simple
+    lst.insert(lst.end(), lstf.begin(), lstf.end());
+    const std::vector<uint8_t> lvl = Lvl(std::u16string(u"\x00.", 2));
+    lst.insert(lst.end(), lvl.begin(), lvl.end());
+    std::vector<uint8_t> lfo;
+    Put32(lfo, 1);
+    std::vector<uint8_t> one(16, 0);
+    one[0] = 0x10;
+    lfo.insert(lfo.end(), one.begin(), one.end());
+    Put32(lfo, 0xFFFFFFFF); // the override's data: no levels
+    mini.Blocks[0x2E2] = lst;
+    mini.Blocks[0x2EA] = lfo;
+}
+
+} // namespace
+
+TEST_F(DocReaderTest, ListTablesAreReadWhereverTheOverridesLie)
+{
+    for (bool overridesFirst : {false, true}) {
+        SCOPED_TRACE(overridesFirst);
+        TMiniDoc mini = Plain(u"un\rdeux\r");
+        AddOneList(mini);
+        if (overridesFirst)
+            mini.FirstBlocks = {0x2EA};
+        mini.ParRuns = {{3, Sprm16(0x460B, 1) + Sprm(0x260A, {0})}, {8, {}}};
+        TDoc* doc = Read(mini);
+        ASSERT_NE(doc, nullptr);
+        const TListHandle list = ListOf(doc->Paragraph(0)->Format());
+        ASSERT_NE(list, TListHandle::None);
+        const TAutoList* read = TAutoList::FromHandle(list);
+        ASSERT_NE(read, nullptr);
+        EXPECT_EQ(read->Levels[0].LevelText, std::u16string(u"\x00.", 2));
+        EXPECT_EQ(ListOf(doc->Paragraph(1)->Format()), TListHandle::None);
+    }
+}
+
+TEST_F(DocReaderTest, ListTablesLongerThanTheStreamFailTheLoad)
+{
+    TMiniDoc mini = Plain(u"un\r");
+    AddOneList(mini);
+    mini.Blocks[0x2E2][0] = 0xFF; // 255 lists of 28 bytes and their levels
+    EXPECT_EQ(Read(mini), nullptr);
+}
+
+TEST_F(DocReaderTest, SectionsWithoutTheirTableOrPastItTakeWhatThereIs)
+{
+    TMiniDoc none = Plain(u"ab\r");
+    none.NoSectionTable = true;
+    TDoc* doc = Read(none);
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(doc->SectionCount(), 1);
+    EXPECT_EQ(doc->Section(0)->PageParams.PaperWidth, 12240);
+
+    // The table ends before the text: the text after it belongs to the last section.
+    TMiniDoc short_ = Plain(u"ab\x0C"
+                            u"cd\ref\r");
+    short_.Sections = {{3, Sprm16(0xB01F, 11000)}, {6, Sprm16(0xB01F, 13000)}};
+    doc = Read(short_);
+    ASSERT_NE(doc, nullptr);
+    ASSERT_GE(doc->SectionCount(), 2);
+    EXPECT_EQ(doc->Section(doc->SectionCount() - 1)->PageParams.PaperWidth, 13000);
+    EXPECT_EQ(files::StoryText(*doc, TStory::Main).find(u"ef") != std::u16string::npos, true);
+}
+
+TEST_F(DocReaderTest, ColumnsBeyondTheLargestCountAreClamped)
+{
+    TMiniDoc mini = Plain(u"ab\r");
+    // 200 columns, then the width of column 200 and of column 3.
+    mini.Sections = {
+        {3, Sprm16(0x500B, 199) + Sprm(0xF203, {200, 0x10, 0x02}) + Sprm(0xF203, {3, 0x20, 0x03})}};
+    TDoc* doc = Read(mini);
+    ASSERT_NE(doc, nullptr);
+    const TSectionFormat& format = doc->Section(0)->Format;
+    EXPECT_EQ(format.ColumnCount, MaxColumns);
+    EXPECT_EQ(format.Columns[3].Width, 0x320);
+}
+
+TEST_F(DocReaderTest, RowsOfMoreCellsThanATableTakesAreCut)
+{
+    // 70 cells declared and written, each with a shading, and a merge of cell 200; the
+    // row's properties lie in "Data".
+    const int cells = 70;
+    std::u16string text;
+    for (int c = 0; c < cells; ++c)
+        text += u"x\x07";
+    const int32_t cellsEnd = int32_t(text.size());
+    text += u"\x07";
+    const int32_t rowEnd = int32_t(text.size());
+    text += u"fin\r";
+    std::vector<uint8_t> def = {0, 0, uint8_t(cells)};
+    for (int c = 0; c <= cells; ++c)
+        Put16(def, uint32_t(100 * c));
+    def.resize(def.size() + 20 * cells, 0);
+    const uint16_t defLength = uint16_t(def.size() - 2);
+    def[0] = uint8_t(defLength);
+    def[1] = uint8_t(defLength >> 8);
+    std::vector<uint8_t> shading{uint8_t(2 * 120)};
+    for (int c = 0; c < 120; ++c)
+        Put16(shading, 0x0180);
+    const std::vector<uint8_t> row = Sprm(0x2416, {1}) + Sprm(0x2417, {1}) + Sprm(0xD608, {}) + def +
+                                     Sprm(0xD609, {}) + shading + Sprm(0xD62B, {200, 3});
+    TMiniDoc mini = Plain(text);
+    mini.ParRuns = {{cellsEnd, Sprm(0x2416, {1})}, {rowEnd, Sprm32(0x6646, 0)}, {int32_t(text.size()), {}}};
+    TDoc* doc = LoadDoc(mini.Build([&](TMiniStreams& s) {
+        s.Data.clear();
+        Put16(s.Data, uint32_t(row.size()));
+        s.Data.insert(s.Data.end(), row.begin(), row.end());
+    }));
+    ASSERT_NE(doc, nullptr);
+    int rows = 0;
+    for (int32_t p = 0; p < doc->ParagraphCount(); ++p) {
+        TTableRow* read = doc->IsRowEndMarker(p) ? doc->TableRowOf(p) : nullptr;
+        if (read) {
+            ++rows;
+            EXPECT_LE(read->Record.CellCount, MaxTableCells);
+        }
+    }
+    EXPECT_GE(rows, 1);
+    EXPECT_NE(files::StoryText(*doc, TStory::Main).find(u"fin"), std::u16string::npos);
+}
+
+TEST_F(DocReaderTest, WordSixNumberTextsAreAtMostThirtyTwoCharacters)
+{
+    TMiniDoc mini = Plain(u"un\r");
+    mini.Word6 = true;
+    // sprm 12: the ANLD (52 bytes) claims 200 characters before the number and 200 after.
+    std::vector<uint8_t> anld(52, 0);
+    anld[1] = 200;
+    anld[2] = 200;
+    for (int i = 20; i < 52; ++i)
+        anld[size_t(i)] = 'a';
+    std::vector<uint8_t> sprms{12, 52};
+    sprms.insert(sprms.end(), anld.begin(), anld.end());
+    mini.ParRuns = {{3, sprms}};
+    TDoc* doc = Read(mini);
+    ASSERT_NE(doc, nullptr);
+    const TAutoList* list = TAutoList::FromHandle(ListOf(doc->Paragraph(0)->Format()));
+    ASSERT_NE(list, nullptr);
+    // The 32 characters the record holds, then the number's place.
+    EXPECT_EQ(list->Levels[0].LevelText, std::u16string(32, u'a') + std::u16string(1, u'\0'));
+}
+
+namespace {
+
+/// A record of a drawing: version and instance, type, then the data.
+std::vector<uint8_t> ArtRecord(uint16_t versionInstance, uint16_t type, const std::vector<uint8_t>& data)
+{
+    std::vector<uint8_t> out;
+    Put16(out, versionInstance);
+    Put16(out, type);
+    Put32(out, uint32_t(data.size()));
+    return out + data;
+}
+
+/// An inline picture's block in "Data": its description, the shape with its picture
+/// number, and the picture's store entry with the picture (`blip`, a whole record).
+std::vector<uint8_t> InlinePictureBlock(const std::vector<uint8_t>& blip, uint32_t lcb = 0)
+{
+    std::vector<uint8_t> sp;
+    Put32(sp, 1025);
+    Put32(sp, 0x0A00);
+    std::vector<uint8_t> opt;
+    Put16(opt, 0x4104); // the picture: entry 1
+    Put32(opt, 1);
+    const std::vector<uint8_t> container =
+        ArtRecord(0x000F, 0xF004, ArtRecord(0x04B2, 0xF00A, sp) + ArtRecord(0x0013, 0xF00B, opt));
+    std::vector<uint8_t> fbse(36, 0);
+    fbse[0] = fbse[1] = 6;
+    const uint32_t size = uint32_t(blip.size());
+    fbse[20] = uint8_t(size);
+    fbse[21] = uint8_t(size >> 8);
+    fbse[24] = 1;
+    const std::vector<uint8_t> bse = ArtRecord(0x0062, 0xF007, fbse + blip);
+    std::vector<uint8_t> picf(68, 0);
+    picf[4] = 68;
+    picf[6] = 0x64;
+    picf[28] = 0x84; // 900 twips
+    picf[29] = 0x03;
+    picf[30] = 0x58; // 600 twips
+    picf[31] = 0x02;
+    picf[32] = picf[34] = 0xE8; // 100 %
+    picf[33] = picf[35] = 0x03;
+    std::vector<uint8_t> block = picf + container + bse;
+    const uint32_t total = lcb ? lcb : uint32_t(block.size());
+    for (int i = 0; i < 4; ++i)
+        block[size_t(i)] = uint8_t(total >> (8 * i));
+    return block;
+}
+
+std::vector<uint8_t> PngBlip(const std::vector<uint8_t>& png)
+{
+    std::vector<uint8_t> data(17, 0);
+    data[16] = 0xFF;
+    return ArtRecord(0x6E00, 0xF01E, data + png);
+}
+
+/// "a", an inline picture at the start of "Data", "b".
+TMiniDoc WithInlinePicture()
+{
+    TMiniDoc mini = Plain(u"a\x01"
+                          u"b\r");
+    mini.CharRuns = {{1, {}}, {2, Sprm(0x0855, {1}) + Sprm32(0x6A03, 0)}};
+    return mini;
+}
+
+} // namespace
+
+TEST_F(DocReaderTest, ReadsAnInlinePicture)
+{
+    const std::vector<uint8_t> png = SolidPng(5, 3, 0x40);
+    TDoc* doc = LoadDoc(
+        WithInlinePicture().Build([&](TMiniStreams& s) { s.Data = InlinePictureBlock(PngBlip(png)); }));
+    ASSERT_NE(doc, nullptr);
+    ASSERT_EQ(doc->Shapes().size(), 1u);
+    TShape& shape = *doc->Shapes()[0];
+    EXPECT_EQ(shape.Picture().Kind(), TPictureKind::Png);
+    EXPECT_EQ(shape.Picture().GetPixelSize().Cx, 5);
+    EXPECT_EQ(shape.Props().NaturalWidth, 900);
+    EXPECT_EQ(shape.Props().NaturalHeight, 600);
+}
+
+TEST_F(DocReaderTest, DamagedInlinePicturesAreLeftOut)
+{
+    const std::vector<uint8_t> png = SolidPng(5, 3, 0x40);
+    // A metafile whose deflated data gives more than its header says it holds.
+    std::vector<uint8_t> metafile(16, 0);
+    std::vector<uint8_t> header(34, 0);
+    header[0] = 10; // 10 bytes once inflated
+    const std::string deflated = host::DeflateZlib(std::string(5000, 'e'));
+    const uint32_t stored = uint32_t(deflated.size());
+    for (int i = 0; i < 4; ++i)
+        header[28 + size_t(i)] = uint8_t(stored >> (8 * i));
+    header[33] = 0xFE;
+    metafile = metafile + header + std::vector<uint8_t>(deflated.begin(), deflated.end());
+    struct TCase {
+        const char* Name;
+        std::vector<uint8_t> Data;
+    };
+    std::vector<uint8_t> pastData = InlinePictureBlock(PngBlip(png));
+    pastData[0] = 0xFF; // a length past the stream
+    pastData[1] = 0xFF;
+    std::vector<uint8_t> longName = InlinePictureBlock(PngBlip(png));
+    // The store entry's name count (in the entry at the end of the shape).
+    const size_t fbse = longName.size() - PngBlip(png).size() - 36;
+    longName[fbse + 33] = 0xFF;
+    std::vector<uint8_t> shortBlip = PngBlip(png);
+    shortBlip[4] = 0xFF; // a picture record longer than its entry
+    shortBlip[5] = 0xFF;
+    const TCase cases[] = {
+        {"a description shorter than its fixed part", InlinePictureBlock(PngBlip(png), 40)},
+        {"a block past the stream", pastData},
+        {"a store entry's name past it", longName},
+        {"a metafile inflating past its size", InlinePictureBlock(ArtRecord(0x3D40, 0xF01A, metafile))},
+        {"no picture record", InlinePictureBlock({})},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TDoc* doc = LoadDoc(WithInlinePicture().Build([&](TMiniStreams& s) { s.Data = c.Data; }));
+        ASSERT_NE(doc, nullptr);
+        EXPECT_TRUE(doc->Shapes().empty());
+        EXPECT_EQ(files::ParagraphText(*doc, 0), u"ab");
+    }
+    // A picture record claiming more than its entry holds reads what there is.
+    TDoc* doc =
+        LoadDoc(WithInlinePicture().Build([&](TMiniStreams& s) { s.Data = InlinePictureBlock(shortBlip); }));
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(files::ParagraphText(*doc, 0).size(), 3u);
 }

@@ -87,8 +87,11 @@ std::vector<uint8_t> RunPage(size_t firstFc, const std::vector<std::pair<size_t,
         const std::vector<uint8_t>& bytes = runs[i].second;
         if (bytes.empty())
             continue;
+        if (free < bytes.size() || ((free - bytes.size()) & ~size_t(1)) < bxAt + bxSize * count) {
+            ADD_FAILURE() << "the runs do not fit one page";
+            break;
+        }
         free = (free - bytes.size()) & ~size_t(1);
-        EXPECT_GE(free, bxAt + bxSize * count) << "the runs do not fit one page";
         std::copy(bytes.begin(), bytes.end(), page.begin() + std::ptrdiff_t(free));
         page[bxAt + bxSize * i] = uint8_t(free / 2);
     }
@@ -214,7 +217,8 @@ TMiniStreams TMiniDoc::Streams() const
         Put16(sed, 0);
         Put32(sed, 0xFFFFFFFF);
     }
-    blocks.emplace(uint16_t(at(0xCA, 0x88)), sed);
+    if (!NoSectionTable)
+        blocks.emplace(uint16_t(at(0xCA, 0x88)), sed);
 
     // Styles.
     std::vector<TMiniStyle> styles = Styles;
@@ -309,11 +313,18 @@ TMiniStreams TMiniDoc::Streams() const
     }
 
     std::vector<uint8_t>& table = word97 ? s.Table : main;
-    for (const auto& [offset, bytes] : blocks) {
+    auto place = [&](uint16_t offset, const std::vector<uint8_t>& bytes) {
         Set32(main, offset, uint32_t(table.size()));
         Set32(main, offset + 4u, uint32_t(bytes.size()));
         table.insert(table.end(), bytes.begin(), bytes.end());
-    }
+    };
+    for (uint16_t offset : FirstBlocks)
+        if (auto found = blocks.find(offset); found != blocks.end()) {
+            place(offset, found->second);
+            blocks.erase(found);
+        }
+    for (const auto& [offset, bytes] : blocks)
+        place(offset, bytes);
     for (const auto& [offset, value] : FibLongs)
         Set32(main, offset, value);
     return s;

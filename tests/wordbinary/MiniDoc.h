@@ -73,9 +73,12 @@ public:
     /// Sections: the position after each end and its sprms; one default section when empty.
     std::vector<TMiniRun> Sections;
     bool SectionsWithoutSepx = false;
+    bool NoSectionTable = false;
     std::vector<uint8_t> Dop;
     /// More tables of the table stream by the FIB offset of their position.
     std::map<uint16_t, std::vector<uint8_t>> Blocks;
+    /// FIB offsets of tables placed first, in this order (the others follow by offset).
+    std::vector<uint16_t> FirstBlocks;
     /// More 32-bit FIB values by offset.
     std::map<uint16_t, uint32_t> FibLongs;
 
