@@ -44,6 +44,8 @@ namespace wordbinary {
 
 /// The not-set value of every word of the reader's property records.
 constexpr int32_t NotSet = int32_t(0x80000000);
+/// The largest coordinate of a floating shape's rectangle read (about 700 inches).
+constexpr int32_t MaxFspaCoordinate = 1000000;
 /// Added to the drawing rank of a header's shape while the file is read.
 constexpr int32_t HeaderShapeRanks = 1 << 24;
 /// Cells of a row the reader keeps; what a damaged file gives beyond is dropped.

@@ -44,6 +44,12 @@ static uint32_t Bytes32(const uint8_t* p)
     return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
 }
 
+/// A coordinate of an FSPA's rectangle, kept within what a page could hold many times over.
+static int32_t FspaCoordinate(const uint8_t* p)
+{
+    return std::clamp(int32_t(Bytes32(p)), -MaxFspaCoordinate, MaxFspaCoordinate);
+}
+
 static int32_t FieldValue(const TField& field)
 {
     return int32_t(uint32_t(field.Handle()));
@@ -584,8 +590,8 @@ bool TDocReader::FinishPictureShape(TShape& shape, const uint8_t* fspa)
         const int32_t wrap = flags >> 5 & 15;
         if (!inShapeField && wrap != 0) {
             props.WrapType = std::min(wrap, 5);
-            props.Rect = {int32_t(Bytes32(fspa + 4)), int32_t(Bytes32(fspa + 8)), int32_t(Bytes32(fspa + 12)),
-                          int32_t(Bytes32(fspa + 16))};
+            props.Rect = {FspaCoordinate(fspa + 4), FspaCoordinate(fspa + 8), FspaCoordinate(fspa + 12),
+                          FspaCoordinate(fspa + 16)};
             props.WrapSide = flags >> 9 & 15;
             props.SetProp(ShapeProp::PosRelH, flags >> 1 & 3);
             props.SetProp(ShapeProp::PosRelV, flags >> 3 & 3);
@@ -714,8 +720,8 @@ void TDocReader::ReadFloatingShape(int32_t cp)
             TShape* shape = m_doc.NewShape();
             shape->Props().Assign(gathered);
             TShapeProps& props = shape->Props();
-            props.NaturalWidth = int32_t(Bytes32(fspa + 12)) - int32_t(Bytes32(fspa + 4));
-            props.NaturalHeight = int32_t(Bytes32(fspa + 16)) - int32_t(Bytes32(fspa + 8));
+            props.NaturalWidth = std::max(FspaCoordinate(fspa + 12) - FspaCoordinate(fspa + 4), 1);
+            props.NaturalHeight = std::max(FspaCoordinate(fspa + 16) - FspaCoordinate(fspa + 8), 1);
             props.HorizontalScale = props.VerticalScale = 100;
             // Shapes are drawn in their order in their drawing; the shapes of headers count
             // apart. FinishDocument numbers the shapes read from 1 in that order.

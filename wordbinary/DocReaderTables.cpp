@@ -1003,9 +1003,9 @@ void TDocReader::NormaliseHeaderTable()
         }
     }
     if (cps.size() >= 7) {
-        if (cps[1] - cps[0] == 2)
+        if (int64_t(cps[1]) - cps[0] == 2)
             m_doc.Settings.NoteSeparators &= uint8_t(~NoteSeparator::Footnotes);
-        if (cps[4] - cps[3] == 2)
+        if (int64_t(cps[4]) - cps[3] == 2)
             m_doc.Settings.NoteSeparators &= uint8_t(~NoteSeparator::Endnotes);
         cps.erase(cps.begin(), cps.begin() + 6);
     }
