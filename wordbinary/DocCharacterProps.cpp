@@ -401,7 +401,9 @@ void TDocReader::RefreshRunFormat(int flags)
         ClearParProps(m_parProps);
         DefaultParFormat(m_parProps.Par);
         OverlayParFormat(m_parProps.Par, m_runPar.Par);
-        m_parProps.Row = m_runPar.Row;
+        // Both rows cleared and untouched are equal already.
+        if (m_runPar.Row.Touched || m_parProps.Row.Touched)
+            m_parProps.Row = m_runPar.Row;
         m_parProps.Dcs = m_runPar.Dcs;
         m_parProps.DxaFromText = m_runPar.DxaFromText;
         if (m_pieceGrpprlSize > 0) {

@@ -60,7 +60,12 @@ static void ClearCell(TWordCell& cell)
 void ClearParProps(TWordParProps& props)
 {
     ClearParFormat(props.Par);
+    props.Dcs = props.DxaFromText = NotSet;
+    // Most paragraphs are outside tables: their row stays cleared and is not cleared again.
     TWordRow& row = props.Row;
+    if (!row.Touched)
+        return;
+    row.Touched = false;
     row.RowEnd = row.Alignment = row.GapHalf = row.Height = row.CantSplit = row.HeaderRow = NotSet;
     row.TableShading = row.Width = row.CellCount = NotSet;
     std::fill(std::begin(row.Edges), std::end(row.Edges), NotSet);
@@ -69,7 +74,6 @@ void ClearParProps(TWordParProps& props)
     for (TBorder& border : row.TableBorders)
         ClearBorder(border);
     std::fill(std::begin(row.DefaultPadding), std::end(row.DefaultPadding), NotSet);
-    props.Dcs = props.DxaFromText = NotSet;
 }
 
 // ---- sprm lengths
@@ -486,6 +490,7 @@ void TDocReader::ApplyParSprm(uint16_t sprm, const uint8_t* o, size_t size, TWor
             m_doc.Settings.HasTables = true;
         return;
     case 0x2417:
+        out.Row.Touched = true;
         out.Row.RowEnd = o[0];
         return;
     case 0x260A:
@@ -739,6 +744,7 @@ static bool CellRange(const TWordRow& row, int first, int last, int& from, int& 
 
 void TDocReader::ApplyTableSprm(uint16_t sprm, const uint8_t* o, size_t size, TWordRow& row)
 {
+    row.Touched = true;
     if (!m_word97) {
         static const uint16_t map[] = {0x5400, 0x9601, 0x9602, 0x3403, 0x3404, 0xD605, 0,     0x9407,
                                        0xD608, 0xD609, 0,      0,      0x7621, 0x5622, 0x7623};

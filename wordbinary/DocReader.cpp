@@ -399,8 +399,17 @@ void TDocReader::ReadPieceText(int32_t cpStart, uint32_t fc, uint64_t byteCount,
         m_failed = true;
         return;
     }
-    m_pieceBytes.resize(size_t(bytes));
-    if (!ReadAt(m_main, fcFrom, m_pieceBytes.data(), m_pieceBytes.size()))
+    // The text is read in chunks, so that a long piece never needs its whole size at once.
+    const size_t count = size_t(to - from);
+    size_t chunkStart = 0, chunkEnd = 0;
+    auto loadChunk = [&](size_t i) {
+        chunkStart = i;
+        chunkEnd = std::min(count, i + TextChunkChars);
+        m_pieceBytes.resize((chunkEnd - chunkStart) << width);
+        return ReadAt(m_main, fcFrom + (uint64_t(chunkStart) << width), m_pieceBytes.data(),
+                      m_pieceBytes.size());
+    };
+    if (!loadChunk(0))
         return;
     m_pieceWidth = width;
     m_cp = int32_t(from);
@@ -412,8 +421,19 @@ void TDocReader::ReadPieceText(int32_t cpStart, uint32_t fc, uint64_t byteCount,
     EmitCharCodes();
     if (m_nextEvent < 0)
         ComputeNextEvent(m_cp);
-    const size_t count = size_t(to - from);
+    // The code page of the text follows the character runs (Word 6 fonts).
+    const std::array<char16_t, 256>* table = &files::SingleByteTable(m_codePage);
+    auto rawAt = [&](size_t i) {
+        const size_t k = i - chunkStart;
+        return width ? char16_t(Le16(m_pieceBytes.data() + 2 * k)) : char16_t(m_pieceBytes[k]);
+    };
+    auto charAt = [&](size_t i) {
+        const char16_t c = rawAt(i);
+        return width || c < 128 ? c : (*table)[c];
+    };
     for (size_t i = 0; i < count && !m_failed; ++i) {
+        if (i >= chunkEnd && !loadChunk(i))
+            break;
         m_cp = int32_t(from + int64_t(i));
         m_fc = uint32_t(fcFrom + (uint64_t(i) << width));
         if (SeekFormatRun(m_fc, false)) {
@@ -423,7 +443,39 @@ void TDocReader::ReadPieceText(int32_t cpStart, uint32_t fc, uint64_t byteCount,
         HandleCpEvents();
         if (m_droppingNote)
             continue;
-        const char16_t c = width ? char16_t(Le16(m_pieceBytes.data() + 2 * i)) : char16_t(m_pieceBytes[i]);
+        table = &files::SingleByteTable(m_codePage);
+        // Plain text up to the next event, the end of the character run or a character of
+        // its own goes into the paragraph at once.
+        if (m_charProps.Spec != 1 && m_charProps.Deleted != 1 && !m_skipPlainField &&
+            m_inInstruction.empty() && IsPlainTextChar(charAt(i))) {
+            size_t end = i + 1;
+            const int64_t eventLimit = m_nextEvent >= 0 ? int64_t(m_nextEvent) - from : int64_t(count);
+            const uint64_t runLimit =
+                (uint64_t(m_chpxBins.RunEnd) - std::min<uint64_t>(m_chpxBins.RunEnd, fcFrom)) >> width;
+            const size_t limit = size_t(std::clamp<int64_t>(
+                std::min<int64_t>(eventLimit, int64_t(std::min<uint64_t>(runLimit, chunkEnd))),
+                int64_t(i + 1), int64_t(chunkEnd)));
+            if (m_plainText.size() < TextChunkChars)
+                m_plainText.resize(TextChunkChars);
+            char16_t* out = m_plainText.data();
+            out[0] = charAt(i);
+            while (end < limit && !(m_markPending && from + int64_t(end) == m_markCloseCp)) {
+                const char16_t next = charAt(end);
+                if (!IsPlainTextChar(next))
+                    break;
+                out[end - i] = next;
+                ++end;
+            }
+            m_ctx.Paragraph->AppendText(std::u16string_view(out, end - i));
+            m_progressStep += int(end - i);
+            if (m_progressStep >= 4096) {
+                m_progressStep = 0;
+                ShowProgress();
+            }
+            i = end - 1;
+            continue;
+        }
+        const char16_t c = rawAt(i);
         if (m_charProps.Deleted == 1 && !(c == 12 && IsSectionEnd(m_cp)))
             continue;
         const bool inInstruction =

@@ -44,6 +44,8 @@ namespace wordbinary {
 
 /// The not-set value of every word of the reader's property records.
 constexpr int32_t NotSet = int32_t(0x80000000);
+/// Characters of a piece's text read at a time.
+constexpr size_t TextChunkChars = 32768;
 /// The largest coordinate of a floating shape's rectangle read (about 700 inches).
 constexpr int32_t MaxFspaCoordinate = 1000000;
 /// Added to the drawing rank of a header's shape while the file is read.
@@ -64,6 +66,8 @@ struct TWordCell {
 
 /// A row's properties, carried by the paragraph properties of its row-end mark.
 struct TWordRow {
+    /// Something was set since the row was last cleared (a fresh row is cleared first).
+    bool Touched = true;
     int32_t RowEnd;
     int32_t Alignment;
     int32_t GapHalf;
@@ -104,6 +108,13 @@ struct TWordCharProps {
 };
 
 void ClearParProps(TWordParProps& props);
+
+/// A character that goes into the text as itself: no mark, break, field character or
+/// character of a special kind (files::SpecialKindOfChar gives none).
+inline bool IsPlainTextChar(char16_t c)
+{
+    return c >= 32 && c != 150 && c != 151 && c != 0xA0 && c != 0xAD && c != 0x2011;
+}
 void ClearCharProps(TWordCharProps& props);
 
 /// The length of the sprm at `p` with its operand, at most `available`; 0 when
@@ -342,6 +353,7 @@ private:
     uint8_t m_pieceSprm[3] = {};
     uint16_t m_codePage = 1252;
     std::vector<uint8_t> m_pieceBytes;
+    std::u16string m_plainText; // plain characters appended at once
     int32_t m_cp = 0;
     uint32_t m_fc = 0;
     bool m_applyingPieceGrpprl = false;

@@ -793,13 +793,17 @@ bool TDocReader::LoadRunFromPage(TBinTable& table, int64_t page, uint32_t fc, bo
     const size_t bx = paragraph ? (m_word97 ? 13 : 7) : 1;
     if (runs == 0 || 4 * (runs + 1) + bx * runs > 511)
         return false;
-    size_t run = runs;
-    for (size_t i = 0; i < runs; ++i)
-        if (U32(data + 4 * i) <= fc && fc < U32(data + 4 * (i + 1))) {
-            run = i;
-            break;
-        }
-    if (run == runs)
+    // The run ends grow through the page: the first end past fc closes fc's run.
+    size_t low = 0, high = runs;
+    while (low < high) {
+        const size_t middle = (low + high) / 2;
+        if (U32(data + 4 * (middle + 1)) <= fc)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    const size_t run = low;
+    if (run == runs || !(U32(data + 4 * run) <= fc && fc < U32(data + 4 * (run + 1))))
         return false;
     const int32_t offsetWords = data[4 * (runs + 1) + bx * run];
     table.RunStart = U32(data + 4 * run);
@@ -854,13 +858,17 @@ bool TDocReader::SeekFormatRun(uint32_t fc, bool paragraph)
     if (fc >= table.RunStart && fc < table.RunEnd)
         return false;
     if (!table.PagesFollow) {
-        for (uint32_t i = 0; i < table.Count; ++i) {
-            if (U32(table.Data.data() + 4 * (i + 1)) > fc) {
-                if (LoadRunFromPage(table, BinPage(table, i, m_word97), fc, paragraph))
-                    return true;
-                break;
-            }
+        // The first entry whose end passes fc (the ends grow through the table).
+        uint32_t low = 0, high = table.Count;
+        while (low < high) {
+            const uint32_t middle = low + (high - low) / 2;
+            if (U32(table.Data.data() + 4 * (size_t(middle) + 1)) <= fc)
+                low = middle + 1;
+            else
+                high = middle;
         }
+        if (low < table.Count && LoadRunFromPage(table, BinPage(table, low, m_word97), fc, paragraph))
+            return true;
         if (m_complex || table.Count == 0)
             return false;
         table.PagesFollow = true;

@@ -11,6 +11,7 @@
 #include "files/PostLoad.h"
 #include "files/SaveContext.h"
 
+#include "host/base/TMemory.h"
 #include "host/base/Utf.h"
 #include "host/storage/CompoundFileWriter.h"
 #include "host/storage/PropertySet.h"
@@ -109,12 +110,11 @@ int TDocWriter::Write()
     SetFib16(0x0A, uint16_t(0x1200 | (m_hasPicture ? 0x0008 : 0)));
     SetFib32(0x40, uint32_t(m_word.size()));
     std::memcpy(m_word.data(), m_fib.data(), m_fib.size());
-    const std::vector<uint8_t> file = BuildFile();
-    m_ctx.WriteBytes(file.data(), file.size());
+    WriteFile();
     return m_ctx.Aborted() ? 2 : 0;
 }
 
-std::vector<uint8_t> TDocWriter::BuildFile()
+void TDocWriter::WriteFile()
 {
     host::TCompoundFileWriter storage;
     storage.AddStream(u"WordDocument", std::move(m_word));
@@ -123,7 +123,10 @@ std::vector<uint8_t> TDocWriter::BuildFile()
         storage.AddStream(u"Data", std::move(m_data));
     storage.AddStream(u"\x05SummaryInformation", SummaryInformation());
     storage.AddStream(u"\x05DocumentSummaryInformation", DocumentSummaryInformation());
-    return storage.Build();
+    // A memory target takes the whole file at once: it grows once.
+    if (m_ctx.ToMemory() && m_ctx.Options().Memory)
+        m_ctx.Options().Memory->Reserve(m_ctx.Options().Memory->Size() + size_t(storage.FileSize()));
+    storage.Build([this](const uint8_t* bytes, size_t size) { m_ctx.WriteBytes(bytes, size); });
 }
 
 // ---- preparations
@@ -141,7 +144,7 @@ void TDocWriter::Prepare()
     for (int32_t p = 0; p < count && !m_rangeHoldsTables; ++p)
         if ((p >= m_firstParagraph && p <= m_lastParagraph) || p >= otherStories)
             m_rangeHoldsTables = m_doc.Paragraph(p)->Format().InTable == 1;
-    files::RefreshObjectPositions(m_doc);
+    RefreshNoteAndHeaderPositions();
     files::TUsedResources used;
     files::MarkUsedResources(m_ctx, used);
     m_lists = used.Lists;
@@ -156,6 +159,32 @@ void TDocWriter::Prepare()
     CollectPictureBullets();
     MakeGeneratedBookmarks();
     ChooseTextEncoding();
+}
+
+void TDocWriter::RefreshNoteAndHeaderPositions()
+{
+    // The stories of notes, headers and footers are written from their objects' places; the
+    // main text is written from its codes.
+    for (int32_t i = m_doc.StoryParagraphCount(TStory::Main); i < m_doc.ParagraphCount(); ++i) {
+        const host::TMemory& content = m_doc.Paragraph(i)->Content();
+        const uint8_t* d = content.Data();
+        int32_t position = 0;
+        for (size_t p = 0; p + CharBytes <= content.Size();) {
+            if (!IsCodeAt(d + p) || p + CodeBytes > content.Size()) {
+                ++position;
+                p += CharBytes;
+                continue;
+            }
+            const uint8_t type = CodeTypeAt(d + p);
+            if (IsObjectCode(type)) {
+                if (TField* field = TField::FromHandle(TFieldHandle(uint32_t(CodeValueAt(d + p)))))
+                    MakePosition(i, position, type == CodeType::ObjectOpen ? field->Start : field->End);
+            } else if (CodeTakesPosition(type)) {
+                ++position;
+            }
+            p += CodeBytes;
+        }
+    }
 }
 
 void TDocWriter::Restore()

@@ -88,6 +88,7 @@ public:
 private:
     // ---- the file (DocWriter.cpp)
     void Prepare();
+    void RefreshNoteAndHeaderPositions();
     void Restore();
     void NumberFonts();
     void AddTemporaryStyles();
@@ -107,7 +108,8 @@ private:
     void WriteAssociatedStrings();
     std::vector<uint8_t> SummaryInformation() const;
     std::vector<uint8_t> DocumentSummaryInformation() const;
-    std::vector<uint8_t> BuildFile();
+    /// The compound file of the streams, written through the context.
+    void WriteFile();
     /// Appends a table to the table stream and records its fc and lcb in the FIB.
     void PutTable(uint16_t fibOffset, const std::vector<uint8_t>& bytes);
     void SetFib16(size_t offset, uint16_t value);
@@ -126,6 +128,9 @@ private:
     void MoveHugeParProps(std::vector<uint8_t>& grpprl);
     void WriteChars(const char16_t* text, size_t count);
     void WriteChar(char16_t c);
+    /// Characters as a paragraph's content holds them (CharBytes each), up to `count` or the
+    /// first code; the count written.
+    size_t WriteContentChars(const uint8_t* words, size_t count);
     void AddCharRun(uint32_t start, uint32_t end, const std::vector<uint8_t>& grpprl);
     void AddParRun(uint32_t start, uint32_t end, const std::vector<uint8_t>& grpprl);
     void FinishPages();
@@ -204,6 +209,7 @@ private:
     TFkpPage m_charPage, m_parPage;
     std::vector<std::array<uint8_t, 512>> m_charPages, m_parPages;
     std::vector<std::pair<std::vector<uint8_t>, uint32_t>> m_hugeProps;
+    std::vector<uint8_t> m_runScratch, m_parScratch; // property lists being made, kept for their room
     int m_story = WriterStory::Main;
     int32_t m_storyBase = 0;
     int m_inNoteReference = -1;      // the kind of the note reference being written; -1 none

@@ -7,6 +7,7 @@
 #include "wordbinary/WordBinaryTables.h"
 
 #include "model/BorderSets.h"
+#include "model/ContentStream.h"
 #include "model/TDoc.h"
 #include "model/TSection.h"
 #include "model/TStyle.h"
@@ -358,6 +359,8 @@ static int Cp1252Byte(char16_t c)
 {
     if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
         return c;
+    if (c >= 0x100 && c < 0x152)
+        return -1;
     static constexpr std::pair<char16_t, uint8_t> High[] = {
         {0x20AC, 0x80}, {0x0081, 0x81}, {0x201A, 0x82}, {0x0192, 0x83}, {0x201E, 0x84}, {0x2026, 0x85},
         {0x2020, 0x86}, {0x2021, 0x87}, {0x02C6, 0x88}, {0x2030, 0x89}, {0x0160, 0x8A}, {0x2039, 0x8B},
@@ -394,6 +397,30 @@ void TDocWriter::WriteChars(const char16_t* text, size_t count)
 void TDocWriter::WriteChar(char16_t c)
 {
     WriteChars(&c, 1);
+}
+
+size_t TDocWriter::WriteContentChars(const uint8_t* words, size_t count)
+{
+    const size_t at = m_word.size();
+    const size_t unit = m_eightBit ? 1 : 2;
+    m_word.resize(at + unit * count);
+    uint8_t* out = m_word.data() + at;
+    size_t i = 0;
+    for (; i < count; ++i) {
+        const uint16_t c = ReadWord(words + i * CharBytes);
+        if (c == 0)
+            break; // a code
+        if (m_eightBit) {
+            const int byte = c < 0x80 ? c : Cp1252Byte(char16_t(c));
+            out[i] = uint8_t(byte < 0 ? '?' : byte);
+        } else {
+            out[2 * i] = uint8_t(c);
+            out[2 * i + 1] = uint8_t(c >> 8);
+        }
+    }
+    m_word.resize(at + unit * i);
+    m_fc += uint32_t(unit * i);
+    return i;
 }
 
 // ---- formatting pages
@@ -530,6 +557,8 @@ void TDocWriter::PadWordDocument()
 void TDocWriter::WriteBinTables()
 {
     const uint32_t textEnd = m_fc;
+    // The pages follow the text: room for all of them at once.
+    m_word.reserve(m_word.size() + 512 * (m_charPages.size() + m_parPages.size() + 4));
     auto write = [&](const std::vector<std::array<uint8_t, 512>>& pages, uint16_t plcOffset,
                      uint16_t countOffset) {
         PadWordDocument();

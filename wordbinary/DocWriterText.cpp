@@ -39,11 +39,24 @@ void TDocWriter::ChooseTextEncoding()
         const host::TMemory& content = m_doc.Paragraph(p)->Content();
         const uint8_t* bytes = content.Data();
         for (size_t i = 0; i + 1 < content.Size();) {
+            // Four ASCII characters (none of them a code's zero word) at a time.
+            if (i + 8 <= content.Size()) {
+                uint64_t words;
+                std::memcpy(&words, bytes + i, 8);
+                const uint64_t high = 0xFF80FF80FF80FF80ull;
+                const uint64_t ones = 0x0001000100010001ull;
+                const bool zeroWord = ((words - ones) & ~words & 0x8000800080008000ull) != 0;
+                if ((words & high) == 0 && !zeroWord) {
+                    i += 8;
+                    continue;
+                }
+            }
             if (IsCodeAt(bytes + i)) {
                 i += CodeBytes;
                 continue;
             }
-            if (!IsCp1252Char(char16_t(ReadWord(bytes + i)))) {
+            const char16_t c = char16_t(ReadWord(bytes + i));
+            if (c >= 0x80 && !(c >= 0xA0 && c <= 0xFF) && !IsCp1252Char(c)) {
                 m_eightBit = false;
                 break;
             }
@@ -86,7 +99,8 @@ void TDocWriter::CloseRun()
     TCharFormat format = m_run;
     UnsetEqualCharAttrs(format, m_baseChar);
     format[CharAttr::CharStyle] = Unset;
-    std::vector<uint8_t> grpprl;
+    std::vector<uint8_t>& grpprl = m_runScratch;
+    grpprl.clear();
     EncodeCharProps(format, grpprl);
     AddCharRun(m_runStart, m_fc, grpprl);
     m_runStart = m_fc;
@@ -99,7 +113,8 @@ void TDocWriter::WriteSpecialRun(char16_t c, const std::vector<uint8_t>& extra)
     TCharFormat format = m_run;
     UnsetEqualCharAttrs(format, m_baseChar);
     format[CharAttr::CharStyle] = Unset;
-    std::vector<uint8_t> grpprl;
+    std::vector<uint8_t>& grpprl = m_runScratch;
+    grpprl.clear();
     EncodeCharProps(format, grpprl);
     grpprl.insert(grpprl.end(), extra.begin(), extra.end());
     AddCharRun(m_runStart, m_fc, grpprl);
@@ -110,6 +125,13 @@ void TDocWriter::WriteSpecialRun(char16_t c, const std::vector<uint8_t>& extra)
 
 void TDocWriter::WriteTextStream()
 {
+    // Room for the text of every story and for its pages of runs at once: the stream is never
+    // copied as it grows. What is reserved and not written is never touched.
+    size_t characters = 0;
+    for (int32_t p = 0; p < m_doc.ParagraphCount(); ++p)
+        characters += size_t(std::max(m_doc.Paragraph(p)->Length(), 0)) + 1;
+    const size_t textBytes = characters << (m_eightBit ? 0 : 1);
+    m_word.reserve(0x600 + 2 * textBytes + 512 * size_t(m_doc.ParagraphCount()) / 8 + 65536);
     m_word.assign(0x600, 0);
     m_fc = m_runStart = m_parRunEnd = 0x600;
     m_story = WriterStory::Main;
@@ -201,10 +223,22 @@ void TDocWriter::WriteParagraph(int32_t index, int32_t from, int32_t to)
     int32_t position = 0;
     for (size_t p = 0; p + CharBytes <= content.Size();) {
         if (!IsCodeAt(bytes + p)) {
-            if (position >= from && position < to)
-                WriteChar(char16_t(ReadWord(bytes + p)));
-            ++position;
-            p += CharBytes;
+            // The characters up to the next code go out at once.
+            if (position >= from && to - position >= int32_t((content.Size() - p) / CharBytes)) {
+                const size_t count = WriteContentChars(bytes + p, (content.Size() - p) / CharBytes);
+                position += int32_t(count);
+                p += count * CharBytes;
+                continue;
+            }
+            size_t end = p + CharBytes;
+            while (end + CharBytes <= content.Size() && !IsCodeAt(bytes + end))
+                end += CharBytes;
+            const int32_t count = int32_t((end - p) / CharBytes);
+            const int32_t first = std::max(from, position), last = std::min(to, position + count);
+            if (first < last)
+                WriteContentChars(bytes + p + size_t(first - position) * CharBytes, size_t(last - first));
+            position += count;
+            p = end;
             continue;
         }
         if (p + CodeBytes > content.Size())
@@ -338,7 +372,8 @@ void TDocWriter::WriteParagraphProps(int32_t index, int32_t trailingFieldEnds)
         own.ListLevel = format.ListLevel;
     }
     own.Style = int16_t(m_baseStyle);
-    std::vector<uint8_t> grpprl;
+    std::vector<uint8_t>& grpprl = m_parScratch;
+    grpprl.clear();
     EncodeParProps(own, grpprl, false, m_baseStyle);
     if (m_rangeHoldsTables && format.InTable == 1 && m_doc.IsRowEndMarker(index))
         AppendRowProps(index, grpprl);

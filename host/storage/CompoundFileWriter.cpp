@@ -80,6 +80,21 @@ static uint32_t BuildTree(const std::vector<uint32_t>& order, size_t first, size
 
 std::vector<uint8_t> TCompoundFileWriter::Build() const
 {
+    std::vector<uint8_t> out;
+    out.reserve(size_t(FileSize()));
+    Build([&](const uint8_t* bytes, size_t size) { out.insert(out.end(), bytes, bytes + size); });
+    return out;
+}
+
+uint64_t TCompoundFileWriter::FileSize() const
+{
+    uint64_t size = 0;
+    Build([&](const uint8_t*, size_t count) { size += count; });
+    return size;
+}
+
+void TCompoundFileWriter::Build(const std::function<void(const uint8_t*, size_t)>& sink) const
+{
     const uint32_t streamCount = uint32_t(m_streams.size());
     // Sector plan: large streams, the mini stream, the mini table, the directory, the
     // allocation table and its extension list.
@@ -102,6 +117,8 @@ std::vector<uint8_t> TCompoundFileWriter::Build() const
             miniSectors += count;
         }
     }
+    // The large streams fill the sectors up to here; they go out from their own bytes.
+    const uint32_t firstTail = next;
     const uint32_t miniStreamStart = miniSectors ? next : CompoundSector::EndOfChain;
     const uint32_t miniStreamSectors = SectorsFor(uint64_t(miniSectors) * MiniSectorBytes, SectorBytes);
     next += miniStreamSectors;
@@ -125,9 +142,10 @@ std::vector<uint8_t> TCompoundFileWriter::Build() const
     const uint32_t difatStart = fatStart + fatSectors;
     const uint32_t totalSectors = difatStart + difatSectors;
 
-    std::vector<uint8_t> out((uint64_t(totalSectors) + 1) * SectorBytes, 0);
+    std::vector<uint8_t> header(SectorBytes, 0);
+    std::vector<uint8_t> tail(uint64_t(totalSectors - firstTail) * SectorBytes, 0);
     auto sectorAt = [&](uint32_t sector) {
-        return out.data() + (uint64_t(sector) + 1) * SectorBytes;
+        return tail.data() + uint64_t(sector - firstTail) * SectorBytes;
     };
 
     // The allocation table.
@@ -140,7 +158,6 @@ std::vector<uint8_t> TCompoundFileWriter::Build() const
         const std::vector<uint8_t>& bytes = m_streams[i].Bytes;
         if (bytes.size() >= MiniCutoff) {
             chain(start[i], SectorsFor(bytes.size(), SectorBytes));
-            std::memcpy(sectorAt(start[i]), bytes.data(), bytes.size());
         } else if (!bytes.empty()) {
             std::memcpy(sectorAt(miniStreamStart) + uint64_t(start[i]) * MiniSectorBytes, bytes.data(),
                         bytes.size());
@@ -205,22 +222,22 @@ std::vector<uint8_t> TCompoundFileWriter::Build() const
                    start[i], m_streams[i].Bytes.size());
 
     // The header with the first 109 allocation sectors, the rest in the extension list.
-    uint8_t* header = out.data();
-    std::memcpy(header, CompoundFileSignature, 8);
-    PutU16(header + 0x18, 0x003E);
-    PutU16(header + 0x1A, 3);
-    PutU16(header + 0x1C, 0xFFFE);
-    PutU16(header + 0x1E, 9);
-    PutU16(header + 0x20, 6);
-    PutU32(header + 0x2C, fatSectors);
-    PutU32(header + 0x30, dirStart);
-    PutU32(header + 0x38, MiniCutoff);
-    PutU32(header + 0x3C, miniFatStart);
-    PutU32(header + 0x40, miniFatSectors);
-    PutU32(header + 0x44, difatSectors ? difatStart : CompoundSector::EndOfChain);
-    PutU32(header + 0x48, difatSectors);
+    uint8_t* const file = header.data();
+    std::memcpy(file, CompoundFileSignature, 8);
+    PutU16(file + 0x18, 0x003E);
+    PutU16(file + 0x1A, 3);
+    PutU16(file + 0x1C, 0xFFFE);
+    PutU16(file + 0x1E, 9);
+    PutU16(file + 0x20, 6);
+    PutU32(file + 0x2C, fatSectors);
+    PutU32(file + 0x30, dirStart);
+    PutU32(file + 0x38, MiniCutoff);
+    PutU32(file + 0x3C, miniFatStart);
+    PutU32(file + 0x40, miniFatSectors);
+    PutU32(file + 0x44, difatSectors ? difatStart : CompoundSector::EndOfChain);
+    PutU32(file + 0x48, difatSectors);
     for (uint32_t k = 0; k < 109; ++k)
-        PutU32(header + 0x4C + 4 * k, k < fatSectors ? fatStart + k : CompoundSector::Free);
+        PutU32(file + 0x4C + 4 * k, k < fatSectors ? fatStart + k : CompoundSector::Free);
     uint32_t listed = std::min<uint32_t>(fatSectors, 109);
     for (uint32_t d = 0; d < difatSectors; ++d) {
         uint8_t* sector = sectorAt(difatStart + d);
@@ -229,7 +246,17 @@ std::vector<uint8_t> TCompoundFileWriter::Build() const
         PutU32(sector + 4 * (EntriesPerSector - 1),
                d + 1 < difatSectors ? difatStart + d + 1 : CompoundSector::EndOfChain);
     }
-    return out;
+
+    sink(header.data(), header.size());
+    static const uint8_t zeros[SectorBytes] = {};
+    for (const TStream& stream : m_streams) {
+        if (stream.Bytes.size() < MiniCutoff)
+            continue;
+        sink(stream.Bytes.data(), stream.Bytes.size());
+        if (const size_t rest = stream.Bytes.size() % SectorBytes)
+            sink(zeros, SectorBytes - rest);
+    }
+    sink(tail.data(), tail.size());
 }
 
 } // namespace host

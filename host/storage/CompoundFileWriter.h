@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,10 @@ public:
     void AddStream(std::u16string name, std::vector<uint8_t> bytes);
     /// The whole file.
     std::vector<uint8_t> Build() const;
+    /// The whole file, in order, through `sink` (no copy of the streams is made).
+    void Build(const std::function<void(const uint8_t*, size_t)>& sink) const;
+    /// The size of the file Build gives.
+    uint64_t FileSize() const;
 
 private:
     struct TStream {

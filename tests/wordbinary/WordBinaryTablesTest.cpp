@@ -1,4 +1,7 @@
+#include "wordbinary/DocReader.h"
 #include "wordbinary/WordBinaryTables.h"
+
+#include "files/LoaderSteps.h"
 
 #include "model/IsoDates.h"
 
@@ -52,4 +55,14 @@ TEST(WordBinaryTablesTest, DefaultSectionIsUsLetter)
     EXPECT_EQ(props.Words[SectWord::RightMargin], 1800);
     EXPECT_EQ(props.Words[SectWord::BreakKind], 2);
     EXPECT_EQ(props.Words[SectWord::FootnoteFormat], int32_t(0x80000000));
+}
+
+TEST(WordBinaryTablesTest, PlainTextCharactersAreThoseOfNoSpecialKind)
+{
+    // The reader's fast path takes these characters as text; every other goes through
+    // the character handler.
+    for (uint32_t c = 0; c <= 0xFFFF; ++c) {
+        const bool special = c < 32 || c == 150 || c == 151 || files::SpecialKindOfChar(char16_t(c)) != 0;
+        EXPECT_EQ(IsPlainTextChar(char16_t(c)), !special) << c;
+    }
 }
