@@ -789,3 +789,45 @@ TEST_F(DocReaderTest, DamagedInlinePicturesAreLeftOut)
     ASSERT_NE(doc, nullptr);
     EXPECT_EQ(files::ParagraphText(*doc, 0).size(), 3u);
 }
+
+TEST_F(DocReaderTest, TextLongerThanOneReadComesWhole)
+{
+    // Three paragraphs of 30000 characters: the reads of the text meet their ends inside
+    // paragraphs, a bold run and a bookmark.
+    std::u16string text;
+    for (int p = 0; p < 3; ++p) {
+        for (int i = 0; i < 30000; ++i)
+            text.push_back(char16_t(u'a' + (i + p) % 26));
+        text += u"\r";
+    }
+    TMiniDoc mini = Plain(text);
+    mini.CharRuns = {{32760, {}}, {32780, Sprm(0x0835, {1})}};
+    std::vector<uint8_t> names{0xFF, 0xFF, 1, 0, 0, 0};
+    Put16(names, 1);
+    Put16(names, u'b');
+    std::vector<uint8_t> starts, ends;
+    for (uint32_t value : {65530u, 65560u, 0u})
+        Put32(starts, value);
+    for (uint32_t value : {65550u, 65560u})
+        Put32(ends, value);
+    mini.Blocks[0x142] = names;
+    mini.Blocks[0x14A] = starts;
+    mini.Blocks[0x152] = ends;
+    for (bool unicode : {false, true}) {
+        SCOPED_TRACE(unicode);
+        mini.Unicode = unicode;
+        TDoc* doc = Read(mini);
+        ASSERT_NE(doc, nullptr);
+        ASSERT_EQ(doc->ParagraphCount(), 3);
+        for (int32_t p = 0; p < 3; ++p)
+            EXPECT_EQ(files::ParagraphText(*doc, p), text.substr(size_t(p) * 30001, 30000));
+        // Characters 32760 to 32779: the second paragraph's 2759th to 2778th.
+        EXPECT_NE(files::FormatAt(*doc, 1, 2758)[CharAttr::Bold], 1);
+        EXPECT_EQ(files::FormatAt(*doc, 1, 2760)[CharAttr::Bold], 1);
+        EXPECT_EQ(files::FormatAt(*doc, 1, 2777)[CharAttr::Bold], 1);
+        EXPECT_NE(files::FormatAt(*doc, 1, 2780)[CharAttr::Bold], 1);
+        const std::vector<TField*> bookmarks = ObjectsOf(*doc, ObjectKind::Bookmark);
+        ASSERT_EQ(bookmarks.size(), 1u);
+        EXPECT_EQ(ObjectText(*doc, *bookmarks[0]), text.substr(65530, 20));
+    }
+}

@@ -76,6 +76,12 @@ TEST(CompoundFileTest, StreamsComeBackAsWritten)
     const std::vector<uint8_t> file = writer.Build();
     ASSERT_EQ(file.size() % 512, 0u);
     EXPECT_EQ(U32At(file, 0x38), 4096u);
+    // The file given piece by piece is the same file.
+    EXPECT_EQ(writer.FileSize(), file.size());
+    std::vector<uint8_t> pieces;
+    writer.Build(
+        [&](const uint8_t* bytes, size_t size) { pieces.insert(pieces.end(), bytes, bytes + size); });
+    EXPECT_EQ(pieces, file);
 
     TMemorySource source(file.data(), file.size());
     auto opened = TCompoundFile::Open(source);
