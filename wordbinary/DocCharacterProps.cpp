@@ -2,6 +2,7 @@
 // style and piece properties into the running formats.
 
 #include "wordbinary/DocReader.h"
+#include "wordbinary/LittleEndian.h"
 
 #include "files/CodePages.h"
 #include "files/LoadContext.h"
@@ -19,16 +20,6 @@
 namespace wordbinary {
 
 using namespace model;
-
-static uint16_t Read16(const uint8_t* p)
-{
-    return uint16_t(p[0] | p[1] << 8);
-}
-
-static uint32_t Read32(const uint8_t* p)
-{
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
 
 /// The character attributes that switch on and off.
 static bool IsToggleAttribute(int attribute)
@@ -91,7 +82,7 @@ void TDocReader::ApplyCharSprm(uint16_t sprm, const uint8_t* o, size_t size, TWo
             return;
         case 74: // a length byte, the font index and an 8-bit character
             if (size >= 4) {
-                const int32_t font = Read16(o + 1);
+                const int32_t font = LoadU16(o + 1);
                 out.Symbol = font | int32_t(o[3]) << 16;
                 out.Spec = 1;
                 if (size_t(font) < m_fonts.size()) {
@@ -102,7 +93,7 @@ void TDocReader::ApplyCharSprm(uint16_t sprm, const uint8_t* o, size_t size, TWo
             return;
         case 68: // a length byte and the position in "Data"
             if (size >= 5) {
-                out.PicLocation = int32_t(Read32(o + 1));
+                out.PicLocation = int32_t(LoadU32(o + 1));
                 out.Spec = 1;
             }
             return;
@@ -154,31 +145,31 @@ void TDocReader::ApplyCharSprm(uint16_t sprm, const uint8_t* o, size_t size, TWo
         SetToggle(cf, CharAttr::Engrave, o[0]);
         return;
     case 0x4A43: {
-        const int32_t size = Read16(o);
+        const int32_t size = LoadU16(o);
         if (size >= 2 && size <= 2000)
             cf[CharAttr::Size] = size;
         return;
     }
     case 0x4A4F: {
-        const int32_t index = Read16(o);
+        const int32_t index = LoadU16(o);
         cf[CharAttr::Font] = FontOfIndex(index);
         out.CharSet = CharSetOfIndex(index);
         return;
     }
     case 0x4A50:
-        out.FarEastFont = FontOfIndex(Read16(o));
+        out.FarEastFont = FontOfIndex(LoadU16(o));
         return;
     case 0x2A3E:
         cf[CharAttr::Underline] = UnderlineKindIndex(o[0]) < 0 ? 1 : o[0];
         return;
     case 0x6877:
-        cf[CharAttr::UnderlineColor] = int32_t(Read32(o));
+        cf[CharAttr::UnderlineColor] = int32_t(LoadU32(o));
         return;
     case 0x4A30:
-        ApplyCharStyle(Read16(o), out);
+        ApplyCharStyle(LoadU16(o), out);
         return;
     case 0x6870:
-        cf[CharAttr::Color] = int32_t(Read32(o));
+        cf[CharAttr::Color] = int32_t(LoadU32(o));
         return;
     case 0x2A42:
         cf[CharAttr::Color] = IcoColor(o[0]);
@@ -187,39 +178,39 @@ void TDocReader::ApplyCharSprm(uint16_t sprm, const uint8_t* o, size_t size, TWo
         cf[CharAttr::Highlight] = IcoColor(o[0] & 31);
         return;
     case 0xCA71:
-        if (size >= 11 && int32_t(Read32(o + 1)) == AutoColor && Read16(o + 9) == 0)
-            cf[CharAttr::Highlight] = int32_t(Read32(o + 5));
+        if (size >= 11 && int32_t(LoadU32(o + 1)) == AutoColor && LoadU16(o + 9) == 0)
+            cf[CharAttr::Highlight] = int32_t(LoadU32(o + 5));
         return;
     case 0x2A48:
         cf[CharAttr::VerticalPosition] = std::min<int32_t>(o[0], 2);
         return;
     case 0x4852: {
-        const int32_t scale = Read16(o);
+        const int32_t scale = LoadU16(o);
         if (scale >= 1 && scale <= 600)
             cf[CharAttr::Scale] = scale;
         return;
     }
     case 0x8840:
-        cf[CharAttr::Spacing] = int16_t(Read16(o));
+        cf[CharAttr::Spacing] = int16_t(LoadU16(o));
         return;
     case 0x4845:
-        cf[CharAttr::Raise] = int16_t(Read16(o)) / 2;
+        cf[CharAttr::Raise] = int16_t(LoadU16(o)) / 2;
         return;
     case 0x484B: {
-        const int32_t kern = Read16(o);
+        const int32_t kern = LoadU16(o);
         if (kern == 0 || (kern >= 2 && kern <= 2000))
             cf[CharAttr::KerningThreshold] = kern;
         return;
     }
     case 0x486D:
-        cf[CharAttr::Language] = files::NormaliseImportedLanguage(Read16(o));
+        cf[CharAttr::Language] = files::NormaliseImportedLanguage(LoadU16(o));
         return;
     case 0x0855:
         out.Spec = o[0];
         return;
     case 0x6A09: {
-        const int32_t font = Read16(o);
-        out.Symbol = font | int32_t(Read16(o + 2)) << 16;
+        const int32_t font = LoadU16(o);
+        out.Symbol = font | int32_t(LoadU16(o + 2)) << 16;
         out.Spec = 1;
         if (size_t(font) < m_fonts.size()) {
             cf[CharAttr::Font] = m_fonts[size_t(font)];
@@ -237,11 +228,11 @@ void TDocReader::ApplyCharSprm(uint16_t sprm, const uint8_t* o, size_t size, TWo
         out.Ole2 = o[0];
         return;
     case 0x6A03:
-        out.PicLocation = int32_t(Read32(o));
+        out.PicLocation = int32_t(LoadU32(o));
         out.Spec = 1;
         return;
     case 0x680E:
-        out.ObjLocation = int32_t(Read32(o));
+        out.ObjLocation = int32_t(LoadU32(o));
         return;
     case 0x0800:
         out.Deleted = o[0];
@@ -250,10 +241,10 @@ void TDocReader::ApplyCharSprm(uint16_t sprm, const uint8_t* o, size_t size, TWo
         out.ScriptHint = o[0];
         return;
     case 0x4888:
-        m_pictureBulletFlag = Read16(o) & 1;
+        m_pictureBulletFlag = LoadU16(o) & 1;
         return;
     case 0x6887:
-        m_pictureBulletIndex = int32_t(Read32(o));
+        m_pictureBulletIndex = int32_t(LoadU32(o));
         return;
     default:
         return;
@@ -371,11 +362,11 @@ void TDocReader::ApplySectSprm(uint16_t sprm, const uint8_t* o, size_t size, TWo
             const uint8_t column = o[0];
             if (column >= SectionColumns)
                 return;
-            const int32_t value = int16_t(Read16(o + 1));
+            const int32_t value = int16_t(LoadU16(o + 1));
             (e.Word == -1 ? out.ColumnWidths : out.ColumnSpacings)[column] = value;
             return;
         }
-        int32_t value = e.Kind == 1 ? o[0] : e.Kind == 2 ? Read16(o) : int16_t(Read16(o));
+        int32_t value = e.Kind == 1 ? o[0] : e.Kind == 2 ? LoadU16(o) : int16_t(LoadU16(o));
         if (e.Word == Columns)
             value += 1;
         out.Words[size_t(e.Word)] = value;
@@ -387,8 +378,8 @@ void TDocReader::ApplyPictureSprms(const uint8_t* bytes, size_t length)
 {
     WalkGrpprl(bytes, length, [&](uint16_t sprm, const uint8_t* o, size_t size) {
         if ((m_word97 ? sprm == 0xCE01 : sprm == 120) && size >= 5) {
-            m_picScaleX = Read16(o + 1);
-            m_picScaleY = Read16(o + 3);
+            m_picScaleX = LoadU16(o + 1);
+            m_picScaleY = LoadU16(o + 3);
         }
     });
 }

@@ -2,6 +2,7 @@
 // paragraph and row interpreters, tabs, lists and borders.
 
 #include "wordbinary/DocReader.h"
+#include "wordbinary/LittleEndian.h"
 
 #include "files/CodePages.h"
 #include "files/LoadContext.h"
@@ -22,21 +23,6 @@
 namespace wordbinary {
 
 using namespace model;
-
-static uint16_t Get16(const uint8_t* p)
-{
-    return uint16_t(p[0] | p[1] << 8);
-}
-
-static int16_t GetI16(const uint8_t* p)
-{
-    return int16_t(Get16(p));
-}
-
-static uint32_t Get32(const uint8_t* p)
-{
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
 
 // ---- records
 
@@ -129,7 +115,7 @@ size_t SprmLength(const uint8_t* p, size_t available, bool word97)
     if (word97) {
         if (available < 2)
             return 0;
-        const uint16_t opcode = Get16(p);
+        const uint16_t opcode = LoadU16(p);
         switch (opcode >> 13) {
         case 0:
         case 1:
@@ -150,7 +136,7 @@ size_t SprmLength(const uint8_t* p, size_t available, bool word97)
             if (opcode == 0xD606 || opcode == 0xD608) {
                 if (available < 4)
                     return 0;
-                total = 4 + std::max<size_t>(Get16(p + 2), 1) - 1;
+                total = 4 + std::max<size_t>(LoadU16(p + 2), 1) - 1;
             } else if (available < 3) {
                 return 0;
             } else if (opcode == 0xC615 && p[2] == 255) {
@@ -171,7 +157,7 @@ size_t SprmLength(const uint8_t* p, size_t available, bool word97)
         if (opcode == 188 || opcode == 190) {
             if (available < 3)
                 return 0;
-            total = 3 + std::max<size_t>(Get16(p + 1), 1) - 1;
+            total = 3 + std::max<size_t>(LoadU16(p + 1), 1) - 1;
         } else if (size == 255) {
             if (available < 2)
                 return 0;
@@ -204,7 +190,7 @@ void TDocReader::WalkGrpprl(const uint8_t* bytes, size_t length,
         const size_t total = SprmLength(bytes + p, length - p, m_word97);
         if (total == 0)
             break;
-        const uint16_t opcode = m_word97 ? Get16(bytes + p) : bytes[p];
+        const uint16_t opcode = m_word97 ? LoadU16(bytes + p) : bytes[p];
         apply(opcode, bytes + p + opcodeBytes, total - opcodeBytes);
         p += total;
     }
@@ -223,7 +209,7 @@ TBorder ConvertBrc(const uint8_t* p, int size)
 {
     TBorder border{};
     if (size == 8) {
-        const uint32_t second = Get32(p + 4);
+        const uint32_t second = LoadU32(p + 4);
         if (second == 0xFFFFFFFF) {
             border.Style = NoBorderStyle;
             border.Color = AutoColor;
@@ -231,14 +217,14 @@ TBorder ConvertBrc(const uint8_t* p, int size)
         }
         if (second == 0)
             return border;
-        border.Color = int32_t(Get32(p));
+        border.Color = int32_t(LoadU32(p));
         border.Width = p[4] * 20 / 8;
         border.Style = p[5] > 27 ? 1 : p[5];
         border.Spacing = (p[6] & 31) * 20;
         return border;
     }
     if (size == 4) {
-        const uint32_t value = Get32(p);
+        const uint32_t value = LoadU32(p);
         if (value == 0xFFFFFFFF) {
             border.Style = NoBorderStyle;
             border.Color = AutoColor;
@@ -252,7 +238,7 @@ TBorder ConvertBrc(const uint8_t* p, int size)
         border.Spacing = (p[3] & 31) * 20;
         return border;
     }
-    const uint16_t value = Get16(p);
+    const uint16_t value = LoadU16(p);
     if (value == 0xFFFF) {
         border.Style = NoBorderStyle;
         border.Color = AutoColor;
@@ -279,9 +265,9 @@ TBorder ConvertBrc(const uint8_t* p, int size)
 /// A 10-byte SHD: the foreground colour for a solid pattern, else the background.
 static int32_t ShadingColor(const uint8_t* shd, bool solidTakesForeground)
 {
-    const int32_t fore = int32_t(Get32(shd));
-    const int32_t back = int32_t(Get32(shd + 4));
-    const uint16_t pattern = Get16(shd + 8);
+    const int32_t fore = int32_t(LoadU32(shd));
+    const int32_t back = int32_t(LoadU32(shd + 4));
+    const uint16_t pattern = LoadU16(shd + 8);
     return solidTakesForeground && pattern == 1 ? fore : back;
 }
 
@@ -311,7 +297,7 @@ void TDocReader::ReadPapx(const uint8_t* bytes, size_t length, TWordParProps& ou
         else
             out.Par.WidowControl = 1;
     } else {
-        const int32_t istd = length >= 1 ? (m_word97 && length >= 2 ? Get16(bytes) : bytes[0]) : 0;
+        const int32_t istd = length >= 1 ? (m_word97 && length >= 2 ? LoadU16(bytes) : bytes[0]) : 0;
         const int32_t index = files::StyleIndexOfId(m_doc.Styles(), istd);
         if (index >= 0 && index < m_doc.Styles().Count()) {
             out.Par = m_doc.Styles().At(index).ResolvedPar;
@@ -396,7 +382,7 @@ void TDocReader::ApplyParSprm(uint16_t sprm, const uint8_t* o, size_t size, TWor
         if (word97 == 0xC64D) {
             if (size < 2)
                 return;
-            const uint16_t shd = Get16(o);
+            const uint16_t shd = LoadU16(o);
             const int fore = shd & 31, back = shd >> 5 & 31, pattern = shd >> 10 & 63;
             if (fore == 0 && pattern == 0 && back <= 16)
                 par.Background = IcoColor(back);
@@ -413,7 +399,7 @@ void TDocReader::ApplyParSprm(uint16_t sprm, const uint8_t* o, size_t size, TWor
     case 0x4600: {
         if (size < 2)
             return;
-        const int32_t istd = Get16(o);
+        const int32_t istd = LoadU16(o);
         if (styleContext)
             par.Style = int16_t(istd);
         else
@@ -447,25 +433,25 @@ void TDocReader::ApplyParSprm(uint16_t sprm, const uint8_t* o, size_t size, TWor
         return;
     case 0x840F:
     case 0x845E:
-        par.LeftIndent = GetI16(o);
+        par.LeftIndent = LoadI16(o);
         return;
     case 0x840E:
     case 0x845D:
-        par.RightIndent = GetI16(o);
+        par.RightIndent = LoadI16(o);
         return;
     case 0x8411:
     case 0x8460:
-        par.FirstIndent = GetI16(o);
+        par.FirstIndent = LoadI16(o);
         return;
     case 0x6412:
-        par.LineSpacing = GetI16(o);
-        par.LineSpacingMultiple = int16_t(GetI16(o + 2) != 0 ? 1 : 0);
+        par.LineSpacing = LoadI16(o);
+        par.LineSpacingMultiple = int16_t(LoadI16(o + 2) != 0 ? 1 : 0);
         return;
     case 0xA413:
-        par.SpaceBefore = int16_t(std::min<int32_t>(Get16(o), 0x7FFF));
+        par.SpaceBefore = int16_t(std::min<int32_t>(LoadU16(o), 0x7FFF));
         return;
     case 0xA414:
-        par.SpaceAfter = int16_t(std::min<int32_t>(Get16(o), 0x7FFF));
+        par.SpaceAfter = int16_t(std::min<int32_t>(LoadU16(o), 0x7FFF));
         return;
     case 0x245B:
         if (o[0] == 1)
@@ -497,7 +483,7 @@ void TDocReader::ApplyParSprm(uint16_t sprm, const uint8_t* o, size_t size, TWor
         par.ListLevel = int8_t(o[0] > 8 ? 0 : o[0]);
         return;
     case 0x460B:
-        ApplyListOverride(GetI16(o), out);
+        ApplyListOverride(LoadI16(o), out);
         return;
     case 0xC60D:
     case 0xC615:
@@ -529,27 +515,27 @@ void TDocReader::ApplyParSprm(uint16_t sprm, const uint8_t* o, size_t size, TWor
     }
     case 0xC64D:
         if (size >= 11) {
-            const int32_t fore = int32_t(Get32(o + 1));
-            if (fore == AutoColor && Get16(o + 9) == 0)
-                par.Background = int32_t(Get32(o + 5));
+            const int32_t fore = int32_t(LoadU32(o + 1));
+            if (fore == AutoColor && LoadU16(o + 9) == 0)
+                par.Background = int32_t(LoadU32(o + 5));
         }
         return;
     case 0x442C:
-        out.Dcs = Get16(o);
+        out.Dcs = LoadU16(o);
         return;
     case 0x842F:
-        out.DxaFromText = GetI16(o);
+        out.DxaFromText = LoadI16(o);
         return;
     case 0x6645:
     case 0x6646: {
         // Lists kept in "Data" may not lead to "Data" again.
         if (m_inHugePapx || !m_hasData)
             return;
-        const uint32_t fc = Get32(o);
+        const uint32_t fc = LoadU32(o);
         uint8_t lengthBytes[2];
         if (!ReadAt(m_data, fc, lengthBytes, 2))
             return;
-        std::vector<uint8_t> grpprl(Get16(lengthBytes));
+        std::vector<uint8_t> grpprl(LoadU16(lengthBytes));
         if (!ReadAt(m_data, uint64_t(fc) + 2, grpprl.data(), grpprl.size()))
             return;
         m_inHugePapx = true;
@@ -644,12 +630,12 @@ void TDocReader::ApplyAnld(const uint8_t* o, size_t size, TWordParProps& out)
     if (set & 2)
         format[CharAttr::Underline] = anld[5] & 7;
     format[CharAttr::Color] = IcoColor(anld[5] >> 3);
-    const int32_t ftc = Get16(anld + 6);
+    const int32_t ftc = LoadU16(anld + 6);
     if (ftc >= 0 && size_t(ftc) < m_fonts.size())
         format[CharAttr::Font] = m_fonts[size_t(ftc)];
-    if (const uint16_t hps = Get16(anld + 8); hps != 0)
+    if (const uint16_t hps = LoadU16(anld + 8); hps != 0)
         format[CharAttr::Size] = std::clamp<int32_t>(hps, 2, 2000);
-    level.StartValue = Get16(anld + 10);
+    level.StartValue = LoadU16(anld + 10);
     level.LevelParFormat = par;
     ClearParFormat(level.LevelParFormat);
     level.LevelParFormat.FirstIndent = par.FirstIndent;
@@ -699,12 +685,12 @@ void TDocReader::ApplyTabs(const uint8_t* o, size_t size, TWordParProps& out, bo
     if (size_t(end - p) < deleteBytes)
         return;
     for (size_t i = 0; i < deleted; ++i) {
-        const int32_t position = GetI16(p + 2 * i);
+        const int32_t position = LoadI16(p + 2 * i);
         if (!tolerance) {
             RemoveTabStopAt(m_tabs, position);
             continue;
         }
-        const int32_t range = GetI16(p + 2 * deleted + 2 * i);
+        const int32_t range = LoadI16(p + 2 * deleted + 2 * i);
         std::erase_if(m_tabs, [&](uint32_t stop) {
             return std::abs(TabStopPosition(stop) - position) <= std::abs(range);
         });
@@ -714,7 +700,7 @@ void TDocReader::ApplyTabs(const uint8_t* o, size_t size, TWordParProps& out, bo
         const size_t added = *p++;
         if (size_t(end - p) >= added * 3) {
             for (size_t i = 0; i < added; ++i) {
-                const int32_t position = GetI16(p + 2 * i);
+                const int32_t position = LoadI16(p + 2 * i);
                 const uint8_t descriptor = p[2 * added + i];
                 const int kind = descriptor & 7;
                 if (kind == 6)
@@ -756,12 +742,12 @@ void TDocReader::ApplyTableSprm(uint16_t sprm, const uint8_t* o, size_t size, TW
     switch (sprm) {
     case 0x5400:
     case 0x548A:
-        row.Alignment = Get16(o);
+        row.Alignment = LoadU16(o);
         return;
     case 0x9601: {
         if (row.CellCount == NotSet || row.Edges[0] == NotSet)
             return;
-        const int32_t shift = GetI16(o) - (row.Edges[0] + (row.GapHalf == NotSet ? 0 : row.GapHalf));
+        const int32_t shift = LoadI16(o) - (row.Edges[0] + (row.GapHalf == NotSet ? 0 : row.GapHalf));
         for (int i = 0; i <= count; ++i)
             if (row.Edges[i] != NotSet)
                 row.Edges[i] += shift;
@@ -769,7 +755,7 @@ void TDocReader::ApplyTableSprm(uint16_t sprm, const uint8_t* o, size_t size, TW
     }
     case 0x9602: {
         const int32_t old = row.GapHalf == NotSet ? 0 : row.GapHalf;
-        row.GapHalf = GetI16(o);
+        row.GapHalf = LoadI16(o);
         if (row.Edges[0] != NotSet)
             row.Edges[0] += old - row.GapHalf;
         return;
@@ -781,7 +767,7 @@ void TDocReader::ApplyTableSprm(uint16_t sprm, const uint8_t* o, size_t size, TW
         row.HeaderRow = o[0];
         return;
     case 0x9407:
-        row.Height = GetI16(o);
+        row.Height = LoadI16(o);
         return;
     case 0xD608: {
         // Word 97: a 2-byte length, then itcMac, the edges and 20-byte cells; Word 6: 10-byte cells.
@@ -795,13 +781,13 @@ void TDocReader::ApplyTableSprm(uint16_t sprm, const uint8_t* o, size_t size, TW
             return;
         row.CellCount = cells;
         for (int i = 0; i <= cells; ++i)
-            row.Edges[i] = GetI16(p + 2 * i);
+            row.Edges[i] = LoadI16(p + 2 * i);
         p += size_t(declared + 1) * 2;
         const size_t tcBytes = m_word97 ? 20 : 10;
         for (int i = 0; i < cells && size_t(end - p) >= tcBytes; ++i, p += tcBytes) {
             TWordCell& cell = row.Cells[i];
             if (m_word97) {
-                const uint16_t flags = Get16(p);
+                const uint16_t flags = LoadU16(p);
                 cell.VertMerge = flags >> 5 & 1;
                 cell.MergeStart = flags >> 6 & 1;
                 cell.VertAlign = flags >> 7 & 3;
@@ -830,7 +816,7 @@ void TDocReader::ApplyTableSprm(uint16_t sprm, const uint8_t* o, size_t size, TW
     case 0xD609: {
         const size_t length = std::min<size_t>(o[0], size - 1);
         for (size_t i = 0; i < length / 2 && i < size_t(MaxRowCells); ++i)
-            row.Cells[i].Shading = Shading80Color(Get16(o + 1 + 2 * i));
+            row.Cells[i].Shading = Shading80Color(LoadU16(o + 1 + 2 * i));
         return;
     }
     case 0xD612:
@@ -859,7 +845,7 @@ void TDocReader::ApplyTableSprm(uint16_t sprm, const uint8_t* o, size_t size, TW
         const int side = sprm - 0xD61A; // top, left, bottom, right
         const size_t length = std::min<size_t>(o[0], size - 1);
         for (size_t i = 0; i < length / 4 && i < size_t(MaxRowCells); ++i)
-            row.Cells[i].Borders[side].Color = int32_t(Get32(o + 1 + 4 * i));
+            row.Cells[i].Borders[side].Color = int32_t(LoadU32(o + 1 + 4 * i));
         return;
     }
     case 0xD662: {
@@ -892,7 +878,7 @@ void TDocReader::ApplyTableSprm(uint16_t sprm, const uint8_t* o, size_t size, TW
         if (size < 7)
             return;
         const uint8_t sides = o[3];
-        const int32_t width = Get16(o + 5);
+        const int32_t width = LoadU16(o + 5);
         // Sides: 1 top, 2 left, 4 bottom, 8 right; paddings are kept left, top, right, bottom.
         auto apply = [&](int32_t* padding) {
             if (sides & 1)
@@ -915,7 +901,7 @@ void TDocReader::ApplyTableSprm(uint16_t sprm, const uint8_t* o, size_t size, TW
         return;
     }
     case 0xF614:
-        row.Width = o[0] == 2 ? Get16(o + 1) : 0;
+        row.Width = o[0] == 2 ? LoadU16(o + 1) : 0;
         return;
     case 0x7621: {
         // Insert ctc cells of width dxaCol before itcInsert.
@@ -923,7 +909,7 @@ void TDocReader::ApplyTableSprm(uint16_t sprm, const uint8_t* o, size_t size, TW
             return;
         const int at = std::min<int>(o[0], count);
         const int ctc = std::min<int>(o[1], MaxRowCells - count);
-        const int32_t width = GetI16(o + 2);
+        const int32_t width = LoadI16(o + 2);
         if (ctc <= 0)
             return;
         for (int i = count; i >= at; --i)
@@ -956,7 +942,7 @@ void TDocReader::ApplyTableSprm(uint16_t sprm, const uint8_t* o, size_t size, TW
         int from = 0, to = 0;
         if (!CellRange(row, o[0], o[1], from, to))
             return;
-        const int32_t width = GetI16(o + 2);
+        const int32_t width = LoadI16(o + 2);
         int32_t shift = 0;
         for (int i = from; i < to; ++i) {
             const int32_t left = row.Edges[i] == NotSet ? 0 : row.Edges[i];

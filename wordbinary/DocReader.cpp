@@ -3,6 +3,7 @@
 // (bookmarks, notes, headers and footers, text boxes).
 
 #include "wordbinary/DocReader.h"
+#include "wordbinary/LittleEndian.h"
 
 #include "files/CodePages.h"
 #include "files/LoadContext.h"
@@ -29,16 +30,6 @@ namespace wordbinary {
 
 using namespace model;
 using files::TParList;
-
-static uint16_t Le16(const uint8_t* p)
-{
-    return uint16_t(p[0] | p[1] << 8);
-}
-
-static uint32_t Le32(const uint8_t* p)
-{
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
 
 static int32_t HandleValue(const TField& field)
 {
@@ -211,7 +202,7 @@ void TDocReader::ReadPieceTable()
     while (p < end && *p == 1) {
         if (end - p < 3)
             return;
-        const size_t size = Le16(p + 1);
+        const size_t size = LoadU16(p + 1);
         if (size_t(end - p - 3) < size)
             return;
         m_prcs.emplace_back(p + 3, p + 3 + size);
@@ -219,7 +210,7 @@ void TDocReader::ReadPieceTable()
     }
     if (end - p < 5 || *p != 2)
         return;
-    const size_t lcb = std::min<size_t>(Le32(p + 1), size_t(end - p - 5));
+    const size_t lcb = std::min<size_t>(LoadU32(p + 1), size_t(end - p - 5));
     p += 5;
     if (lcb < 4)
         return;
@@ -229,10 +220,10 @@ void TDocReader::ReadPieceTable()
         if (pcd + 8 > end)
             break;
         TPiece piece;
-        piece.CpStart = int32_t(Le32(p + 4 * i));
-        piece.CpEnd = int32_t(Le32(p + 4 * (i + 1)));
-        const uint32_t fc = Le32(pcd + 2);
-        piece.Prm = Le16(pcd + 6);
+        piece.CpStart = int32_t(LoadU32(p + 4 * i));
+        piece.CpEnd = int32_t(LoadU32(p + 4 * (i + 1)));
+        const uint32_t fc = LoadU32(pcd + 2);
+        piece.Prm = LoadU16(pcd + 6);
         if ((fc & 0x40000000) || !m_word97) {
             piece.Width = 0;
             piece.Fc = m_word97 ? (fc & ~0x40000000u) / 2 : fc;
@@ -425,7 +416,7 @@ void TDocReader::ReadPieceText(int32_t cpStart, uint32_t fc, uint64_t byteCount,
     const std::array<char16_t, 256>* table = &files::SingleByteTable(m_codePage);
     auto rawAt = [&](size_t i) {
         const size_t k = i - chunkStart;
-        return width ? char16_t(Le16(m_pieceBytes.data() + 2 * k)) : char16_t(m_pieceBytes[k]);
+        return width ? char16_t(LoadU16(m_pieceBytes.data() + 2 * k)) : char16_t(m_pieceBytes[k]);
     };
     auto charAt = [&](size_t i) {
         const char16_t c = rawAt(i);
@@ -817,7 +808,7 @@ void TDocReader::StartBookmark(size_t j)
 {
     if (j >= m_bookmarks.size() || !m_bookmarks[j])
         return;
-    const size_t end = Le16(m_bkf.Element(j));
+    const size_t end = LoadU16(m_bkf.Element(j));
     if (end < m_bookmarkEnds.size())
         m_bookmarkEnds[end] = int32_t(j);
     if (m_story == Story::Headers || m_bookmarkOpened[j])
@@ -864,7 +855,7 @@ void TDocReader::NoteReference(int kind, const TPlc& plc, size_t j)
     }
     TField* mark = NewFieldOfKind(m_doc, ObjectKind::NoteReference);
     mark->NoteKind = uint8_t(kind);
-    if (Le16(plc.Element(j)) != 0)
+    if (LoadU16(plc.Element(j)) != 0)
         mark->Flags |= FieldFlag::AutoNumbered;
     m_ctx.Paragraph->AppendCode(CodeType::ObjectOpen, HandleValue(*mark));
     m_references[kind].push_back(mark);

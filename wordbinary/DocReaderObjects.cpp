@@ -3,6 +3,7 @@
 // symbols.
 
 #include "wordbinary/DocReader.h"
+#include "wordbinary/LittleEndian.h"
 
 #include "wordbinary/WordPictures.h"
 
@@ -34,20 +35,10 @@ namespace wordbinary {
 using namespace model;
 using files::TParList;
 
-static uint16_t Bytes16(const uint8_t* p)
-{
-    return uint16_t(p[0] | p[1] << 8);
-}
-
-static uint32_t Bytes32(const uint8_t* p)
-{
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-
 /// A coordinate of an FSPA's rectangle, kept within what a page could hold many times over.
 static int32_t FspaCoordinate(const uint8_t* p)
 {
-    return std::clamp(int32_t(Bytes32(p)), -MaxFspaCoordinate, MaxFspaCoordinate);
+    return std::clamp(int32_t(LoadU32(p)), -MaxFspaCoordinate, MaxFspaCoordinate);
 }
 
 static int32_t FieldValue(const TField& field)
@@ -266,16 +257,16 @@ bool TDocReader::AttachPicture(TShape& shape, const uint8_t* data, size_t size, 
         // The header, its colour table, then the rows.
         if (size < 16)
             return false;
-        const uint32_t header = Bytes32(data);
+        const uint32_t header = LoadU32(data);
         size_t table = 0;
         if (header == 12) {
-            const int bits = Bytes16(data + 10);
+            const int bits = LoadU16(data + 10);
             table = bits <= 8 ? (size_t(1) << bits) * 3 : 0;
         } else if (header >= 40 && size >= 40) {
-            const int bits = Bytes16(data + 14);
-            const uint32_t used = Bytes32(data + 32);
+            const int bits = LoadU16(data + 14);
+            const uint32_t used = LoadU32(data + 32);
             table = (used != 0 ? std::min<size_t>(used, 256) : bits <= 8 ? size_t(1) << bits : 0) * 4;
-            if (Bytes32(data + 16) == 3 && header == 40)
+            if (LoadU32(data + 16) == 3 && header == 40)
                 table += 12;
         } else {
             return false;
@@ -301,8 +292,8 @@ bool TDocReader::LoadBlip(const uint8_t* bse, size_t size, bool fromDrawing, TSh
 {
     if (size < 36)
         return false;
-    const uint32_t blipSize = Bytes32(bse + 20);
-    const uint32_t delay = Bytes32(bse + 28);
+    const uint32_t blipSize = LoadU32(bse + 20);
+    const uint32_t delay = LoadU32(bse + 28);
     const size_t nameBytes = bse[33];
     std::vector<uint8_t> delayed;
     const uint8_t* record = nullptr;
@@ -324,9 +315,9 @@ bool TDocReader::LoadBlip(const uint8_t* bse, size_t size, bool fromDrawing, TSh
     }
     if (available < 8)
         return false;
-    const uint16_t instance = Bytes16(record) >> 4;
-    const uint16_t type = Bytes16(record + 2);
-    const size_t length = std::min<size_t>(Bytes32(record + 4), available - 8);
+    const uint16_t instance = LoadU16(record) >> 4;
+    const uint16_t type = LoadU16(record + 2);
+    const size_t length = std::min<size_t>(LoadU32(record + 4), available - 8);
     const uint8_t* data = record + 8;
     // One identifier, or two when the instance is not the single-identifier one.
     auto skipIds = [&](uint16_t single, uint16_t alternate) -> size_t {
@@ -340,7 +331,7 @@ bool TDocReader::LoadBlip(const uint8_t* bse, size_t size, bool fromDrawing, TSh
         if (length < ids + 34)
             return false;
         const uint8_t* header = data + ids;
-        const uint32_t uncompressed = Bytes32(header);
+        const uint32_t uncompressed = LoadU32(header);
         const size_t stored = length - ids - 34;
         const uint8_t* bytes = header + 34;
         std::string inflated;
@@ -361,8 +352,8 @@ bool TDocReader::LoadBlip(const uint8_t* bse, size_t size, bool fromDrawing, TSh
         }
         if (type == 0xF01B && (extentX <= 0 || extentY <= 0)) {
             // The picture's size in EMU, as 0.01 mm.
-            extentX = int32_t(std::min<uint32_t>(Bytes32(header + 20) / 360, 0x7FFFFFF));
-            extentY = int32_t(std::min<uint32_t>(Bytes32(header + 24) / 360, 0x7FFFFFF));
+            extentX = int32_t(std::min<uint32_t>(LoadU32(header + 20) / 360, 0x7FFFFFF));
+            extentY = int32_t(std::min<uint32_t>(LoadU32(header + 24) / 360, 0x7FFFFFF));
         }
         return AttachPicture(shape, picture, pictureSize, type == 0xF01A ? Blip::Emf : Blip::Wmf, 8, extentX,
                              extentY);
@@ -392,9 +383,9 @@ void TDocReader::ReadShapeProperties(const uint8_t* table, size_t size, uint16_t
     size_t complex = count * 6;
     for (size_t i = 0; i < count; ++i) {
         const uint8_t* entry = table + 6 * i;
-        const uint16_t word = Bytes16(entry);
+        const uint16_t word = LoadU16(entry);
         const int32_t id = word & 0x3FFF;
-        const uint32_t value = Bytes32(entry + 2);
+        const uint32_t value = LoadU32(entry + 2);
         if (word & 0x8000) {
             // Complex data follows the fixed part, in the order of the properties.
             const size_t at = complex;
@@ -403,8 +394,8 @@ void TDocReader::ReadShapeProperties(const uint8_t* table, size_t size, uint16_t
             complex += value;
             if (id == ShapeProp::WrapPolygonVertices && value >= 6) {
                 const uint8_t* data = table + at;
-                const size_t elements = Bytes16(data);
-                size_t element = Bytes16(data + 4);
+                const size_t elements = LoadU16(data);
+                size_t element = LoadU16(data + 4);
                 if (element == 0xFFF0)
                     element = 4;
                 if (element != 4 && element != 8)
@@ -415,9 +406,9 @@ void TDocReader::ReadShapeProperties(const uint8_t* table, size_t size, uint16_t
                      ++k) {
                     const uint8_t* p = data + 6 + k * element;
                     if (element == 8)
-                        points.push_back({int32_t(Bytes32(p)), int32_t(Bytes32(p + 4))});
+                        points.push_back({int32_t(LoadU32(p)), int32_t(LoadU32(p + 4))});
                     else
-                        points.push_back({int16_t(Bytes16(p)), int16_t(Bytes16(p + 2))});
+                        points.push_back({int16_t(LoadU16(p)), int16_t(LoadU16(p + 2))});
                 }
                 if (points.size() > 1 && points.front().X == points.back().X &&
                     points.front().Y == points.back().Y)
@@ -496,12 +487,12 @@ static bool ReadArtRecord(const uint8_t* bytes, size_t at, size_t end, TArtRecor
 {
     if (at + 8 > end)
         return false;
-    const uint16_t word = Bytes16(bytes + at);
+    const uint16_t word = LoadU16(bytes + at);
     out.Version = word & 15;
     out.Instance = word >> 4;
-    out.Type = Bytes16(bytes + at + 2);
+    out.Type = LoadU16(bytes + at + 2);
     out.Data = at + 8;
-    out.End = size_t(std::min<uint64_t>(uint64_t(out.Data) + Bytes32(bytes + at + 4), end));
+    out.End = size_t(std::min<uint64_t>(uint64_t(out.Data) + LoadU32(bytes + at + 4), end));
     return true;
 }
 
@@ -513,28 +504,28 @@ void TDocReader::CreateInlinePicture()
     uint8_t lcbBytes[4];
     if (!m_data.ReadAt(location, lcbBytes, 4))
         return;
-    const uint32_t lcb = Bytes32(lcbBytes);
+    const uint32_t lcb = LoadU32(lcbBytes);
     if (lcb < 68 || uint64_t(location) + lcb > m_data.Size() || int64_t(lcb) > PictureBudget - m_pictureBytes)
         return;
     std::vector<uint8_t> block(lcb);
     if (!m_data.ReadAt(location, block.data(), block.size()))
         return;
     const uint8_t* picf = block.data();
-    const size_t header = std::clamp<size_t>(Bytes16(picf + 4), 68, lcb);
-    const int32_t mm = int16_t(Bytes16(picf + 6));
+    const size_t header = std::clamp<size_t>(LoadU16(picf + 4), 68, lcb);
+    const int32_t mm = int16_t(LoadU16(picf + 6));
     TShape* shape = m_doc.NewShape();
     TShapeProps& props = shape->Props();
-    props.NaturalWidth = int16_t(Bytes16(picf + 28));
-    props.NaturalHeight = int16_t(Bytes16(picf + 30));
-    int32_t scaleX = Bytes16(picf + 32), scaleY = Bytes16(picf + 34);
+    props.NaturalWidth = int16_t(LoadU16(picf + 28));
+    props.NaturalHeight = int16_t(LoadU16(picf + 30));
+    int32_t scaleX = LoadU16(picf + 32), scaleY = LoadU16(picf + 34);
     if (m_picScaleX != 0)
         scaleX = m_picScaleX;
     if (m_picScaleY != 0)
         scaleY = m_picScaleY;
     props.FitToWidth = (picf[44] & 15) == 1;
     if (mm >= 1 && mm <= 8) {
-        AttachPicture(*shape, block.data() + header, lcb - header, Blip::Wmf, mm, int16_t(Bytes16(picf + 8)),
-                      int16_t(Bytes16(picf + 10)));
+        AttachPicture(*shape, block.data() + header, lcb - header, Blip::Wmf, mm, int16_t(LoadU16(picf + 8)),
+                      int16_t(LoadU16(picf + 10)));
     } else if (mm != 98 && mm != 99 && m_word97) {
         const uint8_t* bytes = block.data();
         for (size_t at = header; at < lcb;) {
@@ -586,7 +577,7 @@ bool TDocReader::FinishPictureShape(TShape& shape, const uint8_t* fspa)
     if (fspa && !m_doc.GetStateFlag(TStateFlag::TargetNote) && (m_story == 0 || m_story == 2)) {
         const TField* top = m_fieldStack.empty() ? nullptr : m_fieldStack.back();
         const bool inShapeField = top && top->Code == ShapeFieldCode;
-        const uint16_t flags = Bytes16(fspa + 20);
+        const uint16_t flags = LoadU16(fspa + 20);
         const int32_t wrap = flags >> 5 & 15;
         if (!inShapeField && wrap != 0) {
             props.WrapType = std::min(wrap, 5);
@@ -665,7 +656,7 @@ void TDocReader::ReadDrawings()
                     }
                     if (fsp.Type == 0xF00A && fsp.End - fsp.Data >= 4) {
                         m_drawnShapes.push_back(
-                            {Bytes32(bytes + fsp.Data), fsp.Instance, record.Data, record.End, rank++});
+                            {LoadU32(bytes + fsp.Data), fsp.Instance, record.Data, record.End, rank++});
                         break;
                     }
                 }
@@ -696,7 +687,7 @@ void TDocReader::ReadFloatingShape(int32_t cp)
         }
     if (!fspa)
         return;
-    const uint32_t anchorId = Bytes32(fspa);
+    const uint32_t anchorId = LoadU32(fspa);
     for (uint32_t id : {anchorId, anchorId >= 1025 ? anchorId - 1024 : 0u}) {
         if (id == 0)
             continue;

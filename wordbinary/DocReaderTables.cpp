@@ -3,6 +3,7 @@
 // the sections.
 
 #include "wordbinary/DocReader.h"
+#include "wordbinary/LittleEndian.h"
 
 #include "files/CodePages.h"
 #include "files/LoadContext.h"
@@ -27,16 +28,6 @@
 namespace wordbinary {
 
 using namespace model;
-
-static uint16_t U16(const uint8_t* p)
-{
-    return uint16_t(p[0] | p[1] << 8);
-}
-
-static uint32_t U32(const uint8_t* p)
-{
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
 
 // ---- reading
 
@@ -70,12 +61,12 @@ std::vector<uint8_t> TDocReader::ReadBlock(uint32_t fc, int32_t lcb)
 int32_t TDocReader::FibLong(uint16_t offset97, uint16_t offset6) const
 {
     const uint16_t at = m_word97 ? offset97 : offset6;
-    return at + 4u <= m_fib.size() ? int32_t(U32(m_fib.data() + at)) : 0;
+    return at + 4u <= m_fib.size() ? int32_t(LoadU32(m_fib.data() + at)) : 0;
 }
 
 uint16_t TDocReader::FibShort(uint16_t offset) const
 {
-    return offset + 2u <= m_fib.size() ? U16(m_fib.data() + offset) : 0;
+    return offset + 2u <= m_fib.size() ? LoadU16(m_fib.data() + offset) : 0;
 }
 
 std::vector<uint8_t> TDocReader::ReadFibBlock(uint16_t offset97, uint16_t offset6)
@@ -87,7 +78,7 @@ std::vector<uint8_t> TDocReader::ReadFibBlock(uint16_t offset97, uint16_t offset
 
 int32_t TPlc::Cp(size_t i) const
 {
-    return i <= Count && 4 * (i + 1) <= Bytes.size() ? int32_t(U32(Bytes.data() + 4 * i)) : 0;
+    return i <= Count && 4 * (i + 1) <= Bytes.size() ? int32_t(LoadU32(Bytes.data() + 4 * i)) : 0;
 }
 
 const uint8_t* TPlc::Element(size_t i) const
@@ -115,37 +106,37 @@ void TDocReader::ReadDop()
     TSection& first = *m_doc.Section(0);
     first.PageParams.OddEvenHeaders = d[0] & 1;
     first.PageParams.MirrorMargins = d[6] >> 5 & 1;
-    if (const int32_t tab = int16_t(U16(d + 0x0A)); tab > 0)
+    if (const int32_t tab = int16_t(LoadU16(d + 0x0A)); tab > 0)
         m_doc.SetDefaultTabWidth(tab);
-    int32_t zoom = U16(d + 0x52) >> 3 & 0x1FF;
+    int32_t zoom = LoadU16(d + 0x52) >> 3 & 0x1FF;
     m_ctx.Zoom = zoom >= 10 && zoom <= 500 ? zoom : 100;
     static constexpr int32_t ZoomModes[4] = {0, 3, 1, 2};
-    m_ctx.ZoomMode = ZoomModes[U16(d + 0x52) >> 12 & 3];
-    const int32_t coding = U16(d + 0x12);
+    m_ctx.ZoomMode = ZoomModes[LoadU16(d + 0x52) >> 12 & 3];
+    const int32_t coding = LoadU16(d + 0x12);
     m_doc.Settings.TypingLanguage = coding == 0 ? 0 : files::NormaliseImportedLanguage(coding);
-    m_doc.Properties.Created = UnpackDateTime(U32(d + 0x14));
-    m_doc.Properties.LastSaved = UnpackDateTime(U32(d + 0x18));
-    m_doc.Properties.Printed = UnpackDateTime(U32(d + 0x1C));
+    m_doc.Properties.Created = UnpackDateTime(LoadU32(d + 0x14));
+    m_doc.Properties.LastSaved = UnpackDateTime(LoadU32(d + 0x18));
+    m_doc.Properties.Printed = UnpackDateTime(LoadU32(d + 0x1C));
     TRecordedStatistics& statistics = m_doc.Settings.Statistics;
-    statistics.Words = int32_t(U32(d + 0x26));
-    statistics.Characters = int32_t(U32(d + 0x2A));
-    statistics.Pages = U16(d + 0x2E);
+    statistics.Words = int32_t(LoadU32(d + 0x26));
+    statistics.Characters = int32_t(LoadU32(d + 0x2A));
+    statistics.Pages = LoadU16(d + 0x2E);
     if (m_word97)
-        statistics.CharactersWithSpaces = int32_t(U32(d + 0x1AA));
+        statistics.CharactersWithSpaces = int32_t(LoadU32(d + 0x1AA));
     TNoteSettings& footnotes = first.Footnotes;
     footnotes.Position = uint8_t(d[0] >> 5 & 3);
-    footnotes.NumberFormat = m_word97 ? U16(d + 0x1EC) : U16(d + 0x36) >> 2 & 15;
-    footnotes.Start = std::clamp<int32_t>(U16(d + 2) >> 2, 1, 16383);
-    footnotes.Restart = uint8_t(U16(d + 2) & 3);
+    footnotes.NumberFormat = m_word97 ? LoadU16(d + 0x1EC) : LoadU16(d + 0x36) >> 2 & 15;
+    footnotes.Start = std::clamp<int32_t>(LoadU16(d + 2) >> 2, 1, 16383);
+    footnotes.Restart = uint8_t(LoadU16(d + 2) & 3);
     TNoteSettings& endnotes = first.Endnotes;
-    endnotes.Position = uint8_t(U16(d + 0x36) & 3);
-    endnotes.NumberFormat = m_word97 ? U16(d + 0x1EE) : U16(d + 0x36) >> 6 & 15;
-    endnotes.Start = std::clamp<int32_t>(U16(d + 0x34) >> 2, 1, 16383);
-    endnotes.Restart = uint8_t(U16(d + 0x34) & 3);
+    endnotes.Position = uint8_t(LoadU16(d + 0x36) & 3);
+    endnotes.NumberFormat = m_word97 ? LoadU16(d + 0x1EE) : LoadU16(d + 0x36) >> 6 & 15;
+    endnotes.Start = std::clamp<int32_t>(LoadU16(d + 0x34) >> 2, 1, 16383);
+    endnotes.Restart = uint8_t(LoadU16(d + 0x34) & 3);
     m_doc.Hyphenation.Automatic = (d[5] >> 4 & 1) != 0;
     m_doc.Hyphenation.Capitals = (d[5] >> 3 & 1) != 0;
-    m_doc.Hyphenation.ZoneTwips = U16(d + 0x0E);
-    m_doc.Hyphenation.ConsecutiveLimit = U16(d + 0x10);
+    m_doc.Hyphenation.ZoneTwips = LoadU16(d + 0x0E);
+    m_doc.Hyphenation.ConsecutiveLimit = LoadU16(d + 0x10);
 }
 
 // ---- strings
@@ -160,7 +151,7 @@ static std::vector<std::u16string> ReadSttb(const std::vector<uint8_t>& block, b
     const uint8_t* p = block.data();
     const uint8_t* end = p + block.size();
     if (word6) {
-        end = p + std::min<size_t>(block.size(), U16(p));
+        end = p + std::min<size_t>(block.size(), LoadU16(p));
         p += 2;
         const std::array<char16_t, 256>& table = files::SingleByteTable(codePage);
         while (p < end) {
@@ -175,13 +166,13 @@ static std::vector<std::u16string> ReadSttb(const std::vector<uint8_t>& block, b
         }
         return strings;
     }
-    const bool extended = U16(p) == 0xFFFF;
+    const bool extended = LoadU16(p) == 0xFFFF;
     if (extended)
         p += 2;
     if (end - p < 4)
         return strings;
-    const size_t count = U16(p);
-    const size_t extra = U16(p + 2);
+    const size_t count = LoadU16(p);
+    const size_t extra = LoadU16(p + 2);
     p += 4;
     const std::array<char16_t, 256>& table = files::SingleByteTable(codePage);
     for (size_t i = 0; i < count && p < end; ++i) {
@@ -189,12 +180,12 @@ static std::vector<std::u16string> ReadSttb(const std::vector<uint8_t>& block, b
         if (extended) {
             if (end - p < 2)
                 break;
-            const size_t length = U16(p);
+            const size_t length = LoadU16(p);
             p += 2;
             if (size_t(end - p) < 2 * length)
                 break;
             for (size_t k = 0; k < length; ++k)
-                text.push_back(char16_t(U16(p + 2 * k)));
+                text.push_back(char16_t(LoadU16(p + 2 * k)));
             p += 2 * length;
         } else {
             const size_t length = *p++;
@@ -257,10 +248,10 @@ void TDocReader::ReadFontTable()
     const uint8_t* end = p + block.size();
     size_t count = SIZE_MAX;
     if (m_word97) {
-        count = U16(p);
+        count = LoadU16(p);
         p += 4;
     } else {
-        end = p + std::min<size_t>(block.size(), U16(p));
+        end = p + std::min<size_t>(block.size(), LoadU16(p));
         p += 2;
     }
     layout::TFontManager* manager = layout::TFontManager::Instance();
@@ -274,7 +265,7 @@ void TDocReader::ReadFontTable()
         std::u16string name;
         if (m_word97) {
             for (size_t at = 40; at + 1 < size; at += 2)
-                name.push_back(char16_t(U16(p + at)));
+                name.push_back(char16_t(LoadU16(p + at)));
         } else {
             for (size_t at = 6; at < size; ++at)
                 name.push_back(ansi[p[at]]);
@@ -324,7 +315,7 @@ static bool ReadLvl(TDocReader& reader, const host::TCompoundStream& stream, uin
     if (!reader.ReadAt(stream, at, lvlf, sizeof lvlf))
         return false;
     at += sizeof lvlf;
-    out.Start = int32_t(U32(lvlf));
+    out.Start = int32_t(LoadU32(lvlf));
     out.Nfc = lvlf[4];
     out.Flags = lvlf[5];
     out.Follow = lvlf[15];
@@ -340,12 +331,12 @@ static bool ReadLvl(TDocReader& reader, const host::TCompoundStream& stream, uin
     if (!reader.ReadAt(stream, at, count, 2))
         return false;
     at += 2;
-    std::vector<uint8_t> text(size_t(U16(count)) * 2);
+    std::vector<uint8_t> text(size_t(LoadU16(count)) * 2);
     if (!reader.ReadAt(stream, at, text.data(), text.size()))
         return false;
     at += text.size();
     for (size_t i = 0; i < text.size() / 2 && out.Text.size() < 255; ++i) {
-        char16_t c = char16_t(U16(text.data() + 2 * i));
+        char16_t c = char16_t(LoadU16(text.data() + 2 * i));
         if (c >= 0xF000 && c <= 0xF0FF)
             c = char16_t(c & 0xFF);
         out.Text.push_back(c);
@@ -402,7 +393,7 @@ void TDocReader::ReadListTables()
     if (!ReadAt(m_table, at, countBytes, 2))
         return;
     at += 2;
-    const size_t count = U16(countBytes);
+    const size_t count = LoadU16(countBytes);
     if (uint64_t(count) * 28 > m_table.Size() - std::min<uint64_t>(at, m_table.Size())) {
         m_failed = true;
         return;
@@ -415,7 +406,7 @@ void TDocReader::ReadListTables()
     for (size_t i = 0; i < count; ++i) {
         const uint8_t* lstf = lstfs.data() + 28 * i;
         TAutoList* list = NewAutoList(m_doc);
-        list->Number = int32_t(U32(lstf));
+        list->Number = int32_t(LoadU32(lstf));
         list->SimpleList = lstf[26] & 1;
         const int levels = list->SimpleList ? 1 : 9;
         for (int l = 0; l < levels; ++l) {
@@ -432,7 +423,7 @@ void TDocReader::ReadListTables()
     if (!ReadAt(m_table, at, lfoCount, 4))
         return;
     at += 4;
-    const uint64_t lfos = U32(lfoCount);
+    const uint64_t lfos = LoadU32(lfoCount);
     if (lfos * 16 > m_table.Size()) {
         m_failed = true;
         return;
@@ -443,7 +434,7 @@ void TDocReader::ReadListTables()
     at += lfoBytes.size();
     for (size_t j = 0; j < lfos; ++j) {
         const uint8_t* lfo = lfoBytes.data() + 16 * j;
-        const int32_t lsid = int32_t(U32(lfo));
+        const int32_t lsid = int32_t(LoadU32(lfo));
         const size_t overrides = lfo[12];
         // Every LFO's data follows: a marker, then its level overrides.
         at += 4;
@@ -461,13 +452,13 @@ void TDocReader::ReadListTables()
                 return;
             at += 8;
             // Markers of 0xFFFFFFFF stand between the entries of some files.
-            if (U32(entry) == 0xFFFFFFFF && U32(entry + 4) != 0xFFFFFFFF) {
+            if (LoadU32(entry) == 0xFFFFFFFF && LoadU32(entry + 4) != 0xFFFFFFFF) {
                 std::memmove(entry, entry + 4, 4);
                 if (!ReadAt(m_table, at, entry + 4, 4))
                     return;
                 at += 4;
             }
-            TOverride o{int32_t(U32(entry)),
+            TOverride o{int32_t(LoadU32(entry)),
                         std::min(entry[4] & 15, 8),
                         (entry[4] & 0x10) != 0,
                         (entry[4] & 0x20) != 0,
@@ -619,33 +610,33 @@ void TDocReader::ReadStyleSheet()
     std::vector<TStd> stds;
     int32_t defaultFont = -1;
     if (block.size() >= 2) {
-        const size_t cbStshi = U16(block.data());
+        const size_t cbStshi = LoadU16(block.data());
         if (cbStshi >= 4 && 2 + cbStshi <= block.size()) {
             const uint8_t* stshi = block.data() + 2;
-            const size_t cstd = U16(stshi);
-            const size_t base = U16(stshi + 2);
+            const size_t cstd = LoadU16(stshi);
+            const size_t base = LoadU16(stshi + 2);
             if (cbStshi >= 14)
-                defaultFont = U16(stshi + 12);
+                defaultFont = LoadU16(stshi + 12);
             size_t at = 2 + cbStshi;
             for (size_t slot = 0; slot < cstd && at + 2 <= block.size(); ++slot) {
-                const size_t length = U16(block.data() + at);
+                const size_t length = LoadU16(block.data() + at);
                 at += 2;
                 TStd std;
                 if (length > 0 && at + length <= block.size() && length >= std::max<size_t>(base, 8)) {
                     const uint8_t* s = block.data() + at;
                     std.Start = at;
                     std.Length = length;
-                    std.Sti = U16(s) & 0xFFF;
-                    std.Sgc = U16(s + 2) & 15;
-                    std.Base = U16(s + 2) >> 4;
-                    std.Next = U16(s + 4) >> 4;
+                    std.Sti = LoadU16(s) & 0xFFF;
+                    std.Sgc = LoadU16(s + 2) & 15;
+                    std.Base = LoadU16(s + 2) >> 4;
+                    std.Next = LoadU16(s + 4) >> 4;
                     // The name, its count and its final NUL.
                     size_t name = base;
                     std::u16string text;
                     if (m_word97 && name + 2 <= length) {
-                        const size_t count = U16(s + name);
+                        const size_t count = LoadU16(s + name);
                         for (size_t k = 0; k < count && name + 4 + 2 * k <= length; ++k)
-                            text.push_back(char16_t(U16(s + name + 2 + 2 * k)));
+                            text.push_back(char16_t(LoadU16(s + name + 2 + 2 * k)));
                         std.UpxAt = name + 2 + 2 * (count + 1);
                     } else if (!m_word97 && name + 1 <= length) {
                         const size_t count = s[name];
@@ -685,7 +676,7 @@ void TDocReader::ReadStyleSheet()
         size = 0;
         if (at + 2 > std.Length)
             return;
-        size = U16(block.data() + std.Start + at);
+        size = LoadU16(block.data() + std.Start + at);
         at += 2;
         if (at + size > std.Length) {
             size = 0;
@@ -774,7 +765,7 @@ void TDocReader::ReadBinTable(TBinTable& table, uint16_t offset97, uint16_t offs
 static int64_t BinPage(const TBinTable& table, uint32_t i, bool word97)
 {
     const uint8_t* pn = table.Data.data() + 4 * (size_t(table.Count) + 1) + (word97 ? 4 : 2) * size_t(i);
-    return word97 ? int64_t(U32(pn) & 0x3FFFFF) : int64_t(U16(pn));
+    return word97 ? int64_t(LoadU32(pn) & 0x3FFFFF) : int64_t(LoadU16(pn));
 }
 
 bool TDocReader::LoadRunFromPage(TBinTable& table, int64_t page, uint32_t fc, bool paragraph)
@@ -797,17 +788,17 @@ bool TDocReader::LoadRunFromPage(TBinTable& table, int64_t page, uint32_t fc, bo
     size_t low = 0, high = runs;
     while (low < high) {
         const size_t middle = (low + high) / 2;
-        if (U32(data + 4 * (middle + 1)) <= fc)
+        if (LoadU32(data + 4 * (middle + 1)) <= fc)
             low = middle + 1;
         else
             high = middle;
     }
     const size_t run = low;
-    if (run == runs || !(U32(data + 4 * run) <= fc && fc < U32(data + 4 * (run + 1))))
+    if (run == runs || !(LoadU32(data + 4 * run) <= fc && fc < LoadU32(data + 4 * (run + 1))))
         return false;
     const int32_t offsetWords = data[4 * (runs + 1) + bx * run];
-    table.RunStart = U32(data + 4 * run);
-    table.RunEnd = U32(data + 4 * (run + 1));
+    table.RunStart = LoadU32(data + 4 * run);
+    table.RunEnd = LoadU32(data + 4 * (run + 1));
     if (table.RunPage == page && table.RunOffset == offsetWords)
         return true;
     table.RunPage = page;
@@ -862,7 +853,7 @@ bool TDocReader::SeekFormatRun(uint32_t fc, bool paragraph)
         uint32_t low = 0, high = table.Count;
         while (low < high) {
             const uint32_t middle = low + (high - low) / 2;
-            if (U32(table.Data.data() + 4 * (size_t(middle) + 1)) <= fc)
+            if (LoadU32(table.Data.data() + 4 * (size_t(middle) + 1)) <= fc)
                 low = middle + 1;
             else
                 high = middle;
@@ -892,11 +883,11 @@ void TDocReader::GetSectionProps(int32_t cp, TWordSectProps& out)
                     sed = i - 1;
                     break;
                 }
-        const uint32_t fcSepx = U32(m_sed.Element(sed) + 2);
+        const uint32_t fcSepx = LoadU32(m_sed.Element(sed) + 2);
         if (fcSepx != 0xFFFFFFFF) {
             uint8_t lengthBytes[2];
             if (m_main.ReadAt(fcSepx, lengthBytes, 2)) {
-                std::vector<uint8_t> grpprl(U16(lengthBytes));
+                std::vector<uint8_t> grpprl(LoadU16(lengthBytes));
                 if (m_main.ReadAt(uint64_t(fcSepx) + 2, grpprl.data(), grpprl.size())) {
                     TWordSectProps read;
                     ReadSepx(grpprl.data(), grpprl.size(), read);

@@ -144,7 +144,9 @@ void TDocWriter::Prepare()
     for (int32_t p = 0; p < count && !m_rangeHoldsTables; ++p)
         if ((p >= m_firstParagraph && p <= m_lastParagraph) || p >= otherStories)
             m_rangeHoldsTables = m_doc.Paragraph(p)->Format().InTable == 1;
-    RefreshNoteAndHeaderPositions();
+    // The stories of notes, headers and footers are written from their objects' places; the
+    // main text is written from its codes.
+    files::RefreshObjectPositions(m_doc, m_doc.StoryParagraphCount(TStory::Main));
     files::TUsedResources used;
     files::MarkUsedResources(m_ctx, used);
     m_lists = used.Lists;
@@ -159,32 +161,6 @@ void TDocWriter::Prepare()
     CollectPictureBullets();
     MakeGeneratedBookmarks();
     ChooseTextEncoding();
-}
-
-void TDocWriter::RefreshNoteAndHeaderPositions()
-{
-    // The stories of notes, headers and footers are written from their objects' places; the
-    // main text is written from its codes.
-    for (int32_t i = m_doc.StoryParagraphCount(TStory::Main); i < m_doc.ParagraphCount(); ++i) {
-        const host::TMemory& content = m_doc.Paragraph(i)->Content();
-        const uint8_t* d = content.Data();
-        int32_t position = 0;
-        for (size_t p = 0; p + CharBytes <= content.Size();) {
-            if (!IsCodeAt(d + p) || p + CodeBytes > content.Size()) {
-                ++position;
-                p += CharBytes;
-                continue;
-            }
-            const uint8_t type = CodeTypeAt(d + p);
-            if (IsObjectCode(type)) {
-                if (TField* field = TField::FromHandle(TFieldHandle(uint32_t(CodeValueAt(d + p)))))
-                    MakePosition(i, position, type == CodeType::ObjectOpen ? field->Start : field->End);
-            } else if (CodeTakesPosition(type)) {
-                ++position;
-            }
-            p += CodeBytes;
-        }
-    }
 }
 
 void TDocWriter::Restore()

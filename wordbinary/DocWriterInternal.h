@@ -88,7 +88,6 @@ public:
 private:
     // ---- the file (DocWriter.cpp)
     void Prepare();
-    void RefreshNoteAndHeaderPositions();
     void Restore();
     void NumberFonts();
     void AddTemporaryStyles();

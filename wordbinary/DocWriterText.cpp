@@ -186,6 +186,20 @@ int32_t TDocWriter::WriteStoryRange(int32_t firstParagraph, int32_t startOffset,
     return int32_t((m_fc - before) >> (m_eightBit ? 0 : 1));
 }
 
+/// The character of the file that stands for a special character of the text; -1 none.
+static int CharacterOfSpecial(int32_t kind)
+{
+    static constexpr std::pair<int32_t, int> Characters[] = {
+        {SpecialChar::ColumnBreak, 14},   {SpecialChar::LineBreak, 11},
+        {SpecialChar::PageBreak, 12},     {SpecialChar::Tab, 9},
+        {SpecialChar::NoBreakSpace, 160}, {SpecialChar::NoBreakHyphen, 30},
+        {SpecialChar::OptionalHyphen, 31}};
+    for (auto [special, character] : Characters)
+        if (special == kind)
+            return character;
+    return -1;
+}
+
 void TDocWriter::WriteParagraph(int32_t index, int32_t from, int32_t to)
 {
     TPar& par = *m_doc.Paragraph(index);
@@ -273,27 +287,6 @@ void TDocWriter::WriteParagraph(int32_t index, int32_t from, int32_t to)
                 WriteChar(13);
                 m_paragraphEnded = true;
                 break;
-            case SpecialChar::ColumnBreak:
-                WriteChar(14);
-                break;
-            case SpecialChar::LineBreak:
-                WriteChar(11);
-                break;
-            case SpecialChar::PageBreak:
-                WriteChar(12);
-                break;
-            case SpecialChar::Tab:
-                WriteChar(9);
-                break;
-            case SpecialChar::NoBreakSpace:
-                WriteChar(160);
-                break;
-            case SpecialChar::NoBreakHyphen:
-                WriteChar(30);
-                break;
-            case SpecialChar::OptionalHyphen:
-                WriteChar(31);
-                break;
             case SpecialChar::AutoNoteNumber: {
                 std::vector<uint8_t> spec;
                 AppendU16(spec, 0x0855);
@@ -302,6 +295,8 @@ void TDocWriter::WriteParagraph(int32_t index, int32_t from, int32_t to)
                 break;
             }
             default:
+                if (const int character = CharacterOfSpecial(value); character >= 0)
+                    WriteChar(char16_t(character));
                 break;
             }
             break;

@@ -2,6 +2,7 @@
 // in formatting pages, a font table, and metafile pictures.
 
 #include "wordbinary/WriteReader.h"
+#include "wordbinary/LittleEndian.h"
 
 #include "wordbinary/WordPictures.h"
 
@@ -28,16 +29,6 @@ using namespace model;
 /// Write files above this size are refused.
 static constexpr uint64_t MaxWriteFile = 16u << 20;
 static constexpr size_t WritePage = 128;
-
-static uint16_t WriteU16(const uint8_t* p)
-{
-    return uint16_t(p[0] | p[1] << 8);
-}
-
-static uint32_t WriteU32(const uint8_t* p)
-{
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
 
 namespace {
 
@@ -120,14 +111,14 @@ void TWriteReader::ReadFonts(size_t pnFfntb, size_t pnMac)
     size_t page = pnFfntb * WritePage;
     if (page + WritePage > m_file.size())
         return;
-    const size_t count = WriteU16(m_file.data() + page);
+    const size_t count = LoadU16(m_file.data() + page);
     size_t at = page + 2;
     const std::array<char16_t, 256>& table = files::SingleByteTable(1252);
     layout::TFontManager* manager = layout::TFontManager::Instance();
     while (m_fonts.size() < count) {
         if (at + 2 > m_file.size())
             break;
-        const uint16_t size = WriteU16(m_file.data() + at);
+        const uint16_t size = LoadU16(m_file.data() + at);
         if (size == 0)
             break;
         if (size == 0xFFFF) {
@@ -175,14 +166,14 @@ bool TWriteReader::NextFod(TFodWalk& walk, size_t firstPage)
         const size_t count = std::min<size_t>(page[127], 20);
         if (walk.Index < count) {
             const uint8_t* fod = page + 4 + 6 * walk.Index++;
-            const uint32_t end = WriteU32(fod);
+            const uint32_t end = LoadU32(fod);
             // Runs only grow; a page that says otherwise ends the runs.
             if (end <= walk.RunEnd) {
                 walk.Done = true;
                 return false;
             }
             walk.RunEnd = end;
-            walk.Property = WriteU16(fod + 4);
+            walk.Property = LoadU16(fod + 4);
             walk.Property = walk.Property == 0xFFFF ? 0xFFFF : walk.Property;
             return true;
         }
@@ -228,15 +219,15 @@ void TWriteReader::ReadParagraphFod()
     if (count > 0)
         std::memcpy(m_pap.data(), bytes, count);
     m_par.Alignment = int8_t(m_pap[1] & 3);
-    m_par.RightIndent = int16_t(WriteU16(&m_pap[4]));
-    m_par.LeftIndent = int16_t(WriteU16(&m_pap[6]));
-    m_par.FirstIndent = int16_t(WriteU16(&m_pap[8]));
-    m_par.LineSpacing = int16_t(WriteU16(&m_pap[10]));
+    m_par.RightIndent = int16_t(LoadU16(&m_pap[4]));
+    m_par.LeftIndent = int16_t(LoadU16(&m_pap[6]));
+    m_par.FirstIndent = int16_t(LoadU16(&m_pap[8]));
+    m_par.LineSpacing = int16_t(LoadU16(&m_pap[10]));
     m_par.LineSpacingMultiple = 1;
-    if (WriteU16(&m_pap[22]) != 0) {
+    if (LoadU16(&m_pap[22]) != 0) {
         TTabTable tabs;
         for (size_t t = 0; t < 14; ++t) {
-            const uint16_t position = WriteU16(&m_pap[22 + 4 * t]);
+            const uint16_t position = LoadU16(&m_pap[22 + 4 * t]);
             if (position == 0)
                 break;
             AddTabStop(tabs, position, (m_pap[22 + 4 * t + 2] & 7) ? TabKind::Decimal : TabKind::Left, 0);
@@ -313,21 +304,21 @@ void TWriteReader::ImportPicture(uint32_t at, uint32_t end)
     if (uint64_t(at) + 40 > end)
         return;
     const uint8_t* header = m_file.data() + at;
-    const uint16_t mm = WriteU16(header);
+    const uint16_t mm = LoadU16(header);
     // Bitmaps and embedded objects are not read.
     if (mm == 227 || mm == 228)
         return;
-    const uint32_t size = WriteU32(header + 32);
+    const uint32_t size = LoadU32(header + 32);
     if (uint64_t(at) + 40 + size > end)
         return;
     TShape* shape = m_doc.NewShape();
     TShapeProps& props = shape->Props();
-    props.NaturalWidth = std::max<int32_t>(WriteU16(header + 10), 1);
-    props.NaturalHeight = std::max<int32_t>(WriteU16(header + 12), 1);
-    props.HorizontalScale = std::clamp<int32_t>(WriteU16(header + 36) / 10, 1, 1000);
-    props.VerticalScale = std::clamp<int32_t>(WriteU16(header + 38) / 10, 1, 1000);
-    if (!AttachWindowsMetafile(*shape, header + 40, size, mm & 15, int16_t(WriteU16(header + 2)),
-                               int16_t(WriteU16(header + 4)))) {
+    props.NaturalWidth = std::max<int32_t>(LoadU16(header + 10), 1);
+    props.NaturalHeight = std::max<int32_t>(LoadU16(header + 12), 1);
+    props.HorizontalScale = std::clamp<int32_t>(LoadU16(header + 36) / 10, 1, 1000);
+    props.VerticalScale = std::clamp<int32_t>(LoadU16(header + 38) / 10, 1, 1000);
+    if (!AttachWindowsMetafile(*shape, header + 40, size, mm & 15, int16_t(LoadU16(header + 2)),
+                               int16_t(LoadU16(header + 4)))) {
         m_doc.DeleteShape(shape);
         return;
     }
@@ -361,10 +352,10 @@ bool TWriteReader::Read()
     if (m_file.size() < WritePage)
         return false;
     const uint8_t* header = m_file.data();
-    m_fcMac = WriteU32(header + 14);
-    const size_t pnPara = WriteU16(header + 18);
-    const size_t pnFfntb = WriteU16(header + 28);
-    const size_t pnMac = WriteU16(header + 96);
+    m_fcMac = LoadU32(header + 14);
+    const size_t pnPara = LoadU16(header + 18);
+    const size_t pnFfntb = LoadU16(header + 28);
+    const size_t pnMac = LoadU16(header + 96);
     if (m_fcMac < WritePage || m_fcMac > m_file.size())
         return false;
     m_paragraphPages = pnPara;

@@ -274,10 +274,10 @@ TStatus TCompoundFile::ReadDirectory()
     return {};
 }
 
-static bool SameStreamName(std::u16string_view a, std::u16string_view b)
+int CompareEntryNames(std::u16string_view a, std::u16string_view b)
 {
     if (a.size() != b.size())
-        return false;
+        return a.size() < b.size() ? -1 : 1;
     for (size_t i = 0; i < a.size(); ++i) {
         char16_t x = a[i], y = b[i];
         if (x >= u'a' && x <= u'z')
@@ -285,16 +285,16 @@ static bool SameStreamName(std::u16string_view a, std::u16string_view b)
         if (y >= u'a' && y <= u'z')
             y = char16_t(y - 32);
         if (x != y)
-            return false;
+            return x < y ? -1 : 1;
     }
-    return true;
+    return 0;
 }
 
 int TCompoundFile::FindRootEntry(std::u16string_view name) const
 {
     for (int index : m_rootChildren)
         if (m_entries[size_t(index)].Kind == TStorageEntryKind::Stream &&
-            SameStreamName(m_entries[size_t(index)].Name, name))
+            CompareEntryNames(m_entries[size_t(index)].Name, name) == 0)
             return index;
     return -1;
 }

@@ -51,6 +51,10 @@ struct TStorageEntry {
     uint64_t Size = 0;
 };
 
+/// The order of entry names in a directory: shorter names first, then by character
+/// with the letters of the basic Latin alphabet in upper case (-1, 0 or 1).
+int CompareEntryNames(std::u16string_view a, std::u16string_view b);
+
 /// An open compound file. Reads go to the source, which must outlive the file.
 class TCompoundFile {
 public:

@@ -36,23 +36,6 @@ void TCompoundFileWriter::AddStream(std::u16string name, std::vector<uint8_t> by
     m_streams.push_back({std::move(name), std::move(bytes)});
 }
 
-/// The order of the directory tree: shorter names first, then by upper-case characters.
-static bool NameBefore(const std::u16string& a, const std::u16string& b)
-{
-    if (a.size() != b.size())
-        return a.size() < b.size();
-    for (size_t i = 0; i < a.size(); ++i) {
-        char16_t x = a[i], y = b[i];
-        if (x >= u'a' && x <= u'z')
-            x = char16_t(x - 32);
-        if (y >= u'a' && y <= u'z')
-            y = char16_t(y - 32);
-        if (x != y)
-            return x < y;
-    }
-    return false;
-}
-
 namespace {
 /// The links and colour of a directory entry in the tree of the root's children.
 struct TTreeNode {
@@ -185,7 +168,7 @@ void TCompoundFileWriter::Build(const std::function<void(const uint8_t*, size_t)
     for (uint32_t i = 0; i < streamCount; ++i)
         order[i] = i + 1;
     std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
-        return NameBefore(m_streams[a - 1].Name, m_streams[b - 1].Name);
+        return CompareEntryNames(m_streams[a - 1].Name, m_streams[b - 1].Name) < 0;
     });
     std::vector<TTreeNode> nodes(streamCount + 1);
     std::vector<int> depths(streamCount + 1, 0);

@@ -1,6 +1,7 @@
 // Files the DOC writer makes, read by other programs: catdoc's text and wvHtml's pictures.
 
 #include "tests/wordbinary/WordBinaryTestSupport.h"
+#include "tests/support/ExternalTools.h"
 
 #include "host/base/Utf.h"
 #include "layout/graphics/PngImage.h"
@@ -15,25 +16,6 @@ using namespace wordbinary;
 using namespace model;
 
 namespace {
-
-std::string RunTool(const std::string& command)
-{
-    std::string out;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return out;
-    std::array<char, 4096> buffer;
-    size_t n = 0;
-    while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
-        out.append(buffer.data(), n);
-    pclose(pipe);
-    return out;
-}
-
-bool HaveTool(const char* tool)
-{
-    return !RunTool(std::string("command -v ") + tool + " 2>/dev/null").empty();
-}
 
 /// A picture whose pixels all differ: red across, green down.
 std::vector<uint8_t> Gradient(int32_t width, int32_t height)

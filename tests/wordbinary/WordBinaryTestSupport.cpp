@@ -81,13 +81,13 @@ std::vector<uint8_t> TWordBinaryTest::SaveDoc(TDoc& doc)
     return std::vector<uint8_t>(memory.Data(), memory.Data() + memory.Size());
 }
 
-TDoc* TWordBinaryTest::LoadDoc(const std::vector<uint8_t>& bytes)
+TDoc* TWordBinaryTest::LoadDoc(const std::vector<uint8_t>& bytes, int32_t format)
 {
     TDocOpeningOptions options;
     options.Source = TDocSource::Memory;
     options.Block = bytes.data();
     options.Length = bytes.size();
-    options.Format = DocFormat::Doc;
+    options.Format = format;
     bool loaded = false;
     TDoc* doc = Load(options, &loaded);
     return loaded ? doc : nullptr;

@@ -5,6 +5,8 @@
 
 #include "tests/files/FilesTestSupport.h"
 
+#include "model/DocTypes.h"
+
 #include <cstdint>
 #include <string_view>
 #include <string>
@@ -31,8 +33,8 @@ protected:
     std::string Corpus(const std::string& relative) const;
     /// The document (its main text) written as DOC into memory, keeping its stored date.
     std::vector<uint8_t> SaveDoc(model::TDoc& doc);
-    /// Reads DOC bytes from memory; nullptr when the load failed.
-    model::TDoc* LoadDoc(const std::vector<uint8_t>& bytes);
+    /// Reads DOC bytes (or those of another format) from memory; nullptr when the load failed.
+    model::TDoc* LoadDoc(const std::vector<uint8_t>& bytes, int32_t format = model::DocFormat::Doc);
 };
 
 #define SKIP_WITHOUT_CORPUS(path)                                                                            \

@@ -115,17 +115,6 @@ std::vector<uint8_t> Chp(uint8_t font, bool bold = false, uint8_t halfPoints = 2
 class WriteReaderTest : public TWordBinaryTest {
 protected:
     TDoc* Read(const TMiniWri& wri) { return LoadBytes("lettre.wri", wri.Build()); }
-    TDoc* ReadFromMemory(const std::vector<uint8_t>& bytes)
-    {
-        TDocOpeningOptions options;
-        options.Source = TDocSource::Memory;
-        options.Block = bytes.data();
-        options.Length = bytes.size();
-        options.Format = DocFormat::Write;
-        bool loaded = false;
-        TDoc* doc = Load(options, &loaded);
-        return loaded ? doc : nullptr;
-    }
 };
 
 } // namespace
@@ -302,14 +291,14 @@ TEST_F(WriteReaderTest, AnImpossibleFileIsNotRead)
         TMiniWri wri;
         wri.Text = "abc\r\n";
         wri.Alter = c.Alter;
-        EXPECT_EQ(ReadFromMemory(wri.Build()), nullptr);
+        EXPECT_EQ(LoadDoc(wri.Build(), DocFormat::Write), nullptr);
     }
     // Over 16 MiB.
     TMiniWri big;
     big.Text = "abc\r\n";
     std::vector<uint8_t> bytes = big.Build();
     bytes.resize((16u << 20) + Page, 0);
-    EXPECT_EQ(ReadFromMemory(bytes), nullptr);
+    EXPECT_EQ(LoadDoc(bytes, DocFormat::Write), nullptr);
 }
 
 namespace {
