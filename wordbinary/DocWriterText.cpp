@@ -440,6 +440,15 @@ void TDocWriter::HandleObject(bool open, TField& field, int32_t paragraph)
     const auto opened = std::find(m_open.begin(), m_open.end(), &field);
     if (!open && opened == m_open.end() && field.Kind != ObjectKind::DropCap)
         return;
+    // A note's mark starts a run of its own (kind 0 footnote, 1 endnote); -1 ends it.
+    auto markRun = [&](int kind) {
+        CloseRun();
+        m_inNoteReference = kind;
+        if (kind >= 0)
+            m_open.push_back(&field);
+        else
+            m_open.erase(opened);
+    };
     switch (field.Kind) {
     case ObjectKind::Field: {
         const bool entry = field.Code == FieldCode::IndexEntry;
@@ -522,27 +531,19 @@ void TDocWriter::HandleObject(bool open, TField& field, int32_t paragraph)
             notes.ReferenceCps.push_back(Cp());
             notes.AutoNumbered.push_back((field.Flags & FieldFlag::AutoNumbered) ? 1 : 0);
             notes.Notes.push_back(note);
-            CloseRun();
-            m_inNoteReference = note->NoteKind == 1 ? 1 : 0;
-            m_open.push_back(&field);
+            markRun(note->NoteKind == 1 ? 1 : 0);
             return;
         }
-        m_open.erase(opened);
-        CloseRun();
-        m_inNoteReference = -1;
+        markRun(-1);
         return;
     case ObjectKind::NoteMark:
         if (open) {
             if (m_story != WriterStory::Footnotes && m_story != WriterStory::Endnotes)
                 return;
-            CloseRun();
-            m_inNoteReference = m_story == WriterStory::Endnotes ? 1 : 0;
-            m_open.push_back(&field);
+            markRun(m_story == WriterStory::Endnotes ? 1 : 0);
             return;
         }
-        m_open.erase(opened);
-        CloseRun();
-        m_inNoteReference = -1;
+        markRun(-1);
         return;
     case ObjectKind::ShapeAnchor:
         if (open && field.Shape && field.Shape->Owner() == &m_doc)
