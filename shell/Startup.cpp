@@ -9,6 +9,7 @@
 #include "platform/dialogs/MessageDlg.h"
 #include "shell/DocumentResources.h"
 #include "shell/ProgramServices.h"
+#include "wordbinary/WordBinaryFormats.h"
 
 namespace shell {
 
@@ -27,14 +28,15 @@ void InstallServices()
     editing::InstallDefaultServices();
     platform::InstallDefaultServices();
     files::InstallDefaultServices();
+    wordbinary::InstallDefaultServices();
     InstallDefaultServices();
     // FIXME: the document windows, the shell's own services, the control board, the formatting dialogs,
     // the spell checker's facts and the palette graphics for the model; hyphenation (language tools),
     // the font manager's questions (platform message boxes) and its change listener (document windows)
     // for layout; the main window, sounds, the document windows, fast navigation, the language tools,
     // the document writer and the dialogs for editing; the folder picker, the shell's hooks and its
-    // options peer for the platform; the shell's progress, base address and downloads, the Word binary
-    // and package readers and the file dialogs for files: once their libraries provide them.
+    // options peer for the platform; the shell's progress, base address and downloads, the package
+    // readers and the file dialogs for files: once their libraries provide them.
 }
 
 void InstallWindowServices()
