@@ -19,15 +19,37 @@ namespace docwindow {
 
 TPrintHost::~TPrintHost() = default;
 
+std::unique_ptr<host::TPrinterJob> TPrintHost::OpenJob(const TPrintChoices& choices, int32_t dotsPerInch)
+{
+    if (choices.Printer.IsPdfFile)
+        return host::NewPdfFileJob(choices.FilePath, dotsPerInch);
+    host::TJobOptions options;
+    options.Grey = choices.Grey;
+    return host::NewQueueJob(choices.Printer.Name, dotsPerInch, options);
+}
+
+bool TPrintHost::MinimumMargins(const host::TPrinterInfo& printer, int32_t width, int32_t height,
+                                host::TRect& margins)
+{
+    if (printer.IsPdfFile) {
+        margins = {};
+        return true;
+    }
+    return host::PrinterMinimumMargins(printer.Name, width, height, margins);
+}
+
 namespace {
 
 bool g_printing = false;
 
 constexpr std::u16string_view CannotStartPrinter = u"Impossible d'initialiser l'imprimante.";
 constexpr std::u16string_view BookletsNeedPortrait =
-    u"Désolé, mais les documents en mode Paysage ne peuvent pas être imprimés en tant que brochures. Pour imprimer "
-    u"ce document en tant que brochure, il vous faut changer l'orientation des pages et adopter le mode Portrait. Si "
-    u"ce document est déjà en mode Portrait, vous pouvez essayer de le réimprimer en plaçant un nombre de pages "
+    u"Désolé, mais les documents en mode Paysage ne peuvent pas être imprimés en tant que brochures. Pour "
+    u"imprimer "
+    u"ce document en tant que brochure, il vous faut changer l'orientation des pages et adopter le mode "
+    u"Portrait. Si "
+    u"ce document est déjà en mode Portrait, vous pouvez essayer de le réimprimer en plaçant un nombre de "
+    u"pages "
     u"différent sur chacune des faces des feuilles.";
 // A millimetre in twips.
 constexpr int32_t Millimetre = 57;
@@ -135,9 +157,10 @@ bool CheckMargins(TJobState& s)
             continue;
         const bool turned = Turned(s, info);
         const double scale = PageScale(s.Sheet, sheet.Cx, sheet.Cy, SizeOf(info), turned);
-        const double factor = PageMarginFactor(SizeOf(info), {info.Left, info.Top, info.Right, info.Bottom},
-                                               {border.Left, border.Top, border.Right, border.Bottom},
-                                               sheet.Cx / s.Sheet.Columns, sheet.Cy / s.Sheet.Rows, scale, turned);
+        const double factor =
+            PageMarginFactor(SizeOf(info), {info.Left, info.Top, info.Right, info.Bottom},
+                             {border.Left, border.Top, border.Right, border.Bottom},
+                             sheet.Cx / s.Sheet.Columns, sheet.Cy / s.Sheet.Rows, scale, turned);
         if (factor < 1) {
             smallest = std::min(smallest, factor);
             section = info.Section;

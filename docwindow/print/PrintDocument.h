@@ -66,10 +66,11 @@ public:
     /// end; false when the user cancelled. `choices` comes in with the options kept from the last job.
     virtual bool ChoosePrint(TPrintChoices& choices, int32_t pages, int32_t envelopePages) = 0;
     /// A printer's job (a queue's, or the PDF writer's for `choices.FilePath`) at `dotsPerInch`.
-    virtual std::unique_ptr<host::TPrinterJob> OpenJob(const TPrintChoices& choices, int32_t dotsPerInch) = 0;
-    /// The unprintable borders of a printer for paper of `width` x `height` twips as it lies.
+    virtual std::unique_ptr<host::TPrinterJob> OpenJob(const TPrintChoices& choices, int32_t dotsPerInch);
+    /// The unprintable borders of a printer for paper of `width` x `height` twips as it lies
+    /// (asked once per size of the printer).
     virtual bool MinimumMargins(const host::TPrinterInfo& printer, int32_t width, int32_t height,
-                                host::TRect& margins) = 0;
+                                host::TRect& margins);
     /// The margins question: `severalPerSheet` when a paper was chosen or pages share a sheet,
     /// else about section `section` (from 1).
     virtual TPrintAnswer AskShrinkMargins(bool severalPerSheet, int32_t section) = 0;

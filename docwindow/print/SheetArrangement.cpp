@@ -47,12 +47,15 @@ int32_t PagesPerSheetOfItem(int32_t item)
     return PagesPerSheetChoices[item];
 }
 
-TSheetArrangement ArrangeSheet(const std::vector<TJobPageSize>& pages, int32_t pagesPerSheet, host::TSize chosenPaper)
+TSheetArrangement ArrangeSheet(const std::vector<TJobPageSize>& pages, int32_t pagesPerSheet,
+                               host::TSize chosenPaper)
 {
     TSheetArrangement sheet;
-    sheet.PagesPerSheet = GridCandidates(pagesPerSheet).front().Columns * GridCandidates(pagesPerSheet).front().Rows;
-    sheet.AllLandscape = !pages.empty() && std::all_of(pages.begin(), pages.end(),
-                                                       [](const TJobPageSize& page) { return page.Landscape; });
+    sheet.PagesPerSheet =
+        GridCandidates(pagesPerSheet).front().Columns * GridCandidates(pagesPerSheet).front().Rows;
+    sheet.AllLandscape =
+        !pages.empty() &&
+        std::all_of(pages.begin(), pages.end(), [](const TJobPageSize& page) { return page.Landscape; });
     // The largest page, a landscape page counted turned unless every page is landscape.
     int32_t widest = 1, tallest = 1;
     for (const TJobPageSize& page : pages) {
@@ -84,7 +87,8 @@ TSheetArrangement ArrangeSheet(const std::vector<TJobPageSize>& pages, int32_t p
         const int32_t width = landscape ? longSide : shortSide;
         const int32_t height = landscape ? shortSide : longSide;
         for (const TGrid& grid : GridCandidates(pagesPerSheet)) {
-            const double scale = std::min(double(width) / widest / grid.Columns, double(height) / tallest / grid.Rows);
+            const double scale =
+                std::min(double(width) / widest / grid.Columns, double(height) / tallest / grid.Rows);
             if (scale > best) {
                 best = scale;
                 sheet.Columns = grid.Columns;
@@ -98,8 +102,8 @@ TSheetArrangement ArrangeSheet(const std::vector<TJobPageSize>& pages, int32_t p
     return sheet;
 }
 
-double PageScale(const TSheetArrangement& sheet, int32_t sheetWidth, int32_t sheetHeight, const TJobPageSize& page,
-                 bool turned)
+double PageScale(const TSheetArrangement& sheet, int32_t sheetWidth, int32_t sheetHeight,
+                 const TJobPageSize& page, bool turned)
 {
     const double width = std::max(1, turned ? page.Height : page.Width);
     const double height = std::max(1, turned ? page.Width : page.Height);
@@ -136,8 +140,9 @@ double PageMarginFactor(const TJobPageSize& page, const TSideLengths& margins, c
     return std::clamp(factor, MinMarginScale, 1.0);
 }
 
-TCellPlacement PlaceInCell(const TSheetArrangement& sheet, int32_t cell, double sheetWidth, double sheetHeight,
-                           double pageWidth, double pageHeight, double scale, double marginScale, bool turned)
+TCellPlacement PlaceInCell(const TSheetArrangement& sheet, int32_t cell, double sheetWidth,
+                           double sheetHeight, double pageWidth, double pageHeight, double scale,
+                           double marginScale, bool turned)
 {
     const int32_t perSheet = std::max(1, sheet.Columns * sheet.Rows);
     const int32_t index = ((cell % perSheet) + perSheet) % perSheet;

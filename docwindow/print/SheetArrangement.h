@@ -45,8 +45,8 @@ TSheetArrangement ArrangeSheet(const std::vector<TJobPageSize>& pages, int32_t p
                                host::TSize chosenPaper);
 
 /// The scale of a page (as placed: turned when `turned`) in a cell of a sheet of that size.
-double PageScale(const TSheetArrangement& sheet, int32_t sheetWidth, int32_t sheetHeight, const TJobPageSize& page,
-                 bool turned);
+double PageScale(const TSheetArrangement& sheet, int32_t sheetWidth, int32_t sheetHeight,
+                 const TJobPageSize& page, bool turned);
 
 /// Left, top, right and bottom distances in twips.
 struct TSideLengths {
@@ -77,7 +77,8 @@ struct TCellPlacement {
 /// Places the page of cell `cell` (row by row) on a sheet of `sheetWidth` x `sheetHeight` device
 /// pixels: centred in its cell at `scale`, then the whole sheet shrunk about its centre by the
 /// margin scale. `pageWidth` and `pageHeight` are the page's own device pixels, unturned.
-TCellPlacement PlaceInCell(const TSheetArrangement& sheet, int32_t cell, double sheetWidth, double sheetHeight,
-                           double pageWidth, double pageHeight, double scale, double marginScale, bool turned);
+TCellPlacement PlaceInCell(const TSheetArrangement& sheet, int32_t cell, double sheetWidth,
+                           double sheetHeight, double pageWidth, double pageHeight, double scale,
+                           double marginScale, bool turned);
 
 } // namespace docwindow

@@ -11,7 +11,9 @@ TDuplexSettings ParseDuplexSettings(std::string_view text)
 {
     if (text.size() < 3)
         text = "000";
-    auto digit = [&](size_t i) -> uint8_t { return text[i] >= '0' && text[i] <= '9' ? uint8_t(text[i] - '0') : 0; };
+    auto digit = [&](size_t i) -> uint8_t {
+        return text[i] >= '0' && text[i] <= '9' ? uint8_t(text[i] - '0') : 0;
+    };
     TDuplexSettings settings;
     settings.DuplexUnit = digit(0) != 0;
     settings.Binding = digit(1) != 0 ? 1 : 0;
@@ -51,7 +53,8 @@ std::optional<std::string> FindPrinterDuplexSettings(std::string_view list, std:
     return std::nullopt;
 }
 
-std::string StorePrinterDuplexSettings(std::string_view list, std::u16string_view printer, std::string_view settings)
+std::string StorePrinterDuplexSettings(std::string_view list, std::u16string_view printer,
+                                       std::string_view settings)
 {
     const std::string name = host::Utf16ToUtf8(printer);
     if (name.empty() || name.find('|') != std::string::npos || settings.find('|') != std::string_view::npos)
@@ -310,11 +313,15 @@ std::vector<int32_t> BookletEntries(int32_t pages, int32_t pagesPerBooklet, int3
     std::vector<int32_t> entries;
     if (pages <= 0)
         return entries;
-    auto roundUp4 = [](int32_t n) { return int32_t((int64_t(n) + 3) / 4 * 4); };
+    auto roundUp4 = [](int32_t n) {
+        return int32_t((int64_t(n) + 3) / 4 * 4);
+    };
     const int32_t perBooklet = pagesPerBooklet > 0 ? roundUp4(pagesPerBooklet) : roundUp4(pages);
     for (int32_t start = 0; start < pages; start += perBooklet) {
         const int32_t size = std::min(perBooklet, roundUp4(pages - start));
-        auto at = [&](int32_t position) { return position < pages ? position : BlankPage; };
+        auto at = [&](int32_t position) {
+            return position < pages ? position : BlankPage;
+        };
         for (int32_t i = 0; i < size / 2; ++i) {
             const int32_t outer = start + size - 1 - i, inner = start + i;
             entries.push_back(at(i % 2 == 0 ? outer : inner));

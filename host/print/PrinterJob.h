@@ -62,7 +62,8 @@ public:
 };
 
 /// A job on a queue of the printing system.
-std::unique_ptr<TPrinterJob> NewQueueJob(std::u16string_view printer, int32_t dotsPerInch, const TJobOptions& options);
+std::unique_ptr<TPrinterJob> NewQueueJob(std::u16string_view printer, int32_t dotsPerInch,
+                                         const TJobOptions& options);
 /// A job into a PDF file, every page on its own paper.
 std::unique_ptr<TPrinterJob> NewPdfFileJob(std::string path, int32_t dotsPerInch);
 

@@ -75,7 +75,7 @@ bool QueryPrinterMinimumMargins(std::u16string_view printer, int32_t width, int3
 
 /// One answer of the minimum-margins cache.
 struct TCachedMinMargins {
-    int32_t PageWidth = 0;  ///< twips, as the paper lies
+    int32_t PageWidth = 0; ///< twips, as the paper lies
     int32_t PageHeight = 0;
     uint8_t Landscape = 0;
     int32_t Left = 0, Top = 0, Right = 0, Bottom = 0; ///< twips

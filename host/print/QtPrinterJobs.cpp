@@ -1,6 +1,7 @@
 #include "host/print/PrinterJob.h"
 
 #include "host/base/Utf.h"
+#include "host/qt/QtApp.h"
 #include "host/fonts/RealFont.h"
 #include "host/gdi/TDeviceContext.h"
 #include "host/gdi/TDibSection.h"
@@ -36,7 +37,8 @@ namespace {
 TSize PaperPixels(const TJobPaper& paper, int32_t dpi)
 {
     const TSize twips = JobPaperSize(paper);
-    return {int32_t(std::lround(twips.Cx * double(dpi) / 1440)), int32_t(std::lround(twips.Cy * double(dpi) / 1440))};
+    return {int32_t(std::lround(twips.Cx * double(dpi) / 1440)),
+            int32_t(std::lround(twips.Cy * double(dpi) / 1440))};
 }
 
 // ---- Into a PDF file, with our own writer ----
@@ -117,7 +119,8 @@ public:
     void Fill(const TRect& rect, TColorRef color, const std::vector<TRect>& clip) override
     {
         if (Clip(clip))
-            m_painter->fillRect(QRectF(rect.Left, rect.Top, rect.Width(), rect.Height()), PrinterColor(color));
+            m_painter->fillRect(QRectF(rect.Left, rect.Top, rect.Width(), rect.Height()),
+                                PrinterColor(color));
     }
     void Line(TPoint from, TPoint to, int32_t width, TColorRef color, const std::vector<TRect>& clip) override
     {
@@ -135,9 +138,14 @@ public:
             return;
         QRawFont& raw = m_fonts[&real->File()];
         if (!raw.isValid()) {
-            const std::vector<uint8_t>& bytes = real->File().Bytes();
-            raw.loadFromData(QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size())), 12,
-                             QFont::PreferNoHinting);
+            // From its file where it has one, so that the printer's PDF can embed it.
+            const TFontFile& file = real->File();
+            if (!file.Path().empty() && file.FaceIndex() == 0)
+                raw.loadFromFile(QString::fromStdString(file.Path()), 12, QFont::PreferNoHinting);
+            if (!raw.isValid())
+                raw.loadFromData(QByteArray(reinterpret_cast<const char*>(file.Bytes().data()),
+                                            qsizetype(file.Bytes().size())),
+                                 12, QFont::PreferNoHinting);
             if (!raw.isValid())
                 return;
         }
@@ -162,8 +170,8 @@ public:
         m_painter->drawGlyphRun({0, 0}, run);
         m_painter->restore();
     }
-    void Image(const TRect& target, const TDibSection& source, const TRect& sourceArea, const TDibSection* mask,
-               const std::vector<TRect>& clip) override
+    void Image(const TRect& target, const TDibSection& source, const TRect& sourceArea,
+               const TDibSection* mask, const std::vector<TRect>& clip) override
     {
         if (source.IsEmpty() || target.IsEmpty() || !Clip(clip))
             return;
@@ -174,7 +182,8 @@ public:
             picture = picture.convertToFormat(QImage::Format_ARGB32);
             for (int32_t y = 0; y < picture.height(); ++y) {
                 auto* row = reinterpret_cast<uint32_t*>(picture.scanLine(y));
-                const uint32_t* m = mask->Bits() + size_t(y + sourceArea.Top) * size_t(mask->Width()) + sourceArea.Left;
+                const uint32_t* m =
+                    mask->Bits() + size_t(y + sourceArea.Top) * size_t(mask->Width()) + sourceArea.Left;
                 for (int32_t px = 0; px < picture.width(); ++px)
                     row[px] = (m[px] & 0xFFFFFF) == 0xFFFFFF ? (row[px] | 0xFF000000u) : 0;
             }
@@ -213,13 +222,17 @@ private:
 // The printer's own paper of that key, else a paper of exactly that size.
 QPageLayout JobPageLayout(const QPrinterInfo& printer, const TJobPaper& paper)
 {
-    const QSizeF points(std::min(paper.Width, paper.Height) / 20.0, std::max(paper.Width, paper.Height) / 20.0);
+    const QSizeF points(std::min(paper.Width, paper.Height) / 20.0,
+                        std::max(paper.Width, paper.Height) / 20.0);
     QPageSize size(points, QPageSize::Point, QString(), QPageSize::ExactMatch);
     if (!paper.Key.empty())
         for (const QPageSize& offered : printer.supportedPageSizes())
             if (offered.key().toStdString() == paper.Key)
                 size = offered;
-    return QPageLayout(size, paper.Landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF());
+    QPageLayout layout(size, paper.Landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF());
+    // The whole paper: the printer's unprintable border is the document's business.
+    layout.setMode(QPageLayout::FullPageMode);
+    return layout;
 }
 
 QPrinter::DuplexMode DuplexOf(TDuplexMode mode)
@@ -253,6 +266,7 @@ public:
     bool ChangesPaperBetweenPages() const override { return false; }
     TStatus Start(std::u16string_view title, const TJobPaper& paper) override
     {
+        EnsureGuiApplication();
         m_info = QPrinterInfo::printerInfo(m_name);
         if (m_info.isNull())
             return TError{"the printer is not known"};
@@ -320,7 +334,8 @@ private:
 
 } // namespace
 
-std::unique_ptr<TPrinterJob> NewQueueJob(std::u16string_view printer, int32_t dotsPerInch, const TJobOptions& options)
+std::unique_ptr<TPrinterJob> NewQueueJob(std::u16string_view printer, int32_t dotsPerInch,
+                                         const TJobOptions& options)
 {
     return std::make_unique<TQueueJob>(printer, dotsPerInch, options);
 }

@@ -1,6 +1,7 @@
 #include "host/print/Printers.h"
 
 #include "host/base/Utf.h"
+#include "host/qt/QtApp.h"
 #include "host/print/PrinterMargins.h"
 
 #include <QMarginsF>
@@ -115,7 +116,9 @@ TPrinterInfo PdfFilePrinter()
     info.IsPdfFile = true;
     info.State = u"Prête";
     info.Model = u"Corvalen";
-    for (QPageSize::PageSizeId id : {QPageSize::A4, QPageSize::Letter, QPageSize::Legal, QPageSize::A3, QPageSize::A5})
+    EnsureGuiApplication();
+    for (QPageSize::PageSizeId id :
+         {QPageSize::A4, QPageSize::Letter, QPageSize::Legal, QPageSize::A3, QPageSize::A5})
         info.Papers.push_back(PaperOf(QPageSize(id)));
     info.DefaultPaper = "A4";
     info.CustomSizes = true;
@@ -128,6 +131,7 @@ TPrinterInfo PdfFilePrinter()
 
 std::vector<TPrinterInfo> QueuePrinters()
 {
+    EnsureGuiApplication();
     std::vector<TPrinterInfo> printers;
     const QString defaultName = QPrinterInfo::defaultPrinterName();
     for (const QPrinterInfo& queue : QPrinterInfo::availablePrinters())
@@ -144,6 +148,7 @@ std::vector<TPrinterInfo> AllPrinters()
 
 std::u16string DefaultQueueName()
 {
+    EnsureGuiApplication();
     return PrinterText(QPrinterInfo::defaultPrinterName());
 }
 
@@ -175,19 +180,22 @@ bool QueryPrinterMinimumMargins(std::u16string_view name, int32_t width, int32_t
         margins = {};
         return true;
     }
+    EnsureGuiApplication();
     const QPrinterInfo info = QPrinterInfo::printerInfo(PrinterQtName(name));
     if (info.isNull())
         return false;
     QPrinter printer(info, QPrinter::HighResolution);
     const bool landscape = width > height;
-    const QSizeF portrait(std::min(width, height) / double(TwipsPerPoint), std::max(width, height) / double(TwipsPerPoint));
+    const QSizeF portrait(std::min(width, height) / double(TwipsPerPoint),
+                          std::max(width, height) / double(TwipsPerPoint));
     printer.setPageSize(QPageSize(portrait, QPageSize::Point));
     printer.setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
     QPageLayout layout = printer.pageLayout();
     layout.setUnits(QPageLayout::Point);
     // The minimum margins follow the orientation: they are the paper's as it lies.
     const QMarginsF m = layout.minimumMargins();
-    margins = ClampPrinterMargins({Twips(m.left()), Twips(m.top()), Twips(m.right()), Twips(m.bottom())}, width, height);
+    margins = ClampPrinterMargins({Twips(m.left()), Twips(m.top()), Twips(m.right()), Twips(m.bottom())},
+                                  width, height);
     return true;
 }
 
@@ -227,7 +235,8 @@ bool PrinterMinimumMargins(std::u16string_view printer, int32_t width, int32_t h
         cache.Printer = std::u16string(printer);
         cache.Entries.clear();
     }
-    cache.Entries.push_back({width, height, landscape, margins.Left, margins.Top, margins.Right, margins.Bottom});
+    cache.Entries.push_back(
+        {width, height, landscape, margins.Left, margins.Top, margins.Right, margins.Bottom});
     return true;
 }
 

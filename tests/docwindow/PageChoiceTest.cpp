@@ -62,12 +62,9 @@ TEST(PageChoice, ExpandsRangesKeepingOddOrEvenAndReversing)
         std::vector<int32_t> Pages;
     };
     const TCase cases[] = {
-        {{{0, 2}}, TPageSet::All, false, {0, 1, 2}},
-        {{{0, 2}}, TPageSet::Odd, false, {0, 2}},
-        {{{0, 4}}, TPageSet::Even, false, {1, 3}},
-        {{}, TPageSet::All, true, {4, 3, 2, 1, 0}},
-        {{{3, 3}, {0, 1}}, TPageSet::All, false, {3, 0, 1}},
-        {{{2, 9}}, TPageSet::All, false, {2, 3, 4}},
+        {{{0, 2}}, TPageSet::All, false, {0, 1, 2}},         {{{0, 2}}, TPageSet::Odd, false, {0, 2}},
+        {{{0, 4}}, TPageSet::Even, false, {1, 3}},           {{}, TPageSet::All, true, {4, 3, 2, 1, 0}},
+        {{{3, 3}, {0, 1}}, TPageSet::All, false, {3, 0, 1}}, {{{2, 9}}, TPageSet::All, false, {2, 3, 4}},
     };
     for (const TCase& c : cases)
         EXPECT_EQ(ExpandPageRanges(c.Ranges, 5, c.Set, c.Reverse), c.Pages);

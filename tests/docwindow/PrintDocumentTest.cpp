@@ -51,7 +51,9 @@ public:
     host::TSize Page{};
     host::TSize PageSize() const override { return Page; }
     void Fill(const host::TRect&, host::TColorRef, const std::vector<host::TRect>&) override {}
-    void Line(host::TPoint, host::TPoint, int32_t, host::TColorRef, const std::vector<host::TRect>&) override {}
+    void Line(host::TPoint, host::TPoint, int32_t, host::TColorRef, const std::vector<host::TRect>&) override
+    {
+    }
     void Glyphs(const host::TFontMetricsSource&, std::u16string_view text, const std::vector<double>&, double,
                 host::TColorRef, const std::vector<host::TRect>&) override
     {
@@ -157,7 +159,8 @@ public:
         MarginQuestions.push_back(section);
         return MarginAnswer;
     }
-    bool TwoSidedPrompt(const host::TPrinterInfo&, int32_t sheets, int32_t step, const TDuplexSettings&) override
+    bool TwoSidedPrompt(const host::TPrinterInfo&, int32_t sheets, int32_t step,
+                        const TDuplexSettings&) override
     {
         Prompts.push_back(step * 100 + sheets);
         return step != CancelPrompt;
@@ -208,9 +211,10 @@ protected:
         for (size_t i = 0; i < papers.size(); ++i) {
             if (i > 0)
                 rtf += "\\sect";
-            rtf += "\\sectd\\pgwsxn" + std::to_string(papers[i].Cx) + "\\pghsxn" + std::to_string(papers[i].Cy) +
-                   "\\marglsxn" + std::to_string(leftMargin) + (papers[i].Cx > papers[i].Cy ? "\\lndscpsxn" : "") +
-                   " P" + std::to_string(i + 1) + "\\par";
+            rtf += "\\sectd\\pgwsxn" + std::to_string(papers[i].Cx) + "\\pghsxn" +
+                   std::to_string(papers[i].Cy) + "\\marglsxn" + std::to_string(leftMargin) +
+                   (papers[i].Cx > papers[i].Cy ? "\\lndscpsxn" : "") + " P" + std::to_string(i + 1) +
+                   "\\par";
         }
         rtf += "}";
         TOwnedDoc doc(model::CreateDocWithoutWindow(), &model::DestroyDocument);
@@ -253,13 +257,15 @@ TEST_F(TPrintDocumentTest, CollatedCopiesAreJobsOfTheirOwnOnlyOnADuplexUnit)
     Host.Chosen.TwoSided = true;
     Host.Chosen.Duplex.DuplexUnit = true;
     EXPECT_EQ(PrintDocument(*doc, Host, {}), TPrintResult::Printed);
-    EXPECT_EQ(Host.Sheets(), (std::vector<std::vector<std::string>>{{"|P1", "|P2"}, {"|P1", "|P2"}, {"|P1", "|P2"}}));
+    EXPECT_EQ(Host.Sheets(),
+              (std::vector<std::vector<std::string>>{{"|P1", "|P2"}, {"|P1", "|P2"}, {"|P1", "|P2"}}));
     EXPECT_EQ(Host.Jobs[0].Sheets[0].Paper.Duplex, host::TDuplexMode::LongEdge);
 
     Host.Jobs.clear();
     Host.Chosen.TwoSided = false;
     EXPECT_EQ(PrintDocument(*doc, Host, {}), TPrintResult::Printed);
-    EXPECT_EQ(Host.Sheets(), (std::vector<std::vector<std::string>>{{"|P1", "|P2", "|P1", "|P2", "|P1", "|P2"}}));
+    EXPECT_EQ(Host.Sheets(),
+              (std::vector<std::vector<std::string>>{{"|P1", "|P2", "|P1", "|P2", "|P1", "|P2"}}));
     EXPECT_EQ(Host.Jobs[0].Sheets[0].Paper.Duplex, host::TDuplexMode::Simplex);
 }
 
@@ -322,7 +328,8 @@ TEST_F(TPrintDocumentTest, ManualTwoSidedPromptsAndCancelSkipsThePass)
     Host.Chosen.TwoSided = true;
     Host.Chosen.Duplex.PaperPath = 1;
     EXPECT_EQ(PrintDocument(*doc, Host, {}), TPrintResult::Printed);
-    EXPECT_EQ(Host.Sheets(), (std::vector<std::vector<std::string>>{{"|P1", "|P3", "|P5", ""}, {"|P4", "|P2"}}));
+    EXPECT_EQ(Host.Sheets(),
+              (std::vector<std::vector<std::string>>{{"|P1", "|P3", "|P5", ""}, {"|P4", "|P2"}}));
     EXPECT_EQ(Host.Prompts, (std::vector<int32_t>{103, 203}));
 
     Host.Jobs.clear();
@@ -366,7 +373,8 @@ TEST_F(TPrintDocumentTest, AJobThatCannotStartOrFinishSaysSo)
     Host.Chosen.Printer = host::PdfFilePrinter();
     Host.Chosen.FilePath = "/nowhere/out.pdf";
     EXPECT_EQ(PrintDocument(*doc, Host, {}), TPrintResult::Failed);
-    EXPECT_EQ(Host.Messages, (std::vector<std::u16string>{u"Erreur lors de l'écriture du fichier \"/nowhere/out.pdf\"."}));
+    EXPECT_EQ(Host.Messages,
+              (std::vector<std::u16string>{u"Erreur lors de l'écriture du fichier \"/nowhere/out.pdf\"."}));
     EXPECT_FALSE(PrintingInProgress());
 }
 
@@ -385,7 +393,8 @@ TEST_F(TPrintDocumentTest, ACancelledDialogPutsEverythingBack)
 
 TEST_F(TPrintDocumentTest, ThePdfPrinterWritesEverySheetIntoItsFile)
 {
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("print-" + std::to_string(getpid()));
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("print-" + std::to_string(getpid()));
     std::filesystem::create_directories(folder);
     const std::string path = (folder / "out.pdf").string();
     TOwnedDoc doc = Document({A4, A5, A4});
@@ -394,7 +403,10 @@ TEST_F(TPrintDocumentTest, ThePdfPrinterWritesEverySheetIntoItsFile)
         TTestHost& Base;
         std::string Path;
         TFileHost(TTestHost& base, std::string path) : Base(base), Path(std::move(path)) {}
-        bool ChoosePrint(TPrintChoices& c, int32_t p, int32_t e) override { return Base.ChoosePrint(c, p, e); }
+        bool ChoosePrint(TPrintChoices& c, int32_t p, int32_t e) override
+        {
+            return Base.ChoosePrint(c, p, e);
+        }
         std::unique_ptr<host::TPrinterJob> OpenJob(const TPrintChoices& c, int32_t dpi) override
         {
             return host::NewPdfFileJob(c.FilePath, dpi);

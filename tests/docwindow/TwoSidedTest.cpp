@@ -19,8 +19,14 @@ TEST(DuplexSettings, ReadsThreeDigitsAndShortTextsAsNone)
         TDuplexSettings Settings;
     };
     const TCase cases[] = {
-        {"", {}}, {"1", {}}, {"10", {}}, {"000", {}}, {"110", {true, 1, 0}}, {"003", {false, 0, 3}},
-        {"0x2", {false, 0, 2}}, {"107", {true, 0, 3}},
+        {"", {}},
+        {"1", {}},
+        {"10", {}},
+        {"000", {}},
+        {"110", {true, 1, 0}},
+        {"003", {false, 0, 3}},
+        {"0x2", {false, 0, 2}},
+        {"107", {true, 0, 3}},
     };
     for (const TCase& c : cases)
         EXPECT_EQ(ParseDuplexSettings(c.Text), c.Settings) << c.Text;
@@ -107,8 +113,7 @@ TEST(PrintPlan, ManualSidesOfSeveralPagesLeaveTheLastBackBlank)
     in.TwoSided = true;
     in.Duplex.PaperPath = 1;
     // Sides (0,1), (2,3), (4,5): the front sides 0 and 2, then the blank back of the last sheet.
-    EXPECT_EQ(Jobs(BuildPrintPlan(in)),
-              (std::vector<std::vector<int32_t>>{{0, 1, 4, 5, B, B}, {2, 3}}));
+    EXPECT_EQ(Jobs(BuildPrintPlan(in)), (std::vector<std::vector<int32_t>>{{0, 1, 4, 5, B, B}, {2, 3}}));
     // All pages on one side: one-sided.
     in.Pages = 2;
     EXPECT_EQ(Jobs(BuildPrintPlan(in)), (std::vector<std::vector<int32_t>>{{0, 1}}));
@@ -124,8 +129,9 @@ TEST(PrintPlan, ManualPassesAreEachPromptedAndAJobOfTheirOwn)
     for (const TPlanStep& step : plan)
         if (step.Kind != TPlanStepKind::Page)
             kinds.push_back(step.Kind);
-    EXPECT_EQ(kinds, (std::vector<TPlanStepKind>{TPlanStepKind::Prompt, TPlanStepKind::StartJob, TPlanStepKind::EndJob,
-                                                  TPlanStepKind::Prompt, TPlanStepKind::StartJob, TPlanStepKind::EndJob}));
+    EXPECT_EQ(kinds, (std::vector<TPlanStepKind>{TPlanStepKind::Prompt, TPlanStepKind::StartJob,
+                                                 TPlanStepKind::EndJob, TPlanStepKind::Prompt,
+                                                 TPlanStepKind::StartJob, TPlanStepKind::EndJob}));
 }
 
 TEST(Booklets, SixPagesFoldIntoOneSheetPairs)
@@ -144,8 +150,8 @@ TEST(Booklets, EveryPagePrintsOnceWhateverTheCount)
         int32_t Pages, PerSheet, Columns, PerBooklet;
     };
     const TCase cases[] = {
-        {36, 16, 4, 0}, {33, 16, 4, 0}, {35, 16, 8, 0}, {68, 16, 4, 0}, {36, 16, 4, 8},
-        {70, 16, 4, 12}, {9, 4, 2, 0}, {13, 8, 4, 4}, {1, 2, 2, 0}, {100, 8, 2, 0},
+        {36, 16, 4, 0},  {33, 16, 4, 0}, {35, 16, 8, 0}, {68, 16, 4, 0}, {36, 16, 4, 8},
+        {70, 16, 4, 12}, {9, 4, 2, 0},   {13, 8, 4, 4},  {1, 2, 2, 0},   {100, 8, 2, 0},
     };
     for (const TCase& c : cases) {
         const std::vector<int32_t> entries = BookletEntries(c.Pages, c.PerBooklet, c.PerSheet);
