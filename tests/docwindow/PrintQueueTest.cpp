@@ -65,7 +65,10 @@ public:
         return true;
     }
     TPrintAnswer AskShrinkMargins(bool, int32_t) override { return TPrintAnswer::No; }
-    bool TwoSidedPrompt(const host::TPrinterInfo&, int32_t, int32_t, const TDuplexSettings&) override { return true; }
+    bool TwoSidedPrompt(const host::TPrinterInfo&, int32_t, int32_t, const TDuplexSettings&) override
+    {
+        return true;
+    }
     void ShowError(std::u16string_view text) override { Messages.emplace_back(text); }
     void ShowInformation(std::u16string_view text) override { Messages.emplace_back(text); }
 };
@@ -114,7 +117,10 @@ protected:
         return CompletedJobs() - Done;
     }
     /// The file the last job became: its pages' sizes in points and its text.
-    static std::string LastJobInfo() { return RunCommand("pdfinfo -f 1 -l 99 '" + Folder + "/out/job.pdf' 2>/dev/null"); }
+    static std::string LastJobInfo()
+    {
+        return RunCommand("pdfinfo -f 1 -l 99 '" + Folder + "/out/job.pdf' 2>/dev/null");
+    }
     static int32_t LastJobPages()
     {
         const std::string info = LastJobInfo();
