@@ -1,8 +1,8 @@
 // Printing the 300-page French RTF document to the PDF printer without a dialog, one and four pages
 // a sheet: the whole job (layout at the printer's resolution, painting, the PDF file), per page.
 //
-// Instructions per page: run under callgrind, collecting inside PrintJob only,
-//   valgrind --tool=callgrind --toggle-collect='*PrintJob*' bench/print_bench --benchmark_min_time=0.01
+// Instructions per page: run under callgrind, collecting inside RunBenchJob only,
+//   valgrind --tool=callgrind --toggle-collect='*RunBenchJob*' bench/print_bench --benchmark_min_time=0.01
 // (one command line), and divide the instructions by the calls and the pages the benchmark prints;
 // the PDF writer's share is that of host::TPdfDevice and host::TPdfFile in the report.
 
@@ -64,8 +64,8 @@ model::TDoc& Document()
     return *doc;
 }
 
-__attribute__((noinline)) docwindow::TPrintResult PrintJob(model::TDoc& doc, TSilentHost& host,
-                                                           const docwindow::TPrintChoices& choices)
+__attribute__((noinline)) docwindow::TPrintResult RunBenchJob(model::TDoc& doc, TSilentHost& host,
+                                                              const docwindow::TPrintChoices& choices)
 {
     return docwindow::PrintDocument(doc, host, choices, false);
 }
@@ -81,7 +81,7 @@ void BM_PrintToPdf(benchmark::State& state)
     choices.PagesPerSheet = int32_t(state.range(0));
     TSilentHost host;
     for (auto _ : state) {
-        if (PrintJob(doc, host, choices) != docwindow::TPrintResult::Printed || host.Failed)
+        if (RunBenchJob(doc, host, choices) != docwindow::TPrintResult::Printed || host.Failed)
             state.SkipWithError("the job failed");
     }
     ::unlink(choices.FilePath.c_str());

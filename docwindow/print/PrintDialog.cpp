@@ -36,14 +36,17 @@ struct TItemName {
 
 // The dialog's ids and its controls.
 constexpr TItemName Items[] = {
-    {1139, "NameCombo"},     {1056, "AllPagesRadio"}, {1065, "CurrentPageRadio"}, {1057, "SelectionRadio"},
-    {1066, "PagesRadio"},    {1161, "PagesEdit"},     {1049, "ReverseCheck"},     {1150, "PrintCombo"},
-    {1051, "TwoSidedCheck"}, {1036, "OptionsBtn"},    {1050, "BookletsCheck"},    {1149, "BookletCombo"},
-    {1053, "CutLinesCheck"}, {1154, "CopiesEdit"},    {1041, "CollateCheck"},     {1103, "PerSheetLabel"},
-    {1151, "PerSheetCombo"}, {1148, "PaperCombo"},    {1039, "OkBtn"},
+    {1139, "NameCombo"},      {1056, "AllPagesRadio"}, {1065, "CurrentPageRadio"},
+    {1057, "SelectionRadio"}, {1066, "PagesRadio"},    {1161, "PagesEdit"},
+    {1049, "ReverseCheck"},   {1150, "PrintCombo"},    {1051, "TwoSidedCheck"},
+    {1036, "OptionsBtn"},     {1050, "BookletsCheck"}, {1149, "BookletCombo"},
+    {1053, "CutLinesCheck"},  {1154, "CopiesEdit"},    {1041, "CollateCheck"},
+    {1103, "PerSheetLabel"},  {1151, "PerSheetCombo"}, {1148, "PaperCombo"},
+    {1039, "OkBtn"},
 };
 
-constexpr std::u16string_view PerSheetNames[] = {u"1 page", u"2 pages", u"4 pages", u"6 pages", u"8 pages", u"16 pages"};
+constexpr std::u16string_view PerSheetNames[] = {u"1 page",  u"2 pages", u"4 pages",
+                                                 u"6 pages", u"8 pages", u"16 pages"};
 
 std::u16string WithNumber(std::u16string_view pattern, int32_t number)
 {
@@ -66,13 +69,21 @@ TPrintDlg::TPrintDlg(TComponent* owner) : TFormEx(owner)
     RegisterPrintLayouts();
     LayoutStatus = LoadStoredLayout();
     if (auto* check = Find<TCheckBox>("BookletsCheck"))
-        check->OnClick = [this](TComponent*) { BookletsClicked(); };
+        check->OnClick = [this](TComponent*) {
+            BookletsClicked();
+        };
     if (auto* check = Find<TCheckBox>("TwoSidedCheck"))
-        check->OnClick = [this](TComponent*) { TwoSidedClicked(); };
+        check->OnClick = [this](TComponent*) {
+            TwoSidedClicked();
+        };
     if (auto* combo = Find<TComboBox>("PerSheetCombo"))
-        combo->OnChange = [this](TComponent*) { PerSheetChanged(); };
+        combo->OnChange = [this](TComponent*) {
+            PerSheetChanged();
+        };
     if (auto* combo = Find<TComboBox>("NameCombo"))
-        combo->OnChange = [this](TComponent*) { PrinterChanged(); };
+        combo->OnChange = [this](TComponent*) {
+            PrinterChanged();
+        };
     if (auto* button = Find<TButton>("OkBtn"))
         button->OnClick = [this](TComponent*) {
             if (Accept())
@@ -83,11 +94,11 @@ TPrintDlg::TPrintDlg(TComponent* owner) : TFormEx(owner)
             const host::TPrinterInfo* printer = SelectedPrinter();
             if (!printer || !RunWizard)
                 return;
-            TDuplexSettings settings =
-                ParseDuplexSettings(FindPrinterDuplexSettings(m_input.DuplexList, printer->Name).value_or(""));
+            TDuplexSettings settings = ParseDuplexSettings(
+                FindPrinterDuplexSettings(m_input.DuplexList, printer->Name).value_or(""));
             if (RunWizard(printer->Name, settings))
-                m_input.DuplexList =
-                    StorePrinterDuplexSettings(m_input.DuplexList, printer->Name, FormatDuplexSettings(settings));
+                m_input.DuplexList = StorePrinterDuplexSettings(m_input.DuplexList, printer->Name,
+                                                                FormatDuplexSettings(settings));
         };
     if (auto* edit = Find<TEdit>("PagesEdit"))
         edit->OnEnter = [this](TComponent*) {
@@ -130,7 +141,8 @@ void TPrintDlg::Init(const TPrintDialogInput& input)
         for (size_t i = 0; i < input.Printers.size(); ++i) {
             // Names as the system gives them, shown literally.
             combo->Items().AddW(input.Printers[i].Name);
-            if (input.Printers[i].Name == input.Printer || (input.Printer.empty() && input.Printers[i].IsDefault))
+            if (input.Printers[i].Name == input.Printer ||
+                (input.Printer.empty() && input.Printers[i].IsDefault))
                 selected = int32_t(i);
         }
         combo->SetItemIndex(input.Printers.empty() ? -1 : selected);
@@ -256,7 +268,8 @@ void TPrintDlg::TwoSidedClicked()
 {
     auto* twoSided = Find<TCheckBox>("TwoSidedCheck");
     if (auto* label = Find<TLabel>("PerSheetLabel"))
-        label->SetWideCaption(twoSided && twoSided->Checked() ? u"Pages sur une fa&ce :" : u"Pages par &feuille :");
+        label->SetWideCaption(twoSided && twoSided->Checked() ? u"Pages sur une fa&ce :"
+                                                              : u"Pages par &feuille :");
 }
 
 void TPrintDlg::PerSheetChanged()
@@ -305,10 +318,12 @@ bool TPrintDlg::Accept()
     std::optional<std::string> stored = FindPrinterDuplexSettings(m_input.DuplexList, printer->Name);
     if (twoSided && !stored) {
         if (Message)
-            Message(u"Les paramètres d'impression recto verso dépendent de l'imprimante utilisée.\rCes paramètres "
+            Message(u"Les paramètres d'impression recto verso dépendent de l'imprimante utilisée.\rCes "
+                    u"paramètres "
                     u"n'ont pas encore été définis pour l'imprimante \"" +
                         printer->Name +
-                        u"\".\rVeuillez appuyer sur OK afin d'indiquer quels sont les paramètres appropriés à votre "
+                        u"\".\rVeuillez appuyer sur OK afin d'indiquer quels sont les paramètres appropriés "
+                        u"à votre "
                         u"imprimante.\rCorvalen les mémorisera une fois pour toute.",
                     false);
         TDuplexSettings settings;
@@ -342,7 +357,8 @@ bool TPrintDlg::Accept()
     const int32_t paperIndex = paper ? paper->ItemIndex() : 0;
     // Two-sided printing needs the paper in the tray; Letter and A4 pages are taken to be it.
     const int32_t code = model::PaperSizeCode(m_input.FirstPaper.Cx, m_input.FirstPaper.Cy);
-    if (twoSided && paperIndex <= 0 && code != 1 && code != 9 && AskPaperForTwoSided && !AskPaperForTwoSided()) {
+    if (twoSided && paperIndex <= 0 && code != 1 && code != 9 && AskPaperForTwoSided &&
+        !AskPaperForTwoSided()) {
         if (paper && paper->HasWindow())
             paper->SetDroppedDown(true);
         return false;

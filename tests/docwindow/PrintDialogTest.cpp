@@ -2,11 +2,13 @@
 // what OK accepts.
 
 #include "docwindow/print/PrintDialog.h"
+#include "docwindow/print/TwoSidedDialogs.h"
 
 #include "platform/controls/TButton.h"
 #include "platform/controls/TComboBox.h"
 #include "platform/controls/TEdit.h"
 #include "platform/controls/TLabel.h"
+#include "platform/controls/TPageControl.h"
 #include "tests/platform/ui/UiTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -31,7 +33,9 @@ protected:
         input.Printers = {queue, host::PdfFilePrinter()};
         input.Printer = u"CorvalenTest";
         m_dialog->Init(input);
-        m_dialog->Message = [this](std::u16string_view text, bool) { Messages.emplace_back(text); };
+        m_dialog->Message = [this](std::u16string_view text, bool) {
+            Messages.emplace_back(text);
+        };
         return *m_dialog;
     }
     template <typename T> T& Item(int32_t id)
@@ -69,7 +73,8 @@ TEST_F(PrintDialogTest, BookletsForceTwoSidedAndKeepOnlyEvenPagesPerSide)
     EXPECT_TRUE(twoSided.Checked());
     EXPECT_FALSE(twoSided.Enabled());
     EXPECT_TRUE(Item<TCheckBox>(1053).Enabled());
-    EXPECT_EQ(PerSheetItems(), (std::vector<std::u16string>{u"2 pages", u"4 pages", u"8 pages", u"16 pages"}));
+    EXPECT_EQ(PerSheetItems(),
+              (std::vector<std::u16string>{u"2 pages", u"4 pages", u"8 pages", u"16 pages"}));
     EXPECT_EQ(Item<TLabel>(1103).GetWideCaption(), u"Pages sur une fa&ce :");
     Item<TCheckBox>(1050).SetChecked(false);
     EXPECT_FALSE(twoSided.Checked());
@@ -135,13 +140,70 @@ TEST_F(PrintDialogTest, ThePdfPrinterAsksForItsFileAndACancelledNameKeepsTheDial
     printers.SetItemIndex(1);
     dialog.PrinterChanged();
     std::string name;
-    dialog.AskPdfName = [&] { return name; };
+    dialog.AskPdfName = [&] {
+        return name;
+    };
     EXPECT_FALSE(dialog.Accept());
     EXPECT_TRUE(Messages.empty());
     name = "/tmp/out.pdf";
     ASSERT_TRUE(dialog.Accept());
     EXPECT_TRUE(dialog.Choices().Printer.IsPdfFile);
     EXPECT_EQ(dialog.Choices().FilePath, "/tmp/out.pdf");
+}
+
+} // namespace
+
+namespace {
+
+class TwoSidedDialogsTest : public uitest::UiTest {};
+
+TEST_F(TwoSidedDialogsTest, TheWizardWalksItsPagesAndReturnsTheSettings)
+{
+    struct TCase {
+        const char* Choice;
+        std::vector<std::string> Pages; // after each Next
+        TDuplexSettings Settings;
+    };
+    const TCase cases[] = {
+        {"DuplexRadBtn", {"DuplexTabSheet"}, {true, 1, 0}},
+        {"NonDuplexRadBtn", {"NonDuplexTabSheet1", "NonDuplexTabSheet2"}, {false, 0, 3}},
+    };
+    for (const TCase& c : cases) {
+        auto* form = new TTwoSidePrnOptFrm(m_owner.get());
+        ASSERT_TRUE(form->LayoutStatus.IsOk());
+        form->Init(u"Bureau", {});
+        EXPECT_EQ(form->Caption(), "\"Bureau\" : options d'impression recto verso");
+        EXPECT_FALSE(dynamic_cast<TControl*>(form->FindComponent("BackBtn"))->Enabled());
+        dynamic_cast<TRadioButton*>(form->FindComponent(c.Choice))->SetChecked(true);
+        for (const char* radio : {"TabletRadBtn", "PrintsToTopRadBtn", "OutputTopPrintedRadBtn"})
+            dynamic_cast<TRadioButton*>(form->FindComponent(radio))->SetChecked(true);
+        for (const std::string& page : c.Pages) {
+            form->Next();
+            EXPECT_EQ(form->PageName(), page);
+        }
+        EXPECT_EQ(dynamic_cast<TControl*>(form->FindComponent("NextBtn"))->Caption(), "OK");
+        form->Next();
+        EXPECT_EQ(form->ModalResult(), modalresult::mrOk);
+        EXPECT_EQ(form->Settings(), c.Settings) << c.Choice;
+        form->Back();
+        EXPECT_EQ(form->PageName(), c.Pages.size() == 2 ? "NonDuplexTabSheet1" : "MainTabSheet");
+    }
+}
+
+TEST_F(TwoSidedDialogsTest, ThePromptNamesTheSheetsAndTheFaceToTurn)
+{
+    auto* form = new TTwoSidePrintFrm(m_owner.get());
+    ASSERT_TRUE(form->LayoutStatus.IsOk());
+    form->Init(u"Bureau", 3, 1, {});
+    EXPECT_EQ(form->Text(),
+              u"Veuillez placer 3 feuille(s) vierge(s) dans le bac d'alimentation de votre imprimante, "
+              u"puis appuyez sur OK.");
+    form->Init(u"Bureau", 3, 2, {false, 0, 1});
+    EXPECT_EQ(form->Text(), u"Quand le lot de 3 page(s) aura été imprimé, veuillez le replacer dans le bac "
+                            u"d'alimentation, côté non imprimé dirigé vers le HAUT. Puis, appuyez sur OK.");
+    form->Init(u"Bureau", 1, 2, {});
+    EXPECT_NE(form->Text().find(u"premier côté sera achevée"), std::u16string::npos);
+    EXPECT_NE(form->Text().find(u"vers le BAS."), std::u16string::npos);
 }
 
 } // namespace
