@@ -15,26 +15,37 @@ using namespace platform;
 
 namespace {
 
-constexpr std::u16string_view DuplexInstruction =
-    u"Les imprimantes duplex impriment recto verso de deux manières différentes. Veuillez sélectionner l'option "
-    u"adéquate ci-dessous :";
+constexpr std::u16string_view DuplexInstruction = u"Les imprimantes duplex impriment recto verso de deux "
+                                                  u"manières différentes. Veuillez sélectionner l'option "
+                                                  u"adéquate ci-dessous :";
 constexpr std::u16string_view OtherInstruction =
-    u"Afin d'imprimer les pages dans l'ordre souhaité, Corvalen a besoin des précisions suivantes concernant cette "
+    u"Afin d'imprimer les pages dans l'ordre souhaité, Corvalen a besoin des précisions suivantes concernant "
+    u"cette "
     u"imprimante (veuillez sélectionner l'option adéquate ci-dessous) :";
 constexpr std::u16string_view PaperPathHelp =
     u"Pour déterminer de quelle façon procède votre imprimante, vous pouvez faire le petit test d'impression "
-    u"suivant :\r\r1) placez une feuille de papier dans le bac d'alimentation de votre imprimante.\r2) Tracez au "
-    u"crayon une croix ou toute autre marque sur la face supérieure de la feuille (recto).\r3) créez un nouveau "
-    u"document dans Corvalen, et tapez quelques mots.\r4) faites apparaître la fenêtre de dialogue Imprimer (Fichier "
-    u"| Imprimer...)\r5) imprimez le document.\r\rJetez un coup d'oeil sur la page qui vient d'être imprimée.\r\ra) "
-    u"le texte du document s'est-il imprimé sur le côté de la feuille où vous aviez fait une croix ou une marque au "
-    u"crayon ? Alors, l'impression se fait sur le recto des feuilles provenant du bac d'alimentation.\r\rb) le texte "
-    u"du document s'est-il imprimé sur le côté vierge de la feuille (pas de croix ni de marque au crayon) ? Alors, "
+    u"suivant :\r\r1) placez une feuille de papier dans le bac d'alimentation de votre imprimante.\r2) "
+    u"Tracez au "
+    u"crayon une croix ou toute autre marque sur la face supérieure de la feuille (recto).\r3) créez un "
+    u"nouveau "
+    u"document dans Corvalen, et tapez quelques mots.\r4) faites apparaître la fenêtre de dialogue Imprimer "
+    u"(Fichier "
+    u"| Imprimer...)\r5) imprimez le document.\r\rJetez un coup d'oeil sur la page qui vient d'être "
+    u"imprimée.\r\ra) "
+    u"le texte du document s'est-il imprimé sur le côté de la feuille où vous aviez fait une croix ou une "
+    u"marque au "
+    u"crayon ? Alors, l'impression se fait sur le recto des feuilles provenant du bac d'alimentation.\r\rb) "
+    u"le texte "
+    u"du document s'est-il imprimé sur le côté vierge de la feuille (pas de croix ni de marque au crayon) ? "
+    u"Alors, "
     u"l'impression se fait sur le verso des feuilles provenant du bac d'alimentation.";
 constexpr std::u16string_view TurnNote =
-    u"Notez que selon la marque et le type de votre imprimante, ainsi que l'orientation (portrait ou paysage) du "
-    u"document en cours, il sera peut-être également nécessaire de faire pivoter le lot de feuilles de 180 degrés "
-    u"avant de le réinsérer dans le bac d'alimentation. Pour déterminer quelle est la méthode appropriée à votre "
+    u"Notez que selon la marque et le type de votre imprimante, ainsi que l'orientation (portrait ou "
+    u"paysage) du "
+    u"document en cours, il sera peut-être également nécessaire de faire pivoter le lot de feuilles de 180 "
+    u"degrés "
+    u"avant de le réinsérer dans le bac d'alimentation. Pour déterminer quelle est la méthode appropriée à "
+    u"votre "
     u"imprimante, nous vous suggérons de faire de courts tests d'impression préalables avec des documents en "
     u"orientation portrait et paysage.";
 
@@ -67,11 +78,17 @@ TTwoSidePrnOptFrm::TTwoSidePrnOptFrm(TComponent* owner) : TFormEx(owner)
     LayoutStatus = LoadStoredLayout();
     Message = ShowInformation;
     if (auto* button = Find<TButton>("NextBtn"))
-        button->OnClick = [this](TComponent*) { Next(); };
+        button->OnClick = [this](TComponent*) {
+            Next();
+        };
     if (auto* button = Find<TButton>("BackBtn"))
-        button->OnClick = [this](TComponent*) { Back(); };
+        button->OnClick = [this](TComponent*) {
+            Back();
+        };
     if (auto* button = Find<TButton>("HelpBtn"))
-        button->OnClick = [this](TComponent*) { Message(PaperPathHelp); };
+        button->OnClick = [this](TComponent*) {
+            Message(PaperPathHelp);
+        };
     Show("MainTabSheet");
 }
 
@@ -100,7 +117,8 @@ TDuplexSettings TTwoSidePrnOptFrm::Settings() const
     if (settings.DuplexUnit)
         settings.Binding = checked("TabletRadBtn") ? 1 : 0;
     else
-        settings.PaperPath = uint8_t((checked("PrintsToTopRadBtn") ? 1 : 0) | (checked("OutputTopPrintedRadBtn") ? 2 : 0));
+        settings.PaperPath =
+            uint8_t((checked("PrintsToTopRadBtn") ? 1 : 0) | (checked("OutputTopPrintedRadBtn") ? 2 : 0));
     return settings;
 }
 
@@ -157,7 +175,9 @@ TTwoSidePrintFrm::TTwoSidePrintFrm(TComponent* owner) : TFormEx(owner)
     LayoutStatus = LoadStoredLayout();
     Message = ShowInformation;
     if (auto* button = Find<TButton>("NoteBtn"))
-        button->OnClick = [this](TComponent*) { Message(TurnNote); };
+        button->OnClick = [this](TComponent*) {
+            Message(TurnNote);
+        };
 }
 
 void TTwoSidePrintFrm::Init(std::u16string_view printer, int32_t sheets, int32_t step,
@@ -167,22 +187,25 @@ void TTwoSidePrintFrm::Init(std::u16string_view printer, int32_t sheets, int32_t
     auto* pages = Find<TPageControl>("Pages");
     if (step == 1) {
         if (auto* label = Find<TLabel>("LoadLabel"))
-            label->SetWideCaption(Fill(
-                u"Veuillez placer %d feuille(s) vierge(s) dans le bac d'alimentation de votre imprimante, puis appuyez "
-                u"sur OK.",
-                u"", sheets));
+            label->SetWideCaption(Fill(u"Veuillez placer %d feuille(s) vierge(s) dans le bac d'alimentation "
+                                       u"de votre imprimante, puis appuyez "
+                                       u"sur OK.",
+                                       u"", sheets));
         if (pages)
             pages->SetActivePage(Find<TTabSheet>("Page1"));
         return;
     }
     const std::u16string_view face = settings.PaperPath & 1 ? u"HAUT" : u"BAS";
     const std::u16string text =
-        sheets == 1 ? Fill(u"Quand l'impression du premier côté sera achevée, veuillez replacer la ou les feuilles de "
-                           u"papier dans le bac d'alimentation, côté non imprimé dirigé vers le %s. Puis, appuyez sur OK.",
-                           face)
-                    : Fill(u"Quand le lot de %d page(s) aura été imprimé, veuillez le replacer dans le bac "
-                           u"d'alimentation, côté non imprimé dirigé vers le %s. Puis, appuyez sur OK.",
-                           face, sheets);
+        sheets == 1
+            ? Fill(
+                  u"Quand l'impression du premier côté sera achevée, veuillez replacer la ou les feuilles de "
+                  u"papier dans le bac d'alimentation, côté non imprimé dirigé vers le %s. Puis, appuyez sur "
+                  u"OK.",
+                  face)
+            : Fill(u"Quand le lot de %d page(s) aura été imprimé, veuillez le replacer dans le bac "
+                   u"d'alimentation, côté non imprimé dirigé vers le %s. Puis, appuyez sur OK.",
+                   face, sheets);
     if (auto* label = Find<TLabel>("TurnLabel"))
         label->SetWideCaption(text);
     if (pages)
@@ -207,7 +230,8 @@ bool RunTwoSidedOptionsWizard(TDuplexSettings& settings, std::u16string_view pri
     return true;
 }
 
-bool ShowTwoSidedPrompt(std::u16string_view printer, int32_t sheets, int32_t step, const TDuplexSettings& settings)
+bool ShowTwoSidedPrompt(std::u16string_view printer, int32_t sheets, int32_t step,
+                        const TDuplexSettings& settings)
 {
     TTwoSidePrintFrm form(nullptr);
     form.Init(printer, sheets, step, settings);

@@ -56,6 +56,7 @@ private:
 /// Runs the wizard for a printer; true on OK with the settings chosen.
 bool RunTwoSidedOptionsWizard(TDuplexSettings& settings, std::u16string_view printer);
 /// Runs the prompt; false when the user cancelled.
-bool ShowTwoSidedPrompt(std::u16string_view printer, int32_t sheets, int32_t step, const TDuplexSettings& settings);
+bool ShowTwoSidedPrompt(std::u16string_view printer, int32_t sheets, int32_t step,
+                        const TDuplexSettings& settings);
 
 } // namespace docwindow
