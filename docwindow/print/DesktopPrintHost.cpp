@@ -16,28 +16,44 @@ using namespace platform;
 namespace {
 
 constexpr std::u16string_view MarginsOfSection =
-    u"Les marges de la section %d ont été définies en dehors de la zone imprimable de votre imprimante. Des fragments "
-    u"de votre document pourraient bien ne pas s'imprimer correctement si vous l'imprimez tel quel.\r\rCliquez sur "
-    u"\"Oui\" si vous voulez que Corvalen imprime votre document avec mise à l'échelle afin qu'il ne soit pas tronqué "
-    u"à l'impression. Notez que texte et graphismes s'imprimeront avec une taille légèrement plus petite.\r\rCliquez "
-    u"sur \"Non\" si vous voulez imprimer votre document tel quel malgré tout. N'oubliez pas que certaines portions de "
-    u"votre document pourraient bien ne pas s'imprimer correctement.\r\rCliquez sur \"Annuler\" si vous voulez "
+    u"Les marges de la section %d ont été définies en dehors de la zone imprimable de votre imprimante. Des "
+    u"fragments "
+    u"de votre document pourraient bien ne pas s'imprimer correctement si vous l'imprimez tel "
+    u"quel.\r\rCliquez sur "
+    u"\"Oui\" si vous voulez que Corvalen imprime votre document avec mise à l'échelle afin qu'il ne soit "
+    u"pas tronqué "
+    u"à l'impression. Notez que texte et graphismes s'imprimeront avec une taille légèrement plus "
+    u"petite.\r\rCliquez "
+    u"sur \"Non\" si vous voulez imprimer votre document tel quel malgré tout. N'oubliez pas que certaines "
+    u"portions de "
+    u"votre document pourraient bien ne pas s'imprimer correctement.\r\rCliquez sur \"Annuler\" si vous "
+    u"voulez "
     u"abandonner l'impression et ajuster les marges de votre document manuellement.";
 constexpr std::u16string_view MarginsForOptions =
-    u"Une ou plusieurs marges de page de votre document sont trop petites pour vos options actuelles d'impression. "
-    u"Des fragments de votre document pourraient bien ne pas s'imprimer correctement si vous l'imprimez tel quel avec "
-    u"les options d'impression actuelles.\r\rCliquez sur \"Oui\" si vous voulez que Corvalen imprime le contenu de "
-    u"votre document avec mise à l'échelle supplémentaire afin qu'il ne soit pas tronqué à l'impression. Notez que "
-    u"texte et graphismes s'imprimeront avec une taille légèrement plus petite.\r\rCliquez sur \"Non\" si vous voulez "
+    u"Une ou plusieurs marges de page de votre document sont trop petites pour vos options actuelles "
+    u"d'impression. "
+    u"Des fragments de votre document pourraient bien ne pas s'imprimer correctement si vous l'imprimez tel "
+    u"quel avec "
+    u"les options d'impression actuelles.\r\rCliquez sur \"Oui\" si vous voulez que Corvalen imprime le "
+    u"contenu de "
+    u"votre document avec mise à l'échelle supplémentaire afin qu'il ne soit pas tronqué à l'impression. "
+    u"Notez que "
+    u"texte et graphismes s'imprimeront avec une taille légèrement plus petite.\r\rCliquez sur \"Non\" si "
+    u"vous voulez "
     u"imprimer votre document tel quel malgré tout. N'oubliez pas que certaines portions de votre document "
     u"pourraient bien ne pas s'imprimer correctement.\r\rCliquez sur \"Annuler\" si vous voulez abandonner "
     u"l'impression et ajuster les marges de votre document manuellement.";
 constexpr std::u16string_view PaperForTwoSided =
-    u"Corvalen a détecté d'éventuels problèmes concernant le format de page spécifié pour ce document. Pour imprimer "
-    u"les documents en mode recto verso, Corvalen a besoin de connaître la taille exacte des feuilles de papier se "
-    u"trouvant dans le bac d'alimentation de l'imprimante.\r\rSi le format de page du document et le format des "
-    u"feuilles de papier utilisées est le même, veuillez cliquer sur \"Ignorer\".\r\rSi le format de page du document "
-    u"et le format des feuilles de papier utilisées n'est pas le même, veuillez cliquer sur \"Non\". Vous devrez alors "
+    u"Corvalen a détecté d'éventuels problèmes concernant le format de page spécifié pour ce document. Pour "
+    u"imprimer "
+    u"les documents en mode recto verso, Corvalen a besoin de connaître la taille exacte des feuilles de "
+    u"papier se "
+    u"trouvant dans le bac d'alimentation de l'imprimante.\r\rSi le format de page du document et le format "
+    u"des "
+    u"feuilles de papier utilisées est le même, veuillez cliquer sur \"Ignorer\".\r\rSi le format de page du "
+    u"document "
+    u"et le format des feuilles de papier utilisées n'est pas le même, veuillez cliquer sur \"Non\". Vous "
+    u"devrez alors "
     u"indiquer quelle est la taille exacte des feuilles de papier se trouvant dans le bac d'alimentation de "
     u"l'imprimante.";
 
@@ -74,8 +90,8 @@ bool TDesktopPrintHost::ChoosePrint(TPrintChoices& choices, int32_t pages, int32
         Ask(text, warning ? TMessageKind::Warning : TMessageKind::Information, MessageButtons::Ok);
     };
     dialog.AskPaperForTwoSided = [] {
-        return Ask(PaperForTwoSided, TMessageKind::Confirmation, MessageButtons::No | MessageButtons::Ignore) ==
-               ModalResult::Ignore;
+        return Ask(PaperForTwoSided, TMessageKind::Confirmation,
+                   MessageButtons::No | MessageButtons::Ignore) == ModalResult::Ignore;
     };
     dialog.AskPdfName = [] {
         TSaveDialog save(nullptr);
@@ -93,7 +109,8 @@ bool TDesktopPrintHost::ChoosePrint(TPrintChoices& choices, int32_t pages, int32
     choices = dialog.Choices();
     // What the next job starts from.
     options.PrnDuplexInfoEx = dialog.DuplexList();
-    uint8_t flags = options.Flags & uint8_t(~(printflags::Collate | printflags::TwoSided | printflags::CutLines));
+    uint8_t flags =
+        options.Flags & uint8_t(~(printflags::Collate | printflags::TwoSided | printflags::CutLines));
     if (choices.Collate)
         flags |= printflags::Collate;
     if (choices.TwoSided && !choices.Booklets)
@@ -111,7 +128,8 @@ TPrintAnswer TDesktopPrintHost::AskShrinkMargins(bool severalPerSheet, int32_t s
     std::u16string text(severalPerSheet ? MarginsForOptions : MarginsOfSection);
     if (const size_t at = text.find(u"%d"); at != std::u16string::npos)
         text.replace(at, 2, host::Utf8ToUtf16(std::to_string(section)));
-    switch (Ask(text, TMessageKind::Confirmation, MessageButtons::Yes | MessageButtons::No | MessageButtons::Cancel)) {
+    switch (Ask(text, TMessageKind::Confirmation,
+                MessageButtons::Yes | MessageButtons::No | MessageButtons::Cancel)) {
     case ModalResult::Yes:
         return TPrintAnswer::Yes;
     case ModalResult::No:

@@ -439,3 +439,54 @@ TEST_F(TPrintDocumentTest, ThePdfPrinterWritesEverySheetIntoItsFile)
 }
 
 } // namespace
+
+#include "docwindow/print/DocPreviewer.h"
+#include "host/gdi/TDibSection.h"
+#include "layout/graphics/Bitmap.h"
+
+namespace {
+
+class DocPreviewerTest : public TPrintDocumentTest {};
+
+/// The box holding every pixel that is not white; empty when there is none.
+host::TRect InkBox(layout::TBitmap& bitmap)
+{
+    host::TDibSection& pixels = *bitmap.Pixels();
+    host::TRect box{pixels.Width(), pixels.Height(), 0, 0};
+    for (int32_t y = 0; y < pixels.Height(); ++y)
+        for (int32_t x = 0; x < pixels.Width(); ++x)
+            if ((pixels.Row(y)[x] & 0xFFFFFF) != 0xFFFFFF) {
+                box.Left = std::min(box.Left, x);
+                box.Top = std::min(box.Top, y);
+                box.Right = std::max(box.Right, x + 1);
+                box.Bottom = std::max(box.Bottom, y + 1);
+            }
+    return box;
+}
+
+TEST_F(DocPreviewerTest, PaintsTheFirstPageOfAFileAtFitAndNothingWhenEmpty)
+{
+    const std::string file = CORVALEN_CORPUS_DIR "/pandoc/rtf/accent.rtf";
+    if (!std::filesystem::exists(file))
+        GTEST_SKIP() << "the corpus is missing";
+    auto bitmap = layout::NewBitmap24OfSize(200, 300);
+    bitmap->Canvas().Brush().SetColor(layout::TColor(0xFFFFFF));
+    bitmap->Canvas().FillRect({0, 0, 200, 300});
+    TDocPreviewer previewer;
+    // An empty previewer paints nothing.
+    previewer.RenderFirstPage(*bitmap, true);
+    EXPECT_TRUE(InkBox(*bitmap).IsEmpty());
+    ASSERT_TRUE(previewer.Load(host::Utf8ToUtf16(file), 7));
+    previewer.RenderFirstPage(*bitmap, true);
+    const host::TRect ink = InkBox(*bitmap);
+    EXPECT_FALSE(ink.IsEmpty());
+    EXPECT_LE(ink.Right, 200);
+    EXPECT_GT(ink.Left, 0);
+    EXPECT_GT(ink.Top, 0);
+
+    EXPECT_FALSE(previewer.Load(u"/nowhere/missing.rtf", 7));
+    EXPECT_FALSE(previewer.Loaded());
+    previewer.Unload();
+}
+
+} // namespace
