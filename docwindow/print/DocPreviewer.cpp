@@ -53,7 +53,8 @@ void TDocPreviewer::RenderFirstPage(layout::TBitmap& bitmap, bool fit)
     if (fit) {
         if (bitmap.Width() <= 0 || bitmap.Height() <= 0)
             return;
-        dpi = int32_t(std::min(int64_t(bitmap.Width()) * 1440 / width, int64_t(bitmap.Height()) * 1440 / height));
+        dpi = int32_t(
+            std::min(int64_t(bitmap.Width()) * 1440 / width, int64_t(bitmap.Height()) * 1440 / height));
         dpi = std::clamp(dpi, 1, 4 * model::ScreenDpi());
     } else {
         bitmap.SetSize(int32_t(int64_t(width) * dpi / 1440) + 20, int32_t(int64_t(height) * dpi / 1440) + 20);

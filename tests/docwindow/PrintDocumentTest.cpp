@@ -427,14 +427,39 @@ TEST_F(TPrintDocumentTest, ThePdfPrinterWritesEverySheetIntoItsFile)
     Host.Chosen.Printer = host::PdfFilePrinter();
     Host.Chosen.FilePath = path;
     Host.Chosen.PagesPerSheet = 2;
+    auto pdfPages = [&] {
+        std::ifstream in(path, std::ios::binary);
+        const std::string pdf((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        size_t pages = 0;
+        for (size_t at = pdf.find("/Type/Page/"); at != std::string::npos;
+             at = pdf.find("/Type/Page/", at + 1))
+            ++pages;
+        return pages;
+    };
     EXPECT_EQ(PrintDocument(*doc, fileHost, {}), TPrintResult::Printed);
     EXPECT_TRUE(Host.Messages.empty());
-    std::ifstream in(path, std::ios::binary);
-    const std::string pdf((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    size_t pages = 0;
-    for (size_t at = pdf.find("/Type/Page/"); at != std::string::npos; at = pdf.find("/Type/Page/", at + 1))
-        ++pages;
-    EXPECT_EQ(pages, 2u);
+    EXPECT_EQ(pdfPages(), 2u);
+
+    // A landscape page beside a portrait one turns a quarter into the right half of a landscape sheet,
+    // its top to the left: its first words land near the cell's bottom left corner.
+    TOwnedDoc mixed = Document({A4, {A4.Cy, A4.Cx}});
+    EXPECT_EQ(PrintDocument(*mixed, fileHost, {}), TPrintResult::Printed);
+    EXPECT_EQ(pdfPages(), 1u);
+    if (std::system("pdftotext -v >/dev/null 2>&1") == 0) {
+        const std::string out = path + ".html";
+        ASSERT_EQ(std::system(("pdftotext -bbox '" + path + "' '" + out + "'").c_str()), 0);
+        std::ifstream in(out);
+        const std::string html((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        auto box = [&](const std::string& word, const char* key) {
+            const size_t at = html.rfind("<word", html.find(">" + word + "<"));
+            const size_t k = html.find(key, at);
+            return std::atof(html.c_str() + html.find('"', k) + 1);
+        };
+        EXPECT_LT(box("P1", "xMin"), 421);
+        EXPECT_LT(box("P1", "yMin"), 297);
+        EXPECT_GT(box("P2", "xMin"), 421);
+        EXPECT_GT(box("P2", "yMin"), 297);
+    }
     std::filesystem::remove_all(folder);
 }
 
