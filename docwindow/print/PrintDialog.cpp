@@ -59,6 +59,32 @@ std::u16string WithNumber(std::u16string_view pattern, int32_t number)
 
 } // namespace
 
+std::u16string PrinterProperties(const host::TPrinterInfo& printer)
+{
+    std::u16string text = u"Papier : ";
+    for (size_t i = 0; i < printer.Papers.size(); ++i) {
+        if (i > 0)
+            text += u", ";
+        text += printer.Papers[i].Name;
+    }
+    if (printer.CustomSizes)
+        text += printer.Papers.empty() ? u"taille personnalisée" : u", taille personnalisée";
+    text += u"\rRecto verso : ";
+    text += printer.HasDuplexUnit() ? u"oui" : u"non";
+    text += u"\rCouleur : ";
+    text += printer.Color ? u"oui" : u"non";
+    if (!printer.Resolutions.empty()) {
+        text += u"\rRésolution : ";
+        for (size_t i = 0; i < printer.Resolutions.size(); ++i) {
+            if (i > 0)
+                text += u", ";
+            text += host::Utf8ToUtf16(std::to_string(printer.Resolutions[i]));
+        }
+        text += u" ppp";
+    }
+    return text;
+}
+
 template <typename T> T* TPrintDlg::Find(const char* name) const
 {
     return dynamic_cast<T*>(FindComponent(name));
@@ -99,6 +125,11 @@ TPrintDlg::TPrintDlg(TComponent* owner) : TFormEx(owner)
             if (RunWizard(printer->Name, settings))
                 m_input.DuplexList = StorePrinterDuplexSettings(m_input.DuplexList, printer->Name,
                                                                 FormatDuplexSettings(settings));
+        };
+    if (auto* button = Find<TButton>("PropertiesBtn"))
+        button->OnClick = [this](TComponent*) {
+            if (const host::TPrinterInfo* printer = SelectedPrinter(); printer && Message)
+                Message(PrinterProperties(*printer), false);
         };
     if (auto* edit = Find<TEdit>("PagesEdit"))
         edit->OnEnter = [this](TComponent*) {
@@ -315,7 +346,10 @@ bool TPrintDlg::Accept()
         return check && check->Checked();
     };
     const bool twoSided = checked("TwoSidedCheck");
-    std::optional<std::string> stored = FindPrinterDuplexSettings(m_input.DuplexList, printer->Name);
+    // The PDF printer prints both sides itself: nothing to ask.
+    std::optional<std::string> stored = printer->IsPdfFile
+                                            ? std::optional<std::string>(FormatDuplexSettings({true, 0, 0}))
+                                            : FindPrinterDuplexSettings(m_input.DuplexList, printer->Name);
     if (twoSided && !stored) {
         if (Message)
             Message(u"Les paramètres d'impression recto verso dépendent de l'imprimante utilisée.\rCes "

@@ -97,6 +97,9 @@ private:
     bool m_savedCollate = true;
 };
 
+/// What "P&ropriétés..." shows of a printer: its papers, two-sided printing, colour and resolutions.
+std::u16string PrinterProperties(const host::TPrinterInfo& printer);
+
 /// Registers the stored layouts of the print dialogs (once).
 void RegisterPrintLayouts();
 

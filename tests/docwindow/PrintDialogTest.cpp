@@ -149,6 +149,14 @@ TEST_F(PrintDialogTest, ThePdfPrinterAsksForItsFileAndACancelledNameKeepsTheDial
     ASSERT_TRUE(dialog.Accept());
     EXPECT_TRUE(dialog.Choices().Printer.IsPdfFile);
     EXPECT_EQ(dialog.Choices().FilePath, "/tmp/out.pdf");
+    Item<TCheckBox>(1051).SetChecked(true);
+    ASSERT_TRUE(dialog.Accept());
+    // The PDF printer prints both sides itself, without a wizard.
+    EXPECT_TRUE(dialog.Choices().Duplex.DuplexUnit);
+    dynamic_cast<TButton*>(dialog.FindComponent("PropertiesBtn"))->Click();
+    ASSERT_EQ(Messages.size(), 1u);
+    EXPECT_EQ(Messages[0].substr(0, 12), u"Papier : A4,");
+    EXPECT_NE(Messages[0].find(u"Recto verso : oui"), std::u16string::npos);
 }
 
 } // namespace
