@@ -10,6 +10,7 @@
 #include "host/print/PrinterJob.h"
 #include "layout/PrintPages.h"
 #include "model/DocTypes.h"
+#include "model/IsoDates.h"
 #include "model/TDoc.h"
 
 #include <algorithm>
@@ -417,6 +418,9 @@ TPrintResult PrintDocument(model::TDoc& doc, TPrintHost& host, TPrintChoices cho
     doc.SetViewModeValue(model::TViewMode::PageLayout);
     if (host.HideFormattingMarks())
         cleanup.MarksHidden();
+    // The fields as the printed pages must show them: every field of the main text when the options
+    // ask, the page-dependent ones always.
+    editing::RefreshFieldsForPreview(doc);
     s.EnvelopePages = editing::CountEnvelopePages(doc);
     s.Dpi = layout::PdfDotsPerInch();
     s.Layout = std::make_unique<layout::TPrintJob>(doc, s.Dpi);
@@ -439,6 +443,7 @@ TPrintResult PrintDocument(model::TDoc& doc, TPrintHost& host, TPrintChoices cho
     if (c.PagesPerSheet > 1)
         c.Collate = true;
     cleanup.PrintingStarted();
+    doc.Properties.Printed = model::NowAsDays();
 
     s.Pages = ExpandPageRanges(c.Ranges, c.Ranges.empty() ? printable : pageCount, c.Set, c.Reverse);
     if (s.Pages.empty())

@@ -247,6 +247,7 @@ TEST_F(TPrintDocumentTest, PrintsTheChosenPagesInReverseOrderOnTheirPaper)
     EXPECT_FALSE(PrintingInProgress());
     EXPECT_TRUE(Host.WindowEnabled);
     EXPECT_TRUE(Host.MarksShown);
+    EXPECT_GT(doc->Properties.Printed, 0);
 }
 
 TEST_F(TPrintDocumentTest, CollatedCopiesAreJobsOfTheirOwnOnlyOnADuplexUnit)
@@ -389,6 +390,7 @@ TEST_F(TPrintDocumentTest, ACancelledDialogPutsEverythingBack)
     EXPECT_EQ(doc->Zoom(), zoom);
     EXPECT_TRUE(Host.MarksShown);
     EXPECT_TRUE(Host.Jobs.empty());
+    EXPECT_EQ(doc->Properties.Printed, 0);
 }
 
 TEST_F(TPrintDocumentTest, ThePdfPrinterWritesEverySheetIntoItsFile)
