@@ -18,6 +18,8 @@ packages=(
   poppler-utils qpdf
   # printing tests run a private print scheduler with a queue that writes PDF files
   cups-daemon cups-client cups-filters
+  # peer readers of the Word binary files the DOC writer makes: catdoc's text, wvHtml's pictures
+  catdoc wv
   # the tests on a virtual X display: xvfb-run (which needs xauth), xdotool for real input and
   # setxkbmap for a French keyboard
   xvfb xauth xdotool x11-xkb-utils
