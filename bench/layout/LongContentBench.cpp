@@ -1,0 +1,177 @@
+// Laying out content that grows in one place: a single paragraph of N characters
+// and a single table of N rows, with the real fonts. Each document is laid out
+// from scratch (every line broken again, every page built); the time must grow
+// linearly with N, which Google Benchmark's complexity fit reports (BigO and RMS).
+//
+// Instructions: run under callgrind, collecting inside one step only, for example
+//   valgrind --tool=callgrind --toggle-collect='LayOutFromScratch*' bench/long_content_bench
+//       --benchmark_filter=BM_LongParagraph/1000000 --benchmark_min_time=0.01
+// (one command line).
+
+#include "bench/support/BenchDocument.h"
+#include "bench/support/FrenchProse.h"
+#include "editing/Services.h"
+#include "layout/DocLayout.h"
+#include "layout/FontManager.h"
+#include "layout/Pagination.h"
+#include "layout/Services.h"
+#include "layout/graphics/Canvas.h"
+#include "layout/graphics/Environment.h"
+#include "model/ContentStream.h"
+#include "model/DocServices.h"
+#include "model/Services.h"
+#include "model/TDoc.h"
+#include "model/TPar.h"
+#include "model/TSection.h"
+#include "model/TTableRow.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <map>
+#include <memory>
+
+using namespace model;
+using namespace layout;
+
+namespace {
+
+int32_t BodyFont()
+{
+    static const int32_t font = [] {
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+        InitEnvironment({});
+        InitGraphics();
+        auto* manager = new TFontManager;
+        model::Services().Install(&FontFactsService());
+        model::Services().Install(&LineFittingService());
+        model::Services().Install(&ViewServices());
+        model::Services().Install(&editing::EditingServices());
+        editing::Services().Install(&editing::LayoutViewUpdates());
+        return int32_t(uint32_t(manager->FindFont(u"Times New Roman", 0)->Handle));
+    }();
+    return font;
+}
+
+std::unique_ptr<TDoc> NewDocument()
+{
+    auto doc = std::make_unique<TDoc>(TDocKind::WithoutWindow);
+    doc->RemoveParagraph(0);
+    DefaultPageParams(doc->Section(0)->PageParams);
+    doc->UpdatePageGeometry();
+    return doc;
+}
+
+void Finish(TDoc& doc)
+{
+    for (int32_t i = 0; i < doc.ParagraphCount(); ++i)
+        doc.Paragraph(i)->SetIndex(i);
+    doc.SetStateFlag(TStateFlag::SectionRangesStale, true);
+    doc.UpdatePageGeometry();
+}
+
+/// One justified paragraph of `chars` characters of French prose.
+std::unique_ptr<TDoc> LongParagraph(int64_t chars)
+{
+    auto doc = NewDocument();
+    TPar& par = bench::AppendParagraph(*doc, TStory::Main);
+    par.Format().Alignment = 3;
+    par.AppendCode(CharAttr::Font, BodyFont());
+    uint32_t seed = 11;
+    for (int64_t written = 0; written < chars;) {
+        const std::u16string text = bench::FrenchProse(seed, 4000, bench::TProse::Plain);
+        par.AppendText(text);
+        written += int64_t(text.size());
+        seed = seed * 1103515245u + 12345u;
+    }
+    par.AppendCode(CodeType::Special, SpecialChar::ParagraphEnd);
+    Finish(*doc);
+    return doc;
+}
+
+/// One table of `rows` rows of three short cells.
+std::unique_ptr<TDoc> LongTable(int64_t rows)
+{
+    auto doc = NewDocument();
+    uint32_t seed = 5;
+    for (int64_t r = 0; r < rows; ++r) {
+        for (int c = 0; c < 3; ++c) {
+            TPar& par = bench::AppendParagraph(*doc, TStory::Main);
+            TableParFormat(par.Format());
+            par.AppendCode(CharAttr::Font, BodyFont());
+            par.AppendText(bench::FrenchProse(seed, 20 + (seed >> 20) % 30, bench::TProse::Plain));
+            par.AppendCode(CodeType::CellEnd, 0);
+        }
+        TTableRow* row = doc->NewTableRow();
+        row->Record.CellCount = 3;
+        for (int c = 0; c < 3; ++c) {
+            TTableCell& cell = row->Record.Cells[size_t(c)];
+            cell.Right = 3000 * (c + 1);
+            for (int k = 0; k < 4; ++k) {
+                cell.Padding[k] = int32_t(0x80000000);
+                cell.Borders[k].Width = 10;
+                cell.Borders[k].Style = 1;
+                cell.Borders[k].Color = int32_t(0xFF000000);
+            }
+        }
+        row->Record.Padding[0] = row->Record.Padding[2] = 108;
+        TPar& marker = bench::AppendParagraph(*doc, TStory::Main);
+        TableParFormat(marker.Format());
+        marker.AppendCode(CodeType::RowEnd, int32_t(uint32_t(row->Handle())));
+    }
+    TPar& after = bench::AppendParagraph(*doc, TStory::Main);
+    after.AppendCode(CharAttr::Font, BodyFont());
+    after.AppendCode(CodeType::Special, SpecialChar::ParagraphEnd);
+    Finish(*doc);
+    return doc;
+}
+
+/// The documents made so far, one per size: a benchmark's repetitions lay out the same one.
+TDoc& Cached(std::map<int64_t, std::unique_ptr<TDoc>>& cache, int64_t n,
+             std::unique_ptr<TDoc> (*make)(int64_t))
+{
+    std::unique_ptr<TDoc>& doc = cache[n];
+    if (!doc)
+        doc = make(n);
+    return *doc;
+}
+
+} // namespace
+
+[[gnu::noinline]] int32_t LayOutFromScratch(TDoc& doc)
+{
+    DiscardLayout(doc);
+    PaginateAll(doc);
+    return DocLayout(doc).PageCount();
+}
+
+static void BM_LongParagraph(benchmark::State& state)
+{
+    static std::map<int64_t, std::unique_ptr<TDoc>> documents;
+    TDoc& doc = Cached(documents, state.range(0), LongParagraph);
+    int32_t pages = 0;
+    for (auto _ : state)
+        pages = LayOutFromScratch(doc);
+    state.counters["pages"] = pages;
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_LongParagraph)
+    ->Arg(250000)
+    ->Arg(500000)
+    ->Arg(1000000)
+    ->Arg(2000000)
+    ->Complexity()
+    ->Unit(benchmark::kMillisecond);
+
+static void BM_LongTable(benchmark::State& state)
+{
+    static std::map<int64_t, std::unique_ptr<TDoc>> documents;
+    TDoc& doc = Cached(documents, state.range(0), LongTable);
+    int32_t pages = 0;
+    for (auto _ : state)
+        pages = LayOutFromScratch(doc);
+    state.counters["pages"] = pages;
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_LongTable)->Arg(2500)->Arg(5000)->Arg(10000)->Arg(20000)->Complexity()->Unit(benchmark::kMillisecond);
