@@ -174,4 +174,10 @@ static void BM_LongTable(benchmark::State& state)
     state.counters["pages"] = pages;
     state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_LongTable)->Arg(2500)->Arg(5000)->Arg(10000)->Arg(20000)->Complexity()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LongTable)
+    ->Arg(2500)
+    ->Arg(5000)
+    ->Arg(10000)
+    ->Arg(20000)
+    ->Complexity()
+    ->Unit(benchmark::kMillisecond);

@@ -108,6 +108,9 @@ public:
     TReadWindow& Input() { return m_in; }
     /// Skips the rest of the group the position stands in, up to its closing brace.
     void SkipGroupRest();
+    /// Passes the `count` bytes of \bin data; false (and the load told so) when the data runs
+    /// past the end of the stream.
+    bool SkipBinaryData(int32_t count);
     /// Reads the rest of the group the position stands in as document text, in a state
     /// of its own (the text of a text box).
     void ReadGroupAsBodyText();
@@ -222,6 +225,9 @@ private:
     void ReadRecoveryFormat();
     void CloseFieldAfterResult(model::TField* field, size_t openIndex, int32_t parCount, int32_t length,
                                bool hadToc);
+    /// At a "{\*" group inside a field instruction: reads a form field's data group
+    /// ({\*\formfield ...}) for the state of a check box, skips any other.
+    void ReadFormFieldOrSkip();
 
     TLoadContext& m_ctx;
     model::TDoc& m_doc;
@@ -288,6 +294,13 @@ private:
     std::unordered_set<std::u16string> m_bookmarkNames;
     std::unordered_map<std::u16string, size_t> m_openBookmarks;
     std::array<int32_t, 6> m_date{}; // year, month, day, hour, minute, second
+    /// The state of the check box whose field instruction is being read: \ffres and \ffdefres
+    /// (-1 when the instruction has none; a result of 25 leaves the default in force).
+    struct TFormField {
+        int32_t Result = -1;
+        int32_t Default = -1;
+    };
+    TFormField m_formField;
 };
 
 /// Counts one level of nesting for the time of a scope; Entered() is false

@@ -478,6 +478,10 @@ void TRtfReader::ReadRtfStyle()
                 ClearParFormat(style.ParFormat);
                 style.ParFormat.Style = index;
                 ClearCharFormat(style.CharFormat);
+                // Stops and borders read before belong to the resolved formats, not to the style's own.
+                m_ctx.Tabs.clear();
+                InitBorderSet(m_ctx.Borders);
+                m_ctx.BordersPending = false;
                 ParseLoop(false);
             } else {
                 SkipGroupRest();

@@ -14,6 +14,17 @@ namespace files {
 
 using namespace model;
 
+/// A form check box shows its state as its result's first character: a crossed box when checked.
+static bool CheckBoxIsChecked(const TField& field)
+{
+    const TDoc* doc = field.Owner();
+    if (!doc || field.Start.Paragraph < 0 || field.Start.Paragraph >= doc->ParagraphCount())
+        return false;
+    const TPar& paragraph = *doc->Paragraph(field.Start.Paragraph);
+    return field.Start.Offset >= 0 && field.Start.Offset < paragraph.Length() &&
+           paragraph.GetCharAt(field.Start.Offset) == u'\u2612';
+}
+
 void TRtfWriter::WriteObjectCode(bool open, TField* field, int32_t index)
 {
     if (field->Kind == ObjectKind::ShapeAnchor) {
@@ -41,15 +52,22 @@ void TRtfWriter::WriteObjectCode(bool open, TField* field, int32_t index)
             WordParam("f", FontNumber(m_resultFont));
             Raw("  ");
             Text(field->Text);
-            Raw(" }}{");
+            Raw(" }");
+            if (field->Code == FieldCode::FormCheckBox) {
+                // The box's state goes as the form field's result; its character is the reader's.
+                Raw("{\\*\\formfield{\\fftype1");
+                WordParam("ffres", CheckBoxIsChecked(*field) ? 1 : 0);
+                Raw("}}");
+            }
+            Raw("}{");
             Word("fldrslt");
             Raw("{");
             // The result group starts in the result's font, which the codes after
             // the open code then find written.
             WordParam("f", FontNumber(m_resultFont));
             m_char[CharAttr::Font] = m_resultFont;
-            if (field->Code == FieldCode::Symbol)
-                m_inSymbolResult = true;
+            if (field->Code == FieldCode::Symbol || field->Code == FieldCode::FormCheckBox)
+                m_inRebuiltResult = true;
             break;
         }
         case ObjectKind::Bookmark:
@@ -93,7 +111,7 @@ void TRtfWriter::WriteObjectCode(bool open, TField* field, int32_t index)
     switch (field->Kind) {
     case ObjectKind::Field: {
         Raw("}}}}");
-        m_inSymbolResult = false;
+        m_inRebuiltResult = false;
         if (m_saved.empty())
             break;
         const TSavedFormats saved = m_saved.back();
