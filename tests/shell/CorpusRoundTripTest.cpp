@@ -246,7 +246,8 @@ TEST_P(CorpusRoundTripTest, SavesWhatItReads)
     ASSERT_TRUE(copy) << name;
     const std::vector<std::string> pagesAfter = PagePrints(*copy);
     const std::string second = SaveAs(*copy, "second.rtf");
-    EXPECT_TRUE(first == second) << "the second save differs from the first: " << FirstDifference(first, second);
+    EXPECT_TRUE(first == second) << "the second save differs from the first: "
+                                 << FirstDifference(first, second);
 
     const std::vector<std::string> before = TextAndLabels(*original);
     const std::vector<std::string> after = TextAndLabels(*copy);
@@ -301,7 +302,8 @@ protected:
     {
         std::vector<std::u16string> labels;
         for (int32_t p = 0; p < doc.StoryParagraphCount(TStory::Main); ++p)
-            labels.push_back(doc.Paragraph(p)->HasListNumber() ? doc.Paragraph(p)->GetListNumberText() : u"-");
+            labels.push_back(doc.Paragraph(p)->HasListNumber() ? doc.Paragraph(p)->GetListNumberText()
+                                                               : u"-");
         return labels;
     }
     TRoundTripBoxes m_boxes;
@@ -319,7 +321,8 @@ TEST_F(RoundTripLabelsTest, ListLabelsOfThreeLevelsStayAfterAParagraphOutsideThe
         "{\\listlevel\\levelnfc0\\levelstartat1\\levelfollow1{\\leveltext\\'06\\'00.\\'01.\\'02.;}"
         "{\\levelnumbers\\'01\\'03\\'05;}}\\listid7}}"
         "{\\*\\listoverridetable{\\listoverride\\listid7\\listoverridecount0\\ls1}}"
-        "\\pard\\ls1\\ilvl0 Chapitre\\par \\pard\\ls1\\ilvl1 Section\\par \\pard\\ls1\\ilvl2 Sous-section A\\par "
+        "\\pard\\ls1\\ilvl0 Chapitre\\par \\pard\\ls1\\ilvl1 Section\\par \\pard\\ls1\\ilvl2 Sous-section "
+        "A\\par "
         "\\pard\\ilvl2 Texte ordinaire\\par \\pard\\ls1\\ilvl2 Sous-section B\\par}";
     TDocPtr doc = Read(rtf);
     const std::vector<std::u16string> expected = {u"1. ", u"1.1. ", u"1.1.1. ", u"-", u"1.1.2. "};
