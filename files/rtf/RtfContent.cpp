@@ -207,7 +207,7 @@ void TRtfReader::ReadFormFieldOrSkip()
 static char16_t CheckBoxChar(int32_t result, int32_t defaultResult)
 {
     const int32_t state = result >= 0 && result != 25 ? result : defaultResult;
-    return state == 1 ? u'\u2612' : u'\u2610';
+    return state == 1 ? CheckedBoxChar : UncheckedBoxChar;
 }
 
 void TRtfReader::CloseFieldAfterResult(TField* field, size_t openIndex, int32_t parCount, int32_t length,

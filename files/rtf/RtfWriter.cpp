@@ -636,12 +636,14 @@ void TRtfWriter::WriteParagraph(int32_t index, int32_t startOffset, int32_t endO
         }
         if (IsObjectCode(type)) {
             if (object && type == CodeType::ObjectOpen && object->Kind == ObjectKind::Field) {
-                // The result's font: the codes that follow the open code.
+                // The result's font: the codes that follow the open code; and its first character.
                 m_resultFont = m_want[CharAttr::Font];
-                for (size_t q = p + CodeBytes;
-                     q < end && IsCodeAt(bytes + q) && IsAttributeCode(CodeTypeAt(bytes + q)); q += CodeBytes)
+                size_t q = p + CodeBytes;
+                for (; q < end && IsCodeAt(bytes + q) && IsAttributeCode(CodeTypeAt(bytes + q));
+                     q += CodeBytes)
                     if (CodeTypeAt(bytes + q) == CharAttr::Font)
                         m_resultFont = WrittenFont(CodeValueAt(bytes + q));
+                m_resultFirstChar = q < end && !IsCodeAt(bytes + q) ? char16_t(ReadWord(bytes + q)) : u'\0';
             }
             if (object)
                 WriteObjectCode(type == CodeType::ObjectOpen, object, index);

@@ -160,8 +160,10 @@ private:
     /// form check box), whose characters are not written.
     bool m_inRebuiltResult = false;
     model::TField* m_pendingNote = nullptr;
-    /// The font of the result of the field being opened.
+    /// The font of the result of the field being opened, and the result's first character (0 when
+    /// it starts with no character).
     int32_t m_resultFont = 0;
+    char16_t m_resultFirstChar = 0;
     /// The drop cap whose frame paragraph is being written.
     model::TField* m_dropCapFrame = nullptr;
     // The range being written.

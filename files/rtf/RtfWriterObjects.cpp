@@ -1,5 +1,7 @@
 #include "files/rtf/RtfWriter.h"
 
+#include "files/rtf/RtfKeywords.h"
+
 #include "model/ContentStream.h"
 #include "model/DocTypes.h"
 #include "model/TDoc.h"
@@ -13,17 +15,6 @@
 namespace files {
 
 using namespace model;
-
-/// A form check box shows its state as its result's first character: a crossed box when checked.
-static bool CheckBoxIsChecked(const TField& field)
-{
-    const TDoc* doc = field.Owner();
-    if (!doc || field.Start.Paragraph < 0 || field.Start.Paragraph >= doc->ParagraphCount())
-        return false;
-    const TPar& paragraph = *doc->Paragraph(field.Start.Paragraph);
-    return field.Start.Offset >= 0 && field.Start.Offset < paragraph.Length() &&
-           paragraph.GetCharAt(field.Start.Offset) == u'\u2612';
-}
 
 void TRtfWriter::WriteObjectCode(bool open, TField* field, int32_t index)
 {
@@ -56,7 +47,7 @@ void TRtfWriter::WriteObjectCode(bool open, TField* field, int32_t index)
             if (field->Code == FieldCode::FormCheckBox) {
                 // The box's state goes as the form field's result; its character is the reader's.
                 Raw("{\\*\\formfield{\\fftype1");
-                WordParam("ffres", CheckBoxIsChecked(*field) ? 1 : 0);
+                WordParam("ffres", m_resultFirstChar == CheckedBoxChar ? 1 : 0);
                 Raw("}}");
             }
             Raw("}{");
