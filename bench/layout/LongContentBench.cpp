@@ -23,7 +23,6 @@
 #include "model/TDoc.h"
 #include "model/TPar.h"
 #include "model/TSection.h"
-#include "model/TTableRow.h"
 
 #include <benchmark/benchmark.h>
 
@@ -34,6 +33,8 @@
 
 using namespace model;
 using namespace layout;
+
+int32_t LayOutFromScratch(TDoc& doc);
 
 namespace {
 
@@ -95,31 +96,8 @@ std::unique_ptr<TDoc> LongTable(int64_t rows)
 {
     auto doc = NewDocument();
     uint32_t seed = 5;
-    for (int64_t r = 0; r < rows; ++r) {
-        for (int c = 0; c < 3; ++c) {
-            TPar& par = bench::AppendParagraph(*doc, TStory::Main);
-            TableParFormat(par.Format());
-            par.AppendCode(CharAttr::Font, BodyFont());
-            par.AppendText(bench::FrenchProse(seed, 20 + (seed >> 20) % 30, bench::TProse::Plain));
-            par.AppendCode(CodeType::CellEnd, 0);
-        }
-        TTableRow* row = doc->NewTableRow();
-        row->Record.CellCount = 3;
-        for (int c = 0; c < 3; ++c) {
-            TTableCell& cell = row->Record.Cells[size_t(c)];
-            cell.Right = 3000 * (c + 1);
-            for (int k = 0; k < 4; ++k) {
-                cell.Padding[k] = int32_t(0x80000000);
-                cell.Borders[k].Width = 10;
-                cell.Borders[k].Style = 1;
-                cell.Borders[k].Color = int32_t(0xFF000000);
-            }
-        }
-        row->Record.Padding[0] = row->Record.Padding[2] = 108;
-        TPar& marker = bench::AppendParagraph(*doc, TStory::Main);
-        TableParFormat(marker.Format());
-        marker.AppendCode(CodeType::RowEnd, int32_t(uint32_t(row->Handle())));
-    }
+    for (int64_t r = 0; r < rows; ++r)
+        bench::AppendProseRow(*doc, BodyFont(), seed, {20, 30}, false);
     TPar& after = bench::AppendParagraph(*doc, TStory::Main);
     after.AppendCode(CharAttr::Font, BodyFont());
     after.AppendCode(CodeType::Special, SpecialChar::ParagraphEnd);
@@ -127,14 +105,18 @@ std::unique_ptr<TDoc> LongTable(int64_t rows)
     return doc;
 }
 
-/// The documents made so far, one per size: a benchmark's repetitions lay out the same one.
-TDoc& Cached(std::map<int64_t, std::unique_ptr<TDoc>>& cache, int64_t n,
-             std::unique_ptr<TDoc> (*make)(int64_t))
+/// Lays out the document of size N made by `make` (made once per size), N being the benchmark's argument.
+void LayOutDocumentOfSize(benchmark::State& state, std::unique_ptr<TDoc> (*make)(int64_t))
 {
-    std::unique_ptr<TDoc>& doc = cache[n];
+    static std::map<std::pair<void*, int64_t>, std::unique_ptr<TDoc>> documents;
+    std::unique_ptr<TDoc>& doc = documents[{reinterpret_cast<void*>(make), state.range(0)}];
     if (!doc)
-        doc = make(n);
-    return *doc;
+        doc = make(state.range(0));
+    int32_t pages = 0;
+    for (auto _ : state)
+        pages = LayOutFromScratch(*doc);
+    state.counters["pages"] = pages;
+    state.SetComplexityN(state.range(0));
 }
 
 } // namespace
@@ -148,13 +130,7 @@ TDoc& Cached(std::map<int64_t, std::unique_ptr<TDoc>>& cache, int64_t n,
 
 static void BM_LongParagraph(benchmark::State& state)
 {
-    static std::map<int64_t, std::unique_ptr<TDoc>> documents;
-    TDoc& doc = Cached(documents, state.range(0), LongParagraph);
-    int32_t pages = 0;
-    for (auto _ : state)
-        pages = LayOutFromScratch(doc);
-    state.counters["pages"] = pages;
-    state.SetComplexityN(state.range(0));
+    LayOutDocumentOfSize(state, LongParagraph);
 }
 BENCHMARK(BM_LongParagraph)
     ->Arg(250000)
@@ -166,13 +142,7 @@ BENCHMARK(BM_LongParagraph)
 
 static void BM_LongTable(benchmark::State& state)
 {
-    static std::map<int64_t, std::unique_ptr<TDoc>> documents;
-    TDoc& doc = Cached(documents, state.range(0), LongTable);
-    int32_t pages = 0;
-    for (auto _ : state)
-        pages = LayOutFromScratch(doc);
-    state.counters["pages"] = pages;
-    state.SetComplexityN(state.range(0));
+    LayOutDocumentOfSize(state, LongTable);
 }
 BENCHMARK(BM_LongTable)
     ->Arg(2500)

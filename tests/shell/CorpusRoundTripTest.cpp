@@ -7,6 +7,7 @@
 // pictures, hidden text as such) is gone from the original as it opens already.
 
 #include "shell/Startup.h"
+#include "tests/shell/ShellTestSupport.h"
 
 #include "files/Loader.h"
 #include "files/Save.h"
@@ -15,8 +16,6 @@
 #include "layout/graphics/Bitmap.h"
 #include "layout/graphics/Canvas.h"
 #include "layout/graphics/Environment.h"
-#include "platform/Services.h"
-#include "platform/system/MessageBoxes.h"
 
 #include "host/base/TMemory.h"
 #include "host/base/Utf.h"
@@ -78,19 +77,6 @@ std::string ReadFileBytes(const std::string& path)
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
-
-/// Message boxes answered with their default and kept for the failure message.
-class TRoundTripBoxes final : public platform::TMessageBoxPresenter {
-public:
-    TRoundTripBoxes() { platform::Services().Install(this); }
-    ~TRoundTripBoxes() override { platform::Services().Uninstall(this); }
-    int ShowMessageBox(std::string_view text, platform::TMessageKind, uint16_t) override
-    {
-        Texts.emplace_back(text);
-        return platform::ModalResult::Cancel;
-    }
-    std::vector<std::string> Texts;
-};
 
 using TDocPtr = std::unique_ptr<TDoc, void (*)(TDoc*)>;
 
@@ -156,7 +142,7 @@ protected:
 
     std::filesystem::path m_folder;
     std::unique_ptr<layout::TFontManager> m_fonts;
-    TRoundTripBoxes m_boxes;
+    shell::TBoxLog m_boxes;
 };
 
 /// Every paragraph of every story with its list label, one line each.
@@ -306,7 +292,7 @@ protected:
                                                                : u"-");
         return labels;
     }
-    TRoundTripBoxes m_boxes;
+    shell::TBoxLog m_boxes;
 };
 
 } // namespace
