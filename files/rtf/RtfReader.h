@@ -5,6 +5,7 @@
 // fonts, colours, styles and lists (RtfTables.cpp) and the destinations that
 // put content into the document (RtfContent.cpp).
 
+#include "files/LoaderSteps.h"
 #include "files/rtf/RtfKeywords.h"
 
 #include "model/BorderSets.h"
@@ -202,6 +203,8 @@ private:
     void ReadRtfOldNumbering(model::TParFormat& pf);
     model::TListLevel* CurrentListLevel();
     const TRtfFont& FontOfNumber(int32_t number) const;
+    /// The styles read so far by file number, made again when the list has grown.
+    const TStyleIdIndex& StyleIndex();
 
     // ---- content destinations (RtfContent.cpp)
     /// Reads the text of a destination into `target` (emptied first), up to and with its closing brace.
@@ -287,6 +290,7 @@ private:
 
     // Styles and fields.
     model::TStyle* m_style = nullptr;
+    std::unique_ptr<TStyleIdIndex> m_styleIndex;
     model::TField* m_field = nullptr;
     size_t m_fieldIndex = 0; // where m_field stands in the open objects
     // Bookmark names met so far, and where each open bookmark stands in the open
