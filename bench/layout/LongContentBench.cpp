@@ -1,7 +1,10 @@
 // Laying out content that grows in one place: a single paragraph of N characters
-// and a single table of N rows, with the real fonts. Each document is laid out
-// from scratch (every line broken again, every page built); the time must grow
-// linearly with N, which Google Benchmark's complexity fit reports (BigO and RMS).
+// and a single table of N rows, with the real fonts. Each run lays out a new
+// document, as one is laid out when it is opened (every line broken, every page
+// built); the time must grow linearly with N, which Google Benchmark's complexity
+// fit reports (BigO and RMS). On a busy machine the memory a large document
+// spreads over costs time of its own: the instruction counts below are the
+// steadier measure.
 //
 // Instructions: run under callgrind, collecting inside one step only, for example
 //   valgrind --tool=callgrind --toggle-collect='LayOutFromScratch*' bench/long_content_bench
@@ -28,7 +31,6 @@
 
 #include <cstdint>
 #include <cstdlib>
-#include <map>
 #include <memory>
 
 using namespace model;
@@ -105,16 +107,20 @@ std::unique_ptr<TDoc> LongTable(int64_t rows)
     return doc;
 }
 
-/// Lays out the document of size N made by `make` (made once per size), N being the benchmark's argument.
+/// Lays out a new document of size N made by `make`, N being the benchmark's argument: each run
+/// lays out a document as it is opened, which no earlier layout of it has touched.
 void LayOutDocumentOfSize(benchmark::State& state, std::unique_ptr<TDoc> (*make)(int64_t))
 {
-    static std::map<std::pair<void*, int64_t>, std::unique_ptr<TDoc>> documents;
-    std::unique_ptr<TDoc>& doc = documents[{reinterpret_cast<void*>(make), state.range(0)}];
-    if (!doc)
-        doc = make(state.range(0));
     int32_t pages = 0;
-    for (auto _ : state)
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::unique_ptr<TDoc> doc = make(state.range(0));
+        state.ResumeTiming();
         pages = LayOutFromScratch(*doc);
+        state.PauseTiming();
+        doc.reset();
+        state.ResumeTiming();
+    }
     state.counters["pages"] = pages;
     state.SetComplexityN(state.range(0));
 }
