@@ -1,8 +1,10 @@
 #include "files/LoaderSteps.h"
 
 #include "files/LoadContext.h"
+#include "files/ZipProbe.h"
 
 #include "model/ContentStream.h"
+#include "model/DocServices.h"
 #include "model/Keywords.h"
 #include "model/ModelHelpers.h"
 #include "model/TAutoList.h"
@@ -18,6 +20,19 @@
 namespace files {
 
 using namespace model;
+
+TRandomSource WholeSourceOf(const TLoadContext& context)
+{
+    TRandomSource source;
+    if (context.Options.Source == TDocSource::Memory) {
+        source.Block = context.Options.Block;
+        source.Size = context.Options.Block ? context.Options.Length : 0;
+    } else {
+        source.File = context.Doc.FileHandle >= 0 ? context.Doc.FileHandle : -1;
+        source.Size = context.Window.FileSize();
+    }
+    return source;
+}
 
 static int32_t HandleValue(const TField& field)
 {

@@ -18,6 +18,10 @@ struct TTableCell;
 namespace files {
 
 class TLoadContext;
+struct TRandomSource;
+
+/// The whole of what a load reads: the open file or the memory block, read by offset.
+TRandomSource WholeSourceOf(const TLoadContext& context);
 
 /// Appends characters to the paragraph being built; each takes one position.
 void LoaderAppendChar(TLoadContext& context, char16_t c);

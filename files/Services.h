@@ -20,6 +20,7 @@ namespace files {
 
 class TLoadContext;
 class TRtfReader;
+class TSaveContext;
 
 /// The backup settings of the options (section "LoadSave").
 struct TBackupSettings {
@@ -136,6 +137,11 @@ public:
     virtual bool ReadDocxPackage(TLoadContext& context) = 0;
     virtual bool ReadOdtPackage(TLoadContext& context) = 0;
     virtual bool ReadHtmlDocument(TLoadContext& context) = 0;
+    /// The writers of a save: a DOCX package, and HTML when the options ask for
+    /// it. 0 on success, 2 after a failure the writer reported or left to the
+    /// save dispatcher.
+    virtual int WriteDocxPackage(TSaveContext& context) = 0;
+    virtual int WriteHtmlDocument(TSaveContext& context) = 0;
 };
 
 /// Pictures and shapes of RTF and of linked picture files.

@@ -17,6 +17,7 @@
 #include "layout/ViewPainter.h"
 #include "layout/graphics/ShapePictures.h"
 #include "model/Services.h"
+#include "packages/PackageFormats.h"
 #include "platform/Services.h"
 #include "platform/dialogs/MessageDlg.h"
 #include "platform/system/ModelPlatform.h"
@@ -68,8 +69,9 @@ void InstallServices()
     files::Services().Install(&files::RtfPicturesService());
     files::Services().Install(&files::PictureWriterService());
     files::Services().Install(&files::EncryptedFormatService());
+    files::Services().Install(&packages::PackageFormatsService());
     // FIXME: the files registry: the shell's progress, templates, base address and downloads, the Word
-    // binary and package readers and the file dialogs, once their libraries exist.
+    // binary readers and the file dialogs, once their libraries exist.
 }
 
 void InstallWindowServices()

@@ -1,0 +1,123 @@
+#include "tests/packages/DocxTestSupport.h"
+
+#include "packages/PackageFormats.h"
+#include "packages/zip/ZipReader.h"
+#include "packages/zip/ZipWriter.h"
+
+#include "files/Save.h"
+#include "files/Services.h"
+#include "files/rtf/RtfPictures.h"
+#include "layout/graphics/ShapePictures.h"
+
+#include "host/base/TMemory.h"
+#include "model/DocServices.h"
+#include "model/DocTypes.h"
+#include "model/Services.h"
+#include "model/TDoc.h"
+
+namespace packages {
+
+using namespace model;
+
+std::string DocxNamespaces()
+{
+    return "xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\" "
+           "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\" "
+           "xmlns:wp=\"http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing\" "
+           "xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\" "
+           "xmlns:pic=\"http://schemas.openxmlformats.org/drawingml/2006/picture\" "
+           "xmlns:v=\"urn:schemas-microsoft-com:vml\" xmlns:o=\"urn:schemas-microsoft-com:office:office\" "
+           "xmlns:mc=\"http://schemas.openxmlformats.org/markup-compatibility/2006\"";
+}
+
+std::string MakeDocx(std::map<std::string, std::string> parts)
+{
+    if (!parts.count("[Content_Types].xml")) {
+        std::string types = "<?xml version=\"1.0\"?><Types "
+                            "xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+                            "<Default Extension=\"rels\" ContentType=\"application/xml\"/>"
+                            "<Default Extension=\"png\" ContentType=\"image/png\"/>";
+        const std::pair<const char*, const char*> known[] = {
+            {"word/document.xml", "document.main"}, {"word/styles.xml", "styles"},
+            {"word/numbering.xml", "numbering"},    {"word/footnotes.xml", "footnotes"},
+            {"word/endnotes.xml", "endnotes"},      {"word/settings.xml", "settings"}};
+        for (const auto& [name, kind] : known)
+            if (parts.count(name))
+                types += std::string("<Override PartName=\"/") + name +
+                         "\" ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml." +
+                         kind + "+xml\"/>";
+        types += "</Types>";
+        parts["[Content_Types].xml"] = types;
+    }
+    TMemoryZipSink sink;
+    TZipFile zip(sink);
+    for (const auto& [name, bytes] : parts)
+        zip.AddEntry(name, bytes, TZipMethod::Deflated, TZipTime{});
+    zip.Close();
+    return sink.Bytes;
+}
+
+std::string DocxOfBody(std::string_view body, std::map<std::string, std::string> extraParts)
+{
+    extraParts["word/document.xml"] = "<?xml version=\"1.0\"?><w:document " + DocxNamespaces() + "><w:body>" +
+                                      std::string(body) + "</w:body></w:document>";
+    return MakeDocx(std::move(extraParts));
+}
+
+void TDocxTest::SetUp()
+{
+    files::TFilesTest::SetUp();
+    Platform.Temp = Folder();
+    files::Services().Install(&files::RtfPicturesService());
+    files::Services().Install(&PackageFormatsService());
+    model::Services().Install(&layout::ShapePicturesService());
+}
+
+void TDocxTest::TearDown()
+{
+    files::TFilesTest::TearDown();
+    model::Services().Uninstall(&layout::ShapePicturesService());
+    files::Services().Uninstall(&PackageFormatsService());
+    files::Services().Uninstall(&files::RtfPicturesService());
+}
+
+TDoc* TDocxTest::LoadDocx(std::string_view bytes, bool mayFail)
+{
+    TDocOpeningOptions options;
+    InitMemoryOpeningOptions(options, bytes.data(), bytes.size());
+    options.Format = DocFormat::Docx;
+    bool loaded = false;
+    TDoc* doc = Load(options, &loaded);
+    if (!mayFail) {
+        EXPECT_TRUE(loaded);
+    }
+    return loaded ? doc : nullptr;
+}
+
+std::string TDocxTest::SaveDocx(TDoc& doc, uint8_t flags)
+{
+    files::TDocSavingOptions options;
+    files::InitFileSavingOptions(doc, options);
+    host::TMemory memory;
+    options.Target = files::TSaveTarget::Memory;
+    options.Memory = &memory;
+    options.Flags = flags;
+    options.Format = DocFormat::Docx;
+    if (files::SaveDocument(doc, options) != 0)
+        return {};
+    return std::string(reinterpret_cast<const char*>(memory.Data()), memory.Size());
+}
+
+std::string TDocxTest::PartOf(const std::string& package, const std::string& name)
+{
+    files::TRandomSource source;
+    source.Block = reinterpret_cast<const uint8_t*>(package.data());
+    source.Size = package.size();
+    TUnpackedZip zip;
+    if (!zip.Open(source))
+        return {};
+    auto bytes = zip.Read(name);
+    return bytes ? bytes.TakeValue() : std::string();
+}
+
+} // namespace packages

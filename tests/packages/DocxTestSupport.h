@@ -1,0 +1,39 @@
+#pragma once
+
+// What the DOCX tests share: the files fakes with the package formats, pictures
+// and shapes installed, packages built from XML texts, and loads and saves in memory.
+
+#include "tests/files/FilesTestSupport.h"
+
+#include <map>
+#include <string>
+#include <string_view>
+
+namespace model {
+class TDoc;
+}
+
+namespace packages {
+
+/// A package of the given parts (name to bytes); "[Content_Types].xml" and the
+/// relationships of the main part are added when the map lacks them.
+std::string MakeDocx(std::map<std::string, std::string> parts);
+/// A package whose main part holds `body` inside w:body, with the namespaces declared.
+std::string DocxOfBody(std::string_view body, std::map<std::string, std::string> extraParts = {});
+/// The namespace declarations a test part's root carries.
+std::string DocxNamespaces();
+
+class TDocxTest : public files::TFilesTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    /// Loads DOCX bytes from memory; nullptr (and a failed expectation unless `mayFail`) when refused.
+    model::TDoc* LoadDocx(std::string_view bytes, bool mayFail = false);
+    /// The main text saved as DOCX into memory; empty when the save failed.
+    std::string SaveDocx(model::TDoc& doc, uint8_t flags = 0);
+    /// The bytes of one part of a package, empty when it has none.
+    static std::string PartOf(const std::string& package, const std::string& name);
+};
+
+} // namespace packages
