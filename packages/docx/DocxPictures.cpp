@@ -16,6 +16,7 @@
 #include "model/FieldInstructions.h"
 #include "model/ModelHelpers.h"
 #include "model/TDoc.h"
+#include "model/TDocGraphic.h"
 #include "model/TField.h"
 #include "model/TPar.h"
 #include "model/TShape.h"
@@ -37,6 +38,11 @@ static int32_t ScaleOfEmu(int64_t emu, int32_t naturalTwips)
     return int32_t(std::clamp<double>(std::round(percent), 1, 1000));
 }
 
+static bool IsSvgName(std::string_view name)
+{
+    return name.size() > 4 && host::EqualIgnoringAsciiCase(name.substr(name.size() - 4), ".svg");
+}
+
 static bool IsOnText(std::string_view text)
 {
     return text == "1" || text == "true" || text == "on" || text == "t";
@@ -56,35 +62,45 @@ void TDocxReader::AppendLinkedPicture(const std::string& target)
     CloseField(*field, index, false);
 }
 
-TShape* TDocxReader::ReadBlipPicture(const TXML& blip)
+TShape* TDocxReader::ReadBlipPicture(const TXML& blip, int64_t widthEmu, int64_t heightEmu)
 {
-    std::string id;
+    std::string id, svgId;
     if (blip.Name() == "a:blip") {
         id = std::string(blip.HasAttr("r:embed") ? blip.Attr("r:embed") : blip.Attr("r:link"));
-        // An SVG version of the picture wins over its fallback.
-        for (const TXML& ext : blip.FindChild("a:extLst").Children()) {
-            if (ext.Name() != "a:ext" || ext.Attr("uri") != SvgBlipExtension)
-                continue;
-            const std::string_view svg = ext.FindChild("asvg:svgBlip").Attr("r:embed");
-            if (!svg.empty())
-                id = std::string(svg);
-        }
+        for (const TXML& ext : blip.FindChild("a:extLst").Children())
+            if (ext.Name() == "a:ext" && ext.Attr("uri") == SvgBlipExtension)
+                svgId = std::string(ext.FindChild("asvg:svgBlip").Attr("r:embed"));
     } else if (blip.Name() == "v:imagedata") {
         id = std::string(blip.Attr("r:id"));
     }
-    if (id.empty())
-        return nullptr;
+    TShape* shape = id.empty() ? nullptr : ReadPicturePart(id, svgId.empty() ? widthEmu : -1, heightEmu);
+    // An SVG version of the picture wins over its fallback.
+    return svgId.empty() || !m_failure.empty() ? shape : AttachSvgPicture(shape, svgId, widthEmu, heightEmu);
+}
+
+/// The entry a relationship of the current part names, empty when it names none
+/// in the package; an external target becomes a linked picture when `linkExternal`.
+std::string TDocxReader::PictureEntry(const std::string& id, bool linkExternal)
+{
     bool external = false;
     const std::string target = RelationshipTarget(*m_current, id, external);
     if (target.empty())
-        return nullptr;
+        return {};
     if (external) {
-        AppendLinkedPicture(target);
-        return nullptr;
+        if (linkExternal)
+            AppendLinkedPicture(target);
+        return {};
     }
-    const std::string entry = EntryOfPartName(ResolvePartName(m_current->Name, target));
+    return EntryOfPartName(ResolvePartName(m_current->Name, target));
+}
+
+TShape* TDocxReader::ReadPicturePart(const std::string& id, int64_t widthEmu, int64_t heightEmu)
+{
+    const std::string entry = PictureEntry(id, true);
     if (entry.empty())
         return nullptr;
+    if (IsSvgName(entry))
+        return widthEmu < 0 ? nullptr : AttachSvgPicture(nullptr, id, widthEmu, heightEmu);
     auto path = m_zip.ExtractToFile(entry);
     if (!path) {
         m_failure = path.Error().Message;
@@ -94,6 +110,38 @@ TShape* TDocxReader::ReadBlipPicture(const TXML& blip)
         m_doc, host::Utf8ToUtf16(path.Value()), editing::TPictureFileKind::Detect,
         editing::PictureFileOption::NoMessage | editing::PictureFileOption::PngAsIs |
             editing::PictureFileOption::FreeAspect);
+}
+
+TShape* TDocxReader::AttachSvgPicture(TShape* shape, const std::string& id, int64_t widthEmu,
+                                      int64_t heightEmu)
+{
+    const std::string entry = PictureEntry(id, false);
+    if (entry.empty())
+        return shape;
+    auto bytes = m_zip.Read(entry);
+    if (!bytes) {
+        m_failure = bytes.Error().Message;
+        return shape;
+    }
+    const bool created = !shape;
+    if (created) {
+        // Without a fallback the picture's own size is the size it is shown at.
+        shape = m_doc.NewShape();
+        TShapeProps& props = shape->Props();
+        props.NaturalWidth = int32_t(std::clamp<int64_t>(widthEmu / 635, 1, DocxMaxTwips));
+        props.NaturalHeight = int32_t(std::clamp<int64_t>(heightEmu / 635, 1, DocxMaxTwips));
+        props.HorizontalScale = props.VerticalScale = 100;
+    }
+    const std::string& svg = bytes.Value();
+    model::TDocGraphic& picture = shape->Picture();
+    if (svg.empty() ||
+        !picture.AttachFile(u"", reinterpret_cast<const uint8_t*>(svg.data()), svg.size(), false)) {
+        if (created)
+            m_doc.DeleteShape(shape);
+        return created ? nullptr : shape;
+    }
+    picture.SetKind(TPictureKind::Svg);
+    return shape;
 }
 
 void TDocxReader::ReadDrawing(const TXML& drawing)
@@ -115,7 +163,7 @@ void TDocxReader::ReadDrawing(const TXML& drawing)
     cx = std::clamp<int64_t>(cx, 0, int64_t(DocxMaxTwips) * 635 * 10);
     cy = std::clamp<int64_t>(cy, 0, int64_t(DocxMaxTwips) * 635 * 10);
     const TXML& graphicData = frame->FindPath({"a:graphic", "a:graphicData"});
-    TShape* shape = ReadBlipPicture(graphicData.FindPath({"pic:pic", "pic:blipFill", "a:blip"}));
+    TShape* shape = ReadBlipPicture(graphicData.FindPath({"pic:pic", "pic:blipFill", "a:blip"}), cx, cy);
     if (!shape) {
         // A text box drawn as a shape: its text goes into the flow.
         const TXML& box = graphicData.FindPath({"wps:wsp", "wps:txbx", "w:txbxContent"});
@@ -283,7 +331,7 @@ TShape* TDocxReader::ReadVmlPicture(const TXML& pict)
         else if (name == "height" && emu >= 0)
             height = emu;
     }
-    TShape* shape = ReadBlipPicture(vml.FindChild("v:imagedata"));
+    TShape* shape = ReadBlipPicture(vml.FindChild("v:imagedata"), width, height);
     if (shape) {
         TShapeProps& props = shape->Props();
         if (width > 0)

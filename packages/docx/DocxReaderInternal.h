@@ -68,6 +68,8 @@ struct TDocxOpenField {
 struct TDocxTableState {
     std::vector<int32_t> Grid;
     size_t GridIndex = 0;
+    /// Where the grid columns taken so far end, dropped cells included.
+    int64_t GridRight = 0;
     std::unique_ptr<model::TTableRowRecord> Template;
     std::unique_ptr<model::TTableRowRecord> Row;
     std::vector<const TXML*> Styles;
@@ -185,7 +187,15 @@ private:
 
     // ---- pictures (DocxPictures.cpp)
     void ReadDrawing(const TXML& drawing);
-    model::TShape* ReadBlipPicture(const TXML& blip);
+    /// The picture a blip or VML image names, nullptr when it has none that can be read;
+    /// the sizes (EMU) are those it is shown at.
+    model::TShape* ReadBlipPicture(const TXML& blip, int64_t widthEmu, int64_t heightEmu);
+    std::string PictureEntry(const std::string& id, bool linkExternal);
+    /// A picture part as a new shape; an SVG part only when `widthEmu` is not negative.
+    model::TShape* ReadPicturePart(const std::string& id, int64_t widthEmu, int64_t heightEmu);
+    /// Puts the SVG part `id` names into `shape`, or into a new shape when it is nullptr.
+    model::TShape* AttachSvgPicture(model::TShape* shape, const std::string& id, int64_t widthEmu,
+                                    int64_t heightEmu);
     model::TShape* ReadVmlPicture(const TXML& pict);
     void AppendLinkedPicture(const std::string& target);
 

@@ -294,6 +294,7 @@ void TDocxReader::ReadRow(const TXML& tr)
         start += size_t(i) < m_table.Grid.size() ? m_table.Grid[size_t(i)] : 180;
     row.Left = int32_t(std::clamp<int64_t>(start, -DocxMaxTwips, DocxMaxTwips));
     m_table.GridIndex = size_t(row.GridBefore);
+    m_table.GridRight = row.Left;
     m_table.LastCellParagraph = -1;
     ReadContainer(tr);
     m_table.Styles.resize(std::min(styleCount, m_table.Styles.size()));
@@ -361,16 +362,14 @@ void TDocxReader::ReadCell(const TXML& tc)
     for (size_t i = sources.size(); i-- > 0;)
         ReadCellProps(sources[i]->FindChild("w:tcPr"), cell);
     ReadCellProps(tcPr, cell);
-    int64_t right = row.CellCount > 0 ? row.Cells[size_t(row.CellCount - 1)].Right : row.Left;
-    if (right == Unset)
-        right = row.Left;
     for (int32_t i = 0; i < cell.Span; ++i) {
         if (m_table.Grid.empty())
             row.PreferredWidth = 5000;
-        right += m_table.GridIndex < m_table.Grid.size() ? m_table.Grid[m_table.GridIndex] : 180;
+        m_table.GridRight += m_table.GridIndex < m_table.Grid.size() ? m_table.Grid[m_table.GridIndex] : 180;
+        m_table.GridRight = std::clamp<int64_t>(m_table.GridRight, -DocxMaxTwips, DocxMaxTwips);
         ++m_table.GridIndex;
     }
-    cell.Right = int32_t(std::clamp<int64_t>(right, -DocxMaxTwips, DocxMaxTwips));
+    cell.Right = int32_t(m_table.GridRight);
     // Cells past the last the model holds join their text to it.
     const bool overflow = row.CellCount >= MaxTableCells;
     if (overflow && m_table.LastCellParagraph >= 0 && size_t(m_table.LastCellParagraph) < m_ctx.List->size())

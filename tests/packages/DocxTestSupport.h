@@ -23,6 +23,15 @@ std::string DocxOfBody(std::string_view body, std::map<std::string, std::string>
 /// The namespace declarations a test part's root carries.
 std::string DocxNamespaces();
 
+/// A paragraph's elements as text: characters as they are, codes as "{type:value}";
+/// attribute codes only with `attributes`.
+std::string Elements(const model::TDoc& doc, int32_t paragraph, bool attributes = false);
+/// A black PNG picture and a metafile with a red line, as bytes.
+std::string PngBytes(int32_t width, int32_t height);
+std::string EmfBytes();
+/// Bytes as hexadecimal text, for RTF pictures.
+std::string HexOf(std::string_view bytes);
+
 class TDocxTest : public files::TFilesTest {
 protected:
     void SetUp() override;
