@@ -5,9 +5,13 @@
 #include "model/DocTypes.h"
 #include "model/TDoc.h"
 #include "model/TStyle.h"
+#include "model/TDocGraphic.h"
+#include "model/TPar.h"
+#include "model/TShape.h"
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 
 using namespace packages;
 using namespace model;
@@ -54,7 +58,6 @@ TEST_F(DocxCorpusTest, EveryFileOpensOrIsRefusedWithTheMessage)
         Boxes.Texts.clear();
         bool loaded = false;
         TDoc* doc = LoadFile(path, loaded);
-        std::printf("%s %s\n", loaded ? "loaded" : "refused", path.c_str());
         if (loaded) {
             EXPECT_GT(doc->StoryParagraphCount(TStory::Main), 0);
             EXPECT_TRUE(Boxes.Texts.empty()) << Boxes.Texts.front();
@@ -67,19 +70,63 @@ TEST_F(DocxCorpusTest, EveryFileOpensOrIsRefusedWithTheMessage)
     }
 }
 
-TEST_F(DocxCorpusTest, DISABLED_Dump)
+TEST_F(DocxCorpusTest, FilesShowWhatTheyAreNamedFor)
 {
     const std::string corpus = files::CorpusFolder();
-    for (const char* name : {"notes.docx", "tables.docx", "headers.docx", "image.docx", "lists.docx",
-                             "drop_cap.docx", "links.docx"}) {
+    if (corpus.empty())
+        GTEST_SKIP() << "the corpus of real documents is missing";
+    struct TCase {
+        const char* Name;
+        std::function<void(const TDoc&)> Check;
+    };
+    auto contains = [](const TDoc& doc, TStory story, std::u16string_view text) {
+        const std::u16string all = files::StoryText(doc, story);
+        EXPECT_NE(all.find(text), std::u16string::npos) << host::Utf16ToUtf8(all);
+    };
+    auto styleName = [](const TDoc& doc, int32_t paragraph) {
+        return doc.Styles().At(doc.Paragraph(paragraph)->Format().Style).Name;
+    };
+    const TCase cases[] = {
+        {"notes.docx",
+         [&](const TDoc& doc) {
+             contains(doc, TStory::Main, u"Test footnote");
+             contains(doc, TStory::Main, u"Test endnote");
+             contains(doc, TStory::Footnotes, u"My note.");
+             contains(doc, TStory::Endnotes, u"This is an endnote at the end of the document.");
+         }},
+        {"tables.docx",
+         [&](const TDoc& doc) {
+             contains(doc, TStory::Main, u"Lebron James");
+             int32_t rows = 0, cells = 0;
+             for (int32_t p = 0; p < doc.StoryParagraphCount(TStory::Main); ++p) {
+                 const std::u16string text = files::ParagraphText(doc, p);
+                 cells += !text.empty() && text.back() == 4;
+                 rows += doc.Paragraph(p)->GetEndChar() == PlainChar::RowEnd;
+             }
+             EXPECT_EQ(rows, 8);
+             EXPECT_EQ(cells, 24);
+         }},
+        {"headers.docx",
+         [&](const TDoc& doc) {
+             EXPECT_EQ(files::ParagraphText(doc, 1), u"Second Level");
+             EXPECT_EQ(styleName(doc, 1), u"Heading 2");
+             EXPECT_EQ(styleName(doc, 5), u"Heading 4");
+             EXPECT_EQ(styleName(doc, 2), styleName(doc, 4)); // body text
+         }},
+        {"image.docx",
+         [&](const TDoc& doc) {
+             ASSERT_EQ(doc.Shapes().size(), 1u);
+             const TShape& shape = *doc.Shapes()[0];
+             EXPECT_NE(shape.Picture().Kind(), TPictureKind::None);
+             EXPECT_GT(shape.Props().NaturalWidth, 0);
+             EXPECT_GT(shape.Props().NaturalHeight, 0);
+         }},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
         bool loaded = false;
-        TDoc* doc = LoadFile(corpus + "/pandoc/docx/" + name, loaded);
-        std::printf("== %s %d\n", name, loaded);
-        if (!loaded)
-            continue;
-        for (int s = 0; s < 4; ++s)
-            std::printf("story %d: %s\n", s, host::Utf16ToUtf8(files::StoryText(*doc, TStory(s))).c_str());
-        std::printf("shapes %zu fields %zu sections %d styles %d\n", doc->Shapes().size(),
-                    doc->Fields().size(), doc->SectionCount(), doc->Styles().Count());
+        TDoc* doc = LoadFile(corpus + "/pandoc/docx/" + c.Name, loaded);
+        ASSERT_TRUE(loaded);
+        c.Check(*doc);
     }
 }

@@ -3,16 +3,12 @@
 
 #include "host/base/Utf.h"
 #include "model/DocServices.h"
-#include "model/ContentStream.h"
 #include "model/DocTypes.h"
-#include "model/TPar.h"
-#include "host/base/TMemory.h"
 #include "model/TDoc.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 
 using namespace packages;
 using namespace model;
@@ -37,6 +33,7 @@ protected:
     {
         const std::string first = SaveDocx(doc, files::SavingFlag::Copy);
         ASSERT_FALSE(first.empty()) << name;
+        EXPECT_EQ(OutsideToolsComplaints(first), "") << name;
         EXPECT_TRUE(SaveDocx(doc, files::SavingFlag::Copy) == first) << name;
         TDoc* again = LoadDocx(first);
         ASSERT_TRUE(again) << name;
@@ -46,24 +43,6 @@ protected:
         std::erase_if(differences, IsCarriedDifference);
         for (size_t i = 0; i < std::min<size_t>(differences.size(), 6); ++i)
             ADD_FAILURE() << name << ": " << differences[i];
-        if (!differences.empty() && std::getenv("DOCX_SHOW"))
-            for (int32_t p = 0; p < std::min(doc.ParagraphCount(), 4); ++p)
-                for (TDoc* d : {&doc, again}) {
-                    const host::TMemory& content = d->Paragraph(p)->Content();
-                    std::string line;
-                    for (size_t q = 0; q < content.Size();) {
-                        if (model::IsCodeAt(content.Data() + q)) {
-                            line += "{" + std::to_string(model::CodeTypeAt(content.Data() + q)) + ":" +
-                                    std::to_string(model::CodeValueAt(content.Data() + q)) + "}";
-                            q += model::CodeBytes;
-                        } else {
-                            const char16_t c = char16_t(model::ReadWord(content.Data() + q));
-                            line += c < 128 ? std::string(1, char(c)) : "?";
-                            q += model::CharBytes;
-                        }
-                    }
-                    std::printf("%s %d: %s\n", d == &doc ? "A" : "B", p, line.c_str());
-                }
         again->Settings.StoredDateTime = doc.Settings.StoredDateTime;
         const std::string second = SaveDocx(*again, files::SavingFlag::Copy);
         TDoc* third = LoadDocx(second);
@@ -141,61 +120,11 @@ TEST_F(DocxRoundTripTest, DocxCorpusRoundTrips)
     std::vector<std::string> names = FilesOf(corpus + "/pandoc/docx", ".docx");
     for (const std::string& path : FilesOf(corpus + "/tika/docx", ".docx"))
         names.push_back(path);
-    const char* only = std::getenv("DOCX_ONLY");
     for (const std::string& path : names) {
-        if (only && path.find(only) == std::string::npos)
-            continue;
         SCOPED_TRACE(path);
         TDoc* doc = LoadFile(path);
         if (!doc)
             continue;
         RoundTrip(*doc, path);
     }
-}
-
-TEST_F(DocxRoundTripTest, DISABLED_DumpParts)
-{
-    const char* file = std::getenv("DOCX_DUMP");
-    if (!file)
-        return;
-    TDoc* doc = std::string(file).ends_with(".rtf") || std::string(file).ends_with(".docx") ? LoadFile(file)
-                                                                                            : nullptr;
-    ASSERT_TRUE(doc);
-    const std::string zero = SaveDocx(*doc, files::SavingFlag::Copy);
-    std::ofstream("/tmp/docxdump/z.docx", std::ios::binary) << SaveDocx(*doc, files::SavingFlag::Copy);
-    TDoc* again = LoadDocx(zero);
-    ASSERT_TRUE(again);
-    for (const std::string& line : files::CompareDocuments(*doc, *again))
-        std::printf("%s\n", line.c_str());
-    if (const char* range = std::getenv("DOCX_PARS")) {
-        int from = 0, to = 0;
-        std::sscanf(range, "%d-%d", &from, &to);
-        for (TDoc* d : {doc, again})
-            for (int i = from; i <= to && i < d->ParagraphCount(); ++i) {
-                const host::TMemory& content = d->Paragraph(i)->Content();
-                std::string line;
-                for (size_t q = 0; q < content.Size();) {
-                    if (model::IsCodeAt(content.Data() + q)) {
-                        line += "{" + std::to_string(model::CodeTypeAt(content.Data() + q)) + ":" +
-                                std::to_string(model::CodeValueAt(content.Data() + q)) + "}";
-                        q += model::CodeBytes;
-                    } else {
-                        const char16_t c = char16_t(model::ReadWord(content.Data() + q));
-                        line += c < 128 ? std::string(1, char(c)) : "?";
-                        q += model::CharBytes;
-                    }
-                }
-                std::printf("%s %d: %s\n", d == doc ? "A" : "B", i, line.c_str());
-            }
-    }
-    std::ofstream("/tmp/docxdump/0.docx", std::ios::binary) << zero;
-    again->Settings.StoredDateTime = doc->Settings.StoredDateTime;
-    const std::string first = SaveDocx(*again, files::SavingFlag::Copy);
-    TDoc* third = LoadDocx(first);
-    third->Settings.StoredDateTime = doc->Settings.StoredDateTime;
-    const std::string second = SaveDocx(*third, files::SavingFlag::Copy);
-    std::filesystem::create_directories("/tmp/docxdump/1");
-    std::filesystem::create_directories("/tmp/docxdump/2");
-    std::ofstream("/tmp/docxdump/1.docx", std::ios::binary) << first;
-    std::ofstream("/tmp/docxdump/2.docx", std::ios::binary) << second;
 }

@@ -24,6 +24,9 @@
 #include "model/Services.h"
 #include "model/TDoc.h"
 
+#include <cstdlib>
+#include <fstream>
+
 namespace packages {
 
 using namespace model;
@@ -179,14 +182,49 @@ std::string TDocxTest::SaveDocx(TDoc& doc, uint8_t flags)
 
 std::string TDocxTest::PartOf(const std::string& package, const std::string& name)
 {
+    std::map<std::string, std::string> parts = PartsOf(package);
+    return parts.count(name) ? parts[name] : std::string();
+}
+
+std::map<std::string, std::string> TDocxTest::PartsOf(const std::string& package)
+{
     files::TRandomSource source;
     source.Block = reinterpret_cast<const uint8_t*>(package.data());
     source.Size = package.size();
     TUnpackedZip zip;
+    std::map<std::string, std::string> parts;
     if (!zip.Open(source))
+        return parts;
+    for (const TUnpackedZip::TEntry& entry : zip.Entries())
+        if (auto bytes = zip.Read(entry.Name))
+            parts[entry.Name] = bytes.TakeValue();
+    return parts;
+}
+
+std::string TDocxTest::OutsideToolsComplaints(const std::string& package)
+{
+    static const bool present =
+        std::system("unzip -v >/dev/null 2>&1") == 0 && std::system("xmllint --version >/dev/null 2>&1") == 0;
+    if (!present)
         return {};
-    auto bytes = zip.Read(name);
-    return bytes ? bytes.TakeValue() : std::string();
+    const std::string folder = host::Utf16ToUtf8(Folder());
+    const std::string path = folder + "/checked.docx";
+    std::ofstream(path, std::ios::binary) << package;
+    std::string complaints;
+    if (std::system(("unzip -tqq '" + path + "' >/dev/null 2>&1").c_str()) != 0)
+        complaints += "unzip refuses the package. ";
+    std::string parts;
+    int32_t count = 0;
+    for (const auto& [name, bytes] : PartsOf(package)) {
+        if (!name.ends_with(".xml") && !name.ends_with(".rels"))
+            continue;
+        const std::string part = folder + "/part" + std::to_string(count++) + ".xml";
+        std::ofstream(part, std::ios::binary) << bytes;
+        parts += " '" + part + "'";
+    }
+    if (count > 0 && std::system(("xmllint --noout --nonet" + parts + " >/dev/null 2>&1").c_str()) != 0)
+        complaints += "xmllint refuses a part";
+    return complaints;
 }
 
 } // namespace packages

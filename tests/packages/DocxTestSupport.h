@@ -43,6 +43,11 @@ protected:
     std::string SaveDocx(model::TDoc& doc, uint8_t flags = 0);
     /// The bytes of one part of a package, empty when it has none.
     static std::string PartOf(const std::string& package, const std::string& name);
+    /// Every part of a package, by name; empty when it does not open.
+    static std::map<std::string, std::string> PartsOf(const std::string& package);
+    /// What unzip says of a package and xmllint of each of its XML parts; empty when
+    /// they accept all, or when the tools are missing.
+    std::string OutsideToolsComplaints(const std::string& package);
 };
 
 } // namespace packages

@@ -29,16 +29,7 @@ protected:
     {
         const std::string package = SaveDocx(doc, files::SavingFlag::Copy);
         EXPECT_FALSE(package.empty());
-        files::TRandomSource source;
-        source.Block = reinterpret_cast<const uint8_t*>(package.data());
-        source.Size = package.size();
-        TUnpackedZip zip;
-        std::map<std::string, std::string> parts;
-        if (!zip.Open(source))
-            return parts;
-        for (const TUnpackedZip::TEntry& entry : zip.Entries())
-            parts[entry.Name] = zip.Read(entry.Name).Value();
-        return parts;
+        return TDocxTest::PartsOf(package);
     }
 };
 
