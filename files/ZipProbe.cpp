@@ -14,6 +14,8 @@ bool TRandomSource::ReadAt(uint64_t offset, void* out, size_t size) const
 {
     if (offset > Size || size > Size - offset)
         return false;
+    if (size == 0)
+        return true; // nothing to copy, perhaps into no buffer
     if (Block) {
         std::memcpy(out, Block + offset, size);
         return true;
