@@ -58,20 +58,12 @@ files::TFieldPlace TDocxReader::Place() const
 
 // ---- walking
 
-void TDocxReader::ReadContainer(const TXML& element, bool progress)
+void TDocxReader::ReadContainer(const TXML& element)
 {
-    files::TFileShell& shell = files::Services().Shell();
-    const bool show =
-        progress && m_ctx.Options.Source == TDocSource::File && !shell.IsBatchConversionRunning();
-    const uint64_t total = element.ChildCount();
-    const uint64_t size = m_ctx.Window.FileSize();
-    uint64_t done = 0;
     for (const TXML& child : element.Children()) {
         if (Failed())
             return;
         ReadBodyElement(child);
-        if (show && total > 0)
-            shell.SetProgress(size * ++done / total);
     }
 }
 

@@ -126,7 +126,7 @@ std::string TDocxReader::EntryOfPartName(const std::string& name) const
     return {};
 }
 
-TDocxPart TDocxReader::LoadPart(const std::string& name, bool trim)
+TDocxPart TDocxReader::LoadPart(const std::string& name, bool trim, bool defer)
 {
     TDocxPart part;
     const std::string entry = EntryOfPartName(name);
@@ -137,13 +137,17 @@ TDocxPart TDocxReader::LoadPart(const std::string& name, bool trim)
         m_failure = bytes.Error().Message;
         return part;
     }
-    TXmlParseOptions options;
-    options.TrimText = trim;
-    options.Namespaces = DocxKnownNamespaces();
     part.Name = entry;
-    part.Root = &m_xml.Parse(bytes.Value(), options);
-    if (part.Root->IsNull())
-        return part;
+    if (defer) {
+        part.Deferred = bytes.TakeValue();
+    } else {
+        TXmlParseOptions options;
+        options.TrimText = trim;
+        options.Namespaces = DocxKnownNamespaces();
+        part.Root = &m_xml.Parse(bytes.Value(), options);
+        if (part.Root->IsNull())
+            return part;
+    }
     // Its relationships: "_rels/<name>.rels" beside the part.
     const size_t slash = entry.rfind('/');
     const std::string file = slash == std::string::npos ? entry : entry.substr(slash + 1);
@@ -160,7 +164,8 @@ TDocxPart TDocxReader::LoadPart(const std::string& name, bool trim)
     return part;
 }
 
-TDocxPart TDocxReader::OpenPartByContentType(std::string_view kind, bool trim, std::string_view prefix)
+TDocxPart TDocxReader::OpenPartByContentType(std::string_view kind, bool trim, std::string_view prefix,
+                                             bool defer)
 {
     std::string type(prefix);
     type += kind;
@@ -170,7 +175,7 @@ TDocxPart TDocxReader::OpenPartByContentType(std::string_view kind, bool trim, s
         const std::string name = ResolvePartName("", child.Attr("PartName"));
         if (name.empty())
             continue;
-        return LoadPart(name, trim);
+        return LoadPart(name, trim, defer);
     }
     return {};
 }
@@ -591,6 +596,30 @@ void TDocxReader::ApplyDocDefaultsToRoots()
 
 // ---- the whole package
 
+void TDocxReader::ReadMainPart()
+{
+    files::TFileShell& shell = files::Services().Shell();
+    const bool show = m_ctx.Options.Source == TDocSource::File && !shell.IsBatchConversionRunning();
+    const uint64_t fileSize = m_ctx.Window.FileSize();
+    const std::string bytes = std::move(m_main.Deferred);
+    m_main.Deferred.clear();
+    m_current = &m_main;
+    TXmlParseOptions options;
+    options.TrimText = true;
+    options.Namespaces = DocxKnownNamespaces();
+    options.StreamDepth = 2;
+    options.OnElement = [&](const TXML& parent, const TXML& element, size_t position) {
+        if (parent.Name() != "w:body")
+            return false;
+        if (!Failed())
+            ReadBodyElement(element);
+        if (show && !bytes.empty())
+            shell.SetProgress(fileSize * position / bytes.size());
+        return true;
+    };
+    m_main.Root = &m_mainXml.Parse(bytes, options);
+}
+
 host::TStatus TDocxReader::Read()
 {
     TDocxPart types = LoadPart("[Content_Types].xml", false);
@@ -599,14 +628,15 @@ host::TStatus TDocxReader::Read()
         return host::TError{m_failure};
     if (m_types->ChildCount() == 0)
         return host::TError{"the package has no content types"};
-    m_main = OpenPartByContentType("wordprocessingml.document.main+xml", true);
+    const std::string_view office = "application/vnd.openxmlformats-officedocument.";
+    m_main = OpenPartByContentType("wordprocessingml.document.main+xml", true, office, true);
     if (m_main.IsNull())
-        m_main = OpenPartByContentType("wordprocessingml.template.main+xml", true);
+        m_main = OpenPartByContentType("wordprocessingml.template.main+xml", true, office, true);
     if (m_main.IsNull() && !Failed())
-        m_main = LoadPart("word/document.xml", true);
+        m_main = LoadPart("word/document.xml", true, true);
     if (Failed())
         return host::TError{m_failure};
-    if (m_main.Root->ChildCount() == 0)
+    if (m_main.IsNull())
         return host::TError{"the package has no main document part"};
 
     ReadNoteSeparators();
@@ -617,10 +647,11 @@ host::TStatus TDocxReader::Read()
     if (Failed())
         return host::TError{m_failure};
 
-    m_current = &m_main;
-    ReadContainer(m_main.Root->FindChild("w:body"), true);
+    ReadMainPart();
     if (Failed())
         return host::TError{m_failure};
+    if (m_main.Root->ChildCount() == 0)
+        return host::TError{"the package has no main document part"};
     for (int32_t i = 0; i < m_ctx.Styles->Count(); ++i)
         DropClearTabStops(m_ctx.Styles->At(i).ParFormat);
     return host::TStatus::Ok();

@@ -50,7 +50,9 @@ struct TDocxPart {
     std::string Name;
     const TXML* Root = &XmlNullElement();
     const TXML* Relationships = &XmlNullElement();
-    bool IsNull() const { return Root->IsNull(); }
+    /// The bytes of a part whose parse waits (the main part, read piece by piece).
+    std::string Deferred;
+    bool IsNull() const { return Root->IsNull() && Deferred.empty(); }
 };
 
 /// An open complex field: the field once made (nullptr before its "separate"),
@@ -101,10 +103,15 @@ public:
 
     // ---- package (DocxReader.cpp)
     /// A part by name; a missing one gives a null part, a damaged one fails the load.
-    TDocxPart LoadPart(const std::string& name, bool trim);
+    /// With `defer` its bytes are kept unparsed (its relationships are read).
+    TDocxPart LoadPart(const std::string& name, bool trim, bool defer = false);
     TDocxPart
     OpenPartByContentType(std::string_view kind, bool trim,
-                          std::string_view prefix = "application/vnd.openxmlformats-officedocument.");
+                          std::string_view prefix = "application/vnd.openxmlformats-officedocument.",
+                          bool defer = false);
+    /// Parses the main part, reading each element of its body as soon as it is
+    /// complete and freeing it then, so that the whole tree is never held.
+    void ReadMainPart();
     TDocxPart OpenPartByRelationship(const TDocxPart& from, std::string_view id, bool trim);
     /// The target of a relationship of a part; `external` says whether it lies outside the package.
     std::string RelationshipTarget(const TDocxPart& from, std::string_view id, bool& external) const;
@@ -142,7 +149,7 @@ private:
     int32_t FontOfName(std::u16string_view name) const;
 
     // ---- body (DocxBody.cpp)
-    void ReadContainer(const TXML& element, bool progress = false);
+    void ReadContainer(const TXML& element);
     void ReadBodyElement(const TXML& element);
     void ReadParagraph(const TXML& p);
     void EndParagraph(const TXML& pPr);
@@ -203,6 +210,8 @@ private:
     model::TDoc& m_doc;
     TUnpackedZip& m_zip;
     TXmlDocument m_xml;
+    /// The main part's tree alone: its body's elements are freed as they are read.
+    TXmlDocument m_mainXml;
     std::string m_failure;
 
     // Parts.

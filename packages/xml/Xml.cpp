@@ -4,6 +4,7 @@
 
 #include "host/base/Utf.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace packages {
@@ -188,6 +189,13 @@ void TXmlDocument::MoveAttrsToEnd(TXML& element)
     }
     element.m_attrBegin = begin;
     element.m_attrEnd = uint32_t(m_attrNames.size());
+}
+
+void TXmlDocument::Truncate(size_t nodes, size_t attributes)
+{
+    m_nodes.resize(std::min(nodes, m_nodes.size()));
+    m_attrNames.resize(std::min(attributes, m_attrNames.size()));
+    m_attrValues.resize(std::min(attributes, m_attrValues.size()));
 }
 
 void TXmlDocument::Adopt(TXML& parent, TXML& child)

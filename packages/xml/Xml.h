@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -148,6 +149,13 @@ struct TXmlParseOptions {
     /// one of them to another prefix (or as the default namespace) has its name,
     /// and those of its attributes and descendants, read with the known prefix.
     std::vector<std::pair<std::string, std::string>> Namespaces;
+    /// For a large part read piece by piece: each element that many levels below
+    /// the root (1: the root's children) goes to OnElement, with its parent and
+    /// the position the parse has reached in the bytes, as soon as it is complete.
+    /// When the call returns true the element leaves the tree and its nodes are
+    /// freed. 0: the whole tree is kept.
+    size_t StreamDepth = 0;
+    std::function<bool(const TXML& parent, const TXML& element, size_t position)> OnElement;
 };
 
 /// How the writer lays out its output.
@@ -187,6 +195,8 @@ private:
     /// Makes the element's attributes the last of the list, so that one more can follow.
     void MoveAttrsToEnd(TXML& element);
     void Adopt(TXML& parent, TXML& child);
+    /// Frees the nodes and attributes made after the first `nodes` and `attributes`.
+    void Truncate(size_t nodes, size_t attributes);
 
     std::deque<TXML> m_nodes;
     std::vector<std::string> m_attrNames;

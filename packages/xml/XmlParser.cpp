@@ -62,8 +62,8 @@ static void TrimSpaces(std::u16string& text)
 class TXmlParser {
 public:
     TXmlParser(TXmlDocument& doc, std::string_view bytes, const TXmlParseOptions& options)
-        : m_doc(doc), m_p(reinterpret_cast<const uint8_t*>(bytes.data())), m_end(m_p + bytes.size()),
-          m_options(options)
+        : m_doc(doc), m_begin(reinterpret_cast<const uint8_t*>(bytes.data())), m_p(m_begin),
+          m_end(m_begin + bytes.size()), m_options(options)
     {
     }
 
@@ -72,7 +72,9 @@ public:
 private:
     struct TOpen {
         TXML* Element;
-        size_t Aliases; // the alias count before this element
+        size_t Aliases;  // the alias count before this element
+        size_t NodeMark; // the element's place among the document's nodes
+        size_t AttrMark; // the attribute count before this element's
     };
 
     bool AtEnd() const { return m_p >= m_end; }
@@ -110,8 +112,11 @@ private:
     void ApplyAliases(TXML& element, size_t firstAttr);
     std::string Aliased(std::string_view name, bool attribute) const;
     bool Trims(const TXML& element) const;
+    /// A complete element at the streaming depth goes to the caller, and is freed when it says so.
+    void Stream(TXML& parent, TXML& element, size_t nodeMark, size_t attrMark);
 
     TXmlDocument& m_doc;
+    const uint8_t* m_begin;
     const uint8_t* m_p;
     const uint8_t* m_end;
     const TXmlParseOptions& m_options;
@@ -387,6 +392,14 @@ bool TXmlParser::Trims(const TXML& element) const
     return m_options.TrimText && element.SpacePreserve == 0;
 }
 
+void TXmlParser::Stream(TXML& parent, TXML& element, size_t nodeMark, size_t attrMark)
+{
+    if (!m_options.OnElement || !m_options.OnElement(parent, element, size_t(m_p - m_begin)))
+        return;
+    parent.RemoveLastChild();
+    m_doc.Truncate(nodeMark, attrMark);
+}
+
 bool TXmlParser::ReadStartTag(TXML* parent, std::string name)
 {
     TXML* element = nullptr;
@@ -412,6 +425,8 @@ bool TXmlParser::ReadStartTag(TXML* parent, std::string name)
                     m_doc.Adopt(*parent, *element);
             }
             m_aliases.resize(aliases);
+            if (element && parent && m_options.StreamDepth > 0 && m_open.size() == m_options.StreamDepth)
+                Stream(*parent, *element, m_doc.m_nodes.size() - 1, firstAttr);
             return false;
         }
         if (c == '>') {
@@ -446,7 +461,7 @@ bool TXmlParser::ReadStartTag(TXML* parent, std::string name)
         ApplyAliases(*element, firstAttr);
         if (parent)
             m_doc.Adopt(*parent, *element);
-        m_open.push_back(TOpen{element, aliases});
+        m_open.push_back(TOpen{element, aliases, m_doc.m_nodes.size() - 1, firstAttr});
     } else {
         ++m_skipped;
     }
@@ -494,10 +509,13 @@ const TXML& TXmlParser::ParseDocument()
             if (m_skipped > 0) {
                 --m_skipped;
             } else if (!m_open.empty()) {
-                m_aliases.resize(m_open.back().Aliases);
+                const TOpen closed = m_open.back();
+                m_aliases.resize(closed.Aliases);
                 m_open.pop_back();
                 if (m_open.empty())
                     break; // the root is complete
+                if (m_options.StreamDepth > 0 && m_open.size() == m_options.StreamDepth)
+                    Stream(*m_open.back().Element, *closed.Element, closed.NodeMark, closed.AttrMark);
             }
             continue;
         }

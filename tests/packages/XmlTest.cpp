@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 using namespace packages;
 
@@ -234,4 +235,41 @@ TEST(XmlTest, WrittenPartsAreWellFormed)
     const int status = std::system(("xmllint --noout --nonet '" + path + "' 2>/dev/null").c_str());
     std::filesystem::remove(path);
     EXPECT_EQ(status, 0);
+}
+
+TEST(XmlTest, StreamedElementsAreGivenWholeAndFreed)
+{
+    const std::string text = "<doc><keep><k/></keep><body><p a=\"1\"><r>x</r><r>y</r></p><p/>"
+                             "<t><p>in</p></t></body><tail/></doc>";
+    struct TSeen {
+        std::string Parent;
+        std::string Element;
+        size_t Position;
+    };
+    std::vector<TSeen> seen;
+    TXmlParseOptions options;
+    options.StreamDepth = 2;
+    options.OnElement = [&](const TXML& parent, const TXML& element, size_t position) {
+        // What the element holds is complete when it comes.
+        seen.push_back({parent.Name(), Written(element), position});
+        return parent.Name() == "body";
+    };
+    TXmlDocument doc;
+    const TXML& root = doc.Parse(text, options);
+    ASSERT_EQ(seen.size(), 4u);
+    const std::pair<std::string, std::string> expected[] = {{"keep", "<k/>"},
+                                                            {"body", "<p a=\"1\"><r>x</r><r>y</r></p>"},
+                                                            {"body", "<p/>"},
+                                                            {"body", "<t><p>in</p></t>"}};
+    for (size_t i = 0; i < seen.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(seen[i].Parent, expected[i].first);
+        EXPECT_EQ(seen[i].Element, expected[i].second);
+        // The position is just past the element's end.
+        EXPECT_TRUE(text.substr(0, seen[i].Position).ends_with(expected[i].second));
+    }
+    // The body's elements were freed; what the caller kept stays, and so does what follows.
+    EXPECT_EQ(Written(root), "<doc><keep><k/></keep><body/><tail/></doc>");
+    // Freed nodes are reused: the tree holds what it kept and little more.
+    EXPECT_LE(doc.ElementCount(), 6u);
 }
