@@ -185,7 +185,7 @@ void TDocxReader::EmitRunFormat()
         }
         if (value == Unset)
             value = m_base[a];
-        if (value == Unset)
+        if (value == Unset || value == m_emitted[a])
             continue;
         value = ClampCharAttr(a, value);
         if (value != m_emitted[a]) {
@@ -205,7 +205,10 @@ void TDocxReader::ReadRun(const TXML& r)
     };
     m_run = m_base;
     conditional();
-    EmitRunFormat();
+    // A run that starts with its properties sets its format there.
+    const TXML* first = r.FirstChild();
+    if (!first || DocxElementId(first->Name()) != DocxElement::RPr)
+        EmitRunFormat();
     for (const TXML& child : r.Children()) {
         if (Failed())
             return;

@@ -471,7 +471,12 @@ void TDocxReader::ReadRunProps(TCharFormat& format, const TXML& rPr)
                 format[CharAttr::Size] = int32_t(v);
             break;
         case DocxElement::Lang: {
-            const int32_t language = host::LanguageTagToId(value);
+            // Runs repeat one tag: the last one found is kept.
+            if (value != m_languageTag) {
+                m_languageTag = std::string(value);
+                m_languageId = host::LanguageTagToId(value);
+            }
+            const int32_t language = m_languageId;
             if (language > 1024)
                 format[CharAttr::Language] = language;
             break;

@@ -213,6 +213,9 @@ private:
     /// The main part's tree alone: its body's elements are freed as they are read.
     TXmlDocument m_mainXml;
     std::string m_failure;
+    /// The language tag read last and its number.
+    std::string m_languageTag;
+    int32_t m_languageId = 0;
 
     // Parts.
     const TXML* m_types = &XmlNullElement();

@@ -45,12 +45,11 @@ bool TDocxWriter::SaveIsCopy() const
 
 // ---- parts, content types and relationships
 
-TDocxWriterPart& TDocxWriter::AddPart(std::string name, std::string rootName, size_t sizeHint)
+TDocxWriterPart& TDocxWriter::AddPart(std::string name, std::string rootName)
 {
     TDocxWriterPart& part = m_parts.emplace_back();
     part.Name = std::move(name);
     part.Root = &m_xml.NewElement(std::move(rootName));
-    part.SizeHint = sizeHint;
     return part;
 }
 
@@ -526,27 +525,37 @@ static bool LessIgnoringCase(const std::string& a, const std::string& b)
 
 bool TDocxWriter::WritePackage()
 {
+    // The parts' XML goes straight into the archive; pictures as they were kept.
     struct TEntry {
         std::string Name;
+        const TXML* Root;
         std::string Bytes;
         bool Stored;
     };
     std::vector<TEntry> entries;
     for (const TDocxWriterPart& part : m_parts)
-        entries.push_back({part.Name, TXmlDocument::Write(*part.Root, DocxProlog, part.SizeHint), false});
+        entries.push_back({part.Name, part.Root, {}, false});
     for (TDocxMedia& media : m_media) {
         const bool image = !media.Name.ends_with(".svg");
-        entries.push_back({media.Name, std::move(media.Bytes), image});
+        entries.push_back({media.Name, nullptr, std::move(media.Bytes), image});
     }
     std::stable_sort(entries.begin(), entries.end(),
                      [](const TEntry& a, const TEntry& b) { return LessIgnoringCase(a.Name, b.Name); });
     TSaveZipSink sink(m_ctx);
     TZipFile zip(sink);
     const TZipTime time = ZipTimeOfDays(m_doc.Settings.StoredDateTime);
-    for (const TEntry& entry : entries)
-        if (!zip.AddEntry(entry.Name, entry.Bytes, entry.Stored ? TZipMethod::Stored : TZipMethod::Deflated,
-                          time))
+    const TXmlDocument::TSink entryData = [&](std::string_view bytes) {
+        return zip.WriteEntryData(bytes.data(), bytes.size());
+    };
+    for (const TEntry& entry : entries) {
+        const bool written =
+            entry.Root ? zip.BeginEntry(entry.Name, TZipMethod::Deflated, time) &&
+                             TXmlDocument::WriteTo(*entry.Root, DocxProlog, entryData) && zip.FinishEntry()
+                       : zip.AddEntry(entry.Name, entry.Bytes,
+                                      entry.Stored ? TZipMethod::Stored : TZipMethod::Deflated, time);
+        if (!written)
             return false;
+    }
     return zip.Close();
 }
 
@@ -585,9 +594,7 @@ int TDocxWriter::Write()
     const int32_t last =
         std::clamp(options.RangeEnd.Paragraph, first, std::max(0, m_doc.ParagraphCount() - 1));
     AddOverrideContentType("/word/document.xml", DocxContentType("document.main"));
-    TDocxWriterPart& document =
-        AddPart("word/document.xml", "w:document",
-                std::min<size_t>(size_t(last - first + 1) * 512, files::MaxMemoryReservation));
+    TDocxWriterPart& document = AddPart("word/document.xml", "w:document");
     m_documentPart = &document;
     m_currentPart = &document;
     document.Root->SpacePreserve = 1;

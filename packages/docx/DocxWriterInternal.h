@@ -53,7 +53,6 @@ struct TDocxWriterPart {
     std::string Name; // package name, "word/document.xml"
     TXML* Root = nullptr;
     TXML* Relationships = nullptr;
-    size_t SizeHint = 0;
 };
 
 /// One media file: its package name and bytes.
@@ -74,7 +73,7 @@ public:
 
 private:
     // ---- package (DocxWriter.cpp)
-    TDocxWriterPart& AddPart(std::string name, std::string rootName, size_t sizeHint = 0);
+    TDocxWriterPart& AddPart(std::string name, std::string rootName);
     void AddDefaultContentType(std::string_view extension, std::string_view type);
     void AddOverrideContentType(std::string_view partName, std::string_view type);
     /// The id of the relationship from the part to the target, added when new.
@@ -154,6 +153,9 @@ private:
 
     // Styles.
     std::vector<TDocxWriterStyle> m_styles;
+    /// The language written last and its tag.
+    int32_t m_languageId = -1;
+    std::string m_languageTag;
     int32_t m_footnoteStyle = -1;
     int32_t m_endnoteStyle = -1;
     bool m_inStyleDefinition = false;

@@ -272,8 +272,14 @@ void TDocxWriter::WriteRunProps(const TCharFormat& format, TXML& parent)
         static constexpr const char* Positions[] = {"baseline", "superscript", "subscript"};
         rPr.AddWChild("vertAlign").AddWVal(Positions[std::clamp(format[CharAttr::VerticalPosition], 0, 2)]);
     }
-    if (set(CharAttr::Language) && language != 1024)
-        rPr.AddWChild("lang").AddWVal(host::LanguageIdToTag(uint16_t(language)));
+    if (set(CharAttr::Language) && language != 1024) {
+        // Runs repeat one language: the last tag made is kept.
+        if (language != m_languageId) {
+            m_languageId = language;
+            m_languageTag = host::LanguageIdToTag(uint16_t(language));
+        }
+        rPr.AddWChild("lang").AddWVal(m_languageTag);
+    }
 }
 
 } // namespace packages

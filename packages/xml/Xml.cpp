@@ -164,7 +164,16 @@ TXmlDocument::~TXmlDocument() = default;
 
 TXML& TXmlDocument::NewElement(std::string name)
 {
-    TXML& node = m_nodes.emplace_back();
+    if (m_nodeCount == m_blocks.size() * BlockNodes)
+        m_blocks.push_back(std::make_unique<TXML[]>(BlockNodes));
+    ++m_nodeCount;
+    TXML& node = LastNode();
+    // A node used before starts again empty (its text keeps its room).
+    node.Text.clear();
+    node.Tag = 0;
+    node.SpacePreserve = 0;
+    node.m_first = node.m_last = node.m_next = node.m_previous = nullptr;
+    node.m_childCount = 0;
     node.m_name = std::move(name);
     node.m_owner = this;
     node.m_attrBegin = node.m_attrEnd = uint32_t(m_attrNames.size());
@@ -193,7 +202,7 @@ void TXmlDocument::MoveAttrsToEnd(TXML& element)
 
 void TXmlDocument::Truncate(size_t nodes, size_t attributes)
 {
-    m_nodes.resize(std::min(nodes, m_nodes.size()));
+    m_nodeCount = std::min(nodes, m_nodeCount);
     m_attrNames.resize(std::min(attributes, m_attrNames.size()));
     m_attrValues.resize(std::min(attributes, m_attrValues.size()));
 }
@@ -322,44 +331,65 @@ static const char* EscapeOf(char32_t c, bool attribute)
 
 void AppendEscapedXml(std::string& out, std::u16string_view text, bool attribute)
 {
-    size_t i = 0;
-    while (i < text.size()) {
-        // Runs of plain ASCII go in one step.
-        size_t plain = i;
-        while (plain < text.size() && text[plain] < 0x80 && text[plain] >= 0x20 && text[plain] != '&' &&
-               text[plain] != '<' && text[plain] != '>' && text[plain] != '"' && text[plain] != '\'')
-            ++plain;
-        if (plain > i) {
-            const size_t at = out.size();
-            out.resize(at + (plain - i));
-            for (size_t k = i; k < plain; ++k)
-                out[at + k - i] = char(text[k]);
-            i = plain;
+    // Through a buffer of our own, flushed before it could overflow: no character
+    // takes more than six bytes ("&quot;").
+    char buffer[4096];
+    size_t n = 0;
+    for (size_t i = 0; i < text.size();) {
+        if (n > sizeof buffer - 8) {
+            out.append(buffer, n);
+            n = 0;
+        }
+        const char16_t unit = text[i];
+        if (unit < 0x80) {
+            ++i;
+            const char* escape =
+                unit >= 0x20 && unit != '&' && unit != '<' && unit != '>' && unit != '"' && unit != '\''
+                    ? nullptr
+                    : EscapeOf(unit, attribute);
+            if (!escape) {
+                buffer[n++] = char(unit);
+                continue;
+            }
+            while (*escape)
+                buffer[n++] = *escape++;
             continue;
         }
         size_t units = 1;
         char32_t c = host::CodePointAt(text, i, &units);
         i += units;
-        if (c < 0x80) {
-            if (const char* escape = EscapeOf(c, attribute))
-                out += escape;
-            else
-                out.push_back(char(c));
-            continue;
-        }
         if (c == 0xFFFE || c == 0xFFFF)
             continue;
         if (c >= 0xD800 && c <= 0xDFFF)
             c = 0xFFFD; // an unpaired surrogate
-        AppendUtf8Char(out, c);
+        if (c < 0x800) {
+            buffer[n++] = char(0xC0 | c >> 6);
+        } else if (c < 0x10000) {
+            buffer[n++] = char(0xE0 | c >> 12);
+            buffer[n++] = char(0x80 | (c >> 6 & 0x3F));
+        } else {
+            buffer[n++] = char(0xF0 | c >> 18);
+            buffer[n++] = char(0x80 | (c >> 12 & 0x3F));
+            buffer[n++] = char(0x80 | (c >> 6 & 0x3F));
+        }
+        buffer[n++] = char(0x80 | (c & 0x3F));
     }
+    out.append(buffer, n);
 }
 
 void AppendEscapedXmlUtf8(std::string& out, std::string_view utf8, bool attribute)
 {
-    // Plain ASCII needs no conversion; the rest goes through UTF-16 once.
-    const bool ascii = std::all_of(utf8.begin(), utf8.end(), [](char c) { return uint8_t(c) < 0x80; });
-    if (!ascii) {
+    // Plain ASCII with nothing to escape, the common value, goes in one step; other
+    // ASCII byte by byte; the rest through UTF-16 once.
+    const auto plain = [](char c) {
+        return uint8_t(c) >= 0x20 && uint8_t(c) < 0x80 && c != '&' && c != '<' && c != '>' && c != '"' &&
+               c != '\'';
+    };
+    if (std::all_of(utf8.begin(), utf8.end(), plain)) {
+        out += utf8;
+        return;
+    }
+    if (!std::all_of(utf8.begin(), utf8.end(), [](char c) { return uint8_t(c) < 0x80; })) {
         AppendEscapedXml(out, host::Utf8ToUtf16(utf8), attribute);
         return;
     }
@@ -390,16 +420,21 @@ namespace {
 /// end tag is still to come.
 class TXmlWriter {
 public:
-    TXmlWriter(std::string& out, const TXML& root, const TXmlWriteOptions& options)
-        : m_out(out), m_markSpaces(root.SpacePreserve == 1), m_lineBreaks(options.LineBreaks)
+    /// With a sink, the output goes to it whenever it passes a piece's size.
+    TXmlWriter(std::string& out, const TXML& root, const TXmlWriteOptions& options,
+               const TXmlDocument::TSink* sink = nullptr)
+        : m_out(out), m_sink(sink), m_markSpaces(root.SpacePreserve == 1), m_lineBreaks(options.LineBreaks)
     {
     }
 
-    void Write(const TXML& root)
+    /// False when the sink refused a piece.
+    bool Write(const TXML& root)
     {
         std::vector<const TXML*> open;
         const TXML* node = &root;
         while (node) {
+            if (m_sink && m_out.size() >= PieceBytes && !Flush())
+                return false;
             const bool hasContent = WriteStart(*node);
             if (hasContent && node->FirstChild()) {
                 open.push_back(node);
@@ -416,9 +451,19 @@ public:
             }
             node = node == &root ? nullptr : node->NextSibling();
         }
+        return !m_sink || Flush();
     }
 
+    static constexpr size_t PieceBytes = 64 * 1024;
+
 private:
+    bool Flush()
+    {
+        const bool taken = m_out.empty() || (*m_sink)(m_out);
+        m_out.clear();
+        return taken;
+    }
+
     /// True when the element has content and its end tag is still to come.
     bool WriteStart(const TXML& e)
     {
@@ -464,6 +509,7 @@ private:
     }
 
     std::string& m_out;
+    const TXmlDocument::TSink* m_sink;
     bool m_markSpaces;
     bool m_lineBreaks;
 };
@@ -480,6 +526,18 @@ std::string TXmlDocument::Write(const TXML& root, std::string_view prolog, size_
         writer.Write(root);
     }
     return out;
+}
+
+bool TXmlDocument::WriteTo(const TXML& root, std::string_view prolog, const TSink& sink,
+                           const TXmlWriteOptions& options)
+{
+    std::string piece;
+    piece.reserve(TXmlWriter::PieceBytes + 4096);
+    piece += prolog;
+    if (root.IsNull())
+        return sink(piece);
+    TXmlWriter writer(piece, root, options, &sink);
+    return writer.Write(root);
 }
 
 } // namespace packages

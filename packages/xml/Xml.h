@@ -5,9 +5,9 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -185,8 +185,13 @@ public:
     /// The tree as bytes: the prolog, then the root.
     static std::string Write(const TXML& root, std::string_view prolog, size_t sizeHint = 0,
                              const TXmlWriteOptions& options = {});
+    /// The same bytes handed to `sink` in pieces of about 64 KiB, for parts that go
+    /// straight into an archive; false as soon as the sink refuses a piece.
+    using TSink = std::function<bool(std::string_view bytes)>;
+    static bool WriteTo(const TXML& root, std::string_view prolog, const TSink& sink,
+                        const TXmlWriteOptions& options = {});
 
-    size_t ElementCount() const { return m_nodes.size(); }
+    size_t ElementCount() const { return m_nodeCount; }
 
 private:
     friend class TXML;
@@ -198,7 +203,14 @@ private:
     /// Frees the nodes and attributes made after the first `nodes` and `attributes`.
     void Truncate(size_t nodes, size_t attributes);
 
-    std::deque<TXML> m_nodes;
+    /// The node made last.
+    TXML& LastNode() { return m_blocks[(m_nodeCount - 1) / BlockNodes][(m_nodeCount - 1) % BlockNodes]; }
+
+    /// Nodes live in blocks that never move, so that a node's address holds for
+    /// the document's life; freed nodes are used again.
+    static constexpr size_t BlockNodes = 256;
+    std::vector<std::unique_ptr<TXML[]>> m_blocks;
+    size_t m_nodeCount = 0;
     std::vector<std::string> m_attrNames;
     std::vector<std::string> m_attrValues;
 };

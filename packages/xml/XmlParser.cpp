@@ -371,10 +371,13 @@ void TXmlParser::ApplyAliases(TXML& element, size_t firstAttr)
         for (const auto& [uri, known] : m_options.Namespaces) {
             if (m_doc.m_attrValues[i] != uri)
                 continue;
-            if (prefix != known)
+            if (prefix != known) {
                 m_aliases.emplace_back(std::string(prefix), known);
-            else
-                m_aliases.emplace_back(std::string(prefix), std::string(prefix)); // rebinds it to itself
+            } else if (std::any_of(m_aliases.begin(), m_aliases.end(),
+                                   [&](const auto& alias) { return alias.first == prefix; })) {
+                // Rebinds to itself a prefix that an outer element aliased; with none, names stay.
+                m_aliases.emplace_back(std::string(prefix), std::string(prefix));
+            }
             break;
         }
     }
@@ -426,7 +429,7 @@ bool TXmlParser::ReadStartTag(TXML* parent, std::string name)
             }
             m_aliases.resize(aliases);
             if (element && parent && m_options.StreamDepth > 0 && m_open.size() == m_options.StreamDepth)
-                Stream(*parent, *element, m_doc.m_nodes.size() - 1, firstAttr);
+                Stream(*parent, *element, m_doc.m_nodeCount - 1, firstAttr);
             return false;
         }
         if (c == '>') {
@@ -461,7 +464,7 @@ bool TXmlParser::ReadStartTag(TXML* parent, std::string name)
         ApplyAliases(*element, firstAttr);
         if (parent)
             m_doc.Adopt(*parent, *element);
-        m_open.push_back(TOpen{element, aliases, m_doc.m_nodes.size() - 1, firstAttr});
+        m_open.push_back(TOpen{element, aliases, m_doc.m_nodeCount - 1, firstAttr});
     } else {
         ++m_skipped;
     }
@@ -542,7 +545,7 @@ const TXML& TXmlParser::ParseDocument()
             root = m_open.front().Element;
         if (!open && !current && !root) {
             // An empty root element.
-            root = &m_doc.m_nodes.back();
+            root = &m_doc.LastNode();
             break;
         }
     }
