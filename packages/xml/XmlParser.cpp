@@ -199,8 +199,9 @@ char32_t TXmlParser::ReadReference(uint8_t terminator)
             return 0;
         value = value * (hex ? 16 : 10) + uint64_t(v);
     }
-    if (value < 32 || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF) || value == 0xFFFE ||
-        value == 0xFFFF)
+    // Control characters are dropped but TAB, which the writer gives as a reference in values.
+    if ((value < 32 && value != '\t') || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF) ||
+        value == 0xFFFE || value == 0xFFFF)
         return 0;
     return char32_t(value);
 }

@@ -98,6 +98,7 @@ TEST(XmlTest, CharactersAndReferencesAreRead)
         {"named, hexadecimal and decimal references", "<a>&lt;&#x41;&#66;</a>", u"<AB"},
         {"unknown names and control characters are dropped", "<a>x&nbsp;&#10;y&#1;</a>", u"xy"},
         {"line ends are dropped, tabs kept", "<a>x\r\n\ty</a>", u"x\ty"},
+        {"a tab given as a reference is kept", "<a>x&#9;y&#x9;</a>", u"x\ty\t"},
         {"an ampersand without a reference stays", "<a>AT&T et B&amp;C</a>", u"AT&T et B&C"},
         {"four-byte UTF-8", "<a>\xF0\x9F\x98\x80</a>", u"\U0001F600"},
         {"a reference above U+FFFF", "<a>&#x1F600;&#128512;</a>", u"\U0001F600\U0001F600"},
@@ -115,6 +116,11 @@ TEST(XmlTest, CharactersAndReferencesAreRead)
     TXmlDocument doc;
     const TXML& root = doc.Parse("<a v=\"x&#x1F600;&#10;\r\ny&quot;\"/>");
     EXPECT_EQ(root.Attr("v"), "x\xF0\x9F\x98\x80y\"");
+    // A tab in a value is written as a reference and read back.
+    TXmlDocument tabs;
+    const TXML& tabbed = tabs.Parse("<a v=\"x\ty\"/>");
+    TXmlDocument again;
+    EXPECT_EQ(again.Parse(Written(tabbed)).Attr("v"), "x\ty");
 }
 
 TEST(XmlTest, ProgramValuesTravelInComments)
