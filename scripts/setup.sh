@@ -16,6 +16,8 @@ packages=(
   libgtest-dev libbenchmark-dev valgrind
   # the PDF tests read the files they print back: pdftotext and pdffonts
   poppler-utils
+  # the package tests check what the writers make with other programs: xmllint and unzip
+  libxml2-utils unzip
   # the tests on a virtual X display: xvfb-run (which needs xauth), xdotool for real input and
   # setxkbmap for a French keyboard
   xvfb xauth xdotool x11-xkb-utils
