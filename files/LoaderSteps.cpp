@@ -16,6 +16,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 namespace files {
 
@@ -53,6 +55,26 @@ void LoaderAppendText(TLoadContext& context, std::u16string_view text)
 void LoaderAppendParEnd(TLoadContext& context, int32_t kind)
 {
     context.Paragraph->AppendCode(CodeType::Special, kind);
+}
+
+void KeepOnlyObjectCodes(TPar& par)
+{
+    std::vector<std::pair<uint8_t, int32_t>> objects;
+    const host::TMemory& content = par.Content();
+    for (size_t p = 0; p + CharBytes <= content.Size();) {
+        const uint8_t* at = content.Data() + p;
+        if (IsCodeAt(at) && p + CodeBytes <= content.Size()) {
+            if (IsObjectCode(CodeTypeAt(at)))
+                objects.emplace_back(CodeTypeAt(at), CodeValueAt(at));
+            p += CodeBytes;
+        } else {
+            p += CharBytes;
+        }
+    }
+    if (content.Size())
+        (void)par.DeleteContent(0, content.Size());
+    for (auto [type, value] : objects)
+        par.AppendCode(type, value);
 }
 
 void CloseOpenObjects(TLoadContext& context)

@@ -11,6 +11,7 @@
 namespace model {
 class TField;
 class TDoc;
+class TPar;
 class TStyleList;
 struct TTableCell;
 } // namespace model
@@ -32,6 +33,9 @@ void LoaderAppendParEnd(TLoadContext& context, int32_t kind);
 
 /// Appends the close code of every object still open, in the paragraph being built.
 void CloseOpenObjects(TLoadContext& context);
+/// Empties a paragraph that is to become a row end: the codes of objects opened
+/// or closed there stay, in their order.
+void KeepOnlyObjectCodes(model::TPar& par);
 /// True when the leading codes of the paragraph being built (those before its
 /// first character or first position code) open that object.
 bool ObjectOpenedAtParStart(const TLoadContext& context, const model::TField& field);

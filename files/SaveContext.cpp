@@ -9,6 +9,7 @@
 #include "model/ContentStream.h"
 #include "model/TAutoList.h"
 #include "model/TDoc.h"
+#include "model/TField.h"
 #include "model/TPar.h"
 #include "model/TStyle.h"
 #include "model/TTableRow.h"
@@ -397,6 +398,22 @@ struct TMarker {
     }
 };
 } // namespace
+
+TField* LeadingDropCap(const TPar& paragraph)
+{
+    const uint8_t* bytes = paragraph.Content().Data();
+    const size_t size = paragraph.Content().Size();
+    for (size_t p = 0;
+         p + CodeBytes <= size && IsCodeAt(bytes + p) && !CodeTakesPosition(CodeTypeAt(bytes + p));
+         p += CodeBytes) {
+        if (CodeTypeAt(bytes + p) != CodeType::ObjectOpen)
+            continue;
+        TField* field = TField::FromHandle(TFieldHandle(uint32_t(CodeValueAt(bytes + p))));
+        if (field && field->Owner() == paragraph.Owner() && field->Kind == ObjectKind::DropCap)
+            return field;
+    }
+    return nullptr;
+}
 
 void MarkUsedResources(TSaveContext& context, TUsedResources& out)
 {

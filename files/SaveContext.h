@@ -17,7 +17,9 @@ class TMemory;
 }
 namespace model {
 class TDoc;
-}
+class TField;
+class TPar;
+} // namespace model
 
 namespace files {
 
@@ -161,6 +163,9 @@ struct TUsedResources {
     std::vector<uint32_t> Lists;
 };
 void MarkUsedResources(TSaveContext& context, TUsedResources& out);
+
+/// The drop cap whose open code stands among a paragraph's leading codes, nullptr when none.
+model::TField* LeadingDropCap(const model::TPar& paragraph);
 
 /// The font a file names for a font value: text without a font of its own is read
 /// back in the registered "Times New Roman", and fonts of one name are one font.

@@ -1,4 +1,5 @@
 #include "fuzz/PackageFuzzSupport.h"
+#include "fuzz/DocumentFuzzSupport.h"
 
 #include "packages/PackageFormats.h"
 #include "packages/zip/ZipWriter.h"
@@ -9,12 +10,8 @@
 #include "files/Services.h"
 #include "files/rtf/RtfPictures.h"
 
-#include "layout/FontManager.h"
 #include "layout/Services.h"
-#include "layout/graphics/Canvas.h"
-#include "layout/graphics/Environment.h"
 #include "layout/graphics/ShapePictures.h"
-#include "platform/Services.h"
 #include "platform/system/MessageBoxes.h"
 
 #include "host/base/TMemory.h"
@@ -25,26 +22,9 @@
 #include "model/Services.h"
 #include "model/TDoc.h"
 
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <unistd.h>
-
 namespace packages::fuzz {
 
 namespace {
-
-/// Messages of a refused file are answered at once, and cancel any question.
-class TSilentBoxes final : public platform::TMessageBoxPresenter {
-public:
-    int ShowMessageBox(std::string_view, platform::TMessageKind, uint16_t) override
-    {
-        return platform::ModalResult::Cancel;
-    }
-};
-
-std::string g_folder;
-std::string g_file;
 
 /// Loads and gives the document, nullptr when it was refused.
 model::TDoc* LoadFrom(model::TDocOpeningOptions& options)
@@ -93,28 +73,12 @@ void SaveAndReload(model::TDoc* doc)
 
 void InitPackageFuzzing()
 {
+    // Messages of a refused file are answered at once, and cancel any question.
+    corvalen_fuzz::InitDocumentFuzzing(platform::ModalResult::Cancel);
     static const bool ready = [] {
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        // The private folders of the packages' pictures go under a folder of this run.
-        const char* tmp = std::getenv("TMPDIR");
-        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/corvalen-package-fuzz-XXXXXX";
-        if (::mkdtemp(pattern.data()))
-            g_folder = pattern;
-        setenv("XDG_CACHE_HOME", g_folder.c_str(), 1);
-        g_file = g_folder + "/input";
-        std::atexit([] {
-            std::error_code error;
-            std::filesystem::remove_all(g_folder, error);
-        });
-        layout::InitEnvironment({});
-        layout::InitGraphics();
-        new layout::TFontManager;
-        model::Services().Install(&layout::FontFactsService());
-        model::Services().Install(&files::FileServices());
         model::Services().Install(&layout::ShapePicturesService());
         files::Services().Install(&files::RtfPicturesService());
         files::Services().Install(&PackageFormatsService());
-        platform::Services().Install(new TSilentBoxes);
         return true;
     }();
     (void)ready;
@@ -140,15 +104,11 @@ void LoadSaveAndReload(const uint8_t* data, size_t size, bool alsoFromFile)
     if (!alsoFromFile)
         return;
     // From a file, read through a small window so that every refill boundary falls somewhere.
-    FILE* out = std::fopen(g_file.c_str(), "wb");
-    if (!out)
+    if (!corvalen_fuzz::WriteFuzzInputFile(data, size))
         return;
-    if (size)
-        std::fwrite(data, 1, size, out);
-    std::fclose(out);
     files::TReadWindow::SetCapacityForTests(64);
     model::TDocOpeningOptions file;
-    file.FileName = host::Utf8ToUtf16(g_file);
+    file.FileName = host::Utf8ToUtf16(corvalen_fuzz::FuzzInputFile());
     model::TDoc* doc = LoadFrom(file);
     files::TReadWindow::SetCapacityForTests(0);
     SaveAndReload(doc);

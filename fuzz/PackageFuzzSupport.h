@@ -1,8 +1,8 @@
 #pragma once
 
-// What the package fuzz targets share: the services a load and a save need,
-// a private folder for the files a package's pictures become, and the load,
-// save and second load of a document.
+// What the package fuzz targets share: the services a load and a save need
+// (over those of DocumentFuzzSupport.h), and the load, save and second load of
+// a document.
 
 #include <cstddef>
 #include <cstdint>

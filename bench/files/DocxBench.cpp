@@ -193,12 +193,7 @@ double SecondsOf(std::chrono::steady_clock::duration d)
 // so that callgrind can collect inside it alone.
 [[gnu::noinline]] bool LoadDocx(const std::string& path)
 {
-    model::TDoc* doc = model::CreateDocWithoutWindow();
-    model::TDocOpeningOptions options;
-    options.FileName = host::Utf8ToUtf16(path);
-    const bool loaded = files::LoadDocument(*doc, options);
-    model::DestroyDocument(doc);
-    return loaded;
+    return files::LoadAndFreeFile(path);
 }
 
 static void BM_LoadDocxFromFile(benchmark::State& state)

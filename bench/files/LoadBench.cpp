@@ -63,12 +63,7 @@ TBenchFile& File()
 // callgrind can collect inside it alone.
 [[gnu::noinline]] bool LoadFrenchRtf(const std::string& path)
 {
-    model::TDoc* doc = model::CreateDocWithoutWindow();
-    model::TDocOpeningOptions options;
-    options.FileName = host::Utf8ToUtf16(path);
-    const bool loaded = files::LoadDocument(*doc, options);
-    model::DestroyDocument(doc);
-    return loaded;
+    return files::LoadAndFreeFile(path);
 }
 
 static void BM_LoadFrenchRtf(benchmark::State& state)

@@ -799,6 +799,49 @@ void TDocxReader::ReadSectionProps(const TXML& sectPr)
 
 // ---- headers and footers
 
+class TDocxReader::TStoryScope {
+public:
+    TStoryScope(TDocxReader& reader, files::TParList& list)
+        : m_reader(reader), m_list(reader.m_ctx.List), m_paragraph(reader.m_ctx.Paragraph),
+          m_emitted(reader.m_emitted), m_base(reader.m_base), m_run(reader.m_run),
+          m_inParagraph(reader.m_inParagraph), m_table(std::move(reader.m_table)),
+          m_tableDepth(reader.m_tableDepth), m_fields(std::move(reader.m_fields))
+    {
+        reader.m_table = TDocxTableState{};
+        reader.m_tableDepth = 0;
+        reader.m_fields.clear();
+        reader.m_ctx.List = &list;
+        DefaultCharFormat(reader.m_emitted);
+        reader.m_inParagraph = false;
+    }
+    ~TStoryScope()
+    {
+        m_reader.m_ctx.List = m_list;
+        m_reader.m_ctx.Paragraph = m_paragraph;
+        m_reader.m_emitted = m_emitted;
+        m_reader.m_base = m_base;
+        m_reader.m_run = m_run;
+        m_reader.m_inParagraph = m_inParagraph;
+        m_reader.m_table = std::move(m_table);
+        m_reader.m_tableDepth = m_tableDepth;
+        m_reader.m_fields = std::move(m_fields);
+    }
+    TStoryScope(const TStoryScope&) = delete;
+    TStoryScope& operator=(const TStoryScope&) = delete;
+
+private:
+    TDocxReader& m_reader;
+    files::TParList* const m_list;
+    TPar* const m_paragraph;
+    const TCharFormat m_emitted;
+    const TCharFormat m_base;
+    const TCharFormat m_run;
+    const bool m_inParagraph;
+    TDocxTableState m_table;
+    const int m_tableDepth;
+    std::vector<TDocxOpenField> m_fields;
+};
+
 void TDocxReader::ReadHeaderFooter(int slot, std::string_view id)
 {
     if (m_current != &m_main || !TargetIsMainText() || TargetInTable() || m_inHeader || m_inNote)
@@ -810,25 +853,11 @@ void TDocxReader::ReadHeaderFooter(int slot, std::string_view id)
     flags.PushCleared(TStateFlag::TablesNotAllowed);
     m_inHeader = true;
     files::TParList list;
-    files::TParList* const savedList = m_ctx.List;
-    TPar* const savedParagraph = m_ctx.Paragraph;
-    const TCharFormat savedEmitted = m_emitted;
-    const TCharFormat savedBase = m_base;
-    const TCharFormat savedRun = m_run;
-    const bool savedInParagraph = m_inParagraph;
-    TDocxTableState savedTable = std::move(m_table);
-    const int savedDepth = m_tableDepth;
-    m_table = TDocxTableState{};
-    m_tableDepth = 0;
-    std::vector<TDocxOpenField> savedFields = std::move(m_fields);
-    m_fields.clear();
-    m_ctx.List = &list;
+    TStoryScope scope(*this, list);
     TParFormat format = m_ctx.DefaultPar;
     TPar& first = *m_ctx.NewParagraph(format);
     TField* container = NewFieldOfKind(m_doc, ObjectKind::Container);
     first.AppendCode(CodeType::ObjectOpen, ValueOf(*container));
-    DefaultCharFormat(m_emitted);
-    m_inParagraph = false;
     m_current = &part;
     ReadContainer(*part.Root);
     m_current = &m_main;
@@ -849,15 +878,6 @@ void TDocxReader::ReadHeaderFooter(int slot, std::string_view id)
     } else {
         m_doc.DeleteField(container);
     }
-    m_ctx.List = savedList;
-    m_ctx.Paragraph = savedParagraph;
-    m_emitted = savedEmitted;
-    m_base = savedBase;
-    m_run = savedRun;
-    m_inParagraph = savedInParagraph;
-    m_table = std::move(savedTable);
-    m_tableDepth = savedDepth;
-    m_fields = std::move(savedFields);
     m_inHeader = false;
 }
 
@@ -892,53 +912,32 @@ void TDocxReader::ReadNoteReference(const TXML& element, int kind)
     }
 
     files::TParList list;
-    files::TParList* const savedList = m_ctx.List;
-    TPar* const savedParagraph = m_ctx.Paragraph;
-    const TCharFormat savedEmitted = m_emitted;
-    const TCharFormat savedBase = m_base;
-    const TCharFormat savedRun = m_run;
-    const bool savedInParagraph = m_inParagraph;
-    TDocxTableState savedTable = std::move(m_table);
-    const int savedDepth = m_tableDepth;
-    m_table = TDocxTableState{};
-    m_tableDepth = 0;
-    std::vector<TDocxOpenField> savedFields = std::move(m_fields);
-    m_fields.clear();
-    m_ctx.List = &list;
-    TPar& first = *m_ctx.NewParagraph(m_ctx.DefaultPar);
     TField* note = NewFieldOfKind(m_doc, ObjectKind::Note);
-    note->Partner = mark;
-    mark->Partner = note;
-    first.AppendCode(CodeType::ObjectOpen, ValueOf(*note));
-    DefaultCharFormat(m_emitted);
-    m_inParagraph = false;
-    m_current = &notes;
-    const std::string_view id = element.Attr("w:id");
-    const char* entryName = kind == 2 ? "w:endnote" : "w:footnote";
-    for (const TXML& entry : notes.Root->Children())
-        if (entry.Name() == entryName && entry.Attr("w:id") == id) {
-            ReadContainer(entry);
-            break;
+    {
+        TStoryScope scope(*this, list);
+        TPar& first = *m_ctx.NewParagraph(m_ctx.DefaultPar);
+        note->Partner = mark;
+        mark->Partner = note;
+        first.AppendCode(CodeType::ObjectOpen, ValueOf(*note));
+        m_current = &notes;
+        const std::string_view id = element.Attr("w:id");
+        const char* entryName = kind == 2 ? "w:endnote" : "w:footnote";
+        for (const TXML& entry : notes.Root->Children())
+            if (entry.Name() == entryName && entry.Attr("w:id") == id) {
+                ReadContainer(entry);
+                break;
+            }
+        m_current = &m_main;
+        if (list.size() >= 2 && list.back()->Length() == 0)
+            list.pop_back();
+        TPar& last = *list.back();
+        if (last.Length() == 0) {
+            files::LoaderAppendChar(m_ctx, u' ');
+            files::LoaderAppendParEnd(m_ctx, SpecialChar::ParagraphEnd);
         }
-    m_current = &m_main;
-    if (list.size() >= 2 && list.back()->Length() == 0)
-        list.pop_back();
-    TPar& last = *list.back();
-    if (last.Length() == 0) {
-        files::LoaderAppendChar(m_ctx, u' ');
-        files::LoaderAppendParEnd(m_ctx, SpecialChar::ParagraphEnd);
+        last.Format().InTable = 0;
+        last.AppendCode(CodeType::ObjectClose, ValueOf(*note));
     }
-    last.Format().InTable = 0;
-    last.AppendCode(CodeType::ObjectClose, ValueOf(*note));
-    m_ctx.List = savedList;
-    m_ctx.Paragraph = savedParagraph;
-    m_emitted = savedEmitted;
-    m_base = savedBase;
-    m_run = savedRun;
-    m_inParagraph = savedInParagraph;
-    m_table = std::move(savedTable);
-    m_tableDepth = savedDepth;
-    m_fields = std::move(savedFields);
     note->NoteKind = mark->NoteKind = kind == 2 ? 1 : 0;
     files::TParList& story = kind == 2 ? m_ctx.Endnotes : m_ctx.Footnotes;
     for (auto& paragraph : list)

@@ -168,6 +168,9 @@ private:
     void ReadBookmarkStart(const TXML& start);
     void ReadBookmarkEnd(const TXML& end);
     void ReadSectionProps(const TXML& sectPr);
+    /// The reading state of the story being read, set aside while a header, footer
+    /// or note is read into a list of its own, and put back when the scope ends.
+    class TStoryScope;
     void ReadHeaderFooter(int slot, std::string_view id);
     void ReadNoteReference(const TXML& element, int kind);
     void ClosePendingCustomMark();

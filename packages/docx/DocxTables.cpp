@@ -249,28 +249,6 @@ void TDocxReader::ReadTable(const TXML& tbl)
     --m_tableDepth;
 }
 
-/// The row-end paragraph holds nothing but its mark: the objects opened or
-/// closed there keep their codes.
-static void KeepOnlyObjectCodes(TPar& par)
-{
-    std::vector<std::pair<uint8_t, int32_t>> objects;
-    const host::TMemory& content = par.Content();
-    for (size_t p = 0; p + CharBytes <= content.Size();) {
-        const uint8_t* at = content.Data() + p;
-        if (IsCodeAt(at) && p + CodeBytes <= content.Size()) {
-            if (IsObjectCode(CodeTypeAt(at)))
-                objects.emplace_back(CodeTypeAt(at), CodeValueAt(at));
-            p += CodeBytes;
-        } else {
-            p += CharBytes;
-        }
-    }
-    if (content.Size())
-        (void)par.DeleteContent(0, content.Size());
-    for (auto [type, value] : objects)
-        par.AppendCode(type, value);
-}
-
 void TDocxReader::ReadRow(const TXML& tr)
 {
     if (m_tableDepth != 1 || m_table.Row || !m_table.Template) {
@@ -300,7 +278,7 @@ void TDocxReader::ReadRow(const TXML& tr)
     m_table.Styles.resize(std::min(styleCount, m_table.Styles.size()));
     if (row.CellCount > 0) {
         TPar& par = *m_ctx.Paragraph;
-        KeepOnlyObjectCodes(par);
+        files::KeepOnlyObjectCodes(par);
         DefaultParFormat(par.Format());
         par.Format().InTable = 1;
         TTableRow* record = m_doc.NewTableRow();

@@ -2,6 +2,8 @@
 
 #include "packages/xml/Xml.h"
 
+#include "host/base/Numeric.h"
+
 #include <algorithm>
 #include <charconv>
 
@@ -396,17 +398,6 @@ const char* DocxNameOf(const TDocxNamedValue* table, size_t count, int32_t value
     return nullptr;
 }
 
-static int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 int32_t ParseDocxColor(std::string_view text)
 {
     constexpr int32_t automatic = int32_t(0xFF000000);
@@ -414,7 +405,7 @@ int32_t ParseDocxColor(std::string_view text)
         return automatic;
     uint32_t rgb = 0;
     for (char c : text) {
-        const int d = HexDigit(c);
+        const int d = host::HexDigitValue(char32_t(uint8_t(c)));
         if (d < 0)
             return automatic;
         rgb = rgb << 4 | uint32_t(d);

@@ -511,18 +511,6 @@ void TDocxWriter::WriteNoteSeparators(int kind)
 
 // ---- the package
 
-static bool LessIgnoringCase(const std::string& a, const std::string& b)
-{
-    const size_t n = std::min(a.size(), b.size());
-    for (size_t i = 0; i < n; ++i) {
-        const int ca = std::tolower(uint8_t(a[i]));
-        const int cb = std::tolower(uint8_t(b[i]));
-        if (ca != cb)
-            return ca < cb;
-    }
-    return a.size() < b.size();
-}
-
 bool TDocxWriter::WritePackage()
 {
     // The parts' XML goes straight into the archive; pictures as they were kept.
@@ -540,7 +528,7 @@ bool TDocxWriter::WritePackage()
         entries.push_back({media.Name, nullptr, std::move(media.Bytes), image});
     }
     std::stable_sort(entries.begin(), entries.end(),
-                     [](const TEntry& a, const TEntry& b) { return LessIgnoringCase(a.Name, b.Name); });
+                     [](const TEntry& a, const TEntry& b) { return ZipNameLess(a.Name, b.Name); });
     TSaveZipSink sink(m_ctx);
     TZipFile zip(sink);
     const TZipTime time = ZipTimeOfDays(m_doc.Settings.StoredDateTime);

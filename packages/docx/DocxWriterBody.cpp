@@ -215,23 +215,6 @@ void TDocxWriter::WriteParagraphFormat(int32_t index, TXML& p, bool dropCapFrame
     m_pPr = WriteParagraphProps(format, p);
 }
 
-/// The drop cap whose start stands among the paragraph's leading codes, nullptr when none.
-static TField* LeadingDropCap(const TPar& paragraph)
-{
-    const uint8_t* bytes = paragraph.Content().Data();
-    const size_t size = paragraph.Content().Size();
-    for (size_t p = 0;
-         p + CodeBytes <= size && IsCodeAt(bytes + p) && !CodeTakesPosition(CodeTypeAt(bytes + p));
-         p += CodeBytes) {
-        if (CodeTypeAt(bytes + p) != CodeType::ObjectOpen)
-            continue;
-        TField* field = TField::FromHandle(TFieldHandle(uint32_t(CodeValueAt(bytes + p))));
-        if (field && field->Owner() == paragraph.Owner() && field->Kind == ObjectKind::DropCap)
-            return field;
-    }
-    return nullptr;
-}
-
 void TDocxWriter::WriteParagraph(int32_t index, int32_t startOffset, int32_t endOffset, TXML& parent)
 {
     TPar& paragraph = *m_doc.Paragraph(index);
@@ -247,7 +230,7 @@ void TDocxWriter::WriteParagraph(int32_t index, int32_t startOffset, int32_t end
         m_paragraphStyle = 0;
     m_dropCapPending = false;
     if (startOffset == 0)
-        if (TField* dropCap = LeadingDropCap(paragraph); dropCap && dropCap->DropCapData) {
+        if (TField* dropCap = files::LeadingDropCap(paragraph); dropCap && dropCap->DropCapData) {
             const std::array<uint8_t, 8>& data = *dropCap->DropCapData;
             m_dropCapPending = true;
             m_dropCapKind = data[0];
@@ -427,15 +410,8 @@ void TDocxWriter::WriteObjectCode(bool open, TField& field)
             break;
         }
         case ObjectKind::Bookmark:
-            if (!(field.Flags & FieldFlag::HiddenBookmark)) {
-                const auto& fields = m_doc.Fields();
-                const auto at = std::find_if(fields.begin(), fields.end(),
-                                             [&](const auto& f) { return f.get() == &field; });
-                TXML& holder = m_paragraphEnd && m_parent ? *m_parent : *m_p;
-                holder.AddWChild("bookmarkStart")
-                    .AddWAttrInt("id", at - fields.begin())
-                    .AddWAttrW("name", field.Text);
-            }
+            if (!(field.Flags & FieldFlag::HiddenBookmark))
+                AddBookmarkMark(field, "bookmarkStart").AddWAttrW("name", field.Text);
             EndRun();
             break;
         case ObjectKind::NoteReference:
@@ -475,14 +451,8 @@ void TDocxWriter::WriteObjectCode(bool open, TField& field)
         EndRun();
         break;
     case ObjectKind::Bookmark:
-        if (!(field.Flags & FieldFlag::HiddenBookmark)) {
-            const auto& fields = m_doc.Fields();
-            const auto at =
-                std::find_if(fields.begin(), fields.end(), [&](const auto& f) { return f.get() == &field; });
-            // An end after the last paragraph's mark goes after the paragraph, where a reader puts it back.
-            TXML& holder = m_paragraphEnd && m_parent ? *m_parent : *m_p;
-            holder.AddWChild("bookmarkEnd").AddWAttrInt("id", at - fields.begin());
-        }
+        if (!(field.Flags & FieldFlag::HiddenBookmark))
+            AddBookmarkMark(field, "bookmarkEnd");
         EndRun();
         break;
     case ObjectKind::NoteReference:
@@ -494,6 +464,20 @@ void TDocxWriter::WriteObjectCode(bool open, TField& field)
         break;
     }
     m_open.erase(std::find(m_open.begin(), m_open.end(), &field));
+}
+
+TXML& TDocxWriter::AddBookmarkMark(const TField& field, std::string_view element)
+{
+    // A bookmark's id is its place among the document's fields.
+    const auto& fields = m_doc.Fields();
+    if (m_fieldIds.empty())
+        for (size_t i = 0; i < fields.size(); ++i)
+            m_fieldIds.emplace(fields[i].get(), int64_t(i));
+    const auto found = m_fieldIds.find(&field);
+    // A mark after the last paragraph's end goes after the paragraph, where a reader puts it back.
+    TXML& holder = m_paragraphEnd && m_parent ? *m_parent : *m_p;
+    return holder.AddWChild(element).AddWAttrInt("id", found != m_fieldIds.end() ? found->second
+                                                                                 : int64_t(fields.size()));
 }
 
 void TDocxWriter::WriteNoteReference(TField& mark)

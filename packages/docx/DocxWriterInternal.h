@@ -18,6 +18,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -97,6 +98,8 @@ private:
     void EndRun() { m_run = nullptr; }
     void WriteObjectCode(bool open, model::TField& field);
     void WriteNoteReference(model::TField& mark);
+    /// A bookmark's start or end, by the id of its field, where the paragraph being written puts it.
+    TXML& AddBookmarkMark(const model::TField& field, std::string_view element);
     void WriteSectionProps(const model::TSection& section, TXML& parent);
     void WriteHeaderFooter(int slot, const model::TSection& section, TXML& sectPr);
     /// The range a field's codes enclose, from its open code to its close code.
@@ -155,6 +158,8 @@ private:
     std::vector<TDocxWriterStyle> m_styles;
     /// The language written last and its tag.
     int32_t m_languageId = -1;
+    /// Each field's place among the document's fields, made at the first bookmark.
+    std::unordered_map<const model::TField*, int64_t> m_fieldIds;
     std::string m_languageTag;
     int32_t m_footnoteStyle = -1;
     int32_t m_endnoteStyle = -1;

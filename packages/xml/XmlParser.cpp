@@ -5,6 +5,8 @@
 
 #include "packages/xml/XmlInternal.h"
 
+#include "host/base/Numeric.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -188,14 +190,8 @@ char32_t TXmlParser::ReadReference(uint8_t terminator)
     if (digits.empty() || digits.size() > 8)
         return 0;
     for (char d : digits) {
-        int v;
-        if (d >= '0' && d <= '9')
-            v = d - '0';
-        else if (hex && d >= 'a' && d <= 'f')
-            v = d - 'a' + 10;
-        else if (hex && d >= 'A' && d <= 'F')
-            v = d - 'A' + 10;
-        else
+        const int v = host::HexDigitValue(char32_t(uint8_t(d)));
+        if (v < 0 || (!hex && v > 9))
             return 0;
         value = value * (hex ? 16 : 10) + uint64_t(v);
     }
@@ -304,7 +300,13 @@ void TXmlParser::ReadComment(TXML* parent)
     const size_t equals = text.find('=');
     if (equals == std::string_view::npos)
         return;
-    TXML& child = parent->AddChild(std::string(text.substr(0, equals)));
+    // A name that could not stand in a tag is no value of ours.
+    const std::string_view name = text.substr(0, equals);
+    if (std::any_of(name.begin(), name.end(), [](char c) {
+            return EndsName(uint8_t(c)) || c == '<' || c == '"' || c == '\'' || c == '&' || uint8_t(c) < 0x20;
+        }))
+        return;
+    TXML& child = parent->AddChild(std::string(name));
     TXmlParser valueParser(m_doc, text.substr(equals + 1), m_options);
     valueParser.ReadText(child.Text, 0);
 }

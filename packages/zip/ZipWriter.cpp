@@ -316,12 +316,15 @@ static bool IsImageName(std::string_view name)
            host::EqualIgnoringAsciiCase(extension, "jpeg") || host::EqualIgnoringAsciiCase(extension, "png");
 }
 
-static bool LessIgnoringCase(const std::string& a, const std::string& b)
+bool ZipNameLess(std::string_view a, std::string_view b)
 {
     const size_t n = std::min(a.size(), b.size());
     for (size_t i = 0; i < n; ++i) {
-        const int ca = std::tolower(uint8_t(a[i]));
-        const int cb = std::tolower(uint8_t(b[i]));
+        const auto lower = [](char c) {
+            return c >= 'A' && c <= 'Z' ? uint8_t(c + 32) : uint8_t(c);
+        };
+        const uint8_t ca = lower(a[i]);
+        const uint8_t cb = lower(b[i]);
         if (ca != cb)
             return ca < cb;
     }
@@ -365,7 +368,8 @@ bool ZipFolder(const std::string& folder, TZipSink& sink, const TZipFolderOption
     files.reserve(listed.size());
     for (const std::u16string& path : listed)
         files.push_back(host::Utf16ToUtf8(path));
-    std::sort(files.begin(), files.end(), LessIgnoringCase);
+    std::sort(files.begin(), files.end(),
+              [](const std::string& a, const std::string& b) { return ZipNameLess(a, b); });
     for (const std::string& path : files) {
         if (path.compare(0, folder.size(), folder) != 0)
             continue;

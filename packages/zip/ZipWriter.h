@@ -133,6 +133,10 @@ private:
     std::unique_ptr<host::TRawDeflater> m_deflater;
 };
 
+/// The order a package's entries are written in: by name, letter case ignored
+/// (ASCII), then byte by byte.
+bool ZipNameLess(std::string_view a, std::string_view b);
+
 /// Options of ZipFolder, given by its caller (nothing is kept between calls).
 struct TZipFolderOptions {
     /// When not empty: a first entry "mimetype" holding exactly these bytes, stored.

@@ -11,12 +11,6 @@
 
 #include "host/base/TMemory.h"
 #include "host/base/Utf.h"
-#include "host/gdi/TDeviceContext.h"
-#include "host/gdi/TDibSection.h"
-#include "host/metafile/EmfRecorder.h"
-#include "host/metafile/EnhMetafile.h"
-#include "layout/graphics/Bitmap.h"
-#include "layout/graphics/PngImage.h"
 #include "model/ContentStream.h"
 #include "model/TPar.h"
 #include "model/DocServices.h"
@@ -58,37 +52,14 @@ std::string Elements(const TDoc& doc, int32_t paragraph, bool attributes)
 
 std::string PngBytes(int32_t width, int32_t height)
 {
-    auto bitmap = layout::NewBitmap24OfSize(width, height);
-    for (int32_t y = 0; y < height; ++y)
-        for (int32_t x = 0; x < width; ++x)
-            bitmap->ScanLine(y)[x] = 0;
-    layout::TPNGImage png;
-    png.Assign(bitmap.get());
-    std::vector<uint8_t> bytes;
-    png.SaveToBytes(bytes);
+    const std::vector<uint8_t> bytes = files::BlackPng(width, height);
     return std::string(bytes.begin(), bytes.end());
 }
 
 std::string EmfBytes()
 {
-    host::TEmfRecorder recorder({0, 0, 2540, 1270});
-    host::TDeviceContext dc;
-    dc.AttachRecorder(&recorder);
-    for (int32_t x = 10; x < 50; ++x)
-        dc.SetPixel(x, 20, 0x0000FF);
-    const std::vector<uint8_t> bytes = recorder.Finish()->Bytes();
+    const std::vector<uint8_t> bytes = files::RedLineEmf();
     return std::string(bytes.begin(), bytes.end());
-}
-
-std::string HexOf(std::string_view bytes)
-{
-    static const char digits[] = "0123456789abcdef";
-    std::string text;
-    for (char c : bytes) {
-        text += digits[uint8_t(c) >> 4];
-        text += digits[uint8_t(c) & 15];
-    }
-    return text;
 }
 
 std::string DocxNamespaces()

@@ -29,8 +29,6 @@ std::string Elements(const model::TDoc& doc, int32_t paragraph, bool attributes 
 /// A black PNG picture and a metafile with a red line, as bytes.
 std::string PngBytes(int32_t width, int32_t height);
 std::string EmfBytes();
-/// Bytes as hexadecimal text, for RTF pictures.
-std::string HexOf(std::string_view bytes);
 
 class TDocxTest : public files::TFilesTest {
 protected:

@@ -92,9 +92,9 @@ TEST_F(DocxWriterTest, TabsLeftOutAreCleared)
 
 TEST_F(DocxWriterTest, PicturesAndRelationships)
 {
-    const std::string png = HexOf(PngBytes(4, 4));
+    const std::string png = files::HexText(PngBytes(4, 4));
     TDoc* doc = LoadRtf("{\\rtf1 {\\pict\\pngblip " + png + "}{\\pict\\pngblip " + png +
-                        "}{\\pict\\emfblip " + HexOf(EmfBytes()) + "}\\par}");
+                        "}{\\pict\\emfblip " + files::HexText(EmfBytes()) + "}\\par}");
     ASSERT_TRUE(doc);
     auto parts = PartsOf(*doc);
     const std::string rels = parts["word/_rels/document.xml.rels"];
@@ -201,7 +201,7 @@ TEST_F(DocxWriterTest, AFailedWriteLeavesTheOldFile)
 TEST_F(DocxWriterTest, TwoCopiesAreTheSameBytes)
 {
     TDoc* doc = LoadRtf("{\\rtf1{\\info{\\title Titre}{\\author Moi}}\\b gras\\b0  et {\\pict\\pngblip " +
-                        HexOf(PngBytes(3, 3)) + "}\\par}");
+                        files::HexText(PngBytes(3, 3)) + "}\\par}");
     ASSERT_TRUE(doc);
     doc->Settings.StoredDateTime = 45356.5;
     const std::string first = SaveDocx(*doc, files::SavingFlag::Copy);

@@ -141,6 +141,12 @@ TEST(XmlTest, ProgramValuesTravelInComments)
     // Outside any element such a comment is ignored.
     TXmlDocument top;
     EXPECT_TRUE(top.Parse("<!-- crv:x=1 --><a/>").FindChild("crv:x").IsNull());
+    // So is one whose name could not stand in a tag.
+    for (const char* bad :
+         {"<a><!-- crv:a b=1 --></a>", "<a><!-- crv:a>b=1 --></a>", "<a><!-- crv:a/=1 --></a>"}) {
+        TXmlDocument other;
+        EXPECT_EQ(other.Parse(bad).ChildCount(), 0u) << bad;
+    }
 }
 
 TEST(XmlTest, TheWriterEscapesAndMarksSpaces)
