@@ -335,6 +335,9 @@ void TXmlParser::ReadCData(TXML* element)
                 AppendUnit(element->Text, DecodeUtf8());
             }
         }
+        // Trimming takes the whole text, as after any run.
+        if (Trims(*element))
+            TrimSpaces(element->Text);
     }
     m_p = close + 3 <= m_end ? close + 3 : m_end;
 }

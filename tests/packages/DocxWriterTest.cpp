@@ -8,6 +8,7 @@
 #include "host/shell/AtomicFile.h"
 #include "model/DocTypes.h"
 #include "model/TDoc.h"
+#include "model/TStyle.h"
 #include "platform/system/MessageBoxes.h"
 
 #include <fstream>
@@ -79,6 +80,12 @@ TEST_F(DocxWriterTest, RunAndParagraphProperties)
         const std::string body = PartsOf(*doc)["word/document.xml"];
         EXPECT_TRUE(Contains(body, c.Expected)) << body;
     }
+    // A highlight that a style gives and the text takes off is written as none.
+    TDoc* doc = LoadRtf(std::string("{\\rtf1") + ColorTable +
+                        "{\\stylesheet{\\s0\\highlight1 Normal;}}\\pard\\highlight0 a\\par}");
+    ASSERT_TRUE(doc);
+    const std::string body = PartsOf(*doc)["word/document.xml"];
+    EXPECT_TRUE(Contains(body, "<w:highlight w:val=\"none\"/>")) << body;
 }
 
 TEST_F(DocxWriterTest, TabsLeftOutAreCleared)
@@ -179,8 +186,10 @@ TEST_F(DocxWriterTest, FieldsBookmarksAndNotes)
 
 TEST_F(DocxWriterTest, AFailedWriteLeavesTheOldFile)
 {
-    TDoc* doc = LoadRtf("{\\rtf1 texte\\par}");
+    TDoc* doc = LoadRtf("{\\rtf1 texte{\\super\\chftn{\\footnote\\pard{\\super\\chftn} note}}\\par}");
     ASSERT_TRUE(doc);
+    // Nor does a save, failed or not, change the document's styles.
+    const int32_t styles = doc->Styles().Count();
     const std::u16string path = WriteFile("old.docx", "ancien contenu");
     doc->FileName = path;
     files::TDocSavingOptions options;
@@ -191,11 +200,13 @@ TEST_F(DocxWriterTest, AFailedWriteLeavesTheOldFile)
     EXPECT_EQ(files::SaveDocument(*doc, options), files::SaveResult::Failed);
     host::ClearWriteFault();
     EXPECT_EQ(files::ReadBytes(host::Utf16ToUtf8(path)), "ancien contenu");
+    EXPECT_EQ(doc->Styles().Count(), styles);
     // Without a fault the file becomes the package.
     EXPECT_EQ(files::SaveDocument(*doc, options), files::SaveResult::Saved);
     const std::string saved = files::ReadBytes(host::Utf16ToUtf8(path));
     EXPECT_EQ(saved.substr(0, 4), "PK\x03\x04");
     EXPECT_TRUE(LoadDocx(saved));
+    EXPECT_EQ(doc->Styles().Count(), styles);
 }
 
 TEST_F(DocxWriterTest, TwoCopiesAreTheSameBytes)

@@ -74,6 +74,8 @@ TEST(XmlTest, SpacesAreTrimmedOnlyWhenAsked)
          u"1"},
         {"xml:space is not read in OpenDocument", "<a><text:x xml:space=\"preserve\"> 1 </text:x></a>", false,
          true, u"1"},
+        {"character data trimmed with the rest", "<a><b> x <![CDATA[ y ]]></b></a>", true, false, u"x y"},
+        {"character data kept by default", "<a><b> x <![CDATA[ y ]]></b></a>", false, false, u" x  y "},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);

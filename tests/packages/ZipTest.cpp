@@ -16,6 +16,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <fcntl.h>
+#include <iterator>
 #include <unistd.h>
 
 using namespace packages;
@@ -340,4 +342,54 @@ TEST_F(ZipTest, OtherProgramsAcceptOurArchives)
         {{"a.txt", "stocké"}, {"dossier/b.xml", std::string(70000, 'b')}, {"é.xml", "é"}, {"vide.xml", ""}});
     const std::string path = WriteFile("ours.zip", bytes);
     EXPECT_EQ(std::system(("unzip -tqq '" + path + "' >/dev/null 2>&1").c_str()), 0);
+}
+
+TEST_F(ZipTest, PicturesGoIntoAPrivateFolderThatGoesWithTheReader)
+{
+    const std::string bytes = Archive({{"word/media/a.png", "PNG bytes"}, {"b.xml", "<b/>"}});
+    std::string folder;
+    {
+        TUnpackedZip zip;
+        ASSERT_TRUE(zip.Open(SourceOf(bytes)));
+        EXPECT_TRUE(zip.PrivateFolder().empty());
+        auto first = zip.ExtractToFile("word/media/a.png");
+        auto second = zip.ExtractToFile("word/media/a.png");
+        ASSERT_TRUE(first && second);
+        // Each call writes a file of its own, with the entry's extension, inside the folder.
+        EXPECT_NE(first.Value(), second.Value());
+        folder = zip.PrivateFolder();
+        ASSERT_FALSE(folder.empty());
+        EXPECT_EQ(first.Value().compare(0, folder.size(), folder), 0);
+        EXPECT_TRUE(first.Value().ends_with(".png"));
+        std::ifstream in(first.Value(), std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "PNG bytes");
+        // Only the owner may enter it.
+        EXPECT_EQ(std::filesystem::status(folder).permissions(), std::filesystem::perms::owner_all);
+        EXPECT_FALSE(zip.ExtractToFile("absent.png"));
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder));
+}
+
+TEST_F(ZipTest, AFileCutShortAfterOpeningFailsItsReads)
+{
+    // Bytes that deflate cannot shrink much, so that the second entry lies far in.
+    std::string noise;
+    uint32_t seed = 1;
+    for (int i = 0; i < 100000; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        noise += char(seed >> 16);
+    }
+    const std::string bytes = Archive({{"a.bin", noise}, {"b.bin", noise}});
+    const std::string path = WriteFile("cut.zip", bytes);
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    files::TRandomSource source;
+    source.File = fd;
+    source.Size = bytes.size();
+    TUnpackedZip zip;
+    ASSERT_TRUE(zip.Open(source));
+    // Another program cuts the file: the read fails, nothing faults.
+    std::filesystem::resize_file(path, bytes.size() / 4);
+    EXPECT_FALSE(zip.Read("b.bin"));
+    ::close(fd);
 }
