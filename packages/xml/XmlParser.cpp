@@ -307,8 +307,12 @@ void TXmlParser::ReadComment(TXML* parent)
         }))
         return;
     TXML& child = parent->AddChild(std::string(name));
+    child.SpacePreserve = parent->SpacePreserve;
     TXmlParser valueParser(m_doc, text.substr(equals + 1), m_options);
     valueParser.ReadText(child.Text, 0);
+    // The value reads as the element it stands for would.
+    if (Trims(child))
+        TrimSpaces(child.Text);
 }
 
 void TXmlParser::ReadCData(TXML* element)

@@ -143,6 +143,11 @@ TEST(XmlTest, ProgramValuesTravelInComments)
     // Outside any element such a comment is ignored.
     TXmlDocument top;
     EXPECT_TRUE(top.Parse("<!-- crv:x=1 --><a/>").FindChild("crv:x").IsNull());
+    // In a part read trimmed, the value is trimmed as the element's text would be.
+    TXmlParseOptions trimmed;
+    trimmed.TrimText = true;
+    TXmlDocument spaced;
+    EXPECT_EQ(spaced.Parse("<a><!-- crv:x= 1  --></a>", trimmed).FindChild("crv:x").Text, u"1");
     // So is one whose name could not stand in a tag.
     for (const char* bad :
          {"<a><!-- crv:a b=1 --></a>", "<a><!-- crv:a>b=1 --></a>", "<a><!-- crv:a/=1 --></a>"}) {
