@@ -490,7 +490,10 @@ private:
         }
         if (m_markSpaces && !hasSpace && !e.Text.empty() && (e.Text.front() == u' ' || e.Text.back() == u' '))
             m_out += " xml:space=\"preserve\"";
-        if (e.Text.empty() && !e.FirstChild()) {
+        // A text of characters XML cannot carry writes as no text.
+        if (!e.FirstChild() && std::all_of(e.Text.begin(), e.Text.end(), [](char16_t c) {
+                return (c < 0x20 && c != '\t' && c != '\n' && c != '\r') || c == 0xFFFE || c == 0xFFFF;
+            })) {
             m_out += "/>";
             return false;
         }

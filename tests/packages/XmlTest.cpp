@@ -173,6 +173,10 @@ TEST(XmlTest, TheWriterEscapesAndMarksSpaces)
     c.Text = u"\U0001F600\u0001\t\n\uFFFE\xD800";
     c.AddAttrW("a", u"\t\n\u0002");
     EXPECT_EQ(Written(c), "<c a=\"&#9;&#10;\">\xF0\x9F\x98\x80\t\n\xEF\xBF\xBD</c>");
+    // A text of nothing XML can carry is no text: the element stays empty.
+    TXML& dropped = chars.NewElement("d");
+    dropped.Text = u"\uFFFF\u0001";
+    EXPECT_EQ(Written(dropped), "<d/>");
 }
 
 TEST(XmlTest, LookupsOnNothingGiveTheNullElement)
