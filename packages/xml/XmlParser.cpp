@@ -23,8 +23,16 @@ static bool EndsName(uint8_t c)
     return c == 0 || IsSpaceByte(c) || c == '/' || c == '>';
 }
 
+/// U+FFFE and U+FFFF are no characters of XML: they are dropped, as the writer drops them.
+static bool IsNonCharacter(char32_t c)
+{
+    return c == 0xFFFE || c == 0xFFFF;
+}
+
 static void AppendUnit(std::u16string& out, char32_t c)
 {
+    if (IsNonCharacter(c))
+        return;
     if (c < 0x10000) {
         out.push_back(char16_t(c));
     } else {
@@ -265,7 +273,8 @@ void TXmlParser::ReadValue(std::string& out)
             ++m_p;
             continue;
         }
-        AppendUtf8Char(out, DecodeUtf8());
+        if (const char32_t c = DecodeUtf8(); !IsNonCharacter(c))
+            AppendUtf8Char(out, c);
     }
 }
 

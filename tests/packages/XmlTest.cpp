@@ -106,6 +106,7 @@ TEST(XmlTest, CharactersAndReferencesAreRead)
         {"a reference above U+FFFF", "<a>&#x1F600;&#128512;</a>", u"\U0001F600\U0001F600"},
         {"bad UTF-8 becomes U+FFFD", "<a>\xC3(\xFF\xE2\x82</a>", u"\uFFFD(\uFFFD\uFFFD\uFFFD"},
         {"a reference to a surrogate is dropped", "<a>&#xD800;x</a>", u"x"},
+        {"U+FFFE and U+FFFF are dropped", "<a>x\xEF\xBF\xBEy\xEF\xBF\xBF</a>", u"xy"},
         {"character data sections", "<a><![CDATA[<b>&amp;]]></a>", u"<b>&amp;"},
         {"text cut at the end of the bytes", "<a>cou", u"cou"},
         {"a NUL inside text", std::string("<a>x\0y</a>", 10), u"xy"},
