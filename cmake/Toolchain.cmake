@@ -26,8 +26,9 @@ if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
                           -Wno-error=restrict)
     endif()
   endif()
-  # Smaller objects and faster links on small machines.
-  add_compile_options($<$<CONFIG:Debug,RelWithDebInfo>:-gsplit-dwarf>)
+  # Smaller objects and faster links on small machines. DWARF 4: valgrind 3.19 (callgrind, for the
+  # benchmarks) gives up on a program whose split units of version 5 have address ranges.
+  add_compile_options($<$<CONFIG:Debug,RelWithDebInfo>:-gsplit-dwarf> $<$<CONFIG:Debug,RelWithDebInfo>:-gdwarf-4>)
 endif()
 
 # Few links at once: linking is memory-bound.

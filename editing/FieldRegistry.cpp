@@ -61,7 +61,7 @@ void RemoveFromFieldList(TDoc& doc, TField* field)
     MarkFieldPositionsStale(doc);
 }
 
-static bool NameLess(const std::u16string& a, const std::u16string& b)
+static bool NameLess(std::u16string_view a, std::u16string_view b)
 {
     return host::CompareLocaleText(a, b, host::TCaseRule::Ignore) < 0;
 }
@@ -514,10 +514,13 @@ TField* FindBookmark(TDoc& doc, std::u16string_view name)
 {
     if (!doc.GetStateFlag(TStateFlag::Constructing))
         RefreshFieldPositions(doc);
-    for (const auto& entry : Lists(doc).BookmarksByName)
-        if (host::SameTextIgnoringCase(entry.first, name))
-            return entry.second;
-    return nullptr;
+    // The list is sorted by this comparison: the first entry not before the name is the first
+    // bookmark of that name, if any.
+    const auto& byName = Lists(doc).BookmarksByName;
+    const auto it =
+        std::lower_bound(byName.begin(), byName.end(), name,
+                         [](const auto& entry, std::u16string_view n) { return NameLess(entry.first, n); });
+    return it != byName.end() && host::SameTextIgnoringCase(it->first, name) ? it->second : nullptr;
 }
 
 bool BookmarkExists(TDoc& doc, std::u16string_view name)

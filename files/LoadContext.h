@@ -92,6 +92,9 @@ public:
     /// complete formats clear it.
     bool StylesHoldDifferences = true;
     bool ListTableRead = false;
+    /// Section words came after the last section break: the section it opens is meant, even
+    /// when no text follows.
+    bool SectionWordsAfterBreak = false;
     /// The names of the bookmarks of the document the content goes into (paste, insert-file).
     std::vector<std::u16string> TargetBookmarkNames;
 

@@ -109,6 +109,32 @@ static bool RemoveLastElement(TPar& par, int kind)
     return false;
 }
 
+/// The paragraph holds character attributes and nothing else.
+static bool HoldsOnlyAttributes(const TPar& par)
+{
+    const host::TMemory& content = par.Content();
+    for (size_t p = 0; p + CharBytes <= content.Size(); p += CodeBytes)
+        if (!IsCodeAt(content.Data() + p) || p + CodeBytes > content.Size() ||
+            !IsAttributeCode(CodeTypeAt(content.Data() + p)))
+            return false;
+    return true;
+}
+
+/// A section break that ends the text starts no page of its own: nothing but character
+/// attributes follows it, and the section it opens has neither words of its own nor a header or
+/// footer.
+static bool EndsWithBareSectionBreak(const TLoadContext& context)
+{
+    const TDoc& doc = context.Doc;
+    const TParList& main = context.Main;
+    if (main.size() < 2 || LastElementKind(*main[main.size() - 2]) != CodeType::SectionEnd ||
+        !HoldsOnlyAttributes(*main.back()) || doc.SectionCount() < 2 || context.SectionWordsAfterBreak)
+        return false;
+    const TSection& opened = *doc.Section(doc.SectionCount() - 1);
+    return std::all_of(opened.HeadersFooters.begin(), opened.HeadersFooters.end(),
+                       [](const TField* container) { return container == nullptr; });
+}
+
 /// Puts the read paragraphs in the document: the main text, then the footnote,
 /// endnote and header and footer stories. Returns the result of the load.
 static int32_t AssembleStories(TLoadContext& context)
@@ -117,9 +143,11 @@ static int32_t AssembleStories(TLoadContext& context)
     TParList& main = context.Main;
     // A last paragraph left empty by the final \par gives its codes to the one before.
     // In plain text it is the empty line after the last line end, which a save
-    // writes back.
+    // writes back. After a section end it stays, unless the section break ends the text
+    // (then that break is dropped below, as is the empty page it would make).
     if (main.size() >= 2 && main.back()->Length() == 0 && context.Options.Format != DocFormat::PlainText &&
-        LastElementKind(*main[main.size() - 2]) != CodeType::SectionEnd) {
+        (LastElementKind(*main[main.size() - 2]) != CodeType::SectionEnd ||
+         (WantsClosedLastParagraph(doc) && EndsWithBareSectionBreak(context)))) {
         TPar& empty = *main.back();
         TPar& previous = *main[main.size() - 2];
         const host::TMemory& content = empty.Content();

@@ -5,8 +5,10 @@
 //
 // Bytes 0 to 3 choose the paper height, width, margins and view; the rest are pairs of an
 // operation and its argument: prose, paragraph attributes, spacing, breaks, tables, section
-// ends with columns, notes, floating shapes, headers and footers, drop caps.
+// ends with columns and their own header settings, notes, floating shapes, headers and footers of
+// every slot (with a PAGE field, whose text grows a digit from page 10 on), drop caps.
 
+#include "editing/FieldRegistry.h"
 #include "editing/Services.h"
 #include "host/fonts/FontMetricsSource.h"
 #include "layout/Box.h"
@@ -52,6 +54,7 @@ struct TPendingText {
     TField* Field;
     TStory Story;
     int32_t Lines;
+    bool PageField = false;
 };
 
 /// Reads the recipe: one byte at a time, 0 past the end.
@@ -268,7 +271,7 @@ static void Build(TDoc& doc, TRecipe& recipe, std::vector<TPendingText>& pending
             container->Kind = ObjectKind::Container;
             doc.Section(doc.SectionCount() - 1)->HeadersFooters[size_t(arg % HeaderFooterSlot::Count)] =
                 container;
-            pending.push_back({container, TStory::HeadersFooters, 1 + (arg >> 3) % 8});
+            pending.push_back({container, TStory::HeadersFooters, 1 + (arg >> 3) % 8, (arg & 0x40) != 0});
             break;
         }
         case 11:
@@ -305,7 +308,22 @@ static void Build(TDoc& doc, TRecipe& recipe, std::vector<TPendingText>& pending
             if (text.Story != story)
                 continue;
             TPar& par = NewParagraph(doc, story);
+            // Headers and footers stand between the codes of their container, as files give them.
+            const bool container = story == TStory::HeadersFooters;
+            if (container)
+                par.AppendCode(CodeType::ObjectOpen, int32_t(uint32_t(text.Field->Handle())));
+            if (text.PageField) {
+                TField* page = doc.NewField();
+                page->Kind = ObjectKind::Field;
+                page->Code = FieldCode::Page;
+                page->Text = u"PAGE";
+                par.AppendCode(CodeType::ObjectOpen, int32_t(uint32_t(page->Handle())));
+                Text(doc, par, u"1", 20);
+                par.AppendCode(CodeType::ObjectClose, int32_t(uint32_t(page->Handle())));
+            }
             Text(doc, par, Words(uint8_t(text.Lines * 40)), 20);
+            if (container)
+                par.AppendCode(CodeType::ObjectClose, int32_t(uint32_t(text.Field->Handle())));
             par.AppendCode(CodeType::Special, SpecialChar::ParagraphEnd);
             const int32_t index = doc.FirstParagraphOfStory(story) + doc.StoryParagraphCount(story) - 1;
             MakePosition(index, 0, text.Field->Start);
@@ -325,6 +343,8 @@ static void Build(TDoc& doc, TRecipe& recipe, std::vector<TPendingText>& pending
                             uint32_t(CodeValueAt(content.Data() + at)) == uint32_t(field->Handle()))
                             MakePosition(p, 0, field->Start);
                 }
+    // Fields are found by their codes, as after reading a file.
+    editing::MarkFieldPositionsStale(doc);
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

@@ -50,6 +50,7 @@ enum : uint32_t {
     BottomAligned = 0x4000, // a footer box
     RepeatsHeader = 0x8000, // on a page: a continued table repeats its header rows
     DropCap = 0x10000,
+    BreaksKeeps = 0x20000, // on a page: built again with its keep rules broken, which left it empty
 };
 }
 

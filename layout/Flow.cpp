@@ -96,7 +96,7 @@ bool TFlow::MustKeepWithNext(int32_t paragraph)
 void TFlow::BeginKeepChain(const TDocRange& range)
 {
     if (Has(TCheckpoint::KeepChain) || range.Start.Offset != 0 || m_box.Role == BoxRole::HeaderFooter ||
-        !MustKeepWithNext(range.Start.Paragraph))
+        m_page->HasFlag(BoxFlag::BreaksKeeps) || !MustKeepWithNext(range.Start.Paragraph))
         return;
     m_chainAtTop = m_box.IsAtTopOfPage();
     m_chainEnd = range.Start.Paragraph;
@@ -192,6 +192,10 @@ bool TFlow::FlowParagraph()
     }
     Drop(TCheckpoint::FlowBox);
     m_range.Start = part.Start;
+    // A range whose end no longer matches its text (a stale story range) ends where its
+    // paragraphs do, never past the document.
+    if (ComparePositions(m_range.Start, m_range.End) > 0 || m_range.Start.Paragraph >= m_doc.ParagraphCount())
+        m_range.Start = m_range.End;
     if (!IsRangeEmpty(m_range) && m_range.Start.Offset >= m_doc.ParagraphLength(m_range.Start.Paragraph))
         MakePosition(m_range.Start.Paragraph + 1, 0, m_range.Start);
     if (Has(TCheckpoint::KeepChain) &&

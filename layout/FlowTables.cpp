@@ -670,7 +670,7 @@ bool TFlow::LayOutTable()
 
         // A row that may not break moves on whole.
         if (!stop && (record.KeepTogether || !pageLayout) && (rowOnPage > 0 || !tableAtTop) &&
-            !CellsComplete(rowCells, false)) {
+            !m_page->HasFlag(BoxFlag::BreaksKeeps) && !CellsComplete(rowCells, false)) {
             bool merged = false;
             for (int32_t c = 0; c < CellCount(*row); ++c)
                 merged = merged || record.Cells[size_t(c)].Merged;
@@ -759,6 +759,10 @@ bool TFlow::LayOutTable()
                         m_bits | ((m_bits & FlowResult::Partial) ? 0u : uint32_t(FlowResult::Full));
                     RestoreTo(TCheckpoint::Table);
                     m_bits = bits;
+                } else if (Has(TCheckpoint::Table)) {
+                    // The chain began at a row of this table: the rows before it stay on the page,
+                    // which the bits saved with the chain do not know.
+                    m_bits |= FlowResult::Partial;
                 }
             } else {
                 Drop(TCheckpoint::KeepChain);

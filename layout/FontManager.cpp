@@ -75,6 +75,7 @@ TSharedFont::TSharedFont(const TCharFormat& key, host::TDeviceContext& dc, host:
     m_ascent = outline.MacAscent + gap / 2;
     m_descent = -outline.MacDescent + (gap - gap / 2);
     m_lowWidths.fill(NotMeasured);
+    m_plainRunWidths.fill(-1);
 }
 
 TSharedFont::~TSharedFont() = default;

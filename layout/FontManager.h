@@ -64,6 +64,9 @@ public:
             return m_lowWidths[ch];
         return MeasureWidth(ch);
     }
+    /// Line fitting's own table of the advances of characters 0 to 255 that continue a run of
+    /// plain text; negative where not known yet or where a character ends such a run.
+    int32_t* PlainRunWidths() { return m_plainRunWidths.data(); }
 
 private:
     int32_t Measure(char32_t ch) const;
@@ -75,6 +78,7 @@ private:
     int32_t m_ascent = 0;
     int32_t m_descent = 0;
     std::array<int32_t, 256> m_lowWidths;
+    std::array<int32_t, 256> m_plainRunWidths;
     std::vector<char32_t> m_highChars; ///< sorted, parallel to m_highWidths
     std::vector<int32_t> m_highWidths;
 };

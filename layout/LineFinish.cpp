@@ -22,9 +22,34 @@ namespace layout {
 
 using namespace model;
 
+int32_t TConversionMemo::Convert(int32_t from, const TDoc* doc, bool horizontal,
+                                 int32_t (*convert)(int32_t, const TDoc*))
+{
+    const bool atZoom = doc && doc->IsMeasuringAtZoom();
+    const int32_t zoom = atZoom ? (horizontal ? doc->HorizontalZoom() : doc->Zoom()) : 0;
+    const int32_t dpi = ScreenDpi();
+    if (!m_valid || m_from != from || m_atZoom != atZoom || m_zoom != zoom || m_dpi != dpi) {
+        m_to = convert(from, doc);
+        m_valid = true;
+        m_atZoom = atZoom;
+        m_zoom = zoom;
+        m_dpi = dpi;
+        m_from = from;
+    }
+    return m_to;
+}
+
+// Lines in one font ask for the same heights line after line.
 static int32_t UnitsToTwipsV(int32_t units, const TDoc* doc)
 {
-    return LayoutUnitsToTwipsV(units, doc);
+    static TConversionMemo memo;
+    return memo.Convert(units, doc, false, LayoutUnitsToTwipsV);
+}
+
+static int32_t TwipsToUnitsH(int32_t twips, const TDoc* doc)
+{
+    static TConversionMemo memo;
+    return memo.Convert(twips, doc, true, TwipsToLayoutUnitsH);
 }
 
 static bool IsLastLineOfParagraph(const TLine& line)
@@ -116,7 +141,7 @@ static void AlignLine(TLine& line, const char16_t* text)
         --last;
     while (last > 0 && text[line.First + last - 1] == u' ')
         --last;
-    const int64_t limit = TwipsToLayoutUnitsH(line.Width, doc);
+    const int64_t limit = TwipsToUnitsH(line.Width, doc);
     const int64_t free = std::max<int64_t>(0, limit - x[size_t(last)]);
     if (alignment == ParAlign::Center || alignment == ParAlign::Right) {
         const int64_t by = alignment == ParAlign::Center ? free / 2 : free;

@@ -42,22 +42,66 @@ TFitState& FitState()
 
 // --- fonts ---------------------------------------------------------------------------------------
 
+// The last plain selection: a format without small capitals, raised text or kerning that
+// selected the manager's current font, which the same format selects again.
+namespace {
+struct TFontMemo {
+    TCharFormat Format{};
+    TSharedFont* Font = nullptr;
+    TCharFormat FontKey{}; // a font made later at the same address has another key
+    int32_t Dpi = 0;
+};
+} // namespace
+
+static TFontMemo& FontMemo()
+{
+    static TFontMemo memo;
+    return memo;
+}
+
+// The font the running format selects again, without the general selection.
+static TSharedFont* SelectAgain(TFontManager& manager, const TCharFormat& format)
+{
+    const TFontMemo& memo = FontMemo();
+    if (!memo.Font || manager.CurrentFont() != memo.Font || memo.Dpi != ScreenDpi())
+        return nullptr;
+    // What the selection reads of the format, and what tells the font made for it.
+    for (int attribute : {CharAttr::Font, CharAttr::Size, CharAttr::Bold, CharAttr::Italic, CharAttr::Scale,
+                          CharAttr::SmallCaps, CharAttr::VerticalPosition, CharAttr::KerningThreshold})
+        if (memo.Format[attribute] != format[attribute])
+            return nullptr;
+    if (!TSharedFont::SameKey(memo.FontKey, memo.Font->Key()))
+        return nullptr;
+    ++memo.Font->UseCount;
+    manager.CurrentAscent = memo.Font->Ascent();
+    manager.CurrentDescent = memo.Font->Descent();
+    return memo.Font;
+}
+
 void SelectRunningFont(TFitState& s, bool smallCapsOff)
 {
     TCharFormat& format = RunningCharFormat();
     uint32_t flags = screenfont::Kerning | screenfont::RaisedLowered | screenfont::SmallCaps;
     if (smallCapsOff)
         flags &= ~screenfont::SmallCaps;
-    s.Font = SelectScreenFont(format, flags, [](int32_t size) { return HalfPointsToFontHeight(size); });
+    TFontManager* manager = TFontManager::Instance();
+    TSharedFont* again = manager ? SelectAgain(*manager, format) : nullptr;
+    s.Font = again
+                 ? again
+                 : SelectScreenFont(format, flags, [](int32_t size) { return HalfPointsToFontHeight(size); });
     s.Reselect = false;
-    if (TFontManager* manager = TFontManager::Instance()) {
+    if (manager) {
         s.FontAscent = manager->CurrentAscent;
         s.FontDescent = manager->CurrentDescent;
     }
+    const int32_t threshold = format[CharAttr::KerningThreshold];
+    const bool kerning = threshold > 0 && threshold != model::Unset && format[CharAttr::Size] >= threshold;
+    if (!again && manager && s.Font && !kerning && format[CharAttr::SmallCaps] != 1 &&
+        format[CharAttr::VerticalPosition] == 0)
+        FontMemo() = {format, s.Font, s.Font->Key(), ScreenDpi()};
     s.CurAscent = s.FontAscent;
     s.CurDescent = s.FontDescent;
-    const int32_t threshold = format[CharAttr::KerningThreshold];
-    s.KerningOn = threshold > 0 && threshold != model::Unset && format[CharAttr::Size] >= threshold;
+    s.KerningOn = kerning;
     const int32_t spacing = format[CharAttr::Spacing];
     s.LetterSpacing = spacing == model::Unset || spacing == 0 ? 0 : TwipsToLayoutUnitsH(spacing, s.Doc);
     const int32_t raise = format[CharAttr::Raise];
@@ -90,6 +134,13 @@ static int32_t LimitInUnits(int32_t widthTwips, const TDoc* doc)
     while (u > -MaxUnits && UnitsToTwipsH(u, doc) > widthTwips)
         --u;
     return int32_t(u);
+}
+
+// The same, for the lines of a paragraph, which share their width.
+static int32_t RememberedLimitInUnits(int32_t widthTwips, const TDoc* doc)
+{
+    static TConversionMemo memo;
+    return memo.Convert(widthTwips, doc, true, LimitInUnits);
 }
 
 // --- line state ----------------------------------------------------------------------------------
@@ -174,17 +225,14 @@ static void RollBack(TFitState& s)
 
 // --- tabs ----------------------------------------------------------------------------------------
 
-static void ResolvePendingTab(TFitState& s)
+// How far the text after a centre, right or decimal tab moves so that it stands at the stop
+// `d` units from the tab's x; the tab ends at x[i], the text runs to x[s.Count].
+static int64_t AlignedTabShift(const TFitState& s, uint8_t kind, int32_t i, int64_t d)
 {
-    if (!s.TabPending)
-        return;
-    s.TabPending = false;
-    std::vector<int32_t>& x = *s.X;
-    const int32_t i = s.TabCount;
+    const std::vector<int32_t>& x = *s.X;
     const int64_t width = int64_t(x[size_t(s.Count)]) - x[size_t(i)];
-    const int64_t d = s.TabDistance;
     int64_t shift = 0;
-    switch (s.TabKind) {
+    switch (kind) {
     case 1: // centre
         shift = width < 2 * d ? (2 * d - width) / 2 : 0;
         break;
@@ -206,6 +254,36 @@ static void ResolvePendingTab(TFitState& s)
         shift = width < d ? d - width : 0;
         break;
     }
+    return shift;
+}
+
+// The number's tab meets its stop once the text it aligns is known: the whole line moves right
+// and the label's tab grows by as much (the label is painted ending where the line starts).
+static void ResolveLabelTab(TFitState& s)
+{
+    if (!s.LabelTabPar)
+        return;
+    TPar& label = *s.LabelTabPar;
+    s.LabelTabPar = nullptr;
+    const int64_t shift = AlignedTabShift(s, s.LabelTabKind, 0, s.LabelTabDistance);
+    std::vector<int32_t>& x = *s.X;
+    for (int32_t k = 0; k <= s.Count; ++k)
+        x[size_t(k)] = HeldX(x[size_t(k)] + shift);
+    TLine& first = *label.GetLine(0);
+    std::vector<int32_t>& labelX = first.XPositions;
+    labelX.back() = HeldX(labelX[labelX.size() - 2] + shift);
+    first.Flags &= ~LineFlag::ZoomedWidthsCurrent;
+}
+
+static void ResolvePendingTab(TFitState& s)
+{
+    ResolveLabelTab(s);
+    if (!s.TabPending)
+        return;
+    s.TabPending = false;
+    std::vector<int32_t>& x = *s.X;
+    const int32_t i = s.TabCount;
+    const int64_t shift = AlignedTabShift(s, s.TabKind, i, s.TabDistance);
     if (shift <= 0)
         return;
     for (int32_t k = i + 1; k <= s.Count; ++k)
@@ -413,54 +491,118 @@ static TPlaced Place(TFitState& s, char16_t item, int32_t w, int32_t a, int32_t 
 static constexpr uint8_t PlacementClasses =
     CharClass::Blank | CharClass::NoBreakBlank | CharClass::Hyphen | CharClass::Ideographic;
 
+// What ends a run of plain characters: anything placed otherwise, and a code.
+static constexpr uint8_t RunStops = PlacementClasses | CharClass::CodeStart;
+
+// The advance of a character below 256 that line fitting has not met in this font yet, or
+// of one above, when it continues a plain run; -1 when it ends one.
+[[gnu::noinline]] static int32_t PlainAdvance(TSharedFont& font, char16_t c)
+{
+    if ((CharClassOf(c) & RunStops) != 0 && c != u' ')
+        return -1;
+    const int32_t advance = font.CharWidth(c);
+    if (c < 256 && advance >= 0)
+        font.PlainRunWidths()[c] = advance;
+    return advance;
+}
+
+// Places characters from `chars` while they are plain (no code, blank other than a space,
+// hyphen or ideograph) and fit: each one's right edge goes to `placed`. Returns how many.
+template <bool Spaced>
+static size_t PlaceWhilePlain(const uint8_t* chars, size_t count, TSharedFont& font, int64_t spacing,
+                              int64_t limit, int64_t& x, int32_t* placed)
+{
+    // The characters below 256 met before in this font: one look-up tells a plain character's
+    // advance; the others take the long way once.
+    const int32_t* known = font.PlainRunWidths();
+    const uint8_t* p = chars;
+    const uint8_t* const end = chars + count * CharBytes;
+    int32_t* out = placed;
+    int64_t right = x;
+    for (; p != end; p += CharBytes) {
+        const char16_t c = char16_t(ReadWord(p));
+        int32_t advance = c < 256 ? known[c] : -1;
+        if (advance < 0) {
+            advance = PlainAdvance(font, c);
+            // A negative width ends the run as one that does not fit.
+            if (advance < 0)
+                break;
+        }
+        // A plain font spaces its letters by zero or more.
+        const int64_t next = right + (Spaced ? advance + spacing : advance);
+        if (next > limit)
+            break;
+        right = next;
+        *out++ = int32_t(right);
+    }
+    x = right;
+    return size_t(out - placed);
+}
+
 // Places a run of plain characters and spaces that fit, in a plain font on a plain
 // line: the common case, without the general tests. Stops before anything else.
 static void FitPlainRun(TFitState& s)
 {
-    const uint8_t* classes = CharClassTable();
-    const uint8_t* base = s.Base;
-    const size_t bytes = s.Bytes;
-    size_t offset = s.Offset;
+    const uint8_t* chars = s.Base + s.Offset;
+    // The characters left in the stream part, never past a forced end (except on its line's
+    // first position).
+    size_t n = (s.Bytes - s.Offset) / CharBytes;
+    if (const int32_t forced = s.Par->ForcedLineEnd < 0 ? -1 : s.Par->ForcedLineEnd - s.First; forced > 0) {
+        if (s.Count == forced)
+            return;
+        if (s.Count < forced)
+            n = std::min(n, size_t(forced - s.Count));
+    }
     std::vector<int32_t>& xs = *s.X;
+    // Without a width limit only the layout range ends the run: a character past it takes the
+    // general way, which holds it there.
+    const int64_t limit = s.Unlimited ? MaxUnits : s.LimitUnits;
+    // Widths taken here are not negative and the limit is held: x stays in the layout range.
     int64_t x = xs.back();
-    const int64_t limit = s.LimitUnits;
-    const int64_t spacing = s.LetterSpacing;
-    TSharedFont& font = *s.Font;
-    const int32_t countBefore = s.Count;
-    int32_t count = s.Count;
-    const int32_t forced = s.Par->ForcedLineEnd < 0 ? -1 : s.Par->ForcedLineEnd - s.First;
+    if (x > limit)
+        return;
+    // Positions gathered a chunk at a time, then appended.
+    constexpr size_t Chunk = 64;
+    int32_t placed[Chunk];
+    size_t i = 0;
+    while (i < n) {
+        const size_t chunk = std::min(n - i, Chunk);
+        const size_t done =
+            s.LetterSpacing == 0
+                ? PlaceWhilePlain<false>(chars + i * CharBytes, chunk, *s.Font, 0, limit, x, placed)
+                : PlaceWhilePlain<true>(chars + i * CharBytes, chunk, *s.Font, s.LetterSpacing, limit, x,
+                                        placed);
+        xs.insert(xs.end(), placed, placed + done);
+        i += done;
+        if (done < chunk)
+            break;
+    }
+    if (i == 0)
+        return;
+    // The run's last space is its break opportunity; text in it raises the line's metrics.
+    size_t afterLastSpace = 0;
     bool text = false;
-    bool space = false;
-    while (offset + CharBytes <= bytes) {
-        const char16_t c = char16_t(ReadWord(base + offset));
-        if (c == 0 || ((classes[c] & PlacementClasses) != 0 && c != u' ') || (count == forced && count > 0))
-            break;
-        const int64_t w = font.CharWidth(c) + spacing;
-        if (x + w > limit)
-            break;
-        x += w;
-        xs.push_back(HeldX(x));
-        ++count;
-        offset += CharBytes;
-        if (c == u' ') {
-            space = true;
-            s.Count = count;
-            s.Offset = offset;
-            RecordOpportunity(s, false);
+    for (size_t k = i; k > 0 && !(afterLastSpace && text); --k) {
+        if (ReadWord(chars + (k - 1) * CharBytes) == u' ') {
+            if (!afterLastSpace)
+                afterLastSpace = k;
         } else {
             text = true;
         }
     }
-    if (count == countBefore)
-        return;
-    s.Offset = offset;
-    s.Count = count;
-    if (text)
-        AddMetrics(s, s.FontAscent, s.FontDescent, s.FontAscent);
-    if (space) {
+    const int32_t countBefore = s.Count;
+    const size_t offsetBefore = s.Offset;
+    if (afterLastSpace) {
+        s.Count = countBefore + int32_t(afterLastSpace);
+        s.Offset = offsetBefore + afterLastSpace * CharBytes;
+        RecordOpportunity(s, false);
         s.CurAscent = s.FontAscent;
         s.CurDescent = s.FontDescent;
     }
+    s.Count = countBefore + int32_t(i);
+    s.Offset = offsetBefore + i * CharBytes;
+    if (text)
+        AddMetrics(s, s.FontAscent, s.FontDescent, s.FontAscent);
     s.NoKern = false;
     s.Kern = 0;
 }
@@ -765,9 +907,10 @@ static TPlaced FitTab(TFitState& s)
     if (s.First == 0 && format.FirstIndent < 0 && p < left &&
         !(!stop.Terminating && stop.Position <= left && OwnTableHasStopAt(*s.Par, stop.Position)))
         stop = TResolvedStop{left, 0, 0, false};
+    s.Line->Tabs.push_back(TLineTab{s.First + s.Count, stop.Kind, stop.Leader});
+    // A number's tab reaches its stop; the text after the number aligns on it (see StartX).
     if (s.Par->HasFlag(ParFlag::ListLabel))
         stop.Kind = 0;
-    s.Line->Tabs.push_back(TLineTab{s.First + s.Count, stop.Kind, stop.Leader});
     // A tab with no further stop reaches the width limit.
     int64_t stopUnits =
         stop.Terminating ? int64_t(s.LimitUnits) : int64_t(TwipsToLayoutUnitsH(stop.Position, s.Doc));
@@ -845,15 +988,34 @@ static int32_t StartX(TFitState& s)
     if (s.Wrap && !s.Wrap->Segments.empty())
         x = std::max(x, TwipsToLayoutUnitsH(s.Wrap->Segments.back().Left, s.Doc));
     if (line.ShowsListNumber()) {
-        const TPar* label = s.Par->ListLabel();
+        TPar* label = s.Par->ListLabel();
         if (label->GetLineCount() > 0) {
             const TLine* first = label->GetLine(0);
-            int32_t width =
-                first->XPositions.empty() ? 0 : first->XPositions.back() - first->XPositions.front();
+            const std::vector<int32_t>& labelX = first->XPositions;
+            // A tab that ends the label and reaches a centre, right or decimal stop waits for the
+            // text it aligns: the line starts where the number ends.
+            // (Measuring at a zoom takes the widths alone: the line's start and the label stay.)
+            bool alignedTab = !s.Doc->IsMeasuringAtZoom() && labelX.size() >= 2 && !first->Tabs.empty() &&
+                              first->Tabs.back().Position == first->First + first->Count - 1 &&
+                              first->Tabs.back().Kind >= 1 && first->Tabs.back().Kind <= 3;
+            int32_t distance = 0;
+            if (alignedTab) {
+                const int32_t tabX = labelX[labelX.size() - 2];
+                const TResolvedStop stop = NextTabStopAfter(*label, UnitsToTwipsH(int64_t(tabX) + 1, s.Doc));
+                distance = stop.Terminating ? 0 : TwipsToLayoutUnitsH(stop.Position, s.Doc) - tabX;
+                alignedTab = distance > 0;
+            }
+            const size_t end = alignedTab ? labelX.size() - 2 : labelX.size() - 1;
+            int32_t width = labelX.empty() ? 0 : labelX[end] - labelX.front();
             width -= label->LabelShift;
             if (s.Doc->IsMeasuringAtZoom())
                 width = int32_t(host::DivRound(width, 16));
             x += width;
+            if (alignedTab) {
+                s.LabelTabPar = label;
+                s.LabelTabDistance = distance;
+                s.LabelTabKind = first->Tabs.back().Kind;
+            }
         }
     }
     return x;
@@ -899,21 +1061,22 @@ static void StartLine(TFitState& s, TLine& line, const TStreamCursor& cursor, co
     s.Offset = 0;
     s.First = line.First;
     s.Count = 0;
-    s.X = &line.XPositions;
+    s.X = &s.Positions;
     s.Unlimited = s.Doc->IsFixedMeasure();
-    s.LimitUnits = LimitInUnits(line.Width, s.Doc);
+    s.LimitUnits = RememberedLimitInUnits(line.Width, s.Doc);
     s.Done = false;
     s.StartFormat = RunningCharFormat();
     const THyphenationRun& run = HyphenationRun();
     s.ManualRunHere = run.Active && run.Document == s.Doc && run.TargetParagraph == par.GetIndex() &&
                       run.TargetLine == line.LineIndex;
-    s.PlainLine = !wrap && !s.ManualRunHere && !s.Unlimited;
+    s.PlainLine = !wrap && !s.ManualRunHere;
     s.HasOpp = false;
     s.OppCount = 0;
     s.OppOffset = 0;
     s.OppHyphen = false;
     s.HasSnapshot = false;
     s.TabPending = false;
+    s.LabelTabPar = nullptr;
     s.BlankPastEdge = s.Forced = s.PointsKnown = s.RecheckHeight = s.BreakWithMark = s.MovedRight = false;
     s.NoKern = false;
     s.SymbolPending = false;
@@ -947,10 +1110,8 @@ static void StartMetrics(TFitState& s)
     if (RunningCharFormat()[CharAttr::Highlight] != AutoColor)
         line.Flags |= LineFlag::Highlighted;
 
-    const size_t left = size_t(std::max(0, s.Par->Length() - line.First));
-    line.XPositions.clear();
-    line.XPositions.reserve(std::min<size_t>(left, 80) + 1);
-    line.XPositions.push_back(StartX(s));
+    s.X->clear();
+    s.X->push_back(StartX(s));
 }
 
 // One code of the stream, at s.Offset.
@@ -1023,6 +1184,8 @@ void FitLine(TLine& line, TStreamCursor& cursor, const char16_t* text, TWrapReco
     ResolvePendingTab(s);
     FinishFitted(s);
 
+    // The line keeps just the positions it holds.
+    line.XPositions.assign(s.X->begin(), s.X->end());
     line.Count = s.Count;
     line.StreamBytes = int32_t(s.Offset);
     line.Ascent = int16_t(s.Ascent);

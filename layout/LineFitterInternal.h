@@ -37,6 +37,7 @@ enum : uint8_t {
     Hyphen = 0x08,
     Ideographic = 0x10,
     Quote = 0x20,
+    CodeStart = 0x40, // the zero word that starts a code in the stream (0 only)
 };
 }
 
@@ -62,7 +63,8 @@ struct TFitState {
     size_t Offset = 0;             // bytes consumed
     int32_t First = 0;             // paragraph position of the line's first position
     int32_t Count = 0;
-    std::vector<int32_t>* X = nullptr;
+    std::vector<int32_t>* X = nullptr; // the positions being fitted, copied to the line at its end
+    std::vector<int32_t> Positions;
     int32_t LimitUnits = 0; // the largest x within the width limit
     bool Unlimited = false;
     bool ManualRunHere = false; // a manual hyphenation run targets this line
@@ -79,7 +81,7 @@ struct TFitState {
     bool KerningOn = false;
     bool Reselect = false;
     bool PlainFont = false; // no capitals, kerning or raised text: plain runs go fast
-    bool PlainLine = false; // no wrap band, manual run or unlimited width
+    bool PlainLine = false; // no wrap band or manual run
     int32_t Kern = 0;       // adjustment before the item being placed
 
     // The last break opportunity.
@@ -100,6 +102,11 @@ struct TFitState {
     int32_t TabCount = 0;    // positions before the tab
     int32_t TabDistance = 0; // from the tab's x to its stop
     uint8_t TabKind = 0;
+    // The list number's tab when it reaches a centre, right or decimal stop: the text up to the
+    // line's first tab or end is aligned on that stop, the number's tab widening to meet it.
+    model::TPar* LabelTabPar = nullptr; // the label, while its tab waits
+    int32_t LabelTabDistance = 0;       // from the line's start to the stop
+    uint8_t LabelTabKind = 0;
 
     // Line metrics while fitting (the line keeps 16-bit values).
     int32_t Ascent = 0, TextAscent = 0, Descent = 0;
@@ -136,6 +143,23 @@ inline int32_t HeldX(int64_t x)
 {
     return int32_t(x < -MaxUnits ? -MaxUnits : x > MaxUnits ? MaxUnits : x);
 }
+
+/// One unit conversion remembered with all it depends on (the screen's dots per inch, the
+/// document's measuring at a zoom): the lines of a paragraph ask for the same values.
+class TConversionMemo {
+public:
+    /// `convert` of `from`, kept while asked again with all it depends on unchanged.
+    int32_t Convert(int32_t from, const model::TDoc* doc, bool horizontal,
+                    int32_t (*convert)(int32_t, const model::TDoc*));
+
+private:
+    bool m_valid = false;
+    bool m_atZoom = false;
+    int32_t m_zoom = 0;
+    int32_t m_dpi = 0;
+    int32_t m_from = 0;
+    int32_t m_to = 0;
+};
 
 /// Layout units to twips (horizontal), 64-bit safe.
 int32_t UnitsToTwipsH(int64_t units, const model::TDoc* doc);

@@ -32,6 +32,7 @@ static const std::array<uint8_t, 65536>& ClassTable()
 {
     static const auto* table = [] {
         auto* t = new std::array<uint8_t, 65536>{};
+        (*t)[0] = CharClass::CodeStart;
         for (char16_t c : SpaceChars().Members())
             (*t)[c] |= CharClass::Space | CharClass::Blank;
         (*t)[9] |= CharClass::Blank;
@@ -188,7 +189,9 @@ int32_t SymbolFieldFont(const TField& field)
 
 bool UsesFractionalPositions(const TDoc& doc)
 {
-    return doc.UsesDirectWrite();
+    // A document painted straight onto a device (a print job) shows its glyphs where layout put
+    // them, at the device's resolution: no line is fitted again at the device's zoom.
+    return doc.UsesDirectWrite() || doc.GetStateFlag(TStateFlag::DirectPainting);
 }
 
 } // namespace layout

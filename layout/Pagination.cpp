@@ -152,6 +152,19 @@ static void MoveShapesUp(std::vector<TShape*>& shapes, size_t from, int32_t d)
     }
 }
 
+// Evaluates the page fields of a header or footer for the page and answers its range as it
+// stands afterwards: a field's new text ("9" becoming "10") changes the lengths of its paragraphs,
+// so a range taken before the update would end before the text or past the story.
+static TDocRange UpdatedHeaderFooterRange(TDoc& doc, TField& container, int32_t pageIndex)
+{
+    TDocEditingServices& editing = model::Services().Editing();
+    {
+        TStateFlagScope noMarking(doc, TStateFlag::NoReformatMarking);
+        editing.UpdateHeaderFooterFields(doc, container, pageIndex, editing.GetFieldRange(doc, container));
+    }
+    return editing.GetFieldRange(doc, container);
+}
+
 static void LayOutHeaderFooterSlot(TDoc& doc, TPage& page, int slot)
 {
     TSection* section = page.Section;
@@ -163,12 +176,7 @@ static void LayOutHeaderFooterSlot(TDoc& doc, TPage& page, int slot)
     if (!container)
         return;
     const std::vector<TShape*> kept = page.Shapes;
-    TDocEditingServices& editing = model::Services().Editing();
-    const TDocRange range = editing.GetFieldRange(doc, *container);
-    {
-        TStateFlagScope noMarking(doc, TStateFlag::NoReformatMarking);
-        editing.UpdateHeaderFooterFields(doc, *container, page.PageIndex, range);
-    }
+    const TDocRange range = UpdatedHeaderFooterRange(doc, *container, page.PageIndex);
     const TPageParams& params = page.Section->PageParams;
     const bool header = slot == 0 || slot == 1 || slot == 4;
     TSideMargins margins;
@@ -276,12 +284,7 @@ void TPage::LayOutHeaderFooter(TField* field)
     // Laid out anew each time: the lines of shared header paragraphs stand in one box at a time.
     ReleaseChildBoxes(box);
     box->FillY = 0;
-    TDocEditingServices& editing = model::Services().Editing();
-    const TDocRange range = editing.GetFieldRange(doc, *field);
-    {
-        TStateFlagScope noMarking(doc, TStateFlag::NoReformatMarking);
-        editing.UpdateHeaderFooterFields(doc, *field, PageIndex, range);
-    }
+    const TDocRange range = UpdatedHeaderFooterRange(doc, *field, PageIndex);
     if (HasFloatingShapes(doc)) {
         const std::vector<TShape*> saved = Shapes;
         Shapes.clear();
@@ -480,6 +483,7 @@ void Paginate(TDoc& doc, int32_t fromPage, int32_t toPage)
     doc.SetStateFlag(TStateFlag::PaginationAtLimit, false);
 
     int32_t emptyPages = 0;
+    bool breakKeeps = false;
     for (;;) {
         if (IsLayoutComplete(doc)) {
             doc.SetStateFlag(TStateFlag::FullyPaginated, true);
@@ -492,6 +496,8 @@ void Paginate(TDoc& doc, int32_t fromPage, int32_t toPage)
             break;
         TPage* page = AcquirePage(doc);
         page->PageIndex = layout.PageCount();
+        if (breakKeeps)
+            page->Flags |= BoxFlag::BreaksKeeps;
         if (!layout.Pages.empty()) {
             const TPage* previous = layout.Pages.back();
             if (previous->PendingFootnotes)
@@ -528,8 +534,18 @@ void Paginate(TDoc& doc, int32_t fromPage, int32_t toPage)
             page->HeaderField = page->FooterField = nullptr;
             page->HeaderBox = page->FooterBox = nullptr;
         }
+        // Keep rules that leave a page without text yield: the page is built again with them
+        // broken, as a paragraph taller than a page is broken, so that nothing is left out.
+        const bool placed = PlacedText(*page);
+        if (!placed && !breakKeeps && !IsLayoutComplete(doc)) {
+            ReleaseBox(page);
+            layout.Pages.pop_back();
+            breakKeeps = true;
+            continue;
+        }
+        breakKeeps = false;
         // A document whose text places nothing on two pages in a row is as laid out as it gets.
-        emptyPages = PlacedText(*page) ? 0 : emptyPages + 1;
+        emptyPages = placed ? 0 : emptyPages + 1;
         if (emptyPages >= 2) {
             doc.SetStateFlag(TStateFlag::FullyPaginated, true);
             doc.SetStateFlag(TStateFlag::ProvisionalPageCount, false);

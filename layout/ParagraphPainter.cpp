@@ -10,9 +10,11 @@
 
 #include "host/base/Exception.h"
 #include "host/base/Numeric.h"
+#include "host/base/Utf.h"
 #include "host/gdi/GdiObjects.h"
 #include "host/gdi/SystemMetrics.h"
 #include "host/gdi/TDeviceContext.h"
+#include "host/locale/Bidi.h"
 #include "host/locale/CaseMap.h"
 #include "layout/Box.h"
 #include "layout/FontManager.h"
@@ -54,6 +56,12 @@ enum class TElementKind : uint8_t {
     Shape,
     ObjectOpen,
     ObjectClose
+};
+
+/// Part of a drawn run as it is seen: its characters [Start, End) are drawn from Left (pixels).
+struct TVisualPiece {
+    size_t Start, End;
+    int32_t Left;
 };
 
 /// One piece of the line's stream: a run of characters of one format, or one code.
@@ -164,6 +172,11 @@ struct TLinePainter {
     host::TColorRef Background = 0xFFFFFF;
     int32_t Baseline = 0;
     std::vector<TUnderlineRun> Underlines;
+    /// A line holding right-to-left text is shown in visual order: where each position's
+    /// character is seen (its left edge, pixels as in Xs) and its embedding level. Empty for
+    /// lines read left to right. Caret and selection keep the logical positions of Xs.
+    std::vector<int32_t> VisualLeft;
+    std::vector<uint8_t> Levels;
 
     TLinePainter(TLine& line, host::TDeviceContext& dc, int32_t x, uint8_t pass, int32_t y)
         : Line(line), Par(*line.Paragraph), Doc(*line.Paragraph->Owner()), Paint(DocPaint(Doc)), DC(dc), X(x),
@@ -172,6 +185,11 @@ struct TLinePainter {
     }
 
     int32_t XAt(int32_t n) const { return X + Xs[size_t(std::clamp(n, 0, Line.Count))]; }
+    /// The left edge of the character at position n as it is seen.
+    int32_t LeftOf(int32_t n) const
+    {
+        return VisualLeft.empty() ? XAt(n) : X + VisualLeft[size_t(std::clamp(n, 0, Line.Count - 1))];
+    }
     int32_t LinePixelsFromUnits(int32_t units) const { return host::MulDiv(units, Doc.Zoom(), 1600); }
 
     host::TColorRef TextColor(const TCharFormat& format) const
@@ -189,11 +207,17 @@ struct TLinePainter {
     void Fill(const host::TRect& rect, host::TColorRef color) { PaintFill(Doc, rect, color); }
 
     void ComputeBaseline();
+    void ComputeVisualOrder();
     void PaintListLabel();
     void PaintUnder(const std::vector<TElement>& elements);
     void PaintElements(const std::vector<TElement>& elements);
     void DrawRun(const TElement& e, int32_t first, int32_t count, bool endsLine,
                  std::u16string_view shown = {});
+    void SplitIntoVisualPieces(int32_t first, std::u16string& text, std::vector<int32_t>& advances,
+                               std::vector<uint8_t>& reduced, std::vector<TVisualPiece>& pieces) const;
+    void DrawLines(const TElement& e, int32_t left, int32_t right, int32_t from, int32_t to, int32_t top,
+                   int32_t ascent, int32_t descent, int32_t runBaseline, int32_t raise,
+                   host::TColorRef color);
     void DrawMarkGlyph(const TElement& e, int32_t position, char16_t glyph, bool asText = false);
     void DrawBreakMark(int32_t position, std::u16string_view label, int lines, bool solid);
     void DrawTab(const TElement& e, int32_t position);
@@ -221,6 +245,58 @@ void TLinePainter::ComputeBaseline()
     Baseline = Y + spaceAbove + LinePixelsFromUnits(Line.Ascent);
     if (pf.LineSpacingMultiple != 0 && pf.LineSpacing > 0 && pf.LineSpacing < 240)
         Baseline -= LinePixelsFromUnits(Line.TextAscent) * (240 - pf.LineSpacing) / 240;
+}
+
+// What the bidirectional algorithm sees of a position: tabs separate the stretches reordered on
+// their own (the fitted tab stops stay where they are); the model's codes stand for their
+// characters.
+static char16_t BidiStandIn(char16_t c)
+{
+    switch (c) {
+    case SpecialChar::Tab:
+        return u'\t';
+    case SpecialChar::NoBreakSpace:
+        return u'\u00A0';
+    case SpecialChar::NoBreakHyphen:
+        return u'\u2011';
+    case SpecialChar::OptionalHyphen:
+        return u'\u00AD';
+    default:
+        return c < 32 ? u'\uFFFC' : c;
+    }
+}
+
+void TLinePainter::ComputeVisualOrder()
+{
+    const std::u16string_view line(Text + Line.First, size_t(Line.Count));
+    if (!host::HasRightToLeft(line))
+        return;
+    // No direction is stored with a paragraph: it reads as its first strong character does.
+    const uint8_t level = host::ParagraphLevel(std::u16string_view(Text, size_t(Par.Length())));
+    std::u16string seen(line);
+    for (char16_t& c : seen)
+        c = BidiStandIn(c);
+    VisualLeft.assign(size_t(Line.Count), 0);
+    Levels.assign(size_t(Line.Count), 0);
+    for (int32_t start = 0; start < Line.Count;) {
+        int32_t end = start;
+        while (end < Line.Count && seen[size_t(end)] != u'\t')
+            ++end;
+        int32_t x = Xs[size_t(start)];
+        const std::u16string_view stretch =
+            std::u16string_view(seen).substr(size_t(start), size_t(end - start));
+        for (const host::TBidiRun& run : host::VisualRuns(stretch, level)) {
+            for (int32_t k = 0; k < run.Length; ++k) {
+                const size_t p = size_t(start + run.Start + (run.Level % 2 ? run.Length - 1 - k : k));
+                VisualLeft[p] = x;
+                Levels[p] = run.Level;
+                x += Xs[p + 1] - Xs[p];
+            }
+        }
+        if (end < Line.Count)
+            VisualLeft[size_t(end)] = Xs[size_t(end)];
+        start = end + 1;
+    }
 }
 
 // The list number: the label's first line takes this line's metrics and height and ends where
@@ -451,7 +527,7 @@ void TLinePainter::DrawRun(const TElement& e, int32_t first, int32_t count, bool
     for (size_t i = 0; i < text.size(); ++i)
         advances[i] = shown.empty() ? XAt(first + int32_t(i) + 1) - XAt(first + int32_t(i))
                                     : manager->CharWidth(text[i]);
-    const int32_t left = XAt(first);
+    const int32_t left = LeftOf(first);
     // Capitals are drawn as fitting measured them: upper case. Small capitals cut the run into
     // pieces of lower-case letters (the reduced font) and the rest (the full one).
     std::vector<uint8_t> reduced(text.size(), smallCaps ? 0 : 1);
@@ -464,22 +540,32 @@ void TLinePainter::DrawRun(const TElement& e, int32_t first, int32_t count, bool
         }
     }
 
+    // The run as it is seen: pieces of one embedding level, each from its own left edge.
+    std::vector<TVisualPiece> pieces;
+    if (VisualLeft.empty() || !shown.empty() || count <= 0)
+        pieces.push_back({0, text.size(), left});
+    else
+        SplitIntoVisualPieces(first, text, advances, reduced, pieces);
+
     if (Pass & PaintPass::Text) {
         DC.SetBkMode(host::TBkMode::Transparent);
         const uint32_t oldAlign = DC.SetTextAlign(host::textalign::Left | host::textalign::Baseline);
         auto draw = [&](int32_t dx, int32_t dy, host::TColorRef c) {
             DC.SetTextColor(c);
-            int32_t x = left;
-            for (size_t start = 0; start < text.size();) {
-                size_t end = start + 1;
-                while (end < text.size() && reduced[end] == reduced[start])
-                    ++end;
-                DC.SelectFont(&(reduced[start] ? font : fullFont)->Font());
-                DC.ExtTextOut(x + dx, runBaseline + dy, 0, nullptr,
-                              std::u16string_view(text).substr(start, end - start), advances.data() + start);
-                for (size_t i = start; i < end; ++i)
-                    x += advances[i];
-                start = end;
+            for (const TVisualPiece& piece : pieces) {
+                int32_t x = piece.Left;
+                for (size_t start = piece.Start; start < piece.End;) {
+                    size_t end = start + 1;
+                    while (end < piece.End && reduced[end] == reduced[start])
+                        ++end;
+                    DC.SelectFont(&(reduced[start] ? font : fullFont)->Font());
+                    DC.ExtTextOut(x + dx, runBaseline + dy, 0, nullptr,
+                                  std::u16string_view(text).substr(start, end - start),
+                                  advances.data() + start);
+                    for (size_t i = start; i < end; ++i)
+                        x += advances[i];
+                    start = end;
+                }
             }
             DC.SelectFont(&font->Font());
         };
@@ -510,7 +596,23 @@ void TLinePainter::DrawRun(const TElement& e, int32_t first, int32_t count, bool
     }
     if (count <= 0)
         return;
-    const int32_t right = XAt(first + count);
+    for (const TVisualPiece& piece : pieces) {
+        int32_t right = piece.Left;
+        for (size_t i = piece.Start; i < piece.End; ++i)
+            right += advances[i];
+        if (VisualLeft.empty())
+            right = XAt(first + count);
+        DrawLines(e, piece.Left, right, first + int32_t(piece.Start), first + int32_t(piece.End), top, ascent,
+                  descent, runBaseline, raise, color);
+    }
+}
+
+// Strike-through now, the underline for the pass over the text, of the part of a run from `left`
+// to `right` (pixels) that shows positions `from` to `to`.
+void TLinePainter::DrawLines(const TElement& e, int32_t left, int32_t right, int32_t from, int32_t to,
+                             int32_t top, int32_t ascent, int32_t descent, int32_t runBaseline, int32_t raise,
+                             host::TColorRef color)
+{
     if (Pass & PaintPass::Over)
         DrawStrike(e, left, right, top, ascent, color);
     const int32_t kind = e.Format[CharAttr::Underline];
@@ -530,9 +632,45 @@ void TLinePainter::DrawRun(const TElement& e, int32_t first, int32_t count, bool
                                                                                               : 0;
         run.VerticalPosition = e.Format[CharAttr::VerticalPosition];
         run.Raise = raise;
-        run.First = first;
-        run.Last = first + count;
+        run.First = from;
+        run.Last = to;
         Underlines.push_back(run);
+    }
+}
+
+// Cuts the run's characters (from line position `first`) into pieces of one embedding level; the
+// characters of a right-to-left piece are put in the order they are seen, brackets mirrored.
+void TLinePainter::SplitIntoVisualPieces(int32_t first, std::u16string& text, std::vector<int32_t>& advances,
+                                         std::vector<uint8_t>& reduced,
+                                         std::vector<TVisualPiece>& pieces) const
+{
+    for (size_t a = 0; a < text.size();) {
+        const uint8_t level = Levels[size_t(first) + a];
+        size_t b = a + 1;
+        while (b < text.size() && Levels[size_t(first) + b] == level)
+            ++b;
+        int32_t pieceLeft = INT32_MAX;
+        for (size_t i = a; i < b; ++i)
+            pieceLeft = std::min(pieceLeft, VisualLeft[size_t(first) + i]);
+        if (level % 2) {
+            std::reverse(text.begin() + std::ptrdiff_t(a), text.begin() + std::ptrdiff_t(b));
+            std::reverse(advances.begin() + std::ptrdiff_t(a), advances.begin() + std::ptrdiff_t(b));
+            std::reverse(reduced.begin() + std::ptrdiff_t(a), reduced.begin() + std::ptrdiff_t(b));
+            for (size_t i = a; i < b; ++i) {
+                // A surrogate pair keeps its order; its advance stays on its first unit.
+                if (i + 1 < b && host::IsLowSurrogate(text[i]) && host::IsHighSurrogate(text[i + 1])) {
+                    std::swap(text[i], text[i + 1]);
+                    std::swap(advances[i], advances[i + 1]);
+                    ++i;
+                    continue;
+                }
+                const char32_t mirrored = host::MirroredChar(text[i]);
+                if (mirrored <= 0xFFFF)
+                    text[i] = char16_t(mirrored);
+            }
+        }
+        pieces.push_back({a, b, X + pieceLeft});
+        a = b;
     }
 }
 
@@ -563,7 +701,7 @@ void TLinePainter::DrawMarkGlyph(const TElement& e, int32_t position, char16_t g
     DC.SetTextColor(color);
     const uint32_t oldAlign = DC.SetTextAlign(host::textalign::Left | host::textalign::Baseline);
     const char16_t text[1] = {glyph};
-    DC.ExtTextOut(XAt(position), Baseline, 0, nullptr, std::u16string_view(text, 1), nullptr);
+    DC.ExtTextOut(LeftOf(position), Baseline, 0, nullptr, std::u16string_view(text, 1), nullptr);
     DC.SetTextAlign(oldAlign);
 }
 
@@ -677,7 +815,7 @@ void TLinePainter::DrawShape(const TElement& e, int32_t position)
         bottom -= Doc.TwipsToPixelsY(raise * 20);
     TShapePaint paint;
     paint.DC = &DC;
-    paint.Rect = {XAt(position), bottom - height, XAt(position) + width, bottom};
+    paint.Rect = {LeftOf(position), bottom - height, LeftOf(position) + width, bottom};
     paint.Flags = (Line.HoldsSelectedObject() ? 1u : 0u) | (Dimmed ? 2u : 0u);
     paint.Color = 0xFF000000;
     PaintShapePicture(*shape, paint);
@@ -1097,6 +1235,7 @@ void PaintParagraph(TLine& line, host::TDeviceContext& dc, int32_t x, uint8_t pa
     if (line.Paragraph->Format().Background != AutoColor)
         p.Background = host::TColorRef(line.Paragraph->Format().Background) & 0xFFFFFF;
     p.ComputeBaseline();
+    p.ComputeVisualOrder();
     const std::vector<TElement> elements = SplitLine(line);
     if (passBits & PaintPass::Under)
         p.PaintUnder(elements);

@@ -12,6 +12,7 @@
 #include "layout/graphics/Canvas.h"
 #include "model/Colors.h"
 #include "model/TDoc.h"
+#include "model/Units.h"
 
 #include <algorithm>
 
@@ -64,15 +65,11 @@ public:
     virtual host::TStatus EndPage(int32_t index) = 0;
 };
 
-// Lays the document out at the device's resolution and paints the first `pageLimit` pages (every
-// page when it is 0 or less) into the sink.
-host::TStatus PaintPages(TDoc& doc, int32_t dotsPerInch, int32_t pageLimit, TPageSink& sink)
+// Paints the first `pageLimit` pages (every page when it is 0 or less) of a document in a print job
+// into the sink, laying out what is left of them.
+host::TStatus PaintPages(TDoc& doc, TPrintJob& job, int32_t pageLimit, TPageSink& sink)
 {
-    TPrintScope scope(doc, dotsPerInch);
-    if (pageLimit > 0)
-        Paginate(doc, 0, pageLimit - 1);
-    else
-        PaginateAll(doc);
+    job.Paginate(pageLimit);
     TDocPaint& paint = DocPaint(doc);
     paint.Direct = true;
     paint.Printing = true;
@@ -150,21 +147,52 @@ private:
 
 } // namespace
 
+struct TPrintJob::TImpl {
+    TImpl(TDoc& doc, int32_t dotsPerInch) : Doc(doc), Dpi(dotsPerInch), Scope(doc, dotsPerInch) {}
+    TDoc& Doc;
+    int32_t Dpi;
+    TPrintScope Scope;
+};
+
+TPrintJob::TPrintJob(TDoc& doc, int32_t dotsPerInch) : m_impl(std::make_unique<TImpl>(doc, dotsPerInch)) {}
+
+TPrintJob::~TPrintJob() = default;
+
+void TPrintJob::Paginate(int32_t pageLimit)
+{
+    if (pageLimit > 0)
+        layout::Paginate(m_impl->Doc, 0, pageLimit - 1);
+    else
+        PaginateAll(m_impl->Doc);
+}
+
+host::TStatus TPrintJob::PrintToPdf(const std::string& path, std::vector<host::TDrawLog>* logs)
+{
+    host::TPdfDevice pdf(path, m_impl->Dpi);
+    TPdfSink sink(pdf, logs);
+    if (host::TStatus status = PaintPages(m_impl->Doc, *this, 0, sink); !status)
+        return status;
+    return pdf.Finish();
+}
+
+int32_t PdfDotsPerInch()
+{
+    return 16 * ScreenDpi();
+}
+
 host::TStatus PrintToPdf(TDoc& doc, const std::string& path, int32_t dotsPerInch,
                          std::vector<host::TDrawLog>* logs)
 {
-    host::TPdfDevice pdf(path, dotsPerInch);
-    TPdfSink sink(pdf, logs);
-    if (host::TStatus status = PaintPages(doc, dotsPerInch, 0, sink); !status)
-        return status;
-    return pdf.Finish();
+    TPrintJob job(doc, dotsPerInch);
+    return job.PrintToPdf(path, logs);
 }
 
 host::TStatus PaintPagesToBitmaps(TDoc& doc, int32_t dotsPerInch, int32_t pageLimit,
                                   const std::function<host::TStatus(int32_t, TBitmap&)>& onPage)
 {
+    TPrintJob job(doc, dotsPerInch);
     TBitmapSink sink(onPage);
-    return PaintPages(doc, dotsPerInch, pageLimit, sink);
+    return PaintPages(doc, job, pageLimit, sink);
 }
 
 } // namespace layout

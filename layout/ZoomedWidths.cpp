@@ -98,8 +98,9 @@ static TLine& ScratchLine()
     return *line;
 }
 
-// Fits the line's stream span again at the view zoom; the scratch widths, pixels.
-static void MeasureAtZoom(TLine& line, std::vector<int32_t>& widths)
+// Fits the line's stream span again at the view zoom; the scratch widths, pixels. `text` is the
+// paragraph's plain text.
+static void MeasureAtZoom(TLine& line, const char16_t* text, std::vector<int32_t>& widths)
 {
     TPar& par = *line.Paragraph;
     TDoc& doc = *par.Owner();
@@ -122,12 +123,9 @@ static void MeasureAtZoom(TLine& line, std::vector<int32_t>& widths)
     TCharFormat& format = RunningCharFormat();
     doc.GetInternedCharFormat(format, line.FormatIndex);
     BeginParagraphFitting(par);
-    {
-        const TParText text(par);
-        TStreamCursor cursor{par.Content().Data() + line.StreamOffset, size_t(line.StreamBytes)};
-        FitLine(scratch, cursor, text.Data(), nullptr);
-        FinishLine(scratch, text.Data());
-    }
+    TStreamCursor cursor{par.Content().Data() + line.StreamOffset, size_t(line.StreamBytes)};
+    FitLine(scratch, cursor, text, nullptr);
+    FinishLine(scratch, text);
     doc.SetFixedMeasure(fixed);
     doc.SetMeasuringAtZoom(atZoom);
     RunningCharFormat() = saved;
@@ -138,23 +136,42 @@ static void MeasureAtZoom(TLine& line, std::vector<int32_t>& widths)
         widths[size_t(k)] = HeldX(int64_t(x[size_t(k)]) - x[size_t(k) - 1]);
 }
 
+static bool HasPositions(const TLine& line)
+{
+    return line.XPositions.size() >= size_t(line.Count) + 1;
+}
+
+static void BuildLineZoomedWidths(TLine& line, const char16_t* paragraphText);
+
 void BuildZoomedWidths(TLine& line)
 {
-    if (!line.Paragraph || !line.Paragraph->Owner() || line.XPositions.size() < size_t(line.Count) + 1)
+    if (!line.Paragraph || !line.Paragraph->Owner() || !HasPositions(line))
         return;
     TPar& par = *line.Paragraph;
-    const TDoc& doc = *par.Owner();
     PrepareCache(par);
     if (line.Flags & LineFlag::ZoomedWidthsCurrent)
         return;
+    // Every line of the paragraph in one go: they share its text, and painting goes on to them.
+    const TParText text(par);
+    for (const TLinePtr& each : par.Lines())
+        if (!(each->Flags & LineFlag::ZoomedWidthsCurrent) && HasPositions(*each))
+            BuildLineZoomedWidths(*each, text.Data());
+    if (!(line.Flags & LineFlag::ZoomedWidthsCurrent))
+        BuildLineZoomedWidths(line, text.Data());
+}
+
+static void BuildLineZoomedWidths(TLine& line, const char16_t* paragraphText)
+{
+    TPar& par = *line.Paragraph;
+    const TDoc& doc = *par.Owner();
     std::vector<int32_t> zoomed;
-    MeasureAtZoom(line, zoomed);
+    MeasureAtZoom(line, paragraphText, zoomed);
     const std::vector<int32_t>& x = line.XPositions;
     line.ZoomedStartX = host::MulDiv(x[0], 1, 16);
 
     // Whole pixels drift from the layout widths: keep the sum within one pixel at
     // 100 % (two in left and centred text) and snap back at tabs and stretched spaces.
-    const TParText text(par);
+    const char16_t* text = paragraphText;
     const int64_t zoom = doc.HorizontalZoom();
     const int8_t alignment = par.Format().Alignment;
     const bool justified = alignment == ParAlign::Justify;

@@ -10,7 +10,12 @@
 #include "model/TSection.h"
 #include "model/TShape.h"
 
+#include <cstring>
 #include <string>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace model {
 
@@ -61,6 +66,27 @@ void WriteSafeText(uint8_t* p, std::u16string_view text)
 size_t CharRunBytes(const uint8_t* bytes, size_t offset, size_t size)
 {
     size_t q = offset;
+    // Sixteen words at a time while none of them is zero (the start of a code).
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    while (q + 32 <= size) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + q));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + q + 16));
+        if (_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(a, zero), _mm_cmpeq_epi16(b, zero))) != 0)
+            break;
+        q += 32;
+    }
+#else
+    constexpr uint64_t Ones = 0x0001000100010001ull, Highs = 0x8000800080008000ull;
+    while (q + 16 <= size) {
+        uint64_t a, b;
+        std::memcpy(&a, bytes + q, 8);
+        std::memcpy(&b, bytes + q + 8, 8);
+        if ((((a - Ones) & ~a) | ((b - Ones) & ~b)) & Highs)
+            break;
+        q += 16;
+    }
+#endif
     while (q + CharBytes <= size && !IsCodeAt(bytes + q))
         q += CharBytes;
     return q - offset;

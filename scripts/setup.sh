@@ -14,8 +14,8 @@ packages=(
   libjpeg62-turbo-dev
   # tests and benchmarks; valgrind gives the benchmarks' callgrind counts
   libgtest-dev libbenchmark-dev valgrind
-  # the PDF tests read the files they print back: pdftotext and pdffonts
-  poppler-utils
+  # the PDF tests read the files they print back: pdftotext and pdffonts, and qpdf checks them
+  poppler-utils qpdf
   # the package tests check what the writers make with other programs: xmllint and unzip
   libxml2-utils unzip
   # the tests on a virtual X display: xvfb-run (which needs xauth), xdotool for real input and
@@ -23,8 +23,9 @@ packages=(
   xvfb xauth xdotool x11-xkb-utils
   # keyboard layouts: the X server's keymap and the layouts' key tables
   libxkbcommon-dev libxkbcommon-x11-dev xkb-data
-  # the fonts that layout and drawing tests see
-  fonts-liberation2 fonts-crosextra-carlito fonts-crosextra-caladea fonts-dejavu-core
+  # the fonts that layout and drawing tests see; fonts-liberation is a second copy of Liberation
+  # that only the test of printing with two copies of a family sees
+  fonts-liberation2 fonts-crosextra-carlito fonts-crosextra-caladea fonts-dejavu-core fonts-liberation
 )
 
 missing=()

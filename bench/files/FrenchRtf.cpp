@@ -123,7 +123,8 @@ std::string GenerateFrenchRtf(uint32_t seed)
            "{\\s1\\sbasedon0\\snext0\\keepn\\sb240\\sa120\\b\\f1\\fs32 heading 1;}"
            "{\\s2\\sbasedon0\\snext0\\keepn\\sb180\\sa60\\b\\i\\f1\\fs28 heading 2;}}\n"
            "{\\info{\\title Le long voyage}{\\author Camille Martin}}\n"
-           "\\paperw11906\\paperh16838\\margl1417\\margr1417\\margt1417\\margb1417\\widowctrl\n"
+           "\\paperw11906\\paperh16838\\margl1417\\margr1417\\margt1417\\margb1417\\widowctrl\\titlepg\n"
+           "{\\footerf\\pard\\qc\\i\\f0\\fs20 Le long voyage\\par}\n"
            "{\\footer\\pard\\qc\\f0\\fs20 {\\field{\\*\\fldinst PAGE}{\\fldrslt 1}}\\par}\n";
     for (int chapter = 1; chapter <= 42; ++chapter) {
         out += "\\pard\\plain\\s1\\keepn\\sb240\\sa120";

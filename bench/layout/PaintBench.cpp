@@ -1,18 +1,19 @@
 // Painting a generated 300-page document with the real fonts (the line-fitting
 // benchmark's prose, headings, tables with borders and a header holding a PAGE
 // field): every page into the service bitmap at 100 %, as the view painter does,
-// and every page into a PDF at 600 dots per inch.
+// and every page into a PDF file.
 //
 // Build in Release. The figures:
 //   BM_PaintPagesIntoBitmap   every page painted into the service bitmap (ms per page: the time
 //                             divided by the "pages" counter);
-//   BM_PrintPdf               the whole document laid out at 600 dots per inch and printed to a
-//                             PDF (ms and bytes per page);
-// The share of Qt's PDF writer is the inclusive cost of host::TPdfDevice's drawing calls and of
+//   BM_PrintPdf               the whole document laid out at the PDF's resolution and printed
+//                             into a PDF file (ms and bytes per page);
+// The share of the PDF writer is the inclusive cost of host::TPdfDevice's drawing calls and of
 // TPdfDevice::Finish in a callgrind profile of BM_PrintPdf.
 // Instructions: run under callgrind, collecting inside one step only, for example
 //   valgrind --tool=callgrind --toggle-collect='PaintAllPages*' bench/paint_bench
 //       --benchmark_filter=BM_PaintPagesIntoBitmap --benchmark_min_time=0.01
+// or --toggle-collect='PrintAllPages*' with --benchmark_filter=BM_PrintPdf.
 
 #include "bench/support/BenchDocument.h"
 #include "bench/support/FrenchProse.h"
@@ -187,7 +188,7 @@ BENCHMARK(BM_PaintPagesIntoBitmap)->Unit(benchmark::kMillisecond);
 
 [[gnu::noinline]] bool PrintAllPages(TDoc& doc, const std::string& path)
 {
-    return PrintToPdf(doc, path, 600).IsOk();
+    return PrintToPdf(doc, path, PdfDotsPerInch()).IsOk();
 }
 
 static void BM_PrintPdf(benchmark::State& state)

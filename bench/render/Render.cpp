@@ -7,10 +7,11 @@
 // rendering and the peak memory on standard error; --text writes the document's
 // plain text on standard output, one paragraph a line, story after story; --png
 // paints the pages (the first N with --pages) as for printing at 96 dots per inch
-// into DIR/page-001.png, ...; --pdf prints every page into a PDF file at 600 dots
-// per inch. A file the program refuses exits with 1 after the loader's message; a
-// layout that breaks what the box tree promises exits with 3 after the checker's
-// findings; pages that cannot be painted or written exit with 4.
+// into DIR/page-001.png, ...; --pdf prints every page into a PDF file at layout's
+// own resolution (16 times the screen's), the document laid out once, at that
+// resolution, by the print job (the layout time is then that job's). A file the program refuses exits with 1
+// after the loader's message; a layout that breaks what the box tree promises exits with 3 after the
+// checker's findings; pages that cannot be painted or written exit with 4.
 
 #include "files/Loader.h"
 
@@ -39,6 +40,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <sys/resource.h>
 #include <vector>
@@ -119,32 +121,25 @@ void PrintText(const model::TDoc& doc)
     }
 }
 
-// Paints the pages into PNG files and the PDF file that were asked for.
-host::TStatus RenderPages(model::TDoc& doc, const TArguments& arguments)
+// Paints the pages into the PNG files that were asked for.
+host::TStatus RenderPngPages(model::TDoc& doc, const TArguments& arguments)
 {
-    if (!arguments.PngFolder.empty()) {
-        std::error_code error;
-        std::filesystem::create_directories(arguments.PngFolder, error);
-        if (error)
-            return host::TError{"cannot make " + arguments.PngFolder + ": " + error.message()};
-        const int32_t limit = int32_t(std::min<long>(std::max<long>(arguments.Pages, 0), INT32_MAX));
-        host::TStatus status = layout::PaintPagesToBitmaps(
-            doc, 96, limit, [&](int32_t index, layout::TBitmap& page) -> host::TStatus {
-                layout::TPNGImage png;
-                png.Assign(&page);
-                char name[32];
-                std::snprintf(name, sizeof(name), "page-%03d.png", index + 1);
-                const std::filesystem::path path = std::filesystem::path(arguments.PngFolder) / name;
-                if (host::TStatus status = png.SaveToFile(host::Utf8ToUtf16(path.string())); !status)
-                    return host::TError{"cannot write " + path.string() + ": " + status.Error().Message};
-                return host::TStatus::Ok();
-            });
-        if (!status)
-            return status;
-    }
-    if (!arguments.PdfFile.empty())
-        return layout::PrintToPdf(doc, arguments.PdfFile, 600);
-    return host::TStatus::Ok();
+    std::error_code error;
+    std::filesystem::create_directories(arguments.PngFolder, error);
+    if (error)
+        return host::TError{"cannot make " + arguments.PngFolder + ": " + error.message()};
+    const int32_t limit = int32_t(std::min<long>(std::max<long>(arguments.Pages, 0), INT32_MAX));
+    return layout::PaintPagesToBitmaps(
+        doc, 96, limit, [&](int32_t index, layout::TBitmap& page) -> host::TStatus {
+            layout::TPNGImage png;
+            png.Assign(&page);
+            char name[32];
+            std::snprintf(name, sizeof(name), "page-%03d.png", index + 1);
+            const std::filesystem::path path = std::filesystem::path(arguments.PngFolder) / name;
+            if (host::TStatus status = png.SaveToFile(host::Utf8ToUtf16(path.string())); !status)
+                return host::TError{"cannot write " + path.string() + ": " + status.Error().Message};
+            return host::TStatus::Ok();
+        });
 }
 
 double Milliseconds(std::chrono::steady_clock::duration d)
@@ -178,10 +173,17 @@ int main(int argc, char** argv)
         model::DestroyDocument(doc);
         return 1;
     }
-    if (arguments.Pages > 0)
-        layout::Paginate(*doc, 0, int32_t(std::min<long>(arguments.Pages, INT32_MAX) - 1));
-    else
+    // A PDF is laid out once, at its resolution, by the print job that prints it.
+    const int32_t pageLimit = arguments.Pages > 0 ? int32_t(std::min<long>(arguments.Pages, INT32_MAX)) : 0;
+    std::unique_ptr<layout::TPrintJob> job;
+    if (!arguments.PdfFile.empty()) {
+        job = std::make_unique<layout::TPrintJob>(*doc, layout::PdfDotsPerInch());
+        job->Paginate(pageLimit);
+    } else if (pageLimit > 0) {
+        layout::Paginate(*doc, 0, pageLimit - 1);
+    } else {
         layout::PaginateAll(*doc);
+    }
     const auto laidOutAt = std::chrono::steady_clock::now();
     const int32_t pages = layout::DocLayout(*doc).PageCount();
     const std::vector<std::string> problems = layout::CheckLayout(*doc);
@@ -190,7 +192,13 @@ int main(int argc, char** argv)
     if (arguments.Text)
         PrintText(*doc);
     const bool rendering = !arguments.PngFolder.empty() || !arguments.PdfFile.empty();
-    const host::TStatus rendered = rendering ? RenderPages(*doc, arguments) : host::TStatus::Ok();
+    host::TStatus rendered = host::TStatus::Ok();
+    if (job) {
+        rendered = job->PrintToPdf(arguments.PdfFile);
+        job.reset();
+    }
+    if (rendered && !arguments.PngFolder.empty())
+        rendered = RenderPngPages(*doc, arguments);
     const auto renderedAt = std::chrono::steady_clock::now();
     if (!rendered)
         std::fprintf(stderr, "render: %s\n", rendered.Error().Message.c_str());

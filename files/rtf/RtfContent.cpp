@@ -215,6 +215,7 @@ void TRtfReader::CloseFieldAfterResult(TField* field, size_t openIndex, int32_t 
             break;
         }
         case 77: // PRIVATE
+        case 95: // SHAPE, whose shape floats (or was dropped): its anchor stays without the field
             drop = true;
             break;
         case FieldCode::Hyperlink: {

@@ -191,9 +191,12 @@ void TRtfReader::HandleRtfControlWord(const TRtfToken& token, int id, TCharForma
 {
     if (id < 0)
         return;
-    if (HandleCharWord(token, id, cf) || HandleParWord(token, id, pf) || HandleTableWord(token, id) ||
-        HandleSectionWord(token, id))
+    if (HandleCharWord(token, id, cf) || HandleParWord(token, id, pf) || HandleTableWord(token, id))
         return;
+    if (HandleSectionWord(token, id)) {
+        m_ctx.SectionWordsAfterBreak = true;
+        return;
+    }
     HandleDocumentWord(token, id);
 }
 
@@ -312,6 +315,8 @@ bool TRtfReader::HandleCharWord(const TRtfToken& token, int id, TCharFormat& cf)
         return true;
     case RtfWord::Plain:
         ApplyPlain(cf);
+        // Deleted text is a character property: it ends where the others are reset.
+        m_flags &= uint16_t(~RtfFlag::SkipText);
         return true;
     // Special characters.
     case RtfWord::Tab:

@@ -165,7 +165,13 @@ private:
     TLoadContext& m_ctx;
     /// The picture of a shape's "pib" becomes an inline picture of its own.
     bool m_pictureInline = false;
+    /// The shape's "fPseudoInline": a shape that stands in the line of a SHAPE field's result.
+    bool m_pseudoInline = false;
 };
+
+/// The name of the property that marks a shape standing in its line; no shape property keeps it.
+constexpr std::string_view PseudoInlineName = "fPseudoInline";
+constexpr int PseudoInlineId = -2;
 
 bool TPictureReader::FinishPicture(TShape& shape, TPictData& d)
 {
@@ -422,7 +428,12 @@ void TPictureReader::ReadProperty(TShape& shape, bool onlyPicture)
             std::string name = ReadGroupText(m_in);
             while (!name.empty() && (name.back() == ' ' || name.back() == '\r' || name.back() == '\n'))
                 name.pop_back();
-            id = model::ShapePropIdOfName(name);
+            id = name == PseudoInlineName ? PseudoInlineId : model::ShapePropIdOfName(name);
+            continue;
+        }
+        if (word == RtfWord::Sv && id == PseudoInlineId) {
+            int32_t value = 0;
+            m_pseudoInline = ParseDecimal(ReadGroupText(m_in), value) && value != 0;
             continue;
         }
         if (word != RtfWord::Sv || id < 0 || (onlyPicture && id != model::ShapeProp::PictureReference)) {
@@ -456,6 +467,7 @@ bool TPictureReader::ReadShape()
     // Notes hold no floating shapes: only the picture of the shape is read, as an inline picture.
     const bool inNote = (m_reader.Flags() & RtfFlag::InNote) != 0;
     m_pictureInline = inNote;
+    m_pseudoInline = false;
     TShape* shape = m_ctx.Doc.NewShape();
     shape->Props().DeleteProp(model::ShapeProp::ShapeType);
     model::TShapeProps& props = shape->Props();
@@ -531,7 +543,9 @@ bool TPictureReader::ReadShape()
         m_ctx.Doc.DeleteShape(shape);
         return true;
     }
-    if (InShapeFieldResult()) {
+    // A shape that lies over the text (wrap 3) floats even there, unless it says it stands in the
+    // line: other writers put their floating shapes in SHAPE fields too.
+    if (InShapeFieldResult() && (props.WrapType != 3 || m_pseudoInline)) {
         // The field's result shows the shape in the line, sized as its frame was.
         if (props.WrapType <= 0)
             props.WrapType = 2;

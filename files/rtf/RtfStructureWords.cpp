@@ -98,13 +98,14 @@ bool TRtfReader::HandleTableWord(const TRtfToken& token, int id)
                                   : id == RtfWord::Trbrdrh ? 4
                                                            : 5]);
         return true;
-    // Cells.
+    // Cells. Every writer in use swaps two of the words: \clpadl holds the top padding and
+    // \clpadt the left one.
     case RtfWord::Clpadl:
     case RtfWord::Clpadt:
     case RtfWord::Clpadr:
     case RtfWord::Clpadb:
-        m_cell.Padding[id == RtfWord::Clpadl   ? 0
-                       : id == RtfWord::Clpadt ? 1
+        m_cell.Padding[id == RtfWord::Clpadt   ? 0
+                       : id == RtfWord::Clpadl ? 1
                        : id == RtfWord::Clpadr ? 2
                                                : 3] = ClampValue(v, 0, MaxTwips);
         return true;
@@ -605,6 +606,7 @@ void TRtfReader::EndSection()
     next->AssignFormat(*m_section);
     m_section = next;
     m_column = 0;
+    m_ctx.SectionWordsAfterBreak = false;
 }
 
 void TRtfReader::EndRow()

@@ -280,13 +280,14 @@ void TRtfWriter::WriteRowDefinition(int32_t index)
         WriteBorder("clbrdrl", cell.Borders[0], false);
         WriteBorder("clbrdrb", cell.Borders[3], false);
         WriteBorder("clbrdrr", cell.Borders[2], false);
-        // The sides the cell sets; the others take the row's.
+        // The sides the cell sets; the others take the row's. As every writer does, \clpadl
+        // carries the top padding and \clpadt the left one.
         static constexpr struct {
             int Side;
             const char* Word;
             const char* Unit;
-        } CellPadding[4] = {{0, "clpadl", "\\clpadfl3"},
-                            {1, "clpadt", "\\clpadft3"},
+        } CellPadding[4] = {{1, "clpadl", "\\clpadfl3"},
+                            {0, "clpadt", "\\clpadft3"},
                             {3, "clpadb", "\\clpadfb3"},
                             {2, "clpadr", "\\clpadfr3"}};
         bool anyPadding = false;

@@ -47,12 +47,12 @@ TResult<std::string> InflateRaw(std::string_view compressed, size_t budget)
     return Inflate(compressed, budget, -MAX_WBITS);
 }
 
-std::string DeflateZlib(std::string_view bytes)
+std::string DeflateZlib(std::string_view bytes, int level)
 {
     uLongf size = compressBound(uLong(bytes.size()));
     std::string out(size, '\0');
     if (compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(bytes.data()),
-                  uLong(bytes.size()), Z_BEST_COMPRESSION) != Z_OK)
+                  uLong(bytes.size()), std::clamp(level, 1, 9)) != Z_OK)
         return {};
     out.resize(size);
     return out;

@@ -18,8 +18,8 @@ TResult<std::string> InflateZlib(std::string_view compressed, size_t budget);
 /// The same for a raw deflate stream without header and checksum (ZIP entries).
 TResult<std::string> InflateRaw(std::string_view compressed, size_t budget);
 
-/// Deflates bytes into a zlib stream at the best compression.
-std::string DeflateZlib(std::string_view bytes);
+/// Deflates bytes into a zlib stream at a level from 1 (fastest) to 9 (best compression).
+std::string DeflateZlib(std::string_view bytes, int level = 9);
 /// The same with the largest window and the most memory (level 9, window 15 bits,
 /// memory level 9), as picture writers use.
 std::string DeflateZlibLarge(std::string_view bytes);

@@ -105,12 +105,17 @@ int64_t TRealFontSource::ScaleX(int64_t designUnits) const
     return DivRound(designUnits * m_ppem * m_stretchNum, int64_t(m_file->UnitsPerEm) * m_stretchDen);
 }
 
-uint16_t TRealFontSource::GlyphOf(char32_t ch) const
+char32_t TRealFontSource::ShownChar(char32_t ch) const
 {
     if (m_standInMap)
         if (const char32_t shown = m_standInMap(ch); shown != 0)
-            return m_file->GlyphOf(shown);
-    return m_file->GlyphOf(ch);
+            return shown;
+    return ch;
+}
+
+uint16_t TRealFontSource::GlyphOf(char32_t ch) const
+{
+    return m_file->GlyphOf(ShownChar(ch));
 }
 
 int32_t TRealFontSource::Advance(char32_t ch) const

@@ -42,10 +42,15 @@ public:
     bool IsSymbol() const override { return m_file->SymbolMap; }
     std::vector<TOutlinePoint> Outline(char32_t ch) const override;
 
+    /// The face that measures and draws, as read from its file.
     const TFontFile& File() const { return *m_file; }
+    const std::shared_ptr<const TFontFile>& SharedFile() const { return m_file; }
     /// The glyph that draws `ch`; 0 for the missing-glyph box. A face standing in for an
     /// uninstalled "Symbol" or "Wingdings" font shows the characters of that font's set.
     uint16_t GlyphOf(char32_t ch) const;
+    /// The character whose glyph shows `ch`: the Unicode character a code of "Symbol" or
+    /// "Wingdings" stands for in a face standing in for them, else `ch` itself.
+    char32_t ShownChar(char32_t ch) const;
     int32_t PixelsPerEm() const { return m_ppem; }
     /// Horizontal stretch as a ratio (1 when the font keeps its natural width).
     double Stretch() const { return double(m_stretchNum) / double(m_stretchDen); }

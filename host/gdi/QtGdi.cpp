@@ -6,6 +6,7 @@
 #include "host/fonts/RealFont.h"
 #include "host/gdi/DeviceContextImpl.h"
 #include "host/gdi/GdiObjects.h"
+#include "host/gdi/GlyphCompositing.h"
 #include "host/gdi/QtDibSection.h"
 #include "host/qt/QtFonts.h"
 
@@ -15,6 +16,7 @@
 #include <QRegion>
 
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <tuple>
@@ -202,10 +204,14 @@ bool DrawText(TDeviceContext::TImpl& dc, int32_t x, int32_t y, uint32_t options,
         }
     }
     QRegion clip;
+    std::vector<TRect> rasterClip;
     if (!dc.Vector) {
         clip = ClipOf(dc);
         if (clipped)
             clip &= QRegion(deviceRect.Left, deviceRect.Top, deviceRect.Width(), deviceRect.Height());
+        for (const TRect& r : dc.DeviceClipRects())
+            if (const TRect c = clipped ? Intersect(r, deviceRect) : r; !c.IsEmpty())
+                rasterClip.push_back(c);
     }
     const TColorRef color = dc.State.Text;
 
@@ -224,8 +230,21 @@ bool DrawText(TDeviceContext::TImpl& dc, int32_t x, int32_t y, uint32_t options,
             return;
         }
         const QRawFont* raw = RawFontOf(source);
+        const auto* real = dynamic_cast<const TRealFontSource*>(&source);
+        if (real && OwnGlyphCompositing() && DrawsThroughMasks(*real)) {
+            // Whole-pixel positions: every glyph's mask blended where its origin falls.
+            TGlyphBlender blender(*dc.Surface, ColorToPixel(color), rasterClip);
+            int64_t pen = deviceLeft + penStart;
+            for (size_t i = from; i < to; ++i) {
+                // A glyph this far out lies off every surface.
+                if (!(IsLowSurrogate(text[i]) && i > from && IsHighSurrogate(text[i - 1])) &&
+                    std::abs(pen) < (int64_t(1) << 30))
+                    blender.Draw(GlyphMaskOf(*real, real->GlyphOf(chars[i])), int32_t(pen), deviceBaseline);
+                pen += step[i];
+            }
+            return;
+        }
         if (raw) {
-            const auto* real = dynamic_cast<const TRealFontSource*>(&source);
             const double stretch = real ? real->Stretch() : 1.0;
             QList<quint32> glyphs;
             QList<QPointF> positions;

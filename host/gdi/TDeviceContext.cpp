@@ -3,6 +3,7 @@
 #include "host/base/Utf.h"
 #include "host/fonts/FontMetricsSource.h"
 #include "host/gdi/DeviceContextImpl.h"
+#include "host/gdi/PixelFill.h"
 #include "host/gdi/PolygonSpans.h"
 
 #include <algorithm>
@@ -70,7 +71,7 @@ void TDeviceContext::TImpl::FillDevice(const TRect& rect, uint32_t pixel, TRop2 
         for (int32_t y = r.Top; y < r.Bottom; ++y) {
             uint32_t* row = Surface->Row(y);
             if (mode == TRop2::CopyPen) {
-                std::fill(row + r.Left, row + r.Right, pixel);
+                FillPixels(row + r.Left, size_t(r.Right - r.Left), pixel);
             } else {
                 for (int32_t x = r.Left; x < r.Right; ++x)
                     row[x] = ApplyRop2(mode, pixel, row[x]) & 0xFFFFFF;

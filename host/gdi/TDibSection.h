@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace host {
 
@@ -33,6 +34,11 @@ public:
     bool IsMonochrome() const { return m_monochrome; }
     void SetMonochrome(bool monochrome) { m_monochrome = monochrome; }
 
+    /// The JPEG file the pixels were decoded from, for a PDF to embed as it is: set only by pictures
+    /// that never change their pixels afterwards; null otherwise.
+    const std::shared_ptr<const std::vector<uint8_t>>& JpegSource() const { return m_jpegSource; }
+    void SetJpegSource(std::shared_ptr<const std::vector<uint8_t>> bytes) { m_jpegSource = std::move(bytes); }
+
     /// The Qt image over the same pixels, for host implementation files.
     struct TImpl;
     TImpl& Impl() { return *m_impl; }
@@ -43,6 +49,7 @@ private:
     int32_t m_width = 0;
     int32_t m_height = 0;
     bool m_monochrome = false;
+    std::shared_ptr<const std::vector<uint8_t>> m_jpegSource;
 };
 
 } // namespace host

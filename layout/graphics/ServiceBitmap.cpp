@@ -2,6 +2,7 @@
 
 #include "host/gdi/DrawLog.h"
 #include "host/gdi/GdiTypes.h"
+#include "host/gdi/PixelFill.h"
 #include "host/gdi/TDeviceContext.h"
 #include "host/gdi/TDibSection.h"
 #include "layout/graphics/Canvas.h"
@@ -78,10 +79,8 @@ void TServiceBitmap::FillArea(int32_t left, int32_t top, int32_t right, int32_t 
     if (left >= right || top >= bottom)
         return;
     const uint32_t pixel = host::ColorToPixel(color & 0xFFFFFF);
-    for (int32_t y = bottom - 1; y >= top; --y) {
-        uint32_t* row = m_pixels->Row(y);
-        std::fill(row + left, row + right, pixel);
-    }
+    for (int32_t y = bottom - 1; y >= top; --y)
+        host::FillPixels(m_pixels->Row(y) + left, size_t(right - left), pixel);
 }
 
 void TServiceBitmap::FrameArea(int32_t left, int32_t top, int32_t right, int32_t bottom, uint32_t color)

@@ -83,7 +83,11 @@ class TRasterPicture final : public TPictureBase {
 public:
     explicit TRasterPicture(std::unique_ptr<host::TDibSection> pixels) : m_pixels(std::move(pixels)) {}
     host::TSize PixelSize() const override { return {m_pixels->Width(), m_pixels->Height()}; }
-    int64_t MemorySize() const override { return int64_t(m_pixels->ByteSize()); }
+    int64_t MemorySize() const override
+    {
+        const auto& jpeg = m_pixels->JpegSource();
+        return int64_t(m_pixels->ByteSize()) + (jpeg ? int64_t(jpeg->size()) : 0);
+    }
     std::unique_ptr<host::TDibSection> CreateBitmap(host::TSize) override
     {
         auto copy = std::make_unique<host::TDibSection>(m_pixels->Width(), m_pixels->Height());
@@ -170,7 +174,12 @@ public:
             if (!jpeg.LoadFromBytes(bytes.data(), bytes.size()))
                 return nullptr;
             const host::TDibSection* pixels = jpeg.GetBitmap().PixelsForReading();
-            return pixels ? MakeRasterPicture(CopyPixels(*pixels)) : nullptr;
+            if (!pixels)
+                return nullptr;
+            // The file goes along, so that a PDF holds it as it is.
+            std::unique_ptr<host::TDibSection> copy = CopyPixels(*pixels);
+            copy->SetJpegSource(std::make_shared<const std::vector<uint8_t>>(bytes));
+            return MakeRasterPicture(std::move(copy));
         }
         case model::TPictureKind::Svg: {
             auto svg = std::make_unique<TSVGImage>();

@@ -181,6 +181,47 @@ TEST_F(TFieldRegistryTest, BookmarksOverSeveralRangesAreNumbered)
     EXPECT_EQ(GetBookmarkList(*Doc), (std::vector<std::u16string>{u"marque_2"}));
 }
 
+// Names are found in the sorted list with case ignored and accents kept; of two names equal but
+// for case, the first in the text is found.
+TEST_F(TFieldRegistryTest, BookmarksAreFoundByNameAmongMany)
+{
+    const std::u16string names[] = {u"Été", u"zèbre", u"chapitre_10", u"Chapitre_2", u"_Toc7",     u"ete",
+                                    u"b",   u"ZEBRE", u"Zebre",       u"Œuvre",      u"chapitre_1"};
+    TPar& par = AddParagraph(*Doc);
+    TParBuilder builder(par);
+    std::vector<TField*> marks;
+    for (const std::u16string& name : names) {
+        TField* mark = NewFieldOfKind(*Doc, ObjectKind::Bookmark);
+        mark->Text = name;
+        builder.Open(*mark).Text(u"x").Close(*mark);
+        AddToFieldList(*Doc, mark);
+        marks.push_back(mark);
+    }
+    builder.End();
+    struct TCase {
+        const char* Name;
+        std::u16string Looked;
+        int Found; // index into names, -1 for none
+    };
+    const TCase cases[] = {
+        {"same spelling", u"chapitre_10", 2},
+        {"other case", u"CHAPITRE_2", 3},
+        {"accents and case", u"éTÉ", 0},
+        {"accent missing", u"Ete", 5},
+        {"first of two equal but for case", u"zebre", 7},
+        {"ligature", u"œuvre", 9},
+        {"shorter than a name", u"chapitre_", -1},
+        {"before every name", u"_", -1},
+        {"after every name", u"zzz", -1},
+        {"between names", u"c", -1},
+        {"empty", u"", -1},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(FindBookmark(*Doc, c.Looked), c.Found < 0 ? nullptr : marks[size_t(c.Found)]);
+    }
+}
+
 TEST_F(TFieldRegistryTest, InsertedAndRemovedHyperlinks)
 {
     SetText({u"voir ici"});

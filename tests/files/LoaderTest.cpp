@@ -315,6 +315,36 @@ TEST_F(LoaderTest, TheLastParagraphIsClosedUnlessContentIsInserted)
     DestroyDocument(insertion);
 }
 
+TEST_F(LoaderTest, ASectionBreakEndingTheTextOpensNoEmptySection)
+{
+    struct TCase {
+        const char* Name;
+        std::string Rtf;
+        int32_t Sections;
+        std::u16string Text;
+    };
+    const TCase cases[] = {
+        // The paragraph "\\par \\sect" makes stays, without its section end.
+        {"a break after the last paragraph", "{\\rtf1 un\\par deux\\par \\sect}", 1, u"un|deux|"},
+        {"character words after it", "{\\rtf1 un\\par deux\\par \\sect\\b\\i}", 1, u"un|deux|"},
+        // Section words after the break mean the section (another program lays out its page).
+        {"the new section's words after it", "{\\rtf1 un\\par deux\\par \\sect\\sectd\\sbkodd\\b}", 2,
+         u"un|deux||"},
+        {"text after the break", "{\\rtf1 un\\par \\sect deux\\par}", 2, u"un||deux"},
+        {"a header of the new section keeps it", "{\\rtf1 un\\par \\sect\\sectd{\\header en-t\\'eate\\par}}",
+         2, u"un||"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TDoc* doc = LoadRtf(c.Rtf);
+        ASSERT_TRUE(doc);
+        EXPECT_EQ(doc->SectionCount(), c.Sections);
+        EXPECT_EQ(StoryText(*doc, TStory::Main), c.Text);
+        const int32_t last = doc->LastParagraphOfStory(TStory::Main);
+        EXPECT_EQ(doc->Paragraph(last)->GetEndChar(), SpecialChar::ParagraphEnd);
+    }
+}
+
 TEST_F(LoaderTest, CaretPositionRecordedInTheFile)
 {
     const std::string rtf = "{\\rtf1{\\info\\dskparnr1\\dskcharnr50}un\\par deux\\par}";

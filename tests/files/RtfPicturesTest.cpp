@@ -352,24 +352,48 @@ TEST_F(RtfPicturesTest, PropertyGroupsReadIntoRules)
     model::Services().Uninstall(&FileServices());
 }
 
-TEST_F(RtfPicturesTest, AShapeInASHAPEFieldResultStandsInline)
+TEST_F(RtfPicturesTest, AShapeInASHAPEFieldResultStandsInlineUnlessItLiesOverTheText)
 {
-    const std::string shape = "{\\shp{\\*\\shpinst\\shpleft0\\shptop0\\shpright3000\\shpbottom1500\\shpwr3"
-                              "{\\sp{\\sn shapeType}{\\sv 75}}{\\sp{\\sn posrelh}{\\sv 1}}"
-                              "{\\sp{\\sn pib}{\\sv {\\pict\\pngblip " +
-                              Hex(Png(4, 4)) + "}}}}}";
-    // The lone picture after the shape is the result's fallback for readers without shapes.
-    const std::string fallback = "{\\pict\\pngblip " + Hex(Png(2, 2)) + "}";
-    model::TDoc* doc = LoadRtf("{\\rtf1 a{\\field{\\*\\fldinst SHAPE  \\\\* MERGEFORMAT }{\\fldrslt " +
-                               shape + fallback + "}}b\\par}");
-    ASSERT_TRUE(doc);
-    ASSERT_EQ(doc->Shapes().size(), 1u);
-    const TShape& s = *doc->Shapes()[0];
-    EXPECT_EQ(s.Props().WrapType, 0);
-    EXPECT_FALSE(s.Props().HasProp(model::ShapeProp::PosRelH)) << "placement goes with floating";
-    for (const auto& field : doc->Fields())
-        EXPECT_NE(field->Kind, model::ObjectKind::ShapeAnchor) << "an inline shape has no anchor";
-    EXPECT_EQ(StoryText(*doc, model::TStory::Main).size(), 3u) << "a, the picture and b";
+    struct TCase {
+        const char* Name;
+        std::string Words; // wrapping and properties of the shape
+        bool Inline;
+    };
+    const TCase cases[] = {
+        // Word marks the shapes that stand in the line of a SHAPE field.
+        {"in the line", "\\shpwr3{\\sp{\\sn fPseudoInline}{\\sv 1}}", true},
+        {"wrapped around", "\\shpwr2", true},
+        // Other writers put floating shapes there too: one lying over the text keeps floating.
+        {"over the text", "\\shpwr3", false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::string shape = "{\\shp{\\*\\shpinst\\shpleft0\\shptop0\\shpright3000\\shpbottom1500" +
+                                  c.Words +
+                                  "{\\sp{\\sn shapeType}{\\sv 75}}{\\sp{\\sn posrelh}{\\sv 1}}"
+                                  "{\\sp{\\sn pib}{\\sv {\\pict\\pngblip " +
+                                  Hex(Png(4, 4)) + "}}}}}";
+        // The lone picture after the shape is the result's fallback for readers without shapes.
+        const std::string fallback = "{\\pict\\pngblip " + Hex(Png(2, 2)) + "}";
+        model::TDoc* doc = LoadRtf("{\\rtf1 a{\\field{\\*\\fldinst SHAPE  \\\\* MERGEFORMAT }{\\fldrslt " +
+                                   shape + fallback + "}}b\\par}");
+        ASSERT_TRUE(doc);
+        ASSERT_EQ(doc->Shapes().size(), 1u);
+        const TShape& s = *doc->Shapes()[0];
+        bool anchored = false;
+        for (const auto& field : doc->Fields())
+            anchored = anchored || field->Kind == model::ObjectKind::ShapeAnchor;
+        if (c.Inline) {
+            EXPECT_EQ(s.Props().WrapType, 0);
+            EXPECT_FALSE(s.Props().HasProp(model::ShapeProp::PosRelH)) << "placement goes with floating";
+            EXPECT_FALSE(anchored) << "an inline shape has no anchor";
+            EXPECT_EQ(StoryText(*doc, model::TStory::Main).size(), 3u) << "a, the picture and b";
+        } else {
+            EXPECT_EQ(s.Props().WrapType, 3);
+            EXPECT_TRUE(anchored);
+            EXPECT_EQ(StoryText(*doc, model::TStory::Main), u"ab");
+        }
+    }
 }
 
 TEST_F(RtfPicturesTest, ShapesInNotesBecomeInlineAndTextBoxesLeaveTheirText)

@@ -52,6 +52,14 @@ TEST_F(RtfReaderTest, UnicodeAndFallbacks)
          "b}",
          u"a\u000Bb"},
         {"deleted text", "{\\rtf1 a{\\deleted b}c}", u"ac"},
+        // Deleted text is a character property: it ends where character formatting resets.
+        {"a deleted paragraph outside a group",
+         "{\\rtf1\\ansi \\pard one\\par \\pard\\plain\\deleted two\\par \\pard\\plain three\\par}",
+         u"one|three"},
+        {"plain ends deleted text", "{\\rtf1 a\\deleted b\\plain c}", u"ac"},
+        {"deleted 0 ends it", "{\\rtf1 a\\deleted b\\deleted0 c}", u"ac"},
+        {"a paragraph reset keeps deleted text", "{\\rtf1 a\\deleted b\\pard c\\plain d}", u"ad"},
+        {"a deleted paragraph mark joins two paragraphs", "{\\rtf1 a{\\deleted\\par}b\\par c}", u"ab|c"},
         {"code page 1252 escapes", "{\\rtf1\\ansi caf\\'e9}", u"caf\u00E9"},
         {"a negative fallback count is none", "{\\rtf1 \\uc-5\\u233 x}", u"\u00E9x"},
         {"a huge fallback count is 16", "{\\rtf1 \\uc1000000\\u233 0123456789abcdefXYZ}", u"\u00E9XYZ"},
@@ -189,8 +197,23 @@ TEST_F(RtfReaderTest, CellsWithoutPaddingOfTheirOwnTakeTheirRowsGap)
         EXPECT_EQ(row->Cells[0].Padding[side], Unset) << "the row's gap applies, side " << side;
         EXPECT_EQ(row->Cells[2].Padding[side], Unset) << "a cell the row end added, side " << side;
     }
-    EXPECT_EQ(row->Cells[1].Padding[0], 50);
-    EXPECT_EQ(row->Cells[1].Padding[1], Unset) << "only the sides given";
+    EXPECT_EQ(row->Cells[1].Padding[1], 50) << "\\clpadl is the top padding, as every writer has it";
+    EXPECT_EQ(row->Cells[1].Padding[0], Unset) << "only the sides given";
+}
+
+TEST_F(RtfReaderTest, CellPaddingWordsReadAsTheWritersWriteThem)
+{
+    // Word and LibreOffice write the left padding as \clpadt and the top one as \clpadl.
+    TDoc* doc = LoadRtf("{\\rtf1\\trowd\\clpadl11\\clpadfl3\\clpadt22\\clpadft3\\clpadr33\\clpadfr3"
+                        "\\clpadb44\\clpadfb3\\cellx2000\\pard\\intbl a\\cell\\row\\pard\\par}");
+    ASSERT_TRUE(doc);
+    const TTableRowRecord* row = FirstRow(*doc);
+    ASSERT_TRUE(row);
+    const int32_t* padding = row->Cells[0].Padding; // left, top, right, bottom
+    EXPECT_EQ(padding[0], 22);
+    EXPECT_EQ(padding[1], 11);
+    EXPECT_EQ(padding[2], 33);
+    EXPECT_EQ(padding[3], 44);
 }
 
 TEST_F(RtfReaderTest, PageBreakInACellIsALineBreak)

@@ -210,6 +210,16 @@ TEST_F(RtfWriterTest, CellsWriteOnlyThePaddingTheySet)
     EXPECT_EQ(rtf.find("\\clpadl"), rtf.rfind("\\clpadl")) << "the first cell writes none: " << rtf;
 }
 
+TEST_F(RtfWriterTest, CellPaddingKeepsItsSidesThroughWriting)
+{
+    TDoc* doc = LoadRtf("{\\rtf1\\trowd\\clpadt70\\clpadft3\\clpadl20\\clpadfl3\\cellx2000"
+                        "\\pard\\intbl a\\cell\\row\\pard after\\par}");
+    ASSERT_TRUE(doc);
+    const std::string rtf = RoundTrip(*doc, "padding sides");
+    // The left padding goes out as \clpadt and the top one as \clpadl, as other writers have them.
+    EXPECT_TRUE(Contains(rtf, "\\clpadl20\\clpadt70")) << rtf;
+}
+
 TEST_F(RtfWriterTest, SmallDocumentsRoundTrip)
 {
     struct TCase {

@@ -353,6 +353,44 @@ const TFitCase FontCases[] = {
          f.Fit(20000);
          EXPECT_EQ(f.Line(0).XPositions[17] - f.Line(0).XPositions[0], f.W(u"Voilà, très bien."));
      }},
+    {"long lines break after their last space that fits and every position follows the widths",
+     [](TFitFixture& f) {
+         // Over a hundred characters a line, letters from beyond the first 256 among them.
+         const std::u16string words =
+             u"L’œuvre « réussie » coûte 12 € ; celle là, “non” : ainsi va l’été où ŉ et ĳ se montrent. ";
+         std::u16string text;
+         for (int i = 0; i < 6; ++i)
+             text += words;
+         f.Par().Text(text).End();
+         const int32_t width = f.Tw(f.W(words) + f.W(words.substr(0, 40)));
+         const TLines lines = f.Fit(width);
+         ASSERT_GE(lines.size(), 3u);
+         std::u16string joined;
+         for (size_t i = 0; i < lines.size(); ++i) {
+             SCOPED_TRACE(i);
+             const std::u16string& line = lines[i];
+             joined += line;
+             if (i + 1 < lines.size()) {
+                 // Ends after a space, and the next word would not have fitted.
+                 EXPECT_EQ(line.back(), u' ');
+                 const std::u16string& next = lines[i + 1];
+                 const std::u16string word = next.substr(0, next.find(u' ') + 1);
+                 std::u16string trimmed = line;
+                 while (!trimmed.empty() && trimmed.back() == u' ')
+                     trimmed.pop_back();
+                 EXPECT_GT(f.W(line + word.substr(0, word.size() - 1)), TwipsToLayoutUnitsH(width, &f.Doc));
+                 EXPECT_LE(f.W(trimmed), TwipsToLayoutUnitsH(width, &f.Doc));
+             }
+             for (size_t k = 0; k < line.size(); ++k) {
+                 if (line[k] == u'¶')
+                     continue;
+                 ASSERT_EQ(f.Line(int32_t(i)).XPositions[k + 1] - f.Line(int32_t(i)).XPositions[0],
+                           f.W(line.substr(0, k + 1)))
+                     << "position " << k;
+             }
+         }
+         EXPECT_EQ(joined, text + u"¶");
+     }},
 };
 
 void RunCases(TFitFixture& f)

@@ -8,6 +8,7 @@
 #include "model/TField.h"
 #include "model/TPar.h"
 #include "model/TSection.h"
+#include "model/TTableRow.h"
 #include "tests/layout/FlowTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -215,6 +216,27 @@ TEST_F(TPaginationTest, ADocumentThatPlacesNothingStopsAfterTwoEmptyPages)
     EXPECT_EQ(PageCount(), 2);
     EXPECT_TRUE(Doc->GetStateFlag(TStateFlag::FullyPaginated));
     model::Services().Install(&Fitting);
+}
+
+// Rows kept together, each heading row kept with the row after it: a pair that does not fit moves
+// on whole, and the rows before it stay where they are.
+TEST_F(TPaginationTest, RowsBeforeAKeptPairOfRowsStayOnTheirPage)
+{
+    SetBodyLines(10);
+    const std::vector<TTableRow*> rows = Table(4, 1, 3);
+    for (size_t r = 0; r < rows.size(); ++r)
+        rows[r]->Record.KeepTogether = 1;
+    // Each row is three paragraphs and its end mark.
+    for (int32_t heading : {0, 8})
+        for (int32_t p = heading; p < heading + 3; ++p)
+            Doc->Paragraph(p)->Format().KeepWithNext = 1;
+    Lines(1);
+    Paginate(*Doc, 0, 100);
+    EXPECT_TRUE(IsLayoutComplete(*Doc));
+    EXPECT_EQ(PageCount(), 2);
+    for (int32_t row = 0; row < 4; ++row)
+        EXPECT_EQ(PageOfLine(4 * row, 0), row / 2) << "row " << row;
+    EXPECT_EQ(PageOfLine(16, 0), 1);
 }
 
 TEST_F(TPaginationTest, AnEditedHeaderIsLaidOutFromItsStoredContent)

@@ -1,8 +1,10 @@
-// Printing to PDF at 600 dots per inch with the real fonts, read back with the
+// Printing to PDF with the real fonts, read back with the
 // poppler tools: the text of each page, the place of each word and the fonts;
 // and pages painted into pictures as the render tool writes them.
 
+#include "host/base/Zlib.h"
 #include "host/gdi/DrawLog.h"
+#include "host/shell/Files.h"
 #include "layout/FontManager.h"
 #include "layout/LineFitting.h"
 #include "layout/Painting.h"
@@ -189,6 +191,14 @@ struct TPdfPrintTest : ::testing::Test {
         b.End();
     }
 
+    /// `count` paragraphs of `text` twice, in the serif and the sans serif family in turn.
+    void AlternatingParagraphs(std::u16string_view text, int count, int8_t alignment)
+    {
+        const std::u16string twice = std::u16string(text) + std::u16string(text);
+        for (int i = 0; i < count; ++i)
+            Paragraph(i % 2 ? u"Liberation Sans" : u"Liberation Serif", twice, alignment);
+    }
+
     /// A header of one paragraph on every page of the first section.
     void Header(std::u16string_view text)
     {
@@ -224,8 +234,7 @@ TEST_F(TPdfPrintTest, PrintedTextAndWordPlacesMatchThePaintAndEveryFontIsAnEmbed
         u"Déjà l'été : à Noël, où naïve Zoé reçut ses cadeaux, le cœur léger. Voilà une phrase française "
         u"assez longue pour remplir plusieurs lignes justifiées, avec des accents, des virgules et des "
         u"points. ";
-    for (int i = 0; i < 14; ++i)
-        Paragraph(i % 2 ? u"Liberation Sans" : u"Liberation Serif", prose + prose, ParAlign::Justify);
+    AlternatingParagraphs(prose, 14, ParAlign::Justify);
     AddTable(*Doc, 2, 2);
     Paragraph(u"Liberation Serif", u"Fin du document.", ParAlign::Left);
     Renumber();
@@ -233,13 +242,13 @@ TEST_F(TPdfPrintTest, PrintedTextAndWordPlacesMatchThePaintAndEveryFontIsAnEmbed
 
     const std::string path = Folder + "/out.pdf";
     std::vector<host::TDrawLog> logs;
-    const host::TStatus status = PrintToPdf(*Doc, path, 600, &logs);
+    const host::TStatus status = PrintToPdf(*Doc, path, PdfDotsPerInch(), &logs);
     ASSERT_TRUE(status.IsOk()) << status.Error().Message;
     ASSERT_GE(logs.size(), 3u);
 
     for (size_t page = 0; page < logs.size(); ++page) {
         std::vector<TWord> words;
-        const std::string painted = PaintedText(logs[page], words, 600);
+        const std::string painted = PaintedText(logs[page], words, PdfDotsPerInch());
         const std::string n = std::to_string(page + 1);
         const std::string printed =
             Collapse(RunTool("pdftotext -raw -enc UTF-8 -f " + n + " -l " + n + " '" + path + "' -"));
@@ -270,9 +279,8 @@ TEST_F(TPdfPrintTest, PrintedTextAndWordPlacesMatchThePaintAndEveryFontIsAnEmbed
             if (found == words.size())
                 continue;
             k = found;
-            const double tolerance =
-                words[k].Text.find('.') != std::string::npos && words[k].Text.size() <= 3 ? 1.5 : 0.75;
-            EXPECT_NEAR(std::stod((*it)[1]), words[k].X, tolerance) << "page " << n << " word " << text;
+            // Where layout put it, within a tenth of a point.
+            EXPECT_NEAR(std::stod((*it)[1]), words[k].X, 0.1) << "page " << n << " word " << text;
             ++k;
             ++checked;
         }
@@ -319,8 +327,7 @@ TEST_F(TPdfPrintTest, APagePaintsTheSameTextRunsOnScreenAsInThePdf)
     const std::u16string prose =
         u"Un paragraphe justifié, en deux familles, qui court sur plusieurs lignes de la page "
         u"avec des accents : été, à, où, Noël. ";
-    for (int i = 0; i < 4; ++i)
-        Paragraph(i % 2 ? u"Liberation Sans" : u"Liberation Serif", prose + prose, ParAlign::Justify);
+    AlternatingParagraphs(prose, 4, ParAlign::Justify);
     AddTable(*Doc, 2, 2);
     Renumber();
     Header(u"En-tête de la page");
@@ -353,6 +360,90 @@ TEST_F(TPdfPrintTest, APagePaintsTheSameTextRunsOnScreenAsInThePdf)
     ASSERT_FALSE(onScreen.empty());
     EXPECT_EQ(onScreen.front(), u"En-tête de la page");
     EXPECT_EQ(onScreen, RunTexts(logs[0]));
+}
+
+/// The adjustments of the text runs of a PDF file's page contents (numbers inside TJ arrays),
+/// and the count of runs.
+std::vector<std::string> TextAdjustments(const std::string& file, size_t& runs)
+{
+    std::vector<std::string> adjustments;
+    runs = 0;
+    for (size_t at = file.find("/FlateDecode>>\nstream\n"); at != std::string::npos;
+         at = file.find("/FlateDecode>>\nstream\n", at + 1)) {
+        const size_t length = file.rfind("/Length ", at) + 8;
+        const size_t start = at + 22;
+        host::TResult<std::string> content =
+            host::InflateZlib(std::string_view(file).substr(start, std::stoul(file.substr(length))), 1 << 26);
+        if (!content)
+            continue;
+        const std::string& c = content.Value();
+        for (size_t run = c.find("Td\n["); run != std::string::npos; run = c.find("Td\n[", run + 1)) {
+            ++runs;
+            for (size_t i = run + 4; i < c.size() && c[i] != ']'; ++i) {
+                if (c[i] == '(') {
+                    while (c[++i] != ')')
+                        i += c[i] == '\\';
+                    continue;
+                }
+                size_t end = i;
+                while (end < c.size() && c[end] != '(' && c[end] != ']')
+                    ++end;
+                adjustments.push_back(c.substr(i, end - i));
+                i = end - 1;
+            }
+        }
+    }
+    return adjustments;
+}
+
+TEST_F(TPdfPrintTest, AtLayoutsResolutionGlyphsNeedAdjustingOnlyWhereLayoutMovedThem)
+{
+    const std::u16string prose =
+        u"Un paragraphe aligné à gauche qui court sur plusieurs lignes de la page, avec "
+        u"des accents : été, à, où, Noël, et quelques Majuscules. ";
+    AlternatingParagraphs(prose, 4, ParAlign::Left);
+    Paragraph(u"Liberation Serif", prose + prose, ParAlign::Justify);
+    Renumber();
+    ASSERT_EQ(PdfDotsPerInch(), 1536) << "sixteen times the screen's 96 dots per inch";
+    ASSERT_TRUE(PrintToPdf(*Doc, Folder + "/grid.pdf", PdfDotsPerInch()));
+    size_t runs = 0;
+    const std::vector<std::string> adjustments =
+        TextAdjustments(host::ReadFileString(Folder + "/grid.pdf").value_or(""), runs);
+    EXPECT_GT(runs, 20u);
+    // Only the justified paragraph's widened spaces: one a line but its last.
+    EXPECT_GT(adjustments.size(), 0u);
+    EXPECT_LT(adjustments.size(), 30u);
+    for (const std::string& a : adjustments)
+        EXPECT_EQ(a.front(), '-') << "spaces only widen: " << a;
+}
+
+TEST_F(TPdfPrintTest, APrintJobLaysTheDocumentOutOnceAndFitsNoLineAgain)
+{
+    const std::u16string prose =
+        u"Un paragraphe justifié qui court sur plusieurs lignes de la page, avec des accents : été, à, "
+        u"où, Noël, puis qui recommence pour en faire un long. ";
+    AlternatingParagraphs(prose, 10, ParAlign::Justify);
+    Renumber();
+    const int32_t zoom = Doc->Zoom();
+    {
+        TPrintJob job(*Doc, 600);
+        job.Paginate(0);
+        const TDocLayout& layout = DocLayout(*Doc);
+        ASSERT_GE(layout.PageCount(), 2);
+        std::vector<const TPage*> pages;
+        for (int32_t i = 0; i < layout.PageCount(); ++i)
+            pages.push_back(layout.Page(i));
+        EXPECT_EQ(Doc->Zoom(), 625) << "one twip to device pixels";
+
+        ASSERT_TRUE(job.PrintToPdf(Folder + "/job.pdf"));
+        ASSERT_EQ(layout.PageCount(), int32_t(pages.size()));
+        for (int32_t i = 0; i < layout.PageCount(); ++i)
+            EXPECT_EQ(layout.Page(i), pages[size_t(i)]) << "page " << i << " laid out once";
+        // Lines were painted at layout's positions: no paragraph has widths measured at a zoom.
+        for (int32_t i = 0; i < Doc->ParagraphCount(); ++i)
+            EXPECT_EQ(Doc->Paragraph(i)->ScreenPositionCache().Size(), 0u) << "paragraph " << i;
+    }
+    EXPECT_EQ(Doc->Zoom(), zoom) << "the zoom comes back with the job's end";
 }
 
 TEST_F(TPdfPrintTest, AnUnwritableTargetIsAnErrorAndLeavesNothing)

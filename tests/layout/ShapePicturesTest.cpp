@@ -3,8 +3,10 @@
 #include "host/gdi/GdiObjects.h"
 #include "host/gdi/TDeviceContext.h"
 #include "host/gdi/TDibSection.h"
+#include "host/gdi/TVectorSurface.h"
 #include "host/metafile/EmfRecorder.h"
 #include "host/metafile/EnhMetafile.h"
+#include "layout/graphics/JpegImage.h"
 #include "layout/graphics/PngImage.h"
 #include "model/PictureServices.h"
 
@@ -29,7 +31,64 @@ std::vector<uint8_t> RedSquarePng()
     return bytes;
 }
 
+/// A paged surface that keeps the pictures drawn on it.
+class TPictureSurface final : public host::TVectorSurface {
+public:
+    struct TImage {
+        host::TRect Target, Area;
+        std::shared_ptr<const std::vector<uint8_t>> Jpeg;
+    };
+    std::vector<TImage> Images;
+    host::TSize PageSize() const override { return {100, 100}; }
+    void Fill(const host::TRect&, host::TColorRef, const std::vector<host::TRect>&) override {}
+    void Line(host::TPoint, host::TPoint, int32_t, host::TColorRef, const std::vector<host::TRect>&) override
+    {
+    }
+    void Glyphs(const host::TFontMetricsSource&, std::u16string_view, const std::vector<double>&, double,
+                host::TColorRef, const std::vector<host::TRect>&) override
+    {
+    }
+    void Image(const host::TRect& target, const host::TDibSection& source, const host::TRect& area,
+               const host::TDibSection*, const std::vector<host::TRect>&) override
+    {
+        Images.push_back({target, area, source.JpegSource()});
+    }
+};
+
 } // namespace
+
+TEST(ShapePicturesTest, JpegPicturesHandTheirOwnFileToAPagedSurface)
+{
+    auto bitmap = NewBitmap24OfSize(8, 6);
+    for (int32_t y = 0; y < 6; ++y)
+        for (int32_t x = 0; x < 8; ++x)
+            bitmap->ScanLine(y)[x] = host::ColorToPixel(host::Rgb(uint8_t(x * 30), uint8_t(y * 40), 90));
+    TJPEGImage encoder;
+    encoder.AssignBitmap(*bitmap);
+    std::vector<uint8_t> bytes;
+    encoder.SaveToBytes(bytes);
+    ASSERT_FALSE(bytes.empty());
+
+    std::unique_ptr<model::TLoadedPicture> picture =
+        ShapePicturesService().LoadPicture(model::TPictureKind::Jpeg, bytes);
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->MemorySize(), int64_t(8 * 6 * 4 + bytes.size())) << "the pixels and the file";
+    TPictureSurface surface;
+    host::TDeviceContext dc;
+    dc.SelectVectorSurface(&surface);
+    picture->Paint(dc, {10, 10, 50, 40}, false);
+    ASSERT_EQ(surface.Images.size(), 1u);
+    EXPECT_EQ(surface.Images[0].Target, (host::TRect{10, 10, 50, 40}));
+    EXPECT_EQ(surface.Images[0].Area, (host::TRect{0, 0, 8, 6}));
+    ASSERT_TRUE(surface.Images[0].Jpeg);
+    EXPECT_EQ(*surface.Images[0].Jpeg, bytes);
+
+    // A dimmed picture is a new rendering: its pixels are no longer the file's.
+    surface.Images.clear();
+    picture->Paint(dc, {10, 10, 50, 40}, true);
+    ASSERT_EQ(surface.Images.size(), 1u);
+    EXPECT_FALSE(surface.Images[0].Jpeg);
+}
 
 TEST(ShapePicturesTest, RasterPicturesStretchAndDimmedOnesAreLightened)
 {

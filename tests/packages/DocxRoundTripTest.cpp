@@ -41,6 +41,9 @@ protected:
         options.EmptyHeadersFootersDropped = true;
         std::vector<std::string> differences = files::CompareDocuments(doc, *again, options);
         std::erase_if(differences, IsCarriedDifference);
+        // The break after the last section: a package has no section after it to say it.
+        const std::string lastBreak = "section " + std::to_string(doc.SectionCount() - 1) + " break:";
+        std::erase_if(differences, [&](const std::string& line) { return line.starts_with(lastBreak); });
         for (size_t i = 0; i < std::min<size_t>(differences.size(), 6); ++i)
             ADD_FAILURE() << name << ": " << differences[i];
         again->Settings.StoredDateTime = doc.Settings.StoredDateTime;

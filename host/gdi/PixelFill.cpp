@@ -1,0 +1,23 @@
+#include "host/gdi/PixelFill.h"
+
+#include <cstring>
+
+namespace host {
+
+void FillPixels(uint32_t* pixels, size_t count, uint32_t pixel)
+{
+    // Four pixels a store, two stores a step: the compiler keeps the loop scalar otherwise.
+    using TQuad = uint32_t __attribute__((vector_size(16)));
+    const TQuad quad = {pixel, pixel, pixel, pixel};
+    size_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        std::memcpy(pixels + i, &quad, sizeof quad);
+        std::memcpy(pixels + i + 4, &quad, sizeof quad);
+    }
+    for (; i + 4 <= count; i += 4)
+        std::memcpy(pixels + i, &quad, sizeof quad);
+    for (; i < count; ++i)
+        pixels[i] = pixel;
+}
+
+} // namespace host

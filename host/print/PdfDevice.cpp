@@ -1,0 +1,477 @@
+// The PDF device: page contents in device pixels under one scale, written page by page beside
+// the target; fonts and the shared resources at the end.
+
+#include "host/print/PdfDevice.h"
+
+#include "host/base/Utf.h"
+#include "host/fonts/RealFont.h"
+#include "host/gdi/TDibSection.h"
+#include "host/print/PdfFile.h"
+#include "host/print/PdfFonts.h"
+#include "host/print/PdfImages.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+namespace host {
+
+static bool Holds(const TRect& outer, const TRect& inner)
+{
+    return inner.Left >= outer.Left && inner.Top >= outer.Top && inner.Right <= outer.Right &&
+           inner.Bottom <= outer.Bottom;
+}
+
+struct TPdfDevice::TImpl {
+    std::string Path;
+    int32_t Dpi = 600;
+    TPdfFile File;
+    TPdfFonts Fonts;
+    TPdfImages Images;
+    bool Started = false;
+    uint32_t Catalog = 0, PageTree = 0, Resources = 0, Info = 0;
+    std::vector<uint32_t> PageObjects;
+
+    // The page being drawn: its content and the graphics state the content has set.
+    TSize Page{};
+    bool PageOpen = false;
+    std::string Content;
+    bool Clipped = false;
+    std::vector<TRect> Clip;
+    int64_t FillColor = -1;
+    int64_t StrokeColor = -1;
+    int32_t LineWidth = -1;
+    const TPdfFonts::TSized* Font = nullptr;
+
+    /// One glyph of the run being drawn.
+    struct TRunGlyph {
+        uint16_t Glyph;
+        double Width; ///< thousandths of the em, as the font object gives it
+        double X;     ///< where layout put it
+        char32_t Shown;
+    };
+    std::vector<TRunGlyph> Run;
+
+    void X(int64_t x)
+    {
+        AppendPdfInteger(Content, x);
+        Content += ' ';
+    }
+    /// A device y, from the page's top, as PDF counts it from the bottom.
+    void Y(int64_t y)
+    {
+        AppendPdfInteger(Content, int64_t(Page.Cy) - y);
+        Content += ' ';
+    }
+    void Number(double v)
+    {
+        AppendPdfNumber(Content, v, 2);
+        Content += ' ';
+    }
+
+    void ForgetState()
+    {
+        FillColor = StrokeColor = -1;
+        LineWidth = -1;
+        Font = nullptr;
+    }
+
+    /// Writes a colour's components, one for a grey; true for a grey.
+    bool Color(TColorRef c)
+    {
+        const uint8_t r = RedOf(c), g = GreenOf(c), b = BlueOf(c);
+        const bool grey = r == g && g == b;
+        for (uint8_t v : {r, g, b}) {
+            AppendPdfNumber(Content, v / 255.0, 3);
+            Content += ' ';
+            if (grey)
+                break;
+        }
+        return grey;
+    }
+    void SetFill(TColorRef c)
+    {
+        c &= 0xFFFFFF;
+        if (FillColor == int64_t(c))
+            return;
+        Content += Color(c) ? "g\n" : "rg\n";
+        FillColor = c;
+    }
+    void SetStroke(TColorRef c, int32_t width)
+    {
+        c &= 0xFFFFFF;
+        if (StrokeColor != int64_t(c)) {
+            Content += Color(c) ? "G\n" : "RG\n";
+            StrokeColor = c;
+        }
+        if (LineWidth != width) {
+            X(width);
+            Content += "w\n";
+            LineWidth = width;
+        }
+    }
+
+    void PopClip()
+    {
+        if (!Clipped)
+            return;
+        Content += "Q\n";
+        Clipped = false;
+        Clip.clear();
+        ForgetState();
+    }
+
+    /// Makes the clip in force right for drawing inside `bounds`: none when one rectangle of `clip`
+    /// holds them, else `clip` itself. False when nothing of the drawing can show.
+    bool ClipFor(const TRect& bounds, const std::vector<TRect>& clip)
+    {
+        bool meets = false;
+        for (const TRect& r : clip) {
+            if (Holds(r, bounds)) {
+                if (Clipped &&
+                    std::none_of(Clip.begin(), Clip.end(), [&](const TRect& c) { return Holds(c, bounds); }))
+                    PopClip();
+                return true;
+            }
+            meets = meets || !Intersect(r, bounds).IsEmpty();
+        }
+        if (!meets)
+            return false;
+        if (Clipped && Clip == clip)
+            return true;
+        PopClip();
+        Content += "q\n";
+        for (const TRect& r : clip) {
+            X(r.Left);
+            Y(r.Bottom);
+            X(r.Width());
+            X(r.Height());
+            Content += "re\n";
+        }
+        Content += "W n\n";
+        Clipped = true;
+        Clip = clip;
+        return true;
+    }
+
+    /// Writes the page being drawn, if any.
+    void EndPage()
+    {
+        if (!PageOpen)
+            return;
+        PopClip();
+        const uint32_t content = File.Reserve();
+        File.Stream(content, "", Content, TPdfFilter::Deflate);
+        const uint32_t page = File.Reserve();
+        std::string d = "<</Type/Page/Parent ";
+        AppendPdfInteger(d, PageTree);
+        d += " 0 R/MediaBox[0 0 ";
+        AppendPdfNumber(d, Page.Cx * 72.0 / Dpi, 3);
+        d += ' ';
+        AppendPdfNumber(d, Page.Cy * 72.0 / Dpi, 3);
+        d += "]/Resources ";
+        AppendPdfInteger(d, Resources);
+        d += " 0 R/Contents ";
+        AppendPdfInteger(d, content);
+        d += " 0 R>>";
+        File.Object(page, d);
+        PageObjects.push_back(page);
+        PageOpen = false;
+        Content.clear();
+    }
+
+    void GlyphOutlines(const TFontMetricsSource& font, std::u16string_view text, const std::vector<double>& x,
+                       double baseline);
+};
+
+TPdfDevice::TPdfDevice(std::string path, int32_t dotsPerInch) : m_impl(std::make_unique<TImpl>())
+{
+    m_impl->Path = std::move(path);
+    m_impl->Dpi = std::max(1, dotsPerInch);
+}
+
+TPdfDevice::~TPdfDevice()
+{
+    m_impl->File.Abandon();
+}
+
+TStatus TPdfDevice::BeginPage(TSize pixels)
+{
+    if (pixels.Cx <= 0 || pixels.Cy <= 0)
+        return TError{"empty page"};
+    TImpl& d = *m_impl;
+    if (!d.Started) {
+        if (TStatus status = d.File.Begin(d.Path); !status)
+            return status;
+        d.Started = true;
+        d.Catalog = d.File.Reserve();
+        d.PageTree = d.File.Reserve();
+        d.Resources = d.File.Reserve();
+        d.Info = d.File.Reserve();
+    }
+    d.EndPage();
+    d.Page = pixels;
+    d.PageOpen = true;
+    d.Content.clear();
+    d.ForgetState();
+    // Everything below is in device pixels from the page's bottom left.
+    const double scale = 72.0 / d.Dpi;
+    AppendPdfNumber(d.Content, scale, 6);
+    d.Content += " 0 0 ";
+    AppendPdfNumber(d.Content, scale, 6);
+    d.Content += " 0 0 cm\n";
+    return TStatus::Ok();
+}
+
+TStatus TPdfDevice::Finish()
+{
+    TImpl& d = *m_impl;
+    if (!d.Started)
+        return TError{"no page was printed"};
+    d.EndPage();
+    std::string resources = "<</Font<<";
+    resources += d.Fonts.Write(d.File);
+    resources += ">>/XObject<<";
+    resources += d.Images.Entries();
+    resources += ">>>>";
+    d.File.Object(d.Resources, resources);
+    std::string tree = "<</Type/Pages/Kids[";
+    for (size_t i = 0; i < d.PageObjects.size(); ++i) {
+        if (i > 0)
+            tree += ' ';
+        AppendPdfInteger(tree, d.PageObjects[i]);
+        tree += " 0 R";
+    }
+    tree += "]/Count ";
+    AppendPdfInteger(tree, int64_t(d.PageObjects.size()));
+    tree += ">>";
+    d.File.Object(d.PageTree, tree);
+    std::string catalog = "<</Type/Catalog/Pages ";
+    AppendPdfInteger(catalog, d.PageTree);
+    catalog += " 0 R>>";
+    d.File.Object(d.Catalog, catalog);
+    d.File.Object(d.Info, "<</Creator(Corvalen)/Producer(Corvalen)>>");
+    d.Started = false;
+    return d.File.Finish(d.Catalog, d.Info);
+}
+
+int32_t TPdfDevice::PageCount() const
+{
+    return int32_t(m_impl->PageObjects.size()) + (m_impl->PageOpen ? 1 : 0);
+}
+
+TSize TPdfDevice::PageSize() const
+{
+    return m_impl->Page;
+}
+
+void TPdfDevice::Fill(const TRect& rect, TColorRef color, const std::vector<TRect>& clip)
+{
+    TImpl& d = *m_impl;
+    if (!d.PageOpen || rect.IsEmpty() || !d.ClipFor(rect, clip))
+        return;
+    d.SetFill(color);
+    d.X(rect.Left);
+    d.Y(rect.Bottom);
+    d.X(rect.Width());
+    d.X(rect.Height());
+    d.Content += "re f\n";
+}
+
+void TPdfDevice::Line(TPoint from, TPoint to, int32_t width, TColorRef color, const std::vector<TRect>& clip)
+{
+    TImpl& d = *m_impl;
+    if (!d.PageOpen)
+        return;
+    width = std::max(1, width);
+    const TRect bounds{std::min(from.X, to.X) - width, std::min(from.Y, to.Y) - width,
+                       std::max(from.X, to.X) + width + 1, std::max(from.Y, to.Y) + width + 1};
+    if (!d.ClipFor(bounds, clip))
+        return;
+    d.SetStroke(color, width);
+    // Through the middles of the end pixels, with flat ends.
+    d.Number(from.X + 0.5);
+    d.Number(d.Page.Cy - (from.Y + 0.5));
+    d.Content += "m ";
+    d.Number(to.X + 0.5);
+    d.Number(d.Page.Cy - (to.Y + 0.5));
+    d.Content += "l S\n";
+}
+
+void TPdfDevice::TImpl::GlyphOutlines(const TFontMetricsSource& font, std::u16string_view text,
+                                      const std::vector<double>& x, double baseline)
+{
+    using K = TOutlinePoint::TKind;
+    bool any = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (IsLowSurrogate(text[i]) && i > 0 && IsHighSurrogate(text[i - 1]))
+            continue;
+        size_t units = 1;
+        const std::vector<TOutlinePoint> points = font.Outline(CodePointAt(text, i, &units));
+        for (size_t k = 0; k < points.size(); ++k) {
+            const TOutlinePoint& p = points[k];
+            if (p.Kind == K::CurveTo && k + 2 < points.size()) {
+                for (size_t j = k; j < k + 3; ++j) {
+                    Number(x[i] + points[j].X);
+                    Number(Page.Cy - (baseline + points[j].Y));
+                }
+                Content += "c\n";
+                k += 2;
+                continue;
+            }
+            Number(x[i] + p.X);
+            Number(Page.Cy - (baseline + p.Y));
+            Content += p.Kind == K::MoveTo ? "m\n" : "l\n";
+        }
+        any = any || !points.empty();
+    }
+    if (any)
+        Content += "f\n";
+}
+
+void TPdfDevice::Glyphs(const TFontMetricsSource& font, std::u16string_view text,
+                        const std::vector<double>& x, double baseline, TColorRef color,
+                        const std::vector<TRect>& clip)
+{
+    TImpl& d = *m_impl;
+    if (!d.PageOpen || text.empty() || x.size() < text.size())
+        return;
+    const TTextMetrics& tm = font.TextMetrics();
+    const int32_t em = std::max(1, font.OutlineMetrics().PixelsPerEm);
+    // Generous bounds: glyphs may reach past their advance and above the ascent.
+    const TRect bounds{int32_t(std::floor(x.front())) - em,
+                       int32_t(baseline) - std::max(tm.Ascent, em) - em / 2,
+                       int32_t(std::ceil(x.back())) + 2 * em, int32_t(baseline) + tm.Descent + em / 2};
+    if (!d.ClipFor(bounds, clip))
+        return;
+    d.SetFill(color);
+
+    const auto* real = dynamic_cast<const TRealFontSource*>(&font);
+    if (!real) {
+        // The synthetic font: boxes, as on screen.
+        const int32_t gap = std::max(1, em / 10);
+        bool any = false;
+        for (size_t i = 0; i < text.size(); ++i)
+            if (text[i] != u' ' && font.HasGlyph(text[i])) {
+                any = true;
+                const auto left = int32_t(std::lround(x[i]));
+                const TRect box{left, int32_t(baseline) - tm.Ascent,
+                                left + std::max(1, font.Advance(text[i]) - gap), int32_t(baseline)};
+                d.X(box.Left);
+                d.Y(box.Bottom);
+                d.X(box.Width());
+                d.X(box.Height());
+                d.Content += "re\n";
+            }
+        if (any)
+            d.Content += "f\n";
+        return;
+    }
+    TPdfFonts::TSized* sized = d.Fonts.Use(*real);
+    if (!sized) {
+        d.GlyphOutlines(font, text, x, baseline);
+        return;
+    }
+
+    // The glyphs first: a run whose glyphs do not all give their characters back (the
+    // missing-glyph box, a glyph drawn for another character before) carries its text along.
+    std::vector<TImpl::TRunGlyph>& glyphs = d.Run;
+    glyphs.clear();
+    bool givesBack = true;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (IsLowSurrogate(text[i]) && i > 0 && IsHighSurrogate(text[i - 1]))
+            continue;
+        size_t units = 1;
+        const char32_t shown = real->ShownChar(CodePointAt(text, i, &units));
+        const uint16_t glyph = real->File().GlyphOf(shown);
+        const double width = d.Fonts.UseGlyph(*sized, *real, glyph, shown, givesBack);
+        glyphs.push_back({glyph, width, x[i], shown});
+    }
+
+    std::string& out = d.Content;
+    if (!givesBack) {
+        std::u16string actual;
+        for (const TImpl::TRunGlyph& g : glyphs)
+            if (const char32_t c = TPdfFonts::ExtractedChar(g.Shown); c > 0xFFFF) {
+                actual += char16_t(0xD800 + ((c - 0x10000) >> 10));
+                actual += char16_t(0xDC00 + ((c - 0x10000) & 0x3FF));
+            } else if (c != 0) {
+                actual += char16_t(c);
+            }
+        std::string bytes = "\xFE\xFF";
+        for (char16_t u : actual) {
+            bytes += char(u >> 8);
+            bytes += char(u & 0xFF);
+        }
+        out += "/Span<</ActualText";
+        AppendPdfHexString(out, bytes);
+        out += ">>BDC\n";
+    }
+    out += "BT\n";
+    if (d.Font != sized) {
+        out += '/';
+        out += sized->Resource;
+        out += ' ';
+        AppendPdfInteger(out, sized->PixelsPerEm);
+        out += " Tf\n";
+        d.Font = sized;
+    }
+    const double stretch = sized->Stretch;
+    if (stretch != 1) {
+        AppendPdfNumber(out, stretch, 4);
+        out += " 0 0 1 ";
+        d.Number(x.front());
+        d.Number(d.Page.Cy - baseline);
+        out += "Tm\n[(";
+    } else {
+        d.Number(x.front());
+        d.Number(d.Page.Cy - baseline);
+        out += "Td\n[(";
+    }
+    // The pen follows the widths the font object gives; an adjustment moves it where layout put
+    // the next glyph, only when the two differ. Codes are two bytes in a literal string, written
+    // straight into room made for the longest the run can take.
+    const double unit = double(sized->PixelsPerEm) * stretch / 1000.0; // device pixels per thousandth
+    double pen = x.front();
+    const size_t start = out.size();
+    out.resize(start + glyphs.size() * (4 + 24) + 16);
+    char* to = out.data() + start;
+    for (const TImpl::TRunGlyph& g : glyphs) {
+        const double gap = (pen - g.X) / unit;
+        if (gap >= 0.5 || gap <= -0.5) {
+            const int64_t adjustment = std::llround(gap);
+            *to++ = ')';
+            to = std::to_chars(to, to + 24, adjustment).ptr;
+            *to++ = '(';
+            pen -= double(adjustment) * unit;
+        }
+        to = WritePdfStringByte(to, uint8_t(g.Glyph >> 8));
+        to = WritePdfStringByte(to, uint8_t(g.Glyph));
+        pen += g.Width * unit;
+    }
+    out.resize(size_t(to - out.data()));
+    out += ")]TJ\nET\n";
+    if (!givesBack)
+        out += "EMC\n";
+}
+
+void TPdfDevice::Image(const TRect& target, const TDibSection& source, const TRect& sourceArea,
+                       const TDibSection* mask, const std::vector<TRect>& clip)
+{
+    TImpl& d = *m_impl;
+    const TRect area = Intersect(sourceArea, {0, 0, source.Width(), source.Height()});
+    if (!d.PageOpen || area.IsEmpty() || target.IsEmpty() || !d.ClipFor(target, clip))
+        return;
+    const std::string name = d.Images.Use(d.File, source, area, mask);
+    d.Content += "q ";
+    d.X(target.Width());
+    d.Content += "0 0 ";
+    d.X(target.Height());
+    d.X(target.Left);
+    d.Y(target.Bottom);
+    d.Content += "cm /";
+    d.Content += name;
+    d.Content += " Do Q\n";
+}
+
+} // namespace host

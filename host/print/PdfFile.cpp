@@ -1,0 +1,206 @@
+#include "host/print/PdfFile.h"
+
+#include "host/base/Zlib.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+namespace host {
+
+void AppendPdfInteger(std::string& out, int64_t value)
+{
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof(digits), value).ptr;
+    out.append(digits, size_t(end - digits));
+}
+
+void AppendPdfNumber(std::string& out, double value, int decimals)
+{
+    static constexpr int64_t Scales[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
+    decimals = std::clamp(decimals, 0, 6);
+    const int64_t scale = Scales[decimals];
+    if (!std::isfinite(value))
+        value = 0;
+    // Beyond this a PDF reader's numbers lose their meaning anyway.
+    value = std::clamp(value, -1e12, 1e12);
+    int64_t scaled = std::llround(value * double(scale));
+    if (scaled == 0) {
+        out += '0';
+        return;
+    }
+    if (scaled < 0) {
+        out += '-';
+        scaled = -scaled;
+    }
+    AppendPdfInteger(out, scaled / scale);
+    int64_t fraction = scaled % scale;
+    if (fraction == 0)
+        return;
+    int width = decimals;
+    while (fraction % 10 == 0) {
+        fraction /= 10;
+        --width;
+    }
+    char digits[8];
+    std::snprintf(digits, sizeof(digits), "%0*lld", width, static_cast<long long>(fraction));
+    out += '.';
+    out += digits;
+}
+
+void AppendPdfName(std::string& out, std::string_view name)
+{
+    static constexpr char Hex[] = "0123456789ABCDEF";
+    out += '/';
+    for (const char c : name) {
+        const auto b = uint8_t(c);
+        const bool plain = (b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z') || (b >= '0' && b <= '9') ||
+                           b == '-' || b == '_' || b == '.' || b == '+';
+        if (plain) {
+            out += c;
+        } else {
+            out += '#';
+            out += Hex[b >> 4];
+            out += Hex[b & 15];
+        }
+    }
+}
+
+void AppendPdfHexString(std::string& out, std::string_view bytes)
+{
+    static constexpr char Hex[] = "0123456789ABCDEF";
+    out += '<';
+    for (const char c : bytes) {
+        out += Hex[uint8_t(c) >> 4];
+        out += Hex[uint8_t(c) & 15];
+    }
+    out += '>';
+}
+
+TStatus TPdfFile::Begin(const std::string& path)
+{
+    if (TStatus status = m_file.Begin(path); !status)
+        return status;
+    m_error = TStatus::Ok();
+    m_offset = 0;
+    m_offsets.clear();
+    m_buffer.clear();
+    // The binary comment tells transfer programs that the file is not text.
+    Write("%PDF-1.7\n%\xE2\xE3\xCF\xD3\n");
+    return TStatus::Ok();
+}
+
+uint32_t TPdfFile::Reserve()
+{
+    m_offsets.push_back(UINT64_MAX);
+    return uint32_t(m_offsets.size());
+}
+
+void TPdfFile::Write(std::string_view bytes)
+{
+    m_buffer.append(bytes);
+    m_offset += bytes.size();
+    if (m_buffer.size() >= (size_t(1) << 20))
+        Flush();
+}
+
+void TPdfFile::Flush()
+{
+    if (m_error && !m_buffer.empty())
+        m_error = m_file.Write(m_buffer.data(), m_buffer.size());
+    m_buffer.clear();
+}
+
+bool TPdfFile::BeginObject(uint32_t id)
+{
+    if (id == 0 || id > m_offsets.size())
+        return false;
+    m_offsets[id - 1] = m_offset;
+    std::string head;
+    AppendPdfInteger(head, id);
+    head += " 0 obj\n";
+    Write(head);
+    return true;
+}
+
+void TPdfFile::Object(uint32_t id, std::string_view body)
+{
+    if (!BeginObject(id))
+        return;
+    Write(body);
+    Write("\nendobj\n");
+}
+
+void TPdfFile::Stream(uint32_t id, std::string_view entries, std::string_view data, TPdfFilter filter)
+{
+    if (id == 0 || id > m_offsets.size())
+        return;
+    std::string packed;
+    if (filter == TPdfFilter::Deflate) {
+        packed = DeflateZlib(data, PdfDeflateLevel);
+        if (packed.empty() && !data.empty())
+            filter = TPdfFilter::None;
+        else
+            data = packed;
+    }
+    std::string head;
+    head += "<<";
+    head += entries;
+    head += "/Length ";
+    AppendPdfInteger(head, int64_t(data.size()));
+    if (filter == TPdfFilter::Deflate)
+        head += "/Filter/FlateDecode";
+    else if (filter == TPdfFilter::Dct)
+        head += "/Filter/DCTDecode";
+    head += ">>\nstream\n";
+    BeginObject(id);
+    Write(head);
+    Write(data);
+    Write("\nendstream\nendobj\n");
+}
+
+TStatus TPdfFile::Finish(uint32_t catalog, uint32_t info)
+{
+    const uint64_t start = m_offset;
+    std::string table = "xref\n0 ";
+    AppendPdfInteger(table, int64_t(m_offsets.size()) + 1);
+    table += "\n0000000000 65535 f \n";
+    for (const uint64_t offset : m_offsets) {
+        if (offset == UINT64_MAX) {
+            Abandon();
+            return TError{"the PDF file has an object that was never written"};
+        }
+        // Ten digits, the generation and the kind: twenty bytes an entry.
+        char digits[24];
+        std::snprintf(digits, sizeof(digits), "%010llu",
+                      static_cast<unsigned long long>(offset % 10000000000ull));
+        table += digits;
+        table += " 00000 n \n";
+    }
+    table += "trailer\n<</Size ";
+    AppendPdfInteger(table, int64_t(m_offsets.size()) + 1);
+    table += "/Root ";
+    AppendPdfInteger(table, catalog);
+    table += " 0 R/Info ";
+    AppendPdfInteger(table, info);
+    table += " 0 R>>\nstartxref\n";
+    AppendPdfInteger(table, int64_t(start));
+    table += "\n%%EOF\n";
+    Write(table);
+    Flush();
+    if (!m_error) {
+        const TStatus error = m_error;
+        Abandon();
+        return error;
+    }
+    return m_file.Commit();
+}
+
+void TPdfFile::Abandon()
+{
+    m_buffer.clear();
+    m_file.Abandon();
+}
+
+} // namespace host

@@ -1,0 +1,84 @@
+#pragma once
+
+// Shared by the PDF device's sources only: the fonts a PDF file embeds.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace host {
+
+class TFontFile;
+class TPdfFile;
+class TRealFontSource;
+
+/// The faces a PDF file shows text in. A face is embedded once, as a subset of the very font
+/// file layout measured (made by HarfBuzz when the file is finished), its glyph numbers serving as
+/// character codes; each size it is used at is a font of its own whose widths are the advances
+/// layout measured at that size, so that a run needs adjusting only where layout moved a glyph.
+/// Owned by the PDF device.
+class TPdfFonts {
+public:
+    TPdfFonts();
+    ~TPdfFonts();
+    TPdfFonts(const TPdfFonts&) = delete;
+    TPdfFonts& operator=(const TPdfFonts&) = delete;
+
+    struct TFace;
+    /// One face at one size and stretch, as a page's content names it.
+    struct TSized {
+        TFace* Face = nullptr;
+        int32_t Number = 0;            ///< 1, 2, ... in the order of first use
+        std::string Resource;          ///< "F" and the number
+        int32_t PixelsPerEm = 0;       ///< the font size in device pixels
+        double Stretch = 1;            ///< horizontal scale of the glyphs
+        std::vector<int32_t> Advances; ///< device pixels per glyph number; -1 until used
+        std::vector<double> Widths;    ///< the same as the font object gives them (WidthOf)
+        uint32_t Object = 0;           ///< the Type 0 font, once written
+    };
+
+    /// The sized font that shows `font`'s glyphs; null when its face cannot be embedded (its glyphs
+    /// are then drawn as outlines).
+    TSized* Use(const TRealFontSource& font);
+    /// Notes that `glyph` shows `shown` in a sized font; returns its width as the font object
+    /// gives it (WidthOf its advance). `givesBack` is cleared when text extraction would not give
+    /// `shown` back for the glyph (the missing-glyph box, a glyph drawn for another character first).
+    double UseGlyph(TSized& sized, const TRealFontSource& font, uint16_t glyph, char32_t shown,
+                    bool& givesBack);
+    /// The character text extraction gives for one shown: spaces of every width are spaces; 0
+    /// for the control characters, which give nothing.
+    static char32_t ExtractedChar(char32_t shown)
+    {
+        if (shown < 0xA0)
+            return shown >= 0x20 ? shown : 0;
+        return IsWideSpace(shown) ? U' ' : shown;
+    }
+    /// The width a glyph of `advance` device pixels is given, in thousandths of the sized font's em,
+    /// as written to the file.
+    static double WidthOf(const TSized& sized, int32_t advance);
+
+    /// Writes every font used (subset font files, descriptors, widths, character maps) and returns
+    /// the entries of the resource dictionary's font dictionary.
+    std::string Write(TPdfFile& file);
+
+private:
+    static bool IsWideSpace(char32_t c)
+    {
+        return c == 0xA0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) || c == 0x202F || c == 0x205F ||
+               c == 0x3000;
+    }
+
+    std::map<const TFontFile*, std::unique_ptr<TFace>> m_faces;
+    std::vector<TFace*> m_faceOrder; ///< in the order of first use, which the file keeps
+    std::map<std::tuple<const TFontFile*, int32_t, double>, std::unique_ptr<TSized>> m_sized;
+    int32_t m_sizedCount = 0;
+    TSized* m_last = nullptr;
+    const TFontFile* m_lastFile = nullptr;
+    int32_t m_lastPpem = 0;
+    double m_lastStretch = 0;
+};
+
+} // namespace host
