@@ -33,9 +33,6 @@ bool TRandomSource::ReadAt(uint64_t offset, void* out, size_t size) const
 }
 
 namespace {
-constexpr uint32_t EndOfDirectorySignature = 0x06054B50;
-constexpr uint32_t DirectorySignature = 0x02014B50;
-constexpr uint32_t LocalSignature = 0x04034B50;
 constexpr size_t EndOfDirectorySize = 22;
 constexpr size_t DirectoryRecordSize = 46;
 constexpr size_t LocalHeaderSize = 30;
@@ -55,7 +52,7 @@ host::TResult<std::vector<TZipDirectoryEntry>> ReadZipDirectory(const TRandomSou
     bool found = false;
     while (end-- > 0) {
         host::TByteCursor probe(tail.data() + end, 4);
-        if (probe.ReadU32() == EndOfDirectorySignature) {
+        if (probe.ReadU32() == ZipEndSignature) {
             found = true;
             break;
         }
@@ -80,7 +77,7 @@ host::TResult<std::vector<TZipDirectoryEntry>> ReadZipDirectory(const TRandomSou
     entries.reserve(std::min<size_t>(count, directory.size() / DirectoryRecordSize));
     host::TByteCursor cursor(directory.data(), directory.size());
     for (uint32_t i = 0; i < count; ++i) {
-        if (!cursor.Has(DirectoryRecordSize) || cursor.ReadU32() != DirectorySignature)
+        if (!cursor.Has(DirectoryRecordSize) || cursor.ReadU32() != ZipDirectorySignature)
             break;
         TZipDirectoryEntry entry;
         cursor.Skip(4);
@@ -124,7 +121,7 @@ host::TResult<std::string> ReadZipEntryData(const TRandomSource& source, const T
     if (!source.ReadAt(entry.LocalOffset, local, sizeof local))
         return host::TError{"cannot read the local header of \"" + entry.RawName + "\""};
     host::TByteCursor header(local, sizeof local);
-    if (header.ReadU32() != LocalSignature)
+    if (header.ReadU32() != ZipLocalSignature)
         return host::TError{"no local header at offset " + std::to_string(entry.LocalOffset)};
     header.Skip(22);
     const uint64_t dataOffset = entry.LocalOffset + LocalHeaderSize + header.ReadU16() + header.ReadU16();

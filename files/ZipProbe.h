@@ -15,6 +15,11 @@
 
 namespace files {
 
+/// Signatures of an archive's records: local header, directory record, end record.
+constexpr uint32_t ZipLocalSignature = 0x04034B50;
+constexpr uint32_t ZipDirectorySignature = 0x02014B50;
+constexpr uint32_t ZipEndSignature = 0x06054B50;
+
 /// Bytes read by offset from an open file or from a memory block.
 struct TRandomSource {
     int File = -1;

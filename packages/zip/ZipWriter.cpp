@@ -1,6 +1,7 @@
 #include "packages/zip/ZipWriter.h"
 
 #include "files/SaveContext.h"
+#include "files/ZipProbe.h"
 #include "platform/system/FolderTrees.h"
 
 #include "host/base/Utf.h"
@@ -82,9 +83,9 @@ TZipTime ZipTimeOfDays(double localDays)
 }
 
 namespace {
-constexpr uint32_t ZipLocalSignature = 0x04034B50;
-constexpr uint32_t ZipDirectorySignature = 0x02014B50;
-constexpr uint32_t ZipEndSignature = 0x06054B50;
+using files::ZipDirectorySignature;
+using files::ZipEndSignature;
+using files::ZipLocalSignature;
 constexpr uint16_t ZipVersion = 20;
 constexpr uint16_t ZipDeflatedFlag = 0x0002; // maximum compression
 constexpr uint16_t ZipUtf8Flag = 0x0800;
