@@ -19,9 +19,9 @@ set(layers
   platform 4
   files 5
   packages 5.5
-  docwindow 6
-  shell 7
-  wordbinary 8
+  wordbinary 6
+  docwindow 7
+  shell 8
   language 10
   panels 11
   dialogs/format 12

@@ -22,6 +22,7 @@
 #include "platform/dialogs/MessageDlg.h"
 #include "platform/system/ModelPlatform.h"
 #include "shell/DocumentResources.h"
+#include "wordbinary/WordBinaryFormats.h"
 
 namespace shell {
 
@@ -70,8 +71,9 @@ void InstallServices()
     files::Services().Install(&files::PictureWriterService());
     files::Services().Install(&files::EncryptedFormatService());
     files::Services().Install(&packages::PackageFormatsService());
-    // FIXME: the files registry: the shell's progress, templates, base address and downloads, the Word
-    // binary readers and the file dialogs, once their libraries exist.
+    files::Services().Install(&wordbinary::WordBinaryFormatsService());
+    // FIXME: the files registry: the shell's progress, templates, base address and downloads and the file
+    // dialogs, once their libraries exist.
 }
 
 void InstallWindowServices()
