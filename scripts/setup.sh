@@ -18,6 +18,8 @@ packages=(
   poppler-utils qpdf
   # the package tests check what the writers make with other programs: xmllint and unzip
   libxml2-utils unzip
+  # printing tests run a private print scheduler with a queue that writes PDF files
+  cups-daemon cups-client cups-filters
   # peer readers of the Word binary files the DOC writer makes: catdoc's text, wvHtml's pictures
   catdoc wv
   # the tests on a virtual X display: xvfb-run (which needs xauth), xdotool for real input and
