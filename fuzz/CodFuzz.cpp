@@ -53,7 +53,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     corvalen_fuzz::InitDocumentFuzzing(platform::ModalResult::No);
     if (!g_dialogs) {
-        files::Services().Install(&files::EncryptedFormatService());
         g_dialogs = new TOnePassword;
         files::Services().Install(g_dialogs);
     }

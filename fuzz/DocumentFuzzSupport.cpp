@@ -1,6 +1,6 @@
 #include "fuzz/DocumentFuzzSupport.h"
 
-#include "files/Loader.h"
+#include "files/Services.h"
 
 #include "layout/FontManager.h"
 #include "layout/Services.h"
@@ -8,8 +8,6 @@
 #include "layout/graphics/Environment.h"
 #include "platform/Services.h"
 #include "platform/system/MessageBoxes.h"
-
-#include "model/Services.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -52,8 +50,8 @@ void InitDocumentFuzzing(int answer)
         layout::InitEnvironment({});
         layout::InitGraphics();
         new layout::TFontManager;
-        model::Services().Install(&layout::FontFactsService());
-        model::Services().Install(&files::FileServices());
+        layout::InstallDefaultServices();
+        files::InstallDefaultServices();
         platform::Services().Install(new TAnsweringBoxes(answer));
         return true;
     }();

@@ -8,10 +8,8 @@
 #include "files/ReadWindow.h"
 #include "files/Save.h"
 #include "files/Services.h"
-#include "files/rtf/RtfPictures.h"
 
 #include "layout/Services.h"
-#include "layout/graphics/ShapePictures.h"
 #include "platform/system/MessageBoxes.h"
 
 #include "host/base/TMemory.h"
@@ -76,9 +74,7 @@ void InitPackageFuzzing()
     // Messages of a refused file are answered at once, and cancel any question.
     corvalen_fuzz::InitDocumentFuzzing(platform::ModalResult::Cancel);
     static const bool ready = [] {
-        model::Services().Install(&layout::ShapePicturesService());
-        files::Services().Install(&files::RtfPicturesService());
-        files::Services().Install(&PackageFormatsService());
+        packages::InstallDefaultServices();
         return true;
     }();
     (void)ready;

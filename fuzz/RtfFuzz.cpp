@@ -8,10 +8,8 @@
 #include "files/Loader.h"
 #include "files/ReadWindow.h"
 #include "files/Services.h"
-#include "files/rtf/RtfPictures.h"
 
 #include "layout/Services.h"
-#include "layout/graphics/ShapePictures.h"
 #include "platform/system/MessageBoxes.h"
 
 #include "host/base/Utf.h"
@@ -39,13 +37,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     // Messages of a refused file are answered at once, and cancel any question.
     corvalen_fuzz::InitDocumentFuzzing(platform::ModalResult::Cancel);
-    static const bool pictures = [] {
-        // Pictures are read through; without a temporary folder none is attached.
-        model::Services().Install(&layout::ShapePicturesService());
-        files::Services().Install(&files::RtfPicturesService());
-        return true;
-    }();
-    (void)pictures;
     model::TDocOpeningOptions memory;
     model::InitMemoryOpeningOptions(memory, data, size);
     LoadAndFree(memory);

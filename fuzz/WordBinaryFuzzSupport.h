@@ -7,15 +7,11 @@
 #include "wordbinary/WordBinaryFormats.h"
 
 #include "files/Loader.h"
-#include "files/Services.h"
-#include "files/rtf/RtfPictures.h"
 
-#include "layout/graphics/ShapePictures.h"
 #include "platform/system/MessageBoxes.h"
 
 #include "model/DocServices.h"
 #include "model/DocumentList.h"
-#include "model/Services.h"
 #include "model/TDoc.h"
 
 namespace fuzzing {
@@ -25,9 +21,7 @@ inline bool InstallWordBinaryLoading()
 {
     // Messages of a refused file are answered at once.
     corvalen_fuzz::InitDocumentFuzzing(platform::ModalResult::Cancel);
-    model::Services().Install(&layout::ShapePicturesService());
-    files::Services().Install(&files::RtfPicturesService());
-    files::Services().Install(&wordbinary::WordBinaryFormatsService());
+    wordbinary::InstallDefaultServices();
     return true;
 }
 

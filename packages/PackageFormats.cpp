@@ -36,4 +36,9 @@ files::TPackageFormats& PackageFormatsService()
     return *service;
 }
 
+void InstallDefaultServices()
+{
+    files::Services().Install(&PackageFormatsService());
+}
+
 } // namespace packages

@@ -10,4 +10,7 @@ namespace packages {
 /// writer; OpenDocument and HTML are refused until their readers and writers exist.
 files::TPackageFormats& PackageFormatsService();
 
+/// Installs into the files registry what this library provides it: the package formats.
+void InstallDefaultServices();
+
 } // namespace packages

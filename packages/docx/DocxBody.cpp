@@ -644,12 +644,11 @@ void TDocxReader::MakeDropCap()
     const TParFormat& format = par.Format();
     const int32_t exact = format.LineSpacingMultiple == 0 && format.LineSpacing < 0 ? format.LineSpacing : 0;
     TField* dropCap = NewFieldOfKind(m_doc, ObjectKind::DropCap);
-    auto data = std::make_unique<std::array<uint8_t, 8>>();
-    (*data)[0] = uint8_t(m_dropCapKind);
-    (*data)[1] = uint8_t(m_dropCapLines);
-    (*data)[2] = uint8_t(m_dropCapDistance & 0xFF);
-    (*data)[3] = uint8_t(m_dropCapDistance >> 8 & 0xFF);
-    std::memcpy(data->data() + 4, &exact, 4);
+    auto data = std::make_unique<TDropCapData>();
+    data->Kind = uint8_t(m_dropCapKind);
+    data->Lines = uint8_t(m_dropCapLines);
+    data->Distance = uint16_t(m_dropCapDistance);
+    data->Height = exact;
     dropCap->DropCapData = std::move(data);
     uint8_t code[CodeBytes];
     WriteCode(code, CodeType::ObjectOpen, ValueOf(*dropCap));

@@ -231,12 +231,12 @@ void TDocxWriter::WriteParagraph(int32_t index, int32_t startOffset, int32_t end
     m_dropCapPending = false;
     if (startOffset == 0)
         if (TField* dropCap = files::LeadingDropCap(paragraph); dropCap && dropCap->DropCapData) {
-            const std::array<uint8_t, 8>& data = *dropCap->DropCapData;
+            const TDropCapData& data = *dropCap->DropCapData;
             m_dropCapPending = true;
-            m_dropCapKind = data[0];
-            m_dropCapLines = data[1];
-            m_dropCapDistance = data[2] | data[3] << 8;
-            std::memcpy(&m_dropCapHeight, data.data() + 4, 4);
+            m_dropCapKind = data.Kind;
+            m_dropCapLines = data.Lines;
+            m_dropCapDistance = data.Distance;
+            m_dropCapHeight = data.Height;
         }
     WriteParagraphFormat(index, *m_p, m_dropCapPending, false);
     {

@@ -6,8 +6,6 @@
 
 #include "files/Save.h"
 #include "files/Services.h"
-#include "files/rtf/RtfPictures.h"
-#include "layout/graphics/ShapePictures.h"
 
 #include "host/base/TMemory.h"
 #include "host/base/Utf.h"
@@ -111,17 +109,13 @@ void TDocxTest::SetUp()
 {
     files::TFilesTest::SetUp();
     Platform.Temp = Folder();
-    files::Services().Install(&files::RtfPicturesService());
-    files::Services().Install(&PackageFormatsService());
-    model::Services().Install(&layout::ShapePicturesService());
+    InstallDefaultServices();
 }
 
 void TDocxTest::TearDown()
 {
     files::TFilesTest::TearDown();
-    model::Services().Uninstall(&layout::ShapePicturesService());
     files::Services().Uninstall(&PackageFormatsService());
-    files::Services().Uninstall(&files::RtfPicturesService());
 }
 
 TDoc* TDocxTest::LoadDocx(std::string_view bytes, bool mayFail)
