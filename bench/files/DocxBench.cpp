@@ -26,7 +26,6 @@
 #include "files/Save.h"
 #include "files/ZipProbe.h"
 
-
 #include "host/base/TMemory.h"
 #include "model/DocServices.h"
 #include "model/DocTypes.h"
