@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QGuiApplication>
+#include <QFont>
 #include <QInputMethod>
 #include <QInputMethodQueryEvent>
 #include <QLibraryInfo>
@@ -187,6 +188,14 @@ QVariant THostWidget::inputMethodQuery(Qt::InputMethodQuery query) const
     switch (query) {
     case Qt::ImEnabled:
         return true;
+    case Qt::ImFont:
+        if (!ImeFontFamily.empty()) {
+            QFont font(QString::fromUtf16(ImeFontFamily.data(), qsizetype(ImeFontFamily.size())));
+            if (ImeFontPixels > 0)
+                font.setPixelSize(ImeFontPixels);
+            return font;
+        }
+        return QWidget::inputMethodQuery(query);
     case Qt::ImCursorRectangle:
     case Qt::ImAnchorRectangle: {
         THwnd owner{};

@@ -148,6 +148,8 @@ void BackendRefreshNonClient(TWindowRecord& window);
 void BackendSetKeyboardFocus(TWindowRecord* window);
 /// The caret of the window moved or appeared: a focused window tells the input method.
 void BackendCaretMoved(THwnd hwnd);
+/// The window loses the focus: the composition its input method shows is committed.
+void BackendCommitComposition(THwnd hwnd);
 void BackendActivate(TWindowRecord& window);
 void BackendGrabMouse(TWindowRecord* window);
 void BackendShowScrollBars(TWindowRecord& window);
