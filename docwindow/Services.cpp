@@ -87,7 +87,10 @@ public:
     {
         Missing("docwindow::TLanguageTools::AddAutocorrectEntry");
     }
-    void SetWordLanguage(model::TDoc&, uint32_t) override { Missing("docwindow::TLanguageTools::SetWordLanguage"); }
+    void SetWordLanguage(model::TDoc&, uint32_t) override
+    {
+        Missing("docwindow::TLanguageTools::SetWordLanguage");
+    }
 };
 
 struct TNulls {

@@ -17,6 +17,7 @@
 #include "host/window/StdControls.h"
 #include "host/window/Window.h"
 #include "layout/Caret.h"
+#include "layout/ViewGeometry.h"
 #include "layout/ViewPainter.h"
 #include "model/DocServices.h"
 #include "model/Services.h"
@@ -72,8 +73,8 @@ static void RegisterDocFormClasses()
         return;
     registered = true;
     RegisterDocWindowLayouts();
-    platform::RegisterComponentClass("TRuler",
-                                     [](platform::TComponent* owner) -> platform::TComponent* { return new TRuler(owner); });
+    platform::RegisterComponentClass(
+        "TRuler", [](platform::TComponent* owner) -> platform::TComponent* { return new TRuler(owner); });
 }
 
 TDocForm::TDocForm(platform::TComponent* owner, TDoc& doc) : platform::TCommandForm(owner), m_doc(&doc)
@@ -106,23 +107,43 @@ TDocForm::TDocForm(platform::TComponent* owner, TDoc& doc) : platform::TCommandF
     VerticalBar->Buttons = 0xFF;
     VerticalBar->SmallChange = 16;
     VerticalBar->SetParent(this);
-    VerticalBar->OnChange = [this](platform::TComponent* sender) { OnScrollBarScroll(sender); };
-    VerticalBar->OnThumbTrack = [this](platform::TComponent*) { OnThumbTrack(); };
-    VerticalBar->OnEndScroll = [this](platform::TComponent*) { OnThumbRelease(); };
-    VerticalBar->OnButtonClick = [this](platform::TComponent*, uint8_t part) { OnScrollBarButton(part); };
-    VerticalBar->OnHintShow = [this](TMessage& message) { OnScrollBarButtonHint(message); };
+    VerticalBar->OnChange = [this](platform::TComponent* sender) {
+        OnScrollBarScroll(sender);
+    };
+    VerticalBar->OnThumbTrack = [this](platform::TComponent*) {
+        OnThumbTrack();
+    };
+    VerticalBar->OnEndScroll = [this](platform::TComponent*) {
+        OnThumbRelease();
+    };
+    VerticalBar->OnButtonClick = [this](platform::TComponent*, uint8_t part) {
+        OnScrollBarButton(part);
+    };
+    VerticalBar->OnHintShow = [this](TMessage& message) {
+        OnScrollBarButtonHint(message);
+    };
 
     HorizontalBar = new platform::TScrollBarEx(this);
     HorizontalBar->Kind = 0;
     HorizontalBar->SmallChange = 16;
     HorizontalBar->SetParent(this);
-    HorizontalBar->OnChange = [this](platform::TComponent* sender) { OnScrollBarScroll(sender); };
+    HorizontalBar->OnChange = [this](platform::TComponent* sender) {
+        OnScrollBarScroll(sender);
+    };
 
     SetHotKeysEnabled(true);
-    OnMouseWheel = [this](platform::TComponent*, platform::TShiftState shift, int32_t count, int32_t direction,
-                          int32_t lines) { OnMouseWheelEvent(shift, count, direction, lines); };
-    OnCloseQuery = [this](platform::TComponent*, bool& canClose) { FormCloseQuery(canClose); };
-    OnClose = [this](platform::TComponent*, platform::TCloseAction& action) { FormClose(action); };
+    OnMouseWheel = [this](platform::TComponent*, platform::TShiftState shift, int32_t count,
+                          int32_t direction, int32_t lines) {
+        OnMouseWheelEvent(shift, count, direction, lines);
+    };
+    OnCloseQuery = [this](platform::TComponent*, bool& canClose) {
+        FormCloseQuery(canClose);
+    };
+    OnClose = [this](platform::TComponent*, platform::TCloseAction& action) {
+        FormClose(action);
+    };
+    if (FormStyle() == platform::fsMDIChild)
+        PlaceInCascade();
     LayoutControls();
 }
 
@@ -147,11 +168,15 @@ model::TDocWindow& TDocForm::DocWindow() const
 bool TDocForm::BindEvent(platform::TComponent* target, std::string_view event, std::string_view handler)
 {
     if (target == this && event == "OnClose" && handler == "FormClose") {
-        OnClose = [this](platform::TComponent*, platform::TCloseAction& action) { FormClose(action); };
+        OnClose = [this](platform::TComponent*, platform::TCloseAction& action) {
+            FormClose(action);
+        };
         return true;
     }
     if (target == this && event == "OnCloseQuery" && handler == "FormCloseQuery") {
-        OnCloseQuery = [this](platform::TComponent*, bool& canClose) { FormCloseQuery(canClose); };
+        OnCloseQuery = [this](platform::TComponent*, bool& canClose) {
+            FormCloseQuery(canClose);
+        };
         return true;
     }
     return platform::TCommandForm::BindEvent(target, event, handler);
@@ -197,16 +222,30 @@ void TDocForm::LayoutControls()
 
     const bool keepBars = !options.FullScreen || options.FullScreenKeepsScrollBars;
     const bool verticalAllowed = !customizing && (view.ScrollBars & 2) && keepBars;
+    const TRect pane = client;
+    const int32_t barWidth = VerticalBar->Thickness();
     bool horizontalShown = false;
     if (doc && !customizing && (view.ScrollBars & 1) && keepBars) {
         const model::TZoomMode zoom = doc->GetZoomMode();
         const bool fit = viewMode == model::TViewMode::PageLayout && zoom != model::TZoomMode::None;
-        if (!fit)
-            horizontalShown = doc->DocumentExtent().Cx > ViewWidth && ViewWidth > 0;
+        if (!fit) {
+            // Only content wider than the pane needs the bar.
+            int32_t content = 0;
+            if (viewMode == model::TViewMode::PageLayout) {
+                model::TPageMaxima maxima;
+                doc->GetMaxPageExtents(maxima);
+                content = maxima.WidthPxZoom + 20;
+            } else {
+                const layout::TDraftMeasure& measure = layout::MeasureDraftViewWidth(*doc);
+                content = doc->TwipsToPixelsX(int32_t(int64_t(measure.LeftMargin) * 18 / 10) +
+                                              measure.ContentWidth);
+            }
+            const int32_t width = pane.Width() - (VerRuler->Visible() ? TRuler::Thickness : 0) -
+                                  (verticalAllowed ? barWidth : 0);
+            horizontalShown = content > width;
+        }
     }
 
-    const TRect pane = client;
-    const int32_t barWidth = VerticalBar->Thickness();
     const int32_t barHeight = HorizontalBar->Thickness();
     if (horizontalShown) {
         const int32_t width = pane.Width() - (verticalAllowed ? barWidth : 0);
@@ -686,8 +725,6 @@ void TDocForm::ClearDragFeedback()
 void TDocForm::CreateWindowHandle(const platform::TCreateParams& params)
 {
     platform::TCommandForm::CreateWindowHandle(params);
-    if (HasWindow())
-        PlaceInCascade();
 }
 
 void TDocForm::DestroyWindowHandle()
@@ -698,6 +735,9 @@ void TDocForm::DestroyWindowHandle()
 
 void TDocForm::PlaceInCascade()
 {
+    if (m_cascaded)
+        return;
+    m_cascaded = true;
     platform::TForm* main = platform::HasApp() ? platform::App().MainForm() : nullptr;
     if (!main || main->ClientWindow() == host::NullHwnd)
         return;
@@ -715,10 +755,7 @@ void TDocForm::PlaceInCascade()
     const int32_t minimum = MinWindowSize * host::SystemMetrics().PixelsPerInch() / 96;
     if (2 * minimum + cascade.X >= client.Width() || 2 * minimum + cascade.Y >= client.Height())
         cascade = {};
-    host::TWindowPlacement placement;
-    host::GetWindowPlacement(Handle(), placement);
-    placement.NormalPosition = {cascade.X + 6, cascade.Y + 6, client.Width() - 12, client.Height() - 12};
-    host::SetWindowPlacement(Handle(), placement);
+    SetBoundsRect({cascade.X + 6, cascade.Y + 6, client.Width() - 12, client.Height() - 12});
 }
 
 void TDocForm::FormCloseQuery(bool& canClose)

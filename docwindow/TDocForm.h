@@ -32,11 +32,11 @@ constexpr uint32_t TextDragPending = 0x1, TextDragCopy = 0x2, OleDragOver = 0x4,
                    DragFeedbackShown = 0x10, Selecting = 0x20, KeyExtending = 0x40, BlockSelecting = 0x80,
                    CollapseOnRelease = 0x100, InlinePictureResize = 0x200, TableEdgeDrag = 0x400,
                    CaretWanted = 0x800, CaretShown = 0x1000, CaretInverted = 0x2000,
-                   ScrollCallbacksOff = 0x4000, ThumbHint = 0x8000, HandScroll = 0x10000, AutoScroll = 0x40000,
-                   LinkClickPending = 0x80000, CapsLockToggled = 0x100000, NumLockToggled = 0x200000,
-                   CaretHitTest = 0x400000, EscapeConsumed = 0x800000, ShapeMove = 0x1000000,
-                   ShapeResize = 0x2000000, AnchorDrag = 0x4000000, WrapPointDrag = 0x8000000,
-                   AutoScrollMarkShown = 0x10000000;
+                   ScrollCallbacksOff = 0x4000, ThumbHint = 0x8000, HandScroll = 0x10000,
+                   AutoScroll = 0x40000, LinkClickPending = 0x80000, CapsLockToggled = 0x100000,
+                   NumLockToggled = 0x200000, CaretHitTest = 0x400000, EscapeConsumed = 0x800000,
+                   ShapeMove = 0x1000000, ShapeResize = 0x2000000, AnchorDrag = 0x4000000,
+                   WrapPointDrag = 0x8000000, AutoScrollMarkShown = 0x10000000;
 /// The window tracks the mouse; with selection drags.
 constexpr uint32_t Tracking = 0x0F050681, TrackingOrSelecting = 0x0F0506A1;
 /// What cancelling a mode and losing the focus keep: the caret and the lock-key and Escape
@@ -205,6 +205,7 @@ private:
     host::TDeviceContext* m_backDc = nullptr;
     int32_t m_messageDepth = 0;
     bool m_destroying = false;
+    bool m_cascaded = false;
     std::u16string m_iconName;
     std::unique_ptr<platform::THintWindow> m_thumbHint;
     std::u16string m_composition;

@@ -77,8 +77,8 @@ void TDocFormWindow::Activate()
     host::BringWindowToTop(m_form.Handle());
     if (platform::TForm* main = platform::HasApp() ? platform::App().MainForm() : nullptr;
         main && main->ClientWindow() != host::NullHwnd)
-        host::SendMessage(main->ClientWindow(), host::WM_MDIACTIVATE, host::TWParam(uint32_t(m_form.Handle())),
-                          0);
+        host::SendMessage(main->ClientWindow(), host::WM_MDIACTIVATE,
+                          host::TWParam(uint32_t(m_form.Handle())), 0);
 }
 
 void TDocFormWindow::Release(model::TWindowRelease how)

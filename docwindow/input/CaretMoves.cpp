@@ -80,7 +80,8 @@ void MoveCaretByKey(TDocForm& form, TDoc& doc, TDocPosition target, TMoveMode mo
 {
     target.Paragraph = std::clamp(target.Paragraph, 0, doc.ParagraphCount() - 1);
     const int32_t length = doc.ParagraphLength(target.Paragraph);
-    target.Offset = std::clamp(target.Offset, 0, mode == TMoveMode::Extend ? length : std::max(length - 1, 0));
+    target.Offset =
+        std::clamp(target.Offset, 0, mode == TMoveMode::Extend ? length : std::max(length - 1, 0));
     const model::TPar* par = doc.Paragraph(target.Paragraph);
     target.Line = line >= 0 ? line : par->LineIndexAt(target.Offset, -1, false);
     if (mode == TMoveMode::Extend) {
@@ -125,7 +126,8 @@ void TCaretMove::TakeGoalColumn()
 }
 
 // The paragraph after (or before) one that is shown, -1 past the story.
-static int32_t VisibleParagraphAfter(TDoc& doc, int32_t paragraph, int32_t step, const model::TDocRange& story)
+static int32_t VisibleParagraphAfter(TDoc& doc, int32_t paragraph, int32_t step,
+                                     const model::TDocRange& story)
 {
     for (int32_t p = paragraph + step; p >= story.Start.Paragraph && p <= story.End.Paragraph; p += step)
         if (!doc.IsParagraphHidden(p))
@@ -239,7 +241,8 @@ TLine* TCaretMove::LineBelowOrAbove(bool down, bool extending)
             TLine* chosen = first;
             int64_t nearest = INT64_MAX;
             model::TPar* par = first->Paragraph;
-            for (int32_t i = first->LineIndex; i < par->GetLineCount() && par->GetLine(i)->Row == first->Row; ++i) {
+            for (int32_t i = first->LineIndex; i < par->GetLineCount() && par->GetLine(i)->Row == first->Row;
+                 ++i) {
                 TLine* piece = par->GetLine(i);
                 const std::vector<int32_t> xs = ZoomedXs(*piece);
                 if (xs.empty())
@@ -298,7 +301,9 @@ TLine* TCaretMove::LineBelowOrAbove(bool down, bool extending)
                         continue;
                     v = samePage ? own.Top - r.Bottom : INT32_MAX - r.Bottom;
                 }
-                const int64_t h = goalX < r.Left ? r.Left - goalX : goalX >= r.Right ? goalX - r.Right + 1 : 0;
+                const int64_t h = goalX < r.Left     ? r.Left - goalX
+                                  : goalX >= r.Right ? goalX - r.Right + 1
+                                                     : 0;
                 if (v < bestV || (v == bestV && h < bestH)) {
                     winner = candidate;
                     bestV = v;
@@ -308,8 +313,8 @@ TLine* TCaretMove::LineBelowOrAbove(bool down, bool extending)
             if (winner) {
                 TLine* found = nullptr;
                 for (TLine* candidateLine : winner->Lines)
-                    if (candidateLine &&
-                        (!found || (down ? candidateLine->Top < found->Top : candidateLine->Top > found->Top)))
+                    if (candidateLine && (!found || (down ? candidateLine->Top < found->Top
+                                                          : candidateLine->Top > found->Top)))
                         found = candidateLine;
                 return found;
             }
@@ -400,7 +405,8 @@ bool TCaretMove::Page(TDocPosition& target, int32_t& lineIndex)
                 target = {story.End.Paragraph, LastCaretPlace(*line), 0, line->LineIndex};
                 lineIndex = line->LineIndex;
             } else {
-                target = {story.End.Paragraph, std::max(Doc.ParagraphLength(story.End.Paragraph) - 1, 0), 0, 0};
+                target = {story.End.Paragraph, std::max(Doc.ParagraphLength(story.End.Paragraph) - 1, 0), 0,
+                          0};
             }
             return true;
         }
@@ -416,8 +422,8 @@ bool TCaretMove::Page(TDocPosition& target, int32_t& lineIndex)
         }
     }
     const int32_t maxOrigin = std::max(Doc.DocumentExtent().Cy - height, 0);
-    const int32_t distance =
-        down ? std::min(maxOrigin - origin.Y, host::MulDiv(height, 90, 100)) : std::min(origin.Y, host::MulDiv(height, 90, 100));
+    const int32_t distance = down ? std::min(maxOrigin - origin.Y, host::MulDiv(height, 90, 100))
+                                  : std::min(origin.Y, host::MulDiv(height, 90, 100));
     const int32_t signedDistance = down ? distance : -distance;
     // The view moves by the distance and the caret keeps its place in the window.
     Doc.ScrollToY(origin.Y + signedDistance);

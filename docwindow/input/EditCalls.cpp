@@ -28,8 +28,8 @@ static int32_t Perform(TDoc& doc, TEditAction code, void* target = nullptr, void
                        void* value = nullptr, void* range = nullptr)
 {
     if (g_chainDepth > 0)
-        return editing::PerformChainedEditAction(doc, model::TOperationKind::Typing, code, target, nullptr, mode,
-                                                 value, range);
+        return editing::PerformChainedEditAction(doc, model::TOperationKind::Typing, code, target, nullptr,
+                                                 mode, value, range);
     return editing::PerformEditAction(doc, code, target, nullptr, mode, value, range);
 }
 

@@ -73,11 +73,15 @@ TFastNavForm::TFastNavForm(platform::TComponent* owner, model::TDoc& doc)
     const int32_t width = 13 * d + 10 * c, height = c * 100 / 16;
     SetClientSize(width, height);
     m_explanation =
-        "Si vous voulez pouvoir revenir rapidement à l'emplacement actuel du document, assignez-lui un numéro "
-        "en appuyant sur la touche numérique correspondante du clavier principal, ou bien cliquez sur le bouton "
+        "Si vous voulez pouvoir revenir rapidement à l'emplacement actuel du document, assignez-lui un "
+        "numéro "
+        "en appuyant sur la touche numérique correspondante du clavier principal, ou bien cliquez sur le "
+        "bouton "
         "concerné ci-dessous.\rPar la suite, au cours de votre navigation dans le document, il vous suffira "
-        "d'appuyer sur la combinaison de touches Ctrl+numéro de l'emplacement visé pour vous y rendre : Ctrl+1, "
-        "Ctrl+2, Ctrl+3, etcetera.\r\rPour annuler l'association entre un emplacement du document et son numéro "
+        "d'appuyer sur la combinaison de touches Ctrl+numéro de l'emplacement visé pour vous y rendre : "
+        "Ctrl+1, "
+        "Ctrl+2, Ctrl+3, etcetera.\r\rPour annuler l'association entre un emplacement du document et son "
+        "numéro "
         "de navigation éclair, appuyez sur la touche numérique correspondante du clavier principal, ou bien "
         "cliquez sur le bouton concerné ci-dessous.";
     auto* label = new platform::TLabel(this);
@@ -90,7 +94,9 @@ TFastNavForm::TFastNavForm(platform::TComponent* owner, model::TDoc& doc)
         auto* button = new TFastNavButton(this, number);
         button->SetParent(this);
         button->SetBounds(2 * d + i * (d + c), height - c * 18 / 10, c, c);
-        button->OnClick = [this, number](platform::TComponent*) { ToggleSlot(number); };
+        button->OnClick = [this, number](platform::TComponent*) {
+            ToggleSlot(number);
+        };
         m_buttons[size_t(number)] = button;
     }
     SetKeyPreview(true);

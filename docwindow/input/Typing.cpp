@@ -141,8 +141,8 @@ void TDocForm::TypeCharacter(uint32_t character, host::TLResult* result)
 
     // Typing over several ranges: each is emptied and marked; the character goes into each.
     bool chain = false;
-    if (doc.Selection().GetCount() > 1 || (doc.HasSelection() && doc.IsCellSelection(doc.Selection()) &&
-                                           doc.Selection().GetCount() > 1)) {
+    if (doc.Selection().GetCount() > 1 ||
+        (doc.HasSelection() && doc.IsCellSelection(doc.Selection()) && doc.Selection().GetCount() > 1)) {
         edits::OvertypeMultiSelection(doc);
         chain = true;
     }
@@ -245,7 +245,8 @@ void TDocForm::CharNotify(TMessage& message)
     DeadKeyCode = 0;
     message.Result = 0;
     platform::TCommandForm::Dispatch(message);
-    if (!IsReady() || Services().Shell().IsCustomizingToolbars() || message.Result != 0 || message.WParam < 32)
+    if (!IsReady() || Services().Shell().IsCustomizingToolbars() || message.Result != 0 ||
+        message.WParam < 32)
         return;
     TypeCharacter(uint32_t(message.WParam), &message.Result);
     KeyCode = 0;
@@ -255,10 +256,10 @@ void TDocForm::CharNotify(TMessage& message)
 // Characters by their code
 
 /// The glyphs code page 437 shows for the control codes 1 to 31.
-static constexpr char16_t ControlGlyphs[31] = {
-    0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022, 0x25D8, 0x25CB, 0x25D9, 0x2642,
-    0x2640, 0x266A, 0x266B, 0x263C, 0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7, 0x25AC,
-    0x21A8, 0x2191, 0x2193, 0x2192, 0x2190, 0x221F, 0x2194, 0x25B2, 0x25BC};
+static constexpr char16_t ControlGlyphs[31] = {0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022, 0x25D8,
+                                               0x25CB, 0x25D9, 0x2642, 0x2640, 0x266A, 0x266B, 0x263C, 0x25BA,
+                                               0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7, 0x25AC, 0x21A8, 0x2191,
+                                               0x2193, 0x2192, 0x2190, 0x221F, 0x2194, 0x25B2, 0x25BC};
 
 /// The OEM code page of the user's language (French and the other Western languages: 850).
 static uint16_t OemCodePage()
@@ -341,8 +342,8 @@ static bool FontCanShow(TDoc& doc, uint32_t character)
         format[model::CharAttr::Font] = int32_t(uint32_t(handle));
         if (format[model::CharAttr::Size] == model::Unset)
             format[model::CharAttr::Size] = 24;
-        layout::TSharedFont* shared =
-            manager->SelectSharedFont(format, doc.FontHeightToPixels(format[model::CharAttr::Size]), false, nullptr);
+        layout::TSharedFont* shared = manager->SelectSharedFont(
+            format, doc.FontHeightToPixels(format[model::CharAttr::Size]), false, nullptr);
         if (shared && shared->HasGlyph(character))
             return true;
     }
@@ -368,8 +369,8 @@ static void ConvertInPlace(TDocForm& form, TDoc& doc)
             return;
         const model::TPar* par = doc.Paragraph(doc.Caret.Paragraph);
         int32_t start = doc.Caret.Offset;
-        while (start > 0 && doc.Caret.Offset - start < 4 && std::iswxdigit(wint_t(par->GetCharAt(start - 1))) &&
-               par->GetCharAt(start - 1) < 128)
+        while (start > 0 && doc.Caret.Offset - start < 4 &&
+               std::iswxdigit(wint_t(par->GetCharAt(start - 1))) && par->GetCharAt(start - 1) < 128)
             --start;
         model::MakeRangeInParagraph(doc.Caret.Paragraph, start, doc.Caret.Offset, range);
         text = doc.GetRangeText(range, 0);
@@ -404,7 +405,8 @@ static void ConvertInPlace(TDocForm& form, TDoc& doc)
     if (chars.empty() || chars[0] < 32)
         return;
     uint32_t code = chars[0];
-    if (chars.size() == 2 && chars[0] >= 0xD800 && chars[0] <= 0xDBFF && chars[1] >= 0xDC00 && chars[1] <= 0xDFFF)
+    if (chars.size() == 2 && chars[0] >= 0xD800 && chars[0] <= 0xDBFF && chars[1] >= 0xDC00 &&
+        chars[1] <= 0xDFFF)
         code = 0x10000 + ((uint32_t(chars[0]) - 0xD800) << 10) + (uint32_t(chars[1]) - 0xDC00);
     else if (chars.size() != 1)
         return;
@@ -440,8 +442,7 @@ void TDocForm::EnterCharacterCode(std::string_view code)
         return;
     if (value >= 256)
         mode = 2;
-    const bool inRange = mode == 2 ? value <= 0x10FFFF && value != 0xFFFE && value != 0xFFFF
-                                   : value < 256;
+    const bool inRange = mode == 2 ? value <= 0x10FFFF && value != 0xFFFE && value != 0xFFFF : value < 256;
     if (!inRange || !(value >= 32 || (mode == 0 && value > 0)) || (value >= 0xD800 && value <= 0xDFFF))
         return;
     doc.UpdateTypingFormat(doc.Caret, false);

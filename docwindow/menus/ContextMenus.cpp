@@ -252,9 +252,9 @@ bool TDocForm::CheckWordAtCaret()
     const model::TDocPosition saved = doc.Caret;
     doc.Caret = range.End;
     const TCheckedWord word = Services().Language().WordAtCaret(doc);
-    const bool rejected = (word.Misspelled || !word.HasChecker) && word.Language != 1024 && !word.Text.empty() &&
-                          word.Paragraph == range.Start.Paragraph && word.Offset == range.Start.Offset &&
-                          word.Offset + word.Length == range.End.Offset;
+    const bool rejected = (word.Misspelled || !word.HasChecker) && word.Language != 1024 &&
+                          !word.Text.empty() && word.Paragraph == range.Start.Paragraph &&
+                          word.Offset == range.Start.Offset && word.Offset + word.Length == range.End.Offset;
     if (!rejected || IsTracking(true))
         doc.Caret = saved;
     return rejected;
@@ -273,8 +273,8 @@ void TDocForm::ShowSpellingMenu(host::TPoint)
     }
     const host::TTpmParams params{menu.Exclusion};
     const int32_t command =
-        host::TrackPopupMenuEx(menu.Menu->GetHandle(), host::TPM_VERTICAL | host::TPM_RETURNCMD, menu.Position.X,
-                               menu.Position.Y, platform::PopupList().Window(), &params);
+        host::TrackPopupMenuEx(menu.Menu->GetHandle(), host::TPM_VERTICAL | host::TPM_RETURNCMD,
+                               menu.Position.X, menu.Position.Y, platform::PopupList().Window(), &params);
     if (command == 0)
         return;
     if (TMenuItem* item = menu.Menu->FindItem(uint32_t(command), false); item && item->OnClick)

@@ -20,8 +20,8 @@ host::TRect DrawCompositionAtCaret(model::TDoc& doc, host::TDeviceContext& dc, h
     model::TCharFormat format = doc.TypingFormat;
     if (format[model::CharAttr::Size] == model::Unset)
         format[model::CharAttr::Size] = 24;
-    layout::TSharedFont* font =
-        manager->SelectSharedFont(format, doc.FontHeightToPixels(format[model::CharAttr::Size]), false, nullptr);
+    layout::TSharedFont* font = manager->SelectSharedFont(
+        format, doc.FontHeightToPixels(format[model::CharAttr::Size]), false, nullptr);
     if (!font)
         return {};
     host::TGdiFont& gdiFont = font->Font();
@@ -39,7 +39,8 @@ host::TRect DrawCompositionAtCaret(model::TDoc& doc, host::TDeviceContext& dc, h
     // The underline of the composition and its cursor.
     const host::TRect underline{at.X, at.Y + height, at.X + size.Cx, at.Y + height + 1};
     dc.FillRect(underline, &ink);
-    const int32_t before = dc.TextExtent(text.substr(0, size_t(std::clamp<int32_t>(cursor, 0, int32_t(text.size()))))).Cx;
+    const int32_t before =
+        dc.TextExtent(text.substr(0, size_t(std::clamp<int32_t>(cursor, 0, int32_t(text.size()))))).Cx;
     const host::TRect bar{at.X + before, at.Y, at.X + before + 1, at.Y + height};
     dc.FillRect(bar, &ink);
     dc.SelectFont(previous);

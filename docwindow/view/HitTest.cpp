@@ -41,7 +41,7 @@ struct THitTest {
     TDocForm& Form;
     TDoc& Doc;
     TDocHitInfo& Info;
-    TPoint View;        // the point in view pixels
+    TPoint View; // the point in view pixels
     bool CaretMode;
     layout::TPage* Page = nullptr;
     model::TLine* Line = nullptr;
@@ -51,7 +51,8 @@ struct THitTest {
 TRect ViewRectOf(const TBox* box)
 {
     const TPoint topLeft = box->PixelPointToView({0, 0});
-    return {topLeft.X, topLeft.Y, topLeft.X + box->PixelBounds.Width(), topLeft.Y + box->PixelBounds.Height()};
+    return {topLeft.X, topLeft.Y, topLeft.X + box->PixelBounds.Width(),
+            topLeft.Y + box->PixelBounds.Height()};
 }
 
 TPoint ContentOrigin(const TBox* box)
@@ -161,7 +162,8 @@ static void FindTableParts(THitTest& t)
         if (t.View.X >= r.Left - 3 && t.View.X <= r.Left) {
             info.InsertMarker.Kind = 1;
             info.InsertMarker.Row = cell->Row;
-            info.InsertMarker.Rect = {r.Left - MarkerSize, r.Top - MarkerSize / 2, r.Left, r.Top + MarkerSize / 2};
+            info.InsertMarker.Rect = {r.Left - MarkerSize, r.Top - MarkerSize / 2, r.Left,
+                                      r.Top + MarkerSize / 2};
         }
         break;
     }
@@ -306,10 +308,10 @@ static void FindCharacter(THitTest& t)
     excluded.set(model::FieldCode::Toc);
     excluded.set(model::FieldCode::Hyperlink);
     excluded.set(8);
-    info.Field = around(editing::FieldAtPosition(doc, info.CharPos, nullptr, &excluded, 255, model::ObjectKind::Field));
-    info.HyperlinkField =
-        around(editing::FieldAtPosition(doc, info.CharPos, nullptr, nullptr, model::FieldCode::Hyperlink,
-                                        model::ObjectKind::Field));
+    info.Field = around(
+        editing::FieldAtPosition(doc, info.CharPos, nullptr, &excluded, 255, model::ObjectKind::Field));
+    info.HyperlinkField = around(editing::FieldAtPosition(
+        doc, info.CharPos, nullptr, nullptr, model::FieldCode::Hyperlink, model::ObjectKind::Field));
     info.Note = editing::FieldOfKindAt(doc, info.CharPos, model::ObjectKind::Note);
 }
 

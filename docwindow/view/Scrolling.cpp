@@ -58,7 +58,8 @@ void TDocForm::OnScrollBarScroll(platform::TComponent* bar)
 // The heading of a paragraph: its outline level 0..8, or -1 for body text.
 static int32_t HeadingLevel(TDoc& doc, int32_t paragraph)
 {
-    if (paragraph < 0 || paragraph >= doc.ParagraphCount() || doc.StoryOfParagraph(paragraph) != model::TStory::Main)
+    if (paragraph < 0 || paragraph >= doc.ParagraphCount() ||
+        doc.StoryOfParagraph(paragraph) != model::TStory::Main)
         return -1;
     const model::TStyle* style = doc.Styles().Find(doc.Paragraph(paragraph)->Format().Style);
     return style && style->IsHeading() ? style->BuiltInId - 1 : -1;

@@ -127,15 +127,21 @@ model::TDoc& TDocWindowTest::Open(const std::string& rtf)
 
 std::string TDocWindowTest::Rtf(const std::vector<std::string>& paragraphs, const std::string& extra)
 {
-    std::string rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\paperw12240\\paperh15840\\margl1440\\margr1440"
-                      "\\margt1440\\margb1440 " +
-                      extra;
+    std::string rtf =
+        "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\paperw12240\\paperh15840\\margl1440\\margr1440"
+        "\\margt1440\\margb1440 " +
+        extra;
     for (size_t i = 0; i < paragraphs.size(); ++i) {
         rtf += "\\pard\\f0\\fs24 " + paragraphs[i];
         if (i + 1 < paragraphs.size())
             rtf += "\\par\n";
     }
     return rtf + "}";
+}
+
+void TDocWindowTest::SetAnswer(int answer)
+{
+    Boxes().Answer = answer;
 }
 
 docwindow::TDocForm& TDocWindowTest::Form(model::TDoc& doc)

@@ -54,7 +54,10 @@ public:
     void MarkSoundRepeat(int32_t) override {}
     void ExecuteCommand(int32_t command) override { Commands.push_back(command); }
     bool IsCommandEnabled(int32_t command) override { return EnabledCommands.count(command) != 0; }
-    std::u16string CommandHint(int32_t command) override { return u"commande " + std::u16string(1, char16_t('0' + command % 10)); }
+    std::u16string CommandHint(int32_t command) override
+    {
+        return u"commande " + std::u16string(1, char16_t('0' + command % 10));
+    }
     std::u16string CommandCaption(int32_t) override { return u"C&ommande"; }
     bool IsPopupShown(docwindow::TTypingPopup) override { return false; }
     void HidePopup(docwindow::TTypingPopup) override {}
@@ -144,6 +147,8 @@ protected:
     void Key(uint32_t key, uint32_t modifiers = 0, std::u16string_view text = {});
     /// Characters typed (each as its key with its text).
     void Type(std::u16string_view text);
+    /// The answer of the message boxes shown from now on.
+    void SetAnswer(int answer);
     /// The text of a paragraph without its end mark.
     static std::u16string Text(model::TDoc& doc, int32_t paragraph);
 

@@ -4,10 +4,14 @@
 #include "DocWindowTestSupport.h"
 
 #include "docwindow/TRuler.h"
+#include "host/gdi/SystemMetrics.h"
 #include "host/window/Caret.h"
 #include "host/window/Window.h"
 #include "layout/ViewGeometry.h"
+#include "model/DocServices.h"
+#include "model/Services.h"
 #include "model/TDoc.h"
+#include "platform/system/MessageBoxes.h"
 #include "platform/controls/TScrollBarEx.h"
 #include "platform/settings/TOptionsHolder.h"
 
@@ -35,6 +39,111 @@ TEST_F(TDocFormTest, EveryDocumentWithAWindowShowsInTheClientOfTheFrame)
     ASSERT_TRUE(host::CaretRectangle(owner, caret));
     EXPECT_EQ(owner, form.Handle());
     EXPECT_TRUE(form.ViewRect.Contains({caret.Left, caret.Top}));
+}
+
+TEST_F(TDocFormTest, TheOptionsAndTheViewDecideWhichBarsAndRulersShow)
+{
+    struct TCase {
+        const char* Name;
+        uint8_t ScrollBars;
+        model::TViewMode View;
+        model::TZoomMode ZoomMode;
+        bool Horizontal, Vertical, HorizontalRuler, VerticalRuler;
+    };
+    model::TDoc& doc = Open(Rtf({"Un", "deux", "trois"}));
+    TDocForm& form = Form(doc);
+    const TCase cases[] = {
+        {"both bars, a page wider than the view", 3, model::TViewMode::PageLayout, model::TZoomMode::None,
+         true, true, true, true},
+        {"vertical bar only", 2, model::TViewMode::PageLayout, model::TZoomMode::None, false, true, true,
+         true},
+        {"page width zoom", 3, model::TViewMode::PageLayout, model::TZoomMode::PageWidth, false, true, true,
+         true},
+        {"draft with partial layout", 3, model::TViewMode::DraftPartial, model::TZoomMode::None, true, true,
+         true, false},
+        {"draft wrapped to the window", 3, model::TViewMode::Draft, model::TZoomMode::None,
+         form.HorizontalBar->Visible(), true, false, false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        platform::GetOptionsHolder().ViewControls[0].ScrollBars = c.ScrollBars;
+        doc.SetViewMode(c.View);
+        if (c.ZoomMode == model::TZoomMode::None) {
+            doc.SetZoomMode(model::TZoomMode::None);
+            doc.SetZoom(400);
+        } else {
+            layout::SetZoomMode(doc, c.ZoomMode);
+        }
+        model::Services().View().ArrangePages(doc);
+        form.LayoutControls();
+        if (c.View != model::TViewMode::Draft) {
+            EXPECT_EQ(form.HorizontalBar->Visible(), c.Horizontal);
+        }
+        EXPECT_EQ(form.VerticalBar->Visible(), c.Vertical);
+        EXPECT_EQ(form.Ruler->Visible(), c.HorizontalRuler);
+        EXPECT_EQ(form.VerRuler->Visible(), c.VerticalRuler);
+        // The view is what the rulers and bars leave of the client area.
+        const host::TRect client = form.GetClientRect();
+        EXPECT_EQ(form.ViewRect.Right, client.Right - (c.Vertical ? form.VerticalBar->Thickness() : 0));
+        EXPECT_EQ(form.ViewRect.Bottom,
+                  client.Bottom - (form.HorizontalBar->Visible() ? form.HorizontalBar->Thickness() : 0));
+    }
+}
+
+TEST_F(TDocFormTest, NewWindowsCascadeInsideTheClientAndStartOverAtItsEdge)
+{
+    host::TRect client;
+    host::GetClientRect(Frame->ClientWindow(), client);
+    const host::TNonClientMetrics metrics = host::SystemMetrics().NonClient();
+    const int32_t step = metrics.BorderWidth + metrics.CaptionHeight;
+    int32_t expected = 0;
+    for (int i = 0; i < 40; ++i) {
+        SCOPED_TRACE(i);
+        model::TDoc& doc = Open(Rtf({"x"}));
+        host::TWindowPlacement placement;
+        ASSERT_TRUE(host::GetWindowPlacement(Form(doc).Handle(), placement));
+        if (i > 0)
+            expected += step;
+        if (200 + expected >= client.Width() || 200 + expected >= client.Height())
+            expected = 0;
+        EXPECT_EQ(placement.NormalPosition.Left, expected + 6);
+        EXPECT_EQ(placement.NormalPosition.Top, expected + 6);
+        EXPECT_EQ(placement.NormalPosition.Right, client.Width() - 12);
+        EXPECT_EQ(placement.NormalPosition.Bottom, client.Height() - 12);
+        if (i > 0 && expected == 0)
+            return;
+    }
+    ADD_FAILURE() << "the cascade never started over";
+}
+
+TEST_F(TDocFormTest, ClosingAModifiedDocumentKeepsItsWindowUnlessTheAnswerLetsItGo)
+{
+    struct TCase {
+        const char* Name;
+        int Answer;
+        bool Closes;
+    };
+    const TCase cases[] = {
+        {"Annuler", platform::ModalResult::Cancel, false},
+        {"Non", platform::ModalResult::No, true},
+        {"Oui with a save that fails", platform::ModalResult::Yes, false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        model::TDoc& doc = Open(Rtf({"Bonjour"}));
+        doc.FileName = u"/proc/corvalen-cannot-write-here.rtf";
+        doc.SetStateFlag(model::TStateFlag::NeverSaved, false);
+        doc.SetModified(true);
+        SetAnswer(c.Answer);
+        MessageBoxes.clear();
+        bool canClose = true;
+        Form(doc).FormCloseQuery(canClose);
+        EXPECT_EQ(canClose, c.Closes);
+        ASSERT_FALSE(MessageBoxes.empty());
+        EXPECT_EQ(MessageBoxes.front(),
+                  "Le document \"/proc/corvalen-cannot-write-here.rtf\" a changé. Voulez-vous "
+                  "enregistrer les modifications ?");
+    }
 }
 
 } // namespace
