@@ -5,6 +5,8 @@
 #include "docwindow/Services.h"
 #include "docwindow/TDocForm.h"
 #include "docwindow/TRuler.h"
+#include "editing/EditingServices.h"
+#include "editing/Services.h"
 #include "host/window/Input.h"
 #include "host/window/MessageQueue.h"
 #include "host/window/Messages.h"
@@ -170,6 +172,37 @@ model::TDocWindow* TDocFormFactory::CreateWindow(model::TDoc& doc)
     return &form->DocWindow();
 }
 
+namespace {
+/// What editing reads of the document windows.
+class TWindowFacts final : public editing::TWindowFacts {
+public:
+    bool IsOvertypeOn(const model::TDoc&) const override { return Services().Shell().Options().Overtype; }
+    bool HasFocus(const model::TDoc& doc) const override
+    {
+        const TDocForm* form = DocFormOf(doc);
+        return form && form->DocWindow().HasFocus();
+    }
+    void ClearHoverCache(model::TDoc&) override {}
+    uint32_t MouseStateBits(const model::TDoc& doc) const override
+    {
+        const TDocForm* form = DocFormOf(doc);
+        return form ? form->ModeWord : 0;
+    }
+    bool IsRulerDragged(const model::TDoc&) const override { return false; }
+    void ResetRulers(model::TDoc& doc) override
+    {
+        if (TDocForm* form = DocFormOf(doc))
+            form->RefreshRulers();
+    }
+};
+} // namespace
+
+static TWindowFacts& WindowFacts()
+{
+    static auto* facts = new TWindowFacts;
+    return *facts;
+}
+
 TDocFormFactory& DocFormFactory()
 {
     static auto* factory = new TDocFormFactory;
@@ -179,6 +212,7 @@ TDocFormFactory& DocFormFactory()
 void InstallDefaultServices()
 {
     model::Services().Install(&DocFormFactory());
+    editing::Services().Install(&WindowFacts());
 }
 
 } // namespace docwindow

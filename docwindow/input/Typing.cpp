@@ -143,7 +143,9 @@ void TDocForm::TypeCharacter(uint32_t character, host::TLResult* result)
     bool chain = false;
     if (doc.Selection().GetCount() > 1 ||
         (doc.HasSelection() && doc.IsCellSelection(doc.Selection()) && doc.Selection().GetCount() > 1)) {
-        edits::OvertypeMultiSelection(doc);
+        // The document types over the marks from now on, until a movement key ends it.
+        if (edits::OvertypeMultiSelection(doc))
+            doc.SetStateFlag(model::TStateFlag::TypingOverMultipleSelection, true);
         chain = true;
     }
     std::vector<model::TField*> marks;

@@ -177,7 +177,7 @@ std::u16string TDocWindowTest::Text(model::TDoc& doc, int32_t paragraph)
     model::TDocRange range;
     doc.ParagraphRange(paragraph, range);
     std::u16string text = doc.GetRangeText(range, 0);
-    if (!text.empty() && (text.back() == u'\r' || text.back() < 32))
+    while (!text.empty() && text.back() < 32)
         text.pop_back();
     return text;
 }
