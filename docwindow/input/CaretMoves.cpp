@@ -76,7 +76,7 @@ int32_t OffsetAtGoal(TLine& line, int32_t goalX, bool extending)
     return last;
 }
 
-void MoveCaretByKey(TDocForm& form, TDoc& doc, TDocPosition target, TMoveMode mode, int32_t line)
+void MoveCaretByKey(TDocForm& form, TDoc& doc, TDocPosition target, TMoveMode mode, int32_t line, bool scroll)
 {
     target.Paragraph = std::clamp(target.Paragraph, 0, doc.ParagraphCount() - 1);
     const int32_t length = doc.ParagraphLength(target.Paragraph);
@@ -98,7 +98,8 @@ void MoveCaretByKey(TDocForm& form, TDoc& doc, TDocPosition target, TMoveMode mo
     model::Services().View().EnsureLayoutAtCaret(doc);
     (void)at;
     layout::ComputeCaretPoint(doc);
-    layout::ScrollCaretIntoView(doc, 0);
+    if (scroll)
+        layout::ScrollCaretIntoView(doc, 0);
     form.UpdateCaret();
     form.RefreshRulers();
     Services().Shell().RequestUIUpdate();
@@ -399,6 +400,7 @@ bool TCaretMove::Page(TDocPosition& target, int32_t& lineIndex)
         const bool atBottom = origin.Y + height >= Doc.DocumentExtent().Cy &&
                               (Doc.GetStateFlag(model::TStateFlag::FullyPaginated) || Doc.IsDraftView());
         if (atBottom) {
+            KeepView = true;
             model::TPar* last = Doc.Paragraph(story.End.Paragraph);
             if (last->GetLineCount() > 0) {
                 TLine* line = last->GetLine(last->GetLineCount() - 1);
@@ -557,7 +559,7 @@ void TCaretMove::Run()
         model::TStateFlagScope typing(doc);
         if (Key == vk::Left || Key == vk::Right)
             typing.Push(model::TStateFlag::Typing);
-        MoveCaretByKey(form, doc, target, mode, line);
+        MoveCaretByKey(form, doc, target, mode, line, !KeepView);
     }
     if (Key == vk::Up || Key == vk::Down || Key == vk::Prior || Key == vk::Next || Key == vk::Left ||
         Key == vk::Right) {

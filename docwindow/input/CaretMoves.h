@@ -23,7 +23,7 @@ enum class TMoveMode : uint8_t { Extend = 0, Move = 1 };
 /// the view scrolls to it and the window's caret follows. `line` is the line the caret stands on
 /// when a position lies at the boundary of two (-1 chooses).
 void MoveCaretByKey(TDocForm& form, model::TDoc& doc, model::TDocPosition target, TMoveMode mode,
-                    int32_t line = -1);
+                    int32_t line = -1, bool scroll = true);
 
 /// One press of a movement key (PgUp, PgDn, End, Home, the arrows) in a document window.
 struct TCaretMove {
@@ -33,6 +33,8 @@ struct TCaretMove {
     bool Shift;
     bool Ctrl;
     bool Alt;
+    /// Set by PgDn at the bottom of the view: the caret goes to the end without scrolling.
+    bool KeepView = false;
 
     void Run();
 

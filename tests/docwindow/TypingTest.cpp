@@ -122,16 +122,19 @@ TEST_F(TypingTest, ACodeNoFontShowsIsRefusedWithItsMessage)
     EXPECT_EQ(Text(doc, 0), u"Bonjour");
     EXPECT_EQ(editing::UndoListCount(doc), steps);
     ASSERT_EQ(MessageBoxes.size(), 1u);
-    EXPECT_EQ(MessageBoxes[0], "Désolé, mais aucune police installée sur votre système ne comprend de caractère de "
-                               "code 00983041.");
+    EXPECT_EQ(MessageBoxes[0],
+              "Désolé, mais aucune police installée sur votre système ne comprend de caractère de "
+              "code 00983041.");
 }
 
 TEST_F(TypingTest, CodesOutsideTheCharactersTypeNothing)
 {
-    const char* const codes[] = {"0055296",                // U+D800, half a pair
-                                 "X110000",                // past the last character
+    const char* const codes[] = {"0055296",                 // U+D800, half a pair
+                                 "X110000",                 // past the last character
                                  "99999999999999999999999", // past 64 bits
-                                 "0", "00", "12a"};
+                                 "0",
+                                 "00",
+                                 "12a"};
     model::TDoc& doc = Bonjour();
     for (const char* code : codes) {
         SCOPED_TRACE(code);
