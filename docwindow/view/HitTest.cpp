@@ -94,6 +94,26 @@ static void FindPage(THitTest& t)
     }
 }
 
+// Step 3: the floating shape under the point, the topmost first.
+static void FindShape(THitTest& t)
+{
+    if (!t.Page)
+        return;
+    layout::TPage& page = *t.Page;
+    const TPoint origin{page.PixelBounds.Left, page.PixelBounds.Top};
+    for (size_t n = page.Shapes.size(); n-- > 0;) {
+        model::TShape* shape = page.Shapes[n];
+        const TRect twips = n < page.ShapeRects.size() ? page.ShapeRects[n] : shape->LaidOutRect;
+        const TRect r{origin.X + t.Doc.TwipsToPixelsX(twips.Left), origin.Y + t.Doc.TwipsToPixelsY(twips.Top),
+                      origin.X + t.Doc.TwipsToPixelsX(twips.Right),
+                      origin.Y + t.Doc.TwipsToPixelsY(twips.Bottom)};
+        if (r.Contains(t.View)) {
+            t.Info.Shape = shape;
+            return;
+        }
+    }
+}
+
 // Step 5: the innermost box and the box of lines under the point.
 static void FindBoxes(THitTest& t, uint32_t stories)
 {
@@ -333,6 +353,7 @@ bool TDocForm::HitTest(int32_t x, int32_t y, TDocHitInfo& info, uint32_t stories
         FindPage(t);
         if (info.InPageGap)
             return false;
+        FindShape(t);
         FindBoxes(t, stories);
         FindTableParts(t);
     }
@@ -340,7 +361,8 @@ bool TDocForm::HitTest(int32_t x, int32_t y, TDocHitInfo& info, uint32_t stories
     if (t.Line)
         FindCharacter(t);
     // A shape behind the text gives way to the text unless Alt is held.
-    if (info.Shape && info.InLineText && info.InLineHeight && !(host::GetKeyState(host::vk::Menu) & 0x8000))
+    if (info.Shape && info.Shape->IsBackLayer() && info.InLineText && info.InLineHeight &&
+        !(host::GetKeyState(host::vk::Menu) & 0x8000))
         info.Shape = nullptr;
     if (doc.IsSpotlightActive()) {
         // FIXME: the spotlight range test; until then every point counts as inside it.

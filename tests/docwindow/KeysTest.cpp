@@ -91,8 +91,9 @@ TEST_F(KeysTest, ShiftExtendsTheSelectionFromTheAnchor)
 
 TEST_F(KeysTest, ShiftDownFromACellsLastLineEntersTheNextRowAtTheGoalColumn)
 {
-    const std::string table = "\\trowd\\cellx3000\\cellx6000\\pard\\intbl Un\\cell Deux deux\\cell\\row"
-                              "\\trowd\\cellx3000\\cellx6000\\pard\\intbl Trois\\cell Quatre quatre\\cell\\row";
+    const std::string table =
+        "\\trowd\\cellx3000\\cellx6000\\pard\\intbl Un\\cell Deux deux\\cell\\row"
+        "\\trowd\\cellx3000\\cellx6000\\pard\\intbl Trois\\cell Quatre quatre\\cell\\row";
     model::TDoc& doc = Open(Rtf({"Avant", "Apres"}, table));
     // The paragraphs: the table's two rows, each two cells and its end mark, then the text.
     int32_t second = -1, fourth = -1;
@@ -145,9 +146,10 @@ TEST_F(KeysTest, HeldArrowsMoveSelectedShapesFasterAfterTwoSeconds)
 {
     const std::string png = "89504e470d0a1a0a0000000d49484452000000010000000108060000001f15c489"
                             "0000000d4944415478da636460f85f0f0002870180eb47ba920000000049454e44ae426082";
-    const std::string shape = "{\\shp{\\*\\shpinst\\shpleft1000\\shptop1000\\shpright2440\\shpbottom2440\\shpwr3"
-                              "{\\sp{\\sn shapeType}{\\sv 75}}{\\sp{\\sn pib}{\\sv {\\pict\\pngblip " +
-                              png + "}}}}}";
+    const std::string shape =
+        "{\\shp{\\*\\shpinst\\shpleft1000\\shptop1000\\shpright2440\\shpbottom2440\\shpwr3"
+        "{\\sp{\\sn shapeType}{\\sv 75}}{\\sp{\\sn pib}{\\sv {\\pict\\pngblip " +
+        png + "}}}}}";
     model::TDoc& doc = Open(Rtf({"Avec " + shape + "une image"}));
     ASSERT_EQ(doc.Shapes().size(), 1u);
     model::TShape* image = doc.Shapes()[0].get();
