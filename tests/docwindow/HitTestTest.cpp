@@ -127,8 +127,8 @@ TEST_F(HitTestTest, TheSelectionMarginBeginsEightPixelsLeftOfTheText)
 
 TEST_F(HitTestTest, AHyperlinkCountsOnlyRightOfItsFirstCharactersLeftEdge)
 {
-    model::TDoc& doc = Open(
-        Rtf({"voir {\\field{\\*\\fldinst HYPERLINK \"https://exemple.fr\"}{\\fldrslt lien}} ici"}));
+    model::TDoc& doc =
+        Open(Rtf({"voir {\\field{\\*\\fldinst HYPERLINK \"https://exemple.fr\"}{\\fldrslt lien}} ici"}));
     int32_t start = -1;
     for (const auto& field : doc.Fields())
         if (field->Kind == model::ObjectKind::Field && field->Code == model::FieldCode::Hyperlink)
@@ -149,10 +149,11 @@ TEST_F(HitTestTest, APictureBehindAWordGivesTheWordAndWithAltThePicture)
 {
     const std::string png = "89504e470d0a1a0a0000000d49484452000000010000000108060000001f15c489"
                             "0000000d4944415478da636460f85f0f0002870180eb47ba920000000049454e44ae426082";
-    const std::string shape = "{\\shp{\\*\\shpinst\\shpleft0\\shptop0\\shpright2880\\shpbottom1440\\shpwr3"
-                              "\\shpfblwtxt1{\\sp{\\sn shapeType}{\\sv 75}}{\\sp{\\sn fBehindDocument}{\\sv 1}}"
-                              "{\\sp{\\sn pib}{\\sv {\\pict\\pngblip " +
-                              png + "}}}}}";
+    const std::string shape =
+        "{\\shp{\\*\\shpinst\\shpleft0\\shptop0\\shpright2880\\shpbottom1440\\shpwr3"
+        "\\shpfblwtxt1{\\sp{\\sn shapeType}{\\sv 75}}{\\sp{\\sn fBehindDocument}{\\sv 1}}"
+        "{\\sp{\\sn pib}{\\sv {\\pict\\pngblip " +
+        png + "}}}}}";
     model::TDoc& doc = Open(Rtf({shape + "Bonjour tout le monde"}));
     ASSERT_EQ(doc.Shapes().size(), 1u);
     const int32_t o = int32_t(Text(doc, 0).find(u"jour"));
@@ -170,8 +171,9 @@ TEST_F(HitTestTest, APictureBehindAWordGivesTheWordAndWithAltThePicture)
 
 TEST_F(HitTestTest, TwoPixelsLeftOfARowsFirstCellAtItsTopOffersANewRow)
 {
-    const std::string table = "\\trowd\\trleft1440\\cellx3000\\cellx6000\\pard\\intbl Un\\cell Deux\\cell\\row"
-                              "\\trowd\\trleft1440\\cellx3000\\cellx6000\\pard\\intbl Trois\\cell Quatre\\cell\\row";
+    const std::string table =
+        "\\trowd\\trleft1440\\cellx3000\\cellx6000\\pard\\intbl Un\\cell Deux\\cell\\row"
+        "\\trowd\\trleft1440\\cellx3000\\cellx6000\\pard\\intbl Trois\\cell Quatre\\cell\\row";
     model::TDoc& doc = Open(Rtf({"Avant", "Apres"}, table));
     int32_t third = -1;
     for (int32_t p = 0; p < doc.ParagraphCount(); ++p)

@@ -6,6 +6,8 @@
 #include "docwindow/TRuler.h"
 #include "host/gdi/SystemMetrics.h"
 #include "host/window/Caret.h"
+#include "host/window/Input.h"
+#include "host/window/MessageQueue.h"
 #include "host/window/Window.h"
 #include "layout/ViewGeometry.h"
 #include "model/DocServices.h"
@@ -143,6 +145,36 @@ TEST_F(TDocFormTest, ClosingAModifiedDocumentKeepsItsWindowUnlessTheAnswerLetsIt
         EXPECT_EQ(MessageBoxes.front(),
                   "Le document \"/proc/corvalen-cannot-write-here.rtf\" a changé. Voulez-vous "
                   "enregistrer les modifications ?");
+    }
+}
+
+TEST_F(TDocFormTest, LosingTheFocusEndsTheMouseModesAndTheirTimerAsCancellingDoes)
+{
+    using namespace docwindow::mm;
+    struct TCase {
+        const char* Name;
+        uint32_t Before;
+        uint32_t After;
+        bool TimerStays;
+    };
+    const TCase cases[] = {
+        {"a block selection", BlockSelecting | Selecting | CapsLockToggled, CapsLockToggled, false},
+        {"hand scrolling", HandScroll, 0, false},
+        {"a selection drag scrolling at the edge", Selecting | AutoScroll, 0, false},
+        {"an OLE drag keeps its state", OleDragging | BlockSelecting, OleDragging | BlockSelecting, true},
+    };
+    model::TDoc& doc = Open(Rtf({"Bonjour"}));
+    TDocForm& form = Form(doc);
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        host::SetFocus(form.Handle());
+        Pump();
+        form.ModeWord = c.Before;
+        host::SetTimer(form.Handle(), docwindow::AutoScrollTimer, 50);
+        host::SetFocus(Frame->Handle());
+        Pump();
+        EXPECT_EQ(form.ModeWord & ~(CaretShown | CaretWanted), c.After);
+        EXPECT_EQ(host::KillTimer(form.Handle(), docwindow::AutoScrollTimer), c.TimerStays);
     }
 }
 
