@@ -97,11 +97,14 @@ TEST_F(ContextMenusTest, TheLanguagesAreSixRecentOnesAndTheWordsOwnChecked)
     };
     Language.History = {1, 2, 3, 4, 5, 6, 7, 8};
     const TCase cases[] = {
-        {"a language not in the history joins, checked", 1036,
+        {"a language not in the history joins, checked",
+         1036,
          {"Langue 1", "Langue 2", "Langue 3", "Langue 4", "Langue 5", "Langue 6", "Langue 1036"}},
-        {"the seventh of the history is not listed", 7,
+        {"the seventh of the history is not listed",
+         7,
          {"Langue 1", "Langue 2", "Langue 3", "Langue 4", "Langue 5", "Langue 6"}},
-        {"a listed one is checked in its place", 2,
+        {"a listed one is checked in its place",
+         2,
          {"Langue 1", "Langue 2", "Langue 3", "Langue 4", "Langue 5", "Langue 6"}},
     };
     for (const TCase& c : cases) {
@@ -116,7 +119,8 @@ TEST_F(ContextMenusTest, TheLanguagesAreSixRecentOnesAndTheWordsOwnChecked)
         EXPECT_EQ(listed, c.Listed);
         for (int32_t i = 0; i < languages->GetCount(); ++i) {
             const TMenuItem* item = languages->GetItem(i);
-            EXPECT_EQ(item->Checked(), item->Caption() == host::Utf16ToUtf8(Language.LanguageName(c.WordLanguage)));
+            EXPECT_EQ(item->Checked(),
+                      item->Caption() == host::Utf16ToUtf8(Language.LanguageName(c.WordLanguage)));
         }
     }
 }

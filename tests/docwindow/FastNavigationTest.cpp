@@ -116,7 +116,8 @@ TEST_F(FastNavigationTest, TheButtonsShowOneToNineThenZeroAndTheHintsNameThePage
     form.RefreshHints();
     EXPECT_LT(form.Button(1)->Left(), form.Button(9)->Left());
     EXPECT_LT(form.Button(9)->Left(), form.Button(0)->Left()) << "0 is the last button";
-    EXPECT_EQ(form.Button(0)->Hint(), "lettre.rtf (page 1)\r\rCliquez pour ôter cet emplacement de la navigation éclair.");
+    EXPECT_EQ(form.Button(0)->Hint(),
+              "lettre.rtf (page 1)\r\rCliquez pour ôter cet emplacement de la navigation éclair.");
     EXPECT_EQ(form.Button(1)->Hint(), "");
     Shell.Settings.ShowFullPaths = true;
     form.RefreshHints();
