@@ -8,7 +8,9 @@
 #include "docwindow/TRuler.h"
 #include "editing/Undo.h"
 #include "files/SaveCommands.h"
+#include "host/base/Utf.h"
 #include "host/gdi/SystemMetrics.h"
+#include "host/shell/Desktop.h"
 #include "host/window/Caret.h"
 #include "host/window/Input.h"
 #include "host/window/MessageQueue.h"
@@ -812,6 +814,19 @@ void TDocForm::ReleaseFromDocument(bool now)
         delete this;
     else
         Release();
+}
+
+void TDocForm::UpdateIcon()
+{
+    if (!m_doc)
+        return;
+    // The desktop theme's icon of the document's file type; an untitled document by its format.
+    std::u16string name = m_doc->FileName;
+    if (name.empty())
+        name = m_doc->UntitledDocumentName();
+    m_iconName = host::Utf8ToUtf16(host::FileTypeIconName(name));
+    if (HasWindow())
+        host::SetWindowIconName(Handle(), host::Utf16ToUtf8(m_iconName));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -18,6 +18,7 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QFont>
+#include <QIcon>
 #include <QInputMethod>
 #include <QInputMethodQueryEvent>
 #include <QLibraryInfo>
@@ -687,6 +688,13 @@ void BackendSetTitle(TWindowRecord& window)
 {
     if (window.Widget)
         window.Widget->setWindowTitle(QString::fromUtf16(window.Text.data(), qsizetype(window.Text.size())));
+}
+
+void BackendSetIcon(TWindowRecord& window)
+{
+    if (window.Widget)
+        window.Widget->setWindowIcon(
+            window.IconName.empty() ? QIcon() : QIcon::fromTheme(QString::fromStdString(window.IconName)));
 }
 
 void BackendRefresh(TWindowRecord& window, const TRect* clientRect)

@@ -52,6 +52,7 @@ struct TWindowRecord {
     TRect Rect;                  ///< parent client coordinates (child) or screen coordinates (top-level)
     TRect Insets;                ///< non-client widths: left, top, right, bottom
     std::u16string Text;
+    std::string IconName; ///< the desktop theme's icon of the window
     std::vector<std::pair<uint16_t, intptr_t>> Props;
     TShowState ShowState = TShowState::Normal;
     TRect NormalRect;
@@ -150,6 +151,7 @@ void BackendSetKeyboardFocus(TWindowRecord* window);
 void BackendCaretMoved(THwnd hwnd);
 /// The window loses the focus: the composition its input method shows is committed.
 void BackendCommitComposition(THwnd hwnd);
+void BackendSetIcon(TWindowRecord& window);
 void BackendActivate(TWindowRecord& window);
 void BackendGrabMouse(TWindowRecord* window);
 void BackendShowScrollBars(TWindowRecord& window);

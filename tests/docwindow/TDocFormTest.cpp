@@ -148,6 +148,22 @@ TEST_F(TDocFormTest, ClosingAModifiedDocumentKeepsItsWindowUnlessTheAnswerLetsIt
     }
 }
 
+TEST_F(TDocFormTest, TheWindowsIconIsTheDesktopThemesIconOfItsFileType)
+{
+    model::TDoc& doc = Open(Rtf({"Bonjour"}));
+    TDocForm& form = Form(doc);
+    struct TCase {
+        std::u16string FileName;
+        std::string Icon;
+    };
+    const TCase cases[] = {{u"/tmp/lettre.rtf", "application-rtf"}, {u"/tmp/notes.txt", "text-plain"}};
+    for (const TCase& c : cases) {
+        doc.FileName = c.FileName;
+        form.UpdateIcon();
+        EXPECT_EQ(host::GetWindowIconName(form.Handle()), c.Icon);
+    }
+}
+
 TEST_F(TDocFormTest, LosingTheFocusEndsTheMouseModesAndTheirTimerAsCancellingDoes)
 {
     using namespace docwindow::mm;
