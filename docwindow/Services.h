@@ -199,5 +199,7 @@ TDocWindowRegistry& Services();
 /// Installs what the document window gives the layers below: the factory of
 /// document windows in the model's registry.
 void InstallDefaultServices();
+/// Takes them out again (documents made afterwards have no window).
+void UninstallDefaultServices();
 
 } // namespace docwindow

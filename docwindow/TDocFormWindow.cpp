@@ -215,4 +215,10 @@ void InstallDefaultServices()
     editing::Services().Install(&WindowFacts());
 }
 
+void UninstallDefaultServices()
+{
+    model::Services().Uninstall(&DocFormFactory());
+    editing::Services().Uninstall(&WindowFacts());
+}
+
 } // namespace docwindow

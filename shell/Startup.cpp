@@ -1,5 +1,7 @@
 #include "shell/Startup.h"
 
+#include "docwindow/Services.h"
+
 #include "editing/Notes.h"
 #include "editing/Lists.h"
 #include "editing/Paste.h"
@@ -77,11 +79,13 @@ void InstallServices()
 void InstallWindowServices()
 {
     platform::Services().Install(&platform::MessageDlgPresenter());
+    docwindow::InstallDefaultServices();
 }
 
 void UninstallWindowServices()
 {
     platform::Services().Uninstall(&platform::MessageDlgPresenter());
+    docwindow::UninstallDefaultServices();
 }
 
 } // namespace shell

@@ -9,8 +9,9 @@ namespace shell {
 /// what no library provides yet keeps its null object.
 void InstallServices();
 
-/// Installs what needs the program's windows (the message box form); the program calls it once it
-/// shows windows. Tools without windows leave it out, so that their boxes go to the error stream.
+/// Installs what needs the program's windows (the message box form, the document windows); the
+/// program calls it once it shows windows. Tools without windows leave it out, so that their boxes go to the
+/// error stream.
 void InstallWindowServices();
 /// Takes those services out again, before the windows go.
 void UninstallWindowServices();

@@ -314,18 +314,8 @@ void TDocForm::KeyUpMessage(TMessage& message)
 
 void TDocForm::SysKeyMessage(TMessage& message)
 {
-    platform::TShellHooks& hooks = platform::Services().ShellHooks();
-    if (message.Msg == host::WM_SYSCHAR) {
-        TMessage reflected{host::XN_SYSCHAR, message.WParam, message.LParam, 0};
-        if (!hooks.SysCharNotify(reflected))
-            platform::TCommandForm::Dispatch(message);
-        return;
-    }
-    TMessage reflected{message.Msg == host::WM_SYSKEYDOWN ? host::XN_SYSKEYDOWN : host::XN_SYSKEYUP,
-                       message.WParam, message.LParam, 0};
-    const bool taken = message.Msg == host::WM_SYSKEYDOWN && hooks.SysKeyDownNotify(reflected);
-    if (!taken)
-        platform::TCommandForm::Dispatch(message);
+    // The reflected notification that came first has offered the key to the hot-key manager.
+    platform::TCommandForm::Dispatch(message);
 }
 
 } // namespace docwindow

@@ -85,6 +85,10 @@ void TDocWindowTest::SetUp()
     platform::App().SetMainForm(Frame);
     Frame->Show();
     Pump();
+    // No modifier stays down from an earlier test.
+    for (uint32_t key : {host::vk::Shift, host::vk::Control, host::vk::Menu})
+        host::SendKeyInput(key, false);
+    Pump();
 }
 
 void TDocWindowTest::TearDown()

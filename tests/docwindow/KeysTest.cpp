@@ -167,6 +167,17 @@ TEST_F(KeysTest, HeldArrowsMoveSelectedShapesFasterAfterTwoSeconds)
     EXPECT_EQ(lefts[1] - lefts[0], 20);
     EXPECT_EQ(lefts[2] - lefts[1], 20);
     EXPECT_EQ(lefts[3] - lefts[2], 160);
+
+    // Shift resizes keeping the ratio; a shape of no height (a line) keeps its size.
+    const host::TRect before = image->Props().Rect;
+    Key(vk::Right, MOD_SHIFT);
+    const host::TRect grown = image->Props().Rect;
+    EXPECT_EQ(grown.Bottom - grown.Top, before.Bottom - before.Top + 40);
+    EXPECT_EQ(grown.Right - grown.Left, before.Right - before.Left + 40);
+    image->Props().Rect.Bottom = image->Props().Rect.Top;
+    const host::TRect line = image->Props().Rect;
+    Key(vk::Right, MOD_SHIFT);
+    EXPECT_EQ(image->Props().Rect, line);
 }
 
 TEST_F(KeysTest, CapsLockWarnsOnceAndTheNextCharacterSaysSo)
@@ -208,6 +219,14 @@ TEST_F(KeysTest, KeysNoneTakesGoToTheHotKeyManager)
     Key('B', MOD_CONTROL);
     EXPECT_EQ(HotKeys.Keys, (std::vector<uint32_t>{vk::F(5), 'B'}));
     EXPECT_EQ(Text(doc, 0), u"abc");
+    // Alt with the keypad's digits goes to its character entry.
+    Key(vk::Numpad0 + 6, host::MOD_ALT);
+    Key(vk::Numpad0 + 5, host::MOD_ALT);
+    EXPECT_EQ(HotKeys.SysKeys.size(), 2u) << "each key once";
+    // What that entry hands the window is typed as its code.
+    ASSERT_EQ(docwindow::GetActiveDocForm(), &Form(doc));
+    docwindow::GetActiveDocForm()->EnterCharacterCode("65");
+    EXPECT_EQ(Text(doc, 0), u"aAbc");
 }
 
 } // namespace
