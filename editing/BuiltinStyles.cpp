@@ -3,6 +3,7 @@
 
 #include "editing/BuiltinStyles.h"
 
+#include "editing/Actions.h"
 #include "editing/EditActions.h"
 #include "editing/EditingServices.h"
 #include "editing/EditingState.h"
@@ -79,7 +80,7 @@ static void DropForeignList(TDoc& doc, TStyle& style)
 /// Records the working copy as the document's style list.
 static void ApplyStyleChange(TDoc& doc, TFormatStyleListInfo& info)
 {
-    info.Flags |= 2;
+    info.Flags |= StyleListFlag::StylesChanged;
     ModifyStyles(doc, nullptr, nullptr, info);
 }
 
@@ -326,15 +327,10 @@ void ProtectSelection(TDoc& doc, const std::vector<TField*>* protections)
     post.Selection->Reset();
 }
 
-static int32_t ProtectSelectionWorker(TDoc& doc, const TEditArgs& args)
+void actions::ProtectSelection(TDoc& doc, const std::vector<TField*>* protections)
 {
-    ProtectSelection(doc, static_cast<const std::vector<TField*>*>(args.Target));
-    return 0;
-}
-
-void RegisterBuiltinStyleWorkers()
-{
-    RegisterEditWorker(TEditAction::ProtectSelection, ProtectSelectionWorker);
+    TEditActionScope action(doc, TEditAction::ProtectSelection);
+    editing::ProtectSelection(doc, protections);
 }
 
 } // namespace editing

@@ -55,7 +55,4 @@ void SetOutlineLevel(model::TDoc& doc, const model::TDocRange& range, int32_t le
 /// selection that no protected range equals already.
 void ProtectSelection(model::TDoc& doc, const std::vector<model::TField*>* protections);
 
-/// Registers the worker of the protection action.
-void RegisterBuiltinStyleWorkers();
-
 } // namespace editing

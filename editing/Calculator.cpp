@@ -5,9 +5,10 @@
 
 #include "editing/Calculator.h"
 
-#include "editing/EditActions.h"
+#include "editing/Actions.h"
 #include "editing/EditingServices.h"
 #include "editing/Services.h"
+#include "layout/Caret.h"
 #include "host/locale/CodePage.h"
 #include "host/locale/Language.h"
 #include "model/TCompoundFragment.h"
@@ -532,7 +533,7 @@ void ReportCalcError(const std::u16string& message, TCalcContext& context)
         const int32_t p = context.Paragraph;
         doc.SetSelection(p, start, p, start + context.ErrorLength, 0);
         MakePosition(p, std::clamp(start, 0, doc.ParagraphLength(p) - 1), doc.Caret);
-        Services().View().ScrollCaretIntoView(doc, 0);
+        layout::ScrollCaretIntoView(doc, 0);
     }
     Services().Messages().ShowError(u"Erreur lors du calcul : " + message + u".");
 }
@@ -608,7 +609,7 @@ void CalculateExpression(TDoc& doc)
     std::u16string result =
         FormatCalcResult(sum, context.TwoDecimals, context.CurrencyMarks, host::DecimalSeparator());
     if (Services().Options().CalculatorReplacesSelection())
-        PerformEditActionOn(doc, TEditAction::InsertRunAtCaret, &result);
+        actions::TypeText(doc, result);
     else
         Services().Clipboard().SetTextNotWholeWords(result);
     Services().Sounds().PlaySoundEvent(2660);
@@ -662,7 +663,7 @@ bool DetectCalculableExpression(TDoc& doc)
     const int32_t base = caret - before;
     doc.SetSelection(p, base + bestStart, p, base + bestEnd, 0);
     MakePosition(p, base + bestEnd, doc.Caret);
-    Services().View().ScrollCaretIntoView(doc, 0);
+    layout::ScrollCaretIntoView(doc, 0);
     return true;
 }
 

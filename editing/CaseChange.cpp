@@ -4,6 +4,7 @@
 
 #include "editing/CaseChange.h"
 
+#include "editing/Actions.h"
 #include "editing/EditActions.h"
 #include "editing/EditingInternal.h"
 #include "editing/EditingServices.h"
@@ -320,7 +321,8 @@ void ChangeCase(TDoc& doc, const TCompoundFragment* fragment, const TDocRange* e
     const TDocPosition caret = doc.Caret;
     const TFragmentPtr before = CloneFragment(doc.Selection());
 
-    const bool formatWithoutSelection = (Services().Options().EditingBits() & 0x80) != 0;
+    const bool formatWithoutSelection =
+        (Services().Options().EditingBits() & EditingBit::FormatWithoutSelection) != 0;
     for (TDocRange range : ranges) {
         if (formatWithoutSelection && ComparePositions(range.Start, range.End) >= 0) {
             if (mode == CaseMode::Sentence) {
@@ -353,29 +355,11 @@ void ChangeCase(TDoc& doc, const TCompoundFragment* fragment, const TDocRange* e
         post.Selection->Assign(*before);
 }
 
-void PerformChangeCase(TDoc& doc, uint8_t mode, const TLayoutChoice& choice, bool keepSelection,
-                       const TDocRange* explicitRange)
+void actions::ChangeCase(TDoc& doc, uint8_t mode, const TLayoutChoice& choice, bool keepSelection,
+                         const TDocRange* range)
 {
-    uint32_t flags = keepSelection ? CaseKeepsSelection : 0;
-    TLayoutChoice layout = choice;
-    PerformEditAction(doc, TEditAction::ChangeCase, nullptr, &layout, &flags, &mode,
-                      const_cast<TDocRange*>(explicitRange));
-}
-
-static int32_t ChangeCaseWorker(TDoc& doc, const TEditArgs& args)
-{
-    const auto* fragment = static_cast<const TCompoundFragment*>(args.Target);
-    const auto* range = static_cast<const TDocRange*>(args.Range);
-    const TLayoutChoice choice =
-        args.Second ? *static_cast<const TLayoutChoice*>(args.Second) : TLayoutChoice{};
-    const uint32_t flags = args.Mode ? *static_cast<const uint32_t*>(args.Mode) : 0;
-    ChangeCase(doc, fragment, range, choice, flags, args.ValueByte());
-    return 0;
-}
-
-void RegisterCaseChangeWorker()
-{
-    RegisterEditWorker(TEditAction::ChangeCase, ChangeCaseWorker);
+    TEditActionScope action(doc, TEditAction::ChangeCase, mode);
+    editing::ChangeCase(doc, nullptr, range, choice, keepSelection ? CaseKeepsSelection : 0, mode);
 }
 
 } // namespace editing

@@ -38,11 +38,4 @@ void ChangeCase(model::TDoc& doc, const model::TCompoundFragment* fragment,
                 const model::TDocRange* explicitRange, const TLayoutChoice& choice, uint32_t flags,
                 uint8_t mode);
 
-/// Runs the case change as its edit action.
-void PerformChangeCase(model::TDoc& doc, uint8_t mode, const TLayoutChoice& choice, bool keepSelection,
-                       const model::TDocRange* explicitRange = nullptr);
-
-/// Registers the worker of the case change.
-void RegisterCaseChangeWorker();
-
 } // namespace editing

@@ -4,6 +4,7 @@
 
 #include "editing/ClipCollector.h"
 
+#include "editing/Actions.h"
 #include "editing/EditActions.h"
 #include "editing/EditingServices.h"
 #include "editing/Paste.h"
@@ -143,17 +144,14 @@ void TClipCollector::Remove(size_t index)
 
 bool TClipCollector::PasteInto(model::TDoc& doc, const std::vector<size_t>& which)
 {
-    TClipCollectionPaste request{this, which};
-    return PerformEditActionOn(doc, TEditAction::PasteClipCollection, &request) != 0;
+    return actions::PasteClipCollection(doc, *this, which);
 }
 
-static int32_t PasteClipCollectionWorker(model::TDoc& doc, const TEditArgs& args)
+bool actions::PasteClipCollection(model::TDoc& doc, TClipCollector& collector,
+                                  const std::vector<size_t>& which)
 {
-    const auto* request = static_cast<const TClipCollectionPaste*>(args.Target);
-    if (!request || !request->Collector)
-        return 0;
-    const TClipCollector& collector = *request->Collector;
-    std::vector<size_t> clips = request->Clips;
+    TEditActionScope action(doc, TEditAction::PasteClipCollection);
+    std::vector<size_t> clips = which;
     if (clips.empty())
         for (size_t i = 0; i < collector.Count(); ++i)
             clips.push_back(i);
@@ -171,17 +169,12 @@ static int32_t PasteClipCollectionWorker(model::TDoc& doc, const TEditArgs& args
         data.Format = clip.Format;
         data.Command = PasteMode::Ordinary;
         clipboard.SetPastingClip(&clip);
-        if (Services().Paste().PasteData(doc, data))
+        if (PasteData(doc, data))
             ++pasted;
         clipboard.SetPastingClip(nullptr);
     }
     doc.PopFlag();
-    return pasted > 0 ? 1 : 0;
-}
-
-void RegisterClipCollectionWorker()
-{
-    RegisterEditWorker(TEditAction::PasteClipCollection, PasteClipCollectionWorker);
+    return action.Result(pasted > 0) != 0;
 }
 
 } // namespace editing

@@ -44,14 +44,4 @@ private:
     uint32_t m_nextNumber = 1;
 };
 
-/// What pasting the clip collection is given: the collector and the clips to
-/// paste in order (every clip when empty).
-struct TClipCollectionPaste {
-    TClipCollector* Collector = nullptr;
-    std::vector<size_t> Clips;
-};
-
-/// Registers the worker that pastes a clip collection.
-void RegisterClipCollectionWorker();
-
 } // namespace editing

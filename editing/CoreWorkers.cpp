@@ -1,270 +1,201 @@
-// The workers of this layer's own edit actions: typing, deletion and
+// The entry points of this layer's own edit actions: typing, deletion and
 // replacement, moving, characters, languages, fields, bookmarks and links,
-// section breaks, overtype marks and fast-navigation marks. Each reads the
-// action's arguments as the callers pass them.
+// section breaks, overtype marks and fast-navigation marks.
+
+#include "editing/Actions.h"
 
 #include "editing/EditActions.h"
-#include "editing/CaseChange.h"
 #include "editing/EditPositions.h"
-#include "editing/ShapeFormatting.h"
-#include "editing/ShapePictures.h"
-#include "editing/Paragraphs.h"
-#include "editing/BuiltinStyles.h"
-#include "editing/Notes.h"
-#include "editing/Sections.h"
-#include "editing/Tables.h"
-#include "editing/TocIndex.h"
-
-#include "editing/EditingInternal.h"
 #include "editing/EditingState.h"
-#include "editing/Envelopes.h"
-#include "editing/Formatting.h"
-#include "editing/Paste.h"
-#include "editing/ClipCollector.h"
-#include "editing/FieldEvaluation.h"
 #include "editing/FieldRegistry.h"
 #include "editing/Insertion.h"
-#include "editing/Lists.h"
-#include "editing/SubOperations.h"
+#include "editing/Sections.h"
 #include "editing/Typing.h"
 #include "host/base/TMemory.h"
 #include "model/TCompoundFragment.h"
 #include "model/TDoc.h"
 #include "model/TField.h"
-#include "model/TPar.h"
+#include "model/TSection.h"
 
 #include <string>
-#include <type_traits>
 
 namespace editing {
 
 using namespace model;
 
-/// A record argument; an absent one reads as zeros.
-template <typename T> static const T& Arg(void* p)
+void actions::TypeRun(TDoc& doc, const host::TMemory& run, int32_t paragraphCount, uint32_t flags)
 {
-    static_assert(std::is_trivially_copyable_v<T> && sizeof(T) <= 256);
-    return *static_cast<const T*>(p ? p : ZeroArgument());
+    TEditActionScope action(doc, TEditAction::TypeText);
+    editing::TypeText(doc, run, paragraphCount, flags);
 }
 
-/// A text argument; an absent one is empty.
-static const std::u16string& Text(void* p)
+void actions::TypeText(TDoc& doc, std::u16string_view text, uint32_t flags)
 {
-    static const std::u16string empty;
-    return p ? *static_cast<const std::u16string*>(p) : empty;
+    TEditActionScope action(doc, TEditAction::InsertRunAtCaret);
+    editing::InsertRunAtCaret(doc, text, flags);
 }
 
-static int32_t TypeTextWorker(TDoc& doc, const TEditArgs& args)
+void actions::DeleteRange(TDoc& doc, const TDocRange& range, TDeleteFlags flags)
 {
-    TypeText(doc, *static_cast<const host::TMemory*>(args.Target), args.RangeInt(),
-             uint32_t(args.ValueInt()));
-    return 0;
+    TEditActionScope action(doc, TEditAction::Delete);
+    editing::DeleteRange(doc, nullptr, range.Start, flags, range.End);
 }
 
-static int32_t InsertRunAtCaretWorker(TDoc& doc, const TEditArgs& args)
+void actions::DeleteRange(TDoc& doc, const TCompoundFragment& fragment, TDeleteFlags flags)
 {
-    InsertRunAtCaret(doc, Text(args.Target), uint32_t(args.RangeInt()));
-    return 0;
+    TEditActionScope action(doc, TEditAction::Delete);
+    const TDocPosition none{};
+    editing::DeleteRange(doc, &fragment, none, flags, none);
 }
 
-static int32_t DeleteWorker(TDoc& doc, const TEditArgs& args)
+void actions::ReplaceText(TDoc& doc, const TDocRange& range, std::u16string_view text, TDeleteFlags flags)
 {
-    const auto* fragment = static_cast<const TCompoundFragment*>(args.Target);
-    DeleteRange(doc, fragment, Arg<TDocPosition>(args.Range), Arg<uint32_t>(args.Mode),
-                Arg<TDocPosition>(args.Value));
-    return 0;
+    TEditActionScope action(doc, TEditAction::ReplaceWithRun);
+    ReplaceSelectionWithRun(doc, range.Start, range.End, flags, text);
 }
 
-static int32_t ReplaceWithRunWorker(TDoc& doc, const TEditArgs& args)
+void actions::MoveOrCopy(TDoc& doc, const TDocRange& from, const TDocPosition& to, TMoveFlags flags)
 {
-    ReplaceSelectionWithRun(doc, Arg<TDocPosition>(args.Target), Arg<TDocPosition>(args.Range),
-                            Arg<uint32_t>(args.Mode), Text(args.Value));
-    return 0;
+    TEditActionScope action(doc, TEditAction::MoveOrCopy);
+    MoveFragment(doc, nullptr, from.Start, flags, to, from.End);
 }
 
-static int32_t MoveOrCopyWorker(TDoc& doc, const TEditArgs& args)
+void actions::MoveOrCopy(TDoc& doc, const TCompoundFragment& from, const TDocPosition& to, TMoveFlags flags)
 {
-    MoveFragment(doc, static_cast<const TCompoundFragment*>(args.Target), Arg<TDocPosition>(args.Range),
-                 Arg<uint32_t>(args.Mode), Arg<TDocPosition>(args.Second), Arg<TDocPosition>(args.Value));
-    return 0;
+    TEditActionScope action(doc, TEditAction::MoveOrCopy);
+    const TDocPosition none{};
+    MoveFragment(doc, &from, none, flags, to, none);
 }
 
-static int32_t SetDefaultLanguageWorker(TDoc& doc, const TEditArgs& args)
+void actions::SetDefaultLanguage(TDoc& doc, uint32_t language)
 {
-    SetDefaultLanguage(doc, Arg<uint32_t>(args.Target));
-    return 0;
+    TEditActionScope action(doc, TEditAction::SetDefaultLanguage);
+    editing::SetDefaultLanguage(doc, language);
 }
 
-static int32_t InsertBookmarkWorker(TDoc& doc, const TEditArgs& args)
+void actions::InsertBookmark(TDoc& doc, std::u16string_view name)
 {
-    const std::u16string& name = Text(args.Target);
+    TEditActionScope action(doc, TEditAction::InsertBookmark);
     if (TField* existing = FindBookmark(doc, name))
         DeleteField(doc, *existing);
-    InsertBookmark(doc, name);
-    return 0;
+    editing::InsertBookmark(doc, name);
 }
 
-static int32_t DeleteBookmarkWorker(TDoc& doc, const TEditArgs& args)
+void actions::DeleteBookmark(TDoc& doc, std::u16string_view name)
 {
-    if (TField* mark = FindBookmark(doc, Text(args.Target)))
+    TEditActionScope action(doc, TEditAction::DeleteBookmark);
+    if (TField* mark = FindBookmark(doc, name))
         DeleteField(doc, *mark);
-    return 0;
 }
 
-static int32_t InsertIndexEntryWorker(TDoc& doc, const TEditArgs& args)
+void actions::InsertIndexEntry(TDoc& doc, std::u16string_view instruction)
 {
-    InsertIndexEntry(doc, Text(args.Target));
-    return 0;
+    TEditActionScope action(doc, TEditAction::InsertIndexEntry);
+    editing::InsertIndexEntry(doc, instruction);
 }
 
-static int32_t MarkIndexEntriesWorker(TDoc& doc, const TEditArgs& args)
+void actions::MarkIndexEntries(TDoc& doc, const std::vector<std::u16string>& texts,
+                               const std::vector<std::u16string>& instructions)
 {
-    if (args.Target && args.Range)
-        MarkAllIndexEntries(doc, *static_cast<const std::vector<std::u16string>*>(args.Target),
-                            *static_cast<const std::vector<std::u16string>*>(args.Range));
-    return 0;
+    TEditActionScope action(doc, TEditAction::MarkIndexEntries);
+    MarkAllIndexEntries(doc, texts, instructions);
 }
 
-static int32_t EditFieldTextWorker(TDoc& doc, const TEditArgs& args)
+void actions::EditFieldText(TDoc& doc, TField& field, std::u16string_view text)
 {
-    TField& field = *static_cast<TField*>(args.Target);
-    const std::u16string text = Text(args.Range);
+    TEditActionScope action(doc, TEditAction::EditFieldText);
+    const std::u16string newText(text);
     if (field.Kind == ObjectKind::Bookmark) {
         RefreshFieldPositions(doc);
-        if (TField* other = FindBookmark(doc, text); other && other != &field)
+        if (TField* other = FindBookmark(doc, newText); other && other != &field)
             DeleteField(doc, *other);
     }
-    EditFieldText(doc, field, text);
-    return 0;
+    editing::EditFieldText(doc, field, newText);
 }
 
-static int32_t RemoveHyperlinkWorker(TDoc& doc, const TEditArgs&)
+void actions::RemoveHyperlink(TDoc& doc)
 {
+    TEditActionScope action(doc, TEditAction::RemoveHyperlink);
     if (TField* link = HyperlinkAtCaret(doc, nullptr, FieldCode::Hyperlink))
-        RemoveHyperlink(doc, *link);
-    return 0;
+        editing::RemoveHyperlink(doc, *link);
 }
 
-static int32_t DeactivateHyperlinksWorker(TDoc& doc, const TEditArgs&)
+void actions::DeactivateHyperlinks(TDoc& doc)
 {
-    DeactivateHyperlinks(doc);
-    return 0;
+    TEditActionScope action(doc, TEditAction::DeactivateHyperlinks);
+    editing::DeactivateHyperlinks(doc);
 }
 
-static int32_t InsertHyperlinkWorker(TDoc& doc, const TEditArgs& args)
+void actions::InsertHyperlink(TDoc& doc, std::u16string_view instruction, const std::u16string* displayText)
 {
+    TEditActionScope action(doc, TEditAction::InsertHyperlink);
     CollectSelectionObjects(doc);
     const std::vector<TField*> links = State(doc).FieldLists.Hyperlinks;
     for (auto it = links.rbegin(); it != links.rend(); ++it)
         DeleteField(doc, **it);
-    InsertHyperlink(doc, Text(args.Target), static_cast<const std::u16string*>(args.Range));
-    return 0;
+    editing::InsertHyperlink(doc, instruction, displayText);
 }
 
-static int32_t HyperlinksToUrlTextWorker(TDoc& doc, const TEditArgs&)
+void actions::HyperlinksToUrlText(TDoc& doc)
 {
-    HyperlinksToUrlText(doc);
-    return 0;
+    TEditActionScope action(doc, TEditAction::HyperlinksToUrlText);
+    editing::HyperlinksToUrlText(doc);
 }
 
-static int32_t DeleteTocFieldsWorker(TDoc& doc, const TEditArgs&)
+void actions::DeleteTocFields(TDoc& doc)
 {
+    TEditActionScope action(doc, TEditAction::DeleteTocFields);
     CollectSelectionObjects(doc);
     const std::vector<TField*>& tocs = State(doc).FieldLists.TocFields;
     if (!tocs.empty())
-        DeleteTocFields(doc, *tocs.front());
-    return 0;
+        editing::DeleteTocFields(doc, *tocs.front());
 }
 
-static int32_t InsertFieldObjectWorker(TDoc& doc, const TEditArgs& args)
+void actions::InsertFieldObject(TDoc& doc, TField& field)
 {
-    InsertFieldObject(doc, *static_cast<TField*>(args.Target));
-    return 0;
+    TEditActionScope action(doc, TEditAction::InsertFieldObject);
+    editing::InsertFieldObject(doc, field);
 }
 
-static int32_t InsertFieldOfCodeWorker(TDoc& doc, const TEditArgs& args)
+TField* actions::InsertFieldOfCode(TDoc& doc, uint8_t code, const std::u16string* argument)
 {
-    const auto* argument = static_cast<const std::u16string*>(args.Range);
-    TField* field = InsertFieldOfCode(doc, Arg<uint8_t>(args.Target), argument);
-    return field ? int32_t(uint32_t(field->Handle())) : 0;
+    TEditActionScope action(doc, TEditAction::InsertFieldOfCode);
+    TField* field = editing::InsertFieldOfCode(doc, code, argument);
+    action.Result(field ? int32_t(uint32_t(field->Handle())) : 0);
+    return field;
 }
 
-static int32_t DeleteListedFieldsWorker(TDoc& doc, const TEditArgs& args)
+void actions::DeleteListedFields(TDoc& doc, const std::vector<TField*>& fields)
 {
-    if (!args.Target)
-        return 0;
-    const std::vector<TField*> fields = *static_cast<const std::vector<TField*>*>(args.Target);
-    for (auto it = fields.rbegin(); it != fields.rend(); ++it)
+    TEditActionScope action(doc, TEditAction::DeleteListedFields);
+    // The list may be the document's own, which deleting changes.
+    const std::vector<TField*> listed = fields;
+    for (auto it = listed.rbegin(); it != listed.rend(); ++it)
         DeleteField(doc, **it);
-    return 0;
 }
 
-static int32_t SetSectionBreakKindWorker(TDoc& doc, const TEditArgs& args)
+void actions::SetSectionBreakKind(TDoc& doc, int32_t paragraph, TBreakKind kind)
 {
-    SetSectionBreakKind(doc, Arg<int32_t>(args.Target), TBreakKind(args.RangeByte()));
-    return 0;
+    TEditActionScope action(doc, TEditAction::SetSectionBreakKind);
+    editing::SetSectionBreakKind(doc, paragraph, kind);
 }
 
-static int32_t InsertCharacterWorker(TDoc& doc, const TEditArgs& args)
+void actions::InsertCharacter(TDoc& doc, char16_t character, std::u16string_view fontName)
 {
-    const auto* font = args.Range ? static_cast<const std::u16string*>(args.Range) : nullptr;
-    InsertCharacter(doc, Arg<char16_t>(args.Target),
-                    font ? std::u16string_view(*font) : std::u16string_view());
-    return 0;
+    TEditActionScope action(doc, TEditAction::InsertCharacter);
+    editing::InsertCharacter(doc, character, fontName);
 }
 
-static int32_t OvertypeMultiSelectionWorker(TDoc& doc, const TEditArgs&)
+void actions::BeginMultiSelectionOvertype(TDoc& doc)
 {
-    BeginMultiSelectionOvertype(doc);
-    return 0;
+    TEditActionScope action(doc, TEditAction::OvertypeMultiSelection);
+    editing::BeginMultiSelectionOvertype(doc);
 }
 
-static int32_t FastNavigationMarkWorker(TDoc& doc, const TEditArgs& args)
+void actions::SetFastNavigationMark(TDoc& doc, int slot)
 {
-    SetFastNavigationMark(doc, Arg<int32_t>(args.Target));
-    return 0;
-}
-
-void RegisterCoreWorkers()
-{
-    RegisterEditWorker(TEditAction::TypeText, TypeTextWorker);
-    RegisterEditWorker(TEditAction::InsertRunAtCaret, InsertRunAtCaretWorker);
-    RegisterEditWorker(TEditAction::Delete, DeleteWorker);
-    RegisterEditWorker(TEditAction::ReplaceWithRun, ReplaceWithRunWorker);
-    RegisterEditWorker(TEditAction::MoveOrCopy, MoveOrCopyWorker);
-    RegisterEditWorker(TEditAction::SetDefaultLanguage, SetDefaultLanguageWorker);
-    RegisterEditWorker(TEditAction::InsertBookmark, InsertBookmarkWorker);
-    RegisterEditWorker(TEditAction::DeleteBookmark, DeleteBookmarkWorker);
-    RegisterEditWorker(TEditAction::InsertIndexEntry, InsertIndexEntryWorker);
-    RegisterEditWorker(TEditAction::MarkIndexEntries, MarkIndexEntriesWorker);
-    RegisterEditWorker(TEditAction::EditFieldText, EditFieldTextWorker);
-    RegisterEditWorker(TEditAction::RemoveHyperlink, RemoveHyperlinkWorker);
-    RegisterEditWorker(TEditAction::DeactivateHyperlinks, DeactivateHyperlinksWorker);
-    RegisterEditWorker(TEditAction::InsertHyperlink, InsertHyperlinkWorker);
-    RegisterEditWorker(TEditAction::HyperlinksToUrlText, HyperlinksToUrlTextWorker);
-    RegisterEditWorker(TEditAction::DeleteTocFields, DeleteTocFieldsWorker);
-    RegisterEditWorker(TEditAction::InsertFieldObject, InsertFieldObjectWorker);
-    RegisterEditWorker(TEditAction::InsertFieldOfCode, InsertFieldOfCodeWorker);
-    RegisterEditWorker(TEditAction::DeleteListedFields, DeleteListedFieldsWorker);
-    RegisterFieldUpdateWorkers();
-    RegisterEditWorker(TEditAction::SetSectionBreakKind, SetSectionBreakKindWorker);
-    RegisterEditWorker(TEditAction::InsertCharacter, InsertCharacterWorker);
-    RegisterEditWorker(TEditAction::OvertypeMultiSelection, OvertypeMultiSelectionWorker);
-    RegisterEditWorker(TEditAction::FastNavigationMark, FastNavigationMarkWorker);
-    RegisterEditWorker(TEditAction::FormatShape, FormatShapeWorker);
-    RegisterEditWorker(TEditAction::ProcessPictures, ProcessPicturesWorker);
-    RegisterParagraphWorkers();
-    RegisterTableWorkers();
-    RegisterCaseChangeWorker();
-    RegisterFormattingWorkers();
-    RegisterEnvelopeWorkers();
-    RegisterPasteWorkers();
-    RegisterClipCollectionWorker();
-    RegisterNoteWorkers();
-    RegisterBuiltinStyleWorkers();
-    RegisterListWorkers();
-    RegisterTocIndexWorkers();
-    RegisterSectionWorkers();
+    TEditActionScope action(doc, TEditAction::FastNavigationMark);
+    editing::SetFastNavigationMark(doc, slot);
 }
 
 } // namespace editing

@@ -11,6 +11,7 @@
 #include "editing/Services.h"
 #include "editing/SubOperations.h"
 #include "editing/Tables.h"
+#include "editing/ShapeFormatting.h"
 #include "model/ContentStream.h"
 #include "model/TCompoundFragment.h"
 #include "model/TDoc.h"
@@ -132,11 +133,11 @@ static void DeleteOneRange(TDoc& doc, TDocPosition s, TDocPosition e, uint32_t f
                                       : e.Paragraph - 1;
         for (const auto& shape : doc.Shapes()) {
             const TPar* anchor = shape->AnchorParagraph();
-            if (!anchor || !shape->AnchorObject() || (shape->Flags & 4))
+            if (!anchor || !shape->AnchorObject() || (shape->Flags & ShapeFlag::Removed))
                 continue;
             const int32_t index = anchor->GetIndex();
             if (index >= s.Paragraph && index <= lastWhole)
-                Services().Shapes().RemoveFromZOrder(doc, *shape);
+                RemoveFromZOrder(doc, *shape);
         }
     }
 
@@ -223,7 +224,7 @@ static void DeleteOneRange(TDoc& doc, TDocPosition s, TDocPosition e, uint32_t f
     op->ParagraphCount = e.Paragraph - s.Paragraph;
     op->HoldsObjects = !(flags & DeleteFlag::KeepObjects);
     op->TracksEditPosition =
-        doc.GetStateFlag(TStateFlag::TracksLastEdit) && !doc.GetStateFlag(TStateFlag(138));
+        doc.GetStateFlag(TStateFlag::TracksLastEdit) && !doc.GetStateFlag(TStateFlag::AdjustingPunctuation);
     op->Story = story;
     op->Redo();
     const TCharFormat a = doc.RemovedFirstFormat;
@@ -279,7 +280,7 @@ static void DeleteOneRange(TDoc& doc, TDocPosition s, TDocPosition e, uint32_t f
     doc.RemovedFollowingFormat = b;
     if (!(flags & DeleteFlag::KeepObjects) && doc.Caret.Paragraph < doc.ParagraphCount() &&
         doc.Paragraph(doc.Caret.Paragraph)->HasFlag(ParFlag::DropCap))
-        Services().Notes().CheckDropCap(doc, doc.Caret.Paragraph);
+        ValidateDropCaps(doc, doc.Caret.Paragraph);
     ++deletion.Deleted;
     (void)givenEnd;
     if (tableChange && deletion.Tracking) {
@@ -343,7 +344,7 @@ void DeleteRange(TDoc& doc, const TCompoundFragment* fragment, const TDocPositio
             NormaliseTables(doc, first);
     }
     if ((deletion.Deleted > 0 || doc.GetStateFlag(TStateFlag::DeletingWholeStory)) &&
-        !doc.GetStateFlag(TStateFlag(138))) {
+        !doc.GetStateFlag(TStateFlag::AdjustingPunctuation)) {
         if (doc.GetStateFlag(TStateFlag::DeletingWholeStory)) {
             TParFormat styleFormat;
             if (doc.Styles().Count() > 0) {

@@ -202,7 +202,7 @@ void CreateDropCap(TDoc& doc, int32_t paragraph, const TDropCapSettings& setting
         if (const TFontHandle font = FindRegisteredFont(*settings.FontName); font != TFontHandle::None)
             letterFormat[CharAttr::Font] = int32_t(font);
 
-    std::array<uint8_t, 8> data{};
+    TDropCapData data;
     int32_t letters = 1;
     RefreshFieldPositions(doc);
     TField* existing = doc.GetDropCap(paragraph);
@@ -212,21 +212,20 @@ void CreateDropCap(TDoc& doc, int32_t paragraph, const TDropCapSettings& setting
         if (existing->DropCapData)
             data = *existing->DropCapData;
         if (settings.Kind != 0x80)
-            data[0] = settings.Kind;
+            data.Kind = settings.Kind;
         if (settings.Lines != 0x80)
-            data[1] = settings.Lines;
+            data.Lines = settings.Lines;
         if (settings.Distance != 0x8000)
-            std::memcpy(data.data() + 2, &settings.Distance, 2);
+            data.Distance = settings.Distance;
         RemoveDropCap(doc, *existing);
     } else {
         const std::u16string first = LettersOf(doc, paragraph, 1);
         // Nothing to drop before a space or a control character.
         if (first.empty() || first.front() <= 32)
             return;
-        data[0] = settings.Kind == 0x80 ? 1 : settings.Kind;
-        data[1] = settings.Lines == 0x80 ? 3 : settings.Lines;
-        const uint16_t distance = settings.Distance == 0x8000 ? 0 : settings.Distance;
-        std::memcpy(data.data() + 2, &distance, 2);
+        data.Kind = settings.Kind == 0x80 ? 1 : settings.Kind;
+        data.Lines = settings.Lines == 0x80 ? 3 : settings.Lines;
+        data.Distance = settings.Distance == 0x8000 ? 0 : settings.Distance;
         const int32_t font = letterFormat[CharAttr::Font];
         ClearCharFormat(letterFormat);
         letterFormat[CharAttr::Font] = font;
@@ -234,14 +233,14 @@ void CreateDropCap(TDoc& doc, int32_t paragraph, const TDropCapSettings& setting
     // The letters need text after them.
     if (doc.ParagraphLength(paragraph) <= letters)
         return;
-    const int32_t lines = std::clamp<int32_t>(data[1], 1, 10);
+    const int32_t lines = std::clamp<int32_t>(data.Lines, 1, 10);
 
     const TBodyLine body = MeasureBodyLine(doc, paragraph, letters);
     const int32_t target =
         body.LineHeight * (lines - 1) + body.FontHeight - body.LastLeading - body.LastDescent;
 
     TField* dropCap = NewFieldOfKind(doc, ObjectKind::DropCap);
-    dropCap->DropCapData = std::make_unique<std::array<uint8_t, 8>>(data);
+    dropCap->DropCapData = std::make_unique<TDropCapData>(data);
     TDocPosition start;
     TDocPosition end;
     MakePosition(paragraph, 0, start);
@@ -277,8 +276,7 @@ void CreateDropCap(TDoc& doc, int32_t paragraph, const TDropCapSettings& setting
     MeasureLetters(*font.Source, text, top, bottom);
     const int32_t l = font.InternalLeading + top + bottom + font.Descent / 2;
     const int32_t lowering = (bottom + font.Descent / 2 - l / 5) / 20;
-    const int32_t height = -l;
-    std::memcpy(dropCap->DropCapData->data() + 4, &height, 4);
+    dropCap->DropCapData->Height = -l;
 
     TCharFormat applied = letterFormat;
     applied[CharAttr::Size] = size;
@@ -373,7 +371,7 @@ void RestoreDropCapAfterReplace(TDoc& doc)
         doc.ParagraphLength(saved.Paragraph) <= saved.Letters)
         return;
     TField* dropCap = NewFieldOfKind(doc, ObjectKind::DropCap);
-    dropCap->DropCapData = std::make_unique<std::array<uint8_t, 8>>(saved.Data);
+    dropCap->DropCapData = std::make_unique<TDropCapData>(saved.Data);
     TDocRange letters;
     MakeRange(saved.Paragraph, 0, saved.Paragraph, saved.Letters, letters);
     InsertFieldCodes(doc, *dropCap, letters.Start, letters.End);

@@ -4,11 +4,17 @@
 
 #include "editing/EditActions.h"
 
+#include "editing/Actions.h"
+
 #include "editing/EditingServices.h"
 #include "editing/EditingState.h"
+#include "editing/FieldEvaluation.h"
 #include "editing/FieldRegistry.h"
+#include "editing/Formatting.h"
 #include "editing/Services.h"
 #include "editing/Undo.h"
+#include "layout/Caret.h"
+#include "editing/LayoutView.h"
 #include "model/DocServices.h"
 #include "model/FieldInstructions.h"
 #include "model/Services.h"
@@ -20,7 +26,7 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
+#include <exception>
 
 namespace editing {
 
@@ -126,67 +132,14 @@ const TEditActionInfo Actions[EditActionCount] = {
     {"eaDropCap", K::DropCaps, false, 0},
 };
 
-std::array<TEditWorker, EditActionCount> g_workers{};
-bool g_coreRegistered = false;
-
-/// The table of workers; this layer's own are registered on first use.
-std::array<TEditWorker, EditActionCount>& Workers()
-{
-    if (!g_coreRegistered) {
-        g_coreRegistered = true;
-        RegisterCoreWorkers();
-    }
-    return g_workers;
-}
-
-/// What absent arguments read: a record that is never written.
-const uint8_t ZeroRecord[256] = {};
-
 bool g_writingForTransfer = false;
 int32_t g_transferWrites = 0;
 
 } // namespace
 
-const void* ZeroArgument()
-{
-    return ZeroRecord;
-}
-
-uint8_t TEditArgs::ModeByte() const
-{
-    return Mode ? *static_cast<const uint8_t*>(Mode) : 0;
-}
-uint8_t TEditArgs::ValueByte() const
-{
-    return Value ? *static_cast<const uint8_t*>(Value) : 0;
-}
-uint8_t TEditArgs::RangeByte() const
-{
-    return Range ? *static_cast<const uint8_t*>(Range) : 0;
-}
-int32_t TEditArgs::RangeInt() const
-{
-    int32_t v = 0;
-    if (Range)
-        std::memcpy(&v, Range, sizeof v);
-    return v;
-}
-int32_t TEditArgs::ValueInt() const
-{
-    int32_t v = 0;
-    if (Value)
-        std::memcpy(&v, Value, sizeof v);
-    return v;
-}
-
 const TEditActionInfo& EditActionInfo(TEditAction code)
 {
     return Actions[size_t(code)];
-}
-
-void RegisterEditWorker(TEditAction code, TEditWorker worker)
-{
-    Workers()[size_t(code)] = worker;
 }
 
 bool IsWritingForTransfer()
@@ -212,42 +165,22 @@ void SetKindOverride(TDoc& doc, TOperationKind kind)
 }
 
 /// The kind of an action's operation, some depending on its arguments.
-static TOperationKind KindOf(TEditAction code, const TEditArgs& args)
+static TOperationKind KindOf(TEditAction code, uint8_t value)
 {
     switch (code) {
     case TEditAction::ResetToStyleFormat:
-        return args.ValueByte() == 0 ? K::ParagraphFormat : K::FontFormat;
+        return value == 0 ? K::ParagraphFormat : K::FontFormat;
     case TEditAction::QuickParagraphFormat:
-        return args.ValueByte() == 6 || args.ValueByte() == 7 ? K::CreateList : K::ParagraphFormat;
+        return value == 6 || value == 7 ? K::CreateList : K::ParagraphFormat;
     case TEditAction::ChangeCase:
-        return TOperationKind(std::min(28 + int(args.ValueByte()), OperationKindCount - 1));
+        return TOperationKind(std::min(28 + int(value), OperationKindCount - 1));
     default:
         return EditActionInfo(code).Kind;
     }
 }
 
-/// Takes an open operation off the stack when an exception passes; the
-/// document stays marked as in a critical change, for the handler to see.
-namespace {
-class TOpenOperation {
-public:
-    TOpenOperation(TDoc& doc, TOperation* operation) : m_doc(doc), m_operation(operation) {}
-    ~TOpenOperation()
-    {
-        std::vector<TOperation*>& stack = State(m_doc).OpenStack;
-        if (!m_popped && !stack.empty() && stack.back() == m_operation)
-            PopOperation(m_doc);
-    }
-    void Popped() { m_popped = true; }
-
-private:
-    TDoc& m_doc;
-    TOperation* m_operation;
-    bool m_popped = false;
-};
-} // namespace
-
-static void FollowUps(TDoc& doc, TEditAction code, const TEditArgs& args, int32_t result)
+static void FollowUps(TDoc& doc, TEditAction code, const TCharFormat& keptFormat,
+                      const TDocPosition& insertedAt, int32_t result)
 {
     switch (code) {
     case TEditAction::FormatCharacters:
@@ -267,12 +200,11 @@ static void FollowUps(TDoc& doc, TEditAction code, const TEditArgs& args, int32_
                 std::u16string bookmark;
                 ParsePageRefInstruction((*it)->Text, nullptr, nullptr, bookmark);
                 if (TField* mark = FindBookmark(doc, bookmark))
-                    Services().View().EnsureLayoutAtPosition(doc, GetFieldStart(doc, *mark));
+                    EnsureLayoutAtPosition(doc, GetFieldStart(doc, *mark));
                 break;
             }
-            uint32_t flags = 32;
-            PerformChainedEditAction(doc, K::BuildTableOfContents, TEditAction::UpdateFields, &toc, nullptr,
-                                     nullptr, &flags, nullptr);
+            TChainedAction chained(doc, K::BuildTableOfContents);
+            actions::UpdateFields(doc, {nullptr, &toc}, FieldCodesOfUpdateFlags(32));
         }
         break;
     }
@@ -284,8 +216,10 @@ static void FollowUps(TDoc& doc, TEditAction code, const TEditArgs& args, int32_
         TFieldCodeSet only;
         if (field->Code < only.size())
             only.set(field->Code);
-        PerformChainedEditAction(doc, K::InsertField, TEditAction::UpdateFields, &range, nullptr, &only,
-                                 nullptr, nullptr);
+        {
+            TChainedAction chained(doc, K::InsertField);
+            actions::UpdateFields(doc, {nullptr, &range}, only);
+        }
         doc.Caret = GetFieldStart(doc, *field);
         if (TOperation* last = OperationAt(doc, doc.UndoIndex))
             last->CaretAfter = doc.Caret;
@@ -294,12 +228,15 @@ static void FollowUps(TDoc& doc, TEditAction code, const TEditArgs& args, int32_
     case TEditAction::InsertCharacter: {
         TEditingOptions& options = Services().Options();
         const uint32_t bits = options.EditingBits();
-        options.SetEditingBits(bits & ~0x80u);
-        TCharFormat kept = *static_cast<const TCharFormat*>(args.Second);
-        TFragmentPtr selection = CloneFragment(doc.Selection());
-        uint8_t mode = 0;
-        PerformChainedEditAction(doc, K::InsertCharacter, TEditAction::FormatCharacters, selection.get(),
-                                 nullptr, &mode, &kept, nullptr);
+        options.SetEditingBits(bits & ~uint32_t(EditingBit::FormatWithoutSelection));
+        // The paste engine leaves the caret after the character: the range from
+        // where it went in to the caret is the character.
+        TDocRange inserted;
+        MakeRangeFromPositions(insertedAt, doc.Caret, inserted);
+        {
+            TChainedAction chained(doc, K::InsertCharacter);
+            actions::ApplyCharFormat(doc, {nullptr, &inserted}, {keptFormat});
+        }
         options.SetEditingBits(bits);
         break;
     }
@@ -312,49 +249,13 @@ static void FollowUps(TDoc& doc, TEditAction code, const TEditArgs& args, int32_
         TDocRange range;
         MakeRange(first->FirstParagraph, 0, last->LastParagraph, doc.ParagraphLength(last->LastParagraph),
                   range);
-        uint32_t flags = 34;
-        PerformChainedEditAction(doc, K::InsertPageNumber, TEditAction::UpdateFields, &range, nullptr,
-                                 nullptr, &flags, nullptr);
+        TChainedAction chained(doc, K::InsertPageNumber);
+        actions::UpdateFields(doc, {nullptr, &range}, FieldCodesOfUpdateFlags(34));
         break;
     }
     default:
         break;
     }
-}
-
-/// The duplicates that a sort left next to each other, offered for selection.
-static void OfferSortDuplicates(TDoc& doc, const TEditArgs& args)
-{
-    const int32_t first = args.Target ? *static_cast<const int32_t*>(args.Target) : 0;
-    const int32_t last = std::min(args.RangeInt(), doc.ParagraphCount() - 1);
-    std::vector<int32_t> duplicates;
-    for (int32_t p = first + 1; p <= last; ++p) {
-        const TPar& a = *doc.Paragraph(p - 1);
-        const TPar& b = *doc.Paragraph(p);
-        if (a.Length() != b.Length())
-            continue;
-        const std::u16string ta = doc.GetRangeText(TDocRange{{p - 1, 0, 0, 0}, {p - 1, a.Length(), 0, 0}}, 0);
-        const std::u16string tb = doc.GetRangeText(TDocRange{{p, 0, 0, 0}, {p, b.Length(), 0, 0}}, 0);
-        if (ta == tb)
-            duplicates.push_back(p);
-    }
-    if (duplicates.empty() ||
-        Services().Messages().Confirm(
-            36, u"La sélection actuelle contient plusieurs paragraphes au contenu identique. "
-                u"Voulez-vous que Corvalen sélectionne les éléments en double ?") != 6)
-        return;
-    MakePosition(duplicates.front(), 0, doc.Caret);
-    TCompoundFragment& selection = doc.Selection();
-    selection.SetCount(0);
-    for (int32_t p : duplicates) {
-        TDocRange range;
-        doc.ParagraphRange(p, range);
-        selection.InsertRangeAt(selection.GetCount(), range);
-    }
-    doc.NormaliseFragment(selection);
-    doc.SelectionChanged();
-    model::Services().Shell().RequestUIUpdate();
-    Services().View().PaintView(doc, TDocRange{});
 }
 
 /// The bookmarks a table of contents uses: those its links go to, and one at its start.
@@ -393,8 +294,9 @@ static void OfferTocBookmarkDeletion(TDoc& doc, const std::vector<TField*>& mark
                 u"Voulez-vous que les signets correspondants soient eux aussi supprimés ?") != 6)
         return;
     for (TField* mark : marks) {
-        std::u16string name = mark->Text;
-        PerformChainedEditAction(doc, K::DeleteFields, TEditAction::DeleteBookmark, &name);
+        const std::u16string name = mark->Text;
+        TChainedAction chained(doc, K::DeleteFields);
+        actions::DeleteBookmark(doc, name);
     }
 }
 
@@ -405,8 +307,8 @@ static std::vector<std::pair<TField*, int32_t>> SnapshotIndexEntries(TDoc& doc)
     std::vector<std::pair<TField*, int32_t>> entries;
     for (TField* entry : GetIndexEntryFields(doc)) {
         const TDocPosition start = GetFieldStart(doc, *entry);
-        Services().View().EnsureLayoutAtPosition(doc, start);
-        entries.emplace_back(entry, Services().View().PageOfPosition(doc, start));
+        EnsureLayoutAtPosition(doc, start);
+        entries.emplace_back(entry, FieldLayoutFacts().PageOfPosition(doc, start));
     }
     return entries;
 }
@@ -416,30 +318,44 @@ static std::vector<std::pair<TField*, int32_t>> SnapshotIndexEntries(TDoc& doc)
 static constexpr int MaxIndexBuilds = 3;
 static int g_indexBuilds = 0;
 
-int32_t PerformEditAction(TDoc& doc, TEditAction code, void* target, void* second, void* mode, void* value,
-                          void* range)
+/// What a scope keeps between the steps before and after the work.
+struct TEditActionScope::TState {
+    TState(TDoc& doc, TEditAction code) : Doc(doc), Code(code) {}
+    TDoc& Doc;
+    TEditAction Code;
+    std::unique_ptr<TOperation> Operation;
+    int Exceptions = std::uncaught_exceptions();
+    int Pushed = 0;
+    int32_t Result = 0;
+    bool Closed = false;
+    bool Recorded = false;
+    /// Code 46: the character format before the insertion and where the character
+    /// goes in, for the chained formatting.
+    TCharFormat KeptFormat{};
+    TDocPosition InsertedAt;
+    /// Code 38: the bookmarks of the table of contents being deleted.
+    std::vector<TField*> TocBookmarks;
+};
+
+TEditActionScope::TEditActionScope(TDoc& doc, TEditAction code, uint8_t kindValue)
+    : m_state(std::make_unique<TState>(doc, code))
 {
     const TEditActionInfo& info = EditActionInfo(code);
-    TEditArgs args{target, second, mode, value, range};
-    // Not a scope: an exception must leave the document marked as half-changed.
+    // Not a critical-change scope: an exception must leave the document marked as half-changed.
     doc.BeginCriticalChange();
-    const bool keepView = info.Extras & ActionExtra::KeepView;
     doc.SetStateFlag(TStateFlag::InEditAction, true);
     doc.SetStateFlag(TStateFlag::DeferRepaint, true);
     doc.SetStateFlag(TStateFlag::LastActionRecorded, false);
     doc.SetStateFlag(TStateFlag::CaretRefreshRequested, false);
-    if (!doc.GetStateFlag(TStateFlag(131)))
-        doc.SetStateFlag(TStateFlag(130), false);
+    if (!doc.GetStateFlag(TStateFlag::ActionScratchKept))
+        doc.SetStateFlag(TStateFlag::ActionScratch, false);
     if (!IsWritingForTransfer())
         Services().FastNavigation().ForgetReturnPoint();
 
-    std::unique_ptr<TOperation> operation = BeginOperation(doc, TOperationKind::Command);
-    TOpenOperation open(doc, operation.get());
-    operation->Kind = KindOf(code, args);
+    m_state->Operation = BeginOperation(doc, TOperationKind::Command);
+    m_state->Operation->Kind = KindOf(code, kindValue);
     if (info.Track)
         doc.SetStateFlag(TStateFlag::TracksLastEdit, true);
-    TCharFormat keptFormat{};
-    int pushed = 0;
     switch (code) {
     case TEditAction::TypeText:
     case TEditAction::InsertRunAtCaret:
@@ -450,68 +366,97 @@ int32_t PerformEditAction(TDoc& doc, TEditAction code, void* target, void* secon
         break;
     case TEditAction::PasteClipCollection:
         doc.PushFlag(TStateFlag::PastedText);
-        ++pushed;
+        ++m_state->Pushed;
         break;
     case TEditAction::Delete:
         if (!doc.SelectedShapes().empty())
             model::Services().View().PaginateToEnd(doc);
         doc.PushFlag(TStateFlag::DeleteCellByCell);
-        ++pushed;
-        if (!args.Range)
-            args.Range = args.Value = const_cast<uint8_t*>(ZeroRecord);
+        ++m_state->Pushed;
         break;
     case TEditAction::InsertBookmark:
     case TEditAction::DeleteBookmark:
         RefreshFieldPositions(doc);
         break;
     case TEditAction::InsertCharacter:
-        keptFormat = doc.CurrentCharFormat;
-        args.Second = &keptFormat;
+        m_state->KeptFormat = doc.CurrentCharFormat;
+        m_state->InsertedAt = doc.SelectionStartOrCaret();
+        break;
+    case TEditAction::DeleteTocFields:
+        m_state->TocBookmarks = CollectTocBookmarks(doc);
         break;
     default:
         break;
     }
-    std::vector<TField*> tocBookmarks;
-    if (code == TEditAction::DeleteTocFields)
-        tocBookmarks = CollectTocBookmarks(doc);
-    const bool temporaryLayout =
-        code == TEditAction::BuildIndex && doc.GetViewMode() != TViewMode::PageLayout;
-    if (temporaryLayout)
-        doc.BeginTemporaryViewMode(TViewMode::PageLayout, false);
-    std::vector<std::pair<TField*, int32_t>> indexEntries;
-    if (code == TEditAction::BuildIndex)
-        indexEntries = SnapshotIndexEntries(doc);
+}
 
-    const TEditWorker worker = Workers()[size_t(code)];
-    const int32_t result = worker ? worker(doc, args) : 0;
-    doc.PopFlags(pushed);
+TEditActionScope::~TEditActionScope() noexcept(false)
+{
+    TState& state = *m_state;
+    TDoc& doc = state.Doc;
+    if (std::uncaught_exceptions() > state.Exceptions) {
+        // The operation is never committed; the document stays marked for the handler.
+        std::vector<TOperation*>& stack = State(doc).OpenStack;
+        if (!state.Closed && !stack.empty() && stack.back() == state.Operation.get())
+            PopOperation(doc);
+        return;
+    }
+    Close();
+    if (doc.GetStateFlag(TStateFlag::CaretRefreshRequested) && doc.Window() &&
+        Services().Window().HasFocus(doc))
+        doc.Window()->UpdateCaret();
+}
+
+int32_t TEditActionScope::Result(int32_t result)
+{
+    m_state->Result = result;
+    return result;
+}
+
+bool TEditActionScope::Recorded() const
+{
+    return m_state->Recorded;
+}
+
+void TEditActionScope::Close()
+{
+    TState& state = *m_state;
+    if (state.Closed)
+        return;
+    state.Closed = true;
+    TDoc& doc = state.Doc;
+    const TEditAction code = state.Code;
+    const int32_t result = state.Result;
+    doc.PopFlags(state.Pushed);
     doc.SetStateFlag(TStateFlag::InPasteAction, false);
 
     PopOperation(doc);
-    open.Popped();
     doc.SetStateFlag(TStateFlag::TracksLastEdit, false);
     if (doc.GetStateFlag(TStateFlag::RulerResetRequested))
         Services().Window().ResetRulers(doc);
+    std::unique_ptr<TOperation> operation = std::move(state.Operation);
     const bool recorded = operation->SubOperationCount() > 0;
+    state.Recorded = recorded;
     doc.SetStateFlag(TStateFlag::LastActionRecorded, recorded);
-    TEditingState& state = State(doc);
+    TEditingState& editing = State(doc);
     if (recorded && doc.Window()) {
         operation->TakeEndSnapshot();
+        const bool keepView = EditActionInfo(code).Extras & ActionExtra::KeepView;
         if (keepView)
             doc.PushFlag(TStateFlag::NoCaretScrolling);
         ApplyPostActions(doc);
         if (keepView)
             doc.PopFlag();
-        if (state.KindOverride != 255)
-            operation->Kind = TOperationKind(state.KindOverride);
-        state.KindOverride = 255;
+        if (editing.KindOverride != 255)
+            operation->Kind = TOperationKind(editing.KindOverride);
+        editing.KindOverride = 255;
         CommitOperation(doc, std::move(operation));
         doc.SetStateFlag(TStateFlag::FreshDocument, false);
-        FollowUps(doc, code, args, result);
+        FollowUps(doc, code, state.KeptFormat, state.InsertedAt, result);
         doc.SetStateFlag(TStateFlag::LastActionRecorded, true);
     } else {
         operation.reset();
-        state.KindOverride = 255;
+        editing.KindOverride = 255;
         // Without a window nothing is applied: what the worker noted must not
         // reach the next action.
         if (!doc.Window())
@@ -533,7 +478,7 @@ int32_t PerformEditAction(TDoc& doc, TEditAction code, void* target, void* secon
         break;
     case TEditAction::ShrinkOnePage:
         if (result == 0) {
-            Services().View().PaintView(doc, TDocRange{});
+            PaintView(doc, TDocRange{});
             Services().Messages().ShowInformation(u"Impossible de réduire le nombre de pages.");
         }
         break;
@@ -542,88 +487,65 @@ int32_t PerformEditAction(TDoc& doc, TEditAction code, void* target, void* secon
         if (!doc.GetStateFlag(TStateFlag::BatchPaste))
             Services().MainWindow().ClearStatusMessage();
         break;
-    case TEditAction::SortParagraphs:
-        if (result)
-            OfferSortDuplicates(doc, args);
-        break;
     case TEditAction::SplitCells:
-        if (doc.GetStateFlag(TStateFlag::LastActionRecorded))
-            PerformChainedEditAction(doc, K::TableFormat, TEditAction::EqualizeRowHeights);
+        if (doc.GetStateFlag(TStateFlag::LastActionRecorded)) {
+            TChainedAction chained(doc, K::TableFormat);
+            actions::EqualizeRowHeights(doc);
+        }
         break;
     case TEditAction::DeleteTocFields:
         if (recorded)
-            OfferTocBookmarkDeletion(doc, tocBookmarks);
+            OfferTocBookmarkDeletion(doc, state.TocBookmarks);
         break;
-    case TEditAction::BuildIndex: {
-        bool outOfDate = false;
-        if (recorded) {
-            const std::vector<std::pair<TField*, int32_t>> after = SnapshotIndexEntries(doc);
-            outOfDate = after != indexEntries;
-        }
-        if (temporaryLayout)
-            doc.EndTemporaryViewMode(true);
-        model::Services().View().ArrangePages(doc);
-        Services().View().PaintView(doc, TDocRange{});
-        ++g_indexBuilds;
-        if (outOfDate && g_indexBuilds < MaxIndexBuilds) {
-            if (doc.Caret.Paragraph > 0)
-                MakePosition(doc.Caret.Paragraph - 1, doc.ParagraphLength(doc.Caret.Paragraph - 1) - 1,
-                             doc.Caret);
-            Services().View().ScrollCaretIntoView(doc, 4);
-            PerformChainedEditAction(doc, K::Index, TEditAction::BuildIndex, target);
-        }
-        --g_indexBuilds;
-        break;
-    }
     default:
         break;
     }
-    if (doc.GetStateFlag(TStateFlag::CaretRefreshRequested) && doc.Window() &&
-        Services().Window().HasFocus(doc))
-        doc.Window()->UpdateCaret();
-    return result;
 }
 
-int32_t PerformPlainEditAction(TDoc& doc, TEditAction code)
-{
-    return PerformEditAction(doc, code);
-}
-
-int32_t PerformEditActionOn(TDoc& doc, TEditAction code, void* target)
-{
-    return PerformEditAction(doc, code, target);
-}
-
-int32_t PerformEditActionOnRange(TDoc& doc, TEditAction code, void* target, void* range)
-{
-    return PerformEditAction(doc, code, target, nullptr, nullptr, nullptr, range);
-}
-
-int32_t PerformEditActionWithValue(TDoc& doc, TEditAction code, void* target, void* value, void* range)
-{
-    return PerformEditAction(doc, code, target, nullptr, nullptr, value, range);
-}
-
-int32_t PerformEditActionWithFlag(TDoc& doc, TEditAction code, void* target, void* mode, void* value,
-                                  void* range)
-{
-    return PerformEditAction(doc, code, target, nullptr, mode, value, range);
-}
-
-int32_t PerformChainedEditAction(TDoc& doc, TOperationKind kindOverride, TEditAction code, void* target,
-                                 void* second, void* mode, void* value, void* range)
+TChainedAction::TChainedAction(TDoc& doc, TOperationKind kindOverride) : m_doc(doc)
 {
     SetKindOverride(doc, kindOverride);
     // The action's own operation goes right after the undo index; actions it
     // chains in turn come after it.
-    const int32_t at = doc.UndoIndex + 1;
-    const int32_t result = PerformEditAction(doc, code, target, second, mode, value, range);
-    if (doc.GetStateFlag(TStateFlag::LastActionRecorded)) {
-        if (TOperation* own = OperationAt(doc, at))
+    m_at = doc.UndoIndex + 1;
+}
+
+TChainedAction::~TChainedAction()
+{
+    if (m_doc.GetStateFlag(TStateFlag::LastActionRecorded)) {
+        if (TOperation* own = OperationAt(m_doc, m_at))
             own->Flags |= OperationFlag::Chained;
     } else
-        doc.SetStateFlag(TStateFlag::LastActionRecorded, true);
-    return result;
+        m_doc.SetStateFlag(TStateFlag::LastActionRecorded, true);
+}
+
+void RunIndexAction(TDoc& doc, std::u16string_view instruction, TIndexBuilder build)
+{
+    TEditActionScope scope(doc, TEditAction::BuildIndex);
+    const bool temporaryLayout = doc.GetViewMode() != TViewMode::PageLayout;
+    if (temporaryLayout)
+        doc.BeginTemporaryViewMode(TViewMode::PageLayout, false);
+    const std::vector<std::pair<TField*, int32_t>> before = SnapshotIndexEntries(doc);
+    build(doc, instruction);
+    scope.Close();
+
+    bool outOfDate = false;
+    if (scope.Recorded())
+        outOfDate = SnapshotIndexEntries(doc) != before;
+    if (temporaryLayout)
+        doc.EndTemporaryViewMode(true);
+    model::Services().View().ArrangePages(doc);
+    PaintView(doc, TDocRange{});
+    ++g_indexBuilds;
+    if (outOfDate && g_indexBuilds < MaxIndexBuilds) {
+        if (doc.Caret.Paragraph > 0)
+            MakePosition(doc.Caret.Paragraph - 1, doc.ParagraphLength(doc.Caret.Paragraph - 1) - 1,
+                         doc.Caret);
+        layout::ScrollCaretIntoView(doc, 4);
+        TChainedAction chained(doc, K::Index);
+        RunIndexAction(doc, instruction, build);
+    }
+    --g_indexBuilds;
 }
 
 } // namespace editing

@@ -1,11 +1,14 @@
 #pragma once
 
 // The edit-action dispatcher: every change of a document runs as one of the
-// 87 edit actions, with its undo operation and one pass of post-actions.
+// 87 edit actions, with its undo operation and one pass of post-actions. The
+// actions are called through their typed entry points (editing/Actions.h).
 
 #include "model/DocTypes.h"
 
 #include <cstdint>
+#include <memory>
+#include <string_view>
 
 namespace model {
 class TDoc;
@@ -106,27 +109,7 @@ enum class TEditAction : uint8_t {
 };
 constexpr int EditActionCount = 87;
 
-/// The optional arguments of an action; each an untyped reference, nullptr when absent.
-struct TEditArgs {
-    void* Target = nullptr;
-    void* Second = nullptr;
-    void* Mode = nullptr;
-    void* Value = nullptr;
-    void* Range = nullptr;
-
-    /// The mode, value or range as a byte or integer; an absent one reads as 0
-    /// (the zero record).
-    uint8_t ModeByte() const;
-    uint8_t ValueByte() const;
-    int32_t RangeInt() const;
-    int32_t ValueInt() const;
-    uint8_t RangeByte() const;
-};
-
-/// What an absent argument reads as: a zeroed record of 256 bytes that is never written.
-const void* ZeroArgument();
-
-/// Bits of TEditActionInfo::Extras: what the dispatcher does around a worker.
+/// Bits of TEditActionInfo::Extras: what the dispatcher does around the work.
 namespace ActionExtra {
 enum : uint16_t {
     KeepView = 1,          // post-actions keep the view where it is
@@ -147,37 +130,69 @@ struct TEditActionInfo {
 };
 const TEditActionInfo& EditActionInfo(TEditAction code);
 
-/// The worker of an action: records sub-operations into the open operation.
-/// A return value other than 0 is kept as the action's result.
-using TEditWorker = int32_t (*)(model::TDoc& doc, const TEditArgs& args);
-/// Registers the worker of a code (replacing the one before); nullptr removes it.
-void RegisterEditWorker(TEditAction code, TEditWorker worker);
-/// The workers of this library's own actions (typing, deletion, fields...).
-void RegisterCoreWorkers();
+/// Opens the undo operation of one edit action and runs, around the work done
+/// while it lives, the steps the table gives its code: flags and the kind
+/// before, then the commit with post-actions and follow-ups (only when
+/// something was recorded and the document has a window) and the code's
+/// after-effects. Each typed entry point (editing/Actions.h) opens one; a
+/// library above that implements an action of its own opens one the same way.
+/// While an exception passes nothing after the work runs: the operation comes
+/// off the stack uncommitted and the document stays marked as in a critical
+/// change, for the handler that offers an emergency copy.
+class TEditActionScope {
+public:
+    /// `kindValue` is the value byte the kind of the codes marked KindFromValue depends on.
+    TEditActionScope(model::TDoc& doc, TEditAction code, uint8_t kindValue = 0);
+    ~TEditActionScope() noexcept(false);
+    TEditActionScope(const TEditActionScope&) = delete;
+    TEditActionScope& operator=(const TEditActionScope&) = delete;
 
-/// Runs an action: opens its operation, runs its worker, and when anything
-/// was recorded and the document has a window, applies the post-actions and
-/// commits. Returns the worker's result.
-int32_t PerformEditAction(model::TDoc& doc, TEditAction code, void* target = nullptr, void* second = nullptr,
-                          void* mode = nullptr, void* value = nullptr, void* range = nullptr);
-int32_t PerformPlainEditAction(model::TDoc& doc, TEditAction code);
-int32_t PerformEditActionOn(model::TDoc& doc, TEditAction code, void* target);
-int32_t PerformEditActionOnRange(model::TDoc& doc, TEditAction code, void* target, void* range);
-int32_t PerformEditActionWithValue(model::TDoc& doc, TEditAction code, void* target, void* value,
-                                   void* range);
-int32_t PerformEditActionWithFlag(model::TDoc& doc, TEditAction code, void* target, void* mode, void* value,
-                                  void* range);
-/// Runs an action chained to the one just committed: when it records
-/// something its operation is undone and redone with the one before.
-int32_t PerformChainedEditAction(model::TDoc& doc, model::TOperationKind kindOverride, TEditAction code,
-                                 void* target = nullptr, void* second = nullptr, void* mode = nullptr,
-                                 void* value = nullptr, void* range = nullptr);
+    /// Keeps the work's result for the steps after it (codes 5 and 40 read it)
+    /// and hands it back.
+    int32_t Result(int32_t result);
+    /// Runs the steps after the work now, all but the last (the caret refreshed
+    /// when the work asked for it), which the end of the scope runs. An entry
+    /// point whose after-effect needs its own arguments runs it in between.
+    void Close();
+    /// Whether the operation recorded anything; known once closed.
+    bool Recorded() const;
+
+private:
+    struct TState;
+    std::unique_ptr<TState> m_state;
+};
+
+/// Chains the action run while it lives to the one just committed: when that
+/// action records something, its operation carries the given kind and is
+/// undone and redone with the one before.
+class TChainedAction {
+public:
+    TChainedAction(model::TDoc& doc, model::TOperationKind kindOverride);
+    ~TChainedAction();
+    TChainedAction(const TChainedAction&) = delete;
+    TChainedAction& operator=(const TChainedAction&) = delete;
+
+private:
+    model::TDoc& m_doc;
+    int32_t m_at;
+};
+
+/// Runs action 80 around an index builder: while the build moves the index
+/// entries to other pages it runs again, chained, at most three times for one
+/// command. `actions::BuildIndex` passes the document's index builder.
+using TIndexBuilder = void (*)(model::TDoc& doc, std::u16string_view instruction);
+void RunIndexAction(model::TDoc& doc, std::u16string_view instruction, TIndexBuilder build);
+
 /// The kind the operation of the next action takes instead of its own.
 void SetKindOverride(model::TDoc& doc, model::TOperationKind kind);
 
 /// Applies the recorded post-actions and resets them: pagination from the
 /// first changed page, caret and selection, scrolling and repainting.
 void ApplyPostActions(model::TDoc& doc);
+/// The last page the post-actions paginate to from the first changed page:
+/// the later of it and the last visible page, and 5 pages more outside the
+/// draft views.
+int32_t LastPageToPaginate(model::TDoc& doc, int32_t firstPage);
 /// Notes in the current post-actions the first page to paginate again.
 void InvalidateFromParagraph(model::TDoc& doc, int32_t paragraph);
 

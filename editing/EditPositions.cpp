@@ -4,6 +4,8 @@
 #include "editing/EditingState.h"
 #include "editing/Services.h"
 #include "editing/SubOperations.h"
+#include "layout/Caret.h"
+#include "editing/LayoutView.h"
 #include "host/base/TickClock.h"
 #include "model/TCompoundFragment.h"
 #include "model/TDoc.h"
@@ -191,8 +193,8 @@ void GoToPreviousEditPosition(TDoc& doc)
     to.Selection().Reset();
     MakePosition(position.Paragraph, position.Offset, to.Caret);
     to.SelectionChanged();
-    Services().View().ScrollCaretIntoView(to, 4);
-    Services().View().PlaceCaret(to);
+    layout::ScrollCaretIntoView(to, 4);
+    PlaceCaret(to);
 }
 
 void SetDefaultLanguage(TDoc& doc, uint32_t language)

@@ -9,6 +9,7 @@
 #include "editing/Undo.h"
 #include "model/TCompoundFragment.h"
 #include "model/TDoc.h"
+#include "model/TField.h"
 
 #include <array>
 #include <cstdint>
@@ -75,7 +76,7 @@ struct TFieldLists {
 struct TSavedDropCap {
     int32_t Paragraph = -1;
     int32_t Letters = 0;
-    std::array<uint8_t, 8> Data{};
+    model::TDropCapData Data;
     model::TCharFormat Format{};
 };
 

@@ -3,6 +3,7 @@
 
 #include "editing/Envelopes.h"
 
+#include "editing/Actions.h"
 #include "editing/EditActions.h"
 #include "editing/EditingServices.h"
 #include "editing/Formatting.h"
@@ -15,6 +16,9 @@
 #include "host/base/TMemory.h"
 #include "host/base/Utf.h"
 #include "layout/Hyphenation.h"
+#include "layout/Caret.h"
+#include "editing/LayoutView.h"
+#include "editing/Sections.h"
 #include "model/ContentStream.h"
 #include "model/DocServices.h"
 #include "model/DocumentList.h"
@@ -220,7 +224,7 @@ void InsertEnvelope(TDoc& doc, std::u16string_view address, const std::u16string
     ChangePageSetup(doc, sectionRange, page);
     TSectionFormat format;
     DefaultSectionFormat(format);
-    Services().Sections().FormatSections(doc, sectionRange, format);
+    FormatSections(doc, sectionRange, format);
 
     TDoc* styleDoc = Services().Tools().LoadEnvelopeStyleDocument();
     if (!styleDoc)
@@ -237,7 +241,7 @@ void InsertEnvelope(TDoc& doc, std::u16string_view address, const std::u16string
     std::vector<int32_t> changed;
     if (info.Styles->ImportStyles(import, &changed, false)) {
         info.Changed = changed;
-        info.Flags |= 2;
+        info.Flags |= StyleListFlag::StylesChanged;
         ModifyStyles(doc, &doc.Selection(), nullptr, info);
     }
 
@@ -341,7 +345,7 @@ static TPassStep HyphenateParagraphManually(TDoc& doc, int32_t paragraph, int32_
     while (s < e) {
         TDocPosition at;
         MakePosition(paragraph, e, at);
-        Services().View().EnsureLayoutAtPosition(doc, at);
+        EnsureLayoutAtPosition(doc, at);
         TPar& par = *doc.Paragraph(paragraph);
         const int32_t target = std::max(0, par.LineIndexAt(s, 0, false));
         run.Document = &doc;
@@ -375,7 +379,7 @@ static TPassStep HyphenateParagraphManually(TDoc& doc, int32_t paragraph, int32_
                 if (par.GetCharAt(o) == SpecialChar::OptionalHyphen)
                     hyphens.push_back(o);
             MakePosition(paragraph, std::max(0, w), doc.Caret);
-            Services().View().ScrollCaretIntoView(doc, 1);
+            layout::ScrollCaretIntoView(doc, 1);
             const int32_t answer = Services().Tools().ShowManualHyphenation(
                 run.WordText, run.WordLanguage, points, int32_t(run.WordText.size()) - run.ProposedBreak,
                 run.CharsBeforeLine);
@@ -386,9 +390,8 @@ static TPassStep HyphenateParagraphManually(TDoc& doc, int32_t paragraph, int32_
                 TDocPosition to;
                 MakePosition(paragraph, *it, from);
                 MakePosition(paragraph, *it + 1, to);
-                uint32_t flags = 0;
                 doc.Selection().Reset();
-                PerformEditAction(doc, TEditAction::Delete, nullptr, nullptr, &flags, &to, &from);
+                actions::DeleteRange(doc, TDocRange{from, to});
                 ChainToHyphenation(doc);
                 --e;
             }
@@ -397,8 +400,7 @@ static TPassStep HyphenateParagraphManually(TDoc& doc, int32_t paragraph, int32_
                 c += CountOptionalHyphens(*doc.Paragraph(paragraph), w, w + answer + 1);
                 MakePosition(paragraph, std::min(w + c, doc.ParagraphLength(paragraph) - 1), doc.Caret);
                 doc.Selection().Reset();
-                std::u16string text = hyphen;
-                PerformEditAction(doc, TEditAction::InsertRunAtCaret, &text);
+                actions::TypeText(doc, hyphen);
                 ChainToHyphenation(doc);
                 ++e;
             }
@@ -420,8 +422,7 @@ void HyphenateManually(TDoc& doc, const THyphenationSettings& settings)
     TStructureTools& tools = Services().Tools();
     const bool spelling = tools.ChecksSpellingWhileTyping();
     tools.SetChecksSpellingWhileTyping(false);
-    THyphenationSettings copy = settings;
-    PerformEditAction(doc, TEditAction::HyphenationOptions, &copy);
+    actions::SetHyphenationOptions(doc, settings);
     int32_t skipped = 0;
     TFragmentPtr ranges = CloneFragment(doc.Selection());
     if (IsFragmentEmpty(ranges.get())) {
@@ -461,35 +462,25 @@ void HyphenateManually(TDoc& doc, const THyphenationSettings& settings)
         Services().Messages().ShowInformation(u"La coupe de mots est terminée.");
 }
 
-// ---- workers
+// ---- the actions
 
-static int32_t PageNumberWorker(TDoc& doc, const TEditArgs& args)
+void actions::SetPageNumberFormat(TDoc& doc, const TPageNumberSettings& settings)
 {
-    if (args.Target)
-        SetPageNumberFormat(doc, *static_cast<const TPageNumberSettings*>(args.Target));
-    return 0;
+    TEditActionScope action(doc, TEditAction::InsertPageNumber);
+    editing::SetPageNumberFormat(doc, settings);
 }
 
-static int32_t EnvelopeWorker(TDoc& doc, const TEditArgs& args)
+void actions::InsertEnvelope(TDoc& doc, std::u16string_view address, const std::u16string* returnAddress,
+                             uint8_t separate)
 {
-    if (args.Target)
-        InsertEnvelope(doc, *static_cast<const std::u16string*>(args.Target),
-                       static_cast<const std::u16string*>(args.Second), args.ValueByte());
-    return 0;
+    TEditActionScope action(doc, TEditAction::Envelopes);
+    editing::InsertEnvelope(doc, address, returnAddress, separate);
 }
 
-static int32_t HyphenationOptionsWorker(TDoc& doc, const TEditArgs& args)
+void actions::SetHyphenationOptions(TDoc& doc, const THyphenationSettings& settings)
 {
-    if (args.Target)
-        SetHyphenationOptions(doc, *static_cast<const THyphenationSettings*>(args.Target));
-    return 0;
-}
-
-void RegisterEnvelopeWorkers()
-{
-    RegisterEditWorker(TEditAction::InsertPageNumber, PageNumberWorker);
-    RegisterEditWorker(TEditAction::Envelopes, EnvelopeWorker);
-    RegisterEditWorker(TEditAction::HyphenationOptions, HyphenationOptionsWorker);
+    TEditActionScope action(doc, TEditAction::HyphenationOptions);
+    editing::SetHyphenationOptions(doc, settings);
 }
 
 } // namespace editing

@@ -45,7 +45,4 @@ int32_t CountEnvelopePages(model::TDoc& doc);
 /// not fit; the pass undoes with the settings change.
 void HyphenateManually(model::TDoc& doc, const model::THyphenationSettings& settings);
 
-/// Registers the workers of actions 47, 48 and 49.
-void RegisterEnvelopeWorkers();
-
 } // namespace editing

@@ -10,6 +10,8 @@
 #include "editing/Insertion.h"
 #include "editing/Services.h"
 #include "editing/SubOperations.h"
+#include "layout/Caret.h"
+#include "editing/LayoutView.h"
 #include "host/base/Utf.h"
 #include "host/locale/CaseMap.h"
 #include "model/CharSets.h"
@@ -116,9 +118,8 @@ void GoToBookmark(TDoc& doc, std::u16string_view name, bool select, TField* hype
     TField* mark = FindBookmark(doc, name);
     if (!mark)
         return;
-    TSectionEditing& sections = Services().Sections();
-    if (sections.IsEditingHeaderFooter(doc))
-        sections.LeaveHeaderFooterEditing(doc);
+    if (IsEditingHeaderFooter(doc))
+        LeaveHeaderFooterEditing(doc);
     const TDocRange range = GetFieldRange(doc, *mark);
     {
         TStateFlagScope keep(doc, TStateFlag::NoSelectionRepaint);
@@ -129,11 +130,11 @@ void GoToBookmark(TDoc& doc, std::u16string_view name, bool select, TField* hype
         else
             doc.ClearSelection(0);
     }
-    Services().View().ScrollCaretIntoView(doc, 0);
+    layout::ScrollCaretIntoView(doc, 0);
     if (doc.IsSpotlightOn())
         doc.RequestSpotlightRepaint();
     doc.Caret = range.Start;
-    Services().View().PlaceCaret(doc);
+    PlaceCaret(doc);
     if (hyperlink)
         PushHyperlinkHistory(doc, *hyperlink);
     State(doc).FieldLists.LastBookmark = uint32_t(mark->Handle());
@@ -299,8 +300,8 @@ void CheckBrokenHyperlinks(TDoc& doc)
             u"à "
             u"garder trace de ces hyperliens.") != 6)
         return;
-    if (Services().Sections().IsEditingHeaderFooter(doc))
-        Services().Sections().LeaveHeaderFooterEditing(doc);
+    if (IsEditingHeaderFooter(doc))
+        LeaveHeaderFooterEditing(doc);
     TCompoundFragment& selection = doc.Selection();
     selection.SetCount(0);
     for (const TDocRange& range : broken)
@@ -308,8 +309,8 @@ void CheckBrokenHyperlinks(TDoc& doc)
     doc.NormaliseFragment(selection);
     doc.SelectionChanged();
     doc.Caret = selection.GetRange(0).Start;
-    Services().View().ScrollCaretIntoView(doc, 0);
-    Services().View().PaintView(doc, TDocRange{});
+    layout::ScrollCaretIntoView(doc, 0);
+    PaintView(doc, TDocRange{});
     model::Services().Shell().RequestUIUpdate();
 }
 
@@ -480,8 +481,8 @@ static TField* HistoryField(uint32_t handle)
 void HyperlinkHistoryBack(TDoc& doc)
 {
     TFieldLists& lists = State(doc).FieldLists;
-    if (Services().Sections().IsEditingHeaderFooter(doc))
-        Services().Sections().LeaveHeaderFooterEditing(doc);
+    if (IsEditingHeaderFooter(doc))
+        LeaveHeaderFooterEditing(doc);
     while (lists.HistoryIndex >= 0 && !HistoryField(lists.HyperlinkHistory[size_t(lists.HistoryIndex)]))
         --lists.HistoryIndex;
     if (lists.HistoryIndex < 0)
@@ -490,7 +491,7 @@ void HyperlinkHistoryBack(TDoc& doc)
     const TDocPosition start = GetFieldStart(doc, *link);
     if (doc.StoryOfParagraph(start.Paragraph) != TStory::HeadersFooters) {
         doc.Caret = start;
-        Services().View().PlaceCaret(doc);
+        PlaceCaret(doc);
     }
     --lists.HistoryIndex;
     model::Services().Shell().RequestUIUpdate();
@@ -516,7 +517,7 @@ void HyperlinkHistoryForward(TDoc& doc)
     } else if (link->Code == FieldCode::NoteRef && link->IsHyperlinkedRef()) {
         if (TField* note = link->GetReferencedNote(doc)) {
             doc.Caret = GetFieldStart(doc, *note);
-            Services().View().ScrollCaretIntoView(doc, 0);
+            layout::ScrollCaretIntoView(doc, 0);
         }
     } else
         FollowHyperlink(doc, *link);

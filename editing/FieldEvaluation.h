@@ -137,13 +137,4 @@ void UpdatePageDependentFields(model::TDoc& doc, bool force);
 /// the page-dependent ones.
 void RefreshFieldsForPreview(model::TDoc& doc);
 
-/// The action arguments of the field update: target a range (or nullptr),
-/// second a fragment used instead of the range (or nullptr), value the update
-/// request word (`FieldCodesOfUpdateFlags`), mode an exact code set that
-/// replaces the word when given.
-void RegisterFieldUpdateWorkers();
-
-/// Installs the field evaluation as the editing service.
-TFieldEvaluation& DocumentFieldEvaluation();
-
 } // namespace editing

@@ -8,6 +8,7 @@
 #include "editing/EditingState.h"
 #include "editing/Services.h"
 #include "editing/SubOperations.h"
+#include "editing/Notes.h"
 #include "model/ContentStream.h"
 #include "model/TDoc.h"
 #include "model/TField.h"
@@ -96,7 +97,7 @@ void TInsDelFieldOperation::Undo()
         if (both) {
             RemoveFromFieldList(m_doc, &m_field);
             if ((Options & 2) && m_field.Shape)
-                m_field.Shape->Flags |= 4;
+                m_field.Shape->Flags |= ShapeFlag::Removed;
             if (!(Options & 1))
                 m_owned = m_doc.DetachField(&m_field);
         }
@@ -110,7 +111,7 @@ void TInsDelFieldOperation::Undo()
         if (both) {
             AddToFieldList(m_doc, &m_field);
             if ((Options & 2) && m_field.Shape)
-                m_field.Shape->Flags &= uint8_t(~4u);
+                m_field.Shape->Flags &= uint8_t(~ShapeFlag::Removed);
         }
     }
     Present = !Present;
@@ -191,7 +192,7 @@ void DeleteField(TDoc& doc, TField& field)
 static int CodeVerdict(TDoc& doc, const TField& field, bool begin, bool bothInRange, bool atStart, bool atEnd,
                        bool emptyRange, bool insertion, const TDocPosition& s, const TDocPosition& e)
 {
-    const bool moving = doc.GetStateFlag(TStateFlag(87));
+    const bool moving = doc.GetStateFlag(TStateFlag::MovingParagraphs);
     const bool clearing = doc.GetStateFlag(TStateFlag::DeletingWholeStory);
     const bool fromWithin = doc.GetStateFlag(TStateFlag::KeepCoveringHyperlink);
     if (field.Kind == ObjectKind::ShapeAnchor)
@@ -329,7 +330,7 @@ void RestoreFieldsAfterRemoval(TDoc& doc, const TDocPosition& start, const TDocP
     if (lists.LiftNesting > 0)
         --lists.LiftNesting;
     if (!saved.empty())
-        Services().Notes().ReorderNoteParagraphs(doc);
+        ReorderNoteParagraphs(doc);
 }
 
 TField* HyperlinkAtCaret(TDoc& doc, TDocRange* range, uint8_t code)

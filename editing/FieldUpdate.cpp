@@ -4,6 +4,7 @@
 
 #include "editing/FieldEvaluation.h"
 
+#include "editing/Actions.h"
 #include "editing/EditActions.h"
 #include "editing/EditingInternal.h"
 #include "editing/EditingServices.h"
@@ -18,6 +19,8 @@
 #include "layout/Box.h"
 #include "layout/DocLayout.h"
 #include "layout/Pagination.h"
+#include "editing/LayoutView.h"
+#include "editing/Sections.h"
 #include "model/ContentStream.h"
 #include "model/DocServices.h"
 #include "model/Keywords.h"
@@ -318,49 +321,6 @@ void ApplyResults(TDoc& doc, TFieldUpdateContext& context)
     }
 }
 
-int32_t UpdateFieldsWorker(TDoc& doc, const TEditArgs& args)
-{
-    TFieldCodeSet codes =
-        args.Mode ? *static_cast<const TFieldCodeSet*>(args.Mode)
-                  : FieldCodesOfUpdateFlags(args.Value ? *static_cast<const uint32_t*>(args.Value) : 0);
-    const auto* fragment = static_cast<const model::TCompoundFragment*>(args.Second);
-    const auto* range = static_cast<const TDocRange*>(args.Target);
-    if (!fragment && !range)
-        fragment = &doc.Selection();
-    UpdateFieldsInRange(doc, fragment, range, codes);
-    return 0;
-}
-
-int32_t UpdateListedFieldsWorker(TDoc& doc, const TEditArgs& args)
-{
-    if (!args.Target)
-        return 0;
-    static const std::vector<std::u16string> noArguments;
-    const auto& fields = *static_cast<const std::vector<TField*>*>(args.Target);
-    const auto& arguments =
-        args.Value ? *static_cast<const std::vector<std::u16string>*>(args.Value) : noArguments;
-    UpdateListedFields(doc, fields, args.RangeByte(), arguments);
-    return 0;
-}
-
-class TDocumentFieldEvaluation final : public TFieldEvaluation {
-public:
-    void UpdateFieldsInRange(TDoc& doc, const TDocRange& range, uint32_t flags) override
-    {
-        editing::UpdateFieldsInRange(doc, nullptr, &range, FieldCodesOfUpdateFlags(flags));
-    }
-    void UpdateFieldCodesInRange(TDoc& doc, const TDocRange& range, const TFieldCodeSet& codes) override
-    {
-        editing::UpdateFieldsInRange(doc, nullptr, &range, codes);
-    }
-    void RefreshFieldsForPreview(TDoc& doc) override { editing::RefreshFieldsForPreview(doc); }
-    void UpdateHeaderFooterFields(TDoc& doc, TField& container, int32_t pageIndex,
-                                  const TDocRange& range) override
-    {
-        editing::UpdateHeaderFooterFields(doc, container, pageIndex, range);
-    }
-};
-
 } // namespace fieldupdate_detail
 
 TFieldLayoutFacts::~TFieldLayoutFacts() = default;
@@ -548,8 +508,7 @@ void UpdateAllFields(model::TDoc& doc, const model::TCompoundFragment* fragment,
         doc.DocumentRange(whole);
         range = &whole;
     }
-    PerformEditAction(doc, TEditAction::UpdateFields, const_cast<model::TDocRange*>(range),
-                      const_cast<model::TCompoundFragment*>(fragment), &codes);
+    actions::UpdateFields(doc, {fragment, range}, codes);
     facts.PaginateAll(doc);
 }
 
@@ -593,15 +552,14 @@ void UpdatePageDependentFields(model::TDoc& doc, bool force)
     }
     state.UseCachedCounts = true;
     // Pagination evaluates each page's headers and footers again with the counts.
-    Services().View().Paginate(doc, 0, INT32_MAX);
+    layout::Paginate(doc, 0, INT32_MAX);
     state.UseCachedCounts = false;
     state.LastPageUpdateTick = now;
     // The header or footer being edited shows its own page's values again
     // (or the mode ends when its page no longer shows it).
-    TSectionEditing& sections = Services().Sections();
-    if (sections.IsEditingHeaderFooter(doc))
-        sections.RefreshEditedHeaderFooter(doc);
-    Services().View().PaintView(doc, model::TDocRange{});
+    if (IsEditingHeaderFooter(doc))
+        RefreshEditedHeaderFooter(doc);
+    PaintView(doc, model::TDocRange{});
     state.OperationAtPageUpdate = lastOperation;
     doc.SetStateFlag(TStateFlag::PageFieldsStale, false);
 }
@@ -617,16 +575,20 @@ void RefreshFieldsForPreview(model::TDoc& doc)
     UpdatePageDependentFields(doc, true);
 }
 
-void RegisterFieldUpdateWorkers()
+void actions::UpdateFields(model::TDoc& doc, const TEditTarget& where, const TFieldCodeSet& codes)
 {
-    RegisterEditWorker(TEditAction::UpdateFields, fieldupdate_detail::UpdateFieldsWorker);
-    RegisterEditWorker(TEditAction::UpdateListedFields, fieldupdate_detail::UpdateListedFieldsWorker);
+    TEditActionScope action(doc, TEditAction::UpdateFields);
+    const model::TCompoundFragment* fragment = where.Fragment;
+    if (!fragment && !where.Range)
+        fragment = &doc.Selection();
+    UpdateFieldsInRange(doc, fragment, where.Range, codes);
 }
 
-TFieldEvaluation& DocumentFieldEvaluation()
+void actions::UpdateListedFields(model::TDoc& doc, const std::vector<model::TField*>& fields, uint8_t code,
+                                 const std::vector<std::u16string>& arguments)
 {
-    static fieldupdate_detail::TDocumentFieldEvaluation evaluation;
-    return evaluation;
+    TEditActionScope action(doc, TEditAction::UpdateListedFields);
+    editing::UpdateListedFields(doc, fields, code, arguments);
 }
 
 } // namespace editing

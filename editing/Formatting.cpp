@@ -260,8 +260,8 @@ void FormatCharactersCommand(TDoc& doc, const TCompoundFragment* fragment, const
     for (const TDocRange& r : FormattingTargets(doc, fragment, range))
         if (!IsRangeEmpty(r))
             targets.push_back(r);
-    if (targets.empty() &&
-        ((Services().Options().EditingBits() & 0x80) || doc.GetStateFlag(TStateFlag::FormatWordAtCaret))) {
+    if (targets.empty() && ((Services().Options().EditingBits() & EditingBit::FormatWithoutSelection) ||
+                            doc.GetStateFlag(TStateFlag::FormatWordAtCaret))) {
         const TDocPosition caret = doc.Caret;
         const TDocSpan word = doc.GetWordAt(caret);
         const int32_t start = word.Position.Offset;

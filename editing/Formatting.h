@@ -81,6 +81,14 @@ void ApplyStyle(model::TDoc& doc, const model::TCompoundFragment* fragment, cons
                 const model::TParFormat* parOverride, const model::TCharFormat* charOverride, bool apply,
                 int32_t style);
 
+/// Bits of TFormatStyleListInfo::Flags.
+namespace StyleListFlag {
+enum : uint32_t {
+    StylesChanged = 2,
+    NumberingSet = 4, // the numbering byte is set too
+};
+}
+
 /// A change of the document's style list: the list it becomes, which styles
 /// changed and a style to apply afterwards.
 struct TFormatStyleListInfo {
@@ -99,7 +107,7 @@ struct TFormatStyleListInfo {
         std::unique_ptr<model::TAutoList> Definition;
     };
     std::vector<TListChange> Lists;
-    /// 2 styles changed, 4 the numbering byte is set too.
+    /// Bits of StyleListFlag.
     uint32_t Flags = 0;
     int32_t ApplyStyleIndex = -1;
 };
@@ -142,7 +150,11 @@ struct TApplyStyleArgs {
     int32_t Style = 0;
 };
 
-/// Registers the workers of the formatting actions (codes 0 to 11).
-void RegisterFormattingWorkers();
+/// A character format to apply (unset attributes leave the text alone) and
+/// whether the post-actions drop the selection instead of keeping it.
+struct TCharFormatChange {
+    model::TCharFormat Format{};
+    bool ClearSelection = false;
+};
 
 } // namespace editing

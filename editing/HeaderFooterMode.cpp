@@ -19,6 +19,9 @@
 #include "host/base/TMemory.h"
 #include "layout/Box.h"
 #include "layout/DocLayout.h"
+#include "layout/Pagination.h"
+#include "layout/Caret.h"
+#include "editing/LayoutView.h"
 #include "model/ContentStream.h"
 #include "model/DocServices.h"
 #include "model/ModelHelpers.h"
@@ -112,7 +115,7 @@ static TField* ShownContainer(TDoc& doc, TSection* section, int slot)
 /// the one its section shows on ordinary pages.
 static TField* CurrentPageHeader(TDoc& doc, int32_t& pageIndex)
 {
-    pageIndex = std::max(0, Services().View().PageOfPosition(doc, doc.Caret));
+    pageIndex = std::max(0, PageOfPosition(doc, doc.Caret));
     if (layout::TPage* page = LaidOutPage(doc, pageIndex); page && page->HeaderField)
         return page->HeaderField;
     doc.UpdateSectionRanges();
@@ -146,7 +149,7 @@ static int32_t HeaderFooterStyle(TDoc& doc, int32_t builtInId)
     if (!info.Styles->ImportStyles(import, &changed, false) || changed.empty())
         return -1;
     info.Changed = changed;
-    info.Flags |= 2;
+    info.Flags |= StyleListFlag::StylesChanged;
     ModifyStyles(doc, nullptr, nullptr, info);
     return doc.Styles().IndexOfBuiltIn(builtInId);
 }
@@ -202,7 +205,7 @@ static void LeaveMode(TDoc& doc, const TDocPosition& restore)
         model::MakePosition(0, 0, caret);
     doc.Caret = caret;
     doc.VerticalMoveX = state.SavedCaretX;
-    Services().View().PaintView(doc, TDocRange{});
+    PaintView(doc, TDocRange{});
     model::Services().Shell().RequestUIUpdate();
 }
 
@@ -216,11 +219,11 @@ void SwitchHeaderFooterMode(TDoc& doc, TField* container, int32_t pageIndex, con
     }
     state.SavedCaret = doc.Caret;
     state.SavedCaretX = doc.VerticalMoveX;
-    if (container && Services().View().PageOfPosition(doc, doc.Caret) != pageIndex) {
+    if (container && PageOfPosition(doc, doc.Caret) != pageIndex) {
         model::TStateFlagScope flag(doc, TStateFlag::NoCaretScrolling);
         if (layout::TPage* page = LaidOutPage(doc, pageIndex))
             for (int32_t p = 0; p <= doc.LastParagraphOfStory(TStory::Main); ++p)
-                if (Services().View().PageOfParagraph(doc, p) == pageIndex) {
+                if (PageOfParagraph(doc, p) == pageIndex) {
                     model::MakePosition(p, 0, doc.Caret);
                     (void)page;
                     break;
@@ -301,22 +304,22 @@ void EnterHeaderFooter(TDoc& doc, TField* container, int32_t pageIndex)
             model::TStateFlagScope evaluation(doc, TStateFlag::RefreshingHeaderFooterFields);
             const TDocPosition caret = doc.Caret;
             PushOperation(doc, nullptr);
-            Services().FieldEvaluation().UpdateHeaderFooterFields(doc, *container, state.EditedPage, range);
+            UpdateHeaderFooterFields(doc, *container, state.EditedPage, range);
             PopOperation(doc);
             doc.Caret = caret;
         }
         layout::TDocLayout* laidOut = layout::FindDocLayout(doc);
         if (laidOut && state.EditedPage >= laidOut->PageCount() &&
             !doc.GetStateFlag(TStateFlag::FullyPaginated))
-            Services().View().Paginate(doc, laidOut->PageCount(), state.EditedPage);
+            layout::Paginate(doc, laidOut->PageCount(), state.EditedPage);
         Services().Language().RestartSpellcheck(doc);
         if (layout::TPage* page = LaidOutPage(doc, state.EditedPage))
             page->LayOutHeaderFooter(container);
         doc.RequestSpotlightRepaint();
         doc.Caret = GetFieldRange(doc, *container).Start;
     }
-    Services().View().ScrollCaretIntoView(doc, 0);
-    Services().View().PaintView(doc, TDocRange{});
+    layout::ScrollCaretIntoView(doc, 0);
+    PaintView(doc, TDocRange{});
     model::Services().Shell().RequestUIUpdate();
 }
 
@@ -338,7 +341,7 @@ void RefreshEditedHeaderFooter(TDoc& doc)
     {
         model::TStateFlagScope evaluation(doc, TStateFlag::RefreshingHeaderFooterFields);
         PushOperation(doc, nullptr);
-        Services().FieldEvaluation().UpdateHeaderFooterFields(doc, *container, state.EditedPage, before);
+        UpdateHeaderFooterFields(doc, *container, state.EditedPage, before);
         PopOperation(doc);
     }
     const TDocRange after = GetFieldRange(doc, *container);

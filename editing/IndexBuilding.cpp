@@ -6,6 +6,7 @@
 #include "editing/TocIndex.h"
 
 #include "editing/EditingServices.h"
+#include "editing/FieldEvaluation.h"
 #include "editing/FieldRegistry.h"
 #include "editing/Formatting.h"
 #include "editing/InsDel.h"
@@ -14,6 +15,7 @@
 #include "editing/SubOperations.h"
 #include "editing/TocIndexInternal.h"
 #include "editing/Undo.h"
+#include "editing/LayoutView.h"
 #include "host/base/Utf.h"
 #include "host/locale/CaseMap.h"
 #include "host/locale/Collation.h"
@@ -106,7 +108,9 @@ static int32_t IndexPageNumber(TDoc& doc, int32_t pageIndex, model::TSection*& o
         section = doc.Section(section->Number - 1);
     if (!section || section->PageNumberStart == -1)
         return pageIndex + 1;
-    const int32_t sectionPage = Services().View().PageOfParagraph(doc, section->FirstParagraph);
+    TDocPosition sectionStart;
+    model::MakePosition(section->FirstParagraph, 0, sectionStart);
+    const int32_t sectionPage = FieldLayoutFacts().PageOfPosition(doc, sectionStart);
     const int64_t n = int64_t(pageIndex) + section->PageNumberStart - std::max(0, sectionPage);
     return int32_t(std::clamp<int64_t>(n, INT32_MIN + 1, INT32_MAX));
 }
@@ -152,7 +156,6 @@ static std::u16string IndexTextWithoutTabs(std::u16string text)
 /// The page text and cross-references of a group of fields with one entry text.
 static std::u16string IndexGroupPages(TDoc& doc, const std::vector<TField*>& fields, uint16_t language)
 {
-    TViewUpdates& view = Services().View();
     std::vector<TIndexPageRecord> records;
     std::vector<std::u16string> references;
     const uint16_t primary = uint16_t(language & 0x3FF);
@@ -175,7 +178,7 @@ static std::u16string IndexGroupPages(TDoc& doc, const std::vector<TField*>& fie
         if (!xe.PageRangeBookmark.empty()) {
             TField* mark = FindBookmark(doc, xe.PageRangeBookmark);
             if (!mark) {
-                const int32_t page = view.PageOfPosition(doc, start) + 1;
+                const int32_t page = FieldLayoutFacts().PageOfPosition(doc, start) + 1;
                 references.push_back(u"\t0\t4Erreur: signet invalide (\"" +
                                      IndexTextWithoutTabs(xe.PageRangeBookmark) +
                                      u"\") pour l'entrée d'index à la page " +
@@ -183,12 +186,12 @@ static std::u16string IndexGroupPages(TDoc& doc, const std::vector<TField*>& fie
                 continue;
             }
             const TDocRange range = GetFieldRange(doc, *mark);
-            view.EnsureLayoutAtPosition(doc, range.Start);
-            view.EnsureLayoutAtPosition(doc, range.End);
-            record.First = view.PageOfPosition(doc, range.Start);
-            record.Last = view.PageOfPosition(doc, range.End);
+            EnsureLayoutAtPosition(doc, range.Start);
+            EnsureLayoutAtPosition(doc, range.End);
+            record.First = FieldLayoutFacts().PageOfPosition(doc, range.Start);
+            record.Last = FieldLayoutFacts().PageOfPosition(doc, range.End);
         } else {
-            record.First = record.Last = view.PageOfPosition(doc, start);
+            record.First = record.Last = FieldLayoutFacts().PageOfPosition(doc, start);
         }
         records.push_back(record);
     }
@@ -351,7 +354,7 @@ static void SetIndexStyleTabs(TDoc& doc, int32_t levels, int32_t position, uint8
     }
     if (info.Changed.empty())
         return;
-    info.Flags |= 2;
+    info.Flags |= StyleListFlag::StylesChanged;
     ModifyStyles(doc, nullptr, nullptr, info);
 }
 

@@ -285,14 +285,14 @@ bool TInsDelOperation::PutObjectsBack()
             break;
         case CodeType::InlineShape:
             if (TShape* shape = TShape::FromHandle(TShapeHandle(value)))
-                shape->Flags &= uint8_t(~4u);
+                shape->Flags &= uint8_t(~ShapeFlag::Removed);
             break;
         case CodeType::ObjectOpen:
             for (auto it = m_fields.begin(); it != m_fields.end(); ++it) {
                 if ((*it)->Handle() == TFieldHandle(value)) {
                     TField* field = it->get();
                     if (field->Kind == ObjectKind::ShapeAnchor && field->Shape)
-                        field->Shape->Flags &= uint8_t(~4u);
+                        field->Shape->Flags &= uint8_t(~ShapeFlag::Removed);
                     wraps =
                         wraps || field->Kind == ObjectKind::ShapeAnchor || field->Kind == ObjectKind::DropCap;
                     m_doc.AttachField(std::move(*it));
@@ -331,12 +331,12 @@ void TInsDelOperation::TakeObjectsOut()
             break;
         case CodeType::InlineShape:
             if (TShape* shape = TShape::FromHandle(TShapeHandle(value)))
-                shape->Flags |= 4;
+                shape->Flags |= ShapeFlag::Removed;
             break;
         case CodeType::ObjectOpen:
             if (TField* field = TField::FromHandle(TFieldHandle(value))) {
                 if (field->Kind == ObjectKind::ShapeAnchor && field->Shape)
-                    field->Shape->Flags |= 4;
+                    field->Shape->Flags |= ShapeFlag::Removed;
                 RemoveFromFieldList(m_doc, field);
                 if (auto owned = m_doc.DetachField(field))
                     m_fields.push_back(std::move(owned));

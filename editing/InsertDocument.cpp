@@ -14,6 +14,7 @@
 #include "editing/Services.h"
 #include "editing/ShapePictures.h"
 #include "editing/SubOperations.h"
+#include "editing/Sections.h"
 #include "host/base/TMemory.h"
 #include "model/ContentStream.h"
 #include "model/TAutoList.h"
@@ -122,7 +123,7 @@ static void InsertStoryRun(TDoc& doc, TStory story, const host::TMemory& run, in
     {
         TStateFlagScope flags(doc);
         flags.Push(TStateFlag::InsertingAtStoryStart);
-        flags.Push(TStateFlag(133));
+        flags.Push(TStateFlag::InsertingDocument);
         InsertRun(doc, run, at, 0, story, paragraphs, &objects);
     }
     doc.Caret = caret;
@@ -132,7 +133,7 @@ static void InsertStoryRun(TDoc& doc, TStory story, const host::TMemory& run, in
 static bool TargetTakesSettings(TDoc& target, const TSection* sourceLast)
 {
     if (!sourceLast || !sourceLast->FullSaved || (PasteModeFlags() & PasteModeFlag::InsertMode) ||
-        Services().Sections().IsEditingHeaderFooter(target))
+        IsEditingHeaderFooter(target))
         return false;
     TDocRange main;
     target.MainTextRange(main);
@@ -149,7 +150,7 @@ static void TakeOverSettings(TDoc& target, const TSection& source)
 {
     TDocRange main;
     target.MainTextRange(main);
-    Services().Sections().FormatSections(target, main, source.Format);
+    FormatSections(target, main, source.Format);
     ChangePageSetup(target, main, source.PageParams);
     target.UpdateSectionRanges();
     if (target.SectionCount() > 0) {
@@ -163,7 +164,7 @@ static void TakeOverSettings(TDoc& target, const TSection& source)
         marks.Footnote = from->Settings.FootnoteReferenceFormat;
         marks.Endnote = from->Settings.EndnoteReferenceFormat;
     }
-    Services().Sections().FormatNotes(target, main, source, &marks);
+    FormatNotes(target, main, source, &marks);
 }
 
 void InsertDocumentContent(TDoc& target, TDoc& source, int32_t count, host::TMemory& run,
@@ -209,7 +210,7 @@ void InsertDocumentContent(TDoc& target, TDoc& source, int32_t count, host::TMem
                 targetIndex[size_t(s)] = info.Styles->Find(source.Styles().At(s).Name);
         if (!changed.empty()) {
             info.Changed = changed;
-            info.Flags |= 2;
+            info.Flags |= StyleListFlag::StylesChanged;
             ModifyStyles(target, &target.Selection(), nullptr, info);
             for (int32_t s = 0; s < target.Styles().Count(); ++s) {
                 const TListHandle list = ListOf(target.Styles().At(s).ParFormat);

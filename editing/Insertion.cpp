@@ -3,12 +3,14 @@
 
 #include "editing/Insertion.h"
 
+#include "editing/Actions.h"
 #include "editing/EditActions.h"
 #include "editing/EditingInternal.h"
 #include "editing/EditingServices.h"
 #include "editing/FieldRegistry.h"
 #include "editing/InsDel.h"
 #include "editing/Notes.h"
+#include "editing/Paste.h"
 #include "editing/Services.h"
 #include "editing/SubOperations.h"
 #include "host/gdi/GdiObjects.h"
@@ -92,7 +94,7 @@ static void CheckDropCap(TDoc& doc, int32_t paragraph)
 {
     if (paragraph >= 0 && paragraph < doc.ParagraphCount() &&
         doc.Paragraph(paragraph)->HasFlag(ParFlag::DropCap))
-        Services().Notes().CheckDropCap(doc, paragraph);
+        ValidateDropCaps(doc, paragraph);
 }
 
 TDocPosition InsertRun(TDoc& doc, const host::TMemory& run, const TDocPosition& position, uint32_t flags,
@@ -108,7 +110,7 @@ TDocPosition InsertRun(TDoc& doc, const host::TMemory& run, const TDocPosition& 
     if (fixFields) {
         TStateFlagScope paragraphs(doc);
         if (paragraphCount > 0)
-            paragraphs.Push(TStateFlag(86));
+            paragraphs.Push(TStateFlag::InsertingParagraphs);
         TDocRange at;
         MakeRangeFromPositions(position, position, at);
         LiftFieldsBeforeRemoval(doc, at, true);
@@ -122,7 +124,7 @@ TDocPosition InsertRun(TDoc& doc, const host::TMemory& run, const TDocPosition& 
     op->ParagraphCount = paragraphCount;
     op->HoldsObjects = !(flags & InsertFlag::NoObjects);
     op->TracksEditPosition =
-        doc.GetStateFlag(TStateFlag::TracksLastEdit) && !doc.GetStateFlag(TStateFlag(138));
+        doc.GetStateFlag(TStateFlag::TracksLastEdit) && !doc.GetStateFlag(TStateFlag::AdjustingPunctuation);
     op->Story = story;
     if (objects)
         op->Adopt(*objects);
@@ -143,7 +145,7 @@ TDocPosition InsertRun(TDoc& doc, const host::TMemory& run, const TDocPosition& 
     if (doc.Caret.Paragraph != position.Paragraph)
         CheckDropCap(doc, doc.Caret.Paragraph);
     if (HasNotes(doc))
-        Services().Notes().ReorderNoteParagraphs(doc);
+        ReorderNoteParagraphs(doc);
     return end;
 }
 
@@ -347,8 +349,8 @@ void InsertCharacter(TDoc& doc, char16_t character, std::u16string_view fontName
     data.Command = 3360;
     data.Character = character;
     data.FontName.assign(fontName);
-    TStateFlagScope inserting(doc, TStateFlag(136));
-    Services().Paste().PasteData(doc, data);
+    TStateFlagScope inserting(doc, TStateFlag::InsertingCharacter);
+    PasteData(doc, data);
 }
 
 void PasteText(TDoc& doc, std::u16string_view text, int32_t value)
@@ -359,7 +361,7 @@ void PasteText(TDoc& doc, std::u16string_view text, int32_t value)
     data.Command = 3360;
     data.Text.assign(text);
     data.Value = value;
-    PerformEditActionOn(doc, TEditAction::Paste, &data);
+    actions::Paste(doc, data);
 }
 
 // ---- replacing
@@ -426,9 +428,9 @@ void ReplaceSelectionWithRun(TDoc& doc, const TDocPosition& start, const TDocPos
                          doc.Paragraph(start.Paragraph)->HasFlag(ParFlag::DropCap);
     if (dropCap)
         SaveDropCapBeforeReplace(doc, range);
-    // With flag 132, text of several lines over several paragraphs keeps their formats in order.
+    // Text of several lines over several paragraphs may keep their formats in order.
     std::vector<TParFormat> keptFormats;
-    if (doc.GetStateFlag(TStateFlag(132)) && text.find(u'\r') != std::u16string_view::npos &&
+    if (doc.GetStateFlag(TStateFlag::KeepReplacedFormats) && text.find(u'\r') != std::u16string_view::npos &&
         (end.Paragraph > start.Paragraph || end.Offset >= doc.ParagraphLength(end.Paragraph) - 1))
         for (int32_t p = start.Paragraph; p <= end.Paragraph; ++p)
             keptFormats.push_back(doc.Paragraph(p)->Format());

@@ -1,17 +1,17 @@
-// The view requests of editing's post-actions, answered by the box tree,
-// pagination, the caret and the view painter of layout/.
+// What an edit asks of layout: the pages of paragraphs and positions, the
+// caret, scrolling and repaints, answered by the box tree, pagination, the
+// caret and the view painter of layout/.
 
-#include "editing/EditingServices.h"
-#include "editing/Services.h"
+#include "editing/LayoutView.h"
+
+#include "editing/EditingInternal.h"
 
 #include "layout/Box.h"
 #include "layout/Caret.h"
 #include "layout/DocLayout.h"
 #include "layout/Pagination.h"
-#include "layout/Services.h"
 #include "layout/ViewGeometry.h"
 #include "layout/ViewPainter.h"
-#include "layout/ViewPainting.h"
 #include "layout/graphics/Environment.h"
 #include "model/DocServices.h"
 #include "model/TDoc.h"
@@ -46,92 +46,79 @@ int32_t PageOfPlacedLine(const TLine* line)
     return box->Page ? box->Page->PageIndex : -1;
 }
 
-namespace {
-
-class TLayoutView final : public TViewUpdates {
-public:
-    void Paginate(TDoc& doc, int32_t firstPage, int32_t lastPage) override
-    {
-        layout::Paginate(doc, firstPage, lastPage);
-    }
-    int32_t LastVisiblePage(TDoc& doc) override { return layout::LastVisiblePage(doc); }
-    int32_t PageOfParagraph(TDoc& doc, int32_t paragraph) override
-    {
-        if (paragraph < 0 || paragraph >= doc.ParagraphCount())
-            return -1;
-        const TPar* par = doc.Paragraph(paragraph);
-        return par->GetLineCount() > 0 ? PageOfPlacedLine(par->GetLine(0)) : -1;
-    }
-    int32_t PageOfPosition(TDoc& doc, const TDocPosition& position) override
-    {
-        return PageOfPlacedLine(PlacedLineAt(doc, position));
-    }
-    bool HasPendingNotes(TDoc& doc, int32_t page) override
-    {
-        const layout::TDocLayout* state = layout::FindDocLayout(doc);
-        if (!state || page < 0 || page >= state->PageCount())
-            return false;
-        return state->Page(page)->HasPendingNotes();
-    }
-    bool IsRangeVisible(TDoc& doc, const TDocRange& range) override
-    {
-        const int32_t first = PageOfPosition(doc, range.Start);
-        const int32_t last = PageOfPosition(doc, range.End);
-        if (first < 0 || last < 0)
-            return false;
-        return first >= layout::FirstVisiblePage(doc) && last <= layout::LastVisiblePage(doc);
-    }
-    void EnsureLayoutAtPosition(TDoc& doc, const TDocPosition& position) override
-    {
-        TDocPosition at = position;
-        layout::Services().Painting().EnsureLayoutAtPosition(doc, at, false);
-    }
-    void ScrollCaretIntoView(TDoc& doc, int placement) override
-    {
-        layout::ScrollCaretIntoView(doc, placement);
-    }
-    void ScrollToPoint(TDoc& doc, const TDocPosition& anchor, int32_t, int32_t) override
-    {
-        // FIXME: bring the point itself into view; until the view maps a line's twips to
-        // view pixels here, only the anchor's line is laid out.
-        EnsureLayoutAtPosition(doc, anchor);
-    }
-    void PlaceCaret(TDoc& doc) override
-    {
-        layout::ComputeCaretPoint(doc);
-        if (TDocWindow* window = doc.Window(); window && window->HasFocus())
-            window->UpdateCaret();
-    }
-    void PaintView(TDoc& doc, const TDocRange&) override
-    {
-        // A range repaints the whole view: the painter limits its work to what changed.
-        layout::Services().Painting().RepaintView(doc);
-    }
-    void ScheduleRedraw(TDoc& doc, int32_t delay) override
-    {
-        layout::ProgramViewPainter().ScheduleRedraw(doc, delay, layout::GetTicks());
-    }
-    void SetCellBoxRange(TDoc& doc, int32_t paragraph, const TDocRange& cell) override
-    {
-        if (paragraph < 0 || paragraph >= doc.ParagraphCount())
-            return;
-        const TPar* par = doc.Paragraph(paragraph);
-        if (par->GetLineCount() == 0 || !par->GetLine(0)->Box)
-            return;
-        for (layout::TBox* box = layout::TBox::From(par->GetLine(0)->Box); box; box = box->Parent)
-            if (box->Kind == layout::TBoxKind::Cell) {
-                static_cast<layout::TCellBox*>(box)->CellRange = cell;
-                return;
-            }
-    }
-};
-
-} // namespace
-
-TViewUpdates& LayoutViewUpdates()
+int32_t PageOfParagraph(TDoc& doc, int32_t paragraph)
 {
-    static TLayoutView view;
-    return view;
+    if (paragraph < 0 || paragraph >= doc.ParagraphCount())
+        return -1;
+    const TPar* par = doc.Paragraph(paragraph);
+    return par->GetLineCount() > 0 ? PageOfPlacedLine(par->GetLine(0)) : -1;
+}
+
+int32_t PageOfPosition(TDoc& doc, const TDocPosition& position)
+{
+    return PageOfPlacedLine(PlacedLineAt(doc, position));
+}
+
+bool HasPendingNotes(TDoc& doc, int32_t page)
+{
+    const layout::TDocLayout* state = layout::FindDocLayout(doc);
+    if (!state || page < 0 || page >= state->PageCount())
+        return false;
+    return state->Page(page)->HasPendingNotes();
+}
+
+bool IsRangeVisible(TDoc& doc, const TDocRange& range)
+{
+    const int32_t first = PageOfPosition(doc, range.Start);
+    const int32_t last = PageOfPosition(doc, range.End);
+    if (first < 0 || last < 0)
+        return false;
+    return first >= layout::FirstVisiblePage(doc) && last <= layout::LastVisiblePage(doc);
+}
+
+void EnsureLayoutAtPosition(TDoc& doc, const TDocPosition& position)
+{
+    TDocPosition at = position;
+    layout::ProgramViewPainter().EnsureLayoutAtPosition(doc, at, false);
+}
+
+void ScrollToPoint(TDoc& doc, const TDocPosition& anchor, int32_t, int32_t)
+{
+    // FIXME: bring the point itself into view; until the view maps a line's twips to
+    // view pixels here, only the anchor's line is laid out.
+    EnsureLayoutAtPosition(doc, anchor);
+}
+
+void PlaceCaret(TDoc& doc)
+{
+    layout::ComputeCaretPoint(doc);
+    if (TDocWindow* window = doc.Window(); window && window->HasFocus())
+        window->UpdateCaret();
+}
+
+void PaintView(TDoc& doc, const TDocRange&)
+{
+    // A range repaints the whole view: the painter limits its work to what changed.
+    layout::ProgramViewPainter().RepaintView(doc);
+}
+
+void ScheduleRedraw(TDoc& doc, int32_t delay)
+{
+    layout::ProgramViewPainter().ScheduleRedraw(doc, delay, layout::GetTicks());
+}
+
+void SetCellBoxRange(TDoc& doc, int32_t paragraph, const TDocRange& cell)
+{
+    if (paragraph < 0 || paragraph >= doc.ParagraphCount())
+        return;
+    const TPar* par = doc.Paragraph(paragraph);
+    if (par->GetLineCount() == 0 || !par->GetLine(0)->Box)
+        return;
+    for (layout::TBox* box = layout::TBox::From(par->GetLine(0)->Box); box; box = box->Parent)
+        if (box->Kind == layout::TBoxKind::Cell) {
+            static_cast<layout::TCellBox*>(box)->CellRange = cell;
+            return;
+        }
 }
 
 } // namespace editing

@@ -4,6 +4,7 @@
 
 #include "editing/Lists.h"
 
+#include "editing/Actions.h"
 #include "editing/EditActions.h"
 #include "editing/EditingInternal.h"
 #include "editing/EditingServices.h"
@@ -16,6 +17,8 @@
 #include "editing/Services.h"
 #include "editing/StructureServices.h"
 #include "editing/Undo.h"
+#include "editing/ShapePictures.h"
+#include "editing/Sections.h"
 #include "host/base/TMemory.h"
 #include "model/ContentStream.h"
 #include "model/DocServices.h"
@@ -528,7 +531,7 @@ void RemoveList(model::TDoc& doc, model::TAutoList& list)
         changed = true;
     }
     if (changed) {
-        info.Flags |= 2;
+        info.Flags |= StyleListFlag::StylesChanged;
         ModifyStyles(doc, nullptr, nullptr, info);
     }
     TDocPosition firstMain;
@@ -582,7 +585,7 @@ void ConvertListNumbersToText(model::TDoc& doc, model::TAutoList& list)
                 int32_t value = CodeValueAt(data + at);
                 if (type == CodeType::InlineShape) {
                     const TShape* bullet = TShape::FromHandle(TShapeHandle(uint32_t(value)));
-                    TShape* copy = bullet ? Services().Shapes().CopyShape(doc, *bullet) : nullptr;
+                    TShape* copy = bullet ? CopyShape(doc, *bullet) : nullptr;
                     if (!copy) {
                         at += CodeBytes;
                         continue;
@@ -847,7 +850,7 @@ void MergePastedLists(model::TDoc& doc)
     std::vector<TAutoList*>& pending = AddedLists(doc);
     const std::vector<TAutoList*> lists = pending;
     pending.clear();
-    const bool header = Services().Sections().IsEditingHeaderFooter(doc);
+    const bool header = IsEditingHeaderFooter(doc);
     for (TAutoList* list : lists) {
         if (!doc.OwnsList(list->Handle()))
             continue;
@@ -872,80 +875,54 @@ void MergePastedLists(model::TDoc& doc)
     }
 }
 
-// ---- workers
+// ---- the actions
 
-namespace ListCommandsDetail {
-
-/// The list an action names, when it is the document's.
-TAutoList* ListArgument(TDoc& doc, const TEditArgs& args)
+void actions::ApplyList(TDoc& doc, TAutoList& list)
 {
-    auto* list = static_cast<TAutoList*>(args.Target);
-    return IsDocumentList(doc, list) ? list : nullptr;
+    TEditActionScope action(doc, TEditAction::ApplyList);
+    if (ListCommandsDetail::IsDocumentList(doc, &list))
+        editing::ApplyList(doc, list);
 }
 
-int32_t ApplyListWorker(TDoc& doc, const TEditArgs& args)
+void actions::RemoveListFromParagraphs(TDoc& doc)
 {
-    if (TAutoList* list = ListArgument(doc, args))
-        ApplyList(doc, *list);
-    return 0;
+    TEditActionScope action(doc, TEditAction::RemoveListFromParagraphs);
+    editing::RemoveListFromParagraphs(doc);
 }
 
-int32_t RemoveListFromParagraphsWorker(TDoc& doc, const TEditArgs&)
+void actions::RemoveList(TDoc& doc, TAutoList& list)
 {
-    RemoveListFromParagraphs(doc);
-    return 0;
+    TEditActionScope action(doc, TEditAction::RemoveList);
+    if (ListCommandsDetail::IsDocumentList(doc, &list))
+        editing::RemoveList(doc, list);
 }
 
-int32_t RemoveListWorker(TDoc& doc, const TEditArgs& args)
+void actions::ApplyListAsNew(TDoc& doc, TAutoList& list)
 {
-    if (TAutoList* list = ListArgument(doc, args))
-        RemoveList(doc, *list);
-    return 0;
+    TEditActionScope action(doc, TEditAction::ApplyListAsNew);
+    if (ListCommandsDetail::IsDocumentList(doc, &list))
+        editing::ApplyListAsNew(doc, list);
 }
 
-int32_t ApplyListAsNewWorker(TDoc& doc, const TEditArgs& args)
+void actions::ListNumbersToText(TDoc& doc, TAutoList& list)
 {
-    if (TAutoList* list = ListArgument(doc, args))
-        ApplyListAsNew(doc, *list);
-    return 0;
+    TEditActionScope action(doc, TEditAction::ListNumbersToText);
+    if (ListCommandsDetail::IsDocumentList(doc, &list))
+        ConvertListNumbersToText(doc, list);
 }
 
-int32_t ListNumbersToTextWorker(TDoc& doc, const TEditArgs& args)
+bool actions::FormatListLevel(TDoc& doc, TStepLabelArgs& step)
 {
-    if (TAutoList* list = ListArgument(doc, args))
-        ConvertListNumbersToText(doc, *list);
-    return 0;
-}
-
-int32_t FormatListLevelWorker(TDoc& doc, const TEditArgs& args)
-{
-    TStepLabelArgs local;
-    TStepLabelArgs& step = args.Value ? *static_cast<TStepLabelArgs*>(args.Value) : local;
+    TEditActionScope action(doc, TEditAction::FormatListLevel);
     step.Changed = StepListLabelSize(doc, step.Direction, step.Apply);
-    return step.Changed ? 1 : 0;
+    return action.Result(step.Changed) != 0;
 }
 
-int32_t RedefineListWorker(TDoc& doc, const TEditArgs& args)
+void actions::RedefineList(TDoc& doc, TAutoList& list, TAutoList& definition)
 {
-    TAutoList* list = ListArgument(doc, args);
-    auto* definition = static_cast<TAutoList*>(args.Second);
-    if (list && definition && definition != list)
-        RedefineList(doc, *list, *definition);
-    return 0;
-}
-
-} // namespace ListCommandsDetail
-
-void RegisterListWorkers()
-{
-    using namespace ListCommandsDetail;
-    RegisterEditWorker(TEditAction::ApplyList, ApplyListWorker);
-    RegisterEditWorker(TEditAction::RemoveListFromParagraphs, RemoveListFromParagraphsWorker);
-    RegisterEditWorker(TEditAction::RemoveList, RemoveListWorker);
-    RegisterEditWorker(TEditAction::ApplyListAsNew, ApplyListAsNewWorker);
-    RegisterEditWorker(TEditAction::ListNumbersToText, ListNumbersToTextWorker);
-    RegisterEditWorker(TEditAction::FormatListLevel, FormatListLevelWorker);
-    RegisterEditWorker(TEditAction::RedefineList, RedefineListWorker);
+    TEditActionScope action(doc, TEditAction::RedefineList);
+    if (ListCommandsDetail::IsDocumentList(doc, &list) && &definition != &list)
+        editing::RedefineList(doc, list, definition);
 }
 
 } // namespace editing

@@ -304,21 +304,6 @@ bool BuildLabel(TDoc& doc, int32_t paragraph, const TListLevel& level, const std
     return true;
 }
 
-class TDocumentListEditing final : public TListEditing {
-public:
-    void RenumberLists(TDoc& doc) override { editing::RenumberLists(doc); }
-    void RemoveListFromParagraphs(TDoc& doc, int32_t first, int32_t last) override
-    {
-        if (doc.ParagraphCount() == 0)
-            return;
-        first = std::clamp(first, 0, doc.ParagraphCount() - 1);
-        last = std::clamp(last, first, doc.ParagraphCount() - 1);
-        TDocRange range;
-        MakeRange(first, 0, last, doc.ParagraphLength(last), range);
-        RemoveListFromRanges(doc, {range});
-    }
-};
-
 } // namespace ListNumberingDetail
 
 std::u16string ListNumberToText(int64_t number, int32_t format, int language)
@@ -423,10 +408,15 @@ std::u16string ListLabelSample(const model::TAutoList& list, int32_t level, int3
     return text;
 }
 
-TListEditing& DocumentListEditing()
+void RemoveListFromParagraphs(TDoc& doc, int32_t first, int32_t last)
 {
-    static auto* service = new ListNumberingDetail::TDocumentListEditing;
-    return *service;
+    if (doc.ParagraphCount() == 0)
+        return;
+    first = std::clamp(first, 0, doc.ParagraphCount() - 1);
+    last = std::clamp(last, first, doc.ParagraphCount() - 1);
+    TDocRange range;
+    MakeRange(first, 0, last, doc.ParagraphLength(last), range);
+    RemoveListFromRanges(doc, {range});
 }
 
 } // namespace editing

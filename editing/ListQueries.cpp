@@ -2,7 +2,7 @@
 
 #include "editing/Lists.h"
 
-#include "editing/EditActions.h"
+#include "editing/Actions.h"
 #include "editing/EditingServices.h"
 #include "editing/Formatting.h"
 #include "editing/ListsInternal.h"
@@ -188,8 +188,8 @@ void EditStyleListFormat(model::TDoc& doc, int32_t styleIndex)
         UnsetParAttr(target.ParFormat, ParAttr::ListLevel);
     }
     info.MarkStyleChanged(styleIndex);
-    info.Flags |= 2;
-    PerformEditAction(doc, TEditAction::ModifyStyles, nullptr, nullptr, nullptr, &info, nullptr);
+    info.Flags |= StyleListFlag::StylesChanged;
+    actions::ModifyStyles(doc, info);
 }
 
 } // namespace editing

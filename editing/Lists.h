@@ -116,11 +116,8 @@ std::unique_ptr<model::TAutoList> GalleryList(model::TDoc& doc, bool bullets);
 /// The same choice among the list definitions of a gallery document.
 std::unique_ptr<model::TAutoList> GalleryListFrom(const model::TDoc& gallery, model::TDoc& doc, bool bullets);
 
-/// The program's numbering, installed as `Services().Lists()`.
-TListEditing& DocumentListEditing();
-
-/// Registers the workers of the list actions (codes 51 to 55, 57 and 58).
-void RegisterListWorkers();
+/// The paragraphs from first to last leave their list (recorded).
+void RemoveListFromParagraphs(model::TDoc& doc, int32_t first, int32_t last);
 
 /// The arguments of the label-size action (57).
 struct TStepLabelArgs {

@@ -4,6 +4,7 @@
 #include "editing/Notes.h"
 
 #include "editing/BuiltinStyles.h"
+#include "editing/Actions.h"
 #include "editing/EditActions.h"
 #include "editing/EditingInternal.h"
 #include "editing/EditingServices.h"
@@ -254,50 +255,30 @@ void ReorderNoteParagraphs(TDoc& doc)
     }
 }
 
-// ---- the service and the workers
+// ---- the actions
 
-namespace {
-
-class TProgramNoteEditing final : public TNoteEditing {
-public:
-    void ReorderNoteParagraphs(TDoc& doc) override { editing::ReorderNoteParagraphs(doc); }
-    void CheckDropCap(TDoc& doc, int32_t paragraph) override { ValidateDropCaps(doc, paragraph); }
-};
-
-} // namespace
-
-TNoteEditing& NoteEditingService()
+void actions::InsertNote(TDoc& doc, const TInsertNote_Options& options)
 {
-    static TProgramNoteEditing service;
-    return service;
+    TEditActionScope action(doc, TEditAction::InsertNote);
+    editing::InsertNote(doc, options);
 }
 
-static int32_t InsertNoteWorker(TDoc& doc, const TEditArgs& args)
+void actions::ConvertNotes(TDoc& doc, const std::vector<TField*>& notes)
 {
-    if (args.Target)
-        InsertNote(doc, *static_cast<const TInsertNote_Options*>(args.Target));
-    return 0;
+    TEditActionScope action(doc, TEditAction::ConvertNotes);
+    editing::ConvertNotes(doc, notes);
 }
 
-static int32_t ConvertNotesWorker(TDoc& doc, const TEditArgs& args)
+void actions::SetDropCap(TDoc& doc, const TDropCapSettings& settings, const std::vector<TField*>* dropCaps)
 {
-    if (args.Target)
-        ConvertNotes(doc, *static_cast<const std::vector<TField*>*>(args.Target));
-    return 0;
+    TEditActionScope action(doc, TEditAction::DropCap);
+    editing::SetDropCap(doc, dropCaps, &settings);
 }
 
-static int32_t DropCapWorker(TDoc& doc, const TEditArgs& args)
+void actions::RemoveDropCaps(TDoc& doc)
 {
-    SetDropCap(doc, static_cast<const std::vector<TField*>*>(args.Target),
-               static_cast<const TDropCapSettings*>(args.Value));
-    return 0;
-}
-
-void RegisterNoteWorkers()
-{
-    RegisterEditWorker(TEditAction::InsertNote, InsertNoteWorker);
-    RegisterEditWorker(TEditAction::ConvertNotes, ConvertNotesWorker);
-    RegisterEditWorker(TEditAction::DropCap, DropCapWorker);
+    TEditActionScope action(doc, TEditAction::DropCap);
+    editing::SetDropCap(doc, nullptr, nullptr);
 }
 
 } // namespace editing

@@ -20,8 +20,6 @@ struct TDocRange;
 
 namespace editing {
 
-class TNoteEditing;
-
 /// What inserting a note takes.
 struct TInsertNote_Options {
     /// The custom mark; nullptr numbers the note automatically.
@@ -75,10 +73,5 @@ void ValidateDropCaps(model::TDoc& doc, int32_t paragraph);
 /// made again over as many letters of the new text.
 void SaveDropCapBeforeReplace(model::TDoc& doc, const model::TDocRange& range);
 void RestoreDropCapAfterReplace(model::TDoc& doc);
-
-/// The service the program installs for the layer's calls about notes and drop caps.
-TNoteEditing& NoteEditingService();
-/// Registers the workers of the note and drop-cap actions.
-void RegisterNoteWorkers();
 
 } // namespace editing

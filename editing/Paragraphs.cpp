@@ -4,6 +4,7 @@
 
 #include "editing/Paragraphs.h"
 
+#include "editing/Actions.h"
 #include "editing/EditActions.h"
 #include "editing/EditingServices.h"
 #include "editing/Insertion.h"
@@ -11,11 +12,14 @@
 #include "editing/SubOperations.h"
 #include "editing/Tables.h"
 #include "editing/Undo.h"
+#include "editing/LayoutView.h"
+#include "editing/Notes.h"
 #include "host/base/Utf.h"
 #include "model/CharSets.h"
 #include "model/ContentStream.h"
 #include "model/DocServices.h"
 #include "model/Services.h"
+#include "model/TCompoundFragment.h"
 #include "model/TDoc.h"
 #include "model/TLine.h"
 #include "model/TPar.h"
@@ -34,7 +38,7 @@ void RecordParagraphMove(TDoc& doc, int32_t first, int32_t last, int32_t destina
     if (first < 0 || last < first || last >= doc.ParagraphCount())
         return;
     RecordSubOperation(std::make_unique<TMoveParsOperation>(doc, first, last - first + 1, destination));
-    Services().Notes().ReorderNoteParagraphs(doc);
+    ReorderNoteParagraphs(doc);
 }
 
 void RecordEndReplacement(TDoc& doc, int32_t paragraph, int32_t offset, int32_t kind)
@@ -118,11 +122,12 @@ void SplitAtLineEnds(TDoc& doc, int32_t first, int32_t last)
         return;
     const TDocRange remembered = doc.Selection().GetRange(0);
     doc.ClearSelection(1 | 8);
-    const uint32_t flags =
-        (Services().Options().EditingBits() & 0x20) ? uint32_t(InsertFlag::SmartSpacing) : 0u;
+    const uint32_t flags = (Services().Options().EditingBits() & EditingBit::SmartSpacing)
+                               ? uint32_t(InsertFlag::SmartSpacing)
+                               : 0u;
     TDocPosition end;
     model::MakePosition(last, 0, end);
-    Services().View().EnsureLayoutAtPosition(doc, end);
+    EnsureLayoutAtPosition(doc, end);
     int32_t added = 0;
     for (int32_t p = last; p >= first; --p) {
         const model::TPar& par = *doc.Paragraph(p);
@@ -185,7 +190,7 @@ bool SortParagraphs(TDoc& doc, int32_t first, int32_t last, bool descending)
         }
         index = runEnd + 1;
     }
-    Services().Notes().ReorderNoteParagraphs(doc);
+    ReorderNoteParagraphs(doc);
     model::TPostActions& post = doc.CurrentPostActions();
     model::MakePosition(doc.Caret.Paragraph, 0, post.Caret);
     doc.Caret = post.Caret;
@@ -320,14 +325,14 @@ void MoveParagraphs(TDoc& doc, int32_t direction)
             NormaliseTables(doc, p);
 }
 
-// ---- workers
+// ---- the actions
 
-/// The paragraphs an action works on: its first and last arguments, or the selection's.
-static void ParagraphsOfArguments(TDoc& doc, const TEditArgs& args, int32_t& first, int32_t& last)
+/// The paragraphs an action works on: the span given, or the selection's.
+static void ParagraphsOfSpan(TDoc& doc, const TParagraphSpan& span, int32_t& first, int32_t& last)
 {
-    if (args.Target) {
-        first = *static_cast<const int32_t*>(args.Target);
-        last = args.Range ? args.RangeInt() : first;
+    if (span.First >= 0) {
+        first = span.First;
+        last = std::max(span.First, span.Last);
         return;
     }
     const TDocPosition start = doc.SelectionStartOrCaret();
@@ -339,44 +344,75 @@ static void ParagraphsOfArguments(TDoc& doc, const TEditArgs& args, int32_t& fir
     }
 }
 
-static int32_t JoinParagraphsWorker(TDoc& doc, const TEditArgs& args)
+/// The paragraphs a sort left equal to the one before them, offered for selection.
+static void OfferSortDuplicates(TDoc& doc, int32_t first, int32_t last)
 {
+    last = std::min(last, doc.ParagraphCount() - 1);
+    std::vector<int32_t> duplicates;
+    for (int32_t p = first + 1; p <= last; ++p) {
+        const model::TPar& a = *doc.Paragraph(p - 1);
+        const model::TPar& b = *doc.Paragraph(p);
+        if (a.Length() != b.Length())
+            continue;
+        const std::u16string ta = doc.GetRangeText(TDocRange{{p - 1, 0, 0, 0}, {p - 1, a.Length(), 0, 0}}, 0);
+        const std::u16string tb = doc.GetRangeText(TDocRange{{p, 0, 0, 0}, {p, b.Length(), 0, 0}}, 0);
+        if (ta == tb)
+            duplicates.push_back(p);
+    }
+    if (duplicates.empty() ||
+        Services().Messages().Confirm(
+            36, u"La sélection actuelle contient plusieurs paragraphes au contenu identique. "
+                u"Voulez-vous que Corvalen sélectionne les éléments en double ?") != 6)
+        return;
+    model::MakePosition(duplicates.front(), 0, doc.Caret);
+    model::TCompoundFragment& selection = doc.Selection();
+    selection.SetCount(0);
+    for (int32_t p : duplicates) {
+        TDocRange range;
+        doc.ParagraphRange(p, range);
+        selection.InsertRangeAt(selection.GetCount(), range);
+    }
+    doc.NormaliseFragment(selection);
+    doc.SelectionChanged();
+    model::Services().Shell().RequestUIUpdate();
+    PaintView(doc, TDocRange{});
+}
+
+void actions::JoinParagraphs(TDoc& doc, const TParagraphSpan& paragraphs)
+{
+    TEditActionScope action(doc, TEditAction::JoinParagraphs);
     int32_t first = 0;
     int32_t last = 0;
-    ParagraphsOfArguments(doc, args, first, last);
-    JoinParagraphs(doc, first, last);
-    return 0;
+    ParagraphsOfSpan(doc, paragraphs, first, last);
+    editing::JoinParagraphs(doc, first, last);
 }
 
-static int32_t SplitAtLineEndsWorker(TDoc& doc, const TEditArgs& args)
+void actions::SplitAtLineEnds(TDoc& doc, const TParagraphSpan& paragraphs)
 {
+    TEditActionScope action(doc, TEditAction::SplitAtLineEnds);
     int32_t first = 0;
     int32_t last = 0;
-    ParagraphsOfArguments(doc, args, first, last);
-    SplitAtLineEnds(doc, first, last);
-    return 0;
+    ParagraphsOfSpan(doc, paragraphs, first, last);
+    editing::SplitAtLineEnds(doc, first, last);
 }
 
-static int32_t SortParagraphsWorker(TDoc& doc, const TEditArgs& args)
+bool actions::SortParagraphs(TDoc& doc, const TParagraphSpan& paragraphs, bool descending)
 {
+    TEditActionScope action(doc, TEditAction::SortParagraphs);
     int32_t first = 0;
     int32_t last = 0;
-    ParagraphsOfArguments(doc, args, first, last);
-    return SortParagraphs(doc, first, last, args.ValueByte() != 0) ? 1 : 0;
+    ParagraphsOfSpan(doc, paragraphs, first, last);
+    const bool sorted = action.Result(editing::SortParagraphs(doc, first, last, descending) ? 1 : 0) != 0;
+    action.Close();
+    if (sorted)
+        OfferSortDuplicates(doc, first, last);
+    return sorted;
 }
 
-static int32_t MoveParagraphsWorker(TDoc& doc, const TEditArgs& args)
+void actions::MoveParagraphs(TDoc& doc, int32_t direction)
 {
-    MoveParagraphs(doc, args.Target ? *static_cast<const int32_t*>(args.Target) : args.ValueInt());
-    return 0;
-}
-
-void RegisterParagraphWorkers()
-{
-    RegisterEditWorker(TEditAction::JoinParagraphs, JoinParagraphsWorker);
-    RegisterEditWorker(TEditAction::SplitAtLineEnds, SplitAtLineEndsWorker);
-    RegisterEditWorker(TEditAction::SortParagraphs, SortParagraphsWorker);
-    RegisterEditWorker(TEditAction::MoveParagraphs, MoveParagraphsWorker);
+    TEditActionScope action(doc, TEditAction::MoveParagraphs);
+    editing::MoveParagraphs(doc, direction);
 }
 
 } // namespace editing

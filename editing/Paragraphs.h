@@ -33,7 +33,4 @@ void RecordEndReplacement(model::TDoc& doc, int32_t paragraph, int32_t offset, i
 /// Appends (without executing) a copy of the selected shapes, for undo and redo.
 void RecordShapeSelection(model::TDoc& doc);
 
-/// Registers the workers of actions 19 to 22.
-void RegisterParagraphWorkers();
-
 } // namespace editing

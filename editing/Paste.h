@@ -24,9 +24,27 @@ struct TTableRowRecord;
 
 namespace editing {
 
-struct TPasteData;
 struct TRunObjects;
-class TPasteEngine;
+
+/// What is pasted (kind 0 clipboard, 1 text, 2 rich text in memory, 3 one character).
+struct TPasteData {
+    uint8_t Kind = 0;
+    uint8_t Mode = 0;
+    uint8_t Options = 0;
+    /// Select what the paste inserts.
+    bool SelectInserted = false;
+    int32_t Command = 0;
+    /// Kind 1: the loader's format code (7 and above: detect).
+    int32_t Value = 0;
+    /// Kind 0: the clipboard format to use; 0 chooses.
+    int32_t Format = 0;
+    /// Kind 1: the file's path.
+    std::u16string Text;
+    /// Rich text for kind 2.
+    std::string Bytes;
+    char16_t Character = 0;
+    std::u16string FontName;
+};
 
 /// Paste commands, which are also the modes the engine runs.
 namespace PasteMode {
@@ -56,15 +74,10 @@ enum : uint32_t {
 }
 uint32_t& PasteModeFlags();
 
-/// Runs a paste inside the caller's open operation (action 14's worker
-/// calls it, as do moves, character insertion and the clip collector).
-/// False when nothing was pasted.
+/// Runs a paste inside the caller's open operation (the paste action calls
+/// it, as do moves, character insertion and the clip collector). False when
+/// nothing was pasted.
 bool PasteData(model::TDoc& doc, const TPasteData& data);
-/// The engine as the editing registry's paste interface.
-TPasteEngine& DocumentPasteEngine();
-
-/// Registers the worker of action 14 (a paste through the installed engine).
-void RegisterPasteWorkers();
 
 /// What the mode choice looks at.
 struct TPasteModeFacts {

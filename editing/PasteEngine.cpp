@@ -3,6 +3,7 @@
 
 #include "editing/Paste.h"
 
+#include "editing/Actions.h"
 #include "editing/EditActions.h"
 #include "editing/EditingServices.h"
 #include "editing/FieldRegistry.h"
@@ -18,6 +19,9 @@
 #include "editing/SubOperations.h"
 #include "editing/Tables.h"
 #include "editing/Undo.h"
+#include "editing/LayoutView.h"
+#include "editing/FieldEvaluation.h"
+#include "editing/Sections.h"
 #include "host/base/TMemory.h"
 #include "host/base/Utf.h"
 #include "model/ContentStream.h"
@@ -520,7 +524,7 @@ static host::TMemory RunOfSourceRange(TPasteSession& session, const TDocRange& r
                     if (shape && shape->Owner() == &source)
                         keep = source.HandOverShape(shape, session.Target);
                     else if (shape && shape->Owner() == &session.Target)
-                        if (TShape* copy = Services().Shapes().CopyShape(session.Target, *shape))
+                        if (TShape* copy = CopyShape(session.Target, *shape))
                             AppendRunCode(run, CodeType::InlineShape, int32_t(uint32_t(copy->Handle())));
                 } else if (type == CodeType::RowEnd || type == CodeType::SectionEnd)
                     keep = false;
@@ -700,12 +704,12 @@ static void OffsetPastedShapes(TPasteSession& session)
 {
     TDoc& doc = session.Target;
     std::vector<host::TRect> placed;
-    const int32_t page = Services().View().PageOfPosition(doc, doc.Caret);
+    const int32_t page = PageOfPosition(doc, doc.Caret);
     for (const auto& shape : doc.Shapes()) {
         if (!shape->AnchorObject() || !shape->AnchorParagraph())
             continue;
         const int32_t index = shape->AnchorParagraph()->GetIndex();
-        if (page < 0 || Services().View().PageOfParagraph(doc, index) == page)
+        if (page < 0 || PageOfParagraph(doc, index) == page)
             placed.push_back(shape->LaidOutRect);
     }
     const bool inTable = doc.IsInTable(doc.Caret.Paragraph);
@@ -795,7 +799,7 @@ void PasteOrdinary(TPasteSession& session)
                                                                             ClipFormat::NonWholeWords)) ||
                                   (session.Data.Kind == 2 && !(session.Data.Options & 2));
     const bool ordinaryMode = session.Mode == PasteMode::Ordinary || session.Mode == PasteMode::PlainText;
-    if ((bits & 0x20) && session.Data.Kind != 3 && wholeWordsSource && !session.Picture &&
+    if ((bits & EditingBit::SmartSpacing) && session.Data.Kind != 3 && wholeWordsSource && !session.Picture &&
         !doc.GetStateFlag(TStateFlag::BatchPaste) && ordinaryMode)
         flags |= InsertFlag::SmartSpacing;
     if (session.Data.SelectInserted && ordinaryMode)
@@ -867,7 +871,7 @@ static TPasteModeFacts GatherModeFacts(TPasteSession& session)
     f.Kind = session.Data.Kind;
     f.PlainText = session.PlainText;
     f.ShapeSelection = session.Source->Settings.SelectedShapesOnly;
-    f.EditingHeaderFooter = Services().Sections().IsEditingHeaderFooter(doc);
+    f.EditingHeaderFooter = IsEditingHeaderFooter(doc);
     f.BatchPaste = doc.GetStateFlag(TStateFlag::BatchPaste);
     f.ColumnBlockAvailable =
         session.Data.Kind == 0 && HasClipFormat(Services().ClipboardManager(), ClipFormat::ColumnBlock);
@@ -1057,39 +1061,16 @@ bool PasteData(TDoc& doc, const TPasteData& data)
             TStateFlagScope caret(doc);
             caret.PushCleared(TStateFlag::CaretFollows);
             // Only the codes the paste brought: other fields keep their results.
-            Services().FieldEvaluation().UpdateFieldCodesInRange(doc, story, session.FieldCodes);
+            UpdateFieldsInRange(doc, nullptr, &story, session.FieldCodes);
         }
     }
     return after > before;
 }
 
-namespace {
-class TDocumentPasteEngine final : public TPasteEngine {
-public:
-    bool PasteData(TDoc& doc, const TPasteData& data) override { return editing::PasteData(doc, data); }
-};
-} // namespace
-
-TPasteEngine& DocumentPasteEngine()
+bool actions::Paste(model::TDoc& doc, const TPasteData& data)
 {
-    static auto* engine = new TDocumentPasteEngine;
-    return *engine;
-}
-
-} // namespace editing
-
-namespace editing {
-
-static int32_t PasteWorker(model::TDoc& doc, const TEditArgs& args)
-{
-    if (!args.Target)
-        return 0;
-    return Services().Paste().PasteData(doc, *static_cast<const TPasteData*>(args.Target)) ? 1 : 0;
-}
-
-void RegisterPasteWorkers()
-{
-    RegisterEditWorker(TEditAction::Paste, PasteWorker);
+    TEditActionScope action(doc, TEditAction::Paste);
+    return action.Result(PasteData(doc, data)) != 0;
 }
 
 } // namespace editing

@@ -13,6 +13,7 @@
 #include "editing/Tables.h"
 #include "host/base/TMemory.h"
 #include "layout/LineFitting.h"
+#include "editing/LayoutView.h"
 #include "model/ContentStream.h"
 #include "model/TCompoundFragment.h"
 #include "model/TDoc.h"
@@ -537,7 +538,7 @@ void PasteIntoEachRange(TPasteSession& session)
 /// when the paragraph has no lines to measure.
 static int32_t PasteTablesColumnX(TDoc& doc, const TDocPosition& at, int32_t& line)
 {
-    Services().View().EnsureLayoutAtPosition(doc, at);
+    EnsureLayoutAtPosition(doc, at);
     TPar& par = *doc.Paragraph(at.Paragraph);
     line = -1;
     if (!par.IsLaidOut() || par.GetLineCount() == 0)
@@ -579,7 +580,7 @@ void PasteColumnBlock(TPasteSession& session)
                 break;
             TDocPosition first;
             MakePosition(p, 0, first);
-            Services().View().EnsureLayoutAtPosition(doc, first);
+            EnsureLayoutAtPosition(doc, first);
             par = doc.Paragraph(p);
             line = par->IsLaidOut() && par->GetLineCount() > 0 ? 0 : -1;
         }

@@ -7,6 +7,12 @@
 #include "editing/FieldRegistry.h"
 #include "editing/Services.h"
 #include "editing/Undo.h"
+#include "layout/Pagination.h"
+#include "layout/ViewGeometry.h"
+#include "layout/Caret.h"
+#include "editing/LayoutView.h"
+#include "editing/Lists.h"
+#include "editing/Sections.h"
 #include "model/DocServices.h"
 #include "model/Services.h"
 #include "model/TCompoundFragment.h"
@@ -33,15 +39,19 @@ static void ClampPostActionCaret(TDoc& doc)
     doc.Caret.Offset = std::min(doc.Caret.Offset, std::max(0, doc.ParagraphLength(p) - 1));
 }
 
+int32_t LastPageToPaginate(TDoc& doc, int32_t firstPage)
+{
+    const int32_t last = std::max(firstPage, layout::LastVisiblePage(doc));
+    return doc.IsDraftView() ? last : last + 5;
+}
+
 void ApplyPostActions(TDoc& doc)
 {
     TPostActions& pa = doc.PostActions(0);
-    TViewUpdates& view = Services().View();
-    TSectionEditing& sections = Services().Sections();
     doc.SetStateFlag(TStateFlag::ApplyingPostActions, true);
-    doc.SetStateFlag(TStateFlag(169), false);
+    doc.SetStateFlag(TStateFlag::UntilPostActions, false);
     if (doc.GetStateFlag(TStateFlag::ListsStale)) {
-        Services().Lists().RenumberLists(doc);
+        RenumberLists(doc);
         doc.SetStateFlag(TStateFlag::ListsStale, false);
     }
     Services().Window().ClearHoverCache(doc);
@@ -51,19 +61,16 @@ void ApplyPostActions(TDoc& doc)
         TStateFlagScope flags(doc);
         flags.PushCleared(TStateFlag::CaretFollows);
         flags.Push(TStateFlag::NoViewPainting);
-        flags.Push(TStateFlag(38));
+        flags.Push(TStateFlag::PostActionLayout);
         flags.Push(TStateFlag::NoArrangement);
 
-        const bool editingHeaderFooter = sections.IsEditingHeaderFooter(doc);
+        const bool editingHeaderFooter = IsEditingHeaderFooter(doc);
         if (pa.FirstPage != TPostActions::NoPage) {
             const TDocPosition caret = doc.Caret;
             doc.Caret.Paragraph = std::clamp(pa.Caret.Paragraph, 0, doc.ParagraphCount() - 1);
             doc.Caret.Offset = pa.Caret.Offset;
-            int32_t last = std::max(pa.FirstPage, view.LastVisiblePage(doc));
-            if (!doc.IsDraftView())
-                last += 5;
             doc.SetStateFlag(TStateFlag::PaginatingForEdit, true);
-            view.Paginate(doc, pa.FirstPage, last);
+            layout::Paginate(doc, pa.FirstPage, LastPageToPaginate(doc, pa.FirstPage));
             doc.SetStateFlag(TStateFlag::PaginatingForEdit, false);
             doc.Caret = caret;
         }
@@ -73,7 +80,7 @@ void ApplyPostActions(TDoc& doc)
             doc.StoryOfParagraph(caretParagraph) == TStory::HeadersFooters &&
             doc.FirstParagraphOfStory(TStory::HeadersFooters) < doc.ParagraphCount();
         if (editingHeaderFooter) {
-            TField* container = sections.EditedContainer(doc);
+            TField* container = EditedContainer(doc);
             const bool inside =
                 container && PositionInRangeInclusive(pa.Caret, GetFieldRange(doc, *container));
             if (inside) {
@@ -88,7 +95,7 @@ void ApplyPostActions(TDoc& doc)
                 }
                 pa.Selection->Reset();
                 doc.SelectedShapes().clear();
-                sections.LeaveHeaderFooterEditing(doc);
+                LeaveHeaderFooterEditing(doc);
                 Services().Language().RestartSpellcheck(doc);
                 ClearRange(pa.RepaintRange);
             }
@@ -111,7 +118,7 @@ void ApplyPostActions(TDoc& doc)
         if (!IsFragmentEmpty(pa.Selection.get())) {
             TDocRange span;
             pa.Selection->GetSpan(span);
-            if (view.IsRangeVisible(doc, span))
+            if (IsRangeVisible(doc, span))
                 scroll = false;
             else if (!doc.GetStateFlag(TStateFlag::PostActionsKeepCaret)) {
                 doc.Caret = pa.Selection->GetRange(0).Start;
@@ -131,26 +138,26 @@ void ApplyPostActions(TDoc& doc)
         doc.SelectionChanged();
         if (pa.VerticalMoveX != TPostActions::NoPoint)
             doc.VerticalMoveX = pa.VerticalMoveX;
-        view.EnsureLayoutAtPosition(doc, doc.Caret);
+        EnsureLayoutAtPosition(doc, doc.Caret);
         if (doc.Window() && Services().Window().HasFocus(doc))
             doc.Window()->HideCaret();
-        view.PlaceCaret(doc);
+        PlaceCaret(doc);
 
         if (doc.HasSelection() || doc.SelectedShapes().empty()) {
             if (doc.GetStateFlag(TStateFlag::ScrollWithPlacement4)) {
                 doc.SetStateFlag(TStateFlag::ScrollWithPlacement4, false);
-                view.ScrollCaretIntoView(doc, 4);
+                layout::ScrollCaretIntoView(doc, 4);
             } else if (scroll) {
                 if (pa.PointX == TPostActions::NoPoint)
-                    view.ScrollCaretIntoView(doc, doc.GetStateFlag(TStateFlag::Typing) ? 3 : 0);
+                    layout::ScrollCaretIntoView(doc, doc.GetStateFlag(TStateFlag::Typing) ? 3 : 0);
                 else
-                    view.ScrollToPoint(doc, pa.Anchor, pa.PointX, pa.PointY);
+                    ScrollToPoint(doc, pa.Anchor, pa.PointX, pa.PointY);
             }
         }
 
         if (!doc.GetStateFlag(TStateFlag::NoPostActionRepaint)) {
             doc.RequestSpotlightRepaint();
-            view.PaintView(doc, pa.RepaintRange);
+            PaintView(doc, pa.RepaintRange);
         }
         pa.Reset();
     }
@@ -168,11 +175,10 @@ void InvalidateFromParagraph(TDoc& doc, int32_t paragraph)
     if (doc.GetStateFlag(TStateFlag::NoReformatMarking) || paragraph < 0 || paragraph >= doc.ParagraphCount())
         return;
     TPostActions& pa = doc.CurrentPostActions();
-    TViewUpdates& view = Services().View();
     const TStory story = doc.StoryOfParagraph(paragraph);
     int32_t page = -1;
     if (story == TStory::HeadersFooters) {
-        page = view.PageOfParagraph(doc, paragraph);
+        page = PageOfParagraph(doc, paragraph);
     } else {
         int32_t p = paragraph;
         const int32_t first = doc.FirstParagraphOfStory(story);
@@ -185,16 +191,16 @@ void InvalidateFromParagraph(TDoc& doc, int32_t paragraph)
                 p = row.Start.Paragraph - 1;
             } else {
                 p = row.End.Paragraph;
-                if (view.PageOfParagraph(doc, p) < 0)
+                if (PageOfParagraph(doc, p) < 0)
                     p = row.Start.Paragraph;
             }
         }
-        page = view.PageOfParagraph(doc, p);
+        page = PageOfParagraph(doc, p);
     }
     if (page >= 0) {
         int32_t first = page > 0 ? page - 1 : page;
         if (pa.FirstPage == TPostActions::NoPage || pa.FirstPage > first) {
-            while (first > 0 && view.HasPendingNotes(doc, first - 1))
+            while (first > 0 && HasPendingNotes(doc, first - 1))
                 --first;
             pa.FirstPage = first;
         }

@@ -5,6 +5,7 @@
 
 #include "editing/Sections.h"
 
+#include "editing/Actions.h"
 #include "editing/EditActions.h"
 #include "editing/EditingServices.h"
 #include "editing/EditingInternal.h"
@@ -402,121 +403,409 @@ void ToggleSameAsPrevious(TDoc& doc)
     post.Selection->Reset();
 }
 
-// ---- workers
+// ---- page setups, section formats and note settings applied to a scope
 
-template <typename T> static T* ArgPointer(void* p)
+namespace {
+
+/// What one of the three commands does to each target range, and the kind of
+/// its operation.
+struct TSectionChange {
+    explicit TSectionChange(model::TOperationKind kind) : Kind(kind) {}
+    virtual ~TSectionChange() = default;
+    /// Applies the change to a target range; `touched` are the sections it covers.
+    virtual void Apply(TDoc& doc, const TDocRange& target, const std::vector<TSection*>& touched) = 0;
+    /// Runs once every target range is done; `touched` holds every section covered.
+    virtual void Finish(TDoc&, std::vector<TSection*>&) {}
+    const model::TOperationKind Kind;
+};
+
+/// The critical change and the undo operation of one application. Closed, the
+/// operation is committed (with its post-actions when the document has a
+/// window) when it holds changes, else discarded; while an exception passes
+/// it comes off the stack uncommitted. The critical change ends on every path.
+class TSectionOperation {
+public:
+    TSectionOperation(TDoc& doc, model::TOperationKind kind)
+        : m_doc(doc), m_critical(doc), m_kind(kind),
+          m_operation(BeginOperation(doc, model::TOperationKind::Command))
+    {
+    }
+    ~TSectionOperation()
+    {
+        if (m_operation)
+            PopOperation(m_doc);
+    }
+    TSectionOperation(const TSectionOperation&) = delete;
+    TSectionOperation& operator=(const TSectionOperation&) = delete;
+    /// True when the operation held changes.
+    bool Close()
+    {
+        std::unique_ptr<TOperation> operation = std::move(m_operation);
+        PopOperation(m_doc);
+        operation->Kind = m_kind;
+        const bool changed = operation->SubOperationCount() > 0;
+        if (changed && m_doc.Window()) {
+            operation->TakeEndSnapshot();
+            ApplyPostActions(m_doc);
+            CommitOperation(m_doc, std::move(operation));
+        } else if (!m_doc.Window())
+            m_doc.CurrentPostActions().Reset();
+        return changed;
+    }
+
+private:
+    TDoc& m_doc;
+    model::TCriticalChangeScope m_critical;
+    model::TOperationKind m_kind;
+    std::unique_ptr<TOperation> m_operation;
+};
+
+} // namespace
+
+static bool IsTableParagraph(const TDoc& doc, int32_t index)
 {
-    return static_cast<T*>(p);
+    return index < doc.ParagraphCount() && doc.Paragraph(index)->Format().InTable == 1;
 }
 
-static int32_t FormatSectionsWorker(TDoc& doc, const TEditArgs& args)
+static TDocRange WholeMainText(const TDoc& doc)
 {
-    const auto* format = ArgPointer<const model::TSectionFormat>(args.Target);
-    if (!format)
-        return 0;
+    const int32_t last = doc.StoryParagraphCount(TStory::Main) - 1;
     TDocRange range;
-    if (const auto* given = ArgPointer<const TDocRange>(args.Range))
+    model::MakeRange(0, 0, last, doc.ParagraphLength(last), range);
+    return range;
+}
+
+/// Inserts a new-page section break before a position. Returns the range it
+/// inserted: from the position to where the text that followed it starts now.
+static TDocRange InsertSectionBreak(TDoc& doc, const TDocPosition& position)
+{
+    const std::vector<TSectionBreak> breaks{{0, model::TBreakKind::NewPage}};
+    doc.UpdateTypingFormat(position, true);
+    InsertPlainText(doc, u"", position, 0, &breaks);
+    TDocRange inserted;
+    model::MakeRangeFromPositions(position, doc.Caret, inserted);
+    return inserted;
+}
+
+/// Widens the ends of a range that lie in tables to whole rows.
+static void WidenToWholeRows(TDoc& doc, TDocRange& range)
+{
+    if (doc.IsInTable(range.Start.Paragraph)) {
+        TDocRange row;
+        doc.RowRange(range.Start.Paragraph, row);
+        range.Start = row.Start;
+    }
+    if (doc.IsInTable(range.End.Paragraph)) {
+        TDocRange row;
+        doc.RowRange(range.End.Paragraph, row);
+        range.End = row.End;
+    }
+}
+
+/// Splits the table above a paragraph's row. Returns the range it inserted:
+/// from the start of the new paragraph to the row's start, empty when the
+/// table needed no split.
+static TDocRange SplitTableBefore(TDoc& doc, int32_t paragraph)
+{
+    const TDocRange split = SplitTableAt(doc, paragraph);
+    if (model::IsRangeEmpty(split))
+        return split;
+    TDocRange inserted;
+    model::MakeRange(split.Start.Paragraph, 0, split.Start.Paragraph + 1, 0, inserted);
+    return inserted;
+}
+
+// Moves the ranges of a fragment past what was inserted at the start of `inserted`.
+static void ShiftPastInsertion(model::TCompoundFragment& fragment, const TDocRange& inserted)
+{
+    TDocRange nothing;
+    model::MakeRangeFromPositions(inserted.Start, inserted.Start, nothing);
+    fragment.AdjustForReplace(nothing, inserted);
+}
+
+/// The ranges to walk: the prepared selection for the selection scopes, else one pass.
+static model::TFragmentPtr RangesOfScope(TDoc& doc, model::TApplyTo scope, const TDocRange* explicitRange)
+{
+    if (explicitRange)
+        return model::AcquireFragment();
+    if (scope == model::TApplyTo::SelectedSections)
+        return model::CloneFragment(doc.Selection());
+    if (scope != model::TApplyTo::Selection)
+        return model::AcquireFragment();
+    // The selection as whole table rows; it is cleared, since breaks go into its text.
+    model::TFragmentPtr ranges = model::CloneFragment(doc.Selection());
+    for (int32_t i = 0; i < ranges->GetCount(); ++i)
+        WidenToWholeRows(doc, ranges->GetRange(i));
+    ranges->Normalise();
+    doc.Selection().Reset();
+    return ranges;
+}
+
+/// From the caret to the end of the main text, after a break at the caret.
+static TDocRange TargetFromCaret(TDoc& doc)
+{
+    // The caret as an empty range whose end follows its paragraph.
+    model::TFragmentPtr caret = model::AcquireFragmentOfRange(TDocRange{doc.Caret, doc.Caret});
+    TDocPosition& at = caret->GetRange(0).End;
+    if (IsTableParagraph(doc, at.Paragraph))
+        ShiftPastInsertion(*caret, SplitTableBefore(doc, at.Paragraph));
+    const TSection* section = doc.SectionOfParagraph(at.Paragraph);
+    if (at.Paragraph != section->FirstParagraph || at.Offset != 0)
+        at = InsertSectionBreak(doc, at).End;
+    TDocRange target = WholeMainText(doc);
+    target.Start = at;
+    return target;
+}
+
+/// A selected range with breaks around it; the other ranges follow their text.
+static TDocRange TargetOfSelectedRange(TDoc& doc, model::TCompoundFragment& ranges, int32_t index)
+{
+    // The ranges still to be formatted follow their text while breaks and table
+    // splits go into the document.
+    TDocRange& range = ranges.GetRange(index);
+    if (IsTableParagraph(doc, range.Start.Paragraph)) {
+        const TDocRange inserted = SplitTableBefore(doc, range.Start.Paragraph);
+        ShiftPastInsertion(ranges, inserted);
+        if (model::SamePosition(range.Start, inserted.Start))
+            range.Start = inserted.End;
+    }
+    const TSection* startSection = doc.SectionOfParagraph(range.Start.Paragraph);
+    if (range.Start.Paragraph != startSection->FirstParagraph || range.Start.Offset != 0) {
+        const TDocRange inserted = InsertSectionBreak(doc, range.Start);
+        ShiftPastInsertion(ranges, inserted);
+        range.Start = inserted.End;
+    }
+    if (IsTableParagraph(doc, range.End.Paragraph))
+        ShiftPastInsertion(ranges, SplitTableBefore(doc, range.End.Paragraph));
+    const TSection* endSection = doc.SectionOfParagraph(range.End.Paragraph);
+    if (!endSection->RangeReachesEnd(range)) {
+        // The range ends where its break goes in.
+        const TDocPosition end = range.End;
+        ShiftPastInsertion(ranges, InsertSectionBreak(doc, end));
+        range.End = end;
+    }
+    doc.Caret = range.Start;
+    return range;
+}
+
+static TDocRange TargetOfScope(TDoc& doc, model::TApplyTo scope, model::TCompoundFragment& ranges,
+                               int32_t index)
+{
+    switch (scope) {
+    case model::TApplyTo::WholeDocument:
+        return WholeMainText(doc);
+    case model::TApplyTo::FromHere:
+        return TargetFromCaret(doc);
+    case model::TApplyTo::Selection:
+        return TargetOfSelectedRange(doc, ranges, index);
+    case model::TApplyTo::ThisSection: {
+        const TSection* section = doc.SectionOfParagraph(doc.Caret.Paragraph);
+        TDocRange target;
+        model::MakeRange(section->FirstParagraph, 0, section->FirstParagraph, 0, target);
+        return target;
+    }
+    case model::TApplyTo::SelectedSections:
+    default:
+        return ranges.GetRange(index);
+    }
+}
+
+static bool ApplySectionChange(TDoc& doc, model::TApplyTo scope, const TDocRange* explicitRange,
+                               TSectionChange& change)
+{
+    TSectionOperation operation(doc, change.Kind);
+    model::TFragmentPtr ranges = RangesOfScope(doc, scope, explicitRange);
+    std::vector<TSection*> allTouched;
+    for (int32_t i = 0; i < ranges->GetCount(); ++i) {
+        const TDocRange target = explicitRange ? *explicitRange : TargetOfScope(doc, scope, *ranges, i);
+        const std::vector<TSection*> touched = doc.GetSectionsOfRange(target);
+        for (TSection* s : touched)
+            if (std::find(allTouched.begin(), allTouched.end(), s) == allTouched.end())
+                allTouched.push_back(s);
+        change.Apply(doc, target, touched);
+    }
+    change.Finish(doc, allTouched);
+    return operation.Close();
+}
+
+/// The break that ends a section becomes a new-page break.
+static void BreakToNewPage(TDoc& doc, TSection& section)
+{
+    const int32_t paragraph = section.LastParagraph;
+    if (paragraph >= 0 && paragraph < doc.ParagraphCount() &&
+        doc.Paragraph(paragraph)->GetEndedSection() == &section &&
+        section.Format.BreakKind != model::TBreakKind::NewPage)
+        RecordSubOperation(
+            std::make_unique<TChangeSectBreakOperation>(doc, paragraph, model::TBreakKind::NewPage));
+}
+
+/// Sections whose pages change start pages of their own: the continuous breaks
+/// before the first of them and after the last become new-page breaks.
+static void StartPagesAroundSections(TDoc& doc, std::vector<TSection*>& touched)
+{
+    if (touched.empty())
+        return;
+    doc.UpdateSectionRanges();
+    std::sort(touched.begin(), touched.end(),
+              [](const TSection* a, const TSection* b) { return a->FirstParagraph < b->FirstParagraph; });
+    const TSection* first = touched.front();
+    if (first->FirstParagraph > 0) {
+        TSection* before = doc.SectionOfParagraph(first->FirstParagraph - 1);
+        if (before != first && before->Format.BreakKind == model::TBreakKind::Continuous)
+            BreakToNewPage(doc, *before);
+    }
+    TSection* last = touched.back();
+    const int32_t lastOfText = doc.StoryParagraphCount(TStory::Main) - 1;
+    if (doc.SectionOfParagraph(lastOfText) != last && last->Format.BreakKind == model::TBreakKind::Continuous)
+        BreakToNewPage(doc, *last);
+}
+
+static bool PageSetupChanges(const model::TPageParams& a, const model::TPageParams& b)
+{
+    return a.PaperWidth != b.PaperWidth || a.PaperHeight != b.PaperHeight || a.Orientation != b.Orientation ||
+           a.LeftMargin != b.LeftMargin || a.RightMargin != b.RightMargin || a.TopMargin != b.TopMargin ||
+           a.BottomMargin != b.BottomMargin || a.HeaderDistance != b.HeaderDistance ||
+           a.FooterDistance != b.FooterDistance || a.TitlePage != b.TitlePage;
+}
+
+bool ApplyPageSetup(TDoc& doc, model::TApplyTo scope, const model::TPageParams& params,
+                    const TDocRange* explicitRange)
+{
+    struct TPageSetupChange final : TSectionChange {
+        explicit TPageSetupChange(const model::TPageParams& params)
+            : TSectionChange(model::TOperationKind::PageSetup), Params(params)
+        {
+        }
+        void Apply(TDoc& doc, const TDocRange& target, const std::vector<TSection*>& touched) override
+        {
+            for (const TSection* s : touched)
+                PageChanged = PageChanged || PageSetupChanges(s->PageParams, Params);
+            ChangePageSetup(doc, target, Params);
+        }
+        // A different page needs a page of its own.
+        void Finish(TDoc& doc, std::vector<TSection*>& touched) override
+        {
+            if (PageChanged)
+                StartPagesAroundSections(doc, touched);
+        }
+        const model::TPageParams& Params;
+        bool PageChanged = false;
+    } change(params);
+    return ApplySectionChange(doc, scope, explicitRange, change);
+}
+
+bool ApplySectionFormat(TDoc& doc, model::TApplyTo scope, const model::TSectionFormat& format,
+                        const TDocRange* explicitRange)
+{
+    struct TFormatChange final : TSectionChange {
+        explicit TFormatChange(const model::TSectionFormat& format)
+            : TSectionChange(model::TOperationKind::SectionFormat), Format(format)
+        {
+        }
+        void Apply(TDoc& doc, const TDocRange& target, const std::vector<TSection*>&) override
+        {
+            FormatSections(doc, target, Format);
+        }
+        const model::TSectionFormat& Format;
+    } change(format);
+    return ApplySectionChange(doc, scope, explicitRange, change);
+}
+
+bool ApplyNoteSettings(TDoc& doc, model::TApplyTo scope, const TSection& notes,
+                       const model::TNoteMarkFormats* marks, const TDocRange* explicitRange)
+{
+    struct TNotesChange final : TSectionChange {
+        TNotesChange(const TSection& notes, const model::TNoteMarkFormats* marks)
+            : TSectionChange(model::TOperationKind::NoteSettings), Notes(notes), Marks(marks)
+        {
+        }
+        void Apply(TDoc& doc, const TDocRange& target, const std::vector<TSection*>&) override
+        {
+            FormatNotes(doc, target, Notes, Marks);
+        }
+        const TSection& Notes;
+        const model::TNoteMarkFormats* Marks;
+    } change(notes, marks);
+    return ApplySectionChange(doc, scope, explicitRange, change);
+}
+
+// ---- the actions
+
+void actions::FormatSections(TDoc& doc, const model::TSectionFormat& format, const TDocRange* given)
+{
+    TEditActionScope action(doc, TEditAction::FormatSections);
+    TDocRange range;
+    if (given)
         range = *given;
     else if (doc.HasSelection())
         model::MakeRangeFromPositions(doc.Selection().GetRange(0).Start, doc.Selection().LastRange().End,
                                       range);
     else
         model::MakeRangeFromPositions(doc.Caret, doc.Caret, range);
-    FormatSections(doc, range, *format);
-    return 0;
+    editing::FormatSections(doc, range, format);
 }
 
-static int32_t SameAsPreviousWorker(TDoc& doc, const TEditArgs&)
+void actions::ToggleSameAsPrevious(TDoc& doc)
 {
-    ToggleSameAsPrevious(doc);
-    return 0;
+    TEditActionScope action(doc, TEditAction::HeaderFooterSameAsPrevious);
+    editing::ToggleSameAsPrevious(doc);
 }
 
-static int32_t AssignSectionFormatWorker(TDoc& doc, const TEditArgs& args)
+void actions::AssignSectionFormat(TDoc& doc, TSection& first, TSection& second)
 {
-    auto* first = ArgPointer<TSection>(args.Target);
-    auto* second = ArgPointer<TSection>(args.Second);
-    if (first && second && doc.OwnsSection(first->Handle()) && doc.OwnsSection(second->Handle()))
-        AssignSectionFormat(doc, *first, *second);
-    return 0;
+    TEditActionScope action(doc, TEditAction::AssignSectionFormat);
+    if (doc.OwnsSection(first.Handle()) && doc.OwnsSection(second.Handle()))
+        editing::AssignSectionFormat(doc, first, second);
 }
 
-static int32_t DocumentPropertiesWorker(TDoc& doc, const TEditArgs& args)
+void actions::ChangeDocumentProperties(TDoc& doc, const model::TDocProperties& properties)
 {
-    if (const auto* properties = ArgPointer<const model::TDocProperties>(args.Target))
-        ChangeDocumentProperties(doc, *properties);
-    return 0;
+    TEditActionScope action(doc, TEditAction::DocumentProperties);
+    editing::ChangeDocumentProperties(doc, properties);
 }
 
-static int32_t NoteSeparatorWorker(TDoc& doc, const TEditArgs& args)
+void actions::SetNoteSeparator(TDoc& doc, uint8_t separators)
 {
-    if (args.Target)
-        SetNoteSeparator(doc, *ArgPointer<const uint8_t>(args.Target));
-    return 0;
+    TEditActionScope action(doc, TEditAction::NoteSeparator);
+    editing::SetNoteSeparator(doc, separators);
 }
 
-void RegisterSectionWorkers()
+// ---- the header or footer being edited
+
+bool IsEditingHeaderFooter(const TDoc& doc)
 {
-    RegisterEditWorker(TEditAction::FormatSections, FormatSectionsWorker);
-    RegisterEditWorker(TEditAction::HeaderFooterSameAsPrevious, SameAsPreviousWorker);
-    RegisterEditWorker(TEditAction::AssignSectionFormat, AssignSectionFormatWorker);
-    RegisterEditWorker(TEditAction::DocumentProperties, DocumentPropertiesWorker);
-    RegisterEditWorker(TEditAction::NoteSeparator, NoteSeparatorWorker);
+    return State(const_cast<TDoc&>(doc)).EditedContainer != nullptr;
 }
 
-// ---- the section editing of the registry
-
-namespace {
-
-class TSectionEditor final : public TSectionEditing {
-public:
-    bool IsEditingHeaderFooter(const TDoc& doc) const override
-    {
-        return State(const_cast<TDoc&>(doc)).EditedContainer != nullptr;
-    }
-    TField* EditedContainer(TDoc& doc) override { return State(doc).EditedContainer; }
-    int32_t EditedContainerPage(TDoc& doc) override
-    {
-        const TEditingState& state = State(doc);
-        return state.EditedContainer ? state.EditedPage : -1;
-    }
-    void SetEditedContainer(TDoc& doc, TField* container) override { State(doc).EditedContainer = container; }
-    TSection* EditedHeaderFooterSection(TDoc& doc) override { return EditedPageSection(doc); }
-    void LeaveHeaderFooterEditing(TDoc& doc) override
-    {
-        TEditingState& state = State(doc);
-        if (const layout::TDocLayout* laidOut = layout::FindDocLayout(doc))
-            if (state.EditedContainer && state.EditedPage >= 0 && state.EditedPage < laidOut->PageCount())
-                laidOut->Page(state.EditedPage)->ClearHeaderFooterBox();
-        state.EditedContainer = nullptr;
-        state.EditedPage = -1;
-    }
-    void RefreshEditedHeaderFooter(TDoc& doc) override { editing::RefreshEditedHeaderFooter(doc); }
-    TDocRange SplitTableAt(TDoc& doc, int32_t paragraph) override
-    {
-        return editing::SplitTableAt(doc, paragraph);
-    }
-    void FormatSections(TDoc& doc, const TDocRange& range, const model::TSectionFormat& format) override
-    {
-        editing::FormatSections(doc, range, format);
-    }
-    void FormatNotes(TDoc& doc, const TDocRange& range, const TSection& notes,
-                     const model::TNoteMarkFormats* marks) override
-    {
-        editing::FormatNotes(doc, range, notes, marks);
-    }
-    void ChangePageSetup(TDoc& doc, const TDocRange& range, const model::TPageParams& params) override
-    {
-        editing::ChangePageSetup(doc, range, params);
-    }
-};
-
-} // namespace
-
-TSectionEditing& SectionEditing()
+TField* EditedContainer(TDoc& doc)
 {
-    static auto* editor = new TSectionEditor;
-    return *editor;
+    return State(doc).EditedContainer;
+}
+
+int32_t EditedContainerPage(TDoc& doc)
+{
+    const TEditingState& state = State(doc);
+    return state.EditedContainer ? state.EditedPage : -1;
+}
+
+void SetEditedContainer(TDoc& doc, TField* container)
+{
+    State(doc).EditedContainer = container;
+}
+
+TSection* EditedHeaderFooterSection(TDoc& doc)
+{
+    return EditedPageSection(doc);
+}
+
+void LeaveHeaderFooterEditing(TDoc& doc)
+{
+    TEditingState& state = State(doc);
+    if (const layout::TDocLayout* laidOut = layout::FindDocLayout(doc))
+        if (state.EditedContainer && state.EditedPage >= 0 && state.EditedPage < laidOut->PageCount())
+            laidOut->Page(state.EditedPage)->ClearHeaderFooterBox();
+    state.EditedContainer = nullptr;
+    state.EditedPage = -1;
 }
 
 } // namespace editing

@@ -23,8 +23,6 @@ enum class TBreakKind : int32_t;
 
 namespace editing {
 
-class TSectionEditing;
-
 /// Where page numbers go, as the page-number dialog leaves them. Kept while
 /// the program runs: the dialog starts from the last choice.
 struct TPageNumberOptions {
@@ -92,10 +90,31 @@ bool IsSameAsPrevious(model::TDoc& doc);
 /// Action 79: the document properties.
 void ChangeDocumentProperties(model::TDoc& doc, const model::TDocProperties& properties);
 
-/// The workers of actions 27, 43, 44, 45, 79 and 82.
-void RegisterSectionWorkers();
+// Page setups, section formats and note settings go to the sections of a
+// scope, or of `explicitRange` when one is given, in one undo operation;
+// breaks are inserted where the scope needs sections of its own. True when
+// something changed.
+/// A page whose setup changes starts a page: continuous breaks around the
+/// sections it covers become new-page breaks.
+bool ApplyPageSetup(model::TDoc& doc, model::TApplyTo scope, const model::TPageParams& params,
+                    const model::TDocRange* explicitRange = nullptr);
+bool ApplySectionFormat(model::TDoc& doc, model::TApplyTo scope, const model::TSectionFormat& format,
+                        const model::TDocRange* explicitRange = nullptr);
+/// `notes` carries the footnote and endnote settings; `marks`, when given, the marks' formats.
+bool ApplyNoteSettings(model::TDoc& doc, model::TApplyTo scope, const model::TSection& notes,
+                       const model::TNoteMarkFormats* marks, const model::TDocRange* explicitRange = nullptr);
 
-/// The section editing this library installs.
-TSectionEditing& SectionEditing();
+/// The header or footer being edited: its container (nullptr when none), the
+/// page from 0 it is edited on (-1 when none).
+bool IsEditingHeaderFooter(const model::TDoc& doc);
+model::TField* EditedContainer(model::TDoc& doc);
+int32_t EditedContainerPage(model::TDoc& doc);
+/// Sets the container being edited without leaving the mode; nullptr while
+/// pagination lays headers and footers out from their stored content.
+void SetEditedContainer(model::TDoc& doc, model::TField* container);
+/// The section whose header or footer is edited on its page; nullptr when none.
+model::TSection* EditedHeaderFooterSection(model::TDoc& doc);
+/// Ends the mode: the edited page's header and footer box is let go.
+void LeaveHeaderFooterEditing(model::TDoc& doc);
 
 } // namespace editing

@@ -30,14 +30,7 @@ TClipboardFacts::~TClipboardFacts() = default;
 TWindowFacts::~TWindowFacts() = default;
 TFastNavigation::~TFastNavigation() = default;
 TLanguageTools::~TLanguageTools() = default;
-TViewUpdates::~TViewUpdates() = default;
-TPasteEngine::~TPasteEngine() = default;
 TTransferWriter::~TTransferWriter() = default;
-TListEditing::~TListEditing() = default;
-TNoteEditing::~TNoteEditing() = default;
-TShapeEditing::~TShapeEditing() = default;
-TFieldEvaluation::~TFieldEvaluation() = default;
-TSectionEditing::~TSectionEditing() = default;
 TLayoutChoiceDialog::~TLayoutChoiceDialog() = default;
 TDocumentTemplates::~TDocumentTemplates() = default;
 
@@ -172,61 +165,6 @@ public:
     }
 };
 
-class TNullView final : public TViewUpdates {
-public:
-    void Paginate(model::TDoc&, int32_t, int32_t) override { Missing("editing::TViewUpdates::Paginate"); }
-    int32_t LastVisiblePage(model::TDoc&) override
-    {
-        return Missing("editing::TViewUpdates::LastVisiblePage"), 0;
-    }
-    int32_t PageOfParagraph(model::TDoc&, int32_t) override
-    {
-        return Missing("editing::TViewUpdates::PageOfParagraph"), -1;
-    }
-    int32_t PageOfPosition(model::TDoc&, const model::TDocPosition&) override
-    {
-        return Missing("editing::TViewUpdates::PageOfPosition"), -1;
-    }
-    bool HasPendingNotes(model::TDoc&, int32_t) override
-    {
-        return Missing("editing::TViewUpdates::HasPendingNotes"), false;
-    }
-    bool IsRangeVisible(model::TDoc&, const model::TDocRange&) override
-    {
-        return Missing("editing::TViewUpdates::IsRangeVisible"), true;
-    }
-    void EnsureLayoutAtPosition(model::TDoc&, const model::TDocPosition&) override
-    {
-        Missing("editing::TViewUpdates::EnsureLayoutAtPosition");
-    }
-    void ScrollCaretIntoView(model::TDoc&, int) override
-    {
-        Missing("editing::TViewUpdates::ScrollCaretIntoView");
-    }
-    void ScrollToPoint(model::TDoc&, const model::TDocPosition&, int32_t, int32_t) override
-    {
-        Missing("editing::TViewUpdates::ScrollToPoint");
-    }
-    void PlaceCaret(model::TDoc&) override { Missing("editing::TViewUpdates::PlaceCaret"); }
-    void PaintView(model::TDoc&, const model::TDocRange&) override
-    {
-        Missing("editing::TViewUpdates::PaintView");
-    }
-    void ScheduleRedraw(model::TDoc&, int32_t) override { Missing("editing::TViewUpdates::ScheduleRedraw"); }
-    void SetCellBoxRange(model::TDoc&, int32_t, const model::TDocRange&) override
-    {
-        Missing("editing::TViewUpdates::SetCellBoxRange");
-    }
-};
-
-class TNullPaste final : public TPasteEngine {
-public:
-    bool PasteData(model::TDoc&, const TPasteData&) override
-    {
-        return Missing("editing::TPasteEngine::PasteData"), false;
-    }
-};
-
 class TNullWriter final : public TTransferWriter {
 public:
     bool WriteRichText(model::TDoc&, const model::TCompoundFragment&, uint32_t, uint8_t,
@@ -234,105 +172,6 @@ public:
     {
         out.clear();
         return Missing("editing::TTransferWriter::WriteRichText"), false;
-    }
-};
-
-class TNullLists final : public TListEditing {
-public:
-    void RenumberLists(model::TDoc&) override { Missing("editing::TListEditing::RenumberLists"); }
-    void RemoveListFromParagraphs(model::TDoc&, int32_t, int32_t) override
-    {
-        Missing("editing::TListEditing::RemoveListFromParagraphs");
-    }
-};
-
-class TNullNotes final : public TNoteEditing {
-public:
-    void ReorderNoteParagraphs(model::TDoc&) override
-    {
-        Missing("editing::TNoteEditing::ReorderNoteParagraphs");
-    }
-    void CheckDropCap(model::TDoc&, int32_t) override { Missing("editing::TNoteEditing::CheckDropCap"); }
-};
-
-class TNullShapes final : public TShapeEditing {
-public:
-    void RemoveFromZOrder(model::TDoc&, model::TShape&) override
-    {
-        Missing("editing::TShapeEditing::RemoveFromZOrder");
-    }
-    model::TShape* CopyShape(model::TDoc&, const model::TShape&) override
-    {
-        return Missing("editing::TShapeEditing::CopyShape"), nullptr;
-    }
-};
-
-class TNullFieldEvaluation final : public TFieldEvaluation {
-public:
-    void UpdateFieldsInRange(model::TDoc&, const model::TDocRange&, uint32_t) override
-    {
-        Missing("editing::TFieldEvaluation::UpdateFieldsInRange");
-    }
-    void UpdateFieldCodesInRange(model::TDoc&, const model::TDocRange&, const std::bitset<96>&) override
-    {
-        Missing("editing::TFieldEvaluation::UpdateFieldCodesInRange");
-    }
-    void RefreshFieldsForPreview(model::TDoc&) override
-    {
-        Missing("editing::TFieldEvaluation::RefreshFieldsForPreview");
-    }
-    void UpdateHeaderFooterFields(model::TDoc&, model::TField&, int32_t, const model::TDocRange&) override
-    {
-        Missing("editing::TFieldEvaluation::UpdateHeaderFooterFields");
-    }
-};
-
-class TNullSections final : public TSectionEditing {
-public:
-    bool IsEditingHeaderFooter(const model::TDoc&) const override
-    {
-        return Missing("editing::TSectionEditing::IsEditingHeaderFooter"), false;
-    }
-    model::TField* EditedContainer(model::TDoc&) override
-    {
-        return Missing("editing::TSectionEditing::EditedContainer"), nullptr;
-    }
-    int32_t EditedContainerPage(model::TDoc&) override
-    {
-        return Missing("editing::TSectionEditing::EditedContainerPage"), -1;
-    }
-    void SetEditedContainer(model::TDoc&, model::TField*) override
-    {
-        Missing("editing::TSectionEditing::SetEditedContainer");
-    }
-    model::TSection* EditedHeaderFooterSection(model::TDoc&) override
-    {
-        return Missing("editing::TSectionEditing::EditedHeaderFooterSection"), nullptr;
-    }
-    void LeaveHeaderFooterEditing(model::TDoc&) override
-    {
-        Missing("editing::TSectionEditing::LeaveHeaderFooterEditing");
-    }
-    void RefreshEditedHeaderFooter(model::TDoc&) override
-    {
-        Missing("editing::TSectionEditing::RefreshEditedHeaderFooter");
-    }
-    model::TDocRange SplitTableAt(model::TDoc&, int32_t) override
-    {
-        return Missing("editing::TSectionEditing::SplitTableAt"), model::TDocRange{};
-    }
-    void FormatSections(model::TDoc&, const model::TDocRange&, const model::TSectionFormat&) override
-    {
-        Missing("editing::TSectionEditing::FormatSections");
-    }
-    void FormatNotes(model::TDoc&, const model::TDocRange&, const model::TSection&,
-                     const model::TNoteMarkFormats*) override
-    {
-        Missing("editing::TSectionEditing::FormatNotes");
-    }
-    void ChangePageSetup(model::TDoc&, const model::TDocRange&, const model::TPageParams&) override
-    {
-        Missing("editing::TSectionEditing::ChangePageSetup");
     }
 };
 
@@ -369,14 +208,7 @@ struct TNulls {
     TNullWindow Window;
     TNullFastNavigation FastNavigation;
     TNullLanguage Language;
-    TNullView View;
-    TNullPaste Paste;
     TNullWriter Writer;
-    TNullLists Lists;
-    TNullNotes Notes;
-    TNullShapes Shapes;
-    TNullFieldEvaluation FieldEvaluation;
-    TNullSections Sections;
     TNullLayoutDialog LayoutDialog;
     TNullTemplates Templates;
 };
@@ -393,9 +225,7 @@ TEditingRegistry::TEditingRegistry()
     : m_options(Nulls().Options), m_messages(Nulls().Messages), m_links(Nulls().Links),
       m_mainWindow(Nulls().MainWindow), m_sounds(Nulls().Sounds), m_clipboard(Nulls().Clipboard),
       m_window(Nulls().Window), m_fastNavigation(Nulls().FastNavigation), m_language(Nulls().Language),
-      m_view(Nulls().View), m_paste(Nulls().Paste), m_writer(Nulls().Writer), m_lists(Nulls().Lists),
-      m_notes(Nulls().Notes), m_shapes(Nulls().Shapes), m_fieldEvaluation(Nulls().FieldEvaluation),
-      m_sections(Nulls().Sections), m_layoutDialog(Nulls().LayoutDialog),
+      m_writer(Nulls().Writer), m_layoutDialog(Nulls().LayoutDialog),
       m_clipboardManager(NullClipboardManager()), m_tools(NullStructureTools()),
       m_templates(Nulls().Templates), m_pageNumberDialog(NullPageNumberDialog())
 {
@@ -414,14 +244,7 @@ void TEditingRegistry::Reset()
     m_window.Reset();
     m_fastNavigation.Reset();
     m_language.Reset();
-    m_view.Reset();
-    m_paste.Reset();
     m_writer.Reset();
-    m_lists.Reset();
-    m_notes.Reset();
-    m_shapes.Reset();
-    m_fieldEvaluation.Reset();
-    m_sections.Reset();
     m_layoutDialog.Reset();
     m_clipboardManager.Reset();
     m_tools.Reset();

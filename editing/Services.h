@@ -19,22 +19,15 @@ class TClipboardFacts;
 class TWindowFacts;
 class TFastNavigation;
 class TLanguageTools;
-class TViewUpdates;
-class TPasteEngine;
 class TTransferWriter;
-class TListEditing;
-class TNoteEditing;
-class TShapeEditing;
-class TFieldEvaluation;
-class TSectionEditing;
 class TLayoutChoiceDialog;
 class TClipboardManager;
 class TStructureTools;
 class TDocumentTemplates;
 class TPageNumberDialog;
 
-/// Everything editing calls in the layers above it (and in its own later
-/// steps), one slot per interface (editing/EditingServices.h). The program
+/// Everything editing calls in the layers above it, one slot per interface
+/// (editing/EditingServices.h, editing/StructureServices.h). The program
 /// installs the real ones at start-up; tests install fakes. An interface
 /// nobody installed answers through its null object, which does nothing,
 /// returns the documented default and reports the call. Not owned.
@@ -52,14 +45,7 @@ public:
     TWindowFacts& Window() const { return m_window.Get(); }
     TFastNavigation& FastNavigation() const { return m_fastNavigation.Get(); }
     TLanguageTools& Language() const { return m_language.Get(); }
-    TViewUpdates& View() const { return m_view.Get(); }
-    TPasteEngine& Paste() const { return m_paste.Get(); }
     TTransferWriter& Writer() const { return m_writer.Get(); }
-    TListEditing& Lists() const { return m_lists.Get(); }
-    TNoteEditing& Notes() const { return m_notes.Get(); }
-    TShapeEditing& Shapes() const { return m_shapes.Get(); }
-    TFieldEvaluation& FieldEvaluation() const { return m_fieldEvaluation.Get(); }
-    TSectionEditing& Sections() const { return m_sections.Get(); }
     TLayoutChoiceDialog& LayoutDialog() const { return m_layoutDialog.Get(); }
     TClipboardManager& ClipboardManager() const { return m_clipboardManager.Get(); }
     TStructureTools& Tools() const { return m_tools.Get(); }
@@ -75,14 +61,7 @@ public:
     void Install(TWindowFacts* s) { m_window.Install(s); }
     void Install(TFastNavigation* s) { m_fastNavigation.Install(s); }
     void Install(TLanguageTools* s) { m_language.Install(s); }
-    void Install(TViewUpdates* s) { m_view.Install(s); }
-    void Install(TPasteEngine* s) { m_paste.Install(s); }
     void Install(TTransferWriter* s) { m_writer.Install(s); }
-    void Install(TListEditing* s) { m_lists.Install(s); }
-    void Install(TNoteEditing* s) { m_notes.Install(s); }
-    void Install(TShapeEditing* s) { m_shapes.Install(s); }
-    void Install(TFieldEvaluation* s) { m_fieldEvaluation.Install(s); }
-    void Install(TSectionEditing* s) { m_sections.Install(s); }
     void Install(TLayoutChoiceDialog* s) { m_layoutDialog.Install(s); }
     void Install(TClipboardManager* s) { m_clipboardManager.Install(s); }
     void Install(TStructureTools* s) { m_tools.Install(s); }
@@ -97,14 +76,7 @@ public:
     void Uninstall(const TWindowFacts* s) { m_window.Uninstall(s); }
     void Uninstall(const TFastNavigation* s) { m_fastNavigation.Uninstall(s); }
     void Uninstall(const TLanguageTools* s) { m_language.Uninstall(s); }
-    void Uninstall(const TViewUpdates* s) { m_view.Uninstall(s); }
-    void Uninstall(const TPasteEngine* s) { m_paste.Uninstall(s); }
     void Uninstall(const TTransferWriter* s) { m_writer.Uninstall(s); }
-    void Uninstall(const TListEditing* s) { m_lists.Uninstall(s); }
-    void Uninstall(const TNoteEditing* s) { m_notes.Uninstall(s); }
-    void Uninstall(const TShapeEditing* s) { m_shapes.Uninstall(s); }
-    void Uninstall(const TFieldEvaluation* s) { m_fieldEvaluation.Uninstall(s); }
-    void Uninstall(const TSectionEditing* s) { m_sections.Uninstall(s); }
     void Uninstall(const TLayoutChoiceDialog* s) { m_layoutDialog.Uninstall(s); }
     void Uninstall(const TClipboardManager* s) { m_clipboardManager.Uninstall(s); }
     void Uninstall(const TStructureTools* s) { m_tools.Uninstall(s); }
@@ -123,14 +95,7 @@ private:
     host::TServiceSlot<TWindowFacts> m_window;
     host::TServiceSlot<TFastNavigation> m_fastNavigation;
     host::TServiceSlot<TLanguageTools> m_language;
-    host::TServiceSlot<TViewUpdates> m_view;
-    host::TServiceSlot<TPasteEngine> m_paste;
     host::TServiceSlot<TTransferWriter> m_writer;
-    host::TServiceSlot<TListEditing> m_lists;
-    host::TServiceSlot<TNoteEditing> m_notes;
-    host::TServiceSlot<TShapeEditing> m_shapes;
-    host::TServiceSlot<TFieldEvaluation> m_fieldEvaluation;
-    host::TServiceSlot<TSectionEditing> m_sections;
     host::TServiceSlot<TLayoutChoiceDialog> m_layoutDialog;
     host::TServiceSlot<TClipboardManager> m_clipboardManager;
     host::TServiceSlot<TStructureTools> m_tools;
@@ -150,11 +115,7 @@ TEditingRegistry& Services();
 /// The document-level editing the model calls (`model::Services().Editing()`).
 model::TDocEditingServices& EditingServices();
 
-/// The view requests of the post-actions (pagination, caret, scrolling, repaints)
-/// answered by layout; the program installs it as `Services().View()`.
-TViewUpdates& LayoutViewUpdates();
-
-/// Field evaluation and update; the program installs it as `Services().FieldEvaluation()`.
-TFieldEvaluation& DocumentFieldEvaluation();
+/// Installs into the model's registry what editing provides it.
+void InstallDefaultServices();
 
 } // namespace editing

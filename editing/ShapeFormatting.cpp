@@ -1,5 +1,6 @@
 #include "editing/ShapeFormatting.h"
 
+#include "editing/Actions.h"
 #include "editing/EditActions.h"
 #include "editing/FieldRegistry.h"
 #include "editing/Insertion.h"
@@ -33,7 +34,8 @@ void TRemoveShapeFromZOrderOperation::Undo()
     const bool undoing = m_doc.GetStateFlag(model::TStateFlag::Undoing);
     const int32_t z = m_shape.Props().ZOrder;
     for (const auto& shape : m_doc.Shapes()) {
-        if (shape.get() == &m_shape || shape->Props().WrapType == 0 || (shape->Flags & 4))
+        if (shape.get() == &m_shape || shape->Props().WrapType == 0 ||
+            (shape->Flags & model::ShapeFlag::Removed))
             continue;
         int32_t& other = shape->Props().ZOrder;
         if (undoing ? other >= z : other > z)
@@ -43,7 +45,7 @@ void TRemoveShapeFromZOrderOperation::Undo()
 
 void RemoveFromZOrder(model::TDoc& doc, model::TShape& shape)
 {
-    if (shape.Props().WrapType == 0 || (shape.Flags & 4))
+    if (shape.Props().WrapType == 0 || (shape.Flags & model::ShapeFlag::Removed))
         return;
     RecordSubOperation(std::make_unique<TRemoveShapeFromZOrderOperation>(doc, shape));
 }
@@ -287,7 +289,7 @@ void ChangeShapesZOrder(model::TDoc& doc, const std::vector<TShape*>& shapes, TZ
     RecordShapeSelection(doc);
     std::vector<TShape*> sorted;
     for (TShape* shape : shapes)
-        if (shape && shape->Props().WrapType != 0 && !(shape->Flags & 4))
+        if (shape && shape->Props().WrapType != 0 && !(shape->Flags & model::ShapeFlag::Removed))
             sorted.push_back(shape);
     std::stable_sort(sorted.begin(), sorted.end(),
                      [](const TShape* a, const TShape* b) { return a->Props().ZOrder < b->Props().ZOrder; });
@@ -318,32 +320,36 @@ void ChangeShapesZOrder(model::TDoc& doc, const std::vector<TShape*>& shapes, TZ
     RecordShapeSelection(doc);
 }
 
-int32_t FormatShapeWorker(model::TDoc& doc, const TEditArgs& args)
+void actions::SetShapeProperties(model::TDoc& doc, const std::vector<TShape*>& shapes,
+                                 const std::vector<model::TShapeProps>& props)
 {
-    const auto* shapes = static_cast<const std::vector<TShape*>*>(args.Target);
-    const TFormatShapeMode mode = TFormatShapeMode(args.ModeByte());
-    if (shapes && mode == TFormatShapeMode::Resize && !args.Value) {
-        MoveOrResizeShapes(doc, *shapes, mode, TShapeMoveData{});
-        return 0;
-    }
-    if (!shapes || !args.Value)
-        return 0;
-    switch (mode) {
-    case TFormatShapeMode::SetProperties:
-        SetShapeProperties(doc, *shapes, *static_cast<const std::vector<model::TShapeProps>*>(args.Value));
-        break;
-    case TFormatShapeMode::Move:
-    case TFormatShapeMode::Resize:
-        MoveOrResizeShapes(doc, *shapes, mode, *static_cast<const TShapeMoveData*>(args.Value));
-        break;
-    case TFormatShapeMode::MoveAnchor:
-        MoveShapeAnchors(doc, *shapes, *static_cast<const model::TDocPosition*>(args.Value));
-        break;
-    case TFormatShapeMode::ZOrder:
-        ChangeShapesZOrder(doc, *shapes, TZOrderChange(args.ValueByte()));
-        break;
-    }
-    return 0;
+    TEditActionScope action(doc, TEditAction::FormatShape);
+    editing::SetShapeProperties(doc, shapes, props);
+}
+
+void actions::MoveShapes(model::TDoc& doc, const std::vector<TShape*>& shapes, const TShapeMoveData& data)
+{
+    TEditActionScope action(doc, TEditAction::FormatShape);
+    MoveOrResizeShapes(doc, shapes, TFormatShapeMode::Move, data);
+}
+
+void actions::ResizeShapes(model::TDoc& doc, const std::vector<TShape*>& shapes, const TShapeMoveData& data)
+{
+    TEditActionScope action(doc, TEditAction::FormatShape);
+    MoveOrResizeShapes(doc, shapes, TFormatShapeMode::Resize, data);
+}
+
+void actions::MoveShapeAnchors(model::TDoc& doc, const std::vector<TShape*>& shapes,
+                               const model::TDocPosition& to)
+{
+    TEditActionScope action(doc, TEditAction::FormatShape);
+    editing::MoveShapeAnchors(doc, shapes, to);
+}
+
+void actions::ChangeShapesZOrder(model::TDoc& doc, const std::vector<TShape*>& shapes, TZOrderChange change)
+{
+    TEditActionScope action(doc, TEditAction::FormatShape);
+    editing::ChangeShapesZOrder(doc, shapes, change);
 }
 
 } // namespace editing

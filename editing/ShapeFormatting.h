@@ -16,8 +16,6 @@ class TShapeProps;
 
 namespace editing {
 
-struct TEditArgs;
-
 /// Modes of FormatShapes.
 enum class TFormatShapeMode : uint8_t { SetProperties = 0, Move = 1, Resize = 2, MoveAnchor = 3, ZOrder = 4 };
 /// Z-order changes: one step forward, one step back, to the front, to the back.
@@ -85,11 +83,5 @@ void MoveOrResizeShapes(model::TDoc& doc, const std::vector<model::TShape*>& sha
 /// Moves floating shapes in z: one step forward or back, to the front (the next free value less
 /// one) or to the back (0).
 void ChangeShapesZOrder(model::TDoc& doc, const std::vector<model::TShape*>& shapes, TZOrderChange change);
-
-/// The worker of edit action 85: Target the shapes (std::vector<TShape*>), Mode the mode, Value the
-/// properties (std::vector<TShapeProps>, mode 0), the window's move data (TShapeMoveData, modes 1
-/// and 2), the anchor's new position (TDocPosition, mode 3) or the z-order change (its first byte,
-/// mode 4).
-int32_t FormatShapeWorker(model::TDoc& doc, const TEditArgs& args);
 
 } // namespace editing

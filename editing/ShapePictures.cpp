@@ -1,5 +1,6 @@
 #include "editing/ShapePictures.h"
 
+#include "editing/Actions.h"
 #include "editing/EditActions.h"
 #include "editing/EditingServices.h"
 #include "editing/FieldRegistry.h"
@@ -7,6 +8,7 @@
 #include "editing/SubOperations.h"
 #include "editing/Undo.h"
 #include "editing/Services.h"
+#include "editing/Sections.h"
 #include "host/base/Utf.h"
 #include "host/gdi/TDibSection.h"
 #include "host/metafile/EnhMetafile.h"
@@ -250,8 +252,7 @@ model::TStory StoryOfShape(model::TDoc& doc, const model::TShape& shape)
             if (start.Paragraph >= 0 && start.Paragraph < doc.ParagraphCount())
                 return doc.StoryOfParagraph(start.Paragraph);
         }
-    return Services().Sections().IsEditingHeaderFooter(doc) ? model::TStory::HeadersFooters
-                                                            : model::TStory::Main;
+    return IsEditingHeaderFooter(doc) ? model::TStory::HeadersFooters : model::TStory::Main;
 }
 
 int32_t NextZOrder(model::TDoc& doc, model::TStory story)
@@ -259,7 +260,7 @@ int32_t NextZOrder(model::TDoc& doc, model::TStory story)
     const bool headers = story == model::TStory::HeadersFooters;
     int32_t next = 0;
     for (const auto& shape : doc.Shapes())
-        if (shape->Props().WrapType != 0 && !(shape->Flags & 4) &&
+        if (shape->Props().WrapType != 0 && !(shape->Flags & model::ShapeFlag::Removed) &&
             (StoryOfShape(doc, *shape) == model::TStory::HeadersFooters) == headers)
             next = std::max(next, shape->Props().ZOrder + 1);
     return next;
@@ -321,9 +322,10 @@ bool ReducePictureColors(model::TShape& shape, int level)
     return true;
 }
 
-int32_t ProcessPicturesWorker(model::TDoc& doc, const TEditArgs& args)
+void actions::ProcessPictures(model::TDoc& doc, int colourLevel)
 {
-    const int level = std::clamp(int(args.ValueByte()), 0, 7);
+    TEditActionScope action(doc, TEditAction::ProcessPictures);
+    const int level = std::clamp(colourLevel, 0, 7);
     RecordSubOperation(std::make_unique<TSelShapesOperation>(doc, doc.SelectedShapes()));
     const std::vector<TShape*> shapes = doc.SelectedShapes();
     TMainWindowServices& window = Services().MainWindow();
@@ -339,42 +341,23 @@ int32_t ProcessPicturesWorker(model::TDoc& doc, const TEditArgs& args)
         window.EndProgress(true);
     }
     RecordSubOperation(std::make_unique<TSelShapesOperation>(doc, doc.SelectedShapes()));
-    return 0;
 }
 
-namespace {
-
-class TShapeEditingService final : public TShapeEditing {
-public:
-    void RemoveFromZOrder(model::TDoc& doc, model::TShape& shape) override
-    {
-        editing::RemoveFromZOrder(doc, shape);
-    }
-
-    model::TShape* CopyShape(model::TDoc& doc, const model::TShape& shape) override
-    {
-        TShape* copy = doc.NewShape();
-        copy->Props().Assign(shape.Props());
-        const model::TDocGraphic& source = shape.Picture();
-        if (source.HasBackingFile()) {
-            const std::vector<uint8_t> bytes = source.ReadBackingBytes();
-            if (copy->Picture().AttachFile(u"", bytes.data(), bytes.size(), false)) {
-                copy->Picture().SetKind(source.Kind());
-                if (source.FromWindowsMetafile())
-                    copy->Picture().SetWindowsMetafileSource(source.WindowsMetafileSource(),
-                                                             source.MappingMode());
-            }
-        }
-        return copy;
-    }
-};
-
-} // namespace
-
-TShapeEditing& ShapeEditingService()
+TShape* CopyShape(model::TDoc& doc, const TShape& shape)
 {
-    static auto* service = new TShapeEditingService;
-    return *service;
+    TShape* copy = doc.NewShape();
+    copy->Props().Assign(shape.Props());
+    const model::TDocGraphic& source = shape.Picture();
+    if (source.HasBackingFile()) {
+        const std::vector<uint8_t> bytes = source.ReadBackingBytes();
+        if (copy->Picture().AttachFile(u"", bytes.data(), bytes.size(), false)) {
+            copy->Picture().SetKind(source.Kind());
+            if (source.FromWindowsMetafile())
+                copy->Picture().SetWindowsMetafileSource(source.WindowsMetafileSource(),
+                                                         source.MappingMode());
+        }
+    }
+    return copy;
 }
 
 } // namespace editing

@@ -15,8 +15,6 @@ class TShape;
 
 namespace editing {
 
-class TShapeEditing;
-
 /// The kinds of picture file, with the numbers callers pass.
 enum class TPictureFileKind : uint8_t {
     Bmp = 0,
@@ -67,12 +65,7 @@ void PlaceShapeOnTop(model::TDoc& doc, model::TShape& shape);
 /// picture, the exchange recorded for undo. False when nothing changed.
 bool ReducePictureColors(model::TShape& shape, int level);
 
-struct TEditArgs;
-/// The worker of edit action 56: reduces the pictures of the selected shapes to 2^(level + 1)
-/// colours (level 0..7, the value byte), with progress on the main window.
-int32_t ProcessPicturesWorker(model::TDoc& doc, const TEditArgs& args);
-
-/// The shape services of the editing registry: copies of shapes.
-TShapeEditing& ShapeEditingService();
+/// A copy of a shape made in a document, its picture read again from the original's file.
+model::TShape* CopyShape(model::TDoc& doc, const model::TShape& shape);
 
 } // namespace editing

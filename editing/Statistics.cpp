@@ -6,6 +6,7 @@
 #include "editing/EditingServices.h"
 #include "editing/FieldRegistry.h"
 #include "editing/Services.h"
+#include "editing/LayoutView.h"
 #include "host/base/Numeric.h"
 #include "host/base/TickClock.h"
 #include "host/base/Utf.h"
@@ -184,8 +185,8 @@ TDocStatistics StatisticsOf(TDoc& doc, const TDocRange* range)
 
 void ComputeStatistics(TDoc& doc, bool showProgress, TDocStatistics& out)
 {
-    const bool quick = doc.GetStateFlag(TStateFlag(125));
-    const bool full = !quick && !doc.GetStateFlag(TStateFlag(124));
+    const bool quick = doc.GetStateFlag(TStateFlag::QuickWordCount);
+    const bool full = !quick && !doc.GetStateFlag(TStateFlag::StatisticsWithoutStructure);
     if (!quick)
         model::Services().View().PaginateToEnd(doc);
     out = TDocStatistics{};
@@ -202,22 +203,21 @@ void ComputeStatistics(TDoc& doc, bool showProgress, TDocStatistics& out)
     if (showProgress)
         mainWindow.BeginProgress(u"Création des statistiques...",
                                  ranges->LastRange().End.Paragraph - firstParagraph + 1);
-    TViewUpdates& view = Services().View();
     auto visible = [&doc](TDocPosition position) {
         position.Paragraph = doc.VisibleCellParagraph(position.Paragraph);
         return position;
     };
     if (!quick)
-        view.EnsureLayoutAtPosition(doc, visible(ranges->LastRange().End));
+        EnsureLayoutAtPosition(doc, visible(ranges->LastRange().End));
     TCounter counter{doc, quick, full, out, {}, {}, {}, {}, {}};
     TDistinctCount<int32_t> pages;
     for (int32_t r = 0; r < ranges->GetCount(); ++r) {
         const TDocRange& range = ranges->GetRange(r);
         if (!quick) {
-            view.EnsureLayoutAtPosition(doc, visible(range.Start));
-            view.EnsureLayoutAtPosition(doc, visible(range.End));
-            const int32_t first = view.PageOfPosition(doc, visible(range.Start));
-            const int32_t last = view.PageOfPosition(doc, visible(range.End));
+            EnsureLayoutAtPosition(doc, visible(range.Start));
+            EnsureLayoutAtPosition(doc, visible(range.End));
+            const int32_t first = PageOfPosition(doc, visible(range.Start));
+            const int32_t last = PageOfPosition(doc, visible(range.End));
             for (int32_t page = first; page >= 0 && page <= last; ++page)
                 pages.Add(page);
         }
@@ -269,9 +269,10 @@ std::u16string StatisticsText(TDoc& doc, const TDocStatistics& s)
         u"OpenDocument ODF", u"Document COD crypté",  u"Document MS Write",
         u"Texte pur"};
     const std::u16string format = s.FileFormat >= 0 && s.FileFormat <= 6 ? formats[s.FileFormat] : u"";
-    const std::u16string size = doc.GetStateFlag(TStateFlag::NeverSaved) || doc.GetStateFlag(TStateFlag(71))
-                                    ? std::u16string(u"(document non enregistré)")
-                                    : Thousands(s.FileSize < 0 ? -s.FileSize : s.FileSize) + u" octets";
+    const std::u16string size =
+        doc.GetStateFlag(TStateFlag::NeverSaved) || doc.GetStateFlag(TStateFlag::NoSavedFile)
+            ? std::u16string(u"(document non enregistré)")
+            : Thousands(s.FileSize < 0 ? -s.FileSize : s.FileSize) + u" octets";
     std::u16string text;
     if (doc.GetViewMode() == TViewMode::PageLayout)
         text += u"Pages : " + Thousands(s.Pages) + u"\r";
@@ -291,10 +292,9 @@ void ShowStatistics(TDoc& doc)
 {
     TDocStatistics statistics;
     ComputeStatistics(doc, true, statistics);
-    const std::u16string caption = doc.HasSelection() ? u"Statistiques sur la sélection"
-                                   : Services().Sections().IsEditingHeaderFooter(doc)
-                                       ? u"Statistiques sur l'en-tête/pied de page"
-                                       : u"Statistiques sur le document";
+    const std::u16string caption = doc.HasSelection()           ? u"Statistiques sur la sélection"
+                                   : IsEditingHeaderFooter(doc) ? u"Statistiques sur l'en-tête/pied de page"
+                                                                : u"Statistiques sur le document";
     Services().Sounds().PlaySoundEvent(2160);
     Services().Messages().ShowMessage(caption, StatisticsText(doc, statistics));
 }

@@ -83,8 +83,6 @@ private:
 /// text/x-moz-url (as a dragged web link) and the private markers.
 std::vector<std::pair<int32_t, std::string>>
 MapClipboardItems(const std::vector<host::TClipboardItem>& items);
-/// The manager over the system clipboard, read once when opened.
-TClipboardManager& SystemClipboardManager();
 
 /// The clipboard's classification: 0 nothing, 1 text, 2 rich text, 3 HTML, 4 picture, 5 files.
 int ClassifyClipboard(const TClipboardManager& clipboard);

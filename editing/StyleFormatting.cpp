@@ -4,6 +4,7 @@
 
 #include "editing/Formatting.h"
 
+#include "editing/Actions.h"
 #include "editing/EditActions.h"
 #include "editing/EditingServices.h"
 #include "editing/FieldRegistry.h"
@@ -474,7 +475,7 @@ void ModifyStyles(TDoc& doc, const TCompoundFragment* fragment, const TDocRange*
             (list.SimpleList != change.Definition->SimpleList || !list.SameLevels(*change.Definition, 0)))
             RedefineList(doc, list, *change.Definition);
     }
-    if (info.Flags & 6 || !info.Changed.empty())
+    if (info.Flags & (StyleListFlag::StylesChanged | StyleListFlag::NumberingSet) || !info.Changed.empty())
         RecordSubOperation(std::make_unique<TFormatStyleListOperation>(doc, *info.Styles));
     if (info.ApplyStyleIndex >= 0)
         ApplyStyle(doc, fragment, range, nullptr, nullptr, true, info.ApplyStyleIndex);
@@ -560,7 +561,7 @@ void RedefineStyleFromSelection(TDoc& doc, int32_t styleIndex, uint8_t numbering
     target.CharFormat = charFormat;
     target.ParFormat = parFormat;
     info.MarkStyleChanged(styleIndex);
-    info.Flags |= numbering ? 4 : 2;
+    info.Flags |= numbering ? StyleListFlag::NumberingSet : StyleListFlag::StylesChanged;
     ModifyStyles(doc, &doc.Selection(), nullptr, info);
 }
 
@@ -671,128 +672,83 @@ void ApplyFormatPainter(TDoc& doc, const TFormatPainterState& painter)
         PaintTableRows(doc, painter, target);
 }
 
-// ---- workers
+// ---- the actions
 
-template <typename T> static const T* ArgOrNull(void* p)
+void actions::PageSetup(TDoc& doc, const TPageParams& record, const TDocRange* scope)
 {
-    return static_cast<const T*>(p);
+    TEditActionScope action(doc, TEditAction::PageSetup);
+    TDocRange caret;
+    if (!scope)
+        MakeRangeFromPositions(doc.Caret, doc.Caret, caret);
+    editing::ChangePageSetup(doc, scope ? *scope : caret, record);
 }
 
-static int32_t PageSetupWorker(TDoc& doc, const TEditArgs& args)
+void actions::FormatParagraphs(TDoc& doc, const TEditTarget& where, const TParFormat& record)
 {
-    if (!args.Target)
-        return 0;
-    TDocRange scope;
-    if (args.Range)
-        scope = *static_cast<const TDocRange*>(args.Range);
-    else
-        MakeRangeFromPositions(doc.Caret, doc.Caret, scope);
-    ChangePageSetup(doc, scope, *static_cast<const TPageParams*>(args.Target));
-    return 0;
+    TEditActionScope action(doc, TEditAction::FormatParagraphs);
+    editing::FormatParagraphs(doc, where.Fragment, where.Range, record);
 }
 
-static int32_t FormatParagraphsWorker(TDoc& doc, const TEditArgs& args)
+void actions::ApplyCharFormat(TDoc& doc, const TEditTarget& where, const TCharFormatChange& change)
 {
-    if (args.Value)
-        FormatParagraphs(doc, ArgOrNull<TCompoundFragment>(args.Target), ArgOrNull<TDocRange>(args.Range),
-                         *static_cast<const TParFormat*>(args.Value));
-    return 0;
+    TEditActionScope action(doc, TEditAction::FormatCharacters);
+    FormatCharactersCommand(doc, where.Fragment, where.Range, change.ClearSelection ? 1 : 0, change.Format);
 }
 
-static int32_t FormatCharactersCommandWorker(TDoc& doc, const TEditArgs& args)
+void actions::StepCharAttribute(TDoc& doc, const TEditTarget& where, const TStepRecord& step)
 {
-    if (args.Value)
-        FormatCharactersCommand(doc, ArgOrNull<TCompoundFragment>(args.Target),
-                                ArgOrNull<TDocRange>(args.Range), args.ModeByte(),
-                                *static_cast<const TCharFormat*>(args.Value));
-    return 0;
+    TEditActionScope action(doc, TEditAction::StepCharAttribute);
+    editing::StepCharAttribute(doc, where.Fragment, where.Range, step.Step, step.Attribute);
 }
 
-static int32_t StepCharAttributeWorker(TDoc& doc, const TEditArgs& args)
+void actions::ApplyFormatPainter(TDoc& doc, const TFormatPainterState& painter)
 {
-    if (args.Value) {
-        const auto& step = *static_cast<const TStepRecord*>(args.Value);
-        StepCharAttribute(doc, ArgOrNull<TCompoundFragment>(args.Target), ArgOrNull<TDocRange>(args.Range),
-                          step.Step, step.Attribute);
-    }
-    return 0;
+    TEditActionScope action(doc, TEditAction::ApplyFormatPainter);
+    editing::ApplyFormatPainter(doc, painter);
 }
 
-static int32_t FormatPainterWorker(TDoc& doc, const TEditArgs& args)
+bool actions::ShrinkOnePage(TDoc& doc)
 {
-    if (args.Target)
-        ApplyFormatPainter(doc, *static_cast<const TFormatPainterState*>(args.Target));
-    return 0;
+    TEditActionScope action(doc, TEditAction::ShrinkOnePage);
+    return action.Result(editing::ShrinkOnePage(doc) ? 1 : 0) != 0;
 }
 
-static int32_t ShrinkOnePageWorker(TDoc& doc, const TEditArgs&)
+void actions::FormatTabs(TDoc& doc, const TTabsRecord& tabs)
 {
-    return ShrinkOnePage(doc) ? 1 : 0;
+    TEditActionScope action(doc, TEditAction::FormatTabs);
+    editing::FormatTabs(doc, tabs.DefaultTabWidth, tabs.TabTable);
 }
 
-static int32_t FormatTabsWorker(TDoc& doc, const TEditArgs& args)
+void actions::ResetToStyleFormat(TDoc& doc, const TEditTarget& where, TStyleReset what)
 {
-    if (args.Target) {
-        const auto& tabs = *static_cast<const TTabsRecord*>(args.Target);
-        FormatTabs(doc, tabs.DefaultTabWidth, tabs.TabTable);
-    }
-    return 0;
+    TEditActionScope action(doc, TEditAction::ResetToStyleFormat, uint8_t(what));
+    editing::ResetToStyleFormat(doc, where.Fragment, where.Range, int(what));
 }
 
-static int32_t ResetToStyleWorker(TDoc& doc, const TEditArgs& args)
+void actions::QuickParagraphFormat(TDoc& doc, const TEditTarget& where, TQuickParagraphStep step,
+                                   int32_t amount)
 {
-    ResetToStyleFormat(doc, ArgOrNull<TCompoundFragment>(args.Target), ArgOrNull<TDocRange>(args.Range),
-                       args.ValueByte());
-    return 0;
+    TEditActionScope action(doc, TEditAction::QuickParagraphFormat, uint8_t(step));
+    editing::QuickParagraphFormat(doc, where.Fragment, where.Range, amount, int(step));
 }
 
-static int32_t QuickParagraphWorker(TDoc& doc, const TEditArgs& args)
+void actions::ApplyStyle(TDoc& doc, const TEditTarget& where, const TApplyStyleArgs& style)
 {
-    const int32_t step = args.Mode ? *static_cast<const int32_t*>(args.Mode) : 0;
-    QuickParagraphFormat(doc, ArgOrNull<TCompoundFragment>(args.Target), ArgOrNull<TDocRange>(args.Range),
-                         step, args.ValueByte());
-    return 0;
+    TEditActionScope action(doc, TEditAction::ApplyStyle);
+    editing::ApplyStyle(doc, where.Fragment, where.Range, style.ParOverride, style.CharOverride, style.Apply,
+                        style.Style);
 }
 
-static int32_t ApplyStyleWorker(TDoc& doc, const TEditArgs& args)
+void actions::ModifyStyles(TDoc& doc, TFormatStyleListInfo& info, const TEditTarget& where)
 {
-    if (!args.Value)
-        return 0;
-    const auto& a = *static_cast<const TApplyStyleArgs*>(args.Value);
-    ApplyStyle(doc, ArgOrNull<TCompoundFragment>(args.Target), ArgOrNull<TDocRange>(args.Range),
-               a.ParOverride, a.CharOverride, a.Apply, a.Style);
-    return 0;
+    TEditActionScope action(doc, TEditAction::ModifyStyles);
+    editing::ModifyStyles(doc, where.Fragment, where.Range, info);
 }
 
-static int32_t ModifyStylesWorker(TDoc& doc, const TEditArgs& args)
+void actions::RedefineStyleFromSelection(TDoc& doc, int32_t style, uint8_t numbering)
 {
-    if (args.Value)
-        ModifyStyles(doc, ArgOrNull<TCompoundFragment>(args.Target), ArgOrNull<TDocRange>(args.Range),
-                     *static_cast<TFormatStyleListInfo*>(args.Value));
-    return 0;
-}
-
-static int32_t RedefineStyleWorker(TDoc& doc, const TEditArgs& args)
-{
-    const int32_t style = args.Target ? *static_cast<const int32_t*>(args.Target) : -1;
-    RedefineStyleFromSelection(doc, style, args.ValueByte());
-    return 0;
-}
-
-void RegisterFormattingWorkers()
-{
-    RegisterEditWorker(TEditAction::PageSetup, PageSetupWorker);
-    RegisterEditWorker(TEditAction::FormatParagraphs, FormatParagraphsWorker);
-    RegisterEditWorker(TEditAction::FormatCharacters, FormatCharactersCommandWorker);
-    RegisterEditWorker(TEditAction::StepCharAttribute, StepCharAttributeWorker);
-    RegisterEditWorker(TEditAction::ApplyFormatPainter, FormatPainterWorker);
-    RegisterEditWorker(TEditAction::ShrinkOnePage, ShrinkOnePageWorker);
-    RegisterEditWorker(TEditAction::FormatTabs, FormatTabsWorker);
-    RegisterEditWorker(TEditAction::ResetToStyleFormat, ResetToStyleWorker);
-    RegisterEditWorker(TEditAction::QuickParagraphFormat, QuickParagraphWorker);
-    RegisterEditWorker(TEditAction::ApplyStyle, ApplyStyleWorker);
-    RegisterEditWorker(TEditAction::ModifyStyles, ModifyStylesWorker);
-    RegisterEditWorker(TEditAction::UpdateStylesFromTemplate, RedefineStyleWorker);
+    TEditActionScope action(doc, TEditAction::UpdateStylesFromTemplate);
+    editing::RedefineStyleFromSelection(doc, style, numbering);
 }
 
 } // namespace editing

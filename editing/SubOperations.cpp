@@ -381,7 +381,7 @@ void TMoveParsOperation::Undo()
     InvalidateFromParagraph(m_doc, std::min(m_first, m_target));
     if (m_target != m_first) {
         if (FixFields) {
-            TStateFlagScope moving(m_doc, TStateFlag(87));
+            TStateFlagScope moving(m_doc, TStateFlag::MovingParagraphs);
             TDocRange range;
             MakeRange(m_first, 0, m_first + m_count - 1, m_doc.ParagraphLength(m_first + m_count - 1), range);
             LiftFieldsBeforeRemoval(m_doc, range, false);

@@ -1,5 +1,4 @@
-// The clipboard manager over the system clipboard: its MIME types mapped to
-// the formats the paste engine knows, read once when a paste opens it.
+// The system clipboard's MIME types mapped to the formats the paste engine knows.
 
 #include "editing/StructureServices.h"
 
@@ -163,58 +162,6 @@ std::vector<std::pair<int32_t, std::string>> MapClipboardItems(const std::vector
             add(ClipFormat::NonWholeWords, item.Data);
     }
     return formats;
-}
-
-namespace {
-
-class TSystemClipboardManager final : public TClipboardManager {
-public:
-    bool Open() override
-    {
-        m_formats = MapClipboardItems(host::ReadSystemClipboard());
-        return true;
-    }
-    void Close() override { m_formats.clear(); }
-    std::vector<int32_t> Formats() const override
-    {
-        std::vector<int32_t> formats;
-        for (const auto& entry : m_formats)
-            formats.push_back(entry.first);
-        return formats;
-    }
-    bool GetData(int32_t format, std::string& out) const override
-    {
-        for (const auto& entry : m_formats)
-            if (entry.first == format) {
-                out = entry.second;
-                return true;
-            }
-        out.clear();
-        return false;
-    }
-    bool HasPendingDataObject() const override
-    {
-        // A dragged link counts as a pending drop's file group.
-        for (const auto& entry : m_formats)
-            if (entry.first == ClipFormat::FileGroupDescriptor)
-                return true;
-        return false;
-    }
-    void SetText(std::u16string_view text) override
-    {
-        host::WriteSystemClipboard({{"text/plain;charset=utf-8", host::Utf16ToUtf8(text)}});
-    }
-
-private:
-    std::vector<std::pair<int32_t, std::string>> m_formats;
-};
-
-} // namespace
-
-TClipboardManager& SystemClipboardManager()
-{
-    static auto* manager = new TSystemClipboardManager;
-    return *manager;
 }
 
 } // namespace editing

@@ -12,6 +12,7 @@
 #include "editing/Services.h"
 #include "editing/SubOperations.h"
 #include "editing/Undo.h"
+#include "editing/Notes.h"
 #include "host/base/Numeric.h"
 #include "host/base/TMemory.h"
 #include "model/BorderSets.h"
@@ -942,7 +943,7 @@ bool TextToTable(TDoc& doc, int32_t columns, int32_t rowCount, char16_t separato
         model::TPar& par = *doc.Paragraph(q);
         par.NormaliseContent();
         if (par.HasFlag(model::ParFlag::DropCap))
-            Services().Notes().CheckDropCap(doc, q);
+            ValidateDropCaps(doc, q);
     }
     model::TPostActions& post = doc.CurrentPostActions();
     post.Selection->SetSingleRange(first, 0, tableLast, doc.ParagraphLength(tableLast));

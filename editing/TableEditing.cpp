@@ -9,6 +9,7 @@
 #include "editing/Services.h"
 #include "editing/SubOperations.h"
 #include "editing/Undo.h"
+#include "layout/Caret.h"
 #include "host/base/Numeric.h"
 #include "host/base/TMemory.h"
 #include "model/BorderSets.h"
@@ -614,7 +615,7 @@ static void TableEditingGoToCell(TDoc& doc, int32_t cellFirst)
     }
     doc.Caret = cell.Start;
     post.Caret = cell.Start;
-    Services().View().ScrollCaretIntoView(doc, 0);
+    layout::ScrollCaretIntoView(doc, 0);
 }
 
 /// Appends a copy of a row after the table's last row, merges undone, cells empty.

@@ -7,6 +7,7 @@
 #include "editing/TocIndex.h"
 
 #include "editing/BuiltinStyles.h"
+#include "editing/Actions.h"
 #include "editing/EditActions.h"
 #include "editing/EditingServices.h"
 #include "editing/EditingState.h"
@@ -603,24 +604,15 @@ void BuildTableOfContents(TDoc& doc, const TTOC_Options& given)
     post.Selection->Reset();
 }
 
-static int32_t BuildTableOfContentsWorker(TDoc& doc, const TEditArgs& args)
+void actions::BuildTableOfContents(TDoc& doc, const TTOC_Options& options)
 {
-    const TTOC_Options defaults;
-    BuildTableOfContents(doc, args.Target ? *static_cast<const TTOC_Options*>(args.Target) : defaults);
-    return 0;
+    TEditActionScope action(doc, TEditAction::BuildTableOfContents);
+    editing::BuildTableOfContents(doc, options);
 }
 
-static int32_t BuildIndexWorker(TDoc& doc, const TEditArgs& args)
+void actions::BuildIndex(TDoc& doc, std::u16string_view instruction)
 {
-    BuildIndex(doc, args.Target ? std::u16string_view(*static_cast<const std::u16string*>(args.Target))
-                                : std::u16string_view(u"INDEX"));
-    return 0;
-}
-
-void RegisterTocIndexWorkers()
-{
-    RegisterEditWorker(TEditAction::BuildTableOfContents, BuildTableOfContentsWorker);
-    RegisterEditWorker(TEditAction::BuildIndex, BuildIndexWorker);
+    RunIndexAction(doc, instruction, &editing::BuildIndex);
 }
 
 } // namespace editing

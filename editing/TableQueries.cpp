@@ -8,6 +8,7 @@
 #include "editing/Services.h"
 #include "layout/Box.h"
 #include "layout/DocLayout.h"
+#include "editing/LayoutView.h"
 #include "model/BorderSets.h"
 #include "model/DocServices.h"
 #include "model/Services.h"
@@ -41,7 +42,7 @@ static void TableQueriesLayOutTable(TDoc& doc, int32_t paragraph)
 {
     TDocRange table;
     doc.TableRange(paragraph, table);
-    Services().View().EnsureLayoutAtPosition(doc, table.End);
+    EnsureLayoutAtPosition(doc, table.End);
     const model::TPar* last = doc.Paragraph(table.End.Paragraph);
     if (last->GetLineCount() == 0 || !last->GetLine(last->GetLineCount() - 1)->Box)
         model::Services().View().PaginateToEnd(doc);

@@ -1,6 +1,8 @@
-// The workers of the table actions: each reads its arguments as the callers
-// (dialogs, the document window, autocorrection) pass them and refuses what
-// does not fit the document.
+// The entry points of the table actions: each refuses what does not fit the
+// document, as the callers (dialogs, the document window, autocorrection)
+// may ask anything.
+
+#include "editing/Actions.h"
 
 #include "editing/EditActions.h"
 #include "editing/Tables.h"
@@ -13,160 +15,126 @@ namespace editing {
 
 using model::TDoc;
 
-/// An int32 argument, or `fallback` when absent.
-static int32_t TableWorkersInt(void* p, int32_t fallback)
+bool actions::InsertTable(TDoc& doc, const TInsertTableArgs& table,
+                          const std::vector<model::TTableRowRecord>* rows)
 {
-    return p ? *static_cast<const int32_t*>(p) : fallback;
+    TEditActionScope action(doc, TEditAction::InsertTable);
+    return action.Result(editing::InsertTable(doc, table.Rows, table.Columns, table.JoinAbove != 0, rows)) !=
+           0;
 }
 
-static int32_t InsertTableWorker(TDoc& doc, const TEditArgs& args)
+void actions::TableTab(TDoc& doc, TTabDirection direction)
 {
-    if (!args.Target)
-        return 0;
-    const auto& table = *static_cast<const TInsertTableArgs*>(args.Target);
-    const auto* records = static_cast<const std::vector<model::TTableRowRecord>*>(args.Second);
-    return InsertTable(doc, table.Rows, table.Columns, table.JoinAbove != 0, records) ? 1 : 0;
-}
-
-static int32_t TableTabWorker(TDoc& doc, const TEditArgs& args)
-{
-    const int32_t paragraph = TableWorkersInt(args.Target, doc.Caret.Paragraph);
+    TEditActionScope action(doc, TEditAction::TableTab);
+    const int32_t paragraph = doc.Caret.Paragraph;
     if (paragraph < 0 || paragraph >= doc.ParagraphCount())
-        return 0;
-    if (args.ModeByte() != 0)
+        return;
+    if (direction == TTabDirection::Backward)
         TableShiftTab(doc, paragraph);
     else
-        TableTab(doc, paragraph);
-    return 0;
+        editing::TableTab(doc, paragraph);
 }
 
-static int32_t TablePropertiesWorker(TDoc& doc, const TEditArgs& args)
+void actions::FormatTableRows(TDoc& doc, TTableFormatRequest& request)
 {
-    if (args.Target)
-        FormatTableRows(doc, *static_cast<TTableFormatRequest*>(args.Target));
-    return 0;
+    TEditActionScope action(doc, TEditAction::TableProperties);
+    editing::FormatTableRows(doc, request);
 }
 
-static int32_t MergeCellsWorker(TDoc& doc, const TEditArgs&)
+void actions::MergeCells(TDoc& doc)
 {
-    MergeCells(doc);
-    return 0;
+    TEditActionScope action(doc, TEditAction::MergeCells);
+    editing::MergeCells(doc);
 }
 
-static int32_t SplitCellsWorker(TDoc& doc, const TEditArgs& args)
+bool actions::SplitCells(TDoc& doc, const TSplitCellsArgs& split)
 {
-    if (!args.Target)
-        return 0;
-    const auto& split = *static_cast<const TSplitCellsArgs*>(args.Target);
-    return SplitCells(doc, split.Rows, split.Columns) ? 1 : 0;
+    TEditActionScope action(doc, TEditAction::SplitCells);
+    return action.Result(editing::SplitCells(doc, split.Rows, split.Columns)) != 0;
 }
 
-static int32_t SplitTableWorker(TDoc& doc, const TEditArgs&)
+void actions::SplitTable(TDoc& doc)
 {
-    SplitTable(doc);
-    return 0;
+    TEditActionScope action(doc, TEditAction::SplitTable);
+    editing::SplitTable(doc);
 }
 
-static int32_t DeleteCellsWorker(TDoc& doc, const TEditArgs& args)
+void actions::DeleteCells(TDoc& doc, TCellDeletion how)
 {
-    const uint8_t mode = args.ModeByte();
-    if (mode <= 3)
-        DeleteCells(doc, mode);
-    return 0;
+    TEditActionScope action(doc, TEditAction::DeleteCells);
+    if (uint8_t(how) <= uint8_t(TCellDeletion::WholeTable))
+        editing::DeleteCells(doc, int32_t(how));
 }
 
-static int32_t EqualizeRowHeightsWorker(TDoc& doc, const TEditArgs&)
+void actions::EqualizeRowHeights(TDoc& doc)
 {
-    EqualizeRowHeights(doc);
-    return 0;
+    TEditActionScope action(doc, TEditAction::EqualizeRowHeights);
+    editing::EqualizeRowHeights(doc);
 }
 
-static int32_t EqualizeColumnWidthsWorker(TDoc& doc, const TEditArgs&)
+bool actions::EqualizeColumnWidths(TDoc& doc)
 {
-    return EqualizeColumnWidths(doc) ? 1 : 0;
+    TEditActionScope action(doc, TEditAction::EqualizeColumnWidths);
+    return action.Result(editing::EqualizeColumnWidths(doc)) != 0;
 }
 
-static int32_t DragTableEdgesWorker(TDoc& doc, const TEditArgs& args)
+bool actions::InsertAtTableEdge(TDoc& doc, const TInsertionMarker& marker)
 {
-    if (!args.Target)
-        return 0;
-    return InsertAtTableEdge(doc, *static_cast<const TInsertionMarker*>(args.Target)) ? 1 : 0;
+    TEditActionScope action(doc, TEditAction::DragTableEdges);
+    return action.Result(editing::InsertAtTableEdge(doc, marker)) != 0;
 }
 
-static int32_t InsertRowsAboveWorker(TDoc& doc, const TEditArgs&)
+void actions::InsertRowsAbove(TDoc& doc)
 {
+    TEditActionScope action(doc, TEditAction::InsertRowsAbove);
     InsertRows(doc, true);
-    return 0;
 }
 
-static int32_t InsertRowsBelowWorker(TDoc& doc, const TEditArgs&)
+void actions::InsertRowsBelow(TDoc& doc)
 {
+    TEditActionScope action(doc, TEditAction::InsertRowsBelow);
     InsertRows(doc, false);
-    return 0;
 }
 
-static int32_t InsertColumnsLeftWorker(TDoc& doc, const TEditArgs&)
+bool actions::InsertColumnsLeft(TDoc& doc)
 {
-    return InsertColumns(doc, true, nullptr, false) ? 1 : 0;
+    TEditActionScope action(doc, TEditAction::InsertColumnsLeft);
+    return action.Result(InsertColumns(doc, true, nullptr, false)) != 0;
 }
 
-static int32_t InsertColumnsRightWorker(TDoc& doc, const TEditArgs&)
+bool actions::InsertColumnsRight(TDoc& doc)
 {
-    return InsertColumns(doc, false, nullptr, false) ? 1 : 0;
+    TEditActionScope action(doc, TEditAction::InsertColumnsRight);
+    return action.Result(InsertColumns(doc, false, nullptr, false)) != 0;
 }
 
-static int32_t InsertCellsWorker(TDoc& doc, const TEditArgs& args)
+bool actions::InsertCells(TDoc& doc, TCellInsertion how)
 {
-    const uint8_t mode = args.ModeByte();
-    return mode <= 1 && InsertCells(doc, mode) ? 1 : 0;
+    TEditActionScope action(doc, TEditAction::InsertCells);
+    return uint8_t(how) <= uint8_t(TCellInsertion::ShiftDown) &&
+           action.Result(editing::InsertCells(doc, int32_t(how))) != 0;
 }
 
-static int32_t AlignWithTableAboveWorker(TDoc& doc, const TEditArgs& args)
+void actions::AlignWithTableAbove(TDoc& doc, int32_t paragraph)
 {
-    const int32_t paragraph = TableWorkersInt(args.Target, -1);
+    TEditActionScope action(doc, TEditAction::AlignWithTableAbove);
     if (paragraph > 0 && paragraph < doc.ParagraphCount())
-        AlignWithTableAbove(doc, paragraph);
-    return 0;
+        editing::AlignWithTableAbove(doc, paragraph);
 }
 
-static int32_t TableToTextWorker(TDoc& doc, const TEditArgs& args)
+void actions::TableToText(TDoc& doc, char16_t separator)
 {
-    const int32_t separator = args.Value ? args.ValueInt() : 2;
-    if (separator > 0 && separator <= 0xFFFF)
-        TableToText(doc, char16_t(separator));
-    return 0;
+    TEditActionScope action(doc, TEditAction::TableToText);
+    if (separator != 0)
+        editing::TableToText(doc, separator);
 }
 
-static int32_t TextToTableWorker(TDoc& doc, const TEditArgs& args)
+bool actions::TextToTable(TDoc& doc, const TTextToTableArgs& text)
 {
-    if (!args.Target)
-        return 0;
-    const auto& text = *static_cast<const TTextToTableArgs*>(args.Target);
+    TEditActionScope action(doc, TEditAction::TextToTable);
     if (text.Separator <= 0 || text.Separator > 0xFFFF)
-        return 0;
-    return TextToTable(doc, text.Columns, text.Rows, char16_t(text.Separator)) ? 1 : 0;
-}
-
-void RegisterTableWorkers()
-{
-    RegisterEditWorker(TEditAction::InsertTable, InsertTableWorker);
-    RegisterEditWorker(TEditAction::TableTab, TableTabWorker);
-    RegisterEditWorker(TEditAction::TableProperties, TablePropertiesWorker);
-    RegisterEditWorker(TEditAction::MergeCells, MergeCellsWorker);
-    RegisterEditWorker(TEditAction::SplitCells, SplitCellsWorker);
-    RegisterEditWorker(TEditAction::SplitTable, SplitTableWorker);
-    RegisterEditWorker(TEditAction::DeleteCells, DeleteCellsWorker);
-    RegisterEditWorker(TEditAction::EqualizeRowHeights, EqualizeRowHeightsWorker);
-    RegisterEditWorker(TEditAction::EqualizeColumnWidths, EqualizeColumnWidthsWorker);
-    RegisterEditWorker(TEditAction::DragTableEdges, DragTableEdgesWorker);
-    RegisterEditWorker(TEditAction::InsertRowsAbove, InsertRowsAboveWorker);
-    RegisterEditWorker(TEditAction::InsertRowsBelow, InsertRowsBelowWorker);
-    RegisterEditWorker(TEditAction::InsertColumnsLeft, InsertColumnsLeftWorker);
-    RegisterEditWorker(TEditAction::InsertColumnsRight, InsertColumnsRightWorker);
-    RegisterEditWorker(TEditAction::InsertCells, InsertCellsWorker);
-    RegisterEditWorker(TEditAction::AlignWithTableAbove, AlignWithTableAboveWorker);
-    RegisterEditWorker(TEditAction::TableToText, TableToTextWorker);
-    RegisterEditWorker(TEditAction::TextToTable, TextToTableWorker);
+        return false;
+    return action.Result(editing::TextToTable(doc, text.Columns, text.Rows, char16_t(text.Separator))) != 0;
 }
 
 } // namespace editing

@@ -190,11 +190,7 @@ std::vector<int32_t> SelectedCellStarts(model::TDoc& doc);
 /// The size of part `index` when `total` items go into `parts` parts; at least 1.
 int32_t PartSize(int32_t index, int32_t total, int32_t parts);
 
-// The arguments of the table actions, passed as their target (`PerformEditAction`):
-// 61 TInsertTableArgs (second: rows' records or nullptr), 62 the paragraph
-// (mode 1: backwards), 63 TTableFormatRequest, 65 TSplitCellsArgs, 67 and 75
-// the mode byte, 70 TInsertionMarker, 76 the table's first paragraph, 77 the
-// separator as the int32 value, 78 TTextToTableArgs.
+// The arguments of the table actions (editing/Actions.h).
 struct TInsertTableArgs {
     int32_t Rows;
     int32_t Columns;
@@ -209,8 +205,5 @@ struct TTextToTableArgs {
     int32_t Rows;      // 0: as many as the text gives
     int32_t Separator; // 2 paragraphs, else the character
 };
-
-/// Registers the workers of the table actions (61 to 78).
-void RegisterTableWorkers();
 
 } // namespace editing

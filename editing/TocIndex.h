@@ -36,8 +36,4 @@ std::u16string IndexPageText(model::TDoc& doc, int32_t pageIndex, bool bold, boo
 /// index the caret is in.
 void BuildIndex(model::TDoc& doc, std::u16string_view instruction);
 
-/// Registers the workers of actions 37 (target: the options, nullptr for the
-/// defaults) and 80 (target: the instruction text, nullptr for "INDEX").
-void RegisterTocIndexWorkers();
-
 } // namespace editing

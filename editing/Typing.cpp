@@ -10,6 +10,9 @@
 #include "editing/Insertion.h"
 #include "editing/Services.h"
 #include "editing/SubOperations.h"
+#include "editing/LayoutView.h"
+#include "editing/Paste.h"
+#include "editing/Lists.h"
 #include "host/base/Utf.h"
 #include "host/locale/Language.h"
 #include "model/ModelHelpers.h"
@@ -113,12 +116,12 @@ void BeginMultiSelectionOvertype(TDoc& doc)
     RefreshFieldPositions(doc);
     const std::vector<TField*> fields = FieldList(doc);
     for (auto it = fields.rbegin(); it != fields.rend(); ++it)
-        if ((*it)->Flags & 4)
+        if ((*it)->Flags & FieldFlag::OvertypeMark)
             DeleteField(doc, **it);
     for (int32_t i = copy->GetCount() - 1; i >= 0; --i) {
         const TDocRange& range = copy->GetRange(i);
         TField* mark = NewBookmark(doc, u"\u0001" + host::Utf8ToUtf16(std::to_string(i)));
-        mark->Flags = 6;
+        mark->Flags = FieldFlag::HiddenBookmark | FieldFlag::OvertypeMark;
         InsertFieldCodes(doc, *mark, range.Start, range.End);
     }
     {
@@ -135,7 +138,7 @@ void EndMultiSelectionOvertype(TDoc& doc)
     if (!doc.GetStateFlag(TStateFlag::TypingOverMultipleSelection))
         return;
     doc.SetStateFlag(TStateFlag::TypingOverMultipleSelection, false);
-    Services().View().ScheduleRedraw(doc, 0);
+    ScheduleRedraw(doc, 0);
 }
 
 void SetFastNavigationMark(TDoc& doc, int slot)
@@ -154,7 +157,7 @@ void SetFastNavigationMark(TDoc& doc, int slot)
     };
     auto mark = [&](const TDocPosition& start, const TDocPosition& end) {
         TField* field = NewBookmark(doc, freeName());
-        field->Flags = 10;
+        field->Flags = FieldFlag::HiddenBookmark | FieldFlag::FastNavigationMark;
         InsertFieldCodes(doc, *field, start, end);
         marks.push_back(uint32_t(field->Handle()));
     };
@@ -229,7 +232,7 @@ void InsertRunAtCaret(TDoc& doc, std::u16string_view text, uint32_t flags)
         }
         if (p > 0 && doc.ParagraphLength(p - 1) == 1 &&
             ListOf(doc.Paragraph(p - 1)->Format()) != TListHandle::None) {
-            Services().Lists().RemoveListFromParagraphs(doc, p - 1, p);
+            RemoveListFromParagraphs(doc, p - 1, p);
             doc.Selection().Reset();
             doc.CurrentPostActions().Selection->Reset();
             doc.SetStateFlag(TStateFlag::KeepCurrentFormat, true);
@@ -264,7 +267,7 @@ void MoveFragment(TDoc& doc, const TCompoundFragment* fragment, const TDocPositi
     TPostActions& post = doc.CurrentPostActions();
     if (move) {
         TField* mark = NewBookmark(doc, u"\u0001");
-        mark->Flags = 6;
+        mark->Flags = FieldFlag::HiddenBookmark | FieldFlag::OvertypeMark;
         TDocPosition markEnd;
         MakePosition(target.Paragraph, std::max(0, doc.ParagraphLength(target.Paragraph) - 1), markEnd);
         InsertFieldCodes(doc, *mark, target, markEnd);
@@ -290,7 +293,7 @@ void MoveFragment(TDoc& doc, const TCompoundFragment* fragment, const TDocPositi
     data.Options = pasteOptions;
     data.Bytes = std::move(rich);
     data.SelectInserted = flags & MoveFlag::SelectCopy;
-    Services().Paste().PasteData(doc, data);
+    PasteData(doc, data);
 }
 
 } // namespace editing

@@ -9,6 +9,8 @@
 #include "editing/EditPositions.h"
 #include "editing/FieldRegistry.h"
 #include "editing/Services.h"
+#include "editing/Sections.h"
+#include "editing/FieldEvaluation.h"
 #include "host/base/Utf.h"
 #include "model/ContentStream.h"
 #include "model/DocServices.h"
@@ -165,19 +167,17 @@ static void SnapshotFields(TDoc& doc, TField* container, TFieldTexts& out)
 
 void TOperation::TakeBeginSnapshot()
 {
-    TSectionEditing& sections = Services().Sections();
-    if (!sections.IsEditingHeaderFooter(m_doc))
+    if (!IsEditingHeaderFooter(m_doc))
         return;
-    ContainerAtBegin = sections.EditedContainer(m_doc);
+    ContainerAtBegin = EditedContainer(m_doc);
     SnapshotFields(m_doc, ContainerAtBegin, FieldTextsAtBegin);
 }
 
 void TOperation::TakeEndSnapshot()
 {
-    TSectionEditing& sections = Services().Sections();
-    if (!sections.IsEditingHeaderFooter(m_doc))
+    if (!IsEditingHeaderFooter(m_doc))
         return;
-    ContainerAtEnd = sections.EditedContainer(m_doc);
+    ContainerAtEnd = EditedContainer(m_doc);
     SnapshotFields(m_doc, ContainerAtEnd, FieldTextsAtEnd);
 }
 
@@ -189,7 +189,8 @@ void TOperation::ApplySnapshot(const TFieldTexts& texts, TField* container)
         it->second->NumberText = it->first;
     TStateFlagScope flags(m_doc, TStateFlag::RefreshingHeaderFooterFields);
     PushOperation(m_doc, nullptr);
-    Services().FieldEvaluation().UpdateFieldsInRange(m_doc, GetFieldRange(m_doc, *container), 0);
+    const TDocRange range = GetFieldRange(m_doc, *container);
+    UpdateFieldsInRange(m_doc, nullptr, &range, EvaluatedFieldCodes());
     PopOperation(m_doc);
 }
 

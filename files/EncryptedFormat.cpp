@@ -107,14 +107,9 @@ TKeptPasswords& KeptPasswords()
     return *kept;
 }
 
-class TCodFormat final : public TEncryptedFormat {
-public:
-    bool BeginDecryption(TLoadContext& context) override;
-};
-
 } // namespace
 
-bool TCodFormat::BeginDecryption(TLoadContext& context)
+bool BeginDecryption(TLoadContext& context)
 {
     TDoc& doc = context.Doc;
     // The document takes its name only once it is read: messages name the file being opened.
@@ -224,12 +219,6 @@ void ForgetRememberedPassword()
     TKeptPasswords& kept = KeptPasswords();
     kept.Remembered.Clear();
     kept.TryRemembered = false;
-}
-
-TEncryptedFormat& EncryptedFormatService()
-{
-    static TCodFormat format;
-    return format;
 }
 
 } // namespace files

@@ -9,10 +9,14 @@
 
 namespace files {
 
-class TEncryptedFormat;
+class TLoadContext;
 
-/// The encrypted format's reader as the files registry holds it (installed at start-up).
-TEncryptedFormat& EncryptedFormatService();
+/// Asks for the password, checks it and puts a decryptor on the context's
+/// window, which is then read again from the start of the file. False when
+/// the document cannot be deciphered; the loader then reports a failed load
+/// unless the document's ErrorReported state flag says that the reason was
+/// shown or the user cancelled.
+bool BeginDecryption(TLoadContext& context);
 
 /// Results of checking an encrypted file with a password.
 enum class TEncryptedCheck : uint8_t { Valid, WrongPassword, Damaged, ReadError };

@@ -8,6 +8,7 @@
 #include "files/LoaderInternal.h"
 #include "files/PostLoad.h"
 #include "files/Services.h"
+#include "files/EncryptedFormat.h"
 
 #include "platform/settings/OptionRecords.h"
 #include "platform/system/MessageBoxes.h"
@@ -407,7 +408,7 @@ static bool Load(TDoc& doc, TDocOpeningOptions& options)
     options.Format = format;
     doc.FormatCode = format;
     if (fromFile && format == DocFormat::EncryptedRtf) {
-        if (::lseek(doc.FileHandle, 0, SEEK_SET) != 0 || !Services().Encryption().BeginDecryption(context)) {
+        if (::lseek(doc.FileHandle, 0, SEEK_SET) != 0 || !BeginDecryption(context)) {
             if (!doc.GetStateFlag(TStateFlag::ErrorReported))
                 ReportFileError(LoaderText::ReaderFailed, options.FileName);
             doc.SetStateFlag(TStateFlag::ErrorReported, false);

@@ -53,21 +53,6 @@ std::vector<uint8_t> PictureWriterMetafileOf(layout::TBitmap& bitmap)
     return metafile ? metafile->Bytes() : std::vector<uint8_t>{};
 }
 
-class TFilePictureWriter final : public TPictureWriter {
-public:
-    bool SavePictureAs(model::TShape& shape, const std::u16string& fileName, int32_t format) override
-    {
-        std::vector<uint8_t> bytes = PictureFileBytes(shape, format);
-        if (model::PictureMemoryExceeded())
-            shape.Picture().SetUnloaded(true);
-        if (bytes.empty())
-            return false;
-        return bool(host::ReplaceFileContents(
-            host::Utf16ToUtf8(fileName),
-            std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())));
-    }
-};
-
 } // namespace
 
 std::vector<uint8_t> PictureFileBytes(model::TShape& shape, int32_t format)
@@ -143,10 +128,16 @@ std::vector<uint8_t> PictureFileBytes(model::TShape& shape, int32_t format)
     }
 }
 
-TPictureWriter& PictureWriterService()
+bool SavePictureAs(model::TShape& shape, const std::u16string& fileName, int32_t format)
 {
-    static auto* service = new TFilePictureWriter;
-    return *service;
+    std::vector<uint8_t> bytes = PictureFileBytes(shape, format);
+    if (model::PictureMemoryExceeded())
+        shape.Picture().SetUnloaded(true);
+    if (bytes.empty())
+        return false;
+    return bool(host::ReplaceFileContents(
+        host::Utf16ToUtf8(fileName),
+        std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())));
 }
 
 } // namespace files

@@ -2,9 +2,8 @@
 
 // Pictures of shapes written to files of their own, in the formats of the picture save dialog.
 
-#include "files/Services.h"
-
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace model {
@@ -23,7 +22,8 @@ enum : int32_t { Bmp = 0, Emf = 1, Wmf = 2, Jpeg = 3, Gif = 4, Png = 5, OwnFile 
 /// metafile as one bitmap). Empty when the picture cannot be read or the format not written.
 std::vector<uint8_t> PictureFileBytes(model::TShape& shape, int32_t format);
 
-/// The picture writer the program installs in the files registry: each file replaced atomically.
-TPictureWriter& PictureWriterService();
+/// Writes a picture in a format of the picture save dialog, the file replaced
+/// atomically; false when it could not.
+bool SavePictureAs(model::TShape& shape, const std::u16string& fileName, int32_t format);
 
 } // namespace files

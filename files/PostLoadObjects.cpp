@@ -7,6 +7,7 @@
 #include "files/LoaderInternal.h"
 #include "files/PostLoadInternal.h"
 #include "files/Services.h"
+#include "files/rtf/RtfPictures.h"
 
 #include "platform/settings/OptionRecords.h"
 #include "platform/system/MessageBoxes.h"
@@ -469,7 +470,6 @@ void ResolveLinkedPictures(TLoadContext& context)
 {
     TDoc& doc = context.Doc;
     TFileShell& shell = Services().Shell();
-    TRtfPictures& pictures = Services().Pictures();
     std::vector<TField*> linked;
     for (const auto& field : doc.Fields())
         if (field->Kind == ObjectKind::Field && field->Code == 67)
@@ -511,7 +511,7 @@ void ResolveLinkedPictures(TLoadContext& context)
         if (resultAt != SIZE_MAX && elements[resultAt].IsCode &&
             elements[resultAt].Type == CodeType::InlineShape) {
             placeholder = TShape::FromHandle(TShapeHandle(uint32_t(elements[resultAt].Value)));
-            if (placeholder && !pictures.IsBlankPlaceholderPicture(*placeholder)) {
+            if (placeholder && !IsBlankPlaceholderPicture(*placeholder)) {
                 UnlinkLoadedField(doc, *field);
                 continue;
             }
@@ -548,7 +548,7 @@ void ResolveLinkedPictures(TLoadContext& context)
         }
         if (file.empty())
             continue;
-        TShape* shape = pictures.CreateShapeFromPictureFile(doc, file);
+        TShape* shape = CreateShapeFromPictureFile(doc, file);
         if (!shape)
             continue;
         const TElement code = TElement::Code(CodeType::InlineShape, int32_t(uint32_t(shape->Handle())));

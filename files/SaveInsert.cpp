@@ -4,6 +4,7 @@
 #include "files/Save.h"
 #include "files/SaveCommands.h"
 #include "files/Services.h"
+#include "files/PictureWriter.h"
 
 #include "host/base/TSecret.h"
 #include "host/base/Utf.h"
@@ -113,7 +114,7 @@ static int SavePictureInsert(TDoc& doc, TShape& picture, const std::u16string& i
             break;
         ShowOutsideInsertsFolder(inserts);
     }
-    if (!Services().PictureWriter().SavePictureAs(picture, request.FileName, request.Format)) {
+    if (!SavePictureAs(picture, request.FileName, request.Format)) {
         platform::ShowError("Erreur lors de l'écriture du fichier \"" + host::Utf16ToUtf8(request.FileName) +
                             "\".");
         return CommandResult::Failed;

@@ -2,6 +2,7 @@
 
 #include "files/Save.h"
 #include "files/Services.h"
+#include "files/PictureWriter.h"
 
 #include "host/base/Utf.h"
 #include "model/DocTypes.h"
@@ -110,7 +111,7 @@ int32_t SavePictures(TDoc& doc, const std::vector<TShape*>& pictures)
                 name = folder + NextPictureName(naming, PictureExtension(request.Format));
             while (Exists(name));
         }
-        if (!Services().PictureWriter().SavePictureAs(*pictures[i], name, request.Format)) {
+        if (!SavePictureAs(*pictures[i], name, request.Format)) {
             platform::ShowError("Erreur lors de l'écriture du fichier \"" + host::Utf16ToUtf8(name) + "\".");
             break;
         }

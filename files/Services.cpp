@@ -2,15 +2,15 @@
 
 #include "files/Services.h"
 
+#include "files/Loader.h"
+#include "model/Services.h"
+
 namespace files {
 
 TFileShell::~TFileShell() = default;
 TWordBinaryFormats::~TWordBinaryFormats() = default;
 TPackageFormats::~TPackageFormats() = default;
-TRtfPictures::~TRtfPictures() = default;
-TEncryptedFormat::~TEncryptedFormat() = default;
 TFileDialogs::~TFileDialogs() = default;
-TPictureWriter::~TPictureWriter() = default;
 TClipBanks::~TClipBanks() = default;
 
 static void Missing(const char* call)
@@ -127,45 +127,6 @@ public:
     }
 };
 
-/// Picture and shape destinations are skipped; placeholders stay blank.
-class TNullPictures final : public TRtfPictures {
-public:
-    bool ReadDestination(TRtfReader&, int) override
-    {
-        return Missing("files::TRtfPictures::ReadDestination"), false;
-    }
-    model::TShape* CreateShapeFromPictureFile(model::TDoc&, const std::string&) override
-    {
-        return Missing("files::TRtfPictures::CreateShapeFromPictureFile"), nullptr;
-    }
-    void MakePlaceholderPicture(model::TShape&) override
-    {
-        Missing("files::TRtfPictures::MakePlaceholderPicture");
-    }
-    bool IsBlankPlaceholderPicture(const model::TShape&) override
-    {
-        return Missing("files::TRtfPictures::IsBlankPlaceholderPicture"), true;
-    }
-};
-
-/// Encrypted documents cannot be deciphered.
-class TNullEncryption final : public TEncryptedFormat {
-public:
-    bool BeginDecryption(TLoadContext&) override
-    {
-        return Missing("files::TEncryptedFormat::BeginDecryption"), false;
-    }
-};
-
-/// No picture can be written.
-class TNullPictureWriter final : public TPictureWriter {
-public:
-    bool SavePictureAs(model::TShape&, const std::u16string&, int32_t) override
-    {
-        return Missing("files::TPictureWriter::SavePictureAs"), false;
-    }
-};
-
 /// No clip bank can be made.
 class TNullClipBanks final : public TClipBanks {
 public:
@@ -182,10 +143,7 @@ struct TNulls {
     TNullShell Shell;
     TNullWordBinary WordBinary;
     TNullPackages Packages;
-    TNullPictures Pictures;
-    TNullEncryption Encryption;
     TNullDialogs Dialogs;
-    TNullPictureWriter PictureWriter;
     TNullClipBanks ClipBanks;
 };
 
@@ -199,8 +157,7 @@ static TNulls& Nulls()
 
 TFilesRegistry::TFilesRegistry()
     : m_shell(Nulls().Shell), m_wordBinary(Nulls().WordBinary), m_packages(Nulls().Packages),
-      m_pictures(Nulls().Pictures), m_encryption(Nulls().Encryption), m_dialogs(Nulls().Dialogs),
-      m_pictureWriter(Nulls().PictureWriter), m_clipBanks(Nulls().ClipBanks)
+      m_dialogs(Nulls().Dialogs), m_clipBanks(Nulls().ClipBanks)
 {
 }
 
@@ -211,10 +168,7 @@ void TFilesRegistry::Reset()
     m_shell.Reset();
     m_wordBinary.Reset();
     m_packages.Reset();
-    m_pictures.Reset();
-    m_encryption.Reset();
     m_dialogs.Reset();
-    m_pictureWriter.Reset();
     m_clipBanks.Reset();
 }
 
@@ -222,6 +176,11 @@ TFilesRegistry& Services()
 {
     static auto* registry = new TFilesRegistry;
     return *registry;
+}
+
+void InstallDefaultServices()
+{
+    model::Services().Install(&FileServices());
 }
 
 } // namespace files

@@ -142,33 +142,7 @@ public:
     virtual bool ReadHtmlDocument(TLoadContext& context) = 0;
 };
 
-/// Pictures and shapes of RTF and of linked picture files.
-class TRtfPictures {
-public:
-    virtual ~TRtfPictures();
-    /// Reads a picture or shape destination (\pict, \shp, \shppict ...) whose
-    /// opening the reader has passed; false leaves the group to the reader,
-    /// which skips it whole.
-    virtual bool ReadDestination(TRtfReader& reader, int word) = 0;
-    /// A new inline picture shape of `doc` from a picture file; nullptr when the
-    /// file is no picture.
-    virtual model::TShape* CreateShapeFromPictureFile(model::TDoc& doc, const std::string& path) = 0;
-    /// Gives a placeholder shape its blank picture (a white 1 × 1 picture).
-    virtual void MakePlaceholderPicture(model::TShape& shape) = 0;
-    /// The picture's rows outside its middle third are white: a placeholder.
-    virtual bool IsBlankPlaceholderPicture(const model::TShape& shape) = 0;
-};
-
-/// Writing pictures to their own files (`PictureWriterService()` of the files library).
-class TPictureWriter {
-public:
-    virtual ~TPictureWriter();
-    /// Writes a picture in a format of the picture save dialog (0 BMP, 1 EMF, 2 WMF,
-    /// 3 JPEG, 4 GIF, 5 PNG, 6 the picture's own file); false when it could not.
-    virtual bool SavePictureAs(model::TShape& picture, const std::u16string& fileName, int32_t format) = 0;
-};
-
-/// Clip banks (`editing/`): private documents holding a copy of part of a document.
+/// Clip banks (the shell's): private documents holding a copy of part of a document.
 class TClipBanks {
 public:
     virtual ~TClipBanks();
@@ -177,18 +151,6 @@ public:
     virtual model::TDoc* CopySelection(model::TDoc& doc) = 0;
     /// Frees a document that CopySelection made.
     virtual void Free(model::TDoc* bank) = 0;
-};
-
-/// The encrypted format: its payload is RTF enciphered under a password.
-class TEncryptedFormat {
-public:
-    virtual ~TEncryptedFormat();
-    /// Asks for the password, checks it and puts a decryptor on the context's
-    /// window, which is then read again from the start of the file. False when
-    /// the document cannot be deciphered; the loader then reports a failed load
-    /// unless the document's ErrorReported state flag says that the reason was
-    /// shown or the user cancelled.
-    virtual bool BeginDecryption(TLoadContext& context) = 0;
 };
 
 /// Everything the files library calls in the layers above it, one slot per
@@ -203,27 +165,18 @@ public:
     TFileShell& Shell() const { return m_shell.Get(); }
     TWordBinaryFormats& WordBinary() const { return m_wordBinary.Get(); }
     TPackageFormats& Packages() const { return m_packages.Get(); }
-    TRtfPictures& Pictures() const { return m_pictures.Get(); }
-    TEncryptedFormat& Encryption() const { return m_encryption.Get(); }
     TFileDialogs& Dialogs() const { return m_dialogs.Get(); }
-    TPictureWriter& PictureWriter() const { return m_pictureWriter.Get(); }
     TClipBanks& ClipBanks() const { return m_clipBanks.Get(); }
 
     void Install(TFileShell* service) { m_shell.Install(service); }
     void Install(TWordBinaryFormats* service) { m_wordBinary.Install(service); }
     void Install(TPackageFormats* service) { m_packages.Install(service); }
-    void Install(TRtfPictures* service) { m_pictures.Install(service); }
-    void Install(TEncryptedFormat* service) { m_encryption.Install(service); }
     void Install(TFileDialogs* service) { m_dialogs.Install(service); }
-    void Install(TPictureWriter* service) { m_pictureWriter.Install(service); }
     void Install(TClipBanks* service) { m_clipBanks.Install(service); }
     void Uninstall(const TFileShell* service) { m_shell.Uninstall(service); }
     void Uninstall(const TWordBinaryFormats* service) { m_wordBinary.Uninstall(service); }
     void Uninstall(const TPackageFormats* service) { m_packages.Uninstall(service); }
-    void Uninstall(const TRtfPictures* service) { m_pictures.Uninstall(service); }
-    void Uninstall(const TEncryptedFormat* service) { m_encryption.Uninstall(service); }
     void Uninstall(const TFileDialogs* service) { m_dialogs.Uninstall(service); }
-    void Uninstall(const TPictureWriter* service) { m_pictureWriter.Uninstall(service); }
     void Uninstall(const TClipBanks* service) { m_clipBanks.Uninstall(service); }
 
     void Reset() override;
@@ -232,14 +185,14 @@ private:
     host::TServiceSlot<TFileShell> m_shell;
     host::TServiceSlot<TWordBinaryFormats> m_wordBinary;
     host::TServiceSlot<TPackageFormats> m_packages;
-    host::TServiceSlot<TRtfPictures> m_pictures;
-    host::TServiceSlot<TEncryptedFormat> m_encryption;
     host::TServiceSlot<TFileDialogs> m_dialogs;
-    host::TServiceSlot<TPictureWriter> m_pictureWriter;
     host::TServiceSlot<TClipBanks> m_clipBanks;
 };
 
 /// The files library's registry of the program.
 TFilesRegistry& Services();
+
+/// Installs into the model's registry what the files library provides it: the loader.
+void InstallDefaultServices();
 
 } // namespace files

@@ -68,10 +68,9 @@ bool InitOnce()
     layout::InitEnvironment({});
     layout::InitGraphics();
     new layout::TFontManager;
-    model::Services().Install(&layout::FontFactsService());
-    model::Services().Install(&files::FileServices());
+    layout::InstallDefaultServices();
+    files::InstallDefaultServices();
     platform::Services().Install(new TSilentBoxes);
-    files::Services().Install(&files::EncryptedFormatService());
     g_dialogs = new TOnePassword;
     files::Services().Install(g_dialogs);
     const char* tmp = std::getenv("TMPDIR");

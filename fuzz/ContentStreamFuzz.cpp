@@ -87,8 +87,7 @@ static TWorld& World()
         for (size_t i = 0; i < w->Families.size(); ++i)
             w->Families[i] = int32_t(uint32_t(w->Fonts->FindFont(families[i], 0)->Handle));
         (void)w->Fonts->FindFont(u"Symbol", 0);
-        model::Services().Install(&layout::FontFactsService());
-        model::Services().Install(&layout::LineFittingService());
+        layout::InstallDefaultServices();
         layout::Services().Install(new THyphenator);
         return w;
     }();
@@ -133,10 +132,8 @@ static TObjects MakeObjects(TDoc& doc, TDoc& other, uint8_t sizes)
     note->Partner = reference;
     TField* dropCap = doc.NewField();
     dropCap->Kind = ObjectKind::DropCap;
-    dropCap->DropCapData = std::make_unique<std::array<uint8_t, 8>>();
-    dropCap->DropCapData->fill(0);
-    (*dropCap->DropCapData)[4] = 0x20; // 800 twips
-    (*dropCap->DropCapData)[5] = 0x03;
+    dropCap->DropCapData = std::make_unique<TDropCapData>();
+    dropCap->DropCapData->Height = 800;
     TField* anchor = doc.NewField();
     anchor->Kind = ObjectKind::ShapeAnchor;
     anchor->Shape = floating;

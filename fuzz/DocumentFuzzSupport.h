@@ -42,11 +42,9 @@ inline bool InstallWordBinaryLoading()
     layout::InitEnvironment({});
     layout::InitGraphics();
     new layout::TFontManager;
-    model::Services().Install(&layout::FontFactsService());
-    model::Services().Install(&files::FileServices());
-    model::Services().Install(&layout::ShapePicturesService());
-    files::Services().Install(&files::RtfPicturesService());
-    files::Services().Install(&wordbinary::WordBinaryFormatsService());
+    layout::InstallDefaultServices();
+    files::InstallDefaultServices();
+    wordbinary::InstallDefaultServices();
     platform::Services().Install(new TSilentBoxes);
     return true;
 }

@@ -80,11 +80,8 @@ static TWorld& World()
         layout::InitGraphics();
         w->Fonts = std::make_unique<layout::TFontManager>();
         w->Font = int32_t(uint32_t(w->Fonts->FindFont(host::SyntheticFontName, 0)->Handle));
-        model::Services().Install(&layout::FontFactsService());
-        model::Services().Install(&layout::LineFittingService());
-        model::Services().Install(&layout::ViewServices());
-        model::Services().Install(&editing::EditingServices());
-        editing::Services().Install(&editing::LayoutViewUpdates());
+        layout::InstallDefaultServices();
+        editing::InstallDefaultServices();
         return w;
     }();
     return *world;
@@ -280,10 +277,9 @@ static void Build(TDoc& doc, TRecipe& recipe, std::vector<TPendingText>& pending
         case 12: {
             TField* dropCap = doc.NewField();
             dropCap->Kind = ObjectKind::DropCap;
-            dropCap->DropCapData = std::make_unique<std::array<uint8_t, 8>>();
-            dropCap->DropCapData->fill(0);
-            (*dropCap->DropCapData)[0] = arg % 3;
-            (*dropCap->DropCapData)[2] = arg;
+            dropCap->DropCapData = std::make_unique<TDropCapData>();
+            dropCap->DropCapData->Kind = arg % 3;
+            dropCap->DropCapData->Distance = arg;
             last = &NewParagraph(doc);
             MakePosition(doc.StoryParagraphCount(TStory::Main) - 1, 0, dropCap->Start);
             last->AppendCode(CodeType::ObjectOpen, int32_t(uint32_t(dropCap->Handle())));

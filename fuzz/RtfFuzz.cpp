@@ -47,11 +47,9 @@ bool InitOnce()
     layout::InitEnvironment({});
     layout::InitGraphics();
     new layout::TFontManager;
-    model::Services().Install(&layout::FontFactsService());
-    model::Services().Install(&files::FileServices());
     // Pictures are read through; without a temporary folder none is attached.
-    model::Services().Install(&layout::ShapePicturesService());
-    files::Services().Install(&files::RtfPicturesService());
+    layout::InstallDefaultServices();
+    files::InstallDefaultServices();
     platform::Services().Install(new TSilentBoxes);
     const char* tmp = std::getenv("TMPDIR");
     std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/corvalen-rtf-fuzz-XXXXXX";

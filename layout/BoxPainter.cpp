@@ -241,7 +241,7 @@ void TBoxPainter::CellHighlights(TBox& cell, const host::TRect& r)
 void TBoxPainter::TableBorders(TTableBox& table, int32_t x, int32_t y)
 {
     const bool gridlines = (PaintSettings().ShowGridlines && !Paint.Direct && !Doc.IsPrintPreview()) ||
-                           Doc.GetStateFlag(TStateFlag(145));
+                           Doc.GetStateFlag(TStateFlag::PreviewGridlines);
     const host::TColorRef gridColor = ColorManager().AdaptToPageColor(0x808080);
     const bool dimmed = Doc.IsParagraphDimmed(table.TableStart);
     const host::TColorRef automatic = (Paint.Direct || Doc.IsPrintPreview() || !dimmed)

@@ -10,7 +10,7 @@
 #include "layout/LineFitting.h"
 #include "layout/Painting.h"
 #include "layout/Services.h"
-#include "layout/ViewPainting.h"
+#include "layout/ViewPainter.h"
 #include "layout/graphics/Canvas.h"
 #include "model/DocServices.h"
 #include "model/TDoc.h"
@@ -309,7 +309,7 @@ void PlaceSavedCaret(TDoc& doc, const TDocPosition& position, bool firstLine)
         doc.Caret.Line = 0;
     if (doc.Caret.Paragraph >= doc.ParagraphCount())
         doc.Caret = {doc.ParagraphCount() - 1, 0, 0, 0};
-    Services().Painting().EnsureLayoutAtPosition(doc, doc.Caret, false);
+    ProgramViewPainter().EnsureLayoutAtPosition(doc, doc.Caret, false);
     ComputeCaretPoint(doc);
 }
 

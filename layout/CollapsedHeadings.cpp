@@ -4,7 +4,7 @@
 #include "layout/DocLayout.h"
 #include "layout/Pagination.h"
 #include "layout/Services.h"
-#include "layout/ViewPainting.h"
+#include "layout/ViewPainter.h"
 #include "model/DocServices.h"
 #include "model/TCompoundFragment.h"
 #include "model/TDoc.h"
@@ -27,9 +27,9 @@ void Follow(TDoc& doc, int32_t fromPage)
         TDocLayout& layout = DocLayout(doc);
         const int32_t count = std::max(layout.PageCount(), fromPage + 1);
         Paginate(doc, std::clamp(fromPage, 0, layout.PageCount()), count);
-        Services().Painting().EnsureLayoutAtCaret(doc);
+        ProgramViewPainter().EnsureLayoutAtCaret(doc);
         ComputeCaretPoint(doc);
-        Services().Painting().Redraw(doc);
+        ProgramViewPainter().Redraw(doc);
     }
     if (TDocWindow* window = doc.Window())
         window->UpdateCaret();

@@ -201,7 +201,7 @@ void FinishLine(TLine& line, const char16_t* text)
                 continue;
             const TField* field = TField::FromHandle(TFieldHandle(uint32_t(CodeValueAt(d + p))));
             if (field && field->Kind == ObjectKind::DropCap && field->DropCapData) {
-                std::memcpy(&height, field->DropCapData->data() + 4, 4);
+                height = field->DropCapData->Height;
                 break;
             }
         }

@@ -12,7 +12,7 @@
 #include "layout/PaginationInternal.h"
 #include "layout/Services.h"
 #include "layout/ViewGeometry.h"
-#include "layout/ViewPainting.h"
+#include "layout/ViewPainter.h"
 #include "model/ContentStream.h"
 #include "model/DocServices.h"
 #include "model/Services.h"
@@ -35,7 +35,7 @@ constexpr int32_t DraftPageHeight = 4 * 31680;
 static bool HasFloatingShapes(const TDoc& doc)
 {
     for (const auto& shape : doc.Shapes())
-        if (shape->Props().WrapType != 0 && !(shape->Flags & 4))
+        if (shape->Props().WrapType != 0 && !(shape->Flags & ShapeFlag::Removed))
             return true;
     return false;
 }
@@ -595,7 +595,7 @@ void DiscardLayout(TDoc& doc)
 void EnsureParagraphLaidOut(TDoc& doc, int32_t paragraph)
 {
     TDocPosition position = EndOfParagraph(doc, paragraph);
-    Services().Painting().EnsureLayoutAtPosition(doc, position, false);
+    ProgramViewPainter().EnsureLayoutAtPosition(doc, position, false);
 }
 
 } // namespace layout

@@ -3,7 +3,7 @@
 #include "layout/Caret.h"
 #include "layout/Painting.h"
 #include "layout/Services.h"
-#include "layout/ViewPainting.h"
+#include "layout/ViewPainter.h"
 #include "layout/graphics/Environment.h"
 #include "model/TCompoundFragment.h"
 #include "model/TDoc.h"
@@ -117,7 +117,7 @@ void StepPanelPreview(TDoc& doc)
         const host::TPoint atStart = doc.ScrollOrigin();
         if (!(atEnd == atStart))
             doc.ScrollTo({(atEnd.X + atStart.X) / 2, (atEnd.Y + atStart.Y) / 2});
-        Services().Painting().Redraw(doc);
+        ProgramViewPainter().Redraw(doc);
         if (s.MarksWanted != PaintSettings().ShowMarks && (s.MarksWanted || !s.MarksSaved))
             PaintSettings().ShowMarks = s.MarksWanted;
         s.Changed = true;
@@ -125,7 +125,7 @@ void StepPanelPreview(TDoc& doc)
         s.Stage = 2;
     } else if (s.Stage >= 2 && s.Stage <= 5) {
         ++s.Stage;
-        Services().Painting().Redraw(doc);
+        ProgramViewPainter().Redraw(doc);
     }
     s.StepTime = GetTicks();
 }
@@ -141,7 +141,7 @@ void EndPanelPreview(TDoc& doc)
         if (s.SavedSelection)
             SelectSavedFragment(doc, *s.SavedSelection, false);
         s.Stage = 0;
-        Services().Painting().Redraw(doc);
+        ProgramViewPainter().Redraw(doc);
     }
     s.Stage = 0;
     s.Changed = false;
@@ -158,7 +158,7 @@ void CancelPanelPreview(TDoc& doc, bool leaveCaret)
             doc.ClearSelection(0);
         }
         s.Stage = 0;
-        Services().Painting().Redraw(doc);
+        ProgramViewPainter().Redraw(doc);
     }
     s.Stage = 0;
     s.Changed = false;

@@ -338,9 +338,8 @@ bool TPlacer::HandleDropCap(TPar& k, int32_t width)
     int32_t distance = 0;
     uint8_t kind = 0;
     if (const TField* dropCap = Doc.GetDropCap(k.GetIndex()); dropCap && dropCap->DropCapData) {
-        const auto& data = *dropCap->DropCapData;
-        kind = data[0];
-        distance = int16_t(uint16_t(data[2] | (data[3] << 8)));
+        kind = dropCap->DropCapData->Kind;
+        distance = int16_t(dropCap->DropCapData->Distance);
     }
     s->Bounds = host::TRect{-280, E.FillY, host::SaturatingAdd(letterWidth, distance),
                             host::SaturatingAdd(E.FillY, first.Height)};

@@ -1,7 +1,7 @@
 #pragma once
 
 // The default printer's unprintable margins, which print preview leaves out of
-// each page (printing provides them).
+// each page (printing provides them through layout's registry).
 
 #include "host/base/Geometry.h"
 
@@ -19,8 +19,5 @@ public:
     /// there is no printer.
     virtual bool UnprintableMargins(int32_t paperWidth, int32_t paperHeight, host::TRect& margins) = 0;
 };
-
-/// The desktop's default printer, asked once per paper size.
-TPrinterMargins& DefaultPrinterMarginsService();
 
 } // namespace layout

@@ -6,7 +6,8 @@
 #include "layout/Hyphenation.h"
 #include "layout/PrinterMargins.h"
 #include "layout/SpellingChecks.h"
-#include "layout/ViewPainting.h"
+#include "layout/graphics/ShapePictures.h"
+#include "model/Services.h"
 
 namespace layout {
 
@@ -15,8 +16,8 @@ static void Missing(const char* call)
     host::ReportUninstalledCall(call);
 }
 
-TViewPainting::~TViewPainting() = default;
 TSpellingChecks::~TSpellingChecks() = default;
+TPrinterMargins::~TPrinterMargins() = default;
 
 namespace {
 
@@ -55,37 +56,6 @@ public:
     void FontsRefreshed() override { Missing("layout::TFontChangeListener::FontsRefreshed"); }
 };
 
-/// Nothing is painted, the caret stays where it is and no layout is made
-/// around it.
-class TNullPainting final : public TViewPainting {
-public:
-    void Redraw(model::TDoc&) override { Missing("layout::TViewPainting::Redraw"); }
-    void RepaintView(model::TDoc&) override { Missing("layout::TViewPainting::RepaintView"); }
-    void PlaceCaretAfterArrangement(model::TDoc&) override
-    {
-        Missing("layout::TViewPainting::PlaceCaretAfterArrangement");
-    }
-    void EnsureLayoutAtPosition(model::TDoc&, model::TDocPosition&, bool) override
-    {
-        Missing("layout::TViewPainting::EnsureLayoutAtPosition");
-    }
-    void EnsureLayoutAtCaret(model::TDoc&) override { Missing("layout::TViewPainting::EnsureLayoutAtCaret"); }
-    void RelayoutAll(model::TDoc&) override { Missing("layout::TViewPainting::RelayoutAll"); }
-    void CloseSplitView(model::TDoc&) override { Missing("layout::TViewPainting::CloseSplitView"); }
-    bool IsSplitViewOn(const model::TDoc&) const override
-    {
-        return Missing("layout::TViewPainting::IsSplitViewOn"), false;
-    }
-    void PaintUncoveredStrip(model::TDoc&, const host::TRect&) override
-    {
-        Missing("layout::TViewPainting::PaintUncoveredStrip");
-    }
-    int32_t DraftStyleAreaWidth(const model::TDoc&) const override
-    {
-        return Missing("layout::TViewPainting::DraftStyleAreaWidth"), 0;
-    }
-};
-
 /// No spell checker: nothing is checked.
 class TNullSpelling final : public TSpellingChecks {
 public:
@@ -110,7 +80,6 @@ struct TNulls {
     TNullHyphenation Hyphenation;
     TNullFontQuestions FontQuestions;
     TNullFontChanges FontChanges;
-    TNullPainting Painting;
     TNullSpelling Spelling;
     TNullPrinter Printer;
 };
@@ -125,8 +94,7 @@ static TNulls& Nulls()
 
 TLayoutRegistry::TLayoutRegistry()
     : m_hyphenation(Nulls().Hyphenation), m_fontQuestions(Nulls().FontQuestions),
-      m_fontChanges(Nulls().FontChanges), m_painting(Nulls().Painting), m_spelling(Nulls().Spelling),
-      m_printer(Nulls().Printer)
+      m_fontChanges(Nulls().FontChanges), m_spelling(Nulls().Spelling), m_printer(Nulls().Printer)
 {
 }
 
@@ -137,7 +105,6 @@ void TLayoutRegistry::Reset()
     m_hyphenation.Reset();
     m_fontQuestions.Reset();
     m_fontChanges.Reset();
-    m_painting.Reset();
     m_spelling.Reset();
     m_printer.Reset();
 }
@@ -146,6 +113,15 @@ TLayoutRegistry& Services()
 {
     static auto* registry = new TLayoutRegistry;
     return *registry;
+}
+
+void InstallDefaultServices()
+{
+    model::TModelRegistry& model = model::Services();
+    model.Install(&LineFittingService());
+    model.Install(&FontFactsService());
+    model.Install(&ShapePicturesService());
+    model.Install(&ViewServices());
 }
 
 } // namespace layout

@@ -18,7 +18,6 @@ class TFontNameQuestions;
 class THyphManager;
 class TSpellingChecks;
 class TPrinterMargins;
-class TViewPainting;
 
 /// Everything layout calls in the layers above it, one slot per interface. The
 /// program installs the real ones at start-up; tests install fakes. An interface
@@ -35,8 +34,6 @@ public:
     TFontNameQuestions& FontQuestions() const { return m_fontQuestions.Get(); }
     /// Told when the installed fonts changed (documents and the symbol dialog).
     TFontChangeListener& FontChanges() const { return m_fontChanges.Get(); }
-    /// Redraw, caret placing and relayout around the caret (the painting code).
-    TViewPainting& Painting() const { return m_painting.Get(); }
     /// Checking lines before they are painted (the spell checker).
     TSpellingChecks& Spelling() const { return m_spelling.Get(); }
     /// The default printer's unprintable margins (printing), for print preview.
@@ -45,13 +42,11 @@ public:
     void Install(THyphManager* service) { m_hyphenation.Install(service); }
     void Install(TFontNameQuestions* service) { m_fontQuestions.Install(service); }
     void Install(TFontChangeListener* service) { m_fontChanges.Install(service); }
-    void Install(TViewPainting* service) { m_painting.Install(service); }
     void Install(TSpellingChecks* service) { m_spelling.Install(service); }
     void Install(TPrinterMargins* service) { m_printer.Install(service); }
     void Uninstall(const THyphManager* service) { m_hyphenation.Uninstall(service); }
     void Uninstall(const TFontNameQuestions* service) { m_fontQuestions.Uninstall(service); }
     void Uninstall(const TFontChangeListener* service) { m_fontChanges.Uninstall(service); }
-    void Uninstall(const TViewPainting* service) { m_painting.Uninstall(service); }
     void Uninstall(const TSpellingChecks* service) { m_spelling.Uninstall(service); }
     void Uninstall(const TPrinterMargins* service) { m_printer.Uninstall(service); }
 
@@ -61,7 +56,6 @@ private:
     host::TServiceSlot<THyphManager> m_hyphenation;
     host::TServiceSlot<TFontNameQuestions> m_fontQuestions;
     host::TServiceSlot<TFontChangeListener> m_fontChanges;
-    host::TServiceSlot<TViewPainting> m_painting;
     host::TServiceSlot<TSpellingChecks> m_spelling;
     host::TServiceSlot<TPrinterMargins> m_printer;
 };
@@ -78,5 +72,9 @@ const model::TFontFacts& FontFactsService();
 /// Pages, the box tree and the view, for the model's registry (installed at
 /// start-up after line fitting).
 model::TViewServices& ViewServices();
+
+/// Installs into the model's registry what layout provides it: line fitting,
+/// the font facts, the pictures of shapes and the view services.
+void InstallDefaultServices();
 
 } // namespace layout

@@ -59,7 +59,7 @@ void ApplyViewOf(TDoc& doc, const TSplitPaneData& pane)
     if (doc.GetViewMode() == TViewMode::Draft) {
         TStateFlagScope flags(doc);
         flags.PushCleared(TStateFlag::CaretFollows);
-        doc.SetStateFlag(TStateFlag(149), false);
+        doc.SetStateFlag(TStateFlag::DraftWidthCached, false);
         DiscardLayout(doc);
         PaginateAll(doc);
     }
@@ -170,7 +170,7 @@ void TViewPainter::ToggleSplitView(TDoc& doc)
         split.Other = TSplitPaneData{};
         split.PaneBitmap.reset();
         if (doc.GetViewMode() == TViewMode::Draft) {
-            doc.SetStateFlag(TStateFlag(149), false);
+            doc.SetStateFlag(TStateFlag::DraftWidthCached, false);
             {
                 TStateFlagScope flags(doc);
                 for (int flag : {120, 13, 14, 23, 39})

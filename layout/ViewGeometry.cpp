@@ -8,7 +8,7 @@
 #include "layout/Box.h"
 #include "layout/DocLayout.h"
 #include "layout/Services.h"
-#include "layout/ViewPainting.h"
+#include "layout/ViewPainter.h"
 #include "model/DocServices.h"
 #include "model/Services.h"
 #include "model/TDoc.h"
@@ -99,7 +99,7 @@ const TDraftMeasure& MeasureDraftViewWidth(TDoc& doc)
         p = std::max(p + 1, table.End.Paragraph + 1);
     }
     for (const auto& shape : doc.Shapes()) {
-        if ((shape->Flags & 4) || shape->IsHorizontalRule())
+        if ((shape->Flags & ShapeFlag::Removed) || shape->IsHorizontalRule())
             continue;
         const TShapeProps& props = shape->Props();
         if (props.WrapType != 0)
@@ -346,7 +346,7 @@ void ArrangePages(TDoc& doc)
         window->UpdateScrollRanges();
     }
     if (doc.GetStateFlag(TStateFlag::CaretFollows))
-        Services().Painting().PlaceCaretAfterArrangement(doc);
+        ProgramViewPainter().PlaceCaretAfterArrangement(doc);
     if (extent.Cx != oldExtent.Cx && doc.GetStateFlag(TStateFlag::NoArrangement))
         doc.SetStateFlag(TStateFlag::RefreshWindowLayout, true);
 }
@@ -366,7 +366,7 @@ static void ScrollContents(TDoc& doc, int32_t d, bool vertical)
     TDocWindow* window = doc.Window();
     if (!window || d == 0)
         return;
-    TViewPainting& painting = Services().Painting();
+    TViewPainter& painting = ProgramViewPainter();
     const int32_t extent = vertical ? window->ViewHeight() : window->ViewWidth();
     if (painting.IsSplitViewOn(doc) || std::abs(int64_t(d)) >= int64_t(extent) * 17 / 20) {
         painting.Redraw(doc);

@@ -267,7 +267,7 @@ void TViewPainter::PaintOnce(TDoc& doc, host::TDeviceContext* dc, const TCompoun
     TPaintScope scope(m_painting, paint);
     paint.Direct = direct;
     paint.Bitmap = direct ? nullptr : &bitmap;
-    doc.SetStateFlag(TStateFlag(160), false);
+    doc.SetStateFlag(TStateFlag::SpotlightCutToColumn, false);
     const host::TRect pageArea = window ? window->PageArea() : (dc ? dc->ClipBox() : host::TRect{});
     if (!paint.Invalid)
         paint.Invalid.emplace(pageArea);
@@ -595,7 +595,7 @@ bool TViewPainter::PaintSpotlight(TDoc& doc, const TCompoundFragment* fragment)
                 ++z;
             A = par.GetLine(a);
             Z = par.GetLine(z);
-            doc.SetStateFlag(TStateFlag(160), true);
+            doc.SetStateFlag(TStateFlag::SpotlightCutToColumn, true);
         }
     }
     int level = 0;
@@ -632,7 +632,7 @@ bool TViewPainter::PaintSpotlight(TDoc& doc, const TCompoundFragment* fragment)
             const int32_t y = S.Y + top - free / 2;
             if (y != S.Y) {
                 TStateFlagScope flags(doc);
-                flags.Push(TStateFlag(13));
+                flags.Push(TStateFlag::NoViewPainting);
                 doc.ScrollTo({S.X, y});
                 if (doc.ScrollOrigin().Y != S.Y)
                     return true;

@@ -6,7 +6,6 @@
 
 #include "host/base/Geometry.h"
 #include "host/gdi/GdiTypes.h"
-#include "layout/ViewPainting.h"
 
 #include <cstdint>
 #include <memory>
@@ -19,6 +18,7 @@ class TRegion;
 namespace model {
 class TCompoundFragment;
 class TDoc;
+struct TDocPosition;
 } // namespace model
 
 namespace layout {
@@ -26,12 +26,12 @@ namespace layout {
 class TServiceBitmap;
 
 /// Paints documents' views through one service bitmap: the one it is given, else one of its
-/// own made at the first paint. The program's painter is installed in layout's registry at
-/// start-up; tests make their own.
-class TViewPainter final : public TViewPainting {
+/// own made at the first paint. Layout paints through the program's painter; tests may make
+/// their own to paint into a bitmap of theirs.
+class TViewPainter final {
 public:
     explicit TViewPainter(TServiceBitmap* bitmap = nullptr);
-    ~TViewPainter() override;
+    ~TViewPainter();
     TViewPainter(const TViewPainter&) = delete;
     TViewPainter& operator=(const TViewPainter&) = delete;
 
@@ -52,22 +52,33 @@ public:
     /// The number of paints run (a pending paint counts).
     int32_t PaintCount = 0;
 
-    // TViewPainting
-    void Redraw(model::TDoc& doc) override;
-    void RepaintView(model::TDoc& doc) override;
+    /// Paints the visible pages and refreshes the window's rulers and scroll bars.
+    void Redraw(model::TDoc& doc);
+    /// Repaints the whole view (the window is invalidated and painted).
+    void RepaintView(model::TDoc& doc);
     /// Asks for a redraw `delay` milliseconds from `now` (GetTicks); 0 or less: the next idle moment.
     void ScheduleRedraw(model::TDoc& doc, int32_t delay, int32_t now);
     /// The timer's turn: redraws the document when its deferred redraw is due; true when it did.
     bool RunDueRedraw(model::TDoc& doc, int32_t now);
-    void PlaceCaretAfterArrangement(model::TDoc& doc) override;
-    void EnsureLayoutAtPosition(model::TDoc& doc, model::TDocPosition& position,
-                                bool preferEarlierLine) override;
-    void EnsureLayoutAtCaret(model::TDoc& doc) override;
-    void RelayoutAll(model::TDoc& doc) override;
-    void CloseSplitView(model::TDoc& doc) override;
-    bool IsSplitViewOn(const model::TDoc& doc) const override;
-    void PaintUncoveredStrip(model::TDoc& doc, const host::TRect& strip) override;
-    int32_t DraftStyleAreaWidth(const model::TDoc& doc) const override;
+    /// After an arrangement while the caret follows changes: the caret point is
+    /// recomputed and, when the window has the focus, the system caret placed.
+    void PlaceCaretAfterArrangement(model::TDoc& doc);
+    /// Lays out and paginates until the position's paragraph is placed; fills
+    /// the position's page and line. `preferEarlierLine` picks the line before
+    /// when the offset starts a line.
+    void EnsureLayoutAtPosition(model::TDoc& doc, model::TDocPosition& position, bool preferEarlierLine);
+    /// Lays the pages out around the caret.
+    void EnsureLayoutAtCaret(model::TDoc& doc);
+    /// Discards every line and page and lays out again around the caret.
+    void RelayoutAll(model::TDoc& doc);
+    /// Ends a split view of the document.
+    void CloseSplitView(model::TDoc& doc);
+    bool IsSplitViewOn(const model::TDoc& doc) const;
+    /// After the window's contents scrolled: paints only the strip the move
+    /// uncovered (window pixels) and shows it at once.
+    void PaintUncoveredStrip(model::TDoc& doc, const host::TRect& strip);
+    /// Width of the style-name band of the draft view, pixels.
+    int32_t DraftStyleAreaWidth(const model::TDoc& doc) const;
 
     // The split view.
     /// Turns the split on or off.
@@ -97,7 +108,7 @@ private:
     bool m_pendingWhole = false;
 };
 
-/// The program's view painter (installed by the shell's start-up).
+/// The program's view painter, which layout paints through.
 TViewPainter& ProgramViewPainter();
 
 /// Tints one rectangle of an overlay (window pixels) in the service bitmap: k 0 every pixel,

@@ -8,7 +8,7 @@
 #include "layout/Pagination.h"
 #include "layout/PagePreview.h"
 #include "layout/ViewGeometry.h"
-#include "layout/ViewPainting.h"
+#include "layout/ViewPainter.h"
 #include "model/DocServices.h"
 #include "model/TDoc.h"
 #include "model/TLine.h"
@@ -105,12 +105,12 @@ public:
     }
 
     void ArrangePages(TDoc& doc) override { layout::ArrangePages(doc); }
-    void RelayoutAll(TDoc& doc) override { Services().Painting().RelayoutAll(doc); }
+    void RelayoutAll(TDoc& doc) override { ProgramViewPainter().RelayoutAll(doc); }
     void FreePages(TDoc& doc) override { layout::FreePages(doc); }
     void PaginateToEnd(TDoc& doc) override { PaginateAll(doc); }
-    void EnsureLayoutAtCaret(TDoc& doc) override { Services().Painting().EnsureLayoutAtCaret(doc); }
+    void EnsureLayoutAtCaret(TDoc& doc) override { ProgramViewPainter().EnsureLayoutAtCaret(doc); }
     void ResetPageGeometry(TDoc& doc) override { layout::ResetPageGeometry(doc); }
-    void RepaintView(TDoc& doc) override { Services().Painting().RepaintView(doc); }
+    void RepaintView(TDoc& doc) override { ProgramViewPainter().RepaintView(doc); }
     void ScrollContents(TDoc& doc, host::TPoint previousOrigin) override
     {
         const host::TPoint now = doc.ScrollOrigin();
@@ -123,7 +123,7 @@ public:
     {
         layout::FitColumnWidths(format, textWidth);
     }
-    void CloseSplitView(TDoc& doc) override { Services().Painting().CloseSplitView(doc); }
+    void CloseSplitView(TDoc& doc) override { ProgramViewPainter().CloseSplitView(doc); }
 
     int32_t LaidOutPageCount(const TDoc& doc) const override
     {
@@ -170,7 +170,7 @@ public:
 
     int32_t DraftStyleAreaWidth(const TDoc& doc) const override
     {
-        return Services().Painting().DraftStyleAreaWidth(doc);
+        return ProgramViewPainter().DraftStyleAreaWidth(doc);
     }
 };
 

@@ -406,27 +406,6 @@ public:
     /// Entering print preview: updates the fields the options ask to update,
     /// and the page-dependent ones.
     virtual void RefreshFieldsForPreview(TDoc& doc) = 0;
-
-    // The operations of section, page-setup and note changes.
-    virtual void BeginOperation(TDoc& doc) = 0;
-    /// Closes the operation: commits it (with its post-actions when the
-    /// document has a window) when it holds changes, else discards it. True
-    /// when something changed.
-    virtual bool EndOperation(TDoc& doc, TOperationKind kind) = 0;
-    /// Inserts a section break before a position. Returns the range it
-    /// inserted: from the position to where the text that followed it starts now.
-    virtual TDocRange InsertSectionBreak(TDoc& doc, const TDocPosition& position) = 0;
-    /// Splits the table around a paragraph before its row. Returns the range it
-    /// inserted, empty when the table needed no split.
-    virtual TDocRange SplitTableAt(TDoc& doc, int32_t paragraphIndex) = 0;
-    /// Widens the ends of a range that lie in tables to whole rows.
-    virtual void WidenToWholeRows(TDoc& doc, TDocRange& range) = 0;
-    virtual void FormatSections(TDoc& doc, const TDocRange& range, const TSectionFormat& format) = 0;
-    /// Note settings of the sections of a range and, when given, the marks' formats.
-    virtual void FormatNotes(TDoc& doc, const TDocRange& range, const TSection& notes,
-                             const TNoteMarkFormats* marks) = 0;
-    virtual void ChangePageSetup(TDoc& doc, const TDocRange& range, const TPageParams& params) = 0;
-    virtual void SetSectionBreakKind(TDoc& doc, TSection& section, TBreakKind kind) = 0;
 };
 
 /// What the model asks of the language tools.

@@ -37,8 +37,8 @@ enum : int32_t {
 }
 
 /// Numbered state flags of a document (0 to 255). Most are set and restored
-/// through the flag stack; each is read by the code it governs. A flag that only
-/// its own code names may be used as TStateFlag(n) until it gets a name here.
+/// through the flag stack; each is read by the code it governs. Every flag the
+/// program sets or reads has its name here.
 enum class TStateFlag : uint8_t {
     Constructing = 0,
     DirectPainting = 3,      // painted for a preview or printing, not in its window
@@ -71,6 +71,7 @@ enum class TStateFlag : uint8_t {
     FormatPending = 35,
     KeepCurrentFormat = 36,
     FreshDocument = 37,
+    PostActionLayout = 38, // pushed set around the post-actions' pagination
     NoCaretScrolling = 39,
     Typing = 40,
     Undoing = 42,
@@ -85,6 +86,7 @@ enum class TStateFlag : uint8_t {
     NewDocumentSetUp = 51,
     SectionEndCountedLower = 62,
     HasWindow = 66,
+    NoSavedFile = 71, // opened without a file of its own: the statistics call it not saved
     OwnsTemporaryFile = 72,
     PaintedSinceHandScroll = 74,
     ChangedSinceRecovery = 75,
@@ -94,6 +96,8 @@ enum class TStateFlag : uint8_t {
     NoFieldCodeLifting = 82,
     KeepCoveringHyperlink = 83,
     InsertingAtStoryStart = 85,
+    InsertingParagraphs = 86, // field codes are lifted for an insertion of whole paragraphs
+    MovingParagraphs = 87,    // field codes are lifted for paragraphs being moved
     NoFieldEdgeRule = 88,
     FieldPositionsStale = 89,
     RefreshingHeaderFooterFields = 92,
@@ -113,11 +117,22 @@ enum class TStateFlag : uint8_t {
     DeferRepaint = 120,
     PastedText = 122,
     TextHiddenForHeaderFooter = 123,
+    StatisticsWithoutStructure = 124, // no paragraphs, lines, tables or sentences counted
+    QuickWordCount = 125,             // words, characters and pictures only, without pagination
     DocumentMapStale = 126,
     KeepExtendState = 127,
     FreeWindowOutright = 128,
     KeepTypingFormatOnReplace = 129,
+    // Cleared when an edit action starts, unless ActionScratchKept is set; no reader is built yet.
+    ActionScratch = 130,
+    ActionScratchKept = 131,
+    KeepReplacedFormats = 132, // text of several lines keeps the formats of the paragraphs it replaces
+    InsertingDocument = 133,   // another document's story goes in (with InsertingAtStoryStart)
+    InsertingCharacter = 136,  // one character in a font goes in through the paste engine
     KeepFieldEditingState = 137,
+    // Punctuation spacing is being adjusted: insertions and deletions track no edit
+    // position, and a deletion does no clean-up of the story afterwards.
+    AdjustingPunctuation = 138,
     NoIndentsWithStyleList = 139,
     BatchPaste = 140,
     DeleteCellByCell = 141,
@@ -132,9 +147,13 @@ enum class TStateFlag : uint8_t {
     TemporaryViewMode = 153,
     HighlightSwappedIn = 156,
     SpotlightRecentre = 158,
+    // The lit band was cut to one column at the last paint: a later repaint of a range repaints the whole
+    // view.
+    SpotlightCutToColumn = 160,
     ChangingSplitLayout = 162,
     OtherPaneStale = 163,
     CollapsedHeadingsStale = 165,
+    UntilPostActions = 169, // cleared by every run of the post-actions; no reader is built yet
     // Set on a scratch document before content for a paste or an insertion is
     // read into it: where the content will go.
     TargetNotMainText = 55,

@@ -383,45 +383,6 @@ public:
     {
         Missing("model::TDocEditingServices::RefreshFieldsForPreview");
     }
-    void BeginOperation(TDoc&) override { Missing("model::TDocEditingServices::BeginOperation"); }
-    bool EndOperation(TDoc&, TOperationKind) override
-    {
-        return Missing("model::TDocEditingServices::EndOperation"), false;
-    }
-    TDocRange InsertSectionBreak(TDoc&, const TDocPosition& position) override
-    {
-        Missing("model::TDocEditingServices::InsertSectionBreak");
-        TDocRange nothing;
-        MakeRangeFromPositions(position, position, nothing);
-        return nothing;
-    }
-    TDocRange SplitTableAt(TDoc&, int32_t paragraphIndex) override
-    {
-        Missing("model::TDocEditingServices::SplitTableAt");
-        TDocRange nothing;
-        MakeRange(paragraphIndex, 0, paragraphIndex, 0, nothing);
-        return nothing;
-    }
-    void WidenToWholeRows(TDoc&, TDocRange&) override
-    {
-        Missing("model::TDocEditingServices::WidenToWholeRows");
-    }
-    void FormatSections(TDoc&, const TDocRange&, const TSectionFormat&) override
-    {
-        Missing("model::TDocEditingServices::FormatSections");
-    }
-    void FormatNotes(TDoc&, const TDocRange&, const TSection&, const TNoteMarkFormats*) override
-    {
-        Missing("model::TDocEditingServices::FormatNotes");
-    }
-    void ChangePageSetup(TDoc&, const TDocRange&, const TPageParams&) override
-    {
-        Missing("model::TDocEditingServices::ChangePageSetup");
-    }
-    void SetSectionBreakKind(TDoc&, TSection&, TBreakKind) override
-    {
-        Missing("model::TDocEditingServices::SetSectionBreakKind");
-    }
 };
 
 class TNullLanguage final : public TLanguageFacts {

@@ -169,18 +169,6 @@ public:
     /// none when no allowed choice was added.
     std::optional<TApplyTo> FillApplyToList(std::vector<TApplyToChoice>* choices, uint32_t allowed);
     void ExtendRangeToSections(const TDocRange& range, TDocRange& out);
-    // Page setups, section formats and note settings go to the sections of a
-    // scope, or of `explicitRange` when one is given, in one undo operation;
-    // breaks are inserted where the scope needs sections of its own. True when
-    // something changed.
-    /// A page whose setup changes starts a page: continuous breaks around the
-    /// sections it covers become new-page breaks.
-    bool ApplyPageSetup(TApplyTo scope, const TPageParams& params, const TDocRange* explicitRange = nullptr);
-    bool ApplySectionFormat(TApplyTo scope, const TSectionFormat& format,
-                            const TDocRange* explicitRange = nullptr);
-    /// `notes` carries the footnote and endnote settings; `marks`, when given, the marks' formats.
-    bool ApplyNoteSettings(TApplyTo scope, const TSection& notes, const TNoteMarkFormats* marks,
-                           const TDocRange* explicitRange = nullptr);
 
     // ---- words, sentences and plain text (TDocWords.cpp)
     /// The range word moves stay in: the current story.
@@ -506,19 +494,6 @@ public:
     void InitNewDocument();
 
 private:
-    // The steps of applying a change to the sections of a scope (TDocSections.cpp).
-    struct TSectionChange;
-    bool ApplySectionChange(TApplyTo scope, const TDocRange* explicitRange, TSectionChange& change);
-    /// The ranges to walk: the prepared selection for the selection scopes, else one pass.
-    TFragmentPtr RangesOfScope(TApplyTo scope, const TDocRange* explicitRange);
-    TDocRange TargetOfScope(TApplyTo scope, TCompoundFragment& ranges, int32_t index);
-    /// From the caret to the end of the main text, after a break at the caret.
-    TDocRange TargetFromCaret();
-    /// A selected range with breaks around it; the other ranges follow their text.
-    TDocRange TargetOfSelectedRange(TCompoundFragment& ranges, int32_t index);
-    void WholeMainText(TDocRange& out) const;
-    bool IsTableParagraph(int32_t index) const;
-    void StartPagesAroundSections(std::vector<TSection*>& touched);
     struct TTableCaches;
     TTableCaches& TableCaches();
     /// The row record named by a row-end marker's code.

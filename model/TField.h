@@ -50,8 +50,24 @@ enum : uint8_t {
 
 /// Bits of TField::Flags.
 namespace FieldFlag {
-enum : uint8_t { AutoNumbered = 1, HiddenBookmark = 2 };
+enum : uint8_t {
+    AutoNumbered = 1,
+    HiddenBookmark = 2,
+    OvertypeMark = 4,       // a bookmark around text being typed over or moved to
+    FastNavigationMark = 8, // a bookmark of the fast-navigation slots
+};
 }
+
+/// What a drop cap's object holds: the position kind chosen in the dialog (1
+/// in the text, 2 in the margin), the lines it spans, its distance from the
+/// text (twips) and its height as a negative number of twips.
+struct TDropCapData {
+    uint8_t Kind = 0;
+    uint8_t Lines = 0;
+    uint16_t Distance = 0;
+    int32_t Height = 0;
+};
+static_assert(sizeof(TDropCapData) == 8);
 
 /// An object that marks a stretch of text: a field, bookmark, note or note mark,
 /// header or footer container, protected range, shape anchor or drop cap. The
@@ -98,7 +114,7 @@ public:
     int32_t Scratch = 0;
     std::u16string Text;     // the instruction, or a bookmark's name
     TShape* Shape = nullptr; // the floating shape of an anchor; not owned
-    std::unique_ptr<std::array<uint8_t, 8>> DropCapData;
+    std::unique_ptr<TDropCapData> DropCapData;
     TField* Partner = nullptr; // a note and its reference mark
     int32_t Number = 0;
     std::u16string NumberText;

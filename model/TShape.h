@@ -123,6 +123,12 @@ struct TShapePaint {
     uint32_t Color = 0xFF000000;
 };
 
+/// Bits of TShape::Flags: 2 used by page painting, 4 removed with the text of
+/// its code (hidden until that comes back), 8 its wrap region is built.
+namespace ShapeFlag {
+enum : uint8_t { Removed = 4 };
+}
+
 /// A picture, horizontal rule or drawing object. An inline shape is named by an
 /// inline-shape code, a floating one by a shape-anchor object. Owned by its
 /// document's shape list; owns its picture.
@@ -143,8 +149,7 @@ public:
     bool IsHorizontalRule() const;
     /// Marks the shape as a rule ("fHorizRule" 1) or removes the mark.
     void SetHorizontalRule(bool rule);
-    /// Bits: 2 used by page painting, 4 removed with the text of its code (hidden
-    /// until that comes back), 8 its wrap region is built.
+    /// Bits of ShapeFlag.
     uint8_t Flags = 0;
     TShapeProps& Props() { return m_props; }
     const TShapeProps& Props() const { return m_props; }

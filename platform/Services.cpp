@@ -2,12 +2,15 @@
 
 #include "platform/Services.h"
 
+#include "platform/settings/ModelOptions.h"
 #include "platform/settings/OptionsPeers.h"
 #include "platform/system/AppFolders.h"
 #include "platform/system/Links.h"
 #include "platform/system/MessageBoxes.h"
 #include "platform/ui/TApp.h"
 #include "platform/ui/SpellCheckPause.h"
+#include "model/Services.h"
+#include "platform/system/ModelPlatform.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -167,6 +170,12 @@ TPlatformRegistry& Services()
 {
     static auto* registry = new TPlatformRegistry;
     return *registry;
+}
+
+void InstallDefaultServices()
+{
+    model::Services().Install(&ModelPlatformServices());
+    model::Services().Install(&ModelOptions());
 }
 
 } // namespace platform

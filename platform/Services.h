@@ -82,4 +82,9 @@ public:
 /// The platform layer's registry of the program.
 TPlatformRegistry& Services();
 
+/// Installs into the model's registry what the platform layer provides it: its
+/// services (questions, folders, the user folder, command-line switches) and
+/// the option values it reads.
+void InstallDefaultServices();
+
 } // namespace platform

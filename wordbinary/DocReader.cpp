@@ -601,19 +601,14 @@ void TDocReader::EndParagraph(bool appendMark)
     if ((kind == 1 || kind == 2) && par.Length() > 0 && par.Format().InTable != 1 && m_story == Story::Main &&
         FilledForMainText() && !FilledForCell()) {
         TField* dropCap = NewFieldOfKind(m_doc, ObjectKind::DropCap);
-        auto data = std::make_unique<std::array<uint8_t, 8>>();
-        data->fill(0);
-        (*data)[0] = uint8_t(kind);
-        (*data)[1] = uint8_t(dcs >> 3 & 31);
-        if (m_parProps.DxaFromText != NotSet) {
-            (*data)[2] = uint8_t(m_parProps.DxaFromText & 0xFF);
-            (*data)[3] = uint8_t(m_parProps.DxaFromText >> 8 & 0xFF);
-        }
+        auto data = std::make_unique<TDropCapData>();
+        data->Kind = uint8_t(kind);
+        data->Lines = uint8_t(dcs >> 3 & 31);
+        if (m_parProps.DxaFromText != NotSet)
+            data->Distance = uint16_t(m_parProps.DxaFromText & 0xFFFF);
         const TParFormat& format = par.Format();
-        if (format.LineSpacing < 0 && format.LineSpacingMultiple == 0) {
-            const int32_t spacing = format.LineSpacing;
-            std::memcpy(data->data() + 4, &spacing, 4);
-        }
+        if (format.LineSpacing < 0 && format.LineSpacingMultiple == 0)
+            data->Height = format.LineSpacing;
         dropCap->DropCapData = std::move(data);
         uint8_t code[CodeBytes];
         WriteCode(code, CodeType::ObjectOpen, HandleValue(*dropCap));

@@ -553,14 +553,13 @@ void TDocWriter::HandleObject(bool open, TField& field, int32_t paragraph)
         if (open || !field.DropCapData || m_story != WriterStory::Main)
             return;
         const TPar& par = *m_doc.Paragraph(paragraph);
-        const std::array<uint8_t, 8>& data = *field.DropCapData;
+        const TDropCapData& data = *field.DropCapData;
         CloseRun();
         WriteChar(13);
         CloseRun();
         TParFormat format;
         DefaultParFormat(format);
-        int32_t spacing = 0;
-        std::memcpy(&spacing, data.data() + 4, 4);
+        const int32_t spacing = data.Height;
         format.LineSpacing = int16_t(spacing < 0 ? spacing : -std::abs(spacing));
         format.LineSpacingMultiple = 0;
         format.LeftIndent = par.Format().LeftIndent;
@@ -575,10 +574,10 @@ void TDocWriter::HandleObject(bool open, TField& field, int32_t paragraph)
         std::vector<uint8_t> grpprl;
         EncodeParProps(own, grpprl, false, m_baseStyle);
         AppendU16(grpprl, 0x261B);
-        AppendU8(grpprl, data[0] == 2 ? 0xA0 : 0x20);
+        AppendU8(grpprl, data.Kind == 2 ? 0xA0 : 0x20);
         AppendU16(grpprl, 0x442C);
-        AppendU16(grpprl, uint16_t(data[0] + data[1] * 8));
-        const int32_t distance = data[2] | data[3] << 8;
+        AppendU16(grpprl, uint16_t(data.Kind + data.Lines * 8));
+        const int32_t distance = data.Distance;
         if (distance > 0) {
             AppendU16(grpprl, 0x842F);
             AppendU16(grpprl, uint16_t(distance));

@@ -113,4 +113,9 @@ files::TWordBinaryFormats& WordBinaryFormatsService()
     return *service;
 }
 
+void InstallDefaultServices()
+{
+    files::Services().Install(&WordBinaryFormatsService());
+}
+
 } // namespace wordbinary

@@ -12,4 +12,8 @@ namespace wordbinary {
 /// The service the program installs in the files registry.
 files::TWordBinaryFormats& WordBinaryFormatsService();
 
+/// Installs into the files registry what this library provides it: the Word
+/// binary and Write formats.
+void InstallDefaultServices();
+
 } // namespace wordbinary

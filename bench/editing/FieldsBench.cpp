@@ -21,6 +21,7 @@
 
 #include "bench/support/BenchDocument.h"
 #include "bench/support/FrenchProse.h"
+#include "editing/Actions.h"
 #include "editing/EditActions.h"
 #include "editing/FieldEvaluation.h"
 #include "editing/Services.h"
@@ -221,12 +222,8 @@ void InstallServices()
     layout::InitEnvironment({});
     layout::InitGraphics();
     new layout::TFontManager;
-    model::Services().Install(&layout::FontFactsService());
-    model::Services().Install(&layout::LineFittingService());
-    model::Services().Install(&layout::ViewServices());
-    model::Services().Install(&editing::EditingServices());
-    editing::Services().Install(&editing::LayoutViewUpdates());
-    editing::Services().Install(&editing::DocumentFieldEvaluation());
+    layout::InstallDefaultServices();
+    editing::InstallDefaultServices();
 }
 
 std::unique_ptr<TFieldsDocument> MakeDocument(int32_t pages)
@@ -316,7 +313,7 @@ static void BM_TocIndexThenUpdate(benchmark::State& state)
         MakePosition(0, 0, doc.Caret);
         doc.Selection().Reset();
         TTOC_Options options;
-        editing::PerformEditActionOn(doc, editing::TEditAction::BuildTableOfContents, &options);
+        editing::actions::BuildTableOfContents(doc, options);
         tocMs = MillisecondsSince(start);
 
         start = std::chrono::steady_clock::now();
@@ -325,7 +322,7 @@ static void BM_TocIndexThenUpdate(benchmark::State& state)
         doc.Caret = main.End;
         doc.Selection().Reset();
         std::u16string instruction = u"INDEX \\h \"A\" \\c \"2\" \\z \"1036\"";
-        editing::PerformEditActionOn(doc, editing::TEditAction::BuildIndex, &instruction);
+        editing::actions::BuildIndex(doc, instruction);
         indexMs = MillisecondsSince(start);
 
         start = std::chrono::steady_clock::now();

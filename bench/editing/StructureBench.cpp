@@ -16,6 +16,8 @@
 #include "bench/support/CountingAllocator.h"
 #include "bench/support/EditingBench.h"
 #include "bench/support/FrenchProse.h"
+#include "editing/Actions.h"
+#include "editing/Formatting.h"
 #include "editing/EditActions.h"
 #include "editing/EditingServices.h"
 #include "editing/Services.h"
@@ -111,8 +113,7 @@ double MillisecondsSince(std::chrono::steady_clock::time_point start)
     TCharFormat bold;
     ClearCharFormat(bold);
     bold[CharAttr::Bold] = 1;
-    uint8_t mode = 0;
-    PerformEditAction(doc, TEditAction::FormatCharacters, nullptr, nullptr, &mode, &bold, &all);
+    actions::ApplyCharFormat(doc, {nullptr, &all}, {bold});
 }
 
 static void BM_BoldWholeText(benchmark::State& state)
@@ -177,7 +178,7 @@ BENCHMARK(BM_BoldWholeText)->Arg(30)->Arg(300)->Iterations(1)->Unit(benchmark::k
 [[gnu::noinline]] void InsertTableOnce(TDoc& doc)
 {
     TInsertTableArgs args{100, 5, 0};
-    PerformEditAction(doc, TEditAction::InsertTable, &args);
+    actions::InsertTable(doc, args);
 }
 
 static void BM_InsertTable(benchmark::State& state)

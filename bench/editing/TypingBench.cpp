@@ -17,6 +17,7 @@
 #include "bench/support/CountingAllocator.h"
 #include "bench/support/EditingBench.h"
 #include "bench/support/FrenchProse.h"
+#include "editing/Actions.h"
 #include "editing/EditActions.h"
 #include "editing/EditingServices.h"
 #include "editing/Services.h"
@@ -72,7 +73,7 @@ int32_t MiddleParagraph(TDoc& doc)
 /// of line so that callgrind can collect inside it alone.
 [[gnu::noinline]] void TypeKeystroke(TDoc& doc, std::u16string& key)
 {
-    PerformEditActionOn(doc, TEditAction::InsertRunAtCaret, &key);
+    actions::TypeText(doc, key);
     if (TOperation* op = OperationAt(doc, doc.UndoIndex))
         op->Flags |= key[0] == u' ' ? OperationFlag::TypedSpace : OperationFlag::TypedCharacter;
 }
@@ -92,7 +93,6 @@ static void TypeRun(benchmark::State& state, bool inTheMiddle)
     uint64_t allocations = 0;
     int64_t undoBytes = 0;
     bool same = true;
-    int64_t refits = 0;
     for (auto _ : state) {
         const int32_t paragraph = inTheMiddle ? MiddleParagraph(doc) : doc.ParagraphCount() - 1;
         MakePosition(paragraph,
@@ -101,7 +101,6 @@ static void TypeRun(benchmark::State& state, bool inTheMiddle)
         doc.Selection().Reset();
         times.clear();
         const uint64_t allocationsBefore = bench::AllocationCount();
-        const int64_t refitsBefore = bench::EditingBenchRefits();
         std::u16string key(1, u' ');
         for (char16_t c : prose) {
             key[0] = c;
@@ -111,7 +110,6 @@ static void TypeRun(benchmark::State& state, bool inTheMiddle)
                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
         }
         allocations = bench::AllocationCount() - allocationsBefore;
-        refits = bench::EditingBenchRefits() - refitsBefore;
         undoBytes = UndoBytesHeld(doc);
         const std::vector<std::string> typed = bench::ParagraphContents(doc);
         auto start = std::chrono::steady_clock::now();
@@ -140,7 +138,6 @@ static void TypeRun(benchmark::State& state, bool inTheMiddle)
     state.counters["allocs_per_key"] = double(allocations) / Keystrokes;
     state.counters["undo_bytes"] = double(undoBytes);
     state.counters["same_bytes"] = same ? 1 : 0;
-    state.counters["refits"] = double(refits);
     if (!same)
         state.SkipWithError("undoing or redoing did not give the content back byte for byte");
 }

@@ -43,8 +43,7 @@ TBenchDocument& Document()
         InitEnvironment({});
         InitGraphics();
         auto* manager = new TFontManager;
-        model::Services().Install(&FontFactsService());
-        model::Services().Install(&LineFittingService());
+        InstallDefaultServices();
         auto* d = new TBenchDocument;
         d->Doc = std::make_unique<TDoc>();
         const int32_t font = int32_t(uint32_t(manager->FindFont(u"Times New Roman", 0)->Handle));

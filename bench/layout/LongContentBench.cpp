@@ -47,11 +47,8 @@ int32_t BodyFont()
         InitEnvironment({});
         InitGraphics();
         auto* manager = new TFontManager;
-        model::Services().Install(&FontFactsService());
-        model::Services().Install(&LineFittingService());
-        model::Services().Install(&ViewServices());
-        model::Services().Install(&editing::EditingServices());
-        editing::Services().Install(&editing::LayoutViewUpdates());
+        InstallDefaultServices();
+        editing::InstallDefaultServices();
         return int32_t(uint32_t(manager->FindFont(u"Times New Roman", 0)->Handle));
     }();
     return font;

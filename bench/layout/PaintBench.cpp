@@ -121,11 +121,8 @@ TBenchDocument& Document()
         InitGraphics();
         auto* manager = new TFontManager;
         auto* d = new TBenchDocument;
-        model::Services().Install(&FontFactsService());
-        model::Services().Install(&LineFittingService());
-        model::Services().Install(&ViewServices());
-        model::Services().Install(&editing::EditingServices());
-        editing::Services().Install(&editing::LayoutViewUpdates());
+        InstallDefaultServices();
+        editing::InstallDefaultServices();
         d->Font = int32_t(uint32_t(manager->FindFont(u"Times New Roman", 0)->Handle));
         d->HeadingFont = int32_t(uint32_t(manager->FindFont(u"Arial", 0)->Handle));
         d->Doc = std::make_unique<TDoc>(TDocKind::WithoutWindow);

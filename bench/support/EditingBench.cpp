@@ -61,63 +61,8 @@ public:
     TStandInWindow Window;
 };
 
-/// The view as main has it: no boxes or pages; the caret's paragraph is
-/// broken into lines again, nothing is painted.
-class TStandInView final : public TViewUpdates {
-public:
-    void Paginate(TDoc&, int32_t, int32_t) override {}
-    int32_t LastVisiblePage(TDoc&) override { return 0; }
-    int32_t PageOfParagraph(TDoc&, int32_t) override { return -1; }
-    int32_t PageOfPosition(TDoc&, const TDocPosition&) override { return -1; }
-    bool HasPendingNotes(TDoc&, int32_t) override { return false; }
-    bool IsRangeVisible(TDoc&, const TDocRange&) override { return true; }
-    void EnsureLayoutAtPosition(TDoc&, const TDocPosition&) override {}
-    void ScrollCaretIntoView(TDoc&, int) override {}
-    void ScrollToPoint(TDoc&, const TDocPosition&, int32_t, int32_t) override {}
-    void PlaceCaret(TDoc& doc) override
-    {
-        TPar& par = *doc.Paragraph(doc.Caret.Paragraph);
-        if (!par.HasFlag(ParFlag::LaidOut) || par.GetLineCount() == 0) {
-            par.ResetLayout(true, EditingTextWidth);
-            ++Refits;
-        }
-    }
-    void PaintView(TDoc&, const TDocRange&) override {}
-    void ScheduleRedraw(TDoc&, int32_t) override {}
-    void SetCellBoxRange(TDoc&, int32_t, const TDocRange&) override {}
-    int64_t Refits = 0;
-};
-
-/// The null objects of what typing does not use, answering quietly.
-class TQuietView final : public TViewServices {
-public:
-    int32_t LineWidthFromBox(const TLine&) override { return EditingTextWidth; }
-    void LeaveBox(TLine&) override {}
-    void TakeBoxSlot(TLine&) override {}
-    bool BoxScalesPictures(const TLayoutBox*) override { return false; }
-    bool LaidOutPageRect(TDoc&, int32_t, host::TRect&) override { return false; }
-    void ArrangePages(TDoc&) override {}
-    void RelayoutAll(TDoc&) override {}
-    void FreePages(TDoc&) override {}
-    void PaginateToEnd(TDoc&) override {}
-    void EnsureLayoutAtCaret(TDoc&) override {}
-    void ResetPageGeometry(TDoc&) override {}
-    void RepaintView(TDoc&) override {}
-    void ScrollContents(TDoc&, host::TPoint) override {}
-    void FitColumnWidths(TSectionFormat&, int32_t) override {}
-    void CloseSplitView(TDoc&) override {}
-    int32_t LaidOutPageCount(const TDoc&) const override { return 0; }
-    TSection* SectionOfLaidOutPage(const TDoc&, int32_t) const override { return nullptr; }
-    std::vector<TPageLineBox> PageLineBoxes(const TDoc&) const override { return {}; }
-    bool CurrentPageTop(const TDoc&, int32_t&) const override { return false; }
-    bool CurrentPageTextLeft(const TDoc&, int32_t&) const override { return false; }
-    int32_t DraftStyleAreaWidth(const TDoc&) const override { return 0; }
-};
-
 struct TEditingBench {
     TStandInWindows Windows;
-    TStandInView View;
-    TQuietView ModelView;
 };
 
 TEditingBench& EditingBench()
@@ -128,12 +73,9 @@ TEditingBench& EditingBench()
         layout::InitGraphics();
         new layout::TFontManager;
         auto* b = new TEditingBench;
-        model::Services().Install(&layout::FontFactsService());
-        model::Services().Install(&layout::LineFittingService());
+        layout::InstallDefaultServices();
+        editing::InstallDefaultServices();
         model::Services().Install(&b->Windows);
-        model::Services().Install(&b->ModelView);
-        model::Services().Install(&editing::EditingServices());
-        editing::Services().Install(&b->View);
         return b;
     }();
     return *bench;
@@ -144,11 +86,6 @@ TEditingBench& EditingBench()
 void InstallEditingBenchServices()
 {
     EditingBench();
-}
-
-int64_t EditingBenchRefits()
-{
-    return EditingBench().View.Refits;
 }
 
 int32_t EditingBenchFont()

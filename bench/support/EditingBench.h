@@ -1,8 +1,8 @@
 #pragma once
 
-// What the editing benchmarks share: the services of a document with the real fonts and line fitting
-// but no window, boxes or pages (a stand-in window and view; nothing is painted), and the paragraphs'
-// content for byte comparisons.
+// What the editing benchmarks share: the services of a document with the real fonts, line fitting and
+// layout in a stand-in window (nothing reaches a screen), and the paragraphs' content for byte
+// comparisons.
 
 #include "model/Forward.h"
 
@@ -12,13 +12,11 @@
 
 namespace bench {
 
-/// The text width the stand-in view breaks paragraphs at, twips.
+/// The text width the benchmark documents are broken into lines at, twips.
 constexpr int32_t EditingTextWidth = 9070;
 
-/// Installs, once, the fonts, line fitting, editing services and the stand-in window and view.
+/// Installs, once, the fonts, layout, the editing services and the stand-in window.
 void InstallEditingBenchServices();
-/// How many paragraphs the stand-in view broke into lines again when it placed the caret.
-int64_t EditingBenchRefits();
 /// The code of the font the benchmark documents are written in (Times New Roman).
 int32_t EditingBenchFont();
 /// Appends one paragraph's prose to a paragraph of a benchmark document.

@@ -9,6 +9,7 @@
 #include "files/LoadContext.h"
 #include "files/LoaderSteps.h"
 #include "files/Services.h"
+#include "files/rtf/RtfPictures.h"
 
 #include "layout/FontManager.h"
 
@@ -246,7 +247,7 @@ void TRtfReader::CloseFieldAfterResult(TField* field, size_t openIndex, int32_t 
             TShape* shape = m_doc.NewShape();
             shape->Props().NaturalWidth = 1440;
             shape->Props().NaturalHeight = 1440;
-            Services().Pictures().MakePlaceholderPicture(*shape);
+            MakePlaceholderPicture(*shape);
             par.AppendCode(CodeType::InlineShape, int32_t(uint32_t(shape->Handle())));
             break;
         }

@@ -652,57 +652,6 @@ bool TPictureReader::ShapeFieldResultHasPicture() const
     return false;
 }
 
-class TRtfPictureService final : public TRtfPictures {
-public:
-    bool ReadDestination(TRtfReader& reader, int word) override
-    {
-        TPictureReader pictures(reader);
-        switch (word) {
-        case RtfWord::Pict:
-            // A SHAPE field's result shows its shape; a picture after it is a fallback for readers
-            // without shapes. A result that holds no shape shows its picture.
-            if (pictures.ShapeFieldResultHasPicture()) {
-                reader.SkipGroupRest();
-                return true;
-            }
-            return pictures.ReadPict(nullptr);
-        case RtfWord::Shp:
-            return pictures.ReadShape();
-        default:
-            return false;
-        }
-    }
-
-    TShape* CreateShapeFromPictureFile(model::TDoc& doc, const std::string& path) override
-    {
-        return editing::CreateShapeFromPictureFile(doc, host::Utf8ToUtf16(path),
-                                                   editing::TPictureFileKind::Detect,
-                                                   editing::PictureFileOption::NoMessage);
-    }
-
-    void MakePlaceholderPicture(TShape& shape) override { MakeSolidFillPicture(shape, 0xFFFFFF); }
-
-    bool IsBlankPlaceholderPicture(const TShape& shape) override
-    {
-        const std::vector<uint8_t> bytes = shape.Picture().ReadBackingBytes();
-        layout::TPNGImage png;
-        if (shape.Picture().Kind() != TPictureKind::Png || !png.LoadFromBytes(bytes.data(), bytes.size()))
-            return false;
-        const host::TDibSection* pixels = png.PixelsForReading();
-        if (!pixels)
-            return false;
-        const int32_t h = pixels->Height();
-        for (int32_t y = 0; y < h; ++y) {
-            if (y >= h / 3 && y < h - h / 3)
-                continue;
-            for (int32_t x = 0; x < pixels->Width(); ++x)
-                if ((pixels->Row(y)[x] & 0xFFFFFF) != 0xFFFFFF)
-                    return false;
-        }
-        return true;
-    }
-};
-
 } // namespace
 
 std::vector<host::TPoint> ParseWrapPolygon(std::string_view text)
@@ -760,10 +709,55 @@ bool MakeSolidFillPicture(TShape& shape, uint32_t color)
     return true;
 }
 
-TRtfPictures& RtfPicturesService()
+bool ReadPictureDestination(TRtfReader& reader, int word)
 {
-    static auto* service = new TRtfPictureService;
-    return *service;
+    TPictureReader pictures(reader);
+    switch (word) {
+    case RtfWord::Pict:
+        // A SHAPE field's result shows its shape; a picture after it is a fallback for readers
+        // without shapes. A result that holds no shape shows its picture.
+        if (pictures.ShapeFieldResultHasPicture()) {
+            reader.SkipGroupRest();
+            return true;
+        }
+        return pictures.ReadPict(nullptr);
+    case RtfWord::Shp:
+        return pictures.ReadShape();
+    default:
+        return false;
+    }
+}
+
+TShape* CreateShapeFromPictureFile(model::TDoc& doc, const std::string& path)
+{
+    return editing::CreateShapeFromPictureFile(doc, host::Utf8ToUtf16(path),
+                                               editing::TPictureFileKind::Detect,
+                                               editing::PictureFileOption::NoMessage);
+}
+
+void MakePlaceholderPicture(TShape& shape)
+{
+    MakeSolidFillPicture(shape, 0xFFFFFF);
+}
+
+bool IsBlankPlaceholderPicture(const TShape& shape)
+{
+    const std::vector<uint8_t> bytes = shape.Picture().ReadBackingBytes();
+    layout::TPNGImage png;
+    if (shape.Picture().Kind() != TPictureKind::Png || !png.LoadFromBytes(bytes.data(), bytes.size()))
+        return false;
+    const host::TDibSection* pixels = png.PixelsForReading();
+    if (!pixels)
+        return false;
+    const int32_t h = pixels->Height();
+    for (int32_t y = 0; y < h; ++y) {
+        if (y >= h / 3 && y < h - h / 3)
+            continue;
+        for (int32_t x = 0; x < pixels->Width(); ++x)
+            if ((pixels->Row(y)[x] & 0xFFFFFF) != 0xFFFFFF)
+                return false;
+    }
+    return true;
 }
 
 } // namespace files

@@ -3,7 +3,6 @@
 // Pictures and shapes of RTF: \pict groups, \shp groups with their properties,
 // and the pictures of linked picture files.
 
-#include "files/Services.h"
 #include "host/base/Geometry.h"
 
 #include <cstddef>
@@ -13,13 +12,24 @@
 #include <vector>
 
 namespace model {
+class TDoc;
 class TShape;
-}
+} // namespace model
 
 namespace files {
 
-/// The picture and shape reader the program installs in the files registry.
-TRtfPictures& RtfPicturesService();
+class TRtfReader;
+
+/// Reads a picture or shape destination (\pict, \shp ...) whose opening the
+/// reader has passed; false leaves the group to the reader, which skips it whole.
+bool ReadPictureDestination(TRtfReader& reader, int word);
+/// A new inline picture shape of `doc` from a picture file; nullptr when the
+/// file is no picture.
+model::TShape* CreateShapeFromPictureFile(model::TDoc& doc, const std::string& path);
+/// Gives a placeholder shape its blank picture (a white 1 x 1 picture).
+void MakePlaceholderPicture(model::TShape& shape);
+/// The picture's rows outside its middle third are white: a placeholder.
+bool IsBlankPlaceholderPicture(const model::TShape& shape);
 
 /// The points of a "pWrapPolygonVertices" value: every "(x,y)" pair of valid numbers, at most
 /// MaxWrapPolygonPoints; a last pair equal to the first (the closing point written) is dropped.

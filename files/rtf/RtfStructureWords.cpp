@@ -563,15 +563,13 @@ void TRtfReader::EndParagraphWord(int id)
             !(m_flags & (RtfFlag::InNote | RtfFlag::InHeaderFooter)) && TargetIsMainText() &&
             !TargetInTable()) {
             TField* dropCap = NewFieldOfKind(m_doc, ObjectKind::DropCap);
-            auto data = std::make_unique<std::array<uint8_t, 8>>();
-            const int32_t spacing = par.Format().LineSpacing < 0 && par.Format().LineSpacingMultiple == 0
-                                        ? par.Format().LineSpacing
-                                        : 0;
-            (*data)[0] = uint8_t(m_dropCapKind);
-            (*data)[1] = uint8_t(m_dropCapLines);
-            (*data)[2] = uint8_t(m_dropCapDistance & 0xFF);
-            (*data)[3] = uint8_t(m_dropCapDistance >> 8 & 0xFF);
-            std::memcpy(data->data() + 4, &spacing, 4);
+            auto data = std::make_unique<TDropCapData>();
+            data->Kind = uint8_t(m_dropCapKind);
+            data->Lines = uint8_t(m_dropCapLines);
+            data->Distance = uint16_t(m_dropCapDistance);
+            data->Height = par.Format().LineSpacing < 0 && par.Format().LineSpacingMultiple == 0
+                               ? par.Format().LineSpacing
+                               : 0;
             dropCap->DropCapData = std::move(data);
             uint8_t code[CodeBytes];
             WriteCode(code, CodeType::ObjectOpen, int32_t(uint32_t(dropCap->Handle())));

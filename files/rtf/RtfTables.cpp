@@ -8,6 +8,7 @@
 #include "files/LoaderSteps.h"
 #include "files/PostLoad.h"
 #include "files/Services.h"
+#include "files/rtf/RtfPictures.h"
 
 #include "layout/FontManager.h"
 
@@ -200,7 +201,7 @@ void TRtfReader::HandleRtfDestination(int id)
     case RtfWord::Shptxt:
     case RtfWord::Jpegdata:
     case RtfWord::Svgdata:
-        if (!Services().Pictures().ReadDestination(*this, id))
+        if (!ReadPictureDestination(*this, id))
             SkipGroupRest();
         return;
     default:

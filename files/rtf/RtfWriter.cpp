@@ -463,10 +463,9 @@ void TRtfWriter::WriteParagraph(int32_t index, int32_t startOffset, int32_t endO
     TField* dropCap = fromStart ? LeadingDropCap(paragraph) : nullptr;
     if (dropCap && dropCap->DropCapData) {
         // A frame paragraph holds the drop cap; the reader joins it to the text again.
-        const std::array<uint8_t, 8>& data = *dropCap->DropCapData;
-        int32_t spacing = 0;
-        std::memcpy(&spacing, data.data() + 4, 4);
-        const int32_t distance = data[2] | data[3] << 8;
+        const TDropCapData& data = *dropCap->DropCapData;
+        const int32_t spacing = data.Height;
+        const int32_t distance = data.Distance;
         Word("pard");
         WordParam("sl", spacing);
         WordParam("slmult", 0);
@@ -474,9 +473,9 @@ void TRtfWriter::WriteParagraph(int32_t index, int32_t startOffset, int32_t endO
         if (format.PageBreakBefore == 1)
             Word("pagebb");
         Raw("\\keepn\\pvpara");
-        WordParam("dropcapli", data[1]);
-        WordParam("dropcapt", data[0]);
-        if (data[0] == 2)
+        WordParam("dropcapli", data.Lines);
+        WordParam("dropcapt", data.Kind);
+        if (data.Kind == 2)
             Word("phpg");
         if (distance > 0) {
             WordParam("dxfrtext", distance);

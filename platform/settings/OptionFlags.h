@@ -17,9 +17,22 @@ constexpr uint32_t OnlyFavouriteFonts = 1u << 28;
 constexpr uint32_t UpdateFieldsWhenPrinting = 1u << 29;
 } // namespace GeneralFlags
 
+/// Bits of "FlagsDOn", the options that are on by default.
+namespace FlagsDOn {
+constexpr uint32_t JustifyNoBreakSpaces = 1u << 0;
+constexpr uint32_t JustifyLineBreakLines = 1u << 1;
+constexpr uint32_t RememberViewMode = 1u << 4;
+constexpr uint32_t RememberPlainTextViewMode = 1u << 5;
+constexpr uint32_t CentrePageLayout = 1u << 6;
+constexpr uint32_t DimInactiveStory = 1u << 7;
+constexpr uint32_t TitlePageAlone = 1u << 8;
+constexpr uint32_t SizeInsertedPictures = 1u << 16;
+} // namespace FlagsDOn
+
 /// Bits of "FlagsDOff", the options that are off by default.
 namespace FlagsDOff {
 constexpr uint32_t ApostrophesDelimitWords = 1u << 0;
+constexpr uint32_t OnePagePerRow = 1u << 1;
 constexpr uint32_t DropMissingFromHistories = 1u << 8;
 constexpr uint32_t ForgetFileHistories = 1u << 9;
 constexpr uint32_t ForgetFolderHistories = 1u << 10;
@@ -29,11 +42,15 @@ constexpr uint32_t EmptyClipboardAtExit = 1u << 12;
 
 /// Bits of the view, edit and load-save flag words that the holder acts on.
 namespace ViewFlags {
+constexpr uint32_t PicturePlaceholders = 1u << 0;
+constexpr uint32_t CentreDraft = 1u << 1;
+constexpr uint32_t HideWhiteSpace = 1u << 3;
 constexpr uint32_t ShowPageLayout = 1u << 4;
 constexpr uint32_t WideScreenLayout = 1u << 12;
 } // namespace ViewFlags
 namespace EditFlags {
 constexpr uint32_t DragAndDrop = 1u << 0;
+constexpr uint32_t AddressesAsWords = 1u << 8;
 constexpr uint32_t ClipboardHistory = 1u << 11;
 } // namespace EditFlags
 namespace LoadSaveFlags {

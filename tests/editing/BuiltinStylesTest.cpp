@@ -1,5 +1,6 @@
 #include "EditingTestSupport.h"
 
+#include "editing/Actions.h"
 #include "editing/BuiltinStyles.h"
 #include "editing/EditActions.h"
 #include "editing/EditingState.h"
@@ -179,15 +180,15 @@ TEST_F(TBuiltinStylesTest, ProtectingTwiceAddsOneFieldAndUnprotectingRemovesIt)
 {
     SetText({u"un texte protégé"});
     Select(0, 3, 0, 8);
-    PerformPlainEditAction(*Doc, TEditAction::ProtectSelection);
+    actions::ProtectSelection(*Doc);
     ASSERT_EQ(Protections(), 1);
     EXPECT_FALSE(Doc->HasSelection());
     Select(0, 3, 0, 8);
-    PerformPlainEditAction(*Doc, TEditAction::ProtectSelection);
+    actions::ProtectSelection(*Doc);
     EXPECT_EQ(Protections(), 1);
 
     std::vector<TField*> protections = State(*Doc).FieldLists.Protections;
-    PerformEditActionOn(*Doc, TEditAction::ProtectSelection, &protections);
+    actions::ProtectSelection(*Doc, &protections);
     EXPECT_EQ(Protections(), 0);
     UndoLast(*Doc);
     EXPECT_EQ(Protections(), 1);

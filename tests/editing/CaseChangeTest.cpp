@@ -1,5 +1,6 @@
 #include "EditingTestSupport.h"
 
+#include "editing/Actions.h"
 #include "editing/CaseChange.h"
 #include "editing/Undo.h"
 #include "host/locale/KeyboardLayouts.h"
@@ -18,7 +19,7 @@ protected:
     {
         SetText({std::u16string(text)});
         Select(0, 0, 0, int32_t(text.size()));
-        PerformChangeCase(*Doc, mode, {}, true);
+        actions::ChangeCase(*Doc, mode, {}, true);
         return Text();
     }
 };
@@ -77,7 +78,7 @@ TEST_F(TCaseChangeTest, OneUndoStepRestoresTheTextAndFormatsStayInPlace)
         .End();
     const std::string before = Describe(par);
     Select(0, 0, 0, 6);
-    PerformChangeCase(*Doc, CaseMode::Upper, {}, true);
+    actions::ChangeCase(*Doc, CaseMode::Upper, {}, true);
     EXPECT_EQ(Text(), u"ABCDEF");
     EXPECT_EQ(Doc->Paragraph(0)->CharAttrAt(CharAttr::Bold, 3), 1);
     EXPECT_NE(Doc->Paragraph(0)->CharAttrAt(CharAttr::Bold, 5), 1);
@@ -90,10 +91,10 @@ TEST_F(TCaseChangeTest, WithoutASelectionTheWordOrTheSentenceAtTheCaretChanges)
 {
     SetText({u"un deux. trois quatre."});
     SetCaret(0, 4);
-    PerformChangeCase(*Doc, CaseMode::Upper, {}, false);
+    actions::ChangeCase(*Doc, CaseMode::Upper, {}, false);
     EXPECT_EQ(Text(), u"un DEUX. trois quatre.");
     SetCaret(0, 12);
-    PerformChangeCase(*Doc, CaseMode::Sentence, {}, false);
+    actions::ChangeCase(*Doc, CaseMode::Sentence, {}, false);
     EXPECT_EQ(Text(), u"un DEUX. Trois quatre.");
 }
 
@@ -101,13 +102,13 @@ TEST_F(TCaseChangeTest, ASelectionEndingAtAParagraphStartLeavesItsMarks)
 {
     SetText({u"abc", u"def"});
     Select(0, 1, 1, 0);
-    PerformChangeCase(*Doc, CaseMode::Upper, {}, true);
+    actions::ChangeCase(*Doc, CaseMode::Upper, {}, true);
     EXPECT_EQ(Text(), u"aBC|def");
     EXPECT_EQ(Doc->ParagraphCount(), 2);
 
     SetText({u"abc", u"def", u"ghi"});
     Select(0, 2, 2, 1);
-    PerformChangeCase(*Doc, CaseMode::Upper, {}, true);
+    actions::ChangeCase(*Doc, CaseMode::Upper, {}, true);
     EXPECT_EQ(Text(), u"abC|DEF|Ghi");
     EXPECT_EQ(Doc->ParagraphCount(), 3);
 }
@@ -117,7 +118,7 @@ TEST_F(TCaseChangeTest, NothingToConvertRecordsNothing)
     SetText({u"ABC 123"});
     const int32_t undo = Doc->UndoIndex;
     Select(0, 0, 0, 7);
-    PerformChangeCase(*Doc, CaseMode::Upper, {}, true);
+    actions::ChangeCase(*Doc, CaseMode::Upper, {}, true);
     EXPECT_EQ(Doc->UndoIndex, undo);
 }
 
@@ -126,7 +127,7 @@ TEST_F(TCaseChangeTest, LayoutConversionTypesTheSameKeysInTheTargetLayout)
     TPinnedLayouts layouts("us,fr");
     SetText({u"q1!Q zz"});
     Select(0, 0, 0, 4);
-    PerformChangeCase(*Doc, CaseMode::Layout, {}, true);
+    actions::ChangeCase(*Doc, CaseMode::Layout, {}, true);
     EXPECT_EQ(Text(), u"a&1A zz");
     EXPECT_EQ(Doc->Paragraph(0)->CharAttrAt(CharAttr::Language, 1), 0x040C);
     EXPECT_EQ(host::ActiveKeyboardLayout(), 1);
@@ -140,7 +141,7 @@ TEST_F(TCaseChangeTest, LayoutConversionNeedsTwoLayoutsAndTheUsersChoice)
         TPinnedLayouts layouts("us");
         SetText({u"qwerty"});
         Select(0, 0, 0, 6);
-        PerformChangeCase(*Doc, CaseMode::Layout, {}, true);
+        actions::ChangeCase(*Doc, CaseMode::Layout, {}, true);
         ASSERT_EQ(Messages.Shown.size(), 1u);
         EXPECT_EQ(Messages.Shown[0],
                   u"Cette action (\"la conversion entre configurations clavier\") n'est possible "
@@ -153,11 +154,11 @@ TEST_F(TCaseChangeTest, LayoutConversionNeedsTwoLayoutsAndTheUsersChoice)
     TLayoutChoice ask;
     ask.Kind = 1;
     Doc->CurrentCharFormat[CharAttr::Language] = int32_t(0x80000000);
-    PerformChangeCase(*Doc, CaseMode::Layout, ask, true);
+    actions::ChangeCase(*Doc, CaseMode::Layout, ask, true);
     EXPECT_EQ(dialog.ProposedSource, 0);
     EXPECT_EQ(dialog.ProposedTarget, 2);
     EXPECT_EQ(Text(), u"qwerty");
     dialog.Accept = true;
-    PerformChangeCase(*Doc, CaseMode::Layout, ask, true);
+    actions::ChangeCase(*Doc, CaseMode::Layout, ask, true);
     EXPECT_EQ(Text(), u"qwertz");
 }

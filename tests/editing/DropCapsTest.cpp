@@ -1,5 +1,6 @@
 #include "EditingTestSupport.h"
 
+#include "editing/Actions.h"
 #include "editing/EditActions.h"
 #include "editing/FieldRegistry.h"
 #include "editing/Notes.h"
@@ -18,13 +19,10 @@ namespace {
 
 class TDropCapsTest : public TEditingFixture {
 protected:
-    TDropCapsTest() { editing::Services().Install(&NoteEditingService()); }
-    ~TDropCapsTest() override { editing::Services().Uninstall(&NoteEditingService()); }
-
     void MakeDropCap(int32_t paragraph, TDropCapSettings settings = {})
     {
         SetCaret(paragraph, 0);
-        PerformEditAction(*Doc, TEditAction::DropCap, nullptr, nullptr, nullptr, &settings);
+        actions::SetDropCap(*Doc, settings);
     }
     std::vector<TField*> DropCaps()
     {
@@ -47,12 +45,7 @@ protected:
         Doc->Paragraph(paragraph)->CharFormatAt(offset, format);
         return format;
     }
-    static int32_t HeightOf(const TField& dropCap)
-    {
-        int32_t height = 0;
-        std::memcpy(&height, dropCap.DropCapData->data() + 4, 4);
-        return height;
-    }
+    static int32_t HeightOf(const TField& dropCap) { return dropCap.DropCapData->Height; }
 };
 
 } // namespace
@@ -91,7 +84,7 @@ TEST_F(TDropCapsTest, ADropCapSpansItsLinesAndUndoesInOneStep)
     TField& dropCap = *dropCaps[0];
     EXPECT_EQ(Letters(dropCap), 1);
     ASSERT_TRUE(dropCap.DropCapData);
-    EXPECT_EQ((*dropCap.DropCapData)[1], 3);
+    EXPECT_EQ(dropCap.DropCapData->Lines, 3);
     EXPECT_EQ(Doc->GetDropCap(0), &dropCap);
 
     // Over three lines of 12-point text a capital's ink spans about 37 points:
@@ -141,12 +134,10 @@ TEST_F(TDropCapsTest, ChangingOnlyTheLinesKeepsTheOtherData)
     MakeDropCap(0, linesOnly);
     const std::vector<TField*> dropCaps = DropCaps();
     ASSERT_EQ(dropCaps.size(), 1u);
-    const std::array<uint8_t, 8>& data = *dropCaps[0]->DropCapData;
-    EXPECT_EQ(data[0], 2);
-    EXPECT_EQ(data[1], 2);
-    uint16_t distance = 0;
-    std::memcpy(&distance, data.data() + 2, 2);
-    EXPECT_EQ(distance, 144);
+    const TDropCapData& data = *dropCaps[0]->DropCapData;
+    EXPECT_EQ(data.Kind, 2);
+    EXPECT_EQ(data.Lines, 2);
+    EXPECT_EQ(data.Distance, 144);
     EXPECT_LT(FormatAt(0, 0)[CharAttr::Size], threeLines);
 }
 
@@ -172,7 +163,7 @@ TEST_F(TDropCapsTest, RemovingGivesTheLettersTheFormatOfTheTextAfterThem)
     MakeDropCap(0);
     ASSERT_EQ(DropCaps().size(), 1u);
     SetCaret(0, 0);
-    PerformEditAction(*Doc, TEditAction::DropCap, nullptr, nullptr, nullptr, nullptr);
+    actions::RemoveDropCaps(*Doc);
     EXPECT_TRUE(DropCaps().empty());
     EXPECT_EQ(FormatAt(0, 0)[CharAttr::Size], bodySize);
     EXPECT_EQ(FormatAt(0, 0)[CharAttr::Raise], FormatAt(0, 1)[CharAttr::Raise]);
@@ -185,7 +176,7 @@ TEST_F(TDropCapsTest, RemovingKeepsTheCaretAndTheColumnItMovesUpAndDownIn)
     ASSERT_EQ(DropCaps().size(), 1u);
     SetCaret(0, 4);
     Doc->VerticalMoveX = 1234;
-    PerformEditAction(*Doc, TEditAction::DropCap, nullptr, nullptr, nullptr, nullptr);
+    actions::RemoveDropCaps(*Doc);
     EXPECT_TRUE(DropCaps().empty());
     EXPECT_EQ(Doc->Caret.Paragraph, 0);
     EXPECT_EQ(Doc->Caret.Offset, 4);
@@ -212,7 +203,7 @@ TEST_F(TDropCapsTest, ValidationRemovesDropCapsThatEditsBroke)
         SCOPED_TRACE(c.Name);
         SetText({c.Text});
         TField* dropCap = NewFieldOfKind(*Doc, ObjectKind::DropCap);
-        dropCap->DropCapData = std::make_unique<std::array<uint8_t, 8>>();
+        dropCap->DropCapData = std::make_unique<TDropCapData>();
         TDocPosition start;
         TDocPosition end;
         MakePosition(0, c.Start, start);
@@ -229,7 +220,7 @@ TEST_F(TDropCapsTest, ABreakTypedInsideTheLettersRemovesTheDropCap)
 {
     SetText({u"Abc def"});
     TField* dropCap = NewFieldOfKind(*Doc, ObjectKind::DropCap);
-    dropCap->DropCapData = std::make_unique<std::array<uint8_t, 8>>();
+    dropCap->DropCapData = std::make_unique<TDropCapData>();
     TDocPosition start;
     TDocPosition end;
     MakePosition(0, 0, start);

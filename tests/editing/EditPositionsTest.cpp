@@ -1,5 +1,6 @@
 #include "EditingTestSupport.h"
 
+#include "editing/Actions.h"
 #include "editing/EditActions.h"
 #include "editing/EditPositions.h"
 #include "editing/Undo.h"
@@ -115,11 +116,11 @@ TEST_F(TEditPositionsTest, TheDefaultLanguageChangesUndoably)
     SetText({u"texte"});
     uint32_t german = 0x0407;
     const int32_t undo = Doc->UndoIndex;
-    PerformEditActionOn(*Doc, TEditAction::SetDefaultLanguage, &german);
+    actions::SetDefaultLanguage(*Doc, german);
     EXPECT_EQ(Doc->DefaultLanguage, 0x0407u);
     const int32_t afterFirst = Doc->UndoIndex;
     EXPECT_NE(afterFirst, undo);
-    PerformEditActionOn(*Doc, TEditAction::SetDefaultLanguage, &german);
+    actions::SetDefaultLanguage(*Doc, german);
     EXPECT_EQ(Doc->UndoIndex, afterFirst);
     UndoLast(*Doc);
     EXPECT_EQ(Doc->DefaultLanguage, 0u);

@@ -1,9 +1,11 @@
 #include "EditingTestSupport.h"
 
+#include "editing/Actions.h"
 #include "editing/EditActions.h"
 #include "editing/Insertion.h"
 #include "editing/Undo.h"
 #include "host/base/Utf.h"
+#include "layout/Services.h"
 #include "model/ContentStream.h"
 #include "model/DocServices.h"
 #include "model/Services.h"
@@ -13,24 +15,6 @@
 namespace editing {
 
 using namespace model;
-
-bool TFakePaste::PasteData(TDoc& doc, const TPasteData& data)
-{
-    Pastes.push_back(data);
-    std::u16string text = data.Text;
-    if (data.Kind == 3)
-        text = std::u16string(1, data.Character);
-    else if (data.Kind == 2)
-        text = host::Utf8ToUtf16(data.Bytes);
-    if (text.empty())
-        return false;
-    const TDocPosition start = doc.Caret;
-    doc.UpdateTypingFormat(start, true);
-    InsertPlainText(doc, text, start, 0);
-    doc.CurrentPostActions().Selection->SetSingleRange(start.Paragraph, start.Offset, doc.Caret.Paragraph,
-                                                       doc.Caret.Offset);
-    return true;
-}
 
 bool TFakeWriter::WriteRichText(TDoc& doc, const TCompoundFragment& fragment, uint32_t, uint8_t,
                                 std::string& out)
@@ -44,7 +28,11 @@ bool TFakeWriter::WriteRichText(TDoc& doc, const TCompoundFragment& fragment, ui
 
 TEditingFixture::TEditingFixture()
 {
-    model::Services().Install(&EditingServices());
+    layout::InstallDefaultServices();
+    InstallDefaultServices();
+    // Lines and the view's answers come from the fakes.
+    model::Services().Install(&Fitting);
+    model::Services().Install(&ModelView);
     DocPtr = std::make_unique<TDoc>(TDocKind::WithWindow);
     Doc = DocPtr.get();
 }
@@ -52,7 +40,6 @@ TEditingFixture::TEditingFixture()
 TEditingFixture::~TEditingFixture()
 {
     DocPtr.reset();
-    model::Services().Uninstall(&EditingServices());
 }
 
 void TEditingFixture::SetText(const std::vector<std::u16string>& paragraphs)
@@ -94,8 +81,7 @@ std::u16string TEditingFixture::Text()
 void TEditingFixture::Type(std::u16string_view text)
 {
     for (char16_t c : text) {
-        std::u16string one(1, c);
-        PerformEditActionOn(*Doc, TEditAction::InsertRunAtCaret, &one);
+        actions::TypeText(*Doc, std::u16string_view(&c, 1));
         if (Doc->GetStateFlag(TStateFlag::LastActionRecorded))
             if (TOperation* op = OperationAt(*Doc, Doc->UndoIndex))
                 op->Flags |= c == u' ' ? OperationFlag::TypedSpace : OperationFlag::TypedCharacter;
@@ -108,9 +94,7 @@ void TEditingFixture::Backspace()
     TDocPosition start = end;
     --start.Offset;
     const char16_t c = Doc->Paragraph(start.Paragraph)->GetCharAt(start.Offset);
-    uint32_t flags = DeleteFlag::BackspaceKey;
-    PerformEditAction(*Doc, TEditAction::Delete, nullptr, nullptr, &flags, const_cast<TDocPosition*>(&end),
-                      &start);
+    actions::DeleteRange(*Doc, TDocRange{start, end}, DeleteFlag::BackspaceKey);
     if (TOperation* op = OperationAt(*Doc, Doc->UndoIndex)) {
         op->KeyDeletion = 1;
         if (c == u' ' || c == 7)

@@ -7,13 +7,17 @@
 #include "../model/ModelTestSupport.h"
 
 #include "editing/EditingServices.h"
+#include "editing/FieldEvaluation.h"
 #include "editing/Services.h"
 #include "host/base/TMemory.h"
 #include "model/TDoc.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,58 +41,6 @@ public:
     std::vector<std::u16string> FavouriteFonts() const override { return Favourites; }
     bool CalculatorReplaces = false;
     bool CalculatorReplacesSelection() const override { return CalculatorReplaces; }
-};
-
-/// Records the pages asked, the repaint ranges and the scrolling.
-class TFakeViewUpdates : public TViewUpdates {
-public:
-    TFakeViewUpdates() { Services().Install(this); }
-    ~TFakeViewUpdates() override { Services().Uninstall(this); }
-    struct TPagination {
-        int32_t First;
-        int32_t Last;
-    };
-    std::vector<TPagination> Paginations;
-    std::vector<model::TDocRange> Repaints;
-    std::vector<int> Scrolls;
-    int Carets = 0;
-    int32_t VisiblePage = 0;
-    /// The page of a paragraph: its index / ParagraphsPerPage, or -1 when not laid out.
-    int32_t ParagraphsPerPage = 10;
-    bool LaidOut = true;
-    bool Visible = true;
-
-    void Paginate(model::TDoc&, int32_t first, int32_t last) override
-    {
-        Paginations.push_back({first, last});
-    }
-    int32_t LastVisiblePage(model::TDoc&) override { return VisiblePage; }
-    int32_t PageOfParagraph(model::TDoc&, int32_t paragraph) override
-    {
-        return LaidOut ? paragraph / ParagraphsPerPage : -1;
-    }
-    int32_t PageOfPosition(model::TDoc&, const model::TDocPosition& position) override
-    {
-        return position.Paragraph / ParagraphsPerPage;
-    }
-    bool HasPendingNotes(model::TDoc&, int32_t) override { return false; }
-    bool IsRangeVisible(model::TDoc&, const model::TDocRange&) override { return Visible; }
-    /// Lays a paragraph out when layout is asked for; nothing when empty.
-    std::function<void(model::TDoc&, int32_t paragraph)> LayOut;
-    void EnsureLayoutAtPosition(model::TDoc& doc, const model::TDocPosition& position) override
-    {
-        if (LayOut)
-            LayOut(doc, position.Paragraph);
-    }
-    void ScrollCaretIntoView(model::TDoc&, int placement) override { Scrolls.push_back(placement); }
-    void ScrollToPoint(model::TDoc&, const model::TDocPosition&, int32_t, int32_t) override
-    {
-        Scrolls.push_back(-1);
-    }
-    void PlaceCaret(model::TDoc&) override { ++Carets; }
-    void PaintView(model::TDoc&, const model::TDocRange& range) override { Repaints.push_back(range); }
-    void ScheduleRedraw(model::TDoc&, int32_t) override {}
-    void SetCellBoxRange(model::TDoc&, int32_t, const model::TDocRange&) override {}
 };
 
 /// Records progress displays.
@@ -130,16 +82,6 @@ public:
     uint32_t KeyboardLanguage() const override { return 0; }
 };
 
-/// A paste engine that inserts the text, or the one character, of its data
-/// as plain text at the caret and selects what it inserted.
-class TFakePaste : public TPasteEngine {
-public:
-    TFakePaste() { Services().Install(this); }
-    ~TFakePaste() override { Services().Uninstall(this); }
-    std::vector<TPasteData> Pastes;
-    bool PasteData(model::TDoc& doc, const TPasteData& data) override;
-};
-
 /// A writer that gives the plain text of the fragment as its "rich text".
 class TFakeWriter : public TTransferWriter {
 public:
@@ -148,52 +90,6 @@ public:
     int Writes = 0;
     bool WriteRichText(model::TDoc& doc, const model::TCompoundFragment& fragment, uint32_t options,
                        uint8_t tableKind, std::string& out) override;
-};
-
-class TFakeSections : public TSectionEditing {
-public:
-    TFakeSections() { Services().Install(this); }
-    ~TFakeSections() override { Services().Uninstall(this); }
-    bool IsEditingHeaderFooter(const model::TDoc&) const override { return Editing; }
-    bool Editing = false;
-    int Refreshed = 0;
-    void RefreshEditedHeaderFooter(model::TDoc&) override { ++Refreshed; }
-    model::TField* Container = nullptr;
-    int32_t ContainerPage = -1;
-    model::TField* EditedContainer(model::TDoc&) override { return Container; }
-    int32_t EditedContainerPage(model::TDoc&) override { return ContainerPage; }
-    void SetEditedContainer(model::TDoc&, model::TField* container) override { Container = container; }
-    model::TSection* EditedHeaderFooterSection(model::TDoc&) override { return nullptr; }
-    void LeaveHeaderFooterEditing(model::TDoc&) override {}
-    model::TDocRange SplitTableAt(model::TDoc&, int32_t) override { return {}; }
-    void FormatSections(model::TDoc&, const model::TDocRange&, const model::TSectionFormat&) override {}
-    void FormatNotes(model::TDoc&, const model::TDocRange&, const model::TSection&,
-                     const model::TNoteMarkFormats*) override
-    {
-    }
-    void ChangePageSetup(model::TDoc&, const model::TDocRange&, const model::TPageParams&) override {}
-};
-
-class TFakeNotes : public TNoteEditing {
-public:
-    TFakeNotes() { Services().Install(this); }
-    ~TFakeNotes() override { Services().Uninstall(this); }
-    void ReorderNoteParagraphs(model::TDoc&) override {}
-    void CheckDropCap(model::TDoc&, int32_t paragraph) override { CheckedDropCaps.push_back(paragraph); }
-    std::vector<int32_t> CheckedDropCaps;
-};
-
-class TFakeLists : public TListEditing {
-public:
-    TFakeLists() { Services().Install(this); }
-    ~TFakeLists() override { Services().Uninstall(this); }
-    int Renumbered = 0;
-    std::vector<std::pair<int32_t, int32_t>> Removed;
-    void RenumberLists(model::TDoc&) override { ++Renumbered; }
-    void RemoveListFromParagraphs(model::TDoc&, int32_t first, int32_t last) override
-    {
-        Removed.emplace_back(first, last);
-    }
 };
 
 class TFakeMessages : public TUserMessages {
@@ -235,6 +131,48 @@ public:
     }
 };
 
+/// Pages and line heights by paragraph: each paragraph's lines sit on the page
+/// the table gives, 240 twips apart per paragraph of that page.
+class TFakeFieldLayout : public TFieldLayoutFacts {
+public:
+    TFakeFieldLayout() { SetFieldLayoutFacts(this); }
+    ~TFakeFieldLayout() override { SetFieldLayoutFacts(nullptr); }
+    std::map<int32_t, int32_t> PageOfParagraph;
+    /// When above 0, a paragraph missing from the table lies on page paragraph / ParagraphsPerPage.
+    int32_t ParagraphsPerPage = 0;
+    int32_t Pages = 1;
+    int Paginations = 0;
+
+    void PaginateAll(model::TDoc&) override { ++Paginations; }
+    int32_t PagesLaidOut(model::TDoc&) override { return Pages; }
+    bool IsParagraphLaidOut(model::TDoc&, int32_t paragraph) override
+    {
+        return PageOfParagraph.count(paragraph) > 0 || ParagraphsPerPage > 0;
+    }
+    int32_t PageOfPosition(model::TDoc&, const model::TDocPosition& position) override
+    {
+        auto it = PageOfParagraph.find(position.Paragraph);
+        if (it != PageOfParagraph.end())
+            return it->second;
+        return ParagraphsPerPage > 0 ? position.Paragraph / ParagraphsPerPage : -1;
+    }
+    int32_t LineTopOnPage(model::TDoc&, const model::TDocPosition& position) override
+    {
+        return position.Paragraph * 240;
+    }
+    bool MainParagraphsOfPage(model::TDoc&, int32_t page, int32_t& first, int32_t& last) override
+    {
+        first = INT32_MAX;
+        last = -1;
+        for (const auto& [paragraph, p] : PageOfParagraph)
+            if (p == page) {
+                first = std::min(first, paragraph);
+                last = std::max(last, paragraph);
+            }
+        return last >= 0;
+    }
+};
+
 /// Every fake of editing and of the model that an edit reaches, and a
 /// document with a window (without one nothing is recorded).
 class TEditingFixture : public ::testing::Test {
@@ -260,17 +198,14 @@ protected:
     model::TFakeShell Shell;
     model::TFakeWindowFactory Windows;
     model::TFakeView ModelView;
+    /// Lines for the pages layout makes of the document as edits run.
+    model::TFakeLayout Fitting;
     model::TFakeControlBoard ControlBoard;
     TFakeEditingOptions Options;
-    TFakeViewUpdates View;
     TFakeMainWindow MainWindow;
     TFakeWindowFacts WindowFacts;
     TFakeLanguage Language;
-    TFakePaste Paste;
     TFakeWriter Writer;
-    TFakeSections Sections;
-    TFakeNotes Notes;
-    TFakeLists Lists;
     TFakeMessages Messages;
     TFakeFastNavigation FastNavigation;
     std::unique_ptr<model::TDoc> DocPtr;

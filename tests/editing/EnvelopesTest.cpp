@@ -1,6 +1,7 @@
 #include "RealLinesSupport.h"
 #include "StructureTestSupport.h"
 
+#include "editing/Actions.h"
 #include "editing/EditActions.h"
 #include "editing/Envelopes.h"
 #include "editing/Undo.h"
@@ -67,8 +68,7 @@ TEST_F(TEnvelopesTest, EnvelopeGetsItsOwnSectionPaperAndStyles)
     Tools.Envelope.Height = 6000;
     std::u16string address = u"M. Dupont\r\nParis";
     std::u16string sender = u"Moi\r\n";
-    uint8_t separate = 0;
-    PerformEditAction(*Doc, TEditAction::Envelopes, &address, &sender, nullptr, &separate, nullptr);
+    actions::InsertEnvelope(*Doc, address, &sender, 0);
     Doc->UpdateSectionRanges();
     ASSERT_EQ(Doc->SectionCount(), 2);
     const TSection& envelope = *Doc->Section(1);
@@ -113,9 +113,7 @@ TEST_F(TEnvelopesTest, AddressSpaceBeforeIsNeverNegative)
         Tools.Envelope.ReturnTop = c.ReturnTop;
         std::u16string address = u"Vous";
         std::u16string sender = u"Moi";
-        uint8_t separate = 1;
-        PerformEditAction(*Doc, TEditAction::Envelopes, &address, c.Sender ? &sender : nullptr, nullptr,
-                          &separate, nullptr);
+        actions::InsertEnvelope(*Doc, address, c.Sender ? &sender : nullptr, 1);
         const int32_t last = Doc->LastParagraphOfStory(TStory::Main);
         EXPECT_EQ(Doc->Paragraph(last)->Format().SpaceBefore, c.Want);
     }
@@ -166,7 +164,7 @@ TEST_F(TEnvelopesTest, PageNumberFormatGoesToEverySelectedSection)
     settings.Format = PageNumberFormat::UpperRoman;
     settings.Start = 5;
     SetCaret(0, 0);
-    PerformEditActionOn(*Doc, TEditAction::InsertPageNumber, &settings);
+    actions::SetPageNumberFormat(*Doc, settings);
     Doc->UpdateSectionRanges();
     EXPECT_EQ(Doc->Section(0)->PageNumberFormat, PageNumberFormat::UpperRoman);
     EXPECT_EQ(Doc->Section(0)->PageNumberStart, 5);

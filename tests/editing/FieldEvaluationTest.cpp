@@ -1,5 +1,7 @@
 #include "EditingTestSupport.h"
 
+#include "editing/Sections.h"
+#include "editing/Actions.h"
 #include "editing/EditActions.h"
 #include "editing/EditingState.h"
 #include "editing/FieldEvaluation.h"
@@ -21,50 +23,8 @@ namespace editing {
 
 using namespace model;
 
-namespace {
-
-/// Pages and line heights by paragraph: each paragraph's lines sit on the page
-/// the table gives, 240 twips apart per paragraph of that page.
-class TFakeFieldLayout : public TFieldLayoutFacts {
-public:
-    TFakeFieldLayout() { SetFieldLayoutFacts(this); }
-    ~TFakeFieldLayout() override { SetFieldLayoutFacts(nullptr); }
-    std::map<int32_t, int32_t> PageOfParagraph;
-    int32_t Pages = 1;
-    int Paginations = 0;
-
-    void PaginateAll(TDoc&) override { ++Paginations; }
-    int32_t PagesLaidOut(TDoc&) override { return Pages; }
-    bool IsParagraphLaidOut(TDoc&, int32_t paragraph) override
-    {
-        return PageOfParagraph.count(paragraph) > 0;
-    }
-    int32_t PageOfPosition(TDoc&, const TDocPosition& position) override
-    {
-        auto it = PageOfParagraph.find(position.Paragraph);
-        return it == PageOfParagraph.end() ? -1 : it->second;
-    }
-    int32_t LineTopOnPage(TDoc&, const TDocPosition& position) override { return position.Paragraph * 240; }
-    bool MainParagraphsOfPage(TDoc&, int32_t page, int32_t& first, int32_t& last) override
-    {
-        first = INT32_MAX;
-        last = -1;
-        for (const auto& [paragraph, p] : PageOfParagraph)
-            if (p == page) {
-                first = std::min(first, paragraph);
-                last = std::max(last, paragraph);
-            }
-        return last >= 0;
-    }
-};
-
-} // namespace
-
 class TFieldEvaluationTest : public TEditingFixture {
 protected:
-    TFieldEvaluationTest() { Services().Install(&DocumentFieldEvaluation()); }
-    ~TFieldEvaluationTest() override { Services().Uninstall(&DocumentFieldEvaluation()); }
-
     /// Paragraph `paragraph` becomes `before`, a field showing `shown`, then `after`.
     TField* PutField(int32_t paragraph, uint8_t code, std::u16string_view instruction,
                      std::u16string_view shown, std::u16string_view before = u"",
@@ -83,7 +43,7 @@ protected:
     {
         TDocRange range;
         Doc->MainTextRange(range);
-        PerformEditAction(*Doc, TEditAction::UpdateFields, &range, nullptr, nullptr, &flags);
+        actions::UpdateFields(*Doc, {nullptr, &range}, FieldCodesOfUpdateFlags(flags));
     }
     std::u16string Shown(TField& field) { return Doc->GetRangeText(GetFieldRange(*Doc, field), 0); }
     int32_t AddStyle(std::u16string_view name)
@@ -426,8 +386,7 @@ TEST_F(TFieldEvaluationTest, ListedFieldsTakeTheNewCodeAndAreUpdated)
     TField* field = PutField(0, 15, u"TITLE", u"Titre");
     std::vector<TField*> fields{field};
     std::vector<std::u16string> arguments{u"\\* Upper"};
-    uint8_t code = 17;
-    PerformEditAction(*Doc, TEditAction::UpdateListedFields, &fields, nullptr, nullptr, &arguments, &code);
+    actions::UpdateListedFields(*Doc, fields, 17, arguments);
     EXPECT_EQ(field->Code, 17);
     EXPECT_EQ(field->Text, u"AUTHOR \\* Upper");
     EXPECT_EQ(Shown(*field), u"MARIE");
@@ -476,7 +435,7 @@ TEST_F(TFieldEvaluationTest, ReplayShowsTheStoredResult)
     TDocRange range = GetFieldRange(*Doc, *field);
     TStateFlagScope flags(*Doc, TStateFlag::RefreshingHeaderFooterFields);
     PushOperation(*Doc, nullptr);
-    DocumentFieldEvaluation().UpdateFieldsInRange(*Doc, range, 0);
+    UpdateFieldsInRange(*Doc, nullptr, &range, FieldCodesOfUpdateFlags(0));
     PopOperation(*Doc);
     EXPECT_EQ(Shown(*field), u"8");
     EXPECT_EQ(Layout.Paginations, 0) << "replaying results paginates nothing";
@@ -637,7 +596,7 @@ TEST_F(TFieldEvaluationTest, AnUpdateOfACodeSetLeavesOtherCodesAlone)
     TFieldCodeSet codes;
     codes.set(15);
     PushOperation(*Doc, nullptr);
-    Services().FieldEvaluation().UpdateFieldCodesInRange(*Doc, range, codes);
+    UpdateFieldsInRange(*Doc, nullptr, &range, codes);
     PopOperation(*Doc);
     EXPECT_EQ(Shown(*title), u"Rapport");
     EXPECT_EQ(Shown(*author), u"?") << "a code the set does not hold";
@@ -647,16 +606,17 @@ TEST_F(TFieldEvaluationTest, AnEditedHeaderIsRefreshedAfterPageDependentFields)
 {
     SetText({u"x"});
     Layout.Pages = 2;
+    TField* container = NewFieldOfKind(*Doc, ObjectKind::Container);
     for (const bool editing : {false, true}) {
         SCOPED_TRACE(editing ? "a header is edited" : "no header is edited");
-        Sections.Editing = editing;
-        Sections.Refreshed = 0;
+        SetEditedContainer(*Doc, editing ? container : nullptr);
         // Content changed since the last page-dependent update.
         FieldEvaluationState(*Doc).OperationAtPageUpdate = -1;
         Doc->SetStateFlag(TStateFlag::PageFieldsStale, true);
         Doc->SetStateFlag(TStateFlag::FullyPaginated, true);
         UpdatePageDependentFields(*Doc, true);
-        EXPECT_EQ(Sections.Refreshed, editing ? 1 : 0);
+        // The refresh finds no laid-out page showing the container: the mode ends.
+        EXPECT_FALSE(IsEditingHeaderFooter(*Doc));
     }
 }
 
@@ -705,8 +665,8 @@ TEST_F(TFieldEvaluationTest, AnInsertedFieldShowsItsResultInTheSameUndoStep)
     TField* author = PutField(0, 17, u"AUTHOR", u"?", u"Titre : ");
     SetCaret(0, 8);
     const int32_t before = UndoListCount(*Doc);
-    uint8_t code = 15;
-    const int32_t handle = PerformEditAction(*Doc, TEditAction::InsertFieldOfCode, &code);
+    TField* inserted = actions::InsertFieldOfCode(*Doc, 15);
+    const int32_t handle = inserted ? int32_t(uint32_t(inserted->Handle())) : 0;
     TField* title = TField::FromHandle(TFieldHandle(uint32_t(handle)));
     ASSERT_NE(title, nullptr);
     EXPECT_EQ(Shown(*title), u"Rapport");

@@ -1,5 +1,7 @@
 #include "EditingTestSupport.h"
 
+#include "editing/Sections.h"
+#include "editing/Actions.h"
 #include "editing/EditActions.h"
 #include "editing/EditingState.h"
 #include "editing/FieldRegistry.h"
@@ -38,8 +40,7 @@ protected:
         TDocPosition end;
         MakePosition(0, from, start);
         MakePosition(0, to, end);
-        uint32_t flags = 0;
-        PerformEditAction(*Doc, TEditAction::Delete, nullptr, nullptr, &flags, &end, &start);
+        actions::DeleteRange(*Doc, TDocRange{start, end});
     }
     TField* Link = nullptr;
 };
@@ -154,7 +155,7 @@ TEST_F(TFieldRegistryTest, ProposedBookmarkNames)
     TDocRange range;
     MakeRange(0, 0, 0, 13, range);
     std::u16string name = u"hello__world";
-    PerformEditActionOn(*Doc, TEditAction::InsertBookmark, &name);
+    actions::InsertBookmark(*Doc, name);
     EXPECT_TRUE(BookmarkExists(*Doc, u"Hello__World"));
     EXPECT_EQ(ProposeBookmarkName(*Doc, range), u"hello__world_1");
 
@@ -172,12 +173,12 @@ TEST_F(TFieldRegistryTest, BookmarksOverSeveralRangesAreNumbered)
     Doc->SetSelection(0, 8, 0, 13, 4);
     ASSERT_EQ(Doc->Selection().GetCount(), 2);
     std::u16string name = u"marque";
-    PerformEditActionOn(*Doc, TEditAction::InsertBookmark, &name);
+    actions::InsertBookmark(*Doc, name);
     EXPECT_EQ(GetBookmarkList(*Doc), (std::vector<std::u16string>{u"marque", u"marque_2"}));
     UndoLast(*Doc);
     EXPECT_TRUE(GetBookmarkList(*Doc).empty());
     RedoNext(*Doc);
-    PerformEditActionOn(*Doc, TEditAction::DeleteBookmark, &name);
+    actions::DeleteBookmark(*Doc, name);
     EXPECT_EQ(GetBookmarkList(*Doc), (std::vector<std::u16string>{u"marque_2"}));
 }
 
@@ -227,7 +228,7 @@ TEST_F(TFieldRegistryTest, InsertedAndRemovedHyperlinks)
     SetText({u"voir ici"});
     Doc->SetSelection(0, 5, 0, 8, 0);
     std::u16string instruction = u"HYPERLINK \"http://exemple.fr\"";
-    PerformEditActionOn(*Doc, TEditAction::InsertHyperlink, &instruction);
+    actions::InsertHyperlink(*Doc, instruction);
     SetCaret(0, 6);
     TDocRange range;
     TField* link = HyperlinkAtCaret(*Doc, &range);
@@ -239,7 +240,7 @@ TEST_F(TFieldRegistryTest, InsertedAndRemovedHyperlinks)
     EXPECT_EQ(format[CharAttr::Underline], 1);
     EXPECT_EQ(format[CharAttr::Color], 0x00FF0000);
 
-    PerformPlainEditAction(*Doc, TEditAction::RemoveHyperlink);
+    actions::RemoveHyperlink(*Doc);
     EXPECT_EQ(HyperlinkAtCaret(*Doc, nullptr), nullptr);
     Doc->Paragraph(0)->CharFormatAt(6, format);
     EXPECT_EQ(format[CharAttr::Underline], 0);
@@ -317,8 +318,8 @@ TEST_F(TFieldRegistryTest, PositionsStaleEverywhereStaySoForAFullRefresh)
 TEST_F(TFieldRegistryTest, HeaderEditingAndHiddenRangesAskedThroughTheModel)
 {
     model::TDocEditingServices& editing = model::Services().Editing();
-    Sections.Container = Link;
-    Sections.ContainerPage = 3;
+    SetEditedContainer(*Doc, Link);
+    State(*Doc).EditedPage = 3;
     int32_t page = -1;
     EXPECT_EQ(editing.EditedHeaderFooter(*Doc, page), Link);
     EXPECT_EQ(page, 3);

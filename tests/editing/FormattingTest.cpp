@@ -1,5 +1,6 @@
 #include "StructureTestSupport.h"
 
+#include "editing/Actions.h"
 #include "editing/EditActions.h"
 #include "editing/FieldRegistry.h"
 #include "editing/Formatting.h"
@@ -89,7 +90,7 @@ TEST_F(TFormattingTest, PageSetupUndoesToTheOldSetup)
     record.LeftMargin = 3000;
     TDocRange scope;
     MakeRange(0, 0, 1, 0, scope);
-    PerformEditActionOnRange(*Doc, TEditAction::PageSetup, &record, &scope);
+    actions::PageSetup(*Doc, record, &scope);
     EXPECT_EQ(Doc->Section(0)->PageParams.LeftMargin, 3000);
     UndoLast(*Doc);
     EXPECT_EQ(Doc->Section(0)->PageParams.LeftMargin, before.LeftMargin);
@@ -157,12 +158,11 @@ TEST_F(TFormattingTest, SteppingMixedSizesKeepsThemApart)
     ten[CharAttr::Size] = 20;
     TCharFormat twelve = ten;
     twelve[CharAttr::Size] = 24;
-    uint8_t mode = 0;
-    PerformEditAction(*Doc, TEditAction::FormatCharacters, nullptr, nullptr, &mode, &ten, &first);
-    PerformEditAction(*Doc, TEditAction::FormatCharacters, nullptr, nullptr, &mode, &twelve, &second);
+    actions::ApplyCharFormat(*Doc, {nullptr, &first}, {ten});
+    actions::ApplyCharFormat(*Doc, {nullptr, &second}, {twelve});
     Select(0, 0, 0, 11);
     TStepRecord step{CharAttr::Size, 2};
-    PerformEditAction(*Doc, TEditAction::StepCharAttribute, nullptr, nullptr, nullptr, &step, nullptr);
+    actions::StepCharAttribute(*Doc, {}, step);
     EXPECT_EQ(Doc->Paragraph(0)->CharAttrAt(CharAttr::Size, 1), 22);
     EXPECT_EQ(Doc->Paragraph(0)->CharAttrAt(CharAttr::Size, 8), 26);
 }
@@ -174,8 +174,7 @@ TEST_F(TFormattingTest, FormatsTheWordAtTheCaretWithoutSelection)
     TCharFormat bold;
     ClearCharFormat(bold);
     bold[CharAttr::Bold] = 1;
-    uint8_t mode = 0;
-    PerformEditAction(*Doc, TEditAction::FormatCharacters, nullptr, nullptr, &mode, &bold, nullptr);
+    actions::ApplyCharFormat(*Doc, {}, {bold});
     EXPECT_EQ(Doc->Paragraph(0)->CharAttrAt(CharAttr::Bold, 1), 0);
     EXPECT_EQ(Doc->Paragraph(0)->CharAttrAt(CharAttr::Bold, 3), 1);
     EXPECT_EQ(Doc->Paragraph(0)->CharAttrAt(CharAttr::Bold, 5), 1);
@@ -215,7 +214,7 @@ TEST_F(TFormattingTest, ApplyingAStyleKeepsLinkColourAndAnItalicWord)
     Doc->ParagraphRange(0, range);
     TApplyStyleArgs args;
     args.Style = index;
-    PerformEditAction(*Doc, TEditAction::ApplyStyle, nullptr, nullptr, nullptr, &args, &range);
+    actions::ApplyStyle(*Doc, {nullptr, &range}, args);
     EXPECT_EQ(Doc->Paragraph(0)->Format().Style, index);
     EXPECT_EQ(Doc->Paragraph(0)->CharAttrAt(CharAttr::Color, 1), 0x000000FF);
     // "lien" keeps the link's colour and underline.
@@ -238,11 +237,10 @@ TEST_F(TFormattingTest, ShrinkingTextAtOnePointFailsUnchanged)
     TCharFormat tiny;
     ClearCharFormat(tiny);
     tiny[CharAttr::Size] = 2;
-    uint8_t mode = 0;
-    PerformEditAction(*Doc, TEditAction::FormatCharacters, nullptr, nullptr, &mode, &tiny, &all);
+    actions::ApplyCharFormat(*Doc, {nullptr, &all}, {tiny});
     const int32_t undoIndex = Doc->UndoIndex;
     const std::string before = Describe(*Doc->Paragraph(0));
-    EXPECT_EQ(PerformPlainEditAction(*Doc, TEditAction::ShrinkOnePage), 0);
+    EXPECT_FALSE(actions::ShrinkOnePage(*Doc));
     EXPECT_EQ(Describe(*Doc->Paragraph(0)), before);
     EXPECT_EQ(Doc->UndoIndex, undoIndex);
     ASSERT_FALSE(Messages.Shown.empty());
@@ -267,9 +265,7 @@ TEST_F(TFormattingTest, QuickSpacingSteps)
         SCOPED_TRACE(c.Name);
         SetText({u"alinéa"});
         Doc->Paragraph(0)->Format().SpaceBefore = c.Before;
-        uint8_t sub = uint8_t(c.SubCommand);
-        int32_t step = 0;
-        PerformEditAction(*Doc, TEditAction::QuickParagraphFormat, nullptr, nullptr, &step, &sub, nullptr);
+        actions::QuickParagraphFormat(*Doc, {}, TQuickParagraphStep(c.SubCommand));
         EXPECT_EQ(Doc->Paragraph(0)->Format().SpaceBefore, c.Want);
     }
 }
@@ -284,7 +280,7 @@ TEST_F(TFormattingTest, LeftIndentSetAloneKeepsAHangingFirstLine)
     record.LeftIndent = 720;
     TDocRange range;
     MakeRange(0, 0, 1, 1, range);
-    PerformEditAction(*Doc, TEditAction::FormatParagraphs, nullptr, nullptr, nullptr, &record, &range);
+    actions::FormatParagraphs(*Doc, {nullptr, &range}, record);
     EXPECT_EQ(Doc->Paragraph(0)->Format().FirstIndent, -360);
     EXPECT_EQ(Doc->Paragraph(0)->Format().LeftIndent, 1080);
     EXPECT_EQ(Doc->Paragraph(1)->Format().LeftIndent, 720);
@@ -309,7 +305,7 @@ TEST_F(TPainterTest, PainterCellsGoToTheSelectedCells)
     row.Cells[1].Merged = 1; // a covered cell gives nothing
     painter.Rows.push_back(row);
     Select(4, 0, 6, 3); // row 1, cells 0 to 2
-    PerformEditActionOn(*Doc, TEditAction::ApplyFormatPainter, &painter);
+    actions::ApplyFormatPainter(*Doc, painter);
     std::vector<TTableRow*> rows;
     TDocRange table;
     Doc->TableRows(0, rows, table);

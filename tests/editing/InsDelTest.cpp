@@ -1,5 +1,6 @@
 #include "EditingTestSupport.h"
 
+#include "editing/Actions.h"
 #include "editing/EditActions.h"
 #include "editing/FieldRegistry.h"
 #include "editing/InsDel.h"
@@ -22,7 +23,7 @@ using TInsDelTest = TEditingFixture;
 /// Deletes start..end through the Delete action.
 void Delete(TDoc& doc, TDocPosition start, TDocPosition end, uint32_t flags = 0)
 {
-    PerformEditAction(doc, TEditAction::Delete, nullptr, nullptr, &flags, &end, &start);
+    actions::DeleteRange(doc, TDocRange{start, end}, flags);
 }
 
 int32_t Bold(TDoc& doc, int32_t paragraph, int32_t offset)

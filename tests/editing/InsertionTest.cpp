@@ -2,6 +2,7 @@
 
 #include "../layout/LayoutTestSupport.h"
 
+#include "editing/Actions.h"
 #include "editing/EditActions.h"
 #include "editing/FieldRegistry.h"
 #include "editing/Insertion.h"
@@ -29,11 +30,9 @@ protected:
     {
         layout::InitGraphicsForTests();
         Manager = std::make_unique<layout::TFontManager>();
-        model::Services().Install(&layout::FontFactsService());
     }
     ~TFontSearchTest() override
     {
-        model::Services().Uninstall(&layout::FontFactsService());
         DocPtr.reset();
         Manager.reset();
     }
@@ -62,10 +61,10 @@ void InsertText(TDoc& doc, std::u16string_view text, const std::vector<TSectionB
 TEST_F(TInsertionTest, CrLfEndsOneParagraph)
 {
     std::u16string text = u"a\r\nb";
-    PerformEditActionOn(*Doc, TEditAction::InsertRunAtCaret, &text);
+    actions::TypeText(*Doc, text);
     EXPECT_EQ(Text(), u"a|b");
     text = u"c\n\rd\re";
-    PerformEditActionOn(*Doc, TEditAction::InsertRunAtCaret, &text);
+    actions::TypeText(*Doc, text);
     EXPECT_EQ(Text(), u"a|bc|d|e");
     EXPECT_EQ(Doc->Caret.Paragraph, 3);
     EXPECT_EQ(Doc->Caret.Offset, 1);
@@ -152,8 +151,7 @@ TEST_F(TInsertionTest, DeletingTheWholeStoryLeavesOneEmptyParagraphInTheNormalSt
     Doc->SelectAll();
     TFragmentPtr all = CloneFragment(Doc->Selection());
     Doc->PushFlag(TStateFlag::DeletingWholeStory);
-    uint32_t flags = 0;
-    PerformEditAction(*Doc, TEditAction::Delete, all.get(), nullptr, &flags);
+    actions::DeleteRange(*Doc, *all);
     Doc->PopFlag();
     EXPECT_EQ(Doc->StoryParagraphCount(TStory::Main), 1);
     EXPECT_EQ(Text(), u"");
@@ -178,8 +176,7 @@ TEST_F(TInsertionTest, DeletingANoteReferenceDeletesTheNoteText)
     TDocPosition end;
     MakePosition(0, 0, start);
     MakePosition(0, 3, end);
-    uint32_t flags = 0;
-    PerformEditAction(*Doc, TEditAction::Delete, nullptr, nullptr, &flags, &end, &start);
+    actions::DeleteRange(*Doc, TDocRange{start, end});
     EXPECT_EQ(Text(0), u"");
     EXPECT_EQ(Text(1), u"");
     UndoLast(*Doc);

@@ -1,5 +1,6 @@
 #include "StructureTestSupport.h"
 
+#include "editing/Actions.h"
 #include "editing/EditActions.h"
 #include "editing/EditingInternal.h"
 #include "editing/Formatting.h"
@@ -26,12 +27,7 @@ namespace {
 
 class TListsTest : public TStructureFixture {
 protected:
-    TListsTest()
-    {
-        editing::Services().Install(&DocumentListEditing());
-        StyleManager().EnsureNormalStyle(Doc->Styles());
-    }
-    ~TListsTest() override { editing::Services().Uninstall(&DocumentListEditing()); }
+    TListsTest() { StyleManager().EnsureNormalStyle(Doc->Styles()); }
 
     /// A numbered list: level n shows "1.2...n" in arabic, a tab after it.
     TAutoList& NumberedList(bool simple = false)
@@ -232,7 +228,7 @@ TEST_F(TListsTest, ApplyingAListRemovesTypedNumbersAndBullets)
         SCOPED_TRACE(std::string(c.Text.begin(), c.Text.end()));
         SetPlainText({c.Text});
         TAutoList& list = NumberedList(true);
-        PerformEditActionOn(*Doc, TEditAction::ApplyList, &list);
+        actions::ApplyList(*Doc, list);
         EXPECT_EQ(Text(0), c.Want);
         EXPECT_EQ(ListOf(Doc->Paragraph(0)->Format()), list.Handle());
     }
@@ -243,7 +239,7 @@ TEST_F(TListsTest, ApplyingAListIsOneUndoStep)
     SetText({u"1. un", u"deux"});
     Select(0, 0, 1, 4);
     TAutoList& list = NumberedList(true);
-    PerformEditActionOn(*Doc, TEditAction::ApplyList, &list);
+    actions::ApplyList(*Doc, list);
     EXPECT_EQ(Text(), u"un|deux");
     EXPECT_EQ(Label(1), u"2");
     EXPECT_EQ(Doc->Paragraph(1)->Format().LeftIndent, 360);
@@ -261,7 +257,7 @@ TEST_F(TListsTest, IndentsGiveTheLevels)
         Doc->Paragraph(p)->Format().LeftIndent = indents[p];
     Select(0, 0, 3, 6);
     TAutoList& list = NumberedList();
-    PerformEditActionOn(*Doc, TEditAction::ApplyList, &list);
+    actions::ApplyList(*Doc, list);
     const int want[] = {0, 1, 2, 1};
     for (int32_t p = 0; p < 4; ++p)
         EXPECT_EQ(Doc->Paragraph(p)->Format().ListLevel, want[p]) << "paragraph " << p;
@@ -279,7 +275,7 @@ TEST_F(TListsTest, RemovingTheListTakesTheIndentsOfAPlainNeighbour)
     Doc->Paragraph(1)->Format().LeftIndent = Doc->Paragraph(2)->Format().LeftIndent = 720;
     Renumber();
     Select(1, 0, 2, 4);
-    PerformPlainEditAction(*Doc, TEditAction::RemoveListFromParagraphs);
+    actions::RemoveListFromParagraphs(*Doc);
     for (int32_t p : {1, 2}) {
         EXPECT_EQ(ListOf(Doc->Paragraph(p)->Format()), TListHandle::None);
         EXPECT_EQ(Doc->Paragraph(p)->Format().LeftIndent, 100);
@@ -309,7 +305,7 @@ TEST_F(TListsTest, LabelsBecomeTextAndTheParagraphsLeaveTheList)
     PutInList(1, list, 0);
     Doc->Paragraph(0)->Format().LeftIndent = Doc->Paragraph(1)->Format().LeftIndent = 720;
     Renumber();
-    PerformEditActionOn(*Doc, TEditAction::ListNumbersToText, &list);
+    actions::ListNumbersToText(*Doc, list);
     EXPECT_EQ(Text(), u"1<tabulation>un|2<tabulation>deux");
     EXPECT_EQ(ListOf(Doc->Paragraph(0)->Format()), TListHandle::None);
     EXPECT_EQ(Doc->Paragraph(1)->Format().LeftIndent, 720); // converting keeps the indents
@@ -339,11 +335,11 @@ TEST_F(TListsTest, LabelSizeStepsTheLevelsInUseAndUndoes)
     list.Levels[0].NumberCharFormat[CharAttr::Size] = 20;
     PutInList(0, list, 0);
     TStepLabelArgs ask{1, false, false};
-    PerformEditAction(*Doc, TEditAction::FormatListLevel, nullptr, nullptr, nullptr, &ask, nullptr);
+    actions::FormatListLevel(*Doc, ask);
     EXPECT_TRUE(ask.Changed);
     EXPECT_EQ(list.Levels[0].NumberCharFormat[CharAttr::Size], 20);
     TStepLabelArgs step{1, true, false};
-    PerformEditAction(*Doc, TEditAction::FormatListLevel, nullptr, nullptr, nullptr, &step, nullptr);
+    actions::FormatListLevel(*Doc, step);
     EXPECT_EQ(list.Levels[0].NumberCharFormat[CharAttr::Size], 24);
     EXPECT_EQ(list.Levels[1].NumberCharFormat[CharAttr::Size], Unset);
     UndoLast(*Doc);
@@ -404,7 +400,7 @@ TEST_F(TListsTest, RedefiningAListRenumbersAndUndoes)
     definition.Assign(list);
     definition.Levels[0].NumberFormat = NumberFormat::UpperLetter;
     definition.Levels[0].LevelParFormat.LeftIndent = 1080;
-    PerformEditAction(*Doc, TEditAction::RedefineList, &list, &definition);
+    actions::RedefineList(*Doc, list, definition);
     EXPECT_EQ(Label(1), u"B");
     EXPECT_EQ(Doc->Paragraph(1)->Format().LeftIndent, 1080);
     EXPECT_EQ(definition.Levels[0].NumberFormat, NumberFormat::Decimal); // the old levels come back
@@ -421,7 +417,7 @@ TEST_F(TListsTest, ModifyingStylesRedefinesTheirLists)
     definition->Assign(list);
     definition->Levels[0].NumberFormat = NumberFormat::LowerRoman;
     info.Lists.push_back({list.Handle(), std::move(definition)});
-    PerformEditAction(*Doc, TEditAction::ModifyStyles, nullptr, nullptr, nullptr, &info, nullptr);
+    actions::ModifyStyles(*Doc, info);
     EXPECT_EQ(Label(0), u"i");
     UndoLast(*Doc);
     EXPECT_EQ(Label(0), u"1");
@@ -434,7 +430,7 @@ TEST_F(TListsTest, RemovingAListTakesItFromStylesAndParagraphs)
     PutInList(0, list, 0);
     PutInList(1, list, 0);
     Doc->Styles().At(0).ParFormat.List = uint32_t(list.Handle());
-    PerformEditActionOn(*Doc, TEditAction::RemoveList, &list);
+    actions::RemoveList(*Doc, list);
     EXPECT_FALSE(Doc->Styles().At(0).HasList());
     EXPECT_EQ(ListOf(Doc->Paragraph(0)->Format()), TListHandle::None);
     EXPECT_EQ(ListOf(Doc->Paragraph(1)->Format()), TListHandle::None);
@@ -445,9 +441,9 @@ TEST_F(TListsTest, ActionsRefuseAListOfAnotherDocument)
     SetText({u"un"});
     TDoc other;
     TAutoList& foreign = *NewAutoList(other);
-    for (TEditAction action : {TEditAction::ApplyList, TEditAction::RemoveList,
-                               TEditAction::ListNumbersToText, TEditAction::ApplyListAsNew})
-        PerformEditActionOn(*Doc, action, &foreign);
+    for (void (*action)(TDoc&, TAutoList&) :
+         {actions::ApplyList, actions::RemoveList, actions::ListNumbersToText, actions::ApplyListAsNew})
+        action(*Doc, foreign);
     EXPECT_EQ(ListOf(Doc->Paragraph(0)->Format()), TListHandle::None);
     EXPECT_EQ(Text(), u"un");
 }
@@ -459,7 +455,7 @@ TEST_F(TListsTest, ApplyingACopyMakesANewListWithTheSameLevels)
     PutInList(0, list, 0);
     SetCaret(1, 0);
     const size_t before = Doc->Lists().size();
-    PerformEditActionOn(*Doc, TEditAction::ApplyListAsNew, &list);
+    actions::ApplyListAsNew(*Doc, list);
     ASSERT_EQ(Doc->Lists().size(), before + 1);
     const TAutoList& copy = *Doc->Lists().back();
     EXPECT_EQ(ListOf(Doc->Paragraph(1)->Format()), copy.Handle());
@@ -515,9 +511,7 @@ TEST_F(TListsTest, ASimpleListGoingDownBecomesMultiLevel)
         Doc->Paragraph(p)->Format().LeftIndent = 720;
     }
     SetCaret(1, 0);
-    uint8_t sub = 7;
-    int32_t step = 0;
-    PerformEditAction(*Doc, TEditAction::QuickParagraphFormat, nullptr, nullptr, &step, &sub, nullptr);
+    actions::QuickParagraphFormat(*Doc, {}, TQuickParagraphStep::ListLevelDown);
     EXPECT_FALSE(list.IsSimple());
     EXPECT_EQ(list.Levels[0].NumberFormat, NumberFormat::UpperRoman); // level 0 is kept
     EXPECT_EQ(list.Levels[1].NumberFormat, NumberFormat::LowerLetter);
@@ -639,8 +633,7 @@ TEST_F(TListsTest, RedefiningAStyleCarriesTheIndentsIntoItsListLevel)
         }
         Doc->CurrentParFormat = Doc->Paragraph(0)->Format();
         const size_t lists = Doc->Lists().size();
-        int32_t style = 0;
-        PerformEditActionOn(*Doc, TEditAction::UpdateStylesFromTemplate, &style);
+        actions::RedefineStyleFromSelection(*Doc, 0);
         const TAutoList& used = *TAutoList::FromHandle(ListOf(Doc->Styles().At(0).ParFormat));
         EXPECT_EQ(used.Levels[0].LevelParFormat.LeftIndent, 1000);
         EXPECT_EQ(used.Levels[0].LevelParFormat.FirstIndent, -200);
@@ -662,16 +655,11 @@ protected:
     {
         layout::InitGraphicsForTests();
         Manager = std::make_unique<layout::TFontManager>();
-        model::Services().Install(&layout::FontFactsService());
-        model::Services().Install(&layout::LineFittingService());
+        layout::InstallDefaultServices();
+        model::Services().Install(&ModelView);
         Font = int32_t(uint32_t(Manager->FindFont(host::SyntheticFontName, 0)->Handle));
     }
-    ~TListLabelLayoutTest() override
-    {
-        model::Services().Uninstall(&layout::LineFittingService());
-        model::Services().Uninstall(&layout::FontFactsService());
-        Manager.reset();
-    }
+    ~TListLabelLayoutTest() override { Manager.reset(); }
     std::unique_ptr<layout::TFontManager> Manager;
     int32_t Font = 0;
 };
@@ -768,11 +756,11 @@ TEST_F(TListsTest, LabelSizeWithoutOneStepsFromTheParagraphMarks)
     // Smaller starts from the smallest mark (the default size), larger from the largest.
     const int32_t smallest = Doc->Paragraph(0)->CharAttrAt(CharAttr::Size, 2);
     TStepLabelArgs down{0, true, false};
-    PerformEditAction(*Doc, TEditAction::FormatListLevel, nullptr, nullptr, nullptr, &down, nullptr);
+    actions::FormatListLevel(*Doc, down);
     EXPECT_EQ(list.Levels[0].NumberCharFormat[CharAttr::Size], SteppedLabelSize(smallest, false));
     UndoLast(*Doc);
     TStepLabelArgs up{1, true, false};
-    PerformEditAction(*Doc, TEditAction::FormatListLevel, nullptr, nullptr, nullptr, &up, nullptr);
+    actions::FormatListLevel(*Doc, up);
     EXPECT_EQ(list.Levels[0].NumberCharFormat[CharAttr::Size], 46);
 }
 

@@ -1,5 +1,6 @@
 #include "EditingTestSupport.h"
 
+#include "editing/Actions.h"
 #include "editing/EditActions.h"
 #include "editing/EditingState.h"
 #include "editing/FieldRegistry.h"
@@ -20,16 +21,13 @@ namespace {
 /// The editing fixture with the real note editing in place of the fake.
 class TNotesTest : public TEditingFixture {
 protected:
-    TNotesTest() { editing::Services().Install(&NoteEditingService()); }
-    ~TNotesTest() override { editing::Services().Uninstall(&NoteEditingService()); }
-
     void InsertNote(int32_t story, const std::u16string* mark = nullptr, const std::u16string* font = nullptr)
     {
         TInsertNote_Options options;
         options.Story = story;
         options.MarkText = mark;
         options.FontName = font;
-        PerformEditActionOn(*Doc, TEditAction::InsertNote, &options);
+        actions::InsertNote(*Doc, options);
     }
     /// The plain text of each paragraph of a story.
     std::vector<std::u16string> StoryTexts(TStory story)
@@ -175,7 +173,7 @@ TEST_F(TNotesTest, ConvertingAnEndnoteMovesItIntoTheFootnotesInReferenceOrder)
     CollectSelectionObjects(*Doc);
     std::vector<TField*> list = State(*Doc).FieldLists.Endnotes;
     ASSERT_EQ(list.size(), 1u);
-    PerformEditActionOn(*Doc, TEditAction::ConvertNotes, &list);
+    actions::ConvertNotes(*Doc, list);
 
     EXPECT_EQ(Doc->StoryParagraphCount(TStory::Endnotes), 0);
     EXPECT_EQ(StoryTexts(TStory::Footnotes), (std::vector<std::u16string>{u"A ", u"B "}));
@@ -199,20 +197,16 @@ TEST_F(TNotesTest, MovingTextKeepsTheNotesInReferenceOrder)
     ASSERT_EQ(StoryTexts(TStory::Footnotes), (std::vector<std::u16string>{u"A ", u"B "}));
     // The second paragraph goes up: its note must go first too.
     SetCaret(1, 0);
-    int32_t up = -1;
-    PerformEditActionOn(*Doc, TEditAction::MoveParagraphs, &up);
+    actions::MoveParagraphs(*Doc, -1);
     ASSERT_EQ(Text(0).substr(0, 6), u"second");
     EXPECT_EQ(StoryTexts(TStory::Footnotes), (std::vector<std::u16string>{u"B ", u"A "}));
 }
 
 namespace {
 
-/// Notes with the real section editing, which changes the settings of notes.
+/// Notes with the section editing, which changes the settings of notes.
 class TNoteMarksTest : public TNotesTest {
 protected:
-    TNoteMarksTest() { editing::Services().Install(&SectionEditing()); }
-    ~TNoteMarksTest() override { editing::Services().Uninstall(&SectionEditing()); }
-
     int32_t AttrAt(const TDocPosition& position, int attribute)
     {
         return FormatOfCharAt(position.Paragraph, position.Offset)[attribute];
@@ -256,7 +250,7 @@ TEST_F(TNoteMarksTest, ANewMarkFormatReachesEveryMarkOfItsKindAndComesBackOnUndo
     marks.Footnote = With(CharAttr::Bold, 1);
     marks.Footnote[CharAttr::VerticalPosition] = 1;
     const TCharFormat endnoteBefore = Doc->Settings.EndnoteReferenceFormat;
-    ASSERT_TRUE(Doc->ApplyNoteSettings(TApplyTo::WholeDocument, *Doc->Section(0), &marks));
+    ASSERT_TRUE(ApplyNoteSettings(*Doc, TApplyTo::WholeDocument, *Doc->Section(0), &marks));
     EXPECT_EQ(boldAt(*footnoteRef), 1);
     EXPECT_EQ(boldAt(*footnoteMark), 1);
     EXPECT_EQ(boldAt(*endnoteRef), 0);
@@ -273,7 +267,7 @@ TEST_F(TNoteMarksTest, ANewMarkFormatReachesEveryMarkOfItsKindAndComesBackOnUndo
 
     // The same formats again change nothing.
     const int32_t operations = UndoListCount(*Doc);
-    Doc->ApplyNoteSettings(TApplyTo::WholeDocument, *Doc->Section(0), &marks);
+    ApplyNoteSettings(*Doc, TApplyTo::WholeDocument, *Doc->Section(0), &marks);
     EXPECT_EQ(UndoListCount(*Doc), operations);
 }
 
@@ -292,7 +286,7 @@ TEST_F(TNotesTest, TheOptionsMarkFormatOfTheKindFormatsTheNewReference)
             (story == 2 ? options.EndnoteMarkFormat : options.FootnoteMarkFormat) = italic;
         // The other kind's format never applies.
         (story == 2 ? options.FootnoteMarkFormat : options.EndnoteMarkFormat)[CharAttr::Bold] = 1;
-        PerformEditActionOn(*Doc, TEditAction::InsertNote, &options);
+        actions::InsertNote(*Doc, options);
         const TCharFormat format = FormatOfCharAt(0, 2);
         EXPECT_EQ(format[CharAttr::Italic], given ? 1 : 0) << story;
         EXPECT_EQ(format[CharAttr::Bold], 0) << story;

@@ -1,3 +1,4 @@
+#include "editing/Actions.h"
 #include "editing/Paragraphs.h"
 
 #include "EditingTestSupport.h"
@@ -19,9 +20,7 @@ using TParagraphsTest = TEditingFixture;
 TEST_F(TParagraphsTest, JoiningKeepsBlankParagraphsAsSeparators)
 {
     SetText({u"un", u"deux", u"  ", u"trois", u"quatre"});
-    int32_t first = 0;
-    int32_t last = 4;
-    PerformEditAction(*Doc, TEditAction::JoinParagraphs, &first, nullptr, nullptr, nullptr, &last);
+    actions::JoinParagraphs(*Doc, {0, 4});
     ASSERT_EQ(Doc->StoryParagraphCount(TStory::Main), 3);
     EXPECT_EQ(Text(1), u"  ");
     EXPECT_NE(Text(0).find(u"un"), std::u16string::npos);
@@ -40,9 +39,7 @@ TEST_F(TParagraphsTest, JoiningMoreThanFiftyBoundariesShowsProgress)
         for (int i = 0; i < count; ++i)
             paragraphs.push_back(u"p" + std::u16string(1, char16_t(u'a' + i % 26)));
         SetText(paragraphs);
-        int32_t first = 0;
-        int32_t last = count - 1;
-        PerformEditAction(*Doc, TEditAction::JoinParagraphs, &first, nullptr, nullptr, nullptr, &last);
+        actions::JoinParagraphs(*Doc, {0, count - 1});
         EXPECT_EQ(Doc->StoryParagraphCount(TStory::Main), 1);
         if (count == 60) {
             ASSERT_EQ(MainWindow.Progress.size(), 1u);
@@ -65,14 +62,24 @@ TEST_F(TParagraphsTest, SortingKeepsTextAndCellsApart)
     ASSERT_TRUE(second.InsertText(0, u"b").Ok());
     TPar& first = *Doc->Paragraph(2);
     ASSERT_TRUE(first.InsertText(0, u"c").Ok());
-    int32_t from = 0;
-    int32_t to = Doc->StoryParagraphCount(TStory::Main) - 1;
-    uint8_t ascending = 0;
-    EXPECT_EQ(PerformEditAction(*Doc, TEditAction::SortParagraphs, &from, nullptr, nullptr, &ascending, &to),
-              1);
+    const int32_t last = Doc->StoryParagraphCount(TStory::Main) - 1;
+    EXPECT_TRUE(actions::SortParagraphs(*Doc, {0, last}));
     EXPECT_EQ(Text(), u"abeille|zèbre|b0.0|c0.0|0.1|0.1||chat|yak");
     EXPECT_TRUE(Doc->IsRowEndMarker(6)) << "the row mark never moves";
     EXPECT_EQ(Doc->Paragraph(3)->GetEndChar(), char16_t(PlainChar::CellEnd)) << "the cell keeps its end";
+}
+
+TEST_F(TParagraphsTest, SortingTheSelectionOffersToSelectItsDuplicates)
+{
+    SetText({u"poire", u"pomme", u"poire", u"abricot", u"fin"});
+    Select(0, 0, 3, 7);
+    Messages.Answer = 6;
+    EXPECT_TRUE(actions::SortParagraphs(*Doc));
+    EXPECT_EQ(Text(), u"abricot|poire|poire|pomme|fin");
+    ASSERT_EQ(Messages.Shown.size(), 1u);
+    ASSERT_EQ(Doc->Selection().GetCount(), 1);
+    EXPECT_EQ(Doc->Selection().GetRange(0).Start.Paragraph, 2) << "the second \"poire\" is selected";
+    EXPECT_EQ(Doc->Caret.Paragraph, 2);
 }
 
 TEST_F(TParagraphsTest, AParagraphMovedDownPassesAWholeRow)
@@ -84,12 +91,12 @@ TEST_F(TParagraphsTest, AParagraphMovedDownPassesAWholeRow)
     Doc->ClearTableCaches();
     SetCaret(0, 2);
     int32_t down = 1;
-    PerformEditAction(*Doc, TEditAction::MoveParagraphs, &down);
+    actions::MoveParagraphs(*Doc, down);
     EXPECT_EQ(Text(3), u"mobile") << "after the first row's mark";
     EXPECT_TRUE(Doc->IsRowEndMarker(2));
     EXPECT_EQ(Doc->Caret.Paragraph, 3);
     EXPECT_EQ(Doc->Caret.Offset, 2);
-    PerformEditAction(*Doc, TEditAction::MoveParagraphs, &down);
+    actions::MoveParagraphs(*Doc, down);
     EXPECT_EQ(Text(6), u"mobile");
     EXPECT_TRUE(Doc->IsRowEndMarker(5));
     UndoLast(*Doc);
@@ -103,13 +110,13 @@ TEST_F(TParagraphsTest, MovingIsRefusedAtTheStoryStartAndInNotes)
     SetCaret(0, 0);
     int32_t up = -1;
     const int32_t undo = Doc->UndoIndex;
-    PerformEditAction(*Doc, TEditAction::MoveParagraphs, &up);
+    actions::MoveParagraphs(*Doc, up);
     EXPECT_EQ(Doc->UndoIndex, undo);
     EXPECT_EQ(Text(), u"un|deux");
     TPar& note = AddTextParagraph(*Doc, u"note", TStory::Footnotes);
     Doc->RenumberParagraphs(0);
     SetCaret(note.GetIndex(), 0);
-    PerformEditAction(*Doc, TEditAction::MoveParagraphs, &up);
+    actions::MoveParagraphs(*Doc, up);
     ASSERT_EQ(Messages.Shown.size(), 1u);
     EXPECT_EQ(Messages.Shown[0],
               u"Désolé, mais cette action n'est pas possible dans des notes de bas de page ou de fin.");
@@ -130,7 +137,7 @@ TEST_F(TParagraphsTest, SeveralRangesInATableAreRefusedWithTheTableMessage)
     Doc->Caret = selection.GetRange(0).Start;
     Doc->SelectionChanged();
     int32_t down = 1;
-    PerformEditAction(*Doc, TEditAction::MoveParagraphs, &down);
+    actions::MoveParagraphs(*Doc, down);
     ASSERT_EQ(Messages.Shown.size(), 1u);
     EXPECT_EQ(Messages.Shown[0], NotInTablesMessage);
 }

@@ -1,11 +1,13 @@
 #include "RealLinesSupport.h"
 #include "StructureTestSupport.h"
 
+#include "editing/Actions.h"
 #include "editing/EditActions.h"
 #include "editing/FieldRegistry.h"
 #include "editing/InsDel.h"
 #include "editing/Tables.h"
 #include "editing/Undo.h"
+#include "editing/Paste.h"
 #include "host/base/Geometry.h"
 #include "host/base/TMemory.h"
 #include "host/base/Utf.h"
@@ -128,7 +130,7 @@ TEST_F(TPasteTest, FailingRichTextFallsBackToUnicodeText)
     TPasteData data;
     data.Kind = 0;
     data.Command = PasteMode::Ordinary;
-    EXPECT_NE(PerformEditActionOn(*Doc, TEditAction::Paste, &data), 0);
+    EXPECT_TRUE(actions::Paste(*Doc, data));
     EXPECT_EQ(Text(), u"texte seul");
     ASSERT_GE(Loader.Formats.size(), 2u);
     EXPECT_EQ(Loader.Formats[0], DocFormat::Rtf);
@@ -166,7 +168,7 @@ TEST_F(TPasteTest, ACollectedClipIsPastedFromItsFile)
         Clipboard.Clip = &clip;
         Loader.Formats.clear();
         TPasteData data;
-        EXPECT_NE(PerformEditActionOn(*Doc, TEditAction::Paste, &data), 0);
+        EXPECT_TRUE(actions::Paste(*Doc, data));
         Clipboard.Clip = nullptr;
         EXPECT_EQ(Text(), c.Text);
         ASSERT_FALSE(Loader.Formats.empty());
@@ -181,7 +183,7 @@ TEST_F(TPasteTest, BitmapBesideIgnoredFilesPastesThePicture)
     Clipboard.Items = {{ClipFormat::Files, "/tmp/inconnu.xyz\n"}, {ClipFormat::Bitmap, "not a png"}};
     Tools.FilesHandled = false;
     TPasteData data;
-    PerformEditActionOn(*Doc, TEditAction::Paste, &data);
+    actions::Paste(*Doc, data);
     ASSERT_EQ(Tools.DroppedFiles.size(), 1u);
     EXPECT_EQ(Tools.DroppedFiles[0], u"/tmp/inconnu.xyz");
     // The files were left alone, so the bitmap is read as the picture to paste.
@@ -195,7 +197,7 @@ TEST_F(TPasteTest, HandledFilesEndThePaste)
     Clipboard.Items = {{ClipFormat::Files, "/tmp/a.rtf\n/tmp/b.rtf\n"}, {ClipFormat::Bitmap, "x"}};
     Tools.FilesHandled = true;
     TPasteData data;
-    PerformEditActionOn(*Doc, TEditAction::Paste, &data);
+    actions::Paste(*Doc, data);
     EXPECT_EQ(Tools.DroppedFiles.size(), 2u);
     EXPECT_EQ(std::find(Clipboard.Asked.begin(), Clipboard.Asked.end(), ClipFormat::Bitmap),
               Clipboard.Asked.end());
@@ -203,11 +205,13 @@ TEST_F(TPasteTest, HandledFilesEndThePaste)
 
 TEST_F(TPasteTest, ColumnBlockAddsTheParagraphsItNeeds)
 {
+    // Paragraphs without lines: each takes the offset of the block's start.
+    Fitting.Refuses = true;
     SetText({u"un", u"deux", u"trois", u"quatre"});
     SetCaret(2, 0);
     Clipboard.Items = {{ClipFormat::ColumnBlock, ""}, {ClipFormat::RichText, "a\nb\nc\nd\ne"}};
     TPasteData data;
-    PerformEditActionOn(*Doc, TEditAction::Paste, &data);
+    actions::Paste(*Doc, data);
     EXPECT_EQ(Doc->StoryParagraphCount(TStory::Main), 7);
     EXPECT_EQ(Text(), u"un|deux|atrois|bquatre|c|d|e");
 }
@@ -220,7 +224,7 @@ TEST_F(TPasteOnLinesTest, AColumnBlockGoesLineBelowLineAtTheCaretsX)
     SetCaret(0, 4);
     Clipboard.Items = {{ClipFormat::ColumnBlock, ""}, {ClipFormat::RichText, "A\nB\nC\nD"}};
     TPasteData data;
-    ASSERT_NE(PerformEditActionOn(*Doc, TEditAction::Paste, &data), 0);
+    ASSERT_TRUE(actions::Paste(*Doc, data));
     // B four characters into the second line, C at the end of the shorter "fin",
     // D in a paragraph added after the text.
     EXPECT_EQ(Text(), u"un bAel exemBple|finC|D");
@@ -276,7 +280,7 @@ TEST_F(TPasteTest, SymbolFontCharacterBecomesASymbolField)
     data.Kind = 3;
     data.Character = 0xF061;
     data.FontName = u"Symbol";
-    PerformEditActionOn(*Doc, TEditAction::Paste, &data);
+    actions::Paste(*Doc, data);
     RefreshFieldPositions(*Doc);
     TField* symbol = nullptr;
     for (TField* field : FieldList(*Doc))
@@ -509,7 +513,7 @@ TEST_F(TPasteTest, CopiedFloatingShapesAreAnchoredAtTheCaretOnTopAndSelected)
     UndoLast(*Doc);
     EXPECT_TRUE(Doc->SelectedShapes().empty());
     for (size_t i = shapesBefore; i < Doc->Shapes().size(); ++i)
-        EXPECT_NE(Doc->Shapes()[i]->Flags & 4, 0) << "the pasted shapes count as removed";
+        EXPECT_NE(Doc->Shapes()[i]->Flags & ShapeFlag::Removed, 0) << "the pasted shapes count as removed";
 }
 
 TEST_F(TPasteTest, ALonePastedPictureShrinksToTheSpaceAtTheCaret)

@@ -4,10 +4,12 @@
 #include "host/fonts/FontMetricsSource.h"
 #include "layout/FontManager.h"
 #include "layout/LineFitting.h"
+#include "layout/Pagination.h"
 #include "layout/Services.h"
 #include "model/ContentStream.h"
 #include "model/TDoc.h"
 #include "model/TPar.h"
+#include "model/TSection.h"
 
 namespace editing {
 
@@ -29,23 +31,19 @@ TRealLinesFixture::TRealLinesFixture()
 {
     layout::InitGraphicsForTests();
     Manager = std::make_unique<layout::TFontManager>();
-    model::Services().Install(&layout::FontFactsService());
-    model::Services().Install(&layout::LineFittingService());
+    layout::InstallDefaultServices();
     layout::Services().Install(&Hyphenation);
     Font = int32_t(uint32_t(Manager->FindFont(host::SyntheticFontName, 0)->Handle));
-    ModelView.BoxWidth = LineChars * CharTwips;
-    View.LayOut = [this](TDoc& doc, int32_t paragraph) {
-        if (paragraph >= 0 && paragraph < doc.ParagraphCount() && !doc.Paragraph(paragraph)->IsLaidOut())
-            LayOut(*doc.Paragraph(paragraph));
-    };
+    TPageParams& page = Doc->Section(0)->PageParams;
+    page.LeftMargin = page.RightMargin = 1000;
+    page.TextWidth = LineChars * CharTwips;
+    page.PaperWidth = page.TextWidth + 2000;
+    Doc->UpdatePageGeometry();
 }
 
 TRealLinesFixture::~TRealLinesFixture()
 {
-    View.LayOut = nullptr;
     layout::Services().Uninstall(&Hyphenation);
-    model::Services().Uninstall(&layout::LineFittingService());
-    model::Services().Uninstall(&layout::FontFactsService());
     DocPtr.reset();
     Manager.reset();
 }
@@ -64,16 +62,8 @@ void TRealLinesFixture::SetFrenchLines(const std::vector<std::u16string>& paragr
             else
                 builder.Text(std::u16string(1, c));
         builder.End();
-        LayOut(par);
     }
-}
-
-void TRealLinesFixture::LayOut(TPar& par)
-{
-    par.ResetLayout(true, LineChars * CharTwips);
-    for (TLinePtr& line : par.Lines())
-        line->Box = &Box;
-    par.SetFlag(ParFlag::LaidOut);
+    layout::PaginateAll(*Doc);
 }
 
 } // namespace editing

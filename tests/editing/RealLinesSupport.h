@@ -19,9 +19,6 @@ class TFontManager;
 
 namespace editing {
 
-/// Stands for the box that holds the lines: placed lines count as laid out.
-struct TTestLineBox : model::TLayoutBox {};
-
 class TTestHyphenationData : public layout::TLangHyphData {
 public:
     explicit TTestHyphenationData(bool french) : m_french(french) {}
@@ -39,8 +36,8 @@ public:
     const layout::TLangHyphData& LanguageData(uint16_t languageId) override;
 };
 
-/// The structure fixture whose paragraphs are laid out by the real line fitter
-/// whenever the editing asks for layout.
+/// The structure fixture whose paragraphs are laid out by layout with the real
+/// line fitter, on pages whose text is 11 characters wide.
 class TRealLinesFixture : public TStructureFixture {
 protected:
     static constexpr int32_t LineChars = 11;
@@ -53,11 +50,9 @@ protected:
     /// font, laid out; U+00AD stands for an optional hyphen.
     void SetFrenchLine(std::u16string text) { SetFrenchLines({std::move(text)}); }
     void SetFrenchLines(const std::vector<std::u16string>& paragraphs);
-    void LayOut(model::TPar& par);
 
     std::unique_ptr<layout::TFontManager> Manager;
     TTestHyphenation Hyphenation;
-    TTestLineBox Box;
     int32_t Font = 0;
 };
 

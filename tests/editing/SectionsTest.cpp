@@ -1,9 +1,12 @@
 #include "StructureTestSupport.h"
 
+#include "editing/Actions.h"
 #include "editing/EditActions.h"
 #include "editing/EditingState.h"
 #include "editing/FieldRegistry.h"
 #include "editing/Sections.h"
+#include "layout/Pagination.h"
+#include "editing/LayoutView.h"
 #include "editing/ShapePictures.h"
 #include "editing/Undo.h"
 #include "model/ContentStream.h"
@@ -39,14 +42,11 @@ public:
     }
 };
 
-/// The structure fixture with the real section editing in place of the fake.
 class TSectionsTest : public TStructureFixture {
 protected:
-    TSectionsTest() { editing::Services().Install(&SectionEditing()); }
     ~TSectionsTest() override
     {
         State(*Doc).EditedContainer = nullptr;
-        editing::Services().Uninstall(&SectionEditing());
         PageNumberOptions() = TPageNumberOptions{};
     }
 
@@ -85,14 +85,7 @@ protected:
     TSection& SplitIntoTwoSections()
     {
         SetText({u"", u"suite"});
-        TSection* section = Doc->NewSection();
-        Doc->AttachSection(Doc->DetachSection(section));
-        TPar& first = *Doc->Paragraph(0);
-        (void)first.DeleteContent(0, first.Content().Size());
-        TParBuilder(first).Text(u"avant").Code(CodeType::SectionEnd, int32_t(uint32_t(section->Handle())));
-        Doc->RenumberParagraphs(0);
-        Doc->SetStateFlag(TStateFlag::SectionRangesStale, true);
-        Doc->UpdateSectionRanges();
+        TSection* section = &EndSectionWith(0, u"avant");
         EXPECT_EQ(Doc->SectionOfParagraph(0), section);
         return *Doc->SectionOfParagraph(1);
     }
@@ -133,14 +126,14 @@ TEST_F(TSectionsTest, EnteringCreatesTheSixContainersInOneUndoStep)
         EXPECT_EQ(Doc->Paragraph(range.Start.Paragraph)->Format().Style, isHeader ? header : footer);
         EXPECT_EQ(ContainerText(Slot(slot)), u"");
     }
-    EXPECT_TRUE(editing::Services().Sections().IsEditingHeaderFooter(*Doc));
-    EXPECT_EQ(editing::Services().Sections().EditedContainer(*Doc), Slot(HeaderFooterSlot::RightHeader));
+    EXPECT_TRUE(IsEditingHeaderFooter(*Doc));
+    EXPECT_EQ(EditedContainer(*Doc), Slot(HeaderFooterSlot::RightHeader));
     EXPECT_EQ(ComparePositions(Doc->Caret, GetFieldRange(*Doc, *Slot(HeaderFooterSlot::RightHeader)).Start),
               0);
 
     // Leaving gives the text its caret back; entering again creates nothing.
     SwitchHeaderFooterMode(*Doc, nullptr, 0);
-    EXPECT_FALSE(editing::Services().Sections().IsEditingHeaderFooter(*Doc));
+    EXPECT_FALSE(IsEditingHeaderFooter(*Doc));
     EXPECT_EQ(Doc->Caret.Paragraph, 0);
     EXPECT_EQ(Doc->Caret.Offset, 3);
     SwitchHeaderFooterMode(*Doc, nullptr, 0);
@@ -305,7 +298,7 @@ TEST_F(TSectionsTest, AFooterWithTextRefusesPageNumbers)
     EXPECT_EQ(UndoListCount(*Doc), before);
     EXPECT_EQ(ContainerText(footer), u"pied");
     EXPECT_EQ(std::memcmp(&params, &First().PageParams, sizeof params), 0);
-    EXPECT_FALSE(editing::Services().Sections().IsEditingHeaderFooter(*Doc));
+    EXPECT_FALSE(IsEditingHeaderFooter(*Doc));
 
     // Headers are not the target of numbers at the bottom... but are at the top.
     Messages.Shown.clear();
@@ -321,25 +314,28 @@ TEST_F(TSectionsTest, SameAsPreviousCopiesAndLinksBack)
     TField* shared = AddContainer(First(), HeaderFooterSlot::RightFooter, u"pied commun");
     ASSERT_EQ(second.HeadersFooters[HeaderFooterSlot::RightFooter], nullptr);
     // Edited from a page of the second section, it shows the first section's footer.
+    layout::PaginateAll(*Doc);
+    const int32_t page = PageOfParagraph(*Doc, 1);
+    ASSERT_GE(page, 0);
     SetCaret(1, 0);
-    SwitchHeaderFooterMode(*Doc, shared, 0);
-    ASSERT_EQ(editing::Services().Sections().EditedContainer(*Doc), shared);
+    SwitchHeaderFooterMode(*Doc, shared, page);
+    ASSERT_EQ(EditedContainer(*Doc), shared);
     EXPECT_TRUE(IsSameAsPrevious(*Doc));
     const int32_t stories = Doc->StoryParagraphCount(TStory::HeadersFooters);
 
-    PerformPlainEditAction(*Doc, TEditAction::HeaderFooterSameAsPrevious);
+    actions::ToggleSameAsPrevious(*Doc);
     TField* copy = second.HeadersFooters[HeaderFooterSlot::RightFooter];
     ASSERT_NE(copy, nullptr);
     EXPECT_NE(copy, shared);
-    EXPECT_EQ(editing::Services().Sections().EditedContainer(*Doc), copy);
+    EXPECT_EQ(EditedContainer(*Doc), copy);
     EXPECT_EQ(ContainerText(copy), u"pied commun");
     EXPECT_EQ(ContainerText(shared), u"pied commun");
     EXPECT_FALSE(IsSameAsPrevious(*Doc));
     EXPECT_EQ(OperationAt(*Doc, Doc->UndoIndex)->Kind, TOperationKind::SameAsPrevious);
 
-    PerformPlainEditAction(*Doc, TEditAction::HeaderFooterSameAsPrevious);
+    actions::ToggleSameAsPrevious(*Doc);
     EXPECT_EQ(second.HeadersFooters[HeaderFooterSlot::RightFooter], nullptr);
-    EXPECT_EQ(editing::Services().Sections().EditedContainer(*Doc), shared);
+    EXPECT_EQ(EditedContainer(*Doc), shared);
     EXPECT_EQ(Doc->StoryParagraphCount(TStory::HeadersFooters), stories);
     EXPECT_TRUE(IsSameAsPrevious(*Doc));
     EXPECT_EQ(ContainerText(shared), u"pied commun");
@@ -352,7 +348,7 @@ TEST_F(TSectionsTest, MergingASectionKeepsTheTextAndTheSecondsFormat)
     second.Format.ColumnCount = 3;
     TSection* first = &First();
     ASSERT_NE(first, &second);
-    PerformEditAction(*Doc, TEditAction::AssignSectionFormat, first, &second);
+    actions::AssignSectionFormat(*Doc, *first, second);
     Doc->UpdateSectionRanges();
     ASSERT_EQ(Doc->SectionCount(), 1);
     EXPECT_EQ(Text(), u"avant|suite");
@@ -403,7 +399,7 @@ TEST_F(TSectionsTest, SectionFormatsKeepWhatTheRecordLeavesUnset)
         format.LineBetween = c.Line;
         TDocRange range;
         MakeRange(0, 0, 0, 1, range);
-        PerformEditActionOnRange(*Doc, TEditAction::FormatSections, &format, &range);
+        actions::FormatSections(*Doc, format, &range);
         EXPECT_EQ(section.Format.ColumnCount, c.WantCount);
         EXPECT_EQ(section.Format.EqualColumns, c.WantEqual);
         EXPECT_EQ(section.Format.BreakKind, c.WantBreak);
@@ -427,18 +423,16 @@ TEST_F(TSectionsTest, UnchangedSettingsRecordNothing)
     TSection& second = SplitIntoTwoSections();
     second.Format.BreakKind = TBreakKind::NewPage;
     First().Format.BreakKind = TBreakKind::OddPage;
-    int32_t paragraph = 0;
-    uint8_t kind = uint8_t(TBreakKind::OddPage);
-    PerformEditActionOnRange(*Doc, TEditAction::SetSectionBreakKind, &paragraph, &kind);
+    actions::SetSectionBreakKind(*Doc, 0, TBreakKind::OddPage);
     uint8_t separators = Doc->Settings.NoteSeparators;
-    PerformEditActionOn(*Doc, TEditAction::NoteSeparator, &separators);
+    actions::SetNoteSeparator(*Doc, separators);
     TDocRange range;
     MakeRange(0, 0, 1, 1, range);
     FormatNotes(*Doc, range, First());
     EXPECT_EQ(UndoListCount(*Doc), before);
 
     separators = 0;
-    PerformEditActionOn(*Doc, TEditAction::NoteSeparator, &separators);
+    actions::SetNoteSeparator(*Doc, separators);
     EXPECT_EQ(Doc->Settings.NoteSeparators, 0);
     UndoLast(*Doc);
     EXPECT_NE(Doc->Settings.NoteSeparators, 0);
@@ -451,7 +445,7 @@ TEST_F(TSectionsTest, DocumentPropertiesChangeAndComeBack)
     TDocProperties properties = Doc->Properties;
     properties.Title = u"après";
     properties.Created = 5;
-    PerformEditActionOn(*Doc, TEditAction::DocumentProperties, &properties);
+    actions::ChangeDocumentProperties(*Doc, properties);
     EXPECT_EQ(Doc->Properties.Title, u"après");
     EXPECT_EQ(Doc->Properties.Created, 100);
     EXPECT_EQ(OperationAt(*Doc, Doc->UndoIndex)->Kind, TOperationKind::DocumentProperties);
@@ -488,7 +482,7 @@ TEST_F(TSectionsTest, HeaderShapesAreNumberedInTheirOwnStory)
     PlaceShapeOnTop(*Doc, added);
     EXPECT_EQ(added.Props().ZOrder, 3);
     SwitchHeaderFooterMode(*Doc, header, 0);
-    ASSERT_TRUE(editing::Services().Sections().IsEditingHeaderFooter(*Doc));
+    ASSERT_TRUE(IsEditingHeaderFooter(*Doc));
     TShape& addedInHeader = *Doc->NewShape();
     addedInHeader.Props().WrapType = 2;
     PlaceShapeOnTop(*Doc, addedInHeader);

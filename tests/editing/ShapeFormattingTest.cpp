@@ -1,3 +1,4 @@
+#include "editing/Actions.h"
 #include "editing/ShapeFormatting.h"
 
 #include "EditingTestSupport.h"
@@ -11,7 +12,6 @@
 #include "host/base/Utf.h"
 #include "host/shell/Files.h"
 #include "layout/graphics/PngImage.h"
-#include "layout/graphics/ShapePictures.h"
 #include "model/Services.h"
 #include "model/TDocGraphic.h"
 #include "model/TDoc.h"
@@ -82,10 +82,7 @@ TEST_F(ShapeFormattingTest, ZOrderChangesAndTheirUndo)
     };
     for (const TCase& t : cases) {
         SCOPED_TRACE(t.Name);
-        uint8_t change = uint8_t(t.Change);
-        uint8_t mode = uint8_t(TFormatShapeMode::ZOrder);
-        std::vector<TShape*> moved = t.Moved;
-        PerformEditActionWithFlag(*Doc, TEditAction::FormatShape, &moved, &mode, &change, nullptr);
+        actions::ChangeShapesZOrder(*Doc, t.Moved, t.Change);
         EXPECT_EQ(ZOrders(all), t.Expected);
         UndoLast(*Doc);
         EXPECT_EQ(ZOrders(all), (std::vector<int32_t>{0, 1, 2}));
@@ -106,14 +103,13 @@ TEST_F(ShapeFormattingTest, NewPropertiesAreRecordedForUndo)
 
     std::vector<TShape*> shapes{&shape};
     std::vector<model::TShapeProps> props{next};
-    uint8_t mode = uint8_t(TFormatShapeMode::SetProperties);
-    PerformEditActionWithFlag(*Doc, TEditAction::FormatShape, &shapes, &mode, &props, nullptr);
+    actions::SetShapeProperties(*Doc, shapes, props);
     EXPECT_EQ(shape.Props().WrapType, 4);
     EXPECT_EQ(shape.Props().WrapPolygon.size(), 3u) << "tight wrapping keeps its polygon";
     EXPECT_EQ(shape.Props().GetProp(model::ShapeProp::PosH), 2);
 
     props = {square};
-    PerformEditActionWithFlag(*Doc, TEditAction::FormatShape, &shapes, &mode, &props, nullptr);
+    actions::SetShapeProperties(*Doc, shapes, props);
     EXPECT_TRUE(shape.Props().WrapPolygon.empty()) << "square wrapping has no polygon";
     EXPECT_EQ(shape.Props().HorizontalScale, 50);
     UndoLast(*Doc);
@@ -128,7 +124,6 @@ TEST_F(ShapeFormattingTest, ReducingTheColoursOfSelectedPicturesIsUndone)
     std::string folder = (std::filesystem::temp_directory_path() / "crvreduceXXXXXX").string();
     ASSERT_TRUE(::mkdtemp(folder.data()));
     Platform.Temp = host::Utf8ToUtf16(folder + "/");
-    model::Services().Install(&layout::ShapePicturesService());
     {
         SetText({u"abc"});
         auto bitmap = layout::NewBitmap24OfSize(40, 20);
@@ -149,8 +144,7 @@ TEST_F(ShapeFormattingTest, ReducingTheColoursOfSelectedPicturesIsUndone)
         Doc->SelectedShapes() = {shape};
         const std::u16string before = shape->Picture().BackingFileName();
 
-        uint8_t level = 3;
-        PerformEditActionWithFlag(*Doc, TEditAction::ProcessPictures, nullptr, nullptr, &level, nullptr);
+        actions::ProcessPictures(*Doc, 3);
         EXPECT_EQ(shape->Picture().ColorCount(), 16);
         EXPECT_NE(shape->Picture().BackingFileName(), before);
         UndoLast(*Doc);
@@ -161,7 +155,6 @@ TEST_F(ShapeFormattingTest, ReducingTheColoursOfSelectedPicturesIsUndone)
     }
     DocPtr.reset();
     Doc = nullptr;
-    model::Services().Uninstall(&layout::ShapePicturesService());
     std::filesystem::remove_all(folder);
 }
 
@@ -181,11 +174,10 @@ TEST_F(ShapeFormattingTest, AnInlinePictureFloatsAndComesBackInline)
     const std::u16string original = Text(0);
     const int32_t length = Doc->ParagraphLength(0);
     std::vector<TShape*> shapes{&shape};
-    uint8_t mode = uint8_t(TFormatShapeMode::SetProperties);
 
     std::vector<model::TShapeProps> props{shape.Props()};
     props[0].WrapType = 2;
-    PerformEditActionWithFlag(*Doc, TEditAction::FormatShape, &shapes, &mode, &props, nullptr);
+    actions::SetShapeProperties(*Doc, shapes, props);
     EXPECT_EQ(shape.Props().WrapType, 2);
     EXPECT_EQ(Doc->ParagraphLength(0), length - 1) << "the inline character goes";
     ASSERT_NE(shape.AnchorObject(), nullptr);
@@ -194,16 +186,16 @@ TEST_F(ShapeFormattingTest, AnInlinePictureFloatsAndComesBackInline)
     EXPECT_EQ(GetFieldRange(*Doc, *shape.AnchorObject()).Start.Offset, 1) << "anchored where it stood";
     EXPECT_EQ(shape.Props().ZOrder, other.Props().ZOrder + 1) << "on top of the others";
     EXPECT_EQ(Doc->SelectedShapes(), std::vector<TShape*>{&shape});
-    EXPECT_EQ(shape.Flags & 4, 0);
+    EXPECT_EQ(shape.Flags & ShapeFlag::Removed, 0);
 
     props = {shape.Props()};
     props[0].WrapType = 0;
-    PerformEditActionWithFlag(*Doc, TEditAction::FormatShape, &shapes, &mode, &props, nullptr);
+    actions::SetShapeProperties(*Doc, shapes, props);
     Doc->Paragraph(0)->NormaliseContent();
     EXPECT_EQ(shape.Props().WrapType, 0);
     EXPECT_EQ(Text(0), original);
     EXPECT_EQ(shape.AnchorObject(), nullptr);
-    EXPECT_EQ(shape.Flags & 4, 0) << "the shape lives on inline";
+    EXPECT_EQ(shape.Flags & ShapeFlag::Removed, 0) << "the shape lives on inline";
     EXPECT_TRUE(Doc->SelectedShapes().empty());
 
     UndoLast(*Doc);
@@ -211,13 +203,13 @@ TEST_F(ShapeFormattingTest, AnInlinePictureFloatsAndComesBackInline)
     EXPECT_EQ(shape.Props().WrapType, 2);
     ASSERT_NE(shape.AnchorObject(), nullptr);
     EXPECT_EQ(Doc->ParagraphLength(0), length - 1);
-    EXPECT_EQ(shape.Flags & 4, 0) << "floating again, the shape is not removed";
+    EXPECT_EQ(shape.Flags & ShapeFlag::Removed, 0) << "floating again, the shape is not removed";
     UndoLast(*Doc);
     Doc->Paragraph(0)->NormaliseContent();
     EXPECT_EQ(shape.Props().WrapType, 0);
     EXPECT_EQ(Text(0), original);
     EXPECT_EQ(shape.AnchorObject(), nullptr);
-    EXPECT_EQ(shape.Flags & 4, 0);
+    EXPECT_EQ(shape.Flags & ShapeFlag::Removed, 0);
 
     RedoNext(*Doc);
     RedoNext(*Doc);
@@ -225,7 +217,7 @@ TEST_F(ShapeFormattingTest, AnInlinePictureFloatsAndComesBackInline)
     EXPECT_EQ(shape.Props().WrapType, 0);
     EXPECT_EQ(Text(0), original);
     EXPECT_EQ(shape.AnchorObject(), nullptr);
-    EXPECT_EQ(shape.Flags & 4, 0) << "redone, inline again";
+    EXPECT_EQ(shape.Flags & ShapeFlag::Removed, 0) << "redone, inline again";
 }
 
 TEST_F(ShapeFormattingTest, AnInlinePictureOfANoteStaysInline)
@@ -244,8 +236,7 @@ TEST_F(ShapeFormattingTest, AnInlinePictureOfANoteStaysInline)
     std::vector<model::TShapeProps> props{shape.Props()};
     props[0].WrapType = 2;
     props[0].HorizontalScale = 50;
-    uint8_t mode = uint8_t(TFormatShapeMode::SetProperties);
-    PerformEditActionWithFlag(*Doc, TEditAction::FormatShape, &shapes, &mode, &props, nullptr);
+    actions::SetShapeProperties(*Doc, shapes, props);
     EXPECT_EQ(shape.Props().WrapType, 0);
     EXPECT_EQ(shape.Props().HorizontalScale, 100) << "the old properties stay";
     EXPECT_EQ(note.Length(), length);
@@ -259,16 +250,15 @@ TEST_F(ShapeFormattingTest, AnAnchorMovesAndComesBack)
     ASSERT_EQ(shape.AnchorObject(), anchor);
 
     std::vector<TShape*> shapes{&shape};
-    uint8_t mode = uint8_t(TFormatShapeMode::MoveAnchor);
     model::TDocPosition to{1, 9}; // past the end: before the paragraph's end
     const model::TShapeProps before = shape.Props();
-    PerformEditActionWithFlag(*Doc, TEditAction::FormatShape, &shapes, &mode, &to, nullptr);
+    actions::MoveShapeAnchors(*Doc, shapes, to);
     const model::TDocRange moved = GetFieldRange(*Doc, *anchor);
     EXPECT_EQ(moved.Start.Paragraph, 1);
     EXPECT_EQ(moved.Start.Offset, 2);
     EXPECT_EQ(Text(), u"abc|de");
     EXPECT_TRUE(shape.Props().SameAs(before)) << "the properties stay";
-    EXPECT_EQ(shape.Flags & 4, 0);
+    EXPECT_EQ(shape.Flags & ShapeFlag::Removed, 0);
     UndoLast(*Doc);
     const model::TDocRange back = GetFieldRange(*Doc, *anchor);
     EXPECT_EQ(back.Start.Paragraph, 0);
@@ -383,8 +373,10 @@ TEST_F(ShapeFormattingTest, MovedAndResizedShapesTakeThePlaceTheViewGives)
         shape.StoredRect = stored;
         const model::TShapeProps before = shape.Props();
         std::vector<TShape*> shapes{&shape};
-        uint8_t mode = uint8_t(c.Mode);
-        PerformEditActionWithFlag(*Doc, TEditAction::FormatShape, &shapes, &mode, &data, nullptr);
+        if (c.Mode == TFormatShapeMode::Move)
+            actions::MoveShapes(*Doc, shapes, data);
+        else
+            actions::ResizeShapes(*Doc, shapes, data);
         EXPECT_EQ(shape.Props().Rect, c.Rect);
         EXPECT_EQ(shape.Props().GetProp(prop::PosH), c.NewPosH);
         EXPECT_EQ(shape.Props().GetProp(prop::PosV), c.NewPosV);
@@ -402,14 +394,15 @@ TEST_F(ShapeFormattingTest, MovedAndResizedShapesTakeThePlaceTheViewGives)
     floating.Props().SetProp(prop::PosH, 1);
     floating.StoredRect = stored;
     std::vector<TShape*> both{&inlineShape, &floating};
-    uint8_t resize = uint8_t(TFormatShapeMode::Resize);
-    PerformEditActionWithFlag(*Doc, TEditAction::FormatShape, &both, &resize, nullptr, nullptr);
+    actions::ResizeShapes(*Doc, both, TShapeMoveData{});
     EXPECT_EQ(inlineShape.StoredRect, stored);
     EXPECT_EQ(floating.Props().Rect.Right, 2100);
 }
 
 TEST_F(ShapeFormattingTest, AMovedShapeTakesItsNewAnchorInTheSameUndoStep)
 {
+    // Paragraphs without lines: layout leaves the shape where the move put it.
+    Fitting.Refuses = true;
     auto [shapePointer, anchor] = AnchoredInFirstParagraph();
     TShape& shape = *shapePointer;
     shape.Props().SetProp(model::ShapeProp::PosH, 2);
@@ -417,10 +410,9 @@ TEST_F(ShapeFormattingTest, AMovedShapeTakesItsNewAnchorInTheSameUndoStep)
     const model::TShapeProps before = shape.Props();
 
     std::vector<TShape*> shapes{&shape};
-    uint8_t mode = uint8_t(TFormatShapeMode::Move);
     TShapeMoveData data;
     data.Anchor = {1, 1};
-    PerformEditActionWithFlag(*Doc, TEditAction::FormatShape, &shapes, &mode, &data, nullptr);
+    actions::MoveShapes(*Doc, shapes, data);
     EXPECT_EQ(GetFieldRange(*Doc, *anchor).Start.Paragraph, 1);
     EXPECT_EQ(GetFieldRange(*Doc, *anchor).Start.Offset, 1);
     EXPECT_EQ(shape.Props().GetProp(model::ShapeProp::PosH), 0);

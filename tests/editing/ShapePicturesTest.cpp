@@ -10,7 +10,7 @@
 #include "host/shell/Files.h"
 #include "layout/graphics/JpegImage.h"
 #include "layout/graphics/PngImage.h"
-#include "layout/graphics/ShapePictures.h"
+#include "layout/Services.h"
 #include "model/Services.h"
 #include "model/TDoc.h"
 #include "model/TDocGraphic.h"
@@ -36,12 +36,11 @@ protected:
         m_folder = ::mkdtemp(pattern.data());
         Platform.Temp = host::Utf8ToUtf16(m_folder + "/temp/");
         std::filesystem::create_directory(m_folder + "/temp");
-        model::Services().Install(&layout::ShapePicturesService());
+        layout::InstallDefaultServices();
     }
     ~ShapePicturesTest() override
     {
         Doc.reset();
-        model::Services().Uninstall(&layout::ShapePicturesService());
         std::filesystem::remove_all(m_folder);
     }
 
@@ -188,7 +187,7 @@ TEST_F(ShapePicturesTest, ReducingColoursAndCopyingShapes)
 
     shape->Props().WrapType = 2;
     shape->Props().SetProp(model::ShapeProp::PosH, 3);
-    TShape* copy = ShapeEditingService().CopyShape(*Doc, *shape);
+    TShape* copy = CopyShape(*Doc, *shape);
     ASSERT_TRUE(copy);
     EXPECT_TRUE(copy->Props().SameAs(shape->Props()));
     EXPECT_NE(copy->Picture().BackingFileName(), shape->Picture().BackingFileName());

@@ -34,7 +34,7 @@ TEST_F(TStatisticsTest, SentencesWithoutLettersAndQuickCounts)
     EXPECT_EQ(s.Sentences, 2);
     EXPECT_EQ(s.Paragraphs, 2);
 
-    Doc->SetStateFlag(TStateFlag(125), true);
+    Doc->SetStateFlag(TStateFlag::QuickWordCount, true);
     ComputeStatistics(*Doc, false, s);
     EXPECT_EQ(s.Words, 6);
     EXPECT_EQ(s.Sentences, 0);

@@ -1,6 +1,8 @@
 #include "StructureTestSupport.h"
 
+#include "editing/Actions.h"
 #include "editing/EditActions.h"
+#include "editing/Paste.h"
 #include "host/base/Utf.h"
 #include "model/ContentStream.h"
 #include "model/ModelHelpers.h"
@@ -261,10 +263,8 @@ bool TFakeTools::InsertDroppedFiles(TDoc& doc, const std::vector<std::u16string>
     DroppedFiles = files;
     if (!FilesHandled)
         return false;
-    for (const std::u16string& file : files) {
-        std::u16string name = file;
-        PerformEditActionOn(doc, TEditAction::InsertRunAtCaret, &name);
-    }
+    for (const std::u16string& file : files)
+        actions::TypeText(doc, file);
     return true;
 }
 
@@ -281,13 +281,11 @@ int32_t TFakeTools::ShowManualHyphenation(std::u16string_view word, int32_t, con
 
 TStructureFixture::TStructureFixture()
 {
-    Services().Install(&DocumentPasteEngine());
     PasteModeFlags() = 0;
 }
 
 TStructureFixture::~TStructureFixture()
 {
-    Services().Uninstall(&DocumentPasteEngine());
     PasteModeFlags() = 0;
 }
 
@@ -317,6 +315,19 @@ void TStructureFixture::SetTable(const std::vector<int>& cells)
     MakePosition(0, 0, doc.Caret);
 }
 
+TSection& TStructureFixture::EndSectionWith(int32_t paragraph, std::u16string_view text)
+{
+    TSection* section = Doc->NewSection();
+    Doc->AttachSection(Doc->DetachSection(section));
+    TPar& ending = *Doc->Paragraph(paragraph);
+    (void)ending.DeleteContent(0, ending.Content().Size());
+    TParBuilder(ending).Text(text).Code(CodeType::SectionEnd, int32_t(uint32_t(section->Handle())));
+    Doc->RenumberParagraphs(0);
+    Doc->SetStateFlag(TStateFlag::SectionRangesStale, true);
+    Doc->UpdateSectionRanges();
+    return *section;
+}
+
 int32_t TStructureFixture::CellCount(int32_t row)
 {
     std::vector<TTableRow*> rows;
@@ -332,7 +343,7 @@ bool TStructureFixture::PasteRich(const std::string& lines, int32_t command, uin
     data.Command = command;
     data.Options = options;
     data.Bytes = lines;
-    return PerformEditActionOn(*Doc, TEditAction::Paste, &data) != 0;
+    return actions::Paste(*Doc, data);
 }
 
 } // namespace editing

@@ -103,6 +103,9 @@ protected:
     /// ("r.c" each), then a paragraph "end".
     void SetTable(const std::vector<int>& cells);
     int32_t CellCount(int32_t row);
+    /// Makes a new section end with main-text paragraph `paragraph`, whose
+    /// text becomes `text`; returns that section.
+    model::TSection& EndSectionWith(int32_t paragraph, std::u16string_view text);
     /// Pastes rich text (kind 2) of the fake loader's line format.
     bool PasteRich(const std::string& lines, int32_t command = PasteMode::Ordinary, uint8_t options = 0);
 

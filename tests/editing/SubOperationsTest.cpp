@@ -1,5 +1,6 @@
 #include "EditingTestSupport.h"
 
+#include "editing/Actions.h"
 #include "editing/EditActions.h"
 #include "editing/FieldRegistry.h"
 #include "editing/SubOperations.h"
@@ -124,9 +125,7 @@ TEST_F(TSubOperationsTest, SectionBreakKinds)
     (void)first.DeleteContent(0, first.Content().Size());
     TParBuilder(first).Text(u"avant").Code(CodeType::SectionEnd, int32_t(uint32_t(section->Handle())));
     section->Format.BreakKind = TBreakKind::NewPage;
-    int32_t paragraph = 0;
-    uint8_t kind = uint8_t(TBreakKind::Continuous);
-    PerformEditActionOnRange(*Doc, TEditAction::SetSectionBreakKind, &paragraph, &kind);
+    actions::SetSectionBreakKind(*Doc, 0, TBreakKind::Continuous);
     EXPECT_EQ(section->Format.BreakKind, TBreakKind::Continuous);
     UndoLast(*Doc);
     EXPECT_EQ(section->Format.BreakKind, TBreakKind::NewPage);

@@ -1,6 +1,7 @@
 #include "editing/Tables.h"
 
 #include "EditingTestSupport.h"
+#include "editing/Actions.h"
 #include "editing/EditActions.h"
 #include "editing/Undo.h"
 #include "model/ContentStream.h"
@@ -82,10 +83,6 @@ struct TTablesTest : TEditingFixture {
         Doc->Caret = selection.GetRange(0).Start;
         Doc->SelectionChanged();
     }
-    int32_t Perform(TEditAction action, void* target = nullptr, void* mode = nullptr)
-    {
-        return PerformEditAction(*Doc, action, target, nullptr, mode);
-    }
 };
 
 TEST_F(TTablesTest, NearColumnEdgesMergeIntoTheCommonerOne)
@@ -164,7 +161,7 @@ TEST_F(TTablesTest, ANewTableSplitsTheParagraphAndUndoes)
     SetText({u"abcdef"});
     SetCaret(0, 3);
     TInsertTableArgs args{2, 3, 0};
-    EXPECT_EQ(Perform(TEditAction::InsertTable, &args), 1);
+    EXPECT_TRUE(actions::InsertTable(*Doc, args));
     ASSERT_EQ(Doc->ParagraphCount(), 2 + 2 * 4);
     EXPECT_EQ(Text(0), u"abc");
     EXPECT_EQ(Text(9), u"def");
@@ -173,7 +170,7 @@ TEST_F(TTablesTest, ANewTableSplitsTheParagraphAndUndoes)
     EXPECT_EQ(row.CellCount, 3);
     EXPECT_EQ(row.PreferredWidth, 5000);
     EXPECT_EQ(row.Padding[0], 108);
-    EXPECT_EQ(row.Cells[2].Right, int32_t(0x80000000)) << "layout fits the row to the page";
+    EXPECT_EQ(row.Cells[2].Right, Doc->Section(0)->PageParams.TextWidth) << "layout fits the row to the page";
     EXPECT_EQ(row.Cells[0].Borders[1].Width, 10);
     EXPECT_EQ(Doc->Caret.Paragraph, 1);
     UndoLast(*Doc);
@@ -191,7 +188,7 @@ TEST_F(TTablesTest, ANewTableUnderATableIsSeparatedUnlessJoined)
         Table(1, 2);
         SetCaret(4, 0);
         TInsertTableArgs args{1, 2, join};
-        Perform(TEditAction::InsertTable, &args);
+        actions::InsertTable(*Doc, args);
         EXPECT_EQ(Doc->IsInTable(4), join == 1);
         EXPECT_EQ(Rows().size(), join ? 2u : 1u);
     }
@@ -219,7 +216,7 @@ TEST_F(TTablesTest, BadTableSizesAndTablesInTablesAreRefused)
         const int32_t before = Doc->ParagraphCount();
         SetCaret(c.CaretParagraph, 0);
         TInsertTableArgs args{c.Rows, c.Columns, 0};
-        EXPECT_EQ(Perform(TEditAction::InsertTable, &args), 0);
+        EXPECT_FALSE(actions::InsertTable(*Doc, args));
         EXPECT_EQ(Doc->ParagraphCount(), before);
         ASSERT_EQ(Messages.Shown.size(), 1u);
         EXPECT_EQ(Messages.Shown[0], c.Message);
@@ -239,7 +236,7 @@ TEST_F(TTablesTest, MergingThreeCellsWithAnEmptyMiddleKeepsTwoParagraphs)
     Table(1, 3);
     EmptyParagraph(2);
     SelectCells(1, 3);
-    Perform(TEditAction::MergeCells);
+    actions::MergeCells(*Doc);
     ASSERT_EQ(RowRecord(0).CellCount, 1);
     EXPECT_EQ(RowRecord(0).Cells[0].Right, 3000);
     EXPECT_EQ(RowText(0), u"0.0/0.2");
@@ -255,7 +252,7 @@ TEST_F(TTablesTest, MergingTwoRowsOfAColumnMovesTheLowerTextUp)
     const TCellBlock block = AnalyseCellBlock(*Doc);
     ASSERT_TRUE(block.Ok);
     EXPECT_EQ(block.LastRow, 1);
-    Perform(TEditAction::MergeCells);
+    actions::MergeCells(*Doc);
     EXPECT_TRUE(RowRecord(0).Cells[0].MergeStart && RowRecord(0).Cells[0].Merged);
     EXPECT_TRUE(RowRecord(1).Cells[0].Merged && !RowRecord(1).Cells[0].MergeStart);
     EXPECT_EQ(RowText(0), u"0.0/1.0|0.1");
@@ -268,7 +265,7 @@ TEST_F(TTablesTest, AMergeOfCellsThatFormNoBlockChangesNothing)
     SelectSpans({{1, 1}, {5, 5}});
     EXPECT_FALSE(AnalyseCellBlock(*Doc).Ok);
     const int32_t undo = Doc->UndoIndex;
-    Perform(TEditAction::MergeCells);
+    actions::MergeCells(*Doc);
     EXPECT_EQ(Doc->UndoIndex, undo);
     EXPECT_EQ(RowRecord(0).CellCount, 2);
 }
@@ -293,7 +290,7 @@ TEST_F(TTablesTest, SplittingACellIntoColumnsSharesItsParagraphsAndWidth)
         Table(1, c.Columns, c.Paragraphs);
         SetCaret(Rows()[0].Marker - 1, 0);
         TSplitCellsArgs args{1, c.Split};
-        EXPECT_EQ(Perform(TEditAction::SplitCells, &args), 1);
+        EXPECT_TRUE(actions::SplitCells(*Doc, args));
         const TTableRowRecord& row = RowRecord(0);
         ASSERT_EQ(row.CellCount, int32_t(c.Rights.size()));
         for (size_t i = 0; i < c.Rights.size(); ++i)
@@ -307,7 +304,7 @@ TEST_F(TTablesTest, SplittingACellIntoRowsCoversItsNeighbours)
     Table(1, 2, 3);
     SetCaret(1, 0);
     TSplitCellsArgs args{3, 1};
-    Perform(TEditAction::SplitCells, &args);
+    actions::SplitCells(*Doc, args);
     ASSERT_EQ(Rows().size(), 3u);
     EXPECT_EQ(RowText(0), u"0.0|0.1/0.1/0.1");
     EXPECT_EQ(RowText(1), u"0.0|");
@@ -335,12 +332,15 @@ TEST_F(TTablesTest, NoRowPassesSixtyThreeCells)
         const char* Name;
         int Columns;
         int Selected; // cells selected from the first row's start
-        TEditAction Action;
+        bool (*Action)(TDoc& doc);
     };
     const TCase cases[] = {
-        {"60 cells and 4 new columns", 60, 4, TEditAction::InsertColumnsRight},
-        {"2 columns into a 62-cell row", 62, 2, TEditAction::InsertColumnsLeft},
-        {"2 cells shifted into a 62-cell row", 62, 2, TEditAction::InsertCells},
+        {"60 cells and 4 new columns", 60, 4, actions::InsertColumnsRight},
+        {"2 columns into a 62-cell row", 62, 2, actions::InsertColumnsLeft},
+        {"2 cells shifted into a 62-cell row", 62, 2,
+         [](TDoc& doc) {
+             return actions::InsertCells(doc, TCellInsertion::ShiftRight);
+         }},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -350,8 +350,7 @@ TEST_F(TTablesTest, NoRowPassesSixtyThreeCells)
         Messages.Shown.clear();
         const int32_t undo = Doc->UndoIndex;
         const int32_t paragraphs = Doc->ParagraphCount();
-        uint8_t mode = 0;
-        Perform(c.Action, nullptr, &mode);
+        c.Action(*Doc);
         EXPECT_EQ(RowRecord(0).CellCount, c.Columns);
         EXPECT_EQ(Doc->ParagraphCount(), paragraphs);
         EXPECT_EQ(Doc->UndoIndex, undo);
@@ -388,7 +387,7 @@ TEST_F(TTablesTest, SplittingAMergeStartChecksTheFullRowItCovers)
         SetCaret(1, 0);
         TSplitCellsArgs args{1, 2};
         const bool fits = covered + 1 <= MaxTableCells;
-        EXPECT_EQ(Perform(TEditAction::SplitCells, &args), fits ? 1 : 0);
+        EXPECT_EQ(actions::SplitCells(*Doc, args), fits);
         EXPECT_EQ(RowRecord(1).CellCount, fits ? covered + 1 : covered);
         EXPECT_EQ(Messages.Shown.empty(), fits);
     }
@@ -400,7 +399,7 @@ TEST_F(TTablesTest, InsertingAColumnOnTheLeftUsesTheNarrowestNeighbour)
     rows[1]->Record.Cells[0].Right = 600;
     rows[1]->Record.Cells[1].Right = 2000;
     SetCaret(1, 0);
-    EXPECT_EQ(Perform(TEditAction::InsertColumnsLeft), 1);
+    EXPECT_TRUE(actions::InsertColumnsLeft(*Doc));
     ASSERT_EQ(RowRecord(0).CellCount, 3);
     ASSERT_EQ(RowRecord(1).CellCount, 3);
     EXPECT_EQ(RowRecord(0).Cells[0].Right, 600);
@@ -419,13 +418,13 @@ TEST_F(TTablesTest, AColumnMarkerRefusesAFullRowAndAStaleRow)
     marker.Kind = 2;
     marker.TableParagraph = 1;
     marker.X = 1000;
-    EXPECT_EQ(Perform(TEditAction::DragTableEdges, &marker), 0);
+    EXPECT_FALSE(actions::InsertAtTableEdge(*Doc, marker));
     ASSERT_EQ(Messages.Shown.size(), 1u);
     EXPECT_EQ(Messages.Shown[0], ColumnLimitMessage);
     TTableRow stranger(Doc);
     marker.Kind = 1;
     marker.CopyRow = &stranger;
-    EXPECT_EQ(Perform(TEditAction::DragTableEdges, &marker), 0) << "a row of no table of this document";
+    EXPECT_FALSE(actions::InsertAtTableEdge(*Doc, marker)) << "a row of no table of this document";
     EXPECT_EQ(Rows().size(), 1u);
 }
 
@@ -433,12 +432,12 @@ TEST_F(TTablesTest, RowsGoInAboveAndBelowTheSelectedRows)
 {
     Table(2, 2);
     SetCaret(4, 0);
-    Perform(TEditAction::InsertRowsAbove);
+    actions::InsertRowsAbove(*Doc);
     ASSERT_EQ(Rows().size(), 3u);
     EXPECT_EQ(RowText(1), u"|");
     EXPECT_EQ(RowText(2), u"1.0|1.1");
     SetCaret(1, 0);
-    Perform(TEditAction::InsertRowsBelow);
+    actions::InsertRowsBelow(*Doc);
     ASSERT_EQ(Rows().size(), 4u);
     EXPECT_EQ(RowText(0), u"0.0|0.1");
     EXPECT_EQ(RowText(1), u"|");
@@ -448,8 +447,7 @@ TEST_F(TTablesTest, InsertingCellsShiftsTheColumnDown)
 {
     Table(2, 2);
     SetCaret(1, 0);
-    uint8_t down = 1;
-    EXPECT_EQ(Perform(TEditAction::InsertCells, nullptr, &down), 1);
+    EXPECT_TRUE(actions::InsertCells(*Doc, TCellInsertion::ShiftDown));
     ASSERT_EQ(Rows().size(), 3u);
     EXPECT_EQ(RowText(0), u"|0.1");
     EXPECT_EQ(RowText(1), u"0.0|1.1");
@@ -463,32 +461,26 @@ TEST_F(TTablesTest, DeletingCellsShiftsLeftOrTakesRows)
 {
     Table(2, 3);
     SetCaret(2, 0);
-    uint8_t mode = 1;
-    Perform(TEditAction::DeleteCells, nullptr, &mode);
+    actions::DeleteCells(*Doc, TCellDeletion::ShiftLeft);
     EXPECT_EQ(RowText(0), u"0.0|0.2");
     EXPECT_EQ(RowRecord(0).Cells[1].Right, 2000);
-    mode = 2;
     SetCaret(1, 0);
-    Perform(TEditAction::DeleteCells, nullptr, &mode);
+    actions::DeleteCells(*Doc, TCellDeletion::WholeRows);
     ASSERT_EQ(Rows().size(), 1u);
     EXPECT_EQ(RowText(0), u"1.0|1.1|1.2");
     UndoLast(*Doc);
     SetCaret(1, 0);
-    mode = 0;
-    Perform(TEditAction::DeleteCells, nullptr, &mode);
+    actions::DeleteCells(*Doc, TCellDeletion::ShiftUp);
     EXPECT_EQ(RowText(0), u"1.0|0.2") << "the cell below moves up";
     EXPECT_EQ(RowText(1), u"|1.1|1.2");
     UndoLast(*Doc);
     SetCaret(1, 0);
-    mode = 2;
-    Perform(TEditAction::DeleteCells, nullptr, &mode);
-    mode = 3;
-    Perform(TEditAction::DeleteCells, nullptr, &mode);
+    actions::DeleteCells(*Doc, TCellDeletion::WholeRows);
+    actions::DeleteCells(*Doc, TCellDeletion::WholeTable);
     EXPECT_EQ(Text(), u"avant|après");
     UndoLast(*Doc);
-    mode = 0;
     SelectCells(Rows()[0].First, Rows()[0].Marker - 1);
-    Perform(TEditAction::DeleteCells, nullptr, &mode);
+    actions::DeleteCells(*Doc, TCellDeletion::ShiftUp);
     EXPECT_EQ(Text(), u"avant|après") << "the cells of a whole row take the row";
 }
 
@@ -499,16 +491,15 @@ TEST_F(TTablesTest, TabMovesOnAndAppendsARowAfterTheLastCell)
     rows[1]->Record.Cells[0].Merged = 1;
     EmptyParagraph(4);
     SetCaret(2, 0);
-    Perform(TEditAction::TableTab);
+    actions::TableTab(*Doc);
     EXPECT_EQ(Doc->Caret.Paragraph, 1) << "the covered cell leads to the cell covering it";
-    Perform(TEditAction::TableTab);
+    actions::TableTab(*Doc);
     EXPECT_EQ(Doc->Caret.Paragraph, 5) << "and from there on past the covered cell";
-    Perform(TEditAction::TableTab);
+    actions::TableTab(*Doc);
     ASSERT_EQ(Rows().size(), 3u);
     EXPECT_EQ(Doc->Caret.Paragraph, Rows()[2].First);
     EXPECT_FALSE(RowRecord(2).Cells[0].Merged) << "a new row has no merges";
-    uint8_t back = 1;
-    Perform(TEditAction::TableTab, nullptr, &back);
+    actions::TableTab(*Doc, TTabDirection::Backward);
     EXPECT_EQ(Doc->Caret.Paragraph, 5);
 }
 
@@ -516,8 +507,7 @@ TEST_F(TTablesTest, ATableBecomesTextWithItsSeparator)
 {
     Table(2, 3);
     SetCaret(1, 0);
-    int32_t comma = u',';
-    PerformEditAction(*Doc, TEditAction::TableToText, nullptr, nullptr, nullptr, &comma);
+    actions::TableToText(*Doc, u',');
     EXPECT_EQ(Text(), u"avant|0.0,0.1,0.2|1.0,1.1,1.2|après");
     EXPECT_FALSE(Doc->IsInTable(1));
     EXPECT_EQ(Doc->Paragraph(1)->GetEndChar(), char16_t(SpecialChar::ParagraphEnd))
@@ -532,8 +522,7 @@ TEST_F(TTablesTest, ATableBecomesTabbedTextWithAStopAtEachCellEdge)
     rows[1]->Record.Cells[0].Right = 1500; // rows of their own edges keep them
     const int32_t tabsBefore = GetParAttr(Doc->Paragraph(1)->Format(), ParAttr::TabTable);
     SetCaret(1, 0);
-    int32_t tab = u'\t';
-    PerformEditAction(*Doc, TEditAction::TableToText, nullptr, nullptr, nullptr, &tab);
+    actions::TableToText(*Doc, u'\t');
     ASSERT_EQ(Doc->StoryParagraphCount(TStory::Main), 4);
     for (int32_t p : {1, 2}) {
         SCOPED_TRACE(p);
@@ -553,7 +542,7 @@ TEST_F(TTablesTest, TextWithFewerSeparatorsThanColumnsFillsTheRowEmpty)
     SetText({u"a;b", u"c;d;e"});
     Select(0, 0, 1, Doc->ParagraphLength(1));
     TTextToTableArgs args{3, 0, u';'};
-    EXPECT_EQ(Perform(TEditAction::TextToTable, &args), 1);
+    EXPECT_TRUE(actions::TextToTable(*Doc, args));
     const std::vector<TRowSpan> rows = TableRowSpans(*Doc, 0);
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(CellCountOf(rows[0].Row->Record), 3);
@@ -582,23 +571,24 @@ TEST_F(TTablesTest, TextToTableMergesTheSectionsItSpansAndChecksDropCaps)
     section->Format.Spacing = 300;
     later->Format.Spacing = 1234;
     const std::u16string before = Text();
-    Notes.CheckedDropCaps.clear();
 
     Select(0, 0, 1, Doc->ParagraphLength(1));
     TTextToTableArgs args{2, 0, u';'};
-    EXPECT_EQ(Perform(TEditAction::TextToTable, &args), 1);
+    EXPECT_TRUE(actions::TextToTable(*Doc, args));
     EXPECT_EQ(Doc->SectionCount(), 1) << "the break between the rows is gone";
     EXPECT_EQ(Doc->Section(0)->Format.Spacing, 1234) << "the text keeps the later section's formatting";
     const std::vector<TRowSpan> rows = TableRowSpans(*Doc, 0);
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(SpanText(rows[0]), u"a|x");
     EXPECT_EQ(SpanText(rows[1]), u"b|c");
-    // The drop cap may have moved with the row's codes; wherever it stands in the table, it is checked.
-    ASSERT_FALSE(Notes.CheckedDropCaps.empty()) << "a drop cap now in a table is checked";
-    for (int32_t checked : Notes.CheckedDropCaps) {
-        EXPECT_GE(checked, rows[0].First);
-        EXPECT_LE(checked, rows[1].Marker);
-    }
+    // The drop cap may have moved with the row's codes; wherever it stands in the table, it is checked
+    // and, a drop cap being no place in a table, removed.
+    for (int32_t p = rows[0].First; p <= rows[1].Marker; ++p)
+        EXPECT_EQ(Doc->GetDropCap(p), nullptr) << "paragraph " << p;
+    EXPECT_EQ(std::count_if(Doc->Fields().begin(), Doc->Fields().end(),
+                            [](const auto& field) { return field->Kind == ObjectKind::DropCap; }),
+              0)
+        << "a drop cap now in a table is checked";
 
     UndoLast(*Doc);
     EXPECT_EQ(Text(), before);
@@ -647,8 +637,7 @@ TEST_F(TTablesTest, ATypedTableTakesTheEdgesOfTheTableAboveWithinTenPercent)
             row->Record.Cells[0].Right = 1400;
             row->Record.Cells[1].Right = c.LowerRight;
         }
-        int32_t first = 5;
-        PerformEditAction(*Doc, TEditAction::AlignWithTableAbove, &first);
+        actions::AlignWithTableAbove(*Doc, 5);
         for (TTableRow* row : lower) {
             EXPECT_EQ(row->Record.Cells[0].Right, c.ExpectedFirst);
             EXPECT_EQ(row->Record.Cells[1].Right, c.LowerRight == 2900 ? 3000 : c.LowerRight);

@@ -1,5 +1,6 @@
 #include "EditingTestSupport.h"
 
+#include "editing/Actions.h"
 #include "editing/EditActions.h"
 #include "editing/FieldRegistry.h"
 #include "editing/TocIndex.h"
@@ -28,13 +29,7 @@ struct THeading {
 
 class TTocIndexTest : public TEditingFixture {
 protected:
-    TTocIndexTest()
-    {
-        // Another test may have replaced a worker of these actions.
-        RegisterTocIndexWorkers();
-        View.ParagraphsPerPage = 1;
-        StyleManager().EnsureNormalStyle(Doc->Styles());
-    }
+    TTocIndexTest() { StyleManager().EnsureNormalStyle(Doc->Styles()); }
 
     /// The style index of a built-in style, imported when missing.
     int32_t BuiltInStyle(int32_t id)
@@ -68,8 +63,7 @@ protected:
     void BuildToc(int32_t paragraph, const TTOC_Options& options = {})
     {
         SetCaret(paragraph, 0);
-        TTOC_Options copy = options;
-        PerformEditActionOn(*Doc, TEditAction::BuildTableOfContents, &copy);
+        actions::BuildTableOfContents(*Doc, options);
     }
 
     std::vector<TField*> FieldsOf(uint8_t code)
@@ -125,7 +119,8 @@ protected:
     std::vector<std::u16string> BuildIndexLines(std::u16string instruction)
     {
         SetCaret(Doc->ParagraphCount() - 1, 0);
-        PerformEditActionOn(*Doc, TEditAction::BuildIndex, &instruction);
+        Layout.ParagraphsPerPage = 1;
+        actions::BuildIndex(*Doc, instruction);
         const std::vector<TField*> indexes = FieldsOf(8);
         if (indexes.size() != 1)
             return {u"indexes: " + host::Utf8ToUtf16(std::to_string(indexes.size()))};
@@ -141,6 +136,9 @@ protected:
         texts.push_back(u"");
         SetText(texts);
     }
+
+    /// The pages of the laid-out document; an index is built with each paragraph on a page of its own.
+    TFakeFieldLayout Layout;
 };
 
 } // namespace
@@ -216,13 +214,18 @@ TEST_F(TTocIndexTest, TocEntryTextOfNumberedAndTabbedHeadings)
                 builder.Text(std::u16string_view(p, 1));
         builder.End();
         if (c.Label) {
+            // A list numbering its second level "2.3".
             TAutoList& list = *Doc->NewList();
+            for (int n = 0; n < 2; ++n) {
+                TListLevel& level = list.Levels[size_t(n)];
+                level.NumberFormat = NumberFormat::Decimal;
+                level.Follower = ListFollower::Tab;
+                level.StartValue = 2 + n;
+                level.LevelText = n == 0 ? std::u16string(1, u'\0') : std::u16string(u"\0.\1", 3);
+            }
             heading.Format().List = uint32_t(list.Handle());
             heading.Format().ListLevel = 1;
-            auto label = Doc->CreateParagraph();
-            label->SetFlag(ParFlag::ListLabel);
-            label->AppendText(c.Label);
-            heading.SetListLabel(std::move(label));
+            Doc->SetStateFlag(TStateFlag::ListsStale, true);
         }
         BuildToc(0);
         EXPECT_EQ(Text(0), c.Entry);
@@ -398,29 +401,31 @@ TEST_F(TTocIndexTest, TocStylesComeFromTheNamedTemplateUnlessTheSettingsAreKept)
     }
 }
 
-namespace {
-TDocRange g_updatedRange;
-uint32_t g_updateFlags = 0;
-int32_t RecordingFieldUpdate(TDoc&, const TEditArgs& args)
-{
-    g_updatedRange = *static_cast<const TDocRange*>(args.Target);
-    g_updateFlags = *static_cast<const uint32_t*>(args.Value);
-    return 0;
-}
-} // namespace
-
 TEST_F(TTocIndexTest, TocFieldsAreUpdatedOverTheNewTableOnly)
 {
     SetHeadings({{u"", 0}, {u"Un", 1}, {u"texte", 0}, {u"Deux", 1}});
-    g_updateFlags = 0;
-    RegisterEditWorker(TEditAction::UpdateFields, RecordingFieldUpdate);
+    // A page reference outside the table, to a bookmark on the heading "Deux".
+    TField* mark = NewBookmark(*Doc, u"ailleurs");
+    TPar& heading = *Doc->Paragraph(3);
+    (void)heading.DeleteContent(0, heading.Content().Size());
+    TParBuilder(heading).Open(*mark).Text(u"Deux").Close(*mark).End();
+    TField* outside = NewFieldOfCode(*Doc, FieldCode::PageRef);
+    outside->Text = u"PAGEREF ailleurs";
+    TPar& text = *Doc->Paragraph(2);
+    (void)text.DeleteContent(0, text.Content().Size());
+    TParBuilder(text).Text(u"texte ").Open(*outside).Text(u"?").Close(*outside).End();
+    MarkFieldPositionsStale(*Doc);
+    Layout.Pages = 20;
+    Layout.ParagraphsPerPage = 1;
     BuildToc(0);
-    RegisterCoreWorkers();
     ASSERT_EQ(FieldsOf(FieldCode::Toc).size(), 1u);
     const TDocRange toc = GetFieldRange(*Doc, *FieldsOf(FieldCode::Toc)[0]);
-    EXPECT_EQ(g_updateFlags, 32u);
-    EXPECT_EQ(ComparePositions(g_updatedRange.Start, toc.Start), 0);
-    EXPECT_EQ(ComparePositions(g_updatedRange.End, toc.End), 0);
+    // The page references of the new table show their pages; the one after it keeps its text.
+    EXPECT_EQ(Lines(*FieldsOf(FieldCode::Toc)[0]),
+              (std::vector<std::u16string>{u"TOC 1: Un 5", u"TOC 1: Deux 7"}));
+    EXPECT_GT(ComparePositions(GetFieldStart(*Doc, *outside), toc.End), 0);
+    EXPECT_EQ(Text(GetFieldStart(*Doc, *outside).Paragraph), u"texte ?");
+    EXPECT_TRUE(OperationAt(*Doc, Doc->UndoIndex)->Flags & OperationFlag::Chained) << "one undo step";
 }
 
 TEST_F(TTocIndexTest, TocOfTheHeadingsInsideABookmark)
@@ -428,7 +433,7 @@ TEST_F(TTocIndexTest, TocOfTheHeadingsInsideABookmark)
     SetHeadings({{u"", 0}, {u"Hors", 1}, {u"Dedans", 1}, {u"Aussi", 2}, {u"Après", 1}});
     Doc->SetSelection(2, 0, 3, 2, 0);
     std::u16string name = u"partie";
-    PerformEditActionOn(*Doc, TEditAction::InsertBookmark, &name);
+    actions::InsertBookmark(*Doc, name);
     Doc->ClearSelection(0);
     TTOC_Options options;
     options.Bookmark = u"partie";
@@ -491,7 +496,7 @@ TEST_F(TTocIndexTest, IndexPagesOnceAndRanges)
     // A bookmark from page 3 to page 5.
     Doc->SetSelection(3, 0, 5, 1, 0);
     std::u16string name = u"passage";
-    PerformEditActionOn(*Doc, TEditAction::InsertBookmark, &name);
+    actions::InsertBookmark(*Doc, name);
     Doc->ClearSelection(0);
     const std::vector<std::u16string> lines = BuildIndexLines(u"INDEX \\z \"1036\"");
     ASSERT_EQ(lines.size(), 3u);
@@ -515,9 +520,14 @@ TEST_F(TTocIndexTest, IndexPageNumbersFollowEachSection)
     TSection& roman = *Doc->Section(0);
     roman.PageNumberFormat = PageNumberFormat::LowerRoman;
     TSection& arabic = *Doc->NewSection();
-    arabic.Number = 1;
-    arabic.FirstParagraph = 3;
     arabic.PageNumberStart = 1;
+    // The first section ends with paragraph 2.
+    TPar& end = *Doc->Paragraph(2);
+    (void)end.DeleteContent(0, end.Content().Size());
+    TParBuilder(end).Text(u"p2").Code(CodeType::SectionEnd, int32_t(uint32_t(roman.Handle())));
+    Doc->SetStateFlag(TStateFlag::SectionRangesStale, true);
+    Doc->UpdateSectionRanges();
+    ASSERT_EQ(arabic.FirstParagraph, 3);
     ModelView.Pages = 7;
     for (int page = 0; page < 7; ++page)
         ModelView.PageSections[page] = page < 3 ? &roman : &arabic;
@@ -594,7 +604,8 @@ TEST_F(TTocIndexTest, IndexRebuiltInPlace)
     AddEntry(2, u"\"Deux\"");
     std::u16string instruction = u"INDEX \\z \"1036\"";
     SetCaret(GetFieldRange(*Doc, *FieldsOf(8)[0]).Start.Paragraph, 1);
-    PerformEditActionOn(*Doc, TEditAction::BuildIndex, &instruction);
+    Layout.ParagraphsPerPage = 1;
+    actions::BuildIndex(*Doc, instruction);
     ASSERT_EQ(FieldsOf(8).size(), 1u);
     EXPECT_EQ(Lines(*FieldsOf(8)[0]), (std::vector<std::u16string>{u"Index 1: Deux, 3", u"Index 1: Un, 2"}));
     EXPECT_EQ(Doc->ParagraphCount(), paragraphs + 1);
@@ -650,7 +661,7 @@ TEST_F(TTocIndexTest, IndexTakesTheEntriesOfItsTypeAndBookmark)
         AddEntry(3, u"\"Typé\" \\f \"a\"");
         Doc->SetSelection(2, 0, 3, 0, 0);
         std::u16string name = u"zone";
-        PerformEditActionOn(*Doc, TEditAction::InsertBookmark, &name);
+        actions::InsertBookmark(*Doc, name);
         Doc->ClearSelection(0);
         EXPECT_EQ(BuildIndexLines(c.Instruction), c.Lines);
     }
@@ -679,7 +690,8 @@ TEST_F(TTocIndexTest, IndexBuiltBeforeItsEntriesIsBuiltAgainWithTheirNewPages)
     AddEntry(2, u"\"Un\"");
     SetCaret(0, 0);
     std::u16string instruction = u"INDEX \\z \"1036\"";
-    PerformEditActionOn(*Doc, TEditAction::BuildIndex, &instruction);
+    Layout.ParagraphsPerPage = 1;
+    actions::BuildIndex(*Doc, instruction);
     // The index's own paragraph moves the entry from page 3 to page 4.
     ASSERT_EQ(FieldsOf(8).size(), 1u);
     EXPECT_EQ(Lines(*FieldsOf(8)[0]), (std::vector<std::u16string>{u"Index 1: Un, 4"}));

@@ -1,8 +1,10 @@
-#include "EditingTestSupport.h"
+#include "StructureTestSupport.h"
 
+#include "editing/Actions.h"
 #include "editing/EditActions.h"
 #include "editing/FieldRegistry.h"
 #include "editing/Typing.h"
+#include "model/TAutoList.h"
 #include "editing/Undo.h"
 #include "model/ContentStream.h"
 #include "model/TField.h"
@@ -15,6 +17,9 @@ using namespace model;
 namespace {
 
 using TTypingTest = TEditingFixture;
+/// Moves go through the transfer writer and the paste engine, which reads the
+/// written text back through the loader.
+using TTypingMoveTest = TStructureFixture;
 
 } // namespace
 
@@ -51,13 +56,13 @@ TEST_F(TTypingTest, EnterOnAnEmptyListItemEndsTheList)
 {
     SetText({u"point", u""});
     TAutoList* list = Doc->NewList();
-    (void)list;
-    Doc->Paragraph(1)->Format().List = 77;
+    Doc->Paragraph(1)->Format().List = uint32_t(list->Handle());
     SetCaret(1, 0);
     Type(u"\r");
-    ASSERT_EQ(Lists.Removed.size(), 1u);
-    EXPECT_EQ(Lists.Removed[0].first, 1);
-    EXPECT_EQ(Lists.Removed[0].second, 2);
+    // The empty item and the paragraph Enter made after it leave the list.
+    ASSERT_EQ(Doc->ParagraphCount(), 3);
+    EXPECT_EQ(ListOf(Doc->Paragraph(1)->Format()), TListHandle::None);
+    EXPECT_EQ(ListOf(Doc->Paragraph(2)->Format()), TListHandle::None);
 }
 
 TEST_F(TTypingTest, AFastNavigationMarkReplacesItsSlot)
@@ -65,11 +70,11 @@ TEST_F(TTypingTest, AFastNavigationMarkReplacesItsSlot)
     SetText({u"un deux"});
     int32_t slot = 3;
     SetCaret(0, 1);
-    PerformEditActionOn(*Doc, TEditAction::FastNavigationMark, &slot);
+    actions::SetFastNavigationMark(*Doc, slot);
     ASSERT_EQ(FastNavigation.Slots[3].size(), 1u);
     const uint32_t first = FastNavigation.Slots[3][0];
     SetCaret(0, 4);
-    PerformEditActionOn(*Doc, TEditAction::FastNavigationMark, &slot);
+    actions::SetFastNavigationMark(*Doc, slot);
     ASSERT_EQ(FastNavigation.Slots[3].size(), 1u);
     EXPECT_NE(FastNavigation.Slots[3][0], first);
     // The marks are hidden bookmarks: they are not listed.
@@ -79,18 +84,17 @@ TEST_F(TTypingTest, AFastNavigationMarkReplacesItsSlot)
     EXPECT_EQ(mark->Text, u"__fastnav2");
 }
 
-TEST_F(TTypingTest, MovingTextGoesThroughTheWriterAndThePaste)
+TEST_F(TTypingMoveTest, MovingTextGoesThroughTheWriterAndThePaste)
 {
     SetText({u"un deux trois"});
     TDocPosition start = At(0, 0);
     TDocPosition end = At(0, 3);
     TDocPosition target = At(0, 8);
     uint32_t flags = MoveFlag::Move;
-    PerformEditAction(*Doc, TEditAction::MoveOrCopy, nullptr, &target, &flags, &end, &start);
+    actions::MoveOrCopy(*Doc, TDocRange{start, end}, target, flags);
     EXPECT_EQ(Writer.Writes, 1);
-    ASSERT_EQ(Paste.Pastes.size(), 1u);
-    EXPECT_EQ(Paste.Pastes[0].Kind, 2);
-    EXPECT_EQ(Paste.Pastes[0].Options, 1) << "one range of whole words";
+    // The paste read the written text as rich text.
+    EXPECT_EQ(Loader.Formats, std::vector<int32_t>{DocFormat::Rtf});
     EXPECT_EQ(Text(), u"deux un trois");
     EXPECT_FALSE(IsWritingForTransfer());
     UndoLast(*Doc);
@@ -105,7 +109,7 @@ TEST_F(TTypingTest, MovingTextIntoItselfChangesNothing)
     TDocPosition target = At(0, 4);
     uint32_t flags = MoveFlag::Move;
     const int32_t id = LastOperationId(*Doc);
-    PerformEditAction(*Doc, TEditAction::MoveOrCopy, nullptr, &target, &flags, &end, &start);
+    actions::MoveOrCopy(*Doc, TDocRange{start, end}, target, flags);
     EXPECT_EQ(Text(), u"un deux trois");
     EXPECT_EQ(LastOperationId(*Doc), id);
     EXPECT_EQ(Writer.Writes, 0);
@@ -118,7 +122,7 @@ TEST_F(TTypingTest, OvertypeOverAMultipleSelectionMarksEveryRange)
     Doc->KeepSelectionForMultiSelect();
     Doc->SetSelection(0, 8, 0, 13, 4);
     SetKindOverride(*Doc, TOperationKind::Typing);
-    PerformPlainEditAction(*Doc, TEditAction::OvertypeMultiSelection);
+    actions::BeginMultiSelectionOvertype(*Doc);
     EXPECT_EQ(Text(), u" deux ");
     std::vector<TField*> marks;
     for (TField* field : FieldList(*Doc))
@@ -141,8 +145,8 @@ TEST_F(TTypingTest, ReplacingParagraphsByLinesKeepsTheirFormatsWhenAsked)
     TDocPosition end = At(2, 5);
     uint32_t flags = 0;
     std::u16string text = u"A\rB\rC";
-    Doc->PushFlag(TStateFlag(132));
-    PerformEditAction(*Doc, TEditAction::ReplaceWithRun, &start, nullptr, &flags, &text, &end);
+    Doc->PushFlag(TStateFlag::KeepReplacedFormats);
+    actions::ReplaceText(*Doc, TDocRange{start, end}, text, flags);
     Doc->PopFlag();
     EXPECT_EQ(Text(), u"A|B|C|fin");
     EXPECT_EQ(Doc->Paragraph(0)->Format().Alignment, ParAlign::Right);

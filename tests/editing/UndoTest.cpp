@@ -1,5 +1,6 @@
 #include "EditingTestSupport.h"
 
+#include "editing/Actions.h"
 #include "editing/EditActions.h"
 #include "host/base/ServiceRegistry.h"
 #include "editing/FieldRegistry.h"
@@ -9,6 +10,13 @@
 #include "editing/Insertion.h"
 #include "editing/SubOperations.h"
 #include "editing/Undo.h"
+#include "model/TSection.h"
+#include "model/Services.h"
+#include "layout/ViewGeometry.h"
+#include "layout/Services.h"
+#include "layout/Pagination.h"
+#include "editing/Typing.h"
+#include "editing/LayoutView.h"
 #include "model/TCompoundFragment.h"
 #include "model/TPar.h"
 
@@ -21,11 +29,10 @@ using TUndoTest = TEditingFixture;
 
 /// Records one TNullOperation per call, as many as asked.
 int32_t g_subOperations = 0;
-int32_t RecordNullOperations(TDoc& doc, const TEditArgs&)
+void RecordNullOperations(TDoc& doc)
 {
     for (int32_t i = 0; i < g_subOperations; ++i)
         RecordSubOperation(std::make_unique<TNullOperation>(doc, 0));
-    return 0;
 }
 
 } // namespace
@@ -110,12 +117,11 @@ TEST_F(TUndoTest, ChainedOperationsUndoAndRedoAsOne)
 {
     Options.WholeWords = false;
     Type(u"x");
-    std::u16string a = u"a";
-    std::u16string b = u"b";
-    std::u16string c = u"c";
-    PerformEditActionOn(*Doc, TEditAction::InsertRunAtCaret, &a);
-    PerformChainedEditAction(*Doc, TOperationKind::Typing, TEditAction::InsertRunAtCaret, &b);
-    PerformChainedEditAction(*Doc, TOperationKind::Typing, TEditAction::InsertRunAtCaret, &c);
+    actions::TypeText(*Doc, u"a");
+    for (std::u16string_view next : {u"b", u"c"}) {
+        TChainedAction chained(*Doc, TOperationKind::Typing);
+        actions::TypeText(*Doc, next);
+    }
     EXPECT_EQ(Text(), u"xabc");
     UndoLast(*Doc);
     EXPECT_EQ(Text(), u"x");
@@ -125,12 +131,14 @@ TEST_F(TUndoTest, ChainedOperationsUndoAndRedoAsOne)
 
 TEST_F(TUndoTest, ProgressFromFiftySubOperations)
 {
-    RegisterEditWorker(TEditAction::AutocorrectAt, RecordNullOperations);
     for (int32_t count : {49, 50}) {
         SCOPED_TRACE(count);
         MainWindow.Progress.clear();
         g_subOperations = count;
-        PerformPlainEditAction(*Doc, TEditAction::AutocorrectAt);
+        {
+            TEditActionScope action(*Doc, TEditAction::AutocorrectAt);
+            RecordNullOperations(*Doc);
+        }
         UndoLast(*Doc);
         EXPECT_EQ(MainWindow.Progress.size(), count >= 50 ? 1u : 0u);
         RedoNext(*Doc);
@@ -139,7 +147,6 @@ TEST_F(TUndoTest, ProgressFromFiftySubOperations)
     ASSERT_FALSE(MainWindow.Progress.empty());
     EXPECT_EQ(MainWindow.Progress[0], u"Annulation de la correction automatique ...");
     EXPECT_EQ(MainWindow.Progress[1], u"Rétablissement de la correction automatique ...");
-    RegisterEditWorker(TEditAction::AutocorrectAt, nullptr);
 }
 
 TEST_F(TUndoTest, AnActionThatRecordsNothingLeavesTheHistory)
@@ -147,9 +154,8 @@ TEST_F(TUndoTest, AnActionThatRecordsNothingLeavesTheHistory)
     Type(u"a");
     Doc->SetModified(false);
     const int32_t id = LastOperationId(*Doc);
-    View.Repaints.clear();
-    // No worker is registered for the code: nothing is recorded, nothing repainted.
-    PerformPlainEditAction(*Doc, TEditAction::ShrinkOnePage);
+    // Nothing to shrink: nothing is recorded, nothing repainted.
+    actions::ShrinkOnePage(*Doc);
     EXPECT_EQ(LastOperationId(*Doc), id);
     EXPECT_EQ(UndoListCount(*Doc), 1);
     EXPECT_FALSE(Doc->IsModified());
@@ -162,8 +168,7 @@ TEST_F(TUndoTest, AnActionThatRecordsNothingLeavesTheHistory)
 TEST_F(TUndoTest, WithoutAWindowNothingIsRecorded)
 {
     TDoc windowless;
-    std::u16string a = u"a";
-    PerformEditActionOn(windowless, TEditAction::InsertRunAtCaret, &a);
+    actions::TypeText(windowless, u"a");
     EXPECT_EQ(windowless.Paragraph(0)->Length(), 2);
     EXPECT_EQ(UndoListCount(windowless), 0);
 }
@@ -173,8 +178,7 @@ TEST_F(TUndoTest, InsertedCharacterAndItsFormatUndoInOneStep)
     SetText({u"ab"});
     SetCaret(0, 1);
     Doc->CurrentCharFormat[CharAttr::Bold] = 1;
-    char16_t c = u'Z';
-    PerformEditActionOn(*Doc, TEditAction::InsertCharacter, &c);
+    actions::InsertCharacter(*Doc, u'Z');
     EXPECT_EQ(Text(), u"aZb");
     TCharFormat format;
     Doc->Paragraph(0)->CharFormatAt(1, format);
@@ -206,30 +210,43 @@ TEST_F(TUndoTest, ClearingTheHistoryShiftsTheMarks)
 
 TEST_F(TUndoTest, PostActionsPaginateFromThePageBeforeTheChange)
 {
+    // Pages of ten one-line paragraphs, each page taller than the window, laid out by layout.
+    layout::InstallDefaultServices();
+    model::Services().Install(&Fitting);
+    Fitting.PositionsPerLine = 10;
+    Fitting.NextHeight = 1000;
     std::vector<std::u16string> paragraphs(30, u"texte");
     SetText(paragraphs);
+    TPageParams& page = Doc->Section(0)->PageParams;
+    page.TopMargin = page.BottomMargin = 1000;
+    page.PaperHeight = 2 * 1000 + 10 * 1000;
+    Doc->UpdatePageGeometry();
+    layout::PaginateAll(*Doc);
+    ASSERT_EQ(PageOfParagraph(*Doc, 25), 2);
+    ASSERT_EQ(layout::LastVisiblePage(*Doc), 0);
     SetCaret(25, 2);
-    View.Paginations.clear();
-    Type(u"\r");
+    {
+        TEditActionScope action(*Doc, TEditAction::InsertRunAtCaret);
+        InsertRunAtCaret(*Doc, u"\r", 0);
+        // Paragraph 25 lies on page 2: pagination starts a page earlier and runs 5 pages past the visible
+        // ones.
+        EXPECT_EQ(Doc->CurrentPostActions().FirstPage, 1);
+        EXPECT_EQ(LastPageToPaginate(*Doc, Doc->CurrentPostActions().FirstPage), 6);
+    }
     EXPECT_EQ(Text(25), u"te");
     EXPECT_EQ(Text(26), u"xte");
-    ASSERT_FALSE(View.Paginations.empty());
-    // Paragraph 25 lies on page 2: pagination starts a page earlier and runs 5 pages past the visible ones.
-    EXPECT_EQ(View.Paginations.back().First, 1);
-    EXPECT_EQ(View.Paginations.back().Last, 6);
-    EXPECT_EQ(View.Scrolls.back(), 0);
+    EXPECT_EQ(PageOfParagraph(*Doc, 26), 2) << "laid out again by the post-actions";
 }
 
 namespace {
 int g_builds = 0;
-TFakeViewUpdates* g_view = nullptr;
+TFakeFieldLayout* g_layout = nullptr;
 /// An index build that moves its entries to another page each time.
-int32_t ShiftingIndexBuild(TDoc& doc, const TEditArgs&)
+void ShiftingIndexBuild(TDoc& doc, std::u16string_view)
 {
     ++g_builds;
-    g_view->ParagraphsPerPage = g_view->ParagraphsPerPage == 1 ? 2 : 1;
+    g_layout->ParagraphsPerPage = g_layout->ParagraphsPerPage == 1 ? 2 : 1;
     RecordSubOperation(std::make_unique<TNullOperation>(doc, 0));
-    return 0;
 }
 } // namespace
 
@@ -246,11 +263,10 @@ TEST_F(TUndoTest, AnIndexIsBuiltAtMostThreeTimes)
         CommitOperation(*Doc, std::move(operation));
     }
     g_builds = 0;
-    g_view = &View;
-    View.ParagraphsPerPage = 1;
-    RegisterEditWorker(TEditAction::BuildIndex, ShiftingIndexBuild);
-    PerformPlainEditAction(*Doc, TEditAction::BuildIndex);
-    RegisterEditWorker(TEditAction::BuildIndex, nullptr);
+    TFakeFieldLayout layout;
+    g_layout = &layout;
+    layout.ParagraphsPerPage = 1;
+    RunIndexAction(*Doc, u"INDEX", ShiftingIndexBuild);
     EXPECT_EQ(g_builds, 3);
     EXPECT_EQ(UndoListCount(*Doc), 4);
     UndoLast(*Doc);

@@ -47,7 +47,6 @@ protected:
     void SetUp() override
     {
         TFilesTest::SetUp();
-        files::Services().Install(&EncryptedFormatService());
         ForgetPreviewPassword();
         ForgetRememberedPassword();
     }

@@ -137,11 +137,15 @@ void TFilesTest::SetUp()
     platform::ResetOptionRecords();
     layout::InitGraphicsForTests();
     Fonts = std::make_unique<layout::TFontManager>();
-    model::Services().Install(&layout::FontFactsService());
+    layout::InstallDefaultServices();
+    // The view's answers come from the fake.
+    model::Services().Install(&View);
     const char* tmp = std::getenv("TMPDIR");
     std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/files-XXXXXX";
     ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
     m_folder = host::Utf8ToUtf16(pattern) + u"/";
+    // Pictures the readers make (placeholders, decoded pictures) live in files of their own.
+    Platform.Temp = m_folder;
 }
 
 void TFilesTest::TearDown()
@@ -149,7 +153,6 @@ void TFilesTest::TearDown()
     for (TDoc* doc : m_docs)
         DestroyDocument(doc);
     m_docs.clear();
-    model::Services().Uninstall(&layout::FontFactsService());
     Fonts.reset();
     std::error_code error;
     std::filesystem::remove_all(host::Utf16ToUtf8(m_folder), error);

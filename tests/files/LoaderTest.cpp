@@ -110,6 +110,8 @@ TEST_F(LoaderTest, DetectsFormatsBySignature)
         std::string Bytes;
         int32_t Format;
         bool Loads;
+        /// Encrypted files ask for their password first; cancelling it shows nothing more.
+        bool AsksPassword = false;
         /// The message when the file is refused ("%s" the file's name); the reader's failure without one.
         const char* Refusal = nullptr;
     };
@@ -120,10 +122,10 @@ TEST_F(LoaderTest, DetectsFormatsBySignature)
         {"five bytes of RTF are text", "{\\rtf", DocFormat::PlainText, true},
         {"six bytes are RTF", "{\\rtf}", DocFormat::Rtf, true},
         {"59 bytes with the signature are encrypted", cod + std::string(49, 'x'), DocFormat::EncryptedRtf,
-         false},
+         false, true},
         // Bytes that bear the signature are never shown as text.
-        {"58 bytes are a damaged encrypted file", cod + std::string(48, 'x'), -1, false, damaged},
-        {"the signature alone", cod, -1, false, damaged},
+        {"58 bytes are a damaged encrypted file", cod + std::string(48, 'x'), -1, false, false, damaged},
+        {"the signature alone", cod, -1, false, false, damaged},
         {"a ZIP without either entry is text", MakeZip({{"a.txt", "a"}}), DocFormat::PlainText, true},
         {"a DOCX package", MakeZip({{"[Content_Types].xml", "<x document.main/>"}}), DocFormat::Docx, false},
         {"an OpenDocument package", MakeZip({{"mimetype", "application/vnd.oasis.opendocument.text"}}),
@@ -131,10 +133,12 @@ TEST_F(LoaderTest, DetectsFormatsBySignature)
         {"a compound file is a Word document",
          std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + std::string(504, '\0'), DocFormat::Doc, false},
     };
+    TFakeFileDialogs dialogs;
     int n = 0;
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
         Boxes.Texts.clear();
+        dialogs.OpenQuestions = 0;
         bool loaded = false;
         TDocOpeningOptions options;
         // Each file has a name of its own: a loaded document holds its file.
@@ -142,7 +146,10 @@ TEST_F(LoaderTest, DetectsFormatsBySignature)
         LoadFile(WriteFile(name, c.Bytes), DocFormat::Detect, loaded, &options);
         EXPECT_EQ(options.Format, c.Format);
         EXPECT_EQ(loaded, c.Loads);
-        if (!c.Loads) {
+        EXPECT_EQ(dialogs.OpenQuestions, c.AsksPassword ? 1 : 0);
+        if (c.AsksPassword) {
+            EXPECT_TRUE(Boxes.Texts.empty());
+        } else if (!c.Loads) {
             // A reader that is not there fails with the loader's message; nothing is read as text.
             ASSERT_EQ(Boxes.Texts.size(), 1u);
             std::string expected = c.Refusal ? c.Refusal

@@ -25,14 +25,7 @@ protected:
     void SetUp() override
     {
         TFilesTest::SetUp();
-        Platform.Temp = Folder();
-        model::Services().Install(&layout::ShapePicturesService());
         Doc = LoadRtf("{\\rtf1 x\\par}");
-    }
-    void TearDown() override
-    {
-        model::Services().Uninstall(&layout::ShapePicturesService());
-        TFilesTest::TearDown();
     }
     /// A shape holding a PNG of 8 x 6 pixels, red on the left half.
     model::TShape& PngShape()
@@ -66,7 +59,6 @@ protected:
 TEST_F(PictureWriterTest, EachFormatWritesAFileOfThatFormat)
 {
     model::TShape& shape = PngShape();
-    TPictureWriter& writer = PictureWriterService();
     struct TCase {
         const char* Name;
         int32_t Format;
@@ -81,7 +73,7 @@ TEST_F(PictureWriterTest, EachFormatWritesAFileOfThatFormat)
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
         const std::u16string path = Folder() + u"out." + host::Utf8ToUtf16(c.Name);
-        EXPECT_EQ(writer.SavePictureAs(shape, path, c.Format), c.Written);
+        EXPECT_EQ(SavePictureAs(shape, path, c.Format), c.Written);
         EXPECT_EQ(std::filesystem::exists(host::Utf16ToUtf8(path)), c.Written) << "no file after a failure";
         if (!c.Written)
             continue;
@@ -136,11 +128,11 @@ TEST_F(PictureWriterTest, AFailedWriteLeavesTheOldFile)
     model::TShape& shape = PngShape();
     const std::u16string path = WriteFile("old.png", "old");
     host::InjectWriteFault(host::TWriteFault::Rename);
-    EXPECT_FALSE(PictureWriterService().SavePictureAs(shape, path, PictureFileFormat::Png));
+    EXPECT_FALSE(SavePictureAs(shape, path, PictureFileFormat::Png));
     host::ClearWriteFault();
     EXPECT_EQ(ReadBytes(host::Utf16ToUtf8(path)), "old");
 
     model::TShape& empty = *Doc->NewShape();
-    EXPECT_FALSE(PictureWriterService().SavePictureAs(empty, Folder() + u"none.png", PictureFileFormat::Png))
+    EXPECT_FALSE(SavePictureAs(empty, Folder() + u"none.png", PictureFileFormat::Png))
         << "a shape without picture writes nothing";
 }

@@ -14,7 +14,6 @@
 #include "tests/files/DocComparer.h"
 #include "layout/graphics/JpegImage.h"
 #include "layout/graphics/PngImage.h"
-#include "layout/graphics/ShapePictures.h"
 #include "model/Services.h"
 #include "model/TDoc.h"
 #include "model/TDocGraphic.h"
@@ -30,20 +29,6 @@ namespace {
 
 class RtfPicturesTest : public TFilesTest {
 protected:
-    void SetUp() override
-    {
-        TFilesTest::SetUp();
-        Platform.Temp = Folder();
-        files::Services().Install(&RtfPicturesService());
-        model::Services().Install(&layout::ShapePicturesService());
-    }
-    void TearDown() override
-    {
-        TFilesTest::TearDown();
-        model::Services().Uninstall(&layout::ShapePicturesService());
-        files::Services().Uninstall(&RtfPicturesService());
-    }
-
     static std::string Hex(const std::vector<uint8_t>& bytes, size_t lineLength = 0)
     {
         static const char digits[] = "0123456789abcdef";
@@ -190,8 +175,8 @@ TEST_F(RtfPicturesTest, PlaceholdersAreBlankPicturesOfTheirOwn)
     model::TDoc* doc = LoadRtf("{\\rtf1 x\\par}");
     ASSERT_TRUE(doc);
     TShape& shape = *doc->NewShape();
-    RtfPicturesService().MakePlaceholderPicture(shape);
-    EXPECT_TRUE(RtfPicturesService().IsBlankPlaceholderPicture(shape));
+    MakePlaceholderPicture(shape);
+    EXPECT_TRUE(IsBlankPlaceholderPicture(shape));
     const std::u16string first = shape.Picture().BackingFileName();
     ASSERT_TRUE(MakeSolidFillPicture(shape, 0x0000FF));
     EXPECT_NE(shape.Picture().BackingFileName(), first) << "a new file, never the old one written over";
@@ -199,12 +184,12 @@ TEST_F(RtfPicturesTest, PlaceholdersAreBlankPicturesOfTheirOwn)
     const std::u16string empty = WriteFile("empty.png", "");
     const std::vector<uint8_t> bytes = Png(8, 6);
     const std::u16string path = WriteFile("picture.jpg", std::string(bytes.begin(), bytes.end()));
-    TShape* inserted = RtfPicturesService().CreateShapeFromPictureFile(*doc, host::Utf16ToUtf8(path));
+    TShape* inserted = files::CreateShapeFromPictureFile(*doc, host::Utf16ToUtf8(path));
     ASSERT_TRUE(inserted) << "a PNG named .jpg is read as what it is";
     EXPECT_EQ(inserted->Picture().Kind(), model::TPictureKind::Png);
     EXPECT_EQ(inserted->Props().NaturalWidth, 120);
-    EXPECT_FALSE(RtfPicturesService().IsBlankPlaceholderPicture(*inserted)) << "black rows";
-    EXPECT_FALSE(RtfPicturesService().CreateShapeFromPictureFile(*doc, host::Utf16ToUtf8(empty)));
+    EXPECT_FALSE(IsBlankPlaceholderPicture(*inserted)) << "black rows";
+    EXPECT_FALSE(files::CreateShapeFromPictureFile(*doc, host::Utf16ToUtf8(empty)));
 }
 
 TEST_F(RtfPicturesTest, CorpusPicturesLoad)
@@ -369,7 +354,7 @@ TEST_F(RtfPictureWritingTest, RulesAndListPicturesComeBack)
 
 TEST_F(RtfPicturesTest, PropertyGroupsReadIntoRules)
 {
-    model::Services().Install(&FileServices());
+    files::InstallDefaultServices();
     model::TShapeProps rule;
     EXPECT_TRUE(rule.ReadRtfProps("{\\sp{\\sn dxHeightHR}{\\sv 45}}{\\sp{\\sn fHorizRule}{\\sv 1}}"));
     EXPECT_EQ(rule.GetProp(model::ShapeProp::HeightHR), 45);
@@ -380,7 +365,6 @@ TEST_F(RtfPicturesTest, PropertyGroupsReadIntoRules)
     EXPECT_FALSE(other.ReadRtfProps("{\\sp{\\sn posh}{\\sv 2}}"))
         << "no picture is made for other properties";
     EXPECT_EQ(other.NaturalWidth, 777);
-    model::Services().Uninstall(&FileServices());
 }
 
 TEST_F(RtfPicturesTest, AShapeInASHAPEFieldResultStandsInlineUnlessItLiesOverTheText)
@@ -668,7 +652,7 @@ TEST_F(RtfPicturesTest, PicturesPastTheSizeCapLeaveABlankFrameAndTheUserIsTold)
     ASSERT_TRUE(doc);
     ASSERT_EQ(doc->Shapes().size(), 1u);
     const TShape& frame = *doc->Shapes()[0];
-    EXPECT_TRUE(RtfPicturesService().IsBlankPlaceholderPicture(frame));
+    EXPECT_TRUE(IsBlankPlaceholderPicture(frame));
     EXPECT_EQ(frame.Props().NaturalWidth, 900);
     EXPECT_EQ(frame.Props().NaturalHeight, 600);
     EXPECT_EQ(StoryText(*doc, model::TStory::Main).size(), 3u) << "a, the frame and b";

@@ -4,7 +4,6 @@
 #include "files/Loader.h"
 #include "files/Save.h"
 #include "files/rtf/RtfPictures.h"
-#include "layout/graphics/ShapePictures.h"
 #include "model/Services.h"
 
 #include "host/base/TMemory.h"
@@ -26,20 +25,6 @@ namespace {
 
 class RtfWriterTest : public TFilesTest {
 protected:
-    // Pictures and shapes are read and written like the rest of a document.
-    void SetUp() override
-    {
-        TFilesTest::SetUp();
-        Platform.Temp = Folder();
-        files::Services().Install(&RtfPicturesService());
-        model::Services().Install(&layout::ShapePicturesService());
-    }
-    void TearDown() override
-    {
-        TFilesTest::TearDown();
-        model::Services().Uninstall(&layout::ShapePicturesService());
-        files::Services().Uninstall(&RtfPicturesService());
-    }
     /// The document's main text written as RTF to memory.
     std::string Write(TDoc& doc, uint8_t flags = 0, int32_t format = DocFormat::Rtf)
     {

@@ -2,12 +2,16 @@
 
 #include "files/Save.h"
 #include "files/SaveSelection.h"
+#include "files/rtf/RtfPictures.h"
 
 #include "host/base/Utf.h"
+#include "host/shell/AtomicFile.h"
 #include "host/shell/Files.h"
 #include "model/TCompoundFragment.h"
 #include "model/TDoc.h"
+#include "model/TDocGraphic.h"
 #include "model/TDocPosition.h"
+#include "model/TShape.h"
 
 #include <filesystem>
 
@@ -16,21 +20,20 @@ using namespace model;
 
 namespace {
 
-/// Writes a small file for each picture, or fails from a given one on.
-class TFakePictureWriter final : public TPictureWriter {
-public:
-    TFakePictureWriter() { files::Services().Install(this); }
-    ~TFakePictureWriter() override { files::Services().Uninstall(this); }
-    bool SavePictureAs(TShape&, const std::u16string& fileName, int32_t) override
-    {
-        if (int32_t(Names.size()) == FailAt)
-            return false;
-        Names.push_back(fileName);
-        return bool(host::ReplaceFileContents(host::Utf16ToUtf8(fileName), "png"));
+/// A shape of a document holding a small PNG picture; without one, a shape no file can be written of.
+TShape* PictureShape(TDoc& doc, bool withPicture = true)
+{
+    TShape* shape = doc.NewShape();
+    if (withPicture) {
+        EXPECT_TRUE(MakeSolidFillPicture(*shape, 0x336699));
     }
-    std::vector<std::u16string> Names;
-    int32_t FailAt = -1;
-};
+    return shape;
+}
+
+bool Exists(const std::u16string& path)
+{
+    return std::filesystem::exists(host::Utf16ToUtf8(path));
+}
 
 class SaveSelectionTest : public TFilesTest {
 protected:
@@ -40,7 +43,6 @@ protected:
         PictureNaming() = TPictureNaming{};
     }
     TFakeFileDialogs Dialogs;
-    TFakePictureWriter Pictures;
 };
 
 } // namespace
@@ -51,12 +53,12 @@ TEST_F(SaveSelectionTest, PicturesFollowTheNumberOfTheFirstName)
     ASSERT_TRUE(doc);
     (void)WriteFile("Photo08.png", "taken");
     Dialogs.SaveAnswers = {{Folder() + u"Photo07.png", 5}};
-    std::vector<TShape*> pictures(3, reinterpret_cast<TShape*>(doc));
+    std::vector<TShape*> pictures{PictureShape(*doc), PictureShape(*doc), PictureShape(*doc)};
     EXPECT_EQ(SavePictures(*doc, pictures), 3);
-    ASSERT_EQ(Pictures.Names.size(), 3u);
-    EXPECT_EQ(Pictures.Names[0], Folder() + u"Photo07.png");
-    EXPECT_EQ(Pictures.Names[1], Folder() + u"Photo09.png");
-    EXPECT_EQ(Pictures.Names[2], Folder() + u"Photo10.png");
+    EXPECT_TRUE(Exists(Folder() + u"Photo07.png"));
+    EXPECT_TRUE(Exists(Folder() + u"Photo09.png"));
+    EXPECT_TRUE(Exists(Folder() + u"Photo10.png"));
+    EXPECT_FALSE(Exists(Folder() + u"Photo11.png"));
     EXPECT_EQ(host::ReadFileString(host::Utf16ToUtf8(Folder() + u"Photo08.png")), "taken");
 }
 
@@ -65,8 +67,8 @@ TEST_F(SaveSelectionTest, APictureThatCannotBeWrittenIsReportedAndEndsTheCommand
     TDoc* doc = LoadRtf("{\\rtf1 a\\par}");
     ASSERT_TRUE(doc);
     Dialogs.SaveAnswers = {{Folder() + u"Image1.png", 5}};
-    Pictures.FailAt = 1;
-    std::vector<TShape*> pictures(3, reinterpret_cast<TShape*>(doc));
+    // The second picture cannot be written.
+    std::vector<TShape*> pictures{PictureShape(*doc), PictureShape(*doc, false), PictureShape(*doc)};
     EXPECT_EQ(SavePictures(*doc, pictures), 1);
     ASSERT_EQ(Boxes.Texts.size(), 1u);
     EXPECT_EQ(Boxes.Texts[0],
@@ -170,18 +172,20 @@ TEST_F(SaveAsInsertTest, ASinglePictureGoesThroughThePictureDialog)
     std::filesystem::create_directories(host::Utf16ToUtf8(Inserts() + u"Images"));
     (void)WriteFile("inserts/Images/Insert 1.png", "taken");
     Dialogs.SaveAnswers = {{Folder() + u"dehors.png", 5}, {Inserts() + u"Images/fleur.png", 5}};
-    TShape* picture = reinterpret_cast<TShape*>(doc);
+    TShape* picture = PictureShape(*doc);
     EXPECT_EQ(SaveAsInsert(*doc, picture), 0);
     ASSERT_EQ(Dialogs.SaveRequests.size(), 2u);
     EXPECT_TRUE(Dialogs.SaveRequests[0].PictureFormats);
     EXPECT_EQ(Dialogs.SaveRequests[0].FileName, Inserts() + u"Images/Insert 2.png");
-    EXPECT_EQ(Pictures.Names, std::vector<std::u16string>{Inserts() + u"Images/fleur.png"});
+    EXPECT_TRUE(Exists(Inserts() + u"Images/fleur.png"));
+    EXPECT_FALSE(Exists(Folder() + u"dehors.png"));
     EXPECT_EQ(InsertMemory().PictureSubfolder, u"Images");
     EXPECT_EQ(FileShell.InsertRefreshes, 1);
     // A picture that cannot be written is reported.
-    Pictures.FailAt = 1;
+    host::InjectWriteFault(host::TWriteFault::Rename);
     Dialogs.SaveAnswers = {{Inserts() + u"Images/autre.png", 5}};
     EXPECT_EQ(SaveAsInsert(*doc, picture), 2);
+    host::ClearWriteFault();
     EXPECT_EQ(FileShell.InsertRefreshes, 1);
 }
 

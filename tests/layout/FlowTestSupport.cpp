@@ -17,26 +17,6 @@ using namespace model;
 
 namespace layout {
 
-TRecordingPainting::TRecordingPainting()
-{
-    Services().Install(this);
-}
-
-TRecordingPainting::~TRecordingPainting()
-{
-    Services().Uninstall(this);
-}
-
-void TRecordingPainting::EnsureLayoutAtPosition(TDoc&, TDocPosition& position, bool)
-{
-    Calls.push_back("ensure " + std::to_string(position.Paragraph) + "." + std::to_string(position.Offset));
-}
-
-void TRecordingPainting::PaintUncoveredStrip(TDoc&, const host::TRect& strip)
-{
-    Calls.push_back("strip " + std::to_string(strip.Top) + "-" + std::to_string(strip.Bottom));
-}
-
 void TFlowFitting::FitLine(TLine& line, TStreamCursor& cursor, const char16_t* text, TWrapRecord* wrap)
 {
     const uint8_t* start = cursor.Pointer;
@@ -86,7 +66,9 @@ void ExpectLayoutValid(TDoc& doc, bool onlyDocument)
 
 void TLayoutFixture::SetUp()
 {
-    model::Services().Install(&ViewServices());
+    InstallDefaultServices();
+    // Lines come from the fake fitting.
+    model::Services().Install(&Fitting);
     Doc = std::make_unique<TDoc>(TDocKind::WithoutWindow);
     // Tests build their own paragraphs.
     Doc->RemoveParagraph(0);

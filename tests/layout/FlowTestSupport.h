@@ -7,7 +7,6 @@
 
 #include "layout/Box.h"
 #include "layout/DocLayout.h"
-#include "layout/ViewPainting.h"
 #include "model/TDoc.h"
 #include "tests/model/DocTestSupport.h"
 #include "tests/model/ModelTestSupport.h"
@@ -19,28 +18,6 @@
 #include <vector>
 
 namespace layout {
-
-/// Records the calls layout makes of painting; installs itself while it lives.
-class TRecordingPainting : public TViewPainting {
-public:
-    TRecordingPainting();
-    ~TRecordingPainting() override;
-
-    std::vector<std::string> Calls;
-    bool SplitView = false;
-    int32_t StyleArea = 0;
-
-    void Redraw(model::TDoc&) override { Calls.push_back("redraw"); }
-    void RepaintView(model::TDoc&) override { Calls.push_back("repaint"); }
-    void PlaceCaretAfterArrangement(model::TDoc&) override { Calls.push_back("place caret"); }
-    void EnsureLayoutAtPosition(model::TDoc&, model::TDocPosition& position, bool) override;
-    void EnsureLayoutAtCaret(model::TDoc&) override { Calls.push_back("layout at caret"); }
-    void RelayoutAll(model::TDoc&) override { Calls.push_back("relayout"); }
-    void CloseSplitView(model::TDoc&) override { Calls.push_back("close split"); }
-    bool IsSplitViewOn(const model::TDoc&) const override { return SplitView; }
-    void PaintUncoveredStrip(model::TDoc&, const host::TRect& strip) override;
-    int32_t DraftStyleAreaWidth(const model::TDoc&) const override { return StyleArea; }
-};
 
 /// The model's fake line fitting as the flow needs it: x positions of 10
 /// pixels per position, the paragraph's applied spacing in the first and last
@@ -61,7 +38,6 @@ struct TLayoutFixture : ::testing::Test {
     model::TFakeShell Shell;
     model::TFakeDocEditing Editing;
     TFlowFitting Fitting;
-    TRecordingPainting Painting;
     std::unique_ptr<model::TFakeWindowFactory> Windows; // made by UseWindow
     std::unique_ptr<model::TDoc> Doc;
     /// Set by tests that leave layout states on purpose.

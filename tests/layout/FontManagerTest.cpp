@@ -26,13 +26,9 @@ struct TManagerFixture : ::testing::Test {
     {
         InitGraphicsForTests();
         Manager = std::make_unique<TFontManager>();
-        model::Services().Install(&FontFactsService());
+        InstallDefaultServices();
     }
-    void TearDown() override
-    {
-        model::Services().Uninstall(&FontFactsService());
-        Manager.reset();
-    }
+    void TearDown() override { Manager.reset(); }
 
     /// The default format with a family by name, at `halfPoints`.
     TCharFormat Format(std::u16string_view family, int32_t halfPoints = 24)

@@ -38,9 +38,7 @@ struct TFitFixture : ::testing::Test {
     {
         InitGraphicsForTests();
         Manager = std::make_unique<TFontManager>();
-        model::Services().Install(&FontFactsService());
-        model::Services().Install(&LineFittingService());
-        model::Services().Install(&ViewServices());
+        InstallDefaultServices();
         UseFont(host::SyntheticFontName);
     }
     void TearDown() override
@@ -671,9 +669,8 @@ TEST_F(TFitFixture, TheDropCapLineTakesTheDropCapHeight)
 {
     TField* dropCap = Doc.NewField();
     dropCap->Kind = ObjectKind::DropCap;
-    dropCap->DropCapData = std::make_unique<std::array<uint8_t, 8>>();
-    const int32_t height = -1000;
-    std::memcpy(dropCap->DropCapData->data() + 4, &height, 4);
+    dropCap->DropCapData = std::make_unique<TDropCapData>();
+    dropCap->DropCapData->Height = -1000;
     Par().Open(*dropCap).Text(u"I").Close(*dropCap).Text(u"l était").End();
     Last->AppliedSpaceBefore = 100;
     ASSERT_EQ(Fit(6000), (TLines{u"I"}));

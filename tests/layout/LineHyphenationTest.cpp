@@ -70,9 +70,7 @@ struct THyphenationFixture : ::testing::Test {
     {
         InitGraphicsForTests();
         Manager = std::make_unique<TFontManager>();
-        model::Services().Install(&FontFactsService());
-        model::Services().Install(&LineFittingService());
-        model::Services().Install(&ViewServices());
+        InstallDefaultServices();
         layout::Services().Install(&Hyph);
         Font = int32_t(uint32_t(Manager->FindFont(host::SyntheticFontName, 0)->Handle));
         Doc.Hyphenation.Automatic = true;

@@ -52,7 +52,6 @@ struct TPaintingTest : ::testing::Test {
     TFakeOptions Options;
     TFakeShell Shell;
     TFakeDocEditing Editing;
-    TRecordingPainting Recording;
     std::unique_ptr<TFontManager> Manager;
     std::unique_ptr<TDoc> Doc;
     TServiceBitmap Bitmap;
@@ -63,9 +62,7 @@ struct TPaintingTest : ::testing::Test {
     {
         InitGraphicsForTests();
         Manager = std::make_unique<TFontManager>();
-        model::Services().Install(&FontFactsService());
-        model::Services().Install(&LineFittingService());
-        model::Services().Install(&ViewServices());
+        InstallDefaultServices();
         Font = int32_t(uint32_t(Manager->FindFont(host::SyntheticFontName, 0)->Handle));
         Doc = std::make_unique<TDoc>(TDocKind::WithoutWindow);
         Doc->RemoveParagraph(0);

@@ -117,7 +117,6 @@ struct TPdfPrintTest : ::testing::Test {
     TFakeOptions Options;
     TFakeShell Shell;
     TFakeDocEditing Editing;
-    TRecordingPainting Painting;
     std::unique_ptr<TFontManager> Manager;
     std::unique_ptr<TDoc> Doc;
     std::string Folder;
@@ -126,9 +125,7 @@ struct TPdfPrintTest : ::testing::Test {
     {
         InitGraphicsForTests();
         Manager = std::make_unique<TFontManager>();
-        model::Services().Install(&FontFactsService());
-        model::Services().Install(&LineFittingService());
-        model::Services().Install(&ViewServices());
+        InstallDefaultServices();
         Doc = std::make_unique<TDoc>(TDocKind::WithoutWindow);
         Doc->RemoveParagraph(0);
         TPageParams& p = Doc->Section(0)->PageParams;

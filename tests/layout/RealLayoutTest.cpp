@@ -1,7 +1,7 @@
 // The box tree, flow and pagination with the real line fitting, the real view
 // services and the synthetic font.
 
-#include "editing/EditingServices.h"
+#include "editing/LayoutView.h"
 #include "editing/Services.h"
 #include "host/fonts/FontMetricsSource.h"
 #include "layout/DocLayout.h"
@@ -37,7 +37,6 @@ struct TRealLayoutTest : ::testing::Test {
     TFakeOptions Options;
     TFakeShell Shell;
     TFakeDocEditing Editing;
-    TRecordingPainting Painting;
     std::unique_ptr<TFontManager> Manager;
     std::unique_ptr<TDoc> Doc;
     int32_t Font = 0;
@@ -46,9 +45,7 @@ struct TRealLayoutTest : ::testing::Test {
     {
         InitGraphicsForTests();
         Manager = std::make_unique<TFontManager>();
-        model::Services().Install(&FontFactsService());
-        model::Services().Install(&LineFittingService());
-        model::Services().Install(&ViewServices());
+        InstallDefaultServices();
         Font = int32_t(uint32_t(Manager->FindFont(host::SyntheticFontName, 0)->Handle));
         Doc = std::make_unique<TDoc>(TDocKind::WithoutWindow);
         Doc->RemoveParagraph(0);
@@ -161,30 +158,28 @@ TEST_F(TRealLayoutTest, AnEditAddingALineIsPlacedByPaginationFromItsPage)
 
 TEST_F(TRealLayoutTest, EditingFindsThePagesOfItsChangesThroughTheLayout)
 {
-    model::Services().Install(&editing::EditingServices());
-    editing::TViewUpdates& view = editing::LayoutViewUpdates();
-    editing::Services().Install(&view);
+    editing::InstallDefaultServices();
     for (int i = 0; i < 6; ++i)
         Prose();
-    EXPECT_EQ(view.PageOfParagraph(*Doc, 3), -1) << "not laid out yet";
-    view.Paginate(*Doc, 0, 100);
+    EXPECT_EQ(editing::PageOfParagraph(*Doc, 3), -1) << "not laid out yet";
+    Paginate(*Doc, 0, 100);
     TPar& par = *Doc->Paragraph(3);
     const int32_t page = TBox::From(par.GetLine(0)->Box)->Page->PageIndex;
     ASSERT_GT(page, 0);
-    EXPECT_EQ(view.PageOfParagraph(*Doc, 3), page);
+    EXPECT_EQ(editing::PageOfParagraph(*Doc, 3), page);
     const int32_t lastLine = par.GetLineCount() - 1;
-    EXPECT_EQ(view.PageOfPosition(*Doc, {3, par.Length() - 1, 0, 0}),
+    EXPECT_EQ(editing::PageOfPosition(*Doc, {3, par.Length() - 1, 0, 0}),
               TBox::From(par.GetLine(lastLine)->Box)->Page->PageIndex);
-    EXPECT_FALSE(view.HasPendingNotes(*Doc, page));
-    EXPECT_FALSE(view.HasPendingNotes(*Doc, 1000));
+    EXPECT_FALSE(editing::HasPendingNotes(*Doc, page));
+    EXPECT_FALSE(editing::HasPendingNotes(*Doc, 1000));
 
     ASSERT_TRUE(par.InsertText(10, std::u16string(120, u'y')).IsOk());
     Doc->RelayoutParagraph(3);
     EXPECT_EQ(Doc->CurrentPostActions().FirstPage, page - 1)
         << "from the page before the edited one: text may flow back";
-    view.Paginate(*Doc, page, Layout().PageCount() + 5);
+    Paginate(*Doc, page, Layout().PageCount() + 5);
     EXPECT_TRUE(IsLayoutComplete(*Doc));
-    EXPECT_EQ(view.PageOfParagraph(*Doc, 3), page);
+    EXPECT_EQ(editing::PageOfParagraph(*Doc, 3), page);
 }
 
 TEST_F(TRealLayoutTest, ALoneSectionEndIsAMarkBesideThePreviousLine)

@@ -2,7 +2,6 @@
 // the cells of a column band, on the real box tree.
 
 #include "editing/Paragraphs.h"
-#include "editing/Services.h"
 #include "editing/Tables.h"
 #include "layout/Pagination.h"
 #include "model/TTableRow.h"
@@ -14,18 +13,7 @@ using namespace model;
 
 namespace {
 
-struct TTableRowHeightsTest : layout::TLayoutFixture {
-    void SetUp() override
-    {
-        TLayoutFixture::SetUp();
-        editing::Services().Install(&editing::LayoutViewUpdates());
-    }
-    void TearDown() override
-    {
-        editing::Services().Uninstall(&editing::LayoutViewUpdates());
-        TLayoutFixture::TearDown();
-    }
-};
+using TTableRowHeightsTest = layout::TLayoutFixture;
 
 TEST_F(TTableRowHeightsTest, RowHeightsComeFromTheLaidOutCells)
 {

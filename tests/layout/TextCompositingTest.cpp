@@ -42,7 +42,7 @@ struct TTextCompositingTest : ::testing::Test {
     std::unique_ptr<TFakeWindowFactory> Windows = std::make_unique<TFakeWindowFactory>();
     std::unique_ptr<TFontManager> Manager;
     TServiceBitmap Bitmap;
-    TViewPainter Painter{&Bitmap};
+    TViewPainter& Painter = ProgramViewPainter();
     std::unique_ptr<TDoc> Doc;
     int32_t Serif = 0;
     int32_t Sans = 0;
@@ -51,10 +51,8 @@ struct TTextCompositingTest : ::testing::Test {
     {
         InitGraphicsForTests();
         Manager = std::make_unique<TFontManager>();
-        model::Services().Install(&FontFactsService());
-        model::Services().Install(&LineFittingService());
-        model::Services().Install(&ViewServices());
-        layout::Services().Install(&Painter);
+        layout::InstallDefaultServices();
+        Painter.SetBitmap(&Bitmap);
         Serif = int32_t(uint32_t(Manager->FindFont(u"Times New Roman", 0)->Handle));
         Sans = int32_t(uint32_t(Manager->FindFont(u"Arial", 0)->Handle));
         NewDocument();
@@ -81,7 +79,7 @@ struct TTextCompositingTest : ::testing::Test {
         host::SetOwnGlyphCompositing(true);
         PaintSettings() = TPaintSettings();
         Doc.reset();
-        layout::Services().Uninstall(&Painter);
+        Painter.SetBitmap(nullptr);
         Manager.reset();
     }
 

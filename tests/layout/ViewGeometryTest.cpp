@@ -2,6 +2,7 @@
 
 #include "layout/DocLayout.h"
 #include "layout/Pagination.h"
+#include "layout/ViewPainter.h"
 #include "model/DocServices.h"
 #include "model/Services.h"
 #include "model/TDoc.h"
@@ -118,16 +119,28 @@ TEST_F(TViewGeometryTest, WithoutPagesEverySlotIsEstimatedFromTheFirstSection)
 
 TEST_F(TViewGeometryTest, LongScrollsRepaintAndShortOnesMoveTheContents)
 {
+    // A redraw paints and refreshes the window's frame; a strip is only painted.
+    for (int page = 0; page < 20; ++page)
+        Lines(10);
+    Renumber();
+    const int32_t paints = ProgramViewPainter().PaintCount;
     Doc->SetDocumentExtent(host::TSize{800, 100000});
+    auto redrawn = [&] {
+        return std::find(Windows->Log.begin(), Windows->Log.end(), "refresh frame") != Windows->Log.end();
+    };
+    Windows->Log.clear();
     Doc->ScrollToY(510); // 17/20 of 600 pixels
-    EXPECT_EQ(Painting.Calls.back(), "redraw");
-    Painting.Calls.clear();
+    EXPECT_TRUE(redrawn());
+    Windows->Log.clear();
+    const int32_t beforeStrip = ProgramViewPainter().PaintCount;
     Doc->ScrollToY(510 + 509);
-    ASSERT_FALSE(Painting.Calls.empty());
-    EXPECT_EQ(Painting.Calls.back(), "strip 91-600");
     EXPECT_NE(std::find(Windows->Log.begin(), Windows->Log.end(), "scroll 0,-509"), Windows->Log.end());
+    EXPECT_FALSE(redrawn());
+    EXPECT_EQ(ProgramViewPainter().PaintCount, beforeStrip + 1) << "the uncovered strip is painted";
+    Windows->Log.clear();
     Doc->ScrollToY(0);
-    EXPECT_EQ(Painting.Calls.back(), "redraw");
+    EXPECT_TRUE(redrawn());
+    EXPECT_GT(ProgramViewPainter().PaintCount, paints);
 }
 
 TEST_F(TViewGeometryTest, MirroredMarginsExchangeOnSecondPages)
@@ -194,22 +207,23 @@ TEST_F(TViewGeometryTest, PaintingAndTheCaretAreLeftToThePaintingCode)
 {
     Lines(2);
     TViewServices& view = model::Services().View();
+    Windows->Log.clear();
     view.RepaintView(*Doc);
-    view.RelayoutAll(*Doc);
-    view.EnsureLayoutAtCaret(*Doc);
-    view.CloseSplitView(*Doc);
+    EXPECT_EQ(Windows->Log, std::vector<std::string>{"repaint"});
     EnsureParagraphLaidOut(*Doc, 0);
-    EXPECT_EQ(Painting.Calls,
-              (std::vector<std::string>{"repaint", "relayout", "layout at caret", "close split",
-                                        "ensure 0." + std::to_string(Doc->ParagraphLength(0))}));
+    EXPECT_EQ(PageOfLine(0, 0), 0) << "laid out on its page";
+    view.RelayoutAll(*Doc);
+    EXPECT_EQ(PageOfLine(0, 0), 0) << "laid out again";
 
-    Painting.Calls.clear();
+    Windows->Last->Focus = true;
+    Windows->Log.clear();
     Doc->SetStateFlag(TStateFlag::CaretFollows, false);
     ArrangePages(*Doc);
-    EXPECT_EQ(std::count(Painting.Calls.begin(), Painting.Calls.end(), "place caret"), 0);
+    EXPECT_EQ(std::count(Windows->Log.begin(), Windows->Log.end(), "update caret"), 0);
     Doc->SetStateFlag(TStateFlag::CaretFollows, true);
     ArrangePages(*Doc);
-    EXPECT_EQ(std::count(Painting.Calls.begin(), Painting.Calls.end(), "place caret"), 1);
+    EXPECT_EQ(std::count(Windows->Log.begin(), Windows->Log.end(), "update caret"), 1)
+        << "the caret is placed once the arrangement is done";
 }
 
 } // namespace

@@ -53,8 +53,8 @@ using namespace layout;
 
 namespace {
 
-/// A document with an 800 x 600 window in the synthetic font, painted by a view
-/// painter of its own (installed in layout's registry while the test runs).
+/// A document with an 800 x 600 window in the synthetic font, painted by the
+/// program's view painter into a bitmap of the test's while it runs.
 struct TViewPainterTest : ::testing::Test {
     TFakeOptions Options;
     TFakeShell Shell;
@@ -62,7 +62,7 @@ struct TViewPainterTest : ::testing::Test {
     std::unique_ptr<TFakeWindowFactory> Windows = std::make_unique<TFakeWindowFactory>();
     std::unique_ptr<TFontManager> Manager;
     TServiceBitmap Bitmap;
-    TViewPainter Painter{&Bitmap};
+    TViewPainter& Painter = ProgramViewPainter();
     std::unique_ptr<TDoc> Doc;
     host::TDrawLog Log;
     int32_t Font = 0;
@@ -71,10 +71,8 @@ struct TViewPainterTest : ::testing::Test {
     {
         InitGraphicsForTests();
         Manager = std::make_unique<TFontManager>();
-        model::Services().Install(&FontFactsService());
-        model::Services().Install(&LineFittingService());
-        model::Services().Install(&ViewServices());
-        layout::Services().Install(&Painter);
+        layout::InstallDefaultServices();
+        Painter.SetBitmap(&Bitmap);
         Font = int32_t(uint32_t(Manager->FindFont(host::SyntheticFontName, 0)->Handle));
         Doc = std::make_unique<TDoc>(TDocKind::WithWindow);
         Doc->RemoveParagraph(0);
@@ -95,7 +93,9 @@ struct TViewPainterTest : ::testing::Test {
         Bitmap.DC().SetDrawLog(nullptr);
         PaintSettings() = TPaintSettings();
         Doc.reset();
-        layout::Services().Uninstall(&Painter);
+        Painter.SetBitmap(nullptr);
+        Painter.DialogPreview = false;
+        Painter.PagesChanged = false;
         Manager.reset();
     }
 

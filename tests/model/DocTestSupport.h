@@ -317,10 +317,6 @@ public:
     bool FirstOfGroup = true;
     bool EditingHeaderFooter = false;
     TSection* EditedSection = nullptr;
-    bool OperationChanges = true;
-    int OpenOperations = 0;
-    std::vector<TOperationKind> EndedKinds;
-    bool ThrowOnFormat = false;
 
     /// Records the paragraph and asks for pagination from the first page.
     void InvalidateFromParagraph(TDoc& doc, int32_t paragraphIndex) override;
@@ -359,17 +355,6 @@ public:
     TSection* EditedHeaderFooterSection(TDoc&) override { return EditedSection; }
     void LeaveHeaderFooterEditing(TDoc&) override { Log.push_back("leave header"); }
     void RefreshFieldsForPreview(TDoc&) override { Log.push_back("preview fields"); }
-    void BeginOperation(TDoc&) override;
-    bool EndOperation(TDoc&, TOperationKind kind) override;
-    /// Splits the paragraph at the position (no section is made).
-    TDocRange InsertSectionBreak(TDoc& doc, const TDocPosition& position) override;
-    /// Inserts an empty paragraph before the table paragraph.
-    TDocRange SplitTableAt(TDoc& doc, int32_t index) override;
-    void WidenToWholeRows(TDoc&, TDocRange&) override { Log.push_back("widen"); }
-    void FormatSections(TDoc&, const TDocRange& range, const TSectionFormat&) override;
-    void FormatNotes(TDoc&, const TDocRange& range, const TSection&, const TNoteMarkFormats*) override;
-    void ChangePageSetup(TDoc&, const TDocRange& range, const TPageParams&) override;
-    void SetSectionBreakKind(TDoc&, TSection& section, TBreakKind kind) override;
 
     /// A function the editing layer would give for renumbering lists.
     void (*OnRenumber)(TDoc&) = nullptr;

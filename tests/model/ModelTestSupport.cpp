@@ -178,7 +178,7 @@ TFakeLayout::~TFakeLayout()
 bool TFakeLayout::BeginParagraphFitting(TPar&)
 {
     Calls.push_back("begin");
-    return true;
+    return !Refuses;
 }
 
 void TFakeLayout::FitLine(TLine& line, TStreamCursor& cursor, const char16_t*, TWrapRecord* wrap)

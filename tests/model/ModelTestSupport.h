@@ -82,6 +82,8 @@ public:
     /// A piece that starts at this x takes nothing and moves x on by PieceWidth.
     int32_t RefusedPieceAt = -1;
     int32_t NextHeight = 240;
+    /// Paragraphs are not fitted: they keep the lines they have.
+    bool Refuses = false;
     std::vector<std::string> Calls;
 
     bool BeginParagraphFitting(TPar& paragraph) override;

@@ -71,10 +71,6 @@ TEST(ServicesTest, NullObjectsAnswerTheDocumentedDefaultsAndReportTheCall)
          [&] {
              return model::Services().View().LineWidthFromBox(line) == 4321;
          }},
-        {"model::TDocEditingServices::EndOperation",
-         [&] {
-             return !model::Services().Editing().EndOperation(doc, TOperationKind::SectionFormat);
-         }},
         {"model::TDocEditingServices::IsFirstOfBorderGroup",
          [&] {
              return model::Services().Editing().IsFirstOfBorderGroup(doc, 0);

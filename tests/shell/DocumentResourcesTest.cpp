@@ -2,7 +2,7 @@
 #include "shell/Startup.h"
 #include "tests/shell/ShellTestSupport.h"
 
-#include "editing/EditActions.h"
+#include "editing/Actions.h"
 #include "editing/EditingServices.h"
 #include "editing/Lists.h"
 #include "editing/Services.h"
@@ -144,10 +144,7 @@ TEST_F(TDocumentResourcesTest, ASimpleListGoingDownTakesTheGallerysLevels)
     doc->Selection().Reset();
     MakePosition(1, 0, doc->Caret);
     doc->SelectionChanged();
-    uint8_t sub = 7;
-    int32_t step = 0;
-    editing::PerformEditAction(*doc, editing::TEditAction::QuickParagraphFormat, nullptr, nullptr, &step,
-                               &sub, nullptr);
+    editing::actions::QuickParagraphFormat(*doc, {}, editing::TQuickParagraphStep::ListLevelDown);
     EXPECT_FALSE(list->IsSimple());
     EXPECT_EQ(list->Levels[0].NumberFormat, NumberFormat::UpperRoman);
     EXPECT_EQ(list->Levels[1].NumberFormat, NumberFormat::LowerLetter);

@@ -1,6 +1,9 @@
 #include "shell/Startup.h"
 
 #include "docwindow/TDocFormWindow.h"
+#include "layout/PrinterMargins.h"
+#include "shell/ProgramServices.h"
+
 #include "editing/Services.h"
 #include "files/Loader.h"
 #include "layout/Services.h"
@@ -8,6 +11,7 @@
 #include "model/Services.h"
 #include "platform/Services.h"
 #include "platform/dialogs/MessageDlg.h"
+#include "platform/settings/ModelOptions.h"
 #include "platform/system/ModelPlatform.h"
 
 #include <gtest/gtest.h>
@@ -21,7 +25,9 @@ TEST(StartupTest, InstallsWhatTheLibrariesProvide)
     EXPECT_EQ(&model::Services().Editing(), &editing::EditingServices());
     EXPECT_EQ(&model::Services().Files(), &files::FileServices());
     EXPECT_EQ(&model::Services().Platform(), &platform::ModelPlatformServices());
-    EXPECT_EQ(&editing::Services().View(), &editing::LayoutViewUpdates());
+    EXPECT_EQ(&model::Services().Options(), &platform::ModelOptions());
+    EXPECT_EQ(&editing::Services().ClipboardManager(), &shell::SystemClipboardManager());
+    EXPECT_EQ(&layout::Services().Printer(), &shell::DefaultPrinterMargins());
 }
 
 TEST(StartupTest, TheMessageBoxFormComesWithTheWindows)

@@ -29,17 +29,12 @@ void TWordBinaryTest::SetUp()
 {
     TFilesTest::SetUp();
     Platform.Temp = Folder();
-    files::Services().Install(&WordBinaryFormatsService());
-    files::Services().Install(&files::RtfPicturesService());
-    model::Services().Install(&layout::ShapePicturesService());
+    InstallDefaultServices();
 }
 
 void TWordBinaryTest::TearDown()
 {
     TFilesTest::TearDown();
-    model::Services().Uninstall(&layout::ShapePicturesService());
-    files::Services().Uninstall(&files::RtfPicturesService());
-    files::Services().Uninstall(&WordBinaryFormatsService());
 }
 
 TDoc* TWordBinaryTest::LoadPath(const std::string& path, int32_t* format)

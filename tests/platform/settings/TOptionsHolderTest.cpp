@@ -89,6 +89,15 @@ protected:
 
     void WriteSettings(std::string_view text) { m_folder.Write(u"Corvalen.ini", text); }
 
+    /// A fresh start with a settings file of that text, loaded.
+    TOptionsHolder& LoadFresh(std::string_view settings)
+    {
+        ResetPlatformState();
+        SetCommandLineArguments({u"-sfn", m_file});
+        WriteSettings(settings);
+        return Load();
+    }
+
     TOptionsHolder& Load()
     {
         TOptionsHolder& holder = GetOptionsHolder();
@@ -225,10 +234,7 @@ TEST_F(TOptionsHolderTest, ValuesAreClampedOrReplacedAsTheKeysSay)
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
-        ResetPlatformState();
-        SetCommandLineArguments({u"-sfn", m_file});
-        WriteSettings(c.Settings);
-        Load();
+        LoadFresh(c.Settings);
         EXPECT_EQ(c.Held(), c.Expected);
     }
 }
