@@ -165,48 +165,53 @@ std::vector<std::pair<int32_t, std::string>> MapClipboardItems(const std::vector
     return formats;
 }
 
+void TClipboardSnapshot::Take(const std::vector<host::TClipboardItem>& items)
+{
+    m_formats = MapClipboardItems(items);
+}
+
+std::vector<int32_t> TClipboardSnapshot::Formats() const
+{
+    std::vector<int32_t> formats;
+    for (const auto& entry : m_formats)
+        formats.push_back(entry.first);
+    return formats;
+}
+
+bool TClipboardSnapshot::GetData(int32_t format, std::string& out) const
+{
+    for (const auto& entry : m_formats)
+        if (entry.first == format) {
+            out = entry.second;
+            return true;
+        }
+    out.clear();
+    return false;
+}
+
+bool TClipboardSnapshot::HasPendingDataObject() const
+{
+    for (const auto& entry : m_formats)
+        if (entry.first == ClipFormat::FileGroupDescriptor)
+            return true;
+    return false;
+}
+
+void TClipboardSnapshot::SetText(std::u16string_view text)
+{
+    host::WriteSystemClipboard({{"text/plain;charset=utf-8", host::Utf16ToUtf8(text)}});
+}
+
 namespace {
 
-class TSystemClipboardManager final : public TClipboardManager {
+class TSystemClipboardManager final : public TClipboardSnapshot {
 public:
     bool Open() override
     {
-        m_formats = MapClipboardItems(host::ReadSystemClipboard());
+        Take(host::ReadSystemClipboard());
         return true;
     }
     void Close() override { m_formats.clear(); }
-    std::vector<int32_t> Formats() const override
-    {
-        std::vector<int32_t> formats;
-        for (const auto& entry : m_formats)
-            formats.push_back(entry.first);
-        return formats;
-    }
-    bool GetData(int32_t format, std::string& out) const override
-    {
-        for (const auto& entry : m_formats)
-            if (entry.first == format) {
-                out = entry.second;
-                return true;
-            }
-        out.clear();
-        return false;
-    }
-    bool HasPendingDataObject() const override
-    {
-        // A dragged link counts as a pending drop's file group.
-        for (const auto& entry : m_formats)
-            if (entry.first == ClipFormat::FileGroupDescriptor)
-                return true;
-        return false;
-    }
-    void SetText(std::u16string_view text) override
-    {
-        host::WriteSystemClipboard({{"text/plain;charset=utf-8", host::Utf16ToUtf8(text)}});
-    }
-
-private:
-    std::vector<std::pair<int32_t, std::string>> m_formats;
 };
 
 } // namespace
