@@ -46,8 +46,8 @@ std::u16string HistoryCaption(std::u16string_view text, bool picture, int32_t& c
     std::u16string caption(text.substr(0, 75));
     if (const size_t zero = caption.find(u'\0'); zero != std::u16string::npos)
         caption.resize(zero);
-    const size_t first = std::find_if(caption.begin(), caption.end(), [](char16_t c) { return c > 32; }) -
-                         caption.begin();
+    const size_t first =
+        std::find_if(caption.begin(), caption.end(), [](char16_t c) { return c > 32; }) - caption.begin();
     caption.erase(0, first);
     size_t end = caption.find(u'\r');
     if (end == std::u16string::npos)
@@ -72,9 +72,10 @@ std::string WithClipboardHtmlHeader(std::string_view html)
     const size_t fragmentStart = start == std::string_view::npos ? 0 : start + StartMarker.size();
     const size_t fragmentEnd = end == std::string_view::npos || end < 2 ? html.size() : end - 2;
     char header[HeaderBytes + 1];
-    std::snprintf(header, sizeof header,
-                  "Version:0.9\r\nStartHTML:%.10zu\r\nEndHTML:%.10zu\r\nStartFragment:%.10zu\r\nEndFragment:%.10zu\r\n",
-                  HeaderBytes, HeaderBytes + html.size(), HeaderBytes + fragmentStart, HeaderBytes + fragmentEnd);
+    std::snprintf(
+        header, sizeof header,
+        "Version:0.9\r\nStartHTML:%.10zu\r\nEndHTML:%.10zu\r\nStartFragment:%.10zu\r\nEndFragment:%.10zu\r\n",
+        HeaderBytes, HeaderBytes + html.size(), HeaderBytes + fragmentStart, HeaderBytes + fragmentEnd);
     return std::string(header, HeaderBytes) + std::string(html);
 }
 
@@ -116,7 +117,8 @@ bool TClipboardManager::CheckContent(const std::vector<host::TClipboardItem>& it
     const int32_t format = editing::BestClipboardFormat(snapshot);
     std::string bytes;
     snapshot.GetData(format, bytes);
-    const bool changed = format == editing::ClipFormat::Files || format != m_lastFormat || bytes != m_lastBytes;
+    const bool changed =
+        format == editing::ClipFormat::Files || format != m_lastFormat || bytes != m_lastBytes;
     m_lastFormat = format;
     m_lastBytes = std::move(bytes);
     return changed;
@@ -165,8 +167,8 @@ bool TClipboardManager::PasteHistoryItem(size_t index, model::TDoc& doc)
     const size_t position = m_captions.size() - 1 - index;
     const bool pasted = m_history->PasteInto(doc, {position});
     m_history->MoveToEnd(position);
-    std::rotate(m_captions.begin() + std::ptrdiff_t(position), m_captions.begin() + std::ptrdiff_t(position) + 1,
-                m_captions.end());
+    std::rotate(m_captions.begin() + std::ptrdiff_t(position),
+                m_captions.begin() + std::ptrdiff_t(position) + 1, m_captions.end());
     return pasted;
 }
 

@@ -58,7 +58,10 @@ public:
 
     /// The clipboard history, newest first.
     size_t HistoryCount() const { return m_captions.size(); }
-    const std::u16string& HistoryCaptionAt(size_t index) const { return m_captions[m_captions.size() - 1 - index]; }
+    const std::u16string& HistoryCaptionAt(size_t index) const
+    {
+        return m_captions[m_captions.size() - 1 - index];
+    }
     /// The file that holds a history entry's data.
     std::u16string HistoryFileAt(size_t index) const;
     /// Makes a history entry from the clipboard (read again through the editing layer's clipboard);

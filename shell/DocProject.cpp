@@ -136,9 +136,9 @@ bool TDocProject::WriteFile(const TDocDispatcher& dispatcher) const
         return true;
     // The file is replaced at once: a failed write leaves the previous project whole.
     while (!host::ReplaceFileContents(path, bytes).IsOk()) {
-        if (platform::ShowMessageBoxFmtW("Erreur lors de l'écriture du fichier \"%s\".", m_path,
-                                         platform::TMessageKind::Error,
-                                         platform::MessageButtons::Retry | platform::MessageButtons::Cancel) !=
+        if (platform::ShowMessageBoxFmtW(
+                "Erreur lors de l'écriture du fichier \"%s\".", m_path, platform::TMessageKind::Error,
+                platform::MessageButtons::Retry | platform::MessageButtons::Cancel) !=
             platform::ModalResult::Retry)
             return false;
     }

@@ -50,7 +50,8 @@ public:
             Show();
         TMainForm* main = GetMainForm();
         if (main && main->GetActiveMDIChild() != this && main->ClientWindow() != host::NullHwnd)
-            host::SendMessage(main->ClientWindow(), host::WM_MDIACTIVATE, host::TWParam(uint32_t(Handle())), 0);
+            host::SendMessage(main->ClientWindow(), host::WM_MDIACTIVATE, host::TWParam(uint32_t(Handle())),
+                              0);
         RequestUIUpdate();
     }
     void Release(model::TWindowRelease) override
@@ -79,6 +80,7 @@ protected:
         if (m_doc)
             layout::ProgramViewPainter().PaintView(*m_doc, Canvas().Handle(), nullptr);
     }
+
 private:
     model::TDoc* m_doc;
 };

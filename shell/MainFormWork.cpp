@@ -234,12 +234,13 @@ void TMainForm::HandleException(const host::Exception& error)
                     "Le document \"%s\" a été modifié. Corvalen pourrait essayer d'enregistrer le présent "
                     "document sous un autre nom. Voulez-vous enregistrer ce document sous un autre nom ?",
                     doc->FileName, platform::TMessageKind::Error,
-                    platform::MessageButtons::Yes | platform::MessageButtons::No) == platform::ModalResult::Yes) {
+                    platform::MessageButtons::Yes | platform::MessageButtons::No) ==
+                    platform::ModalResult::Yes) {
                 const std::u16string folder = doc->FileName.substr(0, doc->FileName.rfind(u'/') + 1);
                 try {
-                    files::SaveAsCommand(*doc,
-                                         folder + u"Sauvegarde d'urgence " + platform::ExtractFileName(doc->FileName),
-                                         true);
+                    files::SaveAsCommand(
+                        *doc, folder + u"Sauvegarde d'urgence " + platform::ExtractFileName(doc->FileName),
+                        true);
                 } catch (...) {
                 }
             }

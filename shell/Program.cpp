@@ -15,17 +15,50 @@ TProgramParts::~TProgramParts() = default;
 const char* StepName(TStep step)
 {
     static constexpr const char* names[] = {
-        "ApplyUserFolderChange",   "CreateSoundManager",    "CreateClipboardManager", "CreateInlinePreviewCache",
-        "CreateAutocorrectManager", "DistributeUpdatedFiles", "SetTitleAndIcon",      "PlayStartSound",
-        "CreateSharedManagers",    "CreateToolbarManager",  "CreateMainForm",         "CreateMenus",
-        "CreateToolbarMenus",      "CreateFindReplaceForm", "CreateDocDispatcher",    "LoadOptions",
-        "ApplyToolbarMetrics",     "SetMainCaption",        "MinimiseForPrintTo",     "ShowMainFormEarly",
-        "EnterFullScreen",         "OfferRecoveryCopies",   "PostEndOfStartup",       "ShowMainForm",
-        "RequestUIUpdate",         "RegisterGlobalHotKeys", "RunLoop",                "UnregisterGlobalHotKeys",
-        "SaveOptions",             "FreeDocDispatcher",     "FreeFindReplaceForm",    "FreeToolWindows",
-        "FreeInlinePreviewCache",  "FreeClipboardManager",  "FreeMainForm",           "FreeToolbarManager",
-        "FreeSharedManagers",      "PlayEndSound",          "FreeAutocorrectManager", "FreeSoundManager",
-        "FreeFormatPalette",       "RunPendingProgram",     "CleanTempFolder",        "PruneBackups",
+        "ApplyUserFolderChange",
+        "CreateSoundManager",
+        "CreateClipboardManager",
+        "CreateInlinePreviewCache",
+        "CreateAutocorrectManager",
+        "DistributeUpdatedFiles",
+        "SetTitleAndIcon",
+        "PlayStartSound",
+        "CreateSharedManagers",
+        "CreateToolbarManager",
+        "CreateMainForm",
+        "CreateMenus",
+        "CreateToolbarMenus",
+        "CreateFindReplaceForm",
+        "CreateDocDispatcher",
+        "LoadOptions",
+        "ApplyToolbarMetrics",
+        "SetMainCaption",
+        "MinimiseForPrintTo",
+        "ShowMainFormEarly",
+        "EnterFullScreen",
+        "OfferRecoveryCopies",
+        "PostEndOfStartup",
+        "ShowMainForm",
+        "RequestUIUpdate",
+        "RegisterGlobalHotKeys",
+        "RunLoop",
+        "UnregisterGlobalHotKeys",
+        "SaveOptions",
+        "FreeDocDispatcher",
+        "FreeFindReplaceForm",
+        "FreeToolWindows",
+        "FreeInlinePreviewCache",
+        "FreeClipboardManager",
+        "FreeMainForm",
+        "FreeToolbarManager",
+        "FreeSharedManagers",
+        "PlayEndSound",
+        "FreeAutocorrectManager",
+        "FreeSoundManager",
+        "FreeFormatPalette",
+        "RunPendingProgram",
+        "CleanTempFolder",
+        "PruneBackups",
         "FinishModules",
     };
     static_assert(std::size(names) == size_t(TStep::FinishModules) + 1);
@@ -86,15 +119,17 @@ int RunProgram(TProgramParts& parts, const platform::TStartupCommandLine& comman
         const platform::THandOverResult handOver = parts.HandOver(commandLine);
         if (handOver.HandedOver && handOver.FilesLeft.empty())
             throw host::EAbort();
-        const std::vector<std::u16string>& files = handOver.HandedOver ? handOver.FilesLeft : commandLine.Files;
+        const std::vector<std::u16string>& files =
+            handOver.HandedOver ? handOver.FilesLeft : commandLine.Files;
         const uint8_t openMode = files.empty() ? 0 : (commandLine.OpenMode == 2 ? 2 : 1);
         parts.SetFilesToOpen(files, openMode);
 
         parts.ReadHotKeys(parts.Settings());
-        for (TStep step : {TStep::SetTitleAndIcon, TStep::PlayStartSound, TStep::CreateSharedManagers,
-                           TStep::CreateToolbarManager, TStep::CreateMainForm, TStep::CreateMenus,
-                           TStep::CreateToolbarMenus, TStep::CreateFindReplaceForm, TStep::CreateDocDispatcher,
-                           TStep::LoadOptions, TStep::ApplyToolbarMetrics, TStep::SetMainCaption})
+        for (TStep step :
+             {TStep::SetTitleAndIcon, TStep::PlayStartSound, TStep::CreateSharedManagers,
+              TStep::CreateToolbarManager, TStep::CreateMainForm, TStep::CreateMenus,
+              TStep::CreateToolbarMenus, TStep::CreateFindReplaceForm, TStep::CreateDocDispatcher,
+              TStep::LoadOptions, TStep::ApplyToolbarMetrics, TStep::SetMainCaption})
             parts.Run(step);
         if (commandLine.PrintTo)
             parts.Run(TStep::MinimiseForPrintTo);

@@ -56,7 +56,8 @@ public:
         TDocDispatcher* dispatcher = GetDocDispatcher();
         const platform::TLoadSaveOptions& loadSave = platform::LoadSaveOptions();
         return (dispatcher && dispatcher->HasRecoveryCopies()) ||
-               ((loadSave.Flags & platform::LoadSaveFlags::ReopenDocuments) && !loadSave.DocsToReload.empty());
+               ((loadSave.Flags & platform::LoadSaveFlags::ReopenDocuments) &&
+                !loadSave.DocsToReload.empty());
     }
     bool IsMainFormMinimised() override { return m_main && m_main->WindowState() == platform::wsMinimized; }
     bool DriveRemoved() override { return shell::DriveRemoved(); }

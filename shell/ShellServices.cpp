@@ -109,7 +109,10 @@ public:
             main->EndProgress(fill);
     }
     bool IsBatchConversionRunning() const override { return false; }
-    std::u16string FormatTemplateName(int32_t format) const override { return shell::FormatTemplateName(format); }
+    std::u16string FormatTemplateName(int32_t format) const override
+    {
+        return shell::FormatTemplateName(format);
+    }
     std::u16string ClipboardBaseAddress() const override { return {}; }
     bool DownloadUrlToFile(std::u16string_view, const std::string&) override { return false; }
     void AddRefusedAccessFile(std::u16string_view) override {}

@@ -41,7 +41,8 @@ TTabLayout LayoutTopTabs(int32_t width, int32_t count, int32_t rows, int32_t fir
         layout.First = std::clamp(first, 0, std::max(0, count - layout.Visible));
         layout.Scrolls = true;
         layout.LeftButton = {Edge, Edge + Border, Edge + ScrollWidth, Edge + Border + n * RowHeight};
-        layout.RightButton = {width - Edge - ScrollWidth, Edge + Border, width - Edge, Edge + Border + n * RowHeight};
+        layout.RightButton = {width - Edge - ScrollWidth, Edge + Border, width - Edge,
+                              Edge + Border + n * RowHeight};
     }
     layout.Step = std::max(1, layout.PerRow * n - 1);
     const int32_t perPage = n * layout.PerRow;
@@ -162,7 +163,8 @@ void TDocBar::Paint()
             break;
         const TRect& rect = m_layout.Tabs[i];
         const bool active = m_docs[index] == m_active;
-        canvas.FillRectColor(active ? 0x00FFFFFF : 0x00D0D0D0, {rect.Left + 1, rect.Top + 1, rect.Right - 1, rect.Bottom});
+        canvas.FillRectColor(active ? 0x00FFFFFF : 0x00D0D0D0,
+                             {rect.Left + 1, rect.Top + 1, rect.Right - 1, rect.Bottom});
         canvas.Brush().SetColor(0x00909090);
         canvas.FrameRect({rect.Left, rect.Top, rect.Right, rect.Bottom + 1});
         canvas.Brush().SetStyle(layout::TBrushStyle::Clear);
@@ -172,7 +174,8 @@ void TDocBar::Paint()
         const int32_t m = (rect.Height() - 16) / 2;
         canvas.TextOutW(rect.Left + 2 * m + 4, canvas.CenteredTextTop(rect), caption);
         if (int32_t(index) == m_hover) {
-            const TRect close{rect.Right - 12 - Edge, rect.Top + Edge, rect.Right - Edge, rect.Top + Edge + 12};
+            const TRect close{rect.Right - 12 - Edge, rect.Top + Edge, rect.Right - Edge,
+                              rect.Top + Edge + 12};
             canvas.Brush().SetColor(0x00606060);
             canvas.FrameRect(close);
             canvas.Brush().SetStyle(layout::TBrushStyle::Clear);

@@ -73,8 +73,8 @@ void InsertPictureCentred(TDoc&, const std::u16string&)
 // File types
 
 static const TDocFileType FileTypes[] = {
-    {"RTF", u".rtf", true},  {"DOC", u".doc", true},  {"DOCX", u".docx", true}, {"ODT", u".odt", false},
-    {"COD", u".cod", true},  {"WRI", u".wri", false}, {"TXT", u".txt", true},
+    {"RTF", u".rtf", true}, {"DOC", u".doc", true},  {"DOCX", u".docx", true}, {"ODT", u".odt", false},
+    {"COD", u".cod", true}, {"WRI", u".wri", false}, {"TXT", u".txt", true},
 };
 
 const TDocFileType& DocFileType(int32_t format)
@@ -112,8 +112,9 @@ static bool EndsWithIgnoringCase(std::u16string_view path, std::u16string_view e
 
 bool IsDocumentFile(std::u16string_view path)
 {
-    return std::any_of(std::begin(FileTypes), std::end(FileTypes),
-                       [path](const TDocFileType& type) { return EndsWithIgnoringCase(path, type.Extension); });
+    return std::any_of(std::begin(FileTypes), std::end(FileTypes), [path](const TDocFileType& type) {
+        return EndsWithIgnoringCase(path, type.Extension);
+    });
 }
 
 bool IsProjectFile(std::u16string_view path)
@@ -124,7 +125,8 @@ bool IsProjectFile(std::u16string_view path)
 uint8_t PictureTypeOfFile(std::u16string_view path)
 {
     static const std::pair<const char16_t*, uint8_t> types[] = {
-        {u".bmp", 0}, {u".emf", 1}, {u".wmf", 2}, {u".jpg", 3}, {u".jpeg", 3}, {u".gif", 4}, {u".png", 5}, {u".svg", 6},
+        {u".bmp", 0},  {u".emf", 1}, {u".wmf", 2}, {u".jpg", 3},
+        {u".jpeg", 3}, {u".gif", 4}, {u".png", 5}, {u".svg", 6},
     };
     for (const auto& [extension, type] : types)
         if (EndsWithIgnoringCase(path, extension))
@@ -199,8 +201,7 @@ bool TDocDispatcher::IsRecoveredCopy(const TDoc& doc) const
 
 std::u16string TDocDispatcher::DocumentCaption(const TDoc& doc) const
 {
-    const bool fullPaths =
-        (platform::GeneralOptions().Flags & platform::GeneralFlags::ShowFullPaths) != 0;
+    const bool fullPaths = (platform::GeneralOptions().Flags & platform::GeneralFlags::ShowFullPaths) != 0;
     std::u16string caption = fullPaths ? doc.FileName : platform::ExtractFileName(doc.FileName);
     if (doc.GetStateFlag(model::TStateFlag::OpenedFromCopy))
         caption += u" (copie)";
@@ -241,8 +242,8 @@ bool TDocDispatcher::OpenDocument(const std::u16string& givenPath, int32_t forma
     const std::u16string path = givenPath.empty() ? givenPath : platform::NormalizeLongPath(givenPath);
     if (TDoc* open = FindOpenDocument(path, false)) {
         Activate(*open);
-        const bool changed = open->IsModified() || open->GetStateFlag(model::TStateFlag::NeverSaved) ||
-                             IsRecoveredCopy(*open);
+        const bool changed =
+            open->IsModified() || open->GetStateFlag(model::TStateFlag::NeverSaved) || IsRecoveredCopy(*open);
         if ((m_state & DispatcherState::Startup) || !changed ||
             platform::AskConfirmationFmtW(
                 "Vous essayez d'ouvrir \"%s\". Ce document est déjà en cours d'édition dans Corvalen.\r"
@@ -274,8 +275,9 @@ bool TDocDispatcher::OpenDocument(const std::u16string& givenPath, int32_t forma
         options.FileName = path;
         loaded = model::Services().Files().LoadDocument(*doc, options);
     } else {
-        const std::string text = LoadBuiltinTemplate(
-            EndsWithIgnoringCase(path, u"brouillon.rtf") ? std::string_view("PLAIN") : std::string_view("NORMAL"));
+        const std::string text =
+            LoadBuiltinTemplate(EndsWithIgnoringCase(path, u"brouillon.rtf") ? std::string_view("PLAIN")
+                                                                             : std::string_view("NORMAL"));
         model::TDocOpeningOptions options;
         model::InitMemoryOpeningOptions(options, text.data(), text.size());
         loaded = model::Services().Files().LoadDocument(*doc, options);
@@ -298,11 +300,11 @@ bool TDocDispatcher::OpenDocument(const std::u16string& givenPath, int32_t forma
     }
 
     // The untouched document made at start gives way to the first one opened.
-    const bool replaceStartDocument = m_openCount == 1 && m_open.size() == 1 &&
-                                      (platform::GeneralOptions().Flags &
-                                       platform::GeneralFlags::StartWithNewDocument) &&
-                                      m_open.front()->GetStateFlag(model::TStateFlag::NeverSaved) &&
-                                      !m_open.front()->IsModified() && editing::UndoListCount(*m_open.front()) == 0;
+    const bool replaceStartDocument =
+        m_openCount == 1 && m_open.size() == 1 &&
+        (platform::GeneralOptions().Flags & platform::GeneralFlags::StartWithNewDocument) &&
+        m_open.front()->GetStateFlag(model::TStateFlag::NeverSaved) && !m_open.front()->IsModified() &&
+        editing::UndoListCount(*m_open.front()) == 0;
     TDoc* startDocument = replaceStartDocument ? m_open.front() : nullptr;
     Append(doc);
     if (startDocument)

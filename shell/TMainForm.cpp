@@ -56,7 +56,9 @@ TMainForm::TMainForm(platform::TComponent* owner) : platform::TForm(owner)
     SetClientWidth(592);
     SetClientHeight(434);
     SetCaption(ApplicationTitle);
-    OnCloseQuery = [this](platform::TComponent*, bool& canClose) { FormCloseQuery(canClose); };
+    OnCloseQuery = [this](platform::TComponent*, bool& canClose) {
+        FormCloseQuery(canClose);
+    };
 
     m_docBar = new TDocBar(this);
     m_docBar->SetParent(this);
@@ -64,9 +66,15 @@ TMainForm::TMainForm(platform::TComponent* owner) : platform::TForm(owner)
     m_statusBar->SetParent(this);
 
     platform::TApp& app = platform::App();
-    app.OnIdle = [this] { OnIdle(); };
-    app.OnException = [this](platform::TComponent*, const host::Exception& error) { HandleException(error); };
-    app.OnMessage = [this](host::TMsg& msg, bool& handled) { handled = HandleAppMessage(msg); };
+    app.OnIdle = [this] {
+        OnIdle();
+    };
+    app.OnException = [this](platform::TComponent*, const host::Exception& error) {
+        HandleException(error);
+    };
+    app.OnMessage = [this](host::TMsg& msg, bool& handled) {
+        handled = HandleAppMessage(msg);
+    };
     m_lastRecoveryTime = int64_t(host::TickCount64());
 }
 
@@ -113,8 +121,9 @@ void TMainForm::StartTimers()
 {
     using namespace MainTimer;
     static constexpr std::pair<uintptr_t, uint32_t> timers[] = {
-        {Document, 100}, {FontCache, 10000}, {SpellCheck, 10}, {SpellIndicator, 300},
-        {MainTimer::AutoScroll, 1}, {Callback, 150}, {Periodic, 100},
+        {Document, 100},       {FontCache, 10000},         {SpellCheck, 10},
+        {SpellIndicator, 300}, {MainTimer::AutoScroll, 1}, {Callback, 150},
+        {Periodic, 100},
     };
     for (const auto& [id, period] : timers)
         StartTimer(id, period);

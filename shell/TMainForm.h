@@ -54,7 +54,8 @@ public:
     /// The requests of other copies (WM_INSTANCEREQUEST), on the user-interface thread.
     int32_t AnswerRequest(platform::TInstanceRequest request, const std::u16string& path);
     /// The same from the single-instance channel's thread: handed to the user-interface thread.
-    int32_t AnswerInstanceRequest(platform::TInstanceRequest request, const std::u16string& fileName) override;
+    int32_t AnswerInstanceRequest(platform::TInstanceRequest request,
+                                  const std::u16string& fileName) override;
 
     /// The idle work (the application's OnIdle).
     void OnIdle();

@@ -23,12 +23,12 @@ namespace shell {
 
 using host::TRect;
 
-static constexpr int32_t DefaultWidths[StatusFieldCount] = {40, 40, 40, 20, 53, 50, 33, 30, 30, 30,
-                                                             30, 50, 50, 100, 24, 24, 24, 150, 40, 24};
+static constexpr int32_t DefaultWidths[StatusFieldCount] = {40, 40, 40, 20,  53, 50, 33, 30,  30, 30,
+                                                            30, 50, 50, 100, 24, 24, 24, 150, 40, 24};
 static constexpr uintptr_t RepeatTimerId = 1;
 
-uint32_t RoomHiddenFields(const std::array<int32_t, StatusFieldCount>& widths, uint32_t shown, int32_t barWidth,
-                          int32_t unit, int32_t freeSides)
+uint32_t RoomHiddenFields(const std::array<int32_t, StatusFieldCount>& widths, uint32_t shown,
+                          int32_t barWidth, int32_t unit, int32_t freeSides)
 {
     int64_t total = int64_t(unit) * freeSides;
     for (int field = 0; field < StatusFieldCount; ++field)
@@ -52,14 +52,16 @@ TZoomSlider MakeZoomSlider(const TRect& field, int32_t textHeight, int32_t margi
     TZoomSlider slider;
     slider.Minus = {field.Left + margin, top, field.Left + margin + b, top + b};
     slider.Plus = {field.Right - margin - b, top, field.Right - margin, top + b};
-    slider.Track = {slider.Minus.Right + 4 * unit, top + 3 * unit, slider.Plus.Left - 4 * unit, top + b - 3 * unit};
+    slider.Track = {slider.Minus.Right + 4 * unit, top + 3 * unit, slider.Plus.Left - 4 * unit,
+                    top + b - 3 * unit};
     return slider;
 }
 
 TRect TZoomSlider::Thumb(int32_t zoom, int32_t unit) const
 {
     const int32_t h = Half();
-    const int32_t offset = zoom >= 100 ? host::MulDiv(h, zoom - 100, 400) : host::MulDiv(h, zoom - 10, 90) - h;
+    const int32_t offset =
+        zoom >= 100 ? host::MulDiv(h, zoom - 100, 400) : host::MulDiv(h, zoom - 10, 90) - h;
     const int32_t centre = Track.Left + h + offset;
     return {centre - 2 * unit, Track.Top - 2 * unit, centre + 2 * unit, Track.Bottom + 2 * unit};
 }
@@ -409,7 +411,8 @@ void TStatusBar::Paint()
                 const TRect cell{x + i * (block + u), top, x + i * (block + u) + block, top + block};
                 canvas.FillRectColor(0x00696969, cell);
                 if (i < filled)
-                    canvas.FillRectColor(0x00EE687B, {cell.Left + 1, cell.Top + 1, cell.Right - 1, cell.Bottom - 1});
+                    canvas.FillRectColor(0x00EE687B,
+                                         {cell.Left + 1, cell.Top + 1, cell.Right - 1, cell.Bottom - 1});
             }
             x += 20 * (block + u) + m_margin;
         }
@@ -430,12 +433,15 @@ void TStatusBar::Paint()
             canvas.FillRectColor(0x00808080, slider.Track);
             canvas.FillRectColor(0x00C8C8C8, slider.Minus);
             canvas.FillRectColor(0x00C8C8C8, slider.Plus);
-            canvas.FillRectColor(0x00404040, {slider.Minus.Left + 3, slider.Minus.Top + slider.Minus.Height() / 2,
-                                              slider.Minus.Right - 3, slider.Minus.Top + slider.Minus.Height() / 2 + u});
-            canvas.FillRectColor(0x00404040, {slider.Plus.Left + 3, slider.Plus.Top + slider.Plus.Height() / 2,
-                                              slider.Plus.Right - 3, slider.Plus.Top + slider.Plus.Height() / 2 + u});
-            canvas.FillRectColor(0x00404040, {slider.Plus.Left + slider.Plus.Width() / 2, slider.Plus.Top + 3,
-                                              slider.Plus.Left + slider.Plus.Width() / 2 + u, slider.Plus.Bottom - 3});
+            canvas.FillRectColor(0x00404040,
+                                 {slider.Minus.Left + 3, slider.Minus.Top + slider.Minus.Height() / 2,
+                                  slider.Minus.Right - 3, slider.Minus.Top + slider.Minus.Height() / 2 + u});
+            canvas.FillRectColor(0x00404040,
+                                 {slider.Plus.Left + 3, slider.Plus.Top + slider.Plus.Height() / 2,
+                                  slider.Plus.Right - 3, slider.Plus.Top + slider.Plus.Height() / 2 + u});
+            canvas.FillRectColor(0x00404040,
+                                 {slider.Plus.Left + slider.Plus.Width() / 2, slider.Plus.Top + 3,
+                                  slider.Plus.Left + slider.Plus.Width() / 2 + u, slider.Plus.Bottom - 3});
             canvas.FillRectColor(0x00303030, slider.Thumb(CurrentZoom(), u));
             continue;
         }

@@ -26,8 +26,8 @@ constexpr uint8_t NoField = 255;
 /// time, while the widths (each visible field's width, one unit `u` after each visible field up
 /// to 14, one unit per side that does not touch the window's edge) pass the bar's width. Fields
 /// 14 to 19 never go. Bit n is field n.
-uint32_t RoomHiddenFields(const std::array<int32_t, StatusFieldCount>& widths, uint32_t shown, int32_t barWidth,
-                          int32_t unit, int32_t freeSides);
+uint32_t RoomHiddenFields(const std::array<int32_t, StatusFieldCount>& widths, uint32_t shown,
+                          int32_t barWidth, int32_t unit, int32_t freeSides);
 
 /// The zoom slider inside its field.
 struct TZoomSlider {

@@ -143,7 +143,8 @@ int main(int argc, char** argv)
     for (int run = 0; run < runs; ++run)
         for (TProgram& program : programs)
             if (!TimeOnce(program, file, empty, true))
-                std::fprintf(stderr, "startup_bench: %s run %d did not settle\n", program.Name.c_str(), run + 1);
+                std::fprintf(stderr, "startup_bench: %s run %d did not settle\n", program.Name.c_str(),
+                             run + 1);
     std::printf("%-12s %10s %12s   runs (ms)\n", "program", "median ms", "peak kB");
     for (const TProgram& program : programs) {
         std::printf("%-12s %10.1f %12ld  ", program.Name.c_str(), Median(program.Milliseconds),

@@ -30,7 +30,10 @@ TEST(ClipboardManagerTest, WhatAPasteTakesFromTheOfferedTypes)
     const TCase cases[] = {
         {"RTF and HTML: RTF", {{"text/html", "<p>a</p>"}, {"text/rtf", "{\\rtf1 a}"}}, 2, RichText},
         {"HTML and PNG: HTML", {{"image/png", "PNG"}, {"text/html", "<p>a</p>"}}, 3, Html},
-        {"text before a picture: the picture", {{"text/plain;charset=utf-8", "a"}, {"image/png", "PNG"}}, 4, Bitmap},
+        {"text before a picture: the picture",
+         {{"text/plain;charset=utf-8", "a"}, {"image/png", "PNG"}},
+         4,
+         Bitmap},
         {"files before text: the files",
          {{"text/uri-list", "file:///tmp/a.rtf\r\n"}, {"text/plain;charset=utf-8", "/tmp/a.rtf"}},
          5,
@@ -59,11 +62,13 @@ TEST(ClipboardManagerTest, HistoryCaptionsTakeTheFirstLineOrNumberPictures)
 
 TEST(ClipboardManagerTest, TheHtmlHeaderCountsFromItsOwn105Bytes)
 {
-    const std::string html = std::string(300, ' ') + "<!--StartFragment-->\r\n<b>x</b>\r\n<!--EndFragment-->\r\n";
+    const std::string html =
+        std::string(300, ' ') + "<!--StartFragment-->\r\n<b>x</b>\r\n<!--EndFragment-->\r\n";
     const std::string clip = shell::WithClipboardHtmlHeader(html);
     ASSERT_EQ(clip.size(), 105 + html.size());
     EXPECT_NE(clip.find("StartHTML:0000000105\r\n"), std::string::npos);
-    EXPECT_NE(clip.find("EndHTML:" + std::string(7, '0') + std::to_string(105 + html.size())), std::string::npos);
+    EXPECT_NE(clip.find("EndHTML:" + std::string(7, '0') + std::to_string(105 + html.size())),
+              std::string::npos);
     EXPECT_NE(clip.find("StartFragment:0000000427\r\n"), std::string::npos);
     const size_t endFragment = std::stoul(clip.substr(clip.find("EndFragment:") + 12, 10));
     EXPECT_EQ(clip.substr(427, endFragment - 427), "<b>x</b>");

@@ -137,7 +137,8 @@ TEST_F(MainFormTest, AnErrorInsideAChangeClosesThatDocumentAloneAndAsksOnlyWhenI
         broken->BeginCriticalChange();
         m_main->HandleException(host::Exception("Erreur interne"));
         ASSERT_EQ(Boxes.Texts.size(), modified ? 2u : 1u);
-        EXPECT_EQ(Boxes.Texts[0], "Erreur interne. Le document \"" + host::Utf16ToUtf8(MakeFile(modified ? "m.rtf" : "u.rtf")) +
+        EXPECT_EQ(Boxes.Texts[0], "Erreur interne. Le document \"" +
+                                      host::Utf16ToUtf8(MakeFile(modified ? "m.rtf" : "u.rtf")) +
                                       "\" doit être fermé.");
         EXPECT_FALSE(Dispatcher().IsOpen(*broken));
         EXPECT_EQ(model::CriticalChangeDepth(), 0);

@@ -12,6 +12,7 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     QMimeDatabase database;
     for (int i = 1; i < argc; ++i)
-        std::printf("%s\n", database.mimeTypeForFile(QString::fromLocal8Bit(argv[i])).name().toUtf8().constData());
+        std::printf("%s\n",
+                    database.mimeTypeForFile(QString::fromLocal8Bit(argv[i])).name().toUtf8().constData());
     return 0;
 }
