@@ -17,6 +17,7 @@
 #include "model/Services.h"
 #include "model/TDoc.h"
 #include "platform/system/MessageBoxes.h"
+#include "platform/system/AppFolders.h"
 #include "platform/system/TempFiles.h"
 
 #include <cerrno>
@@ -169,9 +170,12 @@ void AdoptRecoveryFile(const TDoc& doc, const std::u16string& file)
     LockRecoveryFile(state);
 }
 
-void ReleaseRecoveryFile(TDoc& doc)
+void ReleaseRecoveryFile(TDoc& doc, bool keepFile)
 {
-    ForgetRecoveryFile(doc);
+    if (keepFile)
+        UnlockRecoveryFile(StateOf(doc));
+    else
+        ForgetRecoveryFile(doc);
     SaveStates().erase(doc.ConstructionNumber());
 }
 
@@ -503,6 +507,12 @@ bool WriteRecoveryCopy(TDoc& doc)
     TSaveState& state = StateOf(doc);
     if (!doc.IsModified() && state.RecoveryFile.empty())
         return false;
+    // A copy whose folder went away (the program's medium was removed) is written anew elsewhere.
+    if (!state.RecoveryFile.empty() &&
+        !platform::FolderExists(state.RecoveryFile.substr(0, state.RecoveryFile.rfind(u'/') + 1))) {
+        UnlockRecoveryFile(state);
+        state.RecoveryFile.clear();
+    }
     const bool first = state.RecoveryFile.empty();
     const std::u16string recovery = first ? platform::NewTempFileName(u".cvb") : state.RecoveryFile;
     const std::u16string oldName = doc.FileName;

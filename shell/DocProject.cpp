@@ -198,13 +198,12 @@ static bool HeldByAnotherCopy(int fd)
     return errno == EAGAIN || errno == EACCES;
 }
 
-std::vector<std::u16string> FindRecoveryCopies()
+/// Adds the unheld recovery copies of a folder; deletes the empty ones.
+static void FindRecoveryCopiesIn(const std::u16string& folder, std::vector<std::u16string>& copies)
 {
-    std::vector<std::u16string> copies;
-    const std::u16string folder = platform::GetTempFolder();
     DIR* dir = ::opendir(host::Utf16ToUtf8(folder).c_str());
     if (!dir)
-        return copies;
+        return;
     while (const dirent* entry = ::readdir(dir)) {
         const std::string name = entry->d_name;
         if (name.size() < 5 || name.compare(name.size() - 4, 4, ".cvb") != 0 || name[0] == '.')
@@ -223,6 +222,16 @@ std::vector<std::u16string> FindRecoveryCopies()
         ::close(fd);
     }
     ::closedir(dir);
+}
+
+std::vector<std::u16string> FindRecoveryCopies()
+{
+    std::vector<std::u16string> copies;
+    const std::u16string folder = platform::GetTempFolder();
+    FindRecoveryCopiesIn(folder, copies);
+    // Copies a portable run left on this computer when its medium went away.
+    if (platform::LocalTempFolder() != folder)
+        FindRecoveryCopiesIn(platform::LocalTempFolder(), copies);
     std::sort(copies.begin(), copies.end());
     return copies;
 }

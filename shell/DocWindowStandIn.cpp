@@ -24,7 +24,7 @@ public:
         SetBorderStyle(platform::bsSizeable);
         SetBounds(0, 0, 560, 360);
         OnCloseQuery = [this](platform::TComponent*, bool& canClose) {
-            canClose = !m_doc || IsTerminating() || MayCloseDocument(*m_doc);
+            canClose = !m_doc || IsTerminating() || ClosingForDriveRemoval() || MayCloseDocument(*m_doc);
         };
         OnClose = [this](platform::TComponent*, platform::TCloseAction& action) {
             action = platform::caNone;

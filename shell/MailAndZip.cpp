@@ -59,7 +59,8 @@ std::vector<std::u16string> AttachmentNames(const std::vector<std::u16string>& d
     return names;
 }
 
-bool SendFilesByMail(const std::vector<std::u16string>& displayNames, const std::vector<std::u16string>& files)
+bool SendFilesByMail(const std::vector<std::u16string>& displayNames,
+                     const std::vector<std::u16string>& files)
 {
     const std::u16string folder = platform::CreateTempSubfolder();
     const std::vector<std::u16string> names = AttachmentNames(displayNames);

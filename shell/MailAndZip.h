@@ -27,7 +27,8 @@ std::vector<std::u16string> AttachmentNames(const std::vector<std::u16string>& d
 /// Copies the files under their attachment names into a new folder of the temporary folder (kept for
 /// the mail program) and hands them to the desktop's mail program ("xdg-email", one "--attach" each).
 /// Says so and answers false when no mail program could be started.
-bool SendFilesByMail(const std::vector<std::u16string>& displayNames, const std::vector<std::u16string>& files);
+bool SendFilesByMail(const std::vector<std::u16string>& displayNames,
+                     const std::vector<std::u16string>& files);
 /// Sends the documents' files under their own names; temporary copies go afterwards.
 bool SendDocumentsByMail(const std::vector<model::TDoc*>& docs);
 

@@ -14,6 +14,8 @@
 #include "platform/settings/OptionRecords.h"
 #include "platform/system/AppFolders.h"
 #include "platform/system/MessageBoxes.h"
+#include "platform/system/TempFiles.h"
+#include "layout/graphics/Environment.h"
 #include "shell/ClipboardManager.h"
 #include "shell/Commands.h"
 #include "shell/TDocBar.h"
@@ -177,6 +179,7 @@ void TMainForm::TimerTick(uintptr_t id)
 {
     switch (id) {
     case MainTimer::Periodic:
+        CheckProgramMedium();
         if (m_statusBar)
             m_statusBar->RepeatZoomStep();
         RunRecoveryCopies();
@@ -211,6 +214,30 @@ void TMainForm::RunRecoveryCopies()
     }
     m_lastRecoveryTime = int64_t(host::TickCount64());
     m_recoveryRunning = false;
+}
+
+/// In portable mode, once a second: the program's own file still being there tells that its medium is.
+void TMainForm::CheckProgramMedium()
+{
+    const int64_t now = int64_t(host::TickCount64());
+    if (!platform::IsPortableMode() || ClosingForDriveRemoval() || now - m_lastMediumCheck < 1000)
+        return;
+    m_lastMediumCheck = now;
+    const std::u16string program = layout::ProgramFileName();
+    if (!program.empty() && !platform::FileExists(program))
+        ProgramMediumGone();
+}
+
+void TMainForm::ProgramMediumGone()
+{
+    // Linux cannot refuse the removal: nothing is asked, and what was not saved is kept on this computer.
+    SetDriveRemoval(true, true);
+    platform::UseLocalTempFolder();
+    if (TDocDispatcher* dispatcher = GetDocDispatcher())
+        for (TDoc* doc : dispatcher->OpenDocuments())
+            if (doc->IsModified())
+                files::WriteRecoveryCopy(*doc);
+    CloseMainWindow();
 }
 
 // ---------------------------------------------------------------------------------------------

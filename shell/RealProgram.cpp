@@ -173,7 +173,7 @@ void TRealProgramParts::Run(TStep step)
         GetDocDispatcher()->OfferRecoveryCopies(m_files, m_openMode);
         break;
     case TStep::PostEndOfStartup:
-        host::PostMessage(m_main->Handle(), WM_ENDOFSTARTUP, 0, 0);
+        host::PostMessage(m_main->GetHandle(), WM_ENDOFSTARTUP, 0, 0);
         break;
     case TStep::RequestUIUpdate:
         RequestUIUpdate();

@@ -2,6 +2,7 @@
 
 #include "shell/TDocDispatcher.h"
 
+#include "editing/StructureServices.h"
 #include "editing/Undo.h"
 #include "files/Save.h"
 #include "files/SaveCommands.h"
@@ -62,6 +63,24 @@ void RefreshDocumentCaption(TDoc& doc)
     TDocDispatcher* dispatcher = GetDocDispatcher();
     if (auto* window = dynamic_cast<platform::TControl*>(doc.Window()); window && dispatcher)
         window->SetWideCaption(dispatcher->DocumentCaption(doc));
+}
+
+std::vector<std::u16string> DroppedPaths(const std::vector<host::TClipboardItem>& items)
+{
+    std::vector<std::u16string> paths;
+    std::string list;
+    if (!editing::TClipboardSnapshot(items).GetData(editing::ClipFormat::Files, list))
+        return paths;
+    size_t at = 0;
+    while (at < list.size()) {
+        size_t end = list.find('\n', at);
+        if (end == std::string::npos)
+            end = list.size();
+        if (end > at)
+            paths.push_back(host::Utf8ToUtf16(list.substr(at, end - at)));
+        at = end + 1;
+    }
+    return paths;
 }
 
 void InsertPictureCentred(TDoc&, const std::u16string&)
@@ -402,7 +421,8 @@ void TDocDispatcher::CloseDocument(TDoc* doc, bool freeWindow)
     if (doc->GetStateFlag(model::TStateFlag::ClipCollectorDocument))
         return;
     try {
-        files::ReleaseRecoveryFile(*doc);
+        // After the program's medium went away the recovery copies stay for the next start.
+        files::ReleaseRecoveryFile(*doc, DriveRemoved());
         if (!freeWindow)
             doc->SetStateFlag(model::TStateFlag::FreeWindowOutright, false);
         model::DestroyDocument(doc);
@@ -439,6 +459,21 @@ void TDocDispatcher::SetProject(std::unique_ptr<TDocProject> project)
     m_project = std::move(project);
     if (TMainForm* main = GetMainForm())
         main->UpdateMainCaption();
+}
+
+void TDocDispatcher::OpenDroppedFiles(const std::vector<std::u16string>& paths, int mode)
+{
+    if (mode != 0) {
+        // FIXME: inserting dropped files and links to them comes with the document window's drops.
+        return;
+    }
+    for (const std::u16string& path : paths) {
+        if (path.empty())
+            continue;
+        if (!CanOpenMoreDocuments())
+            break;
+        OpenPath(path);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

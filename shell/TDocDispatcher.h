@@ -10,6 +10,9 @@
 #include <string_view>
 #include <vector>
 
+namespace host {
+struct TClipboardItem;
+}
 namespace model {
 class TDoc;
 }
@@ -96,6 +99,10 @@ public:
     uint16_t State() const { return m_state; }
     void SetState(uint16_t bits, bool on);
 
+    /// Opens files dropped on the main window (`mode` 0); 1 inserts their content and 2 links to them
+    /// in the target document.
+    void OpenDroppedFiles(const std::vector<std::u16string>& paths, int mode);
+
     /// The start-up step: recovery copies, the documents of the previous run,
     /// the files of the command line (`openMode` 2 prints them and quits), a
     /// new document when none is open.
@@ -151,6 +158,8 @@ void FreeDocDispatcher();
 model::TDoc* GetActiveDoc();
 /// The document's window shows its caption (`TDocDispatcher::DocumentCaption`).
 void RefreshDocumentCaption(model::TDoc& doc);
+/// The files a drop or a paste brings: the paths of its "text/uri-list" of file addresses.
+std::vector<std::u16string> DroppedPaths(const std::vector<host::TClipboardItem>& items);
 /// Puts a picture file into a new document as its only, centred paragraph.
 void InsertPictureCentred(model::TDoc& doc, const std::u16string& path);
 

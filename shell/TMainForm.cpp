@@ -6,6 +6,8 @@
 #include "host/base/Exception.h"
 #include "host/base/TickClock.h"
 #include "host/base/Utf.h"
+#include "host/dnd/DragDrop.h"
+#include "platform/settings/OptionRecords.h"
 #include "host/window/MessageQueue.h"
 #include "host/window/Window.h"
 #include "model/TDoc.h"
@@ -47,7 +49,46 @@ TMainForm* GetMainForm()
     return MainFormInstance();
 }
 
-TMainForm::TMainForm(platform::TComponent* owner) : platform::TForm(owner)
+/// Files dropped on the main window open as documents, while the drag-and-drop option is on.
+class TMainForm::TFileDrops final : public host::TDropTarget {
+public:
+    uint32_t DragEnter(const std::vector<host::TClipboardItem>& items, host::TPoint, uint32_t,
+                       uint32_t allowed) override
+    {
+        m_files = (platform::EditOptions().Flags & platform::EditFlags::DragAndDrop) &&
+                  !DroppedPaths(items).empty();
+        return Effect(allowed);
+    }
+    uint32_t DragOver(host::TPoint, uint32_t, uint32_t allowed) override { return Effect(allowed); }
+    void DragLeave() override { m_files = false; }
+    uint32_t Drop(const std::vector<host::TClipboardItem>& items, host::TPoint, uint32_t,
+                  uint32_t allowed) override
+    {
+        DragEnter(items, {}, 0, allowed);
+        const uint32_t effect = Effect(allowed);
+        if (effect != host::DropEffect::None)
+            if (TDocDispatcher* dispatcher = GetDocDispatcher())
+                dispatcher->OpenDroppedFiles(DroppedPaths(items), 0);
+        m_files = false;
+        return effect;
+    }
+
+private:
+    uint32_t Effect(uint32_t allowed) const
+    {
+        return m_files && (allowed & host::DropEffect::Copy) ? host::DropEffect::Copy
+                                                             : host::DropEffect::None;
+    }
+    bool m_files = false;
+};
+
+host::TDropTarget& TMainForm::FileDrops()
+{
+    return *m_fileDrops;
+}
+
+TMainForm::TMainForm(platform::TComponent* owner)
+    : platform::TForm(owner), m_fileDrops(std::make_unique<TFileDrops>())
 {
     MainFormInstance() = this;
     SetName("MainForm");
@@ -108,25 +149,36 @@ void TMainForm::CreateWnd()
     if (!HasWindow())
         return;
     StartTimers();
+    host::RegisterDropTarget(Handle(), m_fileDrops.get());
     platform::StartInstanceChannel(this);
 }
 
 void TMainForm::DestroyWindowHandle()
 {
     platform::StopInstanceChannel();
+    host::RegisterDropTarget(Handle(), nullptr);
     platform::TForm::DestroyWindowHandle();
 }
 
 void TMainForm::StartTimers()
 {
     using namespace MainTimer;
+    // The 1-ms auto-scroll timer runs only while a document window scrolls by itself: ticking all
+    // the time, it would leave the loop no empty queue, and so no idle work.
     static constexpr std::pair<uintptr_t, uint32_t> timers[] = {
-        {Document, 100},       {FontCache, 10000},         {SpellCheck, 10},
-        {SpellIndicator, 300}, {MainTimer::AutoScroll, 1}, {Callback, 150},
-        {Periodic, 100},
+        {Document, 100},       {FontCache, 10000}, {SpellCheck, 10},
+        {SpellIndicator, 300}, {Callback, 150},    {Periodic, 100},
     };
     for (const auto& [id, period] : timers)
         StartTimer(id, period);
+}
+
+void TMainForm::SetAutoScrolling(bool on)
+{
+    if (on)
+        StartTimer(MainTimer::AutoScroll, 1);
+    else
+        StopTimer(MainTimer::AutoScroll);
 }
 
 bool TMainForm::Silenced() const

@@ -10,11 +10,13 @@
 #include "shell/ShellState.h"
 
 #include <atomic>
+#include <memory>
 #include <cstdint>
 #include <string>
 
 namespace host {
 class Exception;
+class TDropTarget;
 struct TMsg;
 } // namespace host
 namespace model {
@@ -80,6 +82,13 @@ public:
     TDocBar* DocBar() const { return m_docBar; }
     /// Until WM_ENDOFSTARTUP the timers and the idle work do nothing.
     bool StartupFinished() const { return m_startupFinished; }
+    /// The program's medium went away: the modified documents get recovery copies on this computer,
+    /// then the program closes without asking and without writing its options.
+    void ProgramMediumGone();
+    /// What files dropped on the main window do.
+    host::TDropTarget& FileDrops();
+    /// The auto-scroll timer runs while a document window scrolls by itself.
+    void SetAutoScrolling(bool on);
     /// Another document becomes active at the next idle pass.
     void ActivateLater(model::TDoc* doc) { m_docToActivate = doc; }
 
@@ -93,9 +102,12 @@ private:
     void EndOfStartup();
     void FormCloseQuery(bool& canClose);
     void RunRecoveryCopies();
+    void CheckProgramMedium();
     void StartTimers();
     bool Silenced() const;
 
+    class TFileDrops;
+    std::unique_ptr<TFileDrops> m_fileDrops;
     TStatusBar* m_statusBar = nullptr;
     TDocBar* m_docBar = nullptr;
     bool m_startupFinished = false;
@@ -107,6 +119,7 @@ private:
     uint8_t m_savedStatusFlag = 0;
     int64_t m_lastRecoveryTime = 0;
     bool m_recoveryRunning = false;
+    int64_t m_lastMediumCheck = 0;
     model::TDoc* m_docToActivate = nullptr;
 };
 

@@ -36,8 +36,8 @@ public:
 class MailTest : public ::testing::Test {
 protected:
     MailTest()
-        : m_root(fs::temp_directory_path() / "mail"), m_path("PATH", ((m_root / "bin").string() + ":" +
-                                                                       std::getenv("PATH")).c_str())
+        : m_root(fs::temp_directory_path() / "mail"),
+          m_path("PATH", ((m_root / "bin").string() + ":" + std::getenv("PATH")).c_str())
     {
         fs::create_directories(m_root / "bin");
         shell::InstallServices();

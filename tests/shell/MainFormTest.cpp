@@ -1,3 +1,4 @@
+#include "shell/DocProject.h"
 #include "shell/ShellServices.h"
 #include "shell/Startup.h"
 #include "shell/TDocDispatcher.h"
@@ -6,12 +7,14 @@
 
 #include "host/base/Exception.h"
 #include "host/base/Utf.h"
+#include "host/dnd/DragDrop.h"
 #include "host/window/MessageQueue.h"
 #include "model/DocumentList.h"
 #include "model/TDoc.h"
 #include "platform/Services.h"
 #include "platform/system/CommandLine.h"
 #include "platform/system/MessageBoxes.h"
+#include "platform/system/TempFiles.h"
 #include "platform/ui/TApp.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +23,7 @@
 #include <filesystem>
 #include <fstream>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -146,6 +150,40 @@ TEST_F(MainFormTest, AnErrorInsideAChangeClosesThatDocumentAloneAndAsksOnlyWhenI
         EXPECT_EQ(Dispatcher().OpenDocuments().size(), 1u) << "the other document stays";
         Dispatcher().CloseDocument(Dispatcher().OpenDocuments()[0], true);
     }
+}
+
+TEST_F(MainFormTest, WhenTheProgramsMediumGoesModifiedDocumentsKeepRecoveryCopiesHere)
+{
+    ASSERT_TRUE(Dispatcher().OpenPath(MakeFile("modifie.rtf")));
+    ASSERT_TRUE(Dispatcher().OpenPath(MakeFile("intact.rtf")));
+    Dispatcher().OpenDocuments()[0]->SetModified(true);
+    m_main->Show();
+    m_main->ProgramMediumGone();
+    EXPECT_TRUE(PumpUntil([] { return platform::App().QuitPosted(); })) << "closes without asking";
+    EXPECT_TRUE(Boxes.Texts.empty());
+    EXPECT_TRUE(shell::DriveRemoved());
+    shell::FreeDocDispatcher();
+    const std::vector<std::u16string> copies = shell::FindRecoveryCopies();
+    ASSERT_EQ(copies.size(), 1u) << "the modified document only, kept after it closed";
+    EXPECT_EQ(copies[0].rfind(platform::LocalTempFolder(), 0), 0u);
+    ::unlink(host::Utf16ToUtf8(copies[0]).c_str());
+    shell::SetDriveRemoval(false, false);
+    shell::CreateDocDispatcher();
+}
+
+TEST_F(MainFormTest, FilesDroppedOnTheMainWindowOpen)
+{
+    MakeFile("deux x.rtf");
+    const std::string uris = "file://" + host::Utf16ToUtf8(MakeFile("un.rtf")) + "\r\nfile://" +
+                             (m_folder / "deux%20x.rtf").string() + "\r\n";
+    host::TDropTarget& drops = m_main->FileDrops();
+    EXPECT_EQ(drops.DragEnter({{"text/plain;charset=utf-8", "texte"}}, {}, 0, host::DropEffect::Copy),
+              host::DropEffect::None)
+        << "text is no file to open";
+    EXPECT_EQ(drops.Drop({{"text/uri-list", uris}}, {}, 0, host::DropEffect::Copy | host::DropEffect::Move),
+              host::DropEffect::Copy);
+    ASSERT_EQ(Dispatcher().OpenDocuments().size(), 2u);
+    EXPECT_EQ(Dispatcher().OpenDocuments()[1]->FileName, MakeFile("deux x.rtf"));
 }
 
 TEST_F(MainFormTest, TheProgressGaugeRepaintsOnlyWhenItGainsABlock)
