@@ -18,9 +18,9 @@ set(layers
   editing 3
   platform 4
   files 5
-  docwindow 6
-  shell 7
-  wordbinary 8
+  wordbinary 6
+  docwindow 7
+  shell 8
   packages 9
   language 10
   panels 11

@@ -11,6 +11,7 @@
 #include "model/DocServices.h"
 #include "model/TDoc.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace files {
@@ -76,10 +77,37 @@ static bool IsEncryptedDocument(TLoadContext& context)
     return context.Window.FileSize() > 58 && StartsWith(context, "987D Ttcad", 10);
 }
 
+/// A file named as a Word document whose first bytes hold a NUL or a control
+/// character other than tab, line ends and form feed: another program's binary
+/// format, which the Word reader refuses instead of letting it be read as text.
+static bool IsForeignBinaryDoc(const TLoadContext& context)
+{
+    const std::u16string& name = context.Options.FileName;
+    if (name.size() < 4)
+        return false;
+    std::u16string extension = name.substr(name.size() - 4);
+    for (char16_t& c : extension)
+        if (c >= u'A' && c <= u'Z')
+            c = char16_t(c + 32);
+    if (extension != u".doc")
+        return false;
+    const TReadWindow& window = context.Window;
+    // Text in UTF-16 with its byte-order mark holds NULs of its own.
+    if (StartsWith(context, "\xFF\xFE", 2) || StartsWith(context, "\xFE\xFF", 2))
+        return false;
+    const size_t count = std::min<size_t>(window.Available(), 512);
+    for (size_t i = 0; i < count; ++i) {
+        const uint8_t c = window.Data()[window.Position() + i];
+        if (c < 32 && c != 9 && c != 10 && c != 12 && c != 13)
+            return true;
+    }
+    return false;
+}
+
 static bool IsWordBinaryFile(TLoadContext& context)
 {
     if (!StartsWith(context, "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8))
-        return false;
+        return IsForeignBinaryDoc(context);
     switch (Services().WordBinary().TestWordBinary(context)) {
     case TFormatTest::Passed:
     case TFormatTest::NotTested:
@@ -93,11 +121,10 @@ static bool IsWordBinaryFile(TLoadContext& context)
 static bool IsWriteFile(TLoadContext& context)
 {
     const uint64_t size = context.Window.FileSize();
-    if (size == 0 || size % 128 != 0 || context.Window.Available() < 98)
+    if (size == 0 || size % 128 != 0 || context.Window.Available() < 6)
         return false;
     const uint16_t identifier = WordAt(context, 0);
-    return (identifier == 0xBE31 || identifier == 0xBE32) && WordAt(context, 4) == 0xAB00 &&
-           WordAt(context, 96) != 0;
+    return (identifier == 0xBE31 || identifier == 0xBE32) && WordAt(context, 4) == 0xAB00;
 }
 
 static bool ReadEncrypted(TLoadContext& context)

@@ -33,8 +33,9 @@ void NormaliseLoadedShapes(TLoadContext& context);
 void NormaliseLoadedTables(TLoadContext& context);
 
 /// Sets the start and end positions of every object from the codes of the
-/// document's paragraphs, and rebuilds the sorted list of bookmark names.
-void RefreshObjectPositions(model::TDoc& doc);
+/// document's paragraphs (from `firstParagraph` on), and rebuilds the sorted list
+/// of bookmark names.
+void RefreshObjectPositions(model::TDoc& doc, int32_t firstParagraph = 0);
 
 /// The renames of FixBookmarkNames, for its tests: (old, new).
 using TBookmarkRenames = std::vector<std::pair<std::u16string, std::u16string>>;

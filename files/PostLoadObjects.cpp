@@ -100,10 +100,10 @@ void UnlinkLoadedField(TDoc& doc, TField& field)
     doc.DeleteField(&field);
 }
 
-void RefreshObjectPositions(TDoc& doc)
+void RefreshObjectPositions(TDoc& doc, int32_t firstParagraph)
 {
     std::vector<std::u16string> names;
-    for (int32_t i = 0; i < doc.ParagraphCount(); ++i) {
+    for (int32_t i = std::max(firstParagraph, 0); i < doc.ParagraphCount(); ++i) {
         TPar& par = *doc.Paragraph(i);
         par.SetIndex(i);
         const host::TMemory& content = par.Content();

@@ -110,6 +110,14 @@ static int Dispatch(TSaveContext& context)
         return WriteRtf(context);
     case DocFormat::PlainText:
         return WritePlainText(context);
+    case DocFormat::Doc: {
+        const int result = Services().WordBinary().WriteDocFile(context);
+        // The writer shows nothing: a failure that no write error reported is told here.
+        if (result != SaveResult::Saved && !context.Aborted())
+            platform::ShowError("Erreur lors de l'écriture du fichier " + QuotedName(context.Doc().FileName) +
+                                ".");
+        return result;
+    }
     default:
         if (options.Format > DocFormat::PlainText && options.Format < DocFormat::Detect)
             return WritePlainText(context);
@@ -236,10 +244,11 @@ static bool RangeLosesFormatting(TDoc& doc, const TDocRange* range)
 bool CheckFormatLoss(TDoc& doc, const TDocRange* range, int32_t format)
 {
     const bool writable = format == DocFormat::Rtf || format == DocFormat::EncryptedRtf ||
+                          format == DocFormat::Doc ||
                           (format >= DocFormat::PlainText && format < DocFormat::Detect);
     if (!writable) {
-        // The Word writers come with their libraries; until then DOC and DOCX are
-        // refused like the read-only formats.
+        // The DOCX writer comes with its library; until then DOCX is refused like the
+        // read-only formats.
         platform::ShowInformation("Corvalen ne peut pas pour le moment enregistrer de document au format " +
                                   QuotedName(host::Utf8ToUtf16(FormatDisplayName(format))) +
                                   ". Veuillez, s'il vous plaît, choisir un autre format.");

@@ -108,6 +108,7 @@ public:
     {
         return Missing("files::TWordBinaryFormats::ReadWriFile"), false;
     }
+    int WriteDocFile(TSaveContext&) override { return Missing("files::TWordBinaryFormats::WriteDocFile"), 2; }
 };
 
 class TNullPackages final : public TPackageFormats {

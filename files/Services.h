@@ -20,6 +20,7 @@ namespace files {
 
 class TLoadContext;
 class TRtfReader;
+class TSaveContext;
 
 /// The backup settings of the options (section "LoadSave").
 struct TBackupSettings {
@@ -125,6 +126,9 @@ public:
     /// or leaves it to the loader.
     virtual bool ReadDocFile(TLoadContext& context) = 0;
     virtual bool ReadWriFile(TLoadContext& context) = 0;
+    /// Writes a save as DOC (format 1); 0 when written, 2 when not. Shows no message:
+    /// the save dispatcher reports.
+    virtual int WriteDocFile(TSaveContext& context) = 0;
 };
 
 /// The XML package and HTML formats (`packages/`).

@@ -74,6 +74,15 @@ static const char16_t* UnderlineName(int32_t kind)
     }
 }
 
+int UnderlineKindIndex(int32_t code)
+{
+    static constexpr int32_t Kinds[] = {0, 1, 2, 3, 4, 6, 7, 9, 10, 11, 20, 23, 25, 26, 27, 39, 43, 55};
+    for (size_t i = 0; i < std::size(Kinds); ++i)
+        if (Kinds[i] == code)
+            return int(i);
+    return -1;
+}
+
 namespace {
 struct TTerms {
     std::vector<u16string> Items;

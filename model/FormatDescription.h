@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -23,6 +24,10 @@ enum : int {
 /// `separator`; either format may be nullptr.
 std::u16string DescribeFormat(const TCharFormat* charFormat, const TParFormat* parFormat,
                               std::u16string_view separator, int options);
+/// The place of a Word underline code among the 18 underline kinds the model knows
+/// (0 none, 1 single, 2 words ... 55 thick long dashes); -1 for an unknown code.
+int UnderlineKindIndex(int32_t code);
+
 /// "pas de bordure", or the width in points and the colour's name.
 std::u16string DescribeBorder(const TBorder& border);
 

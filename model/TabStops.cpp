@@ -98,7 +98,8 @@ int32_t TTabManager::InternTable(const TTabTable& table)
 const TTabTable& TTabManager::Table(int32_t index) const
 {
     static const TTabTable empty;
-    if (index < 0 || index >= int32_t(m_tables.size()))
+    // Entry 0 means no stops; what it holds is the scratch table, read through Scratch().
+    if (index <= 0 || index >= int32_t(m_tables.size()))
         return empty;
     return m_tables[size_t(index)];
 }

@@ -66,7 +66,7 @@ public:
     /// The index of an equal table (same stops in the same order), appended when
     /// new; 0 for an empty table. The caller keeps its table.
     int32_t InternTable(const TTabTable& table);
-    /// The table of an index; an index out of range gives an empty table.
+    /// The table of an index; index 0 and an index out of range give an empty table.
     const TTabTable& Table(int32_t index) const;
     int32_t Count() const { return int32_t(m_tables.size()); }
 

@@ -21,6 +21,7 @@
 #include "platform/dialogs/MessageDlg.h"
 #include "platform/system/ModelPlatform.h"
 #include "shell/DocumentResources.h"
+#include "wordbinary/WordBinaryFormats.h"
 
 namespace shell {
 
@@ -68,8 +69,9 @@ void InstallServices()
     files::Services().Install(&files::RtfPicturesService());
     files::Services().Install(&files::PictureWriterService());
     files::Services().Install(&files::EncryptedFormatService());
-    // FIXME: the files registry: the shell's progress, templates, base address and downloads, the Word
-    // binary and package readers and the file dialogs, once their libraries exist.
+    files::Services().Install(&wordbinary::WordBinaryFormatsService());
+    // FIXME: the files registry: the shell's progress, templates, base address and downloads, the
+    // package readers and the file dialogs, once their libraries exist.
 }
 
 void InstallWindowServices()

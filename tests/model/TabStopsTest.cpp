@@ -67,6 +67,9 @@ TEST(TabStopsTest, EffectiveStopsOfParagraphs)
     EXPECT_EQ(TabStopPosition(defaults.front()), 720);
     EXPECT_EQ(TabStopPosition(defaults.back()), 31680);
 
+    // Index 0 stays "no stops" for the formats that name it, whatever the scratch holds.
+    EXPECT_TRUE(manager.Table(0).empty());
+
     TTabTable bar;
     AddTabStop(bar, 1000, TabKind::Bar, 0);
     par.Format().TabTable = int16_t(manager.InternTable(bar));

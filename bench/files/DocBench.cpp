@@ -1,0 +1,213 @@
+// The 300-page French document as a Word 97-2003 file: loading it from a file and
+// saving it to memory, beside the same document's RTF load and save. The goal: the
+// DOC load and save take no longer than the RTF ones, and a DOC load grows the
+// process's peak memory no more than an RTF load.
+//
+// Peak memory: BM_LoadPeakMemory loads each file once in a child process and reports how
+// far the child's peak resident size rose above what it was before the load
+// (doc_peak_kb and rtf_peak_kb).
+
+#include "bench/files/FrenchRtf.h"
+
+#include "files/Loader.h"
+#include "files/Save.h"
+
+#include "layout/FontManager.h"
+#include "layout/Services.h"
+#include "layout/graphics/Canvas.h"
+#include "layout/graphics/Environment.h"
+#include "shell/Startup.h"
+
+#include "host/base/TMemory.h"
+#include "host/base/Utf.h"
+#include "model/DocServices.h"
+#include "model/DocTypes.h"
+#include "model/DocumentList.h"
+#include "model/TDoc.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+struct TBenchFiles {
+    std::string Rtf;
+    std::string Doc;
+    size_t RtfBytes = 0;
+    size_t DocBytes = 0;
+    model::TDoc* Loaded = nullptr; // the RTF document, for the saves
+};
+
+int Save(model::TDoc& doc, int32_t format, host::TMemory& memory)
+{
+    files::TDocSavingOptions options;
+    files::InitFileSavingOptions(doc, options);
+    options.Format = format;
+    options.Target = files::TSaveTarget::Memory;
+    options.Memory = &memory;
+    options.Flags = files::SavingFlag::Copy;
+    return files::SaveDocument(doc, options);
+}
+
+TBenchFiles& Files()
+{
+    static TBenchFiles* files = [] {
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+        layout::InitEnvironment({});
+        layout::InitGraphics();
+        new layout::TFontManager;
+        shell::InstallServices();
+        auto* f = new TBenchFiles;
+        const std::string rtf = files::GenerateFrenchRtf();
+        f->Loaded = model::CreateDocWithoutWindow();
+        model::TDocOpeningOptions options;
+        model::InitMemoryOpeningOptions(options, rtf.data(), rtf.size());
+        (void)files::LoadDocument(*f->Loaded, options);
+        host::TMemory doc;
+        Save(*f->Loaded, model::DocFormat::Doc, doc);
+        const char* tmp = std::getenv("TMPDIR");
+        const std::string base =
+            std::string(tmp && *tmp ? tmp : "/tmp") + "/corvalen-doc-bench-" + std::to_string(::getpid());
+        f->Rtf = base + ".rtf";
+        f->Doc = base + ".doc";
+        std::ofstream(f->Rtf, std::ios::binary).write(rtf.data(), std::streamsize(rtf.size()));
+        std::ofstream(f->Doc, std::ios::binary)
+            .write(reinterpret_cast<const char*>(doc.Data()), std::streamsize(doc.Size()));
+        f->RtfBytes = rtf.size();
+        f->DocBytes = doc.Size();
+        std::atexit([] {
+            ::unlink(Files().Rtf.c_str());
+            ::unlink(Files().Doc.c_str());
+        });
+        return f;
+    }();
+    return *files;
+}
+
+} // namespace
+
+// One load of a file into a new windowless document; out of line so that callgrind can
+// collect inside it alone.
+[[gnu::noinline]] bool LoadFrenchFile(const std::string& path)
+{
+    model::TDoc* doc = model::CreateDocWithoutWindow();
+    model::TDocOpeningOptions options;
+    options.FileName = host::Utf8ToUtf16(path);
+    const bool loaded = files::LoadDocument(*doc, options);
+    model::DestroyDocument(doc);
+    return loaded;
+}
+
+static void LoadBench(benchmark::State& state, bool doc)
+{
+    TBenchFiles& f = Files();
+    const std::string& path = doc ? f.Doc : f.Rtf;
+    const size_t bytes = doc ? f.DocBytes : f.RtfBytes;
+    for (auto _ : state)
+        if (!LoadFrenchFile(path))
+            state.SkipWithError("the document did not load");
+    state.counters["bytes"] = double(bytes);
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes));
+}
+
+static void BM_LoadFrenchDoc(benchmark::State& state)
+{
+    LoadBench(state, true);
+}
+BENCHMARK(BM_LoadFrenchDoc)->Unit(benchmark::kMillisecond);
+
+static void BM_LoadFrenchRtfBeside(benchmark::State& state)
+{
+    LoadBench(state, false);
+}
+BENCHMARK(BM_LoadFrenchRtfBeside)->Unit(benchmark::kMillisecond);
+
+static void SaveBench(benchmark::State& state, int32_t format)
+{
+    TBenchFiles& f = Files();
+    size_t bytes = 0;
+    for (auto _ : state) {
+        host::TMemory memory;
+        if (Save(*f.Loaded, format, memory) != 0)
+            state.SkipWithError("the save failed");
+        bytes = memory.Size();
+    }
+    state.counters["bytes"] = double(bytes);
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes));
+}
+
+static void BM_SaveFrenchDocToMemory(benchmark::State& state)
+{
+    SaveBench(state, model::DocFormat::Doc);
+}
+BENCHMARK(BM_SaveFrenchDocToMemory)->Unit(benchmark::kMillisecond);
+
+static void BM_SaveFrenchRtfBeside(benchmark::State& state)
+{
+    SaveBench(state, model::DocFormat::Rtf);
+}
+BENCHMARK(BM_SaveFrenchRtfBeside)->Unit(benchmark::kMillisecond);
+
+namespace {
+
+/// A field of /proc/self/status in kB (VmHWM, VmRSS).
+long StatusKb(const char* field)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    const std::string prefix = std::string(field) + ":";
+    while (std::getline(status, line))
+        if (line.rfind(prefix, 0) == 0)
+            return std::strtol(line.c_str() + prefix.size(), nullptr, 10);
+    return -1;
+}
+
+/// How far one load in a child process raises its peak resident size, in kB; -1 on failure.
+long LoadPeakKb(const std::string& path)
+{
+    int pipeFds[2];
+    if (::pipe(pipeFds) != 0)
+        return -1;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(pipeFds[0]);
+        // The peak so far becomes the resident size now, so that only the load raises it.
+        std::ofstream("/proc/self/clear_refs") << "5";
+        const long before = StatusKb("VmRSS");
+        const bool loaded = LoadFrenchFile(path);
+        const long rise = loaded ? StatusKb("VmHWM") - before : -1;
+        (void)!::write(pipeFds[1], &rise, sizeof rise);
+        ::_exit(0);
+    }
+    ::close(pipeFds[1]);
+    long rise = -1;
+    if (child < 0 || ::read(pipeFds[0], &rise, sizeof rise) != sizeof rise)
+        rise = -1;
+    ::close(pipeFds[0]);
+    if (child > 0)
+        ::waitpid(child, nullptr, 0);
+    return rise;
+}
+
+} // namespace
+
+static void BM_LoadPeakMemory(benchmark::State& state)
+{
+    TBenchFiles& f = Files();
+    long doc = -1, rtf = -1;
+    for (auto _ : state) {
+        doc = LoadPeakKb(f.Doc);
+        rtf = LoadPeakKb(f.Rtf);
+    }
+    if (doc < 0 || rtf < 0)
+        state.SkipWithError("a load in the child process failed");
+    state.counters["doc_peak_kb"] = double(doc);
+    state.counters["rtf_peak_kb"] = double(rtf);
+}
+BENCHMARK(BM_LoadPeakMemory)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -1,0 +1,178 @@
+// Documents saved as DOC and read back: the same content and formats, and the same
+// bytes when saved again.
+
+#include "tests/files/DocComparer.h"
+#include "tests/wordbinary/WordBinaryTestSupport.h"
+
+#include "model/ContentStream.h"
+#include "model/TDoc.h"
+#include "model/TField.h"
+#include "model/TPar.h"
+#include "model/TSection.h"
+
+#include <algorithm>
+#include <filesystem>
+
+using namespace wordbinary;
+using namespace model;
+
+namespace {
+
+class DocRoundTripTest : public TWordBinaryTest {
+protected:
+    /// Saves, reads back and compares; the second save must give the same bytes.
+    void RoundTrip(TDoc& doc, const std::string& name)
+    {
+        const std::vector<uint8_t> first = SaveDoc(doc);
+        ASSERT_FALSE(first.empty()) << name;
+        TDoc* again = LoadDoc(first);
+        ASSERT_NE(again, nullptr) << name;
+        // Compared in canonical form: a save puts the document's codes in that order.
+        for (TDoc* d : {&doc, again})
+            for (int32_t p = 0; p < d->ParagraphCount(); ++p)
+                d->Paragraph(p)->NormaliseContent();
+        const std::vector<std::string> differences = files::CompareDocuments(doc, *again);
+        for (size_t i = 0; i < std::min<size_t>(differences.size(), 10); ++i)
+            ADD_FAILURE() << name << ": " << differences[i];
+        EXPECT_EQ(SaveDoc(*again), first) << name << ": a second save changed the bytes";
+    }
+};
+
+} // namespace
+
+TEST_F(DocRoundTripTest, EveryCorpusDocComesBack)
+{
+    const std::string folder = Corpus("tika/doc");
+    SKIP_WITHOUT_CORPUS(folder);
+    std::vector<std::string> names;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error))
+        if (entry.path().extension() == ".doc")
+            names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        int32_t format = -1;
+        TDoc* doc = LoadPath(folder + "/" + name, &format);
+        if (!doc || format != DocFormat::Doc)
+            continue;
+        RoundTrip(*doc, name);
+    }
+}
+
+namespace {
+
+/// A document with all the writer knows: lists with an override and a picture bullet,
+/// columns, headers and footers with a field, Greek text, an index entry, a symbol, a
+/// note, a drop cap, a floating picture with a wrap polygon, a metafile, and a table of
+/// 63 merged and shaded cells.
+std::string RichRtf()
+{
+    const std::string bullet = HexBytes(SolidPng(6, 6, 0x40));
+    const std::string picture = HexBytes(SolidPng(5, 4, 0x80));
+    std::string rtf =
+        "{\\rtf1\\ansi{\\fonttbl{\\f0 Times New Roman;}{\\f1 Symbol;}{\\f2 Arial;}}"
+        "{\\colortbl;\\red200\\green100\\blue50;\\red10\\green20\\blue230;\\red0\\green0\\blue0;}"
+        "{\\stylesheet{\\s0 Normal;}{\\s1\\b\\fs32\\sbasedon0\\snext0 heading 1;}}"
+        "{\\*\\listtable"
+        "{\\list\\listtemplateid1\\listsimple{\\listlevel\\levelnfc23\\levelstartat1\\levelpicture0"
+        "{\\leveltext\\'01\\u8226 ?;}{\\levelnumbers;}\\fi-360\\li720}\\listid1}"
+        "{\\list\\listtemplateid2{\\listlevel\\levelnfc0\\levelstartat1{\\leveltext\\'02\\'00.;}{"
+        "\\levelnumbers\\'01;}"
+        "\\fi-360\\li720}{\\listlevel\\levelnfc4\\levelstartat1{\\leveltext\\'02\\'01);}{\\levelnumbers\\'01;"
+        "}"
+        "\\fi-360\\li1440}\\listid2}}"
+        "{\\*\\listpicture{\\pict\\pngblip\\picwgoal200\\pichgoal200 " +
+        bullet +
+        "}}"
+        "{\\*\\listoverridetable{\\listoverride\\listid1\\listoverridecount0\\ls1}"
+        "{\\listoverride\\listid2\\listoverridecount1{\\lfolevel\\listoverridestartat\\levelstartat5}\\ls2}}"
+        "\\sectd\\cols2\\colsx720\\linebetcol"
+        "{\\header\\pard\\plain En-t\\'eate\\par}"
+        "{\\footer\\pard\\plain Page {\\field{\\*\\fldinst PAGE}{\\fldrslt 1}}\\par}"
+        "\\pard\\s1\\b\\fs32 Titre\\par"
+        "\\pard\\plain\\ls1\\fi-360\\li720 puce image\\par"
+        "\\pard\\plain\\ls2\\fi-360\\li720 num\\'e9ro cinq\\par"
+        "\\pard\\plain\\ls2\\ilvl1\\fi-360\\li1440 sous-niveau\\par"
+        "\\pard\\plain Grec : \\u945?\\u946?\\u947?\\par"
+        "\\pard Index{\\xe {\\v entr\\'e9e}} et symbole "
+        "{\\field{\\*\\fldinst SYMBOL 169 \\\\f \"Symbol\"}{\\fldrslt }}\\par"
+        "\\pard Note{\\super\\chftn{\\footnote\\pard\\plain{\\super\\chftn} texte de note}}.\\par"
+        "\\pard\\li100\\dropcapli3\\dropcapt1\\dxfrtext144 {\\fs72 L}\\par\\pard\\li100 ettre ouverte.\\par"
+        "\\pard a{\\shp{\\*\\shpinst\\shpleft0\\shptop0\\shpright1200\\shpbottom900\\shpwr2\\shpz1"
+        "{\\sp{\\sn shapeType}{\\sv 75}}"
+        "{\\sp{\\sn pWrapPolygonVertices}{\\sv 8;5;(0,0);(21600,0);(21600,21600);(0,21600);(10800,10800)}}"
+        "{\\sp{\\sn pib}{\\sv {\\pict\\pngblip\\picwgoal1200\\pichgoal900 " +
+        picture + "}}}}}b\\par";
+    // Two rows of 63 cells: merged across in pairs, merged down, shaded in two colours.
+    for (int row = 0; row < 2; ++row) {
+        rtf += "\\trowd\\trgaph50";
+        for (int c = 1; c <= 63; ++c) {
+            if (c <= 10)
+                rtf += row == 0 ? "\\clvmgf" : "\\clvmrg";
+            else if (c >= 20 && c <= 29)
+                rtf += c % 2 == 0 ? "\\clmgf" : "\\clmrg";
+            rtf += "\\clcbpat" + std::to_string(1 + c % 2) + "\\cellx" + std::to_string(150 * c);
+        }
+        rtf += "\\pard\\intbl";
+        for (int c = 1; c <= 63; ++c)
+            rtf += " " + std::to_string(c) + "\\cell";
+        rtf += "\\row";
+    }
+    rtf += "\\pard fin\\par}";
+    return rtf;
+}
+
+} // namespace
+
+namespace {
+
+/// Takes the codes of the notes' own marks out of the text: the DOC reader marks the number
+/// at the start of a note's text as the editor does, the RTF reader does not.
+void RemoveNoteMarks(TDoc& doc)
+{
+    for (int32_t p = 0; p < doc.ParagraphCount(); ++p) {
+        TPar& paragraph = *doc.Paragraph(p);
+        for (size_t at = 0; at + CodeBytes <= paragraph.Content().Size();) {
+            const uint8_t* code = paragraph.Content().Data() + at;
+            if (!IsCodeAt(code)) {
+                at += CharBytes;
+                continue;
+            }
+            const TField* field = IsObjectCode(CodeTypeAt(code))
+                                      ? TField::FromHandle(TFieldHandle(uint32_t(CodeValueAt(code))))
+                                      : nullptr;
+            if (field && field->Kind == ObjectKind::NoteMark && paragraph.DeleteContent(at, CodeBytes).IsOk())
+                continue;
+            at += CodeBytes;
+        }
+    }
+}
+
+} // namespace
+
+TEST_F(DocRoundTripTest, ADocumentWithAllTheWriterKnowsComesBack)
+{
+    TDoc* doc = LoadRtf(RichRtf());
+    ASSERT_NE(doc, nullptr);
+    // What the document holds before it is saved, so that the round trip proves something.
+    EXPECT_EQ(doc->Section(0)->Format.ColumnCount, 2);
+    EXPECT_EQ(ObjectsOf(*doc, ObjectKind::Note).size(), 1u);
+    EXPECT_EQ(ObjectsOf(*doc, ObjectKind::Field, FieldCode::Symbol).size(), 1u);
+    EXPECT_EQ(doc->Shapes().size(), 2u) << "the bullet and the floating picture";
+
+    TDoc* read = LoadDoc(SaveDoc(*doc));
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(ObjectsOf(*read, ObjectKind::NoteMark).size(), 1u);
+    TDoc* withoutMarks = LoadDoc(SaveDoc(*doc));
+    ASSERT_NE(withoutMarks, nullptr);
+    RemoveNoteMarks(*withoutMarks);
+    for (TDoc* d : {doc, withoutMarks})
+        for (int32_t p = 0; p < d->ParagraphCount(); ++p)
+            d->Paragraph(p)->NormaliseContent();
+    const std::vector<std::string> differences = files::CompareDocuments(*doc, *withoutMarks);
+    for (size_t i = 0; i < std::min<size_t>(differences.size(), 10); ++i)
+        ADD_FAILURE() << differences[i];
+    // Read from DOC, it saves and reads back the same, and saves again to the same bytes.
+    RoundTrip(*read, "generated");
+}

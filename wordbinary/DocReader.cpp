@@ -1,0 +1,1197 @@
+// The Word binary reader's entry, its stories and text: pieces, characters,
+// paragraph, cell, row and section ends, and the events at character positions
+// (bookmarks, notes, headers and footers, text boxes).
+
+#include "wordbinary/DocReader.h"
+#include "wordbinary/LittleEndian.h"
+
+#include "files/CodePages.h"
+#include "files/LoadContext.h"
+#include "files/LoaderInternal.h"
+#include "files/LoaderSteps.h"
+#include "files/Services.h"
+
+#include "model/ContentStream.h"
+#include "model/DocServices.h"
+#include "model/ModelHelpers.h"
+#include "model/TDoc.h"
+#include "model/TField.h"
+#include "model/TPar.h"
+#include "model/TSection.h"
+#include "model/TShape.h"
+#include "model/TStyle.h"
+#include "model/TTableRow.h"
+#include "platform/system/MessageBoxes.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace wordbinary {
+
+using namespace model;
+using files::TParList;
+
+static int32_t HandleValue(const TField& field)
+{
+    return int32_t(uint32_t(field.Handle()));
+}
+
+/// Stories as the file numbers them.
+namespace Story {
+enum : int {
+    Main = 0,
+    Footnotes = 1,
+    Headers = 2,
+    Comments = 3,
+    Endnotes = 4,
+    TextBoxes = 5,
+    HeaderTextBoxes = 6
+};
+}
+
+/// Kinds of events, in the order they are acted on at one position.
+namespace Event {
+enum : int {
+    BookmarkStart,
+    BookmarkEnd,
+    FootnoteReference,
+    FootnoteText,
+    EndnoteReference,
+    EndnoteText,
+    Header,
+    TextBox
+};
+}
+
+static constexpr int32_t NoEvent = 0x1FFFFFFF;
+
+TDocReader::TDocReader(files::TLoadContext& context, host::TCompoundFile& storage, host::TCompoundStream main,
+                       std::vector<uint8_t> fib)
+    : m_ctx(context), m_doc(context.Doc), m_storage(storage), m_main(std::move(main)), m_fib(std::move(fib))
+{
+    m_fib.resize(1536, 0);
+    ClearParProps(m_runPar);
+    ClearParProps(m_parProps);
+    ClearCharProps(m_runChar);
+    ClearCharProps(m_charProps);
+    ClearCharFormat(m_styleChar);
+    m_emitted = m_ctx.DefaultChar;
+}
+
+TDocReader::~TDocReader() = default;
+
+bool TDocReader::Read()
+{
+    const uint16_t flags = FibShort(0x0A);
+    if (flags & 0x0100) {
+        platform::ShowInformation(platform::FormatMessageText(
+            "Le document \"%s\" est un document MS Word crypté. Désolé, mais ces fichiers MS Word cryptés ne "
+            "peuvent pas être ouverts par Corvalen.",
+            files::DisplayFileName(m_ctx.Options.FileName)));
+        m_doc.SetStateFlag(TStateFlag::ErrorReported, true);
+        return false;
+    }
+    m_word97 = FibShort(0) == 0xA5EC;
+    m_complex = (flags & 0x0004) != 0;
+    if (m_word97) {
+        auto table = m_storage.OpenStream(flags & 0x0200 ? u"1Table" : u"0Table");
+        if (!table)
+            return false;
+        m_table = table.TakeValue();
+        if (auto data = m_storage.OpenStream(u"Data")) {
+            m_data = data.TakeValue();
+            m_hasData = true;
+        }
+    } else {
+        m_table = m_main;
+        m_data = m_main;
+        m_hasData = true;
+    }
+    ReadDop();
+    ReadBookmarkTables();
+    struct TPlcSource {
+        TPlc* Plc;
+        uint16_t Offset97, Offset6;
+        size_t Element;
+    };
+    const TPlcSource plcs[] = {
+        {&m_fndRef, 0xAA, 0x68, 2},     {&m_fndTxt, 0xB2, 0x70, 0}, {&m_endRef, 0x20A, 0x1D2, 2},
+        {&m_endTxt, 0x212, 0x1DA, 0},   {&m_hdd, 0xF2, 0xB0, 0},    {&m_txbx, 0x25A, 0x222, 22},
+        {&m_hdrTxbx, 0x26A, 0x232, 22}, {&m_sed, 0xCA, 0x88, 12},
+    };
+    for (const TPlcSource& source : plcs) {
+        source.Plc->Bytes = ReadFibBlock(source.Offset97, source.Offset6);
+        source.Plc->SetCountFromSize(source.Element);
+    }
+    ReadFontTable();
+    if (m_word97)
+        ReadListTables();
+    ReadDocumentProperties();
+    ReadStyleSheet();
+    ReadBinTable(m_papxBins, 0x102, 0xC0);
+    ReadBinTable(m_chpxBins, 0xFA, 0xB8);
+    if (m_failed)
+        return false;
+    ReadDocStories();
+    FinishDocument();
+    return !m_failed;
+}
+
+// ---- stories
+
+int32_t TDocReader::StoryStart(int story) const
+{
+    return m_storyStart[size_t(std::clamp(story, 0, 7))];
+}
+
+int32_t TDocReader::StoryLength(int story) const
+{
+    return m_storyStart[size_t(story) + 1] - m_storyStart[size_t(story)];
+}
+
+TParList* TDocReader::StoryList(int story)
+{
+    switch (story) {
+    case Story::Main:
+        return &m_ctx.Main;
+    case Story::Footnotes:
+        return &m_ctx.Footnotes;
+    case Story::Endnotes:
+        return &m_ctx.Endnotes;
+    case Story::Headers:
+        return &m_ctx.HeadersFooters;
+    default:
+        return &m_boxScratch;
+    }
+}
+
+bool TDocReader::FilledForMainText() const
+{
+    return !m_doc.GetStateFlag(TStateFlag::TargetNotMainText);
+}
+
+bool TDocReader::FilledForCell() const
+{
+    return m_doc.GetStateFlag(TStateFlag::TargetInTable);
+}
+
+/// The sprm of a piece's one-sprm property modifier (isprm of the Word 97 layout).
+static uint16_t Prm0Sprm(int isprm)
+{
+    static constexpr std::pair<uint8_t, uint16_t> Table[] = {
+        {0x04, 0x2602}, {0x05, 0x2403}, {0x07, 0x2405}, {0x08, 0x2406}, {0x09, 0x2407}, {0x0C, 0x260A},
+        {0x0E, 0x240C}, {0x18, 0x2416}, {0x19, 0x2417}, {0x1D, 0x261B}, {0x25, 0x2423}, {0x2C, 0x242A},
+        {0x2F, 0x2430}, {0x30, 0x2431}, {0x41, 0x0800}, {0x42, 0x0801}, {0x43, 0x0802}, {0x47, 0x0806},
+        {0x4B, 0x080A}, {0x4D, 0x2A0C}, {0x4E, 0x0858}, {0x53, 0x2A33}, {0x55, 0x0835}, {0x56, 0x0836},
+        {0x57, 0x0837}, {0x58, 0x0838}, {0x59, 0x0839}, {0x5A, 0x083A}, {0x5B, 0x083B}, {0x5C, 0x083C},
+        {0x5E, 0x2A3E}, {0x62, 0x2A42}, {0x68, 0x2A48}, {0x73, 0x2A53}, {0x74, 0x0854}, {0x75, 0x0855},
+        {0x76, 0x0856}};
+    for (auto [index, sprm] : Table)
+        if (index == isprm)
+            return sprm;
+    return 0;
+}
+
+void TDocReader::ReadPieceTable()
+{
+    m_pieces.clear();
+    m_prcs.clear();
+    m_clx = ReadFibBlock(0x1A2, 0x160);
+    const uint8_t* p = m_clx.data();
+    const uint8_t* end = p + m_clx.size();
+    while (p < end && *p == 1) {
+        if (end - p < 3)
+            return;
+        const size_t size = LoadU16(p + 1);
+        if (size_t(end - p - 3) < size)
+            return;
+        m_prcs.emplace_back(p + 3, p + 3 + size);
+        p += 3 + size;
+    }
+    if (end - p < 5 || *p != 2)
+        return;
+    const size_t lcb = std::min<size_t>(LoadU32(p + 1), size_t(end - p - 5));
+    p += 5;
+    if (lcb < 4)
+        return;
+    const size_t count = (lcb - 4) / 12;
+    for (size_t i = 0; i < count; ++i) {
+        const uint8_t* pcd = p + 4 * (count + 1) + 8 * i;
+        if (pcd + 8 > end)
+            break;
+        TPiece piece;
+        piece.CpStart = int32_t(LoadU32(p + 4 * i));
+        piece.CpEnd = int32_t(LoadU32(p + 4 * (i + 1)));
+        const uint32_t fc = LoadU32(pcd + 2);
+        piece.Prm = LoadU16(pcd + 6);
+        if ((fc & 0x40000000) || !m_word97) {
+            piece.Width = 0;
+            piece.Fc = m_word97 ? (fc & ~0x40000000u) / 2 : fc;
+        } else {
+            piece.Width = 1;
+            piece.Fc = fc;
+        }
+        m_pieces.push_back(piece);
+    }
+}
+
+void TDocReader::SetPieceGrpprl(uint16_t prm)
+{
+    m_pieceGrpprl = nullptr;
+    m_pieceGrpprlSize = 0;
+    if (prm == 0)
+        return;
+    if (prm & 1) {
+        const size_t index = prm >> 1;
+        if (index < m_prcs.size() && !m_prcs[index].empty()) {
+            m_pieceGrpprl = m_prcs[index].data();
+            m_pieceGrpprlSize = m_prcs[index].size();
+        }
+        return;
+    }
+    const int isprm = prm >> 1 & 0x7F;
+    const uint8_t value = uint8_t(prm >> 8);
+    if (m_word97) {
+        const uint16_t sprm = Prm0Sprm(isprm);
+        if (sprm == 0)
+            return;
+        m_pieceSprm[0] = uint8_t(sprm);
+        m_pieceSprm[1] = uint8_t(sprm >> 8);
+        m_pieceSprm[2] = value;
+        m_pieceGrpprlSize = 3;
+    } else {
+        m_pieceSprm[0] = uint8_t(isprm);
+        m_pieceSprm[1] = value;
+        m_pieceGrpprlSize = 2;
+    }
+    m_pieceGrpprl = m_pieceSprm;
+}
+
+void TDocReader::ReadDocStories()
+{
+    // The stories follow one another in this order in the positions of the text.
+    static constexpr uint16_t Counts97[7] = {0x4C, 0x50, 0x54, 0x5C, 0x60, 0x64, 0x68};
+    static constexpr uint16_t Counts6[7] = {0x34, 0x38, 0x3C, 0x44, 0x48, 0x4C, 0x50};
+    int64_t total = 0;
+    m_storyStart[0] = 0;
+    for (int k = 0; k < 7; ++k) {
+        const int64_t count = std::max<int32_t>(0, FibLong(Counts97[k], Counts6[k]));
+        total += count;
+        if (total > 0x0FFFFFFF) {
+            m_failed = true;
+            return;
+        }
+        m_storyStart[size_t(k) + 1] = int32_t(total);
+    }
+    if (m_word97 || m_complex)
+        ReadPieceTable();
+    m_totalCps = int32_t(total);
+
+    static constexpr int Order[] = {Story::TextBoxes, Story::HeaderTextBoxes, Story::Main,
+                                    Story::Footnotes, Story::Endnotes,        Story::Headers};
+    for (int story : Order) {
+        if (m_failed)
+            return;
+        if (story != Story::Main && story != Story::TextBoxes && story != Story::HeaderTextBoxes &&
+            !FilledForMainText())
+            continue;
+        ReadStory(story);
+    }
+}
+
+void TDocReader::ReadStory(int story)
+{
+    m_story = story;
+    TParList* list = StoryList(story);
+    m_ctx.List = list;
+    const bool empty = StoryLength(story) <= 0;
+    if (empty && story != Story::Main)
+        return;
+    if (list->empty()) {
+        m_ctx.NewParagraph(m_ctx.DefaultPar);
+        m_emitted = m_ctx.DefaultChar;
+    }
+    m_ctx.Paragraph = list->back().get();
+    static constexpr uint16_t Fields97[7] = {0x11A, 0x12A, 0x122, 0, 0x21A, 0x262, 0x272};
+    static constexpr uint16_t Fields6[7] = {0xD8, 0xE8, 0xE0, 0, 0x1E2, 0x22A, 0x23A};
+    m_fields.Bytes = ReadFibBlock(Fields97[story], Fields6[story]);
+    m_fields.SetCountFromSize(2);
+    model::TStateFlagScope flags(m_doc);
+    if (story == Story::TextBoxes || story == Story::HeaderTextBoxes)
+        flags.Push(TStateFlag::TablesNotAllowed);
+    else if (story != Story::Main)
+        flags.PushCleared(TStateFlag::TablesNotAllowed);
+    m_nextEvent = -1;
+    m_fieldStack.clear();
+    m_instructions.clear();
+    m_inInstruction.clear();
+    m_fieldBeginCp.clear();
+    m_fieldOpenedAt.clear();
+    m_ignoredFields = 0;
+    m_skipPlainField = false;
+    m_markPending = false;
+    m_droppingNote = false;
+    m_container = nullptr;
+    SetupEvents(story);
+    if (!empty) {
+        if (m_word97 || m_complex) {
+            for (const TPiece& piece : m_pieces) {
+                if (m_failed)
+                    break;
+                if (piece.CpEnd <= piece.CpStart || piece.CpStart < 0)
+                    continue;
+                SetPieceGrpprl(piece.Prm);
+                ReadPieceText(piece.CpStart, piece.Fc, uint64_t(piece.CpEnd - piece.CpStart) << piece.Width,
+                              piece.Width, story);
+            }
+        } else {
+            m_pieceGrpprl = nullptr;
+            m_pieceGrpprlSize = 0;
+            ReadPieceText(0, uint32_t(FibLong(0x18, 0x18)), uint64_t(m_totalCps), 0, story);
+        }
+    }
+    if (m_failed)
+        return;
+    CloseStoryObjects();
+    switch (story) {
+    case Story::Main:
+        FinishMainStory();
+        break;
+    case Story::Footnotes:
+    case Story::Endnotes:
+        FinishNoteStory(story);
+        break;
+    case Story::Headers:
+        FinishHeaderStory();
+        break;
+    default:
+        DiscardParagraphs(m_boxScratch, 0, m_boxScratch.size());
+        m_boxScratch.clear();
+        break;
+    }
+}
+
+void TDocReader::ReadPieceText(int32_t cpStart, uint32_t fc, uint64_t byteCount, int width, int story)
+{
+    const int64_t storyStart = StoryStart(story);
+    int64_t storyEnd = storyStart + StoryLength(story);
+    // Notes and headers end with a mark of their own that belongs to no note or header.
+    if (story == Story::Footnotes || story == Story::Endnotes || story == Story::Headers)
+        --storyEnd;
+    int64_t from = std::max<int64_t>(cpStart, storyStart);
+    const int64_t to = std::min<int64_t>(int64_t(cpStart) + int64_t(byteCount >> width), storyEnd);
+    if (story == Story::Headers && m_hdd.Count > 0)
+        from = std::max<int64_t>(from, storyStart + m_hdd.Cp(0));
+    if (from >= to)
+        return;
+    const uint64_t fcFrom = uint64_t(fc) + (uint64_t(from - cpStart) << width);
+    const uint64_t bytes = uint64_t(to - from) << width;
+    if (fcFrom + bytes > m_main.Size()) {
+        m_failed = true;
+        return;
+    }
+    // The text is read in chunks, so that a long piece never needs its whole size at once.
+    const size_t count = size_t(to - from);
+    size_t chunkStart = 0, chunkEnd = 0;
+    auto loadChunk = [&](size_t i) {
+        chunkStart = i;
+        chunkEnd = std::min(count, i + TextChunkChars);
+        m_pieceBytes.resize((chunkEnd - chunkStart) << width);
+        return ReadAt(m_main, fcFrom + (uint64_t(chunkStart) << width), m_pieceBytes.data(),
+                      m_pieceBytes.size());
+    };
+    if (!loadChunk(0))
+        return;
+    m_pieceWidth = width;
+    m_cp = int32_t(from);
+    m_fc = uint32_t(fcFrom);
+    SeekFormatRun(m_fc, true);
+    SeekFormatRun(m_fc, false);
+    RefreshRunFormat(1 | 2 | 4);
+    StoreParFormat();
+    EmitCharCodes();
+    if (m_nextEvent < 0)
+        ComputeNextEvent(m_cp);
+    // The code page of the text follows the character runs (Word 6 fonts).
+    const std::array<char16_t, 256>* table = &files::SingleByteTable(m_codePage);
+    auto rawAt = [&](size_t i) {
+        const size_t k = i - chunkStart;
+        return width ? char16_t(LoadU16(m_pieceBytes.data() + 2 * k)) : char16_t(m_pieceBytes[k]);
+    };
+    auto charAt = [&](size_t i) {
+        const char16_t c = rawAt(i);
+        return width || c < 128 ? c : (*table)[c];
+    };
+    for (size_t i = 0; i < count && !m_failed; ++i) {
+        if (i >= chunkEnd && !loadChunk(i))
+            break;
+        m_cp = int32_t(from + int64_t(i));
+        m_fc = uint32_t(fcFrom + (uint64_t(i) << width));
+        if (SeekFormatRun(m_fc, false)) {
+            RefreshRunFormat(2);
+            EmitCharCodes();
+        }
+        HandleCpEvents();
+        if (m_droppingNote)
+            continue;
+        table = &files::SingleByteTable(m_codePage);
+        // Plain text up to the next event, the end of the character run or a character of
+        // its own goes into the paragraph at once.
+        if (m_charProps.Spec != 1 && m_charProps.Deleted != 1 && !m_skipPlainField &&
+            m_inInstruction.empty() && IsPlainTextChar(charAt(i))) {
+            size_t end = i + 1;
+            const int64_t eventLimit = m_nextEvent >= 0 ? int64_t(m_nextEvent) - from : int64_t(count);
+            const uint64_t runLimit =
+                (uint64_t(m_chpxBins.RunEnd) - std::min<uint64_t>(m_chpxBins.RunEnd, fcFrom)) >> width;
+            const size_t limit = size_t(std::clamp<int64_t>(
+                std::min<int64_t>(eventLimit, int64_t(std::min<uint64_t>(runLimit, chunkEnd))),
+                int64_t(i + 1), int64_t(chunkEnd)));
+            if (m_plainText.size() < TextChunkChars)
+                m_plainText.resize(TextChunkChars);
+            char16_t* out = m_plainText.data();
+            out[0] = charAt(i);
+            while (end < limit && !(m_markPending && from + int64_t(end) == m_markCloseCp)) {
+                const char16_t next = charAt(end);
+                if (!IsPlainTextChar(next))
+                    break;
+                out[end - i] = next;
+                ++end;
+            }
+            m_ctx.Paragraph->AppendText(std::u16string_view(out, end - i));
+            m_progressStep += int(end - i);
+            if (m_progressStep >= 4096) {
+                m_progressStep = 0;
+                ShowProgress();
+            }
+            i = end - 1;
+            continue;
+        }
+        const char16_t c = rawAt(i);
+        if (m_charProps.Deleted == 1 && !(c == 12 && IsSectionEnd(m_cp)))
+            continue;
+        const bool inInstruction =
+            std::find(m_inInstruction.begin(), m_inInstruction.end(), true) != m_inInstruction.end();
+        if (m_charProps.Spec == 1 && c != 7 && c != 12 && c != 13 &&
+            (!inInstruction || (c >= 19 && c <= 21))) {
+            HandleSpecialChar(c, m_cp);
+            continue;
+        }
+        if (inInstruction) {
+            if (c > 31 && !m_instructions.empty())
+                m_instructions.back().push_back(width ? c : files::SingleByteTable(m_codePage)[c]);
+            continue;
+        }
+        if (m_skipPlainField) {
+            if (c == 20 || c == 21)
+                m_skipPlainField = false;
+            continue;
+        }
+        HandleChar(width || c < 128 ? c : files::SingleByteTable(m_codePage)[c]);
+        if (++m_progressStep == 4096) {
+            m_progressStep = 0;
+            ShowProgress();
+        }
+    }
+    m_cp = int32_t(to);
+    HandleCpEvents();
+}
+
+void TDocReader::ShowProgress()
+{
+    if (m_ctx.Options.Source != TDocSource::File || m_totalCps <= 0 ||
+        files::Services().Shell().IsBatchConversionRunning())
+        return;
+    files::Services().Shell().SetProgress(uint64_t(m_cp) * m_ctx.Window.FileSize() / uint64_t(m_totalCps));
+}
+
+void TDocReader::HandleChar(char16_t c)
+{
+    TPar& par = *m_ctx.Paragraph;
+    const bool breaksAllowed = FilledForMainText() && !FilledForCell() && m_parProps.Par.InTable != 1;
+    switch (c) {
+    case 7:
+        EndCellOrRow();
+        return;
+    case 9:
+        files::LoaderAppendParEnd(m_ctx, SpecialChar::Tab);
+        return;
+    case 11:
+        files::LoaderAppendParEnd(m_ctx, SpecialChar::LineBreak);
+        return;
+    case 12:
+        if (IsSectionEnd(m_cp)) {
+            EndSection();
+            return;
+        }
+        files::LoaderAppendParEnd(m_ctx, breaksAllowed ? SpecialChar::PageBreak : SpecialChar::LineBreak);
+        return;
+    case 13:
+        RefreshParagraphAtMark();
+        EndParagraph(true);
+        return;
+    case 14:
+        files::LoaderAppendParEnd(m_ctx, breaksAllowed ? SpecialChar::ColumnBreak : SpecialChar::LineBreak);
+        return;
+    case 19:
+        m_skipPlainField = true;
+        return;
+    case 20:
+    case 21:
+        return;
+    case 30:
+        files::LoaderAppendParEnd(m_ctx, SpecialChar::NoBreakHyphen);
+        return;
+    case 31:
+        files::LoaderAppendParEnd(m_ctx, SpecialChar::OptionalHyphen);
+        return;
+    case 150:
+        files::LoaderAppendChar(m_ctx, u'\u2013');
+        return;
+    case 151:
+        files::LoaderAppendChar(m_ctx, u'\u2014');
+        return;
+    default:
+        break;
+    }
+    if (c < 32)
+        return;
+    if (const int32_t kind = files::SpecialKindOfChar(c); kind != 0)
+        files::LoaderAppendParEnd(m_ctx, kind);
+    else
+        par.AppendText(std::u16string_view(&c, 1));
+}
+
+// ---- paragraphs
+
+void TDocReader::StoreParFormat()
+{
+    TPar& par = *m_ctx.Paragraph;
+    TParFormat format = m_parProps.Par;
+    if (par.Length() > 0)
+        format.PageBreakBefore = par.Format().PageBreakBefore;
+    if (format.List == 0x80000000u)
+        format.List = 0;
+    par.Format() = format;
+}
+
+void TDocReader::EmitCharCodes()
+{
+    for (int a = CharAttr::Count - 1; a >= 0; --a)
+        if (m_char[a] != m_emitted[a] && a != CharAttr::CharStyle)
+            m_ctx.Paragraph->AppendCode(uint8_t(a), m_char[a]);
+    m_emitted = m_char;
+    m_emitted[CharAttr::CharStyle] = m_ctx.DefaultChar[CharAttr::CharStyle];
+}
+
+void TDocReader::RefreshParagraphAtMark()
+{
+    // In files saved fast a paragraph's text may lie in several runs: the properties that
+    // count are those of the run holding its mark.
+    if (SeekFormatRun(m_fc, true)) {
+        RefreshRunFormat(1);
+        StoreParFormat();
+    }
+}
+
+void TDocReader::EndParagraph(bool appendMark)
+{
+    TPar& par = *m_ctx.Paragraph;
+    const int32_t dcs = m_parProps.Dcs;
+    const int kind = dcs == NotSet ? 0 : dcs & 7;
+    if ((kind == 1 || kind == 2) && par.Length() > 0 && par.Format().InTable != 1 && m_story == Story::Main &&
+        FilledForMainText() && !FilledForCell()) {
+        TField* dropCap = NewFieldOfKind(m_doc, ObjectKind::DropCap);
+        auto data = std::make_unique<std::array<uint8_t, 8>>();
+        data->fill(0);
+        (*data)[0] = uint8_t(kind);
+        (*data)[1] = uint8_t(dcs >> 3 & 31);
+        if (m_parProps.DxaFromText != NotSet) {
+            (*data)[2] = uint8_t(m_parProps.DxaFromText & 0xFF);
+            (*data)[3] = uint8_t(m_parProps.DxaFromText >> 8 & 0xFF);
+        }
+        const TParFormat& format = par.Format();
+        if (format.LineSpacing < 0 && format.LineSpacingMultiple == 0) {
+            const int32_t spacing = format.LineSpacing;
+            std::memcpy(data->data() + 4, &spacing, 4);
+        }
+        dropCap->DropCapData = std::move(data);
+        uint8_t code[CodeBytes];
+        WriteCode(code, CodeType::ObjectOpen, HandleValue(*dropCap));
+        (void)par.InsertContent(0, code, CodeBytes);
+        par.AppendCode(CodeType::ObjectClose, HandleValue(*dropCap));
+        StartParagraphRuns();
+        return;
+    }
+    if (appendMark)
+        files::LoaderAppendParEnd(m_ctx, SpecialChar::ParagraphEnd);
+    m_ctx.NewParagraph(m_ctx.DefaultPar);
+    m_emitted = m_ctx.DefaultChar;
+    StartParagraphRuns();
+}
+
+void TDocReader::StartParagraphRuns()
+{
+    const uint32_t next = m_fc + (1u << m_pieceWidth);
+    if (SeekFormatRun(next, true))
+        RefreshRunFormat(1 | 2);
+    StoreParFormat();
+    EmitCharCodes();
+}
+
+void TDocReader::EndCellOrRow()
+{
+    RefreshParagraphAtMark();
+    const bool rowEnd = m_parProps.Row.RowEnd == 1;
+    if (m_doc.GetStateFlag(TStateFlag::TablesNotAllowed)) {
+        if (!rowEnd)
+            EndParagraph(true);
+        return;
+    }
+    TPar& par = *m_ctx.Paragraph;
+    if (par.Format().InTable != 1)
+        return;
+    if (!rowEnd) {
+        par.AppendCode(CodeType::CellEnd, 0);
+        EndParagraph(false);
+        return;
+    }
+    if (m_parProps.Row.CellCount == NotSet || m_parProps.Row.CellCount <= 0) {
+        par.Format().InTable = 0;
+        EndParagraph(true);
+        return;
+    }
+    TTableRow* row = BuildTableRow(m_parProps);
+    par.AppendCode(CodeType::RowEnd, int32_t(uint32_t(row->Handle())));
+    m_doc.Settings.HasTables = true;
+    m_doc.SetStateFlag(TStateFlag::TablesRead, true);
+    EndParagraph(false);
+}
+
+void TDocReader::EndSection()
+{
+    RefreshParagraphAtMark();
+    if (!FilledForMainText() || FilledForCell() || m_parProps.Par.InTable == 1 || m_story != Story::Main) {
+        EndParagraph(true);
+        return;
+    }
+    TSection& ending = *m_doc.Section(m_doc.SectionCount() - 1);
+    m_ctx.Paragraph->AppendCode(CodeType::SectionEnd, int32_t(uint32_t(ending.Handle())));
+    ApplySectionProps(ending, m_cp);
+    TWordSectProps next;
+    GetSectionProps(m_cp + 1, next);
+    switch (next.Words[SectWord::BreakKind]) {
+    case 0:
+        ending.Format.BreakKind = TBreakKind::Continuous;
+        break;
+    case 2:
+        ending.Format.BreakKind = TBreakKind::NewPage;
+        break;
+    case 3:
+        ending.Format.BreakKind = TBreakKind::EvenPage;
+        break;
+    case 4:
+        ending.Format.BreakKind = TBreakKind::OddPage;
+        break;
+    default:
+        break;
+    }
+    m_doc.NewSection();
+    EndParagraph(false);
+}
+
+// ---- events
+
+void TDocReader::SetupEvents(int story)
+{
+    m_events.clear();
+    auto add = [&](const TPlc& plc, int32_t base, int kind, size_t first, size_t last) {
+        if (plc.Bytes.empty() || last < first || last == SIZE_MAX)
+            return;
+        m_events.push_back({&plc, base, kind, first, last});
+    };
+    const size_t bookmarks = m_bookmarks.size();
+    if (bookmarks > 0) {
+        add(m_bkf, 0, Event::BookmarkStart, 0, bookmarks - 1);
+        add(m_bkl, 0, Event::BookmarkEnd, 0, m_bkl.Count - 1);
+    }
+    if (story == Story::Main) {
+        add(m_fndRef, 0, Event::FootnoteReference, 0, m_fndRef.Count - 1);
+        add(m_endRef, 0, Event::EndnoteReference, 0, m_endRef.Count - 1);
+    }
+    if (story == Story::Footnotes)
+        add(m_fndTxt, StoryStart(Story::Footnotes), Event::FootnoteText, 0, m_fndTxt.Count - 1);
+    if (story == Story::Endnotes)
+        add(m_endTxt, StoryStart(Story::Endnotes), Event::EndnoteText, 0, m_endTxt.Count - 1);
+    if (story == Story::Headers && m_hdd.Count > 0)
+        add(m_hdd, StoryStart(Story::Headers), Event::Header, 0, m_hdd.Count - 1);
+    if (story == Story::TextBoxes)
+        add(m_txbx, StoryStart(Story::TextBoxes), Event::TextBox, 1, m_txbx.Count);
+    if (story == Story::HeaderTextBoxes)
+        add(m_hdrTxbx, StoryStart(Story::HeaderTextBoxes), Event::TextBox, 1, m_hdrTxbx.Count);
+    // The tables are walked in their order of action at one position.
+    std::stable_sort(m_events.begin(), m_events.end(),
+                     [](const TEventCursor& a, const TEventCursor& b) { return a.Kind < b.Kind; });
+}
+
+void TDocReader::ComputeNextEvent(int32_t from)
+{
+    m_nextEvent = NoEvent;
+    for (TEventCursor& cursor : m_events) {
+        while (cursor.Next <= cursor.Last && int64_t(cursor.Base) + cursor.Plc->Cp(cursor.Next) < from)
+            ++cursor.Next;
+        if (cursor.Next <= cursor.Last)
+            m_nextEvent =
+                int32_t(std::min<int64_t>(m_nextEvent, int64_t(cursor.Base) + cursor.Plc->Cp(cursor.Next)));
+    }
+}
+
+void TDocReader::HandleCpEvents()
+{
+    if (m_markPending && m_cp == m_markCloseCp) {
+        if (FilledForMainText() && m_pendingMark)
+            m_ctx.Paragraph->AppendCode(CodeType::ObjectClose, HandleValue(*m_pendingMark));
+        m_markPending = false;
+    }
+    if (m_nextEvent < 0)
+        ComputeNextEvent(m_cp);
+    if (m_cp == m_nextEvent) {
+        bool stop = false;
+        for (TEventCursor& cursor : m_events) {
+            if (stop)
+                break;
+            auto at = [&](size_t i) {
+                return int64_t(cursor.Base) + cursor.Plc->Cp(i);
+            };
+            if (cursor.Kind == Event::Header) {
+                // Empty stories share the position of the story after them: the last entry counts.
+                size_t last = SIZE_MAX;
+                while (cursor.Next <= cursor.Last && at(cursor.Next) == m_cp)
+                    last = cursor.Next++;
+                if (last != SIZE_MAX)
+                    StartHeaderStory(last);
+                continue;
+            }
+            while (cursor.Next <= cursor.Last && at(cursor.Next) == m_cp) {
+                const size_t j = cursor.Next++;
+                switch (cursor.Kind) {
+                case Event::BookmarkStart:
+                    StartBookmark(j);
+                    break;
+                case Event::BookmarkEnd:
+                    EndBookmark(j);
+                    break;
+                case Event::FootnoteReference:
+                case Event::EndnoteReference:
+                    NoteReference(cursor.Kind == Event::EndnoteReference ? 1 : 0, *cursor.Plc, j);
+                    stop = true;
+                    break;
+                case Event::FootnoteText:
+                case Event::EndnoteText:
+                    NoteText(cursor.Kind == Event::EndnoteText ? 1 : 0, cursor.Plc->Count - 1, j);
+                    break;
+                case Event::TextBox:
+                    EndTextBox();
+                    break;
+                default:
+                    break;
+                }
+                if (stop)
+                    break;
+            }
+        }
+    }
+    if (m_cp >= m_nextEvent)
+        ComputeNextEvent(m_cp + 1);
+}
+
+void TDocReader::StartBookmark(size_t j)
+{
+    if (j >= m_bookmarks.size() || !m_bookmarks[j])
+        return;
+    const size_t end = LoadU16(m_bkf.Element(j));
+    if (end < m_bookmarkEnds.size())
+        m_bookmarkEnds[end] = int32_t(j);
+    if (m_story == Story::Headers || m_bookmarkOpened[j])
+        return;
+    m_ctx.Paragraph->AppendCode(CodeType::ObjectOpen, HandleValue(*m_bookmarks[j]));
+    m_bookmarkOpened[j] = true;
+    m_bookmarkStory[j] = m_story;
+    m_bookmarkParagraph[j] = m_ctx.Paragraph;
+}
+
+void TDocReader::EndBookmark(size_t j)
+{
+    if (j >= m_bookmarkEnds.size() || m_bookmarkEnds[j] < 0)
+        return;
+    const size_t b = size_t(m_bookmarkEnds[j]);
+    TField* bookmark = m_bookmarks[b];
+    if (!bookmark)
+        return;
+    if (m_story == Story::Headers) {
+        // Bookmarks in headers and footers are dropped.
+        if (!m_bookmarkOpened[b]) {
+            m_doc.DeleteField(bookmark);
+            m_bookmarks[b] = nullptr;
+        }
+        return;
+    }
+    if (!m_bookmarkOpened[b] || m_bookmarkClosed[b] || m_bookmarkStory[b] != m_story)
+        return;
+    TParList& list = *m_ctx.List;
+    TPar* target = m_ctx.Paragraph;
+    if (target->Length() == 0 && m_bookmarkParagraph[b] != target && list.size() >= 2)
+        target = list[list.size() - 2].get();
+    target->AppendCode(CodeType::ObjectClose, HandleValue(*bookmark));
+    m_bookmarkClosed[b] = true;
+}
+
+void TDocReader::NoteReference(int kind, const TPlc& plc, size_t j)
+{
+    if (!FilledForMainText())
+        return;
+    if (m_charProps.Deleted == 1) {
+        m_references[kind].push_back(nullptr);
+        return;
+    }
+    TField* mark = NewFieldOfKind(m_doc, ObjectKind::NoteReference);
+    mark->NoteKind = uint8_t(kind);
+    if (LoadU16(plc.Element(j)) != 0)
+        mark->Flags |= FieldFlag::AutoNumbered;
+    m_ctx.Paragraph->AppendCode(CodeType::ObjectOpen, HandleValue(*mark));
+    m_references[kind].push_back(mark);
+    m_markPending = true;
+    m_markCloseCp = m_cp + 1;
+    m_pendingMark = mark;
+}
+
+void TDocReader::NoteText(int kind, size_t notes, size_t j)
+{
+    TParList& list = *m_ctx.List;
+    if (j > 0 && j - 1 < m_notes[kind].size()) {
+        m_droppingNote = false;
+        if (TField* note = m_notes[kind][j - 1]) {
+            TPar* last = list.size() >= 2 ? list[list.size() - 2].get() : m_ctx.Paragraph;
+            last->AppendCode(CodeType::ObjectClose, HandleValue(*note));
+            m_openNote = nullptr;
+        }
+    }
+    if (j >= notes)
+        return;
+    if (j >= m_references[kind].size()) {
+        // A note text without a reference: the tables do not agree.
+        m_failed = true;
+        return;
+    }
+    TField* reference = m_references[kind][j];
+    if (!reference) {
+        // The reference is a deleted revision: its note goes with it.
+        m_notes[kind].push_back(nullptr);
+        m_droppingNote = true;
+        return;
+    }
+    TField* note = NewFieldOfKind(m_doc, ObjectKind::Note);
+    note->NoteKind = uint8_t(kind);
+    note->Partner = reference;
+    reference->Partner = note;
+    m_ctx.Paragraph->AppendCode(CodeType::ObjectOpen, HandleValue(*note));
+    m_notes[kind].push_back(note);
+    m_openNote = note;
+    m_ownMarkCp = m_cp;
+}
+
+void TDocReader::StartHeaderStory(size_t j)
+{
+    if (m_container)
+        CloseContainer();
+    const size_t section = j / 6;
+    if (section >= size_t(m_doc.SectionCount()))
+        return;
+    TField* container = NewFieldOfKind(m_doc, ObjectKind::Container);
+    if (m_firstContainerParagraph == SIZE_MAX)
+        m_firstContainerParagraph = m_ctx.List->size() - 1;
+    TSection& target = *m_doc.Section(int32_t(section));
+    if (TField* old = target.HeadersFooters[j % 6]; old && old != container)
+        m_ctx.DeleteAfterLoad.push_back(old);
+    target.HeadersFooters[j % 6] = container;
+    m_containerSection = &target;
+    m_containerSlot = int(j % 6);
+    m_ctx.Paragraph->AppendCode(CodeType::ObjectOpen, HandleValue(*container));
+    m_container = container;
+    m_containerFirst = m_ctx.List->size() - 1;
+}
+
+void TDocReader::CloseContainer()
+{
+    TParList& list = *m_ctx.List;
+    // Each header or footer ends with a mark of its own that is not shown.
+    if (list.size() - m_containerFirst > 2) {
+        MoveObjectCodes(*list[list.size() - 2], *list[list.size() - 3]);
+        list.erase(list.end() - 2);
+    }
+    // A header or footer of one empty paragraph holds nothing: it is left out, as a save
+    // leaves it out.
+    if (list.size() - m_containerFirst == 2 && list[m_containerFirst]->Length() <= 1 &&
+        list[m_containerFirst]->GetEndChar() == SpecialChar::ParagraphEnd) {
+        if (m_containerSection && m_containerSection->HeadersFooters[size_t(m_containerSlot)] == m_container)
+            m_containerSection->HeadersFooters[size_t(m_containerSlot)] = nullptr;
+        MoveObjectCodes(*list[m_containerFirst], *list.back());
+        RemoveObjectCodes(*list.back(), *m_container);
+        m_doc.DeleteField(m_container);
+        list.erase(list.begin() + std::ptrdiff_t(m_containerFirst));
+        if (m_firstContainerParagraph == m_containerFirst)
+            m_firstContainerParagraph = SIZE_MAX;
+        m_container = nullptr;
+        return;
+    }
+    TPar* last = list.size() >= 2 ? list[list.size() - 2].get() : m_ctx.Paragraph;
+    last->AppendCode(CodeType::ObjectClose, HandleValue(*m_container));
+    m_container = nullptr;
+}
+
+void TDocReader::RemoveObjectCodes(TPar& paragraph, const TField& field)
+{
+    const host::TMemory& content = paragraph.Content();
+    for (size_t p = 0; p + CodeBytes <= content.Size();) {
+        const uint8_t* at = content.Data() + p;
+        if (!IsCodeAt(at)) {
+            p += CharBytes;
+            continue;
+        }
+        if (IsObjectCode(CodeTypeAt(at)) && CodeValueAt(at) == HandleValue(field) &&
+            paragraph.DeleteContent(p, CodeBytes).IsOk())
+            continue;
+        p += CodeBytes;
+    }
+}
+
+void TDocReader::EndTextBox()
+{
+    const int box = m_story == Story::HeaderTextBoxes ? 1 : 0;
+    TParList paragraphs;
+    if (m_boxScratch.size() >= 2) {
+        for (size_t i = 0; i + 1 < m_boxScratch.size(); ++i)
+            paragraphs.push_back(std::move(m_boxScratch[i]));
+        m_boxScratch.erase(m_boxScratch.begin(), m_boxScratch.end() - 1);
+    }
+    m_textBoxes[box].push_back(std::move(paragraphs));
+}
+
+// ---- the ends of stories
+
+void TDocReader::MoveObjectCodes(TPar& from, TPar& to)
+{
+    const host::TMemory& content = from.Content();
+    for (size_t p = 0; p + CodeBytes <= content.Size();) {
+        const uint8_t* at = content.Data() + p;
+        if (IsCodeAt(at)) {
+            if (IsObjectCode(CodeTypeAt(at)))
+                to.AppendCode(CodeTypeAt(at), CodeValueAt(at));
+            p += CodeBytes;
+        } else {
+            p += CharBytes;
+        }
+    }
+}
+
+void TDocReader::RemoveTrailingEmptyParagraph()
+{
+    TParList& list = *m_ctx.List;
+    if (list.size() >= 2 && list.back()->Length() == 0) {
+        MoveObjectCodes(*list.back(), *list[list.size() - 2]);
+        list.pop_back();
+        m_ctx.Paragraph = list.back().get();
+    }
+}
+
+void TDocReader::DiscardParagraphs(TParList& list, size_t from, size_t to)
+{
+    for (size_t i = from; i < to && i < list.size(); ++i) {
+        const host::TMemory& content = list[i]->Content();
+        for (size_t p = 0; p + CodeBytes <= content.Size();) {
+            const uint8_t* at = content.Data() + p;
+            if (!IsCodeAt(at)) {
+                p += CharBytes;
+                continue;
+            }
+            const uint8_t type = CodeTypeAt(at);
+            const int32_t value = CodeValueAt(at);
+            p += CodeBytes;
+            if (type == CodeType::ObjectOpen) {
+                TField* field = TField::FromHandle(TFieldHandle(uint32_t(value)));
+                if (!field || field->Owner() != &m_doc || field->Kind == ObjectKind::Bookmark ||
+                    field->Kind == ObjectKind::Note || field->Kind == ObjectKind::NoteReference)
+                    continue;
+                std::replace(m_ctx.OpenObjects.begin(), m_ctx.OpenObjects.end(), field,
+                             static_cast<TField*>(nullptr));
+                std::erase(m_ctx.ShapeFields, field);
+                if (field->Kind == ObjectKind::ShapeAnchor && field->Shape)
+                    m_doc.DeleteShape(field->Shape);
+                m_doc.DeleteField(field);
+            } else if (type == CodeType::InlineShape) {
+                if (TShape* shape = TShape::FromHandle(TShapeHandle(uint32_t(value)));
+                    shape && shape->Owner() == &m_doc)
+                    m_doc.DeleteShape(shape);
+            } else if (type == CodeType::RowEnd) {
+                if (TTableRow* row = TTableRow::FromHandle(TRowHandle(uint32_t(value)));
+                    row && row->Owner() == &m_doc)
+                    m_doc.DeleteTableRow(row);
+            }
+        }
+    }
+    if (from < list.size())
+        list.erase(list.begin() + std::ptrdiff_t(from),
+                   list.begin() + std::ptrdiff_t(std::min(to, list.size())));
+}
+
+void TDocReader::CloseStoryObjects()
+{
+    // Fields whose end never came, and bookmarks of this story still open, close where the
+    // story ends.
+    while (!m_fieldStack.empty()) {
+        if (TField* field = m_fieldStack.back()) {
+            m_ctx.Paragraph->AppendCode(CodeType::ObjectClose, HandleValue(*field));
+            std::replace(m_ctx.OpenObjects.begin(), m_ctx.OpenObjects.end(), field,
+                         static_cast<TField*>(nullptr));
+        }
+        m_fieldStack.pop_back();
+    }
+    m_instructions.clear();
+    m_inInstruction.clear();
+    m_fieldBeginCp.clear();
+    m_fieldOpenedAt.clear();
+    for (size_t b = 0; b < m_bookmarks.size(); ++b)
+        if (m_bookmarks[b] && m_bookmarkOpened[b] && !m_bookmarkClosed[b] && m_bookmarkStory[b] == m_story) {
+            m_ctx.Paragraph->AppendCode(CodeType::ObjectClose, HandleValue(*m_bookmarks[b]));
+            m_bookmarkClosed[b] = true;
+        }
+    if (m_markPending && m_pendingMark && FilledForMainText())
+        m_ctx.Paragraph->AppendCode(CodeType::ObjectClose, HandleValue(*m_pendingMark));
+    m_markPending = false;
+}
+
+void TDocReader::FinishMainStory()
+{
+    TSection& last = *m_doc.Section(m_doc.SectionCount() - 1);
+    ApplySectionProps(last, -1);
+    if (StoryLength(Story::Headers) > 0)
+        NormaliseHeaderTable();
+    // A section break as the very last character: its section ends the text.
+    TParList& main = m_ctx.Main;
+    if (main.size() >= 2 && main.back()->Length() == 0) {
+        TPar& previous = *main[main.size() - 2];
+        if (TSection* ended = previous.GetEndedSection()) {
+            const host::TMemory& content = previous.Content();
+            size_t at = content.Size();
+            while (at >= CodeBytes && ReadWord(content.Data() + at - CharBytes) == 1 &&
+                   CodeTypeAt(content.Data() + at - CodeBytes) != CodeType::SectionEnd)
+                at -= CodeBytes;
+            if (at >= CodeBytes && previous.DeleteContent(at - CodeBytes, CodeBytes).IsOk()) {
+                uint8_t code[CodeBytes];
+                WriteCode(code, CodeType::Special, SpecialChar::ParagraphEnd);
+                (void)previous.InsertContent(at - CodeBytes, code, CodeBytes);
+                MoveObjectCodes(*main.back(), previous);
+                main.pop_back();
+                m_ctx.Paragraph = &previous;
+                TSection* dropped = m_doc.Section(m_doc.SectionCount() - 1);
+                if (dropped != ended) {
+                    ended->AssignFormat(*dropped);
+                    m_doc.DeleteSection(dropped);
+                }
+            }
+        }
+    }
+}
+
+void TDocReader::FinishNoteStory(int story)
+{
+    const int kind = story == Story::Endnotes ? 1 : 0;
+    if (m_openNote) {
+        TPar& last = *m_ctx.Paragraph;
+        if (last.Length() == 0 || last.GetEndChar() != SpecialChar::ParagraphEnd)
+            files::LoaderAppendParEnd(m_ctx, SpecialChar::ParagraphEnd);
+        last.AppendCode(CodeType::ObjectClose, HandleValue(*m_openNote));
+        m_openNote = nullptr;
+    }
+    RemoveTrailingEmptyParagraph();
+    TParList& list = *m_ctx.List;
+    // Paragraphs after the last note's end lie in no note.
+    size_t end = 0;
+    for (size_t i = 0; i < list.size(); ++i)
+        for (TField* note : m_notes[kind])
+            if (note && ParagraphClosesObject(*list[i], *note))
+                end = i + 1;
+    if (end < list.size())
+        DiscardParagraphs(list, end, list.size());
+    if (!list.empty())
+        m_ctx.Paragraph = list.back().get();
+}
+
+bool TDocReader::ParagraphClosesObject(const TPar& paragraph, const TField& field) const
+{
+    const host::TMemory& content = paragraph.Content();
+    for (size_t p = 0; p + CodeBytes <= content.Size();) {
+        const uint8_t* at = content.Data() + p;
+        if (IsCodeAt(at)) {
+            if (CodeTypeAt(at) == CodeType::ObjectClose && CodeValueAt(at) == HandleValue(field))
+                return true;
+            p += CodeBytes;
+        } else {
+            p += CharBytes;
+        }
+    }
+    return false;
+}
+
+void TDocReader::FinishHeaderStory()
+{
+    TParList& list = *m_ctx.List;
+    if (m_container)
+        CloseContainer();
+    if (m_firstContainerParagraph == SIZE_MAX) {
+        DiscardParagraphs(list, 0, list.size());
+    } else {
+        RemoveTrailingEmptyParagraph();
+        if (m_firstContainerParagraph > 0)
+            DiscardParagraphs(list, 0, m_firstContainerParagraph);
+    }
+    if (!list.empty())
+        m_ctx.Paragraph = list.back().get();
+}
+
+void TDocReader::FinishDocument()
+{
+    // Floating shapes keep the order of their drawing, numbered from 1 in each story.
+    std::vector<TShape*> floating;
+    for (const auto& shape : m_doc.Shapes())
+        if (shape->Props().WrapType != 0)
+            floating.push_back(shape.get());
+    std::stable_sort(floating.begin(), floating.end(),
+                     [](const TShape* a, const TShape* b) { return a->Props().ZOrder < b->Props().ZOrder; });
+    int32_t next[2] = {1, 1};
+    for (TShape* shape : floating)
+        shape->Props().ZOrder = next[shape->Props().ZOrder >= HeaderShapeRanks ? 1 : 0]++;
+
+    // Text boxes that no anchor placed are dropped.
+    for (auto& boxes : m_textBoxes)
+        for (TParList& box : boxes)
+            DiscardParagraphs(box, 0, box.size());
+    // Bookmarks that got no place in the text, and references whose note text never came.
+    for (size_t b = 0; b < m_bookmarks.size(); ++b)
+        if (m_bookmarks[b] && !m_bookmarkOpened[b])
+            m_doc.DeleteField(m_bookmarks[b]);
+    for (auto& references : m_references)
+        for (TField* reference : references)
+            if (reference && !reference->Partner)
+                RemoveObject(*reference);
+    m_ctx.List = &m_ctx.Main;
+    m_ctx.Paragraph = m_ctx.Main.empty() ? nullptr : m_ctx.Main.back().get();
+}
+
+void TDocReader::RemoveObject(TField& field)
+{
+    for (auto& par : m_ctx.Main)
+        RemoveObjectCodes(*par, field);
+    m_doc.DeleteField(&field);
+}
+
+} // namespace wordbinary
