@@ -85,8 +85,9 @@ protected:
         case QEvent::DragEnter: {
             auto* drag = static_cast<QDragEnterEvent*>(event);
             const QPoint screen = QCursor::pos();
-            const uint32_t effect = m_target->DragEnter(ItemsOf(drag->mimeData()), {screen.x(), screen.y()},
-                                                        KeysOf(drag->modifiers()), EffectsOf(drag->possibleActions()));
+            const uint32_t effect =
+                m_target->DragEnter(ItemsOf(drag->mimeData()), {screen.x(), screen.y()},
+                                    KeysOf(drag->modifiers()), EffectsOf(drag->possibleActions()));
             Answer(drag, effect);
             return true;
         }
@@ -171,7 +172,8 @@ uint32_t DoDragDrop(const std::vector<TClipboardItem>& items, uint32_t allowed)
         return DropEffect::None;
     auto* data = new QMimeData;
     for (const TClipboardItem& item : items)
-        data->setData(QString::fromStdString(item.MimeType), QByteArray(item.Data.data(), qsizetype(item.Data.size())));
+        data->setData(QString::fromStdString(item.MimeType),
+                      QByteArray(item.Data.data(), qsizetype(item.Data.size())));
     QObject owner;
     auto* drag = new QDrag(&owner);
     drag->setMimeData(data);

@@ -13,6 +13,8 @@
 #include "platform/system/MessageBoxes.h"
 #include "platform/system/TempFiles.h"
 
+#include "tests/shell/ShellTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -25,24 +27,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using shell::GetDocDispatcher;
-
-/// Records every box and answers with the next scripted answer (Ok when none is left).
-class TScriptedBoxes final : public platform::TMessageBoxPresenter {
-public:
-    TScriptedBoxes() { platform::Services().Install(this); }
-    ~TScriptedBoxes() override { platform::Services().Uninstall(this); }
-    int ShowMessageBox(std::string_view text, platform::TMessageKind, uint16_t) override
-    {
-        Texts.emplace_back(text);
-        if (Answers.empty())
-            return platform::ModalResult::Ok;
-        const int answer = Answers.front();
-        Answers.erase(Answers.begin());
-        return answer;
-    }
-    std::vector<std::string> Texts;
-    std::vector<int> Answers;
-};
 
 class DocDispatcherTest : public ::testing::Test {
 protected:
@@ -71,7 +55,7 @@ protected:
     shell::TDocDispatcher& Dispatcher() { return *GetDocDispatcher(); }
 
     fs::path m_folder;
-    TScriptedBoxes Boxes;
+    shelltest::TScriptedBoxes Boxes;
 };
 
 TEST_F(DocDispatcherTest, TheHundredAndFirstDocumentIsRefusedButAProjectIsNot)

@@ -9,6 +9,7 @@
 #include "platform/Services.h"
 #include "platform/system/MessageBoxes.h"
 #include "platform/system/TempFiles.h"
+#include "tests/shell/ShellTestSupport.h"
 #include "tests/support/ScopedEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -19,18 +20,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-class TBoxes final : public platform::TMessageBoxPresenter {
-public:
-    TBoxes() { platform::Services().Install(this); }
-    ~TBoxes() override { platform::Services().Uninstall(this); }
-    int ShowMessageBox(std::string_view text, platform::TMessageKind, uint16_t) override
-    {
-        Texts.emplace_back(text);
-        return platform::ModalResult::Ok;
-    }
-    std::vector<std::string> Texts;
-};
 
 /// A stand-in "xdg-email" first on the PATH: it writes its arguments, one a line, and ends with `status`.
 class MailTest : public ::testing::Test {
@@ -78,7 +67,7 @@ protected:
 
     fs::path m_root;
     TScopedEnvironment m_path;
-    TBoxes Boxes;
+    shelltest::TScriptedBoxes Boxes;
 };
 
 TEST_F(MailTest, TwoLettersFromTwoFoldersAttachUnderTwoNames)

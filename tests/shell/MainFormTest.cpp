@@ -17,6 +17,8 @@
 #include "platform/system/TempFiles.h"
 #include "platform/ui/TApp.h"
 
+#include "tests/shell/ShellTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -29,18 +31,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using platform::TInstanceRequest;
-
-class TBoxes final : public platform::TMessageBoxPresenter {
-public:
-    TBoxes() { platform::Services().Install(this); }
-    ~TBoxes() override { platform::Services().Uninstall(this); }
-    int ShowMessageBox(std::string_view text, platform::TMessageKind, uint16_t) override
-    {
-        Texts.emplace_back(text);
-        return platform::ModalResult::No;
-    }
-    std::vector<std::string> Texts;
-};
 
 class MainFormTest : public ::testing::Test {
 protected:
@@ -87,7 +77,7 @@ protected:
 
     shell::TMainForm* m_main = nullptr;
     fs::path m_folder;
-    TBoxes Boxes;
+    shelltest::TScriptedBoxes Boxes{platform::ModalResult::No};
 };
 
 TEST_F(MainFormTest, AnotherCopyMayHandADocumentOverOnlyWhileFewerThanAHundredAreOpen)
