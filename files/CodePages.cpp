@@ -74,7 +74,9 @@ const std::array<char16_t, 256>& SingleByteTable(uint16_t codePage)
     auto& slot = (*tables)[codePage];
     if (!slot) {
         slot = std::make_unique<std::array<char16_t, 256>>();
-        for (int b = 0; b < 256; ++b) {
+        for (int b = 0; b < 256 && codePage == SymbolCodePage; ++b)
+            (*slot)[size_t(b)] = char16_t(b);
+        for (int b = 0; b < 256 && codePage != SymbolCodePage; ++b) {
             const char byte = char(b);
             const std::u16string text = host::DecodeCodePage(std::string_view(&byte, 1), codePage);
             (*slot)[size_t(b)] = text.size() == 1 ? text[0] : char16_t(0xFFFD);

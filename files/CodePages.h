@@ -19,8 +19,11 @@ int32_t CharSetOfCodePage(uint16_t codePage);
 uint16_t UserAnsiCodePage();
 int32_t UserCharSet();
 
-/// One character per byte of a single-byte code page (undefined bytes U+FFFD),
-/// built once per code page.
+/// The code page of text in a symbol font: each byte stands for the glyph of its own code.
+constexpr uint16_t SymbolCodePage = 42;
+
+/// One character per byte of a single-byte code page (undefined bytes U+FFFD), built once per
+/// code page; for SymbolCodePage each byte gives the character of its own value.
 const std::array<char16_t, 256>& SingleByteTable(uint16_t codePage);
 /// True for the code pages whose characters may take more than one byte.
 bool IsMultiByteCodePage(uint16_t codePage);

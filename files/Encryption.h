@@ -20,6 +20,9 @@ constexpr std::string_view EncryptedSignature = "987D Ttcad";
 /// Signature and the two enciphered session keys.
 constexpr size_t EncryptedHeaderSize = 42;
 constexpr size_t EncryptedTrailerSize = 16;
+/// The most bytes a damaged encrypted file can have: no room for a document between the header
+/// and the check value.
+constexpr size_t MinEncryptedFileSize = EncryptedHeaderSize + EncryptedTrailerSize;
 
 using TKey16 = std::array<uint8_t, 16>;
 

@@ -3,6 +3,7 @@
 
 #include "files/Loader.h"
 
+#include "files/Encryption.h"
 #include "files/LoadContext.h"
 #include "files/Services.h"
 #include "files/ZipProbe.h"
@@ -72,9 +73,11 @@ static bool IsOdtPackage(TLoadContext& context)
     return type && *type == "application/vnd.oasis.opendocument.text";
 }
 
+// A file too short for the header and the check value still bears the signature: the loader
+// refuses it as a damaged encrypted document instead of showing its bytes as text.
 static bool IsEncryptedDocument(TLoadContext& context)
 {
-    return context.Window.FileSize() > 58 && StartsWith(context, "987D Ttcad", 10);
+    return StartsWith(context, EncryptedSignature.data(), EncryptedSignature.size());
 }
 
 /// A file named as a Word document whose first bytes hold a NUL or a control

@@ -25,6 +25,19 @@ namespace files {
 /// A paragraph list a reader fills: the main text or one of the other stories.
 using TParList = std::vector<std::unique_ptr<model::TPar>>;
 
+/// The most bytes a picture of a document may have, whether its file is linked or its data
+/// stand in the document.
+constexpr uint64_t MaxPictureFileBytes = uint64_t(256) << 20;
+
+/// What a reader had to leave out of a document it read (bits of TLoadContext::LeftOut).
+namespace LeftOut {
+enum : uint8_t {
+    DeepGroups = 0x01,    // text nested deeper than a reader goes
+    LargePictures = 0x02, // pictures past the size a picture may have
+    CutBinaryData = 0x04, // binary data announced longer than the file, with what followed it
+};
+}
+
 /// State a format's reader keeps between the test and the read (an open
 /// compound-file storage, an unpacked package); freed with the context.
 class TFormatState {
@@ -97,6 +110,8 @@ public:
     bool SectionWordsAfterBreak = false;
     /// The names of the bookmarks of the document the content goes into (paste, insert-file).
     std::vector<std::u16string> TargetBookmarkNames;
+    /// What the reader left out (LeftOut bits): the loader tells the user once, after the load.
+    uint8_t LeftOut = 0;
 
     /// Appends a new paragraph with that format to the current list and makes it
     /// the paragraph being built.

@@ -2,6 +2,7 @@
 
 #include "files/Loader.h"
 
+#include "files/Encryption.h"
 #include "files/FormatNames.h"
 #include "files/LoadContext.h"
 #include "files/LoaderInternal.h"
@@ -317,6 +318,32 @@ static void RunPasses(TLoadContext& context, int32_t format)
         NormaliseLoadedTables(context);
 }
 
+/// Tells the user, once for the load, what the reader had to leave out.
+static void ReportLeftOut(const TLoadContext& context)
+{
+    if (context.LeftOut == 0)
+        return;
+    std::string parts;
+    const std::pair<uint8_t, const char*> kinds[] = {
+        {LeftOut::DeepGroups, LoaderText::DeepGroupsLeftOut},
+        {LeftOut::LargePictures, LoaderText::LargePicturesLeftOut},
+        {LeftOut::CutBinaryData, LoaderText::CutBinaryDataLeftOut}};
+    for (const auto& [bit, text] : kinds) {
+        if (!(context.LeftOut & bit))
+            continue;
+        if (!parts.empty())
+            parts += ", ";
+        parts += text;
+    }
+    const std::u16string& name = context.Options.FileName;
+    const std::string message =
+        name.empty()
+            ? platform::FormatMessageText(LoaderText::PartsLeftOutOfContent, parts)
+            : platform::FormatMessageText(
+                  platform::FormatMessageText(LoaderText::PartsLeftOut, DisplayFileName(name)), parts);
+    platform::ShowWarning(message);
+}
+
 static bool Load(TDoc& doc, TDocOpeningOptions& options)
 {
     TStateFlagScope loading(doc, TStateFlag::Loading);
@@ -369,6 +396,13 @@ static bool Load(TDoc& doc, TDocOpeningOptions& options)
             return false;
         }
         context.Window.OpenMemory(options.Block, options.Block ? options.Length : 0);
+    }
+    // The signature of an encrypted document without room for its header and check value is a
+    // damaged one, never text.
+    if (fromFile && format == DocFormat::EncryptedRtf && context.Window.FileSize() <= MinEncryptedFileSize) {
+        ReportFileError(LoaderText::DamagedEncrypted, options.FileName);
+        options.Format = -1;
+        return Abandon(context, progress);
     }
     options.Format = format;
     doc.FormatCode = format;
@@ -433,6 +467,7 @@ static bool Load(TDoc& doc, TDocOpeningOptions& options)
     RefreshObjectPositions(doc);
     RunPasses(context, format);
     CloseLoadedFile(context, keepHandle);
+    ReportLeftOut(context);
     PlaceDocument(context);
     if (progress)
         shell.EndProgress(true);

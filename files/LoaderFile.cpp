@@ -104,6 +104,7 @@ bool OpenDocumentFile(TLoadContext& context)
     const std::u16string& name = context.Options.FileName;
     const std::string path = host::Utf16ToUtf8(name);
     for (;;) {
+        errno = 0;
         if (context.Options.Flags & OpeningFlag::ReadOnly) {
             const int fd = OpenRegularFile(path, O_RDONLY);
             if (fd >= 0) {
@@ -161,8 +162,11 @@ bool OpenDocumentFile(TLoadContext& context)
                 }
             }
         }
+        // A file that is there but may not be read is not said to be missing.
+        const bool refused = errno == EACCES || errno == EPERM;
         const int answer = platform::ShowMessageBox(
-            platform::FormatMessageText(LoaderText::CannotOpen, DisplayFileName(name)),
+            platform::FormatMessageText(refused ? LoaderText::CannotRead : LoaderText::CannotOpen,
+                                        DisplayFileName(name)),
             platform::TMessageKind::Error,
             platform::MessageButtons::Retry | platform::MessageButtons::Cancel);
         if (answer != platform::ModalResult::Retry)

@@ -33,6 +33,17 @@ inline constexpr const char* FileInUse =
     "Le fichier \"%s\" est en cours d'utilisation par une autre application. Faire une copie ?";
 inline constexpr const char* CopyFailed = "Erreur lors de la copie du fichier \"%s\".";
 inline constexpr const char* CannotOpen = "Impossible d'ouvrir le fichier \"%s\".";
+inline constexpr const char* CannotRead =
+    "Impossible de lire le fichier \"%s\" : vous n'avez pas l'autorisation d'y accéder.";
+inline constexpr const char* DamagedEncrypted =
+    "Le fichier \"%s\" est un document COD crypté endommagé : il est trop court pour contenir un document.";
+inline constexpr const char* PartsLeftOut =
+    "Le document \"%s\" a été ouvert, mais une partie de son contenu a été laissée de côté : %s.";
+inline constexpr const char* PartsLeftOutOfContent = "Une partie du contenu lu a été laissée de côté : %s.";
+inline constexpr const char* DeepGroupsLeftOut = "du texte imbriqué dans plus de 500 groupes";
+inline constexpr const char* LargePicturesLeftOut = "des images trop grandes, remplacées par un cadre vide";
+inline constexpr const char* CutBinaryDataLeftOut =
+    "des données binaires annoncées plus longues que le fichier, et ce qui les suit";
 inline constexpr const char* ReadError = "Erreur lors de la lecture du fichier \"%s\".";
 inline constexpr const char* WrongFormat =
     "Le fichier \"%s\" n'est pas un fichier valide de format \"%s\". Voulez-vous "

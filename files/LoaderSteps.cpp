@@ -213,11 +213,57 @@ int32_t StyleIndexOfId(const TStyleList& styles, int32_t id)
     return 0;
 }
 
-void ResolveNextStyleIds(TStyleList& styles)
+/// Sorted by number, the last entry of each number kept (the style read last).
+static void KeepLastOfEachNumber(std::vector<std::pair<int32_t, int32_t>>& entries)
+{
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<std::pair<int32_t, int32_t>> kept;
+    for (size_t i = 0; i < entries.size(); ++i)
+        if (i + 1 == entries.size() || entries[i + 1].first != entries[i].first)
+            kept.push_back(entries[i]);
+    entries = std::move(kept);
+}
+
+static int32_t FindNumber(const std::vector<std::pair<int32_t, int32_t>>& entries, int32_t id, int32_t none)
+{
+    const auto found = std::lower_bound(entries.begin(), entries.end(), id,
+                                        [](const auto& entry, int32_t value) { return entry.first < value; });
+    return found != entries.end() && found->first == id ? found->second : none;
+}
+
+TStyleIdIndex::TStyleIdIndex(const TStyleList& styles) : m_count(styles.Count())
 {
     for (int32_t i = 0; i < styles.Count(); ++i) {
+        m_styles.emplace_back(styles.At(i).RtfSourceNumber, i);
+        if (styles.At(i).Kind == 1)
+            m_characterStyles.emplace_back(styles.At(i).RtfSourceNumber, i);
+    }
+    KeepLastOfEachNumber(m_styles);
+    KeepLastOfEachNumber(m_characterStyles);
+}
+
+int32_t TStyleIdIndex::IndexOf(int32_t id) const
+{
+    return FindNumber(m_styles, id, 0);
+}
+
+int32_t TStyleIdIndex::CharacterStyleOf(int32_t id) const
+{
+    return FindNumber(m_characterStyles, id, -1);
+}
+
+bool TStyleIdIndex::Fits(const TStyleList& styles) const
+{
+    return styles.Count() == m_count;
+}
+
+void ResolveNextStyleIds(TStyleList& styles)
+{
+    const TStyleIdIndex index(styles);
+    for (int32_t i = 0; i < styles.Count(); ++i) {
         TStyle& style = styles.At(i);
-        style.Next = StyleIndexOfId(styles, style.Next);
+        style.Next = index.IndexOf(style.Next);
         style.ParFormat.Style = int16_t(i);
     }
 }

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace model {
 class TField;
@@ -65,6 +67,24 @@ size_t CountAsciiPrefix(const uint8_t* bytes, size_t count, const uint8_t* table
 void InitImportedCell(model::TTableCell& cell);
 /// The index of the style whose file number is `id`, searched from the last; 0 when none.
 int32_t StyleIndexOfId(const model::TStyleList& styles, int32_t id);
+/// The styles' indexes by file number, for the many lookups of one file: each answer is
+/// StyleIndexOfId's (the last style of a number wins), found without a walk over the list.
+class TStyleIdIndex {
+public:
+    explicit TStyleIdIndex(const model::TStyleList& styles);
+    /// The index of the last style of that number; 0 when none.
+    int32_t IndexOf(int32_t id) const;
+    /// The index of the last character style of that number; -1 when none.
+    int32_t CharacterStyleOf(int32_t id) const;
+    /// The list it was made for has that many styles still.
+    bool Fits(const model::TStyleList& styles) const;
+
+private:
+    /// (file number, index) sorted by number, one entry a number: the last style's.
+    std::vector<std::pair<int32_t, int32_t>> m_styles;
+    std::vector<std::pair<int32_t, int32_t>> m_characterStyles;
+    int32_t m_count = 0;
+};
 /// Each style's next style, read as a file number, becomes an index.
 void ResolveNextStyleIds(model::TStyleList& styles);
 /// The toggle value of a character attribute (129) as one-byte paragraph

@@ -438,9 +438,6 @@ static std::u16string ResolveAgainst(const std::u16string& base, const std::u16s
     return (slash == std::u16string::npos ? base + u"/" : base.substr(0, slash + 1)) + address;
 }
 
-/// The largest picture file a linked picture may be read from.
-constexpr off_t MaxLinkedPictureBytes = off_t(256) << 20;
-
 /// The local file a linked picture's address names, when it is a readable
 /// regular file; empty otherwise (a FIFO or a device would stall the load).
 static std::string LocalPicturePath(const std::u16string& address)
@@ -463,7 +460,7 @@ static std::string LocalPicturePath(const std::u16string& address)
     const std::string local = host::Utf16ToUtf8(path);
     struct stat info;
     if (local.empty() || ::stat(local.c_str(), &info) != 0 || !S_ISREG(info.st_mode) ||
-        info.st_size > MaxLinkedPictureBytes)
+        uint64_t(info.st_size) > MaxPictureFileBytes)
         return {};
     return local;
 }

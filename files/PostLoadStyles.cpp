@@ -40,23 +40,30 @@ void NormaliseStyleChains(TStyleList& styles)
 {
     styles.Normalize();
     const int32_t count = styles.Count();
+    // Each chain is walked once: a walk marks the styles it passes with its start, and stops at a
+    // style an earlier walk finished (whose chain is cut already) or at one of its own (a cycle).
+    std::vector<int32_t> walkedFrom(size_t(count), -1);
+    std::vector<bool> finished(size_t(count), false);
     for (int32_t i = count; i-- > 0;) {
-        std::vector<bool> visited(size_t(count), false);
         int32_t current = i;
-        visited[size_t(i)] = true;
-        for (;;) {
+        walkedFrom[size_t(i)] = i;
+        while (!finished[size_t(current)]) {
             TStyle& style = styles.At(current);
             if (!ValidIndex(styles, style.BasedOn)) {
                 style.BasedOn = -1;
                 break;
             }
-            if (visited[size_t(style.BasedOn)]) {
+            if (walkedFrom[size_t(style.BasedOn)] == i) {
                 style.BasedOn = -1; // the link that closes a cycle is cut
                 break;
             }
-            visited[size_t(style.BasedOn)] = true;
+            if (finished[size_t(style.BasedOn)])
+                break;
+            walkedFrom[size_t(style.BasedOn)] = i;
             current = style.BasedOn;
         }
+        for (int32_t s = i; s >= 0 && !finished[size_t(s)]; s = styles.At(s).BasedOn)
+            finished[size_t(s)] = true;
     }
     TCharFormat defaultChar;
     DefaultCharFormat(defaultChar);

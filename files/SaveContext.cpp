@@ -9,12 +9,14 @@
 #include "model/ContentStream.h"
 #include "model/TAutoList.h"
 #include "model/TDoc.h"
+#include "model/TField.h"
 #include "model/TPar.h"
 #include "model/TStyle.h"
 #include "model/TTableRow.h"
 #include "platform/system/MessageBoxes.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <unordered_map>
 
@@ -323,16 +325,39 @@ struct TMarker {
     }
     void MarkContent(const TPar& paragraph)
     {
+        // A font or colour counts once something is written in it: the writer writes formats
+        // only before text, special characters and the objects that hold text, so that codes
+        // changed again before any of these leave nothing in the file to name them.
         const uint8_t* bytes = paragraph.Content().Data();
         const size_t size = paragraph.Content().Size();
-        int32_t fontCode = DefaultCharFormatRef()[CharAttr::Font];
+        const TCharFormat& defaults = DefaultCharFormatRef();
+        int32_t fontCode = defaults[CharAttr::Font];
         uint32_t font = FontValue(fontCode);
         bool symbol = IsSymbolFont(TFontHandle(font));
+        std::array<int32_t, 3> colors = {defaults[CharAttr::UnderlineColor], defaults[CharAttr::Color],
+                                         defaults[CharAttr::Highlight]};
+        bool pending = false;
         bool fontMarked = false;
+        // The fonts of the codes right after a field's open code go into its instruction and result.
+        bool afterFieldOpen = false;
+        const auto written = [&] {
+            if (!fontMarked) {
+                MarkFont(int32_t(font));
+                fontMarked = true;
+            }
+            if (pending) {
+                for (int32_t color : colors)
+                    Context.AddColor(color);
+                pending = false;
+            }
+        };
         for (size_t p = 0; p < size;) {
             if (IsCodeAt(bytes + p)) {
                 const uint8_t type = CodeTypeAt(bytes + p);
                 const int32_t value = CodeValueAt(bytes + p);
+                p += CodeBytes;
+                if (!IsAttributeCode(type))
+                    afterFieldOpen = false;
                 if (type == CharAttr::Font) {
                     if (value != fontCode) {
                         fontCode = value;
@@ -340,26 +365,32 @@ struct TMarker {
                         symbol = IsSymbolFont(TFontHandle(font));
                         fontMarked = false;
                     }
-                    if (!fontMarked) {
+                    if (afterFieldOpen) {
                         MarkFont(int32_t(font));
                         fontMarked = true;
                     }
-                } else if (type == CharAttr::Color || type == CharAttr::UnderlineColor ||
+                } else if (type == CharAttr::UnderlineColor || type == CharAttr::Color ||
                            type == CharAttr::Highlight) {
-                    Context.AddColor(value);
+                    colors[type == CharAttr::UnderlineColor ? 0 : type == CharAttr::Color ? 1 : 2] = value;
+                    pending = true;
+                } else if (CodeTakesPosition(type)) {
+                    written();
+                } else if (type == CodeType::ObjectOpen) {
+                    const TField* field = TField::FromHandle(TFieldHandle(uint32_t(value)));
+                    if (field &&
+                        (field->Kind == ObjectKind::Field || field->Kind == ObjectKind::ShapeAnchor ||
+                         (field->Kind == ObjectKind::Bookmark &&
+                          !(field->Flags & FieldFlag::HiddenBookmark))))
+                        written();
+                    afterFieldOpen = field && field->Kind == ObjectKind::Field;
                 }
-                p += CodeBytes;
                 continue;
             }
             const char16_t c = char16_t(ReadWord(bytes + p));
-            if (c >= 128) {
-                if (!fontMarked) {
-                    MarkFont(int32_t(font));
-                    fontMarked = true;
-                }
-                if (!symbol)
-                    FontMasks[font] |= uint16_t(1u << CharSetIndexOfChar(c));
-            }
+            afterFieldOpen = false;
+            written();
+            if (c >= 128 && !symbol)
+                FontMasks[font] |= uint16_t(1u << CharSetIndexOfChar(c));
             p += CharBytes;
         }
     }
@@ -408,7 +439,10 @@ void MarkUsedResources(TSaveContext& context, TUsedResources& out)
     out.Lists = ordered;
     for (uint32_t handle : out.Lists) {
         const TAutoList* list = TAutoList::FromHandle(TListHandle(handle));
-        for (const TListLevel& level : list->Levels) {
+        // Only the levels the list table writes: a colour or font of another level would stand
+        // in the tables with nothing to name it, and be gone the next time.
+        for (int32_t l = 0; l < list->LevelsInUse(); ++l) {
+            const TListLevel& level = list->Levels[size_t(l)];
             if (level.NumberCharFormat[CharAttr::Font] != Unset)
                 marker.MarkFont(level.NumberCharFormat[CharAttr::Font]);
             marker.MarkCharColors(level.NumberCharFormat);

@@ -4,6 +4,7 @@
 // halves of the flow engine.
 
 #include "layout/Box.h"
+#include "model/TDoc.h"
 #include "model/TDocPosition.h"
 
 #include <cstdint>
@@ -62,7 +63,7 @@ private:
     void LayOutHiddenCell(int32_t paragraph, int32_t cellIndex, model::TTableRow* row,
                           const model::TDocRange& rowRange);
     void EqualiseRowBottoms(std::vector<TCellBox*>& cells, int32_t rowOnPage);
-    void FinishTableBox(const std::vector<model::TTableRow*>& rows);
+    void FinishTableBox(const model::TDoc::TCachedTable& table);
     /// The cell box of a new row of the table box.
     TCellBox* NewCellBox(int32_t rowOnPage);
 

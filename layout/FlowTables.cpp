@@ -22,6 +22,7 @@
 #include "model/Units.h"
 
 #include <algorithm>
+#include <climits>
 
 namespace layout {
 
@@ -276,21 +277,15 @@ void TFlow::EqualiseRowBottoms(std::vector<TCellBox*>& cells, int32_t rowOnPage)
         m_table->HeaderHeight = bottom;
 }
 
-void TFlow::FinishTableBox(const std::vector<TTableRow*>& rows)
+void TFlow::FinishTableBox(const TDoc::TCachedTable& cached)
 {
     TTableBox& table = *m_table;
+    const std::vector<TTableRow*>& rows = cached.Rows;
     const int32_t alignment = rows.empty() ? 0 : rows.front()->Record.Alignment;
     const bool draft = m_doc.IsDraftView();
     if ((alignment != 0 || draft) && !rows.empty()) {
-        int32_t minLeft = INT32_MAX;
-        int32_t maxRight = INT32_MIN;
-        for (const TTableRow* row : rows) {
-            minLeft = std::min(minLeft, row->Record.Left);
-            if (CellCount(*row) > 0)
-                maxRight = std::max(maxRight, row->Record.Cells[size_t(CellCount(*row) - 1)].Right);
-        }
-        if (maxRight == INT32_MIN)
-            maxRight = minLeft;
+        const int32_t minLeft = cached.LeftEdge;
+        const int32_t maxRight = cached.RightEdge;
         int64_t shift = 0;
         if (alignment == 0) {
             shift = std::max<int64_t>(0, -int64_t(minLeft));
@@ -364,9 +359,26 @@ bool TFlow::LayOutTable()
     Push(TCheckpoint::Table);
     std::vector<TCellBox*> prevCells;
     std::vector<TCellBox*> rowCells;
-    std::vector<TTableRow*> rows;
-    TDocRange tableRange;
-    m_doc.TableRows(m_range.Start.Paragraph, rows, tableRange);
+    // Read where the table caches keep it, not copied: a long table comes here for every page.
+    TDoc::TCachedTable& cachedTable = m_doc.CachedTable(m_range.Start.Paragraph);
+    const std::vector<TTableRow*>& rows = cachedTable.Rows;
+    const TDocRange tableRange = cachedTable.Range;
+    // The rows' geometry is made ready once for a width: it stays until the table changes.
+    const auto prepareRows = [&](int32_t width) {
+        if (cachedTable.PreparedWidth == width)
+            return;
+        PrepareTableRows(m_doc, width, rows);
+        cachedTable.PreparedWidth = width;
+        int32_t left = INT32_MAX;
+        int32_t right = INT32_MIN;
+        for (const TTableRow* row : rows) {
+            left = std::min(left, row->Record.Left);
+            if (CellCount(*row) > 0)
+                right = std::max(right, row->Record.Cells[size_t(CellCount(*row) - 1)].Right);
+        }
+        cachedTable.LeftEdge = left;
+        cachedTable.RightEdge = right == INT32_MIN ? left : right;
+    };
     const bool tableAtTop = m_box.IsAtTopOfPage();
     TTableBox* const outerTable = m_table;
     m_table = AcquireTableBox(&m_box);
@@ -397,7 +409,7 @@ bool TFlow::LayOutTable()
             table->Flags |= BoxFlag::TableStarts;
             BeginKeepChain(tableRange);
             if (pageLayout) {
-                PrepareTableRows(m_doc, table->InnerWidth(), rows);
+                prepareRows(table->InnerWidth());
                 table->HeaderEnd = table->TableStart - 1;
                 for (const TTableRow* r : rows) {
                     if (!r->Record.HeaderRow || table->HeaderEnd + 1 > tableRange.End.Paragraph)
@@ -408,13 +420,12 @@ bool TFlow::LayOutTable()
                     table->HeaderEnd = header.End.Paragraph;
                 }
             } else {
-                PrepareTableRows(m_doc, m_doc.PageSectionOfParagraph(table->TableStart)->PageParams.TextWidth,
-                                 rows);
+                prepareRows(m_doc.PageSectionOfParagraph(table->TableStart)->PageParams.TextWidth);
             }
             m_doc.RowRange(table->TableStart, rowRange);
             row = m_doc.TableRowOf(table->TableStart);
         } else {
-            PrepareTableRows(m_doc, rows.empty() ? 0 : rows.front()->Record.AvailableWidth, rows);
+            prepareRows(rows.empty() ? 0 : rows.front()->Record.AvailableWidth);
             int32_t maxOrd = 0;
             for (const TCellBox* cell : prevCells)
                 maxOrd = std::max(maxOrd, OrdinalOf(cell));
@@ -741,13 +752,13 @@ bool TFlow::LayOutTable()
         } else {
             m_bits |= FlowResult::Partial;
         }
-        FinishTableBox(rows);
+        FinishTableBox(cachedTable);
         if (Has(TCheckpoint::KeepChain) && m_chainEnd + 1 < m_range.Start.Paragraph)
             Drop(TCheckpoint::KeepChain);
     } else {
         m_bits |= FlowResult::Partial;
         stopped = true;
-        FinishTableBox(rows);
+        FinishTableBox(cachedTable);
         if (Has(TCheckpoint::KeepChain)) {
             if (!stop) {
                 if (m_chainEnd + 1 < rowRange.Start.Paragraph)

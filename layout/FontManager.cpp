@@ -152,8 +152,10 @@ TFontManager::TFontManager() : m_measuring(std::make_unique<host::TDeviceContext
         m_fallbackName = u"Arial Unicode MS";
     m_arial = FindFont(u"Arial", 1)->Handle;
     m_times = FindFont(u"Times New Roman", 1)->Handle;
-    m_symbol = FindFont(u"Symbol", 1)->Handle;
-    m_wingdings = FindFont(u"Wingdings", 1)->Handle;
+    // Symbol faces whether installed or not: their text keeps its glyph codes, and files written
+    // say so of them.
+    m_symbol = FindFont(u"Symbol", 2)->Handle;
+    m_wingdings = FindFont(u"Wingdings", 2)->Handle;
     SetDefaultFormatFont(m_arial);
 }
 

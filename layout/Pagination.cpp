@@ -61,7 +61,10 @@ bool IsLayoutComplete(TDoc& doc)
 
 bool TableFullyPlaced(TDoc& doc, const TDocRange& table)
 {
-    for (int32_t p = table.Start.Paragraph; p <= table.End.Paragraph && p < doc.ParagraphCount(); ++p) {
+    // From the end: while a long table is laid out page after page, its last rows are the
+    // ones not placed yet, so that the answer comes at once.
+    const int32_t last = std::min(table.End.Paragraph, doc.ParagraphCount() - 1);
+    for (int32_t p = last; p >= table.Start.Paragraph; --p) {
         if (doc.Paragraph(p)->GetEndChar() != PlainChar::CellEnd || doc.IsHiddenCellParagraph(p))
             continue;
         if (!IsParagraphFullyPlaced(doc, p))

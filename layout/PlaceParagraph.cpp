@@ -20,6 +20,7 @@
 #include "model/Units.h"
 
 #include <algorithm>
+#include <climits>
 #include <memory>
 
 namespace layout {
@@ -112,6 +113,36 @@ static host::TRect Offset(host::TRect r, int32_t dx, int32_t dy)
 {
     return host::TRect{host::SaturatingAdd(r.Left, dx), host::SaturatingAdd(r.Top, dy),
                        host::SaturatingAdd(r.Right, dx), host::SaturatingAdd(r.Bottom, dy)};
+}
+
+/// The first line from `from` on that starts at or after `offset` (the line count when none):
+/// lines are in the order of their text.
+static int32_t LineAtOrAfter(const TPar& paragraph, int32_t from, int32_t offset)
+{
+    int32_t low = from, high = paragraph.GetLineCount();
+    while (low < high) {
+        const int32_t middle = low + (high - low) / 2;
+        if (paragraph.GetLine(middle)->First < offset)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    return low;
+}
+
+/// The first line from `from` on whose text reaches `offset`; the last line when none does.
+static int32_t LineEndingAtOrAfter(const TPar& paragraph, int32_t from, int32_t offset)
+{
+    int32_t low = from, high = std::max(from, paragraph.GetLineCount() - 1);
+    while (low < high) {
+        const int32_t middle = low + (high - low) / 2;
+        const TLine* line = paragraph.GetLine(middle);
+        if (line->First + line->Count < offset)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    return low;
 }
 
 // The shape belongs to the text of this box: in a table, anchored in the cell;
@@ -587,12 +618,8 @@ bool TPlacer::PlaceOne()
     const bool dropCap =
         k.HasFlag(ParFlag::DropCap) && k.GetLineCount() > 0 && (k.GetLine(0)->Flags & LineFlag::DropCap);
     int32_t first = dropCap ? 1 : 0;
-    if (R.Start.Offset > 0) {
-        int32_t i = first;
-        while (i < k.GetLineCount() && k.GetLine(i)->First < R.Start.Offset)
-            ++i;
-        first = i;
-    }
+    if (R.Start.Offset > 0)
+        first = LineAtOrAfter(k, first, R.Start.Offset);
     if (Wrap)
         Wrap->Y = E.FillY;
 
@@ -606,23 +633,34 @@ bool TPlacer::PlaceOne()
         int32_t end = Page.NextEndnote;
         return k.NumberNoteReferences(first, foot, end);
     }();
-    if (notesChanged) {
+    // Without wrapping, kept lines are checked as they are placed (and two ahead, so that
+    // the line count the widow rule reads is right): a long paragraph is not walked to its
+    // end for every page it fills.
+    const bool checkKeptLines = !notesChanged && !Wrap;
+    if (notesChanged)
         BreakParagraphIntoLines(k, first, width, Wrap.get());
-    } else if (!Wrap) {
-        for (int32_t i = first; i < k.GetLineCount(); ++i) {
-            const TLine* line = k.GetLine(i);
-            if (line->Width != width || (line->Flags & (LineFlag::WrappedPiece | LineFlag::ScaledPicture))) {
-                BreakParagraphIntoLines(k, i, width, nullptr);
-                break;
-            }
-            k.GetLine(i)->Flags &= ~LineFlag::MadeWhileWrapping;
-        }
-    } else if (!(F & PlaceFlag::FreshlyBroken)) {
+    else if (Wrap && !(F & PlaceFlag::FreshlyBroken))
         BreakParagraphIntoLines(k, first, width, Wrap.get());
-    }
     k.ClearFlag(ParFlag::PartiallyLaidOut);
 
-    const int32_t count = k.GetLineCount();
+    int32_t checkedUpTo = first; // lines before this one are right for the width
+    const auto checkLinesTo = [&](int32_t upTo) {
+        for (; checkedUpTo <= upTo && checkedUpTo < k.GetLineCount(); ++checkedUpTo) {
+            TLine& line = *k.GetLine(checkedUpTo);
+            if (line.Width != width || (line.Flags & (LineFlag::WrappedPiece | LineFlag::ScaledPicture))) {
+                // Broken again from here on: the lines that follow are new and need no check.
+                BreakParagraphIntoLines(k, checkedUpTo, width, nullptr);
+                checkedUpTo = INT32_MAX;
+                return true;
+            }
+            line.Flags &= ~LineFlag::MadeWhileWrapping;
+        }
+        return false;
+    };
+    if (checkKeptLines)
+        checkLinesTo(first + 2);
+
+    int32_t count = k.GetLineCount();
     if (count == 0 || first >= count) {
         // Nothing to place (a paragraph that could not be broken): the range moves past it.
         k.ForcedLineEnd = -1;
@@ -632,18 +670,22 @@ bool TPlacer::PlaceOne()
             MakePosition(index + 1, 0, R.Start);
         return false;
     }
-    int32_t last = count - 1;
-    if (R.End.Paragraph == index) {
-        last = first;
-        while (last < count - 1 && k.GetLine(last)->First + k.GetLine(last)->Count < R.End.Offset)
-            ++last;
-    }
+    const auto lastLine = [&] {
+        return R.End.Paragraph == index ? LineEndingAtOrAfter(k, first, R.End.Offset) : count - 1;
+    };
+    int32_t last = lastLine();
     F &= ~(PlaceFlag::ParagraphStart | PlaceFlag::Widow);
     int32_t lastPlaced = -1;
     const bool widow = format.WidowControl > 0;
     const bool keepTogether = format.KeepTogether > 0;
 
     for (int32_t i = dropCap && first == 1 ? 0 : first; i <= last; ++i) {
+        if (checkKeptLines && i >= first && checkLinesTo(i + 2)) {
+            count = k.GetLineCount();
+            last = lastLine();
+            if (i > last)
+                break;
+        }
         TLine& line = *k.GetLine(i);
         if (k.HasFlag(ParFlag::FloatingShapes) && !PlaceAnchoredShapes(k, line, startY)) {
             F |= PlaceFlag::Stop;

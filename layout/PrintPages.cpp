@@ -12,6 +12,7 @@
 #include "layout/graphics/Canvas.h"
 #include "model/Colors.h"
 #include "model/TDoc.h"
+#include "model/TSection.h"
 #include "model/Units.h"
 
 #include <algorithm>
@@ -67,13 +68,18 @@ public:
 
 // Paints the first `pageLimit` pages (every page when it is 0 or less) of a document in a print job
 // into the sink, laying out what is left of them.
-host::TStatus PaintPages(TDoc& doc, TPrintJob& job, int32_t pageLimit, TPageSink& sink)
+void PaintForPrinting(TDoc& doc)
 {
-    job.Paginate(pageLimit);
     TDocPaint& paint = DocPaint(doc);
     paint.Direct = true;
     paint.Printing = true;
     paint.PageColor = 0xFFFFFF;
+}
+
+host::TStatus PaintPages(TDoc& doc, TPrintJob& job, int32_t pageLimit, TPageSink& sink)
+{
+    job.Paginate(pageLimit);
+    PaintForPrinting(doc);
     const TDocLayout& layout = DocLayout(doc);
     const int32_t count = pageLimit > 0 ? std::min(pageLimit, layout.PageCount()) : layout.PageCount();
     if (count == 0)
@@ -173,6 +179,45 @@ host::TStatus TPrintJob::PrintToPdf(const std::string& path, std::vector<host::T
     if (host::TStatus status = PaintPages(m_impl->Doc, *this, 0, sink); !status)
         return status;
     return pdf.Finish();
+}
+
+int32_t TPrintJob::PageCount() const
+{
+    return DocLayout(m_impl->Doc).PageCount();
+}
+
+TPrintPageInfo TPrintJob::PageInfo(int32_t index) const
+{
+    TPrintPageInfo info;
+    TPage* page = DocLayout(m_impl->Doc).Page(index);
+    if (!page)
+        return info;
+    page->UpdatePixelRects();
+    info.PixelWidth = page->PixelBounds.Right - page->PixelBounds.Left;
+    info.PixelHeight = page->PixelBounds.Bottom - page->PixelBounds.Top;
+    if (const TSection* section = page->Section) {
+        const TPageParams& p = section->PageParams;
+        info.Width = p.PaperWidth;
+        info.Height = p.PaperHeight;
+        info.Landscape = p.Orientation == 1;
+        info.Section = section->Number + 1;
+        info.Left = p.LeftMargin;
+        info.Right = p.RightMargin;
+        info.Top = page->HeaderBox ? std::min(p.TopMargin, p.HeaderDistance) : p.TopMargin;
+        info.Bottom = page->FooterBox ? std::min(p.BottomMargin, p.FooterDistance) : p.BottomMargin;
+    }
+    return info;
+}
+
+void TPrintJob::PaintPage(int32_t index, host::TDeviceContext& dc)
+{
+    TPage* page = DocLayout(m_impl->Doc).Page(index);
+    if (!page)
+        return;
+    PaintForPrinting(m_impl->Doc);
+    page->UpdatePixelRects();
+    dc.SetBkMode(host::TBkMode::Transparent);
+    PaintBox(*page, dc, 0, 0, nullptr);
 }
 
 int32_t PdfDotsPerInch()

@@ -12,8 +12,9 @@
 #include <vector>
 
 namespace host {
+class TDeviceContext;
 class TDrawLog;
-}
+} // namespace host
 
 namespace model {
 class TDoc;
@@ -22,6 +23,20 @@ class TDoc;
 namespace layout {
 
 class TBitmap;
+
+/// What printing needs to know of a laid-out page: its paper (twips, as it lies), its section (from
+/// 1) and the distances its text keeps from the paper's edges (the header and footer distances where
+/// the page has them).
+struct TPrintPageInfo {
+    int32_t Width = 0;
+    int32_t Height = 0;
+    bool Landscape = false;
+    int32_t Section = 1;
+    int32_t Left = 0, Top = 0, Right = 0, Bottom = 0;
+    /// The page's size in device pixels.
+    int32_t PixelWidth = 0;
+    int32_t PixelHeight = 0;
+};
 
 /// A print job's hold on a document: while it lives, the document is laid out and painted
 /// directly at the device's resolution (one twip to device pixels at `dotsPerInch`), with no
@@ -39,6 +54,12 @@ public:
     /// Prints every page into a PDF file, laying out what is left. With `logs`, each page's drawing
     /// is also logged there, one log a page.
     host::TStatus PrintToPdf(const std::string& path, std::vector<host::TDrawLog>* logs = nullptr);
+
+    /// The pages laid out so far.
+    int32_t PageCount() const;
+    TPrintPageInfo PageInfo(int32_t page) const;
+    /// Paints a laid-out page into a context at the device's resolution, from its top left corner.
+    void PaintPage(int32_t page, host::TDeviceContext& dc);
 
 private:
     struct TImpl;

@@ -223,6 +223,19 @@ public:
     void TableRange(int32_t paragraph, TDocRange& out);
     /// The table's range and its row records in order (the list is replaced).
     void TableRows(int32_t paragraph, std::vector<TTableRow*>& rows, TDocRange& out);
+    /// A table as the table caches keep it: its range, its row records in order, and what
+    /// layout notes of it: the width it last made the rows ready for (unset until it notes
+    /// one), with the leftmost and rightmost cell edges of all the rows at that width.
+    struct TCachedTable {
+        TDocRange Range;
+        std::vector<TTableRow*> Rows;
+        int32_t PreparedWidth = int32_t(0x80000000);
+        int32_t LeftEdge = 0;
+        int32_t RightEdge = 0;
+    };
+    /// The cached table around a paragraph, made on first use; it stays where it is until the
+    /// caches are cleared. Layout reads it for every page a long table runs onto.
+    TCachedTable& CachedTable(int32_t paragraph);
     /// TableRows at the start of the selection's first range, or at the caret.
     void SelectionTableRows(std::vector<TTableRow*>& rows, TDocRange& out);
     /// The record of the row holding the paragraph; nullptr for a damaged row.

@@ -155,37 +155,32 @@ int32_t TDoc::CellIndexOfParagraph(int32_t paragraph)
 
 void TDoc::TableRange(int32_t paragraph, TDocRange& out)
 {
+    out = CachedTable(paragraph).Range;
+}
+
+TDoc::TCachedTable& TDoc::CachedTable(int32_t paragraph)
+{
     TTableCaches& caches = TableCaches();
-    for (auto it = caches.Tables.rbegin(); it != caches.Tables.rend(); ++it) {
-        if (paragraph >= it->Range.Start.Paragraph && paragraph <= it->Range.End.Paragraph) {
-            out = it->Range;
-            return;
-        }
-    }
+    for (auto it = caches.Tables.rbegin(); it != caches.Tables.rend(); ++it)
+        if (paragraph >= it->Range.Start.Paragraph && paragraph <= it->Range.End.Paragraph)
+            return *it;
     int32_t first = 0, last = 0;
     TablePartAround(
         *this, paragraph, [](int32_t) { return false; }, first, last);
-    TTableCaches::TTable table;
+    TCachedTable& table = caches.Tables.emplace_back();
     MakeRange(first, 0, last, ParagraphLength(last), table.Range);
     for (int32_t i = first; i <= last; ++i)
         if (IsRowEndMarker(i))
             if (TTableRow* row = RowOfMarker(i))
                 table.Rows.push_back(row);
-    out = table.Range;
-    caches.Tables.push_back(std::move(table));
+    return table;
 }
 
 void TDoc::TableRows(int32_t paragraph, std::vector<TTableRow*>& rows, TDocRange& out)
 {
-    TableRange(paragraph, out);
-    const TTableCaches& caches = TableCaches();
-    for (auto it = caches.Tables.rbegin(); it != caches.Tables.rend(); ++it) {
-        if (SameRange(it->Range, out)) {
-            rows = it->Rows;
-            return;
-        }
-    }
-    rows.clear();
+    const TCachedTable& table = CachedTable(paragraph);
+    rows = table.Rows;
+    out = table.Range;
 }
 
 void TDoc::SelectionTableRows(std::vector<TTableRow*>& rows, TDocRange& out)

@@ -41,6 +41,7 @@ enum : uint8_t {
     Page = 33,
     PageRef = 37,
     Symbol = 57,
+    FormCheckBox = 71,
     NoteRef = 72,
     Hyperlink = 88,
     Any = 255, // in lookups: any code

@@ -23,6 +23,9 @@ struct TScratchText {
     int Depth = 0;
     const TPar* Pinned = nullptr;
     std::vector<char16_t> PinnedText;
+    // The text of the paragraph last pinned stays after it is unpinned, until its
+    // content changes: the flow pins a long paragraph again for every page it fills.
+    const TPar* Kept = nullptr;
 
     std::vector<std::unique_ptr<std::string>> AnsiBuffers;
     int AnsiDepth = 0;
@@ -149,8 +152,9 @@ void PinParagraphText(const TPar* paragraph)
     if (s.Pinned == paragraph)
         return;
     s.Pinned = paragraph;
-    if (paragraph)
+    if (paragraph && s.Kept != paragraph)
         FillText(*paragraph, s.PinnedText);
+    s.Kept = paragraph;
 }
 
 void UnpinParagraphText()
@@ -180,9 +184,11 @@ void RefreshPinnedText(const TPar* paragraph, bool destroyed)
     TScratchText& s = Scratch();
     if (s.Pinned == paragraph) {
         if (destroyed)
-            s.Pinned = nullptr;
+            s.Pinned = s.Kept = nullptr;
         else
             FillText(*paragraph, s.PinnedText);
+    } else if (s.Kept == paragraph) {
+        s.Kept = nullptr;
     }
     if (s.PinnedAnsi == paragraph) {
         if (destroyed)

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <string>
+#include <unordered_set>
 
 namespace model {
 
@@ -296,21 +297,34 @@ u16string TStyleList::MakeUniqueName() const
 
 void TStyleList::Normalize()
 {
+    // Names are found through their sort keys: a file of many like-named styles is
+    // put right in linear time.
+    std::unordered_set<std::string> taken;
+    for (const auto& style : m_styles) {
+        taken.insert(host::LocaleSortKeyIgnoringCase(style->Name));
+        taken.insert(host::LocaleSortKeyIgnoringCase(style->DisplayName));
+    }
+    std::unordered_set<std::string> earlier;
+    std::unordered_set<uint32_t> hotKeys;
+    int nextNumber = 1;
     for (int32_t i = 0; i < Count(); ++i) {
         TStyle& s = *m_styles[size_t(i)];
-        bool duplicate = s.Name.empty();
-        for (int32_t j = 0; j < i && !duplicate; ++j)
-            duplicate = host::SameTextIgnoringCase(m_styles[size_t(j)]->Name, s.Name);
-        if (duplicate) {
-            s.Name = MakeUniqueName();
-            s.DisplayName = s.Name;
-        }
-        if (s.HotKey != 0)
-            for (int32_t j = 0; j < i; ++j)
-                if (m_styles[size_t(j)]->HotKey == s.HotKey) {
-                    s.HotKey = 0;
+        std::string key = host::LocaleSortKeyIgnoringCase(s.Name);
+        if (s.Name.empty() || earlier.count(key)) {
+            // The first free "Style n": names given here are taken from then on.
+            for (;; ++nextNumber) {
+                u16string name = u"Style " + IntegerText(nextNumber);
+                key = host::LocaleSortKeyIgnoringCase(name);
+                if (taken.insert(key).second) {
+                    s.Name = std::move(name);
                     break;
                 }
+            }
+            s.DisplayName = s.Name;
+        }
+        earlier.insert(std::move(key));
+        if (s.HotKey != 0 && !hotKeys.insert(s.HotKey).second)
+            s.HotKey = 0;
     }
 }
 

@@ -6,6 +6,7 @@
 #include "model/TDocPosition.h"
 
 #include <cstdint>
+#include <deque>
 #include <vector>
 
 namespace model {
@@ -22,12 +23,8 @@ struct TDoc::TTableCaches {
         int32_t Last;
         int32_t Index;
     };
-    struct TTable {
-        TDocRange Range;
-        std::vector<TTableRow*> Rows;
-    };
-
-    std::vector<TTable> Tables;
+    // A deque: the tables found keep their places while more are added.
+    std::deque<TCachedTable> Tables;
     std::vector<TSpan> LongRows;
     std::vector<TSpan> LongCells;
     std::vector<TCellIndex> CellIndexes;

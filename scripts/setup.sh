@@ -16,6 +16,8 @@ packages=(
   libgtest-dev libbenchmark-dev valgrind
   # the PDF tests read the files they print back: pdftotext and pdffonts, and qpdf checks them
   poppler-utils qpdf
+  # printing tests run a private print scheduler with a queue that writes PDF files
+  cups-daemon cups-client cups-filters
   # peer readers of the Word binary files the DOC writer makes: catdoc's text, wvHtml's pictures
   catdoc wv
   # the tests on a virtual X display: xvfb-run (which needs xauth), xdotool for real input and

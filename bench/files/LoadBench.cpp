@@ -107,3 +107,32 @@ static void BM_LoadManyOpenBookmarks(benchmark::State& state)
     state.SetComplexityN(count);
 }
 BENCHMARK(BM_LoadManyOpenBookmarks)->Arg(2000)->Arg(20000)->Complexity()->Unit(benchmark::kMillisecond);
+
+// N paragraph styles that all carry one name, half of them none at all: loading gives each but the
+// first a free "Style n" name. Free names come from a set, so the load grows linearly with N.
+static void BM_LoadLikeNamedStyles(benchmark::State& state)
+{
+    File(); // the environment and services
+    const int count = int(state.range(0));
+    std::string rtf = "{\\rtf1{\\stylesheet{\\s0 Normal;}";
+    for (int i = 1; i <= count; ++i)
+        rtf += "{\\s" + std::to_string(i) + "\\sbasedon0\\b " + (i % 2 ? "Titre" : "") + ";}";
+    rtf += "}\\pard\\s1 x\\par}";
+    for (auto _ : state) {
+        model::TDoc* doc = model::CreateDocWithoutWindow();
+        model::TDocOpeningOptions options;
+        model::InitMemoryOpeningOptions(options, rtf.data(), rtf.size());
+        if (!files::LoadDocument(*doc, options))
+            state.SkipWithError("the styles did not load");
+        model::DestroyDocument(doc);
+    }
+    state.counters["bytes"] = double(rtf.size());
+    state.SetComplexityN(count);
+}
+BENCHMARK(BM_LoadLikeNamedStyles)
+    ->Arg(250)
+    ->Arg(500)
+    ->Arg(1000)
+    ->Arg(2000)
+    ->Complexity()
+    ->Unit(benchmark::kMillisecond);

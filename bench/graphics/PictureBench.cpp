@@ -46,8 +46,41 @@ std::unique_ptr<layout::TBitmap> PhotoLike()
     return bitmap;
 }
 
+/// The photo's green channel as a greyscale JPEG, written by the library itself.
+std::vector<uint8_t> GreyJpegOf(layout::TBitmap& photo)
+{
+    jpeg_compress_struct info;
+    jpeg_error_mgr errors;
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &buffer, &size);
+    info.image_width = JDIMENSION(Width);
+    info.image_height = JDIMENSION(Height);
+    info.input_components = 1;
+    info.in_color_space = JCS_GRAYSCALE;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, 90, TRUE);
+    jpeg_start_compress(&info, TRUE);
+    std::vector<uint8_t> row(static_cast<size_t>(Width));
+    while (info.next_scanline < info.image_height) {
+        const uint32_t* pixels = photo.ScanLine(int32_t(info.next_scanline));
+        for (int32_t x = 0; x < Width; ++x)
+            row[size_t(x)] = uint8_t(pixels[x] >> 8);
+        JSAMPROW rows = row.data();
+        jpeg_write_scanlines(&info, &rows, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    std::vector<uint8_t> bytes(buffer, buffer + size);
+    std::free(buffer);
+    return bytes;
+}
+
 struct TFiles {
     std::vector<uint8_t> Jpeg;
+    std::vector<uint8_t> GreyJpeg;
     std::vector<uint8_t> Png;
 };
 
@@ -59,6 +92,7 @@ const TFiles& Files()
         layout::TJPEGImage jpeg;
         jpeg.AssignBitmap(*photo);
         jpeg.SaveToBytes(f.Jpeg);
+        f.GreyJpeg = GreyJpegOf(*photo);
         layout::TPNGImage png;
         png.Assign(photo.get());
         png.SaveToBytes(f.Png);
@@ -70,6 +104,17 @@ const TFiles& Files()
 void OurJpegDecode(benchmark::State& state)
 {
     const std::vector<uint8_t>& bytes = Files().Jpeg;
+    for (auto _ : state) {
+        layout::TJPEGImage jpeg;
+        (void)jpeg.LoadFromBytes(bytes.data(), bytes.size());
+        benchmark::DoNotOptimize(jpeg.GetBitmap().PixelsForReading());
+    }
+}
+
+// A greyscale picture decodes into an 8-bit grey bitmap at about the cost of a colour one.
+void OurGreyJpegDecode(benchmark::State& state)
+{
+    const std::vector<uint8_t>& bytes = Files().GreyJpeg;
     for (auto _ : state) {
         layout::TJPEGImage jpeg;
         (void)jpeg.LoadFromBytes(bytes.data(), bytes.size());
@@ -130,6 +175,7 @@ void ScaleTo1600(benchmark::State& state)
 } // namespace
 
 BENCHMARK(OurJpegDecode)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(OurGreyJpegDecode)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(LibjpegDecode)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(OurPngDecode)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(QtPngDecode)->Unit(benchmark::kMillisecond)->UseRealTime();

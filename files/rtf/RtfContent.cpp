@@ -161,7 +161,9 @@ void TRtfReader::ReadRtfField()
     }
     TField* const savedField = m_field;
     const size_t savedIndex = m_fieldIndex;
+    const TFormField savedForm = m_formField;
     m_field = nullptr;
+    m_formField = TFormField();
     const size_t parCount = m_ctx.List->size();
     const int32_t length = m_ctx.Paragraph->Length();
     const bool hadToc = (m_flags & RtfFlag::InToc) != 0;
@@ -172,6 +174,40 @@ void TRtfReader::ReadRtfField()
     m_field = savedField;
     m_fieldIndex = savedIndex;
     CloseFieldAfterResult(field, index, int32_t(parCount), length, hadToc);
+    m_formField = savedForm;
+}
+
+void TRtfReader::ReadFormFieldOrSkip()
+{
+    // At "\*" just inside the group's brace.
+    m_in.Advance(2);
+    while (m_in.Ensure(1) && (m_in.Peek() == ' ' || m_in.Peek() == '\r' || m_in.Peek() == '\n'))
+        m_in.Advance(1);
+    TRtfToken token;
+    if (!(m_in.Ensure(2), IsRtfControlWordAt(m_in))) {
+        SkipGroupRest();
+        return;
+    }
+    m_in.Advance(1);
+    ScanRtfControlWord(m_in, token);
+    if (token.Word() != "formfield") {
+        SkipGroupRest();
+        return;
+    }
+    TRtfGroupWalk walk(*this, token, TRtfNested::Enter);
+    while (walk.NextWord()) {
+        if (token.Word() == "ffres")
+            m_formField.Result = token.Param;
+        else if (token.Word() == "ffdefres")
+            m_formField.Default = token.Param;
+    }
+}
+
+/// The character that shows a form check box: a box, crossed when it is checked.
+static char16_t CheckBoxChar(int32_t result, int32_t defaultResult)
+{
+    const int32_t state = result >= 0 && result != 25 ? result : defaultResult;
+    return state == 1 ? CheckedBoxChar : UncheckedBoxChar;
 }
 
 void TRtfReader::CloseFieldAfterResult(TField* field, size_t openIndex, int32_t parCount, int32_t length,
@@ -217,6 +253,10 @@ void TRtfReader::CloseFieldAfterResult(TField* field, size_t openIndex, int32_t 
         case 77: // PRIVATE
         case 95: // SHAPE, whose shape floats (or was dropped): its anchor stays without the field
             drop = true;
+            break;
+        case FieldCode::FormCheckBox:
+            // Other programs draw the box themselves and leave the result empty.
+            LoaderAppendChar(m_ctx, CheckBoxChar(m_formField.Result, m_formField.Default));
             break;
         case FieldCode::Hyperlink: {
             // A picture just before the link becomes its result.

@@ -251,14 +251,19 @@ bool TRtfReader::HandleCharWord(const TRtfToken& token, int id, TCharFormat& cf)
         SetCharAttr(cf, CharAttr::UnderlineColor, RtfColorParam(token), false);
         return true;
     case RtfWord::Cs: {
-        // The model keeps the index of the style; a number no style has changes nothing.
-        const TStyleList& styles = *m_ctx.Styles;
-        for (int32_t i = styles.Count(); i-- > 0;) {
-            if (styles.At(i).RtfSourceNumber == v && styles.At(i).Kind == 1) {
-                SetCharAttr(cf, CharAttr::CharStyle, i, false);
-                break;
-            }
+        // The model keeps the index of the style; a number no style has changes nothing. While
+        // the style sheet is read its styles still change: they are looked through.
+        int32_t index = -1;
+        if (!(m_flags & RtfFlag::InStyleSheet)) {
+            index = StyleIndex().CharacterStyleOf(v);
+        } else {
+            const TStyleList& styles = *m_ctx.Styles;
+            for (int32_t i = styles.Count(); i-- > 0 && index < 0;)
+                if (styles.At(i).RtfSourceNumber == v && styles.At(i).Kind == 1)
+                    index = i;
         }
+        if (index >= 0)
+            SetCharAttr(cf, CharAttr::CharStyle, index, false);
         return true;
     }
     case RtfWord::Cf:
@@ -464,7 +469,7 @@ bool TRtfReader::HandleParWord(const TRtfToken& token, int id, TParFormat& pf)
         if (m_flags & RtfFlag::InStyleSheet)
             pf.Style = int16_t(ClampValue(v, -32767, 32767));
         else
-            pf.Style = int16_t(StyleIndexOfId(*m_ctx.Styles, v));
+            pf.Style = int16_t(StyleIndex().IndexOf(v));
         return true;
     case RtfWord::Outlinelevel:
         pf.OutlineLevel = int8_t(v < 0 || v > 9 ? 9 : v);

@@ -14,6 +14,10 @@ namespace files {
 
 class TReadWindow;
 
+/// The characters that show a form check box (a FORMCHECKBOX field's result), checked and not.
+constexpr char16_t CheckedBoxChar = u'\u2612';
+constexpr char16_t UncheckedBoxChar = u'\u2610';
+
 /// The longest word the scanner keeps; a longer one is an unknown word.
 constexpr size_t MaxRtfWordLetters = 32;
 

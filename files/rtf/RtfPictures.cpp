@@ -38,6 +38,8 @@ namespace {
 constexpr size_t MaxSvgBytes = size_t(32) << 20;
 constexpr int32_t TwipsPerPixel = 15;
 constexpr int32_t TextBoxShapeType = 202;
+/// The size of a blank frame that stands for a picture without a size of its own.
+constexpr int32_t PlaceholderTwips = 1440;
 
 /// What a \pict group said.
 struct TPictData {
@@ -51,7 +53,22 @@ struct TPictData {
     bool SecondIsSvg = false;
     std::vector<uint8_t> Data;   ///< \bin and hexadecimal data
     std::vector<uint8_t> Second; ///< \jpegdata and \svgdata
+    /// The data went past the most bytes a picture may have: the rest was passed over.
+    bool TooLarge = false;
 };
+
+/// How reading a picture's data ended.
+enum class TPictureRead : uint8_t { Read, Failed, TooLarge };
+
+/// Appends bytes of picture data unless that would pass the most a picture may have.
+void AppendPictureBytes(std::vector<uint8_t>& out, const uint8_t* bytes, size_t count, bool& tooLarge)
+{
+    if (tooLarge || out.size() + count > MaxPictureFileBytes) {
+        tooLarge = true;
+        return;
+    }
+    out.insert(out.end(), bytes, bytes + count);
+}
 
 bool AtStarGroup(TReadWindow& in)
 {
@@ -60,7 +77,7 @@ bool AtStarGroup(TReadWindow& in)
 
 /// Hexadecimal digits up to the closing brace of the group, which is passed; control words,
 /// nested groups and other bytes are passed over.
-void ReadHexData(TRtfReader& reader, std::vector<uint8_t>& out)
+void ReadHexData(TRtfReader& reader, std::vector<uint8_t>& out, bool& tooLarge)
 {
     TReadWindow& in = reader.Input();
     TRtfToken token;
@@ -73,7 +90,7 @@ void ReadHexData(TRtfReader& reader, std::vector<uint8_t>& out)
         const int c = in.Peek();
         if (c >= 0 && RtfHexValue(uint8_t(c)) != 255) {
             const size_t got = DecodeRtfHexPairs(in, chunk, sizeof(chunk));
-            out.insert(out.end(), chunk, chunk + got);
+            AppendPictureBytes(out, chunk, got, tooLarge);
             if (got > 0)
                 continue;
         }
@@ -81,18 +98,19 @@ void ReadHexData(TRtfReader& reader, std::vector<uint8_t>& out)
     }
 }
 
-/// \binN: the next N bytes raw, ending at the end of the stream.
-void ReadBinary(TReadWindow& in, int32_t count, std::vector<uint8_t>& out)
+/// \binN: the next N bytes raw, ending at the end of the stream; false when they run past it.
+bool ReadBinary(TReadWindow& in, int32_t count, std::vector<uint8_t>& out, bool& tooLarge)
 {
     if (count <= 0)
-        return;
+        return true;
     size_t left = size_t(count);
     while (left > 0 && in.Ensure(1)) {
         const size_t step = std::min(left, in.Available());
-        out.insert(out.end(), in.Data() + in.Position(), in.Data() + in.Position() + step);
+        AppendPictureBytes(out, in.Data() + in.Position(), step, tooLarge);
         in.Advance(step);
         left -= step;
     }
+    return left == 0;
 }
 
 /// The text of a group up to its closing brace (consumed), nested groups included as text.
@@ -147,12 +165,14 @@ public:
     bool ReadShape();
     /// Inside the result of a SHAPE field, whose shape stands inline.
     bool InShapeFieldResult() const;
+    /// The result of the SHAPE field being read already shows a picture in the paragraph.
+    bool ShapeFieldResultHasPicture() const;
 
 private:
     void ReadProperties(TShape& shape, bool onlyPicture);
     void ReadProperty(TShape& shape, bool onlyPicture);
     void ReadPictureValue(TShape& shape);
-    bool FinishPicture(TShape& shape, TPictData& d);
+    TPictureRead FinishPicture(TShape& shape, TPictData& d);
     /// Just inside a group's "{": true past its first word when that is `word`; otherwise
     /// false, nothing read.
     bool EnterGroupOf(int word);
@@ -173,16 +193,19 @@ private:
 constexpr std::string_view PseudoInlineName = "fPseudoInline";
 constexpr int PseudoInlineId = -2;
 
-bool TPictureReader::FinishPicture(TShape& shape, TPictData& d)
+TPictureRead TPictureReader::FinishPicture(TShape& shape, TPictData& d)
 {
     if (shape.IsHorizontalRule()) {
         const int32_t color = shape.Props().HasProp(model::ShapeProp::FillColor)
                                   ? shape.Props().GetProp(model::ShapeProp::FillColor)
                                   : 0;
-        return MakeSolidFillPicture(shape, uint32_t(color) & 0xFFFFFF);
+        return MakeSolidFillPicture(shape, uint32_t(color) & 0xFFFFFF) ? TPictureRead::Read
+                                                                       : TPictureRead::Failed;
     }
+    if (d.TooLarge)
+        return TPictureRead::TooLarge;
     if (d.Kind == TPictureKind::None)
-        return false;
+        return TPictureRead::Failed;
     std::vector<uint8_t>* bytes = &d.Data;
     std::vector<uint8_t> inflated;
     if (d.Wmf) {
@@ -190,27 +213,28 @@ bool TPictureReader::FinishPicture(TShape& shape, TPictData& d)
         host::TResult<std::unique_ptr<host::TEnhMetafile>> converted =
             layout::ConvertWindowsMetafile(d.Data.data(), d.Data.size(), {d.PicWidth, d.PicHeight});
         if (!converted)
-            return false;
+            return TPictureRead::Failed;
         inflated = converted.Value()->Bytes();
         bytes = &inflated;
     }
     if ((d.Kind == TPictureKind::Jpeg || d.Kind == TPictureKind::Svg) && !d.Second.empty()) {
         bytes = &d.Second;
         if (d.SecondIsSvg) {
-            host::TResult<std::string> svg = host::InflateZlib(
-                std::string_view(reinterpret_cast<const char*>(d.Second.data()), d.Second.size()),
-                MaxSvgBytes);
+            const std::string_view compressed(reinterpret_cast<const char*>(d.Second.data()),
+                                              d.Second.size());
+            host::TResult<std::string> svg = host::InflateZlib(compressed, MaxSvgBytes);
             if (!svg)
-                return false;
+                return host::InflateZlibPrefix(compressed, MaxSvgBytes + 1) ? TPictureRead::TooLarge
+                                                                            : TPictureRead::Failed;
             inflated.assign(svg.Value().begin(), svg.Value().end());
             bytes = &inflated;
         }
     }
     if (bytes->empty())
-        return false;
+        return TPictureRead::Failed;
     model::TDocGraphic& picture = shape.Picture();
     if (!picture.AttachFile(u"", bytes->data(), bytes->size(), false))
-        return false;
+        return TPictureRead::Failed;
     picture.SetKind(d.Kind);
     if (d.Wmf) {
         const size_t skip =
@@ -230,12 +254,12 @@ bool TPictureReader::FinishPicture(TShape& shape, TPictData& d)
     } else {
         const host::TSize size = picture.GetPixelSize();
         if (size.Cx <= 0 || size.Cy <= 0)
-            return false;
+            return TPictureRead::Failed;
         props.HorizontalScale = props.VerticalScale = 100;
         props.NaturalWidth = size.Cx * TwipsPerPixel;
         props.NaturalHeight = size.Cy * TwipsPerPixel;
     }
-    return true;
+    return TPictureRead::Read;
 }
 
 bool TPictureReader::EnterGroupOf(int word)
@@ -297,7 +321,7 @@ bool TPictureReader::ReadPict(TShape* inShape)
                         d.Kind = id == RtfWord::Jpegdata ? TPictureKind::Jpeg : TPictureKind::Svg;
                         d.SecondIsSvg = id == RtfWord::Svgdata;
                         d.Wmf = false; // the data group's picture wins over a metafile word before it
-                        ReadHexData(m_reader, d.Second);
+                        ReadHexData(m_reader, d.Second, d.TooLarge);
                         continue;
                     }
                     if (id == RtfWord::Picprop) {
@@ -341,7 +365,8 @@ bool TPictureReader::ReadPict(TShape* inShape)
                 }
                 break;
             case RtfWord::Bin:
-                ReadBinary(m_in, token.Param, d.Data);
+                if (!ReadBinary(m_in, token.Param, d.Data, d.TooLarge))
+                    m_ctx.LeftOut |= LeftOut::CutBinaryData;
                 break;
             case RtfWord::Picw:
                 d.PicWidth = token.Param;
@@ -372,14 +397,23 @@ bool TPictureReader::ReadPict(TShape* inShape)
         if (RtfHexValue(uint8_t(c)) != 255) {
             uint8_t chunk[4096];
             const size_t got = DecodeRtfHexPairs(m_in, chunk, sizeof(chunk));
-            d.Data.insert(d.Data.end(), chunk, chunk + got);
+            AppendPictureBytes(d.Data, chunk, got, d.TooLarge);
             if (got == 0)
                 m_in.Advance(1);
             continue;
         }
         m_in.Advance(1);
     }
-    const bool read = FinishPicture(*shape, d);
+    const TPictureRead outcome = FinishPicture(*shape, d);
+    bool read = outcome == TPictureRead::Read;
+    if (outcome == TPictureRead::TooLarge) {
+        // Kept limits: the picture is left out, and a blank frame of its size stands in its place.
+        m_ctx.LeftOut |= LeftOut::LargePictures;
+        model::TShapeProps& props = shape->Props();
+        props.NaturalWidth = d.GoalWidth > 0 ? d.GoalWidth : PlaceholderTwips;
+        props.NaturalHeight = d.GoalHeight > 0 ? d.GoalHeight : PlaceholderTwips;
+        read = MakeSolidFillPicture(*shape, 0xFFFFFF);
+    }
     if (inShape) {
         if (!read)
             shape->Picture().SetKind(TPictureKind::None);
@@ -564,11 +598,57 @@ bool TPictureReader::ReadShape()
     return true;
 }
 
+/// The innermost SHAPE field still open; nullptr outside any.
+static const model::TField* OpenShapeField(const TLoadContext& context)
+{
+    for (auto it = context.OpenObjects.rbegin(); it != context.OpenObjects.rend(); ++it)
+        if (*it && (*it)->Kind == model::ObjectKind::Field && (*it)->Code == RtfPicturesShapeFieldCode)
+            return *it;
+    return nullptr;
+}
+
 bool TPictureReader::InShapeFieldResult() const
 {
-    for (const model::TField* field : m_ctx.OpenObjects)
-        if (field && field->Kind == model::ObjectKind::Field && field->Code == RtfPicturesShapeFieldCode)
+    return OpenShapeField(m_ctx) != nullptr;
+}
+
+bool TPictureReader::ShapeFieldResultHasPicture() const
+{
+    const model::TField* field = OpenShapeField(m_ctx);
+    if (!field || !m_ctx.Paragraph)
+        return false;
+    // The result starts after the field's open code, or with the paragraph when the field
+    // began in an earlier one.
+    const host::TMemory& content = m_ctx.Paragraph->Content();
+    const uint8_t* bytes = content.Data();
+    size_t start = 0;
+    for (size_t p = 0; p + model::CharBytes <= content.Size();) {
+        if (!model::IsCodeAt(bytes + p)) {
+            p += model::CharBytes;
+            continue;
+        }
+        p += model::CodeBytes;
+        if (model::CodeTypeAt(bytes + p - model::CodeBytes) == model::CodeType::ObjectOpen &&
+            model::CodeValueAt(bytes + p - model::CodeBytes) == int32_t(uint32_t(field->Handle())))
+            start = p;
+    }
+    for (size_t p = start; p + model::CharBytes <= content.Size();) {
+        if (!model::IsCodeAt(bytes + p)) {
+            p += model::CharBytes;
+            continue;
+        }
+        const uint8_t type = model::CodeTypeAt(bytes + p);
+        if (type == model::CodeType::InlineShape)
             return true;
+        // A shape that floats over the text from the result is its picture as well.
+        if (type == model::CodeType::ObjectOpen) {
+            const model::TField* object =
+                model::TField::FromHandle(model::TFieldHandle(uint32_t(model::CodeValueAt(bytes + p))));
+            if (object && object->Kind == model::ObjectKind::ShapeAnchor)
+                return true;
+        }
+        p += model::CodeBytes;
+    }
     return false;
 }
 
@@ -579,8 +659,9 @@ public:
         TPictureReader pictures(reader);
         switch (word) {
         case RtfWord::Pict:
-            // A SHAPE field's result shows its shape; a lone picture there is a fallback.
-            if (pictures.InShapeFieldResult()) {
+            // A SHAPE field's result shows its shape; a picture after it is a fallback for readers
+            // without shapes. A result that holds no shape shows its picture.
+            if (pictures.ShapeFieldResultHasPicture()) {
                 reader.SkipGroupRest();
                 return true;
             }

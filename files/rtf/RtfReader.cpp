@@ -94,6 +94,7 @@ bool TRtfReader::Read()
 bool TRtfReader::EnterNested()
 {
     if (m_depth >= MaxDepth) {
+        m_ctx.LeftOut |= LeftOut::DeepGroups;
         SkipGroupRest();
         return false;
     }
@@ -127,18 +128,26 @@ void TRtfReader::SkipGroupRest()
             m_in.Advance(1);
             TRtfToken token;
             ScanRtfControlWord(m_in, token);
-            if (token.HasParam && token.Param > 0 && LookupRtfKeyword(token) == RtfWord::Bin) {
-                size_t left = size_t(token.Param);
-                while (left > 0 && m_in.Ensure(1)) {
-                    const size_t step = std::min(left, m_in.Available());
-                    m_in.Advance(step);
-                    left -= step;
-                }
-            }
+            if (token.HasParam && token.Param > 0 && LookupRtfKeyword(token) == RtfWord::Bin &&
+                !SkipBinaryData(token.Param))
+                return;
         } else {
             m_in.Advance(2);
         }
     }
+}
+
+bool TRtfReader::SkipBinaryData(int32_t count)
+{
+    size_t left = count > 0 ? size_t(count) : 0;
+    while (left > 0 && m_in.Ensure(1)) {
+        const size_t step = std::min(left, m_in.Available());
+        m_in.Advance(step);
+        left -= step;
+    }
+    if (left > 0)
+        m_ctx.LeftOut |= LeftOut::CutBinaryData;
+    return left == 0;
 }
 
 TRtfGroupWalk::TRtfGroupWalk(TRtfReader& reader, TRtfToken& token, TRtfNested nested)
@@ -406,8 +415,9 @@ uint16_t TRtfReader::RtfCurrentCodePage() const
 {
     if (m_flags & RtfFlag::CollectingText)
         return m_docCodePage;
+    // Bytes of a symbol font are glyph codes: 0x94 is no closing quote there.
     if (m_charSet == CharSet::Symbol)
-        return 1252;
+        return SymbolCodePage;
     const uint16_t codePage = CodePageOfCharSet(m_charSet);
     return codePage >= 1250 && !IsMultiByteCodePage(codePage) ? codePage : 1252;
 }
@@ -660,7 +670,10 @@ void TRtfReader::CollectRtfText(std::u16string& out, char16_t stop)
         if (c == '{') {
             if ((m_in.Ensure(3), IsRtfStarGroupAt(m_in))) {
                 m_in.Advance(1);
-                SkipGroupRest();
+                if (m_flags & RtfFlag::InFieldInstruction)
+                    ReadFormFieldOrSkip();
+                else
+                    SkipGroupRest();
                 continue;
             }
             m_in.Advance(1);

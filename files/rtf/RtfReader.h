@@ -5,6 +5,7 @@
 // fonts, colours, styles and lists (RtfTables.cpp) and the destinations that
 // put content into the document (RtfContent.cpp).
 
+#include "files/LoaderSteps.h"
 #include "files/rtf/RtfKeywords.h"
 
 #include "model/BorderSets.h"
@@ -108,6 +109,9 @@ public:
     TReadWindow& Input() { return m_in; }
     /// Skips the rest of the group the position stands in, up to its closing brace.
     void SkipGroupRest();
+    /// Passes the `count` bytes of \bin data; false (and the load told so) when the data runs
+    /// past the end of the stream.
+    bool SkipBinaryData(int32_t count);
     /// Reads the rest of the group the position stands in as document text, in a state
     /// of its own (the text of a text box).
     void ReadGroupAsBodyText();
@@ -199,6 +203,8 @@ private:
     void ReadRtfOldNumbering(model::TParFormat& pf);
     model::TListLevel* CurrentListLevel();
     const TRtfFont& FontOfNumber(int32_t number) const;
+    /// The styles read so far by file number, made again when the list has grown.
+    const TStyleIdIndex& StyleIndex();
 
     // ---- content destinations (RtfContent.cpp)
     /// Reads the text of a destination into `target` (emptied first), up to and with its closing brace.
@@ -222,6 +228,9 @@ private:
     void ReadRecoveryFormat();
     void CloseFieldAfterResult(model::TField* field, size_t openIndex, int32_t parCount, int32_t length,
                                bool hadToc);
+    /// At a "{\*" group inside a field instruction: reads a form field's data group
+    /// ({\*\formfield ...}) for the state of a check box, skips any other.
+    void ReadFormFieldOrSkip();
 
     TLoadContext& m_ctx;
     model::TDoc& m_doc;
@@ -281,6 +290,7 @@ private:
 
     // Styles and fields.
     model::TStyle* m_style = nullptr;
+    std::unique_ptr<TStyleIdIndex> m_styleIndex;
     model::TField* m_field = nullptr;
     size_t m_fieldIndex = 0; // where m_field stands in the open objects
     // Bookmark names met so far, and where each open bookmark stands in the open
@@ -288,6 +298,13 @@ private:
     std::unordered_set<std::u16string> m_bookmarkNames;
     std::unordered_map<std::u16string, size_t> m_openBookmarks;
     std::array<int32_t, 6> m_date{}; // year, month, day, hour, minute, second
+    /// The state of the check box whose field instruction is being read: \ffres and \ffdefres
+    /// (-1 when the instruction has none; a result of 25 leaves the default in force).
+    struct TFormField {
+        int32_t Result = -1;
+        int32_t Default = -1;
+    };
+    TFormField m_formField;
 };
 
 /// Counts one level of nesting for the time of a scope; Entered() is false

@@ -549,7 +549,9 @@ void TRtfReader::EndParagraphWord(int id)
     TPar& par = *m_ctx.Paragraph;
     switch (id) {
     case RtfWord::Cell:
-        if (TablesForbidden() || m_closedCells >= MaxTableCells) {
+        // A cell end in a paragraph no \intbl put in a table ends the paragraph: a cell outside
+        // every table would be saved as a row of a table that the file never had.
+        if (TablesForbidden() || m_closedCells >= MaxTableCells || par.Format().InTable != 1) {
             LoaderAppendParEnd(m_ctx, SpecialChar::ParagraphEnd);
         } else {
             par.AppendCode(CodeType::CellEnd, 0);

@@ -222,6 +222,13 @@ static int32_t DocumentFont(const std::u16string& name, int32_t charSet)
     return int32_t(uint32_t(FindRegisteredFont(name)));
 }
 
+const TStyleIdIndex& TRtfReader::StyleIndex()
+{
+    if (!m_styleIndex || !m_styleIndex->Fits(*m_ctx.Styles))
+        m_styleIndex = std::make_unique<TStyleIdIndex>(*m_ctx.Styles);
+    return *m_styleIndex;
+}
+
 void TRtfReader::ReadRtfFontTable()
 {
     const uint16_t documentCodePage = m_docCodePage;
@@ -384,16 +391,18 @@ void TRtfReader::ReadRtfStyleSheet()
         if (depth.Entered())
             ReadRtfStyle();
     }
+    const TStyleIdIndex index(styles);
     ResolveNextStyleIds(styles);
     for (int32_t i = 0; i < styles.Count(); ++i) {
         TStyle& style = styles.At(i);
         if (i == 0 || style.BasedOn == 222 || style.BasedOn < 0)
             style.BasedOn = -1;
         else
-            style.BasedOn = StyleIndexOfId(styles, style.BasedOn);
+            style.BasedOn = index.IndexOf(style.BasedOn);
     }
     StyleManager().RecogniseBuiltInStyles(styles);
     NormaliseStyleChains(styles);
+    m_styleIndex.reset(); // the numbers of the styles just read
     m_ctx.Tabs.clear();
     InitBorderSet(m_ctx.Borders);
     m_ctx.BordersPending = false;
@@ -478,6 +487,10 @@ void TRtfReader::ReadRtfStyle()
                 ClearParFormat(style.ParFormat);
                 style.ParFormat.Style = index;
                 ClearCharFormat(style.CharFormat);
+                // Stops and borders read before belong to the resolved formats, not to the style's own.
+                m_ctx.Tabs.clear();
+                InitBorderSet(m_ctx.Borders);
+                m_ctx.BordersPending = false;
                 ParseLoop(false);
             } else {
                 SkipGroupRest();

@@ -281,7 +281,7 @@ void TRtfWriter::ApplyCharFormat(const TCharFormat& format, int first)
 
 void TRtfWriter::WriteCharacter(char16_t c)
 {
-    if (m_inSymbolResult)
+    if (m_inRebuiltResult)
         return;
     SyncCharFormat();
     if (c < 128) {
@@ -536,7 +536,7 @@ void TRtfWriter::WriteParagraph(int32_t index, int32_t startOffset, int32_t endO
             while (p < runEnd) {
                 // Plain ASCII goes out in one piece.
                 size_t q = p;
-                while (q < runEnd && !m_inSymbolResult && !m_pendingNote) {
+                while (q < runEnd && !m_inRebuiltResult && !m_pendingNote) {
                     const uint16_t c = ReadWord(bytes + q);
                     if (c < 32 || c >= 128 || c == '\\' || c == '{' || c == '}')
                         break;
@@ -557,7 +557,7 @@ void TRtfWriter::WriteParagraph(int32_t index, int32_t startOffset, int32_t endO
                 }
                 WriteCharacter(char16_t(ReadWord(bytes + p)));
                 p += CharBytes;
-                if (m_pendingNote && !m_inSymbolResult)
+                if (m_pendingNote && !m_inRebuiltResult)
                     WriteNote();
             }
             afterText = true;
@@ -636,12 +636,14 @@ void TRtfWriter::WriteParagraph(int32_t index, int32_t startOffset, int32_t endO
         }
         if (IsObjectCode(type)) {
             if (object && type == CodeType::ObjectOpen && object->Kind == ObjectKind::Field) {
-                // The result's font: the codes that follow the open code.
+                // The result's font: the codes that follow the open code; and its first character.
                 m_resultFont = m_want[CharAttr::Font];
-                for (size_t q = p + CodeBytes;
-                     q < end && IsCodeAt(bytes + q) && IsAttributeCode(CodeTypeAt(bytes + q)); q += CodeBytes)
+                size_t q = p + CodeBytes;
+                for (; q < end && IsCodeAt(bytes + q) && IsAttributeCode(CodeTypeAt(bytes + q));
+                     q += CodeBytes)
                     if (CodeTypeAt(bytes + q) == CharAttr::Font)
                         m_resultFont = WrittenFont(CodeValueAt(bytes + q));
+                m_resultFirstChar = q < end && !IsCodeAt(bytes + q) ? char16_t(ReadWord(bytes + q)) : u'\0';
             }
             if (object)
                 WriteObjectCode(type == CodeType::ObjectOpen, object, index);
@@ -650,7 +652,7 @@ void TRtfWriter::WriteParagraph(int32_t index, int32_t startOffset, int32_t endO
         }
         leading = false;
         WriteSpecial(type, value, index);
-        if (type == CodeType::Special && m_pendingNote && !m_inSymbolResult)
+        if (type == CodeType::Special && m_pendingNote && !m_inRebuiltResult)
             WriteNote();
         afterText = true;
         p += CodeBytes;

@@ -84,7 +84,7 @@ private:
     void WriteDocumentSettings();
     void WriteSectionFormat(const model::TSection& section, bool first);
     void WriteSectionBreakKind(const model::TSection& section);
-    void WriteHeadersFooters(const model::TSection& section, bool first);
+    void WriteHeadersFooters(const model::TSection& section);
     void WriteHeaderFooter(const model::TField* container, std::string_view word);
     int32_t FontNumber(int32_t font) const;
     /// The font the reader gives text without a font of its own stands for
@@ -156,10 +156,14 @@ private:
     int32_t m_endnoteStyleNumber = -1;
     bool m_inStyleSheet = false;
     bool m_inListTable = false;
-    bool m_inSymbolResult = false;
+    /// Inside the result of a field that readers make again from its instruction (SYMBOL, a
+    /// form check box), whose characters are not written.
+    bool m_inRebuiltResult = false;
     model::TField* m_pendingNote = nullptr;
-    /// The font of the result of the field being opened.
+    /// The font of the result of the field being opened, and the result's first character (0 when
+    /// it starts with no character).
     int32_t m_resultFont = 0;
+    char16_t m_resultFirstChar = 0;
     /// The drop cap whose frame paragraph is being written.
     model::TField* m_dropCapFrame = nullptr;
     // The range being written.

@@ -348,12 +348,18 @@ void TRtfWriter::WriteParFormatDiff(const TParFormat& next, const TParFormat& re
             WordParam("tx", stop.Position);
         }
     }
+    // A paragraph in a list always carries its level: a reader's level may have been left by
+    // a paragraph without a list, which no word of the writer set.
+    bool listWritten = false;
     if (differs(ParAttr::List) && ListOf(next) != TListHandle::None) {
         const int32_t number = ListNumber(uint32_t(ListOf(next)));
-        if (number > 0)
+        if (number > 0) {
             WordParam("ls", number);
+            listWritten = true;
+        }
     }
-    if (differs(ParAttr::ListLevel) && ListOf(next) != TListHandle::None)
+    if ((listWritten || differs(ParAttr::ListLevel)) && ListOf(next) != TListHandle::None &&
+        !IsParAttrUnset(next, ParAttr::ListLevel))
         WordParam("ilvl", next.ListLevel);
     if (differs(ParAttr::InTable) && next.InTable)
         Word("intbl");
@@ -374,13 +380,21 @@ void TRtfWriter::WriteParFormatDiff(const TParFormat& next, const TParFormat& re
         WordParam("cbpat", m_ctx.ColorNumber(next.Background));
 }
 
-bool TRtfWriter::WriteParFormat(const TParFormat& next, const TParFormat& last)
+bool TRtfWriter::WriteParFormat(const TParFormat& nextFormat, const TParFormat& lastFormat)
 {
-    if (SameParFormat(next, last))
-        return false;
     TParFormat def;
     DefaultParFormat(def);
     def.WidowControl = int8_t(m_doc.Settings.DefaultWidowControl);
+    // The level of a paragraph in no list is nothing a reader keeps: it is not compared.
+    const auto effective = [&def](TParFormat format) {
+        if (ListOf(format) == TListHandle::None)
+            format.ListLevel = def.ListLevel;
+        return format;
+    };
+    const TParFormat next = effective(nextFormat);
+    const TParFormat last = effective(lastFormat);
+    if (SameParFormat(next, last))
+        return false;
     int fromLast = 0, fromDefault = 0;
     for (int slot = 0; slot < ParAttr::Count; ++slot) {
         fromLast += GetParAttr(next, slot) != GetParAttr(last, slot);
@@ -389,6 +403,7 @@ bool TRtfWriter::WriteParFormat(const TParFormat& next, const TParFormat& last)
     auto equalOrOn = [&](int slot) {
         return GetParAttr(next, slot) == GetParAttr(last, slot) || GetParAttr(next, slot) != 0;
     };
+    // A level that changes is written with the list (\ilvl goes with \ls).
     const bool expressible = (ListOf(next) == ListOf(last) || ListOf(next) != TListHandle::None) &&
                              equalOrOn(ParAttr::KeepWithNext) && equalOrOn(ParAttr::KeepTogether) &&
                              equalOrOn(ParAttr::PageBreakBefore) && equalOrOn(ParAttr::ContextualSpacing) &&
@@ -397,7 +412,7 @@ bool TRtfWriter::WriteParFormat(const TParFormat& next, const TParFormat& last)
                              (next.OutlineLevel == last.OutlineLevel || next.OutlineLevel != 9) &&
                              (next.TabTable == last.TabTable || last.TabTable == 0) &&
                              (last.Collapsed == 0) && next.BorderSet == last.BorderSet &&
-                             next.Background == last.Background && next.ListLevel == last.ListLevel;
+                             next.Background == last.Background;
     if (expressible && fromLast <= fromDefault) {
         WriteParFormatDiff(next, last);
     } else {
@@ -876,7 +891,7 @@ void TRtfWriter::WriteSectionFormat(const TSection& section, bool first)
         if (format.LineBetween)
             Word("linebetcol");
     }
-    WriteHeadersFooters(section, first);
+    WriteHeadersFooters(section);
     const TNoteSettings& footnotes = section.Footnotes;
     Word(footnotes.Position == 2 ? "sftntj" : "sftnbj");
     WordParam("sftnstart", footnotes.Start);
@@ -924,15 +939,7 @@ void TRtfWriter::WriteSectionBreakKind(const TSection& section)
     }
 }
 
-static bool IsEmptyContainer(const TDoc& doc, const TField* container)
-{
-    if (!container)
-        return true;
-    return container->Start.Paragraph == container->End.Paragraph &&
-           doc.ParagraphLength(container->Start.Paragraph) <= 1;
-}
-
-void TRtfWriter::WriteHeadersFooters(const TSection& section, bool first)
+void TRtfWriter::WriteHeadersFooters(const TSection& section)
 {
     TDocRange range;
     MakeRange(m_firstParagraph, m_startOffset, m_lastParagraph,
@@ -940,6 +947,7 @@ void TRtfWriter::WriteHeadersFooters(const TSection& section, bool first)
     if (!section.RangeReachesEnd(range))
         return;
     const auto& slots = section.HeadersFooters;
+    std::vector<std::pair<const TField*, std::string>> blocks;
     for (int footer = 0; footer < 2; ++footer) {
         const TField* left =
             slots[size_t(footer ? HeaderFooterSlot::LeftFooter : HeaderFooterSlot::LeftHeader)];
@@ -948,19 +956,26 @@ void TRtfWriter::WriteHeadersFooters(const TSection& section, bool first)
         const TField* firstPage =
             slots[size_t(footer ? HeaderFooterSlot::FirstFooter : HeaderFooterSlot::FirstHeader)];
         const char* base = footer ? "footer" : "header";
-        auto write = [&](const TField* container, const std::string& word) {
-            if (!container || (first && IsEmptyContainer(m_doc, container)))
-                return;
-            WriteHeaderFooter(container, word);
+        // Empty ones too: an empty paragraph still takes its line, and a header below the top
+        // margin moves the text down.
+        auto add = [&](const TField* container, const std::string& word) {
+            if (container)
+                blocks.emplace_back(container, word);
         };
-        if (!left || (IsEmptyContainer(m_doc, left) && first)) {
-            write(right, base);
+        if (!left) {
+            add(right, base);
         } else {
-            write(right, std::string(base) + "r");
-            write(left, std::string(base) + "l");
+            add(right, std::string(base) + "r");
+            add(left, std::string(base) + "l");
         }
-        write(firstPage, std::string(base) + "f");
+        add(firstPage, std::string(base) + "f");
     }
+    // In the order of their story, which is the order a file gave them in.
+    std::stable_sort(blocks.begin(), blocks.end(), [](const auto& a, const auto& b) {
+        return a.first->Start.Paragraph < b.first->Start.Paragraph;
+    });
+    for (const auto& [container, word] : blocks)
+        WriteHeaderFooter(container, word);
 }
 
 void TRtfWriter::WriteHeaderFooter(const TField* container, std::string_view word)
@@ -974,8 +989,10 @@ void TRtfWriter::WriteHeaderFooter(const TField* container, std::string_view wor
     ResetFormat();
     const int32_t first = container->Start.Paragraph;
     const int32_t last = std::max(first, container->End.Paragraph);
+    // Every paragraph with its end: a last one written without it loses its tab stops when it is
+    // read back, and an empty last one goes.
     for (int32_t index = first; index <= last && index < m_doc.ParagraphCount(); ++index)
-        WriteParagraph(index, 0, index == last ? std::max(0, m_doc.ParagraphLength(index) - 1) : -1);
+        WriteParagraph(index, 0, -1);
     Raw("}");
     m_char = savedChar;
     m_want = savedWant;

@@ -1,5 +1,7 @@
 #include "files/rtf/RtfWriter.h"
 
+#include "files/rtf/RtfKeywords.h"
+
 #include "model/ContentStream.h"
 #include "model/DocTypes.h"
 #include "model/TDoc.h"
@@ -41,15 +43,22 @@ void TRtfWriter::WriteObjectCode(bool open, TField* field, int32_t index)
             WordParam("f", FontNumber(m_resultFont));
             Raw("  ");
             Text(field->Text);
-            Raw(" }}{");
+            Raw(" }");
+            if (field->Code == FieldCode::FormCheckBox) {
+                // The box's state goes as the form field's result; its character is the reader's.
+                Raw("{\\*\\formfield{\\fftype1");
+                WordParam("ffres", m_resultFirstChar == CheckedBoxChar ? 1 : 0);
+                Raw("}}");
+            }
+            Raw("}{");
             Word("fldrslt");
             Raw("{");
             // The result group starts in the result's font, which the codes after
             // the open code then find written.
             WordParam("f", FontNumber(m_resultFont));
             m_char[CharAttr::Font] = m_resultFont;
-            if (field->Code == FieldCode::Symbol)
-                m_inSymbolResult = true;
+            if (field->Code == FieldCode::Symbol || field->Code == FieldCode::FormCheckBox)
+                m_inRebuiltResult = true;
             break;
         }
         case ObjectKind::Bookmark:
@@ -93,7 +102,7 @@ void TRtfWriter::WriteObjectCode(bool open, TField* field, int32_t index)
     switch (field->Kind) {
     case ObjectKind::Field: {
         Raw("}}}}");
-        m_inSymbolResult = false;
+        m_inRebuiltResult = false;
         if (m_saved.empty())
             break;
         const TSavedFormats saved = m_saved.back();

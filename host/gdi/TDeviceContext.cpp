@@ -137,6 +137,11 @@ TDibSection* TDeviceContext::Surface() const
 
 TVectorSurface::~TVectorSurface() = default;
 
+bool TVectorSurface::PlacePage(const TPagePlacement*)
+{
+    return false;
+}
+
 void TDeviceContext::SelectVectorSurface(TVectorSurface* surface)
 {
     m_impl->Vector = surface;

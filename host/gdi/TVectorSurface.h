@@ -11,6 +11,18 @@ namespace host {
 class TDibSection;
 class TFontMetricsSource;
 
+/// Where a page drawn in its own device pixels stands on the sheet: scaled, turned a quarter to the
+/// left (its top to the sheet's left edge) or not, its top left corner as placed at (Left, Top)
+/// sheet pixels.
+struct TPagePlacement {
+    double Scale = 1;
+    bool QuarterTurn = false;
+    double Left = 0;
+    double Top = 0;
+    /// The page's own size in device pixels; what PageSize answers while it is placed.
+    TSize Page{};
+};
+
 /// A paged surface that keeps drawing as vectors (a PDF file, a printer): a device context whose
 /// vector surface is selected sends it every drawing call, in device pixels, cut to the context's
 /// clip (the rectangles given). Vector surfaces have no raster operations: inversions fill black,
@@ -30,6 +42,10 @@ public:
     /// Part of an image stretched into a rectangle; with a mask only where the mask is white.
     virtual void Image(const TRect& target, const TDibSection& source, const TRect& sourceArea,
                        const TDibSection* mask, const std::vector<TRect>& clip) = 0;
+    /// Draws what follows as a page placed on the sheet (nullptr: the sheet itself again); a
+    /// context that has the surface selected must select it again to take the new page size.
+    /// False when the surface cannot place pages.
+    virtual bool PlacePage(const TPagePlacement* placement);
 };
 
 } // namespace host

@@ -6,6 +6,7 @@
 #include <unicode/unorm2.h>
 #include <unicode/uchar.h>
 
+#include <algorithm>
 #include <map>
 #include <utility>
 
@@ -17,23 +18,24 @@ namespace host {
 static UCollator* CollatorFor(TCaseRule caseRule)
 {
     struct TCache {
-        std::string Tag;
+        uint16_t LanguageId = 0;
         UCollator* Collators[2] = {nullptr, nullptr};
     };
     static TCache cache;
-    const std::string tag = UserLocaleTag();
-    if (cache.Tag != tag) {
+    // Compared by identifier, which costs nothing: every comparison of text comes here.
+    const uint16_t languageId = UserDefaultLanguageId();
+    if (cache.LanguageId != languageId) {
         for (UCollator*& c : cache.Collators) {
             if (c)
                 ucol_close(c);
             c = nullptr;
         }
-        cache.Tag = tag;
+        cache.LanguageId = languageId;
     }
     UCollator*& collator = cache.Collators[caseRule == TCaseRule::Ignore ? 0 : 1];
     if (!collator) {
         UErrorCode status = U_ZERO_ERROR;
-        std::string icuName = tag;
+        std::string icuName = UserLocaleTag();
         for (char& ch : icuName)
             if (ch == '-')
                 ch = '_';
@@ -113,6 +115,22 @@ int CompareLocaleText(std::u16string_view a, std::u16string_view b, TCaseRule ca
         return a < b ? -1 : 1;
     }
     return r == UCOL_LESS ? -1 : (r == UCOL_GREATER ? 1 : 0);
+}
+
+std::string LocaleSortKeyIgnoringCase(std::u16string_view text)
+{
+    UCollator* collator = CollatorFor(TCaseRule::Ignore);
+    const UChar* source = reinterpret_cast<const UChar*>(text.data());
+    std::string key(32, '\0');
+    for (;;) {
+        const int32_t needed = ucol_getSortKey(collator, source, int32_t(text.size()),
+                                               reinterpret_cast<uint8_t*>(key.data()), int32_t(key.size()));
+        if (needed <= int32_t(key.size())) {
+            key.resize(size_t(std::max(needed, 0)));
+            return key;
+        }
+        key.resize(size_t(needed));
+    }
 }
 
 } // namespace host

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace host {
@@ -12,6 +13,11 @@ enum class TCaseRule { Ignore, Significant };
 /// punctuation and symbols count (nothing is ignored), case as asked.
 /// Negative, zero or positive.
 int CompareLocaleText(std::u16string_view a, std::u16string_view b, TCaseRule caseRule);
+
+/// The sort key of a text under the user locale's string sort with case ignored: two
+/// texts have the same key exactly when SameTextIgnoringCase holds for them, so that
+/// sets and maps can find equal names without comparing each pair.
+std::string LocaleSortKeyIgnoringCase(std::u16string_view text);
 
 /// True when the texts are equal under the user locale's sort with case ignored.
 /// The same with the string sort of a language (a language id of the host

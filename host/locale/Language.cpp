@@ -6,6 +6,7 @@
 #include <unicode/unistr.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cstdlib>
 #include <string>
@@ -264,27 +265,38 @@ static std::string& PinnedTag()
     return tag;
 }
 
-static std::string EnvironmentLocale()
+/// Counts the pinnings, so that a cached answer knows when it is stale.
+static std::atomic<uint32_t>& PinGeneration()
 {
-    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-        const char* value = std::getenv(name);
-        if (value && *value)
-            return value;
-    }
-    return {};
+    static std::atomic<uint32_t> generation{1};
+    return generation;
+}
+
+// The environment is read once for the process: the locale is asked for by every
+// comparison of text, and getenv walks the whole environment each time.
+static const std::string& EnvironmentLocale()
+{
+    static const std::string locale = [] {
+        for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+            const char* value = std::getenv(name);
+            if (value && *value)
+                return std::string(value);
+        }
+        return std::string();
+    }();
+    return locale;
 }
 
 static const TLanguageInfo* UserLanguage()
 {
-    const std::string source = PinnedTag().empty() ? EnvironmentLocale() : PinnedTag();
-    // Asked for by every comparison of text under the user's locale: the table is
-    // searched again only when the locale's text changes.
-    thread_local std::string cachedSource;
+    thread_local uint32_t cachedGeneration = 0;
     thread_local const TLanguageInfo* cached = nullptr;
-    if (!cached || source != cachedSource) {
+    const uint32_t generation = PinGeneration().load(std::memory_order_acquire);
+    if (!cached || generation != cachedGeneration) {
+        const std::string& source = PinnedTag().empty() ? EnvironmentLocale() : PinnedTag();
         const TLanguageInfo* info = FindLanguageByTag(source);
         cached = info ? info : FindLanguage(0x0409);
-        cachedSource = source;
+        cachedGeneration = generation;
     }
     return cached;
 }
@@ -302,6 +314,7 @@ std::string UserLocaleTag()
 void SetUserLocale(std::string_view tag)
 {
     PinnedTag() = std::string(tag);
+    PinGeneration().fetch_add(1, std::memory_order_acq_rel);
 }
 
 bool LocaleUsesMetricSystem()

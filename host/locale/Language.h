@@ -43,8 +43,8 @@ inline bool IsElisionLanguage(uint16_t languageId)
 uint16_t AnsiCodePageOf(uint16_t languageId);
 
 /// The language identifier of the user's locale, taken from the environment
-/// (LC_ALL, then LC_MESSAGES, then LANG) unless SetUserLocale pinned one;
-/// en-US (0x0409) when the locale is "C", "POSIX" or unknown.
+/// (LC_ALL, then LC_MESSAGES, then LANG, read once for the process) unless
+/// SetUserLocale pinned one; en-US (0x0409) when the locale is "C", "POSIX" or unknown.
 uint16_t UserDefaultLanguageId();
 /// The BCP-47 tag of the user's locale ("fr-FR").
 std::string UserLocaleTag();

@@ -11,6 +11,7 @@
 #include "host/print/PdfImages.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 
@@ -32,8 +33,11 @@ struct TPdfDevice::TImpl {
     uint32_t Catalog = 0, PageTree = 0, Resources = 0, Info = 0;
     std::vector<uint32_t> PageObjects;
 
-    // The page being drawn: its content and the graphics state the content has set.
+    // The page being drawn: its content and the graphics state the content has set. `Page` is the
+    // space drawings come in: the sheet, or the page placed on it.
+    TSize Sheet{};
     TSize Page{};
+    bool Placed = false;
     bool PageOpen = false;
     std::string Content;
     bool Clipped = false;
@@ -154,21 +158,32 @@ struct TPdfDevice::TImpl {
         return true;
     }
 
+    /// Leaves the placed page's coordinates, if any.
+    void Unplace()
+    {
+        PopClip();
+        if (Placed)
+            Content += "Q\n";
+        Placed = false;
+        Page = Sheet;
+        ForgetState();
+    }
+
     /// Writes the page being drawn, if any.
     void EndPage()
     {
         if (!PageOpen)
             return;
-        PopClip();
+        Unplace();
         const uint32_t content = File.Reserve();
         File.Stream(content, "", Content, TPdfFilter::Deflate);
         const uint32_t page = File.Reserve();
         std::string d = "<</Type/Page/Parent ";
         AppendPdfInteger(d, PageTree);
         d += " 0 R/MediaBox[0 0 ";
-        AppendPdfNumber(d, Page.Cx * 72.0 / Dpi, 3);
+        AppendPdfNumber(d, Sheet.Cx * 72.0 / Dpi, 3);
         d += ' ';
-        AppendPdfNumber(d, Page.Cy * 72.0 / Dpi, 3);
+        AppendPdfNumber(d, Sheet.Cy * 72.0 / Dpi, 3);
         d += "]/Resources ";
         AppendPdfInteger(d, Resources);
         d += " 0 R/Contents ";
@@ -210,7 +225,7 @@ TStatus TPdfDevice::BeginPage(TSize pixels)
         d.Info = d.File.Reserve();
     }
     d.EndPage();
-    d.Page = pixels;
+    d.Sheet = d.Page = pixels;
     d.PageOpen = true;
     d.Content.clear();
     d.ForgetState();
@@ -263,6 +278,31 @@ int32_t TPdfDevice::PageCount() const
 TSize TPdfDevice::PageSize() const
 {
     return m_impl->Page;
+}
+
+bool TPdfDevice::PlacePage(const TPagePlacement* placement)
+{
+    TImpl& d = *m_impl;
+    if (!d.PageOpen)
+        return false;
+    d.Unplace();
+    if (!placement || placement->Page.Cx <= 0 || placement->Page.Cy <= 0)
+        return true;
+    // From the placed page's space (device pixels from its bottom left) to the sheet's.
+    const double s = placement->Scale, w = placement->Page.Cx, h = placement->Page.Cy;
+    const double top = d.Sheet.Cy - placement->Top;
+    const std::array<double, 6> m =
+        placement->QuarterTurn ? std::array<double, 6>{0, s, -s, 0, placement->Left + s * h, top - s * w}
+                               : std::array<double, 6>{s, 0, 0, s, placement->Left, top - s * h};
+    d.Content += "q\n";
+    for (double v : m) {
+        AppendPdfNumber(d.Content, v, 6);
+        d.Content += ' ';
+    }
+    d.Content += "cm\n";
+    d.Placed = true;
+    d.Page = placement->Page;
+    return true;
 }
 
 void TPdfDevice::Fill(const TRect& rect, TColorRef color, const std::vector<TRect>& clip)

@@ -35,6 +35,7 @@ public:
                 double baseline, TColorRef color, const std::vector<TRect>& clip) override;
     void Image(const TRect& target, const TDibSection& source, const TRect& sourceArea,
                const TDibSection* mask, const std::vector<TRect>& clip) override;
+    bool PlacePage(const TPagePlacement* placement) override;
 
     struct TImpl;
 

@@ -105,12 +105,16 @@ void GifPut32(std::vector<uint8_t>& out, uint32_t value)
 
 std::unique_ptr<TBitmap> TGIFImage::DecodeFrame(const TFrame& frame)
 {
-    if (frame.ColorBits < 1 || frame.ColorBits > 8 || frame.Width <= 0 || frame.Height <= 0 ||
-        int64_t(frame.Width) * frame.Height > MaxPicturePixels)
+    // The codes run over the whole frame; only its part on the screen is kept, and decoding
+    // stops once that part is complete.
+    const int32_t frameWidth = frame.Width, frameHeight = frame.Height;
+    const int32_t width = frame.ShownWidth > 0 ? std::min(frame.ShownWidth, frameWidth) : frameWidth;
+    const int32_t height = frame.ShownHeight > 0 ? std::min(frame.ShownHeight, frameHeight) : frameHeight;
+    if (frame.ColorBits < 1 || frame.ColorBits > 8 || width <= 0 || height <= 0 ||
+        int64_t(width) * height > MaxPicturePixels)
         return nullptr;
     const int bpp = frame.ColorBits == 1 ? 1 : (frame.ColorBits <= 4 ? 4 : 8);
     const uint32_t entries = 1u << bpp;
-    const int32_t width = frame.Width, height = frame.Height;
     const size_t stride = (size_t(width) * size_t(bpp) + 31) / 32 * 4;
 
     // A bitmap file in memory, rows bottom-up, read by the bitmap's own reader.
@@ -168,24 +172,29 @@ std::unique_ptr<TBitmap> TGIFImage::DecodeFrame(const TFrame& frame)
         badMinimum = true; // only a code right after a clear code is taken
     }
 
-    const std::vector<int32_t> rows = GifRowOrder(height, frame.Interlaced);
+    const std::vector<int32_t> rows = GifRowOrder(frameHeight, frame.Interlaced);
     const uint8_t mask = uint8_t((1u << bpp) - 1);
     size_t rowIndex = 0;
+    int32_t rowsShown = 0; // rows of the kept part already complete
     int32_t x = 0;
     auto put = [&](uint8_t index) {
         if (rowIndex >= rows.size())
             return;
-        uint8_t* row = pixels + size_t(height - 1 - rows[rowIndex]) * stride;
-        index &= mask;
-        if (bpp == 8) {
-            row[x] = index;
-        } else {
-            const int perByte = 8 / bpp;
-            const int shift = (perByte - 1 - x % perByte) * bpp;
-            row[x / perByte] = uint8_t(row[x / perByte] | (index << shift));
+        const int32_t y = rows[rowIndex];
+        if (y < height && x < width) {
+            uint8_t* row = pixels + size_t(height - 1 - y) * stride;
+            index &= mask;
+            if (bpp == 8) {
+                row[x] = index;
+            } else {
+                const int perByte = 8 / bpp;
+                const int shift = (perByte - 1 - x % perByte) * bpp;
+                row[x / perByte] = uint8_t(row[x / perByte] | (index << shift));
+            }
         }
-        if (++x == width) {
+        if (++x == frameWidth) {
             x = 0;
+            rowsShown += y < height;
             ++rowIndex;
         }
     };
@@ -198,7 +207,7 @@ std::unique_ptr<TBitmap> TGIFImage::DecodeFrame(const TFrame& frame)
     int32_t previous = -1;
     uint8_t first = 0;
     TGifCodeReader reader(std::move(codes));
-    while (rowIndex < rows.size()) {
+    while (rowIndex < rows.size() && rowsShown < height) {
         const int32_t code = reader.Next(size);
         if (code < 0 || code == end)
             break;
@@ -510,6 +519,12 @@ host::TStatus TGIFImage::LoadFromBytes(const uint8_t* data, size_t size)
                 frame->Width = screenWidth;
             if (frame->Height == 0)
                 frame->Height = screenHeight;
+            // A frame that claims more than the logical screen shows only its part on it; a
+            // screen of no size shows whole frames.
+            if (screenWidth > 0 && screenHeight > 0) {
+                frame->ShownWidth = std::clamp(screenWidth - frame->Left, 1, std::max(frame->Width, 1));
+                frame->ShownHeight = std::clamp(screenHeight - frame->Top, 1, std::max(frame->Height, 1));
+            }
             for (const TControl& control : controls) {
                 if ((control.Flags & 1) && control.Transparent < frame->Colors.size()) {
                     frame->Colors[control.Transparent] = {255, 255, 255};
@@ -551,9 +566,13 @@ void TGIFImage::SaveToBytes(std::vector<uint8_t>& out) const
     if (m_frames.empty())
         return;
     int32_t screenWidth = m_screenWidth, screenHeight = m_screenHeight;
+    // The screen holds every frame's part that is shown: a frame read larger than its screen
+    // keeps the screen it was read with.
     for (const auto& frame : m_frames) {
-        screenWidth = std::max(screenWidth, frame->Left + frame->Width);
-        screenHeight = std::max(screenHeight, frame->Top + frame->Height);
+        screenWidth =
+            std::max(screenWidth, frame->Left + (frame->ShownWidth > 0 ? frame->ShownWidth : frame->Width));
+        screenHeight = std::max(screenHeight,
+                                frame->Top + (frame->ShownHeight > 0 ? frame->ShownHeight : frame->Height));
     }
     const char signature[] = "GIF89a";
     out.insert(out.end(), signature, signature + 6);

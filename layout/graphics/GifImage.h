@@ -18,6 +18,9 @@ public:
     struct TFrame {
         int32_t Left = 0, Top = 0;
         int32_t Width = 0, Height = 0;
+        /// The part of the frame on the logical screen, from its top-left corner: what is decoded
+        /// (0: the whole frame).
+        int32_t ShownWidth = 0, ShownHeight = 0;
         bool Interlaced = false;
         bool LocalTable = false;
         /// 1..8: the colour table holds up to 2^bits entries.

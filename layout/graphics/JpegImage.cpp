@@ -204,14 +204,18 @@ struct TBitmapSink {
 uint32_t* AllocateBitmap(TDecodeTarget& target)
 {
     TBitmapSink& sink = *static_cast<TBitmapSink*>(target.Owner);
-    sink.Bitmap = target.Grey ? NewBitmapOfSize(target.Width, target.Height)
-                              : NewBitmap24OfSize(target.Width, target.Height);
     if (target.Grey) {
+        // Made grey before it has pixels: the format and the palette set on a bitmap with pixels
+        // would each fit every blank pixel to the palette first. The greys run from black to white.
+        sink.Bitmap = NewBitmap();
         sink.Bitmap->SetPixelFormat(TPixelFormat::Bit8);
         std::vector<host::TColorRef> greys;
         for (int i = 0; i < target.GreyMapSize; ++i)
             greys.push_back(host::Rgb(target.GreyMap[i], target.GreyMap[i], target.GreyMap[i]));
         sink.Bitmap->SetPalette(greys);
+        sink.Bitmap->SetSize(target.Width, target.Height);
+    } else {
+        sink.Bitmap = NewBitmap24OfSize(target.Width, target.Height);
     }
     host::TDibSection* pixels = sink.Bitmap->Pixels();
     if (!pixels || pixels->IsEmpty())

@@ -203,6 +203,8 @@ private:
         for (int slot = 0; slot < ParAttr::Count; ++slot) {
             if (slot == ParAttr::TabTable || slot == ParAttr::List || slot == ParAttr::BorderSet)
                 continue;
+            if (slot == ParAttr::ListLevel && ListOf(fa) == TListHandle::None)
+                continue;
             Check(where + " paragraph attribute " + std::to_string(slot), GetParAttr(fa, slot),
                   GetParAttr(fb, slot));
         }

@@ -4,7 +4,8 @@
 // text, formats, objects, sections, styles, lists and table rows.
 //
 // What the RTF writer does not write is left out of the comparison: the
-// borders of rows and the pattern colours and shadings of rows and cells.
+// borders of rows, the pattern colours and shadings of rows and cells, and the
+// list level of a paragraph in no list.
 // Metafile pictures are written as PNG renderings: only the kind is compared.
 
 #include <string>

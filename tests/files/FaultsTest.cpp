@@ -142,3 +142,64 @@ TEST_F(FaultsTest, ManyOpenBookmarksAllLoad)
     ASSERT_TRUE(doc);
     EXPECT_EQ(doc->BookmarkNames().size(), size_t(20000));
 }
+
+TEST_F(FaultsTest, WhatTheReaderLeavesOutIsToldOnceALoad)
+{
+    std::string deep = "{\\rtf1 avant ";
+    for (int i = 0; i < 600; ++i)
+        deep += "{";
+    deep += "profond";
+    for (int i = 0; i < 600; ++i)
+        deep += "}";
+    deep += " apr\\'e8s\\par}";
+    struct TCase {
+        const char* Name;
+        std::string Rtf;
+        std::u16string Text;
+        std::vector<const char*> Told;
+    };
+    const TCase cases[] = {
+        {"text nested too deep", deep, u"avant  après", {"du texte imbriqué dans plus de 500 groupes"}},
+        {"binary data past the end",
+         "{\\rtf1 a{\\*\\inconnu \\bin99999 }}b\\par}",
+         u"a",
+         {"des données binaires annoncées plus longues que le fichier"}},
+        {"picture data past the end",
+         "{\\rtf1 a{\\pict\\pngblip\\bin400 xyz",
+         u"a",
+         {"des données binaires annoncées plus longues que le fichier"}},
+        {"both, told together",
+         deep.substr(0, deep.size() - 1) + "{\\*\\inconnu \\bin99999 }}",
+         u"avant  après",
+         {"du texte imbriqué", "des données binaires"}},
+        {"nothing left out", "{\\rtf1 a{{{b}}}\\bin3 c\\par}", u"abc", {}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Boxes.Texts.clear();
+        TDoc* doc = LoadRtf(c.Rtf);
+        ASSERT_TRUE(doc);
+        EXPECT_EQ(StoryText(*doc, TStory::Main), c.Text);
+        if (c.Told.empty()) {
+            EXPECT_TRUE(Boxes.Texts.empty());
+            continue;
+        }
+        ASSERT_EQ(Boxes.Texts.size(), 1u) << "one message a load";
+        EXPECT_EQ(Boxes.Texts[0].rfind("Une partie du contenu lu a été laissée de côté : ", 0), 0u)
+            << Boxes.Texts[0];
+        for (const char* part : c.Told)
+            EXPECT_NE(Boxes.Texts[0].find(part), std::string::npos) << Boxes.Texts[0];
+    }
+
+    // A file names itself in the message.
+    Boxes.Texts.clear();
+    TDocOpeningOptions options;
+    options.FileName = WriteFile("profond.rtf", deep);
+    bool loaded = false;
+    Load(options, &loaded);
+    EXPECT_TRUE(loaded);
+    ASSERT_EQ(Boxes.Texts.size(), 1u);
+    EXPECT_EQ(Boxes.Texts[0],
+              "Le document \"profond.rtf\" a été ouvert, mais une partie de son contenu a été "
+              "laissée de côté : du texte imbriqué dans plus de 500 groupes.");
+}

@@ -110,14 +110,20 @@ TEST_F(LoaderTest, DetectsFormatsBySignature)
         std::string Bytes;
         int32_t Format;
         bool Loads;
+        /// The message when the file is refused ("%s" the file's name); the reader's failure without one.
+        const char* Refusal = nullptr;
     };
     const std::string cod = "987D Ttcad";
+    const char* damaged = "Le fichier \"%s\" est un document COD crypté endommagé : il est trop court pour "
+                          "contenir un document.";
     const TCase cases[] = {
         {"five bytes of RTF are text", "{\\rtf", DocFormat::PlainText, true},
         {"six bytes are RTF", "{\\rtf}", DocFormat::Rtf, true},
         {"59 bytes with the signature are encrypted", cod + std::string(49, 'x'), DocFormat::EncryptedRtf,
          false},
-        {"58 bytes are not", cod + std::string(48, 'x'), DocFormat::PlainText, true},
+        // Bytes that bear the signature are never shown as text.
+        {"58 bytes are a damaged encrypted file", cod + std::string(48, 'x'), -1, false, damaged},
+        {"the signature alone", cod, -1, false, damaged},
         {"a ZIP without either entry is text", MakeZip({{"a.txt", "a"}}), DocFormat::PlainText, true},
         {"a DOCX package", MakeZip({{"[Content_Types].xml", "<x document.main/>"}}), DocFormat::Docx, false},
         {"an OpenDocument package", MakeZip({{"mimetype", "application/vnd.oasis.opendocument.text"}}),
@@ -139,8 +145,11 @@ TEST_F(LoaderTest, DetectsFormatsBySignature)
         if (!c.Loads) {
             // A reader that is not there fails with the loader's message; nothing is read as text.
             ASSERT_EQ(Boxes.Texts.size(), 1u);
-            EXPECT_EQ(Boxes.Texts[0],
-                      "Une erreur s'est produite lors de l'ouverture du document \"" + name + "\".");
+            std::string expected = c.Refusal ? c.Refusal
+                                             : "Une erreur s'est produite lors de l'ouverture du "
+                                               "document \"%s\".";
+            expected.replace(expected.find("%s"), 2, name);
+            EXPECT_EQ(Boxes.Texts[0], expected);
         }
     }
 }
@@ -269,6 +278,38 @@ TEST_F(LoaderTest, OnlyRegularFilesAreOpened)
     EXPECT_FALSE(loaded);
     ASSERT_EQ(Boxes.Texts.size(), 1u);
     EXPECT_EQ(Boxes.Texts[0], "Impossible d'ouvrir le fichier \"tube.rtf\".");
+}
+
+TEST_F(LoaderTest, AFileThatMayNotBeReadIsNotSaidToBeMissing)
+{
+    const auto loadFails = [&](const std::u16string& path) {
+        Boxes.Texts.clear();
+        Boxes.Answers = {platform::ModalResult::Cancel};
+        bool loaded = true;
+        LoadFile(path, DocFormat::Detect, loaded);
+        EXPECT_FALSE(loaded);
+        return Boxes.Texts.size() == 1 ? Boxes.Texts[0] : std::string("(not one message)");
+    };
+    EXPECT_EQ(loadFails(Folder() + u"absent.rtf"), "Impossible d'ouvrir le fichier \"absent.rtf\".");
+
+    const std::u16string path = WriteFile("interdit.rtf", "{\\rtf1 secret\\par}");
+    ASSERT_EQ(::chmod(host::Utf16ToUtf8(path).c_str(), 0), 0);
+    // The superuser reads every file: the test reads as nobody for its time.
+    const uid_t user = ::geteuid();
+    if (user == 0 && ::seteuid(65534) != 0)
+        GTEST_SKIP() << "cannot read as another user";
+    const struct TRestoreUser {
+        uid_t User;
+        ~TRestoreUser()
+        {
+            if (User == 0)
+                (void)::seteuid(0);
+        }
+    } restore{user};
+    if (::access(host::Utf16ToUtf8(path).c_str(), R_OK) == 0)
+        GTEST_SKIP() << "the file can be read all the same";
+    EXPECT_EQ(loadFails(path),
+              "Impossible de lire le fichier \"interdit.rtf\" : vous n'avez pas l'autorisation d'y accéder.");
 }
 
 TEST_F(LoaderTest, ASmallWindowReadsWhatMemoryReads)

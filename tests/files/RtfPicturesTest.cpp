@@ -624,3 +624,54 @@ TEST_F(RtfPictureWritingTest, PictureBulletsStayNativeForReadersWithoutNativePic
     EXPECT_TRUE(Contains(rtf, "}}}\\pngblip\\picw353\\pich353\\picwgoal200")) << rtf;
     EXPECT_TRUE(Contains(rtf, "\\wmetafile8")) << "the picture of the text";
 }
+
+TEST_F(RtfPictureWritingTest, PicturesInShapeFieldResultsStayPictures)
+{
+    const std::string png = Hex(Png(53, 53));
+    const std::string pict = "{\\pict\\pngblip\\picw53\\pich53\\picwgoal300\\pichgoal300 " + png + "}";
+    const std::string shape =
+        "{\\shp{\\*\\shpinst\\shpleft0\\shptop0\\shpright300\\shpbottom300{\\sp{\\sn shapeType}{\\sv 75}}"
+        "{\\sp{\\sn pib}{\\sv " +
+        pict + "}}}}";
+    struct TCase {
+        const char* Name;
+        std::string Result;
+    };
+    const TCase cases[] = {
+        {"a picture alone", pict},
+        {"a picture in a shape", shape},
+        {"a shape with a picture after it for other readers", shape + pict},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        model::TDoc* doc = LoadRtf("{\\rtf1 Avant {\\field{\\*\\fldinst SHAPE }{\\fldrslt " + c.Result +
+                                   "}} apr\\'e8s\\par}");
+        ASSERT_TRUE(doc);
+        EXPECT_EQ(doc->Shapes().size(), 1u);
+        const std::u16string text = StoryText(*doc, model::TStory::Main);
+        EXPECT_EQ(text.find(u'?'), std::u16string::npos) << host::Utf16ToUtf8(text);
+        EXPECT_EQ(text.size(), std::u16string(u"Avant  après").size() + 1) << "the text and the picture";
+        const std::string rtf = RoundTrip(*doc);
+        model::TDoc* again = LoadRtf(rtf);
+        ASSERT_TRUE(again);
+        EXPECT_EQ(StoryText(*again, model::TStory::Main), text);
+    }
+}
+
+TEST_F(RtfPicturesTest, PicturesPastTheSizeCapLeaveABlankFrameAndTheUserIsTold)
+{
+    // An SVG picture that inflates past the most an SVG may have.
+    const std::string huge = host::DeflateZlib(std::string((size_t(32) << 20) + 1024, ' '));
+    model::TDoc* doc =
+        LoadRtf("{\\rtf1 a{\\pict{\\*\\svgdata " + Hex(std::vector<uint8_t>(huge.begin(), huge.end())) +
+                "}\\picwgoal900\\pichgoal600 00}b\\par}");
+    ASSERT_TRUE(doc);
+    ASSERT_EQ(doc->Shapes().size(), 1u);
+    const TShape& frame = *doc->Shapes()[0];
+    EXPECT_TRUE(RtfPicturesService().IsBlankPlaceholderPicture(frame));
+    EXPECT_EQ(frame.Props().NaturalWidth, 900);
+    EXPECT_EQ(frame.Props().NaturalHeight, 600);
+    EXPECT_EQ(StoryText(*doc, model::TStory::Main).size(), 3u) << "a, the frame and b";
+    ASSERT_EQ(Boxes.Texts.size(), 1u);
+    EXPECT_NE(Boxes.Texts[0].find("des images trop grandes"), std::string::npos) << Boxes.Texts[0];
+}

@@ -14,6 +14,7 @@
 #include "model/TDoc.h"
 #include "model/TPar.h"
 #include "model/TStyle.h"
+#include "model/TabStops.h"
 
 #include <filesystem>
 #include <regex>
@@ -295,5 +296,122 @@ TEST_F(RtfWriterTest, CorpusDocumentsRoundTrip)
         TDoc* doc = LoadRtf(bytes);
         ASSERT_TRUE(doc);
         RoundTrip(*doc, path);
+    }
+}
+
+TEST_F(RtfWriterTest, AParagraphInAListAlwaysCarriesItsLevel)
+{
+    const std::string rtf =
+        "{\\rtf1{\\*\\listtable{\\list"
+        "{\\listlevel\\levelnfc0\\levelstartat1{\\leveltext\\'02\\'00.;}{\\levelnumbers\\'01;}\\li360}"
+        "{\\listlevel\\levelnfc0\\levelstartat1{\\leveltext\\'04\\'00.\\'01.;}{\\levelnumbers\\'01\\'03;}"
+        "\\li720}"
+        "{\\listlevel\\levelnfc0\\levelstartat1{\\leveltext\\'06\\'00.\\'01.\\'02.;}{\\levelnumbers\\'01\\'"
+        "03\\'05;}"
+        "\\li1080}\\listid7}}"
+        "{\\*\\listoverridetable{\\listoverride\\listid7\\listoverridecount0\\ls1}}"
+        "\\pard\\ls1\\ilvl0 Chapitre\\par \\pard\\ls1\\ilvl1 Section\\par \\pard\\ls1\\ilvl2 Sous-section "
+        "A\\par "
+        "\\pard\\ilvl2 Texte ordinaire\\par \\pard\\ls1\\ilvl2 Sous-section B\\par}";
+    TDoc* doc = LoadRtf(rtf);
+    ASSERT_TRUE(doc);
+    const std::string written = RoundTrip(*doc, "three levels");
+    const size_t b = written.find("Sous-section B");
+    ASSERT_NE(b, std::string::npos);
+    const size_t paragraph = written.rfind("\\par", b);
+    EXPECT_NE(written.substr(paragraph, b - paragraph).find("\\ilvl2"), std::string::npos)
+        << written.substr(paragraph, b - paragraph);
+    TDoc* again = LoadRtf(written);
+    ASSERT_TRUE(again);
+    const int8_t levels[] = {0, 1, 2, -1, 2};
+    for (int32_t p = 0; p < 5; ++p) {
+        SCOPED_TRACE(p);
+        const TParFormat& format = again->Paragraph(p)->Format();
+        EXPECT_EQ(ListOf(format) != TListHandle::None, levels[p] >= 0);
+        if (levels[p] >= 0) {
+            EXPECT_EQ(format.ListLevel, levels[p]);
+        }
+    }
+}
+
+TEST_F(RtfWriterTest, SymbolFontsKeepTheirCharactersAndCharset)
+{
+    TDoc* doc =
+        LoadRtf("{\\rtf1\\uc1{\\fonttbl{\\f0 Times New Roman;}{\\f1\\fcharset2 Wingdings;}"
+                "{\\f2\\fcharset2 Symbol;}}\\f1 \\u61588\\'94\\f2 \\'94\\'b7\\u61623\\'b7\\f0 x\\par}");
+    ASSERT_TRUE(doc);
+    // Glyph codes of symbol fonts, not the quotes and dots of the Western code page.
+    const std::u16string text = u"\u0094\u0094\u00b7\u00b7x";
+    EXPECT_EQ(StoryText(*doc, TStory::Main), text);
+    const std::string rtf = RoundTrip(*doc, "symbols");
+    EXPECT_TRUE(std::regex_search(rtf, std::regex(R"(\{\\f\d+\\fcharset2 Wingdings;\})"))) << rtf;
+    EXPECT_TRUE(std::regex_search(rtf, std::regex(R"(\{\\f\d+\\fcharset2 Symbol;\})"))) << rtf;
+    TDoc* again = LoadRtf(rtf);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(StoryText(*again, TStory::Main), text);
+}
+
+TEST_F(RtfWriterTest, HeadersAndFootersKeepTheirParagraphsStopsAndOrder)
+{
+    // A header of four paragraphs, the third with its stops and the last one empty; then a footer
+    // and a first-page header, in that order.
+    std::string rtf = "{\\rtf1\\titlepg{\\header\\pard\\plain un\\par\\pard deux\\par"
+                      "\\pard\\tqc\\tx4536\\tqr\\tx9072 a\\tab b\\tab c\\par\\pard\\par}"
+                      "{\\footer\\pard\\plain\\tqc\\tx4536 pied\\tab page\\par}"
+                      "{\\headerf\\pard\\plain premier\\par}corps\\par}";
+    std::vector<std::u16string> texts;
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        TDoc* doc = LoadRtf(rtf);
+        ASSERT_TRUE(doc);
+        texts.push_back(StoryText(*doc, TStory::HeadersFooters));
+        const int32_t header = doc->FirstParagraphOfStory(TStory::HeadersFooters);
+        ASSERT_GE(doc->StoryParagraphCount(TStory::HeadersFooters), 6);
+        EXPECT_EQ(TabManager().Table(doc->Paragraph(header + 2)->Format().TabTable).size(), 2u)
+            << "the stops of the header's third paragraph";
+        EXPECT_EQ(TabManager().Table(doc->Paragraph(header + 4)->Format().TabTable).size(), 1u)
+            << "the stop of the footer's last paragraph";
+        rtf = Write(*doc);
+        const size_t header1 = rtf.find("{\\header\\"), footer = rtf.find("{\\footer\\"),
+                     first = rtf.find("{\\headerf\\");
+        ASSERT_NE(header1, std::string::npos);
+        EXPECT_LT(header1, footer) << "the order read";
+        EXPECT_LT(footer, first) << "the order read";
+    }
+    EXPECT_EQ(texts[0], u"un|deux|a\tb\tc||pied\tpage|premier");
+    EXPECT_EQ(texts[1], texts[0]);
+    EXPECT_EQ(texts[2], texts[0]);
+}
+
+TEST_F(RtfWriterTest, FormCheckBoxesShowTheirBoxAndKeepItsState)
+{
+    struct TCase {
+        const char* Name;
+        const char* Data;
+        char16_t Box;
+    };
+    const TCase cases[] = {
+        {"checked by default", "\\fftype1\\ffres25\\fftypetxt0\\ffdefres1{\\*\\ffname Case1}", u'\u2612'},
+        {"checked", "\\fftype1\\ffres1\\ffdefres0", u'\u2612'},
+        {"not checked", "\\fftype1\\ffres0\\ffdefres1", u'\u2610'},
+        {"no data", "", u'\u2610'},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TDoc* doc = LoadRtf(std::string("{\\rtf1 Oui {\\field{\\*\\fldinst {FORMCHECKBOX {\\*\\formfield{") +
+                            c.Data + "}}}}{\\fldrslt }} fin\\par}");
+        ASSERT_TRUE(doc);
+        const std::u16string text = std::u16string(u"Oui ") + c.Box + u" fin";
+        EXPECT_EQ(StoryText(*doc, TStory::Main), text);
+        const std::string rtf = RoundTrip(*doc, c.Name);
+        // The box's character is the reader's to make: other programs draw their own.
+        EXPECT_TRUE(Contains(rtf, c.Box == u'\u2612' ? "{\\*\\formfield{\\fftype1\\ffres1}}"
+                                                     : "{\\*\\formfield{\\fftype1\\ffres0}}"))
+            << rtf;
+        EXPECT_FALSE(Contains(rtf, "\\u9746")) << rtf;
+        EXPECT_FALSE(Contains(rtf, "\\u9744")) << rtf;
+        TDoc* again = LoadRtf(rtf);
+        ASSERT_TRUE(again);
+        EXPECT_EQ(StoryText(*again, TStory::Main), text);
     }
 }

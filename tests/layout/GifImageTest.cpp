@@ -100,7 +100,8 @@ uint32_t Pixel(TGIFImage& gif, int x, int y)
     return gif.CurrentBitmap()->PixelsForReading()->Row(y)[x] & 0xFFFFFF;
 }
 
-constexpr uint32_t Black = 0x000000, Red = 0xFF0000, Blue = 0x0000FF, White = 0xFFFFFF, Grey = 0x808080;
+constexpr uint32_t Black = 0x000000, Red = 0xFF0000, Green = 0x00FF00, Blue = 0x0000FF, White = 0xFFFFFF,
+                   Grey = 0x808080;
 
 } // namespace
 
@@ -124,6 +125,39 @@ TEST(GifImageTest, FramesLoadShowTheFirstAndSaveUnchanged)
     std::vector<uint8_t> saved;
     gif.SaveToBytes(saved);
     EXPECT_EQ(saved, bytes) << "the frames' data are written as read";
+}
+
+TEST(GifImageTest, FramesLargerThanTheScreenAreClippedToIt)
+{
+    struct TCase {
+        const char* Name;
+        TFrameSpec Frame;
+        std::vector<uint32_t> Rows; // the screen's 3 x 2 pixels, row after row
+    };
+    // Six codes fill the first two rows of a frame three wide, and the 3 x 2 screen shows them.
+    const std::vector<uint8_t> six = LiteralData(2, {1, 2, 3, 3, 2, 1});
+    const TCase cases[] = {
+        {"a frame 65535 wide and 940 high",
+         {65535, 940, LiteralData(2, {1, 2, 3})},
+         {Red, Green, Blue, 0, 0, 0}},
+        {"a frame of the screen's width and more rows", {3, 900, six}, {Red, Green, Blue, Blue, Green, Red}},
+        // Row 1 comes in the last pass, after the codes have run out.
+        {"an interlaced frame taller than the screen", {3, 700, six, true}, {Red, Green, Blue, 0, 0, 0}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::vector<uint8_t> bytes = Gif(3, 2, {c.Frame});
+        TGIFImage gif;
+        ASSERT_TRUE(gif.LoadFromBytes(bytes.data(), bytes.size()));
+        EXPECT_EQ(gif.Width(), 3);
+        EXPECT_EQ(gif.Height(), 2);
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 3; ++x)
+                EXPECT_EQ(Pixel(gif, x, y), c.Rows[size_t(y * 3 + x)]) << x << "," << y;
+        std::vector<uint8_t> saved;
+        gif.SaveToBytes(saved);
+        EXPECT_EQ(saved, bytes) << "the frame is written as it was read";
+    }
 }
 
 TEST(GifImageTest, DecodingFollowsTheCodeTable)

@@ -133,6 +133,20 @@ TEST(JpegImageTest, GreyPicturesDecodeTo8BitsWithGreyLevels)
         EXPECT_TRUE((c & 0xFF) == ((c >> 8) & 0xFF) && (c & 0xFF) == ((c >> 16) & 0xFF)) << std::hex << c;
     EXPECT_TRUE(Near(PixelAt(decoded, 0, 4), 0));
     EXPECT_TRUE(Near(PixelAt(decoded, 63, 4), 0xFFFFFF));
+
+    // A cut file: every pixel, decoded or filled in by the decoder, is one of the palette's greys.
+    std::vector<uint8_t> cut = GreyRamp(256, 256);
+    cut.resize(cut.size() * 2 / 3);
+    TJPEGImage partial;
+    ASSERT_TRUE(partial.LoadFromBytes(cut.data(), cut.size()));
+    TBitmap& rows = partial.GetBitmap();
+    EXPECT_EQ(rows.PixelFormat(), TPixelFormat::Bit8);
+    EXPECT_TRUE(Near(PixelAt(rows, 0, 0), 0)) << "the rows before the cut are decoded";
+    const std::vector<host::TColorRef>& greys = rows.Palette();
+    for (int32_t y : {0, 128, 255})
+        for (int32_t x : {0, 100, 255})
+            EXPECT_NE(std::find(greys.begin(), greys.end(), PixelAt(rows, x, y)), greys.end())
+                << x << "," << y;
 }
 
 TEST(JpegImageTest, CutFilesDrawWhatTheyHoldAndBadHeadersFail)

@@ -145,6 +145,15 @@ TEST(TParTest, ScratchBuffersNestAndPinsAvoidRebuilding)
     EXPECT_EQ(one.GetCharAt(0), u'A'); // the pinned text follows the change
     EXPECT_EQ(Text(one), u"Aun\x02");
     UnpinParagraphText();
+
+    // Pinned again after a change made while it was not pinned: the text is the new one.
+    ASSERT_TRUE(one.InsertText(0, u"B").IsOk());
+    PinParagraphText(&one);
+    EXPECT_EQ(Text(one), u"BAun\x02");
+    UnpinParagraphText();
+    PinParagraphText(&two);
+    EXPECT_EQ(Text(two), u"deux\x02");
+    UnpinParagraphText();
 }
 
 TEST(TParTest, InsertedTextIsMadeSafeAndPositioned)

@@ -142,6 +142,28 @@ TEST(TStyleTest, LookupsAndLinks)
     EXPECT_EQ(list.MakeUniqueName(), u"Style 2");
 }
 
+TEST(TStyleTest, NormalizeGivesLikeNamedStylesFreeNamesInOrder)
+{
+    TStyleList list(nullptr);
+    AddStyle(list, u"Normal");
+    AddStyle(list, u"Style 2"); // taken before the renaming starts
+    for (int i = 0; i < 6; ++i)
+        AddStyle(list, i % 2 ? u"titre" : u"");
+    TStyle& shown = AddStyle(list, u"Autre");
+    shown.DisplayName = u"Style 4"; // a display name counts as taken too
+    AddStyle(list, u"TITRE");
+    list.Normalize();
+    const std::u16string expected[] = {u"Normal",  u"Style 2", u"Style 1", u"titre", u"Style 3",
+                                       u"Style 5", u"Style 6", u"Style 7", u"Autre", u"Style 8"};
+    ASSERT_EQ(list.Count(), int32_t(std::size(expected)));
+    for (int32_t i = 0; i < list.Count(); ++i) {
+        EXPECT_EQ(list.At(i).Name, expected[i]) << i;
+        if (list.At(i).Name.starts_with(u"Style ") && i != 1) {
+            EXPECT_EQ(list.At(i).DisplayName, list.At(i).Name) << i;
+        }
+    }
+}
+
 TEST(TStyleTest, ImportAddsAndMapsLinks)
 {
     TStyleList source(nullptr);

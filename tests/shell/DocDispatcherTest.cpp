@@ -55,7 +55,7 @@ protected:
     shell::TDocDispatcher& Dispatcher() { return *GetDocDispatcher(); }
 
     fs::path m_folder;
-    shelltest::TScriptedBoxes Boxes;
+    shell::TBoxLog Boxes;
 };
 
 TEST_F(DocDispatcherTest, TheHundredAndFirstDocumentIsRefusedButAProjectIsNot)

@@ -1,5 +1,6 @@
 #include "shell/DocumentResources.h"
 #include "shell/Startup.h"
+#include "tests/shell/ShellTestSupport.h"
 
 #include "editing/EditActions.h"
 #include "editing/EditingServices.h"
@@ -31,18 +32,6 @@ namespace {
 
 using namespace model;
 
-class TBoxLog final : public platform::TMessageBoxPresenter {
-public:
-    TBoxLog() { platform::Services().Install(this); }
-    ~TBoxLog() override { platform::Services().Uninstall(this); }
-    int ShowMessageBox(std::string_view text, platform::TMessageKind, uint16_t) override
-    {
-        Texts.emplace_back(text);
-        return platform::ModalResult::Ok;
-    }
-    std::vector<std::string> Texts;
-};
-
 class TDocumentResourcesTest : public ::testing::Test {
 protected:
     TDocumentResourcesTest() { shell::InstallServices(); }
@@ -69,7 +58,7 @@ protected:
         EXPECT_TRUE(model::Services().Files().LoadDocument(*doc, options));
         return doc;
     }
-    TBoxLog Boxes;
+    shell::TBoxLog Boxes;
 };
 
 // ---- the list gallery

@@ -67,7 +67,7 @@ protected:
 
     fs::path m_root;
     TScopedEnvironment m_path;
-    shelltest::TScriptedBoxes Boxes;
+    shell::TBoxLog Boxes;
 };
 
 TEST_F(MailTest, TwoLettersFromTwoFoldersAttachUnderTwoNames)

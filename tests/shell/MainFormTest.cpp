@@ -77,7 +77,7 @@ protected:
 
     shell::TMainForm* m_main = nullptr;
     fs::path m_folder;
-    shelltest::TScriptedBoxes Boxes{platform::ModalResult::No};
+    shell::TBoxLog Boxes{platform::ModalResult::No};
 };
 
 TEST_F(MainFormTest, AnotherCopyMayHandADocumentOverOnlyWhileFewerThanAHundredAreOpen)

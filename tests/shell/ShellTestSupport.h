@@ -1,5 +1,7 @@
 #pragma once
 
+// What the shell's tests share: message boxes recorded and answered.
+
 #include "platform/Services.h"
 #include "platform/system/MessageBoxes.h"
 
@@ -7,16 +9,17 @@
 #include <string_view>
 #include <vector>
 
-namespace shelltest {
+namespace shell {
 
-/// Records every message box and answers with the next scripted answer, else `Default`.
-class TScriptedBoxes final : public platform::TMessageBoxPresenter {
+/// Records every message box, for the time it lives, and answers with the next scripted answer,
+/// else with `Default` (OK unless given).
+class TBoxLog final : public platform::TMessageBoxPresenter {
 public:
-    explicit TScriptedBoxes(int defaultAnswer = platform::ModalResult::Ok) : Default(defaultAnswer)
+    explicit TBoxLog(int defaultAnswer = platform::ModalResult::Ok) : Default(defaultAnswer)
     {
         platform::Services().Install(this);
     }
-    ~TScriptedBoxes() override { platform::Services().Uninstall(this); }
+    ~TBoxLog() override { platform::Services().Uninstall(this); }
     int ShowMessageBox(std::string_view text, platform::TMessageKind, uint16_t) override
     {
         Texts.emplace_back(text);
@@ -31,4 +34,4 @@ public:
     int Default;
 };
 
-} // namespace shelltest
+} // namespace shell

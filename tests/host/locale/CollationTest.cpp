@@ -13,6 +13,17 @@ TEST(CollationTest, IgnoresCaseOnlyWhenAsked)
     EXPECT_FALSE(host::SameTextIgnoringCase(u"tete", u"tête")); // accents still count
 }
 
+TEST(CollationTest, SortKeysAreEqualExactlyWhenTextsAreTheSameIgnoringCase)
+{
+    const std::u16string_view texts[] = {u"Titre 1", u"titre 1", u"TITRE 1", u"Titre 2", u"tête",
+                                         u"tete",    u"Tête",    u"",        u"a-b",     u"ab"};
+    for (std::u16string_view a : texts)
+        for (std::u16string_view b : texts)
+            EXPECT_EQ(host::LocaleSortKeyIgnoringCase(a) == host::LocaleSortKeyIgnoringCase(b),
+                      host::SameTextIgnoringCase(a, b))
+                << std::string(a.begin(), a.end()) << " / " << std::string(b.begin(), b.end());
+}
+
 TEST(CollationTest, SortsAsTheFrenchLocaleDoes)
 {
     EXPECT_LT(CompareLocaleText(u"élan", u"fable", TCaseRule::Ignore), 0);

@@ -1,0 +1,38 @@
+#pragma once
+
+// The first page of a document file painted into a picture, for the open dialog's preview: the
+// file is read into a private document that no window shows.
+
+#include <cstdint>
+#include <string_view>
+
+namespace layout {
+class TBitmap;
+}
+namespace model {
+class TDoc;
+}
+
+namespace docwindow {
+
+class TDocPreviewer {
+public:
+    TDocPreviewer() = default;
+    ~TDocPreviewer();
+    TDocPreviewer(const TDocPreviewer&) = delete;
+    TDocPreviewer& operator=(const TDocPreviewer&) = delete;
+
+    /// Reads a file (a format code, or above 6 to detect it), read only; true when it was read.
+    /// A file that cannot be read leaves the previewer empty.
+    bool Load(std::u16string_view fileName, int32_t format);
+    /// Paints the first page: scaled to fit the bitmap, or at 100 % on a bitmap sized to the page
+    /// and a 10-pixel border. An empty previewer paints nothing.
+    void RenderFirstPage(layout::TBitmap& bitmap, bool fit);
+    void Unload();
+    bool Loaded() const { return m_doc != nullptr; }
+
+private:
+    model::TDoc* m_doc = nullptr;
+};
+
+} // namespace docwindow
