@@ -104,8 +104,8 @@ int main(int argc, char** argv)
         << argv[4] << "Bytes[] = {";
     for (size_t i = 0; i < bytes.size(); ++i)
         out << (i % 24 == 0 ? "\n    " : "") << unsigned(bytes[i]) << ",";
-    out << "\n};\n\nstd::span<const uint8_t> " << argv[4] << "()\n{\n    return " << argv[4] << "Bytes;\n}\n\n} // namespace "
-        << argv[3] << "\n";
+    out << "\n};\n\nstd::span<const uint8_t> " << argv[4] << "()\n{\n    return " << argv[4]
+        << "Bytes;\n}\n\n} // namespace " << argv[3] << "\n";
     // Only a changed table touches the output, so that nothing rebuilds for nothing.
     std::ifstream old(argv[2], std::ios::binary);
     std::stringstream oldText;

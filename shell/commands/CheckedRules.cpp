@@ -120,7 +120,8 @@ uint8_t TestChecked(TCommandManager& manager, const TCommandContext& c, int32_t 
         // The armed painter shows what it carries; with no document the formats answer unchecked.
         if (c.PainterArmed && IsFormatPainterCommand(id)) {
             const editing::TFormatPainterState& painter = manager.Painter();
-            return id < 12000 ? ParagraphState(painter.ParFormat, id) : CharacterState(painter.CharFormat, id);
+            return id < 12000 ? ParagraphState(painter.ParFormat, id)
+                              : CharacterState(painter.CharFormat, id);
         }
         if (!c.Target)
             return Checked::No;
@@ -137,8 +138,12 @@ uint8_t TestChecked(TCommandManager& manager, const TCommandContext& c, int32_t 
         return c.Target ? ObjectState(*c.Target, id) : Checked::No;
     if (id >= 700 && id <= 706)
         return c.MouseTool == id - 700 ? Checked::Yes : Checked::No;
-    auto bit = [](uint32_t flags, int n) { return (flags >> n) & 1 ? Checked::Yes : Checked::No; };
-    auto clear = [](uint32_t flags, int n) { return (flags >> n) & 1 ? Checked::No : Checked::Yes; };
+    auto bit = [](uint32_t flags, int n) {
+        return (flags >> n) & 1 ? Checked::Yes : Checked::No;
+    };
+    auto clear = [](uint32_t flags, int n) {
+        return (flags >> n) & 1 ? Checked::No : Checked::Yes;
+    };
     switch (id) {
     case 290:
         return c.PrintPreview ? Checked::Yes : Checked::No;

@@ -37,7 +37,8 @@ static bool SelectionIsRowEndsOnly(model::TDoc& doc)
 
 static bool IsDeletable(const model::TDoc& doc, const TDocDispatcher* dispatcher)
 {
-    return doc.FileHandle >= 0 && !doc.FileName.empty() && !doc.GetStateFlag(model::TStateFlag::ClipBankDocument) &&
+    return doc.FileHandle >= 0 && !doc.FileName.empty() &&
+           !doc.GetStateFlag(model::TStateFlag::ClipBankDocument) &&
            !doc.GetStateFlag(model::TStateFlag::ClipCollectorDocument) &&
            !(dispatcher && dispatcher->IsRecoveredCopy(doc));
 }
@@ -84,10 +85,10 @@ void BuildCommandContext(TCommandManager& manager, TCommandContext& context)
     context.HasSelection = doc->HasSelection();
     context.MultipleSelection = context.HasSelection && !doc->HasSingleSelection();
     context.RowEndsOnly = context.HasSelection && SelectionIsRowEndsOnly(*doc);
-    context.OnRowEnds = context.HasSelection ? context.RowEndsOnly
-                                             : doc->Caret.Paragraph >= 0 &&
-                                                   doc->Caret.Paragraph < doc->ParagraphCount() &&
-                                                   doc->IsRowEndMarker(doc->Caret.Paragraph);
+    context.OnRowEnds = context.HasSelection
+                            ? context.RowEndsOnly
+                            : doc->Caret.Paragraph >= 0 && doc->Caret.Paragraph < doc->ParagraphCount() &&
+                                  doc->IsRowEndMarker(doc->Caret.Paragraph);
     context.SelectedShapes = int32_t(doc->SelectedShapes().size());
     context.SelectionInTable = doc->IsSelectionInTable();
     const model::TDocPosition start = doc->SelectionStartOrCaret();

@@ -134,10 +134,10 @@ bool TCommandManager::RouteCommand(int32_t id)
         void (*Handler)(TCommandManager&, int32_t);
     };
     static constexpr TBlock blocks[] = {
-        {100, 2999, ExecuteFileGroup},          {3000, 5999, ExecuteEditingGroup},
-        {6000, 8999, ExecuteViewGroup},         {9000, 11999, ExecuteParagraphGroup},
-        {12000, 14999, ExecuteCharacterGroup},  {15000, 17999, ExecuteObjectGroup},
-        {90000, 92999, ExecuteWindowGroup},     {100000, 102999, ExecuteHelpGroup},
+        {100, 2999, ExecuteFileGroup},         {3000, 5999, ExecuteEditingGroup},
+        {6000, 8999, ExecuteViewGroup},        {9000, 11999, ExecuteParagraphGroup},
+        {12000, 14999, ExecuteCharacterGroup}, {15000, 17999, ExecuteObjectGroup},
+        {90000, 92999, ExecuteWindowGroup},    {100000, 102999, ExecuteHelpGroup},
     };
     for (const TBlock& block : blocks)
         if (uint32_t(id - block.First) <= uint32_t(block.Last - block.First)) {

@@ -54,10 +54,7 @@ protected:
         return *Dispatcher().ActiveDoc();
     }
     /// Selects the text of the first paragraph, its mark left out.
-    static void SelectText(model::TDoc& doc)
-    {
-        doc.SetSelection(0, 0, 0, doc.Paragraph(0)->Length() - 1, 0);
-    }
+    static void SelectText(model::TDoc& doc) { doc.SetSelection(0, 0, 0, doc.Paragraph(0)->Length() - 1, 0); }
     static int32_t BoldAtStart(model::TDoc& doc)
     {
         model::TCharFormat format;
@@ -224,7 +221,8 @@ TEST_F(CommandManagerTest, EnabledStatesAndReasonsFollowTheDocumentAndTheModes)
     EXPECT_FALSE(Manager().IsEnabled(100));
     EXPECT_FALSE(Manager().IsEnabled(180));
     const std::u16string customising = Manager().GetRichHint(180, topic);
-    EXPECT_EQ(customising.find(u"indisponible"), std::u16string::npos) << "no reason sentence while customising";
+    EXPECT_EQ(customising.find(u"indisponible"), std::u16string::npos)
+        << "no reason sentence while customising";
     Manager().SetCustomizing(false);
 }
 
@@ -300,9 +298,11 @@ TEST_F(CommandManagerTest, NamesCategoriesAndRichHints)
     EXPECT_EQ(Manager().GetCommandHint(99999), u"Commande inconnue");
     EXPECT_EQ(Manager().GetCommandHint(99999, shell::HintFlag::EmptyWhenUnknown), u"");
     EXPECT_EQ(Manager().GetCommandHint(3340, shell::HintFlag::Category), u"Copier (Catégorie : Édition)");
-    EXPECT_TRUE(Manager().GetCommandHint(703, shell::HintFlag::Category).ends_with(u"(Catégorie : Affichage)"))
+    EXPECT_TRUE(
+        Manager().GetCommandHint(703, shell::HintFlag::Category).ends_with(u"(Catégorie : Affichage)"))
         << "the first category that lists the id";
-    EXPECT_TRUE(Manager().GetCommandHint(4546, shell::HintFlag::Category)
+    EXPECT_TRUE(Manager()
+                    .GetCommandHint(4546, shell::HintFlag::Category)
                     .ends_with(u"(Catégorie : Historique des hyperliens)"));
 
     uint32_t topic = 0;
