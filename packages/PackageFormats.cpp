@@ -2,6 +2,7 @@
 
 #include "packages/docx/DocxReader.h"
 #include "packages/docx/DocxWriter.h"
+#include "packages/odt/OdtReader.h"
 
 #include "files/Services.h"
 
@@ -13,8 +14,8 @@ namespace {
 class TPackageFormatsService final : public files::TPackageFormats {
 public:
     bool ReadDocxPackage(files::TLoadContext& context) override { return packages::ReadDocxPackage(context); }
-    // FIXME: OpenDocument text and clipboard HTML are read once their readers are built.
-    bool ReadOdtPackage(files::TLoadContext&) override { return false; }
+    bool ReadOdtPackage(files::TLoadContext& context) override { return packages::ReadOdtPackage(context); }
+    // FIXME: clipboard HTML is read once its reader is built.
     bool ReadHtmlDocument(files::TLoadContext&) override { return false; }
     int WriteDocxPackage(files::TSaveContext& context) override
     {
