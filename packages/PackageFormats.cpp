@@ -2,6 +2,7 @@
 
 #include "packages/docx/DocxReader.h"
 #include "packages/docx/DocxWriter.h"
+#include "packages/html/HtmlWriter.h"
 #include "packages/odt/OdtReader.h"
 
 #include "files/Services.h"
@@ -21,12 +22,9 @@ public:
     {
         return packages::WriteDocxPackage(context);
     }
-    int WriteHtmlDocument(files::TSaveContext&) override
+    int WriteHtmlDocument(files::TSaveContext& context) override
     {
-        // FIXME: web pages are written once the HTML writer is built.
-        platform::ShowError(
-            "Corvalen ne peut pas pour le moment enregistrer de document au format \"HTML\".");
-        return 2;
+        return packages::WriteHtmlDocument(context);
     }
 };
 } // namespace

@@ -187,16 +187,26 @@ void TOdtReader::ReadField(const TXML& element, int name)
         char Switch; // 'n' number format, 'd' date picture, 0 none
     };
     static constexpr TFieldOfElement Table[] = {
-        {"text:page-number", 33, 'n'},      {"text:page-count", 26, 'n'},
-        {"text:word-count", 27, 'n'},       {"text:character-count", 28, 'n'},
-        {"text:date", 31, 'd'},             {"text:time", 32, 'd'},
-        {"text:creation-date", 21, 'd'},    {"text:creation-time", 21, 'd'},
-        {"text:modification-date", 22, 'd'}, {"text:modification-time", 22, 'd'},
-        {"text:print-date", 23, 'd'},       {"text:print-time", 23, 'd'},
-        {"text:title", 15, 0},              {"text:subject", 16, 0},
-        {"text:initial-creator", 17, 0},    {"text:keywords", 18, 0},
-        {"text:description", 19, 0},        {"text:creator", 20, 0},
-        {"text:file-name", 29, 0},          {"text:chapter", 10, 0},
+        {"text:page-number", 33, 'n'},
+        {"text:page-count", 26, 'n'},
+        {"text:word-count", 27, 'n'},
+        {"text:character-count", 28, 'n'},
+        {"text:date", 31, 'd'},
+        {"text:time", 32, 'd'},
+        {"text:creation-date", 21, 'd'},
+        {"text:creation-time", 21, 'd'},
+        {"text:modification-date", 22, 'd'},
+        {"text:modification-time", 22, 'd'},
+        {"text:print-date", 23, 'd'},
+        {"text:print-time", 23, 'd'},
+        {"text:title", 15, 0},
+        {"text:subject", 16, 0},
+        {"text:initial-creator", 17, 0},
+        {"text:keywords", 18, 0},
+        {"text:description", 19, 0},
+        {"text:creator", 20, 0},
+        {"text:file-name", 29, 0},
+        {"text:chapter", 10, 0},
         {"text:table-of-content", 13, 0},
     };
     const TFieldOfElement* entry = nullptr;
@@ -219,12 +229,14 @@ void TOdtReader::ReadField(const TXML& element, int name)
         instruction += u" \\p";
     } else if (entry->Code == 10) {
         const std::string_view level = element.Attr("text:outline-level");
-        instruction += u" \"Heading " + host::Utf8ToUtf16(level.empty() ? std::string_view("1") : level) + u"\"";
+        instruction +=
+            u" \"Heading " + host::Utf8ToUtf16(level.empty() ? std::string_view("1") : level) + u"\"";
         m_chapterField = true;
     } else if (entry->Code == 13) {
         instruction += u" \\h \\o \"1-9\"";
         int64_t limit = 9;
-        const std::string_view text = element.FindChild("text:table-of-content-source").Attr("text:outline-level");
+        const std::string_view text =
+            element.FindChild("text:table-of-content-source").Attr("text:outline-level");
         if (std::from_chars(text.data(), text.data() + text.size(), limit).ec != std::errc())
             limit = 9;
         m_tocLevelLimit = int32_t(std::clamp<int64_t>(limit, 0, 9));
@@ -249,7 +261,8 @@ void TOdtReader::ReadBookmark(const TXML& element, int name)
             if (!open || open->Kind != ObjectKind::Bookmark || open->Text != bookmarkName)
                 continue;
             TPar* target = m_ctx.Paragraph;
-            if (target->Length() == 0 && m_ctx.List->size() >= 2 && !files::ObjectOpenedAtParStart(m_ctx, *open))
+            if (target->Length() == 0 && m_ctx.List->size() >= 2 &&
+                !files::ObjectOpenedAtParStart(m_ctx, *open))
                 target = (*m_ctx.List)[m_ctx.List->size() - 2].get();
             target->AppendCode(CodeType::ObjectClose, OdtHandleValue(*open));
             m_ctx.OpenObjects[i] = nullptr;
@@ -322,7 +335,8 @@ void TOdtReader::LinkTocEntries()
     files::TParList& main = m_ctx.Main;
     for (size_t p = 0; p < main.size() && next < links.size(); ++p) {
         TPar& paragraph = *main[p];
-        if (paragraph.Format().OutlineLevel == UnsetByte || paragraph.Format().OutlineLevel >= links[next].second)
+        if (paragraph.Format().OutlineLevel == UnsetByte ||
+            paragraph.Format().OutlineLevel >= links[next].second)
             continue;
         std::u16string name;
         do

@@ -35,7 +35,8 @@ void TOdtReader::EndSectionAt(int32_t index, TSection& section)
     if (content.Size() < CodeBytes)
         return;
     const uint8_t* last = content.Data() + content.Size() - CodeBytes;
-    if (!IsCodeAt(last) || CodeTypeAt(last) != CodeType::Special || CodeValueAt(last) != SpecialChar::ParagraphEnd)
+    if (!IsCodeAt(last) || CodeTypeAt(last) != CodeType::Special ||
+        CodeValueAt(last) != SpecialChar::ParagraphEnd)
         return;
     (void)paragraph.DeleteContent(content.Size() - CodeBytes, CodeBytes);
     paragraph.AppendCode(CodeType::SectionEnd, int32_t(uint32_t(section.Handle())));
@@ -95,20 +96,22 @@ void TOdtReader::ApplyMasterPage(const std::u16string& name, TSection& section)
         m_styles->FindChild("office:master-styles").FindChildByAttr("style:master-page", "style:name", key);
     if (!m_doc.GetStateFlag(TStateFlag::TargetNotMainText)) {
         ReadHeaderFooter(master.FindChild("style:header"), HeaderFooterSlot::RightHeader, section, previous);
-        ReadHeaderFooter(master.FindChild("style:header-left"), HeaderFooterSlot::LeftHeader, section, previous);
+        ReadHeaderFooter(master.FindChild("style:header-left"), HeaderFooterSlot::LeftHeader, section,
+                         previous);
         ReadHeaderFooter(master.FindChild("style:footer"), HeaderFooterSlot::RightFooter, section, previous);
-        ReadHeaderFooter(master.FindChild("style:footer-left"), HeaderFooterSlot::LeftFooter, section, previous);
+        ReadHeaderFooter(master.FindChild("style:footer-left"), HeaderFooterSlot::LeftFooter, section,
+                         previous);
         if (&section == m_doc.Section(0))
-            section.PageParams.OddEvenHeaders =
-                section.HeadersFooters[HeaderFooterSlot::LeftHeader] ||
-                        section.HeadersFooters[HeaderFooterSlot::LeftFooter]
-                    ? 1
-                    : 0;
+            section.PageParams.OddEvenHeaders = section.HeadersFooters[HeaderFooterSlot::LeftHeader] ||
+                                                        section.HeadersFooters[HeaderFooterSlot::LeftFooter]
+                                                    ? 1
+                                                    : 0;
     }
     if (!master.HasAttr("style:page-layout-name"))
         return;
-    const TXML& layout = m_styles->FindChild("office:automatic-styles")
-                             .FindChildByAttr("style:page-layout", "style:name", master.Attr("style:page-layout-name"));
+    const TXML& layout =
+        m_styles->FindChild("office:automatic-styles")
+            .FindChildByAttr("style:page-layout", "style:name", master.Attr("style:page-layout-name"));
     const TXML& properties = layout.FindChild("style:page-layout-properties");
     TPageParams& page = section.PageParams;
     if (properties.HasAttr("fo:page-width"))
@@ -241,9 +244,10 @@ void TOdtReader::ReadColumns(const TXML& properties, TSection& section)
             if (child.HasAttr("fo:end-indent"))
                 after[size_t(n)] = std::clamp(OdtLengthToTwips(child.Attr("fo:end-indent")), 0, OdtMaxTwips);
             if (n > 0)
-                after[size_t(n - 1)] = std::min(
-                    after[size_t(n - 1)] + std::clamp(OdtLengthToTwips(child.Attr("fo:start-indent")), 0, OdtMaxTwips),
-                    OdtMaxTwips);
+                after[size_t(n - 1)] =
+                    std::min(after[size_t(n - 1)] +
+                                 std::clamp(OdtLengthToTwips(child.Attr("fo:start-indent")), 0, OdtMaxTwips),
+                             OdtMaxTwips);
             ++n;
         }
         int64_t total = 0;
@@ -256,7 +260,8 @@ void TOdtReader::ReadColumns(const TXML& properties, TSection& section)
         }
         format.EqualColumns = 0;
         const TPageParams& page = section.PageParams;
-        const int64_t available = std::max<int64_t>(int64_t(page.PaperWidth) - page.LeftMargin - page.RightMargin, 0);
+        const int64_t available =
+            std::max<int64_t>(int64_t(page.PaperWidth) - page.LeftMargin - page.RightMargin, 0);
         for (int i = 0; i < format.ColumnCount; ++i) {
             int64_t width = (relative[size_t(i)] * available * 2 + total) / (2 * total);
             if (i + 1 < format.ColumnCount)
@@ -291,8 +296,9 @@ void TOdtReader::ReadTextSection(const TXML& element)
     const TSectionFormat outerFormat = outer->Format;
     TSection* inner = m_doc.Section(m_doc.SectionCount() - 1);
     if (element.HasAttr("text:style-name")) {
-        const TXML& style = m_content->FindChild("office:automatic-styles")
-                                .FindChildByAttr("style:style", "style:name", element.Attr("text:style-name"));
+        const TXML& style =
+            m_content->FindChild("office:automatic-styles")
+                .FindChildByAttr("style:style", "style:name", element.Attr("text:style-name"));
         ReadColumns(style.FindChild("style:section-properties"), *inner);
     }
     inner->Format.BreakKind = TBreakKind::Continuous;

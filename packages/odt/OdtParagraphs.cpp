@@ -189,7 +189,8 @@ void TOdtReader::ReadParagraph(const TXML& element, bool heading)
     ClearParFormat(format);
     int32_t outline = heading ? 0 : 9;
     if (element.HasAttr("text:outline-level"))
-        outline = int32_t(std::clamp<int64_t>(OdtIntegerOr(element.Attr("text:outline-level"), 10) - 1, 0, 9));
+        outline =
+            int32_t(std::clamp<int64_t>(OdtIntegerOr(element.Attr("text:outline-level"), 10) - 1, 0, 9));
     int32_t styleIndex = 0;
     const TStyle* style = ParagraphStyle(element.Attr("text:style-name"), heading, outline, styleIndex);
     if (style) {
@@ -212,9 +213,10 @@ void TOdtReader::ReadParagraph(const TXML& element, bool heading)
             format.ListLevel = int8_t(level);
         }
         if (relative && listLevel.LevelParFormat.LeftIndent != UnsetWord) {
-            format.LeftIndent = int16_t(std::clamp(int32_t(format.LeftIndent == UnsetWord ? 0 : format.LeftIndent) +
-                                                       listLevel.LevelParFormat.LeftIndent,
-                                                   -OdtMaxTwips, OdtMaxTwips));
+            format.LeftIndent =
+                int16_t(std::clamp(int32_t(format.LeftIndent == UnsetWord ? 0 : format.LeftIndent) +
+                                       listLevel.LevelParFormat.LeftIndent,
+                                   -OdtMaxTwips, OdtMaxTwips));
         } else if (!ownIndent) {
             if (listLevel.LevelParFormat.LeftIndent != UnsetWord)
                 format.LeftIndent = listLevel.LevelParFormat.LeftIndent;
@@ -305,7 +307,8 @@ void TOdtReader::ReadList(const TXML& element)
             const files::TParList& paragraphs = *m_ctx.List;
             for (size_t i = paragraphs.size() >= 2 ? paragraphs.size() - 1 : 0; i-- > 0 && !list;) {
                 TAutoList* candidate = TAutoList::FromHandle(ListOf(paragraphs[i]->Format()));
-                if (candidate && candidate->Owner() == &m_doc && (styleName.empty() || candidate->Name == styleName))
+                if (candidate && candidate->Owner() == &m_doc &&
+                    (styleName.empty() || candidate->Name == styleName))
                     list = candidate;
             }
         }
@@ -353,7 +356,8 @@ void TOdtReader::ReadListLevel(const TXML& element, TListLevel& level, int index
     if (const TStyle* textStyle = FindTextStyle(element.Attr("text:style-name"))) {
         level.LevelParFormat = textStyle->ParFormat;
         level.NumberCharFormat = textStyle->CharFormat;
-        if (level.NumberCharFormat[CharAttr::Color] != Unset && level.NumberCharFormat[CharAttr::Highlight] != Unset)
+        if (level.NumberCharFormat[CharAttr::Color] != Unset &&
+            level.NumberCharFormat[CharAttr::Highlight] != Unset)
             level.NumberCharFormat[CharAttr::Color] = Unset;
     }
     const std::string_view name = element.Name();
@@ -393,7 +397,8 @@ void TOdtReader::ReadListLevel(const TXML& element, TListLevel& level, int index
         }
         level.LevelText = host::Utf8ToUtf16(element.Attr("style:num-prefix")) + text +
                           host::Utf8ToUtf16(element.Attr("style:num-suffix"));
-        level.StartValue = int32_t(std::clamp<int64_t>(OdtIntegerOr(element.Attr("text:start-value"), 1), 0, 32767));
+        level.StartValue =
+            int32_t(std::clamp<int64_t>(OdtIntegerOr(element.Attr("text:start-value"), 1), 0, 32767));
     }
     ApplyProperties(element.FindChild("style:text-properties"), level.LevelParFormat, level.NumberCharFormat);
     ReadListLevelPosition(element.FindChild("style:list-level-properties"), level);
@@ -434,7 +439,7 @@ void TOdtReader::ReadListLevelPosition(const TXML& element, TListLevel& level)
         level.Follower = ListFollower::Space;
     else
         level.Follower = level.LevelText.empty() || level.LevelText.back() == u' ' ? ListFollower::Nothing
-                                                                                  : ListFollower::Space;
+                                                                                   : ListFollower::Space;
 }
 
 } // namespace packages

@@ -39,7 +39,8 @@ static constexpr std::string_view OdtEncryptedMessage =
     "Ce document OpenDocument est protégé par un mot de passe : Corvalen ne peut pas l'ouvrir.";
 
 TOdtReader::TOdtReader(files::TLoadContext& context, TUnpackedZip& zip)
-    : m_ctx(context), m_doc(context.Doc), m_zip(zip), m_autoParagraphStyles(std::make_unique<TStyleList>(&m_doc)),
+    : m_ctx(context), m_doc(context.Doc), m_zip(zip),
+      m_autoParagraphStyles(std::make_unique<TStyleList>(&m_doc)),
       m_autoTextStyles(std::make_unique<TStyleList>(&m_doc))
 {
     DefaultCharFormat(m_current);
@@ -155,13 +156,14 @@ void TOdtReader::WalkChild(const TXML& child)
         ReadLineBreak();
     } else if (element == "text:note") {
         ReadNote(child);
-    } else if (element == "text:bookmark" || element == "text:bookmark-start" || element == "text:bookmark-end") {
+    } else if (element == "text:bookmark" || element == "text:bookmark-start" ||
+               element == "text:bookmark-end") {
         ReadBookmark(child, name);
     } else if (element == "text:a" || element == "draw:a") {
         ReadHyperlink(child);
-    } else if (element == "text:page-number" || element == "text:page-count" || element == "text:word-count" ||
-               element == "text:character-count" || element == "text:date" || element == "text:time" ||
-               element == "text:creation-date" || element == "text:creation-time" ||
+    } else if (element == "text:page-number" || element == "text:page-count" ||
+               element == "text:word-count" || element == "text:character-count" || element == "text:date" ||
+               element == "text:time" || element == "text:creation-date" || element == "text:creation-time" ||
                element == "text:modification-date" || element == "text:modification-time" ||
                element == "text:print-date" || element == "text:print-time" || element == "text:title" ||
                element == "text:subject" || element == "text:initial-creator" || element == "text:keywords" ||
@@ -181,12 +183,14 @@ void TOdtReader::WalkChild(const TXML& child)
                element == "text:author-name" || element == "text:bibliography-mark" ||
                element == "text:bookmark-ref" || element == "text:conditional-text" ||
                element == "text:drop-down" || element == "text:editing-cycles" ||
-               element == "text:editing-duration" || element == "text:image-count" || element == "text:note-ref" ||
-               element == "text:numbered-paragraph" || element == "text:object-count" ||
-               element == "text:page-continuation" || element == "text:paragraph-count" ||
-               element == "text:printed-by" || element == "text:reference-ref" || element == "text:sequence" ||
-               element == "text:sequence-ref" || element == "text:table-count" || element == "text:table-index" ||
-               element == "text:template-name" || element == "text:text-input" || element == "text:user-defined" ||
+               element == "text:editing-duration" || element == "text:image-count" ||
+               element == "text:note-ref" || element == "text:numbered-paragraph" ||
+               element == "text:object-count" || element == "text:page-continuation" ||
+               element == "text:paragraph-count" || element == "text:printed-by" ||
+               element == "text:reference-ref" || element == "text:sequence" ||
+               element == "text:sequence-ref" || element == "text:table-count" ||
+               element == "text:table-index" || element == "text:template-name" ||
+               element == "text:text-input" || element == "text:user-defined" ||
                element == "text:user-field-get") {
         Walk(child);
     }
@@ -206,11 +210,10 @@ TShape* TOdtReader::PictureOfHref(std::string_view href)
     auto path = m_zip.ExtractToFile(entry->Name);
     if (!path)
         return nullptr;
-    return editing::CreateShapeFromPictureFile(m_doc, host::Utf8ToUtf16(path.Value()),
-                                               editing::TPictureFileKind::Detect,
-                                               editing::PictureFileOption::NoMessage |
-                                                   editing::PictureFileOption::PngAsIs |
-                                                   editing::PictureFileOption::FreeAspect);
+    return editing::CreateShapeFromPictureFile(
+        m_doc, host::Utf8ToUtf16(path.Value()), editing::TPictureFileKind::Detect,
+        editing::PictureFileOption::NoMessage | editing::PictureFileOption::PngAsIs |
+            editing::PictureFileOption::FreeAspect);
 }
 
 void TOdtReader::ReadFrame(const TXML& frame)
@@ -223,10 +226,10 @@ void TOdtReader::ReadFrame(const TXML& frame)
             TShapeProps& props = shape->Props();
             const int64_t width = std::clamp(OdtLengthToTwips(frame.Attr("svg:width")), 1, OdtMaxTwips);
             const int64_t height = std::clamp(OdtLengthToTwips(frame.Attr("svg:height")), 1, OdtMaxTwips);
-            props.HorizontalScale =
-                int32_t(std::clamp<int64_t>(host::DivRound(width * 100, std::max(props.NaturalWidth, 1)), 1, 1000));
-            props.VerticalScale =
-                int32_t(std::clamp<int64_t>(host::DivRound(height * 100, std::max(props.NaturalHeight, 1)), 1, 1000));
+            props.HorizontalScale = int32_t(
+                std::clamp<int64_t>(host::DivRound(width * 100, std::max(props.NaturalWidth, 1)), 1, 1000));
+            props.VerticalScale = int32_t(
+                std::clamp<int64_t>(host::DivRound(height * 100, std::max(props.NaturalHeight, 1)), 1, 1000));
             m_ctx.Paragraph->AppendCode(CodeType::InlineShape, int32_t(uint32_t(shape->Handle())));
         }
     }
@@ -236,8 +239,9 @@ void TOdtReader::ReadFrame(const TXML& frame)
 void TOdtReader::ReadTableElement(const TXML& element, int name)
 {
     if (OdtNameAt(name) == "table:table" && m_mode == TOdtMode::Body) {
-        const TXML& style = m_content->FindChild("office:automatic-styles")
-                                .FindChildByAttr("style:style", "style:name", element.Attr("table:style-name"));
+        const TXML& style =
+            m_content->FindChild("office:automatic-styles")
+                .FindChildByAttr("style:style", "style:name", element.Attr("table:style-name"));
         if (element.HasAttr("table:style-name") && style.HasAttr("style:master-page-name")) {
             m_pendingMaster = host::Utf8ToUtf16(style.Attr("style:master-page-name"));
             m_masterPending = true;

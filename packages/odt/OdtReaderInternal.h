@@ -65,7 +65,8 @@ public:
     /// The index of the last style of that lookup name and kind (0 paragraph,
     /// 1 text) in the list; "_crv_" goes before the name with `prefix` inside a
     /// header or footer. -1 when none.
-    int32_t FindStyle(const model::TStyleList& styles, bool prefix, std::string_view name, uint8_t kind) const;
+    int32_t FindStyle(const model::TStyleList& styles, bool prefix, std::string_view name,
+                      uint8_t kind) const;
     /// The text style of a name: automatic first, then named; nullptr when none.
     const model::TStyle* FindTextStyle(std::string_view name) const;
     /// With tabs counted from the indent, the stops move by the left indent.

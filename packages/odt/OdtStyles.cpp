@@ -102,7 +102,7 @@ void TOdtReader::ReadTabStops(const TXML& stops, TParFormat& format)
         if (position <= 0)
             continue;
         const std::string_view type = stop.Attr("style:type");
-        const int kind = type == "center" ? TabKind::Center
+        const int kind = type == "center"  ? TabKind::Center
                          : type == "right" ? TabKind::Right
                          : type == "char"  ? TabKind::Decimal
                                            : TabKind::Left;
@@ -153,7 +153,8 @@ void TOdtReader::ApplyProperties(const TXML& properties, TParFormat& par, TCharF
                 if (value == "zxx") {
                     chars[CharAttr::Language] = 1024;
                 } else if (properties.HasAttr("fo:country")) {
-                    const std::string tag = std::string(value) + "-" + std::string(properties.Attr("fo:country"));
+                    const std::string tag =
+                        std::string(value) + "-" + std::string(properties.Attr("fo:country"));
                     const uint16_t id = host::LanguageTagToId(tag);
                     if (id > 1024)
                         chars[CharAttr::Language] = id;
@@ -174,7 +175,8 @@ void TOdtReader::ApplyProperties(const TXML& properties, TParFormat& par, TCharF
                 par.LineSpacing = OdtTwipsWord(value);
                 par.LineSpacingMultiple = 0;
             } else if (name == "style:line-spacing") {
-                par.LineSpacing = int16_t(std::clamp(int32_t(OdtTwipsWord(value)) + 240, -OdtMaxTwips, OdtMaxTwips));
+                par.LineSpacing =
+                    int16_t(std::clamp(int32_t(OdtTwipsWord(value)) + 240, -OdtMaxTwips, OdtMaxTwips));
                 par.LineSpacingMultiple = 0;
             } else if (name == "fo:margin-bottom")
                 par.SpaceAfter = OdtTwipsWord(value);
@@ -230,8 +232,9 @@ void TOdtReader::ApplyProperties(const TXML& properties, TParFormat& par, TCharF
                 if (chars[CharAttr::Outline] == 1)
                     chars[CharAttr::Shadow] = 0;
             } else if (name == "style:text-position")
-                chars[CharAttr::VerticalPosition] =
-                    value.substr(0, 5) == "super" ? 1 : value.substr(0, 3) == "sub" ? 2 : 0;
+                chars[CharAttr::VerticalPosition] = value.substr(0, 5) == "super" ? 1
+                                                    : value.substr(0, 3) == "sub" ? 2
+                                                                                  : 0;
             else if (name == "style:text-scale") {
                 OdtParseLength(value, number);
                 chars[CharAttr::Scale] = int32_t(host::Round(std::clamp(number, 1.0, 600.0)));
@@ -253,7 +256,8 @@ void TOdtReader::ApplyProperties(const TXML& properties, TParFormat& par, TCharF
         ReadTabStops(stops, par);
 }
 
-int32_t TOdtReader::FindStyle(const TStyleList& styles, bool prefix, std::string_view name, uint8_t kind) const
+int32_t TOdtReader::FindStyle(const TStyleList& styles, bool prefix, std::string_view name,
+                              uint8_t kind) const
 {
     if (name.empty())
         return -1;
@@ -332,7 +336,8 @@ void TOdtReader::ReadNotesConfiguration(const TXML& styles)
         const TXML& config = styles.FindChildByAttr("text:notes-configuration", "text:note-class", noteClass);
         if (config.IsNull())
             continue;
-        TNoteSettings& settings = std::string_view(noteClass) == "footnote" ? first.Footnotes : first.Endnotes;
+        TNoteSettings& settings =
+            std::string_view(noteClass) == "footnote" ? first.Footnotes : first.Endnotes;
         const std::string_view format = config.Attr("style:num-format");
         if (!format.empty()) {
             switch (format[0]) {
@@ -372,7 +377,8 @@ void TOdtReader::ReadNotesConfiguration(const TXML& styles)
         else if (restart == "page")
             settings.Restart = 2;
         if (config.HasAttr("text:start-value"))
-            settings.Start = int32_t(std::clamp<int64_t>(OdtIntegerOr(config.Attr("text:start-value"), 0) + 1, 1, 32767));
+            settings.Start =
+                int32_t(std::clamp<int64_t>(OdtIntegerOr(config.Attr("text:start-value"), 0) + 1, 1, 32767));
     }
 }
 
@@ -389,14 +395,16 @@ void TOdtReader::ResolveAutomaticStyles(TStyleList& list)
             TCharFormat parentChar = named.At(parent).ResolvedChar;
             if (style.ResolvedChar[CharAttr::Size] != Unset && style.ResolvedChar[CharAttr::Size] < 0 &&
                 parentChar[CharAttr::Size] != Unset && parentChar[CharAttr::Size] > 0)
-                style.ResolvedChar[CharAttr::Size] = int32_t(
-                    std::clamp<int64_t>(int64_t(-style.ResolvedChar[CharAttr::Size]) * parentChar[CharAttr::Size] / 100, 2, 2000));
+                style.ResolvedChar[CharAttr::Size] = int32_t(std::clamp<int64_t>(
+                    int64_t(-style.ResolvedChar[CharAttr::Size]) * parentChar[CharAttr::Size] / 100, 2,
+                    2000));
             FillUnsetCharAttrs(style.ResolvedChar, parentChar);
             FillUnsetParAttrs(style.ResolvedPar, named.At(parent).ResolvedPar);
         }
         if (style.ResolvedChar[CharAttr::Size] != Unset && style.ResolvedChar[CharAttr::Size] < 0)
             style.ResolvedChar[CharAttr::Size] = int32_t(std::clamp<int64_t>(
-                int64_t(-style.ResolvedChar[CharAttr::Size]) * m_ctx.DefaultChar[CharAttr::Size] / 100, 2, 2000));
+                int64_t(-style.ResolvedChar[CharAttr::Size]) * m_ctx.DefaultChar[CharAttr::Size] / 100, 2,
+                2000));
         FillUnsetCharAttrs(style.ResolvedChar, m_ctx.DefaultChar);
         FillUnsetParAttrs(style.ResolvedPar, m_ctx.DefaultPar);
         // Paragraphs of an automatic style belong to its named parent.
@@ -443,7 +451,8 @@ void TOdtReader::ReadStyles()
     ReadNotesConfiguration(officeStyles);
     for (const TXML& child : officeStyles.Children()) {
         if (child.Name() == "style:default-style" && child.Attr("style:family") == "paragraph") {
-            ApplyProperties(child.FindChild("style:paragraph-properties"), m_ctx.DefaultPar, m_ctx.DefaultChar);
+            ApplyProperties(child.FindChild("style:paragraph-properties"), m_ctx.DefaultPar,
+                            m_ctx.DefaultChar);
             ApplyProperties(child.FindChild("style:text-properties"), m_ctx.DefaultPar, m_ctx.DefaultChar);
             if (m_ctx.DefaultChar[CharAttr::Size] < 0)
                 m_ctx.DefaultChar[CharAttr::Size] = 24;

@@ -232,7 +232,8 @@ int64_t OdtIntegerOr(std::string_view text, int64_t fallback)
 int OdtParseLength(std::string_view text, double& number)
 {
     size_t run = 0;
-    while (run < text.size() && (text[run] == '-' || text[run] == '.' || (text[run] >= '0' && text[run] <= '9')))
+    while (run < text.size() &&
+           (text[run] == '-' || text[run] == '.' || (text[run] >= '0' && text[run] <= '9')))
         ++run;
     number = 0;
     double value = 0;
@@ -316,7 +317,8 @@ int32_t OdtListNumberFormat(std::string_view format)
 
 std::u16string_view OdtNumberSwitch(int kind)
 {
-    static constexpr std::u16string_view Words[] = {u"Arabic", u"alphabetic", u"ALPHABETIC", u"roman", u"ROMAN"};
+    static constexpr std::u16string_view Words[] = {u"Arabic", u"alphabetic", u"ALPHABETIC", u"roman",
+                                                    u"ROMAN"};
     return kind >= 0 && kind <= 4 ? Words[kind] : Words[0];
 }
 

@@ -27,21 +27,21 @@ using namespace model;
 
 namespace {
 
-const char* const OdfNamespaces =
-    "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
-    "xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\" "
-    "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
-    "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
-    "xmlns:draw=\"urn:oasis:names:tc:opendocument:xmlns:drawing:1.0\" "
-    "xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\" "
-    "xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
-    "xmlns:number=\"urn:oasis:names:tc:opendocument:xmlns:datastyle:1.0\" "
-    "xmlns:svg=\"urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0\"";
+const char* const OdfNamespaces = "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+                                  "xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\" "
+                                  "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
+                                  "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
+                                  "xmlns:draw=\"urn:oasis:names:tc:opendocument:xmlns:drawing:1.0\" "
+                                  "xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\" "
+                                  "xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
+                                  "xmlns:number=\"urn:oasis:names:tc:opendocument:xmlns:datastyle:1.0\" "
+                                  "xmlns:svg=\"urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0\"";
 
 /// A package whose content part holds `body` in office:text, after `automatic` styles;
 /// `styles` goes into the styles part's office:styles, `master` into its master styles.
-std::string MakeOdt(const std::string& body, const std::string& automatic = "", const std::string& styles = "",
-                    const std::string& master = "", std::map<std::string, std::string> extra = {})
+std::string MakeOdt(const std::string& body, const std::string& automatic = "",
+                    const std::string& styles = "", const std::string& master = "",
+                    std::map<std::string, std::string> extra = {})
 {
     TMemoryZipSink sink;
     TZipFile zip(sink);
@@ -108,9 +108,18 @@ TEST(OdtVocabularyTest, LengthsBecomeTwips)
         int32_t Twips;
     };
     const TCase cases[] = {
-        {"-0.5cm", -283}, {"1cm", 567},   {"0.5in", 720},  {"12pt", 240},       {"150%", 150},
-        {"2.54mm", 144},  {"10mm", 567},  {"1pc", 240},    {"abc", 0},          {"", 0},
-        {"99999999999cm", 10000000}, {"-99999999999in", -10000000},
+        {"-0.5cm", -283},
+        {"1cm", 567},
+        {"0.5in", 720},
+        {"12pt", 240},
+        {"150%", 150},
+        {"2.54mm", 144},
+        {"10mm", 567},
+        {"1pc", 240},
+        {"abc", 0},
+        {"", 0},
+        {"99999999999cm", 10000000},
+        {"-99999999999in", -10000000},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Text);
@@ -137,11 +146,12 @@ TEST(OdtVocabularyTest, DateStyleBecomesPicture)
     options.OdfMode = true;
     const TXML& content = xml.Parse(
         std::string("<office:document-content ") + OdfNamespaces +
-        "><office:automatic-styles><number:date-style style:name=\"N1\">"
-        "<number:day-of-week number:style=\"long\"/><number:text>, </number:text><number:day number:style=\"short\"/>"
-        "<number:text> </number:text><number:month number:textual=\"true\" number:style=\"long\"/>"
-        "<number:text> </number:text><number:year number:style=\"long\"/></number:date-style>"
-        "</office:automatic-styles></office:document-content>",
+            "><office:automatic-styles><number:date-style style:name=\"N1\">"
+            "<number:day-of-week number:style=\"long\"/><number:text>, </number:text><number:day "
+            "number:style=\"short\"/>"
+            "<number:text> </number:text><number:month number:textual=\"true\" number:style=\"long\"/>"
+            "<number:text> </number:text><number:year number:style=\"long\"/></number:date-style>"
+            "</office:automatic-styles></office:document-content>",
         options);
     EXPECT_EQ(OdtDateStylePicture(content, XmlNullElement(), "N1"), u"dddd, d MMMM yyyy");
     EXPECT_EQ(OdtDateStylePicture(content, XmlNullElement(), "N2"), u"");
@@ -149,20 +159,22 @@ TEST(OdtVocabularyTest, DateStyleBecomesPicture)
 
 TEST_F(OdtReaderTest, HeadingsSpacesAndRuns)
 {
-    TDoc* doc = LoadOdt(MakeOdt(
-        "<text:h text:outline-level=\"2\">Titre</text:h>"
-        "<text:p text:style-name=\"B\">a<text:s text:c=\"4\"/>b<text:s text:c=\"0\"/>c<text:s/>d"
-        "<text:span text:style-name=\"T1\">e</text:span>f</text:p>",
-        "<style:style style:name=\"B\" style:family=\"paragraph\"><style:text-properties fo:font-weight=\"bold\"/>"
-        "</style:style><style:style style:name=\"T1\" style:family=\"text\"><style:text-properties "
-        "fo:font-weight=\"bold\" fo:font-style=\"italic\"/></style:style>"));
+    TDoc* doc = LoadOdt(
+        MakeOdt("<text:h text:outline-level=\"2\">Titre</text:h>"
+                "<text:p text:style-name=\"B\">a<text:s text:c=\"4\"/>b<text:s text:c=\"0\"/>c<text:s/>d"
+                "<text:span text:style-name=\"T1\">e</text:span>f</text:p>",
+                "<style:style style:name=\"B\" style:family=\"paragraph\"><style:text-properties "
+                "fo:font-weight=\"bold\"/>"
+                "</style:style><style:style style:name=\"T1\" style:family=\"text\"><style:text-properties "
+                "fo:font-weight=\"bold\" fo:font-style=\"italic\"/></style:style>"));
     ASSERT_TRUE(doc);
     const TPar& heading = *doc->Paragraph(0);
     const TStyle* style = doc->Styles().Find(heading.Format().Style);
     ASSERT_TRUE(style);
     EXPECT_EQ(style->Name, u"Heading 2");
     EXPECT_EQ(heading.Format().OutlineLevel, 1);
-    EXPECT_EQ(Text(*doc, 1), u"a    bc d" u"ef\u0002");
+    EXPECT_EQ(Text(*doc, 1), u"a    bc d"
+                             u"ef\u0002");
     // Only the italic changes around "e": bold comes from the paragraph.
     const std::string elements = Elements(*doc, 1, true);
     const size_t e = elements.find('e');
@@ -220,12 +232,12 @@ TEST_F(OdtReaderTest, StylesResolvePercentSizesAndHeaderMargins)
 
 TEST_F(OdtReaderTest, TextSectionInTheMiddleIsContinuous)
 {
-    TDoc* doc = LoadOdt(MakeOdt(
-        "<text:p>avant</text:p><text:p>avant 2</text:p><text:section text:style-name=\"Sect1\" "
-        "text:name=\"S\"><text:p>dedans</text:p></text:section><text:p>après</text:p>",
-        "<style:style style:name=\"Sect1\" style:family=\"section\"><style:section-properties>"
-        "<style:columns fo:column-count=\"2\" fo:column-gap=\"0.5cm\"/></style:section-properties>"
-        "</style:style>"));
+    TDoc* doc = LoadOdt(
+        MakeOdt("<text:p>avant</text:p><text:p>avant 2</text:p><text:section text:style-name=\"Sect1\" "
+                "text:name=\"S\"><text:p>dedans</text:p></text:section><text:p>après</text:p>",
+                "<style:style style:name=\"Sect1\" style:family=\"section\"><style:section-properties>"
+                "<style:columns fo:column-count=\"2\" fo:column-gap=\"0.5cm\"/></style:section-properties>"
+                "</style:style>"));
     ASSERT_TRUE(doc);
     ASSERT_EQ(doc->SectionCount(), 3);
     EXPECT_EQ(doc->Section(0)->Format.BreakKind, TBreakKind::Continuous);
@@ -242,9 +254,11 @@ TEST_F(OdtReaderTest, ColumnCountIsBoundedAndZeroWidthsShareEqually)
     columns += "</style:columns>";
     TDoc* doc = LoadOdt(MakeOdt(
         "<text:p>x</text:p>", "", "",
-        "<office:automatic-styles><style:page-layout style:name=\"pm1\"><style:page-layout-properties>" + columns +
+        "<office:automatic-styles><style:page-layout style:name=\"pm1\"><style:page-layout-properties>" +
+            columns +
             "</style:page-layout-properties></style:page-layout></office:automatic-styles>"
-            "<office:master-styles><style:master-page style:name=\"Standard\" style:page-layout-name=\"pm1\"/>"
+            "<office:master-styles><style:master-page style:name=\"Standard\" "
+            "style:page-layout-name=\"pm1\"/>"
             "</office:master-styles>"));
     ASSERT_TRUE(doc);
     EXPECT_EQ(doc->Section(0)->Format.ColumnCount, 64);
@@ -303,14 +317,16 @@ TEST_F(OdtReaderTest, PackagesThatCannotBeReadAreRefused)
     {
         SCOPED_TRACE("encrypted");
         Boxes.Texts.clear();
-        EXPECT_FALSE(LoadOdt(MakeOdt("<text:p>x</text:p>", "", "", "",
-                                     {{"META-INF/manifest.xml",
-                                       "<manifest:manifest><manifest:file-entry manifest:full-path=\"content.xml\">"
-                                       "<manifest:encryption-data/></manifest:file-entry></manifest:manifest>"}}),
-                             true));
+        EXPECT_FALSE(
+            LoadOdt(MakeOdt("<text:p>x</text:p>", "", "", "",
+                            {{"META-INF/manifest.xml",
+                              "<manifest:manifest><manifest:file-entry manifest:full-path=\"content.xml\">"
+                              "<manifest:encryption-data/></manifest:file-entry></manifest:manifest>"}}),
+                    true));
         ASSERT_EQ(Boxes.Texts.size(), 1u);
-        EXPECT_EQ(Boxes.Texts[0],
-                  "Ce document OpenDocument est protégé par un mot de passe : Corvalen ne peut pas l'ouvrir.");
+        EXPECT_EQ(
+            Boxes.Texts[0],
+            "Ce document OpenDocument est protégé par un mot de passe : Corvalen ne peut pas l'ouvrir.");
     }
 }
 
