@@ -1,5 +1,6 @@
 #include "shell/Startup.h"
 
+#include "docwindow/Services.h"
 #include "editing/Services.h"
 #include "editing/StructureServices.h"
 #include "files/Services.h"
@@ -44,11 +45,13 @@ void InstallServices()
 void InstallWindowServices()
 {
     platform::Services().Install(&platform::MessageDlgPresenter());
+    docwindow::InstallDefaultServices();
 }
 
 void UninstallWindowServices()
 {
     platform::Services().Uninstall(&platform::MessageDlgPresenter());
+    docwindow::UninstallDefaultServices();
 }
 
 } // namespace shell

@@ -11,12 +11,13 @@
 //    the aim is at most 1.3, that is, the writing of the XML and of the archive
 //    costs less than a third of the compression.
 //
-// Instructions per byte of XML: run under callgrind, collecting inside LoadDocx only,
-//   valgrind --tool=callgrind --toggle-collect='LoadDocx*' bench/docx_bench
+// Instructions per byte of XML: run under callgrind, collecting inside LoadIntoNewDocument only,
+//   valgrind --tool=callgrind --toggle-collect='files::LoadIntoNewDocument*' bench/docx_bench
 //       --benchmark_filter=BM_LoadDocxFromFile --benchmark_min_time=0.01
-// (one command line), and divide the instructions of LoadDocx by its calls and by
+// (one command line), and divide the instructions of LoadIntoNewDocument by its calls and by
 // xml_bytes.
 
+#include "bench/files/BenchFiles.h"
 #include "bench/files/FrenchRtf.h"
 
 #include "packages/zip/ZipReader.h"
@@ -25,14 +26,7 @@
 #include "files/Save.h"
 #include "files/ZipProbe.h"
 
-#include "layout/FontManager.h"
-#include "layout/Services.h"
-#include "layout/graphics/Canvas.h"
-#include "layout/graphics/Environment.h"
-#include "shell/Startup.h"
-
 #include "host/base/TMemory.h"
-#include "host/base/Utf.h"
 #include "model/DocServices.h"
 #include "model/DocTypes.h"
 #include "model/DocumentList.h"
@@ -79,21 +73,12 @@ std::string SaveDocx(model::TDoc& doc)
 TBenchDocx& Bench()
 {
     static TBenchDocx* bench = [] {
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        layout::InitEnvironment({});
-        layout::InitGraphics();
-        new layout::TFontManager;
-        shell::InstallServices();
+        files::InitFileBenchmarks();
         auto* b = new TBenchDocx;
         b->Rtf = files::GenerateFrenchRtf();
-        b->Doc = model::CreateDocWithoutWindow();
-        model::TDocOpeningOptions options;
-        model::InitMemoryOpeningOptions(options, b->Rtf.data(), b->Rtf.size());
-        (void)files::LoadDocument(*b->Doc, options);
+        b->Doc = files::LoadGeneratedFrenchDocument();
         b->Package = SaveDocx(*b->Doc);
-        const char* tmp = std::getenv("TMPDIR");
-        b->Path = std::string(tmp && *tmp ? tmp : "/tmp") + "/corvalen-docx-bench-" +
-                  std::to_string(::getpid()) + ".docx";
+        b->Path = files::BenchTempPath("docx-bench", ".docx");
         std::ofstream(b->Path, std::ios::binary).write(b->Package.data(), std::streamsize(b->Package.size()));
         std::atexit([] { ::unlink(Bench().Path.c_str()); });
         files::TRandomSource source;
@@ -189,13 +174,6 @@ double SecondsOf(std::chrono::steady_clock::duration d)
 
 } // namespace
 
-// One load of the package file into a new windowless document; kept out of line
-// so that callgrind can collect inside it alone.
-[[gnu::noinline]] bool LoadDocx(const std::string& path)
-{
-    return files::LoadAndFreeFile(path);
-}
-
 static void BM_LoadDocxFromFile(benchmark::State& state)
 {
     TBenchDocx& b = Bench();
@@ -204,10 +182,10 @@ static void BM_LoadDocxFromFile(benchmark::State& state)
         return;
     }
     for (auto _ : state) {
-        if (!LoadDocx(b.Path))
+        if (!files::LoadIntoNewDocument(b.Path))
             state.SkipWithError("the package did not load");
     }
-    const int64_t docxPeak = PeakGrowthOf([&] { LoadDocx(b.Path); });
+    const int64_t docxPeak = PeakGrowthOf([&] { files::LoadIntoNewDocument(b.Path); });
     const int64_t rtfPeak = PeakGrowthOf([&] { LoadRtf(b.Rtf); });
     state.counters["package_bytes"] = double(b.Package.size());
     state.counters["xml_bytes"] = double(b.XmlBytes);

@@ -1,12 +1,5 @@
 #include "bench/files/FrenchRtf.h"
 
-#include "files/Loader.h"
-
-#include "host/base/Utf.h"
-#include "model/DocServices.h"
-#include "model/DocumentList.h"
-#include "model/TDoc.h"
-
 #include <cstdio>
 
 namespace files {
@@ -143,16 +136,6 @@ std::string GenerateFrenchRtf(uint32_t seed)
     }
     out += "}\n";
     return out;
-}
-
-bool LoadAndFreeFile(const std::string& path)
-{
-    model::TDoc* doc = model::CreateDocWithoutWindow();
-    model::TDocOpeningOptions options;
-    options.FileName = host::Utf8ToUtf16(path);
-    const bool loaded = LoadDocument(*doc, options);
-    model::DestroyDocument(doc);
-    return loaded;
 }
 
 } // namespace files

@@ -15,8 +15,4 @@ namespace files {
 /// the same bytes (about 1.2 MB).
 std::string GenerateFrenchRtf(uint32_t seed = 1);
 
-/// One load of a file, its format detected, into a new windowless document that
-/// is freed at once; true when it loaded.
-bool LoadAndFreeFile(const std::string& path);
-
 } // namespace files

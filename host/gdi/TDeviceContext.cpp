@@ -831,6 +831,26 @@ bool TDeviceContext::StretchBlt(int32_t x, int32_t y, int32_t width, int32_t hei
                                  m_impl->DeviceClipRects());
         return true;
     }
+    if (code == 0xCC && sw == width && sh == height && src.Surface != m_impl->Surface &&
+        !m_impl->Surface->IsMonochrome() && !src.Surface->IsMonochrome()) {
+        // A plain copy between two colour surfaces at the same size: row by row.
+        const TRect d = m_impl->ToDevice({x, y, x + width, y + height});
+        if (m_impl->Log)
+            m_impl->Log->AddBlit(d);
+        const TDibSection& from = *src.Surface;
+        const TRect present{d.Left - sdx, d.Top - sdy, d.Left - sdx + from.Width(),
+                            d.Top - sdy + from.Height()};
+        for (const TRect& clip : m_impl->DeviceClipRects()) {
+            const TRect r = Intersect(Intersect(d, clip), present);
+            for (int32_t py = r.Top; py < r.Bottom; ++py) {
+                uint32_t* row = m_impl->Surface->Row(py);
+                const uint32_t* in = from.Row(sdy + (py - d.Top)) + (sdx - d.Left);
+                for (int32_t px = r.Left; px < r.Right; ++px)
+                    row[px] = in[px] & 0xFFFFFF;
+            }
+        }
+        return true;
+    }
     TSourceReader reader;
     if (UsesSource(code))
         reader = MakeReader(*m_impl, src, {sdx, sdy, sdx + sw, sdy + sh});

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace host {
@@ -11,5 +12,9 @@ bool OpenUrlOnDesktop(std::string_view url);
 
 /// Rings the desktop's bell.
 void RingDesktopBell();
+
+/// The name of the desktop theme's icon for a file's type, found by the file's name (and its
+/// content when it exists): the type's own icon when the theme has one, else its generic icon.
+std::string FileTypeIconName(std::u16string_view fileName);
 
 } // namespace host

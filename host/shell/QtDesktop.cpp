@@ -5,6 +5,9 @@
 #include <QString>
 #include <QApplication>
 #include <QDesktopServices>
+#include <QIcon>
+#include <QMimeDatabase>
+#include <QMimeType>
 #include <QUrl>
 
 namespace host {
@@ -21,6 +24,17 @@ void RingDesktopBell()
 {
     if (QApplication::instance())
         QApplication::beep();
+}
+
+std::string FileTypeIconName(std::u16string_view fileName)
+{
+    const QString name = QString::fromUtf16(fileName.data(), qsizetype(fileName.size()));
+    const QMimeType type = QMimeDatabase().mimeTypeForFile(name);
+    if (!type.isValid())
+        return {};
+    if (QIcon::hasThemeIcon(type.iconName()) || !QIcon::hasThemeIcon(type.genericIconName()))
+        return type.iconName().toStdString();
+    return type.genericIconName().toStdString();
 }
 
 } // namespace host

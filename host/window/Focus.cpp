@@ -46,6 +46,8 @@ THwnd SetFocus(THwnd hwnd)
         if (old == hwnd)
             return old;
     }
+    if (old != NullHwnd && LiveWindowRecord(old))
+        BackendCommitComposition(old);
     state.Focus = hwnd;
     if (old != NullHwnd && LiveWindowRecord(old))
         SendMessage(old, WM_KILLFOCUS, TWParam(uint32_t(hwnd)), 0);

@@ -2,7 +2,9 @@
 
 #include "host/window/WindowTypes.h"
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 // Keyboard focus, activation, mouse capture, cursors, key state and synthetic input.
 
@@ -79,6 +81,29 @@ bool SendKeyInput(uint32_t virtualKey, bool press, uint32_t modifiers = 0, std::
 /// Characters committed by an input method (dead keys, compositions); with `afterPreedit` the
 /// characters end a composition that was shown.
 bool SendCommittedText(std::u16string_view text, bool afterPreedit);
+/// The input method shows `text` as the composition being typed, its cursor at `cursor` (UTF-16
+/// units); an empty text ends the composition without committing it.
+bool SendPreeditText(std::u16string_view text, int32_t cursor);
+
+/// Input methods. A composition shown by the input method reaches the focused window as
+/// WM_IME_STARTCOMPOSITION, then WM_IME_COMPOSITION at each change (GetComposition gives it),
+/// and WM_IME_ENDCOMPOSITION. What it commits comes one message per character: WM_CHAR, or
+/// WM_IME_CHAR after a composition, WParam the code point (a character beyond U+FFFF whole).
+/// Losing the focus commits the composition shown.
+struct TCompositionSegment {
+    int32_t Start = 0;
+    int32_t Length = 0;
+    bool Selected = false; ///< the segment the input method converts now
+};
+struct TComposition {
+    std::u16string Text;
+    int32_t Cursor = 0; ///< UTF-16 units from the start
+    std::vector<TCompositionSegment> Segments;
+};
+/// The composition the window's input method shows now; false when none.
+bool GetComposition(THwnd hwnd, TComposition& composition);
+/// The font the input method's candidates match (the typing font of the text at the caret).
+void SetInputMethodFont(THwnd hwnd, std::u16string_view family, int32_t pixelHeight);
 
 /// Virtual-key codes.
 namespace vk {

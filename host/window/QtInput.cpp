@@ -16,10 +16,13 @@
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QSessionManager>
+#include <QTextCharFormat>
+#include <QTextFormat>
 #include <QStyleHints>
 #include <QWheelEvent>
 #include <QWindow>
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 
@@ -429,27 +432,128 @@ static bool FilterKey(THostWidget* host, QKeyEvent* key)
     return true;
 }
 
+// Queues one message a character of committed text: a pair of UTF-16 units goes as its code point.
+static void QueueCommitted(THwnd target, const QString& text, uint32_t message)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        uint32_t code = text[i].unicode();
+        if (QChar::isHighSurrogate(char16_t(code)) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            code = QChar::surrogateToUcs4(text[i], text[i + 1]);
+            ++i;
+        }
+        TInputEvent input;
+        input.Message = message;
+        input.Hwnd = target;
+        input.WParam = code;
+        input.LParam = 1;
+        QueueInput(input);
+    }
+}
+
+static void QueueImeMessage(THwnd target, uint32_t message)
+{
+    TInputEvent input;
+    input.Message = message;
+    input.Hwnd = target;
+    QueueInput(input);
+}
+
+// The composition of an input-method event: its text, cursor and converted segments.
+static TComposition CompositionOf(const QInputMethodEvent& im)
+{
+    TComposition composition;
+    const QString text = im.preeditString();
+    composition.Text.assign(reinterpret_cast<const char16_t*>(text.utf16()), size_t(text.size()));
+    composition.Cursor = int32_t(text.size());
+    for (const QInputMethodEvent::Attribute& a : im.attributes()) {
+        if (a.type == QInputMethodEvent::Cursor) {
+            composition.Cursor = std::clamp(int32_t(a.start), 0, int32_t(text.size()));
+        } else if (a.type == QInputMethodEvent::TextFormat && a.length > 0) {
+            const QTextCharFormat format = qvariant_cast<QTextFormat>(a.value).toCharFormat();
+            TCompositionSegment segment;
+            segment.Start = int32_t(a.start);
+            segment.Length = int32_t(a.length);
+            segment.Selected = format.background().style() != Qt::NoBrush;
+            composition.Segments.push_back(segment);
+        }
+    }
+    return composition;
+}
+
+// The host widget that keeps the composition of a window, nullptr when none.
+static THostWidget* CompositionHost(THwnd hwnd)
+{
+    TWindowRecord* window = FindWindowRecord(hwnd);
+    return window ? window->Widget : nullptr;
+}
+
 static bool FilterInputMethod(THostWidget* host, QInputMethodEvent* im)
 {
-    if (!im->preeditString().isEmpty())
-        host->HadPreedit = true;
+    const THwnd target = KeyTarget(host->Hwnd());
+    THostWidget* keeper = CompositionHost(target);
+    if (!keeper)
+        keeper = host;
     const QString commit = im->commitString();
+    const bool preedit = !im->preeditString().isEmpty();
     if (!commit.isEmpty()) {
-        const uint32_t message = host->HadPreedit ? WM_IME_CHAR : WM_CHAR;
-        host->HadPreedit = false;
-        for (QChar c : commit) {
-            TInputEvent input;
-            input.Message = message;
-            input.Hwnd = KeyTarget(host->Hwnd());
-            input.WParam = c.unicode();
-            input.LParam = 1;
-            QueueInput(input);
+        QueueCommitted(target, commit, keeper->HadPreedit ? WM_IME_CHAR : WM_CHAR);
+        if (keeper->HadPreedit && !preedit) {
+            keeper->HadPreedit = false;
+            keeper->Composition = {};
+            QueueImeMessage(target, WM_IME_ENDCOMPOSITION);
         }
-    } else if (im->preeditString().isEmpty()) {
-        host->HadPreedit = false;
+    }
+    if (preedit) {
+        if (!keeper->HadPreedit)
+            QueueImeMessage(target, WM_IME_STARTCOMPOSITION);
+        keeper->HadPreedit = true;
+        keeper->Composition = CompositionOf(*im);
+        QueueImeMessage(target, WM_IME_COMPOSITION);
+    } else if (commit.isEmpty() && keeper->HadPreedit) {
+        keeper->HadPreedit = false;
+        keeper->Composition = {};
+        QueueImeMessage(target, WM_IME_ENDCOMPOSITION);
     }
     im->accept();
     return true;
+}
+
+bool GetComposition(THwnd hwnd, TComposition& composition)
+{
+    THostWidget* host = CompositionHost(hwnd);
+    if (!host || !host->HadPreedit)
+        return false;
+    composition = host->Composition;
+    return true;
+}
+
+void SetInputMethodFont(THwnd hwnd, std::u16string_view family, int32_t pixelHeight)
+{
+    THostWidget* host = CompositionHost(hwnd);
+    if (!host)
+        return;
+    host->ImeFontFamily = std::u16string(family);
+    host->ImeFontPixels = pixelHeight;
+    if (host->hasFocus())
+        QGuiApplication::inputMethod()->update(Qt::ImFont);
+}
+
+void BackendCommitComposition(THwnd hwnd)
+{
+    THostWidget* host = CompositionHost(hwnd);
+    if (!host || !host->HadPreedit)
+        return;
+    // The desktop's input method commits what it shows; one that does not (or none at all) leaves
+    // it to the window layer.
+    if (QGuiApplication::inputMethod() && host->hasFocus())
+        QGuiApplication::inputMethod()->commit();
+    if (!host->HadPreedit)
+        return;
+    const std::u16string text = host->Composition.Text;
+    host->HadPreedit = false;
+    host->Composition = {};
+    QueueCommitted(hwnd, QString::fromUtf16(text.data(), qsizetype(text.size())), WM_IME_CHAR);
+    QueueImeMessage(hwnd, WM_IME_ENDCOMPOSITION);
 }
 
 static bool& Replaying();
@@ -846,6 +950,23 @@ bool SendCommittedText(std::u16string_view text, bool afterPreedit)
     QInputMethodEvent commit;
     commit.setCommitString(qtext);
     QCoreApplication::sendEvent(target, &commit);
+    return true;
+}
+
+bool SendPreeditText(std::u16string_view text, int32_t cursor)
+{
+    InitWindowing();
+    TWindowRecord* window = FindWindowRecord(KeyTarget(NullHwnd));
+    if (!window || !window->Widget)
+        return false;
+    QList<QInputMethodEvent::Attribute> attributes;
+    attributes.append(QInputMethodEvent::Attribute(QInputMethodEvent::Cursor, cursor, 1));
+    QTextCharFormat underline;
+    underline.setFontUnderline(true);
+    attributes.append(
+        QInputMethodEvent::Attribute(QInputMethodEvent::TextFormat, 0, int(text.size()), underline));
+    QInputMethodEvent preedit(QString::fromUtf16(text.data(), qsizetype(text.size())), attributes);
+    QCoreApplication::sendEvent(window->Widget->Client(), &preedit);
     return true;
 }
 

@@ -497,8 +497,16 @@ TLResult EditProc(void*, THwnd hwnd, uint32_t message, TWParam wParam, TLParam l
     case WM_IME_CHAR:
         if (ForwardComboKey(hwnd, WM_CHAR, wParam, lParam))
             return 0;
-        if ((edit = EditOf(hwnd)) != nullptr)
-            TypeCharacter(hwnd, *edit, char16_t(wParam));
+        if ((edit = EditOf(hwnd)) != nullptr) {
+            // A character beyond U+FFFF comes whole: its two halves are typed in turn.
+            if (wParam > 0xFFFF && wParam <= 0x10FFFF) {
+                const uint32_t v = uint32_t(wParam) - 0x10000;
+                TypeCharacter(hwnd, *edit, char16_t(0xD800 + (v >> 10)));
+                TypeCharacter(hwnd, *edit, char16_t(0xDC00 + (v & 0x3FF)));
+            } else {
+                TypeCharacter(hwnd, *edit, char16_t(wParam));
+            }
+        }
         return 0;
     case WM_KEYUP:
     case WM_SYSKEYUP:

@@ -17,6 +17,8 @@
 #include <QApplication>
 #include <QCursor>
 #include <QGuiApplication>
+#include <QFont>
+#include <QIcon>
 #include <QInputMethod>
 #include <QInputMethodQueryEvent>
 #include <QLibraryInfo>
@@ -187,6 +189,14 @@ QVariant THostWidget::inputMethodQuery(Qt::InputMethodQuery query) const
     switch (query) {
     case Qt::ImEnabled:
         return true;
+    case Qt::ImFont:
+        if (!ImeFontFamily.empty()) {
+            QFont font(QString::fromUtf16(ImeFontFamily.data(), qsizetype(ImeFontFamily.size())));
+            if (ImeFontPixels > 0)
+                font.setPixelSize(ImeFontPixels);
+            return font;
+        }
+        return QWidget::inputMethodQuery(query);
     case Qt::ImCursorRectangle:
     case Qt::ImAnchorRectangle: {
         THwnd owner{};
@@ -678,6 +688,13 @@ void BackendSetTitle(TWindowRecord& window)
 {
     if (window.Widget)
         window.Widget->setWindowTitle(QString::fromUtf16(window.Text.data(), qsizetype(window.Text.size())));
+}
+
+void BackendSetIcon(TWindowRecord& window)
+{
+    if (window.Widget)
+        window.Widget->setWindowIcon(
+            window.IconName.empty() ? QIcon() : QIcon::fromTheme(QString::fromStdString(window.IconName)));
 }
 
 void BackendRefresh(TWindowRecord& window, const TRect* clientRect)

@@ -2,6 +2,7 @@
 
 // The Qt side of the window layer, shared by its Qt-facing implementation files in host/window only.
 
+#include "host/window/Input.h"
 #include "host/window/WindowInternal.h"
 
 #include <QEvent>
@@ -28,8 +29,11 @@ public:
     int32_t Busy = 0;
     bool Dead = false;
     bool InQtPaint = false;
-    bool Applying = false;           ///< geometry being applied from the record
-    bool HadPreedit = false;         ///< an input-method composition is shown
+    bool Applying = false;        ///< geometry being applied from the record
+    bool HadPreedit = false;      ///< an input-method composition is shown
+    TComposition Composition;     ///< the composition the input method shows
+    std::u16string ImeFontFamily; ///< the font the input method is told of
+    int32_t ImeFontPixels = 0;
     bool ReplaysInput = false;       ///< the widget wants its input events back from the default handling
     QWidget* ReplayTarget = nullptr; ///< the Qt control that takes them back (else the client widget)
 

@@ -1103,6 +1103,22 @@ bool SetWindowText(THwnd hwnd, std::u16string_view text)
     return SendMessage(hwnd, WM_SETTEXT, 0, reinterpret_cast<TLParam>(copy.c_str())) != 0;
 }
 
+bool SetWindowIconName(THwnd hwnd, std::string_view iconName)
+{
+    TWindowRecord* window = FindWindowRecord(hwnd);
+    if (!window)
+        return false;
+    window->IconName = std::string(iconName);
+    BackendSetIcon(*window);
+    return true;
+}
+
+std::string GetWindowIconName(THwnd hwnd)
+{
+    const TWindowRecord* window = FindWindowRecord(hwnd);
+    return window ? window->IconName : std::string();
+}
+
 std::u16string GetWindowText(THwnd hwnd)
 {
     if (!IsWindow(hwnd))

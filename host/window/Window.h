@@ -121,6 +121,10 @@ uint16_t GlobalFindAtom(std::u16string_view name);
 uint16_t GlobalDeleteAtom(uint16_t atom);
 std::u16string GlobalGetAtomName(uint16_t atom);
 
+/// The window's small icon: an icon of the desktop theme by name (empty: none).
+bool SetWindowIconName(THwnd hwnd, std::string_view iconName);
+std::string GetWindowIconName(THwnd hwnd);
+
 /// True once the desktop shows the window (mapped and exposed on the display).
 bool IsWindowOnScreen(THwnd hwnd);
 

@@ -52,6 +52,7 @@ struct TWindowRecord {
     TRect Rect;                  ///< parent client coordinates (child) or screen coordinates (top-level)
     TRect Insets;                ///< non-client widths: left, top, right, bottom
     std::u16string Text;
+    std::string IconName; ///< the desktop theme's icon of the window
     std::vector<std::pair<uint16_t, intptr_t>> Props;
     TShowState ShowState = TShowState::Normal;
     TRect NormalRect;
@@ -148,6 +149,9 @@ void BackendRefreshNonClient(TWindowRecord& window);
 void BackendSetKeyboardFocus(TWindowRecord* window);
 /// The caret of the window moved or appeared: a focused window tells the input method.
 void BackendCaretMoved(THwnd hwnd);
+/// The window loses the focus: the composition its input method shows is committed.
+void BackendCommitComposition(THwnd hwnd);
+void BackendSetIcon(TWindowRecord& window);
 void BackendActivate(TWindowRecord& window);
 void BackendGrabMouse(TWindowRecord* window);
 void BackendShowScrollBars(TWindowRecord& window);

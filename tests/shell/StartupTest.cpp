@@ -1,11 +1,13 @@
 #include "shell/Startup.h"
 
+#include "docwindow/TDocFormWindow.h"
 #include "layout/PrinterMargins.h"
 #include "shell/ProgramServices.h"
 
 #include "editing/Services.h"
 #include "files/Loader.h"
 #include "layout/Services.h"
+#include "model/DocServices.h"
 #include "model/Services.h"
 #include "platform/Services.h"
 #include "platform/dialogs/MessageDlg.h"
@@ -33,8 +35,12 @@ TEST(StartupTest, TheMessageBoxFormComesWithTheWindows)
     shell::InstallServices();
     EXPECT_NE(&platform::Services().MessageBoxes(), &platform::MessageDlgPresenter())
         << "a tool without windows answers its boxes on the error stream";
+    EXPECT_NE(&model::Services().DocWindows(), &docwindow::DocFormFactory())
+        << "documents of tools have no window";
     shell::InstallWindowServices();
     EXPECT_EQ(&platform::Services().MessageBoxes(), &platform::MessageDlgPresenter());
+    EXPECT_EQ(&model::Services().DocWindows(), &docwindow::DocFormFactory());
     shell::UninstallWindowServices();
     EXPECT_NE(&platform::Services().MessageBoxes(), &platform::MessageDlgPresenter());
+    EXPECT_NE(&model::Services().DocWindows(), &docwindow::DocFormFactory());
 }

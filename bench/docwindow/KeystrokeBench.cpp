@@ -1,0 +1,199 @@
+// Keystrokes in a 1024 × 768 document window on the 300-page French document: characters typed
+// in the middle of the document and movement keys, each sent through the desktop's key path (key
+// down, the hot-key manager, the character, edit action 13, line fitting, the ruler snapshot) and
+// taken until the changed area is painted into the window's back buffer; then scrolling by the
+// bar's page steps and by PgDn from the first page to the last, each step with the area it
+// uncovers painted. Run with the tests' fonts:
+//
+//   FONTCONFIG_FILE=build/tests/fonts.conf QT_QPA_PLATFORM=offscreen build/bench/keystroke_bench
+//
+// The counters are milliseconds: the median, the 99th percentile and the maximum of one keystroke
+// (or one scroll step). Instructions a key: run under callgrind collecting inside RunKeystroke,
+//   valgrind --tool=callgrind --toggle-collect='*RunKeystroke*' build/bench/keystroke_bench
+//       --benchmark_filter=BM_TypeCharacters
+// (one command line), and divide the instructions of RunKeystroke by its calls.
+
+#include "bench/files/BenchFiles.h"
+#include "bench/files/FrenchRtf.h"
+
+#include "docwindow/Services.h"
+#include "docwindow/TDocForm.h"
+#include "host/window/Input.h"
+#include "host/window/Paint.h"
+#include "layout/DocLayout.h"
+#include "layout/Pagination.h"
+#include "model/DocServices.h"
+#include "model/DocumentList.h"
+#include "model/Services.h"
+#include "model/TDoc.h"
+#include "platform/controls/TScrollBarEx.h"
+#include "platform/ui/TApp.h"
+#include "platform/ui/TForm.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+struct TBench {
+    platform::TForm* Frame = nullptr;
+    model::TDoc* Doc = nullptr;
+    docwindow::TDocForm* Form = nullptr;
+};
+
+TBench& Bench()
+{
+    static TBench* bench = [] {
+        files::InitFileBenchmarks();
+        docwindow::InstallDefaultServices();
+        platform::InitControlFramework();
+        auto* b = new TBench;
+        b->Frame = new platform::TForm(nullptr);
+        b->Frame->SetFormStyle(platform::fsMDIForm);
+        b->Frame->SetBounds(0, 0, 1100, 900);
+        platform::App().SetMainForm(b->Frame);
+        b->Frame->Show();
+        const std::string rtf = files::GenerateFrenchRtf();
+        b->Doc = model::CreateDocWithWindow();
+        model::TDocOpeningOptions options;
+        model::InitMemoryOpeningOptions(options, rtf.data(), rtf.size());
+        model::Services().Files().LoadDocument(*b->Doc, options);
+        b->Form = docwindow::DocFormOf(*b->Doc);
+        b->Form->SetBounds(0, 0, 1024, 768);
+        b->Form->Show();
+        host::SetFocus(b->Form->Handle());
+        platform::App().ProcessMessages();
+        return b;
+    }();
+    return *bench;
+}
+
+void Paint(TBench& b)
+{
+    platform::App().ProcessMessages();
+    host::UpdateWindow(b.Form->Handle());
+    b.Form->ReleaseBackBufferContext();
+}
+
+/// One key through the desktop's input path, taken and painted; kept out of line for callgrind.
+[[gnu::noinline]] void RunKeystroke(TBench& b, uint32_t key, std::u16string_view text)
+{
+    host::SendKeyInput(key, true, 0, text);
+    host::SendKeyInput(key, false, 0);
+    Paint(b);
+}
+
+/// The caret in the middle of the document, shown.
+void CaretToMiddle(TBench& b)
+{
+    model::TDoc& doc = *b.Doc;
+    const int32_t middle = doc.StoryParagraphCount(model::TStory::Main) / 2;
+    doc.ClearSelection(1);
+    doc.Caret = {middle, 0, 0, 0};
+    model::Services().View().EnsureLayoutAtCaret(doc);
+    b.Form->UpdateCaret();
+    Paint(b);
+}
+
+void Report(benchmark::State& state, std::vector<double>& ms)
+{
+    if (ms.empty())
+        return;
+    std::sort(ms.begin(), ms.end());
+    state.counters["median_ms"] = ms[ms.size() / 2];
+    state.counters["p99_ms"] = ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
+    state.counters["max_ms"] = ms.back();
+}
+
+template <typename TStep> void Timed(benchmark::State& state, std::vector<double>& ms, TStep step)
+{
+    const auto start = std::chrono::steady_clock::now();
+    step();
+    const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
+    ms.push_back(took.count());
+    state.SetIterationTime(took.count() / 1000);
+}
+
+void BM_TypeCharacters(benchmark::State& state)
+{
+    TBench& b = Bench();
+    CaretToMiddle(b);
+    std::vector<double> ms;
+    static const char16_t letters[] = u"le chat dort sur le tapis ";
+    size_t n = 0;
+    for (auto _ : state) {
+        const char16_t c = letters[n++ % (sizeof(letters) / sizeof(letters[0]) - 1)];
+        const uint32_t key = c == u' ' ? ' ' : uint32_t(c - u'a' + 'A');
+        Timed(state, ms, [&] { RunKeystroke(b, key, std::u16string(1, c)); });
+    }
+    Report(state, ms);
+}
+BENCHMARK(BM_TypeCharacters)->Iterations(1000)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_MovementKeys(benchmark::State& state)
+{
+    TBench& b = Bench();
+    CaretToMiddle(b);
+    std::vector<double> ms;
+    static const uint32_t keys[] = {host::vk::Right, host::vk::Down, host::vk::End,  host::vk::Left,
+                                    host::vk::Up,    host::vk::Home, host::vk::Down, host::vk::Right};
+    size_t n = 0;
+    for (auto _ : state) {
+        const uint32_t key = keys[n++ % std::size(keys)];
+        Timed(state, ms, [&] { RunKeystroke(b, key, {}); });
+    }
+    Report(state, ms);
+}
+BENCHMARK(BM_MovementKeys)->Iterations(300)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+/// The vertical bar's page steps from the first page to the last, pagination included.
+void BM_BarPageSteps(benchmark::State& state)
+{
+    TBench& b = Bench();
+    std::vector<double> ms;
+    for (auto _ : state) {
+        b.Doc->ScrollToY(0);
+        Paint(b);
+        platform::TScrollBarEx& bar = *b.Form->VerticalBar;
+        for (int guard = 0; guard < 100000; ++guard) {
+            const int32_t before = bar.Position;
+            Timed(state, ms, [&] {
+                bar.SetPosition(bar.Position + bar.LargeChange);
+                Paint(b);
+            });
+            if (bar.Position == before)
+                break;
+        }
+    }
+    Report(state, ms);
+    state.counters["pages"] = double(layout::DocLayout(*b.Doc).PageCount());
+}
+BENCHMARK(BM_BarPageSteps)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+/// PgDn from the first page to the last.
+void BM_PageDown(benchmark::State& state)
+{
+    TBench& b = Bench();
+    std::vector<double> ms;
+    for (auto _ : state) {
+        b.Doc->ClearSelection(1);
+        b.Doc->Caret = {0, 0, 0, 0};
+        b.Doc->ScrollToY(0);
+        b.Form->UpdateCaret();
+        Paint(b);
+        for (int guard = 0; guard < 100000; ++guard) {
+            const model::TDocPosition before = b.Doc->Caret;
+            Timed(state, ms, [&] { RunKeystroke(b, host::vk::Next, {}); });
+            if (model::SamePosition(before, b.Doc->Caret))
+                break;
+        }
+    }
+    Report(state, ms);
+}
+BENCHMARK(BM_PageDown)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,124 @@
+// The document window's registry and the null object of every interface it holds.
+
+#include "docwindow/Services.h"
+
+#include "model/TDocPosition.h"
+
+namespace docwindow {
+
+TDocWindowShell::~TDocWindowShell() = default;
+TLanguageTools::~TLanguageTools() = default;
+
+static void Missing(const char* call)
+{
+    host::ReportUninstalledCall(call);
+}
+
+namespace {
+
+/// The default options, no sounds, no commands, no pop-ups and no dispatcher.
+class TNullShell final : public TDocWindowShell {
+public:
+    TDocFormOptions Options() override { return {}; }
+    bool IsCustomizingToolbars() override { return false; }
+    bool IsEmergencyHandlingActive() override { return false; }
+    bool IsStartupOpeningActive() override { return false; }
+    bool IsFindRunning() override { return false; }
+    bool IsClosingForDriveRemoval() override { return false; }
+    bool HasSound(int32_t) override { return false; }
+    void PlaySound(int32_t, bool) override { Missing("docwindow::TDocWindowShell::PlaySound"); }
+    bool CanMixSounds() override { return true; }
+    void MuteSounds(bool) override {}
+    void MarkSoundRepeat(int32_t) override {}
+    void ExecuteCommand(int32_t) override { Missing("docwindow::TDocWindowShell::ExecuteCommand"); }
+    bool IsCommandEnabled(int32_t) override { return false; }
+    std::u16string CommandHint(int32_t) override { return {}; }
+    std::u16string CommandCaption(int32_t) override { return {}; }
+    bool IsPopupShown(TTypingPopup) override { return false; }
+    void HidePopup(TTypingPopup) override {}
+    void HideTypingPopups() override {}
+    void RefreshTypingPopups(model::TDoc&, bool) override {}
+    bool PopupListKey(TTypingPopup, uint16_t) override { return false; }
+    bool PopupEnter(model::TDoc&, TTypingPopup) override { return false; }
+    void SetStatusMessage(std::u16string_view) override {}
+    void StampActivityTime() override {}
+    void RequestUIUpdate() override {}
+    void RefreshMainMenuSoon() override {}
+    void RequestCursorRefresh() override {}
+    void CloseDocument(model::TDoc&) override { Missing("docwindow::TDocWindowShell::CloseDocument"); }
+    void DocumentActivated(model::TDoc&) override {}
+    model::TDoc* FastNavigationDocument(int32_t) override { return nullptr; }
+    void FreeFastNavigationSlot(int32_t) override
+    {
+        Missing("docwindow::TDocWindowShell::FreeFastNavigationSlot");
+    }
+    int32_t FastNavigationParagraph(int32_t) override { return -1; }
+};
+
+/// No checker: words are accepted, nothing is corrected, no languages are known.
+class TNullLanguage final : public TLanguageTools {
+public:
+    void CheckWordAtCaret(model::TDoc&, bool) override {}
+    bool CheckPendingWord(model::TDoc&) override { return true; }
+    bool PendingMisspelledWord(model::TDoc&, model::TDocRange&) override { return false; }
+    TCheckedWord WordAtCaret(model::TDoc&) override
+    {
+        TCheckedWord word;
+        word.HasChecker = false;
+        return word;
+    }
+    bool AutocorrectTyped(model::TDoc&, char16_t) override { return false; }
+    std::vector<std::u16string> UserDictionaries() override { return {}; }
+    std::vector<uint32_t> LanguageHistory() override { return {}; }
+    std::u16string LanguageName(uint32_t) override { return {}; }
+    void ReplaceWord(model::TDoc&, const TCheckedWord&, std::u16string_view) override
+    {
+        Missing("docwindow::TLanguageTools::ReplaceWord");
+    }
+    void AddToDictionary(const TCheckedWord&, int32_t) override
+    {
+        Missing("docwindow::TLanguageTools::AddToDictionary");
+    }
+    void EditDictionary(const TCheckedWord&, int32_t) override
+    {
+        Missing("docwindow::TLanguageTools::EditDictionary");
+    }
+    void AddAutocorrectEntry(const TCheckedWord&, std::u16string_view) override
+    {
+        Missing("docwindow::TLanguageTools::AddAutocorrectEntry");
+    }
+    void SetWordLanguage(model::TDoc&, uint32_t) override
+    {
+        Missing("docwindow::TLanguageTools::SetWordLanguage");
+    }
+};
+
+struct TNulls {
+    TNullShell Shell;
+    TNullLanguage Language;
+};
+
+} // namespace
+
+static TNulls& Nulls()
+{
+    static auto* nulls = new TNulls;
+    return *nulls;
+}
+
+TDocWindowRegistry::TDocWindowRegistry() : m_shell(Nulls().Shell), m_language(Nulls().Language) {}
+TDocWindowRegistry::~TDocWindowRegistry() = default;
+
+void TDocWindowRegistry::Reset()
+{
+    m_shell.Reset();
+    m_language.Reset();
+}
+
+TDocWindowRegistry& Services()
+{
+    static auto* registry = new TDocWindowRegistry();
+    return *registry;
+}
+
+} // namespace docwindow

@@ -1,0 +1,226 @@
+#pragma once
+
+#include "docwindow/view/HitTest.h"
+#include "platform/dialogs/DialogForms.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace host {
+class TDeviceContext;
+}
+namespace model {
+class TDoc;
+class TDocWindow;
+} // namespace model
+namespace platform {
+class TScrollBarEx;
+class THintWindow;
+} // namespace platform
+
+namespace docwindow {
+
+class TRuler;
+class TDocFormWindow;
+class TCompositionView;
+
+/// Bits of the window's mode word.
+namespace mm {
+constexpr uint32_t TextDragPending = 0x1, TextDragCopy = 0x2, OleDragOver = 0x4, OleDragging = 0x8,
+                   DragFeedbackShown = 0x10, Selecting = 0x20, KeyExtending = 0x40, BlockSelecting = 0x80,
+                   CollapseOnRelease = 0x100, InlinePictureResize = 0x200, TableEdgeDrag = 0x400,
+                   CaretWanted = 0x800, CaretShown = 0x1000, CaretInverted = 0x2000,
+                   ScrollCallbacksOff = 0x4000, ThumbHint = 0x8000, HandScroll = 0x10000,
+                   AutoScroll = 0x40000, LinkClickPending = 0x80000, CapsLockToggled = 0x100000,
+                   NumLockToggled = 0x200000, CaretHitTest = 0x400000, EscapeConsumed = 0x800000,
+                   ShapeMove = 0x1000000, ShapeResize = 0x2000000, AnchorDrag = 0x4000000,
+                   WrapPointDrag = 0x8000000, AutoScrollMarkShown = 0x10000000;
+/// The window tracks the mouse; with selection drags.
+constexpr uint32_t Tracking = 0x0F050681, TrackingOrSelecting = 0x0F0506A1;
+/// What cancelling a mode and losing the focus keep: the caret and the lock-key and Escape
+/// marks; every mouse mode and drag state goes.
+constexpr uint32_t KeptOnCancel = 0xF0F2F958;
+} // namespace mm
+
+/// The id of the timer that scrolls while the mouse drags beyond the view.
+constexpr uintptr_t AutoScrollTimer = 3;
+
+/// The child window of one open document: the view, the caret, the scroll bars and rulers, and
+/// the keyboard, typing and input-method input that edits the document. Made by the document
+/// through the window factory; the document owns the window through its TDocWindow.
+class TDocForm : public platform::TCommandForm {
+public:
+    TDocForm(platform::TComponent* owner, model::TDoc& doc);
+    ~TDocForm() override;
+    const char* ClassName() const override;
+
+    /// The document shown; null once the document let the window go.
+    model::TDoc* Doc() const { return m_doc; }
+    /// What the document sees of the window.
+    model::TDocWindow& DocWindow() const;
+
+    TRuler* Ruler = nullptr;
+    TRuler* VerRuler = nullptr;
+    platform::TScrollBarEx* VerticalBar = nullptr;
+    platform::TScrollBarEx* HorizontalBar = nullptr;
+
+    /// The client rectangle that shows the document, and its size.
+    host::TRect ViewRect{};
+    int32_t ViewWidth = 0;
+    int32_t ViewHeight = 0;
+    uint32_t ModeWord = 0;
+    /// Goal column of vertical moves, pixels in its line, 0x80000000 unset; the x of its line's
+    /// box; its table (first paragraph), -1 none.
+    int32_t GoalColumn = int32_t(0x80000000);
+    int32_t GoalBoxX = 0;
+    int32_t GoalTable = -1;
+    /// The caret rectangle successive PgUp and PgDn start from; empty when unset.
+    host::TRect PageKeyRect{};
+    /// The key being pressed (or the character typed without a key); 0 between characters.
+    int32_t KeyCode = 0;
+    int32_t DeadKeyCode = 0;
+    bool HotKeyCapturePending = false;
+    uint8_t HotKeyCaptureShift = 0;
+    int64_t NudgeStartTick = 0;
+    int32_t KeyRepeatCount = 0;
+    int32_t LastSoundedKey = 0;
+    /// The thumb hint: the page it shows (0x80000000 none), its text and width high-water mark.
+    int32_t ThumbHintPage = int32_t(0x80000000);
+    std::string ThumbHintText;
+    int32_t ThumbHintWidth = 0;
+    /// The view was last scrolled by the wheel.
+    bool ScrolledByWheel = false;
+    /// The window's popup parameters while a menu opened from the keyboard is built.
+    const host::TRect* KeyboardMenuExclusion = nullptr;
+
+    /// Ready for input: the program runs, the window lives and is bound to its document.
+    bool IsReady() const;
+    bool IsTracking(bool withSelecting) const;
+
+    // Geometry
+    /// Places rulers, bars and panes in the client rectangle and recomputes the view rectangle.
+    void LayoutControls();
+    /// Lays out, applies the zoom again (a fit zoom follows the size) and updates the caret.
+    void RefreshLayout();
+    void ComputeViewRect();
+    /// For dialogs that render a document without showing the window.
+    void SetViewSize(int32_t width, int32_t height);
+    host::TPoint WindowToView(host::TPoint point) const;
+    host::TPoint ViewToWindow(host::TPoint point) const;
+    bool ClipToView(host::TRect& rect) const;
+    void UpdateScrollPageSizes();
+    /// The bars take the document's extent, origin and page sizes.
+    void UpdateScrollRanges();
+    /// The rulers take a new snapshot and repaint when it changed.
+    void RefreshRulers();
+
+    // Caret
+    void UpdateCaret();
+    void HideCaret();
+    void ShowCaret();
+    bool CanShowCaret() const;
+    /// Remembers whether the caret may show and shows it when it may.
+    void NoteCaretVisibility();
+
+    // Hit testing (view/HitTest.cpp)
+    /// What lies under a client point; `stories` limits the box search (a bit per story, 0 none).
+    /// Returns OutsideSpotlight.
+    bool HitTest(int32_t x, int32_t y, TDocHitInfo& info, uint32_t stories = 0);
+    /// Moves the caret there keeping the selection.
+    void PlaceCaretAt(const model::TDocPosition& position);
+
+    // Keys (input/Keys.cpp)
+    void KeyDownNotify(platform::TMessage& message);
+    void KeyDownMessage(platform::TMessage& message);
+    void KeyUpMessage(platform::TMessage& message);
+
+    // Typing (input/Typing.cpp)
+    /// The path of one typed character (a code point); with `result` it is set to 1 when handled.
+    void TypeCharacter(uint32_t character, host::TLResult* result);
+    /// Enters a character by its code: "X" hexadecimal, "0" the keyboard's code page, "00"
+    /// Unicode, else the OEM code page; "X" alone converts the text before the caret.
+    void EnterCharacterCode(std::string_view code);
+    /// The input method's composition as the window draws it over the view; empty when none.
+    const std::u16string& CompositionText() const;
+
+    // Scrolling (view/Scrolling.cpp)
+    void OnScrollBarScroll(platform::TComponent* bar);
+    void OnThumbTrack();
+    void OnThumbRelease();
+    void OnScrollBarButton(uint8_t button);
+    void OnScrollBarButtonHint(platform::TMessage& message);
+    void OnMouseWheelEvent(platform::TShiftState shift, int32_t delta, int32_t direction, int32_t lines);
+
+    // Menus (menus/ContextMenus.cpp)
+    bool CheckWordAtCaret();
+    void ShowSpellingMenu(host::TPoint clickPoint);
+    void ContextMenuMessage(platform::TMessage& message);
+
+    /// Closing asks whether to save a modified document.
+    void FormCloseQuery(bool& canClose);
+    void FormClose(platform::TCloseAction& action);
+    /// The window's small icon: the desktop theme's icon of the document's file type.
+    void UpdateIcon();
+    const std::u16string& IconName() const { return m_iconName; }
+
+    /// The document lets the window go: it forgets the document (and closes later unless `now`).
+    void ReleaseFromDocument(bool now);
+
+    /// The context over the window's back buffer; released after each message.
+    host::TDeviceContext* BackBufferContext();
+    void ReleaseBackBufferContext();
+
+    void WndProc(platform::TMessage& message) override;
+    void Dispatch(platform::TMessage& message) override;
+    void PaintWindow(host::TDeviceContext* dc) override;
+    bool BindEvent(platform::TComponent* target, std::string_view event, std::string_view handler) override;
+
+    /// Cascade placement of new windows: the offset restarts at the origin.
+    static void ResetCascade();
+
+protected:
+    void CreateWindowHandle(const platform::TCreateParams& params) override;
+    void DestroyWindowHandle() override;
+
+private:
+    void PlaceInCascade();
+    void WindowPosChanging(platform::TMessage& message);
+    void WindowPosChanged(platform::TMessage& message);
+    void MdiActivate(platform::TMessage& message);
+    void SetFocusMessage(platform::TMessage& message);
+    void KillFocusMessage(platform::TMessage& message);
+    void CancelModeMessage(platform::TMessage& message);
+    void PaintMessage(platform::TMessage& message);
+    void CharNotify(platform::TMessage& message);
+    void ImeMessage(platform::TMessage& message);
+    void SysKeyMessage(platform::TMessage& message);
+    void DrawComposition(host::TDeviceContext* dc);
+    void ImeCommitOnFocusLoss();
+    void ClearDragFeedback();
+
+    model::TDoc* m_doc = nullptr;
+    std::unique_ptr<TDocFormWindow> m_window;
+    host::TDeviceContext* m_backDc = nullptr;
+    int32_t m_messageDepth = 0;
+    bool m_destroying = false;
+    bool m_cascaded = false;
+    std::u16string m_iconName;
+    std::unique_ptr<platform::THintWindow> m_thumbHint;
+    std::u16string m_composition;
+    int32_t m_compositionCursor = 0;
+    /// Three quick Ctrl releases open fast navigation (input/Keys.cpp).
+    int64_t m_ctrlReleaseTick = 0;
+    int32_t m_ctrlReleaseCount = 0;
+    friend class TDocFormWindow;
+    friend struct TKeyHandling;
+    friend struct TTypingPath;
+};
+
+/// The window of the active document, nullptr when none.
+TDocForm* GetActiveDocForm();
+/// The window of a document, nullptr when it has none of this kind.
+TDocForm* DocFormOf(const model::TDoc& doc);
+
+} // namespace docwindow

@@ -1,0 +1,313 @@
+// The spelling menu of a word the checker rejects, and the context menu of the keyboard: a right
+// click at the caret.
+
+#include "docwindow/menus/ContextMenus.h"
+
+#include "docwindow/TDocForm.h"
+#include "host/base/Utf.h"
+#include "host/window/Menu.h"
+#include "host/window/Messages.h"
+#include "host/window/Window.h"
+#include "layout/Caret.h"
+#include "model/TDoc.h"
+#include "platform/dialogs/Menus.h"
+
+#include <algorithm>
+#include <filesystem>
+
+namespace docwindow {
+
+using host::TPoint;
+using host::TRect;
+using platform::TMenuItem;
+using platform::TPopupMenu;
+
+static std::function<void(TSpellingMenu&)>& Tracker()
+{
+    static std::function<void(TSpellingMenu&)> tracker;
+    return tracker;
+}
+
+void SetSpellingMenuTracker(std::function<void(TSpellingMenu&)> tracker)
+{
+    Tracker() = std::move(tracker);
+}
+
+/// Every "&" doubled: a caption shown as it stands.
+static std::u16string EscapeCaption(std::u16string_view text)
+{
+    std::u16string out;
+    for (char16_t c : text) {
+        out.push_back(c);
+        if (c == u'&')
+            out.push_back(u'&');
+    }
+    return out;
+}
+
+static TMenuItem* AddItem(TMenuItem* parent, std::string_view caption, uint16_t id = 0, int32_t at = -1)
+{
+    auto* item = new TMenuItem(parent);
+    item->SetCaption(caption);
+    if (id != 0)
+        item->SetCommandId(id);
+    parent->Insert(at < 0 ? parent->GetCount() : at, item);
+    return item;
+}
+
+static TMenuItem* FindById(TMenuItem* root, uint16_t id)
+{
+    for (int32_t i = 0; i < root->GetCount(); ++i) {
+        TMenuItem* item = root->GetItem(i);
+        if (item->CommandId() == id)
+            return item;
+        if (TMenuItem* found = FindById(item, id))
+            return found;
+    }
+    return nullptr;
+}
+
+// The checking options submenu every variant ends with.
+static void AddCheckingOptions(TMenuItem* root)
+{
+    TMenuItem* options = AddItem(root, "&Options de vérification");
+    AddItem(options, "&Pendant la frappe", 825);
+    AddItem(options, "&Souligner les erreurs", 828);
+    AddItem(options, "-");
+    AddItem(options, "&Autres options...", 831);
+}
+
+static void AddLanguageMenu(TMenuItem* root)
+{
+    TMenuItem* languages = AddItem(root, "&Langue du texte");
+    AddItem(languages, "-", 820);
+    AddItem(languages, "&Autres options...", 12440);
+}
+
+static void AddSynonyms(TMenuItem* root)
+{
+    AddItem(root, "-");
+    AddItem(root, "&Synonymes...", 880);
+}
+
+// The menu of a kind of word, as its resource lays it out.
+static void BuildBase(TMenuItem* root, const TCheckedWord& word)
+{
+    if (word.Doubled) {
+        AddItem(root, "&Supprimer le doublon", 840);
+        AddItem(root, "Toujours &ignorer", 813);
+        AddItem(root, "Vider la liste des mots à i&gnorer", 814);
+        AddItem(root, "&Ajouter ce doublon au dictionnaire", 816);
+        AddItem(root, "Modifier le &dictionnaire", 817);
+        AddItem(root, "-");
+        AddItem(root, "Orthographe du &mot...", 822);
+        AddCheckingOptions(root);
+        return;
+    }
+    if (!word.HasChecker) {
+        char caption[256];
+        std::snprintf(caption, sizeof(caption), "< pas de vérificateur pour %s >",
+                      host::Utf16ToUtf8(Services().Language().LanguageName(word.Language)).c_str());
+        AddItem(root, caption, 811);
+        AddItem(root, "-");
+        AddLanguageMenu(root);
+        AddCheckingOptions(root);
+        AddSynonyms(root);
+        return;
+    }
+    const bool suggestions = !word.Suggestions.empty();
+    if (suggestions)
+        AddItem(root, "-", 812);
+    else
+        AddItem(root, "(aucune suggestion)", 810);
+    if (!suggestions)
+        AddItem(root, "-");
+    AddItem(root, "Toujours &ignorer", 813);
+    AddItem(root, "Vider la liste des mots à i&gnorer", 814);
+    AddItem(root, "&Ajouter au dictionnaire", 816);
+    AddItem(root, "Modifier le &dictionnaire", 817);
+    AddItem(root, "-");
+    if (suggestions) {
+        TMenuItem* replacement = AddItem(root, "&Remplacement automatique");
+        AddItem(replacement, "-", 818);
+        AddItem(replacement, "&Autres options...", 819);
+    } else {
+        AddItem(root, "&Remplacement automatique...", 819);
+    }
+    AddLanguageMenu(root);
+    AddItem(root, "Orthographe du &mot...", 822);
+    AddCheckingOptions(root);
+    AddSynonyms(root);
+}
+
+TSpellingMenu BuildSpellingMenu(TDocForm& form, const TCheckedWord& word)
+{
+    TSpellingMenu result;
+    result.Word = word;
+    result.Menu = std::make_unique<TPopupMenu>(nullptr);
+    TMenuItem* root = result.Menu->Items();
+    BuildBase(root, word);
+    TLanguageTools& language = Services().Language();
+    TDocWindowShell& shell = Services().Shell();
+    TCheckedWord* shown = &result.Word;
+    model::TDoc* doc = form.Doc();
+
+    // With more than one user dictionary, adding and editing choose one in a submenu.
+    const std::vector<std::u16string> dictionaries = language.UserDictionaries();
+    for (uint16_t id : {uint16_t(816), uint16_t(817)}) {
+        TMenuItem* item = FindById(root, id);
+        if (!item)
+            continue;
+        if (dictionaries.size() > 1) {
+            item->SetCommandId(0);
+            for (size_t i = 0; i < dictionaries.size(); ++i) {
+                const std::u16string name = std::filesystem::path(dictionaries[i]).stem().u16string();
+                auto* entry = new TMenuItem(item);
+                entry->SetCaptionW(EscapeCaption(name));
+                item->Add(entry);
+                const int32_t index = int32_t(i);
+                entry->OnClick = [shown, index, id](TMenuItem*) {
+                    if (id == 816)
+                        Services().Language().AddToDictionary(*shown, index);
+                    else
+                        Services().Language().EditDictionary(*shown, index);
+                };
+            }
+        } else if (id == 817) {
+            item->SetCaption(item->Caption() + "...");
+        }
+    }
+    if (!word.Doubled) {
+        if (TMenuItem* before = FindById(root, 812))
+            for (const std::u16string& suggestion : word.Suggestions) {
+                auto* item = new TMenuItem(root);
+                item->SetCaptionW(EscapeCaption(suggestion));
+                root->Insert(root->IndexOf(before), item);
+                item->OnClick = [doc, shown, suggestion](TMenuItem*) {
+                    if (doc)
+                        Services().Language().ReplaceWord(*doc, *shown, suggestion);
+                };
+            }
+        if (TMenuItem* before = FindById(root, 818))
+            for (const std::u16string& suggestion : word.Suggestions) {
+                TMenuItem* parent = before->Parent();
+                auto* item = new TMenuItem(parent);
+                item->SetCaptionW(EscapeCaption(suggestion));
+                parent->Insert(parent->IndexOf(before), item);
+                item->OnClick = [doc, shown, suggestion](TMenuItem*) {
+                    Services().Language().AddAutocorrectEntry(*shown, suggestion);
+                    if (doc)
+                        Services().Language().ReplaceWord(*doc, *shown, suggestion);
+                };
+            }
+    }
+    if (TMenuItem* before = FindById(root, 820)) {
+        // Six recent languages, then the word's own when the history does not hold it at all.
+        std::vector<uint32_t> history = language.LanguageHistory();
+        std::vector<uint32_t> listed(history.begin(), history.begin() + std::min<size_t>(history.size(), 6));
+        if (std::find(history.begin(), history.end(), word.Language) == history.end())
+            listed.push_back(word.Language);
+        TMenuItem* parent = before->Parent();
+        for (uint32_t id : listed) {
+            auto* item = new TMenuItem(parent);
+            item->SetCaptionW(EscapeCaption(language.LanguageName(id)));
+            item->SetChecked(id == word.Language);
+            parent->Insert(parent->IndexOf(before), item);
+            item->OnClick = [doc, id](TMenuItem*) {
+                if (doc)
+                    Services().Language().SetWordLanguage(*doc, id);
+            };
+        }
+    }
+    if (doc && doc->HasSelection()) {
+        AddItem(root, "-");
+        for (uint16_t id : {uint16_t(3420), uint16_t(3340), uint16_t(3360), uint16_t(3200)})
+            AddItem(root, host::Utf16ToUtf8(shell.CommandCaption(id)), id);
+    }
+
+    // Below the caret's bottom-left; never over the word's line.
+    if (doc) {
+        const TPoint caret = form.ViewToWindow(layout::CaretPoint(*doc));
+        const int32_t height = layout::CaretShape(*doc).Height;
+        const TPoint screenTop = form.ClientToScreen({0, caret.Y});
+        const TPoint screenBottom = form.ClientToScreen({caret.X + 1, caret.Y + height + 1});
+        result.Exclusion = {screenTop.X, screenTop.Y, host::GetScreenRect().Right, screenBottom.Y - 1};
+        result.Position = screenBottom;
+    }
+    return result;
+}
+
+bool TDocForm::CheckWordAtCaret()
+{
+    if (!m_doc)
+        return false;
+    model::TDoc& doc = *m_doc;
+    const TDocFormOptions options = Services().Shell().Options();
+    if (doc.Selection().GetCount() != 1 || !doc.HasSelection() || !options.CheckAsYouType ||
+        !options.UnderlineErrors)
+        return false;
+    const model::TDocRange range = doc.Selection().GetRange(0);
+    if (range.Start.Paragraph != range.End.Paragraph)
+        return false;
+    const model::TDocPosition saved = doc.Caret;
+    doc.Caret = range.End;
+    const TCheckedWord word = Services().Language().WordAtCaret(doc);
+    const bool rejected = (word.Misspelled || !word.HasChecker) && word.Language != 1024 &&
+                          !word.Text.empty() && word.Paragraph == range.Start.Paragraph &&
+                          word.Offset == range.Start.Offset && word.Offset + word.Length == range.End.Offset;
+    if (!rejected || IsTracking(true))
+        doc.Caret = saved;
+    return rejected;
+}
+
+void TDocForm::ShowSpellingMenu(host::TPoint)
+{
+    if (!m_doc)
+        return;
+    const TCheckedWord word = Services().Language().WordAtCaret(*m_doc);
+    TSpellingMenu menu = BuildSpellingMenu(*this, word);
+    Services().Shell().StampActivityTime();
+    if (Tracker()) {
+        Tracker()(menu);
+        return;
+    }
+    const host::TTpmParams params{menu.Exclusion};
+    const int32_t command =
+        host::TrackPopupMenuEx(menu.Menu->GetHandle(), host::TPM_VERTICAL | host::TPM_RETURNCMD,
+                               menu.Position.X, menu.Position.Y, platform::PopupList().Window(), &params);
+    if (command == 0)
+        return;
+    if (TMenuItem* item = menu.Menu->FindItem(uint32_t(command), false); item && item->OnClick)
+        item->OnClick(item);
+    else
+        Services().Shell().ExecuteCommand(command);
+}
+
+void TDocForm::ContextMenuMessage(platform::TMessage& message)
+{
+    platform::TCommandForm::Dispatch(message);
+    if (!IsReady() || Services().Shell().IsCustomizingToolbars() || message.Result != 0)
+        return;
+    model::TDoc& doc = *m_doc;
+    if (doc.HasSelection()) {
+        // The menu opens at the end of the selection's last range.
+        const model::TDocRange last = doc.Selection().LastRange();
+        if (!model::SamePosition(doc.Caret, last.End))
+            PlaceCaretAt(last.End);
+    }
+    layout::ComputeCaretPoint(doc);
+    const TPoint caret = ViewToWindow(layout::CaretPoint(doc));
+    const int32_t height = layout::CaretShape(doc).Height;
+    const TPoint top = ClientToScreen({0, caret.Y});
+    const TPoint bottom = ClientToScreen({0, caret.Y + height});
+    const TRect exclusion{top.X, top.Y, host::GetScreenRect().Right, bottom.Y};
+    KeyboardMenuExclusion = &exclusion;
+    ModeWord |= mm::CaretHitTest;
+    const int32_t y = caret.Y + std::max(height / 2, 1);
+    Perform(host::WM_RBUTTONDOWN, host::MK_RBUTTON, host::MakeLParam(caret.X + 1, y));
+    ModeWord &= ~mm::CaretHitTest;
+    KeyboardMenuExclusion = nullptr;
+    message.Result = 1;
+}
+
+} // namespace docwindow

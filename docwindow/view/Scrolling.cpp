@@ -1,0 +1,253 @@
+// Scrolling the view: the two bars with lazy pagination ahead of the reader, the thumb hint with
+// the page and its heading path, the browse buttons and the mouse wheel.
+
+#include "docwindow/TDocForm.h"
+
+#include "docwindow/Services.h"
+#include "host/base/Numeric.h"
+#include "host/base/Utf.h"
+#include "host/window/Input.h"
+#include "host/window/Window.h"
+#include "layout/Box.h"
+#include "layout/DocLayout.h"
+#include "layout/Pagination.h"
+#include "model/TDoc.h"
+#include "model/TLine.h"
+#include "model/TPar.h"
+#include "model/TStyle.h"
+#include "platform/controls/TScrollBarEx.h"
+#include "platform/ui/THintWindow.h"
+
+#include <algorithm>
+#include <array>
+
+namespace docwindow {
+
+using model::TDoc;
+
+/// The browse commands of the vertical bar's extra buttons 4, 5 and 6.
+static int32_t BrowseCommand(uint8_t button)
+{
+    return button == 4 ? 4225 : button == 5 ? 4227 : 4226;
+}
+
+void TDocForm::OnScrollBarScroll(platform::TComponent* bar)
+{
+    if ((ModeWord & mm::ScrollCallbacksOff) || !IsReady())
+        return;
+    TDoc& doc = *m_doc;
+    ScrolledByWheel = false;
+    if (bar == VerticalBar) {
+        const int32_t position = VerticalBar->Position;
+        if (host::MulDiv(VerticalBar->Max, 9, 10) < position &&
+            !doc.GetStateFlag(model::TStateFlag::FullyPaginated)) {
+            // At least one more page, also for a document of fewer than four.
+            const int32_t pages = layout::DocLayout(doc).PageCount();
+            layout::Paginate(doc, pages, pages + std::max(pages / 4, 1));
+        }
+        doc.ScrollToY(position);
+    } else {
+        doc.ScrollTo({HorizontalBar->Position, doc.ScrollOrigin().Y});
+    }
+    TDocWindowShell& shell = Services().Shell();
+    if (shell.IsPopupShown(TTypingPopup::WordCompletion))
+        shell.HidePopup(TTypingPopup::WordCompletion);
+    shell.StampActivityTime();
+}
+
+// The heading of a paragraph: its outline level 0..8, or -1 for body text.
+static int32_t HeadingLevel(TDoc& doc, int32_t paragraph)
+{
+    if (paragraph < 0 || paragraph >= doc.ParagraphCount() ||
+        doc.StoryOfParagraph(paragraph) != model::TStory::Main)
+        return -1;
+    const model::TStyle* style = doc.Styles().Find(doc.Paragraph(paragraph)->Format().Style);
+    return style && style->IsHeading() ? style->BuiltInId - 1 : -1;
+}
+
+// The page whose vertical centre is nearest the middle of the view at the thumb's position.
+static int32_t PageAtThumb(TDoc& doc, int32_t middle)
+{
+    layout::TDocLayout& layout = layout::DocLayout(doc);
+    const int32_t count = layout.PageCount();
+    const int32_t step = std::max(layout.PagesPerRow, 1);
+    int32_t best = 0;
+    int64_t bestDistance = INT64_MAX;
+    for (int32_t i = 0; i < count; i += step) {
+        host::TRect r;
+        doc.GetPageViewRect(i, r);
+        const int64_t distance = std::abs(int64_t(r.Top + r.Bottom) / 2 - middle);
+        if (distance > bestDistance)
+            break;
+        bestDistance = distance;
+        best = i;
+    }
+    // Pages that hold no text lines (a picture alone) give way to the one before.
+    while (best > 0 && layout.Page(best)->CollectLines(layout::RoleBit(layout::BoxRole::Main)).empty())
+        --best;
+    return best;
+}
+
+/// The hint of the thumb at a page: "Page %d" and the path of headings that lead to it.
+static std::u16string BuildThumbHint(TDoc& doc, int32_t pageIndex, bool pageLayout)
+{
+    layout::TDocLayout& layout = layout::DocLayout(doc);
+    std::array<int32_t, 9> slots;
+    slots.fill(-1);
+    std::vector<model::TLine*> lines;
+    if (pageIndex >= 0 && pageIndex < layout.PageCount())
+        lines = layout.Page(pageIndex)->CollectLines(layout::RoleBit(layout::BoxRole::Main));
+    int32_t found = -1;
+    size_t foundAt = lines.size();
+    for (size_t i = 0; i < lines.size() && found < 0; ++i)
+        if (HeadingLevel(doc, lines[i]->Paragraph->GetIndex()) >= 0) {
+            found = lines[i]->Paragraph->GetIndex();
+            foundAt = i;
+        }
+    if (found < 0 && !lines.empty())
+        for (int32_t p = lines.front()->Paragraph->GetIndex() - 1; p >= 0 && found < 0; --p)
+            if (HeadingLevel(doc, p) >= 0)
+                found = p;
+    if (found >= 0) {
+        int32_t level = HeadingLevel(doc, found);
+        slots[size_t(level)] = found;
+        for (int32_t p = found - 1; p >= 0 && level > 0; --p) {
+            const int32_t l = HeadingLevel(doc, p);
+            if (l >= 0 && l < level) {
+                slots[size_t(l)] = p;
+                level = l;
+            }
+        }
+        int32_t expected = HeadingLevel(doc, found) + 1;
+        for (size_t i = foundAt + 1; i < lines.size() && expected < 9; ++i) {
+            const int32_t p = lines[i]->Paragraph->GetIndex();
+            const int32_t l = HeadingLevel(doc, p);
+            if (l < 0 || p == found || (i > 0 && lines[i - 1]->Paragraph->GetIndex() == p))
+                continue;
+            if (l < expected - 1)
+                break;
+            slots[size_t(l)] = p;
+            expected = l + 1;
+        }
+    }
+    std::u16string text;
+    if (pageLayout)
+        text = host::Utf8ToUtf16("Page " + std::to_string(pageIndex + 1));
+    int32_t shown = 0;
+    for (int32_t level = 0; level < 9; ++level) {
+        if (slots[size_t(level)] < 0)
+            continue;
+        if (shown == 0 && pageLayout)
+            text += u"\r";
+        model::TDocRange range;
+        doc.ParagraphRange(slots[size_t(level)], range);
+        std::u16string heading = doc.GetRangeText(range, 1);
+        while (!heading.empty() && (heading.back() == u'\r' || heading.back() < 32))
+            heading.pop_back();
+        if (heading.size() > 60)
+            heading = heading.substr(0, 57) + u"...";
+        text += u"\r" + std::u16string(size_t(7 * shown), u' ') + heading;
+        ++shown;
+    }
+    if (!text.empty() && text.front() == u'\r')
+        text.erase(0, 1);
+    return text;
+}
+
+void TDocForm::OnThumbTrack()
+{
+    if (!IsReady())
+        return;
+    TDoc& doc = *m_doc;
+    layout::TDocLayout& layout = layout::DocLayout(doc);
+    if (layout.PageCount() <= 1 && doc.GetStateFlag(model::TStateFlag::FullyPaginated))
+        return;
+    if (layout.PageCount() <= 1)
+        return;
+    if (!(ModeWord & mm::ThumbHint)) {
+        ModeWord |= mm::ThumbHint;
+        m_thumbHint = platform::THintWindow::Make(this);
+        ThumbHintPage = int32_t(0x80000000);
+        ThumbHintText.clear();
+    }
+    const bool pageLayout = doc.GetViewMode() == model::TViewMode::PageLayout;
+    const int32_t page = PageAtThumb(doc, VerticalBar->Position + ViewHeight / 2);
+    if (pageLayout && page == ThumbHintPage)
+        return;
+    ThumbHintPage = page;
+    const std::string text = host::Utf16ToUtf8(BuildThumbHint(doc, page, pageLayout));
+    if (text == ThumbHintText)
+        return;
+    ThumbHintText = text;
+    if (text.empty()) {
+        if (m_thumbHint)
+            m_thumbHint->Hide();
+        return;
+    }
+    std::string measured = text;
+    host::TRect rect = m_thumbHint->CalcHintRect(host::GetScreenRect().Width() / 2, measured);
+    const int32_t width = std::max(rect.Width() + 2, ThumbHintWidth);
+    ThumbHintWidth = width;
+    const host::TPoint topRight = ClientToScreen({ViewRect.Right, ViewRect.Top});
+    const int32_t left = std::max(topRight.X - width, 0);
+    m_thumbHint->ActivateHint({left, topRight.Y, left + width, topRight.Y + rect.Height()}, measured);
+}
+
+void TDocForm::OnThumbRelease()
+{
+    m_thumbHint.reset();
+    ModeWord &= ~mm::ThumbHint;
+    ThumbHintWidth = 0;
+    ThumbHintPage = int32_t(0x80000000);
+    ThumbHintText.clear();
+}
+
+void TDocForm::OnScrollBarButton(uint8_t button)
+{
+    Services().Shell().ExecuteCommand(BrowseCommand(button));
+}
+
+void TDocForm::OnScrollBarButtonHint(platform::TMessage& message)
+{
+    auto* info = reinterpret_cast<platform::THintInfo*>(message.LParam);
+    if (!info)
+        return;
+    const uint8_t part = VerticalBar->HitTest(info->CursorInControl.X, info->CursorInControl.Y);
+    if (part < 4 || part > 6) {
+        message.Result = 1;
+        return;
+    }
+    info->Text = host::Utf16ToUtf8(Services().Shell().CommandHint(BrowseCommand(part)));
+    info->BesideControl = true;
+    info->BesideAtCursor = true;
+    info->ReshowAfter = 200;
+}
+
+void TDocForm::OnMouseWheelEvent(platform::TShiftState shift, int32_t delta, int32_t direction, int32_t lines)
+{
+    TDocWindowShell& shell = Services().Shell();
+    if (shell.IsCustomizingToolbars() || !IsReady())
+        return;
+    TDoc& doc = *m_doc;
+    const platform::TShiftState keys = shift & (platform::shift::Shift | platform::shift::Ctrl |
+                                                platform::shift::Left | platform::shift::Right);
+    if (keys == platform::shift::Ctrl) {
+        shell.ExecuteCommand(direction == -1 ? 6196 : 6195);
+    } else if (keys == 0 || keys == platform::shift::Shift) {
+        for (int32_t notch = 0; notch < delta / 120; ++notch) {
+            ScrolledByWheel = true;
+            const int32_t y = doc.ScrollOrigin().Y;
+            if ((keys & platform::shift::Shift) || lines == -1 ||
+                int64_t(lines) * VerticalBar->SmallChange >= VerticalBar->LargeChange)
+                doc.ScrollToY(y + direction * VerticalBar->LargeChange);
+            else
+                doc.ScrollToY(y + direction * lines * VerticalBar->SmallChange);
+        }
+    }
+    doc.SetStateFlag(model::TStateFlag::SpotlightRecentre, false);
+    if (shell.IsPopupShown(TTypingPopup::WordCompletion))
+        shell.HidePopup(TTypingPopup::WordCompletion);
+    shell.StampActivityTime();
+}
+
+} // namespace docwindow

@@ -1,0 +1,157 @@
+// The spelling menu of a rejected word and the context menu of the keyboard.
+
+#include "DocWindowTestSupport.h"
+
+#include "docwindow/menus/ContextMenus.h"
+#include "host/base/Utf.h"
+#include "host/window/Input.h"
+#include "host/window/Messages.h"
+#include "layout/Caret.h"
+#include "model/TDoc.h"
+#include "platform/dialogs/Menus.h"
+
+namespace dwtest {
+namespace {
+
+using docwindow::TCheckedWord;
+using platform::TMenuItem;
+
+class ContextMenusTest : public TDocWindowTest {
+protected:
+    TCheckedWord Misspelled(std::vector<std::u16string> suggestions)
+    {
+        TCheckedWord word;
+        word.Text = u"bonjuor";
+        word.Length = 7;
+        word.Misspelled = true;
+        word.Language = 1036;
+        word.Suggestions = std::move(suggestions);
+        return word;
+    }
+    static std::vector<std::string> Captions(const TMenuItem* item)
+    {
+        std::vector<std::string> captions;
+        for (int32_t i = 0; i < item->GetCount(); ++i)
+            captions.push_back(item->GetItem(i)->Caption());
+        return captions;
+    }
+    static const TMenuItem* Find(const TMenuItem* item, std::string_view caption)
+    {
+        for (int32_t i = 0; i < item->GetCount(); ++i) {
+            if (item->GetItem(i)->Caption() == caption)
+                return item->GetItem(i);
+            if (const TMenuItem* found = Find(item->GetItem(i), caption))
+                return found;
+        }
+        return nullptr;
+    }
+};
+
+TEST_F(ContextMenusTest, TheMenuFollowsWhatTheCheckerSaysOfTheWord)
+{
+    model::TDoc& doc = Open(Rtf({"bonjuor"}));
+    docwindow::TDocForm& form = Form(doc);
+
+    docwindow::TSpellingMenu menu = docwindow::BuildSpellingMenu(form, Misspelled({}));
+    EXPECT_EQ(Captions(menu.Menu->Items()).front(), "(aucune suggestion)");
+    EXPECT_NE(Find(menu.Menu->Items(), "&Remplacement automatique..."), nullptr);
+
+    menu = docwindow::BuildSpellingMenu(form, Misspelled({u"bonjour", u"B&O"}));
+    const std::vector<std::string> captions = Captions(menu.Menu->Items());
+    ASSERT_GE(captions.size(), 3u);
+    EXPECT_EQ(captions[0], "bonjour");
+    EXPECT_EQ(captions[1], "B&&O") << "a suggestion shows as it stands";
+    EXPECT_EQ(captions[2], "-");
+    const TMenuItem* automatic = Find(menu.Menu->Items(), "&Remplacement automatique");
+    ASSERT_NE(automatic, nullptr);
+    EXPECT_EQ(Captions(automatic).front(), "bonjour");
+
+    TCheckedWord foreign = Misspelled({});
+    foreign.HasChecker = false;
+    foreign.Language = 1031;
+    menu = docwindow::BuildSpellingMenu(form, foreign);
+    EXPECT_EQ(Captions(menu.Menu->Items()).front(), "< pas de vérificateur pour Langue 1031 >");
+}
+
+TEST_F(ContextMenusTest, TwoUserDictionariesMakeASubmenu)
+{
+    model::TDoc& doc = Open(Rtf({"bonjuor"}));
+    Language.Dictionaries = {u"/home/u/perso.dic", u"/home/u/travail.dic"};
+    docwindow::TSpellingMenu menu = docwindow::BuildSpellingMenu(Form(doc), Misspelled({u"bonjour"}));
+    const TMenuItem* add = Find(menu.Menu->Items(), "&Ajouter au dictionnaire");
+    ASSERT_NE(add, nullptr);
+    EXPECT_EQ(Captions(add), (std::vector<std::string>{"perso", "travail"}));
+    EXPECT_EQ(add->CommandId(), 0);
+    Language.Dictionaries = {u"/home/u/perso.dic"};
+    menu = docwindow::BuildSpellingMenu(Form(doc), Misspelled({u"bonjour"}));
+    EXPECT_NE(Find(menu.Menu->Items(), "Modifier le &dictionnaire..."), nullptr);
+}
+
+TEST_F(ContextMenusTest, TheLanguagesAreSixRecentOnesAndTheWordsOwnChecked)
+{
+    model::TDoc& doc = Open(Rtf({"bonjuor"}));
+    struct TCase {
+        const char* Name;
+        uint32_t WordLanguage;
+        std::vector<std::string> Listed;
+    };
+    Language.History = {1, 2, 3, 4, 5, 6, 7, 8};
+    const TCase cases[] = {
+        {"a language not in the history joins, checked",
+         1036,
+         {"Langue 1", "Langue 2", "Langue 3", "Langue 4", "Langue 5", "Langue 6", "Langue 1036"}},
+        {"the seventh of the history is not listed",
+         7,
+         {"Langue 1", "Langue 2", "Langue 3", "Langue 4", "Langue 5", "Langue 6"}},
+        {"a listed one is checked in its place",
+         2,
+         {"Langue 1", "Langue 2", "Langue 3", "Langue 4", "Langue 5", "Langue 6"}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TCheckedWord word = Misspelled({u"bonjour"});
+        word.Language = c.WordLanguage;
+        docwindow::TSpellingMenu menu = docwindow::BuildSpellingMenu(Form(doc), word);
+        const TMenuItem* languages = Find(menu.Menu->Items(), "&Langue du texte");
+        ASSERT_NE(languages, nullptr);
+        std::vector<std::string> listed = Captions(languages);
+        listed.resize(listed.size() - 2); // the separator and "&Autres options..."
+        EXPECT_EQ(listed, c.Listed);
+        for (int32_t i = 0; i < languages->GetCount(); ++i) {
+            const TMenuItem* item = languages->GetItem(i);
+            EXPECT_EQ(item->Checked(),
+                      item->Caption() == host::Utf16ToUtf8(Language.LanguageName(c.WordLanguage)));
+        }
+    }
+}
+
+TEST_F(ContextMenusTest, ShiftF10OpensTheMenuAtTheEndOfTheSelectionWithTheCaretHitTest)
+{
+    model::TDoc& doc = Open(Rtf({"Bonjour tout le monde"}));
+    docwindow::TDocForm& form = Form(doc);
+    doc.SetSelection(0, 2, 0, 7, 0);
+    doc.Caret = {0, 2, 0, 0};
+    std::vector<host::TPoint> presses;
+    bool caretMode = false;
+    const auto previous = form.WindowProc;
+    form.WindowProc = [&](platform::TMessage& message) {
+        if (message.Msg == host::WM_RBUTTONDOWN) {
+            presses.push_back(host::PointFromLParam(message.LParam));
+            caretMode = (form.ModeWord & docwindow::mm::CaretHitTest) != 0;
+        }
+        previous(message);
+    };
+    form.Perform(host::WM_CONTEXTMENU, host::TWParam(uint32_t(form.Handle())), -1);
+    form.WindowProc = previous;
+    EXPECT_EQ(doc.Caret.Offset, 7) << "the caret goes to the selection's last position";
+    ASSERT_EQ(presses.size(), 1u);
+    const host::TPoint caret = form.ViewToWindow(layout::CaretPoint(doc));
+    EXPECT_EQ(presses[0].X, caret.X + 1);
+    EXPECT_EQ(presses[0].Y, caret.Y + std::max(layout::CaretShape(doc).Height / 2, 1));
+    EXPECT_TRUE(caretMode);
+    EXPECT_FALSE(form.ModeWord & docwindow::mm::CaretHitTest) << "only while the press is handled";
+    EXPECT_EQ(form.KeyboardMenuExclusion, nullptr);
+}
+
+} // namespace
+} // namespace dwtest

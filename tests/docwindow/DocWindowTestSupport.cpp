@@ -1,0 +1,189 @@
+#include "DocWindowTestSupport.h"
+
+#include "docwindow/TDocFormWindow.h"
+#include "docwindow/Ticks.h"
+#include "host/base/ServiceRegistry.h"
+#include "host/base/Utf.h"
+#include "host/window/Input.h"
+#include "host/window/MessageQueue.h"
+#include "host/window/Window.h"
+#include "layout/FontManager.h"
+#include "layout/graphics/Canvas.h"
+#include "layout/graphics/Environment.h"
+#include "model/DocServices.h"
+#include "model/DocumentList.h"
+#include "model/Services.h"
+#include "model/TDoc.h"
+#include "model/TPar.h"
+#include "platform/Services.h"
+#include "platform/settings/OptionRecords.h"
+#include "platform/settings/TOptionsHolder.h"
+#include "platform/system/MessageBoxes.h"
+#include "shell/Startup.h"
+
+namespace dwtest {
+
+std::u16string TFakeLanguage::LanguageName(uint32_t language)
+{
+    return u"Langue " + host::Utf8ToUtf16(std::to_string(language));
+}
+
+namespace {
+/// Records the boxes and answers them with the script.
+class TScriptedBoxes final : public platform::TMessageBoxPresenter {
+public:
+    std::vector<std::string>* Texts = nullptr;
+    int Answer = platform::ModalResult::Cancel;
+    int ShowMessageBox(std::string_view text, platform::TMessageKind, uint16_t) override
+    {
+        if (Texts)
+            Texts->emplace_back(text);
+        return Answer;
+    }
+};
+} // namespace
+
+static TScriptedBoxes& Boxes()
+{
+    static auto* boxes = new TScriptedBoxes;
+    return *boxes;
+}
+
+void TDocWindowTest::SetUpTestSuite()
+{
+    layout::InitEnvironment({});
+    layout::InitGraphics();
+}
+
+void TDocWindowTest::SetUp()
+{
+    shell::InstallServices();
+    docwindow::InstallDefaultServices();
+    docwindow::Services().Install(&Shell);
+    docwindow::Services().Install(&Language);
+    platform::Services().Install(&HotKeys);
+    Boxes().Texts = &MessageBoxes;
+    Boxes().Answer = platform::ModalResult::Cancel;
+    platform::Services().Install(&Boxes());
+    platform::ResetOptionRecords();
+    platform::TViewControls view;
+    view.HorizontalRuler = 1;
+    view.VerticalRuler = 1;
+    view.ScrollBars = 3;
+    platform::GetOptionsHolder().ViewControls[0] = view;
+    docwindow::SetTicksSource(&Now);
+    docwindow::TDocForm::ResetCascade();
+    Fonts = std::make_unique<layout::TFontManager>();
+
+    platform::InitControlFramework();
+    platform::TForm::SetScreenTextHeight(platform::TForm::LayoutTextHeight);
+    platform::App().OnIdle = nullptr;
+    Frame = new platform::TForm(nullptr);
+    Frame->SetFormStyle(platform::fsMDIForm);
+    Frame->SetBorderStyle(platform::bsSizeable);
+    Frame->SetBounds(0, 0, 1024, 768);
+    platform::App().SetMainForm(Frame);
+    Frame->Show();
+    Pump();
+    // No modifier stays down from an earlier test.
+    for (uint32_t key : {host::vk::Shift, host::vk::Control, host::vk::Menu})
+        host::SendKeyInput(key, false);
+    Pump();
+}
+
+void TDocWindowTest::TearDown()
+{
+    for (model::TDoc* doc : Docs)
+        model::DestroyDocument(doc);
+    Docs.clear();
+    Pump();
+    host::ReleaseCapture();
+    platform::App().SetMainForm(nullptr);
+    delete Frame;
+    Frame = nullptr;
+    host::TMsg msg;
+    while (host::PeekMessage(msg, host::NullHwnd, 0, 0, host::PM_REMOVE | host::PM_NOYIELD)) {
+    }
+    platform::App().ResetQuitState();
+    docwindow::SetTicksSource(nullptr);
+    Fonts.reset();
+    host::ResetServiceRegistries();
+}
+
+model::TDoc& TDocWindowTest::Open(const std::string& rtf)
+{
+    model::TDoc* doc = model::CreateDocWithWindow();
+    Docs.push_back(doc);
+    model::TDocOpeningOptions options;
+    model::InitMemoryOpeningOptions(options, rtf.data(), rtf.size());
+    EXPECT_TRUE(model::Services().Files().LoadDocument(*doc, options));
+    doc->Caret = {0, 0, 0, 0};
+    docwindow::TDocForm& form = Form(*doc);
+    form.Show();
+    model::Services().View().EnsureLayoutAtCaret(*doc);
+    model::Services().View().ArrangePages(*doc);
+    if (form.HasWindow())
+        host::SetFocus(form.Handle());
+    Pump();
+    form.UpdateCaret();
+    return *doc;
+}
+
+std::string TDocWindowTest::Rtf(const std::vector<std::string>& paragraphs, const std::string& extra)
+{
+    std::string rtf =
+        "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\paperw12240\\paperh15840\\margl1440\\margr1440"
+        "\\margt1440\\margb1440 " +
+        extra;
+    for (size_t i = 0; i < paragraphs.size(); ++i) {
+        rtf += "\\pard\\f0\\fs24 " + paragraphs[i];
+        if (i + 1 < paragraphs.size())
+            rtf += "\\par\n";
+    }
+    return rtf + "}";
+}
+
+void TDocWindowTest::SetAnswer(int answer)
+{
+    Boxes().Answer = answer;
+}
+
+docwindow::TDocForm& TDocWindowTest::Form(model::TDoc& doc)
+{
+    docwindow::TDocForm* form = docwindow::DocFormOf(doc);
+    EXPECT_NE(form, nullptr);
+    return *form;
+}
+
+void TDocWindowTest::Pump()
+{
+    platform::App().ProcessMessages();
+}
+
+void TDocWindowTest::Key(uint32_t key, uint32_t modifiers, std::u16string_view text)
+{
+    host::SendKeyInput(key, true, modifiers, text);
+    host::SendKeyInput(key, false, modifiers);
+    Pump();
+}
+
+void TDocWindowTest::Type(std::u16string_view text)
+{
+    for (char16_t c : text) {
+        const bool upper = c >= u'A' && c <= u'Z';
+        const uint32_t key = c >= u'a' && c <= u'z' ? uint32_t(c - u'a' + 'A') : uint32_t(c);
+        Key(key, upper ? host::MOD_SHIFT : 0, std::u16string(1, c));
+    }
+}
+
+std::u16string TDocWindowTest::Text(model::TDoc& doc, int32_t paragraph)
+{
+    model::TDocRange range;
+    doc.ParagraphRange(paragraph, range);
+    std::u16string text = doc.GetRangeText(range, 0);
+    while (!text.empty() && text.back() < 32)
+        text.pop_back();
+    return text;
+}
+
+} // namespace dwtest

@@ -1,0 +1,165 @@
+#pragma once
+
+#include "docwindow/Services.h"
+#include "docwindow/TDocForm.h"
+#include "platform/ui/TApp.h"
+#include "platform/ui/TForm.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace model {
+class TDoc;
+}
+namespace layout {
+class TFontManager;
+}
+
+namespace dwtest {
+
+/// The shell as the window sees it: options to set, sounds and commands recorded.
+class TFakeShell : public docwindow::TDocWindowShell {
+public:
+    docwindow::TDocFormOptions Settings;
+    std::set<int32_t> SchemeSounds;
+    std::vector<int32_t> Sounds;
+    std::vector<int32_t> Commands;
+    std::set<int32_t> EnabledCommands;
+    std::vector<model::TDoc*> Closed;
+    bool Mixes = true;
+    int32_t Mutes = 0;
+    std::map<int32_t, model::TDoc*> Slots;
+    std::map<int32_t, int32_t> SlotParagraphs;
+
+    docwindow::TDocFormOptions Options() override { return Settings; }
+    bool IsCustomizingToolbars() override { return false; }
+    bool IsEmergencyHandlingActive() override { return false; }
+    bool IsStartupOpeningActive() override { return false; }
+    bool IsFindRunning() override { return false; }
+    bool IsClosingForDriveRemoval() override { return false; }
+    bool HasSound(int32_t event) override { return SchemeSounds.count(event) != 0; }
+    void PlaySound(int32_t event, bool) override
+    {
+        if (Mutes == 0)
+            Sounds.push_back(event);
+    }
+    bool CanMixSounds() override { return Mixes; }
+    void MuteSounds(bool mute) override { Mutes += mute ? 1 : -1; }
+    void MarkSoundRepeat(int32_t) override {}
+    void ExecuteCommand(int32_t command) override { Commands.push_back(command); }
+    bool IsCommandEnabled(int32_t command) override { return EnabledCommands.count(command) != 0; }
+    std::u16string CommandHint(int32_t command) override
+    {
+        return u"commande " + std::u16string(1, char16_t('0' + command % 10));
+    }
+    std::u16string CommandCaption(int32_t) override { return u"C&ommande"; }
+    bool IsPopupShown(docwindow::TTypingPopup) override { return false; }
+    void HidePopup(docwindow::TTypingPopup) override {}
+    void HideTypingPopups() override {}
+    void RefreshTypingPopups(model::TDoc&, bool) override {}
+    bool PopupListKey(docwindow::TTypingPopup, uint16_t) override { return false; }
+    bool PopupEnter(model::TDoc&, docwindow::TTypingPopup) override { return false; }
+    void SetStatusMessage(std::u16string_view) override {}
+    void StampActivityTime() override {}
+    void RequestUIUpdate() override {}
+    void RefreshMainMenuSoon() override {}
+    void RequestCursorRefresh() override {}
+    void CloseDocument(model::TDoc& doc) override { Closed.push_back(&doc); }
+    void DocumentActivated(model::TDoc&) override {}
+    model::TDoc* FastNavigationDocument(int32_t slot) override
+    {
+        auto it = Slots.find(slot);
+        return it == Slots.end() ? nullptr : it->second;
+    }
+    int32_t FastNavigationParagraph(int32_t slot) override
+    {
+        auto it = SlotParagraphs.find(slot);
+        return it == SlotParagraphs.end() ? -1 : it->second;
+    }
+    void FreeFastNavigationSlot(int32_t slot) override { Slots.erase(slot); }
+};
+
+/// The language tools: the word at the caret as the test sets it; choices recorded.
+class TFakeLanguage : public docwindow::TLanguageTools {
+public:
+    docwindow::TCheckedWord Word;
+    std::vector<std::u16string> Dictionaries;
+    std::vector<uint32_t> History;
+    std::vector<std::u16string> Replacements;
+
+    void CheckWordAtCaret(model::TDoc&, bool) override {}
+    bool CheckPendingWord(model::TDoc&) override { return true; }
+    bool PendingMisspelledWord(model::TDoc&, model::TDocRange&) override { return false; }
+    docwindow::TCheckedWord WordAtCaret(model::TDoc&) override { return Word; }
+    bool AutocorrectTyped(model::TDoc&, char16_t) override { return false; }
+    std::vector<std::u16string> UserDictionaries() override { return Dictionaries; }
+    std::vector<uint32_t> LanguageHistory() override { return History; }
+    std::u16string LanguageName(uint32_t language) override;
+    void ReplaceWord(model::TDoc&, const docwindow::TCheckedWord&, std::u16string_view replacement) override
+    {
+        Replacements.emplace_back(replacement);
+    }
+    void AddToDictionary(const docwindow::TCheckedWord&, int32_t) override {}
+    void EditDictionary(const docwindow::TCheckedWord&, int32_t) override {}
+    void AddAutocorrectEntry(const docwindow::TCheckedWord&, std::u16string_view) override {}
+    void SetWordLanguage(model::TDoc&, uint32_t) override {}
+};
+
+/// The hot-key manager: every key it is offered, none taken.
+class TFakeHotKeys : public platform::TShellHooks {
+public:
+    std::vector<uint32_t> Keys;
+    std::vector<uint32_t> SysKeys;
+    bool KeyDownNotify(platform::TMessage& message) override
+    {
+        Keys.push_back(uint32_t(message.WParam));
+        return false;
+    }
+    bool SysKeyDownNotify(platform::TMessage& message) override
+    {
+        SysKeys.push_back(uint32_t(message.WParam));
+        return false;
+    }
+    bool SysCharNotify(platform::TMessage&) override { return false; }
+};
+
+/// Every library's services, a frame with its client of documents, the fakes of the shell and the
+/// language tools, and documents read from RTF shown in their windows.
+class TDocWindowTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite();
+    void SetUp() override;
+    void TearDown() override;
+
+    /// A document read from RTF text, in its window, laid out and focused.
+    model::TDoc& Open(const std::string& rtf);
+    /// An RTF document of paragraphs of text.
+    static std::string Rtf(const std::vector<std::string>& paragraphs, const std::string& extra = {});
+    docwindow::TDocForm& Form(model::TDoc& doc);
+    void Pump();
+    /// A key pressed and released through the desktop's input path.
+    void Key(uint32_t key, uint32_t modifiers = 0, std::u16string_view text = {});
+    /// Characters typed (each as its key with its text).
+    void Type(std::u16string_view text);
+    /// The answer of the message boxes shown from now on.
+    void SetAnswer(int answer);
+    /// The text of a paragraph without its end mark.
+    static std::u16string Text(model::TDoc& doc, int32_t paragraph);
+
+    TFakeShell Shell;
+    TFakeLanguage Language;
+    TFakeHotKeys HotKeys;
+    platform::TForm* Frame = nullptr;
+    std::unique_ptr<layout::TFontManager> Fonts;
+    std::vector<model::TDoc*> Docs;
+    std::vector<std::string> MessageBoxes;
+    uint64_t Now = 100000;
+};
+
+} // namespace dwtest

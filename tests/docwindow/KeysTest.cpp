@@ -1,0 +1,233 @@
+// Movement keys and the special keys of the document window, through the desktop's key path.
+
+#include "DocWindowTestSupport.h"
+
+#include "host/window/Input.h"
+#include "layout/Pagination.h"
+#include "model/DocServices.h"
+#include "model/Services.h"
+#include "model/TDoc.h"
+#include "model/TPar.h"
+#include "model/TShape.h"
+
+namespace dwtest {
+namespace {
+
+using host::MOD_CONTROL;
+using host::MOD_SHIFT;
+namespace vk = host::vk;
+
+class KeysTest : public TDocWindowTest {
+protected:
+    void Place(model::TDoc& doc, int32_t paragraph, int32_t offset)
+    {
+        doc.ClearSelection(1);
+        doc.Caret = {paragraph, offset, 0, doc.Paragraph(paragraph)->LineIndexAt(offset, -1, false)};
+        Form(doc).GoalColumn = int32_t(0x80000000);
+        Form(doc).UpdateCaret();
+    }
+    static std::pair<int32_t, int32_t> At(const model::TDocPosition& p) { return {p.Paragraph, p.Offset}; }
+};
+
+TEST_F(KeysTest, ArrowsHomeAndEndMoveByCharactersWordsAndLines)
+{
+    struct TCase {
+        const char* Name;
+        uint32_t Key;
+        uint32_t Modifiers;
+        std::pair<int32_t, int32_t> From, To;
+    };
+    const TCase cases[] = {
+        {"Right", vk::Right, 0, {0, 2}, {0, 3}},
+        {"Right at a paragraph's end", vk::Right, 0, {0, 12}, {1, 0}},
+        {"Left at a paragraph's start", vk::Left, 0, {1, 0}, {0, 12}},
+        {"Ctrl+Right", vk::Right, MOD_CONTROL, {0, 0}, {0, 8}},
+        {"Ctrl+Left", vk::Left, MOD_CONTROL, {0, 10}, {0, 8}},
+        {"Home", vk::Home, 0, {1, 3}, {1, 0}},
+        {"End stops before the paragraph mark", vk::End, 0, {1, 0}, {1, 9}},
+        {"Ctrl+Down", vk::Down, MOD_CONTROL, {0, 5}, {1, 0}},
+        {"Ctrl+Up inside a paragraph", vk::Up, MOD_CONTROL, {1, 5}, {1, 0}},
+        {"Ctrl+Up at a paragraph's start", vk::Up, MOD_CONTROL, {1, 0}, {0, 0}},
+        {"Ctrl+Home", vk::Home, MOD_CONTROL, {2, 2}, {0, 0}},
+        {"Ctrl+End", vk::End, MOD_CONTROL, {0, 2}, {2, 5}},
+    };
+    model::TDoc& doc = Open(Rtf({"Bonjour tout", "le monde.", "Salut"}));
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Place(doc, c.From.first, c.From.second);
+        Key(c.Key, c.Modifiers);
+        EXPECT_EQ(At(doc.Caret), c.To);
+        EXPECT_FALSE(doc.HasSelection());
+    }
+}
+
+TEST_F(KeysTest, UpAndDownKeepTheGoalColumnAcrossShorterLines)
+{
+    model::TDoc& doc = Open(Rtf({"Bonjour tout le monde", "x", "Bonjour tout le monde"}));
+    Place(doc, 0, 15);
+    Key(vk::Down);
+    EXPECT_EQ(At(doc.Caret), std::make_pair(1, 1)) << "the short line's end";
+    Key(vk::Down);
+    EXPECT_EQ(At(doc.Caret), std::make_pair(2, 15)) << "back at the goal column";
+    Key(vk::Up);
+    Key(vk::Up);
+    EXPECT_EQ(At(doc.Caret), std::make_pair(0, 15));
+}
+
+TEST_F(KeysTest, ShiftExtendsTheSelectionFromTheAnchor)
+{
+    model::TDoc& doc = Open(Rtf({"Bonjour tout", "le monde."}));
+    Place(doc, 0, 2);
+    Key(vk::Right, MOD_SHIFT);
+    Key(vk::Right, MOD_SHIFT);
+    ASSERT_TRUE(doc.HasSelection());
+    EXPECT_EQ(At(doc.Selection().GetRange(0).Start), std::make_pair(0, 2));
+    EXPECT_EQ(At(doc.Selection().GetRange(0).End), std::make_pair(0, 4));
+    // A plain arrow ends the selection at its edge in the key's direction.
+    Key(vk::Left);
+    EXPECT_FALSE(doc.HasSelection());
+    EXPECT_EQ(At(doc.Caret), std::make_pair(0, 2));
+}
+
+TEST_F(KeysTest, ShiftDownFromACellsLastLineEntersTheNextRowAtTheGoalColumn)
+{
+    const std::string table =
+        "\\trowd\\cellx3000\\cellx6000\\pard\\intbl Un\\cell Deux deux\\cell\\row"
+        "\\trowd\\cellx3000\\cellx6000\\pard\\intbl Trois\\cell Quatre quatre\\cell\\row";
+    model::TDoc& doc = Open(Rtf({"Avant", "Apres"}, table));
+    // The paragraphs: the table's two rows, each two cells and its end mark, then the text.
+    int32_t second = -1, fourth = -1;
+    for (int32_t p = 0; p < doc.ParagraphCount(); ++p) {
+        if (Text(doc, p) == u"Deux deux")
+            second = p;
+        if (Text(doc, p) == u"Quatre quatre")
+            fourth = p;
+    }
+    ASSERT_GE(second, 0);
+    ASSERT_GE(fourth, 0);
+    Place(doc, second, 2);
+    Key(vk::Down, MOD_SHIFT);
+    EXPECT_EQ(doc.Caret.Paragraph, fourth);
+    EXPECT_EQ(doc.Caret.Offset, 2);
+    EXPECT_TRUE(doc.HasSelection());
+}
+
+TEST_F(KeysTest, PageDownAtTheEndGoesToTheLastLineWithoutScrolling)
+{
+    model::TDoc& doc = Open(Rtf({"Un", "deux", "trois"}));
+    layout::PaginateAll(doc);
+    model::Services().View().ArrangePages(doc);
+    // The view at its bottom.
+    doc.ScrollToY(doc.DocumentExtent().Cy);
+    Place(doc, 0, 1);
+    const host::TPoint origin = doc.ScrollOrigin();
+    ASSERT_GT(origin.Y, 0);
+    Key(vk::Next);
+    EXPECT_EQ(At(doc.Caret), std::make_pair(2, 5));
+    EXPECT_EQ(doc.ScrollOrigin().Y, origin.Y);
+}
+
+TEST_F(KeysTest, PageDownMovesTheViewAPageAndTheCaretWithIt)
+{
+    std::vector<std::string> paragraphs;
+    for (int i = 0; i < 200; ++i)
+        paragraphs.push_back("Ligne " + std::to_string(i));
+    model::TDoc& doc = Open(Rtf(paragraphs));
+    Place(doc, 0, 0);
+    Key(vk::Next);
+    EXPECT_GT(doc.ScrollOrigin().Y, 0);
+    EXPECT_GT(doc.Caret.Paragraph, 5);
+    const int32_t first = doc.Caret.Paragraph;
+    Key(vk::Prior);
+    EXPECT_LT(doc.Caret.Paragraph, first);
+}
+
+TEST_F(KeysTest, HeldArrowsMoveSelectedShapesFasterAfterTwoSeconds)
+{
+    const std::string png = "89504e470d0a1a0a0000000d49484452000000010000000108060000001f15c489"
+                            "0000000d4944415478da636460f85f0f0002870180eb47ba920000000049454e44ae426082";
+    const std::string shape =
+        "{\\shp{\\*\\shpinst\\shpleft1000\\shptop1000\\shpright2440\\shpbottom2440\\shpwr3"
+        "{\\sp{\\sn shapeType}{\\sv 75}}{\\sp{\\sn pib}{\\sv {\\pict\\pngblip " +
+        png + "}}}}}";
+    model::TDoc& doc = Open(Rtf({"Avec " + shape + "une image"}));
+    ASSERT_EQ(doc.Shapes().size(), 1u);
+    model::TShape* image = doc.Shapes()[0].get();
+    Place(doc, 0, 0);
+    doc.SelectedShapes() = {image};
+    std::vector<int32_t> lefts{image->Props().Rect.Left};
+    for (uint64_t at : {0, 1000, 2500}) {
+        Now = 100000 + at;
+        host::SendKeyInput(vk::Right, true);
+        Pump();
+        lefts.push_back(image->Props().Rect.Left);
+    }
+    host::SendKeyInput(vk::Right, false);
+    Pump();
+    EXPECT_EQ(lefts[1] - lefts[0], 20);
+    EXPECT_EQ(lefts[2] - lefts[1], 20);
+    EXPECT_EQ(lefts[3] - lefts[2], 160);
+
+    // Shift resizes keeping the ratio; a shape of no height (a line) keeps its size.
+    const host::TRect before = image->Props().Rect;
+    Key(vk::Right, MOD_SHIFT);
+    const host::TRect grown = image->Props().Rect;
+    EXPECT_EQ(grown.Bottom - grown.Top, before.Bottom - before.Top + 40);
+    EXPECT_EQ(grown.Right - grown.Left, before.Right - before.Left + 40);
+    image->Props().Rect.Bottom = image->Props().Rect.Top;
+    const host::TRect line = image->Props().Rect;
+    Key(vk::Right, MOD_SHIFT);
+    EXPECT_EQ(image->Props().Rect, line);
+}
+
+TEST_F(KeysTest, CapsLockWarnsOnceAndTheNextCharacterSaysSo)
+{
+    Shell.Settings.KeySounds = true;
+    Shell.SchemeSounds = {12470};
+    model::TDoc& doc = Open(Rtf({"abc"}));
+    Place(doc, 0, 1);
+    Key(vk::Capital);
+    EXPECT_EQ(Shell.Sounds, std::vector<int32_t>{12420});
+    Shell.Sounds.clear();
+    Type(u"x");
+    ASSERT_FALSE(Shell.Sounds.empty());
+    EXPECT_EQ(Shell.Sounds.front(), 12470);
+    Shell.Sounds.clear();
+    Type(u"y");
+    EXPECT_TRUE(std::find(Shell.Sounds.begin(), Shell.Sounds.end(), 12470) == Shell.Sounds.end());
+}
+
+TEST_F(KeysTest, BackspaceAtTheStartOfANumberedParagraphTakesItsNumberAway)
+{
+    const std::string lists = "{\\*\\listtable{\\list\\listtemplateid1{\\listlevel\\levelnfc0\\levelstartat1"
+                              "{\\leveltext\\'02\\'00.;}{\\levelnumbers\\'01;}\\fi-360\\li720}\\listid7}}"
+                              "{\\*\\listoverridetable{\\listoverride\\listid7\\listoverridecount0\\ls1}}";
+    model::TDoc& doc = Open("{\\rtf1\\ansi " + lists + "\\pard\\ls1 un\\par\\pard\\ls1 deux\\par}");
+    ASSERT_NE(doc.Paragraph(1)->Format().List, 0u);
+    Place(doc, 1, 0);
+    Key(vk::Back);
+    EXPECT_EQ(doc.Paragraph(1)->Format().List, 0u);
+    EXPECT_EQ(Text(doc, 1), u"deux");
+}
+
+TEST_F(KeysTest, KeysNoneTakesGoToTheHotKeyManager)
+{
+    model::TDoc& doc = Open(Rtf({"abc"}));
+    Place(doc, 0, 1);
+    HotKeys.Keys.clear();
+    Key(vk::F(5));
+    Key('B', MOD_CONTROL);
+    EXPECT_EQ(HotKeys.Keys, (std::vector<uint32_t>{vk::F(5), 'B'}));
+    EXPECT_EQ(Text(doc, 0), u"abc");
+    // Alt with the keypad's digits goes to its character entry.
+    Key(vk::Numpad0 + 6, host::MOD_ALT);
+    Key(vk::Numpad0 + 5, host::MOD_ALT);
+    EXPECT_EQ(HotKeys.SysKeys.size(), 2u) << "each key once";
+    // What that entry hands the window is typed as its code.
+    ASSERT_EQ(docwindow::GetActiveDocForm(), &Form(doc));
+    docwindow::GetActiveDocForm()->EnterCharacterCode("65");
+    EXPECT_EQ(Text(doc, 0), u"aAbc");
+}
+
+} // namespace
+} // namespace dwtest

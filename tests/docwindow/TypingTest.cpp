@@ -1,0 +1,192 @@
+// Typed characters through the whole key path: sounds, typing over several ranges, characters by
+// their code, input methods and their composition.
+
+#include "DocWindowTestSupport.h"
+
+#include "editing/Undo.h"
+#include "host/window/Input.h"
+#include "host/window/MessageQueue.h"
+#include "model/TCompoundFragment.h"
+#include "model/TDoc.h"
+
+namespace dwtest {
+namespace {
+
+class TypingTest : public TDocWindowTest {
+protected:
+    model::TDoc& Bonjour()
+    {
+        model::TDoc& doc = Open(Rtf({"Bonjour"}));
+        doc.Caret = {0, 3, 0, 0};
+        Form(doc).UpdateCaret();
+        return doc;
+    }
+};
+
+TEST_F(TypingTest, EachKeyPlaysItsOwnSoundOrThePlainKeyPress)
+{
+    struct TCase {
+        const char* Name;
+        uint32_t Key;
+        uint32_t Modifiers;
+        std::u16string Text;
+        std::set<int32_t> Scheme;
+        bool KeySounds;
+        bool Overtype;
+        std::vector<int32_t> Played;
+    };
+    const TCase cases[] = {
+        {"a with its own sound", 'A', 0, u"a", {12100}, true, false, {12100}},
+        {"Shift+A sounds as a", 'A', host::MOD_SHIFT, u"A", {12100}, true, false, {12100}},
+        {"a without a sound of its own", 'A', 0, u"a", {}, true, false, {12000}},
+        {"the space bar", ' ', 0, u" ", {12300}, true, false, {12300}},
+        {"key sounds off", 'A', 0, u"a", {12100}, false, false, {}},
+        {"overtype with key sounds off", 'A', 0, u"a", {12460}, false, true, {12460}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        model::TDoc& doc = Bonjour();
+        Shell.SchemeSounds = c.Scheme;
+        Shell.Settings.KeySounds = c.KeySounds;
+        Shell.Settings.Overtype = c.Overtype;
+        Shell.Sounds.clear();
+        Key(c.Key, c.Modifiers, c.Text);
+        EXPECT_EQ(Shell.Sounds, c.Played);
+        EXPECT_EQ(Text(doc, 0), c.Overtype ? u"Bon" + c.Text + u"our" : u"Bon" + c.Text + u"jour");
+    }
+}
+
+TEST_F(TypingTest, TypingOverTwoRangesChangesBothAndOneUndoTakesBothBack)
+{
+    model::TDoc& doc = Open(Rtf({"un deux trois"}));
+    doc.SetSelection(0, 0, 0, 2, 0);
+    doc.KeepSelectionForMultiSelect();
+    doc.SetSelection(0, 8, 0, 13, 4);
+    ASSERT_EQ(doc.Selection().GetCount(), 2);
+    Type(u"x");
+    EXPECT_EQ(Text(doc, 0), u"x deux x");
+    editing::UndoLast(doc);
+    EXPECT_EQ(Text(doc, 0), u"un deux trois");
+}
+
+TEST_F(TypingTest, CodesTypeTheirCharacters)
+{
+    struct TCase {
+        const char* Code;
+        std::u16string Typed;
+    };
+    const TCase cases[] = {
+        {"X41", u"A"},       // hexadecimal, through the OEM code page
+        {"0128", u"\u20AC"}, // the keyboard's code page (French: 1252)
+        {"00233", u"é"},     // Unicode
+        {"65", u"A"},        // decimal, OEM code page 850
+        {"1", u"\u263A"},    // the glyph code page 437 shows for control code 1
+        {"X263a", u"\u263A"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Code);
+        model::TDoc& doc = Bonjour();
+        Form(doc).EnterCharacterCode(c.Code);
+        EXPECT_EQ(Text(doc, 0), u"Bon" + c.Typed + u"jour");
+    }
+    EXPECT_TRUE(MessageBoxes.empty());
+}
+
+TEST_F(TypingTest, XAloneConvertsBetweenTheDigitsAndTheCharacterBeforeTheCaret)
+{
+    struct TCase {
+        const char* Name;
+        std::string Paragraph;
+        int32_t Caret;
+        std::u16string Result;
+    };
+    const TCase cases[] = {
+        {"digits become their character", "ab263a", 6, u"ab\u263A"},
+        {"a character becomes its code", "ab\\'e9", 3, u"ab00e9"},
+        {"a single digit is a character too", "x7", 2, u"x0037"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        model::TDoc& doc = Open(Rtf({c.Paragraph}));
+        doc.Caret = {0, c.Caret, 0, 0};
+        Form(doc).EnterCharacterCode("X");
+        EXPECT_EQ(Text(doc, 0), c.Result);
+    }
+}
+
+TEST_F(TypingTest, ACodeNoFontShowsIsRefusedWithItsMessage)
+{
+    model::TDoc& doc = Bonjour();
+    const int32_t steps = editing::UndoListCount(doc);
+    Form(doc).EnterCharacterCode("00983041"); // U+F0001, a private character no installed font has
+    EXPECT_EQ(Text(doc, 0), u"Bonjour");
+    EXPECT_EQ(editing::UndoListCount(doc), steps);
+    ASSERT_EQ(MessageBoxes.size(), 1u);
+    EXPECT_EQ(MessageBoxes[0],
+              "Désolé, mais aucune police installée sur votre système ne comprend de caractère de "
+              "code 00983041.");
+}
+
+TEST_F(TypingTest, CodesOutsideTheCharactersTypeNothing)
+{
+    const char* const codes[] = {"0055296",                 // U+D800, half a pair
+                                 "X110000",                 // past the last character
+                                 "99999999999999999999999", // past 64 bits
+                                 "0",
+                                 "00",
+                                 "12a"};
+    model::TDoc& doc = Bonjour();
+    for (const char* code : codes) {
+        SCOPED_TRACE(code);
+        Form(doc).EnterCharacterCode(code);
+        EXPECT_EQ(Text(doc, 0), u"Bonjour");
+    }
+}
+
+TEST_F(TypingTest, InputMethodsTypeWholeCharactersAsTheyCommitThem)
+{
+    model::TDoc& doc = Bonjour();
+    const int32_t steps = editing::UndoListCount(doc);
+    ASSERT_TRUE(host::SendCommittedText(u"abc", true));
+    Pump();
+    EXPECT_EQ(Text(doc, 0), u"Bonabcjour");
+    ASSERT_TRUE(host::SendCommittedText(u"\U0001F600", true));
+    Pump();
+    EXPECT_EQ(Text(doc, 0), u"Bonabc\U0001F600jour");
+    EXPECT_EQ(editing::UndoListCount(doc), steps + 4) << "three characters, then the pair in one step";
+    EXPECT_TRUE(MessageBoxes.empty());
+    // A dead key's letter comes without a key press.
+    ASSERT_TRUE(host::SendCommittedText(u"š", false));
+    Pump();
+    EXPECT_EQ(Text(doc, 0), u"Bonabc\U0001F600šjour");
+}
+
+TEST_F(TypingTest, TheCompositionShowsOverTheViewAndStaysOutOfTheDocument)
+{
+    model::TDoc& doc = Bonjour();
+    docwindow::TDocForm& form = Form(doc);
+    const int32_t steps = editing::UndoListCount(doc);
+    ASSERT_TRUE(host::SendPreeditText(u"ni", 2));
+    Pump();
+    EXPECT_EQ(form.CompositionText(), u"ni");
+    EXPECT_EQ(Text(doc, 0), u"Bonjour");
+    EXPECT_EQ(editing::UndoListCount(doc), steps);
+    host::TComposition composition;
+    ASSERT_TRUE(host::GetComposition(form.Handle(), composition));
+    EXPECT_EQ(composition.Cursor, 2);
+    ASSERT_TRUE(host::SendCommittedText(u"é", true));
+    Pump();
+    EXPECT_EQ(form.CompositionText(), u"");
+    EXPECT_EQ(Text(doc, 0), u"Bonéjour");
+    // The focus leaving commits what the input method shows.
+    ASSERT_TRUE(host::SendPreeditText(u"hao", 3));
+    Pump();
+    host::SetFocus(Frame->Handle());
+    Pump();
+    EXPECT_EQ(form.CompositionText(), u"");
+    EXPECT_EQ(Text(doc, 0), u"Bonéhaojour");
+    EXPECT_TRUE(MessageBoxes.empty());
+}
+
+} // namespace
+} // namespace dwtest
