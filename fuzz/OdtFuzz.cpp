@@ -14,12 +14,11 @@
 
 namespace {
 
-const char* const Namespaces =
-    "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
-    "xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\" "
-    "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
-    "xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\" "
-    "xmlns:number=\"urn:oasis:names:tc:opendocument:xmlns:datastyle:1.0\"";
+const char* const Namespaces = "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+                               "xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\" "
+                               "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
+                               "xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\" "
+                               "xmlns:number=\"urn:oasis:names:tc:opendocument:xmlns:datastyle:1.0\"";
 
 std::map<std::string, std::string> FixedParts()
 {
@@ -58,7 +57,8 @@ std::map<std::string, std::string> FixedParts()
          "<?xml version=\"1.0\"?><office:document-settings><office:settings><config:config-item-set "
          "config:name=\"ooo:view-settings\"><config:config-item-map-indexed config:name=\"Views\">"
          "<config:config-item-map-entry><config:config-item config:name=\"ZoomType\">2</config:config-item>"
-         "<config:config-item config:name=\"ZoomFactor\">120</config:config-item></config:config-item-map-entry>"
+         "<config:config-item "
+         "config:name=\"ZoomFactor\">120</config:config-item></config:config-item-map-entry>"
          "</config:config-item-map-indexed></config:config-item-set></office:settings>"
          "</office:document-settings>"},
         {"meta.xml", "<?xml version=\"1.0\"?><office:document-meta><office:meta><dc:title>t</dc:title>"

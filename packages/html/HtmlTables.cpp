@@ -163,7 +163,8 @@ void THtmlWriter::WriteTable()
     if (fullRow < 0) {
         Out("<tr style=\"height:0;border:none\">\r\n");
         for (int32_t i = 1; i <= columns; ++i)
-            Out("<td " + StyleAttribute(CellWidthCss(edges[size_t(i)] - edges[size_t(i - 1)]) + "border:none") +
+            Out("<td " +
+                StyleAttribute(CellWidthCss(edges[size_t(i)] - edges[size_t(i - 1)]) + "border:none") +
                 "></td>\r\n");
         if (heightColumn)
             Out("<td style=\"width:0;border:none\"></td>\r\n");
@@ -214,8 +215,8 @@ void THtmlWriter::WriteShape(TShape& shape, bool pictureBullet)
         if (percent >= 10 && percent <= 1000) {
             const int32_t w = percent / 10;
             const int32_t m = std::max(0, 100 - w) / 2;
-            width = std::to_string(w) + "%;margin-left:" + std::to_string(m) + "%;margin-right:" + std::to_string(m) +
-                    "%;";
+            width = std::to_string(w) + "%;margin-left:" + std::to_string(m) +
+                    "%;margin-right:" + std::to_string(m) + "%;";
         } else {
             const int32_t dx = props.GetProp(ShapeProp::WidthHR);
             width = dx < 1 || dx == ShapeNotSet ? "100%" : TwipsToCssPt(dx);
@@ -230,8 +231,9 @@ void THtmlWriter::WriteShape(TShape& shape, bool pictureBullet)
         const int32_t height = dy >= 2 && dy <= 31680 ? dy : 30;
         const int32_t fill = props.GetProp(ShapeProp::FillColor);
         m_pending += "<hr " +
-                     StyleAttribute("width:" + width + ";height:" + TwipsToCssPt(height) + ";background:" +
-                                    ColorToHtml(fill == ShapeNotSet ? 0x808080 : fill) + ";border:0" + alignment) +
+                     StyleAttribute("width:" + width + ";height:" + TwipsToCssPt(height) +
+                                    ";background:" + ColorToHtml(fill == ShapeNotSet ? 0x808080 : fill) +
+                                    ";border:0" + alignment) +
                      ">";
         return;
     }
@@ -275,16 +277,18 @@ void THtmlWriter::WriteShape(TShape& shape, bool pictureBullet)
             else
                 right = distance(ShapeProp::WrapDistRight);
         }
-        css += ";margin:" + distance(ShapeProp::WrapDistTop) + " " + right + " " + distance(ShapeProp::WrapDistBottom) +
-               " " + left;
+        css += ";margin:" + distance(ShapeProp::WrapDistTop) + " " + right + " " +
+               distance(ShapeProp::WrapDistBottom) + " " + left;
         tag += " " + StyleAttribute(css);
-        width = props.Rect.Right != ShapeNotSet && props.Rect.Left != ShapeNotSet ? props.Rect.Right - props.Rect.Left
-                                                                                  : props.NaturalWidth;
-        height = props.Rect.Bottom != ShapeNotSet && props.Rect.Top != ShapeNotSet ? props.Rect.Bottom - props.Rect.Top
-                                                                                   : props.NaturalHeight;
+        width = props.Rect.Right != ShapeNotSet && props.Rect.Left != ShapeNotSet
+                    ? props.Rect.Right - props.Rect.Left
+                    : props.NaturalWidth;
+        height = props.Rect.Bottom != ShapeNotSet && props.Rect.Top != ShapeNotSet
+                     ? props.Rect.Bottom - props.Rect.Top
+                     : props.NaturalHeight;
     }
-    tag += " width=\"" + std::to_string(host::DivRound(std::max<int64_t>(width, 0) * 96, 1440)) + "\" height=\"" +
-           std::to_string(host::DivRound(std::max<int64_t>(height, 0) * 96, 1440)) + "\">";
+    tag += " width=\"" + std::to_string(host::DivRound(std::max<int64_t>(width, 0) * 96, 1440)) +
+           "\" height=\"" + std::to_string(host::DivRound(std::max<int64_t>(height, 0) * 96, 1440)) + "\">";
     Out(tag);
 }
 

@@ -23,9 +23,9 @@ std::string ColorToHtml(int32_t color)
         const char* Name;
     };
     static constexpr TName Names[] = {
-        {0x000000, "black"},  {0x000080, "maroon"}, {0x008000, "green"},  {0x800000, "navy"},
-        {0xC0C0C0, "silver"}, {0x0000FF, "red"},    {0x00FF00, "lime"},   {0xFF0000, "blue"},
-        {0x808080, "gray"},   {0x800080, "purple"}, {0x008080, "olive"},  {0x808000, "teal"},
+        {0x000000, "black"},  {0x000080, "maroon"},  {0x008000, "green"},  {0x800000, "navy"},
+        {0xC0C0C0, "silver"}, {0x0000FF, "red"},     {0x00FF00, "lime"},   {0xFF0000, "blue"},
+        {0x808080, "gray"},   {0x800080, "purple"},  {0x008080, "olive"},  {0x808000, "teal"},
         {0xFFFFFF, "white"},  {0xFF00FF, "fuchsia"}, {0x00FFFF, "yellow"}, {0xFFFF00, "aqua"},
     };
     for (const TName& name : Names)

@@ -116,7 +116,9 @@ std::string CharacterCss(const TCharFormat& source, const TCharFormat& base, int
     if (f[CharAttr::Emboss] == 1 || f[CharAttr::Engrave] == 1)
         f[CharAttr::Color] = AutoColor;
     std::string css;
-    auto set = [&](int a) { return f[a] != Unset; };
+    auto set = [&](int a) {
+        return f[a] != Unset;
+    };
     if (set(CharAttr::Font)) {
         const std::u16string name = FontNameOf(f[CharAttr::Font]);
         if (!name.empty())
@@ -144,7 +146,8 @@ std::string CharacterCss(const TCharFormat& source, const TCharFormat& base, int
     if (set(CharAttr::Spacing))
         CssAppend(css, "letter-spacing", TwipsToCssPt(f[CharAttr::Spacing]));
     if (set(CharAttr::Raise) && (f[CharAttr::Raise] == 0 || mode == 1))
-        CssAppend(css, "vertical-align", f[CharAttr::Raise] == 0 ? "baseline" : TwipsToCssPt(f[CharAttr::Raise]));
+        CssAppend(css, "vertical-align",
+                  f[CharAttr::Raise] == 0 ? "baseline" : TwipsToCssPt(f[CharAttr::Raise]));
     if (mode == 1)
         return css;
 
@@ -334,7 +337,8 @@ void THtmlWriter::CollectBaseFormats()
                 ++n;
             } else if (type == CodeType::ObjectOpen) {
                 TField* field = TField::FromHandle(TFieldHandle(uint32_t(value)));
-                if (field && field->Kind == ObjectKind::NoteReference && (field->Flags & FieldFlag::AutoNumbered))
+                if (field && field->Kind == ObjectKind::NoteReference &&
+                    (field->Flags & FieldFlag::AutoNumbered))
                     m_noteNumbers[field] = ++counters[field->NoteKind == 1 ? 1 : 0];
             }
         }
@@ -432,7 +436,8 @@ void THtmlWriter::WriteRun(std::u16string_view text)
         std::u16string font;
         ParseSymbolInstruction(m_symbolField->Text, font);
         if (!font.empty()) {
-            m_pending += "<span style=\"font-family:" + HtmlAttribute(host::Utf8ToUtf16(CssFontFamily(font))) + "\">";
+            m_pending +=
+                "<span style=\"font-family:" + HtmlAttribute(host::Utf8ToUtf16(CssFontFamily(font))) + "\">";
             AppendHtmlText(m_pending, text, true);
             m_pending += "</span>";
             return;
@@ -458,14 +463,16 @@ void THtmlWriter::WriteTab(int32_t position, int32_t value)
     const int32_t lineIndex = std::clamp(source->LineIndexAt(at, 0, false), 0, source->GetLineCount() - 1);
     TLine& line = *source->GetLine(lineIndex);
     const int32_t n = std::clamp(at - line.First, 0, line.Count);
-    const int32_t width =
-        m_doc.ScaleByZoom(layout::LineXAtPosition(line, std::min(n + 1, line.Count)) - layout::LineXAtPosition(line, n));
+    const int32_t width = m_doc.ScaleByZoom(layout::LineXAtPosition(line, std::min(n + 1, line.Count)) -
+                                            layout::LineXAtPosition(line, n));
     int32_t charWidth = std::max(1, m_format[CharAttr::Size] != Unset ? m_format[CharAttr::Size] / 3 : 8);
     if (layout::TFontManager* fonts = layout::TFontManager::Instance()) {
         TCharFormat format = m_format;
         FillUnsetCharAttrs(format, m_baseChar);
-        if (fonts->SelectSharedFont(format, -std::max(1, format[CharAttr::Size] * 96 / 144), false, nullptr)) {
-            const int32_t measured = fonts->CharWidth(leader >= 1 && leader <= 3 ? char32_t(*leaderText) : U' ');
+        if (fonts->SelectSharedFont(format, -std::max(1, format[CharAttr::Size] * 96 / 144), false,
+                                    nullptr)) {
+            const int32_t measured =
+                fonts->CharWidth(leader >= 1 && leader <= 3 ? char32_t(*leaderText) : U' ');
             if (measured > 0)
                 charWidth = measured;
         }
@@ -500,8 +507,9 @@ std::string THtmlWriter::LinkTarget(const std::u16string& target)
                               ? fs::path(host::Utf16ToUtf8(target))
                               : fs::path(host::Utf16ToUtf8(folder)) / host::Utf16ToUtf8(target);
     const fs::path relative = fs::path(full.lexically_normal()).lexically_relative(host::Utf16ToUtf8(folder));
-    const std::string chosen = !relative.empty() && relative.string().rfind("..", 0) != 0 ? relative.generic_string()
-                                                                                           : full.lexically_normal().generic_string();
+    const std::string chosen = !relative.empty() && relative.string().rfind("..", 0) != 0
+                                   ? relative.generic_string()
+                                   : full.lexically_normal().generic_string();
     return HtmlAddress(host::Utf8ToUtf16(chosen), false);
 }
 
@@ -510,7 +518,8 @@ void THtmlWriter::ApplyCodesAfter(const uint8_t* bytes, size_t& p, size_t end, b
     while (p + CodeBytes <= end && IsCodeAt(bytes + p) && IsAttributeCode(CodeTypeAt(bytes + p))) {
         const uint8_t type = CodeTypeAt(bytes + p);
         const int32_t value = CodeValueAt(bytes + p);
-        m_format[type] = resolveColor && type == CharAttr::Color ? AutomaticTextColor(value, m_current) : value;
+        m_format[type] =
+            resolveColor && type == CharAttr::Color ? AutomaticTextColor(value, m_current) : value;
         p += CodeBytes;
     }
 }
@@ -527,7 +536,9 @@ void THtmlWriter::WriteNoteNumber(const TField& mark)
 
 void THtmlWriter::ObjectStart(TField& field, const uint8_t* bytes, size_t& p, size_t end)
 {
-    auto index = [&](const TField* f) { return f && m_fieldIndexes.count(f) ? m_fieldIndexes[f] : 0; };
+    auto index = [&](const TField* f) {
+        return f && m_fieldIndexes.count(f) ? m_fieldIndexes[f] : 0;
+    };
     auto anchor = [&](int32_t id, bool underscore) {
         const std::string name = (underscore ? "_" : "") + std::to_string(id);
         Out(m_openLink ? "<span id=\"" + name + "\"></span>" : "<a id=\"" + name + "\"></a>");
@@ -579,12 +590,12 @@ void THtmlWriter::ObjectStart(TField& field, const uint8_t* bytes, size_t& p, si
                 if (colorDiffers)
                     css += "color:" + ColorToHtml(color) + ";";
                 if (underlineDiffers || strike) {
-                    const bool underline = m_format[CharAttr::Underline] != Unset && m_format[CharAttr::Underline] != 0;
-                    css += std::string("text-decoration:") +
-                           (underline && strike ? "underline line-through"
-                            : underline         ? "underline"
-                            : strike            ? "line-through"
-                                                : "none");
+                    const bool underline =
+                        m_format[CharAttr::Underline] != Unset && m_format[CharAttr::Underline] != 0;
+                    css += std::string("text-decoration:") + (underline && strike ? "underline line-through"
+                                                              : underline         ? "underline"
+                                                              : strike            ? "line-through"
+                                                                                  : "none");
                 }
                 tag += " " + StyleAttribute(css);
             }
@@ -711,13 +722,14 @@ void THtmlWriter::WriteParagraph()
         const TBorderSet& set = BorderSetAt(own.BorderSet);
         if (index == groupFirst)
             Out("<div " +
-                StyleAttribute(BorderSetCss(set.Left, set.Right, set.Top, set.Bottom) +
-                               PaddingCss(set.Left.Spacing, set.Right.Spacing, set.Top.Spacing, set.Bottom.Spacing)) +
+                StyleAttribute(
+                    BorderSetCss(set.Left, set.Right, set.Top, set.Bottom) +
+                    PaddingCss(set.Left.Spacing, set.Right.Spacing, set.Top.Spacing, set.Bottom.Spacing)) +
                 ">\r\n");
         else if (set.Between.Style != NoBorderStyle && set.Between.Style != Unset)
             Out("<div " +
-                StyleAttribute(BorderCss(set.Between, "border-top") + "padding-bottom:" +
-                               TwipsToCssPt(set.Between.Spacing)) +
+                StyleAttribute(BorderCss(set.Between, "border-top") +
+                               "padding-bottom:" + TwipsToCssPt(set.Between.Spacing)) +
                 "></div>\r\n");
     }
     const bool background = own.Background != Unset && own.Background >= 0;
@@ -780,7 +792,8 @@ void THtmlWriter::WriteParagraph()
 
     if (par.HasFlag(ParFlag::DropCap))
         if (TField* dropCap = m_doc.GetDropCap(index); dropCap && dropCap->DropCapData)
-            Out("<span style=\"float:left;margin-right:" + TwipsToCssPt(dropCap->DropCapData->Distance) + "\">");
+            Out("<span style=\"float:left;margin-right:" + TwipsToCssPt(dropCap->DropCapData->Distance) +
+                "\">");
 
     DefaultCharFormat(m_format);
     m_format[CharAttr::Color] = AutomaticTextColor(m_format[CharAttr::Color], index);
@@ -846,7 +859,8 @@ void THtmlWriter::WriteParagraph()
             ++m_position;
             break;
         case CodeType::InlineShape:
-            if (TShape* shape = TShape::FromHandle(TShapeHandle(uint32_t(value))); shape && shape->Owner() == &m_doc)
+            if (TShape* shape = TShape::FromHandle(TShapeHandle(uint32_t(value)));
+                shape && shape->Owner() == &m_doc)
                 WriteShape(*shape, m_position < m_labelLength);
             ++m_position;
             break;
@@ -999,10 +1013,11 @@ std::string ClipboardHtmlWithHeader(std::string_view page)
     const size_t fragmentStart = start == std::string_view::npos ? 0 : start + Start.size();
     const size_t fragmentEnd = end == std::string_view::npos || end < 2 ? page.size() : end - 2;
     char header[160];
-    std::snprintf(header, sizeof header,
-                  "Version:0.9\r\nStartHTML:%.10zu\r\nEndHTML:%.10zu\r\nStartFragment:%.10zu\r\nEndFragment:%.10zu\r\n",
-                  HeaderBytes, HeaderBytes + page.size(), HeaderBytes + fragmentStart,
-                  HeaderBytes + std::max(fragmentStart, fragmentEnd));
+    std::snprintf(
+        header, sizeof header,
+        "Version:0.9\r\nStartHTML:%.10zu\r\nEndHTML:%.10zu\r\nStartFragment:%.10zu\r\nEndFragment:%.10zu\r\n",
+        HeaderBytes, HeaderBytes + page.size(), HeaderBytes + fragmentStart,
+        HeaderBytes + std::max(fragmentStart, fragmentEnd));
     return std::string(header) + std::string(page);
 }
 

@@ -16,9 +16,9 @@ struct THtmlPage;
 
 /// The web-page options (settings section "SaveAsWeb").
 struct TSaveAsWebOptions {
-    bool SeparateFolder = true;                 // "SepFldr"
+    bool SeparateFolder = true;                    // "SepFldr"
     int32_t BackgroundColor = int32_t(0x80000000); // "BkClr"; 0x80000000 none
-    std::u16string BackgroundPicture;           // "BkImg"; empty none
+    std::u16string BackgroundPicture;              // "BkImg"; empty none
 };
 /// The program's web-page options.
 TSaveAsWebOptions& WebPageOptions();

@@ -129,7 +129,8 @@ TEST_F(HtmlWriterTest, PicturesGoToTheirFolderUnderFreeNames)
     // The folder is made anew: the first names are free.
     EXPECT_NE(page.find("src=\"report_fichiers/Image000001.png\""), std::string::npos) << page;
     EXPECT_NE(page.find("src=\"report_fichiers/Image000002.png\""), std::string::npos) << page;
-    const std::string written = files::ReadBytes(host::Utf16ToUtf8(Folder() + u"/report_fichiers/Image000002.png"));
+    const std::string written =
+        files::ReadBytes(host::Utf16ToUtf8(Folder() + u"/report_fichiers/Image000002.png"));
     ASSERT_GE(written.size(), 8u);
     EXPECT_EQ(written.substr(1, 3), "PNG");
 
