@@ -2,6 +2,7 @@
 
 #include "packages/docx/DocxReader.h"
 #include "packages/docx/DocxWriter.h"
+#include "packages/html/HtmlReader.h"
 #include "packages/html/HtmlWriter.h"
 #include "packages/odt/OdtReader.h"
 
@@ -16,8 +17,10 @@ class TPackageFormatsService final : public files::TPackageFormats {
 public:
     bool ReadDocxPackage(files::TLoadContext& context) override { return packages::ReadDocxPackage(context); }
     bool ReadOdtPackage(files::TLoadContext& context) override { return packages::ReadOdtPackage(context); }
-    // FIXME: clipboard HTML is read once its reader is built.
-    bool ReadHtmlDocument(files::TLoadContext&) override { return false; }
+    bool ReadHtmlDocument(files::TLoadContext& context) override
+    {
+        return packages::ReadHtmlDocument(context);
+    }
     int WriteDocxPackage(files::TSaveContext& context) override
     {
         return packages::WriteDocxPackage(context);
