@@ -26,20 +26,60 @@ namespace packages {
 using namespace model;
 
 static constexpr std::string_view CssNames[] = {
-    "background",          "background-color",   "border",           "border-bottom",
-    "border-bottom-color", "border-bottom-style", "border-bottom-width", "border-color",
-    "border-left",         "border-left-color",  "border-left-style", "border-left-width",
-    "border-right",        "border-right-color", "border-right-style", "border-right-width",
-    "border-style",        "border-top",         "border-top-color", "border-top-style",
-    "border-top-width",    "border-width",       "color",            "float",
-    "font",                "font-family",        "font-size",        "font-style",
-    "font-variant",        "font-weight",        "height",           "line-height",
-    "list-style",          "list-style-type",    "margin",           "margin-bottom",
-    "margin-left",         "margin-right",       "margin-top",       "padding",
-    "padding-bottom",      "padding-left",       "padding-right",    "padding-top",
-    "quotes",              "text-align",         "text-decoration",  "text-decoration-color",
-    "text-decoration-line", "text-decoration-style", "text-indent",  "text-transform",
-    "vertical-align",      "width",
+    "background",
+    "background-color",
+    "border",
+    "border-bottom",
+    "border-bottom-color",
+    "border-bottom-style",
+    "border-bottom-width",
+    "border-color",
+    "border-left",
+    "border-left-color",
+    "border-left-style",
+    "border-left-width",
+    "border-right",
+    "border-right-color",
+    "border-right-style",
+    "border-right-width",
+    "border-style",
+    "border-top",
+    "border-top-color",
+    "border-top-style",
+    "border-top-width",
+    "border-width",
+    "color",
+    "float",
+    "font",
+    "font-family",
+    "font-size",
+    "font-style",
+    "font-variant",
+    "font-weight",
+    "height",
+    "line-height",
+    "list-style",
+    "list-style-type",
+    "margin",
+    "margin-bottom",
+    "margin-left",
+    "margin-right",
+    "margin-top",
+    "padding",
+    "padding-bottom",
+    "padding-left",
+    "padding-right",
+    "padding-top",
+    "quotes",
+    "text-align",
+    "text-decoration",
+    "text-decoration-color",
+    "text-decoration-line",
+    "text-decoration-style",
+    "text-indent",
+    "text-transform",
+    "vertical-align",
+    "width",
 };
 
 static std::string LowerUtf8(std::u16string_view text)
@@ -103,52 +143,144 @@ struct TNamedColor {
 
 // The named colours of CSS, "gray" spellings only, as 0xRRGGBB.
 static constexpr TNamedColor NamedColors[] = {
-    {"aliceblue", 0xf0f8ff},         {"antiquewhite", 0xfaebd7},      {"aqua", 0x00ffff},
-    {"aquamarine", 0x7fffd4},        {"azure", 0xf0ffff},             {"beige", 0xf5f5dc},
-    {"bisque", 0xffe4c4},            {"black", 0x000000},             {"blanchedalmond", 0xffebcd},
-    {"blue", 0x0000ff},              {"blueviolet", 0x8a2be2},        {"brown", 0xa52a2a},
-    {"burlywood", 0xdeb887},         {"cadetblue", 0x5f9ea0},         {"chartreuse", 0x7fff00},
-    {"chocolate", 0xd2691e},         {"coral", 0xff7f50},             {"cornflowerblue", 0x6495ed},
-    {"cornsilk", 0xfff8dc},          {"crimson", 0xdc143c},           {"cyan", 0x00ffff},
-    {"darkblue", 0x00008b},          {"darkcyan", 0x008b8b},          {"darkgray", 0xa9a9a9},
-    {"darkgreen", 0x006400},         {"darkkhaki", 0xbdb76b},         {"darkmagenta", 0x8b008b},
-    {"darkolivegreen", 0x556b2f},    {"darkorange", 0xff8c00},        {"darkorchid", 0x9932cc},
-    {"darkred", 0x8b0000},           {"darksalmon", 0xe9967a},        {"darkseagreen", 0x8fbc8f},
-    {"darkslateblue", 0x483d8b},     {"darkslategray", 0x2f4f4f},     {"darkturquoise", 0x00ced1},
-    {"darkviolet", 0x9400d3},        {"deeppink", 0xff1493},          {"deepskyblue", 0x00bfff},
-    {"dimgray", 0x696969},           {"dodgerblue", 0x1e90ff},        {"firebrick", 0xb22222},
-    {"floralwhite", 0xfffaf0},       {"forestgreen", 0x228b22},       {"fuchsia", 0xff00ff},
-    {"gainsboro", 0xdcdcdc},         {"ghostwhite", 0xf8f8ff},        {"gold", 0xffd700},
-    {"goldenrod", 0xdaa520},         {"gray", 0x808080},              {"green", 0x008000},
-    {"greenyellow", 0xadff2f},       {"honeydew", 0xf0fff0},          {"hotpink", 0xff69b4},
-    {"indianred", 0xcd5c5c},         {"indigo", 0x4b0082},            {"ivory", 0xfffff0},
-    {"khaki", 0xf0e68c},             {"lavender", 0xe6e6fa},          {"lavenderblush", 0xfff0f5},
-    {"lawngreen", 0x7cfc00},         {"lemonchiffon", 0xfffacd},      {"lightblue", 0xadd8e6},
-    {"lightcoral", 0xf08080},        {"lightcyan", 0xe0ffff},         {"lightgoldenrodyellow", 0xfafad2},
-    {"lightgray", 0xd3d3d3},         {"lightgreen", 0x90ee90},        {"lightpink", 0xffb6c1},
-    {"lightsalmon", 0xffa07a},       {"lightseagreen", 0x20b2aa},     {"lightskyblue", 0x87cefa},
-    {"lightslategray", 0x778899},    {"lightsteelblue", 0xb0c4de},    {"lightyellow", 0xffffe0},
-    {"lime", 0x00ff00},              {"limegreen", 0x32cd32},         {"linen", 0xfaf0e6},
-    {"magenta", 0xff00ff},           {"maroon", 0x800000},            {"mediumaquamarine", 0x66cdaa},
-    {"mediumblue", 0x0000cd},        {"mediumorchid", 0xba55d3},      {"mediumpurple", 0x9370db},
-    {"mediumseagreen", 0x3cb371},    {"mediumslateblue", 0x7b68ee},   {"mediumspringgreen", 0x00fa9a},
-    {"mediumturquoise", 0x48d1cc},   {"mediumvioletred", 0xc71585},   {"midnightblue", 0x191970},
-    {"mintcream", 0xf5fffa},         {"mistyrose", 0xffe4e1},         {"moccasin", 0xffe4b5},
-    {"navajowhite", 0xffdead},       {"navy", 0x000080},              {"oldlace", 0xfdf5e6},
-    {"olive", 0x808000},             {"olivedrab", 0x6b8e23},         {"orange", 0xffa500},
-    {"orangered", 0xff4500},         {"orchid", 0xda70d6},            {"palegoldenrod", 0xeee8aa},
-    {"palegreen", 0x98fb98},         {"paleturquoise", 0xafeeee},     {"palevioletred", 0xdb7093},
-    {"papayawhip", 0xffefd5},        {"peachpuff", 0xffdab9},         {"peru", 0xcd853f},
-    {"pink", 0xffc0cb},              {"plum", 0xdda0dd},              {"powderblue", 0xb0e0e6},
-    {"purple", 0x800080},            {"red", 0xff0000},               {"rosybrown", 0xbc8f8f},
-    {"royalblue", 0x4169e1},         {"saddlebrown", 0x8b4513},       {"salmon", 0xfa8072},
-    {"sandybrown", 0xf4a460},        {"seagreen", 0x2e8b57},          {"seashell", 0xfff5ee},
-    {"sienna", 0xa0522d},            {"silver", 0xc0c0c0},            {"skyblue", 0x87ceeb},
-    {"slateblue", 0x6a5acd},         {"slategray", 0x708090},         {"snow", 0xfffafa},
-    {"springgreen", 0x00ff7f},       {"steelblue", 0x4682b4},         {"tan", 0xd2b48c},
-    {"teal", 0x008080},              {"thistle", 0xd8bfd8},           {"tomato", 0xff6347},
-    {"turquoise", 0x40e0d0},         {"violet", 0xee82ee},            {"wheat", 0xf5deb3},
-    {"white", 0xffffff},             {"whitesmoke", 0xf5f5f5},        {"yellow", 0xffff00},
+    {"aliceblue", 0xf0f8ff},
+    {"antiquewhite", 0xfaebd7},
+    {"aqua", 0x00ffff},
+    {"aquamarine", 0x7fffd4},
+    {"azure", 0xf0ffff},
+    {"beige", 0xf5f5dc},
+    {"bisque", 0xffe4c4},
+    {"black", 0x000000},
+    {"blanchedalmond", 0xffebcd},
+    {"blue", 0x0000ff},
+    {"blueviolet", 0x8a2be2},
+    {"brown", 0xa52a2a},
+    {"burlywood", 0xdeb887},
+    {"cadetblue", 0x5f9ea0},
+    {"chartreuse", 0x7fff00},
+    {"chocolate", 0xd2691e},
+    {"coral", 0xff7f50},
+    {"cornflowerblue", 0x6495ed},
+    {"cornsilk", 0xfff8dc},
+    {"crimson", 0xdc143c},
+    {"cyan", 0x00ffff},
+    {"darkblue", 0x00008b},
+    {"darkcyan", 0x008b8b},
+    {"darkgray", 0xa9a9a9},
+    {"darkgreen", 0x006400},
+    {"darkkhaki", 0xbdb76b},
+    {"darkmagenta", 0x8b008b},
+    {"darkolivegreen", 0x556b2f},
+    {"darkorange", 0xff8c00},
+    {"darkorchid", 0x9932cc},
+    {"darkred", 0x8b0000},
+    {"darksalmon", 0xe9967a},
+    {"darkseagreen", 0x8fbc8f},
+    {"darkslateblue", 0x483d8b},
+    {"darkslategray", 0x2f4f4f},
+    {"darkturquoise", 0x00ced1},
+    {"darkviolet", 0x9400d3},
+    {"deeppink", 0xff1493},
+    {"deepskyblue", 0x00bfff},
+    {"dimgray", 0x696969},
+    {"dodgerblue", 0x1e90ff},
+    {"firebrick", 0xb22222},
+    {"floralwhite", 0xfffaf0},
+    {"forestgreen", 0x228b22},
+    {"fuchsia", 0xff00ff},
+    {"gainsboro", 0xdcdcdc},
+    {"ghostwhite", 0xf8f8ff},
+    {"gold", 0xffd700},
+    {"goldenrod", 0xdaa520},
+    {"gray", 0x808080},
+    {"green", 0x008000},
+    {"greenyellow", 0xadff2f},
+    {"honeydew", 0xf0fff0},
+    {"hotpink", 0xff69b4},
+    {"indianred", 0xcd5c5c},
+    {"indigo", 0x4b0082},
+    {"ivory", 0xfffff0},
+    {"khaki", 0xf0e68c},
+    {"lavender", 0xe6e6fa},
+    {"lavenderblush", 0xfff0f5},
+    {"lawngreen", 0x7cfc00},
+    {"lemonchiffon", 0xfffacd},
+    {"lightblue", 0xadd8e6},
+    {"lightcoral", 0xf08080},
+    {"lightcyan", 0xe0ffff},
+    {"lightgoldenrodyellow", 0xfafad2},
+    {"lightgray", 0xd3d3d3},
+    {"lightgreen", 0x90ee90},
+    {"lightpink", 0xffb6c1},
+    {"lightsalmon", 0xffa07a},
+    {"lightseagreen", 0x20b2aa},
+    {"lightskyblue", 0x87cefa},
+    {"lightslategray", 0x778899},
+    {"lightsteelblue", 0xb0c4de},
+    {"lightyellow", 0xffffe0},
+    {"lime", 0x00ff00},
+    {"limegreen", 0x32cd32},
+    {"linen", 0xfaf0e6},
+    {"magenta", 0xff00ff},
+    {"maroon", 0x800000},
+    {"mediumaquamarine", 0x66cdaa},
+    {"mediumblue", 0x0000cd},
+    {"mediumorchid", 0xba55d3},
+    {"mediumpurple", 0x9370db},
+    {"mediumseagreen", 0x3cb371},
+    {"mediumslateblue", 0x7b68ee},
+    {"mediumspringgreen", 0x00fa9a},
+    {"mediumturquoise", 0x48d1cc},
+    {"mediumvioletred", 0xc71585},
+    {"midnightblue", 0x191970},
+    {"mintcream", 0xf5fffa},
+    {"mistyrose", 0xffe4e1},
+    {"moccasin", 0xffe4b5},
+    {"navajowhite", 0xffdead},
+    {"navy", 0x000080},
+    {"oldlace", 0xfdf5e6},
+    {"olive", 0x808000},
+    {"olivedrab", 0x6b8e23},
+    {"orange", 0xffa500},
+    {"orangered", 0xff4500},
+    {"orchid", 0xda70d6},
+    {"palegoldenrod", 0xeee8aa},
+    {"palegreen", 0x98fb98},
+    {"paleturquoise", 0xafeeee},
+    {"palevioletred", 0xdb7093},
+    {"papayawhip", 0xffefd5},
+    {"peachpuff", 0xffdab9},
+    {"peru", 0xcd853f},
+    {"pink", 0xffc0cb},
+    {"plum", 0xdda0dd},
+    {"powderblue", 0xb0e0e6},
+    {"purple", 0x800080},
+    {"red", 0xff0000},
+    {"rosybrown", 0xbc8f8f},
+    {"royalblue", 0x4169e1},
+    {"saddlebrown", 0x8b4513},
+    {"salmon", 0xfa8072},
+    {"sandybrown", 0xf4a460},
+    {"seagreen", 0x2e8b57},
+    {"seashell", 0xfff5ee},
+    {"sienna", 0xa0522d},
+    {"silver", 0xc0c0c0},
+    {"skyblue", 0x87ceeb},
+    {"slateblue", 0x6a5acd},
+    {"slategray", 0x708090},
+    {"snow", 0xfffafa},
+    {"springgreen", 0x00ff7f},
+    {"steelblue", 0x4682b4},
+    {"tan", 0xd2b48c},
+    {"teal", 0x008080},
+    {"thistle", 0xd8bfd8},
+    {"tomato", 0xff6347},
+    {"turquoise", 0x40e0d0},
+    {"violet", 0xee82ee},
+    {"wheat", 0xf5deb3},
+    {"white", 0xffffff},
+    {"whitesmoke", 0xf5f5f5},
+    {"yellow", 0xffff00},
     {"yellowgreen", 0x9acd32},
 };
 static_assert(std::size(NamedColors) == 139);
@@ -282,7 +414,8 @@ void THtmlConverter::ApplyStyleSheetRules(const THtmlNode& element)
         size_t at = 0;
         for (;;) {
             const size_t comma = selectors.find(',', at);
-            std::string piece = selectors.substr(at, comma == std::string::npos ? std::string::npos : comma - at);
+            std::string piece =
+                selectors.substr(at, comma == std::string::npos ? std::string::npos : comma - at);
             while (!piece.empty() && piece.back() <= ' ')
                 piece.pop_back();
             size_t first = 0;
@@ -320,7 +453,9 @@ void THtmlConverter::PushNodeEntries(THtmlNodeRecord& record)
 {
     THtmlNode& node = *record.Node;
     const int32_t tag = node.Tag;
-    auto push = [&](int32_t code, std::u16string_view value) { PushCssProperty(code, value); };
+    auto push = [&](int32_t code, std::u16string_view value) {
+        PushCssProperty(code, value);
+    };
     if (tag == HtmlTag::A) {
         bool inLink = false;
         for (const THtmlNode* n = node.Container; n; n = n->Container)
@@ -344,8 +479,9 @@ void THtmlConverter::PushNodeEntries(THtmlNodeRecord& record)
     } else if (tag >= HtmlTag::H1 && tag <= HtmlTag::H9) {
         static constexpr const char16_t* Sizes[] = {u"2em",    u"1.5em",  u"1.17em", u"1em",   u"0.83em",
                                                     u"0.67em", u"0.67em", u"0.67em", u"0.67em"};
-        static constexpr const char16_t* Margins[] = {u"0.67em 0", u"0.83em 0", u"1em 0",    u"1.33em 0", u"1.67em 0",
-                                                      u"2.33em 0", u"2.33em 0", u"2.33em 0", u"2.33em 0"};
+        static constexpr const char16_t* Margins[] = {u"0.67em 0", u"0.83em 0", u"1em 0",
+                                                      u"1.33em 0", u"1.67em 0", u"2.33em 0",
+                                                      u"2.33em 0", u"2.33em 0", u"2.33em 0"};
         push(CssProp::FontWeight, u"bold");
         push(CssProp::FontSize, Sizes[tag - HtmlTag::H1]);
         push(CssProp::Margin, Margins[tag - HtmlTag::H1]);
@@ -398,7 +534,8 @@ TCssNumber THtmlConverter::ParseCssLength(std::string_view text, int32_t sizeHal
 {
     TCssNumber out;
     size_t run = 0;
-    while (run < text.size() && (text[run] == '-' || text[run] == '.' || (text[run] >= '0' && text[run] <= '9')))
+    while (run < text.size() &&
+           (text[run] == '-' || text[run] == '.' || (text[run] >= '0' && text[run] <= '9')))
         ++run;
     std::string number(text.substr(0, run));
     if (!number.empty() && number[0] == '.')
@@ -465,7 +602,8 @@ void THtmlConverter::ApplyCssLineHeight(std::string_view text, int32_t sizeHalfP
         format.LineSpacing = int16_t(std::min<int64_t>(host::Round(n.Number * 240), 31680));
         format.LineSpacingMultiple = 1;
     } else if (n.Unit == CssUnit::Percent) {
-        format.LineSpacing = int16_t(std::min<int64_t>(host::DivRound(240 * host::Round(n.Number), 100), 31680));
+        format.LineSpacing =
+            int16_t(std::min<int64_t>(host::DivRound(240 * host::Round(n.Number), 100), 31680));
         format.LineSpacingMultiple = 1;
     } else if (n.Twips != int32_t(0x80000000) && n.Twips > 0) {
         format.LineSpacing = int16_t(std::min(n.Twips, 31680));
@@ -477,7 +615,8 @@ void THtmlConverter::ApplyCssLineHeight(std::string_view text, int32_t sizeHalfP
 
 /// Sizes of the font-size keywords, half-points.
 static constexpr std::pair<std::string_view, int32_t> SizeKeywords[] = {
-    {"xx-small", 15}, {"x-small", 20}, {"small", 24}, {"medium", 27}, {"large", 36}, {"x-large", 48}, {"xx-large", 72},
+    {"xx-small", 15}, {"x-small", 20}, {"small", 24},    {"medium", 27},
+    {"large", 36},    {"x-large", 48}, {"xx-large", 72},
 };
 
 /// 1/1024 half-points are held within the sizes a font can have, at every step.
@@ -490,14 +629,18 @@ static int64_t StepSize(int64_t size, bool larger)
 {
     size_t closest = 0;
     for (size_t k = 0; k < std::size(SizeKeywords); ++k)
-        if (std::abs(SizeKeywords[k].second * 1024 - size) <= std::abs(SizeKeywords[closest].second * 1024 - size))
+        if (std::abs(SizeKeywords[k].second * 1024 - size) <=
+            std::abs(SizeKeywords[closest].second * 1024 - size))
             closest = k;
     if (larger)
         return closest + 1 == std::size(SizeKeywords)
                    ? HoldSize(double(size) * 133 / 100)
-                   : HoldSize(double(size + (SizeKeywords[closest + 1].second - SizeKeywords[closest].second) * 1024));
-    return closest == 0 ? HoldSize(double(size) * 75 / 100)
-                        : HoldSize(double(size - (SizeKeywords[closest].second - SizeKeywords[closest - 1].second) * 1024));
+                   : HoldSize(double(
+                         size + (SizeKeywords[closest + 1].second - SizeKeywords[closest].second) * 1024));
+    return closest == 0
+               ? HoldSize(double(size) * 75 / 100)
+               : HoldSize(
+                     double(size - (SizeKeywords[closest].second - SizeKeywords[closest - 1].second) * 1024));
 }
 
 model::TTableCell& THtmlConverter::CurrentCell()
@@ -557,10 +700,11 @@ void THtmlConverter::ComputeHtmlFormats(THtmlNodeRecord& record)
     format = m_baseChar;
     int64_t size = int64_t(m_baseChar[CharAttr::Size]) << 10;
     int32_t background = AutoColor;
-    const bool structuralCell =
-        (node.Tag == HtmlTag::Td || node.Tag == HtmlTag::Th) && !(record.Flags & HtmlNodeFlag::NotStructural) && m_row;
-    m_paragraphApplies = ((record.Flags & HtmlNodeFlag::Block) && !(record.Flags & HtmlNodeFlag::LineBreak)) ||
-                         m_ctx.Paragraph->Length() == 0;
+    const bool structuralCell = (node.Tag == HtmlTag::Td || node.Tag == HtmlTag::Th) &&
+                                !(record.Flags & HtmlNodeFlag::NotStructural) && m_row;
+    m_paragraphApplies =
+        ((record.Flags & HtmlNodeFlag::Block) && !(record.Flags & HtmlNodeFlag::LineBreak)) ||
+        m_ctx.Paragraph->Length() == 0;
     if (m_paragraphApplies)
         DefaultParFormat(m_ctx.Paragraph->Format());
 
@@ -651,7 +795,8 @@ void THtmlConverter::ComputeHtmlFormats(THtmlNodeRecord& record)
                     size_t at = 0;
                     for (;;) {
                         const size_t comma = joined.find(',', at);
-                        std::string name = joined.substr(at, comma == std::string::npos ? std::string::npos : comma - at);
+                        std::string name =
+                            joined.substr(at, comma == std::string::npos ? std::string::npos : comma - at);
                         name.erase(std::remove(name.begin(), name.end(), '"'), name.end());
                         name.erase(std::remove(name.begin(), name.end(), '\''), name.end());
                         while (!name.empty() && name.back() == ' ')
@@ -817,8 +962,8 @@ void THtmlConverter::ComputeHtmlFormats(THtmlNodeRecord& record)
                     store(int(s), sides[s]);
             } else if (!sides.empty()) {
                 const std::string_view name = CssPropertyName(code);
-                const int side = name.ends_with("top")     ? 0
-                                 : name.ends_with("right") ? 1
+                const int side = name.ends_with("top")      ? 0
+                                 : name.ends_with("right")  ? 1
                                  : name.ends_with("bottom") ? 2
                                                             : 3;
                 store(side, sides[0]);
@@ -835,7 +980,8 @@ void THtmlConverter::ComputeHtmlFormats(THtmlNodeRecord& record)
             const TCssNumber n = ParseCssLength(value, halfPoints);
             if (n.Valid && n.Unit == CssUnit::Percent && n.Number >= 0)
                 par.FirstIndent = int16_t(std::clamp<int32_t>(
-                    host::MulDiv(m_textWidth, int32_t(std::min<int64_t>(host::Round(n.Number), 100000)), 100), -31680, 31680));
+                    host::MulDiv(m_textWidth, int32_t(std::min<int64_t>(host::Round(n.Number), 100000)), 100),
+                    -31680, 31680));
             else if (n.Valid && n.Twips != int32_t(0x80000000))
                 par.FirstIndent = int16_t(std::clamp(n.Twips, -31680, 31680));
         } else if (code == CssProp::VerticalAlign && structuralCell) {
@@ -847,7 +993,9 @@ void THtmlConverter::ComputeHtmlFormats(THtmlNodeRecord& record)
                 CurrentCell().VerticalAlignment = 2;
         }
     }
-    auto zero = [](int32_t v) { return v == Unset ? 0 : v; };
+    auto zero = [](int32_t v) {
+        return v == Unset ? 0 : v;
+    };
     if (m_margins[3] != Unset)
         par.LeftIndent = int16_t(m_margins[3]);
     par.SpaceBefore = int16_t(std::min(zero(m_margins[0]) + zero(m_paddings[0]), 31680));

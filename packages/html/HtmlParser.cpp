@@ -13,20 +13,22 @@ namespace packages {
 
 // Sorted; a name's code is its index.
 static constexpr std::string_view HtmlTagNames[] = {
-    "a",        "abbr",     "acronym",    "address",  "applet",   "area",     "article", "aside",    "audio",
-    "b",        "base",     "basefont",   "bdi",      "bdo",      "big",      "blockquote", "body",  "br",
-    "button",   "canvas",   "caption",    "center",   "cite",     "code",     "col",     "colgroup", "data",
-    "datalist", "dd",       "del",        "details",  "dfn",      "dialog",   "dir",     "div",      "dl",
-    "dt",       "em",       "embed",      "fieldset", "figcaption", "figure", "font",    "footer",   "form",
-    "frame",    "frameset", "h1",         "h2",       "h3",       "h4",       "h5",      "h6",       "h7",
-    "h8",       "h9",       "head",       "header",   "hr",       "html",     "i",       "iframe",   "img",
-    "input",    "ins",      "kbd",        "label",    "legend",   "li",       "link",    "main",     "map",
-    "mark",     "meta",     "meter",      "nav",      "noframes", "noscript", "object",  "ol",       "optgroup",
-    "option",   "output",   "p",          "param",    "picture",  "pre",      "progress", "q",       "rp",
-    "rt",       "ruby",     "s",          "samp",     "script",   "section",  "select",  "small",    "source",
-    "span",     "strike",   "strong",     "style",    "sub",      "summary",  "sup",     "svg",      "table",
-    "tbody",    "td",       "template",   "textarea", "tfoot",    "th",       "thead",   "time",     "title",
-    "tr",       "track",    "tt",         "u",        "ul",       "var",      "video",   "wbr",
+    "a",          "abbr",     "acronym", "address",  "applet",   "area",     "article",  "aside",
+    "audio",      "b",        "base",    "basefont", "bdi",      "bdo",      "big",      "blockquote",
+    "body",       "br",       "button",  "canvas",   "caption",  "center",   "cite",     "code",
+    "col",        "colgroup", "data",    "datalist", "dd",       "del",      "details",  "dfn",
+    "dialog",     "dir",      "div",     "dl",       "dt",       "em",       "embed",    "fieldset",
+    "figcaption", "figure",   "font",    "footer",   "form",     "frame",    "frameset", "h1",
+    "h2",         "h3",       "h4",      "h5",       "h6",       "h7",       "h8",       "h9",
+    "head",       "header",   "hr",      "html",     "i",        "iframe",   "img",      "input",
+    "ins",        "kbd",      "label",   "legend",   "li",       "link",     "main",     "map",
+    "mark",       "meta",     "meter",   "nav",      "noframes", "noscript", "object",   "ol",
+    "optgroup",   "option",   "output",  "p",        "param",    "picture",  "pre",      "progress",
+    "q",          "rp",       "rt",      "ruby",     "s",        "samp",     "script",   "section",
+    "select",     "small",    "source",  "span",     "strike",   "strong",   "style",    "sub",
+    "summary",    "sup",      "svg",     "table",    "tbody",    "td",       "template", "textarea",
+    "tfoot",      "th",       "thead",   "time",     "title",    "tr",       "track",    "tt",
+    "u",          "ul",       "var",     "video",    "wbr",
 };
 static_assert(std::size(HtmlTagNames) == HtmlTag::Known);
 
@@ -42,7 +44,8 @@ static std::string LowerAscii(std::string_view text)
 int32_t HtmlTagCode(THtmlTree& tree, std::string_view name)
 {
     const std::string lower = LowerAscii(name);
-    const auto* found = std::lower_bound(std::begin(HtmlTagNames), std::end(HtmlTagNames), std::string_view(lower));
+    const auto* found =
+        std::lower_bound(std::begin(HtmlTagNames), std::end(HtmlTagNames), std::string_view(lower));
     if (found != std::end(HtmlTagNames) && *found == lower)
         return int32_t(found - std::begin(HtmlTagNames));
     for (size_t i = 0; i < tree.ExtraNames.size(); ++i)
@@ -71,26 +74,26 @@ static bool IsHeading(int32_t tag)
 
 static bool IsVoid(int32_t tag)
 {
-    return InSet(tag, {"area", "base", "br", "col", "embed", "hr", "img", "input", "link", "meta", "param", "source",
-                       "track", "wbr"});
+    return InSet(tag, {"area", "base", "br", "col", "embed", "hr", "img", "input", "link", "meta", "param",
+                       "source", "track", "wbr"});
 }
 
 bool IsHtmlBlock(int32_t tag)
 {
     return IsHeading(tag) ||
-           InSet(tag, {"address", "article", "aside",   "blockquote", "body",   "canvas", "dd",   "div",
-                       "dl",      "dt",      "fieldset", "figcaption", "figure", "footer", "form", "header",
-                       "hr",      "li",      "main",     "nav",        "noscript", "ol",   "p",    "pre",
-                       "section", "table",   "td",       "tfoot",      "th",     "thead",  "tr",   "ul",
-                       "video"});
+           InSet(tag, {"address", "article", "aside", "blockquote", "body",       "canvas", "dd",
+                       "div",     "dl",      "dt",    "fieldset",   "figcaption", "figure", "footer",
+                       "form",    "header",  "hr",    "li",         "main",       "nav",    "noscript",
+                       "ol",      "p",       "pre",   "section",    "table",      "td",     "tfoot",
+                       "th",      "thead",   "tr",    "ul",         "video"});
 }
 
 static bool EndsParagraph(int32_t tag)
 {
     return IsHeading(tag) ||
-           InSet(tag, {"address", "article", "aside", "blockquote", "details", "div", "dl", "fieldset", "figcaption",
-                       "figure", "footer", "form", "header", "hr", "main", "nav", "ol", "p", "pre", "section",
-                       "table", "ul"});
+           InSet(tag, {"address",    "article", "aside",  "blockquote", "details", "div", "dl",   "fieldset",
+                       "figcaption", "figure",  "footer", "form",       "header",  "hr",  "main", "nav",
+                       "ol",         "p",       "pre",    "section",    "table",   "ul"});
 }
 
 const std::u16string* THtmlNode::Attr(std::string_view name) const
@@ -117,8 +120,8 @@ void HtmlDecodeEntities(std::u16string& text)
         }
         size_t j = i + 1;
         while (j < text.size() && j - i <= 40 &&
-               (text[j] == u'#' || (text[j] >= u'0' && text[j] <= u'9') || (text[j] >= u'a' && text[j] <= u'z') ||
-                (text[j] >= u'A' && text[j] <= u'Z'))) {
+               (text[j] == u'#' || (text[j] >= u'0' && text[j] <= u'9') ||
+                (text[j] >= u'a' && text[j] <= u'z') || (text[j] >= u'A' && text[j] <= u'Z'))) {
             ++j;
         }
         const bool closed = j < text.size() && text[j] == u';';
@@ -161,7 +164,8 @@ void HtmlDecodeEntities(std::u16string& text)
             }
         }
         // Characters beyond U+FFFF are kept as their pair; codes below 32 and surrogates stay as written.
-        if (code >= 32 && code <= 0x10FFFF && !(code >= 0xD800 && code <= 0xDFFF) && code != 0xFFFE && code != 0xFFFF) {
+        if (code >= 32 && code <= 0x10FFFF && !(code >= 0xD800 && code <= 0xDFFF) && code != 0xFFFE &&
+            code != 0xFFFF) {
             if (code > 0xFFFF) {
                 out.push_back(char16_t(0xD800 + ((code - 0x10000) >> 10)));
                 out.push_back(char16_t(0xDC00 + ((code - 0x10000) & 0x3FF)));
@@ -224,7 +228,8 @@ private:
             c = c << 6 | (next & 0x3F);
         }
         m_at += size_t(length);
-        if ((length == 3 && (c < 0x800 || (c >= 0xD800 && c <= 0xDFFF))) || (length == 4 && (c < 0x10000 || c > 0x10FFFF)))
+        if ((length == 3 && (c < 0x800 || (c >= 0xD800 && c <= 0xDFFF))) ||
+            (length == 4 && (c < 0x10000 || c > 0x10FFFF)))
             return 0xFFFD;
         return c;
     }
@@ -345,8 +350,10 @@ void THtmlTokenizer::EndStartTag()
     element.Tag = HtmlTagCode(m_tree, element.Name);
     const int32_t tag = element.Tag;
     auto moves = [&](int32_t parent) {
-        return ((parent == HtmlTag::Dd || parent == HtmlTag::Dt) && (tag == HtmlTag::Dd || tag == HtmlTag::Dt)) ||
-               (parent == HtmlTag::Li && tag == HtmlTag::Li) || (parent == HtmlTag::Tr && tag == HtmlTag::Tr) ||
+        return ((parent == HtmlTag::Dd || parent == HtmlTag::Dt) &&
+                (tag == HtmlTag::Dd || tag == HtmlTag::Dt)) ||
+               (parent == HtmlTag::Li && tag == HtmlTag::Li) ||
+               (parent == HtmlTag::Tr && tag == HtmlTag::Tr) ||
                (parent == HtmlTag::Option && (tag == HtmlTag::Optgroup || tag == HtmlTag::Option)) ||
                (parent == HtmlTag::P && EndsParagraph(tag)) ||
                ((parent == HtmlTag::Tbody || parent == HtmlTag::Thead) &&
@@ -354,7 +361,8 @@ void THtmlTokenizer::EndStartTag()
                ((parent == HtmlTag::Td || parent == HtmlTag::Th) &&
                 (tag == HtmlTag::Td || tag == HtmlTag::Th || tag == HtmlTag::Tr));
     };
-    while (element.Parent && element.Parent != &m_tree.Root && moves(element.Parent->Tag) && element.Parent->Parent)
+    while (element.Parent && element.Parent != &m_tree.Root && moves(element.Parent->Tag) &&
+           element.Parent->Parent)
         element.Parent = element.Parent->Parent;
     if (tag == HtmlTag::Img)
         element.Text.assign(1, u'\0');
@@ -543,7 +551,8 @@ static void DecodeAndJoinLines(THtmlNode& root)
                     }
                     while (!out.empty() && out.back() == u' ')
                         out.pop_back();
-                    while (i + 1 < node->Text.size() && (node->Text[i + 1] == u' ' || node->Text[i + 1] == u'\r'))
+                    while (i + 1 < node->Text.size() &&
+                           (node->Text[i + 1] == u' ' || node->Text[i + 1] == u'\r'))
                         ++i;
                     out.push_back(u' ');
                 }
@@ -684,8 +693,8 @@ void CollectHtmlStyleSheets(THtmlTree& tree)
                         break;
                     const size_t close = text.find(u'}', open);
                     const std::u16string selectors = trim(text.substr(at, open - at));
-                    const std::u16string declarations =
-                        trim(text.substr(open + 1, (close == std::u16string::npos ? text.size() : close) - open - 1));
+                    const std::u16string declarations = trim(text.substr(
+                        open + 1, (close == std::u16string::npos ? text.size() : close) - open - 1));
                     if (!selectors.empty() && !declarations.empty())
                         tree.Rules.emplace_back(host::Utf16ToUtf8(selectors), declarations);
                     if (close == std::u16string::npos)

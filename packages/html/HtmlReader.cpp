@@ -80,8 +80,9 @@ void THtmlConverter::AppendFormatCodes(const THtmlNodeRecord& record)
     for (int a = 0; a < CharAttr::Count; ++a) {
         const int32_t value = record.Format[a];
         if (value == Unset || a == CharAttr::DoubleStrike || a == CharAttr::CharStyle ||
-            (a >= CharAttr::Shadow && a <= CharAttr::Engrave) || a == CharAttr::Scale || a == CharAttr::Raise ||
-            a == CharAttr::KerningThreshold || (a == CharAttr::Color && record.Node->Tag == HtmlTag::Hr))
+            (a >= CharAttr::Shadow && a <= CharAttr::Engrave) || a == CharAttr::Scale ||
+            a == CharAttr::Raise || a == CharAttr::KerningThreshold ||
+            (a == CharAttr::Color && record.Node->Tag == HtmlTag::Hr))
             continue;
         m_ctx.Paragraph->AppendCode(uint8_t(a), value);
     }
@@ -121,7 +122,8 @@ void THtmlConverter::AppendText(std::u16string_view text, THtmlNodeRecord& recor
 void THtmlConverter::StartListLevel(const THtmlNode& node)
 {
     const bool bullets = node.Tag == HtmlTag::Ul;
-    if (m_list && (m_list->Levels[size_t(std::clamp(m_level, 0, 8))].NumberFormat == NumberFormat::Bullet) == bullets) {
+    if (m_list &&
+        (m_list->Levels[size_t(std::clamp(m_level, 0, 8))].NumberFormat == NumberFormat::Bullet) == bullets) {
         ++m_level;
     } else {
         const bool wasList = m_list != nullptr;
@@ -157,7 +159,8 @@ void THtmlConverter::ApplyListStyle(const THtmlNodeRecord& record, bool)
     const int index = std::clamp(m_level, 0, 8);
     TListLevel& level = m_list->Levels[size_t(index)];
     for (int32_t e = node.Data1; e <= node.Data2 && e < m_count; ++e) {
-        if (m_stack[size_t(e)].Code != CssProp::ListStyle && m_stack[size_t(e)].Code != CssProp::ListStyleType)
+        if (m_stack[size_t(e)].Code != CssProp::ListStyle &&
+            m_stack[size_t(e)].Code != CssProp::ListStyleType)
             continue;
         std::string value = host::Utf16ToUtf8(m_stack[size_t(e)].Value);
         for (char& c : value)
@@ -428,7 +431,8 @@ void THtmlConverter::ReadPicture(THtmlNodeRecord& record)
             size_t at = 0;
             for (;;) {
                 const size_t next = srcset->find(separator, at);
-                candidates.push_back(srcset->substr(at, next == std::u16string::npos ? std::u16string::npos : next - at));
+                candidates.push_back(
+                    srcset->substr(at, next == std::u16string::npos ? std::u16string::npos : next - at));
                 if (next == std::u16string::npos)
                     break;
                 at = next + separator.size();
@@ -449,7 +453,8 @@ void THtmlConverter::ReadPicture(THtmlNodeRecord& record)
             const std::u16string descriptor = candidate.substr(blank + 1);
             if (descriptor.size() <= 1)
                 continue;
-            const int64_t value = std::atoll(host::Utf16ToUtf8(descriptor.substr(0, descriptor.size() - 1)).c_str());
+            const int64_t value =
+                std::atoll(host::Utf16ToUtf8(descriptor.substr(0, descriptor.size() - 1)).c_str());
             if (value >= best) {
                 best = value;
                 source = candidate.substr(0, blank);
@@ -503,7 +508,8 @@ void THtmlConverter::ReadPicture(THtmlNodeRecord& record)
             address.replace(at, 3, u" ");
         if (url.IsFile || url.Scheme.empty() || url.Scheme.size() == 1) {
             // A local file: read only when it is a regular file within the budget.
-            std::u16string path = url.IsFile ? (url.Host.empty() ? u"" : u"//" + url.Host) + u"/" + url.Path : address;
+            std::u16string path =
+                url.IsFile ? (url.Host.empty() ? u"" : u"//" + url.Host) + u"/" + url.Path : address;
             std::replace(path.begin(), path.end(), u'\\', u'/');
             for (size_t at = path.find(u"%20"); at != std::u16string::npos; at = path.find(u"%20", at))
                 path.replace(at, 3, u" ");
@@ -518,7 +524,8 @@ void THtmlConverter::ReadPicture(THtmlNodeRecord& record)
             if (!url.Query.empty())
                 fetched += u"?" + url.Query;
             if (files::Services().Shell().DownloadUrlToFile(fetched, target) && IsReadablePictureFile(target))
-                shape = fromFile(path, editing::PictureFileOption::NoMessage | editing::PictureFileOption::PngAsIs |
+                shape = fromFile(path, editing::PictureFileOption::NoMessage |
+                                           editing::PictureFileOption::PngAsIs |
                                            editing::PictureFileOption::FreeAspect);
             std::error_code error;
             std::filesystem::remove(target, error);
@@ -563,7 +570,8 @@ void THtmlConverter::ReadPicture(THtmlNodeRecord& record)
     const int32_t h = host::MulDiv(m_textWidth, 100, std::max(1, props.NaturalWidth));
     const int32_t v = host::MulDiv(m_textHeight, 100, std::max(1, props.NaturalHeight));
     if (horizontal > h || vertical > v) {
-        const double factor = std::min(double(h) / std::max(horizontal, 1), double(v) / std::max(vertical, 1));
+        const double factor =
+            std::min(double(h) / std::max(horizontal, 1), double(v) / std::max(vertical, 1));
         horizontal = std::max<int32_t>(5, int32_t(host::Round(horizontal * factor)));
         vertical = std::max<int32_t>(5, int32_t(host::Round(vertical * factor)));
     }
@@ -610,7 +618,8 @@ bool THtmlConverter::IsStructural(const THtmlNode& node) const
     case HtmlTag::Th:
         return tables && m_row && !m_list && parent == HtmlTag::Tr && TableAncestors(*node.Container) == 1;
     case HtmlTag::Tr:
-        return tables && m_inTable && !m_list && hasChild({HtmlTag::Td, HtmlTag::Th}) && TableAncestors(node) == 1;
+        return tables && m_inTable && !m_list && hasChild({HtmlTag::Td, HtmlTag::Th}) &&
+               TableAncestors(node) == 1;
     default:
         return true;
     }
@@ -642,7 +651,8 @@ void THtmlConverter::ConvertNode(THtmlNode& node, THtmlNodeRecord*)
         if (tag == HtmlTag::Ol || tag == HtmlTag::Ul)
             StartListLevel(node);
         if (tag == HtmlTag::Table) {
-            if (m_ctx.ParagraphIndex() >= 1 && (*m_ctx.List)[size_t(m_ctx.ParagraphIndex() - 1)]->Format().InTable == 1)
+            if (m_ctx.ParagraphIndex() >= 1 &&
+                (*m_ctx.List)[size_t(m_ctx.ParagraphIndex() - 1)]->Format().InTable == 1)
                 NewParagraph();
             m_inTable = true;
             m_tableRows.clear();
@@ -710,10 +720,9 @@ void THtmlConverter::ConvertNode(THtmlNode& node, THtmlNodeRecord*)
                 }
             }
         }
-        if (const std::u16string* id = node.Attr("id"); id && !id->empty() &&
-                                                       !m_ctx.Doc.GetStateFlag(TStateFlag::TargetHeaderFooter) &&
-                                                       std::find(m_bookmarks.begin(), m_bookmarks.end(), *id) ==
-                                                           m_bookmarks.end()) {
+        if (const std::u16string* id = node.Attr("id");
+            id && !id->empty() && !m_ctx.Doc.GetStateFlag(TStateFlag::TargetHeaderFooter) &&
+            std::find(m_bookmarks.begin(), m_bookmarks.end(), *id) == m_bookmarks.end()) {
             m_bookmarks.push_back(*id);
             TField* bookmark = NewBookmark(m_ctx.Doc, *id);
             bookmark->Start = TDocPosition{m_ctx.ParagraphIndex(), m_ctx.Paragraph->Length()};
@@ -750,11 +759,13 @@ void THtmlConverter::ConvertNode(THtmlNode& node, THtmlNodeRecord*)
         if (!inLink && href) {
             const size_t hash = href->find(u'#');
             const std::u16string address = href->substr(0, hash);
-            const std::u16string location = hash == std::u16string::npos ? std::u16string() : href->substr(hash + 1);
+            const std::u16string location =
+                hash == std::u16string::npos ? std::u16string() : href->substr(hash + 1);
             if (!address.empty() || !location.empty()) {
                 const std::u16string* title = node.Attr("title");
                 link = NewFieldOfCode(m_ctx.Doc, FieldCode::Hyperlink);
-                link->Text = BuildHyperlinkInstruction(address, location, title && !title->empty() ? title : nullptr);
+                link->Text =
+                    BuildHyperlinkInstruction(address, location, title && !title->empty() ? title : nullptr);
                 link->Start = TDocPosition{m_ctx.ParagraphIndex(), m_ctx.Paragraph->Length()};
                 m_ctx.Paragraph->AppendCode(CodeType::ObjectOpen, int32_t(uint32_t(link->Handle())));
                 linkParagraph = m_ctx.ParagraphIndex();
@@ -775,7 +786,8 @@ void THtmlConverter::ConvertNode(THtmlNode& node, THtmlNodeRecord*)
         for (int32_t e = node.Data1; e <= node.Data2 && e < m_count; ++e) {
             if (m_stack[size_t(e)].Code != CssProp::Width)
                 continue;
-            const TCssNumber n = ParseCssLength(host::Utf16ToUtf8(m_stack[size_t(e)].Value), record.Format[CharAttr::Size]);
+            const TCssNumber n =
+                ParseCssLength(host::Utf16ToUtf8(m_stack[size_t(e)].Value), record.Format[CharAttr::Size]);
             if (!n.Valid || n.Number <= 0)
                 continue;
             int32_t width = Unset;
@@ -811,7 +823,8 @@ void THtmlConverter::ConvertNode(THtmlNode& node, THtmlNodeRecord*)
         }
         if (block && (tag == HtmlTag::Ol || tag == HtmlTag::Ul))
             EndList(tag == HtmlTag::Ol);
-        if (block && tag == HtmlTag::Li && m_ctx.ParagraphIndex() == paragraphs && m_ctx.Paragraph->Length() == length)
+        if (block && tag == HtmlTag::Li && m_ctx.ParagraphIndex() == paragraphs &&
+            m_ctx.Paragraph->Length() == length)
             NewParagraph();
         if (block && (tag == HtmlTag::Td || tag == HtmlTag::Th) && m_row) {
             TTableCell& cell = CurrentCell();

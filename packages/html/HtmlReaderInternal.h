@@ -131,7 +131,18 @@ struct TCssNumber {
 };
 
 namespace CssUnit {
-enum : uint8_t { Percent = 0, Cm = 1, Em = 2, In = 3, Mm = 4, Pc = 5, Pt = 6, Px = 7, Rem = 8, Unknown = 255 };
+enum : uint8_t {
+    Percent = 0,
+    Cm = 1,
+    Em = 2,
+    In = 3,
+    Mm = 4,
+    Pc = 5,
+    Pt = 6,
+    Px = 7,
+    Rem = 8,
+    Unknown = 255
+};
 }
 
 /// The CSS property names (54); the code is the index, -1 for another name.

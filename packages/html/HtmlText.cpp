@@ -1,5 +1,7 @@
 #include "packages/html/HtmlText.h"
 
+#include "packages/xml/XmlInternal.h"
+
 #include "host/base/Utf.h"
 #include "model/TCharFormat.h"
 
@@ -34,25 +36,6 @@ std::string ColorToHtml(int32_t color)
     return ColorToHtmlHex(color);
 }
 
-static void AppendCodePoint(std::string& out, char32_t c)
-{
-    if (c < 0x80) {
-        out.push_back(char(c));
-    } else if (c < 0x800) {
-        out.push_back(char(0xC0 | c >> 6));
-        out.push_back(char(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-        out.push_back(char(0xE0 | c >> 12));
-        out.push_back(char(0x80 | (c >> 6 & 0x3F)));
-        out.push_back(char(0x80 | (c & 0x3F)));
-    } else {
-        out.push_back(char(0xF0 | c >> 18));
-        out.push_back(char(0x80 | (c >> 12 & 0x3F)));
-        out.push_back(char(0x80 | (c >> 6 & 0x3F)));
-        out.push_back(char(0x80 | (c & 0x3F)));
-    }
-}
-
 static void AppendEscaped(std::string& out, std::u16string_view text, bool blanks, bool attribute)
 {
     for (size_t i = 0; i < text.size();) {
@@ -79,12 +62,12 @@ static void AppendEscaped(std::string& out, std::u16string_view text, bool blank
             break;
         case u' ':
             if (blanks && nextIsBlank)
-                AppendCodePoint(out, 0xA0);
+                AppendUtf8Char(out, 0xA0);
             else
                 out.push_back(' ');
             break;
         default:
-            AppendCodePoint(out, c);
+            AppendUtf8Char(out, c);
             break;
         }
     }
@@ -155,7 +138,7 @@ std::string CssString(std::u16string_view text)
         } else {
             if (host::IsHighSurrogate(char16_t(c)) || host::IsLowSurrogate(char16_t(c)))
                 c = 0xFFFD;
-            AppendCodePoint(out, c);
+            AppendUtf8Char(out, c);
         }
     }
     return out + "\"";

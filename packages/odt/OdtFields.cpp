@@ -1,5 +1,6 @@
 // OpenDocument notes, text fields, bookmarks, hyperlinks and tables of contents.
 
+#include "packages/PackageStreams.h"
 #include "packages/odt/OdtReaderInternal.h"
 #include "packages/odt/OdtVocabulary.h"
 

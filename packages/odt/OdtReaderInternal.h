@@ -182,7 +182,4 @@ private:
     std::set<const model::TListLevel*> m_relativeLevels;
 };
 
-/// Appends a stream's elements (characters and codes) to a paragraph one by one.
-void AppendStreamElements(model::TPar& paragraph, const host::TMemory& stream);
-
 } // namespace packages
