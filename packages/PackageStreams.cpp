@@ -1,5 +1,7 @@
 #include "packages/PackageStreams.h"
 
+#include "files/LoaderSteps.h"
+
 #include "host/base/TMemory.h"
 #include "model/ContentStream.h"
 #include "model/TPar.h"
@@ -28,6 +30,20 @@ void AppendStreamElements(TPar& paragraph, const host::TMemory& stream)
         paragraph.AppendText(text);
         p += run;
     }
+}
+
+void AppendReadText(files::TLoadContext& context, std::u16string_view text)
+{
+    size_t start = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const int32_t kind = files::SpecialKindOfChar(text[i]);
+        if (kind == 0)
+            continue;
+        files::LoaderAppendText(context, text.substr(start, i - start));
+        files::LoaderAppendParEnd(context, kind);
+        start = i + 1;
+    }
+    files::LoaderAppendText(context, text.substr(start));
 }
 
 } // namespace packages

@@ -330,16 +330,7 @@ void TDocxReader::ReadAlternateContent(const TXML& element, bool inRun)
 
 void TDocxReader::ReadText(std::u16string_view text)
 {
-    size_t start = 0;
-    for (size_t i = 0; i < text.size(); ++i) {
-        const int32_t kind = files::SpecialKindOfChar(text[i]);
-        if (kind == 0)
-            continue;
-        files::LoaderAppendText(m_ctx, text.substr(start, i - start));
-        files::LoaderAppendParEnd(m_ctx, kind);
-        start = i + 1;
-    }
-    files::LoaderAppendText(m_ctx, text.substr(start));
+    AppendReadText(m_ctx, text);
 }
 
 void TDocxReader::ReadBreak(const TXML& br)
