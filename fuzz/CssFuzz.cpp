@@ -20,11 +20,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         attribute += c == '"' ? std::string("&quot;") : std::string(1, c);
     const std::string style = " style=\"" + attribute + "\"";
     const std::string page =
-        "<html><head><style>" + css + "</style></head><body><div" + style + "><p class=\"c\"" + style + ">x<span" +
-        style + ">y<small>z</small></span><q" + style + ">q<q>r</q></q></p></div><ul" + style + "><li" + style +
-        ">a<ol><li>b</ol></ul><table" + style + "><tr><td" + style + " rowspan=\"2\">c</td><th" + style +
-        ">d</th></tr><tr><td>e</td></tr></table><hr" + style + "><img" + style +
-        " src=\"data:image/png;base64,iVBORw0KGgo=\"></body></html>";
+        "<html><head><style>" + css + "</style></head><body><div" + style + "><p class=\"c\"" + style +
+        ">x<span" + style + ">y<small>z</small></span><q" + style + ">q<q>r</q></q></p></div><ul" + style +
+        "><li" + style + ">a<ol><li>b</ol></ul><table" + style + "><tr><td" + style +
+        " rowspan=\"2\">c</td><th" + style + ">d</th></tr><tr><td>e</td></tr></table><hr" + style + "><img" +
+        style + " src=\"data:image/png;base64,iVBORw0KGgo=\"></body></html>";
     const std::string block = packages::ClipboardHtmlWithHeader(page);
     packages::fuzz::LoadSaveAndReload(reinterpret_cast<const uint8_t*>(block.data()), block.size(), false,
                                       model::DocFormat::Html);

@@ -62,7 +62,8 @@ std::string Base64(const std::vector<uint8_t>& bytes)
     static const char* alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
     std::string out;
     for (size_t i = 0; i < bytes.size(); i += 3) {
-        const uint32_t n = uint32_t(bytes[i]) << 16 | (i + 1 < bytes.size() ? uint32_t(bytes[i + 1]) << 8 : 0) |
+        const uint32_t n = uint32_t(bytes[i]) << 16 |
+                           (i + 1 < bytes.size() ? uint32_t(bytes[i + 1]) << 8 : 0) |
                            (i + 2 < bytes.size() ? bytes[i + 2] : 0);
         out += alphabet[n >> 18 & 63];
         out += alphabet[n >> 12 & 63];
@@ -150,10 +151,11 @@ TEST_F(HtmlReaderTest, TablesSpansAndBounds)
     for (int i = 0; i < 64; ++i)
         wide += "<td>" + std::to_string(i) + "</td>";
     wide += "</tr></table>";
-    TDoc* doc = Paste("<table><tr><td>a</td><td>b</td></tr></table>"
-                      "<table><tr><td rowspan=\"2\" colspan=\"99999\">m</td><td>n</td></tr><tr><td>o</td></tr>"
-                      "</table>" +
-                      wide);
+    TDoc* doc =
+        Paste("<table><tr><td>a</td><td>b</td></tr></table>"
+              "<table><tr><td rowspan=\"2\" colspan=\"99999\">m</td><td>n</td></tr><tr><td>o</td></tr>"
+              "</table>" +
+              wide);
     ASSERT_TRUE(doc);
     std::vector<const TTableRowRecord*> rows;
     for (int32_t p = 0; p < doc->ParagraphCount(); ++p)
@@ -177,8 +179,9 @@ TEST_F(HtmlReaderTest, PicturesLinksAndBookmarks)
     TDoc* doc = Paste("<p><img src=\"data:image/png;base64," + png +
                       "\" width=\"200\"><img src=\"http://example.org/a.png\"><img src=\"file:///dev/zero\">"
                       "<img style=\"float:left\" src=\"data:image/png;base64," +
-                      png + "\"><a href=\"http://example.org/#x\" title=\"t\"></a>"
-                            "<span id=\"m\">1</span><span id=\"m\">2</span></p>");
+                      png +
+                      "\"><a href=\"http://example.org/#x\" title=\"t\"></a>"
+                      "<span id=\"m\">1</span><span id=\"m\">2</span></p>");
     ASSERT_TRUE(doc);
     ASSERT_EQ(doc->Shapes().size(), 2u);
     EXPECT_EQ(doc->Shapes()[0]->Props().HorizontalScale, 200);
