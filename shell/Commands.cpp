@@ -6,6 +6,7 @@
 #include "host/base/Utf.h"
 #include "model/TDoc.h"
 #include "platform/system/MessageBoxes.h"
+#include "shell/Printing.h"
 #include "shell/TDocDispatcher.h"
 #include "shell/TMainForm.h"
 
@@ -43,8 +44,10 @@ bool ExecuteCommand(int32_t command, model::TDoc* target)
         return true;
     case Command::Save:
         return target && files::SaveCommand(*target) == files::CommandResult::Saved;
+    case Command::Print:
+        return target && PrintDocumentCommand(*target);
     default:
-        // FIXME: printing, full screen, editing and clipboard commands run through the command manager.
+        // FIXME: full screen, editing and clipboard commands run through the command manager.
         return false;
     }
 }

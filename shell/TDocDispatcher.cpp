@@ -496,12 +496,16 @@ void TDocDispatcher::OfferRecoveryCopies(const std::vector<std::u16string>& file
     if (openMode != 2)
         ReopenPreviousDocuments();
     for (const std::u16string& file : files)
-        if (!OpenPath(file))
+        if (!OpenPath(file)) {
+            if (openMode == 2)
+                SetCommandLinePrintFailed();
             break;
+        }
     if (openMode == 2) {
         for (TDoc* doc : std::vector<TDoc*>(m_open)) {
             Activate(*doc);
-            ExecuteCommand(Command::Print, doc);
+            if (!ExecuteCommand(Command::Print, doc))
+                SetCommandLinePrintFailed();
         }
         host::PostQuitMessage(0);
     }
