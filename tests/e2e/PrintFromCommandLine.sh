@@ -2,8 +2,10 @@
 # The built program started to print, on the private print scheduler's queue "CorvalenTest" (the
 # fixture's folder is named in $CORVALEN_CUPS_STATE): "-pt file CorvalenTest" prints a generated
 # five-page RTF without a dialog and without showing its window, and ends with 0; the job is a
-# five-page A4 PDF. "-p -npd file" prints on the default queue without a dialog as well. "-pt" on a printer
-# that does not exist says so and ends with 1, printing nothing.
+# five-page A4 PDF. "-p -npd file" prints on the default queue without a dialog as well. "-p file"
+# shows the dialog "Imprimer" (the way to it until hot keys exist): pages "2-3", "Ordre in&verse",
+# OK prints page 3, then page 2. "-pt" on a printer that does not exist says so and ends with 1,
+# printing nothing.
 # Arguments: the program, the screenshot tool, a folder for the screenshots.
 set -euo pipefail
 source "$(dirname "$0")/session.sh"
@@ -17,9 +19,12 @@ export PATH="$PATH:/usr/sbin"
 
 {
     printf '{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Liberation Sans;}}\\paperw11906\\paperh16838 '
+    # Page n holds n lines, so that a page's ink tells which page it is.
     for n in 1 2 3 4 5; do
         [ "$n" -gt 1 ] && printf '\\page '
-        printf 'Page %s\\par ' "$n"
+        for _ in $(seq "$n"); do
+            printf 'Page %s\\par ' "$n"
+        done
     done
     printf '}'
 } >"$E2E_FILES/cinq.rtf"
@@ -78,6 +83,35 @@ before="$(completed)"
 print_run -p -npd "$E2E_FILES/cinq.rtf"
 test "$status" -eq 0
 check_job $((before + 1))
+
+# The dialog: pages 2 to 3 in reverse order.
+rm -f "$cups/out/job.pdf"
+before="$(completed)"
+"$E2E_CORVALEN" -p "$E2E_FILES/cinq.rtf" >"$E2E_HOME/print.out" 2>&1 &
+pid=$!
+E2E_PIDS+=("$pid")
+e2e_until eval '[ -n "$(xdotool search --onlyvisible --name "^Imprimer$" 2>/dev/null | head -n 1)" ]'
+dialog="$(xdotool search --onlyvisible --name '^Imprimer$' | head -n 1)"
+# "P&ages :", then its edit.
+xdotool key --window "$dialog" alt+a
+xdotool key --window "$dialog" Tab
+xdotool type --window "$dialog" --delay 30 '2-3'
+xdotool key --window "$dialog" alt+v
+e2e_shot "$shots/print-dialog.png"
+xdotool key --window "$dialog" Return
+e2e_until e2e_gone "$pid"
+status=0
+wait "$pid" || status=$?
+test "$status" -eq 0
+E2E_TIMEOUT=60 e2e_until jobs_done $((before + 1))
+info="$(pdfinfo "$cups/out/job.pdf")"
+echo "$info" | grep -q '^Pages: *2$'
+# The queue's PDF draws its glyphs as outlines: the ink of each page tells its lines.
+ink() {
+    pdftoppm -gray -r 50 -f "$1" -l "$1" "$cups/out/job.pdf" | tr -d '\377' | wc -c
+}
+first="$(ink 1)" second="$(ink 2)"
+test "$first" -gt "$second"
 
 # A printer that is not there: the error box, answered with Enter, and exit code 1.
 before="$(completed)"
