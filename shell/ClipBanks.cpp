@@ -80,7 +80,8 @@ public:
                 model::InitMemoryOpeningOptions(options, rtf.Data(), rtf.Size());
                 if (!model::Services().Files().LoadDocument(*bank, options))
                     return nullptr;
-            } else if (!AppendRtf(*bank, std::string(reinterpret_cast<const char*>(rtf.Data()), rtf.Size()))) {
+            } else if (!AppendRtf(*bank,
+                                  std::string(reinterpret_cast<const char*>(rtf.Data()), rtf.Size()))) {
                 return nullptr;
             }
         }

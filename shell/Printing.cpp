@@ -106,7 +106,8 @@ bool PrintDocumentCommand(model::TDoc& doc)
             host.AcceptAtOnce = true;
         }
     }
-    const docwindow::TPrintResult result = docwindow::PrintDocument(doc, host, std::move(choices), withDialog);
+    const docwindow::TPrintResult result =
+        docwindow::PrintDocument(doc, host, std::move(choices), withDialog);
     // The window shows the document at its own zoom again.
     if (docwindow::TDocForm* form = docwindow::DocFormOf(doc)) {
         form->RefreshLayout();
