@@ -99,6 +99,7 @@ bool PrintDocumentCommand(model::TDoc& doc)
             // A printer that is not there is not replaced by another one.
             if (choices.Printer.Name.empty() || (!printer.empty() && choices.Printer.Name != printer)) {
                 host.ShowError(u"Impossible d'initialiser l'imprimante.");
+                SetCommandLinePrintFailed();
                 return false;
             }
             withDialog = false;
@@ -108,6 +109,9 @@ bool PrintDocumentCommand(model::TDoc& doc)
     }
     const docwindow::TPrintResult result =
         docwindow::PrintDocument(doc, host, std::move(choices), withDialog);
+    // A copy started to print says at its end whether every file printed.
+    if (PrintingCommandLine() && result != docwindow::TPrintResult::Printed)
+        SetCommandLinePrintFailed();
     // The window shows the document at its own zoom again.
     if (docwindow::TDocForm* form = docwindow::DocFormOf(doc)) {
         form->RefreshLayout();

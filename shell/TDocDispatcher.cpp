@@ -504,8 +504,7 @@ void TDocDispatcher::OfferRecoveryCopies(const std::vector<std::u16string>& file
     if (openMode == 2) {
         for (TDoc* doc : std::vector<TDoc*>(m_open)) {
             Activate(*doc);
-            if (!ExecuteCommand(Command::Print, doc))
-                SetCommandLinePrintFailed();
+            ExecuteCommand(Command::Print, doc);
         }
         host::PostQuitMessage(0);
     }
