@@ -4,6 +4,7 @@
 
 #include "files/SaveCommands.h"
 #include "model/TDoc.h"
+#include "shell/Printing.h"
 #include "shell/ShellState.h"
 #include "shell/TDocDispatcher.h"
 #include "shell/TMainForm.h"
@@ -26,6 +27,10 @@ void ExecuteFileGroup(TCommandManager& manager, int32_t id)
     case 180:
         if (target)
             files::SaveCommand(*target);
+        break;
+    case 280:
+        if (target)
+            PrintDocumentCommand(*target);
         break;
     case 220:
         if (dispatcher)
