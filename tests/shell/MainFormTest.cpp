@@ -5,13 +5,17 @@
 #include "shell/TMainForm.h"
 #include "shell/TStatusBar.h"
 
+#include "docwindow/Services.h"
+#include "docwindow/TDocForm.h"
 #include "host/base/Exception.h"
 #include "host/base/Utf.h"
 #include "host/dnd/DragDrop.h"
 #include "host/window/MessageQueue.h"
+#include "host/window/Window.h"
 #include "model/DocumentList.h"
 #include "model/TDoc.h"
 #include "platform/Services.h"
+#include "platform/settings/OptionRecords.h"
 #include "platform/system/CommandLine.h"
 #include "platform/system/MessageBoxes.h"
 #include "platform/system/TempFiles.h"
@@ -174,6 +178,41 @@ TEST_F(MainFormTest, FilesDroppedOnTheMainWindowOpen)
               host::DropEffect::Copy);
     ASSERT_EQ(Dispatcher().OpenDocuments().size(), 2u);
     EXPECT_EQ(Dispatcher().OpenDocuments()[1]->FileName, MakeFile("deux x.rtf"));
+}
+
+TEST_F(MainFormTest, DocumentWindowsFillTheClientOfDocumentsAndFollowItsSize)
+{
+    docwindow::InstallDefaultServices();
+    m_main->SetBounds(0, 0, 800, 600);
+    m_main->Show();
+    auto fills = [this](const model::TDoc& doc) {
+        host::TRect client, window;
+        host::GetClientRect(m_main->ClientWindow(), client);
+        host::GetWindowRect(docwindow::DocFormOf(doc)->Handle(), window);
+        return client.Width() == window.Width() && client.Height() == window.Height();
+    };
+    ASSERT_TRUE(Dispatcher().OpenPath(MakeFile("un.rtf")));
+    model::TDoc& first = *Dispatcher().OpenDocuments()[0];
+    EXPECT_EQ(docwindow::DocFormOf(first)->WindowState(), platform::wsMaximized);
+    EXPECT_TRUE(fills(first));
+    m_main->SetBounds(0, 0, 640, 480);
+    EXPECT_TRUE(fills(first)) << "the window follows the main window's size";
+
+    ASSERT_TRUE(Dispatcher().OpenPath(MakeFile("deux.rtf")));
+    EXPECT_TRUE(fills(*Dispatcher().OpenDocuments()[1]))
+        << "the next window takes the state of the active one";
+
+    // The last window left restored makes the next ones open restored.
+    Dispatcher().CloseDocument(Dispatcher().OpenDocuments()[1], true);
+    docwindow::DocFormOf(first)->SetWindowState(platform::wsNormal);
+    Dispatcher().CloseDocument(&first, true);
+    platform::App().ProcessMessages();
+    EXPECT_FALSE(platform::LiveOptions().NewDocMaximize);
+    ASSERT_TRUE(Dispatcher().OpenPath(MakeFile("trois.rtf")));
+    EXPECT_EQ(docwindow::DocFormOf(*Dispatcher().OpenDocuments()[0])->WindowState(), platform::wsNormal);
+    platform::LiveOptions().NewDocMaximize = true;
+    Dispatcher().CloseDocument(Dispatcher().OpenDocuments()[0], true);
+    docwindow::UninstallDefaultServices();
 }
 
 TEST_F(MainFormTest, TheProgressGaugeRepaintsOnlyWhenItGainsABlock)
