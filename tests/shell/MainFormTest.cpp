@@ -10,9 +10,13 @@
 #include "host/base/Exception.h"
 #include "host/base/Utf.h"
 #include "host/dnd/DragDrop.h"
+#include "host/window/Caret.h"
 #include "host/window/MessageQueue.h"
 #include "host/window/Window.h"
+#include "layout/FontManager.h"
+#include "model/DocServices.h"
 #include "model/DocumentList.h"
+#include "model/Services.h"
 #include "model/TDoc.h"
 #include "platform/Services.h"
 #include "platform/settings/OptionRecords.h"
@@ -212,6 +216,32 @@ TEST_F(MainFormTest, DocumentWindowsFillTheClientOfDocumentsAndFollowItsSize)
     EXPECT_EQ(docwindow::DocFormOf(*Dispatcher().OpenDocuments()[0])->WindowState(), platform::wsNormal);
     platform::LiveOptions().NewDocMaximize = true;
     Dispatcher().CloseDocument(Dispatcher().OpenDocuments()[0], true);
+    docwindow::UninstallDefaultServices();
+}
+
+TEST_F(MainFormTest, TheIdleWorkShowsACaretAPaintHidAfterABlink)
+{
+    layout::TFontManager fonts;
+    docwindow::InstallDefaultServices();
+    m_main->Show();
+    host::SendMessage(m_main->Handle(), shell::WM_ENDOFSTARTUP, 0, 0);
+    ASSERT_TRUE(Dispatcher().OpenPath(MakeFile("un.rtf")));
+    model::TDoc& doc = *Dispatcher().OpenDocuments()[0];
+    docwindow::TDocForm& form = *docwindow::DocFormOf(doc);
+    platform::App().ProcessMessages();
+    host::SetFocus(form.Handle());
+    model::Services().View().EnsureLayoutAtCaret(doc);
+    model::Services().View().ArrangePages(doc);
+    form.UpdateCaret();
+    ASSERT_TRUE(form.ModeWord & docwindow::mm::CaretShown);
+    // A typed character's paint hides the caret and leaves it hidden.
+    doc.Window()->HideCaret();
+    m_main->OnIdle();
+    EXPECT_FALSE(form.ModeWord & docwindow::mm::CaretShown) << "not before a blink has passed";
+    std::this_thread::sleep_for(std::chrono::milliseconds(host::GetCaretBlinkTime() + 50));
+    m_main->OnIdle();
+    EXPECT_TRUE(form.ModeWord & docwindow::mm::CaretShown);
+    Dispatcher().CloseDocument(&doc, true);
     docwindow::UninstallDefaultServices();
 }
 
