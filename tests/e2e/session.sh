@@ -22,9 +22,12 @@ e2e_setup() {
     E2E_SHOT="${2:-}"
     E2E_HOME="$(mktemp -d /tmp/corvalen-e2e-XXXXXX)"
     mkdir -p "$E2E_HOME/home" "$E2E_HOME/config" "$E2E_HOME/data" "$E2E_HOME/cache" "$E2E_HOME/files"
-    mkdir -m 0700 "$E2E_HOME/runtime"
+    mkdir -m 0700 "$E2E_HOME/runtime" "$E2E_HOME/tmp"
     export HOME="$E2E_HOME/home" XDG_CONFIG_HOME="$E2E_HOME/config" XDG_DATA_HOME="$E2E_HOME/data"
     export XDG_CACHE_HOME="$E2E_HOME/cache" XDG_RUNTIME_DIR="$E2E_HOME/runtime"
+    # The program saves a document found in the temporary folder under another name: the test files
+    # in $E2E_FILES lie outside it.
+    export TMPDIR="$E2E_HOME/tmp"
     export LANG=fr_FR.UTF-8 QT_QPA_PLATFORM=xcb QT_STYLE_OVERRIDE=Fusion QT_SCALE_FACTOR=1
     export E2E_STATE="$E2E_HOME/state" CORVALEN_TEST_STATE_FILE="$E2E_HOME/state"
     E2E_FILES="$E2E_HOME/files"
@@ -77,7 +80,7 @@ e2e_keys() {
 }
 
 e2e_type() {
-    xdotool type --clearmodifiers --delay 30 "$1"
+    LC_ALL=C.UTF-8 xdotool type --clearmodifiers --delay 30 "$1"
 }
 
 e2e_shot() {
