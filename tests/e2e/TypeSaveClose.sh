@@ -6,6 +6,7 @@ set -euo pipefail
 source "$(dirname "$0")/session.sh"
 e2e_setup "$1" "$2"
 shots="${3:-$E2E_HOME}"
+E2E_SHOTS="$shots"
 trap e2e_teardown EXIT
 
 printf '{\\rtf1\\ansi Lettre\\par}' >"$E2E_FILES/lettre.rtf"
@@ -34,6 +35,9 @@ e2e_keys ctrl+F4
 asked() { xdotool search --onlyvisible --name '^Confirmation$' >/dev/null 2>&1; }
 e2e_until asked
 xdotool key --clearmodifiers Return
+# The question goes away and the document with it; until the box is gone the main window takes no
+# keys.
+e2e_until eval '! asked'
 e2e_until eval '! e2e_state_matches lettre.rtf'
 grep -q 'Bonjour \\u233' "$E2E_FILES/lettre.rtf" || grep -q "Bonjour \\\\'e9" "$E2E_FILES/lettre.rtf"
 grep -q 'Lettre' "$E2E_FILES/lettre.rtf"

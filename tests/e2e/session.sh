@@ -40,10 +40,23 @@ e2e_until() {
     until "$@"; do
         if [ "$SECONDS" -ge "$end" ]; then
             echo "e2e: timed out waiting for: $*" >&2
+            e2e_report_timeout
             return 1
         fi
         sleep 0.2
     done
+}
+
+# What the screen and the program showed when a wait timed out: a screenshot beside the test's
+# other pictures (E2E_SHOTS, when the test sets it) and the state file.
+e2e_report_timeout() {
+    echo "e2e: state: $(e2e_state | tr '\n' '|')" >&2
+    echo "e2e: windows: $(xdotool search --onlyvisible --name . getwindowname %@ 2>/dev/null | tr '\n' '|')" >&2
+    if [ -n "${E2E_SHOT:-}" ] && [ -n "${E2E_SHOTS:-}" ]; then
+        "$E2E_SHOT" "$E2E_SHOTS/timeout-$(basename "$0" .sh).png" >/dev/null 2>&1 &&
+            echo "e2e: screen: $E2E_SHOTS/timeout-$(basename "$0" .sh).png" >&2
+    fi
+    return 0
 }
 
 e2e_main_window() {
@@ -75,8 +88,12 @@ e2e_wait_state() {
     e2e_until e2e_state_matches "$1"
 }
 
+# Keys go through the X server's test extension to the main window once it holds the input focus:
+# keys sent to a window directly all carry the same time, and the toolkit may then take a press
+# that follows a release of the same moment for a key repeat.
 e2e_keys() {
-    xdotool key --clearmodifiers --window "$E2E_WINDOW" "$@"
+    xdotool windowfocus --sync "$E2E_WINDOW" >/dev/null 2>&1 || true
+    xdotool key --clearmodifiers "$@"
 }
 
 e2e_type() {
