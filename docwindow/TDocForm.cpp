@@ -6,6 +6,7 @@
 #include "docwindow/Services.h"
 #include "docwindow/TDocFormWindow.h"
 #include "docwindow/TRuler.h"
+#include "docwindow/input/Mouse.h"
 #include "editing/Undo.h"
 #include "files/SaveCommands.h"
 #include "host/base/Utf.h"
@@ -83,6 +84,7 @@ TDocForm::TDocForm(platform::TComponent* owner, TDoc& doc) : platform::TCommandF
 {
     RegisterDocFormClasses();
     m_window = std::make_unique<TDocFormWindow>(*this);
+    m_mouse = std::make_unique<TMouseState>();
     // Without a frame of documents (tools, dialogs rendering a document) the window stays hidden.
     platform::TForm* main = platform::HasApp() ? platform::App().MainForm() : nullptr;
     if (main && main->ClientWindow() != host::NullHwnd)
@@ -587,6 +589,36 @@ void TDocForm::Dispatch(TMessage& message)
     case WM_CANCELMODE:
         CancelModeMessage(message);
         return;
+    case WM_LBUTTONDOWN:
+        LButtonDownMessage(message);
+        return;
+    case WM_LBUTTONUP:
+        LButtonUpMessage(message);
+        return;
+    case WM_LBUTTONDBLCLK:
+        LButtonDblClkMessage(message);
+        return;
+    case WM_MOUSEMOVE:
+        MouseMoveMessage(message);
+        return;
+    case WM_MBUTTONDOWN:
+        MButtonDownMessage(message);
+        return;
+    case WM_MBUTTONUP:
+        MButtonUpMessage(message);
+        return;
+    case WM_RBUTTONDOWN:
+        RButtonDownMessage(message);
+        return;
+    case WM_RBUTTONUP:
+        RButtonUpMessage(message);
+        return;
+    case WM_RBUTTONDBLCLK:
+        RButtonDblClkMessage(message);
+        return;
+    case WM_TIMER:
+        TimerMessage(message);
+        return;
     case WM_NCPAINT:
         if (Services().Shell().IsStartupOpeningActive()) {
             message.Result = 1;
@@ -675,8 +707,11 @@ void TDocForm::KillFocusMessage(TMessage& message)
         // What cancelling a mode clears: a block selection or hand scrolling must not outlive the
         // capture, nor the timer that scrolls a selection drag.
         ModeWord &= mm::KeptOnCancel;
-        if (HasWindow())
+        if (HasWindow()) {
             host::KillTimer(Handle(), AutoScrollTimer);
+            host::KillTimer(Handle(), MiddleButtonTimer);
+        }
+        m_mouse->AutoScroll.Running = false;
     }
     if (HasWindow() && host::GetCapture() == Handle())
         host::ReleaseCapture();
@@ -698,10 +733,15 @@ void TDocForm::CancelModeMessage(TMessage& message)
         ClearDragFeedback();
         for (TRuler* ruler : {Ruler, VerRuler})
             ruler->Perform(host::WM_CANCELMODE);
-        if (HasWindow())
+        if (HasWindow()) {
             host::KillTimer(Handle(), AutoScrollTimer);
+            host::KillTimer(Handle(), MiddleButtonTimer);
+        }
+        m_mouse->AutoScroll.Running = false;
         TDocWindowShell& shell = Services().Shell();
-        shell.SetStatusMessage(u"");
+        if (m_mouse->DragStatus != 0)
+            shell.SetStatusMessage(u"");
+        m_mouse->DragStatus = 0;
         if (handScroll)
             shell.PlaySound(10060, true);
         if (ModeWord & mm::Selecting)
@@ -714,11 +754,6 @@ void TDocForm::CancelModeMessage(TMessage& message)
         shell.HideTypingPopups();
     }
     platform::TCommandForm::Dispatch(message);
-}
-
-void TDocForm::ClearDragFeedback()
-{
-    ModeWord &= ~mm::DragFeedbackShown;
 }
 
 // ---------------------------------------------------------------------------------------------
