@@ -32,8 +32,8 @@ TRulerScale ComputeRulerScale(int32_t unit, int32_t (*pixelsOf)(int32_t twips, i
         scale.StepPixels = pixelsOf(model::UnitsOfToTwips(unit, scale.Step), zoom);
     }
     scale.Subdivisions = row.Subdivisions;
-    while (scale.Subdivisions > 1 &&
-           pixelsOf(model::UnitsOfToTwips(unit, row.Step / scale.Subdivisions), zoom) < row.SubdivisionSpacing) {
+    while (scale.Subdivisions > 1 && pixelsOf(model::UnitsOfToTwips(unit, row.Step / scale.Subdivisions),
+                                              zoom) < row.SubdivisionSpacing) {
         if (scale.Subdivisions == 4 || scale.Subdivisions == 6)
             scale.Subdivisions = 2;
         else if (scale.Subdivisions == 8)
@@ -41,7 +41,8 @@ TRulerScale ComputeRulerScale(int32_t unit, int32_t (*pixelsOf)(int32_t twips, i
         else
             scale.Subdivisions /= 2;
     }
-    scale.SubdivisionPixels = pixelsOf(model::UnitsOfToTwips(unit, scale.Step / std::max(scale.Subdivisions, 1)), zoom);
+    scale.SubdivisionPixels =
+        pixelsOf(model::UnitsOfToTwips(unit, scale.Step / std::max(scale.Subdivisions, 1)), zoom);
     return scale;
 }
 
@@ -54,7 +55,8 @@ int32_t SnapToRulerGridIn(int32_t unit, int32_t value, int32_t magnet, const std
     // Half a subdivision, in hundredths of the unit.
     const double half = double(row.Step) / row.Subdivisions / 2;
     const double hundredths = model::TwipsToUnitsOf(unit, value);
-    const int32_t grid = model::UnitsOfToTwips(unit, int32_t(std::lround(std::round(hundredths / half) * half)));
+    const int32_t grid =
+        model::UnitsOfToTwips(unit, int32_t(std::lround(std::round(hundredths / half) * half)));
     int32_t best = grid;
     int64_t bestDistance = std::max<int64_t>(96, std::llabs(int64_t(value) - grid));
     const auto consider = [&](int32_t candidate) {

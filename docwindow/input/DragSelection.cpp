@@ -80,14 +80,16 @@ void TDocForm::ExtendSelectionTo(const TDocPosition& position, bool ctrl)
             model::StartOfParagraph(first.Paragraph + 1, first);
         if (last.Offset == 0 && last.Paragraph > first.Paragraph && !doc.IsInTable(last.Paragraph))
             doc.LastCharOfParagraph(last, last.Paragraph - 1);
-        TDocRange anchorWord = mouse.Granularity == TGranularity::Words ? mouse.DoubleClickedWord
-                                                                         : WordRange(doc, anchor, p);
+        TDocRange anchorWord =
+            mouse.Granularity == TGranularity::Words ? mouse.DoubleClickedWord : WordRange(doc, anchor, p);
         const TDocRange pointWord = WordRange(doc, p, anchor);
         if (model::SameRange(anchorWord, pointWord) && !model::IsRangeEmpty(anchorWord)) {
-            model::MakeRangeFromPositions(Before(p, anchor) ? p : anchor, Before(p, anchor) ? anchor : p, range);
+            model::MakeRangeFromPositions(Before(p, anchor) ? p : anchor, Before(p, anchor) ? anchor : p,
+                                          range);
             if (mouse.Granularity == TGranularity::Words)
                 range = anchorWord;
-        } else if (Before(p, anchor) || (model::SamePosition(p, anchor) && Before(pointWord.Start, anchorWord.Start))) {
+        } else if (Before(p, anchor) ||
+                   (model::SamePosition(p, anchor) && Before(pointWord.Start, anchorWord.Start))) {
             model::MakeRangeFromPositions(pointWord.Start, anchorWord.End, range);
         } else {
             model::MakeRangeFromPositions(anchorWord.Start, pointWord.End, range);
@@ -106,10 +108,12 @@ void TDocForm::ExtendSelectionTo(const TDocPosition& position, bool ctrl)
         }
     }
     const bool caretAtEnd = !Before(position, doc.SelectionAnchor);
-    const TDocRange current = doc.HasSelection() ? doc.Selection().GetRange(0) : TDocRange{doc.Caret, doc.Caret};
+    const TDocRange current =
+        doc.HasSelection() ? doc.Selection().GetRange(0) : TDocRange{doc.Caret, doc.Caret};
     if (!model::SameRange(range, current) || doc.Selection().GetCount() > 1 || ctrl) {
         const TDocPosition keep = doc.SelectionAnchor;
-        doc.SetSelection(range.Start.Paragraph, range.Start.Offset, range.End.Paragraph, range.End.Offset, flags);
+        doc.SetSelection(range.Start.Paragraph, range.Start.Offset, range.End.Paragraph, range.End.Offset,
+                         flags);
         doc.SelectionAnchor = keep;
     }
     TDocPosition caret = caretAtEnd ? range.End : range.Start;
@@ -137,7 +141,8 @@ void TDocForm::SelectionStep(const TDocHitInfo& hit, uint32_t keys, TPoint point
     }
     StartAutoScroll(point, keys);
     const TDocPosition p = hit.CaretPos;
-    if (p.Paragraph < 0 || doc.StoryOfParagraph(p.Paragraph) != doc.StoryOfParagraph(doc.SelectionAnchor.Paragraph))
+    if (p.Paragraph < 0 ||
+        doc.StoryOfParagraph(p.Paragraph) != doc.StoryOfParagraph(doc.SelectionAnchor.Paragraph))
         return;
     const bool ctrl = keys == (host::MK_LBUTTON | host::MK_CONTROL);
     model::TStateFlagScope flags(doc);
@@ -230,15 +235,15 @@ void TDocForm::SelectionStep(const TDocHitInfo& hit, uint32_t keys, TPoint point
                 editing::CellsInColumnBand(doc, table, editing::AnyRow, left, right, editing::AnyRow);
             if (!cells || cells->GetCount() == 0)
                 break;
-            doc.SelectionAnchor = Before(p, cells->GetRange(0).Start) ? cells->LastRange().End
-                                                                       : cells->GetRange(0).Start;
+            doc.SelectionAnchor =
+                Before(p, cells->GetRange(0).Start) ? cells->LastRange().End : cells->GetRange(0).Start;
             ExtendSelectionTo(p, ctrl);
             break;
         }
         int32_t hitLeft = 0, hitRight = 0;
         doc.CellXRange(p.Paragraph, hitLeft, hitRight);
-        model::TFragmentPtr cells = editing::CellsInColumnBand(doc, table, editing::AnyRow, std::min(left, hitLeft),
-                                                               std::max(right, hitRight), editing::AnyRow);
+        model::TFragmentPtr cells = editing::CellsInColumnBand(
+            doc, table, editing::AnyRow, std::min(left, hitLeft), std::max(right, hitRight), editing::AnyRow);
         if (!cells || cells->GetCount() == 0)
             break;
         if (doc.MultiSelectionBase && doc.MultiSelectionBase->GetCount() > 0 && ctrl)
@@ -284,7 +289,8 @@ void TDocForm::UpdateBlockSelection(const TDocPosition& position, int32_t x)
     const bool forward = !Before(block.Current, block.Start);
     const TDocPosition first = forward ? block.Start : block.Current;
     const TDocPosition last = forward ? block.Current : block.Start;
-    const int32_t left = std::min(block.StartX, block.CurrentX), right = std::max(block.StartX, block.CurrentX);
+    const int32_t left = std::min(block.StartX, block.CurrentX),
+                  right = std::max(block.StartX, block.CurrentX);
     model::TFragmentPtr fragment = model::AcquireFragment();
     fragment->Reset();
     for (int32_t paragraph = first.Paragraph; paragraph <= last.Paragraph; ++paragraph) {
@@ -295,7 +301,8 @@ void TDocForm::UpdateBlockSelection(const TDocPosition& position, int32_t x)
         if (lines == 0)
             continue;
         const int32_t firstLine = paragraph == first.Paragraph ? std::clamp(first.Line, 0, lines - 1) : 0;
-        const int32_t lastLine = paragraph == last.Paragraph ? std::clamp(last.Line, 0, lines - 1) : lines - 1;
+        const int32_t lastLine =
+            paragraph == last.Paragraph ? std::clamp(last.Line, 0, lines - 1) : lines - 1;
         for (int32_t index = firstLine; index <= lastLine; ++index) {
             model::TLine* line = par->GetLine(index);
             std::vector<int32_t> xs;
@@ -387,7 +394,8 @@ void TDocForm::AutoScrollTick()
         if ((ModeWord & (mm::TextDragPending | mm::ShapeMove)) && MouseTicks() - state.LastMoveTick < 200)
             return;
         const int32_t zone = 16;
-        const TRect inner{ViewRect.Left + zone, ViewRect.Top + zone, ViewRect.Right - zone, ViewRect.Bottom - zone};
+        const TRect inner{ViewRect.Left + zone, ViewRect.Top + zone, ViewRect.Right - zone,
+                          ViewRect.Bottom - zone};
         int32_t dx = 0, dy = 0;
         if (replay.X < inner.Left)
             dx = -AutoScrollStep(inner.Left - replay.X);

@@ -148,7 +148,8 @@ void TDocForm::MouseMoveMessage(platform::TMessage& message)
         host::GetCursorPos(cursor);
         const int32_t dx = cursor.X - mouse.AutoScrollOrigin.X, dy = cursor.Y - mouse.AutoScrollOrigin.Y;
         const int32_t row = dy < -16 ? 0 : dy > 16 ? 2 : 1;
-        const bool horizontal = doc.DocumentExtent().Cx > ViewWidth && doc.GetZoomMode() == model::TZoomMode::None;
+        const bool horizontal =
+            doc.DocumentExtent().Cx > ViewWidth && doc.GetZoomMode() == model::TZoomMode::None;
         const int32_t column = !horizontal ? 1 : dx < -16 ? 0 : dx > 16 ? 2 : 1;
         SetMouseCursor(30 + 3 * row + column);
         return;
@@ -343,7 +344,8 @@ void TDocForm::TextDragStep(const TDocHitInfo& hit, uint32_t keys, TPoint point)
             if (word.Length > 0 && drop.Offset > word.Position.Offset &&
                 drop.Offset < word.Position.Offset + word.Length) {
                 const int32_t end = word.Position.Offset + word.Length;
-                at.Offset = drop.Offset - word.Position.Offset <= end - drop.Offset ? word.Position.Offset : end;
+                at.Offset =
+                    drop.Offset - word.Position.Offset <= end - drop.Offset ? word.Position.Offset : end;
             }
         }
         if (ModeWord & mm::CaretInverted)
@@ -416,7 +418,8 @@ void TDocForm::ShapeResizeStep(TPoint point)
         return;
     const TRect pageRect = layout::DocLayout(doc).Page(drag.Page)->PixelBounds;
     const TPoint view = WindowToView({point.X - drag.Offset.X, point.Y - drag.Offset.Y});
-    const int32_t mx = doc.PixelsToTwips(view.X - pageRect.Left), my = doc.PixelsToTwips(view.Y - pageRect.Top);
+    const int32_t mx = doc.PixelsToTwips(view.X - pageRect.Left),
+                  my = doc.PixelsToTwips(view.Y - pageRect.Top);
     TRect r = drag.OldRect;
     const int32_t h = drag.Handle;
     const std::vector<int32_t> none;

@@ -152,7 +152,8 @@ static void AfterSelection(TDocForm& form, TDoc& doc)
     Services().Shell().RequestUIUpdate();
 }
 
-void SelectRangeFromMouse(TDocForm& form, TDoc& doc, const TDocRange& range, const TDocPosition& caret, bool add)
+void SelectRangeFromMouse(TDocForm& form, TDoc& doc, const TDocRange& range, const TDocPosition& caret,
+                          bool add)
 {
     doc.SetSelection(range.Start.Paragraph, range.Start.Offset, range.End.Paragraph, range.End.Offset,
                      add ? 4 : 0);
@@ -294,7 +295,8 @@ void TDocForm::DispatchLeftPress(const TDocHitInfo& hit, uint32_t keys, TPoint p
         capture();
     } else if (hit.Shape && !hit.OverSelection) {
         ShapePress(hit, keys, point);
-    } else if ((hit.OnTableMoveGrip || hit.OnTableResizeGrip || hit.CellBorder) && hit.InsertMarker.Kind == 0) {
+    } else if ((hit.OnTableMoveGrip || hit.OnTableResizeGrip || hit.CellBorder) &&
+               hit.InsertMarker.Kind == 0) {
         TableEdgePress(hit, keys, point);
     } else if (hit.InsertMarker.Kind == 1 || hit.InsertMarker.Kind == 2) {
         editing::TInsertionMarker marker;
@@ -341,14 +343,15 @@ void TDocForm::ShapePress(const TDocHitInfo& hit, uint32_t keys, TPoint point)
         flags.Push(model::TStateFlag::KeepSelectedShapes);
         flags.Push(model::TStateFlag::NoCaretScrolling);
         flags.Push(model::TStateFlag::NoSelectionRepaint);
-        if (model::TPar* anchor = shape->AnchorParagraph(); anchor && anchor->GetIndex() != doc.Caret.Paragraph) {
+        if (model::TPar* anchor = shape->AnchorParagraph();
+            anchor && anchor->GetIndex() != doc.Caret.Paragraph) {
             doc.Caret.Paragraph = anchor->GetIndex();
-            doc.Caret.Offset = std::clamp(shape->AnchorOffset(), 0, std::max(doc.ParagraphLength(doc.Caret.Paragraph) - 1, 0));
+            doc.Caret.Offset = std::clamp(shape->AnchorOffset(), 0,
+                                          std::max(doc.ParagraphLength(doc.Caret.Paragraph) - 1, 0));
         }
         if (!ctrl)
             doc.ClearSelection(0);
-        const bool editWrap = selected.size() == 1 &&
-                              (platform::GeneralOptions().FlagsDOff & 8) != 0 &&
+        const bool editWrap = selected.size() == 1 && (platform::GeneralOptions().FlagsDOff & 8) != 0 &&
                               (selected[0]->GetWrapType() == 4 || selected[0]->GetWrapType() == 5);
         if (editWrap)
             layout::DocPaint(doc).WrapPolygonShape = selected[0];
@@ -468,15 +471,16 @@ void TDocForm::TextPress(const TDocHitInfo& hit, uint32_t keys, TPoint point, bo
         capture();
         return;
     }
-    if (tool != TMouseTool::FormatPainter && tool != TMouseTool::Highlighter && tool != TMouseTool::FontColour)
+    if (tool != TMouseTool::FormatPainter && tool != TMouseTool::Highlighter &&
+        tool != TMouseTool::FontColour)
         shell.PlaySound(13000, false);
 
     const bool onStrip = hit.OnCellStrip || hit.OnColumnStrip || hit.OnRowStrip;
     const bool hyperlinkRef = (hit.Field && hit.Field->IsHyperlinkedRef()) || hit.HyperlinkField;
     const bool nothingSelected = !doc.HasSelection() && doc.SelectedShapes().empty();
     // 3. Ctrl+click outside the selection: multiple selection, sentence or address.
-    if (keys == (host::MK_LBUTTON | host::MK_CONTROL) && (!hit.OverSelection || onStrip) && !hit.OnListNumber &&
-        !hyperlinkRef) {
+    if (keys == (host::MK_LBUTTON | host::MK_CONTROL) && (!hit.OverSelection || onStrip) &&
+        !hit.OnListNumber && !hyperlinkRef) {
         if (hit.InSelectionMargin) {
             if (!nothingSelected) {
                 model::TLine* line = LineOfPosition(doc, p);
@@ -585,10 +589,11 @@ void TDocForm::TextPress(const TDocHitInfo& hit, uint32_t keys, TPoint point, bo
             resize.Shape = hit.Picture;
             resize.Position = hit.CharPos;
             resize.Handle = hit.PictureHandle;
-            resize.StartRect = resize.Rect = {ViewToWindow({hit.PictureRect.Left, hit.PictureRect.Top}).X,
-                                              ViewToWindow({hit.PictureRect.Left, hit.PictureRect.Top}).Y,
-                                              ViewToWindow({hit.PictureRect.Right, hit.PictureRect.Bottom}).X,
-                                              ViewToWindow({hit.PictureRect.Right, hit.PictureRect.Bottom}).Y};
+            resize.StartRect =
+                resize.Rect = {ViewToWindow({hit.PictureRect.Left, hit.PictureRect.Top}).X,
+                               ViewToWindow({hit.PictureRect.Left, hit.PictureRect.Top}).Y,
+                               ViewToWindow({hit.PictureRect.Right, hit.PictureRect.Bottom}).X,
+                               ViewToWindow({hit.PictureRect.Right, hit.PictureRect.Bottom}).Y};
             const model::TShapeProps& props = hit.Picture->Props();
             const int32_t width = doc.TwipsToPixelsX(props.NaturalWidth);
             const int32_t height = doc.TwipsToPixelsY(props.NaturalHeight);

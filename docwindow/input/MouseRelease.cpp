@@ -84,7 +84,7 @@ void TDocForm::LButtonUpMessage(TMessage& message)
     const uint32_t bits = ModeWord;
 
     // A link clicked without moving.
-    model::TField* link = hit.HyperlinkField ? hit.HyperlinkField
+    model::TField* link = hit.HyperlinkField                             ? hit.HyperlinkField
                           : (hit.Field && hit.Field->IsHyperlinkedRef()) ? hit.Field
                                                                          : nullptr;
     TPoint screen;
@@ -131,7 +131,8 @@ void TDocForm::ReleaseDrag(uint32_t bits, const TDocHitInfo& hit, uint32_t keys)
             TInlineResize& resize = mouse.InlineResize;
             if (resize.Shape) {
                 model::TShapeProps props = resize.Shape->Props();
-                const int32_t ownWidth = std::max(props.NaturalWidth, 1), ownHeight = std::max(props.NaturalHeight, 1);
+                const int32_t ownWidth = std::max(props.NaturalWidth, 1),
+                              ownHeight = std::max(props.NaturalHeight, 1);
                 props.HorizontalScale =
                     std::clamp(doc.PixelsToTwips(resize.Rect.Width()) * 100 / ownWidth, 5, 1000);
                 props.VerticalScale =
@@ -153,12 +154,14 @@ void TDocForm::ReleaseDrag(uint32_t bits, const TDocHitInfo& hit, uint32_t keys)
                 bool allMerged = record.CellCount > 0;
                 for (int32_t i = 0; i < record.CellCount; ++i)
                     allMerged = allMerged && record.Cells[size_t(i)].Merged;
-                record.Height = DraggedRowHeight(record.Height, drag.OldValue, drag.NewValue, allMerged, MinCellSize);
+                record.Height =
+                    DraggedRowHeight(record.Height, drag.OldValue, drag.NewValue, allMerged, MinCellSize);
             } else if (drag.Kind == TTableDragKind::CellBorder) {
                 const TBorderVariant variant = (keys & host::MK_CONTROL) ? TBorderVariant::Ctrl
                                                : (keys & host::MK_SHIFT) ? TBorderVariant::Shift
                                                                          : TBorderVariant::Plain;
-                MoveCellBorder(request.Records, drag.OldValue, drag.NewValue - drag.OldValue, variant, MinCellSize);
+                MoveCellBorder(request.Records, drag.OldValue, drag.NewValue - drag.OldValue, variant,
+                               MinCellSize);
             } else if (drag.Kind == TTableDragKind::MoveHandle) {
                 MoveTableRecords(request.Records, dx);
             } else if (drag.Table) {
@@ -173,14 +176,15 @@ void TDocForm::ReleaseDrag(uint32_t bits, const TDocHitInfo& hit, uint32_t keys)
             std::vector<model::TShape*> shapes = doc.SelectedShapes();
             if (shapes.empty() && drag.Shape)
                 shapes.push_back(drag.Shape);
-            const int32_t dx = drag.NewRect.Left - drag.OldRect.Left, dy = drag.NewRect.Top - drag.OldRect.Top;
+            const int32_t dx = drag.NewRect.Left - drag.OldRect.Left,
+                          dy = drag.NewRect.Top - drag.OldRect.Top;
             for (model::TShape* shape : shapes) {
                 TRect rect;
                 int32_t page = -1;
                 if (!ShapeRectOnPage(doc, *shape, rect, page))
                     rect = shape->LaidOutRect;
-                shape->StoredRect = (bits & mm::ShapeMove) ? TRect{rect.Left + dx, rect.Top + dy, rect.Right + dx,
-                                                                   rect.Bottom + dy}
+                shape->StoredRect = (bits & mm::ShapeMove) ? TRect{rect.Left + dx, rect.Top + dy,
+                                                                   rect.Right + dx, rect.Bottom + dy}
                                                            : drag.NewRect;
             }
             editing::TShapeMoveData data;
@@ -191,13 +195,15 @@ void TDocForm::ReleaseDrag(uint32_t bits, const TDocHitInfo& hit, uint32_t keys)
             else
                 editing::actions::ResizeShapes(doc, shapes, data);
         }
-        if ((bits & mm::AnchorDrag) && mouse.ShapeDrag.AnchorParagraph >= 0 && !doc.SelectedShapes().empty()) {
+        if ((bits & mm::AnchorDrag) && mouse.ShapeDrag.AnchorParagraph >= 0 &&
+            !doc.SelectedShapes().empty()) {
             model::TShape* first = doc.SelectedShapes().front();
             const model::TPar* anchor = first->AnchorParagraph();
             if (!anchor || anchor->GetIndex() != mouse.ShapeDrag.AnchorParagraph ||
                 first->AnchorOffset() != mouse.ShapeDrag.AnchorOffset)
-                editing::actions::MoveShapeAnchors(doc, doc.SelectedShapes(),
-                                                   {mouse.ShapeDrag.AnchorParagraph, mouse.ShapeDrag.AnchorOffset, 0, 0});
+                editing::actions::MoveShapeAnchors(
+                    doc, doc.SelectedShapes(),
+                    {mouse.ShapeDrag.AnchorParagraph, mouse.ShapeDrag.AnchorOffset, 0, 0});
         }
         if (bits & mm::WrapPointDrag) {
             if (model::TShape* shape = layout::DocPaint(doc).WrapPolygonShape) {
@@ -218,10 +224,10 @@ void TDocForm::ReleaseDrag(uint32_t bits, const TDocHitInfo& hit, uint32_t keys)
         const TDocPosition drop = doc.Caret;
         const bool copy = (bits & mm::TextDragCopy) != 0;
         const TDocRange first = doc.Selection().GetRange(0);
-        const bool inside = doc.Selection().GetCount() == 1 &&
-                            (copy ? model::ComparePositions(drop, first.Start) > 0 &&
-                                        model::ComparePositions(drop, first.End) < 0
-                                  : model::PositionInRangeInclusive(drop, first));
+        const bool inside =
+            doc.Selection().GetCount() == 1 && (copy ? model::ComparePositions(drop, first.Start) > 0 &&
+                                                           model::ComparePositions(drop, first.End) < 0
+                                                     : model::PositionInRangeInclusive(drop, first));
         if (inside) {
             model::TStateFlagScope flags(doc, model::TStateFlag::KeepSelectedShapes);
             doc.ClearSelection(0);
@@ -229,8 +235,9 @@ void TDocForm::ReleaseDrag(uint32_t bits, const TDocHitInfo& hit, uint32_t keys)
             doc.SelectionChanged();
         } else if (mouse.DropCaret.Paragraph != NoValue) {
             if (doc.SelectionCrossesNoteEnd()) {
-                platform::ShowInformation("Désolé, mais cette action n'est pas possible quand la sélection comprend "
-                                          "la dernière marque de paragraphe d'une note de bas de page ou de fin.");
+                platform::ShowInformation(
+                    "Désolé, mais cette action n'est pas possible quand la sélection comprend "
+                    "la dernière marque de paragraphe d'une note de bas de page ou de fin.");
             } else if (doc.IsNoteParagraph(drop.Paragraph) && SelectionHasNoteContent(doc)) {
                 platform::ShowInformation(
                     "Désolé, mais cette action n'est pas possible dans des notes de bas de page ou de fin.");
@@ -271,7 +278,7 @@ void TDocForm::ReleaseDrag(uint32_t bits, const TDocHitInfo& hit, uint32_t keys)
             shell.ExecuteCommand(15550);
         else if (tool == TMouseTool::Highlighter || tool == TMouseTool::FontColour) {
             edits::SetPendingKind(doc, tool == TMouseTool::Highlighter ? model::TOperationKind(11)
-                                                                        : model::TOperationKind(12));
+                                                                       : model::TOperationKind(12));
             shell.ExecuteCommand(tool == TMouseTool::Highlighter ? 12500 : 12520);
             PlaceCaretClearing(*this, doc, doc.Caret);
         }

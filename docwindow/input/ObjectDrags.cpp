@@ -51,8 +51,10 @@ static void CollectEdges(TDoc& doc, const layout::TBox* box, const TPoint& pageO
 {
     if (box->Kind != layout::TBoxKind::Page) {
         const TRect r = ViewRectOf(box);
-        const int32_t left = doc.PixelsToTwips(r.Left - pageOrigin.X), right = doc.PixelsToTwips(r.Right - pageOrigin.X);
-        const int32_t top = doc.PixelsToTwips(r.Top - pageOrigin.Y), bottom = doc.PixelsToTwips(r.Bottom - pageOrigin.Y);
+        const int32_t left = doc.PixelsToTwips(r.Left - pageOrigin.X),
+                      right = doc.PixelsToTwips(r.Right - pageOrigin.X);
+        const int32_t top = doc.PixelsToTwips(r.Top - pageOrigin.Y),
+                      bottom = doc.PixelsToTwips(r.Bottom - pageOrigin.Y);
         const int32_t innerLeft = left + doc.PixelsToTwips(box->PixelPadding.Left);
         const int32_t innerRight = right - doc.PixelsToTwips(box->PixelPadding.Right);
         for (int32_t x : {left, right, innerLeft, innerRight}) {
@@ -84,8 +86,8 @@ void TDocForm::ToggleShapeFrames()
     if (drag.Page < 0 || drag.Page >= layout::DocLayout(doc).PageCount())
         return;
     const TRect page = layout::DocLayout(doc).Page(drag.Page)->PixelBounds;
-    const TPoint topLeft = ViewToWindow({page.Left + doc.TwipsToPixelsX(drag.NewRect.Left),
-                                         page.Top + doc.TwipsToPixelsY(drag.NewRect.Top)});
+    const TPoint topLeft = ViewToWindow(
+        {page.Left + doc.TwipsToPixelsX(drag.NewRect.Left), page.Top + doc.TwipsToPixelsY(drag.NewRect.Top)});
     InvertFocusRect({topLeft.X, topLeft.Y, topLeft.X + doc.TwipsToPixelsX(drag.NewRect.Width()),
                      topLeft.Y + doc.TwipsToPixelsY(drag.NewRect.Height())});
     drag.FramesShown = !drag.FramesShown;
@@ -112,7 +114,8 @@ void TDocForm::TableEdgePress(const TDocHitInfo& hit, uint32_t keys, TPoint poin
     drag.Start = drag.Current = view;
     drag.Table = hit.Table;
     const layout::TCellBox* cell = hit.BorderBox ? hit.BorderBox : hit.Cell;
-    const int32_t paragraph = cell ? cell->CellRange.Start.Paragraph : (hit.Table ? hit.Table->TableStart : -1);
+    const int32_t paragraph =
+        cell ? cell->CellRange.Start.Paragraph : (hit.Table ? hit.Table->TableStart : -1);
     if (paragraph < 0)
         return;
     model::TDocRange table;
@@ -169,8 +172,9 @@ void TDocForm::TableEdgePress(const TDocHitInfo& hit, uint32_t keys, TPoint poin
             for (const auto& row : rows)
                 if (row.Takes)
                     drag.Rows.push_back(row.Row);
-            drag.MinX = limits.HasLeft ? view.X - doc.TwipsToPixelsX(std::max(0, border - (limits.Left + MinCellWidth)))
-                                       : farLeft;
+            drag.MinX = limits.HasLeft
+                            ? view.X - doc.TwipsToPixelsX(std::max(0, border - (limits.Left + MinCellWidth)))
+                            : farLeft;
             drag.MaxX = limits.HasRight
                             ? view.X + doc.TwipsToPixelsX(std::max(0, (limits.Right - MinCellWidth) - border))
                             : farRight;
@@ -223,7 +227,8 @@ void TDocForm::TableEdgeStep(TPoint point)
     TPoint at{std::clamp(view.X, drag.MinX, std::max(drag.MinX, drag.MaxX)),
               std::clamp(view.Y, drag.MinY, std::max(drag.MinY, drag.MaxY))};
     if (drag.Kind == TTableDragKind::CellBorder && drag.Border == 7) {
-        const int32_t height = SnapToRulerGrid(doc.PixelsToTwips(at.Y - drag.RowTop), drag.OldValue, {}, true);
+        const int32_t height =
+            SnapToRulerGrid(doc.PixelsToTwips(at.Y - drag.RowTop), drag.OldValue, {}, true);
         drag.NewValue = height;
         at.Y = height == drag.OldValue ? drag.Start.Y : drag.RowTop + doc.TwipsToPixelsY(height);
     } else if (drag.Kind == TTableDragKind::CellBorder) {
@@ -233,8 +238,8 @@ void TDocForm::TableEdgeStep(TPoint point)
             for (int32_t i = 0; i < row->Record.CellCount; ++i)
                 edges.push_back(row->Record.Cells[size_t(i)].Right);
         }
-        const int32_t value =
-            SnapToRulerGrid(drag.OldValue + doc.PixelsToTwips(at.X - drag.Start.X), drag.OldValue, edges, true);
+        const int32_t value = SnapToRulerGrid(drag.OldValue + doc.PixelsToTwips(at.X - drag.Start.X),
+                                              drag.OldValue, edges, true);
         drag.NewValue = value;
         at.X = drag.Start.X + doc.TwipsToPixelsX(value - drag.OldValue);
     }

@@ -66,8 +66,10 @@ TBorderVariant MoveCellBorder(std::vector<model::TTableRowRecord>& records, int3
         const int32_t right = first.CellCount > 0 ? first.Cells[size_t(first.CellCount - 1)].Right : left;
         bool possible = right - border > 0 && border - left > 0;
         for (const model::TTableRowRecord& record : records) {
-            const int32_t last = record.CellCount > 0 ? record.Cells[size_t(record.CellCount - 1)].Right : record.Left;
-            possible = possible && record.Left == left && last == right && CellLeftOfBorder(record, border) >= 0;
+            const int32_t last =
+                record.CellCount > 0 ? record.Cells[size_t(record.CellCount - 1)].Right : record.Left;
+            possible =
+                possible && record.Left == left && last == right && CellLeftOfBorder(record, border) >= 0;
         }
         if (!possible)
             variant = TBorderVariant::Plain;
@@ -85,7 +87,8 @@ TBorderVariant MoveCellBorder(std::vector<model::TTableRowRecord>& records, int3
                         narrowRight = std::min(narrowRight, width);
                 }
             const int32_t leftTotal = border - left, rightTotal = right - border;
-            const int32_t shrinkLeft = leftTotal - int32_t(int64_t(leftTotal) * minWidth / std::max(narrowLeft, 1));
+            const int32_t shrinkLeft =
+                leftTotal - int32_t(int64_t(leftTotal) * minWidth / std::max(narrowLeft, 1));
             const int32_t shrinkRight =
                 rightTotal - int32_t(int64_t(rightTotal) * minWidth / std::max(narrowRight, 1));
             delta = std::clamp(delta, -std::max(shrinkLeft, 0), std::max(shrinkRight, 0));

@@ -236,7 +236,8 @@ void TDocForm::TrackHandScroll(TPoint point)
     if (point == mouse.HandPress)
         return;
     // The scroll is clamped; the cursor stays free.
-    TPoint to{mouse.HandOrigin.X + mouse.HandPress.X - point.X, mouse.HandOrigin.Y + mouse.HandPress.Y - point.Y};
+    TPoint to{mouse.HandOrigin.X + mouse.HandPress.X - point.X,
+              mouse.HandOrigin.Y + mouse.HandPress.Y - point.Y};
     m_doc->ClampScrollPoint(to);
     if (!(to == m_doc->ScrollOrigin()))
         m_doc->ScrollTo(to);

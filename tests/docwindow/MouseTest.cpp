@@ -2,6 +2,8 @@
 
 #include "DocWindowTestSupport.h"
 
+#include "docwindow/input/MouseInternal.h"
+
 #include "docwindow/RulerGrid.h"
 #include "docwindow/input/Mouse.h"
 #include "docwindow/input/TableDrags.h"
@@ -154,7 +156,8 @@ TEST_F(MouseTest, ThreePressesSelectTheParagraphTheStoryOrTheTable)
     // The cell strip: the table.
     const int32_t un = Find(doc, u"Un");
     ASSERT_GE(un, 0);
-    auto* cell = static_cast<layout::TCellBox*>(layout::TBox::From(doc.Paragraph(un)->GetLine(0)->Box)->EnclosingCell());
+    auto* cell = static_cast<layout::TCellBox*>(
+        layout::TBox::From(doc.Paragraph(un)->GetLine(0)->Box)->EnclosingCell());
     ASSERT_NE(cell, nullptr);
     const host::TRect r = docwindow::ViewRectOf(cell);
     triple(form.ViewToWindow({r.Left + 3, r.Top + r.Height() / 2}));
@@ -185,7 +188,8 @@ TEST_F(MouseTest, AMiddlePressScrollsATwentiethOfTheOffsetBeyondSixteenPixels)
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
-        host::SetCursorPos(form.ClientToScreen(origin).X + c.Offset.X, form.ClientToScreen(origin).Y + c.Offset.Y);
+        host::SetCursorPos(form.ClientToScreen(origin).X + c.Offset.X,
+                           form.ClientToScreen(origin).Y + c.Offset.Y);
         const TPoint before = doc.ScrollOrigin();
         form.MiddleButtonScrollStep();
         EXPECT_EQ(doc.ScrollOrigin().X - before.X, c.Step.X);
@@ -321,6 +325,77 @@ TEST_F(MouseTest, HeldBelowTheViewEachTickScrolls27Pixels)
     MouseAt(form, TPointerAction::Release, below);
 }
 
+TEST_F(MouseTest, AShapeMovedNearABoxEdgeJumpsToItButNotWithAlt)
+{
+    const std::string png = "89504e470d0a1a0a0000000d49484452000000010000000108060000001f15c489"
+                            "0000000d4944415478da636460f85f0f0002870180eb47ba920000000049454e44ae426082";
+    const std::string shape = "{\\shp{\\*\\shpinst\\shpleft0\\shptop0\\shpright2880\\shpbottom1440\\shpwr3"
+                              "{\\sp{\\sn shapeType}{\\sv 75}}{\\sp{\\sn pib}{\\sv {\\pict\\pngblip " +
+                              png + "}}}}}";
+    model::TDoc& doc = Open(Rtf({shape + "Bonjour tout le monde"}));
+    ASSERT_EQ(doc.Shapes().size(), 1u);
+    TDocForm& form = Form(doc);
+    model::TShape* s = doc.Shapes()[0].get();
+    host::TRect rect;
+    int32_t page = -1;
+    ASSERT_TRUE(docwindow::ShapeRectOnPage(doc, *s, rect, page));
+    const host::TRect pageRect = layout::DocLayout(doc).Page(page)->PixelBounds;
+    const TPoint grab = form.ViewToWindow({pageRect.Left + doc.TwipsToPixelsX(rect.Left) + 10,
+                                           pageRect.Top + doc.TwipsToPixelsY(rect.Top) + 10});
+    // The right edge of the text lies 1440 twips inside the page's; the shape's far edge snaps to it.
+    const int32_t edge = 12240 - 1440 - rect.Width();
+    const int32_t dx = doc.TwipsToPixelsX(edge + 50 - rect.Left);
+    struct TCase {
+        const char* Name;
+        uint32_t Modifiers;
+        bool Snapped;
+    };
+    for (const TCase& c : {TCase{"plain", 0, true}, TCase{"Alt", host::MOD_ALT, false}}) {
+        SCOPED_TRACE(c.Name);
+        MouseAt(form, TPointerAction::Press, grab);
+        ASSERT_NE(form.ModeWord & docwindow::mm::ShapeMove, 0u);
+        MouseAt(form, TPointerAction::Move, {grab.X + 10, grab.Y});
+        MouseAt(form, TPointerAction::Move, {grab.X + dx, grab.Y}, c.Modifiers);
+        const int32_t left = form.Mouse().ShapeDrag.NewRect.Left;
+        if (c.Snapped)
+            EXPECT_EQ(left, edge);
+        else
+            EXPECT_NE(left, edge);
+        form.Perform(host::WM_CANCELMODE);
+        host::SendMouseInput(TPointerAction::Release, TPointerButton::Left, form.ClientToScreen(grab));
+        Pump();
+    }
+}
+
+TEST_F(MouseTest, ARowsBottomBorderDraggedDownGivesAMinimumHeightAndUpNothing)
+{
+    const std::string table = "\\trowd\\cellx3000\\cellx6000\\pard\\intbl Un\\cell Deux\\cell\\row"
+                              "\\trowd\\cellx3000\\cellx6000\\pard\\intbl Trois\\cell Quatre\\cell\\row";
+    model::TDoc& doc = Open(Rtf({"Avant", "Apres"}, table));
+    TDocForm& form = Form(doc);
+    const int32_t un = Find(doc, u"Un");
+    ASSERT_GE(un, 0);
+    auto* cell = static_cast<layout::TCellBox*>(
+        layout::TBox::From(doc.Paragraph(un)->GetLine(0)->Box)->EnclosingCell());
+    ASSERT_NE(cell, nullptr);
+    model::TTableRow* row = cell->Row;
+    ASSERT_EQ(row->Record.Height, 0);
+    const host::TRect r = docwindow::ViewRectOf(cell);
+    const TPoint border = form.ViewToWindow({r.Left + r.Width() / 2, r.Bottom - 1});
+    const auto drag = [&](int32_t dy) {
+        MouseAt(form, TPointerAction::Press, border);
+        EXPECT_NE(form.ModeWord & docwindow::mm::TableEdgeDrag, 0u);
+        MouseAt(form, TPointerAction::Move, {border.X, border.Y + dy});
+        MouseAt(form, TPointerAction::Release, {border.X, border.Y + dy});
+    };
+    const int32_t steps = editing::UndoListCount(doc);
+    drag(-5);
+    EXPECT_EQ(row->Record.Height, 0);
+    drag(30);
+    EXPECT_GT(row->Record.Height, 0);
+    EXPECT_EQ(editing::UndoListCount(doc), steps + 1);
+}
+
 TEST(RulerGridTest, AMagnetWithin96TwipsWinsOverTheGridAndAltTurnsSnappingOff)
 {
     struct TCase {
@@ -335,8 +410,17 @@ TEST(RulerGridTest, AMagnetWithin96TwipsWinsOverTheGridAndAltTurnsSnappingOff)
     const TCase cases[] = {
         {"the grid", 1000, int32_t(0x80000000), {}, false, model::UnitsOfToTwips(0, 175)},
         {"the old value within 96 twips", 1060, 1000, {}, false, 1000},
-        {"a box edge within 96 twips beats a nearer grid value", 2000, int32_t(0x80000000), {2090}, false, 2090},
-        {"a box edge further than 96 twips loses", 2000, int32_t(0x80000000), {2200}, false,
+        {"a box edge within 96 twips beats a nearer grid value",
+         2000,
+         int32_t(0x80000000),
+         {2090},
+         false,
+         2090},
+        {"a box edge further than 96 twips loses",
+         2000,
+         int32_t(0x80000000),
+         {2200},
+         false,
          model::UnitsOfToTwips(0, 350)},
         {"Alt: the value itself", 1061, 1000, {}, true, 1061},
     };
@@ -356,10 +440,8 @@ TEST(TableDragsTest, ARowBottomDraggedUpOrDownKeepsItsKindOfHeight)
         int32_t Expected;
     };
     const TCase cases[] = {
-        {"automatic, up: unchanged", 0, 200, false, 0},
-        {"automatic, down: a minimum", 0, 600, false, 600},
-        {"minimum stays a minimum", 400, 300, false, 300},
-        {"exact stays exact", -400, 700, false, -700},
+        {"automatic, up: unchanged", 0, 200, false, 0},    {"automatic, down: a minimum", 0, 600, false, 600},
+        {"minimum stays a minimum", 400, 300, false, 300}, {"exact stays exact", -400, 700, false, -700},
         {"merged cells keep 180", 400, 100, true, 180},
     };
     for (const TCase& c : cases) {
