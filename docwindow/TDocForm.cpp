@@ -376,22 +376,12 @@ void TDocForm::RefreshLayout()
 
 void TDocForm::RefreshRulers()
 {
-    if (!m_doc)
+    const TDocFormOptions options = Services().Shell().Options();
+    if (!m_doc || (options.FullScreen && !options.FullScreenKeepsRuler))
         return;
-    for (TRuler* ruler : {Ruler, VerRuler}) {
-        if (!ruler->Visible())
-            continue;
-        TRulerSnapshot& snapshot = RulerSnapshot(ruler->Orientation);
-        snapshot.Caret = m_doc->Caret;
-        m_doc->GetPageParamsAtCaret(snapshot.Page);
-        m_doc->GetPageViewRect(m_doc->Caret.Page, snapshot.PageRect);
-        snapshot.Zoom = m_doc->Zoom();
-        snapshot.ViewRect = ViewRect;
-        snapshot.ScrollOrigin = m_doc->ScrollOrigin();
-        snapshot.Unit = platform::GeneralOptions().Measurements;
-        snapshot.PrintPreview = m_doc->IsPrintPreview();
-        ruler->Refresh(snapshot);
-    }
+    for (TRuler* ruler : {Ruler, VerRuler})
+        if (ruler->Visible())
+            ruler->RefreshSnapshot();
 }
 
 // ---------------------------------------------------------------------------------------------
