@@ -4,6 +4,7 @@
 #include "docwindow/TDocForm.h"
 
 #include "docwindow/Services.h"
+#include "docwindow/SplitView.h"
 #include "docwindow/TDocFormWindow.h"
 #include "docwindow/TRuler.h"
 #include "docwindow/input/Mouse.h"
@@ -20,6 +21,7 @@
 #include "host/window/StdControls.h"
 #include "host/window/Window.h"
 #include "layout/Caret.h"
+#include "layout/SplitView.h"
 #include "layout/ViewGeometry.h"
 #include "layout/ViewPainter.h"
 #include "model/DocServices.h"
@@ -127,6 +129,13 @@ TDocForm::TDocForm(platform::TComponent* owner, TDoc& doc) : platform::TCommandF
         OnScrollBarButtonHint(message);
     };
 
+    InactivePane = new TSVInactivePane(this, *this);
+    InactivePane->SetParent(this);
+    InactivePane->SetVisible(false);
+    Splitter = new TSVResizer(this, *this);
+    Splitter->SetParent(this);
+    Splitter->SetVisible(false);
+
     HorizontalBar = new platform::TScrollBarEx(this);
     HorizontalBar->Kind = 0;
     HorizontalBar->SmallChange = 16;
@@ -206,6 +215,19 @@ bool TDocForm::IsTracking(bool withSelecting) const
 // ---------------------------------------------------------------------------------------------
 // Geometry
 
+void TDocForm::ComputePaneRects(const TRect& rect, TRect& active, TRect* splitter, TRect* inactive) const
+{
+    const int32_t thickness = SplitterThickness * host::SystemMetrics().PixelsPerInch() / 96;
+    layout::TSplitPaneAreas areas{rect, {}, {}};
+    if (m_doc && layout::IsSplitOn(*m_doc))
+        areas = layout::SplitPaneAreas(layout::DocSplitView(*m_doc), rect, thickness);
+    active = areas.Live;
+    if (splitter)
+        *splitter = areas.Splitter;
+    if (inactive)
+        *inactive = areas.Other;
+}
+
 void TDocForm::LayoutControls()
 {
     const TRect client = GetClientRect();
@@ -226,7 +248,15 @@ void TDocForm::LayoutControls()
 
     const bool keepBars = !options.FullScreen || options.FullScreenKeepsScrollBars;
     const bool verticalAllowed = !customizing && (view.ScrollBars & 2) && keepBars;
-    const TRect pane = client;
+    TRect pane, splitter, inactive;
+    ComputePaneRects(client, pane, &splitter, &inactive);
+    const bool split = doc && layout::IsSplitOn(*doc) && !customizing;
+    if (split) {
+        Splitter->SetBounds(splitter.Left, splitter.Top, splitter.Width(), splitter.Height());
+        InactivePane->SetBounds(inactive.Left, inactive.Top, inactive.Width(), inactive.Height());
+    }
+    Splitter->SetVisible(split);
+    InactivePane->SetVisible(split);
     const int32_t barWidth = VerticalBar->Thickness();
     bool horizontalShown = false;
     if (doc && !customizing && (view.ScrollBars & 1) && keepBars) {
@@ -280,7 +310,8 @@ void TDocForm::LayoutControls()
 
 void TDocForm::ComputeViewRect()
 {
-    TRect view = GetClientRect();
+    TRect view;
+    ComputePaneRects(GetClientRect(), view, nullptr, nullptr);
     if (VerRuler->Visible())
         view.Left += TRuler::Thickness;
     if (Ruler->Visible())

@@ -23,6 +23,8 @@ class THintWindow;
 namespace docwindow {
 
 class TRuler;
+class TSVInactivePane;
+class TSVResizer;
 class TDocFormWindow;
 class TCompositionView;
 struct TMouseState;
@@ -70,6 +72,9 @@ public:
     TRuler* VerRuler = nullptr;
     platform::TScrollBarEx* VerticalBar = nullptr;
     platform::TScrollBarEx* HorizontalBar = nullptr;
+    /// The split view's other pane and splitter; hidden while the view is not split.
+    TSVInactivePane* InactivePane = nullptr;
+    TSVResizer* Splitter = nullptr;
 
     /// The client rectangle that shows the document, and its size.
     host::TRect ViewRect{};
@@ -105,6 +110,10 @@ public:
     bool IsTracking(bool withSelecting) const;
 
     // Geometry
+    /// The live pane in a rectangle (all of it unless the view is split), the splitter and the
+    /// other pane.
+    void ComputePaneRects(const host::TRect& rect, host::TRect& active, host::TRect* splitter,
+                          host::TRect* inactive) const;
     /// Places rulers, bars and panes in the client rectangle and recomputes the view rectangle.
     void LayoutControls();
     /// Lays out, applies the zoom again (a fit zoom follows the size) and updates the caret.

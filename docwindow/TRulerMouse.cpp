@@ -90,7 +90,9 @@ TRulerHit TRuler::HitTest(TPoint point) const
     if (Orientation == 1) {
         if (s.WhiteSpaceHidden && !s.PrintPreview)
             return hit;
-        const auto in = [&](int32_t top, int32_t bottom) { return point.Y >= top && point.Y < bottom; };
+        const auto in = [&](int32_t top, int32_t bottom) {
+            return point.Y >= top && point.Y < bottom;
+        };
         if (in(bar.Top, text.Top))
             hit.Part = TRulerPart::TopMarginArea;
         if (in(text.Bottom, bar.Bottom))
@@ -166,7 +168,9 @@ TRulerHit TRuler::HitTest(TPoint point) const
     const int32_t origin = IndentOrigin();
     const int32_t first = origin + Pixels(f.LeftIndent + f.FirstIndent), left = origin + Pixels(f.LeftIndent);
     const int32_t right = columnX + Pixels(columnWidth) - Pixels(s.CellRight) - Pixels(f.RightIndent);
-    const auto near = [&](int32_t x) { return std::abs(point.X - x) <= MarkerHalf; };
+    const auto near = [&](int32_t x) {
+        return std::abs(point.X - x) <= MarkerHalf;
+    };
     if (near(first) && point.Y >= bar.Top && point.Y < bar.Top + MarkerHeight) {
         hit.Part = TRulerPart::FirstLineIndent;
         hit.Offset = point.X - first;
@@ -209,7 +213,9 @@ std::u16string TRuler::HintAt(TPoint point) const
     // Mirrored margins: the left side is the inner margin on an even page.
     const bool mirrored = s.Page.MirrorMargins != 0;
     const bool even = (s.Caret.Page & 1) == 0;
-    const auto value = [](int32_t twips) { return model::TwipsToUnitText(twips); };
+    const auto value = [](int32_t twips) {
+        return model::TwipsToUnitText(twips);
+    };
     const bool mixedFirst = s.Common.FirstIndent == int16_t(0x8000) || s.Common.LeftIndent == int16_t(0x8000);
     const bool mixedRight = s.Common.RightIndent == int16_t(0x8000);
     const model::TParFormat& f = mixedFirst || mixedRight ? s.CaretFormat : s.Common;
@@ -278,7 +284,8 @@ std::u16string TRuler::HintAt(TPoint point) const
     case TRulerPart::BottomMarginArea:
         if (s.Editing == 1)
             return {};
-        return Format("marge basse (%s)", value(s.Editing == 2 ? s.Page.FooterDistance : s.Page.BottomMargin));
+        return Format("marge basse (%s)",
+                      value(s.Editing == 2 ? s.Page.FooterDistance : s.Page.BottomMargin));
     case TRulerPart::BottomMarginEdge:
         return u"modifie la marge basse";
     case TRulerPart::ColumnGap: {
@@ -426,13 +433,13 @@ void TRuler::PressMessage(TMessage& message)
             d.OldPixels = bar.Right - text.Right;
             break;
         case 2:
-            d.OldValue = s.Editing == 2 ? s.Page.BottomMargin
+            d.OldValue = s.Editing == 2   ? s.Page.BottomMargin
                          : s.Editing == 1 ? s.Page.HeaderDistance
                                           : s.Page.TopMargin;
             d.OldPixels = text.Top - bar.Top;
             break;
         default:
-            d.OldValue = s.Editing == 2 ? s.Page.FooterDistance
+            d.OldValue = s.Editing == 2   ? s.Page.FooterDistance
                          : s.Editing == 1 ? s.Page.TopMargin
                                           : s.Page.BottomMargin;
             d.OldPixels = bar.Bottom - text.Bottom;
@@ -499,8 +506,9 @@ void TRuler::MoveMessage(TMessage& message)
                                 part == TRulerPart::ColumnGapLeft || part == TRulerPart::ColumnGapGrip ||
                                 part == TRulerPart::ColumnGapRight)
                                    ? 5
-                               : (part == TRulerPart::TopMarginEdge || part == TRulerPart::BottomMarginEdge) ? 3
-                                                                                                            : 1;
+                               : (part == TRulerPart::TopMarginEdge || part == TRulerPart::BottomMarginEdge)
+                                   ? 3
+                                   : 1;
         if (platform::HasApp() && host::GetCapture() == host::NullHwnd)
             host::SetCursor(platform::App().GetCursor(cursor));
         UpdateNewTabPreview(point);
@@ -540,7 +548,8 @@ void TRuler::UpdateNewTabPreview(TPoint point)
         ColumnOffsets(left, right, width);
         const int32_t position =
             SnapToRulerGridIn(m_shown.Unit, Twips(point.X - IndentOrigin()), int32_t(0x80000000), {}, false);
-        const model::TTabTable& table = model::TabManager().Table(m_shown.TabTable < 0 ? 0 : m_shown.TabTable);
+        const model::TTabTable& table =
+            model::TabManager().Table(m_shown.TabTable < 0 ? 0 : m_shown.TabTable);
         if (position > 0 && position <= width && !model::HasTabStopAt(table, position))
             preview = position;
     }
@@ -591,12 +600,12 @@ void TRuler::MarginStep(int32_t coordinate)
         limit = p.PaperWidth - p.LeftMargin - MinTextWidth;
         break;
     case 2:
-        limit = s.Editing == 1 ? p.PaperHeight * 40 / 100
+        limit = s.Editing == 1   ? p.PaperHeight * 40 / 100
                 : s.Editing == 2 ? p.PaperHeight - p.TopMargin - MinTextWidth
                                  : p.PaperHeight - p.BottomMargin - MinTextWidth;
         break;
     default:
-        limit = s.Editing == 2 ? p.PaperHeight * 40 / 100
+        limit = s.Editing == 2   ? p.PaperHeight * 40 / 100
                 : s.Editing == 1 ? p.PaperHeight - p.BottomMargin - MinTextWidth
                                  : p.PaperHeight - p.TopMargin - MinTextWidth;
         break;
@@ -614,16 +623,23 @@ void TRuler::MarginStep(int32_t coordinate)
         s.Page.RightMargin = value;
         break;
     case 2:
-        (s.Editing == 2 ? s.Page.BottomMargin : s.Editing == 1 ? s.Page.HeaderDistance : s.Page.TopMargin) = value;
+        (s.Editing == 2   ? s.Page.BottomMargin
+         : s.Editing == 1 ? s.Page.HeaderDistance
+                          : s.Page.TopMargin) = value;
         break;
     default:
-        (s.Editing == 2 ? s.Page.FooterDistance : s.Editing == 1 ? s.Page.TopMargin : s.Page.BottomMargin) = value;
+        (s.Editing == 2   ? s.Page.FooterDistance
+         : s.Editing == 1 ? s.Page.TopMargin
+                          : s.Page.BottomMargin) = value;
         break;
     }
     layout::FitColumnWidths(s.Section, s.Page.PaperWidth - s.Page.LeftMargin - s.Page.RightMargin);
     Invalidate();
     const TRect text = TextArea();
-    const int32_t at = d.SubKind == 0 ? text.Left : d.SubKind == 1 ? text.Right : d.SubKind == 2 ? text.Top : text.Bottom;
+    const int32_t at = d.SubKind == 0   ? text.Left
+                       : d.SubKind == 1 ? text.Right
+                       : d.SubKind == 2 ? text.Top
+                                        : text.Bottom;
     ShowDragValue(at, model::TwipsToUnitText(value));
 }
 
@@ -639,7 +655,8 @@ void TRuler::IndentStep(int32_t x)
     const int32_t oldLeft = d.Format.LeftIndent, oldFirst = d.Format.FirstIndent;
     switch (d.SubKind) {
     case 0: {
-        const int32_t position = std::clamp(SnapToRulerGrid(twips, oldLeft + oldFirst, {}, true), -margin, width);
+        const int32_t position =
+            std::clamp(SnapToRulerGrid(twips, oldLeft + oldFirst, {}, true), -margin, width);
         w.FirstIndent = int16_t(position - w.LeftIndent);
         break;
     }
@@ -667,9 +684,10 @@ void TRuler::IndentStep(int32_t x)
     Invalidate();
     const int32_t origin = IndentOrigin();
     const int32_t shownValue = d.SubKind == 0 ? w.FirstIndent : d.SubKind == 3 ? w.RightIndent : w.LeftIndent;
-    const int32_t at = d.SubKind == 0   ? origin + Pixels(w.LeftIndent + w.FirstIndent)
-                       : d.SubKind == 3 ? origin - Pixels(s.CellLeft) + Pixels(width) - Pixels(s.CellRight + w.RightIndent)
-                                        : origin + Pixels(w.LeftIndent);
+    const int32_t at = d.SubKind == 0 ? origin + Pixels(w.LeftIndent + w.FirstIndent)
+                       : d.SubKind == 3
+                           ? origin - Pixels(s.CellLeft) + Pixels(width) - Pixels(s.CellRight + w.RightIndent)
+                           : origin + Pixels(w.LeftIndent);
     ShowDragValue(at, model::TwipsToUnitText(shownValue));
 }
 
@@ -679,8 +697,8 @@ void TRuler::TabStep(TPoint point)
     const TRect text = TextArea();
     int32_t left = 0, right = 0, width = 0;
     ColumnOffsets(left, right, width);
-    const bool inside = point.Y >= -4 && point.Y < Height() + 4 && point.X >= text.Left + left &&
-                        point.X < PageBar().Right;
+    const bool inside =
+        point.Y >= -4 && point.Y < Height() + 4 && point.X >= text.Left + left && point.X < PageBar().Right;
     const int32_t position = SnapToRulerGrid(Twips(point.X - IndentOrigin()), d.OldTab, {}, true);
     const model::TTabTable& table = model::TabManager().Table(m_shown.TabTable < 0 ? 0 : m_shown.TabTable);
     if (inside && position > 0) {
@@ -714,7 +732,8 @@ void TRuler::ColumnStep(int32_t x)
         if (d.Section.EqualColumns) {
             // Gaps are steps of a quarter subdivision; the nearest one to the mouse wins.
             const TRulerScaleRow& row = RulerScaleRow(s.Unit);
-            const int32_t step = std::max(model::UnitsOfToTwips(s.Unit, row.Step / (2 * row.Subdivisions)), 1);
+            const int32_t step =
+                std::max(model::UnitsOfToTwips(s.Unit, row.Step / (2 * row.Subdivisions)), 1);
             int32_t best = d.NewGap;
             int64_t bestDistance = INT64_MAX;
             const auto edgeFor = [&](int32_t gap) {
@@ -817,7 +836,8 @@ void TRuler::ShowDragValue(int32_t position, const std::u16string& text)
         d.Hint = platform::THintWindow::Make(nullptr);
     std::string utf8 = host::Utf16ToUtf8(text);
     const TRect size = d.Hint->CalcHintRect(400, utf8);
-    TPoint at = Orientation == 0 ? ClientToScreen({position + 1, Height() + 20}) : ClientToScreen({Width() + 20, position + 1});
+    TPoint at = Orientation == 0 ? ClientToScreen({position + 1, Height() + 20})
+                                 : ClientToScreen({Width() + 20, position + 1});
     if (m_drag == TRulerDrag::ColumnWidth)
         at.X -= size.Width() / 2;
     if (HasWindow())
@@ -913,7 +933,8 @@ void TRuler::CommitMargin()
     }
     CancelWindowMode(Window, m_committing, true);
     model::TDocRange range;
-    if (doc->HasSingleSelection() && model::PositionInRangeInclusive(doc->Caret, doc->Selection().GetRange(0)))
+    if (doc->HasSingleSelection() &&
+        model::PositionInRangeInclusive(doc->Caret, doc->Selection().GetRange(0)))
         range = doc->Selection().GetRange(0);
     else
         doc->ParagraphRange(doc->Caret.Paragraph, range);
@@ -958,12 +979,14 @@ void TRuler::CommitTab()
     TDragState d = std::move(*m_state);
     model::TDoc* doc = Window ? Window->Doc() : nullptr;
     if (doc && (d.Removed || d.NewTab != d.OldTab)) {
-        const model::TTabTable& current = model::TabManager().Table(m_shown.TabTable < 0 ? 0 : m_shown.TabTable);
+        const model::TTabTable& current =
+            model::TabManager().Table(m_shown.TabTable < 0 ? 0 : m_shown.TabTable);
         model::TTabTable table = current;
         const uint32_t packed = table[size_t(d.Tab)];
         table.erase(table.begin() + d.Tab);
         if (!d.Removed)
-            model::AddTabStop(table, d.NewTab, model::TabStopKind(packed), model::UnpackTabStop(packed).Leader);
+            model::AddTabStop(table, d.NewTab, model::TabStopKind(packed),
+                              model::UnpackTabStop(packed).Leader);
         model::SortTabStops(table);
         const int32_t index = model::TabManager().InternTable(table);
         editing::actions::FormatTabs(*doc, editing::TTabsRecord{doc->DefaultTabWidth(), index});

@@ -5,8 +5,10 @@
 
 #include "docwindow/RulerGrid.h"
 #include "docwindow/Services.h"
+#include "docwindow/SplitView.h"
 #include "docwindow/input/MouseInternal.h"
 #include "files/Encryption.h"
+#include "host/gdi/SystemMetrics.h"
 #include "host/window/Input.h"
 #include "host/window/Messages.h"
 #include "host/window/Window.h"
@@ -356,6 +358,18 @@ void TDocForm::TextDragStep(const TDocHitInfo& hit, uint32_t keys, TPoint point)
         mouse.DropCaret = drop;
     }
     SetMouseCursor(copy ? 12 : 8);
+    // Deep inside the other pane of a split view, the drag goes on in that view.
+    if (InactivePane && InactivePane->Visible() && !model::Services().Editing().IsEditingHeaderFooter(doc)) {
+        const int32_t inset = 40 * host::SystemMetrics().PixelsPerInch() / 96;
+        TRect inner = InactivePane->BoundsRect();
+        inner = {inner.Left + inset, inner.Top + inset, inner.Right - inset, inner.Bottom - inset};
+        if (inner.Contains(point)) {
+            if (ModeWord & mm::CaretInverted)
+                InvertDropCaret();
+            layout::ProgramViewPainter().SwitchSplitViewPane(doc, true);
+            mouse.DropCaret.Paragraph = NoValue;
+        }
+    }
 }
 
 void TDocForm::ShapeMoveStep(TPoint point)
