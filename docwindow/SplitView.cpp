@@ -113,8 +113,8 @@ public:
     {
         platform::TCustomControl::CreateParams(params);
         params.Style = host::WS_POPUP;
-        params.ExStyle = host::WS_EX_TOOLWINDOW | host::WS_EX_TOPMOST | host::WS_EX_NOACTIVATE |
-                         host::WS_EX_TRANSPARENT;
+        params.ExStyle =
+            host::WS_EX_TOOLWINDOW | host::WS_EX_TOPMOST | host::WS_EX_NOACTIVATE | host::WS_EX_TRANSPARENT;
     }
     void Dispatch(TMessage& message) override
     {
@@ -130,7 +130,8 @@ protected:
 };
 } // namespace
 
-TSVResizer::TSVResizer(platform::TComponent* owner, TDocForm& form) : platform::TCustomControl(owner), m_form(form)
+TSVResizer::TSVResizer(platform::TComponent* owner, TDocForm& form)
+    : platform::TCustomControl(owner), m_form(form)
 {
 }
 
@@ -239,10 +240,13 @@ void TSVResizer::Dispatch(TMessage& message)
         TRect active, splitter, inactive;
         m_form.ComputePaneRects(m_form.GetClientRect(), active, &splitter, &inactive);
         const int32_t ratio = RatioAtOffset((side ? point.X : point.Y) - m_press);
-        const int32_t start = side ? std::min(active.Left, inactive.Left) : std::min(active.Top, inactive.Top);
-        const int32_t end = side ? std::max(active.Right, inactive.Right) : std::max(active.Bottom, inactive.Bottom);
+        const int32_t start =
+            side ? std::min(active.Left, inactive.Left) : std::min(active.Top, inactive.Top);
+        const int32_t end =
+            side ? std::max(active.Right, inactive.Right) : std::max(active.Bottom, inactive.Bottom);
         const int32_t extent = end - start - SplitterThickness;
-        const int32_t offset = int32_t((int64_t(extent) * ratio + 5000) / 10000) + start - (side ? splitter.Left : splitter.Top);
+        const int32_t offset =
+            int32_t((int64_t(extent) * ratio + 5000) / 10000) + start - (side ? splitter.Left : splitter.Top);
         if (offset != m_offset) {
             ToggleDragBar(m_offset);
             ToggleDragBar(offset);

@@ -215,6 +215,10 @@ public:
     bool CheckWordAtCaret();
     void ShowSpellingMenu(host::TPoint clickPoint);
     void ContextMenuMessage(platform::TMessage& message);
+    /// The menu groups the objects at the caret call for.
+    uint16_t CollectContextGroups();
+    /// Joins the groups' popup menus and shows the result at a screen point.
+    void ComposeContextMenu(host::TPoint screen, uint16_t groups);
 
     /// Closing asks whether to save a modified document.
     void FormCloseQuery(bool& canClose);
@@ -266,6 +270,8 @@ private:
     void RButtonUpMessage(platform::TMessage& message);
     void RButtonDblClkMessage(platform::TMessage& message);
     void TimerMessage(platform::TMessage& message);
+    /// A right press on the view after the tools: `mayRerun` once the press moved the caret.
+    void ContextPress(host::TPoint point, bool mayRerun);
     void TextPress(const TDocHitInfo& hit, uint32_t keys, host::TPoint point, bool tripleClick);
     void StripPress(const TDocHitInfo& hit, uint32_t keys, bool tripleClick);
     void ShapePress(const TDocHitInfo& hit, uint32_t keys, host::TPoint point);

@@ -87,7 +87,8 @@ TEST_F(SplitViewTest, ADragToTenPercentStopsAtTwentyAndEscapeKeepsTheRatio)
     EXPECT_EQ(split.Position, 2000);
     // A double click ends the split.
     Shell.Commands.clear();
-    host::SendMouseInput(TPointerAction::DoubleClick, TPointerButton::Left, form.Splitter->ClientToScreen({20, 1}));
+    host::SendMouseInput(TPointerAction::DoubleClick, TPointerButton::Left,
+                         form.Splitter->ClientToScreen({20, 1}));
     Pump();
     ASSERT_FALSE(Shell.Commands.empty());
     EXPECT_EQ(Shell.Commands.back(), 8128);
