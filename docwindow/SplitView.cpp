@@ -2,6 +2,7 @@
 
 #include "docwindow/Services.h"
 #include "docwindow/TDocForm.h"
+#include "docwindow/dnd/DragDrop.h"
 #include "docwindow/input/MouseInternal.h"
 #include "host/base/Utf.h"
 #include "host/gdi/TDeviceContext.h"
@@ -37,11 +38,25 @@ int32_t RoundSplitRatio(int64_t ratio)
 // The inactive pane
 
 TSVInactivePane::TSVInactivePane(platform::TComponent* owner, TDocForm& form)
-    : platform::TCustomControl(owner), m_form(form)
+    : platform::TCustomControl(owner), m_form(form), m_dropTarget(std::make_unique<TPaneDropTarget>(form))
 {
 }
 
 TSVInactivePane::~TSVInactivePane() = default;
+
+void TSVInactivePane::CreateWindowHandle(const platform::TCreateParams& params)
+{
+    platform::TCustomControl::CreateWindowHandle(params);
+    if (HasWindow())
+        host::RegisterDropTarget(Handle(), m_dropTarget.get());
+}
+
+void TSVInactivePane::DestroyWindowHandle()
+{
+    if (HasWindow())
+        host::RevokeDropTarget(Handle());
+    platform::TCustomControl::DestroyWindowHandle();
+}
 
 const char* TSVInactivePane::ClassName() const
 {

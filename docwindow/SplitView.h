@@ -16,6 +16,7 @@ class THintWindow;
 namespace docwindow {
 
 class TDocForm;
+class TPaneDropTarget;
 
 /// The splitter's thickness at 96 dots per inch.
 constexpr int32_t SplitterThickness = 4;
@@ -35,9 +36,12 @@ public:
 
 protected:
     void Paint() override;
+    void CreateWindowHandle(const platform::TCreateParams& params) override;
+    void DestroyWindowHandle() override;
 
 private:
     TDocForm& m_form;
+    std::unique_ptr<TPaneDropTarget> m_dropTarget;
 };
 
 /// The bar between the panes: dragged it changes their shares, double-clicked it ends the split.

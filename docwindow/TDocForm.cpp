@@ -7,6 +7,7 @@
 #include "docwindow/SplitView.h"
 #include "docwindow/TDocFormWindow.h"
 #include "docwindow/TRuler.h"
+#include "docwindow/dnd/DragDrop.h"
 #include "docwindow/input/Mouse.h"
 #include "editing/Undo.h"
 #include "files/SaveCommands.h"
@@ -87,6 +88,8 @@ TDocForm::TDocForm(platform::TComponent* owner, TDoc& doc) : platform::TCommandF
     RegisterDocFormClasses();
     m_window = std::make_unique<TDocFormWindow>(*this);
     m_mouse = std::make_unique<TMouseState>();
+    m_dropTarget = std::make_unique<TDocDropTarget>(*this);
+    NoteLiveForm(*this, true);
     // Without a frame of documents (tools, dialogs rendering a document) the window stays hidden.
     platform::TForm* main = platform::HasApp() ? platform::App().MainForm() : nullptr;
     if (main && main->ClientWindow() != host::NullHwnd)
@@ -163,6 +166,7 @@ TDocForm::TDocForm(platform::TComponent* owner, TDoc& doc) : platform::TCommandF
 TDocForm::~TDocForm()
 {
     m_destroying = true;
+    NoteLiveForm(*this, false);
     ClearDragFeedback();
     ReleaseBackBufferContext();
     m_thumbHint.reset();
@@ -783,10 +787,14 @@ void TDocForm::CancelModeMessage(TMessage& message)
 void TDocForm::CreateWindowHandle(const platform::TCreateParams& params)
 {
     platform::TCommandForm::CreateWindowHandle(params);
+    if (HasWindow())
+        host::RegisterDropTarget(Handle(), m_dropTarget.get());
 }
 
 void TDocForm::DestroyWindowHandle()
 {
+    if (HasWindow())
+        host::RevokeDropTarget(Handle());
     ReleaseBackBufferContext();
     platform::TCommandForm::DestroyWindowHandle();
 }

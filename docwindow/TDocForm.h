@@ -28,6 +28,7 @@ class TSVResizer;
 class TDocFormWindow;
 class TCompositionView;
 struct TMouseState;
+class TDocDropTarget;
 
 /// Bits of the window's mode word.
 namespace mm {
@@ -289,6 +290,7 @@ private:
     model::TDoc* m_doc = nullptr;
     std::unique_ptr<TDocFormWindow> m_window;
     std::unique_ptr<TMouseState> m_mouse;
+    std::unique_ptr<TDocDropTarget> m_dropTarget;
     host::TDeviceContext* m_backDc = nullptr;
     int32_t m_messageDepth = 0;
     bool m_destroying = false;

@@ -164,6 +164,8 @@ struct TMouseState {
     int32_t Cursor = -1;
     /// The drag status shown: 0 none, 1 move, 2 copy, 3 clip.
     uint8_t DragStatus = 0;
+    /// A drag out of the window came back and was dropped on it.
+    bool DroppedOnItself = false;
 };
 
 /// The program's mouse tool (one for every window).

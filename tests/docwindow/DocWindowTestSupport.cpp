@@ -1,6 +1,7 @@
 #include "DocWindowTestSupport.h"
 
 #include "docwindow/TDocFormWindow.h"
+#include "docwindow/dnd/DragDrop.h"
 #include "docwindow/input/Mouse.h"
 #include "docwindow/view/LineGeometry.h"
 #include "layout/Box.h"
@@ -28,6 +29,13 @@
 #include "shell/Startup.h"
 
 namespace dwtest {
+
+void TFakeDragDropShell::OpenDroppedFiles(const std::vector<std::u16string>& paths, int32_t mode)
+{
+    Opened.emplace_back(paths, mode);
+    if (Target)
+        docwindow::InsertDroppedFiles(*Target, paths, mode);
+}
 
 std::u16string TFakeLanguage::LanguageName(uint32_t language)
 {
@@ -68,6 +76,7 @@ void TDocWindowTest::SetUp()
     docwindow::Services().Install(&Shell);
     docwindow::Services().Install(&Language);
     docwindow::Services().Install(&MouseShell);
+    docwindow::Services().Install(&DragDropShell);
     docwindow::SetMouseTool(docwindow::TMouseTool::Normal);
     platform::Services().Install(&HotKeys);
     Boxes().Texts = &MessageBoxes;

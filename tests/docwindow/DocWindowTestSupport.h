@@ -133,6 +133,19 @@ public:
     bool IsSoundDisabled(int32_t event) override { return DisabledSounds.count(event) != 0; }
 };
 
+/// The clipboard manager's drag formats and the dispatcher's dropped files: the files go into the
+/// active document as the dispatcher would put them.
+class TFakeDragDropShell : public docwindow::TDragDropShell {
+public:
+    model::TDoc* Target = nullptr;
+    std::vector<std::pair<std::vector<std::u16string>, int32_t>> Opened;
+    std::vector<std::string> Extra;
+
+    std::vector<std::string> DragFormats(model::TDoc&) override { return Extra; }
+    bool RenderSelection(model::TDoc&, std::string_view, std::string&) override { return false; }
+    void OpenDroppedFiles(const std::vector<std::u16string>& paths, int32_t mode) override;
+};
+
 /// The hot-key manager: every key it is offered, none taken.
 class TFakeHotKeys : public platform::TShellHooks {
 public:
@@ -186,6 +199,7 @@ protected:
     TFakeLanguage Language;
     TFakeHotKeys HotKeys;
     TFakeMouseShell MouseShell;
+    TFakeDragDropShell DragDropShell;
     platform::TForm* Frame = nullptr;
     std::unique_ptr<layout::TFontManager> Fonts;
     std::vector<model::TDoc*> Docs;
