@@ -10,7 +10,7 @@ if(NOT SOURCE_DIR)
   message(FATAL_ERROR "CheckLayering: SOURCE_DIR is not set")
 endif()
 
-# Folder and rank, lowest first.
+# Folder and rank, lowest first. Ranks are numbers (a library may sit between two others).
 set(layers
   host 0
   model 1
@@ -18,10 +18,10 @@ set(layers
   editing 3
   platform 4
   files 5
+  packages 5.5
   wordbinary 6
   docwindow 7
   shell 8
-  packages 9
   language 10
   panels 11
   dialogs/format 12

@@ -54,7 +54,7 @@ void TSVInactivePane::CreateWindowHandle(const platform::TCreateParams& params)
 void TSVInactivePane::DestroyWindowHandle()
 {
     if (HasWindow())
-        host::RevokeDropTarget(Handle());
+        host::RegisterDropTarget(Handle(), nullptr);
     platform::TCustomControl::DestroyWindowHandle();
 }
 

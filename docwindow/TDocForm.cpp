@@ -794,7 +794,7 @@ void TDocForm::CreateWindowHandle(const platform::TCreateParams& params)
 void TDocForm::DestroyWindowHandle()
 {
     if (HasWindow())
-        host::RevokeDropTarget(Handle());
+        host::RegisterDropTarget(Handle(), nullptr);
     ReleaseBackBufferContext();
     platform::TCommandForm::DestroyWindowHandle();
 }

@@ -5,6 +5,7 @@
 
 #include "files/Encryption.h"
 #include "files/LoadContext.h"
+#include "files/LoaderSteps.h"
 #include "files/Services.h"
 #include "files/ZipProbe.h"
 #include "files/rtf/RtfReader.h"
@@ -18,20 +19,6 @@
 namespace files {
 
 using namespace model;
-
-/// The bytes of the whole source, for tests that read more than the window.
-static TRandomSource WholeSource(const TLoadContext& context)
-{
-    TRandomSource source;
-    if (context.Options.Source == TDocSource::Memory) {
-        source.Block = context.Options.Block;
-        source.Size = context.Options.Block ? context.Options.Length : 0;
-    } else {
-        source.File = context.Doc.FileHandle >= 0 ? context.Doc.FileHandle : -1;
-        source.Size = context.Window.FileSize();
-    }
-    return source;
-}
 
 /// The first bytes of the window match.
 static bool StartsWith(const TLoadContext& context, const char* bytes, size_t count)
@@ -51,7 +38,7 @@ static bool IsRtf(TLoadContext& context)
     return context.Window.FileSize() >= 6 && StartsWith(context, "{\\rtf", 5);
 }
 
-static bool IsZip(const TLoadContext& context)
+static bool IsZip(TLoadContext& context)
 {
     return StartsWith(context, "PK\x03\x04", 4);
 }
@@ -60,7 +47,7 @@ static bool IsDocxPackage(TLoadContext& context)
 {
     if (!IsZip(context))
         return false;
-    const auto types = ReadZipEntry(WholeSource(context), "[Content_Types].xml");
+    const auto types = ReadZipEntry(WholeSourceOf(context), "[Content_Types].xml");
     return types && (types->find("document.main") != std::string::npos ||
                      types->find("template.main") != std::string::npos);
 }
@@ -69,7 +56,7 @@ static bool IsOdtPackage(TLoadContext& context)
 {
     if (!IsZip(context))
         return false;
-    const auto type = ReadZipEntry(WholeSource(context), "mimetype", 39);
+    const auto type = ReadZipEntry(WholeSourceOf(context), "mimetype", 39);
     return type && *type == "application/vnd.oasis.opendocument.text";
 }
 
@@ -171,6 +158,9 @@ static constexpr TFormatEntry Formats[] = {
     {DocFormat::EncryptedRtf, IsEncryptedDocument, ReadEncrypted},
     {DocFormat::Doc, IsWordBinaryFile, ReadDoc},
     {DocFormat::Odt, IsOdtPackage, ReadOdt},
+    // Any other archive, or one whose directory cannot be read, goes to the DOCX
+    // reader, which refuses it: a package is never read as text.
+    {DocFormat::Docx, IsZip, ReadDocx},
     {DocFormat::Write, IsWriteFile, ReadWri},
 };
 

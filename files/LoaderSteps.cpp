@@ -1,8 +1,10 @@
 #include "files/LoaderSteps.h"
 
 #include "files/LoadContext.h"
+#include "files/ZipProbe.h"
 
 #include "model/ContentStream.h"
+#include "model/DocServices.h"
 #include "model/Keywords.h"
 #include "model/ModelHelpers.h"
 #include "model/TAutoList.h"
@@ -14,10 +16,25 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 namespace files {
 
 using namespace model;
+
+TRandomSource WholeSourceOf(const TLoadContext& context)
+{
+    TRandomSource source;
+    if (context.Options.Source == TDocSource::Memory) {
+        source.Block = context.Options.Block;
+        source.Size = context.Options.Block ? context.Options.Length : 0;
+    } else {
+        source.File = context.Doc.FileHandle >= 0 ? context.Doc.FileHandle : -1;
+        source.Size = context.Window.FileSize();
+    }
+    return source;
+}
 
 static int32_t HandleValue(const TField& field)
 {
@@ -38,6 +55,26 @@ void LoaderAppendText(TLoadContext& context, std::u16string_view text)
 void LoaderAppendParEnd(TLoadContext& context, int32_t kind)
 {
     context.Paragraph->AppendCode(CodeType::Special, kind);
+}
+
+void KeepOnlyObjectCodes(TPar& par)
+{
+    std::vector<std::pair<uint8_t, int32_t>> objects;
+    const host::TMemory& content = par.Content();
+    for (size_t p = 0; p + CharBytes <= content.Size();) {
+        const uint8_t* at = content.Data() + p;
+        if (IsCodeAt(at) && p + CodeBytes <= content.Size()) {
+            if (IsObjectCode(CodeTypeAt(at)))
+                objects.emplace_back(CodeTypeAt(at), CodeValueAt(at));
+            p += CodeBytes;
+        } else {
+            p += CharBytes;
+        }
+    }
+    if (content.Size())
+        (void)par.DeleteContent(0, content.Size());
+    for (auto [type, value] : objects)
+        par.AppendCode(type, value);
 }
 
 void CloseOpenObjects(TLoadContext& context)

@@ -13,6 +13,7 @@
 namespace model {
 class TField;
 class TDoc;
+class TPar;
 class TStyleList;
 struct TTableCell;
 } // namespace model
@@ -20,6 +21,10 @@ struct TTableCell;
 namespace files {
 
 class TLoadContext;
+struct TRandomSource;
+
+/// The whole of what a load reads: the open file or the memory block, read by offset.
+TRandomSource WholeSourceOf(const TLoadContext& context);
 
 /// Appends characters to the paragraph being built; each takes one position.
 void LoaderAppendChar(TLoadContext& context, char16_t c);
@@ -30,6 +35,9 @@ void LoaderAppendParEnd(TLoadContext& context, int32_t kind);
 
 /// Appends the close code of every object still open, in the paragraph being built.
 void CloseOpenObjects(TLoadContext& context);
+/// Empties a paragraph that is to become a row end: the codes of objects opened
+/// or closed there stay, in their order.
+void KeepOnlyObjectCodes(model::TPar& par);
 /// True when the leading codes of the paragraph being built (those before its
 /// first character or first position code) open that object.
 bool ObjectOpenedAtParStart(const TLoadContext& context, const model::TField& field);

@@ -98,16 +98,14 @@ std::string QuotedName(std::u16string_view name)
 static int Dispatch(TSaveContext& context)
 {
     const TDocSavingOptions& options = context.Options();
-    if (options.Flags & SavingFlag::Html) {
-        // FIXME: HTML is written once the package library installs its writer.
-        platform::ShowError(
-            "Corvalen ne peut pas pour le moment enregistrer de document au format \"HTML\".");
-        return SaveResult::Failed;
-    }
+    if (options.Flags & SavingFlag::Html)
+        return Services().Packages().WriteHtmlDocument(context);
     switch (options.Format) {
     case DocFormat::Rtf:
     case DocFormat::EncryptedRtf:
         return WriteRtf(context);
+    case DocFormat::Docx:
+        return Services().Packages().WriteDocxPackage(context);
     case DocFormat::PlainText:
         return WritePlainText(context);
     case DocFormat::Doc: {
@@ -244,11 +242,9 @@ static bool RangeLosesFormatting(TDoc& doc, const TDocRange* range)
 bool CheckFormatLoss(TDoc& doc, const TDocRange* range, int32_t format)
 {
     const bool writable = format == DocFormat::Rtf || format == DocFormat::EncryptedRtf ||
-                          format == DocFormat::Doc ||
+                          format == DocFormat::Docx || format == DocFormat::Doc ||
                           (format >= DocFormat::PlainText && format < DocFormat::Detect);
     if (!writable) {
-        // The DOCX writer comes with its library; until then DOCX is refused like the
-        // read-only formats.
         platform::ShowInformation("Corvalen ne peut pas pour le moment enregistrer de document au format " +
                                   QuotedName(host::Utf8ToUtf16(FormatDisplayName(format))) +
                                   ". Veuillez, s'il vous plaît, choisir un autre format.");

@@ -30,6 +30,8 @@ TSaveContext::TSaveContext(TDoc& doc, const TDocSavingOptions& options) : m_doc(
 {
     if (!ToMemory())
         m_buffer.resize(OutputBufferSize);
+    else if (m_options.Memory)
+        m_memoryStart = m_options.Memory->Size();
 }
 
 TSaveContext::~TSaveContext() = default;
@@ -157,6 +159,36 @@ void TSaveContext::Flush()
     }
     m_flushed += m_waiting;
     m_waiting = 0;
+}
+
+uint64_t TSaveContext::Position() const
+{
+    if (ToMemory())
+        return m_options.Memory ? m_options.Memory->Size() - m_memoryStart : 0;
+    return m_flushed + m_waiting;
+}
+
+bool TSaveContext::PatchAt(uint64_t offset, const void* bytes, size_t count)
+{
+    if (m_aborted || m_cipher || offset > Position() || count > Position() - offset)
+        return false;
+    const auto* p = static_cast<const uint8_t*>(bytes);
+    if (ToMemory()) {
+        std::memcpy(m_options.Memory->Data() + m_memoryStart + offset, p, count);
+        return true;
+    }
+    // The part already flushed is rewritten in the file, the rest in the buffer.
+    if (offset < m_flushed) {
+        const size_t inFile = size_t(std::min<uint64_t>(count, m_flushed - offset));
+        if (!m_file.PatchAt(offset, p, inFile))
+            return false;
+        offset += inFile;
+        p += inFile;
+        count -= inFile;
+    }
+    if (count > 0)
+        std::memcpy(m_buffer.data() + (offset - m_flushed), p, count);
+    return true;
 }
 
 void TSaveContext::ParagraphWritten()
@@ -396,6 +428,22 @@ struct TMarker {
     }
 };
 } // namespace
+
+TField* LeadingDropCap(const TPar& paragraph)
+{
+    const uint8_t* bytes = paragraph.Content().Data();
+    const size_t size = paragraph.Content().Size();
+    for (size_t p = 0;
+         p + CodeBytes <= size && IsCodeAt(bytes + p) && !CodeTakesPosition(CodeTypeAt(bytes + p));
+         p += CodeBytes) {
+        if (CodeTypeAt(bytes + p) != CodeType::ObjectOpen)
+            continue;
+        TField* field = TField::FromHandle(TFieldHandle(uint32_t(CodeValueAt(bytes + p))));
+        if (field && field->Owner() == paragraph.Owner() && field->Kind == ObjectKind::DropCap)
+            return field;
+    }
+    return nullptr;
+}
 
 void MarkUsedResources(TSaveContext& context, TUsedResources& out)
 {

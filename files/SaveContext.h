@@ -17,7 +17,9 @@ class TMemory;
 }
 namespace model {
 class TDoc;
-}
+class TField;
+class TPar;
+} // namespace model
 
 namespace files {
 
@@ -98,6 +100,12 @@ public:
     void WriteString(std::string_view text) { WriteBytes(text.data(), text.size()); }
     /// Writes the waiting bytes to the file, with the retry message on failure.
     void Flush();
+    /// Bytes this save has written so far, waiting ones included.
+    uint64_t Position() const;
+    /// Rewrites bytes this save wrote earlier (a header whose fields are known
+    /// once what follows it is written); false when the range lies outside them,
+    /// the output is enciphered or the write fails. Not for aborted saves.
+    bool PatchAt(uint64_t offset, const void* bytes, size_t count);
     /// Moves the progress bar every 256 paragraphs written (file targets only).
     void ParagraphWritten();
 
@@ -137,6 +145,8 @@ private:
     std::vector<uint8_t> m_buffer;
     size_t m_waiting = 0;
     uint64_t m_flushed = 0;
+    /// Where this save's bytes start in a memory target.
+    size_t m_memoryStart = 0;
     bool m_aborted = false;
     host::TAtomicFileWriter m_file;
     TEncryptionManager* m_cipher = nullptr;
@@ -153,6 +163,9 @@ struct TUsedResources {
     std::vector<uint32_t> Lists;
 };
 void MarkUsedResources(TSaveContext& context, TUsedResources& out);
+
+/// The drop cap whose open code stands among a paragraph's leading codes, nullptr when none.
+model::TField* LeadingDropCap(const model::TPar& paragraph);
 
 /// The font a file names for a font value: text without a font of its own is read
 /// back in the registered "Times New Roman", and fonts of one name are one font.

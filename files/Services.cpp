@@ -6,6 +6,7 @@
 #include "files/Loader.h"
 #include "files/TransferWriter.h"
 #include "model/Services.h"
+#include "platform/system/MessageBoxes.h"
 
 namespace files {
 
@@ -126,6 +127,22 @@ public:
     bool ReadHtmlDocument(TLoadContext&) override
     {
         return Missing("files::TPackageFormats::ReadHtmlDocument"), false;
+    }
+    /// Without the package library the save is refused, as for any format that cannot be written.
+    int WriteDocxPackage(TSaveContext&) override
+    {
+        Missing("files::TPackageFormats::WriteDocxPackage");
+        platform::ShowInformation(
+            "Corvalen ne peut pas pour le moment enregistrer de document au format "
+            "\"Document MS Word DOCX\". Veuillez, s'il vous plaît, choisir un autre format.");
+        return 2;
+    }
+    int WriteHtmlDocument(TSaveContext&) override
+    {
+        Missing("files::TPackageFormats::WriteHtmlDocument");
+        platform::ShowError(
+            "Corvalen ne peut pas pour le moment enregistrer de document au format \"HTML\".");
+        return 2;
     }
 };
 

@@ -140,6 +140,11 @@ public:
     virtual bool ReadDocxPackage(TLoadContext& context) = 0;
     virtual bool ReadOdtPackage(TLoadContext& context) = 0;
     virtual bool ReadHtmlDocument(TLoadContext& context) = 0;
+    /// The writers of a save: a DOCX package, and HTML when the options ask for
+    /// it. 0 on success, 2 after a failure the writer reported or left to the
+    /// save dispatcher.
+    virtual int WriteDocxPackage(TSaveContext& context) = 0;
+    virtual int WriteHtmlDocument(TSaveContext& context) = 0;
 };
 
 /// Clip banks (the shell's): private documents holding a copy of part of a document.

@@ -7,7 +7,6 @@
 #include <cerrno>
 #include <cstring>
 #include <unistd.h>
-#include <vector>
 
 namespace files {
 
@@ -15,6 +14,8 @@ bool TRandomSource::ReadAt(uint64_t offset, void* out, size_t size) const
 {
     if (offset > Size || size > Size - offset)
         return false;
+    if (size == 0)
+        return true; // nothing to copy, perhaps into no buffer
     if (Block) {
         std::memcpy(out, Block + offset, size);
         return true;
@@ -32,87 +33,126 @@ bool TRandomSource::ReadAt(uint64_t offset, void* out, size_t size) const
 }
 
 namespace {
-constexpr uint32_t EndOfDirectorySignature = 0x06054B50;
-constexpr uint32_t DirectorySignature = 0x02014B50;
-constexpr uint32_t LocalSignature = 0x04034B50;
 constexpr size_t EndOfDirectorySize = 22;
+constexpr size_t DirectoryRecordSize = 46;
+constexpr size_t LocalHeaderSize = 30;
 } // namespace
 
-std::optional<std::string> ReadZipEntry(const TRandomSource& source, std::string_view name, size_t maximum)
+host::TResult<std::vector<TZipDirectoryEntry>> ReadZipDirectory(const TRandomSource& source)
 {
     // The end record lies in the last 22 bytes plus a comment of at most 65535.
     const uint64_t tailSize = std::min<uint64_t>(source.Size, EndOfDirectorySize + 65535);
     if (tailSize < EndOfDirectorySize)
-        return std::nullopt;
+        return host::TError{"the archive is shorter than its end record"};
     std::vector<uint8_t> tail(static_cast<size_t>(tailSize));
     const uint64_t tailStart = source.Size - tailSize;
     if (!source.ReadAt(tailStart, tail.data(), tail.size()))
-        return std::nullopt;
+        return host::TError{"cannot read the end of the archive"};
     size_t end = tail.size() - EndOfDirectorySize + 1;
     bool found = false;
     while (end-- > 0) {
         host::TByteCursor probe(tail.data() + end, 4);
-        if (probe.ReadU32() == EndOfDirectorySignature) {
+        if (probe.ReadU32() == ZipEndSignature) {
             found = true;
             break;
         }
     }
     if (!found)
-        return std::nullopt;
+        return host::TError{"the archive has no end record"};
     host::TByteCursor record(tail.data() + end, tail.size() - end);
     record.Skip(10);
-    const uint16_t entries = record.ReadU16();
-    const uint32_t directorySize = record.ReadU32();
-    const uint32_t directoryOffset = record.ReadU32();
-    if (record.Failed() || uint64_t(directoryOffset) + directorySize > source.Size ||
-        directorySize > (64u << 20))
-        return std::nullopt;
-    std::vector<uint8_t> directory(directorySize);
+    const uint16_t count = record.ReadU16();
+    const uint64_t directorySize = record.ReadU32();
+    const uint64_t directoryOffset = record.ReadU32();
+    const uint64_t endOffset = tailStart + end;
+    if (record.Failed() || directoryOffset + directorySize > endOffset)
+        return host::TError{"the directory at offset " + std::to_string(directoryOffset) +
+                            " runs past the end record"};
+    // Each record takes at least 46 bytes: the size bounds the memory the directory takes.
+    std::vector<uint8_t> directory(static_cast<size_t>(directorySize));
     if (!source.ReadAt(directoryOffset, directory.data(), directory.size()))
-        return std::nullopt;
+        return host::TError{"cannot read the directory"};
 
+    std::vector<TZipDirectoryEntry> entries;
+    entries.reserve(std::min<size_t>(count, directory.size() / DirectoryRecordSize));
     host::TByteCursor cursor(directory.data(), directory.size());
-    for (uint32_t i = 0; i < entries && !cursor.Failed(); ++i) {
-        if (cursor.ReadU32() != DirectorySignature)
-            return std::nullopt;
-        cursor.Skip(6);
-        const uint16_t method = cursor.ReadU16();
-        cursor.Skip(8);
-        const uint32_t compressedSize = cursor.ReadU32();
-        const uint32_t size = cursor.ReadU32();
+    for (uint32_t i = 0; i < count; ++i) {
+        if (!cursor.Has(DirectoryRecordSize) || cursor.ReadU32() != ZipDirectorySignature)
+            break;
+        TZipDirectoryEntry entry;
+        cursor.Skip(4);
+        entry.Flags = cursor.ReadU16();
+        entry.Method = cursor.ReadU16();
+        entry.Time = cursor.ReadU16();
+        entry.Date = cursor.ReadU16();
+        entry.Crc = cursor.ReadU32();
+        entry.CompressedSize = cursor.ReadU32();
+        entry.Size = cursor.ReadU32();
         const uint16_t nameLength = cursor.ReadU16();
         const uint16_t extraLength = cursor.ReadU16();
         const uint16_t commentLength = cursor.ReadU16();
-        cursor.Skip(8);
-        const uint32_t localOffset = cursor.ReadU32();
+        cursor.Skip(4); // disk and internal attributes
+        entry.ExternalAttributes = cursor.ReadU32();
+        entry.LocalOffset = cursor.ReadU32();
         if (!cursor.Has(nameLength))
-            return std::nullopt;
-        const std::string_view entryName(reinterpret_cast<const char*>(cursor.Current()), nameLength);
-        cursor.Skip(uint64_t(nameLength) + extraLength + commentLength);
-        if (entryName != name)
-            continue;
-        if (size > maximum || (method != 0 && method != 8))
-            return std::nullopt;
-        uint8_t local[30];
-        if (!source.ReadAt(localOffset, local, sizeof local))
-            return std::nullopt;
-        host::TByteCursor header(local, sizeof local);
-        if (header.ReadU32() != LocalSignature)
-            return std::nullopt;
-        header.Skip(22);
-        const uint64_t dataOffset = uint64_t(localOffset) + 30 + header.ReadU16() + header.ReadU16();
-        // Deflated data may not be larger than the entry's stored size allows.
-        if (compressedSize > maximum + maximum / 2 + 1024 || (method == 0 && compressedSize != size))
-            return std::nullopt;
-        std::string data(compressedSize, '\0');
-        if (!source.ReadAt(dataOffset, data.data(), data.size()))
-            return std::nullopt;
-        if (method == 0)
-            return data;
-        auto inflated = host::InflateRaw(data, maximum);
+            break;
+        entry.RawName.assign(reinterpret_cast<const char*>(cursor.Current()), nameLength);
+        if (!cursor.Skip(uint64_t(nameLength) + extraLength + commentLength))
+            break;
+        // An encrypted entry or an unknown method ends the list: what follows is not read.
+        if ((entry.Flags & 1) != 0 || (entry.Method != 0 && entry.Method != 8))
+            break;
+        if (entry.LocalOffset + LocalHeaderSize + entry.CompressedSize > directoryOffset)
+            continue; // the data would overlap the directory or lie past it
+        entries.push_back(std::move(entry));
+    }
+    return entries;
+}
+
+host::TResult<std::string> ReadZipEntryData(const TRandomSource& source, const TZipDirectoryEntry& entry,
+                                            size_t budget)
+{
+    if (entry.Size > budget)
+        return host::TError{"entry \"" + entry.RawName + "\" declares " + std::to_string(entry.Size) +
+                            " bytes, more than " + std::to_string(budget)};
+    if (entry.Method == 0 && entry.CompressedSize != entry.Size)
+        return host::TError{"stored entry \"" + entry.RawName + "\" has two sizes"};
+    uint8_t local[LocalHeaderSize];
+    if (!source.ReadAt(entry.LocalOffset, local, sizeof local))
+        return host::TError{"cannot read the local header of \"" + entry.RawName + "\""};
+    host::TByteCursor header(local, sizeof local);
+    if (header.ReadU32() != ZipLocalSignature)
+        return host::TError{"no local header at offset " + std::to_string(entry.LocalOffset)};
+    header.Skip(22);
+    const uint64_t dataOffset = entry.LocalOffset + LocalHeaderSize + header.ReadU16() + header.ReadU16();
+    if (dataOffset > source.Size || entry.CompressedSize > source.Size - dataOffset)
+        return host::TError{"the data of \"" + entry.RawName + "\" run past the end of the archive"};
+    std::string data(static_cast<size_t>(entry.CompressedSize), '\0');
+    if (!source.ReadAt(dataOffset, data.data(), data.size()))
+        return host::TError{"cannot read the data of \"" + entry.RawName + "\""};
+    if (entry.Method == 8) {
+        auto inflated = host::InflateRawExact(data, static_cast<size_t>(entry.Size));
         if (!inflated)
+            return host::TError{"entry \"" + entry.RawName + "\": " + inflated.Error().Message};
+        data = inflated.TakeValue();
+    }
+    if (host::Crc32(reinterpret_cast<const uint8_t*>(data.data()), data.size()) != entry.Crc)
+        return host::TError{"entry \"" + entry.RawName + "\" fails its CRC"};
+    return data;
+}
+
+std::optional<std::string> ReadZipEntry(const TRandomSource& source, std::string_view name, size_t maximum)
+{
+    auto directory = ReadZipDirectory(source);
+    if (!directory)
+        return std::nullopt;
+    for (const TZipDirectoryEntry& entry : directory.Value()) {
+        if (entry.RawName != name)
+            continue;
+        auto data = ReadZipEntryData(source, entry, maximum);
+        if (!data)
             return std::nullopt;
-        return inflated.TakeValue();
+        return data.TakeValue();
     }
     return std::nullopt;
 }

@@ -2,7 +2,7 @@
 // DOC into memory and read back. Whatever the bytes, the load ends with a document or
 // a refusal, and every document can be written and freed.
 
-#include "fuzz/DocumentFuzzSupport.h"
+#include "fuzz/WordBinaryFuzzSupport.h"
 
 #include "files/Save.h"
 

@@ -1,67 +1,23 @@
 #pragma once
 
-// What the fuzz targets of the Word binary readers share: the services a load needs,
-// and message boxes answered at once.
+// What the fuzz targets that load whole documents share: the environment a load
+// needs, message boxes that answer at once, and a file of the run's own for the
+// inputs read from a file.
 
-#include "wordbinary/WordBinaryFormats.h"
+#include <string>
 
-#include "files/Loader.h"
-#include "files/Services.h"
-#include "files/rtf/RtfPictures.h"
+namespace corvalen_fuzz {
 
-#include "layout/FontManager.h"
-#include "layout/Services.h"
-#include "layout/graphics/Canvas.h"
-#include "layout/graphics/Environment.h"
-#include "layout/graphics/ShapePictures.h"
-#include "platform/Services.h"
-#include "platform/system/MessageBoxes.h"
+/// Once: the offscreen platform, graphics, fonts and the file services, and
+/// message boxes that answer `answer` (a modal result) without showing anything.
+/// A private folder of the run serves as the cache home, where the program's
+/// temporary files go; it is removed at exit.
+void InitDocumentFuzzing(int answer);
 
-#include "model/DocServices.h"
-#include "model/DocumentList.h"
-#include "model/Services.h"
-#include "model/TDoc.h"
+/// The file an input is written to for a load from a file (in the run's folder).
+const std::string& FuzzInputFile();
 
-#include <cstdlib>
+/// Writes the bytes as the whole input file; false when it cannot be written.
+bool WriteFuzzInputFile(const uint8_t* data, size_t size);
 
-namespace fuzzing {
-
-/// Messages of a refused file are answered at once.
-class TSilentBoxes final : public platform::TMessageBoxPresenter {
-public:
-    int ShowMessageBox(std::string_view, platform::TMessageKind, uint16_t) override
-    {
-        return platform::ModalResult::Cancel;
-    }
-};
-
-/// The environment, the fonts and the services of loading with the Word binary formats.
-inline bool InstallWordBinaryLoading()
-{
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    layout::InitEnvironment({});
-    layout::InitGraphics();
-    new layout::TFontManager;
-    layout::InstallDefaultServices();
-    files::InstallDefaultServices();
-    wordbinary::InstallDefaultServices();
-    platform::Services().Install(new TSilentBoxes);
-    return true;
-}
-
-/// Reads bytes of a format from memory into a new document; nullptr when the load failed.
-inline model::TDoc* LoadFromMemory(const uint8_t* data, size_t size, int32_t format)
-{
-    model::TDocOpeningOptions options;
-    options.Source = model::TDocSource::Memory;
-    options.Block = data;
-    options.Length = size;
-    options.Format = format;
-    model::TDoc* doc = model::CreateDocWithoutWindow();
-    if (files::LoadDocument(*doc, options))
-        return doc;
-    model::DestroyDocument(doc);
-    return nullptr;
-}
-
-} // namespace fuzzing
+} // namespace corvalen_fuzz

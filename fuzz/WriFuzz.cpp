@@ -1,7 +1,7 @@
 // Reads any bytes as a Windows Write document from memory. Whatever the bytes, the
 // load ends with a document or a refusal, and the document can be freed.
 
-#include "fuzz/DocumentFuzzSupport.h"
+#include "fuzz/WordBinaryFuzzSupport.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -41,6 +41,8 @@ void TStyle::Assign(const TStyle& source)
     HotKey = source.HotKey;
     CharFormat = source.CharFormat;
     ParFormat = source.ParFormat;
+    // A character style stays one when a list is copied (a loaded style sheet becomes the document's).
+    Kind = source.Kind;
 }
 
 bool TStyle::UsesLowerCaseName() const

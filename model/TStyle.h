@@ -28,7 +28,7 @@ public:
     explicit TStyle(TStyleList* owner);
     static std::unique_ptr<TStyle> CreateCopy(TStyleList* owner, const TStyle& source);
 
-    /// Copies built-in id, based-on, next, names, hot key and formats.
+    /// Copies built-in id, based-on, next, names, hot key, formats and kind.
     void Assign(const TStyle& source);
     /// The formats in effect, resolved from the root of the based-on chain down;
     /// either output may be nullptr.
@@ -51,6 +51,7 @@ public:
     uint32_t HotKey = 0;
     TCharFormat CharFormat;
     TParFormat ParFormat; // its style index is the style's own index
+    uint8_t Kind = 0;     // 0 paragraph style, 1 character style
 
     // Work fields of readers and writers; Assign leaves them.
     int32_t OutputNumber = 0;
@@ -60,7 +61,6 @@ public:
     std::string PackageNext;
     std::u16string PackageDisplayName;
     int32_t RtfSourceNumber = -1;
-    uint8_t Kind = 0; // 0 paragraph style, 1 character style
     TCharFormat ResolvedChar;
     TParFormat ResolvedPar;
 };

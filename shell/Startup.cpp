@@ -6,6 +6,7 @@
 #include "files/Services.h"
 #include "layout/PrinterMargins.h"
 #include "layout/Services.h"
+#include "packages/PackageFormats.h"
 #include "platform/Services.h"
 #include "platform/dialogs/MessageDlg.h"
 #include "shell/DocumentResources.h"
@@ -29,6 +30,7 @@ void InstallServices()
     editing::InstallDefaultServices();
     platform::InstallDefaultServices();
     files::InstallDefaultServices();
+    packages::InstallDefaultServices();
     wordbinary::InstallDefaultServices();
     InstallDefaultServices();
     // FIXME: the document windows, the shell's own services, the control board, the formatting dialogs,
@@ -36,8 +38,8 @@ void InstallServices()
     // the font manager's questions (platform message boxes) and its change listener (document windows)
     // for layout; the main window, sounds, the document windows, fast navigation, the language tools,
     // the document writer and the dialogs for editing; the folder picker, the shell's hooks and its
-    // options peer for the platform; the shell's progress, base address and downloads, the package
-    // readers and the file dialogs for files: once their libraries provide them.
+    // options peer for the platform; the shell's progress, base address and downloads and the file dialogs
+    // for files: once their libraries provide them.
 }
 
 void InstallWindowServices()

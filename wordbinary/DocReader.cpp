@@ -1021,6 +1021,11 @@ void TDocReader::DiscardParagraphs(TParList& list, size_t from, size_t to)
                 std::erase(m_ctx.ShapeFields, field);
                 if (field->Kind == ObjectKind::ShapeAnchor && field->Shape)
                     m_doc.DeleteShape(field->Shape);
+                // A discarded header or footer leaves no section pointing at its container.
+                for (int32_t s = 0; s < m_doc.SectionCount(); ++s)
+                    std::replace(m_doc.Section(s)->HeadersFooters.begin(),
+                                 m_doc.Section(s)->HeadersFooters.end(), field,
+                                 static_cast<TField*>(nullptr));
                 m_doc.DeleteField(field);
             } else if (type == CodeType::InlineShape) {
                 if (TShape* shape = TShape::FromHandle(TShapeHandle(uint32_t(value)));

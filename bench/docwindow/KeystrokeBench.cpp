@@ -13,6 +13,7 @@
 //       --benchmark_filter=BM_TypeCharacters
 // (one command line), and divide the instructions of RunKeystroke by its calls.
 
+#include "bench/files/BenchFiles.h"
 #include "bench/files/FrenchRtf.h"
 
 #include "docwindow/Services.h"
@@ -20,10 +21,7 @@
 #include "host/window/Input.h"
 #include "host/window/Paint.h"
 #include "layout/DocLayout.h"
-#include "layout/FontManager.h"
 #include "layout/Pagination.h"
-#include "layout/graphics/Canvas.h"
-#include "layout/graphics/Environment.h"
 #include "model/DocServices.h"
 #include "model/DocumentList.h"
 #include "model/Services.h"
@@ -31,7 +29,6 @@
 #include "platform/controls/TScrollBarEx.h"
 #include "platform/ui/TApp.h"
 #include "platform/ui/TForm.h"
-#include "shell/Startup.h"
 
 #include <benchmark/benchmark.h>
 
@@ -51,11 +48,7 @@ struct TBench {
 TBench& Bench()
 {
     static TBench* bench = [] {
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        layout::InitEnvironment({});
-        layout::InitGraphics();
-        new layout::TFontManager;
-        shell::InstallServices();
+        files::InitFileBenchmarks();
         docwindow::InstallDefaultServices();
         platform::InitControlFramework();
         auto* b = new TBench;

@@ -7,16 +7,11 @@
 // far the child's peak resident size rose above what it was before the load
 // (doc_peak_kb and rtf_peak_kb).
 
+#include "bench/files/BenchFiles.h"
 #include "bench/files/FrenchRtf.h"
 
 #include "files/Loader.h"
 #include "files/Save.h"
-
-#include "layout/FontManager.h"
-#include "layout/Services.h"
-#include "layout/graphics/Canvas.h"
-#include "layout/graphics/Environment.h"
-#include "shell/Startup.h"
 
 #include "host/base/TMemory.h"
 #include "host/base/Utf.h"
@@ -58,24 +53,13 @@ int Save(model::TDoc& doc, int32_t format, host::TMemory& memory)
 TBenchFiles& Files()
 {
     static TBenchFiles* files = [] {
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        layout::InitEnvironment({});
-        layout::InitGraphics();
-        new layout::TFontManager;
-        shell::InstallServices();
         auto* f = new TBenchFiles;
         const std::string rtf = files::GenerateFrenchRtf();
-        f->Loaded = model::CreateDocWithoutWindow();
-        model::TDocOpeningOptions options;
-        model::InitMemoryOpeningOptions(options, rtf.data(), rtf.size());
-        (void)files::LoadDocument(*f->Loaded, options);
+        f->Loaded = files::LoadGeneratedFrenchDocument();
         host::TMemory doc;
         Save(*f->Loaded, model::DocFormat::Doc, doc);
-        const char* tmp = std::getenv("TMPDIR");
-        const std::string base =
-            std::string(tmp && *tmp ? tmp : "/tmp") + "/corvalen-doc-bench-" + std::to_string(::getpid());
-        f->Rtf = base + ".rtf";
-        f->Doc = base + ".doc";
+        f->Rtf = files::BenchTempPath("doc-bench", ".rtf");
+        f->Doc = files::BenchTempPath("doc-bench", ".doc");
         std::ofstream(f->Rtf, std::ios::binary).write(rtf.data(), std::streamsize(rtf.size()));
         std::ofstream(f->Doc, std::ios::binary)
             .write(reinterpret_cast<const char*>(doc.Data()), std::streamsize(doc.Size()));
@@ -92,25 +76,13 @@ TBenchFiles& Files()
 
 } // namespace
 
-// One load of a file into a new windowless document; out of line so that callgrind can
-// collect inside it alone.
-[[gnu::noinline]] bool LoadFrenchFile(const std::string& path)
-{
-    model::TDoc* doc = model::CreateDocWithoutWindow();
-    model::TDocOpeningOptions options;
-    options.FileName = host::Utf8ToUtf16(path);
-    const bool loaded = files::LoadDocument(*doc, options);
-    model::DestroyDocument(doc);
-    return loaded;
-}
-
 static void LoadBench(benchmark::State& state, bool doc)
 {
     TBenchFiles& f = Files();
     const std::string& path = doc ? f.Doc : f.Rtf;
     const size_t bytes = doc ? f.DocBytes : f.RtfBytes;
     for (auto _ : state)
-        if (!LoadFrenchFile(path))
+        if (!files::LoadIntoNewDocument(path))
             state.SkipWithError("the document did not load");
     state.counters["bytes"] = double(bytes);
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes));
@@ -180,7 +152,7 @@ long LoadPeakKb(const std::string& path)
         // The peak so far becomes the resident size now, so that only the load raises it.
         std::ofstream("/proc/self/clear_refs") << "5";
         const long before = StatusKb("VmRSS");
-        const bool loaded = LoadFrenchFile(path);
+        const bool loaded = files::LoadIntoNewDocument(path);
         const long rise = loaded ? StatusKb("VmHWM") - before : -1;
         (void)!::write(pipeFds[1], &rise, sizeof rise);
         ::_exit(0);

@@ -1,29 +1,22 @@
 // Loading the 300-page French RTF document from a file, passes included.
 //
-// Instructions per byte: run under callgrind, collecting inside LoadFrenchRtf only,
-//   valgrind --tool=callgrind --toggle-collect='LoadFrenchRtf*' bench/files_bench
+// Instructions per byte: run under callgrind, collecting inside LoadIntoNewDocument only,
+//   valgrind --tool=callgrind --toggle-collect='files::LoadIntoNewDocument*' bench/files_bench
 //       --benchmark_filter=BM_LoadFrenchRtf --benchmark_min_time=0.01
-// (one command line), and divide the instructions of LoadFrenchRtf by its calls and
+// (one command line), and divide the instructions of LoadIntoNewDocument by its calls and
 // by the bytes the benchmark prints.
 
+#include "bench/files/BenchFiles.h"
 #include "bench/files/FrenchRtf.h"
 
 #include "files/Loader.h"
 
-#include "layout/FontManager.h"
-#include "layout/Services.h"
-#include "layout/graphics/Canvas.h"
-#include "layout/graphics/Environment.h"
-#include "shell/Startup.h"
-
-#include "host/base/Utf.h"
 #include "model/DocServices.h"
 #include "model/DocumentList.h"
 #include "model/TDoc.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -39,16 +32,10 @@ struct TBenchFile {
 TBenchFile& File()
 {
     static TBenchFile* file = [] {
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        layout::InitEnvironment({});
-        layout::InitGraphics();
-        new layout::TFontManager;
-        shell::InstallServices();
+        files::InitFileBenchmarks();
         auto* f = new TBenchFile;
         const std::string rtf = files::GenerateFrenchRtf();
-        const char* tmp = std::getenv("TMPDIR");
-        f->Path = std::string(tmp && *tmp ? tmp : "/tmp") + "/corvalen-bench-" + std::to_string(::getpid()) +
-                  ".rtf";
+        f->Path = files::BenchTempPath("bench", ".rtf");
         std::ofstream(f->Path, std::ios::binary).write(rtf.data(), std::streamsize(rtf.size()));
         f->Bytes = rtf.size();
         std::atexit([] { ::unlink(File().Path.c_str()); });
@@ -59,23 +46,11 @@ TBenchFile& File()
 
 } // namespace
 
-// One load of the file into a new windowless document; kept out of line so that
-// callgrind can collect inside it alone.
-[[gnu::noinline]] bool LoadFrenchRtf(const std::string& path)
-{
-    model::TDoc* doc = model::CreateDocWithoutWindow();
-    model::TDocOpeningOptions options;
-    options.FileName = host::Utf8ToUtf16(path);
-    const bool loaded = files::LoadDocument(*doc, options);
-    model::DestroyDocument(doc);
-    return loaded;
-}
-
 static void BM_LoadFrenchRtf(benchmark::State& state)
 {
     TBenchFile& f = File();
     for (auto _ : state) {
-        if (!LoadFrenchRtf(f.Path))
+        if (!files::LoadIntoNewDocument(f.Path))
             state.SkipWithError("the document did not load");
     }
     state.counters["bytes"] = double(f.Bytes);

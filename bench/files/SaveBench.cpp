@@ -7,17 +7,11 @@
 //       --benchmark_filter=BM_SaveRtfToMemory --benchmark_min_time=0.01
 // and divide its instructions by its calls and by the bytes the benchmark prints.
 
-#include "bench/files/FrenchRtf.h"
+#include "bench/files/BenchFiles.h"
 
 #include "files/Encryption.h"
 #include "files/Loader.h"
 #include "files/Save.h"
-
-#include "layout/FontManager.h"
-#include "layout/Services.h"
-#include "layout/graphics/Canvas.h"
-#include "layout/graphics/Environment.h"
-#include "shell/Startup.h"
 
 #include "host/base/TMemory.h"
 #include "host/base/Utf.h"
@@ -42,20 +36,9 @@ struct TLoaded {
 TLoaded& Loaded()
 {
     static TLoaded* loaded = [] {
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        layout::InitEnvironment({});
-        layout::InitGraphics();
-        new layout::TFontManager;
-        shell::InstallServices();
         auto* l = new TLoaded;
-        const std::string rtf = files::GenerateFrenchRtf();
-        l->Doc = model::CreateDocWithoutWindow();
-        model::TDocOpeningOptions options;
-        model::InitMemoryOpeningOptions(options, rtf.data(), rtf.size());
-        (void)files::LoadDocument(*l->Doc, options);
-        const char* tmp = std::getenv("TMPDIR");
-        l->Folder =
-            std::string(tmp && *tmp ? tmp : "/tmp") + "/corvalen-save-bench-" + std::to_string(::getpid());
+        l->Doc = files::LoadGeneratedFrenchDocument();
+        l->Folder = files::BenchTempPath("save-bench", "");
         std::atexit([] {
             for (const char* name : {".rtf", ".txt", ".cod"})
                 ::unlink((Loaded().Folder + name).c_str());

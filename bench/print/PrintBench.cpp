@@ -6,18 +6,13 @@
 // (one command line), and divide the instructions by the calls and the pages the benchmark prints;
 // the PDF writer's share is that of host::TPdfDevice and host::TPdfFile in the report.
 
-#include "bench/files/FrenchRtf.h"
+#include "bench/files/BenchFiles.h"
 
 #include "docwindow/print/PrintDocument.h"
 #include "host/print/Printers.h"
-#include "layout/FontManager.h"
-#include "layout/graphics/Canvas.h"
-#include "layout/graphics/Environment.h"
 #include "model/DocServices.h"
 #include "model/DocumentList.h"
-#include "model/Services.h"
 #include "model/TDoc.h"
-#include "shell/Startup.h"
 
 #include <benchmark/benchmark.h>
 
@@ -47,20 +42,7 @@ public:
 
 model::TDoc& Document()
 {
-    static model::TDoc* doc = [] {
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        layout::InitEnvironment({});
-        layout::InitGraphics();
-        new layout::TFontManager;
-        shell::InstallServices();
-        const std::string rtf = files::GenerateFrenchRtf();
-        model::TDoc* d = model::CreateDocWithoutWindow();
-        model::TDocOpeningOptions options;
-        model::InitMemoryOpeningOptions(options, rtf.data(), rtf.size());
-        if (!model::Services().Files().LoadDocument(*d, options))
-            std::abort();
-        return d;
-    }();
+    static model::TDoc* doc = files::LoadGeneratedFrenchDocument();
     return *doc;
 }
 
@@ -73,11 +55,9 @@ __attribute__((noinline)) docwindow::TPrintResult RunBenchJob(model::TDoc& doc, 
 void BM_PrintToPdf(benchmark::State& state)
 {
     model::TDoc& doc = Document();
-    const char* tmp = std::getenv("TMPDIR");
     docwindow::TPrintChoices choices;
     choices.Printer = host::PdfFilePrinter();
-    choices.FilePath = std::string(tmp && *tmp ? tmp : "/tmp") + "/corvalen-print-bench-" +
-                       std::to_string(::getpid()) + ".pdf";
+    choices.FilePath = files::BenchTempPath("print-bench", ".pdf");
     choices.PagesPerSheet = int32_t(state.range(0));
     TSilentHost host;
     for (auto _ : state) {

@@ -4,7 +4,7 @@
 // the split view's other pane, the data of a drag out, dropped files and the pairing of a move's
 // two halves in the undo histories.
 
-#include "host/dnd/Dnd.h"
+#include "host/dnd/DragDrop.h"
 
 #include <cstdint>
 #include <memory>
@@ -49,9 +49,9 @@ class TPaneDropTarget final : public host::TDropTarget {
 public:
     explicit TPaneDropTarget(TDocForm& form) : m_form(form) {}
     uint32_t DragEnter(const host::TDragInfo& drag) override;
-    uint32_t DragOver(const host::TDragInfo&) override { return host::dropeffect::None; }
+    uint32_t DragOver(const host::TDragInfo&) override { return host::DropEffect::None; }
     void DragLeave() override {}
-    uint32_t Drop(const host::TDragInfo&, host::TDropData&) override { return host::dropeffect::None; }
+    uint32_t Drop(const host::TDragInfo&, host::TDropData&) override { return host::DropEffect::None; }
 
 private:
     TDocForm& m_form;

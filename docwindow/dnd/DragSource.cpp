@@ -152,8 +152,8 @@ void TDocForm::StartOleDrag()
         host::ReleaseCapture();
     const std::unique_ptr<host::TDragSourceData> data = MakeSelectionDragData(doc);
     const uint32_t effect =
-        host::DoDragDrop(Handle(), *data, host::dropeffect::Copy | host::dropeffect::Move);
-    if (effect == host::dropeffect::Move && !m_mouse->DroppedOnItself && m_doc && doc.HasSelection()) {
+        host::DoDragDrop(Handle(), *data, host::DropEffect::Copy | host::DropEffect::Move);
+    if (effect == host::DropEffect::Move && !m_mouse->DroppedOnItself && m_doc && doc.HasSelection()) {
         // The source's half of a move: the selection goes as one step named as the command's.
         edits::SetPendingKind(doc, model::TOperationKind(21));
         const model::TFragmentPtr selection = model::CloneFragment(doc.Selection());

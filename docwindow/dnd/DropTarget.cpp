@@ -29,7 +29,6 @@
 namespace docwindow {
 
 using host::TDragInfo;
-namespace dropeffect = host::dropeffect;
 
 static bool StartsWith(std::string_view text, std::string_view prefix)
 {
@@ -44,8 +43,9 @@ static bool StartsWith(std::string_view text, std::string_view prefix)
 bool CanPasteTypes(const std::vector<std::string>& types)
 {
     for (const std::string& type : types)
-        if (StartsWith(type, "text/plain") || StartsWith(type, "text/rtf") || StartsWith(type, "application/rtf") ||
-            StartsWith(type, "text/html") || StartsWith(type, "image/png") || StartsWith(type, "image/bmp") ||
+        if (StartsWith(type, "text/plain") || StartsWith(type, "text/rtf") ||
+            StartsWith(type, "application/rtf") || StartsWith(type, "text/html") ||
+            StartsWith(type, "image/png") || StartsWith(type, "image/bmp") ||
             StartsWith(type, "text/uri-list") || StartsWith(type, "text/x-moz-url"))
             return true;
     return false;
@@ -53,12 +53,16 @@ bool CanPasteTypes(const std::vector<std::string>& types)
 
 static bool HasType(const std::vector<std::string>& types, std::string_view wanted)
 {
-    return std::any_of(types.begin(), types.end(), [&](const std::string& type) { return StartsWith(type, wanted); });
+    return std::any_of(types.begin(), types.end(),
+                       [&](const std::string& type) { return StartsWith(type, wanted); });
 }
 
 static int HexDigit(char c)
 {
-    return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+    return c >= '0' && c <= '9'   ? c - '0'
+           : c >= 'a' && c <= 'f' ? c - 'a' + 10
+           : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                  : -1;
 }
 
 // The lines of a text/uri-list that are addresses (comments and blank lines left out).
@@ -108,7 +112,8 @@ std::vector<std::u16string> DroppedFilePaths(const std::string& uriList)
         std::string path;
         bool bad = false;
         for (size_t i = 0; i < rest.size(); ++i) {
-            if (rest[i] == '%' && i + 2 < rest.size() && HexDigit(rest[i + 1]) >= 0 && HexDigit(rest[i + 2]) >= 0) {
+            if (rest[i] == '%' && i + 2 < rest.size() && HexDigit(rest[i + 1]) >= 0 &&
+                HexDigit(rest[i + 2]) >= 0) {
                 path.push_back(char(HexDigit(rest[i + 1]) * 16 + HexDigit(rest[i + 2])));
                 i += 2;
             } else {
@@ -126,43 +131,10 @@ std::vector<std::u16string> DroppedFilePaths(const std::string& uriList)
 }
 
 namespace {
-/// The data of one drop as the paste engine reads it, in place of the clipboard while it pastes.
-class TDropClipboard final : public editing::TClipboardManager {
-public:
-    explicit TDropClipboard(const std::vector<host::TClipboardItem>& items)
-        : m_formats(editing::MapClipboardItems(items))
-    {
-    }
-    bool Open() override { return true; }
-    void Close() override {}
-    std::vector<int32_t> Formats() const override
-    {
-        std::vector<int32_t> formats;
-        for (const auto& entry : m_formats)
-            formats.push_back(entry.first);
-        return formats;
-    }
-    bool GetData(int32_t format, std::string& out) const override
-    {
-        for (const auto& entry : m_formats)
-            if (entry.first == format) {
-                out = entry.second;
-                return true;
-            }
-        out.clear();
-        return false;
-    }
-    bool HasPendingDataObject() const override { return true; }
-    void SetText(std::u16string_view) override {}
-
-private:
-    std::vector<std::pair<int32_t, std::string>> m_formats;
-};
-
 /// The drop's clipboard stands in for the system's while it lives.
 class TDropClipboardScope {
 public:
-    explicit TDropClipboardScope(TDropClipboard& clipboard) : m_clipboard(clipboard)
+    explicit TDropClipboardScope(editing::TClipboardSnapshot& clipboard) : m_clipboard(clipboard)
     {
         m_previous = &editing::Services().ClipboardManager();
         editing::Services().Install(&m_clipboard);
@@ -177,7 +149,7 @@ public:
     TDropClipboardScope& operator=(const TDropClipboardScope&) = delete;
 
 private:
-    TDropClipboard& m_clipboard;
+    editing::TClipboardSnapshot& m_clipboard;
     editing::TClipboardManager* m_previous = nullptr;
 };
 } // namespace
@@ -185,12 +157,12 @@ private:
 uint32_t TDocDropTarget::Effect(const TDragInfo& drag) const
 {
     if (!m_accepted)
-        return dropeffect::None;
+        return host::DropEffect::None;
     const bool ctrlAlone = (drag.KeyState & (host::MK_SHIFT | host::MK_CONTROL)) == host::MK_CONTROL;
     // Files, links and clips are never moved: a source honouring a move would delete them.
-    if (ctrlAlone || m_files || m_clip || !(drag.Allowed & dropeffect::Move))
-        return (drag.Allowed & dropeffect::Copy) ? dropeffect::Copy : dropeffect::None;
-    return dropeffect::Move;
+    if (ctrlAlone || m_files || m_clip || !(drag.Allowed & host::DropEffect::Move))
+        return (drag.Allowed & host::DropEffect::Copy) ? host::DropEffect::Copy : host::DropEffect::None;
+    return host::DropEffect::Move;
 }
 
 uint32_t TDocDropTarget::DragEnter(const TDragInfo& drag)
@@ -202,13 +174,13 @@ uint32_t TDocDropTarget::DragEnter(const TDragInfo& drag)
     m_clip = HasType(drag.Types, ClipLibraryMime);
     m_files = false;
     if (!(platform::EditOptions().Flags & 1) || !m_form.IsReady())
-        return dropeffect::None;
+        return host::DropEffect::None;
     // Files and links come as addresses; which of the two is read at the drop.
     m_files = HasType(drag.Types, "text/uri-list") || HasType(drag.Types, "text/x-moz-url");
-    m_accepted = (drag.Allowed & (dropeffect::Copy | dropeffect::Move)) &&
+    m_accepted = (drag.Allowed & (host::DropEffect::Copy | host::DropEffect::Move)) &&
                  (CanPasteTypes(drag.Types) || m_clip);
     if (!m_accepted)
-        return dropeffect::None;
+        return host::DropEffect::None;
     model::TDoc& doc = *m_form.Doc();
     Services().Shell().MuteSounds(true);
     doc.BringToFront();
@@ -226,7 +198,7 @@ uint32_t TDocDropTarget::DragEnter(const TDragInfo& drag)
 uint32_t TDocDropTarget::DragOver(const TDragInfo& drag)
 {
     if (!m_accepted)
-        return dropeffect::None;
+        return host::DropEffect::None;
     const host::TPoint point = m_form.ScreenToClient(drag.Point);
     TAutoScrollState& state = m_form.Mouse().AutoScroll;
     const host::TPoint before = state.Point;
@@ -257,7 +229,7 @@ uint32_t TDocDropTarget::Drop(const TDragInfo& drag, host::TDropData& data)
     m_form.Perform(host::WM_CANCELMODE);
     m_form.ModeWord |= saved;
     if (!m_accepted || !m_form.IsReady())
-        return dropeffect::None;
+        return host::DropEffect::None;
     model::TDoc& doc = *m_form.Doc();
     TDocWindowShell& shell = Services().Shell();
     const model::TDocPosition drop = doc.Caret;
@@ -266,15 +238,15 @@ uint32_t TDocDropTarget::Drop(const TDragInfo& drag, host::TDropData& data)
     if (ownDrag) {
         m_form.Mouse().DroppedOnItself = true;
         if (doc.HasSelection() && !doc.IsInSelection(drop))
-            edits::MoveOrCopy(doc, drop, 0x102 | (effect == dropeffect::Move ? 0x2000u : 0u));
+            edits::MoveOrCopy(doc, drop, 0x102 | (effect == host::DropEffect::Move ? 0x2000u : 0u));
         shell.PlaySound(10020, false);
-        return dropeffect::Copy;
+        return host::DropEffect::Copy;
     }
     shell.MuteSounds(true);
     const std::vector<std::string> types = data.Types();
     std::string list;
-    const bool fileAddresses = HasType(types, "text/uri-list") && data.Read("text/uri-list", MaxDropBytes, list) &&
-                               HasFileAddresses(list);
+    const bool fileAddresses = HasType(types, "text/uri-list") &&
+                               data.Read("text/uri-list", MaxDropBytes, list) && HasFileAddresses(list);
     if (fileAddresses) {
         // Only regular files reach the dispatcher; other addresses of the list are left out.
         const std::vector<std::u16string> paths = DroppedFilePaths(list);
@@ -297,7 +269,7 @@ uint32_t TDocDropTarget::Drop(const TDragInfo& drag, host::TDropData& data)
             left -= bytes.size();
             items.push_back({type, std::move(bytes)});
         }
-        TDropClipboard clipboard(items);
+        editing::TClipboardSnapshot clipboard(items);
         {
             TDropClipboardScope scope(clipboard);
             model::TStateFlagScope flags(doc, model::TStateFlag::NoCaretScrolling);
@@ -320,7 +292,7 @@ uint32_t TPaneDropTarget::DragEnter(const TDragInfo&)
 {
     if (model::TDoc* doc = m_form.Doc())
         layout::ProgramViewPainter().SwitchSplitViewPane(*doc, true);
-    return dropeffect::None;
+    return host::DropEffect::None;
 }
 
 } // namespace docwindow

@@ -35,7 +35,8 @@ bool InsertDroppedFiles(model::TDoc& doc, const std::vector<std::u16string>& pat
             const std::u16string target = u"file://" + path;
             run(model::TOperationKind::HyperlinkFormat, [&] {
                 edits::SetPendingKind(doc, model::TOperationKind::HyperlinkFormat);
-                editing::actions::InsertHyperlink(doc, model::BuildHyperlinkInstruction(target, u"", nullptr), &name);
+                editing::actions::InsertHyperlink(doc, model::BuildHyperlinkInstruction(target, u"", nullptr),
+                                                  &name);
             });
         } else {
             run(model::TOperationKind::Paste, [&] {

@@ -624,24 +624,8 @@ void TRtfReader::EndRow()
         cell.Right = int32_t(std::min<int64_t>(int64_t(previous == Unset ? 0 : previous) + 720, MaxTwips));
         row.Cells[size_t(row.CellCount++)] = cell;
     }
-    // The row-end paragraph holds nothing but its mark; objects opened or closed
-    // there keep their codes.
-    std::vector<std::pair<uint8_t, int32_t>> objects;
-    const host::TMemory& content = par.Content();
-    for (size_t p = 0; p + CharBytes <= content.Size();) {
-        const uint8_t* at = content.Data() + p;
-        if (IsCodeAt(at) && p + CodeBytes <= content.Size()) {
-            if (IsObjectCode(CodeTypeAt(at)))
-                objects.emplace_back(CodeTypeAt(at), CodeValueAt(at));
-            p += CodeBytes;
-        } else {
-            p += CharBytes;
-        }
-    }
-    if (content.Size())
-        (void)par.DeleteContent(0, content.Size());
-    for (auto [type, value] : objects)
-        par.AppendCode(type, value);
+    // The row-end paragraph holds nothing but its mark.
+    KeepOnlyObjectCodes(par);
     TTableRow* record = m_doc.NewTableRow();
     record->Record = row;
     par.AppendCode(CodeType::RowEnd, int32_t(uint32_t(record->Handle())));

@@ -400,22 +400,6 @@ void TRtfWriter::WriteSpecial(uint8_t type, int32_t value, int32_t index)
     }
 }
 
-// The drop cap whose open code stands among the paragraph's leading codes.
-static TField* LeadingDropCap(const TPar& paragraph)
-{
-    const uint8_t* bytes = paragraph.Content().Data();
-    const size_t size = paragraph.Content().Size();
-    for (size_t p = 0; p < size && IsCodeAt(bytes + p) && !CodeTakesPosition(CodeTypeAt(bytes + p));
-         p += CodeBytes) {
-        if (CodeTypeAt(bytes + p) != CodeType::ObjectOpen)
-            continue;
-        TField* field = TField::FromHandle(TFieldHandle(uint32_t(CodeValueAt(bytes + p))));
-        if (field && field->Owner() == paragraph.Owner() && field->Kind == ObjectKind::DropCap)
-            return field;
-    }
-    return nullptr;
-}
-
 bool TRtfWriter::IsMovableMark(const TField& field)
 {
     return field.Kind == ObjectKind::NoteReference || field.Kind == ObjectKind::Bookmark;

@@ -28,4 +28,16 @@ inline int32_t SaturatingAdd(int32_t a, int32_t b)
     return Saturate(int64_t(a) + b);
 }
 
+/// The value of a hexadecimal digit (either case), -1 for any other character.
+inline int HexDigitValue(char32_t c)
+{
+    if (c >= '0' && c <= '9')
+        return int(c - '0');
+    if (c >= 'a' && c <= 'f')
+        return int(c - 'a' + 10);
+    if (c >= 'A' && c <= 'F')
+        return int(c - 'A' + 10);
+    return -1;
+}
+
 } // namespace host

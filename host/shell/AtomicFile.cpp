@@ -125,6 +125,26 @@ TStatus TAtomicFileWriter::Write(const void* bytes, size_t count)
     return TStatus::Ok();
 }
 
+TStatus TAtomicFileWriter::PatchAt(uint64_t offset, const void* bytes, size_t count)
+{
+    if (m_fd < 0)
+        return TError{"no file is being written"};
+    if (offset > m_written || count > m_written - offset)
+        return TError{"a patch of " + std::to_string(count) + " bytes at " + std::to_string(offset) +
+                      " lies outside the bytes written"};
+    const auto* p = static_cast<const uint8_t*>(bytes);
+    size_t done = 0;
+    while (done < count) {
+        const ssize_t n = ::pwrite(m_fd, p + done, count - done, off_t(offset + done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return SystemError("cannot write", m_temporary, n < 0 ? errno : ENOSPC);
+        done += size_t(n);
+    }
+    return TStatus::Ok();
+}
+
 TStatus TAtomicFileWriter::Commit()
 {
     if (m_fd < 0)

@@ -31,6 +31,8 @@ public:
     TStatus Write(const void* bytes, size_t count);
     /// Bytes written so far.
     uint64_t Written() const { return m_written; }
+    /// Rewrites bytes already written, from `offset` (the range must lie inside them).
+    TStatus PatchAt(uint64_t offset, const void* bytes, size_t count);
 
     /// Flushes, sets the mode and renames over the target; on failure the
     /// temporary file is deleted and the target stays as it was.

@@ -7,8 +7,11 @@
 #include "editing/Actions.h"
 #include "editing/Undo.h"
 #include "host/base/Utf.h"
-#include "host/dnd/Dnd.h"
+#include "host/dnd/DragDrop.h"
 #include "host/window/Input.h"
+#include "model/DocServices.h"
+#include "model/DocumentList.h"
+#include "model/Services.h"
 #include "model/TCharFormat.h"
 #include "model/TDoc.h"
 #include "model/TField.h"
@@ -24,7 +27,6 @@
 namespace dwtest {
 namespace {
 
-namespace dropeffect = host::dropeffect;
 using host::TDragInfo;
 
 /// Data a test drops: types and their bytes.
@@ -89,15 +91,16 @@ protected:
         return info;
     }
     /// Enter at the window's corner, moves to a point of the document and the drop there.
-    uint32_t DropAt(model::TDoc& doc, TTestDropData& data, uint32_t keys, uint32_t allowed, host::TPoint window,
-                    bool fromThisProgram = false)
+    uint32_t DropAt(model::TDoc& doc, TTestDropData& data, uint32_t keys, uint32_t allowed,
+                    host::TPoint window, bool fromThisProgram = false)
     {
         host::TDropTarget& target = Target(doc);
         docwindow::TDocForm& form = Form(doc);
-        TDragInfo info = Drag(data, keys, allowed, form.ClientToScreen({form.ViewRect.Left + 2, form.ViewRect.Top + 2}));
+        TDragInfo info =
+            Drag(data, keys, allowed, form.ClientToScreen({form.ViewRect.Left + 2, form.ViewRect.Top + 2}));
         info.FromThisProgram = fromThisProgram;
-        if (target.DragEnter(info) == dropeffect::None)
-            return dropeffect::None;
+        if (target.DragEnter(info) == host::DropEffect::None)
+            return host::DropEffect::None;
         info.Point = form.ClientToScreen(window);
         target.DragOver(info);
         return target.Drop(info, data);
@@ -111,9 +114,9 @@ TEST_F(DragDropTest, WithDraggingTextOffNothingIsAccepted)
     platform::EditOptions().Flags &= ~1u;
     TTestDropData data;
     data.Items = {{"text/plain;charset=utf-8", "texte"}};
-    const TDragInfo info = Drag(data, 0, dropeffect::Copy | dropeffect::Move, {});
-    EXPECT_EQ(Target(doc).DragEnter(info), dropeffect::None);
-    EXPECT_EQ(Target(doc).Drop(info, data), dropeffect::None);
+    const TDragInfo info = Drag(data, 0, host::DropEffect::Copy | host::DropEffect::Move, {});
+    EXPECT_EQ(Target(doc).DragEnter(info), host::DropEffect::None);
+    EXPECT_EQ(Target(doc).Drop(info, data), host::DropEffect::None);
     EXPECT_EQ(Text(doc, 0), u"Bonjour");
     EXPECT_EQ(data.Reads, 0);
 }
@@ -128,16 +131,18 @@ TEST_F(DragDropTest, TheEffectIsCopyWithCtrlAloneOrForFilesElseMoveWhenAllowed)
         uint32_t Allowed;
         uint32_t Effect;
     };
-    const uint32_t both = dropeffect::Copy | dropeffect::Move;
+    const uint32_t both = host::DropEffect::Copy | host::DropEffect::Move;
     const TCase cases[] = {
-        {"text, no key: move", "text/plain;charset=utf-8", 0, both, dropeffect::Move},
-        {"text, Ctrl alone: copy", "text/plain;charset=utf-8", host::MK_CONTROL, both, dropeffect::Copy},
+        {"text, no key: move", "text/plain;charset=utf-8", 0, both, host::DropEffect::Move},
+        {"text, Ctrl alone: copy", "text/plain;charset=utf-8", host::MK_CONTROL, both,
+         host::DropEffect::Copy},
         {"text, Ctrl and Shift: move", "text/plain;charset=utf-8", host::MK_CONTROL | host::MK_SHIFT, both,
-         dropeffect::Move},
-        {"text the source only copies: copy", "text/plain;charset=utf-8", 0, dropeffect::Copy, dropeffect::Copy},
-        {"files, no key: copy, never move", "text/uri-list", 0, both, dropeffect::Copy},
-        {"a clip: copy", docwindow::ClipLibraryMime, 0, both, dropeffect::Copy},
-        {"an unknown type: refused", "application/x-unknown", 0, both, dropeffect::None},
+         host::DropEffect::Move},
+        {"text the source only copies: copy", "text/plain;charset=utf-8", 0, host::DropEffect::Copy,
+         host::DropEffect::Copy},
+        {"files, no key: copy, never move", "text/uri-list", 0, both, host::DropEffect::Copy},
+        {"a clip: copy", docwindow::ClipLibraryMime, 0, both, host::DropEffect::Copy},
+        {"an unknown type: refused", "application/x-unknown", 0, both, host::DropEffect::None},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -154,8 +159,9 @@ TEST_F(DragDropTest, TextDroppedGoesInAtTheDropCaret)
     model::TDoc& doc = Open(Rtf({"Bonjour monde"}));
     TTestDropData data;
     data.Items = {{"text/plain;charset=utf-8", "cher "}};
-    const uint32_t effect = DropAt(doc, data, host::MK_CONTROL, dropeffect::Copy | dropeffect::Move, PointOf(doc, 0, 8));
-    EXPECT_EQ(effect, dropeffect::Copy);
+    const uint32_t effect = DropAt(doc, data, host::MK_CONTROL,
+                                   host::DropEffect::Copy | host::DropEffect::Move, PointOf(doc, 0, 8));
+    EXPECT_EQ(effect, host::DropEffect::Copy);
     EXPECT_EQ(Text(doc, 0), u"Bonjour cher monde");
     EXPECT_EQ(data.Reads, 1) << "the data is read once, at the drop";
 }
@@ -164,10 +170,21 @@ TEST_F(DragDropTest, BoldHtmlArrivesBold)
 {
     model::TDoc& doc = Open(Rtf({"Texte"}));
     TTestDropData data;
-    data.Items = {{"text/html", "<html><body><b>gras</b></body></html>"}, {"text/plain;charset=utf-8", "gras"}};
-    DropAt(doc, data, 0, dropeffect::Copy, PointOf(doc, 0, 5));
-    if (host::WasUninstalledCallReported("files::TPackageFormats::ReadHtmlDocument"))
-        GTEST_SKIP() << "no HTML reader in this program";
+    data.Items = {{"text/html", "<html><body><b>gras</b></body></html>"},
+                  {"text/plain;charset=utf-8", "gras"}};
+    DropAt(doc, data, 0, host::DropEffect::Copy, PointOf(doc, 0, 5));
+    {
+        // The HTML reader comes with the package formats; without it the text arrives plain.
+        model::TDoc* probe = model::CreateDocWithoutWindow();
+        const std::string html = "<html><body><b>x</b></body></html>";
+        model::TDocOpeningOptions options;
+        model::InitMemoryOpeningOptions(options, html.data(), html.size());
+        options.Format = 0xF000;
+        const bool readable = model::Services().Files().LoadDocument(*probe, options);
+        model::DestroyDocument(probe);
+        if (!readable)
+            GTEST_SKIP() << "no HTML reader in this program";
+    }
     const std::u16string text = Text(doc, 0);
     const size_t at = text.find(u"gras");
     ASSERT_NE(at, std::u16string::npos) << host::Utf16ToUtf8(text);
@@ -186,8 +203,9 @@ TEST_F(DragDropTest, ThreeFilesWithCtrlGiveThreeLinksUndoneTogether)
     TTestDropData data;
     data.Items = {{"text/uri-list", list}};
     const int32_t steps = editing::UndoListCount(doc);
-    const uint32_t effect = DropAt(doc, data, host::MK_CONTROL, dropeffect::Copy | dropeffect::Move, PointOf(doc, 0, 8));
-    EXPECT_EQ(effect, dropeffect::Copy);
+    const uint32_t effect = DropAt(doc, data, host::MK_CONTROL,
+                                   host::DropEffect::Copy | host::DropEffect::Move, PointOf(doc, 0, 8));
+    EXPECT_EQ(effect, host::DropEffect::Copy);
     ASSERT_EQ(DragDropShell.Opened.size(), 1u);
     EXPECT_EQ(DragDropShell.Opened[0].second, 2);
     EXPECT_EQ(DragDropShell.Opened[0].first.size(), 3u);
@@ -208,8 +226,9 @@ TEST_F(DragDropTest, OnlyRegularFilesReachTheDispatcher)
     std::filesystem::create_directories(folder);
     const std::string fifo = (m_folder / "tube").string();
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    const std::string list = "# un commentaire\r\nfile://" + folder + "\r\nfile://" + fifo + "\r\nfile:///dev/null\r\n" +
-                             "file://ailleurs" + file + "\r\nhttps://exemple.fr/\r\nfile://" + file + "\r\n";
+    const std::string list = "# un commentaire\r\nfile://" + folder + "\r\nfile://" + fifo +
+                             "\r\nfile:///dev/null\r\n" + "file://ailleurs" + file +
+                             "\r\nhttps://exemple.fr/\r\nfile://" + file + "\r\n";
     const std::vector<std::u16string> paths = docwindow::DroppedFilePaths(list);
     ASSERT_EQ(paths.size(), 1u);
     EXPECT_EQ(paths[0], host::Utf8ToUtf16(file));
@@ -223,7 +242,8 @@ TEST_F(DragDropTest, ADragOutOffersItsTypesAndAnswersNothingForOthers)
     DragDropShell.Extra = {"text/html"};
     const std::unique_ptr<host::TDragSourceData> data = docwindow::MakeSelectionDragData(doc);
     const std::vector<std::string> types = data->Types();
-    EXPECT_EQ(types, (std::vector<std::string>{"text/plain;charset=utf-8", "text/rtf", "application/rtf", "text/html"}));
+    EXPECT_EQ(types, (std::vector<std::string>{"text/plain;charset=utf-8", "text/rtf", "application/rtf",
+                                               "text/html"}));
     std::string out;
     ASSERT_TRUE(data->Render("text/plain;charset=utf-8", out));
     EXPECT_EQ(out, "Bonjour");
@@ -240,8 +260,9 @@ TEST_F(DragDropTest, AMoveBetweenDocumentsUndoesBothHalvesUntilOneHistoryIsClear
     // The target's paste, as a drop of the source's text.
     TTestDropData data;
     data.Items = {{"text/plain;charset=utf-8", "texte"}};
-    EXPECT_EQ(DropAt(target, data, 0, dropeffect::Copy | dropeffect::Move, PointOf(target, 0, 5), true),
-              dropeffect::Move);
+    EXPECT_EQ(
+        DropAt(target, data, 0, host::DropEffect::Copy | host::DropEffect::Move, PointOf(target, 0, 5), true),
+        host::DropEffect::Move);
     EXPECT_EQ(Text(target, 0), u"Cibletexte");
     // The source deletes its selection and pairs the two steps.
     source.SetSelection(0, 6, 0, 12, 0);

@@ -15,6 +15,7 @@
 #include "model/TTableRow.h"
 #include "model/TabStops.h"
 
+#include <algorithm>
 #include <cstring>
 #include <sstream>
 
@@ -26,17 +27,22 @@ namespace {
 
 class TComparer {
 public:
-    TComparer(const TDoc& expected, const TDoc& actual) : m_a(expected), m_b(actual) {}
+    TComparer(const TDoc& expected, const TDoc& actual, const TCompareOptions& options)
+        : m_a(expected), m_b(actual), m_options(options)
+    {
+    }
 
     std::vector<std::string> Run()
     {
+        const std::vector<int32_t> a = Paragraphs(m_a);
+        const std::vector<int32_t> b = Paragraphs(m_b);
         for (int s = 0; s < StoryCount; ++s)
-            Check("story " + std::to_string(s) + " paragraphs", m_a.StoryParagraphCount(TStory(s)),
-                  m_b.StoryParagraphCount(TStory(s)));
+            Check("story " + std::to_string(s) + " paragraphs", CountInStory(m_a, a, TStory(s)),
+                  CountInStory(m_b, b, TStory(s)));
         if (!m_out.empty())
             return m_out;
-        for (int32_t i = 0; i < m_a.ParagraphCount() && m_out.size() < 40; ++i)
-            CompareParagraph(i);
+        for (size_t i = 0; i < a.size() && m_out.size() < 40; ++i)
+            CompareParagraph(a[i], b[i]);
         CompareSections();
         CompareStyles();
         CompareProperties();
@@ -44,6 +50,38 @@ public:
     }
 
 private:
+    /// The paragraphs compared, in order: all of them, or without the empty headers and footers.
+    std::vector<int32_t> Paragraphs(const TDoc& doc) const
+    {
+        std::vector<int32_t> out;
+        for (int32_t i = 0; i < doc.ParagraphCount(); ++i)
+            if (!(m_options.EmptyHeadersFootersDropped && IsEmptyHeaderFooter(doc, i)))
+                out.push_back(i);
+        return out;
+    }
+    /// A header or footer whose container opens and closes in one paragraph holding only its end.
+    static bool IsEmptyHeaderFooter(const TDoc& doc, int32_t index)
+    {
+        if (doc.StoryOfParagraph(index) != TStory::HeadersFooters || doc.ParagraphLength(index) > 1)
+            return false;
+        const host::TMemory& content = doc.Paragraph(index)->Content();
+        bool open = false, close = false;
+        for (size_t p = 0; p + CodeBytes <= content.Size();
+             p += IsCodeAt(content.Data() + p) ? CodeBytes : CharBytes) {
+            if (!IsCodeAt(content.Data() + p) || !IsObjectCode(CodeTypeAt(content.Data() + p)))
+                continue;
+            const TField* field = TField::FromHandle(TFieldHandle(uint32_t(CodeValueAt(content.Data() + p))));
+            if (field && field->Kind == ObjectKind::Container)
+                (CodeTypeAt(content.Data() + p) == CodeType::ObjectOpen ? open : close) = true;
+        }
+        return open && close;
+    }
+    static int32_t CountInStory(const TDoc& doc, const std::vector<int32_t>& paragraphs, TStory story)
+    {
+        return int32_t(std::count_if(paragraphs.begin(), paragraphs.end(),
+                                     [&](int32_t i) { return doc.StoryOfParagraph(i) == story; }));
+    }
+
     template <typename T> void Check(const std::string& what, const T& a, const T& b)
     {
         if (!(a == b)) {
@@ -185,10 +223,10 @@ private:
         return out.str();
     }
 
-    void CompareParagraph(int32_t i)
+    void CompareParagraph(int32_t i, int32_t j)
     {
         const TPar& a = *m_a.Paragraph(i);
-        const TPar& b = *m_b.Paragraph(i);
+        const TPar& b = *m_b.Paragraph(j);
         const std::string where = "paragraph " + std::to_string(i);
         const std::vector<std::string> ea = Elements(m_a, a);
         const std::vector<std::string> eb = Elements(m_b, b);
@@ -211,8 +249,8 @@ private:
         Check(where + " tabs", TabsOf(fa.TabTable), TabsOf(fb.TabTable));
         Check(where + " borders", BordersOf(fa.BorderSet), BordersOf(fb.BorderSet));
         Check(where + " list", ListOfFormat(fa), ListOfFormat(fb));
-        if (m_a.IsRowEndMarker(i) && m_b.IsRowEndMarker(i))
-            CompareRows(where, const_cast<TDoc&>(m_a).TableRowOf(i), const_cast<TDoc&>(m_b).TableRowOf(i));
+        if (m_a.IsRowEndMarker(i) && m_b.IsRowEndMarker(j))
+            CompareRows(where, const_cast<TDoc&>(m_a).TableRowOf(i), const_cast<TDoc&>(m_b).TableRowOf(j));
     }
 
     void CompareRows(const std::string& where, const TTableRow* a, const TTableRow* b)
@@ -314,14 +352,16 @@ private:
 
     const TDoc& m_a;
     const TDoc& m_b;
+    TCompareOptions m_options;
     std::vector<std::string> m_out;
 };
 
 } // namespace
 
-std::vector<std::string> CompareDocuments(const TDoc& expected, const TDoc& actual)
+std::vector<std::string> CompareDocuments(const TDoc& expected, const TDoc& actual,
+                                          const TCompareOptions& options)
 {
-    return TComparer(expected, actual).Run();
+    return TComparer(expected, actual, options).Run();
 }
 
 } // namespace files

@@ -17,7 +17,15 @@ class TDoc;
 
 namespace files {
 
+/// What a format leaves out on purpose, for the comparison to pass over.
+struct TCompareOptions {
+    /// Headers and footers that hold one empty paragraph are not written: the
+    /// expected document's are left out of the comparison.
+    bool EmptyHeadersFootersDropped = false;
+};
+
 /// The differences found, one line each ("paragraph 3 position 2: ..."); empty when equal.
-std::vector<std::string> CompareDocuments(const model::TDoc& expected, const model::TDoc& actual);
+std::vector<std::string> CompareDocuments(const model::TDoc& expected, const model::TDoc& actual,
+                                          const TCompareOptions& options = {});
 
 } // namespace files

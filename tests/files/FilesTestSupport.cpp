@@ -11,6 +11,11 @@
 #include "platform/settings/OptionRecords.h"
 
 #include "host/base/Utf.h"
+#include "host/gdi/TDeviceContext.h"
+#include "host/metafile/EmfRecorder.h"
+#include "host/metafile/EnhMetafile.h"
+#include "layout/graphics/Bitmap.h"
+#include "layout/graphics/PngImage.h"
 #include "model/DocumentList.h"
 #include "model/Services.h"
 #include "model/TDoc.h"
@@ -221,6 +226,47 @@ TCharFormat FormatAt(const TDoc& doc, int32_t paragraph, int32_t offset)
 std::u16string FontNameAt(const TDoc& doc, int32_t paragraph, int32_t offset)
 {
     return FontNameOf(TFontHandle(uint32_t(FormatAt(doc, paragraph, offset)[CharAttr::Font])));
+}
+
+std::string HexText(std::string_view bytes, size_t lineLength)
+{
+    static const char digits[] = "0123456789abcdef";
+    std::string text;
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        if (lineLength && i && i % lineLength == 0)
+            text += "\r\n";
+        text += digits[uint8_t(bytes[i]) >> 4];
+        text += digits[uint8_t(bytes[i]) & 15];
+    }
+    return text;
+}
+
+std::string HexText(const std::vector<uint8_t>& bytes, size_t lineLength)
+{
+    return HexText(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), lineLength);
+}
+
+std::vector<uint8_t> BlackPng(int32_t width, int32_t height)
+{
+    auto bitmap = layout::NewBitmap24OfSize(width, height);
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = 0; x < width; ++x)
+            bitmap->ScanLine(y)[x] = 0;
+    layout::TPNGImage png;
+    png.Assign(bitmap.get());
+    std::vector<uint8_t> bytes;
+    png.SaveToBytes(bytes);
+    return bytes;
+}
+
+std::vector<uint8_t> RedLineEmf()
+{
+    host::TEmfRecorder recorder({0, 0, 2540, 1270});
+    host::TDeviceContext dc;
+    dc.AttachRecorder(&recorder);
+    for (int32_t x = 10; x < 50; ++x)
+        dc.SetPixel(x, 20, 0x0000FF);
+    return recorder.Finish()->Bytes();
 }
 
 std::string CorpusFolder()

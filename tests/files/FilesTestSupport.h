@@ -149,6 +149,15 @@ model::TCharFormat FormatAt(const model::TDoc& doc, int32_t paragraph, int32_t o
 /// The family name of the font at a position.
 std::u16string FontNameAt(const model::TDoc& doc, int32_t paragraph, int32_t offset);
 
+/// Bytes as lower-case hexadecimal text, with CR LF after every `lineLength` bytes when it is not 0 (the
+/// data of RTF pictures).
+std::string HexText(std::string_view bytes, size_t lineLength = 0);
+std::string HexText(const std::vector<uint8_t>& bytes, size_t lineLength = 0);
+/// A black PNG picture of that size in pixels.
+std::vector<uint8_t> BlackPng(int32_t width, int32_t height);
+/// An enhanced metafile 2540 x 1270 (0.01 mm) with a red line.
+std::vector<uint8_t> RedLineEmf();
+
 /// The corpus of real documents beside the project, empty when it is missing.
 std::string CorpusFolder();
 /// The bytes of a file, empty when it cannot be read.

@@ -59,12 +59,13 @@ std::string MakeZip(const std::vector<std::pair<std::string, std::string>>& entr
     std::string zip, directory;
     for (const auto& [name, data] : entries) {
         const uint32_t offset = uint32_t(zip.size());
+        const uint32_t crc = host::Crc32(reinterpret_cast<const uint8_t*>(data.data()), data.size());
         PutU32(zip, 0x04034B50);
         PutU16(zip, 20);
         PutU16(zip, 0);
         PutU16(zip, 0);
         PutU32(zip, 0);
-        PutU32(zip, 0);
+        PutU32(zip, crc);
         PutU32(zip, uint32_t(data.size()));
         PutU32(zip, uint32_t(data.size()));
         PutU16(zip, uint16_t(name.size()));
@@ -76,7 +77,7 @@ std::string MakeZip(const std::vector<std::pair<std::string, std::string>>& entr
         PutU16(directory, 0);
         PutU16(directory, 0);
         PutU32(directory, 0);
-        PutU32(directory, 0);
+        PutU32(directory, crc);
         PutU32(directory, uint32_t(data.size()));
         PutU32(directory, uint32_t(data.size()));
         PutU16(directory, uint16_t(name.size()));
@@ -126,7 +127,9 @@ TEST_F(LoaderTest, DetectsFormatsBySignature)
         // Bytes that bear the signature are never shown as text.
         {"58 bytes are a damaged encrypted file", cod + std::string(48, 'x'), -1, false, false, damaged},
         {"the signature alone", cod, -1, false, false, damaged},
-        {"a ZIP without either entry is text", MakeZip({{"a.txt", "a"}}), DocFormat::PlainText, true},
+        {"a ZIP without either entry is refused", MakeZip({{"a.txt", "a"}}), DocFormat::Docx, false},
+        {"a ZIP without a directory is refused", MakeZip({{"a.txt", "a"}}).substr(0, 40), DocFormat::Docx,
+         false},
         {"a DOCX package", MakeZip({{"[Content_Types].xml", "<x document.main/>"}}), DocFormat::Docx, false},
         {"an OpenDocument package", MakeZip({{"mimetype", "application/vnd.oasis.opendocument.text"}}),
          DocFormat::Odt, false},

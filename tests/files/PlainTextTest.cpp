@@ -188,7 +188,7 @@ TEST_F(PlainTextTest, FormatsThatCannotBeWrittenAreRefused)
 {
     TDoc* doc = LoadRtf("{\\rtf1 a\\par}");
     ASSERT_TRUE(doc);
-    for (int32_t format : {DocFormat::Docx, DocFormat::Odt, DocFormat::Write}) {
+    for (int32_t format : {DocFormat::Odt, DocFormat::Write}) {
         SCOPED_TRACE(format);
         Boxes.Texts.clear();
         EXPECT_TRUE(CheckFormatLoss(*doc, nullptr, format));
@@ -198,8 +198,9 @@ TEST_F(PlainTextTest, FormatsThatCannotBeWrittenAreRefused)
             0u);
     }
     Boxes.Texts.clear();
-    // RTF and DOC keep every format.
+    // RTF, DOC and DOCX keep every format.
     EXPECT_FALSE(CheckFormatLoss(*doc, nullptr, DocFormat::Rtf));
+    EXPECT_FALSE(CheckFormatLoss(*doc, nullptr, DocFormat::Docx));
     EXPECT_FALSE(CheckFormatLoss(*doc, nullptr, DocFormat::Doc));
     EXPECT_TRUE(Boxes.Texts.empty());
 }

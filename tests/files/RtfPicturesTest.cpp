@@ -31,29 +31,10 @@ class RtfPicturesTest : public TFilesTest {
 protected:
     static std::string Hex(const std::vector<uint8_t>& bytes, size_t lineLength = 0)
     {
-        static const char digits[] = "0123456789abcdef";
-        std::string text;
-        for (size_t i = 0; i < bytes.size(); ++i) {
-            if (lineLength && i && i % lineLength == 0)
-                text += "\r\n";
-            text += digits[bytes[i] >> 4];
-            text += digits[bytes[i] & 15];
-        }
-        return text;
+        return HexText(bytes, lineLength);
     }
     /// A black picture.
-    static std::vector<uint8_t> Png(int32_t width, int32_t height)
-    {
-        auto bitmap = layout::NewBitmap24OfSize(width, height);
-        for (int32_t y = 0; y < height; ++y)
-            for (int32_t x = 0; x < width; ++x)
-                bitmap->ScanLine(y)[x] = 0;
-        layout::TPNGImage png;
-        png.Assign(bitmap.get());
-        std::vector<uint8_t> bytes;
-        png.SaveToBytes(bytes);
-        return bytes;
-    }
+    static std::vector<uint8_t> Png(int32_t width, int32_t height) { return BlackPng(width, height); }
 };
 
 } // namespace
@@ -238,20 +219,8 @@ protected:
     {
         return text.find(part) != std::string::npos;
     }
-    static std::string HexOf(std::string_view bytes)
-    {
-        return Hex(std::vector<uint8_t>(bytes.begin(), bytes.end()));
-    }
-    /// A metafile of 96 x 48 pixels with a red rectangle.
-    static std::vector<uint8_t> Emf()
-    {
-        host::TEmfRecorder recorder({0, 0, 2540, 1270});
-        host::TDeviceContext dc;
-        dc.AttachRecorder(&recorder);
-        for (int32_t x = 10; x < 50; ++x)
-            dc.SetPixel(x, 20, 0x0000FF);
-        return recorder.Finish()->Bytes();
-    }
+    static std::string HexOf(std::string_view bytes) { return HexText(bytes); }
+    static std::vector<uint8_t> Emf() { return RedLineEmf(); }
 };
 
 } // namespace

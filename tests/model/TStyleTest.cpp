@@ -270,3 +270,17 @@ TEST(TStyleTest, TocStylesAndDescriptions)
     EXPECT_EQ(list.At(0).Describe(true), u"taille\u00A0de\u00A0police\u00A0:\u00A012\u00A0pt");
     EXPECT_TRUE(TStyle(&list).Describe(false).empty());
 }
+
+TEST(TStyleTest, ACopyKeepsTheKindOfStyle)
+{
+    TStyleList list(nullptr);
+    TStyle& character = AddStyle(list, u"Accent");
+    character.Kind = 1;
+    TStyleList copy(nullptr);
+    copy.Assign(list);
+    ASSERT_EQ(copy.Count(), 1);
+    EXPECT_EQ(copy.At(0).Kind, 1);
+    TStyle single(&copy);
+    single.Assign(character);
+    EXPECT_EQ(single.Kind, 1);
+}

@@ -16,7 +16,7 @@
 namespace host {
 
 /// What a drop does: copy, move or link the data, or nothing.
-namespace dropeffect {
+namespace DropEffect {
 constexpr uint32_t None = 0, Copy = 1, Move = 2, Link = 4;
 }
 
@@ -26,7 +26,7 @@ struct TDragInfo {
     std::vector<std::string> Types;
     /// MK_SHIFT, MK_CONTROL and the buttons held (the MK_ bits).
     uint32_t KeyState = 0;
-    /// The effects the source allows (dropeffect bits).
+    /// The effects the source allows (DropEffect bits).
     uint32_t Allowed = 0;
     /// Screen pixels.
     TPoint Point{};
@@ -43,7 +43,7 @@ public:
     virtual bool Read(std::string_view type, size_t limit, std::string& out) = 0;
 };
 
-/// A window's part in drops; each answer is the effect the drop would have (dropeffect bits).
+/// A window's part in drops; each answer is the effect the drop would have (DropEffect bits).
 class TDropTarget {
 public:
     virtual ~TDropTarget();
@@ -53,9 +53,9 @@ public:
     virtual uint32_t Drop(const TDragInfo& drag, TDropData& data) = 0;
 };
 
-/// The window takes drops through the target (not owned) until revoked or destroyed.
-void RegisterDropTarget(THwnd hwnd, TDropTarget* target);
-void RevokeDropTarget(THwnd hwnd);
+/// The window takes drops through the target (not owned); nullptr: no more. Always true: a window
+/// mapped later takes drops once it shows.
+bool RegisterDropTarget(THwnd hwnd, TDropTarget* target);
 /// The target registered for a window, nullptr when none (tests play a drag through it).
 TDropTarget* DropTargetOf(THwnd hwnd);
 
@@ -70,7 +70,7 @@ public:
 };
 
 /// Drags the data from a window with the mouse until the button is released over a target or the
-/// drag is cancelled (modal); the effect the target chose, dropeffect::None when it was cancelled or
+/// drag is cancelled (modal); the effect the target chose, DropEffect::None when it was cancelled or
 /// refused. Without a desktop that carries drags (offscreen) it answers None at once.
 uint32_t DoDragDrop(THwnd source, TDragSourceData& data, uint32_t allowed);
 

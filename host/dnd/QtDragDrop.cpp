@@ -1,7 +1,7 @@
 // Drag and drop on Qt: drop targets served by an application-wide filter of Qt's drag events, and
 // drags out through QDrag with data made when a target asks for it.
 
-#include "host/dnd/Dnd.h"
+#include "host/dnd/DragDrop.h"
 
 #include "host/window/QtWindowInternal.h"
 #include "host/window/WindowInternal.h"
@@ -75,19 +75,19 @@ uint32_t EffectsOf(Qt::DropActions actions)
 {
     uint32_t effects = 0;
     if (actions & Qt::CopyAction)
-        effects |= dropeffect::Copy;
+        effects |= DropEffect::Copy;
     if (actions & Qt::MoveAction)
-        effects |= dropeffect::Move;
+        effects |= DropEffect::Move;
     if (actions & Qt::LinkAction)
-        effects |= dropeffect::Link;
+        effects |= DropEffect::Link;
     return effects;
 }
 
 Qt::DropAction ActionOf(uint32_t effect)
 {
-    return effect & dropeffect::Move   ? Qt::MoveAction
-           : effect & dropeffect::Copy ? Qt::CopyAction
-           : effect & dropeffect::Link ? Qt::LinkAction
+    return effect & DropEffect::Move   ? Qt::MoveAction
+           : effect & DropEffect::Copy ? Qt::CopyAction
+           : effect & DropEffect::Link ? Qt::LinkAction
                                        : Qt::IgnoreAction;
 }
 
@@ -140,6 +140,15 @@ public:
     bool eventFilter(QObject* object, QEvent* event) override
     {
         const QEvent::Type type = event->type();
+        if (type == QEvent::Show) {
+            // A window registered before its widget was made takes drops once it shows.
+            THwnd hwnd = NullHwnd;
+            if (auto* widget = qobject_cast<QWidget*>(object); widget && !widget->acceptDrops() &&
+                                                               HwndOfWidget(object) != NullHwnd &&
+                                                               TargetOf(object, hwnd))
+                widget->setAcceptDrops(true);
+            return false;
+        }
         if (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::DragLeave &&
             type != QEvent::Drop)
             return false;
@@ -155,7 +164,7 @@ public:
         }
         auto* drop = static_cast<QDropEvent*>(event);
         const TDragInfo info = InfoOf(widget, drop);
-        uint32_t effect = dropeffect::None;
+        uint32_t effect = DropEffect::None;
         if (type == QEvent::DragEnter)
             effect = target->DragEnter(info);
         else if (type == QEvent::DragMove)
@@ -164,7 +173,7 @@ public:
             TQtDropData data(drop->mimeData());
             effect = target->Drop(info, data);
         }
-        if (effect == dropeffect::None) {
+        if (effect == DropEffect::None) {
             drop->ignore();
         } else {
             drop->setDropAction(ActionOf(effect));
@@ -217,20 +226,20 @@ private:
 
 } // namespace
 
-void RegisterDropTarget(THwnd hwnd, TDropTarget* target)
+bool RegisterDropTarget(THwnd hwnd, TDropTarget* target)
 {
     InstallDropFilter();
+    if (!target) {
+        Targets().erase(hwnd);
+        return true;
+    }
     Targets()[hwnd] = target;
     if (TWindowRecord* record = FindWindowRecord(hwnd); record && record->Widget) {
         record->Widget->setAcceptDrops(true);
         if (QWidget* client = record->Widget->Client())
             client->setAcceptDrops(true);
     }
-}
-
-void RevokeDropTarget(THwnd hwnd)
-{
-    Targets().erase(hwnd);
+    return true;
 }
 
 TDropTarget* DropTargetOf(THwnd hwnd)
@@ -242,28 +251,28 @@ TDropTarget* DropTargetOf(THwnd hwnd)
 uint32_t DoDragDrop(THwnd source, TDragSourceData& data, uint32_t allowed)
 {
     if (QGuiApplication::platformName() == QLatin1String("offscreen"))
-        return dropeffect::None;
+        return DropEffect::None;
     TWindowRecord* record = FindWindowRecord(source);
     if (!record || !record->Widget)
-        return dropeffect::None;
+        return DropEffect::None;
     QWidget* widget = record->Widget->Client() ? record->Widget->Client() : record->Widget;
     auto* drag = new QDrag(widget);
     auto* mime = new TSourceMimeData(data);
     drag->setMimeData(mime);
     Qt::DropActions actions;
-    if (allowed & dropeffect::Copy)
+    if (allowed & DropEffect::Copy)
         actions |= Qt::CopyAction;
-    if (allowed & dropeffect::Move)
+    if (allowed & DropEffect::Move)
         actions |= Qt::MoveAction;
-    if (allowed & dropeffect::Link)
+    if (allowed & DropEffect::Link)
         actions |= Qt::LinkAction;
     const Qt::DropAction result = drag->exec(actions, Qt::CopyAction);
     // Qt frees the drag later; the data object must not call back into a source that is gone.
     mime->Detach();
-    return result == Qt::MoveAction   ? dropeffect::Move
-           : result == Qt::CopyAction ? dropeffect::Copy
-           : result == Qt::LinkAction ? dropeffect::Link
-                                      : dropeffect::None;
+    return result == Qt::MoveAction   ? DropEffect::Move
+           : result == Qt::CopyAction ? DropEffect::Copy
+           : result == Qt::LinkAction ? DropEffect::Link
+                                      : DropEffect::None;
 }
 
 } // namespace host

@@ -1,0 +1,240 @@
+// The 300-page French document as DOCX: saved into memory and loaded from a file.
+//
+// What to read in the output:
+//  - BM_LoadDocxFromFile: bytes_per_second is the speed over the XML the package
+//    holds once inflated (xml_bytes); the aim is 40 MB/s or more. peak_memory is
+//    how far the load raises the resident memory at its peak, and over_rtf_load
+//    compares it with the same measure of loading the RTF the document came from
+//    (BM_LoadFrenchRtfPeak); the aim is at most 2.
+//  - BM_SaveDocxToMemory: over_deflate is the save's time over the time zlib alone
+//    takes to deflate the same parts at the same settings (BM_DeflatePartsOnly);
+//    the aim is at most 1.3, that is, the writing of the XML and of the archive
+//    costs less than a third of the compression.
+//
+// Instructions per byte of XML: run under callgrind, collecting inside LoadIntoNewDocument only,
+//   valgrind --tool=callgrind --toggle-collect='files::LoadIntoNewDocument*' bench/docx_bench
+//       --benchmark_filter=BM_LoadDocxFromFile --benchmark_min_time=0.01
+// (one command line), and divide the instructions of LoadIntoNewDocument by its calls and by
+// xml_bytes.
+
+#include "bench/files/BenchFiles.h"
+#include "bench/files/FrenchRtf.h"
+
+#include "packages/zip/ZipReader.h"
+
+#include "files/Loader.h"
+#include "files/Save.h"
+#include "files/ZipProbe.h"
+
+#include "host/base/TMemory.h"
+#include "model/DocServices.h"
+#include "model/DocTypes.h"
+#include "model/DocumentList.h"
+#include "model/TDoc.h"
+
+#include <benchmark/benchmark.h>
+#include <zlib.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <malloc.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+struct TBenchDocx {
+    std::string Rtf;
+    model::TDoc* Doc = nullptr;
+    std::string Package;
+    std::string Path;
+    /// The XML parts (and relationships) as the package holds them once inflated.
+    std::vector<std::string> Parts;
+    size_t XmlBytes = 0;
+};
+
+std::string SaveDocx(model::TDoc& doc)
+{
+    files::TDocSavingOptions options;
+    files::InitFileSavingOptions(doc, options);
+    host::TMemory memory;
+    options.Format = model::DocFormat::Docx;
+    options.Target = files::TSaveTarget::Memory;
+    options.Memory = &memory;
+    options.Flags = files::SavingFlag::Copy;
+    if (files::SaveDocument(doc, options) != files::SaveResult::Saved)
+        return {};
+    return std::string(reinterpret_cast<const char*>(memory.Data()), memory.Size());
+}
+
+TBenchDocx& Bench()
+{
+    static TBenchDocx* bench = [] {
+        files::InitFileBenchmarks();
+        auto* b = new TBenchDocx;
+        b->Rtf = files::GenerateFrenchRtf();
+        b->Doc = files::LoadGeneratedFrenchDocument();
+        b->Package = SaveDocx(*b->Doc);
+        b->Path = files::BenchTempPath("docx-bench", ".docx");
+        std::ofstream(b->Path, std::ios::binary).write(b->Package.data(), std::streamsize(b->Package.size()));
+        std::atexit([] { ::unlink(Bench().Path.c_str()); });
+        files::TRandomSource source;
+        source.Block = reinterpret_cast<const uint8_t*>(b->Package.data());
+        source.Size = b->Package.size();
+        packages::TUnpackedZip zip;
+        if (zip.Open(source))
+            for (const packages::TUnpackedZip::TEntry& entry : zip.Entries())
+                if (entry.Name.ends_with(".xml") || entry.Name.ends_with(".rels"))
+                    if (auto bytes = zip.Read(entry.Name)) {
+                        b->XmlBytes += bytes.Value().size();
+                        b->Parts.push_back(bytes.TakeValue());
+                    }
+        return b;
+    }();
+    return *bench;
+}
+
+/// A field of /proc/self/status in bytes ("VmRSS", "VmHWM"), 0 when missing.
+int64_t StatusBytes(const char* field)
+{
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    const std::string prefix = std::string(field) + ":";
+    while (std::getline(in, line))
+        if (line.compare(0, prefix.size(), prefix) == 0)
+            return std::atoll(line.c_str() + prefix.size()) * 1024;
+    return 0;
+}
+
+/// How far the resident memory of a call rises above what the process held before
+/// it: the call runs in a child process whose freed memory went back to the system
+/// first and whose peak was reset, so that every call starts alike; -1 on failure.
+template <typename F> int64_t PeakGrowthOf(F&& call)
+{
+    int fds[2];
+    if (::pipe(fds) != 0)
+        return -1;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::malloc_trim(0);
+        std::ofstream("/proc/self/clear_refs") << "5";
+        const int64_t before = StatusBytes("VmRSS");
+        call();
+        const int64_t growth = StatusBytes("VmHWM") - before;
+        (void)!::write(fds[1], &growth, sizeof growth);
+        ::_exit(0);
+    }
+    ::close(fds[1]);
+    int64_t growth = -1;
+    if (child < 0 || ::read(fds[0], &growth, sizeof growth) != sizeof growth)
+        growth = -1;
+    ::close(fds[0]);
+    if (child > 0)
+        ::waitpid(child, nullptr, 0);
+    return growth;
+}
+
+bool LoadRtf(const std::string& rtf)
+{
+    model::TDoc* doc = model::CreateDocWithoutWindow();
+    model::TDocOpeningOptions options;
+    model::InitMemoryOpeningOptions(options, rtf.data(), rtf.size());
+    const bool loaded = files::LoadDocument(*doc, options);
+    model::DestroyDocument(doc);
+    return loaded;
+}
+
+/// Deflates each part as the ZIP writer does (raw, level 9, 15-bit window, memory level 9), zlib alone.
+size_t DeflateParts(const std::vector<std::string>& parts)
+{
+    size_t total = 0;
+    std::vector<uint8_t> out;
+    for (const std::string& part : parts) {
+        z_stream stream{};
+        deflateInit2(&stream, 9, Z_DEFLATED, -MAX_WBITS, 9, Z_DEFAULT_STRATEGY);
+        out.resize(deflateBound(&stream, uLong(part.size())));
+        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(part.data()));
+        stream.avail_in = uInt(part.size());
+        stream.next_out = out.data();
+        stream.avail_out = uInt(out.size());
+        deflate(&stream, Z_FINISH);
+        total += stream.total_out;
+        deflateEnd(&stream);
+    }
+    return total;
+}
+
+double SecondsOf(std::chrono::steady_clock::duration d)
+{
+    return std::chrono::duration<double>(d).count();
+}
+
+} // namespace
+
+static void BM_LoadDocxFromFile(benchmark::State& state)
+{
+    TBenchDocx& b = Bench();
+    if (b.Package.empty()) {
+        state.SkipWithError("the document did not save as DOCX");
+        return;
+    }
+    for (auto _ : state) {
+        if (!files::LoadIntoNewDocument(b.Path))
+            state.SkipWithError("the package did not load");
+    }
+    const int64_t docxPeak = PeakGrowthOf([&] { files::LoadIntoNewDocument(b.Path); });
+    const int64_t rtfPeak = PeakGrowthOf([&] { LoadRtf(b.Rtf); });
+    state.counters["package_bytes"] = double(b.Package.size());
+    state.counters["xml_bytes"] = double(b.XmlBytes);
+    state.counters["peak_memory"] = double(docxPeak);
+    state.counters["over_rtf_load"] = rtfPeak > 0 ? double(docxPeak) / double(rtfPeak) : 0.0;
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(b.XmlBytes));
+}
+BENCHMARK(BM_LoadDocxFromFile)->Unit(benchmark::kMillisecond);
+
+// The same measure of the RTF load the document comes from, for comparison.
+static void BM_LoadFrenchRtfPeak(benchmark::State& state)
+{
+    TBenchDocx& b = Bench();
+    for (auto _ : state) {
+        if (!LoadRtf(b.Rtf))
+            state.SkipWithError("the document did not load");
+    }
+    state.counters["peak_memory"] = double(PeakGrowthOf([&] { LoadRtf(b.Rtf); }));
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(b.Rtf.size()));
+}
+BENCHMARK(BM_LoadFrenchRtfPeak)->Unit(benchmark::kMillisecond);
+
+static void BM_SaveDocxToMemory(benchmark::State& state)
+{
+    TBenchDocx& b = Bench();
+    std::chrono::steady_clock::duration saving{};
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        if (SaveDocx(*b.Doc).empty())
+            state.SkipWithError("the document did not save");
+        saving += std::chrono::steady_clock::now() - start;
+    }
+    // zlib alone on the same parts, as many times.
+    const auto start = std::chrono::steady_clock::now();
+    for (int64_t i = 0; i < int64_t(state.iterations()); ++i)
+        benchmark::DoNotOptimize(DeflateParts(b.Parts));
+    const double deflating = SecondsOf(std::chrono::steady_clock::now() - start);
+    state.counters["package_bytes"] = double(b.Package.size());
+    state.counters["xml_bytes"] = double(b.XmlBytes);
+    state.counters["over_deflate"] = deflating > 0 ? SecondsOf(saving) / deflating : 0.0;
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(b.XmlBytes));
+}
+BENCHMARK(BM_SaveDocxToMemory)->Unit(benchmark::kMillisecond);
+
+static void BM_DeflatePartsOnly(benchmark::State& state)
+{
+    TBenchDocx& b = Bench();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(DeflateParts(b.Parts));
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(b.XmlBytes));
+}
+BENCHMARK(BM_DeflatePartsOnly)->Unit(benchmark::kMillisecond);

@@ -1,0 +1,14 @@
+#pragma once
+
+namespace files {
+class TLoadContext;
+}
+
+namespace packages {
+
+/// Reads the DOCX package of a load context (its file or memory block) into
+/// the context's document. False when the package is damaged, holds no main
+/// document part, or memory runs out; the loader reports the failure.
+bool ReadDocxPackage(files::TLoadContext& context);
+
+} // namespace packages

@@ -1,0 +1,132 @@
+#include "tests/packages/DocxTestSupport.h"
+
+#include "host/base/Utf.h"
+#include "model/DocServices.h"
+#include "model/DocTypes.h"
+#include "model/TDoc.h"
+#include "model/TStyle.h"
+#include "model/TDocGraphic.h"
+#include "model/TPar.h"
+#include "model/TShape.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+
+using namespace packages;
+using namespace model;
+
+namespace {
+
+/// Every DOCX file of the corpus: the converter's files, its own output and the toolkit's.
+std::vector<std::string> CorpusDocxFiles(const std::string& corpus)
+{
+    std::vector<std::string> names;
+    for (const char* folder : {"/pandoc/docx", "/pandoc/docx/golden", "/tika/docx"}) {
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator(corpus + folder, error))
+            if (entry.path().extension() == ".docx")
+                names.push_back(entry.path().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+class DocxCorpusTest : public TDocxTest {
+protected:
+    /// Loads a corpus file read-only, as other test processes read the same files.
+    TDoc* LoadFile(const std::string& path, bool& loaded)
+    {
+        TDocOpeningOptions options;
+        options.FileName = host::Utf8ToUtf16(path);
+        options.Flags |= OpeningFlag::ReadOnly;
+        return Load(options, &loaded);
+    }
+};
+
+} // namespace
+
+TEST_F(DocxCorpusTest, EveryFileOpensOrIsRefusedWithTheMessage)
+{
+    const std::string corpus = files::CorpusFolder();
+    if (corpus.empty())
+        GTEST_SKIP() << "the corpus of real documents is missing";
+    const std::vector<std::string> files = CorpusDocxFiles(corpus);
+    ASSERT_GT(files.size(), 100u);
+    for (const std::string& path : files) {
+        SCOPED_TRACE(path);
+        Boxes.Texts.clear();
+        bool loaded = false;
+        TDoc* doc = LoadFile(path, loaded);
+        if (loaded) {
+            EXPECT_GT(doc->StoryParagraphCount(TStory::Main), 0);
+            EXPECT_TRUE(Boxes.Texts.empty()) << Boxes.Texts.front();
+        } else {
+            const std::string name = std::filesystem::path(path).filename().string();
+            ASSERT_EQ(Boxes.Texts.size(), 1u);
+            EXPECT_EQ(Boxes.Texts[0],
+                      "Une erreur s'est produite lors de l'ouverture du document \"" + name + "\".");
+        }
+    }
+}
+
+TEST_F(DocxCorpusTest, FilesShowWhatTheyAreNamedFor)
+{
+    const std::string corpus = files::CorpusFolder();
+    if (corpus.empty())
+        GTEST_SKIP() << "the corpus of real documents is missing";
+    struct TCase {
+        const char* Name;
+        std::function<void(const TDoc&)> Check;
+    };
+    auto contains = [](const TDoc& doc, TStory story, std::u16string_view text) {
+        const std::u16string all = files::StoryText(doc, story);
+        EXPECT_NE(all.find(text), std::u16string::npos) << host::Utf16ToUtf8(all);
+    };
+    auto styleName = [](const TDoc& doc, int32_t paragraph) {
+        return doc.Styles().At(doc.Paragraph(paragraph)->Format().Style).Name;
+    };
+    const TCase cases[] = {
+        {"notes.docx",
+         [&](const TDoc& doc) {
+             contains(doc, TStory::Main, u"Test footnote");
+             contains(doc, TStory::Main, u"Test endnote");
+             contains(doc, TStory::Footnotes, u"My note.");
+             contains(doc, TStory::Endnotes, u"This is an endnote at the end of the document.");
+         }},
+        {"tables.docx",
+         [&](const TDoc& doc) {
+             contains(doc, TStory::Main, u"Lebron James");
+             int32_t rows = 0, cells = 0;
+             for (int32_t p = 0; p < doc.StoryParagraphCount(TStory::Main); ++p) {
+                 const std::u16string text = files::ParagraphText(doc, p);
+                 cells += !text.empty() && text.back() == 4;
+                 rows += doc.Paragraph(p)->GetEndChar() == PlainChar::RowEnd;
+             }
+             EXPECT_EQ(rows, 8);
+             EXPECT_EQ(cells, 24);
+         }},
+        {"headers.docx",
+         [&](const TDoc& doc) {
+             EXPECT_EQ(files::ParagraphText(doc, 1), u"Second Level");
+             EXPECT_EQ(styleName(doc, 1), u"Heading 2");
+             EXPECT_EQ(styleName(doc, 5), u"Heading 4");
+             EXPECT_EQ(styleName(doc, 2), styleName(doc, 4)); // body text
+         }},
+        {"image.docx",
+         [&](const TDoc& doc) {
+             ASSERT_EQ(doc.Shapes().size(), 1u);
+             const TShape& shape = *doc.Shapes()[0];
+             EXPECT_NE(shape.Picture().Kind(), TPictureKind::None);
+             EXPECT_GT(shape.Props().NaturalWidth, 0);
+             EXPECT_GT(shape.Props().NaturalHeight, 0);
+         }},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        bool loaded = false;
+        TDoc* doc = LoadFile(corpus + "/pandoc/docx/" + c.Name, loaded);
+        ASSERT_TRUE(loaded);
+        c.Check(*doc);
+    }
+}

@@ -1,0 +1,223 @@
+#include "tests/packages/DocxTestSupport.h"
+
+#include "packages/zip/ZipReader.h"
+
+#include "files/Save.h"
+
+#include "host/base/Utf.h"
+#include "host/shell/AtomicFile.h"
+#include "model/DocTypes.h"
+#include "model/TDoc.h"
+#include "model/TStyle.h"
+#include "platform/system/MessageBoxes.h"
+
+#include <fstream>
+
+using namespace packages;
+using namespace model;
+
+namespace {
+
+bool Contains(const std::string& text, const std::string& part)
+{
+    return text.find(part) != std::string::npos;
+}
+
+class DocxWriterTest : public TDocxTest {
+protected:
+    /// The parts of the package a document saves as.
+    std::map<std::string, std::string> PartsOf(TDoc& doc)
+    {
+        const std::string package = SaveDocx(doc, files::SavingFlag::Copy);
+        EXPECT_FALSE(package.empty());
+        return TDocxTest::PartsOf(package);
+    }
+};
+
+const char* const ColorTable = "{\\colortbl;\\red255\\green255\\blue0;\\red18\\green52\\blue86;}";
+
+} // namespace
+
+TEST_F(DocxWriterTest, StylesGetIdsFromTheirNames)
+{
+    TDoc* doc =
+        LoadRtf("{\\rtf1{\\stylesheet{\\s0 Normal;}{\\s1 My style;}{\\s2 My-style;}{\\s3 \\'e9t\\'e9;}}"
+                "\\pard\\s1 a\\par}");
+    ASSERT_TRUE(doc);
+    const std::string styles = PartsOf(*doc)["word/styles.xml"];
+    // The later style, handled first, keeps its name's letters.
+    EXPECT_TRUE(Contains(styles, "w:styleId=\"Mystyle\"><w:name w:val=\"My-style\"/>")) << styles;
+    EXPECT_TRUE(Contains(styles, "w:styleId=\"Style0\"><w:name w:val=\"My style\"/>")) << styles;
+    // Letters outside ASCII are dropped.
+    EXPECT_TRUE(Contains(styles, "w:styleId=\"t\"><w:name w:val=\"été\"/>")) << styles;
+}
+
+TEST_F(DocxWriterTest, RunAndParagraphProperties)
+{
+    struct TCase {
+        const char* Name;
+        std::string Rtf;
+        std::string Expected;
+    };
+    const TCase cases[] = {
+        {"a highlight of the table by its name", "\\highlight1 a", "<w:highlight w:val=\"yellow\"/>"},
+        {"another highlight as shading", "\\highlight2 a",
+         "<w:shd w:val=\"clear\" w:color=\"auto\" w:fill=\"123456\"/>"},
+        {"automatic space before", "\\sbauto1 a", "<w:spacing w:before=\"280\" w:beforeAutospacing=\"1\"/>"},
+        {"a hanging first line", "\\fi-360\\li720 a", "<w:ind w:left=\"720\" w:hanging=\"360\"/>"},
+        {"a paragraph border", "\\brdrt\\brdrs\\brdrw30\\brsp80 a",
+         "<w:top w:val=\"single\" w:sz=\"12\" w:space=\"4\" w:color=\"auto\"/>"},
+        {"bold switched off", "\\b0 a", "<w:b w:val=\"0\"/>"},
+        {"a tab with a hyphen leader", "\\tqr\\tlhyph\\tx3000 a",
+         "<w:tab w:val=\"right\" w:leader=\"hyphen\" w:pos=\"3000\"/>"},
+        {"raised text in half points", "\\up6 a", "<w:position w:val=\"6\"/>"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TDoc* doc = LoadRtf(std::string("{\\rtf1") + ColorTable + "{\\stylesheet{\\s0\\b Normal;}}\\pard " +
+                            c.Rtf + "\\par}");
+        ASSERT_TRUE(doc);
+        const std::string body = PartsOf(*doc)["word/document.xml"];
+        EXPECT_TRUE(Contains(body, c.Expected)) << body;
+    }
+    // A highlight that a style gives and the text takes off is written as none.
+    TDoc* doc = LoadRtf(std::string("{\\rtf1") + ColorTable +
+                        "{\\stylesheet{\\s0\\highlight1 Normal;}}\\pard\\highlight0 a\\par}");
+    ASSERT_TRUE(doc);
+    const std::string body = PartsOf(*doc)["word/document.xml"];
+    EXPECT_TRUE(Contains(body, "<w:highlight w:val=\"none\"/>")) << body;
+}
+
+TEST_F(DocxWriterTest, TabsLeftOutAreCleared)
+{
+    TDoc* doc = LoadRtf("{\\rtf1{\\stylesheet{\\s0 Normal;}{\\s1\\tx1000\\tx2000 Tabs;}}"
+                        "\\pard\\s1\\tx2000 a\\par}");
+    ASSERT_TRUE(doc);
+    const std::string body = PartsOf(*doc)["word/document.xml"];
+    EXPECT_TRUE(Contains(body, "<w:tabs><w:tab w:val=\"clear\" w:pos=\"1000\"/></w:tabs>")) << body;
+}
+
+TEST_F(DocxWriterTest, PicturesAndRelationships)
+{
+    const std::string png = files::HexText(PngBytes(4, 4));
+    TDoc* doc = LoadRtf("{\\rtf1 {\\pict\\pngblip " + png + "}{\\pict\\pngblip " + png +
+                        "}{\\pict\\emfblip " + files::HexText(EmfBytes()) + "}\\par}");
+    ASSERT_TRUE(doc);
+    auto parts = PartsOf(*doc);
+    const std::string rels = parts["word/_rels/document.xml.rels"];
+    // The first relationship of the document is number 0; a picture shown twice is one file.
+    EXPECT_TRUE(Contains(rels, "Id=\"rId0\"")) << rels;
+    EXPECT_TRUE(parts.count("word/media/image1.png"));
+    EXPECT_FALSE(parts.count("word/media/image2.png"));
+    // The counter still moved: the metafile, as its PNG rendering, is the third.
+    EXPECT_TRUE(parts.count("word/media/image3.png"));
+    const std::string body = parts["word/document.xml"];
+    const size_t first = body.find("r:embed=\"");
+    ASSERT_NE(first, std::string::npos);
+    const std::string id = body.substr(first, body.find('"', first + 9) - first + 1);
+    EXPECT_NE(body.find(id, first + 1), std::string::npos);
+    // Pictures are stored, text parts deflated.
+    const std::string package = SaveDocx(*doc, files::SavingFlag::Copy);
+    files::TRandomSource source;
+    source.Block = reinterpret_cast<const uint8_t*>(package.data());
+    source.Size = package.size();
+    auto directory = files::ReadZipDirectory(source);
+    ASSERT_TRUE(directory);
+    for (const files::TZipDirectoryEntry& entry : directory.Value())
+        EXPECT_EQ(entry.Method, entry.RawName.ends_with(".png") ? 0 : 8) << entry.RawName;
+    EXPECT_EQ(directory.Value().front().RawName, "[Content_Types].xml");
+}
+
+TEST_F(DocxWriterTest, SvgPicturesKeepTheirSvg)
+{
+    const std::string svg =
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\"><rect width=\"10\" "
+        "height=\"10\" fill=\"red\"/></svg>";
+    const std::string rels =
+        "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+        "<Relationship Id=\"s\" Type=\"x\" Target=\"media/a.svg\"/></Relationships>";
+    TDoc* doc =
+        LoadDocx(DocxOfBody("<w:p><w:r><w:drawing><wp:inline><wp:extent cx=\"63500\" cy=\"63500\"/>"
+                            "<a:graphic><a:graphicData><pic:pic><pic:blipFill><a:blip r:embed=\"s\"/>"
+                            "</pic:blipFill></pic:pic></a:graphicData></a:graphic></wp:inline></w:drawing>"
+                            "</w:r></w:p>",
+                            {{"word/media/a.svg", svg}, {"word/_rels/document.xml.rels", rels}}));
+    ASSERT_TRUE(doc);
+    auto parts = PartsOf(*doc);
+    EXPECT_TRUE(parts.count("word/media/image1.png"));
+    ASSERT_TRUE(parts.count("word/media/image2.svg"));
+    EXPECT_EQ(parts["word/media/image2.svg"], svg);
+    EXPECT_TRUE(Contains(parts["[Content_Types].xml"], "Extension=\"svg\" ContentType=\"image/svg+xml\""));
+    EXPECT_TRUE(Contains(parts["word/document.xml"], "<asvg:svgBlip"));
+}
+
+TEST_F(DocxWriterTest, MergedCellsAndRows)
+{
+    TDoc* doc =
+        LoadRtf("{\\rtf1\\trowd\\clvmgf\\cellx1000\\clvmgf\\cellx2000\\pard\\intbl a\\cell b\\cell\\row"
+                "\\trowd\\clvmrg\\cellx1000\\cellx2000\\pard\\intbl \\cell c\\cell\\row\\pard\\par}");
+    ASSERT_TRUE(doc);
+    const std::string body = PartsOf(*doc)["word/document.xml"];
+    EXPECT_TRUE(Contains(body, "<w:vMerge w:val=\"restart\"/>")) << body;
+    EXPECT_TRUE(Contains(body, "<w:vMerge w:val=\"continue\"/>")) << body;
+    EXPECT_TRUE(Contains(body, "<w:gridCol w:w=\"1000\"/><w:gridCol w:w=\"1000\"/>")) << body;
+}
+
+TEST_F(DocxWriterTest, FieldsBookmarksAndNotes)
+{
+    TDoc* doc = LoadRtf("{\\rtf1{\\field{\\*\\fldinst HYPERLINK \"http://a.b\"}{\\fldrslt lien}}"
+                        "{\\*\\bkmkstart m}x{\\*\\bkmkend m}{\\field{\\*\\fldinst XE \"mot\"}{\\fldrslt }}"
+                        "y{\\super\\chftn{\\footnote\\pard{\\super\\chftn} note}}\\par}");
+    ASSERT_TRUE(doc);
+    auto parts = PartsOf(*doc);
+    const std::string body = parts["word/document.xml"];
+    EXPECT_TRUE(Contains(body, "<w:instrText xml:space=\"preserve\"> HYPERLINK \"http://a.b\" </w:instrText>"
+                               "<w:fldChar w:fldCharType=\"separate\"/>"))
+        << body;
+    // An index entry has no separator.
+    EXPECT_TRUE(Contains(body, " XE \"mot\" </w:instrText></w:r>")) << body;
+    EXPECT_TRUE(Contains(body, "<w:bookmarkStart w:id=\"")) << body;
+    EXPECT_TRUE(Contains(body, "<w:footnoteReference w:id=\"2\"/>")) << body;
+    const std::string notes = parts["word/footnotes.xml"];
+    EXPECT_TRUE(Contains(notes, "<w:footnote w:type=\"separator\" w:id=\"0\">")) << notes;
+    EXPECT_TRUE(Contains(notes, "<w:footnoteRef/>")) << notes;
+    EXPECT_TRUE(Contains(parts["word/settings.xml"], "<w:footnotePr><w:footnote w:id=\"0\"/>"));
+}
+
+TEST_F(DocxWriterTest, AFailedWriteLeavesTheOldFile)
+{
+    TDoc* doc = LoadRtf("{\\rtf1 texte{\\super\\chftn{\\footnote\\pard{\\super\\chftn} note}}\\par}");
+    ASSERT_TRUE(doc);
+    // Nor does a save, failed or not, change the document's styles.
+    const int32_t styles = doc->Styles().Count();
+    const std::u16string path = WriteFile("old.docx", "ancien contenu");
+    doc->FileName = path;
+    files::TDocSavingOptions options;
+    files::InitFileSavingOptions(*doc, options);
+    options.Format = DocFormat::Docx;
+    Boxes.DefaultAnswer = platform::ModalResult::Cancel;
+    host::InjectWriteFault(host::TWriteFault::Write, 0);
+    EXPECT_EQ(files::SaveDocument(*doc, options), files::SaveResult::Failed);
+    host::ClearWriteFault();
+    EXPECT_EQ(files::ReadBytes(host::Utf16ToUtf8(path)), "ancien contenu");
+    EXPECT_EQ(doc->Styles().Count(), styles);
+    // Without a fault the file becomes the package.
+    EXPECT_EQ(files::SaveDocument(*doc, options), files::SaveResult::Saved);
+    const std::string saved = files::ReadBytes(host::Utf16ToUtf8(path));
+    EXPECT_EQ(saved.substr(0, 4), "PK\x03\x04");
+    EXPECT_TRUE(LoadDocx(saved));
+    EXPECT_EQ(doc->Styles().Count(), styles);
+}
+
+TEST_F(DocxWriterTest, TwoCopiesAreTheSameBytes)
+{
+    TDoc* doc = LoadRtf("{\\rtf1{\\info{\\title Titre}{\\author Moi}}\\b gras\\b0  et {\\pict\\pngblip " +
+                        files::HexText(PngBytes(3, 3)) + "}\\par}");
+    ASSERT_TRUE(doc);
+    doc->Settings.StoredDateTime = 45356.5;
+    const std::string first = SaveDocx(*doc, files::SavingFlag::Copy);
+    EXPECT_EQ(SaveDocx(*doc, files::SavingFlag::Copy), first);
+    const std::string core = PartOf(first, "docProps/core.xml");
+    EXPECT_TRUE(Contains(core, "<dc:title>Titre</dc:title>")) << core;
+    EXPECT_FALSE(Contains(core, "cp:revision"));
+}
