@@ -119,6 +119,8 @@ void TDocForm::ExtendSelectionTo(const TDocPosition& position, bool ctrl)
     TDocPosition caret = caretAtEnd ? range.End : range.Start;
     if (model::IsRangeEmpty(range))
         caret = position;
+    // The caret's page and line caches follow the point: it stands where the mouse is.
+    caret.Page = position.Page;
     caret.Line = position.Line;
     doc.Caret = caret;
     doc.SelectionChanged();
