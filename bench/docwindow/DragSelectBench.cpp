@@ -32,7 +32,6 @@
 
 #include <benchmark/benchmark.h>
 
-
 #include <algorithm>
 #include <chrono>
 #include <vector>
@@ -125,7 +124,8 @@ void DragFromPage100(benchmark::State& state, bool byWords)
     std::vector<double> ms;
     for (auto _ : state) {
         const host::TPoint start = ShowPage100(b);
-        host::SendMouseInput(host::TPointerAction::Press, host::TPointerButton::Left, form.ClientToScreen(start));
+        host::SendMouseInput(host::TPointerAction::Press, host::TPointerButton::Left,
+                             form.ClientToScreen(start));
         Paint(b);
         if (byWords)
             form.Perform(host::WM_LBUTTONDBLCLK, host::MK_LBUTTON, host::MakeLParam(start.X, start.Y));
@@ -147,7 +147,8 @@ void DragFromPage100(benchmark::State& state, bool byWords)
             ms.push_back(took.count());
             state.SetIterationTime(took.count() / 1000);
         }
-        host::SendMouseInput(host::TPointerAction::Release, host::TPointerButton::Left, form.ClientToScreen(below));
+        host::SendMouseInput(host::TPointerAction::Release, host::TPointerButton::Left,
+                             form.ClientToScreen(below));
         Paint(b);
         state.counters["pages"] = double(SelectionEndPage(*b.Doc) - 99);
     }

@@ -105,7 +105,8 @@ int main(int argc, char** argv)
         at = 4;
     }
     if (argc <= at) {
-        std::fprintf(stderr, "usage: dnd_peer [--at X Y] drag-html HTML TEXT | drag-file PATH | drop | clipboard\n");
+        std::fprintf(stderr,
+                     "usage: dnd_peer [--at X Y] drag-html HTML TEXT | drag-file PATH | drop | clipboard\n");
         return 2;
     }
     const std::string mode = argv[at];
