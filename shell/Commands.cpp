@@ -1,15 +1,12 @@
-// The commands the shell runs before the command manager takes them over.
+// The shell's own entry into the command manager.
 
 #include "shell/Commands.h"
 
 #include "files/SaveCommands.h"
-#include "host/base/Utf.h"
 #include "model/TDoc.h"
 #include "platform/system/MessageBoxes.h"
 #include "shell/TDocDispatcher.h"
-#include "shell/TMainForm.h"
-
-#include <algorithm>
+#include "shell/commands/TCommandManager.h"
 
 namespace shell {
 
@@ -29,37 +26,16 @@ bool MayCloseDocument(model::TDoc& doc)
 
 bool ExecuteCommand(int32_t command, model::TDoc* target)
 {
-    TDocDispatcher* dispatcher = GetDocDispatcher();
-    if (!target)
-        target = GetActiveDoc();
-    StampCommandTime();
-    switch (command) {
-    case Command::NewDocument:
-        return dispatcher && dispatcher->CreatePlainNewDocument();
-    case Command::CloseDocument:
-        if (!dispatcher || !target || !MayCloseDocument(*target))
-            return false;
-        dispatcher->CloseDocument(target, true);
-        return true;
-    case Command::Save:
-        return target && files::SaveCommand(*target) == files::CommandResult::Saved;
-    default:
-        // FIXME: printing, full screen, editing and clipboard commands run through the command manager.
-        return false;
-    }
+    TTargetDocScope scope(target ? target : GetTargetDoc());
+    return GetCommandManager().Execute(command);
 }
 
 bool ExecuteCommandParam(int32_t command, int32_t argument, model::TDoc* target)
 {
-    if (!target)
-        target = GetActiveDoc();
-    StampCommandTime();
-    if (command == Command::ZoomTo && target) {
-        target->SetZoom(std::clamp(argument, 10, 500));
-        RequestUIUpdate();
-        return true;
-    }
-    return false;
+    TTargetDocScope scope(target ? target : GetTargetDoc());
+    if (command == Command::ZoomTo)
+        return GetCommandManager().ExecuteParam(command, TZoomArg{argument, 0});
+    return GetCommandManager().ExecuteParam(command, argument);
 }
 
 } // namespace shell

@@ -19,10 +19,10 @@ constexpr int32_t NewDocument = 100, CloseDocument = 140, Save = 180, Print = 28
                   Clear = 3200, CentreAlign = 9081, ZoomTo = 206100;
 }
 
-/// Runs a command on a document (nullptr: the active one). True when it ran;
-/// a command the program cannot run yet does nothing and answers false.
+/// Runs a command through the command manager on a document (nullptr: the target of commands).
+/// True when it was enabled and reached its handler group.
 bool ExecuteCommand(int32_t command, model::TDoc* target = nullptr);
-/// Runs a command with an argument (ids above 199999 carry one).
+/// Runs a command with a 32-bit argument (ids above 199999 carry one; 206100 takes the percentage).
 bool ExecuteCommandParam(int32_t command, int32_t argument, model::TDoc* target = nullptr);
 
 } // namespace shell

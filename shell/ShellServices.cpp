@@ -17,12 +17,14 @@
 #include "platform/settings/TOptionsHolder.h"
 #include "platform/system/RunningInstances.h"
 #include "platform/ui/TApp.h"
+#include "shell/ClipBanks.h"
 #include "shell/Commands.h"
 #include "shell/DocumentResources.h"
 #include "shell/ShellState.h"
 #include "shell/TDocDispatcher.h"
 #include "shell/TMainForm.h"
 #include "shell/TStatusBar.h"
+#include "shell/commands/TCommandManager.h"
 
 #include <algorithm>
 
@@ -178,9 +180,15 @@ public:
     void MuteSounds(bool) override {}
     void MarkSoundRepeat(int32_t) override {}
     void ExecuteCommand(int32_t command) override { shell::ExecuteCommand(command); }
-    bool IsCommandEnabled(int32_t) override { return false; }
-    std::u16string CommandHint(int32_t) override { return {}; }
-    std::u16string CommandCaption(int32_t) override { return {}; }
+    bool IsCommandEnabled(int32_t command) override { return GetCommandManager().IsEnabled(command); }
+    std::u16string CommandHint(int32_t command) override
+    {
+        return GetCommandManager().GetCommandHint(command);
+    }
+    std::u16string CommandCaption(int32_t command) override
+    {
+        return GetCommandManager().GetCommandHint(command, HintFlag::HotKey);
+    }
     bool IsPopupShown(docwindow::TTypingPopup) override { return false; }
     void HidePopup(docwindow::TTypingPopup) override {}
     void HideTypingPopups() override {}
@@ -237,6 +245,7 @@ void InstallShellServices()
     model::Services().Install(&modelShell);
     platform::Services().Install(&platformShell);
     files::Services().Install(&filesShell);
+    files::Services().Install(&ShellClipBanks());
     editing::Services().Install(&mainWindow);
     docwindow::Services().Install(&docWindows);
     docwindow::Services().Install(&docWindowDrops);
