@@ -219,6 +219,19 @@ public:
     void FreeFastNavigationSlot(int32_t) override {}
 };
 
+/// Drags and drops of the document windows: dropped files go to the dispatcher; a drag out offers
+/// what the windows make themselves.
+class TDocWindowsDragDrop final : public docwindow::TDragDropShell {
+public:
+    std::vector<std::string> DragFormats(model::TDoc&) override { return {}; }
+    bool RenderSelection(model::TDoc&, std::string_view, std::string&) override { return false; }
+    void OpenDroppedFiles(const std::vector<std::u16string>& paths, int32_t mode) override
+    {
+        if (TDocDispatcher* dispatcher = GetDocDispatcher())
+            dispatcher->OpenDroppedFiles(paths, mode);
+    }
+};
+
 } // namespace
 
 void InstallShellServices()
@@ -228,12 +241,14 @@ void InstallShellServices()
     static TFilesShell filesShell;
     static TEditingMainWindow mainWindow;
     static TDocWindowsShell docWindows;
+    static TDocWindowsDragDrop docWindowDrops;
     model::Services().Install(&modelShell);
     platform::Services().Install(&platformShell);
     files::Services().Install(&filesShell);
     files::Services().Install(&ShellClipBanks());
     editing::Services().Install(&mainWindow);
     docwindow::Services().Install(&docWindows);
+    docwindow::Services().Install(&docWindowDrops);
 }
 
 } // namespace shell

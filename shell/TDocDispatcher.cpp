@@ -3,6 +3,7 @@
 #include "shell/TDocDispatcher.h"
 
 #include "docwindow/TDocForm.h"
+#include "docwindow/dnd/DragDrop.h"
 #include "editing/StructureServices.h"
 #include "editing/Undo.h"
 #include "files/Save.h"
@@ -486,7 +487,11 @@ void TDocDispatcher::SetProject(std::unique_ptr<TDocProject> project)
 void TDocDispatcher::OpenDroppedFiles(const std::vector<std::u16string>& paths, int mode)
 {
     if (mode != 0) {
-        // FIXME: inserting dropped files and links to them comes with the document window's drops.
+        // Each file pasted at the caret (1) or a link to each (2), in a new document when none is open.
+        if (!GetActiveDoc())
+            ExecuteCommand(Command::NewDocument);
+        if (model::TDoc* doc = GetActiveDoc())
+            docwindow::InsertDroppedFiles(*doc, paths, mode);
         return;
     }
     for (const std::u16string& path : paths) {
