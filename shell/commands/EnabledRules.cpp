@@ -58,6 +58,10 @@ enum class TCond : uint8_t {
     Enabled6071,
     Enabled6500,
     SpotlightOn,
+    /// More than one document is selected on the document bar.
+    SeveralSelected,
+    SelectedDeletable,
+    InsertSelected,
 };
 
 constexpr uint8_t NoReason = NoDisabledReason;
@@ -111,8 +115,8 @@ constexpr TRule FileRules[] = {
     {1310, 1312, {}},
     {1313, 1316, {{{C::ProjectOpen, NoReason}}}},
     {1420, 1420, {{{C::TwoDocuments, NoReason}}}},
-    {1421, 1428, {{{C::Never, NoReason}}}},
-    {1429, 1429, {{{C::Never, 109}}}},
+    {1421, 1428, {{{C::SeveralSelected, NoReason}}}},
+    {1429, 1429, {{{C::SelectedDeletable, 109}}}},
     {1500, 1506, {}},
     {100, 2999, {{{C::HasDoc, 0}}}},
 };
@@ -152,6 +156,9 @@ constexpr TRule EditingRules[] = {
     {4548, 4548, {}},
     {5250, 5250, {{{C::HasDoc, 0}, {C::SelectionNotRowEnds, 8}, {C::SelectionOrShapes, 7}}}},
     {5105, 5105, {}},
+    {5205, 5205, {{{C::InsertSelected, 72}}}},
+    {5210, 5210, {{{C::InsertSelected, 72}}}},
+    {5212, 5213, {{{C::InsertSelected, 72}}}},
     {5205, 5213, {{{C::Never, 72}}}},
     {5215, 5215, {}},
     {3000, 5999, {{{C::HasDoc, 0}, {C::NoShapes, 104}}}},
@@ -305,6 +312,12 @@ static bool Holds(TCommandManager& manager, const TCommandContext& c, TCond test
         return c.MainWindowEnabled;
     case C::Deletable:
         return c.HasDeletable;
+    case C::SeveralSelected:
+        return c.SelectedDocuments > 1;
+    case C::SelectedDeletable:
+        return c.SelectedDeletable;
+    case C::InsertSelected:
+        return c.InsertSelected;
     case C::CanUndo:
         return c.CanUndo;
     case C::CanRedo:

@@ -9,6 +9,7 @@
 #include "editing/Formatting.h"
 #include "model/TDoc.h"
 #include "shell/TMainForm.h"
+#include "shell/commands/CommandServices.h"
 
 namespace shell {
 
@@ -90,6 +91,15 @@ void ExecuteCharacterGroup(TCommandManager& manager, int32_t id)
     model::TDoc* doc = GetTargetDoc();
     if (!painter && !doc)
         return;
+    if (id == 12000 || id == 12440 || id == 12445) {
+        // FIXME: the font dialog in painter mode edits the painter's record.
+        if (doc && id == 12000)
+            CommandServices().FormatDialogs().ShowFontDialog(*doc);
+        else if (doc)
+            id == 12440 ? CommandServices().Language().ChooseTextLanguage(*doc)
+                        : CommandServices().Language().ChooseDefaultLanguage(*doc);
+        return;
+    }
     const model::TCharFormat& current = painter ? manager.Painter().CharFormat : doc->CurrentCharFormat;
     int attribute = 0;
     int32_t value = 0;
@@ -126,6 +136,12 @@ void ExecuteParagraphGroup(TCommandManager& manager, int32_t id)
     model::TDoc* doc = GetTargetDoc();
     if (!painter && !doc)
         return;
+    if (id == 9000) {
+        // FIXME: the paragraph dialog in painter mode edits the painter's record.
+        if (doc)
+            CommandServices().FormatDialogs().ShowParagraphDialog(*doc);
+        return;
+    }
     model::TParFormat record;
     model::ClearParFormat(record);
     if (!ParagraphChange(painter ? manager.Painter().ParFormat : doc->CurrentParFormat, id, record))

@@ -11,6 +11,8 @@
 #include "shell/DocProject.h"
 #include "shell/TDocDispatcher.h"
 #include "shell/TMainForm.h"
+#include "shell/commands/CommandServices.h"
+#include "shell/commands/CommandsInternal.h"
 #include "shell/commands/TCommandManager.h"
 
 namespace shell {
@@ -35,9 +37,11 @@ static bool SelectionIsRowEndsOnly(model::TDoc& doc)
     return any;
 }
 
-static bool IsDeletable(const model::TDoc& doc, const TDocDispatcher* dispatcher)
+bool IsDeletableDocument(const model::TDoc& doc)
 {
-    return doc.FileHandle >= 0 && !doc.FileName.empty() &&
+    const TDocDispatcher* dispatcher = GetDocDispatcher();
+    return doc.FileHandle >= 0 && !doc.FileName.empty() && !doc.GetStateFlag(model::TStateFlag::ReadOnly) &&
+           !doc.GetStateFlag(model::TStateFlag::OpenedFromCopy) &&
            !doc.GetStateFlag(model::TStateFlag::ClipBankDocument) &&
            !doc.GetStateFlag(model::TStateFlag::ClipCollectorDocument) &&
            !(dispatcher && dispatcher->IsRecoveredCopy(doc));
@@ -68,7 +72,15 @@ void BuildCommandContext(TCommandManager& manager, TCommandContext& context)
             context.AnyNeedsSaving = context.AnyNeedsSaving || open->NeedsSaving();
     }
     if (doc)
-        context.HasDeletable = IsDeletable(*doc, dispatcher);
+        context.HasDeletable = IsDeletableDocument(*doc);
+    context.SelectedDocuments = 0;
+    context.SelectedDeletable = false;
+    for (const model::TDoc* selected : manager.SelectedDocuments())
+        if (dispatcher && dispatcher->IsOpen(*selected)) {
+            ++context.SelectedDocuments;
+            context.SelectedDeletable = context.SelectedDeletable || IsDeletableDocument(*selected);
+        }
+    context.InsertSelected = !CommandServices().Panels().SelectedInsert().empty();
 
     if (!doc) {
         context.HasSelection = context.MultipleSelection = context.RowEndsOnly = context.OnRowEnds = false;

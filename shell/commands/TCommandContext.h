@@ -52,6 +52,11 @@ struct TCommandContext {
     int32_t OpenDocuments = 0;
     bool AnyNeedsSaving = false;
     bool HasDeletable = false;
+    /// The documents chosen on the document bar that are open, and whether one may be deleted.
+    int32_t SelectedDocuments = 0;
+    bool SelectedDeletable = false;
+    /// An insert is selected on the control board's inserts page.
+    bool InsertSelected = false;
     bool MainWindowEnabled = true;
     bool FullScreen = false;
     uint8_t MouseTool = 0;

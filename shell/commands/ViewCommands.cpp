@@ -4,6 +4,7 @@
 
 #include "model/TDoc.h"
 #include "shell/TMainForm.h"
+#include "shell/commands/CommandServices.h"
 
 #include <algorithm>
 
@@ -17,6 +18,9 @@ void ExecuteViewGroup(TCommandManager& manager, int32_t id)
     case 6196:
         if (doc)
             manager.ExecuteParam(206200, TZoomStepArg{id == 6196, false, 0, 0, 10});
+        break;
+    case 7200:
+        CommandServices().ToolDialogs().ShowGoTo(-1);
         break;
     case 7000:
         manager.SetFullScreen(!manager.IsFullScreen());

@@ -1,0 +1,354 @@
+#include "shell/commands/CommandServices.h"
+#include "shell/commands/CommandsInternal.h"
+#include "shell/commands/TCommandManager.h"
+
+#include "host/base/Utf.h"
+#include "host/shell/Files.h"
+#include "model/TDoc.h"
+#include "model/TPar.h"
+#include "platform/Services.h"
+#include "platform/settings/TOptionsHolder.h"
+#include "platform/system/Links.h"
+#include "shell/DocProject.h"
+#include "shell/ShellServices.h"
+#include "shell/ShellState.h"
+#include "shell/Startup.h"
+#include "shell/TDocDispatcher.h"
+
+#include "tests/shell/ShellTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+using shell::GetCommandManager;
+using shell::TCommandManager;
+using namespace std::string_literals;
+
+/// The inserts page: one selected insert; what the commands tell it is recorded.
+class TFakePanels final : public shell::TPanelTools {
+public:
+    TFakePanels() { shell::CommandServices().Install(this); }
+    ~TFakePanels() override { shell::CommandServices().Uninstall(this); }
+    bool ShowFindReplace(int32_t) override { return false; }
+    std::u16string SelectedInsert() override { return Selected; }
+    void SelectInsert(std::u16string_view path) override { Selected = path; }
+    void InsertsChanged() override { ++Changes; }
+    std::u16string Selected;
+    int Changes = 0;
+};
+
+/// The one-line entry dialog answers a scripted text, checked by the caller's test unless told not to.
+class TFakeFormatDialogs final : public shell::TFormatDialogTools {
+public:
+    TFakeFormatDialogs() { shell::CommandServices().Install(this); }
+    ~TFakeFormatDialogs() override { shell::CommandServices().Uninstall(this); }
+    bool ShowFontDialog(model::TDoc&) override { return false; }
+    bool ShowParagraphDialog(model::TDoc&) override { return false; }
+    bool ShowPageSetupDialog(model::TDoc&, model::TPageParams&, int32_t&) override { return false; }
+    bool EditString(std::u16string& text, std::u16string_view caption,
+                    const std::function<bool(const std::u16string&)>& validate) override
+    {
+        Caption = caption;
+        if (CheckAnswer && !validate(Answer))
+            return false;
+        text = Answer;
+        return true;
+    }
+    std::u16string Answer;
+    std::u16string Caption;
+    bool CheckAnswer = true;
+};
+
+/// The desktop: records what it is asked to open, opens nothing.
+class TLinkRecorder final : public platform::TLinkHost {
+public:
+    TLinkRecorder() { platform::Services().Install(this); }
+    ~TLinkRecorder() override { platform::Services().Uninstall(this); }
+    platform::TLinkOpenResult OpenUrl(std::u16string_view url) override
+    {
+        Opened.emplace_back(url);
+        return platform::TLinkOpenResult::Opened;
+    }
+    bool ActivateOpenDocument(std::u16string_view) override { return false; }
+    bool OpenInProgram(std::u16string_view) override { return false; }
+    void PutTextOnClipboard(std::u16string_view) override {}
+    std::vector<std::u16string> Opened;
+};
+
+class CommandHandlersTest : public ::testing::Test {
+protected:
+    CommandHandlersTest()
+    {
+        shell::InstallServices();
+        shell::InstallShellServices();
+        shell::CreateDocDispatcher();
+        shell::ResetCommandManager();
+        m_folder = fs::temp_directory_path() / "handlers";
+        fs::remove_all(m_folder);
+        fs::create_directories(m_folder);
+    }
+    ~CommandHandlersTest() override
+    {
+        shell::ResetCommandManager();
+        shell::FreeDocDispatcher();
+        fs::remove_all(m_folder);
+    }
+    fs::path Write(const std::string& name, const std::string& content)
+    {
+        const fs::path path = m_folder / name;
+        fs::create_directories(path.parent_path());
+        std::ofstream(path, std::ios::binary) << content;
+        return path;
+    }
+    model::TDoc& Open(const std::string& name, const std::string& body = "Bonjour")
+    {
+        const fs::path path = Write(name, "{\\rtf1\\ansi " + body + "\\par}");
+        EXPECT_TRUE(Dispatcher().OpenPath(host::Utf8ToUtf16(path.string())));
+        return *Dispatcher().ActiveDoc();
+    }
+    static std::string Read(const fs::path& path) { return host::ReadFileString(path.string()).value_or("(none)"); }
+    static std::u16string Path16(const fs::path& path) { return host::Utf8ToUtf16(path.string()); }
+    shell::TDocDispatcher& Dispatcher() { return *shell::GetDocDispatcher(); }
+    TCommandManager& Manager() { return GetCommandManager(); }
+
+    fs::path m_folder;
+    shell::TBoxLog Boxes{platform::ModalResult::Yes};
+};
+
+TEST_F(CommandHandlersTest, ACommandWhoseLayerIsNotBuiltYetSaysSoByItsNameAndChangesNothing)
+{
+    model::TDoc& doc = Open("a.rtf");
+    doc.SetSelection(0, 0, 0, 3, 0);
+    struct TCase {
+        int32_t Id;
+        const char* Name;
+    };
+    const TCase cases[] = {{12000, "Format de la police"},
+                           {9000, "Format du paragraphe"},
+                           {230, "Enregistrer comme page Web"},
+                           {640, "Options globales de Corvalen"},
+                           {800, "Vérification orthographique"},
+                           {101220, "À propos de Corvalen"}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Id);
+        Boxes.Texts.clear();
+        EXPECT_TRUE(Manager().Execute(c.Id)) << "the rules keep the command enabled";
+        ASSERT_EQ(Boxes.Texts.size(), 1u);
+        EXPECT_EQ(Boxes.Texts[0], "La fonction \""s + c.Name +
+                                      "\" n'est pas encore disponible dans cette version de Corvalen.");
+    }
+    EXPECT_FALSE(doc.IsModified());
+    EXPECT_EQ(Manager().RunningCommand(), 0);
+}
+
+TEST_F(CommandHandlersTest, ClosingAllClosesNoneWhenOneDocumentRefuses)
+{
+    model::TDoc& first = Open("a.rtf");
+    Open("b.rtf");
+    first.SetModified(true);
+    Boxes.Answers = {platform::ModalResult::Cancel};
+    Manager().Execute(160);
+    EXPECT_EQ(Dispatcher().OpenDocuments().size(), 2u);
+
+    Boxes.Answers = {platform::ModalResult::No};
+    Manager().Execute(160);
+    EXPECT_TRUE(Dispatcher().OpenDocuments().empty());
+}
+
+/// While it lives, nothing can be moved out of a folder (root included): its immutable attribute is set.
+class TImmutableFolder {
+public:
+    explicit TImmutableFolder(const fs::path& folder) : m_fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY))
+    {
+        if (m_fd >= 0 && ::ioctl(m_fd, FS_IOC_GETFLAGS, &m_flags) == 0) {
+            int flags = m_flags | FS_IMMUTABLE_FL;
+            m_set = ::ioctl(m_fd, FS_IOC_SETFLAGS, &flags) == 0;
+        }
+    }
+    ~TImmutableFolder()
+    {
+        if (m_set)
+            ::ioctl(m_fd, FS_IOC_SETFLAGS, &m_flags);
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    bool IsSet() const { return m_set; }
+
+private:
+    int m_fd;
+    int m_flags = 0;
+    bool m_set = false;
+};
+
+TEST_F(CommandHandlersTest, CloseAndDeleteTrashesFirstAndClosesOnlyTheDocumentsWhoseFileWent)
+{
+    model::TDoc& first = Open("a.rtf");
+    Open("b.rtf");
+    platform::GetOptionsHolder().RecentDocs.Entries() = {first.FileName};
+    Manager().Execute(1420);
+    {
+        const TImmutableFolder locked(m_folder);
+        if (!locked.IsSet())
+            GTEST_SKIP() << "the file system or the user cannot lock a folder";
+        Boxes.Texts.clear();
+        Manager().Execute(1429);
+        EXPECT_EQ(Dispatcher().OpenDocuments().size(), 2u) << "a failed move keeps the documents and their changes";
+        EXPECT_TRUE(fs::exists(m_folder / "a.rtf"));
+        ASSERT_EQ(Boxes.Texts.size(), 2u);
+        EXPECT_EQ(Boxes.Texts[1], "Impossible de supprimer les documents suivants :\r\r" + (m_folder / "a.rtf").string() +
+                                      "\r" + (m_folder / "b.rtf").string());
+    }
+    Manager().Execute(1429);
+    EXPECT_TRUE(Dispatcher().OpenDocuments().empty());
+    EXPECT_FALSE(fs::exists(m_folder / "a.rtf"));
+    EXPECT_FALSE(fs::exists(m_folder / "b.rtf"));
+    EXPECT_TRUE(platform::GetOptionsHolder().RecentDocs.Entries().empty());
+    EXPECT_TRUE(Manager().StateWord() & shell::ShellState::RebuildRecentFiles);
+}
+
+TEST_F(CommandHandlersTest, AnInsertNameIsCheckedBeforeTheRename)
+{
+    const std::u16string selected = Path16(Write("Inserts/a.rtf", "{\\rtf1 a}"));
+    Write("Inserts/B.rtf", "{\\rtf1 b}");
+    struct TCase {
+        const char* Name;
+        std::u16string Text;
+        const char* Message;
+    };
+    const TCase cases[] = {
+        {"empty", u"", "Cette valeur ne peut pas être vide"},
+        {"too long", std::u16string(129, u'x'), "Le nom de cet insert est trop long."},
+        {"invalid character", u"a:b", "Le nom de cet insert comprend des caractères non valides : \":\""},
+        {"taken, in another case", u"b",
+         "Un insert du nom de \"b\" est déjà présent dans cette collection d'inserts. Veuillez choisir un nom "
+         "différent."},
+        {"its own name", u"a", nullptr},
+        {"a new name of 128 characters", std::u16string(128, u'x'), nullptr},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Boxes.Texts.clear();
+        EXPECT_EQ(shell::ValidateInsertName(c.Text, selected), c.Message == nullptr);
+        if (c.Message) {
+            ASSERT_EQ(Boxes.Texts.size(), 1u);
+            EXPECT_EQ(Boxes.Texts[0], c.Message);
+        }
+    }
+}
+
+TEST_F(CommandHandlersTest, RenamingAnInsertNeverReplacesAFileOfTheNewName)
+{
+    TFakePanels panels;
+    TFakeFormatDialogs dialogs;
+    panels.Selected = Path16(Write("Inserts/a.rtf", "{\\rtf1 a}"));
+    Write("Inserts/b.rtf", "{\\rtf1 b}");
+    // The file of the new name appears after the name was checked.
+    dialogs.Answer = u"b";
+    dialogs.CheckAnswer = false;
+    Manager().Execute(5212);
+    EXPECT_EQ(dialogs.Caption, u"Nouveau nom pour l'insert");
+    EXPECT_EQ(Read(m_folder / "Inserts/b.rtf"), "{\\rtf1 b}");
+    EXPECT_EQ(Read(m_folder / "Inserts/a.rtf"), "{\\rtf1 a}");
+    ASSERT_FALSE(Boxes.Texts.empty());
+    EXPECT_EQ(Boxes.Texts.back(), "Impossible de renommer l'insert \"a\".");
+
+    dialogs.Answer = u"c";
+    dialogs.CheckAnswer = true;
+    Manager().Execute(5212);
+    EXPECT_EQ(Read(m_folder / "Inserts/c.rtf"), "{\\rtf1 a}");
+    EXPECT_FALSE(fs::exists(m_folder / "Inserts/a.rtf"));
+    EXPECT_EQ(panels.Selected, Path16(m_folder / "Inserts/c.rtf"));
+    EXPECT_EQ(panels.Changes, 1);
+}
+
+TEST_F(CommandHandlersTest, EditingAnInsertOpensDocumentsHereAndNeverRunsAProgram)
+{
+    TFakePanels panels;
+    TLinkRecorder links;
+    const fs::path script = Write("Inserts/macro.sh", "#!/bin/sh\ntouch \"$0.ran\"\n");
+    fs::permissions(script, fs::perms::owner_all);
+    panels.Selected = Path16(script);
+    Manager().Execute(5210);
+    EXPECT_TRUE(links.Opened.empty()) << "a script is refused, never handed to the desktop";
+    EXPECT_FALSE(fs::exists(m_folder / "Inserts/macro.sh.ran"));
+
+    panels.Selected = Path16(Write("Inserts/lettre.rtf", "{\\rtf1 lettre\\par}"));
+    Manager().Execute(5210);
+    ASSERT_NE(Dispatcher().ActiveDoc(), nullptr);
+    EXPECT_EQ(Dispatcher().ActiveDoc()->FileName, panels.Selected);
+    EXPECT_TRUE(links.Opened.empty());
+}
+
+/// The project dialog answers a given file.
+class TFakeToolDialogs final : public shell::TToolDialogTools {
+public:
+    TFakeToolDialogs() { shell::CommandServices().Install(this); }
+    ~TFakeToolDialogs() override { shell::CommandServices().Uninstall(this); }
+    bool ShowOptions(int32_t) override { return false; }
+    bool ShowBackupOptions() override { return false; }
+    bool ShowBatchConversion() override { return false; }
+    bool RunPersonalizationWizard() override { return false; }
+    bool ShowHotKeys() override { return false; }
+    bool ShowDocumentFormats() override { return false; }
+    bool CustomizeStatusBar() override { return false; }
+    bool CustomizeToolbars() override { return false; }
+    bool ShowFactorySettings() override { return false; }
+    bool ShowEnvelopes(model::TDoc&) override { return false; }
+    bool ChooseFavoritesFolder(std::u16string&) override { return false; }
+    bool OrganizeFavorites() override { return false; }
+    model::TDoc* ChooseDocument(std::u16string_view, const model::TDoc*, int32_t) override { return nullptr; }
+    bool ShowGoTo(int32_t) override { return false; }
+    bool ShowAbout() override { return false; }
+    bool AskProjectFileName(std::u16string& path) override
+    {
+        Proposed = path;
+        path = Answer;
+        return true;
+    }
+    std::u16string Proposed;
+    std::u16string Answer;
+};
+
+TEST_F(CommandHandlersTest, AProjectOfTheSelectedDocumentsReplacesTheChosenFileWhole)
+{
+    TFakeToolDialogs dialogs;
+    model::TDoc& first = Open("a.rtf");
+    model::TDoc& second = Open("b.rtf");
+    Open("c.rtf");
+    Manager().SelectedDocuments() = {&first, &second};
+    const fs::path project = Write("p.cvdp", std::string(5000, 'x'));
+    dialogs.Answer = Path16(project);
+    {
+        shell::TTargetDocScope scope(&second);
+        Manager().Execute(1428);
+    }
+    EXPECT_TRUE(dialogs.Proposed.ends_with(u"/Nouveau projet.cvdp"));
+    EXPECT_EQ(Read(project), shell::BuildProjectText({{first.FileName, false}, {second.FileName, true}}));
+    size_t files = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(m_folder))
+        ++files;
+    EXPECT_EQ(files, 4u) << "no temporary file is left beside the project";
+}
+
+TEST_F(CommandHandlersTest, AFavouriteIsADesktopLinkInItsSubFolder)
+{
+    const fs::path file = Write("a.rtf", "{\\rtf1 a}");
+    Manager().SetStateBits(shell::ShellState::RebuildFavorites, false);
+    EXPECT_TRUE(Manager().ExecuteParam(200600, shell::TAddToFavoritesArg{Path16(file), u"Travail"}));
+    const std::u16string link = shell::FavoritesFolder() + u"Travail/a.rtf.desktop";
+    EXPECT_EQ(platform::ResolveShortcut(link), Path16(file));
+    EXPECT_TRUE(Manager().StateWord() & shell::ShellState::RebuildFavorites);
+    fs::remove_all(host::Utf16ToUtf8(shell::FavoritesFolder()));
+}
+
+} // namespace
