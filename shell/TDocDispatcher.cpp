@@ -23,6 +23,7 @@
 #include "shell/DocProject.h"
 #include "shell/DocumentResources.h"
 #include "shell/TMainForm.h"
+#include "shell/commands/TCommandManager.h"
 
 #include <algorithm>
 
@@ -181,8 +182,16 @@ TDoc* TDocDispatcher::ActiveDoc() const
     return m_open.empty() ? nullptr : m_open.back();
 }
 
+/// The window list of the main menu names the open documents and checks the active one.
+static void WindowListChanged()
+{
+    GetCommandManager().SetStateBits(ShellState::RebuildWindowList, true);
+}
+
 void TDocDispatcher::Activate(TDoc& doc)
 {
+    if (m_active != &doc)
+        WindowListChanged();
     m_active = &doc;
     if (doc.Window())
         doc.Window()->Activate();
@@ -195,6 +204,7 @@ void TDocDispatcher::NoteActivated(TDoc& doc)
     if (m_active == &doc || !IsOpen(doc))
         return;
     m_active = &doc;
+    WindowListChanged();
     m_revealTab = true;
     RequestUIUpdate();
 }
@@ -244,6 +254,7 @@ void TDocDispatcher::Append(TDoc* doc)
 {
     m_open.push_back(doc);
     m_active = doc;
+    WindowListChanged();
     if (doc->Window())
         doc->Window()->Activate();
     m_rebuildBar = true;
@@ -424,8 +435,10 @@ void TDocDispatcher::CloseDocument(TDoc* doc, bool freeWindow)
     if (it != m_open.end())
         m_open.erase(it);
     std::erase(m_recovered, doc);
+    std::erase(GetCommandManager().SelectedDocuments(), doc);
     if (m_active == doc)
         m_active = nullptr;
+    WindowListChanged();
     m_rebuildBar = true;
     if (doc->GetStateFlag(model::TStateFlag::ClipCollectorDocument))
         return;

@@ -9,8 +9,9 @@ namespace shell {
 void TellNotYetAvailable()
 {
     TCommandManager& manager = GetCommandManager();
-    platform::ShowInformationFmtW("La fonction \"%s\" n'est pas encore disponible dans cette version de Corvalen.",
-                                  manager.GetCommandHint(manager.RunningCommand()));
+    platform::ShowInformationFmtW(
+        "La fonction \"%s\" n'est pas encore disponible dans cette version de Corvalen.",
+        manager.GetCommandHint(manager.RunningCommand()));
 }
 
 /// A call of a layer not built yet: reported, and the user told.
@@ -28,12 +29,18 @@ public:
     {
         return Unavailable("shell::TWebExportTools::SaveAsWebPage"), false;
     }
-    bool ExportEbook(model::TDoc&) override { return Unavailable("shell::TWebExportTools::ExportEbook"), false; }
+    bool ExportEbook(model::TDoc&) override
+    {
+        return Unavailable("shell::TWebExportTools::ExportEbook"), false;
+    }
 };
 
 class TNullLanguage final : public TLanguageTools {
 public:
-    bool CheckSpelling(model::TDoc&) override { return Unavailable("shell::TLanguageTools::CheckSpelling"), false; }
+    bool CheckSpelling(model::TDoc&) override
+    {
+        return Unavailable("shell::TLanguageTools::CheckSpelling"), false;
+    }
     bool ShowAutocorrectOptions(uint16_t, std::u16string_view) override
     {
         return Unavailable("shell::TLanguageTools::ShowAutocorrectOptions"), false;
@@ -66,14 +73,20 @@ public:
 
 class TNullPanels final : public TPanelTools {
 public:
-    bool ShowFindReplace(int32_t) override { return Unavailable("shell::TPanelTools::ShowFindReplace"), false; }
+    bool ShowFindReplace(int32_t) override
+    {
+        return Unavailable("shell::TPanelTools::ShowFindReplace"), false;
+    }
     // Questions and notices: nothing is selected and nobody needs telling.
     std::u16string SelectedInsert() override
     {
         host::ReportUninstalledCall("shell::TPanelTools::SelectedInsert");
         return {};
     }
-    void SelectInsert(std::u16string_view) override { host::ReportUninstalledCall("shell::TPanelTools::SelectInsert"); }
+    void SelectInsert(std::u16string_view) override
+    {
+        host::ReportUninstalledCall("shell::TPanelTools::SelectInsert");
+    }
     void InsertsChanged() override { host::ReportUninstalledCall("shell::TPanelTools::InsertsChanged"); }
 };
 
@@ -91,7 +104,8 @@ public:
     {
         return Unavailable("shell::TFormatDialogTools::ShowPageSetupDialog"), false;
     }
-    bool EditString(std::u16string&, std::u16string_view, const std::function<bool(const std::u16string&)>&) override
+    bool EditString(std::u16string&, std::u16string_view,
+                    const std::function<bool(const std::u16string&)>&) override
     {
         return Unavailable("shell::TFormatDialogTools::EditString"), false;
     }
@@ -100,7 +114,10 @@ public:
 class TNullToolDialogs final : public TToolDialogTools {
 public:
     bool ShowOptions(int32_t) override { return Unavailable("shell::TToolDialogTools::ShowOptions"), false; }
-    bool ShowBackupOptions() override { return Unavailable("shell::TToolDialogTools::ShowBackupOptions"), false; }
+    bool ShowBackupOptions() override
+    {
+        return Unavailable("shell::TToolDialogTools::ShowBackupOptions"), false;
+    }
     bool ShowBatchConversion() override
     {
         return Unavailable("shell::TToolDialogTools::ShowBatchConversion"), false;
@@ -118,17 +135,26 @@ public:
     {
         return Unavailable("shell::TToolDialogTools::CustomizeStatusBar"), false;
     }
-    bool CustomizeToolbars() override { return Unavailable("shell::TToolDialogTools::CustomizeToolbars"), false; }
+    bool CustomizeToolbars() override
+    {
+        return Unavailable("shell::TToolDialogTools::CustomizeToolbars"), false;
+    }
     bool ShowFactorySettings() override
     {
         return Unavailable("shell::TToolDialogTools::ShowFactorySettings"), false;
     }
-    bool ShowEnvelopes(model::TDoc&) override { return Unavailable("shell::TToolDialogTools::ShowEnvelopes"), false; }
+    bool ShowEnvelopes(model::TDoc&) override
+    {
+        return Unavailable("shell::TToolDialogTools::ShowEnvelopes"), false;
+    }
     bool ChooseFavoritesFolder(std::u16string&) override
     {
         return Unavailable("shell::TToolDialogTools::ChooseFavoritesFolder"), false;
     }
-    bool OrganizeFavorites() override { return Unavailable("shell::TToolDialogTools::OrganizeFavorites"), false; }
+    bool OrganizeFavorites() override
+    {
+        return Unavailable("shell::TToolDialogTools::OrganizeFavorites"), false;
+    }
     model::TDoc* ChooseDocument(std::u16string_view, const model::TDoc*, int32_t) override
     {
         return Unavailable("shell::TToolDialogTools::ChooseDocument"), nullptr;

@@ -54,10 +54,10 @@ void AskToCloseProject()
     TDocDispatcher* dispatcher = GetDocDispatcher();
     if (!dispatcher || !dispatcher->Project() || !dispatcher->OpenDocuments().empty())
         return;
-    if (platform::ShowMessageBoxFmtW("Voulez-vous fermer le projet de documents actif \"%s\" ?",
-                                     dispatcher->Project()->DisplayName(), platform::TMessageKind::Confirmation,
-                                     platform::MessageButtons::Yes | platform::MessageButtons::No) ==
-        platform::ModalResult::Yes)
+    if (platform::ShowMessageBoxFmtW(
+            "Voulez-vous fermer le projet de documents actif \"%s\" ?", dispatcher->Project()->DisplayName(),
+            platform::TMessageKind::Confirmation,
+            platform::MessageButtons::Yes | platform::MessageButtons::No) == platform::ModalResult::Yes)
         dispatcher->SetProject(nullptr);
 }
 
@@ -91,10 +91,10 @@ void CloseAndDeleteDocuments(const std::vector<TDoc*>& from)
     std::u16string list;
     for (const auto& file : files)
         list += (list.empty() ? u"" : u"\r") + file.first;
-    if (platform::ShowMessageBoxFmtW("Êtes-vous sûr(e) de vouloir fermer et supprimer les documents suivants ?\r\r%s",
-                                     list, platform::TMessageKind::Confirmation,
-                                     platform::MessageButtons::Yes | platform::MessageButtons::No) !=
-        platform::ModalResult::Yes)
+    if (platform::ShowMessageBoxFmtW(
+            "Êtes-vous sûr(e) de vouloir fermer et supprimer les documents suivants ?\r\r%s", list,
+            platform::TMessageKind::Confirmation,
+            platform::MessageButtons::Yes | platform::MessageButtons::No) != platform::ModalResult::Yes)
         return;
     // The file goes to the trash first, and only a document whose file went is closed: a failed
     // move keeps the document open with its changes.
@@ -130,7 +130,8 @@ void SaveSelectionAsProject(TCommandManager& manager, const std::u16string& path
     std::vector<TProjectEntry> entries;
     const TDoc* target = GetTargetDoc();
     for (TDoc* doc : selected) {
-        if (doc->GetStateFlag(TStateFlag::ClipBankDocument) || doc->GetStateFlag(TStateFlag::ClipCollectorDocument) ||
+        if (doc->GetStateFlag(TStateFlag::ClipBankDocument) ||
+            doc->GetStateFlag(TStateFlag::ClipCollectorDocument) ||
             (dispatcher->IsRecoveredCopy(*doc) && !platform::FileExists(doc->FileName)))
             continue;
         entries.push_back({doc->FileName, doc == target});
@@ -209,7 +210,8 @@ void AddToFavorites(TCommandManager& manager, const TAddToFavoritesArg& argument
     const std::u16string link = folder + platform::ExtractFileName(argument.Path) + u".desktop";
     const std::u16string portable = platform::EncodePortablePath(argument.Path);
     const size_t slash = argument.Path.rfind(u'/');
-    const std::u16string workingFolder = slash == std::u16string::npos ? u"" : argument.Path.substr(0, slash + 1);
+    const std::u16string workingFolder =
+        slash == std::u16string::npos ? u"" : argument.Path.substr(0, slash + 1);
     std::optional<std::u16string_view> arguments;
     if (!portable.empty())
         arguments = portable;

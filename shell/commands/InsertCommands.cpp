@@ -38,7 +38,8 @@ static std::u16string Extension(std::u16string_view path)
 static std::u16string FolderOf(std::u16string_view path)
 {
     const size_t slash = path.rfind(u'/');
-    return std::u16string(slash == std::u16string_view::npos ? std::u16string_view() : path.substr(0, slash + 1));
+    return std::u16string(slash == std::u16string_view::npos ? std::u16string_view()
+                                                             : path.substr(0, slash + 1));
 }
 
 bool ValidateInsertName(const std::u16string& name, std::u16string_view selectedInsert)
@@ -64,8 +65,7 @@ bool ValidateInsertName(const std::u16string& name, std::u16string_view selected
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(host::Utf16ToUtf8(folder), error)) {
         const std::u16string other = host::Utf8ToUtf16(entry.path().filename().string());
-        if (host::SameTextIgnoringCase(other, fileName) &&
-            folder + other != std::u16string(selectedInsert)) {
+        if (host::SameTextIgnoringCase(other, fileName) && folder + other != std::u16string(selectedInsert)) {
             platform::ShowInformationFmtW("Un insert du nom de \"%s\" est déjà présent dans cette collection "
                                           "d'inserts. Veuillez choisir un nom différent.",
                                           name);
@@ -127,7 +127,9 @@ static void EditInsert(const std::u16string& path)
 static void RenameInsert(TCommandManager& manager, const std::u16string& path)
 {
     std::u16string name = InsertName(path);
-    const auto validate = [&path](const std::u16string& text) { return ValidateInsertName(text, path); };
+    const auto validate = [&path](const std::u16string& text) {
+        return ValidateInsertName(text, path);
+    };
     if (!CommandServices().FormatDialogs().EditString(name, u"Nouveau nom pour l'insert", validate))
         return;
     TDocDispatcher* dispatcher = GetDocDispatcher();

@@ -116,7 +116,10 @@ protected:
         EXPECT_TRUE(Dispatcher().OpenPath(host::Utf8ToUtf16(path.string())));
         return *Dispatcher().ActiveDoc();
     }
-    static std::string Read(const fs::path& path) { return host::ReadFileString(path.string()).value_or("(none)"); }
+    static std::string Read(const fs::path& path)
+    {
+        return host::ReadFileString(path.string()).value_or("(none)");
+    }
     static std::u16string Path16(const fs::path& path) { return host::Utf8ToUtf16(path.string()); }
     shell::TDocDispatcher& Dispatcher() { return *shell::GetDocDispatcher(); }
     TCommandManager& Manager() { return GetCommandManager(); }
@@ -133,12 +136,9 @@ TEST_F(CommandHandlersTest, ACommandWhoseLayerIsNotBuiltYetSaysSoByItsNameAndCha
         int32_t Id;
         const char* Name;
     };
-    const TCase cases[] = {{12000, "Format de la police"},
-                           {9000, "Format du paragraphe"},
-                           {230, "Enregistrer comme page Web"},
-                           {640, "Options globales de Corvalen"},
-                           {800, "Vérification orthographique"},
-                           {101220, "À propos de Corvalen"}};
+    const TCase cases[] = {{12000, "Format de la police"},       {9000, "Format du paragraphe"},
+                           {230, "Enregistrer comme page Web"},  {640, "Options globales de Corvalen"},
+                           {800, "Vérification orthographique"}, {101220, "À propos de Corvalen"}};
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Id);
         Boxes.Texts.clear();
@@ -202,11 +202,12 @@ TEST_F(CommandHandlersTest, CloseAndDeleteTrashesFirstAndClosesOnlyTheDocumentsW
             GTEST_SKIP() << "the file system or the user cannot lock a folder";
         Boxes.Texts.clear();
         Manager().Execute(1429);
-        EXPECT_EQ(Dispatcher().OpenDocuments().size(), 2u) << "a failed move keeps the documents and their changes";
+        EXPECT_EQ(Dispatcher().OpenDocuments().size(), 2u)
+            << "a failed move keeps the documents and their changes";
         EXPECT_TRUE(fs::exists(m_folder / "a.rtf"));
         ASSERT_EQ(Boxes.Texts.size(), 2u);
-        EXPECT_EQ(Boxes.Texts[1], "Impossible de supprimer les documents suivants :\r\r" + (m_folder / "a.rtf").string() +
-                                      "\r" + (m_folder / "b.rtf").string());
+        EXPECT_EQ(Boxes.Texts[1], "Impossible de supprimer les documents suivants :\r\r" +
+                                      (m_folder / "a.rtf").string() + "\r" + (m_folder / "b.rtf").string());
     }
     Manager().Execute(1429);
     EXPECT_TRUE(Dispatcher().OpenDocuments().empty());
@@ -230,7 +231,8 @@ TEST_F(CommandHandlersTest, AnInsertNameIsCheckedBeforeTheRename)
         {"too long", std::u16string(129, u'x'), "Le nom de cet insert est trop long."},
         {"invalid character", u"a:b", "Le nom de cet insert comprend des caractères non valides : \":\""},
         {"taken, in another case", u"b",
-         "Un insert du nom de \"b\" est déjà présent dans cette collection d'inserts. Veuillez choisir un nom "
+         "Un insert du nom de \"b\" est déjà présent dans cette collection d'inserts. Veuillez choisir un "
+         "nom "
          "différent."},
         {"its own name", u"a", nullptr},
         {"a new name of 128 characters", std::u16string(128, u'x'), nullptr},
