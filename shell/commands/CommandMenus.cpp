@@ -71,7 +71,9 @@ static TMenuItem* AddItem(TMenuItem& parent, std::u16string_view caption, int32_
     item->SetCaptionW(caption);
     SetMenuItemCommand(*item, id);
     if (id > 1)
-        item->OnClick = [](TMenuItem* sender) { MenuItemClick(GetCommandManager(), *sender); };
+        item->OnClick = [](TMenuItem* sender) {
+            MenuItemClick(GetCommandManager(), *sender);
+        };
     parent.Insert(at < 0 ? parent.GetCount() : at, item);
     return item;
 }
@@ -100,7 +102,9 @@ void BindMenu(TCommandManager& manager, TMenuItem& root)
     if (id == 0)
         return;
     if (!root.OnClick)
-        root.OnClick = [](TMenuItem* sender) { MenuItemClick(GetCommandManager(), *sender); };
+        root.OnClick = [](TMenuItem* sender) {
+            MenuItemClick(GetCommandManager(), *sender);
+        };
     std::u16string caption = root.CaptionW();
     caption = caption.substr(0, caption.find(u'\t'));
     if (id < 90105 || id > 90113)
@@ -114,12 +118,13 @@ void BindMenu(TCommandManager& manager, TMenuItem& root)
 static bool ChecksByState(int32_t id)
 {
     static constexpr std::pair<int32_t, int32_t> ranges[] = {
-        {290, 291},   {700, 706},   {825, 825},   {828, 828},   {875, 875},   {1500, 1506}, {3485, 3486},
-        {3670, 3672}, {3675, 3675}, {4534, 4535}, {5315, 5316}, {5800, 5803}, {6000, 6000}, {6020, 6020},
-        {6060, 6060}, {6065, 6065}, {6070, 6072}, {6075, 6081}, {6100, 6100}, {6120, 6125}, {6131, 6135},
-        {6140, 6141}, {6170, 6190}, {6420, 6479}, {6500, 6500}, {6505, 6507}, {6510, 6510}, {6520, 6528},
-        {7000, 7000}, {7200, 7200}, {7300, 7300}, {7340, 7340}, {8100, 8102}, {8110, 8110}, {8120, 8120},
-        {8125, 8125}, {8129, 8132}, {8139, 8142}, {9320, 9322}, {15088, 15088}, {15095, 15096}, {16100, 16100},
+        {290, 291},   {700, 706},   {825, 825},   {828, 828},     {875, 875},     {1500, 1506},
+        {3485, 3486}, {3670, 3672}, {3675, 3675}, {4534, 4535},   {5315, 5316},   {5800, 5803},
+        {6000, 6000}, {6020, 6020}, {6060, 6060}, {6065, 6065},   {6070, 6072},   {6075, 6081},
+        {6100, 6100}, {6120, 6125}, {6131, 6135}, {6140, 6141},   {6170, 6190},   {6420, 6479},
+        {6500, 6500}, {6505, 6507}, {6510, 6510}, {6520, 6528},   {7000, 7000},   {7200, 7200},
+        {7300, 7300}, {7340, 7340}, {8100, 8102}, {8110, 8110},   {8120, 8120},   {8125, 8125},
+        {8129, 8132}, {8139, 8142}, {9320, 9322}, {15088, 15088}, {15095, 15096}, {16100, 16100},
     };
     for (const auto& [first, last] : ranges)
         if (id >= first && id <= last)
@@ -294,7 +299,8 @@ void MakeAcceleratorUnique(TMenuItem& root, int32_t index)
             ++i;
             continue;
         }
-        if (host::IsAlphaNumericChar(plain[i]) && used.find(host::ToUpperChar(plain[i])) == std::u16string::npos) {
+        if (host::IsAlphaNumericChar(plain[i]) &&
+            used.find(host::ToUpperChar(plain[i])) == std::u16string::npos) {
             plain.insert(i, 1, u'&');
             break;
         }
@@ -374,7 +380,8 @@ static bool InsertFavorites(TMenuItem& parent, int32_t at)
         for (const std::u16string& part : parts) {
             TMenuItem* found = nullptr;
             for (int32_t i = 0; i < level->GetCount() && !found; ++i)
-                if (MenuItemCommand(*level->GetItem(i)) == 1 && level->GetItem(i)->CaptionW() == Literal(part))
+                if (MenuItemCommand(*level->GetItem(i)) == 1 &&
+                    level->GetItem(i)->CaptionW() == Literal(part))
                     found = level->GetItem(i);
             level = found ? found : AddItem(*level, Literal(part), 1, -1, &parent);
         }
@@ -415,9 +422,10 @@ static bool InsertRecentFiles(TMenuItem& parent, int32_t at)
     AddItem(parent, u"-", 0, at++);
     for (size_t i = 0; i < recent.size(); ++i) {
         const std::u16string name = platform::ExtractFileName(recent[i]);
-        const bool repeated = std::count_if(recent.begin(), recent.end(), [&name](const std::u16string& other) {
-                                  return host::SameTextIgnoringCase(platform::ExtractFileName(other), name);
-                              }) > 1;
+        const bool repeated =
+            std::count_if(recent.begin(), recent.end(), [&name](const std::u16string& other) {
+                return host::SameTextIgnoringCase(platform::ExtractFileName(other), name);
+            }) > 1;
         const std::u16string path = recent[i];
         TMenuItem* item = AddItem(parent, Literal(repeated ? path : name), -int32_t(i), at++);
         item->OnClick = [path](TMenuItem*) {

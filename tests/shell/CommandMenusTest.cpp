@@ -153,8 +153,8 @@ TEST_F(CommandMenusTest, FavouritesListFoldersFirstThenNamesWithAnEmptyFolderSho
     fs::create_directories(host::Utf16ToUtf8(folder + u"A"));
     for (const char* name : {"B", "a"}) {
         const std::u16string target = host::Utf8ToUtf16((m_folder / name).string());
-        ASSERT_TRUE(platform::CreateShortcut(folder + host::Utf8ToUtf16(name) + u".desktop", target, std::nullopt,
-                                             std::nullopt, {}));
+        ASSERT_TRUE(platform::CreateShortcut(folder + host::Utf8ToUtf16(name) + u".desktop", target,
+                                             std::nullopt, std::nullopt, {}));
     }
     TMenuItem* favorites = Add(m_root.get(), u"F&avoris");
     Add(favorites, u"Ajouter aux favoris", 1260);
@@ -164,7 +164,8 @@ TEST_F(CommandMenusTest, FavouritesListFoldersFirstThenNamesWithAnEmptyFolderSho
     shell::RebuildFavoritesMenu(GetCommandManager(), *m_root);
     EXPECT_FALSE(GetCommandManager().StateWord() & shell::ShellState::RebuildFavorites);
     shell::RefreshMenu(GetCommandManager(), *m_root, true);
-    EXPECT_EQ(Captions(*favorites), (std::vector<std::u16string>{u"Ajouter aux favoris", u"-", u"A", u"a", u"B"}))
+    EXPECT_EQ(Captions(*favorites),
+              (std::vector<std::u16string>{u"Ajouter aux favoris", u"-", u"A", u"a", u"B"}))
         << "the separator after the list has nothing below it";
     const TMenuItem* a = favorites->GetItem(3);
     ASSERT_EQ(a->GetCount(), 1);
@@ -217,9 +218,10 @@ TEST_F(CommandMenusTest, AnEmptyRecentListLeavesNoSeparators)
     GetCommandManager().SetStateBits(shell::ShellState::RebuildRecentFiles, true);
     shell::RebuildRecentFilesMenu(GetCommandManager(), *m_root);
     shell::RefreshMenu(GetCommandManager(), *m_root, true);
-    EXPECT_EQ(Captions(*file), (std::vector<std::u16string>{u"Ouvrir", u"-", u"/x/a.rtf", u"/y/a.rtf", u"b&&c.rtf", u"-",
-                                                             u"Supprimer les entrées caduques",
-                                                             u"Supprimer toutes les entrées", u"-", u"Quitter"}));
+    EXPECT_EQ(Captions(*file),
+              (std::vector<std::u16string>{u"Ouvrir", u"-", u"/x/a.rtf", u"/y/a.rtf", u"b&&c.rtf", u"-",
+                                           u"Supprimer les entrées caduques", u"Supprimer toutes les entrées",
+                                           u"-", u"Quitter"}));
 
     platform::GetOptionsHolder().RecentDocs.Entries().clear();
     GetCommandManager().SetStateBits(shell::ShellState::RebuildRecentFiles, true);
