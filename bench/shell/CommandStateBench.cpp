@@ -51,7 +51,8 @@ int32_t FormattedParagraph(model::TDoc& doc)
 } // namespace
 
 /// One refresh: kept out of line so that callgrind can collect inside it alone.
-[[gnu::noinline]] int32_t RefreshCommandStates(shell::TCommandManager& manager, const std::vector<int32_t>& ids)
+[[gnu::noinline]] int32_t RefreshCommandStates(shell::TCommandManager& manager,
+                                               const std::vector<int32_t>& ids)
 {
     const shell::TCommandRefreshScope refresh(manager);
     int32_t on = 0;

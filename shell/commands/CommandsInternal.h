@@ -81,6 +81,18 @@ bool ValidateInsertName(const std::u16string& name, std::u16string_view selected
 /// 5205, 5210, 5212 on the selected insert.
 void ExecuteInsertCommand(TCommandManager& manager, int32_t id);
 
+/// Deletes the selection (refused, with a message, over a note's last paragraph mark); a cut also
+/// takes the selected shapes.
+void DeleteSelectionCommand(TCommandManager& manager, model::TDoc& doc, bool cut);
+/// 3200 and 3220: the selection, else the character after or before the caret (marked so that
+/// deletions one after another undo together).
+void ExecuteDeletionCommand(TCommandManager& manager, int32_t id);
+/// After a deletion that removed the paragraph between two tables: the lower table is aligned
+/// with the one above (when the autocorrection options ask for it).
+void AlignTableAfterDeletion(TCommandManager& manager);
+/// 3000, 3001, 3002 and 3022: a paragraph mark, line, page or column break.
+void InsertBreak(TCommandManager& manager, int32_t id);
+
 /// The commands with an argument.
 void ExecuteParamCommand(TCommandManager& manager, int32_t id, const TCommandArg& argument);
 

@@ -28,6 +28,15 @@ void ExecuteEditingGroup(TCommandManager& manager, int32_t id)
     model::TDoc* doc = GetTargetDoc();
     if (!doc)
         return;
+    if (id == 3200 || id == 3220) {
+        ExecuteDeletionCommand(manager, id);
+        AlignTableAfterDeletion(manager);
+        return;
+    }
+    if (id == 3000 || id == 3001 || id == 3002 || id == 3022) {
+        InsertBreak(manager, id);
+        return;
+    }
     if (id >= 3000 && id <= 3027) {
         const char16_t character = InsertedCharacters[id - 3000];
         editing::actions::TypeText(*doc, std::u16string_view(&character, 1));

@@ -6,6 +6,8 @@
 #include "host/shell/Files.h"
 #include "model/TDoc.h"
 #include "model/TPar.h"
+#include "model/TTableRow.h"
+#include "model/ContentStream.h"
 #include "platform/Services.h"
 #include "platform/settings/TOptionsHolder.h"
 #include "platform/system/Links.h"
@@ -351,6 +353,95 @@ TEST_F(CommandHandlersTest, AFavouriteIsADesktopLinkInItsSubFolder)
     EXPECT_EQ(platform::ResolveShortcut(link), Path16(file));
     EXPECT_TRUE(Manager().StateWord() & shell::ShellState::RebuildFavorites);
     fs::remove_all(host::Utf16ToUtf8(shell::FavoritesFolder()));
+}
+
+} // namespace
+
+namespace {
+
+/// Documents with windows keep their undo history, as in the program.
+class EditingCommandsTest : public CommandHandlersTest {
+protected:
+    EditingCommandsTest()
+    {
+        shell::InstallWindowServices();
+        platform::Services().Install(&Boxes);
+    }
+    ~EditingCommandsTest() override
+    {
+        for (model::TDoc* doc : std::vector<model::TDoc*>(Dispatcher().OpenDocuments()))
+            Dispatcher().CloseDocument(doc, true);
+        shell::UninstallWindowServices();
+    }
+    /// The paragraph's characters, its mark as "¶" and a page break as "|".
+    static std::u16string Text(model::TDoc& doc, int32_t paragraph)
+    {
+        std::u16string text;
+        for (int32_t i = 0; i < doc.ParagraphLength(paragraph); ++i) {
+            const char16_t c = doc.Paragraph(paragraph)->GetCharAt(i);
+            text += c == model::SpecialChar::ParagraphEnd ? u'¶'
+                    : c == model::SpecialChar::PageBreak  ? u'|'
+                                                          : c;
+        }
+        return text;
+    }
+    static void PlaceCaret(model::TDoc& doc, int32_t paragraph, int32_t offset)
+    {
+        doc.Selection().Reset();
+        model::MakePosition(paragraph, offset, doc.Caret);
+    }
+};
+
+TEST_F(EditingCommandsTest, DeletionsByKeyOneAfterAnotherUndoAsOne)
+{
+    model::TDoc& doc = Open("a.rtf", "Bonjour");
+    PlaceCaret(doc, 0, 7);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(Manager().Execute(3220));
+    EXPECT_EQ(Text(doc, 0), u"Bonj¶");
+    Manager().Execute(3840);
+    EXPECT_EQ(Text(doc, 0), u"Bonjour¶");
+    EXPECT_EQ(doc.UndoIndex, -1);
+}
+
+TEST_F(EditingCommandsTest, APageBreakStandsInAParagraphOfItsOwn)
+{
+    struct TCase {
+        const char* Name;
+        int32_t Offset;
+        std::vector<std::u16string> Paragraphs;
+    };
+    const TCase cases[] = {
+        {"mid-paragraph", 3, {u"Bon¶", u"|¶", u"jour¶"}},
+        {"at offset 0", 0, {u"|¶", u"Bonjour¶"}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        model::TDoc& doc = Open(std::string(c.Name) + ".rtf", "Bonjour");
+        PlaceCaret(doc, 0, c.Offset);
+        Manager().Execute(3002);
+        std::vector<std::u16string> paragraphs;
+        for (int32_t p = 0; p < doc.ParagraphCount(); ++p)
+            paragraphs.push_back(Text(doc, p));
+        EXPECT_EQ(paragraphs, c.Paragraphs);
+    }
+}
+
+TEST_F(EditingCommandsTest, DeletingTheParagraphBetweenTwoTablesAlignsTheLowerOne)
+{
+    model::TDoc& doc =
+        Open("tables.rtf", "\\trowd\\cellx2000\\pard\\intbl "
+                           "A\\cell\\row\\pard\\par\\trowd\\cellx3000\\pard\\intbl B\\cell\\row\\pard fin");
+    // A, its row end, the empty paragraph, B, its row end, "fin".
+    ASSERT_FALSE(doc.IsInTable(2));
+    ASSERT_TRUE(doc.IsInTable(3));
+    PlaceCaret(doc, 2, 0);
+    EXPECT_TRUE(Manager().Execute(3200));
+    ASSERT_TRUE(doc.IsInTable(2));
+    const model::TTableRow* upper = doc.TableRowOf(0);
+    const model::TTableRow* lower = doc.TableRowOf(2);
+    ASSERT_TRUE(upper && lower);
+    EXPECT_EQ(lower->Record.Cells[0].Right, upper->Record.Cells[0].Right);
 }
 
 } // namespace
