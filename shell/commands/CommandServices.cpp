@@ -61,6 +61,15 @@ public:
     {
         return Unavailable("shell::TLanguageTools::ShowTypingAssistant"), false;
     }
+    bool HasSpellChecker(uint16_t) override
+    {
+        host::ReportUninstalledCall("shell::TLanguageTools::HasSpellChecker");
+        return false;
+    }
+    void AddTypingAssistantWords(uint16_t, const std::vector<std::u16string>&) override
+    {
+        Unavailable("shell::TLanguageTools::AddTypingAssistantWords");
+    }
     bool ChooseTextLanguage(model::TDoc&) override
     {
         return Unavailable("shell::TLanguageTools::ChooseTextLanguage"), false;

@@ -11,6 +11,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace model {
 class TDoc;
@@ -46,6 +47,11 @@ public:
     virtual std::u16string ShowThesaurus(std::u16string_view word, uint16_t language) = 0;
     /// The typing assistant's word list of the selection's language (863).
     virtual bool ShowTypingAssistant(model::TDoc& doc) = 0;
+    /// A spell checker exists for the language (a question: the null object answers no, silently).
+    virtual bool HasSpellChecker(uint16_t language) = 0;
+    /// Adds texts to the typing assistant's words of a language (864): a known text is used once
+    /// more, a new one goes in as the spell checker spells it.
+    virtual void AddTypingAssistantWords(uint16_t language, const std::vector<std::u16string>& texts) = 0;
     /// The language dialogs: the text's (12440) and the default one (12445).
     virtual bool ChooseTextLanguage(model::TDoc& doc) = 0;
     virtual bool ChooseDefaultLanguage(model::TDoc& doc) = 0;

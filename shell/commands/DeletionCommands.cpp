@@ -59,11 +59,13 @@ void DeleteSelectionCommand(TCommandManager& manager, TDoc& doc, bool cut)
         if ((story == model::TStory::Footnotes || story == model::TStory::Endnotes) &&
             range.End.Paragraph == doc.LastParagraphOfStory(story) &&
             range.End.Offset >= doc.ParagraphLength(range.End.Paragraph)) {
-            platform::ShowInformation(
-                "Désolé, mais il n'est pas possible de supprimer la dernière marque de paragraphe d'une note de bas "
-                "de page ou de fin.\rPour retirer une note de bas de page ou de fin complètement, il vous faut "
-                "supprimer l'appel de note correspondant dans le corps du texte principal. La note sera alors "
-                "automatiquement supprimée.");
+            platform::ShowInformation("Désolé, mais il n'est pas possible de supprimer la dernière marque de "
+                                      "paragraphe d'une note de bas "
+                                      "de page ou de fin.\rPour retirer une note de bas de page ou de fin "
+                                      "complètement, il vous faut "
+                                      "supprimer l'appel de note correspondant dans le corps du texte "
+                                      "principal. La note sera alors "
+                                      "automatiquement supprimée.");
             return;
         }
     }
@@ -71,10 +73,10 @@ void DeleteSelectionCommand(TCommandManager& manager, TDoc& doc, bool cut)
         // Whole paragraphs between two tables: the editing group re-attaches the tables afterwards.
         const model::TDocRange& range = selection.GetRange(0);
         const bool wholeParagraphs = range.Start.Offset == 0 && range.End.Offset == 0 &&
-                                     range.End.Paragraph > range.Start.Paragraph && range.Start.Paragraph > 0 &&
-                                     range.End.Paragraph < doc.ParagraphCount();
-        if (wholeParagraphs && doc.IsInTable(range.Start.Paragraph - 1) && doc.IsInTable(range.End.Paragraph) &&
-            !doc.IsInTable(range.Start.Paragraph))
+                                     range.End.Paragraph > range.Start.Paragraph &&
+                                     range.Start.Paragraph > 0 && range.End.Paragraph < doc.ParagraphCount();
+        if (wholeParagraphs && doc.IsInTable(range.Start.Paragraph - 1) &&
+            doc.IsInTable(range.End.Paragraph) && !doc.IsInTable(range.Start.Paragraph))
             manager.SetFollowUp(true);
     }
     editing::TDeleteFlags flags = 256;
@@ -119,7 +121,8 @@ static void DeleteByKey(TCommandManager& manager, TDoc& doc, bool forward)
         }
     }
     const bool joining = range.Start.Paragraph != range.End.Paragraph;
-    const char16_t deleted = joining ? 0 : doc.Paragraph(range.Start.Paragraph)->GetCharAt(range.Start.Offset);
+    const char16_t deleted =
+        joining ? 0 : doc.Paragraph(range.Start.Paragraph)->GetCharAt(range.Start.Offset);
     editing::actions::DeleteRange(doc, range, forward ? DeleteKey : BackspaceKey);
     MarkKeyDeletion(doc, deleted);
 }
@@ -142,7 +145,8 @@ void AlignTableAfterDeletion(TCommandManager& manager)
         !(platform::GetOptionsHolder().Autocorrect.Flags & ReattachTables))
         return;
     const int32_t paragraph = doc->Caret.Paragraph;
-    if (doc->Caret.Offset != 0 || paragraph <= 0 || !doc->IsInTable(paragraph) || !doc->IsInTable(paragraph - 1))
+    if (doc->Caret.Offset != 0 || paragraph <= 0 || !doc->IsInTable(paragraph) ||
+        !doc->IsInTable(paragraph - 1))
         return;
     model::TDocRange row;
     doc->RowRange(paragraph, row);
@@ -156,7 +160,8 @@ void InsertBreak(TCommandManager& manager, int32_t id)
     if (!doc)
         return;
     const char16_t character = id == 3000 ? u'\r' : id == 3001 ? 0x0B : id == 3002 ? 0x0C : 0x0E;
-    if (id == 3000 && !doc->HasSelection() && doc->Caret.Offset == 0 && doc->IsInTable(doc->Caret.Paragraph) &&
+    if (id == 3000 && !doc->HasSelection() && doc->Caret.Offset == 0 &&
+        doc->IsInTable(doc->Caret.Paragraph) &&
         (doc->Caret.Paragraph == 0 || !doc->IsInTable(doc->Caret.Paragraph - 1))) {
         // At the very start of a table Enter splits it off: an empty paragraph comes before it.
         manager.Execute(16112);

@@ -5,7 +5,11 @@
 #include "editing/Actions.h"
 #include "files/SaveCommands.h"
 #include "files/Services.h"
+#include "host/base/Utf.h"
+#include "model/Languages.h"
+#include "model/TCompoundFragment.h"
 #include "model/TDoc.h"
+#include "platform/system/MessageBoxes.h"
 #include "platform/system/AppFolders.h"
 #include "shell/ShellState.h"
 #include "shell/TDocDispatcher.h"
@@ -19,6 +23,47 @@ static uint16_t SelectionLanguage(const model::TDoc& doc)
 {
     const int32_t language = doc.CurrentCharFormat[model::CharAttr::Language];
     return language == model::Unset ? uint16_t(1024) : uint16_t(language);
+}
+
+/// 864: the selected texts go into the typing assistant's words of the language.
+static void AddSelectionToTypingAssistant(model::TDoc& doc)
+{
+    TLanguageTools& language = CommandServices().Language();
+    const uint16_t code = SelectionLanguage(doc);
+    if (!language.HasSpellChecker(code)) {
+        const std::string name = host::Utf16ToUtf8(model::LanguageName(code));
+        platform::ShowInformation(
+            "L'assistance dactylographique n'est pas disponible pour la langue \"" + name +
+            "\" parce qu'aucun vérificateur orthographique n'est installé pour cette langue. "
+            "Veuillez, s'il vous plaît, installer en premier un vérificateur orthographique "
+            "pour la langue \"" +
+            name + "\".");
+        return;
+    }
+    constexpr size_t Longest = 63;
+    std::vector<std::u16string> texts;
+    const model::TCompoundFragment& selection = doc.Selection();
+    for (int32_t i = 0; i < selection.GetCount(); ++i) {
+        model::TDocRange range = selection.GetRange(i);
+        // The first paragraph only.
+        if (range.End.Paragraph != range.Start.Paragraph) {
+            range.End.Paragraph = range.Start.Paragraph;
+            range.End.Offset = doc.ParagraphLength(range.Start.Paragraph) - 1;
+        }
+        std::u16string text = doc.GetRangeText(range, 0);
+        text.erase(0, std::min(text.find_first_not_of(u" \t"), text.size()));
+        if (text.size() > Longest) {
+            platform::ShowInformationFmtInt("La chaîne de caractères que vous voulez ajouter à l'assistance "
+                                            "dactylographique est trop longue. Le maximum autorisé est de %d "
+                                            "caractères.",
+                                            int64_t(Longest));
+            return;
+        }
+        if (!text.empty())
+            texts.push_back(std::move(text));
+    }
+    if (!texts.empty())
+        language.AddTypingAssistantWords(code, texts);
 }
 
 /// The commands that run a dialog or tool of a layer above the shell (`doc` may be nullptr for
@@ -103,6 +148,9 @@ static bool RunToolCommand(TCommandManager& manager, int32_t id, model::TDoc* do
             editing::actions::SetHyphenationOptions(*doc, settings);
         return true;
     }
+    case 864:
+        AddSelectionToTypingAssistant(*doc);
+        return true;
     case 1200:
         tools.ShowEnvelopes(*doc);
         return true;

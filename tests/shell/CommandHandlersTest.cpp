@@ -445,3 +445,51 @@ TEST_F(EditingCommandsTest, DeletingTheParagraphBetweenTwoTablesAlignsTheLowerOn
 }
 
 } // namespace
+
+namespace {
+
+/// A spell checker for every language; the words given to the typing assistant are kept.
+class TFakeLanguage final : public shell::TLanguageTools {
+public:
+    TFakeLanguage() { shell::CommandServices().Install(this); }
+    ~TFakeLanguage() override { shell::CommandServices().Uninstall(this); }
+    bool CheckSpelling(model::TDoc&) override { return false; }
+    bool ShowAutocorrectOptions(uint16_t, std::u16string_view) override { return false; }
+    bool AutocorrectDocument(model::TDoc&) override { return false; }
+    int32_t ShowHyphenationDialog(model::THyphenationSettings&, uint16_t) override { return -1; }
+    std::u16string ShowThesaurus(std::u16string_view, uint16_t) override { return {}; }
+    bool ShowTypingAssistant(model::TDoc&) override { return false; }
+    bool HasSpellChecker(uint16_t) override { return true; }
+    void AddTypingAssistantWords(uint16_t, const std::vector<std::u16string>& texts) override
+    {
+        Words.insert(Words.end(), texts.begin(), texts.end());
+    }
+    bool ChooseTextLanguage(model::TDoc&) override { return false; }
+    bool ChooseDefaultLanguage(model::TDoc&) override { return false; }
+    std::vector<std::u16string> Words;
+};
+
+TEST_F(CommandHandlersTest, TheTypingAssistantTakesSelectionsOfAtMost63Characters)
+{
+    model::TDoc& doc = Open("long.rtf", std::string(70, 'x') + " et  court");
+    doc.SetSelection(0, 0, 0, 70, 0);
+    Boxes.Texts.clear();
+    Manager().Execute(864);
+    ASSERT_EQ(Boxes.Texts.size(), 1u);
+    EXPECT_NE(Boxes.Texts[0].find("pas disponible pour la langue"), std::string::npos) << "no spell checker";
+
+    TFakeLanguage language;
+    Boxes.Texts.clear();
+    Manager().Execute(864);
+    ASSERT_EQ(Boxes.Texts.size(), 1u);
+    EXPECT_EQ(Boxes.Texts[0],
+              "La chaîne de caractères que vous voulez ajouter à l'assistance dactylographique est "
+              "trop longue. Le maximum autorisé est de 63 caractères.");
+    EXPECT_TRUE(language.Words.empty());
+
+    doc.SetSelection(0, 73, 0, 80, 0);
+    Manager().Execute(864);
+    EXPECT_EQ(language.Words, std::vector<std::u16string>{u"court"}) << "leading blanks dropped";
+}
+
+} // namespace
