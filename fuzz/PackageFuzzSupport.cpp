@@ -90,12 +90,12 @@ std::string PackageOf(const std::map<std::string, std::string>& parts)
     return sink.Bytes;
 }
 
-void LoadSaveAndReload(const uint8_t* data, size_t size, bool alsoFromFile)
+void LoadSaveAndReload(const uint8_t* data, size_t size, bool alsoFromFile, int32_t format)
 {
     InitPackageFuzzing();
     model::TDocOpeningOptions memory;
     model::InitMemoryOpeningOptions(memory, data, size);
-    memory.Format = model::DocFormat::Docx;
+    memory.Format = format;
     SaveAndReload(LoadFrom(memory));
     if (!alsoFromFile)
         return;

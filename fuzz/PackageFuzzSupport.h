@@ -17,9 +17,9 @@ void InitPackageFuzzing();
 /// A package of the given parts (name to bytes), written by our own ZIP writer.
 std::string PackageOf(const std::map<std::string, std::string>& parts);
 
-/// Loads the bytes as a DOCX document from memory and, with `alsoFromFile`, from
-/// a file whose format is found by what it holds; a document that loads is saved
-/// as DOCX, and what that save wrote must load again.
-void LoadSaveAndReload(const uint8_t* data, size_t size, bool alsoFromFile);
+/// Loads the bytes as a document of that format (DOCX unless said) from memory and,
+/// with `alsoFromFile`, from a file whose format is found by what it holds; a document
+/// that loads is saved as DOCX, and what that save wrote must load again.
+void LoadSaveAndReload(const uint8_t* data, size_t size, bool alsoFromFile, int32_t format = 2);
 
 } // namespace packages::fuzz

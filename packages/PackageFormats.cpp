@@ -2,6 +2,9 @@
 
 #include "packages/docx/DocxReader.h"
 #include "packages/docx/DocxWriter.h"
+#include "packages/html/HtmlReader.h"
+#include "packages/html/HtmlWriter.h"
+#include "packages/odt/OdtReader.h"
 
 #include "files/Services.h"
 
@@ -13,19 +16,18 @@ namespace {
 class TPackageFormatsService final : public files::TPackageFormats {
 public:
     bool ReadDocxPackage(files::TLoadContext& context) override { return packages::ReadDocxPackage(context); }
-    // FIXME: OpenDocument text and clipboard HTML are read once their readers are built.
-    bool ReadOdtPackage(files::TLoadContext&) override { return false; }
-    bool ReadHtmlDocument(files::TLoadContext&) override { return false; }
+    bool ReadOdtPackage(files::TLoadContext& context) override { return packages::ReadOdtPackage(context); }
+    bool ReadHtmlDocument(files::TLoadContext& context) override
+    {
+        return packages::ReadHtmlDocument(context);
+    }
     int WriteDocxPackage(files::TSaveContext& context) override
     {
         return packages::WriteDocxPackage(context);
     }
-    int WriteHtmlDocument(files::TSaveContext&) override
+    int WriteHtmlDocument(files::TSaveContext& context) override
     {
-        // FIXME: web pages are written once the HTML writer is built.
-        platform::ShowError(
-            "Corvalen ne peut pas pour le moment enregistrer de document au format \"HTML\".");
-        return 2;
+        return packages::WriteHtmlDocument(context);
     }
 };
 } // namespace

@@ -2,6 +2,7 @@
 // hyperlinks, bookmarks, sections, headers and footers, notes, drop caps and
 // text boxes.
 
+#include "packages/PackageStreams.h"
 #include "packages/docx/DocxReaderInternal.h"
 #include "packages/docx/DocxVocabulary.h"
 #include "packages/zip/ZipReader.h"
@@ -329,16 +330,7 @@ void TDocxReader::ReadAlternateContent(const TXML& element, bool inRun)
 
 void TDocxReader::ReadText(std::u16string_view text)
 {
-    size_t start = 0;
-    for (size_t i = 0; i < text.size(); ++i) {
-        const int32_t kind = files::SpecialKindOfChar(text[i]);
-        if (kind == 0)
-            continue;
-        files::LoaderAppendText(m_ctx, text.substr(start, i - start));
-        files::LoaderAppendParEnd(m_ctx, kind);
-        start = i + 1;
-    }
-    files::LoaderAppendText(m_ctx, text.substr(start));
+    AppendReadText(m_ctx, text);
 }
 
 void TDocxReader::ReadBreak(const TXML& br)
@@ -983,21 +975,7 @@ void TDocxReader::InlineTextBoxContent(const TXML& txbxContent)
     for (int a = 0; a < CharAttr::Count; ++a)
         remembered->AppendCode(uint8_t(a), defaults[a]);
     // The paragraph's own elements, appended one by one: they come from this load.
-    const host::TMemory& content = list.front()->Content();
-    for (size_t p = 0; p < content.Size();) {
-        const uint8_t* at = content.Data() + p;
-        if (IsCodeAt(at)) {
-            remembered->AppendCode(CodeTypeAt(at), CodeValueAt(at));
-            p += CodeBytes;
-            continue;
-        }
-        const size_t run = CharRunBytes(content.Data(), p, content.Size());
-        std::u16string text(run / CharBytes, u'\0');
-        for (size_t i = 0; i < text.size(); ++i)
-            text[i] = char16_t(ReadWord(at + i * CharBytes));
-        remembered->AppendText(text);
-        p += run;
-    }
+    AppendStreamElements(*remembered, list.front()->Content());
     remembered->Format() = list.front()->Format();
     const TParFormat format = remembered->Format();
     for (size_t i = 1; i < list.size(); ++i)

@@ -2,6 +2,7 @@
 // they use: borders, shading, tab stops, note settings, styles and lists by id.
 
 #include "packages/docx/DocxReaderInternal.h"
+#include "packages/PackageFonts.h"
 #include "packages/docx/DocxVocabulary.h"
 
 #include "files/CodePages.h"
@@ -53,13 +54,7 @@ TAutoList* TDocxReader::ListByNumId(int64_t id) const
 
 int32_t TDocxReader::FontOfName(std::u16string_view name) const
 {
-    if (name.empty())
-        return Unset;
-    if (layout::TFontManager* fonts = layout::TFontManager::Instance())
-        if (layout::TRegFont* font = fonts->FindFont(name, uint8_t(files::UserCharSet())))
-            return int32_t(uint32_t(font->Handle));
-    const TFontHandle registered = FindRegisteredFont(name);
-    return registered == TFontHandle::None ? Unset : int32_t(uint32_t(registered));
+    return FontAttributeOfName(name);
 }
 
 // ---- small readers

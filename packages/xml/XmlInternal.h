@@ -1,6 +1,6 @@
 #pragma once
 
-// Shared by the XML tree's sources only.
+// Shared by the XML tree's sources and the other writers of UTF-8 text in `packages/`.
 
 #include <string>
 

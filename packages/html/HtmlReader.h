@@ -1,0 +1,20 @@
+#pragma once
+
+namespace files {
+class TLoadContext;
+}
+
+namespace packages {
+
+/// Reads the clipboard's "HTML Format" block of a load (its offset header, then
+/// the page) into the load's document: paragraphs, lists, tables, links,
+/// bookmarks, pictures and rules. Data without "StartHTML:" gives nothing and is
+/// no error. False when the block is too large (after telling the user) or
+/// memory runs out.
+bool ReadHtmlDocument(files::TLoadContext& context);
+
+/// The option "Récupérer les images sur l'Internet": pictures given by http and
+/// https addresses are downloaded while it is on (default off).
+bool& HtmlPicturesFromInternet();
+
+} // namespace packages

@@ -1,0 +1,190 @@
+#include "packages/html/WebPage.h"
+
+#include "packages/html/HtmlWriter.h"
+
+#include "files/SaveCommands.h"
+#include "platform/system/FolderTrees.h"
+#include "platform/system/TempFiles.h"
+
+#include "host/base/TickClock.h"
+#include "host/base/Utf.h"
+#include "model/ContentStream.h"
+#include "model/TAutoList.h"
+#include "model/TDoc.h"
+#include "model/TDocGraphic.h"
+#include "model/TField.h"
+#include "model/TPar.h"
+#include "model/TShape.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace packages {
+
+using namespace model;
+
+TSaveAsWebOptions& WebPageOptions()
+{
+    static TSaveAsWebOptions* options = new TSaveAsWebOptions;
+    return *options;
+}
+
+static std::u16string ExtensionOf(const std::u16string& file)
+{
+    const size_t slash = file.rfind(u'/');
+    const size_t dot = file.rfind(u'.');
+    if (dot == std::u16string::npos || (slash != std::u16string::npos && dot < slash))
+        return {};
+    std::u16string extension = u".";
+    for (char16_t c : file.substr(dot + 1)) {
+        // Letters and digits only: a name never carries a separator or a quote.
+        if (c >= u'A' && c <= u'Z')
+            extension.push_back(char16_t(c - u'A' + u'a'));
+        else if ((c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9'))
+            extension.push_back(c);
+    }
+    return extension.size() > 1 ? extension : std::u16string();
+}
+
+std::u16string NextPictureName(THtmlPage& page, const std::u16string& pageFolder, const TShape* shape,
+                               const std::u16string& pictureFile)
+{
+    std::u16string extension;
+    if (!pictureFile.empty())
+        extension = ExtensionOf(pictureFile);
+    else if (shape && shape->Picture().Kind() == TPictureKind::Jpeg)
+        extension = u".jpg";
+    else if (shape && shape->Picture().Kind() == TPictureKind::Svg)
+        extension = u".svg";
+    if (extension.empty())
+        extension = u".png";
+    for (;;) {
+        char number[40];
+        std::snprintf(number, sizeof number, "%.6d", int(page.PictureCounter++));
+        std::string digits = number;
+        if (page.Clipboard)
+            digits = std::to_string(page.Ticks) + digits;
+        const std::u16string name = page.PicturesFolder + u"Image" + host::Utf8ToUtf16(digits) + extension;
+        std::error_code error;
+        if (!std::filesystem::exists(host::Utf16ToUtf8(pageFolder + name), error))
+            return name;
+        if (page.PictureCounter > 999999)
+            return name;
+    }
+}
+
+void AssignPictureNames(TDoc& doc, THtmlPage& page, const std::u16string& pageFolder)
+{
+    page.PictureNames.clear();
+    page.ShapeNames.clear();
+    page.PictureCounter = 1;
+    std::error_code error;
+    if (!page.BackgroundPicture.empty() &&
+        std::filesystem::is_regular_file(host::Utf16ToUtf8(page.BackgroundPicture), error))
+        page.PictureNames.push_back(NextPictureName(page, pageFolder, nullptr, page.BackgroundPicture));
+    int32_t first = 0;
+    int32_t last = doc.LastParagraphOfStory(TStory::Endnotes);
+    if (page.Clipboard && doc.HasSelection()) {
+        first = doc.Selection().GetRange(0).Start.Paragraph;
+        last = doc.Selection().GetRange(doc.Selection().GetCount() - 1).End.Paragraph;
+    }
+    std::vector<const TShape*> bullets;
+    auto name = [&](TShape* shape) {
+        page.ShapeNames[shape] = page.PictureNames.size();
+        page.PictureNames.push_back(NextPictureName(page, pageFolder, shape, u""));
+    };
+    for (int32_t index = std::max(first, 0); index <= last && index < doc.ParagraphCount(); ++index) {
+        TPar& par = *doc.Paragraph(index);
+        if (const TAutoList* list = TAutoList::FromHandle(ListOf(par.Format()))) {
+            TShape* bullet = list->Level(std::clamp<int>(par.Format().ListLevel, 0, 8)).PictureBullet;
+            if (bullet && std::find(bullets.begin(), bullets.end(), bullet) == bullets.end()) {
+                bullets.push_back(bullet);
+                name(bullet);
+            }
+        }
+        const host::TMemory& content = par.Content();
+        for (size_t p = 0; p + CodeBytes <= content.Size();) {
+            const uint8_t* at = content.Data() + p;
+            if (!IsCodeAt(at)) {
+                p += CharRunBytes(content.Data(), p, content.Size());
+                continue;
+            }
+            if (CodeTypeAt(at) == CodeType::InlineShape) {
+                if (TShape* shape = TShape::FromHandle(TShapeHandle(uint32_t(CodeValueAt(at))));
+                    shape && shape->Owner() == &doc && !shape->IsHorizontalRule())
+                    name(shape);
+            } else if (CodeTypeAt(at) == CodeType::ObjectOpen) {
+                TField* field = TField::FromHandle(TFieldHandle(uint32_t(CodeValueAt(at))));
+                if (field && field->Kind == ObjectKind::ShapeAnchor && field->Shape &&
+                    !field->Shape->IsHorizontalRule())
+                    name(field->Shape);
+            }
+            p += CodeBytes;
+        }
+    }
+}
+
+static std::u16string FolderOf(const std::u16string& file)
+{
+    const size_t slash = file.rfind(u'/');
+    return slash == std::u16string::npos ? std::u16string() : file.substr(0, slash + 1);
+}
+
+static int WritePage(TDoc& doc, const std::u16string& fileName, THtmlPage& page, bool separateFolder)
+{
+    const std::u16string folder = FolderOf(fileName);
+    page.PicturesFolder.clear();
+    if (separateFolder) {
+        std::u16string stem = fileName.substr(folder.size());
+        const size_t dot = stem.rfind(u'.');
+        if (dot != std::u16string::npos && dot > 0)
+            stem.resize(dot);
+        page.PicturesFolder = stem + u"_fichiers/";
+        platform::DeleteFolderTree(folder + page.PicturesFolder);
+    }
+    AssignPictureNames(doc, page, folder);
+    const int result = files::WriteToFile(doc, fileName, 1);
+    page.PictureNames.clear();
+    page.ShapeNames.clear();
+    return result;
+}
+
+int SaveWebPage(TDoc& doc, const std::u16string& fileName, const TSaveAsWebOptions& options)
+{
+    THtmlPage& page = CurrentHtmlPage();
+    page = THtmlPage{};
+    page.BackgroundColor = options.BackgroundColor;
+    page.BackgroundPicture = options.BackgroundPicture;
+    page.Title = doc.Properties.Title;
+    page.Keywords = doc.Properties.Keywords;
+    page.Author = doc.Properties.Author;
+    const int result = WritePage(doc, fileName, page, options.SeparateFolder);
+    page = THtmlPage{};
+    return result;
+}
+
+std::string CopyAsHtml(TDoc& selection)
+{
+    const std::u16string folder = platform::GetTempFolder() + u"CrvClip/";
+    platform::DeleteFolderTree(folder);
+    std::error_code error;
+    std::filesystem::create_directories(host::Utf16ToUtf8(folder), error);
+    THtmlPage& page = CurrentHtmlPage();
+    page = THtmlPage{};
+    page.Clipboard = true;
+    page.Ticks = host::TickCount64() & 0x7FFFFFFF;
+    const std::u16string file = folder + u"clip.htm";
+    const int result = WritePage(selection, file, page, false);
+    page = THtmlPage{};
+    if (result != 0)
+        return {};
+    std::ifstream in(host::Utf16ToUtf8(file), std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+} // namespace packages

@@ -1,0 +1,248 @@
+#include "tests/packages/DocxTestSupport.h"
+
+#include "packages/html/HtmlReader.h"
+#include "packages/html/HtmlWriter.h"
+#include "packages/html/WebPage.h"
+
+#include "host/base/Utf.h"
+#include "model/ContentStream.h"
+#include "model/DocServices.h"
+#include "model/DocTypes.h"
+#include "model/FieldInstructions.h"
+#include "model/TAutoList.h"
+#include "model/TDoc.h"
+#include "model/TField.h"
+#include "model/TPar.h"
+#include "model/TShape.h"
+#include "model/TStyle.h"
+#include "model/TTableRow.h"
+
+using namespace packages;
+using namespace model;
+
+namespace {
+
+class HtmlReaderTest : public TDocxTest {
+protected:
+    void TearDown() override
+    {
+        HtmlPicturesFromInternet() = false;
+        TDocxTest::TearDown();
+    }
+    /// The page pasted as the clipboard gives it: with its offset header.
+    TDoc* Paste(const std::string& page, bool header = true)
+    {
+        m_block = header ? ClipboardHtmlWithHeader(page) : page;
+        TDocOpeningOptions options;
+        InitMemoryOpeningOptions(options, m_block.data(), m_block.size());
+        options.Format = DocFormat::Html;
+        bool loaded = false;
+        TDoc* doc = Load(options, &loaded);
+        EXPECT_TRUE(loaded);
+        return loaded ? doc : nullptr;
+    }
+    static std::vector<std::u16string> Paragraphs(const TDoc& doc)
+    {
+        std::vector<std::u16string> out;
+        for (int32_t p = 0; p < doc.StoryParagraphCount(TStory::Main); ++p)
+            out.push_back(files::ParagraphText(doc, p));
+        return out;
+    }
+    static const TAutoList* ListOfParagraph(const TDoc& doc, int32_t p)
+    {
+        return TAutoList::FromHandle(ListOf(doc.Paragraph(p)->Format()));
+    }
+
+private:
+    std::string m_block;
+};
+
+std::string Base64(const std::vector<uint8_t>& bytes)
+{
+    static const char* alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    for (size_t i = 0; i < bytes.size(); i += 3) {
+        const uint32_t n = uint32_t(bytes[i]) << 16 |
+                           (i + 1 < bytes.size() ? uint32_t(bytes[i + 1]) << 8 : 0) |
+                           (i + 2 < bytes.size() ? bytes[i + 2] : 0);
+        out += alphabet[n >> 18 & 63];
+        out += alphabet[n >> 12 & 63];
+        out += i + 1 < bytes.size() ? alphabet[n >> 6 & 63] : '=';
+        out += i + 2 < bytes.size() ? alphabet[n & 63] : '=';
+    }
+    return out;
+}
+
+} // namespace
+
+TEST_F(HtmlReaderTest, ParagraphsEntitiesAndWhiteSpace)
+{
+    TDoc* doc = Paste("<html><body><p>un<p>deux &amp;lt; &#8364;&#x41; &nbsp &#7;"
+                      "<p>  a \r\n  b <b>c</b> <i>d</i>  </p><div>x</div>y<pre>l1\r\nl2</pre></body></html>");
+    ASSERT_TRUE(doc);
+    const std::vector<std::u16string> expected = {
+        u"un", u"deux &lt; \u20ACA &nbsp &#7;", u"a b c d", u"x", u"y", u"l1", u"l2"};
+    EXPECT_EQ(Paragraphs(*doc), expected);
+}
+
+TEST_F(HtmlReaderTest, NothingWithoutStartHtml)
+{
+    TDoc* doc = Paste("<p>texte</p>", false);
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(files::StoryText(*doc, TStory::Main), u"");
+}
+
+TEST_F(HtmlReaderTest, ListsAndNesting)
+{
+    TDoc* doc = Paste("<ul><li>un<li>deux<ul><li>trois</ul></ul><ul><li>a<ol><li>b</ol></ul><li>seul");
+    ASSERT_TRUE(doc);
+    const TAutoList* outer = ListOfParagraph(*doc, 0);
+    ASSERT_TRUE(outer);
+    EXPECT_EQ(ListOfParagraph(*doc, 1), outer);
+    EXPECT_EQ(doc->Paragraph(0)->Format().ListLevel, 0);
+    EXPECT_EQ(outer->Levels[0].NumberFormat, NumberFormat::Bullet);
+    EXPECT_EQ(outer->Levels[0].LevelText, u"\u00B7");
+    EXPECT_EQ(ListOfParagraph(*doc, 2), outer);
+    EXPECT_EQ(doc->Paragraph(2)->Format().ListLevel, 1);
+    EXPECT_EQ(outer->Levels[1].LevelText, u"\u00B0");
+    // An ol inside a ul item: a list of its own whose level 1 is decimal.
+    const TAutoList* inner = ListOfParagraph(*doc, 4);
+    ASSERT_TRUE(inner);
+    EXPECT_NE(inner, ListOfParagraph(*doc, 3));
+    EXPECT_EQ(inner->Levels[1].NumberFormat, NumberFormat::Decimal);
+    // An li outside any list is a plain paragraph.
+    EXPECT_EQ(ListOfParagraph(*doc, 5), nullptr);
+    EXPECT_EQ(files::ParagraphText(*doc, 5), u"seul");
+}
+
+TEST_F(HtmlReaderTest, CssSizesFontsAndColours)
+{
+    TDoc* doc = Paste("<html><head><style>p.note { color: RED } div p { color: blue }</style></head><body>"
+                      "<div style=\"font-size:2em\"><p style=\"font-size:1.5em\">x<small>s</small></p></div>"
+                      "<p style=\"font:italic bold 12px/30px Arial, sans-serif\">f</p>"
+                      "<p class=\"big note\" style=\"font-family:'Courier New'\">c</p>"
+                      "<p style=\"color:#ffffff\">w</p><p style=\"color:white;background:black\">b</p>"
+                      "<p style=\"font-size:0.1pt\">t</p><p style=\"font-size:99999999em\">g</p>"
+                      "<p style=\"margin:10px 20px\">m</p><p style=\"text-indent:10%\">i</p></body></html>");
+    ASSERT_TRUE(doc);
+    const int32_t base = files::FormatAt(*doc, 0, 0)[CharAttr::Size];
+    EXPECT_EQ(base, 72); // 12 pt × 2 × 1.5
+    EXPECT_EQ(files::FormatAt(*doc, 0, 1)[CharAttr::Size], 48);
+    const TCharFormat font = files::FormatAt(*doc, 1, 0);
+    EXPECT_EQ(font[CharAttr::Italic], 1);
+    EXPECT_EQ(font[CharAttr::Bold], 1);
+    EXPECT_EQ(font[CharAttr::Size], 18);
+    EXPECT_EQ(doc->Paragraph(1)->Format().LineSpacing, 450);
+    EXPECT_EQ(doc->Paragraph(1)->Format().LineSpacingMultiple, 0);
+    EXPECT_EQ(files::FontNameAt(*doc, 2, 0), u"Courier New");
+    EXPECT_EQ(files::FormatAt(*doc, 2, 0)[CharAttr::Color], 0x0000FF);
+    EXPECT_EQ(files::FormatAt(*doc, 3, 0)[CharAttr::Color], AutoColor);
+    EXPECT_EQ(files::FormatAt(*doc, 4, 0)[CharAttr::Color], 0xFFFFFF);
+    EXPECT_EQ(files::FormatAt(*doc, 5, 0)[CharAttr::Size], 2);
+    EXPECT_EQ(files::FormatAt(*doc, 6, 0)[CharAttr::Size], 2000);
+    EXPECT_EQ(doc->Paragraph(7)->Format().SpaceBefore, 150);
+    EXPECT_EQ(doc->Paragraph(7)->Format().LeftIndent, 300);
+    EXPECT_EQ(doc->Paragraph(8)->Format().FirstIndent, 1191);
+}
+
+TEST_F(HtmlReaderTest, TablesSpansAndBounds)
+{
+    std::string wide = "<table><tr>";
+    for (int i = 0; i < 64; ++i)
+        wide += "<td>" + std::to_string(i) + "</td>";
+    wide += "</tr></table>";
+    TDoc* doc =
+        Paste("<table><tr><td>a</td><td>b</td></tr></table>"
+              "<table><tr><td rowspan=\"2\" colspan=\"99999\">m</td><td>n</td></tr><tr><td>o</td></tr>"
+              "</table>" +
+              wide);
+    ASSERT_TRUE(doc);
+    std::vector<const TTableRowRecord*> rows;
+    for (int32_t p = 0; p < doc->ParagraphCount(); ++p)
+        if (doc->IsRowEndMarker(p))
+            rows.push_back(&doc->TableRowOf(p)->Record);
+    ASSERT_EQ(rows.size(), 5u);
+    EXPECT_EQ(rows[0]->CellCount, 2);
+    EXPECT_EQ(rows[0]->Cells[0].Right, 11905 / 2);
+    EXPECT_EQ(rows[1]->Cells[0].Span, 63);
+    EXPECT_EQ(rows[1]->Cells[0].MergeStart, 1);
+    EXPECT_EQ(rows[2]->CellCount, 2);
+    EXPECT_EQ(rows[2]->Cells[0].Merged, 1);
+    EXPECT_EQ(rows[2]->Cells[0].MergeStart, 0);
+    EXPECT_EQ(rows[3]->CellCount, 63);
+    EXPECT_EQ(rows[4]->CellCount, 1);
+}
+
+TEST_F(HtmlReaderTest, PicturesLinksAndBookmarks)
+{
+    const std::string png = Base64(files::BlackPng(100, 100));
+    TDoc* doc = Paste("<p><img src=\"data:image/png;base64," + png +
+                      "\" width=\"200\"><img src=\"http://example.org/a.png\"><img src=\"file:///dev/zero\">"
+                      "<img style=\"float:left\" src=\"data:image/png;base64," +
+                      png +
+                      "\"><a href=\"http://example.org/#x\" title=\"t\"></a>"
+                      "<span id=\"m\">1</span><span id=\"m\">2</span></p>");
+    ASSERT_TRUE(doc);
+    ASSERT_EQ(doc->Shapes().size(), 2u);
+    EXPECT_EQ(doc->Shapes()[0]->Props().HorizontalScale, 200);
+    EXPECT_EQ(doc->Shapes()[0]->Props().VerticalScale, 200);
+    EXPECT_EQ(doc->Shapes()[1]->Props().WrapType, 2);
+    EXPECT_TRUE(FileShell.Downloads.empty());
+    int bookmarks = 0;
+    const TField* link = nullptr;
+    for (const auto& field : doc->Fields()) {
+        bookmarks += field->Kind == ObjectKind::Bookmark;
+        if (field->Kind == ObjectKind::Field && field->Code == FieldCode::Hyperlink)
+            link = field.get();
+    }
+    EXPECT_EQ(bookmarks, 1);
+    ASSERT_TRUE(link);
+    EXPECT_EQ(link->Text, u"HYPERLINK \"http://example.org/\" \\l \"x\" \\o \"t\"");
+}
+
+TEST_F(HtmlReaderTest, WideImagesShrinkToTheTextArea)
+{
+    const std::string png = Base64(files::BlackPng(100, 100));
+    // 1600 px in a text area 11905 twips wide: 793 px fit.
+    TDoc* doc = Paste("<p><img width=\"1600\" src=\"data:image/png;base64," + png + "\"></p>");
+    ASSERT_TRUE(doc);
+    ASSERT_EQ(doc->Shapes().size(), 1u);
+    EXPECT_EQ(doc->Shapes()[0]->Props().HorizontalScale, 794);
+}
+
+TEST_F(HtmlReaderTest, HostileInputIsBounded)
+{
+    std::string deep;
+    for (int i = 0; i < 5000; ++i)
+        deep += "<div><span style=\"font-size:2em\">";
+    deep += "fond";
+    // A four-byte character, then a sequence cut by the end of the data.
+    TDoc* doc = Paste(deep + "\xF0\x9F\x98\x80\xE2\x82");
+    ASSERT_TRUE(doc);
+    const std::u16string text = files::StoryText(*doc, TStory::Main);
+    EXPECT_NE(text.find(u"fond\U0001F600\uFFFD"), std::u16string::npos) << host::Utf16ToUtf8(text);
+}
+
+TEST_F(HtmlReaderTest, CopiedSelectionPastesBack)
+{
+    TDoc* source = LoadRtf("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Times New Roman;}}"
+                           "\\pard Un {\\b gras} et {\\field{\\*\\fldinst HYPERLINK \"http://example.org/\"}"
+                           "{\\fldrslt lien}}\\par"
+                           "\\trowd\\cellx2000\\cellx4000\\pard\\intbl A\\cell B\\cell\\row\\pard fin\\par}");
+    ASSERT_TRUE(source);
+    const std::string page = CopyAsHtml(*source);
+    ASSERT_FALSE(page.empty());
+    TDoc* doc = Paste(page);
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(files::ParagraphText(*doc, 0), u"Un gras et lien");
+    EXPECT_EQ(files::FormatAt(*doc, 0, 3)[CharAttr::Bold], 1);
+    EXPECT_NE(files::FormatAt(*doc, 0, 0)[CharAttr::Bold], 1);
+    bool link = false, table = false;
+    for (const auto& field : doc->Fields())
+        link |= field->Kind == ObjectKind::Field && field->Code == FieldCode::Hyperlink &&
+                field->Text.find(u"http://example.org/") != std::u16string::npos;
+    for (int32_t p = 0; p < doc->ParagraphCount(); ++p)
+        table |= doc->IsRowEndMarker(p);
+    EXPECT_TRUE(link);
+    EXPECT_TRUE(table);
+}

@@ -1,0 +1,364 @@
+#include "tests/packages/DocxTestSupport.h"
+
+#include "packages/odt/OdtVocabulary.h"
+#include "packages/xml/Xml.h"
+#include "packages/zip/ZipWriter.h"
+
+#include "files/Services.h"
+
+#include "host/base/Utf.h"
+#include "model/ContentStream.h"
+#include "model/DocServices.h"
+#include "model/DocTypes.h"
+#include "model/TAutoList.h"
+#include "model/TDoc.h"
+#include "model/TField.h"
+#include "model/TPar.h"
+#include "model/TSection.h"
+#include "model/TShape.h"
+#include "model/TStyle.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+
+using namespace packages;
+using namespace model;
+
+namespace {
+
+const char* const OdfNamespaces = "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+                                  "xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\" "
+                                  "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
+                                  "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
+                                  "xmlns:draw=\"urn:oasis:names:tc:opendocument:xmlns:drawing:1.0\" "
+                                  "xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\" "
+                                  "xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
+                                  "xmlns:number=\"urn:oasis:names:tc:opendocument:xmlns:datastyle:1.0\" "
+                                  "xmlns:svg=\"urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0\"";
+
+/// A package whose content part holds `body` in office:text, after `automatic` styles;
+/// `styles` goes into the styles part's office:styles, `master` into its master styles.
+std::string MakeOdt(const std::string& body, const std::string& automatic = "",
+                    const std::string& styles = "", const std::string& master = "",
+                    std::map<std::string, std::string> extra = {})
+{
+    TMemoryZipSink sink;
+    TZipFile zip(sink);
+    zip.AddEntry("mimetype", "application/vnd.oasis.opendocument.text", TZipMethod::Stored, TZipTime{});
+    extra["content.xml"] = std::string("<?xml version=\"1.0\"?><office:document-content ") + OdfNamespaces +
+                           "><office:automatic-styles>" + automatic +
+                           "</office:automatic-styles><office:body><office:text>" + body +
+                           "</office:text></office:body></office:document-content>";
+    extra["styles.xml"] = std::string("<?xml version=\"1.0\"?><office:document-styles ") + OdfNamespaces +
+                          "><office:styles>" + styles + "</office:styles>" + master +
+                          "</office:document-styles>";
+    for (const auto& [name, bytes] : extra)
+        zip.AddEntry(name, bytes, TZipMethod::Deflated, TZipTime{});
+    zip.Close();
+    return sink.Bytes;
+}
+
+class OdtReaderTest : public TDocxTest {
+protected:
+    TDoc* LoadOdt(const std::string& bytes, bool mayFail = false)
+    {
+        TDocOpeningOptions options;
+        InitMemoryOpeningOptions(options, bytes.data(), bytes.size());
+        options.Format = DocFormat::Odt;
+        bool loaded = false;
+        TDoc* doc = Load(options, &loaded);
+        if (!mayFail) {
+            EXPECT_TRUE(loaded);
+        }
+        return loaded ? doc : nullptr;
+    }
+    static std::u16string Text(const TDoc& doc, int32_t paragraph)
+    {
+        const TPar& par = *doc.Paragraph(paragraph);
+        std::u16string text;
+        for (int32_t i = 0; i < par.Length(); ++i)
+            text += par.GetCharAt(i);
+        return text;
+    }
+    static const TField* FieldOfCode(const TDoc& doc, uint8_t code)
+    {
+        for (const auto& field : doc.Fields())
+            if (field->Kind == ObjectKind::Field && field->Code == code)
+                return field.get();
+        return nullptr;
+    }
+};
+
+} // namespace
+
+TEST(OdtVocabularyTest, NamesAreSortedAndFound)
+{
+    for (int i = 2; !OdtNameAt(i).empty(); ++i)
+        EXPECT_LT(OdtNameAt(i - 1), OdtNameAt(i)) << i;
+    EXPECT_EQ(OdtNameAt(OdtNameIndex("style:style")), "style:style");
+    EXPECT_EQ(OdtNameIndex("office:annotation"), 0);
+    EXPECT_EQ(OdtNameIndex(""), 0);
+}
+
+TEST(OdtVocabularyTest, LengthsBecomeTwips)
+{
+    struct TCase {
+        const char* Text;
+        int32_t Twips;
+    };
+    const TCase cases[] = {
+        {"-0.5cm", -283},
+        {"1cm", 567},
+        {"0.5in", 720},
+        {"12pt", 240},
+        {"150%", 150},
+        {"2.54mm", 144},
+        {"10mm", 567},
+        {"1pc", 240},
+        {"abc", 0},
+        {"", 0},
+        {"99999999999cm", 10000000},
+        {"-99999999999in", -10000000},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Text);
+        EXPECT_EQ(OdtLengthToTwips(c.Text), c.Twips);
+    }
+}
+
+TEST(OdtVocabularyTest, ColoursAndNumberFormats)
+{
+    EXPECT_EQ(OdtColor("FF8000"), 0x0080FF);
+    EXPECT_EQ(OdtColor("ransparent"), AutoColor);
+    EXPECT_EQ(OdtColor(""), AutoColor);
+    EXPECT_EQ(OdtListNumberFormat("I"), 1);
+    EXPECT_EQ(OdtNumFormatKind("I"), 4);
+    EXPECT_EQ(OdtListNumberFormat("a"), 4);
+    EXPECT_EQ(OdtListNumberFormat("1"), 0);
+}
+
+TEST(OdtVocabularyTest, DateStyleBecomesPicture)
+{
+    TXmlDocument xml;
+    TXmlParseOptions options;
+    options.MixedContent = true;
+    options.OdfMode = true;
+    const TXML& content = xml.Parse(
+        std::string("<office:document-content ") + OdfNamespaces +
+            "><office:automatic-styles><number:date-style style:name=\"N1\">"
+            "<number:day-of-week number:style=\"long\"/><number:text>, </number:text><number:day "
+            "number:style=\"short\"/>"
+            "<number:text> </number:text><number:month number:textual=\"true\" number:style=\"long\"/>"
+            "<number:text> </number:text><number:year number:style=\"long\"/></number:date-style>"
+            "</office:automatic-styles></office:document-content>",
+        options);
+    EXPECT_EQ(OdtDateStylePicture(content, XmlNullElement(), "N1"), u"dddd, d MMMM yyyy");
+    EXPECT_EQ(OdtDateStylePicture(content, XmlNullElement(), "N2"), u"");
+}
+
+TEST_F(OdtReaderTest, HeadingsSpacesAndRuns)
+{
+    TDoc* doc = LoadOdt(
+        MakeOdt("<text:h text:outline-level=\"2\">Titre</text:h>"
+                "<text:p text:style-name=\"B\">a<text:s text:c=\"4\"/>b<text:s text:c=\"0\"/>c<text:s/>d"
+                "<text:span text:style-name=\"T1\">e</text:span>f</text:p>",
+                "<style:style style:name=\"B\" style:family=\"paragraph\"><style:text-properties "
+                "fo:font-weight=\"bold\"/>"
+                "</style:style><style:style style:name=\"T1\" style:family=\"text\"><style:text-properties "
+                "fo:font-weight=\"bold\" fo:font-style=\"italic\"/></style:style>"));
+    ASSERT_TRUE(doc);
+    const TPar& heading = *doc->Paragraph(0);
+    const TStyle* style = doc->Styles().Find(heading.Format().Style);
+    ASSERT_TRUE(style);
+    EXPECT_EQ(style->Name, u"Heading 2");
+    EXPECT_EQ(heading.Format().OutlineLevel, 1);
+    EXPECT_EQ(Text(*doc, 1), u"a    bc d"
+                             u"ef\u0002");
+    // Only the italic changes around "e": bold comes from the paragraph.
+    const std::string elements = Elements(*doc, 1, true);
+    const size_t e = elements.find('e');
+    ASSERT_NE(e, std::string::npos);
+    EXPECT_NE(elements.rfind("{3:1}", e), std::string::npos);
+    EXPECT_EQ(elements.find("{2:", elements.find("d{")), std::string::npos);
+    EXPECT_NE(elements.find("{3:0}", e), std::string::npos);
+}
+
+TEST_F(OdtReaderTest, NestedListIsOneList)
+{
+    TDoc* doc = LoadOdt(MakeOdt(
+        "<text:list text:style-name=\"L1\"><text:list-item><text:p>un</text:p>"
+        "<text:list><text:list-item><text:p>deux</text:p></text:list-item></text:list></text:list-item>"
+        "</text:list>",
+        "<text:list-style style:name=\"L1\"><text:list-level-style-number text:level=\"1\" "
+        "style:num-format=\"1\" style:num-suffix=\".\"/><text:list-level-style-number text:level=\"2\" "
+        "style:num-format=\"1\" style:num-suffix=\".\" text:display-levels=\"2\"/></text:list-style>"));
+    ASSERT_TRUE(doc);
+    const TParFormat& first = doc->Paragraph(0)->Format();
+    const TParFormat& second = doc->Paragraph(1)->Format();
+    EXPECT_NE(first.List, 0u);
+    EXPECT_EQ(uint32_t(second.List), uint32_t(first.List));
+    EXPECT_EQ(first.ListLevel, 0);
+    EXPECT_EQ(second.ListLevel, 1);
+    const TAutoList* list = TAutoList::FromHandle(ListOf(first));
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->Levels[1].LevelText, std::u16string(u"\u0000.\u0001.", 4));
+}
+
+TEST_F(OdtReaderTest, StylesResolvePercentSizesAndHeaderMargins)
+{
+    TDoc* doc = LoadOdt(MakeOdt(
+        "<text:p text:style-name=\"Big\">x</text:p>", "",
+        "<style:style style:name=\"Base\" style:family=\"paragraph\"><style:text-properties "
+        "fo:font-size=\"10pt\"/></style:style><style:style style:name=\"Big\" style:family=\"paragraph\" "
+        "style:parent-style-name=\"Base\"><style:text-properties fo:font-size=\"150%\"/></style:style>",
+        "<office:automatic-styles><style:page-layout style:name=\"pm1\"><style:page-layout-properties "
+        "fo:page-width=\"21cm\" fo:page-height=\"29.7cm\" fo:margin-top=\"2cm\" fo:margin-bottom=\"2cm\" "
+        "fo:margin-left=\"2cm\" fo:margin-right=\"2cm\"/><style:header-style><style:header-footer-properties "
+        "fo:min-height=\"0.5cm\" fo:margin-bottom=\"0.25cm\"/></style:header-style></style:page-layout>"
+        "</office:automatic-styles><office:master-styles><style:master-page style:name=\"Standard\" "
+        "style:page-layout-name=\"pm1\"><style:header><text:p>en-tête</text:p></style:header>"
+        "</style:master-page></office:master-styles>"));
+    ASSERT_TRUE(doc);
+    TCharFormat format;
+    doc->Paragraph(0)->CharFormatAt(0, format);
+    EXPECT_EQ(format[CharAttr::Size], 30);
+    const TPageParams& page = doc->Section(0)->PageParams;
+    EXPECT_EQ(page.HeaderDistance, 1134);
+    EXPECT_EQ(page.TopMargin, 1417);
+    EXPECT_EQ(page.PaperWidth, 11906);
+    EXPECT_TRUE(doc->Section(0)->HeadersFooters[HeaderFooterSlot::RightHeader]);
+}
+
+TEST_F(OdtReaderTest, TextSectionInTheMiddleIsContinuous)
+{
+    TDoc* doc = LoadOdt(
+        MakeOdt("<text:p>avant</text:p><text:p>avant 2</text:p><text:section text:style-name=\"Sect1\" "
+                "text:name=\"S\"><text:p>dedans</text:p></text:section><text:p>après</text:p>",
+                "<style:style style:name=\"Sect1\" style:family=\"section\"><style:section-properties>"
+                "<style:columns fo:column-count=\"2\" fo:column-gap=\"0.5cm\"/></style:section-properties>"
+                "</style:style>"));
+    ASSERT_TRUE(doc);
+    ASSERT_EQ(doc->SectionCount(), 3);
+    EXPECT_EQ(doc->Section(0)->Format.BreakKind, TBreakKind::Continuous);
+    EXPECT_EQ(doc->Section(1)->Format.BreakKind, TBreakKind::Continuous);
+    EXPECT_EQ(doc->Section(1)->Format.ColumnCount, 2);
+    EXPECT_EQ(doc->Section(2)->Format.ColumnCount, 1);
+}
+
+TEST_F(OdtReaderTest, ColumnCountIsBoundedAndZeroWidthsShareEqually)
+{
+    std::string columns = "<style:columns fo:column-count=\"1000\">";
+    for (int i = 0; i < 70; ++i)
+        columns += "<style:column style:rel-width=\"0*\"/>";
+    columns += "</style:columns>";
+    TDoc* doc = LoadOdt(MakeOdt(
+        "<text:p>x</text:p>", "", "",
+        "<office:automatic-styles><style:page-layout style:name=\"pm1\"><style:page-layout-properties>" +
+            columns +
+            "</style:page-layout-properties></style:page-layout></office:automatic-styles>"
+            "<office:master-styles><style:master-page style:name=\"Standard\" "
+            "style:page-layout-name=\"pm1\"/>"
+            "</office:master-styles>"));
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(doc->Section(0)->Format.ColumnCount, 64);
+    EXPECT_NE(doc->Section(0)->Format.EqualColumns, 0);
+}
+
+TEST_F(OdtReaderTest, FieldsNotesAndTocLinks)
+{
+    TDoc* doc = LoadOdt(MakeOdt(
+        "<text:table-of-content><text:table-of-content-source text:outline-level=\"3\"/><text:index-body>"
+        "<text:p><text:a xlink:href=\"#1.Titre|outline\">Titre</text:a></text:p></text:index-body>"
+        "</text:table-of-content><text:h text:outline-level=\"1\">Titre</text:h>"
+        "<text:p>p<text:page-number style:num-format=\"i\">1</text:page-number>"
+        "<text:note text:note-class=\"footnote\"><text:note-citation>1</text:note-citation><text:note-body>"
+        "<text:p>note</text:p></text:note-body></text:note></text:p>"));
+    ASSERT_TRUE(doc);
+    const TField* page = FieldOfCode(*doc, FieldCode::Page);
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->Text, u"PAGE \\* roman");
+    const TField* link = FieldOfCode(*doc, FieldCode::Hyperlink);
+    ASSERT_TRUE(link);
+    EXPECT_EQ(link->Text, u"HYPERLINK \\l \"h1\"");
+    EXPECT_EQ(doc->StoryParagraphCount(TStory::Footnotes), 1);
+    bool found = false;
+    for (const auto& field : doc->Fields())
+        found |= field->Kind == ObjectKind::Bookmark && field->Text == u"h1";
+    EXPECT_TRUE(found);
+}
+
+TEST_F(OdtReaderTest, PictureScaleFollowsItsFrame)
+{
+    const std::string png = PngBytes(189, 189); // 5 cm at 96 dots per inch: 2835 twips
+    TDoc* doc = LoadOdt(MakeOdt("<text:p><draw:frame svg:width=\"10cm\" svg:height=\"5cm\"><draw:image "
+                                "xlink:href=\"Pictures/a.png\"/></draw:frame>"
+                                "<draw:frame svg:width=\"1cm\" svg:height=\"1cm\"><draw:image "
+                                "xlink:href=\"../../etc/passwd\"/></draw:frame></text:p>",
+                                "", "", "", {{"Pictures/a.png", png}}));
+    ASSERT_TRUE(doc);
+    ASSERT_EQ(doc->Shapes().size(), 1u);
+    EXPECT_EQ(doc->Shapes()[0]->Props().HorizontalScale, 200);
+    EXPECT_EQ(doc->Shapes()[0]->Props().VerticalScale, 100);
+}
+
+TEST_F(OdtReaderTest, PackagesThatCannotBeReadAreRefused)
+{
+    {
+        SCOPED_TRACE("no content part");
+        TMemoryZipSink sink;
+        TZipFile zip(sink);
+        zip.AddEntry("mimetype", "application/vnd.oasis.opendocument.text", TZipMethod::Stored, TZipTime{});
+        zip.AddEntry("styles.xml", "<x/>", TZipMethod::Deflated, TZipTime{});
+        zip.Close();
+        Boxes.Texts.clear();
+        EXPECT_FALSE(LoadOdt(sink.Bytes, true));
+    }
+    {
+        SCOPED_TRACE("encrypted");
+        Boxes.Texts.clear();
+        EXPECT_FALSE(
+            LoadOdt(MakeOdt("<text:p>x</text:p>", "", "", "",
+                            {{"META-INF/manifest.xml",
+                              "<manifest:manifest><manifest:file-entry manifest:full-path=\"content.xml\">"
+                              "<manifest:encryption-data/></manifest:file-entry></manifest:manifest>"}}),
+                    true));
+        ASSERT_EQ(Boxes.Texts.size(), 1u);
+        EXPECT_EQ(
+            Boxes.Texts[0],
+            "Ce document OpenDocument est protégé par un mot de passe : Corvalen ne peut pas l'ouvrir.");
+    }
+}
+
+TEST_F(OdtReaderTest, EveryCorpusFileOpensOrIsRefusedWithAMessage)
+{
+    const std::string corpus = files::CorpusFolder();
+    if (corpus.empty())
+        GTEST_SKIP() << "the corpus of real documents is missing";
+    std::vector<std::string> names;
+    for (const char* folder : {"/pandoc/odt/odt", "/tika/odt"}) {
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator(corpus + folder, error))
+            if (entry.path().extension() == ".odt")
+                names.push_back(entry.path().string());
+    }
+    std::sort(names.begin(), names.end());
+    ASSERT_GT(names.size(), 50u);
+    for (const std::string& path : names) {
+        SCOPED_TRACE(path);
+        Boxes.Texts.clear();
+        TDocOpeningOptions options;
+        options.FileName = host::Utf8ToUtf16(path);
+        options.Flags |= OpeningFlag::ReadOnly;
+        bool loaded = false;
+        TDoc* doc = Load(options, &loaded);
+        if (loaded) {
+            EXPECT_GT(doc->StoryParagraphCount(TStory::Main), 0);
+        } else {
+            ASSERT_EQ(Boxes.Texts.size(), 1u);
+        }
+        if (path.ends_with("testODTEncrypted.odt")) {
+            EXPECT_FALSE(loaded);
+        }
+    }
+}
