@@ -157,12 +157,4 @@ void ExecuteParagraphGroup(TCommandManager& manager, int32_t id)
     editing::actions::FormatParagraphs(*doc, {}, record);
 }
 
-void ExecuteObjectGroup(TCommandManager&, int32_t id)
-{
-    model::TDoc* doc = GetTargetDoc();
-    if (doc && id == 16112)
-        editing::actions::SplitTable(*doc);
-    RequestUIUpdate();
-}
-
 } // namespace shell

@@ -6,6 +6,7 @@
 #include "host/shell/Files.h"
 #include "model/TDoc.h"
 #include "model/TPar.h"
+#include "model/TShape.h"
 #include "model/TTableRow.h"
 #include "model/ContentStream.h"
 #include "platform/Services.h"
@@ -490,6 +491,25 @@ TEST_F(CommandHandlersTest, TheTypingAssistantTakesSelectionsOfAtMost63Character
     doc.SetSelection(0, 73, 0, 80, 0);
     Manager().Execute(864);
     EXPECT_EQ(language.Words, std::vector<std::u16string>{u"court"}) << "leading blanks dropped";
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(EditingCommandsTest, BehindTheTextThenInFrontLeavesNoBehindMark)
+{
+    model::TDoc& doc = Open("picture.rtf");
+    model::TShape* shape = doc.NewShape();
+    shape->Props().WrapType = 2;
+    doc.SelectedShapes() = {shape};
+    Manager().Execute(15084);
+    EXPECT_EQ(shape->Props().WrapType, 3);
+    EXPECT_EQ(shape->Props().GetProp(954), 1);
+    Manager().Execute(15085);
+    EXPECT_EQ(shape->Props().WrapType, 3);
+    EXPECT_FALSE(shape->Props().HasProp(954));
+    doc.SelectedShapes().clear();
 }
 
 } // namespace
