@@ -1,12 +1,17 @@
 // The object commands (15000 to 17999) this group runs so far: the wrapping and placement of the
-// selected shapes, and splitting a table.
+// selected shapes, splitting a table and its header rows.
 
 #include "shell/commands/CommandsInternal.h"
 
 #include "editing/Actions.h"
+#include "editing/Tables.h"
+#include "model/TCompoundFragment.h"
 #include "model/TDoc.h"
 #include "model/TShape.h"
+#include "model/TTableRow.h"
 #include "shell/TMainForm.h"
+
+#include <algorithm>
 
 namespace shell {
 
@@ -59,6 +64,57 @@ static void WrapSelectedShapes(model::TDoc& doc, int32_t id)
         editing::actions::SetShapeProperties(doc, shapes, props);
 }
 
+/// The rows the selection's ranges touch, each once in the table's order, or the caret's row.
+static std::vector<model::TTableRow*> TouchedRows(model::TDoc& doc)
+{
+    std::vector<model::TTableRow*> rows;
+    const auto take = [&](int32_t paragraph) {
+        if (!doc.IsInTable(paragraph))
+            return;
+        model::TTableRow* row = doc.TableRowOf(paragraph);
+        if (row && std::find(rows.begin(), rows.end(), row) == rows.end())
+            rows.push_back(row);
+    };
+    if (!doc.HasSelection()) {
+        take(doc.Caret.Paragraph);
+        return rows;
+    }
+    const model::TCompoundFragment& selection = doc.Selection();
+    for (int32_t i = 0; i < selection.GetCount(); ++i) {
+        const model::TDocRange& range = selection.GetRange(i);
+        for (int32_t p = range.Start.Paragraph; p <= range.End.Paragraph && p < doc.ParagraphCount(); ++p)
+            take(p);
+    }
+    return rows;
+}
+
+/// 16190: header rows on when the rows follow one another from the table's top (or from below a
+/// header row) and are not all header rows already; else off.
+static void ToggleHeaderRows(model::TDoc& doc)
+{
+    std::vector<model::TTableRow*> rows = TouchedRows(doc);
+    if (rows.empty())
+        return;
+    std::vector<model::TTableRow*> table;
+    model::TDocRange tableRange;
+    doc.TableRows(rows.front()->Record.RowRange.Start.Paragraph, table, tableRange);
+    const auto first = std::find(table.begin(), table.end(), rows.front());
+    const bool consecutive = first != table.end() && size_t(table.end() - first) >= rows.size() &&
+                             std::equal(rows.begin(), rows.end(), first);
+    const bool fromTop = first == table.begin() || (first != table.end() && (*(first - 1))->Record.HeaderRow);
+    const bool allHeaders = std::all_of(rows.begin(), rows.end(),
+                                        [](const model::TTableRow* row) { return row->Record.HeaderRow; });
+    const uint8_t flag = consecutive && fromTop && !allHeaders ? 1 : 0;
+    editing::TTableFormatRequest request;
+    request.Rows = rows;
+    for (model::TTableRow* row : rows) {
+        request.Records.push_back(row->Record);
+        request.Records.back().HeaderRow = flag;
+    }
+    request.FirstParagraph = rows.front()->Record.RowRange.Start.Paragraph;
+    editing::actions::FormatTableRows(doc, request);
+}
+
 void ExecuteObjectGroup(TCommandManager&, int32_t id)
 {
     model::TDoc* doc = GetTargetDoc();
@@ -67,6 +123,8 @@ void ExecuteObjectGroup(TCommandManager&, int32_t id)
             WrapSelectedShapes(*doc, id);
         else if (id == 16112)
             editing::actions::SplitTable(*doc);
+        else if (id == 16190)
+            ToggleHeaderRows(*doc);
     }
     RequestUIUpdate();
 }

@@ -513,3 +513,31 @@ TEST_F(EditingCommandsTest, BehindTheTextThenInFrontLeavesNoBehindMark)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(EditingCommandsTest, HeaderRowsGoOnFromTheTopAndOffAgain)
+{
+    model::TDoc& doc = Open("rows.rtf", "\\trowd\\cellx2000\\pard\\intbl un\\cell\\row"
+                                        "\\trowd\\cellx2000\\pard\\intbl deux\\cell\\row"
+                                        "\\trowd\\cellx2000\\pard\\intbl trois\\cell\\row\\pard fin");
+    // Each row: its cell's paragraph and its row end.
+    const auto header = [&doc](int32_t row) {
+        return doc.TableRowOf(row * 2)->Record.HeaderRow;
+    };
+    doc.SetSelection(0, 0, 2, 2, 0);
+    Manager().Execute(16190);
+    EXPECT_EQ(header(0), 1);
+    EXPECT_EQ(header(1), 1);
+    EXPECT_EQ(header(2), 0);
+    Manager().Execute(16190);
+    EXPECT_EQ(header(0), 0);
+    EXPECT_EQ(header(1), 0);
+
+    doc.Selection().Reset();
+    model::MakePosition(4, 1, doc.Caret);
+    Manager().Execute(16190);
+    EXPECT_EQ(header(2), 0) << "a middle row below no header row switches header rows off";
+}
+
+} // namespace
