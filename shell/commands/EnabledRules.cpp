@@ -62,6 +62,8 @@ enum class TCond : uint8_t {
     SeveralSelected,
     SelectedDeletable,
     InsertSelected,
+    /// A selected picture has more colours than the colour command (15050 to 15057) leaves.
+    MoreColorsThanCommandKeeps,
 };
 
 constexpr uint8_t NoReason = NoDisabledReason;
@@ -239,7 +241,7 @@ constexpr TRule CharacterRules[] = {
 constexpr TRule ObjectRules[] = {
     {15000, 15000, {{{C::HasDoc, 0}, {C::ShapesSelected, 83}}}},
     {15045, 15049, {{{C::HasDoc, 0}, {C::ShapesSelected, 83}}}},
-    {15050, 15057, {{{C::HasDoc, 0}, {C::ShapesSelected, 83}}}},
+    {15050, 15057, {{{C::HasDoc, 0}, {C::ShapesSelected, 83}, {C::MoreColorsThanCommandKeeps, 85}}}},
     {15081, 15105, {{{C::HasDoc, 0}, {C::ShapesSelected, 83}}}},
     {15500, 15500, {{{C::HasDoc, 0}, {C::NotHeaderFooter, 22}}}},
     {15600, 15600, {{{C::HasDoc, 0}, {C::NotHeaderFooter, 22}, {C::NoShapes, 104}}}},
@@ -318,6 +320,8 @@ static bool Holds(TCommandManager& manager, const TCommandContext& c, TCond test
         return c.SelectedDeletable;
     case C::InsertSelected:
         return c.InsertSelected;
+    case C::MoreColorsThanCommandKeeps:
+        return id >= 15050 && id <= 15057 && c.MostPictureColors > (1 << (id - 15049));
     case C::CanUndo:
         return c.CanUndo;
     case C::CanRedo:

@@ -7,6 +7,8 @@
 #include "model/DocTypes.h"
 #include "model/TCompoundFragment.h"
 #include "model/TDoc.h"
+#include "model/TDocGraphic.h"
+#include "model/TShape.h"
 #include "platform/settings/OptionRecords.h"
 #include "shell/DocProject.h"
 #include "shell/TDocDispatcher.h"
@@ -14,6 +16,8 @@
 #include "shell/commands/CommandServices.h"
 #include "shell/commands/CommandsInternal.h"
 #include "shell/commands/TCommandManager.h"
+
+#include <algorithm>
 
 namespace shell {
 
@@ -85,6 +89,7 @@ void BuildCommandContext(TCommandManager& manager, TCommandContext& context)
     if (!doc) {
         context.HasSelection = context.MultipleSelection = context.RowEndsOnly = context.OnRowEnds = false;
         context.SelectedShapes = 0;
+        context.MostPictureColors = 0;
         context.SelectionInTable = context.SelectionInNotes = context.EditingHeaderFooter = false;
         context.PrintPreview = context.NeedsSaving = context.IsClipCollector = false;
         context.CanUndo = context.CanRedo = context.HasFile = false;
@@ -102,6 +107,9 @@ void BuildCommandContext(TCommandManager& manager, TCommandContext& context)
                             : doc->Caret.Paragraph >= 0 && doc->Caret.Paragraph < doc->ParagraphCount() &&
                                   doc->IsRowEndMarker(doc->Caret.Paragraph);
     context.SelectedShapes = int32_t(doc->SelectedShapes().size());
+    context.MostPictureColors = 0;
+    for (model::TShape* shape : doc->SelectedShapes())
+        context.MostPictureColors = std::max(context.MostPictureColors, shape->Picture().ColorCount());
     context.SelectionInTable = doc->IsSelectionInTable();
     const model::TDocPosition start = doc->SelectionStartOrCaret();
     const model::TStory story = doc->StoryOfParagraph(start.Paragraph);

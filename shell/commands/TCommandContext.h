@@ -29,6 +29,8 @@ struct TCommandContext {
     /// The same, or the caret alone on such a mark.
     bool OnRowEnds = false;
     int32_t SelectedShapes = 0;
+    /// The most colours a selected picture has.
+    int32_t MostPictureColors = 0;
     bool SelectionInTable = false;
     bool SelectionInNotes = false;
     bool EditingHeaderFooter = false;

@@ -6,6 +6,7 @@
 #include "host/shell/Files.h"
 #include "model/TDoc.h"
 #include "model/TPar.h"
+#include "model/TDocGraphic.h"
 #include "model/TShape.h"
 #include "model/TTableRow.h"
 #include "model/ContentStream.h"
@@ -538,6 +539,24 @@ TEST_F(EditingCommandsTest, HeaderRowsGoOnFromTheTopAndOffAgain)
     model::MakePosition(4, 1, doc.Caret);
     Manager().Execute(16190);
     EXPECT_EQ(header(2), 0) << "a middle row below no header row switches header rows off";
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CommandHandlersTest, AColourCountCommandNeedsAPictureWithMoreColours)
+{
+    model::TDoc& doc = Open("colours.rtf");
+    model::TShape* shape = doc.NewShape();
+    doc.SelectedShapes() = {shape};
+    shape->Picture().SetColorCount(2);
+    EXPECT_FALSE(Manager().IsEnabled(15050));
+    EXPECT_EQ(Manager().GetDisabledReason(), 85);
+    shape->Picture().SetColorCount(5);
+    EXPECT_TRUE(Manager().IsEnabled(15051));
+    EXPECT_FALSE(Manager().IsEnabled(15052)) << "8 colours kept, 5 there";
+    doc.SelectedShapes().clear();
 }
 
 } // namespace
