@@ -238,8 +238,11 @@ int RunCorvalen(int argc, char** argv)
     InstallWindowServices();
 
     TRealProgramParts parts;
-    const int exitCode = RunProgram(parts, commandLine);
+    int exitCode = RunProgram(parts, commandLine);
     UninstallWindowServices();
+    // A copy started to print says whether every file printed.
+    if (exitCode == 0 && PrintingCommandLine() && CommandLinePrintFailed())
+        exitCode = 1;
     return exitCode;
 }
 

@@ -17,6 +17,7 @@
 #include "platform/settings/TOptionsHolder.h"
 #include "platform/system/RunningInstances.h"
 #include "platform/ui/TApp.h"
+#include "shell/ClipBanks.h"
 #include "shell/Commands.h"
 #include "shell/DocumentResources.h"
 #include "shell/ShellState.h"
@@ -230,6 +231,7 @@ void InstallShellServices()
     model::Services().Install(&modelShell);
     platform::Services().Install(&platformShell);
     files::Services().Install(&filesShell);
+    files::Services().Install(&ShellClipBanks());
     editing::Services().Install(&mainWindow);
     docwindow::Services().Install(&docWindows);
 }

@@ -9,6 +9,7 @@ struct TRunFlags {
     bool Terminating = false;
     bool Emergency = false;
     bool PrintingCommandLine = false;
+    bool CommandLinePrintFailed = false;
     bool ClosingForDriveRemoval = false;
     bool DriveRemoved = false;
     int64_t LastCommandTime = 0;
@@ -44,6 +45,14 @@ bool PrintingCommandLine()
 void SetPrintingCommandLine(bool on)
 {
     Flags().PrintingCommandLine = on;
+}
+bool CommandLinePrintFailed()
+{
+    return Flags().CommandLinePrintFailed;
+}
+void SetCommandLinePrintFailed()
+{
+    Flags().CommandLinePrintFailed = true;
 }
 bool ClosingForDriveRemoval()
 {

@@ -23,6 +23,9 @@ void SetHandlingEmergency(bool on);
 /// This copy was started to print the files of its command line.
 bool PrintingCommandLine();
 void SetPrintingCommandLine(bool on);
+/// A file of that command line was not printed: the program ends with exit code 1.
+bool CommandLinePrintFailed();
+void SetCommandLinePrintFailed();
 /// The program closes because its medium is going, and the medium went.
 bool ClosingForDriveRemoval();
 bool DriveRemoved();

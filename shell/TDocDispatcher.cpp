@@ -509,8 +509,11 @@ void TDocDispatcher::OfferRecoveryCopies(const std::vector<std::u16string>& file
     if (openMode != 2)
         ReopenPreviousDocuments();
     for (const std::u16string& file : files)
-        if (!OpenPath(file))
+        if (!OpenPath(file)) {
+            if (openMode == 2)
+                SetCommandLinePrintFailed();
             break;
+        }
     if (openMode == 2) {
         for (TDoc* doc : std::vector<TDoc*>(m_open)) {
             Activate(*doc);

@@ -11,6 +11,7 @@
 #include "model/TDoc.h"
 #include "platform/system/MessageBoxes.h"
 #include "platform/system/AppFolders.h"
+#include "shell/Printing.h"
 #include "shell/ShellState.h"
 #include "shell/TDocDispatcher.h"
 #include "shell/TMainForm.h"
@@ -197,6 +198,10 @@ void ExecuteFileGroup(TCommandManager& manager, int32_t id)
     case 180:
         if (target)
             files::SaveCommand(*target);
+        break;
+    case 280:
+        if (target)
+            PrintDocumentCommand(*target);
         break;
     case 220:
         if (dispatcher)

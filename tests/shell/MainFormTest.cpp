@@ -94,7 +94,22 @@ TEST_F(MainFormTest, AHandedOverFileOpensAndAFileToPrintThatWasOpenStaysOpen)
     const std::u16string file = MakeFile("lettre.rtf");
     EXPECT_EQ(m_main->AnswerRequest(TInstanceRequest::OpenFile, file), 1);
     ASSERT_EQ(Dispatcher().OpenDocuments().size(), 1u);
+    // The print command shows the dialog "Imprimer"; the user cancels it.
+    int dialogs = 0;
+    const auto idle = platform::App().OnIdle;
+    platform::App().OnIdle = [&] {
+        if (idle)
+            idle();
+        platform::TForm* form = platform::App().ActiveForm();
+        if (form && std::string_view(form->ClassName()) == "TPrintDlg" && form->ModalResult() == 0) {
+            ++dialogs;
+            form->SetModalResult(platform::modalresult::mrCancel);
+            host::PostMessage(form->Handle(), host::WM_NULL, 0, 0);
+        }
+    };
     EXPECT_EQ(m_main->AnswerRequest(TInstanceRequest::OpenAndPrint, file), 1);
+    platform::App().OnIdle = idle;
+    EXPECT_EQ(dialogs, 1);
     EXPECT_EQ(Dispatcher().OpenDocuments().size(), 1u) << "only what the request opened is closed";
     EXPECT_EQ(m_main->AnswerRequest(TInstanceRequest::OpenFile, u"relatif.rtf"), 0);
     EXPECT_EQ(m_main->AnswerRequest(TInstanceRequest::OpenFile, u"/" + std::u16string(1100, u'a')), 0);
