@@ -57,6 +57,7 @@ enum class TCond : uint8_t {
     NotFullScreenUnlessToolbars,
     Enabled6071,
     Enabled6500,
+    ControlBoardShown,
     SpotlightOn,
     /// More than one document is selected on the document bar.
     SeveralSelected,
@@ -182,7 +183,7 @@ constexpr TRule ViewRules[] = {
     {6420, 6479, {}},
     {6500, 6500, {{{C::HasDoc, 0}, {C::NotPreview, 24}}}},
     {6501, 6502, {}},
-    {6505, 6507, {{{C::Never, NoReason}, {C::Enabled6500, NoReason}}}},
+    {6505, 6507, {{{C::ControlBoardShown, NoReason}, {C::Enabled6500, NoReason}}}},
     {6550, 6583, {{{C::Never, NoReason}}}},
     {7000, 7000, {}},
     {7300, 8000, {{{C::HasDoc, 0}, {C::HeaderFooter, 89}}}},
@@ -364,6 +365,8 @@ static bool Holds(TCommandManager& manager, const TCommandContext& c, TCond test
         return manager.IsEnabled(6071);
     case C::Enabled6500:
         return manager.IsEnabled(6500);
+    case C::ControlBoardShown:
+        return c.ControlBoardShown;
     case C::SpotlightOn:
         return c.Target && c.Target->IsSpotlightActive();
     }

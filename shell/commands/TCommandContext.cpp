@@ -64,6 +64,11 @@ void BuildCommandContext(TCommandManager& manager, TCommandContext& context)
     context.EditFlags = platform::EditOptions().Flags;
     context.ViewFlags = platform::ViewOptions().Flags;
     context.GeneralFlags = platform::GeneralOptions().Flags;
+    const platform::TViewOptions& view = platform::ViewOptions();
+    context.ControlBoardShown = view.ControlBoard[0] != 0;
+    context.BoardPlacement = view.ControlBoard[1];
+    context.DisabledBoardPages = view.DisCBTabs;
+    context.SecondBoardPages = view.CBTabs2;
     context.MainWindowEnabled = !GetMainForm() || GetMainForm()->Enabled();
     context.ProjectOpen = dispatcher && dispatcher->Project();
 

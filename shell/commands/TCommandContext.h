@@ -69,6 +69,11 @@ struct TCommandContext {
     uint32_t EditFlags = 0;
     uint32_t ViewFlags = 0;
     uint32_t GeneralFlags = 0;
+    /// The control board: shown, placement (2: two boards), and the page sets (bit per page).
+    bool ControlBoardShown = false;
+    uint8_t BoardPlacement = 0;
+    int32_t DisabledBoardPages = 0;
+    int32_t SecondBoardPages = 0;
 };
 
 /// Fills the context from the program's state now.

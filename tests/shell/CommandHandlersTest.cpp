@@ -560,3 +560,60 @@ TEST_F(CommandHandlersTest, AColourCountCommandNeedsAPictureWithMoreColours)
 }
 
 } // namespace
+
+TEST_F(CommandHandlersTest, ControlBoardPagesMoveBetweenTheBoardsAndBoardOneIsNeverLeftEmpty)
+{
+    constexpr int32_t all = (1 << 11) - 1;
+    platform::TViewOptions& view = platform::ViewOptions();
+    Open("board.rtf");
+
+    // Every other page disabled, the inserts page shown on board 1: hiding it enables page 0.
+    view.ControlBoard = {1, 0};
+    view.DisCBTabs = all & ~(1 << 10);
+    view.CBTabs2 = 0;
+    view.CBTab = 10;
+    EXPECT_EQ(Manager().GetChecked(6430), shell::Checked::Yes);
+    Manager().Execute(6430);
+    EXPECT_EQ(view.DisCBTabs, all & ~1);
+    EXPECT_EQ(view.CBTab & 0xFFFF, 0);
+    EXPECT_EQ(Manager().GetChecked(6420), shell::Checked::Yes);
+    EXPECT_EQ(Manager().GetChecked(6430), shell::Checked::No);
+
+    // Board 1 shows only page 5: moving it to board 2 gives board 2 up.
+    view.ControlBoard = {1, 2};
+    view.DisCBTabs = all & ~((1 << 5) | (1 << 3));
+    view.CBTabs2 = 1 << 3;
+    view.CBTab = (3 << 16) | 5;
+    EXPECT_EQ(Manager().GetChecked(6453), shell::Checked::Yes);
+    Manager().Execute(6455);
+    EXPECT_EQ(view.ControlBoard[1], 1);
+    EXPECT_EQ(view.CBTabs2, 0);
+    EXPECT_EQ(view.CBTab & 0xFFFF, 5);
+    EXPECT_EQ(Manager().GetChecked(6506), shell::Checked::Yes);
+
+    // Two boards with no disabled page: the five highest pages but board 1's go to board 2.
+    view.ControlBoard = {1, 0};
+    view.DisCBTabs = 0;
+    view.CBTabs2 = 0;
+    view.CBTab = 8;
+    ASSERT_TRUE(Manager().IsEnabled(6507));
+    Manager().Execute(6507);
+    EXPECT_EQ(view.ControlBoard[1], 2);
+    EXPECT_EQ(view.CBTabs2, (1 << 10) | (1 << 9) | (1 << 7) | (1 << 6) | (1 << 5));
+    EXPECT_EQ(view.CBTab & 0xFFFF, 8);
+    EXPECT_EQ(Manager().GetChecked(6428), shell::Checked::Yes);
+    EXPECT_EQ(Manager().GetChecked(6460), shell::Checked::Yes);
+
+    // Closing the left board keeps board 2's pages, alone, on the one board left.
+    const int second = (view.CBTab >> 16) & 0xFFFF;
+    Manager().Execute(6501);
+    EXPECT_EQ(view.ControlBoard[1], 1);
+    EXPECT_EQ(view.DisCBTabs, all & ~((1 << 10) | (1 << 9) | (1 << 7) | (1 << 6) | (1 << 5)));
+    EXPECT_EQ(view.CBTab & 0xFFFF, second);
+
+    // A hidden board refuses its placements.
+    Manager().Execute(6500);
+    EXPECT_EQ(view.ControlBoard[0], 0);
+    EXPECT_FALSE(Manager().IsEnabled(6505));
+    EXPECT_EQ(Manager().GetChecked(6500), shell::Checked::No);
+}
