@@ -51,6 +51,8 @@ void ExecuteHelpGroup(TCommandManager& manager, int32_t id);
 void SetZoom(model::TDoc& doc, const TZoomArg& zoom);
 void StepZoom(model::TDoc& doc, const TZoomStepArg& step);
 /// One character attribute on the target's selection, or in the armed painter's record.
+/// Applies the style of that name (case ignored), offering to create it from the selection's formats.
+void ApplyStyleByName(TCommandManager& manager, model::TDoc& doc, std::u16string_view name);
 void ApplyCharacterAttribute(TCommandManager& manager, int32_t id, int attribute, int32_t value);
 
 /// The document holds its own file open (not new, read-only, opened as a copy, recovered or a clip

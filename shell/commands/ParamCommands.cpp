@@ -32,6 +32,10 @@ void ExecuteParamCommand(TCommandManager& manager, int32_t id, const TCommandArg
         if (const auto* step = std::get_if<TZoomStepArg>(&argument); step && doc)
             StepZoom(*doc, *step);
         break;
+    case 209050:
+        if (const auto* name = std::get_if<std::u16string>(&argument); name && doc)
+            ApplyStyleByName(manager, *doc, *name);
+        break;
     case 212200:
         if (const auto* size = std::get_if<int32_t>(&argument))
             ApplyCharacterAttribute(manager, id, model::CharAttr::Size, *size);

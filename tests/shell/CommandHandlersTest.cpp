@@ -8,6 +8,7 @@
 #include "model/TPar.h"
 #include "model/TDocGraphic.h"
 #include "model/TShape.h"
+#include "model/TStyle.h"
 #include "model/TTableRow.h"
 #include "model/ContentStream.h"
 #include "platform/Services.h"
@@ -616,4 +617,43 @@ TEST_F(CommandHandlersTest, ControlBoardPagesMoveBetweenTheBoardsAndBoardOneIsNe
     EXPECT_EQ(view.ControlBoard[0], 0);
     EXPECT_FALSE(Manager().IsEnabled(6505));
     EXPECT_EQ(Manager().GetChecked(6500), shell::Checked::No);
+}
+
+TEST_F(EditingCommandsTest, AStyleByNameIsFoundWhateverItsCaseOrMadeFromTheSelectionWhenTheUserAgrees)
+{
+    model::TDoc& doc = Open("styles.rtf", "{\\stylesheet{\\s0 Normal;}{\\s1 Titre 1;}}{\\b Bonjour}");
+    const int32_t heading = doc.Styles().Find(u"Titre 1");
+    ASSERT_GE(heading, 0);
+    auto styleOfFirst = [&doc] {
+        return int32_t(doc.Paragraph(0)->Format().Style);
+    };
+
+    Boxes.Texts.clear();
+    Manager().ExecuteParam(209050, std::u16string(u"titre 1"));
+    EXPECT_TRUE(Boxes.Texts.empty()) << "an existing style is applied unasked";
+    EXPECT_EQ(styleOfFirst(), heading);
+
+    const int32_t count = doc.Styles().Count();
+    Boxes.Answers = {platform::ModalResult::No};
+    Manager().ExecuteParam(209050, std::u16string(u"Mon style"));
+    ASSERT_EQ(Boxes.Texts.size(), 1u);
+    EXPECT_NE(Boxes.Texts[0].find("\"Mon style\" ne se trouve pas"), std::string::npos) << Boxes.Texts[0];
+    EXPECT_EQ(doc.Styles().Count(), count) << "refused: no style made";
+    EXPECT_EQ(styleOfFirst(), heading);
+
+    Boxes.Answers = {platform::ModalResult::Yes};
+    Manager().ExecuteParam(209050, std::u16string(u"Mon style"));
+    const int32_t made = doc.Styles().Find(u"mon style");
+    ASSERT_GE(made, 0);
+    EXPECT_EQ(doc.Styles().Count(), count + 1);
+    EXPECT_EQ(doc.Styles().At(made).BasedOn, heading);
+    EXPECT_EQ(styleOfFirst(), made);
+    Manager().Execute(3840);
+    EXPECT_EQ(doc.Styles().Count(), count) << "one undo takes the new style away";
+    EXPECT_EQ(styleOfFirst(), heading);
+
+    Boxes.Texts.clear();
+    Manager().ExecuteParam(209050, std::u16string());
+    ASSERT_EQ(Boxes.Texts.size(), 1u);
+    EXPECT_EQ(Boxes.Texts[0], "Cette valeur ne peut pas être vide");
 }
