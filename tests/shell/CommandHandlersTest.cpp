@@ -657,3 +657,28 @@ TEST_F(EditingCommandsTest, AStyleByNameIsFoundWhateverItsCaseOrMadeFromTheSelec
     ASSERT_EQ(Boxes.Texts.size(), 1u);
     EXPECT_EQ(Boxes.Texts[0], "Cette valeur ne peut pas être vide");
 }
+
+TEST_F(EditingCommandsTest, APageBreakInATableSplitsTheTableFirst)
+{
+    model::TDoc& doc = Open("table.rtf", "\\trowd\\cellx2000\\pard\\intbl un\\cell\\row"
+                                         "\\trowd\\cellx2000\\pard\\intbl deux\\cell\\row\\pard fin");
+    int32_t second = -1;
+    for (int32_t p = 0; p < doc.ParagraphCount(); ++p)
+        if (Text(doc, p).starts_with(u"deux"))
+            second = p;
+    ASSERT_GE(second, 0);
+    PlaceCaret(doc, second, 0);
+    Manager().Execute(3002);
+    int32_t breakAt = -1;
+    for (int32_t p = 0; p < doc.ParagraphCount(); ++p)
+        if (Text(doc, p) == u"|¶")
+            breakAt = p;
+    ASSERT_GE(breakAt, 0) << "the break stands in a paragraph of its own";
+    EXPECT_FALSE(doc.IsInTable(breakAt)) << "between the two pieces of the table";
+    EXPECT_TRUE(doc.IsInTable(breakAt - 1));
+    // The split leaves a paragraph between the pieces, into which the break went.
+    ASSERT_LT(breakAt + 2, doc.ParagraphCount());
+    EXPECT_EQ(Text(doc, breakAt + 1), u"¶");
+    EXPECT_TRUE(doc.IsInTable(breakAt + 2));
+    EXPECT_TRUE(Text(doc, breakAt + 2).starts_with(u"deux"));
+}
