@@ -225,6 +225,8 @@ uint8_t TestChecked(TCommandManager& manager, const TCommandContext& c, int32_t 
     }
     if (id >= 6450 && id <= 6465)
         return bit(uint32_t(c.SecondBoardPages), id - 6450);
+    if (id >= 6520 && id <= 6528)
+        return c.DocMapLevels == id - 6520 ? Checked::Yes : Checked::No;
     if (id >= 6505 && id <= 6507)
         return c.BoardPlacement == id - 6505 ? Checked::Yes : Checked::No;
     if (id >= 6170 && id <= 6174 && c.Target) {

@@ -69,6 +69,7 @@ void BuildCommandContext(TCommandManager& manager, TCommandContext& context)
     context.BoardPlacement = view.ControlBoard[1];
     context.DisabledBoardPages = view.DisCBTabs;
     context.SecondBoardPages = view.CBTabs2;
+    context.DocMapLevels = view.DocMapLvls;
     context.MainWindowEnabled = !GetMainForm() || GetMainForm()->Enabled();
     context.ProjectOpen = dispatcher && dispatcher->Project();
 

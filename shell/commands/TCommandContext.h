@@ -74,6 +74,8 @@ struct TCommandContext {
     uint8_t BoardPlacement = 0;
     int32_t DisabledBoardPages = 0;
     int32_t SecondBoardPages = 0;
+    /// The heading levels the document map shows.
+    int32_t DocMapLevels = 0;
 };
 
 /// Fills the context from the program's state now.

@@ -2,11 +2,14 @@
 
 #include "shell/commands/CommandsInternal.h"
 
+#include "editing/Sections.h"
+#include "model/DocServices.h"
+#include "model/Services.h"
 #include "model/TDoc.h"
 #include "platform/settings/ColorModes.h"
 #include "platform/settings/OptionRecords.h"
+#include "shell/TDocDispatcher.h"
 #include "shell/TMainForm.h"
-#include "shell/commands/CommandServices.h"
 
 #include <algorithm>
 
@@ -129,6 +132,39 @@ void CloseControlBoard(TCommandManager& manager, platform::TViewOptions& view, b
     platform::ValidateControlBoardPages(view);
 }
 
+/// Shows or hides white space between pages (8110) and lays every open document out again.
+void ToggleWhiteSpace()
+{
+    platform::ViewOptions().Flags ^= 0x8;
+    if (const TDocDispatcher* dispatcher = GetDocDispatcher())
+        for (model::TDoc* open : dispatcher->OpenDocuments())
+            model::Services().View().RelayoutAll(*open);
+    RequestUIUpdate();
+}
+
+/// The view flag each of these commands toggles.
+uint32_t ToggledViewFlag(int32_t id)
+{
+    switch (id) {
+    case 6131:
+        return 0x80;
+    case 6132:
+        return 0x400;
+    case 6133:
+        return 0x800;
+    case 6134:
+        return 0x8000;
+    case 6135:
+        return 0x10000;
+    case 6141:
+        return 0x20000;
+    case 6510:
+        return 0x200;
+    default:
+        return 0;
+    }
+}
+
 } // namespace
 
 void ExecuteViewGroup(TCommandManager& manager, int32_t id)
@@ -141,7 +177,28 @@ void ExecuteViewGroup(TCommandManager& manager, int32_t id)
             manager.ExecuteParam(206200, TZoomStepArg{id == 6196, false, 0, 0, 10});
         break;
     case 7200:
-        CommandServices().ToolDialogs().ShowGoTo(-1);
+    case 7410:
+        if (!doc)
+            break;
+        if (platform::ViewOptions().Flags & 0x8)
+            ToggleWhiteSpace();
+        editing::SwitchHeaderFooterMode(*doc, nullptr, 0);
+        RequestUIUpdate();
+        break;
+    case 8110:
+        ToggleWhiteSpace();
+        break;
+    case 8100:
+    case 8101:
+    case 8102:
+        if (!doc)
+            break;
+        // Headers and footers are edited in the page layout only.
+        if (id != 8101 && editing::IsEditingHeaderFooter(*doc))
+            editing::SwitchHeaderFooterMode(*doc, nullptr, 0);
+        doc->SetViewMode(id == 8100   ? model::TViewMode::DraftPartial
+                         : id == 8101 ? model::TViewMode::PageLayout
+                                      : model::TViewMode::Draft);
         break;
     case 7000:
         manager.SetFullScreen(!manager.IsFullScreen());
@@ -162,12 +219,14 @@ void ExecuteViewGroup(TCommandManager& manager, int32_t id)
         PlaceControlBoards(platform::ViewOptions(), uint8_t(id - 6505));
         RequestUIUpdate();
         break;
-    case 6510:
-        platform::ViewOptions().Flags ^= 0x200;
-        RequestUIUpdate();
-        break;
     default:
-        if (id >= 6420 && id <= 6430) {
+        if (const uint32_t flag = ToggledViewFlag(id)) {
+            platform::ViewOptions().Flags ^= flag;
+            RequestUIUpdate();
+        } else if (id >= 6520 && id <= 6528) {
+            platform::ViewOptions().DocMapLvls = id - 6520;
+            RequestUIUpdate();
+        } else if (id >= 6420 && id <= 6430) {
             ToggleFirstBoardPage(platform::ViewOptions(), id - 6420);
             RequestUIUpdate();
         } else if (id >= 6450 && id <= 6460) {

@@ -682,3 +682,44 @@ TEST_F(EditingCommandsTest, APageBreakInATableSplitsTheTableFirst)
     EXPECT_TRUE(doc.IsInTable(breakAt + 2));
     EXPECT_TRUE(Text(doc, breakAt + 2).starts_with(u"deux"));
 }
+
+TEST_F(EditingCommandsTest, ViewCommandsToggleTheirOptionAndTheirCheckedStateFollows)
+{
+    model::TDoc& doc = Open("view.rtf");
+    platform::TViewOptions& view = platform::ViewOptions();
+    struct TCase {
+        int32_t Id;
+        uint32_t Flag;
+    };
+    for (const TCase& c : {TCase{6131, 0x80}, TCase{6132, 0x400}, TCase{6134, 0x8000}, TCase{6135, 0x10000},
+                           TCase{6141, 0x20000}, TCase{6510, 0x200}}) {
+        SCOPED_TRACE(c.Id);
+        const uint32_t before = view.Flags;
+        Manager().Execute(c.Id);
+        EXPECT_EQ(view.Flags, before ^ c.Flag);
+        EXPECT_EQ(Manager().GetChecked(c.Id),
+                  (view.Flags & c.Flag) ? shell::Checked::Yes : shell::Checked::No);
+        Manager().Execute(c.Id);
+        EXPECT_EQ(view.Flags, before);
+    }
+
+    Manager().Execute(6523);
+    EXPECT_EQ(view.DocMapLvls, 3);
+    EXPECT_EQ(Manager().GetChecked(6523), shell::Checked::Yes);
+    EXPECT_EQ(Manager().GetChecked(6528), shell::Checked::No);
+
+    // Headers and footers: in and out again; a draft view leaves them.
+    view.Flags |= 0x8;
+    Manager().Execute(7200);
+    EXPECT_EQ(view.Flags & 0x8, 0u) << "white space comes back first";
+    EXPECT_EQ(Manager().GetChecked(7200), shell::Checked::Yes);
+    Manager().Execute(7410);
+    EXPECT_EQ(Manager().GetChecked(7200), shell::Checked::No);
+    Manager().Execute(7200);
+    Manager().Execute(8102);
+    EXPECT_EQ(doc.GetViewMode(), model::TViewMode::Draft);
+    EXPECT_EQ(Manager().GetChecked(7200), shell::Checked::No);
+    EXPECT_EQ(Manager().GetChecked(8102), shell::Checked::Yes);
+    Manager().Execute(8101);
+    EXPECT_EQ(doc.GetViewMode(), model::TViewMode::PageLayout);
+}
