@@ -176,6 +176,15 @@ void ExecuteViewGroup(TCommandManager& manager, int32_t id)
         if (doc)
             manager.ExecuteParam(206200, TZoomStepArg{id == 6196, false, 0, 0, 10});
         break;
+    case 6170:
+    case 6171:
+    case 6172:
+    case 6173:
+        manager.ExecuteParam(206100, TZoomArg{100, uint8_t(id - 6169)});
+        break;
+    case 6174:
+        manager.ExecuteParam(206100, TZoomArg{100, 0});
+        break;
     case 7200:
     case 7410:
         if (!doc)

@@ -722,4 +722,13 @@ TEST_F(EditingCommandsTest, ViewCommandsToggleTheirOptionAndTheirCheckedStateFol
     EXPECT_EQ(Manager().GetChecked(8102), shell::Checked::Yes);
     Manager().Execute(8101);
     EXPECT_EQ(doc.GetViewMode(), model::TViewMode::PageLayout);
+
+    // The zoom presets: a fit mode, then 100 %.
+    Manager().Execute(6172);
+    EXPECT_EQ(Manager().GetChecked(6172), shell::Checked::Yes);
+    EXPECT_EQ(Manager().GetChecked(6174), shell::Checked::No);
+    Manager().Execute(6174);
+    EXPECT_EQ(doc.Zoom(), 100);
+    EXPECT_EQ(Manager().GetChecked(6174), shell::Checked::Yes);
+    EXPECT_EQ(Manager().GetChecked(6172), shell::Checked::No);
 }
