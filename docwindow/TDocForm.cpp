@@ -412,7 +412,8 @@ void TDocForm::ReleaseBackBufferContext()
 
 void TDocForm::PaintWindow(host::TDeviceContext* dc)
 {
-    if (!IsReady())
+    // A document being printed is laid out for the printer: the window keeps what it showed.
+    if (!IsReady() || m_doc->GetStateFlag(model::TStateFlag::BeingPrinted))
         return;
     layout::ProgramViewPainter().PaintView(*m_doc, dc, nullptr);
     DrawComposition(dc);

@@ -12,6 +12,7 @@
 #include "host/base/Utf.h"
 #include "model/TDoc.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
@@ -140,6 +141,14 @@ void TClipCollector::Remove(size_t index)
     std::error_code error;
     std::filesystem::remove(std::filesystem::path(m_clips[index].File), error);
     m_clips.erase(m_clips.begin() + std::ptrdiff_t(index));
+}
+
+void TClipCollector::MoveToEnd(size_t index)
+{
+    if (index >= m_clips.size())
+        return;
+    std::rotate(m_clips.begin() + std::ptrdiff_t(index), m_clips.begin() + std::ptrdiff_t(index) + 1,
+                m_clips.end());
 }
 
 bool TClipCollector::PasteInto(model::TDoc& doc, const std::vector<size_t>& which)

@@ -33,6 +33,8 @@ public:
     const TCollectedClip& Clip(size_t index) const { return m_clips[index]; }
     /// Forgets a clip and removes its file; an index past the end does nothing.
     void Remove(size_t index);
+    /// Makes a clip the last one (the newest); an index past the end does nothing.
+    void MoveToEnd(size_t index);
     /// Pastes the clips `which` (every clip when empty) one after another at
     /// the caret of `doc`, as one operation undone at once. False when no
     /// clip was pasted; an index past the end is skipped.

@@ -83,6 +83,25 @@ private:
 /// text/x-moz-url (as a dragged web link) and the private markers.
 std::vector<std::pair<int32_t, std::string>>
 MapClipboardItems(const std::vector<host::TClipboardItem>& items);
+/// The clipboard as one reading of its MIME items (`MapClipboardItems`): opening
+/// and closing change nothing. The shell's manager over the system clipboard takes
+/// a new reading at each Open; the shell looks at a reading before it keeps it.
+class TClipboardSnapshot : public TClipboardManager {
+public:
+    TClipboardSnapshot() = default;
+    explicit TClipboardSnapshot(const std::vector<host::TClipboardItem>& items) { Take(items); }
+    void Take(const std::vector<host::TClipboardItem>& items);
+    bool Open() override { return true; }
+    void Close() override {}
+    std::vector<int32_t> Formats() const override;
+    bool GetData(int32_t format, std::string& out) const override;
+    /// A dragged link counts as a pending drop's file group.
+    bool HasPendingDataObject() const override;
+    void SetText(std::u16string_view text) override;
+
+protected:
+    std::vector<std::pair<int32_t, std::string>> m_formats;
+};
 
 /// The clipboard's classification: 0 nothing, 1 text, 2 rich text, 3 HTML, 4 picture, 5 files.
 int ClassifyClipboard(const TClipboardManager& clipboard);

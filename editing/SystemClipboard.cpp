@@ -164,4 +164,41 @@ std::vector<std::pair<int32_t, std::string>> MapClipboardItems(const std::vector
     return formats;
 }
 
+void TClipboardSnapshot::Take(const std::vector<host::TClipboardItem>& items)
+{
+    m_formats = MapClipboardItems(items);
+}
+
+std::vector<int32_t> TClipboardSnapshot::Formats() const
+{
+    std::vector<int32_t> formats;
+    for (const auto& entry : m_formats)
+        formats.push_back(entry.first);
+    return formats;
+}
+
+bool TClipboardSnapshot::GetData(int32_t format, std::string& out) const
+{
+    for (const auto& entry : m_formats)
+        if (entry.first == format) {
+            out = entry.second;
+            return true;
+        }
+    out.clear();
+    return false;
+}
+
+bool TClipboardSnapshot::HasPendingDataObject() const
+{
+    for (const auto& entry : m_formats)
+        if (entry.first == ClipFormat::FileGroupDescriptor)
+            return true;
+    return false;
+}
+
+void TClipboardSnapshot::SetText(std::u16string_view text)
+{
+    host::WriteSystemClipboard({{"text/plain;charset=utf-8", host::Utf16ToUtf8(text)}});
+}
+
 } // namespace editing

@@ -17,6 +17,7 @@
 #include "model/Services.h"
 #include "model/TDoc.h"
 #include "platform/system/MessageBoxes.h"
+#include "platform/system/AppFolders.h"
 #include "platform/system/TempFiles.h"
 
 #include <cerrno>
@@ -41,6 +42,9 @@ struct TSaveState {
     off_t Size = 0;
     int64_t ModifiedNs = 0;
     std::u16string RecoveryFile;
+    /// Holds a lock on the recovery copy while the document lives: another running copy of the
+    /// program sees the copy in use and neither offers nor deletes it.
+    int RecoveryLock = -1;
 };
 } // namespace
 
@@ -129,13 +133,50 @@ static void ReopenFile(TDoc& doc)
     RecordFileIdentity(doc);
 }
 
+static void UnlockRecoveryFile(TSaveState& state)
+{
+    if (state.RecoveryLock >= 0)
+        ::close(state.RecoveryLock);
+    state.RecoveryLock = -1;
+}
+
+/// Locks the recovery copy as it is now (each write replaces the file).
+static void LockRecoveryFile(TSaveState& state)
+{
+    UnlockRecoveryFile(state);
+    state.RecoveryLock = ::open(host::Utf16ToUtf8(state.RecoveryFile).c_str(), O_RDWR | O_CLOEXEC);
+    if (state.RecoveryLock < 0)
+        return;
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    (void)::fcntl(state.RecoveryLock, F_OFD_SETLK, &lock);
+}
+
 static void ForgetRecoveryFile(TDoc& doc)
 {
     TSaveState& state = StateOf(doc);
+    UnlockRecoveryFile(state);
     if (!state.RecoveryFile.empty())
         ::unlink(host::Utf16ToUtf8(state.RecoveryFile).c_str());
     state.RecoveryFile.clear();
     doc.AutoSaveUndoIndex = int32_t(0x80000000);
+}
+
+void AdoptRecoveryFile(const TDoc& doc, const std::u16string& file)
+{
+    TSaveState& state = StateOf(doc);
+    state.RecoveryFile = file;
+    LockRecoveryFile(state);
+}
+
+void ReleaseRecoveryFile(TDoc& doc, bool keepFile)
+{
+    if (keepFile)
+        UnlockRecoveryFile(StateOf(doc));
+    else
+        ForgetRecoveryFile(doc);
+    SaveStates().erase(doc.ConstructionNumber());
 }
 
 static int SaveWhole(TDoc& doc, int32_t format, uint8_t flags)
@@ -466,6 +507,12 @@ bool WriteRecoveryCopy(TDoc& doc)
     TSaveState& state = StateOf(doc);
     if (!doc.IsModified() && state.RecoveryFile.empty())
         return false;
+    // A copy whose folder went away (the program's medium was removed) is written anew elsewhere.
+    if (!state.RecoveryFile.empty() &&
+        !platform::FolderExists(state.RecoveryFile.substr(0, state.RecoveryFile.rfind(u'/') + 1))) {
+        UnlockRecoveryFile(state);
+        state.RecoveryFile.clear();
+    }
     const bool first = state.RecoveryFile.empty();
     const std::u16string recovery = first ? platform::NewTempFileName(u".cvb") : state.RecoveryFile;
     const std::u16string oldName = doc.FileName;
@@ -485,6 +532,7 @@ bool WriteRecoveryCopy(TDoc& doc)
     if (result != SaveResult::Saved)
         return false;
     state.RecoveryFile = recovery;
+    LockRecoveryFile(state);
     doc.AutoSaveUndoIndex = doc.UndoIndex;
     Services().Shell().PlaySoundEvent(2065);
     return true;

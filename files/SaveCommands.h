@@ -34,6 +34,12 @@ int WriteToFile(model::TDoc& doc, const std::u16string& fileName, uint32_t optio
 bool WriteRecoveryCopy(model::TDoc& doc);
 /// The document's recovery file, empty when it has none.
 std::u16string RecoveryFileOf(const model::TDoc& doc);
+/// A document restored from a recovery copy keeps that file as its own recovery
+/// copy: later copies rewrite it, and it goes when the document goes.
+void AdoptRecoveryFile(const model::TDoc& doc, const std::u16string& file);
+/// The document goes: its recovery copy is deleted, or with `keepFile` only let go (it stays for the
+/// next start, as when the program's medium went away).
+void ReleaseRecoveryFile(model::TDoc& doc, bool keepFile = false);
 
 /// Remembers the identity of the document's file (device, inode, size, time)
 /// after a load or a save; Save asks before it writes over a file that another

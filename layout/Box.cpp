@@ -4,6 +4,7 @@
 
 #include "host/base/MemoryStatus.h"
 #include "host/base/Numeric.h"
+#include "host/gdi/GdiTypes.h"
 #include "layout/DocLayout.h"
 #include "layout/LayoutState.h"
 #include "model/ContentStream.h"
@@ -601,12 +602,7 @@ int32_t TBox::CellBackgroundColor()
     if (color == None || !Doc || !Doc->IsParagraphDimmed(cell->CellRange.Start.Paragraph))
         return color;
     // Lightened halfway to white, as dimmed text is.
-    // FIXME: take the picture helpers' LightenColor once they exist.
-    const uint32_t c = uint32_t(color);
-    auto lighten = [](uint32_t channel) {
-        return (channel + 255) / 2;
-    };
-    return int32_t(lighten(c & 0xFF) | (lighten((c >> 8) & 0xFF) << 8) | (lighten((c >> 16) & 0xFF) << 16));
+    return int32_t(host::LightenColor(host::TColorRef(color), 5));
 }
 
 void TCellBox::GetEdges(int32_t& left, int32_t& right) const

@@ -182,6 +182,8 @@ enum class TStateFlag : uint8_t {
     LoadingTemplate = 187, // the document is a format's template being opened
     // A table-format request repairs the table after applying its records.
     RepairAfterFormat = 188,
+    // A print job lays the document out and paints it: background work leaves it alone.
+    BeingPrinted = 189,
 };
 
 /// Kinds of undo operations: what the Undo and Redo commands name ("Annulation

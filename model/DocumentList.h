@@ -14,6 +14,8 @@ class TShape;
 /// application's exception handler reads them.
 int CriticalChangeDepth();
 TDoc* CriticalChangeDocument();
+/// After an error in a change: the depth goes back to 0 and no document is marked.
+void ResetCriticalChanges();
 
 /// Documents made by the factories belong to the program-wide document list
 /// until they are destroyed; the dispatcher keeps the open ones.

@@ -180,6 +180,12 @@ TDoc* CriticalChangeDocument()
     return g_criticalDoc;
 }
 
+void ResetCriticalChanges()
+{
+    g_criticalDepth = 0;
+    g_criticalDoc = nullptr;
+}
+
 std::unique_ptr<TPar> TDoc::CreateParagraph()
 {
     return std::make_unique<TPar>(this);

@@ -247,17 +247,6 @@ int32_t TDocGraphic::ColorCount()
     return m_colorCount;
 }
 
-// Half way (by the program's lightening factor of 7 tenths) to white.
-static uint32_t LightenColor(uint32_t color)
-{
-    uint32_t out = 0;
-    for (int shift = 0; shift < 24; shift += 8) {
-        const uint32_t c = (color >> shift) & 0xFF;
-        out |= (c + 7 * (255 - c) / 10) << shift;
-    }
-    return out;
-}
-
 void TDocGraphic::Paint(const TPaintContext& context)
 {
     if (!context.Dc)
@@ -273,7 +262,7 @@ void TDocGraphic::Paint(const TPaintContext& context)
             props.HasProp(ShapeProp::FillColor) ? uint32_t(props.GetProp(ShapeProp::FillColor)) : 0;
         color &= 0xFFFFFF;
         if (dimmed)
-            color = LightenColor(color);
+            color = host::LightenColor(color, 7); // the program's lightening factor at start
         const int32_t top = r.Top + (doc ? doc->TwipsToPixelsY(50) : 3);
         const int32_t height = std::max(1, doc ? doc->TwipsToPixelsY(props.NaturalHeight - 100) : 1);
         host::TGdiBrush brush{color, false, host::THatch::None};

@@ -25,6 +25,10 @@ packages=(
   # the tests on a virtual X display: xvfb-run (which needs xauth), xdotool for real input and
   # setxkbmap for a French keyboard
   xvfb xauth xdotool x11-xkb-utils
+  # the program's desktop files are checked where they install (desktop-file-validate,
+  # update-mime-database); mail goes through xdg-email; the end-to-end tests read the clipboard with
+  # xclip and archives with unzip
+  desktop-file-utils shared-mime-info xdg-utils xclip unzip
   # keyboard layouts: the X server's keymap and the layouts' key tables
   libxkbcommon-dev libxkbcommon-x11-dev xkb-data
   # the fonts that layout and drawing tests see; fonts-liberation is a second copy of Liberation

@@ -45,6 +45,11 @@ bool IsBuiltinTemplatePath(std::u16string_view path, std::u16string_view folder)
 /// nullptr only when even the built-in template fails to load.
 model::TDoc* OpenTemplateDocument(std::u16string_view name, std::u16string_view folder);
 
+/// Writes the built-in templates into the templates folder when they are missing there:
+/// "Normal.rtf", "Brouillon.rtf" and the clip collector's "Darir-azave.rtf". Nothing with
+/// "DontSaveSettings" or when the folder cannot be made.
+void SeedTemplatesFolder();
+
 /// The shell's templates: the format template of a document, opened as above.
 editing::TDocumentTemplates& ShellDocumentTemplates();
 

@@ -5,7 +5,6 @@
 #include "shell/ProgramServices.h"
 
 #include "editing/StructureServices.h"
-#include "host/base/Utf.h"
 #include "host/clipboard/Clipboard.h"
 #include "host/print/PrinterMargins.h"
 #include "layout/PrinterMargins.h"
@@ -19,46 +18,14 @@ namespace shell {
 
 namespace {
 
-class TSystemClipboardManager final : public editing::TClipboardManager {
+class TSystemClipboardManager final : public editing::TClipboardSnapshot {
 public:
     bool Open() override
     {
-        m_formats = editing::MapClipboardItems(host::ReadSystemClipboard());
+        Take(host::ReadSystemClipboard());
         return true;
     }
     void Close() override { m_formats.clear(); }
-    std::vector<int32_t> Formats() const override
-    {
-        std::vector<int32_t> formats;
-        for (const auto& entry : m_formats)
-            formats.push_back(entry.first);
-        return formats;
-    }
-    bool GetData(int32_t format, std::string& out) const override
-    {
-        for (const auto& entry : m_formats)
-            if (entry.first == format) {
-                out = entry.second;
-                return true;
-            }
-        out.clear();
-        return false;
-    }
-    bool HasPendingDataObject() const override
-    {
-        // A dragged link counts as a pending drop's file group.
-        for (const auto& entry : m_formats)
-            if (entry.first == editing::ClipFormat::FileGroupDescriptor)
-                return true;
-        return false;
-    }
-    void SetText(std::u16string_view text) override
-    {
-        host::WriteSystemClipboard({{"text/plain;charset=utf-8", host::Utf16ToUtf8(text)}});
-    }
-
-private:
-    std::vector<std::pair<int32_t, std::string>> m_formats;
 };
 
 /// Asking the printing system is slow: the answer for each paper size is kept for the run.

@@ -5,6 +5,8 @@
 
 #include "editing/EditingServices.h"
 #include "host/base/Utf.h"
+#include "host/shell/Files.h"
+#include "platform/system/CommandLine.h"
 #include "layout/graphics/Resources.h"
 #include "model/DocServices.h"
 #include "model/DocTypes.h"
@@ -117,6 +119,20 @@ static model::TDoc* OpenTemplateAt(std::u16string_view name, std::u16string_view
     if (!IsBuiltinTemplatePath(path, folder))
         path = std::u16string(folder) + std::u16string(NormalTemplateName);
     return OpenBuiltinTemplateDocument(path);
+}
+
+void SeedTemplatesFolder()
+{
+    const std::u16string folder = TemplatesFolder();
+    if (platform::HasCommandLineSwitch(platform::TSwitch::DontSaveSettings) ||
+        !platform::ForceFolders(folder))
+        return;
+    for (auto [file, resource] :
+         {std::pair{u"Normal.rtf", "NORMAL"}, {u"Brouillon.rtf", "PLAIN"}, {u"Darir-azave.rtf", "NORMAL"}}) {
+        const std::u16string path = folder + file;
+        if (!platform::FileExists(path))
+            (void)host::ReplaceFileContents(host::Utf16ToUtf8(path), LoadBuiltinTemplate(resource));
+    }
 }
 
 model::TDoc* OpenTemplateDocument(std::u16string_view name, std::u16string_view folder)

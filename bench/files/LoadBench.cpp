@@ -58,6 +58,33 @@ static void BM_LoadFrenchRtf(benchmark::State& state)
 }
 BENCHMARK(BM_LoadFrenchRtf)->Unit(benchmark::kMillisecond);
 
+// Groups nested N deep around one word: each group costs the same, so the load grows linearly with
+// N (reported as the complexity) and the reader's stack stays bounded.
+static void BM_LoadDeepNesting(benchmark::State& state)
+{
+    File(); // the environment and services
+    const size_t depth = size_t(state.range(0));
+    std::string rtf = "{\\rtf1 ";
+    rtf.append(depth, '{');
+    rtf += "profond";
+    rtf.append(depth, '}');
+    rtf += " fin}";
+    for (auto _ : state) {
+        model::TDoc* doc = model::CreateDocWithoutWindow();
+        model::TDocOpeningOptions options;
+        model::InitMemoryOpeningOptions(options, rtf.data(), rtf.size());
+        if (!files::LoadDocument(*doc, options))
+            state.SkipWithError("the nested groups did not load");
+        model::DestroyDocument(doc);
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_LoadDeepNesting)
+    ->RangeMultiplier(10)
+    ->Range(2000, 200000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity();
+
 // Bookmarks closed in the order they were opened, N of them: each end finds its start at once, so the
 // load grows linearly with N (reported as the complexity).
 static void BM_LoadManyOpenBookmarks(benchmark::State& state)

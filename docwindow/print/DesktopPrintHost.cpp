@@ -104,7 +104,10 @@ bool TDesktopPrintHost::ChoosePrint(TPrintChoices& choices, int32_t pages, int32
             path += ".pdf";
         return path;
     };
-    if (dialog.ShowModal() != modalresult::mrOk)
+    // Started to print without the dialog: its OK is pressed at once, and the dialog shows only
+    // when the choices are refused.
+    const bool accepted = AcceptAtOnce && dialog.Accept();
+    if (!accepted && dialog.ShowModal() != modalresult::mrOk)
         return false;
     choices = dialog.Choices();
     // What the next job starts from.

@@ -25,6 +25,8 @@ public:
     host::TSize FirstPaper{};
     /// The printer to print on without a dialog (the command line's), empty for the default one.
     std::u16string NamedPrinter;
+    /// The dialog's OK is pressed as soon as it opens ("NoPrintDialog").
+    bool AcceptAtOnce = false;
 
     std::function<bool()> OnHideFormattingMarks;
     std::function<void()> OnShowFormattingMarks;

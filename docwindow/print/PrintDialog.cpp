@@ -384,6 +384,9 @@ bool TPrintDlg::Accept()
         }
     } else if (radio("CurrentPageRadio")) {
         c.Ranges = {{m_input.CurrentPage, m_input.CurrentPage}};
+    } else if (radio("SelectionRadio") && m_input.HasSelection) {
+        // Every page of the selection's own document.
+        c.Selection = true;
     } else if (printable > 0) {
         c.Ranges = {{0, printable - 1}};
     }

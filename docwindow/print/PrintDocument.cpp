@@ -3,6 +3,7 @@
 #include "docwindow/print/SheetArrangement.h"
 #include "editing/Envelopes.h"
 #include "editing/FieldEvaluation.h"
+#include "files/Services.h"
 #include "host/base/Utf.h"
 #include "host/gdi/GdiObjects.h"
 #include "host/gdi/TDeviceContext.h"
@@ -44,6 +45,7 @@ namespace {
 bool g_printing = false;
 
 constexpr std::u16string_view CannotStartPrinter = u"Impossible d'initialiser l'imprimante.";
+constexpr std::u16string_view CannotCopySelection = u"Impossible d'imprimer la sélection.";
 constexpr std::u16string_view BookletsNeedPortrait =
     u"Désolé, mais les documents en mode Paysage ne peuvent pas être imprimés en tant que brochures. Pour "
     u"imprimer "
@@ -67,6 +69,8 @@ struct TJobState {
     TPrintChoices Choices;
     int32_t Dpi = 0;
     std::u16string Title;
+    /// The clip bank whose document prints when the selection does (freed after the layout).
+    model::TDoc* Bank = nullptr;
     /// The laid-out document (its zoom, palette and layout come back when it goes).
     std::unique_ptr<layout::TPrintJob> Layout;
     int32_t EnvelopePages = 0;
@@ -86,14 +90,25 @@ struct TJobState {
 };
 
 /// Puts everything back on every way out of a job: the printer's job dropped unfinished, the
-/// printing flag, the window, the view mode and the formatting marks.
+/// layout, the clip bank, the printing flags, the window, the view mode and the formatting marks.
 class TJobCleanup {
 public:
-    explicit TJobCleanup(TJobState& state) : m_state(state), m_viewMode(state.Doc.GetViewMode()) {}
+    explicit TJobCleanup(TJobState& state)
+        : m_state(state), m_viewMode(state.Doc.GetViewMode()),
+          m_beingPrinted(state.Doc.GetStateFlag(model::TStateFlag::BeingPrinted))
+    {
+        // From the first layout on, the document's pages are the job's: background work leaves it.
+        state.Doc.SetStateFlag(model::TStateFlag::BeingPrinted, true);
+    }
     ~TJobCleanup()
     {
         m_state.Job.reset();
         m_state.Layout.reset();
+        if (m_state.Bank) {
+            files::Services().ClipBanks().Free(m_state.Bank);
+            m_state.Bank = nullptr;
+        }
+        m_state.Doc.SetStateFlag(model::TStateFlag::BeingPrinted, m_beingPrinted);
         if (m_printing) {
             g_printing = false;
             m_state.Host.EnableMainWindow(true);
@@ -117,6 +132,7 @@ public:
 private:
     TJobState& m_state;
     model::TViewMode m_viewMode;
+    bool m_beingPrinted;
     bool m_marks = false;
     bool m_printing = false;
 };
@@ -426,10 +442,27 @@ TPrintResult PrintDocument(model::TDoc& doc, TPrintHost& host, TPrintChoices cho
     s.Layout = std::make_unique<layout::TPrintJob>(doc, s.Dpi);
     s.Layout->Paginate(0);
     const int32_t pageCount = s.Layout->PageCount();
-    const int32_t printable = std::max(0, pageCount - s.EnvelopePages);
     if (withDialog && !host.ChoosePrint(s.Choices, pageCount, s.EnvelopePages))
         return TPrintResult::Cancelled;
     TPrintChoices& c = s.Choices;
+    if (c.Selection) {
+        // The selection prints from a clip bank: a private document holding a copy of it.
+        s.Layout.reset();
+        s.Bank = files::Services().ClipBanks().CopySelection(doc);
+        if (!s.Bank) {
+            host.ShowError(CannotCopySelection);
+            return TPrintResult::Failed;
+        }
+        s.Bank->SetStateFlag(model::TStateFlag::BeingPrinted, true);
+        s.Bank->SetViewModeValue(model::TViewMode::PageLayout);
+        editing::RefreshFieldsForPreview(*s.Bank);
+        s.EnvelopePages = 0;
+        s.Layout = std::make_unique<layout::TPrintJob>(*s.Bank, s.Dpi);
+        s.Layout->Paginate(0);
+        c.Ranges.clear();
+    }
+    const int32_t printedCount = s.Layout->PageCount();
+    const int32_t printedPages = std::max(0, printedCount - s.EnvelopePages);
     if (!withDialog)
         c.TwoSided = false;
     if (!c.TwoSided && !c.Booklets)
@@ -443,9 +476,10 @@ TPrintResult PrintDocument(model::TDoc& doc, TPrintHost& host, TPrintChoices cho
     if (c.PagesPerSheet > 1)
         c.Collate = true;
     cleanup.PrintingStarted();
-    doc.Properties.Printed = model::NowAsDays();
+    if (!s.Bank)
+        doc.Properties.Printed = model::NowAsDays();
 
-    s.Pages = ExpandPageRanges(c.Ranges, c.Ranges.empty() ? printable : pageCount, c.Set, c.Reverse);
+    s.Pages = ExpandPageRanges(c.Ranges, c.Ranges.empty() ? printedPages : printedCount, c.Set, c.Reverse);
     if (s.Pages.empty())
         return TPrintResult::Nothing;
     std::vector<TJobPageSize> sizes;

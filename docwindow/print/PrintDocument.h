@@ -33,6 +33,8 @@ struct TPrintChoices {
     std::string FilePath;
     /// Ranges of pages; none for every page but the envelope pages.
     std::vector<TPageRange> Ranges;
+    /// The selection prints (from a clip bank of its own) instead of the document.
+    bool Selection = false;
     TPageSet Set = TPageSet::All;
     bool Reverse = false;
     bool TwoSided = false;

@@ -1,5 +1,6 @@
 #include "files/rtf/RtfWriter.h"
 
+#include "files/FormatNames.h"
 #include "host/base/Utf.h"
 #include "host/locale/DateTimeFormat.h"
 #include "model/BorderSets.h"
@@ -699,6 +700,13 @@ void TRtfWriter::WriteInfo()
         TextDestination("subject", properties.Subject, false);
     if (!properties.Author.empty())
         TextDestination("author", properties.Author, true);
+    // A recovery copy names the document it keeps and that document's format, so that a later
+    // start restores it under its own name.
+    if (m_ctx.Options().Purpose == TSavePurpose::RecoveryCopy) {
+        if (!m_doc.GetStateFlag(TStateFlag::NeverSaved))
+            StarTextDestination("autosavedorigname", m_ctx.Options().FileName);
+        StarTextDestination("autosavedorigfmt", host::Utf8ToUtf16(FormatDisplayName(m_doc.FormatCode)));
+    }
     StarTextDestination("manager", properties.Manager);
     StarTextDestination("company", properties.Company);
     StarTextDestination("category", properties.Category);

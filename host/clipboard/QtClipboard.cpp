@@ -8,8 +8,13 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QObject>
 #include <QString>
 #include <QStringList>
+
+#include <algorithm>
+#include <cstdio>
+#include <random>
 
 namespace host {
 
@@ -22,6 +27,8 @@ std::vector<TClipboardItem> ReadSystemClipboard()
         return items;
     for (const QString& format : data->formats()) {
         const QByteArray bytes = data->data(format);
+        if (size_t(bytes.size()) > MaxClipboardItemBytes)
+            continue;
         items.push_back({format.toStdString(), std::string(bytes.constData(), size_t(bytes.size()))});
     }
     return items;
@@ -34,8 +41,54 @@ void WriteSystemClipboard(const std::vector<TClipboardItem>& items)
     for (const TClipboardItem& item : items)
         data->setData(QString::fromStdString(item.MimeType),
                       QByteArray(item.Data.data(), qsizetype(item.Data.size())));
+    data->setData(QString::fromStdString(PrivateClipboardType()), QByteArray("1"));
     // The clipboard takes ownership of the data.
     QGuiApplication::clipboard()->setMimeData(data, QClipboard::Clipboard);
+}
+
+bool IsSecretClipboard(const std::vector<TClipboardItem>& items)
+{
+    return std::any_of(items.begin(), items.end(), [](const TClipboardItem& item) {
+        return item.MimeType == "x-kde-passwordManagerHint" && item.Data.rfind("secret", 0) == 0;
+    });
+}
+
+const std::string& PrivateClipboardType()
+{
+    static const std::string type = [] {
+        std::random_device device;
+        char token[40];
+        std::snprintf(token, sizeof token, "%08x%08x", unsigned(device()), unsigned(device()));
+        return std::string("application/x-corvalen-run-") + token;
+    }();
+    return type;
+}
+
+bool ProgramOwnsClipboard()
+{
+    EnsureGuiApplication();
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard);
+    return data && data->hasFormat(QString::fromStdString(PrivateClipboardType()));
+}
+
+static std::function<void()>& ChangeHandler()
+{
+    static std::function<void()> handler;
+    return handler;
+}
+
+void SetClipboardChangeHandler(std::function<void()> handler)
+{
+    EnsureGuiApplication();
+    static bool connected = false;
+    ChangeHandler() = std::move(handler);
+    if (connected)
+        return;
+    connected = true;
+    QObject::connect(QGuiApplication::clipboard(), &QClipboard::changed, [](QClipboard::Mode mode) {
+        if (mode == QClipboard::Clipboard && ChangeHandler())
+            ChangeHandler()();
+    });
 }
 
 } // namespace host

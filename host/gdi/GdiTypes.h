@@ -25,6 +25,17 @@ constexpr uint8_t BlueOf(TColorRef c)
     return uint8_t(c >> 16);
 }
 
+/// Each channel c moved `tenths` of the way to white: c + tenths × (255 − c) / 10 (integer
+/// division), within 0 to 255.
+constexpr TColorRef LightenColor(TColorRef c, int32_t tenths)
+{
+    const auto channel = [tenths](uint8_t v) {
+        const int32_t out = v + tenths * (255 - v) / 10;
+        return uint8_t(out < 0 ? 0 : out > 255 ? 255 : out);
+    };
+    return Rgb(channel(RedOf(c)), channel(GreenOf(c)), channel(BlueOf(c)));
+}
+
 /// A 32-bit pixel of a top-down image: blue in the low byte, then green, red and a fourth byte.
 constexpr uint32_t ColorToPixel(TColorRef c)
 {

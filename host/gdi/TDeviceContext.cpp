@@ -7,6 +7,7 @@
 #include "host/gdi/PolygonSpans.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
@@ -385,6 +386,44 @@ static void ThinLine(TDeviceContext::TImpl& dc, TPoint from, TPoint to, uint32_t
     const uint32_t back = ColorToPixel(dc.State.Bk);
     const bool opaque = dc.State.BkMode == TBkMode::Opaque;
     int64_t step = dashAt ? *dashAt : 0;
+    // A line reaching far past the surface is cut to it first (a pixel's margin around it): a
+    // metafile's huge coordinates must not cost a step per pixel nobody sees. The dash pattern
+    // runs on by the steps left out, so what shows is dashed as before.
+    const int64_t fullSteps = std::max(std::abs(int64_t(to.X) - from.X), std::abs(int64_t(to.Y) - from.Y));
+    if (dc.Surface && fullSteps > 4 * int64_t(dc.Surface->Width() + dc.Surface->Height()) + 16) {
+        const double left = -1, top = -1, right = dc.Surface->Width(), bottom = dc.Surface->Height();
+        const double x0 = from.X, y0 = from.Y, ddx = double(to.X) - from.X, ddy = double(to.Y) - from.Y;
+        double t0 = 0, t1 = 1;
+        // Liang-Barsky: each edge narrows the part of the segment inside.
+        const auto narrow = [&](double p, double q) {
+            if (p == 0)
+                return q >= 0;
+            const double t = q / p;
+            if (p < 0)
+                t0 = std::max(t0, t);
+            else
+                t1 = std::min(t1, t);
+            return t0 <= t1;
+        };
+        const bool inside = narrow(-ddx, x0 - left) && narrow(ddx, right - x0) && narrow(-ddy, y0 - top) &&
+                            narrow(ddy, bottom - y0);
+        if (!inside) {
+            if (dashAt)
+                *dashAt = step + fullSteps;
+            return;
+        }
+        const TPoint start{int32_t(std::lround(x0 + t0 * ddx)), int32_t(std::lround(y0 + t0 * ddy))};
+        const TPoint end{int32_t(std::lround(x0 + t1 * ddx)), int32_t(std::lround(y0 + t1 * ddy))};
+        const int64_t skipped =
+            std::max(std::abs(int64_t(start.X) - from.X), std::abs(int64_t(start.Y) - from.Y));
+        // The cut line's end lies on the margin, outside the surface, where leaving it out shows
+        // nothing.
+        int64_t cut = step + skipped;
+        ThinLine(dc, start, end, pixel, style, &cut);
+        if (dashAt)
+            *dashAt = step + fullSteps;
+        return;
+    }
     int32_t x = from.X, y = from.Y;
     const int32_t dx = std::abs(to.X - x), dy = -std::abs(to.Y - y);
     const int32_t sx = x < to.X ? 1 : -1, sy = y < to.Y ? 1 : -1;

@@ -99,21 +99,23 @@ TResult<TDecodedDib> DecodeDib(const uint8_t* info, size_t infoSize, const uint8
             table.push_back((uint32_t(r) << 16) | (uint32_t(g) << 8) | b);
         }
     }
+    // Rows the record does not hold are refused rather than painted black: a few bytes must
+    // not make a picture of hundreds of megabytes.
+    const uint64_t stride = ((uint64_t(width) * bitCount + 31) / 32) * 4;
+    if (stride * uint64_t(height) > bitsSize)
+        return TError{"bitmap of " + std::to_string(height) + " rows of " + std::to_string(stride) +
+                      " bytes runs past its record"};
     TDecodedDib dib;
     dib.BottomUp = bottomUp;
     dib.BitCount = int(bitCount);
     dib.Pixels = std::make_unique<TDibSection>(int32_t(width), int32_t(height));
     if (dib.Pixels->IsEmpty())
         return TError{"no memory for a bitmap of " + std::to_string(width) + " x " + std::to_string(height)};
-    const uint64_t stride = ((uint64_t(width) * bitCount + 31) / 32) * 4;
     auto color = [&](uint32_t index) {
         return index < table.size() ? table[index] : 0u;
     };
     for (int64_t row = 0; row < height; ++row) {
-        const uint64_t at = uint64_t(row) * stride;
-        if (at + stride > bitsSize)
-            break;
-        const uint8_t* src = bits + at;
+        const uint8_t* src = bits + uint64_t(row) * stride;
         uint32_t* out = dib.Pixels->Row(int32_t(bottomUp ? height - 1 - row : row));
         for (int64_t x = 0; x < width; ++x) {
             uint32_t p = 0;

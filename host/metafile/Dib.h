@@ -27,9 +27,9 @@ struct TDecodedDib {
 /// Largest bitmap a metafile record may carry, the BMP reader's budget.
 constexpr int64_t MaxDibPixels = int64_t(1) << 26;
 
-/// Decodes 1, 4, 8, 16, 24 and 32 bits per pixel, uncompressed or with bit fields; rows the
-/// bits do not reach stay black. Fails on another format, a size past the budget or a header
-/// or colour table that runs past its bytes.
+/// Decodes 1, 4, 8, 16, 24 and 32 bits per pixel, uncompressed or with bit fields. Fails on
+/// another format, a size past the budget, or a header, colour table or rows that run past
+/// their bytes (as the system's own players refuse such a record).
 TResult<TDecodedDib> DecodeDib(const uint8_t* info, size_t infoSize, const uint8_t* bits, size_t bitsSize);
 
 /// An area of pixels as a bottom-up 24-bit bitmap: its 40-byte header and its rows.

@@ -25,17 +25,6 @@ void SetLightenFactor(int32_t tenths)
     Factor() = tenths;
 }
 
-static uint8_t Lighten(uint8_t c, int32_t tenths)
-{
-    return uint8_t(std::clamp(c + tenths * (255 - c) / 10, 0, 255));
-}
-
-TColorRef LightenColor(TColorRef colour, int32_t tenths)
-{
-    return Rgb(Lighten(RedOf(colour), tenths), Lighten(GreenOf(colour), tenths),
-               Lighten(BlueOf(colour), tenths));
-}
-
 TColorRef LightenColor(TColorRef colour)
 {
     return LightenColor(colour, Factor());

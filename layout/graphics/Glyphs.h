@@ -14,8 +14,8 @@ class TBitmap;
 /// The lightening factor in tenths that LightenColor uses when none is given (7 at start).
 int32_t LightenFactor();
 void SetLightenFactor(int32_t tenths);
-/// Each channel c becomes c + factor × (255 − c) / 10 (integer division).
-host::TColorRef LightenColor(host::TColorRef colour, int32_t tenths);
+using host::LightenColor;
+/// Lightened by the program's factor (`LightenFactor`).
 host::TColorRef LightenColor(host::TColorRef colour);
 /// Makes the bitmap 24-bit and lightens every pixel by `tenths`.
 void LightenBitmap(TBitmap& bitmap, int32_t tenths);

@@ -1,6 +1,7 @@
 #include "layout/graphics/Picture.h"
 
 #include "layout/graphics/Bitmap.h"
+#include "layout/graphics/GifImage.h"
 #include "layout/graphics/JpegImage.h"
 #include "layout/graphics/Metafile.h"
 #include "layout/graphics/PngImage.h"
@@ -60,7 +61,8 @@ static std::unique_ptr<TGraphic> GraphicForFile(const std::u16string& fileName)
         return NewBitmap();
     if (extension == u"emf" || extension == u"wmf")
         return std::make_unique<TMetafile>();
-    // FIXME: GIF pictures once they can be read.
+    if (extension == u"gif")
+        return std::make_unique<TGIFImage>();
     return nullptr;
 }
 

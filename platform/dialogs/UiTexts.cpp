@@ -532,12 +532,12 @@ static const char* const UiUnavailableReasons[] = {
     "il n'y a aucun signet dans ce document",
     "il n'y a qu'une section dans ce document",
     "aucune section n'est sélectionnée sur le pupitre de commande ci-dessus",
-    "la première section du document sélectionnée sur le pupitre de commande ci-dessus",
-    "la première section du document sélectionnée sur le pupitre de commande ci-dessus",
+    "la première section du document est sélectionnée sur le pupitre de commande ci-dessus",
+    "la dernière section du document est sélectionnée sur le pupitre de commande ci-dessus",
     "il n'y a pas de paragraphe associé avec le style \"%s\", ou alors de tels paragraphes ne se trouvent "
     "que dans des portions de document actuellement hors-limites",
     "le style \"%s\" est le style par défaut, et en tant que tel ne peut pas être supprimé",
-    "aucune section n'est sélectionnée sur le pupitre de commande ci-dessus",
+    "aucune liste n'est sélectionnée sur le pupitre de commande ci-dessus",
     "tous les éléments de liste sélectionnés sur le pupitre de commande ci-dessus le sont aussi dans la "
     "fenêtre de document",
     "la sélection faite dans le document fait déjà partie de la liste sélectionnée sur le pupitre de "
@@ -584,7 +584,7 @@ static const char* const UiUnavailableReasons[] = {
     "l'image sélectionnée n'a pas de point d'habillage",
     "le premier paragraphe sélectionné est vide ou commence par un blanc ou un caractère spécial",
     "la sélection contient des paragraphes associés à des styles différents",
-    "no documents selected that can be deleted",
+    "aucun des documents sélectionnés ne peut être supprimé",
 };
 TTextTable CommandUnavailableReasons()
 {

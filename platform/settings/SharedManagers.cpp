@@ -109,12 +109,9 @@ void CreateSharedManagers()
     shared.EmptyBitmap = std::make_unique<TBitmap>();
     shared.EmptyBitmap->SetPixelFormat(TPixelFormat::Bit32);
     shared.FontManager = std::make_unique<TFontManager>();
-    // FIXME: make the colour, style, tab and layout managers and the shared glyph
-    // picture here, in that order, once those classes exist.
-    // FIXME: the shell's start-up installs the document model's platform services
-    // (InstallPlatformServices: an adapter over this layer's message boxes, folders,
-    // system-data file and command line) and its option values (InstallModelOptions)
-    // next to these managers; until then the model skips those calls.
+    // The colour, style, tab and layout managers are the model's own, made on first use, and
+    // the shared glyph strip is loaded on first use too; the model's platform services and
+    // option values come with this layer's InstallDefaultServices.
 }
 
 void FreeSharedManagers()

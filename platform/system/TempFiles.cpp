@@ -25,6 +25,18 @@ static int& TempCounter()
     return counter;
 }
 
+std::u16string LocalTempFolder()
+{
+    return AddTrailingBackslash(FromNativePath(host::CacheHomeFolder())) + u"Corvalen/Temp/";
+}
+
+void UseLocalTempFolder()
+{
+    const std::u16string folder = LocalTempFolder();
+    host::MakeFolders(ToNativePath(RemoveTrailingBackslash(folder)), true);
+    TempFolderSlot() = folder;
+}
+
 std::u16string GetTempFolder()
 {
     std::u16string& folder = TempFolderSlot();
@@ -34,7 +46,7 @@ std::u16string GetTempFolder()
     if (IsPortableMode())
         candidate = GetAppFolder(TAppFolder::UserData) + u"Temp/";
     else
-        candidate = AddTrailingBackslash(FromNativePath(host::CacheHomeFolder())) + u"Corvalen/Temp/";
+        candidate = LocalTempFolder();
     host::MakeFolders(ToNativePath(RemoveTrailingBackslash(candidate)), true);
     if (!FolderExists(candidate))
         candidate = GetSpecialFolderPath(TSpecialFolder::Documents);

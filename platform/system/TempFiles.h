@@ -11,6 +11,10 @@ namespace platform {
 std::u16string GetTempFolder();
 /// Forgets the computed folder and restarts the name counter (tests).
 void ResetTempFolder();
+/// The temporary folder on this computer, $XDG_CACHE_HOME/Corvalen/Temp/, whatever the mode.
+std::u16string LocalTempFolder();
+/// From now on the temporary folder is the local one: the program's medium went away.
+void UseLocalTempFolder();
 
 /// A new name "~Crv<n><suffix>" in the temporary folder: n is one counter for the
 /// whole process, raised after every name, and names that exist are skipped.

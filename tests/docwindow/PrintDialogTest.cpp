@@ -20,7 +20,7 @@ using namespace platform;
 
 class PrintDialogTest : public uitest::UiTest {
 protected:
-    TPrintDlg& Dialog(int32_t pages = 5)
+    TPrintDlg& Dialog(int32_t pages = 5, bool selection = false)
     {
         m_dialog = new TPrintDlg(m_owner.get());
         EXPECT_TRUE(m_dialog->LayoutStatus.IsOk());
@@ -32,6 +32,7 @@ protected:
         queue.State = u"Prête";
         input.Printers = {queue, host::PdfFilePrinter()};
         input.Printer = u"CorvalenTest";
+        input.HasSelection = selection;
         m_dialog->Init(input);
         m_dialog->Message = [this](std::u16string_view text, bool) {
             Messages.emplace_back(text);
@@ -111,6 +112,23 @@ TEST_F(PrintDialogTest, OkRefusesABadPageListAndReadsAGoodOne)
     EXPECT_EQ(dialog.Choices().Ranges, (std::vector<TPageRange>{{1, 1}, {3, 4}}));
     EXPECT_EQ(dialog.Choices().Copies, MaxCopies);
     EXPECT_EQ(dialog.Choices().Printer.Name, u"CorvalenTest");
+}
+
+TEST_F(PrintDialogTest, TheSelectionIsChosenOnlyWhenThereIsOne)
+{
+    Dialog(5, false);
+    EXPECT_FALSE(Item<TRadioButton>(1057).Enabled());
+    TPrintDlg& dialog = Dialog(5, true);
+    EXPECT_TRUE(Item<TRadioButton>(1057).Enabled());
+    Item<TRadioButton>(1057).SetChecked(true);
+    ASSERT_TRUE(dialog.Accept());
+    EXPECT_TRUE(dialog.Choices().Selection);
+    // Every page of the selection's own document.
+    EXPECT_TRUE(dialog.Choices().Ranges.empty());
+    Item<TRadioButton>(1056).SetChecked(true);
+    ASSERT_TRUE(dialog.Accept());
+    EXPECT_FALSE(dialog.Choices().Selection);
+    EXPECT_EQ(dialog.Choices().Ranges, (std::vector<TPageRange>{{0, 4}}));
 }
 
 TEST_F(PrintDialogTest, TwoSidedAsksThePrinterSettingsOnceAndCancelKeepsTheDialog)

@@ -15,6 +15,8 @@
 #include "model/DocumentList.h"
 #include "model/Services.h"
 #include "model/TDoc.h"
+#include "files/Services.h"
+#include "shell/ClipBanks.h"
 #include "shell/Startup.h"
 
 #include <gtest/gtest.h>
@@ -137,6 +139,9 @@ public:
     bool ChangesPaper = false, FailStart = false, FailFinish = false;
     bool MarksShown = false, PrintingSeen = false, WindowEnabled = true;
     int32_t DialogPages = 0;
+    /// The document whose printing flag the job's start records.
+    const model::TDoc* Watched = nullptr;
+    bool WatchedBusy = false;
 
     bool ChoosePrint(TPrintChoices& choices, int32_t pages, int32_t) override
     {
@@ -147,6 +152,7 @@ public:
     std::unique_ptr<host::TPrinterJob> OpenJob(const TPrintChoices&, int32_t) override
     {
         PrintingSeen = PrintingInProgress() && !WindowEnabled;
+        WatchedBusy = Watched && Watched->GetStateFlag(model::TStateFlag::BeingPrinted);
         return std::make_unique<TRecordingJob>(Jobs, ChangesPaper, FailStart, FailFinish);
     }
     bool MinimumMargins(const host::TPrinterInfo&, int32_t, int32_t, host::TRect& margins) override
@@ -391,6 +397,76 @@ TEST_F(TPrintDocumentTest, ACancelledDialogPutsEverythingBack)
     EXPECT_TRUE(Host.MarksShown);
     EXPECT_TRUE(Host.Jobs.empty());
     EXPECT_EQ(doc->Properties.Printed, 0);
+}
+
+/// Clip banks that fail, or the shell's own.
+class TClipBanksForTest final : public files::TClipBanks {
+public:
+    bool Fail = false;
+    int32_t Freed = 0;
+    TClipBanksForTest() { files::Services().Install(this); }
+    ~TClipBanksForTest() override { files::Services().Uninstall(this); }
+    /// The main text's paragraphs of the last clip bank.
+    std::vector<std::u16string> Paragraphs;
+    model::TDoc* CopySelection(model::TDoc& doc) override
+    {
+        model::TDoc* bank = Fail ? nullptr : shell::ShellClipBanks().CopySelection(doc);
+        Paragraphs.clear();
+        for (int32_t p = 0; bank && p < bank->StoryParagraphCount(model::TStory::Main); ++p) {
+            model::TDocSpan span;
+            span.Position.Paragraph = p;
+            span.Length = std::max(0, bank->ParagraphLength(p) - 1);
+            Paragraphs.push_back(bank->GetPlainText(span, 0));
+        }
+        return bank;
+    }
+    void Free(model::TDoc* bank) override
+    {
+        ++Freed;
+        shell::ShellClipBanks().Free(bank);
+    }
+};
+
+TEST_F(TPrintDocumentTest, TheSelectionPrintsFromAClipBankWhileTheDocumentIsBusy)
+{
+    TClipBanksForTest banks;
+    TOwnedDoc doc = A4Pages(3);
+    Host.Watched = doc.get();
+    Host.Chosen.Selection = true;
+    // "P2" alone (each page's paragraph is followed by the paragraph of its section's end).
+    doc->SetSelection(2, 0, 2, 2, 1);
+    EXPECT_EQ(PrintDocument(*doc, Host, {}), TPrintResult::Printed);
+    EXPECT_EQ(Host.Sheets(), (std::vector<std::vector<std::string>>{{"|P2"}}));
+    EXPECT_TRUE(Host.WatchedBusy);
+    EXPECT_FALSE(doc->GetStateFlag(model::TStateFlag::BeingPrinted));
+    EXPECT_EQ(banks.Freed, 1);
+    // Printing a selection leaves the document's print date alone.
+    EXPECT_EQ(doc->Properties.Printed, 0);
+
+    // Two ranges print one after the other, each starting its own paragraph.
+    Host.Jobs.clear();
+    doc->SetSelection(0, 0, 0, 2, 1);
+    model::TDocRange third;
+    third.Start.Paragraph = third.End.Paragraph = 4;
+    third.End.Offset = 2;
+    doc->Selection().InsertRangeAt(1, third);
+    EXPECT_EQ(PrintDocument(*doc, Host, {}), TPrintResult::Printed);
+    ASSERT_EQ(Host.Jobs.size(), 1u);
+    std::string text;
+    for (const TSheet& sheet : Host.Jobs[0].Sheets)
+        text += sheet.Text;
+    EXPECT_EQ(text, "|P1P3");
+    EXPECT_EQ(banks.Paragraphs, (std::vector<std::u16string>{u"P1", u"P3"}));
+    EXPECT_EQ(banks.Freed, 2);
+
+    // No clip bank: the job says so and prints nothing.
+    Host.Jobs.clear();
+    banks.Fail = true;
+    EXPECT_EQ(PrintDocument(*doc, Host, {}), TPrintResult::Failed);
+    EXPECT_TRUE(Host.Jobs.empty());
+    ASSERT_EQ(Host.Messages.size(), 1u);
+    EXPECT_FALSE(doc->GetStateFlag(model::TStateFlag::BeingPrinted));
+    EXPECT_FALSE(PrintingInProgress());
 }
 
 TEST_F(TPrintDocumentTest, ThePdfPrinterWritesEverySheetIntoItsFile)

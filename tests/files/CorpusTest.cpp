@@ -9,7 +9,6 @@
 #include "model/TPar.h"
 #include "model/TTableRow.h"
 
-#include <chrono>
 #include <filesystem>
 
 using namespace files;
@@ -156,27 +155,18 @@ TEST_F(CorpusTest, FilesCutAnywhereLoadTheirText)
     }
 }
 
-TEST_F(CorpusTest, DeepNestingLoadsInLinearTime)
+TEST_F(CorpusTest, DeepNestingLoads)
 {
-    // 200,000 groups deep: the reader's stack stays bounded and the time linear.
-    auto timeOf = [&](size_t depth) {
-        std::string rtf = "{\\rtf1 ";
-        rtf.append(depth, '{');
-        rtf += "profond";
-        rtf.append(depth, '}');
-        rtf += " fin}";
-        const auto start = std::chrono::steady_clock::now();
-        TDoc* doc = LoadRtf(rtf);
-        const auto elapsed = std::chrono::steady_clock::now() - start;
-        EXPECT_TRUE(doc);
-        if (doc) {
-            EXPECT_NE(StoryText(*doc, TStory::Main).find(u"fin"), std::u16string::npos);
-        }
-        return std::chrono::duration<double>(elapsed).count();
-    };
-    const double small = timeOf(20000);
-    const double large = timeOf(200000);
-    EXPECT_LT(large, 20 * small + 0.5);
+    // 200,000 groups deep: the reader's stack stays bounded (that the time stays linear is
+    // measured by the loading benchmark's BM_LoadDeepNesting).
+    std::string rtf = "{\\rtf1 ";
+    rtf.append(200000, '{');
+    rtf += "profond";
+    rtf.append(200000, '}');
+    rtf += " fin}";
+    TDoc* doc = LoadRtf(rtf);
+    ASSERT_TRUE(doc);
+    EXPECT_NE(StoryText(*doc, TStory::Main).find(u"fin"), std::u16string::npos);
 
     std::string open = "{\\rtf1 ";
     open.append(200000, '{');

@@ -3,6 +3,7 @@
 #include "host/base/Utf.h"
 #include "host/gdi/TDibSection.h"
 #include "host/shell/Files.h"
+#include "layout/graphics/GifImage.h"
 #include "layout/graphics/Picture.h"
 
 #include "tests/layout/LayoutTestSupport.h"
@@ -195,5 +196,13 @@ TEST(JpegImageTest, PicturesChooseTheirClassByExtension)
     EXPECT_FALSE(picture.LoadFromFile(host::Utf8ToUtf16(folder + "/other.pic")));
     EXPECT_FALSE(picture.LoadFromFile(host::Utf8ToUtf16(folder + "/missing.png")));
     EXPECT_NE(dynamic_cast<TJPEGImage*>(picture.Graphic()), nullptr) << "a failed load changes nothing";
+    // A white pixel as GIF89a.
+    const uint8_t gif[] = {0x47, 0x49, 0x46, 0x38, 0x39, 0x61, 0x01, 0x00, 0x01, 0x00, 0x80, 0x00,
+                           0x00, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x00, 0x2C, 0x00, 0x00, 0x00, 0x00,
+                           0x01, 0x00, 0x01, 0x00, 0x00, 0x02, 0x02, 0x44, 0x01, 0x00, 0x3B};
+    ASSERT_TRUE(host::WritePrivateFile(folder + "/anim.gif", gif, sizeof gif));
+    ASSERT_TRUE(picture.LoadFromFile(host::Utf8ToUtf16(folder + "/anim.gif")));
+    EXPECT_NE(dynamic_cast<TGIFImage*>(picture.Graphic()), nullptr);
+    EXPECT_EQ(picture.Width(), 1);
     std::filesystem::remove_all(folder);
 }

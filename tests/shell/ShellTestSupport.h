@@ -11,17 +11,27 @@
 
 namespace shell {
 
-/// Records every message box and answers OK, for the time it lives.
+/// Records every message box, for the time it lives, and answers with the next scripted answer,
+/// else with `Default` (OK unless given).
 class TBoxLog final : public platform::TMessageBoxPresenter {
 public:
-    TBoxLog() { platform::Services().Install(this); }
+    explicit TBoxLog(int defaultAnswer = platform::ModalResult::Ok) : Default(defaultAnswer)
+    {
+        platform::Services().Install(this);
+    }
     ~TBoxLog() override { platform::Services().Uninstall(this); }
     int ShowMessageBox(std::string_view text, platform::TMessageKind, uint16_t) override
     {
         Texts.emplace_back(text);
-        return platform::ModalResult::Ok;
+        if (Answers.empty())
+            return Default;
+        const int answer = Answers.front();
+        Answers.erase(Answers.begin());
+        return answer;
     }
     std::vector<std::string> Texts;
+    std::vector<int> Answers;
+    int Default;
 };
 
 } // namespace shell

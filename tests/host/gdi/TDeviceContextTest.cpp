@@ -338,4 +338,20 @@ TEST(TDeviceContextTest, HatchedBrushesAndDashedPensFollowTheirPatterns)
     EXPECT_EQ(dashed.At(18, 1), White);
     EXPECT_EQ(dashed.At(24, 1), Red);
     EXPECT_EQ(dashed.Count(Red), 18 + 16);
+
+    // A line from far outside to far outside (a metafile's huge coordinates) is drawn where it
+    // crosses the surface, at once, its dashes where they would be on the whole line.
+    TCanvasFixture crossing(40, 40);
+    crossing.Dc.SetBkMode(TBkMode::Transparent);
+    crossing.Dc.SelectPen(&dash);
+    crossing.Dc.MoveTo(-2000000000, 1);
+    crossing.Dc.LineTo(2000000000, 1);
+    for (int32_t x = 0; x < 40; ++x)
+        EXPECT_EQ(crossing.At(x, 1), (int64_t(x) + 2000000000) % 24 < 18 ? Red : White) << x;
+    TGdiPen solid{Blue, 1, false, TPenStyle::Solid};
+    crossing.Dc.SelectPen(&solid);
+    crossing.Dc.MoveTo(-1000000000, -1000000000);
+    crossing.Dc.LineTo(1000000000, 1000000000);
+    for (int32_t x = 0; x < 40; ++x)
+        EXPECT_EQ(crossing.At(x, x), Blue) << x;
 }

@@ -5,6 +5,7 @@
 #include "host/gdi/GdiObjects.h"
 #include "host/gdi/TDeviceContext.h"
 #include "host/gdi/TDibSection.h"
+#include "host/metafile/Dib.h"
 #include "host/metafile/EmfRecorder.h"
 
 #include "tests/host/gdi/TestColors.h"
@@ -251,4 +252,35 @@ TEST(EmfTest, DamagedMetafilesAreRefused)
         ASSERT_FALSE(result);
         EXPECT_NE(result.Error().Message.find(c.Message), std::string::npos) << result.Error().Message;
     }
+}
+
+TEST(EmfTest, ABitmapIsDecodedOnlyWhenItsRecordHoldsEveryRow)
+{
+    // A 2 x 2 bitmap of 24 bits: rows of 8 bytes (6 of pixels, 2 of padding), bottom row first.
+    const auto header = [](int32_t width, int32_t height) {
+        std::vector<uint8_t> info(40, 0);
+        const auto put32 = [&](size_t at, uint32_t v) {
+            for (int i = 0; i < 4; ++i)
+                info[at + size_t(i)] = uint8_t(v >> (8 * i));
+        };
+        put32(0, 40);
+        put32(4, uint32_t(width));
+        put32(8, uint32_t(height));
+        info[12] = 1;
+        info[14] = 24;
+        return info;
+    };
+    const std::vector<uint8_t> rows = {0, 0, 255, 0, 255, 0, 0, 0, 255, 0, 0, 255, 255, 255, 0, 0};
+    const std::vector<uint8_t> info = header(2, 2);
+    TResult<TDecodedDib> whole = DecodeDib(info.data(), info.size(), rows.data(), rows.size());
+    ASSERT_TRUE(whole);
+    EXPECT_EQ(PixelToColor(whole.Value().Pixels->Row(1)[0]) & 0xFFFFFF,
+              TColorRef(0x0000FF)); // red, bottom left
+    EXPECT_EQ(PixelToColor(whole.Value().Pixels->Row(0)[1]) & 0xFFFFFF, TColorRef(0xFFFFFF));
+
+    // One row short, and a header that asks for the largest picture over a few bytes: refused,
+    // at once, without making the picture.
+    EXPECT_FALSE(DecodeDib(info.data(), info.size(), rows.data(), rows.size() - 8));
+    const std::vector<uint8_t> huge = header(8192, 8192);
+    EXPECT_FALSE(DecodeDib(huge.data(), huge.size(), rows.data(), rows.size()));
 }

@@ -60,7 +60,7 @@ TEST(UiTextsTest, TablesHoldEveryEntryInOrder)
         {"units", UnitNames(), 5, "Centimètres", "Millimètres"},
         {"interface colours", InterfaceColorItems(), 15, "Texte Auto", "Marge de page"},
         {"reasons", CommandUnavailableReasons(), 110, "il n'y a pas de document actif",
-         "no documents selected that can be deleted"},
+         "aucun des documents sélectionnés ne peut être supprimé"},
         {"find specials", FindSpecialCharacterNames(), 23, "Marque de &paragraphe",
          "Contenu du presse-papiers"},
         {"insert specials", InsertSpecialCharacterNames(), 22, "Tiret cadratin (long)",
@@ -82,6 +82,13 @@ TEST(UiTextsTest, TablesHoldEveryEntryInOrder)
     EXPECT_STREQ(CommandUnavailableReasons()[57],
                  "ce document ne contient aucun paragraphe associé aux styles "
                  "\"Titre 1\" à \"Titre %d\"");
+    // The three reasons of the side panels each say what they mean.
+    EXPECT_STREQ(CommandUnavailableReasons()[63],
+                 "la première section du document est sélectionnée sur le pupitre de commande ci-dessus");
+    EXPECT_STREQ(CommandUnavailableReasons()[64],
+                 "la dernière section du document est sélectionnée sur le pupitre de commande ci-dessus");
+    EXPECT_STREQ(CommandUnavailableReasons()[67],
+                 "aucune liste n'est sélectionnée sur le pupitre de commande ci-dessus");
 }
 
 TEST(UiTextsTest, ShortcutAndLinkTextsComeFromTheTable)

@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Start-up of Corvalen against AbiWord, the lightest desktop word processor Debian packages, on a
+# one-paragraph RTF under one virtual X display: 7 interleaved runs of each after a warm-up, from the
+# start to a main window that holds still for 100 ms, and the peak memory by then (startup_bench).
+# Installs AbiWord when it is missing. Arguments: the build folder (default build).
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+build="${1:-build}"
+
+if ! command -v abiword >/dev/null 2>&1; then
+  sudo_cmd=()
+  [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
+  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends abiword
+fi
+
+work="$(mktemp -d /tmp/corvalen-startup-XXXXXX)"
+trap 'rm -rf "$work"' EXIT
+printf '{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Times New Roman;}}\\f0\\fs24 Une lettre d\\u233?une seule phrase, pour voir le programme s\\u8217?ouvrir.\\par}\n' \
+  >"$work/lettre.rtf"
+mkdir -p "$work/home" "$work/config" "$work/data" "$work/cache"
+mkdir -m 0700 "$work/runtime"
+export HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_CACHE_HOME="$work/cache"
+export XDG_RUNTIME_DIR="$work/runtime" LANG=fr_FR.UTF-8 QT_QPA_PLATFORM=xcb NO_AT_BRIDGE=1
+
+xvfb-run -a -s "-screen 0 1024x768x24" "$build/bench/startup_bench" "$work/lettre.rtf" \
+  "corvalen=$build/shell/corvalen" "abiword=abiword"

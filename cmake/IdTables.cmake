@@ -1,0 +1,18 @@
+# corvalen_id_table(<target> <source.txt> <namespace> <function>)
+# Compiles a text source of "id<TAB>text" lines into the id-table layout at build time and adds the
+# source that returns its bytes (`std::span<const uint8_t> <namespace>::<function>()`) to the target.
+if(NOT TARGET corvalen_make_id_table)
+  add_executable(corvalen_make_id_table ${PROJECT_SOURCE_DIR}/cmake/tools/MakeIdTable.cpp)
+  set_target_properties(corvalen_make_id_table PROPERTIES UNITY_BUILD OFF)
+endif()
+
+function(corvalen_id_table target source namespace function)
+  set(output ${CMAKE_CURRENT_BINARY_DIR}/${function}.cpp)
+  add_custom_command(OUTPUT ${output}
+    COMMAND corvalen_make_id_table ${source} ${output} ${namespace} ${function}
+    DEPENDS corvalen_make_id_table ${source}
+    COMMENT "Compiling the id table ${function}"
+    VERBATIM)
+  target_sources(${target} PRIVATE ${output})
+  set_source_files_properties(${output} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON SKIP_PRECOMPILE_HEADERS ON)
+endfunction()

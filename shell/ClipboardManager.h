@@ -1,0 +1,93 @@
+#pragma once
+
+// The program's door to the system clipboard beside what a paste reads: it
+// notices changes of the clipboard, keeps the clipboard history, and tidies up
+// when the program ends.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace host {
+struct TClipboardItem;
+}
+namespace editing {
+class TClipCollector;
+}
+namespace model {
+class TDoc;
+}
+
+namespace shell {
+
+/// A history entry larger than this is not kept.
+constexpr size_t MaxHistoryItemBytes = size_t(16) << 20;
+
+/// The caption of a clipboard history entry: the first line of the text (at most
+/// 75 characters, blanks trimmed, "..." added when the text took more than 151
+/// bytes as UTF-16 with its final zero) in double quotes; without text, "Insert %d
+/// (image)" for a picture or "Insert %d", `counter` raised first.
+std::u16string HistoryCaption(std::u16string_view text, bool picture, int32_t& counter);
+
+/// HTML as the program's own HTML reader takes it from the clipboard: the 105-byte header
+/// "Version:0.9 StartHTML EndHTML StartFragment EndFragment" (ten digits each) in front, the
+/// fragment being what lies between the line "<!--StartFragment-->" and the line break before
+/// "<!--EndFragment-->". Other programs get the HTML alone.
+std::string WithClipboardHtmlHeader(std::string_view html);
+
+/// The clipboard manager, made at start-up before the main window.
+class TClipboardManager {
+public:
+    /// History entries are kept as files in `folder` (made owner-only when needed).
+    explicit TClipboardManager(std::u16string folder);
+    ~TClipboardManager();
+    TClipboardManager(const TClipboardManager&) = delete;
+    TClipboardManager& operator=(const TClipboardManager&) = delete;
+
+    /// The system clipboard changed: the idle work looks at it once commands have been idle 50 ms.
+    void NoteClipboardChanged() { m_changed = true; }
+    bool ChangePending() const { return m_changed; }
+    /// The idle work's look at a changed clipboard: new content goes into the history.
+    void IdleCheck();
+    /// Looks at what the clipboard offers now; true when it is new content. Secret
+    /// content is never kept (and forgets what was seen before).
+    bool CheckContent(const std::vector<host::TClipboardItem>& items);
+
+    /// The clipboard history, newest first.
+    size_t HistoryCount() const { return m_captions.size(); }
+    const std::u16string& HistoryCaptionAt(size_t index) const
+    {
+        return m_captions[m_captions.size() - 1 - index];
+    }
+    /// The file that holds a history entry's data.
+    std::u16string HistoryFileAt(size_t index) const;
+    /// Makes a history entry from the clipboard (read again through the editing layer's clipboard);
+    /// nothing while the history is off or its length is 0. The oldest entries go past that length.
+    void AddHistoryItem(const std::vector<host::TClipboardItem>& items);
+    /// Pastes an entry into the document and moves it to the top; false when nothing was pasted.
+    bool PasteHistoryItem(size_t index, model::TDoc& doc);
+    /// Keeps at most `length` entries (0 empties the history).
+    void TrimHistory(int32_t length);
+
+    /// The clip collector's document went with an error: a new empty one comes on next use.
+    void DropCollector();
+    /// When the main window may close: the clipboard emptied when the options ask for it.
+    void Shutdown();
+
+private:
+    std::unique_ptr<editing::TClipCollector> m_history;
+    std::vector<std::u16string> m_captions;
+    int32_t m_lastFormat = 0;
+    std::string m_lastBytes;
+    int32_t m_untitledCounter = 0;
+    bool m_changed = false;
+};
+
+TClipboardManager* GetClipboardManager();
+void CreateClipboardManager();
+void FreeClipboardManager();
+
+} // namespace shell

@@ -1,0 +1,41 @@
+// The shell's own entry into the command manager.
+
+#include "shell/Commands.h"
+
+#include "files/SaveCommands.h"
+#include "model/TDoc.h"
+#include "platform/system/MessageBoxes.h"
+#include "shell/TDocDispatcher.h"
+#include "shell/commands/TCommandManager.h"
+
+namespace shell {
+
+bool MayCloseDocument(model::TDoc& doc)
+{
+    if (!doc.IsModified())
+        return true;
+    const int answer = platform::ShowMessageBoxFmtW(
+        "Voulez-vous enregistrer les modifications apportées à \"%s\" ?",
+        GetDocDispatcher() ? GetDocDispatcher()->DocumentCaption(doc) : doc.FileName,
+        platform::TMessageKind::Confirmation,
+        platform::MessageButtons::Yes | platform::MessageButtons::No | platform::MessageButtons::Cancel);
+    if (answer == platform::ModalResult::Yes)
+        return files::SaveCommand(doc) == files::CommandResult::Saved;
+    return answer == platform::ModalResult::No;
+}
+
+bool ExecuteCommand(int32_t command, model::TDoc* target)
+{
+    TTargetDocScope scope(target ? target : GetTargetDoc());
+    return GetCommandManager().Execute(command);
+}
+
+bool ExecuteCommandParam(int32_t command, int32_t argument, model::TDoc* target)
+{
+    TTargetDocScope scope(target ? target : GetTargetDoc());
+    if (command == Command::ZoomTo)
+        return GetCommandManager().ExecuteParam(command, TZoomArg{argument, 0});
+    return GetCommandManager().ExecuteParam(command, argument);
+}
+
+} // namespace shell

@@ -1,0 +1,338 @@
+// The main window's work beside its messages: the interface refresh, the idle
+// work, the timers, the exception handler and the message hook.
+
+#include "shell/TMainForm.h"
+
+#include "docwindow/TDocForm.h"
+#include "files/SaveCommands.h"
+#include "host/base/Exception.h"
+#include "host/base/TickClock.h"
+#include "host/base/Utf.h"
+#include "host/shell/Files.h"
+#include "host/window/Caret.h"
+#include "host/window/Messages.h"
+#include "model/DocServices.h"
+#include "model/DocumentList.h"
+#include "model/TDoc.h"
+#include "platform/settings/OptionRecords.h"
+#include "platform/system/AppFolders.h"
+#include "platform/system/MessageBoxes.h"
+#include "platform/system/TempFiles.h"
+#include "layout/graphics/Environment.h"
+#include "shell/ClipboardManager.h"
+#include "shell/Commands.h"
+#include "shell/TDocBar.h"
+#include "shell/TDocDispatcher.h"
+#include "shell/TStatusBar.h"
+
+#include <cstdlib>
+
+namespace shell {
+
+using model::TDoc;
+
+static bool& UpdateRequested()
+{
+    static bool requested = false;
+    return requested;
+}
+
+void RequestUIUpdate()
+{
+    UpdateRequested() = true;
+}
+
+void UpdateUIIfRequested()
+{
+    if (UpdateRequested())
+        UpdateUINow();
+}
+
+void UpdateUINow()
+{
+    if (TMainForm* main = GetMainForm())
+        main->UpdateUI();
+    else
+        UpdateRequested() = false;
+}
+
+int64_t RecoveryIntervalMs()
+{
+    if (const char* value = std::getenv("CORVALEN_RECOVERY_INTERVAL_MS"); value && *value)
+        return std::max<int64_t>(1, std::atoll(value));
+    return int64_t(platform::LoadSaveOptions().AutoSave) * 60000;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Interface refresh
+
+/// With CORVALEN_TEST_STATE_FILE set (the end-to-end tests), the open documents are written there
+/// after each refresh: "document", path, caption, "modified" or "saved", and "active".
+static void WriteTestState(TDocDispatcher* dispatcher)
+{
+    const char* file = std::getenv("CORVALEN_TEST_STATE_FILE");
+    if (!file || !*file)
+        return;
+    std::string text;
+    if (dispatcher) {
+        TDoc* active = dispatcher->ActiveDoc();
+        for (TDoc* doc : dispatcher->OpenDocuments())
+            text += "document\t" + host::Utf16ToUtf8(doc->FileName) + "\t" +
+                    host::Utf16ToUtf8(dispatcher->DocumentCaption(*doc)) + "\t" +
+                    (doc->IsModified() ? "modified" : "saved") + (doc == active ? "\tactive\n" : "\n");
+    }
+    (void)host::ReplaceFileContents(file, text);
+}
+
+void TMainForm::UpdateUI()
+{
+    static bool running = false;
+    if (running || IsTerminating() || IsHandlingEmergency())
+        return;
+    running = true;
+    UpdateRequested() = false;
+    try {
+        TDocDispatcher* dispatcher = GetDocDispatcher();
+        if (dispatcher)
+            for (TDoc* doc : dispatcher->OpenDocuments())
+                RefreshDocumentCaption(*doc);
+        if (m_statusBar)
+            m_statusBar->UpdateTexts(dispatcher ? dispatcher->ActiveDoc() : nullptr);
+        if (m_docBar && dispatcher) {
+            m_docBar->Refresh(*dispatcher);
+            dispatcher->ClearBarRequests();
+        }
+        UpdateMainCaption();
+        WriteTestState(dispatcher);
+    } catch (...) {
+        // A refresh failure never reaches the exception handler.
+    }
+    running = false;
+}
+
+void TMainForm::SaveStatusMessage()
+{
+    if (m_statusSaveCount++ == 0 && m_statusBar) {
+        m_savedStatusText = m_statusBar->MessageText();
+        m_savedStatusFlag = m_statusBar->MessageFlag();
+    }
+}
+
+void TMainForm::RestoreStatusMessage()
+{
+    if (m_statusSaveCount > 0 && --m_statusSaveCount == 0 && m_statusBar)
+        m_statusBar->SetMessage(m_savedStatusFlag, m_savedStatusText);
+}
+
+void TMainForm::BeginProgress(int32_t maximum, const std::u16string& text)
+{
+    if (!m_statusBar || !m_statusBar->Visible())
+        return;
+    m_statusBar->SetProgressRange(0, maximum);
+    m_statusBar->SetProgress(0);
+    m_statusBar->SetMessage(1, host::Utf16ToUtf8(text));
+    m_statusBar->Repaint();
+    m_progressShown = true;
+}
+
+void TMainForm::SetProgress(int32_t position)
+{
+    if (m_statusBar && m_progressShown)
+        m_statusBar->SetProgress(position);
+}
+
+void TMainForm::EndProgress(bool fill)
+{
+    if (!m_statusBar || !m_statusBar->Visible())
+        return;
+    if (fill)
+        m_statusBar->SetProgress(m_statusBar->ProgressMaximum());
+    m_statusBar->SetMessage(0, "");
+    m_statusBar->Invalidate();
+    m_progressShown = false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Idle work
+
+void TMainForm::OnIdle()
+{
+    if (IsTerminating() || !m_startupFinished || IsHandlingEmergency())
+        return;
+    if (TClipboardManager* clipboard = GetClipboardManager())
+        clipboard->IdleCheck();
+    UpdateUIIfRequested();
+    if (platform::QueuedMessageBoxCount() > 0)
+        platform::ShowQueuedMessageBox();
+    if (m_docToActivate) {
+        TDoc* doc = m_docToActivate;
+        m_docToActivate = nullptr;
+        if (TDocDispatcher* dispatcher = GetDocDispatcher(); dispatcher && dispatcher->IsOpen(*doc))
+            dispatcher->Activate(*doc);
+    }
+    if (!Enabled())
+        return;
+    m_progressShown = false;
+    ShowHiddenCaret();
+}
+
+/// A paint hides the caret of the window it paints; once it has stayed hidden for a blink, the
+/// active window shows it again where it belongs.
+void TMainForm::ShowHiddenCaret()
+{
+    docwindow::TDocForm* form = docwindow::GetActiveDocForm();
+    const bool hidden =
+        form && form->IsReady() && !(form->ModeWord & docwindow::mm::CaretShown) && form->CanShowCaret();
+    const int64_t now = int64_t(host::TickCount64());
+    if (!hidden) {
+        m_caretHiddenSince = 0;
+        return;
+    }
+    if (m_caretHiddenSince == 0)
+        m_caretHiddenSince = now;
+    if (now - m_caretHiddenSince > int64_t(host::GetCaretBlinkTime())) {
+        m_caretHiddenSince = 0;
+        form->UpdateCaret();
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Timers
+
+void TMainForm::TimerTick(uintptr_t id)
+{
+    switch (id) {
+    case MainTimer::Periodic:
+        CheckProgramMedium();
+        if (m_statusBar)
+            m_statusBar->RepeatZoomStep();
+        RunRecoveryCopies();
+        break;
+    case MainTimer::SpellCheck:
+        if (m_statusBar)
+            m_statusBar->BlinkGoal();
+        break;
+    default:
+        // FIXME: background pagination, font-cache trimming, spell checking and auto-scroll come with
+        // the document window and the language tools.
+        break;
+    }
+}
+
+void TMainForm::RunRecoveryCopies()
+{
+    const int64_t interval = RecoveryIntervalMs();
+    const int64_t now = int64_t(host::TickCount64());
+    if (interval <= 0 || m_recoveryRunning || now - m_lastRecoveryTime < interval)
+        return;
+    TDocDispatcher* dispatcher = GetDocDispatcher();
+    if (!dispatcher)
+        return;
+    m_recoveryRunning = true;
+    for (TDoc* doc : std::vector<TDoc*>(dispatcher->OpenDocuments())) {
+        // A document being printed is left alone: its pages are in use.
+        if (doc->GetStateFlag(model::TStateFlag::BeingPrinted))
+            continue;
+        if (CommandIdleFor() >= 10000 || doc->ParagraphCount() < 16384)
+            files::WriteRecoveryCopy(*doc);
+    }
+    m_lastRecoveryTime = int64_t(host::TickCount64());
+    m_recoveryRunning = false;
+}
+
+/// In portable mode, once a second: the program's own file still being there tells that its medium is.
+void TMainForm::CheckProgramMedium()
+{
+    const int64_t now = int64_t(host::TickCount64());
+    if (!platform::IsPortableMode() || ClosingForDriveRemoval() || now - m_lastMediumCheck < 1000)
+        return;
+    m_lastMediumCheck = now;
+    const std::u16string program = layout::ProgramFileName();
+    if (!program.empty() && !platform::FileExists(program))
+        ProgramMediumGone();
+}
+
+void TMainForm::ProgramMediumGone()
+{
+    // Linux cannot refuse the removal: nothing is asked, and what was not saved is kept on this computer.
+    SetDriveRemoval(true, true);
+    platform::UseLocalTempFolder();
+    if (TDocDispatcher* dispatcher = GetDocDispatcher())
+        for (TDoc* doc : dispatcher->OpenDocuments())
+            if (doc->IsModified())
+                files::WriteRecoveryCopy(*doc);
+    CloseMainWindow();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Exceptions and the message hook
+
+void TMainForm::HandleException(const host::Exception& error)
+{
+    if (IsHandlingEmergency() || model::CriticalChangeDepth() <= 0) {
+        platform::ShowError(error.Message());
+        return;
+    }
+    TDoc* doc = model::CriticalChangeDocument();
+    SetHandlingEmergency(true);
+    const platform::TWindowState state = WindowState();
+    SetWindowState(platform::wsMinimized);
+    try {
+        if (doc) {
+            platform::ShowErrorFmtW(error.Message() + ". Le document \"%s\" doit être fermé.", doc->FileName);
+            if (doc->IsModified() && !doc->GetStateFlag(model::TStateFlag::ClipCollectorDocument) &&
+                platform::ShowMessageBoxFmtW(
+                    "Le document \"%s\" a été modifié. Corvalen pourrait essayer d'enregistrer le présent "
+                    "document sous un autre nom. Voulez-vous enregistrer ce document sous un autre nom ?",
+                    doc->FileName, platform::TMessageKind::Error,
+                    platform::MessageButtons::Yes | platform::MessageButtons::No) ==
+                    platform::ModalResult::Yes) {
+                const std::u16string folder = doc->FileName.substr(0, doc->FileName.rfind(u'/') + 1);
+                try {
+                    files::SaveAsCommand(
+                        *doc, folder + u"Sauvegarde d'urgence " + platform::ExtractFileName(doc->FileName),
+                        true);
+                } catch (...) {
+                }
+            }
+        }
+    } catch (...) {
+    }
+    try {
+        if (doc) {
+            if (TDocDispatcher* dispatcher = GetDocDispatcher(); dispatcher && dispatcher->IsOpen(*doc))
+                dispatcher->CloseDocument(doc, true);
+            else if (doc->GetStateFlag(model::TStateFlag::ClipCollectorDocument))
+                if (TClipboardManager* clipboard = GetClipboardManager())
+                    clipboard->DropCollector();
+        }
+    } catch (...) {
+    }
+    model::ResetCriticalChanges();
+    SetHandlingEmergency(false);
+    m_statusSaveCount = 0;
+    SetWindowState(state);
+}
+
+bool TMainForm::HandleAppMessage(host::TMsg& msg)
+{
+    switch (msg.Message) {
+    case host::WM_CUT:
+        return ExecuteCommand(Command::Cut), true;
+    case host::WM_COPY:
+        return ExecuteCommand(Command::Copy), true;
+    case host::WM_PASTE:
+        return ExecuteCommand(Command::Paste), true;
+    case host::WM_CLEAR:
+        return ExecuteCommand(Command::Clear), true;
+    default:
+        break;
+    }
+    const bool input = (msg.Message >= host::WM_KEYFIRST && msg.Message <= host::WM_KEYLAST) ||
+                       (msg.Message >= host::WM_MOUSEFIRST && msg.Message <= host::WM_MOUSELAST);
+    if (input)
+        StampCommandTime();
+    return false;
+}
+
+} // namespace shell

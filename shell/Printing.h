@@ -1,0 +1,19 @@
+#pragma once
+
+// Printing from the running program: command 280, and the files of a command line started with
+// "p", "pt" or "npd".
+
+namespace model {
+class TDoc;
+}
+
+namespace shell {
+
+/// Prints a document through the dialog "Imprimer"; when the program was started to print, as its
+/// command line asks: "pt" on the named printer without the dialog, "npd" with the dialog's choices
+/// taken at once. The status bar follows the pages, the main window is disabled and the document
+/// carries its printing flag for the job. True when pages were printed; when the program was started
+/// to print, a file that did not print makes its exit code 1.
+bool PrintDocumentCommand(model::TDoc& doc);
+
+} // namespace shell

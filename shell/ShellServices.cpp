@@ -1,0 +1,239 @@
+// What the lower libraries ask of the application shell, answered by the
+// main window, the dispatcher and the templates.
+
+#include "shell/ShellServices.h"
+
+#include "docwindow/Services.h"
+#include "editing/EditingServices.h"
+#include "editing/Services.h"
+#include "files/Services.h"
+#include "host/base/Utf.h"
+#include "layout/graphics/Environment.h"
+#include "model/DocServices.h"
+#include "model/DocumentList.h"
+#include "model/Services.h"
+#include "model/TDoc.h"
+#include "platform/Services.h"
+#include "platform/settings/TOptionsHolder.h"
+#include "platform/system/RunningInstances.h"
+#include "platform/ui/TApp.h"
+#include "shell/ClipBanks.h"
+#include "shell/Commands.h"
+#include "shell/DocumentResources.h"
+#include "shell/ShellState.h"
+#include "shell/TDocDispatcher.h"
+#include "shell/TMainForm.h"
+#include "shell/TStatusBar.h"
+#include "shell/commands/TCommandManager.h"
+
+#include <algorithm>
+
+namespace shell {
+
+namespace {
+
+class TModelShell final : public model::TShellServices {
+public:
+    void RequestUIUpdate() override { shell::RequestUIUpdate(); }
+    void RefreshAllDocWindows() override
+    {
+        if (TDocDispatcher* dispatcher = GetDocDispatcher())
+            for (model::TDoc* doc : dispatcher->OpenDocuments())
+                if (doc->Window())
+                    doc->Window()->Repaint();
+    }
+    bool IsApplicationClosing() const override { return IsTerminating(); }
+    bool IsOpenDocument(const model::TDoc& doc) const override
+    {
+        return GetDocDispatcher() && GetDocDispatcher()->IsOpen(doc);
+    }
+    model::TDoc* FindOpenDocument(std::u16string_view fileName) const override
+    {
+        return GetDocDispatcher() ? GetDocDispatcher()->FindOpenDocument(fileName, false) : nullptr;
+    }
+    bool IsActiveDocument(const model::TDoc& doc) const override { return GetActiveDoc() == &doc; }
+    bool IsInTemplatesFolder(std::u16string_view fileName) const override
+    {
+        const std::u16string folder = TemplatesFolder();
+        return fileName.substr(0, folder.size()) == folder;
+    }
+    model::TDoc* SyncScrollPartner(const model::TDoc&) const override { return nullptr; }
+    std::u16string HotKeyToText(uint32_t hotKey) const override
+    {
+        return host::Utf8ToUtf16(platform::PlainHotKeyText(hotKey));
+    }
+    void SetApplicationTitle() override
+    {
+        if (platform::HasApp())
+            platform::App().SetTitle(ApplicationTitle);
+    }
+    bool IsOtherInstanceRunning() const override { return platform::IsAnotherInstanceRunning(); }
+    bool KeepPictureLoaded(model::TShape& shape) override
+    {
+        const bool keep = model::KeepPictureLoaded(shape, m_lastPainted);
+        m_lastPainted = &shape;
+        return keep;
+    }
+    int32_t ScreenHeight() const override { return layout::ScreenHeight(); }
+    bool IsCopyInProgress() const override { return false; }
+
+private:
+    const model::TShape* m_lastPainted = nullptr;
+};
+
+class TPlatformShell final : public platform::TShellHooks {
+public:
+    void EndSession() override
+    {
+        if (TMainForm* main = GetMainForm())
+            main->CloseMainWindow();
+    }
+    void RequestUIUpdate() override { shell::RequestUIUpdate(); }
+    void StampActivityTime() override { StampCommandTime(); }
+    void ExecuteCommand(int32_t command) override { shell::ExecuteCommand(command); }
+    model::TDoc* ActiveDocument() override { return GetActiveDoc(); }
+};
+
+class TFilesShell final : public files::TFileShell {
+public:
+    void BeginProgress(uint64_t maximum, std::u16string_view message) override
+    {
+        m_scale = maximum > 0x7FFFFFFF ? maximum / 0x7FFFFFFF + 1 : 1;
+        if (TMainForm* main = GetMainForm())
+            main->BeginProgress(int32_t(maximum / m_scale), std::u16string(message));
+    }
+    void SetProgress(uint64_t position) override
+    {
+        if (TMainForm* main = GetMainForm())
+            main->SetProgress(int32_t(position / m_scale));
+    }
+    void EndProgress(bool fill) override
+    {
+        if (TMainForm* main = GetMainForm())
+            main->EndProgress(fill);
+    }
+    bool IsBatchConversionRunning() const override { return false; }
+    std::u16string FormatTemplateName(int32_t format) const override
+    {
+        return shell::FormatTemplateName(format);
+    }
+    std::u16string ClipboardBaseAddress() const override { return {}; }
+    bool DownloadUrlToFile(std::u16string_view, const std::string&) override { return false; }
+    void AddRefusedAccessFile(std::u16string_view) override {}
+    void AddRecentFile(std::u16string_view path) override
+    {
+        platform::GetOptionsHolder().RecentDocs.AddRecent(path);
+    }
+    void PlaySoundEvent(int) override {}
+    files::TBackupSettings BackupSettings() const override { return {}; }
+    std::u16string TemplatesFolder() const override { return shell::TemplatesFolder(); }
+    std::u16string InsertsFolder() const override { return {}; }
+    void InsertsChanged() override {}
+
+private:
+    uint64_t m_scale = 1;
+};
+
+class TEditingMainWindow final : public editing::TMainWindowServices {
+public:
+    bool IsProgressActive() const override { return GetMainForm() && GetMainForm()->ProgressShown(); }
+    void BeginProgress(std::u16string_view text, int32_t maximum) override
+    {
+        if (TMainForm* main = GetMainForm())
+            main->BeginProgress(maximum, std::u16string(text));
+    }
+    void SetProgress(int32_t position) override
+    {
+        if (TMainForm* main = GetMainForm())
+            main->SetProgress(position);
+    }
+    void EndProgress(bool fill) override
+    {
+        if (TMainForm* main = GetMainForm())
+            main->EndProgress(fill);
+    }
+    void ActivateLater(model::TDoc& doc) override
+    {
+        if (TMainForm* main = GetMainForm())
+            main->ActivateLater(&doc);
+    }
+    void UpdateUINow() override { shell::UpdateUINow(); }
+    void ClearStatusMessage() override {}
+};
+
+/// The document windows' view of the shell. Sounds, typing pop-ups, the toolbar customisation and
+/// fast navigation's slots have no owner in the shell yet and answer as the null shell does.
+class TDocWindowsShell final : public docwindow::TDocWindowShell {
+public:
+    docwindow::TDocFormOptions Options() override { return {}; }
+    bool IsCustomizingToolbars() override { return false; }
+    bool IsEmergencyHandlingActive() override { return IsHandlingEmergency(); }
+    bool IsStartupOpeningActive() override
+    {
+        return GetDocDispatcher() && (GetDocDispatcher()->State() & DispatcherState::Startup) != 0;
+    }
+    bool IsFindRunning() override { return false; }
+    bool IsClosingForDriveRemoval() override { return ClosingForDriveRemoval(); }
+    bool HasSound(int32_t) override { return false; }
+    void PlaySound(int32_t, bool) override {}
+    bool CanMixSounds() override { return true; }
+    void MuteSounds(bool) override {}
+    void MarkSoundRepeat(int32_t) override {}
+    void ExecuteCommand(int32_t command) override { shell::ExecuteCommand(command); }
+    bool IsCommandEnabled(int32_t command) override { return GetCommandManager().IsEnabled(command); }
+    std::u16string CommandHint(int32_t command) override
+    {
+        return GetCommandManager().GetCommandHint(command);
+    }
+    std::u16string CommandCaption(int32_t command) override
+    {
+        return GetCommandManager().GetCommandHint(command, HintFlag::HotKey);
+    }
+    bool IsPopupShown(docwindow::TTypingPopup) override { return false; }
+    void HidePopup(docwindow::TTypingPopup) override {}
+    void HideTypingPopups() override {}
+    void RefreshTypingPopups(model::TDoc&, bool) override {}
+    bool PopupListKey(docwindow::TTypingPopup, uint16_t) override { return false; }
+    bool PopupEnter(model::TDoc&, docwindow::TTypingPopup) override { return false; }
+    void SetStatusMessage(std::u16string_view text) override
+    {
+        if (TMainForm* main = GetMainForm(); main && main->StatusBar())
+            main->StatusBar()->SetMessage(text.empty() ? 0 : 2, host::Utf16ToUtf8(text));
+    }
+    void StampActivityTime() override { StampCommandTime(); }
+    void RequestUIUpdate() override { shell::RequestUIUpdate(); }
+    void RefreshMainMenuSoon() override { shell::RequestUIUpdate(); }
+    void RequestCursorRefresh() override {}
+    void CloseDocument(model::TDoc& doc) override
+    {
+        if (TDocDispatcher* dispatcher = GetDocDispatcher())
+            dispatcher->CloseDocument(&doc, true);
+    }
+    void DocumentActivated(model::TDoc& doc) override
+    {
+        if (TDocDispatcher* dispatcher = GetDocDispatcher())
+            dispatcher->NoteActivated(doc);
+    }
+    model::TDoc* FastNavigationDocument(int32_t) override { return nullptr; }
+    int32_t FastNavigationParagraph(int32_t) override { return -1; }
+    void FreeFastNavigationSlot(int32_t) override {}
+};
+
+} // namespace
+
+void InstallShellServices()
+{
+    static TModelShell modelShell;
+    static TPlatformShell platformShell;
+    static TFilesShell filesShell;
+    static TEditingMainWindow mainWindow;
+    static TDocWindowsShell docWindows;
+    model::Services().Install(&modelShell);
+    platform::Services().Install(&platformShell);
+    files::Services().Install(&filesShell);
+    files::Services().Install(&ShellClipBanks());
+    editing::Services().Install(&mainWindow);
+    docwindow::Services().Install(&docWindows);
+}
+
+} // namespace shell

@@ -1,0 +1,78 @@
+#pragma once
+
+// The document tab bar: one tab per open document, in the dispatcher's order;
+// a click activates, the close button closes, scroll buttons page through tabs
+// that do not fit.
+
+#include "host/base/Geometry.h"
+#include "platform/ui/TCustomControl.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace model {
+class TDoc;
+}
+
+namespace shell {
+
+class TDocDispatcher;
+
+/// The bar's metrics at 96 dots per inch.
+namespace DocBarMetric {
+constexpr int32_t RowHeight = 26, TabWidth = 80, NarrowTabWidth = 60, MaxTabWidth = 160, ScrollWidth = 32,
+                  CaptionMargin = 35, Edge = 2, Border = 1;
+}
+
+/// Where the tabs of a top or bottom bar go.
+struct TTabLayout {
+    int32_t TabWidth = 0;
+    /// Tabs per row, and the first visible tab.
+    int32_t PerRow = 1;
+    int32_t First = 0;
+    int32_t Visible = 0;
+    bool Scrolls = false;
+    /// How far one click of a scroll button moves the first visible tab.
+    int32_t Step = 1;
+    std::vector<host::TRect> Tabs;
+    host::TRect LeftButton, RightButton;
+};
+/// The layout of `count` tabs in `rows` rows of a bar `width` pixels wide, the first visible tab
+/// kept within range; a single row that fits is centred with `centred`.
+TTabLayout LayoutTopTabs(int32_t width, int32_t count, int32_t rows, int32_t first, bool centred);
+
+/// The document tab bar at the top of the main window.
+class TDocBar final : public platform::TCustomControl {
+public:
+    explicit TDocBar(platform::TComponent* owner);
+    ~TDocBar() override;
+    const char* ClassName() const override;
+
+    /// Takes the open documents and the active one from the dispatcher and lays the tabs out.
+    void Refresh(TDocDispatcher& dispatcher);
+    const TTabLayout& Layout() const { return m_layout; }
+    const std::vector<model::TDoc*>& Documents() const { return m_docs; }
+    /// The tab under a point, -1 for none.
+    int32_t TabAt(host::TPoint point) const;
+    /// Moves the first visible tab by one step (a scroll button's click).
+    void Scroll(bool forward);
+
+protected:
+    void Paint() override;
+    void MouseUp(platform::TMouseButton button, platform::TShiftState shift, int32_t x, int32_t y) override;
+    void MouseMove(platform::TShiftState shift, int32_t x, int32_t y) override;
+
+private:
+    void Relayout();
+    std::vector<model::TDoc*> m_docs;
+    std::vector<std::u16string> m_captions;
+    std::vector<bool> m_modified;
+    model::TDoc* m_active = nullptr;
+    TTabLayout m_layout;
+    int32_t m_first = 0;
+    int32_t m_rows = 1;
+    int32_t m_hover = -1;
+};
+
+} // namespace shell

@@ -1,0 +1,557 @@
+// The open documents: opening, creating, activating and closing them.
+
+#include "shell/TDocDispatcher.h"
+
+#include "docwindow/TDocForm.h"
+#include "editing/StructureServices.h"
+#include "editing/Undo.h"
+#include "files/Save.h"
+#include "files/SaveCommands.h"
+#include "host/base/Utf.h"
+#include "host/base/TMemory.h"
+#include "model/DocServices.h"
+#include "model/DocumentList.h"
+#include "model/Services.h"
+#include "model/TDoc.h"
+#include "platform/settings/OptionRecords.h"
+#include "platform/settings/PortablePaths.h"
+#include "platform/settings/TOptionsHolder.h"
+#include "platform/system/AppFolders.h"
+#include "platform/system/CommandLine.h"
+#include "platform/system/MessageBoxes.h"
+#include "platform/ui/TControl.h"
+#include "host/window/MessageQueue.h"
+#include "shell/Commands.h"
+#include "shell/DocProject.h"
+#include "shell/DocumentResources.h"
+#include "shell/ShellState.h"
+#include "shell/TMainForm.h"
+
+#include <algorithm>
+
+namespace shell {
+
+using model::TDoc;
+
+static TDocDispatcher*& DispatcherInstance()
+{
+    static TDocDispatcher* dispatcher = nullptr;
+    return dispatcher;
+}
+
+TDocDispatcher* GetDocDispatcher()
+{
+    return DispatcherInstance();
+}
+
+void CreateDocDispatcher()
+{
+    if (!DispatcherInstance())
+        DispatcherInstance() = new TDocDispatcher;
+}
+
+void FreeDocDispatcher()
+{
+    delete DispatcherInstance();
+    DispatcherInstance() = nullptr;
+}
+
+TDoc* GetActiveDoc()
+{
+    return DispatcherInstance() ? DispatcherInstance()->ActiveDoc() : nullptr;
+}
+
+void RefreshDocumentCaption(TDoc& doc)
+{
+    TDocDispatcher* dispatcher = GetDocDispatcher();
+    if (platform::TControl* window = docwindow::DocFormOf(doc); window && dispatcher)
+        window->SetWideCaption(dispatcher->DocumentCaption(doc));
+}
+
+std::vector<std::u16string> DroppedPaths(const std::vector<host::TClipboardItem>& items)
+{
+    std::vector<std::u16string> paths;
+    std::string list;
+    if (!editing::TClipboardSnapshot(items).GetData(editing::ClipFormat::Files, list))
+        return paths;
+    size_t at = 0;
+    while (at < list.size()) {
+        size_t end = list.find('\n', at);
+        if (end == std::string::npos)
+            end = list.size();
+        if (end > at)
+            paths.push_back(host::Utf8ToUtf16(list.substr(at, end - at)));
+        at = end + 1;
+    }
+    return paths;
+}
+
+void InsertPictureCentred(TDoc&, const std::u16string&)
+{
+    // FIXME: the picture is pasted once the typed edit actions are on main.
+}
+
+// ---------------------------------------------------------------------------------------------
+// File types
+
+static const TDocFileType FileTypes[] = {
+    {"RTF", u".rtf", true}, {"DOC", u".doc", true},  {"DOCX", u".docx", true}, {"ODT", u".odt", false},
+    {"COD", u".cod", true}, {"WRI", u".wri", false}, {"TXT", u".txt", true},
+};
+
+const TDocFileType& DocFileType(int32_t format)
+{
+    return FileTypes[std::clamp(format, 0, 6)];
+}
+
+bool IsSaveableFormat(int32_t format)
+{
+    return format >= 0 && format <= 6 && FileTypes[format].Saveable;
+}
+
+int32_t FormatCodeFromShortName(std::string_view name)
+{
+    for (int32_t i = 0; i < 7; ++i)
+        if (name == FileTypes[i].ShortName)
+            return i;
+    return int32_t(0x80000000);
+}
+
+static bool EndsWithIgnoringCase(std::u16string_view path, std::u16string_view ending)
+{
+    if (path.size() < ending.size())
+        return false;
+    const std::u16string_view tail = path.substr(path.size() - ending.size());
+    for (size_t i = 0; i < tail.size(); ++i) {
+        char16_t c = tail[i];
+        if (c >= u'A' && c <= u'Z')
+            c = char16_t(c + 32);
+        if (c != ending[i])
+            return false;
+    }
+    return true;
+}
+
+bool IsDocumentFile(std::u16string_view path)
+{
+    return std::any_of(std::begin(FileTypes), std::end(FileTypes), [path](const TDocFileType& type) {
+        return EndsWithIgnoringCase(path, type.Extension);
+    });
+}
+
+bool IsProjectFile(std::u16string_view path)
+{
+    return EndsWithIgnoringCase(path, u".cvdp");
+}
+
+uint8_t PictureTypeOfFile(std::u16string_view path)
+{
+    static const std::pair<const char16_t*, uint8_t> types[] = {
+        {u".bmp", 0},  {u".emf", 1}, {u".wmf", 2}, {u".jpg", 3},
+        {u".jpeg", 3}, {u".gif", 4}, {u".png", 5}, {u".svg", 6},
+    };
+    for (const auto& [extension, type] : types)
+        if (EndsWithIgnoringCase(path, extension))
+            return type;
+    return 255;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The dispatcher
+
+TDocDispatcher::TDocDispatcher() = default;
+
+TDocDispatcher::~TDocDispatcher()
+{
+    while (!m_open.empty())
+        CloseDocument(m_open.back(), true);
+}
+
+bool TDocDispatcher::IsOpen(const TDoc& doc) const
+{
+    return std::find(m_open.begin(), m_open.end(), &doc) != m_open.end();
+}
+
+TDoc* TDocDispatcher::ActiveDoc() const
+{
+    if (TMainForm* main = GetMainForm())
+        if (platform::TForm* child = main->GetActiveMDIChild())
+            for (TDoc* doc : m_open)
+                if (docwindow::DocFormOf(*doc) == child)
+                    return doc;
+    if (m_active && IsOpen(*m_active))
+        return m_active;
+    return m_open.empty() ? nullptr : m_open.back();
+}
+
+void TDocDispatcher::Activate(TDoc& doc)
+{
+    m_active = &doc;
+    if (doc.Window())
+        doc.Window()->Activate();
+    m_revealTab = true;
+    RequestUIUpdate();
+}
+
+void TDocDispatcher::NoteActivated(TDoc& doc)
+{
+    if (m_active == &doc || !IsOpen(doc))
+        return;
+    m_active = &doc;
+    m_revealTab = true;
+    RequestUIUpdate();
+}
+
+void TDocDispatcher::SetState(uint16_t bits, bool on)
+{
+    m_state = on ? uint16_t(m_state | bits) : uint16_t(m_state & ~bits);
+}
+
+bool TDocDispatcher::CanOpenMoreDocuments()
+{
+    if (m_open.size() < MaxOpenDocuments || (m_state & DispatcherState::LimitLifted))
+        return true;
+    platform::ShowInformationFmtInt("Corvalen n'ouvre qu'un maximum de %d documents à la fois.",
+                                    int64_t(MaxOpenDocuments));
+    return false;
+}
+
+TDoc* TDocDispatcher::FindOpenDocument(std::u16string_view path, bool normalise) const
+{
+    const std::u16string wanted = normalise ? platform::NormalizeLongPath(path) : std::u16string(path);
+    for (auto it = m_open.rbegin(); it != m_open.rend(); ++it)
+        if ((*it)->FileName == wanted)
+            return *it;
+    return nullptr;
+}
+
+bool TDocDispatcher::IsRecoveredCopy(const TDoc& doc) const
+{
+    return std::find(m_recovered.begin(), m_recovered.end(), &doc) != m_recovered.end();
+}
+
+std::u16string TDocDispatcher::DocumentCaption(const TDoc& doc) const
+{
+    const bool fullPaths = (platform::GeneralOptions().Flags & platform::GeneralFlags::ShowFullPaths) != 0;
+    std::u16string caption = fullPaths ? doc.FileName : platform::ExtractFileName(doc.FileName);
+    if (doc.GetStateFlag(model::TStateFlag::OpenedFromCopy))
+        caption += u" (copie)";
+    else if (doc.GetStateFlag(model::TStateFlag::ReadOnly))
+        caption += u" (en lecture seule)";
+    else if (IsRecoveredCopy(doc))
+        caption += u" (récupéré)";
+    return caption;
+}
+
+void TDocDispatcher::Append(TDoc* doc)
+{
+    const bool noneActive = ActiveDoc() == nullptr;
+    m_open.push_back(doc);
+    m_active = doc;
+    // The first window fills the main window's client when new windows open maximised; the next ones
+    // take the state of the window active before them.
+    if (docwindow::TDocForm* form = docwindow::DocFormOf(*doc);
+        form && noneActive && platform::LiveOptions().NewDocMaximize)
+        form->SetWindowState(platform::wsMaximized);
+    if (doc->Window())
+        doc->Window()->Activate();
+    m_rebuildBar = true;
+    m_revealTab = true;
+    RefreshDocumentCaption(*doc);
+    RequestUIUpdate();
+}
+
+bool TDocDispatcher::OpenPath(const std::u16string& path)
+{
+    if (!IsProjectFile(path) && !CanOpenMoreDocuments())
+        return false;
+    if (IsPictureFile(path))
+        return OpenPicture(path);
+    if (IsProjectFile(path))
+        return OpenProject(path);
+    return OpenDocument(path, model::DocFormat::Detect,
+                        (m_state & DispatcherState::Reopening) ? OpenFlag::AddToRecent | OpenFlag::NotRecent
+                                                               : OpenFlag::AddToRecent);
+}
+
+bool TDocDispatcher::OpenDocument(const std::u16string& givenPath, int32_t format, uint32_t flags)
+{
+    const std::u16string path = givenPath.empty() ? givenPath : platform::NormalizeLongPath(givenPath);
+    if (TDoc* open = FindOpenDocument(path, false)) {
+        Activate(*open);
+        const bool changed =
+            open->IsModified() || open->GetStateFlag(model::TStateFlag::NeverSaved) || IsRecoveredCopy(*open);
+        if ((m_state & DispatcherState::Startup) || !changed ||
+            platform::AskConfirmationFmtW(
+                "Vous essayez d'ouvrir \"%s\". Ce document est déjà en cours d'édition dans Corvalen.\r"
+                "Voulez-vous ignorer tout changement éventuellement introduit dans le document actuellement "
+                "ouvert, et revenir à la dernière version enregistrée de \"%0:s\" ?",
+                path, platform::TMessageKind::Confirmation, 1) != platform::ModalResult::Yes) {
+            if (!(flags & OpenFlag::NotRecent))
+                platform::GetOptionsHolder().RecentDocs.AddRecent(path);
+            return false;
+        }
+        CloseDocument(open, true);
+    }
+    if (!(flags & OpenFlag::RecoveryCopy) && !CanOpenMoreDocuments())
+        return false;
+
+    TDoc* doc = model::CreateDocWithWindow();
+    const bool plain = !IsDocumentFile(path) || EndsWithIgnoringCase(path, u".txt");
+    if (model::Services().Options().RemembersViewModes())
+        doc->SetViewModeValue(model::Services().Options().RememberedViewMode(plain));
+    if (flags & OpenFlag::RecoveryCopy)
+        doc->SetStateFlag(model::TStateFlag::RestoringRecoveryCopy, true);
+
+    SetState(DispatcherState::Loading, true);
+    bool loaded = false;
+    if (platform::FileExists(path) || !IsBuiltinTemplatePath(path, TemplatesFolder())) {
+        model::TDocOpeningOptions options;
+        options.Source = model::TDocSource::File;
+        options.Format = format;
+        options.FileName = path;
+        loaded = model::Services().Files().LoadDocument(*doc, options);
+    } else {
+        const std::string text =
+            LoadBuiltinTemplate(EndsWithIgnoringCase(path, u"brouillon.rtf") ? std::string_view("PLAIN")
+                                                                             : std::string_view("NORMAL"));
+        model::TDocOpeningOptions options;
+        model::InitMemoryOpeningOptions(options, text.data(), text.size());
+        loaded = model::Services().Files().LoadDocument(*doc, options);
+        if (loaded)
+            doc->FileName = path;
+    }
+    SetState(DispatcherState::Loading, false);
+    if (!loaded) {
+        model::DestroyDocument(doc);
+        return false;
+    }
+    if (flags & OpenFlag::RecoveryCopy) {
+        doc->SetStateFlag(model::TStateFlag::RestoringRecoveryCopy, false);
+        m_recovered.push_back(doc);
+        files::AdoptRecoveryFile(*doc, path);
+        if (doc->FileName.empty() || doc->FileName == path)
+            doc->FileName = doc->UntitledDocumentName();
+    } else if (!(flags & OpenFlag::NotRecent)) {
+        platform::GetOptionsHolder().RecentDocs.AddRecent(doc->FileName);
+    }
+
+    // The untouched document made at start gives way to the first one opened.
+    const bool replaceStartDocument =
+        m_openCount == 1 && m_open.size() == 1 &&
+        (platform::GeneralOptions().Flags & platform::GeneralFlags::StartWithNewDocument) &&
+        m_open.front()->GetStateFlag(model::TStateFlag::NeverSaved) && !m_open.front()->IsModified() &&
+        editing::UndoListCount(*m_open.front()) == 0;
+    TDoc* startDocument = replaceStartDocument ? m_open.front() : nullptr;
+    Append(doc);
+    if (startDocument)
+        CloseDocument(startDocument, true);
+    ++m_openCount;
+    return true;
+}
+
+static bool LoadFromTemplate(TDoc& doc, const std::u16string& templateName, int32_t format, bool fromTemplate)
+{
+    const std::u16string folder = TemplatesFolder();
+    const std::u16string name = fromTemplate ? templateName : FormatTemplateName(format);
+    TDoc* templateDoc = OpenTemplateDocument(name, folder);
+    if (!templateDoc)
+        return false;
+    const bool templateOpen = GetDocDispatcher() && GetDocDispatcher()->IsOpen(*templateDoc);
+    host::TMemory memory;
+    files::TDocSavingOptions saving;
+    files::InitFileSavingOptions(*templateDoc, saving);
+    saving.Target = files::TSaveTarget::Memory;
+    saving.Format = model::DocFormat::Rtf;
+    saving.Memory = &memory;
+    bool ok = files::SaveDocument(*templateDoc, saving) == files::SaveResult::Saved;
+    const int32_t templateFormat = templateDoc->FormatCode;
+    const std::u16string templatePath = templateDoc->FileName;
+    if (!templateOpen)
+        model::DestroyDocument(templateDoc);
+    if (!ok)
+        return false;
+    model::TDocOpeningOptions options;
+    model::InitMemoryOpeningOptions(options, memory.Data(), memory.Size());
+    if (!model::Services().Files().LoadDocument(doc, options))
+        return false;
+    if (fromTemplate)
+        doc.FormatCode = IsSaveableFormat(templateFormat) ? templateFormat
+                                                          : platform::LiveOptions().DefDocTemplates.DefDocFmt;
+    else
+        doc.FormatCode = format;
+    doc.FileName = doc.UntitledDocumentName();
+    if (fromTemplate) {
+        const std::u16string extension = platform::ExtractFileExt(templatePath);
+        if (!extension.empty() && doc.FileName.size() >= 4) {
+            const size_t dot = doc.FileName.rfind(u'.');
+            doc.FileName = doc.FileName.substr(0, dot) + extension;
+        }
+    }
+    return true;
+}
+
+bool TDocDispatcher::NewDocument(const std::u16string& templatePath, int32_t format, bool fromTemplate)
+{
+    if (!CanOpenMoreDocuments())
+        return false;
+    TDoc* doc = model::CreateDocWithWindow();
+    if (model::Services().Options().RemembersViewModes())
+        doc->SetViewModeValue(
+            model::Services().Options().RememberedViewMode(format == model::DocFormat::PlainText));
+    bool ok = false;
+    try {
+        ok = LoadFromTemplate(*doc, templatePath, format, fromTemplate);
+    } catch (...) {
+        ok = false;
+    }
+    if (!ok) {
+        model::DestroyDocument(doc);
+        return false;
+    }
+    // FIXME: a new encrypted document asks for its password once the dialogs provide it.
+    doc->InitNewDocument();
+    files::MarkUntitled(*doc, true);
+    editing::ClearUndoHistory(*doc);
+    doc->SavedUndoIndex = -1;
+    doc->SetModified(false);
+    Append(doc);
+    ++m_openCount;
+    return true;
+}
+
+TDoc* TDocDispatcher::CreatePlainNewDocument()
+{
+    if (!NewDocument(u"", platform::LiveOptions().DefDocTemplates.DefDocFmt, false))
+        return nullptr;
+    return m_open.back();
+}
+
+void TDocDispatcher::CloseDocument(TDoc* doc, bool freeWindow)
+{
+    // The next document opens the way the last one was left.
+    if (docwindow::TDocForm* form = docwindow::DocFormOf(*doc);
+        form && m_open.size() == 1 && m_open.front() == doc && !IsTerminating())
+        platform::LiveOptions().NewDocMaximize = form->WindowState() == platform::wsMaximized;
+    auto it = std::find(m_open.begin(), m_open.end(), doc);
+    if (it != m_open.end())
+        m_open.erase(it);
+    std::erase(m_recovered, doc);
+    if (m_active == doc)
+        m_active = nullptr;
+    m_rebuildBar = true;
+    if (doc->GetStateFlag(model::TStateFlag::ClipCollectorDocument))
+        return;
+    try {
+        // After the program's medium went away the recovery copies stay for the next start.
+        files::ReleaseRecoveryFile(*doc, DriveRemoved());
+        if (!freeWindow)
+            doc->SetStateFlag(model::TStateFlag::FreeWindowOutright, false);
+        model::DestroyDocument(doc);
+    } catch (...) {
+    }
+    m_revealTab = true;
+    RequestUIUpdate();
+}
+
+bool TDocDispatcher::OpenPicture(const std::u16string& path)
+{
+    TDoc* doc = CreatePlainNewDocument();
+    if (!doc)
+        return false;
+    InsertPictureCentred(*doc, path);
+    editing::ClearUndoHistory(*doc);
+    doc->SetModified(false);
+    const std::u16string untitled = doc->FileName;
+    const size_t slash = untitled.rfind(u'/');
+    const std::u16string folder = slash == std::u16string::npos ? u"" : untitled.substr(0, slash + 1);
+    std::u16string name = platform::ExtractFileName(path);
+    name = name.substr(0, name.rfind(u'.')) + platform::ExtractFileExt(untitled);
+    if (!FindOpenDocument(folder + name, false)) {
+        doc->FileName = folder + name;
+        RefreshDocumentCaption(*doc);
+        m_rebuildBar = true;
+        RequestUIUpdate();
+    }
+    return true;
+}
+
+void TDocDispatcher::SetProject(std::unique_ptr<TDocProject> project)
+{
+    m_project = std::move(project);
+    if (TMainForm* main = GetMainForm())
+        main->UpdateMainCaption();
+}
+
+void TDocDispatcher::OpenDroppedFiles(const std::vector<std::u16string>& paths, int mode)
+{
+    if (mode != 0) {
+        // FIXME: inserting dropped files and links to them comes with the document window's drops.
+        return;
+    }
+    for (const std::u16string& path : paths) {
+        if (path.empty())
+            continue;
+        if (!CanOpenMoreDocuments())
+            break;
+        OpenPath(path);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Start-up
+
+void TDocDispatcher::OfferRecoveryCopies(const std::vector<std::u16string>& files, uint8_t openMode)
+{
+    SetState(DispatcherState::Startup, true);
+    SeedTemplatesFolder();
+    OfferFoundRecoveryCopies(*this);
+    if (openMode != 2)
+        ReopenPreviousDocuments();
+    for (const std::u16string& file : files)
+        if (!OpenPath(file)) {
+            if (openMode == 2)
+                SetCommandLinePrintFailed();
+            break;
+        }
+    if (openMode == 2) {
+        for (TDoc* doc : std::vector<TDoc*>(m_open)) {
+            Activate(*doc);
+            ExecuteCommand(Command::Print, doc);
+        }
+        host::PostQuitMessage(0);
+    }
+    if (m_open.empty() && openMode != 2 &&
+        (platform::GeneralOptions().Flags & platform::GeneralFlags::StartWithNewDocument) &&
+        !platform::HasCommandLineSwitch(platform::TSwitch::DontCreateNewDoc))
+        CreatePlainNewDocument();
+    if (m_open.empty())
+        RequestUIUpdate();
+    SetState(DispatcherState::Startup, false);
+}
+
+void TDocDispatcher::ReopenPreviousDocuments()
+{
+    platform::TLoadSaveOptions& options = platform::LoadSaveOptions();
+    if (!(options.Flags & platform::LoadSaveFlags::ReopenDocuments))
+        return;
+    SetState(DispatcherState::Reopening, true);
+    std::u16string list = options.DocsToReload;
+    size_t at = 0;
+    while (at <= list.size()) {
+        size_t end = list.find(u';', at);
+        if (end == std::u16string::npos)
+            end = list.size();
+        const std::u16string entry = list.substr(at, end - at);
+        if (!entry.empty())
+            OpenPath(platform::NormalizeLongPath(platform::DecodePortablePath(entry)));
+        at = end + 1;
+    }
+    if (TDoc* activate = FindOpenDocument(options.ReloadDocToActivate, true))
+        Activate(*activate);
+    else
+        options.ReloadDocToActivate.clear();
+    SetState(DispatcherState::Reopening, false);
+}
+
+} // namespace shell

@@ -1,0 +1,346 @@
+// The main window: creation, its message handling, the requests of other
+// copies, the end of start-up and the close query.
+
+#include "shell/TMainForm.h"
+
+#include "host/base/Exception.h"
+#include "host/base/TickClock.h"
+#include "host/base/Utf.h"
+#include "host/dnd/DragDrop.h"
+#include "platform/settings/OptionRecords.h"
+#include "host/window/MessageQueue.h"
+#include "host/window/Window.h"
+#include "model/TDoc.h"
+#include "platform/system/CommandLine.h"
+#include "platform/ui/TApp.h"
+#include "shell/ClipboardManager.h"
+#include "shell/Commands.h"
+#include "shell/DocProject.h"
+#include "shell/ShellState.h"
+#include "shell/TDocBar.h"
+#include "shell/TDocDispatcher.h"
+#include "shell/TStatusBar.h"
+
+#include <future>
+#include <memory>
+
+namespace shell {
+
+using namespace host;
+using platform::TInstanceRequest;
+
+namespace {
+/// A request of another copy on its way from the channel's thread to the user-interface thread.
+struct TInstanceCall {
+    TInstanceRequest Request = TInstanceRequest::Restore;
+    std::u16string Path;
+    std::promise<int32_t> Answer;
+};
+} // namespace
+
+static TMainForm*& MainFormInstance()
+{
+    static TMainForm* form = nullptr;
+    return form;
+}
+
+TMainForm* GetMainForm()
+{
+    return MainFormInstance();
+}
+
+/// Files dropped on the main window open as documents, while the drag-and-drop option is on.
+class TMainForm::TFileDrops final : public host::TDropTarget {
+public:
+    uint32_t DragEnter(const std::vector<host::TClipboardItem>& items, host::TPoint, uint32_t,
+                       uint32_t allowed) override
+    {
+        m_files = (platform::EditOptions().Flags & platform::EditFlags::DragAndDrop) &&
+                  !DroppedPaths(items).empty();
+        return Effect(allowed);
+    }
+    uint32_t DragOver(host::TPoint, uint32_t, uint32_t allowed) override { return Effect(allowed); }
+    void DragLeave() override { m_files = false; }
+    uint32_t Drop(const std::vector<host::TClipboardItem>& items, host::TPoint, uint32_t,
+                  uint32_t allowed) override
+    {
+        DragEnter(items, {}, 0, allowed);
+        const uint32_t effect = Effect(allowed);
+        if (effect != host::DropEffect::None)
+            if (TDocDispatcher* dispatcher = GetDocDispatcher())
+                dispatcher->OpenDroppedFiles(DroppedPaths(items), 0);
+        m_files = false;
+        return effect;
+    }
+
+private:
+    uint32_t Effect(uint32_t allowed) const
+    {
+        return m_files && (allowed & host::DropEffect::Copy) ? host::DropEffect::Copy
+                                                             : host::DropEffect::None;
+    }
+    bool m_files = false;
+};
+
+host::TDropTarget& TMainForm::FileDrops()
+{
+    return *m_fileDrops;
+}
+
+TMainForm::TMainForm(platform::TComponent* owner)
+    : platform::TForm(owner), m_fileDrops(std::make_unique<TFileDrops>())
+{
+    MainFormInstance() = this;
+    SetName("MainForm");
+    SetFormStyle(platform::fsMDIForm);
+    SetBorderStyle(platform::bsSizeable);
+    SetClientWidth(592);
+    SetClientHeight(434);
+    SetCaption(ApplicationTitle);
+    OnCloseQuery = [this](platform::TComponent*, bool& canClose) {
+        FormCloseQuery(canClose);
+    };
+
+    m_docBar = new TDocBar(this);
+    m_docBar->SetParent(this);
+    m_statusBar = new TStatusBar(this);
+    m_statusBar->SetParent(this);
+
+    platform::TApp& app = platform::App();
+    app.OnIdle = [this] {
+        OnIdle();
+    };
+    app.OnException = [this](platform::TComponent*, const host::Exception& error) {
+        HandleException(error);
+    };
+    app.OnMessage = [this](host::TMsg& msg, bool& handled) {
+        handled = HandleAppMessage(msg);
+    };
+    m_lastRecoveryTime = int64_t(host::TickCount64());
+}
+
+TMainForm::~TMainForm()
+{
+    m_closing = true;
+    platform::StopInstanceChannel();
+    if (platform::HasApp()) {
+        platform::TApp& app = platform::App();
+        app.OnIdle = nullptr;
+        app.OnException = nullptr;
+        app.OnMessage = nullptr;
+    }
+    if (MainFormInstance() == this)
+        MainFormInstance() = nullptr;
+}
+
+const char* TMainForm::ClassName() const
+{
+    return "TMainForm";
+}
+
+void TMainForm::CreateMenus()
+{
+    // FIXME: the main menu and the popup menus of the bars come with the command manager's menus.
+}
+
+void TMainForm::CreateWnd()
+{
+    platform::TForm::CreateWnd();
+    if (!HasWindow())
+        return;
+    StartTimers();
+    host::RegisterDropTarget(Handle(), m_fileDrops.get());
+    platform::StartInstanceChannel(this);
+}
+
+void TMainForm::DestroyWindowHandle()
+{
+    platform::StopInstanceChannel();
+    host::RegisterDropTarget(Handle(), nullptr);
+    platform::TForm::DestroyWindowHandle();
+}
+
+void TMainForm::StartTimers()
+{
+    using namespace MainTimer;
+    // The 1-ms auto-scroll timer runs only while a document window scrolls by itself: ticking all
+    // the time, it would leave the loop no empty queue, and so no idle work.
+    static constexpr std::pair<uintptr_t, uint32_t> timers[] = {
+        {Document, 100},       {FontCache, 10000}, {SpellCheck, 10},
+        {SpellIndicator, 300}, {Callback, 150},    {Periodic, 100},
+    };
+    for (const auto& [id, period] : timers)
+        StartTimer(id, period);
+}
+
+void TMainForm::SetAutoScrolling(bool on)
+{
+    if (on)
+        StartTimer(MainTimer::AutoScroll, 1);
+    else
+        StopTimer(MainTimer::AutoScroll);
+}
+
+bool TMainForm::Silenced() const
+{
+    return IsTerminating() || IsHandlingEmergency() || !m_startupFinished;
+}
+
+void TMainForm::UpdateMainCaption()
+{
+    TDocDispatcher* dispatcher = GetDocDispatcher();
+    if (dispatcher && dispatcher->Project())
+        SetWideCaption(host::Utf8ToUtf16(ApplicationTitle) + u" - [Projet \"" +
+                       dispatcher->Project()->DisplayName() + u"\"]");
+    else
+        SetCaption(ApplicationTitle);
+}
+
+void TMainForm::CloseMainWindow()
+{
+    if (m_closing)
+        return;
+    Close();
+}
+
+void TMainForm::WndProc(platform::TMessage& message)
+{
+    switch (message.Msg) {
+    case WM_TIMER:
+        if (!Silenced())
+            TimerTick(uintptr_t(message.WParam));
+        return;
+    case WM_INSTANCEREQUEST: {
+        // lParam holds the request record of the channel's thread.
+        auto* held = reinterpret_cast<std::shared_ptr<TInstanceCall>*>(message.LParam);
+        std::shared_ptr<TInstanceCall> call = std::move(*held);
+        delete held;
+        call->Answer.set_value(AnswerRequest(call->Request, call->Path));
+        return;
+    }
+    case WM_ENDOFSTARTUP:
+        EndOfStartup();
+        return;
+    case WM_QUERYENDSESSION: {
+        bool canClose = CloseQuery();
+        if (canClose)
+            if (TDocDispatcher* dispatcher = GetDocDispatcher())
+                while (!dispatcher->OpenDocuments().empty())
+                    dispatcher->CloseDocument(dispatcher->OpenDocuments().back(), true);
+        message.Result = canClose ? 1 : 0;
+        return;
+    }
+    default:
+        break;
+    }
+    platform::TForm::WndProc(message);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Requests of other copies
+
+static bool UsableHandedOverPath(const std::u16string& path)
+{
+    return !path.empty() && path.front() == u'/' && path.size() <= 1024 &&
+           path.find(u'\0') == std::u16string::npos;
+}
+
+int32_t TMainForm::AnswerRequest(TInstanceRequest request, const std::u16string& path)
+{
+    TDocDispatcher* dispatcher = GetDocDispatcher();
+    if (IsTerminating() || IsHandlingEmergency() || m_closing || PrintingCommandLine() || !dispatcher)
+        return 0;
+    switch (request) {
+    case TInstanceRequest::Restore:
+        if (WindowState() == platform::wsMinimized)
+            SetWindowState(platform::wsNormal);
+        platform::App().BringToFront();
+        return 0;
+    case TInstanceRequest::CanOpen: {
+        // FIXME: also 0 while the active document window tracks the mouse, once that window exists.
+        return Enabled() && dispatcher->OpenDocuments().size() < MaxOpenDocuments ? 1 : 0;
+    }
+    case TInstanceRequest::OpenFile:
+    case TInstanceRequest::OpenAndPrint: {
+        if (!UsableHandedOverPath(path))
+            return 0;
+        model::TDoc* before = dispatcher->FindOpenDocument(path, true);
+        bool opened = dispatcher->OpenPath(path);
+        model::TDoc* doc = dispatcher->FindOpenDocument(path, true);
+        platform::App().BringToFront();
+        if (request == TInstanceRequest::OpenAndPrint && doc) {
+            // A document that was open already is printed too, and stays open.
+            ExecuteCommand(Command::Print, doc);
+            if (!before)
+                ExecuteCommand(Command::CloseDocument, doc);
+            opened = true;
+        }
+        return opened || (doc && doc == before) ? 1 : 0;
+    }
+    case TInstanceRequest::IsMinimised:
+        return WindowState() == platform::wsMinimized ? 1 : 0;
+    case TInstanceRequest::Minimise:
+        SetWindowState(platform::wsMinimized);
+        return 0;
+    case TInstanceRequest::RunsWithoutSettings:
+        return platform::HasCommandLineSwitch(platform::TSwitch::DontLoadSettings) &&
+                       platform::HasCommandLineSwitch(platform::TSwitch::DontSaveSettings)
+                   ? 1
+                   : 0;
+    }
+    return 0;
+}
+
+int32_t TMainForm::AnswerInstanceRequest(TInstanceRequest request, const std::u16string& fileName)
+{
+    if (m_closing || IsTerminating())
+        return 0;
+    auto call = std::make_shared<TInstanceCall>();
+    call->Request = request;
+    call->Path = fileName;
+    std::future<int32_t> answer = call->Answer.get_future();
+    auto* held = new std::shared_ptr<TInstanceCall>(call);
+    if (!host::PostMessage(Handle(), WM_INSTANCEREQUEST, TWParam(request), reinterpret_cast<TLParam>(held))) {
+        delete held;
+        return 0;
+    }
+    const bool opening = request == TInstanceRequest::OpenFile || request == TInstanceRequest::OpenAndPrint;
+    const int timeout = opening ? platform::InstanceOpenTimeoutMs : platform::InstanceQueryTimeoutMs;
+    if (answer.wait_for(std::chrono::milliseconds(timeout)) != std::future_status::ready)
+        return 0;
+    return answer.get();
+}
+
+// ---------------------------------------------------------------------------------------------
+// End of start-up and closing
+
+void TMainForm::EndOfStartup()
+{
+    m_startupFinished = true;
+    if (platform::HasCommandLineSwitch(platform::TSwitch::ShutDown)) {
+        CloseMainWindow();
+        return;
+    }
+    if (m_docBar)
+        m_docBar->Invalidate();
+    RequestUIUpdate();
+    // FIXME: the personalisation question waits for the personalisation wizard.
+}
+
+void TMainForm::FormCloseQuery(bool& canClose)
+{
+    if (platform::HasCommandLineSwitch(platform::TSwitch::ShutDown) || ClosingForDriveRemoval()) {
+        canClose = true;
+        return;
+    }
+    TDocDispatcher* dispatcher = GetDocDispatcher();
+    if (dispatcher && dispatcher->Project() && !dispatcher->Project()->WriteFile(*dispatcher)) {
+        canClose = false;
+        return;
+    }
+    if (TClipboardManager* clipboard = GetClipboardManager())
+        clipboard->Shutdown();
+    m_closing = canClose;
+}
+
+} // namespace shell

@@ -1,0 +1,455 @@
+// The status bar: its fields, the zoom slider, the message and the progress gauge.
+
+#include "shell/TStatusBar.h"
+
+#include "host/base/Numeric.h"
+#include "host/base/TickClock.h"
+#include "host/base/Utf.h"
+#include "host/window/MessageQueue.h"
+#include "host/window/Messages.h"
+#include "layout/graphics/Environment.h"
+#include "model/DocServices.h"
+#include "model/Services.h"
+#include "model/TDoc.h"
+#include "platform/settings/OptionRecords.h"
+#include "shell/Commands.h"
+#include "shell/TDocDispatcher.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+namespace shell {
+
+using host::TRect;
+
+static constexpr int32_t DefaultWidths[StatusFieldCount] = {40, 40, 40, 20,  53, 50, 33, 30,  30, 30,
+                                                            30, 50, 50, 100, 24, 24, 24, 150, 40, 24};
+static constexpr uintptr_t RepeatTimerId = 1;
+
+uint32_t RoomHiddenFields(const std::array<int32_t, StatusFieldCount>& widths, uint32_t shown,
+                          int32_t barWidth, int32_t unit, int32_t freeSides)
+{
+    int64_t total = int64_t(unit) * freeSides;
+    for (int field = 0; field < StatusFieldCount; ++field)
+        if (shown & (1u << field))
+            total += widths[size_t(field)] + (field <= 14 ? unit : 0);
+    uint32_t hidden = 0;
+    for (int field = 13; field >= 0 && total > barWidth; --field)
+        if (shown & (1u << field)) {
+            hidden |= 1u << field;
+            total -= widths[size_t(field)] + unit;
+        }
+    return hidden;
+}
+
+TZoomSlider MakeZoomSlider(const TRect& field, int32_t textHeight, int32_t margin, int32_t unit)
+{
+    int32_t b = textHeight + 2 * unit;
+    if ((b & 1) != (unit & 1))
+        ++b;
+    const int32_t top = field.Top + (field.Height() - b) / 2;
+    TZoomSlider slider;
+    slider.Minus = {field.Left + margin, top, field.Left + margin + b, top + b};
+    slider.Plus = {field.Right - margin - b, top, field.Right - margin, top + b};
+    slider.Track = {slider.Minus.Right + 4 * unit, top + 3 * unit, slider.Plus.Left - 4 * unit,
+                    top + b - 3 * unit};
+    return slider;
+}
+
+TRect TZoomSlider::Thumb(int32_t zoom, int32_t unit) const
+{
+    const int32_t h = Half();
+    const int32_t offset =
+        zoom >= 100 ? host::MulDiv(h, zoom - 100, 400) : host::MulDiv(h, zoom - 10, 90) - h;
+    const int32_t centre = Track.Left + h + offset;
+    return {centre - 2 * unit, Track.Top - 2 * unit, centre + 2 * unit, Track.Bottom + 2 * unit};
+}
+
+static int32_t RoundToMultiple(int32_t value, int32_t step)
+{
+    return (value + step / 2) / step * step;
+}
+
+int32_t TZoomSlider::ZoomAt(int32_t x, int32_t unit) const
+{
+    const int32_t h = Half();
+    const int32_t d = x - Track.Left - h;
+    if (std::abs(d) <= 2 * unit || h <= 0)
+        return 100;
+    if (d < 0)
+        return std::max(10, RoundToMultiple(host::MulDiv(x - Track.Left, 90, h) + 10, 5));
+    return std::min(500, RoundToMultiple(host::MulDiv(d + 1, 400, h) + 100, 10));
+}
+
+uint8_t TZoomSlider::PartAt(host::TPoint point, int32_t zoom, int32_t unit) const
+{
+    if (Minus.Contains(point))
+        return 0;
+    if (Plus.Contains(point))
+        return 3;
+    if (Thumb(zoom, unit).Contains(point))
+        return 2;
+    TRect track = Track;
+    track.Top = Minus.Top;
+    track.Bottom = Minus.Bottom;
+    return track.Contains(point) ? 1 : NoField;
+}
+
+int32_t SteppedZoom(int32_t zoom, bool plus)
+{
+    return plus ? std::min(500, zoom + 10) : std::max(10, zoom - 10);
+}
+
+bool ZoomRepeatDue(int64_t pressTime, int64_t lastStepTime, int32_t repeats, int64_t now)
+{
+    return repeats == 0 ? now - pressTime > 350 : now - lastStepTime > 50;
+}
+
+int32_t GaugeBlocks(int32_t position, int32_t minimum, int32_t maximum)
+{
+    if (maximum == minimum)
+        return 0;
+    return host::MulDiv(position, 20, maximum - minimum);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TStatusBar::TStatusBar(platform::TComponent* owner) : platform::TCustomControl(owner)
+{
+    SetName("StatusBar");
+    SetAlign(platform::alBottom);
+    for (int field = 0; field < StatusFieldCount; ++field)
+        m_width[size_t(field)] = DefaultWidths[field];
+    m_shown = uint32_t(platform::ViewOptions().SBarPanels3);
+    SetHeight(Canvas().TextHeight() + Unit() + 2 * m_textTop + 8);
+}
+
+TStatusBar::~TStatusBar() = default;
+
+const char* TStatusBar::ClassName() const
+{
+    return "TStatusBar";
+}
+
+int32_t TStatusBar::Unit() const
+{
+    return std::max(1, layout::LineWidth());
+}
+
+void TStatusBar::SetShownFields(uint32_t fields)
+{
+    m_shown = fields;
+    Arrange();
+    Invalidate();
+}
+
+void TStatusBar::SetBounds(int32_t left, int32_t top, int32_t width, int32_t height)
+{
+    platform::TCustomControl::SetBounds(left, top, width, height);
+    Arrange();
+}
+
+void TStatusBar::Arrange()
+{
+    const int32_t u = Unit();
+    const uint32_t hidden = RoomHiddenFields(m_width, m_shown, Width(), u, 0);
+    if (hidden != m_roomHidden) {
+        m_roomHidden = hidden;
+        Invalidate();
+    }
+    const uint32_t visible = m_shown & ~m_roomHidden;
+    int32_t x = -u;
+    int32_t used = 0;
+    for (int field = 0; field < StatusFieldCount; ++field) {
+        if (!(visible & (1u << field)))
+            continue;
+        if (field < 14) {
+            x += u;
+            m_left[size_t(field)] = x;
+            x += m_width[size_t(field)];
+        } else {
+            used += m_width[size_t(field)];
+        }
+    }
+    int32_t right = std::max(x + u, Width() - used);
+    for (int field = 14; field < StatusFieldCount; ++field)
+        if (visible & (1u << field)) {
+            m_left[size_t(field)] = right;
+            right += m_width[size_t(field)];
+        }
+}
+
+TRect TStatusBar::FieldRect(int field) const
+{
+    if (field < 0 || field >= StatusFieldCount || !((m_shown & ~m_roomHidden) & (1u << field)))
+        return {};
+    return {m_left[size_t(field)], Unit(), m_left[size_t(field)] + m_width[size_t(field)], Height()};
+}
+
+uint8_t TStatusBar::HitTest(host::TPoint point) const
+{
+    if (m_messageFlag != 0 || !GetActiveDoc())
+        return NoField;
+    for (int field = 0; field < StatusFieldCount; ++field)
+        if (FieldRect(field).Contains(point))
+            return uint8_t(field);
+    return NoField;
+}
+
+static std::string FormatText(const char* format, int64_t a, int64_t b = 0, int64_t c = 0)
+{
+    char text[96];
+    std::snprintf(text, sizeof text, format, a, b, c);
+    return text;
+}
+
+void TStatusBar::UpdateTexts(model::TDoc* doc)
+{
+    std::array<std::string, StatusFieldCount> texts;
+    if (doc) {
+        m_zoom = doc->Zoom();
+        const int32_t pages = std::max(1, model::Services().View().LaidOutPageCount(*doc));
+        texts[0] = doc->IsDraftView() ? FormatText("Sec %lld/%lld", 1, 1)
+                                      : FormatText("Page %lld/%lld   Sec 1/1", 1, pages);
+        texts[2] = doc->IsModified() ? "Modifié" : "";
+        texts[3] = "Insertion";
+        const int64_t seconds = int64_t(doc->TypingTimeMs / 1000);
+        texts[11] = FormatText("%.2lld:%.2lld:%.2lld", seconds / 3600, seconds / 60 % 60, seconds % 60);
+        texts[ZoomField] = FormatText("%lld%%", m_zoom);
+    }
+    bool changed = false;
+    for (int field = StatusFieldCount - 1; field >= 0; --field) {
+        if (texts[size_t(field)] == m_text[size_t(field)])
+            continue;
+        changed = true;
+        m_text[size_t(field)] = texts[size_t(field)];
+        const int32_t width = Canvas().TextWidth(m_text[size_t(field)]);
+        m_textWidth[size_t(field)] = width;
+        m_width[size_t(field)] = std::max(m_width[size_t(field)], width + 2 * m_margin);
+    }
+    if (changed) {
+        Arrange();
+        Invalidate();
+    }
+}
+
+void TStatusBar::SetMessage(uint8_t flag, const std::string& text)
+{
+    if (flag == m_messageFlag && text == m_messageText)
+        return;
+    m_messageFlag = flag;
+    m_messageText = text;
+    Invalidate();
+}
+
+void TStatusBar::SetProgressRange(int32_t minimum, int32_t maximum)
+{
+    m_progressMin = minimum;
+    m_progressMax = maximum;
+}
+
+void TStatusBar::SetProgress(int32_t position)
+{
+    position = std::clamp(position, m_progressMin, std::max(m_progressMin, m_progressMax));
+    const int32_t before = GaugeBlocks(m_progress, m_progressMin, m_progressMax);
+    m_progress = position;
+    if (GaugeBlocks(m_progress, m_progressMin, m_progressMax) != before)
+        Repaint();
+}
+
+int32_t TStatusBar::CurrentZoom() const
+{
+    model::TDoc* doc = GetActiveDoc();
+    return doc ? doc->Zoom() : m_zoom;
+}
+
+void TStatusBar::ApplyZoom(int32_t zoom)
+{
+    if (zoom != CurrentZoom())
+        ExecuteCommandParam(Command::ZoomTo, zoom);
+    m_zoom = zoom;
+    Invalidate();
+}
+
+void TStatusBar::StepZoom(bool plus)
+{
+    ApplyZoom(SteppedZoom(CurrentZoom(), plus));
+    m_stepped = true;
+}
+
+void TStatusBar::StartRepeat()
+{
+    if (HasWindow() && host::SetTimer(Handle(), RepeatTimerId, 50) != 0)
+        m_repeatTimer = true;
+}
+
+void TStatusBar::StopRepeat()
+{
+    if (m_repeatTimer && HasWindow())
+        host::KillTimer(Handle(), RepeatTimerId);
+    m_repeatTimer = false;
+}
+
+void TStatusBar::RepeatZoomStep()
+{
+    if (m_pressed != SliderField || (m_pressedPart != 0 && m_pressedPart != 3))
+        return;
+    const int64_t now = int64_t(host::TickCount64());
+    if (!ZoomRepeatDue(m_pressTime, m_lastStepTime, m_repeats, now))
+        return;
+    StepZoom(m_pressedPart == 3);
+    ++m_repeats;
+    m_lastStepTime = now;
+}
+
+void TStatusBar::BlinkGoal()
+{
+    const int64_t now = int64_t(host::TickCount64());
+    if (now - m_lastBlink < 500)
+        return;
+    m_lastBlink = now;
+    m_blink = !m_blink;
+}
+
+void TStatusBar::WndProc(platform::TMessage& message)
+{
+    if (message.Msg == host::WM_TIMER && message.WParam == RepeatTimerId) {
+        RepeatZoomStep();
+        return;
+    }
+    platform::TCustomControl::WndProc(message);
+}
+
+void TStatusBar::MouseDown(platform::TMouseButton button, platform::TShiftState, int32_t x, int32_t y)
+{
+    if (button != platform::TMouseButton::Left)
+        return;
+    m_stepped = false;
+    const uint8_t field = HitTest({x, y});
+    if (field == NoField)
+        return;
+    m_pressed = field;
+    if (field == SliderField) {
+        const TZoomSlider slider = MakeZoomSlider(FieldRect(field), Canvas().TextHeight(), m_margin, Unit());
+        const uint8_t part = slider.PartAt({x, y}, CurrentZoom(), Unit());
+        m_pressedPart = part == 1 ? NoField : part;
+        m_pressTime = int64_t(host::TickCount64());
+        m_repeats = 0;
+        if (part == 0 || part == 3)
+            StartRepeat();
+    }
+    Invalidate();
+}
+
+void TStatusBar::MouseMove(platform::TShiftState, int32_t x, int32_t y)
+{
+    const uint8_t hot = HitTest({x, y});
+    if (hot != m_hot) {
+        m_hot = hot;
+        Invalidate();
+    }
+    if (m_pressed == SliderField && m_pressedPart == 2) {
+        const TZoomSlider slider =
+            MakeZoomSlider(FieldRect(SliderField), Canvas().TextHeight(), m_margin, Unit());
+        ApplyZoom(slider.ZoomAt(x, Unit()));
+    }
+}
+
+void TStatusBar::MouseUp(platform::TMouseButton button, platform::TShiftState shift, int32_t x, int32_t y)
+{
+    if (button != platform::TMouseButton::Left)
+        return;
+    StopRepeat();
+    const uint8_t field = HitTest({x, y});
+    if (field != NoField && field == m_pressed && field != SliderField) {
+        ClickField(field, shift, x);
+    } else if (field == SliderField && m_pressed == SliderField && !m_stepped) {
+        const TZoomSlider slider = MakeZoomSlider(FieldRect(field), Canvas().TextHeight(), m_margin, Unit());
+        const uint8_t part = slider.PartAt({x, y}, CurrentZoom(), Unit());
+        if (m_pressedPart == NoField && part != NoField)
+            ApplyZoom(slider.ZoomAt(x, Unit()));
+        else if ((part == 0 || part == 3) && part == m_pressedPart)
+            StepZoom(part == 3);
+    }
+    m_pressed = NoField;
+    m_pressedPart = NoField;
+    m_stepped = false;
+    Invalidate();
+}
+
+void TStatusBar::ClickField(uint8_t field, platform::TShiftState, int32_t)
+{
+    switch (field) {
+    case 2:
+        ExecuteCommand(Command::Save);
+        break;
+    default:
+        // FIXME: the other fields run their commands through the command manager.
+        break;
+    }
+}
+
+void TStatusBar::Paint()
+{
+    ++m_paints;
+    platform::TControlCanvas& canvas = Canvas();
+    const int32_t u = Unit();
+    const TRect client = GetClientRect();
+    canvas.FillRectColor(0x00A0A0A0, {0, 0, client.Right, u});
+    canvas.FillRectColor(0x00E6E6E6, {0, u, client.Right, client.Bottom});
+    canvas.Brush().SetStyle(layout::TBrushStyle::Clear);
+    const int32_t textTop = std::max(u, (client.Height() - canvas.TextHeight()) / 2);
+    if (m_messageFlag != 0) {
+        int32_t x = m_margin;
+        if (m_messageFlag == 1) {
+            int32_t block = (client.Height() * 3 - 3) / 10 + ((client.Height() & 1) == 0 ? 1 : 0);
+            block = std::max(2, std::min(block, client.Height() - 2 * u));
+            const int32_t top = (client.Height() - block) / 2;
+            const int32_t filled = GaugeBlocks(m_progress, m_progressMin, m_progressMax);
+            for (int32_t i = 0; i < 20; ++i) {
+                const TRect cell{x + i * (block + u), top, x + i * (block + u) + block, top + block};
+                canvas.FillRectColor(0x00696969, cell);
+                if (i < filled)
+                    canvas.FillRectColor(0x00EE687B,
+                                         {cell.Left + 1, cell.Top + 1, cell.Right - 1, cell.Bottom - 1});
+            }
+            x += 20 * (block + u) + m_margin;
+        }
+        canvas.Brush().SetStyle(layout::TBrushStyle::Clear);
+        canvas.TextOut(x, textTop, m_messageText);
+        return;
+    }
+    if (!GetActiveDoc())
+        return;
+    for (int field = 0; field < StatusFieldCount; ++field) {
+        const TRect rect = FieldRect(field);
+        if (rect.IsEmpty())
+            continue;
+        if (field < 14)
+            canvas.FillRectColor(0x00A0A0A0, {rect.Right, u, rect.Right + u, client.Bottom});
+        if (field == SliderField) {
+            const TZoomSlider slider = MakeZoomSlider(rect, canvas.TextHeight(), m_margin, u);
+            canvas.FillRectColor(0x00808080, slider.Track);
+            canvas.FillRectColor(0x00C8C8C8, slider.Minus);
+            canvas.FillRectColor(0x00C8C8C8, slider.Plus);
+            canvas.FillRectColor(0x00404040,
+                                 {slider.Minus.Left + 3, slider.Minus.Top + slider.Minus.Height() / 2,
+                                  slider.Minus.Right - 3, slider.Minus.Top + slider.Minus.Height() / 2 + u});
+            canvas.FillRectColor(0x00404040,
+                                 {slider.Plus.Left + 3, slider.Plus.Top + slider.Plus.Height() / 2,
+                                  slider.Plus.Right - 3, slider.Plus.Top + slider.Plus.Height() / 2 + u});
+            canvas.FillRectColor(0x00404040,
+                                 {slider.Plus.Left + slider.Plus.Width() / 2, slider.Plus.Top + 3,
+                                  slider.Plus.Left + slider.Plus.Width() / 2 + u, slider.Plus.Bottom - 3});
+            canvas.FillRectColor(0x00303030, slider.Thumb(CurrentZoom(), u));
+            continue;
+        }
+        const std::string& text = m_text[size_t(field)];
+        canvas.Brush().SetStyle(layout::TBrushStyle::Clear);
+        if (!text.empty())
+            canvas.TextOut(rect.Left + m_margin, textTop, text);
+    }
+}
+
+} // namespace shell

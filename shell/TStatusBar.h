@@ -1,0 +1,135 @@
+#pragma once
+
+// The bar at the bottom of the main window: up to 20 fields about the active
+// document with a zoom slider, or a message with a 20-block progress gauge.
+
+#include "host/base/Geometry.h"
+#include "platform/ui/TCustomControl.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace model {
+class TDoc;
+}
+
+namespace shell {
+
+constexpr int StatusFieldCount = 20;
+/// The zoom slider's field and the zoom field.
+constexpr int SliderField = 17, ZoomField = 18;
+/// No field, no slider part.
+constexpr uint8_t NoField = 255;
+
+/// The fields hidden because the bar is too narrow: visible fields from 13 down to 0, one at a
+/// time, while the widths (each visible field's width, one unit `u` after each visible field up
+/// to 14, one unit per side that does not touch the window's edge) pass the bar's width. Fields
+/// 14 to 19 never go. Bit n is field n.
+uint32_t RoomHiddenFields(const std::array<int32_t, StatusFieldCount>& widths, uint32_t shown,
+                          int32_t barWidth, int32_t unit, int32_t freeSides);
+
+/// The zoom slider inside its field.
+struct TZoomSlider {
+    host::TRect Minus, Plus, Track;
+    /// Half the track's width.
+    int32_t Half() const { return Track.Width() / 2; }
+    /// The thumb's 4u-wide rectangle for a zoom.
+    host::TRect Thumb(int32_t zoom, int32_t unit) const;
+    /// The zoom at a point x of the track: 100 in the middle ±2u, 10 at the left end (multiples of
+    /// 5), 500 at the right end (multiples of 10).
+    int32_t ZoomAt(int32_t x, int32_t unit) const;
+    /// 0 minus, 1 track, 2 thumb, 3 plus, NoField elsewhere.
+    uint8_t PartAt(host::TPoint point, int32_t zoom, int32_t unit) const;
+};
+TZoomSlider MakeZoomSlider(const host::TRect& field, int32_t textHeight, int32_t margin, int32_t unit);
+/// One step of the slider's buttons: +10 or −10 within 10..500.
+int32_t SteppedZoom(int32_t zoom, bool plus);
+/// Whether a held button steps again: first 350 ms after the press, then every 50 ms.
+bool ZoomRepeatDue(int64_t pressTime, int64_t lastStepTime, int32_t repeats, int64_t now);
+/// The filled blocks of the 20-block gauge.
+int32_t GaugeBlocks(int32_t position, int32_t minimum, int32_t maximum);
+
+/// The status bar of the main window.
+class TStatusBar final : public platform::TCustomControl {
+public:
+    explicit TStatusBar(platform::TComponent* owner);
+    ~TStatusBar() override;
+    const char* ClassName() const override;
+
+    /// The texts and widths of the fields from the active document (none: every text cleared).
+    void UpdateTexts(model::TDoc* doc);
+    const std::string& FieldText(int field) const { return m_text[size_t(field)]; }
+    /// Message mode: 0 fields, 1 message with the progress gauge, other values the message alone.
+    /// Repaints only when something changed.
+    void SetMessage(uint8_t flag, const std::string& text);
+    uint8_t MessageFlag() const { return m_messageFlag; }
+    const std::string& MessageText() const { return m_messageText; }
+    void SetProgressRange(int32_t minimum, int32_t maximum);
+    int32_t ProgressMaximum() const { return m_progressMax; }
+    /// Clamps the position; repaints when the number of gauge blocks changes.
+    void SetProgress(int32_t position);
+    /// Number of paints so far (tests).
+    int32_t PaintCount() const { return m_paints; }
+
+    /// The field under a point of the bar, NoField outside any.
+    uint8_t HitTest(host::TPoint point) const;
+    /// The rectangle of a field; empty when it is hidden.
+    host::TRect FieldRect(int field) const;
+    uint32_t RoomHidden() const { return m_roomHidden; }
+    /// The user's set of fields (bit n shows field n).
+    void SetShownFields(uint32_t fields);
+
+    /// A step of a held slider button while it is due (the bar's own 50-ms timer calls it).
+    void RepeatZoomStep();
+    /// The writing goal's blink (the main window's 10-ms timer).
+    void BlinkGoal();
+    void StepZoom(bool plus);
+
+    void WndProc(platform::TMessage& message) override;
+
+protected:
+    void Paint() override;
+    void MouseDown(platform::TMouseButton button, platform::TShiftState shift, int32_t x, int32_t y) override;
+    void MouseMove(platform::TShiftState shift, int32_t x, int32_t y) override;
+    void MouseUp(platform::TMouseButton button, platform::TShiftState shift, int32_t x, int32_t y) override;
+    void SetBounds(int32_t left, int32_t top, int32_t width, int32_t height) override;
+
+private:
+    void Arrange();
+    int32_t Unit() const;
+    int32_t CurrentZoom() const;
+    void ApplyZoom(int32_t zoom);
+    void ClickField(uint8_t field, platform::TShiftState shift, int32_t x);
+    void StartRepeat();
+    void StopRepeat();
+
+    std::array<std::string, StatusFieldCount> m_text;
+    std::array<int32_t, StatusFieldCount> m_textWidth{};
+    std::array<int32_t, StatusFieldCount> m_width{};
+    std::array<int32_t, StatusFieldCount> m_left{};
+    int32_t m_margin = 6;
+    int32_t m_textTop = 3;
+    uint8_t m_hot = NoField;
+    uint8_t m_pressed = NoField;
+    uint8_t m_hotPart = NoField;
+    uint8_t m_pressedPart = NoField;
+    bool m_stepped = false;
+    int64_t m_pressTime = 0;
+    int64_t m_lastStepTime = 0;
+    int32_t m_repeats = 0;
+    bool m_repeatTimer = false;
+    uint32_t m_roomHidden = 0;
+    uint32_t m_shown = 0;
+    uint8_t m_messageFlag = 0;
+    std::string m_messageText;
+    int32_t m_progressMin = 0;
+    int32_t m_progressMax = 100;
+    int32_t m_progress = 0;
+    int32_t m_paints = 0;
+    bool m_blink = false;
+    int64_t m_lastBlink = 0;
+    int32_t m_zoom = 100;
+};
+
+} // namespace shell

@@ -1,0 +1,115 @@
+// The names of the commands, their rich hints and the texts of the reasons a command is refused.
+
+#include "shell/commands/CommandsInternal.h"
+#include "shell/commands/CommandTables.h"
+#include "shell/commands/TCommandContext.h"
+
+#include "host/base/Utf.h"
+#include "host/locale/Language.h"
+#include "layout/graphics/Resources.h"
+#include "platform/dialogs/UiTexts.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace shell::commanddata {
+std::span<const uint8_t> CommandHints();
+std::span<const uint8_t> CommandExtHints();
+} // namespace shell::commanddata
+
+namespace shell {
+
+static int32_t HintAlias(int32_t id)
+{
+    if (id == 4537)
+        return 4531;
+    if (id == 5301)
+        return 5300;
+    return id;
+}
+
+std::u16string TCommandManager::GetHotKeyText(int32_t)
+{
+    // FIXME: the hot-key manager, which knows the keys of the commands, comes with the command bars.
+    return {};
+}
+
+std::u16string TCommandManager::GetCommandHint(int32_t id, uint32_t flags)
+{
+    id = HintAlias(id);
+    std::u16string name = host::Utf8ToUtf16(layout::LookupIdText(commanddata::CommandHints(), id));
+    if (name.empty())
+        return flags & HintFlag::EmptyWhenUnknown ? std::u16string() : u"Commande inconnue";
+    if (flags & HintFlag::HotKey) {
+        const std::u16string key = GetHotKeyText(id);
+        if (!key.empty())
+            name += u" (" + key + u")";
+    }
+    if (flags & HintFlag::Category) {
+        const int32_t category = CategoryOfCommand(id);
+        if (category >= 0) {
+            std::u16string categoryName(CommandCategory(category).Name);
+            std::replace(categoryName.begin(), categoryName.end(), u'\r', u' ');
+            name += u" (Catégorie : " + categoryName + u")";
+        }
+    }
+    return name;
+}
+
+std::u16string TCommandManager::GetDisabledReasonText() const
+{
+    const uint8_t reason = GetDisabledReason();
+    const platform::TTextTable reasons = platform::CommandUnavailableReasons();
+    if (reason >= reasons.size())
+        return {};
+    std::string text = reasons[reason];
+    if (reason == 57 || reason == 59) {
+        // The number of heading levels the document map shows; the map is not there yet and shows
+        // its default, three.
+        char buffer[256];
+        std::snprintf(buffer, sizeof buffer, reasons[reason], 3);
+        text = buffer;
+    } else if (reason == 65 || reason == 66) {
+        const size_t at = text.find("%s");
+        if (at != std::string::npos)
+            text.erase(at, 2);
+    }
+    return host::Utf8ToUtf16(text);
+}
+
+std::u16string TCommandManager::GetRichHint(int32_t id, uint32_t& helpTopic)
+{
+    id = HintAlias(id);
+    helpTopic = 0;
+    std::u16string text = u"^b" + GetCommandHint(id) + u"^d";
+    const std::u16string key = GetHotKeyText(id);
+    if (!key.empty())
+        text += u"     ^b^C" + key + u"^d";
+    std::u16string extended = host::Utf8ToUtf16(layout::LookupIdText(commanddata::CommandExtHints(), id));
+    if (!extended.empty()) {
+        // A final "#" and number names the help topic; it is not shown.
+        size_t digits = extended.size();
+        while (digits > 0 && extended[digits - 1] >= u'0' && extended[digits - 1] <= u'9')
+            --digits;
+        if (digits < extended.size() && digits > 0 && extended[digits - 1] == u'#') {
+            for (size_t i = digits; i < extended.size(); ++i)
+                helpTopic = helpTopic * 10 + uint32_t(extended[i] - u'0');
+            extended.resize(digits - 1);
+        }
+        if (id == 212200) {
+            const char16_t separator = host::DecimalSeparator();
+            std::replace(extended.begin(), extended.end(), u'%', separator);
+        }
+        text += u"^p^p" + extended;
+    }
+    if (!IsEnabled(id) && !m_customizing) {
+        const std::u16string reason = GetDisabledReasonText();
+        if (!reason.empty())
+            text += u"^p^p^DCette commande est actuellement indisponible car " + reason + u".^A";
+    }
+    if (helpTopic != 0)
+        text += u"^p^pAppuyez sur ^bF1^d pour plus de précisions.";
+    return text;
+}
+
+} // namespace shell

@@ -1,0 +1,397 @@
+// The enabled test of every command, as data: rows of an id range and ordered conditions, each
+// with the reason a refusal leaves. The first row holding the id decides; a block's last row is its
+// default.
+
+#include "shell/commands/CommandsInternal.h"
+#include "shell/commands/TCommandContext.h"
+
+#include "model/TDoc.h"
+
+#include <array>
+#include <span>
+
+namespace shell {
+
+namespace {
+
+/// What a condition tests. Conditions on side panels that do not exist yet answer as "nothing
+/// selected" there.
+enum class TCond : uint8_t {
+    End = 0,
+    Never,
+    HasDoc,
+    NoShapes,
+    NotPainter,
+    HasSelection,
+    /// With a selection, it is not row ends only.
+    SelectionNotRowEnds,
+    /// A selection or a selected shape.
+    SelectionOrShapes,
+    NotOnRowEnds,
+    NotPreview,
+    ViewMode0,
+    NotViewMode2,
+    NeedsSaving,
+    AnyNeedsSaving,
+    MainWindowEnabled,
+    Deletable,
+    CanUndo,
+    CanRedo,
+    NotHeaderFooter,
+    HeaderFooter,
+    NotInNotes,
+    NotClipCollector,
+    TwoDocuments,
+    ProjectOpen,
+    SomethingToPaste,
+    InTable,
+    NotInTable,
+    ParFormatCopied,
+    CharFormatCopied,
+    AnyFormatCopied,
+    SingleSelection,
+    /// (id - 90105) is below the number of open documents.
+    DocumentOfNumber,
+    ClipCollectorOrProjectOrSaved,
+    ShapesSelected,
+    NotFullScreenUnlessToolbars,
+    Enabled6071,
+    Enabled6500,
+    SpotlightOn,
+};
+
+constexpr uint8_t NoReason = NoDisabledReason;
+
+struct TCondition {
+    TCond Test = TCond::End;
+    uint8_t Reason = 0;
+};
+
+struct TRule {
+    int32_t First;
+    int32_t Last;
+    std::array<TCondition, 6> Conditions;
+};
+
+using C = TCond;
+
+// ---- 100 to 2999: files, tools and customisation
+constexpr TRule FileRules[] = {
+    {100, 100, {}},
+    {105, 105, {}},
+    {120, 125, {}},
+    {170, 170, {{{C::Deletable, 109}}}},
+    {180, 180, {{{C::HasDoc, 0}, {C::NeedsSaving, 1}}}},
+    {220, 220, {{{C::AnyNeedsSaving, 2}}}},
+    {233, 233, {}},
+    {340, 346, {}},
+    {351, 352, {}},
+    {360, 360, {{{C::MainWindowEnabled, NoReason}}}},
+    {620, 620, {}},
+    {640, 647, {}},
+    {660, 660, {}},
+    {702, 702, {{{C::HasDoc, 0}, {C::NoShapes, 104}}}},
+    {704, 705, {{{C::HasDoc, 0}, {C::NoShapes, 104}}}},
+    {706, 706, {{{C::NotPainter, 21}}}},
+    {800, 800, {{{C::HasDoc, 0}, {C::NoShapes, 104}}}},
+    {810, 811, {{{C::Never, NoReason}}}},
+    {816, 816, {{{C::HasDoc, 0}, {C::NoShapes, 104}, {C::Never, 75}}}},
+    {845, 845, {{{C::HasDoc, 0}, {C::NoShapes, 104}, {C::NotPreview, 24}}}},
+    {850, 850, {{{C::HasDoc, 0}, {C::NoShapes, 104}}}},
+    {860, 863, {{{C::HasDoc, 0}, {C::NoShapes, 104}}}},
+    {864, 864, {{{C::HasDoc, 0}, {C::NoShapes, 104}, {C::HasSelection, 7}}}},
+    {870, 870, {{{C::HasDoc, 0}, {C::NoShapes, 104}}}},
+    {880, 880, {{{C::HasDoc, 0}, {C::NoShapes, 104}}}},
+    {890, 890, {{{C::HasDoc, 0}, {C::NoShapes, 104}}}},
+    {1000, 1099, {}},
+    {1200, 1200, {}},
+    {1245, 1250, {}},
+    {1260, 1260, {{{C::HasDoc, 0}, {C::ClipCollectorOrProjectOrSaved, NoReason}}}},
+    {1270, 1270, {}},
+    {1310, 1312, {}},
+    {1313, 1316, {{{C::ProjectOpen, NoReason}}}},
+    {1420, 1420, {{{C::TwoDocuments, NoReason}}}},
+    {1421, 1428, {{{C::Never, NoReason}}}},
+    {1429, 1429, {{{C::Never, 109}}}},
+    {1500, 1506, {}},
+    {100, 2999, {{{C::HasDoc, 0}}}},
+};
+
+// ---- 3000 to 5999: editing and insertion
+constexpr TRule EditingRules[] = {
+    {3002, 3002, {{{C::HasDoc, 0}, {C::NotHeaderFooter, 22}, {C::NotInNotes, 23}, {C::NoShapes, 104}}}},
+    {3022, 3022, {{{C::HasDoc, 0}, {C::NotHeaderFooter, 22}, {C::NotInNotes, 23}, {C::NoShapes, 104}}}},
+    {3080, 3083, {{{C::HasDoc, 0}, {C::NotHeaderFooter, 22}, {C::NotInNotes, 23}, {C::NoShapes, 104}}}},
+    {3200, 3200, {{{C::HasDoc, 0}}}},
+    {3340, 3340, {{{C::HasDoc, 0}, {C::SelectionNotRowEnds, 8}, {C::SelectionOrShapes, 7}}}},
+    {3360, 3360, {{{C::HasDoc, 0}, {C::SelectionNotRowEnds, 8}, {C::SomethingToPaste, 9}}}},
+    {3370, 3370, {}},
+    {3380, 3384, {{{C::HasDoc, 0}, {C::SelectionNotRowEnds, 8}, {C::SomethingToPaste, 9}}}},
+    {3400, 3400, {{{C::HasDoc, 0}, {C::SelectionNotRowEnds, 8}, {C::SomethingToPaste, 9}}}},
+    {3420, 3420, {{{C::HasDoc, 0}, {C::SelectionNotRowEnds, 8}, {C::SelectionOrShapes, 7}}}},
+    {3440,
+     3445,
+     {{{C::HasDoc, 0}, {C::NotClipCollector, 17}, {C::SelectionNotRowEnds, 8}, {C::SelectionOrShapes, 7}}}},
+    {3485, 3486, {}},
+    {3500, 3500, {{{C::HasDoc, 0}, {C::NoShapes, 104}, {C::HasSelection, 7}, {C::SelectionNotRowEnds, 8}}}},
+    {3510, 3510, {{{C::HasDoc, 0}, {C::NotPainter, 21}, {C::NoShapes, 104}}}},
+    {3511, 3511, {{{C::HasDoc, 0}, {C::NotPainter, 21}, {C::AnyFormatCopied, 74}, {C::NoShapes, 104}}}},
+    {3640, 3641, {{{C::HasDoc, 0}}}},
+    {3680, 3680, {{{C::HasDoc, 0}, {C::SelectionNotRowEnds, 8}, {C::SelectionOrShapes, 7}}}},
+    {3682, 3682, {}},
+    {3700, 3700, {{{C::HasDoc, 0}, {C::ShapesSelected, 83}}}},
+    {3740, 3740, {{{C::HasDoc, 0}}}},
+    {3840, 3840, {{{C::HasDoc, 0}, {C::CanUndo, 5}}}},
+    {3860, 3860, {{{C::HasDoc, 0}, {C::CanRedo, 6}}}},
+    {3880, 3880, {{{C::HasDoc, 0}, {C::CanUndo, 5}}}},
+    {3900, 3900, {{{C::HasDoc, 0}, {C::CanRedo, 6}}}},
+    {3920, 3920, {{{C::HasDoc, 0}, {C::HasSelection, 7}, {C::SingleSelection, 11}, {C::NoShapes, 104}}}},
+    {3925, 3925, {{{C::HasDoc, 0}, {C::SingleSelection, 11}, {C::NoShapes, 104}}}},
+    {4227, 4227, {}},
+    {4230, 4242, {}},
+    {4548, 4548, {}},
+    {5250, 5250, {{{C::HasDoc, 0}, {C::SelectionNotRowEnds, 8}, {C::SelectionOrShapes, 7}}}},
+    {5105, 5105, {}},
+    {5205, 5213, {{{C::Never, 72}}}},
+    {5215, 5215, {}},
+    {3000, 5999, {{{C::HasDoc, 0}, {C::NoShapes, 104}}}},
+};
+
+// ---- 6000 to 8999: view
+constexpr TRule ViewRules[] = {
+    {6000, 6000, {{{C::HasDoc, 0}, {C::NotPreview, 24}}}},
+    {6020, 6020, {{{C::HasDoc, 0}, {C::NotPreview, 24}, {C::ViewMode0, 3}}}},
+    {6060, 6060, {{{C::HasDoc, 0}, {C::NotViewMode2, 26}}}},
+    {6065, 6065, {{{C::HasDoc, 0}, {C::NotViewMode2, 26}, {C::ViewMode0, 3}}}},
+    {6070, 6072, {{{C::NotFullScreenUnlessToolbars, 25}}}},
+    {6075, 6079, {{{C::Enabled6071, NoReason}}}},
+    {6140, 6140, {}},
+    {6170, 6170, {{{C::HasDoc, 0}, {C::ViewMode0, 3}}}},
+    {6171, 6171, {{{C::HasDoc, 0}, {C::NotViewMode2, 26}}}},
+    {6172, 6173, {{{C::HasDoc, 0}, {C::ViewMode0, 3}}}},
+    {6400, 6400, {}},
+    {6420, 6479, {}},
+    {6500, 6500, {{{C::HasDoc, 0}, {C::NotPreview, 24}}}},
+    {6501, 6502, {}},
+    {6505, 6507, {{{C::Never, NoReason}, {C::Enabled6500, NoReason}}}},
+    {6550, 6583, {{{C::Never, NoReason}}}},
+    {7000, 7000, {}},
+    {7300, 8000, {{{C::HasDoc, 0}, {C::HeaderFooter, 89}}}},
+    {8050, 8050, {{{C::HasDoc, 0}, {C::SelectionOrShapes, 7}}}},
+    {8100, 8102, {{{C::HasDoc, 0}, {C::NotPreview, 24}}}},
+    {8110, 8110, {{{C::HasDoc, 0}, {C::NotPreview, 24}, {C::ViewMode0, 3}}}},
+    {8120, 8120, {{{C::HasDoc, 0}, {C::NotPreview, 24}}}},
+    {8121, 8121, {}},
+    {8122, 8122, {{{C::HasDoc, 0}, {C::SpotlightOn, 100}}}},
+    {8126, 8133, {{{C::HasDoc, 0}, {C::Never, 102}}}},
+    {8139, 8143, {}},
+    {6000, 8999, {{{C::HasDoc, 0}}}},
+};
+
+// ---- 9000 to 11999: paragraphs, lists and styles
+constexpr TRule ParagraphRules[] = {
+    {9020, 9020, {{{C::HasDoc, 0}, {C::NoShapes, 104}, {C::NotOnRowEnds, 8}, {C::NotPainter, 21}}}},
+    {9040,
+     9040,
+     {{{C::HasDoc, 0},
+       {C::NoShapes, 104},
+       {C::NotOnRowEnds, 8},
+       {C::NotPainter, 21},
+       {C::ParFormatCopied, 20}}}},
+    {9100, 9170, {{{C::HasDoc, 0}, {C::NoShapes, 104}, {C::NotOnRowEnds, 8}, {C::NotPainter, 21}}}},
+    {9235, 9260, {{{C::HasDoc, 0}, {C::NoShapes, 104}, {C::NotOnRowEnds, 8}, {C::NotPainter, 21}}}},
+    {9280, 9280, {{{C::HasDoc, 0}, {C::NoShapes, 104}, {C::NotOnRowEnds, 8}, {C::NotPainter, 21}}}},
+    {9300, 9322, {{{C::HasDoc, 0}, {C::NoShapes, 104}, {C::NotOnRowEnds, 8}, {C::NotPainter, 21}}}},
+    {9330, 9335, {{{C::HasDoc, 0}, {C::Never, 67}}}},
+    {9601, 9620, {{{C::HasDoc, 0}, {C::Never, 65}}}},
+    {9000, 11999, {{{C::HasDoc, 0}, {C::NoShapes, 104}, {C::NotOnRowEnds, 8}}}},
+};
+
+// ---- 12000 to 14999: character formats
+constexpr TRule CharacterRules[] = {
+    {12600, 12600, {}},
+    {12020, 12020, {{{C::HasDoc, 0}, {C::NoShapes, 104}, {C::NotOnRowEnds, 8}, {C::NotPainter, 21}}}},
+    {12040,
+     12040,
+     {{{C::HasDoc, 0},
+       {C::NoShapes, 104},
+       {C::NotOnRowEnds, 8},
+       {C::NotPainter, 21},
+       {C::CharFormatCopied, 19}}}},
+    {12220, 12220, {{{C::HasDoc, 0}, {C::NoShapes, 104}, {C::NotOnRowEnds, 8}, {C::NotPainter, 21}}}},
+    {12240, 12240, {{{C::HasDoc, 0}, {C::NoShapes, 104}, {C::NotOnRowEnds, 8}, {C::NotPainter, 21}}}},
+    {12260, 12260, {{{C::HasDoc, 0}, {C::NoShapes, 104}, {C::NotOnRowEnds, 8}, {C::NotPainter, 21}}}},
+    {12280, 12280, {{{C::HasDoc, 0}, {C::NoShapes, 104}, {C::NotOnRowEnds, 8}, {C::NotPainter, 21}}}},
+    {12300, 12300, {{{C::HasDoc, 0}, {C::NoShapes, 104}, {C::NotOnRowEnds, 8}, {C::NotPainter, 21}}}},
+    {12310, 12310, {{{C::HasDoc, 0}, {C::NoShapes, 104}, {C::NotOnRowEnds, 8}, {C::ViewMode0, 3}}}},
+    {12320, 12400, {{{C::HasDoc, 0}, {C::NoShapes, 104}, {C::NotOnRowEnds, 8}, {C::NotPainter, 21}}}},
+    {12000, 14999, {{{C::HasDoc, 0}, {C::NoShapes, 104}, {C::NotOnRowEnds, 8}}}},
+};
+
+// ---- 15000 to 17999: pictures, shapes, sections, tables and the format palette
+constexpr TRule ObjectRules[] = {
+    {15000, 15000, {{{C::HasDoc, 0}, {C::ShapesSelected, 83}}}},
+    {15045, 15049, {{{C::HasDoc, 0}, {C::ShapesSelected, 83}}}},
+    {15050, 15057, {{{C::HasDoc, 0}, {C::ShapesSelected, 83}}}},
+    {15081, 15105, {{{C::HasDoc, 0}, {C::ShapesSelected, 83}}}},
+    {15500, 15500, {{{C::HasDoc, 0}, {C::NotHeaderFooter, 22}}}},
+    {15600, 15600, {{{C::HasDoc, 0}, {C::NotHeaderFooter, 22}, {C::NoShapes, 104}}}},
+    {15660, 15675, {{{C::HasDoc, 0}, {C::Never, 62}}}},
+    {15670, 15670, {{{C::HasDoc, 0}, {C::NotHeaderFooter, 22}, {C::NoShapes, 104}}}},
+    {15800, 15800, {{{C::NotPainter, 21}}}},
+    // The format palette is the default one, which holds templates.
+    {15810, 15820, {{{C::NotPainter, 21}}}},
+    {15825, 15825, {{{C::NotPainter, 21}, {C::Never, 71}}}},
+    {15830, 15830, {}},
+    {15835, 15835, {{{C::NotPainter, 21}, {C::NoShapes, 104}}}},
+    {15900, 15900, {{{C::HasDoc, 0}, {C::NoShapes, 104}, {C::NotInTable, 13}}}},
+    {15910, 16000, {{{C::HasDoc, 0}, {C::NoShapes, 104}, {C::InTable, 82}}}},
+    {16100, 16100, {{{C::HasDoc, 0}, {C::NotPreview, 24}}}},
+    {16110, 16190, {{{C::HasDoc, 0}, {C::NoShapes, 104}, {C::InTable, 82}}}},
+    {17000, 17002, {{{C::HasDoc, 0}, {C::NoShapes, 104}, {C::NotOnRowEnds, 8}}}},
+    {15000, 17999, {{{C::HasDoc, 0}}}},
+};
+
+// ---- 90000 to 92999: windows
+constexpr TRule WindowRules[] = {
+    {90105, 90113, {{{C::DocumentOfNumber, 101}}}},
+    {90400, 90400, {{{C::TwoDocuments, 27}}}},
+    {90000, 92999, {{{C::HasDoc, 0}}}},
+};
+
+// ---- 200000 and up: commands with an argument
+constexpr TRule ParamRules[] = {
+    {203000, 205999, {{{C::HasDoc, 0}, {C::NoShapes, 104}}}},
+    {206000, 208999, {{{C::HasDoc, 0}}}},
+    {209150, 209150, {{{C::HasDoc, 0}, {C::NoShapes, 104}, {C::NotOnRowEnds, 8}, {C::NotPainter, 21}}}},
+    {209000, 214999, {{{C::HasDoc, 0}, {C::NoShapes, 104}, {C::NotOnRowEnds, 8}}}},
+    {215000, 217999, {{{C::HasDoc, 0}, {C::NoShapes, 104}}}},
+};
+
+} // namespace
+
+static bool Holds(TCommandManager& manager, const TCommandContext& c, TCond test, int32_t id)
+{
+    switch (test) {
+    case C::End:
+        return true;
+    case C::Never:
+        return false;
+    case C::HasDoc:
+        return c.Target != nullptr;
+    case C::NoShapes:
+        return c.SelectedShapes == 0;
+    case C::NotPainter:
+        return !c.PainterArmed;
+    case C::HasSelection:
+        return c.HasSelection;
+    case C::SelectionNotRowEnds:
+        return !c.RowEndsOnly;
+    case C::SelectionOrShapes:
+        return c.HasSelection || c.SelectedShapes > 0;
+    case C::NotOnRowEnds:
+        return !c.OnRowEnds;
+    case C::NotPreview:
+        return !c.PrintPreview;
+    case C::ViewMode0:
+        return c.ViewMode == 0;
+    case C::NotViewMode2:
+        return c.ViewMode != 2;
+    case C::NeedsSaving:
+        return c.NeedsSaving;
+    case C::AnyNeedsSaving:
+        return c.AnyNeedsSaving;
+    case C::MainWindowEnabled:
+        return c.MainWindowEnabled;
+    case C::Deletable:
+        return c.HasDeletable;
+    case C::CanUndo:
+        return c.CanUndo;
+    case C::CanRedo:
+        return c.CanRedo;
+    case C::NotHeaderFooter:
+        return !c.EditingHeaderFooter;
+    case C::HeaderFooter:
+        return c.EditingHeaderFooter;
+    case C::NotInNotes:
+        return !c.SelectionInNotes;
+    case C::NotClipCollector:
+        return !c.IsClipCollector;
+    case C::TwoDocuments:
+        return c.OpenDocuments >= 2;
+    case C::ProjectOpen:
+        return c.ProjectOpen;
+    case C::SomethingToPaste:
+        return manager.CanPasteCached();
+    case C::InTable:
+        return c.SelectionInTable;
+    case C::NotInTable:
+        return !c.SelectionInTable;
+    case C::ParFormatCopied:
+        return c.ParFormatCopied;
+    case C::CharFormatCopied:
+        return c.CharFormatCopied;
+    case C::AnyFormatCopied:
+        return c.ParFormatCopied || c.CharFormatCopied;
+    case C::SingleSelection:
+        return !c.MultipleSelection;
+    case C::DocumentOfNumber:
+        return id - 90105 < c.OpenDocuments;
+    case C::ClipCollectorOrProjectOrSaved:
+        return c.ProjectOpen || (!c.IsClipCollector && c.HasFile);
+    case C::ShapesSelected:
+        return c.SelectedShapes > 0;
+    case C::NotFullScreenUnlessToolbars:
+        return !c.FullScreen;
+    case C::Enabled6071:
+        return manager.IsEnabled(6071);
+    case C::Enabled6500:
+        return manager.IsEnabled(6500);
+    case C::SpotlightOn:
+        return c.Target && c.Target->IsSpotlightActive();
+    }
+    return false;
+}
+
+static std::span<const TRule> RulesOfBlock(int32_t id)
+{
+    if (id >= 100 && id <= 2999)
+        return FileRules;
+    if (id >= 3000 && id <= 5999)
+        return EditingRules;
+    if (id >= 6000 && id <= 8999)
+        return ViewRules;
+    if (id >= 9000 && id <= 11999)
+        return ParagraphRules;
+    if (id >= 12000 && id <= 14999)
+        return CharacterRules;
+    if (id >= 15000 && id <= 17999)
+        return ObjectRules;
+    if (id >= 90000 && id <= 92999)
+        return WindowRules;
+    if (id >= 200000)
+        return ParamRules;
+    return {};
+}
+
+bool TestEnabled(TCommandManager& manager, const TCommandContext& context, int32_t id, TReasonLevel& level)
+{
+    if (id >= 100000 && id <= 102999)
+        return id != 101210;
+    for (const TRule& rule : RulesOfBlock(id)) {
+        if (id < rule.First || id > rule.Last)
+            continue;
+        for (const TCondition& condition : rule.Conditions) {
+            if (condition.Test == C::End)
+                break;
+            if (!Holds(manager, context, condition.Test, id)) {
+                level.Set(condition.Reason);
+                return false;
+            }
+        }
+        return true;
+    }
+    return true;
+}
+
+} // namespace shell

@@ -1,0 +1,146 @@
+// The paragraph, character and object format commands (9000 to 17999) and the character
+// attributes with an argument. Each builds a record with every attribute unset, fills what the
+// command changes, leaves out what equals the current format, and applies the rest; while the
+// format painter is armed its own commands change what the painter carries instead.
+
+#include "shell/commands/CommandsInternal.h"
+
+#include "editing/Actions.h"
+#include "editing/Formatting.h"
+#include "model/TDoc.h"
+#include "shell/TMainForm.h"
+
+namespace shell {
+
+/// The toggled value of a flag: on when it is unset or mixed, else the opposite.
+static int32_t Toggled(int32_t current)
+{
+    return current == model::Unset || current == 0 ? 1 : 0;
+}
+
+/// The character attribute and value a character command sets; false for a command that sets none.
+static bool CharacterChange(const model::TCharFormat& current, int32_t id, int& attribute, int32_t& value)
+{
+    using namespace model::CharAttr;
+    switch (id) {
+    case 12120:
+        attribute = Bold;
+        break;
+    case 12140:
+        attribute = Italic;
+        break;
+    case 12170:
+        attribute = Strike;
+        break;
+    case 12171:
+        attribute = DoubleStrike;
+        break;
+    case 12210:
+        attribute = SmallCaps;
+        break;
+    case 12215:
+        attribute = AllCaps;
+        break;
+    case 12285:
+        attribute = Shadow;
+        break;
+    case 12180:
+    case 12200: {
+        attribute = VerticalPosition;
+        const int32_t wanted = id == 12180 ? 1 : 2;
+        value = current[attribute] == wanted ? 0 : wanted;
+        return true;
+    }
+    default:
+        if (id >= 12160 && id <= 12169) {
+            attribute = Underline;
+            const int32_t kind = UnderlineKindOfCommand(id);
+            value = current[attribute] == kind ? 0 : kind;
+            return true;
+        }
+        return false;
+    }
+    value = Toggled(current[attribute]);
+    return true;
+}
+
+/// Applies one character attribute to the target's selection, or to the armed painter's record.
+void ApplyCharacterAttribute(TCommandManager& manager, int32_t id, int attribute, int32_t value)
+{
+    if (manager.MouseTool() == TMouseTool::FormatPainter && IsFormatPainterCommand(id)) {
+        manager.Painter().CharFormat[attribute] = value;
+        RequestUIUpdate();
+        return;
+    }
+    model::TDoc* doc = GetTargetDoc();
+    if (!doc)
+        return;
+    editing::TCharFormatChange change;
+    model::ClearCharFormat(change.Format);
+    change.Format[attribute] = value;
+    model::UnsetEqualCharAttrs(change.Format, doc->CurrentCharFormat);
+    if (model::IsCharFormatClear(change.Format))
+        return;
+    editing::actions::ApplyCharFormat(*doc, {}, change);
+}
+
+void ExecuteCharacterGroup(TCommandManager& manager, int32_t id)
+{
+    const bool painter = manager.MouseTool() == TMouseTool::FormatPainter && IsFormatPainterCommand(id);
+    model::TDoc* doc = GetTargetDoc();
+    if (!painter && !doc)
+        return;
+    const model::TCharFormat& current = painter ? manager.Painter().CharFormat : doc->CurrentCharFormat;
+    int attribute = 0;
+    int32_t value = 0;
+    if (CharacterChange(current, id, attribute, value))
+        ApplyCharacterAttribute(manager, id, attribute, value);
+}
+
+/// The paragraph attribute and value a paragraph command sets; false for a command that sets none.
+static bool ParagraphChange(const model::TParFormat& current, int32_t id, model::TParFormat& record)
+{
+    if (id >= 9080 && id <= 9083) {
+        model::SetParAttr(record, model::ParAttr::Alignment, id - 9080);
+        return true;
+    }
+    if (id == 9180 || id == 9200 || id == 9220) {
+        model::SetParAttr(record, model::ParAttr::LineSpacingMultiple, 1);
+        model::SetParAttr(record, model::ParAttr::LineSpacing, id == 9180 ? 240 : id == 9200 ? 360 : 480);
+        return true;
+    }
+    static constexpr int flags[] = {model::ParAttr::KeepWithNext, model::ParAttr::KeepTogether,
+                                    model::ParAttr::PageBreakBefore, model::ParAttr::WidowControl,
+                                    model::ParAttr::ContextualSpacing};
+    if (id >= 9270 && id <= 9274) {
+        const int attribute = flags[id - 9270];
+        model::SetParAttr(record, attribute, Toggled(model::GetParAttr(current, attribute)));
+        return true;
+    }
+    return false;
+}
+
+void ExecuteParagraphGroup(TCommandManager& manager, int32_t id)
+{
+    const bool painter = manager.MouseTool() == TMouseTool::FormatPainter && IsFormatPainterCommand(id);
+    model::TDoc* doc = GetTargetDoc();
+    if (!painter && !doc)
+        return;
+    model::TParFormat record;
+    model::ClearParFormat(record);
+    if (!ParagraphChange(painter ? manager.Painter().ParFormat : doc->CurrentParFormat, id, record))
+        return;
+    if (painter) {
+        for (int attribute = 0; attribute < model::ParAttr::Count; ++attribute)
+            if (!model::IsParAttrUnset(record, attribute))
+                model::CopyParAttr(manager.Painter().ParFormat, attribute, record);
+        RequestUIUpdate();
+        return;
+    }
+    model::UnsetEqualParAttrs(record, doc->CurrentParFormat);
+    editing::actions::FormatParagraphs(*doc, {}, record);
+}
+
+void ExecuteObjectGroup(TCommandManager&, int32_t) {}
+
+} // namespace shell

@@ -1,0 +1,42 @@
+// The commands above 199999, each reading the argument of its own kind.
+
+#include "shell/commands/CommandsInternal.h"
+
+#include "model/TDoc.h"
+
+namespace shell {
+
+void ExecuteParamCommand(TCommandManager& manager, int32_t id, const TCommandArg& argument)
+{
+    model::TDoc* doc = GetTargetDoc();
+    switch (id) {
+    case 206100:
+        if (const auto* zoom = std::get_if<TZoomArg>(&argument); zoom && doc)
+            SetZoom(*doc, *zoom);
+        break;
+    case 206200:
+        if (const auto* step = std::get_if<TZoomStepArg>(&argument); step && doc)
+            StepZoom(*doc, *step);
+        break;
+    case 212200:
+        if (const auto* size = std::get_if<int32_t>(&argument))
+            ApplyCharacterAttribute(manager, id, model::CharAttr::Size, *size);
+        break;
+    case 212300:
+        if (const auto* colour = std::get_if<int32_t>(&argument))
+            ApplyCharacterAttribute(manager, id, model::CharAttr::Color, *colour);
+        break;
+    case 212400:
+        if (const auto* kind = std::get_if<int32_t>(&argument))
+            ApplyCharacterAttribute(manager, id, model::CharAttr::Underline, *kind);
+        break;
+    case 212500:
+        if (const auto* colour = std::get_if<int32_t>(&argument))
+            ApplyCharacterAttribute(manager, id, model::CharAttr::UnderlineColor, *colour);
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace shell

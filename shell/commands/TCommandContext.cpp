@@ -1,0 +1,111 @@
+#include "shell/commands/TCommandContext.h"
+
+#include "editing/Formatting.h"
+#include "editing/Sections.h"
+#include "editing/Undo.h"
+#include "layout/ParFormatClipboard.h"
+#include "model/DocTypes.h"
+#include "model/TCompoundFragment.h"
+#include "model/TDoc.h"
+#include "platform/settings/OptionRecords.h"
+#include "shell/DocProject.h"
+#include "shell/TDocDispatcher.h"
+#include "shell/TMainForm.h"
+#include "shell/commands/TCommandManager.h"
+
+namespace shell {
+
+/// Every range of the selection covers nothing but table end-of-row marks.
+static bool SelectionIsRowEndsOnly(model::TDoc& doc)
+{
+    const model::TCompoundFragment& selection = doc.Selection();
+    bool any = false;
+    for (int32_t i = 0; i < selection.GetCount(); ++i) {
+        const model::TDocRange& range = selection.GetRange(i);
+        if (range.Start.Paragraph == range.End.Paragraph && range.Start.Offset == range.End.Offset)
+            continue;
+        any = true;
+        const int32_t last = range.End.Offset == 0 && range.End.Paragraph > range.Start.Paragraph
+                                 ? range.End.Paragraph - 1
+                                 : range.End.Paragraph;
+        for (int32_t p = range.Start.Paragraph; p <= last; ++p)
+            if (p < 0 || p >= doc.ParagraphCount() || !doc.IsRowEndMarker(p))
+                return false;
+    }
+    return any;
+}
+
+static bool IsDeletable(const model::TDoc& doc, const TDocDispatcher* dispatcher)
+{
+    return doc.FileHandle >= 0 && !doc.FileName.empty() &&
+           !doc.GetStateFlag(model::TStateFlag::ClipBankDocument) &&
+           !doc.GetStateFlag(model::TStateFlag::ClipCollectorDocument) &&
+           !(dispatcher && dispatcher->IsRecoveredCopy(doc));
+}
+
+void BuildCommandContext(TCommandManager& manager, TCommandContext& context)
+{
+    const TDocDispatcher* dispatcher = GetDocDispatcher();
+    model::TDoc* doc = GetTargetDoc();
+    context.Target = doc;
+    context.MouseTool = uint8_t(manager.MouseTool());
+    context.PainterArmed = manager.MouseTool() == TMouseTool::FormatPainter;
+    context.CharFormatCopied = manager.HasCopiedCharFormat();
+    context.ParFormatCopied = layout::ParFormatClipboard().Filled;
+    context.FullScreen = manager.IsFullScreen();
+    context.EditFlags = platform::EditOptions().Flags;
+    context.ViewFlags = platform::ViewOptions().Flags;
+    context.GeneralFlags = platform::GeneralOptions().Flags;
+    context.MainWindowEnabled = !GetMainForm() || GetMainForm()->Enabled();
+    context.ProjectOpen = dispatcher && dispatcher->Project();
+
+    context.OpenDocuments = 0;
+    context.AnyNeedsSaving = false;
+    context.HasDeletable = false;
+    if (dispatcher) {
+        context.OpenDocuments = int32_t(dispatcher->OpenDocuments().size());
+        for (const model::TDoc* open : dispatcher->OpenDocuments())
+            context.AnyNeedsSaving = context.AnyNeedsSaving || open->NeedsSaving();
+    }
+    if (doc)
+        context.HasDeletable = IsDeletable(*doc, dispatcher);
+
+    if (!doc) {
+        context.HasSelection = context.MultipleSelection = context.RowEndsOnly = context.OnRowEnds = false;
+        context.SelectedShapes = 0;
+        context.SelectionInTable = context.SelectionInNotes = context.EditingHeaderFooter = false;
+        context.PrintPreview = context.NeedsSaving = context.IsClipCollector = false;
+        context.CanUndo = context.CanRedo = context.HasFile = false;
+        context.ViewMode = context.FitMode = 0;
+        context.Zoom = 100;
+        model::ClearCharFormat(context.CharFormat);
+        model::ClearParFormat(context.ParFormat);
+        return;
+    }
+    context.HasSelection = doc->HasSelection();
+    context.MultipleSelection = context.HasSelection && !doc->HasSingleSelection();
+    context.RowEndsOnly = context.HasSelection && SelectionIsRowEndsOnly(*doc);
+    context.OnRowEnds = context.HasSelection
+                            ? context.RowEndsOnly
+                            : doc->Caret.Paragraph >= 0 && doc->Caret.Paragraph < doc->ParagraphCount() &&
+                                  doc->IsRowEndMarker(doc->Caret.Paragraph);
+    context.SelectedShapes = int32_t(doc->SelectedShapes().size());
+    context.SelectionInTable = doc->IsSelectionInTable();
+    const model::TDocPosition start = doc->SelectionStartOrCaret();
+    const model::TStory story = doc->StoryOfParagraph(start.Paragraph);
+    context.SelectionInNotes = story == model::TStory::Footnotes || story == model::TStory::Endnotes;
+    context.EditingHeaderFooter = editing::IsEditingHeaderFooter(*doc);
+    context.CharFormat = doc->CurrentCharFormat;
+    context.ParFormat = doc->CurrentParFormat;
+    context.PrintPreview = doc->IsPrintPreview();
+    context.ViewMode = uint8_t(doc->GetViewMode());
+    context.FitMode = uint8_t(doc->GetZoomMode());
+    context.Zoom = doc->Zoom();
+    context.NeedsSaving = doc->NeedsSaving();
+    context.IsClipCollector = doc->GetStateFlag(model::TStateFlag::ClipCollectorDocument);
+    context.CanUndo = doc->UndoIndex >= 0;
+    context.CanRedo = doc->UndoIndex + 1 < editing::UndoListCount(*doc);
+    context.HasFile = !doc->FileName.empty();
+}
+
+} // namespace shell

@@ -1,0 +1,70 @@
+#pragma once
+
+// What the enabled and checked tests of the commands read, gathered once per interface refresh
+// (or once per question outside one). It holds no allocation of its own, so a refresh after the
+// first allocates nothing.
+
+#include "model/TCharFormat.h"
+#include "model/TParFormat.h"
+
+#include <cstdint>
+
+namespace model {
+class TDoc;
+}
+
+namespace shell {
+
+class TCommandManager;
+
+/// The state of the program and of the target document as the command tests see it.
+struct TCommandContext {
+    model::TDoc* Target = nullptr;
+
+    // The selection of the target document
+    bool HasSelection = false;
+    bool MultipleSelection = false;
+    /// A non-empty selection of nothing but table end-of-row marks.
+    bool RowEndsOnly = false;
+    /// The same, or the caret alone on such a mark.
+    bool OnRowEnds = false;
+    int32_t SelectedShapes = 0;
+    bool SelectionInTable = false;
+    bool SelectionInNotes = false;
+    bool EditingHeaderFooter = false;
+    /// The formats the checked states read: the format painter's while it is armed and the
+    /// command is one of its own (chosen per call), else the selection's (unset = mixed).
+    model::TCharFormat CharFormat{};
+    model::TParFormat ParFormat{};
+
+    // The target document's view and file
+    bool PrintPreview = false;
+    uint8_t ViewMode = 0;
+    uint8_t FitMode = 0;
+    int32_t Zoom = 100;
+    bool NeedsSaving = false;
+    bool IsClipCollector = false;
+    bool CanUndo = false;
+    bool CanRedo = false;
+    bool HasFile = false;
+
+    // The program
+    int32_t OpenDocuments = 0;
+    bool AnyNeedsSaving = false;
+    bool HasDeletable = false;
+    bool MainWindowEnabled = true;
+    bool FullScreen = false;
+    uint8_t MouseTool = 0;
+    bool PainterArmed = false;
+    bool CharFormatCopied = false;
+    bool ParFormatCopied = false;
+    bool ProjectOpen = false;
+    uint32_t EditFlags = 0;
+    uint32_t ViewFlags = 0;
+    uint32_t GeneralFlags = 0;
+};
+
+/// Fills the context from the program's state now.
+void BuildCommandContext(TCommandManager& manager, TCommandContext& context);
+
+} // namespace shell

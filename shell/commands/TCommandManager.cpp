@@ -1,0 +1,193 @@
+#include "shell/commands/TCommandManager.h"
+
+#include "docwindow/Services.h"
+#include "editing/Formatting.h"
+#include "shell/ShellState.h"
+#include "shell/TDocDispatcher.h"
+#include "shell/commands/CommandsInternal.h"
+#include "shell/commands/TCommandContext.h"
+
+#include <cassert>
+
+namespace shell {
+
+static model::TDoc*& TargetOverride()
+{
+    static model::TDoc* target = nullptr;
+    return target;
+}
+
+static std::unique_ptr<TCommandManager>& ManagerSlot()
+{
+    static std::unique_ptr<TCommandManager> manager;
+    return manager;
+}
+
+TCommandManager& GetCommandManager()
+{
+    if (!ManagerSlot())
+        ManagerSlot() = std::make_unique<TCommandManager>();
+    return *ManagerSlot();
+}
+
+void ResetCommandManager()
+{
+    ManagerSlot().reset();
+    TargetOverride() = nullptr;
+}
+
+model::TDoc* GetTargetDoc()
+{
+    if (model::TDoc* target = TargetOverride())
+        return target;
+    return GetActiveDoc();
+}
+
+TTargetDocScope::TTargetDocScope(model::TDoc* doc) : m_previous(TargetOverride())
+{
+    TargetOverride() = doc;
+}
+
+TTargetDocScope::~TTargetDocScope()
+{
+    TargetOverride() = m_previous;
+}
+
+TCommandRefreshScope::TCommandRefreshScope(TCommandManager& manager) : m_manager(manager)
+{
+    if (m_manager.m_refreshDepth++ == 0 && m_manager.m_context)
+        BuildCommandContext(m_manager, *m_manager.m_context);
+}
+
+TCommandRefreshScope::~TCommandRefreshScope()
+{
+    --m_manager.m_refreshDepth;
+}
+
+TCommandManager::TCommandManager() : m_painter(std::make_unique<editing::TFormatPainterState>())
+{
+    model::ClearCharFormat(m_painter->CharFormat);
+    model::ClearParFormat(m_painter->ParFormat);
+}
+
+TCommandManager::~TCommandManager() = default;
+
+const TCommandContext& TCommandManager::Context()
+{
+    // Inside a refresh the context is built once (on entering it, or on the first question);
+    // outside one every question sees the state of that moment.
+    if (m_refreshDepth > 0) {
+        if (!m_context) {
+            m_context = std::make_unique<TCommandContext>();
+            BuildCommandContext(*this, *m_context);
+        }
+        return *m_context;
+    }
+    if (!m_scratchContext)
+        m_scratchContext = std::make_unique<TCommandContext>();
+    BuildCommandContext(*this, *m_scratchContext);
+    return *m_scratchContext;
+}
+
+void TCommandManager::SetMouseTool(TMouseTool tool)
+{
+    m_mouseTool = tool;
+}
+
+bool TCommandManager::IsEnabled(int32_t id)
+{
+    // While the bars are customised only their own settings can change, and no reason is written.
+    if (m_customizing && (id < 1500 || id > 1506))
+        return false;
+    TReasonLevel level(*this);
+    if (id >= 150000 && id <= 199999)
+        return id != 150100 && id != 150101;
+    return TestEnabled(*this, Context(), id, level);
+}
+
+uint8_t TCommandManager::GetChecked(int32_t id)
+{
+    return TestChecked(*this, Context(), id);
+}
+
+bool TCommandManager::Execute(int32_t id)
+{
+    docwindow::Services().Shell().HideTypingPopups();
+    const bool ran = IsEnabled(id) && RouteCommand(id);
+    StampCommandTime();
+    return ran;
+}
+
+bool TCommandManager::ExecuteParam(int32_t id, const TCommandArg& argument)
+{
+    docwindow::Services().Shell().HideTypingPopups();
+    const bool ran = IsEnabled(id) && RouteParam(id, argument);
+    StampCommandTime();
+    return ran;
+}
+
+bool TCommandManager::RouteCommand(int32_t id)
+{
+    struct TBlock {
+        int32_t First;
+        int32_t Last;
+        void (*Handler)(TCommandManager&, int32_t);
+    };
+    static constexpr TBlock blocks[] = {
+        {100, 2999, ExecuteFileGroup},         {3000, 5999, ExecuteEditingGroup},
+        {6000, 8999, ExecuteViewGroup},        {9000, 11999, ExecuteParagraphGroup},
+        {12000, 14999, ExecuteCharacterGroup}, {15000, 17999, ExecuteObjectGroup},
+        {90000, 92999, ExecuteWindowGroup},    {100000, 102999, ExecuteHelpGroup},
+    };
+    for (const TBlock& block : blocks)
+        if (uint32_t(id - block.First) <= uint32_t(block.Last - block.First)) {
+            const bool followUp = m_followUp;
+            m_followUp = false;
+            block.Handler(*this, id);
+            m_followUp = followUp;
+            return true;
+        }
+    return false;
+}
+
+bool TCommandManager::RouteParam(int32_t id, const TCommandArg& argument)
+{
+    if (id < 200000 || id > 217999)
+        return false;
+    ExecuteParamCommand(*this, id, argument);
+    return true;
+}
+
+std::u16string TCommandManager::GetPasteCaption(int32_t id)
+{
+    switch (id) {
+    case 3200:
+        return u"&Effacer";
+    case 3340:
+        return u"Co&pier";
+    case 3381:
+        return u"Coller comme nouvelles lignes";
+    case 3382:
+        return u"Coller comme nouvelles colonnes";
+    case 3383:
+        return u"Coller les cellules";
+    case 3420:
+        return u"&Couper";
+    default:
+        return u"Co&ller";
+    }
+}
+
+int32_t TCommandManager::GetDefaultPasteCommand()
+{
+    if (!IsEnabled(3383))
+        return 3360;
+    if (m_tableKind == 1 && IsEnabled(3382))
+        return 3382;
+    const TCommandContext& context = Context();
+    if ((m_tableKind != 2 && m_tableKind != 3) || (!context.HasSelection && context.OnRowEnds))
+        return 3383;
+    return 3381;
+}
+
+} // namespace shell

@@ -1,0 +1,132 @@
+#!/usr/bin/env bash
+# The built program started to print, on the private print scheduler's queue "CorvalenTest" (the
+# fixture's folder is named in $CORVALEN_CUPS_STATE): "-pt file CorvalenTest" prints a generated
+# five-page RTF without a dialog and without showing its window, and ends with 0; the job is a
+# five-page A4 PDF. "-p -npd file" prints on the default queue without a dialog as well. "-p file"
+# shows the dialog "Imprimer" (the way to it until hot keys exist): pages "2-3", "Ordre in&verse",
+# OK prints page 3, then page 2. "-pt" on a printer that does not exist says so and ends with 1,
+# printing nothing.
+# Arguments: the program, the screenshot tool, a folder for the screenshots.
+set -euo pipefail
+source "$(dirname "$0")/session.sh"
+e2e_setup "$1" "$2"
+shots="${3:-$E2E_HOME}"
+E2E_SHOTS="$shots"
+trap e2e_teardown EXIT
+
+cups="$(cat "${CORVALEN_CUPS_STATE:?the print scheduler fixture names its folder}")"
+export CUPS_SERVER="$cups/cups.sock"
+export PATH="$PATH:/usr/sbin"
+
+{
+    printf '{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Liberation Sans;}}\\paperw11906\\paperh16838 '
+    # Page n holds n lines, so that a page's ink tells which page it is.
+    for n in 1 2 3 4 5; do
+        [ "$n" -gt 1 ] && printf '\\page '
+        for _ in $(seq "$n"); do
+            printf 'Page %s\\par ' "$n"
+        done
+    done
+    printf '}'
+} >"$E2E_FILES/cinq.rtf"
+
+completed() {
+    lpstat -W completed -o CorvalenTest 2>/dev/null | wc -l
+}
+queue_idle() {
+    [ -z "$(lpstat -W not-completed -o CorvalenTest 2>/dev/null)" ]
+}
+jobs_done() {
+    queue_idle && [ "$(completed)" -ge "$1" ]
+}
+main_window_visible() {
+    [ -n "$(e2e_main_window)" ]
+}
+
+# Runs the program to its end. Leaves its exit code in $status, and in $shown whether its main
+# window ever showed.
+print_run() {
+    "$E2E_CORVALEN" "$@" >"$E2E_HOME/print.out" 2>&1 &
+    local pid=$! end=$((SECONDS + E2E_TIMEOUT))
+    shown=0
+    E2E_PIDS+=("$pid")
+    while kill -0 "$pid" 2>/dev/null; do
+        main_window_visible && shown=1
+        if [ "$SECONDS" -ge "$end" ]; then
+            e2e_shot "$shots/print-stuck.png" || true
+            echo "e2e: the program did not end: $*" >&2
+            return 1
+        fi
+        sleep 0.05
+    done
+    status=0
+    wait "$pid" || status=$?
+}
+
+# Waits for the queue's next job and checks that it is the five A4 pages.
+check_job() {
+    E2E_TIMEOUT=60 e2e_until jobs_done "$1"
+    local info
+    info="$(pdfinfo -f 1 -l 5 "$cups/out/job.pdf")"
+    echo "$info" | grep -q '^Pages: *5$'
+    test "$(echo "$info" | grep -c 'size: *595[.0-9]* x 84[12]')" -eq 5
+}
+
+before="$(completed)"
+print_run -pt "$E2E_FILES/cinq.rtf" CorvalenTest
+test "$status" -eq 0
+# Printing to a named printer keeps the window minimised.
+test "$shown" -eq 0
+check_job $((before + 1))
+
+rm -f "$cups/out/job.pdf"
+before="$(completed)"
+print_run -p -npd "$E2E_FILES/cinq.rtf"
+test "$status" -eq 0
+check_job $((before + 1))
+
+# The dialog: pages 2 to 3 in reverse order.
+rm -f "$cups/out/job.pdf"
+before="$(completed)"
+"$E2E_CORVALEN" -p "$E2E_FILES/cinq.rtf" >"$E2E_HOME/print.out" 2>&1 &
+pid=$!
+E2E_PIDS+=("$pid")
+e2e_until eval '[ -n "$(xdotool search --onlyvisible --name "^Imprimer$" 2>/dev/null | head -n 1)" ]'
+dialog="$(xdotool search --onlyvisible --name '^Imprimer$' | head -n 1)"
+# "P&ages :", then its edit.
+xdotool key --window "$dialog" alt+a
+xdotool key --window "$dialog" Tab
+xdotool type --window "$dialog" --delay 30 '2-3'
+xdotool key --window "$dialog" alt+v
+e2e_shot "$shots/print-dialog.png"
+xdotool key --window "$dialog" Return
+e2e_until e2e_gone "$pid"
+status=0
+wait "$pid" || status=$?
+test "$status" -eq 0
+E2E_TIMEOUT=60 e2e_until jobs_done $((before + 1))
+info="$(pdfinfo "$cups/out/job.pdf")"
+echo "$info" | grep -q '^Pages: *2$'
+# The queue's PDF draws its glyphs as outlines: the ink of each page tells its lines.
+ink() {
+    pdftoppm -gray -r 50 -f "$1" -l "$1" "$cups/out/job.pdf" | tr -d '\377' | wc -c
+}
+first="$(ink 1)" second="$(ink 2)"
+test "$first" -gt "$second"
+
+# A printer that is not there: the error box, answered with Enter, and exit code 1.
+before="$(completed)"
+"$E2E_CORVALEN" -pt "$E2E_FILES/cinq.rtf" PasDeTelleImprimante >"$E2E_HOME/print.out" 2>&1 &
+pid=$!
+E2E_PIDS+=("$pid")
+e2e_until eval '[ -n "$(xdotool search --onlyvisible --name "^Erreur$" 2>/dev/null | head -n 1)" ]'
+box="$(xdotool search --onlyvisible --name '^Erreur$' | head -n 1)"
+xdotool windowactivate --sync "$box" >/dev/null 2>&1 || true
+xdotool key --window "$box" Return
+e2e_until e2e_gone "$pid"
+status=0
+wait "$pid" || status=$?
+test "$status" -eq 1
+queue_idle
+test "$(completed)" -eq "$before"
+echo "print from the command line: ok"

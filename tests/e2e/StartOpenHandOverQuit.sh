@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# The built program on a virtual display: it starts on a file and shows its main window; a second
+# copy started on another file hands it over and ends; the first shows both documents; Alt+F4
+# ends it, and its temporary files go with it.
+# Arguments: the program, the screenshot tool, a folder for the screenshots.
+set -euo pipefail
+source "$(dirname "$0")/session.sh"
+e2e_setup "$1" "$2"
+shots="${3:-$E2E_HOME}"
+E2E_SHOTS="$shots"
+trap e2e_teardown EXIT
+
+printf '{\\rtf1\\ansi Lettre\\par}' >"$E2E_FILES/lettre.rtf"
+printf '{\\rtf1\\ansi Autre\\par}' >"$E2E_FILES/autre.rtf"
+
+e2e_start "$E2E_FILES/lettre.rtf"
+e2e_wait_state "$E2E_FILES/lettre.rtf"
+
+# The second copy shows no window, hands its file over and ends.
+timeout "$E2E_TIMEOUT" "$E2E_CORVALEN" "$E2E_FILES/autre.rtf"
+e2e_wait_state "autre.rtf.*active"
+test "$(grep -c '^document' "$E2E_STATE")" -eq 2
+test "$(xdotool search --onlyvisible --name '^Traitement de texte Corvalen' | wc -l)" -eq 1
+e2e_shot "$shots/two-documents.png"
+test -s "$shots/two-documents.png"
+
+e2e_quit
+# A normal end leaves no temporary file of the program behind.
+test -z "$(find "$XDG_CACHE_HOME" -name '~Crv*' 2>/dev/null)"
+echo "start, open, hand over, quit: ok"

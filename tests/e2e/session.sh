@@ -1,0 +1,124 @@
+# Functions that drive the built program on an X display (xvfb-run starts one), for the end-to-end
+# tests and for anyone who wants to try something by hand:
+#
+#   source tests/e2e/session.sh
+#   e2e_setup build/shell/corvalen build/tests/e2e/corvalen_e2e_shot   # a private home for the run
+#   e2e_start lettre.rtf            # starts the program on files, waits for its main window
+#   e2e_wait_state 'lettre.rtf'     # waits until the program's state file shows a line matching
+#   e2e_keys ctrl+s                 # keys, as xdotool names them, to the main window
+#   e2e_type 'Bonjour é'            # text typed into the focused window
+#   e2e_shot out.png                # a picture of the whole screen
+#   e2e_quit                        # Alt+F4 to the main window, then waits for the program to end
+#   e2e_teardown                    # kills what is left and removes the private home
+#
+# The program writes its state (one line per open document: "document", path, caption,
+# "modified" or "saved", and "active" for the active one) into $E2E_STATE after each refresh of its
+# interface; e2e_state prints it. Every function fails (returns non-zero) after $E2E_TIMEOUT seconds.
+
+E2E_TIMEOUT="${E2E_TIMEOUT:-20}"
+
+e2e_setup() {
+    E2E_CORVALEN="$1"
+    E2E_SHOT="${2:-}"
+    E2E_HOME="$(mktemp -d /tmp/corvalen-e2e-XXXXXX)"
+    mkdir -p "$E2E_HOME/home" "$E2E_HOME/config" "$E2E_HOME/data" "$E2E_HOME/cache" "$E2E_HOME/files"
+    mkdir -m 0700 "$E2E_HOME/runtime" "$E2E_HOME/tmp"
+    export HOME="$E2E_HOME/home" XDG_CONFIG_HOME="$E2E_HOME/config" XDG_DATA_HOME="$E2E_HOME/data"
+    export XDG_CACHE_HOME="$E2E_HOME/cache" XDG_RUNTIME_DIR="$E2E_HOME/runtime"
+    # The program saves a document found in the temporary folder under another name: the test files
+    # in $E2E_FILES lie outside it.
+    export TMPDIR="$E2E_HOME/tmp"
+    export LANG=fr_FR.UTF-8 QT_QPA_PLATFORM=xcb QT_STYLE_OVERRIDE=Fusion QT_SCALE_FACTOR=1
+    export E2E_STATE="$E2E_HOME/state" CORVALEN_TEST_STATE_FILE="$E2E_HOME/state"
+    E2E_FILES="$E2E_HOME/files"
+    E2E_PIDS=()
+}
+
+# Runs `command` until it succeeds or the time is up.
+e2e_until() {
+    local end=$((SECONDS + E2E_TIMEOUT))
+    until "$@"; do
+        if [ "$SECONDS" -ge "$end" ]; then
+            echo "e2e: timed out waiting for: $*" >&2
+            e2e_report_timeout
+            return 1
+        fi
+        sleep 0.2
+    done
+}
+
+# What the screen and the program showed when a wait timed out: a screenshot beside the test's
+# other pictures (E2E_SHOTS, when the test sets it) and the state file.
+e2e_report_timeout() {
+    echo "e2e: state: $(e2e_state | tr '\n' '|')" >&2
+    echo "e2e: windows: $(xdotool search --onlyvisible --name . getwindowname %@ 2>/dev/null | tr '\n' '|')" >&2
+    if [ -n "${E2E_SHOT:-}" ] && [ -n "${E2E_SHOTS:-}" ]; then
+        "$E2E_SHOT" "$E2E_SHOTS/timeout-$(basename "$0" .sh).png" >/dev/null 2>&1 &&
+            echo "e2e: screen: $E2E_SHOTS/timeout-$(basename "$0" .sh).png" >&2
+    fi
+    return 0
+}
+
+e2e_main_window() {
+    xdotool search --onlyvisible --name '^Traitement de texte Corvalen' 2>/dev/null | head -n 1
+}
+
+# Starts the program on the files given; E2E_PID is its process, E2E_WINDOW its main window.
+e2e_start() {
+    "$E2E_CORVALEN" "$@" >"$E2E_HOME/stdout.$#" 2>&1 &
+    E2E_PID=$!
+    E2E_PIDS+=("$E2E_PID")
+    e2e_until e2e_has_window || return 1
+    E2E_WINDOW="$(e2e_main_window)"
+}
+
+e2e_has_window() {
+    [ -n "$(e2e_main_window)" ]
+}
+
+e2e_state() {
+    cat "$E2E_STATE" 2>/dev/null
+}
+
+e2e_state_matches() {
+    grep -q -- "$1" "$E2E_STATE" 2>/dev/null
+}
+
+e2e_wait_state() {
+    e2e_until e2e_state_matches "$1"
+}
+
+# Keys go through the X server's test extension to the main window once it holds the input focus:
+# keys sent to a window directly all carry the same time, and the toolkit may then take a press
+# that follows a release of the same moment for a key repeat.
+e2e_keys() {
+    xdotool windowfocus --sync "$E2E_WINDOW" >/dev/null 2>&1 || true
+    xdotool key --clearmodifiers "$@"
+}
+
+e2e_type() {
+    LC_ALL=C.UTF-8 xdotool type --clearmodifiers --delay 30 "$1"
+}
+
+e2e_shot() {
+    "$E2E_SHOT" "$1"
+}
+
+e2e_gone() {
+    ! kill -0 "$1" 2>/dev/null
+}
+
+# Closes the main window as Alt+F4 does and waits for the program to end.
+e2e_quit() {
+    xdotool windowactivate --sync "$E2E_WINDOW" >/dev/null 2>&1 || true
+    e2e_keys alt+F4
+    e2e_until e2e_gone "$E2E_PID"
+}
+
+e2e_teardown() {
+    local pid
+    for pid in "${E2E_PIDS[@]}"; do
+        kill -9 "$pid" 2>/dev/null || true
+    done
+    rm -rf "$E2E_HOME"
+}

@@ -1,0 +1,334 @@
+#include "shell/commands/CommandTables.h"
+#include "shell/commands/CommandsInternal.h"
+#include "shell/commands/TCommandContext.h"
+#include "shell/commands/TCommandManager.h"
+
+#include "editing/Formatting.h"
+#include "host/base/Exception.h"
+#include "host/base/Utf.h"
+#include "model/TDoc.h"
+#include "model/TPar.h"
+#include "model/TShape.h"
+#include "shell/ShellServices.h"
+#include "shell/ShellState.h"
+#include "shell/Startup.h"
+#include "shell/TDocDispatcher.h"
+
+#include "tests/shell/ShellTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+namespace {
+
+namespace fs = std::filesystem;
+using shell::GetCommandManager;
+using shell::TCommandManager;
+
+class CommandManagerTest : public ::testing::Test {
+protected:
+    CommandManagerTest()
+    {
+        shell::InstallServices();
+        shell::InstallShellServices();
+        shell::CreateDocDispatcher();
+        shell::ResetCommandManager();
+        m_folder = fs::temp_directory_path() / "commands";
+        fs::create_directories(m_folder);
+    }
+    ~CommandManagerTest() override
+    {
+        shell::ResetCommandManager();
+        shell::FreeDocDispatcher();
+        fs::remove_all(m_folder);
+    }
+    /// Opens an RTF document of the given body and returns it (active).
+    model::TDoc& Open(const std::string& name, const std::string& body = "Bonjour")
+    {
+        const fs::path path = m_folder / name;
+        std::ofstream(path) << "{\\rtf1\\ansi " << body << "\\par}";
+        EXPECT_TRUE(Dispatcher().OpenPath(host::Utf8ToUtf16(path.string())));
+        return *Dispatcher().ActiveDoc();
+    }
+    /// Selects the text of the first paragraph, its mark left out.
+    static void SelectText(model::TDoc& doc) { doc.SetSelection(0, 0, 0, doc.Paragraph(0)->Length() - 1, 0); }
+    static int32_t BoldAtStart(model::TDoc& doc)
+    {
+        model::TCharFormat format;
+        doc.CharFormatInParagraph(0, 0, format);
+        return format[model::CharAttr::Bold];
+    }
+    shell::TDocDispatcher& Dispatcher() { return *shell::GetDocDispatcher(); }
+    TCommandManager& Manager() { return GetCommandManager(); }
+
+    fs::path m_folder;
+    shell::TBoxLog Boxes{platform::ModalResult::No};
+};
+
+TEST_F(CommandManagerTest, IdsOutsideTheBlocksDoNothingAndARefusedIdStillStampsTheTime)
+{
+    model::TDoc& doc = Open("a.rtf");
+    const int32_t paragraphs = doc.ParagraphCount();
+    EXPECT_FALSE(Manager().Execute(99));
+    EXPECT_FALSE(Manager().Execute(18000));
+    EXPECT_FALSE(Manager().Execute(150230));
+    EXPECT_EQ(doc.ParagraphCount(), paragraphs);
+
+    EXPECT_TRUE(Manager().Execute(3000)) << "3000 reaches the editing group";
+    EXPECT_EQ(doc.ParagraphCount(), paragraphs + 1);
+
+    Dispatcher().CloseDocument(&doc, true);
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    ASSERT_GE(shell::CommandIdleFor(), 30);
+    EXPECT_FALSE(Manager().Execute(180)) << "no document: refused";
+    EXPECT_LT(shell::CommandIdleFor(), 30) << "the refused command stamped the time";
+}
+
+TEST_F(CommandManagerTest, ZoomIsClampedAndAStepPastTheLimitChangesNothing)
+{
+    model::TDoc& doc = Open("a.rtf");
+    struct TCase {
+        const char* Name;
+        int32_t Percent;
+        int32_t Expected;
+    };
+    const TCase cases[] = {{"below the least", 5, 10}, {"above the most", 900, 500}, {"inside", 150, 150}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_TRUE(Manager().ExecuteParam(206100, shell::TZoomArg{c.Percent, 0}));
+        EXPECT_EQ(doc.Zoom(), c.Expected);
+    }
+    Manager().ExecuteParam(206100, shell::TZoomArg{500, 0});
+    doc.SetZoomMode(model::TZoomMode::None);
+    Manager().ExecuteParam(206200, shell::TZoomStepArg{true, false, 0, 0, 10});
+    EXPECT_EQ(doc.Zoom(), 500);
+    EXPECT_EQ(doc.GetZoomMode(), model::TZoomMode::None);
+    Manager().ExecuteParam(206200, shell::TZoomStepArg{false, false, 0, 0, 10});
+    EXPECT_EQ(doc.Zoom(), 490);
+
+    // An argument of another kind is not read as a zoom.
+    EXPECT_TRUE(Manager().ExecuteParam(206100, int32_t(200)));
+    EXPECT_EQ(doc.Zoom(), 490);
+}
+
+TEST_F(CommandManagerTest, APushedDocumentIsTheTargetUntilItsScopeEndsEvenThroughAnException)
+{
+    model::TDoc& pushed = Open("pushed.rtf", "Bonjour");
+    model::TDoc& active = Open("active.rtf", "Salut");
+    ASSERT_EQ(Dispatcher().ActiveDoc(), &active);
+    SelectText(pushed);
+    SelectText(active);
+    {
+        shell::TTargetDocScope scope(&pushed);
+        EXPECT_EQ(shell::GetTargetDoc(), &pushed);
+        EXPECT_TRUE(Manager().Execute(12120));
+    }
+    EXPECT_EQ(BoldAtStart(pushed), 1);
+    EXPECT_EQ(BoldAtStart(active), 0);
+
+    try {
+        shell::TTargetDocScope scope(&pushed);
+        throw host::Exception("panne au milieu d'une commande");
+    } catch (const host::Exception&) {
+    }
+    EXPECT_EQ(shell::GetTargetDoc(), &active);
+    EXPECT_TRUE(Manager().Execute(12120));
+    EXPECT_EQ(BoldAtStart(active), 1);
+    EXPECT_EQ(BoldAtStart(pushed), 1) << "the pushed document is left alone";
+}
+
+TEST_F(CommandManagerTest, AnExceptionInsideAnEnabledTestLeavesTheReasonLevelWhereItWas)
+{
+    for (int i = 0; i < 6; ++i) {
+        try {
+            shell::TReasonLevel level(Manager());
+            level.Set(21);
+            throw host::Exception("test en panne");
+        } catch (const host::Exception&) {
+        }
+    }
+    EXPECT_FALSE(Manager().IsEnabled(180));
+    EXPECT_EQ(Manager().GetDisabledReason(), 0) << "the outermost test writes level 1 again";
+    Open("a.rtf");
+    EXPECT_FALSE(Manager().IsEnabled(180));
+    EXPECT_EQ(Manager().GetDisabledReason(), 1);
+}
+
+/// One row of the enabled table: the state is set up by `Arrange`, then each id is asked.
+struct TEnabledCase {
+    const char* Name;
+    int32_t Id;
+    bool Enabled;
+    uint8_t Reason;
+};
+
+void ExpectEnabled(TCommandManager& manager, std::initializer_list<TEnabledCase> cases)
+{
+    for (const TEnabledCase& c : cases) {
+        SCOPED_TRACE(std::string(c.Name) + " " + std::to_string(c.Id));
+        EXPECT_EQ(manager.IsEnabled(c.Id), c.Enabled);
+        if (!c.Enabled) {
+            EXPECT_EQ(manager.GetDisabledReason(), c.Reason);
+        }
+    }
+}
+
+TEST_F(CommandManagerTest, EnabledStatesAndReasonsFollowTheDocumentAndTheModes)
+{
+    ExpectEnabled(Manager(), {
+                                 {"no document", 100, true, 0},
+                                 {"no document", 120, true, 0},
+                                 {"no document", 640, true, 0},
+                                 {"no document", 360, true, 0},
+                                 {"no document", 180, false, 0},
+                                 {"no document", 3340, false, 0},
+                             });
+    uint32_t topic = 0;
+    const std::u16string hint = Manager().GetRichHint(180, topic);
+    EXPECT_TRUE(hint.ends_with(u"^DCette commande est actuellement indisponible car il n'y a pas de document "
+                               u"actif.^A^p^pAppuyez sur ^bF1^d pour plus de précisions."))
+        << host::Utf16ToUtf8(hint);
+
+    model::TDoc& doc = Open("saved.rtf");
+    ExpectEnabled(Manager(), {
+                                 {"saved", 180, false, 1},
+                                 {"saved", 220, false, 2},
+                                 {"nothing selected", 3340, false, 7},
+                                 {"one document", 90106, false, 101},
+                                 {"one document", 90105, true, 0},
+                             });
+    doc.SetModified(true);
+    ExpectEnabled(Manager(), {{"modified", 180, true, 0}, {"modified", 220, true, 0}});
+    doc.SetModified(false);
+
+    Open("second.rtf");
+    ExpectEnabled(Manager(), {{"two documents", 90107, false, 101}, {"two documents", 90106, true, 0}});
+
+    Manager().SetMouseTool(shell::TMouseTool::FormatPainter);
+    ExpectEnabled(Manager(), {
+                                 {"painter", 12020, false, 21},
+                                 {"painter", 12120, true, 0},
+                                 {"painter", 15830, true, 0},
+                                 {"painter", 706, false, 21},
+                             });
+    Manager().SetMouseTool(shell::TMouseTool::Normal);
+
+    Manager().SetCustomizing(true);
+    ExpectEnabled(Manager(), {{"customising", 1500, true, 0}, {"customising", 1506, true, 0}});
+    EXPECT_FALSE(Manager().IsEnabled(100));
+    EXPECT_FALSE(Manager().IsEnabled(180));
+    const std::u16string customising = Manager().GetRichHint(180, topic);
+    EXPECT_EQ(customising.find(u"indisponible"), std::u16string::npos)
+        << "no reason sentence while customising";
+    Manager().SetCustomizing(false);
+}
+
+TEST_F(CommandManagerTest, ASelectionOfRowEndsOnlyRefusesCopyAndBold)
+{
+    model::TDoc& doc = Open("table.rtf", "\\trowd\\cellx2000\\cellx4000 a\\cell b\\cell\\row");
+    int32_t rowEnd = -1;
+    for (int32_t p = 0; p < doc.ParagraphCount() && rowEnd < 0; ++p)
+        if (doc.IsRowEndMarker(p))
+            rowEnd = p;
+    ASSERT_GE(rowEnd, 0);
+    doc.SetSelection(rowEnd, 0, rowEnd, doc.Paragraph(rowEnd)->Length(), 0);
+    ASSERT_TRUE(doc.HasSelection());
+    ExpectEnabled(Manager(), {{"row ends", 3340, false, 8}, {"row ends", 12120, false, 8}});
+}
+
+TEST_F(CommandManagerTest, AQuestionInsideATestKeepsTheOuterReason)
+{
+    Open("a.rtf");
+    EXPECT_FALSE(Manager().IsEnabled(180));
+    ASSERT_EQ(Manager().GetDisabledReason(), 1);
+    Manager().SetFullScreen(true);
+    // 6075 asks 6071, which is refused in full screen at the inner level.
+    EXPECT_FALSE(Manager().IsEnabled(6075));
+    EXPECT_EQ(Manager().GetDisabledReason(), shell::NoDisabledReason);
+    EXPECT_TRUE(Manager().GetDisabledReasonText().empty()) << "a refusal without a reason shows no sentence";
+}
+
+TEST_F(CommandManagerTest, CheckedStatesComeFromTheSelectionOrThePainter)
+{
+    EXPECT_EQ(Manager().GetChecked(12120), shell::Checked::No) << "no document: unchecked, not mixed";
+    EXPECT_EQ(Manager().GetChecked(9080), shell::Checked::No);
+
+    model::TDoc& doc = Open("mixed.rtf", "maigre {\\b gras}");
+    SelectText(doc);
+    EXPECT_EQ(Manager().GetChecked(12120), shell::Checked::Mixed);
+    Manager().SetMouseTool(shell::TMouseTool::FormatPainter);
+    Manager().Painter().CharFormat[model::CharAttr::Bold] = 1;
+    EXPECT_EQ(Manager().GetChecked(12120), shell::Checked::Yes) << "the painter's bold, whatever is selected";
+    Manager().SetMouseTool(shell::TMouseTool::Normal);
+
+    model::TDoc& exact = Open("exact.rtf", "\\sl-480\\slmult0 double exact");
+    SelectText(exact);
+    EXPECT_EQ(Manager().GetChecked(9220), shell::Checked::No) << "480 twips exact is not double spacing";
+
+    model::TDoc& wave = Open("wave.rtf", "{\\ulwave ondul\\'e9}");
+    SelectText(wave);
+    EXPECT_EQ(Manager().GetChecked(12166), shell::Checked::Yes);
+    EXPECT_EQ(Manager().GetChecked(12160), shell::Checked::No);
+}
+
+TEST_F(CommandManagerTest, ObjectsOfDifferentWrapsAreMixedForEveryWrapCommand)
+{
+    model::TDoc& doc = Open("shapes.rtf");
+    model::TShape square(&doc);
+    model::TShape through(&doc);
+    square.Props().WrapType = 2;
+    through.Props().WrapType = 5;
+    doc.SelectedShapes() = {&square, &through};
+    for (int32_t id = 15081; id <= 15087; ++id) {
+        SCOPED_TRACE(id);
+        EXPECT_EQ(Manager().GetChecked(id), shell::Checked::Mixed);
+    }
+    doc.SelectedShapes() = {&square};
+    EXPECT_EQ(Manager().GetChecked(15082), shell::Checked::Yes);
+    EXPECT_EQ(Manager().GetChecked(15087), shell::Checked::No);
+    doc.SelectedShapes().clear();
+}
+
+TEST_F(CommandManagerTest, NamesCategoriesAndRichHints)
+{
+    EXPECT_EQ(Manager().GetCommandHint(4537), Manager().GetCommandHint(4531));
+    EXPECT_EQ(Manager().GetCommandHint(99999), u"Commande inconnue");
+    EXPECT_EQ(Manager().GetCommandHint(99999, shell::HintFlag::EmptyWhenUnknown), u"");
+    EXPECT_EQ(Manager().GetCommandHint(3340, shell::HintFlag::Category), u"Copier (Catégorie : Édition)");
+    EXPECT_TRUE(
+        Manager().GetCommandHint(703, shell::HintFlag::Category).ends_with(u"(Catégorie : Affichage)"))
+        << "the first category that lists the id";
+    EXPECT_TRUE(Manager()
+                    .GetCommandHint(4546, shell::HintFlag::Category)
+                    .ends_with(u"(Catégorie : Historique des hyperliens)"));
+
+    uint32_t topic = 0;
+    const std::u16string hint = Manager().GetRichHint(100, topic);
+    EXPECT_EQ(topic, 200000u);
+    EXPECT_EQ(hint.find(u"#200000"), std::u16string::npos);
+    EXPECT_TRUE(hint.starts_with(u"^bCréer un nouveau document^d^p^p"));
+    EXPECT_TRUE(hint.ends_with(u"^p^pAppuyez sur ^bF1^d pour plus de précisions."));
+}
+
+TEST_F(CommandManagerTest, EveryCategoryIdHasAName)
+{
+    for (int32_t category = 0; category < shell::CategoryCount; ++category)
+        for (int32_t id : shell::CommandCategory(category).Ids) {
+            SCOPED_TRACE(id);
+            EXPECT_NE(Manager().GetCommandHint(id, shell::HintFlag::EmptyWhenUnknown), u"");
+        }
+}
+
+TEST_F(CommandManagerTest, BarNumbersMapToTheirCategories)
+{
+    EXPECT_EQ(shell::CommandBarCategory(1), 0);
+    EXPECT_EQ(shell::CommandBarCategory(28), 13);
+    EXPECT_EQ(shell::CommandBarCategory(27), 31);
+    EXPECT_EQ(shell::CommandBarCategory(40), 255);
+    EXPECT_EQ(shell::FormatPainterCommands().size(), 44u);
+}
+
+} // namespace

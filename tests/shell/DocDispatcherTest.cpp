@@ -1,0 +1,239 @@
+#include "shell/DocProject.h"
+#include "shell/ShellServices.h"
+#include "shell/Startup.h"
+#include "shell/TDocDispatcher.h"
+
+#include "files/SaveCommands.h"
+#include "host/base/Utf.h"
+#include "host/shell/AtomicFile.h"
+#include "host/shell/Files.h"
+#include "model/TDoc.h"
+#include "platform/Services.h"
+#include "platform/system/AppFolders.h"
+#include "platform/system/MessageBoxes.h"
+#include "platform/system/TempFiles.h"
+
+#include "tests/shell/ShellTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using shell::GetDocDispatcher;
+
+class DocDispatcherTest : public ::testing::Test {
+protected:
+    DocDispatcherTest()
+    {
+        shell::InstallServices();
+        shell::InstallShellServices();
+        shell::CreateDocDispatcher();
+        m_folder = fs::temp_directory_path() / "documents";
+        fs::create_directories(m_folder);
+    }
+    ~DocDispatcherTest() override
+    {
+        shell::FreeDocDispatcher();
+        fs::remove_all(m_folder);
+        fs::remove_all(host::Utf16ToUtf8(platform::GetTempFolder()));
+        platform::ResetTempFolder();
+    }
+    /// A small RTF file of the folder with one word.
+    std::u16string MakeFile(const std::string& name, const std::string& word = "Bonjour")
+    {
+        const fs::path path = m_folder / name;
+        std::ofstream(path) << "{\\rtf1\\ansi " << word << "\\par}";
+        return host::Utf8ToUtf16(path.string());
+    }
+    shell::TDocDispatcher& Dispatcher() { return *GetDocDispatcher(); }
+
+    fs::path m_folder;
+    shell::TBoxLog Boxes;
+};
+
+TEST_F(DocDispatcherTest, TheHundredAndFirstDocumentIsRefusedButAProjectIsNot)
+{
+    for (int i = 0; i < 100; ++i)
+        ASSERT_TRUE(Dispatcher().OpenPath(MakeFile("d" + std::to_string(i) + ".rtf")));
+    EXPECT_TRUE(Boxes.Texts.empty());
+    EXPECT_FALSE(Dispatcher().OpenPath(MakeFile("extra.rtf")));
+    ASSERT_EQ(Boxes.Texts.size(), 1u);
+    EXPECT_EQ(Boxes.Texts[0], "Corvalen n'ouvre qu'un maximum de 100 documents à la fois.");
+    EXPECT_EQ(Dispatcher().OpenDocuments().size(), 100u);
+
+    const fs::path project = m_folder / "p.cvdp";
+    std::ofstream(project) << host::Utf16ToUtf8(MakeFile("in-project.rtf"));
+    EXPECT_TRUE(Dispatcher().OpenPath(host::Utf8ToUtf16(project.string())));
+    EXPECT_EQ(Boxes.Texts.size(), 1u) << "no limit message for a project";
+    ASSERT_EQ(Dispatcher().OpenDocuments().size(), 1u) << "the project's documents replace the others";
+    EXPECT_EQ(Dispatcher().OpenDocuments()[0]->FileName, MakeFile("in-project.rtf"));
+}
+
+TEST_F(DocDispatcherTest, OpeningAnOpenUnmodifiedDocumentOnlyActivatesIt)
+{
+    const std::u16string first = MakeFile("un.rtf");
+    ASSERT_TRUE(Dispatcher().OpenPath(first));
+    ASSERT_TRUE(Dispatcher().OpenPath(MakeFile("deux.rtf")));
+    EXPECT_FALSE(Dispatcher().OpenPath(first));
+    EXPECT_EQ(Dispatcher().OpenDocuments().size(), 2u);
+    EXPECT_EQ(Dispatcher().ActiveDoc()->FileName, first);
+    EXPECT_TRUE(Boxes.Texts.empty());
+}
+
+TEST_F(DocDispatcherTest, FileTypesAreKnownByTheirExtensionInAnyCase)
+{
+    EXPECT_TRUE(shell::IsProjectFile(u"/a/B.CVDP"));
+    EXPECT_TRUE(shell::IsDocumentFile(u"/a/lettre.Rtf"));
+    EXPECT_FALSE(shell::IsDocumentFile(u"/a/lettre.rtf.bak"));
+    EXPECT_EQ(shell::PictureTypeOfFile(u"/a/photo.JPEG"), 3);
+    EXPECT_EQ(shell::PictureTypeOfFile(u"/a/notes.txt"), 255);
+    EXPECT_EQ(shell::FormatCodeFromShortName("DOCX"), 2);
+    EXPECT_EQ(shell::FormatCodeFromShortName("docx"), int32_t(0x80000000));
+    EXPECT_FALSE(shell::IsSaveableFormat(3));
+    EXPECT_TRUE(shell::IsSaveableFormat(4));
+}
+
+// ---- projects
+
+TEST_F(DocDispatcherTest, AProjectIsMarkedUtf8OnlyWhenItNeedsToBe)
+{
+    const std::string ascii = shell::BuildProjectText({{u"/srv/a.rtf", false}, {u"/srv/b.rtf", true}});
+    EXPECT_EQ(ascii, "/srv/a.rtf\r\n*/srv/b.rtf");
+    const std::string accented = shell::BuildProjectText({{u"/srv/\u00e9t\u00e9.rtf", false}});
+    EXPECT_EQ(accented.substr(0, 3), "\xEF\xBB\xBF");
+    EXPECT_EQ(shell::BuildProjectText({}), "");
+
+    const auto entries = shell::ParseProjectText("*b.rtf\r\n\r\n/srv/\xE9t\xE9.rtf", u"/home/u/");
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_TRUE(entries[0].Active);
+    EXPECT_EQ(entries[0].Path, u"/home/u/b.rtf") << "a bare name lies beside the project";
+    EXPECT_EQ(entries[1].Path, u"/srv/\u00e9t\u00e9.rtf") << "not UTF-8: read as code page 1252";
+}
+
+TEST_F(DocDispatcherTest, AProjectWithAControlByteIsRefusedSilently)
+{
+    EXPECT_FALSE(shell::IsProjectText(std::string("/a.rtf\x01", 7)));
+    EXPECT_TRUE(shell::IsProjectText("/a.rtf\r\n/b.rtf"));
+    EXPECT_FALSE(shell::IsProjectText(std::string(shell::MaxProjectFileSize + 1, 'a')));
+    const fs::path project = m_folder / "bad.cvdp";
+    std::ofstream(project) << host::Utf16ToUtf8(MakeFile("x.rtf")) << '\x02';
+    EXPECT_FALSE(Dispatcher().OpenPath(host::Utf8ToUtf16(project.string())));
+    EXPECT_TRUE(Dispatcher().OpenDocuments().empty());
+    EXPECT_TRUE(Boxes.Texts.empty());
+}
+
+TEST_F(DocDispatcherTest, AnUnchangedProjectIsNotRewrittenAndAFailedWriteKeepsTheOldOne)
+{
+    ASSERT_TRUE(Dispatcher().OpenPath(MakeFile("a.rtf")));
+    const std::u16string path = host::Utf8ToUtf16((m_folder / "p.cvdp").string());
+    shell::TDocProject project(path);
+    ASSERT_TRUE(project.WriteFile(Dispatcher()));
+    const std::string written = host::Utf16ToUtf8(path);
+    struct stat before {};
+    ASSERT_EQ(::stat(written.c_str(), &before), 0);
+    // Push the time back so that a rewrite would show.
+    const timespec old[2] = {{1000000, 0}, {1000000, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, written.c_str(), old, 0), 0);
+    ASSERT_TRUE(project.WriteFile(Dispatcher()));
+    struct stat after {};
+    ASSERT_EQ(::stat(written.c_str(), &after), 0);
+    EXPECT_EQ(after.st_mtim.tv_sec, 1000000);
+
+    const std::string content = *host::ReadFileString(written);
+    ASSERT_TRUE(Dispatcher().OpenPath(MakeFile("b.rtf")));
+    host::InjectWriteFault(host::TWriteFault::DiskFull, 0);
+    Boxes.Answers = {platform::ModalResult::Cancel};
+    EXPECT_FALSE(project.WriteFile(Dispatcher()));
+    EXPECT_EQ(Boxes.Texts.size(), 1u);
+    EXPECT_EQ(*host::ReadFileString(written), content) << "the old project is whole";
+}
+
+// ---- recovery copies
+
+class RecoveryTest : public DocDispatcherTest {
+protected:
+    /// A recovery copy of a modified document, written as the timers write it; the document goes
+    /// away without deleting it, as when the program is killed.
+    std::u16string LeaveRecoveryCopy(const std::string& word)
+    {
+        const std::u16string file = MakeFile(word + ".rtf", word);
+        EXPECT_TRUE(Dispatcher().OpenPath(file));
+        model::TDoc* doc = Dispatcher().OpenDocuments().back();
+        doc->SetModified(true);
+        EXPECT_TRUE(files::WriteRecoveryCopy(*doc));
+        const std::u16string copy = files::RecoveryFileOf(*doc);
+        // Keep the copy: forget it before the document goes, as a killed run would.
+        const std::string bytes = *host::ReadFileString(host::Utf16ToUtf8(copy));
+        Dispatcher().CloseDocument(doc, true);
+        std::ofstream(host::Utf16ToUtf8(copy), std::ios::binary) << bytes;
+        return copy;
+    }
+};
+
+TEST_F(RecoveryTest, ALockedCopyIsNeitherOfferedNorDeletedAndAnEmptyOneIsDeleted)
+{
+    const std::u16string kept = LeaveRecoveryCopy("libre");
+    const std::u16string held = LeaveRecoveryCopy("tenue");
+    const std::string empty = host::Utf16ToUtf8(platform::GetTempFolder()) + "~Crv999.cvb";
+    std::ofstream(empty).flush();
+    // Another running copy holds its lock.
+    const int other = ::open(host::Utf16ToUtf8(held).c_str(), O_RDWR);
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    ASSERT_EQ(::fcntl(other, F_OFD_SETLK, &lock), 0);
+
+    const std::vector<std::u16string> found = shell::FindRecoveryCopies();
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0], kept);
+    EXPECT_TRUE(fs::exists(host::Utf16ToUtf8(held)));
+    EXPECT_FALSE(fs::exists(empty));
+    ::close(other);
+}
+
+TEST_F(RecoveryTest, OuiRecoversNonDeletesAndClosingTheQuestionKeepsTheCopies)
+{
+    struct TCase {
+        const char* Name;
+        int Answer;
+        size_t Opened;
+        bool CopyLeft;
+    };
+    const TCase cases[] = {
+        {"oui", platform::ModalResult::Yes, 1, true},
+        {"non", platform::ModalResult::No, 0, false},
+        {"escape", platform::ModalResult::Cancel, 0, true},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::u16string copy = LeaveRecoveryCopy(std::string("texte") + c.Name);
+        ASSERT_TRUE(Dispatcher().HasRecoveryCopies());
+        Boxes.Texts.clear();
+        Boxes.Answers = {c.Answer};
+        platform::ForceNextConfirmation();
+        shell::OfferFoundRecoveryCopies(Dispatcher());
+        ASSERT_EQ(Boxes.Texts.size(), 1u);
+        EXPECT_EQ(Boxes.Texts[0], "Corvalen a trouvé des copies de secours de documents (1). Voulez-vous "
+                                  "récupérer ces documents ?");
+        ASSERT_EQ(Dispatcher().OpenDocuments().size(), c.Opened);
+        EXPECT_EQ(fs::exists(host::Utf16ToUtf8(copy)), c.CopyLeft);
+        if (c.Opened) {
+            model::TDoc& doc = *Dispatcher().OpenDocuments()[0];
+            EXPECT_TRUE(doc.IsModified());
+            EXPECT_EQ(Dispatcher().DocumentCaption(doc), u"texteoui.rtf (récupéré)");
+            EXPECT_TRUE(shell::FindRecoveryCopies().empty()) << "the recovered document holds its copy";
+            Dispatcher().CloseDocument(&doc, true);
+            EXPECT_FALSE(fs::exists(host::Utf16ToUtf8(copy))) << "the copy goes with the document";
+        } else if (c.CopyLeft) {
+            ::unlink(host::Utf16ToUtf8(copy).c_str());
+        }
+    }
+}
+
+} // namespace

@@ -1,0 +1,279 @@
+#include "shell/DocProject.h"
+#include "shell/ShellServices.h"
+#include "shell/Startup.h"
+#include "shell/TDocDispatcher.h"
+#include "shell/TMainForm.h"
+#include "shell/TStatusBar.h"
+
+#include "docwindow/Services.h"
+#include "docwindow/TDocForm.h"
+#include "host/base/Exception.h"
+#include "host/base/Utf.h"
+#include "host/dnd/DragDrop.h"
+#include "host/window/Caret.h"
+#include "host/window/MessageQueue.h"
+#include "host/window/Window.h"
+#include "layout/FontManager.h"
+#include "model/DocServices.h"
+#include "model/DocumentList.h"
+#include "model/Services.h"
+#include "model/TDoc.h"
+#include "platform/Services.h"
+#include "platform/settings/OptionRecords.h"
+#include "platform/system/CommandLine.h"
+#include "platform/system/MessageBoxes.h"
+#include "platform/system/TempFiles.h"
+#include "platform/ui/TApp.h"
+
+#include "tests/shell/ShellTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using platform::TInstanceRequest;
+
+class MainFormTest : public ::testing::Test {
+protected:
+    MainFormTest()
+    {
+        platform::SetCommandLineArguments({});
+        shell::InstallServices();
+        shell::InstallShellServices();
+        platform::InitControlFramework();
+        platform::TForm::SetScreenTextHeight(platform::TForm::LayoutTextHeight);
+        m_main = new shell::TMainForm(nullptr);
+        platform::App().SetMainForm(m_main);
+        shell::CreateDocDispatcher();
+        m_folder = fs::temp_directory_path() / "main-form";
+        fs::create_directories(m_folder);
+    }
+    ~MainFormTest() override
+    {
+        shell::FreeDocDispatcher();
+        platform::App().SetMainForm(nullptr);
+        delete m_main;
+        host::TMsg msg;
+        while (host::PeekMessage(msg, host::NullHwnd, 0, 0, host::PM_REMOVE | host::PM_NOYIELD)) {
+        }
+        platform::App().ResetQuitState();
+        platform::SetCommandLineArguments({});
+        fs::remove_all(m_folder);
+    }
+    std::u16string MakeFile(const std::string& name)
+    {
+        const fs::path path = m_folder / name;
+        std::ofstream(path) << "{\\rtf1\\ansi Texte\\par}";
+        return host::Utf8ToUtf16(path.string());
+    }
+    template <typename TCondition> bool PumpUntil(TCondition condition)
+    {
+        for (int i = 0; i < 200 && !condition(); ++i) {
+            platform::App().ProcessMessages();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return condition();
+    }
+    shell::TDocDispatcher& Dispatcher() { return *shell::GetDocDispatcher(); }
+
+    shell::TMainForm* m_main = nullptr;
+    fs::path m_folder;
+    shell::TBoxLog Boxes{platform::ModalResult::No};
+};
+
+TEST_F(MainFormTest, AnotherCopyMayHandADocumentOverOnlyWhileFewerThanAHundredAreOpen)
+{
+    for (int i = 0; i < 99; ++i)
+        ASSERT_TRUE(Dispatcher().OpenPath(MakeFile("d" + std::to_string(i) + ".rtf")));
+    EXPECT_EQ(m_main->AnswerRequest(TInstanceRequest::CanOpen, {}), 1);
+    ASSERT_TRUE(Dispatcher().OpenPath(MakeFile("last.rtf")));
+    EXPECT_EQ(m_main->AnswerRequest(TInstanceRequest::CanOpen, {}), 0);
+}
+
+TEST_F(MainFormTest, AHandedOverFileOpensAndAFileToPrintThatWasOpenStaysOpen)
+{
+    const std::u16string file = MakeFile("lettre.rtf");
+    EXPECT_EQ(m_main->AnswerRequest(TInstanceRequest::OpenFile, file), 1);
+    ASSERT_EQ(Dispatcher().OpenDocuments().size(), 1u);
+    // The print command shows the dialog "Imprimer"; the user cancels it.
+    int dialogs = 0;
+    const auto idle = platform::App().OnIdle;
+    platform::App().OnIdle = [&] {
+        if (idle)
+            idle();
+        platform::TForm* form = platform::App().ActiveForm();
+        if (form && std::string_view(form->ClassName()) == "TPrintDlg" && form->ModalResult() == 0) {
+            ++dialogs;
+            form->SetModalResult(platform::modalresult::mrCancel);
+            host::PostMessage(form->Handle(), host::WM_NULL, 0, 0);
+        }
+    };
+    EXPECT_EQ(m_main->AnswerRequest(TInstanceRequest::OpenAndPrint, file), 1);
+    platform::App().OnIdle = idle;
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_EQ(Dispatcher().OpenDocuments().size(), 1u) << "only what the request opened is closed";
+    EXPECT_EQ(m_main->AnswerRequest(TInstanceRequest::OpenFile, u"relatif.rtf"), 0);
+    EXPECT_EQ(m_main->AnswerRequest(TInstanceRequest::OpenFile, u"/" + std::u16string(1100, u'a')), 0);
+}
+
+TEST_F(MainFormTest, ShutDownSwitchClosesAtTheEndOfStartUp)
+{
+    platform::SetCommandLineArguments({u"-sd", u"1"});
+    m_main->Show();
+    EXPECT_FALSE(m_main->StartupFinished());
+    host::PostMessage(m_main->Handle(), shell::WM_ENDOFSTARTUP, 0, 0);
+    EXPECT_TRUE(PumpUntil([] { return platform::App().QuitPosted(); }));
+    EXPECT_TRUE(m_main->StartupFinished());
+}
+
+TEST_F(MainFormTest, AnErrorOutsideAChangeIsOnlyReported)
+{
+    ASSERT_TRUE(Dispatcher().OpenPath(MakeFile("a.rtf")));
+    m_main->HandleException(host::Exception("Division par zéro"));
+    ASSERT_EQ(Boxes.Texts.size(), 1u);
+    EXPECT_EQ(Boxes.Texts[0], "Division par zéro");
+    EXPECT_EQ(Dispatcher().OpenDocuments().size(), 1u);
+}
+
+TEST_F(MainFormTest, AnErrorInsideAChangeClosesThatDocumentAloneAndAsksOnlyWhenItWasModified)
+{
+    for (bool modified : {false, true}) {
+        SCOPED_TRACE(modified ? "modified" : "unmodified");
+        Boxes.Texts.clear();
+        ASSERT_TRUE(Dispatcher().OpenPath(MakeFile(modified ? "m.rtf" : "u.rtf")));
+        ASSERT_TRUE(Dispatcher().OpenPath(MakeFile(modified ? "other-m.rtf" : "other-u.rtf")));
+        model::TDoc* broken = Dispatcher().OpenDocuments()[Dispatcher().OpenDocuments().size() - 2];
+        broken->SetModified(modified);
+        broken->BeginCriticalChange();
+        m_main->HandleException(host::Exception("Erreur interne"));
+        ASSERT_EQ(Boxes.Texts.size(), modified ? 2u : 1u);
+        EXPECT_EQ(Boxes.Texts[0], "Erreur interne. Le document \"" +
+                                      host::Utf16ToUtf8(MakeFile(modified ? "m.rtf" : "u.rtf")) +
+                                      "\" doit être fermé.");
+        EXPECT_FALSE(Dispatcher().IsOpen(*broken));
+        EXPECT_EQ(model::CriticalChangeDepth(), 0);
+        EXPECT_FALSE(shell::IsHandlingEmergency());
+        EXPECT_EQ(Dispatcher().OpenDocuments().size(), 1u) << "the other document stays";
+        Dispatcher().CloseDocument(Dispatcher().OpenDocuments()[0], true);
+    }
+}
+
+TEST_F(MainFormTest, WhenTheProgramsMediumGoesModifiedDocumentsKeepRecoveryCopiesHere)
+{
+    ASSERT_TRUE(Dispatcher().OpenPath(MakeFile("modifie.rtf")));
+    ASSERT_TRUE(Dispatcher().OpenPath(MakeFile("intact.rtf")));
+    Dispatcher().OpenDocuments()[0]->SetModified(true);
+    m_main->Show();
+    m_main->ProgramMediumGone();
+    EXPECT_TRUE(PumpUntil([] { return platform::App().QuitPosted(); })) << "closes without asking";
+    EXPECT_TRUE(Boxes.Texts.empty());
+    EXPECT_TRUE(shell::DriveRemoved());
+    shell::FreeDocDispatcher();
+    const std::vector<std::u16string> copies = shell::FindRecoveryCopies();
+    ASSERT_EQ(copies.size(), 1u) << "the modified document only, kept after it closed";
+    EXPECT_EQ(copies[0].rfind(platform::LocalTempFolder(), 0), 0u);
+    ::unlink(host::Utf16ToUtf8(copies[0]).c_str());
+    shell::SetDriveRemoval(false, false);
+    shell::CreateDocDispatcher();
+}
+
+TEST_F(MainFormTest, FilesDroppedOnTheMainWindowOpen)
+{
+    MakeFile("deux x.rtf");
+    const std::string uris = "file://" + host::Utf16ToUtf8(MakeFile("un.rtf")) + "\r\nfile://" +
+                             (m_folder / "deux%20x.rtf").string() + "\r\n";
+    host::TDropTarget& drops = m_main->FileDrops();
+    EXPECT_EQ(drops.DragEnter({{"text/plain;charset=utf-8", "texte"}}, {}, 0, host::DropEffect::Copy),
+              host::DropEffect::None)
+        << "text is no file to open";
+    EXPECT_EQ(drops.Drop({{"text/uri-list", uris}}, {}, 0, host::DropEffect::Copy | host::DropEffect::Move),
+              host::DropEffect::Copy);
+    ASSERT_EQ(Dispatcher().OpenDocuments().size(), 2u);
+    EXPECT_EQ(Dispatcher().OpenDocuments()[1]->FileName, MakeFile("deux x.rtf"));
+}
+
+TEST_F(MainFormTest, DocumentWindowsFillTheClientOfDocumentsAndFollowItsSize)
+{
+    docwindow::InstallDefaultServices();
+    m_main->SetBounds(0, 0, 800, 600);
+    m_main->Show();
+    auto fills = [this](const model::TDoc& doc) {
+        host::TRect client, window;
+        host::GetClientRect(m_main->ClientWindow(), client);
+        host::GetWindowRect(docwindow::DocFormOf(doc)->Handle(), window);
+        return client.Width() == window.Width() && client.Height() == window.Height();
+    };
+    ASSERT_TRUE(Dispatcher().OpenPath(MakeFile("un.rtf")));
+    model::TDoc& first = *Dispatcher().OpenDocuments()[0];
+    EXPECT_EQ(docwindow::DocFormOf(first)->WindowState(), platform::wsMaximized);
+    EXPECT_TRUE(fills(first));
+    m_main->SetBounds(0, 0, 640, 480);
+    EXPECT_TRUE(fills(first)) << "the window follows the main window's size";
+
+    ASSERT_TRUE(Dispatcher().OpenPath(MakeFile("deux.rtf")));
+    EXPECT_TRUE(fills(*Dispatcher().OpenDocuments()[1]))
+        << "the next window takes the state of the active one";
+
+    // The last window left restored makes the next ones open restored.
+    Dispatcher().CloseDocument(Dispatcher().OpenDocuments()[1], true);
+    docwindow::DocFormOf(first)->SetWindowState(platform::wsNormal);
+    Dispatcher().CloseDocument(&first, true);
+    platform::App().ProcessMessages();
+    EXPECT_FALSE(platform::LiveOptions().NewDocMaximize);
+    ASSERT_TRUE(Dispatcher().OpenPath(MakeFile("trois.rtf")));
+    EXPECT_EQ(docwindow::DocFormOf(*Dispatcher().OpenDocuments()[0])->WindowState(), platform::wsNormal);
+    platform::LiveOptions().NewDocMaximize = true;
+    Dispatcher().CloseDocument(Dispatcher().OpenDocuments()[0], true);
+    docwindow::UninstallDefaultServices();
+}
+
+TEST_F(MainFormTest, TheIdleWorkShowsACaretAPaintHidAfterABlink)
+{
+    layout::TFontManager fonts;
+    docwindow::InstallDefaultServices();
+    m_main->Show();
+    host::SendMessage(m_main->Handle(), shell::WM_ENDOFSTARTUP, 0, 0);
+    ASSERT_TRUE(Dispatcher().OpenPath(MakeFile("un.rtf")));
+    model::TDoc& doc = *Dispatcher().OpenDocuments()[0];
+    docwindow::TDocForm& form = *docwindow::DocFormOf(doc);
+    platform::App().ProcessMessages();
+    host::SetFocus(form.Handle());
+    model::Services().View().EnsureLayoutAtCaret(doc);
+    model::Services().View().ArrangePages(doc);
+    form.UpdateCaret();
+    ASSERT_TRUE(form.ModeWord & docwindow::mm::CaretShown);
+    // A typed character's paint hides the caret and leaves it hidden.
+    doc.Window()->HideCaret();
+    m_main->OnIdle();
+    EXPECT_FALSE(form.ModeWord & docwindow::mm::CaretShown) << "not before a blink has passed";
+    std::this_thread::sleep_for(std::chrono::milliseconds(host::GetCaretBlinkTime() + 50));
+    m_main->OnIdle();
+    EXPECT_TRUE(form.ModeWord & docwindow::mm::CaretShown);
+    Dispatcher().CloseDocument(&doc, true);
+    docwindow::UninstallDefaultServices();
+}
+
+TEST_F(MainFormTest, TheProgressGaugeRepaintsOnlyWhenItGainsABlock)
+{
+    m_main->Show();
+    shell::TStatusBar& bar = *m_main->StatusBar();
+    ASSERT_TRUE(PumpUntil([&] { return bar.Visible() && bar.PaintCount() > 0; }));
+    m_main->BeginProgress(100, u"Chargement");
+    PumpUntil([] { return false; });
+    const int32_t paints = bar.PaintCount();
+    bar.SetProgress(1);
+    bar.SetProgress(2);
+    EXPECT_EQ(bar.PaintCount(), paints);
+    bar.SetProgress(3);
+    EXPECT_GT(bar.PaintCount(), paints);
+    m_main->EndProgress(true);
+}
+
+} // namespace

@@ -1,0 +1,130 @@
+#include "shell/TDocBar.h"
+#include "shell/TStatusBar.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using shell::StatusFieldCount;
+
+std::array<int32_t, StatusFieldCount> Widths(int32_t each)
+{
+    std::array<int32_t, StatusFieldCount> widths;
+    widths.fill(each);
+    return widths;
+}
+
+TEST(StatusBarTest, ANarrowBarHidesFieldsFromThirteenDownAndNeverFourteenToNineteen)
+{
+    const uint32_t all = (1u << StatusFieldCount) - 1;
+    struct TCase {
+        const char* Name;
+        int32_t BarWidth;
+        uint32_t Hidden;
+    };
+    // 20 fields of 20 px with one unit after each of fields 0..14: 400 + 15 = 415.
+    const TCase cases[] = {
+        {"everything fits", 415, 0},
+        {"one pixel short: 13 goes", 414, 1u << 13},
+        {"two fields short: 13 and 12", 415 - 22, (1u << 13) | (1u << 12)},
+        {"far too narrow: 0 to 13 all go, 14 to 19 stay", 10, (1u << 14) - 1},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(shell::RoomHiddenFields(Widths(20), all, c.BarWidth, 1, 0), c.Hidden);
+    }
+    // Fields the user does not show are skipped: with 13 not shown, 12 goes first.
+    EXPECT_EQ(shell::RoomHiddenFields(Widths(20), all & ~(1u << 13), 394 - 1, 1, 0), 1u << 12);
+}
+
+TEST(StatusBarTest, TheZoomSliderGivesOneHundredInTheMiddleAndTenAndFiveHundredAtItsEnds)
+{
+    const shell::TZoomSlider slider = shell::MakeZoomSlider({0, 0, 150, 22}, 13, 6, 1);
+    const int32_t left = slider.Track.Left;
+    const int32_t middle = left + slider.Half();
+    struct TCase {
+        const char* Name;
+        int32_t X;
+        int32_t Zoom;
+    };
+    const TCase cases[] = {
+        {"middle", middle, 100},
+        {"within two units of the middle", middle - 2, 100},
+        {"left end", left, 10},
+        {"right end", left + 2 * slider.Half(), 500},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(slider.ZoomAt(c.X, 1), c.Zoom);
+    }
+    EXPECT_EQ(slider.ZoomAt(middle - 3, 1) % 5, 0) << "left of the middle: multiples of 5";
+    EXPECT_EQ(slider.ZoomAt(middle + 3, 1) % 10, 0) << "right of the middle: multiples of 10";
+    // The thumb sits where the zoom puts it.
+    EXPECT_EQ(slider.Thumb(100, 1).Left + 2, middle);
+    EXPECT_EQ(slider.Thumb(10, 1).Left + 2, left);
+    EXPECT_EQ(slider.Thumb(500, 1).Left + 2, middle + slider.Half());
+}
+
+TEST(StatusBarTest, HeldZoomButtonsRepeatAfter350MsThenEvery50AndStopAtTheLimits)
+{
+    EXPECT_FALSE(shell::ZoomRepeatDue(1000, 0, 0, 1350));
+    EXPECT_TRUE(shell::ZoomRepeatDue(1000, 0, 0, 1351));
+    EXPECT_FALSE(shell::ZoomRepeatDue(1000, 1351, 1, 1401));
+    EXPECT_TRUE(shell::ZoomRepeatDue(1000, 1351, 1, 1402));
+    EXPECT_EQ(shell::SteppedZoom(480, true), 490);
+    EXPECT_EQ(shell::SteppedZoom(490, true), 500);
+    EXPECT_EQ(shell::SteppedZoom(500, true), 500);
+    EXPECT_EQ(shell::SteppedZoom(15, false), 10);
+}
+
+TEST(StatusBarTest, TheGaugeGainsItsFirstBlockAtThreeHundredths)
+{
+    EXPECT_EQ(shell::GaugeBlocks(1, 0, 100), 0);
+    EXPECT_EQ(shell::GaugeBlocks(2, 0, 100), 0);
+    EXPECT_EQ(shell::GaugeBlocks(3, 0, 100), 1);
+    EXPECT_EQ(shell::GaugeBlocks(100, 0, 100), 20);
+    EXPECT_EQ(shell::GaugeBlocks(5, 7, 7), 0);
+}
+
+TEST(DocBarTest, TabsOfATopBarShrinkThenScroll)
+{
+    struct TCase {
+        const char* Name;
+        int32_t Rows;
+        int32_t Count;
+        int32_t TabWidth;
+        int32_t PerRow;
+        bool Scrolls;
+    };
+    const TCase cases[] = {
+        {"three documents", 1, 3, 160, 3, false},
+        {"five documents", 1, 5, 99, 5, false},
+        {"ten documents scroll", 1, 10, 86, 5, true},
+        {"five in two rows", 2, 5, 165, 3, false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const shell::TTabLayout layout = shell::LayoutTopTabs(500, c.Count, c.Rows, 0, false);
+        EXPECT_EQ(layout.TabWidth, c.TabWidth);
+        EXPECT_EQ(layout.PerRow, c.PerRow);
+        EXPECT_EQ(layout.Scrolls, c.Scrolls);
+    }
+    const shell::TTabLayout scrolling = shell::LayoutTopTabs(500, 10, 1, 0, false);
+    EXPECT_EQ(scrolling.Step, 4);
+    EXPECT_EQ(scrolling.Tabs.size(), 5u);
+    EXPECT_EQ(shell::LayoutTopTabs(500, 10, 1, 9, false).First, 5) << "the first visible tab stays in range";
+
+    const shell::TTabLayout twoRows = shell::LayoutTopTabs(500, 5, 2, 0, false);
+    ASSERT_EQ(twoRows.Tabs.size(), 5u);
+    EXPECT_EQ(twoRows.Tabs[2].Top, twoRows.Tabs[0].Top) << "three in the upper row";
+    EXPECT_GT(twoRows.Tabs[3].Top, twoRows.Tabs[2].Top) << "two in the lower";
+
+    const shell::TTabLayout two = shell::LayoutTopTabs(500, 2, 2, 0, false);
+    ASSERT_EQ(two.Tabs.size(), 2u);
+    EXPECT_EQ(two.Tabs[0].Top, two.Tabs[1].Top);
+    EXPECT_EQ(two.Tabs[0].Top, shell::DocBarMetric::RowHeight + 3) << "both in the lower row";
+
+    EXPECT_EQ(shell::LayoutTopTabs(500, 3, 1, 0, true).Tabs[0].Left, 2 + 8) << "a centred row";
+}
+
+} // namespace
