@@ -1,5 +1,6 @@
 #include "packages/epub/EbookMeta.h"
 
+#include "files/SaveCommands.h"
 #include "platform/system/MessageBoxes.h"
 
 #include "host/base/Utf.h"
@@ -161,12 +162,7 @@ bool ConvertEbookToMobi(const std::u16string& epub, std::string_view parameters)
         return false;
     }
     const std::string epubPath = host::Utf16ToUtf8(epub);
-    const size_t dot = epubPath.rfind('.');
-    const size_t slash = epubPath.rfind('/');
-    const std::string mobi =
-        (dot != std::string::npos && (slash == std::string::npos || dot > slash) ? epubPath.substr(0, dot)
-                                                                                 : epubPath) +
-        ".mobi";
+    const std::string mobi = host::Utf16ToUtf8(files::WithExtension(epub, u".mobi"));
     std::vector<std::string> arguments = EbookConverterArguments(parameters, epubPath, mobi);
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(converter.c_str()));

@@ -42,6 +42,8 @@ bool DecodeEbookMeta(std::string_view block, TSaveDocAsEbookOptions& options);
 /// "aaaa", "aaaa-MM" or "aaaa-MM-jj" with a year 1..9999, a month 1..12 and a day 1..31.
 bool IsValidPublicationDate(std::u16string_view text);
 
+/// The converter's parameters while "kindlegen_cmdline" is not set: the EPUB file, then the MOBI file.
+inline constexpr char DefaultConverterParameters[] = "%1 %2";
 /// The name of the converter command looked for on the PATH.
 inline constexpr char EbookConverterCommand[] = "ebook-convert";
 /// The converter's full path: the first regular, executable file of that name

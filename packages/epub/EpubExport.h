@@ -58,4 +58,14 @@ std::u16string AuthorFileAs(std::u16string_view author);
 bool ExportEbook(model::TDoc& doc, const std::u16string& target, const TSaveDocAsEbookOptions& metadata,
                  const TEbookOptions& options);
 
+/// The metadata a document gets before the e-book dialog has been filled for it:
+/// its title (else its file name without extension), author (else the user's
+/// name), subject and comments, and today's date.
+TSaveDocAsEbookOptions DefaultEbookMetadata(const model::TDoc& doc);
+
+/// The command "Enregistrer comme eBook": asks for the book's file (the
+/// document's name with ".epub"), exports the document there and starts the
+/// MOBI converter on it. False when cancelled or when the book was not written.
+bool SaveDocumentAsEbook(model::TDoc& doc);
+
 } // namespace packages

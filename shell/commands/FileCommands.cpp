@@ -4,6 +4,8 @@
 
 #include "files/SaveCommands.h"
 #include "model/TDoc.h"
+#include "packages/epub/EpubExport.h"
+#include "packages/html/WebPage.h"
 #include "shell/Printing.h"
 #include "shell/ShellState.h"
 #include "shell/TDocDispatcher.h"
@@ -27,6 +29,14 @@ void ExecuteFileGroup(TCommandManager& manager, int32_t id)
     case 180:
         if (target)
             files::SaveCommand(*target);
+        break;
+    case 230:
+        if (target)
+            packages::SaveAsWebPageCommand(*target);
+        break;
+    case 231:
+        if (target)
+            packages::SaveDocumentAsEbook(*target);
         break;
     case 280:
         if (target)

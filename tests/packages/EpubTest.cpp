@@ -2,6 +2,7 @@
 
 #include "packages/epub/EbookMeta.h"
 #include "packages/epub/EpubExport.h"
+#include "packages/html/WebPage.h"
 
 #include "host/base/Utf.h"
 #include "model/ContentStream.h"
@@ -223,4 +224,41 @@ TEST_F(EpubTest, NotesAndCheckedStructure)
             present.insert(name);
     EXPECT_EQ(listed, present);
     EXPECT_EQ(OutsideToolsComplaints(Book()), "");
+}
+
+TEST_F(EpubTest, TheCommandsAskForTheFileAndWriteThere)
+{
+    TDoc* doc =
+        LoadRtf(std::string(Head) + "{\\info{\\title Mon titre}{\\author Victor Hugo}}\\pard texte\\par}");
+    ASSERT_TRUE(doc);
+    doc->FileName = Folder() + u"/rapport.cvd";
+    files::TFakeFileDialogs dialogs;
+    // Cancelled: nothing is written, nothing is started.
+    EXPECT_FALSE(SaveDocumentAsEbook(*doc));
+    EXPECT_FALSE(SaveAsWebPageCommand(*doc));
+
+    const char* old = std::getenv("PATH");
+    const std::string saved = old ? old : "";
+    ::setenv("PATH", host::Utf16ToUtf8(Folder()).c_str(), 1);
+    dialogs.SaveAnswers.emplace_back(Folder() + u"/livre.epub", 0);
+    dialogs.SaveAnswers.emplace_back(Folder() + u"/page.htm", 0);
+    Boxes.Texts.clear();
+    EXPECT_TRUE(SaveDocumentAsEbook(*doc));
+    EXPECT_TRUE(SaveAsWebPageCommand(*doc));
+    ::setenv("PATH", saved.c_str(), 1);
+    ASSERT_EQ(dialogs.SaveRequests.size(), 4u);
+    EXPECT_EQ(dialogs.SaveRequests[0].FileName, Folder() + u"/rapport.epub");
+    EXPECT_EQ(dialogs.SaveRequests[1].FileName, u"rapport.htm");
+    // Without the converter the user learns which package provides it.
+    ASSERT_EQ(Boxes.Texts.size(), 1u);
+    EXPECT_NE(Boxes.Texts[0].find("calibre"), std::string::npos);
+    const auto parts = PartsOf(files::ReadBytes(host::Utf16ToUtf8(Folder() + u"/livre.epub")));
+    EXPECT_NE(parts.at("Ops/content.opf").find("<dc:title>Mon titre</dc:title>"), std::string::npos);
+    EXPECT_NE(parts.at("Ops/content.opf").find("opf:file-as=\"Hugo, Victor\""), std::string::npos);
+    EXPECT_NE(files::ReadBytes(host::Utf16ToUtf8(Folder() + u"/page.htm")).find("texte"), std::string::npos);
+
+    const TSaveDocAsEbookOptions metadata = DefaultEbookMetadata(*doc);
+    EXPECT_EQ(metadata[TSaveDocAsEbookOptions::Date].size(), 10u);
+    doc->Properties.Title.clear();
+    EXPECT_EQ(DefaultEbookMetadata(*doc)[TSaveDocAsEbookOptions::Title], u"rapport");
 }
