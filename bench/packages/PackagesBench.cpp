@@ -51,9 +51,15 @@ std::string XmlText(const std::u16string& text)
     std::string out;
     for (const char c : host::Utf16ToUtf8(text)) {
         switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
         default:
             if (static_cast<unsigned char>(c) >= 0x20 || c == '\t')
                 out.push_back(c);
@@ -87,8 +93,8 @@ std::string OdtContent(model::TDoc& doc)
             end = end == std::u16string::npos ? text.size() : end + 2;
             const std::string part = XmlText(text.substr(at, end - at));
             if (sentence % 5 == 3)
-                body += std::string("<text:span text:style-name=\"") + (sentence % 10 == 3 ? "B" : "I") + "\">" +
-                        part + "</text:span>";
+                body += std::string("<text:span text:style-name=\"") + (sentence % 10 == 3 ? "B" : "I") +
+                        "\">" + part + "</text:span>";
             else
                 body += part;
             at = end;
@@ -101,11 +107,14 @@ std::string OdtContent(model::TDoc& doc)
            "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
            "xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\" office:version=\"1.2\">"
            "<office:automatic-styles>"
-           "<style:style style:name=\"B\" style:family=\"text\"><style:text-properties fo:font-weight=\"bold\"/>"
+           "<style:style style:name=\"B\" style:family=\"text\"><style:text-properties "
+           "fo:font-weight=\"bold\"/>"
            "</style:style>"
-           "<style:style style:name=\"I\" style:family=\"text\"><style:text-properties fo:font-style=\"italic\"/>"
+           "<style:style style:name=\"I\" style:family=\"text\"><style:text-properties "
+           "fo:font-style=\"italic\"/>"
            "</style:style>"
-           "<style:style style:name=\"Chapter\" style:family=\"paragraph\" style:parent-style-name=\"Heading_20_1\">"
+           "<style:style style:name=\"Chapter\" style:family=\"paragraph\" "
+           "style:parent-style-name=\"Heading_20_1\">"
            "<style:paragraph-properties fo:break-before=\"page\"/></style:style>"
            "</office:automatic-styles><office:body><office:text>\n" +
            body + "</office:text></office:body></office:document-content>\n";
@@ -119,9 +128,11 @@ std::string OdtStyles()
            "xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\" office:version=\"1.2\">"
            "<office:styles>"
            "<style:style style:name=\"Body\" style:family=\"paragraph\"><style:paragraph-properties "
-           "fo:text-align=\"justify\" fo:margin-bottom=\"0.2cm\"/><style:text-properties fo:font-size=\"11pt\"/>"
+           "fo:text-align=\"justify\" fo:margin-bottom=\"0.2cm\"/><style:text-properties "
+           "fo:font-size=\"11pt\"/>"
            "</style:style>"
-           "<style:style style:name=\"Heading_20_1\" style:display-name=\"Heading 1\" style:family=\"paragraph\">"
+           "<style:style style:name=\"Heading_20_1\" style:display-name=\"Heading 1\" "
+           "style:family=\"paragraph\">"
            "<style:text-properties fo:font-size=\"18pt\" fo:font-weight=\"bold\"/></style:style>"
            "<style:style style:name=\"Heading\" style:family=\"paragraph\">"
            "<style:text-properties fo:font-size=\"14pt\" fo:font-weight=\"bold\"/></style:style>"
@@ -187,7 +198,8 @@ TBenchPackages& Bench()
             .write(sink.Bytes.data(), std::streamsize(sink.Bytes.size()));
 
         // The clipboard's HTML: the start of the document's page, cut after a paragraph near 1 MB.
-        if (packages::SaveWebPage(*b->Doc, host::Utf8ToUtf16(b->PagePath), packages::TSaveAsWebOptions{}) != 0)
+        if (packages::SaveWebPage(*b->Doc, host::Utf8ToUtf16(b->PagePath), packages::TSaveAsWebOptions{}) !=
+            0)
             std::abort();
         std::string page = ReadFile(b->PagePath);
         const size_t cut = page.rfind("</p>", size_t(1) << 20);
@@ -228,7 +240,8 @@ static void BM_LoadOdtFromFile(benchmark::State& state)
             state.SkipWithError("the package did not load");
     }
     state.counters["xml_bytes"] = double(b.OdtXmlBytes);
-    state.counters["peak_memory"] = double(files::PeakGrowthOf([&] { files::LoadIntoNewDocument(b.OdtPath); }));
+    state.counters["peak_memory"] =
+        double(files::PeakGrowthOf([&] { files::LoadIntoNewDocument(b.OdtPath); }));
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(b.OdtXmlBytes));
 }
 BENCHMARK(BM_LoadOdtFromFile)->Unit(benchmark::kMillisecond);
