@@ -13,6 +13,8 @@
 #include "model/DocumentList.h"
 #include "model/Services.h"
 #include "model/TDoc.h"
+#include "packages/epub/EpubExport.h"
+#include "packages/html/WebPage.h"
 #include "platform/Services.h"
 #include "platform/settings/TOptionsHolder.h"
 #include "platform/system/RunningInstances.h"
@@ -24,6 +26,7 @@
 #include "shell/TDocDispatcher.h"
 #include "shell/TMainForm.h"
 #include "shell/TStatusBar.h"
+#include "shell/commands/CommandServices.h"
 #include "shell/commands/TCommandManager.h"
 
 #include <algorithm>
@@ -232,6 +235,14 @@ public:
     }
 };
 
+/// The web page and the e-book (230, 231) at the file the save dialog gives, with the program's
+/// options: the export dialogs of their own are not built.
+class TPackageWebExport final : public TWebExportTools {
+public:
+    bool SaveAsWebPage(model::TDoc& doc) override { return packages::SaveAsWebPageCommand(doc); }
+    bool ExportEbook(model::TDoc& doc) override { return packages::SaveDocumentAsEbook(doc); }
+};
+
 } // namespace
 
 void InstallShellServices()
@@ -242,6 +253,7 @@ void InstallShellServices()
     static TEditingMainWindow mainWindow;
     static TDocWindowsShell docWindows;
     static TDocWindowsDragDrop docWindowDrops;
+    static TPackageWebExport webExport;
     model::Services().Install(&modelShell);
     platform::Services().Install(&platformShell);
     files::Services().Install(&filesShell);
@@ -249,6 +261,7 @@ void InstallShellServices()
     editing::Services().Install(&mainWindow);
     docwindow::Services().Install(&docWindows);
     docwindow::Services().Install(&docWindowDrops);
+    CommandServices().Install(&webExport);
 }
 
 } // namespace shell
