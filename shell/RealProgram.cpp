@@ -23,6 +23,7 @@
 #include "shell/Startup.h"
 #include "shell/TDocDispatcher.h"
 #include "shell/TMainForm.h"
+#include "shell/sound/SoundManager.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -136,6 +137,15 @@ void TRealProgramParts::Run(TStep step)
         break;
     case TStep::SetTitleAndIcon:
         platform::App().SetTitle(ApplicationTitle);
+        break;
+    case TStep::CreateSoundManager:
+        StartSoundManager(Settings());
+        break;
+    case TStep::PlayStartSound:
+        PlaySoundEvent(200);
+        break;
+    case TStep::PlayEndSound:
+        StopSoundManager();
         break;
     case TStep::CreateSharedManagers:
         platform::CreateSharedManagers();
