@@ -20,6 +20,7 @@
 #include "shell/ClipBanks.h"
 #include "shell/Commands.h"
 #include "shell/DocumentResources.h"
+#include "shell/FileDialogs.h"
 #include "shell/ShellState.h"
 #include "shell/TDocDispatcher.h"
 #include "shell/TMainForm.h"
@@ -232,6 +233,7 @@ void InstallShellServices()
     platform::Services().Install(&platformShell);
     files::Services().Install(&filesShell);
     files::Services().Install(&ShellClipBanks());
+    files::Services().Install(&ShellFileDialogs());
     editing::Services().Install(&mainWindow);
     docwindow::Services().Install(&docWindows);
 }
