@@ -1,0 +1,77 @@
+#include "shell/bars/BarCustomisation.h"
+
+#include "shell/bars/TToolbarSettings.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+using namespace shell;
+
+const TBarScreen CustomisingScreen{96, 1920, 17};
+
+std::vector<int32_t> BarList(const TToolbarSettings& settings, int32_t bar)
+{
+    const auto list = settings.GetBarCommands(bar);
+    return {list.begin(), list.end()};
+}
+
+TEST(BarCustomisationTest, AnItemDroppedOnItsOwnPlaceOrTheNextIsRefused)
+{
+    TToolbarSettings settings(TToolbarStyle::Banded, CustomisingScreen);
+    // Bar 10 holds 4546, 4547, 4548 by default.
+    EXPECT_FALSE(IsDropAccepted(1, 1));
+    EXPECT_FALSE(IsDropAccepted(1, 2));
+    EXPECT_TRUE(IsDropAccepted(1, 0));
+    EXPECT_TRUE(IsDropAccepted(std::nullopt, 1)) << "from the list of available commands";
+    EXPECT_FALSE(IsDropAccepted(std::nullopt, std::nullopt)) << "outside the bar";
+
+    EXPECT_FALSE(DropCommand(settings, 10, 0, 1, 2, 270));
+    EXPECT_FALSE(settings.Modified);
+
+    struct TCase {
+        const char* Name;
+        size_t From;
+        size_t To;
+        std::vector<int32_t> Result;
+    };
+    const TCase cases[] = {
+        {"one place further moves it by one", 0, 2, {4547, 4546, 4548}},
+        {"to the front", 2, 0, {4548, 4546, 4547}},
+        {"to the end", 0, AtEnd, {4547, 4548, 4546}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TToolbarSettings edited(TToolbarStyle::Banded, CustomisingScreen);
+        EXPECT_TRUE(DropCommand(edited, 10, 0, c.From, c.To, 270));
+        EXPECT_EQ(BarList(edited, 10), c.Result);
+        EXPECT_TRUE(edited.Modified);
+    }
+}
+
+TEST(BarCustomisationTest, ACommandFromTheListIsInsertedAndTheBarWidensToFitIt)
+{
+    TToolbarSettings settings(TToolbarStyle::Banded, CustomisingScreen);
+    settings.BarWidths[8] = 60;
+    EXPECT_TRUE(DropCommand(settings, 8, 3840, std::nullopt, AtEnd, 270));
+    EXPECT_TRUE(DropCommand(settings, 8, 3860, std::nullopt, 0, 270));
+    EXPECT_EQ(BarList(settings, 8), (std::vector<int32_t>{3860, 3840}));
+    EXPECT_EQ(settings.BarWidths[8], 60) << "a button fits";
+    EXPECT_TRUE(DropCommand(settings, 8, 209050, std::nullopt, AtEnd, 270));
+    EXPECT_EQ(settings.BarWidths[8], 128 + 2 * 2 + 2) << "the style box does not";
+}
+
+TEST(BarCustomisationTest, TheFirstChangeCopiesTheDefaultListAndADraggedOffCommandLeavesIt)
+{
+    TToolbarSettings settings(TToolbarStyle::Banded, CustomisingScreen);
+    ASSERT_FALSE(settings.BarCommands[30]);
+    RemoveDraggedCommand(settings, 30, 1);
+    ASSERT_TRUE(settings.BarCommands[30]);
+    EXPECT_EQ(BarList(settings, 30), (std::vector<int32_t>{100000, 640}));
+    EXPECT_TRUE(settings.Modified);
+    EXPECT_EQ(DefaultBarCommands(30, TToolbarStyle::Banded).size(), 3u) << "the default stays";
+}
+
+} // namespace
