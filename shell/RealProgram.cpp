@@ -4,6 +4,7 @@
 
 #include "host/base/Utf.h"
 #include "host/window/MessageQueue.h"
+#include "host/window/Window.h"
 #include "layout/graphics/Environment.h"
 #include "layout/graphics/Canvas.h"
 #include "model/Services.h"
@@ -245,6 +246,9 @@ int RunCorvalen(int argc, char** argv)
     InstallServices();
     InstallShellServices();
     platform::InitControlFramework();
+    // The environment's screen is the display's: boxes and dialogs are centred on it.
+    if (const host::TRect screen = host::GetScreenRect(); !screen.IsEmpty())
+        layout::SetScreenSize(screen.Width(), screen.Height());
     InstallWindowServices();
 
     TRealProgramParts parts;

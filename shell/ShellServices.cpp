@@ -22,6 +22,7 @@
 #include "shell/ClipBanks.h"
 #include "shell/Commands.h"
 #include "shell/DocumentResources.h"
+#include "shell/FileDialogs.h"
 #include "shell/ShellState.h"
 #include "shell/TDocDispatcher.h"
 #include "shell/TMainForm.h"
@@ -258,6 +259,7 @@ void InstallShellServices()
     platform::Services().Install(&platformShell);
     files::Services().Install(&filesShell);
     files::Services().Install(&ShellClipBanks());
+    files::Services().Install(&ShellFileDialogs());
     editing::Services().Install(&mainWindow);
     docwindow::Services().Install(&docWindows);
     docwindow::Services().Install(&docWindowDrops);
