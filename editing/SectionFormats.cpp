@@ -557,31 +557,48 @@ static TDocRange TargetFromCaret(TDoc& doc)
     return target;
 }
 
-/// A selected range with breaks around it; the other ranges follow their text.
+/// A selected range with breaks around it; the other ranges follow their text. A range in a table
+/// takes whole rows: the table splits above and below them and the breaks go into the paragraphs
+/// between the pieces, since a section cannot end in a cell.
 static TDocRange TargetOfSelectedRange(TDoc& doc, model::TCompoundFragment& ranges, int32_t index)
 {
     // The ranges still to be formatted follow their text while breaks and table
     // splits go into the document.
     TDocRange& range = ranges.GetRange(index);
+    TDocPosition startBreak = range.Start;
     if (IsTableParagraph(doc, range.Start.Paragraph)) {
         const TDocRange inserted = SplitTableBefore(doc, range.Start.Paragraph);
         ShiftPastInsertion(ranges, inserted);
         if (model::SamePosition(range.Start, inserted.Start))
             range.Start = inserted.End;
+        startBreak = inserted.Start;
     }
     const TSection* startSection = doc.SectionOfParagraph(range.Start.Paragraph);
-    if (range.Start.Paragraph != startSection->FirstParagraph || range.Start.Offset != 0) {
-        const TDocRange inserted = InsertSectionBreak(doc, range.Start);
+    if (!IsTableParagraph(doc, startBreak.Paragraph) &&
+        (startBreak.Paragraph != startSection->FirstParagraph || startBreak.Offset != 0)) {
+        const TDocRange inserted = InsertSectionBreak(doc, startBreak);
         ShiftPastInsertion(ranges, inserted);
-        range.Start = inserted.End;
+        if (model::SamePosition(range.Start, startBreak))
+            range.Start = inserted.End;
     }
-    if (IsTableParagraph(doc, range.End.Paragraph))
-        ShiftPastInsertion(ranges, SplitTableBefore(doc, range.End.Paragraph));
+    TDocPosition endBreak = range.End;
+    if (IsTableParagraph(doc, range.End.Paragraph) &&
+        range.End.Paragraph + 1 < doc.StoryParagraphCount(TStory::Main)) {
+        // The break goes below the last selected row: between two pieces of the table, or
+        // before the paragraph that follows it.
+        const int32_t below = range.End.Paragraph + 1;
+        model::MakePosition(below, 0, endBreak);
+        if (IsTableParagraph(doc, below)) {
+            const TDocRange inserted = SplitTableBefore(doc, below);
+            ShiftPastInsertion(ranges, inserted);
+            endBreak = inserted.Start;
+        }
+    }
     const TSection* endSection = doc.SectionOfParagraph(range.End.Paragraph);
-    if (!endSection->RangeReachesEnd(range)) {
+    if (!endSection->RangeReachesEnd(range) && !IsTableParagraph(doc, endBreak.Paragraph)) {
         // The range ends where its break goes in.
         const TDocPosition end = range.End;
-        ShiftPastInsertion(ranges, InsertSectionBreak(doc, end));
+        ShiftPastInsertion(ranges, InsertSectionBreak(doc, endBreak));
         range.End = end;
     }
     doc.Caret = range.Start;

@@ -265,6 +265,8 @@ static void PlaceDocument(TLoadContext& context)
         MakePosition(doc.Settings.StoredCaretParagraph, doc.Settings.StoredCaretOffset, doc.Caret);
     doc.SelectionAnchor = doc.Caret;
     doc.Selection().Reset();
+    // What is typed first takes the format found at the caret.
+    doc.SelectionChanged();
 }
 
 /// A format's template (Write and plain text files): the new document takes its

@@ -3,12 +3,15 @@
 
 #include "shell/TMainForm.h"
 
+#include "docwindow/TDocForm.h"
 #include "files/SaveCommands.h"
 #include "host/base/Exception.h"
 #include "host/base/TickClock.h"
 #include "host/base/Utf.h"
 #include "host/shell/Files.h"
+#include "host/window/Caret.h"
 #include "host/window/Messages.h"
+#include "model/DocServices.h"
 #include "model/DocumentList.h"
 #include "model/TDoc.h"
 #include "platform/settings/OptionRecords.h"
@@ -170,6 +173,27 @@ void TMainForm::OnIdle()
     if (!Enabled())
         return;
     m_progressShown = false;
+    ShowHiddenCaret();
+}
+
+/// A paint hides the caret of the window it paints; once it has stayed hidden for a blink, the
+/// active window shows it again where it belongs.
+void TMainForm::ShowHiddenCaret()
+{
+    docwindow::TDocForm* form = docwindow::GetActiveDocForm();
+    const bool hidden =
+        form && form->IsReady() && !(form->ModeWord & docwindow::mm::CaretShown) && form->CanShowCaret();
+    const int64_t now = int64_t(host::TickCount64());
+    if (!hidden) {
+        m_caretHiddenSince = 0;
+        return;
+    }
+    if (m_caretHiddenSince == 0)
+        m_caretHiddenSince = now;
+    if (now - m_caretHiddenSince > int64_t(host::GetCaretBlinkTime())) {
+        m_caretHiddenSince = 0;
+        form->UpdateCaret();
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

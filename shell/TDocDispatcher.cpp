@@ -2,6 +2,7 @@
 
 #include "shell/TDocDispatcher.h"
 
+#include "docwindow/TDocForm.h"
 #include "editing/StructureServices.h"
 #include "editing/Undo.h"
 #include "files/Save.h"
@@ -12,6 +13,7 @@
 #include "model/DocumentList.h"
 #include "model/Services.h"
 #include "model/TDoc.h"
+#include "platform/settings/OptionRecords.h"
 #include "platform/settings/PortablePaths.h"
 #include "platform/settings/TOptionsHolder.h"
 #include "platform/system/AppFolders.h"
@@ -22,6 +24,7 @@
 #include "shell/Commands.h"
 #include "shell/DocProject.h"
 #include "shell/DocumentResources.h"
+#include "shell/ShellState.h"
 #include "shell/TMainForm.h"
 
 #include <algorithm>
@@ -61,7 +64,7 @@ TDoc* GetActiveDoc()
 void RefreshDocumentCaption(TDoc& doc)
 {
     TDocDispatcher* dispatcher = GetDocDispatcher();
-    if (auto* window = dynamic_cast<platform::TControl*>(doc.Window()); window && dispatcher)
+    if (platform::TControl* window = docwindow::DocFormOf(doc); window && dispatcher)
         window->SetWideCaption(dispatcher->DocumentCaption(doc));
 }
 
@@ -174,7 +177,7 @@ TDoc* TDocDispatcher::ActiveDoc() const
     if (TMainForm* main = GetMainForm())
         if (platform::TForm* child = main->GetActiveMDIChild())
             for (TDoc* doc : m_open)
-                if (doc->Window() && dynamic_cast<platform::TForm*>(doc->Window()) == child)
+                if (docwindow::DocFormOf(*doc) == child)
                     return doc;
     if (m_active && IsOpen(*m_active))
         return m_active;
@@ -242,8 +245,14 @@ std::u16string TDocDispatcher::DocumentCaption(const TDoc& doc) const
 
 void TDocDispatcher::Append(TDoc* doc)
 {
+    const bool noneActive = ActiveDoc() == nullptr;
     m_open.push_back(doc);
     m_active = doc;
+    // The first window fills the main window's client when new windows open maximised; the next ones
+    // take the state of the window active before them.
+    if (docwindow::TDocForm* form = docwindow::DocFormOf(*doc);
+        form && noneActive && platform::LiveOptions().NewDocMaximize)
+        form->SetWindowState(platform::wsMaximized);
     if (doc->Window())
         doc->Window()->Activate();
     m_rebuildBar = true;
@@ -420,6 +429,10 @@ TDoc* TDocDispatcher::CreatePlainNewDocument()
 
 void TDocDispatcher::CloseDocument(TDoc* doc, bool freeWindow)
 {
+    // The next document opens the way the last one was left.
+    if (docwindow::TDocForm* form = docwindow::DocFormOf(*doc);
+        form && m_open.size() == 1 && m_open.front() == doc && !IsTerminating())
+        platform::LiveOptions().NewDocMaximize = form->WindowState() == platform::wsMaximized;
     auto it = std::find(m_open.begin(), m_open.end(), doc);
     if (it != m_open.end())
         m_open.erase(it);

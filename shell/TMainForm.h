@@ -103,6 +103,7 @@ private:
     void FormCloseQuery(bool& canClose);
     void RunRecoveryCopies();
     void CheckProgramMedium();
+    void ShowHiddenCaret();
     void StartTimers();
     bool Silenced() const;
 
@@ -121,6 +122,8 @@ private:
     bool m_recoveryRunning = false;
     int64_t m_lastMediumCheck = 0;
     model::TDoc* m_docToActivate = nullptr;
+    /// When the idle work first found the active window's caret hidden; 0 while it shows.
+    int64_t m_caretHiddenSince = 0;
 };
 
 /// The main window; nullptr before it is made and after it is freed.

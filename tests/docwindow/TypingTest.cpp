@@ -6,8 +6,12 @@
 #include "editing/Undo.h"
 #include "host/window/Input.h"
 #include "host/window/MessageQueue.h"
+#include "model/TCharFormat.h"
 #include "model/TCompoundFragment.h"
 #include "model/TDoc.h"
+#include "model/TPar.h"
+
+#include <cstring>
 
 namespace dwtest {
 namespace {
@@ -54,6 +58,18 @@ TEST_F(TypingTest, EachKeyPlaysItsOwnSoundOrThePlainKeyPress)
         EXPECT_EQ(Shell.Sounds, c.Played);
         EXPECT_EQ(Text(doc, 0), c.Overtype ? u"Bon" + c.Text + u"our" : u"Bon" + c.Text + u"jour");
     }
+}
+
+TEST_F(TypingTest, TextTypedIntoADocumentJustOpenedTakesTheFormatOfTheTextAtTheCaret)
+{
+    model::TDoc& doc = Open(Rtf({"Lettre"}));
+    Type(u"Bon");
+    ASSERT_EQ(Text(doc, 0), u"BonLettre");
+    model::TCharFormat typed{}, found{};
+    doc.Paragraph(0)->CharFormatAt(0, typed);
+    doc.Paragraph(0)->CharFormatAt(3, found);
+    EXPECT_EQ(typed[model::CharAttr::Size], 24);
+    EXPECT_EQ(std::memcmp(&typed, &found, sizeof typed), 0);
 }
 
 TEST_F(TypingTest, TypingOverTwoRangesChangesBothAndOneUndoTakesBothBack)

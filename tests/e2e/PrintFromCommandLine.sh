@@ -11,6 +11,7 @@ set -euo pipefail
 source "$(dirname "$0")/session.sh"
 e2e_setup "$1" "$2"
 shots="${3:-$E2E_HOME}"
+E2E_SHOTS="$shots"
 trap e2e_teardown EXIT
 
 cups="$(cat "${CORVALEN_CUPS_STATE:?the print scheduler fixture names its folder}")"

@@ -7,6 +7,7 @@ set -euo pipefail
 source "$(dirname "$0")/session.sh"
 e2e_setup "$1" "$2"
 shots="${3:-$E2E_HOME}"
+E2E_SHOTS="$shots"
 trap e2e_teardown EXIT
 
 printf '{\\rtf1\\ansi Lettre\\par}' >"$E2E_FILES/lettre.rtf"

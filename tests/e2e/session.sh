@@ -22,9 +22,12 @@ e2e_setup() {
     E2E_SHOT="${2:-}"
     E2E_HOME="$(mktemp -d /tmp/corvalen-e2e-XXXXXX)"
     mkdir -p "$E2E_HOME/home" "$E2E_HOME/config" "$E2E_HOME/data" "$E2E_HOME/cache" "$E2E_HOME/files"
-    mkdir -m 0700 "$E2E_HOME/runtime"
+    mkdir -m 0700 "$E2E_HOME/runtime" "$E2E_HOME/tmp"
     export HOME="$E2E_HOME/home" XDG_CONFIG_HOME="$E2E_HOME/config" XDG_DATA_HOME="$E2E_HOME/data"
     export XDG_CACHE_HOME="$E2E_HOME/cache" XDG_RUNTIME_DIR="$E2E_HOME/runtime"
+    # The program saves a document found in the temporary folder under another name: the test files
+    # in $E2E_FILES lie outside it.
+    export TMPDIR="$E2E_HOME/tmp"
     export LANG=fr_FR.UTF-8 QT_QPA_PLATFORM=xcb QT_STYLE_OVERRIDE=Fusion QT_SCALE_FACTOR=1
     export E2E_STATE="$E2E_HOME/state" CORVALEN_TEST_STATE_FILE="$E2E_HOME/state"
     E2E_FILES="$E2E_HOME/files"
@@ -37,10 +40,23 @@ e2e_until() {
     until "$@"; do
         if [ "$SECONDS" -ge "$end" ]; then
             echo "e2e: timed out waiting for: $*" >&2
+            e2e_report_timeout
             return 1
         fi
         sleep 0.2
     done
+}
+
+# What the screen and the program showed when a wait timed out: a screenshot beside the test's
+# other pictures (E2E_SHOTS, when the test sets it) and the state file.
+e2e_report_timeout() {
+    echo "e2e: state: $(e2e_state | tr '\n' '|')" >&2
+    echo "e2e: windows: $(xdotool search --onlyvisible --name . getwindowname %@ 2>/dev/null | tr '\n' '|')" >&2
+    if [ -n "${E2E_SHOT:-}" ] && [ -n "${E2E_SHOTS:-}" ]; then
+        "$E2E_SHOT" "$E2E_SHOTS/timeout-$(basename "$0" .sh).png" >/dev/null 2>&1 &&
+            echo "e2e: screen: $E2E_SHOTS/timeout-$(basename "$0" .sh).png" >&2
+    fi
+    return 0
 }
 
 e2e_main_window() {
@@ -72,12 +88,16 @@ e2e_wait_state() {
     e2e_until e2e_state_matches "$1"
 }
 
+# Keys go through the X server's test extension to the main window once it holds the input focus:
+# keys sent to a window directly all carry the same time, and the toolkit may then take a press
+# that follows a release of the same moment for a key repeat.
 e2e_keys() {
-    xdotool key --clearmodifiers --window "$E2E_WINDOW" "$@"
+    xdotool windowfocus --sync "$E2E_WINDOW" >/dev/null 2>&1 || true
+    xdotool key --clearmodifiers "$@"
 }
 
 e2e_type() {
-    xdotool type --clearmodifiers --delay 30 "$1"
+    LC_ALL=C.UTF-8 xdotool type --clearmodifiers --delay 30 "$1"
 }
 
 e2e_shot() {

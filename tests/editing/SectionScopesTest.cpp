@@ -1,6 +1,7 @@
 #include "StructureTestSupport.h"
 
 #include "editing/Sections.h"
+#include "host/base/Utf.h"
 #include "editing/Undo.h"
 #include "model/ContentStream.h"
 #include "model/DocumentList.h"
@@ -171,7 +172,10 @@ TEST_F(TSectionScopesTest, ATableIsSplitAboveASelectionInIt)
     Select(2, 1, 2, 2);
     EXPECT_TRUE(ApplySectionFormat(*Doc, TApplyTo::Selection, Columns(2)));
     EXPECT_FALSE(Doc->IsInTable(2)) << "the paragraph between the rows";
-    EXPECT_TRUE(Doc->IsInTable(1) && Doc->IsInTable(Doc->ParagraphCount() - 2)) << "both rows stay";
+    int32_t inTables = 0;
+    for (int32_t p = 0; p < Doc->ParagraphCount(); ++p)
+        inTables += Doc->IsInTable(p) ? 1 : 0;
+    EXPECT_TRUE(Doc->IsInTable(1) && inTables == 4) << "both rows stay";
     UndoLast(*Doc);
     EXPECT_EQ(Text(), before);
     EXPECT_EQ(Doc->SectionCount(), 1);
@@ -264,4 +268,26 @@ TEST_F(TSectionScopesTest, TheSelectedSectionsAreTheSectionsOfTheSelection)
     EXPECT_EQ(ColumnCounts(), "1.2");
     EXPECT_EQ(SectionTexts(), u"a|b / c|d") << "no break goes in";
     EXPECT_FALSE(IsFragmentEmpty(&Doc->Selection())) << "the selection stays";
+}
+
+// A selection in a middle row gets its own section: the table splits above and below the row, and
+// the breaks go between the pieces, never into a cell or a row's end.
+TEST_F(TSectionScopesTest, TheBreaksAroundASelectedRowStayOutOfTheTable)
+{
+    SetTable({1, 1, 1});
+    const std::u16string before = Text();
+    Select(2, 1, 2, 2);
+    EXPECT_TRUE(ApplySectionFormat(*Doc, TApplyTo::Selection, Columns(2)));
+    Doc->UpdateSectionRanges();
+    for (int32_t p = 0; p < Doc->StoryParagraphCount(TStory::Main); ++p) {
+        SCOPED_TRACE(p);
+        EXPECT_FALSE(Doc->Paragraph(p)->GetEndedSection() && Doc->IsInTable(p))
+            << "a section ends in the table";
+    }
+    EXPECT_EQ(ColumnCounts(), "1.2.1");
+    // The row's text and the end of the table's pieces between the breaks.
+    EXPECT_EQ(host::Utf16ToUtf8(SectionTexts()), "0.0|| / |1.0|| / |2.0||end");
+    UndoLast(*Doc);
+    EXPECT_EQ(Text(), before);
+    EXPECT_EQ(Doc->SectionCount(), 1);
 }

@@ -5,13 +5,21 @@
 #include "shell/TMainForm.h"
 #include "shell/TStatusBar.h"
 
+#include "docwindow/Services.h"
+#include "docwindow/TDocForm.h"
 #include "host/base/Exception.h"
 #include "host/base/Utf.h"
 #include "host/dnd/DragDrop.h"
+#include "host/window/Caret.h"
 #include "host/window/MessageQueue.h"
+#include "host/window/Window.h"
+#include "layout/FontManager.h"
+#include "model/DocServices.h"
 #include "model/DocumentList.h"
+#include "model/Services.h"
 #include "model/TDoc.h"
 #include "platform/Services.h"
+#include "platform/settings/OptionRecords.h"
 #include "platform/system/CommandLine.h"
 #include "platform/system/MessageBoxes.h"
 #include "platform/system/TempFiles.h"
@@ -189,6 +197,67 @@ TEST_F(MainFormTest, FilesDroppedOnTheMainWindowOpen)
               host::DropEffect::Copy);
     ASSERT_EQ(Dispatcher().OpenDocuments().size(), 2u);
     EXPECT_EQ(Dispatcher().OpenDocuments()[1]->FileName, MakeFile("deux x.rtf"));
+}
+
+TEST_F(MainFormTest, DocumentWindowsFillTheClientOfDocumentsAndFollowItsSize)
+{
+    docwindow::InstallDefaultServices();
+    m_main->SetBounds(0, 0, 800, 600);
+    m_main->Show();
+    auto fills = [this](const model::TDoc& doc) {
+        host::TRect client, window;
+        host::GetClientRect(m_main->ClientWindow(), client);
+        host::GetWindowRect(docwindow::DocFormOf(doc)->Handle(), window);
+        return client.Width() == window.Width() && client.Height() == window.Height();
+    };
+    ASSERT_TRUE(Dispatcher().OpenPath(MakeFile("un.rtf")));
+    model::TDoc& first = *Dispatcher().OpenDocuments()[0];
+    EXPECT_EQ(docwindow::DocFormOf(first)->WindowState(), platform::wsMaximized);
+    EXPECT_TRUE(fills(first));
+    m_main->SetBounds(0, 0, 640, 480);
+    EXPECT_TRUE(fills(first)) << "the window follows the main window's size";
+
+    ASSERT_TRUE(Dispatcher().OpenPath(MakeFile("deux.rtf")));
+    EXPECT_TRUE(fills(*Dispatcher().OpenDocuments()[1]))
+        << "the next window takes the state of the active one";
+
+    // The last window left restored makes the next ones open restored.
+    Dispatcher().CloseDocument(Dispatcher().OpenDocuments()[1], true);
+    docwindow::DocFormOf(first)->SetWindowState(platform::wsNormal);
+    Dispatcher().CloseDocument(&first, true);
+    platform::App().ProcessMessages();
+    EXPECT_FALSE(platform::LiveOptions().NewDocMaximize);
+    ASSERT_TRUE(Dispatcher().OpenPath(MakeFile("trois.rtf")));
+    EXPECT_EQ(docwindow::DocFormOf(*Dispatcher().OpenDocuments()[0])->WindowState(), platform::wsNormal);
+    platform::LiveOptions().NewDocMaximize = true;
+    Dispatcher().CloseDocument(Dispatcher().OpenDocuments()[0], true);
+    docwindow::UninstallDefaultServices();
+}
+
+TEST_F(MainFormTest, TheIdleWorkShowsACaretAPaintHidAfterABlink)
+{
+    layout::TFontManager fonts;
+    docwindow::InstallDefaultServices();
+    m_main->Show();
+    host::SendMessage(m_main->Handle(), shell::WM_ENDOFSTARTUP, 0, 0);
+    ASSERT_TRUE(Dispatcher().OpenPath(MakeFile("un.rtf")));
+    model::TDoc& doc = *Dispatcher().OpenDocuments()[0];
+    docwindow::TDocForm& form = *docwindow::DocFormOf(doc);
+    platform::App().ProcessMessages();
+    host::SetFocus(form.Handle());
+    model::Services().View().EnsureLayoutAtCaret(doc);
+    model::Services().View().ArrangePages(doc);
+    form.UpdateCaret();
+    ASSERT_TRUE(form.ModeWord & docwindow::mm::CaretShown);
+    // A typed character's paint hides the caret and leaves it hidden.
+    doc.Window()->HideCaret();
+    m_main->OnIdle();
+    EXPECT_FALSE(form.ModeWord & docwindow::mm::CaretShown) << "not before a blink has passed";
+    std::this_thread::sleep_for(std::chrono::milliseconds(host::GetCaretBlinkTime() + 50));
+    m_main->OnIdle();
+    EXPECT_TRUE(form.ModeWord & docwindow::mm::CaretShown);
+    Dispatcher().CloseDocument(&doc, true);
+    docwindow::UninstallDefaultServices();
 }
 
 TEST_F(MainFormTest, TheProgressGaugeRepaintsOnlyWhenItGainsABlock)
