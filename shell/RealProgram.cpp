@@ -12,6 +12,7 @@
 #include "model/UserFolder.h"
 #include "platform/settings/PortablePaths.h"
 #include "platform/settings/SharedManagers.h"
+#include "shell/hotkeys/THotKeyManager.h"
 #include "platform/settings/TOptionsHolder.h"
 #include "platform/system/CommandLine.h"
 #include "platform/system/MessageBoxes.h"
@@ -38,9 +39,9 @@ class TRealProgramParts final : public TProgramParts {
 public:
     void Run(TStep step) override;
     platform::TSettingsStorage& Settings() override { return platform::GetOptionsHolder().GetStorage(); }
-    void ReadHotKeys(platform::TSettingsStorage&) override
+    void ReadHotKeys(platform::TSettingsStorage& settings) override
     {
-        // FIXME: the hot keys of the settings are read once the hot-key manager exists.
+        GetHotKeyManager().ReadSettings(settings);
     }
     platform::THandOverResult HandOver(const platform::TStartupCommandLine& commandLine) override
     {
@@ -195,6 +196,7 @@ void TRealProgramParts::Run(TStep step)
         break;
     case TStep::SaveOptions:
         CollectOpenDocuments();
+        GetHotKeyManager().WriteSettings(Settings());
         (void)platform::GetOptionsHolder().SaveOptions();
         break;
     case TStep::FreeDocDispatcher:

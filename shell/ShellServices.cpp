@@ -8,6 +8,7 @@
 #include "editing/Services.h"
 #include "files/Services.h"
 #include "host/base/Utf.h"
+#include "host/window/Input.h"
 #include "layout/graphics/Environment.h"
 #include "model/DocServices.h"
 #include "model/DocumentList.h"
@@ -29,6 +30,8 @@
 #include "shell/TStatusBar.h"
 #include "shell/commands/CommandServices.h"
 #include "shell/commands/TCommandManager.h"
+#include "shell/help/THelpManager.h"
+#include "shell/hotkeys/THotKeyManager.h"
 
 #include <algorithm>
 
@@ -96,6 +99,39 @@ public:
     void StampActivityTime() override { StampCommandTime(); }
     void ExecuteCommand(int32_t command) override { shell::ExecuteCommand(command); }
     model::TDoc* ActiveDocument() override { return GetActiveDoc(); }
+    bool KeyDownNotify(platform::TMessage& message) override
+    {
+        return GetHotKeyManager().KeyDown(KeyModifiers(message), KeyOf(message), AltGrHeld());
+    }
+    bool SysKeyDownNotify(platform::TMessage& message) override
+    {
+        return GetHotKeyManager().SysKeyDown(KeyModifiers(message), KeyOf(message), AltGrHeld());
+    }
+    bool SysKeyUpNotify(platform::TMessage& message) override
+    {
+        return GetHotKeyManager().SysKeyUp(KeyOf(message));
+    }
+    bool SysCharNotify(platform::TMessage& message) override
+    {
+        // A letter typed with Alt runs the hot key of its letter key, whatever key the layout puts it on.
+        const uint32_t c = uint32_t(message.WParam);
+        const uint32_t key = c >= 'a' && c <= 'z' ? c - 'a' + 'A' : (c >= 'A' && c <= 'Z') ? c : 0;
+        return GetHotKeyManager().SysChar(KeyModifiers(message), key, AltGrHeld());
+    }
+    bool IsChordPrefix(uint32_t code) override { return GetHotKeyManager().IsChordPrefix(code); }
+    void ShowHelpTopic(uint32_t topic) override { GetHelpManager().ShowTopic(topic); }
+
+private:
+    static uint32_t KeyOf(const platform::TMessage& message) { return uint32_t(message.WParam) & 0xFFFF; }
+    static uint32_t KeyModifiers(const platform::TMessage& message)
+    {
+        const bool alt =
+            (uint32_t(message.LParam) & (1u << 29)) != 0 || host::GetKeyState(host::vk::Menu) < 0;
+        return (host::GetKeyState(host::vk::Shift) < 0 ? HotKeyModifier::Shift : 0) |
+               (alt ? HotKeyModifier::Alt : 0) |
+               (host::GetKeyState(host::vk::Control) < 0 ? HotKeyModifier::Ctrl : 0);
+    }
+    static bool AltGrHeld() { return host::GetKeyState(host::vk::RMenu) < 0; }
 };
 
 class TFilesShell final : public files::TFileShell {
