@@ -142,7 +142,7 @@ TEST_F(CommandHandlersTest, ACommandWhoseLayerIsNotBuiltYetSaysSoByItsNameAndCha
         const char* Name;
     };
     const TCase cases[] = {{12000, "Format de la police"},       {9000, "Format du paragraphe"},
-                           {863, "Assistance dactylographique"},{640, "Options globales de Corvalen"},
+                           {863, "Assistance dactylographique"}, {640, "Options globales de Corvalen"},
                            {800, "Vérification orthographique"}, {101220, "À propos de Corvalen"}};
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Id);
