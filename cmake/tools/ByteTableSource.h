@@ -14,7 +14,8 @@
 /// `tool` and `source` in its first line. Only a changed table touches the output, so that nothing
 /// rebuilds for nothing. Returns the tool's exit code: 0, or 1 when the output cannot be written.
 inline int WriteByteTableSource(const char* tool, const char* source, const char* output,
-                                const char* nameSpace, const char* function, const std::vector<uint8_t>& bytes)
+                                const char* nameSpace, const char* function,
+                                const std::vector<uint8_t>& bytes)
 {
     std::ostringstream out;
     out << "// Made by " << tool << " from " << source << ".\n"
