@@ -10,6 +10,29 @@
 #include <string>
 #include <vector>
 
+/// Appends a 32-bit little-endian value.
+inline void Put32(std::vector<uint8_t>& out, uint32_t value)
+{
+    for (int shift = 0; shift < 32; shift += 8)
+        out.push_back(uint8_t(value >> shift));
+}
+
+/// Checks a table tool's arguments (<source.txt> <output.cpp> <namespace> <function>) and opens its
+/// source; returns 0, or the exit code after saying what is wrong.
+inline int OpenTableSource(int argc, char** argv, const char* tool, std::ifstream& in)
+{
+    if (argc != 5) {
+        std::cerr << "usage: " << tool << " <source.txt> <output.cpp> <namespace> <function>\n";
+        return 2;
+    }
+    in.open(argv[1], std::ios::binary);
+    if (!in) {
+        std::cerr << argv[1] << ": cannot be read\n";
+        return 1;
+    }
+    return 0;
+}
+
 /// Writes `bytes` to `output` as `std::span<const uint8_t> <function>()` in `nameSpace`, naming
 /// `tool` and `source` in its first line. Only a changed table touches the output, so that nothing
 /// rebuilds for nothing. Returns the tool's exit code: 0, or 1 when the output cannot be written.

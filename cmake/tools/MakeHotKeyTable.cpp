@@ -83,23 +83,11 @@ static uint32_t StrokeOf(std::string text, bool modifiersAllowed)
     return key == 0 ? 0 : modifiers | (key << 8);
 }
 
-static void Put32(std::vector<uint8_t>& out, uint32_t value)
-{
-    for (int shift = 0; shift < 32; shift += 8)
-        out.push_back(uint8_t(value >> shift));
-}
-
 int main(int argc, char** argv)
 {
-    if (argc != 5) {
-        std::cerr << "usage: MakeHotKeyTable <source.txt> <output.cpp> <namespace> <function>\n";
-        return 2;
-    }
-    std::ifstream in(argv[1], std::ios::binary);
-    if (!in) {
-        std::cerr << argv[1] << ": cannot be read\n";
-        return 1;
-    }
+    std::ifstream in;
+    if (const int code = OpenTableSource(argc, argv, "MakeHotKeyTable", in); code != 0)
+        return code;
     std::vector<uint32_t> codes, commands;
     std::string line;
     int lineNumber = 0;

@@ -36,23 +36,11 @@ static bool IsUtf8(const std::string& text)
     return true;
 }
 
-static void Put32(std::vector<uint8_t>& out, uint32_t value)
-{
-    for (int shift = 0; shift < 32; shift += 8)
-        out.push_back(uint8_t(value >> shift));
-}
-
 int main(int argc, char** argv)
 {
-    if (argc != 5) {
-        std::cerr << "usage: MakeIdTable <source.txt> <output.cpp> <namespace> <function>\n";
-        return 2;
-    }
-    std::ifstream in(argv[1], std::ios::binary);
-    if (!in) {
-        std::cerr << argv[1] << ": cannot be read\n";
-        return 1;
-    }
+    std::ifstream in;
+    if (const int code = OpenTableSource(argc, argv, "MakeIdTable", in); code != 0)
+        return code;
     std::map<int64_t, std::string> texts;
     std::string line;
     int lineNumber = 0;
