@@ -3,6 +3,7 @@
 #include "shell/commands/CommandsInternal.h"
 
 #include "editing/Actions.h"
+#include "editing/EditPositions.h"
 #include "editing/Undo.h"
 #include "model/TDoc.h"
 #include "shell/commands/CommandServices.h"
@@ -25,12 +26,20 @@ void ExecuteEditingGroup(TCommandManager& manager, int32_t id)
         CommandServices().Panels().ShowFindReplace(id == 3640 ? 0 : 1);
         return;
     }
+    if (id == 3740 || (id >= 3760 && id <= 3810)) {
+        ExecuteSelectionCommand(manager, id);
+        return;
+    }
     model::TDoc* doc = GetTargetDoc();
     if (!doc)
         return;
     if (id == 3200 || id == 3220) {
         ExecuteDeletionCommand(manager, id);
         AlignTableAfterDeletion(manager);
+        return;
+    }
+    if (id == 3240 || id == 3260) {
+        ExecuteDeletionCommand(manager, id);
         return;
     }
     if (id == 3000 || id == 3001 || id == 3002 || id == 3022) {
@@ -44,12 +53,19 @@ void ExecuteEditingGroup(TCommandManager& manager, int32_t id)
     }
     switch (id) {
     case 3840:
-    case 3880:
         editing::UndoLast(*doc);
         break;
-    case 3860:
+    case 3880:
+        editing::UndoEverything(*doc);
+        break;
     case 3900:
+        editing::RedoEverything(*doc);
+        break;
+    case 3860:
         editing::RedoNext(*doc);
+        break;
+    case 3820:
+        editing::GoToPreviousEditPosition(*doc);
         break;
     default:
         break;
