@@ -3,6 +3,7 @@
 #include "shell/commands/CommandsInternal.h"
 
 #include "editing/Actions.h"
+#include "editing/CaseChange.h"
 #include "editing/EditPositions.h"
 #include "editing/Undo.h"
 #include "model/TDoc.h"
@@ -15,6 +16,28 @@ static constexpr char16_t InsertedCharacters[] = {0x000D, 0x000B, 0x000C, 0x0009
                                                   0x00A0, 0x2011, 0x00AD, 0x2026, 0x2014, 0x2013, 0x0027,
                                                   0x2018, 0x2019, 0x201C, 0x201D, 0x00AB, 0x00BB, 0x201E,
                                                   0x201C, 0x000F, 0x00A7, 0x00B6, 0x2003, 0x2002, 0x2005};
+
+/// The case-change mode of commands 3940 to 4030; -1 for other ids.
+static int CaseModeOf(int32_t id)
+{
+    switch (id) {
+    case 3940:
+    case 3960:
+        return editing::CaseMode::Layout;
+    case 3980:
+        return editing::CaseMode::Upper;
+    case 4000:
+        return editing::CaseMode::Lower;
+    case 4020:
+        return editing::CaseMode::Invert;
+    case 4025:
+        return editing::CaseMode::Sentence;
+    case 4030:
+        return editing::CaseMode::Words;
+    default:
+        return -1;
+    }
+}
 
 void ExecuteEditingGroup(TCommandManager& manager, int32_t id)
 {
@@ -49,6 +72,22 @@ void ExecuteEditingGroup(TCommandManager& manager, int32_t id)
     if (id >= 3000 && id <= 3027) {
         const char16_t character = InsertedCharacters[id - 3000];
         editing::actions::TypeText(*doc, std::u16string_view(&character, 1));
+        return;
+    }
+    if (const int mode = CaseModeOf(id); mode >= 0) {
+        editing::TLayoutChoice choice;
+        choice.Kind = id == 3960 ? 1 : 0;
+        editing::actions::ChangeCase(*doc, uint8_t(mode), choice, true);
+        return;
+    }
+    if (id >= 3920 && id <= 3931) {
+        doc->NormaliseFragment(doc->Selection());
+        if (id == 3920)
+            editing::actions::JoinParagraphs(*doc);
+        else if (id == 3925)
+            editing::actions::SplitAtLineEnds(*doc);
+        else if (id == 3930 || id == 3931)
+            editing::actions::SortParagraphs(*doc, {}, id == 3931);
         return;
     }
     switch (id) {

@@ -139,7 +139,8 @@ void ExecuteSelectionCommand(TCommandManager& manager, int32_t id)
             }
             return;
         }
-        doc->SetSelection(range.Start.Paragraph, range.Start.Offset, range.End.Paragraph, range.End.Offset, 0);
+        doc->SetSelection(range.Start.Paragraph, range.Start.Offset, range.End.Paragraph, range.End.Offset,
+                          0);
         doc->SelectionAnchor = range.End;
         doc->Caret = range.Start;
     }

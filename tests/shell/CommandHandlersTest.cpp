@@ -831,3 +831,40 @@ TEST_F(EditingCommandsTest, WordDeletionsTakeTheWordBeforeOrAfterTheCaret)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(EditingCommandsTest, CaseCommandsChangeTheSelectedText)
+{
+    struct TCase {
+        int32_t Id;
+        const char16_t* Result;
+    };
+    const TCase cases[] = {
+        {3980, u"UNE DEUX mots.¶"},
+        {4000, u"une deux mots.¶"},
+        {4020, u"uNE DEUX mots.¶"},
+        {4030, u"Une Deux mots.¶"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Id);
+        model::TDoc& doc = Open(std::to_string(c.Id) + ".rtf", "Une deux mots.");
+        doc.SetSelection(0, 0, 0, 8, 0);
+        Manager().Execute(c.Id);
+        EXPECT_EQ(Text(doc, 0), c.Result);
+    }
+}
+
+TEST_F(EditingCommandsTest, ParagraphCommandsJoinAndSortTheSelectedParagraphs)
+{
+    model::TDoc& doc = Open("paragraphs.rtf", "poire\\par pomme\\par abricot");
+    doc.SetSelection(0, 0, 2, 3, 0);
+    Manager().Execute(3930);
+    EXPECT_EQ(Text(doc, 0), u"abricot¶");
+    EXPECT_EQ(Text(doc, 2), u"pomme¶");
+    doc.SetSelection(0, 0, 1, 2, 0);
+    Manager().Execute(3920);
+    EXPECT_EQ(doc.ParagraphCount(), 2);
+}
+
+} // namespace
