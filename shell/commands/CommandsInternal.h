@@ -47,6 +47,10 @@ void ExecuteCharacterGroup(TCommandManager& manager, int32_t id);
 void ExecuteObjectGroup(TCommandManager& manager, int32_t id);
 void ExecuteWindowGroup(TCommandManager& manager, int32_t id);
 void ExecuteHelpGroup(TCommandManager& manager, int32_t id);
+/// 3740 and 3760 to 3810: a selection around the target's selection start or caret.
+void ExecuteSelectionCommand(TCommandManager& manager, int32_t id);
+/// A pending painter, highlighter or font-colour pen applied to the document's selection.
+void ApplyMouseToolToSelection(TCommandManager& manager, model::TDoc& doc);
 /// The zoom of a document, set or stepped (the interface is updated at once).
 void SetZoom(model::TDoc& doc, const TZoomArg& zoom);
 void StepZoom(model::TDoc& doc, const TZoomStepArg& step);
@@ -87,7 +91,8 @@ void ExecuteInsertCommand(TCommandManager& manager, int32_t id);
 /// takes the selected shapes.
 void DeleteSelectionCommand(TCommandManager& manager, model::TDoc& doc, bool cut);
 /// 3200 and 3220: the selection, else the character after or before the caret (marked so that
-/// deletions one after another undo together).
+/// deletions one after another undo together); 3240 and 3260: the word before or after the
+/// start of the selection or the caret.
 void ExecuteDeletionCommand(TCommandManager& manager, int32_t id);
 /// After a deletion that removed the paragraph between two tables: the lower table is aligned
 /// with the one above (when the autocorrection options ask for it).

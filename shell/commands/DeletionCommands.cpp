@@ -1,5 +1,5 @@
-// The deletion commands by key (3200, 3220), the deletion of the selection that the editing and
-// file groups share, the breaks (3000 to 3002, 3022), and the editing group's step after a
+// The deletion commands by key (3200, 3220) and by word (3240, 3260), the deletion of the selection that the
+// editing and file groups share, the breaks (3000 to 3002, 3022), and the editing group's step after a
 // deletion that re-attaches a table to the one above.
 
 #include "shell/commands/CommandsInternal.h"
@@ -127,11 +127,38 @@ static void DeleteByKey(TCommandManager& manager, TDoc& doc, bool forward)
     MarkKeyDeletion(doc, deleted);
 }
 
+/// 3240 and 3260: from the start of the word before the position, or to the start of the next.
+static void DeleteWord(TDoc& doc, bool forward)
+{
+    if (doc.HasSelection()) {
+        const model::TDocPosition start = doc.Selection().GetRange(0).Start;
+        doc.ClearSelection(0);
+        doc.Caret = start;
+        doc.SelectionAnchor = start;
+    }
+    const model::TDocPosition at = doc.Caret;
+    model::TDocRange range{at, at};
+    if (forward)
+        range.End = doc.NextWordStart(at);
+    else
+        range.Start = doc.PrevWordStart(at);
+    if (model::ComparePositions(range.Start, range.End) >= 0)
+        return;
+    editing::TDeleteFlags flags = forward ? editing::TDeleteFlags(DeleteKey) : 0;
+    if (platform::EditOptions().Flags & SmartSpacing)
+        flags |= editing::DeleteFlag::SmartSpacing;
+    editing::actions::DeleteRange(doc, range, flags);
+}
+
 void ExecuteDeletionCommand(TCommandManager& manager, int32_t id)
 {
     TDoc* doc = GetTargetDoc();
     if (!doc)
         return;
+    if (id == 3240 || id == 3260) {
+        DeleteWord(*doc, id == 3260);
+        return;
+    }
     if (doc->HasSelection() || !doc->SelectedShapes().empty())
         DeleteSelectionCommand(manager, *doc, id == 3200);
     else

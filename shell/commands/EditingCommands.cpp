@@ -3,6 +3,8 @@
 #include "shell/commands/CommandsInternal.h"
 
 #include "editing/Actions.h"
+#include "editing/CaseChange.h"
+#include "editing/EditPositions.h"
 #include "editing/Undo.h"
 #include "model/TDoc.h"
 #include "shell/commands/CommandServices.h"
@@ -15,6 +17,28 @@ static constexpr char16_t InsertedCharacters[] = {0x000D, 0x000B, 0x000C, 0x0009
                                                   0x2018, 0x2019, 0x201C, 0x201D, 0x00AB, 0x00BB, 0x201E,
                                                   0x201C, 0x000F, 0x00A7, 0x00B6, 0x2003, 0x2002, 0x2005};
 
+/// The case-change mode of commands 3940 to 4030; -1 for other ids.
+static int CaseModeOf(int32_t id)
+{
+    switch (id) {
+    case 3940:
+    case 3960:
+        return editing::CaseMode::Layout;
+    case 3980:
+        return editing::CaseMode::Upper;
+    case 4000:
+        return editing::CaseMode::Lower;
+    case 4020:
+        return editing::CaseMode::Invert;
+    case 4025:
+        return editing::CaseMode::Sentence;
+    case 4030:
+        return editing::CaseMode::Words;
+    default:
+        return -1;
+    }
+}
+
 void ExecuteEditingGroup(TCommandManager& manager, int32_t id)
 {
     if (id == 5205 || id == 5210 || id == 5212) {
@@ -25,12 +49,20 @@ void ExecuteEditingGroup(TCommandManager& manager, int32_t id)
         CommandServices().Panels().ShowFindReplace(id == 3640 ? 0 : 1);
         return;
     }
+    if (id == 3740 || (id >= 3760 && id <= 3810)) {
+        ExecuteSelectionCommand(manager, id);
+        return;
+    }
     model::TDoc* doc = GetTargetDoc();
     if (!doc)
         return;
     if (id == 3200 || id == 3220) {
         ExecuteDeletionCommand(manager, id);
         AlignTableAfterDeletion(manager);
+        return;
+    }
+    if (id == 3240 || id == 3260) {
+        ExecuteDeletionCommand(manager, id);
         return;
     }
     if (id == 3000 || id == 3001 || id == 3002 || id == 3022) {
@@ -42,14 +74,37 @@ void ExecuteEditingGroup(TCommandManager& manager, int32_t id)
         editing::actions::TypeText(*doc, std::u16string_view(&character, 1));
         return;
     }
+    if (const int mode = CaseModeOf(id); mode >= 0) {
+        editing::TLayoutChoice choice;
+        choice.Kind = id == 3960 ? 1 : 0;
+        editing::actions::ChangeCase(*doc, uint8_t(mode), choice, true);
+        return;
+    }
+    if (id >= 3920 && id <= 3931) {
+        doc->NormaliseFragment(doc->Selection());
+        if (id == 3920)
+            editing::actions::JoinParagraphs(*doc);
+        else if (id == 3925)
+            editing::actions::SplitAtLineEnds(*doc);
+        else if (id == 3930 || id == 3931)
+            editing::actions::SortParagraphs(*doc, {}, id == 3931);
+        return;
+    }
     switch (id) {
     case 3840:
-    case 3880:
         editing::UndoLast(*doc);
         break;
-    case 3860:
+    case 3880:
+        editing::UndoEverything(*doc);
+        break;
     case 3900:
+        editing::RedoEverything(*doc);
+        break;
+    case 3860:
         editing::RedoNext(*doc);
+        break;
+    case 3820:
+        editing::GoToPreviousEditPosition(*doc);
         break;
     default:
         break;

@@ -2,6 +2,7 @@
 #include "shell/commands/CommandsInternal.h"
 #include "shell/commands/TCommandManager.h"
 
+#include "editing/Formatting.h"
 #include "host/base/Utf.h"
 #include "host/shell/Files.h"
 #include "model/TDoc.h"
@@ -732,3 +733,138 @@ TEST_F(EditingCommandsTest, ViewCommandsToggleTheirOptionAndTheirCheckedStateFol
     EXPECT_EQ(Manager().GetChecked(6174), shell::Checked::Yes);
     EXPECT_EQ(Manager().GetChecked(6172), shell::Checked::No);
 }
+
+namespace {
+
+// The target's selection as "paragraph:offset-paragraph:offset", "caret p:o" without one.
+std::string SelectionText(model::TDoc& doc)
+{
+    const auto at = [](const model::TDocPosition& p) {
+        return std::to_string(p.Paragraph) + ":" + std::to_string(p.Offset);
+    };
+    if (!doc.HasSelection())
+        return "caret " + at(doc.Caret);
+    const model::TDocRange& range = doc.Selection().GetRange(0);
+    return at(range.Start) + "-" + at(range.End);
+}
+
+TEST_F(EditingCommandsTest, SelectionCommandsSelectAroundTheCaret)
+{
+    struct TCase {
+        int32_t Id;
+        int32_t Paragraph, Offset;
+        const char* Selected;
+    };
+    // "Une phrase. Deux mots ici." then "Suite" in a second section, on a page of its own.
+    const TCase cases[] = {
+        {3740, 0, 13, "0:0-2:6"},   {3760, 0, 13, "0:12-0:16"}, {3760, 0, 26, "0:22-0:25"},
+        {3785, 0, 13, "0:12-0:26"}, {3800, 0, 13, "0:0-0:27"},  {3780, 0, 13, "0:0-0:27"},
+        {3805, 0, 13, "0:0-1:1"},   {3810, 0, 13, "0:0-1:1"},   {3810, 2, 2, "2:0-2:6"},
+    };
+    model::TDoc& doc = Open("select.rtf", "Une phrase. Deux mots ici.\\par\\sect Suite");
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Id);
+        PlaceCaret(doc, c.Paragraph, c.Offset);
+        EXPECT_TRUE(Manager().Execute(c.Id));
+        EXPECT_EQ(SelectionText(doc), c.Selected);
+    }
+}
+
+TEST_F(EditingCommandsTest, AnArmedPainterFormatsWhatASelectionCommandSelects)
+{
+    model::TDoc& doc = Open("painter.rtf", "Une phrase. Deux mots ici.");
+    Manager().SetMouseTool(shell::TMouseTool::FormatPainter);
+    Manager().Painter().CharFormat[model::CharAttr::Bold] = 1;
+    PlaceCaret(doc, 0, 13);
+    Manager().Execute(3760);
+    model::TCharFormat format;
+    doc.CharFormatInParagraph(0, 14, format);
+    EXPECT_EQ(format[model::CharAttr::Bold], 1);
+    doc.CharFormatInParagraph(0, 3, format);
+    EXPECT_NE(format[model::CharAttr::Bold], 1);
+}
+
+TEST_F(EditingCommandsTest, UndoingAndRedoingEverythingWalkTheWholeHistory)
+{
+    model::TDoc& doc = Open("history.rtf", "Bonjour");
+    PlaceCaret(doc, 0, 3);
+    Manager().Execute(3002);
+    Manager().Execute(3004);
+    Manager().Execute(3000);
+    const int32_t edited = doc.ParagraphCount();
+    Manager().Execute(3880);
+    EXPECT_EQ(doc.ParagraphCount(), 1);
+    EXPECT_EQ(Text(doc, 0), u"Bonjour¶");
+    Manager().Execute(3900);
+    EXPECT_EQ(doc.ParagraphCount(), edited);
+    EXPECT_NE(Text(doc, edited - 1).find(u"jour"), std::u16string::npos);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(EditingCommandsTest, WordDeletionsTakeTheWordBeforeOrAfterTheCaret)
+{
+    struct TCase {
+        int32_t Id;
+        int32_t Offset;
+        bool Selected;
+        const char16_t* Left;
+    };
+    const TCase cases[] = {
+        {3240, 9, false, u"Une mots ici.¶"},
+        {3260, 4, false, u"Une mots ici.¶"},
+        {3240, 0, false, u"Une deux mots ici.¶"},
+        {3260, 4, true, u"Une mots ici.¶"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Id);
+        model::TDoc& doc =
+            Open(std::to_string(c.Id) + std::to_string(c.Offset) + ".rtf", "Une deux mots ici.");
+        PlaceCaret(doc, 0, c.Offset);
+        if (c.Selected)
+            doc.SetSelection(0, c.Offset, 0, c.Offset + 2, 0);
+        Manager().Execute(c.Id);
+        EXPECT_EQ(Text(doc, 0), c.Left);
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(EditingCommandsTest, CaseCommandsChangeTheSelectedText)
+{
+    struct TCase {
+        int32_t Id;
+        const char16_t* Result;
+    };
+    const TCase cases[] = {
+        {3980, u"UNE DEUX mots.¶"},
+        {4000, u"une deux mots.¶"},
+        {4020, u"uNE DEUX mots.¶"},
+        {4030, u"Une Deux mots.¶"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Id);
+        model::TDoc& doc = Open(std::to_string(c.Id) + ".rtf", "Une deux mots.");
+        doc.SetSelection(0, 0, 0, 8, 0);
+        Manager().Execute(c.Id);
+        EXPECT_EQ(Text(doc, 0), c.Result);
+    }
+}
+
+TEST_F(EditingCommandsTest, ParagraphCommandsJoinAndSortTheSelectedParagraphs)
+{
+    model::TDoc& doc = Open("paragraphs.rtf", "poire\\par pomme\\par abricot");
+    doc.SetSelection(0, 0, 2, 3, 0);
+    Manager().Execute(3930);
+    EXPECT_EQ(Text(doc, 0), u"abricot¶");
+    EXPECT_EQ(Text(doc, 2), u"pomme¶");
+    doc.SetSelection(0, 0, 1, 2, 0);
+    Manager().Execute(3920);
+    EXPECT_EQ(doc.ParagraphCount(), 2);
+}
+
+} // namespace

@@ -1,0 +1,153 @@
+// The selection commands of the editing group (3740 to 3810) and the mouse tool that follows a
+// selection made by a command.
+
+#include "shell/commands/CommandsInternal.h"
+
+#include "editing/Actions.h"
+#include "editing/Formatting.h"
+#include "editing/LayoutView.h"
+#include "model/TDoc.h"
+#include "model/TLine.h"
+#include "model/TPar.h"
+#include "model/TSection.h"
+#include "shell/TMainForm.h"
+
+#include <algorithm>
+
+namespace shell {
+
+using model::TDoc;
+using model::TDocPosition;
+using model::TDocRange;
+
+void ApplyMouseToolToSelection(TCommandManager& manager, TDoc& doc)
+{
+    if (!doc.HasSelection())
+        return;
+    switch (manager.MouseTool()) {
+    case TMouseTool::FormatPainter:
+        editing::actions::ApplyFormatPainter(doc, manager.Painter());
+        break;
+    case TMouseTool::Highlighting:
+    case TMouseTool::FontColour:
+        // The pens' own commands (12500, 12520) apply them.
+        manager.Execute(manager.MouseTool() == TMouseTool::Highlighting ? 12500 : 12520);
+        break;
+    default:
+        break;
+    }
+}
+
+// The range of a laid-out line of a paragraph.
+static void LineRange(TDoc& doc, int32_t paragraph, const model::TLine& line, TDocRange& out)
+{
+    const int32_t end = std::min(line.First + line.Count, doc.ParagraphLength(paragraph));
+    model::MakeRangeInParagraph(paragraph, line.First, end, out);
+}
+
+// The laid-out line holding the position, laid out first; false when the paragraph has no line.
+static bool LineRangeAt(TDoc& doc, const TDocPosition& position, TDocRange& out)
+{
+    editing::EnsureLayoutAtPosition(doc, position);
+    model::TPar* par = doc.Paragraph(position.Paragraph);
+    const int32_t count = par->GetLineCount();
+    if (count == 0)
+        return false;
+    LineRange(doc, position.Paragraph,
+              *par->GetLine(std::clamp(par->LineIndexAt(position.Offset, -1, false), 0, count - 1)), out);
+    return true;
+}
+
+// The range command `id` selects around the position; false when there is none.
+static bool SelectionRangeFor(TDoc& doc, int32_t id, TDocPosition at, TDocRange& out)
+{
+    switch (id) {
+    case 3760: {
+        if (at.Offset >= doc.ParagraphLength(at.Paragraph) && at.Offset > 0)
+            --at.Offset;
+        model::TDocSpan word = doc.GetWordAt(at);
+        if (word.Length == 0 && at.Offset > 0 && at.Offset == doc.ParagraphLength(at.Paragraph) - 1) {
+            --at.Offset;
+            word = doc.GetWordAt(at);
+        }
+        model::MakeWordRange(word, out);
+        return word.Length > 0;
+    }
+    case 3780:
+        return LineRangeAt(doc, at, out);
+    case 3785:
+        doc.GetSentenceAt(at, out);
+        return model::ComparePositions(out.Start, out.End) < 0;
+    case 3800:
+        doc.ParagraphRange(at.Paragraph, out);
+        return true;
+    case 3805: {
+        editing::EnsureLayoutAtPosition(doc, at);
+        const int32_t page = editing::PageOfPosition(doc, at);
+        if (page < 0)
+            return false;
+        bool found = false;
+        const int32_t first = doc.FirstParagraphOfStory(model::TStory::Main);
+        const int32_t last = first + doc.StoryParagraphCount(model::TStory::Main);
+        for (int32_t p = first; p < last; ++p) {
+            model::TPar* par = doc.Paragraph(p);
+            if (editing::PageOfParagraph(doc, p) > page)
+                break;
+            for (int32_t l = 0; l < par->GetLineCount(); ++l) {
+                TDocPosition lineStart;
+                model::MakePosition(p, par->GetLine(l)->First, lineStart);
+                if (editing::PageOfPosition(doc, lineStart) != page)
+                    continue;
+                TDocRange line;
+                LineRange(doc, p, *par->GetLine(l), line);
+                if (!found)
+                    out.Start = line.Start;
+                out.End = line.End;
+                found = true;
+            }
+        }
+        return found;
+    }
+    case 3810: {
+        const model::TSection* section = doc.SectionOfParagraph(at.Paragraph);
+        if (!section)
+            return false;
+        model::MakeRange(section->FirstParagraph, 0, section->LastParagraph,
+                         doc.ParagraphLength(section->LastParagraph), out);
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+void ExecuteSelectionCommand(TCommandManager& manager, int32_t id)
+{
+    TDoc* doc = GetTargetDoc();
+    if (!doc)
+        return;
+    if (id == 3740) {
+        doc->SelectAll();
+    } else {
+        TDocRange range;
+        const TDocPosition at = doc->SelectionStartOrCaret();
+        if (!SelectionRangeFor(*doc, id, at, range)) {
+            if (id == 3785) {
+                doc->ClearSelection(0);
+                doc->Caret = at;
+                doc->SelectionAnchor = at;
+            }
+            return;
+        }
+        doc->SetSelection(range.Start.Paragraph, range.Start.Offset, range.End.Paragraph, range.End.Offset,
+                          0);
+        doc->SelectionAnchor = range.End;
+        doc->Caret = range.Start;
+    }
+    doc->UpdateTypingFormat(doc->Caret, false);
+    editing::PlaceCaret(*doc);
+    RequestUIUpdate();
+    ApplyMouseToolToSelection(manager, *doc);
+}
+
+} // namespace shell
