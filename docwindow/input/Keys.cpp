@@ -249,6 +249,14 @@ void TDocForm::KeyDownMessage(TMessage& message)
     platform::TCommandForm::Dispatch(message);
     if (!IsReady())
         return;
+    // Enter and Delete never reach the hot-key manager through the key-down notification: they go to
+    // it here, unless a dead key waits for them.
+    if ((key == vk::Return || key == vk::Delete) && DeadKeyCode == 0 && !HotKeyCapturePending &&
+        HotKeysEnabled() && !Services().Shell().IsCustomizingToolbars()) {
+        platform::Services().ShellHooks().KeyDownNotify(message);
+        if (!IsReady())
+            return;
+    }
     TDoc& doc = *m_doc;
     TDocWindowShell& shell = Services().Shell();
     if (key == vk::Control) {
