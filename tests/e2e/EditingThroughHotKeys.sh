@@ -9,7 +9,7 @@ e2e_setup "$1" "$2"
 shots="${3:-$E2E_HOME}"
 E2E_SHOTS="$shots"
 trap e2e_teardown EXIT
-ink="$(dirname "$0")/InkBox.py"
+ink() { "$E2E_SHOT" --ink "$@"; }
 
 printf '{\\rtf1\\ansi\\par}' >"$E2E_FILES/vide.rtf"
 e2e_start "$E2E_FILES/vide.rtf"
@@ -17,7 +17,7 @@ e2e_wait_state "$E2E_FILES/vide.rtf"
 
 # The top of the page, inside its edges, where the two lines show.
 area="120 60 880 400"
-width_of() { read -r left _ right _ <<<"$("$ink" "$1" $area)"; echo $((right - left)); }
+width_of() { read -r left _ right _ <<<"$(ink "$1" $area)"; echo $((right - left)); }
 # Two ink boxes alike, give or take the caret's blink.
 same_box() {
     local a b i
@@ -46,7 +46,7 @@ test "$(width_of "$shots/bold.png")" -gt "$(width_of "$shots/typed.png")"
 e2e_keys ctrl+z ctrl+End
 sleep 1
 e2e_shot "$shots/undone.png"
-same_box "$("$ink" "$shots/undone.png" $area)" "$("$ink" "$shots/typed.png" $area)"
+same_box "$(ink "$shots/undone.png" $area)" "$(ink "$shots/typed.png" $area)"
 
 before="$(windows)"
 e2e_keys ctrl+z
