@@ -8,6 +8,8 @@
 #include "host/locale/Language.h"
 #include "layout/graphics/Resources.h"
 #include "platform/dialogs/UiTexts.h"
+#include "platform/ui/TApp.h"
+#include "shell/hotkeys/THotKeyManager.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -28,10 +30,16 @@ static int32_t HintAlias(int32_t id)
     return id;
 }
 
-std::u16string TCommandManager::GetHotKeyText(int32_t)
+std::u16string TCommandManager::GetHotKeyText(int32_t id)
 {
-    // FIXME: the hot-key manager, which knows the keys of the commands, comes with the command bars.
-    return {};
+    // These commands show the key of the command they stand for.
+    static constexpr std::pair<int32_t, int32_t> substitutes[] = {
+        {291, 290}, {7410, 7200}, {206100, 6160}, {209050, 9060}, {212100, 12060}, {212200, 12080}};
+    for (const auto& [from, to] : substitutes)
+        if (id == from)
+            id = to;
+    const std::vector<uint32_t> keys = GetHotKeyManager().GetCommandKeys(id);
+    return keys.empty() ? std::u16string() : host::Utf8ToUtf16(platform::PlainHotKeyText(keys.front()));
 }
 
 std::u16string TCommandManager::GetCommandHint(int32_t id, uint32_t flags)

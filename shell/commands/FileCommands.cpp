@@ -16,6 +16,7 @@
 #include "shell/TDocDispatcher.h"
 #include "shell/TMainForm.h"
 #include "shell/commands/CommandServices.h"
+#include "shell/help/THelpManager.h"
 
 namespace shell {
 
@@ -250,7 +251,11 @@ void ExecuteWindowGroup(TCommandManager&, int32_t id)
 
 void ExecuteHelpGroup(TCommandManager&, int32_t id)
 {
-    if (id == 101220)
+    if (id == 100000)
+        GetHelpManager().ShowContents();
+    else if (id >= 100060 && id <= 101000)
+        GetHelpManager().ShowTopic(uint32_t(id));
+    else if (id == 101220)
         CommandServices().ToolDialogs().ShowAbout();
 }
 

@@ -4,41 +4,49 @@
 # opens no window; Ctrl+Maj+V with nothing copied shows one information box, which Entrée closes.
 # Arguments: the program, the screenshot tool, a folder for the screenshots.
 set -euo pipefail
-# FIXME: the program has no hot keys until the command bars and their menus are built; until then
-# this test is skipped.
-exit 77
-
 source "$(dirname "$0")/session.sh"
 e2e_setup "$1" "$2"
 shots="${3:-$E2E_HOME}"
+E2E_SHOTS="$shots"
 trap e2e_teardown EXIT
-ink="$(dirname "$0")/InkBox.py"
+ink() { "$E2E_SHOT" --ink "$@"; }
 
 printf '{\\rtf1\\ansi\\par}' >"$E2E_FILES/vide.rtf"
 e2e_start "$E2E_FILES/vide.rtf"
 e2e_wait_state "$E2E_FILES/vide.rtf"
 
-# The text area: the main window less its bars (above) and the status bar (below).
-eval "$(xdotool getwindowgeometry --shell "$E2E_WINDOW")"
-area="$((X + 40)) $((Y + 160)) $((X + WIDTH - 40)) $((Y + HEIGHT - 60))"
-width_of() { read -r left _ right _ <<<"$("$ink" "$1" $area)"; echo $((right - left)); }
+# The top of the page, inside its edges, where the two lines show.
+area="120 60 880 400"
+width_of() { read -r left _ right _ <<<"$(ink "$1" $area)"; echo $((right - left)); }
+# Two ink boxes alike, give or take the caret's blink.
+same_box() {
+    local a b i
+    read -r -a a <<<"$1"
+    read -r -a b <<<"$2"
+    for i in 0 1 2 3; do
+        [ "${a[i]}" -ge $((b[i] - 3)) ] && [ "${a[i]}" -le $((b[i] + 3)) ] || return 1
+    done
+}
 windows() { xdotool search --onlyvisible --pid "$E2E_PID" | wc -l; }
 has_windows() { [ "$(windows)" -eq "$1" ]; }
 
+# A French keyboard has è on a key of its own (xdotool would otherwise map it for a moment only).
+setxkbmap fr
 e2e_type "Première ligne"
 e2e_keys Return
 e2e_type "Deuxième ligne"
 sleep 1
 e2e_shot "$shots/typed.png"
-e2e_keys ctrl+a ctrl+g
+# Ctrl+Fin ends the selection, whose colour would count as ink.
+e2e_keys ctrl+a ctrl+g ctrl+End
 sleep 1
 e2e_shot "$shots/bold.png"
 test "$(width_of "$shots/bold.png")" -gt "$(width_of "$shots/typed.png")"
 
-e2e_keys ctrl+z
+e2e_keys ctrl+z ctrl+End
 sleep 1
 e2e_shot "$shots/undone.png"
-test "$("$ink" "$shots/undone.png" $area)" = "$("$ink" "$shots/typed.png" $area)"
+same_box "$(ink "$shots/undone.png" $area)" "$(ink "$shots/typed.png" $area)"
 
 before="$(windows)"
 e2e_keys ctrl+z
@@ -50,5 +58,12 @@ e2e_until has_windows $((before + 1))
 xdotool key --clearmodifiers Return
 e2e_until has_windows "$before"
 
-e2e_quit
+# The document is modified: closing asks to save it, and Entrée answers Oui.
+xdotool windowactivate --sync "$E2E_WINDOW" >/dev/null 2>&1 || true
+e2e_keys alt+F4
+asked() { xdotool search --onlyvisible --name '^Confirmation$' >/dev/null 2>&1; }
+e2e_until asked
+xdotool key --clearmodifiers Return
+e2e_until e2e_gone "$E2E_PID"
+grep -q 'Deuxi' "$E2E_FILES/vide.rtf"
 echo "typing, bold, undo and paste without content from the keyboard: ok"

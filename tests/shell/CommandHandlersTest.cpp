@@ -20,6 +20,7 @@
 #include "shell/ShellState.h"
 #include "shell/Startup.h"
 #include "shell/TDocDispatcher.h"
+#include "shell/help/THelpManager.h"
 
 #include "tests/shell/ShellTestSupport.h"
 
@@ -406,6 +407,47 @@ TEST_F(EditingCommandsTest, DeletionsByKeyOneAfterAnotherUndoAsOne)
     Manager().Execute(3840);
     EXPECT_EQ(Text(doc, 0), u"Bonjour¶");
     EXPECT_EQ(doc.UndoIndex, -1);
+}
+
+TEST_F(EditingCommandsTest, SelectAllTakesTheWholeTextAndTheNextFormatAppliesToIt)
+{
+    model::TDoc& doc = Open("a.rtf", "Bonjour");
+    PlaceCaret(doc, 0, 3);
+    EXPECT_TRUE(Manager().Execute(3740));
+    ASSERT_TRUE(doc.HasSelection());
+    model::TDocRange span;
+    doc.Selection().GetSpan(span);
+    EXPECT_EQ(std::make_pair(span.Start.Paragraph, span.Start.Offset), std::make_pair(0, 0));
+    EXPECT_EQ(std::make_pair(span.End.Paragraph, span.End.Offset), std::make_pair(0, doc.ParagraphLength(0)));
+    Manager().Execute(12120);
+    for (int32_t offset : {0, 6}) {
+        model::TCharFormat format;
+        doc.CharFormatInParagraph(0, offset, format);
+        EXPECT_EQ(format[model::CharAttr::Bold], 1) << offset;
+    }
+}
+
+TEST_F(CommandHandlersTest, TheHelpCommandsOpenTheContentsAndTheTopicOfTheirId)
+{
+    class TViewer final : public shell::THelpViewer {
+    public:
+        bool IsOpen() const override { return !Shown.empty(); }
+        void Show(const std::u16string&, const std::string& page, const std::string&, bool) override
+        {
+            Shown.push_back(page);
+        }
+        std::vector<std::string> Shown;
+    } viewer;
+    shell::THelpManager& help = shell::GetHelpManager();
+    const std::u16string folder = help.HelpFolder();
+    help.SetViewer(&viewer);
+    help.SetHelpFolder(
+        host::Utf8ToUtf16(std::string(std::getenv("CORVALEN_SOURCE_DIR")) + "/resources/help/pages"));
+    Manager().Execute(100000);
+    Manager().Execute(100070);
+    help.SetViewer(nullptr);
+    help.SetHelpFolder(folder);
+    EXPECT_EQ(viewer.Shown, (std::vector<std::string>{"index.htm", "hotkeys.htm"}));
 }
 
 TEST_F(EditingCommandsTest, APageBreakStandsInAParagraphOfItsOwn)

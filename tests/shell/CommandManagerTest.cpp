@@ -13,6 +13,7 @@
 #include "shell/ShellState.h"
 #include "shell/Startup.h"
 #include "shell/TDocDispatcher.h"
+#include "shell/hotkeys/THotKeyManager.h"
 
 #include "tests/shell/ShellTestSupport.h"
 
@@ -309,8 +310,36 @@ TEST_F(CommandManagerTest, NamesCategoriesAndRichHints)
     const std::u16string hint = Manager().GetRichHint(100, topic);
     EXPECT_EQ(topic, 200000u);
     EXPECT_EQ(hint.find(u"#200000"), std::u16string::npos);
-    EXPECT_TRUE(hint.starts_with(u"^bCréer un nouveau document^d^p^p"));
+    EXPECT_TRUE(hint.starts_with(u"^bCréer un nouveau document^d     ^b^CCtrl+N^d^p^p"))
+        << host::Utf16ToUtf8(hint);
     EXPECT_TRUE(hint.ends_with(u"^p^pAppuyez sur ^bF1^d pour plus de précisions."));
+}
+
+TEST_F(CommandManagerTest, HotKeyTextsComeFromTheKeysOfTheCommandOrOfTheOneItStandsFor)
+{
+    struct TCase {
+        int32_t Id;
+        std::u16string Text;
+    };
+    const TCase cases[] = {
+        {12120, u"Ctrl+G"},      {3280, u"Ctrl+K, Y"}, {180, u"Ctrl+S"}, {3740, u"Ctrl+A"},
+        {212100, u"Ctrl+Maj+F"}, {100000, u"F1"},      {101220, u""},    {99999, u""},
+        {3840, u"Ctrl+Z"},
+    };
+    for (const TCase& c : cases)
+        EXPECT_EQ(Manager().GetHotKeyText(c.Id), c.Text) << c.Id;
+    EXPECT_EQ(Manager().GetCommandHint(12120, shell::HintFlag::HotKey), u"Gras (Ctrl+G)");
+
+    // The user's keys replace the defaults in the texts; without keys the text is empty.
+    shell::THotKeyManager& keys = shell::GetHotKeyManager();
+    const std::vector<uint8_t> overrides = keys.Overrides();
+    const uint32_t ctrlShiftG = shell::HotKeyModifier::Ctrl | shell::HotKeyModifier::Shift | ('G' << 8);
+    keys.SetCommandKeys(12120, std::vector<uint32_t>{ctrlShiftG});
+    EXPECT_EQ(Manager().GetHotKeyText(12120), u"Ctrl+Maj+G");
+    keys.SetCommandKeys(12120, {});
+    EXPECT_EQ(Manager().GetHotKeyText(12120), u"");
+    keys.SetOverrides(overrides);
+    EXPECT_EQ(Manager().GetHotKeyText(12120), u"Ctrl+G");
 }
 
 TEST_F(CommandManagerTest, EveryCategoryIdHasAName)

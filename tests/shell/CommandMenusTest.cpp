@@ -88,13 +88,15 @@ TEST_F(CommandMenusTest, AClashingAcceleratorMovesToAFreeLetterAndTheFirstItemNe
     EXPECT_EQ(shell::GetAcceleratorLetter(*Add(m_root.get(), u"Sans && lettre")), 0);
 }
 
-TEST_F(CommandMenusTest, BindingCutsTheOldKeyTextAndLeavesItemsWithoutACommandAlone)
+TEST_F(CommandMenusTest, BindingReplacesTheOldKeyTextAndLeavesItemsWithoutACommandAlone)
 {
     TMenuItem* file = Add(m_root.get(), u"&Fichier");
-    TMenuItem* save = Add(file, u"&Enregistrer\tCtrl+S", 180);
+    TMenuItem* save = Add(file, u"&Enregistrer\tF9", 180);
+    TMenuItem* about = Add(file, u"À &propos\tF9", 101220);
     TMenuItem* separator = Add(file, u"-");
     shell::BindMenu(GetCommandManager(), *m_root);
-    EXPECT_EQ(save->CaptionW(), u"&Enregistrer");
+    EXPECT_EQ(save->CaptionW(), u"&Enregistrer\tCtrl+S");
+    EXPECT_EQ(about->CaptionW(), u"À &propos") << "a command without keys shows none";
     EXPECT_TRUE(bool(save->OnClick));
     EXPECT_FALSE(bool(file->OnClick));
     EXPECT_EQ(separator->CaptionW(), u"-");
@@ -114,9 +116,9 @@ TEST_F(CommandMenusTest, RefreshSetsStatesAndCaptionsFromTheCommands)
     TMenuItem* save = Add(edit, u"Enregistrer", 180);
 
     shell::RefreshMenu(GetCommandManager(), *m_root, true);
-    EXPECT_EQ(undo->CaptionW(), u"&Annuler");
+    EXPECT_EQ(undo->CaptionW(), u"&Annuler\tCtrl+Z");
     EXPECT_FALSE(undo->Enabled());
-    EXPECT_EQ(paste->CaptionW(), u"Co&ller");
+    EXPECT_EQ(paste->CaptionW(), u"Co&ller\tCtrl+V");
     EXPECT_FALSE(fullScreen->Checked());
     EXPECT_FALSE(placeholder->Visible());
     EXPECT_FALSE(save->Enabled()) << "nothing to save";
@@ -127,6 +129,7 @@ TEST_F(CommandMenusTest, RefreshSetsStatesAndCaptionsFromTheCommands)
     shell::RefreshMenu(GetCommandManager(), *m_root, true);
     EXPECT_TRUE(undo->Enabled());
     EXPECT_TRUE(undo->CaptionW().starts_with(u"&Annuler l")) << host::Utf16ToUtf8(undo->CaptionW());
+    EXPECT_TRUE(undo->CaptionW().ends_with(u"\tCtrl+Z")) << host::Utf16ToUtf8(undo->CaptionW());
     EXPECT_TRUE(fullScreen->Checked());
     EXPECT_TRUE(save->Enabled());
     shell::GetDocDispatcher()->CloseDocument(&doc, true);
