@@ -91,9 +91,6 @@ void ExecuteEditingGroup(TCommandManager& manager, int32_t id)
         return;
     }
     switch (id) {
-    case 3740:
-        doc->SelectAll();
-        break;
     case 3840:
         editing::UndoLast(*doc);
         break;
