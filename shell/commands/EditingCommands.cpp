@@ -54,6 +54,9 @@ void ExecuteEditingGroup(TCommandManager& manager, int32_t id)
             ExecuteDeletionCommand(manager, 3200);
         break;
     }
+    case 3740:
+        doc->SelectAll();
+        break;
     case 3360:
     case 3380: {
         editing::TPasteData data;
