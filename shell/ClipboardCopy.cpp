@@ -8,8 +8,12 @@
 #include "files/Services.h"
 #include "host/base/TMemory.h"
 #include "host/clipboard/Clipboard.h"
+#include "host/gdi/TDibSection.h"
+#include "layout/graphics/ShapePictures.h"
 #include "model/DocTypes.h"
 #include "model/TDoc.h"
+#include "model/TDocGraphic.h"
+#include "model/TShape.h"
 #include "packages/html/WebPage.h"
 #include "platform/settings/OptionRecords.h"
 #include "shell/ClipBanks.h"
@@ -44,6 +48,29 @@ std::string WriteBank(model::TDoc& bank, int32_t format, bool shapesOnly)
     return std::string(reinterpret_cast<const char*>(out.Data()), out.Size());
 }
 
+/// A shape's picture as PNG; empty when it has none that loads.
+std::string PictureAsPng(model::TShape& shape)
+{
+    model::TDocGraphic& picture = shape.Picture();
+    std::vector<uint8_t> png;
+    switch (picture.Kind()) {
+    case model::TPictureKind::Png:
+        png = picture.ReadBackingBytes();
+        break;
+    case model::TPictureKind::Emf:
+    case model::TPictureKind::Svg:
+        png = picture.EnsurePngData();
+        break;
+    case model::TPictureKind::Jpeg:
+        if (const std::unique_ptr<host::TDibSection> pixels = picture.CreateBitmap())
+            png = layout::EncodePngOfPixels(*pixels);
+        break;
+    default:
+        break;
+    }
+    return std::string(png.begin(), png.end());
+}
+
 } // namespace
 
 std::vector<host::TClipboardItem> SelectionClipboardItems(model::TDoc& doc, uint8_t clipFormats)
@@ -63,8 +90,19 @@ std::vector<host::TClipboardItem> SelectionClipboardItems(model::TDoc& doc, uint
         add({"text/html"}, packages::CopyAsHtml(*bank));
     if (!(clipFormats & ClipFormatBit::NoRtf))
         add({"text/rtf", "application/rtf"}, WriteBank(*bank, model::DocFormat::Rtf, shapesOnly));
-    if (!shapesOnly && !(clipFormats & ClipFormatBit::NoText))
-        add({"text/plain;charset=utf-8"}, WriteBank(*bank, model::DocFormat::PlainText, false));
+    // A single picture goes as a picture too; text goes unless only shapes are selected.
+    const std::string text =
+        shapesOnly ? std::string() : WriteBank(*bank, model::DocFormat::PlainText, false);
+    model::TShape* picture = nullptr;
+    if (shapesOnly)
+        picture = doc.SelectedShapes().front();
+    else if (bank->Shapes().size() == 1 && text.find_first_not_of(" \t\r\n\x01") == std::string::npos &&
+             !bank->Shapes().front()->IsHorizontalRule())
+        picture = bank->Shapes().front().get();
+    if (!picture && !(clipFormats & ClipFormatBit::NoText))
+        add({"text/plain;charset=utf-8"}, text);
+    if (picture && !(clipFormats & ClipFormatBit::NoPicture))
+        add({"image/png"}, PictureAsPng(*picture));
     banks.Free(bank);
     return items;
 }

@@ -85,6 +85,24 @@ TEST(ClipboardManagerTest, ACopyOffersHtmlRtfAndTextOfTheSelectionAsTheOptionsAl
         shell::SelectionClipboardItems(*doc, shell::ClipFormatBit::NoRtf | shell::ClipFormatBit::NoHtml);
     ASSERT_EQ(textOnly.size(), 1u);
     EXPECT_EQ(textOnly[0].Data, "été\nSuite");
+
+    // A picture alone goes as a PNG instead of text.
+    const std::string picture =
+        "{\\rtf1\\ansi{\\pict\\pngblip\\picw8\\pich8\\picwgoal120\\pichgoal120 "
+        "89504e470d0a1a0a0000000d49484452000000080000000808020000004b6d29dc0000001249444154789c63f8cfc0801561"
+        "171db4120028ff3fc16eecdf610000000049454e44ae426082}\\par}";
+    model::TDocOpeningOptions pictureOptions;
+    model::InitMemoryOpeningOptions(pictureOptions, picture.data(), picture.size());
+    std::unique_ptr<model::TDoc, void (*)(model::TDoc*)> pictureDoc(model::CreateDocWithoutWindow(),
+                                                                    &model::DestroyDocument);
+    ASSERT_TRUE(model::Services().Files().LoadDocument(*pictureDoc, pictureOptions));
+    pictureDoc->SetSelection(0, 0, 0, 1, 0);
+    const Items png = shell::SelectionClipboardItems(*pictureDoc, 0);
+    std::vector<std::string> pngTypes;
+    for (const host::TClipboardItem& item : png)
+        pngTypes.push_back(item.MimeType);
+    EXPECT_EQ(pngTypes, (std::vector<std::string>{"text/html", "text/rtf", "application/rtf", "image/png"}));
+    EXPECT_EQ(png.back().Data.substr(0, 8), "\x89PNG\r\n\x1a\n");
 }
 
 TEST(ClipboardManagerTest, HistoryCaptionsTakeTheFirstLineOrNumberPictures)
