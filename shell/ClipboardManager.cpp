@@ -10,6 +10,7 @@
 #include "platform/system/TempFiles.h"
 #include "shell/ShellState.h"
 #include "shell/TMainForm.h"
+#include "shell/commands/TCommandManager.h"
 
 #include <algorithm>
 
@@ -67,6 +68,7 @@ TClipboardManager::TClipboardManager(std::u16string folder)
     host::SetClipboardChangeHandler([] {
         if (TClipboardManager* manager = GetClipboardManager()) {
             manager->NoteClipboardChanged();
+            GetCommandManager().SetStateBits(ShellState::ClipboardChanged, true);
             StampCommandTime();
             RequestUIUpdate();
         }

@@ -16,7 +16,9 @@ namespace shell {
 namespace Command {
 constexpr int32_t NewDocument = 100, CloseDocument = 140, Save = 180, Print = 280, FullScreen = 7000,
                   ParagraphMark = 3000, Copy = 3340, Paste = 3360, PastePlain = 3380, Cut = 3420,
-                  Clear = 3200, CentreAlign = 9081, ZoomTo = 206100;
+                  Clear = 3200, CentreAlign = 9081, ZoomTo = 206100, GoTo = 203600, InsertOverwrite = 3720,
+                  TextLanguage = 12440, Statistics = 600, CombinedStatistics = 1426, ZoomOptions = 6200,
+                  DraftPartialView = 8100, PageLayoutView = 8101, DraftView = 8102;
 }
 
 /// Runs a command through the command manager on a document (nullptr: the target of commands).

@@ -4,6 +4,8 @@
 
 #include "docwindow/TDocForm.h"
 #include "docwindow/dnd/DragDrop.h"
+#include "editing/Actions.h"
+#include "editing/Paste.h"
 #include "editing/StructureServices.h"
 #include "editing/Undo.h"
 #include "files/Save.h"
@@ -88,9 +90,15 @@ std::vector<std::u16string> DroppedPaths(const std::vector<host::TClipboardItem>
     return paths;
 }
 
-void InsertPictureCentred(TDoc&, const std::u16string&)
+void InsertPictureCentred(TDoc& doc, const std::u16string& path)
 {
-    // FIXME: the picture is pasted once the typed edit actions are on main.
+    ExecuteCommand(Command::CentreAlign, &doc);
+    editing::TPasteData data;
+    data.Kind = 1;
+    data.Value = 7;
+    data.Text = path;
+    data.Command = editing::PasteMode::Ordinary;
+    editing::actions::Paste(doc, data);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -14,6 +14,7 @@
 #include "platform/settings/OptionRecords.h"
 #include "shell/Commands.h"
 #include "shell/TDocDispatcher.h"
+#include "shell/commands/TCommandManager.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -111,6 +112,108 @@ int32_t GaugeBlocks(int32_t position, int32_t minimum, int32_t maximum)
     if (maximum == minimum)
         return 0;
     return host::MulDiv(position, 20, maximum - minimum);
+}
+
+int32_t CountScope(int field, bool selection, int32_t selectedDocuments)
+{
+    if (selectedDocuments > 1 && (field == 10 || !selection))
+        return 1;
+    return selection && field != 10 ? 2 : 0;
+}
+
+bool IsClickableField(int field, bool saveEnabled)
+{
+    switch (field) {
+    case 2:
+        return saveEnabled;
+    case 4:
+    case 11:
+    case 12:
+    case SliderField:
+        return false;
+    default:
+        return field >= 0 && field < StatusFieldCount;
+    }
+}
+
+static const char* const SpellHints[] = {
+    "La vérification automatique de l'orthographe est désactivée",
+    "Cliquez pour lancer la vérification automatique de l'orthographe",
+    "La vérification de l'orthographe est terminée. Aucune erreur à signaler",
+    "La vérification de l'orthographe est terminée. Certains mots sont associés à la langue <aucune>\rou "
+    "bien "
+    "ils appartiennent à une langue qui n'a pas de vérificateur orthographique installé.\r\rCliquez pour "
+    "aller "
+    "au mot suivant",
+    "La vérification de l'orthographe est terminée. D'éventuelles erreurs d'orthographe ont été "
+    "détectées.\r\rCliquez pour aller au mot suivant",
+    "La vérification automatique de l'orthographe est en cours",
+};
+
+static const char* const CountHints[4][3] = {
+    {"Nombre de caractères dans le document (sans les espaces)",
+     "Nombre de caractères dans les documents sélectionnés (sans les espaces)",
+     "Nombre de caractères dans la sélection (sans les espaces)"},
+    {"Nombre de caractères dans le document (avec les espaces)",
+     "Nombre de caractères dans les documents sélectionnés (avec les espaces)",
+     "Nombre de caractères dans la sélection (avec les espaces)"},
+    {"Nombre de mots dans le document", "Nombre de mots dans les documents sélectionnés",
+     "Nombre de mots dans la sélection"},
+    {"Taille du fichier", "Taille combinée des fichiers sélectionnés", "Taille du fichier"},
+};
+
+std::string StatusFieldHint(int field, const TStatusHintFacts& facts)
+{
+    static constexpr const char* RightClickOptions = ".\r\rClic droit pour voir les options.";
+    std::string hint;
+    switch (field) {
+    case 2:
+        hint = "Modifié/Non modifié";
+        if (facts.Modified)
+            hint += ".\r\rCliquez pour enregistrer les modifications.";
+        return hint;
+    case 4:
+        return {};
+    case 3:
+        return "Insertion/Refrappe.\r\rCliquez pour changer de mode.";
+    case 5:
+        return "Langue actuelle.\r\rCliquez pour la changer..\r\rClic droit pour voir les options.";
+    case 6:
+        if (facts.SpellState < 0 || facts.SpellState > 5)
+            return {};
+        return std::string(SpellHints[facts.SpellState]) + RightClickOptions;
+    case 7:
+    case 8:
+    case 9:
+    case 10:
+        return std::string(
+                   CountHints[field - 7][CountScope(field, facts.Selection, facts.SelectedDocuments)]) +
+               ".\r\rCliquez pour voir les statistiques détaillées.";
+    case 11:
+        return std::string("Durée d'écriture (Heures:Minutes:Secondes)") + RightClickOptions;
+    case 12:
+        hint = "Vitesse d'écriture";
+        if (!facts.SpeedReady)
+            hint += ".\r\rIl vous faut taper plus de texte pour que cette information soit disponible";
+        return hint + RightClickOptions;
+    case 13:
+        hint = "Objectif d'écriture.\r\rCliquez pour spécifier le nombre de mots ou de caractères que vous "
+               "voulez "
+               "ajouter à ce document.";
+        if (facts.GoalNegative)
+            hint += "\r\rAttention ! Vous avez retiré plus de texte que vous n'en avez ajouté après avoir "
+                    "spécifié votre objectif d'écriture.";
+        return hint;
+    case ZoomField:
+        return "Facteur de zoom.\r\rCliquez pour afficher les options du zoom.";
+    case 19:
+        return "Mode de couleur";
+    default:
+        hint = "Position actuelle du curseur d'insertion.\r\rCliquez pour atteindre un autre emplacement.";
+        if (facts.Bookmarks)
+            hint += "\r\rClic droit pour atteindre un signet.";
+        return hint;
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -329,8 +432,8 @@ void TStatusBar::MouseDown(platform::TMouseButton button, platform::TShiftState,
     const uint8_t field = HitTest({x, y});
     if (field == NoField)
         return;
-    m_pressed = field;
     if (field == SliderField) {
+        m_pressed = field;
         const TZoomSlider slider = MakeZoomSlider(FieldRect(field), Canvas().TextHeight(), m_margin, Unit());
         const uint8_t part = slider.PartAt({x, y}, CurrentZoom(), Unit());
         m_pressedPart = part == 1 ? NoField : part;
@@ -338,16 +441,30 @@ void TStatusBar::MouseDown(platform::TMouseButton button, platform::TShiftState,
         m_repeats = 0;
         if (part == 0 || part == 3)
             StartRepeat();
+        if (part != 1)
+            Invalidate();
+        return;
     }
+    if (!IsClickable(field))
+        return;
+    m_pressed = field;
     Invalidate();
 }
 
 void TStatusBar::MouseMove(platform::TShiftState, int32_t x, int32_t y)
 {
     const uint8_t hot = HitTest({x, y});
-    if (hot != m_hot) {
+    uint8_t hotPart = NoField;
+    if (hot == SliderField)
+        hotPart = MakeZoomSlider(FieldRect(SliderField), Canvas().TextHeight(), m_margin, Unit())
+                      .PartAt({x, y}, CurrentZoom(), Unit());
+    if (hot != m_hot || hotPart != m_hotPart || hotPart == 1) {
+        const bool repaint = hot != m_hot || hotPart != m_hotPart;
         m_hot = hot;
-        Invalidate();
+        m_hotPart = hotPart;
+        UpdateHint(x, y);
+        if (repaint)
+            Invalidate();
     }
     if (m_pressed == SliderField && m_pressedPart == 2) {
         const TZoomSlider slider =
@@ -378,15 +495,178 @@ void TStatusBar::MouseUp(platform::TMouseButton button, platform::TShiftState sh
     Invalidate();
 }
 
-void TStatusBar::ClickField(uint8_t field, platform::TShiftState, int32_t)
+static uint8_t ViewModeField(const model::TDoc& doc)
 {
+    switch (doc.GetViewMode()) {
+    case model::TViewMode::DraftPartial:
+        return 14;
+    case model::TViewMode::Draft:
+        return 15;
+    default:
+        return 16;
+    }
+}
+
+bool TStatusBar::IsClickable(uint8_t field) const
+{
+    return IsClickableField(field, field == 2 && GetCommandManager().IsEnabled(Command::Save));
+}
+
+TStatusHintFacts TStatusBar::HintFacts() const
+{
+    TStatusHintFacts facts;
+    model::TDoc* doc = GetActiveDoc();
+    if (!doc)
+        return facts;
+    facts.Bookmarks =
+        !doc->BookmarkNames().empty() && !model::Services().Editing().IsEditingHeaderFooter(*doc);
+    facts.Modified = doc->IsModified();
+    facts.Selection = doc->HasSelection();
+    facts.SelectedDocuments = int32_t(GetCommandManager().SelectedDocuments().size());
+    // Background spell checking is off until a checker is installed.
+    facts.SpellState = 0;
+    facts.SpeedReady = doc->TypingTimeMs >= 60000;
+    return facts;
+}
+
+void TStatusBar::UpdateHint(int32_t x, int32_t y)
+{
+    std::string hint;
+    if (m_hot == SliderField) {
+        static constexpr const char* PartHints[] = {"Zoom arrière", nullptr, "Zoom", "Zoom avant"};
+        if (m_hotPart == 1)
+            hint = FormatText("Zoom %lld%%",
+                              MakeZoomSlider(FieldRect(SliderField), Canvas().TextHeight(), m_margin, Unit())
+                                  .ZoomAt(x, Unit()));
+        else if (m_hotPart != NoField)
+            hint = PartHints[m_hotPart];
+    } else if (m_hot >= 14 && m_hot <= 16) {
+        static constexpr int32_t ViewCommands[] = {Command::DraftPartialView, Command::DraftView,
+                                                   Command::PageLayoutView};
+        hint =
+            host::Utf16ToUtf8(GetCommandManager().GetCommandHint(ViewCommands[m_hot - 14], HintFlag::HotKey));
+    } else if (m_hot != NoField && !m_text[m_hot].empty()) {
+        hint = StatusFieldHint(m_hot, HintFacts());
+    }
+    (void)y;
+    SetHint(hint);
+}
+
+void TStatusBar::ClickField(uint8_t field, platform::TShiftState shift, int32_t x)
+{
+    model::TDoc* doc = GetActiveDoc();
+    if (!doc)
+        return;
     switch (field) {
+    case 0: {
+        const TRect rect = FieldRect(field);
+        const bool leftHalf = x < rect.Left + rect.Width() / 2;
+        const bool singleSection = doc->SectionCount() <= 1;
+        ExecuteCommandParam(Command::GoTo, !doc->IsDraftView() && (leftHalf || singleSection) ? 0 : 1);
+        break;
+    }
+    case 1:
+        ExecuteCommandParam(Command::GoTo, 3);
+        break;
     case 2:
         ExecuteCommand(Command::Save);
         break;
-    default:
-        // FIXME: the other fields run their commands through the command manager.
+    case 3:
+        ExecuteCommand(Command::InsertOverwrite);
         break;
+    case 5:
+        ExecuteCommand(Command::TextLanguage);
+        break;
+    case 6:
+        // Background spell checking is off: the click has nothing to go to.
+        break;
+    case 7:
+    case 8:
+    case 9:
+    case 10:
+        ExecuteCommand(CountScope(field, doc->HasSelection(),
+                                  int32_t(GetCommandManager().SelectedDocuments().size())) == 1
+                           ? Command::CombinedStatistics
+                           : Command::Statistics);
+        break;
+    case 14:
+    case 15:
+    case 16: {
+        static constexpr int32_t ViewCommands[] = {Command::DraftPartialView, Command::DraftView,
+                                                   Command::PageLayoutView};
+        const int32_t command = ViewCommands[field - 14];
+        if (shift & platform::shift::Shift) {
+            if (TDocDispatcher* dispatcher = GetDocDispatcher())
+                for (model::TDoc* open : std::vector<model::TDoc*>(dispatcher->OpenDocuments()))
+                    ExecuteCommand(command, open);
+        } else {
+            ExecuteCommand(command, doc);
+        }
+        break;
+    }
+    case ZoomField:
+        ExecuteCommand(Command::ZoomOptions);
+        break;
+    default:
+        break;
+    }
+}
+
+static void FrameColor(layout::TCanvas& canvas, const TRect& rect, layout::TColor color, int32_t u)
+{
+    canvas.FillRectColor(color, {rect.Left, rect.Top, rect.Right, rect.Top + u});
+    canvas.FillRectColor(color, {rect.Left, rect.Bottom - u, rect.Right, rect.Bottom});
+    canvas.FillRectColor(color, {rect.Left, rect.Top, rect.Left + u, rect.Bottom});
+    canvas.FillRectColor(color, {rect.Right - u, rect.Top, rect.Right, rect.Bottom});
+}
+
+// The pressed field (else the hot one) and the field of the current view mode stand out: a
+// clickable one tinted blue and framed in blue, another only framed in a dull red.
+void TStatusBar::PaintHighlight(uint8_t field, const TRect& rect, uint8_t viewField)
+{
+    const uint8_t lit = m_pressed != NoField ? m_pressed : m_hot;
+    if (field == 4 || field == SliderField || (field != lit && field != viewField))
+        return;
+    const int32_t u = Unit();
+    if (!IsClickable(field)) {
+        FrameColor(Canvas(), rect, 0x008080C0, u);
+        return;
+    }
+    int32_t f = 10;
+    if (field == m_pressed && field == m_hot)
+        f -= 2;
+    if (field == viewField) {
+        f -= 1;
+        if (field == m_hot)
+            f -= 1;
+    }
+    const uint32_t face = 0xE6;
+    const uint32_t scaled = face * uint32_t(f) / 10;
+    Canvas().FillRectColor(layout::TColor(0x00E60000 | scaled << 8 | scaled), rect);
+    FrameColor(Canvas(), rect, 0x00FF0000, u);
+}
+
+// Small pictures of the three view modes: lines of text, and a page around them for the full
+// layout.
+void TStatusBar::PaintViewMode(uint8_t field, const TRect& rect)
+{
+    const int32_t u = Unit();
+    const int32_t side = std::min(rect.Width(), rect.Height()) - 8 * u;
+    if (side <= 4 * u)
+        return;
+    const TRect box{rect.Left + (rect.Width() - side) / 2, rect.Top + (rect.Height() - side) / 2,
+                    rect.Left + (rect.Width() - side) / 2 + side,
+                    rect.Top + (rect.Height() - side) / 2 + side};
+    if (field == 16) {
+        Canvas().FillRectColor(0x00FFFFFF, box);
+        FrameColor(Canvas(), box, 0x00404040, u);
+    }
+    const int32_t inset = field == 16 ? 3 * u : u;
+    const int32_t lines = field == 15 ? 3 : 4;
+    for (int32_t line = 0; line < lines; ++line) {
+        const int32_t y = box.Top + inset + line * (side - 2 * inset) / lines;
+        const int32_t right = field == 14 && line == lines - 1 ? box.Left + side / 2 : box.Right - inset;
+        Canvas().FillRectColor(0x00404040, {box.Left + inset, y, right, y + u});
     }
 }
 
@@ -420,14 +700,21 @@ void TStatusBar::Paint()
         canvas.TextOut(x, textTop, m_messageText);
         return;
     }
-    if (!GetActiveDoc())
+    model::TDoc* doc = GetActiveDoc();
+    if (!doc)
         return;
+    const uint8_t viewField = ViewModeField(*doc);
     for (int field = 0; field < StatusFieldCount; ++field) {
         const TRect rect = FieldRect(field);
         if (rect.IsEmpty())
             continue;
         if (field < 14)
             canvas.FillRectColor(0x00A0A0A0, {rect.Right, u, rect.Right + u, client.Bottom});
+        PaintHighlight(uint8_t(field), rect, viewField);
+        if (field >= 14 && field <= 16) {
+            PaintViewMode(uint8_t(field), rect);
+            continue;
+        }
         if (field == SliderField) {
             const TZoomSlider slider = MakeZoomSlider(rect, canvas.TextHeight(), m_margin, u);
             canvas.FillRectColor(0x00808080, slider.Track);

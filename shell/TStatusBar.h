@@ -50,6 +50,29 @@ bool ZoomRepeatDue(int64_t pressTime, int64_t lastStepTime, int32_t repeats, int
 /// The filled blocks of the 20-block gauge.
 int32_t GaugeBlocks(int32_t position, int32_t minimum, int32_t maximum);
 
+/// What a field's hint tells of the active document.
+struct TStatusHintFacts {
+    /// The document has bookmarks and its headers and footers are not being edited.
+    bool Bookmarks = false;
+    bool Modified = false;
+    bool Selection = false;
+    /// Documents selected in the document bar.
+    int32_t SelectedDocuments = 0;
+    /// Background spell checking: 0 off, 1 to 5 its state; -1 the view hides the field.
+    int32_t SpellState = 0;
+    /// Enough typing was measured for the writing speed.
+    bool SpeedReady = false;
+    /// A writing goal is set and more text was removed than added since.
+    bool GoalNegative = false;
+};
+/// The hint of a text field (fields 14 to 17 take theirs from the commands and the slider).
+std::string StatusFieldHint(int field, const TStatusHintFacts& facts);
+/// Whether a left click on a field acts (field 2 only while Save can run).
+bool IsClickableField(int field, bool saveEnabled);
+/// Which count fields 7 to 10 show: 0 the document, 1 the documents selected in the document
+/// bar, 2 the selection.
+int32_t CountScope(int field, bool selection, int32_t selectedDocuments);
+
 /// The status bar of the main window.
 class TStatusBar final : public platform::TCustomControl {
 public:
@@ -101,6 +124,11 @@ private:
     int32_t CurrentZoom() const;
     void ApplyZoom(int32_t zoom);
     void ClickField(uint8_t field, platform::TShiftState shift, int32_t x);
+    void UpdateHint(int32_t x, int32_t y);
+    TStatusHintFacts HintFacts() const;
+    bool IsClickable(uint8_t field) const;
+    void PaintHighlight(uint8_t field, const host::TRect& rect, uint8_t viewField);
+    void PaintViewMode(uint8_t field, const host::TRect& rect);
     void StartRepeat();
     void StopRepeat();
 

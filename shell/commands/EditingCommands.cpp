@@ -5,8 +5,10 @@
 #include "editing/Actions.h"
 #include "editing/CaseChange.h"
 #include "editing/EditPositions.h"
+#include "editing/Paste.h"
 #include "editing/Undo.h"
 #include "model/TDoc.h"
+#include "shell/ClipboardManager.h"
 #include "shell/commands/CommandServices.h"
 
 namespace shell {
@@ -91,6 +93,22 @@ void ExecuteEditingGroup(TCommandManager& manager, int32_t id)
         return;
     }
     switch (id) {
+    case 3340:
+    case 3420: {
+        manager.SetStateBits(ShellState::CopyingToClipboard, true);
+        const bool copied = CopySelectionToClipboard(*doc);
+        manager.SetStateBits(ShellState::CopyingToClipboard, false);
+        if (copied && id == 3420)
+            ExecuteDeletionCommand(manager, 3200);
+        break;
+    }
+    case 3360:
+    case 3380: {
+        editing::TPasteData data;
+        data.Command = id;
+        editing::actions::Paste(*doc, data);
+        break;
+    }
     case 3840:
         editing::UndoLast(*doc);
         break;

@@ -2,6 +2,8 @@
 
 #include "docwindow/Services.h"
 #include "editing/Formatting.h"
+#include "editing/Services.h"
+#include "editing/StructureServices.h"
 #include "shell/ShellState.h"
 #include "shell/TDocDispatcher.h"
 #include "shell/commands/CommandsInternal.h"
@@ -102,7 +104,18 @@ bool TCommandManager::IsEnabled(int32_t id)
     TReasonLevel level(*this);
     if (id >= 150000 && id <= 199999)
         return id != 150100 && id != 150101;
+    if (m_state & ShellState::ClipboardChanged)
+        RefreshClipboardBytes();
     return TestEnabled(*this, Context(), id, level);
+}
+
+// The clipboard changed since the paste commands last asked: whether it holds anything to paste.
+void TCommandManager::RefreshClipboardBytes()
+{
+    SetStateBits(ShellState::ClipboardChanged, false);
+    editing::TClipboardManager& clipboard = editing::Services().ClipboardManager();
+    m_canPaste = clipboard.Open() && editing::ClassifyClipboard(clipboard) != 0;
+    clipboard.Close();
 }
 
 uint8_t TCommandManager::GetChecked(int32_t id)

@@ -1,6 +1,11 @@
 #include "shell/ClipboardManager.h"
+#include "shell/Startup.h"
 
 #include "editing/StructureServices.h"
+#include "model/DocServices.h"
+#include "model/DocumentList.h"
+#include "model/Services.h"
+#include "model/TDoc.h"
 #include "host/base/Utf.h"
 #include "host/clipboard/Clipboard.h"
 #include "packages/html/HtmlWriter.h"
@@ -48,6 +53,56 @@ TEST(ClipboardManagerTest, WhatAPasteTakesFromTheOfferedTypes)
         EXPECT_EQ(editing::ClassifyClipboard(snapshot), c.Kind);
         EXPECT_EQ(editing::BestClipboardFormat(snapshot), c.Format);
     }
+}
+
+TEST(ClipboardManagerTest, ACopyOffersHtmlRtfAndTextOfTheSelectionAsTheOptionsAllow)
+{
+    shell::InstallServices();
+    std::unique_ptr<model::TDoc, void (*)(model::TDoc*)> doc(model::CreateDocWithoutWindow(),
+                                                             &model::DestroyDocument);
+    const std::string rtf = "{\\rtf1\\ansi\\ansicpg1252 Bonjour \\'e9t\\'e9\\par Suite\\par}";
+    model::TDocOpeningOptions options;
+    model::InitMemoryOpeningOptions(options, rtf.data(), rtf.size());
+    ASSERT_TRUE(model::Services().Files().LoadDocument(*doc, options));
+    EXPECT_TRUE(shell::SelectionClipboardItems(*doc, 0).empty()) << "nothing selected, nothing offered";
+
+    doc->SetSelection(0, 0, 0, 7, 0);
+    const Items all = shell::SelectionClipboardItems(*doc, 0);
+    std::vector<std::string> types;
+    for (const host::TClipboardItem& item : all)
+        types.push_back(item.MimeType);
+    EXPECT_EQ(types, (std::vector<std::string>{"text/html", "text/rtf", "application/rtf",
+                                               "text/plain;charset=utf-8"}));
+    ASSERT_EQ(all.size(), 4u);
+    EXPECT_EQ(all[3].Data, "Bonjour") << "the closing paragraph mark stays behind";
+    EXPECT_NE(all[1].Data.find("Bonjour"), std::string::npos);
+    EXPECT_EQ(all[1].Data, all[2].Data);
+    EXPECT_EQ(all[0].Data.find("Version:0.9"), std::string::npos) << "no clipboard header on Linux";
+    EXPECT_NE(all[0].Data.find("Bonjour"), std::string::npos);
+
+    doc->SetSelection(0, 8, 1, 5, 0);
+    const Items textOnly =
+        shell::SelectionClipboardItems(*doc, shell::ClipFormatBit::NoRtf | shell::ClipFormatBit::NoHtml);
+    ASSERT_EQ(textOnly.size(), 1u);
+    EXPECT_EQ(textOnly[0].Data, "été\nSuite");
+
+    // A picture alone goes as a PNG instead of text.
+    const std::string picture =
+        "{\\rtf1\\ansi{\\pict\\pngblip\\picw8\\pich8\\picwgoal120\\pichgoal120 "
+        "89504e470d0a1a0a0000000d49484452000000080000000808020000004b6d29dc0000001249444154789c63f8cfc0801561"
+        "171db4120028ff3fc16eecdf610000000049454e44ae426082}\\par}";
+    model::TDocOpeningOptions pictureOptions;
+    model::InitMemoryOpeningOptions(pictureOptions, picture.data(), picture.size());
+    std::unique_ptr<model::TDoc, void (*)(model::TDoc*)> pictureDoc(model::CreateDocWithoutWindow(),
+                                                                    &model::DestroyDocument);
+    ASSERT_TRUE(model::Services().Files().LoadDocument(*pictureDoc, pictureOptions));
+    pictureDoc->SetSelection(0, 0, 0, 1, 0);
+    const Items png = shell::SelectionClipboardItems(*pictureDoc, 0);
+    std::vector<std::string> pngTypes;
+    for (const host::TClipboardItem& item : png)
+        pngTypes.push_back(item.MimeType);
+    EXPECT_EQ(pngTypes, (std::vector<std::string>{"text/html", "text/rtf", "application/rtf", "image/png"}));
+    EXPECT_EQ(png.back().Data.substr(0, 8), "\x89PNG\r\n\x1a\n");
 }
 
 TEST(ClipboardManagerTest, HistoryCaptionsTakeTheFirstLineOrNumberPictures)

@@ -10,6 +10,7 @@
 #include "host/shell/Files.h"
 #include "host/window/CommonDialogs.h"
 #include "model/TDoc.h"
+#include "model/TShape.h"
 #include "platform/Services.h"
 #include "platform/system/AppFolders.h"
 #include "platform/system/MessageBoxes.h"
@@ -87,6 +88,27 @@ TEST_F(DocDispatcherTest, OpeningAnOpenUnmodifiedDocumentOnlyActivatesIt)
     EXPECT_EQ(Dispatcher().OpenDocuments().size(), 2u);
     EXPECT_EQ(Dispatcher().ActiveDoc()->FileName, first);
     EXPECT_TRUE(Boxes.Texts.empty());
+}
+
+TEST_F(DocDispatcherTest, APictureOpensAsAnUnmodifiedCentredDocumentNamedAfterIt)
+{
+    // An 8 x 8 red PNG.
+    static constexpr char Png[] =
+        "\x89\x50\x4e\x47\x0d\x0a\x1a\x0a\x00\x00\x00\x0d\x49\x48\x44\x52\x00\x00\x00\x08\x00\x00\x00"
+        "\x08\x08\x02\x00\x00\x00\x4b\x6d\x29\xdc\x00\x00\x00\x12\x49\x44\x41\x54\x78\x9c\x63\xf8\xcf"
+        "\xc0\x80\x15\x61\x17\x1d\xb4\x12\x00\x28\xff\x3f\xc1\x6e\xec\xdf\x61\x00\x00\x00\x00\x49\x45"
+        "\x4e\x44\xae\x42\x60\x82";
+    const fs::path picture = m_folder / "photo.png";
+    std::ofstream(picture, std::ios::binary).write(Png, sizeof Png - 1);
+    ASSERT_TRUE(Dispatcher().OpenPath(host::Utf8ToUtf16(picture.string())));
+    model::TDoc* doc = Dispatcher().ActiveDoc();
+    ASSERT_NE(doc, nullptr);
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_EQ(fs::path(host::Utf16ToUtf8(doc->FileName)).stem(), "photo");
+    EXPECT_EQ(doc->Shapes().size(), 1u) << "the picture is in the document";
+    model::TParFormat format{};
+    doc->CommonParagraphFormat(nullptr, nullptr, format);
+    EXPECT_EQ(format.Alignment, model::ParAlign::Center);
 }
 
 TEST_F(DocDispatcherTest, FileTypesAreKnownByTheirExtensionInAnyCase)

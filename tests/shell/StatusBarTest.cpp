@@ -86,6 +86,75 @@ TEST(StatusBarTest, TheGaugeGainsItsFirstBlockAtThreeHundredths)
     EXPECT_EQ(shell::GaugeBlocks(5, 7, 7), 0);
 }
 
+TEST(StatusBarTest, FieldHintsFollowTheDocumentAndTheScopeOfTheCounts)
+{
+    struct TCase {
+        const char* Name;
+        int Field;
+        shell::TStatusHintFacts Facts;
+        std::string Hint;
+    };
+    shell::TStatusHintFacts modified;
+    modified.Modified = true;
+    shell::TStatusHintFacts bookmarks;
+    bookmarks.Bookmarks = true;
+    shell::TStatusHintFacts selection;
+    selection.Selection = true;
+    shell::TStatusHintFacts severalDocs;
+    severalDocs.SelectedDocuments = 2;
+    shell::TStatusHintFacts severalDocsAndSelection = severalDocs;
+    severalDocsAndSelection.Selection = true;
+    shell::TStatusHintFacts speedReady;
+    speedReady.SpeedReady = true;
+    const std::string statistics = ".\r\rCliquez pour voir les statistiques détaillées.";
+    const TCase cases[] = {
+        {"position",
+         0,
+         {},
+         "Position actuelle du curseur d'insertion.\r\rCliquez pour atteindre un autre emplacement."},
+        {"position with bookmarks", 1, bookmarks,
+         "Position actuelle du curseur d'insertion.\r\rCliquez pour atteindre un autre emplacement.\r\rClic "
+         "droit "
+         "pour atteindre un signet."},
+        {"unmodified", 2, {}, "Modifié/Non modifié"},
+        {"modified", 2, modified, "Modifié/Non modifié.\r\rCliquez pour enregistrer les modifications."},
+        {"spell checking off",
+         6,
+         {},
+         "La vérification automatique de l'orthographe est désactivée.\r\rClic droit pour voir les options."},
+        {"words of the document", 9, {}, "Nombre de mots dans le document" + statistics},
+        {"words of the selection", 9, selection, "Nombre de mots dans la sélection" + statistics},
+        {"words of the selected documents", 9, severalDocs,
+         "Nombre de mots dans les documents sélectionnés" + statistics},
+        {"a selection wins over the selected documents", 7, severalDocsAndSelection,
+         "Nombre de caractères dans la sélection (sans les espaces)" + statistics},
+        {"file sizes ignore the selection", 10, severalDocsAndSelection,
+         "Taille combinée des fichiers sélectionnés" + statistics},
+        {"speed not measured yet",
+         12,
+         {},
+         "Vitesse d'écriture.\r\rIl vous faut taper plus de texte pour que cette information soit "
+         "disponible.\r\rClic droit pour voir les options."},
+        {"speed measured", 12, speedReady, "Vitesse d'écriture.\r\rClic droit pour voir les options."},
+        {"zoom", 18, {}, "Facteur de zoom.\r\rCliquez pour afficher les options du zoom."},
+        {"status icons without an icon", 4, {}, ""},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(shell::StatusFieldHint(c.Field, c.Facts), c.Hint);
+    }
+}
+
+TEST(StatusBarTest, ModifiedActsOnlyWhileSaveCanRunAndIconsTimesAndTheSliderNever)
+{
+    for (int field = 0; field < StatusFieldCount; ++field) {
+        SCOPED_TRACE(field);
+        const bool never = field == 4 || field == 11 || field == 12 || field == shell::SliderField;
+        EXPECT_EQ(shell::IsClickableField(field, true), !never);
+        EXPECT_EQ(shell::IsClickableField(field, false), !never && field != 2);
+    }
+}
+
 TEST(DocBarTest, TabsOfATopBarShrinkThenScroll)
 {
     struct TCase {

@@ -1,0 +1,120 @@
+// Copying a selection to the system clipboard: the selection goes into a clip bank, which is
+// written as HTML, RTF and text, each offered under its MIME types.
+
+#include "shell/ClipboardManager.h"
+
+#include "files/Save.h"
+#include "files/SaveContext.h"
+#include "files/Services.h"
+#include "host/base/TMemory.h"
+#include "host/clipboard/Clipboard.h"
+#include "host/gdi/TDibSection.h"
+#include "layout/graphics/ShapePictures.h"
+#include "model/DocTypes.h"
+#include "model/TDoc.h"
+#include "model/TDocGraphic.h"
+#include "model/TShape.h"
+#include "packages/html/WebPage.h"
+#include "platform/settings/OptionRecords.h"
+#include "shell/ClipBanks.h"
+
+namespace shell {
+
+namespace {
+
+/// The clip bank's main text without its closing paragraph mark, in a format; empty when it could
+/// not be written.
+std::string WriteBank(model::TDoc& bank, int32_t format, bool shapesOnly)
+{
+    model::TDocRange main;
+    bank.MainTextRange(main);
+    files::TDocSavingOptions saving;
+    files::InitFileSavingOptions(bank, saving);
+    saving.Target = files::TSaveTarget::Memory;
+    saving.Format = format;
+    saving.Flags = files::SavingFlag::Copy;
+    saving.RangeStart = main.Start;
+    saving.RangeEnd = main.End;
+    if (!shapesOnly)
+        bank.LastCharOfParagraph(saving.RangeEnd, main.End.Paragraph);
+    if (format == model::DocFormat::PlainText) {
+        saving.CodePage = 0;
+        saving.LineEndStyle = 2;
+    }
+    host::TMemory out;
+    saving.Memory = &out;
+    if (files::SaveDocument(bank, saving) != files::SaveResult::Saved)
+        return {};
+    return std::string(reinterpret_cast<const char*>(out.Data()), out.Size());
+}
+
+/// A shape's picture as PNG; empty when it has none that loads.
+std::string PictureAsPng(model::TShape& shape)
+{
+    model::TDocGraphic& picture = shape.Picture();
+    std::vector<uint8_t> png;
+    switch (picture.Kind()) {
+    case model::TPictureKind::Png:
+        png = picture.ReadBackingBytes();
+        break;
+    case model::TPictureKind::Emf:
+    case model::TPictureKind::Svg:
+        png = picture.EnsurePngData();
+        break;
+    case model::TPictureKind::Jpeg:
+        if (const std::unique_ptr<host::TDibSection> pixels = picture.CreateBitmap())
+            png = layout::EncodePngOfPixels(*pixels);
+        break;
+    default:
+        break;
+    }
+    return std::string(png.begin(), png.end());
+}
+
+} // namespace
+
+std::vector<host::TClipboardItem> SelectionClipboardItems(model::TDoc& doc, uint8_t clipFormats)
+{
+    const bool shapesOnly = !doc.HasSelection() && !doc.SelectedShapes().empty();
+    files::TClipBanks& banks = ShellClipBanks();
+    model::TDoc* bank = banks.CopySelection(doc);
+    if (!bank)
+        return {};
+    std::vector<host::TClipboardItem> items;
+    const auto add = [&items](std::initializer_list<const char*> types, const std::string& bytes) {
+        if (!bytes.empty())
+            for (const char* type : types)
+                items.push_back({type, bytes});
+    };
+    if (!(clipFormats & ClipFormatBit::NoHtml))
+        add({"text/html"}, packages::CopyAsHtml(*bank));
+    if (!(clipFormats & ClipFormatBit::NoRtf))
+        add({"text/rtf", "application/rtf"}, WriteBank(*bank, model::DocFormat::Rtf, shapesOnly));
+    // A single picture goes as a picture too; text goes unless only shapes are selected.
+    const std::string text =
+        shapesOnly ? std::string() : WriteBank(*bank, model::DocFormat::PlainText, false);
+    model::TShape* picture = nullptr;
+    if (shapesOnly)
+        picture = doc.SelectedShapes().front();
+    else if (bank->Shapes().size() == 1 && text.find_first_not_of(" \t\r\n\x01") == std::string::npos &&
+             !bank->Shapes().front()->IsHorizontalRule())
+        picture = bank->Shapes().front().get();
+    if (!picture && !(clipFormats & ClipFormatBit::NoText))
+        add({"text/plain;charset=utf-8"}, text);
+    if (picture && !(clipFormats & ClipFormatBit::NoPicture))
+        add({"image/png"}, PictureAsPng(*picture));
+    banks.Free(bank);
+    return items;
+}
+
+bool CopySelectionToClipboard(model::TDoc& doc)
+{
+    std::vector<host::TClipboardItem> items =
+        SelectionClipboardItems(doc, uint8_t(platform::EditOptions().ClipFmts));
+    if (items.empty())
+        return false;
+    host::WriteSystemClipboard(items);
+    return true;
+}
+
+} // namespace shell
