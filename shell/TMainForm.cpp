@@ -11,6 +11,7 @@
 #include "host/window/MessageQueue.h"
 #include "host/window/Window.h"
 #include "model/TDoc.h"
+#include "platform/dialogs/Menus.h"
 #include "platform/system/CommandLine.h"
 #include "platform/ui/TApp.h"
 #include "shell/ClipboardManager.h"
@@ -20,6 +21,7 @@
 #include "shell/TDocBar.h"
 #include "shell/TDocDispatcher.h"
 #include "shell/TStatusBar.h"
+#include "shell/menus/MenuResources.h"
 
 #include <future>
 #include <memory>
@@ -140,7 +142,11 @@ const char* TMainForm::ClassName() const
 
 void TMainForm::CreateMenus()
 {
-    // FIXME: the main menu and the popup menus of the bars come with the command manager's menus.
+    auto* menu = new platform::TMainMenu(this);
+    LoadMenuResource(*menu, "MAIN");
+    // FIXME: the items get their clicks, states and hot-key texts once the command manager binds
+    // menus; the popup menus of the band, the document bar and the status bar come with the bars.
+    SetMenu(menu);
 }
 
 void TMainForm::CreateWnd()
