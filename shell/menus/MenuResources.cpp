@@ -62,8 +62,8 @@ size_t ReadLevel(TReader& reader, size_t at, TMenuItem& parent, int depth)
         }
         const auto* caption = reinterpret_cast<const char*>(reader.Data.data() + at + 1);
         const uint8_t* idBytes = reader.Data.data() + at + 1 + lead;
-        const auto id = int32_t(uint32_t(idBytes[0]) | uint32_t(idBytes[1]) << 8 | uint32_t(idBytes[2]) << 16 |
-                                uint32_t(idBytes[3]) << 24);
+        const auto id = int32_t(uint32_t(idBytes[0]) | uint32_t(idBytes[1]) << 8 |
+                                uint32_t(idBytes[2]) << 16 | uint32_t(idBytes[3]) << 24);
         auto* item = new TMenuItem(nullptr);
         item->SetCaption(std::string_view(caption, lead));
         item->SetTag(id);

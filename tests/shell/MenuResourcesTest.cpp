@@ -66,7 +66,13 @@ std::string Read(const TBytes& bytes, bool* discarded = nullptr)
 TEST(MenuResourcesTest, StoredLevelsNestAndTheEndClosesThem)
 {
     const std::string nested = "Fichier:0[Nouveau:100 Autres:0[Web:230]]";
-    EXPECT_EQ(Read(TBytes().Item("Fichier", 0).Open().Item("Nouveau", 100).Item("Autres", 0).Open().Item("Web", 230)),
+    EXPECT_EQ(Read(TBytes()
+                       .Item("Fichier", 0)
+                       .Open()
+                       .Item("Nouveau", 100)
+                       .Item("Autres", 0)
+                       .Open()
+                       .Item("Web", 230)),
               nested);
     EXPECT_EQ(Read(TBytes()
                        .Item("Fichier", 0)
@@ -117,7 +123,8 @@ TEST(MenuResourcesTest, GeneratedSubmenusWinOverStoredOnes)
 {
     bool discarded = false;
     const std::string shape =
-        Read(TBytes().Item("x", 3370).Open().Item("Stored", 9).End().Item("y", 16119).Item("After", 7), &discarded);
+        Read(TBytes().Item("x", 3370).Open().Item("Stored", 9).End().Item("y", 16119).Item("After", 7),
+             &discarded);
     EXPECT_TRUE(discarded);
     const std::string paste = "Options de colla&ge:3370[Coller selon le &format en cours:3380";
     EXPECT_EQ(shape.substr(0, paste.size()), paste);
@@ -196,10 +203,12 @@ int Compile(const std::string& source)
 {
     const std::string folder = testing::TempDir();
     static int count = 0;
-    const std::string in = folder + "menus_" + std::to_string(getpid()) + "_" + std::to_string(++count) + ".txt";
+    const std::string in =
+        folder + "menus_" + std::to_string(getpid()) + "_" + std::to_string(++count) + ".txt";
     const std::string out = in + ".cpp";
     std::ofstream(in, std::ios::binary) << source;
-    const int code = std::system((std::string(CORVALEN_MAKE_MENUS) + " " + in + " " + out + " x f 2>/dev/null").c_str());
+    const int code =
+        std::system((std::string(CORVALEN_MAKE_MENUS) + " " + in + " " + out + " x f 2>/dev/null").c_str());
     std::remove(in.c_str());
     std::remove(out.c_str());
     return code;
@@ -209,15 +218,15 @@ TEST(MenuResourcesTest, ADamagedSourceFailsTheBuild)
 {
     EXPECT_EQ(Compile("[A]\nUn\t1\n\tDeux\t2\n"), 0);
     for (const char* source : {
-             "Un\t1\n",                  // outside a menu
+             "Un\t1\n",                    // outside a menu
              "[A]\nUn\t1\n[A]\nDeux\t2\n", // named twice
-             "[A]\n[B]\nUn\t1\n",         // empty menu
-             "[A]\nUn\t1\n\t\tDeux\t2\n", // two levels deeper
-             "[A]\n\tUn\t1\n",            // first item indented
-             "[A]\nUn\tdouze\n",          // id not a number
-             "[A]\nUn\t4294967296\n",     // id past 32 bits
-             "[A]\n\xff\xfe\t1\n",        // not UTF-8
-             "[a]\nUn\t1\n",              // name not in capitals
+             "[A]\n[B]\nUn\t1\n",          // empty menu
+             "[A]\nUn\t1\n\t\tDeux\t2\n",  // two levels deeper
+             "[A]\n\tUn\t1\n",             // first item indented
+             "[A]\nUn\tdouze\n",           // id not a number
+             "[A]\nUn\t4294967296\n",      // id past 32 bits
+             "[A]\n\xff\xfe\t1\n",         // not UTF-8
+             "[a]\nUn\t1\n",               // name not in capitals
          })
         EXPECT_NE(Compile(source), 0) << source;
     EXPECT_NE(Compile("[A]\n" + std::string(254, 'x') + "\t1\n"), 0);
