@@ -90,8 +90,10 @@ int main(int argc, char** argv)
             continue;
         if (line[0] == '[') {
             const std::string name = line.substr(1, line.size() - 2);
-            if (line.back() != ']' || name.empty() ||
-                !std::all_of(name.begin(), name.end(), [](char c) { return std::isupper(static_cast<unsigned char>(c)) || std::isdigit(static_cast<unsigned char>(c)) || c == '_'; }))
+            if (line.back() != ']' || name.empty() || !std::all_of(name.begin(), name.end(), [](char c) {
+                    return std::isupper(static_cast<unsigned char>(c)) ||
+                           std::isdigit(static_cast<unsigned char>(c)) || c == '_';
+                }))
                 return fail("a menu name is \"[NAME]\" in capitals");
             if (menu && menu->Bytes.empty())
                 return fail("the menu before has no items");
