@@ -21,6 +21,8 @@
 #include "shell/TDocBar.h"
 #include "shell/TDocDispatcher.h"
 #include "shell/TStatusBar.h"
+#include "shell/bars/TCommandBarBand.h"
+#include "shell/bars/TToolbarSettings.h"
 #include "shell/menus/MenuResources.h"
 
 #include <future>
@@ -103,6 +105,10 @@ TMainForm::TMainForm(platform::TComponent* owner)
         FormCloseQuery(canClose);
     };
 
+    m_band = new TCommandBarBand(this);
+    m_band->SetParent(this);
+    m_toolbars = std::make_unique<TToolbarSettings>(TToolbarStyle::Banded, TBarScreen{});
+    m_band->Fill(*m_toolbars, TCommandBarBand::DefaultVisibleMask(*m_toolbars), ClientWidth());
     m_docBar = new TDocBar(this);
     m_docBar->SetParent(this);
     m_statusBar = new TStatusBar(this);

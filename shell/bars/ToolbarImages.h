@@ -7,6 +7,10 @@
 #include <cstdint>
 #include <span>
 
+namespace host {
+class TDibSection;
+}
+
 namespace shell {
 
 /// The cell of a command's picture (the picture of the command it borrows one from, if any); -1
@@ -17,5 +21,9 @@ std::span<const int32_t> ToolbarImageCommands();
 /// The PNG strip of an image size (20, 24, 28) at scale 1 or 2: cell i at x = i × size × scale;
 /// empty for other sizes.
 std::span<const uint8_t> ToolbarStripPng(int32_t imageSize, int32_t scale);
+
+/// The decoded strip whose cells are nearest `cellSize` pixels (the smallest at least that big, or
+/// the largest); loaded once. Its cells are square: Height() × Height().
+const host::TDibSection& ToolbarStripFor(int32_t cellSize);
 
 } // namespace shell

@@ -102,8 +102,8 @@ int main(int argc, char** argv)
             }
             const std::string name = "Strip" + std::to_string(size) + "x" + std::to_string(scale);
             WriteBytes(out, name, layout::EncodePngOfPixels(strip));
-            table += "    if (imageSize == " + std::to_string(size) + " && scale == " + std::to_string(scale) +
-                     ")\n        return " + name + ";\n";
+            table += "    if (imageSize == " + std::to_string(size) +
+                     " && scale == " + std::to_string(scale) + ")\n        return " + name + ";\n";
         }
     }
     out << "\nstd::span<const uint8_t> ImageCommands()\n{\n    return Commands;\n}\n\n"
