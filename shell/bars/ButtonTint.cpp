@@ -25,7 +25,9 @@ constexpr int32_t CheckedTint[3] = {200, 223, 247}, DisabledShade[3] = {20, 23, 
 
 double InterfaceWeight(TPixel interfaceColor)
 {
-    return 1.0 - double(Channel(interfaceColor, 16) + Channel(interfaceColor, 8) + Channel(interfaceColor, 0)) / 765.0;
+    return 1.0 -
+           double(Channel(interfaceColor, 16) + Channel(interfaceColor, 8) + Channel(interfaceColor, 0)) /
+               765.0;
 }
 
 TPixel BarFaceColor(TPixel interfaceColor)
@@ -34,7 +36,8 @@ TPixel BarFaceColor(TPixel interfaceColor)
     auto face = [d](int32_t c) {
         return int32_t(std::lround(255.0 * (1.0 - d) + c * d));
     };
-    return Pack(face(Channel(interfaceColor, 16)), face(Channel(interfaceColor, 8)), face(Channel(interfaceColor, 0)));
+    return Pack(face(Channel(interfaceColor, 16)), face(Channel(interfaceColor, 8)),
+                face(Channel(interfaceColor, 0)));
 }
 
 void TintButtonPixels(std::span<TPixel> pixels, int32_t width, const TButtonLook& look)

@@ -102,7 +102,8 @@ std::string_view DropDownMenuName(int32_t command)
 
 bool OpensMenuOnClick(int32_t command)
 {
-    return std::find(std::begin(WholeButtonMenus), std::end(WholeButtonMenus), command) != std::end(WholeButtonMenus);
+    return std::find(std::begin(WholeButtonMenus), std::end(WholeButtonMenus), command) !=
+           std::end(WholeButtonMenus);
 }
 
 void TCommandBar::SetMenuTracker(std::function<void(platform::TPopupMenu&, host::TPoint)> tracker)
@@ -110,7 +111,8 @@ void TCommandBar::SetMenuTracker(std::function<void(platform::TPopupMenu&, host:
     MenuTracker() = std::move(tracker);
 }
 
-TCommandBar::TCommandBar(platform::TComponent* owner, int32_t index) : platform::TCustomControl(owner), m_index(index)
+TCommandBar::TCommandBar(platform::TComponent* owner, int32_t index)
+    : platform::TCustomControl(owner), m_index(index)
 {
 }
 
@@ -176,7 +178,7 @@ void TCommandBar::RefreshState()
             continue;
         TItemState state;
         state.Enabled = Customising || manager.IsEnabled(place.Command);
-        state.Checked = Customising ? 0
+        state.Checked = Customising         ? 0
                         : place.IsArrowPart ? m_states[i].Checked
                                             : std::min<uint8_t>(manager.GetChecked(place.Command), 2);
         if (place.IsArrowPart && place.Command == 1260)
@@ -316,7 +318,8 @@ void TCommandBar::ShowRichHint()
         m_hint = platform::THintWindow::Make(this);
     std::string utf8 = host::Utf16ToUtf8(text);
     TRect rect = m_hint->CalcHintRect(400, utf8);
-    const host::TPoint origin = ClientToScreen({place.Left, place.Top + place.Height + 2 * m_metrics.EdgeWidth});
+    const host::TPoint origin =
+        ClientToScreen({place.Left, place.Top + place.Height + 2 * m_metrics.EdgeWidth});
     rect = {origin.X, origin.Y, origin.X + rect.Width(), origin.Y + rect.Height()};
     m_hint->ActivateHint(rect, utf8);
 }
