@@ -17,6 +17,25 @@ function(corvalen_id_table target source namespace function)
   set_source_files_properties(${output} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON SKIP_PRECOMPILE_HEADERS ON)
 endfunction()
 
+# corvalen_hotkey_table(<target> <source.txt> <namespace> <function>)
+# Compiles the default hot keys ("key<TAB>command" lines) into the hot-key table (the codes, then the
+# command ids) and adds the source that returns its bytes to the target.
+if(NOT TARGET corvalen_make_hotkey_table)
+  add_executable(corvalen_make_hotkey_table ${PROJECT_SOURCE_DIR}/cmake/tools/MakeHotKeyTable.cpp)
+  set_target_properties(corvalen_make_hotkey_table PROPERTIES UNITY_BUILD OFF)
+endif()
+
+function(corvalen_hotkey_table target source namespace function)
+  set(output ${CMAKE_CURRENT_BINARY_DIR}/${function}.cpp)
+  add_custom_command(OUTPUT ${output}
+    COMMAND corvalen_make_hotkey_table ${source} ${output} ${namespace} ${function}
+    DEPENDS corvalen_make_hotkey_table ${source}
+    COMMENT "Compiling the hot-key table ${function}"
+    VERBATIM)
+  target_sources(${target} PRIVATE ${output})
+  set_source_files_properties(${output} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON SKIP_PRECOMPILE_HEADERS ON)
+endfunction()
+
 # corvalen_menus(<target> <source.txt> <namespace> <function>)
 # Compiles the text source of the menus into their stored form at build time and adds the source
 # that returns a menu's bytes by name (`std::span<const uint8_t> <namespace>::<function>(name)`).

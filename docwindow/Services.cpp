@@ -8,6 +8,8 @@ namespace docwindow {
 
 TDocWindowShell::~TDocWindowShell() = default;
 TLanguageTools::~TLanguageTools() = default;
+TMouseShell::~TMouseShell() = default;
+TDragDropShell::~TDragDropShell() = default;
 
 static void Missing(const char* call)
 {
@@ -93,9 +95,37 @@ public:
     }
 };
 
+/// No parameterised commands, no palette, no menus, every sound enabled.
+class TNullMouseShell final : public TMouseShell {
+public:
+    void ExecuteCommandParam(int32_t, const TCommandParam&) override
+    {
+        Missing("docwindow::TMouseShell::ExecuteCommandParam");
+    }
+    void AddPickedFormat(const model::TCharFormat&) override
+    {
+        Missing("docwindow::TMouseShell::AddPickedFormat");
+    }
+    platform::TPopupMenu* NamedPopupMenu(std::string_view) override { return nullptr; }
+    bool IsSoundDisabled(int32_t) override { return false; }
+};
+
+/// A drag offers nothing and dropped files are not opened.
+class TNullDragDropShell final : public TDragDropShell {
+public:
+    std::vector<std::string> DragFormats(model::TDoc&) override { return {}; }
+    bool RenderSelection(model::TDoc&, std::string_view, std::string&) override { return false; }
+    void OpenDroppedFiles(const std::vector<std::u16string>&, int32_t) override
+    {
+        Missing("docwindow::TDragDropShell::OpenDroppedFiles");
+    }
+};
+
 struct TNulls {
     TNullShell Shell;
     TNullLanguage Language;
+    TNullMouseShell Mouse;
+    TNullDragDropShell DragDrop;
 };
 
 } // namespace
@@ -106,13 +136,19 @@ static TNulls& Nulls()
     return *nulls;
 }
 
-TDocWindowRegistry::TDocWindowRegistry() : m_shell(Nulls().Shell), m_language(Nulls().Language) {}
+TDocWindowRegistry::TDocWindowRegistry()
+    : m_shell(Nulls().Shell), m_language(Nulls().Language), m_mouse(Nulls().Mouse),
+      m_dragDrop(Nulls().DragDrop)
+{
+}
 TDocWindowRegistry::~TDocWindowRegistry() = default;
 
 void TDocWindowRegistry::Reset()
 {
     m_shell.Reset();
     m_language.Reset();
+    m_mouse.Reset();
+    m_dragDrop.Reset();
 }
 
 TDocWindowRegistry& Services()

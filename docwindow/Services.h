@@ -14,8 +14,12 @@
 
 namespace model {
 class TDoc;
+struct TCharFormat;
 struct TDocRange;
 } // namespace model
+namespace platform {
+class TPopupMenu;
+}
 
 namespace docwindow {
 
@@ -170,6 +174,48 @@ public:
     virtual void SetWordLanguage(model::TDoc& doc, uint32_t language) = 0;
 };
 
+/// The record of a parameterised command: the zoom of 206200 (direction 1 in, -1 out; the point,
+/// view pixels relative to the page; the page, 0x80000000 none; the step in percent), the address
+/// of 202500, the tab index of 209100 (0x80000000 none).
+struct TCommandParam {
+    int32_t Direction = 0;
+    int32_t X = 0;
+    int32_t Y = 0;
+    int32_t Page = int32_t(0x80000000);
+    int32_t Step = 0;
+    int32_t Value = int32_t(0x80000000);
+    std::u16string Text;
+};
+
+/// What the mouse of the document window asks of the shell: the tools' and the rulers'
+/// parameterised commands, the format palette, the main window's named popup menus and the
+/// sound settings.
+class TMouseShell {
+public:
+    virtual ~TMouseShell();
+    virtual void ExecuteCommandParam(int32_t command, const TCommandParam& param) = 0;
+    /// The format palette adds a template "Modèle de format %d" holding the format.
+    virtual void AddPickedFormat(const model::TCharFormat& format) = 0;
+    /// The main window's popup menu of a _MENU resource (CLIPBRD, TXTFMT, RULER ...), made on
+    /// first use and kept by the main window; nullptr when there is none.
+    virtual platform::TPopupMenu* NamedPopupMenu(std::string_view name) = 0;
+    /// The sound settings disable the event.
+    virtual bool IsSoundDisabled(int32_t event) = 0;
+};
+
+/// The clipboard manager's and the dispatcher's part in drag and drop.
+class TDragDropShell {
+public:
+    virtual ~TDragDropShell();
+    /// The MIME types a drag of the document's selection offers, in order (the clipboard manager's
+    /// table); nothing is rendered yet.
+    virtual std::vector<std::string> DragFormats(model::TDoc& doc) = 0;
+    /// The clipboard manager renders the selection in one of those types; false when it cannot.
+    virtual bool RenderSelection(model::TDoc& doc, std::string_view mimeType, std::string& out) = 0;
+    /// The dispatcher's dropped files: mode 1 each pasted at the caret, mode 2 a link to each.
+    virtual void OpenDroppedFiles(const std::vector<std::u16string>& paths, int32_t mode) = 0;
+};
+
 /// Everything the document window calls in the layers above it. The program
 /// installs the real ones at start-up; tests install fakes. An interface
 /// nobody installed answers through its null object. Not owned.
@@ -180,17 +226,25 @@ public:
 
     TDocWindowShell& Shell() const { return m_shell.Get(); }
     TLanguageTools& Language() const { return m_language.Get(); }
+    TMouseShell& Mouse() const { return m_mouse.Get(); }
+    TDragDropShell& DragDrop() const { return m_dragDrop.Get(); }
 
     void Install(TDocWindowShell* service) { m_shell.Install(service); }
     void Install(TLanguageTools* service) { m_language.Install(service); }
+    void Install(TMouseShell* service) { m_mouse.Install(service); }
+    void Install(TDragDropShell* service) { m_dragDrop.Install(service); }
     void Uninstall(const TDocWindowShell* service) { m_shell.Uninstall(service); }
     void Uninstall(const TLanguageTools* service) { m_language.Uninstall(service); }
+    void Uninstall(const TMouseShell* service) { m_mouse.Uninstall(service); }
+    void Uninstall(const TDragDropShell* service) { m_dragDrop.Uninstall(service); }
 
     void Reset() override;
 
 private:
     host::TServiceSlot<TDocWindowShell> m_shell;
     host::TServiceSlot<TLanguageTools> m_language;
+    host::TServiceSlot<TMouseShell> m_mouse;
+    host::TServiceSlot<TDragDropShell> m_dragDrop;
 };
 
 /// The document window's registry of the program.

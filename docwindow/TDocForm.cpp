@@ -4,8 +4,11 @@
 #include "docwindow/TDocForm.h"
 
 #include "docwindow/Services.h"
+#include "docwindow/SplitView.h"
 #include "docwindow/TDocFormWindow.h"
 #include "docwindow/TRuler.h"
+#include "docwindow/dnd/DragDrop.h"
+#include "docwindow/input/Mouse.h"
 #include "editing/Undo.h"
 #include "files/SaveCommands.h"
 #include "host/base/Utf.h"
@@ -19,6 +22,7 @@
 #include "host/window/StdControls.h"
 #include "host/window/Window.h"
 #include "layout/Caret.h"
+#include "layout/SplitView.h"
 #include "layout/ViewGeometry.h"
 #include "layout/ViewPainter.h"
 #include "model/DocServices.h"
@@ -83,6 +87,9 @@ TDocForm::TDocForm(platform::TComponent* owner, TDoc& doc) : platform::TCommandF
 {
     RegisterDocFormClasses();
     m_window = std::make_unique<TDocFormWindow>(*this);
+    m_mouse = std::make_unique<TMouseState>();
+    m_dropTarget = std::make_unique<TDocDropTarget>(*this);
+    NoteLiveForm(*this, true);
     // Without a frame of documents (tools, dialogs rendering a document) the window stays hidden.
     platform::TForm* main = platform::HasApp() ? platform::App().MainForm() : nullptr;
     if (main && main->ClientWindow() != host::NullHwnd)
@@ -125,6 +132,13 @@ TDocForm::TDocForm(platform::TComponent* owner, TDoc& doc) : platform::TCommandF
         OnScrollBarButtonHint(message);
     };
 
+    InactivePane = new TSVInactivePane(this, *this);
+    InactivePane->SetParent(this);
+    InactivePane->SetVisible(false);
+    Splitter = new TSVResizer(this, *this);
+    Splitter->SetParent(this);
+    Splitter->SetVisible(false);
+
     HorizontalBar = new platform::TScrollBarEx(this);
     HorizontalBar->Kind = 0;
     HorizontalBar->SmallChange = 16;
@@ -152,6 +166,7 @@ TDocForm::TDocForm(platform::TComponent* owner, TDoc& doc) : platform::TCommandF
 TDocForm::~TDocForm()
 {
     m_destroying = true;
+    NoteLiveForm(*this, false);
     ClearDragFeedback();
     ReleaseBackBufferContext();
     m_thumbHint.reset();
@@ -204,6 +219,19 @@ bool TDocForm::IsTracking(bool withSelecting) const
 // ---------------------------------------------------------------------------------------------
 // Geometry
 
+void TDocForm::ComputePaneRects(const TRect& rect, TRect& active, TRect* splitter, TRect* inactive) const
+{
+    const int32_t thickness = SplitterThickness * host::SystemMetrics().PixelsPerInch() / 96;
+    layout::TSplitPaneAreas areas{rect, {}, {}};
+    if (m_doc && layout::IsSplitOn(*m_doc))
+        areas = layout::SplitPaneAreas(layout::DocSplitView(*m_doc), rect, thickness);
+    active = areas.Live;
+    if (splitter)
+        *splitter = areas.Splitter;
+    if (inactive)
+        *inactive = areas.Other;
+}
+
 void TDocForm::LayoutControls()
 {
     const TRect client = GetClientRect();
@@ -224,7 +252,15 @@ void TDocForm::LayoutControls()
 
     const bool keepBars = !options.FullScreen || options.FullScreenKeepsScrollBars;
     const bool verticalAllowed = !customizing && (view.ScrollBars & 2) && keepBars;
-    const TRect pane = client;
+    TRect pane, splitter, inactive;
+    ComputePaneRects(client, pane, &splitter, &inactive);
+    const bool split = doc && layout::IsSplitOn(*doc) && !customizing;
+    if (split) {
+        Splitter->SetBounds(splitter.Left, splitter.Top, splitter.Width(), splitter.Height());
+        InactivePane->SetBounds(inactive.Left, inactive.Top, inactive.Width(), inactive.Height());
+    }
+    Splitter->SetVisible(split);
+    InactivePane->SetVisible(split);
     const int32_t barWidth = VerticalBar->Thickness();
     bool horizontalShown = false;
     if (doc && !customizing && (view.ScrollBars & 1) && keepBars) {
@@ -278,7 +314,8 @@ void TDocForm::LayoutControls()
 
 void TDocForm::ComputeViewRect()
 {
-    TRect view = GetClientRect();
+    TRect view;
+    ComputePaneRects(GetClientRect(), view, nullptr, nullptr);
     if (VerRuler->Visible())
         view.Left += TRuler::Thickness;
     if (Ruler->Visible())
@@ -374,22 +411,12 @@ void TDocForm::RefreshLayout()
 
 void TDocForm::RefreshRulers()
 {
-    if (!m_doc)
+    const TDocFormOptions options = Services().Shell().Options();
+    if (!m_doc || (options.FullScreen && !options.FullScreenKeepsRuler))
         return;
-    for (TRuler* ruler : {Ruler, VerRuler}) {
-        if (!ruler->Visible())
-            continue;
-        TRulerSnapshot& snapshot = RulerSnapshot(ruler->Orientation);
-        snapshot.Caret = m_doc->Caret;
-        m_doc->GetPageParamsAtCaret(snapshot.Page);
-        m_doc->GetPageViewRect(m_doc->Caret.Page, snapshot.PageRect);
-        snapshot.Zoom = m_doc->Zoom();
-        snapshot.ViewRect = ViewRect;
-        snapshot.ScrollOrigin = m_doc->ScrollOrigin();
-        snapshot.Unit = platform::GeneralOptions().Measurements;
-        snapshot.PrintPreview = m_doc->IsPrintPreview();
-        ruler->Refresh(snapshot);
-    }
+    for (TRuler* ruler : {Ruler, VerRuler})
+        if (ruler->Visible())
+            ruler->RefreshSnapshot();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -588,6 +615,36 @@ void TDocForm::Dispatch(TMessage& message)
     case WM_CANCELMODE:
         CancelModeMessage(message);
         return;
+    case WM_LBUTTONDOWN:
+        LButtonDownMessage(message);
+        return;
+    case WM_LBUTTONUP:
+        LButtonUpMessage(message);
+        return;
+    case WM_LBUTTONDBLCLK:
+        LButtonDblClkMessage(message);
+        return;
+    case WM_MOUSEMOVE:
+        MouseMoveMessage(message);
+        return;
+    case WM_MBUTTONDOWN:
+        MButtonDownMessage(message);
+        return;
+    case WM_MBUTTONUP:
+        MButtonUpMessage(message);
+        return;
+    case WM_RBUTTONDOWN:
+        RButtonDownMessage(message);
+        return;
+    case WM_RBUTTONUP:
+        RButtonUpMessage(message);
+        return;
+    case WM_RBUTTONDBLCLK:
+        RButtonDblClkMessage(message);
+        return;
+    case WM_TIMER:
+        TimerMessage(message);
+        return;
     case WM_NCPAINT:
         if (Services().Shell().IsStartupOpeningActive()) {
             message.Result = 1;
@@ -676,8 +733,11 @@ void TDocForm::KillFocusMessage(TMessage& message)
         // What cancelling a mode clears: a block selection or hand scrolling must not outlive the
         // capture, nor the timer that scrolls a selection drag.
         ModeWord &= mm::KeptOnCancel;
-        if (HasWindow())
+        if (HasWindow()) {
             host::KillTimer(Handle(), AutoScrollTimer);
+            host::KillTimer(Handle(), MiddleButtonTimer);
+        }
+        m_mouse->AutoScroll.Running = false;
     }
     if (HasWindow() && host::GetCapture() == Handle())
         host::ReleaseCapture();
@@ -699,10 +759,15 @@ void TDocForm::CancelModeMessage(TMessage& message)
         ClearDragFeedback();
         for (TRuler* ruler : {Ruler, VerRuler})
             ruler->Perform(host::WM_CANCELMODE);
-        if (HasWindow())
+        if (HasWindow()) {
             host::KillTimer(Handle(), AutoScrollTimer);
+            host::KillTimer(Handle(), MiddleButtonTimer);
+        }
+        m_mouse->AutoScroll.Running = false;
         TDocWindowShell& shell = Services().Shell();
-        shell.SetStatusMessage(u"");
+        if (m_mouse->DragStatus != 0)
+            shell.SetStatusMessage(u"");
+        m_mouse->DragStatus = 0;
         if (handScroll)
             shell.PlaySound(10060, true);
         if (ModeWord & mm::Selecting)
@@ -717,21 +782,20 @@ void TDocForm::CancelModeMessage(TMessage& message)
     platform::TCommandForm::Dispatch(message);
 }
 
-void TDocForm::ClearDragFeedback()
-{
-    ModeWord &= ~mm::DragFeedbackShown;
-}
-
 // ---------------------------------------------------------------------------------------------
 // Window creation, cascade and closing
 
 void TDocForm::CreateWindowHandle(const platform::TCreateParams& params)
 {
     platform::TCommandForm::CreateWindowHandle(params);
+    if (HasWindow())
+        host::RegisterDropTarget(Handle(), m_dropTarget.get());
 }
 
 void TDocForm::DestroyWindowHandle()
 {
+    if (HasWindow())
+        host::RegisterDropTarget(Handle(), nullptr);
     ReleaseBackBufferContext();
     platform::TCommandForm::DestroyWindowHandle();
 }

@@ -23,8 +23,12 @@ class THintWindow;
 namespace docwindow {
 
 class TRuler;
+class TSVInactivePane;
+class TSVResizer;
 class TDocFormWindow;
 class TCompositionView;
+struct TMouseState;
+class TDocDropTarget;
 
 /// Bits of the window's mode word.
 namespace mm {
@@ -46,6 +50,10 @@ constexpr uint32_t KeptOnCancel = 0xF0F2F958;
 
 /// The id of the timer that scrolls while the mouse drags beyond the view.
 constexpr uintptr_t AutoScrollTimer = 3;
+/// The id of the timer of middle-button scrolling.
+constexpr uintptr_t MiddleButtonTimer = 11;
+/// The interval of both timers, milliseconds.
+constexpr uint32_t DragTimerInterval = 16;
 
 /// The child window of one open document: the view, the caret, the scroll bars and rulers, and
 /// the keyboard, typing and input-method input that edits the document. Made by the document
@@ -65,6 +73,9 @@ public:
     TRuler* VerRuler = nullptr;
     platform::TScrollBarEx* VerticalBar = nullptr;
     platform::TScrollBarEx* HorizontalBar = nullptr;
+    /// The split view's other pane and splitter; hidden while the view is not split.
+    TSVInactivePane* InactivePane = nullptr;
+    TSVResizer* Splitter = nullptr;
 
     /// The client rectangle that shows the document, and its size.
     host::TRect ViewRect{};
@@ -100,6 +111,10 @@ public:
     bool IsTracking(bool withSelecting) const;
 
     // Geometry
+    /// The live pane in a rectangle (all of it unless the view is split), the splitter and the
+    /// other pane.
+    void ComputePaneRects(const host::TRect& rect, host::TRect& active, host::TRect* splitter,
+                          host::TRect* inactive) const;
     /// Places rulers, bars and panes in the client rectangle and recomputes the view rectangle.
     void LayoutControls();
     /// Lays out, applies the zoom again (a fit zoom follows the size) and updates the caret.
@@ -131,6 +146,50 @@ public:
     /// Moves the caret there keeping the selection.
     void PlaceCaretAt(const model::TDocPosition& position);
 
+    // The mouse (input/MousePress.cpp, MouseMove.cpp, MouseRelease.cpp)
+    TMouseState& Mouse() { return *m_mouse; }
+    /// What a left press does once the tool and the hit are known (the hit dispatch).
+    void DispatchLeftPress(const TDocHitInfo& hit, uint32_t keys, host::TPoint point, bool tripleClick);
+    /// One tick of middle-button scrolling: the scroll moves towards the cursor.
+    void MiddleButtonScrollStep();
+    /// Shows a cursor of the application's table (numbers 0 to 63) unless another window holds
+    /// the capture.
+    void SetMouseCursor(int32_t cursor);
+
+    // Drag selection and drag scrolling (input/DragSelection.cpp)
+    /// One step of a selection drag at a hit.
+    void SelectionStep(const TDocHitInfo& hit, uint32_t keys, host::TPoint point);
+    /// Extends the selection from the anchor to a position (Ctrl adds a range).
+    void ExtendSelectionTo(const model::TDocPosition& position, bool ctrl);
+    /// The rectangular selection follows the mouse.
+    void UpdateBlockSelection(const model::TDocPosition& position, int32_t x);
+    bool InSameBlockContext(int32_t paragraph);
+    /// One tick of the drag-scrolling timer.
+    void AutoScrollTick();
+
+    // Drag feedback (view/DragFeedback.cpp)
+    /// Starts or stops the drag-scrolling timer for a mouse point (the ruler's coordinates while
+    /// a ruler is dragged, else the window's).
+    void StartAutoScroll(host::TPoint point, uint32_t keys, TRuler* ruler = nullptr);
+    void StopAutoScroll();
+    /// The status of a text drag: the first step's sound and the move, copy or clip message.
+    void ShowDragStatus(bool fromOutside, bool copy, bool clip);
+    void DrawAutoScrollMark();
+    void EraseAutoScrollMark();
+    /// Zooms around a window point (NoValue: the view's centre) in or out by the keys' step.
+    void MagnifierZoom(host::TPoint point, bool zoomIn, uint32_t keys);
+    void StartHandScroll(host::TPoint point);
+    void TrackHandScroll(host::TPoint point);
+    /// Draws the inverted drop caret at the caret, or erases it where it was drawn (XOR in the back
+    /// buffer).
+    void InvertDropCaret();
+    /// Erases every drag feedback: drop caret, frames, guide line, rulers' drag lines, the
+    /// autoscroll mark.
+    void ClearDragFeedback();
+    /// XOR feedback over the view: a dotted focus frame, a dotted line (window pixels).
+    void InvertFocusRect(const host::TRect& rect);
+    void InvertDottedLine(host::TPoint from, host::TPoint to);
+
     // Keys (input/Keys.cpp)
     void KeyDownNotify(platform::TMessage& message);
     void KeyDownMessage(platform::TMessage& message);
@@ -157,6 +216,10 @@ public:
     bool CheckWordAtCaret();
     void ShowSpellingMenu(host::TPoint clickPoint);
     void ContextMenuMessage(platform::TMessage& message);
+    /// The menu groups the objects at the caret call for.
+    uint16_t CollectContextGroups();
+    /// Joins the groups' popup menus and shows the result at a screen point.
+    void ComposeContextMenu(host::TPoint screen, uint16_t groups);
 
     /// Closing asks whether to save a modified document.
     void FormCloseQuery(bool& canClose);
@@ -198,10 +261,36 @@ private:
     void SysKeyMessage(platform::TMessage& message);
     void DrawComposition(host::TDeviceContext* dc);
     void ImeCommitOnFocusLoss();
-    void ClearDragFeedback();
+    void LButtonDownMessage(platform::TMessage& message);
+    void LButtonUpMessage(platform::TMessage& message);
+    void LButtonDblClkMessage(platform::TMessage& message);
+    void MouseMoveMessage(platform::TMessage& message);
+    void MButtonDownMessage(platform::TMessage& message);
+    void MButtonUpMessage(platform::TMessage& message);
+    void RButtonDownMessage(platform::TMessage& message);
+    void RButtonUpMessage(platform::TMessage& message);
+    void RButtonDblClkMessage(platform::TMessage& message);
+    void TimerMessage(platform::TMessage& message);
+    /// A right press on the view after the tools: `mayRerun` once the press moved the caret.
+    void ContextPress(host::TPoint point, bool mayRerun);
+    void TextPress(const TDocHitInfo& hit, uint32_t keys, host::TPoint point, bool tripleClick);
+    void StripPress(const TDocHitInfo& hit, uint32_t keys, bool tripleClick);
+    void ShapePress(const TDocHitInfo& hit, uint32_t keys, host::TPoint point);
+    void TableEdgePress(const TDocHitInfo& hit, uint32_t keys, host::TPoint point);
+    void TextDragStep(const TDocHitInfo& hit, uint32_t keys, host::TPoint point);
+    void ShapeMoveStep(host::TPoint point);
+    void ShapeResizeStep(host::TPoint point);
+    void TableEdgeStep(host::TPoint point);
+    void ReleaseDrag(uint32_t modeBits, const TDocHitInfo& hit, uint32_t keys);
+    void ToggleGuideLine();
+    void ToggleShapeFrames();
+    /// The selection leaves the window: a drag of it to another program.
+    void StartOleDrag();
 
     model::TDoc* m_doc = nullptr;
     std::unique_ptr<TDocFormWindow> m_window;
+    std::unique_ptr<TMouseState> m_mouse;
+    std::unique_ptr<TDocDropTarget> m_dropTarget;
     host::TDeviceContext* m_backDc = nullptr;
     int32_t m_messageDepth = 0;
     bool m_destroying = false;

@@ -153,6 +153,15 @@ void TDocFormWindow::Repaint()
     host::UpdateWindow(m_form.Handle());
 }
 
+void TDocFormWindow::RepaintArea(const host::TRect& area)
+{
+    host::TRect rect = area;
+    if (!m_form.HasWindow() || !m_form.ClipToView(rect))
+        return;
+    host::InvalidateRect(m_form.Handle(), &rect, false);
+    host::UpdateWindow(m_form.Handle());
+}
+
 void TDocFormWindow::RefreshFrame()
 {
     m_form.RefreshRulers();

@@ -36,6 +36,7 @@ public:
     void UpdateCaretShown() override;
     void EraseTrackingMarks() override;
     void Repaint() override;
+    void RepaintArea(const host::TRect& area) override;
     void RefreshFrame() override;
 
 private:

@@ -96,10 +96,14 @@ void PlaceCaret(TDoc& doc)
         window->UpdateCaret();
 }
 
-void PaintView(TDoc& doc, const TDocRange&)
+void PaintView(TDoc& doc, const TDocRange& range)
 {
-    // A range repaints the whole view: the painter limits its work to what changed.
-    layout::ProgramViewPainter().RepaintView(doc);
+    // A range is left only by paragraphs fitted again in their lines' places: the band of
+    // their lines is all that changed.
+    if (IsRangeEmpty(range))
+        layout::ProgramViewPainter().RepaintView(doc);
+    else
+        layout::ProgramViewPainter().RepaintParagraphs(doc, range.Start.Paragraph, range.End.Paragraph);
 }
 
 void ScheduleRedraw(TDoc& doc, int32_t delay)

@@ -30,8 +30,8 @@ void EnsureLayoutAtPosition(model::TDoc& doc, const model::TDocPosition& positio
 void ScrollToPoint(model::TDoc& doc, const model::TDocPosition& anchor, int32_t x, int32_t y);
 /// Recomputes the caret's shape and point and shows it there.
 void PlaceCaret(model::TDoc& doc);
-/// Repaints the lines of a range; an empty range repaints the whole view (the
-/// painter repaints what changed either way).
+/// Repaints the band of a range's paragraphs, whose lines kept their places; an empty range
+/// repaints the whole view.
 void PaintView(model::TDoc& doc, const model::TDocRange& range);
 /// Repaints at an idle tick after a delay, milliseconds.
 void ScheduleRedraw(model::TDoc& doc, int32_t delay);

@@ -470,7 +470,12 @@ static std::u16string PlainTextOfRange(TDoc& source, const TDocRange& range)
     for (int32_t p = range.Start.Paragraph; p <= range.End.Paragraph && p < source.ParagraphCount(); ++p) {
         const int32_t length = source.ParagraphLength(p);
         const int32_t from = p == range.Start.Paragraph ? range.Start.Offset : 0;
-        const int32_t to = std::min(p == range.End.Paragraph ? range.End.Offset : length, length - 1);
+        // The last position is left out only when it is the paragraph's end: a pasted text's last
+        // paragraph stays open and ends with a character of the text.
+        const char16_t end = source.Paragraph(p)->GetEndChar();
+        const bool closed = end >= 2 && end <= 5;
+        const int32_t to =
+            std::min(p == range.End.Paragraph ? range.End.Offset : length, closed ? length - 1 : length);
         if (to > from) {
             TDocRange part;
             MakeRangeInParagraph(p, from, to, part);

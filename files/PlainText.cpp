@@ -147,10 +147,21 @@ bool ReadPlainText(TLoadContext& context)
     } while (in.Refill());
     TDoc& doc = context.Doc;
     const bool fromFile = context.Options.Source == TDocSource::File;
-    // A memory block ends at its first zero.
-    if (!fromFile)
-        if (const size_t zero = bytes.find('\0'); zero != std::string::npos)
+    // A memory block ends at its first zero: its first zero unit when it is UTF-16 with its mark (the
+    // clipboard's Unicode text), whose every other byte may be zero.
+    if (!fromFile) {
+        if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF")) {
+            for (size_t i = 2; i + 1 < bytes.size(); i += 2)
+                if (bytes[i] == '\0' && bytes[i + 1] == '\0') {
+                    bytes.resize(i);
+                    break;
+                }
+            if (bytes.size() % 2)
+                bytes.pop_back();
+        } else if (const size_t zero = bytes.find('\0'); zero != std::string::npos) {
             bytes.resize(zero);
+        }
+    }
 
     int32_t encoding = -1;
     size_t skip = 0;

@@ -262,7 +262,7 @@ static int32_t& CollectorFormat()
     return format;
 }
 
-static std::u16string WithExtension(std::u16string name, std::u16string_view extension)
+std::u16string WithExtension(std::u16string name, std::u16string_view extension)
 {
     const size_t slash = name.rfind(u'/');
     const size_t dot = name.rfind(u'.');

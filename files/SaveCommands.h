@@ -34,6 +34,8 @@ int WriteToFile(model::TDoc& doc, const std::u16string& fileName, uint32_t optio
 bool WriteRecoveryCopy(model::TDoc& doc);
 /// The document's recovery file, empty when it has none.
 std::u16string RecoveryFileOf(const model::TDoc& doc);
+/// The file name with its extension (after the last dot of its last part) replaced, or added.
+std::u16string WithExtension(std::u16string name, std::u16string_view extension);
 /// A document restored from a recovery copy keeps that file as its own recovery
 /// copy: later copies rewrite it, and it goes when the document goes.
 void AdoptRecoveryFile(const model::TDoc& doc, const std::u16string& file);

@@ -2,7 +2,9 @@
 
 #include "files/Services.h"
 
+#include "editing/Services.h"
 #include "files/Loader.h"
+#include "files/TransferWriter.h"
 #include "model/Services.h"
 #include "platform/system/MessageBoxes.h"
 
@@ -198,6 +200,7 @@ TFilesRegistry& Services()
 void InstallDefaultServices()
 {
     model::Services().Install(&FileServices());
+    editing::Services().Install(&RtfTransferWriter());
 }
 
 } // namespace files

@@ -5,6 +5,7 @@
 #include "layout/ViewPainter.h"
 
 #include "host/base/Exception.h"
+#include "host/base/Numeric.h"
 #include "host/gdi/GdiObjects.h"
 #include "host/gdi/TDeviceContext.h"
 #include "host/gdi/TRegion.h"
@@ -25,6 +26,7 @@
 #include "model/TPar.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 
 namespace layout {
@@ -290,12 +292,16 @@ void TViewPainter::PaintOnce(TDoc& doc, host::TDeviceContext* dc, const TCompoun
     const bool spotlight = doc.IsSpotlightActive();
     const bool pagesOwnBackground = !(draft || DialogPreview);
     const host::TRect background{0, 0, pageArea.Right, pageArea.Bottom};
+    // Only the invalid part of the bitmap reaches the window: the fills below need go no further.
+    const host::TRect fillLimit = direct || spotlight || m_keepInBitmap
+                                      ? background
+                                      : host::Intersect(background, paint.Invalid->Box());
     if (!fragment || spotlight) {
         const host::TColorRef color = pagesOwnBackground ? Entry(ColorEntry::PageGap) : paint.PageColor;
         if (direct)
             FillRectWithColor(*dc, background, color);
         else
-            bitmap.FillRect(background, color);
+            bitmap.FillRect(fillLimit, color);
         if (fragment)
             paint.Update.emplace();
     } else if (!direct) {
@@ -344,7 +350,7 @@ void TViewPainter::PaintOnce(TDoc& doc, host::TDeviceContext* dc, const TCompoun
                 if (direct)
                     FillRectWithColor(*dc, rect, paint.PageColor);
                 else
-                    bitmap.FillRect(rect, paint.PageColor);
+                    bitmap.FillRect(host::Intersect(rect, fillLimit), paint.PageColor);
             }
             host::TDeviceContext& paintDC = direct ? *dc : bitmap.DC();
             PaintBox(*page, paintDC, rect.Left, rect.Top, fragment);
@@ -687,6 +693,41 @@ void TViewPainter::RepaintView(TDoc& doc)
 {
     if (TDocWindow* window = doc.Window())
         window->Repaint();
+}
+
+void TViewPainter::RepaintParagraphs(TDoc& doc, int32_t first, int32_t last)
+{
+    TDocWindow* window = doc.Window();
+    if (!window)
+        return;
+    // Lines are painted with a tolerance of 5 pixels around them: the band takes it too.
+    constexpr int32_t tolerance = 5;
+    int64_t top = INT32_MAX, bottom = INT32_MIN;
+    const bool placed =
+        first >= 0 && first <= last && last < doc.ParagraphCount() && !doc.IsSpotlightActive();
+    for (int32_t p = first; placed && p <= last; ++p) {
+        const TPar& par = *doc.Paragraph(p);
+        for (int32_t i = 0; i < par.GetLineCount(); ++i) {
+            const TLine& line = *par.GetLine(i);
+            if (!line.Box) {
+                window->Repaint();
+                return;
+            }
+            const TBox* box = TBox::From(line.Box);
+            const int64_t y =
+                int64_t(box->PixelPointToView({0, box->PixelPadding.Top}).Y) + doc.TwipsToPixelsY(line.Top);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y + line.PixelHeight());
+        }
+    }
+    if (!placed || top > bottom) {
+        window->Repaint();
+        return;
+    }
+    const host::TRect area = window->PageArea();
+    const int64_t shift = int64_t(area.Top) - doc.ScrollOrigin().Y;
+    window->RepaintArea({area.Left, host::Saturate(top + shift - tolerance), area.Right,
+                         host::Saturate(bottom + shift + tolerance)});
 }
 
 void TViewPainter::PlaceCaretAfterArrangement(TDoc& doc)

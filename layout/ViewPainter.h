@@ -56,6 +56,9 @@ public:
     void Redraw(model::TDoc& doc);
     /// Repaints the whole view (the window is invalidated and painted).
     void RepaintView(model::TDoc& doc);
+    /// Repaints the band of the view across the placed lines of paragraphs `first` to `last`
+    /// (their lines kept their places); the whole view when one of them is not placed.
+    void RepaintParagraphs(model::TDoc& doc, int32_t first, int32_t last);
     /// Asks for a redraw `delay` milliseconds from `now` (GetTicks); 0 or less: the next idle moment.
     void ScheduleRedraw(model::TDoc& doc, int32_t delay, int32_t now);
     /// The timer's turn: redraws the document when its deferred redraw is due; true when it did.

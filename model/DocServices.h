@@ -227,6 +227,12 @@ public:
     virtual void EraseTrackingMarks() = 0;
     /// Invalidates the page area; the window paints it at once.
     virtual void Repaint() = 0;
+    /// Invalidates the part of the page area inside `area` (client pixels) and paints it at once.
+    virtual void RepaintArea(const host::TRect& area)
+    {
+        static_cast<void>(area);
+        Repaint();
+    }
     /// Repaints the rulers and the scroll bars.
     virtual void RefreshFrame() = 0;
 };

@@ -34,6 +34,10 @@ packages=(
   # the fonts that layout and drawing tests see; fonts-liberation is a second copy of Liberation
   # that only the test of printing with two copies of a family sees
   fonts-liberation2 fonts-crosextra-carlito fonts-crosextra-caladea fonts-dejavu-core fonts-liberation
+  # sound output (Qt Multimedia over PulseAudio or PipeWire) and downloads (libcurl over HTTPS,
+  # OpenSSL for signatures); the download tests serve files over loopback HTTPS with Python and a
+  # certificate made by openssl at test time
+  qt6-multimedia-dev libcurl4-openssl-dev libssl-dev openssl python3
 )
 
 missing=()

@@ -12,7 +12,6 @@
 #include "shell/TMainForm.h"
 
 #include <algorithm>
-#include <cstdio>
 
 namespace shell {
 
@@ -60,23 +59,6 @@ std::u16string HistoryCaption(std::u16string_view text, bool picture, int32_t& c
         return u"\"" + caption + (blockBytes > 151 ? u"..." : u"") + u"\"";
     const std::string number = std::to_string(++counter);
     return u"Insert " + host::Utf8ToUtf16(number) + (picture ? u" (image)" : u"");
-}
-
-std::string WithClipboardHtmlHeader(std::string_view html)
-{
-    constexpr size_t HeaderBytes = 105;
-    constexpr std::string_view StartMarker = "<!--StartFragment-->\r\n";
-    constexpr std::string_view EndMarker = "<!--EndFragment-->\r\n";
-    const size_t start = html.find(StartMarker);
-    const size_t end = html.find(EndMarker);
-    const size_t fragmentStart = start == std::string_view::npos ? 0 : start + StartMarker.size();
-    const size_t fragmentEnd = end == std::string_view::npos || end < 2 ? html.size() : end - 2;
-    char header[HeaderBytes + 1];
-    std::snprintf(
-        header, sizeof header,
-        "Version:0.9\r\nStartHTML:%.10zu\r\nEndHTML:%.10zu\r\nStartFragment:%.10zu\r\nEndFragment:%.10zu\r\n",
-        HeaderBytes, HeaderBytes + html.size(), HeaderBytes + fragmentStart, HeaderBytes + fragmentEnd);
-    return std::string(header, HeaderBytes) + std::string(html);
 }
 
 TClipboardManager::TClipboardManager(std::u16string folder)

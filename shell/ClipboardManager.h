@@ -32,12 +32,6 @@ constexpr size_t MaxHistoryItemBytes = size_t(16) << 20;
 /// (image)" for a picture or "Insert %d", `counter` raised first.
 std::u16string HistoryCaption(std::u16string_view text, bool picture, int32_t& counter);
 
-/// HTML as the program's own HTML reader takes it from the clipboard: the 105-byte header
-/// "Version:0.9 StartHTML EndHTML StartFragment EndFragment" (ten digits each) in front, the
-/// fragment being what lies between the line "<!--StartFragment-->" and the line break before
-/// "<!--EndFragment-->". Other programs get the HTML alone.
-std::string WithClipboardHtmlHeader(std::string_view html);
-
 /// The clipboard manager, made at start-up before the main window.
 class TClipboardManager {
 public:

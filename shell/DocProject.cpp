@@ -131,13 +131,17 @@ bool TDocProject::WriteFile(const TDocDispatcher& dispatcher) const
         entries.push_back({doc->FileName, doc == active});
     }
     const std::string bytes = BuildProjectText(entries);
-    const std::string path = host::Utf16ToUtf8(m_path);
-    if (const auto current = host::ReadFileString(path); current && *current == bytes)
+    if (const auto current = host::ReadFileString(host::Utf16ToUtf8(m_path)); current && *current == bytes)
         return true;
-    // The file is replaced at once: a failed write leaves the previous project whole.
-    while (!host::ReplaceFileContents(path, bytes).IsOk()) {
+    return WriteProjectFile(m_path, bytes);
+}
+
+bool WriteProjectFile(const std::u16string& path, std::string_view bytes)
+{
+    // The file is replaced at once: a failed write leaves the previous file whole.
+    while (!host::ReplaceFileContents(host::Utf16ToUtf8(path), bytes).IsOk()) {
         if (platform::ShowMessageBoxFmtW(
-                "Erreur lors de l'écriture du fichier \"%s\".", m_path, platform::TMessageKind::Error,
+                "Erreur lors de l'écriture du fichier \"%s\".", path, platform::TMessageKind::Error,
                 platform::MessageButtons::Retry | platform::MessageButtons::Cancel) !=
             platform::ModalResult::Retry)
             return false;

@@ -31,6 +31,10 @@ bool IsProjectText(std::string_view bytes);
 /// folder is relative to `folder` (with its final '/').
 std::vector<TProjectEntry> ParseProjectText(std::string_view bytes, std::u16string_view folder);
 
+/// Writes a project file through a temporary file renamed over it, asking to retry after a
+/// failure; false when the user gave up (the old file is then untouched).
+bool WriteProjectFile(const std::u16string& path, std::string_view bytes);
+
 /// The current project: the path of its file.
 class TDocProject {
 public:

@@ -4,6 +4,7 @@
 
 #include "host/base/Utf.h"
 #include "host/window/MessageQueue.h"
+#include "host/window/Window.h"
 #include "layout/graphics/Environment.h"
 #include "layout/graphics/Canvas.h"
 #include "model/Services.h"
@@ -11,6 +12,7 @@
 #include "model/UserFolder.h"
 #include "platform/settings/PortablePaths.h"
 #include "platform/settings/SharedManagers.h"
+#include "shell/hotkeys/THotKeyManager.h"
 #include "platform/settings/TOptionsHolder.h"
 #include "platform/system/CommandLine.h"
 #include "platform/system/MessageBoxes.h"
@@ -23,6 +25,7 @@
 #include "shell/Startup.h"
 #include "shell/TDocDispatcher.h"
 #include "shell/TMainForm.h"
+#include "shell/sound/SoundManager.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -36,9 +39,9 @@ class TRealProgramParts final : public TProgramParts {
 public:
     void Run(TStep step) override;
     platform::TSettingsStorage& Settings() override { return platform::GetOptionsHolder().GetStorage(); }
-    void ReadHotKeys(platform::TSettingsStorage&) override
+    void ReadHotKeys(platform::TSettingsStorage& settings) override
     {
-        // FIXME: the hot keys of the settings are read once the hot-key manager exists.
+        GetHotKeyManager().ReadSettings(settings);
     }
     platform::THandOverResult HandOver(const platform::TStartupCommandLine& commandLine) override
     {
@@ -137,6 +140,15 @@ void TRealProgramParts::Run(TStep step)
     case TStep::SetTitleAndIcon:
         platform::App().SetTitle(ApplicationTitle);
         break;
+    case TStep::CreateSoundManager:
+        StartSoundManager(Settings());
+        break;
+    case TStep::PlayStartSound:
+        PlaySoundEvent(200);
+        break;
+    case TStep::PlayEndSound:
+        StopSoundManager();
+        break;
     case TStep::CreateSharedManagers:
         platform::CreateSharedManagers();
         break;
@@ -184,6 +196,7 @@ void TRealProgramParts::Run(TStep step)
         break;
     case TStep::SaveOptions:
         CollectOpenDocuments();
+        GetHotKeyManager().WriteSettings(Settings());
         (void)platform::GetOptionsHolder().SaveOptions();
         break;
     case TStep::FreeDocDispatcher:
@@ -235,6 +248,9 @@ int RunCorvalen(int argc, char** argv)
     InstallServices();
     InstallShellServices();
     platform::InitControlFramework();
+    // The environment's screen is the display's: boxes and dialogs are centred on it.
+    if (const host::TRect screen = host::GetScreenRect(); !screen.IsEmpty())
+        layout::SetScreenSize(screen.Width(), screen.Height());
     InstallWindowServices();
 
     TRealProgramParts parts;

@@ -8,11 +8,14 @@
 #include "editing/Services.h"
 #include "files/Services.h"
 #include "host/base/Utf.h"
+#include "host/window/Input.h"
 #include "layout/graphics/Environment.h"
 #include "model/DocServices.h"
 #include "model/DocumentList.h"
 #include "model/Services.h"
 #include "model/TDoc.h"
+#include "packages/epub/EpubExport.h"
+#include "packages/html/WebPage.h"
 #include "platform/Services.h"
 #include "platform/settings/TOptionsHolder.h"
 #include "platform/system/RunningInstances.h"
@@ -20,11 +23,15 @@
 #include "shell/ClipBanks.h"
 #include "shell/Commands.h"
 #include "shell/DocumentResources.h"
+#include "shell/FileDialogs.h"
 #include "shell/ShellState.h"
 #include "shell/TDocDispatcher.h"
 #include "shell/TMainForm.h"
 #include "shell/TStatusBar.h"
+#include "shell/commands/CommandServices.h"
 #include "shell/commands/TCommandManager.h"
+#include "shell/help/THelpManager.h"
+#include "shell/hotkeys/THotKeyManager.h"
 
 #include <algorithm>
 
@@ -92,6 +99,39 @@ public:
     void StampActivityTime() override { StampCommandTime(); }
     void ExecuteCommand(int32_t command) override { shell::ExecuteCommand(command); }
     model::TDoc* ActiveDocument() override { return GetActiveDoc(); }
+    bool KeyDownNotify(platform::TMessage& message) override
+    {
+        return GetHotKeyManager().KeyDown(KeyModifiers(message), KeyOf(message), AltGrHeld());
+    }
+    bool SysKeyDownNotify(platform::TMessage& message) override
+    {
+        return GetHotKeyManager().SysKeyDown(KeyModifiers(message), KeyOf(message), AltGrHeld());
+    }
+    bool SysKeyUpNotify(platform::TMessage& message) override
+    {
+        return GetHotKeyManager().SysKeyUp(KeyOf(message));
+    }
+    bool SysCharNotify(platform::TMessage& message) override
+    {
+        // A letter typed with Alt runs the hot key of its letter key, whatever key the layout puts it on.
+        const uint32_t c = uint32_t(message.WParam);
+        const uint32_t key = c >= 'a' && c <= 'z' ? c - 'a' + 'A' : (c >= 'A' && c <= 'Z') ? c : 0;
+        return GetHotKeyManager().SysChar(KeyModifiers(message), key, AltGrHeld());
+    }
+    bool IsChordPrefix(uint32_t code) override { return GetHotKeyManager().IsChordPrefix(code); }
+    void ShowHelpTopic(uint32_t topic) override { GetHelpManager().ShowTopic(topic); }
+
+private:
+    static uint32_t KeyOf(const platform::TMessage& message) { return uint32_t(message.WParam) & 0xFFFF; }
+    static uint32_t KeyModifiers(const platform::TMessage& message)
+    {
+        const bool alt =
+            (uint32_t(message.LParam) & (1u << 29)) != 0 || host::GetKeyState(host::vk::Menu) < 0;
+        return (host::GetKeyState(host::vk::Shift) < 0 ? HotKeyModifier::Shift : 0) |
+               (alt ? HotKeyModifier::Alt : 0) |
+               (host::GetKeyState(host::vk::Control) < 0 ? HotKeyModifier::Ctrl : 0);
+    }
+    static bool AltGrHeld() { return host::GetKeyState(host::vk::RMenu) < 0; }
 };
 
 class TFilesShell final : public files::TFileShell {
@@ -219,6 +259,27 @@ public:
     void FreeFastNavigationSlot(int32_t) override {}
 };
 
+/// Drags and drops of the document windows: dropped files go to the dispatcher; a drag out offers
+/// what the windows make themselves.
+class TDocWindowsDragDrop final : public docwindow::TDragDropShell {
+public:
+    std::vector<std::string> DragFormats(model::TDoc&) override { return {}; }
+    bool RenderSelection(model::TDoc&, std::string_view, std::string&) override { return false; }
+    void OpenDroppedFiles(const std::vector<std::u16string>& paths, int32_t mode) override
+    {
+        if (TDocDispatcher* dispatcher = GetDocDispatcher())
+            dispatcher->OpenDroppedFiles(paths, mode);
+    }
+};
+
+/// The web page and the e-book (230, 231) at the file the save dialog gives, with the program's
+/// options: the export dialogs of their own are not built.
+class TPackageWebExport final : public TWebExportTools {
+public:
+    bool SaveAsWebPage(model::TDoc& doc) override { return packages::SaveAsWebPageCommand(doc); }
+    bool ExportEbook(model::TDoc& doc) override { return packages::SaveDocumentAsEbook(doc); }
+};
+
 } // namespace
 
 void InstallShellServices()
@@ -228,12 +289,17 @@ void InstallShellServices()
     static TFilesShell filesShell;
     static TEditingMainWindow mainWindow;
     static TDocWindowsShell docWindows;
+    static TDocWindowsDragDrop docWindowDrops;
+    static TPackageWebExport webExport;
     model::Services().Install(&modelShell);
     platform::Services().Install(&platformShell);
     files::Services().Install(&filesShell);
     files::Services().Install(&ShellClipBanks());
+    files::Services().Install(&ShellFileDialogs());
     editing::Services().Install(&mainWindow);
     docwindow::Services().Install(&docWindows);
+    docwindow::Services().Install(&docWindowDrops);
+    CommandServices().Install(&webExport);
 }
 
 } // namespace shell

@@ -3,6 +3,7 @@
 #include "shell/TDocDispatcher.h"
 
 #include "docwindow/TDocForm.h"
+#include "docwindow/dnd/DragDrop.h"
 #include "editing/StructureServices.h"
 #include "editing/Undo.h"
 #include "files/Save.h"
@@ -26,6 +27,7 @@
 #include "shell/DocumentResources.h"
 #include "shell/ShellState.h"
 #include "shell/TMainForm.h"
+#include "shell/commands/TCommandManager.h"
 
 #include <algorithm>
 
@@ -184,8 +186,16 @@ TDoc* TDocDispatcher::ActiveDoc() const
     return m_open.empty() ? nullptr : m_open.back();
 }
 
+/// The window list of the main menu names the open documents and checks the active one.
+static void WindowListChanged()
+{
+    GetCommandManager().SetStateBits(ShellState::RebuildWindowList, true);
+}
+
 void TDocDispatcher::Activate(TDoc& doc)
 {
+    if (m_active != &doc)
+        WindowListChanged();
     m_active = &doc;
     if (doc.Window())
         doc.Window()->Activate();
@@ -198,6 +208,7 @@ void TDocDispatcher::NoteActivated(TDoc& doc)
     if (m_active == &doc || !IsOpen(doc))
         return;
     m_active = &doc;
+    WindowListChanged();
     m_revealTab = true;
     RequestUIUpdate();
 }
@@ -248,6 +259,7 @@ void TDocDispatcher::Append(TDoc* doc)
     const bool noneActive = ActiveDoc() == nullptr;
     m_open.push_back(doc);
     m_active = doc;
+    WindowListChanged();
     // The first window fills the main window's client when new windows open maximised; the next ones
     // take the state of the window active before them.
     if (docwindow::TDocForm* form = docwindow::DocFormOf(*doc);
@@ -437,8 +449,10 @@ void TDocDispatcher::CloseDocument(TDoc* doc, bool freeWindow)
     if (it != m_open.end())
         m_open.erase(it);
     std::erase(m_recovered, doc);
+    std::erase(GetCommandManager().SelectedDocuments(), doc);
     if (m_active == doc)
         m_active = nullptr;
+    WindowListChanged();
     m_rebuildBar = true;
     if (doc->GetStateFlag(model::TStateFlag::ClipCollectorDocument))
         return;
@@ -486,7 +500,11 @@ void TDocDispatcher::SetProject(std::unique_ptr<TDocProject> project)
 void TDocDispatcher::OpenDroppedFiles(const std::vector<std::u16string>& paths, int mode)
 {
     if (mode != 0) {
-        // FIXME: inserting dropped files and links to them comes with the document window's drops.
+        // Each file pasted at the caret (1) or a link to each (2), in a new document when none is open.
+        if (!GetActiveDoc())
+            ExecuteCommand(Command::NewDocument);
+        if (model::TDoc* doc = GetActiveDoc())
+            docwindow::InsertDroppedFiles(*doc, paths, mode);
         return;
     }
     for (const std::u16string& path : paths) {

@@ -130,6 +130,7 @@ public:
     /// The bar must be rebuilt, and the active tab revealed, at the next interface update.
     bool RebuildBarRequested() const { return m_rebuildBar; }
     bool RevealTabRequested() const { return m_revealTab; }
+    void RequestBarRebuild() { m_rebuildBar = true; }
     void ClearBarRequests()
     {
         m_rebuildBar = false;

@@ -6,6 +6,7 @@
 #include "host/base/Exception.h"
 #include "host/base/TickClock.h"
 #include "host/base/Utf.h"
+#include "docwindow/dnd/DragDrop.h"
 #include "host/dnd/DragDrop.h"
 #include "platform/settings/OptionRecords.h"
 #include "host/window/MessageQueue.h"
@@ -22,6 +23,8 @@
 #include "shell/TDocDispatcher.h"
 #include "shell/TStatusBar.h"
 #include "shell/bars/TCommandBarBand.h"
+#include "shell/commands/CommandMenus.h"
+#include "shell/commands/TCommandManager.h"
 #include "shell/bars/TToolbarSettings.h"
 #include "shell/menus/MenuResources.h"
 
@@ -53,26 +56,26 @@ TMainForm* GetMainForm()
     return MainFormInstance();
 }
 
-/// Files dropped on the main window open as documents, while the drag-and-drop option is on.
+/// Files dropped on the main window open as documents, while the drag-and-drop option is on. Only
+/// the types are looked at while the drag runs; the addresses are read at the drop.
 class TMainForm::TFileDrops final : public host::TDropTarget {
 public:
-    uint32_t DragEnter(const std::vector<host::TClipboardItem>& items, host::TPoint, uint32_t,
-                       uint32_t allowed) override
+    uint32_t DragEnter(const host::TDragInfo& drag) override
     {
         m_files = (platform::EditOptions().Flags & platform::EditFlags::DragAndDrop) &&
-                  !DroppedPaths(items).empty();
-        return Effect(allowed);
+                  std::find(drag.Types.begin(), drag.Types.end(), "text/uri-list") != drag.Types.end();
+        return Effect(drag.Allowed);
     }
-    uint32_t DragOver(host::TPoint, uint32_t, uint32_t allowed) override { return Effect(allowed); }
+    uint32_t DragOver(const host::TDragInfo& drag) override { return Effect(drag.Allowed); }
     void DragLeave() override { m_files = false; }
-    uint32_t Drop(const std::vector<host::TClipboardItem>& items, host::TPoint, uint32_t,
-                  uint32_t allowed) override
+    uint32_t Drop(const host::TDragInfo& drag, host::TDropData& data) override
     {
-        DragEnter(items, {}, 0, allowed);
-        const uint32_t effect = Effect(allowed);
-        if (effect != host::DropEffect::None)
+        DragEnter(drag);
+        const uint32_t effect = Effect(drag.Allowed);
+        std::string list;
+        if (effect != host::DropEffect::None && data.Read("text/uri-list", docwindow::MaxDropBytes, list))
             if (TDocDispatcher* dispatcher = GetDocDispatcher())
-                dispatcher->OpenDroppedFiles(DroppedPaths(items), 0);
+                dispatcher->OpenDroppedFiles(docwindow::DroppedFilePaths(list), 0);
         m_files = false;
         return effect;
     }
@@ -150,8 +153,9 @@ void TMainForm::CreateMenus()
 {
     auto* menu = new platform::TMainMenu(this);
     LoadMenuResource(*menu, "MAIN");
-    // FIXME: the items get their clicks, states and hot-key texts once the command manager binds
-    // menus; the popup menus of the band, the document bar and the status bar come with the bars.
+    BindMenu(GetCommandManager(), *menu->Items());
+    // FIXME: the popup menus of the band, the document bar and the status bar come with the
+    // toolbar manager.
     SetMenu(menu);
 }
 

@@ -13,6 +13,9 @@
 #include "shell/Startup.h"
 
 #include <cstdlib>
+#include <fstream>
+#include <malloc.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace files {
@@ -57,6 +60,43 @@ std::string BenchTempPath(const char* stem, const char* extension)
     const bool loaded = LoadDocument(*doc, options);
     model::DestroyDocument(doc);
     return loaded;
+}
+
+/// A field of /proc/self/status in bytes ("VmRSS", "VmHWM"), 0 when missing.
+static int64_t StatusBytes(const char* field)
+{
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    const std::string prefix = std::string(field) + ":";
+    while (std::getline(in, line))
+        if (line.compare(0, prefix.size(), prefix) == 0)
+            return std::atoll(line.c_str() + prefix.size()) * 1024;
+    return 0;
+}
+
+int64_t PeakGrowthOf(const std::function<void()>& call)
+{
+    int fds[2];
+    if (::pipe(fds) != 0)
+        return -1;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::malloc_trim(0);
+        std::ofstream("/proc/self/clear_refs") << "5";
+        const int64_t before = StatusBytes("VmRSS");
+        call();
+        const int64_t growth = StatusBytes("VmHWM") - before;
+        (void)!::write(fds[1], &growth, sizeof growth);
+        ::_exit(0);
+    }
+    ::close(fds[1]);
+    int64_t growth = -1;
+    if (child < 0 || ::read(fds[0], &growth, sizeof growth) != sizeof growth)
+        growth = -1;
+    ::close(fds[0]);
+    if (child > 0)
+        ::waitpid(child, nullptr, 0);
+    return growth;
 }
 
 } // namespace files

@@ -3,6 +3,8 @@
 // What the file benchmarks share: the headless set-up, the generated French document
 // loaded into a windowless document, temporary paths and a single load of a file.
 
+#include <cstdint>
+#include <functional>
 #include <string>
 
 namespace model {
@@ -26,5 +28,10 @@ std::string BenchTempPath(const char* stem, const char* extension);
 /// Out of line so that callgrind can collect inside it alone
 /// (`--toggle-collect='files::LoadIntoNewDocument*'`).
 bool LoadIntoNewDocument(const std::string& path);
+
+/// How far the resident memory of a call rises above what the process held before
+/// it: the call runs in a child process whose freed memory went back to the system
+/// first and whose peak was reset, so that every call starts alike; -1 on failure.
+int64_t PeakGrowthOf(const std::function<void()>& call);
 
 } // namespace files

@@ -128,43 +128,14 @@ BENCHMARK(BM_SaveFrenchRtfBeside)->Unit(benchmark::kMillisecond);
 
 namespace {
 
-/// A field of /proc/self/status in kB (VmHWM, VmRSS).
-long StatusKb(const char* field)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    const std::string prefix = std::string(field) + ":";
-    while (std::getline(status, line))
-        if (line.rfind(prefix, 0) == 0)
-            return std::strtol(line.c_str() + prefix.size(), nullptr, 10);
-    return -1;
-}
-
 /// How far one load in a child process raises its peak resident size, in kB; -1 on failure.
 long LoadPeakKb(const std::string& path)
 {
-    int pipeFds[2];
-    if (::pipe(pipeFds) != 0)
-        return -1;
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(pipeFds[0]);
-        // The peak so far becomes the resident size now, so that only the load raises it.
-        std::ofstream("/proc/self/clear_refs") << "5";
-        const long before = StatusKb("VmRSS");
-        const bool loaded = files::LoadIntoNewDocument(path);
-        const long rise = loaded ? StatusKb("VmHWM") - before : -1;
-        (void)!::write(pipeFds[1], &rise, sizeof rise);
-        ::_exit(0);
-    }
-    ::close(pipeFds[1]);
-    long rise = -1;
-    if (child < 0 || ::read(pipeFds[0], &rise, sizeof rise) != sizeof rise)
-        rise = -1;
-    ::close(pipeFds[0]);
-    if (child > 0)
-        ::waitpid(child, nullptr, 0);
-    return rise;
+    const int64_t rise = files::PeakGrowthOf([&] {
+        if (!files::LoadIntoNewDocument(path))
+            ::_exit(1); // no answer: the measure fails
+    });
+    return rise < 0 ? -1 : long(rise / 1024);
 }
 
 } // namespace

@@ -39,8 +39,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
-#include <malloc.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -97,46 +95,6 @@ TBenchDocx& Bench()
     return *bench;
 }
 
-/// A field of /proc/self/status in bytes ("VmRSS", "VmHWM"), 0 when missing.
-int64_t StatusBytes(const char* field)
-{
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    const std::string prefix = std::string(field) + ":";
-    while (std::getline(in, line))
-        if (line.compare(0, prefix.size(), prefix) == 0)
-            return std::atoll(line.c_str() + prefix.size()) * 1024;
-    return 0;
-}
-
-/// How far the resident memory of a call rises above what the process held before
-/// it: the call runs in a child process whose freed memory went back to the system
-/// first and whose peak was reset, so that every call starts alike; -1 on failure.
-template <typename F> int64_t PeakGrowthOf(F&& call)
-{
-    int fds[2];
-    if (::pipe(fds) != 0)
-        return -1;
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::malloc_trim(0);
-        std::ofstream("/proc/self/clear_refs") << "5";
-        const int64_t before = StatusBytes("VmRSS");
-        call();
-        const int64_t growth = StatusBytes("VmHWM") - before;
-        (void)!::write(fds[1], &growth, sizeof growth);
-        ::_exit(0);
-    }
-    ::close(fds[1]);
-    int64_t growth = -1;
-    if (child < 0 || ::read(fds[0], &growth, sizeof growth) != sizeof growth)
-        growth = -1;
-    ::close(fds[0]);
-    if (child > 0)
-        ::waitpid(child, nullptr, 0);
-    return growth;
-}
-
 bool LoadRtf(const std::string& rtf)
 {
     model::TDoc* doc = model::CreateDocWithoutWindow();
@@ -185,8 +143,8 @@ static void BM_LoadDocxFromFile(benchmark::State& state)
         if (!files::LoadIntoNewDocument(b.Path))
             state.SkipWithError("the package did not load");
     }
-    const int64_t docxPeak = PeakGrowthOf([&] { files::LoadIntoNewDocument(b.Path); });
-    const int64_t rtfPeak = PeakGrowthOf([&] { LoadRtf(b.Rtf); });
+    const int64_t docxPeak = files::PeakGrowthOf([&] { files::LoadIntoNewDocument(b.Path); });
+    const int64_t rtfPeak = files::PeakGrowthOf([&] { LoadRtf(b.Rtf); });
     state.counters["package_bytes"] = double(b.Package.size());
     state.counters["xml_bytes"] = double(b.XmlBytes);
     state.counters["peak_memory"] = double(docxPeak);
@@ -203,7 +161,7 @@ static void BM_LoadFrenchRtfPeak(benchmark::State& state)
         if (!LoadRtf(b.Rtf))
             state.SkipWithError("the document did not load");
     }
-    state.counters["peak_memory"] = double(PeakGrowthOf([&] { LoadRtf(b.Rtf); }));
+    state.counters["peak_memory"] = double(files::PeakGrowthOf([&] { LoadRtf(b.Rtf); }));
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(b.Rtf.size()));
 }
 BENCHMARK(BM_LoadFrenchRtfPeak)->Unit(benchmark::kMillisecond);

@@ -5,6 +5,7 @@
 #include "editing/Actions.h"
 #include "editing/EditActions.h"
 #include "editing/Undo.h"
+#include "model/TCompoundFragment.h"
 #include "model/TDoc.h"
 #include "model/TShape.h"
 
@@ -80,6 +81,12 @@ bool FormatShapes(TDoc& doc, const std::vector<model::TShape*>& shapes,
                   const std::vector<model::TShapeProps>& properties)
 {
     return Run(doc, [&] { editing::actions::SetShapeProperties(doc, shapes, properties); });
+}
+
+bool MoveOrCopy(TDoc& doc, const model::TDocPosition& to, uint32_t flags)
+{
+    const model::TFragmentPtr from = model::CloneFragment(doc.Selection());
+    return Run(doc, [&] { editing::actions::MoveOrCopy(doc, *from, to, flags); });
 }
 
 bool FastNavigationMark(TDoc& doc, int32_t slot)

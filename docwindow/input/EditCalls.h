@@ -35,6 +35,8 @@ bool TableTab(model::TDoc& doc, bool backward);
 /// Shapes take new properties (one record a shape).
 bool FormatShapes(model::TDoc& doc, const std::vector<model::TShape*>& shapes,
                   const std::vector<model::TShapeProps>& properties);
+/// The selection moves (flag 0x2000) or is copied to a position (edit action 18).
+bool MoveOrCopy(model::TDoc& doc, const model::TDocPosition& to, uint32_t flags);
 /// The caret's place is bound to a fast-navigation digit.
 bool FastNavigationMark(model::TDoc& doc, int32_t slot);
 /// A new table row below the caret's row, formatted like it.

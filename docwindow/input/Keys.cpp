@@ -314,7 +314,12 @@ void TDocForm::KeyUpMessage(TMessage& message)
 
 void TDocForm::SysKeyMessage(TMessage& message)
 {
-    // The reflected notification that came first has offered the key to the hot-key manager.
+    // The reflected notification that came first has offered the key-down to the hot-key manager;
+    // the key-up goes to it here (Alt released after keypad digits).
+    if (message.Msg == host::WM_SYSKEYUP && platform::Services().ShellHooks().SysKeyUpNotify(message)) {
+        message.Result = 0;
+        return;
+    }
     platform::TCommandForm::Dispatch(message);
 }
 

@@ -12,6 +12,7 @@
 #include "layout/Caret.h"
 #include "layout/DocLayout.h"
 #include "layout/LineFitting.h"
+#include "layout/Painting.h"
 #include "layout/ViewGeometry.h"
 #include "model/TDoc.h"
 #include "model/TField.h"
@@ -33,7 +34,7 @@ using model::TDocPosition;
 
 /// Interface distances of the hit test, pixels at 96 dots per inch.
 static constexpr int32_t SelectionMargin = 8, TableHoverX = 30, TableHoverY = 15, MarkerSize = 20,
-                         HandleSize = 8;
+                         HandleSize = 8, GripSize = 10, BorderReach = 2;
 
 namespace {
 /// One hit test: the window, its document and the record being filled.
@@ -94,13 +95,96 @@ static void FindPage(THitTest& t)
     }
 }
 
-// Step 3: the floating shape under the point, the topmost first.
+// The handle of a rectangle under a point: 1 top left … 8 bottom right, 0 none.
+static uint8_t HandleAt(const TRect& r, TPoint p, TPoint& offset)
+{
+    const int32_t xs[3] = {r.Left, (r.Left + r.Right) / 2, r.Right};
+    const int32_t ys[3] = {r.Top, (r.Top + r.Bottom) / 2, r.Bottom};
+    static constexpr uint8_t numbers[3][3] = {{1, 2, 3}, {4, 0, 5}, {6, 7, 8}};
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 3; ++column) {
+            const uint8_t h = numbers[row][column];
+            if (h && std::abs(p.X - xs[column]) <= HandleSize / 2 &&
+                std::abs(p.Y - ys[row]) <= HandleSize / 2) {
+                // The mouse's offset from the grabbed edges.
+                offset = {column == 1 ? 0 : p.X - xs[column], row == 1 ? 0 : p.Y - ys[row]};
+                return h;
+            }
+        }
+    return 0;
+}
+
+// A wrap polygon's vertex (or else edge, counted from 1) within reach of a point.
+static void FindWrapPart(THitTest& t, model::TShape& shape, const TRect& r)
+{
+    const model::TShapeProps& props = shape.Props();
+    const std::vector<TPoint>& polygon =
+        props.HasWrapPolygon() ? props.WrapPolygon : model::DefaultWrapPolygon();
+    if (polygon.empty() || r.Width() <= 0 || r.Height() <= 0)
+        return;
+    std::vector<TPoint> points;
+    for (const TPoint& v : polygon)
+        points.push_back({r.Left + int32_t(int64_t(v.X) * r.Width() / model::WrapPolygonSpace),
+                          r.Top + int32_t(int64_t(v.Y) * r.Height() / model::WrapPolygonSpace)});
+    const TPoint space{int32_t(int64_t(t.View.X - r.Left) * model::WrapPolygonSpace / r.Width()),
+                       int32_t(int64_t(t.View.Y - r.Top) * model::WrapPolygonSpace / r.Height())};
+    for (size_t i = 0; i < points.size(); ++i)
+        if (std::abs(points[i].X - t.View.X) <= 4 && std::abs(points[i].Y - t.View.Y) <= 4) {
+            t.Info.WrapVertex = int32_t(i);
+            t.Info.WrapPoint = polygon[i];
+            return;
+        }
+    for (size_t i = 0; i < points.size(); ++i) {
+        const TPoint a = points[i], b = points[(i + 1) % points.size()];
+        const int64_t dx = b.X - a.X, dy = b.Y - a.Y, length2 = dx * dx + dy * dy;
+        if (length2 == 0)
+            continue;
+        const int64_t u = (int64_t(t.View.X - a.X) * dx + int64_t(t.View.Y - a.Y) * dy);
+        if (u < 0 || u > length2)
+            continue;
+        const int64_t cross = int64_t(t.View.X - a.X) * dy - int64_t(t.View.Y - a.Y) * dx;
+        if (cross * cross <= 9 * length2) {
+            t.Info.WrapSegment = int32_t(i + 1);
+            t.Info.WrapPoint = {std::clamp(space.X, 0, model::WrapPolygonSpace),
+                                std::clamp(space.Y, 0, model::WrapPolygonSpace)};
+            return;
+        }
+    }
+}
+
+// Step 3: the floating shape under the point, the topmost first; the handles of the selected
+// shapes and the wrap polygon being edited come before any shape.
 static void FindShape(THitTest& t)
 {
     if (!t.Page)
         return;
     layout::TPage& page = *t.Page;
     const TPoint origin{page.PixelBounds.Left, page.PixelBounds.Top};
+    const std::vector<model::TShape*>& selected = t.Doc.SelectedShapes();
+    model::TShape* wrap = layout::DocPaint(t.Doc).WrapPolygonShape;
+    for (size_t n = page.Shapes.size(); n-- > 0;) {
+        model::TShape* shape = page.Shapes[n];
+        const TRect twips = n < page.ShapeRects.size() ? page.ShapeRects[n] : shape->LaidOutRect;
+        const TRect r{origin.X + t.Doc.TwipsToPixelsX(twips.Left), origin.Y + t.Doc.TwipsToPixelsY(twips.Top),
+                      origin.X + t.Doc.TwipsToPixelsX(twips.Right),
+                      origin.Y + t.Doc.TwipsToPixelsY(twips.Bottom)};
+        if (shape == wrap) {
+            FindWrapPart(t, *shape, r);
+            if (t.Info.WrapVertex >= 0 || t.Info.WrapSegment > 0) {
+                t.Info.Shape = shape;
+                return;
+            }
+        }
+        if (std::find(selected.begin(), selected.end(), shape) != selected.end()) {
+            TPoint offset;
+            if (const uint8_t h = HandleAt(r, t.View, offset)) {
+                t.Info.ShapeHandle = h;
+                t.Info.HandleShape = shape;
+                t.Info.GripOffset = offset;
+                return;
+            }
+        }
+    }
     for (size_t n = page.Shapes.size(); n-- > 0;) {
         model::TShape* shape = page.Shapes[n];
         const TRect twips = n < page.ShapeRects.size() ? page.ShapeRects[n] : shape->LaidOutRect;
@@ -148,6 +232,15 @@ static void FindTableParts(THitTest& t)
             if (!t.Doc.IsParagraphDimmed(info.Cell->CellRange.Start.Paragraph) && t.View.X >= r.Left + 2 &&
                 t.View.X < r.Left + 6 && t.View.Y > r.Top && t.View.Y < r.Bottom)
                 info.OnCellStrip = 1;
+            // The cell's borders: 2 pixels either side of its right and bottom edges, its left edge.
+            if (std::abs(t.View.X - r.Right) <= BorderReach && t.View.Y >= r.Top && t.View.Y < r.Bottom)
+                info.CellBorder = 5;
+            else if (std::abs(t.View.X - r.Left) <= 1 && t.View.Y >= r.Top && t.View.Y < r.Bottom)
+                info.CellBorder = 4;
+            else if (std::abs(t.View.Y - r.Bottom) <= BorderReach && t.View.X >= r.Left && t.View.X < r.Right)
+                info.CellBorder = 7;
+            if (info.CellBorder)
+                info.BorderBox = info.Cell;
         }
     }
     if (!t.Page)
@@ -168,6 +261,17 @@ static void FindTableParts(THitTest& t)
     }
     if (!info.Table)
         return;
+    // The grips: a square above the table's top-left corner moves it, one below its bottom-right
+    // corner sizes it.
+    {
+        const TRect r = ViewRectOf(info.Table);
+        const TRect move{r.Left - GripSize - 2, r.Top - GripSize - 2, r.Left - 2, r.Top - 2};
+        const TRect size{r.Right + 1, r.Bottom + 1, r.Right + 1 + GripSize, r.Bottom + 1 + GripSize};
+        if (move.Contains(t.View))
+            info.OnTableMoveGrip = 1;
+        else if (size.Contains(t.View))
+            info.OnTableResizeGrip = 1;
+    }
     // Rows: the first row from the last whose top lies within 4 pixels of the point, at its first cell.
     const std::vector<TBox*>& cells = info.Table->Children();
     for (auto it = cells.rbegin(); it != cells.rend(); ++it) {

@@ -4,10 +4,13 @@
 #include "docwindow/TDocForm.h"
 
 #include "docwindow/Services.h"
+#include "docwindow/SplitView.h"
 #include "host/base/Numeric.h"
 #include "host/base/Utf.h"
 #include "host/window/Input.h"
 #include "host/window/Window.h"
+#include "layout/SplitView.h"
+#include "layout/ViewPainter.h"
 #include "layout/Box.h"
 #include "layout/DocLayout.h"
 #include "layout/Pagination.h"
@@ -229,6 +232,16 @@ void TDocForm::OnMouseWheelEvent(platform::TShiftState shift, int32_t delta, int
     if (shell.IsCustomizingToolbars() || !IsReady())
         return;
     TDoc& doc = *m_doc;
+    // The wheel comes to the focused window: over the other pane of a split view that pane becomes
+    // the live one first, and scrolls.
+    if (InactivePane && InactivePane->Visible() && layout::IsSplitOn(doc)) {
+        host::TPoint cursor;
+        host::GetCursorPos(cursor);
+        const host::TPoint local = InactivePane->ScreenToClient(cursor);
+        if (local.X >= 0 && local.Y >= 0 && local.X < InactivePane->Width() &&
+            local.Y < InactivePane->Height())
+            layout::ProgramViewPainter().SwitchSplitViewPane(doc, false);
+    }
     const platform::TShiftState keys = shift & (platform::shift::Shift | platform::shift::Ctrl |
                                                 platform::shift::Left | platform::shift::Right);
     if (keys == platform::shift::Ctrl) {

@@ -1,43 +1,80 @@
 #pragma once
 
-// Drag and drop between windows and programs, with MIME types in place of
-// clipboard formats (the items of host/clipboard).
+// Drag and drop between programs: drop targets on windows and the drag of data out of one. The
+// data of a drop is offered by MIME type and read only at the drop; the data of a drag out is
+// made only when a target asks for a type.
 
 #include "host/base/Geometry.h"
-#include "host/clipboard/Clipboard.h"
 #include "host/window/WindowTypes.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace host {
 
-/// What a drop does with the data, a set: 0 nothing.
+/// What a drop does: copy, move or link the data, or nothing.
 namespace DropEffect {
 constexpr uint32_t None = 0, Copy = 1, Move = 2, Link = 4;
 }
 
-/// A window that takes drops. The desktop's drags reach it through the window layer; tests call it
-/// directly (there are no drags without a display).
+/// A drag over a drop target as the target sees it. Nothing of the data is read here.
+struct TDragInfo {
+    /// The MIME types the source offers, in its order.
+    std::vector<std::string> Types;
+    /// MK_SHIFT, MK_CONTROL and the buttons held (the MK_ bits).
+    uint32_t KeyState = 0;
+    /// The effects the source allows (DropEffect bits).
+    uint32_t Allowed = 0;
+    /// Screen pixels.
+    TPoint Point{};
+    /// The source is a drag of this program.
+    bool FromThisProgram = false;
+};
+
+/// The data of a drop, read once at the drop.
+class TDropData {
+public:
+    virtual ~TDropData();
+    virtual std::vector<std::string> Types() const = 0;
+    /// The bytes of a type; false when it is not offered or holds more than `limit` bytes.
+    virtual bool Read(std::string_view type, size_t limit, std::string& out) = 0;
+};
+
+/// A window's part in drops; each answer is the effect the drop would have (DropEffect bits).
 class TDropTarget {
 public:
     virtual ~TDropTarget();
-    /// A drag enters the window with these items; `keys` holds MK_SHIFT and MK_CONTROL; the answer is
-    /// the effect it would have (within `allowed`).
-    virtual uint32_t DragEnter(const std::vector<TClipboardItem>& items, TPoint screen, uint32_t keys,
-                               uint32_t allowed) = 0;
-    virtual uint32_t DragOver(TPoint screen, uint32_t keys, uint32_t allowed) = 0;
+    virtual uint32_t DragEnter(const TDragInfo& drag) = 0;
+    virtual uint32_t DragOver(const TDragInfo& drag) = 0;
     virtual void DragLeave() = 0;
-    /// The drop: the effect it had.
-    virtual uint32_t Drop(const std::vector<TClipboardItem>& items, TPoint screen, uint32_t keys,
-                          uint32_t allowed) = 0;
+    virtual uint32_t Drop(const TDragInfo& drag, TDropData& data) = 0;
 };
 
-/// Makes a window take drops (nullptr: no more). False when the window has no place on the desktop.
-bool RegisterDropTarget(THwnd window, TDropTarget* target);
+/// The window takes drops through the target (not owned); nullptr: no more. Always true: a window
+/// mapped later takes drops once it shows.
+bool RegisterDropTarget(THwnd hwnd, TDropTarget* target);
+/// The target registered for a window, nullptr when none (tests play a drag through it).
+TDropTarget* DropTargetOf(THwnd hwnd);
 
-/// Drags the items out of the program with the effects allowed; the effect the target chose
-/// (None when it refused, or without a display).
-uint32_t DoDragDrop(const std::vector<TClipboardItem>& items, uint32_t allowed);
+/// The data of a drag out, made on request.
+class TDragSourceData {
+public:
+    virtual ~TDragSourceData();
+    /// The MIME types offered, in order.
+    virtual std::vector<std::string> Types() = 0;
+    /// The bytes of one of them; false when it cannot be made.
+    virtual bool Render(std::string_view type, std::string& out) = 0;
+};
+
+/// Drags the data from a window with the mouse until the button is released over a target or the
+/// drag is cancelled (modal); the effect the target chose, DropEffect::None when it was cancelled or
+/// refused. Without a desktop that carries drags (offscreen) it answers None at once.
+uint32_t DoDragDrop(THwnd source, TDragSourceData& data, uint32_t allowed);
+
+/// The MIME type that marks data dragged from this program.
+constexpr const char* OwnDragMime = "application/x-corvalen-drag";
 
 } // namespace host

@@ -1,34 +1,79 @@
-// Drag and drop through Qt's drag and drop events and QDrag.
+// Drag and drop on Qt: drop targets served by an application-wide filter of Qt's drag events, and
+// drags out through QDrag with data made when a target asks for it.
 
 #include "host/dnd/DragDrop.h"
 
-#include "host/qt/QtApp.h"
 #include "host/window/QtWindowInternal.h"
 #include "host/window/WindowInternal.h"
 
+#include <QApplication>
 #include <QDrag>
 #include <QDragEnterEvent>
+#include <QDragLeaveEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
-#include <QEvent>
 #include <QGuiApplication>
 #include <QMimeData>
-#include <QObject>
-#include <QCursor>
-#include <QPointer>
 #include <QWidget>
+
+#include <unistd.h>
 
 #include <map>
 
 namespace host {
 
+TDropData::~TDropData() = default;
 TDropTarget::~TDropTarget() = default;
+TDragSourceData::~TDragSourceData() = default;
 
 namespace {
 
+std::map<THwnd, TDropTarget*>& Targets()
+{
+    static auto* targets = new std::map<THwnd, TDropTarget*>;
+    return *targets;
+}
+
+/// The registered window of a widget and its target: the widget's own window or the nearest
+/// window above it that takes drops.
+TDropTarget* TargetOf(QObject* object, THwnd& hwnd)
+{
+    for (QObject* o = object; o; o = o->parent()) {
+        hwnd = HwndOfWidget(o);
+        if (hwnd == NullHwnd)
+            continue;
+        for (THwnd h = hwnd; h != NullHwnd;) {
+            if (auto it = Targets().find(h); it != Targets().end()) {
+                hwnd = h;
+                return it->second;
+            }
+            TWindowRecord* record = FindWindowRecord(h);
+            h = record && record->IsChild() ? record->Parent : NullHwnd;
+        }
+        return nullptr;
+    }
+    return nullptr;
+}
+
+uint32_t KeyStateOf(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons)
+{
+    uint32_t keys = 0;
+    if (modifiers & Qt::ShiftModifier)
+        keys |= MK_SHIFT;
+    if (modifiers & Qt::ControlModifier)
+        keys |= MK_CONTROL;
+    if (buttons & Qt::LeftButton)
+        keys |= MK_LBUTTON;
+    if (buttons & Qt::RightButton)
+        keys |= MK_RBUTTON;
+    if (buttons & Qt::MiddleButton)
+        keys |= MK_MBUTTON;
+    return keys;
+}
+
 uint32_t EffectsOf(Qt::DropActions actions)
 {
-    uint32_t effects = DropEffect::None;
+    uint32_t effects = 0;
     if (actions & Qt::CopyAction)
         effects |= DropEffect::Copy;
     if (actions & Qt::MoveAction)
@@ -40,143 +85,180 @@ uint32_t EffectsOf(Qt::DropActions actions)
 
 Qt::DropAction ActionOf(uint32_t effect)
 {
-    if (effect & DropEffect::Move)
-        return Qt::MoveAction;
-    if (effect & DropEffect::Copy)
-        return Qt::CopyAction;
-    if (effect & DropEffect::Link)
-        return Qt::LinkAction;
-    return Qt::IgnoreAction;
+    return effect & DropEffect::Move   ? Qt::MoveAction
+           : effect & DropEffect::Copy ? Qt::CopyAction
+           : effect & DropEffect::Link ? Qt::LinkAction
+                                       : Qt::IgnoreAction;
 }
 
-std::vector<TClipboardItem> ItemsOf(const QMimeData* data)
+TDragInfo InfoOf(QWidget* widget, const QDropEvent* event)
 {
-    std::vector<TClipboardItem> items;
-    if (!data)
-        return items;
-    for (const QString& format : data->formats()) {
-        const QByteArray bytes = data->data(format);
-        if (size_t(bytes.size()) <= MaxClipboardItemBytes)
-            items.push_back({format.toStdString(), std::string(bytes.constData(), size_t(bytes.size()))});
-    }
-    return items;
+    TDragInfo info;
+    if (const QMimeData* mime = event->mimeData())
+        for (const QString& format : mime->formats())
+            info.Types.push_back(format.toStdString());
+    info.KeyState = KeyStateOf(event->modifiers(), event->buttons());
+    info.Allowed = EffectsOf(event->possibleActions());
+    const QPoint global = widget->mapToGlobal(event->position().toPoint());
+    info.Point = {global.x(), global.y()};
+    info.FromThisProgram = event->source() != nullptr;
+    return info;
 }
 
-uint32_t KeysOf(Qt::KeyboardModifiers modifiers)
-{
-    uint32_t keys = 0;
-    if (modifiers & Qt::ShiftModifier)
-        keys |= 0x0004; // MK_SHIFT
-    if (modifiers & Qt::ControlModifier)
-        keys |= 0x0008; // MK_CONTROL
-    return keys;
-}
-
-/// Hands a widget's drag and drop events to its window's target.
-class TDropFilter final : public QObject {
+/// The data of a drop: Qt's data object, read at the drop.
+class TQtDropData final : public TDropData {
 public:
-    explicit TDropFilter(TDropTarget* target) : m_target(target) {}
-    void SetTarget(TDropTarget* target) { m_target = target; }
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
+    explicit TQtDropData(const QMimeData* mime) : m_mime(mime) {}
+    std::vector<std::string> Types() const override
     {
-        switch (event->type()) {
-        case QEvent::DragEnter: {
-            auto* drag = static_cast<QDragEnterEvent*>(event);
-            const QPoint screen = QCursor::pos();
-            const uint32_t effect =
-                m_target->DragEnter(ItemsOf(drag->mimeData()), {screen.x(), screen.y()},
-                                    KeysOf(drag->modifiers()), EffectsOf(drag->possibleActions()));
-            Answer(drag, effect);
-            return true;
-        }
-        case QEvent::DragMove: {
-            auto* drag = static_cast<QDragMoveEvent*>(event);
-            const QPoint screen = QCursor::pos();
-            Answer(drag, m_target->DragOver({screen.x(), screen.y()}, KeysOf(drag->modifiers()),
-                                            EffectsOf(drag->possibleActions())));
-            return true;
-        }
-        case QEvent::DragLeave:
-            m_target->DragLeave();
-            return true;
-        case QEvent::Drop: {
-            auto* drop = static_cast<QDropEvent*>(event);
-            const QPoint screen = QCursor::pos();
-            Answer(drop, m_target->Drop(ItemsOf(drop->mimeData()), {screen.x(), screen.y()},
-                                        KeysOf(drop->modifiers()), EffectsOf(drop->possibleActions())));
-            return true;
-        }
-        default:
+        std::vector<std::string> types;
+        if (m_mime)
+            for (const QString& format : m_mime->formats())
+                types.push_back(format.toStdString());
+        return types;
+    }
+    bool Read(std::string_view type, size_t limit, std::string& out) override
+    {
+        out.clear();
+        const QString format = QString::fromUtf8(type.data(), qsizetype(type.size()));
+        if (!m_mime || !m_mime->hasFormat(format))
             return false;
-        }
+        const QByteArray bytes = m_mime->data(format);
+        if (size_t(bytes.size()) > limit)
+            return false;
+        out.assign(bytes.constData(), size_t(bytes.size()));
+        return true;
     }
 
 private:
-    static void Answer(QDropEvent* event, uint32_t effect)
-    {
-        if (effect == DropEffect::None) {
-            event->ignore();
-            return;
-        }
-        event->setDropAction(ActionOf(effect));
-        event->accept();
-    }
-
-    TDropTarget* m_target;
+    const QMimeData* m_mime;
 };
 
-std::map<uint32_t, QPointer<TDropFilter>>& Filters()
+/// Qt's drag events of registered windows go to their targets.
+class TDropFilter final : public QObject {
+public:
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        const QEvent::Type type = event->type();
+        if (type == QEvent::Show) {
+            // A window registered before its widget was made takes drops once it shows.
+            THwnd hwnd = NullHwnd;
+            if (auto* widget = qobject_cast<QWidget*>(object); widget && !widget->acceptDrops() &&
+                                                               HwndOfWidget(object) != NullHwnd &&
+                                                               TargetOf(object, hwnd))
+                widget->setAcceptDrops(true);
+            return false;
+        }
+        if (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::DragLeave &&
+            type != QEvent::Drop)
+            return false;
+        auto* widget = qobject_cast<QWidget*>(object);
+        THwnd hwnd = NullHwnd;
+        TDropTarget* target = widget ? TargetOf(object, hwnd) : nullptr;
+        if (!target)
+            return false;
+        if (type == QEvent::DragLeave) {
+            target->DragLeave();
+            event->accept();
+            return true;
+        }
+        auto* drop = static_cast<QDropEvent*>(event);
+        const TDragInfo info = InfoOf(widget, drop);
+        uint32_t effect = DropEffect::None;
+        if (type == QEvent::DragEnter)
+            effect = target->DragEnter(info);
+        else if (type == QEvent::DragMove)
+            effect = target->DragOver(info);
+        else {
+            TQtDropData data(drop->mimeData());
+            effect = target->Drop(info, data);
+        }
+        if (effect == DropEffect::None) {
+            drop->ignore();
+        } else {
+            drop->setDropAction(ActionOf(effect));
+            drop->accept();
+        }
+        return true;
+    }
+};
+
+void InstallDropFilter()
 {
-    static std::map<uint32_t, QPointer<TDropFilter>> filters;
-    return filters;
+    static bool installed = false;
+    if (installed || !QCoreApplication::instance())
+        return;
+    installed = true;
+    QCoreApplication::instance()->installEventFilter(new TDropFilter);
 }
+
+/// The data of a drag out, made when a target asks for a type.
+class TSourceMimeData final : public QMimeData {
+public:
+    explicit TSourceMimeData(TDragSourceData& data) : m_data(&data)
+    {
+        for (const std::string& type : data.Types())
+            m_formats << QString::fromStdString(type);
+        m_formats << QString::fromUtf8(OwnDragMime);
+    }
+    QStringList formats() const override { return m_formats; }
+    bool hasFormat(const QString& mimeType) const override { return m_formats.contains(mimeType); }
+    /// The drag ended: the source's data is no longer there to render.
+    void Detach() { m_data = nullptr; }
+
+protected:
+    QVariant retrieveData(const QString& mimeType, QMetaType) const override
+    {
+        if (mimeType == QString::fromUtf8(OwnDragMime))
+            return QByteArray::number(qlonglong(getpid()));
+        if (!m_formats.contains(mimeType) || !m_data)
+            return {};
+        std::string bytes;
+        if (!m_data->Render(mimeType.toStdString(), bytes))
+            return {};
+        return QByteArray(bytes.data(), qsizetype(bytes.size()));
+    }
+
+private:
+    TDragSourceData* m_data;
+    QStringList m_formats;
+};
 
 } // namespace
 
-bool RegisterDropTarget(THwnd window, TDropTarget* target)
+bool RegisterDropTarget(THwnd hwnd, TDropTarget* target)
 {
-    TWindowRecord* record = FindWindowRecord(window);
-    if (!record || !record->Widget)
-        return false;
-    QWidget* widgets[] = {record->Widget, record->Widget->Client()};
-    auto& filters = Filters();
-    QPointer<TDropFilter>& filter = filters[uint32_t(window)];
+    InstallDropFilter();
     if (!target) {
-        for (QWidget* widget : widgets)
-            if (widget) {
-                widget->setAcceptDrops(false);
-                if (filter)
-                    widget->removeEventFilter(filter);
-            }
-        delete filter.data();
-        filters.erase(uint32_t(window));
+        Targets().erase(hwnd);
         return true;
     }
-    if (!filter)
-        filter = new TDropFilter(target);
-    filter->SetTarget(target);
-    for (QWidget* widget : widgets)
-        if (widget) {
-            widget->setAcceptDrops(true);
-            widget->installEventFilter(filter);
-        }
+    Targets()[hwnd] = target;
+    if (TWindowRecord* record = FindWindowRecord(hwnd); record && record->Widget) {
+        record->Widget->setAcceptDrops(true);
+        if (QWidget* client = record->Widget->Client())
+            client->setAcceptDrops(true);
+    }
     return true;
 }
 
-uint32_t DoDragDrop(const std::vector<TClipboardItem>& items, uint32_t allowed)
+TDropTarget* DropTargetOf(THwnd hwnd)
 {
-    EnsureGuiApplication();
+    auto it = Targets().find(hwnd);
+    return it == Targets().end() ? nullptr : it->second;
+}
+
+uint32_t DoDragDrop(THwnd source, TDragSourceData& data, uint32_t allowed)
+{
     if (QGuiApplication::platformName() == QLatin1String("offscreen"))
         return DropEffect::None;
-    auto* data = new QMimeData;
-    for (const TClipboardItem& item : items)
-        data->setData(QString::fromStdString(item.MimeType),
-                      QByteArray(item.Data.data(), qsizetype(item.Data.size())));
-    QObject owner;
-    auto* drag = new QDrag(&owner);
-    drag->setMimeData(data);
+    TWindowRecord* record = FindWindowRecord(source);
+    if (!record || !record->Widget)
+        return DropEffect::None;
+    QWidget* widget = record->Widget->Client() ? record->Widget->Client() : record->Widget;
+    auto* drag = new QDrag(widget);
+    auto* mime = new TSourceMimeData(data);
+    drag->setMimeData(mime);
     Qt::DropActions actions;
     if (allowed & DropEffect::Copy)
         actions |= Qt::CopyAction;
@@ -184,7 +266,13 @@ uint32_t DoDragDrop(const std::vector<TClipboardItem>& items, uint32_t allowed)
         actions |= Qt::MoveAction;
     if (allowed & DropEffect::Link)
         actions |= Qt::LinkAction;
-    return EffectsOf(drag->exec(actions));
+    const Qt::DropAction result = drag->exec(actions, Qt::CopyAction);
+    // Qt frees the drag later; the data object must not call back into a source that is gone.
+    mime->Detach();
+    return result == Qt::MoveAction   ? DropEffect::Move
+           : result == Qt::CopyAction ? DropEffect::Copy
+           : result == Qt::LinkAction ? DropEffect::Link
+                                      : DropEffect::None;
 }
 
 } // namespace host

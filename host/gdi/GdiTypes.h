@@ -121,6 +121,9 @@ struct TLogFont {
     int32_t Height = 0; ///< pixels: negative is the character height (em), positive the cell height
     int32_t Width = 0;  ///< average character width in pixels; 0 keeps the natural width
     int32_t Weight = 400;
+    /// Tenths of a degree counter-clockwise of the text's baseline: 0, or 900 for text that runs
+    /// upward (drawn on image surfaces; other angles draw level).
+    int32_t Escapement = 0;
     bool Italic = false;
     bool Underline = false;
     bool StrikeOut = false;

@@ -1001,7 +1001,59 @@ bool TDeviceContext::ExtTextOut(int32_t x, int32_t y, uint32_t options, const TR
         m_impl->Recorder->Text(*this, {x + o.X, y + o.Y}, options, rect ? &deviceRect : nullptr, text,
                                advances);
     }
+    if (m_impl->State.Font->LogFont().Escapement == 900 && m_impl->Surface && !m_impl->Vector)
+        return DrawUpwardText(x, y, text, advances);
     return DrawText(*m_impl, x, y, options, rect, text, advances);
+}
+
+// Text turned a quarter left: the run is drawn level into a picture of the pixels it covers,
+// turned the same way, and the picture is turned back. (x, y) is the run's top-left corner before
+// turning, that is its bottom-left corner on the surface.
+bool TDeviceContext::DrawUpwardText(int32_t x, int32_t y, std::u16string_view text, const int32_t* advances)
+{
+    TDibSection& surface = *m_impl->Surface;
+    int64_t total = 0;
+    const TFontMetricsSource& font = m_impl->State.Font->Source();
+    for (size_t i = 0, units = 1; i < text.size(); i += units)
+        total += advances ? advances[i] : font.Advance(CodePointAt(text, i, &units));
+    const int32_t width = int32_t(std::clamp<int64_t>(total, 0, 1 << 16));
+    const int32_t height = std::max(font.TextMetrics().Height, 1);
+    TDibSection level(width, height);
+    if (level.IsEmpty())
+        return !text.empty();
+    const TPoint o = m_impl->State.Origin;
+    const std::vector<TRect>& clip = m_impl->DeviceClipRects();
+    // The level picture's pixel (dx, dy) lies at (x + dy, y - dx) on the surface.
+    const auto target = [&](int32_t dx, int32_t dy, TPoint& at) {
+        at = {x + o.X + dy, y + o.Y - dx};
+        if (at.X < 0 || at.Y < 0 || at.X >= surface.Width() || at.Y >= surface.Height())
+            return false;
+        for (const TRect& r : clip)
+            if (r.Contains(at))
+                return true;
+        return false;
+    };
+    TPoint at;
+    for (int32_t dy = 0; dy < height; ++dy)
+        for (int32_t dx = 0; dx < width; ++dx)
+            if (target(dx, dy, at))
+                level.Row(dy)[dx] = surface.Row(at.Y)[at.X];
+    TDeviceContext dc(&level);
+    TLogFont lf = m_impl->State.Font->LogFont();
+    lf.Escapement = 0;
+    TGdiFont flat(lf);
+    dc.SelectFont(&flat);
+    dc.SetTextColor(m_impl->State.Text);
+    dc.SetBkColor(m_impl->State.Bk);
+    dc.SetBkMode(m_impl->State.BkMode);
+    dc.SetTextAlign(textalign::Left | textalign::Top);
+    DrawText(*dc.m_impl, 0, 0, 0, nullptr, text, advances);
+    for (int32_t dy = 0; dy < height; ++dy)
+        for (int32_t dx = 0; dx < width; ++dx)
+            if (target(dx, dy, at))
+                surface.Row(at.Y)[at.X] = level.Row(dy)[dx];
+    dc.SelectFont(nullptr);
+    return true;
 }
 
 TSize TDeviceContext::TextExtent(std::u16string_view text) const

@@ -141,6 +141,8 @@ public:
     struct TImpl;
 
 private:
+    bool DrawUpwardText(int32_t x, int32_t y, std::u16string_view text, const int32_t* advances);
+
     std::unique_ptr<TImpl> m_impl;
 };
 

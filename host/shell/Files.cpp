@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <cstring>
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -129,6 +130,19 @@ TStatus WritePrivateFile(const std::string& path, const uint8_t* data, size_t si
     if (::close(fd) != 0)
         return SystemError("cannot write", path);
     return {};
+}
+
+bool RenameWithoutReplacing(const std::string& from, const std::string& to)
+{
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    // A file system without the flag: a hard link fails on a taken name just the same.
+    if (::link(from.c_str(), to.c_str()) != 0)
+        return false;
+    ::unlink(from.c_str());
+    return true;
 }
 
 bool RemoveFile(const std::string& path)

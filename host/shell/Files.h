@@ -35,6 +35,9 @@ bool MakeNewPrivateFolder(const std::string& path);
 /// Writes bytes to a new or emptied file that only its owner may read and write;
 /// a symbolic link in the last place is refused.
 TStatus WritePrivateFile(const std::string& path, const uint8_t* data, size_t size);
+/// Gives a file a new name in place; false, with nothing changed, when the new name is taken
+/// (an existing file is never replaced) or the rename fails.
+bool RenameWithoutReplacing(const std::string& from, const std::string& to);
 /// Removes a file (never a folder); false when it was not there or stays.
 bool RemoveFile(const std::string& path);
 /// Opens a file for reading (closed on exec); -1 when it cannot be opened or is no regular file.

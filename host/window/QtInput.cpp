@@ -385,6 +385,11 @@ static bool FilterKey(THostWidget* host, QKeyEvent* key)
     const bool press = key->type() == QEvent::KeyPress;
     const bool keypad = (key->modifiers() & Qt::KeypadModifier) != 0;
     uint32_t virtualKey = VirtualKeyOfQtKey(key->key(), key->nativeVirtualKey(), keypad);
+    // The key beside the left Shift ("<>" in French, "\|" on a 102-key board) is one key, whatever
+    // it types: the X key code 94 of the evdev keyboards.
+    constexpr quint32 key102 = 94;
+    if (key->nativeScanCode() == key102 && virtualKey != 0)
+        virtualKey = vk::Oem102;
     uint8_t modifiers = ModifiersOf(key->modifiers());
     // The modifier's own press does not always carry its flag.
     if (virtualKey == vk::Shift)
@@ -393,6 +398,11 @@ static bool FilterKey(THostWidget* host, QKeyEvent* key)
         modifiers = uint8_t(press ? modifiers | MOD_CONTROL : modifiers & ~MOD_CONTROL);
     else if (virtualKey == vk::Menu)
         modifiers = uint8_t(press ? modifiers | MOD_ALT : modifiers & ~MOD_ALT);
+    // AltGr is the right Alt key: characters typed with it never reach the hot keys.
+    if (key->key() == Qt::Key_AltGr) {
+        SetDown(Keys().Sync, vk::RMenu, press);
+        SetDown(Keys().Async, vk::RMenu, press);
+    }
     if (press && virtualKey != 0 && TakeHotKey(virtualKey, modifiers))
         return true;
     if (!press && key->isAutoRepeat())

@@ -77,15 +77,23 @@ void THtmlConverter::NewParagraph()
 
 void THtmlConverter::AppendFormatCodes(const THtmlNodeRecord& record)
 {
+    TPar& par = *m_ctx.Paragraph;
+    // Another paragraph, or this one cut back: nothing is known to be in it.
+    if (&par != m_emittedPar || par.Content().Size() < m_emittedSize) {
+        m_emittedPar = &par;
+        std::fill(std::begin(m_emitted.Attr), std::end(m_emitted.Attr), Unset);
+    }
     for (int a = 0; a < CharAttr::Count; ++a) {
         const int32_t value = record.Format[a];
-        if (value == Unset || a == CharAttr::DoubleStrike || a == CharAttr::CharStyle ||
-            (a >= CharAttr::Shadow && a <= CharAttr::Engrave) || a == CharAttr::Scale ||
-            a == CharAttr::Raise || a == CharAttr::KerningThreshold ||
+        if (value == Unset || value == m_emitted[a] || a == CharAttr::DoubleStrike ||
+            a == CharAttr::CharStyle || (a >= CharAttr::Shadow && a <= CharAttr::Engrave) ||
+            a == CharAttr::Scale || a == CharAttr::Raise || a == CharAttr::KerningThreshold ||
             (a == CharAttr::Color && record.Node->Tag == HtmlTag::Hr))
             continue;
-        m_ctx.Paragraph->AppendCode(uint8_t(a), value);
+        par.AppendCode(uint8_t(a), value);
+        m_emitted[a] = value;
     }
+    m_emittedSize = par.Content().Size();
 }
 
 void THtmlConverter::AppendText(std::u16string_view text, THtmlNodeRecord& record)

@@ -21,6 +21,7 @@ class TLoadContext;
 namespace model {
 class TAutoList;
 class TField;
+class TPar;
 class TTableRow;
 } // namespace model
 
@@ -255,6 +256,11 @@ private:
     std::vector<TEntry> m_stack;
     int32_t m_count = 0;
     model::TCharFormat m_baseChar{};
+    /// The attribute codes already in m_emittedPar (Unset: none yet), and its content's size then:
+    /// a run repeats only the attributes that change.
+    const model::TPar* m_emittedPar = nullptr;
+    size_t m_emittedSize = 0;
+    model::TCharFormat m_emitted{};
     int32_t m_textWidth = 11905;
     int32_t m_textHeight = 16838;
     model::TAutoList* m_list = nullptr;

@@ -3,6 +3,7 @@
 #include "packages/html/HtmlWriter.h"
 
 #include "files/SaveCommands.h"
+#include "files/Services.h"
 #include "platform/system/FolderTrees.h"
 #include "platform/system/TempFiles.h"
 
@@ -164,6 +165,17 @@ int SaveWebPage(TDoc& doc, const std::u16string& fileName, const TSaveAsWebOptio
     const int result = WritePage(doc, fileName, page, options.SeparateFolder);
     page = THtmlPage{};
     return result;
+}
+
+bool SaveAsWebPageCommand(TDoc& doc)
+{
+    files::TSaveDialogRequest request;
+    request.Title = u"Enregistrer comme Page Web...";
+    request.FileName = files::WithExtension(doc.FileName.substr(doc.FileName.rfind(u'/') + 1), u".htm");
+    request.Format = model::DocFormat::Html;
+    if (!files::Services().Dialogs().AskSaveFileName(doc, request) || request.FileName.empty())
+        return false;
+    return SaveWebPage(doc, request.FileName, WebPageOptions()) == 0;
 }
 
 std::string CopyAsHtml(TDoc& selection)

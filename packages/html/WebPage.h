@@ -39,6 +39,11 @@ void AssignPictureNames(model::TDoc& doc, THtmlPage& page, const std::u16string&
 /// properties. The writer's result: 0 written, 2 failed.
 int SaveWebPage(model::TDoc& doc, const std::u16string& fileName, const TSaveAsWebOptions& options);
 
+/// The command "Enregistrer comme page Web": asks for the page's file (the
+/// document's name with ".htm") and saves the page there with the program's
+/// options. False when cancelled or when the page was not written.
+bool SaveAsWebPageCommand(model::TDoc& doc);
+
 /// The HTML a copy puts on the clipboard for a private document holding the
 /// copied selection: the page written in clipboard mode ("clip.htm" of the
 /// folder "CrvClip" in the temporary folder, made anew), with its fragment

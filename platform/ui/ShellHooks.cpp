@@ -24,6 +24,10 @@ bool TShellHooks::SysCharNotify(TMessage&)
 {
     return false;
 }
+bool TShellHooks::SysKeyUpNotify(TMessage&)
+{
+    return false;
+}
 bool TShellHooks::IsChordPrefix(uint32_t)
 {
     return false;

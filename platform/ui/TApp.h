@@ -44,6 +44,8 @@ public:
     virtual bool KeyDownNotify(TMessage& message);
     virtual bool SysKeyDownNotify(TMessage& message);
     virtual bool SysCharNotify(TMessage& message);
+    /// A system key-up of a document window (Alt released ends a character typed by its code).
+    virtual bool SysKeyUpNotify(TMessage& message);
     /// Whether a hot-key code (byte 0 shift state 1 Shift, 2 Alt, 4 Ctrl; byte 1 the key) is the first
     /// stroke of a two-stroke shortcut the hot-key manager knows.
     virtual bool IsChordPrefix(uint32_t code);

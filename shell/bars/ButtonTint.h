@@ -11,6 +11,9 @@ namespace shell {
 /// Pixels as the bitmaps hold them: 0x00RRGGBB.
 using TPixel = uint32_t;
 
+/// The interface colour of the light colour mode.
+constexpr TPixel LightInterfaceColor = 0xF0F0F0;
+
 /// A pixel as a colour value of the drawing layer (0x00BBGGRR).
 constexpr uint32_t ColorRefOfPixel(TPixel pixel)
 {

@@ -27,8 +27,7 @@ constexpr uintptr_t HoverTimerId = 1;
 constexpr uint32_t HoverTimerMs = 50;
 /// The arrow glyph of split buttons.
 constexpr int32_t ArrowGlyph = 151130;
-/// Light colour mode: the interface colour, the frame of a hot button and the customisation edges.
-constexpr TPixel InterfaceColor = 0xF0F0F0;
+/// The frame of a hot button, separators and the customisation marks.
 constexpr host::TColorRef HotFrame = 0x00D7A04C, SeparatorColor = 0x00C8C8C8, SelectedEdge = 0x003A3AE0,
                           DropMark = 0x00000000;
 
@@ -202,7 +201,7 @@ void TCommandBar::Paint()
 {
     platform::TControlCanvas& canvas = Canvas();
     const TRect client = GetClientRect();
-    const TPixel face = BarFaceColor(InterfaceColor);
+    const TPixel face = BarFaceColor(LightInterfaceColor);
     canvas.FillRectColor(ColorRefOfPixel(face), client);
     for (size_t i = 0; i < m_layout.Items.size(); ++i)
         PaintItem(i);
@@ -256,7 +255,7 @@ void TCommandBar::PaintItem(size_t item)
     look.LooksEnabled = look.Enabled || Customising;
     look.Checked = Customising ? 0 : m_states[item].Checked;
     look.StripeWidth = 2 * std::max(1, m_metrics.BorderWidth);
-    look.InterfaceColor = InterfaceColor;
+    look.InterfaceColor = LightInterfaceColor;
     TintButtonPixels(pixels, width, look);
 
     layout::TBitmap bitmap;

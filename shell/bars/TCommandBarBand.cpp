@@ -9,8 +9,7 @@
 namespace shell {
 
 namespace {
-/// The light mode's interface colour and the band's edge colour.
-constexpr TPixel InterfaceColor = 0xF0F0F0;
+/// The band's edge colour.
 constexpr host::TColorRef BandEdge = 0x00D0D0D0;
 constexpr int32_t StandardBars = 7, UserBarsEnd = 10;
 } // namespace
@@ -117,7 +116,7 @@ void TCommandBarBand::Paint()
 {
     platform::TControlCanvas& canvas = Canvas();
     const host::TRect client = GetClientRect();
-    const TPixel face = BarFaceColor(InterfaceColor);
+    const TPixel face = BarFaceColor(LightInterfaceColor);
     canvas.FillRectColor(ColorRefOfPixel(face), client);
     canvas.FillRectColor(BandEdge, {0, client.Bottom - m_border, client.Right, client.Bottom});
 }

@@ -187,6 +187,8 @@ uint8_t TestChecked(TCommandManager& manager, const TCommandContext& c, int32_t 
         return bit(c.ViewFlags, 16);
     case 6141:
         return bit(c.ViewFlags, 17);
+    case 6500:
+        return c.ControlBoardShown ? Checked::Yes : Checked::No;
     case 6510:
         return bit(c.ViewFlags, 9);
     case 8131:
@@ -216,6 +218,17 @@ uint8_t TestChecked(TCommandManager& manager, const TCommandContext& c, int32_t 
     default:
         break;
     }
+    if (id >= 6420 && id <= 6430) {
+        const int32_t page = 1 << (id - 6420);
+        return (c.DisabledBoardPages & page) == 0 && (c.SecondBoardPages & page) == 0 ? Checked::Yes
+                                                                                      : Checked::No;
+    }
+    if (id >= 6450 && id <= 6465)
+        return bit(uint32_t(c.SecondBoardPages), id - 6450);
+    if (id >= 6520 && id <= 6528)
+        return c.DocMapLevels == id - 6520 ? Checked::Yes : Checked::No;
+    if (id >= 6505 && id <= 6507)
+        return c.BoardPlacement == id - 6505 ? Checked::Yes : Checked::No;
     if (id >= 6170 && id <= 6174 && c.Target) {
         static constexpr uint8_t fitModes[] = {1, 2, 3, 4, 0};
         const uint8_t fit = fitModes[id - 6170];

@@ -5,6 +5,9 @@
 #include "shell/commands/TCommandManager.h"
 
 #include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace shell {
 
@@ -48,7 +51,49 @@ void ExecuteHelpGroup(TCommandManager& manager, int32_t id);
 void SetZoom(model::TDoc& doc, const TZoomArg& zoom);
 void StepZoom(model::TDoc& doc, const TZoomStepArg& step);
 /// One character attribute on the target's selection, or in the armed painter's record.
+/// Applies the style of that name (case ignored), offering to create it from the selection's formats.
+void ApplyStyleByName(TCommandManager& manager, model::TDoc& doc, std::u16string_view name);
 void ApplyCharacterAttribute(TCommandManager& manager, int32_t id, int attribute, int32_t value);
+
+/// The document holds its own file open (not new, read-only, opened as a copy, recovered or a clip
+/// bank): 170 and 1429 may close it and delete the file.
+bool IsDeletableDocument(const model::TDoc& doc);
+/// The deletable ones of `from`.
+std::vector<model::TDoc*> GetDeletableDocuments(const std::vector<model::TDoc*>& from);
+/// The documents chosen on the document bar that are still open.
+std::vector<model::TDoc*> SelectedOpenDocuments(TCommandManager& manager);
+/// Closes the documents (all or none: every one is asked first), except `kept`.
+void CloseDocuments(std::vector<model::TDoc*> documents, model::TDoc* kept);
+/// Moves the documents' files to the trash after one question, and closes each whose file went.
+void CloseAndDeleteDocuments(const std::vector<model::TDoc*>& from);
+/// Writes a project file listing the selected documents (never-saved ones saved first).
+void SaveSelectionAsProject(TCommandManager& manager, const std::u16string& path);
+/// When a project is open and no document is left, offers to close the project too.
+void AskToCloseProject();
+/// 160, 170, 340 to 352, 1420, 1421, 1427, 1429.
+void ExecuteDocumentListCommand(TCommandManager& manager, int32_t id);
+/// The folder of the favourites, with its final '/'.
+std::u16string FavoritesFolder();
+/// The favourites folder holds a sub-folder (the user then chooses where a favourite goes).
+bool FavoritesHaveSubfolders();
+/// 200600: a shortcut to the file in a sub-folder of the favourites.
+void AddToFavorites(TCommandManager& manager, const TAddToFavoritesArg& argument);
+/// The check of an insert's new name (the selected insert's path gives folder and extension).
+bool ValidateInsertName(const std::u16string& name, std::u16string_view selectedInsert);
+/// 5205, 5210, 5212 on the selected insert.
+void ExecuteInsertCommand(TCommandManager& manager, int32_t id);
+
+/// Deletes the selection (refused, with a message, over a note's last paragraph mark); a cut also
+/// takes the selected shapes.
+void DeleteSelectionCommand(TCommandManager& manager, model::TDoc& doc, bool cut);
+/// 3200 and 3220: the selection, else the character after or before the caret (marked so that
+/// deletions one after another undo together).
+void ExecuteDeletionCommand(TCommandManager& manager, int32_t id);
+/// After a deletion that removed the paragraph between two tables: the lower table is aligned
+/// with the one above (when the autocorrection options ask for it).
+void AlignTableAfterDeletion(TCommandManager& manager);
+/// 3000, 3001, 3002 and 3022: a paragraph mark, line, page or column break.
+void InsertBreak(TCommandManager& manager, int32_t id);
 
 /// The commands with an argument.
 void ExecuteParamCommand(TCommandManager& manager, int32_t id, const TCommandArg& argument);

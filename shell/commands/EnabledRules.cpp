@@ -57,7 +57,14 @@ enum class TCond : uint8_t {
     NotFullScreenUnlessToolbars,
     Enabled6071,
     Enabled6500,
+    ControlBoardShown,
     SpotlightOn,
+    /// More than one document is selected on the document bar.
+    SeveralSelected,
+    SelectedDeletable,
+    InsertSelected,
+    /// A selected picture has more colours than the colour command (15050 to 15057) leaves.
+    MoreColorsThanCommandKeeps,
 };
 
 constexpr uint8_t NoReason = NoDisabledReason;
@@ -111,8 +118,8 @@ constexpr TRule FileRules[] = {
     {1310, 1312, {}},
     {1313, 1316, {{{C::ProjectOpen, NoReason}}}},
     {1420, 1420, {{{C::TwoDocuments, NoReason}}}},
-    {1421, 1428, {{{C::Never, NoReason}}}},
-    {1429, 1429, {{{C::Never, 109}}}},
+    {1421, 1428, {{{C::SeveralSelected, NoReason}}}},
+    {1429, 1429, {{{C::SelectedDeletable, 109}}}},
     {1500, 1506, {}},
     {100, 2999, {{{C::HasDoc, 0}}}},
 };
@@ -152,6 +159,9 @@ constexpr TRule EditingRules[] = {
     {4548, 4548, {}},
     {5250, 5250, {{{C::HasDoc, 0}, {C::SelectionNotRowEnds, 8}, {C::SelectionOrShapes, 7}}}},
     {5105, 5105, {}},
+    {5205, 5205, {{{C::InsertSelected, 72}}}},
+    {5210, 5210, {{{C::InsertSelected, 72}}}},
+    {5212, 5213, {{{C::InsertSelected, 72}}}},
     {5205, 5213, {{{C::Never, 72}}}},
     {5215, 5215, {}},
     {3000, 5999, {{{C::HasDoc, 0}, {C::NoShapes, 104}}}},
@@ -173,7 +183,7 @@ constexpr TRule ViewRules[] = {
     {6420, 6479, {}},
     {6500, 6500, {{{C::HasDoc, 0}, {C::NotPreview, 24}}}},
     {6501, 6502, {}},
-    {6505, 6507, {{{C::Never, NoReason}, {C::Enabled6500, NoReason}}}},
+    {6505, 6507, {{{C::ControlBoardShown, NoReason}, {C::Enabled6500, NoReason}}}},
     {6550, 6583, {{{C::Never, NoReason}}}},
     {7000, 7000, {}},
     {7300, 8000, {{{C::HasDoc, 0}, {C::HeaderFooter, 89}}}},
@@ -232,7 +242,7 @@ constexpr TRule CharacterRules[] = {
 constexpr TRule ObjectRules[] = {
     {15000, 15000, {{{C::HasDoc, 0}, {C::ShapesSelected, 83}}}},
     {15045, 15049, {{{C::HasDoc, 0}, {C::ShapesSelected, 83}}}},
-    {15050, 15057, {{{C::HasDoc, 0}, {C::ShapesSelected, 83}}}},
+    {15050, 15057, {{{C::HasDoc, 0}, {C::ShapesSelected, 83}, {C::MoreColorsThanCommandKeeps, 85}}}},
     {15081, 15105, {{{C::HasDoc, 0}, {C::ShapesSelected, 83}}}},
     {15500, 15500, {{{C::HasDoc, 0}, {C::NotHeaderFooter, 22}}}},
     {15600, 15600, {{{C::HasDoc, 0}, {C::NotHeaderFooter, 22}, {C::NoShapes, 104}}}},
@@ -305,6 +315,14 @@ static bool Holds(TCommandManager& manager, const TCommandContext& c, TCond test
         return c.MainWindowEnabled;
     case C::Deletable:
         return c.HasDeletable;
+    case C::SeveralSelected:
+        return c.SelectedDocuments > 1;
+    case C::SelectedDeletable:
+        return c.SelectedDeletable;
+    case C::InsertSelected:
+        return c.InsertSelected;
+    case C::MoreColorsThanCommandKeeps:
+        return id >= 15050 && id <= 15057 && c.MostPictureColors > (1 << (id - 15049));
     case C::CanUndo:
         return c.CanUndo;
     case C::CanRedo:
@@ -347,6 +365,8 @@ static bool Holds(TCommandManager& manager, const TCommandContext& c, TCond test
         return manager.IsEnabled(6071);
     case C::Enabled6500:
         return manager.IsEnabled(6500);
+    case C::ControlBoardShown:
+        return c.ControlBoardShown;
     case C::SpotlightOn:
         return c.Target && c.Target->IsSpotlightActive();
     }

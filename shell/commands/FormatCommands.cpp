@@ -7,8 +7,12 @@
 
 #include "editing/Actions.h"
 #include "editing/Formatting.h"
+#include "layout/ParFormatClipboard.h"
 #include "model/TDoc.h"
+#include "model/TStyle.h"
+#include "platform/system/MessageBoxes.h"
 #include "shell/TMainForm.h"
+#include "shell/commands/CommandServices.h"
 
 namespace shell {
 
@@ -90,6 +94,15 @@ void ExecuteCharacterGroup(TCommandManager& manager, int32_t id)
     model::TDoc* doc = GetTargetDoc();
     if (!painter && !doc)
         return;
+    if (id == 12000 || id == 12440 || id == 12445) {
+        // FIXME: the font dialog in painter mode edits the painter's record.
+        if (doc && id == 12000)
+            CommandServices().FormatDialogs().ShowFontDialog(*doc);
+        else if (doc)
+            id == 12440 ? CommandServices().Language().ChooseTextLanguage(*doc)
+                        : CommandServices().Language().ChooseDefaultLanguage(*doc);
+        return;
+    }
     const model::TCharFormat& current = painter ? manager.Painter().CharFormat : doc->CurrentCharFormat;
     int attribute = 0;
     int32_t value = 0;
@@ -126,6 +139,12 @@ void ExecuteParagraphGroup(TCommandManager& manager, int32_t id)
     model::TDoc* doc = GetTargetDoc();
     if (!painter && !doc)
         return;
+    if (id == 9000) {
+        // FIXME: the paragraph dialog in painter mode edits the painter's record.
+        if (doc)
+            CommandServices().FormatDialogs().ShowParagraphDialog(*doc);
+        return;
+    }
     model::TParFormat record;
     model::ClearParFormat(record);
     if (!ParagraphChange(painter ? manager.Painter().ParFormat : doc->CurrentParFormat, id, record))
@@ -141,6 +160,57 @@ void ExecuteParagraphGroup(TCommandManager& manager, int32_t id)
     editing::actions::FormatParagraphs(*doc, {}, record);
 }
 
-void ExecuteObjectGroup(TCommandManager&, int32_t) {}
+void ApplyStyleByName(TCommandManager& manager, model::TDoc& doc, std::u16string_view name)
+{
+    editing::TFormatStyleListInfo info(doc);
+    model::TStyleList& styles = *info.Styles;
+    const int32_t current = model::GetParAttr(doc.CurrentParFormat, model::ParAttr::Style);
+    const bool currentSet = current != model::Unset && styles.Find(current) != nullptr;
+    info.ApplyStyleIndex = currentSet ? current : -1;
+    const bool painter = manager.MouseTool() == TMouseTool::FormatPainter;
+    if (!painter || !name.empty()) {
+        if (const int32_t found = styles.Find(name); found >= 0) {
+            info.ApplyStyleIndex = found;
+        } else if (!name.empty()) {
+            if (platform::ShowMessageBoxFmtW("Le style \"%s\" ne se trouve pas dans la liste des styles du "
+                                             "document. Voulez-vous l'y ajouter en utilisant les "
+                                             "caractéristiques de mise en forme du texte sélectionné ?",
+                                             name, platform::TMessageKind::Confirmation,
+                                             platform::MessageButtons::Yes | platform::MessageButtons::No) !=
+                platform::ModalResult::Yes)
+                return;
+            auto style = std::make_unique<model::TStyle>(&styles);
+            style->Name = std::u16string(name);
+            style->DisplayName = std::u16string(name);
+            style->CharFormat = doc.CurrentCharFormat;
+            style->ParFormat = doc.CurrentParFormat;
+            if (currentSet) {
+                style->BasedOn = current;
+                const int32_t next = styles.At(current).Next;
+                style->Next = next != current ? next : -1;
+            }
+            // FIXME: a list the paragraph shares with paragraphs of a style without one should go to
+            // the new style as a copy of its own.
+            model::TStyle& added = styles.Add(std::move(style));
+            if (added.Next < 0)
+                added.Next = added.ParFormat.Style;
+            info.ApplyStyleIndex = added.ParFormat.Style;
+            info.Flags |= editing::StyleListFlag::StylesChanged;
+            model::StyleManager().RecogniseBuiltInStyles(styles);
+        } else if (currentSet) {
+            platform::ShowInformation("Cette valeur ne peut pas être vide");
+            return;
+        }
+    }
+    if (painter) {
+        layout::SetParFormatClipboard(manager.Painter().ParFormat, name);
+        model::ClearCharFormat(manager.Painter().CharFormat);
+        RequestUIUpdate();
+        info.ApplyStyleIndex = -1;
+        info.Flags &= ~editing::StyleListFlag::StylesChanged;
+    }
+    editing::actions::ModifyStyles(doc, info);
+    model::StyleManager().RecogniseBuiltInStyles(doc.Styles());
+}
 
 } // namespace shell

@@ -3,6 +3,8 @@
 #include "shell/commands/CommandsInternal.h"
 
 #include "model/TDoc.h"
+#include "platform/system/Links.h"
+#include "shell/commands/CommandServices.h"
 
 namespace shell {
 
@@ -10,6 +12,18 @@ void ExecuteParamCommand(TCommandManager& manager, int32_t id, const TCommandArg
 {
     model::TDoc* doc = GetTargetDoc();
     switch (id) {
+    case 200600:
+        if (const auto* favorite = std::get_if<TAddToFavoritesArg>(&argument))
+            AddToFavorites(manager, *favorite);
+        break;
+    case 202500:
+        if (const auto* path = std::get_if<std::u16string>(&argument))
+            platform::OpenLinkTarget(*path);
+        break;
+    case 203600:
+        if (const auto* kind = std::get_if<int32_t>(&argument))
+            CommandServices().ToolDialogs().ShowGoTo(*kind);
+        break;
     case 206100:
         if (const auto* zoom = std::get_if<TZoomArg>(&argument); zoom && doc)
             SetZoom(*doc, *zoom);
@@ -17,6 +31,10 @@ void ExecuteParamCommand(TCommandManager& manager, int32_t id, const TCommandArg
     case 206200:
         if (const auto* step = std::get_if<TZoomStepArg>(&argument); step && doc)
             StepZoom(*doc, *step);
+        break;
+    case 209050:
+        if (const auto* name = std::get_if<std::u16string>(&argument); name && doc)
+            ApplyStyleByName(manager, *doc, *name);
         break;
     case 212200:
         if (const auto* size = std::get_if<int32_t>(&argument))

@@ -7,11 +7,17 @@
 #include "model/DocTypes.h"
 #include "model/TCompoundFragment.h"
 #include "model/TDoc.h"
+#include "model/TDocGraphic.h"
+#include "model/TShape.h"
 #include "platform/settings/OptionRecords.h"
 #include "shell/DocProject.h"
 #include "shell/TDocDispatcher.h"
 #include "shell/TMainForm.h"
+#include "shell/commands/CommandServices.h"
+#include "shell/commands/CommandsInternal.h"
 #include "shell/commands/TCommandManager.h"
+
+#include <algorithm>
 
 namespace shell {
 
@@ -35,9 +41,11 @@ static bool SelectionIsRowEndsOnly(model::TDoc& doc)
     return any;
 }
 
-static bool IsDeletable(const model::TDoc& doc, const TDocDispatcher* dispatcher)
+bool IsDeletableDocument(const model::TDoc& doc)
 {
-    return doc.FileHandle >= 0 && !doc.FileName.empty() &&
+    const TDocDispatcher* dispatcher = GetDocDispatcher();
+    return doc.FileHandle >= 0 && !doc.FileName.empty() && !doc.GetStateFlag(model::TStateFlag::ReadOnly) &&
+           !doc.GetStateFlag(model::TStateFlag::OpenedFromCopy) &&
            !doc.GetStateFlag(model::TStateFlag::ClipBankDocument) &&
            !doc.GetStateFlag(model::TStateFlag::ClipCollectorDocument) &&
            !(dispatcher && dispatcher->IsRecoveredCopy(doc));
@@ -56,6 +64,12 @@ void BuildCommandContext(TCommandManager& manager, TCommandContext& context)
     context.EditFlags = platform::EditOptions().Flags;
     context.ViewFlags = platform::ViewOptions().Flags;
     context.GeneralFlags = platform::GeneralOptions().Flags;
+    const platform::TViewOptions& view = platform::ViewOptions();
+    context.ControlBoardShown = view.ControlBoard[0] != 0;
+    context.BoardPlacement = view.ControlBoard[1];
+    context.DisabledBoardPages = view.DisCBTabs;
+    context.SecondBoardPages = view.CBTabs2;
+    context.DocMapLevels = view.DocMapLvls;
     context.MainWindowEnabled = !GetMainForm() || GetMainForm()->Enabled();
     context.ProjectOpen = dispatcher && dispatcher->Project();
 
@@ -68,11 +82,20 @@ void BuildCommandContext(TCommandManager& manager, TCommandContext& context)
             context.AnyNeedsSaving = context.AnyNeedsSaving || open->NeedsSaving();
     }
     if (doc)
-        context.HasDeletable = IsDeletable(*doc, dispatcher);
+        context.HasDeletable = IsDeletableDocument(*doc);
+    context.SelectedDocuments = 0;
+    context.SelectedDeletable = false;
+    for (const model::TDoc* selected : manager.SelectedDocuments())
+        if (dispatcher && dispatcher->IsOpen(*selected)) {
+            ++context.SelectedDocuments;
+            context.SelectedDeletable = context.SelectedDeletable || IsDeletableDocument(*selected);
+        }
+    context.InsertSelected = !CommandServices().Panels().SelectedInsert().empty();
 
     if (!doc) {
         context.HasSelection = context.MultipleSelection = context.RowEndsOnly = context.OnRowEnds = false;
         context.SelectedShapes = 0;
+        context.MostPictureColors = 0;
         context.SelectionInTable = context.SelectionInNotes = context.EditingHeaderFooter = false;
         context.PrintPreview = context.NeedsSaving = context.IsClipCollector = false;
         context.CanUndo = context.CanRedo = context.HasFile = false;
@@ -90,6 +113,9 @@ void BuildCommandContext(TCommandManager& manager, TCommandContext& context)
                             : doc->Caret.Paragraph >= 0 && doc->Caret.Paragraph < doc->ParagraphCount() &&
                                   doc->IsRowEndMarker(doc->Caret.Paragraph);
     context.SelectedShapes = int32_t(doc->SelectedShapes().size());
+    context.MostPictureColors = 0;
+    for (model::TShape* shape : doc->SelectedShapes())
+        context.MostPictureColors = std::max(context.MostPictureColors, shape->Picture().ColorCount());
     context.SelectionInTable = doc->IsSelectionInTable();
     const model::TDocPosition start = doc->SelectionStartOrCaret();
     const model::TStory story = doc->StoryOfParagraph(start.Paragraph);

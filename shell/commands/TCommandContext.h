@@ -29,6 +29,8 @@ struct TCommandContext {
     /// The same, or the caret alone on such a mark.
     bool OnRowEnds = false;
     int32_t SelectedShapes = 0;
+    /// The most colours a selected picture has.
+    int32_t MostPictureColors = 0;
     bool SelectionInTable = false;
     bool SelectionInNotes = false;
     bool EditingHeaderFooter = false;
@@ -52,6 +54,11 @@ struct TCommandContext {
     int32_t OpenDocuments = 0;
     bool AnyNeedsSaving = false;
     bool HasDeletable = false;
+    /// The documents chosen on the document bar that are open, and whether one may be deleted.
+    int32_t SelectedDocuments = 0;
+    bool SelectedDeletable = false;
+    /// An insert is selected on the control board's inserts page.
+    bool InsertSelected = false;
     bool MainWindowEnabled = true;
     bool FullScreen = false;
     uint8_t MouseTool = 0;
@@ -62,6 +69,13 @@ struct TCommandContext {
     uint32_t EditFlags = 0;
     uint32_t ViewFlags = 0;
     uint32_t GeneralFlags = 0;
+    /// The control board: shown, placement (2: two boards), and the page sets (bit per page).
+    bool ControlBoardShown = false;
+    uint8_t BoardPlacement = 0;
+    int32_t DisabledBoardPages = 0;
+    int32_t SecondBoardPages = 0;
+    /// The heading levels the document map shows.
+    int32_t DocMapLevels = 0;
 };
 
 /// Fills the context from the program's state now.

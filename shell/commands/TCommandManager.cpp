@@ -110,9 +110,25 @@ uint8_t TCommandManager::GetChecked(int32_t id)
     return TestChecked(*this, Context(), id);
 }
 
+namespace {
+/// The running command for the time of one Execute, the outer one back on every path.
+class TRunningCommand {
+public:
+    TRunningCommand(int32_t& slot, int32_t id) : m_slot(slot), m_previous(slot) { m_slot = id; }
+    ~TRunningCommand() { m_slot = m_previous; }
+    TRunningCommand(const TRunningCommand&) = delete;
+    TRunningCommand& operator=(const TRunningCommand&) = delete;
+
+private:
+    int32_t& m_slot;
+    int32_t m_previous;
+};
+} // namespace
+
 bool TCommandManager::Execute(int32_t id)
 {
     docwindow::Services().Shell().HideTypingPopups();
+    const TRunningCommand running(m_runningCommand, id);
     const bool ran = IsEnabled(id) && RouteCommand(id);
     StampCommandTime();
     return ran;
@@ -121,6 +137,7 @@ bool TCommandManager::Execute(int32_t id)
 bool TCommandManager::ExecuteParam(int32_t id, const TCommandArg& argument)
 {
     docwindow::Services().Shell().HideTypingPopups();
+    const TRunningCommand running(m_runningCommand, id);
     const bool ran = IsEnabled(id) && RouteParam(id, argument);
     StampCommandTime();
     return ran;

@@ -126,6 +126,9 @@ public:
     /// one built for this question.
     const TCommandContext& Context();
 
+    /// The id of the command running now (the innermost one); 0 outside a command.
+    int32_t RunningCommand() const { return m_runningCommand; }
+
     // Used by the handler groups and the refresh.
     void SetFollowUp(bool on) { m_followUp = on; }
     bool FollowUp() const { return m_followUp; }
@@ -152,6 +155,7 @@ private:
     std::unique_ptr<TCommandContext> m_context;
     std::unique_ptr<TCommandContext> m_scratchContext;
     int32_t m_refreshDepth = 0;
+    int32_t m_runningCommand = 0;
 };
 
 /// The manager of the program, made on first use.

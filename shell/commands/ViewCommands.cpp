@@ -2,12 +2,170 @@
 
 #include "shell/commands/CommandsInternal.h"
 
+#include "editing/Sections.h"
+#include "model/DocServices.h"
+#include "model/Services.h"
 #include "model/TDoc.h"
+#include "platform/settings/ColorModes.h"
+#include "platform/settings/OptionRecords.h"
+#include "shell/TDocDispatcher.h"
 #include "shell/TMainForm.h"
 
 #include <algorithm>
 
 namespace shell {
+
+namespace {
+
+constexpr int32_t AllBoardPages = (1 << platform::ControlBoardPageCount) - 1;
+
+bool PageIn(int32_t set, int page)
+{
+    return (uint32_t(set) >> page) & 1;
+}
+
+void ShowOnFirstBoard(platform::TViewOptions& view, int page)
+{
+    view.CBTab = (view.CBTab & ~0xFFFF) | page;
+}
+
+void ShowOnSecondBoard(platform::TViewOptions& view, int page)
+{
+    view.CBTab = (view.CBTab & 0xFFFF) | (page << 16);
+}
+
+/// The highest page from 10 down that is in none of `sets`; -1 when there is none.
+int HighestPageOutside(int32_t sets)
+{
+    for (int page = platform::ControlBoardPageCount - 1; page >= 0; --page)
+        if (!PageIn(sets, page))
+            return page;
+    return -1;
+}
+
+void ToggleControlBoard(TCommandManager& manager, platform::TViewOptions& view)
+{
+    view.ControlBoard[0] = view.ControlBoard[0] ? 0 : 1;
+    if (!view.ControlBoard[0] && manager.MouseTool() == TMouseTool::CopyingFormat)
+        manager.Execute(700);
+}
+
+/// Shows or hides a page on the first board (6420 to 6430).
+void ToggleFirstBoardPage(platform::TViewOptions& view, int page)
+{
+    const int32_t bit = 1 << page;
+    if (PageIn(view.DisCBTabs, page)) {
+        view.DisCBTabs &= ~bit;
+        ShowOnFirstBoard(view, page);
+    } else if (PageIn(view.CBTabs2, page)) {
+        view.CBTabs2 &= ~bit;
+        ShowOnFirstBoard(view, page);
+        platform::ValidateControlBoardPages(view);
+    } else {
+        view.DisCBTabs |= bit;
+        platform::ValidateControlBoardPages(view);
+    }
+}
+
+/// Shows or hides a page on the second board (6450 to 6460).
+void ToggleSecondBoardPage(platform::TViewOptions& view, int page)
+{
+    const int32_t bit = 1 << page;
+    if (PageIn(view.DisCBTabs, page)) {
+        view.DisCBTabs &= ~bit;
+        view.CBTabs2 |= bit;
+        ShowOnSecondBoard(view, page);
+    } else if (PageIn(view.CBTabs2, page)) {
+        view.DisCBTabs |= bit;
+        view.CBTabs2 &= ~bit;
+        platform::ValidateControlBoardPages(view);
+    } else if (HighestPageOutside(view.DisCBTabs | view.CBTabs2 | bit) < 0) {
+        // Board 1 would be left without a page: give up board 2 instead.
+        view.ControlBoard[1] = 1;
+        view.CBTabs2 = 0;
+        ShowOnFirstBoard(view, page);
+    } else {
+        view.CBTabs2 |= bit;
+        ShowOnFirstBoard(view, HighestPageOutside(view.DisCBTabs | view.CBTabs2));
+        ShowOnSecondBoard(view, page);
+    }
+}
+
+/// Places the boards (6505 left, 6506 right, 6507 both).
+void PlaceControlBoards(platform::TViewOptions& view, uint8_t placement)
+{
+    view.ControlBoard[1] = placement;
+    view.CBTabs2 = 0;
+    if (placement != 2)
+        return;
+    if ((view.DisCBTabs & AllBoardPages) != 0) {
+        view.CBTabs2 = view.DisCBTabs & AllBoardPages;
+        view.DisCBTabs &= ~AllBoardPages;
+    } else {
+        const int first = view.CBTab & 0xFFFF;
+        int placed = 0;
+        for (int page = platform::ControlBoardPageCount - 1; page >= 0 && placed < 5; --page)
+            if (page != first) {
+                view.CBTabs2 |= 1 << page;
+                ++placed;
+            }
+    }
+    platform::ValidateControlBoardPages(view);
+}
+
+/// Closes the left (6501) or the right (6502) of two boards.
+void CloseControlBoard(TCommandManager& manager, platform::TViewOptions& view, bool left)
+{
+    if (view.ControlBoard[1] != 2) {
+        ToggleControlBoard(manager, view);
+        return;
+    }
+    if (left) {
+        view.ControlBoard[1] = 1;
+        view.DisCBTabs = AllBoardPages & ~view.CBTabs2;
+        ShowOnFirstBoard(view, (view.CBTab >> 16) & 0xFFFF);
+    } else {
+        view.ControlBoard[1] = 0;
+        view.DisCBTabs |= view.CBTabs2;
+    }
+    view.CBTabs2 = 0;
+    platform::ValidateControlBoardPages(view);
+}
+
+/// Shows or hides white space between pages (8110) and lays every open document out again.
+void ToggleWhiteSpace()
+{
+    platform::ViewOptions().Flags ^= 0x8;
+    if (const TDocDispatcher* dispatcher = GetDocDispatcher())
+        for (model::TDoc* open : dispatcher->OpenDocuments())
+            model::Services().View().RelayoutAll(*open);
+    RequestUIUpdate();
+}
+
+/// The view flag each of these commands toggles.
+uint32_t ToggledViewFlag(int32_t id)
+{
+    switch (id) {
+    case 6131:
+        return 0x80;
+    case 6132:
+        return 0x400;
+    case 6133:
+        return 0x800;
+    case 6134:
+        return 0x8000;
+    case 6135:
+        return 0x10000;
+    case 6141:
+        return 0x20000;
+    case 6510:
+        return 0x200;
+    default:
+        return 0;
+    }
+}
+
+} // namespace
 
 void ExecuteViewGroup(TCommandManager& manager, int32_t id)
 {
@@ -18,11 +176,72 @@ void ExecuteViewGroup(TCommandManager& manager, int32_t id)
         if (doc)
             manager.ExecuteParam(206200, TZoomStepArg{id == 6196, false, 0, 0, 10});
         break;
+    case 6170:
+    case 6171:
+    case 6172:
+    case 6173:
+        manager.ExecuteParam(206100, TZoomArg{100, uint8_t(id - 6169)});
+        break;
+    case 6174:
+        manager.ExecuteParam(206100, TZoomArg{100, 0});
+        break;
+    case 7200:
+    case 7410:
+        if (!doc)
+            break;
+        if (platform::ViewOptions().Flags & 0x8)
+            ToggleWhiteSpace();
+        editing::SwitchHeaderFooterMode(*doc, nullptr, 0);
+        RequestUIUpdate();
+        break;
+    case 8110:
+        ToggleWhiteSpace();
+        break;
+    case 8100:
+    case 8101:
+    case 8102:
+        if (!doc)
+            break;
+        // Headers and footers are edited in the page layout only.
+        if (id != 8101 && editing::IsEditingHeaderFooter(*doc))
+            editing::SwitchHeaderFooterMode(*doc, nullptr, 0);
+        doc->SetViewMode(id == 8100   ? model::TViewMode::DraftPartial
+                         : id == 8101 ? model::TViewMode::PageLayout
+                                      : model::TViewMode::Draft);
+        break;
     case 7000:
         manager.SetFullScreen(!manager.IsFullScreen());
         RequestUIUpdate();
         break;
+    case 6500:
+        ToggleControlBoard(manager, platform::ViewOptions());
+        RequestUIUpdate();
+        break;
+    case 6501:
+    case 6502:
+        CloseControlBoard(manager, platform::ViewOptions(), id == 6501);
+        RequestUIUpdate();
+        break;
+    case 6505:
+    case 6506:
+    case 6507:
+        PlaceControlBoards(platform::ViewOptions(), uint8_t(id - 6505));
+        RequestUIUpdate();
+        break;
     default:
+        if (const uint32_t flag = ToggledViewFlag(id)) {
+            platform::ViewOptions().Flags ^= flag;
+            RequestUIUpdate();
+        } else if (id >= 6520 && id <= 6528) {
+            platform::ViewOptions().DocMapLvls = id - 6520;
+            RequestUIUpdate();
+        } else if (id >= 6420 && id <= 6430) {
+            ToggleFirstBoardPage(platform::ViewOptions(), id - 6420);
+            RequestUIUpdate();
+        } else if (id >= 6450 && id <= 6460) {
+            ToggleSecondBoardPage(platform::ViewOptions(), id - 6450);
+            RequestUIUpdate();
+        }
         break;
     }
 }

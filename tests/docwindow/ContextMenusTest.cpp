@@ -153,5 +153,122 @@ TEST_F(ContextMenusTest, ShiftF10OpensTheMenuAtTheEndOfTheSelectionWithTheCaretH
     EXPECT_EQ(form.KeyboardMenuExclusion, nullptr);
 }
 
+/// Right presses: the composed menu's groups, or the spelling menu.
+class RightPressTest : public ContextMenusTest {
+protected:
+    void SetUp() override
+    {
+        ContextMenusTest::SetUp();
+        docwindow::SetContextMenuTracker(
+            [this](platform::TPopupMenu&, uint16_t groups) { Groups.push_back(groups); });
+        docwindow::SetSpellingMenuTracker([this](docwindow::TSpellingMenu&) { ++SpellingMenus; });
+    }
+    void TearDown() override
+    {
+        docwindow::SetContextMenuTracker(nullptr);
+        docwindow::SetSpellingMenuTracker(nullptr);
+        ContextMenusTest::TearDown();
+    }
+    void RightPress(docwindow::TDocForm& form, host::TPoint point)
+    {
+        MouseAt(form, host::TPointerAction::Press, point, 0, host::TPointerButton::Right);
+        MouseAt(form, host::TPointerAction::Release, point, 0, host::TPointerButton::Right);
+    }
+    std::vector<uint16_t> Groups;
+    int32_t SpellingMenus = 0;
+};
+
+TEST_F(RightPressTest, ARejectedWordGivesTheSpellingMenu)
+{
+    model::TDoc& doc = Open(Rtf({"Un bonjuor ici"}));
+    Language.Word = Misspelled({u"bonjour"});
+    Language.Word.Paragraph = 0;
+    Language.Word.Offset = 3;
+    RightPress(Form(doc), PointOf(doc, 0, 5));
+    EXPECT_EQ(SpellingMenus, 1);
+    EXPECT_TRUE(Groups.empty());
+    // An accepted word gives the composed menu.
+    Language.Word.Misspelled = false;
+    RightPress(Form(doc), PointOf(doc, 0, 12));
+    ASSERT_EQ(Groups.size(), 1u);
+    EXPECT_EQ(Groups[0], docwindow::ContextGroup::Clipboard | docwindow::ContextGroup::TextFormat);
+}
+
+TEST_F(RightPressTest, APageReferenceOutsideTheSelectionTakesTheCaret)
+{
+    model::TDoc& doc =
+        Open(Rtf({"Voir {\\field{\\*\\fldinst PAGEREF signet \\\\h}{\\fldrslt 12}} plus loin"}));
+    doc.SetSelection(0, 0, 0, 3, 0);
+    const int32_t at = int32_t(Text(doc, 0).find(u"12"));
+    ASSERT_GT(at, 0);
+    RightPress(Form(doc), PointOf(doc, 0, at + 1));
+    EXPECT_FALSE(doc.HasSelection());
+    ASSERT_EQ(Groups.size(), 1u);
+    EXPECT_TRUE(Groups[0] & docwindow::ContextGroup::Field);
+    EXPECT_GE(doc.Caret.Offset, at);
+}
+
+TEST_F(RightPressTest, FieldsAndLinksJoinWithoutASeparator)
+{
+    const auto menu = [](const char* caption) {
+        auto* popup = new platform::TPopupMenu(nullptr);
+        auto* item = new TMenuItem(popup->Items());
+        item->SetCaption(caption);
+        popup->Items()->Add(item);
+        return popup;
+    };
+    std::unique_ptr<platform::TPopupMenu> clip(menu("Copier")), field(menu("Champ")), link(menu("Lien")),
+        toc(menu("Table"));
+    MouseShell.Menus = {
+        {"CLIPBRD", clip.get()}, {"FIELD", field.get()}, {"HLINK", link.get()}, {"TOC", toc.get()}};
+    using namespace docwindow::ContextGroup;
+    struct TCase {
+        const char* Name;
+        uint16_t Groups;
+        std::vector<std::string> Captions;
+    };
+    const TCase cases[] = {
+        {"fields and links", Clipboard | Field | Hyperlink, {"Copier", "-", "Champ", "Lien"}},
+        {"links and a table of contents", Clipboard | Hyperlink | Toc, {"Copier", "-", "Lien", "Table"}},
+        {"a table of contents alone", Clipboard | Toc, {"Copier", "-", "Table"}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(Captions(docwindow::JoinContextMenus(c.Groups)->Items()), c.Captions);
+    }
+}
+
+TEST_F(RightPressTest, AnUnselectedFloatingShapeIsSelectedAlone)
+{
+    const std::string png = "89504e470d0a1a0a0000000d49484452000000010000000108060000001f15c489"
+                            "0000000d4944415478da636460f85f0f0002870180eb47ba920000000049454e44ae426082";
+    const std::string shape = "{\\shp{\\*\\shpinst\\shpleft0\\shptop0\\shpright2880\\shpbottom1440\\shpwr3"
+                              "{\\sp{\\sn shapeType}{\\sv 75}}{\\sp{\\sn pib}{\\sv {\\pict\\pngblip " +
+                              png + "}}}}}";
+    model::TDoc& doc = Open(Rtf({shape + "Bonjour tout le monde"}));
+    ASSERT_EQ(doc.Shapes().size(), 1u);
+    docwindow::TDocForm& form = Form(doc);
+    doc.SetSelection(0, 0, 0, 3, 0);
+    host::TPoint inside;
+    bool found = false;
+    for (int32_t y = form.ViewRect.Top; y < form.ViewRect.Bottom && !found; y += 4)
+        for (int32_t x = form.ViewRect.Left; x < form.ViewRect.Right && !found; x += 4) {
+            docwindow::TDocHitInfo hit;
+            form.HitTest(x, y, hit);
+            if (hit.Shape && !hit.OverSelection && hit.CaretPos.Paragraph >= 0) {
+                inside = {x, y};
+                found = true;
+            }
+        }
+    ASSERT_TRUE(found);
+    RightPress(form, inside);
+    ASSERT_EQ(doc.SelectedShapes().size(), 1u);
+    EXPECT_EQ(doc.SelectedShapes()[0], doc.Shapes()[0].get());
+    EXPECT_FALSE(doc.HasSelection());
+    ASSERT_EQ(Groups.size(), 1u);
+    EXPECT_EQ(Groups[0] & (docwindow::ContextGroup::Clipboard | docwindow::ContextGroup::Picture),
+              docwindow::ContextGroup::Clipboard | docwindow::ContextGroup::Picture);
+}
+
 } // namespace
 } // namespace dwtest

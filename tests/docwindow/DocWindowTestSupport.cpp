@@ -1,6 +1,13 @@
 #include "DocWindowTestSupport.h"
 
 #include "docwindow/TDocFormWindow.h"
+#include "docwindow/dnd/DragDrop.h"
+#include "docwindow/input/Mouse.h"
+#include "docwindow/view/LineGeometry.h"
+#include "layout/Box.h"
+#include "layout/LineFitting.h"
+#include "model/TCompoundFragment.h"
+#include "model/TLine.h"
 #include "docwindow/Ticks.h"
 #include "host/base/ServiceRegistry.h"
 #include "host/base/Utf.h"
@@ -22,6 +29,13 @@
 #include "shell/Startup.h"
 
 namespace dwtest {
+
+void TFakeDragDropShell::OpenDroppedFiles(const std::vector<std::u16string>& paths, int32_t mode)
+{
+    Opened.emplace_back(paths, mode);
+    if (Target)
+        docwindow::InsertDroppedFiles(*Target, paths, mode);
+}
 
 std::u16string TFakeLanguage::LanguageName(uint32_t language)
 {
@@ -61,6 +75,9 @@ void TDocWindowTest::SetUp()
     docwindow::InstallDefaultServices();
     docwindow::Services().Install(&Shell);
     docwindow::Services().Install(&Language);
+    docwindow::Services().Install(&MouseShell);
+    docwindow::Services().Install(&DragDropShell);
+    docwindow::SetMouseTool(docwindow::TMouseTool::Normal);
     platform::Services().Install(&HotKeys);
     Boxes().Texts = &MessageBoxes;
     Boxes().Answer = platform::ModalResult::Cancel;
@@ -174,6 +191,54 @@ void TDocWindowTest::Type(std::u16string_view text)
         const uint32_t key = c >= u'a' && c <= u'z' ? uint32_t(c - u'a' + 'A') : uint32_t(c);
         Key(key, upper ? host::MOD_SHIFT : 0, std::u16string(1, c));
     }
+}
+
+void TDocWindowTest::MouseAt(docwindow::TDocForm& form, host::TPointerAction action, host::TPoint point,
+                             uint32_t modifiers, host::TPointerButton button)
+{
+    const std::pair<uint32_t, uint32_t> keys[] = {{host::MOD_SHIFT, host::vk::Shift},
+                                                  {host::MOD_CONTROL, host::vk::Control},
+                                                  {host::MOD_ALT, host::vk::Menu}};
+    for (const auto& key : keys)
+        if (modifiers & key.first)
+            host::SendKeyInput(key.second, true, modifiers);
+    Pump();
+    host::SendMouseInput(action, button, form.ClientToScreen(point), modifiers);
+    Pump();
+    for (const auto& key : keys)
+        if (modifiers & key.first)
+            host::SendKeyInput(key.second, false, 0);
+    Pump();
+}
+
+host::TPoint TDocWindowTest::PointOf(model::TDoc& doc, int32_t paragraph, int32_t offset, int32_t dx)
+{
+    model::TPar* par = doc.Paragraph(paragraph);
+    const int32_t index = std::max(par->LineIndexAt(offset, -1, false), 0);
+    model::TLine& line = *par->GetLine(index);
+    std::vector<int32_t> xs;
+    layout::LineZoomedXs(line, xs);
+    const host::TPoint origin = docwindow::ContentOrigin(layout::TBox::From(line.Box));
+    const size_t at = std::min(size_t(std::max(offset - line.First, 0)), xs.size() - 1);
+    const host::TPoint view{origin.X + xs[at] + dx,
+                            origin.Y + doc.TwipsToPixelsY(line.Top) + line.PixelHeight() / 2};
+    return Form(doc).ViewToWindow(view);
+}
+
+std::string TDocWindowTest::SelectionText(model::TDoc& doc)
+{
+    std::string out;
+    if (!doc.HasSelection())
+        return out;
+    const model::TCompoundFragment& selection = doc.Selection();
+    for (int32_t i = 0; i < selection.GetCount(); ++i) {
+        const model::TDocRange& r = selection.GetRange(i);
+        if (!out.empty())
+            out += ",";
+        out += std::to_string(r.Start.Paragraph) + ":" + std::to_string(r.Start.Offset) + "-" +
+               std::to_string(r.End.Paragraph) + ":" + std::to_string(r.End.Offset);
+    }
+    return out;
 }
 
 std::u16string TDocWindowTest::Text(model::TDoc& doc, int32_t paragraph)

@@ -2,6 +2,7 @@
 
 #include "docwindow/Services.h"
 #include "docwindow/TDocForm.h"
+#include "host/window/Input.h"
 #include "platform/ui/TApp.h"
 #include "platform/ui/TForm.h"
 
@@ -111,6 +112,40 @@ public:
     void SetWordLanguage(model::TDoc&, uint32_t) override {}
 };
 
+/// The mouse's parameterised commands, picked formats and named menus, recorded.
+class TFakeMouseShell : public docwindow::TMouseShell {
+public:
+    std::vector<std::pair<int32_t, docwindow::TCommandParam>> ParamCommands;
+    int32_t PickedFormats = 0;
+    std::map<std::string, platform::TPopupMenu*> Menus;
+    std::set<int32_t> DisabledSounds;
+
+    void ExecuteCommandParam(int32_t command, const docwindow::TCommandParam& param) override
+    {
+        ParamCommands.emplace_back(command, param);
+    }
+    void AddPickedFormat(const model::TCharFormat&) override { ++PickedFormats; }
+    platform::TPopupMenu* NamedPopupMenu(std::string_view name) override
+    {
+        auto it = Menus.find(std::string(name));
+        return it == Menus.end() ? nullptr : it->second;
+    }
+    bool IsSoundDisabled(int32_t event) override { return DisabledSounds.count(event) != 0; }
+};
+
+/// The clipboard manager's drag formats and the dispatcher's dropped files: the files go into the
+/// active document as the dispatcher would put them.
+class TFakeDragDropShell : public docwindow::TDragDropShell {
+public:
+    model::TDoc* Target = nullptr;
+    std::vector<std::pair<std::vector<std::u16string>, int32_t>> Opened;
+    std::vector<std::string> Extra;
+
+    std::vector<std::string> DragFormats(model::TDoc&) override { return Extra; }
+    bool RenderSelection(model::TDoc&, std::string_view, std::string&) override { return false; }
+    void OpenDroppedFiles(const std::vector<std::u16string>& paths, int32_t mode) override;
+};
+
 /// The hot-key manager: every key it is offered, none taken.
 class TFakeHotKeys : public platform::TShellHooks {
 public:
@@ -151,10 +186,20 @@ protected:
     void SetAnswer(int answer);
     /// The text of a paragraph without its end mark.
     static std::u16string Text(model::TDoc& doc, int32_t paragraph);
+    /// Mouse input at a window point of a form, through the desktop's input path; the modifiers
+    /// are the MOD_ bits (held as keys for the time of the action).
+    void MouseAt(docwindow::TDocForm& form, host::TPointerAction action, host::TPoint point,
+                 uint32_t modifiers = 0, host::TPointerButton button = host::TPointerButton::Left);
+    /// The window point of a caret place of a paragraph's line (the line's middle height).
+    host::TPoint PointOf(model::TDoc& doc, int32_t paragraph, int32_t offset, int32_t dx = 0);
+    /// The selection's ranges as text, "p:o-p:o" joined by ",".
+    static std::string SelectionText(model::TDoc& doc);
 
     TFakeShell Shell;
     TFakeLanguage Language;
     TFakeHotKeys HotKeys;
+    TFakeMouseShell MouseShell;
+    TFakeDragDropShell DragDropShell;
     platform::TForm* Frame = nullptr;
     std::unique_ptr<layout::TFontManager> Fonts;
     std::vector<model::TDoc*> Docs;

@@ -4,11 +4,17 @@
 #include "DocWindowTestSupport.h"
 
 #include "editing/Undo.h"
+#include "host/gdi/TDibSection.h"
 #include "host/window/Input.h"
 #include "host/window/MessageQueue.h"
+#include "host/window/Paint.h"
+#include "layout/Box.h"
+#include "layout/graphics/DrawHelpers.h"
 #include "model/TCharFormat.h"
 #include "model/TCompoundFragment.h"
+#include "model/DocServices.h"
 #include "model/TDoc.h"
+#include "model/TLine.h"
 #include "model/TPar.h"
 
 #include <cstring>
@@ -202,6 +208,59 @@ TEST_F(TypingTest, TheCompositionShowsOverTheViewAndStaysOutOfTheDocument)
     EXPECT_EQ(form.CompositionText(), u"");
     EXPECT_EQ(Text(doc, 0), u"Bonéhaojour");
     EXPECT_TRUE(MessageBoxes.empty());
+}
+
+// A character typed within a line repaints only the band of its paragraph's lines, and that band
+// shows what a whole repaint shows.
+TEST_F(TypingTest, TypingRepaintsTheParagraphsBandAsAWholeRepaintWould)
+{
+    struct TCase {
+        const char* Name;
+        uint32_t Key;
+        std::u16string Text;
+        bool MarkKept;
+    };
+    const TCase cases[] = {
+        {"a letter within the line", 'X', u"x", true},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        model::TDoc& doc =
+            Open(Rtf({"Premier paragraphe", "Bonjour", "Le troisieme", "Le quatrieme", "Fin"}));
+        docwindow::TDocForm& form = Form(doc);
+        doc.Caret = {1, 3, 0, 0};
+        form.UpdateCaret();
+        Pump();
+        auto band = [&](int32_t paragraph) {
+            const model::TLine& line = *doc.Paragraph(paragraph)->GetLine(0);
+            const layout::TBox* box = layout::TBox::From(line.Box);
+            const int32_t top = box->PixelPointToView({0, box->PixelPadding.Top}).Y +
+                                doc.TwipsToPixelsY(line.Top) - doc.ScrollOrigin().Y + form.ViewRect.Top;
+            return host::TRect{form.ViewRect.Left, top, form.ViewRect.Right, top + line.PixelHeight()};
+        };
+        const host::TRect typed = band(1);
+        const host::TRect marked = band(4);
+        ASSERT_GT(marked.Top, typed.Bottom + 10);
+        // A mark in the back buffer far below the typed line: only a repaint there takes it away.
+        layout::FillRectWithColor(*form.BackBufferContext(), marked, host::Rgb(255, 0, 255));
+        form.ReleaseBackBufferContext();
+
+        Key(c.Key, 0, c.Text);
+        form.HideCaret();
+        const std::unique_ptr<host::TDibSection> afterKey = host::GrabWindow(form.Handle());
+        doc.Window()->Repaint();
+        Pump();
+        form.HideCaret();
+        const std::unique_ptr<host::TDibSection> whole = host::GrabWindow(form.Handle());
+        ASSERT_TRUE(afterKey && whole);
+
+        const int32_t y = (marked.Top + marked.Bottom) / 2, x = (marked.Left + marked.Right) / 2;
+        EXPECT_EQ((afterKey->Row(y)[x] & 0xFFFFFF) == 0xFF00FF, c.MarkKept);
+        EXPECT_NE(whole->Row(y)[x] & 0xFFFFFF, 0xFF00FFu);
+        for (int32_t row = typed.Top; row < typed.Bottom; ++row)
+            ASSERT_EQ(std::memcmp(afterKey->Row(row), whole->Row(row), size_t(afterKey->Width()) * 4), 0)
+                << "row " << row;
+    }
 }
 
 } // namespace

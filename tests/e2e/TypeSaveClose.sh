@@ -34,6 +34,10 @@ e2e_until shown
 e2e_keys ctrl+F4
 asked() { xdotool search --onlyvisible --name '^Confirmation$' >/dev/null 2>&1; }
 e2e_until asked
+# The question lies wholly on the 1024 × 768 screen.
+eval "$(xdotool getwindowgeometry --shell "$(xdotool search --onlyvisible --name '^Confirmation$' | head -1)")"
+[ "$X" -ge 0 ] && [ "$Y" -ge 0 ] && [ $((X + WIDTH)) -le 1024 ] && [ $((Y + HEIGHT)) -le 768 ] ||
+    { echo "the question lies off the screen: $X,$Y ${WIDTH}x$HEIGHT" >&2; exit 1; }
 xdotool key --clearmodifiers Return
 # The question goes away and the document with it; until the box is gone the main window takes no
 # keys.

@@ -204,3 +204,44 @@ TEST_F(PlainTextTest, FormatsThatCannotBeWrittenAreRefused)
     EXPECT_FALSE(CheckFormatLoss(*doc, nullptr, DocFormat::Doc));
     EXPECT_TRUE(Boxes.Texts.empty());
 }
+
+namespace {
+
+TEST_F(PlainTextTest, AMemoryBlockOfUtf16WithItsMarkEndsAtItsFirstZeroUnit)
+{
+    struct TCase {
+        const char* Name;
+        std::string Bytes;
+        std::u16string Text;
+    };
+    const TCase cases[] = {
+        {"little-endian, every other byte zero",
+         std::string("\xFF\xFE"
+                     "c\0h\0\xE9\0r\0",
+                     10),
+         u"ch\u00E9r"},
+        {"ending at a zero unit",
+         std::string("\xFF\xFE"
+                     "a\0b\0\0\0c\0",
+                     10),
+         u"ab"},
+        {"big-endian", std::string("\xFE\xFF\0o\0k", 6), u"ok"},
+        {"eight bits: at the first zero", std::string("abc\0def", 7), u"abc"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TDocOpeningOptions options;
+        InitMemoryOpeningOptions(options, c.Bytes.data(), c.Bytes.size());
+        options.Format = DocFormat::PlainText;
+        TDoc* doc = Load(options, nullptr);
+        ASSERT_NE(doc, nullptr);
+        TDocRange range;
+        doc->ParagraphRange(0, range);
+        std::u16string text = doc->GetRangeText(range, 0);
+        while (!text.empty() && text.back() < 32)
+            text.pop_back();
+        EXPECT_EQ(text, c.Text);
+    }
+}
+
+} // namespace

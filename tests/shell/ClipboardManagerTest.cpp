@@ -3,6 +3,7 @@
 #include "editing/StructureServices.h"
 #include "host/base/Utf.h"
 #include "host/clipboard/Clipboard.h"
+#include "packages/html/HtmlWriter.h"
 #include "platform/settings/OptionRecords.h"
 
 #include <gtest/gtest.h>
@@ -64,7 +65,7 @@ TEST(ClipboardManagerTest, TheHtmlHeaderCountsFromItsOwn105Bytes)
 {
     const std::string html =
         std::string(300, ' ') + "<!--StartFragment-->\r\n<b>x</b>\r\n<!--EndFragment-->\r\n";
-    const std::string clip = shell::WithClipboardHtmlHeader(html);
+    const std::string clip = packages::ClipboardHtmlWithHeader(html);
     ASSERT_EQ(clip.size(), 105 + html.size());
     EXPECT_NE(clip.find("StartHTML:0000000105\r\n"), std::string::npos);
     EXPECT_NE(clip.find("EndHTML:" + std::string(7, '0') + std::to_string(105 + html.size())),

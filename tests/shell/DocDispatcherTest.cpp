@@ -1,4 +1,5 @@
 #include "shell/DocProject.h"
+#include "shell/FileDialogs.h"
 #include "shell/ShellServices.h"
 #include "shell/Startup.h"
 #include "shell/TDocDispatcher.h"
@@ -7,6 +8,7 @@
 #include "host/base/Utf.h"
 #include "host/shell/AtomicFile.h"
 #include "host/shell/Files.h"
+#include "host/window/CommonDialogs.h"
 #include "model/TDoc.h"
 #include "platform/Services.h"
 #include "platform/system/AppFolders.h"
@@ -234,6 +236,82 @@ TEST_F(RecoveryTest, OuiRecoversNonDeletesAndClosingTheQuestionKeepsTheCopies)
             ::unlink(host::Utf16ToUtf8(copy).c_str());
         }
     }
+}
+
+TEST(SaveDialogFilterTest, TheFilterListsTheWritableFormatsAndItsIndexesMapToTheirCodes)
+{
+    EXPECT_EQ(shell::SaveDocumentFilter(),
+              "Document RTF (*.rtf)|*.rtf|Document MS Word DOC (*.doc)|*.doc|Document MS Word DOCX (*.docx)|"
+              "*.docx|Document COD crypté (*.cod)|*.cod|Texte pur (*.txt)|*.txt");
+    struct TCase {
+        int32_t Format;
+        int32_t Index;
+    };
+    // ODT (3) and Write (5) cannot be written: their index is RTF's.
+    const TCase cases[] = {{0, 1}, {1, 2}, {2, 3}, {3, 1}, {4, 4}, {5, 1}, {6, 5}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Format);
+        EXPECT_EQ(shell::FormatToSaveFilterIndex(c.Format), c.Index);
+    }
+    const int32_t formats[] = {0, 0, 1, 2, 4, 6, 0};
+    for (int32_t index = 0; index <= 6; ++index)
+        EXPECT_EQ(shell::SaveFilterToFormat(index), formats[index]) << index;
+    EXPECT_EQ(shell::BuildPictureFilter(false, false),
+              "Bitmaps (*.bmp)|*.bmp|Métafichiers étendus (*.emf)|*.emf|Métafichiers (*.wmf)|*.wmf|"
+              "Images JPEG (*.jpg;*.jpeg)|*.jpg;*.jpeg|Images GIF (*.gif)|*.gif|Images PNG (*.png)|*.png");
+}
+
+// An untitled document is saved where the save dialog says, in the type chosen there; a name typed
+// without extension takes that type's.
+TEST_F(DocDispatcherTest, AnUntitledDocumentIsSavedThroughTheSaveDialog)
+{
+    struct TCase {
+        const char* Name;
+        std::string Typed;
+        int32_t FilterIndex;
+        std::string Saved;
+        int32_t Format;
+    };
+    const TCase cases[] = {
+        {"name and extension", "lettre.rtf", 1, "lettre.rtf", 0},
+        {"no extension, plain text", "notes", 5, "notes.txt", 6},
+        {"a final dot", "memo.", 1, "memo.rtf", 0},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        model::TDoc* doc = Dispatcher().CreatePlainNewDocument();
+        ASSERT_NE(doc, nullptr);
+        std::vector<host::TFileDialogRequest> requests;
+        host::SetFileDialogRunner([&](const host::TFileDialogRequest& request) {
+            requests.push_back(request);
+            host::TFileDialogResult result;
+            result.Accepted = true;
+            result.Files = {host::Utf8ToUtf16((m_folder / c.Typed).string())};
+            result.FilterIndex = c.FilterIndex;
+            return result;
+        });
+        const int result = files::SaveCommand(*doc);
+        host::SetFileDialogRunner(nullptr);
+        EXPECT_EQ(result, 0);
+        ASSERT_EQ(requests.size(), 1u);
+        EXPECT_TRUE(requests[0].Save);
+        EXPECT_TRUE(requests[0].OverwritePrompt);
+        EXPECT_EQ(requests[0].Title, u"Enregistrer sous");
+        EXPECT_EQ(doc->FileName, host::Utf8ToUtf16((m_folder / c.Saved).string()));
+        EXPECT_EQ(doc->FormatCode, c.Format);
+        EXPECT_TRUE(fs::exists(m_folder / c.Saved));
+        EXPECT_FALSE(doc->IsModified());
+        Dispatcher().CloseDocument(doc, true);
+    }
+
+    // Cancelled, the document stays untitled and nothing is written.
+    model::TDoc* doc = Dispatcher().CreatePlainNewDocument();
+    ASSERT_NE(doc, nullptr);
+    const std::u16string untitled = doc->FileName;
+    host::SetFileDialogRunner([](const host::TFileDialogRequest&) { return host::TFileDialogResult{}; });
+    EXPECT_EQ(files::SaveCommand(*doc), 1);
+    host::SetFileDialogRunner(nullptr);
+    EXPECT_EQ(doc->FileName, untitled);
 }
 
 } // namespace

@@ -190,11 +190,28 @@ TEST_F(MainFormTest, FilesDroppedOnTheMainWindowOpen)
     const std::string uris = "file://" + host::Utf16ToUtf8(MakeFile("un.rtf")) + "\r\nfile://" +
                              (m_folder / "deux%20x.rtf").string() + "\r\n";
     host::TDropTarget& drops = m_main->FileDrops();
-    EXPECT_EQ(drops.DragEnter({{"text/plain;charset=utf-8", "texte"}}, {}, 0, host::DropEffect::Copy),
-              host::DropEffect::None)
-        << "text is no file to open";
-    EXPECT_EQ(drops.Drop({{"text/uri-list", uris}}, {}, 0, host::DropEffect::Copy | host::DropEffect::Move),
-              host::DropEffect::Copy);
+    host::TDragInfo text;
+    text.Types = {"text/plain;charset=utf-8"};
+    text.Allowed = host::DropEffect::Copy;
+    EXPECT_EQ(drops.DragEnter(text), host::DropEffect::None) << "text is no file to open";
+    /// The addresses, read at the drop.
+    class TUris final : public host::TDropData {
+    public:
+        explicit TUris(std::string list) : m_list(std::move(list)) {}
+        std::vector<std::string> Types() const override { return {"text/uri-list"}; }
+        bool Read(std::string_view type, size_t, std::string& out) override
+        {
+            out = type == "text/uri-list" ? m_list : std::string();
+            return type == "text/uri-list";
+        }
+
+    private:
+        std::string m_list;
+    } data(uris);
+    host::TDragInfo files;
+    files.Types = {"text/uri-list"};
+    files.Allowed = host::DropEffect::Copy | host::DropEffect::Move;
+    EXPECT_EQ(drops.Drop(files, data), host::DropEffect::Copy);
     ASSERT_EQ(Dispatcher().OpenDocuments().size(), 2u);
     EXPECT_EQ(Dispatcher().OpenDocuments()[1]->FileName, MakeFile("deux x.rtf"));
 }

@@ -190,3 +190,43 @@ TEST(DrawEdgeTest, SymbolGlyphsAreShapes)
 
 } // namespace
 } // namespace host
+
+namespace host {
+namespace {
+
+TEST(DrawTextTest, AnEscapementOf900RunsTheTextUpward)
+{
+    TDibSection surface(100, 100);
+    TDeviceContext dc(&surface);
+    TGdiBrush white{White, false};
+    dc.FillRect({0, 0, 100, 100}, &white);
+    TLogFont lf;
+    lf.Height = -10;
+    lf.FaceName = SyntheticFontName;
+    lf.Escapement = 900;
+    TGdiFont font(lf);
+    dc.SelectFont(&font);
+    dc.SetBkMode(TBkMode::Transparent);
+    dc.SetTextColor(0);
+    // Four characters of 6 pixels: 24 pixels upward from the baseline's start at (20, 80).
+    dc.TextOut(20, 80, u"MMMM");
+    int32_t top = 100, bottom = -1, left = 100, right = -1;
+    for (int32_t y = 0; y < 100; ++y)
+        for (int32_t x = 0; x < 100; ++x)
+            if ((PixelToColor(surface.Row(y)[x]) & 0xFFFFFF) != White) {
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+    ASSERT_GE(bottom, 0) << "nothing was drawn";
+    EXPECT_GT(bottom - top, right - left) << "taller than wide";
+    EXPECT_LE(bottom, 80);
+    EXPECT_GE(top, 80 - 24);
+    EXPECT_GE(left, 20);
+    EXPECT_LT(right, 20 + 12);
+    dc.SelectFont(nullptr);
+}
+
+} // namespace
+} // namespace host

@@ -1,0 +1,162 @@
+// Compiles the default hot keys ("key<TAB>command" lines, the key as menus show it) into the
+// hot-key table the program reads: the array of 32-bit hot-key codes (byte 0 the modifiers, 1 Shift,
+// 2 Alt, 4 Ctrl; byte 1 the virtual key; byte 2 the second key of a chord), then the array of command
+// ids, little-endian, written as a C++ source with one function that returns the bytes.
+//
+//   MakeHotKeyTable <source.txt> <output.cpp> <namespace> <function>
+//
+// Empty lines and lines that begin with "#" are skipped. A key that cannot be read, a command that
+// is not a decimal number, or command ids out of ascending order (after the leading chord prefixes
+// of command 0) stop the build with the line that holds them.
+
+#include <cstdint>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+// The virtual key of one key name; 0 when unknown.
+static uint32_t KeyOf(std::string name)
+{
+    static const std::map<std::string, uint32_t> named = {
+        {"Ret.arr.", 0x08},   {"Tab", 0x09},        {"Entrée", 0x0D},   {"Échap", 0x1B}, {"Espace", 0x20},
+        {"Page préc.", 0x21}, {"Page suiv.", 0x22}, {"Fin", 0x23},      {"Début", 0x24}, {"Gauche", 0x25},
+        {"Haut", 0x26},       {"Droite", 0x27},     {"Bas", 0x28},      {"Inser", 0x2D}, {"Suppr", 0x2E},
+        {"[=]", 0x3D},        {"[OEM+]", 0xBB},     {"[OEM102]", 0xE2},
+    };
+    const std::string keypad = " (pavé num.)";
+    if (name.size() > keypad.size() &&
+        name.compare(name.size() - keypad.size(), keypad.size(), keypad) == 0) {
+        name.resize(name.size() - keypad.size());
+        static const std::map<std::string, uint32_t> pad = {
+            {"*", 0x6A}, {"+", 0x6B}, {"-", 0x6D}, {"/", 0x6F}};
+        if (name.size() == 1 && name[0] >= '0' && name[0] <= '9')
+            return 0x60 + uint32_t(name[0] - '0');
+        auto found = pad.find(name);
+        return found == pad.end() ? 0 : found->second;
+    }
+    if (name.size() == 1 && ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= '0' && name[0] <= '9')))
+        return uint32_t(name[0]);
+    if (name.size() >= 2 && name[0] == 'F' && name.find_first_not_of("0123456789", 1) == std::string::npos &&
+        name.size() <= 3) {
+        const int n = std::stoi(name.substr(1));
+        return n >= 1 && n <= 24 ? uint32_t(0x6F + n) : 0;
+    }
+    if (name.size() == 6 && name.compare(0, 3, "[0x") == 0 && name[5] == ']') {
+        const std::string hex = name.substr(3, 2);
+        if (hex.find_first_not_of("0123456789ABCDEFabcdef") == std::string::npos)
+            return uint32_t(std::stoul(hex, nullptr, 16));
+    }
+    auto found = named.find(name);
+    return found == named.end() ? 0 : found->second;
+}
+
+// One key with its modifiers ("Ctrl+Maj+K"); 0 when it cannot be read.
+static uint32_t StrokeOf(std::string text, bool modifiersAllowed)
+{
+    uint32_t modifiers = 0;
+    for (;;) {
+        const std::pair<const char*, uint32_t> prefixes[] = {{"Ctrl+", 4}, {"Maj+", 1}, {"Alt+", 2}};
+        bool found = false;
+        for (const auto& [prefix, bit] : prefixes) {
+            const std::string p = prefix;
+            if (text.size() > p.size() && text.compare(0, p.size(), p) == 0) {
+                modifiers |= bit;
+                text.erase(0, p.size());
+                found = true;
+            }
+        }
+        if (!found)
+            break;
+    }
+    if (modifiers != 0 && !modifiersAllowed)
+        return 0;
+    uint32_t key = KeyOf(text);
+    // Alt alone with the keypad's 5 is the key it sends without Num Lock (12): with Num Lock on,
+    // Alt and keypad digits type a character code.
+    if (key == 0x65 && modifiers == 2)
+        key = 0x0C;
+    return key == 0 ? 0 : modifiers | (key << 8);
+}
+
+static void Put32(std::vector<uint8_t>& out, uint32_t value)
+{
+    for (int shift = 0; shift < 32; shift += 8)
+        out.push_back(uint8_t(value >> shift));
+}
+
+int main(int argc, char** argv)
+{
+    if (argc != 5) {
+        std::cerr << "usage: MakeHotKeyTable <source.txt> <output.cpp> <namespace> <function>\n";
+        return 2;
+    }
+    std::ifstream in(argv[1], std::ios::binary);
+    if (!in) {
+        std::cerr << argv[1] << ": cannot be read\n";
+        return 1;
+    }
+    std::vector<uint32_t> codes, commands;
+    std::string line;
+    int lineNumber = 0;
+    while (std::getline(in, line)) {
+        ++lineNumber;
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line.empty() || line[0] == '#')
+            continue;
+        auto fail = [&](const std::string& what) {
+            std::cerr << argv[1] << ":" << lineNumber << ": " << what << "\n";
+            return 1;
+        };
+        const size_t tab = line.find('\t');
+        if (tab == std::string::npos)
+            return fail("no tab between the key and the command");
+        const std::string keyText = line.substr(0, tab), commandText = line.substr(tab + 1);
+        if (commandText.empty() || commandText.size() > 9 ||
+            commandText.find_first_not_of("0123456789") != std::string::npos)
+            return fail("the command is not a decimal number");
+        const uint32_t command = uint32_t(std::stoul(commandText));
+        const size_t comma = keyText.find(", ");
+        uint32_t code = StrokeOf(keyText.substr(0, comma), true);
+        if (code != 0 && comma != std::string::npos) {
+            const uint32_t second = StrokeOf(keyText.substr(comma + 2), false);
+            code = second == 0 ? 0 : code | ((second >> 8) << 16);
+        }
+        if (code == 0)
+            return fail("the key \"" + keyText + "\" cannot be read");
+        if (!commands.empty() && command < commands.back())
+            return fail("the command ids are not in ascending order");
+        codes.push_back(code);
+        commands.push_back(command);
+    }
+
+    std::vector<uint8_t> bytes;
+    for (uint32_t code : codes)
+        Put32(bytes, code);
+    for (uint32_t command : commands)
+        Put32(bytes, command);
+
+    std::ostringstream out;
+    out << "// Made by cmake/tools/MakeHotKeyTable.cpp from " << argv[1] << ".\n"
+        << "#include <cstdint>\n#include <span>\n\nnamespace " << argv[3] << " {\n\nstatic const uint8_t "
+        << argv[4] << "Bytes[] = {";
+    for (size_t i = 0; i < bytes.size(); ++i)
+        out << (i % 24 == 0 ? "\n    " : "") << unsigned(bytes[i]) << ",";
+    out << "\n};\n\nstd::span<const uint8_t> " << argv[4] << "()\n{\n    return " << argv[4]
+        << "Bytes;\n}\n\n} // namespace " << argv[3] << "\n";
+    std::ifstream old(argv[2], std::ios::binary);
+    std::stringstream oldText;
+    oldText << old.rdbuf();
+    if (old && oldText.str() == out.str())
+        return 0;
+    std::ofstream file(argv[2], std::ios::binary | std::ios::trunc);
+    file << out.str();
+    if (!file) {
+        std::cerr << argv[2] << ": cannot be written\n";
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,483 @@
+#include "shell/commands/CommandMenus.h"
+
+#include "shell/commands/CommandsInternal.h"
+
+#include "editing/Undo.h"
+#include "host/base/Utf.h"
+#include "host/locale/CaseMap.h"
+#include "host/locale/Collation.h"
+#include "model/TDoc.h"
+#include "platform/dialogs/Menus.h"
+#include "platform/settings/TOptionsHolder.h"
+#include "platform/system/AppFolders.h"
+#include "platform/system/FolderTrees.h"
+#include "platform/system/Links.h"
+#include "platform/system/SystemHelpers.h"
+#include "shell/TDocDispatcher.h"
+
+#include <algorithm>
+#include <memory>
+
+namespace shell {
+
+using platform::TMenuItem;
+
+int32_t MenuItemCommand(const TMenuItem& item)
+{
+    return int32_t(item.Tag());
+}
+
+void SetMenuItemCommand(TMenuItem& item, int32_t id)
+{
+    item.SetTag(id);
+}
+
+static bool IsPlaceholder(const TMenuItem& item)
+{
+    using namespace MenuPlaceholder;
+    switch (MenuItemCommand(item)) {
+    case FavoritesStart:
+    case FavoritesEnd:
+    case RecentStart:
+    case RecentEnd:
+    case WindowsStart:
+    case WindowsEnd:
+        return true;
+    default:
+        return false;
+    }
+}
+
+/// A caption from a name the user or a document chose: shown as it stands.
+static std::u16string Literal(std::u16string_view text)
+{
+    return host::Utf8ToUtf16(platform::EscapeMenuCaption(host::Utf16ToUtf8(text)));
+}
+
+/// Appends the command's hot-key text after a tab.
+static std::u16string WithHotKey(TCommandManager& manager, std::u16string caption, int32_t id)
+{
+    const std::u16string key = manager.GetHotKeyText(id);
+    if (!key.empty())
+        caption += u"\t" + key;
+    return caption;
+}
+
+/// A new item in `parent`, freed with `owner` (the parent when none is given) or when taken out.
+static TMenuItem* AddItem(TMenuItem& parent, std::u16string_view caption, int32_t id, int32_t at = -1,
+                          TMenuItem* owner = nullptr)
+{
+    auto* item = new TMenuItem(owner ? owner : &parent);
+    item->SetCaptionW(caption);
+    SetMenuItemCommand(*item, id);
+    if (id > 1)
+        item->OnClick = [](TMenuItem* sender) {
+            MenuItemClick(GetCommandManager(), *sender);
+        };
+    parent.Insert(at < 0 ? parent.GetCount() : at, item);
+    return item;
+}
+
+// ---- binding and clicks
+
+void MenuItemClick(TCommandManager& manager, TMenuItem& sender)
+{
+    const bool popup = dynamic_cast<platform::TPopupMenu*>(sender.GetParentMenu()) != nullptr;
+    const bool wasPopup = manager.StateWord() & ShellState::FromPopupMenu;
+    manager.SetStateBits(ShellState::FromPopupMenu, popup);
+    try {
+        manager.Execute(MenuItemCommand(sender));
+    } catch (...) {
+        manager.SetStateBits(ShellState::FromPopupMenu, wasPopup);
+        throw;
+    }
+    manager.SetStateBits(ShellState::FromPopupMenu, wasPopup);
+}
+
+void BindMenu(TCommandManager& manager, TMenuItem& root)
+{
+    for (int32_t i = 0; i < root.GetCount(); ++i)
+        BindMenu(manager, *root.GetItem(i));
+    const int32_t id = MenuItemCommand(root);
+    if (id == 0)
+        return;
+    if (!root.OnClick)
+        root.OnClick = [](TMenuItem* sender) {
+            MenuItemClick(GetCommandManager(), *sender);
+        };
+    std::u16string caption = root.CaptionW();
+    caption = caption.substr(0, caption.find(u'\t'));
+    if (id < 90105 || id > 90113)
+        caption = WithHotKey(manager, caption, id);
+    root.SetCaptionW(caption);
+}
+
+// ---- refresh
+
+/// The ids whose item is checked when the command's state is 1.
+static bool ChecksByState(int32_t id)
+{
+    static constexpr std::pair<int32_t, int32_t> ranges[] = {
+        {290, 291},   {700, 706},   {825, 825},   {828, 828},     {875, 875},     {1500, 1506},
+        {3485, 3486}, {3670, 3672}, {3675, 3675}, {4534, 4535},   {5315, 5316},   {5800, 5803},
+        {6000, 6000}, {6020, 6020}, {6060, 6060}, {6065, 6065},   {6070, 6072},   {6075, 6081},
+        {6100, 6100}, {6120, 6125}, {6131, 6135}, {6140, 6141},   {6170, 6190},   {6420, 6479},
+        {6500, 6500}, {6505, 6507}, {6510, 6510}, {6520, 6528},   {7000, 7000},   {7200, 7200},
+        {7300, 7300}, {7340, 7340}, {8100, 8102}, {8110, 8110},   {8120, 8120},   {8125, 8125},
+        {8129, 8132}, {8139, 8142}, {9320, 9322}, {15088, 15088}, {15095, 15096}, {16100, 16100},
+    };
+    for (const auto& [first, last] : ranges)
+        if (id >= first && id <= last)
+            return true;
+    return false;
+}
+
+/// View switches that show their state in the main menu only.
+static bool ChecksInMainMenuOnly(int32_t id)
+{
+    return id == 6060 || id == 6065 || id == 6080 || id == 6081 || id == 6100 || id == 6140;
+}
+
+/// "&Annuler" or "&Rétablir", with the name of the operation when the command can run.
+static std::u16string UndoCaption(TCommandManager& manager, int32_t id, bool enabled)
+{
+    std::u16string caption = id == 3840 ? u"&Annuler" : u"&Rétablir";
+    model::TDoc* doc = GetTargetDoc();
+    if (enabled && doc) {
+        const int32_t index = id == 3840 ? doc->UndoIndex : doc->UndoIndex + 1;
+        if (const editing::TOperation* operation = editing::OperationAt(*doc, index))
+            caption += u" " + Literal(host::Utf8ToUtf16(editing::OperationName(operation->Kind)));
+    }
+    return WithHotKey(manager, caption, id);
+}
+
+static void RefreshItem(TCommandManager& manager, TMenuItem& item, bool mainMenu)
+{
+    const int32_t id = MenuItemCommand(item);
+    if (id == 0)
+        return;
+    const bool enabled = manager.IsEnabled(id);
+    item.SetEnabled(enabled);
+    bool visible = item.Visible();
+    bool checked = item.Checked();
+    std::u16string caption = item.CaptionW();
+    if (ChecksByState(id))
+        checked = manager.GetChecked(id) == Checked::Yes && (mainMenu || !ChecksInMainMenuOnly(id));
+    if (id >= 6133 && id <= 6135)
+        visible = enabled;
+    switch (id) {
+    case 5800:
+        item.SetDefault(true);
+        break;
+    case 660:
+        caption = platform::IsPortableMode() ? u"Installer sur PC..." : u"Installer sur lecteur amovible...";
+        break;
+    case 880:
+    case 150330:
+        visible = manager.IsEnabled(880);
+        break;
+    case 3360:
+        caption = WithHotKey(manager, TCommandManager::GetPasteCaption(manager.GetDefaultPasteCommand()), id);
+        break;
+    case 3840:
+    case 3860:
+        caption = UndoCaption(manager, id, enabled);
+        break;
+    case 5200:
+        item.SetDefault(true);
+        break;
+    case 150205:
+        visible = manager.IsEnabled(15050);
+        break;
+    case 150340: {
+        const int32_t count = int32_t(SelectedOpenDocuments(manager).size());
+        caption = u"Doc&uments sélectionnés (" + host::Utf8ToUtf16(std::to_string(count)) + u")";
+        visible = count > 1;
+        break;
+    }
+    default:
+        if (IsPlaceholder(item) || (id >= 101123 && id <= 101125) || id == 101127)
+            visible = false;
+        else if ((id >= 3381 && id <= 3384) || (id >= 15050 && id <= 15057) || id == 15089)
+            visible = enabled;
+        if (id >= 3381 && id <= 3384)
+            item.SetDefault(enabled && id == manager.GetDefaultPasteCommand());
+        break;
+    }
+    item.SetVisible(visible);
+    item.SetChecked(checked);
+    if (caption != item.CaptionW())
+        item.SetCaptionW(caption);
+}
+
+static void RefreshTree(TCommandManager& manager, TMenuItem& root, bool mainMenu)
+{
+    for (int32_t i = 0; i < root.GetCount(); ++i) {
+        RefreshTree(manager, *root.GetItem(i), mainMenu);
+        RefreshItem(manager, *root.GetItem(i), mainMenu);
+    }
+}
+
+void RefreshMenu(TCommandManager& manager, TMenuItem& root, bool mainMenu)
+{
+    const TCommandRefreshScope refresh(manager);
+    RefreshTree(manager, root, mainMenu);
+    if (mainMenu)
+        for (int32_t i = root.GetCount() - 1; i >= 1; --i)
+            MakeAcceleratorUnique(root, i);
+}
+
+// ---- separators and accelerators
+
+void RemoveStraySeparators(TMenuItem& item)
+{
+    for (int32_t i = item.GetCount() - 1; i >= 0; --i) {
+        if (i >= item.GetCount() || !item.GetItem(i)->IsSeparator())
+            continue;
+        bool onlyPlaceholdersAbove = true;
+        for (int32_t j = 0; j < i && onlyPlaceholdersAbove; ++j)
+            onlyPlaceholdersAbove = IsPlaceholder(*item.GetItem(j));
+        bool onlyPlaceholdersBelow = true;
+        for (int32_t j = i + 1; j < item.GetCount() && onlyPlaceholdersBelow; ++j)
+            onlyPlaceholdersBelow = IsPlaceholder(*item.GetItem(j));
+        int32_t up = i - 1;
+        while (up >= 0 && IsPlaceholder(*item.GetItem(up)))
+            --up;
+        const bool doubled = up >= 0 && item.GetItem(up)->IsSeparator();
+        if (onlyPlaceholdersAbove || onlyPlaceholdersBelow || doubled)
+            delete item.GetItem(i);
+    }
+}
+
+/// The position of the first single "&" of a caption, npos when none.
+static size_t AcceleratorPosition(std::u16string_view caption)
+{
+    for (size_t i = 0; i + 1 < caption.size(); ++i) {
+        if (caption[i] != u'&')
+            continue;
+        if (caption[i + 1] != u'&')
+            return i;
+        ++i;
+    }
+    return std::u16string_view::npos;
+}
+
+char16_t GetAcceleratorLetter(const TMenuItem& item)
+{
+    const std::u16string caption = item.CaptionW();
+    const size_t at = AcceleratorPosition(caption);
+    return at == std::u16string::npos ? 0 : host::ToUpperChar(caption[at + 1]);
+}
+
+void MakeAcceleratorUnique(TMenuItem& root, int32_t index)
+{
+    if (index <= 0 || index >= root.GetCount())
+        return;
+    TMenuItem& item = *root.GetItem(index);
+    std::u16string used;
+    for (int32_t i = 0; i < root.GetCount(); ++i)
+        if (i != index)
+            if (const char16_t letter = GetAcceleratorLetter(*root.GetItem(i)))
+                used.push_back(letter);
+    const char16_t own = GetAcceleratorLetter(item);
+    if (own == 0 || used.find(own) == std::u16string::npos)
+        return;
+    // Every single "&" goes ("&&" stays), then one goes before the first free letter or digit.
+    const std::u16string caption = item.CaptionW();
+    std::u16string plain;
+    for (size_t i = 0; i < caption.size(); ++i) {
+        if (caption[i] == u'&' && i + 1 < caption.size() && caption[i + 1] == u'&') {
+            plain += u"&&";
+            ++i;
+        } else if (caption[i] != u'&') {
+            plain += caption[i];
+        }
+    }
+    const size_t end = plain.find(u'\t');
+    for (size_t i = 0; i < std::min(end, plain.size()); ++i) {
+        if (plain[i] == u'&') {
+            ++i;
+            continue;
+        }
+        if (host::IsAlphaNumericChar(plain[i]) &&
+            used.find(host::ToUpperChar(plain[i])) == std::u16string::npos) {
+            plain.insert(i, 1, u'&');
+            break;
+        }
+    }
+    item.SetCaptionW(plain);
+}
+
+// ---- generated lists
+
+/// Frees the items after `start` up to and including the next item of `endId`; nothing when no
+/// such item follows.
+static void FreeGeneratedItems(TMenuItem& parent, int32_t start, int32_t endId)
+{
+    int32_t end = -1;
+    for (int32_t i = start + 1; i < parent.GetCount() && end < 0; ++i)
+        if (MenuItemCommand(*parent.GetItem(i)) == endId)
+            end = i;
+    for (int32_t i = end; i > start; --i)
+        delete parent.GetItem(i);
+}
+
+/// Calls `fill(parent, at)` for every item of `startId` in the tree, after freeing its old list; the
+/// parent's stray separators are removed when something was inserted.
+template <typename TFill>
+static void RebuildBetween(TMenuItem& root, int32_t startId, int32_t endId, const TFill& fill)
+{
+    for (int32_t i = root.GetCount() - 1; i >= 0; --i) {
+        TMenuItem& item = *root.GetItem(i);
+        if (MenuItemCommand(item) == startId) {
+            FreeGeneratedItems(root, i, endId);
+            if (fill(root, i + 1))
+                RemoveStraySeparators(root);
+        } else if (item.GetCount() > 0) {
+            RebuildBetween(item, startId, endId, fill);
+        }
+    }
+}
+
+/// Folder items first, then by caption, case ignored; on every level.
+static void SortFavoriteItems(TMenuItem& parent)
+{
+    std::vector<TMenuItem*> items;
+    for (int32_t i = 0; i < parent.GetCount(); ++i)
+        items.push_back(parent.GetItem(i));
+    std::stable_sort(items.begin(), items.end(), [](const TMenuItem* a, const TMenuItem* b) {
+        const bool aFolder = MenuItemCommand(*a) == 1, bFolder = MenuItemCommand(*b) == 1;
+        if (aFolder != bFolder)
+            return aFolder;
+        return host::CompareLocaleText(a->CaptionW(), b->CaptionW(), host::TCaseRule::Ignore) < 0;
+    });
+    for (int32_t i = 0; i < int32_t(items.size()); ++i)
+        parent.Insert(i, items[size_t(i)]);
+    for (TMenuItem* item : items)
+        if (MenuItemCommand(*item) == 1)
+            SortFavoriteItems(*item);
+}
+
+static bool InsertFavorites(TMenuItem& parent, int32_t at)
+{
+    const std::u16string folder = FavoritesFolder();
+    std::vector<std::u16string> list;
+    platform::ListFilesRecursive(folder, u"*.desktop", list, true);
+    if (list.empty())
+        return false;
+    // The list is built apart, its items owned by the menu item that receives them.
+    const auto tree = std::make_unique<TMenuItem>(nullptr);
+    for (const std::u16string& path : list) {
+        const std::u16string relative = path.substr(std::min(folder.size(), path.size()));
+        std::vector<std::u16string> parts = platform::SplitPathComponents(relative);
+        const bool emptyFolder = platform::FolderExists(path);
+        if (parts.empty())
+            continue;
+        const std::u16string name = emptyFolder ? std::u16string() : parts.back();
+        if (!emptyFolder)
+            parts.pop_back();
+        TMenuItem* level = tree.get();
+        for (const std::u16string& part : parts) {
+            TMenuItem* found = nullptr;
+            for (int32_t i = 0; i < level->GetCount() && !found; ++i)
+                if (MenuItemCommand(*level->GetItem(i)) == 1 &&
+                    level->GetItem(i)->CaptionW() == Literal(part))
+                    found = level->GetItem(i);
+            level = found ? found : AddItem(*level, Literal(part), 1, -1, &parent);
+        }
+        if (emptyFolder) {
+            AddItem(*level, u"(vide)", 0, -1, &parent)->SetEnabled(false);
+            continue;
+        }
+        const std::u16string target = platform::ResolveShortcut(path);
+        const int32_t index = int32_t(&path - list.data());
+        TMenuItem* item = AddItem(*level, Literal(platform::ExtractFileName(target)), -index, -1, &parent);
+        item->OnClick = [path](TMenuItem*) {
+            if (TDocDispatcher* dispatcher = GetDocDispatcher())
+                dispatcher->OpenPath(platform::ResolveShortcut(path));
+        };
+    }
+    SortFavoriteItems(*tree);
+    AddItem(*tree, u"-", 0, 0, &parent);
+    AddItem(*tree, u"-", 0, -1, &parent);
+    AddItem(*tree, u"", MenuPlaceholder::FavoritesEnd, -1, &parent)->SetVisible(false);
+    while (tree->GetCount() > 0)
+        parent.Insert(at++, tree->GetItem(0));
+    return true;
+}
+
+void RebuildFavoritesMenu(TCommandManager& manager, TMenuItem& root)
+{
+    if (!(manager.StateWord() & ShellState::RebuildFavorites))
+        return;
+    RebuildBetween(root, MenuPlaceholder::FavoritesStart, MenuPlaceholder::FavoritesEnd, InsertFavorites);
+    manager.SetStateBits(ShellState::RebuildFavorites, false);
+}
+
+static bool InsertRecentFiles(TMenuItem& parent, int32_t at)
+{
+    const std::vector<std::u16string>& recent = platform::GetOptionsHolder().RecentDocs.Entries();
+    if (recent.empty())
+        return false;
+    AddItem(parent, u"-", 0, at++);
+    for (size_t i = 0; i < recent.size(); ++i) {
+        const std::u16string name = platform::ExtractFileName(recent[i]);
+        const bool repeated =
+            std::count_if(recent.begin(), recent.end(), [&name](const std::u16string& other) {
+                return host::SameTextIgnoringCase(platform::ExtractFileName(other), name);
+            }) > 1;
+        const std::u16string path = recent[i];
+        TMenuItem* item = AddItem(parent, Literal(repeated ? path : name), -int32_t(i), at++);
+        item->OnClick = [path](TMenuItem*) {
+            if (TDocDispatcher* dispatcher = GetDocDispatcher())
+                dispatcher->OpenDocument(path, 7, 0);
+        };
+    }
+    AddItem(parent, u"-", 0, at++);
+    AddItem(parent, u"Supprimer les entrées caduques", 340, at++);
+    AddItem(parent, u"Supprimer toutes les entrées", 343, at++);
+    AddItem(parent, u"-", 0, at++);
+    AddItem(parent, u"", MenuPlaceholder::RecentEnd, at)->SetVisible(false);
+    return true;
+}
+
+void RebuildRecentFilesMenu(TCommandManager& manager, TMenuItem& root)
+{
+    if (!(manager.StateWord() & ShellState::RebuildRecentFiles) || !GetDocDispatcher())
+        return;
+    RebuildBetween(root, MenuPlaceholder::RecentStart, MenuPlaceholder::RecentEnd, InsertRecentFiles);
+    manager.SetStateBits(ShellState::RebuildRecentFiles, false);
+}
+
+static bool InsertWindowList(TMenuItem& parent, int32_t at)
+{
+    TDocDispatcher* dispatcher = GetDocDispatcher();
+    if (!dispatcher || dispatcher->OpenDocuments().empty())
+        return false;
+    const std::vector<model::TDoc*>& open = dispatcher->OpenDocuments();
+    model::TDoc* active = dispatcher->ActiveDoc();
+    AddItem(parent, u"-", 0, at++);
+    bool activeListed = false;
+    for (size_t i = 0; i < open.size() && i < 9; ++i) {
+        const std::u16string number = host::Utf8ToUtf16(std::to_string(i + 1));
+        const std::u16string name = platform::ExtractFileName(dispatcher->DocumentCaption(*open[i]));
+        TMenuItem* item = AddItem(parent, u"&" + number + u" " + Literal(name), 90105 + int32_t(i), at++);
+        item->SetChecked(open[i] == active);
+        activeListed = activeListed || open[i] == active;
+    }
+    if (open.size() > 9)
+        AddItem(parent, u"Autres &fenêtres...", 90100, at++)->SetChecked(!activeListed);
+    AddItem(parent, u"-", 0, at++);
+    AddItem(parent, u"", MenuPlaceholder::WindowsEnd, at)->SetVisible(false);
+    return true;
+}
+
+void RebuildWindowListMenu(TCommandManager& manager, TMenuItem& root)
+{
+    if (!(manager.StateWord() & ShellState::RebuildWindowList))
+        return;
+    RebuildBetween(root, MenuPlaceholder::WindowsStart, MenuPlaceholder::WindowsEnd, InsertWindowList);
+    manager.SetStateBits(ShellState::RebuildWindowList, false);
+}
+
+} // namespace shell

@@ -1,0 +1,225 @@
+#include "shell/commands/CommandServices.h"
+
+#include "shell/commands/TCommandManager.h"
+
+#include "platform/system/MessageBoxes.h"
+
+namespace shell {
+
+void TellNotYetAvailable()
+{
+    TCommandManager& manager = GetCommandManager();
+    platform::ShowInformationFmtW(
+        "La fonction \"%s\" n'est pas encore disponible dans cette version de Corvalen.",
+        manager.GetCommandHint(manager.RunningCommand()));
+}
+
+/// A call of a layer not built yet: reported, and the user told.
+static void Unavailable(const char* call)
+{
+    host::ReportUninstalledCall(call);
+    TellNotYetAvailable();
+}
+
+namespace {
+
+class TNullWebExport final : public TWebExportTools {
+public:
+    bool SaveAsWebPage(model::TDoc&) override
+    {
+        return Unavailable("shell::TWebExportTools::SaveAsWebPage"), false;
+    }
+    bool ExportEbook(model::TDoc&) override
+    {
+        return Unavailable("shell::TWebExportTools::ExportEbook"), false;
+    }
+};
+
+class TNullLanguage final : public TLanguageTools {
+public:
+    bool CheckSpelling(model::TDoc&) override
+    {
+        return Unavailable("shell::TLanguageTools::CheckSpelling"), false;
+    }
+    bool ShowAutocorrectOptions(uint16_t, std::u16string_view) override
+    {
+        return Unavailable("shell::TLanguageTools::ShowAutocorrectOptions"), false;
+    }
+    bool AutocorrectDocument(model::TDoc&) override
+    {
+        return Unavailable("shell::TLanguageTools::AutocorrectDocument"), false;
+    }
+    int32_t ShowHyphenationDialog(model::THyphenationSettings&, uint16_t) override
+    {
+        return Unavailable("shell::TLanguageTools::ShowHyphenationDialog"), -1;
+    }
+    std::u16string ShowThesaurus(std::u16string_view, uint16_t) override
+    {
+        return Unavailable("shell::TLanguageTools::ShowThesaurus"), std::u16string();
+    }
+    bool ShowTypingAssistant(model::TDoc&) override
+    {
+        return Unavailable("shell::TLanguageTools::ShowTypingAssistant"), false;
+    }
+    bool HasSpellChecker(uint16_t) override
+    {
+        host::ReportUninstalledCall("shell::TLanguageTools::HasSpellChecker");
+        return false;
+    }
+    void AddTypingAssistantWords(uint16_t, const std::vector<std::u16string>&) override
+    {
+        Unavailable("shell::TLanguageTools::AddTypingAssistantWords");
+    }
+    bool ChooseTextLanguage(model::TDoc&) override
+    {
+        return Unavailable("shell::TLanguageTools::ChooseTextLanguage"), false;
+    }
+    bool ChooseDefaultLanguage(model::TDoc&) override
+    {
+        return Unavailable("shell::TLanguageTools::ChooseDefaultLanguage"), false;
+    }
+};
+
+class TNullPanels final : public TPanelTools {
+public:
+    bool ShowFindReplace(int32_t) override
+    {
+        return Unavailable("shell::TPanelTools::ShowFindReplace"), false;
+    }
+    // Questions and notices: nothing is selected and nobody needs telling.
+    std::u16string SelectedInsert() override
+    {
+        host::ReportUninstalledCall("shell::TPanelTools::SelectedInsert");
+        return {};
+    }
+    void SelectInsert(std::u16string_view) override
+    {
+        host::ReportUninstalledCall("shell::TPanelTools::SelectInsert");
+    }
+    void InsertsChanged() override { host::ReportUninstalledCall("shell::TPanelTools::InsertsChanged"); }
+};
+
+class TNullFormatDialogs final : public TFormatDialogTools {
+public:
+    bool ShowFontDialog(model::TDoc&) override
+    {
+        return Unavailable("shell::TFormatDialogTools::ShowFontDialog"), false;
+    }
+    bool ShowParagraphDialog(model::TDoc&) override
+    {
+        return Unavailable("shell::TFormatDialogTools::ShowParagraphDialog"), false;
+    }
+    bool ShowPageSetupDialog(model::TDoc&, model::TPageParams&, int32_t&) override
+    {
+        return Unavailable("shell::TFormatDialogTools::ShowPageSetupDialog"), false;
+    }
+    bool EditString(std::u16string&, std::u16string_view,
+                    const std::function<bool(const std::u16string&)>&) override
+    {
+        return Unavailable("shell::TFormatDialogTools::EditString"), false;
+    }
+};
+
+class TNullToolDialogs final : public TToolDialogTools {
+public:
+    bool ShowOptions(int32_t) override { return Unavailable("shell::TToolDialogTools::ShowOptions"), false; }
+    bool ShowBackupOptions() override
+    {
+        return Unavailable("shell::TToolDialogTools::ShowBackupOptions"), false;
+    }
+    bool ShowBatchConversion() override
+    {
+        return Unavailable("shell::TToolDialogTools::ShowBatchConversion"), false;
+    }
+    bool RunPersonalizationWizard() override
+    {
+        return Unavailable("shell::TToolDialogTools::RunPersonalizationWizard"), false;
+    }
+    bool ShowHotKeys() override { return Unavailable("shell::TToolDialogTools::ShowHotKeys"), false; }
+    bool ShowDocumentFormats() override
+    {
+        return Unavailable("shell::TToolDialogTools::ShowDocumentFormats"), false;
+    }
+    bool CustomizeStatusBar() override
+    {
+        return Unavailable("shell::TToolDialogTools::CustomizeStatusBar"), false;
+    }
+    bool CustomizeToolbars() override
+    {
+        return Unavailable("shell::TToolDialogTools::CustomizeToolbars"), false;
+    }
+    bool ShowFactorySettings() override
+    {
+        return Unavailable("shell::TToolDialogTools::ShowFactorySettings"), false;
+    }
+    bool ShowEnvelopes(model::TDoc&) override
+    {
+        return Unavailable("shell::TToolDialogTools::ShowEnvelopes"), false;
+    }
+    bool ChooseFavoritesFolder(std::u16string&) override
+    {
+        return Unavailable("shell::TToolDialogTools::ChooseFavoritesFolder"), false;
+    }
+    bool OrganizeFavorites() override
+    {
+        return Unavailable("shell::TToolDialogTools::OrganizeFavorites"), false;
+    }
+    model::TDoc* ChooseDocument(std::u16string_view, const model::TDoc*, int32_t) override
+    {
+        return Unavailable("shell::TToolDialogTools::ChooseDocument"), nullptr;
+    }
+    bool ShowGoTo(int32_t) override { return Unavailable("shell::TToolDialogTools::ShowGoTo"), false; }
+    bool ShowAbout() override { return Unavailable("shell::TToolDialogTools::ShowAbout"), false; }
+    bool AskProjectFileName(std::u16string&) override
+    {
+        return Unavailable("shell::TToolDialogTools::AskProjectFileName"), false;
+    }
+};
+
+/// Kept to the end of the program, so that nothing that runs at exit meets a destroyed one.
+struct TNulls {
+    TNullWebExport WebExport;
+    TNullLanguage Language;
+    TNullPanels Panels;
+    TNullFormatDialogs FormatDialogs;
+    TNullToolDialogs ToolDialogs;
+};
+
+} // namespace
+
+static TNulls& Nulls()
+{
+    static auto* nulls = new TNulls;
+    return *nulls;
+}
+
+TWebExportTools::~TWebExportTools() = default;
+TLanguageTools::~TLanguageTools() = default;
+TPanelTools::~TPanelTools() = default;
+TFormatDialogTools::~TFormatDialogTools() = default;
+TToolDialogTools::~TToolDialogTools() = default;
+
+TCommandServices::TCommandServices()
+    : m_webExport(Nulls().WebExport), m_language(Nulls().Language), m_panels(Nulls().Panels),
+      m_formatDialogs(Nulls().FormatDialogs), m_toolDialogs(Nulls().ToolDialogs)
+{
+}
+
+TCommandServices::~TCommandServices() = default;
+
+void TCommandServices::Reset()
+{
+    m_webExport.Reset();
+    m_language.Reset();
+    m_panels.Reset();
+    m_formatDialogs.Reset();
+    m_toolDialogs.Reset();
+}
+
+TCommandServices& CommandServices()
+{
+    static auto* registry = new TCommandServices;
+    return *registry;
+}
+
+} // namespace shell

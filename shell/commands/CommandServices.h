@@ -1,0 +1,158 @@
+#pragma once
+
+// What the commands call in the layers above the shell: the HTML and e-book export, the language
+// tools, the side panels, the formatting dialogs and the tool and option dialogs. Each is one
+// interface in the commands' registry; until its layer installs it, its null object tells the user
+// that the running command is not available yet and answers Cancel.
+
+#include "host/base/ServiceRegistry.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace model {
+class TDoc;
+struct THyphenationSettings;
+struct TPageParams;
+} // namespace model
+
+namespace shell {
+
+/// The HTML and e-book export dialogs of a document.
+class TWebExportTools {
+public:
+    virtual ~TWebExportTools();
+    /// The save-as-web-page dialog (230); false when cancelled.
+    virtual bool SaveAsWebPage(model::TDoc& doc) = 0;
+    /// The e-book export dialog (231); false when cancelled.
+    virtual bool ExportEbook(model::TDoc& doc) = 0;
+};
+
+/// The spell checker's document check, autocorrection, hyphenation, thesaurus and language dialogs.
+class TLanguageTools {
+public:
+    virtual ~TLanguageTools();
+    /// The spelling check of the whole document (800).
+    virtual bool CheckSpelling(model::TDoc& doc) = 0;
+    /// The autocorrection options of a language, with a word to add (819, 860).
+    virtual bool ShowAutocorrectOptions(uint16_t language, std::u16string_view word) = 0;
+    /// Autocorrects the document or its selection (850).
+    virtual bool AutocorrectDocument(model::TDoc& doc) = 0;
+    /// The hyphenation dialog (870): 0 apply the settings, 2 hyphenate now, any other value cancels.
+    virtual int32_t ShowHyphenationDialog(model::THyphenationSettings& settings, uint16_t language) = 0;
+    /// The thesaurus (880): the replacement, empty when cancelled.
+    virtual std::u16string ShowThesaurus(std::u16string_view word, uint16_t language) = 0;
+    /// The typing assistant's word list of the selection's language (863).
+    virtual bool ShowTypingAssistant(model::TDoc& doc) = 0;
+    /// A spell checker exists for the language (a question: the null object answers no, silently).
+    virtual bool HasSpellChecker(uint16_t language) = 0;
+    /// Adds texts to the typing assistant's words of a language (864): a known text is used once
+    /// more, a new one goes in as the spell checker spells it.
+    virtual void AddTypingAssistantWords(uint16_t language, const std::vector<std::u16string>& texts) = 0;
+    /// The language dialogs: the text's (12440) and the default one (12445).
+    virtual bool ChooseTextLanguage(model::TDoc& doc) = 0;
+    virtual bool ChooseDefaultLanguage(model::TDoc& doc) = 0;
+};
+
+/// The control board and its pages, find and replace, and the inserts.
+class TPanelTools {
+public:
+    virtual ~TPanelTools();
+    /// The find and replace window at a page (0 find, 1 replace).
+    virtual bool ShowFindReplace(int32_t page) = 0;
+    /// The path of the insert selected on the inserts page; empty when none (a question: the null
+    /// object answers without a word).
+    virtual std::u16string SelectedInsert() = 0;
+    /// Makes another insert the selected one and tells the page its collections changed.
+    virtual void SelectInsert(std::u16string_view path) = 0;
+    virtual void InsertsChanged() = 0;
+};
+
+/// The formatting dialogs, each on OK having applied what the user chose.
+class TFormatDialogTools {
+public:
+    virtual ~TFormatDialogTools();
+    /// The font (12000) and paragraph (9000) dialogs on the document's selection.
+    virtual bool ShowFontDialog(model::TDoc& doc) = 0;
+    virtual bool ShowParagraphDialog(model::TDoc& doc) = 0;
+    /// The page setup dialog (260) on `setup`; `scope` receives the chosen "apply to" choice.
+    virtual bool ShowPageSetupDialog(model::TDoc& doc, model::TPageParams& setup, int32_t& scope) = 0;
+    /// The one-line entry dialog: true on OK with `text` changed; `validate` refuses a text (it says
+    /// why itself).
+    virtual bool EditString(std::u16string& text, std::u16string_view caption,
+                            const std::function<bool(const std::u16string&)>& validate) = 0;
+};
+
+/// The tool and option dialogs.
+class TToolDialogTools {
+public:
+    virtual ~TToolDialogTools();
+    /// The options dialog at a page (-1: the page it showed last).
+    virtual bool ShowOptions(int32_t page) = 0;
+    virtual bool ShowBackupOptions() = 0;
+    virtual bool ShowBatchConversion() = 0;
+    virtual bool RunPersonalizationWizard() = 0;
+    virtual bool ShowHotKeys() = 0;
+    virtual bool ShowDocumentFormats() = 0;
+    virtual bool CustomizeStatusBar() = 0;
+    /// The toolbar customisation window (not modal).
+    virtual bool CustomizeToolbars() = 0;
+    /// The factory-settings dialog; true on OK.
+    virtual bool ShowFactorySettings() = 0;
+    virtual bool ShowEnvelopes(model::TDoc& doc) = 0;
+    /// A sub-folder of the favourites; true on OK with `folder` set.
+    virtual bool ChooseFavoritesFolder(std::u16string& folder) = 0;
+    virtual bool OrganizeFavorites() = 0;
+    /// Another open document chosen by the user (`leaveOut` not offered); nullptr when cancelled.
+    virtual model::TDoc* ChooseDocument(std::u16string_view caption, const model::TDoc* leaveOut,
+                                        int32_t helpTopic) = 0;
+    /// The go-to window with a target kind selected (negative: the one it shows).
+    virtual bool ShowGoTo(int32_t targetKind) = 0;
+    virtual bool ShowAbout() = 0;
+    /// The project save dialog, proposing `path`; true on OK with `path` the chosen file.
+    virtual bool AskProjectFileName(std::u16string& path) = 0;
+};
+
+/// The commands' registry of the layers above the shell. Not owned.
+class TCommandServices final : public host::TServiceRegistry {
+public:
+    TCommandServices();
+    ~TCommandServices();
+
+    TWebExportTools& WebExport() const { return m_webExport.Get(); }
+    TLanguageTools& Language() const { return m_language.Get(); }
+    TPanelTools& Panels() const { return m_panels.Get(); }
+    TFormatDialogTools& FormatDialogs() const { return m_formatDialogs.Get(); }
+    TToolDialogTools& ToolDialogs() const { return m_toolDialogs.Get(); }
+
+    void Install(TWebExportTools* service) { m_webExport.Install(service); }
+    void Install(TLanguageTools* service) { m_language.Install(service); }
+    void Install(TPanelTools* service) { m_panels.Install(service); }
+    void Install(TFormatDialogTools* service) { m_formatDialogs.Install(service); }
+    void Install(TToolDialogTools* service) { m_toolDialogs.Install(service); }
+    void Uninstall(const TWebExportTools* service) { m_webExport.Uninstall(service); }
+    void Uninstall(const TLanguageTools* service) { m_language.Uninstall(service); }
+    void Uninstall(const TPanelTools* service) { m_panels.Uninstall(service); }
+    void Uninstall(const TFormatDialogTools* service) { m_formatDialogs.Uninstall(service); }
+    void Uninstall(const TToolDialogTools* service) { m_toolDialogs.Uninstall(service); }
+
+    void Reset() override;
+
+private:
+    host::TServiceSlot<TWebExportTools> m_webExport;
+    host::TServiceSlot<TLanguageTools> m_language;
+    host::TServiceSlot<TPanelTools> m_panels;
+    host::TServiceSlot<TFormatDialogTools> m_formatDialogs;
+    host::TServiceSlot<TToolDialogTools> m_toolDialogs;
+};
+
+/// The registry of the program.
+TCommandServices& CommandServices();
+
+/// Tells the user that the running command (its name) is not available in this version.
+void TellNotYetAvailable();
+
+} // namespace shell

@@ -1,0 +1,82 @@
+// The program's answers to the hot-key manager: commands through the command manager, characters
+// to the active document window, help through the help manager.
+
+#include "docwindow/TDocForm.h"
+#include "editing/Insertion.h"
+#include "host/base/Utf.h"
+#include "model/TDoc.h"
+#include "platform/system/MessageBoxes.h"
+#include "shell/Commands.h"
+#include "shell/ShellState.h"
+#include "shell/TDocDispatcher.h"
+#include "shell/commands/TCommandManager.h"
+#include "shell/help/THelpManager.h"
+#include "shell/hotkeys/THotKeyManager.h"
+
+namespace shell {
+
+namespace hotkeydata {
+std::span<const uint8_t> DefaultHotKeys();
+}
+
+namespace {
+
+class TProgramHotKeyActions final : public THotKeyActions {
+public:
+    bool IsEnabled(int32_t command) override { return GetCommandManager().IsEnabled(command); }
+    void Execute(int32_t command) override { ExecuteCommand(command); }
+    void ShowUnavailable(int32_t command) override
+    {
+        TCommandManager& commands = GetCommandManager();
+        const std::string reason = host::Utf16ToUtf8(commands.GetDisabledReasonText());
+        if (reason.empty())
+            return;
+        const std::string name = host::Utf16ToUtf8(commands.GetCommandHint(command));
+        const std::string text =
+            name.empty()
+                ? "La commande est actuellement indisponible parce que " + reason + "."
+                : "La commande \"" + name + "\" est actuellement indisponible parce que " + reason + ".";
+        platform::AskConfirmation(text, platform::TMessageKind::Information, 43);
+    }
+    void ShowHelpTopic(uint32_t topic) override { GetHelpManager().ShowTopic(topic); }
+    bool GoToStoredPosition(int32_t) override { return false; }
+    bool IsFullScreen() override { return GetCommandManager().IsFullScreen(); }
+    bool HasActiveDocument() override { return GetActiveDoc() && docwindow::GetActiveDocForm(); }
+    void EnterCharacterCode(std::string_view code) override
+    {
+        if (docwindow::TDocForm* form = docwindow::GetActiveDocForm())
+            form->EnterCharacterCode(code);
+    }
+    void ApplyValue(int32_t list, std::string_view value) override
+    {
+        if (list == 0) {
+            GetCommandManager().ExecuteParam(212100, TCommandArg(host::Utf8ToUtf16(value)));
+        } else if (list == 1) {
+            int32_t size = 0;
+            for (char c : value)
+                size = c >= '0' && c <= '9' && size < 100000 ? size * 10 + (c - '0') : size;
+            if (size > 0)
+                ExecuteCommandParam(212200, size);
+        }
+    }
+    void InsertSymbol(std::string_view font, uint32_t character) override
+    {
+        if (model::TDoc* doc = GetActiveDoc())
+            editing::InsertCharacter(*doc, char16_t(character), host::Utf8ToUtf16(font));
+    }
+};
+
+} // namespace
+
+THotKeyManager& GetHotKeyManager()
+{
+    static TProgramHotKeyActions actions;
+    static THotKeyManager manager = [] {
+        THotKeyManager made(hotkeydata::DefaultHotKeys());
+        made.SetActions(&actions);
+        return made;
+    }();
+    return manager;
+}
+
+} // namespace shell

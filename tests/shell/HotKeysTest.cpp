@@ -1,0 +1,224 @@
+// The hot-key manager on the built-in key table: lookups, the user's keys, chords, Alt with keypad
+// digits, AltGr, and what a disabled command does.
+
+#include "host/window/Input.h"
+#include "shell/hotkeys/THotKeyManager.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace shell::hotkeydata {
+std::span<const uint8_t> DefaultHotKeys();
+}
+
+namespace shell {
+namespace {
+
+using namespace HotKeyModifier;
+namespace vk = host::vk;
+
+constexpr uint32_t Code(uint32_t modifiers, uint32_t key, uint32_t second = 0)
+{
+    return modifiers | (key << 8) | (second << 16);
+}
+
+class TRecordingActions final : public THotKeyActions {
+public:
+    bool IsEnabled(int32_t command) override { return command != Disabled; }
+    void Execute(int32_t command) override { Executed.push_back(command); }
+    void ShowUnavailable(int32_t command) override { Unavailable.push_back(command); }
+    void ShowHelpTopic(uint32_t topic) override { Topics.push_back(topic); }
+    bool GoToStoredPosition(int32_t) override { return false; }
+    bool IsFullScreen() override { return FullScreen; }
+    bool HasActiveDocument() override { return Document; }
+    void EnterCharacterCode(std::string_view code) override { Codes.emplace_back(code); }
+    void ApplyValue(int32_t list, std::string_view value) override
+    {
+        Values.push_back(std::to_string(list) + ":" + std::string(value));
+    }
+    void InsertSymbol(std::string_view font, uint32_t character) override
+    {
+        Values.push_back(std::string(font) + ":" + std::to_string(character));
+    }
+
+    int32_t Disabled = -1;
+    bool FullScreen = false;
+    bool Document = true;
+    std::vector<int32_t> Executed, Unavailable;
+    std::vector<uint32_t> Topics;
+    std::vector<std::string> Codes, Values;
+};
+
+class HotKeys : public ::testing::Test {
+protected:
+    HotKeys() : Manager(hotkeydata::DefaultHotKeys()) { Manager.SetActions(&Actions); }
+    TRecordingActions Actions;
+    THotKeyManager Manager;
+};
+
+TEST_F(HotKeys, TheBuiltInTableHoldsTheDefaultKeys)
+{
+    EXPECT_EQ(hotkeydata::DefaultHotKeys().size(), 1344u);
+    const struct {
+        uint32_t Code;
+        int32_t Command;
+    } cases[] = {
+        {0x00004E04, 100},               // Ctrl+N
+        {0x00594B04, 3280},              // Ctrl+K, Y
+        {Code(Ctrl, 'G'), 12120},        // Gras
+        {Code(Ctrl, vk::Oem102), 12220}, // the key beside the left Shift
+        {Code(Ctrl | Shift | Alt, vk::Oem102), 12280},
+        {Code(Alt, vk::OemPlus), 4120},
+        {Code(Alt, 0x3D), 4120},
+        {Code(Ctrl, vk::Numpad0 + 5), 3740}, // Ctrl+5 of the keypad
+        {Code(Alt, vk::Clear), 4220},        // Alt+5 of the keypad without Num Lock
+        {Code(Ctrl, vk::Divide), 4510},
+        {Code(Shift | Alt, 'K', 'V'), 3511},
+        {Code(Ctrl | Shift, 'K', '0'), 6174},
+        {Code(Shift, vk::F1), 100070},
+        {Code(Ctrl, 'K'), 0}, // a chord prefix
+        {Code(Ctrl | Alt, 'Q'), -1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Manager.FindCommand(c.Code), c.Command) << std::hex << c.Code;
+    EXPECT_EQ(Manager.GetDefaultKeys(180), (std::vector<uint32_t>{Code(Ctrl, 'S'), Code(0, vk::F(2))}));
+    EXPECT_TRUE(Manager.IsChordPrefix(Code(Shift | Alt, 'K')));
+    EXPECT_FALSE(Manager.IsChordPrefix(Code(Alt, 'K')));
+}
+
+TEST_F(HotKeys, AChordRunsItsCommandAndShiftAloneBetweenTheKeysIsIgnored)
+{
+    EXPECT_TRUE(Manager.HandleKey(Ctrl, 'K'));
+    EXPECT_FALSE(Manager.HandleKey(Ctrl | Shift, vk::Shift));
+    EXPECT_TRUE(Manager.HandleKey(Shift, 'Y'));
+    EXPECT_EQ(Actions.Executed, std::vector<int32_t>{3280});
+    // An unbound second key is taken all the same (it must not be typed) and ends the chord.
+    EXPECT_TRUE(Manager.HandleKey(Ctrl, 'K'));
+    EXPECT_TRUE(Manager.HandleKey(0, 'Q'));
+    EXPECT_TRUE(Manager.HandleKey(Ctrl, 'N'));
+    EXPECT_EQ(Actions.Executed, (std::vector<int32_t>{3280, 100}));
+    EXPECT_FALSE(Manager.HandleKey(0, 'Q'));
+}
+
+TEST_F(HotKeys, TheUsersKeysReplaceTheDefaults)
+{
+    Manager.RemoveCommandKey(180, Code(0, vk::F(2)));
+    EXPECT_EQ(Manager.FindCommand(Code(0, vk::F(2))), -1);
+    EXPECT_FALSE(Manager.HandleKey(0, vk::F(2)));
+    EXPECT_TRUE(Manager.HandleKey(Ctrl, 'S'));
+    EXPECT_EQ(Actions.Executed, std::vector<int32_t>{180});
+
+    // A key the user gave another command runs that command; the most recent change comes first.
+    Manager.AddCommandKey(9000, Code(Ctrl, 'G'));
+    EXPECT_EQ(Manager.FindCommand(Code(Ctrl, 'G')), 9000);
+    EXPECT_EQ(Manager.GetCommandKeys(9000), (std::vector<uint32_t>{Code(Ctrl, 'B'), Code(Ctrl, 'G')}));
+    EXPECT_EQ(Manager.Overrides()[0], 9000 & 0xFF);
+    // 12120 keeps Ctrl+G among its keys, but the user's record answers first.
+    EXPECT_EQ(Manager.GetCommandKeys(12120), std::vector<uint32_t>{Code(Ctrl, 'G')});
+    Manager.SetCommandKeys(9000, {});
+    EXPECT_EQ(Manager.FindCommand(Code(Ctrl, 'B')), -1);
+    EXPECT_EQ(Manager.FindCommand(Code(Ctrl, 'G')), 12120);
+}
+
+TEST_F(HotKeys, AStoredBlobCutShortEndsAtTheLastWholeRecord)
+{
+    // [180][1][Ctrl+Q] then a record whose count runs past the end.
+    Manager.SetOverrides({180, 0, 0, 0, 1, 0, 0, 0, 0x04, 'Q', 0, 0, 100, 0, 0, 0, 200, 0, 0, 0, 1, 2});
+    EXPECT_EQ(Manager.FindCommand(Code(Ctrl, 'Q')), 180);
+    EXPECT_EQ(Manager.FindCommand(Code(Ctrl, 'S')), -1);
+    EXPECT_EQ(Manager.FindCommand(Code(Ctrl, 'N')), 100);
+    Manager.SetCommandKeys(140, std::vector<uint32_t>{Code(Ctrl, 'W')});
+    EXPECT_EQ(Manager.FindCommand(Code(Ctrl, 'W')), 140);
+}
+
+TEST_F(HotKeys, AltWithKeypadDigitsTypesTheCodeWhenAltIsReleased)
+{
+    for (uint32_t digit : {0u, 2u, 3u, 3u})
+        EXPECT_TRUE(Manager.SysKeyDown(Alt, vk::Numpad0 + digit));
+    // The characters the digits send while Alt is held are not hot keys (Alt+0 has one).
+    EXPECT_TRUE(Manager.SysChar(Alt, '0'));
+    EXPECT_EQ(Manager.AltCodeDigits(), "0233");
+    EXPECT_TRUE(Manager.SysKeyUp(vk::Menu));
+    EXPECT_EQ(Actions.Codes, std::vector<std::string>{"0233"});
+    EXPECT_TRUE(Actions.Executed.empty());
+    EXPECT_FALSE(Manager.SysKeyUp(vk::Menu));
+
+    // Without a document the digits are hot keys of their own; Alt+X converts the code before the caret.
+    EXPECT_TRUE(Manager.SysKeyDown(Alt, 'X'));
+    EXPECT_EQ(Actions.Codes, (std::vector<std::string>{"0233", "X"}));
+    Actions.Document = false;
+    EXPECT_FALSE(Manager.SysKeyDown(Alt, vk::Numpad0 + 1));
+    EXPECT_TRUE(Manager.SysKeyDown(Alt, '1'));
+    EXPECT_EQ(Actions.Executed, std::vector<int32_t>{90105});
+}
+
+TEST_F(HotKeys, NothingRunsWhileAltGrIsHeld)
+{
+    EXPECT_FALSE(Manager.HandleKey(Ctrl | Alt, 'E', true));
+    EXPECT_FALSE(Manager.SysKeyDown(Ctrl | Alt, vk::Oem102, true));
+    EXPECT_FALSE(Manager.SysChar(Alt, 'E', true));
+    EXPECT_FALSE(Manager.SysKeyDown(Alt, vk::Numpad0 + 2, true));
+    EXPECT_TRUE(Actions.Executed.empty());
+    EXPECT_TRUE(Manager.HandleKey(Ctrl, vk::Oem102));
+    EXPECT_EQ(Actions.Executed, std::vector<int32_t>{12220});
+}
+
+TEST_F(HotKeys, ADisabledCommandSaysWhyUnlessItIsOneOfTheQuietOnes)
+{
+    Actions.Disabled = 12120;
+    EXPECT_TRUE(Manager.HandleKey(Ctrl, 'G'));
+    Actions.Disabled = 180;
+    EXPECT_TRUE(Manager.HandleKey(Ctrl, 'S'));
+    EXPECT_EQ(Actions.Unavailable, std::vector<int32_t>{12120});
+    EXPECT_TRUE(Actions.Executed.empty());
+}
+
+TEST_F(HotKeys, EscapeLeavesFullScreenAndF1OpensTheHintsTopic)
+{
+    Actions.FullScreen = true;
+    EXPECT_TRUE(Manager.KeyDown(0, vk::Escape));
+    EXPECT_EQ(Actions.Executed, std::vector<int32_t>{7000});
+    Manager.SetHelpTopic(204000);
+    EXPECT_TRUE(Manager.HandleKey(0, vk::F1));
+    EXPECT_EQ(Actions.Topics, std::vector<uint32_t>{204000});
+    Manager.SetHelpTopic(0);
+    EXPECT_TRUE(Manager.HandleKey(0, vk::F1));
+    EXPECT_EQ(Actions.Executed, (std::vector<int32_t>{7000, 100000}));
+}
+
+TEST_F(HotKeys, ValueAndSymbolHotKeysActOnTheDocument)
+{
+    Manager.AddComplexHotKey(1, "14", Code(Ctrl | Alt, 'Q'));
+    Manager.SymbolHotKeys() = {"Symbol\t31\t" + std::to_string(Code(Ctrl | Alt, 'W')), "Arial\tabc\t1",
+                               "DejaVu Sans\t8364\t" + std::to_string(Code(Ctrl | Alt, 'W'))};
+    EXPECT_TRUE(Manager.HandleKey(Ctrl | Alt, 'W'));
+    // Lines that do not read are dropped when a lookup reaches them: only the last line was read.
+    EXPECT_EQ(Manager.SymbolHotKeys().size(), 3u);
+    EXPECT_TRUE(Manager.HandleKey(Ctrl | Alt, 'Q'));
+    EXPECT_EQ(Actions.Values, (std::vector<std::string>{"DejaVu Sans:8364", "1:14"}));
+    EXPECT_EQ(Manager.SymbolHotKeys().size(), 1u);
+    Actions.Document = false;
+    EXPECT_FALSE(Manager.HandleKey(Ctrl | Alt, 'Q'));
+}
+
+TEST(HotKeyCodes, ReservedAndFreeKeys)
+{
+    EXPECT_TRUE(IsReservedHotKey(Code(Ctrl, vk::Left)));
+    EXPECT_FALSE(IsReservedHotKey(Code(Alt, vk::Left)));
+    EXPECT_TRUE(IsReservedHotKey(Code(Alt, vk::F(4))));
+    EXPECT_TRUE(IsReservedHotKey(Code(Alt, 'K', vk::F(4))));
+    THotKeyManager manager(hotkeydata::DefaultHotKeys());
+    std::vector<uint32_t> free;
+    manager.ListFreeHotKeys(free, true);
+    EXPECT_NE(std::find(free.begin(), free.end(), Code(Ctrl | Shift, 'Q')), free.end());
+    EXPECT_EQ(std::find(free.begin(), free.end(), Code(Ctrl, 'G')), free.end());
+    EXPECT_EQ(std::find(free.begin(), free.end(), Code(Ctrl, 'K', 'Y')), free.end());
+    EXPECT_NE(std::find(free.begin(), free.end(), Code(Ctrl, 'K', 'Q')), free.end());
+    EXPECT_EQ(std::find(free.begin(), free.end(), Code(Alt, vk::F(4))), free.end());
+}
+
+} // namespace
+} // namespace shell

@@ -1,0 +1,242 @@
+#include "shell/sound/SoundEvents.h"
+#include "shell/sound/SoundManager.h"
+#include "shell/sound/SoundScheme.h"
+
+#include "platform/settings/TIniFile.h"
+
+#include "host/base/Utf.h"
+#include "host/base/Zlib.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+void Put32(std::string& s, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        s.push_back(char(v >> (8 * i)));
+}
+
+// A mono 8-bit wave at 8 kHz of `bytes` samples.
+std::string Wave(size_t bytes, char fill = 'w')
+{
+    std::string s = "RIFF";
+    Put32(s, uint32_t(36 + bytes));
+    s += "WAVEfmt ";
+    Put32(s, 16);
+    s += std::string("\x01\x00\x01\x00", 4);
+    Put32(s, 8000);
+    Put32(s, 8000);
+    s += std::string("\x01\x00\x08\x00", 4);
+    s += "data";
+    Put32(s, uint32_t(bytes));
+    return s + std::string(bytes, fill);
+}
+
+std::string Element(const std::string& name, const std::string& payload)
+{
+    std::string s;
+    Put32(s, uint32_t(2 + name.size() + payload.size()));
+    s.push_back('\0');
+    s.push_back(char(name.size()));
+    return s + name + payload;
+}
+
+std::u16string WriteScheme(const std::string& file,
+                           const std::vector<std::pair<std::string, std::string>>& sounds)
+{
+    std::string bytes = "\x04\x4C\xE5\xAF";
+    for (const auto& [event, wave] : sounds)
+        bytes += Element("SOUND", Element("EVENT", event) + Element("WAVE", host::DeflateZlib(wave)));
+    const fs::path path = fs::temp_directory_path() / file;
+    std::ofstream(path, std::ios::binary) << bytes;
+    return host::Utf8ToUtf16(path.string());
+}
+
+std::u16string WriteWaveFile(const std::string& file, size_t bytes)
+{
+    const fs::path path = fs::temp_directory_path() / file;
+    std::ofstream(path, std::ios::binary) << Wave(bytes);
+    return host::Utf8ToUtf16(path.string());
+}
+
+struct TFixture {
+    host::TRecordingAudioOutput* Output = nullptr;
+    std::vector<int32_t> Bells;
+    std::unique_ptr<shell::TSoundManager> Manager;
+
+    TFixture()
+    {
+        auto output = std::make_unique<host::TRecordingAudioOutput>();
+        Output = output.get();
+        Manager = std::make_unique<shell::TSoundManager>(std::move(output),
+                                                         [this](int32_t id) { Bells.push_back(id); });
+    }
+    size_t Voices() const { return Output->Voices().size(); }
+};
+
+TEST(SoundEvents, EveryKeyNameIsFoundExactly)
+{
+    const auto& names = shell::SoundEventKeyNames();
+    EXPECT_EQ(names.size(), 107u);
+    for (const auto& [name, id] : names)
+        EXPECT_EQ(shell::EventIdOfName(name), id) << name;
+    EXPECT_EQ(shell::EventIdOfName("VAZORUZED"), 2190);
+    EXPECT_EQ(shell::EventIdOfName("PRINTDOC"), 2080);
+    EXPECT_EQ(shell::EventIdOfName("TYPE_KEY_Q"), 12116);
+    EXPECT_EQ(shell::EventIdOfName("type_key_a"), -1);
+    EXPECT_EQ(shell::EventIdOfName("TYPE_KEY_"), -1);
+    EXPECT_EQ(shell::EventIdOfName(""), -1);
+
+    const auto display = shell::SoundEventDisplayNames();
+    ASSERT_EQ(display.size(), 67u);
+    EXPECT_EQ(display.front(), std::make_pair(200, std::string("Lancement de Corvalen")));
+    EXPECT_EQ(display.back(), std::make_pair(15000, std::string("Objectif d'écriture atteint")));
+}
+
+TEST(SoundManager, SixPlayingLeaveRoomOnlyForWarnings)
+{
+    TFixture f;
+    const std::u16string wave = WriteWaveFile("click.wav", 4000);
+    for (int32_t id : {13000, 2000, 2020, 2040, 2060, 2080})
+        f.Manager->Settings().Overrides.emplace_back(id, wave);
+    f.Manager->Settings().Overrides.emplace_back(2180, wave);
+    for (int32_t id : {2000, 2020, 2040, 2060, 13000})
+        f.Manager->PlayEvent(id);
+    EXPECT_EQ(f.Manager->PlayingCount(), 5u);
+    f.Manager->PlayEvent(13000); // the sixth starts
+    EXPECT_EQ(f.Manager->PlayingCount(), 6u);
+    f.Manager->PlayEvent(13000);
+    EXPECT_EQ(f.Manager->PlayingCount(), 6u);
+    f.Manager->PlayEvent(2180);
+    EXPECT_EQ(f.Manager->PlayingCount(), 7u);
+
+    // Once played, the sounds are dropped and the clicks sound again.
+    f.Output->Advance(4000);
+    f.Manager->Refill();
+    EXPECT_EQ(f.Manager->PlayingCount(), 0u);
+    f.Manager->PlayEvent(13000);
+    EXPECT_EQ(f.Manager->PlayingCount(), 1u);
+}
+
+TEST(SoundManager, RepeatGuardKeepsOneInstance)
+{
+    TFixture f;
+    f.Manager->Settings().Overrides.emplace_back(2300, WriteWaveFile("delete.wav", 4000));
+    shell::SetSoundManager(std::move(f.Manager));
+    shell::PlaySoundEvent(2300, false);
+    shell::PlaySoundEvent(2300, false);
+    EXPECT_EQ(shell::GetSoundManager()->PlayingCount(), 2u);
+    shell::PlaySoundEvent(2300, true);
+    EXPECT_EQ(shell::GetSoundManager()->PlayingCount(), 2u);
+    f.Output->Advance(4000);
+    shell::GetSoundManager()->Refill();
+    shell::PlaySoundEvent(2300, true);
+    shell::PlaySoundEvent(2300, true);
+    EXPECT_EQ(shell::GetSoundManager()->PlayingCount(), 1u);
+    shell::SetSoundManager(nullptr);
+}
+
+TEST(SoundManager, OverridesMapTypingAndDoubleClicks)
+{
+    TFixture f;
+    auto& settings = f.Manager->Settings();
+    settings.Overrides.emplace_back(12000, WriteWaveFile("key.wav", 100));
+    settings.Overrides.emplace_back(13000, WriteWaveFile("mouse.wav", 100));
+    struct Case {
+        int32_t id;
+        bool sounds;
+    };
+    const Case cases[] = {{12116, true},  {12300, true}, {12470, false},
+                          {12500, false}, {13100, true}, {2020, false}};
+    for (const auto& c : cases) {
+        const size_t before = f.Voices();
+        f.Manager->PlayEvent(c.id);
+        EXPECT_EQ(f.Voices() > before, c.sounds) << c.id;
+    }
+
+    // Switching 12000 off silences the typing; 12100 off silences only the A key.
+    settings.Disabled = {12100};
+    EXPECT_TRUE(f.Manager->IsTypingSoundEnabled());
+    size_t before = f.Voices();
+    f.Manager->PlayEvent(12100);
+    f.Manager->PlayEvent(12101);
+    EXPECT_EQ(f.Voices(), before + 1);
+    settings.Disabled = {12000};
+    EXPECT_FALSE(f.Manager->IsTypingSoundEnabled());
+
+    // Suspended: nothing plays, and the scheme is not even read.
+    settings.Disabled.clear();
+    before = f.Voices();
+    f.Manager->Suspend();
+    f.Manager->PlayEvent(12116);
+    f.Manager->Resume();
+    EXPECT_EQ(f.Voices(), before);
+}
+
+TEST(SoundManager, UserWavesAreRegularFilesOnly)
+{
+    TFixture f;
+    auto& settings = f.Manager->Settings();
+    settings.Overrides.emplace_back(2000, u"/dev/zero");
+    settings.Overrides.emplace_back(2020, host::Utf8ToUtf16(fs::temp_directory_path().string()));
+    settings.Overrides.emplace_back(2040, u"/nonexistent/file.wav");
+    for (int32_t id : {2000, 2020, 2040})
+        f.Manager->PlayEvent(id);
+    EXPECT_EQ(f.Voices(), 0u);
+}
+
+TEST(SoundManager, SchemeSamplesPlayAndStopWhenTheSchemeGoes)
+{
+    TFixture f;
+    f.Manager->Settings().SchemePath = WriteScheme(
+        "scheme.cvn", {{"OPENDOC", Wave(50, 'a')}, {"type_key_a", Wave(50)}, {"OPENDOC", Wave(60, 'b')}});
+    f.Manager->PlayEvent(2020);
+    ASSERT_EQ(f.Voices(), 1u);
+    // The later of two samples for one event wins.
+    EXPECT_EQ(f.Output->Voices()[0]->Written, std::string(60, 'b'));
+    EXPECT_FALSE(f.Manager->HasEventSound(12100));
+
+    // The message-box events ring the bell when the scheme has no sample for them.
+    f.Manager->PlayEvent(1001);
+    EXPECT_EQ(f.Bells, std::vector<int32_t>{1001});
+
+    // Unloading stops the sound that plays the scheme's sample before the sample goes.
+    f.Manager->UnloadScheme();
+    EXPECT_TRUE(f.Output->Voices()[0]->Closed);
+    EXPECT_EQ(f.Manager->PlayingCount(), 0u);
+    f.Manager->Refill();
+}
+
+TEST(SoundSettings, SaveThenLoadAndDamagedLists)
+{
+    shell::TSoundSettings settings;
+    settings.SchemePath = u"/opt/sons/classique.cvn";
+    settings.Disabled = {12000, 2020};
+    settings.Overrides = {{13000, u"/opt/sons/clic.wav"}, {2060, u"/opt/sons/enr.wav"}};
+    platform::TIniFile out(u"", true, platform::TIniFile::TMode::Write);
+    settings.Save(out);
+    auto in = platform::TIniFile::FromText(out.WrittenText(), true);
+    shell::TSoundSettings read;
+    read.Load(*in);
+    EXPECT_EQ(read.SchemePath, settings.SchemePath);
+    EXPECT_EQ(read.Disabled, settings.Disabled);
+    EXPECT_EQ(read.Overrides, settings.Overrides);
+
+    auto damaged =
+        platform::TIniFile::FromText("[Sounds\\Disabled Events]\n0=4000\n1=-5\n2=4001\n"
+                                     "[Sounds\\Overrides]\n0=2000\nWav0=\n1=2020\nWav1=/a.wav\n3=2040\n"
+                                     "Wav3=/b.wav\n",
+                                     true);
+    read.Load(*damaged);
+    EXPECT_EQ(read.Disabled, std::vector<int32_t>{4000});
+    ASSERT_EQ(read.Overrides.size(), 1u);
+    EXPECT_EQ(read.Overrides[0].first, 2020);
+}
+
+} // namespace
