@@ -48,8 +48,9 @@ void TCommandBarBand::Fill(const TToolbarSettings& settings, uint32_t visible, i
     const TButtonMetrics metrics = settings.Metrics();
     m_border = metrics.BorderWidth;
     int32_t height = 0;
+    // Every bar is filled, shown or not, so that showing one later needs no refill.
     for (int32_t i = 0; i < BarCount; ++i) {
-        if (!(m_visible & (1u << i)))
+        if (i == DocumentBarIndex)
             continue;
         TCommandBar& bar = *m_bars[size_t(i)];
         bar.Brightness = settings.Brightness;
@@ -57,7 +58,8 @@ void TCommandBarBand::Fill(const TToolbarSettings& settings, uint32_t visible, i
         m_lengths[size_t(i)] = settings.GetBarWidth(i, 0);
         bar.FillCommands(settings.GetBarCommands(i), metrics, settings.Rows, m_lengths[size_t(i)],
                          i != HelpBarIndex);
-        height = std::max(height, bar.Height());
+        if (m_visible & (1u << i))
+            height = std::max(height, bar.Height());
     }
     SetBounds(Left(), Top(), width, height + m_border);
     Arrange();

@@ -25,7 +25,8 @@ public:
     /// The bars shown by default: the standard bars and the help bar not hidden, and the user's
     /// bars that hold commands.
     static uint32_t DefaultVisibleMask(const TToolbarSettings& settings);
-    /// Fills the visible bars from the settings, then arranges them in `width` pixels.
+    /// Fills every bar but the document bar from the settings, then arranges the visible ones in
+    /// `width` pixels.
     void Fill(const TToolbarSettings& settings, uint32_t visible, int32_t width);
     /// Places the visible bars in index order (the help bar at the right end); the ones that no
     /// longer fit are hidden.
