@@ -6,6 +6,7 @@
 #include "host/window/MessageQueue.h"
 #include "host/window/Messages.h"
 #include "layout/graphics/Bitmap.h"
+#include "platform/controls/TRichViewer.h"
 #include "platform/dialogs/Menus.h"
 #include "platform/ui/THintWindow.h"
 #include "platform/ui/TControlCanvas.h"
@@ -87,6 +88,28 @@ void DrawCell(std::vector<TPixel>& face, int32_t side, int32_t imageSize, int32_
                 face[size_t(fy * side + fx)] = row[cell * stripCell + x * stripCell / imageSize] & 0xFFFFFF;
         }
     }
+}
+
+/// The hint's text without its "^" markup, "^p" as a line end.
+std::u16string PlainHintText(std::u16string_view text)
+{
+    std::u16string plain;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == u'^' && i + 1 < text.size()) {
+            platform::TRichFormat format;
+            if (text[i + 1] == u'p') {
+                plain += u'\n';
+                ++i;
+                continue;
+            }
+            if (platform::ApplyRichCode(text[i + 1], format)) {
+                ++i;
+                continue;
+            }
+        }
+        plain += text[i];
+    }
+    return plain;
 }
 
 } // namespace
@@ -315,7 +338,7 @@ void TCommandBar::ShowRichHint()
         return;
     if (!m_hint)
         m_hint = platform::THintWindow::Make(this);
-    std::string utf8 = host::Utf16ToUtf8(text);
+    std::string utf8 = host::Utf16ToUtf8(PlainHintText(text));
     TRect rect = m_hint->CalcHintRect(400, utf8);
     const host::TPoint origin =
         ClientToScreen({place.Left, place.Top + place.Height + 2 * m_metrics.EdgeWidth});
