@@ -16,6 +16,8 @@
 // deeper than the one before, an empty caption, one of 254 bytes or more, a caption that is not
 // UTF-8 or an id that is not a 32-bit decimal number stops the build with the line that holds it.
 
+#include "ByteTableSource.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
@@ -164,17 +166,5 @@ int main(int argc, char** argv)
         << "            same = std::toupper(static_cast<unsigned char>(name[i])) == entry.Name[i];\n"
         << "        if (same)\n            return entry.Data;\n    }\n    return {};\n}\n\n} // namespace "
         << argv[3] << "\n";
-    // Only changed menus touch the output, so that nothing rebuilds for nothing.
-    std::ifstream old(argv[2], std::ios::binary);
-    std::stringstream oldText;
-    oldText << old.rdbuf();
-    if (old && oldText.str() == out.str())
-        return 0;
-    std::ofstream file(argv[2], std::ios::binary | std::ios::trunc);
-    file << out.str();
-    if (!file) {
-        std::cerr << argv[2] << ": cannot be written\n";
-        return 1;
-    }
-    return 0;
+    return WriteSourceIfChanged(argv[2], out.str());
 }

@@ -8,6 +8,7 @@
 // A missing or unreadable picture, one the renderer refuses, an id given twice or a damaged line
 // stops the build with the line that holds it.
 
+#include "cmake/tools/ByteTableSource.h"
 #include "host/gdi/TDibSection.h"
 #include "layout/graphics/ShapePictures.h"
 #include "layout/graphics/SvgImage.h"
@@ -109,16 +110,5 @@ int main(int argc, char** argv)
     out << "\nstd::span<const uint8_t> ImageCommands()\n{\n    return Commands;\n}\n\n"
         << "std::span<const uint8_t> StripPng(int32_t imageSize, int32_t scale)\n{\n"
         << table << "    return {};\n}\n\n} // namespace " << argv[3] << "\n";
-    std::ifstream old(argv[2], std::ios::binary);
-    std::stringstream oldText;
-    oldText << old.rdbuf();
-    if (old && oldText.str() == out.str())
-        return 0;
-    std::ofstream file(argv[2], std::ios::binary | std::ios::trunc);
-    file << out.str();
-    if (!file) {
-        std::cerr << argv[2] << ": cannot be written\n";
-        return 1;
-    }
-    return 0;
+    return WriteSourceIfChanged(argv[2], out.str());
 }
