@@ -35,3 +35,22 @@ function(corvalen_hotkey_table target source namespace function)
   target_sources(${target} PRIVATE ${output})
   set_source_files_properties(${output} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON SKIP_PRECOMPILE_HEADERS ON)
 endfunction()
+
+# corvalen_menus(<target> <source.txt> <namespace> <function>)
+# Compiles the text source of the menus into their stored form at build time and adds the source
+# that returns a menu's bytes by name (`std::span<const uint8_t> <namespace>::<function>(name)`).
+if(NOT TARGET corvalen_make_menus)
+  add_executable(corvalen_make_menus ${PROJECT_SOURCE_DIR}/cmake/tools/MakeMenus.cpp)
+  set_target_properties(corvalen_make_menus PROPERTIES UNITY_BUILD OFF)
+endif()
+
+function(corvalen_menus target source namespace function)
+  set(output ${CMAKE_CURRENT_BINARY_DIR}/${function}.cpp)
+  add_custom_command(OUTPUT ${output}
+    COMMAND corvalen_make_menus ${source} ${output} ${namespace} ${function}
+    DEPENDS corvalen_make_menus ${source}
+    COMMENT "Compiling the menus ${function}"
+    VERBATIM)
+  target_sources(${target} PRIVATE ${output})
+  set_source_files_properties(${output} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON SKIP_PRECOMPILE_HEADERS ON)
+endfunction()

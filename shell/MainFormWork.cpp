@@ -24,6 +24,7 @@
 #include "shell/TDocBar.h"
 #include "shell/TDocDispatcher.h"
 #include "shell/TStatusBar.h"
+#include "shell/bars/TCommandBarBand.h"
 
 #include <cstdlib>
 
@@ -102,6 +103,8 @@ void TMainForm::UpdateUI()
             m_docBar->Refresh(*dispatcher);
             dispatcher->ClearBarRequests();
         }
+        if (m_band)
+            m_band->RefreshAllBars();
         UpdateMainCaption();
         WriteTestState(dispatcher);
     } catch (...) {

@@ -12,6 +12,7 @@
 #include "host/window/MessageQueue.h"
 #include "host/window/Window.h"
 #include "model/TDoc.h"
+#include "platform/dialogs/Menus.h"
 #include "platform/system/CommandLine.h"
 #include "platform/ui/TApp.h"
 #include "shell/ClipboardManager.h"
@@ -21,6 +22,11 @@
 #include "shell/TDocBar.h"
 #include "shell/TDocDispatcher.h"
 #include "shell/TStatusBar.h"
+#include "shell/bars/TCommandBarBand.h"
+#include "shell/commands/CommandMenus.h"
+#include "shell/commands/TCommandManager.h"
+#include "shell/bars/TToolbarSettings.h"
+#include "shell/menus/MenuResources.h"
 
 #include <future>
 #include <memory>
@@ -102,6 +108,10 @@ TMainForm::TMainForm(platform::TComponent* owner)
         FormCloseQuery(canClose);
     };
 
+    m_band = new TCommandBarBand(this);
+    m_band->SetParent(this);
+    m_toolbars = std::make_unique<TToolbarSettings>(TToolbarStyle::Banded, TBarScreen{});
+    m_band->Fill(*m_toolbars, TCommandBarBand::DefaultVisibleMask(*m_toolbars), ClientWidth());
     m_docBar = new TDocBar(this);
     m_docBar->SetParent(this);
     m_statusBar = new TStatusBar(this);
@@ -141,7 +151,12 @@ const char* TMainForm::ClassName() const
 
 void TMainForm::CreateMenus()
 {
-    // FIXME: the main menu and the popup menus of the bars come with the command manager's menus.
+    auto* menu = new platform::TMainMenu(this);
+    LoadMenuResource(*menu, "MAIN");
+    BindMenu(GetCommandManager(), *menu->Items());
+    // FIXME: the popup menus of the band, the document bar and the status bar come with the
+    // toolbar manager.
+    SetMenu(menu);
 }
 
 void TMainForm::CreateWnd()

@@ -26,6 +26,8 @@ class TDoc;
 namespace shell {
 
 class TDocBar;
+class TCommandBarBand;
+class TToolbarSettings;
 class TStatusBar;
 
 /// A request of another copy (second copy hand-over), answered on the user-interface thread.
@@ -80,6 +82,7 @@ public:
 
     TStatusBar* StatusBar() const { return m_statusBar; }
     TDocBar* DocBar() const { return m_docBar; }
+    TCommandBarBand* Band() const { return m_band; }
     /// Until WM_ENDOFSTARTUP the timers and the idle work do nothing.
     bool StartupFinished() const { return m_startupFinished; }
     /// The program's medium went away: the modified documents get recovery copies on this computer,
@@ -111,6 +114,9 @@ private:
     std::unique_ptr<TFileDrops> m_fileDrops;
     TStatusBar* m_statusBar = nullptr;
     TDocBar* m_docBar = nullptr;
+    TCommandBarBand* m_band = nullptr;
+    // FIXME: the toolbar manager owns the settings of both styles once it exists.
+    std::unique_ptr<TToolbarSettings> m_toolbars;
     bool m_startupFinished = false;
     bool m_closing = false;
     bool m_progressShown = false;

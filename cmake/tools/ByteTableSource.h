@@ -33,6 +33,24 @@ inline int OpenTableSource(int argc, char** argv, const char* tool, std::ifstrea
     return 0;
 }
 
+/// Writes `text` to `output` unless the file already holds it, so that nothing rebuilds for
+/// nothing. Returns the tool's exit code: 0, or 1 when the output cannot be written.
+inline int WriteSourceIfChanged(const char* output, const std::string& text)
+{
+    std::ifstream old(output, std::ios::binary);
+    std::stringstream oldText;
+    oldText << old.rdbuf();
+    if (old && oldText.str() == text)
+        return 0;
+    std::ofstream file(output, std::ios::binary | std::ios::trunc);
+    file << text;
+    if (!file) {
+        std::cerr << output << ": cannot be written\n";
+        return 1;
+    }
+    return 0;
+}
+
 /// Writes `bytes` to `output` as `std::span<const uint8_t> <function>()` in `nameSpace`, naming
 /// `tool` and `source` in its first line. Only a changed table touches the output, so that nothing
 /// rebuilds for nothing. Returns the tool's exit code: 0, or 1 when the output cannot be written.
@@ -48,16 +66,5 @@ inline int WriteByteTableSource(const char* tool, const char* source, const char
         out << (i % 24 == 0 ? "\n    " : "") << unsigned(bytes[i]) << ",";
     out << "\n};\n\nstd::span<const uint8_t> " << function << "()\n{\n    return " << function
         << "Bytes;\n}\n\n} // namespace " << nameSpace << "\n";
-    std::ifstream old(output, std::ios::binary);
-    std::stringstream oldText;
-    oldText << old.rdbuf();
-    if (old && oldText.str() == out.str())
-        return 0;
-    std::ofstream file(output, std::ios::binary | std::ios::trunc);
-    file << out.str();
-    if (!file) {
-        std::cerr << output << ": cannot be written\n";
-        return 1;
-    }
-    return 0;
+    return WriteSourceIfChanged(output, out.str());
 }

@@ -258,15 +258,21 @@ TTextTable PagesPerSheetNames()
 
 std::string PaperSizeName(int32_t widthTw, int32_t heightTw)
 {
-    const std::string name =
-        host::Utf16ToUtf8(model::PaperSize(model::PaperSizeIndex(widthTw, heightTw)).Name);
+    return PaperSizeNameAt(model::PaperSizeIndex(widthTw, heightTw), widthTw > heightTw);
+}
+
+std::string PaperSizeNameAt(int32_t index, bool landscape)
+{
+    if (index < 0 || index >= model::PaperSizeCount)
+        return {};
+    const std::string name = host::Utf16ToUtf8(model::PaperSize(index).Name);
     // The name brackets the portrait width and height with "^": "A4 (^210^ x ^297^ mm)".
     size_t marks[4];
     size_t found = 0;
     for (size_t at = name.find('^'); at != std::string::npos && found < 4; at = name.find('^', at + 1))
         marks[found++] = at;
     std::string text = name;
-    if (found == 4 && widthTw > heightTw) {
+    if (found == 4 && landscape) {
         const std::string first = name.substr(marks[0] + 1, marks[1] - marks[0] - 1);
         const std::string second = name.substr(marks[2] + 1, marks[3] - marks[2] - 1);
         text = name.substr(0, marks[0] + 1) + second + name.substr(marks[1], marks[2] - marks[1] + 1) +

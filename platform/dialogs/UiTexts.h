@@ -89,6 +89,9 @@ TTextTable PagesPerSheetNames();
 /// The name of a paper size within 20 twips either way round, the marks removed; in landscape
 /// (width above height) the two dimensions change places. No match gives "Taille personnalisée".
 std::string PaperSizeName(int32_t widthTw, int32_t heightTw);
+/// The name of paper size `index` (0 to 35) with the marks removed, its dimensions swapped in
+/// landscape; empty outside the table.
+std::string PaperSizeNameAt(int32_t index, bool landscape);
 /// The French name of a named colour (COLORREF); empty when the colour has no name here.
 std::string NamedColorName(uint32_t color);
 /// The interface colour items, in the order of the colour-scheme strings.

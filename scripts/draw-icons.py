@@ -1,0 +1,530 @@
+#!/usr/bin/env python3
+"""Draws the command pictures of the command bars as SVG on a 24-unit grid, in a few flat colours.
+
+Each picture is built from the shapes below (pages, folders, lines of text, arrows, table grids,
+letters drawn as strokes) so that the set stays coherent; nothing is taken from another program,
+theme or font. Writes resources/icons/<id>.svg and resources/icons/ICONS.txt (the strip order:
+one id and its file per line). Run it again after changing a picture.
+"""
+import os
+import sys
+
+INK, BLUE, RED, GREEN, YELLOW, GREY, WHITE = "#2b3a55", "#2f7fd6", "#d64541", "#3a9d5d", "#e8b33c", "#8a94a6", "#ffffff"
+
+# ---- a stroke alphabet on a 4 x 6 box (x right, y down)
+STROKES = {
+    "A": ["0,6 2,0 4,6", "1,4 3,4"], "B": ["0,0 0,6 3,6 4,5 4,4 3,3 0,3", "0,0 3,0 4,1 3,3"],
+    "C": ["4,1 3,0 1,0 0,1 0,5 1,6 3,6 4,5"], "D": ["0,0 0,6 3,6 4,4 4,2 3,0 0,0"],
+    "E": ["4,0 0,0 0,6 4,6", "0,3 3,3"], "F": ["4,0 0,0 0,6", "0,3 3,3"],
+    "G": ["4,1 3,0 1,0 0,1 0,5 1,6 3,6 4,5 4,3 2,3"], "H": ["0,0 0,6", "4,0 4,6", "0,3 4,3"],
+    "I": ["1,0 3,0", "2,0 2,6", "1,6 3,6"], "J": ["4,0 4,5 3,6 1,6 0,5"],
+    "K": ["0,0 0,6", "4,0 0,4", "1,3 4,6"], "L": ["0,0 0,6 4,6"], "M": ["0,6 0,0 2,3 4,0 4,6"],
+    "N": ["0,6 0,0 4,6 4,0"], "O": ["1,0 3,0 4,1 4,5 3,6 1,6 0,5 0,1 1,0"],
+    "P": ["0,6 0,0 3,0 4,1 4,2 3,3 0,3"], "R": ["0,6 0,0 3,0 4,1 4,2 3,3 0,3", "2,3 4,6"],
+    "S": ["4,1 3,0 1,0 0,1 0,2 4,4 4,5 3,6 1,6 0,5"], "T": ["0,0 4,0", "2,0 2,6"],
+    "U": ["0,0 0,5 1,6 3,6 4,5 4,0"], "V": ["0,0 2,6 4,0"], "W": ["0,0 1,6 2,3 3,6 4,0"],
+    "X": ["0,0 4,6", "4,0 0,6"], "Z": ["0,0 4,0 0,6 4,6"], "a": ["1,2 3,2 4,3 4,6", "4,4 1,4 0,5 1,6 4,6"],
+    "1": ["1,1 2,0 2,6", "1,6 3,6"], "2": ["0,1 1,0 3,0 4,1 4,2 0,6 4,6"], "3": ["0,0 4,0 2,2 4,4 3,6 0,6"],
+    "%": ["0,6 4,0", "0.5,0.5 1.5,0.5", "2.5,5.5 3.5,5.5"], "+": ["2,1 2,5", "0,3 4,3"], "-": ["0,3 4,3"],
+    "i": ["2,2.5 2,6", "2,0.2 2,0.6"], "?": ["0,1 1,0 3,0 4,1 4,2 2,3 2,4", "2,5.5 2,6"], "!": ["2,0 2,4", "2,5.5 2,6"],
+}
+
+
+def text(chars, x, y, size=1.0, colour=INK, width=1.6):
+    """Letters drawn as strokes from (x, y), each 4 x 6 units times size, 1.2 units apart."""
+    out = []
+    for i, c in enumerate(chars):
+        for stroke in STROKES[c]:
+            pts = []
+            for p in stroke.split():
+                px, py = (float(v) for v in p.split(","))
+                pts.append(f"{x + (px + i * 5.2) * size:.2f},{y + py * size:.2f}")
+            out.append(f'<polyline points="{" ".join(pts)}" fill="none" stroke="{colour}" '
+                       f'stroke-width="{width}" stroke-linecap="round" stroke-linejoin="round"/>')
+    return "".join(out)
+
+
+def rect(x, y, w, h, fill, stroke=None, r=0):
+    s = f' stroke="{stroke}" stroke-width="1.2"' if stroke else ""
+    return f'<rect x="{x}" y="{y}" width="{w}" height="{h}" rx="{r}" fill="{fill}"{s}/>'
+
+
+def line(x1, y1, x2, y2, colour=INK, w=1.5):
+    return f'<line x1="{x1}" y1="{y1}" x2="{x2}" y2="{y2}" stroke="{colour}" stroke-width="{w}" stroke-linecap="round"/>'
+
+
+def path(d, fill="none", stroke=INK, w=1.5):
+    return f'<path d="{d}" fill="{fill}" stroke="{stroke}" stroke-width="{w}" stroke-linejoin="round" stroke-linecap="round"/>'
+
+
+def circle(cx, cy, r, fill, stroke=None):
+    s = f' stroke="{stroke}" stroke-width="1.4"' if stroke else ""
+    return f'<circle cx="{cx}" cy="{cy}" r="{r}" fill="{fill}"{s}/>'
+
+
+# ---- shapes
+def page(lines=3, colour=WHITE):
+    out = path("M5 2.5H14L19 7.5V21.5H5Z", colour, INK, 1.3) + path("M14 2.5V7.5H19", "none", INK, 1.1)
+    for i in range(lines):
+        out += line(7.5, 10 + i * 3, 16.5, 10 + i * 3, GREY, 1.2)
+    return out
+
+
+def folder():
+    return path("M2.5 6.5H9L11 8.5H21.5V19.5H2.5Z", YELLOW, INK, 1.3)
+
+
+def disk():
+    return rect(3.5, 3.5, 17, 17, BLUE, INK, 1.5) + rect(7, 3.5, 10, 6, WHITE) + rect(6.5, 13, 11, 7.5, WHITE)
+
+
+def printer():
+    return rect(6.5, 3.5, 11, 6, WHITE, INK) + rect(2.5, 9.5, 19, 8, GREY, INK, 1.5) + rect(6.5, 14.5, 11, 6, WHITE, INK)
+
+
+def envelope():
+    return rect(2.5, 5.5, 19, 13, WHITE, INK, 1) + path("M2.5 6L12 13L21.5 6", "none", INK, 1.3)
+
+
+def lens(cx=10, cy=10):
+    return circle(cx, cy, 5.5, WHITE, INK) + line(cx + 4, cy + 4, cx + 10, cy + 10, INK, 2.6)
+
+
+def scissors():
+    return circle(7, 17, 3, "none", RED) + circle(17, 17, 3, "none", RED) + line(9, 15, 16, 3, INK, 1.6) + line(15, 15, 8, 3, INK, 1.6)
+
+
+def clipboard():
+    return rect(4.5, 4.5, 15, 17, YELLOW, INK, 1.5) + rect(8.5, 2.5, 7, 4, GREY, INK, 1) + rect(7.5, 9, 9, 10, WHITE)
+
+
+def arrow_back(colour=BLUE):
+    return path("M19 17C19 10 14 8 8 8", "none", colour, 2.4) + path("M10.5 4L6.5 8L10.5 12", "none", colour, 2.4)
+
+
+def arrow_forward(colour=BLUE):
+    return path("M5 17C5 10 10 8 16 8", "none", colour, 2.4) + path("M13.5 4L17.5 8L13.5 12", "none", colour, 2.4)
+
+
+def arrow(direction, colour=BLUE, x=12, y=12, n=6):
+    d = {"up": (0, -1), "down": (0, 1), "left": (-1, 0), "right": (1, 0)}[direction]
+    tip = (x + d[0] * n, y + d[1] * n)
+    tail = (x - d[0] * n, y - d[1] * n)
+    side = (d[1] * 3.5, d[0] * 3.5)
+    back = (tip[0] - d[0] * 4, tip[1] - d[1] * 4)
+    return line(*tail, *tip, colour, 2.2) + path(
+        f"M{back[0] + side[0]} {back[1] + side[1]}L{tip[0]} {tip[1]}L{back[0] - side[0]} {back[1] - side[1]}", "none", colour, 2.2)
+
+
+def align(kind):
+    out = ""
+    widths = [16, 11, 16, 9] if kind != "justify" else [16, 16, 16, 10]
+    for i, w in enumerate(widths):
+        x = {"left": 4, "center": 12 - w / 2, "right": 20 - w, "justify": 4}[kind]
+        out += line(x, 5 + i * 4.5, x + w, 5 + i * 4.5, INK, 1.8)
+    return out
+
+
+def bullets(numbers=False, levels=False):
+    out = ""
+    for i in range(3):
+        indent = 3 * i if levels else 0
+        if numbers:
+            out += text("123"[i], 2.5 + indent, 3.5 + i * 6.5, 0.55, BLUE, 1.2)
+        else:
+            out += circle(4.5 + indent, 6 + i * 6, 1.8, BLUE)
+        out += line(9 + indent, 6 + i * 6, 21, 6 + i * 6, INK, 1.8)
+    return out
+
+
+def grid(cols=3, rows=3, colour=WHITE):
+    out = rect(2.5, 4.5, 19, 15, colour, INK, 0.5)
+    for c in range(1, cols):
+        x = 2.5 + 19 * c / cols
+        out += line(x, 4.5, x, 19.5, INK, 1)
+    for r in range(1, rows):
+        y = 4.5 + 15 * r / rows
+        out += line(2.5, y, 21.5, y, INK, 1)
+    return out + rect(2.5, 4.5, 19, 4, BLUE)
+
+
+def picture():
+    return rect(2.5, 4.5, 19, 15, WHITE, INK, 1) + path("M3 19L9 11L13 16L16 13L21 19Z", GREEN, "none", 0) + circle(16, 8.5, 2, YELLOW)
+
+
+def chain():
+    return rect(2.5, 9, 10, 6, "none", BLUE, 3) + rect(11.5, 9, 10, 6, "none", BLUE, 3) + line(8, 12, 16, 12, BLUE, 1.8)
+
+
+def star():
+    return path("M12 2.5L14.6 8.8L21.4 9.3L16.2 13.7L17.8 20.4L12 16.8L6.2 20.4L7.8 13.7L2.6 9.3L9.4 8.8Z", YELLOW, INK, 1.1)
+
+
+def gear():
+    teeth = "".join(line(12, 12, 12 + 9 * c, 12 + 9 * s, GREY, 3.4) for c, s in
+                    [(1, 0), (-1, 0), (0, 1), (0, -1), (.7, .7), (-.7, .7), (.7, -.7), (-.7, -.7)])
+    return teeth + circle(12, 12, 6, GREY) + circle(12, 12, 2.5, WHITE)
+
+
+def globe():
+    return circle(12, 12, 9, BLUE, INK) + path("M12 3C7 8 7 16 12 21C17 16 17 8 12 3Z", "none", WHITE, 1.2) + line(3.5, 12, 20.5, 12, WHITE, 1.2)
+
+
+def help_mark():
+    return circle(12, 12, 9.5, BLUE) + text("?", 10, 8.5, 1.0, WHITE, 2.0)
+
+
+def columns(n):
+    w = (17 - (n - 1) * 2) / n
+    out = ""
+    for i in range(n):
+        x = 3.5 + i * (w + 2)
+        for k in range(5):
+            out += line(x, 4 + k * 4, x + w, 4 + k * 4, INK, 1.6)
+    return out
+
+
+def ruler(vertical=False):
+    if vertical:
+        return rect(8.5, 2.5, 7, 19, YELLOW, INK) + "".join(line(8.5, 5 + i * 3, 12 if i % 2 else 13.5, 5 + i * 3, INK, 1) for i in range(6))
+    return rect(2.5, 8.5, 19, 7, YELLOW, INK) + "".join(line(5 + i * 3, 8.5, 5 + i * 3, 12 if i % 2 else 13.5, INK, 1) for i in range(6))
+
+
+def window(split=None):
+    out = rect(2.5, 3.5, 19, 17, WHITE, INK, 1) + rect(2.5, 3.5, 19, 4, BLUE)
+    if split == "h":
+        out += line(2.5, 13.5, 21.5, 13.5, INK, 1.6)
+    if split == "v":
+        out += line(12, 7.5, 12, 20.5, INK, 1.6)
+    return out
+
+
+def two_windows(kind):
+    if kind == "h":
+        return rect(2.5, 2.5, 19, 8.5, WHITE, INK) + rect(2.5, 13, 19, 8.5, WHITE, INK)
+    if kind == "v":
+        return rect(2.5, 2.5, 8.5, 19, WHITE, INK) + rect(13, 2.5, 8.5, 19, WHITE, INK)
+    return rect(2.5, 2.5, 13, 11, WHITE, INK) + rect(8.5, 9.5, 13, 11, WHITE, INK)
+
+
+def pilcrow():
+    return path("M10 4V20M14 4V20M10 4H17M10 4C5 4 5 12 10 12", "none", INK, 1.8)
+
+
+def highlighter(colour):
+    return rect(3, 17.5, 18, 4, colour) + path("M8 15L15 4L19 7L12 17L8 17Z", GREY, INK, 1.2)
+
+
+def brush():
+    return rect(6, 2.5, 14, 6, YELLOW, INK, 1) + line(13, 8.5, 13, 12, INK, 1.8) + path("M13 12H8V21", "none", INK, 2.4)
+
+
+def clock():
+    return circle(12, 12, 9, WHITE, INK) + path("M12 6V12L16 14", "none", INK, 1.8)
+
+
+def calendar():
+    return rect(3.5, 4.5, 17, 16, WHITE, INK, 1) + rect(3.5, 4.5, 17, 4.5, RED) + text("1", 10, 11, 0.8, INK, 1.5)
+
+
+def omega():
+    return path("M5 20H9V17C5 15 5 6 12 6C19 6 19 15 15 17V20H19", "none", INK, 1.9)
+
+
+def eye():
+    return path("M2 12C6 5 18 5 22 12C18 19 6 19 2 12Z", WHITE, INK, 1.4) + circle(12, 12, 3.5, BLUE)
+
+
+def fullscreen():
+    return path("M3 9V3H9M15 3H21V9M21 15V21H15M9 21H3V15", "none", INK, 2.2)
+
+
+def board():
+    return rect(2.5, 3.5, 7, 17, BLUE, INK, 1) + rect(9.5, 3.5, 12, 17, WHITE, INK, 1)
+
+
+def header_footer():
+    return page(0) + rect(6.5, 4.5, 7, 2.5, BLUE) + rect(6.5, 17.5, 11, 2.5, BLUE)
+
+
+def spot():
+    return rect(2.5, 3.5, 19, 17, GREY) + rect(2.5, 9.5, 19, 5, YELLOW)
+
+
+def sigma():
+    return path("M18 5H6L12 12L6 19H18", "none", INK, 2)
+
+
+def check():
+    return path("M4 13L9 18L20 6", "none", GREEN, 2.6)
+
+
+def badge(kind, x=17, y=17):
+    if kind == "plus":
+        return circle(x, y, 5, GREEN) + line(x - 2.6, y, x + 2.6, y, WHITE, 1.8) + line(x, y - 2.6, x, y + 2.6, WHITE, 1.8)
+    if kind == "minus":
+        return circle(x, y, 5, RED) + line(x - 2.6, y, x + 2.6, y, WHITE, 1.8)
+    if kind == "x":
+        return circle(x, y, 5, RED) + line(x - 2, y - 2, x + 2, y + 2, WHITE, 1.8) + line(x + 2, y - 2, x - 2, y + 2, WHITE, 1.8)
+    if kind == "check":
+        return circle(x, y, 5, GREEN) + path(f"M{x - 2.5} {y}L{x - .5} {y + 2}L{x + 2.6} {y - 2}", "none", WHITE, 1.6)
+    if kind == "edit":
+        return path(f"M{x - 4} {y + 4}L{x - 4} {y + 1.5}L{x + 2} {y - 4.5}L{x + 4.5} {y - 2}L{x - 1.5} {y + 4}Z", YELLOW, INK, 1.1)
+    if kind == "copy":
+        return rect(x - 4.5, y - 4.5, 7, 8, WHITE, BLUE) + rect(x - 2, y - 2, 7, 8, WHITE, BLUE)
+    if kind == "select":
+        return rect(x - 4.5, y - 4.5, 9, 9, "none", BLUE, 0.5) + path(f"M{x - 4.5} {y - 1}V{y - 4.5}H{x - 1}", "none", INK, 1.4)
+    if kind == "refresh":
+        return circle(x, y, 5, WHITE, BLUE) + path(f"M{x + 3} {y - 5}L{x + 3.8} {y - 1.5}L{x + .5} {y - 2}", "none", BLUE, 1.4)
+    if kind == "off":
+        return circle(x, y, 5, GREY) + line(x - 3, y + 3, x + 3, y - 3, WHITE, 1.8)
+    if kind == "zip":
+        return rect(x - 4, y - 5, 8, 10, YELLOW, INK) + line(x, y - 5, x, y + 1, INK, 1.6)
+    if kind == "up":
+        return circle(x, y, 5, BLUE) + path(f"M{x - 2.5} {y + 1}L{x} {y - 2}L{x + 2.5} {y + 1}", "none", WHITE, 1.8)
+    if kind == "down":
+        return circle(x, y, 5, BLUE) + path(f"M{x - 2.5} {y - 1}L{x} {y + 2}L{x + 2.5} {y - 1}", "none", WHITE, 1.8)
+    if kind == "left":
+        return circle(x, y, 5, BLUE) + path(f"M{x + 1} {y - 2.5}L{x - 2} {y}L{x + 1} {y + 2.5}", "none", WHITE, 1.8)
+    if kind == "right":
+        return circle(x, y, 5, BLUE) + path(f"M{x - 1} {y - 2.5}L{x + 2} {y}L{x - 1} {y + 2.5}", "none", WHITE, 1.8)
+    if kind == "star":
+        return circle(x, y, 5, YELLOW) + circle(x, y, 2, WHITE)
+    if kind == "web":
+        return circle(x, y, 5, BLUE) + line(x - 5, y, x + 5, y, WHITE, 1) + path(f"M{x} {y - 5}C{x - 3} {y} {x - 3} {y} {x} {y + 5}", "none", WHITE, 1)
+    if kind == "mail":
+        return rect(x - 5, y - 3.5, 10, 7, WHITE, INK) + path(f"M{x - 5} {y - 3}L{x} {y + .5}L{x + 5} {y - 3}", "none", INK, 1)
+    if kind == "page":
+        return rect(x - 4, y - 5, 8, 10, WHITE, INK) + line(x - 2, y - 1, x + 2, y - 1, GREY, 1) + line(x - 2, y + 2, x + 2, y + 2, GREY, 1)
+    if kind == "lens":
+        return circle(x - 1, y - 1, 3.2, WHITE, INK) + line(x + 1.5, y + 1.5, x + 4.5, y + 4.5, INK, 2)
+    if kind == "gear":
+        return circle(x, y, 5, GREY) + circle(x, y, 2, WHITE)
+    raise KeyError(kind)
+
+
+def letters(chars, colour=INK, size=None):
+    size = size or (2.4 if len(chars) == 1 else 1.7 if len(chars) == 2 else 1.1)
+    w = (len(chars) * 5.2 - 1.2) * size
+    return text(chars, 12 - w / 2, 12 - 3 * size, size, colour, 2.0 if len(chars) == 1 else 1.7)
+
+
+def note(kind):
+    return page(2) + text(kind, 14, 14, 0.9, BLUE, 1.5)
+
+
+def section(kind=""):
+    out = line(3, 12, 21, 12, BLUE, 1.6) + rect(4.5, 2.5, 15, 7, WHITE, INK) + rect(4.5, 14.5, 15, 7, WHITE, INK)
+    return out + (text(kind, 10, 15.5, 0.8, RED, 1.4) if kind else "")
+
+
+def toc():
+    return page(0) + "".join(line(7.5, 9 + i * 3, 12 + (i % 2) * 2, 9 + i * 3, INK, 1.2) + line(15, 9 + i * 3, 16.5, 9 + i * 3, GREY, 1.2) for i in range(4))
+
+
+def dropcap():
+    return text("A", 3, 4, 1.5, BLUE, 2) + "".join(line(12, 5 + i * 4, 21, 5 + i * 4, INK, 1.5) for i in range(2)) + "".join(line(3, 15 + i * 4, 21, 15 + i * 4, INK, 1.5) for i in range(2))
+
+
+def rule():
+    return line(3, 12, 21, 12, INK, 2.4) + line(5, 6, 19, 6, GREY, 1.2) + line(5, 18, 19, 18, GREY, 1.2)
+
+
+def spacing(kind):
+    out = "".join(line(9, 7 + i * 5, 21, 7 + i * 5, INK, 1.6) for i in range(3))
+    return out + path("M5 3V21M3 5L5 3L7 5M3 19L5 21L7 19", "none", BLUE, 1.4) + (text(kind, 2, 20, 0.5, RED, 1.2) if kind else "")
+
+
+def indent(more):
+    out = "".join(line(3, 4 + i * 5, 21, 4 + i * 5, INK, 1.6) for i in (0, 3)) + "".join(line(11, 4 + i * 5, 21, 4 + i * 5, INK, 1.6) for i in (1, 2))
+    return out + (path("M3 9L7 11.5L3 14Z", BLUE, BLUE, 1) if more else path("M8 9L4 11.5L8 14Z", BLUE, BLUE, 1))
+
+
+def case_letters():
+    return text("A", 2, 7, 1.5, INK, 2) + text("a", 13, 8, 1.4, BLUE, 2)
+
+
+def sort(descending):
+    return text("A" if not descending else "Z", 3, 3, 0.9, INK, 1.5) + text("Z" if not descending else "A", 3, 14, 0.9, INK, 1.5) + arrow("down", BLUE, 17, 12, 8)
+
+
+def collapse(expand):
+    return rect(4.5, 4.5, 15, 15, WHITE, INK, 1.5) + line(8, 12, 16, 12, INK, 2) + (line(12, 8, 12, 16, INK, 2) if expand else "")
+
+
+def sidebyside():
+    return two_windows("v") + path("M6 12H18M15 9L18 12L15 15M9 9L6 12L9 15", "none", BLUE, 1.4)
+
+
+def lang():
+    return rect(2.5, 5.5, 13, 10, WHITE, INK, 1) + text("FR", 4, 8, 0.5, BLUE, 1.2) + badge("web", 16, 16)
+
+
+def hyphen():
+    return text("a", 2, 8, 1.2, INK, 1.8) + line(10, 14, 14, 14, RED, 2.2) + text("a", 16, 8, 1.2, INK, 1.8)
+
+
+def abc():
+    return text("ABC", 2, 4, 0.85, INK, 1.6) + check()
+
+
+def typing():
+    return rect(2.5, 7.5, 19, 10, WHITE, INK, 1.5) + "".join(rect(4.5 + i * 4, 9.5, 3, 2.5, GREY) for i in range(4)) + rect(7, 13.5, 10, 2.5, GREY)
+
+
+def address():
+    return rect(3.5, 3.5, 15, 18, WHITE, INK, 1) + circle(11, 10, 3, BLUE) + path("M6 18C7 13 15 13 16 18", BLUE, "none", 0) + line(18.5, 6, 21, 6, INK, 2) + line(18.5, 11, 21, 11, INK, 2)
+
+
+def insert_bank():
+    return clipboard() + badge("plus")
+
+
+def zoom():
+    return lens() + line(7, 10, 13, 10, INK, 1.6) + line(10, 7, 10, 13, INK, 1.6)
+
+
+def envelopes():
+    return envelope() + badge("page", 18, 6)
+
+
+def stats():
+    return rect(4, 13, 4, 8, BLUE) + rect(10, 8, 4, 13, GREEN) + rect(16, 4, 4, 17, RED) + line(2.5, 21, 21.5, 21, INK, 1.4)
+
+
+def wrap_text(front):
+    base = "".join(line(3, 4 + i * 4, 21, 4 + i * 4, GREY, 1.6) for i in range(5))
+    shape = rect(7.5, 7.5, 9, 9, BLUE if front else GREEN, INK, 1)
+    return base + shape if front else shape + base
+
+
+def colour_bar(glyph, colour):
+    return glyph + rect(3, 18.5, 18, 3.5, colour)
+
+
+def underline_glyph():
+    return letters("S", INK, 2.0) + line(6, 20.5, 18, 20.5, INK, 1.8)
+
+
+# ---- the pictures: command id -> drawing
+P = {}
+
+
+def add(ids, drawing):
+    for i in ids if isinstance(ids, (list, tuple)) else [ids]:
+        P[i] = drawing
+
+
+# File
+add(100, page(3)); add(120, folder() + arrow("up", BLUE, 14, 13, 4)); add(125, folder() + badge("page", 16, 15))
+add(123, disk() + badge("gear")); add(160, window() + badge("x")); add(180, disk())
+add(200, disk() + badge("edit")); add(202, page(2) + badge("zip")); add(220, disk() + badge("plus"))
+add(230, page(2) + badge("web")); add(231, page(2) + text("E", 8, 10, 0.9, BLUE, 1.5)); add(233, page(1) + badge("right", 16, 8) + badge("page"))
+add(240, page(2) + text("i", 15, 13, 1.0, BLUE, 1.6) if False else page(2) + badge("gear")); add(260, page(0) + rect(7.5, 6.5, 9, 12, "none", BLUE))
+add(265, page(0) + path("M8 17C8 11 12 9 16 9M14 7L16 9L14 11", "none", BLUE, 1.6)); add(280, printer()); add(290, page(2) + badge("lens"))
+add(300, envelope()); add(600, stats()); add(640, gear())
+add(702, brush()); add(703, lens(10, 10) + "" ); add(704, highlighter(YELLOW)); add(705, colour_bar(letters("A", INK, 1.9), RED))
+add(800, abc()); add(850, letters("A", INK, 1.6) + badge("check")); add(863, typing()); add(870, hyphen())
+add(1200, envelopes()); add(1260, star()); add(1311, folder() + badge("star"))
+add(1312, disk() + badge("star")); add(1313, disk() + badge("edit")); add(1314, page(2) + badge("plus")); add(1315, page(2) + badge("minus")); add(1316, folder() + badge("x"))
+# Edit
+add(3200, page(2) + badge("x")); add(3340, badge("copy", 12, 11) + ""); add(3360, clipboard()); add(3420, scissors())
+add(3440, badge("copy", 10, 10) + badge("plus")); add(3445, scissors() + badge("plus")); add(3460, insert_bank().replace(GREEN, RED) + badge("x"))
+add(3480, clipboard() + badge("down")); add(3485, clipboard() + badge("star")); add(3500, badge("copy", 9, 9) + badge("copy", 15, 15))
+add(3520, calendar() + badge("gear")); add(3540, calendar()); add(3560, clock()); add(3570, page(0) + text("1", 10, 10, 0.9, BLUE, 1.6))
+add(3571, page(0) + text("3", 10, 10, 0.9, BLUE, 1.6)); add(3580, omega()); add(3590, rule()); add(3595, dropcap())
+add(3600, picture()); add(3620, page(2) + arrow("right", BLUE, 9, 16, 5)); add(3630, rect(2.5, 7.5, 19, 9, GREY, INK) + text("{}" if False else "A", 9, 9, 0.8, WHITE, 1.5))
+add(3640, lens()); add(3680, badge("select", 12, 12) + badge("plus")); add(3700, picture() + badge("edit"))
+add(3740, badge("select", 12, 12) + rect(3.5, 3.5, 17, 17, "none", BLUE, 0.5)); add(3745, badge("select", 12, 12) + path("M4 20L20 4", "none", RED, 1.6))
+add(3840, arrow_back()); add(3860, arrow_forward()); add(3880, arrow_back() + badge("plus", 18, 19)); add(3900, arrow_forward() + badge("plus", 18, 19))
+add(3920, pilcrow() + badge("plus")); add(3925, pilcrow() + badge("minus")); add(3930, sort(False)); add(3931, sort(True))
+add(4040, case_letters()); add(4120, sigma()); add(4500, arrow("right", BLUE, 12, 12, 8) + line(3, 4, 3, 20, INK, 2))
+add(4531, path("M7 3H17V21L12 16L7 21Z", RED, INK, 1.2)); add(4540, chain()); add(4541, chain() + badge("edit")); add(4545, chain() + badge("right"))
+add(4546, arrow("left")); add(4547, arrow("right")); add(4550, chain() + badge("select")); add(4555, chain() + badge("copy"))
+add(4560, chain() + badge("off")); add(4561, chain() + text("U", 14, 14, 0.8, RED, 1.4)); add(4565, chain() + badge("x"))
+add(4600, toc()); add(4601, toc() + badge("edit")); add(4620, toc() + badge("refresh")); add(4630, toc() + text("1", 15, 15, 0.8, RED, 1.4))
+add(4640, toc() + badge("select")); add(4645, toc() + badge("copy")); add(4650, toc() + badge("off")); add(4655, toc() + badge("x"))
+add(5000, rect(2.5, 7.5, 19, 9, GREY, INK) + badge("refresh")); add(5050, note("1")); add(5051, note("1")); add(5052, note("i"))
+add(5057, note("1") + badge("up")); add(5058, note("i") + badge("down")); add(5059, note("1") + badge("right")); add(5062, note("1") + badge("x"))
+add(5063, note("1") + badge("minus")); add(5064, note("i") + badge("minus")); add(5074, note("1") + badge("gear")); add(5075, note("1") + badge("right"))
+add(5076, note("i") + badge("right")); add(5080, note("1") + badge("select")); add(5081, note("i") + badge("select"))
+add(5085, note("1") + badge("lens")); add(5086, note("i") + badge("lens")); add(5100, address()); add(5250, insert_bank())
+add(5295, page(0) + text("A", 7, 6, 0.6, BLUE, 1.3) + text("Z", 7, 13, 0.6, BLUE, 1.3)); add(5300, page(0) + text("A", 7, 6, 0.6, BLUE, 1.3) + badge("plus"))
+for i, b in zip(range(5330, 5336), ["edit", "refresh", "select", "copy", "off", "x"]):
+    add(i, page(0) + text("A", 7, 6, 0.6, BLUE, 1.3) + text("Z", 7, 13, 0.6, BLUE, 1.3) + badge(b))
+# View
+add(6000, pilcrow()); add(6020, page(0) + rect(7.5, 9.5, 9, 9, "none", RED)); add(6060, ruler()); add(6065, ruler(True))
+add(6400, clipboard() + badge("lens")); add(6500, board()); add(7000, fullscreen()); add(7200, header_footer())
+add(7300, header_footer() + badge("off")); add(7340, header_footer() + badge("copy")); add(7350, header_footer() + badge("down"))
+add(7400, header_footer() + badge("left")); add(7401, header_footer() + badge("right")); add(7410, header_footer() + badge("x"))
+add(8050, badge("select", 8, 8) + badge("select", 16, 16)); add(8110, page(0) + line(5, 12, 19, 12, BLUE, 1.4))
+add(8120, spot()); add(8121, spot() + badge("gear")); add(8125, window("h"))
+add(8126, two_windows("h") + path("M17 5V19M14 16L17 19L20 16", "none", BLUE, 1.4)); add(8127, window("h") + badge("gear"));
+# Paragraph
+add(9000, pilcrow() + badge("gear")); add(9020, pilcrow() + badge("copy")); add(9040, pilcrow() + badge("down"))
+add(9080, align("left")); add(9081, align("center")); add(9082, align("right")); add(9083, align("justify"))
+add(9100, indent(True)); add(9120, indent(False)); add(9170, indent(True) + text("1", 15, 15, 0.6, RED, 1.2))
+add(9180, spacing("1")); add(9200, spacing("")); add(9220, spacing("2")); add(9235, spacing("") + badge("gear"))
+add(9260, pilcrow() + badge("refresh")); add(9270, pilcrow() + chain().replace(BLUE, GREEN) if False else pilcrow() + badge("plus", 18, 6))
+add(9271, pilcrow() + badge("minus", 18, 6)); add(9272, page(1) + line(3, 20, 21, 20, RED, 1.6)); add(9285, rect(3.5, 3.5, 17, 17, "none", INK, 0) + align("justify"))
+add(9300, letters("A", BLUE, 1.2) + text("a", 14, 13, 0.8, INK, 1.4)); add(9310, letters("A", BLUE, 1.2) + badge("refresh"))
+add(9320, bullets()); add(9321, bullets(True)); add(9322, bullets(True, True))
+add(9340, bullets() + badge("right")); add(9341, bullets() + badge("left")); add(9342, bullets(True) + badge("up")); add(9343, bullets(True) + badge("down"))
+add(9350, bullets(True) + badge("plus")); add(9351, bullets(True) + badge("right")); add(9370, bullets() + badge("minus")); add(9371, bullets() + badge("plus"))
+add(9372, bullets(True) + badge("minus")); add(9373, bullets(True) + badge("plus")); add(9380, bullets() + badge("x")); add(9381, bullets(True) + badge("edit"))
+add(9530, bullets() + badge("star")); add(9531, bullets() + badge("page")); add(9532, bullets() + badge("copy")); add(9335, bullets() + badge("off"))
+add(9536, bullets(True) + badge("off")); add(9334, bullets() + badge("gear")); add(9561, bullets(True) + badge("gear")); add(9330, bullets() + badge("edit"))
+add(9563, bullets(True) + badge("select")); add(9564, bullets() + badge("refresh")); add(9565, bullets(True, True) + badge("select"))
+# Font
+add(12000, letters("A", INK, 1.8) + badge("gear")); add(12020, letters("A", INK, 1.8) + badge("copy")); add(12040, letters("A", INK, 1.8) + badge("down"))
+add(12120, letters("G", INK)); add(12140, text("I", 6, 5, 2.0, INK, 2.0).replace('points="', 'transform="skewX(-12) translate(3 0)" points="'))
+add(12150, colour_bar(underline_glyph(), BLUE)); add(12160, underline_glyph()); add(12170, letters("B", INK, 2.0) + line(4, 12, 20, 12, RED, 1.8))
+add(12171, letters("B", INK, 2.0) + line(4, 10.5, 20, 10.5, RED, 1.4) + line(4, 13.5, 20, 13.5, RED, 1.4))
+add(12180, text("X", 3, 9, 1.4, INK, 1.8) + text("2", 13, 3, 0.8, BLUE, 1.5)); add(12200, text("X", 3, 5, 1.4, INK, 1.8) + text("2", 13, 14, 0.8, BLUE, 1.5))
+add(12210, text("A", 2, 6, 1.6, INK, 1.8) + text("A", 12, 11, 0.9, INK, 1.6)); add(12215, letters("AA", INK))
+add(12220, letters("A", INK, 1.6) + badge("minus", 18, 6)); add(12240, letters("A", INK, 1.6) + badge("plus", 18, 6))
+add(12310, page(1) + badge("minus")); add(12320, letters("A", INK, 1.6) + badge("refresh"))
+add(12340, letters("A", INK, 1.6) + path("M2 20H9M15 20H22M6 18L9 20L6 22M18 18L15 20L18 22", "none", BLUE, 1.2))
+add(12360, letters("A", INK, 1.6) + path("M2 20H9M15 20H22M5 18L2 20L5 22M19 18L22 20L19 22", "none", BLUE, 1.2))
+add(12380, letters("A", INK, 1.6) + badge("up", 18, 6)); add(12400, letters("A", INK, 1.6) + badge("down", 18, 18)); add(12440, lang())
+# Pictures, rules, sections, tables
+add(15001, picture() + badge("down")); add(15045, picture() + badge("select")); add(15046, picture() + badge("copy")); add(15047, picture() + badge("x"))
+add(15049, picture() + badge("minus")); add(15092, wrap_text(True)); add(15093, wrap_text(False))
+add(15110, rule() + badge("gear")); add(15115, rule() + badge("select")); add(15120, rule() + badge("x"))
+add(15130, dropcap() + badge("gear")); add(15131, dropcap() + badge("select")); add(15132, dropcap() + badge("x"))
+add(15600, columns(2)); add(15640, section() + badge("gear")); add(15662, section("1")); add(15663, section("2")); add(15643, section() + badge("edit"))
+add(15700, page(0) + text("12", 8, 15, 0.7, BLUE, 1.4) + badge("gear", 17, 7)); add(15750, page(0) + text("12", 8, 15, 0.7, BLUE, 1.4))
+add(15900, grid()); add(15940, grid() + badge("plus")); add(15950, grid() + badge("select")); add(16000, grid() + badge("gear"))
+add(16100, grid(3, 3, WHITE).replace(f'stroke="{INK}" stroke-width="1"', f'stroke="{GREY}" stroke-width="1" stroke-dasharray="1.5 1.5"'))
+add(16110, grid(2, 2) + badge("minus")); add(16111, grid(2, 2) + badge("plus")); add(16112, grid(3, 2) + line(2, 12, 22, 12, RED, 2))
+add(16150, grid() + badge("x")); add(16155, grid(2, 3) + path("M18 6V18M16 8L18 6L20 8M16 16L18 18L20 16", "none", RED, 1.2))
+add(16156, grid(3, 2) + path("M6 17H18M8 15L6 17L8 19M16 15L18 17L16 19", "none", RED, 1.2)); add(16160, grid() + badge("right"))
+add(16170, grid() + align("center").replace(INK, BLUE)); add(16180, colour_bar(grid(), YELLOW)); add(16190, grid() + badge("refresh"))
+# Windows, help
+add(90000, two_windows("cascade")); add(90020, two_windows("h")); add(90040, two_windows("v")); add(90400, sidebyside())
+add(90401, sidebyside() + badge("refresh")); add(90405, sidebyside() + badge("check")); add(90406, two_windows("v") + path("M6 12H18", "none", RED, 1.6))
+add(90407, sidebyside() + badge("x")); add(100000, help_mark()); add(101120, globe())
+# Interface glyphs: the band's scroll buttons and the arrow of split buttons
+add(151120, path("M14 6L8 12L14 18", "none", INK, 2.2)); add(151121, path("M10 6L16 12L10 18", "none", INK, 2.2))
+add(151122, path("M6 14L12 8L18 14", "none", INK, 2.2)); add(151123, path("M6 10L12 16L18 10", "none", INK, 2.2))
+add(151130, path("M9 10.5H15L12 14Z", INK, INK, 1))
+
+
+def main():
+    out = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "resources", "icons")
+    os.makedirs(out, exist_ok=True)
+    order = sorted(i for i in P if i < 151000) + sorted(i for i in P if i >= 151000)
+    with open(os.path.join(out, "ICONS.txt"), "w") as index:
+        index.write("# The strip order of the command pictures: the command id, a tab, the SVG file.\n"
+                    "# Written by scripts/draw-icons.py.\n")
+        for i in order:
+            svg = ('<svg xmlns="http://www.w3.org/2000/svg" width="24" height="24" viewBox="0 0 24 24">'
+                   + P[i] + "</svg>\n")
+            with open(os.path.join(out, f"{i}.svg"), "w") as f:
+                f.write(svg)
+            index.write(f"{i}\t{i}.svg\n")
+    print(f"{len(order)} pictures", file=sys.stderr)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,44 @@
+#pragma once
+
+// The colours of command-bar buttons: the bar face derived from the interface colour, and the tint
+// of a button's pixels from its state (brightness, enabled, checked or mixed, hot or pressed).
+
+#include <cstdint>
+#include <span>
+
+namespace shell {
+
+/// Pixels as the bitmaps hold them: 0x00RRGGBB.
+using TPixel = uint32_t;
+
+/// The interface colour of the light colour mode.
+constexpr TPixel LightInterfaceColor = 0xF0F0F0;
+
+/// A pixel as a colour value of the drawing layer (0x00BBGGRR).
+constexpr uint32_t ColorRefOfPixel(TPixel pixel)
+{
+    return (pixel >> 16 & 0xFF) | (pixel & 0xFF00) | (pixel & 0xFF) << 16;
+}
+
+/// The weight with which buttons lean towards the interface colour: 1 − (r + g + b) / 765.
+double InterfaceWeight(TPixel interfaceColor);
+/// The bar face: each channel 255 × (1 − d) + channel × d, rounded.
+TPixel BarFaceColor(TPixel interfaceColor);
+
+struct TButtonLook {
+    uint8_t Brightness = 1; ///< 0..4
+    bool LooksEnabled = true;
+    bool Enabled = true;
+    uint8_t Checked = 0; ///< 0 normal, 1 checked, 2 mixed (diagonal stripes)
+    int32_t StripeWidth = 2;
+    /// No state frame: the mouse shows on the image itself.
+    bool Frameless = false;
+    bool Hot = false;
+    bool Pressed = false;
+    TPixel InterfaceColor = 0xFFFFFF;
+};
+
+/// Tints a button face of `width` pixels a row in place.
+void TintButtonPixels(std::span<TPixel> pixels, int32_t width, const TButtonLook& look);
+
+} // namespace shell

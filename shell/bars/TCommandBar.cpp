@@ -1,0 +1,423 @@
+#include "shell/bars/TCommandBar.h"
+
+#include "host/base/TickClock.h"
+#include "host/base/Utf.h"
+#include "host/gdi/TDibSection.h"
+#include "host/window/MessageQueue.h"
+#include "host/window/Messages.h"
+#include "layout/graphics/Bitmap.h"
+#include "platform/controls/TRichViewer.h"
+#include "platform/dialogs/Menus.h"
+#include "platform/ui/THintWindow.h"
+#include "platform/ui/TControlCanvas.h"
+#include "shell/bars/ButtonTint.h"
+#include "shell/bars/ToolbarImages.h"
+#include "shell/commands/TCommandManager.h"
+#include "shell/menus/MenuResources.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace shell {
+
+using host::TRect;
+
+namespace {
+
+constexpr uintptr_t HoverTimerId = 1;
+constexpr uint32_t HoverTimerMs = 50;
+/// The arrow glyph of split buttons.
+constexpr int32_t ArrowGlyph = 151130;
+/// The frame of a hot button, separators and the customisation marks.
+constexpr host::TColorRef HotFrame = 0x00D7A04C, SeparatorColor = 0x00C8C8C8, SelectedEdge = 0x003A3AE0,
+                          DropMark = 0x00000000;
+
+constexpr std::pair<int32_t, std::string_view> DropDownMenus[] = {
+    {100, "NEW"},
+    {120, "OPEN"},
+    {200, "SAVEDOCAS"},
+    {300, "EMAIL"},
+    {640, "SETTINGS"},
+    {850, "AUTOCORRECT"},
+    {1260, "FAVORITES"},
+    {3360, "PASTEOPTIONS"},
+    {3485, "CLIPPYBANKCOLLECTSDATA"},
+    {3580, "SYMBOL"},
+    {3600, "INSPIC"},
+    {3620, "INSFILE"},
+    {3740, "SELECT"},
+    {4040, "CASE"},
+    {8127, "SPLITSETTINGS"},
+    {9235, "SPACEBEFOREAFTER"},
+    {12440, "LNGHIST"},
+    {15001, "PICLAYOUT"},
+    {15049, "REDUCEPICTUREQUALITY"},
+    {15640, "SECTBREAK"},
+    {15670, "INSSECTBREAK"},
+    {15810, "FMTPALEDIT"},
+    {15940, "INSERTTABLEITEM"},
+    {15950, "TABLESELECT"},
+    {16170, "CELLALIGN"},
+    {100000, "HELP"},
+    {101120, "WEB"},
+};
+
+constexpr int32_t WholeButtonMenus[] = {4040,  8127,  9235,  12150, 15001, 15049, 15640,
+                                        15670, 15810, 15940, 15950, 16170, 16180};
+
+std::function<void(platform::TPopupMenu&, host::TPoint)>& MenuTracker()
+{
+    static std::function<void(platform::TPopupMenu&, host::TPoint)> tracker;
+    return tracker;
+}
+
+/// Copies a cell of the strip, centred, over a white face of `side` pixels (nearest pixel when the
+/// strip's cells are of another size).
+void DrawCell(std::vector<TPixel>& face, int32_t side, int32_t imageSize, int32_t cell)
+{
+    const host::TDibSection& strip = ToolbarStripFor(imageSize);
+    const int32_t stripCell = strip.Height();
+    if (cell <= 0 || stripCell <= 0 || (cell + 1) * stripCell > strip.Width())
+        return;
+    const int32_t offset = (side - imageSize) / 2;
+    for (int32_t y = 0; y < imageSize; ++y) {
+        const uint32_t* row = strip.Row(y * stripCell / imageSize);
+        for (int32_t x = 0; x < imageSize; ++x) {
+            const int32_t fx = offset + x, fy = offset + y;
+            if (fx >= 0 && fy >= 0 && fx < side && fy < side)
+                face[size_t(fy * side + fx)] = row[cell * stripCell + x * stripCell / imageSize] & 0xFFFFFF;
+        }
+    }
+}
+
+/// The hint's text without its "^" markup, "^p" as a line end.
+std::u16string PlainHintText(std::u16string_view text)
+{
+    std::u16string plain;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == u'^' && i + 1 < text.size()) {
+            platform::TRichFormat format;
+            if (text[i + 1] == u'p') {
+                plain += u'\n';
+                ++i;
+                continue;
+            }
+            if (platform::ApplyRichCode(text[i + 1], format)) {
+                ++i;
+                continue;
+            }
+        }
+        plain += text[i];
+    }
+    return plain;
+}
+
+} // namespace
+
+std::string_view DropDownMenuName(int32_t command)
+{
+    for (const auto& [id, name] : DropDownMenus)
+        if (id == command)
+            return name;
+    return {};
+}
+
+bool OpensMenuOnClick(int32_t command)
+{
+    return std::find(std::begin(WholeButtonMenus), std::end(WholeButtonMenus), command) !=
+           std::end(WholeButtonMenus);
+}
+
+void TCommandBar::SetMenuTracker(std::function<void(platform::TPopupMenu&, host::TPoint)> tracker)
+{
+    MenuTracker() = std::move(tracker);
+}
+
+TCommandBar::TCommandBar(platform::TComponent* owner, int32_t index)
+    : platform::TCustomControl(owner), m_index(index)
+{
+}
+
+TCommandBar::~TCommandBar()
+{
+    if (HasWindow())
+        host::KillTimer(Handle(), HoverTimerId);
+}
+
+const char* TCommandBar::ClassName() const
+{
+    return "TCommandBar";
+}
+
+void TCommandBar::CreateWnd()
+{
+    platform::TCustomControl::CreateWnd();
+    if (HasWindow())
+        host::SetTimer(Handle(), HoverTimerId, HoverTimerMs);
+}
+
+void TCommandBar::FillCommands(std::span<const int32_t> commands, const TButtonMetrics& metrics, int32_t rows,
+                               int32_t width, bool hasOverflow)
+{
+    m_hover.HideRichHint();
+    if (m_hint)
+        m_hint->ReleaseHandle();
+    m_commands.assign(commands.begin(), commands.end());
+    m_metrics = metrics;
+    TBarLayoutInput input;
+    input.Commands = m_commands;
+    input.Rows = rows;
+    input.WidthPx = width;
+    input.Metrics = metrics;
+    input.HasOverflow = hasOverflow;
+    input.Customisable = true;
+    input.ComboWidth = [&metrics](int32_t) {
+        return metrics.ButtonWidth * 4;
+    };
+    m_layout = LayoutBarItems(input);
+    m_states.assign(m_layout.Items.size(), TItemState{});
+    m_hot = m_armed = -1;
+    SetBounds(Left(), Top(), width, m_layout.HeightPx.value_or(Height()));
+    Invalidate();
+}
+
+void TCommandBar::SetItemState(size_t item, TItemState state)
+{
+    if (item >= m_states.size())
+        return;
+    if (m_states[item].Enabled != state.Enabled || m_states[item].Checked != state.Checked) {
+        m_states[item] = state;
+        Invalidate();
+    }
+}
+
+void TCommandBar::RefreshState()
+{
+    TCommandManager& manager = GetCommandManager();
+    for (size_t i = 0; i < m_layout.Items.size(); ++i) {
+        const TBarItemPlace& place = m_layout.Items[i];
+        if (place.Command == SeparatorCommand || place.Command == LineBreakCommand)
+            continue;
+        TItemState state;
+        state.Enabled = Customising || manager.IsEnabled(place.Command);
+        state.Checked = Customising         ? 0
+                        : place.IsArrowPart ? m_states[i].Checked
+                                            : std::min<uint8_t>(manager.GetChecked(place.Command), 2);
+        if (place.IsArrowPart && place.Command == 1260)
+            state.Enabled = true;
+        SetItemState(i, state);
+    }
+}
+
+int32_t TCommandBar::ItemAt(host::TPoint point) const
+{
+    for (size_t i = 0; i < m_layout.Items.size(); ++i) {
+        const TBarItemPlace& place = m_layout.Items[i];
+        if (point.X >= place.Left && point.X < place.Left + place.Width && point.Y >= place.Top &&
+            point.Y < place.Top + place.Height)
+            return int32_t(i);
+    }
+    return -1;
+}
+
+void TCommandBar::Paint()
+{
+    platform::TControlCanvas& canvas = Canvas();
+    const TRect client = GetClientRect();
+    const TPixel face = BarFaceColor(LightInterfaceColor);
+    canvas.FillRectColor(ColorRefOfPixel(face), client);
+    for (size_t i = 0; i < m_layout.Items.size(); ++i)
+        PaintItem(i);
+    if (Customising && SelectedForCustomising) {
+        const int32_t edge = std::max(2, m_metrics.BorderWidth * 3 / 2);
+        canvas.FillRectColor(SelectedEdge, {0, 0, client.Right, edge});
+        canvas.FillRectColor(SelectedEdge, {0, client.Bottom - edge, client.Right, client.Bottom});
+        canvas.FillRectColor(SelectedEdge, {0, 0, edge, client.Bottom});
+        canvas.FillRectColor(SelectedEdge, {client.Right - edge, 0, client.Right, client.Bottom});
+    }
+    if (Customising && DropMarkX >= 0)
+        canvas.FillRectColor(DropMark, {DropMarkX - 1, 0, DropMarkX + 1, client.Bottom});
+}
+
+void TCommandBar::PaintItem(size_t item)
+{
+    const TBarItemPlace& place = m_layout.Items[item];
+    platform::TControlCanvas& canvas = Canvas();
+    const TRect rect{place.Left, place.Top, place.Left + place.Width, place.Top + place.Height};
+    if (place.Command == SeparatorCommand) {
+        const int32_t x = rect.Left + rect.Width() / 2;
+        canvas.FillRectColor(SeparatorColor, {x, rect.Top + 3, x + 1, rect.Bottom - 3});
+        return;
+    }
+    if (place.Command == LineBreakCommand && !Customising)
+        return;
+    if (place.IsCombo) {
+        canvas.FillRectColor(SeparatorColor, rect);
+        canvas.FillRectColor(0x00FFFFFF, {rect.Left + 1, rect.Top + 1, rect.Right - 1, rect.Bottom - 1});
+        return;
+    }
+    const int32_t width = std::max(1, rect.Width()), height = std::max(1, rect.Height());
+    std::vector<TPixel> pixels(size_t(width) * size_t(height), 0xFFFFFF);
+    const int32_t side = std::min(width, height);
+    std::vector<TPixel> square(size_t(side) * size_t(side), 0xFFFFFF);
+    const bool pressed = int32_t(item) == m_armed && int32_t(item) == m_hot;
+    const int32_t imageSize = pressed ? m_metrics.ImageSize * 5 / 6 : m_metrics.ImageSize;
+    const int32_t cell = CommandImageIndex(place.IsArrowPart ? ArrowGlyph : place.Command);
+    if (place.IsArrowPart) {
+        // The glyph is centred in the narrow arrow part.
+        DrawCell(square, side, std::min(side, m_metrics.ImageSize), cell);
+    } else {
+        DrawCell(square, side, std::min(side, imageSize), cell);
+    }
+    for (int32_t y = 0; y < side; ++y)
+        std::copy_n(&square[size_t(y * side)], side, &pixels[size_t(y * width + (width - side) / 2)]);
+
+    TButtonLook look;
+    look.Brightness = Brightness;
+    look.Enabled = m_states[item].Enabled;
+    look.LooksEnabled = look.Enabled || Customising;
+    look.Checked = Customising ? 0 : m_states[item].Checked;
+    look.StripeWidth = 2 * std::max(1, m_metrics.BorderWidth);
+    look.InterfaceColor = LightInterfaceColor;
+    TintButtonPixels(pixels, width, look);
+
+    layout::TBitmap bitmap;
+    bitmap.SetPixelFormat(layout::TPixelFormat::Bit32);
+    bitmap.SetSize(width, height);
+    for (int32_t y = 0; y < height; ++y)
+        std::copy_n(&pixels[size_t(y * width)], width, bitmap.ScanLine(y));
+    canvas.Draw(rect.Left, rect.Top, &bitmap);
+    if (int32_t(item) == m_hot && look.Enabled) {
+        canvas.Brush().SetColor(HotFrame);
+        canvas.FrameRect(rect);
+    }
+}
+
+void TCommandBar::SetHot(int32_t item)
+{
+    if (item == m_hot)
+        return;
+    m_hot = item;
+    if (item < 0) {
+        m_hover.Leave();
+        if (m_hint)
+            m_hint->ReleaseHandle();
+    } else {
+        TBarHover::TEnter enter;
+        enter.Command = m_layout.Items[size_t(item)].Command;
+        enter.HintStyle = HintStyle;
+        enter.Customising = Customising;
+        m_hover.Leave();
+        if (m_hint)
+            m_hint->ReleaseHandle();
+        m_hover.Enter(enter, int64_t(host::TickCount64()));
+    }
+    Invalidate();
+}
+
+void TCommandBar::Tick(int64_t nowMs)
+{
+    const bool wasShown = m_hover.IsRichHintShown();
+    const bool show = m_hover.Tick({}, nowMs);
+    if (show && !wasShown)
+        ShowRichHint();
+    else if (!show && wasShown && m_hint)
+        m_hint->ReleaseHandle();
+}
+
+void TCommandBar::ShowRichHint()
+{
+    if (m_hot < 0)
+        return;
+    const TBarItemPlace& place = m_layout.Items[size_t(m_hot)];
+    uint32_t topic = 0;
+    std::u16string text = GetCommandManager().GetRichHint(place.Command, topic);
+    if (text.empty())
+        text = GetCommandManager().GetCommandHint(place.Command);
+    if (text.empty())
+        return;
+    if (!m_hint)
+        m_hint = platform::THintWindow::Make(this);
+    std::string utf8 = host::Utf16ToUtf8(PlainHintText(text));
+    TRect rect = m_hint->CalcHintRect(400, utf8);
+    const host::TPoint origin =
+        ClientToScreen({place.Left, place.Top + place.Height + 2 * m_metrics.EdgeWidth});
+    rect = {origin.X, origin.Y, origin.X + rect.Width(), origin.Y + rect.Height()};
+    m_hint->ActivateHint(rect, utf8);
+}
+
+void TCommandBar::DropDown(int32_t item)
+{
+    if (item < 0 || size_t(item) >= m_layout.Items.size())
+        return;
+    const TBarItemPlace& place = m_layout.Items[size_t(item)];
+    const std::string_view name = DropDownMenuName(place.Command);
+    if (name.empty())
+        return;
+    platform::TPopupMenu menu(nullptr);
+    LoadMenuResource(menu, name);
+    if (menu.Items()->GetCount() == 0) {
+        auto* empty = new platform::TMenuItem(nullptr);
+        empty->SetCaption("(vide)");
+        empty->SetEnabled(false);
+        menu.Items()->Add(empty);
+    }
+    // The menu opens below the bottom-left corner of the button (of the main part for an arrow).
+    const int32_t left = place.IsArrowPart && item > 0 ? m_layout.Items[size_t(item - 1)].Left : place.Left;
+    const host::TPoint at = ClientToScreen({left, place.Top + place.Height});
+    if (MenuTracker()) {
+        MenuTracker()(menu, at);
+        return;
+    }
+    menu.SetPopupSource(this);
+    menu.Popup(at.X, at.Y);
+}
+
+void TCommandBar::MouseDown(platform::TMouseButton button, platform::TShiftState shift, int32_t x, int32_t y)
+{
+    platform::TCustomControl::MouseDown(button, shift, x, y);
+    if (button != platform::TMouseButton::Left)
+        return;
+    m_hover.HideRichHint();
+    if (m_hint)
+        m_hint->ReleaseHandle();
+    m_armed = ItemAt({x, y});
+    Invalidate();
+}
+
+void TCommandBar::MouseMove(platform::TShiftState shift, int32_t x, int32_t y)
+{
+    platform::TCustomControl::MouseMove(shift, x, y);
+    SetHot(ItemAt({x, y}));
+}
+
+void TCommandBar::MouseUp(platform::TMouseButton button, platform::TShiftState shift, int32_t x, int32_t y)
+{
+    platform::TCustomControl::MouseUp(button, shift, x, y);
+    const int32_t armed = std::exchange(m_armed, -1);
+    Invalidate();
+    if (button != platform::TMouseButton::Left || armed < 0 || armed != ItemAt({x, y}))
+        return;
+    const TBarItemPlace& place = m_layout.Items[size_t(armed)];
+    if (Customising || !m_states[size_t(armed)].Enabled || place.Command == SeparatorCommand ||
+        place.Command == LineBreakCommand || place.IsCombo)
+        return;
+    if (place.IsArrowPart || OpensMenuOnClick(place.Command)) {
+        DropDown(armed);
+        return;
+    }
+    GetCommandManager().Execute(place.Command);
+}
+
+void TCommandBar::WndProc(platform::TMessage& message)
+{
+    if (message.Msg == host::WM_TIMER && message.WParam == HoverTimerId) {
+        Tick(int64_t(host::TickCount64()));
+        return;
+    }
+    if (message.Msg == host::XM_MOUSELEAVE)
+        SetHot(-1);
+    platform::TCustomControl::WndProc(message);
+}
+
+} // namespace shell

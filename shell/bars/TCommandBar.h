@@ -1,0 +1,93 @@
+#pragma once
+
+// The command bar control: a row (or rows) of command buttons, separators and combo-box places laid
+// out from a command list, kept in step with the command manager's enabled and checked states,
+// painted from the toolbar image strip with the tints of their state, with the rich hint after the
+// delay of the hint style and the drop-down menus of split buttons.
+
+#include "platform/ui/TCustomControl.h"
+#include "shell/bars/TBarHover.h"
+#include "shell/bars/TBarLayout.h"
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+class THintWindow;
+class TPopupMenu;
+} // namespace platform
+
+namespace shell {
+
+/// The "_MENU" a button opens, by command; empty for none.
+std::string_view DropDownMenuName(int32_t command);
+/// Commands whose whole button opens a menu.
+bool OpensMenuOnClick(int32_t command);
+
+class TCommandBar final : public platform::TCustomControl {
+public:
+    TCommandBar(platform::TComponent* owner, int32_t index);
+    ~TCommandBar() override;
+    const char* ClassName() const override;
+
+    int32_t Index() const { return m_index; }
+    /// (Re)builds the items from the list; the bar takes the width and the height of `rows` rows.
+    void FillCommands(std::span<const int32_t> commands, const TButtonMetrics& metrics, int32_t rows,
+                      int32_t width, bool hasOverflow);
+    /// Enabled and checked states from the command manager; items that changed repaint.
+    void RefreshState();
+    const TBarLayout& Layout() const { return m_layout; }
+
+    struct TItemState {
+        bool Enabled = true;
+        uint8_t Checked = 0;
+    };
+    const std::vector<TItemState>& States() const { return m_states; }
+    void SetItemState(size_t item, TItemState state);
+    /// The item under a point of the bar; -1 for none.
+    int32_t ItemAt(host::TPoint point) const;
+
+    uint8_t Brightness = 1;
+    uint8_t HintStyle = 1;
+    /// Customisation: every item looks enabled and unchecked; the selected bar gets coloured edges
+    /// and a drop shows its insertion mark at `DropMarkX` (-1: none).
+    bool Customising = false;
+    bool SelectedForCustomising = false;
+    int32_t DropMarkX = -1;
+
+    /// What a tick of the bar's timer does (tests call it with their own clock).
+    void Tick(int64_t nowMs);
+    bool IsRichHintShown() const { return m_hover.IsRichHintShown(); }
+    /// Opens the menu of an item's drop-down below it; the menu shows until a choice or Escape.
+    void DropDown(int32_t item);
+    /// Replaces the tracking of drop-down menus (tests look at the menu); empty: shown on screen.
+    static void SetMenuTracker(std::function<void(platform::TPopupMenu&, host::TPoint)> tracker);
+
+protected:
+    void Paint() override;
+    void MouseDown(platform::TMouseButton button, platform::TShiftState shift, int32_t x, int32_t y) override;
+    void MouseMove(platform::TShiftState shift, int32_t x, int32_t y) override;
+    void MouseUp(platform::TMouseButton button, platform::TShiftState shift, int32_t x, int32_t y) override;
+    void WndProc(platform::TMessage& message) override;
+    void CreateWnd() override;
+
+private:
+    void PaintItem(size_t item);
+    void SetHot(int32_t item);
+    void ShowRichHint();
+
+    int32_t m_index;
+    std::vector<int32_t> m_commands;
+    TBarLayout m_layout;
+    TButtonMetrics m_metrics;
+    std::vector<TItemState> m_states;
+    int32_t m_hot = -1;
+    int32_t m_armed = -1;
+    TBarHover m_hover;
+    std::unique_ptr<platform::THintWindow> m_hint;
+};
+
+} // namespace shell

@@ -1,0 +1,174 @@
+#include "shell/bars/ButtonTint.h"
+#include "shell/bars/TCommandBar.h"
+#include "shell/bars/TCommandBarBand.h"
+#include "shell/bars/ToolbarImages.h"
+
+#include "host/base/TickClock.h"
+#include "host/gdi/TDibSection.h"
+#include "host/window/Input.h"
+#include "host/window/Paint.h"
+#include "platform/dialogs/Menus.h"
+#include "tests/platform/ui/UiTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace shell;
+
+TEST(ButtonTintTest, PixelsTakeTheTintOfTheirState)
+{
+    struct TCase {
+        const char* Name;
+        TPixel In;
+        TButtonLook Look;
+        TPixel Out;
+    };
+    TButtonLook enabled;
+    TButtonLook disabled;
+    disabled.Enabled = disabled.LooksEnabled = false;
+    TButtonLook checked;
+    checked.Checked = 1;
+    TButtonLook checkedDisabled = disabled;
+    checkedDisabled.Checked = 1;
+    TButtonLook hot;
+    hot.Brightness = 4;
+    hot.Frameless = hot.Hot = true;
+    TButtonLook pressed = hot;
+    pressed.Pressed = true;
+    TButtonLook grey;
+    grey.Brightness = 4;
+    grey.InterfaceColor = 0x808080;
+    const TCase cases[] = {
+        {"white stays white", 0xFFFFFF, enabled, 0xFFFFFF},
+        {"black lightened by 3/10 at brightness 1", 0x000000, enabled, 0x4C4C4C},
+        {"disabled: lightened by 6/10, grey", 0x000000, disabled, 0x999999},
+        {"checked white is the blue tint", 0xFFFFFF, checked, 0xC8DFF7},
+        {"checked and disabled: darker, then grey", 0xFFFFFF, checkedDisabled, 0xC4C4C4},
+        {"hot without a frame: raised by 10/9", 0x909090, hot, 0xA0A0A0},
+        {"pressed without a frame", 0x909090, pressed, 0x595959},
+        {"blended towards a grey interface", 0xFFFFFF, grey, 0xC0C0C0},
+    };
+    for (const TCase& c : cases) {
+        TPixel pixel = c.In;
+        TintButtonPixels({&pixel, 1}, 1, c.Look);
+        EXPECT_EQ(pixel, c.Out) << c.Name;
+    }
+    // Mixed: diagonal stripes two pixels wide.
+    TButtonLook mixed;
+    mixed.Checked = 2;
+    std::vector<TPixel> row(4, 0xFFFFFF);
+    TintButtonPixels(row, 4, mixed);
+    EXPECT_EQ(row, (std::vector<TPixel>{0xC8DFF7, 0xC8DFF7, 0xFFFFFF, 0xFFFFFF}));
+    EXPECT_EQ(BarFaceColor(0xF0F0F0), 0xFEFEFEu);
+    EXPECT_EQ(BarFaceColor(0xFFFFFF), 0xFFFFFFu);
+}
+
+TEST(CommandBarMenusTest, SplitAndMenuButtonsKnowTheirMenus)
+{
+    EXPECT_EQ(DropDownMenuName(3360), "PASTEOPTIONS");
+    EXPECT_EQ(DropDownMenuName(4040), "CASE");
+    EXPECT_EQ(DropDownMenuName(12120), "");
+    EXPECT_TRUE(OpensMenuOnClick(4040));
+    EXPECT_FALSE(OpensMenuOnClick(3360));
+}
+
+class CommandBarTest : public uitest::UiTest {
+protected:
+    TCommandBar* NewBar(std::span<const int32_t> commands, int32_t width = 600)
+    {
+        auto* bar = new TCommandBar(m_owner.get(), 1);
+        bar->SetParent(NewForm(100, 100, width + 40, 200));
+        bar->FillCommands(commands, GetButtonMetrics(1, true, 96), 1, width, true);
+        return bar;
+    }
+    static int32_t ItemOf(const TCommandBar& bar, int32_t command, bool arrow = false)
+    {
+        for (size_t i = 0; i < bar.Layout().Items.size(); ++i)
+            if (bar.Layout().Items[i].Command == command && bar.Layout().Items[i].IsArrowPart == arrow)
+                return int32_t(i);
+        return -1;
+    }
+    static host::TPoint Centre(const TCommandBar& bar, int32_t item)
+    {
+        const TBarItemPlace& place = bar.Layout().Items[size_t(item)];
+        return {place.Left + place.Width / 2, place.Top + place.Height / 2};
+    }
+};
+
+TEST_F(CommandBarTest, ButtonsShowTheirPicturesAndACheckedButtonItsTint)
+{
+    const int32_t commands[] = {12120, 12140, SeparatorCommand, 3360};
+    TCommandBar* bar = NewBar(commands);
+    ASSERT_TRUE(bar->HasWindow());
+    const int32_t bold = ItemOf(*bar, 12120), paste = ItemOf(*bar, 3360);
+    ASSERT_GE(bold, 0);
+    ASSERT_GE(ItemOf(*bar, 3360, true), 0) << "the paste button has its arrow part";
+    bar->SetItemState(size_t(bold), {true, 1});
+    host::UpdateWindow(bar->Handle());
+    const auto shown = host::GrabWindow(bar->Handle());
+    ASSERT_NE(shown, nullptr);
+    // Dark ink in the middle of each picture; the checked button's corner carries the blue tint.
+    auto darkest = [&](int32_t item) {
+        const TBarItemPlace& place = bar->Layout().Items[size_t(item)];
+        uint32_t least = 255;
+        for (int32_t y = place.Top + 4; y < place.Top + place.Height - 4; ++y)
+            for (int32_t x = place.Left + 4; x < place.Left + place.Width - 4; ++x)
+                least = std::min(least, host::PixelToColor(shown->Row(y)[x]) & 0xFF);
+        return least;
+    };
+    EXPECT_LT(darkest(bold), 0x80u);
+    EXPECT_LT(darkest(paste), 0x80u);
+    const TBarItemPlace& place = bar->Layout().Items[size_t(bold)];
+    const uint32_t corner = host::PixelToColor(shown->Row(place.Top + 1)[place.Left + 1]);
+    // The checked tint 200, 223, 247, blended 1/17 towards the light interface colour 240.
+    EXPECT_EQ(corner & 0xFF, 202u) << std::hex << corner << ": red (0x00BBGGRR)";
+    EXPECT_EQ(corner >> 16 & 0xFF, 0xF7u);
+}
+
+TEST_F(CommandBarTest, HoveringShowsTheRichHintAfterTheDelayOfTheHintStyle)
+{
+    const int32_t commands[] = {12120, 12140};
+    TCommandBar* bar = NewBar(commands);
+    bar->HintStyle = 1;
+    host::SendMouseInput(host::TPointerAction::Move, host::TPointerButton::None,
+                         bar->ClientToScreen(Centre(*bar, ItemOf(*bar, 12120))));
+    Pump();
+    const int64_t now = int64_t(host::TickCount64());
+    bar->Tick(now + 100);
+    EXPECT_FALSE(bar->IsRichHintShown());
+    bar->Tick(now + 600);
+    EXPECT_TRUE(bar->IsRichHintShown()) << "\"Gras\" after 600 ms";
+}
+
+TEST_F(CommandBarTest, TheArrowOfPasteDropsItsMenu)
+{
+    const int32_t commands[] = {3420, 3340, 3360};
+    TCommandBar* bar = NewBar(commands);
+    std::vector<int32_t> shown;
+    TCommandBar::SetMenuTracker([&shown](platform::TPopupMenu& menu, host::TPoint) {
+        for (int32_t i = 0; i < menu.Items()->GetCount(); ++i)
+            shown.push_back(int32_t(menu.Items()->GetItem(i)->Tag()));
+    });
+    ClickAt(*bar, Centre(*bar, ItemOf(*bar, 3360, true)));
+    TCommandBar::SetMenuTracker(nullptr);
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.front(), 3380);
+}
+
+TEST_F(CommandBarTest, TheBandShowsTheDefaultBarsWithTheHelpBarAtItsRightEnd)
+{
+    auto* band = new TCommandBarBand(m_owner.get());
+    band->SetParent(NewForm(0, 0, 1920, 300));
+    const TToolbarSettings settings(TToolbarStyle::Banded, TBarScreen{});
+    band->Fill(settings, TCommandBarBand::DefaultVisibleMask(settings), 1900);
+    EXPECT_EQ(band->Width(), 1920) << "the band spans its window";
+    EXPECT_TRUE(band->Bar(0)->Visible());
+    EXPECT_FALSE(band->Bar(12)->Visible()) << "contextual bars are not shown by default";
+    const TCommandBar& help = *band->Bar(HelpBarIndex);
+    ASSERT_TRUE(help.Visible());
+    EXPECT_EQ(help.Left() + help.Width(), band->Width());
+    EXPECT_GT(band->Height(), 0);
+}
+
+} // namespace

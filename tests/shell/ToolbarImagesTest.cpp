@@ -1,0 +1,68 @@
+#include "shell/bars/ToolbarImages.h"
+#include "shell/bars/TToolbarSettings.h"
+
+#include "host/gdi/TDibSection.h"
+#include "layout/graphics/PngImage.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace {
+
+using namespace shell;
+
+TEST(ToolbarImagesTest, CommandsFindTheirCellOrTheOneTheyBorrow)
+{
+    const auto ids = ToolbarImageCommands();
+    ASSERT_GT(ids.size(), 200u);
+    EXPECT_EQ(ids[0], 0);
+    EXPECT_EQ(std::set<int32_t>(ids.begin(), ids.end()).size(), ids.size()) << "every id once";
+    EXPECT_EQ(CommandImageIndex(0), 0);
+    EXPECT_GT(CommandImageIndex(100), 0);
+    EXPECT_EQ(CommandImageIndex(4234), CommandImageIndex(100));
+    EXPECT_EQ(CommandImageIndex(90402), CommandImageIndex(90020));
+    EXPECT_EQ(CommandImageIndex(424242), -1);
+    EXPECT_GT(CommandImageIndex(151130), 0) << "the arrow of split buttons";
+
+    // Every command of the default bars, in both styles, has a picture (combo boxes, separators and
+    // line breaks excepted).
+    for (const TToolbarStyle style : {TToolbarStyle::Banded, TToolbarStyle::Classic}) {
+        for (int32_t bar = 0; bar < BarCount; ++bar) {
+            for (const int32_t id : DefaultBarCommands(bar, style)) {
+                if (id > 0 && id != 150100 && id != 150101 && (id < 200000 || id >= 300000)) {
+                    EXPECT_GT(CommandImageIndex(id), 0) << "bar " << bar << ", command " << id;
+                }
+            }
+        }
+    }
+}
+
+TEST(ToolbarImagesTest, TheStripsHoldOneSquareCellPerCommandAtEachSizeAndScale)
+{
+    const size_t cells = ToolbarImageCommands().size();
+    for (const int32_t size : {20, 24, 28}) {
+        for (const int32_t scale : {1, 2}) {
+            const auto png = ToolbarStripPng(size, scale);
+            layout::TPNGImage strip;
+            ASSERT_TRUE(strip.LoadFromBytes(png.data(), png.size())) << size << "x" << scale;
+            EXPECT_EQ(strip.Width(), int32_t(cells) * size * scale);
+            EXPECT_EQ(strip.Height(), size * scale);
+            // Cell 0 is empty (white); the cell of "Gras" holds ink.
+            const host::TDibSection& pixels = *strip.PixelsForReading();
+            const int32_t cell = size * scale, bold = CommandImageIndex(12120) * cell;
+            bool inkInEmpty = false, inkInBold = false;
+            for (int32_t y = 0; y < cell; ++y) {
+                for (int32_t x = 0; x < cell; ++x) {
+                    inkInEmpty |= (pixels.Row(y)[x] & 0xFFFFFF) != 0xFFFFFF;
+                    inkInBold |= (pixels.Row(y)[bold + x] & 0xFF) < 0x80;
+                }
+            }
+            EXPECT_FALSE(inkInEmpty);
+            EXPECT_TRUE(inkInBold);
+        }
+    }
+    EXPECT_TRUE(ToolbarStripPng(16, 1).empty());
+}
+
+} // namespace
