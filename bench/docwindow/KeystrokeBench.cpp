@@ -156,14 +156,17 @@ void BM_PageDown(benchmark::State& state)
         b.Doc->ScrollToY(0);
         b.Form->UpdateCaret();
         Paint(b);
+        // A step may land the caret where it was (a page's empty end) while the view moves on.
         for (int guard = 0; guard < 100000; ++guard) {
             const model::TDocPosition before = b.Doc->Caret;
+            const int32_t top = b.Doc->ScrollOrigin().Y;
             Timed(state, ms, [&] { RunKeystroke(b, host::vk::Next, {}); });
-            if (model::SamePosition(before, b.Doc->Caret))
+            if (model::SamePosition(before, b.Doc->Caret) && b.Doc->ScrollOrigin().Y == top)
                 break;
         }
     }
     Report(state, ms);
+    state.counters["pages"] = double(layout::DocLayout(*b.Doc).PageCount());
 }
 BENCHMARK(BM_PageDown)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 

@@ -396,6 +396,18 @@ bool TCaretMove::Page(TDocPosition& target, int32_t& lineIndex)
         return true;
     }
     if (down) {
+        // The pages the step reaches are laid out first: the view can move no further than what
+        // is laid out.
+        layout::TDocLayout& layout = layout::DocLayout(Doc);
+        const int64_t reach = int64_t(origin.Y) + height + host::MulDiv(height, 90, 100);
+        for (int guard = 0; guard < 100000 && Doc.DocumentExtent().Cy < reach &&
+                            !Doc.GetStateFlag(model::TStateFlag::FullyPaginated);
+             ++guard) {
+            const int32_t pages = layout.PageCount();
+            layout::Paginate(Doc, pages, pages + 4);
+            if (layout.PageCount() == pages)
+                break;
+        }
         // At the bottom of the view: the end of the story's last line, without scrolling.
         const bool atBottom = origin.Y + height >= Doc.DocumentExtent().Cy &&
                               (Doc.GetStateFlag(model::TStateFlag::FullyPaginated) || Doc.IsDraftView());

@@ -42,7 +42,9 @@ void TDocForm::OnScrollBarScroll(platform::TComponent* bar)
     ScrolledByWheel = false;
     if (bar == VerticalBar) {
         const int32_t position = VerticalBar->Position;
-        if (host::MulDiv(VerticalBar->Max, 9, 10) < position &&
+        // The view's bottom past 9/10 of what is laid out: a thumb that can go no lower than one
+        // view above the end still lays out the pages ahead.
+        if (host::MulDiv(VerticalBar->Max, 9, 10) < int64_t(position) + VerticalBar->PageSize &&
             !doc.GetStateFlag(model::TStateFlag::FullyPaginated)) {
             // At least one more page, also for a document of fewer than four.
             const int32_t pages = layout::DocLayout(doc).PageCount();

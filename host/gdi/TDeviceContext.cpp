@@ -881,11 +881,10 @@ bool TDeviceContext::StretchBlt(int32_t x, int32_t y, int32_t width, int32_t hei
                             d.Top - sdy + from.Height()};
         for (const TRect& clip : m_impl->DeviceClipRects()) {
             const TRect r = Intersect(Intersect(d, clip), present);
-            for (int32_t py = r.Top; py < r.Bottom; ++py) {
+            for (int32_t py = r.Top; py < r.Bottom && r.Left < r.Right; ++py) {
                 uint32_t* row = m_impl->Surface->Row(py);
                 const uint32_t* in = from.Row(sdy + (py - d.Top)) + (sdx - d.Left);
-                for (int32_t px = r.Left; px < r.Right; ++px)
-                    row[px] = in[px] & 0xFFFFFF;
+                CopyColourPixels(row + r.Left, in + r.Left, size_t(r.Right - r.Left));
             }
         }
         return true;

@@ -142,6 +142,25 @@ TEST_F(KeysTest, PageDownMovesTheViewAPageAndTheCaretWithIt)
     EXPECT_LT(doc.Caret.Paragraph, first);
 }
 
+TEST_F(KeysTest, PageDownLaysOutThePagesAheadAndReachesTheEnd)
+{
+    std::vector<std::string> paragraphs;
+    for (int i = 0; i < 600; ++i)
+        paragraphs.push_back("Ligne " + std::to_string(i));
+    model::TDoc& doc = Open(Rtf(paragraphs));
+    Place(doc, 0, 0);
+    ASSERT_FALSE(doc.GetStateFlag(model::TStateFlag::FullyPaginated))
+        << "only the pages in view are laid out";
+    for (int i = 0; i < 1000; ++i) {
+        const model::TDocPosition before = doc.Caret;
+        const int32_t top = doc.ScrollOrigin().Y;
+        Key(vk::Next);
+        if (model::SamePosition(before, doc.Caret) && doc.ScrollOrigin().Y == top)
+            break;
+    }
+    EXPECT_EQ(doc.Caret.Paragraph, doc.StoryParagraphCount(model::TStory::Main) - 1);
+}
+
 TEST_F(KeysTest, HeldArrowsMoveSelectedShapesFasterAfterTwoSeconds)
 {
     const std::string png = "89504e470d0a1a0a0000000d49484452000000010000000108060000001f15c489"

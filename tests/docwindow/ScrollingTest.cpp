@@ -66,9 +66,12 @@ TEST_F(ScrollingTest, ThumbPastNineTenthsPaginatesAQuarterMoreAndAtLeastOnePage)
 {
     struct TCase {
         int32_t Laid;
+        int32_t PageSize;
+        int32_t Position;
         int32_t After;
     };
-    const TCase cases[] = {{8, 10}, {2, 3}};
+    // A thumb goes no lower than one view above the end: the view's bottom is what passes 9/10.
+    const TCase cases[] = {{8, 0, 9500, 10}, {2, 0, 9500, 3}, {1, 7000, 3001, 2}};
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Laid);
         model::TDoc& doc = Pages(20);
@@ -77,8 +80,8 @@ TEST_F(ScrollingTest, ThumbPastNineTenthsPaginatesAQuarterMoreAndAtLeastOnePage)
         ASSERT_EQ(layout::DocLayout(doc).PageCount(), c.Laid);
         ASSERT_FALSE(doc.GetStateFlag(model::TStateFlag::FullyPaginated));
         form.VerticalBar->Max = 10000;
-        form.VerticalBar->PageSize = 0;
-        form.VerticalBar->Position = 9500;
+        form.VerticalBar->PageSize = c.PageSize;
+        form.VerticalBar->Position = c.Position;
         form.OnScrollBarScroll(form.VerticalBar);
         EXPECT_GE(layout::DocLayout(doc).PageCount(), c.After);
         EXPECT_LE(layout::DocLayout(doc).PageCount(), c.After + 1) << "the view's own pages may join";

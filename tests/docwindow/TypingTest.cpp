@@ -3,7 +3,11 @@
 
 #include "DocWindowTestSupport.h"
 
+#include "editing/Actions.h"
+#include "editing/Insertion.h"
+#include "editing/Paste.h"
 #include "editing/Undo.h"
+#include "host/clipboard/Clipboard.h"
 #include "host/gdi/TDibSection.h"
 #include "host/window/Input.h"
 #include "host/window/MessageQueue.h"
@@ -18,6 +22,7 @@
 #include "model/TPar.h"
 
 #include <cstring>
+#include <functional>
 
 namespace dwtest {
 namespace {
@@ -210,56 +215,100 @@ TEST_F(TypingTest, TheCompositionShowsOverTheViewAndStaysOutOfTheDocument)
     EXPECT_TRUE(MessageBoxes.empty());
 }
 
-// A character typed within a line repaints only the band of its paragraph's lines, and that band
-// shows what a whole repaint shows.
-TEST_F(TypingTest, TypingRepaintsTheParagraphsBandAsAWholeRepaintWould)
+// A character typed within a line repaints only the band of its paragraph's lines; an edit that
+// moves lines (a new paragraph, two joined, a rewrap to more lines, a paste) repaints all that moved.
+// Either way the view shows what a whole repaint shows.
+TEST_F(TypingTest, AnEditRepaintsWhatAWholeRepaintWouldShow)
 {
     struct TCase {
         const char* Name;
-        uint32_t Key;
-        std::u16string Text;
+        model::TDocPosition Caret;
+        std::function<void(model::TDoc&)> Edit;
         bool MarkKept;
     };
+    const auto typeUntilWrapped = [this](model::TDoc& doc) {
+        for (int32_t i = 0; i < 400 && doc.Paragraph(1)->GetLineCount() == 1; ++i)
+            Key('W', host::MOD_SHIFT, u"W");
+        ASSERT_GT(doc.Paragraph(1)->GetLineCount(), 1);
+    };
     const TCase cases[] = {
-        {"a letter within the line", 'X', u"x", true},
+        {"a letter within the line", {1, 3, 0, 0}, [this](model::TDoc&) { Key('X', 0, u"x"); }, true},
+        // Enter and Backspace reach the document through the shell's commands.
+        {"a new paragraph",
+         {1, 3, 0, 0},
+         [this](model::TDoc& doc) {
+             editing::actions::TypeText(doc, u"\r");
+             Pump();
+         },
+         false},
+        {"two paragraphs joined",
+         {2, 0, 0, 0},
+         [this](model::TDoc& doc) {
+             model::TDocRange range{};
+             model::MakeRange(1, doc.ParagraphLength(1) - 1, 2, 0, range);
+             editing::actions::DeleteRange(doc, range, editing::DeleteFlag::BackspaceKey);
+             Pump();
+         },
+         false},
+        {"a rewrap to more lines", {1, 3, 0, 0}, typeUntilWrapped, false},
+        {"a word pasted within the line",
+         {1, 3, 0, 0},
+         [this](model::TDoc& doc) {
+             host::WriteSystemClipboard({{"text/plain;charset=utf-8", "mot"}});
+             editing::actions::Paste(doc, {});
+             Pump();
+         },
+         true},
+        {"two paragraphs pasted",
+         {1, 3, 0, 0},
+         [this](model::TDoc& doc) {
+             host::WriteSystemClipboard({{"text/plain;charset=utf-8", "un\r\ndeux"}});
+             editing::actions::Paste(doc, {});
+             Pump();
+         },
+         false},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
         model::TDoc& doc =
             Open(Rtf({"Premier paragraphe", "Bonjour", "Le troisieme", "Le quatrieme", "Fin"}));
         docwindow::TDocForm& form = Form(doc);
-        doc.Caret = {1, 3, 0, 0};
+        doc.Caret = c.Caret;
         form.UpdateCaret();
         Pump();
-        auto band = [&](int32_t paragraph) {
-            const model::TLine& line = *doc.Paragraph(paragraph)->GetLine(0);
-            const layout::TBox* box = layout::TBox::From(line.Box);
-            const int32_t top = box->PixelPointToView({0, box->PixelPadding.Top}).Y +
-                                doc.TwipsToPixelsY(line.Top) - doc.ScrollOrigin().Y + form.ViewRect.Top;
-            return host::TRect{form.ViewRect.Left, top, form.ViewRect.Right, top + line.PixelHeight()};
-        };
-        const host::TRect typed = band(1);
-        const host::TRect marked = band(4);
-        ASSERT_GT(marked.Top, typed.Bottom + 10);
-        // A mark in the back buffer far below the typed line: only a repaint there takes it away.
+        const model::TLine& last = *doc.Paragraph(4)->GetLine(0);
+        const layout::TBox* box = layout::TBox::From(last.Box);
+        const int32_t top = box->PixelPointToView({0, box->PixelPadding.Top}).Y +
+                            doc.TwipsToPixelsY(last.Top) - doc.ScrollOrigin().Y + form.ViewRect.Top;
+        const host::TRect marked{form.ViewRect.Left, top, form.ViewRect.Right, top + last.PixelHeight()};
+        // A mark in the back buffer across the last line, well below the edit: only a repaint there
+        // takes it away.
         layout::FillRectWithColor(*form.BackBufferContext(), marked, host::Rgb(255, 0, 255));
         form.ReleaseBackBufferContext();
 
-        Key(c.Key, 0, c.Text);
+        const int32_t paragraphs = doc.ParagraphCount();
+        const std::u16string typed = Text(doc, 1);
+        c.Edit(doc);
+        ASSERT_TRUE(doc.ParagraphCount() != paragraphs || Text(doc, 1) != typed) << "nothing changed";
         form.HideCaret();
-        const std::unique_ptr<host::TDibSection> afterKey = host::GrabWindow(form.Handle());
+        const std::unique_ptr<host::TDibSection> afterEdit = host::GrabWindow(form.Handle());
         doc.Window()->Repaint();
         Pump();
         form.HideCaret();
         const std::unique_ptr<host::TDibSection> whole = host::GrabWindow(form.Handle());
-        ASSERT_TRUE(afterKey && whole);
+        ASSERT_TRUE(afterEdit && whole);
 
         const int32_t y = (marked.Top + marked.Bottom) / 2, x = (marked.Left + marked.Right) / 2;
-        EXPECT_EQ((afterKey->Row(y)[x] & 0xFFFFFF) == 0xFF00FF, c.MarkKept);
+        EXPECT_EQ((afterEdit->Row(y)[x] & 0xFFFFFF) == 0xFF00FF, c.MarkKept);
         EXPECT_NE(whole->Row(y)[x] & 0xFFFFFF, 0xFF00FFu);
-        for (int32_t row = typed.Top; row < typed.Bottom; ++row)
-            ASSERT_EQ(std::memcmp(afterKey->Row(row), whole->Row(row), size_t(afterKey->Width()) * 4), 0)
-                << "row " << row;
+        const size_t width = size_t(form.ViewRect.Right - form.ViewRect.Left) * 4;
+        int32_t differs = -1;
+        for (int32_t row = form.ViewRect.Top; row < form.ViewRect.Bottom && differs < 0; ++row)
+            if (!(c.MarkKept && row >= marked.Top && row < marked.Bottom) &&
+                std::memcmp(afterEdit->Row(row) + form.ViewRect.Left, whole->Row(row) + form.ViewRect.Left,
+                            width) != 0)
+                differs = row;
+        EXPECT_EQ(differs, -1) << "the first row that differs";
     }
 }
 
