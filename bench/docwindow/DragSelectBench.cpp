@@ -12,8 +12,7 @@
 //       --benchmark_filter=BM_DragSelectCharacters
 // (one command line), and divide the instructions of RunFrame by its calls.
 
-#include "bench/files/BenchFiles.h"
-#include "bench/files/FrenchRtf.h"
+#include "bench/docwindow/DocWindowBench.h"
 
 #include "docwindow/Services.h"
 #include "docwindow/TDocForm.h"
@@ -38,45 +37,16 @@
 
 namespace {
 
-struct TBench {
-    platform::TForm* Frame = nullptr;
-    model::TDoc* Doc = nullptr;
-    docwindow::TDocForm* Form = nullptr;
-};
+using TBench = dwbench::TDocWindowBench;
 
 TBench& Bench()
 {
-    static TBench* bench = [] {
-        files::InitFileBenchmarks();
-        docwindow::InstallDefaultServices();
-        platform::InitControlFramework();
-        auto* b = new TBench;
-        b->Frame = new platform::TForm(nullptr);
-        b->Frame->SetFormStyle(platform::fsMDIForm);
-        b->Frame->SetBounds(0, 0, 1100, 900);
-        platform::App().SetMainForm(b->Frame);
-        b->Frame->Show();
-        const std::string rtf = files::GenerateFrenchRtf();
-        b->Doc = model::CreateDocWithWindow();
-        model::TDocOpeningOptions options;
-        model::InitMemoryOpeningOptions(options, rtf.data(), rtf.size());
-        model::Services().Files().LoadDocument(*b->Doc, options);
-        b->Form = docwindow::DocFormOf(*b->Doc);
-        b->Form->SetBounds(0, 0, 1024, 768);
-        b->Form->Show();
-        host::SetFocus(b->Form->Handle());
-        layout::PaginateAll(*b->Doc);
-        platform::App().ProcessMessages();
-        return b;
-    }();
-    return *bench;
+    return dwbench::OpenFrenchDocWindow(true);
 }
 
 void Paint(TBench& b)
 {
-    platform::App().ProcessMessages();
-    host::UpdateWindow(b.Form->Handle());
-    b.Form->ReleaseBackBufferContext();
+    dwbench::PaintDocWindow(b);
 }
 
 /// One tick of the drag-scrolling timer, painted; kept out of line for callgrind.

@@ -9,6 +9,8 @@
 // is not a decimal number, or command ids out of ascending order (after the leading chord prefixes
 // of command 0) stop the build with the line that holds them.
 
+#include "ByteTableSource.h"
+
 #include <cstdint>
 #include <fstream>
 #include <iostream>
@@ -139,24 +141,5 @@ int main(int argc, char** argv)
     for (uint32_t command : commands)
         Put32(bytes, command);
 
-    std::ostringstream out;
-    out << "// Made by cmake/tools/MakeHotKeyTable.cpp from " << argv[1] << ".\n"
-        << "#include <cstdint>\n#include <span>\n\nnamespace " << argv[3] << " {\n\nstatic const uint8_t "
-        << argv[4] << "Bytes[] = {";
-    for (size_t i = 0; i < bytes.size(); ++i)
-        out << (i % 24 == 0 ? "\n    " : "") << unsigned(bytes[i]) << ",";
-    out << "\n};\n\nstd::span<const uint8_t> " << argv[4] << "()\n{\n    return " << argv[4]
-        << "Bytes;\n}\n\n} // namespace " << argv[3] << "\n";
-    std::ifstream old(argv[2], std::ios::binary);
-    std::stringstream oldText;
-    oldText << old.rdbuf();
-    if (old && oldText.str() == out.str())
-        return 0;
-    std::ofstream file(argv[2], std::ios::binary | std::ios::trunc);
-    file << out.str();
-    if (!file) {
-        std::cerr << argv[2] << ": cannot be written\n";
-        return 1;
-    }
-    return 0;
+    return WriteByteTableSource("cmake/tools/MakeHotKeyTable.cpp", argv[1], argv[2], argv[3], argv[4], bytes);
 }

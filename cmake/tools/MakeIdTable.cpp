@@ -8,6 +8,8 @@
 // given twice, a text of 1024 bytes or more, or a text that is not UTF-8 stops the build with the
 // line that holds it.
 
+#include "ByteTableSource.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -98,25 +100,5 @@ int main(int argc, char** argv)
     for (const auto& [id, text] : texts)
         bytes.insert(bytes.end(), text.begin(), text.end());
 
-    std::ostringstream out;
-    out << "// Made by cmake/tools/MakeIdTable.cpp from " << argv[1] << ".\n"
-        << "#include <cstdint>\n#include <span>\n\nnamespace " << argv[3] << " {\n\nstatic const uint8_t "
-        << argv[4] << "Bytes[] = {";
-    for (size_t i = 0; i < bytes.size(); ++i)
-        out << (i % 24 == 0 ? "\n    " : "") << unsigned(bytes[i]) << ",";
-    out << "\n};\n\nstd::span<const uint8_t> " << argv[4] << "()\n{\n    return " << argv[4]
-        << "Bytes;\n}\n\n} // namespace " << argv[3] << "\n";
-    // Only a changed table touches the output, so that nothing rebuilds for nothing.
-    std::ifstream old(argv[2], std::ios::binary);
-    std::stringstream oldText;
-    oldText << old.rdbuf();
-    if (old && oldText.str() == out.str())
-        return 0;
-    std::ofstream file(argv[2], std::ios::binary | std::ios::trunc);
-    file << out.str();
-    if (!file) {
-        std::cerr << argv[2] << ": cannot be written\n";
-        return 1;
-    }
-    return 0;
+    return WriteByteTableSource("cmake/tools/MakeIdTable.cpp", argv[1], argv[2], argv[3], argv[4], bytes);
 }

@@ -203,9 +203,14 @@ void TDocForm::KeyDownNotify(TMessage& message)
         }
         message.Result = 0;
     } else {
-        // The hot-key manager and the form's dialog keys.
+        // The hot-key manager and the form's dialog keys. Controls keep Enter and Delete from the
+        // hot-key manager; the document window hands them on itself, since they are its commands
+        // (a new paragraph, deleting the next character).
         message.Result = 0;
         platform::TCommandForm::Dispatch(message);
+        if (message.Result == 0 && (key == vk::Return || key == vk::Delete) && HotKeysEnabled() &&
+            platform::HasApp())
+            message.Result = platform::Services().ShellHooks().KeyDownNotify(message) ? 1 : 0;
         if (message.Result != 0 || !IsReady())
             return;
     }

@@ -217,7 +217,11 @@ TEST_F(KeysTest, KeysNoneTakesGoToTheHotKeyManager)
     HotKeys.Keys.clear();
     Key(vk::F(5));
     Key('B', MOD_CONTROL);
-    EXPECT_EQ(HotKeys.Keys, (std::vector<uint32_t>{vk::F(5), 'B'}));
+    // Enter and Delete too: controls keep them from the hot-key manager, but in a document they
+    // are its commands (a new paragraph, deleting forward), each offered once.
+    Key(vk::Return);
+    Key(vk::Delete);
+    EXPECT_EQ(HotKeys.Keys, (std::vector<uint32_t>{vk::F(5), 'B', vk::Return, vk::Delete}));
     EXPECT_EQ(Text(doc, 0), u"abc");
     // Alt with the keypad's digits goes to its character entry.
     Key(vk::Numpad0 + 6, host::MOD_ALT);

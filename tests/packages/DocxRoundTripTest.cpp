@@ -115,7 +115,10 @@ TEST_F(DocxRoundTripTest, RtfCorpusRoundTrips)
     }
 }
 
-TEST_F(DocxRoundTripTest, DocxCorpusRoundTrips)
+// The DOCX corpus in four shares, so that they run side by side.
+class DocxCorpusRoundTripTest : public DocxRoundTripTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(DocxCorpusRoundTripTest, DocxCorpusRoundTrips)
 {
     const std::string corpus = files::CorpusFolder();
     if (corpus.empty())
@@ -123,7 +126,8 @@ TEST_F(DocxRoundTripTest, DocxCorpusRoundTrips)
     std::vector<std::string> names = FilesOf(corpus + "/pandoc/docx", ".docx");
     for (const std::string& path : FilesOf(corpus + "/tika/docx", ".docx"))
         names.push_back(path);
-    for (const std::string& path : names) {
+    for (size_t i = size_t(GetParam()); i < names.size(); i += 4) {
+        const std::string& path = names[i];
         SCOPED_TRACE(path);
         TDoc* doc = LoadFile(path);
         if (!doc)
@@ -131,3 +135,5 @@ TEST_F(DocxRoundTripTest, DocxCorpusRoundTrips)
         RoundTrip(*doc, path);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Share, DocxCorpusRoundTripTest, ::testing::Range(0, 4));
