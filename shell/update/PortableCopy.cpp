@@ -89,7 +89,8 @@ std::vector<TCopyEntry> BuildCopyList(TCopyDirection direction, const TPortableC
     const std::string programName = Lower(folders.Program.filename().string());
     AddTree(list, folders.ProgramFolder, folders.User, [&](const fs::path& relative) {
         const std::string first = Lower(relative.begin()->string());
-        if (first == Lower(HelpFolderName) || first == Lower(PortableDataFolderName))
+        // The portable program's temporary folder is its folder's "Temp/".
+        if (first == Lower(HelpFolderName) || first == Lower(PortableDataFolderName) || first == "temp")
             return false;
         if (relative.has_parent_path())
             return true;

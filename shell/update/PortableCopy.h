@@ -46,7 +46,8 @@ constexpr const char* HelpFolderName = "Corvalen.chm";
 /// (the settings are written there apart). Onto the computer: the program, help and data
 /// folders to the destination, "crv.dat" to the user's data folder, every other file of the
 /// program's folder and its sub-folders to the user folder, except the settings file,
-/// "Licence.txt" and temporary files ("*.tmp"). Links and special files are never listed.
+/// "Licence.txt", temporary files ("*.tmp") and the temporary folder "Temp/". Links and special files are
+/// never listed.
 std::vector<TCopyEntry> BuildCopyList(TCopyDirection direction, const TPortableCopyFolders& folders);
 
 /// False, after "Impossible d'exécuter un programme depuis le dossier \"%s\"." is shown, when

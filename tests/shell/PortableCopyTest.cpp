@@ -45,7 +45,7 @@ TEST_F(PortableCopy, OntoTheComputerTemporaryFilesLicenceAndSettingsStayBehind)
     const fs::path stick = Root / "stick/Corvalen";
     for (const char* name : {"corvalen", "Corvalen.chm/index.html", "Corvalen.data/Hidden/install_stamp",
                              "notes.tmp", "Licence.txt", "Corvalen.ini", "crv.dat", "Lettre.rtf",
-                             "Modèles/Lettre.rtf", "Modèles/brouillon.tmp"})
+                             "Modèles/Lettre.rtf", "Modèles/brouillon.tmp", "Temp/corvalen-1.rtf"})
         WriteFileText(stick / name, name);
     fs::create_symlink(Root / "elsewhere.rtf", stick / "Lien.rtf");
     const TPortableCopyFolders folders{stick / "corvalen",
