@@ -10,10 +10,12 @@
 #include "model/Services.h"
 #include "model/TDoc.h"
 #include "model/UserFolder.h"
+#include "platform/Services.h"
 #include "platform/settings/PortablePaths.h"
 #include "platform/settings/SharedManagers.h"
 #include "shell/hotkeys/THotKeyManager.h"
 #include "platform/settings/TOptionsHolder.h"
+#include "platform/system/AppFolders.h"
 #include "platform/system/CommandLine.h"
 #include "platform/system/MessageBoxes.h"
 #include "platform/system/RunningInstances.h"
@@ -21,15 +23,18 @@
 #include "platform/ui/TApp.h"
 #include "shell/ClipboardManager.h"
 #include "shell/Commands.h"
+#include "shell/ShellOptionsPeer.h"
 #include "shell/ShellServices.h"
 #include "shell/Startup.h"
 #include "shell/TDocDispatcher.h"
 #include "shell/TMainForm.h"
 #include "shell/sound/SoundManager.h"
+#include "shell/update/PostUpdate.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 namespace shell {
 
@@ -142,7 +147,22 @@ void TRealProgramParts::Run(TStep step)
         break;
     case TStep::CreateSoundManager:
         StartSoundManager(Settings());
+        // Hot keys and sounds are written with the options at exit.
+        platform::Services().Install(&ShellOptionsPeer());
         break;
+    case TStep::DistributeUpdatedFiles: {
+        TSoundManager* sounds = GetSoundManager();
+        if (sounds)
+            sounds->Suspend();
+        const TPostUpdateFolders folders{
+            InstalledDataFolder(),
+            std::filesystem::path(host::Utf16ToUtf8(platform::GetAppFolder(platform::TAppFolder::UserData))),
+            std::filesystem::path(host::Utf16ToUtf8(platform::GetAppFolder(platform::TAppFolder::User)))};
+        (void)DistributeUpdatedFiles(folders, ReadLastRunVersion(Settings()));
+        if (sounds)
+            sounds->Resume();
+        break;
+    }
     case TStep::PlayStartSound:
         PlaySoundEvent(200);
         break;
@@ -196,7 +216,6 @@ void TRealProgramParts::Run(TStep step)
         break;
     case TStep::SaveOptions:
         CollectOpenDocuments();
-        GetHotKeyManager().WriteSettings(Settings());
         (void)platform::GetOptionsHolder().SaveOptions();
         break;
     case TStep::FreeDocDispatcher:

@@ -6,6 +6,7 @@
 #include "shell/commands/TCommandContext.h"
 
 #include "model/TDoc.h"
+#include "shell/update/UpdateCheck.h"
 
 #include <array>
 #include <span>
@@ -397,7 +398,7 @@ static std::span<const TRule> RulesOfBlock(int32_t id)
 bool TestEnabled(TCommandManager& manager, const TCommandContext& context, int32_t id, TReasonLevel& level)
 {
     if (id >= 100000 && id <= 102999)
-        return id != 101210;
+        return id != 101210 || !UpdateHost().empty();
     for (const TRule& rule : RulesOfBlock(id)) {
         if (id < rule.First || id > rule.Last)
             continue;

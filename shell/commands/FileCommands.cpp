@@ -17,6 +17,8 @@
 #include "shell/TMainForm.h"
 #include "shell/commands/CommandServices.h"
 #include "shell/help/THelpManager.h"
+#include "shell/update/PortableCopy.h"
+#include "shell/update/UpdateCheck.h"
 
 namespace shell {
 
@@ -106,6 +108,9 @@ static bool RunToolCommand(TCommandManager& manager, int32_t id, model::TDoc* do
         // FIXME: on OK the settings are deleted and the program restarts; start-up does not yet
         // take the restart command line.
         tools.ShowFactorySettings();
+        return true;
+    case 660:
+        RunPortableCopy();
         return true;
     case 1270:
         tools.OrganizeFavorites();
@@ -257,6 +262,8 @@ void ExecuteHelpGroup(TCommandManager&, int32_t id)
         GetHelpManager().ShowTopic(uint32_t(id));
     else if (id == 101220)
         CommandServices().ToolDialogs().ShowAbout();
+    else if (id == 101210)
+        RunUpdateCheck();
 }
 
 } // namespace shell

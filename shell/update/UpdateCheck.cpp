@@ -2,7 +2,13 @@
 
 #include "platform/settings/TIniFile.h"
 
+#include "host/base/Utf.h"
 #include "host/net/Download.h"
+#include "platform/settings/OptionRecords.h"
+#include "platform/system/Links.h"
+#include "platform/system/MessageBoxes.h"
+#include "platform/system/SystemHelpers.h"
+#include "shell/sound/SoundManager.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -120,6 +126,71 @@ host::TResult<TUpdateNews> FetchUpdateNews(std::string_view site, int64_t ownVer
     if (!status)
         return status.Error();
     return ReadUpdateDescription(text, ownVersion, hostName);
+}
+
+std::string& UpdateHost()
+{
+    static std::string host;
+    return host;
+}
+
+bool IsValidUpdateHost(std::string_view host)
+{
+    const size_t colon = host.find(':');
+    const std::string_view name = host.substr(0, colon);
+    if (name.empty() || name.size() > 253 || name.front() == '.' || name.front() == '-')
+        return false;
+    for (char c : name)
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
+              c == '-'))
+            return false;
+    if (colon == std::string_view::npos)
+        return true;
+    const std::string_view port = host.substr(colon + 1);
+    if (port.empty() || port.size() > 5)
+        return false;
+    for (char c : port)
+        if (c < '0' || c > '9')
+            return false;
+    return std::stoi(std::string(port)) <= 65535;
+}
+
+void RunUpdateCheck(const std::string& extraCaFile)
+{
+    const std::string site = UpdateHost();
+    if (!IsValidUpdateHost(site))
+        return;
+    const host::TResult<TUpdateNews> fetched = FetchUpdateNews(site, OwnPackedVersion, extraCaFile);
+    platform::GeneralOptions().LastChkForUpd = platform::TodayDayNumber();
+    if (!fetched.IsOk()) {
+        platform::ShowMessageBoxFmt("Impossible de se connecter au site %s.", site,
+                                    platform::TMessageKind::Error, platform::MessageButtons::Ok);
+        return;
+    }
+    const TUpdateNews& news = fetched.Value();
+    if (!news.Newer) {
+        platform::ShowMessageBox(
+            "Vous utilisez la version la plus récente de Corvalen.\r\rN'hésitez pas à vérifier "
+            "de nouveau à une date ultérieure.",
+            platform::TMessageKind::Information, platform::MessageButtons::Ok);
+        return;
+    }
+    PlaySoundEvent(1002);
+    std::string text =
+        "La version " + news.LatestVersion +
+        " de Corvalen est disponible. Comparée à la version dont vous disposez actuellement, cette "
+        "toute dernière version de Corvalen comprend les changements suivants :\r\r" +
+        Replace(news.Details, "\r\n", "\r");
+    const std::string& page = !news.DownloadUrl.empty() ? news.DownloadUrl : news.MoreDetailsUrl;
+    if (page.empty()) {
+        platform::ShowMessageBox(text, platform::TMessageKind::Information, platform::MessageButtons::Ok);
+        return;
+    }
+    text += "Cliquez sur \"OK\" pour ouvrir la page de téléchargement.";
+    if (platform::ShowMessageBox(text, platform::TMessageKind::Information,
+                                 platform::MessageButtons::Ok | platform::MessageButtons::Cancel) ==
+        platform::ModalResult::Ok)
+        platform::OpenLinkTarget(host::Utf8ToUtf16(page));
 }
 
 } // namespace shell

@@ -43,4 +43,15 @@ TUpdateNews ReadUpdateDescription(std::string_view text, int64_t ownVersion, std
 host::TResult<TUpdateNews> FetchUpdateNews(std::string_view site, int64_t ownVersion,
                                            const std::string& extraCaFile = {});
 
+/// The host of the program's web site ("General", "UpdateHost"), with ":port" when not 443;
+/// empty (the default): the program never checks.
+std::string& UpdateHost();
+/// True for a host name (with an optional ":port") and nothing else.
+bool IsValidUpdateHost(std::string_view host);
+
+/// The check for a newer version, run by its command: the description is fetched from the
+/// update host; the user is told that this version is the latest, or shown what the newer ones
+/// bring and offered the download page in the browser. Today becomes the last check's day.
+void RunUpdateCheck(const std::string& extraCaFile = {});
+
 } // namespace shell

@@ -1,15 +1,33 @@
 #pragma once
 
-// What the shell's tests share: message boxes recorded and answered.
+// What the shell's tests share: message boxes recorded and answered, small files read and written.
 
 #include "platform/Services.h"
 #include "platform/system/MessageBoxes.h"
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace shell {
+
+inline std::string ReadFileText(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+/// Writes a file, making its folders.
+inline void WriteFileText(const std::filesystem::path& path, const std::string& text)
+{
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+}
 
 /// Records every message box, for the time it lives, and answers with the next scripted answer,
 /// else with `Default` (OK unless given).

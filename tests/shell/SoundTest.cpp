@@ -2,7 +2,11 @@
 #include "shell/sound/SoundManager.h"
 #include "shell/sound/SoundScheme.h"
 
+#include "platform/Services.h"
+#include "platform/settings/OptionRecords.h"
 #include "platform/settings/TIniFile.h"
+#include "platform/settings/TOptionsHolder.h"
+#include "shell/ShellOptionsPeer.h"
 
 #include "host/base/Utf.h"
 #include "host/base/Zlib.h"
@@ -11,6 +15,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <unistd.h>
 
 namespace {
 
@@ -237,6 +242,30 @@ TEST(SoundSettings, SaveThenLoadAndDamagedLists)
     EXPECT_EQ(read.Disabled, std::vector<int32_t>{4000});
     ASSERT_EQ(read.Overrides.size(), 1u);
     EXPECT_EQ(read.Overrides[0].first, 2020);
+}
+
+TEST(SoundSettings, WrittenWithTheOptionsAtExit)
+{
+    shell::SetSoundManager(std::make_unique<shell::TSoundManager>(nullptr, [](int32_t) {}));
+    shell::GetSoundManager()->Settings().SchemePath = u"/opt/sons/classique.cvn";
+    shell::GetSoundManager()->Settings().Disabled = {2020};
+    platform::Services().Install(&shell::ShellOptionsPeer());
+    const std::filesystem::path file = std::filesystem::temp_directory_path() /
+                                       ("corvalen-sound-options-" + std::to_string(::getpid()) + ".ini");
+    ASSERT_TRUE(platform::GetOptionsHolder().WriteOptionsFile(platform::LiveOptions(),
+                                                              host::Utf8ToUtf16(file.string())));
+    platform::Services().Uninstall(&shell::ShellOptionsPeer());
+    shell::SetSoundManager(nullptr);
+    std::ifstream in(file, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), {});
+    std::filesystem::remove(file);
+    auto read = platform::TIniFile::FromText(text, true);
+    shell::TSoundSettings settings;
+    settings.Load(*read);
+    EXPECT_EQ(settings.SchemePath, u"/opt/sons/classique.cvn");
+    EXPECT_EQ(settings.Disabled, std::vector<int32_t>{2020});
+    // The hot keys go in the general section with the options.
+    EXPECT_LT(text.find("HotKeyOverridesEx_fr="), text.find("[Sounds\\General Settings]"));
 }
 
 } // namespace

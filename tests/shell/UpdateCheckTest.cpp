@@ -1,11 +1,13 @@
 #include "shell/update/UpdateCheck.h"
 
+#include "tests/shell/ShellTestSupport.h"
 #include "tests/support/HttpsTestServer.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <unistd.h>
 
 namespace {
 
@@ -86,6 +88,46 @@ TEST(UpdateCheck, LinksOnlyHttpsOnTheUpdateHost)
     // Nothing past 64 KiB is read.
     std::string big = "[General]\nUpdate_Count=1\n" + std::string(70000, ';') + "\n[Update_1]\nVersion=9.0\n";
     EXPECT_FALSE(shell::ReadUpdateDescription(big, shell::OwnPackedVersion, "www.corvalen.example").Newer);
+}
+
+TEST(UpdateCheck, TheCommandTellsTheUserWhatTheHostOffers)
+{
+    const fs::path folder = fs::temp_directory_path() / ("update-command-" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    THttpsTestServer server(folder.string());
+    ASSERT_TRUE(server.Ok());
+    std::ofstream(folder / "update_corvalen_fr.txt") << Format(Description, "127.0.0.1");
+    struct TCase {
+        const char* Host;
+        const char* Expected;
+    };
+    const std::string site = server.Site();
+    const TCase cases[] = {
+        {site.c_str(), "La version 1.3.11.0 de Corvalen est disponible."},
+        {"127.0.0.1:1", "Impossible de se connecter au site 127.0.0.1:1."},
+        // Not a host name: nothing is fetched, nothing said.
+        {"127.0.0.1/../x", nullptr},
+    };
+    for (const TCase& c : cases) {
+        shell::TBoxLog boxes(platform::ModalResult::Cancel);
+        shell::UpdateHost() = c.Host;
+        shell::RunUpdateCheck(server.CertificateFile());
+        if (!c.Expected) {
+            EXPECT_TRUE(boxes.Texts.empty());
+            continue;
+        }
+        ASSERT_EQ(boxes.Texts.size(), 1u) << c.Host;
+        EXPECT_EQ(boxes.Texts[0].rfind(c.Expected, 0), 0u) << boxes.Texts[0];
+    }
+    // Up to date.
+    std::ofstream(folder / "update_corvalen_fr.txt", std::ios::trunc) << "[General]\nUpdate_Count=0\n";
+    shell::TBoxLog boxes;
+    shell::UpdateHost() = site;
+    shell::RunUpdateCheck(server.CertificateFile());
+    ASSERT_EQ(boxes.Texts.size(), 1u);
+    EXPECT_EQ(boxes.Texts[0].rfind("Vous utilisez la version la plus récente de Corvalen.", 0), 0u);
+    shell::UpdateHost().clear();
+    fs::remove_all(folder);
 }
 
 } // namespace

@@ -1,0 +1,37 @@
+#include "shell/ShellOptionsPeer.h"
+
+#include "shell/hotkeys/THotKeyManager.h"
+#include "shell/sound/SoundManager.h"
+#include "shell/update/UpdateCheck.h"
+
+#include "platform/settings/TSettingsStorage.h"
+
+namespace shell {
+
+void TShellOptionsPeer::ReadSettings(platform::TSettingsStorage& store, platform::TSettingsPlace place)
+{
+    if (place != platform::TSettingsPlace::GeneralHotKeys)
+        return;
+    const std::string host = store.ReadString("UpdateHost", "");
+    UpdateHost() = IsValidUpdateHost(host) ? host : std::string();
+}
+
+void TShellOptionsPeer::WriteSettings(platform::TSettingsStorage& store, platform::TSettingsPlace place)
+{
+    if (place == platform::TSettingsPlace::GeneralHotKeys) {
+        GetHotKeyManager().WriteSettings(store);
+        if (!UpdateHost().empty())
+            store.WriteString("UpdateHost", UpdateHost());
+    } else if (place == platform::TSettingsPlace::AfterDateTime) {
+        if (TSoundManager* sounds = GetSoundManager())
+            sounds->Settings().Save(store);
+    }
+}
+
+TShellOptionsPeer& ShellOptionsPeer()
+{
+    static TShellOptionsPeer peer;
+    return peer;
+}
+
+} // namespace shell

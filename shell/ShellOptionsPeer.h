@@ -1,0 +1,30 @@
+#pragma once
+
+// What the shell keeps in the settings file besides the options: hot keys, the update host and
+// sounds, written at their places when the options are written.
+
+#include "platform/settings/OptionsPeers.h"
+
+namespace shell {
+
+/// Reads and writes the update host and writes the hot keys in "General", and writes the sound
+/// settings after the date and time formats.
+class TShellOptionsPeer final : public platform::TOptionsPeer {
+public:
+    void OptionsLoaded(platform::TOptionsHolder&) override {}
+    void CollectOptions(platform::TOptionsHolder&) override {}
+    void OptionsApplied(platform::TOptionsHolder&) override {}
+    void ReadSettings(platform::TSettingsStorage& store, platform::TSettingsPlace place) override;
+    void WriteSettings(platform::TSettingsStorage& store, platform::TSettingsPlace place) override;
+    void ExecuteCommand(int) override {}
+    void ColorModeSelected(const platform::TColorMode&) override {}
+    void DocumentPaletteSelected(const platform::TColorMode*) override {}
+    void ColorModeApplied() override {}
+    void HistoriesTrimmed(bool, int) override {}
+    std::optional<uint32_t> LegacyInterfaceColor() override { return std::nullopt; }
+};
+
+/// The program's peer, installed in the platform layer's registry at start-up.
+TShellOptionsPeer& ShellOptionsPeer();
+
+} // namespace shell
