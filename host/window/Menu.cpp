@@ -359,7 +359,9 @@ TSize MeasureMenuEntry(THwnd owner, const TMenuEntry& entry, bool bar, TDeviceCo
         measure.ItemHeight = uint32_t(MenuHeightMetric());
         measure.ItemData = entry.Data;
         SendMessage(owner, WM_MEASUREITEM, 0, reinterpret_cast<TLParam>(&measure));
-        return {int32_t(std::min<uint32_t>(measure.ItemWidth, 0x7FFF)),
+        // A bar entry gets the 12 pixels a drop-down adds to every entry (PopupMenuSize): owners
+        // measure only their caption and draw it a few pixels in.
+        return {int32_t(std::min<uint32_t>(measure.ItemWidth, 0x7FFF)) + (bar ? 12 : 0),
                 int32_t(std::min<uint32_t>(measure.ItemHeight, 0x7FFF))};
     }
     if (IsSeparatorEntry(entry))

@@ -341,6 +341,37 @@ TEST_F(MenuBarTest, TheBarTakesTheTopOfTheWindow)
     EXPECT_EQ(client.Height(), m_clientBefore.Height());
 }
 
+TEST_F(MenuBarTest, OwnerDrawnEntriesOfTheBarGetTheSameRoomAsInADropDown)
+{
+    // Owners measure a bar entry as its caption's width alone and draw the caption a few pixels in:
+    // the bar adds the room a drop-down adds, or the caption's last letter is cut off.
+    for (int32_t i = 0; i < GetMenuItemCount(m_bar); ++i) {
+        TMenuItemInfo info;
+        info.Mask = MIIM_FTYPE;
+        GetMenuItemInfo(m_bar, uint32_t(i), true, info);
+        info.Type |= MFT_OWNERDRAW;
+        info.Mask = MIIM_FTYPE;
+        SetMenuItemInfo(m_bar, uint32_t(i), true, info);
+    }
+    Answer = [&](THwnd, uint32_t message, TWParam, TLParam lParam, TLResult& result) {
+        if (message != WM_MEASUREITEM)
+            return false;
+        auto* measure = reinterpret_cast<TMeasureItemStruct*>(lParam);
+        measure->ItemWidth = 40;
+        measure->ItemHeight = 19;
+        result = 1;
+        return true;
+    };
+    DrawMenuBar(m_owner);
+    SetWindowPos(m_owner, NullHwnd, 0, 0, 501, 300, SWP_NOMOVE | SWP_NOZORDER);
+    PumpMessages();
+    for (int32_t i = 0; i < GetMenuItemCount(m_bar); ++i) {
+        TRect entry;
+        ASSERT_TRUE(GetMenuItemRect(m_owner, m_bar, uint32_t(i), entry));
+        EXPECT_EQ(entry.Width(), 52) << "entry " << i;
+    }
+}
+
 TEST_F(MenuBarTest, AltFOpensFichierAndALetterSendsTheCommand)
 {
     THMenu opened{};
