@@ -131,13 +131,14 @@ TEST_F(CommandBarTest, HoveringShowsTheRichHintAfterTheDelayOfTheHintStyle)
     const int32_t commands[] = {12120, 12140};
     TCommandBar* bar = NewBar(commands);
     bar->HintStyle = 1;
+    // The hover starts between these two readings of the clock, however slow the machine.
+    const int64_t beforeMove = int64_t(host::TickCount64());
     host::SendMouseInput(host::TPointerAction::Move, host::TPointerButton::None,
                          bar->ClientToScreen(Centre(*bar, ItemOf(*bar, 12120))));
     Pump();
-    const int64_t now = int64_t(host::TickCount64());
-    bar->Tick(now + 100);
+    bar->Tick(beforeMove + 100);
     EXPECT_FALSE(bar->IsRichHintShown());
-    bar->Tick(now + 600);
+    bar->Tick(int64_t(host::TickCount64()) + 600);
     EXPECT_TRUE(bar->IsRichHintShown()) << "\"Gras\" after 600 ms";
 }
 
