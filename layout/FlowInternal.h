@@ -66,6 +66,22 @@ private:
     void FinishTableBox(const model::TDoc::TCachedTable& table);
     /// The cell box of a new row of the table box.
     TCellBox* NewCellBox(int32_t rowOnPage);
+    // The steps of LayOutTable, over the state of one call.
+    struct TTableRun;
+    enum class TNextRow : uint8_t { Found, TableDone, Missing };
+    void PrepareRows(TTableRun& run, int32_t width);
+    TTableBox* OpenTableBox(const model::TDocRange& tableRange);
+    void StartTableRows(TTableRun& run);
+    void CloseRowAbove(TTableRun& run, const TCellBox& last, int32_t lastOrdinal);
+    TNextRow FindNextRow(TTableRun& run);
+    int32_t NewCellTop(const TTableRun& run, const TCellBox& cell) const;
+    void PlaceRowCells(TTableRun& run);
+    TCellBox* AddRowEndBox(TTableRun& run);
+    void FlowCellContents(TTableRun& run);
+    bool RowMustMoveWhole(const TTableRun& run) const;
+    void FlowRowEnd(const TTableRun& run, TCellBox& rowEnd);
+    bool LayOutRow(TTableRun& run);
+    bool CloseTable(TTableRun& run);
 
     TBox& m_box;
     model::TDocRange& m_range;

@@ -351,36 +351,51 @@ static TTableRow* RowAfter(TDoc& doc, int32_t rowEnd, const TDocRange& table, TD
     return doc.TableRowOf(next);
 }
 
-bool TFlow::LayOutTable()
-{
-    // A row without its record is no table row: its paragraphs flow as they are.
-    if (!m_doc.TableRowOf(m_range.Start.Paragraph))
-        return FlowParagraph();
-    Push(TCheckpoint::Table);
-    std::vector<TCellBox*> prevCells;
-    std::vector<TCellBox*> rowCells;
+/// One LayOutTable call: the table box, the row being placed and the cells of the row above it.
+struct TFlow::TTableRun {
+    TTableRun(TDoc::TCachedTable& cached) : Cached(cached), Rows(cached.Rows), TableRange(cached.Range) {}
+
     // Read where the table caches keep it, not copied: a long table comes here for every page.
-    TDoc::TCachedTable& cachedTable = m_doc.CachedTable(m_range.Start.Paragraph);
-    const std::vector<TTableRow*>& rows = cachedTable.Rows;
-    const TDocRange tableRange = cachedTable.Range;
-    // The rows' geometry is made ready once for a width: it stays until the table changes.
-    const auto prepareRows = [&](int32_t width) {
-        if (cachedTable.PreparedWidth == width)
-            return;
-        PrepareTableRows(m_doc, width, rows);
-        cachedTable.PreparedWidth = width;
-        int32_t left = INT32_MAX;
-        int32_t right = INT32_MIN;
-        for (const TTableRow* row : rows) {
-            left = std::min(left, row->Record.Left);
-            if (CellCount(*row) > 0)
-                right = std::max(right, row->Record.Cells[size_t(CellCount(*row) - 1)].Right);
-        }
-        cachedTable.LeftEdge = left;
-        cachedTable.RightEdge = right == INT32_MIN ? left : right;
-    };
-    const bool tableAtTop = m_box.IsAtTopOfPage();
-    TTableBox* const outerTable = m_table;
+    TDoc::TCachedTable& Cached;
+    const std::vector<TTableRow*>& Rows;
+    const TDocRange TableRange;
+    TTableBox* Table = nullptr;
+    bool PageLayout = false;
+    /// The table starts at the top of its page: its first row may break whatever it asks.
+    bool TableAtTop = false;
+    int32_t RowOnPage = 0;
+    std::vector<TCellBox*> PrevCells;
+    std::vector<TCellBox*> RowCells;
+    TTableRow* Row = nullptr;
+    TDocRange RowRange{};
+    int32_t Ordinal = 0;
+    /// A row could not go on this page (or not whole): the table stops here.
+    bool Stop = false;
+    /// The table's last row is placed.
+    bool Complete = false;
+};
+
+// The rows' geometry is made ready once for a width: it stays until the table changes.
+void TFlow::PrepareRows(TTableRun& run, int32_t width)
+{
+    TDoc::TCachedTable& cached = run.Cached;
+    if (cached.PreparedWidth == width)
+        return;
+    PrepareTableRows(m_doc, width, run.Rows);
+    cached.PreparedWidth = width;
+    int32_t left = INT32_MAX;
+    int32_t right = INT32_MIN;
+    for (const TTableRow* row : run.Rows) {
+        left = std::min(left, row->Record.Left);
+        if (CellCount(*row) > 0)
+            right = std::max(right, row->Record.Cells[size_t(CellCount(*row) - 1)].Right);
+    }
+    cached.LeftEdge = left;
+    cached.RightEdge = right == INT32_MIN ? left : right;
+}
+
+TTableBox* TFlow::OpenTableBox(const TDocRange& tableRange)
+{
     m_table = AcquireTableBox(&m_box);
     TTableBox* table = m_table;
     table->Flags = BoxFlag::Table;
@@ -392,348 +407,405 @@ bool TFlow::LayOutTable()
     const int32_t top = m_box.LastChild() ? m_box.LastChild()->Bounds.Bottom : m_box.Padding.Top;
     table->Bounds.Top = table->Bounds.Bottom = top;
     m_box.AppendChild(table);
+    return table;
+}
 
-    const bool pageLayout = !m_doc.IsDraftView();
-    int32_t rowOnPage = 0;
-    bool stop = false;
-    bool complete = false;
-    TTableRow* row = nullptr;
-    TDocRange rowRange{};
-    for (;;) {
-        if (rowOnPage == 0)
-            CollectLastRowCells(tableRange.Start.Paragraph, prevCells);
-        else
-            prevCells = rowCells;
-        int32_t ordinal = 0;
-        if (prevCells.empty()) {
-            table->Flags |= BoxFlag::TableStarts;
-            BeginKeepChain(tableRange);
-            if (pageLayout) {
-                prepareRows(table->InnerWidth());
-                table->HeaderEnd = table->TableStart - 1;
-                for (const TTableRow* r : rows) {
-                    if (!r->Record.HeaderRow || table->HeaderEnd + 1 > tableRange.End.Paragraph)
-                        break;
-                    ++table->HeaderRowCount;
-                    TDocRange header;
-                    m_doc.RowRange(table->HeaderEnd + 1, header);
-                    table->HeaderEnd = header.End.Paragraph;
-                }
-            } else {
-                prepareRows(m_doc.PageSectionOfParagraph(table->TableStart)->PageParams.TextWidth);
+// The table's first row: on a page, the header rows are counted from it.
+void TFlow::StartTableRows(TTableRun& run)
+{
+    TTableBox* table = run.Table;
+    table->Flags |= BoxFlag::TableStarts;
+    BeginKeepChain(run.TableRange);
+    if (run.PageLayout) {
+        PrepareRows(run, table->InnerWidth());
+        table->HeaderEnd = table->TableStart - 1;
+        for (const TTableRow* r : run.Rows) {
+            if (!r->Record.HeaderRow || table->HeaderEnd + 1 > run.TableRange.End.Paragraph)
+                break;
+            ++table->HeaderRowCount;
+            TDocRange header;
+            m_doc.RowRange(table->HeaderEnd + 1, header);
+            table->HeaderEnd = header.End.Paragraph;
+        }
+    } else {
+        PrepareRows(run, m_doc.PageSectionOfParagraph(table->TableStart)->PageParams.TextWidth);
+    }
+    m_doc.RowRange(table->TableStart, run.RowRange);
+    run.Row = m_doc.TableRowOf(table->TableStart);
+}
+
+// The row above closes on this page: its cells share one bottom, at least the row's height.
+void TFlow::CloseRowAbove(TTableRun& run, const TCellBox& last, int32_t lastOrdinal)
+{
+    const int32_t height = last.Row ? last.Row->Record.Height : 0;
+    int64_t bottom = int64_t(std::abs(int64_t(height))) + last.Bounds.Top;
+    for (const TCellBox* cell : run.PrevCells)
+        if (!InVerticalMerge(cell) || cell->MergeEndRow <= lastOrdinal)
+            bottom = std::max<int64_t>(bottom, cell->Bounds.Bottom);
+    for (TCellBox* cell : run.PrevCells)
+        if (!InVerticalMerge(cell) || cell->MergeEndRow <= lastOrdinal) {
+            cell->Bounds.Bottom = host::Saturate(bottom);
+            cell->AlignContent();
+        }
+    TTableBox* table = run.Table;
+    if (table->HasFlag(BoxFlag::TableStarts) && table->HeaderRowCount == run.RowOnPage)
+        table->HeaderHeight = host::Saturate(bottom);
+}
+
+TFlow::TNextRow TFlow::FindNextRow(TTableRun& run)
+{
+    if (run.RowOnPage == 0)
+        CollectLastRowCells(run.TableRange.Start.Paragraph, run.PrevCells);
+    else
+        run.PrevCells = run.RowCells;
+    run.Ordinal = 0;
+    if (run.PrevCells.empty()) {
+        StartTableRows(run);
+        return run.Row ? TNextRow::Found : TNextRow::Missing;
+    }
+    PrepareRows(run, run.Rows.empty() ? 0 : run.Rows.front()->Record.AvailableWidth);
+    int32_t maxOrd = 0;
+    for (const TCellBox* cell : run.PrevCells)
+        maxOrd = std::max(maxOrd, OrdinalOf(cell));
+    const TCellBox* ofMax = nullptr;
+    for (auto it = run.PrevCells.rbegin(); it != run.PrevCells.rend() && !ofMax; ++it)
+        if (OrdinalOf(*it) == maxOrd)
+            ofMax = *it;
+    if (!CellsComplete(run.PrevCells, true)) {
+        // The row above goes on from the page before.
+        run.Row = ofMax->Row;
+        run.RowRange = ofMax->RowRange;
+        run.Ordinal = maxOrd;
+        return run.Row ? TNextRow::Found : TNextRow::Missing;
+    }
+    run.Ordinal = maxOrd + 1;
+    run.Row = RowAfter(m_doc, ofMax->RowRange.End.Paragraph, run.TableRange, run.RowRange);
+    while (run.Row && m_doc.Paragraph(run.RowRange.End.Paragraph)->IsLaidOut()) {
+        ++run.Ordinal;
+        run.Row = RowAfter(m_doc, run.RowRange.End.Paragraph, run.TableRange, run.RowRange);
+    }
+    if (run.PrevCells.front()->Parent == run.Table)
+        CloseRowAbove(run, *ofMax, maxOrd);
+    if (!run.Row)
+        return TNextRow::TableDone; // the previous row was the table's last
+    BeginKeepChain(run.RowRange);
+    return TNextRow::Found;
+}
+
+// The ordinal of the last row a vertical merge starting at `def` reaches.
+static int32_t MergeEndRow(TDoc& doc, const TTableCell& def, int32_t ordinal, const TDocRange& rowRange,
+                           const TDocRange& tableRange)
+{
+    int32_t end = ordinal;
+    if (!def.MergeStart)
+        return end;
+    int32_t p = rowRange.End.Paragraph + 1;
+    while (p <= tableRange.End.Paragraph && doc.IsInTable(p)) {
+        const TTableRow* below = doc.TableRowOf(p);
+        bool continues = false;
+        for (int32_t c = 0; below && c < CellCount(*below) && !continues; ++c) {
+            const TTableCell& other = below->Record.Cells[size_t(c)];
+            continues = other.Merged && !other.MergeStart && NearlyEqual(other.Right, def.Right);
+        }
+        if (!continues)
+            break;
+        ++end;
+        TDocRange belowRange;
+        doc.RowRange(p, belowRange);
+        p = belowRange.End.Paragraph + 1;
+    }
+    return end;
+}
+
+// The top of a new cell: below the repeated header rows or the top border on a page's first
+// row, else below the cell above.
+int32_t TFlow::NewCellTop(const TTableRun& run, const TCellBox& cell) const
+{
+    TTableBox* table = run.Table;
+    if (run.RowOnPage > 0) {
+        for (size_t k = run.PrevCells.size(); k-- > 0;) {
+            const TCellBox* above = run.PrevCells[k];
+            if (!InVerticalMerge(above) || above->MergeEndRow <= run.Ordinal - 1 || k == 0)
+                return above->Bounds.Bottom;
+        }
+        return 0;
+    }
+    TTableBox* header = nullptr;
+    if (!table->HasFlag(BoxFlag::TableStarts)) {
+        const TPar* first = m_doc.Paragraph(table->TableStart);
+        if (first->GetLineCount() > 0 && first->GetLine(0)->Box)
+            if (TBox* enclosing = TBox::From(first->GetLine(0)->Box)->EnclosingTable())
+                header = static_cast<TTableBox*>(enclosing);
+    }
+    if (header && header->HeaderHeight > 0) {
+        table->HeaderRowCount = header->HeaderRowCount;
+        table->HeaderHeight = header->HeaderHeight;
+        table->HeaderEnd = header->HeaderEnd;
+        return header->HeaderHeight;
+    }
+    if (run.PageLayout || table->HasFlag(BoxFlag::TableStarts))
+        return ResolvedWidth(cell.CellDef->Borders[1]) / 2;
+    return 0;
+}
+
+// The cell boxes of the row: new ones, or those of the page before that a vertical merge
+// continues.
+void TFlow::PlaceRowCells(TTableRun& run)
+{
+    TTableRow* row = run.Row;
+    TTableBox* table = run.Table;
+    int32_t next = run.RowRange.Start.Paragraph;
+    for (int32_t i = 0; i < CellCount(*row); ++i) {
+        TTableCell& def = row->Record.Cells[size_t(i)];
+        TCellBox* prev = nullptr;
+        if (def.Merged && !def.MergeStart) {
+            for (auto it = run.PrevCells.rbegin(); it != run.PrevCells.rend() && !prev; ++it) {
+                int32_t left = 0;
+                int32_t right = 0;
+                (*it)->GetEdges(left, right);
+                if (NearlyEqual(right, def.Right))
+                    prev = *it;
             }
-            m_doc.RowRange(table->TableStart, rowRange);
-            row = m_doc.TableRowOf(table->TableStart);
+            if (prev && next < m_doc.ParagraphCount())
+                m_doc.Paragraph(next)->VisibleCellParagraph = prev->CellRange.Start.Paragraph;
+        }
+        if (next > run.RowRange.End.Paragraph)
+            break; // fewer cells than the record says
+        if (prev && prev->Parent == table) {
+            LayOutHiddenCell(next, i, row, run.RowRange);
+            TDocRange hidden;
+            m_doc.CellRange(next, hidden);
+            next = hidden.End.Paragraph + 1;
+            run.RowCells.push_back(prev);
+            continue;
+        }
+        TCellBox* cell = NewCellBox(run.RowOnPage);
+        if (!prev) {
+            cell->CellIndex = i;
+            m_doc.CellRange(next, cell->CellRange);
+            next = cell->CellRange.End.Paragraph + 1;
+            cell->CellDef = &def;
+            cell->Row = row;
+            cell->RowRange = run.RowRange;
+            if (def.Merged)
+                cell->MergeEndRow = MergeEndRow(m_doc, def, run.Ordinal, run.RowRange, run.TableRange);
         } else {
-            prepareRows(rows.empty() ? 0 : rows.front()->Record.AvailableWidth);
-            int32_t maxOrd = 0;
-            for (const TCellBox* cell : prevCells)
-                maxOrd = std::max(maxOrd, OrdinalOf(cell));
-            const TCellBox* ofMax = nullptr;
-            for (auto it = prevCells.rbegin(); it != prevCells.rend() && !ofMax; ++it)
-                if (OrdinalOf(*it) == maxOrd)
-                    ofMax = *it;
-            if (CellsComplete(prevCells, true)) {
-                ordinal = maxOrd + 1;
-                row = RowAfter(m_doc, ofMax->RowRange.End.Paragraph, tableRange, rowRange);
-                while (row && m_doc.Paragraph(rowRange.End.Paragraph)->IsLaidOut()) {
-                    ++ordinal;
-                    row = RowAfter(m_doc, rowRange.End.Paragraph, tableRange, rowRange);
-                }
-                if (prevCells.front()->Parent == table) {
-                    // The previous row closes on this page.
-                    const int32_t height = ofMax->Row ? ofMax->Row->Record.Height : 0;
-                    int64_t bottom = int64_t(std::abs(int64_t(height))) + ofMax->Bounds.Top;
-                    for (const TCellBox* cell : prevCells)
-                        if (!InVerticalMerge(cell) || cell->MergeEndRow <= maxOrd)
-                            bottom = std::max<int64_t>(bottom, cell->Bounds.Bottom);
-                    for (TCellBox* cell : prevCells)
-                        if (!InVerticalMerge(cell) || cell->MergeEndRow <= maxOrd) {
-                            cell->Bounds.Bottom = host::Saturate(bottom);
-                            cell->AlignContent();
-                        }
-                    if (table->HasFlag(BoxFlag::TableStarts) && table->HeaderRowCount == rowOnPage)
-                        table->HeaderHeight = host::Saturate(bottom);
-                }
-                if (!row) {
-                    complete = true; // the previous row was the table's last
-                    break;
-                }
-                BeginKeepChain(rowRange);
-            } else {
-                row = ofMax->Row;
-                rowRange = ofMax->RowRange;
-                ordinal = maxOrd;
-            }
+            cell->CellIndex = prev->CellIndex;
+            cell->CellRange = prev->CellRange;
+            cell->CellDef = prev->CellDef;
+            cell->MergeEndRow = prev->MergeEndRow;
+            cell->Row = prev->Row;
+            cell->RowRange = prev->RowRange;
+            LayOutHiddenCell(next, i, row, run.RowRange);
+            TDocRange hidden;
+            m_doc.CellRange(next, hidden);
+            next = hidden.End.Paragraph + 1;
         }
-        if (!row)
-            break; // a damaged row: what was laid out stays
-        row->Record.RowRange = rowRange;
-        row->LayoutOrdinal = ordinal;
-        Push(TCheckpoint::Row);
-        rowCells.clear();
-        int32_t next = rowRange.Start.Paragraph;
+        const int32_t leftEdge =
+            i == 0 || run.RowCells.empty()
+                ? host::SaturatingAdd(table->Padding.Left,
+                                      i == 0 ? row->Record.Left : row->Record.Cells[size_t(i - 1)].Right)
+                : run.RowCells.back()->Bounds.Right;
+        cell->Bounds.Left = leftEdge;
+        cell->Bounds.Right = host::SaturatingAdd(table->Padding.Left, def.Right);
+        const int32_t cellTop = NewCellTop(run, *cell);
+        cell->Bounds.Top = cell->Bounds.Bottom = cellTop;
+        run.RowCells.push_back(cell);
+        table->AppendChild(cell);
+    }
+}
 
-        for (int32_t i = 0; i < CellCount(*row); ++i) {
-            TTableCell& def = row->Record.Cells[size_t(i)];
-            TCellBox* prev = nullptr;
-            if (def.Merged && !def.MergeStart) {
-                for (auto it = prevCells.rbegin(); it != prevCells.rend() && !prev; ++it) {
-                    int32_t left = 0;
-                    int32_t right = 0;
-                    (*it)->GetEdges(left, right);
-                    if (NearlyEqual(right, def.Right))
-                        prev = *it;
-                }
-                if (prev && next < m_doc.ParagraphCount())
-                    m_doc.Paragraph(next)->VisibleCellParagraph = prev->CellRange.Start.Paragraph;
-            }
-            if (next > rowRange.End.Paragraph)
-                break; // fewer cells than the record says
-            if (!prev || prev->Parent != table) {
-                TCellBox* cell = NewCellBox(rowOnPage);
-                if (!prev) {
-                    cell->CellIndex = i;
-                    m_doc.CellRange(next, cell->CellRange);
-                    next = cell->CellRange.End.Paragraph + 1;
-                    cell->CellDef = &def;
-                    cell->Row = row;
-                    cell->RowRange = rowRange;
-                    if (def.Merged) {
-                        cell->MergeEndRow = ordinal;
-                        if (def.MergeStart) {
-                            int32_t p = rowRange.End.Paragraph + 1;
-                            while (p <= tableRange.End.Paragraph && m_doc.IsInTable(p)) {
-                                const TTableRow* below = m_doc.TableRowOf(p);
-                                bool continues = false;
-                                for (int32_t c = 0; below && c < CellCount(*below) && !continues; ++c) {
-                                    const TTableCell& other = below->Record.Cells[size_t(c)];
-                                    continues = other.Merged && !other.MergeStart &&
-                                                NearlyEqual(other.Right, def.Right);
-                                }
-                                if (!continues)
-                                    break;
-                                ++cell->MergeEndRow;
-                                TDocRange belowRange;
-                                m_doc.RowRange(p, belowRange);
-                                p = belowRange.End.Paragraph + 1;
-                            }
-                        }
-                    }
-                } else {
-                    cell->CellIndex = prev->CellIndex;
-                    cell->CellRange = prev->CellRange;
-                    cell->CellDef = prev->CellDef;
-                    cell->MergeEndRow = prev->MergeEndRow;
-                    cell->Row = prev->Row;
-                    cell->RowRange = prev->RowRange;
-                    LayOutHiddenCell(next, i, row, rowRange);
-                    TDocRange hidden;
-                    m_doc.CellRange(next, hidden);
-                    next = hidden.End.Paragraph + 1;
-                }
-                const int32_t leftEdge =
-                    i == 0 || rowCells.empty()
-                        ? host::SaturatingAdd(table->Padding.Left,
-                                              i == 0 ? row->Record.Left
-                                                     : row->Record.Cells[size_t(i - 1)].Right)
-                        : rowCells.back()->Bounds.Right;
-                cell->Bounds.Left = leftEdge;
-                cell->Bounds.Right = host::SaturatingAdd(table->Padding.Left, def.Right);
-                int32_t cellTop = 0;
-                if (rowOnPage == 0) {
-                    TTableBox* header = nullptr;
-                    if (!table->HasFlag(BoxFlag::TableStarts)) {
-                        const TPar* first = m_doc.Paragraph(table->TableStart);
-                        if (first->GetLineCount() > 0 && first->GetLine(0)->Box)
-                            if (TBox* enclosing = TBox::From(first->GetLine(0)->Box)->EnclosingTable())
-                                header = static_cast<TTableBox*>(enclosing);
-                    }
-                    if (header && header->HeaderHeight > 0) {
-                        table->HeaderRowCount = header->HeaderRowCount;
-                        table->HeaderHeight = header->HeaderHeight;
-                        table->HeaderEnd = header->HeaderEnd;
-                        cellTop = header->HeaderHeight;
-                    } else if (pageLayout || table->HasFlag(BoxFlag::TableStarts)) {
-                        cellTop = ResolvedWidth(cell->CellDef->Borders[1]) / 2;
-                    }
-                } else {
-                    for (size_t k = prevCells.size(); k-- > 0;) {
-                        const TCellBox* above = prevCells[k];
-                        if (!InVerticalMerge(above) || above->MergeEndRow <= ordinal - 1 || k == 0) {
-                            cellTop = above->Bounds.Bottom;
-                            break;
-                        }
-                    }
-                }
-                cell->Bounds.Top = cell->Bounds.Bottom = cellTop;
-                rowCells.push_back(cell);
-                table->AppendChild(cell);
-            } else {
-                LayOutHiddenCell(next, i, row, rowRange);
-                TDocRange hidden;
-                m_doc.CellRange(next, hidden);
-                next = hidden.End.Paragraph + 1;
-                rowCells.push_back(prev);
-            }
-        }
-
-        // The row-end box holds the row's mark.
-        TCellBox* rowEnd = nullptr;
-        const int32_t marker = rowRange.End.Paragraph;
-        if (!m_doc.Paragraph(marker)->IsLaidOut() && !rowCells.empty()) {
-            rowEnd = AcquireCellBox(table);
-            rowEnd->Flags = BoxFlag::Cell | BoxFlag::StoryArea | BoxFlag::RowEnd;
-            rowEnd->Role = m_box.Role;
-            rowEnd->CellIndex = -1;
-            MakeRange(marker, 0, marker, 1, rowEnd->CellRange);
-            rowEnd->Row = row;
-            rowEnd->RowRange = rowRange;
-            const TCellBox* lastCell = rowCells.back();
-            rowEnd->Bounds.Left = rowEnd->Bounds.Right = lastCell->Bounds.Right;
-            rowEnd->Padding.Left =
-                (lastCell->CellDef ? ResolvedWidth(lastCell->CellDef->Borders[2]) / 2 : 0) + 20;
-            const TCellBox* anchor = nullptr;
-            for (auto it = rowCells.rbegin(); it != rowCells.rend() && !anchor; ++it)
-                if (!InVerticalMerge(*it) || (*it)->Row == row)
-                    anchor = *it;
-            int32_t rowEndTop = 0;
-            if (anchor) {
-                rowEndTop = anchor->Bounds.Top;
-            } else {
-                for (const TCellBox* cell : rowCells)
-                    rowEndTop = std::max(rowEndTop, cell->Bounds.Top);
-                for (auto it = table->Children().rbegin(); it != table->Children().rend(); ++it)
-                    if ((*it)->HasFlag(BoxFlag::RowEnd)) {
-                        if ((*it)->Bounds.Top == rowEndTop)
-                            rowEnd->Bounds.Left = rowEnd->Bounds.Right = (*it)->Bounds.Right;
-                        break;
-                    }
-            }
-            rowEnd->Bounds.Top = rowEnd->Bounds.Bottom = rowEndTop;
-            table->AppendChild(rowEnd);
-        }
-
-        // Padding of the cells that start on this page.
-        const TTableRowRecord& record = row->Record;
-        for (TCellBox* cell : rowCells) {
-            if (std::find(prevCells.begin(), prevCells.end(), cell) != prevCells.end() || !cell->CellDef)
-                continue;
-            const TTableCell& def = *cell->CellDef;
-            int32_t margins[4];
-            for (int k = 0; k < 4; ++k) {
-                margins[k] = def.Padding[k] != model::Unset ? def.Padding[k] : record.Padding[k];
-                if (margins[k] == model::Unset)
-                    margins[k] = 0;
-            }
-            cell->Padding.Left = std::max(margins[0], EffectiveWidth(def.Borders[0]) / 2);
-            cell->Padding.Top = host::SaturatingAdd(margins[1], ResolvedWidth(def.Borders[1]) / 2);
-            cell->Padding.Right = std::max(margins[2], EffectiveWidth(def.Borders[2]) / 2);
-            cell->Padding.Bottom = host::SaturatingAdd(margins[3], ResolvedWidth(def.Borders[3]) / 2);
-        }
-
-        // The cells' content.
-        for (TCellBox* cell : rowCells) {
-            if (!cell->IsEmpty())
-                continue;
-            const TCellBox* q = nullptr;
-            for (const TCellBox* p : prevCells)
-                if (p->CellRange.Start.Paragraph == cell->CellRange.Start.Paragraph)
-                    q = p;
-            TDocRange s = cell->CellRange;
-            if (!q) {
-                cell->Flags |= BoxFlag::CellStarts;
-            } else {
-                const TLine* last = const_cast<TCellBox*>(q)->LastLine();
-                if (!last || !last->Paragraph)
-                    continue; // an empty cell above: nothing to continue
-                const int32_t p = last->Paragraph->GetIndex();
-                const int32_t end = last->First + last->Count;
-                if (end >= last->Paragraph->Length())
-                    MakePosition(p + 1, 0, s.Start);
-                else
-                    MakePosition(p, end, s.Start);
-            }
-            for (TShape* shape : m_page->PostponedShapes) {
-                const TPar* anchor = shape->AnchorParagraph();
-                if (!anchor)
-                    continue;
-                TDocPosition at;
-                MakePosition(anchor->GetIndex(), shape->AnchorOffset(), at);
-                if (at.Paragraph == s.Start.Paragraph && at.Offset <= s.Start.Offset) {
-                    stop = true;
-                } else if (ComparePositions(at, s.Start) > 0 && ComparePositions(at, s.End) < 0) {
-                    s.End = at.Offset == 0 ? EndOfParagraph(m_doc, at.Paragraph - 1) : at;
-                }
-            }
-            if (stop)
-                break;
-            if (IsRangeEmpty(s) || ComparePositions(s.Start, s.End) >= 0)
-                continue;
-            const uint32_t r = FlowParagraphs(*cell, s);
-            m_shapePlaced = m_shapePlaced || (r & FlowResult::ShapePlaced) != 0;
-            m_lastPlacementShape = (r & FlowResult::ShapePlaced) != 0;
-            if (r & FlowResult::Full) {
-                stop = true;
+// The row-end box holds the row's mark, right of the last cell; null when the mark is placed.
+TCellBox* TFlow::AddRowEndBox(TTableRun& run)
+{
+    const int32_t marker = run.RowRange.End.Paragraph;
+    if (m_doc.Paragraph(marker)->IsLaidOut() || run.RowCells.empty())
+        return nullptr;
+    TTableBox* table = run.Table;
+    TCellBox* rowEnd = AcquireCellBox(table);
+    rowEnd->Flags = BoxFlag::Cell | BoxFlag::StoryArea | BoxFlag::RowEnd;
+    rowEnd->Role = m_box.Role;
+    rowEnd->CellIndex = -1;
+    MakeRange(marker, 0, marker, 1, rowEnd->CellRange);
+    rowEnd->Row = run.Row;
+    rowEnd->RowRange = run.RowRange;
+    const TCellBox* lastCell = run.RowCells.back();
+    rowEnd->Bounds.Left = rowEnd->Bounds.Right = lastCell->Bounds.Right;
+    rowEnd->Padding.Left = (lastCell->CellDef ? ResolvedWidth(lastCell->CellDef->Borders[2]) / 2 : 0) + 20;
+    const TCellBox* anchor = nullptr;
+    for (auto it = run.RowCells.rbegin(); it != run.RowCells.rend() && !anchor; ++it)
+        if (!InVerticalMerge(*it) || (*it)->Row == run.Row)
+            anchor = *it;
+    int32_t rowEndTop = 0;
+    if (anchor) {
+        rowEndTop = anchor->Bounds.Top;
+    } else {
+        for (const TCellBox* cell : run.RowCells)
+            rowEndTop = std::max(rowEndTop, cell->Bounds.Top);
+        for (auto it = table->Children().rbegin(); it != table->Children().rend(); ++it)
+            if ((*it)->HasFlag(BoxFlag::RowEnd)) {
+                if ((*it)->Bounds.Top == rowEndTop)
+                    rowEnd->Bounds.Left = rowEnd->Bounds.Right = (*it)->Bounds.Right;
                 break;
             }
-        }
+    }
+    rowEnd->Bounds.Top = rowEnd->Bounds.Bottom = rowEndTop;
+    table->AppendChild(rowEnd);
+    return rowEnd;
+}
 
-        // A row that may not break moves on whole.
-        if (!stop && (record.KeepTogether || !pageLayout) && (rowOnPage > 0 || !tableAtTop) &&
-            !m_page->HasFlag(BoxFlag::BreaksKeeps) && !CellsComplete(rowCells, false)) {
-            bool merged = false;
-            for (int32_t c = 0; c < CellCount(*row); ++c)
-                merged = merged || record.Cells[size_t(c)].Merged;
-            if (!merged)
-                stop = true;
+// Padding of the cells that start on this page: the cell's margins or the row's, and at least
+// half of the borders.
+static void PadNewCells(const std::vector<TCellBox*>& rowCells, const std::vector<TCellBox*>& prevCells,
+                        const TTableRowRecord& record)
+{
+    for (TCellBox* cell : rowCells) {
+        if (std::find(prevCells.begin(), prevCells.end(), cell) != prevCells.end() || !cell->CellDef)
+            continue;
+        const TTableCell& def = *cell->CellDef;
+        int32_t margins[4];
+        for (int k = 0; k < 4; ++k) {
+            margins[k] = def.Padding[k] != model::Unset ? def.Padding[k] : record.Padding[k];
+            if (margins[k] == model::Unset)
+                margins[k] = 0;
         }
-        if (!stop) {
-            if (rowEnd) {
-                for (auto it = rowCells.rbegin(); it != rowCells.rend(); ++it)
-                    if (!InVerticalMerge(*it) || (*it)->Row == row) {
-                        rowEnd->MaxHeight = (*it)->Height();
-                        break;
-                    }
-                {
-                    TStateFlagScope unlimited(m_doc, TStateFlag::LayoutWithoutLimits);
-                    TDocRange mark = rowEnd->CellRange;
-                    FlowParagraphs(*rowEnd, mark);
-                }
-                const TPar* markPar = m_doc.Paragraph(marker);
-                if (markPar->GetLineCount() > 0) {
-                    TLine& line = *markPar->GetLine(0);
-                    const int32_t endPixels = LineXAtPosition(line, line.Count);
-                    const int64_t width = int64_t(model::PixelsToTwips(endPixels)) * 11 / 10 +
-                                          rowEnd->Padding.Left + rowEnd->Padding.Right;
-                    rowEnd->Bounds.Right = host::Saturate(rowEnd->Bounds.Left + width);
-                    if (TBox* flow = rowEnd->LastChild())
-                        flow->Bounds.Right = host::Saturate(width);
-                }
+        cell->Padding.Left = std::max(margins[0], EffectiveWidth(def.Borders[0]) / 2);
+        cell->Padding.Top = host::SaturatingAdd(margins[1], ResolvedWidth(def.Borders[1]) / 2);
+        cell->Padding.Right = std::max(margins[2], EffectiveWidth(def.Borders[2]) / 2);
+        cell->Padding.Bottom = host::SaturatingAdd(margins[3], ResolvedWidth(def.Borders[3]) / 2);
+    }
+}
+
+// The cells' content, from where each stopped on the page before; a postponed shape anchored
+// in a cell ends what that cell takes. Sets Stop when the page is full.
+void TFlow::FlowCellContents(TTableRun& run)
+{
+    for (TCellBox* cell : run.RowCells) {
+        if (!cell->IsEmpty())
+            continue;
+        const TCellBox* q = nullptr;
+        for (const TCellBox* p : run.PrevCells)
+            if (p->CellRange.Start.Paragraph == cell->CellRange.Start.Paragraph)
+                q = p;
+        TDocRange s = cell->CellRange;
+        if (!q) {
+            cell->Flags |= BoxFlag::CellStarts;
+        } else {
+            const TLine* last = const_cast<TCellBox*>(q)->LastLine();
+            if (!last || !last->Paragraph)
+                continue; // an empty cell above: nothing to continue
+            const int32_t p = last->Paragraph->GetIndex();
+            const int32_t end = last->First + last->Count;
+            if (end >= last->Paragraph->Length())
+                MakePosition(p + 1, 0, s.Start);
+            else
+                MakePosition(p, end, s.Start);
+        }
+        for (TShape* shape : m_page->PostponedShapes) {
+            const TPar* anchor = shape->AnchorParagraph();
+            if (!anchor)
+                continue;
+            TDocPosition at;
+            MakePosition(anchor->GetIndex(), shape->AnchorOffset(), at);
+            if (at.Paragraph == s.Start.Paragraph && at.Offset <= s.Start.Offset) {
+                run.Stop = true;
+            } else if (ComparePositions(at, s.Start) > 0 && ComparePositions(at, s.End) < 0) {
+                s.End = at.Offset == 0 ? EndOfParagraph(m_doc, at.Paragraph - 1) : at;
             }
-            ++rowOnPage;
-        } else if (!m_shapePlaced) {
-            RestoreTo(TCheckpoint::Row);
         }
-        Drop(TCheckpoint::Row);
-        if (stop || !CellsComplete(rowCells, true))
+        if (run.Stop)
+            return;
+        if (IsRangeEmpty(s) || ComparePositions(s.Start, s.End) >= 0)
+            continue;
+        const uint32_t r = FlowParagraphs(*cell, s);
+        m_shapePlaced = m_shapePlaced || (r & FlowResult::ShapePlaced) != 0;
+        m_lastPlacementShape = (r & FlowResult::ShapePlaced) != 0;
+        if (r & FlowResult::Full) {
+            run.Stop = true;
+            return;
+        }
+    }
+}
+
+// A row that may not break (or any row in draft view), not at the top of the page and not
+// placed whole, moves on whole unless it holds merged cells.
+bool TFlow::RowMustMoveWhole(const TTableRun& run) const
+{
+    const TTableRowRecord& record = run.Row->Record;
+    if (!(record.KeepTogether || !run.PageLayout) || !(run.RowOnPage > 0 || !run.TableAtTop) ||
+        m_page->HasFlag(BoxFlag::BreaksKeeps) || CellsComplete(run.RowCells, false))
+        return false;
+    for (int32_t c = 0; c < CellCount(*run.Row); ++c)
+        if (record.Cells[size_t(c)].Merged)
+            return false;
+    return true;
+}
+
+// The row's mark, in the height of the row's last cell, and its box as wide as the mark's line.
+void TFlow::FlowRowEnd(const TTableRun& run, TCellBox& rowEnd)
+{
+    for (auto it = run.RowCells.rbegin(); it != run.RowCells.rend(); ++it)
+        if (!InVerticalMerge(*it) || (*it)->Row == run.Row) {
+            rowEnd.MaxHeight = (*it)->Height();
             break;
-        if (CellsComplete(rowCells, false) && (rowRange.End.Paragraph >= tableRange.End.Paragraph ||
+        }
+    {
+        TStateFlagScope unlimited(m_doc, TStateFlag::LayoutWithoutLimits);
+        TDocRange mark = rowEnd.CellRange;
+        FlowParagraphs(rowEnd, mark);
+    }
+    const TPar* markPar = m_doc.Paragraph(run.RowRange.End.Paragraph);
+    if (markPar->GetLineCount() > 0) {
+        TLine& line = *markPar->GetLine(0);
+        const int32_t endPixels = LineXAtPosition(line, line.Count);
+        const int64_t width =
+            int64_t(model::PixelsToTwips(endPixels)) * 11 / 10 + rowEnd.Padding.Left + rowEnd.Padding.Right;
+        rowEnd.Bounds.Right = host::Saturate(rowEnd.Bounds.Left + width);
+        if (TBox* flow = rowEnd.LastChild())
+            flow->Bounds.Right = host::Saturate(width);
+    }
+}
+
+// One row (or the rest of a row from the page before); false when the table stops here.
+bool TFlow::LayOutRow(TTableRun& run)
+{
+    TTableRow* row = run.Row;
+    row->Record.RowRange = run.RowRange;
+    row->LayoutOrdinal = run.Ordinal;
+    Push(TCheckpoint::Row);
+    run.RowCells.clear();
+    PlaceRowCells(run);
+    TCellBox* rowEnd = AddRowEndBox(run);
+    PadNewCells(run.RowCells, run.PrevCells, row->Record);
+    FlowCellContents(run);
+    if (!run.Stop && RowMustMoveWhole(run))
+        run.Stop = true;
+    if (!run.Stop) {
+        if (rowEnd)
+            FlowRowEnd(run, *rowEnd);
+        ++run.RowOnPage;
+    } else if (!m_shapePlaced) {
+        RestoreTo(TCheckpoint::Row);
+    }
+    Drop(TCheckpoint::Row);
+    if (run.Stop || !CellsComplete(run.RowCells, true))
+        return false;
+    const TDocRange& rowRange = run.RowRange;
+    if (CellsComplete(run.RowCells, false) && (rowRange.End.Paragraph >= run.TableRange.End.Paragraph ||
                                                rowRange.End.Paragraph >= m_range.End.Paragraph)) {
-            complete = rowRange.End.Paragraph >= tableRange.End.Paragraph;
-            break;
-        }
-        if (Has(TCheckpoint::KeepChain) && m_chainEnd < rowRange.Start.Paragraph)
-            Drop(TCheckpoint::KeepChain);
+        run.Complete = rowRange.End.Paragraph >= run.TableRange.End.Paragraph;
+        return false;
     }
+    if (Has(TCheckpoint::KeepChain) && m_chainEnd < rowRange.Start.Paragraph)
+        Drop(TCheckpoint::KeepChain);
+    return true;
+}
 
-    EqualiseRowBottoms(stop ? prevCells : rowCells, rowOnPage);
-    for (TBox* child : table->Children()) {
-        child->Bounds.Top = host::SaturatingAdd(child->Bounds.Top, table->Padding.Top);
-        child->Bounds.Bottom = host::SaturatingAdd(child->Bounds.Bottom, table->Padding.Top);
-    }
-
-    bool stopped = false;
+// After the rows: an empty table goes back (with its keep chain), a whole one ends, a cut one
+// continues on the next page. True when the flow stops at the table.
+bool TFlow::CloseTable(TTableRun& run)
+{
+    TTableBox* table = run.Table;
     if (table->IsEmpty()) {
         const uint32_t bits = m_bits | ((m_bits & FlowResult::Partial) ? 0u : uint32_t(FlowResult::Full));
         RestoreTo(TCheckpoint::Table);
@@ -742,44 +814,72 @@ bool TFlow::LayOutTable()
             RestoreTo(TCheckpoint::KeepChain);
         else
             Drop(TCheckpoint::KeepChain);
-        stopped = true;
-    } else if (!stop && complete && CellsComplete(rowCells, false)) {
+        return true;
+    }
+    if (!run.Stop && run.Complete && CellsComplete(run.RowCells, false)) {
         table->Flags |= BoxFlag::TableEnds;
-        MakePosition(tableRange.End.Paragraph + 1, 0, m_range.Start);
+        MakePosition(run.TableRange.End.Paragraph + 1, 0, m_range.Start);
         if (ComparePositions(m_range.Start, m_range.End) >= 0) {
             m_range.Start = m_range.End;
             m_bits = (m_bits & ~FlowResult::Partial) | FlowResult::Completed;
         } else {
             m_bits |= FlowResult::Partial;
         }
-        FinishTableBox(cachedTable);
+        FinishTableBox(run.Cached);
         if (Has(TCheckpoint::KeepChain) && m_chainEnd + 1 < m_range.Start.Paragraph)
             Drop(TCheckpoint::KeepChain);
-    } else {
-        m_bits |= FlowResult::Partial;
-        stopped = true;
-        FinishTableBox(cachedTable);
-        if (Has(TCheckpoint::KeepChain)) {
-            if (!stop) {
-                if (m_chainEnd + 1 < rowRange.Start.Paragraph)
-                    Drop(TCheckpoint::KeepChain);
-            } else if (!m_chainAtTop && !m_shapePlaced) {
-                RestoreTo(TCheckpoint::KeepChain);
-                if (Has(TCheckpoint::Table) && table->IsEmpty()) {
-                    const uint32_t bits =
-                        m_bits | ((m_bits & FlowResult::Partial) ? 0u : uint32_t(FlowResult::Full));
-                    RestoreTo(TCheckpoint::Table);
-                    m_bits = bits;
-                } else if (Has(TCheckpoint::Table)) {
-                    // The chain began at a row of this table: the rows before it stay on the page,
-                    // which the bits saved with the chain do not know.
-                    m_bits |= FlowResult::Partial;
-                }
-            } else {
-                Drop(TCheckpoint::KeepChain);
-            }
-        }
+        return false;
     }
+    m_bits |= FlowResult::Partial;
+    FinishTableBox(run.Cached);
+    if (!Has(TCheckpoint::KeepChain))
+        return true;
+    if (!run.Stop) {
+        if (m_chainEnd + 1 < run.RowRange.Start.Paragraph)
+            Drop(TCheckpoint::KeepChain);
+    } else if (!m_chainAtTop && !m_shapePlaced) {
+        RestoreTo(TCheckpoint::KeepChain);
+        if (Has(TCheckpoint::Table) && table->IsEmpty()) {
+            const uint32_t bits = m_bits | ((m_bits & FlowResult::Partial) ? 0u : uint32_t(FlowResult::Full));
+            RestoreTo(TCheckpoint::Table);
+            m_bits = bits;
+        } else if (Has(TCheckpoint::Table)) {
+            // The chain began at a row of this table: the rows before it stay on the page,
+            // which the bits saved with the chain do not know.
+            m_bits |= FlowResult::Partial;
+        }
+    } else {
+        Drop(TCheckpoint::KeepChain);
+    }
+    return true;
+}
+
+bool TFlow::LayOutTable()
+{
+    // A row without its record is no table row: its paragraphs flow as they are.
+    if (!m_doc.TableRowOf(m_range.Start.Paragraph))
+        return FlowParagraph();
+    Push(TCheckpoint::Table);
+    TTableRun run(m_doc.CachedTable(m_range.Start.Paragraph));
+    run.TableAtTop = m_box.IsAtTopOfPage();
+    run.PageLayout = !m_doc.IsDraftView();
+    TTableBox* const outerTable = m_table;
+    run.Table = OpenTableBox(run.TableRange);
+
+    for (;;) {
+        const TNextRow next = FindNextRow(run);
+        if (next == TNextRow::TableDone)
+            run.Complete = true;
+        if (next != TNextRow::Found || !LayOutRow(run))
+            break; // a missing row is a damaged one: what was laid out stays
+    }
+
+    EqualiseRowBottoms(run.Stop ? run.PrevCells : run.RowCells, run.RowOnPage);
+    for (TBox* child : run.Table->Children()) {
+        child->Bounds.Top = host::SaturatingAdd(child->Bounds.Top, run.Table->Padding.Top);
+        child->Bounds.Bottom = host::SaturatingAdd(child->Bounds.Bottom, run.Table->Padding.Top);
+    }
+    const bool stopped = CloseTable(run);
     Drop(TCheckpoint::Table);
     m_table = outerTable;
     return !(m_bits & FlowResult::Full) && !stopped;
