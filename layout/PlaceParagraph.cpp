@@ -52,8 +52,8 @@ enum : uint16_t {
 class TPlacer {
 public:
     TPlacer(TBox& box, TDocRange& range)
-        : E(box), R(range), Doc(*box.Doc), Page(*box.Page), Entry(range), PageLayout(!Doc.IsDraftView()),
-          Trial(Doc.GetStateFlag(TStateFlag::TrialLayout))
+        : Box(box), Range(range), Doc(*box.Doc), Page(*box.Page), Entry(range),
+          PageLayout(!Doc.IsDraftView()), Trial(Doc.GetStateFlag(TStateFlag::TrialLayout))
     {
     }
 
@@ -72,17 +72,17 @@ private:
     /// The footnotes of a line placed at `line`; false when the line goes on.
     bool PlaceFootnotes(TLine& line, TField* reference, bool noteState);
 
-    TBox& E;
-    TDocRange& R;
+    TBox& Box;        ///< the box the paragraphs go into
+    TDocRange& Range; ///< what is left to place; its start moves on
     TDoc& Doc;
     TPage& Page;
     const TDocRange Entry;
     const bool PageLayout;
     const bool Trial;
-    uint16_t F = 0;
-    uint32_t B = 0;
-    TDocRange C{};
-    int32_t W = 0;
+    uint16_t Flags = 0;    ///< PlaceFlag bits
+    uint32_t Bits = 0;     ///< the FlowResult bits returned
+    TDocRange CellRange{}; ///< the cell being placed, in a table
+    int32_t TextWidth = 0; ///< the box's text width for the range's last paragraph
     int32_t MaxShapeBottom = 0;
     std::unique_ptr<TWrapRecord> Wrap;
     bool LineNumbering = false;
@@ -160,70 +160,70 @@ static bool BelongsToText(const TShape& shape, bool inTable, const TDocRange& ce
 
 void TPlacer::Prepare()
 {
-    if (E.IsAtTopOfPage())
-        F |= PlaceFlag::AtTop;
-    const int32_t start = R.Start.Paragraph;
+    if (Box.IsAtTopOfPage())
+        Flags |= PlaceFlag::AtTop;
+    const int32_t start = Range.Start.Paragraph;
     if (Doc.IsInTable(start)) {
-        F |= PlaceFlag::InTable;
-        Doc.CellRange(start, C);
+        Flags |= PlaceFlag::InTable;
+        Doc.CellRange(start, CellRange);
     }
-    W = E.TextWidth(R.End.Paragraph);
-    const bool inTable = (F & PlaceFlag::InTable) != 0;
+    TextWidth = Box.TextWidth(Range.End.Paragraph);
+    const bool inTable = (Flags & PlaceFlag::InTable) != 0;
 
-    if (!Page.Shapes.empty() && (E.Role == BoxRole::Main || E.Role == BoxRole::HeaderFooter)) {
+    if (!Page.Shapes.empty() && (Box.Role == BoxRole::Main || Box.Role == BoxRole::HeaderFooter)) {
         TBox* area = nullptr;
-        if (E.Role == BoxRole::Main) {
-            if (TBox* column = E.EnclosingColumn())
+        if (Box.Role == BoxRole::Main) {
+            if (TBox* column = Box.EnclosingColumn())
                 for (TBox* child : column->Children())
                     if (child->Role == BoxRole::Main && child->HasFlag(BoxFlag::StoryArea))
                         area = child;
         } else {
-            for (TBox* b = &E; b; b = b->Parent)
+            for (TBox* b = &Box; b; b = b->Parent)
                 if (b->Parent == &Page)
                     area = b;
         }
         if (area)
             area->StackStoryAreas();
-        const host::TRect box{0, 0, E.Width(), INT32_MAX};
-        const host::TPoint origin = E.TwipsPointToAncestor(host::TPoint{}, &Page);
+        const host::TRect box{0, 0, Box.Width(), INT32_MAX};
+        const host::TPoint origin = Box.TwipsPointToAncestor(host::TPoint{}, &Page);
         for (TShape* shape : Page.Shapes) {
-            if (!BelongsToText(*shape, inTable, C))
+            if (!BelongsToText(*shape, inTable, CellRange))
                 continue;
             const int32_t type = shape->GetWrapType();
             if (type == 3) {
                 if (inTable)
-                    shape->HoldingBox = &E;
+                    shape->HoldingBox = &Box;
                 continue;
             }
             host::TRect rect = shape->LaidOutRect;
             host::TRect bounds = shape->GetWrapBounds();
             if (inTable) {
-                shape->HoldingBox = &E;
+                shape->HoldingBox = &Box;
                 MaxShapeBottom = std::max(MaxShapeBottom, rect.Bottom);
             } else {
                 rect = Offset(rect, -origin.X, -origin.Y);
                 bounds = Offset(bounds, -origin.X, -origin.Y);
             }
-            const host::TRect wrapRect = shape->GetWrapRect(rect, E.Width());
-            const host::TRect wrapBounds = shape->GetWrapRect(bounds, E.Width());
+            const host::TRect wrapRect = shape->GetWrapRect(rect, Box.Width());
+            const host::TRect wrapBounds = shape->GetWrapRect(bounds, Box.Width());
             if (!host::Overlaps(wrapBounds, box))
                 continue;
             if ((type == 4 || type == 5) && shape->Props().HasWrapPolygon()) {
                 for (const host::TRect& piece : shape->BuildWrapRegion()) {
                     host::TRect r{piece.Left * 8, piece.Top * 8, piece.Right * 8, piece.Bottom * 8};
-                    r = Offset(r, rect.Left - E.Padding.Left, rect.Top - E.Padding.Top);
+                    r = Offset(r, rect.Left - Box.Padding.Left, rect.Top - Box.Padding.Top);
                     AddExclusion(WidenByDistances(*shape, r));
                 }
             } else {
-                AddExclusion(Offset(wrapRect, -E.Padding.Left, -E.Padding.Top));
+                AddExclusion(Offset(wrapRect, -Box.Padding.Left, -Box.Padding.Top));
             }
         }
     }
-    for (TBox* child : E.Children())
+    for (TBox* child : Box.Children())
         if (child->HasFlag(BoxFlag::DropCap))
-            AddExclusion(Offset(child->Bounds, -E.Padding.Left, -E.Padding.Top));
+            AddExclusion(Offset(child->Bounds, -Box.Padding.Left, -Box.Padding.Top));
 
-    if (PageLayout && E.Role == BoxRole::Main) {
+    if (PageLayout && Box.Role == BoxRole::Main) {
         const TSection* section = Doc.SectionOfParagraph(start);
         const TPageParams& params = section->PageParams;
         if (params.LineNumberCountBy > 0) {
@@ -233,11 +233,12 @@ void TPlacer::Prepare()
             SectionFirst = section->FirstParagraph;
         }
     }
-    if (E.Height() < MaxShapeBottom && E.Parent) {
+    if (Box.Height() < MaxShapeBottom && Box.Parent) {
         int32_t granted = 0;
-        if (!E.Parent->GrowChild(&E, MaxShapeBottom - E.Height(), (F & PlaceFlag::AtTop) != 0, granted) &&
-            E.Role != BoxRole::HeaderFooter)
-            F |= PlaceFlag::Stop;
+        if (!Box.Parent->GrowChild(&Box, MaxShapeBottom - Box.Height(), (Flags & PlaceFlag::AtTop) != 0,
+                                   granted) &&
+            Box.Role != BoxRole::HeaderFooter)
+            Flags |= PlaceFlag::Stop;
     }
 }
 
@@ -249,7 +250,7 @@ static bool SameList(const TPar& a, const TPar& b)
 
 void TPlacer::ComputeSpacing(TPar& k, int32_t index, int32_t prevVisible, int32_t& before, int32_t& after)
 {
-    const bool inTable = (F & PlaceFlag::InTable) != 0;
+    const bool inTable = (Flags & PlaceFlag::InTable) != 0;
     const TParFormat& format = k.Format();
     const TStory story = Doc.StoryOfParagraph(index);
     const int32_t storyFirst = Doc.FirstParagraphOfStory(story);
@@ -264,17 +265,17 @@ void TPlacer::ComputeSpacing(TPar& k, int32_t index, int32_t prevVisible, int32_
     if (sb == 0) {
         before = 0;
     } else if (!inTable && [&] {
-                   const TLine* last = LastLineOfColumnStory(E);
+                   const TLine* last = LastLineOfColumnStory(Box);
                    return last && last->Paragraph && last->Paragraph->Format().InTable > 0;
                }()) {
         before = sb == AutoSpace ? AutoSpaceTwips : sb;
     } else {
         int32_t v = 0;
-        const bool cellFirst = inTable && index == C.Start.Paragraph;
+        const bool cellFirst = inTable && index == CellRange.Start.Paragraph;
         if (!contextual || firstOfStory || cellFirst || !prev || prev->Format().Style != format.Style) {
             if (sb == AutoSpace) {
                 const bool sameList = index > 0 && SameList(*Doc.Paragraph(index - 1), k);
-                v = (!E.LastOwnLine() || sameList) ? 0 : AutoSpaceTwips;
+                v = (!Box.LastOwnLine() || sameList) ? 0 : AutoSpaceTwips;
             } else {
                 v = sb;
             }
@@ -282,10 +283,10 @@ void TPlacer::ComputeSpacing(TPar& k, int32_t index, int32_t prevVisible, int32_
         if (!PageLayout) {
             if (!firstOfStory && !cellFirst && prev)
                 v = std::max(0, v - prev->AppliedSpaceAfter);
-        } else if (const TLine* last = E.LastOwnLine()) {
+        } else if (const TLine* last = Box.LastOwnLine()) {
             if (last->Paragraph)
                 v = std::max(0, v - last->Paragraph->AppliedSpaceAfter);
-        } else if ((F & PlaceFlag::AtTop) && !inTable && index > 0 && E.Role == BoxRole::Main &&
+        } else if ((Flags & PlaceFlag::AtTop) && !inTable && index > 0 && Box.Role == BoxRole::Main &&
                    format.PageBreakBefore <= 0) {
             const TLine* prevLast =
                 prev && prev->GetLineCount() > 0 ? prev->GetLine(prev->GetLineCount() - 1) : nullptr;
@@ -301,7 +302,7 @@ void TPlacer::ComputeSpacing(TPar& k, int32_t index, int32_t prevVisible, int32_
     } else if (!inTable && !lastOfStory && Doc.IsInTable(index + 1)) {
         after = sa == AutoSpace ? AutoSpaceTwips : sa;
     } else {
-        const bool cellLast = inTable && index == C.End.Paragraph;
+        const bool cellLast = inTable && index == CellRange.End.Paragraph;
         if (!contextual || lastOfStory || cellLast || !next || next->Format().Style != format.Style) {
             if (sa == AutoSpace)
                 after = (lastOfStory || cellLast || (next && SameList(k, *next))) ? 0 : AutoSpaceTwips;
@@ -318,18 +319,18 @@ bool TPlacer::HandleDropCap(TPar& k, int32_t width)
     if (k.GetLineCount() == 0)
         return true;
     TLine& first = *k.GetLine(0);
-    const int64_t inner = E.InnerHeight();
-    const int64_t need = int64_t(E.FillY) + first.Height;
+    const int64_t inner = Box.InnerHeight();
+    const int64_t need = int64_t(Box.FillY) + first.Height;
     if (inner < need) {
-        const bool force = ((F & PlaceFlag::AtTop) || E.Role == BoxRole::HeaderFooter) && !Trial;
+        const bool force = ((Flags & PlaceFlag::AtTop) || Box.Role == BoxRole::HeaderFooter) && !Trial;
         int32_t granted = 0;
-        if (!E.Parent || !E.Parent->GrowChild(&E, host::Saturate(need - inner), force, granted))
+        if (!Box.Parent || !Box.Parent->GrowChild(&Box, host::Saturate(need - inner), force, granted))
             return false;
     }
-    TBox* s = AcquireBox(&E, TBoxKind::Plain);
+    TBox* s = AcquireBox(&Box, TBoxKind::Plain);
     s->Flags = BoxFlag::Flow | BoxFlag::DropCap;
     s->Role = BoxRole::Main;
-    E.AppendChild(s);
+    Box.AppendChild(s);
     first.Top = 0;
     first.LineNumber = 0;
     PlaceLineInBox(first, *s);
@@ -341,17 +342,17 @@ bool TPlacer::HandleDropCap(TPar& k, int32_t width)
         kind = dropCap->DropCapData->Kind;
         distance = int16_t(dropCap->DropCapData->Distance);
     }
-    s->Bounds = host::TRect{-280, E.FillY, host::SaturatingAdd(letterWidth, distance),
-                            host::SaturatingAdd(E.FillY, first.Height)};
+    s->Bounds = host::TRect{-280, Box.FillY, host::SaturatingAdd(letterWidth, distance),
+                            host::SaturatingAdd(Box.FillY, first.Height)};
     s->Padding.Left = 280;
     const int32_t indent = k.Format().LeftIndent;
     const int32_t shift = kind == 2 ? indent - s->Bounds.Right : indent;
     s->Bounds.Left = host::SaturatingAdd(s->Bounds.Left, shift);
     s->Bounds.Right = host::SaturatingAdd(s->Bounds.Right, shift);
     // The letter may not start left of the column's left edge.
-    if (TBox* column = E.ColumnBox()) {
-        const int64_t letterLeft = int64_t(s->Bounds.Left) + (PageLayout ? 280 : 0) + E.Padding.Left +
-                                   E.TwipsPointToAncestor(host::TPoint{}, column).X;
+    if (TBox* column = Box.ColumnBox()) {
+        const int64_t letterLeft = int64_t(s->Bounds.Left) + (PageLayout ? 280 : 0) + Box.Padding.Left +
+                                   Box.TwipsPointToAncestor(host::TPoint{}, column).X;
         const int64_t columnLeft = column->Padding.Left;
         if (letterLeft < columnLeft) {
             const int32_t excess = host::Saturate(columnLeft - letterLeft);
@@ -360,52 +361,53 @@ bool TPlacer::HandleDropCap(TPar& k, int32_t width)
         }
     }
     AddExclusion(s->Bounds);
-    s->Bounds.Left = host::SaturatingAdd(s->Bounds.Left, E.Padding.Left);
-    s->Bounds.Right = host::SaturatingAdd(s->Bounds.Right, E.Padding.Left);
-    Wrap->Y = E.FillY;
+    s->Bounds.Left = host::SaturatingAdd(s->Bounds.Left, Box.Padding.Left);
+    s->Bounds.Right = host::SaturatingAdd(s->Bounds.Right, Box.Padding.Left);
+    Wrap->Y = Box.FillY;
     BreakParagraphIntoLines(k, 1, width, Wrap.get());
     return true;
 }
 
 bool TPlacer::PlaceAnchoredShapes(TPar& k, TLine& line, int32_t startY)
 {
-    const bool inTable = (F & PlaceFlag::InTable) != 0;
+    const bool inTable = (Flags & PlaceFlag::InTable) != 0;
     for (TShape* shape : k.AnchoredShapes()) {
         if (!shape || std::find(Page.Shapes.begin(), Page.Shapes.end(), shape) != Page.Shapes.end())
             continue;
         if (shape->AnchorOffset() < line.First || shape->AnchorOffset() >= line.First + line.Count)
             continue;
         shape->HoldingBox = nullptr;
-        shape->LastBoxRole = E.Role;
+        shape->LastBoxRole = Box.Role;
         TShapeProps& props = shape->Props();
         const host::TRect stored = shape->StoredRect;
         host::TRect rect;
         if (stored.Left == 0 && stored.Top == 0 && stored.Right == 0 && stored.Bottom == 0) {
-            rect = OffsetsToBoxRect(*shape, props.Rect, E, startY);
+            rect = OffsetsToBoxRect(*shape, props.Rect, Box, startY);
         } else if (stored.Left == stored.Right) {
-            const host::TRect placed = OffsetsToBoxRect(*shape, props.Rect, E, startY);
+            const host::TRect placed = OffsetsToBoxRect(*shape, props.Rect, Box, startY);
             rect = host::TRect{placed.Left, stored.Top, placed.Right, stored.Bottom};
             host::TRect offsets;
-            BoxRectToOffsets(*shape, rect, E, offsets, startY);
+            BoxRectToOffsets(*shape, rect, Box, offsets, startY);
             props.Rect.Top = offsets.Top;
             props.Rect.Bottom = offsets.Bottom;
         } else if (stored.Top == stored.Bottom) {
-            const host::TRect placed = OffsetsToBoxRect(*shape, props.Rect, E, startY);
+            const host::TRect placed = OffsetsToBoxRect(*shape, props.Rect, Box, startY);
             rect = host::TRect{stored.Left, placed.Top, stored.Right, placed.Bottom};
             host::TRect offsets;
-            BoxRectToOffsets(*shape, rect, E, offsets, startY);
+            BoxRectToOffsets(*shape, rect, Box, offsets, startY);
             props.Rect.Left = offsets.Left;
             props.Rect.Right = offsets.Right;
         } else {
             rect = stored;
-            BoxRectToOffsets(*shape, rect, E, props.Rect, startY);
+            BoxRectToOffsets(*shape, rect, Box, props.Rect, startY);
         }
         if (!PageLayout) {
             // Shapes of one text do not overlap in the draft views: each moves below the others.
             for (size_t round = 0; round <= Page.Shapes.size(); ++round) {
                 bool moved = false;
                 for (const TShape* other : Page.Shapes) {
-                    if (!BelongsToText(*other, inTable, C) || !host::Overlaps(rect, other->LaidOutRect))
+                    if (!BelongsToText(*other, inTable, CellRange) ||
+                        !host::Overlaps(rect, other->LaidOutRect))
                         continue;
                     const int32_t d = other->LaidOutRect.Bottom - rect.Top;
                     rect = Offset(rect, 0, d);
@@ -415,7 +417,7 @@ bool TPlacer::PlaceAnchoredShapes(TPar& k, TLine& line, int32_t startY)
                     break;
             }
         }
-        const int64_t u = inTable ? E.Width() : Page.Width();
+        const int64_t u = inTable ? Box.Width() : Page.Width();
         if (rect.Left < 0) {
             const int64_t d = std::min<int64_t>(-int64_t(rect.Left), u - rect.Right);
             if (d > 0)
@@ -429,7 +431,7 @@ bool TPlacer::PlaceAnchoredShapes(TPar& k, TLine& line, int32_t startY)
             const int64_t d = std::min<int64_t>(-int64_t(rect.Top), v - rect.Bottom);
             if (d > 0)
                 rect = Offset(rect, 0, host::Saturate(d));
-        } else if (rect.Bottom > v && !inTable && !E.InStartedCell()) {
+        } else if (rect.Bottom > v && !inTable && !Box.InStartedCell()) {
             const int64_t d = std::min<int64_t>(int64_t(rect.Bottom) - v, std::max<int32_t>(0, rect.Top));
             rect = Offset(rect, 0, host::Saturate(-d));
         }
@@ -438,15 +440,15 @@ bool TPlacer::PlaceAnchoredShapes(TPar& k, TLine& line, int32_t startY)
         shape->PlacedLineStart = line.First;
         shape->PageBox = &Page;
         Page.Shapes.push_back(shape);
-        B |= FlowResult::Full | FlowResult::ShapePlaced;
+        Bits |= FlowResult::Full | FlowResult::ShapePlaced;
     }
-    return !(B & FlowResult::ShapePlaced);
+    return !(Bits & FlowResult::ShapePlaced);
 }
 
 void TPlacer::NumberLine(TPar& k, int32_t index, TLine& line)
 {
     line.LineNumber = 0;
-    const bool inTable = (F & PlaceFlag::InTable) != 0;
+    const bool inTable = (Flags & PlaceFlag::InTable) != 0;
     const bool continuation =
         (line.Flags & LineFlag::WrappedPiece) && !(line.Flags & LineFlag::FirstPieceOfRow);
     const bool loneSectionEnd = k.Length() == 1 && k.GetCharAt(0) == PlainChar::SectionEnd;
@@ -493,12 +495,12 @@ bool TPlacer::PlaceFootnotes(TLine& line, TField* reference, bool noteState)
     if (!Page.PendingFootnotes)
         Page.PendingFootnotes = AcquireFragment();
     line.CollectNoteRanges(0, *Page.PendingFootnotes);
-    const bool atTop = (F & PlaceFlag::AtTop) != 0;
+    const bool atTop = (Flags & PlaceFlag::AtTop) != 0;
     if (atTop)
         Page.SaveLayoutState();
     TLayoutState* further = atTop ? Page.LayoutStates.back() : nullptr;
     bool placed = true;
-    TBox* notes = E.GetStoryArea(BoxRole::Footnotes);
+    TBox* notes = Box.GetStoryArea(BoxRole::Footnotes);
     if (notes) {
         bool canStart = true;
         if (notes->IsEmpty()) {
@@ -515,7 +517,7 @@ bool TPlacer::PlaceFootnotes(TLine& line, TField* reference, bool noteState)
             placed = !(r & FlowResult::Full);
         }
         if (!canStart) {
-            F |= PlaceFlag::NotesCannotStart;
+            Flags |= PlaceFlag::NotesCannotStart;
             placed = false;
         }
     }
@@ -531,23 +533,23 @@ bool TPlacer::PlaceFootnotes(TLine& line, TField* reference, bool noteState)
         } else if (noteState) {
             Page.RestoreLayoutState();
         }
-        F |= PlaceFlag::Stop;
+        Flags |= PlaceFlag::Stop;
     }
     if (noteState)
         Page.DropLayoutState();
-    return !((F & PlaceFlag::Stop) && !atTop);
+    return !((Flags & PlaceFlag::Stop) && !atTop);
 }
 
 bool TPlacer::PlaceOne()
 {
-    const int32_t index = R.Start.Paragraph;
+    const int32_t index = Range.Start.Paragraph;
     TPar& k = *Doc.Paragraph(index);
     k.SetIndex(index);
-    const bool inTable = (F & PlaceFlag::InTable) != 0;
+    const bool inTable = (Flags & PlaceFlag::InTable) != 0;
     const TParFormat& format = k.Format();
 
     // A page break before the paragraph, unless the page holds nothing of the text yet.
-    if (format.PageBreakBefore > 0 && E.Role == BoxRole::Main && PageLayout && index > 0) {
+    if (format.PageBreakBefore > 0 && Box.Role == BoxRole::Main && PageLayout && index > 0) {
         int32_t first = 0;
         int32_t last = 0;
         Doc.CollapsedRangeOf(index - 1, first, last);
@@ -555,8 +557,8 @@ bool TPlacer::PlaceOne()
             TDocRange row{};
             if (inTable)
                 Doc.RowRange(index, row);
-            if (!(inTable && !E.LastOwnLine() && Page.LinesWithinRows(RoleBit(BoxRole::Main), row))) {
-                B |= FlowResult::PageBreak;
+            if (!(inTable && !Box.LastOwnLine() && Page.LinesWithinRows(RoleBit(BoxRole::Main), row))) {
+                Bits |= FlowResult::PageBreak;
                 return false;
             }
         }
@@ -565,22 +567,22 @@ bool TPlacer::PlaceOne()
     int32_t rightIndent = format.RightIndent;
     if (rightIndent < 0 && Doc.IsDraftView())
         rightIndent = 0;
-    const int32_t width = host::SaturatingAdd(W, -rightIndent);
-    const int32_t startY = E.FillY;
+    const int32_t width = host::SaturatingAdd(TextWidth, -rightIndent);
+    const int32_t startY = Box.FillY;
     k.NormaliseContent();
 
     int32_t before = k.AppliedSpaceBefore;
     int32_t after = k.AppliedSpaceAfter;
-    if (R.Start.Offset == 0)
+    if (Range.Start.Offset == 0)
         ComputeSpacing(k, index, prevVisible, before, after);
 
     // A range ending inside the paragraph makes its last line end there.
-    if (R.End.Paragraph == index && R.End.Offset < k.Length() - 1) {
-        k.ForcedLineEnd = R.End.Offset;
+    if (Range.End.Paragraph == index && Range.End.Offset < k.Length() - 1) {
+        k.ForcedLineEnd = Range.End.Offset;
         k.SetFlag(ParFlag::PartiallyLaidOut);
         for (int32_t i = k.GetLineCount() - 1; i >= 0; --i) {
             TLine* line = k.GetLine(i);
-            if (line->First + line->Count <= R.End.Offset)
+            if (line->First + line->Count <= Range.End.Offset)
                 break;
             line->Width = int32_t(0x80000000);
         }
@@ -588,11 +590,11 @@ bool TPlacer::PlaceOne()
     }
 
     if (before != k.AppliedSpaceBefore || after != k.AppliedSpaceAfter || !k.HasFlag(ParFlag::LaidOut) ||
-        (k.HasFlag(ParFlag::DropCap) && R.Start.Offset == 0)) {
+        (k.HasFlag(ParFlag::DropCap) && Range.Start.Offset == 0)) {
         k.AppliedSpaceBefore = int16_t(std::clamp(before, -32768, 32767));
         k.AppliedSpaceAfter = int16_t(std::clamp(after, -32768, 32767));
         if (Wrap)
-            Wrap->Y = E.FillY;
+            Wrap->Y = Box.FillY;
         BreakParagraphIntoLines(k, 0, width, Wrap.get());
         if (k.GetLineCount() > 0) {
             const TLine* first = k.GetLine(0);
@@ -607,9 +609,9 @@ bool TPlacer::PlaceOne()
             return false;
         }
         k.SetFlag(ParFlag::LaidOut);
-        F |= PlaceFlag::FreshlyBroken;
+        Flags |= PlaceFlag::FreshlyBroken;
     } else {
-        F &= ~PlaceFlag::FreshlyBroken;
+        Flags &= ~PlaceFlag::FreshlyBroken;
     }
     if (k.HasListNumber())
         k.ListLabel()->SetIndex(k.IndexField());
@@ -617,14 +619,14 @@ bool TPlacer::PlaceOne()
     const bool dropCap =
         k.HasFlag(ParFlag::DropCap) && k.GetLineCount() > 0 && (k.GetLine(0)->Flags & LineFlag::DropCap);
     int32_t first = dropCap ? 1 : 0;
-    if (R.Start.Offset > 0)
-        first = LineAtOrAfter(k, first, R.Start.Offset);
+    if (Range.Start.Offset > 0)
+        first = LineAtOrAfter(k, first, Range.Start.Offset);
     if (Wrap)
-        Wrap->Y = E.FillY;
+        Wrap->Y = Box.FillY;
 
     // Lines kept from an earlier pass are refitted only where something changed.
     const bool notesChanged = [&] {
-        if (E.Role == BoxRole::Footnotes || E.Role == BoxRole::Endnotes)
+        if (Box.Role == BoxRole::Footnotes || Box.Role == BoxRole::Endnotes)
             return k.SyncNoteMarks();
         if (Doc.StoryParagraphCount(TStory::Footnotes) + Doc.StoryParagraphCount(TStory::Endnotes) == 0)
             return false;
@@ -638,7 +640,7 @@ bool TPlacer::PlaceOne()
     const bool checkKeptLines = !notesChanged && !Wrap;
     if (notesChanged)
         BreakParagraphIntoLines(k, first, width, Wrap.get());
-    else if (Wrap && !(F & PlaceFlag::FreshlyBroken))
+    else if (Wrap && !(Flags & PlaceFlag::FreshlyBroken))
         BreakParagraphIntoLines(k, first, width, Wrap.get());
     k.ClearFlag(ParFlag::PartiallyLaidOut);
 
@@ -663,17 +665,17 @@ bool TPlacer::PlaceOne()
     if (count == 0 || first >= count) {
         // Nothing to place (a paragraph that could not be broken): the range moves past it.
         k.ForcedLineEnd = -1;
-        R.Start =
-            ComparePositions(EndOfParagraph(Doc, index), R.End) < 0 ? EndOfParagraph(Doc, index) : R.End;
-        if (!IsRangeEmpty(R) && R.Start.Offset >= k.Length())
-            MakePosition(index + 1, 0, R.Start);
+        Range.Start = ComparePositions(EndOfParagraph(Doc, index), Range.End) < 0 ? EndOfParagraph(Doc, index)
+                                                                                  : Range.End;
+        if (!IsRangeEmpty(Range) && Range.Start.Offset >= k.Length())
+            MakePosition(index + 1, 0, Range.Start);
         return false;
     }
     const auto lastLine = [&] {
-        return R.End.Paragraph == index ? LineEndingAtOrAfter(k, first, R.End.Offset) : count - 1;
+        return Range.End.Paragraph == index ? LineEndingAtOrAfter(k, first, Range.End.Offset) : count - 1;
     };
     int32_t last = lastLine();
-    F &= ~(PlaceFlag::ParagraphStart | PlaceFlag::Widow);
+    Flags &= ~(PlaceFlag::ParagraphStart | PlaceFlag::Widow);
     int32_t lastPlaced = -1;
     const bool widow = format.WidowControl > 0;
     const bool keepTogether = format.KeepTogether > 0;
@@ -687,7 +689,7 @@ bool TPlacer::PlaceOne()
         }
         TLine& line = *k.GetLine(i);
         if (k.HasFlag(ParFlag::FloatingShapes) && !PlaceAnchoredShapes(k, line, startY)) {
-            F |= PlaceFlag::Stop;
+            Flags |= PlaceFlag::Stop;
             break;
         }
         if (i < first)
@@ -699,19 +701,19 @@ bool TPlacer::PlaceOne()
 
         bool noteState = false;
         if (PageLayout) {
-            if (E.LastOwnLine() && line.IsScaledPictureLine(&E)) {
-                B |= FlowResult::PageBreak;
-                F |= PlaceFlag::Stop;
+            if (Box.LastOwnLine() && line.IsScaledPictureLine(&Box)) {
+                Bits |= FlowResult::PageBreak;
+                Flags |= PlaceFlag::Stop;
                 break;
             }
-            if (E.Role < BoxRole::HeaderFooter && count > 1) {
-                if (i == 0 && !(F & PlaceFlag::AtTop) && (widow || keepTogether)) {
+            if (Box.Role < BoxRole::HeaderFooter && count > 1) {
+                if (i == 0 && !(Flags & PlaceFlag::AtTop) && (widow || keepTogether)) {
                     Page.SaveLayoutState();
-                    F |= PlaceFlag::ParagraphStart;
+                    Flags |= PlaceFlag::ParagraphStart;
                 } else if (widow && !keepTogether && i > 1 && first < i && i == count - 2 &&
                            last == count - 1) {
                     Page.SaveLayoutState();
-                    F |= PlaceFlag::Widow;
+                    Flags |= PlaceFlag::Widow;
                 }
             }
             if (reference) {
@@ -722,36 +724,37 @@ bool TPlacer::PlaceOne()
 
         // Height.
         int64_t bottom;
-        if (k.Length() == 1 && k.GetCharAt(0) == PlainChar::SectionEnd && PageLayout && E.LastOwnLine()) {
-            F |= PlaceFlag::SectionMark;
-            bottom = E.FillY;
+        if (k.Length() == 1 && k.GetCharAt(0) == PlainChar::SectionEnd && PageLayout && Box.LastOwnLine()) {
+            Flags |= PlaceFlag::SectionMark;
+            bottom = Box.FillY;
         } else {
-            F &= ~PlaceFlag::SectionMark;
-            const int64_t inner = E.InnerHeight();
-            bottom = int64_t((line.Flags & LineFlag::MadeWhileWrapping) ? line.Top : E.FillY) + line.Height;
+            Flags &= ~PlaceFlag::SectionMark;
+            const int64_t inner = Box.InnerHeight();
+            bottom = int64_t((line.Flags & LineFlag::MadeWhileWrapping) ? line.Top : Box.FillY) + line.Height;
             if (inner < bottom) {
-                const bool force =
-                    ((F & PlaceFlag::AtTop) || line.IsPageBreakOnly() || E.Role == BoxRole::HeaderFooter) &&
-                    !Trial;
+                const bool force = ((Flags & PlaceFlag::AtTop) || line.IsPageBreakOnly() ||
+                                    Box.Role == BoxRole::HeaderFooter) &&
+                                   !Trial;
                 int32_t granted = 0;
                 const bool grown =
-                    E.Parent && E.Parent->GrowChild(&E, host::Saturate(bottom - inner), force, granted);
+                    Box.Parent && Box.Parent->GrowChild(&Box, host::Saturate(bottom - inner), force, granted);
                 const bool hiddenParent =
-                    E.Parent && E.Parent->HasFlag(BoxFlag::HiddenCell | BoxFlag::RowEnd);
-                if (!grown && E.Role != BoxRole::HeaderFooter && !hiddenParent &&
+                    Box.Parent && Box.Parent->HasFlag(BoxFlag::HiddenCell | BoxFlag::RowEnd);
+                if (!grown && Box.Role != BoxRole::HeaderFooter && !hiddenParent &&
                     (Trial || !line.IsPageBreakOnly())) {
-                    F &= ~PlaceFlag::UsesSpaceAfter;
-                    F |= PlaceFlag::Stop;
-                    if (k.AppliedSpaceAfter != 0 && PageLayout && E.Role == BoxRole::Main && i == count - 1) {
+                    Flags &= ~PlaceFlag::UsesSpaceAfter;
+                    Flags |= PlaceFlag::Stop;
+                    if (k.AppliedSpaceAfter != 0 && PageLayout && Box.Role == BoxRole::Main &&
+                        i == count - 1) {
                         const int64_t need2 = bottom - k.AppliedSpaceAfter;
                         int32_t more = 0;
-                        if (!inTable && IsLastBoxOnPage(E) && !Trial &&
+                        if (!inTable && IsLastBoxOnPage(Box) && !Trial &&
                             (need2 <= inner ||
-                             (E.Parent &&
-                              E.Parent->GrowChild(&E, host::Saturate(need2 - inner), false, more))))
-                            F |= PlaceFlag::UsesSpaceAfter;
+                             (Box.Parent &&
+                              Box.Parent->GrowChild(&Box, host::Saturate(need2 - inner), false, more))))
+                            Flags |= PlaceFlag::UsesSpaceAfter;
                     }
-                    if (!(F & PlaceFlag::UsesSpaceAfter)) {
+                    if (!(Flags & PlaceFlag::UsesSpaceAfter)) {
                         if (PageLayout && noteState)
                             Page.DropLayoutState();
                         break;
@@ -761,9 +764,9 @@ bool TPlacer::PlaceOne()
         }
 
         // Placing.
-        TLine* previous = E.LastOwnLine();
-        PlaceLineInBox(line, E);
-        if ((F & PlaceFlag::SectionMark) && previous) {
+        TLine* previous = Box.LastOwnLine();
+        PlaceLineInBox(line, Box);
+        if ((Flags & PlaceFlag::SectionMark) && previous) {
             previous->Flags |= LineFlag::SectionMarkFollows;
             line.Flags |= LineFlag::SectionMarkLine;
             line.Top = previous->Top;
@@ -781,8 +784,8 @@ bool TPlacer::PlaceOne()
             line.Flags &= ~LineFlag::ZoomedWidthsCurrent;
         } else {
             if (!(line.Flags & LineFlag::MadeWhileWrapping))
-                line.Top = E.FillY;
-            E.FillY = host::Saturate(bottom);
+                line.Top = Box.FillY;
+            Box.FillY = host::Saturate(bottom);
         }
         NumberLine(k, i, line);
 
@@ -795,78 +798,79 @@ bool TPlacer::PlaceOne()
         if (line.LastEndnoteReference)
             Page.NextEndnote = line.LastEndnoteReference->Number + 1;
 
-        F &= ~PlaceFlag::AtTop;
+        Flags &= ~PlaceFlag::AtTop;
         lastPlaced = i;
-        R.Start.Offset = line.First + line.Count;
-        if (!IsRangeEmpty(R) && R.Start.Offset >= k.Length())
-            MakePosition(index + 1, 0, R.Start);
+        Range.Start.Offset = line.First + line.Count;
+        if (!IsRangeEmpty(Range) && Range.Start.Offset >= k.Length())
+            MakePosition(index + 1, 0, Range.Start);
 
         // Breaks after the line.
         const char16_t endChar = line.Count > 0 ? k.GetCharAt(line.First + line.Count - 1) : 0;
         if (PageLayout && (line.Flags & LineFlag::PageBreakWithMark))
-            B |= FlowResult::PageBreak;
+            Bits |= FlowResult::PageBreak;
         else if (endChar == PlainChar::SectionEnd)
-            B |= FlowResult::SectionBreak;
+            Bits |= FlowResult::SectionBreak;
         else if (endChar == SpecialChar::ColumnBreak && PageLayout)
-            B |= FlowResult::ColumnBreak;
+            Bits |= FlowResult::ColumnBreak;
         else if (endChar == SpecialChar::PageBreak && PageLayout)
-            B |= FlowResult::PageBreak;
-        if (PageLayout && line.IsScaledPictureLine(&E))
-            B |= FlowResult::PageBreak;
-        if ((B & FlowResult::Breaks) || (reference && Page.HasPendingFootnotes()))
-            F |= PlaceFlag::Stop;
-        if (F & PlaceFlag::Stop)
+            Bits |= FlowResult::PageBreak;
+        if (PageLayout && line.IsScaledPictureLine(&Box))
+            Bits |= FlowResult::PageBreak;
+        if ((Bits & FlowResult::Breaks) || (reference && Page.HasPendingFootnotes()))
+            Flags |= PlaceFlag::Stop;
+        if (Flags & PlaceFlag::Stop)
             break;
     }
 
     // Widows, orphans and paragraphs kept together.
-    if ((F & PlaceFlag::Stop) && !(B & (FlowResult::ShapePlaced | FlowResult::Breaks))) {
-        if (F & PlaceFlag::Widow) {
+    if ((Flags & PlaceFlag::Stop) && !(Bits & (FlowResult::ShapePlaced | FlowResult::Breaks))) {
+        if (Flags & PlaceFlag::Widow) {
             if (lastPlaced < last) {
                 Page.RestoreLayoutState();
-                R.Start.Paragraph = index;
-                R.Start.Offset = k.GetLine(last - 1)->First;
+                Range.Start.Paragraph = index;
+                Range.Start.Offset = k.GetLine(last - 1)->First;
                 lastPlaced = last - 2;
             }
             Page.DropLayoutState();
-            F &= ~PlaceFlag::Widow;
+            Flags &= ~PlaceFlag::Widow;
         }
-        if (F & PlaceFlag::ParagraphStart) {
+        if (Flags & PlaceFlag::ParagraphStart) {
             if (lastPlaced < 1 || (keepTogether && lastPlaced < last)) {
                 Page.RestoreLayoutState();
-                R.Start.Paragraph = index;
-                R.Start.Offset = 0;
+                Range.Start.Paragraph = index;
+                Range.Start.Offset = 0;
             }
             Page.DropLayoutState();
-            F &= ~PlaceFlag::ParagraphStart;
+            Flags &= ~PlaceFlag::ParagraphStart;
         }
     }
-    if (F & PlaceFlag::Widow)
+    if (Flags & PlaceFlag::Widow)
         Page.DropLayoutState();
-    if (F & PlaceFlag::ParagraphStart)
+    if (Flags & PlaceFlag::ParagraphStart)
         Page.DropLayoutState();
-    F &= ~(PlaceFlag::Widow | PlaceFlag::ParagraphStart);
+    Flags &= ~(PlaceFlag::Widow | PlaceFlag::ParagraphStart);
     k.ForcedLineEnd = -1;
-    return !(F & PlaceFlag::Stop);
+    return !(Flags & PlaceFlag::Stop);
 }
 
 uint32_t TPlacer::Run()
 {
     Prepare();
-    while (!(F & PlaceFlag::Stop) && !IsRangeEmpty(R) && ComparePositions(R.Start, R.End) < 0) {
-        const TDocPosition before = R.Start;
+    while (!(Flags & PlaceFlag::Stop) && !IsRangeEmpty(Range) &&
+           ComparePositions(Range.Start, Range.End) < 0) {
+        const TDocPosition before = Range.Start;
         if (!PlaceOne())
             break;
-        if (SamePosition(before, R.Start))
+        if (SamePosition(before, Range.Start))
             break;
     }
-    if (SameRange(R, Entry))
-        B |= FlowResult::Full;
-    else if (IsRangeEmpty(R) || ComparePositions(R.Start, R.End) >= 0)
-        B |= FlowResult::Completed;
+    if (SameRange(Range, Entry))
+        Bits |= FlowResult::Full;
+    else if (IsRangeEmpty(Range) || ComparePositions(Range.Start, Range.End) >= 0)
+        Bits |= FlowResult::Completed;
     else
-        B |= FlowResult::Partial;
-    return B;
+        Bits |= FlowResult::Partial;
+    return Bits;
 }
 
 uint32_t PlaceParagraph(TBox& flowBox, TDocRange& range)
