@@ -328,45 +328,41 @@ void TRtfWriter::WriteCharacter(char16_t c)
     }
 }
 
+// What a special character is written as: a control word, or a control symbol written as it is
+// (`Symbol`); none for the others.
+struct TSpecialRtf {
+    int32_t Special;
+    const char* Written;
+    bool Symbol;
+};
+static const TSpecialRtf* SpecialCharacterRtf(int32_t value)
+{
+    static constexpr TSpecialRtf Written[] = {
+        {SpecialChar::ParagraphEnd, "par", false},
+        {SpecialChar::ColumnBreak, "column", false},
+        {SpecialChar::LineBreak, "line", false},
+        {SpecialChar::PageBreak, "page", false},
+        {SpecialChar::Tab, "tab", false},
+        {SpecialChar::NoBreakSpace, "\\~", true},
+        {SpecialChar::NoBreakHyphen, "\\_", true},
+        {SpecialChar::OptionalHyphen, "\\-", true},
+        {SpecialChar::AutoNoteNumber, "chftn", false},
+    };
+    for (const TSpecialRtf& entry : Written)
+        if (entry.Special == value)
+            return &entry;
+    return nullptr;
+}
+
 void TRtfWriter::WriteSpecial(uint8_t type, int32_t value, int32_t index)
 {
     SyncCharFormat();
     switch (type) {
     case CodeType::Special:
-        switch (value) {
-        case SpecialChar::ParagraphEnd:
-            if (m_compact)
-                Raw("\\\r");
-            else
-                Word("par");
-            break;
-        case SpecialChar::ColumnBreak:
-            Word("column");
-            break;
-        case SpecialChar::LineBreak:
-            Word("line");
-            break;
-        case SpecialChar::PageBreak:
-            Word("page");
-            break;
-        case SpecialChar::Tab:
-            Word("tab");
-            break;
-        case SpecialChar::NoBreakSpace:
-            Raw("\\~");
-            break;
-        case SpecialChar::NoBreakHyphen:
-            Raw("\\_");
-            break;
-        case SpecialChar::OptionalHyphen:
-            Raw("\\-");
-            break;
-        case SpecialChar::AutoNoteNumber:
-            Word("chftn");
-            break;
-        default:
-            break;
-        }
+        if (value == SpecialChar::ParagraphEnd && m_compact)
+            Raw("\\\r");
+        else if (const TSpecialRtf* written = SpecialCharacterRtf(value))
+            written->Symbol ? Raw(written->Written) : Word(written->Written);
         break;
     case CodeType::SectionEnd: {
         Word("sect");
@@ -433,6 +429,181 @@ size_t TRtfWriter::ReadCodeBlock(const uint8_t* bytes, size_t p, size_t end, std
     return p;
 }
 
+// The paragraph's format, or the frame paragraph of its drop cap (the reader joins the two again).
+void TRtfWriter::WriteParagraphFormat(TPar& paragraph, bool fromStart)
+{
+    TParFormat format = paragraph.Format();
+    TField* dropCap = fromStart ? LeadingDropCap(paragraph) : nullptr;
+    if (!dropCap || !dropCap->DropCapData) {
+        if (WriteParFormat(format, m_lastPar))
+            m_lastPar = format;
+        return;
+    }
+    const TDropCapData& data = *dropCap->DropCapData;
+    const int32_t spacing = data.Height;
+    const int32_t distance = data.Distance;
+    Word("pard");
+    WordParam("sl", spacing);
+    WordParam("slmult", 0);
+    WordParam("li", format.LeftIndent);
+    if (format.PageBreakBefore == 1)
+        Word("pagebb");
+    Raw("\\keepn\\pvpara");
+    WordParam("dropcapli", data.Lines);
+    WordParam("dropcapt", data.Kind);
+    if (data.Kind == 2)
+        Word("phpg");
+    if (distance > 0) {
+        WordParam("dxfrtext", distance);
+        WordParam("dfrmtxtx", distance);
+        WordParam("dfrmtxty", 0);
+    }
+    m_dropCapFrame = dropCap;
+}
+
+// Where the paragraph's content to write ends: after the character before `endOffset` and the
+// closes that follow it (-1: the whole content).
+size_t TRtfWriter::ContentEnd(TPar& paragraph, int32_t index, int32_t endOffset) const
+{
+    const uint8_t* bytes = paragraph.Content().Data();
+    const size_t size = paragraph.Content().Size();
+    if (endOffset < 0)
+        return size;
+    size_t end = endOffset > 0 ? paragraph.StreamOffsetAfter(endOffset - 1) : paragraph.StreamOffsetOf(0);
+    while (end < size && IsCodeAt(bytes + end) && CodeTypeAt(bytes + end) == CodeType::ObjectClose)
+        end += CodeBytes;
+    // A floating shape anchored just before the paragraph end goes with a range that ends there
+    // (the last paragraph of a header or footer is written without its end).
+    if (endOffset == m_doc.ParagraphLength(index) - 1) {
+        while (end < size && IsCodeAt(bytes + end) && IsObjectCode(CodeTypeAt(bytes + end))) {
+            const TField* field = TField::FromHandle(TFieldHandle(uint32_t(CodeValueAt(bytes + end))));
+            if (!field || field->Kind != ObjectKind::ShapeAnchor)
+                break;
+            end += CodeBytes;
+        }
+    }
+    return end;
+}
+
+// Characters from p to runEnd; plain ASCII goes out in one piece.
+void TRtfWriter::WriteCharacterRun(const uint8_t* bytes, size_t p, size_t runEnd)
+{
+    while (p < runEnd) {
+        size_t q = p;
+        while (q < runEnd && !m_inRebuiltResult && !m_pendingNote) {
+            const uint16_t c = ReadWord(bytes + q);
+            if (c < 32 || c >= 128 || c == '\\' || c == '{' || c == '}')
+                break;
+            q += CharBytes;
+        }
+        if (q - p >= 2 * CharBytes) {
+            SyncCharFormat();
+            if (m_ctx.PendingDelimiter)
+                m_ctx.WriteByte(' ');
+            char ascii[256];
+            while (p < q) {
+                size_t n = 0;
+                for (; p < q && n < sizeof ascii; p += CharBytes)
+                    ascii[n++] = char(bytes[p]);
+                m_ctx.WriteBytes(ascii, n);
+            }
+            continue;
+        }
+        WriteCharacter(char16_t(ReadWord(bytes + p)));
+        p += CharBytes;
+        if (m_pendingNote && !m_inRebuiltResult)
+            WriteNote();
+    }
+}
+
+// The format `run` gives when applied to what is asked for now.
+TCharFormat TRtfWriter::FormatAfter(const TCharFormat& format, const std::vector<TAttrCode>& run) const
+{
+    TCharFormat changed = format;
+    for (const TAttrCode& code : run)
+        changed[code.Attribute] = code.Attribute == CharAttr::Font ? WrittenFont(code.Value) : code.Value;
+    return changed;
+}
+
+// A block of attribute codes and of marks that write no text, from p on: readers lay such codes
+// out in either order, so the block is taken as one. A run of attributes that the next block
+// takes back after the text between them goes into a group. Returns the offset after the block.
+size_t TRtfWriter::WriteCodeBlock(const uint8_t* bytes, size_t p, size_t end, int32_t index, TRunState& state)
+{
+    const size_t runEnd = ReadCodeBlock(bytes, p, end, state.Run, &state.Marks);
+    const auto writeMarks = [&] {
+        for (const auto& [open, mark] : state.Marks)
+            WriteObjectCode(open, mark, index);
+    };
+    if (state.Leading) {
+        writeMarks(); // the attributes went with the format at the start
+        return runEnd;
+    }
+    if (state.GroupOpen) {
+        CloseRunGroup(state);
+        for (const TAttrCode& code : state.Run)
+            SetCharAttr(code.Attribute, code.Value);
+        writeMarks();
+        state.AfterText = false;
+        return runEnd;
+    }
+    const TCharFormat changed = FormatAfter(m_want, state.Run);
+    if (SameCharFormat(changed, m_want)) {
+        // Codes that change nothing leave the text before them directly before what follows.
+        writeMarks();
+        return runEnd;
+    }
+    bool temporary = false;
+    if (state.AfterText) {
+        // A run is temporary when, after the text that follows it, the next block brings every
+        // attribute back to what it is now.
+        size_t q = runEnd;
+        while (q < end && !IsCodeAt(bytes + q))
+            q += CharBytes;
+        if (q > runEnd && q < end) {
+            ReadCodeBlock(bytes, q, end, state.Next, nullptr);
+            temporary = !state.Next.empty() && SameCharFormat(FormatAfter(changed, state.Next), m_want);
+        }
+    }
+    if (temporary) {
+        SyncCharFormat();
+        state.BeforeGroup = m_char;
+        state.CharSetBeforeGroup = m_charSet;
+        Raw("{");
+        state.GroupOpen = true;
+    }
+    for (const TAttrCode& code : state.Run)
+        SetCharAttr(code.Attribute, code.Value);
+    writeMarks();
+    state.AfterText = false;
+    return runEnd;
+}
+
+void TRtfWriter::CloseRunGroup(TRunState& state)
+{
+    Raw("}");
+    m_char = state.BeforeGroup;
+    m_charSet = state.CharSetBeforeGroup;
+    state.GroupOpen = false;
+}
+
+// An object's open or close code; a field's open code first notes its result's font and first
+// character.
+void TRtfWriter::WriteObjectAt(const uint8_t* bytes, size_t p, size_t end, TField* object, int32_t index)
+{
+    const uint8_t type = CodeTypeAt(bytes + p);
+    if (object && type == CodeType::ObjectOpen && object->Kind == ObjectKind::Field) {
+        m_resultFont = m_want[CharAttr::Font];
+        size_t q = p + CodeBytes;
+        for (; q < end && IsCodeAt(bytes + q) && IsAttributeCode(CodeTypeAt(bytes + q)); q += CodeBytes)
+            if (CodeTypeAt(bytes + q) == CharAttr::Font)
+                m_resultFont = WrittenFont(CodeValueAt(bytes + q));
+        m_resultFirstChar = q < end && !IsCodeAt(bytes + q) ? char16_t(ReadWord(bytes + q)) : u'\0';
+    }
+    if (object)
+        WriteObjectCode(type == CodeType::ObjectOpen, object, index);
+}
+
 void TRtfWriter::WriteParagraph(int32_t index, int32_t startOffset, int32_t endOffset)
 {
     TPar& paragraph = *m_doc.Paragraph(index);
@@ -442,54 +613,12 @@ void TRtfWriter::WriteParagraph(int32_t index, int32_t startOffset, int32_t endO
         WriteRowDefinition(index);
     if (fromStart && paragraph.HasListNumber())
         WriteListLabel(paragraph);
-
-    TParFormat format = paragraph.Format();
-    TField* dropCap = fromStart ? LeadingDropCap(paragraph) : nullptr;
-    if (dropCap && dropCap->DropCapData) {
-        // A frame paragraph holds the drop cap; the reader joins it to the text again.
-        const TDropCapData& data = *dropCap->DropCapData;
-        const int32_t spacing = data.Height;
-        const int32_t distance = data.Distance;
-        Word("pard");
-        WordParam("sl", spacing);
-        WordParam("slmult", 0);
-        WordParam("li", format.LeftIndent);
-        if (format.PageBreakBefore == 1)
-            Word("pagebb");
-        Raw("\\keepn\\pvpara");
-        WordParam("dropcapli", data.Lines);
-        WordParam("dropcapt", data.Kind);
-        if (data.Kind == 2)
-            Word("phpg");
-        if (distance > 0) {
-            WordParam("dxfrtext", distance);
-            WordParam("dfrmtxtx", distance);
-            WordParam("dfrmtxty", 0);
-        }
-        m_dropCapFrame = dropCap;
-    } else if (WriteParFormat(format, m_lastPar)) {
-        m_lastPar = format;
-    }
+    WriteParagraphFormat(paragraph, fromStart);
 
     const uint8_t* bytes = paragraph.Content().Data();
     const size_t size = paragraph.Content().Size();
     size_t p = fromStart ? 0 : paragraph.StreamOffsetOf(startOffset);
-    size_t end = size;
-    if (endOffset >= 0) {
-        end = endOffset > 0 ? paragraph.StreamOffsetAfter(endOffset - 1) : paragraph.StreamOffsetOf(0);
-        while (end < size && IsCodeAt(bytes + end) && CodeTypeAt(bytes + end) == CodeType::ObjectClose)
-            end += CodeBytes;
-        // A floating shape anchored just before the paragraph end goes with a range that ends there
-        // (the last paragraph of a header or footer is written without its end).
-        if (endOffset == m_doc.ParagraphLength(index) - 1) {
-            while (end < size && IsCodeAt(bytes + end) && IsObjectCode(CodeTypeAt(bytes + end))) {
-                const TField* field = TField::FromHandle(TFieldHandle(uint32_t(CodeValueAt(bytes + end))));
-                if (!field || field->Kind != ObjectKind::ShapeAnchor)
-                    break;
-                end += CodeBytes;
-            }
-        }
-    }
+    const size_t end = ContentEnd(paragraph, index, endOffset);
 
     // The character format at the start.
     TCharFormat start = DefaultCharFormatRef();
@@ -504,46 +633,15 @@ void TRtfWriter::WriteParagraph(int32_t index, int32_t startOffset, int32_t endO
     }
     ApplyCharFormat(start);
 
-    bool afterText = true; // the element before is text, a special character or the start
-    bool groupOpen = false;
-    TCharFormat beforeGroup{};
-    int charSetBeforeGroup = 0;
-    std::vector<TAttrCode> run;
-    std::vector<TAttrCode> next;
-    std::vector<std::pair<bool, TField*>> marks;
-    bool leading = fromStart;
+    TRunState state;
+    state.Leading = fromStart;
     while (p < end && !m_ctx.Aborted()) {
         if (!IsCodeAt(bytes + p)) {
-            leading = false;
+            state.Leading = false;
             const size_t runEnd = p + CharRunBytes(bytes, p, end);
-            while (p < runEnd) {
-                // Plain ASCII goes out in one piece.
-                size_t q = p;
-                while (q < runEnd && !m_inRebuiltResult && !m_pendingNote) {
-                    const uint16_t c = ReadWord(bytes + q);
-                    if (c < 32 || c >= 128 || c == '\\' || c == '{' || c == '}')
-                        break;
-                    q += CharBytes;
-                }
-                if (q - p >= 2 * CharBytes) {
-                    SyncCharFormat();
-                    if (m_ctx.PendingDelimiter)
-                        m_ctx.WriteByte(' ');
-                    char ascii[256];
-                    while (p < q) {
-                        size_t n = 0;
-                        for (; p < q && n < sizeof ascii; p += CharBytes)
-                            ascii[n++] = char(bytes[p]);
-                        m_ctx.WriteBytes(ascii, n);
-                    }
-                    continue;
-                }
-                WriteCharacter(char16_t(ReadWord(bytes + p)));
-                p += CharBytes;
-                if (m_pendingNote && !m_inRebuiltResult)
-                    WriteNote();
-            }
-            afterText = true;
+            WriteCharacterRun(bytes, p, runEnd);
+            p = runEnd;
+            state.AfterText = true;
             continue;
         }
         const uint8_t type = CodeTypeAt(bytes + p);
@@ -552,99 +650,23 @@ void TRtfWriter::WriteParagraph(int32_t index, int32_t startOffset, int32_t endO
         if (object && object->Owner() != &m_doc)
             object = nullptr;
         if (IsAttributeCode(type) || (object && IsMovableMark(*object))) {
-            // A block of attribute codes and of marks that write no text: readers
-            // lay such codes out in either order, so the block is taken as one.
-            const size_t runEnd = ReadCodeBlock(bytes, p, end, run, &marks);
-            const auto writeMarks = [&] {
-                for (const auto& [open, mark] : marks)
-                    WriteObjectCode(open, mark, index);
-            };
-            if (leading) {
-                p = runEnd; // the attributes went with the format at the start
-                writeMarks();
-                continue;
-            }
-            if (groupOpen) {
-                Raw("}");
-                m_char = beforeGroup;
-                m_charSet = charSetBeforeGroup;
-                groupOpen = false;
-                for (const TAttrCode& code : run)
-                    SetCharAttr(code.Attribute, code.Value);
-                writeMarks();
-                p = runEnd;
-                afterText = false;
-                continue;
-            }
-            TCharFormat changed = m_want;
-            for (const TAttrCode& code : run)
-                changed[code.Attribute] =
-                    code.Attribute == CharAttr::Font ? WrittenFont(code.Value) : code.Value;
-            if (SameCharFormat(changed, m_want)) {
-                // Codes that change nothing leave the text before them directly
-                // before what follows.
-                writeMarks();
-                p = runEnd;
-                continue;
-            }
-            bool temporary = false;
-            if (afterText) {
-                // A run is temporary when, after the text that follows it, the
-                // next block brings every attribute back to what it is now.
-                size_t q = runEnd;
-                while (q < end && !IsCodeAt(bytes + q))
-                    q += CharBytes;
-                if (q > runEnd && q < end) {
-                    ReadCodeBlock(bytes, q, end, next, nullptr);
-                    TCharFormat back = changed;
-                    for (const TAttrCode& code : next)
-                        back[code.Attribute] =
-                            code.Attribute == CharAttr::Font ? WrittenFont(code.Value) : code.Value;
-                    temporary = !next.empty() && SameCharFormat(back, m_want);
-                }
-            }
-            if (temporary) {
-                SyncCharFormat();
-                beforeGroup = m_char;
-                charSetBeforeGroup = m_charSet;
-                Raw("{");
-                groupOpen = true;
-            }
-            for (const TAttrCode& code : run)
-                SetCharAttr(code.Attribute, code.Value);
-            writeMarks();
-            p = runEnd;
-            afterText = false;
+            p = WriteCodeBlock(bytes, p, end, index, state);
             continue;
         }
         if (IsObjectCode(type)) {
-            if (object && type == CodeType::ObjectOpen && object->Kind == ObjectKind::Field) {
-                // The result's font: the codes that follow the open code; and its first character.
-                m_resultFont = m_want[CharAttr::Font];
-                size_t q = p + CodeBytes;
-                for (; q < end && IsCodeAt(bytes + q) && IsAttributeCode(CodeTypeAt(bytes + q));
-                     q += CodeBytes)
-                    if (CodeTypeAt(bytes + q) == CharAttr::Font)
-                        m_resultFont = WrittenFont(CodeValueAt(bytes + q));
-                m_resultFirstChar = q < end && !IsCodeAt(bytes + q) ? char16_t(ReadWord(bytes + q)) : u'\0';
-            }
-            if (object)
-                WriteObjectCode(type == CodeType::ObjectOpen, object, index);
+            WriteObjectAt(bytes, p, end, object, index);
             p += CodeBytes;
             continue;
         }
-        leading = false;
+        state.Leading = false;
         WriteSpecial(type, value, index);
         if (type == CodeType::Special && m_pendingNote && !m_inRebuiltResult)
             WriteNote();
-        afterText = true;
+        state.AfterText = true;
         p += CodeBytes;
     }
-    if (groupOpen) {
-        Raw("}");
-        m_char = beforeGroup;
-        m_charSet = charSetBeforeGroup;
-    }
+    if (state.GroupOpen)
+        CloseRunGroup(state);
     if (!m_compact)
         Raw("\r\n");
 }

@@ -61,6 +61,10 @@ private:
     /// the last (-1: to the end).
     void WriteParagraphs(int32_t first, int32_t startOffset, int32_t last, int32_t endOffset, bool progress);
     void WriteParagraph(int32_t index, int32_t startOffset, int32_t endOffset);
+    void WriteParagraphFormat(model::TPar& paragraph, bool fromStart);
+    size_t ContentEnd(model::TPar& paragraph, int32_t index, int32_t endOffset) const;
+    void WriteCharacterRun(const uint8_t* bytes, size_t p, size_t runEnd);
+    void WriteObjectAt(const uint8_t* bytes, size_t p, size_t end, model::TField* object, int32_t index);
     void WriteCharacter(char16_t c);
     void WriteSpecial(uint8_t type, int32_t value, int32_t index);
     void ResetFormat();
@@ -119,6 +123,20 @@ private:
     };
     size_t ReadCodeBlock(const uint8_t* bytes, size_t p, size_t end, std::vector<TAttrCode>& out,
                          std::vector<std::pair<bool, model::TField*>>* marks) const;
+    /// What writing one paragraph's content carries from one code block to the next.
+    struct TRunState {
+        bool Leading = false;  ///< nothing but codes so far: their attributes went with the start
+        bool AfterText = true; ///< the element before is text, a special character or the start
+        bool GroupOpen = false;
+        model::TCharFormat BeforeGroup{};
+        int CharSetBeforeGroup = 0;
+        std::vector<TAttrCode> Run;
+        std::vector<TAttrCode> Next;
+        std::vector<std::pair<bool, model::TField*>> Marks;
+    };
+    size_t WriteCodeBlock(const uint8_t* bytes, size_t p, size_t end, int32_t index, TRunState& state);
+    void CloseRunGroup(TRunState& state);
+    model::TCharFormat FormatAfter(const model::TCharFormat& format, const std::vector<TAttrCode>& run) const;
 
     struct TSavedFormats {
         model::TCharFormat Char;
