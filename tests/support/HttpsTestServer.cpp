@@ -38,8 +38,14 @@ THttpsTestServer::THttpsTestServer(const std::string& folder)
     if (posix_spawnp(&pid, "python3", nullptr, nullptr, argv.data(), environ) != 0)
         return;
     m_pid = pid;
-    for (int i = 0; i < 400 && !fs::exists(portFile); ++i)
+    // Python takes seconds to start on a busy machine: wait while the server lives, at most a minute.
+    for (int i = 0; i < 2400 && !fs::exists(portFile); ++i) {
+        if (::waitpid(m_pid, nullptr, WNOHANG) == m_pid) {
+            m_pid = 0;
+            return;
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
     std::ifstream in(portFile);
     std::getline(in, m_port);
     m_cert = cert;
