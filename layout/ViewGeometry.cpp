@@ -171,6 +171,163 @@ static int32_t SlotHeight(TArrangement& a, TPage& page, bool lastPage, int32_t& 
     return CompactedHeight(a, page, lastPage, o, pixels);
 }
 
+// Pages side by side: two in the two-page zoom, as many as fit without a zoom, else one.
+static int32_t PagesPerRow(const TArrangement& a, const TViewOptions& options, TZoomMode zoomMode,
+                           int32_t pageCount)
+{
+    if (a.Draft || options.OnePagePerRow)
+        return 1;
+    if (zoomMode == TZoomMode::TwoPages)
+        return 2;
+    if (zoomMode == TZoomMode::None)
+        return std::max<int32_t>(
+            1, std::min<int64_t>(pageCount, (int64_t(a.W) - PageGap) / std::max(1, a.MW + PageGap)));
+    return 1;
+}
+
+namespace {
+/// One slot of the arrangement: a laid-out page, an estimate past the last one, or the empty
+/// slot left of a title page standing alone.
+struct TSlot {
+    TPage* Page = nullptr; ///< the slot's own laid-out page
+    int64_t Height = 0;    ///< in pixels
+    int32_t HiddenTop = 0; ///< the white space hidden above the page's content, in twips
+    bool Estimated = false;
+};
+
+/// Where the next slot goes: the row being filled and its height.
+struct TRowCursor {
+    int64_t X = 0;
+    int64_t Y = 0;
+    int64_t RowHeight = 0;
+    int32_t Row = -1;
+};
+} // namespace
+
+// The slot of page `p` (-1: the slot beside the title page) and its height.
+static TSlot MeasureSlot(TArrangement& a, int64_t p, int32_t paperFallback)
+{
+    TDoc& doc = a.Doc;
+    const std::vector<TPage*>& pages = a.Layout.Pages;
+    const int32_t pageCount = int32_t(pages.size());
+    TSlot slot;
+    TPage* model = nullptr; // the page whose height the slot takes
+    bool pixels = false;
+    if (p == -1) {
+        pixels = true;
+    } else if (pages.empty()) {
+        slot.Height = doc.Section(0)->PageParams.PaperHeight;
+    } else if (p >= pageCount) {
+        model = pages.back();
+        if (model->CountLines() == 0 && pageCount > 1)
+            model = pages[size_t(pageCount - 2)];
+    } else {
+        slot.Page = model = pages[size_t(p)];
+        slot.Page->UpdatePixelRects();
+    }
+    if (model)
+        slot.Height = SlotHeight(a, *model, model == pages.back(), slot.HiddenTop, pixels);
+    if (!pixels && slot.Height > 0) {
+        slot.Height = doc.TwipsToPixelsY(host::Saturate(slot.Height));
+        if (a.Draft)
+            slot.Height -= 1;
+    }
+    slot.Estimated = p >= 0 && !slot.Page;
+    // An estimate that would not move down (an empty page under hidden white space)
+    // takes a page's height, so that the early stop reaches it.
+    if (slot.Estimated && slot.Height <= 0)
+        slot.Height = std::max(1, paperFallback);
+    return slot;
+}
+
+// The page's content moves up by the white space hidden above it, its shapes with it.
+static void HideWhiteSpaceAbove(TDoc& doc, TPage& page, int32_t hiddenTop)
+{
+    for (TShape* shape : page.Shapes) {
+        const int32_t d = hiddenTop - page.HiddenTop;
+        shape->LaidOutRect.Top = host::SaturatingAdd(shape->LaidOutRect.Top, -d);
+        shape->LaidOutRect.Bottom = host::SaturatingAdd(shape->LaidOutRect.Bottom, -d);
+    }
+    page.HiddenTop = hiddenTop;
+    const int32_t dy = doc.TwipsToPixelsY(hiddenTop);
+    for (TBox* child : page.Children()) {
+        child->PixelBounds.Top -= dy;
+        child->PixelBounds.Bottom -= dy;
+    }
+}
+
+// A new row of slots starts below the last one, its left edge centred or at the margin.
+static void StartRow(TArrangement& a, const TViewOptions& options, TRowCursor& cursor, int64_t slotHeight,
+                     int64_t extentWidth, int32_t perRow, int32_t draftWidthPx, const TDraftMeasure& draft)
+{
+    TDoc& doc = a.Doc;
+    int64_t xStart = 10;
+    if (a.Draft) {
+        const bool centred = doc.GetViewMode() == TViewMode::Draft || options.CentreDraft ||
+                             doc.GetStateFlag(TStateFlag::DraftPageCentred);
+        xStart = centred ? (extentWidth - draftWidthPx) / 2 : doc.TwipsToPixelsY(draft.LeftMargin);
+    } else if (options.CentrePageLayout) {
+        xStart = (extentWidth - int64_t(perRow) * a.MW - int64_t(perRow - 1) * PageGap) / 2;
+    }
+    if (a.Draft && cursor.Row >= 0) {
+        cursor.Y += cursor.RowHeight;
+    } else if (a.HideWhiteSpace) {
+        cursor.Y += cursor.RowHeight + CompactGap + (cursor.Row < 0 ? 3 : 0);
+    } else {
+        cursor.Y += cursor.RowHeight + PageGap;
+        if (a.Draft && cursor.Row < 0 && doc.IsInTable(0))
+            cursor.Y += 10;
+    }
+    cursor.RowHeight = slotHeight;
+    ++cursor.Row;
+    TDocLayout& layout = a.Layout;
+    if (int32_t(layout.RowTops.size()) <= cursor.Row)
+        layout.RowTops.resize(std::max<size_t>(size_t(cursor.Row) * 2, size_t(cursor.Row) + 1));
+    layout.RowTops[size_t(cursor.Row)] = host::Saturate(cursor.Y);
+    layout.LastRow = cursor.Row;
+    cursor.X = xStart;
+}
+
+// The slot's rectangle: a page's pixel bounds, or the estimate of a page not laid out yet.
+static void PlaceSlot(TArrangement& a, const TSlot& slot, int64_t p, const TRowCursor& cursor, int32_t perRow)
+{
+    const int64_t x = cursor.X, y = cursor.Y, h = slot.Height;
+    if (slot.Page) {
+        TPage* page = slot.Page;
+        const int32_t width = page->PixelBounds.Right - page->PixelBounds.Left;
+        int64_t left = x;
+        if (!a.Draft && perRow == 1 && width < a.MW && width < a.W - 20)
+            left = (int64_t(a.W) - 20 - width) / 2;
+        page->PixelBounds = host::TRect{host::Saturate(left), host::Saturate(y), host::Saturate(left + width),
+                                        host::Saturate(y + h)};
+    } else if (slot.Estimated) {
+        std::vector<host::TRect>& estimates = a.Doc.PageRectCache();
+        if (int64_t(estimates.size()) < p + 1)
+            estimates.resize(size_t(p + 1));
+        a.Layout.LastEstimatedSlot = int32_t(p);
+        estimates[size_t(p)] = host::TRect{host::Saturate(x), host::Saturate(y), host::Saturate(x + a.MW),
+                                           host::Saturate(y + h)};
+    }
+}
+
+// The origin stays inside the new extent, and the scroll bars follow it (a page a step in the
+// whole-page zooms, nine tenths of the view otherwise).
+static void FitScrolling(TArrangement& a, TDocWindow& window, const host::TSize& extent, TZoomMode zoomMode)
+{
+    TDoc& doc = a.Doc;
+    const host::TPoint origin = doc.ScrollOrigin();
+    host::TPoint clamped{std::max(0, std::min(origin.X, host::SaturatingAdd(extent.Cx, -a.W))),
+                         std::max(0, std::min(origin.Y, host::SaturatingAdd(extent.Cy, -a.H)))};
+    if (!(clamped == origin)) {
+        TStateFlagScope noPainting(doc, TStateFlag::NoViewPainting);
+        doc.ScrollTo(clamped);
+    }
+    const bool wholePages = (zoomMode == TZoomMode::WholePage || zoomMode == TZoomMode::TwoPages) && !a.Draft;
+    window.SetScrollBars(extent.Cx, host::MulDiv(a.W, 90, 100), extent.Cy,
+                         wholePages ? host::SaturatingAdd(a.MH, PageGap) : host::MulDiv(a.H, 90, 100));
+    window.UpdateScrollRanges();
+}
+
 void ArrangePages(TDoc& doc)
 {
     TDocWindow* window = doc.Window();
@@ -191,18 +348,10 @@ void ArrangePages(TDoc& doc)
     a.HideWhiteSpace = !a.Draft && options.HideWhiteSpace && !doc.IsPrintPreview();
     a.Fully = doc.GetStateFlag(TStateFlag::FullyPaginated);
     const host::TSize oldExtent = doc.DocumentExtent();
-    const std::vector<TPage*>& pages = layout.Pages;
-    const int32_t pageCount = int32_t(pages.size());
+    const int32_t pageCount = int32_t(layout.Pages.size());
     const TZoomMode zoomMode = doc.GetZoomMode();
 
-    int32_t perRow = 1;
-    if (!a.Draft && !options.OnePagePerRow) {
-        if (zoomMode == TZoomMode::TwoPages)
-            perRow = 2;
-        else if (zoomMode == TZoomMode::None)
-            perRow = std::max<int32_t>(
-                1, std::min<int64_t>(pageCount, (int64_t(a.W) - PageGap) / std::max(1, a.MW + PageGap)));
-    }
+    const int32_t perRow = PagesPerRow(a, options, zoomMode, pageCount);
     layout.PagesPerRow = perRow;
     const int32_t titleSlot = zoomMode == TZoomMode::TwoPages && !a.Draft && options.TitlePageAlone ? 1 : 0;
     const int64_t lastSlot = a.Fully ? int64_t(pageCount) - 1 + titleSlot : INT64_MAX;
@@ -215,110 +364,29 @@ void ArrangePages(TDoc& doc)
     const bool spotlightCentred =
         doc.IsSpotlightActive() && (model::Services().Options().SpotlightOptions() & 0x40);
     const int32_t halfScreen = std::abs(model::Services().Shell().ScreenHeight()) / 2;
-    int64_t x = 0;
-    int64_t y = spotlightCentred ? halfScreen : 0;
-    int64_t rowHeight = 0;
-    int64_t extentHeight = y;
-    int32_t row = -1;
+    TRowCursor cursor;
+    cursor.Y = spotlightCentred ? halfScreen : 0;
+    int64_t extentHeight = cursor.Y;
     const int32_t paperFallback = doc.TwipsToPixelsY(doc.Section(0)->PageParams.PaperHeight);
-    std::vector<host::TRect>& estimates = doc.PageRectCache();
     layout.LastEstimatedSlot = -1;
-    int64_t xStart = 10;
 
     for (int64_t s = 0; s <= lastSlot; ++s) {
         const int64_t p = s - titleSlot;
-        TPage* page = nullptr;  // the slot's own laid-out page
-        TPage* model = nullptr; // the page whose height the slot takes
-        int64_t h = 0;
-        int32_t o = 0;
-        bool pixels = false;
-        if (p == -1) {
-            pixels = true;
-        } else if (pages.empty()) {
-            h = doc.Section(0)->PageParams.PaperHeight;
-        } else if (p >= pageCount) {
-            model = pages.back();
-            if (model->CountLines() == 0 && pageCount > 1)
-                model = pages[size_t(pageCount - 2)];
-        } else {
-            page = model = pages[size_t(p)];
-            page->UpdatePixelRects();
-        }
-        if (model)
-            h = SlotHeight(a, *model, model == pages.back(), o, pixels);
-        if (!pixels && h > 0) {
-            h = doc.TwipsToPixelsY(host::Saturate(h));
-            if (a.Draft)
-                h -= 1;
-        }
-        const bool estimated = p >= 0 && !page;
-        // An estimate that would not move down (an empty page under hidden white space)
-        // takes a page's height, so that the early stop below is reached.
-        if (estimated && h <= 0)
-            h = std::max(1, paperFallback);
-        if (page && o != 0) {
-            for (TShape* shape : page->Shapes) {
-                const int32_t d = o - page->HiddenTop;
-                shape->LaidOutRect.Top = host::SaturatingAdd(shape->LaidOutRect.Top, -d);
-                shape->LaidOutRect.Bottom = host::SaturatingAdd(shape->LaidOutRect.Bottom, -d);
-            }
-            page->HiddenTop = o;
-            const int32_t dy = doc.TwipsToPixelsY(o);
-            for (TBox* child : page->Children()) {
-                child->PixelBounds.Top -= dy;
-                child->PixelBounds.Bottom -= dy;
-            }
-        }
-        if (s / perRow == row) {
-            rowHeight = std::max(rowHeight, h);
-        } else {
-            if (a.Draft) {
-                const bool centred = doc.GetViewMode() == TViewMode::Draft || options.CentreDraft ||
-                                     doc.GetStateFlag(TStateFlag::DraftPageCentred);
-                xStart = centred ? (extentWidth - draftWidthPx) / 2 : doc.TwipsToPixelsY(draft.LeftMargin);
-            } else if (options.CentrePageLayout) {
-                xStart = (extentWidth - int64_t(perRow) * a.MW - int64_t(perRow - 1) * PageGap) / 2;
-            } else {
-                xStart = 10;
-            }
-            if (a.Draft && row >= 0) {
-                y += rowHeight;
-            } else if (a.HideWhiteSpace) {
-                y += rowHeight + CompactGap + (row < 0 ? 3 : 0);
-            } else {
-                y += rowHeight + PageGap;
-                if (a.Draft && row < 0 && doc.IsInTable(0))
-                    y += 10;
-            }
-            rowHeight = h;
-            ++row;
-            if (int32_t(layout.RowTops.size()) <= row)
-                layout.RowTops.resize(std::max<size_t>(size_t(row) * 2, size_t(row) + 1));
-            layout.RowTops[size_t(row)] = host::Saturate(y);
-            layout.LastRow = row;
-            x = xStart;
-        }
+        const TSlot slot = MeasureSlot(a, p, paperFallback);
+        if (slot.Page && slot.HiddenTop != 0)
+            HideWhiteSpaceAbove(doc, *slot.Page, slot.HiddenTop);
+        if (s / perRow == cursor.Row)
+            cursor.RowHeight = std::max(cursor.RowHeight, slot.Height);
+        else
+            StartRow(a, options, cursor, slot.Height, extentWidth, perRow, draftWidthPx, draft);
         // The early stop: estimates go only as far as the old extent (and never
         // without end, whatever an old extent says).
-        if (!a.Fully && row > 0 && p >= pageCount &&
-            (y + rowHeight + 10 > oldExtent.Cy || p >= int64_t(pageCount) + MaxEstimatedSlots))
+        if (!a.Fully && cursor.Row > 0 && p >= pageCount &&
+            (cursor.Y + cursor.RowHeight + 10 > oldExtent.Cy || p >= int64_t(pageCount) + MaxEstimatedSlots))
             break;
-        if (page) {
-            const int32_t width = page->PixelBounds.Right - page->PixelBounds.Left;
-            int64_t left = x;
-            if (!a.Draft && perRow == 1 && width < a.MW && width < a.W - 20)
-                left = (int64_t(a.W) - 20 - width) / 2;
-            page->PixelBounds = host::TRect{host::Saturate(left), host::Saturate(y),
-                                            host::Saturate(left + width), host::Saturate(y + h)};
-        } else if (estimated) {
-            if (int64_t(estimates.size()) < p + 1)
-                estimates.resize(size_t(p + 1));
-            layout.LastEstimatedSlot = int32_t(p);
-            estimates[size_t(p)] = host::TRect{host::Saturate(x), host::Saturate(y), host::Saturate(x + a.MW),
-                                               host::Saturate(y + h)};
-        }
-        x += int64_t(a.MW) + PageGap;
-        extentHeight = y + rowHeight;
+        PlaceSlot(a, slot, p, cursor, perRow);
+        cursor.X += int64_t(a.MW) + PageGap;
+        extentHeight = cursor.Y + cursor.RowHeight;
     }
 
     extentHeight += a.HideWhiteSpace ? 5 : 10;
@@ -331,20 +399,8 @@ void ArrangePages(TDoc& doc)
     const host::TSize extent{host::Saturate(extentWidth), host::Saturate(extentHeight)};
     doc.SetDocumentExtent(extent);
 
-    if (!doc.GetStateFlag(TStateFlag::NoOriginClamp)) {
-        const host::TPoint origin = doc.ScrollOrigin();
-        host::TPoint clamped{std::max(0, std::min(origin.X, host::SaturatingAdd(extent.Cx, -a.W))),
-                             std::max(0, std::min(origin.Y, host::SaturatingAdd(extent.Cy, -a.H)))};
-        if (!(clamped == origin)) {
-            TStateFlagScope noPainting(doc, TStateFlag::NoViewPainting);
-            doc.ScrollTo(clamped);
-        }
-        const bool wholePages =
-            (zoomMode == TZoomMode::WholePage || zoomMode == TZoomMode::TwoPages) && !a.Draft;
-        window->SetScrollBars(extent.Cx, host::MulDiv(a.W, 90, 100), extent.Cy,
-                              wholePages ? host::SaturatingAdd(a.MH, PageGap) : host::MulDiv(a.H, 90, 100));
-        window->UpdateScrollRanges();
-    }
+    if (!doc.GetStateFlag(TStateFlag::NoOriginClamp))
+        FitScrolling(a, *window, extent, zoomMode);
     if (doc.GetStateFlag(TStateFlag::CaretFollows))
         ProgramViewPainter().PlaceCaretAfterArrangement(doc);
     if (extent.Cx != oldExtent.Cx && doc.GetStateFlag(TStateFlag::NoArrangement))
