@@ -48,6 +48,21 @@ enum : uint16_t {
 };
 }
 
+/// The lines of the paragraph being placed.
+struct TLinePass {
+    TPar& Par;
+    int32_t Index;     ///< the paragraph's index
+    int32_t Width;     ///< the width its lines are fitted to
+    int32_t StartY;    ///< the box's fill height when it began
+    int32_t First = 0; ///< the first line to place
+    int32_t Last = 0;  ///< the last line to place
+    int32_t Count = 0; ///< the paragraph's lines
+    int32_t LastPlaced = -1;
+    int32_t CheckedUpTo = 0; ///< lines before this one are right for the width
+    bool Widow = false;
+    bool KeepTogether = false;
+};
+
 /// One PlaceParagraph call.
 class TPlacer {
 public:
@@ -64,6 +79,29 @@ private:
     void AddExclusion(const host::TRect& r);
     /// One paragraph; false ends the paragraph loop.
     bool PlaceOne();
+    /// True when the paragraph must start a new page.
+    bool BreaksPageBefore(const TPar& k, int32_t index);
+    /// A range ending inside the paragraph makes its last line end there.
+    void EndLinesAtRangeEnd(TPar& k, int32_t index);
+    /// Breaks the paragraph again when its spacing changed or it was never laid out; false when
+    /// its drop cap cannot be placed.
+    bool BreakIfChanged(TPar& k, int32_t before, int32_t after, int32_t width);
+    /// Numbers the note references from line `first` on; true when a number changed.
+    bool RenumberNotes(TPar& k, int32_t first);
+    /// Refits kept lines up to `upTo` that no longer suit the width; true when it broke again.
+    bool CheckLinesTo(TLinePass& pass, int32_t upTo);
+    int32_t LastLineToPlace(const TLinePass& pass) const;
+    void MovePastParagraph(TPar& k, int32_t index);
+    /// Saves the layout states the widow, keep and note rules may return to; false ends the lines.
+    bool SaveStatesBeforeLine(const TLinePass& pass, int32_t i, const TLine& line, bool hasReference,
+                              bool& noteState);
+    /// The line's bottom, growing the box when it may; false when the line does not go in.
+    bool FitLineHeight(const TLinePass& pass, int32_t i, const TLine& line, bool noteState, int64_t& bottom);
+    void PutLine(TLinePass& pass, int32_t i, TLine& line, int64_t bottom);
+    /// Notes, the range and the breaks after a placed line; false ends the lines.
+    bool FinishLine(TLinePass& pass, int32_t i, TLine& line, TField* reference, bool noteState);
+    /// Widows, orphans and paragraphs kept together.
+    void KeepLinesTogether(TLinePass& pass);
     void ComputeSpacing(TPar& k, int32_t index, int32_t prevVisible, int32_t& before, int32_t& after);
     bool HandleDropCap(TPar& k, int32_t width);
     /// The shapes anchored in the line; false when a new one was placed.
@@ -540,304 +578,259 @@ bool TPlacer::PlaceFootnotes(TLine& line, TField* reference, bool noteState)
     return !((Flags & PlaceFlag::Stop) && !atTop);
 }
 
-bool TPlacer::PlaceOne()
+bool TPlacer::BreaksPageBefore(const TPar& k, int32_t index)
 {
-    const int32_t index = Range.Start.Paragraph;
-    TPar& k = *Doc.Paragraph(index);
-    k.SetIndex(index);
+    if (!(k.Format().PageBreakBefore > 0 && Box.Role == BoxRole::Main && PageLayout && index > 0))
+        return false;
+    // Unless the page holds nothing of the text yet.
+    int32_t first = 0;
+    int32_t last = 0;
+    Doc.CollapsedRangeOf(index - 1, first, last);
+    if (first >= 0 || !Page.LastLine(RoleBit(BoxRole::Main)))
+        return false;
     const bool inTable = (Flags & PlaceFlag::InTable) != 0;
-    const TParFormat& format = k.Format();
+    TDocRange row{};
+    if (inTable)
+        Doc.RowRange(index, row);
+    return !(inTable && !Box.LastOwnLine() && Page.LinesWithinRows(RoleBit(BoxRole::Main), row));
+}
 
-    // A page break before the paragraph, unless the page holds nothing of the text yet.
-    if (format.PageBreakBefore > 0 && Box.Role == BoxRole::Main && PageLayout && index > 0) {
-        int32_t first = 0;
-        int32_t last = 0;
-        Doc.CollapsedRangeOf(index - 1, first, last);
-        if (first < 0 && Page.LastLine(RoleBit(BoxRole::Main))) {
-            TDocRange row{};
-            if (inTable)
-                Doc.RowRange(index, row);
-            if (!(inTable && !Box.LastOwnLine() && Page.LinesWithinRows(RoleBit(BoxRole::Main), row))) {
-                Bits |= FlowResult::PageBreak;
-                return false;
-            }
-        }
+void TPlacer::EndLinesAtRangeEnd(TPar& k, int32_t index)
+{
+    if (Range.End.Paragraph != index || Range.End.Offset >= k.Length() - 1)
+        return;
+    k.ForcedLineEnd = Range.End.Offset;
+    k.SetFlag(ParFlag::PartiallyLaidOut);
+    for (int32_t i = k.GetLineCount() - 1; i >= 0; --i) {
+        TLine* line = k.GetLine(i);
+        if (line->First + line->Count <= Range.End.Offset)
+            break;
+        line->Width = int32_t(0x80000000);
     }
-    const int32_t prevVisible = index > 0 ? Doc.VisibleParagraphAtOrBefore(index - 1) : -1;
-    int32_t rightIndent = format.RightIndent;
-    if (rightIndent < 0 && Doc.IsDraftView())
-        rightIndent = 0;
-    const int32_t width = host::SaturatingAdd(TextWidth, -rightIndent);
-    const int32_t startY = Box.FillY;
     k.NormaliseContent();
+}
 
-    int32_t before = k.AppliedSpaceBefore;
-    int32_t after = k.AppliedSpaceAfter;
-    if (Range.Start.Offset == 0)
-        ComputeSpacing(k, index, prevVisible, before, after);
-
-    // A range ending inside the paragraph makes its last line end there.
-    if (Range.End.Paragraph == index && Range.End.Offset < k.Length() - 1) {
-        k.ForcedLineEnd = Range.End.Offset;
-        k.SetFlag(ParFlag::PartiallyLaidOut);
-        for (int32_t i = k.GetLineCount() - 1; i >= 0; --i) {
-            TLine* line = k.GetLine(i);
-            if (line->First + line->Count <= Range.End.Offset)
-                break;
-            line->Width = int32_t(0x80000000);
-        }
-        k.NormaliseContent();
-    }
-
-    if (before != k.AppliedSpaceBefore || after != k.AppliedSpaceAfter || !k.HasFlag(ParFlag::LaidOut) ||
-        (k.HasFlag(ParFlag::DropCap) && Range.Start.Offset == 0)) {
-        k.AppliedSpaceBefore = int16_t(std::clamp(before, -32768, 32767));
-        k.AppliedSpaceAfter = int16_t(std::clamp(after, -32768, 32767));
-        if (Wrap)
-            Wrap->Y = Box.FillY;
-        BreakParagraphIntoLines(k, 0, width, Wrap.get());
-        if (k.GetLineCount() > 0) {
-            const TLine* first = k.GetLine(0);
-            int32_t foot = Page.NextFootnote;
-            int32_t end = Page.NextEndnote;
-            if ((first->LastFootnoteReference || first->LastEndnoteReference) &&
-                k.NumberNoteReferences(0, foot, end))
-                BreakParagraphIntoLines(k, 0, width, Wrap.get());
-        }
-        if (k.HasFlag(ParFlag::DropCap) && !HandleDropCap(k, width)) {
-            k.ForcedLineEnd = -1;
-            return false;
-        }
-        k.SetFlag(ParFlag::LaidOut);
-        Flags |= PlaceFlag::FreshlyBroken;
-    } else {
+bool TPlacer::BreakIfChanged(TPar& k, int32_t before, int32_t after, int32_t width)
+{
+    if (before == k.AppliedSpaceBefore && after == k.AppliedSpaceAfter && k.HasFlag(ParFlag::LaidOut) &&
+        !(k.HasFlag(ParFlag::DropCap) && Range.Start.Offset == 0)) {
         Flags &= ~PlaceFlag::FreshlyBroken;
+        return true;
     }
-    if (k.HasListNumber())
-        k.ListLabel()->SetIndex(k.IndexField());
-
-    const bool dropCap =
-        k.HasFlag(ParFlag::DropCap) && k.GetLineCount() > 0 && (k.GetLine(0)->Flags & LineFlag::DropCap);
-    int32_t first = dropCap ? 1 : 0;
-    if (Range.Start.Offset > 0)
-        first = LineAtOrAfter(k, first, Range.Start.Offset);
+    k.AppliedSpaceBefore = int16_t(std::clamp(before, -32768, 32767));
+    k.AppliedSpaceAfter = int16_t(std::clamp(after, -32768, 32767));
     if (Wrap)
         Wrap->Y = Box.FillY;
-
-    // Lines kept from an earlier pass are refitted only where something changed.
-    const bool notesChanged = [&] {
-        if (Box.Role == BoxRole::Footnotes || Box.Role == BoxRole::Endnotes)
-            return k.SyncNoteMarks();
-        if (Doc.StoryParagraphCount(TStory::Footnotes) + Doc.StoryParagraphCount(TStory::Endnotes) == 0)
-            return false;
+    BreakParagraphIntoLines(k, 0, width, Wrap.get());
+    if (k.GetLineCount() > 0) {
+        const TLine* first = k.GetLine(0);
         int32_t foot = Page.NextFootnote;
         int32_t end = Page.NextEndnote;
-        return k.NumberNoteReferences(first, foot, end);
-    }();
-    // Without wrapping, kept lines are checked as they are placed (and two ahead, so that
-    // the line count the widow rule reads is right): a long paragraph is not walked to its
-    // end for every page it fills.
-    const bool checkKeptLines = !notesChanged && !Wrap;
-    if (notesChanged)
-        BreakParagraphIntoLines(k, first, width, Wrap.get());
-    else if (Wrap && !(Flags & PlaceFlag::FreshlyBroken))
-        BreakParagraphIntoLines(k, first, width, Wrap.get());
-    k.ClearFlag(ParFlag::PartiallyLaidOut);
-
-    int32_t checkedUpTo = first; // lines before this one are right for the width
-    const auto checkLinesTo = [&](int32_t upTo) {
-        for (; checkedUpTo <= upTo && checkedUpTo < k.GetLineCount(); ++checkedUpTo) {
-            TLine& line = *k.GetLine(checkedUpTo);
-            if (line.Width != width || (line.Flags & (LineFlag::WrappedPiece | LineFlag::ScaledPicture))) {
-                // Broken again from here on: the lines that follow are new and need no check.
-                BreakParagraphIntoLines(k, checkedUpTo, width, nullptr);
-                checkedUpTo = INT32_MAX;
-                return true;
-            }
-            line.Flags &= ~LineFlag::MadeWhileWrapping;
-        }
-        return false;
-    };
-    if (checkKeptLines)
-        checkLinesTo(first + 2);
-
-    int32_t count = k.GetLineCount();
-    if (count == 0 || first >= count) {
-        // Nothing to place (a paragraph that could not be broken): the range moves past it.
+        if ((first->LastFootnoteReference || first->LastEndnoteReference) &&
+            k.NumberNoteReferences(0, foot, end))
+            BreakParagraphIntoLines(k, 0, width, Wrap.get());
+    }
+    if (k.HasFlag(ParFlag::DropCap) && !HandleDropCap(k, width)) {
         k.ForcedLineEnd = -1;
-        Range.Start = ComparePositions(EndOfParagraph(Doc, index), Range.End) < 0 ? EndOfParagraph(Doc, index)
-                                                                                  : Range.End;
-        if (!IsRangeEmpty(Range) && Range.Start.Offset >= k.Length())
-            MakePosition(index + 1, 0, Range.Start);
         return false;
     }
-    const auto lastLine = [&] {
-        return Range.End.Paragraph == index ? LineEndingAtOrAfter(k, first, Range.End.Offset) : count - 1;
-    };
-    int32_t last = lastLine();
-    Flags &= ~(PlaceFlag::ParagraphStart | PlaceFlag::Widow);
-    int32_t lastPlaced = -1;
-    const bool widow = format.WidowControl > 0;
-    const bool keepTogether = format.KeepTogether > 0;
+    k.SetFlag(ParFlag::LaidOut);
+    Flags |= PlaceFlag::FreshlyBroken;
+    return true;
+}
 
-    for (int32_t i = dropCap && first == 1 ? 0 : first; i <= last; ++i) {
-        if (checkKeptLines && i >= first && checkLinesTo(i + 2)) {
-            count = k.GetLineCount();
-            last = lastLine();
-            if (i > last)
-                break;
+bool TPlacer::RenumberNotes(TPar& k, int32_t first)
+{
+    if (Box.Role == BoxRole::Footnotes || Box.Role == BoxRole::Endnotes)
+        return k.SyncNoteMarks();
+    if (Doc.StoryParagraphCount(TStory::Footnotes) + Doc.StoryParagraphCount(TStory::Endnotes) == 0)
+        return false;
+    int32_t foot = Page.NextFootnote;
+    int32_t end = Page.NextEndnote;
+    return k.NumberNoteReferences(first, foot, end);
+}
+
+bool TPlacer::CheckLinesTo(TLinePass& pass, int32_t upTo)
+{
+    TPar& k = pass.Par;
+    for (; pass.CheckedUpTo <= upTo && pass.CheckedUpTo < k.GetLineCount(); ++pass.CheckedUpTo) {
+        TLine& line = *k.GetLine(pass.CheckedUpTo);
+        if (line.Width != pass.Width || (line.Flags & (LineFlag::WrappedPiece | LineFlag::ScaledPicture))) {
+            // Broken again from here on: the lines that follow are new and need no check.
+            BreakParagraphIntoLines(k, pass.CheckedUpTo, pass.Width, nullptr);
+            pass.CheckedUpTo = INT32_MAX;
+            return true;
         }
-        TLine& line = *k.GetLine(i);
-        if (k.HasFlag(ParFlag::FloatingShapes) && !PlaceAnchoredShapes(k, line, startY)) {
-            Flags |= PlaceFlag::Stop;
-            break;
-        }
-        if (i < first)
-            continue;
-        line.Flags &= ~(LineFlag::SectionMarkFollows | LineFlag::SectionMarkLine);
-        TField* reference = line.LastFootnoteReference;
-        if (!reference && i == 1 && dropCap)
-            reference = k.GetLine(0)->LastFootnoteReference;
-
-        bool noteState = false;
-        if (PageLayout) {
-            if (Box.LastOwnLine() && line.IsScaledPictureLine(&Box)) {
-                Bits |= FlowResult::PageBreak;
-                Flags |= PlaceFlag::Stop;
-                break;
-            }
-            if (Box.Role < BoxRole::HeaderFooter && count > 1) {
-                if (i == 0 && !(Flags & PlaceFlag::AtTop) && (widow || keepTogether)) {
-                    Page.SaveLayoutState();
-                    Flags |= PlaceFlag::ParagraphStart;
-                } else if (widow && !keepTogether && i > 1 && first < i && i == count - 2 &&
-                           last == count - 1) {
-                    Page.SaveLayoutState();
-                    Flags |= PlaceFlag::Widow;
-                }
-            }
-            if (reference) {
-                Page.SaveLayoutState();
-                noteState = true;
-            }
-        }
-
-        // Height.
-        int64_t bottom;
-        if (k.Length() == 1 && k.GetCharAt(0) == PlainChar::SectionEnd && PageLayout && Box.LastOwnLine()) {
-            Flags |= PlaceFlag::SectionMark;
-            bottom = Box.FillY;
-        } else {
-            Flags &= ~PlaceFlag::SectionMark;
-            const int64_t inner = Box.InnerHeight();
-            bottom = int64_t((line.Flags & LineFlag::MadeWhileWrapping) ? line.Top : Box.FillY) + line.Height;
-            if (inner < bottom) {
-                const bool force = ((Flags & PlaceFlag::AtTop) || line.IsPageBreakOnly() ||
-                                    Box.Role == BoxRole::HeaderFooter) &&
-                                   !Trial;
-                int32_t granted = 0;
-                const bool grown =
-                    Box.Parent && Box.Parent->GrowChild(&Box, host::Saturate(bottom - inner), force, granted);
-                const bool hiddenParent =
-                    Box.Parent && Box.Parent->HasFlag(BoxFlag::HiddenCell | BoxFlag::RowEnd);
-                if (!grown && Box.Role != BoxRole::HeaderFooter && !hiddenParent &&
-                    (Trial || !line.IsPageBreakOnly())) {
-                    Flags &= ~PlaceFlag::UsesSpaceAfter;
-                    Flags |= PlaceFlag::Stop;
-                    if (k.AppliedSpaceAfter != 0 && PageLayout && Box.Role == BoxRole::Main &&
-                        i == count - 1) {
-                        const int64_t need2 = bottom - k.AppliedSpaceAfter;
-                        int32_t more = 0;
-                        if (!inTable && IsLastBoxOnPage(Box) && !Trial &&
-                            (need2 <= inner ||
-                             (Box.Parent &&
-                              Box.Parent->GrowChild(&Box, host::Saturate(need2 - inner), false, more))))
-                            Flags |= PlaceFlag::UsesSpaceAfter;
-                    }
-                    if (!(Flags & PlaceFlag::UsesSpaceAfter)) {
-                        if (PageLayout && noteState)
-                            Page.DropLayoutState();
-                        break;
-                    }
-                }
-            }
-        }
-
-        // Placing.
-        TLine* previous = Box.LastOwnLine();
-        PlaceLineInBox(line, Box);
-        if ((Flags & PlaceFlag::SectionMark) && previous) {
-            previous->Flags |= LineFlag::SectionMarkFollows;
-            line.Flags |= LineFlag::SectionMarkLine;
-            line.Top = previous->Top;
-            k.AppliedSpaceBefore =
-                previous->LineIndex == 0 && previous->Paragraph ? previous->Paragraph->AppliedSpaceBefore : 0;
-            k.AppliedSpaceAfter = 0;
-            if (!line.XPositions.empty() && !previous->XPositions.empty()) {
-                const int64_t shift = int64_t(previous->XPositions.back()) - line.XPositions.front();
-                for (int32_t& x : line.XPositions)
-                    x = host::Saturate(x + shift);
-                line.XPositions.back() =
-                    std::max(line.XPositions.back(),
-                             host::SaturatingAdd(line.XPositions.front(), SectionMarkMinWidth));
-            }
-            line.Flags &= ~LineFlag::ZoomedWidthsCurrent;
-        } else {
-            if (!(line.Flags & LineFlag::MadeWhileWrapping))
-                line.Top = Box.FillY;
-            Box.FillY = host::Saturate(bottom);
-        }
-        NumberLine(k, i, line);
-
-        if (PageLayout && reference) {
-            if (!PlaceFootnotes(line, reference, noteState))
-                break;
-        } else if (reference) {
-            Page.NextFootnote = reference->Number + 1;
-        }
-        if (line.LastEndnoteReference)
-            Page.NextEndnote = line.LastEndnoteReference->Number + 1;
-
-        Flags &= ~PlaceFlag::AtTop;
-        lastPlaced = i;
-        Range.Start.Offset = line.First + line.Count;
-        if (!IsRangeEmpty(Range) && Range.Start.Offset >= k.Length())
-            MakePosition(index + 1, 0, Range.Start);
-
-        // Breaks after the line.
-        const char16_t endChar = line.Count > 0 ? k.GetCharAt(line.First + line.Count - 1) : 0;
-        if (PageLayout && (line.Flags & LineFlag::PageBreakWithMark))
-            Bits |= FlowResult::PageBreak;
-        else if (endChar == PlainChar::SectionEnd)
-            Bits |= FlowResult::SectionBreak;
-        else if (endChar == SpecialChar::ColumnBreak && PageLayout)
-            Bits |= FlowResult::ColumnBreak;
-        else if (endChar == SpecialChar::PageBreak && PageLayout)
-            Bits |= FlowResult::PageBreak;
-        if (PageLayout && line.IsScaledPictureLine(&Box))
-            Bits |= FlowResult::PageBreak;
-        if ((Bits & FlowResult::Breaks) || (reference && Page.HasPendingFootnotes()))
-            Flags |= PlaceFlag::Stop;
-        if (Flags & PlaceFlag::Stop)
-            break;
+        line.Flags &= ~LineFlag::MadeWhileWrapping;
     }
+    return false;
+}
 
-    // Widows, orphans and paragraphs kept together.
+int32_t TPlacer::LastLineToPlace(const TLinePass& pass) const
+{
+    return Range.End.Paragraph == pass.Index ? LineEndingAtOrAfter(pass.Par, pass.First, Range.End.Offset)
+                                             : pass.Count - 1;
+}
+
+void TPlacer::MovePastParagraph(TPar& k, int32_t index)
+{
+    k.ForcedLineEnd = -1;
+    Range.Start =
+        ComparePositions(EndOfParagraph(Doc, index), Range.End) < 0 ? EndOfParagraph(Doc, index) : Range.End;
+    if (!IsRangeEmpty(Range) && Range.Start.Offset >= k.Length())
+        MakePosition(index + 1, 0, Range.Start);
+}
+
+bool TPlacer::SaveStatesBeforeLine(const TLinePass& pass, int32_t i, const TLine& line, bool hasReference,
+                                   bool& noteState)
+{
+    noteState = false;
+    if (!PageLayout)
+        return true;
+    if (Box.LastOwnLine() && line.IsScaledPictureLine(&Box)) {
+        Bits |= FlowResult::PageBreak;
+        Flags |= PlaceFlag::Stop;
+        return false;
+    }
+    if (Box.Role < BoxRole::HeaderFooter && pass.Count > 1) {
+        if (i == 0 && !(Flags & PlaceFlag::AtTop) && (pass.Widow || pass.KeepTogether)) {
+            Page.SaveLayoutState();
+            Flags |= PlaceFlag::ParagraphStart;
+        } else if (pass.Widow && !pass.KeepTogether && i > 1 && pass.First < i && i == pass.Count - 2 &&
+                   pass.Last == pass.Count - 1) {
+            Page.SaveLayoutState();
+            Flags |= PlaceFlag::Widow;
+        }
+    }
+    if (hasReference) {
+        Page.SaveLayoutState();
+        noteState = true;
+    }
+    return true;
+}
+
+bool TPlacer::FitLineHeight(const TLinePass& pass, int32_t i, const TLine& line, bool noteState,
+                            int64_t& bottom)
+{
+    const TPar& k = pass.Par;
+    if (k.Length() == 1 && k.GetCharAt(0) == PlainChar::SectionEnd && PageLayout && Box.LastOwnLine()) {
+        Flags |= PlaceFlag::SectionMark;
+        bottom = Box.FillY;
+        return true;
+    }
+    Flags &= ~PlaceFlag::SectionMark;
+    const int64_t inner = Box.InnerHeight();
+    bottom = int64_t((line.Flags & LineFlag::MadeWhileWrapping) ? line.Top : Box.FillY) + line.Height;
+    if (inner >= bottom)
+        return true;
+    const bool force =
+        ((Flags & PlaceFlag::AtTop) || line.IsPageBreakOnly() || Box.Role == BoxRole::HeaderFooter) && !Trial;
+    int32_t granted = 0;
+    const bool grown =
+        Box.Parent && Box.Parent->GrowChild(&Box, host::Saturate(bottom - inner), force, granted);
+    const bool hiddenParent = Box.Parent && Box.Parent->HasFlag(BoxFlag::HiddenCell | BoxFlag::RowEnd);
+    if (grown || Box.Role == BoxRole::HeaderFooter || hiddenParent || (!Trial && line.IsPageBreakOnly()))
+        return true;
+    // The line does not fit; the last line may still go in without its space after.
+    Flags &= ~PlaceFlag::UsesSpaceAfter;
+    Flags |= PlaceFlag::Stop;
+    if (k.AppliedSpaceAfter != 0 && PageLayout && Box.Role == BoxRole::Main && i == pass.Count - 1) {
+        const int64_t need = bottom - k.AppliedSpaceAfter;
+        int32_t more = 0;
+        const bool inTable = (Flags & PlaceFlag::InTable) != 0;
+        if (!inTable && IsLastBoxOnPage(Box) && !Trial &&
+            (need <= inner ||
+             (Box.Parent && Box.Parent->GrowChild(&Box, host::Saturate(need - inner), false, more))))
+            Flags |= PlaceFlag::UsesSpaceAfter;
+    }
+    if (Flags & PlaceFlag::UsesSpaceAfter)
+        return true;
+    if (PageLayout && noteState)
+        Page.DropLayoutState();
+    return false;
+}
+
+void TPlacer::PutLine(TLinePass& pass, int32_t i, TLine& line, int64_t bottom)
+{
+    TPar& k = pass.Par;
+    TLine* previous = Box.LastOwnLine();
+    PlaceLineInBox(line, Box);
+    if ((Flags & PlaceFlag::SectionMark) && previous) {
+        // A lone section mark sits at the end of the line before it.
+        previous->Flags |= LineFlag::SectionMarkFollows;
+        line.Flags |= LineFlag::SectionMarkLine;
+        line.Top = previous->Top;
+        k.AppliedSpaceBefore =
+            previous->LineIndex == 0 && previous->Paragraph ? previous->Paragraph->AppliedSpaceBefore : 0;
+        k.AppliedSpaceAfter = 0;
+        if (!line.XPositions.empty() && !previous->XPositions.empty()) {
+            const int64_t shift = int64_t(previous->XPositions.back()) - line.XPositions.front();
+            for (int32_t& x : line.XPositions)
+                x = host::Saturate(x + shift);
+            line.XPositions.back() = std::max(
+                line.XPositions.back(), host::SaturatingAdd(line.XPositions.front(), SectionMarkMinWidth));
+        }
+        line.Flags &= ~LineFlag::ZoomedWidthsCurrent;
+    } else {
+        if (!(line.Flags & LineFlag::MadeWhileWrapping))
+            line.Top = Box.FillY;
+        Box.FillY = host::Saturate(bottom);
+    }
+    NumberLine(k, i, line);
+}
+
+bool TPlacer::FinishLine(TLinePass& pass, int32_t i, TLine& line, TField* reference, bool noteState)
+{
+    TPar& k = pass.Par;
+    if (PageLayout && reference) {
+        if (!PlaceFootnotes(line, reference, noteState))
+            return false;
+    } else if (reference) {
+        Page.NextFootnote = reference->Number + 1;
+    }
+    if (line.LastEndnoteReference)
+        Page.NextEndnote = line.LastEndnoteReference->Number + 1;
+
+    Flags &= ~PlaceFlag::AtTop;
+    pass.LastPlaced = i;
+    Range.Start.Offset = line.First + line.Count;
+    if (!IsRangeEmpty(Range) && Range.Start.Offset >= k.Length())
+        MakePosition(pass.Index + 1, 0, Range.Start);
+
+    // Breaks after the line.
+    const char16_t endChar = line.Count > 0 ? k.GetCharAt(line.First + line.Count - 1) : 0;
+    if (PageLayout && (line.Flags & LineFlag::PageBreakWithMark))
+        Bits |= FlowResult::PageBreak;
+    else if (endChar == PlainChar::SectionEnd)
+        Bits |= FlowResult::SectionBreak;
+    else if (endChar == SpecialChar::ColumnBreak && PageLayout)
+        Bits |= FlowResult::ColumnBreak;
+    else if (endChar == SpecialChar::PageBreak && PageLayout)
+        Bits |= FlowResult::PageBreak;
+    if (PageLayout && line.IsScaledPictureLine(&Box))
+        Bits |= FlowResult::PageBreak;
+    if ((Bits & FlowResult::Breaks) || (reference && Page.HasPendingFootnotes()))
+        Flags |= PlaceFlag::Stop;
+    return !(Flags & PlaceFlag::Stop);
+}
+
+void TPlacer::KeepLinesTogether(TLinePass& pass)
+{
     if ((Flags & PlaceFlag::Stop) && !(Bits & (FlowResult::ShapePlaced | FlowResult::Breaks))) {
         if (Flags & PlaceFlag::Widow) {
-            if (lastPlaced < last) {
+            if (pass.LastPlaced < pass.Last) {
                 Page.RestoreLayoutState();
-                Range.Start.Paragraph = index;
-                Range.Start.Offset = k.GetLine(last - 1)->First;
-                lastPlaced = last - 2;
+                Range.Start.Paragraph = pass.Index;
+                Range.Start.Offset = pass.Par.GetLine(pass.Last - 1)->First;
+                pass.LastPlaced = pass.Last - 2;
             }
             Page.DropLayoutState();
             Flags &= ~PlaceFlag::Widow;
         }
         if (Flags & PlaceFlag::ParagraphStart) {
-            if (lastPlaced < 1 || (keepTogether && lastPlaced < last)) {
+            if (pass.LastPlaced < 1 || (pass.KeepTogether && pass.LastPlaced < pass.Last)) {
                 Page.RestoreLayoutState();
-                Range.Start.Paragraph = index;
+                Range.Start.Paragraph = pass.Index;
                 Range.Start.Offset = 0;
             }
             Page.DropLayoutState();
@@ -849,6 +842,98 @@ bool TPlacer::PlaceOne()
     if (Flags & PlaceFlag::ParagraphStart)
         Page.DropLayoutState();
     Flags &= ~(PlaceFlag::Widow | PlaceFlag::ParagraphStart);
+}
+
+bool TPlacer::PlaceOne()
+{
+    const int32_t index = Range.Start.Paragraph;
+    TPar& k = *Doc.Paragraph(index);
+    k.SetIndex(index);
+    const TParFormat& format = k.Format();
+
+    if (BreaksPageBefore(k, index)) {
+        Bits |= FlowResult::PageBreak;
+        return false;
+    }
+    const int32_t prevVisible = index > 0 ? Doc.VisibleParagraphAtOrBefore(index - 1) : -1;
+    int32_t rightIndent = format.RightIndent;
+    if (rightIndent < 0 && Doc.IsDraftView())
+        rightIndent = 0;
+    TLinePass pass{k, index, host::SaturatingAdd(TextWidth, -rightIndent), Box.FillY};
+    k.NormaliseContent();
+
+    int32_t before = k.AppliedSpaceBefore;
+    int32_t after = k.AppliedSpaceAfter;
+    if (Range.Start.Offset == 0)
+        ComputeSpacing(k, index, prevVisible, before, after);
+    EndLinesAtRangeEnd(k, index);
+    if (!BreakIfChanged(k, before, after, pass.Width))
+        return false;
+    if (k.HasListNumber())
+        k.ListLabel()->SetIndex(k.IndexField());
+
+    const bool dropCap =
+        k.HasFlag(ParFlag::DropCap) && k.GetLineCount() > 0 && (k.GetLine(0)->Flags & LineFlag::DropCap);
+    pass.First = dropCap ? 1 : 0;
+    if (Range.Start.Offset > 0)
+        pass.First = LineAtOrAfter(k, pass.First, Range.Start.Offset);
+    if (Wrap)
+        Wrap->Y = Box.FillY;
+
+    // Lines kept from an earlier pass are refitted only where something changed. Without
+    // wrapping, kept lines are checked as they are placed (and two ahead, so that the line
+    // count the widow rule reads is right): a long paragraph is not walked to its end for
+    // every page it fills.
+    const bool notesChanged = RenumberNotes(k, pass.First);
+    const bool checkKeptLines = !notesChanged && !Wrap;
+    if (notesChanged || (Wrap && !(Flags & PlaceFlag::FreshlyBroken)))
+        BreakParagraphIntoLines(k, pass.First, pass.Width, Wrap.get());
+    k.ClearFlag(ParFlag::PartiallyLaidOut);
+    pass.CheckedUpTo = pass.First;
+    if (checkKeptLines)
+        CheckLinesTo(pass, pass.First + 2);
+
+    pass.Count = k.GetLineCount();
+    if (pass.Count == 0 || pass.First >= pass.Count) {
+        // Nothing to place (a paragraph that could not be broken): the range moves past it.
+        MovePastParagraph(k, index);
+        return false;
+    }
+    pass.Last = LastLineToPlace(pass);
+    Flags &= ~(PlaceFlag::ParagraphStart | PlaceFlag::Widow);
+    pass.Widow = format.WidowControl > 0;
+    pass.KeepTogether = format.KeepTogether > 0;
+
+    for (int32_t i = dropCap && pass.First == 1 ? 0 : pass.First; i <= pass.Last; ++i) {
+        if (checkKeptLines && i >= pass.First && CheckLinesTo(pass, i + 2)) {
+            pass.Count = k.GetLineCount();
+            pass.Last = LastLineToPlace(pass);
+            if (i > pass.Last)
+                break;
+        }
+        TLine& line = *k.GetLine(i);
+        if (k.HasFlag(ParFlag::FloatingShapes) && !PlaceAnchoredShapes(k, line, pass.StartY)) {
+            Flags |= PlaceFlag::Stop;
+            break;
+        }
+        if (i < pass.First)
+            continue;
+        line.Flags &= ~(LineFlag::SectionMarkFollows | LineFlag::SectionMarkLine);
+        TField* reference = line.LastFootnoteReference;
+        if (!reference && i == 1 && dropCap)
+            reference = k.GetLine(0)->LastFootnoteReference;
+
+        bool noteState = false;
+        int64_t bottom = 0;
+        if (!SaveStatesBeforeLine(pass, i, line, reference != nullptr, noteState) ||
+            !FitLineHeight(pass, i, line, noteState, bottom))
+            break;
+        PutLine(pass, i, line, bottom);
+        if (!FinishLine(pass, i, line, reference, noteState))
+            break;
+    }
+
+    KeepLinesTogether(pass);
     k.ForcedLineEnd = -1;
     return !(Flags & PlaceFlag::Stop);
 }
