@@ -49,166 +49,168 @@ static void GiveParagraphFormat(TDoc& doc, int32_t paragraph, const TParFormat& 
         RecordSubOperation(std::make_unique<TFormatParsOperation>(doc, std::move(changes)));
 }
 
-static void DeleteOneRange(TDoc& doc, TDocPosition s, TDocPosition e, uint32_t flags, TDeletion& deletion)
+static void DeleteOneRange(TDoc& doc, TDocPosition s, TDocPosition e, uint32_t flags, TDeletion& deletion);
+
+/// A whole run of cells of one table deletes cell by cell, keeping the table; true when it did.
+static bool DeleteCellByCell(TDoc& doc, const TDocPosition& s, const TDocPosition& e, uint32_t flags,
+                             TDeletion& deletion)
 {
-    const int32_t lastParagraph = doc.ParagraphCount() - 1;
-    if (e.Paragraph > lastParagraph)
-        MakePosition(lastParagraph, doc.ParagraphLength(lastParagraph), e);
-    const bool startInTable = doc.IsInTable(s.Paragraph);
-    const bool endInTable = doc.IsInTable(e.Paragraph);
-    if (!startInTable && s.Offset >= 1 && endInTable)
-        return;
-    const TDocPosition givenEnd = e;
-
-    if (doc.GetStateFlag(TStateFlag::DeleteCellByCell) && startInTable && endInTable) {
-        TDocRange tableA;
-        TDocRange tableB;
-        doc.TableRange(s.Paragraph, tableA);
-        doc.TableRange(e.Paragraph, tableB);
-        TDocRange first;
-        TDocRange last;
-        doc.CellRange(s.Paragraph, first);
-        doc.CellRange(e.Paragraph, last);
-        if (SameRange(tableA, tableB) && SamePosition(s, first.Start) && SamePosition(e, last.End) &&
-            first.Start.Paragraph != last.Start.Paragraph) {
-            doc.SetStateFlag(TStateFlag::DeleteCellByCell, false);
-            std::vector<TDocRange> cells;
-            for (int32_t p = s.Paragraph; p <= e.Paragraph;) {
-                TDocRange cell;
-                doc.CellRange(p, cell);
-                if (!doc.IsRowEndMarker(cell.Start.Paragraph))
-                    cells.push_back(cell);
-                p = cell.End.Paragraph + 1;
-            }
-            for (auto it = cells.rbegin(); it != cells.rend(); ++it) {
-                TDocPosition cellEnd = it->End;
-                cellEnd.Offset = std::max(0, cellEnd.Offset - 1);
-                if (ComparePositions(it->Start, cellEnd) < 0)
-                    DeleteOneRange(doc, it->Start, cellEnd, flags, deletion);
-            }
-            doc.SetStateFlag(TStateFlag::DeleteCellByCell, true);
-            return;
-        }
+    TDocRange tableA;
+    TDocRange tableB;
+    doc.TableRange(s.Paragraph, tableA);
+    doc.TableRange(e.Paragraph, tableB);
+    TDocRange first;
+    TDocRange last;
+    doc.CellRange(s.Paragraph, first);
+    doc.CellRange(e.Paragraph, last);
+    if (!SameRange(tableA, tableB) || !SamePosition(s, first.Start) || !SamePosition(e, last.End) ||
+        first.Start.Paragraph == last.Start.Paragraph)
+        return false;
+    doc.SetStateFlag(TStateFlag::DeleteCellByCell, false);
+    std::vector<TDocRange> cells;
+    for (int32_t p = s.Paragraph; p <= e.Paragraph;) {
+        TDocRange cell;
+        doc.CellRange(p, cell);
+        if (!doc.IsRowEndMarker(cell.Start.Paragraph))
+            cells.push_back(cell);
+        p = cell.End.Paragraph + 1;
     }
+    for (auto it = cells.rbegin(); it != cells.rend(); ++it) {
+        TDocPosition cellEnd = it->End;
+        cellEnd.Offset = std::max(0, cellEnd.Offset - 1);
+        if (ComparePositions(it->Start, cellEnd) < 0)
+            DeleteOneRange(doc, it->Start, cellEnd, flags, deletion);
+    }
+    doc.SetStateFlag(TStateFlag::DeleteCellByCell, true);
+    return true;
+}
 
+/// An end past a paragraph's end takes the next paragraph's start or stays before the mark,
+/// by where tables, stories and sections lie.
+static void PlaceDeletionEnd(TDoc& doc, const TDocPosition& s, TDocPosition& e, uint32_t flags)
+{
+    if (e.Offset < doc.ParagraphLength(e.Paragraph) || (flags & DeleteFlag::KeepFinalEnd))
+        return;
+    const int32_t lastParagraph = doc.ParagraphCount() - 1;
     const TStory story = doc.StoryOfParagraph(s.Paragraph);
-    const int32_t storyLast = doc.LastParagraphOfStory(story);
-    auto moveBack = [&] {
+    const auto moveBack = [&] {
         MakePosition(e.Paragraph, doc.ParagraphLength(e.Paragraph) - 1, e);
     };
-    auto moveOn = [&] {
+    const auto moveOn = [&] {
         MakePosition(e.Paragraph + 1, 0, e);
     };
-    if (e.Offset >= doc.ParagraphLength(e.Paragraph) && !(flags & DeleteFlag::KeepFinalEnd)) {
-        if (s.Offset >= 1 && e.Paragraph < lastParagraph && !doc.IsInTable(e.Paragraph) &&
-            doc.IsInTable(e.Paragraph + 1))
-            moveBack();
-        else if (e.Paragraph < storyLast)
-            moveOn();
-        else if ((flags & DeleteFlag::DeleteKey) && story == TStory::Main) {
-            TDocRange table;
-            const bool startTableBefore =
-                startInTable && (doc.TableRange(s.Paragraph, table), table.Start.Paragraph < s.Paragraph);
-            if (doc.FirstParagraphOfStory(story) == s.Paragraph || s.Offset >= 1)
-                moveBack();
-            else if (!doc.IsInTable(e.Paragraph) &&
-                     (startTableBefore || (s.Paragraph > 0 && doc.IsInTable(s.Paragraph - 1))))
-                moveBack();
-            else if (doc.SectionCount() == 1)
-                moveOn();
-            else {
-                const TSection* section = doc.SectionOfParagraph(s.Paragraph);
-                if (section && section->FirstParagraph == s.Paragraph)
-                    moveBack();
-                else
-                    moveOn();
-            }
-        } else
-            moveBack();
-    }
+    if (s.Offset >= 1 && e.Paragraph < lastParagraph && !doc.IsInTable(e.Paragraph) &&
+        doc.IsInTable(e.Paragraph + 1))
+        return moveBack();
+    if (e.Paragraph < doc.LastParagraphOfStory(story))
+        return moveOn();
+    if (!((flags & DeleteFlag::DeleteKey) && story == TStory::Main))
+        return moveBack();
+    TDocRange table;
+    const bool startTableBefore = doc.IsInTable(s.Paragraph) &&
+                                  (doc.TableRange(s.Paragraph, table), table.Start.Paragraph < s.Paragraph);
+    if (doc.FirstParagraphOfStory(story) == s.Paragraph || s.Offset >= 1)
+        return moveBack();
+    if (!doc.IsInTable(e.Paragraph) &&
+        (startTableBefore || (s.Paragraph > 0 && doc.IsInTable(s.Paragraph - 1))))
+        return moveBack();
+    if (doc.SectionCount() == 1)
+        return moveOn();
+    const TSection* section = doc.SectionOfParagraph(s.Paragraph);
+    if (section && section->FirstParagraph == s.Paragraph)
+        return moveBack();
+    moveOn();
+}
 
-    if (!doc.Shapes().empty() && s.Offset == 0) {
-        const int32_t lastWhole = e.Offset >= doc.ParagraphLength(std::min(e.Paragraph, lastParagraph))
-                                      ? e.Paragraph
-                                      : e.Paragraph - 1;
-        for (const auto& shape : doc.Shapes()) {
-            const TPar* anchor = shape->AnchorParagraph();
-            if (!anchor || !shape->AnchorObject() || (shape->Flags & ShapeFlag::Removed))
-                continue;
-            const int32_t index = anchor->GetIndex();
-            if (index >= s.Paragraph && index <= lastWhole)
-                RemoveFromZOrder(doc, *shape);
-        }
-    }
-
-    if (!doc.GetStateFlag(TStateFlag::TableRepairDeletion) && e.Offset == 0 &&
-        e.Paragraph == s.Paragraph + 1 && doc.IsInTable(s.Paragraph) &&
-        s.Offset >= doc.ParagraphLength(s.Paragraph) - 1) {
-        TDocRange cell;
-        doc.CellRange(s.Paragraph, cell);
-        if (cell.End.Paragraph == s.Paragraph)
-            return; // a cell end never goes alone
-    }
-    bool tableChange = doc.IsInTable(s.Paragraph) != doc.IsInTable(std::min(e.Paragraph, lastParagraph));
-    if (!tableChange && doc.IsInTable(s.Paragraph) && e.Paragraph <= lastParagraph) {
-        TDocRange a;
-        TDocRange b;
-        doc.TableRange(s.Paragraph, a);
-        doc.TableRange(e.Paragraph, b);
-        tableChange = !SameRange(a, b);
-    }
-
-    if (!(flags & DeleteFlag::KeepOwnFormat) && e.Paragraph != s.Paragraph && e.Paragraph <= storyLast &&
-        (s.Offset >= 1 || ((flags & DeleteFlag::BackspaceKey) &&
-                           ListOf(doc.Paragraph(s.Paragraph)->Format()) != TListHandle::None)))
-        GiveParagraphFormat(doc, e.Paragraph, doc.Paragraph(s.Paragraph)->Format());
-
-    if (SamePosition(s, e)) {
-        doc.Paragraph(s.Paragraph)->CharFormatAt(s.Offset, doc.RemovedFirstFormat);
-        doc.RemovedFollowingFormat = doc.RemovedFirstFormat;
+/// Shapes anchored in the whole paragraphs deleted leave the drawing order.
+static void RemoveAnchoredShapes(TDoc& doc, const TDocPosition& s, const TDocPosition& e)
+{
+    if (doc.Shapes().empty() || s.Offset != 0)
         return;
+    const int32_t lastParagraph = doc.ParagraphCount() - 1;
+    const int32_t lastWhole =
+        e.Offset >= doc.ParagraphLength(std::min(e.Paragraph, lastParagraph)) ? e.Paragraph : e.Paragraph - 1;
+    for (const auto& shape : doc.Shapes()) {
+        const TPar* anchor = shape->AnchorParagraph();
+        if (!anchor || !shape->AnchorObject() || (shape->Flags & ShapeFlag::Removed))
+            continue;
+        const int32_t index = anchor->GetIndex();
+        if (index >= s.Paragraph && index <= lastWhole)
+            RemoveFromZOrder(doc, *shape);
     }
-    TDocRange range;
-    MakeRangeFromPositions(s, e, range);
-    const bool mainText = story == TStory::Main;
-    std::vector<TField*> links;
-    std::vector<TField*> notes;
-    if (!doc.Fields().empty()) {
-        std::vector<TField*> candidates;
-        FieldsNearRange(doc, range, candidates);
-        for (TField* field : candidates) {
-            TDocRange fieldRange;
-            MakeRangeFromPositions(field->Start, field->End, fieldRange);
-            if (field->Kind == ObjectKind::Field && field->Code == FieldCode::Hyperlink &&
-                field->Start.Paragraph == field->End.Paragraph && !SameRange(fieldRange, range) &&
-                IntersectRanges(nullptr, fieldRange, range) &&
-                doc.GetRangeText(fieldRange, 0) == HyperlinkAddress(field->Text))
-                links.push_back(field);
-            if (!(flags & DeleteFlag::NoNoteCleanup) && mainText &&
-                field->Kind == ObjectKind::NoteReference && ComparePositions(field->Start, s) >= 0 &&
-                ComparePositions(field->End, e) <= 0 && field->Partner)
-                notes.push_back(field->Partner);
+}
+
+/// True when the deletion joins text in and out of a table, or two tables.
+static bool CrossesTable(TDoc& doc, const TDocPosition& s, const TDocPosition& e)
+{
+    const int32_t lastParagraph = doc.ParagraphCount() - 1;
+    if (doc.IsInTable(s.Paragraph) != doc.IsInTable(std::min(e.Paragraph, lastParagraph)))
+        return true;
+    if (!doc.IsInTable(s.Paragraph) || e.Paragraph > lastParagraph)
+        return false;
+    TDocRange a;
+    TDocRange b;
+    doc.TableRange(s.Paragraph, a);
+    doc.TableRange(e.Paragraph, b);
+    return !SameRange(a, b);
+}
+
+/// Address hyperlinks the deletion cuts into (their address follows their text), and the note
+/// bodies of references it deletes whole.
+static void FieldsTheDeletionTouches(TDoc& doc, const TDocRange& range, uint32_t flags,
+                                     std::vector<TField*>& links, std::vector<TField*>& notes)
+{
+    if (doc.Fields().empty())
+        return;
+    const bool mainText = doc.StoryOfParagraph(range.Start.Paragraph) == TStory::Main;
+    std::vector<TField*> candidates;
+    FieldsNearRange(doc, range, candidates);
+    for (TField* field : candidates) {
+        TDocRange fieldRange;
+        MakeRangeFromPositions(field->Start, field->End, fieldRange);
+        if (field->Kind == ObjectKind::Field && field->Code == FieldCode::Hyperlink &&
+            field->Start.Paragraph == field->End.Paragraph && !SameRange(fieldRange, range) &&
+            IntersectRanges(nullptr, fieldRange, range) &&
+            doc.GetRangeText(fieldRange, 0) == HyperlinkAddress(field->Text))
+            links.push_back(field);
+        if (!(flags & DeleteFlag::NoNoteCleanup) && mainText && field->Kind == ObjectKind::NoteReference &&
+            ComparePositions(field->Start, range.Start) >= 0 &&
+            ComparePositions(field->End, range.End) <= 0 && field->Partner)
+            notes.push_back(field->Partner);
+    }
+}
+
+/// Headers and footers of the section that goes pass to the section that takes its place.
+static void MoveHeadersFootersAcross(TDoc& doc, const TDocPosition& s, const TDocPosition& e)
+{
+    const int32_t storyLast = doc.LastParagraphOfStory(TStory::Main);
+    TSection* first = doc.SectionOfParagraph(s.Paragraph);
+    TSection* second = doc.SectionOfParagraph(std::min(e.Paragraph, storyLast));
+    if (!first || !second || first == second)
+        return;
+    std::array<TField*, 6> moved = second->HeadersFooters;
+    std::array<TField*, 6> kept = first->HeadersFooters;
+    bool any = false;
+    for (int i = 0; i < HeaderFooterSlot::Count; ++i)
+        if (first->HeadersFooters[size_t(i)] && !second->HeadersFooters[size_t(i)]) {
+            moved[size_t(i)] = first->HeadersFooters[size_t(i)];
+            kept[size_t(i)] = nullptr;
+            any = true;
         }
+    if (any) {
+        RecordSubOperation(std::make_unique<TChangeSectHeadersOperation>(doc, *second, moved));
+        RecordSubOperation(std::make_unique<TChangeSectHeadersOperation>(doc, *first, kept));
     }
-    if (mainText && !(flags & DeleteFlag::NoSectionTransfer) && doc.SectionCount() > 1) {
-        TSection* first = doc.SectionOfParagraph(s.Paragraph);
-        TSection* second = doc.SectionOfParagraph(std::min(e.Paragraph, storyLast));
-        if (first && second && first != second) {
-            std::array<TField*, 6> moved = second->HeadersFooters;
-            std::array<TField*, 6> kept = first->HeadersFooters;
-            bool any = false;
-            for (int i = 0; i < HeaderFooterSlot::Count; ++i)
-                if (first->HeadersFooters[size_t(i)] && !second->HeadersFooters[size_t(i)]) {
-                    moved[size_t(i)] = first->HeadersFooters[size_t(i)];
-                    kept[size_t(i)] = nullptr;
-                    any = true;
-                }
-            if (any) {
-                RecordSubOperation(std::make_unique<TChangeSectHeadersOperation>(doc, *second, moved));
-                RecordSubOperation(std::make_unique<TChangeSectHeadersOperation>(doc, *first, kept));
-            }
-        }
-    }
+}
+
+/// The text itself goes, as one recorded sub-operation; the caret stays at the start. The
+/// formats of the text removed come back in `first` and `following`.
+static void RemoveText(TDoc& doc, const TDocRange& range, uint32_t flags, TDeletion& deletion,
+                       TCharFormat& first, TCharFormat& following)
+{
+    const TDocPosition s = range.Start;
+    const TDocPosition e = range.End;
+    const TStory story = doc.StoryOfParagraph(s.Paragraph);
     const bool liftHere = !doc.GetStateFlag(TStateFlag::CallerLiftsFieldCodes);
     if (liftHere) {
         TDocRange lift = range;
@@ -216,7 +218,6 @@ static void DeleteOneRange(TDoc& doc, TDocPosition s, TDocPosition e, uint32_t f
             lift.Start = e;
         LiftFieldsBeforeRemoval(doc, lift, false);
     }
-    const int32_t sectionsBefore = doc.SectionCount();
     auto op = std::make_unique<TInsDelOperation>(doc);
     op->State = 1;
     op->Start = s;
@@ -227,8 +228,8 @@ static void DeleteOneRange(TDoc& doc, TDocPosition s, TDocPosition e, uint32_t f
         doc.GetStateFlag(TStateFlag::TracksLastEdit) && !doc.GetStateFlag(TStateFlag::AdjustingPunctuation);
     op->Story = story;
     op->Redo();
-    const TCharFormat a = doc.RemovedFirstFormat;
-    const TCharFormat b = doc.RemovedFollowingFormat;
+    first = doc.RemovedFirstFormat;
+    following = doc.RemovedFollowingFormat;
     AddSubOperation(doc, std::move(op));
     if (s.Paragraph > doc.LastParagraphOfStory(story) && s.Paragraph > 0)
         MakePosition(s.Paragraph - 1, doc.ParagraphLength(s.Paragraph - 1) - 1, doc.Caret);
@@ -242,39 +243,92 @@ static void DeleteOneRange(TDoc& doc, TDocPosition s, TDocPosition e, uint32_t f
         deletion.Tracking->AdjustForReplace(range, empty);
     }
     doc.CurrentPostActions().Caret = doc.Caret;
+}
 
-    if (!notes.empty()) {
-        const TDocPosition caret = doc.Caret;
-        TStateFlagScope clearFlag(doc);
-        clearFlag.PushCleared(TStateFlag::CallerLiftsFieldCodes);
-        for (TStory noteStory : {TStory::Endnotes, TStory::Footnotes}) {
-            std::vector<std::pair<int32_t, int32_t>> spans;
-            for (TField* note : notes) {
-                const TDocRange noteRange = GetFieldRange(doc, *note);
-                if (doc.StoryOfParagraph(noteRange.Start.Paragraph) == noteStory)
-                    spans.emplace_back(noteRange.Start.Paragraph, noteRange.End.Paragraph);
-            }
-            std::sort(spans.begin(), spans.end());
-            // Runs of consecutive paragraphs, deleted from the last.
-            std::vector<std::pair<int32_t, int32_t>> joined;
-            for (const auto& span : spans) {
-                if (!joined.empty() && span.first <= joined.back().second + 1)
-                    joined.back().second = std::max(joined.back().second, span.second);
-                else
-                    joined.push_back(span);
-            }
-            for (auto it = joined.rbegin(); it != joined.rend(); ++it) {
-                TDocPosition from;
-                TDocPosition to;
-                MakePosition(it->first, 0, from);
-                MakePosition(it->second, doc.ParagraphLength(it->second), to);
-                TDeletion inner;
-                DeleteOneRange(doc, from, to, DeleteFlag::NoNoteCleanup, inner);
-            }
+/// The bodies of deleted note references go too, endnotes first, each run of paragraphs from the last.
+static void DeleteNoteBodies(TDoc& doc, const std::vector<TField*>& notes)
+{
+    const TDocPosition caret = doc.Caret;
+    TStateFlagScope clearFlag(doc);
+    clearFlag.PushCleared(TStateFlag::CallerLiftsFieldCodes);
+    for (TStory noteStory : {TStory::Endnotes, TStory::Footnotes}) {
+        std::vector<std::pair<int32_t, int32_t>> spans;
+        for (TField* note : notes) {
+            const TDocRange noteRange = GetFieldRange(doc, *note);
+            if (doc.StoryOfParagraph(noteRange.Start.Paragraph) == noteStory)
+                spans.emplace_back(noteRange.Start.Paragraph, noteRange.End.Paragraph);
         }
-        doc.Caret = caret;
+        std::sort(spans.begin(), spans.end());
+        std::vector<std::pair<int32_t, int32_t>> joined;
+        for (const auto& span : spans) {
+            if (!joined.empty() && span.first <= joined.back().second + 1)
+                joined.back().second = std::max(joined.back().second, span.second);
+            else
+                joined.push_back(span);
+        }
+        for (auto it = joined.rbegin(); it != joined.rend(); ++it) {
+            TDocPosition from;
+            TDocPosition to;
+            MakePosition(it->first, 0, from);
+            MakePosition(it->second, doc.ParagraphLength(it->second), to);
+            TDeletion inner;
+            DeleteOneRange(doc, from, to, DeleteFlag::NoNoteCleanup, inner);
+        }
     }
-    (void)sectionsBefore;
+    doc.Caret = caret;
+}
+
+static void DeleteOneRange(TDoc& doc, TDocPosition s, TDocPosition e, uint32_t flags, TDeletion& deletion)
+{
+    const int32_t lastParagraph = doc.ParagraphCount() - 1;
+    if (e.Paragraph > lastParagraph)
+        MakePosition(lastParagraph, doc.ParagraphLength(lastParagraph), e);
+    const bool startInTable = doc.IsInTable(s.Paragraph);
+    const bool endInTable = doc.IsInTable(e.Paragraph);
+    if (!startInTable && s.Offset >= 1 && endInTable)
+        return;
+    if (doc.GetStateFlag(TStateFlag::DeleteCellByCell) && startInTable && endInTable &&
+        DeleteCellByCell(doc, s, e, flags, deletion))
+        return;
+
+    const TStory story = doc.StoryOfParagraph(s.Paragraph);
+    const int32_t storyLast = doc.LastParagraphOfStory(story);
+    PlaceDeletionEnd(doc, s, e, flags);
+    RemoveAnchoredShapes(doc, s, e);
+
+    if (!doc.GetStateFlag(TStateFlag::TableRepairDeletion) && e.Offset == 0 &&
+        e.Paragraph == s.Paragraph + 1 && doc.IsInTable(s.Paragraph) &&
+        s.Offset >= doc.ParagraphLength(s.Paragraph) - 1) {
+        TDocRange cell;
+        doc.CellRange(s.Paragraph, cell);
+        if (cell.End.Paragraph == s.Paragraph)
+            return; // a cell end never goes alone
+    }
+    const bool tableChange = CrossesTable(doc, s, e);
+
+    if (!(flags & DeleteFlag::KeepOwnFormat) && e.Paragraph != s.Paragraph && e.Paragraph <= storyLast &&
+        (s.Offset >= 1 || ((flags & DeleteFlag::BackspaceKey) &&
+                           ListOf(doc.Paragraph(s.Paragraph)->Format()) != TListHandle::None)))
+        GiveParagraphFormat(doc, e.Paragraph, doc.Paragraph(s.Paragraph)->Format());
+
+    if (SamePosition(s, e)) {
+        doc.Paragraph(s.Paragraph)->CharFormatAt(s.Offset, doc.RemovedFirstFormat);
+        doc.RemovedFollowingFormat = doc.RemovedFirstFormat;
+        return;
+    }
+    TDocRange range;
+    MakeRangeFromPositions(s, e, range);
+    std::vector<TField*> links;
+    std::vector<TField*> notes;
+    FieldsTheDeletionTouches(doc, range, flags, links, notes);
+    if (story == TStory::Main && !(flags & DeleteFlag::NoSectionTransfer) && doc.SectionCount() > 1)
+        MoveHeadersFootersAcross(doc, s, e);
+
+    TCharFormat a;
+    TCharFormat b;
+    RemoveText(doc, range, flags, deletion, a, b);
+    if (!notes.empty())
+        DeleteNoteBodies(doc, notes);
     UpdateAddressLinks(doc, links);
     doc.RemovedFirstFormat = a;
     doc.RemovedFollowingFormat = b;
@@ -282,7 +336,6 @@ static void DeleteOneRange(TDoc& doc, TDocPosition s, TDocPosition e, uint32_t f
         doc.Paragraph(doc.Caret.Paragraph)->HasFlag(ParFlag::DropCap))
         ValidateDropCaps(doc, doc.Caret.Paragraph);
     ++deletion.Deleted;
-    (void)givenEnd;
     if (tableChange && deletion.Tracking) {
         const int32_t p = doc.IsInTable(s.Paragraph) ? s.Paragraph : s.Paragraph - 1;
         if (p >= 0 && doc.IsInTable(p)) {
