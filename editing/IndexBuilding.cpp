@@ -266,6 +266,23 @@ public:
         ++Paragraphs;
     }
 
+    /// Paragraphs written one behind the other: each is ended when the next starts.
+    void Start(const TCharFormat& style, const TParFormat& format)
+    {
+        Finish(nullptr, nullptr);
+        StartParagraph(style);
+        m_open = true;
+        m_openFormat = format;
+    }
+    /// Ends the open paragraph, if any.
+    void Finish(model::TSection* sectionEnd, TField* closeBefore)
+    {
+        if (m_open)
+            EndParagraph(m_openFormat, sectionEnd, closeBefore);
+        m_open = false;
+    }
+    bool IsOpen() const { return m_open; }
+
     int32_t Paragraphs = 0;
 
 private:
@@ -303,6 +320,36 @@ private:
     host::TMemory& m_run;
     TCharFormat m_style;
     TCharFormat m_running;
+    bool m_open = false;
+    TParFormat m_openFormat{};
+};
+
+/// The formats of the index's paragraphs, from their styles.
+struct TIndexStyles {
+    TCharFormat NormalChar;
+    TParFormat NormalPar;
+    TCharFormat LevelChar[10];
+    TParFormat LevelPar[10];
+    TCharFormat HeadingChar;
+    TParFormat HeadingPar;
+};
+
+/// How the lines are written: the instruction's switches and what was found.
+struct TIndexLayout {
+    uint16_t Language = 0;
+    bool French = false;
+    int32_t Levels = 1;
+    bool RightAligned = false;
+    bool RunIn = false;
+    bool LetterHeadings = false;
+};
+
+/// The state carried from one line to the next.
+struct TIndexLineState {
+    char16_t LastLetter = 0;
+    std::vector<std::u16string_view> Previous; ///< the last indented line's levels
+    std::u16string RunInMain;                  ///< the main entry of the open run-in paragraph
+    bool RunInHasSub = false;
 };
 } // namespace
 
@@ -358,20 +405,10 @@ static void SetIndexStyleTabs(TDoc& doc, int32_t levels, int32_t position, uint8
     ModifyStyles(doc, nullptr, nullptr, info);
 }
 
-void BuildIndex(TDoc& doc, std::u16string_view instruction)
+/// The index's language: its own, else the text's at the insertion point.
+static uint16_t IndexLanguage(TDoc& doc, std::u16string_view instruction, const model::TIndexOptions& options,
+                              const TDocPosition& insertion)
 {
-    TDocPosition insertion = doc.HasSelection() ? doc.Selection().GetRange(0).Start : doc.Caret;
-    insertion.Offset =
-        std::clamp(insertion.Offset, 0, std::max(0, doc.ParagraphLength(insertion.Paragraph) - 1));
-    TDocRange oldRange;
-    TField* old = FieldOfCodeAround(doc, IndexFieldCode, insertion, oldRange);
-    if (old)
-        insertion = oldRange.Start;
-    const bool inTable = doc.IsInTable(insertion.Paragraph);
-
-    model::TIndexOptions options;
-    model::ParseIndexInstruction(instruction, options);
-    // Without a language of its own the index takes the text's at the insertion point.
     uint16_t language = uint16_t(options.Language);
     const std::vector<std::u16string> tokens = model::SplitFieldInstruction(instruction);
     if (std::find(tokens.begin(), tokens.end(), u"\\z") == tokens.end()) {
@@ -379,7 +416,14 @@ void BuildIndex(TDoc& doc, std::u16string_view instruction)
         if (here != uint32_t(model::Unset) && here != 0)
             language = uint16_t(here);
     }
-    const bool french = (language & 0x3FF) == IndexFrenchLanguage;
+    return language;
+}
+
+/// The entries of the index's type (inside its bookmark when it names one), sorted; `depth` is the
+/// deepest level met.
+static std::vector<TIndexEntry> CollectIndexEntries(TDoc& doc, const model::TIndexOptions& options,
+                                                    uint16_t language, int32_t& depth)
+{
     TDocRange scope{};
     bool scoped = false;
     if (!options.Bookmark.empty())
@@ -387,11 +431,10 @@ void BuildIndex(TDoc& doc, std::u16string_view instruction)
             scope = GetFieldRange(doc, *mark);
             scoped = true;
         }
-
-    // Entries, from the last field to the first.
+    // From the last field to the first.
     const std::u16string wantedType = LowerCharsOf(options.EntryType);
     std::vector<TIndexEntry> entries;
-    int32_t depth = 0;
+    depth = 0;
     const std::vector<TField*> fields = GetIndexEntryFields(doc);
     for (auto it = fields.rbegin(); it != fields.rend(); ++it) {
         TField* field = *it;
@@ -418,8 +461,13 @@ void BuildIndex(TDoc& doc, std::u16string_view instruction)
     std::stable_sort(entries.begin(), entries.end(), [language](const TIndexEntry& a, const TIndexEntry& b) {
         return CompareIndexEntryNames(a.Text, b.Text, language) < 0;
     });
+    return entries;
+}
 
-    // One line per group of equal texts.
+/// One line per group of equal texts, with the group's pages.
+static std::vector<TIndexLine> GroupIndexEntries(TDoc& doc, const std::vector<TIndexEntry>& entries,
+                                                 uint16_t language)
+{
     std::vector<TIndexLine> lines;
     for (size_t i = 0; i < entries.size();) {
         size_t j = i + 1;
@@ -431,26 +479,155 @@ void BuildIndex(TDoc& doc, std::u16string_view instruction)
         lines.push_back({entries[i].Text, IndexGroupPages(doc, group, language)});
         i = j;
     }
+    return lines;
+}
 
-    if (old) {
-        const int32_t first = oldRange.Start.Paragraph;
-        const int32_t last = oldRange.End.Paragraph;
-        const int32_t storyLast = doc.LastParagraphOfStory(doc.StoryOfParagraph(first));
-        DeleteField(doc, *old);
-        TDocPosition to;
-        if (last < storyLast && oldRange.Start.Offset == 0)
-            model::MakePosition(last + 1, 0, to);
-        else
-            model::MakePosition(last, std::max(oldRange.Start.Offset, doc.ParagraphLength(last) - 1), to);
-        TDocPosition from = oldRange.Start;
-        DeleteRange(doc, nullptr, from, 0, to);
-        insertion = from;
+/// The index being rebuilt goes with its paragraphs; the new one comes where it began.
+static void RemoveOldIndex(TDoc& doc, TField& old, const TDocRange& oldRange, TDocPosition& insertion)
+{
+    const int32_t first = oldRange.Start.Paragraph;
+    const int32_t last = oldRange.End.Paragraph;
+    const int32_t storyLast = doc.LastParagraphOfStory(doc.StoryOfParagraph(first));
+    DeleteField(doc, old);
+    TDocPosition to;
+    if (last < storyLast && oldRange.Start.Offset == 0)
+        model::MakePosition(last + 1, 0, to);
+    else
+        model::MakePosition(last, std::max(oldRange.Start.Offset, doc.ParagraphLength(last) - 1), to);
+    TDocPosition from = oldRange.Start;
+    DeleteRange(doc, nullptr, from, 0, to);
+    insertion = from;
+}
+
+/// An index in columns gets a continuous section of its own: the text before it ends with a
+/// section of the current format, which keeps the headers and footers. Answers the index's section.
+static model::TSection* StartIndexSection(TDoc& doc, model::TSection& current, int32_t columns,
+                                          TIndexRunWriter& writer, host::TMemory& run, TRunObjects& objects,
+                                          const TIndexStyles& styles)
+{
+    model::TSection* before = doc.NewSection();
+    before->AssignFormat(current);
+    before->Format.BreakKind = model::TBreakKind::Continuous;
+    RecordSubOperation(std::make_unique<TChangeSectHeadersOperation>(doc, *before, current.HeadersFooters));
+    RecordSubOperation(std::make_unique<TChangeSectHeadersOperation>(doc, current, std::array<TField*, 6>{}));
+    objects.Sections.push_back(doc.DetachSection(before));
+    writer.StartParagraph(styles.NormalChar);
+    model::AppendRunCode(run, model::CodeType::SectionEnd, int32_t(uint32_t(before->Handle())));
+    model::AppendParagraphEnd(run, styles.NormalPar);
+    ++writer.Paragraphs;
+    model::TSection* own = doc.NewSection();
+    own->AssignFormat(current);
+    own->Format.BreakKind = model::TBreakKind::Continuous;
+    own->Format.ColumnCount = std::clamp(columns, 1, 4);
+    own->Format.EqualColumns = 1;
+    objects.Sections.push_back(doc.DetachSection(own));
+    return own;
+}
+
+/// A run-in line: sub-entries follow their main entry in its paragraph.
+static void WriteRunInLine(TIndexRunWriter& writer, const TIndexLine& line, const TIndexLayout& layout,
+                           const TIndexStyles& styles, TIndexLineState& state)
+{
+    const size_t colon = line.Text.find(u':');
+    const std::u16string main = line.Text.substr(0, colon);
+    const bool sameMain = writer.IsOpen() && !state.RunInMain.empty() &&
+                          CompareIndexEntryNames(main, state.RunInMain, layout.Language) == 0;
+    if (!sameMain) {
+        writer.Start(styles.LevelChar[1], styles.LevelPar[1]);
+        writer.Write(main);
+        state.RunInMain = main;
+        state.RunInHasSub = false;
     }
+    if (colon != std::u16string::npos) {
+        std::u16string sub = line.Text.substr(colon + 1);
+        std::replace(sub.begin(), sub.end(), u':', u' ');
+        writer.Write(state.RunInHasSub ? u"; " : (layout.French ? u" : " : u": "));
+        state.RunInHasSub = true;
+        writer.Write(sub);
+    }
+    writer.Write(u", ");
+    writer.Write(line.Pages);
+}
 
-    const int32_t levels = std::min(depth + 1, 9);
+/// An indented line: a paragraph for each level the line does not share with the one before.
+static void WriteIndentedLine(TIndexRunWriter& writer, const TIndexLine& line, const TIndexLayout& layout,
+                              const TIndexStyles& styles, TIndexLineState& state)
+{
+    const std::vector<std::u16string_view> parts = SplitIndexLevels(line.Text);
+    size_t shared = 0;
+    while (shared < parts.size() && shared < state.Previous.size() && shared + 1 < parts.size() &&
+           CompareIndexEntryNames(parts[shared], state.Previous[shared], layout.Language) == 0)
+        ++shared;
+    for (size_t k = shared; k < parts.size(); ++k) {
+        const int32_t level = std::min<int32_t>(int32_t(k) + 1, std::min(layout.Levels, 9));
+        writer.Start(styles.LevelChar[level], styles.LevelPar[level]);
+        writer.Write(parts[k]);
+        if (k + 1 == parts.size()) {
+            if (layout.RightAligned)
+                writer.Tab();
+            else if (!line.Pages.empty())
+                writer.Write(u", ");
+            writer.Write(line.Pages);
+        }
+    }
+    state.Previous = parts;
+}
+
+static void WriteIndexLines(TIndexRunWriter& writer, const std::vector<TIndexLine>& lines,
+                            const TIndexLayout& layout, const TIndexStyles& styles)
+{
+    TIndexLineState state;
+    for (const TIndexLine& line : lines) {
+        if (layout.LetterHeadings && !line.Text.empty()) {
+            const char16_t letter = host::UpperBaseLetter(line.Text[0]);
+            if (letter != state.LastLetter) {
+                writer.Start(styles.HeadingChar, styles.HeadingPar);
+                writer.Write(std::u16string_view(&letter, 1));
+                state.LastLetter = letter;
+                state.Previous.clear();
+                state.RunInMain.clear();
+            }
+        }
+        if (layout.RunIn)
+            WriteRunInLine(writer, line, layout, styles, state);
+        else
+            WriteIndentedLine(writer, line, layout, styles, state);
+    }
+    if (lines.empty()) {
+        writer.Start(styles.NormalChar, styles.NormalPar);
+        writer.Write(u"\t0\t4Aucune entrée d'index n'a été trouvée.\t5\t1");
+    }
+}
+
+void BuildIndex(TDoc& doc, std::u16string_view instruction)
+{
+    TDocPosition insertion = doc.HasSelection() ? doc.Selection().GetRange(0).Start : doc.Caret;
+    insertion.Offset =
+        std::clamp(insertion.Offset, 0, std::max(0, doc.ParagraphLength(insertion.Paragraph) - 1));
+    TDocRange oldRange;
+    TField* old = FieldOfCodeAround(doc, IndexFieldCode, insertion, oldRange);
+    if (old)
+        insertion = oldRange.Start;
+    const bool inTable = doc.IsInTable(insertion.Paragraph);
+
+    model::TIndexOptions options;
+    model::ParseIndexInstruction(instruction, options);
+    TIndexLayout layout;
+    layout.Language = IndexLanguage(doc, instruction, options, insertion);
+    layout.French = (layout.Language & 0x3FF) == IndexFrenchLanguage;
+    layout.RunIn = options.RunIn;
+    layout.LetterHeadings = options.LetterHeadings;
+    layout.RightAligned = options.RightAlignedPageNumbers && !options.RunIn;
+    int32_t depth = 0;
+    const std::vector<TIndexLine> lines =
+        GroupIndexEntries(doc, CollectIndexEntries(doc, options, layout.Language, depth), layout.Language);
+    if (old)
+        RemoveOldIndex(doc, *old, oldRange, insertion);
+
+    layout.Levels = std::min(depth + 1, 9);
     if (!lines.empty()) {
         std::vector<int32_t> ids{0};
-        for (int32_t n = 1; n <= levels; ++n)
+        for (int32_t n = 1; n <= layout.Levels; ++n)
             ids.push_back(IndexStyleBase + n);
         if (options.LetterHeadings)
             ids.push_back(IndexHeadingStyle);
@@ -465,130 +642,26 @@ void BuildIndex(TDoc& doc, std::u16string_view instruction)
     objects.Fields.push_back(doc.DetachField(index));
     model::AppendRunCode(run, model::CodeType::ObjectOpen, int32_t(uint32_t(index->Handle())));
 
-    TCharFormat normalChar;
-    TParFormat normalPar;
-    TocIndexStyleFormats(doc, 0, normalChar, normalPar);
+    TIndexStyles styles;
+    TocIndexStyleFormats(doc, 0, styles.NormalChar, styles.NormalPar);
     model::TSection* current = doc.SectionOfParagraph(insertion.Paragraph);
     model::TSection* ownSection = nullptr;
     if (!lines.empty() && options.Columns > 0 && !inTable && current &&
-        doc.StoryOfParagraph(insertion.Paragraph) == model::TStory::Main) {
-        model::TSection* before = doc.NewSection();
-        before->AssignFormat(*current);
-        before->Format.BreakKind = model::TBreakKind::Continuous;
-        RecordSubOperation(
-            std::make_unique<TChangeSectHeadersOperation>(doc, *before, current->HeadersFooters));
-        RecordSubOperation(
-            std::make_unique<TChangeSectHeadersOperation>(doc, *current, std::array<TField*, 6>{}));
-        objects.Sections.push_back(doc.DetachSection(before));
-        writer.StartParagraph(normalChar);
-        model::AppendRunCode(run, model::CodeType::SectionEnd, int32_t(uint32_t(before->Handle())));
-        model::AppendParagraphEnd(run, normalPar);
-        ++writer.Paragraphs;
-        ownSection = doc.NewSection();
-        ownSection->AssignFormat(*current);
-        ownSection->Format.BreakKind = model::TBreakKind::Continuous;
-        ownSection->Format.ColumnCount = std::clamp(options.Columns, 1, 4);
-        ownSection->Format.EqualColumns = 1;
-        objects.Sections.push_back(doc.DetachSection(ownSection));
-    }
-    const bool rightAligned = options.RightAlignedPageNumbers && !options.RunIn;
-    if (rightAligned && !lines.empty()) {
+        doc.StoryOfParagraph(insertion.Paragraph) == model::TStory::Main)
+        ownSection = StartIndexSection(doc, *current, options.Columns, writer, run, objects, styles);
+    if (layout.RightAligned && !lines.empty()) {
         model::TPageParams params = current ? current->PageParams : model::TPageParams{};
         const int32_t position = IndexTabPosition(doc, insertion.Paragraph, inTable,
                                                   ownSection ? &ownSection->Format : nullptr, params);
-        SetIndexStyleTabs(doc, options.RunIn ? 1 : levels, position, options.Leader);
+        SetIndexStyleTabs(doc, options.RunIn ? 1 : layout.Levels, position, options.Leader);
     }
-
-    TCharFormat levelChar[10];
-    TParFormat levelPar[10];
-    for (int32_t n = 1; n <= levels; ++n)
-        TocIndexStyleFormats(doc, IndexStyleBase + n, levelChar[n], levelPar[n]);
-    TCharFormat headingChar;
-    TParFormat headingPar;
+    for (int32_t n = 1; n <= layout.Levels; ++n)
+        TocIndexStyleFormats(doc, IndexStyleBase + n, styles.LevelChar[n], styles.LevelPar[n]);
     if (options.LetterHeadings)
-        TocIndexStyleFormats(doc, IndexHeadingStyle, headingChar, headingPar);
+        TocIndexStyleFormats(doc, IndexHeadingStyle, styles.HeadingChar, styles.HeadingPar);
 
-    // Paragraphs are written one behind the other: each is ended when the next starts.
-    struct TPending {
-        bool Open = false;
-        TParFormat Format{};
-    } pending;
-    auto finish = [&](bool last) {
-        if (pending.Open)
-            writer.EndParagraph(pending.Format, last ? ownSection : nullptr, last ? index : nullptr);
-        pending.Open = false;
-    };
-    auto start = [&](const TCharFormat& format, const TParFormat& par) {
-        finish(false);
-        writer.StartParagraph(format);
-        pending.Open = true;
-        pending.Format = par;
-    };
-
-    char16_t lastLetter = 0;
-    std::vector<std::u16string_view> previous;
-    std::u16string runInMain;
-    bool runInHasSub = false;
-    for (const TIndexLine& line : lines) {
-        if (options.LetterHeadings && !line.Text.empty()) {
-            const char16_t letter = host::UpperBaseLetter(line.Text[0]);
-            if (letter != lastLetter) {
-                start(headingChar, headingPar);
-                writer.Write(std::u16string_view(&letter, 1));
-                lastLetter = letter;
-                previous.clear();
-                runInMain.clear();
-            }
-        }
-        if (options.RunIn) {
-            const size_t colon = line.Text.find(u':');
-            const std::u16string main = line.Text.substr(0, colon);
-            const bool sameMain =
-                pending.Open && !runInMain.empty() && CompareIndexEntryNames(main, runInMain, language) == 0;
-            if (!sameMain) {
-                start(levelChar[1], levelPar[1]);
-                writer.Write(main);
-                runInMain = main;
-                runInHasSub = false;
-            }
-            if (colon == std::u16string::npos) {
-                writer.Write(u", ");
-                writer.Write(line.Pages);
-                continue;
-            }
-            std::u16string sub = line.Text.substr(colon + 1);
-            std::replace(sub.begin(), sub.end(), u':', u' ');
-            writer.Write(runInHasSub ? u"; " : (french ? u" : " : u": "));
-            runInHasSub = true;
-            writer.Write(sub);
-            writer.Write(u", ");
-            writer.Write(line.Pages);
-            continue;
-        }
-        const std::vector<std::u16string_view> parts = SplitIndexLevels(line.Text);
-        size_t shared = 0;
-        while (shared < parts.size() && shared < previous.size() && shared + 1 < parts.size() &&
-               CompareIndexEntryNames(parts[shared], previous[shared], language) == 0)
-            ++shared;
-        for (size_t k = shared; k < parts.size(); ++k) {
-            const int32_t level = std::min<int32_t>(int32_t(k) + 1, std::min(levels, 9));
-            start(levelChar[level], levelPar[level]);
-            writer.Write(parts[k]);
-            if (k + 1 == parts.size()) {
-                if (rightAligned)
-                    writer.Tab();
-                else if (!line.Pages.empty())
-                    writer.Write(u", ");
-                writer.Write(line.Pages);
-            }
-        }
-        previous = parts;
-    }
-    if (lines.empty()) {
-        start(normalChar, normalPar);
-        writer.Write(u"\t0\t4Aucune entrée d'index n'a été trouvée.\t5\t1");
-    }
-    finish(true);
+    WriteIndexLines(writer, lines, layout, styles);
+    writer.Finish(ownSection, index);
 
     doc.UpdateTypingFormat(insertion, true);
     const TDocPosition end = InsertRun(doc, run, insertion, 0, doc.StoryOfParagraph(insertion.Paragraph),
