@@ -395,56 +395,46 @@ static int32_t TocTabPosition(TDoc& doc, int32_t paragraph)
     return params.TextWidth;
 }
 
-void BuildTableOfContents(TDoc& doc, const TTOC_Options& given)
+/// The table being rebuilt goes, whole paragraphs when one follows (else the last one's mark
+/// stays); kept settings replace `options`. The new table comes where the old one began.
+static void RemoveOldToc(TDoc& doc, TField& old, const TDocRange& oldRange, TTOC_Options& options,
+                         std::u16string& keptInstruction, TDocPosition& insertion)
 {
-    TTOC_Options options = given;
-    TDocPosition insertion = doc.Caret;
-    if (doc.HasSelection())
-        insertion = doc.Selection().GetRange(doc.Selection().GetCount() - 1).End;
-
-    // The table in place, found from the position one character back.
-    TDocRange oldRange;
-    TField* old = FieldOfCodeAround(doc, model::FieldCode::Toc, PositionOneBack(doc, insertion), oldRange);
-    std::u16string keptInstruction;
-    if (old) {
-        if (options.KeepExistingSettings) {
-            RedefineTocStyles(doc, oldRange);
-            keptInstruction = old->Text;
-            TTOC_Options parsed;
-            model::ParseTocInstruction(old->Text, parsed);
-            parsed.KeepExistingSettings = true;
-            InspectTocLook(doc, oldRange, parsed);
-            options = parsed;
-        }
-        const int32_t first = oldRange.Start.Paragraph;
-        const int32_t last = oldRange.End.Paragraph;
-        const int32_t storyLast = doc.LastParagraphOfStory(doc.StoryOfParagraph(first));
-        TDocPosition from;
-        TDocPosition to;
-        model::MakePosition(first, 0, from);
-        // Whole paragraphs go when one follows; else the last one's mark stays.
-        if (last < storyLast)
-            model::MakePosition(last + 1, 0, to);
-        else
-            model::MakePosition(last, std::max(0, doc.ParagraphLength(last) - 1), to);
-        DeleteRange(doc, nullptr, from, 0, to);
-        const std::vector<TField*>& fields = FieldList(doc);
-        if (std::find(fields.begin(), fields.end(), old) != fields.end())
-            DeleteField(doc, *old);
-        model::MakePosition(first, 0, insertion);
+    if (options.KeepExistingSettings) {
+        RedefineTocStyles(doc, oldRange);
+        keptInstruction = old.Text;
+        TTOC_Options parsed;
+        model::ParseTocInstruction(old.Text, parsed);
+        parsed.KeepExistingSettings = true;
+        InspectTocLook(doc, oldRange, parsed);
+        options = parsed;
     }
-    doc.ClearSelection(1);
-    doc.Caret = insertion;
-    doc.SelectionChanged();
+    const int32_t first = oldRange.Start.Paragraph;
+    const int32_t last = oldRange.End.Paragraph;
+    const int32_t storyLast = doc.LastParagraphOfStory(doc.StoryOfParagraph(first));
+    TDocPosition from;
+    TDocPosition to;
+    model::MakePosition(first, 0, from);
+    if (last < storyLast)
+        model::MakePosition(last + 1, 0, to);
+    else
+        model::MakePosition(last, std::max(0, doc.ParagraphLength(last) - 1), to);
+    DeleteRange(doc, nullptr, from, 0, to);
+    const std::vector<TField*>& fields = FieldList(doc);
+    if (std::find(fields.begin(), fields.end(), &old) != fields.end())
+        DeleteField(doc, old);
+    model::MakePosition(first, 0, insertion);
+}
 
-    int32_t deepest = 3;
-    bool listGiven = false;
-    const std::vector<int32_t> styleLevels = TocStyleLevels(doc, options, deepest, listGiven);
-
-    // The scope: the main text, or the paragraphs of a bookmark.
+/// The headings in scope (the main text, or the paragraphs of the bookmark), each with the
+/// bookmark its entry links to.
+static std::vector<TTocHeading> CollectTocHeadings(TDoc& doc, const TTOC_Options& options,
+                                                   const std::vector<int32_t>& styleLevels, int32_t deepest,
+                                                   bool listGiven, bool& bookmarkMissing)
+{
     int32_t firstParagraph = 0;
     int32_t lastParagraph = doc.LastParagraphOfStory(model::TStory::Main);
-    bool bookmarkMissing = false;
+    bookmarkMissing = false;
     if (!options.Bookmark.empty()) {
         if (TField* mark = FindBookmark(doc, options.Bookmark)) {
             const TDocRange range = GetFieldRange(doc, *mark);
@@ -455,7 +445,6 @@ void BuildTableOfContents(TDoc& doc, const TTOC_Options& given)
             lastParagraph = -1;
         }
     }
-
     std::vector<TTocHeading> headings;
     for (int32_t p = firstParagraph; p <= lastParagraph; ++p) {
         const TPar& par = *doc.Paragraph(p);
@@ -479,10 +468,14 @@ void BuildTableOfContents(TDoc& doc, const TTOC_Options& given)
         for (TTocHeading& heading : headings)
             heading.Bookmark = TocHeadingBookmark(doc, heading.Paragraph, bookmarks, taken);
     }
-    const bool error = headings.empty();
+    return headings;
+}
 
+/// "Normal", the levels used and the title get their styles (from the template when one is named).
+static void EnsureTocStyles(TDoc& doc, const TTOC_Options& options, const std::vector<TTocHeading>& headings)
+{
     std::vector<int32_t> styleIds{0};
-    if (!error) {
+    if (!headings.empty()) {
         int32_t maxLevel = 1;
         for (const TTocHeading& heading : headings)
             maxLevel = std::max(maxLevel, heading.Level);
@@ -494,18 +487,84 @@ void BuildTableOfContents(TDoc& doc, const TTOC_Options& given)
             ImportTocStylesOfTemplate(doc, options.TemplateName, maxLevel);
     }
     EnsureTocIndexStyles(doc, styleIds);
+}
 
+/// The tab table of right-aligned page numbers at the insertion point; 0 without them.
+static int32_t TocTabTable(TDoc& doc, const TTOC_Options& options, int32_t paragraph)
+{
+    if (!(options.PageNumbers && options.RightAlignedPageNumbers))
+        return 0;
+    const int32_t position = TocTabPosition(doc, paragraph);
+    int leader = options.Leader;
+    if (leader == 255)
+        leader = 1;
+    model::TTabTable table;
+    model::AddTabStop(table, position, model::TabKind::Right, leader);
+    return model::TabManager().InternTable(table);
+}
+
+/// One entry paragraph: a hyperlink to the heading's bookmark around its number, its text and
+/// its page reference; the last one also closes the table's field.
+static void WriteTocEntry(TDoc& doc, host::TMemory& run, TRunObjects& objects, const TTOC_Options& options,
+                          const TTocHeading& heading, int32_t tabTable, TField* closeAfter)
+{
+    TCharFormat entryChar;
+    TParFormat entryPar;
+    TocIndexStyleFormats(doc, TocStyleBase + heading.Level, entryChar, entryPar);
     const bool rightAligned = options.PageNumbers && options.RightAlignedPageNumbers;
-    int32_t tabTable = 0;
-    if (rightAligned) {
-        const int32_t position = TocTabPosition(doc, insertion.Paragraph);
-        int leader = options.Leader;
-        if (leader == 255)
-            leader = 1;
-        model::TTabTable table;
-        model::AddTabStop(table, position, model::TabKind::Right, leader);
-        tabTable = model::TabManager().InternTable(table);
+    if (rightAligned)
+        entryPar.TabTable = int16_t(tabTable);
+    StartTocParagraph(run, entryChar);
+    TField* link = NewTocRunField(doc, model::FieldCode::Hyperlink,
+                                  model::BuildHyperlinkInstruction(u"", heading.Bookmark, nullptr), objects);
+    AppendTocObjectCode(run, model::CodeType::ObjectOpen, *link);
+    const TPar& par = *doc.Paragraph(heading.Paragraph);
+    const std::u16string number = TocNumberText(par);
+    model::AppendRunText(run, number);
+    AppendTocHeadingText(par, run, number.empty());
+    if (options.PageNumbers) {
+        if (rightAligned)
+            model::AppendRunCode(run, model::CodeType::Special, model::SpecialChar::Tab);
+        else
+            model::AppendRunText(run, u" ");
+        TField* pageRef =
+            NewTocRunField(doc, model::FieldCode::PageRef, u"PAGEREF " + heading.Bookmark, objects);
+        AppendTocObjectCode(run, model::CodeType::ObjectOpen, *pageRef);
+        model::AppendRunText(run, u"?");
+        AppendTocObjectCode(run, model::CodeType::ObjectClose, *pageRef);
     }
+    AppendTocObjectCode(run, model::CodeType::ObjectClose, *link);
+    if (closeAfter)
+        AppendTocObjectCode(run, model::CodeType::ObjectClose, *closeAfter);
+    EndTocParagraph(run, entryPar);
+}
+
+void BuildTableOfContents(TDoc& doc, const TTOC_Options& given)
+{
+    TTOC_Options options = given;
+    TDocPosition insertion = doc.Caret;
+    if (doc.HasSelection())
+        insertion = doc.Selection().GetRange(doc.Selection().GetCount() - 1).End;
+
+    // The table in place, found from the position one character back.
+    TDocRange oldRange;
+    TField* old = FieldOfCodeAround(doc, model::FieldCode::Toc, PositionOneBack(doc, insertion), oldRange);
+    std::u16string keptInstruction;
+    if (old)
+        RemoveOldToc(doc, *old, oldRange, options, keptInstruction, insertion);
+    doc.ClearSelection(1);
+    doc.Caret = insertion;
+    doc.SelectionChanged();
+
+    int32_t deepest = 3;
+    bool listGiven = false;
+    const std::vector<int32_t> styleLevels = TocStyleLevels(doc, options, deepest, listGiven);
+    bool bookmarkMissing = false;
+    const std::vector<TTocHeading> headings =
+        CollectTocHeadings(doc, options, styleLevels, deepest, listGiven, bookmarkMissing);
+    const bool error = headings.empty();
+    EnsureTocStyles(doc, options, headings);
+    const int32_t tabTable = TocTabTable(doc, options, insertion.Paragraph);
 
     // The run: a TOC field around the entry paragraphs (or the message), then
     // an empty "Normal" paragraph unless an existing table was replaced.
@@ -546,36 +605,8 @@ void BuildTableOfContents(TDoc& doc, const TTOC_Options& given)
             ++paragraphs;
         }
         for (size_t i = 0; i < headings.size(); ++i) {
-            const TTocHeading& heading = headings[i];
-            TCharFormat entryChar;
-            TParFormat entryPar;
-            TocIndexStyleFormats(doc, TocStyleBase + heading.Level, entryChar, entryPar);
-            if (rightAligned)
-                entryPar.TabTable = int16_t(tabTable);
-            StartTocParagraph(run, entryChar);
-            TField* link =
-                NewTocRunField(doc, model::FieldCode::Hyperlink,
-                               model::BuildHyperlinkInstruction(u"", heading.Bookmark, nullptr), objects);
-            AppendTocObjectCode(run, model::CodeType::ObjectOpen, *link);
-            const TPar& par = *doc.Paragraph(heading.Paragraph);
-            const std::u16string number = TocNumberText(par);
-            model::AppendRunText(run, number);
-            AppendTocHeadingText(par, run, number.empty());
-            if (options.PageNumbers) {
-                if (rightAligned)
-                    model::AppendRunCode(run, model::CodeType::Special, model::SpecialChar::Tab);
-                else
-                    model::AppendRunText(run, u" ");
-                TField* pageRef =
-                    NewTocRunField(doc, model::FieldCode::PageRef, u"PAGEREF " + heading.Bookmark, objects);
-                AppendTocObjectCode(run, model::CodeType::ObjectOpen, *pageRef);
-                model::AppendRunText(run, u"?");
-                AppendTocObjectCode(run, model::CodeType::ObjectClose, *pageRef);
-            }
-            AppendTocObjectCode(run, model::CodeType::ObjectClose, *link);
-            if (i + 1 == headings.size())
-                AppendTocObjectCode(run, model::CodeType::ObjectClose, *toc);
-            EndTocParagraph(run, entryPar);
+            WriteTocEntry(doc, run, objects, options, headings[i], tabTable,
+                          i + 1 == headings.size() ? toc : nullptr);
             ++paragraphs;
         }
     }
