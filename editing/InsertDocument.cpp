@@ -167,74 +167,55 @@ static void TakeOverSettings(TDoc& target, const TSection& source)
     FormatNotes(target, main, source, &marks);
 }
 
-void InsertDocumentContent(TDoc& target, TDoc& source, int32_t count, host::TMemory& run,
-                           TRunObjects& objects)
+/// The styles the inserted paragraphs use and the target lacks are imported; `targetIndex` maps
+/// each source style to the target's. The sections the paragraphs end go into `pool`.
+static void ImportUsedStyles(TDoc& target, TDoc& source, int32_t mainCount, int32_t lowest,
+                             std::vector<int32_t>& targetIndex, TRunObjects& pool)
 {
-    const int32_t mainCount = source.StoryParagraphCount(TStory::Main);
-    if (mainCount == 0 || (count == 0 && source.ParagraphLength(0) == 0))
-        return;
-    count = std::clamp(count, 0, mainCount);
-    TCriticalChangeScope critical(target);
-    const int32_t lowest = count == 0 ? 1 : 0;
-    source.UpdateSectionRanges();
-    const TSection* sourceLast =
-        source.SectionCount() > 0 ? source.Section(source.SectionCount() - 1) : nullptr;
-    TRunObjects pool;
-
-    // Styles.
     const int32_t styleCount = source.Styles().Count();
-    std::vector<int32_t> targetIndex(size_t(styleCount), -1);
-    if (count > 0 || mainCount > 1) {
-        std::vector<bool> used(size_t(styleCount), false);
-        for (int32_t s = 0; s < styleCount; ++s)
-            targetIndex[size_t(s)] = target.Styles().Find(source.Styles().At(s).Name);
-        for (int32_t p = mainCount - 1; p >= lowest; --p) {
-            const int32_t style = source.Paragraph(p)->Format().Style;
-            if (style >= 0 && style < styleCount)
-                used[size_t(style)] = true;
-            if (TSection* ended = source.Paragraph(p)->GetEndedSection())
-                if (auto section = source.HandOverSection(ended, target))
-                    pool.Sections.push_back(std::move(section));
-        }
-        TImportStylesInfo import;
-        import.Source = &source.Styles();
-        for (int32_t s = styleCount - 1; s >= 0; --s)
-            if (used[size_t(s)] && targetIndex[size_t(s)] < 0)
-                import.Pending.push_back(s);
-        TFormatStyleListInfo info(target);
-        std::vector<int32_t> changed;
-        if (!import.Pending.empty())
-            info.Styles->ImportStyles(import, &changed, false);
-        for (int32_t s = 0; s < styleCount; ++s)
-            if (used[size_t(s)])
-                targetIndex[size_t(s)] = info.Styles->Find(source.Styles().At(s).Name);
-        if (!changed.empty()) {
-            info.Changed = changed;
-            info.Flags |= StyleListFlag::StylesChanged;
-            ModifyStyles(target, &target.Selection(), nullptr, info);
-            for (int32_t s = 0; s < target.Styles().Count(); ++s) {
-                const TListHandle list = ListOf(target.Styles().At(s).ParFormat);
-                if (list == TListHandle::None || target.OwnsList(list))
-                    continue;
-                if (TAutoList* definition = TAutoList::FromHandle(list);
-                    definition && definition->Owner() == &source)
-                    source.HandOverList(definition, target);
-            }
-        }
-        if (TargetTakesSettings(target, sourceLast))
-            TakeOverSettings(target, *sourceLast);
+    std::vector<bool> used(size_t(styleCount), false);
+    for (int32_t s = 0; s < styleCount; ++s)
+        targetIndex[size_t(s)] = target.Styles().Find(source.Styles().At(s).Name);
+    for (int32_t p = mainCount - 1; p >= lowest; --p) {
+        const int32_t style = source.Paragraph(p)->Format().Style;
+        if (style >= 0 && style < styleCount)
+            used[size_t(style)] = true;
+        if (TSection* ended = source.Paragraph(p)->GetEndedSection())
+            if (auto section = source.HandOverSection(ended, target))
+                pool.Sections.push_back(std::move(section));
     }
+    TImportStylesInfo import;
+    import.Source = &source.Styles();
+    for (int32_t s = styleCount - 1; s >= 0; --s)
+        if (used[size_t(s)] && targetIndex[size_t(s)] < 0)
+            import.Pending.push_back(s);
+    TFormatStyleListInfo info(target);
+    std::vector<int32_t> changed;
+    if (!import.Pending.empty())
+        info.Styles->ImportStyles(import, &changed, false);
+    for (int32_t s = 0; s < styleCount; ++s)
+        if (used[size_t(s)])
+            targetIndex[size_t(s)] = info.Styles->Find(source.Styles().At(s).Name);
+    if (changed.empty())
+        return;
+    info.Changed = changed;
+    info.Flags |= StyleListFlag::StylesChanged;
+    ModifyStyles(target, &target.Selection(), nullptr, info);
+    // The lists of imported styles come along.
+    for (int32_t s = 0; s < target.Styles().Count(); ++s) {
+        const TListHandle list = ListOf(target.Styles().At(s).ParFormat);
+        if (list == TListHandle::None || target.OwnsList(list))
+            continue;
+        if (TAutoList* definition = TAutoList::FromHandle(list); definition && definition->Owner() == &source)
+            source.HandOverList(definition, target);
+    }
+}
 
-    // Shapes.
-    std::vector<TShape*> shapes;
-    for (const auto& shape : source.Shapes())
-        shapes.push_back(shape.get());
-    for (TShape* shape : shapes)
-        if (source.HandOverShape(shape, target))
-            PlaceShapeOnTop(target, *shape);
-    AddedLists(target).clear();
-
-    // Paragraph styles and lists.
+/// The paragraphs take the target's style indexes; their own lists pass to the target.
+static void MapParagraphStylesAndLists(TDoc& target, TDoc& source, int32_t mainCount, int32_t lowest,
+                                       const std::vector<int32_t>& targetIndex)
+{
+    const int32_t styleCount = int32_t(targetIndex.size());
     for (int32_t p = mainCount - 1; p >= lowest; --p) {
         TParFormat& format = source.Paragraph(p)->Format();
         if (format.Style >= 0 && format.Style < styleCount && targetIndex[size_t(format.Style)] >= 0)
@@ -251,6 +232,94 @@ void InsertDocumentContent(TDoc& target, TDoc& source, int32_t count, host::TMem
             definition && source.HandOverList(definition, target))
             AddedLists(target).push_back(definition);
     }
+}
+
+using TFieldRanges = std::vector<std::pair<TField*, TDocRange>>;
+/// The field whose text a story run takes for a field of the source, or null.
+using TStoryTextOf = const TField* (*)(const TField& field, uint8_t noteKind);
+
+/// The paragraphs of the texts `textOf` names, as one run starting afresh; answers their count.
+static int32_t CollectStoryRun(TDoc& source, const TFieldRanges& ranges, TStoryTextOf textOf,
+                               uint8_t noteKind, host::TMemory& storyRun)
+{
+    int32_t paragraphs = 0;
+    TParFormat storyLast;
+    ClearParFormat(storyLast);
+    for (const auto& [field, range] : ranges) {
+        const TField* text = textOf(*field, noteKind);
+        if (!text)
+            continue;
+        TDocRange textRange = range;
+        if (text != field)
+            for (const auto& [other, otherRange] : ranges)
+                if (other == text)
+                    textRange = otherRange;
+        for (int32_t p = textRange.Start.Paragraph;
+             p <= textRange.End.Paragraph && p < source.ParagraphCount(); ++p) {
+            AppendParagraphToRun(*source.Paragraph(p), storyRun, storyLast);
+            ++paragraphs;
+        }
+    }
+    return paragraphs;
+}
+
+/// Note texts and header and footer containers go into the target's stories.
+static void InsertNotesAndContainers(TDoc& target, TDoc& source, const TFieldRanges& ranges,
+                                     TRunObjects& pool)
+{
+    const TStoryTextOf noteText = [](const TField& f, uint8_t kind) -> const TField* {
+        return f.Kind == ObjectKind::NoteReference && f.Partner && f.Partner->NoteKind == kind ? f.Partner
+                                                                                               : nullptr;
+    };
+    for (uint8_t noteKind : {uint8_t(0), uint8_t(1)}) {
+        host::TMemory noteRun;
+        const int32_t n = CollectStoryRun(source, ranges, noteText, noteKind, noteRun);
+        if (n > 0) {
+            TRunObjects named;
+            TakeObjectsNamedBy(noteRun, pool, named);
+            InsertStoryRun(target, noteKind == 0 ? TStory::Footnotes : TStory::Endnotes, noteRun, n, named);
+        }
+    }
+    const TStoryTextOf containerText = [](const TField& f, uint8_t) -> const TField* {
+        return f.Kind == ObjectKind::Container ? &f : nullptr;
+    };
+    host::TMemory containerRun;
+    const int32_t containers = CollectStoryRun(source, ranges, containerText, 0, containerRun);
+    if (containers > 0) {
+        TRunObjects named;
+        TakeObjectsNamedBy(containerRun, pool, named);
+        InsertStoryRun(target, TStory::HeadersFooters, containerRun, containers, named);
+    }
+}
+
+void InsertDocumentContent(TDoc& target, TDoc& source, int32_t count, host::TMemory& run,
+                           TRunObjects& objects)
+{
+    const int32_t mainCount = source.StoryParagraphCount(TStory::Main);
+    if (mainCount == 0 || (count == 0 && source.ParagraphLength(0) == 0))
+        return;
+    count = std::clamp(count, 0, mainCount);
+    TCriticalChangeScope critical(target);
+    const int32_t lowest = count == 0 ? 1 : 0;
+    source.UpdateSectionRanges();
+    const TSection* sourceLast =
+        source.SectionCount() > 0 ? source.Section(source.SectionCount() - 1) : nullptr;
+    TRunObjects pool;
+
+    std::vector<int32_t> targetIndex(size_t(source.Styles().Count()), -1);
+    if (count > 0 || mainCount > 1) {
+        ImportUsedStyles(target, source, mainCount, lowest, targetIndex, pool);
+        if (TargetTakesSettings(target, sourceLast))
+            TakeOverSettings(target, *sourceLast);
+    }
+    std::vector<TShape*> shapes;
+    for (const auto& shape : source.Shapes())
+        shapes.push_back(shape.get());
+    for (TShape* shape : shapes)
+        if (source.HandOverShape(shape, target))
+            PlaceShapeOnTop(target, *shape);
+    AddedLists(target).clear();
+    MapParagraphStylesAndLists(target, source, mainCount, lowest, targetIndex);
 
     // Every remaining object the codes name now belongs to the target.
     for (TTableRow* row : RowsNamedIn(source))
@@ -260,7 +329,7 @@ void InsertDocumentContent(TDoc& target, TDoc& source, int32_t count, host::TMem
     for (const auto& field : source.Fields())
         sourceFields.push_back(field.get());
     RefreshFieldPositions(source);
-    std::vector<std::pair<TField*, TDocRange>> ranges;
+    TFieldRanges ranges;
     for (TField* field : sourceFields)
         ranges.emplace_back(field, GetFieldRange(source, *field));
 
@@ -273,55 +342,10 @@ void InsertDocumentContent(TDoc& target, TDoc& source, int32_t count, host::TMem
     if (mainCount > count)
         AppendOpenParagraphContent(*source.Paragraph(count), run);
 
-    // Note texts and header and footer containers: each run starts afresh.
-    auto collectStory = [&](auto wanted, host::TMemory& storyRun) {
-        int32_t paragraphs = 0;
-        TParFormat storyLast;
-        ClearParFormat(storyLast);
-        for (const auto& [field, range] : ranges) {
-            const TField* text = wanted(*field);
-            if (!text)
-                continue;
-            TDocRange textRange = range;
-            if (text != field)
-                for (const auto& [other, otherRange] : ranges)
-                    if (other == text)
-                        textRange = otherRange;
-            for (int32_t p = textRange.Start.Paragraph;
-                 p <= textRange.End.Paragraph && p < source.ParagraphCount(); ++p) {
-                AppendParagraphToRun(*source.Paragraph(p), storyRun, storyLast);
-                ++paragraphs;
-            }
-        }
-        return paragraphs;
-    };
-    for (const TField* field : sourceFields)
-        if (auto owned = source.HandOverField(const_cast<TField*>(field), target))
+    for (TField* field : sourceFields)
+        if (auto owned = source.HandOverField(field, target))
             pool.Fields.push_back(std::move(owned));
-    for (uint8_t noteKind : {uint8_t(0), uint8_t(1)}) {
-        host::TMemory noteRun;
-        const int32_t n = collectStory(
-            [noteKind](const TField& f) -> const TField* {
-                return f.Kind == ObjectKind::NoteReference && f.Partner && f.Partner->NoteKind == noteKind
-                           ? f.Partner
-                           : nullptr;
-            },
-            noteRun);
-        if (n > 0) {
-            TRunObjects named;
-            TakeObjectsNamedBy(noteRun, pool, named);
-            InsertStoryRun(target, noteKind == 0 ? TStory::Footnotes : TStory::Endnotes, noteRun, n, named);
-        }
-    }
-    host::TMemory containerRun;
-    const int32_t containers = collectStory(
-        [](const TField& f) -> const TField* { return f.Kind == ObjectKind::Container ? &f : nullptr; },
-        containerRun);
-    if (containers > 0) {
-        TRunObjects named;
-        TakeObjectsNamedBy(containerRun, pool, named);
-        InsertStoryRun(target, TStory::HeadersFooters, containerRun, containers, named);
-    }
+    InsertNotesAndContainers(target, source, ranges, pool);
     TakeObjectsNamedBy(run, pool, objects);
     // What no run names (a bookmark of a story left out) stays with the target unplaced.
     for (auto& field : pool.Fields)
