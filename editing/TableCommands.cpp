@@ -793,6 +793,128 @@ static int32_t TableCommandsSeparatorAt(TDoc& doc, int32_t paragraph, char16_t s
     return -1;
 }
 
+/// Section, page and column breaks cannot stand in a table: a section break merges the two
+/// sections as deleting it would, the text keeping the later section's formatting; page and
+/// column breaks become line breaks.
+static void RemoveBreaksForTable(TDoc& doc, int32_t first, int32_t last)
+{
+    for (int32_t q = last; q >= first; --q) {
+        model::TSection* ended = doc.Paragraph(q)->GetEndedSection();
+        if (!ended || q + 1 >= doc.ParagraphCount() || doc.StoryOfParagraph(q + 1) != doc.StoryOfParagraph(q))
+            continue;
+        doc.UpdateSectionRanges();
+        model::TSection* next = doc.SectionOfParagraph(q + 1);
+        if (next && next != ended)
+            AssignSectionFormat(doc, *ended, *next);
+    }
+    for (int32_t q = first; q <= last; ++q)
+        for (int32_t offset = 0; offset + 1 < doc.ParagraphLength(q); ++offset) {
+            const char16_t c = doc.Paragraph(q)->GetCharAt(offset);
+            if (c == model::SpecialChar::PageBreak || c == model::SpecialChar::ColumnBreak)
+                RecordEndReplacement(doc, q, offset, model::SpecialChar::LineBreak);
+        }
+}
+
+/// The row template: the table right above or below, widened to `columns` equal cells, else a default row.
+static TTableRowRecord TextTableRowTemplate(TDoc& doc, int32_t first, int32_t last, int32_t columns)
+{
+    TTableRowRecord rowTemplate = DefaultTableRow(columns);
+    const TTableRow* near = nullptr;
+    if (first > 0 && doc.IsInTable(first - 1))
+        near = doc.TableRowOf(first - 1);
+    else if (last + 1 < doc.ParagraphCount() && doc.IsInTable(last + 1))
+        near = doc.TableRowOf(last + 1);
+    if (!near || CellCountOf(near->Record) <= 0)
+        return rowTemplate;
+    rowTemplate = near->Record;
+    const int32_t had = CellCountOf(rowTemplate);
+    const int32_t left = rowTemplate.Left;
+    const int32_t width = rowTemplate.Cells[size_t(had - 1)].Right - left;
+    for (int32_t c = had; c < columns; ++c)
+        rowTemplate.Cells[size_t(c)] = rowTemplate.Cells[size_t(had - 1)];
+    rowTemplate.CellCount = columns;
+    for (int32_t c = 0; c < columns; ++c) {
+        rowTemplate.Cells[size_t(c)].Right = left + host::MulDiv(width, c + 1, columns);
+        rowTemplate.Cells[size_t(c)].MergeStart = 0;
+        rowTemplate.Cells[size_t(c)].Merged = 0;
+    }
+    return rowTemplate;
+}
+
+/// The first `columns - 1` separators of paragraph `p` become cell ends, each starting a new
+/// paragraph; `rowLast` is the row's last paragraph. Answers the cells made.
+static int32_t SplitAtSeparators(TDoc& doc, int32_t p, int32_t columns, char16_t separator, int32_t& rowLast,
+                                 int32_t& last)
+{
+    int32_t found = 0;
+    while (found < columns - 1 && TableCommandsSeparatorAt(doc, p, separator, found) >= 0)
+        ++found;
+    rowLast = p;
+    for (int32_t k = 0; k < found; ++k) {
+        const int32_t at = TableCommandsSeparatorAt(doc, rowLast, separator, 0);
+        auto remove = std::make_unique<TInsDelOperation>(doc);
+        remove->State = 1;
+        model::MakePosition(rowLast, at, remove->Start);
+        model::MakePosition(rowLast, at + 1, remove->End);
+        remove->Story = doc.StoryOfParagraph(rowLast);
+        RecordSubOperation(std::move(remove));
+        host::TMemory run;
+        model::AppendRunCode(run, model::CodeType::CellEnd, 0);
+        model::AppendParagraphEnd(run, doc.Paragraph(rowLast)->Format());
+        auto insert = std::make_unique<TInsDelOperation>(doc);
+        insert->Run.Assign(run);
+        model::MakePosition(rowLast, at, insert->Start);
+        insert->ParagraphCount = 1;
+        insert->Story = doc.StoryOfParagraph(rowLast);
+        RecordSubOperation(std::move(insert));
+        ++rowLast;
+        ++last;
+    }
+    RecordEndReplacement(doc, rowLast, doc.ParagraphLength(rowLast) - 1, model::PlainChar::CellEnd);
+    return found + 1;
+}
+
+/// Missing cells are added empty after `rowLast`, then the row's marker, and the row's paragraphs
+/// become cells. Answers the paragraphs added.
+static int32_t CloseTextRow(TDoc& doc, int32_t p, int32_t rowLast, int32_t cellsMade, int32_t columns,
+                            const TTableRowRecord& rowTemplate)
+{
+    auto row = std::make_unique<TTableRow>(&doc);
+    row->Record = rowTemplate;
+    model::TParFormat cellFormat = doc.Paragraph(rowLast)->Format();
+    cellFormat.KeepWithNext = 0;
+    cellFormat.KeepTogether = 0;
+    cellFormat.PageBreakBefore = 0;
+    cellFormat.InTable = 1;
+    model::TCharFormat characters{};
+    doc.CharFormatInParagraph(rowLast, std::max(0, doc.ParagraphLength(rowLast) - 1), characters);
+    host::TMemory run;
+    for (int32_t c = cellsMade; c < columns; ++c)
+        AppendEmptyCell(run, characters, cellFormat);
+    model::TParFormat markerFormat{};
+    model::TableParFormat(markerFormat);
+    AppendRowMarker(run, *row, markerFormat);
+    const int32_t added = columns - cellsMade + 1;
+    std::vector<std::unique_ptr<TTableRow>> owned;
+    owned.push_back(std::move(row));
+    InsertParagraphsBefore(doc, rowLast + 1, run, added, &owned);
+    std::vector<TParChange> changes;
+    for (int32_t q = p; q <= rowLast; ++q) {
+        const model::TParFormat& format = doc.Paragraph(q)->Format();
+        if (format.InTable != 1)
+            changes.push_back({q, model::ParAttr::InTable, 1});
+        if (format.KeepWithNext != 0)
+            changes.push_back({q, model::ParAttr::KeepWithNext, 0});
+        if (format.KeepTogether != 0)
+            changes.push_back({q, model::ParAttr::KeepTogether, 0});
+        if (format.PageBreakBefore != 0)
+            changes.push_back({q, model::ParAttr::PageBreakBefore, 0});
+    }
+    if (!changes.empty())
+        RecordSubOperation(std::make_unique<TFormatParsOperation>(doc, std::move(changes)));
+    return added;
+}
+
 bool TextToTable(TDoc& doc, int32_t columns, int32_t rowCount, char16_t separator)
 {
     if (columns < 1 || columns > model::MaxTableCells) {
@@ -820,45 +942,9 @@ bool TextToTable(TDoc& doc, int32_t columns, int32_t rowCount, char16_t separato
         ++first;
         ++last;
     }
-    // A section break cannot stand in a table: the two sections merge as
-    // action 45 merges them, the text keeping the later section's formatting.
-    for (int32_t q = last; q >= first; --q) {
-        model::TSection* ended = doc.Paragraph(q)->GetEndedSection();
-        if (!ended || q + 1 >= doc.ParagraphCount() || doc.StoryOfParagraph(q + 1) != doc.StoryOfParagraph(q))
-            continue;
-        doc.UpdateSectionRanges();
-        model::TSection* next = doc.SectionOfParagraph(q + 1);
-        if (next && next != ended)
-            AssignSectionFormat(doc, *ended, *next);
-    }
-    // Page and column breaks cannot stand in cells: they become line breaks.
-    for (int32_t q = first; q <= last; ++q)
-        for (int32_t offset = 0; offset + 1 < doc.ParagraphLength(q); ++offset) {
-            const char16_t c = doc.Paragraph(q)->GetCharAt(offset);
-            if (c == model::SpecialChar::PageBreak || c == model::SpecialChar::ColumnBreak)
-                RecordEndReplacement(doc, q, offset, model::SpecialChar::LineBreak);
-        }
-    // The row template: the table right above or below, else a default row.
-    TTableRowRecord rowTemplate = DefaultTableRow(columns);
-    const TTableRow* near = nullptr;
-    if (first > 0 && doc.IsInTable(first - 1))
-        near = doc.TableRowOf(first - 1);
-    else if (last + 1 < doc.ParagraphCount() && doc.IsInTable(last + 1))
-        near = doc.TableRowOf(last + 1);
-    if (near && CellCountOf(near->Record) > 0) {
-        rowTemplate = near->Record;
-        const int32_t had = CellCountOf(rowTemplate);
-        const int32_t left = rowTemplate.Left;
-        const int32_t width = rowTemplate.Cells[size_t(had - 1)].Right - left;
-        for (int32_t c = had; c < columns; ++c)
-            rowTemplate.Cells[size_t(c)] = rowTemplate.Cells[size_t(had - 1)];
-        rowTemplate.CellCount = columns;
-        for (int32_t c = 0; c < columns; ++c) {
-            rowTemplate.Cells[size_t(c)].Right = left + host::MulDiv(width, c + 1, columns);
-            rowTemplate.Cells[size_t(c)].MergeStart = 0;
-            rowTemplate.Cells[size_t(c)].Merged = 0;
-        }
-    }
+    RemoveBreaksForTable(doc, first, last);
+    const TTableRowRecord rowTemplate = TextTableRowTemplate(doc, first, last, columns);
+
     const bool byParagraphs = separator == 2;
     int32_t p = first;
     int32_t made = 0;
@@ -871,67 +957,9 @@ bool TextToTable(TDoc& doc, int32_t columns, int32_t rowCount, char16_t separato
                 RecordEndReplacement(doc, q, doc.ParagraphLength(q) - 1, model::PlainChar::CellEnd);
             cellsMade = rowLast - p + 1;
         } else {
-            int32_t found = 0;
-            while (found < columns - 1 && TableCommandsSeparatorAt(doc, p, separator, found) >= 0)
-                ++found;
-            rowLast = p;
-            for (int32_t k = 0; k < found; ++k) {
-                const int32_t at = TableCommandsSeparatorAt(doc, rowLast, separator, 0);
-                auto remove = std::make_unique<TInsDelOperation>(doc);
-                remove->State = 1;
-                model::MakePosition(rowLast, at, remove->Start);
-                model::MakePosition(rowLast, at + 1, remove->End);
-                remove->Story = doc.StoryOfParagraph(rowLast);
-                RecordSubOperation(std::move(remove));
-                host::TMemory run;
-                model::AppendRunCode(run, model::CodeType::CellEnd, 0);
-                model::AppendParagraphEnd(run, doc.Paragraph(rowLast)->Format());
-                auto insert = std::make_unique<TInsDelOperation>(doc);
-                insert->Run.Assign(run);
-                model::MakePosition(rowLast, at, insert->Start);
-                insert->ParagraphCount = 1;
-                insert->Story = doc.StoryOfParagraph(rowLast);
-                RecordSubOperation(std::move(insert));
-                ++rowLast;
-                ++last;
-            }
-            RecordEndReplacement(doc, rowLast, doc.ParagraphLength(rowLast) - 1, model::PlainChar::CellEnd);
-            cellsMade = found + 1;
+            cellsMade = SplitAtSeparators(doc, p, columns, separator, rowLast, last);
         }
-        // Missing cells are added empty, then the row's marker.
-        auto row = std::make_unique<TTableRow>(&doc);
-        row->Record = rowTemplate;
-        model::TParFormat cellFormat = doc.Paragraph(rowLast)->Format();
-        cellFormat.KeepWithNext = 0;
-        cellFormat.KeepTogether = 0;
-        cellFormat.PageBreakBefore = 0;
-        cellFormat.InTable = 1;
-        model::TCharFormat characters{};
-        doc.CharFormatInParagraph(rowLast, std::max(0, doc.ParagraphLength(rowLast) - 1), characters);
-        host::TMemory run;
-        for (int32_t c = cellsMade; c < columns; ++c)
-            AppendEmptyCell(run, characters, cellFormat);
-        model::TParFormat markerFormat{};
-        model::TableParFormat(markerFormat);
-        AppendRowMarker(run, *row, markerFormat);
-        const int32_t added = columns - cellsMade + 1;
-        std::vector<std::unique_ptr<TTableRow>> owned;
-        owned.push_back(std::move(row));
-        InsertParagraphsBefore(doc, rowLast + 1, run, added, &owned);
-        std::vector<TParChange> changes;
-        for (int32_t q = p; q <= rowLast; ++q) {
-            const model::TParFormat& format = doc.Paragraph(q)->Format();
-            if (format.InTable != 1)
-                changes.push_back({q, model::ParAttr::InTable, 1});
-            if (format.KeepWithNext != 0)
-                changes.push_back({q, model::ParAttr::KeepWithNext, 0});
-            if (format.KeepTogether != 0)
-                changes.push_back({q, model::ParAttr::KeepTogether, 0});
-            if (format.PageBreakBefore != 0)
-                changes.push_back({q, model::ParAttr::PageBreakBefore, 0});
-        }
-        if (!changes.empty())
-            RecordSubOperation(std::make_unique<TFormatParsOperation>(doc, std::move(changes)));
+        const int32_t added = CloseTextRow(doc, p, rowLast, cellsMade, columns, rowTemplate);
         last += added;
         p = rowLast + added + 1;
         ++made;

@@ -388,6 +388,136 @@ static void TableEditingAddCoveredRow(TDoc& doc, const TRowSpan& above, int32_t 
     InsertParagraphsBefore(doc, above.Marker + 1, run, paragraphs, &rows);
 }
 
+/// Every row a column split widens is checked before anything changes: the split cell's row,
+/// the rows of the cells its merge covers, and the rows that receive parts (copies of those, or
+/// rows of the merge). False, with the message, when one would pass the cell limit.
+static bool ColumnSplitFits(TDoc& doc, const std::vector<int32_t>& starts, int32_t tableStart,
+                            int32_t columns)
+{
+    std::map<TTableRow*, int32_t> widened;
+    for (int32_t start : starts) {
+        TTableRow* row = doc.TableRowOf(start);
+        if (!row)
+            continue;
+        widened[row] += columns - 1;
+        const std::vector<TRowSpan> rows = TableRowSpans(doc, tableStart);
+        const size_t index = TableEditingRowIndex(rows, start);
+        const size_t covered = doc.MergedCellsBelow(start).size();
+        for (size_t i = 1; i <= covered && index + i < rows.size(); ++i)
+            widened[rows[index + i].Row] += columns - 1;
+    }
+    for (const auto& [row, extra] : widened)
+        if (CellCountOf(row->Record) + extra > model::MaxTableCells) {
+            Services().Messages().ShowInformation(ColumnLimitMessage);
+            return false;
+        }
+    return true;
+}
+
+/// The rows below the cell that receive a share of it: with fewer merged rows than shares, rows
+/// are added under the merge first, spread evenly.
+static std::vector<size_t> SplitReceivers(TDoc& doc, int32_t tableStart, int32_t start, size_t rowIndex,
+                                          int32_t right, int32_t rowCount)
+{
+    const int32_t merged = int32_t(doc.MergedCellsBelow(start).size());
+    if (merged < rowCount - 1) {
+        const int32_t extra = rowCount - 1 - merged;
+        for (int32_t i = merged; i >= 0; --i) {
+            const int32_t add = extra / (merged + 1) + (i < extra % (merged + 1) ? 1 : 0);
+            for (int32_t k = 0; k < add; ++k) {
+                const std::vector<TRowSpan> rows = TableRowSpans(doc, tableStart);
+                TableEditingAddCoveredRow(doc, rows[rowIndex + size_t(i)], right);
+            }
+        }
+    }
+    const int32_t below = std::max(rowCount - 1, merged);
+    const double q = double(rowCount) / double(merged + 1);
+    int32_t k = 1;
+    std::vector<size_t> receivers;
+    for (int32_t i = 0; i < below; ++i) {
+        const int64_t w = host::Round(q * (i + 1));
+        const int64_t a = host::Round(q * (i + 2));
+        const bool skip =
+            rowCount - 1 < merged &&
+            (k > rowCount - 1 || w != k ||
+             (w >= a && std::abs(double(w) - q * (i + 1)) >= std::abs(double(a) - q * (i + 2))));
+        if (skip)
+            continue;
+        receivers.push_back(rowIndex + size_t(i) + 1);
+        ++k;
+    }
+    return receivers;
+}
+
+/// The cell is cut into its shares in place, then each share below the first goes into the
+/// cell of its row. Answers the rows that hold a share, the cell's own first.
+static std::vector<size_t> SplitCellIntoRows(TDoc& doc, int32_t tableStart, int32_t start, size_t rowIndex,
+                                             int32_t right, int32_t rowCount)
+{
+    std::vector<size_t> targets{rowIndex};
+    const std::vector<size_t> receivers = SplitReceivers(doc, tableStart, start, rowIndex, right, rowCount);
+    TableEditingCutCell(doc, start, int32_t(receivers.size()) + 1);
+    for (size_t j = receivers.size(); j-- > 0;) {
+        const std::vector<TRowSpan> rows = TableRowSpans(doc, tableStart);
+        if (receivers[j] >= rows.size())
+            continue;
+        TTableRowRecord record = rows[receivers[j]].Row->Record;
+        const int32_t at = CellWithRightEdge(record, right);
+        if (at < 0)
+            continue;
+        record.Cells[size_t(at)].MergeStart = 1;
+        record.Cells[size_t(at)].Merged = 1;
+        SetRowRecord(doc, *rows[receivers[j]].Row, tableStart, record);
+        const int32_t target = TableEditingCellStart(doc, tableStart, receivers[j], at);
+        // The shares follow one another from the cell's first paragraph.
+        TDocRange shareCell;
+        doc.CellRange(start, shareCell);
+        for (size_t skip = 0; skip <= j; ++skip)
+            doc.CellRange(shareCell.End.Paragraph + 1, shareCell);
+        const int32_t share = shareCell.Start.Paragraph;
+        MoveCellContent(doc, shareCell.Start.Paragraph, target, true);
+        // The emptied share left behind goes with its cell end.
+        TDocRange leftover;
+        doc.CellRange(share, leftover);
+        DeleteParagraphs(doc, leftover.Start.Paragraph, leftover.End.Paragraph);
+        targets.push_back(receivers[j]);
+    }
+    return targets;
+}
+
+/// The cells ending at `right` in the target rows, and in the rows their merges cover, are cut
+/// into `columns` cells, from the last row up.
+static void SplitCellsIntoColumns(TDoc& doc, int32_t tableStart, const std::vector<size_t>& targets,
+                                  int32_t right, int32_t columns)
+{
+    std::vector<TRowSpan> rows = TableRowSpans(doc, tableStart);
+    std::vector<size_t> split = targets;
+    for (size_t target : targets) {
+        const int32_t at = CellWithRightEdge(rows[target].Row->Record, right);
+        const int32_t cellStart = TableEditingCellStart(doc, tableStart, target, at);
+        if (cellStart < 0)
+            continue;
+        for (size_t i = 1; i <= doc.MergedCellsBelow(cellStart).size(); ++i)
+            if (std::find(split.begin(), split.end(), target + i) == split.end())
+                split.push_back(target + i);
+    }
+    std::sort(split.begin(), split.end());
+    for (auto row = split.rbegin(); row != split.rend(); ++row) {
+        rows = TableRowSpans(doc, tableStart);
+        if (*row >= rows.size())
+            continue;
+        TTableRowRecord record = rows[*row].Row->Record;
+        const int32_t at = CellWithRightEdge(record, right);
+        const int32_t cellStart = TableEditingCellStart(doc, tableStart, *row, at);
+        if (at < 0 || cellStart < 0)
+            continue;
+        TableEditingCutCell(doc, cellStart, columns);
+        TableEditingSplitRecord(record, at, columns);
+        rows = TableRowSpans(doc, tableStart);
+        SetRowRecord(doc, *rows[*row].Row, tableStart, record);
+    }
+}
+
 bool SplitCells(TDoc& doc, int32_t rowCount, int32_t columns)
 {
     if (rowCount < 1 || columns < 1 || rowCount > 16384 || columns > model::MaxTableCells)
@@ -397,33 +527,13 @@ bool SplitCells(TDoc& doc, int32_t rowCount, int32_t columns)
     if (starts.empty())
         return false;
     const int32_t tableStart = TableRowSpans(doc, starts.front()).front().First;
-    // Every row a column split widens is checked before anything changes: the
-    // split cell's row, the rows of the cells its merge covers, and the rows
-    // that receive parts (copies of those, or rows of the merge).
-    if (columns > 1) {
-        std::map<TTableRow*, int32_t> widened;
-        for (int32_t start : starts) {
-            TTableRow* row = doc.TableRowOf(start);
-            if (!row)
-                continue;
-            widened[row] += columns - 1;
-            const std::vector<TRowSpan> rows = TableRowSpans(doc, tableStart);
-            const size_t index = TableEditingRowIndex(rows, start);
-            const size_t covered = doc.MergedCellsBelow(start).size();
-            for (size_t i = 1; i <= covered && index + i < rows.size(); ++i)
-                widened[rows[index + i].Row] += columns - 1;
-        }
-        for (const auto& [row, extra] : widened)
-            if (CellCountOf(row->Record) + extra > model::MaxTableCells) {
-                Services().Messages().ShowInformation(ColumnLimitMessage);
-                return false;
-            }
-    }
+    if (columns > 1 && !ColumnSplitFits(doc, starts, tableStart, columns))
+        return false;
     model::TStateFlagScope joining(doc, model::TStateFlag::TableRepairDeletion);
     std::vector<std::pair<size_t, int32_t>> splitCells; // row index and cell index of each split cell
     for (auto it = starts.rbegin(); it != starts.rend(); ++it) {
         const int32_t start = *it;
-        std::vector<TRowSpan> rows = TableRowSpans(doc, tableStart);
+        const std::vector<TRowSpan> rows = TableRowSpans(doc, tableStart);
         const size_t rowIndex = TableEditingRowIndex(rows, start);
         if (rowIndex >= rows.size())
             continue;
@@ -431,94 +541,11 @@ bool SplitCells(TDoc& doc, int32_t rowCount, int32_t columns)
         if (cellIndex >= CellCountOf(rows[rowIndex].Row->Record))
             continue; // a cell past its row's record
         const int32_t right = rows[rowIndex].Row->Record.Cells[size_t(cellIndex)].Right;
-        std::vector<size_t> targets{rowIndex};
-        if (rowCount > 1) {
-            const int32_t merged = int32_t(doc.MergedCellsBelow(start).size());
-            if (merged < rowCount - 1) {
-                const int32_t extra = rowCount - 1 - merged;
-                for (int32_t i = merged; i >= 0; --i) {
-                    const int32_t add = extra / (merged + 1) + (i < extra % (merged + 1) ? 1 : 0);
-                    for (int32_t k = 0; k < add; ++k) {
-                        rows = TableRowSpans(doc, tableStart);
-                        TableEditingAddCoveredRow(doc, rows[rowIndex + size_t(i)], right);
-                    }
-                }
-            }
-            rows = TableRowSpans(doc, tableStart);
-            const int32_t below = std::max(rowCount - 1, merged);
-            const double q = double(rowCount) / double(merged + 1);
-            int32_t k = 1;
-            std::vector<size_t> receivers;
-            for (int32_t i = 0; i < below; ++i) {
-                const int64_t w = host::Round(q * (i + 1));
-                const int64_t a = host::Round(q * (i + 2));
-                const bool skip =
-                    rowCount - 1 < merged &&
-                    (k > rowCount - 1 || w != k ||
-                     (w >= a && std::abs(double(w) - q * (i + 1)) >= std::abs(double(a) - q * (i + 2))));
-                if (skip)
-                    continue;
-                receivers.push_back(rowIndex + size_t(i) + 1);
-                ++k;
-            }
-            // The cell is cut into its shares in place, then each share below the
-            // first goes into the cell of its row.
-            const int32_t parts = int32_t(receivers.size()) + 1;
-            TableEditingCutCell(doc, start, parts);
-            for (size_t j = receivers.size(); j-- > 0;) {
-                rows = TableRowSpans(doc, tableStart);
-                if (receivers[j] >= rows.size())
-                    continue;
-                TTableRowRecord record = rows[receivers[j]].Row->Record;
-                const int32_t at = CellWithRightEdge(record, right);
-                if (at < 0)
-                    continue;
-                record.Cells[size_t(at)].MergeStart = 1;
-                record.Cells[size_t(at)].Merged = 1;
-                SetRowRecord(doc, *rows[receivers[j]].Row, tableStart, record);
-                const int32_t target = TableEditingCellStart(doc, tableStart, receivers[j], at);
-                // The shares follow one another from the cell's first paragraph.
-                TDocRange shareCell;
-                doc.CellRange(start, shareCell);
-                for (size_t skip = 0; skip <= j; ++skip)
-                    doc.CellRange(shareCell.End.Paragraph + 1, shareCell);
-                const int32_t share = shareCell.Start.Paragraph;
-                MoveCellContent(doc, shareCell.Start.Paragraph, target, true);
-                // The emptied share left behind goes with its cell end.
-                TDocRange leftover;
-                doc.CellRange(share, leftover);
-                DeleteParagraphs(doc, leftover.Start.Paragraph, leftover.End.Paragraph);
-                targets.push_back(receivers[j]);
-            }
-        }
-        if (columns > 1) {
-            rows = TableRowSpans(doc, tableStart);
-            std::vector<size_t> split = targets;
-            for (size_t target : targets) {
-                const int32_t at = CellWithRightEdge(rows[target].Row->Record, right);
-                const int32_t cellStart = TableEditingCellStart(doc, tableStart, target, at);
-                if (cellStart < 0)
-                    continue;
-                for (size_t i = 1; i <= doc.MergedCellsBelow(cellStart).size(); ++i)
-                    if (std::find(split.begin(), split.end(), target + i) == split.end())
-                        split.push_back(target + i);
-            }
-            std::sort(split.begin(), split.end());
-            for (auto row = split.rbegin(); row != split.rend(); ++row) {
-                rows = TableRowSpans(doc, tableStart);
-                if (*row >= rows.size())
-                    continue;
-                TTableRowRecord record = rows[*row].Row->Record;
-                const int32_t at = CellWithRightEdge(record, right);
-                const int32_t cellStart = TableEditingCellStart(doc, tableStart, *row, at);
-                if (at < 0 || cellStart < 0)
-                    continue;
-                TableEditingCutCell(doc, cellStart, columns);
-                TableEditingSplitRecord(record, at, columns);
-                rows = TableRowSpans(doc, tableStart);
-                SetRowRecord(doc, *rows[*row].Row, tableStart, record);
-            }
-        }
+        const std::vector<size_t> targets =
+            rowCount > 1 ? SplitCellIntoRows(doc, tableStart, start, rowIndex, right, rowCount)
+                         : std::vector<size_t>{rowIndex};
+        if (columns > 1)
+            SplitCellsIntoColumns(doc, tableStart, targets, right, columns);
         splitCells.emplace_back(rowIndex, cellIndex);
     }
     const bool deleted = NormaliseTables(doc, tableStart);
