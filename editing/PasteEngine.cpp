@@ -927,6 +927,106 @@ static int32_t PasteSpaceWidthAtCaret(TDoc& doc, int32_t textWidth)
     return width > 0 ? width : textWidth;
 }
 
+/// The file names of the clipboard's file list, one per line.
+static std::vector<std::u16string> ClipboardFileList(TClipboardManager& clipboard)
+{
+    std::string list;
+    clipboard.GetData(ClipFormat::Files, list);
+    std::vector<std::u16string> files;
+    const std::u16string all = host::Utf8ToUtf16(list);
+    for (size_t at = 0; at < all.size();) {
+        size_t end = all.find(u'\n', at);
+        if (end == std::u16string::npos)
+            end = all.size();
+        std::u16string line = all.substr(at, end - at);
+        if (!line.empty() && line.back() == u'\r')
+            line.pop_back();
+        if (!line.empty())
+            files.push_back(line);
+        at = end + 1;
+    }
+    return files;
+}
+
+/// Files on the clipboard go in as dropped files. True when that decided the paste, its answer in
+/// `result`; a bitmap offered beside files that went nowhere pastes as the bitmap instead.
+static bool PasteClipboardFiles(TPasteSession& session, TClipboardManager& clipboard, bool& result)
+{
+    TDoc& doc = session.Target;
+    const bool bitmap = session.Data.Format == 0 && HasClipFormat(clipboard, ClipFormat::Bitmap);
+    const int32_t before = LastOperationId(doc);
+    const bool handled = Services().Tools().InsertDroppedFiles(doc, ClipboardFileList(clipboard));
+    if (!(bitmap && (!handled || LastOperationId(doc) == before))) {
+        result = handled;
+        return true;
+    }
+    session.Data.Format = ClipFormat::Bitmap;
+    return false;
+}
+
+/// Whether the paste takes plain text: a clip of the collector says so itself; from the
+/// clipboard, the command or the format chosen, or what the clipboard holds.
+static bool PastesPlainText(const TPasteSession& session, const TPasteData& data, const TCollectedClip* clip,
+                            TClipboardManager& clipboard)
+{
+    if (data.Kind != 0)
+        return false;
+    if (clip)
+        return clip->Format == ClipFormat::UnicodeText;
+    return (data.Command == PasteMode::PlainText &&
+            (HasClipFormat(clipboard, ClipFormat::UnicodeText) ||
+             HasClipFormat(clipboard, ClipFormat::RichText) || HasClipFormat(clipboard, ClipFormat::Html))) ||
+           session.Data.Format == ClipFormat::UnicodeText ||
+           (session.Data.Format == 0 && ClassifyClipboard(clipboard) == 1);
+}
+
+/// The room at the caret that pasted pictures are fitted to, then the clip decoded; rich text or
+/// HTML that fails to decode falls back to the plain text beside it. False when nothing decoded.
+static bool DecodePaste(TPasteSession& session, const TPasteData& data)
+{
+    TDoc& doc = session.Target;
+    session.SelectionClone = CloneFragment(doc.Selection());
+    const TSection* section = doc.PageSectionOfParagraph(doc.Caret.Paragraph);
+    session.SpaceWidth = PasteSpaceWidthAtCaret(doc, section ? section->PageParams.TextWidth : 0);
+    session.SpaceHeight = section ? section->PageParams.PaperHeight - section->PageParams.TopMargin -
+                                        section->PageParams.BottomMargin
+                                  : 0;
+    session.ShapeCounter = int32_t(0x80000000);
+    DecodeClipboard(session, doc.Caret.Paragraph, true);
+    if (session.Failed && data.Kind == 0 && data.Format == 0 &&
+        (session.Format == ClipFormat::RichText || session.Format == ClipFormat::Html)) {
+        session.PlainText = true;
+        session.Data.Format = ClipFormat::UnicodeText;
+        DecodeClipboard(session, doc.Caret.Paragraph, true);
+    }
+    return !session.Failed;
+}
+
+static void RunPasteMode(TPasteSession& session)
+{
+    TStateFlagScope pasting(session.Target, TStateFlag::PastedText);
+    switch (session.Mode) {
+    case PasteMode::NewRows:
+        return PasteAsNewRows(session);
+    case PasteMode::NewColumns:
+        return PasteAsNewColumns(session);
+    case PasteMode::Cells:
+        return PasteCells(session);
+    case PasteMode::CellContents:
+        return PasteAsCellContents(session);
+    case PasteMode::SelectedCells:
+        return PasteIntoSelectedCells(session);
+    case PasteMode::TextIntoCells:
+        return PasteTextIntoCells(session);
+    case PasteMode::EachRange:
+        return PasteIntoEachRange(session);
+    case PasteMode::ColumnBlock:
+        return PasteColumnBlock(session);
+    default:
+        return PasteOrdinary(session);
+    }
+}
+
 bool PasteData(TDoc& doc, const TPasteData& data)
 {
     TPasteSession session(doc, data);
@@ -953,58 +1053,15 @@ bool PasteData(TDoc& doc, const TPasteData& data)
         clip = clipboard.PastingClip();
         const bool asFiles =
             data.Format == ClipFormat::Files || (data.Format == 0 && ClassifyClipboard(clipboard) == 5);
-        if (asFiles && !clip && !doc.GetStateFlag(TStateFlag::BatchPaste)) {
-            const bool bitmap = data.Format == 0 && HasClipFormat(clipboard, ClipFormat::Bitmap);
-            std::string list;
-            clipboard.GetData(ClipFormat::Files, list);
-            std::vector<std::u16string> files;
-            const std::u16string all = host::Utf8ToUtf16(list);
-            for (size_t at = 0; at < all.size();) {
-                size_t end = all.find(u'\n', at);
-                if (end == std::u16string::npos)
-                    end = all.size();
-                std::u16string line = all.substr(at, end - at);
-                if (!line.empty() && line.back() == u'\r')
-                    line.pop_back();
-                if (!line.empty())
-                    files.push_back(line);
-                at = end + 1;
-            }
-            const int32_t before = LastOperationId(doc);
-            const bool handled = Services().Tools().InsertDroppedFiles(doc, files);
-            if (!(bitmap && (!handled || LastOperationId(doc) == before)))
-                return handled;
-            session.Data.Format = ClipFormat::Bitmap;
-        }
+        bool result = false;
+        if (asFiles && !clip && !doc.GetStateFlag(TStateFlag::BatchPaste) &&
+            PasteClipboardFiles(session, clipboard, result))
+            return result;
     }
-    if (data.Kind != 0)
-        session.PlainText = false;
-    else if (clip)
-        session.PlainText = clip->Format == ClipFormat::UnicodeText;
-    else
-        session.PlainText =
-            (data.Command == PasteMode::PlainText && (HasClipFormat(clipboard, ClipFormat::UnicodeText) ||
-                                                      HasClipFormat(clipboard, ClipFormat::RichText) ||
-                                                      HasClipFormat(clipboard, ClipFormat::Html))) ||
-            session.Data.Format == ClipFormat::UnicodeText ||
-            (session.Data.Format == 0 && ClassifyClipboard(clipboard) == 1);
+    session.PlainText = PastesPlainText(session, data, clip, clipboard);
     if (data.Kind == 0 && !clip && ClassifyClipboard(clipboard) == 0)
         return false;
-    session.SelectionClone = CloneFragment(doc.Selection());
-    const TSection* section = doc.PageSectionOfParagraph(doc.Caret.Paragraph);
-    session.SpaceWidth = PasteSpaceWidthAtCaret(doc, section ? section->PageParams.TextWidth : 0);
-    session.SpaceHeight = section ? section->PageParams.PaperHeight - section->PageParams.TopMargin -
-                                        section->PageParams.BottomMargin
-                                  : 0;
-    session.ShapeCounter = int32_t(0x80000000);
-    DecodeClipboard(session, doc.Caret.Paragraph, true);
-    if (session.Failed && data.Kind == 0 && data.Format == 0 &&
-        (session.Format == ClipFormat::RichText || session.Format == ClipFormat::Html)) {
-        session.PlainText = true;
-        session.Data.Format = ClipFormat::UnicodeText;
-        DecodeClipboard(session, doc.Caret.Paragraph, true);
-    }
-    if (session.Failed)
+    if (!DecodePaste(session, data))
         return false;
 
     bool tableShaped = false;
@@ -1023,38 +1080,7 @@ bool PasteData(TDoc& doc, const TPasteData& data)
         doc.SelectionChanged();
     }
     const int32_t before = CurrentOperation(doc) ? CurrentOperation(doc)->SubOperationCount() : 0;
-    {
-        TStateFlagScope pasting(doc, TStateFlag::PastedText);
-        switch (session.Mode) {
-        case PasteMode::NewRows:
-            PasteAsNewRows(session);
-            break;
-        case PasteMode::NewColumns:
-            PasteAsNewColumns(session);
-            break;
-        case PasteMode::Cells:
-            PasteCells(session);
-            break;
-        case PasteMode::CellContents:
-            PasteAsCellContents(session);
-            break;
-        case PasteMode::SelectedCells:
-            PasteIntoSelectedCells(session);
-            break;
-        case PasteMode::TextIntoCells:
-            PasteTextIntoCells(session);
-            break;
-        case PasteMode::EachRange:
-            PasteIntoEachRange(session);
-            break;
-        case PasteMode::ColumnBlock:
-            PasteColumnBlock(session);
-            break;
-        default:
-            PasteOrdinary(session);
-            break;
-        }
-    }
+    RunPasteMode(session);
     MergePastedLists(doc);
     const int32_t after = CurrentOperation(doc) ? CurrentOperation(doc)->SubOperationCount() : 0;
     if (!doc.GetStateFlag(TStateFlag::BatchPaste)) {
