@@ -14,8 +14,8 @@ namespace {
 using namespace twosidedpicture;
 
 // Colours as 0xBBGGRR.
-constexpr layout::TColor White = 0xFFFFFF, Ink = 0x404040, Body = 0xC8C8C8, Dark = 0x808080,
-                         Paper = 0xFFFFFF, Print = 0x202020, Arrow = 0x2060D0, Tray = 0xA0A0A0;
+constexpr layout::TColor White = 0xFFFFFF, Ink = 0x404040, Body = 0xC8C8C8, Dark = 0x808080, Paper = 0xFFFFFF,
+                         Print = 0x202020, Arrow = 0x2060D0, Tray = 0xA0A0A0;
 
 /// Draws on a 120 x 80 grid scaled into the box.
 class TPainter {

@@ -176,6 +176,8 @@ drag 500 346 500 268
 shot split-30
 top="$(splitter_top split-30 300)"
 [ "$top" -ge 264 ] && [ "$top" -le 272 ] || { echo "the dragged splitter stands at $top"; exit 1; }
+# The other pane, larger now, shows its pages again: its grey band has no dark hole.
+[ "$(dark split-30 20 280 60 260)" -eq 0 ] || { echo "the other pane was not painted again"; exit 1; }
 xdotool mousemove 500 270 click --repeat 2 --delay 80 1
 sleep 1
 shot unsplit

@@ -14,7 +14,10 @@ class TTableSource final : public host::TDragSourceData {
 public:
     std::map<std::string, std::string> Made{{"text/plain;charset=utf-8", "Mobile"},
                                             {"text/html", "<b>Mobile</b>"}};
-    std::vector<std::string> Types() override { return {"text/plain;charset=utf-8", "image/png", "text/html"}; }
+    std::vector<std::string> Types() override
+    {
+        return {"text/plain;charset=utf-8", "image/png", "text/html"};
+    }
     bool Render(std::string_view type, std::string& out) override
     {
         ++Renders;
