@@ -72,13 +72,12 @@ void TSVInactivePane::Paint()
         return;
     }
     layout::TSplitView& split = layout::DocSplitView(*doc);
-    if (!split.PaneBitmap || doc->GetStateFlag(model::TStateFlag::OtherPaneStale)) {
+    // A stale picture is made again and shown in the same paint: an invalidation made while
+    // painting would be taken back when the paint ends.
+    if (!split.PaneBitmap || doc->GetStateFlag(model::TStateFlag::OtherPaneStale))
         layout::ProgramViewPainter().PaintInactivePane(*doc);
-        Invalidate();
-        return;
-    }
     host::TDeviceContext* dc = canvas.Handle();
-    host::TDibSection* surface = split.PaneBitmap->Surface();
+    host::TDibSection* surface = split.PaneBitmap ? split.PaneBitmap->Surface() : nullptr;
     if (!dc || !surface) {
         canvas.FillRectColor(layout::SystemColor(16), {0, 0, Width(), Height()});
         return;

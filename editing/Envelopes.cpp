@@ -267,7 +267,7 @@ static bool IsEnvelopeParagraph(TDoc& doc, int32_t paragraph)
     return style && (style->BuiltInId == 36 || style->BuiltInId == 37);
 }
 
-int32_t CountEnvelopePages(TDoc& doc)
+TEnvelopePages FindEnvelopePages(TDoc& doc)
 {
     const int32_t pages = model::Services().View().LaidOutPageCount(doc);
     const std::vector<TPageLineBox> boxes = model::Services().View().PageLineBoxes(doc);
@@ -278,7 +278,7 @@ int32_t CountEnvelopePages(TDoc& doc)
         if (box.Page >= 0 && box.Page < pages &&
             (firstOfPage[size_t(box.Page)] < 0 || box.FirstParagraph < firstOfPage[size_t(box.Page)]))
             firstOfPage[size_t(box.Page)] = box.FirstParagraph;
-    int32_t count = 0;
+    TEnvelopePages found;
     for (int32_t page = pages - 1; page >= 1; --page) {
         const int32_t from = firstOfPage[size_t(page)];
         bool holds = false;
@@ -296,9 +296,15 @@ int32_t CountEnvelopePages(TDoc& doc)
         }
         if (!holds)
             break;
-        ++count;
+        ++found.Count;
+        found.FirstParagraph = from;
     }
-    return count;
+    return found;
+}
+
+int32_t CountEnvelopePages(TDoc& doc)
+{
+    return FindEnvelopePages(doc).Count;
 }
 
 // ---- manual hyphenation

@@ -39,6 +39,12 @@ void InsertEnvelope(model::TDoc& doc, std::u16string_view address, const std::u1
                     uint8_t separate);
 /// The envelope pages at the document's end (the first page never counts).
 int32_t CountEnvelopePages(model::TDoc& doc);
+/// Those pages and the paragraph the first of them starts with (-1 when there are none).
+struct TEnvelopePages {
+    int32_t Count = 0;
+    int32_t FirstParagraph = -1;
+};
+TEnvelopePages FindEnvelopePages(model::TDoc& doc);
 
 /// Sets the hyphenation settings (action 49) and asks the user, line by line
 /// over the selection or the current story, where to cut the word that does

@@ -107,6 +107,61 @@ std::vector<host::TClipboardItem> SelectionClipboardItems(model::TDoc& doc, uint
     return items;
 }
 
+namespace {
+
+/// The option bit that leaves a MIME type out; 0 for a type a copy never offers.
+uint8_t FormatBitOf(std::string_view mimeType)
+{
+    if (mimeType == "text/html")
+        return ClipFormatBit::NoHtml;
+    if (mimeType == "text/rtf" || mimeType == "application/rtf")
+        return ClipFormatBit::NoRtf;
+    if (mimeType == "text/plain;charset=utf-8")
+        return ClipFormatBit::NoText;
+    if (mimeType == "image/png")
+        return ClipFormatBit::NoPicture;
+    return 0;
+}
+
+constexpr uint8_t AllFormatBits =
+    ClipFormatBit::NoRtf | ClipFormatBit::NoHtml | ClipFormatBit::NoText | ClipFormatBit::NoPicture;
+
+} // namespace
+
+std::vector<std::string> SelectionDragTypes(model::TDoc& doc, uint8_t clipFormats)
+{
+    // Text and pictures are cheap to make and tell which of the two goes; HTML and RTF are only
+    // listed.
+    const std::vector<host::TClipboardItem> cheap =
+        SelectionClipboardItems(doc, clipFormats | ClipFormatBit::NoHtml | ClipFormatBit::NoRtf);
+    std::vector<std::string> types;
+    if (cheap.empty() && !doc.HasSelection())
+        return types;
+    if (!(clipFormats & ClipFormatBit::NoHtml))
+        types.push_back("text/html");
+    if (!(clipFormats & ClipFormatBit::NoRtf)) {
+        types.push_back("text/rtf");
+        types.push_back("application/rtf");
+    }
+    for (const host::TClipboardItem& item : cheap)
+        types.push_back(item.MimeType);
+    return types;
+}
+
+bool RenderSelectionAs(model::TDoc& doc, std::string_view mimeType, uint8_t clipFormats, std::string& out)
+{
+    out.clear();
+    const uint8_t bit = FormatBitOf(mimeType);
+    if (bit == 0 || (clipFormats & bit))
+        return false;
+    for (host::TClipboardItem& item : SelectionClipboardItems(doc, uint8_t(AllFormatBits & ~bit)))
+        if (item.MimeType == mimeType) {
+            out = std::move(item.Data);
+            return true;
+        }
+    return false;
+}
+
 bool CopySelectionToClipboard(model::TDoc& doc)
 {
     std::vector<host::TClipboardItem> items =

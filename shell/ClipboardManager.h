@@ -41,6 +41,12 @@ constexpr uint8_t NoRtf = 1, NoHtml = 2, NoText = 4, NoPicture = 8;
 /// RTF as "text/rtf" and "application/rtf", and UTF-8 text unless only shapes are selected. A format
 /// whose writer gives nothing is left out; empty when nothing is selected.
 std::vector<host::TClipboardItem> SelectionClipboardItems(model::TDoc& doc, uint8_t clipFormats);
+/// What a drag of the document's selection offers of those formats, as the options allow, without
+/// writing HTML or RTF yet; empty when nothing is selected.
+std::vector<std::string> SelectionDragTypes(model::TDoc& doc, uint8_t clipFormats);
+/// The selection in one format of a drag out, written when a target asks for it; false when the
+/// format is not offered or its writer gives nothing.
+bool RenderSelectionAs(model::TDoc& doc, std::string_view mimeType, uint8_t clipFormats, std::string& out);
 /// The copy command: the selection on the system clipboard, with the formats the options allow.
 /// False when nothing was copied.
 bool CopySelectionToClipboard(model::TDoc& doc);

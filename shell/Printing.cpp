@@ -4,10 +4,14 @@
 
 #include "docwindow/TDocForm.h"
 #include "docwindow/print/DesktopPrintHost.h"
+#include "editing/Envelopes.h"
+#include "editing/LayoutView.h"
 #include "layout/Painting.h"
 #include "model/TDoc.h"
 #include "model/TSection.h"
 #include "platform/system/CommandLine.h"
+#include "platform/system/MessageBoxes.h"
+#include "shell/Commands.h"
 #include "shell/ShellState.h"
 #include "shell/TMainForm.h"
 
@@ -24,9 +28,21 @@ std::u16string& LastPrinter()
     return name;
 }
 
+/// The question asked after a job when the document ends with envelope pages.
+constexpr std::string_view EnvelopeQuestion = "Une ou plusieurs enveloppes sont associées au document "
+                                              "actif. Voulez-vous imprimer cette ou ces enveloppes ?";
+
+void PlaceCaretAt(model::TDoc& doc, const model::TDocPosition& at)
+{
+    doc.ClearSelection(0);
+    doc.Caret = at;
+    doc.SelectionAnchor = at;
+    editing::PlaceCaret(doc);
+}
+
 class TShellPrintHost final : public docwindow::TDesktopPrintHost {
 public:
-    explicit TShellPrintHost(TMainForm* main) : m_main(main) {}
+    TShellPrintHost(TMainForm* main, model::TDoc& doc) : m_main(main), m_doc(doc) {}
     ~TShellPrintHost() override
     {
         if (m_progress && m_main)
@@ -65,9 +81,27 @@ public:
         }
         m_main->SetProgress(done);
     }
+    /// Yes prints the envelopes through their command from the first envelope page, then the caret
+    /// goes back to the end of the main text.
+    void OfferEnvelopes() override
+    {
+        const editing::TEnvelopePages envelopes = editing::FindEnvelopePages(m_doc);
+        if (envelopes.FirstParagraph < 0 ||
+            platform::ShowMessageBox(EnvelopeQuestion, platform::TMessageKind::Confirmation,
+                                     platform::MessageButtons::Yes | platform::MessageButtons::No) !=
+                platform::ModalResult::Yes)
+            return;
+        model::TDocPosition at;
+        at.Paragraph = envelopes.FirstParagraph;
+        PlaceCaretAt(m_doc, at);
+        ExecuteCommand(1200, &m_doc);
+        m_doc.LastCharOfParagraph(at, m_doc.LastParagraphOfStory(model::TStory::Main));
+        PlaceCaretAt(m_doc, at);
+    }
 
 private:
     TMainForm* m_main;
+    model::TDoc& m_doc;
     bool m_progress = false;
 };
 
@@ -82,7 +116,7 @@ std::u16string CommandLinePrinter()
 
 bool PrintDocumentCommand(model::TDoc& doc)
 {
-    TShellPrintHost host(GetMainForm());
+    TShellPrintHost host(GetMainForm(), doc);
     host.CurrentPage = doc.Caret.Page;
     host.HasSelection = doc.HasSelection() || !doc.SelectedShapes().empty();
     if (doc.SectionCount() > 0) {

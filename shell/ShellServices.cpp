@@ -20,7 +20,9 @@
 #include "platform/settings/TOptionsHolder.h"
 #include "platform/system/RunningInstances.h"
 #include "platform/ui/TApp.h"
+#include "platform/settings/OptionRecords.h"
 #include "shell/ClipBanks.h"
+#include "shell/ClipboardManager.h"
 #include "shell/Commands.h"
 #include "shell/DocumentResources.h"
 #include "shell/FileDialogs.h"
@@ -260,11 +262,17 @@ public:
 };
 
 /// Drags and drops of the document windows: dropped files go to the dispatcher; a drag out offers
-/// what the windows make themselves.
+/// the clipboard manager's formats, each written when a target asks for it.
 class TDocWindowsDragDrop final : public docwindow::TDragDropShell {
 public:
-    std::vector<std::string> DragFormats(model::TDoc&) override { return {}; }
-    bool RenderSelection(model::TDoc&, std::string_view, std::string&) override { return false; }
+    std::vector<std::string> DragFormats(model::TDoc& doc) override
+    {
+        return SelectionDragTypes(doc, uint8_t(platform::EditOptions().ClipFmts));
+    }
+    bool RenderSelection(model::TDoc& doc, std::string_view mimeType, std::string& out) override
+    {
+        return RenderSelectionAs(doc, mimeType, uint8_t(platform::EditOptions().ClipFmts), out);
+    }
     void OpenDroppedFiles(const std::vector<std::u16string>& paths, int32_t mode) override
     {
         if (TDocDispatcher* dispatcher = GetDocDispatcher())

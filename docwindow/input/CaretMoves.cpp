@@ -76,6 +76,19 @@ int32_t OffsetAtGoal(TLine& line, int32_t goalX, bool extending)
     return last;
 }
 
+void LayOutPagesDownTo(model::TDoc& doc, int64_t bottom)
+{
+    layout::TDocLayout& layout = layout::DocLayout(doc);
+    for (int guard = 0; guard < 100000 && doc.DocumentExtent().Cy < bottom &&
+                        !doc.GetStateFlag(model::TStateFlag::FullyPaginated);
+         ++guard) {
+        const int32_t pages = layout.PageCount();
+        layout::Paginate(doc, pages, pages + 4);
+        if (layout.PageCount() == pages)
+            break;
+    }
+}
+
 void MoveCaretByKey(TDocForm& form, TDoc& doc, TDocPosition target, TMoveMode mode, int32_t line, bool scroll)
 {
     target.Paragraph = std::clamp(target.Paragraph, 0, doc.ParagraphCount() - 1);
@@ -398,16 +411,7 @@ bool TCaretMove::Page(TDocPosition& target, int32_t& lineIndex)
     if (down) {
         // The pages the step reaches are laid out first: the view can move no further than what
         // is laid out.
-        layout::TDocLayout& layout = layout::DocLayout(Doc);
-        const int64_t reach = int64_t(origin.Y) + height + host::MulDiv(height, 90, 100);
-        for (int guard = 0; guard < 100000 && Doc.DocumentExtent().Cy < reach &&
-                            !Doc.GetStateFlag(model::TStateFlag::FullyPaginated);
-             ++guard) {
-            const int32_t pages = layout.PageCount();
-            layout::Paginate(Doc, pages, pages + 4);
-            if (layout.PageCount() == pages)
-                break;
-        }
+        LayOutPagesDownTo(Doc, int64_t(origin.Y) + height + host::MulDiv(height, 90, 100));
         // At the bottom of the view: the end of the story's last line, without scrolling.
         const bool atBottom = origin.Y + height >= Doc.DocumentExtent().Cy &&
                               (Doc.GetStateFlag(model::TStateFlag::FullyPaginated) || Doc.IsDraftView());

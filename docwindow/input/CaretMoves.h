@@ -19,6 +19,10 @@ class TDocForm;
 /// anchor.
 enum class TMoveMode : uint8_t { Extend = 0, Move = 1 };
 
+/// Lays pages out after the last laid-out one until the document reaches `bottom` (view pixels
+/// from its top) or ends: the view scrolls no further than what is laid out.
+void LayOutPagesDownTo(model::TDoc& doc, int64_t bottom);
+
 /// Moves the caret to a position: the selection follows the mode, the caret's line is laid out,
 /// the view scrolls to it and the window's caret follows. `line` is the line the caret stands on
 /// when a position lies at the boundary of two (-1 chooses).

@@ -5,6 +5,7 @@
 
 #include "docwindow/Services.h"
 #include "docwindow/TRuler.h"
+#include "docwindow/input/CaretMoves.h"
 #include "docwindow/input/MouseInternal.h"
 #include "editing/Tables.h"
 #include "host/window/Input.h"
@@ -419,6 +420,9 @@ void TDocForm::AutoScrollTick()
         to.Y += dy;
         replay.X += dx;
         replay.Y += dy;
+        // Scrolling down reaches pages not laid out yet.
+        if (dy > 0)
+            LayOutPagesDownTo(doc, int64_t(to.Y) + ViewHeight);
     }
     doc.ClampScrollPoint(to);
     if (to == origin)

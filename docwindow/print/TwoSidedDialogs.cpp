@@ -1,7 +1,9 @@
 #include "docwindow/print/TwoSidedDialogs.h"
 
 #include "docwindow/print/PrintDialog.h"
+#include "docwindow/print/TwoSidedPictures.h"
 #include "host/base/Utf.h"
+#include "platform/controls/ExtCtrls.h"
 #include "platform/controls/TButton.h"
 #include "platform/controls/TLabel.h"
 #include "platform/controls/TPageControl.h"
@@ -65,6 +67,38 @@ void ShowInformation(std::u16string_view text)
     ShowMessageBox(host::Utf16ToUtf8(text), TMessageKind::Information, MessageButtons::Ok);
 }
 
+/// A page of the wizard: its picture and its two choices with the illustration of each.
+struct TWizardPage {
+    const char* Page;
+    const char* Picture;
+    const char* First;
+    uint32_t FirstBits;
+    const char* Second;
+    uint32_t SecondBits;
+};
+
+const TWizardPage WizardPages[] = {
+    {"MainTabSheet", "MainTabSheetPicture", "NonDuplexRadBtn", twosidedpicture::UpperFace, "DuplexRadBtn",
+     twosidedpicture::UpperFace | twosidedpicture::LowerFace},
+    {"NonDuplexTabSheet1", "NonDuplexTabSheet1Picture", "PrintsToTopRadBtn", twosidedpicture::UpperFace,
+     "PrintsToBtmRadBtn", twosidedpicture::LowerFace},
+    {"NonDuplexTabSheet2", "NonDuplexTabSheet2Picture", "OutputTopPrintedRadBtn",
+     twosidedpicture::OutputFaceUp | twosidedpicture::OutputSheets, "OutputTopBlankRadBtn",
+     twosidedpicture::OutputSheets},
+    {"DuplexTabSheet", "DuplexTabSheetPicture", "BookRadBtn", twosidedpicture::BookBinding, "TabletRadBtn",
+     twosidedpicture::TabletBinding},
+};
+
+/// A paint box draws the illustration its owner names at paint time.
+void DrawPictureInto(TPaintBox* box, std::function<uint32_t()> bits)
+{
+    if (!box)
+        return;
+    box->OnPaint = [box, bits = std::move(bits)](TComponent*) {
+        DrawTwoSidedPicture(box->Canvas(), host::TRect{0, 0, box->Width(), box->Height()}, bits());
+    };
+}
+
 } // namespace
 
 template <typename T> T* TTwoSidePrnOptFrm::Find(const char* name) const
@@ -89,7 +123,28 @@ TTwoSidePrnOptFrm::TTwoSidePrnOptFrm(TComponent* owner) : TFormEx(owner)
         button->OnClick = [this](TComponent*) {
             Message(PaperPathHelp);
         };
+    // Each page's picture shows its chosen answer and follows a click on the other one.
+    for (const TWizardPage& page : WizardPages) {
+        auto* box = Find<TPaintBox>(page.Picture);
+        DrawPictureInto(box, [this, name = page.Page] { return PictureBits(name); });
+        for (const char* choice : {page.First, page.Second})
+            if (auto* radio = Find<TRadioButton>(choice))
+                radio->OnClick = [box](TComponent*) {
+                    if (box)
+                        box->Invalidate();
+                };
+    }
     Show("MainTabSheet");
+}
+
+uint32_t TTwoSidePrnOptFrm::PictureBits(std::string_view page) const
+{
+    for (const TWizardPage& entry : WizardPages)
+        if (page == entry.Page) {
+            auto* second = Find<TRadioButton>(entry.Second);
+            return second && second->Checked() ? entry.SecondBits : entry.FirstBits;
+        }
+    return 0;
 }
 
 void TTwoSidePrnOptFrm::Init(std::u16string_view printer, const TDuplexSettings& settings)
@@ -178,6 +233,8 @@ TTwoSidePrintFrm::TTwoSidePrintFrm(TComponent* owner) : TFormEx(owner)
         button->OnClick = [this](TComponent*) {
             Message(TurnNote);
         };
+    DrawPictureInto(Find<TPaintBox>("Page1Picture"), [] { return twosidedpicture::BlankSheets; });
+    DrawPictureInto(Find<TPaintBox>("Page2Picture"), [this] { return m_secondPicture; });
 }
 
 void TTwoSidePrintFrm::Init(std::u16string_view printer, int32_t sheets, int32_t step,
@@ -196,6 +253,9 @@ void TTwoSidePrintFrm::Init(std::u16string_view printer, int32_t sheets, int32_t
         return;
     }
     const std::u16string_view face = settings.PaperPath & 1 ? u"HAUT" : u"BAS";
+    m_secondPicture =
+        twosidedpicture::BlankSheets |
+        (settings.PaperPath & 1 ? twosidedpicture::BlankSideUp : twosidedpicture::BlankSideDown);
     const std::u16string text =
         sheets == 1
             ? Fill(
@@ -210,6 +270,13 @@ void TTwoSidePrintFrm::Init(std::u16string_view printer, int32_t sheets, int32_t
         label->SetWideCaption(text);
     if (pages)
         pages->SetActivePage(Find<TTabSheet>("Page2"));
+}
+
+uint32_t TTwoSidePrintFrm::PictureBits() const
+{
+    auto* pages = Find<TPageControl>("Pages");
+    const bool second = pages && pages->ActivePage() && pages->ActivePage()->Name() == "Page2";
+    return second ? m_secondPicture : uint32_t(twosidedpicture::BlankSheets);
 }
 
 std::u16string TTwoSidePrintFrm::Text() const

@@ -7,7 +7,9 @@
 #include "platform/dialogs/DialogForms.h"
 
 #include <functional>
+#include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace platform {
 class TTabSheet;
@@ -29,6 +31,8 @@ public:
     std::string PageName() const;
     void Next();
     void Back();
+    /// The illustration a page shows: that of its checked answer (bits of DrawTwoSidedPicture).
+    uint32_t PictureBits(std::string_view page) const;
     /// Shows a message with OK ("&Aide...").
     std::function<void(std::u16string_view text)> Message;
 
@@ -47,10 +51,13 @@ public:
     void Init(std::u16string_view printer, int32_t sheets, int32_t step, const TDuplexSettings& settings);
     /// The text the step shows.
     std::u16string Text() const;
+    /// The illustration the step shows (bits of DrawTwoSidedPicture).
+    uint32_t PictureBits() const;
     std::function<void(std::u16string_view text)> Message;
 
 private:
     template <typename T> T* Find(const char* name) const;
+    uint32_t m_secondPicture = 0;
 };
 
 /// Runs the wizard for a printer; true on OK with the settings chosen.

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace host {
@@ -68,6 +69,15 @@ public:
     /// The bytes of one of them; false when it cannot be made.
     virtual bool Render(std::string_view type, std::string& out) = 0;
 };
+
+/// Every type of a drag's data made at once, in order; types that cannot be made are left out. A
+/// drag keeps them when it ends: the X drag protocol lets the target read the data after the drop,
+/// when the source may have changed or gone.
+std::vector<std::pair<std::string, std::string>> SnapshotDragData(TDragSourceData& data);
+
+/// The effect a drag offers when no key is held: a move when the source allows one, else a copy,
+/// else a link.
+uint32_t DefaultDragEffect(uint32_t allowed);
 
 /// Drags the data from a window with the mouse until the button is released over a target or the
 /// drag is cancelled (modal); the effect the target chose, DropEffect::None when it was cancelled or

@@ -13,6 +13,7 @@
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QGuiApplication>
+#include <QHash>
 #include <QMimeData>
 #include <QWidget>
 
@@ -203,16 +204,26 @@ public:
     }
     QStringList formats() const override { return m_formats; }
     bool hasFormat(const QString& mimeType) const override { return m_formats.contains(mimeType); }
-    /// The drag ended: the source's data is no longer there to render.
-    void Detach() { m_data = nullptr; }
+    /// The drag ended: the target may still read the data (it does so after the drop), so every
+    /// type is made now, while the source still holds it.
+    void Detach()
+    {
+        if (m_data)
+            for (auto& [type, bytes] : SnapshotDragData(*m_data))
+                m_made.insert(QString::fromStdString(type),
+                              QByteArray(bytes.data(), qsizetype(bytes.size())));
+        m_data = nullptr;
+    }
 
 protected:
     QVariant retrieveData(const QString& mimeType, QMetaType) const override
     {
         if (mimeType == QString::fromUtf8(OwnDragMime))
             return QByteArray::number(qlonglong(getpid()));
-        if (!m_formats.contains(mimeType) || !m_data)
+        if (!m_formats.contains(mimeType))
             return {};
+        if (!m_data)
+            return m_made.value(mimeType);
         std::string bytes;
         if (!m_data->Render(mimeType.toStdString(), bytes))
             return {};
@@ -222,6 +233,7 @@ protected:
 private:
     TDragSourceData* m_data;
     QStringList m_formats;
+    QHash<QString, QByteArray> m_made;
 };
 
 } // namespace
@@ -240,6 +252,24 @@ bool RegisterDropTarget(THwnd hwnd, TDropTarget* target)
             client->setAcceptDrops(true);
     }
     return true;
+}
+
+std::vector<std::pair<std::string, std::string>> SnapshotDragData(TDragSourceData& data)
+{
+    std::vector<std::pair<std::string, std::string>> made;
+    for (const std::string& type : data.Types()) {
+        std::string bytes;
+        if (data.Render(type, bytes))
+            made.emplace_back(type, std::move(bytes));
+    }
+    return made;
+}
+
+uint32_t DefaultDragEffect(uint32_t allowed)
+{
+    return allowed & DropEffect::Move   ? DropEffect::Move
+           : allowed & DropEffect::Copy ? DropEffect::Copy
+                                        : allowed & DropEffect::Link;
 }
 
 TDropTarget* DropTargetOf(THwnd hwnd)
@@ -266,8 +296,10 @@ uint32_t DoDragDrop(THwnd source, TDragSourceData& data, uint32_t allowed)
         actions |= Qt::MoveAction;
     if (allowed & DropEffect::Link)
         actions |= Qt::LinkAction;
-    const Qt::DropAction result = drag->exec(actions, Qt::CopyAction);
-    // Qt frees the drag later; the data object must not call back into a source that is gone.
+    // Without a key held the drag moves when it may, as a drag of a selection does.
+    const Qt::DropAction result = drag->exec(actions, ActionOf(DefaultDragEffect(allowed)));
+    // Qt frees the drag later, and the target reads the data after the drop: the data object keeps
+    // what it offers and never calls back into a source that may have changed.
     mime->Detach();
     return result == Qt::MoveAction   ? DropEffect::Move
            : result == Qt::CopyAction ? DropEffect::Copy

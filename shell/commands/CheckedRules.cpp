@@ -5,6 +5,8 @@
 #include "shell/commands/TCommandContext.h"
 
 #include "editing/Formatting.h"
+#include "layout/SplitView.h"
+#include "platform/settings/TOptionsHolder.h"
 #include "model/TDoc.h"
 #include "model/TShape.h"
 
@@ -213,6 +215,12 @@ uint8_t TestChecked(TCommandManager& manager, const TCommandContext& c, int32_t 
         return c.Target && c.ViewMode == 2 ? Checked::Yes : Checked::No;
     case 8120:
         return c.Target && c.Target->IsSpotlightOn() ? Checked::Yes : Checked::No;
+    case 8125:
+        return c.Target && layout::IsSplitOn(*c.Target) ? Checked::Yes : Checked::No;
+    case 6060:
+        return platform::GetOptionsHolder().LiveViewState().HorizontalRuler ? Checked::Yes : Checked::No;
+    case 6065:
+        return platform::GetOptionsHolder().LiveViewState().VerticalRuler ? Checked::Yes : Checked::No;
     case 15830:
         return c.PainterArmed ? Checked::Yes : Checked::No;
     default:

@@ -5,6 +5,7 @@
 #include "shell/commands/CommandsInternal.h"
 #include "shell/commands/TCommandContext.h"
 
+#include "layout/SplitView.h"
 #include "model/TDoc.h"
 #include "shell/update/UpdateCheck.h"
 
@@ -60,6 +61,8 @@ enum class TCond : uint8_t {
     Enabled6500,
     ControlBoardShown,
     SpotlightOn,
+    /// The target document's window is split.
+    SplitOn,
     /// More than one document is selected on the document bar.
     SeveralSelected,
     SelectedDeletable,
@@ -194,7 +197,7 @@ constexpr TRule ViewRules[] = {
     {8120, 8120, {{{C::HasDoc, 0}, {C::NotPreview, 24}}}},
     {8121, 8121, {}},
     {8122, 8122, {{{C::HasDoc, 0}, {C::SpotlightOn, 100}}}},
-    {8126, 8133, {{{C::HasDoc, 0}, {C::Never, 102}}}},
+    {8126, 8133, {{{C::HasDoc, 0}, {C::SplitOn, 102}}}},
     {8139, 8143, {}},
     {6000, 8999, {{{C::HasDoc, 0}}}},
 };
@@ -370,6 +373,8 @@ static bool Holds(TCommandManager& manager, const TCommandContext& c, TCond test
         return c.ControlBoardShown;
     case C::SpotlightOn:
         return c.Target && c.Target->IsSpotlightActive();
+    case C::SplitOn:
+        return c.Target && layout::IsSplitOn(*c.Target);
     }
     return false;
 }

@@ -17,6 +17,7 @@
 #include "shell/TMainForm.h"
 #include "shell/commands/CommandServices.h"
 #include "shell/help/THelpManager.h"
+#include "shell/sound/SoundManager.h"
 #include "shell/update/PortableCopy.h"
 #include "shell/update/UpdateCheck.h"
 
@@ -206,8 +207,9 @@ void ExecuteFileGroup(TCommandManager& manager, int32_t id)
             files::SaveCommand(*target);
         break;
     case 280:
-        if (target)
-            PrintDocumentCommand(*target);
+        // The print sound marks a job that printed.
+        if (target && PrintDocumentCommand(*target))
+            PlaySoundEvent(2080);
         break;
     case 220:
         if (dispatcher)

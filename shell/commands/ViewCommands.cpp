@@ -2,12 +2,16 @@
 
 #include "shell/commands/CommandsInternal.h"
 
+#include "docwindow/TDocForm.h"
 #include "editing/Sections.h"
+#include "layout/SplitView.h"
+#include "layout/ViewPainter.h"
 #include "model/DocServices.h"
 #include "model/Services.h"
 #include "model/TDoc.h"
 #include "platform/settings/ColorModes.h"
 #include "platform/settings/OptionRecords.h"
+#include "platform/settings/TOptionsHolder.h"
 #include "shell/TDocDispatcher.h"
 #include "shell/TMainForm.h"
 
@@ -165,6 +169,25 @@ uint32_t ToggledViewFlag(int32_t id)
     }
 }
 
+/// Shows or hides a ruler of every document window: the view record of the active document's mode
+/// keeps the choice.
+void ToggleRuler(model::TDoc* doc, bool horizontal)
+{
+    platform::TOptionsHolder& holder = platform::GetOptionsHolder();
+    const bool preview = doc && doc->IsPrintPreview();
+    platform::TViewControls& controls = holder.ViewControls[preview ? 1 : 0];
+    uint8_t& shown = horizontal ? controls.HorizontalRuler : controls.VerticalRuler;
+    shown = shown ? 0 : 1;
+    holder.ApplyViewModeSettings(preview);
+    if (TDocDispatcher* dispatcher = GetDocDispatcher())
+        for (model::TDoc* open : dispatcher->OpenDocuments())
+            if (docwindow::TDocForm* form = docwindow::DocFormOf(*open)) {
+                form->RefreshLayout();
+                form->Invalidate();
+            }
+    RequestUIUpdate();
+}
+
 } // namespace
 
 void ExecuteViewGroup(TCommandManager& manager, int32_t id)
@@ -196,6 +219,25 @@ void ExecuteViewGroup(TCommandManager& manager, int32_t id)
         break;
     case 8110:
         ToggleWhiteSpace();
+        break;
+    case 6060:
+    case 6065:
+        ToggleRuler(doc, id == 6060);
+        break;
+    case 8125:
+    case 8128:
+        // "Fractionner" turns the split on or off, "Annuler le fractionnement" only off.
+        if (doc && (id == 8125 || layout::IsSplitOn(*doc)))
+            layout::ProgramViewPainter().ToggleSplitView(*doc);
+        RequestUIUpdate();
+        break;
+    case 8126:
+        if (doc && layout::IsSplitOn(*doc))
+            layout::ProgramViewPainter().SwapSplitPanes(*doc);
+        break;
+    case 8133:
+        if (doc && layout::IsSplitOn(*doc))
+            layout::ProgramViewPainter().SwitchSplitViewPane(*doc, false);
         break;
     case 8100:
     case 8101:

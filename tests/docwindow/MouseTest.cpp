@@ -325,6 +325,26 @@ TEST_F(MouseTest, HeldBelowTheViewEachTickScrolls27Pixels)
     MouseAt(form, TPointerAction::Release, below);
 }
 
+TEST_F(MouseTest, HeldBelowTheViewTheSelectionRunsIntoPagesNotLaidOutYet)
+{
+    std::vector<std::string> paragraphs(600, "Une ligne de texte pour remplir les pages du document.");
+    model::TDoc& doc = Open(Rtf(paragraphs));
+    TDocForm& form = Form(doc);
+    const int32_t laidOut = doc.DocumentExtent().Cy;
+    const int32_t pagesAtStart = layout::DocLayout(doc).PageCount();
+    const TPoint start = PointOf(doc, 0, 2);
+    MouseAt(form, TPointerAction::Press, start);
+    const TPoint below{start.X + 20, form.ViewRect.Bottom + 32};
+    MouseAt(form, TPointerAction::Move, below);
+    // Enough ticks to scroll twice past what was laid out at the start.
+    for (int tick = 0; tick < 4 * laidOut / 27 && doc.ScrollOrigin().Y < 2 * laidOut; ++tick)
+        form.AutoScrollTick();
+    EXPECT_GE(doc.ScrollOrigin().Y, 2 * laidOut) << pagesAtStart << " pages at the start";
+    EXPECT_GT(layout::DocLayout(doc).PageCount(), pagesAtStart);
+    EXPECT_GT(doc.Selection().LastRange().End.Paragraph, 100);
+    MouseAt(form, TPointerAction::Release, below);
+}
+
 TEST_F(MouseTest, AShapeMovedNearABoxEdgeJumpsToItButNotWithAlt)
 {
     const std::string png = "89504e470d0a1a0a0000000d49484452000000010000000108060000001f15c489"

@@ -3,6 +3,9 @@
 
 #include "docwindow/print/PrintDialog.h"
 #include "docwindow/print/TwoSidedDialogs.h"
+#include "docwindow/print/TwoSidedPictures.h"
+
+#include "layout/graphics/Bitmap.h"
 
 #include "platform/controls/TButton.h"
 #include "platform/controls/TComboBox.h"
@@ -12,6 +15,9 @@
 #include "tests/platform/ui/UiTestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <map>
+#include <set>
 
 namespace {
 
@@ -230,6 +236,76 @@ TEST_F(TwoSidedDialogsTest, ThePromptNamesTheSheetsAndTheFaceToTurn)
     form->Init(u"Bureau", 1, 2, {});
     EXPECT_NE(form->Text().find(u"premier côté sera achevée"), std::u16string::npos);
     EXPECT_NE(form->Text().find(u"vers le BAS."), std::u16string::npos);
+}
+
+TEST_F(TwoSidedDialogsTest, EachPageShowsThePictureOfItsCheckedAnswer)
+{
+    namespace pic = twosidedpicture;
+    auto* form = new TTwoSidePrnOptFrm(m_owner.get());
+    ASSERT_TRUE(form->LayoutStatus.IsOk());
+    form->Init(u"Bureau", {});
+    const auto check = [&](const char* radio) {
+        dynamic_cast<TRadioButton*>(form->FindComponent(radio))->SetChecked(true);
+    };
+    struct TCase {
+        const char* Page;
+        const char* Radio;
+        uint32_t Bits;
+    };
+    const TCase cases[] = {
+        {"MainTabSheet", "NonDuplexRadBtn", pic::UpperFace},
+        {"MainTabSheet", "DuplexRadBtn", pic::UpperFace | pic::LowerFace},
+        {"NonDuplexTabSheet1", "PrintsToTopRadBtn", pic::UpperFace},
+        {"NonDuplexTabSheet1", "PrintsToBtmRadBtn", pic::LowerFace},
+        {"NonDuplexTabSheet2", "OutputTopPrintedRadBtn", pic::OutputFaceUp | pic::OutputSheets},
+        {"NonDuplexTabSheet2", "OutputTopBlankRadBtn", pic::OutputSheets},
+        {"DuplexTabSheet", "BookRadBtn", pic::BookBinding},
+        {"DuplexTabSheet", "TabletRadBtn", pic::TabletBinding},
+    };
+    for (const TCase& c : cases) {
+        check(c.Radio);
+        EXPECT_EQ(form->PictureBits(c.Page), c.Bits) << c.Radio;
+    }
+    auto* prompt = new TTwoSidePrintFrm(m_owner.get());
+    prompt->Init(u"Bureau", 2, 1, {});
+    EXPECT_EQ(prompt->PictureBits(), pic::BlankSheets);
+    prompt->Init(u"Bureau", 2, 2, {false, 0, 1});
+    EXPECT_EQ(prompt->PictureBits(), pic::BlankSheets | pic::BlankSideUp);
+    prompt->Init(u"Bureau", 2, 2, {false, 0, 0});
+    EXPECT_EQ(prompt->PictureBits(), pic::BlankSheets | pic::BlankSideDown);
+}
+
+TEST_F(TwoSidedDialogsTest, EveryAnswerDrawsAPictureOfItsOwn)
+{
+    namespace pic = twosidedpicture;
+    const uint32_t sets[] = {pic::UpperFace,
+                             pic::UpperFace | pic::LowerFace,
+                             pic::LowerFace,
+                             pic::OutputFaceUp | pic::OutputSheets,
+                             pic::OutputSheets,
+                             pic::BookBinding,
+                             pic::TabletBinding,
+                             pic::BlankSheets,
+                             pic::BlankSheets | pic::BlankSideUp,
+                             pic::BlankSheets | pic::BlankSideDown};
+    std::map<std::vector<uint32_t>, uint32_t> seen;
+    for (const uint32_t bits : sets) {
+        layout::TBitmap bitmap;
+        bitmap.SetSize(120, 80);
+        DrawTwoSidedPicture(bitmap.Canvas(), host::TRect{0, 0, 120, 80}, bits);
+        std::vector<uint32_t> pixels;
+        size_t inked = 0;
+        for (int32_t y = 0; y < 80; ++y)
+            for (int32_t x = 0; x < 120; ++x) {
+                const uint32_t pixel = bitmap.ScanLine(y)[x] & 0xFFFFFF;
+                pixels.push_back(pixel);
+                inked += pixel != 0xFFFFFF;
+            }
+        EXPECT_GT(inked, 300u) << bits;
+        EXPECT_LT(inked, 120u * 80u * 3 / 4) << bits << ": the ground stays white";
+        const auto [it, fresh] = seen.emplace(pixels, bits);
+        EXPECT_TRUE(fresh) << bits << " draws as " << it->second;
+    }
 }
 
 } // namespace

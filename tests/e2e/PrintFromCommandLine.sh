@@ -3,9 +3,9 @@
 # fixture's folder is named in $CORVALEN_CUPS_STATE): "-pt file CorvalenTest" prints a generated
 # five-page RTF without a dialog and without showing its window, and ends with 0; the job is a
 # five-page A4 PDF. "-p -npd file" prints on the default queue without a dialog as well. "-p file"
-# shows the dialog "Imprimer" (the way to it until hot keys exist): pages "2-3", "Ordre in&verse",
-# OK prints page 3, then page 2. "-pt" on a printer that does not exist says so and ends with 1,
-# printing nothing.
+# shows the dialog "Imprimer": pages "2-3", "Ordre in&verse", OK prints page 3, then page 2; so does
+# Ctrl+P in the program opened on the file, on the queue chosen in the dialog. "-pt" on a printer
+# that does not exist says so and ends with 1, printing nothing.
 # Arguments: the program, the screenshot tool, a folder for the screenshots.
 set -euo pipefail
 source "$(dirname "$0")/session.sh"
@@ -85,34 +85,60 @@ print_run -p -npd "$E2E_FILES/cinq.rtf"
 test "$status" -eq 0
 check_job $((before + 1))
 
-# The dialog: pages 2 to 3 in reverse order.
+# The dialog: pages 2 to 3 in reverse order, on the default queue "CorvalenTest".
+dialog_window() {
+    xdotool search --onlyvisible --name '^Imprimer$' 2>/dev/null | head -n 1
+}
+dialog_shown() {
+    [ -n "$(dialog_window)" ]
+}
+# The queue's PDF draws its glyphs as outlines: the ink of each page tells its lines.
+ink() {
+    pdftoppm -gray -r 50 -f "$1" -l "$1" "$cups/out/job.pdf" | tr -d '\377' | wc -c
+}
+# Fills the dialog: "P&ages :" then its edit takes "2-3", "Ordre in&verse", OK; then checks that the
+# job is pages 3 and 2 of A4.
+print_pages_3_2() {
+    local before="$1" name="$2" dialog
+    e2e_until dialog_shown
+    dialog="$(dialog_window)"
+    xdotool windowactivate --sync "$dialog" >/dev/null 2>&1 || true
+    xdotool key --window "$dialog" alt+a
+    xdotool key --window "$dialog" Tab
+    xdotool type --window "$dialog" --delay 30 '2-3'
+    xdotool key --window "$dialog" alt+v
+    e2e_shot "$shots/$name-dialog.png"
+    xdotool key --window "$dialog" Return
+    E2E_TIMEOUT=60 e2e_until jobs_done $((before + 1))
+    local info
+    info="$(pdfinfo "$cups/out/job.pdf")"
+    echo "$info" | grep -q '^Pages: *2$'
+    test "$(pdfinfo -f 1 -l 2 "$cups/out/job.pdf" | grep -c 'size: *595[.0-9]* x 84[12]')" -eq 2
+    local first second
+    first="$(ink 1)" second="$(ink 2)"
+    test "$first" -gt "$second"
+}
+
 rm -f "$cups/out/job.pdf"
 before="$(completed)"
 "$E2E_CORVALEN" -p "$E2E_FILES/cinq.rtf" >"$E2E_HOME/print.out" 2>&1 &
 pid=$!
 E2E_PIDS+=("$pid")
-e2e_until eval '[ -n "$(xdotool search --onlyvisible --name "^Imprimer$" 2>/dev/null | head -n 1)" ]'
-dialog="$(xdotool search --onlyvisible --name '^Imprimer$' | head -n 1)"
-# "P&ages :", then its edit.
-xdotool key --window "$dialog" alt+a
-xdotool key --window "$dialog" Tab
-xdotool type --window "$dialog" --delay 30 '2-3'
-xdotool key --window "$dialog" alt+v
-e2e_shot "$shots/print-dialog.png"
-xdotool key --window "$dialog" Return
+print_pages_3_2 "$before" print
 e2e_until e2e_gone "$pid"
 status=0
 wait "$pid" || status=$?
 test "$status" -eq 0
-E2E_TIMEOUT=60 e2e_until jobs_done $((before + 1))
-info="$(pdfinfo "$cups/out/job.pdf")"
-echo "$info" | grep -q '^Pages: *2$'
-# The queue's PDF draws its glyphs as outlines: the ink of each page tells its lines.
-ink() {
-    pdftoppm -gray -r 50 -f "$1" -l "$1" "$cups/out/job.pdf" | tr -d '\377' | wc -c
-}
-first="$(ink 1)" second="$(ink 2)"
-test "$first" -gt "$second"
+
+# Ctrl+P in the program opened on the file.
+rm -f "$cups/out/job.pdf"
+before="$(completed)"
+e2e_start "$E2E_FILES/cinq.rtf"
+e2e_wait_state "cinq.rtf.*saved.*active"
+sleep 0.5
+e2e_keys ctrl+p
+print_pages_3_2 "$before" ctrl-p
+e2e_quit
 
 # A printer that is not there: the error box, answered with Enter, and exit code 1.
 before="$(completed)"

@@ -137,11 +137,12 @@ TEST_F(TEnvelopesTest, CountsEnvelopePagesAtTheEnd)
         int32_t Pages;
         std::vector<int32_t> EnvelopeParagraphs;
         int32_t Want;
+        int32_t WantFirst;
     };
     const TCase cases[] = {
-        {"a one-page document", 1, {0}, 0},
-        {"pages 2 to 5 hold envelopes", 5, {1, 2, 3, 4}, 4},
-        {"the last page holds none", 5, {1, 2, 3}, 0},
+        {"a one-page document", 1, {0}, 0, -1},
+        {"pages 2 to 5 hold envelopes", 5, {1, 2, 3, 4}, 4, 1},
+        {"the last page holds none", 5, {1, 2, 3}, 0, -1},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -154,6 +155,7 @@ TEST_F(TEnvelopesTest, CountsEnvelopePagesAtTheEnd)
         for (int32_t p : c.EnvelopeParagraphs)
             Doc->Paragraph(p)->Format().Style = int16_t(envelope);
         EXPECT_EQ(CountEnvelopePages(*Doc), c.Want);
+        EXPECT_EQ(FindEnvelopePages(*Doc).FirstParagraph, c.WantFirst);
     }
 }
 

@@ -105,6 +105,39 @@ TEST(ClipboardManagerTest, ACopyOffersHtmlRtfAndTextOfTheSelectionAsTheOptionsAl
     EXPECT_EQ(png.back().Data.substr(0, 8), "\x89PNG\r\n\x1a\n");
 }
 
+TEST(ClipboardManagerTest, ADragOutListsTheCopyFormatsAndWritesOneOnRequest)
+{
+    shell::InstallServices();
+    std::unique_ptr<model::TDoc, void (*)(model::TDoc*)> doc(model::CreateDocWithoutWindow(),
+                                                             &model::DestroyDocument);
+    const std::string rtf = "{\\rtf1\\ansi Bonjour {\\b gras}\\par}";
+    model::TDocOpeningOptions options;
+    model::InitMemoryOpeningOptions(options, rtf.data(), rtf.size());
+    ASSERT_TRUE(model::Services().Files().LoadDocument(*doc, options));
+    EXPECT_TRUE(shell::SelectionDragTypes(*doc, 0).empty()) << "nothing selected, nothing offered";
+    std::string out;
+    EXPECT_FALSE(shell::RenderSelectionAs(*doc, "text/html", 0, out));
+
+    doc->SetSelection(0, 0, 0, 12, 0);
+    EXPECT_EQ(
+        shell::SelectionDragTypes(*doc, 0),
+        (std::vector<std::string>{"text/html", "text/rtf", "application/rtf", "text/plain;charset=utf-8"}));
+    EXPECT_EQ(shell::SelectionDragTypes(*doc, shell::ClipFormatBit::NoHtml),
+              (std::vector<std::string>{"text/rtf", "application/rtf", "text/plain;charset=utf-8"}));
+    ASSERT_TRUE(shell::RenderSelectionAs(*doc, "text/html", 0, out));
+    EXPECT_NE(out.find("gras"), std::string::npos);
+    EXPECT_TRUE(out.find("<b>") != std::string::npos || out.find("bold") != std::string::npos) << out;
+    ASSERT_TRUE(shell::RenderSelectionAs(*doc, "application/rtf", 0, out));
+    EXPECT_EQ(out.rfind("{\\rtf", 0), 0u);
+    ASSERT_TRUE(shell::RenderSelectionAs(*doc, "text/plain;charset=utf-8", 0, out));
+    EXPECT_EQ(out, "Bonjour gras");
+    // A type it does not offer, or one the options leave out, gives nothing.
+    EXPECT_FALSE(shell::RenderSelectionAs(*doc, "image/png", 0, out));
+    EXPECT_FALSE(shell::RenderSelectionAs(*doc, "text/x-moz-url", 0, out));
+    EXPECT_FALSE(shell::RenderSelectionAs(*doc, "text/html", shell::ClipFormatBit::NoHtml, out));
+    EXPECT_TRUE(out.empty());
+}
+
 TEST(ClipboardManagerTest, HistoryCaptionsTakeTheFirstLineOrNumberPictures)
 {
     int32_t counter = 0;

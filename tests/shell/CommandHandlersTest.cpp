@@ -5,6 +5,7 @@
 #include "editing/Formatting.h"
 #include "host/base/Utf.h"
 #include "host/shell/Files.h"
+#include "layout/SplitView.h"
 #include "model/TDoc.h"
 #include "model/TPar.h"
 #include "model/TDocGraphic.h"
@@ -425,6 +426,35 @@ TEST_F(EditingCommandsTest, SelectAllTakesTheWholeTextAndTheNextFormatAppliesToI
         doc.CharFormatInParagraph(0, offset, format);
         EXPECT_EQ(format[model::CharAttr::Bold], 1) << offset;
     }
+}
+
+TEST_F(CommandHandlersTest, TheRulerAndSplitCommandsShowAndHideThemAndTellTheirState)
+{
+    model::TDoc& doc = Open("a.rtf");
+    const auto shown = [] {
+        return platform::GetOptionsHolder().LiveViewState().HorizontalRuler != 0;
+    };
+    const bool before = shown();
+    EXPECT_EQ(Manager().GetChecked(6060) == 1, before);
+    EXPECT_TRUE(Manager().Execute(6060));
+    EXPECT_NE(shown(), before);
+    EXPECT_EQ(platform::GetOptionsHolder().ViewControls[0].HorizontalRuler != 0, !before) << "kept";
+    EXPECT_EQ(Manager().GetChecked(6060) == 1, !before);
+    Manager().Execute(6060);
+    EXPECT_EQ(shown(), before);
+
+    // "Fractionner" splits the window; the pane commands work only then; a double click on the
+    // splitter runs "Annuler le fractionnement".
+    EXPECT_FALSE(Manager().IsEnabled(8128));
+    EXPECT_TRUE(Manager().Execute(8125));
+    EXPECT_TRUE(layout::IsSplitOn(doc));
+    EXPECT_EQ(Manager().GetChecked(8125), 1);
+    EXPECT_TRUE(Manager().IsEnabled(8126));
+    EXPECT_TRUE(Manager().Execute(8128));
+    EXPECT_FALSE(layout::IsSplitOn(doc));
+    EXPECT_EQ(Manager().GetChecked(8125), 0);
+    Manager().Execute(8128);
+    EXPECT_FALSE(layout::IsSplitOn(doc)) << "undoing a split never splits";
 }
 
 TEST_F(CommandHandlersTest, TheHelpCommandsOpenTheContentsAndTheTopicOfTheirId)

@@ -1,0 +1,187 @@
+#!/usr/bin/env bash
+# The mouse of the document window on a virtual display, at 100 %, with another program (DndPeer):
+# - a press at the start of a word on page 1, held below the view until it has scrolled past page
+#   2, then Ctrl+C: the clipboard's text, read by DndPeer, runs from that word past page 2;
+# - a word dragged onto DndPeer arrives there as text and HTML and leaves the document; Ctrl+Z
+#   brings it back;
+# - DndPeer drags HTML in (it arrives bold) and a file with Ctrl (a link to it, and DndPeer sees a
+#   copy, never a move);
+# - the first-line indent marker of the ruler dragged 38 px right saves as \fi567;
+# - split view on ("Affichage", "Fractionner"), its splitter dragged to 30 % of the window stays
+#   there, and a double click on it ends the split.
+# Arguments: the program, the screenshot tool, a folder for the screenshots, the clipboard tool,
+# DndPeer.
+set -euo pipefail
+source "$(dirname "$0")/session.sh"
+e2e_setup "$1" "$2"
+shots="${3:-$E2E_HOME}"
+E2E_SHOTS="$shots"
+peer="$5"
+trap e2e_teardown EXIT
+
+# Three pages: the first starts with a paragraph of its own for the indent, then a line with the
+# word to drag out, then lines that name their page.
+{
+    printf '{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Liberation Sans;}}\\paperw11906\\paperh16838'
+    printf '\\margl1417\\margr1417\\margt1417\\margb1417\\f0\\fs24 '
+    printf 'Retrait de premier ligne\\par '
+    printf 'Glisser Mobile dehors\\par '
+    for page in Alpha Beta Gamma; do
+        [ "$page" != Alpha ] && printf '\\page '
+        for n in $(seq 30); do
+            printf '%s ligne %s\\par ' "$page" "$n"
+        done
+    done
+    printf 'Fin\\par}'
+} >"$E2E_FILES/souris.rtf"
+printf 'Contenu du fichier\n' >"$E2E_FILES/piece jointe.txt"
+
+e2e_start "$E2E_FILES/souris.rtf"
+e2e_wait_state "souris.rtf.*saved.*active"
+sleep 1
+e2e_shot "$shots/mouse-start.png"
+
+shot() { "$E2E_SHOT" "$shots/$1.png"; }
+ink() { "$E2E_SHOT" --ink "$shots/$1.png" "$2" "$3" "$4" "$5"; }
+dark() { "$E2E_SHOT" --dark "$shots/$1.png" "$2" "$3" "$4" "$5"; }
+clipboard_text() { "$peer" clipboard 2>/dev/null | sed '1s/^clipboard //'; }
+
+# Starts DndPeer in a mode at a place; its reports go to a file.
+PEER_OUT=""
+start_peer() {
+    PEER_OUT="$E2E_HOME/peer.$RANDOM"
+    "$peer" --at "$1" "$2" "${@:3}" >"$PEER_OUT" 2>&1 &
+    E2E_PIDS+=($!)
+    PEER_PID=$!
+    e2e_until grep -q '^ready' "$PEER_OUT"
+    sleep 0.5
+}
+stop_peer() {
+    kill "$PEER_PID" 2>/dev/null || true
+    wait "$PEER_PID" 2>/dev/null || true
+}
+# A drag with the left button from one point to another in small steps.
+drag() {
+    local x0="$1" y0="$2" x1="$3" y1="$4" i steps=12
+    xdotool mousemove "$x0" "$y0"
+    sleep 0.2
+    xdotool mousedown 1
+    sleep 0.2
+    for i in $(seq 1 $steps); do
+        xdotool mousemove $((x0 + (x1 - x0) * i / steps)) $((y0 + (y1 - y0) * i / steps))
+        sleep 0.08
+    done
+    sleep 0.3
+    xdotool mouseup 1
+    sleep 0.5
+}
+
+# The main window leaves the bottom of the screen free: the mouse can be held below it, and
+# DndPeer's windows stand there. The places below are those of the document at 100 %, from the top
+# of its first page, under the ruler.
+xdotool windowsize "$E2E_WINDOW" 1024 560
+sleep 0.5
+show_menu_item() {
+    # "Affichage", then an item of it.
+    xdotool mousemove 139 8 click 1
+    sleep 0.6
+    xdotool mousemove 180 "$1" click 1
+    sleep 1
+}
+show_menu_item 189 # "Règle horizontale"
+shot ruler
+ruler_shown() { [ "$(dark ruler 110 155 790 15)" -gt 200 ]; }
+ruler_shown
+
+# The first-line marker (above the left indent at x 201) dragged 38 px right: the first paragraph's
+# first line is indented by 1 cm, saved as \fi567.
+drag 201 159 239 159
+e2e_keys ctrl+s
+indent_saved() { grep -q '\\fi567' "$E2E_FILES/souris.rtf"; }
+e2e_until indent_saved
+
+# A word dragged onto DndPeer: a double click selects "Mobile", a drag takes it there; it arrives as
+# text and HTML, as a move, and leaves the document; Ctrl+Z brings it back.
+start_peer 600 565 drop
+xdotool mousemove 277 307 click --repeat 2 --delay 80 1
+sleep 0.5
+drag 277 307 750 660
+dropped_word() { grep -q '^drop move .*text/plain;charset=utf-8=Mobile .*text/html=.*Mobile' "$PEER_OUT"; }
+e2e_until dropped_word
+stop_peer
+whole_text() {
+    e2e_keys ctrl+a ctrl+c
+    sleep 0.5
+    clipboard_text >"$E2E_HOME/clip"
+    e2e_keys ctrl+Home
+}
+whole_text
+grep -q '^Glisser *dehors$' "$E2E_HOME/clip"
+e2e_keys ctrl+z
+sleep 0.5
+whole_text
+grep -q '^Glisser Mobile dehors$' "$E2E_HOME/clip"
+
+# DndPeer drags HTML to the end of "Alpha ligne 5": it arrives, bold.
+start_peer 600 565 drag-html '<b>gras</b> venu' 'gras venu'
+drag 750 660 300 400
+e2e_until grep -q '^dragged ' "$PEER_OUT"
+stop_peer
+# A file, with Ctrl, to the end of "Alpha ligne 6": a link to it, and DndPeer sees a copy.
+start_peer 600 565 drag-file "$E2E_FILES/piece jointe.txt"
+xdotool keydown ctrl
+drag 750 660 300 418
+xdotool keyup ctrl
+e2e_until grep -q '^dragged ' "$PEER_OUT"
+grep -q '^dragged copy$' "$PEER_OUT"
+stop_peer
+shot dropped
+e2e_keys ctrl+s
+e2e_wait_state 'souris.rtf.*saved'
+dropped_saved() {
+    grep -q 'HYPERLINK' "$E2E_FILES/souris.rtf" &&
+        tr -d '\r\n' <"$E2E_FILES/souris.rtf" | grep -q '\\b[^0-9a-z][^}]*gras'
+}
+e2e_until dropped_saved
+
+# A press at the start of "Alpha ligne 3", held below the window: the view scrolls on through the
+# pages; Ctrl+C copies from that word to past page 2.
+xdotool mousemove 201 363
+sleep 0.2
+xdotool mousedown 1
+sleep 0.2
+for y in 420 500 560 600 640; do
+    xdotool mousemove 230 "$y"
+    sleep 0.1
+done
+sleep 5
+xdotool mouseup 1
+sleep 0.5
+shot drag-selected
+e2e_keys ctrl+c
+selection_copied() { clipboard_text >"$E2E_HOME/clip" && grep -q 'Gamma' "$E2E_HOME/clip"; }
+e2e_until selection_copied
+head -n 1 "$E2E_HOME/clip" | grep -q '^Alpha ligne 3$'
+grep -q '^Beta ligne 30$' "$E2E_HOME/clip"
+
+# Split view ("Affichage", "Fractionner"): the splitter stands halfway, between the two panes; a
+# drag takes it to 30 % of the window's height, where it stays; a double click ends the split.
+# The grey band left of the pages shows it: nothing but the splitter differs there.
+show_menu_item 347
+shot split
+splitter_top() { "$E2E_SHOT" --ink "$shots/$1.png" 40 180 90 "$2" | cut -d' ' -f2; }
+top="$(splitter_top split 540)"
+[ "$top" -ge 340 ] && [ "$top" -le 350 ] || { echo "the splitter stands at $top"; exit 1; }
+drag 500 346 500 268
+shot split-30
+top="$(splitter_top split-30 300)"
+[ "$top" -ge 264 ] && [ "$top" -le 272 ] || { echo "the dragged splitter stands at $top"; exit 1; }
+# The other pane, larger now, shows its pages again: its grey band has no dark hole.
+[ "$(dark split-30 20 280 60 260)" -eq 0 ] || { echo "the other pane was not painted again"; exit 1; }
+xdotool mousemove 500 270 click --repeat 2 --delay 80 1
+sleep 1
+shot unsplit
+[ "$(splitter_top unsplit 540)" -eq 0 ] || { echo "the split did not end"; exit 1; }
+
+e2e_quit
+echo "mouse, drag and drop and split view: ok"
