@@ -35,6 +35,8 @@ private:
 
 /// The enabled test of one id (the reason written through `level`).
 bool TestEnabled(TCommandManager& manager, const TCommandContext& context, int32_t id, TReasonLevel& level);
+/// The main text holds a paragraph of an outline level below `levels` (the document map lists it).
+bool DocumentHasMapHeadings(model::TDoc& doc, int32_t levels);
 /// The checked state of one id.
 uint8_t TestChecked(TCommandManager& manager, const TCommandContext& context, int32_t id);
 
@@ -99,6 +101,10 @@ void ExecuteDeletionCommand(TCommandManager& manager, int32_t id);
 void AlignTableAfterDeletion(TCommandManager& manager);
 /// 3000, 3001, 3002 and 3022: a paragraph mark, line, page or column break.
 void InsertBreak(TCommandManager& manager, int32_t id);
+
+/// The editing group's commands other than deleting, breaks, characters, the clipboard, case
+/// changes, paragraph operations, selection and undo; false for an id it does not know.
+bool ExecuteEditingToolCommand(TCommandManager& manager, model::TDoc& doc, int32_t id);
 
 /// The commands with an argument.
 void ExecuteParamCommand(TCommandManager& manager, int32_t id, const TCommandArg& argument);

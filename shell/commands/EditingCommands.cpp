@@ -125,6 +125,7 @@ void ExecuteEditingGroup(TCommandManager& manager, int32_t id)
         editing::GoToPreviousEditPosition(*doc);
         break;
     default:
+        ExecuteEditingToolCommand(manager, *doc, id);
         break;
     }
 }

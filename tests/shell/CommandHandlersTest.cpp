@@ -50,6 +50,15 @@ public:
     std::u16string SelectedInsert() override { return Selected; }
     void SelectInsert(std::u16string_view path) override { Selected = path; }
     void InsertsChanged() override { ++Changes; }
+    bool DocumentMapShown() override { return false; }
+    bool MapSelectionCanMove(int32_t) override { return false; }
+    int32_t SelectedSection() override { return -1; }
+    bool RunPageCommand(int32_t id) override
+    {
+        PageCommands.push_back(id);
+        return true;
+    }
+    std::vector<int32_t> PageCommands;
     std::u16string Selected;
     int Changes = 0;
 };
@@ -71,6 +80,12 @@ public:
         text = Answer;
         return true;
     }
+    bool RunCommandDialog(model::TDoc&, int32_t id) override
+    {
+        Dialogs.push_back(id);
+        return false;
+    }
+    std::vector<int32_t> Dialogs;
     std::u16string Answer;
     std::u16string Caption;
     bool CheckAnswer = true;
