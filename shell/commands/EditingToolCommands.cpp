@@ -44,13 +44,12 @@ constexpr uint32_t NoOccurrenceHighlight = 0x10000, OccurrencesMatchCase = 0x200
 constexpr uint32_t BookmarksByName = 0x20000, IndexMarksByName = 0x40000;
 
 /// Commands whose whole work is a dialog of the formatting layer on the document.
-constexpr int32_t DialogCommands[] = {3400, 3520, 3580, 3590, 3595, 3620, 3630, 4538, 4540, 4541, 4600,
-                                      4601, 4930, 5050, 5074, 5100, 5105, 5215, 5250, 5295, 5300, 5301,
-                                      5303, 5330, 3680};
+constexpr int32_t DialogCommands[] = {3400, 3520, 3580, 3590, 3595, 3620, 3630, 4538, 4540,
+                                      4541, 4600, 4601, 4930, 5050, 5074, 5100, 5105, 5215,
+                                      5250, 5295, 5300, 5301, 5303, 5330, 3680};
 /// Commands that are an operation of a control-board page or of the find window.
-constexpr int32_t PageCommands[] = {3646, 3647, 3648, 3649, 3669, 3670, 3671, 3672, 3676, 3678, 3679,
-                                    3682, 4530, 4532, 4533, 4536, 5260, 5305, 5310, 5320, 5352, 5353,
-                                    5354, 5355};
+constexpr int32_t PageCommands[] = {3646, 3647, 3648, 3649, 3669, 3670, 3671, 3672, 3676, 3678, 3679, 3682,
+                                    4530, 4532, 4533, 4536, 5260, 5305, 5310, 5320, 5352, 5353, 5354, 5355};
 
 template <size_t N> bool Lists(const int32_t (&ids)[N], int32_t id)
 {
@@ -78,8 +77,8 @@ std::vector<model::TField*> FieldsOfSelection(model::TDoc& doc, uint8_t code, in
         editing::CollectFieldsInFragment(doc, doc.Selection(), fields, code, kind);
         return fields;
     }
-    if (model::TField* field = editing::FieldAtPosition(doc, doc.Caret, nullptr, nullptr, code,
-                                                        kind < 0 ? 255 : uint8_t(kind)))
+    if (model::TField* field =
+            editing::FieldAtPosition(doc, doc.Caret, nullptr, nullptr, code, kind < 0 ? 255 : uint8_t(kind)))
         fields.push_back(field);
     return fields;
 }
@@ -125,7 +124,8 @@ void CopyFieldList(TCommandManager& manager, model::TDoc& doc, const std::vector
     SelectFieldList(doc, fields);
     manager.Execute(3340);
     if (hadSelection)
-        doc.SetSelection(before.Start.Paragraph, before.Start.Offset, before.End.Paragraph, before.End.Offset, 0);
+        doc.SetSelection(before.Start.Paragraph, before.Start.Offset, before.End.Paragraph, before.End.Offset,
+                         0);
     else
         doc.ClearSelection(0);
     doc.Caret = caret;
@@ -156,8 +156,8 @@ void InsertAutoNote(model::TDoc& doc, int32_t story)
 {
     const model::TStory where = doc.StoryOfParagraph(doc.SelectionStartOrCaret().Paragraph);
     if (where == model::TStory::Footnotes || where == model::TStory::Endnotes) {
-        if (model::TField* note = editing::FieldAtPosition(doc, doc.Caret, nullptr, nullptr, 255,
-                                                           model::ObjectKind::Note))
+        if (model::TField* note =
+                editing::FieldAtPosition(doc, doc.Caret, nullptr, nullptr, 255, model::ObjectKind::Note))
             if (note->Partner) {
                 doc.ClearSelection(0);
                 doc.Caret = note->Partner->Start;
@@ -194,15 +194,18 @@ bool ValidateBookmarkName(model::TDoc& doc, const std::u16string& name)
     }
     std::u16string corrected = name;
     if (model::MakeValidBookmarkName(corrected)) {
-        platform::ShowInformation("Le nom d'un signet ne peut pas commencer par un chiffre, et il ne peut contenir "
-                                  "que des lettres, des chiffres, et des tirets de soulignement.");
+        platform::ShowInformation(
+            "Le nom d'un signet ne peut pas commencer par un chiffre, et il ne peut contenir "
+            "que des lettres, des chiffres, et des tirets de soulignement.");
         return false;
     }
     if (!editing::BookmarkExists(doc, name))
         return true;
     const std::string quoted = host::Utf16ToUtf8(name);
-    const std::string question = "Le signet \"" + quoted + "\" existe déjà.\rVoulez-vous supprimer au préalable le "
-                                 "signet existant \"" + quoted + "\" ?";
+    const std::string question = "Le signet \"" + quoted +
+                                 "\" existe déjà.\rVoulez-vous supprimer au préalable le "
+                                 "signet existant \"" +
+                                 quoted + "\" ?";
     return platform::ShowMessageBox(question, platform::TMessageKind::Confirmation,
                                     platform::MessageButtons::Yes | platform::MessageButtons::No) ==
            platform::ModalResult::Yes;
@@ -214,7 +217,9 @@ void NewBookmark(model::TDoc& doc)
     const model::TDocRange range =
         doc.HasSelection() ? doc.Selection().GetRange(0) : model::TDocRange{doc.Caret, doc.Caret};
     std::u16string name = editing::ProposeBookmarkName(doc, range).substr(0, 40);
-    const auto valid = [&doc](const std::u16string& text) { return ValidateBookmarkName(doc, text); };
+    const auto valid = [&doc](const std::u16string& text) {
+        return ValidateBookmarkName(doc, text);
+    };
     if (!CommandServices().FormatDialogs().EditString(name, u"Nouveau signet", valid))
         return;
     if (editing::BookmarkExists(doc, name))
@@ -235,7 +240,8 @@ void GoToParagraph(model::TDoc& doc, int32_t paragraph)
 }
 
 /// The nearest main-text paragraph before (after) `from` that `matches`; -1 for none.
-template <typename Match> int32_t NearestParagraph(model::TDoc& doc, int32_t from, bool forward, Match matches)
+template <typename Match>
+int32_t NearestParagraph(model::TDoc& doc, int32_t from, bool forward, Match matches)
 {
     model::TDocRange main;
     doc.DocumentRange(main);

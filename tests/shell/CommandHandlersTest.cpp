@@ -10,6 +10,10 @@
 #include "model/TDocGraphic.h"
 #include "model/TShape.h"
 #include "model/TStyle.h"
+#include "model/TField.h"
+#include "model/TSection.h"
+#include "editing/FieldRegistry.h"
+#include "platform/settings/OptionRecords.h"
 #include "model/TTableRow.h"
 #include "model/ContentStream.h"
 #include "platform/Services.h"
@@ -33,6 +37,7 @@
 #include <unistd.h>
 #include <filesystem>
 #include <fstream>
+#include <tuple>
 
 namespace {
 
@@ -115,7 +120,7 @@ protected:
         shell::InstallShellServices();
         shell::CreateDocDispatcher();
         shell::ResetCommandManager();
-        m_folder = fs::temp_directory_path() / "handlers";
+        m_folder = fs::temp_directory_path() / ("handlers-" + std::to_string(getpid()));
         fs::remove_all(m_folder);
         fs::create_directories(m_folder);
     }
@@ -158,9 +163,11 @@ TEST_F(CommandHandlersTest, ACommandWhoseLayerIsNotBuiltYetSaysSoByItsNameAndCha
         int32_t Id;
         const char* Name;
     };
-    const TCase cases[] = {{12000, "Format de la police"},       {9000, "Format du paragraphe"},
-                           {863, "Assistance dactylographique"}, {640, "Options globales de Corvalen"},
-                           {800, "Vérification orthographique"}, {101220, "À propos de Corvalen"}};
+    const TCase cases[] = {{4600, "Créer une table des matières"}, {4530, "Afficher le signet"},
+                           {4227, "Objet à rechercher"},           {12000, "Format de la police"},
+                           {9000, "Format du paragraphe"},         {863, "Assistance dactylographique"},
+                           {640, "Options globales de Corvalen"},  {800, "Vérification orthographique"},
+                           {101220, "À propos de Corvalen"}};
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Id);
         Boxes.Texts.clear();
@@ -925,3 +932,160 @@ TEST_F(EditingCommandsTest, ParagraphCommandsJoinAndSortTheSelectedParagraphs)
 }
 
 } // namespace
+
+/// One editing command on a fixture: the document, where the caret goes, the command, and what
+/// the text of the first paragraphs and the option words read afterwards.
+TEST_F(EditingCommandsTest, EditingGroupCommandsChangeTheTextTheFieldsAndTheOptions)
+{
+    const uint32_t general = platform::GeneralOptions().Flags;
+    const uint32_t edit = platform::EditOptions().Flags;
+    struct TCase {
+        const char* Body;
+        int32_t Paragraph;
+        int32_t Offset;
+        std::vector<int32_t> Commands;
+        std::vector<std::u16string> Texts;
+    };
+    const TCase cases[] = {
+        {"Un\\par Deux\\par Trois", 0, 1, {3936}, {u"Deux¶", u"Un¶", u"Trois¶"}},
+        {"Un\\par Deux\\par Trois", 2, 1, {3935}, {u"Un¶", u"Trois¶", u"Deux¶"}},
+        {"Un\\par Deux\\par Trois", 1, 0, {3936, 3840}, {u"Un¶", u"Deux¶", u"Trois¶"}},
+        // Overtype replaces the character after the caret; insert mode again adds it.
+        {"abc", 0, 1, {3720, 3013, 3720, 3013}, {u"a''c¶"}},
+        {"abc", 0, 3, {3004, 3025}, {u"abc©\u2003¶"}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.Commands) + " on " + c.Body);
+        model::TDoc& doc = Open("tool.rtf", c.Body);
+        PlaceCaret(doc, c.Paragraph, c.Offset);
+        for (const int32_t id : c.Commands)
+            EXPECT_TRUE(Manager().Execute(id)) << id;
+        for (size_t i = 0; i < c.Texts.size(); ++i)
+            EXPECT_EQ(host::Utf16ToUtf8(Text(doc, int32_t(i))), host::Utf16ToUtf8(c.Texts[i])) << i;
+        Dispatcher().CloseDocument(&doc, true);
+    }
+    EXPECT_FALSE(Manager().Overtype());
+
+    // The sorting of the bookmark and index-mark lists: 4534 then 4535 leaves the bit clear.
+    Open("flags.rtf");
+    for (const auto& [on, off, bit] : {std::tuple{4534, 4535, 0x20000u}, std::tuple{5315, 5316, 0x40000u}}) {
+        Manager().Execute(on);
+        EXPECT_NE(platform::GeneralOptions().Flags & bit, 0u);
+        Manager().Execute(off);
+        EXPECT_EQ(platform::GeneralOptions().Flags & bit, 0u);
+    }
+    // Occurrence highlighting: twice gives the bit back, and only switching it off tells the user.
+    for (int round = 0; round < 2; ++round) {
+        Boxes.Texts.clear();
+        const bool wasOff = (platform::EditOptions().Flags & 0x10000) != 0;
+        Manager().Execute(5800);
+        EXPECT_EQ((platform::EditOptions().Flags & 0x10000) != 0, !wasOff);
+        EXPECT_EQ(Boxes.Texts.size(), wasOff ? 0u : 1u);
+    }
+    EXPECT_EQ(platform::EditOptions().Flags, edit);
+    for (const auto& [id, bit] : {std::pair{5801, 0x20000u}, std::pair{5802, 0x40000u},
+                                  std::pair{5803, 0x80000u}, std::pair{3675, 0x200000u}}) {
+        Manager().Execute(id);
+        EXPECT_EQ(platform::EditOptions().Flags ^ edit, bit) << id;
+        Manager().Execute(id);
+    }
+    platform::GeneralOptions().Flags = general;
+}
+
+TEST_F(EditingCommandsTest, SectionBreaksPageFieldsAndNotesGoInAtTheCaretAndUndo)
+{
+    model::TDoc& doc = Open("sections.rtf", "Avant apr\\'e8s");
+    for (const int32_t id : {3080, 3081, 3082, 3083}) {
+        SCOPED_TRACE(id);
+        PlaceCaret(doc, 0, 5);
+        const int32_t sections = doc.SectionCount();
+        EXPECT_TRUE(Manager().Execute(id));
+        doc.UpdateSectionRanges();
+        ASSERT_EQ(doc.SectionCount(), sections + 1);
+        EXPECT_EQ(int32_t(doc.Section(0)->Format.BreakKind), id - 3080);
+        Manager().Execute(3840);
+        doc.UpdateSectionRanges();
+        EXPECT_EQ(doc.SectionCount(), sections);
+        EXPECT_EQ(Text(doc, 0), u"Avant après¶");
+    }
+
+    const auto fieldsOfCode = [&doc](uint8_t code) {
+        return std::count_if(doc.Fields().begin(), doc.Fields().end(), [code](const auto& field) {
+            return field && field->Kind == model::ObjectKind::Field && field->Code == code;
+        });
+    };
+    PlaceCaret(doc, 0, 0);
+    Manager().Execute(3570);
+    Manager().Execute(3571);
+    EXPECT_EQ(fieldsOfCode(33), 1);
+    EXPECT_EQ(fieldsOfCode(26), 1);
+
+    PlaceCaret(doc, 0, 5);
+    const auto notes = [&doc] {
+        return std::count_if(doc.Fields().begin(), doc.Fields().end(), [](const auto& field) {
+            return field && field->Kind == model::ObjectKind::NoteReference;
+        });
+    };
+    EXPECT_TRUE(Manager().Execute(5051));
+    EXPECT_EQ(notes(), 1);
+    // Inside the note a second automatic note goes back to the reference mark instead.
+    EXPECT_EQ(doc.StoryOfParagraph(doc.Caret.Paragraph), model::TStory::Footnotes);
+    EXPECT_TRUE(Manager().Execute(5051));
+    EXPECT_EQ(notes(), 1);
+    EXPECT_EQ(doc.StoryOfParagraph(doc.Caret.Paragraph), model::TStory::Main);
+}
+
+TEST_F(EditingCommandsTest, BookmarksAreMadeByNameAndWalkedAndBrowsingFindsSections)
+{
+    TFakeFormatDialogs dialogs;
+    model::TDoc& doc = Open("marks.rtf", "Un deux trois\\par quatre\\sect cinq");
+    for (const auto& [name, made] :
+         {std::pair{u"1faux", false}, std::pair{u"", false}, std::pair{u"premier", true}}) {
+        SCOPED_TRACE(host::Utf16ToUtf8(name));
+        doc.SetSelection(0, 3, 0, 7, 0);
+        dialogs.Answer = name;
+        Boxes.Texts.clear();
+        Manager().Execute(4531);
+        EXPECT_EQ(editing::BookmarkExists(doc, u"premier"), made);
+        EXPECT_EQ(Boxes.Texts.size(), made ? 0u : 1u);
+    }
+    EXPECT_EQ(dialogs.Caption, u"Nouveau signet");
+    dialogs.Answer = u"second";
+    doc.SetSelection(1, 0, 1, 3, 0);
+    Manager().Execute(4537);
+    ASSERT_TRUE(editing::BookmarkExists(doc, u"second"));
+
+    PlaceCaret(doc, 0, 0);
+    Manager().Execute(4511);
+    EXPECT_EQ(doc.SelectionStartOrCaret().Offset, 3);
+    Manager().Execute(4511);
+    EXPECT_EQ(doc.SelectionStartOrCaret().Paragraph, 1);
+    Manager().Execute(4511);
+    EXPECT_EQ(doc.SelectionStartOrCaret().Paragraph, 0) << "past the last it wraps to the first";
+
+    // Browsing by sections: in the first section "previous" stays in the caret's own paragraph.
+    const uint8_t kind = platform::GeneralOptions().NavObjType;
+    Manager().Execute(4233);
+    EXPECT_EQ(platform::GeneralOptions().NavObjType, 3);
+    PlaceCaret(doc, 1, 2);
+    Manager().Execute(4225);
+    EXPECT_EQ(std::make_pair(doc.Caret.Paragraph, doc.Caret.Offset), std::make_pair(1, 0));
+    Manager().Execute(4226);
+    EXPECT_EQ(std::make_pair(doc.Caret.Paragraph, doc.Caret.Offset), std::make_pair(2, 0));
+    Manager().Execute(4225);
+    EXPECT_EQ(doc.Caret.Paragraph, 0);
+    platform::GeneralOptions().NavObjType = kind;
+}
+
+TEST_F(CommandHandlersTest, DialogAndPanelCommandsReachTheirLayerWithTheirId)
+{
+    TFakePanels panels;
+    TFakeFormatDialogs dialogs;
+    Open("a.rtf");
+    for (const int32_t id : {3520, 3630, 4600, 5050, 5295})
+        EXPECT_TRUE(Manager().Execute(id)) << id;
+    for (const int32_t id : {3648, 4530, 5305})
+        EXPECT_TRUE(Manager().Execute(id)) << id;
+    EXPECT_EQ(dialogs.Dialogs, (std::vector<int32_t>{3520, 3630, 4600, 5050, 5295}));
+    EXPECT_EQ(panels.PageCommands, (std::vector<int32_t>{3648, 4530, 5305}));
+}

@@ -24,6 +24,7 @@
 #include <filesystem>
 #include <fstream>
 #include <thread>
+#include <unistd.h>
 #include <tuple>
 
 namespace {
@@ -40,7 +41,7 @@ protected:
         shell::InstallShellServices();
         shell::CreateDocDispatcher();
         shell::ResetCommandManager();
-        m_folder = fs::temp_directory_path() / "commands";
+        m_folder = fs::temp_directory_path() / ("commands-" + std::to_string(getpid()));
         fs::create_directories(m_folder);
     }
     ~CommandManagerTest() override
