@@ -15,6 +15,8 @@
 #include "shell/ShellState.h"
 #include "shell/Startup.h"
 #include "shell/TDocDispatcher.h"
+#include "shell/bars/TToolbarSettings.h"
+#include "shell/help/THelpManager.h"
 #include "shell/hotkeys/THotKeyManager.h"
 
 #include "tests/shell/ShellTestSupport.h"
@@ -409,6 +411,30 @@ TEST_F(CommandManagerTest, HotKeyTextsComeFromTheKeysOfTheCommandOrOfTheOneItSta
     EXPECT_EQ(Manager().GetHotKeyText(12120), u"");
     keys.SetOverrides(overrides);
     EXPECT_EQ(Manager().GetHotKeyText(12120), u"Ctrl+G");
+}
+
+TEST_F(CommandManagerTest, EveryDefaultBarCommandHasANameAnExtendedHintAndAHelpPageWhenItNamesOne)
+{
+    std::vector<int32_t> ids;
+    for (int32_t bar = 0; bar < shell::BarCount; ++bar)
+        for (const shell::TToolbarStyle style : {shell::TToolbarStyle::Banded, shell::TToolbarStyle::Classic})
+            for (const int32_t id : shell::DefaultBarCommands(bar, style))
+                if (id < 150000 || id > 199999)
+                    ids.push_back(id);
+    ASSERT_GT(ids.size(), 200u);
+    for (const int32_t id : ids) {
+        SCOPED_TRACE(id);
+        const std::u16string name = Manager().GetCommandHint(id, shell::HintFlag::EmptyWhenUnknown);
+        EXPECT_NE(name, u"");
+        uint32_t topic = 0;
+        const std::u16string hint = Manager().GetRichHint(id, topic);
+        // The name in bold, perhaps its key, then the extended hint after an empty line.
+        EXPECT_NE(hint.find(u"^p^p"), std::u16string::npos) << host::Utf16ToUtf8(hint);
+        EXPECT_EQ(hint.find(u'#'), std::u16string::npos) << host::Utf16ToUtf8(hint);
+        if (topic != 0) {
+            EXPECT_NE(shell::GetHelpManager().PageOf(topic), "") << topic;
+        }
+    }
 }
 
 TEST_F(CommandManagerTest, EveryCategoryIdHasAName)
