@@ -9,6 +9,10 @@
 #include <string_view>
 #include <vector>
 
+namespace model {
+struct TDocRange;
+}
+
 namespace shell {
 
 /// Raises the disabled-reason level for one enabled test and lowers it again on every path, an
@@ -51,6 +55,9 @@ void ExecuteWindowGroup(TCommandManager& manager, int32_t id);
 void ExecuteHelpGroup(TCommandManager& manager, int32_t id);
 /// 3740 and 3760 to 3810: a selection around the target's selection start or caret.
 void ExecuteSelectionCommand(TCommandManager& manager, int32_t id);
+/// Makes the ranges (not empty) the selection, one range each, normalised; the caret goes to the
+/// start of the first.
+void SelectRanges(model::TDoc& doc, const std::vector<model::TDocRange>& ranges);
 /// A pending painter, highlighter or font-colour pen applied to the document's selection.
 void ApplyMouseToolToSelection(TCommandManager& manager, model::TDoc& doc);
 /// The zoom of a document, set or stepped (the interface is updated at once).

@@ -105,12 +105,7 @@ void SelectFieldList(model::TDoc& doc, const std::vector<model::TField*>& fields
         return a.Start.Paragraph != b.Start.Paragraph ? a.Start.Paragraph < b.Start.Paragraph
                                                       : a.Start.Offset < b.Start.Offset;
     });
-    for (size_t i = 0; i < ranges.size(); ++i)
-        doc.SetSelection(ranges[i].Start.Paragraph, ranges[i].Start.Offset, ranges[i].End.Paragraph,
-                         ranges[i].End.Offset, i == 0 ? 0 : 4);
-    doc.NormaliseFragment(doc.Selection());
-    doc.Caret = ranges.front().Start;
-    RequestUIUpdate();
+    SelectRanges(doc, ranges);
 }
 
 /// Copies the fields to the clipboard and leaves the selection as it was.

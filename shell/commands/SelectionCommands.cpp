@@ -121,6 +121,20 @@ static bool SelectionRangeFor(TDoc& doc, int32_t id, TDocPosition at, TDocRange&
     }
 }
 
+void SelectRanges(TDoc& doc, const std::vector<TDocRange>& ranges)
+{
+    if (ranges.empty())
+        return;
+    doc.SetSelection(ranges[0].Start.Paragraph, ranges[0].Start.Offset, ranges[0].End.Paragraph,
+                     ranges[0].End.Offset, 8);
+    for (size_t i = 1; i < ranges.size(); ++i)
+        doc.Selection().InsertRangeAt(doc.Selection().GetCount(), ranges[i]);
+    doc.NormaliseFragment(doc.Selection());
+    doc.SelectionChanged();
+    doc.Caret = doc.Selection().GetRange(0).Start;
+    RequestUIUpdate();
+}
+
 void ExecuteSelectionCommand(TCommandManager& manager, int32_t id)
 {
     TDoc* doc = GetTargetDoc();

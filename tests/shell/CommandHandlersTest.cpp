@@ -13,6 +13,7 @@
 #include "model/TField.h"
 #include "model/TSection.h"
 #include "editing/FieldRegistry.h"
+#include "editing/Tables.h"
 #include "platform/settings/OptionRecords.h"
 #include "model/TTableRow.h"
 #include "model/ContentStream.h"
@@ -1088,4 +1089,54 @@ TEST_F(CommandHandlersTest, DialogAndPanelCommandsReachTheirLayerWithTheirId)
         EXPECT_TRUE(Manager().Execute(id)) << id;
     EXPECT_EQ(dialogs.Dialogs, (std::vector<int32_t>{3520, 3630, 4600, 5050, 5295}));
     EXPECT_EQ(panels.PageCommands, (std::vector<int32_t>{3648, 4530, 5305}));
+}
+
+TEST_F(EditingCommandsTest, TableCommandsInsertSelectAlignAndDeleteRowsAndCells)
+{
+    // Two rows of two cells: paragraphs 0, 1 cells and 2 the row end of row one; 3, 4 and 5 of row two.
+    const std::string body = "\\trowd\\cellx2000\\cellx4000\\pard\\intbl a\\cell b\\cell\\row"
+                             "\\trowd\\cellx2000\\cellx4000\\pard\\intbl c\\cell d\\cell\\row\\pard fin";
+    const auto rowsOf = [](model::TDoc& doc) {
+        std::vector<model::TTableRow*> rows;
+        model::TDocRange range;
+        doc.TableRows(0, rows, range);
+        return rows.size();
+    };
+    {
+        model::TDoc& doc = Open("rows.rtf", body);
+        PlaceCaret(doc, 3, 0);
+        Manager().Execute(15953);
+        ASSERT_TRUE(doc.HasSelection());
+        model::TDocRange span;
+        doc.Selection().GetSpan(span);
+        EXPECT_EQ(span.Start.Paragraph, 3);
+        EXPECT_GE(span.End.Paragraph, 4);
+
+        PlaceCaret(doc, 0, 0);
+        EXPECT_TRUE(Manager().Execute(15911));
+        EXPECT_EQ(rowsOf(doc), 3u);
+        Manager().Execute(3840);
+        EXPECT_EQ(rowsOf(doc), 2u);
+        Dispatcher().CloseDocument(&doc, true);
+    }
+    {
+        // 16124: centre and centre, on the selected cell only.
+        model::TDoc& doc = Open("align.rtf", body);
+        doc.SetSelection(1, 0, 1, 1, 0);
+        Manager().Execute(16124);
+        const model::TTableRowRecord& row = doc.TableRowOf(0)->Record;
+        EXPECT_EQ(row.Cells[0].VerticalAlignment, 0);
+        EXPECT_EQ(row.Cells[1].VerticalAlignment, 1);
+        EXPECT_EQ(doc.TableRowOf(3)->Record.Cells[1].VerticalAlignment, 0);
+        EXPECT_EQ(doc.Paragraph(1)->Format().Alignment, 1);
+        EXPECT_EQ(doc.Paragraph(0)->Format().Alignment, 0);
+
+        // The column band of the caret's cell: the second cell of each row.
+        PlaceCaret(doc, 4, 0);
+        Manager().Execute(15952);
+        ASSERT_EQ(doc.Selection().GetCount(), 2);
+        EXPECT_EQ(doc.Selection().GetRange(0).Start.Paragraph, 1);
+        EXPECT_EQ(doc.Selection().GetRange(1).Start.Paragraph, 4);
+        Dispatcher().CloseDocument(&doc, true);
+    }
 }
