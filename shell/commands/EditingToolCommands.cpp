@@ -93,6 +93,22 @@ std::vector<model::TField*> FieldsOfCode(model::TDoc& doc, uint8_t code)
     return fields;
 }
 
+/// The notes of the selection (their reference marks): all of them (`kind` -1), or the footnotes
+/// (0) or endnotes (1); with `notes` the notes themselves instead of their marks.
+std::vector<model::TField*> NotesOfSelection(model::TDoc& doc, int kind, bool notes)
+{
+    std::vector<model::TField*> found;
+    for (model::TField* mark : FieldsOfSelection(doc, 255, model::ObjectKind::NoteReference)) {
+        const model::TField* note = mark->Partner ? mark->Partner : mark;
+        if (kind >= 0 && note->NoteKind != kind)
+            continue;
+        model::TField* chosen = notes ? mark->Partner : mark;
+        if (chosen)
+            found.push_back(chosen);
+    }
+    return found;
+}
+
 /// Makes the selection one range per field (their whole ranges, in document order).
 void SelectFieldList(model::TDoc& doc, const std::vector<model::TField*>& fields)
 {
@@ -460,6 +476,34 @@ bool ExecuteEditingToolCommand(TCommandManager& manager, model::TDoc& doc, int32
     case 5058:
     case 5059:
         editing::actions::ConvertNotes(doc, FieldsOfSelection(doc, 255, model::ObjectKind::NoteReference));
+        return true;
+    case 4640:
+        SelectFieldList(doc, FieldsOfCode(doc, 13));
+        return true;
+    case 4645:
+        CopyFieldList(manager, doc, FieldsOfCode(doc, 13));
+        return true;
+    case 4650:
+        editing::actions::DeleteTocFields(doc);
+        return true;
+    case 4655:
+        DeleteFieldList(manager, doc, FieldsOfCode(doc, 13));
+        return true;
+    case 5062:
+    case 5063:
+    case 5064: {
+        const std::vector<model::TField*> marks = NotesOfSelection(doc, id == 5062 ? -1 : id - 5063, false);
+        if (!marks.empty()) {
+            SelectFieldList(doc, marks);
+            DeleteSelectionCommand(manager, doc, false);
+        }
+        return true;
+    }
+    case 5080:
+    case 5081:
+    case 5085:
+    case 5086:
+        SelectFieldList(doc, NotesOfSelection(doc, (id - 5080) % 5, id >= 5085));
         return true;
     case 5331: {
         const std::vector<model::TField*> indexes = FieldsOfCode(doc, 8);

@@ -1034,6 +1034,24 @@ TEST_F(EditingCommandsTest, SectionBreaksPageFieldsAndNotesGoInAtTheCaretAndUndo
     EXPECT_TRUE(Manager().Execute(5051));
     EXPECT_EQ(notes(), 1);
     EXPECT_EQ(doc.StoryOfParagraph(doc.Caret.Paragraph), model::TStory::Main);
+
+    // The footnotes of a selection: the note itself, its reference mark, and deleting it.
+    Manager().Execute(3740);
+    Manager().Execute(5086);
+    EXPECT_EQ(doc.StoryOfParagraph(doc.SelectionStartOrCaret().Paragraph), model::TStory::Main)
+        << "no endnote: the selection stays";
+    Manager().Execute(5085);
+    EXPECT_EQ(doc.StoryOfParagraph(doc.SelectionStartOrCaret().Paragraph), model::TStory::Footnotes);
+    PlaceCaret(doc, 0, 0);
+    Manager().Execute(3740);
+    Manager().Execute(5080);
+    ASSERT_TRUE(doc.HasSelection());
+    EXPECT_EQ(doc.StoryOfParagraph(doc.SelectionStartOrCaret().Paragraph), model::TStory::Main);
+    Manager().Execute(3740);
+    Manager().Execute(5063);
+    EXPECT_EQ(notes(), 0);
+    Manager().Execute(3840);
+    EXPECT_EQ(notes(), 1);
 }
 
 TEST_F(EditingCommandsTest, BookmarksAreMadeByNameAndWalkedAndBrowsingFindsSections)
