@@ -540,7 +540,7 @@ bool ExecuteEditingToolCommand(TCommandManager& manager, model::TDoc& doc, int32
         ToggleEditBit(EditBit::HoverPreviews);
         return true;
     default:
-        return false;
+        return ExecuteEditingMoveCommand(doc, id);
     }
 }
 

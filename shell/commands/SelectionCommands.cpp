@@ -45,8 +45,7 @@ static void LineRange(TDoc& doc, int32_t paragraph, const model::TLine& line, TD
     model::MakeRangeInParagraph(paragraph, line.First, end, out);
 }
 
-// The laid-out line holding the position, laid out first; false when the paragraph has no line.
-static bool LineRangeAt(TDoc& doc, const TDocPosition& position, TDocRange& out)
+bool LineRangeAt(TDoc& doc, const TDocPosition& position, TDocRange& out)
 {
     editing::EnsureLayoutAtPosition(doc, position);
     model::TPar* par = doc.Paragraph(position.Paragraph);

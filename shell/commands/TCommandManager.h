@@ -117,6 +117,7 @@ public:
     editing::TFormatPainterState& Painter() { return *m_painter; }
     /// A font format was copied (12020); the paragraph clipboard tells about paragraph formats.
     bool HasCopiedCharFormat() const { return m_hasCopiedCharFormat; }
+    void SetCopiedCharFormat(bool copied) { m_hasCopiedCharFormat = copied; }
 
     /// The cached answers of the clipboard: can paste, and the table selection kind (255 none).
     bool CanPasteCached() const { return m_canPaste; }
