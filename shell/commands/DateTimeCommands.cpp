@@ -65,14 +65,15 @@ bool InsertDateTime(model::TDoc& doc, int32_t id)
     const int caseKind = formats.Flags[0] <= 4 ? formats.Flags[0] : 0;
     if (formats.Flags[1] != 0) {
         const std::u16string instruction = DateTimeFieldInstruction(format, caseKind);
-        editing::actions::InsertFieldOfCode(doc, slot < info.DateSlots() ? DateField : TimeField, &instruction);
+        editing::actions::InsertFieldOfCode(doc, slot < info.DateSlots() ? DateField : TimeField,
+                                            &instruction);
     } else {
         std::u16string text =
             host::Utf8ToUtf16(host::FormatDatePicture(host::Utf16ToUtf8(format), now, language));
         if (caseKind != 0)
             text = model::ApplyCaseFormat(text, caseKind);
-        editing::actions::TypeText(doc, text,
-                                   platform::EditOptions().Flags & EditSmartSpacingBit ? TypedSmartSpacing : 0);
+        editing::actions::TypeText(
+            doc, text, platform::EditOptions().Flags & EditSmartSpacingBit ? TypedSmartSpacing : 0);
     }
     PlaySoundEvent(2460);
     return true;

@@ -122,8 +122,8 @@ void DuplicateSelection(TDoc& doc)
         const int32_t copied = range.End.Paragraph - range.Start.Paragraph + 1;
         const int32_t last = destination.Paragraph + copied - 1;
         const int32_t beforeDelete = editing::LastOperationId(doc);
-        editing::actions::DeleteRange(
-            doc, TDocRange{{last, doc.ParagraphLength(last) - 1}, {last + 1, 0}}, editing::DeleteFlag::DeleteKey);
+        editing::actions::DeleteRange(doc, TDocRange{{last, doc.ParagraphLength(last) - 1}, {last + 1, 0}},
+                                      editing::DeleteFlag::DeleteKey);
         Chain(OperationSince(doc, beforeDelete));
     }
     doc.SetSelection(range.Start.Paragraph, range.Start.Offset, range.End.Paragraph, range.End.Offset, 0);
@@ -235,8 +235,8 @@ void SwitchNoteAndMark(TDoc& doc, int kind)
     std::vector<model::TField*> marks;
     if (doc.HasSelection())
         editing::CollectFieldsInFragment(doc, doc.Selection(), marks, 255, model::ObjectKind::NoteReference);
-    else if (model::TField* mark =
-                 editing::FieldAtPosition(doc, caret, nullptr, nullptr, 255, model::ObjectKind::NoteReference))
+    else if (model::TField* mark = editing::FieldAtPosition(doc, caret, nullptr, nullptr, 255,
+                                                            model::ObjectKind::NoteReference))
         marks.push_back(mark);
     std::sort(marks.begin(), marks.end(),
               [](const model::TField* a, const model::TField* b) { return Before(a->Start, b->Start); });

@@ -27,8 +27,8 @@ namespace {
 constexpr int32_t ParagraphDialogs[] = {9001, 9002, 9285, 9300, 9301, 9302, 9315, 9530, 9531, 9560, 9561};
 /// Paragraph commands that are operations of the control board's style and list pages, or of its
 /// list gallery.
-constexpr int32_t ParagraphPages[] = {9320, 9321, 9322, 9330, 9331, 9332, 9333, 9334, 9335, 9600,
-                                      9601, 9609, 9610, 9615, 9620, 9625};
+constexpr int32_t ParagraphPages[] = {9320, 9321, 9322, 9330, 9331, 9332, 9333, 9334,
+                                      9335, 9600, 9601, 9609, 9610, 9615, 9620, 9625};
 /// Character commands whose whole work is a dialog of the formatting layer.
 constexpr int32_t CharacterDialogs[] = {12001, 12002, 12300, 12441, 12442};
 
@@ -204,9 +204,9 @@ bool ExecuteCharacterStepCommand(TCommandManager& manager, model::TDoc& doc, int
         int32_t Delta;
     };
     static constexpr TStep steps[] = {
-        {12220, model::CharAttr::Size, -2},     {12240, model::CharAttr::Size, 2},
-        {12260, model::CharAttr::Size, -2000},  {12280, model::CharAttr::Size, 2000},
-        {12340, model::CharAttr::Spacing, -2},  {12360, model::CharAttr::Spacing, 2},
+        {12220, model::CharAttr::Size, -2},    {12240, model::CharAttr::Size, 2},
+        {12260, model::CharAttr::Size, -2000}, {12280, model::CharAttr::Size, 2000},
+        {12340, model::CharAttr::Spacing, -2}, {12360, model::CharAttr::Spacing, 2},
         {12380, model::CharAttr::Raise, 1},    {12400, model::CharAttr::Raise, -1},
     };
     for (const TStep& step : steps)

@@ -1467,3 +1467,22 @@ TEST_F(EditingCommandsTest, DateAndTimeGoInAsTextOrAsAFieldInTheChosenFormat)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(EditingCommandsTest, FullScreenTwiceGivesBackTheStateAndKeepsTheDocuments)
+{
+    Open("un.rtf");
+    model::TDoc& second = Open("deux.rtf");
+    const std::vector<model::TDoc*> before = Dispatcher().OpenDocuments();
+    for (const bool on : {true, false}) {
+        SCOPED_TRACE(on);
+        EXPECT_TRUE(Manager().Execute(7000));
+        EXPECT_EQ(Manager().IsFullScreen(), on);
+        EXPECT_EQ(Manager().GetChecked(7000), on ? 1 : 0);
+        EXPECT_EQ(Dispatcher().OpenDocuments(), before);
+        EXPECT_EQ(Dispatcher().ActiveDoc(), &second);
+    }
+}
+
+} // namespace
