@@ -20,6 +20,7 @@
 #include "model/TDoc.h"
 #include "model/TField.h"
 #include "model/TPar.h"
+#include "model/TSection.h"
 #include "model/TStyle.h"
 
 #include <algorithm>
@@ -197,6 +198,12 @@ void InsertRunAtCaret(TDoc& doc, std::u16string_view text, uint32_t flags)
     doc.TypingFormat[CharAttr::Language] =
         int32_t(LanguageForNewText(doc, uint32_t(doc.TypingFormat[CharAttr::Language])));
     const TDocPosition at = doc.Caret;
+    // Character 12, a zero and the kind (0 to 3) stand for a section break of that kind.
+    if (text.size() == 3 && text[0] == 0x0C && text[1] == 0 && text[2] <= 3) {
+        const std::vector<TSectionBreak> breaks{{0, model::TBreakKind(text[2])}};
+        InsertPlainText(doc, u"", at, flags, &breaks);
+        return;
+    }
     InsertPlainText(doc, text, at, flags);
 
     // Overtype replaces the next character, never a paragraph end.

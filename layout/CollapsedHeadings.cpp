@@ -73,4 +73,33 @@ bool ExpandCollapsedAround(TDoc& doc, const TCompoundFragment& fragment)
     return expanded;
 }
 
+int32_t SetHeadingsCollapsed(TDoc& doc, const std::vector<int32_t>& paragraphs, bool collapse)
+{
+    int32_t changed = 0, first = -1;
+    for (const int32_t p : paragraphs) {
+        if (p < 0 || p >= doc.ParagraphCount() || !doc.IsCollapsibleHeading(p))
+            continue;
+        TParFormat& format = doc.Paragraph(p)->Format();
+        if ((format.Collapsed > 0) == collapse)
+            continue;
+        format.Collapsed = collapse ? 1 : 0;
+        ++changed;
+        if (first < 0 || p < first)
+            first = p;
+    }
+    if (changed == 0)
+        return 0;
+    doc.SetStateFlag(TStateFlag::CollapsedHeadingsStale, true);
+    int32_t hiddenFirst = -1, hiddenLast = -1;
+    doc.CollapsedRanges();
+    doc.CollapsedRangeOf(doc.Caret.Paragraph, hiddenFirst, hiddenLast);
+    if (hiddenFirst > 0) {
+        doc.ClearSelection(0);
+        doc.Caret = TDocPosition{first, 0};
+        doc.SelectionAnchor = doc.Caret;
+    }
+    Follow(doc, 0);
+    return changed;
+}
+
 } // namespace layout

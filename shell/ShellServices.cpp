@@ -207,7 +207,12 @@ public:
 /// fast navigation's slots have no owner in the shell yet and answer as the null shell does.
 class TDocWindowsShell final : public docwindow::TDocWindowShell {
 public:
-    docwindow::TDocFormOptions Options() override { return {}; }
+    docwindow::TDocFormOptions Options() override
+    {
+        docwindow::TDocFormOptions options;
+        options.Overtype = GetCommandManager().Overtype();
+        return options;
+    }
     bool IsCustomizingToolbars() override { return false; }
     bool IsEmergencyHandlingActive() override { return IsHandlingEmergency(); }
     bool IsStartupOpeningActive() override

@@ -8,6 +8,7 @@
 #include "host/locale/Language.h"
 #include "layout/graphics/Resources.h"
 #include "platform/dialogs/UiTexts.h"
+#include "platform/settings/OptionRecords.h"
 #include "platform/ui/TApp.h"
 #include "shell/hotkeys/THotKeyManager.h"
 
@@ -72,10 +73,9 @@ std::u16string TCommandManager::GetDisabledReasonText() const
         return {};
     std::string text = reasons[reason];
     if (reason == 57 || reason == 59) {
-        // The number of heading levels the document map shows; the map is not there yet and shows
-        // its default, three.
+        // The number of heading levels the document map shows.
         char buffer[256];
-        std::snprintf(buffer, sizeof buffer, reasons[reason], 3);
+        std::snprintf(buffer, sizeof buffer, reasons[reason], int(platform::ViewOptions().DocMapLvls) + 1);
         text = buffer;
     } else if (reason == 65 || reason == 66) {
         const size_t at = text.find("%s");

@@ -97,6 +97,22 @@ public:
         host::ReportUninstalledCall("shell::TPanelTools::SelectInsert");
     }
     void InsertsChanged() override { host::ReportUninstalledCall("shell::TPanelTools::InsertsChanged"); }
+    bool DocumentMapShown() override
+    {
+        host::ReportUninstalledCall("shell::TPanelTools::DocumentMapShown");
+        return false;
+    }
+    bool MapSelectionCanMove(int32_t) override
+    {
+        host::ReportUninstalledCall("shell::TPanelTools::MapSelectionCanMove");
+        return false;
+    }
+    int32_t SelectedSection() override
+    {
+        host::ReportUninstalledCall("shell::TPanelTools::SelectedSection");
+        return -1;
+    }
+    bool RunPageCommand(int32_t) override { return Unavailable("shell::TPanelTools::RunPageCommand"), false; }
 };
 
 class TNullFormatDialogs final : public TFormatDialogTools {
@@ -117,6 +133,10 @@ public:
                     const std::function<bool(const std::u16string&)>&) override
     {
         return Unavailable("shell::TFormatDialogTools::EditString"), false;
+    }
+    bool RunCommandDialog(model::TDoc&, int32_t) override
+    {
+        return Unavailable("shell::TFormatDialogTools::RunCommandDialog"), false;
     }
 };
 

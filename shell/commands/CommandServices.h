@@ -69,6 +69,16 @@ public:
     /// Makes another insert the selected one and tells the page its collections changed.
     virtual void SelectInsert(std::u16string_view path) = 0;
     virtual void InsertsChanged() = 0;
+    /// The document map: whether it is shown, and whether its selected headings can all move one
+    /// level up (-1) or down (+1) (questions: the null object answers "not shown").
+    virtual bool DocumentMapShown() = 0;
+    virtual bool MapSelectionCanMove(int32_t direction) = 0;
+    /// The index of the section highlighted on the sections page; -1 for none (a question).
+    virtual int32_t SelectedSection() = 0;
+    /// A command that is an operation of a control-board page or of the find window (the bookmarks,
+    /// index marks, sections, protected fragments and format palette pages, the document map, the
+    /// find options and saved searches); false when it did not run.
+    virtual bool RunPageCommand(int32_t id) = 0;
 };
 
 /// The formatting dialogs, each on OK having applied what the user chose.
@@ -84,6 +94,10 @@ public:
     /// why itself).
     virtual bool EditString(std::u16string& text, std::u16string_view caption,
                             const std::function<bool(const std::u16string&)>& validate) = 0;
+    /// The dialog a command opens on the document (paste special, date and time, symbol, rule, drop
+    /// cap, field, hyperlink, table of contents, notes, addresses, index, inserts), which applies
+    /// what the user chose; false when cancelled.
+    virtual bool RunCommandDialog(model::TDoc& doc, int32_t id) = 0;
 };
 
 /// The tool and option dialogs.

@@ -9,6 +9,11 @@
 #include <string_view>
 #include <vector>
 
+namespace model {
+struct TDocPosition;
+struct TDocRange;
+} // namespace model
+
 namespace shell {
 
 /// Raises the disabled-reason level for one enabled test and lowers it again on every path, an
@@ -35,6 +40,8 @@ private:
 
 /// The enabled test of one id (the reason written through `level`).
 bool TestEnabled(TCommandManager& manager, const TCommandContext& context, int32_t id, TReasonLevel& level);
+/// The main text holds a paragraph of an outline level below `levels` (the document map lists it).
+bool DocumentHasMapHeadings(model::TDoc& doc, int32_t levels);
 /// The checked state of one id.
 uint8_t TestChecked(TCommandManager& manager, const TCommandContext& context, int32_t id);
 
@@ -49,6 +56,11 @@ void ExecuteWindowGroup(TCommandManager& manager, int32_t id);
 void ExecuteHelpGroup(TCommandManager& manager, int32_t id);
 /// 3740 and 3760 to 3810: a selection around the target's selection start or caret.
 void ExecuteSelectionCommand(TCommandManager& manager, int32_t id);
+/// The laid-out line holding the position (laid out first); false when the paragraph has no line.
+bool LineRangeAt(model::TDoc& doc, const model::TDocPosition& position, model::TDocRange& out);
+/// Makes the ranges (not empty) the selection, one range each, normalised; the caret goes to the
+/// start of the first.
+void SelectRanges(model::TDoc& doc, const std::vector<model::TDocRange>& ranges);
 /// A pending painter, highlighter or font-colour pen applied to the document's selection.
 void ApplyMouseToolToSelection(TCommandManager& manager, model::TDoc& doc);
 /// The zoom of a document, set or stepped (the interface is updated at once).
@@ -92,13 +104,35 @@ void ExecuteInsertCommand(TCommandManager& manager, int32_t id);
 void DeleteSelectionCommand(TCommandManager& manager, model::TDoc& doc, bool cut);
 /// 3200 and 3220: the selection, else the character after or before the caret (marked so that
 /// deletions one after another undo together); 3240 and 3260: the word before or after the
-/// start of the selection or the caret.
+/// start of the selection or the caret; 3280, 3300 and 3320 the laid-out line, or its part before or
+/// after that position.
 void ExecuteDeletionCommand(TCommandManager& manager, int32_t id);
 /// After a deletion that removed the paragraph between two tables: the lower table is aligned
 /// with the one above (when the autocorrection options ask for it).
 void AlignTableAfterDeletion(TCommandManager& manager);
 /// 3000, 3001, 3002 and 3022: a paragraph mark, line, page or column break.
 void InsertBreak(TCommandManager& manager, int32_t id);
+
+/// The editing group's commands other than deleting, breaks, characters, the clipboard, case
+/// changes, paragraph operations, selection and undo; false for an id it does not know.
+bool ExecuteEditingToolCommand(TCommandManager& manager, model::TDoc& doc, int32_t id);
+
+/// 3500 duplicate, 3745 invert the selection, 5065 to 5076 move between notes and their marks,
+/// 5810 to 5813 collapse headings; false for an id it does not know.
+bool ExecuteEditingMoveCommand(model::TDoc& doc, int32_t id);
+
+/// 3540, 3560 and 4260 to 4300: the date or time in the default date or time format of the
+/// language at the caret, or in format slot id - 4260, as text or as a field (after the date and
+/// time options); false for another id.
+bool InsertDateTime(model::TDoc& doc, int32_t id);
+/// The instruction of a DATE or TIME field showing a format, with the case conversion 1 to 4.
+std::u16string DateTimeFieldInstruction(std::u16string_view format, int caseKind);
+
+/// The paragraph and character commands that copy, paste, step, toggle or reset a format, work on
+/// the selection's list, or open a dialog or a control-board page of another layer; false for an
+/// id they do not know.
+bool ExecuteParagraphStepCommand(model::TDoc& doc, int32_t id);
+bool ExecuteCharacterStepCommand(TCommandManager& manager, model::TDoc& doc, int32_t id);
 
 /// The commands with an argument.
 void ExecuteParamCommand(TCommandManager& manager, int32_t id, const TCommandArg& argument);

@@ -6,7 +6,9 @@
 
 #include "editing/Actions.h"
 #include "editing/Insertion.h"
+#include "editing/LayoutView.h"
 #include "editing/Undo.h"
+#include "model/ContentStream.h"
 #include "model/TDoc.h"
 #include "model/TPar.h"
 #include "model/Words.h"
@@ -50,25 +52,32 @@ static void MarkKeyDeletion(TDoc& doc, char16_t deleted)
         operation->Flags |= editing::OperationFlag::TypedCharacter;
 }
 
+/// The range takes the last paragraph mark of a note story, which only deleting the note's reference
+/// mark may remove: the user is told so.
+static bool RefusedAtNoteEnd(TDoc& doc, const model::TDocRange& range)
+{
+    const model::TStory story = doc.StoryOfParagraph(range.End.Paragraph);
+    if ((story == model::TStory::Footnotes || story == model::TStory::Endnotes) &&
+        range.End.Paragraph == doc.LastParagraphOfStory(story) &&
+        range.End.Offset >= doc.ParagraphLength(range.End.Paragraph)) {
+        platform::ShowInformation("Désolé, mais il n'est pas possible de supprimer la dernière marque de "
+                                  "paragraphe d'une note de bas "
+                                  "de page ou de fin.\rPour retirer une note de bas de page ou de fin "
+                                  "complètement, il vous faut "
+                                  "supprimer l'appel de note correspondant dans le corps du texte "
+                                  "principal. La note sera alors "
+                                  "automatiquement supprimée.");
+        return true;
+    }
+    return false;
+}
+
 void DeleteSelectionCommand(TCommandManager& manager, TDoc& doc, bool cut)
 {
     const model::TCompoundFragment& selection = doc.Selection();
-    for (int32_t i = 0; i < selection.GetCount(); ++i) {
-        const model::TDocRange& range = selection.GetRange(i);
-        const model::TStory story = doc.StoryOfParagraph(range.End.Paragraph);
-        if ((story == model::TStory::Footnotes || story == model::TStory::Endnotes) &&
-            range.End.Paragraph == doc.LastParagraphOfStory(story) &&
-            range.End.Offset >= doc.ParagraphLength(range.End.Paragraph)) {
-            platform::ShowInformation("Désolé, mais il n'est pas possible de supprimer la dernière marque de "
-                                      "paragraphe d'une note de bas "
-                                      "de page ou de fin.\rPour retirer une note de bas de page ou de fin "
-                                      "complètement, il vous faut "
-                                      "supprimer l'appel de note correspondant dans le corps du texte "
-                                      "principal. La note sera alors "
-                                      "automatiquement supprimée.");
+    for (int32_t i = 0; i < selection.GetCount(); ++i)
+        if (RefusedAtNoteEnd(doc, selection.GetRange(i)))
             return;
-        }
-    }
     if (selection.GetCount() == 1) {
         // Whole paragraphs between two tables: the editing group re-attaches the tables afterwards.
         const model::TDocRange& range = selection.GetRange(0);
@@ -127,15 +136,21 @@ static void DeleteByKey(TCommandManager& manager, TDoc& doc, bool forward)
     MarkKeyDeletion(doc, deleted);
 }
 
+/// A selection gives way to a caret at the start of its first range.
+static void CaretToSelectionStart(TDoc& doc)
+{
+    if (!doc.HasSelection())
+        return;
+    const model::TDocPosition start = doc.Selection().GetRange(0).Start;
+    doc.ClearSelection(0);
+    doc.Caret = start;
+    doc.SelectionAnchor = start;
+}
+
 /// 3240 and 3260: from the start of the word before the position, or to the start of the next.
 static void DeleteWord(TDoc& doc, bool forward)
 {
-    if (doc.HasSelection()) {
-        const model::TDocPosition start = doc.Selection().GetRange(0).Start;
-        doc.ClearSelection(0);
-        doc.Caret = start;
-        doc.SelectionAnchor = start;
-    }
+    CaretToSelectionStart(doc);
     const model::TDocPosition at = doc.Caret;
     model::TDocRange range{at, at};
     if (forward)
@@ -150,11 +165,61 @@ static void DeleteWord(TDoc& doc, bool forward)
     editing::actions::DeleteRange(doc, range, flags);
 }
 
+static bool IsBreakCharacter(char16_t c)
+{
+    return c == model::SpecialChar::LineBreak || c == model::SpecialChar::PageBreak ||
+           c == model::SpecialChar::ColumnBreak;
+}
+
+/// 3280 the laid-out line at the caret, 3300 its part before the caret, 3320 its part after it (the
+/// paragraph mark or a closing break stays).
+static void DeleteLinePart(TDoc& doc, int32_t id)
+{
+    CaretToSelectionStart(doc);
+    const model::TDocPosition at = doc.Caret;
+    model::TDocRange line;
+    if (!LineRangeAt(doc, at, line))
+        return;
+    const int32_t paragraph = at.Paragraph;
+    const int32_t length = doc.ParagraphLength(paragraph);
+    const model::TStory story = doc.StoryOfParagraph(paragraph);
+    // The last paragraph mark of the main text or a header cannot go; a note's is refused aloud.
+    if (story != model::TStory::Footnotes && story != model::TStory::Endnotes &&
+        IsLastOfItsStory(doc, paragraph) && line.End.Offset >= length)
+        line.End.Offset = length - 1;
+    model::TDocRange range = line;
+    if (id == 3300)
+        range.End = at;
+    else if (id == 3320) {
+        range.Start = at;
+        const int32_t end = line.End.Offset;
+        if (end > range.Start.Offset &&
+            (end >= length || IsBreakCharacter(doc.Paragraph(paragraph)->GetCharAt(end - 1))))
+            range.End.Offset = end - 1;
+    }
+    if (model::ComparePositions(range.Start, range.End) >= 0 || RefusedAtNoteEnd(doc, range))
+        return;
+    editing::TDeleteFlags flags = DeleteKey;
+    if (platform::EditOptions().Flags & SmartSpacing)
+        flags |= editing::DeleteFlag::SmartSpacing;
+    editing::actions::DeleteRange(doc, range, flags);
+    if (id != 3320) {
+        doc.ClearSelection(0);
+        doc.Caret = range.Start;
+        doc.SelectionAnchor = range.Start;
+        editing::PlaceCaret(doc);
+    }
+}
+
 void ExecuteDeletionCommand(TCommandManager& manager, int32_t id)
 {
     TDoc* doc = GetTargetDoc();
     if (!doc)
         return;
+    if (id == 3280 || id == 3300 || id == 3320) {
+        DeleteLinePart(*doc, id);
+        return;
+    }
     if (id == 3240 || id == 3260) {
         DeleteWord(*doc, id == 3260);
         return;

@@ -63,7 +63,7 @@ void ExecuteEditingGroup(TCommandManager& manager, int32_t id)
         AlignTableAfterDeletion(manager);
         return;
     }
-    if (id == 3240 || id == 3260) {
+    if (id == 3240 || id == 3260 || id == 3280 || id == 3300 || id == 3320) {
         ExecuteDeletionCommand(manager, id);
         return;
     }
@@ -125,6 +125,7 @@ void ExecuteEditingGroup(TCommandManager& manager, int32_t id)
         editing::GoToPreviousEditPosition(*doc);
         break;
     default:
+        ExecuteEditingToolCommand(manager, *doc, id);
         break;
     }
 }

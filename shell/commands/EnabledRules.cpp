@@ -4,11 +4,14 @@
 
 #include "shell/commands/CommandsInternal.h"
 #include "shell/commands/TCommandContext.h"
+#include "shell/commands/CommandServices.h"
 
 #include "layout/SplitView.h"
 #include "model/TDoc.h"
+#include "model/TPar.h"
 #include "shell/update/UpdateCheck.h"
 
+#include <algorithm>
 #include <array>
 #include <span>
 
@@ -69,6 +72,20 @@ enum class TCond : uint8_t {
     InsertSelected,
     /// A selected picture has more colours than the colour command (15050 to 15057) leaves.
     MoreColorsThanCommandKeeps,
+    /// The document map is shown (a side panel: not shown until it exists).
+    MapShown,
+    /// The map lists headings: main-text paragraphs of an outline level it shows.
+    MapListsHeadings,
+    /// The map shows at least two heading levels.
+    MapShowsTwoLevels,
+    /// The map's selected headings can all move one level up (6582) or down (6583).
+    MapSelectionCanMove,
+    /// The document has more than one section.
+    SeveralSections,
+    /// A section is highlighted on the sections page; for 15662 not the first, 15663 not the last.
+    SectionSelected,
+    NotFirstSection,
+    NotLastSection,
 };
 
 constexpr uint8_t NoReason = NoDisabledReason;
@@ -188,6 +205,18 @@ constexpr TRule ViewRules[] = {
     {6500, 6500, {{{C::HasDoc, 0}, {C::NotPreview, 24}}}},
     {6501, 6502, {}},
     {6505, 6507, {{{C::ControlBoardShown, NoReason}, {C::Enabled6500, NoReason}}}},
+    {6550,
+     6551,
+     {{{C::HasDoc, NoReason},
+       {C::MapShown, NoReason},
+       {C::MapListsHeadings, NoReason},
+       {C::MapShowsTwoLevels, NoReason}}}},
+    // The reason of a map without headings is chosen by the number of levels shown (55 to 57).
+    {6570, 6571, {{{C::MapShown, NoReason}, {C::MapListsHeadings, 55}}}},
+    {6575, 6575, {{{C::MapShown, NoReason}, {C::MapListsHeadings, 55}}}},
+    {6580, 6581, {{{C::MapShown, NoReason}, {C::MapListsHeadings, 55}}}},
+    {6582, 6582, {{{C::MapShown, NoReason}, {C::MapListsHeadings, 55}, {C::MapSelectionCanMove, 58}}}},
+    {6583, 6583, {{{C::MapShown, NoReason}, {C::MapListsHeadings, 55}, {C::MapSelectionCanMove, 59}}}},
     {6550, 6583, {{{C::Never, NoReason}}}},
     {7000, 7000, {}},
     {7300, 8000, {{{C::HasDoc, 0}, {C::HeaderFooter, 89}}}},
@@ -250,7 +279,15 @@ constexpr TRule ObjectRules[] = {
     {15081, 15105, {{{C::HasDoc, 0}, {C::ShapesSelected, 83}}}},
     {15500, 15500, {{{C::HasDoc, 0}, {C::NotHeaderFooter, 22}}}},
     {15600, 15600, {{{C::HasDoc, 0}, {C::NotHeaderFooter, 22}, {C::NoShapes, 104}}}},
-    {15660, 15675, {{{C::HasDoc, 0}, {C::Never, 62}}}},
+    {15660, 15661, {{{C::HasDoc, 0}, {C::SectionSelected, 62}}}},
+    {15662,
+     15662,
+     {{{C::HasDoc, 0}, {C::SeveralSections, 61}, {C::SectionSelected, 62}, {C::NotFirstSection, 63}}}},
+    {15663,
+     15663,
+     {{{C::HasDoc, 0}, {C::SeveralSections, 61}, {C::SectionSelected, 62}, {C::NotLastSection, 64}}}},
+    {15664, 15664, {{{C::HasDoc, 0}, {C::SeveralSections, 61}, {C::SectionSelected, 62}}}},
+    {15675, 15675, {{{C::HasDoc, 0}, {C::SectionSelected, 62}}}},
     {15670, 15670, {{{C::HasDoc, 0}, {C::NotHeaderFooter, 22}, {C::NoShapes, 104}}}},
     {15800, 15800, {{{C::NotPainter, 21}}}},
     // The format palette is the default one, which holds templates.
@@ -283,6 +320,13 @@ constexpr TRule ParamRules[] = {
 };
 
 } // namespace
+
+/// The section highlighted on the sections page, when it is one of the document's; else -1.
+static int32_t SelectedSectionOf(const model::TDoc& doc)
+{
+    const int32_t section = CommandServices().Panels().SelectedSection();
+    return section >= 0 && section < doc.SectionCount() ? section : -1;
+}
 
 static bool Holds(TCommandManager& manager, const TCommandContext& c, TCond test, int32_t id)
 {
@@ -375,6 +419,22 @@ static bool Holds(TCommandManager& manager, const TCommandContext& c, TCond test
         return c.Target && c.Target->IsSpotlightActive();
     case C::SplitOn:
         return c.Target && layout::IsSplitOn(*c.Target);
+    case C::MapShown:
+        return CommandServices().Panels().DocumentMapShown();
+    case C::MapListsHeadings:
+        return c.Target && DocumentHasMapHeadings(*c.Target, c.DocMapLevels + 1);
+    case C::MapShowsTwoLevels:
+        return c.DocMapLevels >= 1;
+    case C::MapSelectionCanMove:
+        return CommandServices().Panels().MapSelectionCanMove(id == 6582 ? -1 : 1);
+    case C::SeveralSections:
+        return c.Target && c.Target->SectionCount() > 1;
+    case C::SectionSelected:
+        return c.Target && SelectedSectionOf(*c.Target) >= 0;
+    case C::NotFirstSection:
+        return c.Target && SelectedSectionOf(*c.Target) > 0;
+    case C::NotLastSection:
+        return c.Target && SelectedSectionOf(*c.Target) < c.Target->SectionCount() - 1;
     }
     return false;
 }
@@ -400,6 +460,16 @@ static std::span<const TRule> RulesOfBlock(int32_t id)
     return {};
 }
 
+bool DocumentHasMapHeadings(model::TDoc& doc, int32_t levels)
+{
+    model::TDocRange main;
+    doc.DocumentRange(main);
+    for (int32_t i = main.Start.Paragraph; i <= main.End.Paragraph && i < doc.ParagraphCount(); ++i)
+        if (doc.Paragraph(i)->Format().OutlineLevel < levels)
+            return true;
+    return false;
+}
+
 bool TestEnabled(TCommandManager& manager, const TCommandContext& context, int32_t id, TReasonLevel& level)
 {
     if (id >= 100000 && id <= 102999)
@@ -411,7 +481,11 @@ bool TestEnabled(TCommandManager& manager, const TCommandContext& context, int32
             if (condition.Test == C::End)
                 break;
             if (!Holds(manager, context, condition.Test, id)) {
-                level.Set(condition.Reason);
+                uint8_t reason = condition.Reason;
+                // Which heading styles are missing: one level shown, two, or more.
+                if (condition.Test == C::MapListsHeadings && reason == 55)
+                    reason = uint8_t(55 + std::min(context.DocMapLevels, 2));
+                level.Set(reason);
                 return false;
             }
         }

@@ -103,6 +103,8 @@ void ExecuteCharacterGroup(TCommandManager& manager, int32_t id)
                         : CommandServices().Language().ChooseDefaultLanguage(*doc);
         return;
     }
+    if (!painter && ExecuteCharacterStepCommand(manager, *doc, id))
+        return;
     const model::TCharFormat& current = painter ? manager.Painter().CharFormat : doc->CurrentCharFormat;
     int attribute = 0;
     int32_t value = 0;
@@ -145,6 +147,8 @@ void ExecuteParagraphGroup(TCommandManager& manager, int32_t id)
             CommandServices().FormatDialogs().ShowParagraphDialog(*doc);
         return;
     }
+    if (!painter && ExecuteParagraphStepCommand(*doc, id))
+        return;
     model::TParFormat record;
     model::ClearParFormat(record);
     if (!ParagraphChange(painter ? manager.Painter().ParFormat : doc->CurrentParFormat, id, record))

@@ -9,9 +9,14 @@
 #include "model/TDoc.h"
 #include "model/TShape.h"
 #include "model/TTableRow.h"
+#include "editing/ShapeFormatting.h"
+#include "model/TSection.h"
+#include "platform/settings/OptionRecords.h"
 #include "shell/TMainForm.h"
+#include "shell/commands/CommandServices.h"
 
 #include <algorithm>
+#include <span>
 
 namespace shell {
 
@@ -115,17 +120,168 @@ static void ToggleHeaderRows(model::TDoc& doc)
     editing::actions::FormatTableRows(doc, request);
 }
 
-void ExecuteObjectGroup(TCommandManager&, int32_t id)
+/// A cell range overlaps a range of the selection, or holds the caret.
+static bool CellTouched(model::TDoc& doc, const model::TDocRange& cell)
+{
+    const auto before = [](const model::TDocPosition& a, const model::TDocPosition& b) {
+        return a.Paragraph != b.Paragraph ? a.Paragraph < b.Paragraph : a.Offset < b.Offset;
+    };
+    if (!doc.HasSelection())
+        return !before(doc.Caret, cell.Start) && before(doc.Caret, cell.End);
+    const model::TCompoundFragment& selection = doc.Selection();
+    for (int32_t i = 0; i < selection.GetCount(); ++i) {
+        const model::TDocRange& range = selection.GetRange(i);
+        if (before(range.Start, cell.End) && before(cell.Start, range.End))
+            return true;
+    }
+    return false;
+}
+
+/// 16120 to 16128: the vertical alignment (k div 3) of the touched cells and the horizontal
+/// alignment (k mod 3) of their paragraphs.
+static void AlignCells(model::TDoc& doc, int32_t id)
+{
+    const int32_t k = id - 16120;
+    const std::vector<model::TTableRow*> rows = TouchedRows(doc);
+    if (rows.empty())
+        return;
+    editing::TTableFormatRequest request;
+    request.Rows = rows;
+    for (model::TTableRow* row : rows) {
+        model::TTableRowRecord record = row->Record;
+        for (int32_t c = 0; c < record.CellCount; ++c) {
+            model::TDocRange cell;
+            if (doc.CellRangeAt(record.RowRange.Start.Paragraph, c, cell) && CellTouched(doc, cell))
+                record.Cells[size_t(c)].VerticalAlignment = uint8_t(k / 3);
+        }
+        request.Records.push_back(record);
+    }
+    request.FirstParagraph = rows.front()->Record.RowRange.Start.Paragraph;
+    request.Alignment = k % 3;
+    editing::actions::FormatTableRows(doc, request);
+}
+
+/// 15951 to 15954: the caret's cell, the cells of its column band, its row or its table.
+static void SelectTablePart(TCommandManager& manager, model::TDoc& doc, int32_t id)
+{
+    const int32_t at = doc.SelectionStartOrCaret().Paragraph;
+    if (!doc.IsInTable(at))
+        return;
+    model::TDocRange range;
+    if (id == 15952) {
+        int32_t left = 0;
+        int32_t right = 0;
+        doc.CellXRange(at, left, right);
+        std::vector<model::TTableRow*> rows;
+        doc.TableRows(at, rows, range);
+        std::vector<model::TDocRange> cells;
+        for (model::TTableRow* row : rows)
+            for (int32_t c = 0; c < row->Record.CellCount; ++c) {
+                model::TDocRange cell;
+                if (!doc.CellRangeAt(row->Record.RowRange.Start.Paragraph, c, cell))
+                    continue;
+                int32_t cellLeft = 0;
+                int32_t cellRight = 0;
+                doc.CellXRange(cell.Start.Paragraph, cellLeft, cellRight);
+                if (cellLeft < right && left < cellRight)
+                    cells.push_back(cell);
+            }
+        SelectRanges(doc, cells);
+    } else {
+        if (id == 15951)
+            doc.CellRange(at, range);
+        else if (id == 15953)
+            doc.RowRange(at, range);
+        else
+            doc.TableRange(at, range);
+        doc.SetSelection(range.Start.Paragraph, range.Start.Offset, range.End.Paragraph, range.End.Offset, 0);
+    }
+    if (doc.HasSelection())
+        doc.Caret = doc.Selection().GetRange(0).Start;
+    ApplyMouseToolToSelection(manager, doc);
+}
+
+/// The commands whose work is a dialog of the formatting layer.
+static constexpr int32_t ObjectDialogs[] = {15000, 15110, 15130, 15600, 15700,
+                                            15900, 15930, 16000, 16111, 16160};
+/// The commands of the format palette, the sections page and the format comparison.
+static constexpr int32_t ObjectPageCommands[] = {15643, 15660, 15661, 15662, 15663, 15664,
+                                                 15675, 15800, 15811, 15812, 15813, 15814,
+                                                 15820, 15825, 15830, 15835, 17005};
+
+void ExecuteObjectGroup(TCommandManager& manager, int32_t id)
 {
     model::TDoc* doc = GetTargetDoc();
-    if (doc) {
-        if ((id >= 15081 && id <= 15085) || (id >= 15097 && id <= 15105))
-            WrapSelectedShapes(*doc, id);
-        else if (id == 16112)
-            editing::actions::SplitTable(*doc);
-        else if (id == 16190)
-            ToggleHeaderRows(*doc);
+    if (!doc) {
+        RequestUIUpdate();
+        return;
     }
+    const auto listed = [id](std::span<const int32_t> ids) {
+        return std::find(ids.begin(), ids.end(), id) != ids.end();
+    };
+    if ((id >= 15081 && id <= 15085) || (id >= 15097 && id <= 15105))
+        WrapSelectedShapes(*doc, id);
+    else if (id >= 15050 && id <= 15057)
+        editing::actions::ProcessPictures(*doc, id - 15050);
+    else if (id >= 15650 && id <= 15653)
+        editing::actions::SetSectionBreakKind(*doc, doc->Caret.Paragraph, model::TBreakKind(id - 15650));
+    else if (id >= 15951 && id <= 15954)
+        SelectTablePart(manager, *doc, id);
+    else if (id >= 16120 && id <= 16128)
+        AlignCells(*doc, id);
+    else if (listed(ObjectDialogs))
+        CommandServices().FormatDialogs().RunCommandDialog(*doc, id);
+    else if (listed(ObjectPageCommands))
+        CommandServices().Panels().RunPageCommand(id);
+    else
+        switch (id) {
+        case 15092:
+        case 15093:
+            editing::actions::ChangeShapesZOrder(*doc, doc->SelectedShapes(),
+                                                 id == 15092 ? editing::TZOrderChange::ToFront
+                                                             : editing::TZOrderChange::ToBack);
+            break;
+        case 15910:
+            editing::actions::InsertRowsAbove(*doc);
+            break;
+        case 15911:
+            editing::actions::InsertRowsBelow(*doc);
+            break;
+        case 15920:
+            editing::actions::InsertColumnsLeft(*doc);
+            break;
+        case 15921:
+            editing::actions::InsertColumnsRight(*doc);
+            break;
+        case 16100:
+            platform::ViewOptions().Flags ^= 0x4;
+            break;
+        case 16110:
+            editing::actions::MergeCells(*doc);
+            break;
+        case 16112:
+            editing::actions::SplitTable(*doc);
+            break;
+        case 16150: {
+            const uint8_t kind = editing::TableSelectionKind(*doc);
+            if (kind == 2 || kind == 3)
+                editing::actions::DeleteCells(*doc, editing::TCellDeletion(kind));
+            else
+                CommandServices().FormatDialogs().RunCommandDialog(*doc, id);
+            break;
+        }
+        case 16155:
+            editing::actions::EqualizeRowHeights(*doc);
+            break;
+        case 16156:
+            editing::actions::EqualizeColumnWidths(*doc);
+            break;
+        case 16190:
+            ToggleHeaderRows(*doc);
+            break;
+        default:
+            break;
+        }
     RequestUIUpdate();
 }
 

@@ -45,8 +45,7 @@ static void LineRange(TDoc& doc, int32_t paragraph, const model::TLine& line, TD
     model::MakeRangeInParagraph(paragraph, line.First, end, out);
 }
 
-// The laid-out line holding the position, laid out first; false when the paragraph has no line.
-static bool LineRangeAt(TDoc& doc, const TDocPosition& position, TDocRange& out)
+bool LineRangeAt(TDoc& doc, const TDocPosition& position, TDocRange& out)
 {
     editing::EnsureLayoutAtPosition(doc, position);
     model::TPar* par = doc.Paragraph(position.Paragraph);
@@ -119,6 +118,20 @@ static bool SelectionRangeFor(TDoc& doc, int32_t id, TDocPosition at, TDocRange&
     default:
         return false;
     }
+}
+
+void SelectRanges(TDoc& doc, const std::vector<TDocRange>& ranges)
+{
+    if (ranges.empty())
+        return;
+    doc.SetSelection(ranges[0].Start.Paragraph, ranges[0].Start.Offset, ranges[0].End.Paragraph,
+                     ranges[0].End.Offset, 8);
+    for (size_t i = 1; i < ranges.size(); ++i)
+        doc.Selection().InsertRangeAt(doc.Selection().GetCount(), ranges[i]);
+    doc.NormaliseFragment(doc.Selection());
+    doc.SelectionChanged();
+    doc.Caret = doc.Selection().GetRange(0).Start;
+    RequestUIUpdate();
 }
 
 void ExecuteSelectionCommand(TCommandManager& manager, int32_t id)

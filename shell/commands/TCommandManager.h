@@ -104,6 +104,9 @@ public:
     bool IsFullScreen() const { return m_fullScreen; }
     void SetFullScreen(bool on) { m_fullScreen = on; }
 
+    /// Typing replaces the character after the caret (insert mode at start; 3720 switches).
+    bool Overtype() const { return m_overtype; }
+    void SetOvertype(bool on) { m_overtype = on; }
     /// The shell state word.
     uint32_t StateWord() const { return m_state; }
     void SetStateBits(uint32_t bits, bool on) { m_state = on ? m_state | bits : m_state & ~bits; }
@@ -114,6 +117,7 @@ public:
     editing::TFormatPainterState& Painter() { return *m_painter; }
     /// A font format was copied (12020); the paragraph clipboard tells about paragraph formats.
     bool HasCopiedCharFormat() const { return m_hasCopiedCharFormat; }
+    void SetCopiedCharFormat(bool copied) { m_hasCopiedCharFormat = copied; }
 
     /// The cached answers of the clipboard: can paste, and the table selection kind (255 none).
     bool CanPasteCached() const { return m_canPaste; }
@@ -145,6 +149,7 @@ private:
     uint32_t m_state = ShellState::Initial;
     bool m_customizing = false;
     bool m_fullScreen = false;
+    bool m_overtype = false;
     bool m_canPaste = false;
     uint8_t m_tableKind = 255;
     bool m_followUp = false;

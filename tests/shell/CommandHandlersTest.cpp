@@ -11,6 +11,11 @@
 #include "model/TDocGraphic.h"
 #include "model/TShape.h"
 #include "model/TStyle.h"
+#include "model/TField.h"
+#include "model/TSection.h"
+#include "editing/FieldRegistry.h"
+#include "editing/Tables.h"
+#include "platform/settings/OptionRecords.h"
 #include "model/TTableRow.h"
 #include "model/ContentStream.h"
 #include "platform/Services.h"
@@ -27,6 +32,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fcntl.h>
 #include <linux/fs.h>
@@ -34,6 +40,7 @@
 #include <unistd.h>
 #include <filesystem>
 #include <fstream>
+#include <tuple>
 
 namespace {
 
@@ -51,6 +58,15 @@ public:
     std::u16string SelectedInsert() override { return Selected; }
     void SelectInsert(std::u16string_view path) override { Selected = path; }
     void InsertsChanged() override { ++Changes; }
+    bool DocumentMapShown() override { return false; }
+    bool MapSelectionCanMove(int32_t) override { return false; }
+    int32_t SelectedSection() override { return -1; }
+    bool RunPageCommand(int32_t id) override
+    {
+        PageCommands.push_back(id);
+        return true;
+    }
+    std::vector<int32_t> PageCommands;
     std::u16string Selected;
     int Changes = 0;
 };
@@ -72,6 +88,12 @@ public:
         text = Answer;
         return true;
     }
+    bool RunCommandDialog(model::TDoc&, int32_t id) override
+    {
+        Dialogs.push_back(id);
+        return false;
+    }
+    std::vector<int32_t> Dialogs;
     std::u16string Answer;
     std::u16string Caption;
     bool CheckAnswer = true;
@@ -101,7 +123,7 @@ protected:
         shell::InstallShellServices();
         shell::CreateDocDispatcher();
         shell::ResetCommandManager();
-        m_folder = fs::temp_directory_path() / "handlers";
+        m_folder = fs::temp_directory_path() / ("handlers-" + std::to_string(getpid()));
         fs::remove_all(m_folder);
         fs::create_directories(m_folder);
     }
@@ -144,9 +166,11 @@ TEST_F(CommandHandlersTest, ACommandWhoseLayerIsNotBuiltYetSaysSoByItsNameAndCha
         int32_t Id;
         const char* Name;
     };
-    const TCase cases[] = {{12000, "Format de la police"},       {9000, "Format du paragraphe"},
-                           {863, "Assistance dactylographique"}, {640, "Options globales de Corvalen"},
-                           {800, "Vérification orthographique"}, {101220, "À propos de Corvalen"}};
+    const TCase cases[] = {{4600, "Créer une table des matières"}, {4530, "Afficher le signet"},
+                           {4227, "Objet à rechercher"},           {12000, "Format de la police"},
+                           {9000, "Format du paragraphe"},         {863, "Assistance dactylographique"},
+                           {640, "Options globales de Corvalen"},  {800, "Vérification orthographique"},
+                           {101220, "À propos de Corvalen"}};
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Id);
         Boxes.Texts.clear();
@@ -937,6 +961,558 @@ TEST_F(EditingCommandsTest, ParagraphCommandsJoinAndSortTheSelectedParagraphs)
     doc.SetSelection(0, 0, 1, 2, 0);
     Manager().Execute(3920);
     EXPECT_EQ(doc.ParagraphCount(), 2);
+}
+
+} // namespace
+
+/// One editing command on a fixture: the document, where the caret goes, the command, and what
+/// the text of the first paragraphs and the option words read afterwards.
+TEST_F(EditingCommandsTest, EditingGroupCommandsChangeTheTextTheFieldsAndTheOptions)
+{
+    const uint32_t general = platform::GeneralOptions().Flags;
+    const uint32_t edit = platform::EditOptions().Flags;
+    struct TCase {
+        const char* Body;
+        int32_t Paragraph;
+        int32_t Offset;
+        std::vector<int32_t> Commands;
+        std::vector<std::u16string> Texts;
+    };
+    const TCase cases[] = {
+        {"Un\\par Deux\\par Trois", 0, 1, {3936}, {u"Deux¶", u"Un¶", u"Trois¶"}},
+        {"Un\\par Deux\\par Trois", 2, 1, {3935}, {u"Un¶", u"Trois¶", u"Deux¶"}},
+        {"Un\\par Deux\\par Trois", 1, 0, {3936, 3840}, {u"Un¶", u"Deux¶", u"Trois¶"}},
+        // Overtype replaces the character after the caret; insert mode again adds it.
+        {"abc", 0, 1, {3720, 3013, 3720, 3013}, {u"a''c¶"}},
+        {"abc", 0, 3, {3004, 3025}, {u"abc©\u2003¶"}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.Commands) + " on " + c.Body);
+        model::TDoc& doc = Open("tool.rtf", c.Body);
+        PlaceCaret(doc, c.Paragraph, c.Offset);
+        for (const int32_t id : c.Commands)
+            EXPECT_TRUE(Manager().Execute(id)) << id;
+        for (size_t i = 0; i < c.Texts.size(); ++i)
+            EXPECT_EQ(host::Utf16ToUtf8(Text(doc, int32_t(i))), host::Utf16ToUtf8(c.Texts[i])) << i;
+        Dispatcher().CloseDocument(&doc, true);
+    }
+    EXPECT_FALSE(Manager().Overtype());
+
+    // The sorting of the bookmark and index-mark lists: 4534 then 4535 leaves the bit clear.
+    Open("flags.rtf");
+    for (const auto& [on, off, bit] : {std::tuple{4534, 4535, 0x20000u}, std::tuple{5315, 5316, 0x40000u}}) {
+        Manager().Execute(on);
+        EXPECT_NE(platform::GeneralOptions().Flags & bit, 0u);
+        Manager().Execute(off);
+        EXPECT_EQ(platform::GeneralOptions().Flags & bit, 0u);
+    }
+    // Occurrence highlighting: twice gives the bit back, and only switching it off tells the user.
+    for (int round = 0; round < 2; ++round) {
+        Boxes.Texts.clear();
+        const bool wasOff = (platform::EditOptions().Flags & 0x10000) != 0;
+        Manager().Execute(5800);
+        EXPECT_EQ((platform::EditOptions().Flags & 0x10000) != 0, !wasOff);
+        EXPECT_EQ(Boxes.Texts.size(), wasOff ? 0u : 1u);
+    }
+    EXPECT_EQ(platform::EditOptions().Flags, edit);
+    for (const auto& [id, bit] : {std::pair{5801, 0x20000u}, std::pair{5802, 0x40000u},
+                                  std::pair{5803, 0x80000u}, std::pair{3675, 0x200000u}}) {
+        Manager().Execute(id);
+        EXPECT_EQ(platform::EditOptions().Flags ^ edit, bit) << id;
+        Manager().Execute(id);
+    }
+    platform::GeneralOptions().Flags = general;
+}
+
+TEST_F(EditingCommandsTest, SectionBreaksPageFieldsAndNotesGoInAtTheCaretAndUndo)
+{
+    model::TDoc& doc = Open("sections.rtf", "Avant apr\\'e8s");
+    for (const int32_t id : {3080, 3081, 3082, 3083}) {
+        SCOPED_TRACE(id);
+        PlaceCaret(doc, 0, 5);
+        const int32_t sections = doc.SectionCount();
+        EXPECT_TRUE(Manager().Execute(id));
+        doc.UpdateSectionRanges();
+        ASSERT_EQ(doc.SectionCount(), sections + 1);
+        EXPECT_EQ(int32_t(doc.Section(0)->Format.BreakKind), id - 3080);
+        Manager().Execute(3840);
+        doc.UpdateSectionRanges();
+        EXPECT_EQ(doc.SectionCount(), sections);
+        EXPECT_EQ(Text(doc, 0), u"Avant après¶");
+    }
+
+    const auto fieldsOfCode = [&doc](uint8_t code) {
+        return std::count_if(doc.Fields().begin(), doc.Fields().end(), [code](const auto& field) {
+            return field && field->Kind == model::ObjectKind::Field && field->Code == code;
+        });
+    };
+    PlaceCaret(doc, 0, 0);
+    Manager().Execute(3570);
+    Manager().Execute(3571);
+    EXPECT_EQ(fieldsOfCode(33), 1);
+    EXPECT_EQ(fieldsOfCode(26), 1);
+
+    PlaceCaret(doc, 0, 5);
+    const auto notes = [&doc] {
+        return std::count_if(doc.Fields().begin(), doc.Fields().end(), [](const auto& field) {
+            return field && field->Kind == model::ObjectKind::NoteReference;
+        });
+    };
+    EXPECT_TRUE(Manager().Execute(5051));
+    EXPECT_EQ(notes(), 1);
+    // Inside the note a second automatic note goes back to the reference mark instead.
+    EXPECT_EQ(doc.StoryOfParagraph(doc.Caret.Paragraph), model::TStory::Footnotes);
+    EXPECT_TRUE(Manager().Execute(5051));
+    EXPECT_EQ(notes(), 1);
+    EXPECT_EQ(doc.StoryOfParagraph(doc.Caret.Paragraph), model::TStory::Main);
+
+    // The footnotes of a selection: the note itself, its reference mark, and deleting it.
+    Manager().Execute(3740);
+    Manager().Execute(5086);
+    EXPECT_EQ(doc.StoryOfParagraph(doc.SelectionStartOrCaret().Paragraph), model::TStory::Main)
+        << "no endnote: the selection stays";
+    Manager().Execute(5085);
+    EXPECT_EQ(doc.StoryOfParagraph(doc.SelectionStartOrCaret().Paragraph), model::TStory::Footnotes);
+    PlaceCaret(doc, 0, 0);
+    Manager().Execute(3740);
+    Manager().Execute(5080);
+    ASSERT_TRUE(doc.HasSelection());
+    EXPECT_EQ(doc.StoryOfParagraph(doc.SelectionStartOrCaret().Paragraph), model::TStory::Main);
+    Manager().Execute(3740);
+    Manager().Execute(5063);
+    EXPECT_EQ(notes(), 0);
+    Manager().Execute(3840);
+    EXPECT_EQ(notes(), 1);
+}
+
+TEST_F(EditingCommandsTest, BookmarksAreMadeByNameAndWalkedAndBrowsingFindsSections)
+{
+    TFakeFormatDialogs dialogs;
+    model::TDoc& doc = Open("marks.rtf", "Un deux trois\\par quatre\\sect cinq");
+    for (const auto& [name, made] :
+         {std::pair{u"1faux", false}, std::pair{u"", false}, std::pair{u"premier", true}}) {
+        SCOPED_TRACE(host::Utf16ToUtf8(name));
+        doc.SetSelection(0, 3, 0, 7, 0);
+        dialogs.Answer = name;
+        Boxes.Texts.clear();
+        Manager().Execute(4531);
+        EXPECT_EQ(editing::BookmarkExists(doc, u"premier"), made);
+        EXPECT_EQ(Boxes.Texts.size(), made ? 0u : 1u);
+    }
+    EXPECT_EQ(dialogs.Caption, u"Nouveau signet");
+    dialogs.Answer = u"second";
+    doc.SetSelection(1, 0, 1, 3, 0);
+    Manager().Execute(4537);
+    ASSERT_TRUE(editing::BookmarkExists(doc, u"second"));
+
+    PlaceCaret(doc, 0, 0);
+    Manager().Execute(4511);
+    EXPECT_EQ(doc.SelectionStartOrCaret().Offset, 3);
+    Manager().Execute(4511);
+    EXPECT_EQ(doc.SelectionStartOrCaret().Paragraph, 1);
+    Manager().Execute(4511);
+    EXPECT_EQ(doc.SelectionStartOrCaret().Paragraph, 0) << "past the last it wraps to the first";
+
+    // Browsing by sections: in the first section "previous" stays in the caret's own paragraph.
+    const uint8_t kind = platform::GeneralOptions().NavObjType;
+    Manager().Execute(4233);
+    EXPECT_EQ(platform::GeneralOptions().NavObjType, 3);
+    PlaceCaret(doc, 1, 2);
+    Manager().Execute(4225);
+    EXPECT_EQ(std::make_pair(doc.Caret.Paragraph, doc.Caret.Offset), std::make_pair(1, 0));
+    Manager().Execute(4226);
+    EXPECT_EQ(std::make_pair(doc.Caret.Paragraph, doc.Caret.Offset), std::make_pair(2, 0));
+    Manager().Execute(4225);
+    EXPECT_EQ(doc.Caret.Paragraph, 0);
+    platform::GeneralOptions().NavObjType = kind;
+}
+
+TEST_F(CommandHandlersTest, DialogAndPanelCommandsReachTheirLayerWithTheirId)
+{
+    TFakePanels panels;
+    TFakeFormatDialogs dialogs;
+    Open("a.rtf");
+    const std::vector<int32_t> dialogIds{3520, 3630, 4600, 5050, 5295, 9285, 9300, 9315, 12001, 12300, 12442};
+    const std::vector<int32_t> pageIds{3648, 4530, 5305, 9320, 9600, 9625};
+    for (const int32_t id : dialogIds)
+        EXPECT_TRUE(Manager().Execute(id)) << id;
+    for (const int32_t id : pageIds)
+        EXPECT_TRUE(Manager().Execute(id)) << id;
+    EXPECT_EQ(dialogs.Dialogs, dialogIds);
+    EXPECT_EQ(panels.PageCommands, pageIds);
+}
+
+TEST_F(EditingCommandsTest, TableCommandsInsertSelectAlignAndDeleteRowsAndCells)
+{
+    // Two rows of two cells: paragraphs 0, 1 cells and 2 the row end of row one; 3, 4 and 5 of row two.
+    const std::string body = "\\trowd\\cellx2000\\cellx4000\\pard\\intbl a\\cell b\\cell\\row"
+                             "\\trowd\\cellx2000\\cellx4000\\pard\\intbl c\\cell d\\cell\\row\\pard fin";
+    const auto rowsOf = [](model::TDoc& doc) {
+        std::vector<model::TTableRow*> rows;
+        model::TDocRange range;
+        doc.TableRows(0, rows, range);
+        return rows.size();
+    };
+    {
+        model::TDoc& doc = Open("rows.rtf", body);
+        PlaceCaret(doc, 3, 0);
+        Manager().Execute(15953);
+        ASSERT_TRUE(doc.HasSelection());
+        model::TDocRange span;
+        doc.Selection().GetSpan(span);
+        EXPECT_EQ(span.Start.Paragraph, 3);
+        EXPECT_GE(span.End.Paragraph, 4);
+
+        PlaceCaret(doc, 0, 0);
+        EXPECT_TRUE(Manager().Execute(15911));
+        EXPECT_EQ(rowsOf(doc), 3u);
+        Manager().Execute(3840);
+        EXPECT_EQ(rowsOf(doc), 2u);
+        Dispatcher().CloseDocument(&doc, true);
+    }
+    {
+        // 16124: centre and centre, on the selected cell only.
+        model::TDoc& doc = Open("align.rtf", body);
+        doc.SetSelection(1, 0, 1, 1, 0);
+        Manager().Execute(16124);
+        const model::TTableRowRecord& row = doc.TableRowOf(0)->Record;
+        EXPECT_EQ(row.Cells[0].VerticalAlignment, 0);
+        EXPECT_EQ(row.Cells[1].VerticalAlignment, 1);
+        EXPECT_EQ(doc.TableRowOf(3)->Record.Cells[1].VerticalAlignment, 0);
+        EXPECT_EQ(doc.Paragraph(1)->Format().Alignment, 1);
+        EXPECT_EQ(doc.Paragraph(0)->Format().Alignment, 0);
+
+        // The column band of the caret's cell: the second cell of each row.
+        PlaceCaret(doc, 4, 0);
+        Manager().Execute(15952);
+        ASSERT_EQ(doc.Selection().GetCount(), 2);
+        EXPECT_EQ(doc.Selection().GetRange(0).Start.Paragraph, 1);
+        EXPECT_EQ(doc.Selection().GetRange(1).Start.Paragraph, 4);
+        Dispatcher().CloseDocument(&doc, true);
+    }
+}
+
+namespace {
+
+TEST_F(EditingCommandsTest, LineDeletionsTakeTheLaidOutLineOrItsPartBeforeOrAfterTheCaret)
+{
+    struct TCase {
+        const char* Body;
+        int32_t Paragraph;
+        int32_t Offset;
+        int32_t Command;
+        std::vector<std::u16string> Texts;
+        int32_t CaretOffset; // where the caret is afterwards in its paragraph
+    };
+    const TCase cases[] = {
+        {"Un deux trois", 0, 3, 3300, {u"deux trois¶"}, 0},
+        {"Un deux trois", 0, 3, 3320, {u"Un ¶"}, 3},
+        // The last paragraph mark stays.
+        {"Un deux trois", 0, 3, 3280, {u"¶"}, 0},
+        // A whole line takes its paragraph mark: the next paragraph moves up.
+        {"Un\\par Deux", 0, 1, 3280, {u"Deux¶"}, 0},
+        // The rest of a line keeps the line break that ends it.
+        {"Un\\line deux", 0, 1, 3320, {u"U\u0007deux¶"}, 1},
+        {"Un\\line deux", 0, 4, 3300, {u"Un\u0007eux¶"}, 3},
+        // At the end of the line there is nothing to delete.
+        {"Un deux", 0, 7, 3320, {u"Un deux¶"}, 7},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(std::to_string(c.Command) + " on " + c.Body);
+        model::TDoc& doc = Open("line.rtf", c.Body);
+        PlaceCaret(doc, c.Paragraph, c.Offset);
+        const std::u16string before = Text(doc, 0);
+        EXPECT_TRUE(Manager().Execute(c.Command));
+        for (size_t i = 0; i < c.Texts.size(); ++i)
+            EXPECT_EQ(host::Utf16ToUtf8(Text(doc, int32_t(i))), host::Utf16ToUtf8(c.Texts[i])) << i;
+        EXPECT_EQ(doc.Caret.Offset, c.CaretOffset);
+        Manager().Execute(3840);
+        EXPECT_EQ(Text(doc, 0), before) << "one undo gives the line back";
+        Dispatcher().CloseDocument(&doc, true);
+    }
+
+    // A selection first gives way to a caret at its start.
+    model::TDoc& doc = Open("line.rtf", "Un deux trois");
+    doc.SetSelection(0, 3, 0, 7, 0);
+    EXPECT_TRUE(Manager().Execute(3320));
+    EXPECT_EQ(Text(doc, 0), u"Un ¶");
+}
+
+TEST_F(EditingCommandsTest, DuplicatingAndInvertingTheSelection)
+{
+    // Duplicating a word puts the copy right after it.
+    model::TDoc& doc = Open("dup.rtf", "Un deux");
+    doc.SetSelection(0, 0, 0, 2, 0);
+    EXPECT_TRUE(Manager().Execute(3500));
+    EXPECT_EQ(Text(doc, 0), u"UnUn deux¶");
+    Manager().Execute(3840);
+    EXPECT_EQ(Text(doc, 0), u"Un deux¶");
+    Dispatcher().CloseDocument(&doc, true);
+
+    // The whole last paragraph: copied after itself, no empty paragraph left, one undo.
+    model::TDoc& last = Open("dup.rtf", "Un\\par Deux");
+    const int32_t paragraphs = last.ParagraphCount();
+    last.SetSelection(1, 0, 1, last.ParagraphLength(1), 0);
+    EXPECT_TRUE(Manager().Execute(3500));
+    ASSERT_EQ(last.ParagraphCount(), paragraphs + 1);
+    EXPECT_EQ(Text(last, 1), u"Deux¶");
+    EXPECT_EQ(Text(last, 2), u"Deux¶");
+    ASSERT_TRUE(last.HasSelection());
+    EXPECT_EQ(last.Selection().GetRange(0).Start.Paragraph, 1) << "the source is selected again";
+    Manager().Execute(3840);
+    EXPECT_EQ(last.ParagraphCount(), paragraphs);
+    EXPECT_EQ(Text(last, 1), u"Deux¶");
+    Dispatcher().CloseDocument(&last, true);
+
+    // Inverting: the rest of the story around the selection, then the selection again.
+    model::TDoc& inv = Open("inv.rtf", "abcdef");
+    inv.SetSelection(0, 1, 0, 3, 0);
+    EXPECT_TRUE(Manager().Execute(3745));
+    ASSERT_EQ(inv.Selection().GetCount(), 2);
+    EXPECT_EQ(inv.Selection().GetRange(0).Start.Offset, 0);
+    EXPECT_EQ(inv.Selection().GetRange(0).End.Offset, 1);
+    EXPECT_EQ(inv.Selection().GetRange(1).Start.Offset, 3);
+    Manager().Execute(3745);
+    ASSERT_EQ(inv.Selection().GetCount(), 1);
+    EXPECT_EQ(inv.Selection().GetRange(0).Start.Offset, 1);
+    EXPECT_EQ(inv.Selection().GetRange(0).End.Offset, 3);
+}
+
+TEST_F(EditingCommandsTest, MovingBetweenNotesAndTheirMarks)
+{
+    model::TDoc& doc = Open("notes.rtf", "Un deux trois quatre");
+    for (const int32_t offset : {13, 6}) {
+        PlaceCaret(doc, 0, offset);
+        ASSERT_TRUE(Manager().Execute(5051));
+    }
+    const auto marks = [&doc] {
+        std::vector<model::TField*> found;
+        for (const auto& field : doc.Fields())
+            if (field && field->Kind == model::ObjectKind::NoteReference)
+                found.push_back(field.get());
+        std::sort(found.begin(), found.end(),
+                  [](auto* a, auto* b) { return a->Start.Offset < b->Start.Offset; });
+        return found;
+    };
+    ASSERT_EQ(marks().size(), 2u);
+    const auto at = [&doc] {
+        return std::make_pair(doc.StoryOfParagraph(doc.Caret.Paragraph), doc.Caret);
+    };
+    const auto isMark = [&](size_t i) {
+        return at().first == model::TStory::Main && doc.Caret.Offset == marks()[i]->Start.Offset;
+    };
+    const auto isNote = [&](size_t i) {
+        return at().first == model::TStory::Footnotes &&
+               doc.Caret.Paragraph == marks()[i]->Partner->Start.Paragraph;
+    };
+    struct TCase {
+        int32_t Paragraph, Offset; // -1: where the last step left the caret
+        int32_t Command;
+        bool ToNote;
+        size_t Note;
+    };
+    const TCase cases[] = {
+        {0, 0, 5067, false, 0},                         // before the first mark: previous is the first
+        {0, 0, 5068, false, 0},                         // next after the start is the first
+        {0, 9, 5068, false, 1},                         // between the marks
+        {0, 9, 5067, false, 0},  {0, 9, 5065, true, 1}, // the current note is the next one
+        {-1, 0, 5065, false, 1},                        // inside it, back to its mark
+        {-1, 0, 5075, true, 1},                         // the mark at the caret switches to its note
+        {-1, 0, 5075, false, 1}, {-1, 0, 5065, true, 1},
+        {-1, 0, 5067, true, 0}, // inside a note: the note before
+        {-1, 0, 5067, true, 0}, // the first note stays on itself
+        {-1, 0, 5068, true, 1},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(std::to_string(c.Command) + " from " + std::to_string(c.Offset));
+        if (c.Paragraph >= 0)
+            PlaceCaret(doc, c.Paragraph, c.Offset);
+        EXPECT_TRUE(Manager().Execute(c.Command));
+        EXPECT_TRUE(c.ToNote ? isNote(c.Note) : isMark(c.Note));
+    }
+    // No endnote: the endnote commands leave the caret.
+    PlaceCaret(doc, 0, 2);
+    for (const int32_t id : {5066, 5069, 5070, 5076})
+        Manager().Execute(id);
+    EXPECT_EQ(doc.Caret.Offset, 2);
+    EXPECT_EQ(at().first, model::TStory::Main);
+}
+
+TEST_F(EditingCommandsTest, HeadingsCollapseAndExpandAroundTheSelectionOrAll)
+{
+    model::TDoc& doc = Open("heads.rtf", "Un\\par a\\par Deux\\par b\\par Fin");
+    for (const int32_t p : {0, 2})
+        doc.Paragraph(p)->Format().OutlineLevel = 0;
+    if (!doc.IsCollapsibleHeading(0))
+        GTEST_SKIP() << "collapsing headings is switched off in the options";
+    const auto collapsed = [&doc] {
+        return std::make_pair(doc.Paragraph(0)->Format().Collapsed > 0,
+                              doc.Paragraph(2)->Format().Collapsed > 0);
+    };
+    PlaceCaret(doc, 2, 1);
+    EXPECT_TRUE(Manager().Execute(5810));
+    EXPECT_EQ(collapsed(), std::make_pair(false, true)) << "only the heading at the caret";
+    EXPECT_TRUE(Manager().Execute(5812));
+    EXPECT_EQ(collapsed(), std::make_pair(true, true));
+    // The caret was hidden under the first heading: it goes to that heading.
+    PlaceCaret(doc, 1, 0);
+    Manager().Execute(5813);
+    PlaceCaret(doc, 1, 0);
+    Manager().Execute(5812);
+    EXPECT_EQ(std::make_pair(doc.Caret.Paragraph, doc.Caret.Offset), std::make_pair(0, 0));
+    PlaceCaret(doc, 0, 0);
+    EXPECT_TRUE(Manager().Execute(5811));
+    EXPECT_EQ(collapsed(), std::make_pair(false, true));
+    Manager().Execute(5813);
+    EXPECT_EQ(collapsed(), std::make_pair(false, false));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(EditingCommandsTest, ParagraphCommandsStepToggleCopyAndPasteTheFormat)
+{
+    struct TCase {
+        std::vector<int32_t> Commands;
+        int Attribute;
+        int32_t Expected;
+    };
+    using model::ParAttr::FirstIndent, model::ParAttr::LeftIndent, model::ParAttr::SpaceBefore,
+        model::ParAttr::SpaceAfter;
+    const TCase cases[] = {
+        {{9100}, LeftIndent, 360},
+        {{9100, 9100, 9120}, LeftIndent, 360},
+        {{9120}, LeftIndent, 0},
+        {{9170}, FirstIndent, 720},
+        {{9170, 9170}, FirstIndent, 0},
+        {{9240}, SpaceBefore, 240},
+        {{9240, 9240}, SpaceBefore, 0},
+        {{9243}, SpaceAfter, 240},
+        {{9246}, SpaceBefore, 240},
+        {{9246}, SpaceAfter, 240},
+        // Space before only at 240: both are not, so both become 240.
+        {{9240, 9246}, SpaceAfter, 240},
+        {{9246, 9246}, SpaceAfter, 0},
+        {{9170, 9260}, FirstIndent, 0},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.Commands));
+        model::TDoc& doc = Open("par.rtf", "Un deux");
+        PlaceCaret(doc, 0, 2);
+        for (const int32_t id : c.Commands)
+            EXPECT_TRUE(Manager().Execute(id)) << id;
+        EXPECT_EQ(model::GetParAttr(doc.Paragraph(0)->Format(), c.Attribute), c.Expected);
+        Dispatcher().CloseDocument(&doc, true);
+    }
+
+    // Copying the format of one paragraph and pasting it on another; one undo gives it back.
+    model::TDoc& doc = Open("par.rtf", "\\li720 Un\\par\\pard Deux");
+    PlaceCaret(doc, 0, 1);
+    doc.SelectionChanged();
+    Manager().Execute(9020);
+    PlaceCaret(doc, 1, 1);
+    doc.SelectionChanged();
+    Manager().Execute(9040);
+    EXPECT_EQ(doc.Paragraph(1)->Format().LeftIndent, 720);
+    Manager().Execute(3840);
+    EXPECT_EQ(doc.Paragraph(1)->Format().LeftIndent, 0);
+}
+
+TEST_F(EditingCommandsTest, CharacterCommandsStepSizeSpacingAndOffsetAndCopyTheFont)
+{
+    struct TCase {
+        int32_t Command;
+        int Attribute;
+        int32_t Expected; // the attribute of the selected text afterwards, from size 24 and 0
+    };
+    using model::CharAttr::Raise, model::CharAttr::Size, model::CharAttr::Spacing;
+    const TCase cases[] = {
+        {12220, Size, 22},   {12240, Size, 26}, {12340, Spacing, -2},
+        {12360, Spacing, 2}, {12380, Raise, 1}, {12400, Raise, -1},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Command);
+        model::TDoc& doc = Open("char.rtf", "\\fs24 Bonjour");
+        doc.SetSelection(0, 0, 0, 7, 0);
+        EXPECT_TRUE(Manager().Execute(c.Command));
+        model::TCharFormat format;
+        doc.CharFormatInParagraph(0, 3, format);
+        EXPECT_EQ(format[c.Attribute], c.Expected);
+        Dispatcher().CloseDocument(&doc, true);
+    }
+
+    // The font format of bold text goes onto plain text; resetting takes it off again.
+    model::TDoc& doc = Open("char.rtf", "{\\b Gras} simple");
+    PlaceCaret(doc, 0, 1);
+    doc.UpdateTypingFormat(doc.Caret, false);
+    Manager().Execute(12020);
+    EXPECT_TRUE(Manager().HasCopiedCharFormat());
+    doc.SetSelection(0, 5, 0, 11, 0);
+    Manager().Execute(12040);
+    model::TCharFormat format;
+    doc.CharFormatInParagraph(0, 7, format);
+    EXPECT_EQ(format[model::CharAttr::Bold], 1);
+    Manager().Execute(12320);
+    doc.CharFormatInParagraph(0, 7, format);
+    EXPECT_EQ(format[model::CharAttr::Bold], 0);
+}
+
+TEST_F(EditingCommandsTest, DateAndTimeGoInAsTextOrAsAFieldInTheChosenFormat)
+{
+    platform::TDateTimeFormatInfo& formats = platform::GetOptionsHolder().DateTimeFormats;
+    const auto flags = formats.Flags;
+    model::TDoc& doc = Open("date.rtf", "\\lang1036 Le ");
+    // As text: the default date of the language, then a time.
+    PlaceCaret(doc, 0, 3);
+    formats.Flags = {};
+    EXPECT_TRUE(Manager().Execute(3540));
+    EXPECT_GT(doc.ParagraphLength(0), 4 + 6) << host::Utf16ToUtf8(Text(doc, 0));
+    const std::u16string text = Text(doc, 0);
+    EXPECT_TRUE(std::any_of(text.begin(), text.end(), [](char16_t c) { return c >= u'0' && c <= u'9'; }));
+    Manager().Execute(3840);
+    EXPECT_EQ(Text(doc, 0), u"Le ¶");
+
+    // As a field: a slot at or above the language's date slots is a TIME field.
+    formats.Flags = {0, 1, 0, 0};
+    const platform::TLangDateTimeFormatInfo& info = formats.GetLangInfo(uint16_t(doc.LanguageAt(0, 0)));
+    const auto fieldCodes = [&doc] {
+        std::vector<int> codes;
+        for (const auto& field : doc.Fields())
+            if (field && field->Kind == model::ObjectKind::Field)
+                codes.push_back(field->Code);
+        return codes;
+    };
+    PlaceCaret(doc, 0, 3);
+    EXPECT_TRUE(Manager().Execute(4260 + info.DateSlots()));
+    EXPECT_EQ(fieldCodes(), std::vector<int>{32});
+    PlaceCaret(doc, 0, 0);
+    EXPECT_TRUE(Manager().Execute(4262));
+    EXPECT_EQ(fieldCodes().size(), 2u);
+    formats.Flags = flags;
+
+    // The instruction quotes the format and names the case conversion.
+    EXPECT_EQ(shell::DateTimeFieldInstruction(u"d \"de\" MMMM", 1), u"\\@ \"d \\\"de\\\" MMMM\" \\* Upper");
+    EXPECT_EQ(shell::DateTimeFieldInstruction(u"HH:mm", 0), u"\\@ \"HH:mm\"");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(EditingCommandsTest, FullScreenTwiceGivesBackTheStateAndKeepsTheDocuments)
+{
+    Open("un.rtf");
+    model::TDoc& second = Open("deux.rtf");
+    const std::vector<model::TDoc*> before = Dispatcher().OpenDocuments();
+    for (const bool on : {true, false}) {
+        SCOPED_TRACE(on);
+        EXPECT_TRUE(Manager().Execute(7000));
+        EXPECT_EQ(Manager().IsFullScreen(), on);
+        EXPECT_EQ(Manager().GetChecked(7000), on ? 1 : 0);
+        EXPECT_EQ(Dispatcher().OpenDocuments(), before);
+        EXPECT_EQ(Dispatcher().ActiveDoc(), &second);
+    }
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "shell/commands/CommandServices.h"
 #include "shell/commands/CommandTables.h"
 #include "shell/commands/CommandsInternal.h"
 #include "shell/commands/TCommandContext.h"
@@ -9,10 +10,13 @@
 #include "model/TDoc.h"
 #include "model/TPar.h"
 #include "model/TShape.h"
+#include "platform/settings/OptionRecords.h"
 #include "shell/ShellServices.h"
 #include "shell/ShellState.h"
 #include "shell/Startup.h"
 #include "shell/TDocDispatcher.h"
+#include "shell/bars/TToolbarSettings.h"
+#include "shell/help/THelpManager.h"
 #include "shell/hotkeys/THotKeyManager.h"
 
 #include "tests/shell/ShellTestSupport.h"
@@ -22,6 +26,8 @@
 #include <filesystem>
 #include <fstream>
 #include <thread>
+#include <unistd.h>
+#include <tuple>
 
 namespace {
 
@@ -37,7 +43,7 @@ protected:
         shell::InstallShellServices();
         shell::CreateDocDispatcher();
         shell::ResetCommandManager();
-        m_folder = fs::temp_directory_path() / "commands";
+        m_folder = fs::temp_directory_path() / ("commands-" + std::to_string(getpid()));
         fs::create_directories(m_folder);
     }
     ~CommandManagerTest() override
@@ -227,6 +233,71 @@ TEST_F(CommandManagerTest, EnabledStatesAndReasonsFollowTheDocumentAndTheModes)
     Manager().SetCustomizing(false);
 }
 
+/// The side panels as the enabled tests ask them: a document map and a sections page.
+class TPanelState final : public shell::TPanelTools {
+public:
+    TPanelState() { shell::CommandServices().Install(this); }
+    ~TPanelState() override { shell::CommandServices().Uninstall(this); }
+    bool ShowFindReplace(int32_t) override { return false; }
+    std::u16string SelectedInsert() override { return {}; }
+    void SelectInsert(std::u16string_view) override {}
+    void InsertsChanged() override {}
+    bool DocumentMapShown() override { return MapShown; }
+    bool MapSelectionCanMove(int32_t direction) override { return direction < 0 ? CanGoUp : CanGoDown; }
+    int32_t SelectedSection() override { return Section; }
+    bool RunPageCommand(int32_t) override { return false; }
+    bool MapShown = false;
+    bool CanGoUp = true;
+    bool CanGoDown = true;
+    int32_t Section = -1;
+};
+
+TEST_F(CommandManagerTest, DocumentMapAndSectionsPageCommandsFollowThePanelsAndTheHeadings)
+{
+    TPanelState panels;
+    platform::TViewOptions& view = platform::ViewOptions();
+    const int32_t levels = view.DocMapLvls;
+    Open("plain.rtf", "Un\\par Deux\\sect Trois");
+    ExpectEnabled(Manager(), {{"map not shown", 6570, false, shell::NoDisabledReason},
+                              {"map not shown", 6550, false, shell::NoDisabledReason},
+                              {"no section selected", 15660, false, 62},
+                              {"no section selected", 15664, false, 62}});
+    panels.MapShown = true;
+    for (const auto& [setting, reason, number] : {std::tuple{0, 55, u"1"}, std::tuple{1, 56, u"2"},
+                                                  std::tuple{2, 57, u"3"}, std::tuple{7, 57, u"8"}}) {
+        view.DocMapLvls = setting;
+        SCOPED_TRACE(setting);
+        EXPECT_FALSE(Manager().IsEnabled(6570));
+        EXPECT_EQ(Manager().GetDisabledReason(), reason);
+        if (reason == 57) {
+            EXPECT_NE(Manager().GetDisabledReasonText().find(std::u16string(u"\"Titre ") + number + u"\""),
+                      std::u16string::npos)
+                << host::Utf16ToUtf8(Manager().GetDisabledReasonText());
+        }
+    }
+    panels.Section = 0;
+    ExpectEnabled(Manager(), {{"first section", 15660, true, 0},
+                              {"first section", 15662, false, 63},
+                              {"first section", 15663, true, 0},
+                              {"first section", 15664, true, 0}});
+    panels.Section = 1;
+    ExpectEnabled(Manager(), {{"last section", 15662, true, 0}, {"last section", 15663, false, 64}});
+
+    view.DocMapLvls = 2;
+    Open("headings.rtf", "{\\outlinelevel1 Titre\\par} Corps");
+    panels.CanGoUp = false;
+    ExpectEnabled(Manager(), {{"headings", 6570, true, 0},
+                              {"headings", 6550, true, 0},
+                              {"headings", 6582, false, 58},
+                              {"headings", 6583, true, 0},
+                              {"one section", 15662, false, 61},
+                              {"one section", 15660, false, 62}});
+    view.DocMapLvls = 0;
+    ExpectEnabled(Manager(), {{"level 1 only", 6550, false, shell::NoDisabledReason},
+                              {"level 2 not shown", 6570, false, 55}});
+    view.DocMapLvls = levels;
+}
+
 TEST_F(CommandManagerTest, ASelectionOfRowEndsOnlyRefusesCopyAndBold)
 {
     model::TDoc& doc = Open("table.rtf", "\\trowd\\cellx2000\\cellx4000 a\\cell b\\cell\\row");
@@ -340,6 +411,30 @@ TEST_F(CommandManagerTest, HotKeyTextsComeFromTheKeysOfTheCommandOrOfTheOneItSta
     EXPECT_EQ(Manager().GetHotKeyText(12120), u"");
     keys.SetOverrides(overrides);
     EXPECT_EQ(Manager().GetHotKeyText(12120), u"Ctrl+G");
+}
+
+TEST_F(CommandManagerTest, EveryDefaultBarCommandHasANameAnExtendedHintAndAHelpPageWhenItNamesOne)
+{
+    std::vector<int32_t> ids;
+    for (int32_t bar = 0; bar < shell::BarCount; ++bar)
+        for (const shell::TToolbarStyle style : {shell::TToolbarStyle::Banded, shell::TToolbarStyle::Classic})
+            for (const int32_t id : shell::DefaultBarCommands(bar, style))
+                if (id < 150000 || id > 199999)
+                    ids.push_back(id);
+    ASSERT_GT(ids.size(), 200u);
+    for (const int32_t id : ids) {
+        SCOPED_TRACE(id);
+        const std::u16string name = Manager().GetCommandHint(id, shell::HintFlag::EmptyWhenUnknown);
+        EXPECT_NE(name, u"");
+        uint32_t topic = 0;
+        const std::u16string hint = Manager().GetRichHint(id, topic);
+        // The name in bold, perhaps its key, then the extended hint after an empty line.
+        EXPECT_NE(hint.find(u"^p^p"), std::u16string::npos) << host::Utf16ToUtf8(hint);
+        EXPECT_EQ(hint.find(u'#'), std::u16string::npos) << host::Utf16ToUtf8(hint);
+        if (topic != 0) {
+            EXPECT_NE(shell::GetHelpManager().PageOf(topic), "") << topic;
+        }
+    }
 }
 
 TEST_F(CommandManagerTest, EveryCategoryIdHasAName)

@@ -1,0 +1,82 @@
+// Inserting the date or the time without the dialog: the default date or time format of the
+// language of new text, or one format slot of that language (the items of the date and time
+// menus), as text or as a DATE or TIME field.
+
+#include "shell/commands/CommandsInternal.h"
+
+#include "editing/Actions.h"
+#include "host/base/Utf.h"
+#include "host/locale/DateTimeFormat.h"
+#include "model/FieldInstructions.h"
+#include "model/TDoc.h"
+#include "platform/settings/DateTimeFormats.h"
+#include "platform/settings/OptionRecords.h"
+#include "platform/settings/TOptionsHolder.h"
+#include "shell/sound/SoundManager.h"
+
+namespace shell {
+
+namespace {
+
+/// Field codes of a date and of a time.
+constexpr uint8_t DateField = 31, TimeField = 32;
+/// "Edit" "Flags": smart spacing around inserted words.
+constexpr uint32_t EditSmartSpacingBit = 0x20;
+/// Bit 0x40 of the typed-text action: spaces are adjusted at both ends.
+constexpr uint32_t TypedSmartSpacing = 0x40;
+constexpr const char16_t* CaseNames[] = {u"", u"Upper", u"Lower", u"FirstCap", u"Caps"};
+
+} // namespace
+
+std::u16string DateTimeFieldInstruction(std::u16string_view format, int caseKind)
+{
+    std::u16string instruction = u"\\@ \"" + model::EscapeFieldText(format) + u"\"";
+    if (caseKind >= 1 && caseKind <= 4)
+        instruction += std::u16string(u" \\* ") + CaseNames[caseKind];
+    return instruction;
+}
+
+bool InsertDateTime(model::TDoc& doc, int32_t id)
+{
+    int slot = -1;
+    const model::TDocPosition at = doc.SelectionStartOrCaret();
+    const uint16_t language = uint16_t(doc.LanguageAt(at.Paragraph, at.Offset));
+    platform::TDateTimeFormatInfo& formats = platform::GetOptionsHolder().DateTimeFormats;
+    const platform::TLangDateTimeFormatInfo& info = formats.GetLangInfo(language);
+    if (id == 3540)
+        slot = info.DefDateFmt();
+    else if (id == 3560)
+        slot = info.DefTimeFmt();
+    else if (id >= 4260 && id <= 4300)
+        slot = id - 4260;
+    else
+        return false;
+    const host::TLocalTime now = host::CurrentLocalTime();
+    std::u16string format;
+    bool found = false;
+    for (const auto& [text, itsSlot] : info.BuildFormatList(3, false, now))
+        if (itsSlot == slot) {
+            format = text;
+            found = true;
+        }
+    if (!found)
+        return true;
+    // The dialog's option bytes: the case conversion (0 to 4) and whether a field goes in.
+    const int caseKind = formats.Flags[0] <= 4 ? formats.Flags[0] : 0;
+    if (formats.Flags[1] != 0) {
+        const std::u16string instruction = DateTimeFieldInstruction(format, caseKind);
+        editing::actions::InsertFieldOfCode(doc, slot < info.DateSlots() ? DateField : TimeField,
+                                            &instruction);
+    } else {
+        std::u16string text =
+            host::Utf8ToUtf16(host::FormatDatePicture(host::Utf16ToUtf8(format), now, language));
+        if (caseKind != 0)
+            text = model::ApplyCaseFormat(text, caseKind);
+        editing::actions::TypeText(
+            doc, text, platform::EditOptions().Flags & EditSmartSpacingBit ? TypedSmartSpacing : 0);
+    }
+    PlaySoundEvent(2460);
+    return true;
+}
+
+} // namespace shell

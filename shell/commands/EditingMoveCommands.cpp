@@ -1,0 +1,317 @@
+// Editing-group commands that copy or walk what is already there: duplicating the selection,
+// inverting it, moving between notes and their reference marks, and collapsing headings.
+
+#include "shell/commands/CommandsInternal.h"
+
+#include "editing/Actions.h"
+#include "editing/FieldRegistry.h"
+#include "editing/Insertion.h"
+#include "editing/LayoutView.h"
+#include "editing/Typing.h"
+#include "editing/Undo.h"
+#include "layout/CollapsedHeadings.h"
+#include "model/TDoc.h"
+#include "model/TField.h"
+#include "model/TParFormat.h"
+#include "platform/settings/OptionRecords.h"
+#include "platform/settings/TOptionsHolder.h"
+#include "shell/TMainForm.h"
+
+#include <algorithm>
+
+namespace shell {
+
+using model::TDoc;
+using model::TDocPosition;
+using model::TDocRange;
+
+namespace {
+
+/// "Autocorrect" "Flags": correct while typing.
+constexpr int32_t AutocorrectWhileTyping = 0x1;
+
+bool Before(const TDocPosition& a, const TDocPosition& b)
+{
+    return model::ComparePositions(a, b) < 0;
+}
+
+/// The last operation made since `lastId`, or nullptr when the action recorded none.
+editing::TOperation* OperationSince(TDoc& doc, int32_t lastId)
+{
+    if (editing::LastOperationId(doc) == lastId)
+        return nullptr;
+    return editing::OperationAt(doc, doc.UndoIndex);
+}
+
+/// The ranges of the selection; none when nothing is selected.
+std::vector<TDocRange> SelectedRanges(TDoc& doc)
+{
+    std::vector<TDocRange> ranges;
+    if (doc.HasSelection())
+        for (int32_t i = 0; i < doc.Selection().GetCount(); ++i)
+            ranges.push_back(doc.Selection().GetRange(i));
+    return ranges;
+}
+
+void Chain(editing::TOperation* operation)
+{
+    if (operation)
+        operation->Flags |= editing::OperationFlag::Chained;
+}
+
+void MoveCaretTo(TDoc& doc, const TDocPosition& at)
+{
+    doc.ClearSelection(0);
+    doc.Caret = at;
+    doc.SelectionAnchor = at;
+    doc.UpdateTypingFormat(at, false);
+    editing::PlaceCaret(doc);
+    RequestUIUpdate();
+}
+
+/// 3500: a copy of the selection right after it. A whole last paragraph (or one before a table) is
+/// copied after a paragraph mark added for the time of the copy; the steps undo as one.
+void DuplicateSelection(TDoc& doc)
+{
+    if (!doc.HasSelection())
+        return;
+    doc.NormaliseFragment(doc.Selection());
+    const std::vector<TDocRange> ranges = SelectedRanges(doc);
+    const TDocRange range = ranges.front();
+    const int32_t endParagraph = ranges.back().End.Paragraph;
+    const int32_t endLength = doc.ParagraphLength(endParagraph);
+    const bool addMark = ranges.size() == 1 && range.End.Offset >= endLength &&
+                         (endParagraph == doc.LastParagraphOfStory(doc.StoryOfParagraph(endParagraph)) ||
+                          (!doc.IsInTable(endParagraph) && endParagraph + 1 < doc.ParagraphCount() &&
+                           doc.IsInTable(endParagraph + 1)));
+    editing::TOperation* markOperation = nullptr;
+    if (addMark) {
+        doc.ClearSelection(0);
+        doc.Caret = TDocPosition{endParagraph, endLength - 1};
+        doc.SelectionAnchor = doc.Caret;
+        doc.UpdateTypingFormat(doc.Caret, true);
+        int32_t& autocorrect = platform::GetOptionsHolder().Autocorrect.Flags;
+        const int32_t saved = autocorrect;
+        autocorrect &= ~AutocorrectWhileTyping;
+        const int32_t before = editing::LastOperationId(doc);
+        editing::actions::TypeText(doc, u"\r");
+        autocorrect = saved;
+        markOperation = OperationSince(doc, before);
+        if (!markOperation)
+            return;
+    }
+    TDocPosition destination = ranges.back().End;
+    if (destination.Offset >= doc.ParagraphLength(destination.Paragraph) &&
+        destination.Paragraph + 1 < doc.ParagraphCount())
+        destination = TDocPosition{doc.VisibleCellParagraph(destination.Paragraph + 1), 0};
+    const int32_t beforeCopy = editing::LastOperationId(doc);
+    if (ranges.size() == 1) {
+        editing::actions::MoveOrCopy(doc, range, destination, editing::MoveFlag::SelectCopy);
+    } else {
+        model::TCompoundFragment fragment;
+        for (const TDocRange& r : ranges)
+            fragment.InsertRangeAt(fragment.GetCount(), r);
+        editing::actions::MoveOrCopy(doc, fragment, destination, editing::MoveFlag::SelectCopy);
+    }
+    editing::TOperation* copyOperation = OperationSince(doc, beforeCopy);
+    if (!addMark)
+        return;
+    if (copyOperation) {
+        Chain(copyOperation);
+        // The copy ends with a paragraph mark of its own: the one added before it goes again.
+        const int32_t copied = range.End.Paragraph - range.Start.Paragraph + 1;
+        const int32_t last = destination.Paragraph + copied - 1;
+        const int32_t beforeDelete = editing::LastOperationId(doc);
+        editing::actions::DeleteRange(doc, TDocRange{{last, doc.ParagraphLength(last) - 1}, {last + 1, 0}},
+                                      editing::DeleteFlag::DeleteKey);
+        Chain(OperationSince(doc, beforeDelete));
+    }
+    doc.SetSelection(range.Start.Paragraph, range.Start.Offset, range.End.Paragraph, range.End.Offset, 0);
+    doc.Caret = range.Start;
+    RequestUIUpdate();
+}
+
+/// 3745: the parts of the current story that were not selected.
+void InvertSelection(TDoc& doc)
+{
+    std::vector<TDocRange> selected = SelectedRanges(doc);
+    const TDocPosition caret = doc.Caret;
+    doc.SelectAll();
+    if (doc.Selection().GetCount() == 0)
+        return;
+    const TDocRange story = doc.Selection().GetRange(0);
+    std::sort(selected.begin(), selected.end(),
+              [](const TDocRange& a, const TDocRange& b) { return Before(a.Start, b.Start); });
+    std::vector<TDocRange> rest;
+    TDocPosition from = story.Start;
+    for (const TDocRange& r : selected) {
+        if (Before(from, r.Start))
+            rest.push_back(TDocRange{from, std::min(r.Start, story.End, Before)});
+        if (Before(from, r.End))
+            from = r.End;
+    }
+    if (Before(from, story.End))
+        rest.push_back(TDocRange{from, story.End});
+    if (rest.empty()) {
+        MoveCaretTo(doc, caret);
+        return;
+    }
+    SelectRanges(doc, rest);
+}
+
+/// A note (in its note story) and its reference mark (in the text).
+struct TNotePair {
+    model::TField* Note;
+    model::TField* Mark;
+};
+
+/// The notes of one kind (0 footnotes, 1 endnotes) in the order of their marks.
+std::vector<TNotePair> NotesOfKind(TDoc& doc, int kind)
+{
+    std::vector<TNotePair> notes;
+    for (const auto& field : doc.Fields())
+        if (field && field->Kind == model::ObjectKind::NoteReference && field->Partner &&
+            field->Partner->NoteKind == kind)
+            notes.push_back({field->Partner, field.get()});
+    std::sort(notes.begin(), notes.end(),
+              [](const TNotePair& a, const TNotePair& b) { return Before(a.Mark->Start, b.Mark->Start); });
+    return notes;
+}
+
+/// 5065 to 5070: the current note of a kind, or its neighbour before or after (`step` -1, 0, 1);
+/// inside that note story the caret goes to the note (to its mark for 5065 and 5066), elsewhere to
+/// the mark (to the note for 5065 and 5066).
+void GoToNeighbourNote(TDoc& doc, int kind, int step, bool toggles)
+{
+    const std::vector<TNotePair> notes = NotesOfKind(doc, kind);
+    if (notes.empty())
+        return;
+    const TDocPosition caret = doc.SelectionStartOrCaret();
+    const model::TStory story = kind == 0 ? model::TStory::Footnotes : model::TStory::Endnotes;
+    const bool inStory = doc.StoryOfParagraph(caret.Paragraph) == story;
+    const int32_t count = int32_t(notes.size());
+    int32_t current = 0;
+    if (inStory) {
+        for (int32_t i = 0; i < count; ++i)
+            if (!Before(caret, notes[size_t(i)].Note->Start))
+                current = i;
+    } else {
+        int32_t next = count - 1;
+        for (int32_t i = count - 1; i >= 0; --i)
+            if (Before(caret, notes[size_t(i)].Mark->Start))
+                next = i;
+        int32_t previous = 0;
+        for (int32_t i = 0; i < count; ++i)
+            if (Before(notes[size_t(i)].Mark->Start, caret))
+                previous = i;
+        current = next;
+        for (int32_t i = 0; i < count; ++i)
+            if (model::ComparePositions(notes[size_t(i)].Mark->Start, caret) == 0)
+                current = i;
+        if (step < 0)
+            current = previous;
+        else if (step > 0)
+            current = next;
+        step = 0;
+    }
+    current = std::clamp(current + step, 0, count - 1);
+    const TNotePair& pair = notes[size_t(current)];
+    const bool toNote = toggles ? !inStory : inStory;
+    MoveCaretTo(doc, toNote ? pair.Note->Start : pair.Mark->Start);
+}
+
+/// 5075 and 5076: from the first footnote (endnote) of the selection to its mark, or back.
+void SwitchNoteAndMark(TDoc& doc, int kind)
+{
+    const TDocPosition caret = doc.SelectionStartOrCaret();
+    const model::TStory story = kind == 0 ? model::TStory::Footnotes : model::TStory::Endnotes;
+    if (doc.StoryOfParagraph(caret.Paragraph) == story) {
+        model::TField* note =
+            editing::FieldAtPosition(doc, caret, nullptr, nullptr, 255, model::ObjectKind::Note);
+        if (note && note->Partner)
+            MoveCaretTo(doc, note->Partner->Start);
+        return;
+    }
+    std::vector<model::TField*> marks;
+    if (doc.HasSelection())
+        editing::CollectFieldsInFragment(doc, doc.Selection(), marks, 255, model::ObjectKind::NoteReference);
+    else if (model::TField* mark = editing::FieldAtPosition(doc, caret, nullptr, nullptr, 255,
+                                                            model::ObjectKind::NoteReference))
+        marks.push_back(mark);
+    std::sort(marks.begin(), marks.end(),
+              [](const model::TField* a, const model::TField* b) { return Before(a->Start, b->Start); });
+    for (model::TField* mark : marks)
+        if (mark->Partner && mark->Partner->NoteKind == kind) {
+            MoveCaretTo(doc, mark->Partner->Start);
+            return;
+        }
+}
+
+/// 5810 to 5813: collapse or expand the headings the selection touches (5810, 5811) or every
+/// heading of the document (5812, 5813).
+void CollapseHeadings(TDoc& doc, int32_t id)
+{
+    const bool collapse = id == 5810 || id == 5812;
+    std::vector<int32_t> headings;
+    model::TDocRange main;
+    doc.DocumentRange(main);
+    if (id == 5812 || id == 5813) {
+        for (int32_t p = main.End.Paragraph; p >= main.Start.Paragraph; --p)
+            headings.push_back(p);
+    } else {
+        std::vector<TDocRange> ranges = SelectedRanges(doc);
+        if (ranges.empty())
+            ranges.push_back(TDocRange{doc.Caret, doc.Caret});
+        doc.CollapsedRanges();
+        for (const TDocRange& r : ranges)
+            for (int32_t p = r.Start.Paragraph; p <= r.End.Paragraph; ++p) {
+                if (p < main.Start.Paragraph || p > main.End.Paragraph ||
+                    doc.Paragraph(p)->Format().OutlineLevel >= 9)
+                    continue;
+                int32_t first = -1, last = -1;
+                doc.CollapsedRangeOf(p, first, last);
+                if (first <= 0)
+                    headings.push_back(p);
+            }
+    }
+    if (layout::SetHeadingsCollapsed(doc, headings, collapse) > 0)
+        RequestUIUpdate();
+}
+
+} // namespace
+
+bool ExecuteEditingMoveCommand(TDoc& doc, int32_t id)
+{
+    switch (id) {
+    case 3500:
+        DuplicateSelection(doc);
+        return true;
+    case 3745:
+        InvertSelection(doc);
+        return true;
+    case 5065:
+    case 5066:
+        GoToNeighbourNote(doc, id - 5065, 0, true);
+        return true;
+    case 5067:
+    case 5068:
+    case 5069:
+    case 5070:
+        GoToNeighbourNote(doc, id >= 5069 ? 1 : 0, (id - 5067) % 2 == 0 ? -1 : 1, false);
+        return true;
+    case 5075:
+    case 5076:
+        SwitchNoteAndMark(doc, id - 5075);
+        return true;
+    case 5810:
+    case 5811:
+    case 5812:
+    case 5813:
+        CollapseHeadings(doc, id);
+        return true;
+    default:
+        return InsertDateTime(doc, id);
+    }
+}
+
+} // namespace shell

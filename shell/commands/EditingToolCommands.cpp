@@ -1,0 +1,547 @@
+// The editing group's commands beyond deleting, typing and the clipboard: paste variants, find
+// options, moving paragraphs, insert and overtype, bookmarks, occurrence highlighting, fields and
+// hyperlinks at the caret, notes, the index, protected fragments and the commands that only open a
+// dialog or a control-board operation.
+
+#include "shell/commands/CommandsInternal.h"
+
+#include "editing/Actions.h"
+#include "editing/Calculator.h"
+#include "editing/EditingState.h"
+#include "editing/FieldEvaluation.h"
+#include "editing/FieldRegistry.h"
+#include "editing/LayoutView.h"
+#include "editing/Notes.h"
+#include "editing/Paste.h"
+#include "files/SaveSelection.h"
+#include "model/TDoc.h"
+#include "host/base/Utf.h"
+#include "model/ModelHelpers.h"
+#include "model/TField.h"
+#include "model/TPar.h"
+#include "model/TSection.h"
+#include "model/TStyle.h"
+#include "platform/settings/OptionRecords.h"
+#include "platform/system/MessageBoxes.h"
+#include "shell/ClipboardManager.h"
+#include "shell/TDocDispatcher.h"
+#include "shell/TMainForm.h"
+#include "shell/commands/CommandServices.h"
+#include "shell/sound/SoundManager.h"
+
+#include <algorithm>
+
+namespace shell {
+
+namespace {
+
+/// "Edit" "Flags" bits these commands toggle.
+namespace EditBit {
+constexpr uint32_t NoOccurrenceHighlight = 0x10000, OccurrencesMatchCase = 0x20000,
+                   EnterSelectsOccurrences = 0x40000, HoverPreviews = 0x80000, FindPanelFirst = 0x200000;
+}
+/// "General" "Flags" bits: the bookmark and index-mark lists sorted by name.
+constexpr uint32_t BookmarksByName = 0x20000, IndexMarksByName = 0x40000;
+
+/// Commands whose whole work is a dialog of the formatting layer on the document.
+constexpr int32_t DialogCommands[] = {3400, 3520, 3580, 3590, 3595, 3620, 3630, 4538, 4540,
+                                      4541, 4600, 4601, 4930, 5050, 5074, 5100, 5105, 5215,
+                                      5250, 5295, 5300, 5301, 5303, 5330, 3680};
+/// Commands that are an operation of a control-board page or of the find window.
+constexpr int32_t PageCommands[] = {3646, 3647, 3648, 3649, 3669, 3670, 3671, 3672, 3676, 3678, 3679, 3682,
+                                    4530, 4532, 4533, 4536, 5260, 5305, 5310, 5320, 5352, 5353, 5354, 5355};
+
+template <size_t N> bool Lists(const int32_t (&ids)[N], int32_t id)
+{
+    return std::find(std::begin(ids), std::end(ids), id) != std::end(ids);
+}
+
+void ToggleEditBit(uint32_t bit)
+{
+    platform::EditOptions().Flags ^= bit;
+    RequestUIUpdate();
+}
+
+void SetGeneralBit(uint32_t bit, bool on)
+{
+    uint32_t& flags = platform::GeneralOptions().Flags;
+    flags = on ? flags | bit : flags & ~bit;
+    RequestUIUpdate();
+}
+
+/// The fields of a kind (-1 any) and code (255 any) touched by the selection, or at the caret.
+std::vector<model::TField*> FieldsOfSelection(model::TDoc& doc, uint8_t code, int kind)
+{
+    std::vector<model::TField*> fields;
+    if (doc.HasSelection()) {
+        editing::CollectFieldsInFragment(doc, doc.Selection(), fields, code, kind);
+        return fields;
+    }
+    if (model::TField* field =
+            editing::FieldAtPosition(doc, doc.Caret, nullptr, nullptr, code, kind < 0 ? 255 : uint8_t(kind)))
+        fields.push_back(field);
+    return fields;
+}
+
+/// The document's fields of one code, in the order they were made.
+std::vector<model::TField*> FieldsOfCode(model::TDoc& doc, uint8_t code)
+{
+    std::vector<model::TField*> fields;
+    for (const auto& field : doc.Fields())
+        if (field && field->Kind == model::ObjectKind::Field && field->Code == code)
+            fields.push_back(field.get());
+    return fields;
+}
+
+/// The notes of the selection (their reference marks): all of them (`kind` -1), or the footnotes
+/// (0) or endnotes (1); with `notes` the notes themselves instead of their marks.
+std::vector<model::TField*> NotesOfSelection(model::TDoc& doc, int kind, bool notes)
+{
+    std::vector<model::TField*> found;
+    for (model::TField* mark : FieldsOfSelection(doc, 255, model::ObjectKind::NoteReference)) {
+        const model::TField* note = mark->Partner ? mark->Partner : mark;
+        if (kind >= 0 && note->NoteKind != kind)
+            continue;
+        model::TField* chosen = notes ? mark->Partner : mark;
+        if (chosen)
+            found.push_back(chosen);
+    }
+    return found;
+}
+
+/// Makes the selection one range per field (their whole ranges, in document order).
+void SelectFieldList(model::TDoc& doc, const std::vector<model::TField*>& fields)
+{
+    if (fields.empty())
+        return;
+    std::vector<model::TDocRange> ranges;
+    for (model::TField* field : fields)
+        ranges.push_back(editing::GetFieldRange(doc, *field));
+    std::sort(ranges.begin(), ranges.end(), [](const model::TDocRange& a, const model::TDocRange& b) {
+        return a.Start.Paragraph != b.Start.Paragraph ? a.Start.Paragraph < b.Start.Paragraph
+                                                      : a.Start.Offset < b.Start.Offset;
+    });
+    SelectRanges(doc, ranges);
+}
+
+/// Copies the fields to the clipboard and leaves the selection as it was.
+void CopyFieldList(TCommandManager& manager, model::TDoc& doc, const std::vector<model::TField*>& fields)
+{
+    if (fields.empty())
+        return;
+    const model::TDocPosition caret = doc.Caret;
+    const bool hadSelection = doc.HasSelection();
+    const model::TDocRange before = hadSelection ? doc.Selection().GetRange(0) : model::TDocRange{};
+    SelectFieldList(doc, fields);
+    manager.Execute(3340);
+    if (hadSelection)
+        doc.SetSelection(before.Start.Paragraph, before.Start.Offset, before.End.Paragraph, before.End.Offset,
+                         0);
+    else
+        doc.ClearSelection(0);
+    doc.Caret = caret;
+    RequestUIUpdate();
+}
+
+/// Deletes the fields with their text.
+void DeleteFieldList(TCommandManager& manager, model::TDoc& doc, const std::vector<model::TField*>& fields)
+{
+    if (fields.empty())
+        return;
+    SelectFieldList(doc, fields);
+    DeleteSelectionCommand(manager, doc, false);
+}
+
+/// 3080 to 3083: a section break of kind id - 3080 at the caret, a table split first.
+void InsertSectionBreak(TCommandManager& manager, model::TDoc& doc, int32_t id)
+{
+    if (doc.IsInTable(doc.SelectionStartOrCaret().Paragraph))
+        manager.Execute(16112);
+    const char16_t run[] = {0x000C, 0x0000, char16_t(id - 3080)};
+    editing::actions::TypeText(doc, std::u16string_view(run, 3));
+    PlaySoundEvent(12400);
+}
+
+/// 5051 and 5052: a note numbered by itself; inside a note the caret goes to its reference mark.
+void InsertAutoNote(model::TDoc& doc, int32_t story)
+{
+    const model::TStory where = doc.StoryOfParagraph(doc.SelectionStartOrCaret().Paragraph);
+    if (where == model::TStory::Footnotes || where == model::TStory::Endnotes) {
+        if (model::TField* note =
+                editing::FieldAtPosition(doc, doc.Caret, nullptr, nullptr, 255, model::ObjectKind::Note))
+            if (note->Partner) {
+                doc.ClearSelection(0);
+                doc.Caret = note->Partner->Start;
+            }
+        return;
+    }
+    editing::TInsertNote_Options options;
+    options.Story = story;
+    editing::actions::InsertNote(doc, options);
+}
+
+/// 5800: the occurrence highlighting on, or off with a word of where to turn it on again.
+void ToggleOccurrenceHighlighting()
+{
+    uint32_t& flags = platform::EditOptions().Flags;
+    if (flags & EditBit::NoOccurrenceHighlight) {
+        flags &= ~EditBit::NoOccurrenceHighlight;
+    } else {
+        flags |= EditBit::NoOccurrenceHighlight;
+        platform::ShowInformation(
+            "L'option \"Surligner tout texte identique à la sélection\" est désactivée.\r\rVous pouvez la "
+            "réactiver sur l'onglet \"Édition\" de la boîte de dialogue \"Outils | Options...\".");
+    }
+    RequestUIUpdate();
+}
+
+/// The check of a new bookmark's name: not empty, valid as it is, and when it names a bookmark
+/// already there, the user agrees to delete that one first.
+bool ValidateBookmarkName(model::TDoc& doc, const std::u16string& name)
+{
+    if (name.empty()) {
+        platform::ShowInformation("Cette valeur ne peut pas être vide");
+        return false;
+    }
+    std::u16string corrected = name;
+    if (model::MakeValidBookmarkName(corrected)) {
+        platform::ShowInformation(
+            "Le nom d'un signet ne peut pas commencer par un chiffre, et il ne peut contenir "
+            "que des lettres, des chiffres, et des tirets de soulignement.");
+        return false;
+    }
+    if (!editing::BookmarkExists(doc, name))
+        return true;
+    const std::string quoted = host::Utf16ToUtf8(name);
+    const std::string question = "Le signet \"" + quoted +
+                                 "\" existe déjà.\rVoulez-vous supprimer au préalable le "
+                                 "signet existant \"" +
+                                 quoted + "\" ?";
+    return platform::ShowMessageBox(question, platform::TMessageKind::Confirmation,
+                                    platform::MessageButtons::Yes | platform::MessageButtons::No) ==
+           platform::ModalResult::Yes;
+}
+
+/// 4531 and 4537: a bookmark over the selection, named in a one-line dialog.
+void NewBookmark(model::TDoc& doc)
+{
+    const model::TDocRange range =
+        doc.HasSelection() ? doc.Selection().GetRange(0) : model::TDocRange{doc.Caret, doc.Caret};
+    std::u16string name = editing::ProposeBookmarkName(doc, range).substr(0, 40);
+    const auto valid = [&doc](const std::u16string& text) {
+        return ValidateBookmarkName(doc, text);
+    };
+    if (!CommandServices().FormatDialogs().EditString(name, u"Nouveau signet", valid))
+        return;
+    if (editing::BookmarkExists(doc, name))
+        editing::actions::DeleteBookmark(doc, name);
+    editing::actions::InsertBookmark(doc, name);
+    UpdateUINow();
+}
+
+/// Moves the caret to the start of a paragraph and shows it.
+void GoToParagraph(model::TDoc& doc, int32_t paragraph)
+{
+    doc.ClearSelection(0);
+    doc.Caret = model::TDocPosition{paragraph, 0};
+    doc.SelectionAnchor = doc.Caret;
+    doc.UpdateTypingFormat(doc.Caret, false);
+    editing::PlaceCaret(doc);
+    RequestUIUpdate();
+}
+
+/// The nearest main-text paragraph before (after) `from` that `matches`; -1 for none.
+template <typename Match>
+int32_t NearestParagraph(model::TDoc& doc, int32_t from, bool forward, Match matches)
+{
+    model::TDocRange main;
+    doc.DocumentRange(main);
+    for (int32_t p = from + (forward ? 1 : -1); p >= main.Start.Paragraph && p <= main.End.Paragraph;
+         p += forward ? 1 : -1)
+        if (matches(p))
+            return p;
+    return -1;
+}
+
+/// 4225 and 4226: the previous or next object of the kind chosen with 4230 to 4242.
+void BrowseObject(TCommandManager& manager, model::TDoc& doc, int32_t id)
+{
+    const bool forward = id == 4226;
+    manager.SetStateBits(ShellState::BrowseByObject, true);
+    struct TClearBit {
+        TCommandManager& Manager;
+        ~TClearBit() { Manager.SetStateBits(ShellState::BrowseByObject, false); }
+    } clear{manager};
+    const int32_t at = doc.SelectionStartOrCaret().Paragraph;
+    int32_t target = -1;
+    switch (platform::GeneralOptions().NavObjType) {
+    case 0:
+        // The last search, run once more by the find window.
+        CommandServices().Panels().RunPageCommand(id);
+        return;
+    case 2:
+        target = NearestParagraph(doc, at, forward, [&doc](int32_t p) {
+            const model::TStyle* style = doc.Styles().Find(doc.Paragraph(p)->Format().Style);
+            return style && style->IsHeading();
+        });
+        break;
+    case 3: {
+        const model::TSection* section = doc.SectionOfParagraph(at);
+        if (!section)
+            return;
+        target = NearestParagraph(doc, at, forward, [&doc, section](int32_t p) {
+            const model::TSection* other = doc.SectionOfParagraph(p);
+            return other && other != section && other->FirstParagraph == p;
+        });
+        if (target < 0)
+            target = at; // the first or last section: the start of the caret's own paragraph
+        else if (!forward)
+            target = doc.SectionOfParagraph(target)->FirstParagraph;
+        break;
+    }
+    case 4:
+        return;
+    case 7:
+        forward ? editing::GoToNextBookmark(doc) : editing::GoToPreviousBookmark(doc);
+        return;
+    case 10: {
+        int32_t from = at;
+        // Out of the caret's own table first.
+        while (doc.IsInTable(from) && from >= 0 && from < doc.ParagraphCount() - 1)
+            from += forward ? 1 : -1;
+        target = NearestParagraph(doc, from, forward, [&doc](int32_t p) {
+            return doc.IsInTable(p) && (p == 0 || !doc.IsInTable(p - 1));
+        });
+        break;
+    }
+    default:
+        return;
+    }
+    if (target >= 0)
+        GoToParagraph(doc, target);
+}
+
+} // namespace
+
+bool ExecuteEditingToolCommand(TCommandManager& manager, model::TDoc& doc, int32_t id)
+{
+    if (Lists(DialogCommands, id)) {
+        CommandServices().FormatDialogs().RunCommandDialog(doc, id);
+        return true;
+    }
+    if (Lists(PageCommands, id)) {
+        CommandServices().Panels().RunPageCommand(id);
+        return true;
+    }
+    if (id >= 3381 && id <= 3384) {
+        editing::TPasteData data;
+        data.Command = id;
+        if (editing::actions::Paste(doc, data))
+            PlaySoundEvent(2340);
+        return true;
+    }
+    if (id >= 3080 && id <= 3083) {
+        InsertSectionBreak(manager, doc, id);
+        return true;
+    }
+    if (id == 4225 || id == 4226) {
+        BrowseObject(manager, doc, id);
+        return true;
+    }
+    if (id == 4227) {
+        // The floating bar of objects to browse comes with the command bars' floating toolbars.
+        TellNotYetAvailable();
+        return true;
+    }
+    if (id >= 4230 && id <= 4242) {
+        platform::GeneralOptions().NavObjType = uint8_t(id - 4230);
+        return true;
+    }
+    switch (id) {
+    case 3510:
+        manager.Execute(9020);
+        manager.Execute(12020);
+        return true;
+    case 3511:
+        manager.Execute(9040);
+        manager.Execute(12040);
+        return true;
+    case 3570:
+    case 3571:
+        editing::actions::InsertFieldOfCode(doc, id == 3570 ? 33 : 26);
+        return true;
+    case 3600:
+        manager.ExecuteParam(204500, TCommandArg{});
+        return true;
+    case 3641:
+        CommandServices().Panels().ShowFindReplace(1);
+        return true;
+    case 3675:
+        ToggleEditBit(EditBit::FindPanelFirst);
+        return true;
+    case 3700: {
+        std::vector<model::TShape*> pictures(doc.SelectedShapes().begin(), doc.SelectedShapes().end());
+        files::SavePictures(doc, pictures);
+        return true;
+    }
+    case 3720:
+        manager.SetOvertype(!manager.Overtype());
+        UpdateUINow();
+        PlaySoundEvent(2520);
+        return true;
+    case 3935:
+    case 3936:
+        editing::actions::MoveParagraphs(doc, id == 3935 ? -1 : 1);
+        return true;
+    case 4120:
+        editing::CalculateExpression(doc);
+        return true;
+    case 4500:
+        CommandServices().ToolDialogs().ShowGoTo(-1);
+        return true;
+    case 4510:
+        editing::GoToPreviousBookmark(doc);
+        return true;
+    case 4511:
+        editing::GoToNextBookmark(doc);
+        return true;
+    case 4531:
+    case 4537:
+        NewBookmark(doc);
+        return true;
+    case 4534:
+    case 4535:
+        SetGeneralBit(BookmarksByName, id == 4534);
+        return true;
+    case 5315:
+    case 5316:
+        SetGeneralBit(IndexMarksByName, id == 5315);
+        return true;
+    case 4545:
+        for (model::TField* link : FieldsOfSelection(doc, 88, model::ObjectKind::Field))
+            editing::FollowHyperlink(doc, *link);
+        return true;
+    case 4546:
+        editing::HyperlinkHistoryBack(doc);
+        return true;
+    case 4547:
+        editing::HyperlinkHistoryForward(doc);
+        return true;
+    case 4548: {
+        editing::TFieldLists& state = editing::State(doc).FieldLists;
+        state.HyperlinkHistory.clear();
+        state.HistoryIndex = -1;
+        RequestUIUpdate();
+        return true;
+    }
+    case 4550:
+        SelectFieldList(doc, FieldsOfSelection(doc, 88, model::ObjectKind::Field));
+        return true;
+    case 4555:
+        CopyFieldList(manager, doc, FieldsOfSelection(doc, 88, model::ObjectKind::Field));
+        return true;
+    case 4560:
+        editing::actions::DeactivateHyperlinks(doc);
+        return true;
+    case 4561:
+        editing::actions::HyperlinksToUrlText(doc);
+        return true;
+    case 4565:
+        DeleteFieldList(manager, doc, FieldsOfSelection(doc, 88, model::ObjectKind::Field));
+        return true;
+    case 4910:
+        SelectFieldList(doc, FieldsOfSelection(doc, 255, model::ObjectKind::Field));
+        return true;
+    case 4915:
+        CopyFieldList(manager, doc, FieldsOfSelection(doc, 255, model::ObjectKind::Field));
+        return true;
+    case 4920:
+        editing::actions::DeleteListedFields(doc, FieldsOfSelection(doc, 255, model::ObjectKind::Field));
+        return true;
+    case 4925:
+        DeleteFieldList(manager, doc, FieldsOfSelection(doc, 255, model::ObjectKind::Field));
+        return true;
+    case 5000: {
+        model::TDocRange range;
+        doc.DocumentRange(range);
+        editing::UpdateAllFields(doc, doc.HasSelection() ? &doc.Selection() : nullptr,
+                                 doc.HasSelection() ? nullptr : &range);
+        return true;
+    }
+    case 5051:
+    case 5052:
+        InsertAutoNote(doc, id == 5051 ? 1 : 2);
+        return true;
+    case 5057:
+    case 5058:
+    case 5059:
+        editing::actions::ConvertNotes(doc, FieldsOfSelection(doc, 255, model::ObjectKind::NoteReference));
+        return true;
+    case 4640:
+        SelectFieldList(doc, FieldsOfCode(doc, 13));
+        return true;
+    case 4645:
+        CopyFieldList(manager, doc, FieldsOfCode(doc, 13));
+        return true;
+    case 4650:
+        editing::actions::DeleteTocFields(doc);
+        return true;
+    case 4655:
+        DeleteFieldList(manager, doc, FieldsOfCode(doc, 13));
+        return true;
+    case 5062:
+    case 5063:
+    case 5064: {
+        const std::vector<model::TField*> marks = NotesOfSelection(doc, id == 5062 ? -1 : id - 5063, false);
+        if (!marks.empty()) {
+            SelectFieldList(doc, marks);
+            DeleteSelectionCommand(manager, doc, false);
+        }
+        return true;
+    }
+    case 5080:
+    case 5081:
+    case 5085:
+    case 5086:
+        SelectFieldList(doc, NotesOfSelection(doc, (id - 5080) % 5, id >= 5085));
+        return true;
+    case 5331: {
+        const std::vector<model::TField*> indexes = FieldsOfCode(doc, 8);
+        if (!indexes.empty())
+            editing::actions::BuildIndex(doc, indexes.front()->Text);
+        return true;
+    }
+    case 5332:
+        SelectFieldList(doc, FieldsOfCode(doc, 8));
+        return true;
+    case 5333:
+        CopyFieldList(manager, doc, FieldsOfCode(doc, 8));
+        return true;
+    case 5334:
+        editing::actions::DeleteListedFields(doc, FieldsOfCode(doc, 8));
+        return true;
+    case 5335:
+        DeleteFieldList(manager, doc, FieldsOfCode(doc, 8));
+        return true;
+    case 5350:
+    case 5351:
+        editing::actions::ProtectSelection(doc);
+        return true;
+    case 5800:
+        ToggleOccurrenceHighlighting();
+        return true;
+    case 5801:
+        ToggleEditBit(EditBit::OccurrencesMatchCase);
+        return true;
+    case 5802:
+        ToggleEditBit(EditBit::EnterSelectsOccurrences);
+        return true;
+    case 5803:
+        ToggleEditBit(EditBit::HoverPreviews);
+        return true;
+    default:
+        return ExecuteEditingMoveCommand(doc, id);
+    }
+}
+
+} // namespace shell
