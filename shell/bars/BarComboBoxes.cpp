@@ -21,6 +21,15 @@ namespace shell {
 
 namespace {
 
+/// The name of a font, the default font's for a format that names none.
+std::u16string FontName(int32_t font)
+{
+    if (font == 0)
+        if (const layout::TFontManager* fonts = layout::TFontManager::Instance())
+            font = int32_t(uint32_t(fonts->DefaultFormatFont()));
+    return model::FontNameOf(model::TFontHandle(uint32_t(font)));
+}
+
 constexpr int32_t ZoomBox = 206100, StyleBox = 209050, LevelBox = 209150, FontBox = 212100, SizeBox = 212200;
 constexpr int32_t ZoomFactors[] = {500, 250, 200, 150, 100, 75, 50, 25, 10};
 constexpr const char16_t* FitNames[] = {u"Largeur de page", u"Largeur du texte", u"Pages entières",
@@ -125,11 +134,11 @@ std::u16string BarComboText(int32_t command, const model::TDoc* doc, const TBarC
         if (kind == TBarComboKind::Style)
             return std::u16string(painter->StyleName);
         if (kind == TBarComboKind::Font || kind == TBarComboKind::Size) {
-            const int32_t value =
-                (*painter->CharFormat)[kind == TBarComboKind::Font ? model::CharAttr::Font : model::CharAttr::Size];
+            const int32_t value = (*painter->CharFormat)[kind == TBarComboKind::Font ? model::CharAttr::Font
+                                                                                     : model::CharAttr::Size];
             if (value == model::Unset)
                 return {};
-            return kind == TBarComboKind::Font ? model::FontNameOf(model::TFontHandle(uint32_t(value)))
+            return kind == TBarComboKind::Font ? FontName(value)
                                                : FontSizeText(value, host::DecimalSeparator());
         }
     }
@@ -151,11 +160,12 @@ std::u16string BarComboText(int32_t command, const model::TDoc* doc, const TBarC
     }
     case TBarComboKind::Font: {
         const int32_t font = doc->CurrentCharFormat[model::CharAttr::Font];
-        return font == model::Unset ? std::u16string() : model::FontNameOf(model::TFontHandle(uint32_t(font)));
+        return font == model::Unset ? std::u16string() : FontName(font);
     }
     case TBarComboKind::Size: {
         const int32_t size = doc->CurrentCharFormat[model::CharAttr::Size];
-        return size == model::Unset || size <= 0 ? std::u16string() : FontSizeText(size, host::DecimalSeparator());
+        return size == model::Unset || size <= 0 ? std::u16string()
+                                                 : FontSizeText(size, host::DecimalSeparator());
     }
     case TBarComboKind::None:
         break;
@@ -167,11 +177,13 @@ bool ApplyComboValue(int32_t command, const std::vector<TBarComboItem>& items, i
                      std::u16string_view typed)
 {
     TCommandManager& manager = GetCommandManager();
-    const TBarComboItem* item = chosen >= 0 && size_t(chosen) < items.size() ? &items[size_t(chosen)] : nullptr;
+    const TBarComboItem* item =
+        chosen >= 0 && size_t(chosen) < items.size() ? &items[size_t(chosen)] : nullptr;
     switch (BarComboKind(command)) {
     case TBarComboKind::Zoom: {
         if (item)
-            return manager.ExecuteParam(command, TZoomArg{item->Value != 0 ? item->Value : 100, item->ZoomKind});
+            return manager.ExecuteParam(command,
+                                        TZoomArg{item->Value != 0 ? item->Value : 100, item->ZoomKind});
         const TComboValue value = ReadTypedZoom(host::Utf16ToUtf8(typed));
         if (!value.Valid) {
             Warn(value.Warning);

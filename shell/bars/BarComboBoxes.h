@@ -44,7 +44,8 @@ struct TBarComboPainter {
 /// The list of a box for the document (nullptr: none open).
 std::vector<TBarComboItem> BarComboItems(int32_t command, const model::TDoc* doc);
 /// The text a box shows for the document's selection (or the painter's format).
-std::u16string BarComboText(int32_t command, const model::TDoc* doc, const TBarComboPainter* painter = nullptr);
+std::u16string BarComboText(int32_t command, const model::TDoc* doc,
+                            const TBarComboPainter* painter = nullptr);
 /// A size in half points as the size box shows it ("10,5" for 21).
 std::u16string FontSizeText(int32_t halfPoints, char16_t decimalSeparator);
 

@@ -34,7 +34,8 @@ constexpr int32_t TableGalleryButton = 15900, EditTableGallery = 5260;
 /// A table gallery item: its preview and caption line, at 96 dots per inch.
 constexpr int32_t TableItemWidth = 250, TableItemHeight = 130, MenuReserve = 6;
 
-platform::TMenuItem* AddItem(platform::TMenuItem& parent, std::u16string_view caption, int32_t id, int32_t at = -1)
+platform::TMenuItem* AddItem(platform::TMenuItem& parent, std::u16string_view caption, int32_t id,
+                             int32_t at = -1)
 {
     auto* item = new platform::TMenuItem(&parent);
     item->SetCaptionW(caption);
@@ -64,10 +65,11 @@ void AddRecentInserts(platform::TMenuItem& root, const std::vector<std::u16strin
 {
     for (size_t i = 0; i < files.size(); ++i) {
         const std::u16string path = files[i];
-        AddItem(root, FileCaption(files, i), -int32_t(i) - 1, int32_t(i))->OnClick = [path](platform::TMenuItem*) {
-            if (TDocDispatcher* dispatcher = GetDocDispatcher())
-                dispatcher->OpenDroppedFiles({path}, 1);
-        };
+        AddItem(root, FileCaption(files, i), -int32_t(i) - 1, int32_t(i))->OnClick =
+            [path](platform::TMenuItem*) {
+                if (TDocDispatcher* dispatcher = GetDocDispatcher())
+                    dispatcher->OpenDroppedFiles({path}, 1);
+            };
     }
 }
 
@@ -78,11 +80,12 @@ void AddClipboardHistory(platform::TMenuItem& root)
         return;
     AddItem(root, u"-", 0);
     for (size_t i = 0; i < clipboard->HistoryCount(); ++i)
-        AddItem(root, Literal(clipboard->HistoryCaptionAt(i)), -int32_t(i) - 1)->OnClick = [i](platform::TMenuItem*) {
-            TClipboardManager* manager = GetClipboardManager();
-            if (model::TDoc* doc = GetTargetDoc(); manager && doc && i < manager->HistoryCount())
-                manager->PasteHistoryItem(i, *doc);
-        };
+        AddItem(root, Literal(clipboard->HistoryCaptionAt(i)), -int32_t(i) - 1)->OnClick =
+            [i](platform::TMenuItem*) {
+                TClipboardManager* manager = GetClipboardManager();
+                if (model::TDoc* doc = GetTargetDoc(); manager && doc && i < manager->HistoryCount())
+                    manager->PasteHistoryItem(i, *doc);
+            };
     AddItem(root, u"-", 0);
     AddItem(root, u"&Supprimer toutes les entrées", ClearClipboardHistory);
 }
@@ -114,7 +117,8 @@ void BuildBarDropDown(platform::TMenu& menu, int32_t command, const TDropDownPla
 {
     platform::TMenuItem& root = *menu.Items();
     if (command == TableGalleryButton) {
-        BuildTableGallery(menu, TableGalleryFiles(model::Services().Platform().UserFolder() + u"Tableaux"), place);
+        BuildTableGallery(menu, TableGalleryFiles(model::Services().Platform().UserFolder() + u"Tableaux"),
+                          place);
         return;
     }
     const platform::TOptionsHolder& options = platform::GetOptionsHolder();
@@ -209,19 +213,21 @@ void DropDownColourPalette(platform::TColorPalForm& form, int32_t command, host:
     form.DropDownAt(at);
 }
 
-void BuildTableGallery(platform::TMenu& menu, const std::vector<std::u16string>& files, const TDropDownPlace& place)
+void BuildTableGallery(platform::TMenu& menu, const std::vector<std::u16string>& files,
+                       const TDropDownPlace& place)
 {
     platform::TMenuItem& root = *menu.Items();
     if (files.empty()) {
         AddItem(root, u"(vide)", 0)->SetEnabled(false);
         return;
     }
-    const int32_t rows = MenuRowsPerColumn(place.ScreenBottom - place.ButtonBottom, place.ButtonTop - place.ScreenTop,
-                                           MenuReserve, TableItemHeight);
+    const int32_t rows = MenuRowsPerColumn(place.ScreenBottom - place.ButtonBottom,
+                                           place.ButtonTop - place.ScreenTop, MenuReserve, TableItemHeight);
     const TGalleryColumns fit = FitGalleryColumns(files.size() + 1, rows, place.ScreenWidth, TableItemWidth);
     for (size_t i = 0; i < files.size() && i < fit.Kept; ++i) {
         const std::u16string path = files[i];
-        const std::u16string name = host::Utf8ToUtf16(std::filesystem::path(host::Utf16ToUtf8(path)).stem().string());
+        const std::u16string name =
+            host::Utf8ToUtf16(std::filesystem::path(host::Utf16ToUtf8(path)).stem().string());
         platform::TMenuItem* item = AddItem(root, Literal(name), -int32_t(i) - 1);
         item->OnClick = [path](platform::TMenuItem*) {
             if (TDocDispatcher* dispatcher = GetDocDispatcher())
@@ -243,7 +249,8 @@ int32_t MenuRowsPerColumn(int32_t roomBelow, int32_t roomAbove, int32_t reserve,
     return std::clamp((std::max(roomBelow, roomAbove) - reserve) / itemHeight, 1, MaxRowsPerColumn);
 }
 
-TGalleryColumns FitGalleryColumns(size_t items, int32_t rowsPerColumn, int32_t screenWidth, int32_t columnWidth)
+TGalleryColumns FitGalleryColumns(size_t items, int32_t rowsPerColumn, int32_t screenWidth,
+                                  int32_t columnWidth)
 {
     TGalleryColumns fit;
     rowsPerColumn = std::max(1, rowsPerColumn);

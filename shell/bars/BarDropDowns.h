@@ -67,7 +67,8 @@ TGalleryColumns FitGalleryColumns(size_t items, int32_t rowsPerColumn, int32_t s
 /// The table gallery of the files: one item per file (its name without folder and extension; a
 /// click inserts it), then "Modifier la tableauthèque...", in columns; "Plus..." when they do not all
 /// fit across the screen.
-void BuildTableGallery(platform::TMenu& menu, const std::vector<std::u16string>& files, const TDropDownPlace& place);
+void BuildTableGallery(platform::TMenu& menu, const std::vector<std::u16string>& files,
+                       const TDropDownPlace& place);
 
 /// The table templates under `folder` (subfolders included): ".rtf", ".doc" and ".docx" files,
 /// sorted by name; never follows links out of the folder.

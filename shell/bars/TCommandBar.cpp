@@ -127,9 +127,9 @@ std::u16string PlainHintText(std::u16string_view text)
     return plain;
 }
 
-/// The room a combo box keeps for its text beside its arrow, at 24-pixel pictures: "10,5" and the
-/// edit field's margins in the interface font.
-constexpr int32_t ComboTextRoom24 = 34;
+/// The room a combo box keeps for its text beside its arrow: "10,5" and the edit field's frame and
+/// margins in the interface font, whatever the size of the pictures.
+constexpr int32_t ComboTextRoom = 44;
 constexpr uint16_t KeyReturn = 13, KeyEscape = 27;
 
 /// The width of a combo box: the one given, else its default for the metrics; never too narrow for
@@ -143,7 +143,7 @@ int32_t ComboBoxWidth(int32_t command, const TButtonMetrics& metrics, const TCom
         width = DefaultComboWidth96(command, size * 2 + (reduced ? 1 : 0));
     }
     const int32_t arrow = host::SystemMetrics().Metric(host::TSysMetric::VScrollWidth);
-    return std::max(width, arrow + ComboTextRoom24 * metrics.ImageSize / 24);
+    return std::max(width, arrow + ComboTextRoom);
 }
 
 /// The focus goes back to the active document's window.

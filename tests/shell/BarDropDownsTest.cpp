@@ -111,7 +111,8 @@ TEST_F(BarDropDownsTest, ATableGalleryOfSixtyFilesKeepsTwentySevenAndOffersMore)
 
     platform::TPopupMenu few(nullptr);
     BuildTableGallery(few, {files.begin(), files.begin() + 3}, place);
-    EXPECT_EQ(Captions(few), (std::vector<std::u16string>{u"t100", u"t101", u"t102", u"Modifier la tableauthèque..."}));
+    EXPECT_EQ(Captions(few),
+              (std::vector<std::u16string>{u"t100", u"t101", u"t102", u"Modifier la tableauthèque..."}));
     platform::TPopupMenu none(nullptr);
     BuildTableGallery(none, {}, place);
     ASSERT_EQ(Captions(none), std::vector<std::u16string>{u"(vide)"});
