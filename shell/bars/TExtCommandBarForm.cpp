@@ -59,6 +59,10 @@ void TExtCommandBarForm::ShowAt(const host::TRect& screenRect)
     if (!HasWindow())
         return;
     m_bar->SetBounds(0, 0, screenRect.Width(), m_bar->Height());
+    // The inner bar's window is made with the pop-up's, hidden.
+    m_bar->HandleNeeded();
+    if (m_bar->HasWindow() && !host::IsWindowVisible(m_bar->Handle()))
+        host::ShowWindow(m_bar->Handle(), host::SW_SHOWNA);
     host::SetWindowPos(Handle(), host::HWND_TOPMOST, screenRect.Left, screenRect.Top, screenRect.Width(),
                        screenRect.Height(), host::SWP_SHOWWINDOW | host::SWP_NOACTIVATE);
     ReadBoundsFromWindow();

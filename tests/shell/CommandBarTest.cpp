@@ -222,6 +222,17 @@ TEST_F(CommandBarTest, ItemsThatDoNotFitShowInTheOverflowWindowWhileTheMouseStay
     EXPECT_EQ(overflowRect.Top, barRect.Bottom) << "joined below the bar";
     EXPECT_EQ(overflowRect.Width(), barRect.Width());
     EXPECT_GT(overflowRect.Height(), 0);
+    // The window shows the pictures of its buttons.
+    Pump();
+    bar->OverflowBar()->Invalidate();
+    host::UpdateWindow(bar->OverflowBar()->Handle());
+    const auto shown = host::GrabWindow(bar->OverflowBar()->Handle());
+    ASSERT_NE(shown, nullptr);
+    int32_t darkPixels = 0;
+    for (int32_t y = 0; y < shown->Height(); ++y)
+        for (int32_t x = 0; x < shown->Width(); ++x)
+            darkPixels += (host::PixelToColor(shown->Row(y)[x]) & 0xFF) < 0x80;
+    EXPECT_GT(darkPixels, 50);
 
     // A shorter list fits: the overflow window is emptied and closed.
     bar->FillCommands(std::span<const int32_t>(commands).first(12), metrics, 2, 330, true);
