@@ -306,27 +306,39 @@ void TCommandBar::TrackOverflow(int64_t nowMs, host::TPoint cursor)
 
 void TCommandBar::MakeComboBoxes()
 {
-    for (TBarCombo& combo : m_combos)
-        delete combo.Box;
-    m_combos.clear();
-    for (const TBarItemPlace& place : m_layout.Items) {
-        if (!place.IsCombo)
-            continue;
-        auto* box = new platform::TAdvComboBox(this);
-        box->SetStyle(IsListOnlyCombo(place.Command) ? platform::csDropDownList : platform::csDropDown);
-        box->DropDownCount = 16;
-        box->SetParent(this);
-        const int32_t height = box->Height();
-        box->SetBounds(place.Left, place.Top + (place.Height - height) / 2, place.Width, height);
-        box->SetHint(host::Utf16ToUtf8(GetCommandManager().GetCommandHint(place.Command)));
-        box->OnClick = [this](platform::TComponent* sender) {
-            if (TBarCombo* combo = ComboOf(sender); combo && !m_settingCombos)
-                ApplyCombo(combo->Command);
-        };
-        box->OnKeyDown = [this](platform::TComponent* sender, uint16_t& key, platform::TShiftState) {
-            ComboKey(sender, key);
-        };
-        m_combos.push_back({box, place.Command, {}});
+    std::vector<const TBarItemPlace*> places;
+    for (const TBarItemPlace& place : m_layout.Items)
+        if (place.IsCombo)
+            places.push_back(&place);
+    // A refill with the same boxes keeps them (and their lists) and only moves them.
+    bool same = places.size() == m_combos.size();
+    for (size_t i = 0; same && i < places.size(); ++i)
+        same = places[i]->Command == m_combos[i].Command;
+    if (!same) {
+        for (TBarCombo& combo : m_combos)
+            delete combo.Box;
+        m_combos.clear();
+    }
+    for (size_t i = 0; i < places.size(); ++i) {
+        const TBarItemPlace& place = *places[i];
+        if (!same) {
+            auto* box = new platform::TAdvComboBox(this);
+            box->SetStyle(IsListOnlyCombo(place.Command) ? platform::csDropDownList : platform::csDropDown);
+            box->DropDownCount = 16;
+            box->SetParent(this);
+            box->SetHint(host::Utf16ToUtf8(GetCommandManager().GetCommandHint(place.Command)));
+            box->OnClick = [this](platform::TComponent* sender) {
+                if (TBarCombo* combo = ComboOf(sender); combo && !m_settingCombos)
+                    ApplyCombo(combo->Command);
+            };
+            box->OnKeyDown = [this](platform::TComponent* sender, uint16_t& key, platform::TShiftState) {
+                ComboKey(sender, key);
+            };
+            m_combos.push_back({box, place.Command, {}});
+        }
+        platform::TAdvComboBox& box = *m_combos[i].Box;
+        const int32_t height = box.Height();
+        box.SetBounds(place.Left, place.Top + (place.Height - height) / 2, place.Width, height);
     }
 }
 
@@ -499,9 +511,12 @@ void TCommandBar::PaintItem(size_t item)
         return;
     }
     const int32_t width = std::max(1, rect.Width()), height = std::max(1, rect.Height());
-    std::vector<TPixel> pixels(size_t(width) * size_t(height), 0xFFFFFF);
+    // The face is built in scratch buffers the bar keeps, so painting allocates nothing per item.
+    std::vector<TPixel>& pixels = m_facePixels;
+    pixels.assign(size_t(width) * size_t(height), 0xFFFFFF);
     const int32_t side = std::min(width, height);
-    std::vector<TPixel> square(size_t(side) * size_t(side), 0xFFFFFF);
+    std::vector<TPixel>& square = m_faceSquare;
+    square.assign(size_t(side) * size_t(side), 0xFFFFFF);
     const bool pressed = int32_t(item) == m_armed && int32_t(item) == m_hot;
     const int32_t imageSize = pressed ? m_metrics.ImageSize * 5 / 6 : m_metrics.ImageSize;
     const int32_t cell = CommandImageIndex(place.IsArrowPart ? ArrowGlyph : place.Command);
@@ -523,9 +538,13 @@ void TCommandBar::PaintItem(size_t item)
     look.InterfaceColor = LightInterfaceColor;
     TintButtonPixels(pixels, width, look);
 
-    layout::TBitmap bitmap;
-    bitmap.SetPixelFormat(layout::TPixelFormat::Bit32);
-    bitmap.SetSize(width, height);
+    if (!m_faceBitmap) {
+        m_faceBitmap = std::make_unique<layout::TBitmap>();
+        m_faceBitmap->SetPixelFormat(layout::TPixelFormat::Bit32);
+    }
+    layout::TBitmap& bitmap = *m_faceBitmap;
+    if (bitmap.Width() != width || bitmap.Height() != height)
+        bitmap.SetSize(width, height);
     for (int32_t y = 0; y < height; ++y)
         std::copy_n(&pixels[size_t(y * width)], width, bitmap.ScanLine(y));
     canvas.Draw(rect.Left, rect.Top, &bitmap);

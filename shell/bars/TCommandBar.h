@@ -17,6 +17,9 @@
 #include <string_view>
 #include <vector>
 
+namespace layout {
+class TBitmap;
+}
 namespace platform {
 class TAdvComboBox;
 class TColorPalForm;
@@ -128,6 +131,9 @@ private:
     TCommandBar* m_ownerBar = nullptr;
     TOverflowTracker m_tracker;
     platform::TColorPalForm* m_palette = nullptr;
+    std::vector<uint32_t> m_facePixels;
+    std::vector<uint32_t> m_faceSquare;
+    std::unique_ptr<layout::TBitmap> m_faceBitmap;
 };
 
 } // namespace shell
