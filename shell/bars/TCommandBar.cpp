@@ -86,11 +86,12 @@ std::function<void(platform::TPopupMenu&, host::TPoint)>& MenuTracker()
     return tracker;
 }
 
-/// Copies a cell of the strip, centred, over a white face of `side` pixels (nearest pixel when the
-/// strip's cells are of another size).
-void DrawCell(std::vector<TPixel>& face, int32_t side, int32_t imageSize, int32_t cell)
+/// Copies a cell of the strip of `stripSize` pictures at `imageSize`, centred, over a white face of
+/// `side` pixels (nearest pixel when the sizes differ): the narrow arrow parts and pressed buttons
+/// sample the bar's own strip, so that no second strip is decoded for them.
+void DrawCell(std::vector<TPixel>& face, int32_t side, int32_t imageSize, int32_t cell, int32_t stripSize)
 {
-    const host::TDibSection& strip = ToolbarStripFor(imageSize);
+    const host::TDibSection& strip = ToolbarStripFor(stripSize);
     const int32_t stripCell = strip.Height();
     if (cell <= 0 || stripCell <= 0 || (cell + 1) * stripCell > strip.Width())
         return;
@@ -522,9 +523,9 @@ void TCommandBar::PaintItem(size_t item)
     const int32_t cell = CommandImageIndex(place.IsArrowPart ? ArrowGlyph : place.Command);
     if (place.IsArrowPart) {
         // The glyph is centred in the narrow arrow part.
-        DrawCell(square, side, std::min(side, m_metrics.ImageSize), cell);
+        DrawCell(square, side, std::min(side, m_metrics.ImageSize), cell, m_metrics.ImageSize);
     } else {
-        DrawCell(square, side, std::min(side, imageSize), cell);
+        DrawCell(square, side, std::min(side, imageSize), cell, m_metrics.ImageSize);
     }
     for (int32_t y = 0; y < side; ++y)
         std::copy_n(&square[size_t(y * side)], side, &pixels[size_t(y * width + (width - side) / 2)]);
