@@ -204,6 +204,8 @@ void UpdateListedFields(model::TDoc& doc, const std::vector<model::TField*>& fie
 void BuildIndex(model::TDoc& doc, std::u16string_view instruction = u"INDEX");
 /// Protects the selection, or removes the listed protection marks.
 void ProtectSelection(model::TDoc& doc, const std::vector<model::TField*>* protections = nullptr);
+/// The outline level (0 to 8, 9 for body text) of the selection's paragraphs, or the caret's.
+void SetOutlineLevel(model::TDoc& doc, int32_t level);
 
 // ---- sections, pages, notes and drop caps (codes 27, 43 to 49, 59, 60, 79, 82, 86)
 

@@ -333,4 +333,15 @@ void actions::ProtectSelection(TDoc& doc, const std::vector<TField*>* protection
     editing::ProtectSelection(doc, protections);
 }
 
+void actions::SetOutlineLevel(TDoc& doc, int32_t level)
+{
+    TEditActionScope action(doc, TEditAction::FormatParagraphs);
+    TDocRange range;
+    if (doc.HasSelection())
+        doc.Selection().GetSpan(range);
+    else
+        doc.ParagraphRange(doc.Caret.Paragraph, range);
+    editing::SetOutlineLevel(doc, range, level);
+}
+
 } // namespace editing

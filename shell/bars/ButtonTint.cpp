@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <vector>
 
 namespace shell {
 
@@ -21,7 +23,58 @@ TPixel Pack(int32_t red, int32_t green, int32_t blue)
 /// The checked tint, 200, 223, 247, each less 20, 23, 25 when disabled.
 constexpr int32_t CheckedTint[3] = {200, 223, 247}, DisabledShade[3] = {20, 23, 25};
 
+/// The per-channel tables of one look; the few looks in use are kept.
+struct TTintTables {
+    int32_t Lighten = 0;
+    bool Enabled = true;
+    bool Hot = false;
+    bool Pressed = false;
+    TPixel InterfaceColor = 0;
+    /// Lightened, and (index 1) lightened then tinted as checked.
+    uint8_t First[2][3][256];
+    /// The mouse effects of a frameless button, then the lean towards the interface colour.
+    uint8_t Last[3][256];
+};
+
 } // namespace
+
+static const TTintTables& TablesFor(const TButtonLook& look)
+{
+    static std::vector<std::unique_ptr<TTintTables>> kept;
+    const int32_t lighten = (look.LooksEnabled ? 4 : 7) - std::min<int32_t>(look.Brightness, 4);
+    const bool hot = look.Frameless && look.Hot && !look.Pressed, pressed = look.Frameless && look.Pressed;
+    for (const auto& tables : kept)
+        if (tables->Lighten == lighten && tables->Enabled == look.Enabled && tables->Hot == hot &&
+            tables->Pressed == pressed && tables->InterfaceColor == look.InterfaceColor)
+            return *tables;
+    constexpr size_t MaxKept = 32;
+    if (kept.size() >= MaxKept)
+        kept.erase(kept.begin());
+    auto tables = std::make_unique<TTintTables>();
+    tables->Lighten = lighten;
+    tables->Enabled = look.Enabled;
+    tables->Hot = hot;
+    tables->Pressed = pressed;
+    tables->InterfaceColor = look.InterfaceColor;
+    const double d = InterfaceWeight(look.InterfaceColor);
+    for (int k = 0; k < 3; ++k) {
+        const int32_t tint = Channel(look.InterfaceColor, 16 - 8 * k);
+        for (int32_t c = 0; c < 256; ++c) {
+            const int32_t lightened = c + lighten * (255 - c) / 10;
+            tables->First[0][k][c] = uint8_t(std::clamp(lightened, 0, 255));
+            tables->First[1][k][c] = uint8_t(std::clamp(
+                CheckedTint[k] - (510 - 2 * lightened) / 3 - (look.Enabled ? 0 : DisabledShade[k]), 0, 255));
+            int32_t v = c;
+            if (pressed)
+                v = std::max(0, v - ((v >> 1) ^ 127));
+            else if (hot)
+                v = std::min(255, v * 10 / 9);
+            tables->Last[k][c] = uint8_t(std::clamp(int32_t(std::lround(v * (1.0 - d) + tint * d)), 0, 255));
+        }
+    }
+    kept.push_back(std::move(tables));
+    return *kept.back();
+}
 
 double InterfaceWeight(TPixel interfaceColor)
 {
@@ -44,32 +97,27 @@ void TintButtonPixels(std::span<TPixel> pixels, int32_t width, const TButtonLook
 {
     if (width <= 0)
         return;
-    const int32_t lighten = (look.LooksEnabled ? 4 : 7) - std::min<int32_t>(look.Brightness, 4);
-    const double d = InterfaceWeight(look.InterfaceColor);
+    // Every step but the grey of a disabled button works on one channel at a time: two tables per
+    // channel (lightened and, where checked, tinted; then the mouse effects and the interface
+    // colour) give each pixel in three look-ups.
+    const TTintTables& tables = TablesFor(look);
+    const auto& first = tables.First;
+    const auto& last = tables.Last;
     const int32_t stripe = std::max(1, look.StripeWidth);
-    for (size_t i = 0; i < pixels.size(); ++i) {
-        const int32_t x = int32_t(i % size_t(width)), y = int32_t(i / size_t(width));
-        int32_t c[3] = {Channel(pixels[i], 16), Channel(pixels[i], 8), Channel(pixels[i], 0)};
-        for (int32_t& v : c)
-            v += lighten * (255 - v) / 10;
-        const bool tinted = look.Checked == 1 || (look.Checked == 2 && ((x + y) / stripe) % 2 == 0);
-        for (int k = 0; tinted && k < 3; ++k)
-            c[k] = std::max(0, CheckedTint[k] - (510 - 2 * c[k]) / 3 - (look.Enabled ? 0 : DisabledShade[k]));
-        if (!look.Enabled) {
-            const int32_t grey = (c[0] * 30 + c[1] * 59 + c[2] * 11) / 100;
-            c[0] = c[1] = c[2] = grey;
+    const size_t rows = pixels.size() / size_t(width);
+    for (size_t y = 0; y <= rows; ++y) {
+        const size_t begin = y * size_t(width), end = std::min(pixels.size(), begin + size_t(width));
+        for (size_t i = begin; i < end; ++i) {
+            const int32_t x = int32_t(i - begin);
+            const bool tinted =
+                look.Checked == 1 || (look.Checked == 2 && ((x + int32_t(y)) / stripe) % 2 == 0);
+            const auto& table = first[tinted ? 1 : 0];
+            int32_t c[3] = {table[0][Channel(pixels[i], 16)], table[1][Channel(pixels[i], 8)],
+                            table[2][Channel(pixels[i], 0)]};
+            if (!look.Enabled)
+                c[0] = c[1] = c[2] = (c[0] * 30 + c[1] * 59 + c[2] * 11) / 100;
+            pixels[i] = TPixel(last[0][c[0]]) << 16 | TPixel(last[1][c[1]]) << 8 | TPixel(last[2][c[2]]);
         }
-        for (int32_t& v : c) {
-            if (look.Frameless && look.Pressed)
-                v = std::max(0, v - ((v >> 1) ^ 127));
-            else if (look.Frameless && look.Hot)
-                v = std::min(255, v * 10 / 9);
-        }
-        for (int k = 0; k < 3; ++k) {
-            const int32_t tint = Channel(look.InterfaceColor, 16 - 8 * k);
-            c[k] = int32_t(std::lround(c[k] * (1.0 - d) + tint * d));
-        }
-        pixels[i] = Pack(c[0], c[1], c[2]);
     }
 }
 

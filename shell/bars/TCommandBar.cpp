@@ -2,15 +2,30 @@
 
 #include "host/base/TickClock.h"
 #include "host/base/Utf.h"
+#include "host/gdi/SystemMetrics.h"
 #include "host/gdi/TDibSection.h"
 #include "host/window/MessageQueue.h"
 #include "host/window/Messages.h"
+#include "host/window/Window.h"
+#include "host/window/WindowTypes.h"
+#include "editing/Formatting.h"
+#include "host/window/Input.h"
 #include "layout/graphics/Bitmap.h"
+#include "model/DocServices.h"
+#include "model/TDoc.h"
+#include "platform/controls/TAdvComboBox.h"
 #include "platform/controls/TRichViewer.h"
+#include "platform/dialogs/ColorPalForms.h"
 #include "platform/dialogs/Menus.h"
+#include "platform/ui/ControlHelpers.h"
 #include "platform/ui/THintWindow.h"
 #include "platform/ui/TControlCanvas.h"
+#include "shell/TDocDispatcher.h"
+#include "shell/TMainForm.h"
+#include "shell/bars/BarDropDowns.h"
+#include "shell/bars/BarsInternal.h"
 #include "shell/bars/ButtonTint.h"
+#include "shell/bars/TExtCommandBarForm.h"
 #include "shell/bars/ToolbarImages.h"
 #include "shell/commands/TCommandManager.h"
 #include "shell/menus/MenuResources.h"
@@ -71,11 +86,12 @@ std::function<void(platform::TPopupMenu&, host::TPoint)>& MenuTracker()
     return tracker;
 }
 
-/// Copies a cell of the strip, centred, over a white face of `side` pixels (nearest pixel when the
-/// strip's cells are of another size).
-void DrawCell(std::vector<TPixel>& face, int32_t side, int32_t imageSize, int32_t cell)
+/// Copies a cell of the strip of `stripSize` pictures at `imageSize`, centred, over a white face of
+/// `side` pixels (nearest pixel when the sizes differ): the narrow arrow parts and pressed buttons
+/// sample the bar's own strip, so that no second strip is decoded for them.
+void DrawCell(std::vector<TPixel>& face, int32_t side, int32_t imageSize, int32_t cell, int32_t stripSize)
 {
-    const host::TDibSection& strip = ToolbarStripFor(imageSize);
+    const host::TDibSection& strip = ToolbarStripFor(stripSize);
     const int32_t stripCell = strip.Height();
     if (cell <= 0 || stripCell <= 0 || (cell + 1) * stripCell > strip.Width())
         return;
@@ -110,6 +126,32 @@ std::u16string PlainHintText(std::u16string_view text)
         plain += text[i];
     }
     return plain;
+}
+
+/// The room a combo box keeps for its text beside its arrow: "10,5" and the edit field's frame and
+/// margins in the interface font, whatever the size of the pictures.
+constexpr int32_t ComboTextRoom = 44;
+constexpr uint16_t KeyReturn = 13, KeyEscape = 27;
+
+/// The width of a combo box: the one given, else its default for the metrics; never too narrow for
+/// its arrow and a few characters.
+int32_t ComboBoxWidth(int32_t command, const TButtonMetrics& metrics, const TCommandBar::TComboWidths& given)
+{
+    int32_t width = given ? given(command) : 0;
+    if (width <= 0) {
+        const int32_t size = std::clamp((metrics.ImageSize - 20) / 4, 0, 2);
+        const bool reduced = metrics.ButtonWidth == metrics.ImageSize + 6;
+        width = DefaultComboWidth96(command, size * 2 + (reduced ? 1 : 0));
+    }
+    const int32_t arrow = host::SystemMetrics().Metric(host::TSysMetric::VScrollWidth);
+    return std::max(width, arrow + ComboTextRoom);
+}
+
+/// The focus goes back to the active document's window.
+void FocusActiveDocument()
+{
+    if (model::TDoc* doc = GetActiveDoc(); doc && doc->Window())
+        doc->Window()->Activate();
 }
 
 } // namespace
@@ -157,7 +199,7 @@ void TCommandBar::CreateWnd()
 }
 
 void TCommandBar::FillCommands(std::span<const int32_t> commands, const TButtonMetrics& metrics, int32_t rows,
-                               int32_t width, bool hasOverflow)
+                               int32_t width, bool hasOverflow, TComboWidths comboWidth)
 {
     m_hover.HideRichHint();
     if (m_hint)
@@ -169,16 +211,225 @@ void TCommandBar::FillCommands(std::span<const int32_t> commands, const TButtonM
     input.Rows = rows;
     input.WidthPx = width;
     input.Metrics = metrics;
-    input.HasOverflow = hasOverflow;
+    input.HasOverflow = hasOverflow && !IsOverflowBar();
+    input.IsOverflowBar = IsOverflowBar();
     input.Customisable = true;
-    input.ComboWidth = [&metrics](int32_t) {
-        return metrics.ButtonWidth * 4;
+    input.ComboWidth = [&metrics, &comboWidth](int32_t command) {
+        return ComboBoxWidth(command, metrics, comboWidth);
     };
     m_layout = LayoutBarItems(input);
     m_states.assign(m_layout.Items.size(), TItemState{});
     m_hot = m_armed = -1;
     SetBounds(Left(), Top(), width, m_layout.HeightPx.value_or(Height()));
+    MakeComboBoxes();
+    if (m_layout.OverflowFrom) {
+        // The rest of the list goes to the overflow window, as wide as the bar.
+        if (!m_overflow)
+            m_overflow = new TExtCommandBarForm(*this);
+        TCommandBar& inner = m_overflow->Bar();
+        inner.Brightness = Brightness;
+        inner.HintStyle = HintStyle;
+        inner.Customising = Customising;
+        inner.FillCommands(std::span<const int32_t>(m_commands).subspan(*m_layout.OverflowFrom), metrics,
+                           UnlimitedRows, width, false, comboWidth);
+    } else if (m_overflow && !m_overflow->Bar().Layout().Items.empty()) {
+        HideOverflow();
+        m_overflow->Bar().FillCommands({}, metrics, UnlimitedRows, width, false, comboWidth);
+    }
     Invalidate();
+}
+
+TCommandBar* TCommandBar::OverflowBar() const
+{
+    return m_overflow ? &m_overflow->Bar() : nullptr;
+}
+
+bool TCommandBar::IsOverflowShown() const
+{
+    return m_overflow && m_overflow->IsShowing();
+}
+
+void TCommandBar::ShowOverflow()
+{
+    if (!m_overflow || m_overflow->Bar().Layout().Items.empty() || !HasWindow())
+        return;
+    TRect bar;
+    host::GetWindowRect(Handle(), bar);
+    const int32_t height = m_overflow->Bar().Height();
+    m_overflow->ShowAt({bar.Left, bar.Bottom, bar.Right, bar.Bottom + height});
+}
+
+void TCommandBar::HideOverflow()
+{
+    m_tracker.SetClosed();
+    if (m_overflow)
+        m_overflow->HideWindow();
+    Invalidate();
+}
+
+void TCommandBar::TrackOverflow(int64_t nowMs, host::TPoint cursor)
+{
+    if (IsOverflowBar() || !m_overflow || !HasWindow())
+        return;
+    if (m_overflow->Bar().Layout().Items.empty() || !host::IsWindowVisible(Handle())) {
+        if (m_tracker.IsOpen() || IsOverflowShown())
+            HideOverflow();
+        return;
+    }
+    auto inside = [&cursor](const TRect& r) {
+        return cursor.X >= r.Left && cursor.X < r.Right && cursor.Y >= r.Top && cursor.Y < r.Bottom;
+    };
+    TRect bar;
+    host::GetWindowRect(Handle(), bar);
+    const int32_t margin = m_metrics.Margin;
+    TOverflowTracker::TTick tick;
+    tick.MouseOverBar =
+        inside({bar.Left + margin, bar.Top + margin, bar.Right - margin, bar.Bottom - margin});
+    if (IsOverflowShown()) {
+        TRect shown;
+        host::GetWindowRect(m_overflow->Handle(), shown);
+        tick.MouseOverOverflow = inside(shown);
+    }
+    tick.MouseCaptured = host::GetCapture() != host::NullHwnd;
+    tick.FocusInOverflow = m_overflow->HoldsFocus();
+    tick.SelectedWhileCustomising = Customising && SelectedForCustomising;
+    switch (m_tracker.Tick(tick, nowMs)) {
+    case TOverflowTracker::TAction::Open:
+        ShowOverflow();
+        break;
+    case TOverflowTracker::TAction::Close:
+        HideOverflow();
+        break;
+    case TOverflowTracker::TAction::None:
+        break;
+    }
+}
+
+void TCommandBar::MakeComboBoxes()
+{
+    std::vector<const TBarItemPlace*> places;
+    for (const TBarItemPlace& place : m_layout.Items)
+        if (place.IsCombo)
+            places.push_back(&place);
+    // A refill with the same boxes keeps them (and their lists) and only moves them.
+    bool same = places.size() == m_combos.size();
+    for (size_t i = 0; same && i < places.size(); ++i)
+        same = places[i]->Command == m_combos[i].Command;
+    if (!same) {
+        for (TBarCombo& combo : m_combos)
+            delete combo.Box;
+        m_combos.clear();
+    }
+    for (size_t i = 0; i < places.size(); ++i) {
+        const TBarItemPlace& place = *places[i];
+        if (!same) {
+            auto* box = new platform::TAdvComboBox(this);
+            box->SetStyle(IsListOnlyCombo(place.Command) ? platform::csDropDownList : platform::csDropDown);
+            box->DropDownCount = 16;
+            box->SetParent(this);
+            box->SetHint(host::Utf16ToUtf8(GetCommandManager().GetCommandHint(place.Command)));
+            box->OnClick = [this](platform::TComponent* sender) {
+                if (TBarCombo* combo = ComboOf(sender); combo && !m_settingCombos)
+                    ApplyCombo(combo->Command);
+            };
+            box->OnKeyDown = [this](platform::TComponent* sender, uint16_t& key, platform::TShiftState) {
+                ComboKey(sender, key);
+            };
+            m_combos.push_back({box, place.Command, {}});
+        }
+        platform::TAdvComboBox& box = *m_combos[i].Box;
+        const int32_t height = box.Height();
+        box.SetBounds(place.Left, place.Top + (place.Height - height) / 2, place.Width, height);
+    }
+}
+
+platform::TAdvComboBox* TCommandBar::ComboBox(int32_t command) const
+{
+    for (const TBarCombo& combo : m_combos)
+        if (combo.Command == command)
+            return combo.Box;
+    return nullptr;
+}
+
+TCommandBar::TBarCombo* TCommandBar::ComboOf(const platform::TComponent* box)
+{
+    for (TBarCombo& combo : m_combos)
+        if (combo.Box == box)
+            return &combo;
+    return nullptr;
+}
+
+void TCommandBar::ComboKey(platform::TComponent* sender, uint16_t& key)
+{
+    TBarCombo* combo = ComboOf(sender);
+    if (!combo || (key != KeyReturn && key != KeyEscape) || combo->Box->DroppedDown())
+        return;
+    const uint16_t pressed = std::exchange(key, 0);
+    if (pressed == KeyReturn)
+        ApplyCombo(combo->Command);
+    else
+        FocusActiveDocument();
+}
+
+void TCommandBar::ApplyCombo(int32_t command)
+{
+    for (TBarCombo& combo : m_combos) {
+        if (combo.Command != command)
+            continue;
+        const std::u16string typed = combo.Box->GetWideCaption();
+        // Typed text that names an item of the list counts as that item.
+        int32_t chosen = -1;
+        for (size_t i = 0; i < combo.Items.size() && chosen < 0; ++i)
+            if (combo.Items[i].Text == typed)
+                chosen = int32_t(i);
+        ApplyComboValue(command, combo.Items, chosen, typed);
+        FocusActiveDocument();
+        RequestUIUpdate();
+        return;
+    }
+}
+
+void TCommandBar::RefreshCombo(TBarCombo& combo, bool enabled)
+{
+    platform::TAdvComboBox& box = *combo.Box;
+    box.SetEnabled(enabled);
+    // A box being edited keeps what the user typed.
+    const host::THwnd focus = host::GetFocus();
+    if (box.DroppedDown() ||
+        (focus != host::NullHwnd && (focus == box.Handle() || focus == box.EditWindow())))
+        return;
+    if (Customising) {
+        return;
+    }
+    m_settingCombos = true;
+    model::TDoc* doc = GetTargetDoc();
+    std::vector<TBarComboItem> items = BarComboItems(combo.Command, doc);
+    bool same = items.size() == combo.Items.size();
+    for (size_t i = 0; same && i < items.size(); ++i)
+        same = items[i].Text == combo.Items[i].Text && items[i].Value == combo.Items[i].Value;
+    if (!same) {
+        combo.Items = std::move(items);
+        box.Items().Clear();
+        for (const TBarComboItem& item : combo.Items)
+            box.Items().AddW(item.Text);
+    }
+    TCommandManager& manager = GetCommandManager();
+    std::u16string text;
+    if (manager.MouseTool() == TMouseTool::FormatPainter) {
+        const TBarComboPainter painter{&manager.Painter().CharFormat, manager.Painter().StyleName};
+        text = BarComboText(combo.Command, doc, &painter);
+    } else {
+        text = BarComboText(combo.Command, doc);
+    }
+    int32_t index = -1;
+    for (size_t i = 0; i < combo.Items.size() && index < 0; ++i)
+        if (combo.Items[i].Text == text)
+            index = int32_t(i);
+    if (box.ItemIndex() != index)
+        box.SetItemIndex(index);
+    if (box.GetWideCaption() != text && box.Style() == platform::csDropDown)
+        box.SetWideCaption(text);
+    m_settingCombos = false;
 }
 
 void TCommandBar::SetItemState(size_t item, TItemState state)
@@ -207,6 +458,10 @@ void TCommandBar::RefreshState()
             state.Enabled = true;
         SetItemState(i, state);
     }
+    for (TBarCombo& combo : m_combos)
+        RefreshCombo(combo, Customising || manager.IsEnabled(combo.Command));
+    if (TCommandBar* inner = OverflowBar(); inner && !inner->Layout().Items.empty())
+        inner->RefreshState();
 }
 
 int32_t TCommandBar::ItemAt(host::TPoint point) const
@@ -257,17 +512,20 @@ void TCommandBar::PaintItem(size_t item)
         return;
     }
     const int32_t width = std::max(1, rect.Width()), height = std::max(1, rect.Height());
-    std::vector<TPixel> pixels(size_t(width) * size_t(height), 0xFFFFFF);
+    // The face is built in scratch buffers the bar keeps, so painting allocates nothing per item.
+    std::vector<TPixel>& pixels = m_facePixels;
+    pixels.assign(size_t(width) * size_t(height), 0xFFFFFF);
     const int32_t side = std::min(width, height);
-    std::vector<TPixel> square(size_t(side) * size_t(side), 0xFFFFFF);
+    std::vector<TPixel>& square = m_faceSquare;
+    square.assign(size_t(side) * size_t(side), 0xFFFFFF);
     const bool pressed = int32_t(item) == m_armed && int32_t(item) == m_hot;
     const int32_t imageSize = pressed ? m_metrics.ImageSize * 5 / 6 : m_metrics.ImageSize;
     const int32_t cell = CommandImageIndex(place.IsArrowPart ? ArrowGlyph : place.Command);
     if (place.IsArrowPart) {
         // The glyph is centred in the narrow arrow part.
-        DrawCell(square, side, std::min(side, m_metrics.ImageSize), cell);
+        DrawCell(square, side, std::min(side, m_metrics.ImageSize), cell, m_metrics.ImageSize);
     } else {
-        DrawCell(square, side, std::min(side, imageSize), cell);
+        DrawCell(square, side, std::min(side, imageSize), cell, m_metrics.ImageSize);
     }
     for (int32_t y = 0; y < side; ++y)
         std::copy_n(&square[size_t(y * side)], side, &pixels[size_t(y * width + (width - side) / 2)]);
@@ -281,9 +539,13 @@ void TCommandBar::PaintItem(size_t item)
     look.InterfaceColor = LightInterfaceColor;
     TintButtonPixels(pixels, width, look);
 
-    layout::TBitmap bitmap;
-    bitmap.SetPixelFormat(layout::TPixelFormat::Bit32);
-    bitmap.SetSize(width, height);
+    if (!m_faceBitmap) {
+        m_faceBitmap = std::make_unique<layout::TBitmap>();
+        m_faceBitmap->SetPixelFormat(layout::TPixelFormat::Bit32);
+    }
+    layout::TBitmap& bitmap = *m_faceBitmap;
+    if (bitmap.Width() != width || bitmap.Height() != height)
+        bitmap.SetSize(width, height);
     for (int32_t y = 0; y < height; ++y)
         std::copy_n(&pixels[size_t(y * width)], width, bitmap.ScanLine(y));
     canvas.Draw(rect.Left, rect.Top, &bitmap);
@@ -317,6 +579,8 @@ void TCommandBar::SetHot(int32_t item)
 
 void TCommandBar::Tick(int64_t nowMs)
 {
+    if (host::TPoint cursor; m_overflow && host::GetCursorPos(cursor))
+        TrackOverflow(nowMs, cursor);
     const bool wasShown = m_hover.IsRichHintShown();
     const bool show = m_hover.Tick({}, nowMs);
     if (show && !wasShown)
@@ -351,20 +615,26 @@ void TCommandBar::DropDown(int32_t item)
     if (item < 0 || size_t(item) >= m_layout.Items.size())
         return;
     const TBarItemPlace& place = m_layout.Items[size_t(item)];
-    const std::string_view name = DropDownMenuName(place.Command);
-    if (name.empty())
-        return;
-    platform::TPopupMenu menu(nullptr);
-    LoadMenuResource(menu, name);
-    if (menu.Items()->GetCount() == 0) {
-        auto* empty = new platform::TMenuItem(nullptr);
-        empty->SetCaption("(vide)");
-        empty->SetEnabled(false);
-        menu.Items()->Add(empty);
-    }
     // The menu opens below the bottom-left corner of the button (of the main part for an arrow).
     const int32_t left = place.IsArrowPart && item > 0 ? m_layout.Items[size_t(item - 1)].Left : place.Left;
     const host::TPoint at = ClientToScreen({left, place.Top + place.Height});
+    if (IsColourButton(place.Command)) {
+        if (!m_palette)
+            m_palette = new platform::TColorPalForm(this);
+        DropDownColourPalette(*m_palette, place.Command, at);
+        return;
+    }
+    if (DropDownMenuName(place.Command).empty() && !HasBuiltDropDown(place.Command))
+        return;
+    platform::TPopupMenu menu(nullptr);
+    TDropDownPlace where;
+    where.ButtonTop = at.Y - place.Height;
+    where.ButtonBottom = at.Y;
+    const TRect screen = platform::ScreenArea();
+    where.ScreenTop = screen.Top;
+    where.ScreenBottom = screen.Bottom;
+    where.ScreenWidth = screen.Width();
+    BuildBarDropDown(menu, place.Command, where);
     if (MenuTracker()) {
         MenuTracker()(menu, at);
         return;

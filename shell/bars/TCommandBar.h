@@ -6,16 +6,23 @@
 // delay of the hint style and the drop-down menus of split buttons.
 
 #include "platform/ui/TCustomControl.h"
+#include "shell/bars/BarComboBoxes.h"
 #include "shell/bars/TBarHover.h"
 #include "shell/bars/TBarLayout.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string_view>
 #include <vector>
 
+namespace layout {
+class TBitmap;
+}
 namespace platform {
+class TAdvComboBox;
+class TColorPalForm;
 class THintWindow;
 class TPopupMenu;
 } // namespace platform
@@ -27,6 +34,8 @@ std::string_view DropDownMenuName(int32_t command);
 /// Commands whose whole button opens a menu.
 bool OpensMenuOnClick(int32_t command);
 
+class TExtCommandBarForm;
+
 class TCommandBar final : public platform::TCustomControl {
 public:
     TCommandBar(platform::TComponent* owner, int32_t index);
@@ -34,9 +43,12 @@ public:
     const char* ClassName() const override;
 
     int32_t Index() const { return m_index; }
+    /// The width of a combo box on this bar for a command.
+    using TComboWidths = std::function<int32_t(int32_t command)>;
     /// (Re)builds the items from the list; the bar takes the width and the height of `rows` rows.
+    /// Without `comboWidth` the boxes take their default widths.
     void FillCommands(std::span<const int32_t> commands, const TButtonMetrics& metrics, int32_t rows,
-                      int32_t width, bool hasOverflow);
+                      int32_t width, bool hasOverflow, TComboWidths comboWidth = {});
     /// Enabled and checked states from the command manager; items that changed repaint.
     void RefreshState();
     const TBarLayout& Layout() const { return m_layout; }
@@ -47,6 +59,10 @@ public:
     };
     const std::vector<TItemState>& States() const { return m_states; }
     void SetItemState(size_t item, TItemState state);
+    /// The combo box of a command on this bar, nullptr when it has none.
+    platform::TAdvComboBox* ComboBox(int32_t command) const;
+    /// Applies what the box of a command holds (its chosen item or typed text), as Enter does.
+    void ApplyCombo(int32_t command);
     /// The item under a point of the bar; -1 for none.
     int32_t ItemAt(host::TPoint point) const;
 
@@ -60,6 +76,18 @@ public:
 
     /// What a tick of the bar's timer does (tests call it with their own clock).
     void Tick(int64_t nowMs);
+    /// One step of the overflow window with the mouse at `cursor` (screen coordinates): it opens on
+    /// a later tick over the bar and closes once the mouse has been away from both 201 ms.
+    void TrackOverflow(int64_t nowMs, host::TPoint cursor);
+    void ShowOverflow();
+    void HideOverflow();
+    bool IsOverflowShown() const;
+    /// The inner bar of the overflow window; nullptr until items first overflowed.
+    TCommandBar* OverflowBar() const;
+    TExtCommandBarForm* OverflowForm() const { return m_overflow; }
+    bool IsOverflowBar() const { return m_ownerBar != nullptr; }
+    /// Makes this bar the inner bar of `owner`'s overflow window.
+    void MakeOverflowBar(TCommandBar& owner) { m_ownerBar = &owner; }
     bool IsRichHintShown() const { return m_hover.IsRichHintShown(); }
     /// Opens the menu of an item's drop-down below it; the menu shows until a choice or Escape.
     void DropDown(int32_t item);
@@ -75,7 +103,16 @@ protected:
     void CreateWnd() override;
 
 private:
+    struct TBarCombo {
+        platform::TAdvComboBox* Box = nullptr;
+        int32_t Command = 0;
+        std::vector<TBarComboItem> Items;
+    };
     void PaintItem(size_t item);
+    void MakeComboBoxes();
+    void RefreshCombo(TBarCombo& combo, bool enabled);
+    TBarCombo* ComboOf(const platform::TComponent* box);
+    void ComboKey(platform::TComponent* box, uint16_t& key);
     void SetHot(int32_t item);
     void ShowRichHint();
 
@@ -88,6 +125,15 @@ private:
     int32_t m_armed = -1;
     TBarHover m_hover;
     std::unique_ptr<platform::THintWindow> m_hint;
+    std::vector<TBarCombo> m_combos;
+    bool m_settingCombos = false;
+    TExtCommandBarForm* m_overflow = nullptr;
+    TCommandBar* m_ownerBar = nullptr;
+    TOverflowTracker m_tracker;
+    platform::TColorPalForm* m_palette = nullptr;
+    std::vector<uint32_t> m_facePixels;
+    std::vector<uint32_t> m_faceSquare;
+    std::unique_ptr<layout::TBitmap> m_faceBitmap;
 };
 
 } // namespace shell

@@ -57,7 +57,8 @@ void TCommandBarBand::Fill(const TToolbarSettings& settings, uint32_t visible, i
         bar.HintStyle = i == HelpBarIndex ? 0 : settings.HintStyle;
         m_lengths[size_t(i)] = settings.GetBarWidth(i, 0);
         bar.FillCommands(settings.GetBarCommands(i), metrics, settings.Rows, m_lengths[size_t(i)],
-                         i != HelpBarIndex);
+                         i != HelpBarIndex,
+                         [&settings, i](int32_t command) { return settings.GetComboWidth(i, command); });
         if (m_visible & (1u << i))
             height = std::max(height, bar.Height());
     }

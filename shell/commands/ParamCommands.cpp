@@ -2,11 +2,32 @@
 
 #include "shell/commands/CommandsInternal.h"
 
+#include "editing/Actions.h"
+#include "layout/FontManager.h"
+#include "model/Handles.h"
+#include "model/TCharFormat.h"
 #include "model/TDoc.h"
 #include "platform/system/Links.h"
 #include "shell/commands/CommandServices.h"
 
 namespace shell {
+
+/// The font of a typed or chosen name, registered when the document knows none of that name; None
+/// for an empty name.
+static model::TFontHandle FontOfTypedName(std::u16string_view name)
+{
+    while (!name.empty() && name.front() == u' ')
+        name.remove_prefix(1);
+    while (!name.empty() && name.back() == u' ')
+        name.remove_suffix(1);
+    if (name.empty())
+        return model::TFontHandle::None;
+    if (const model::TFontHandle known = model::FindRegisteredFont(name); known != model::TFontHandle::None)
+        return known;
+    layout::TFontManager* manager = layout::TFontManager::Instance();
+    layout::TRegFont* font = manager ? manager->FindFont(name, 1) : nullptr;
+    return font ? font->Handle : model::TFontHandle::None;
+}
 
 void ExecuteParamCommand(TCommandManager& manager, int32_t id, const TCommandArg& argument)
 {
@@ -35,6 +56,15 @@ void ExecuteParamCommand(TCommandManager& manager, int32_t id, const TCommandArg
     case 209050:
         if (const auto* name = std::get_if<std::u16string>(&argument); name && doc)
             ApplyStyleByName(manager, *doc, *name);
+        break;
+    case 209150:
+        if (const auto* level = std::get_if<int32_t>(&argument); level && doc && *level >= 0 && *level <= 9)
+            editing::actions::SetOutlineLevel(*doc, *level);
+        break;
+    case 212100:
+        if (const auto* name = std::get_if<std::u16string>(&argument))
+            if (const model::TFontHandle font = FontOfTypedName(*name); font != model::TFontHandle::None)
+                ApplyCharacterAttribute(manager, id, model::CharAttr::Font, int32_t(uint32_t(font)));
         break;
     case 212200:
         if (const auto* size = std::get_if<int32_t>(&argument))

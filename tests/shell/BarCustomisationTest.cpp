@@ -1,4 +1,5 @@
 #include "shell/bars/BarCustomisation.h"
+#include "shell/bars/TBarLayout.h"
 
 #include "shell/bars/TToolbarSettings.h"
 
@@ -72,6 +73,45 @@ TEST(BarCustomisationTest, TheFirstChangeCopiesTheDefaultListAndADraggedOffComma
     EXPECT_EQ(BarList(settings, 30), (std::vector<int32_t>{100000, 640}));
     EXPECT_TRUE(settings.Modified);
     EXPECT_EQ(DefaultBarCommands(30, TToolbarStyle::Banded).size(), 3u) << "the default stays";
+}
+
+TEST(BarCustomisationTest, ADropGoesBeforeOrAfterTheNearestItemAndNotOntoTheDraggedOnesPlace)
+{
+    // Bar 10's three buttons on one row: W 30, M 2, at 3, 35 and 67.
+    const std::vector<int32_t> commands = {4546, 4547, 4548};
+    TBarLayoutInput input;
+    input.Commands = commands;
+    input.Rows = 1;
+    input.WidthPx = 200;
+    input.Metrics = GetButtonMetrics(1, true, 96);
+    input.HasOverflow = true;
+    input.Customisable = true;
+    const TBarLayout layout = LayoutBarItems(input);
+    ASSERT_EQ(layout.Items.size(), 3u);
+    struct TCase {
+        int32_t X;
+        std::optional<size_t> Position;
+        int32_t MarkX;
+        bool MovingTheMiddleOne; ///< accepted when the middle button is dragged there
+    };
+    const TCase cases[] = {
+        {10, 0, 2, true},   {30, 1, 34, false},    {40, 1, 34, false},     {60, 2, 66, false},
+        {70, 2, 66, false}, {95, AtEnd, 98, true}, {150, AtEnd, 98, true}, {-1, std::nullopt, -1, false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.X);
+        const TDropPlace place = FindDropPosition(layout, input.Metrics, 200, 34, c.X, 10);
+        EXPECT_EQ(place.Position, c.Position);
+        EXPECT_EQ(place.MarkX, c.MarkX);
+        EXPECT_EQ(IsDropAccepted(1, place.Position), c.MovingTheMiddleOne);
+    }
+    EXPECT_FALSE(FindDropPosition(layout, input.Metrics, 200, 34, 10, 40).Position) << "below the bar";
+
+    TToolbarSettings settings(TToolbarStyle::Banded, CustomisingScreen);
+    const TDropPlace end = FindDropPosition(layout, input.Metrics, 200, 34, 95, 10);
+    ASSERT_TRUE(end.Position);
+    EXPECT_TRUE(DropCommand(settings, 10, 0, 1, *end.Position, 270));
+    EXPECT_EQ(BarList(settings, 10), (std::vector<int32_t>{4546, 4548, 4547}));
 }
 
 } // namespace

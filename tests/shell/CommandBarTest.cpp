@@ -1,12 +1,14 @@
 #include "shell/bars/ButtonTint.h"
 #include "shell/bars/TCommandBar.h"
 #include "shell/bars/TCommandBarBand.h"
+#include "shell/bars/TExtCommandBarForm.h"
 #include "shell/bars/ToolbarImages.h"
 
 #include "host/base/TickClock.h"
 #include "host/gdi/TDibSection.h"
 #include "host/window/Input.h"
 #include "host/window/Paint.h"
+#include "host/window/Window.h"
 #include "platform/dialogs/Menus.h"
 #include "tests/platform/ui/UiTestSupport.h"
 
@@ -170,6 +172,72 @@ TEST_F(CommandBarTest, TheBandShowsTheDefaultBarsWithTheHelpBarAtItsRightEnd)
     ASSERT_TRUE(help.Visible());
     EXPECT_EQ(help.Left() + help.Width(), band->Width());
     EXPECT_GT(band->Height(), 0);
+}
+
+TEST_F(CommandBarTest, ItemsThatDoNotFitShowInTheOverflowWindowWhileTheMouseStaysNear)
+{
+    std::vector<int32_t> commands;
+    for (int32_t i = 0; i < 30; ++i)
+        commands.push_back(i % 2 ? 12120 : 12140);
+    const TButtonMetrics metrics = GetButtonMetrics(1, true, 96);
+    auto* bar = new TCommandBar(m_owner.get(), 2);
+    bar->SetParent(NewForm(100, 100, 400, 200));
+    // Two rows with room for ten buttons each.
+    bar->FillCommands(commands, metrics, 2, 330, true);
+    ASSERT_EQ(bar->Layout().Items.size(), 20u);
+    EXPECT_EQ(bar->Layout().RowsUsed, 2);
+    ASSERT_NE(bar->OverflowBar(), nullptr);
+    EXPECT_EQ(bar->OverflowBar()->Layout().Items.size(), 10u);
+    EXPECT_TRUE(bar->OverflowBar()->IsOverflowBar());
+
+    const host::TPoint over = bar->ClientToScreen({100, 20});
+    const host::TPoint away = bar->ClientToScreen({100, 600});
+    struct TStep {
+        int64_t Ms;
+        bool Over;
+        bool Shown;
+        const char* Why;
+    };
+    const TStep steps[] = {
+        {1000, true, false, "the first tick over the bar notes the time"},
+        {1050, true, true, "the next one opens the window"},
+        {1100, false, true, "the mouse leaves"},
+        {1250, false, true, "150 ms away keeps it open"},
+        {1300, true, true, "the mouse comes back"},
+        {1350, false, true, "and leaves again"},
+        {1600, false, false, "250 ms away closes it"},
+    };
+    for (const TStep& step : steps) {
+        bar->TrackOverflow(step.Ms, step.Over ? over : away);
+        EXPECT_EQ(bar->IsOverflowShown(), step.Shown) << step.Ms << ": " << step.Why;
+    }
+
+    bar->TrackOverflow(2000, over);
+    bar->TrackOverflow(2050, over);
+    ASSERT_TRUE(bar->IsOverflowShown());
+    host::TRect barRect, overflowRect;
+    host::GetWindowRect(bar->Handle(), barRect);
+    host::GetWindowRect(bar->OverflowForm()->Handle(), overflowRect);
+    EXPECT_EQ(overflowRect.Left, barRect.Left);
+    EXPECT_EQ(overflowRect.Top, barRect.Bottom) << "joined below the bar";
+    EXPECT_EQ(overflowRect.Width(), barRect.Width());
+    EXPECT_GT(overflowRect.Height(), 0);
+    // The window shows the pictures of its buttons.
+    Pump();
+    bar->OverflowBar()->Invalidate();
+    host::UpdateWindow(bar->OverflowBar()->Handle());
+    const auto shown = host::GrabWindow(bar->OverflowBar()->Handle());
+    ASSERT_NE(shown, nullptr);
+    int32_t darkPixels = 0;
+    for (int32_t y = 0; y < shown->Height(); ++y)
+        for (int32_t x = 0; x < shown->Width(); ++x)
+            darkPixels += (host::PixelToColor(shown->Row(y)[x]) & 0xFF) < 0x80;
+    EXPECT_GT(darkPixels, 50);
+
+    // A shorter list fits: the overflow window is emptied and closed.
+    bar->FillCommands(std::span<const int32_t>(commands).first(12), metrics, 2, 330, true);
+    EXPECT_TRUE(bar->OverflowBar()->Layout().Items.empty());
+    EXPECT_FALSE(bar->IsOverflowShown());
 }
 
 } // namespace

@@ -1,9 +1,14 @@
+#include "shell/bars/BarComboBoxes.h"
 #include "shell/commands/CommandServices.h"
 #include "shell/commands/CommandsInternal.h"
 #include "shell/commands/TCommandManager.h"
 
 #include "editing/Formatting.h"
 #include "host/base/Utf.h"
+#include "host/locale/Language.h"
+#include "model/Handles.h"
+#include "layout/FontManager.h"
+#include "layout/graphics/Canvas.h"
 #include "host/shell/Files.h"
 #include "layout/SplitView.h"
 #include "model/TDoc.h"
@@ -1513,6 +1518,74 @@ TEST_F(EditingCommandsTest, FullScreenTwiceGivesBackTheStateAndKeepsTheDocuments
         EXPECT_EQ(Dispatcher().OpenDocuments(), before);
         EXPECT_EQ(Dispatcher().ActiveDoc(), &second);
     }
+namespace {
+
+TEST_F(EditingCommandsTest, TheBarBoxesApplyWhatIsChosenOrTypedAndShowTheSelectionsValues)
+{
+    model::TDoc& doc = Open("boxes.rtf", "Bonjour");
+    ASSERT_TRUE(Manager().Execute(3740));
+    auto formatAt0 = [&doc] {
+        model::TCharFormat format;
+        doc.CharFormatInParagraph(0, 0, format);
+        return format;
+    };
+
+    // Zoom: a typed percentage, a warning for a number out of range or no number at all.
+    const auto zooms = shell::BarComboItems(206100, &doc);
+    ASSERT_GE(zooms.size(), 9u);
+    EXPECT_EQ(zooms.front().Text, u"500%");
+    EXPECT_TRUE(shell::ApplyComboValue(206100, zooms, -1, u"150 %"));
+    EXPECT_EQ(doc.Zoom(), 150);
+    EXPECT_EQ(shell::BarComboText(206100, &doc), u"150%");
+    struct TWarning {
+        int32_t Command;
+        const char16_t* Typed;
+        const char* Text;
+    };
+    const TWarning warnings[] = {
+        {206100, u"5", "Le nombre doit être compris entre 10 et 500."},
+        {206100, u"abc", "Le nombre spécifié n'est pas valide."},
+        {212200, u"0,4", "Le nombre doit être compris entre 1 et 1000."},
+    };
+    for (const TWarning& w : warnings) {
+        Boxes.Texts.clear();
+        EXPECT_FALSE(shell::ApplyComboValue(w.Command, {}, -1, w.Typed));
+        ASSERT_EQ(Boxes.Texts.size(), 1u);
+        EXPECT_EQ(Boxes.Texts[0], w.Text);
+    }
+    EXPECT_EQ(doc.Zoom(), 150) << "a refused number changes nothing";
+    shell::ApplyComboValue(206100, zooms, 0, u"");
+    EXPECT_EQ(doc.Zoom(), 500) << "the first item of the list";
+
+    // Size: one decimal, into half points; the box shows it back with the separator.
+    EXPECT_TRUE(shell::ApplyComboValue(212200, {}, -1, u"10,5"));
+    EXPECT_EQ(formatAt0()[model::CharAttr::Size], 21);
+    doc.CurrentCharFormat = formatAt0();
+    EXPECT_EQ(shell::BarComboText(212200, &doc), shell::FontSizeText(21, host::DecimalSeparator()));
+    EXPECT_EQ(shell::FontSizeText(21, u','), u"10,5");
+    EXPECT_EQ(shell::FontSizeText(24, u','), u"12");
+
+    // Font: by its name, registered when the document has none of that name yet.
+    layout::InitGraphics();
+    const auto fonts = std::make_unique<layout::TFontManager>();
+    EXPECT_TRUE(shell::ApplyComboValue(212100, {}, -1, u" Liberation Mono "));
+    EXPECT_EQ(model::FontNameOf(model::TFontHandle(uint32_t(formatAt0()[model::CharAttr::Font]))),
+              u"Liberation Mono");
+    const int32_t fontBefore = formatAt0()[model::CharAttr::Font];
+    Manager().ExecuteParam(212100, std::u16string(u"  "));
+    EXPECT_EQ(formatAt0()[model::CharAttr::Font], fontBefore) << "an empty name changes nothing";
+
+    // Outline level: "Corps de texte" then "Niveau 1" to "Niveau 9".
+    const auto levels = shell::BarComboItems(209150, &doc);
+    ASSERT_EQ(levels.size(), 10u);
+    EXPECT_EQ(levels[0].Text, u"Corps de texte");
+    EXPECT_EQ(levels[2].Text, u"Niveau 2");
+    EXPECT_TRUE(shell::ApplyComboValue(209150, levels, 2, u""));
+    EXPECT_EQ(doc.Paragraph(0)->Format().OutlineLevel, 1);
+    Manager().Execute(3840);
+    EXPECT_NE(doc.Paragraph(0)->Format().OutlineLevel, 1) << "the level is one undo step";
+    Manager().ExecuteParam(209150, 12);
+    EXPECT_NE(doc.Paragraph(0)->Format().OutlineLevel, 12) << "a level out of range is ignored";
 }
 
 } // namespace

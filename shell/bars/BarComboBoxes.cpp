@@ -1,0 +1,224 @@
+#include "shell/bars/BarComboBoxes.h"
+
+#include "host/base/Utf.h"
+#include "host/locale/Language.h"
+#include "layout/FontManager.h"
+#include "model/Handles.h"
+#include "model/TCharFormat.h"
+#include "model/TDoc.h"
+#include "model/TParFormat.h"
+#include "model/TStyle.h"
+#include "platform/settings/OptionRecords.h"
+#include "platform/system/MessageBoxes.h"
+#include "shell/bars/ComboValues.h"
+#include "shell/commands/CommandArgs.h"
+#include "shell/commands/TCommandManager.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace shell {
+
+namespace {
+
+/// The name of a font, the default font's for a format that names none.
+std::u16string FontName(int32_t font)
+{
+    if (font == 0)
+        if (const layout::TFontManager* fonts = layout::TFontManager::Instance())
+            font = int32_t(uint32_t(fonts->DefaultFormatFont()));
+    return model::FontNameOf(model::TFontHandle(uint32_t(font)));
+}
+
+constexpr int32_t ZoomBox = 206100, StyleBox = 209050, LevelBox = 209150, FontBox = 212100, SizeBox = 212200;
+constexpr int32_t ZoomFactors[] = {500, 250, 200, 150, 100, 75, 50, 25, 10};
+constexpr const char16_t* FitNames[] = {u"Largeur de page", u"Largeur du texte", u"Pages entières",
+                                        u"Deux pages"};
+
+std::u16string Percent(int32_t value)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "%d%%", value);
+    return host::Utf8ToUtf16(text);
+}
+
+std::u16string StyleName(const model::TStyle& style)
+{
+    return style.DisplayName.empty() ? style.Name : style.DisplayName;
+}
+
+void Warn(const std::string& text)
+{
+    platform::ShowMessageBox(text, platform::TMessageKind::Warning, platform::MessageButtons::Ok);
+}
+
+} // namespace
+
+TBarComboKind BarComboKind(int32_t command)
+{
+    switch (command) {
+    case ZoomBox:
+        return TBarComboKind::Zoom;
+    case StyleBox:
+        return TBarComboKind::Style;
+    case LevelBox:
+        return TBarComboKind::Level;
+    case FontBox:
+        return TBarComboKind::Font;
+    case SizeBox:
+        return TBarComboKind::Size;
+    default:
+        return TBarComboKind::None;
+    }
+}
+
+bool IsListOnlyCombo(int32_t command)
+{
+    return command == LevelBox;
+}
+
+std::u16string FontSizeText(int32_t halfPoints, char16_t decimalSeparator)
+{
+    std::u16string text = host::Utf8ToUtf16(std::to_string(halfPoints / 2));
+    if (halfPoints % 2 != 0) {
+        text += decimalSeparator;
+        text += u'5';
+    }
+    return text;
+}
+
+std::vector<TBarComboItem> BarComboItems(int32_t command, const model::TDoc* doc)
+{
+    std::vector<TBarComboItem> items;
+    switch (BarComboKind(command)) {
+    case TBarComboKind::Zoom:
+        for (const int32_t factor : ZoomFactors)
+            items.push_back({Percent(factor), factor, 0});
+        if (doc && doc->GetViewMode() == model::TViewMode::PageLayout) {
+            for (uint8_t kind = 1; kind <= 4; ++kind)
+                items.push_back({FitNames[kind - 1], 0, kind});
+        } else if (doc && doc->GetViewMode() == model::TViewMode::DraftPartial) {
+            items.push_back({FitNames[1], 0, 2});
+        }
+        break;
+    case TBarComboKind::Style:
+        if (doc)
+            for (int32_t i = 0; i < doc->Styles().Count(); ++i)
+                if (doc->Styles().At(i).Kind == 0)
+                    items.push_back({StyleName(doc->Styles().At(i)), i, 0});
+        break;
+    case TBarComboKind::Level:
+        items.push_back({u"Corps de texte", 9, 0});
+        for (int32_t level = 1; level <= 9; ++level)
+            items.push_back({u"Niveau " + host::Utf8ToUtf16(std::to_string(level)), level - 1, 0});
+        break;
+    case TBarComboKind::Font:
+        if (const layout::TFontManager* fonts = layout::TFontManager::Instance())
+            for (const auto& [name, font] : fonts->FillFontList())
+                items.push_back({name, 0, 0});
+        break;
+    case TBarComboKind::Size:
+        for (const int32_t size : platform::DefaultFontSizes())
+            items.push_back({FontSizeText(size, host::DecimalSeparator()), size, 0});
+        break;
+    case TBarComboKind::None:
+        break;
+    }
+    return items;
+}
+
+std::u16string BarComboText(int32_t command, const model::TDoc* doc, const TBarComboPainter* painter)
+{
+    const TBarComboKind kind = BarComboKind(command);
+    if (painter && painter->CharFormat) {
+        if (kind == TBarComboKind::Style)
+            return std::u16string(painter->StyleName);
+        if (kind == TBarComboKind::Font || kind == TBarComboKind::Size) {
+            const int32_t value = (*painter->CharFormat)[kind == TBarComboKind::Font ? model::CharAttr::Font
+                                                                                     : model::CharAttr::Size];
+            if (value == model::Unset)
+                return {};
+            return kind == TBarComboKind::Font ? FontName(value)
+                                               : FontSizeText(value, host::DecimalSeparator());
+        }
+    }
+    if (!doc)
+        return {};
+    switch (kind) {
+    case TBarComboKind::Zoom:
+        return Percent(doc->Zoom());
+    case TBarComboKind::Style: {
+        const int32_t style = model::GetParAttr(doc->CurrentParFormat, model::ParAttr::Style);
+        const model::TStyle* found = style == model::Unset ? nullptr : doc->Styles().Find(style);
+        return found ? StyleName(*found) : std::u16string();
+    }
+    case TBarComboKind::Level: {
+        const int32_t level = model::GetParAttr(doc->CurrentParFormat, model::ParAttr::OutlineLevel);
+        if (level == model::Unset || level < 0 || level > 9)
+            return {};
+        return level == 9 ? u"Corps de texte" : u"Niveau " + host::Utf8ToUtf16(std::to_string(level + 1));
+    }
+    case TBarComboKind::Font: {
+        const int32_t font = doc->CurrentCharFormat[model::CharAttr::Font];
+        return font == model::Unset ? std::u16string() : FontName(font);
+    }
+    case TBarComboKind::Size: {
+        const int32_t size = doc->CurrentCharFormat[model::CharAttr::Size];
+        return size == model::Unset || size <= 0 ? std::u16string()
+                                                 : FontSizeText(size, host::DecimalSeparator());
+    }
+    case TBarComboKind::None:
+        break;
+    }
+    return {};
+}
+
+bool ApplyComboValue(int32_t command, const std::vector<TBarComboItem>& items, int32_t chosen,
+                     std::u16string_view typed)
+{
+    TCommandManager& manager = GetCommandManager();
+    const TBarComboItem* item =
+        chosen >= 0 && size_t(chosen) < items.size() ? &items[size_t(chosen)] : nullptr;
+    switch (BarComboKind(command)) {
+    case TBarComboKind::Zoom: {
+        if (item)
+            return manager.ExecuteParam(command,
+                                        TZoomArg{item->Value != 0 ? item->Value : 100, item->ZoomKind});
+        const TComboValue value = ReadTypedZoom(host::Utf16ToUtf8(typed));
+        if (!value.Valid) {
+            Warn(value.Warning);
+            return false;
+        }
+        return manager.ExecuteParam(command, TZoomArg{value.Value, 0});
+    }
+    case TBarComboKind::Style:
+        return manager.ExecuteParam(command, std::u16string(item ? std::u16string_view(item->Text) : typed));
+    case TBarComboKind::Level:
+        return item && manager.ExecuteParam(command, item->Value);
+    case TBarComboKind::Font:
+        return manager.ExecuteParam(command, std::u16string(item ? std::u16string_view(item->Text) : typed));
+    case TBarComboKind::Size: {
+        if (item)
+            return manager.ExecuteParam(command, item->Value);
+        const bool blank = typed.find_first_not_of(u' ') == std::u16string_view::npos;
+        if (blank) {
+            if (manager.MouseTool() == TMouseTool::FormatPainter)
+                return manager.ExecuteParam(command, model::Unset);
+            return false;
+        }
+        const char16_t separator = host::DecimalSeparator();
+        const TComboValue value =
+            ReadTypedFontSize(host::Utf16ToUtf8(typed), separator < 0x80 ? char(separator) : ',');
+        if (!value.Valid) {
+            Warn(value.Warning);
+            return false;
+        }
+        return manager.ExecuteParam(command, value.Value);
+    }
+    case TBarComboKind::None:
+        break;
+    }
+    return false;
+}
+
+} // namespace shell

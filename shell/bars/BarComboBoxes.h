@@ -1,0 +1,58 @@
+#pragma once
+
+// The combo boxes of the command bars (zoom, style, outline level, font and size): what each lists
+// and shows for the active document, and how the value chosen or typed in it is applied.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace model {
+class TDoc;
+struct TCharFormat;
+} // namespace model
+
+namespace shell {
+
+enum class TBarComboKind : uint8_t { None, Zoom, Style, Level, Font, Size };
+
+TBarComboKind BarComboKind(int32_t command);
+/// The outline-level box only offers its list; the others also take typed text.
+bool IsListOnlyCombo(int32_t command);
+
+struct TBarComboItem {
+    std::u16string Text;
+    /// Zoom: the factor; level: 0 to 8, 9 for body text; size: half points.
+    int32_t Value = 0;
+    /// Zoom only: 0 a factor, 1 to 4 the fitting kinds.
+    uint8_t ZoomKind = 0;
+};
+
+struct TBarComboContents {
+    std::vector<TBarComboItem> Items;
+    /// What the box shows; empty when the selection's value is mixed.
+    std::u16string Text;
+};
+
+/// Format-painter mode: the style, font and size of the painter's format are shown instead.
+struct TBarComboPainter {
+    const model::TCharFormat* CharFormat = nullptr;
+    std::u16string_view StyleName;
+};
+
+/// The list of a box for the document (nullptr: none open).
+std::vector<TBarComboItem> BarComboItems(int32_t command, const model::TDoc* doc);
+/// The text a box shows for the document's selection (or the painter's format).
+std::u16string BarComboText(int32_t command, const model::TDoc* doc,
+                            const TBarComboPainter* painter = nullptr);
+/// A size in half points as the size box shows it ("10,5" for 21).
+std::u16string FontSizeText(int32_t halfPoints, char16_t decimalSeparator);
+
+/// Applies what a box holds through its command: the list item `chosen` (-1 for none) or the
+/// `typed` text. A typed number that is not valid shows its warning and changes nothing. Returns
+/// true when the command ran.
+bool ApplyComboValue(int32_t command, const std::vector<TBarComboItem>& items, int32_t chosen,
+                     std::u16string_view typed);
+
+} // namespace shell

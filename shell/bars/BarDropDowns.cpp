@@ -1,0 +1,292 @@
+#include "shell/bars/BarDropDowns.h"
+
+#include "host/base/Utf.h"
+#include "model/TDoc.h"
+#include "model/Services.h"
+#include "model/TCharFormat.h"
+#include "model/DocServices.h"
+#include "platform/controls/TColorPal.h"
+#include "platform/dialogs/ColorPalForms.h"
+#include "platform/dialogs/Menus.h"
+#include "platform/settings/TOptionsHolder.h"
+#include "platform/system/SystemHelpers.h"
+#include "shell/ClipboardManager.h"
+#include "shell/TDocDispatcher.h"
+#include "shell/TMainForm.h"
+#include "shell/bars/TCommandBar.h"
+#include "shell/commands/CommandMenus.h"
+#include "shell/commands/CommandsInternal.h"
+#include "shell/commands/TCommandManager.h"
+#include "shell/menus/MenuResources.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+namespace shell {
+
+namespace {
+
+constexpr int32_t PasteButton = 3360, OpenButton = 120, PictureButton = 3600, FileButton = 3620;
+constexpr int32_t ClearClipboardHistory = 355, RecentDocumentsPlace = 1300;
+constexpr int32_t MaxRowsPerColumn = 12;
+constexpr int32_t TableGalleryButton = 15900, EditTableGallery = 5260;
+/// A table gallery item: its preview and caption line, at 96 dots per inch.
+constexpr int32_t TableItemWidth = 250, TableItemHeight = 130, MenuReserve = 6;
+
+platform::TMenuItem* AddItem(platform::TMenuItem& parent, std::u16string_view caption, int32_t id,
+                             int32_t at = -1)
+{
+    auto* item = new platform::TMenuItem(&parent);
+    item->SetCaptionW(caption);
+    SetMenuItemCommand(*item, id);
+    parent.Insert(at < 0 ? parent.GetCount() : at, item);
+    return item;
+}
+
+/// A caption from a name the user chose: shown as it stands.
+std::u16string Literal(std::u16string_view text)
+{
+    return host::Utf8ToUtf16(platform::EscapeMenuCaption(host::Utf16ToUtf8(text)));
+}
+
+/// The file's name, or its whole path when another entry has the same name.
+std::u16string FileCaption(const std::vector<std::u16string>& files, size_t index)
+{
+    const std::filesystem::path own(host::Utf16ToUtf8(files[index]));
+    const auto same = std::count_if(files.begin(), files.end(), [&own](const std::u16string& other) {
+        return std::filesystem::path(host::Utf16ToUtf8(other)).filename() == own.filename();
+    });
+    return Literal(same > 1 ? files[index] : host::Utf8ToUtf16(own.filename().string()));
+}
+
+/// One item per recent file (picture or document) whose click inserts it into the target document.
+void AddRecentInserts(platform::TMenuItem& root, const std::vector<std::u16string>& files)
+{
+    for (size_t i = 0; i < files.size(); ++i) {
+        const std::u16string path = files[i];
+        AddItem(root, FileCaption(files, i), -int32_t(i) - 1, int32_t(i))->OnClick =
+            [path](platform::TMenuItem*) {
+                if (TDocDispatcher* dispatcher = GetDocDispatcher())
+                    dispatcher->OpenDroppedFiles({path}, 1);
+            };
+    }
+}
+
+void AddClipboardHistory(platform::TMenuItem& root)
+{
+    TClipboardManager* clipboard = GetClipboardManager();
+    if (!clipboard || clipboard->HistoryCount() == 0)
+        return;
+    AddItem(root, u"-", 0);
+    for (size_t i = 0; i < clipboard->HistoryCount(); ++i)
+        AddItem(root, Literal(clipboard->HistoryCaptionAt(i)), -int32_t(i) - 1)->OnClick =
+            [i](platform::TMenuItem*) {
+                TClipboardManager* manager = GetClipboardManager();
+                if (model::TDoc* doc = GetTargetDoc(); manager && doc && i < manager->HistoryCount())
+                    manager->PasteHistoryItem(i, *doc);
+            };
+    AddItem(root, u"-", 0);
+    AddItem(root, u"&Supprimer toutes les entrées", ClearClipboardHistory);
+}
+
+void AddRecentDocuments(platform::TMenuItem& root)
+{
+    const std::vector<std::u16string>& recent = platform::GetOptionsHolder().RecentDocs.Entries();
+    int32_t at = root.GetCount();
+    for (int32_t i = 0; i < root.GetCount(); ++i)
+        if (MenuItemCommand(*root.GetItem(i)) == RecentDocumentsPlace)
+            at = i + 1;
+    for (size_t i = 0; i < recent.size(); ++i) {
+        const std::u16string path = recent[i];
+        AddItem(root, FileCaption(recent, i), -int32_t(i) - 1, at++)->OnClick = [path](platform::TMenuItem*) {
+            if (TDocDispatcher* dispatcher = GetDocDispatcher())
+                dispatcher->OpenDocument(path, 7, 0);
+        };
+    }
+}
+
+} // namespace
+
+bool HasBuiltDropDown(int32_t command)
+{
+    return command == TableGalleryButton;
+}
+
+void BuildBarDropDown(platform::TMenu& menu, int32_t command, const TDropDownPlace& place)
+{
+    platform::TMenuItem& root = *menu.Items();
+    if (command == TableGalleryButton) {
+        BuildTableGallery(menu, TableGalleryFiles(model::Services().Platform().UserFolder() + u"Tableaux"),
+                          place);
+        return;
+    }
+    const platform::TOptionsHolder& options = platform::GetOptionsHolder();
+    // Without recently inserted files the insert-file button shows no stored items either.
+    const bool stored = command != FileButton || !options.InsertDocs.Entries().empty();
+    const std::string_view name = DropDownMenuName(command);
+    if (stored && !name.empty()) {
+        LoadMenuResource(menu, name);
+        BindMenu(GetCommandManager(), root);
+        RefreshMenu(GetCommandManager(), root, false);
+    }
+    if (command == PictureButton)
+        AddRecentInserts(root, options.InsertPics.Entries());
+    else if (command == FileButton)
+        AddRecentInserts(root, options.InsertDocs.Entries());
+    else if (command == PasteButton)
+        AddClipboardHistory(root);
+    else if (command == OpenButton)
+        AddRecentDocuments(root);
+    if (root.GetCount() == 0)
+        AddItem(root, command == FileButton ? u"(pas d'historique)" : u"(vide)", 0)->SetEnabled(false);
+}
+
+namespace {
+constexpr int32_t HighlightButton = 704, FontColourButton = 705, UnderlineColourButton = 12150,
+                  ShadingButton = 16180;
+uint32_t g_lastHighlight = 0x00FFFF, g_lastFontColour = 0x0000FF;
+} // namespace
+
+bool IsColourButton(int32_t command)
+{
+    return command == HighlightButton || command == FontColourButton || command == UnderlineColourButton ||
+           command == ShadingButton;
+}
+
+uint32_t LastButtonColour(int32_t command)
+{
+    if (command == HighlightButton)
+        return g_lastHighlight;
+    if (command == FontColourButton)
+        return g_lastFontColour;
+    model::TDoc* doc = GetTargetDoc();
+    if (command == UnderlineColourButton && doc)
+        return uint32_t(doc->CurrentCharFormat[model::CharAttr::UnderlineColor]);
+    return platform::ColorPalUnset;
+}
+
+void ApplyPaletteColour(int32_t command, uint32_t colour)
+{
+    TCommandManager& manager = GetCommandManager();
+    switch (command) {
+    case HighlightButton:
+        g_lastHighlight = colour;
+        ApplyCharacterAttribute(manager, command, model::CharAttr::Highlight, int32_t(colour));
+        break;
+    case FontColourButton:
+        g_lastFontColour = colour;
+        manager.ExecuteParam(212300, int32_t(colour));
+        break;
+    case UnderlineColourButton: {
+        manager.ExecuteParam(212500, int32_t(colour));
+        const model::TDoc* doc = GetTargetDoc();
+        if (doc && manager.MouseTool() != TMouseTool::FormatPainter &&
+            doc->CurrentCharFormat[model::CharAttr::Underline] == 0)
+            manager.ExecuteParam(212400, 1);
+        break;
+    }
+    case ShadingButton:
+        manager.ExecuteParam(215100, int32_t(colour));
+        break;
+    default:
+        break;
+    }
+    RequestUIUpdate();
+}
+
+void DropDownColourPalette(platform::TColorPalForm& form, int32_t command, host::TPoint at)
+{
+    platform::TColorPal& palette = form.Palette();
+    // The automatic colour, or no highlight or shading.
+    const bool automatic = command == FontColourButton || command == UnderlineColourButton;
+    palette.Specials[0] = {uint32_t(model::AutoColor), automatic ? 0x000000u : 0xFFFFFFu,
+                           automatic ? "Automatique" : "Aucun(e)", true};
+    palette.Specials[1].Shown = false;
+    palette.Color = LastButtonColour(command);
+    palette.CommandKind = command == HighlightButton || command == FontColourButton ? command : 0;
+    palette.OnSelect = [command, &form](platform::TComponent*) {
+        const uint32_t chosen = form.Palette().Color;
+        form.CloseUp();
+        ApplyPaletteColour(command, chosen);
+    };
+    form.DropDownAt(at);
+}
+
+void BuildTableGallery(platform::TMenu& menu, const std::vector<std::u16string>& files,
+                       const TDropDownPlace& place)
+{
+    platform::TMenuItem& root = *menu.Items();
+    if (files.empty()) {
+        AddItem(root, u"(vide)", 0)->SetEnabled(false);
+        return;
+    }
+    const int32_t rows = MenuRowsPerColumn(place.ScreenBottom - place.ButtonBottom,
+                                           place.ButtonTop - place.ScreenTop, MenuReserve, TableItemHeight);
+    const TGalleryColumns fit = FitGalleryColumns(files.size() + 1, rows, place.ScreenWidth, TableItemWidth);
+    for (size_t i = 0; i < files.size() && i < fit.Kept; ++i) {
+        const std::u16string path = files[i];
+        const std::u16string name =
+            host::Utf8ToUtf16(std::filesystem::path(host::Utf16ToUtf8(path)).stem().string());
+        platform::TMenuItem* item = AddItem(root, Literal(name), -int32_t(i) - 1);
+        item->OnClick = [path](platform::TMenuItem*) {
+            if (TDocDispatcher* dispatcher = GetDocDispatcher())
+                dispatcher->OpenDroppedFiles({path}, 1);
+        };
+    }
+    platform::TMenuItem* last = fit.More ? AddItem(root, u"Plus...", EditTableGallery)
+                                         : AddItem(root, u"Modifier la tableauthèque...", EditTableGallery);
+    last->SetDefault(true);
+    BindMenu(GetCommandManager(), *last);
+    for (int32_t i = fit.Rows; fit.Rows > 0 && i < root.GetCount(); i += fit.Rows)
+        root.GetItem(i)->SetBreak(platform::menubreak::BarColumn);
+}
+
+int32_t MenuRowsPerColumn(int32_t roomBelow, int32_t roomAbove, int32_t reserve, int32_t itemHeight)
+{
+    if (itemHeight <= 0)
+        return 1;
+    return std::clamp((std::max(roomBelow, roomAbove) - reserve) / itemHeight, 1, MaxRowsPerColumn);
+}
+
+TGalleryColumns FitGalleryColumns(size_t items, int32_t rowsPerColumn, int32_t screenWidth,
+                                  int32_t columnWidth)
+{
+    TGalleryColumns fit;
+    rowsPerColumn = std::max(1, rowsPerColumn);
+    fit.Kept = items;
+    if (items == 0)
+        return fit;
+    fit.Columns = int32_t((items + size_t(rowsPerColumn) - 1) / size_t(rowsPerColumn));
+    fit.Rows = int32_t((items + size_t(fit.Columns) - 1) / size_t(fit.Columns));
+    const int32_t fitting = columnWidth > 0 ? std::max(1, screenWidth / columnWidth) : fit.Columns;
+    if (fit.Columns > fitting) {
+        // Items leave from the end (the editing command first) until "Plus..." fills the last place.
+        fit.Kept = size_t(fitting) * size_t(rowsPerColumn) - 1;
+        fit.More = true;
+        fit.Columns = fitting;
+        fit.Rows = rowsPerColumn;
+    }
+    return fit;
+}
+
+std::vector<std::u16string> TableGalleryFiles(const std::u16string& folder)
+{
+    namespace fs = std::filesystem;
+    std::vector<std::u16string> files;
+    std::error_code error;
+    fs::recursive_directory_iterator it(host::Utf16ToUtf8(folder), fs::directory_options::none, error);
+    for (; !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
+        if (!it->is_regular_file(error) || it->is_symlink(error))
+            continue;
+        std::string extension = it->path().extension().string();
+        std::transform(extension.begin(), extension.end(), extension.begin(),
+                       [](unsigned char c) { return char(std::tolower(c)); });
+        if (extension == ".rtf" || extension == ".doc" || extension == ".docx")
+            files.push_back(host::Utf8ToUtf16(it->path().string()));
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+} // namespace shell

@@ -1,0 +1,77 @@
+#pragma once
+
+// What the drop-down menus of the command-bar buttons hold when they open: the stored menus, the
+// recent documents, pictures and inserted files, the clipboard history under the paste options, and
+// the table gallery split into columns that fit the screen.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace host {
+struct TPoint;
+}
+namespace platform {
+class TMenu;
+class TColorPalForm;
+} // namespace platform
+
+namespace shell {
+
+/// Where a drop-down opens: the button and the screen (screen coordinates), for the menus that
+/// split into columns.
+struct TDropDownPlace {
+    int32_t ButtonTop = 0;
+    int32_t ButtonBottom = 0;
+    int32_t ScreenTop = 0;
+    int32_t ScreenBottom = 768;
+    int32_t ScreenWidth = 1024;
+};
+
+/// Drop-downs built from live state rather than a stored menu (the table gallery).
+bool HasBuiltDropDown(int32_t command);
+
+/// Fills a new `menu` for the button of `command`. A menu that would stay empty gets one disabled
+/// item: "(pas d'historique)" for the inserted files, "(vide)" for the others.
+void BuildBarDropDown(platform::TMenu& menu, int32_t command, const TDropDownPlace& place = {});
+
+/// The buttons that drop down the colour palette: highlight (704), font colour (705), underline
+/// colour (12150) and cell shading (16180).
+bool IsColourButton(int32_t command);
+/// The colour a button last applied (the palette's current colour when it opens next).
+uint32_t LastButtonColour(int32_t command);
+/// Applies a colour chosen in the palette of a colour button: the highlight or font colour of the
+/// selection (each becomes the button's last colour), the underline colour (with a single underline
+/// when the selection has none), or the shading of the selected cells.
+void ApplyPaletteColour(int32_t command, uint32_t colour);
+/// Drops the palette of a colour button down in `form` at a screen point.
+void DropDownColourPalette(platform::TColorPalForm& form, int32_t command, host::TPoint at);
+
+/// Rows of a menu column: as many items as the larger room (below or above the button, less
+/// `reserve`) holds, at most 12, at least 1.
+int32_t MenuRowsPerColumn(int32_t roomBelow, int32_t roomAbove, int32_t reserve, int32_t itemHeight);
+
+/// How a gallery of `items` menu items (its last one the editing command) is split into columns
+/// of `columnWidth` on a screen `screenWidth` wide. When more columns are needed than fit, only
+/// `Kept` items stay (one less than the columns that fit hold) and "Plus..." ends the menu.
+struct TGalleryColumns {
+    int32_t Rows = 0;
+    int32_t Columns = 0;
+    size_t Kept = 0;
+    bool More = false;
+};
+TGalleryColumns FitGalleryColumns(size_t items, int32_t rowsPerColumn, int32_t screenWidth,
+                                  int32_t columnWidth);
+
+/// The table gallery of the files: one item per file (its name without folder and extension; a
+/// click inserts it), then "Modifier la tableauthèque...", in columns; "Plus..." when they do not all
+/// fit across the screen.
+void BuildTableGallery(platform::TMenu& menu, const std::vector<std::u16string>& files,
+                       const TDropDownPlace& place);
+
+/// The table templates under `folder` (subfolders included): ".rtf", ".doc" and ".docx" files,
+/// sorted by name; never follows links out of the folder.
+std::vector<std::u16string> TableGalleryFiles(const std::u16string& folder);
+
+} // namespace shell
