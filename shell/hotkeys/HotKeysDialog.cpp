@@ -1,5 +1,6 @@
 #include "shell/hotkeys/HotKeysDialog.h"
 
+#include "shell/ShellLayouts.h"
 #include "host/base/Utf.h"
 #include "model/Colors.h"
 #include "platform/controls/TButton.h"
@@ -16,8 +17,6 @@
 
 #include <algorithm>
 #include <array>
-
-void RegisterShellDialogLayouts();
 
 namespace shell {
 
@@ -112,11 +111,7 @@ template <typename T> T* THotKeysFrm::Find(const char* name) const
 
 THotKeysFrm::THotKeysFrm(TComponent* owner, THotKeyManager& manager) : TFormEx(owner), m_manager(manager)
 {
-    static const bool registered = [] {
-        RegisterShellDialogLayouts();
-        return true;
-    }();
-    (void)registered;
+    RegisterShellLayouts();
     LayoutStatus = LoadStoredLayout();
     SetHelpContext(21900);
     if (auto* list = Find<TListBox>("CategoryLstBx"))
@@ -136,17 +131,21 @@ THotKeysFrm::THotKeysFrm(TComponent* owner, THotKeyManager& manager) : TFormEx(o
             if (!box->Pending() && box->HotKey() != m_newKey)
                 SetNewKey(box->HotKey());
         };
-    const std::pair<const char*, std::function<void()>> buttons[] = {
-        {"AssignBtn", [this] { Assign(); }},
-        {"RemoveBtn", [this] { RemoveKey(); }},
-        {"ResetBtn", [this] { ResetItem(); }},
-        {"ResetAllBtn", [this] { ResetAll(); }},
-    };
-    for (const auto& [name, action] : buttons)
-        if (auto* button = Find<TButton>(name))
-            button->OnClick = [action](TComponent*) {
-                action();
-            };
+    BindClicks(*this, {{"AssignBtn",
+                        [this] {
+                            Assign();
+                        }},
+                       {"RemoveBtn",
+                        [this] {
+                            RemoveKey();
+                        }},
+                       {"ResetBtn",
+                        [this] {
+                            ResetItem();
+                        }},
+                       {"ResetAllBtn", [this] {
+                            ResetAll();
+                        }}});
     BuildCategories();
     if (auto* list = Find<TListBox>("CategoryLstBx"))
         for (const TCategory& category : m_categories)
@@ -223,8 +222,9 @@ void THotKeysFrm::SelectItem(int32_t index)
         list->SetItemIndex(m_item);
     std::u16string description;
     if (const THotKeyItem* item = Selected())
-        description = item->Command != 0 ? GetCommandManager().GetCommandHint(item->Command, HintFlag::Category)
-                                         : item->Name;
+        description = item->Command != 0
+                          ? GetCommandManager().GetCommandHint(item->Command, HintFlag::Category)
+                          : item->Name;
     if (auto* label = Find<TLabel>("DescriptionLbl"))
         label->SetWideCaption(description);
     ShowKeys();
@@ -281,15 +281,16 @@ std::u16string THotKeysFrm::Describe(uint32_t code) const
         return u"Ce raccourci est réservé.";
     const int32_t command = m_manager.FindCommand(code);
     if (command > 0)
-        return u"Actuellement attribué à : " + WithoutAccelerator(GetCommandManager().GetCommandHint(command));
+        return u"Actuellement attribué à : " +
+               WithoutAccelerator(GetCommandManager().GetCommandHint(command));
     int32_t list = 0;
     std::string value;
     if (m_manager.FindComplexCommand(code, list, value) >= 0) {
         uint32_t colour = 0;
         if ((list == 2 || list == 3) && ReadColour(value, colour))
             return u"Actuellement attribué à : " + ColourItemName(list, colour);
-        return u"Actuellement attribué à : " +
-               (list == 0 ? u"la police " + host::Utf8ToUtf16(value) : u"la taille " + host::Utf8ToUtf16(value));
+        return u"Actuellement attribué à : " + (list == 0 ? u"la police " + host::Utf8ToUtf16(value)
+                                                          : u"la taille " + host::Utf8ToUtf16(value));
     }
     uint32_t character = 0;
     std::string font;

@@ -1,5 +1,6 @@
 #include "shell/sound/SoundDialog.h"
 
+#include "shell/ShellLayouts.h"
 #include "host/base/Utf.h"
 #include "layout/graphics/Bitmap.h"
 #include "layout/graphics/Canvas.h"
@@ -16,8 +17,6 @@
 #include "shell/sound/SoundScheme.h"
 
 #include <algorithm>
-
-void RegisterShellDialogLayouts();
 
 namespace shell {
 
@@ -57,33 +56,46 @@ template <typename T> T* TSoundSettingsForm::Find(const char* name) const
 TSoundSettingsForm::TSoundSettingsForm(TComponent* owner, TSoundManager& manager)
     : TFormEx(owner), m_manager(manager), m_original(manager.Settings())
 {
-    static const bool registered = [] {
-        RegisterShellDialogLayouts();
-        return true;
-    }();
-    (void)registered;
+    RegisterShellLayouts();
     LayoutStatus = LoadStoredLayout();
     SetHelpContext(23000);
     ChooseFile = ChooseWithOpenDialog;
     Warn = [](const std::string& text) {
         ShowWarning(text);
     };
-    const std::pair<const char*, std::function<void()>> buttons[] = {
-        {"BrowseBtn", [this] { Browse(); }},
-        {"RmvBtn", [this] { RemoveScheme(); }},
-        {"CustSndBrowseBtn", [this] { BrowseCustomSound(); }},
-        {"CustSndClearBtn", [this] { ClearCustomSound(); }},
-        {"PlayBtn", [this] { Play(); }},
-        {"EnableChkBx", [this] { ToggleEnabled(); }},
-        {"EnableAllBtn", [this] { EnableAll(); }},
-        {"DisableAllBtn", [this] { DisableAll(); }},
-    };
-    for (const auto& [name, action] : buttons)
-        if (auto* control = dynamic_cast<TControl*>(FindComponent(name)))
-            control->OnClick = [this, action](TComponent*) {
-                if (!m_filling)
-                    action();
-            };
+    // The check box's clicks while the controls are filled are no user's.
+    BindClicks(*this, {{"BrowseBtn",
+                        [this] {
+                            Browse();
+                        }},
+                       {"RmvBtn",
+                        [this] {
+                            RemoveScheme();
+                        }},
+                       {"CustSndBrowseBtn",
+                        [this] {
+                            BrowseCustomSound();
+                        }},
+                       {"CustSndClearBtn",
+                        [this] {
+                            ClearCustomSound();
+                        }},
+                       {"PlayBtn",
+                        [this] {
+                            Play();
+                        }},
+                       {"EnableChkBx",
+                        [this] {
+                            if (!m_filling)
+                                ToggleEnabled();
+                        }},
+                       {"EnableAllBtn",
+                        [this] {
+                            EnableAll();
+                        }},
+                       {"DisableAllBtn", [this] {
+                            DisableAll();
+                        }}});
     ShowScheme();
     if (auto* list = Find<TListBox>("EventLstBx")) {
         list->OnClick = [this](TComponent*) {
@@ -297,8 +309,9 @@ void TSoundSettingsForm::DrawEvent(int32_t index, const host::TRect& rect)
         if (std::unique_ptr<layout::TBitmap> glyph =
                 layout::CutSharedGlyph(state + 5, layout::ResolveColor(canvas.Brush().Color()))) {
             const int32_t top = rect.Top + (rect.Height() - glyph->Height()) / 2;
-            canvas.CopyRect({rect.Left + margin, top, rect.Left + margin + glyph->Width(), top + glyph->Height()},
-                            glyph->Canvas(), {0, 0, glyph->Width(), glyph->Height()});
+            canvas.CopyRect(
+                {rect.Left + margin, top, rect.Left + margin + glyph->Width(), top + glyph->Height()},
+                glyph->Canvas(), {0, 0, glyph->Width(), glyph->Height()});
         }
     canvas.Brush().SetStyle(layout::TBrushStyle::Clear);
     canvas.TextOutW(rect.Left + 2 * margin + model::ScaleByUIFont(16),

@@ -1,5 +1,6 @@
 #include "shell/update/InstallWindow.h"
 
+#include "shell/ShellLayouts.h"
 #include "host/base/Utf.h"
 #include "host/shell/Drives.h"
 #include "host/shell/Folders.h"
@@ -16,8 +17,6 @@
 #include <algorithm>
 #include <chrono>
 
-void RegisterShellDialogLayouts();
-
 namespace shell {
 
 using namespace platform;
@@ -31,7 +30,8 @@ const char* const Captions[] = {"Installer sur lecteur amovible", "Installer sur
 const char* const Introductions[] = {
     "Installé sur un lecteur amovible (clé USB, disque dur externe, etc.), le traitement de texte Corvalen "
     "devient nomade et voyage avec vous.\r\r\rCette copie nomade de Corvalen peut alors être exécutée sur "
-    "n'importe quel ordinateur, directement depuis le lecteur amovible. Aucune installation n'est nécessaire. "
+    "n'importe quel ordinateur, directement depuis le lecteur amovible. Aucune installation n'est "
+    "nécessaire. "
     "Tout ce que vous avez à faire est de brancher le lecteur amovible sur le PC hôte, puis de lancer "
     "Corvalen depuis le lecteur amovible lui-même : Corvalen utilisera automatiquement les paramètres de "
     "configuration stockés sur le lecteur amovible. Si vous modifiez ces paramètres de configuration, ils "
@@ -44,7 +44,8 @@ const char* const DestinationLabels[] = {
     "Veuillez choisir le lecteur de disque fixe et le dossier où vous voulez installer Corvalen :"};
 const char* const Notes[] = {
     "Tous les fichiers et les paramètres de configuration de votre version standard de Corvalen seront "
-    "automatiquement copiés sur ce lecteur amovible. En fait, un clone nomade de votre exemplaire standard de "
+    "automatiquement copiés sur ce lecteur amovible. En fait, un clone nomade de votre exemplaire standard "
+    "de "
     "Corvalen sera créé sur le lecteur amovible.\r\rNotez que tous les fichiers de Corvalen qui se "
     "trouveraient déjà sur le lecteur amovible seront alors remplacés par les fichiers correspondants de "
     "votre exemplaire standard de Corvalen.",
@@ -71,13 +72,10 @@ template <typename T> T* TInstallToForm::Find(const char* name) const
     return dynamic_cast<T*>(FindComponent(name));
 }
 
-TInstallToForm::TInstallToForm(TComponent* owner, TCopyDirection direction) : TFormEx(owner), m_direction(direction)
+TInstallToForm::TInstallToForm(TComponent* owner, TCopyDirection direction)
+    : TFormEx(owner), m_direction(direction)
 {
-    static const bool registered = [] {
-        RegisterShellDialogLayouts();
-        return true;
-    }();
-    (void)registered;
+    RegisterShellLayouts();
     LayoutStatus = LoadStoredLayout();
     SetHelpContext(232000);
     const size_t index = size_t(direction);
@@ -94,14 +92,13 @@ TInstallToForm::TInstallToForm(TComponent* owner, TCopyDirection direction) : TF
     Finish = [direction](const TPortableCopyFolders& folders) {
         FinishPortableCopy(direction, folders);
     };
-    if (auto* button = Find<TButton>("NextBtn"))
-        button->OnClick = [this](TComponent*) {
-            Next();
-        };
-    if (auto* button = Find<TButton>("InstallBtn"))
-        button->OnClick = [this](TComponent*) {
-            Install();
-        };
+    BindClicks(*this, {{"NextBtn",
+                        [this] {
+                            Next();
+                        }},
+                       {"InstallBtn", [this] {
+                            Install();
+                        }}});
     if (auto* combo = Find<TDriveComboBox>("DestDirCmbBx")) {
         combo->DriveFilter = direction == TCopyDirection::ToRemovable ? 2 : 1;
         combo->VolumeSource = [this] {
@@ -214,7 +211,8 @@ std::u16string TInstallToForm::NormalisedDestination() const
             if (volume.Root.size() < mount.size() || relative.empty() || *relative.begin() == "..")
                 continue;
             mount = volume.Root;
-            fromKind = (volume.Type == host::TDriveType::Removable) == (m_direction == TCopyDirection::ToComputer);
+            fromKind =
+                (volume.Type == host::TDriveType::Removable) == (m_direction == TCopyDirection::ToComputer);
         }
         if (fromKind && mount != selected) {
             const fs::path rest = normal.lexically_relative(mount);
@@ -224,7 +222,8 @@ std::u16string TInstallToForm::NormalisedDestination() const
     typed = typed.lexically_normal();
     if (typed.filename().empty() && typed.has_parent_path() && typed != typed.root_path())
         typed = typed.parent_path();
-    if (typed == root || typed == fs::path(host::HomeFolder()).lexically_normal() || typed == typed.root_path())
+    if (typed == root || typed == fs::path(host::HomeFolder()).lexically_normal() ||
+        typed == typed.root_path())
         typed /= "Corvalen";
     return host::Utf8ToUtf16(typed.string());
 }
@@ -315,7 +314,8 @@ void TInstallToForm::Install()
     std::error_code error;
     fs::create_directories(folder, error);
     if (destination.empty() || !fs::is_directory(folder, error)) {
-        Ask("Impossible de créer le dossier \"" + folder.string() + "\".", TMessageKind::Error, MessageButtons::Ok);
+        Ask("Impossible de créer le dossier \"" + folder.string() + "\".", TMessageKind::Error,
+            MessageButtons::Ok);
         return;
     }
     if (!CanRunProgramsFrom(folder))

@@ -1,5 +1,6 @@
 #include "shell/update/UpdateWindow.h"
 
+#include "shell/ShellLayouts.h"
 #include "host/base/Utf.h"
 #include "platform/controls/ExtCtrls.h"
 #include "platform/controls/TButton.h"
@@ -11,8 +12,6 @@
 #include "platform/system/SystemHelpers.h"
 #include "shell/sound/SoundManager.h"
 
-void RegisterShellDialogLayouts();
-
 namespace shell {
 
 using namespace platform;
@@ -22,13 +21,10 @@ template <typename T> T* TCheckUpdateForm::Find(const char* name) const
     return dynamic_cast<T*>(FindComponent(name));
 }
 
-TCheckUpdateForm::TCheckUpdateForm(TComponent* owner, std::string site) : TFormEx(owner), m_site(std::move(site))
+TCheckUpdateForm::TCheckUpdateForm(TComponent* owner, std::string site)
+    : TFormEx(owner), m_site(std::move(site))
 {
-    static const bool registered = [] {
-        RegisterShellDialogLayouts();
-        return true;
-    }();
-    (void)registered;
+    RegisterShellLayouts();
     LayoutStatus = LoadStoredLayout();
     Fetch = [this] {
         return FetchUpdateNews(m_site, OwnPackedVersion);
@@ -36,16 +32,17 @@ TCheckUpdateForm::TCheckUpdateForm(TComponent* owner, std::string site) : TFormE
     OpenLink = [](const std::string& url) {
         OpenLinkTarget(host::Utf8ToUtf16(url));
     };
-    const std::pair<const char*, std::function<void()>> buttons[] = {
-        {"ContinueBtn", [this] { Continue(); }},
-        {"MoreBtn", [this] { MoreDetails(); }},
-        {"UpdtBtn", [this] { StartUpdate(); }},
-    };
-    for (const auto& [name, action] : buttons)
-        if (auto* button = Find<TButton>(name))
-            button->OnClick = [action](TComponent*) {
-                action();
-            };
+    BindClicks(*this, {{"ContinueBtn",
+                        [this] {
+                            Continue();
+                        }},
+                       {"MoreBtn",
+                        [this] {
+                            MoreDetails();
+                        }},
+                       {"UpdtBtn", [this] {
+                            StartUpdate();
+                        }}});
     SetRemindMonthly(MonthlyUpdateReminder());
 }
 
@@ -87,7 +84,8 @@ void TCheckUpdateForm::Continue()
     }
     const host::TResult<TUpdateNews> fetched = Fetch();
     if (!fetched.IsOk()) {
-        ShowMessageBoxFmt("Impossible de se connecter au site %s.", m_site, TMessageKind::Error, MessageButtons::Ok);
+        ShowMessageBoxFmt("Impossible de se connecter au site %s.", m_site, TMessageKind::Error,
+                          MessageButtons::Ok);
         SetModalResult(modalresult::mrCancel);
         return;
     }
