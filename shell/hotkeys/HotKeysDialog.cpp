@@ -265,7 +265,7 @@ void THotKeysFrm::ShowKeys()
     if (auto* list = Find<TListBox>("KeysLstBx")) {
         list->Items().Clear();
         for (uint32_t code : keys)
-            list->Items().Add(PlainHotKeyText(code));
+            list->Items().Add(HotKeyToText(code));
         list->SetItemIndex(keys.empty() ? -1 : 0);
     }
     if (auto* button = Find<TButton>("RemoveBtn"))

@@ -217,6 +217,30 @@ TEST_F(HotKeys, ValueAndSymbolHotKeysActOnTheDocument)
     EXPECT_FALSE(Manager.HandleKey(Ctrl | Alt, 'Q'));
 }
 
+TEST(HotKeyCodes, TextsAsMenusAndHintsShowThem)
+{
+    struct TCase {
+        uint32_t Code;
+        const char* Text;
+    };
+    const TCase cases[] = {
+        {Code(Ctrl, 'N'), "Ctrl+N"},
+        {Code(Ctrl | Shift | Alt, vk::F(5)), "Ctrl+Maj+Alt+F5"},
+        {Code(Ctrl, 'K', 'Y'), "Ctrl+K, Y"},
+        {Code(Ctrl | Shift, 'K', '1'), "Ctrl+Maj+K, 1"},
+        {Code(Ctrl, 'K', vk::Back), "Ctrl+K, Ret.arr."},
+        {Code(Alt, 0x3D), "Alt+="},
+        {Code(Alt, vk::OemPlus), "Alt+="},
+        {Code(Ctrl | Alt, vk::Oem102), "Ctrl+Alt+<"},
+        {Code(Ctrl, vk::Numpad0 + 5), "Ctrl+5 (pavé num.)"},
+        {Code(Ctrl, vk::Divide), "Ctrl+/ (pavé num.)"},
+        {Code(Shift | Alt, vk::Up), "Maj+Alt+Haut"},
+        {0, ""},
+    };
+    for (const TCase& c : cases)
+        EXPECT_EQ(HotKeyToText(c.Code), c.Text) << c.Code;
+}
+
 TEST(HotKeyCodes, ReservedAndFreeKeys)
 {
     EXPECT_TRUE(IsReservedHotKey(Code(Ctrl, vk::Left)));
