@@ -270,6 +270,10 @@ TEST_F(InstallWindow, TheDestinationIsAFolderOnARemovableMediumAndFollowsTheMedi
     Volumes.resize(2);
     form.WatchVolumes();
     EXPECT_FALSE(form.CanInstall());
+    auto* request = dynamic_cast<platform::TControl*>(form.FindComponent("DestLbl"));
+    ASSERT_NE(request, nullptr);
+    EXPECT_EQ(request->Caption(), "\r\rVeuillez brancher un lecteur amovible sur cet ordinateur.");
+    EXPECT_EQ(request->Font().Style(), layout::fontstyle::Bold);
 }
 
 TEST_F(InstallWindow, TheCopyRunsOnItsThreadAndItsQuestionIsAnsweredByTheWindow)
