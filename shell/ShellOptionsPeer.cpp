@@ -14,6 +14,7 @@ void TShellOptionsPeer::ReadSettings(platform::TSettingsStorage& store, platform
         return;
     const std::string host = store.ReadString("UpdateHost", "");
     UpdateHost() = IsValidUpdateHost(host) ? host : std::string();
+    MonthlyUpdateReminder() = store.ReadBool("ChkForUpdMonthly", true);
 }
 
 void TShellOptionsPeer::WriteSettings(platform::TSettingsStorage& store, platform::TSettingsPlace place)
@@ -22,6 +23,7 @@ void TShellOptionsPeer::WriteSettings(platform::TSettingsStorage& store, platfor
         GetHotKeyManager().WriteSettings(store);
         if (!UpdateHost().empty())
             store.WriteString("UpdateHost", UpdateHost());
+        store.WriteBool("ChkForUpdMonthly", MonthlyUpdateReminder());
     } else if (place == platform::TSettingsPlace::AfterDateTime) {
         if (TSoundManager* sounds = GetSoundManager())
             sounds->Settings().Save(store);

@@ -69,7 +69,7 @@ public:
     model::TDoc* SyncScrollPartner(const model::TDoc&) const override { return nullptr; }
     std::u16string HotKeyToText(uint32_t hotKey) const override
     {
-        return host::Utf8ToUtf16(platform::PlainHotKeyText(hotKey));
+        return host::Utf8ToUtf16(shell::HotKeyToText(hotKey));
     }
     void SetApplicationTitle() override
     {
@@ -121,6 +121,7 @@ public:
         return GetHotKeyManager().SysChar(KeyModifiers(message), key, AltGrHeld());
     }
     bool IsChordPrefix(uint32_t code) override { return GetHotKeyManager().IsChordPrefix(code); }
+    std::string HotKeyToText(uint32_t code) override { return shell::HotKeyToText(code); }
     void ShowHelpTopic(uint32_t topic) override { GetHelpManager().ShowTopic(topic); }
 
 private:

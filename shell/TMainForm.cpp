@@ -2,6 +2,8 @@
 // copies, the end of start-up and the close query.
 
 #include "shell/TMainForm.h"
+#include "shell/update/UpdateCheck.h"
+#include "platform/system/SystemHelpers.h"
 
 #include "host/base/Exception.h"
 #include "host/base/TickClock.h"
@@ -356,6 +358,9 @@ void TMainForm::FormCloseQuery(bool& canClose)
     }
     if (TClipboardManager* clipboard = GetClipboardManager())
         clipboard->Shutdown();
+    // The monthly reminder, only with an update host.
+    if (canClose && IsUpdateCheckDue(platform::TodayDayNumber()))
+        RunUpdateCheck();
     m_closing = canClose;
 }
 

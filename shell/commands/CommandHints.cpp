@@ -40,7 +40,7 @@ std::u16string TCommandManager::GetHotKeyText(int32_t id)
         if (id == from)
             id = to;
     const std::vector<uint32_t> keys = GetHotKeyManager().GetCommandKeys(id);
-    return keys.empty() ? std::u16string() : host::Utf8ToUtf16(platform::PlainHotKeyText(keys.front()));
+    return keys.empty() ? std::u16string() : host::Utf8ToUtf16(HotKeyToText(keys.front()));
 }
 
 std::u16string TCommandManager::GetCommandHint(int32_t id, uint32_t flags)

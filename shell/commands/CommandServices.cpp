@@ -155,7 +155,6 @@ public:
     {
         return Unavailable("shell::TToolDialogTools::RunPersonalizationWizard"), false;
     }
-    bool ShowHotKeys() override { return Unavailable("shell::TToolDialogTools::ShowHotKeys"), false; }
     bool ShowDocumentFormats() override
     {
         return Unavailable("shell::TToolDialogTools::ShowDocumentFormats"), false;

@@ -109,7 +109,6 @@ public:
     virtual bool ShowBackupOptions() = 0;
     virtual bool ShowBatchConversion() = 0;
     virtual bool RunPersonalizationWizard() = 0;
-    virtual bool ShowHotKeys() = 0;
     virtual bool ShowDocumentFormats() = 0;
     virtual bool CustomizeStatusBar() = 0;
     /// The toolbar customisation window (not modal).

@@ -19,6 +19,9 @@
 #include "shell/help/THelpManager.h"
 #include "shell/sound/SoundManager.h"
 #include "shell/update/PortableCopy.h"
+#include "shell/hotkeys/HotKeysDialog.h"
+#include "shell/sound/SoundDialog.h"
+#include "shell/update/InstallWindow.h"
 #include "shell/update/UpdateCheck.h"
 
 namespace shell {
@@ -91,8 +94,11 @@ static bool RunToolCommand(TCommandManager& manager, int32_t id, model::TDoc* do
     case 831:
         tools.ShowOptions(id == 640 ? -1 : 5);
         return true;
+    case 641:
+        ShowSoundSettingsDialog();
+        return true;
     case 642:
-        tools.ShowHotKeys();
+        ShowHotKeysDialog();
         return true;
     case 643:
         tools.ShowDocumentFormats();
@@ -111,7 +117,7 @@ static bool RunToolCommand(TCommandManager& manager, int32_t id, model::TDoc* do
         tools.ShowFactorySettings();
         return true;
     case 660:
-        RunPortableCopy();
+        RunInstallTo();
         return true;
     case 1270:
         tools.OrganizeFavorites();

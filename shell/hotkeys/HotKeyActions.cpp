@@ -9,6 +9,9 @@
 #include "shell/Commands.h"
 #include "shell/ShellState.h"
 #include "shell/TDocDispatcher.h"
+#include "shell/TMainForm.h"
+#include "shell/bars/TCommandBarBand.h"
+#include "platform/settings/OptionRecords.h"
 #include "shell/commands/TCommandManager.h"
 #include "shell/help/THelpManager.h"
 #include "shell/hotkeys/THotKeyManager.h"
@@ -57,6 +60,16 @@ public:
                 size = c >= '0' && c <= '9' && size < 100000 ? size * 10 + (c - '0') : size;
             if (size > 0)
                 ExecuteCommandParam(212200, size);
+        } else {
+            // A colour is a decimal RGB value; anything else reads as no value.
+            uint32_t colour = 0;
+            bool number = !value.empty() && value.size() <= 8;
+            for (char c : value) {
+                number = number && c >= '0' && c <= '9';
+                colour = number ? colour * 10 + uint32_t(c - '0') : 0;
+            }
+            if (number && colour <= 0xFFFFFF)
+                ApplyColourHotKey(list, colour);
         }
     }
     void InsertSymbol(std::string_view font, uint32_t character) override
@@ -67,6 +80,22 @@ public:
 };
 
 } // namespace
+
+void ApplyColourHotKey(int32_t list, uint32_t colour)
+{
+    const bool font = list == 2;
+    platform::TGeneralOptions& general = platform::GeneralOptions();
+    (font ? general.FontCol : general.HiliteCol) = int32_t(colour);
+    if (TMainForm* main = GetMainForm(); main && main->Band())
+        main->Band()->Invalidate();
+    TCommandManager& commands = GetCommandManager();
+    if (commands.MouseTool() != (font ? TMouseTool::FontColour : TMouseTool::Highlighting)) {
+        ExecuteCommand(font ? 705 : 704);
+        return;
+    }
+    if (model::TDoc* doc = GetActiveDoc(); doc && doc->HasSelection())
+        ExecuteCommand(font ? 12520 : 12500);
+}
 
 THotKeyManager& GetHotKeyManager()
 {

@@ -4,6 +4,7 @@
 #include "shell/hotkeys/THotKeyManager.h"
 
 #include "host/window/Input.h"
+#include "platform/dialogs/Menus.h"
 #include "platform/settings/TSettingsStorage.h"
 
 #include <algorithm>
@@ -467,6 +468,61 @@ void THotKeyManager::WriteSettings(platform::TSettingsStorage& settings) const
         settings.WriteString("ComplexCmdHotKeys" + std::to_string(list), JoinStoredList(m_complex[list]));
     settings.WriteString("SymbolHotKeys", JoinStoredList(m_symbols));
     settings.WriteString("FavSymbols", JoinStoredList(m_favourites));
+}
+
+namespace {
+
+// The punctuation keys by their place on the French keyboard, which the key table of the host
+// layer follows; 0x3D is the "=" key of keyboards that give it its character's code.
+std::string_view PunctuationKeyName(uint32_t key)
+{
+    static constexpr std::pair<uint32_t, std::string_view> names[] = {{0x3D, "="},
+                                                                      {host::vk::Oem1, "$"},
+                                                                      {host::vk::OemPlus, "="},
+                                                                      {host::vk::OemComma, ","},
+                                                                      {host::vk::OemMinus, "-"},
+                                                                      {host::vk::OemPeriod, ";"},
+                                                                      {host::vk::Oem2, ":"},
+                                                                      {host::vk::Oem3, "ù"},
+                                                                      {host::vk::Oem4, ")"},
+                                                                      {host::vk::Oem5, "*"},
+                                                                      {host::vk::Oem6, "^"},
+                                                                      {host::vk::Oem7, "²"},
+                                                                      {host::vk::Oem8, "!"},
+                                                                      {host::vk::Oem102, "<"}};
+    for (const auto& [code, name] : names)
+        if (code == key)
+            return name;
+    return {};
+}
+
+std::string KeyText(uint32_t shift, uint32_t key)
+{
+    if (const std::string_view name = PunctuationKeyName(key); !name.empty()) {
+        // The modifiers as the shortcut text writes them, in front of a letter that is then dropped.
+        std::string text = platform::ShortcutKeyText(platform::MakeShortcut('A', uint8_t(shift)));
+        text.pop_back();
+        return text + std::string(name);
+    }
+    std::string text = platform::ShortcutKeyText(platform::MakeShortcut(uint16_t(key), uint8_t(shift)));
+    if (text.empty()) {
+        text = platform::ShortcutKeyText(platform::MakeShortcut('A', uint8_t(shift)));
+        text.pop_back();
+        text += "Touche " + std::to_string(key);
+    }
+    return text;
+}
+
+} // namespace
+
+std::string HotKeyToText(uint32_t code)
+{
+    if (code == 0)
+        return {};
+    std::string text = KeyText(code & 0xFF, (code >> 8) & 0xFF);
+    if (const uint32_t second = (code >> 16) & 0xFF; second != 0)
+        text += ", " + KeyText(0, second);
+    return text;
 }
 
 } // namespace shell

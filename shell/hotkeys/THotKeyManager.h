@@ -123,6 +123,16 @@ private:
 /// desktop's own keys (Maj+F10, Ctrl+F6, Ctrl+F4, Alt+Espace, Alt+F4).
 bool IsReservedHotKey(uint32_t code);
 
+/// A hot-key code as menus, hints and the hot-key dialog show it: the shortcut text of the key with
+/// its modifiers ("Ctrl+Maj+F5", "Ctrl+5 (pavé num.)", "Ret.arr."), the punctuation keys named by
+/// their place on the French keyboard ("Alt+=", "Ctrl+<"), and a chord's second key after ", ".
+std::string HotKeyToText(uint32_t code);
+
+/// A colour hot key (list 2 the font colour, 3 the highlight colour): the colour becomes the current
+/// one of its pen and the bars show it; the pen is taken up, or, when it already is, the colour goes
+/// onto the active document's selection.
+void ApplyColourHotKey(int32_t list, uint32_t colour);
+
 /// The program's hot-key manager, on the built-in table.
 THotKeyManager& GetHotKeyManager();
 

@@ -174,88 +174,37 @@ bool WriteDesktopEntry(const fs::path& applications, const fs::path& program)
     return !error;
 }
 
-void RunPortableCopy()
+TPortableCopyFolders ProgramCopyFolders(TCopyDirection direction, const fs::path& destination)
 {
-    using platform::MessageButtons::Ok;
-    const bool portable = platform::IsPortableMode();
-    const TCopyDirection direction = portable ? TCopyDirection::ToComputer : TCopyDirection::ToRemovable;
-    const char* const caption = portable ? "Installer sur PC" : "Installer sur lecteur amovible";
-    fs::path start = fs::path(host::HomeFolder()) / "Corvalen";
-    if (!portable) {
-        std::string medium;
-        for (const host::TVolume& volume : host::ListVolumes())
-            if (volume.Type == host::TDriveType::Removable && medium.empty())
-                medium = volume.Root;
-        if (medium.empty()) {
-            platform::ShowMessageBox("Veuillez brancher un lecteur amovible sur cet ordinateur.",
-                                     platform::TMessageKind::Information, Ok);
-            return;
-        }
-        start = fs::path(medium) / "Corvalen";
-    }
-    const char* const intro =
-        portable
-            ? "Cette procédure installera une copie non nomade du traitement de texte Corvalen sur l'actuel "
-              "ordinateur hôte.\r\rTous les fichiers et les paramètres de configuration de votre version "
-              "nomade de Corvalen seront automatiquement copiés sur ce lecteur fixe."
-            : "Installé sur un lecteur amovible (clé USB, disque dur externe, etc.), le traitement de texte "
-              "Corvalen devient nomade et voyage avec vous.\r\rTous les fichiers et les paramètres de "
-              "configuration de votre version standard de Corvalen seront automatiquement copiés sur ce "
-              "lecteur amovible.";
-    if (platform::ShowMessageBox(intro, platform::TMessageKind::Confirmation,
-                                 Ok | platform::MessageButtons::Cancel) != platform::ModalResult::Ok)
-        return;
-    std::u16string chosen = host::Utf8ToUtf16(start.string());
-    if (!platform::BrowseForFolder(host::Utf8ToUtf16(caption), chosen))
-        return;
-    fs::path destination = fs::path(host::Utf16ToUtf8(chosen)).lexically_normal();
-    if (destination.filename().empty())
-        destination = destination.parent_path();
-    if (destination.empty() || host::MountRootOf(destination.string()) == destination.string())
-        destination /= "Corvalen";
-    if (!platform::ForceFolders(host::Utf8ToUtf16(destination.string()))) {
-        platform::ShowMessageBoxFmt("Impossible de créer le dossier \"%s\".", destination.string(),
-                                    platform::TMessageKind::Error, Ok);
-        return;
-    }
-    if (!CanRunProgramsFrom(destination))
-        return;
-
     TPortableCopyFolders folders;
     folders.Program = host::ProgramFilePath();
     folders.ProgramFolder = folders.Program.parent_path();
     folders.DataFolder = InstalledDataFolder();
     folders.Destination = destination;
-    if (portable) {
+    if (direction == TCopyDirection::ToComputer) {
         folders.UserData = fs::path(host::ConfigHomeFolder()) / "Corvalen";
         folders.User = fs::path(host::DocumentsFolder()) / "Corvalen";
     } else {
         folders.UserData = host::Utf16ToUtf8(platform::GetAppFolder(platform::TAppFolder::UserData));
         folders.User = host::Utf16ToUtf8(platform::GetAppFolder(platform::TAppFolder::User));
     }
-    TInstallThreadStatus status;
-    status.State = 1;
-    RunCopyList(
-        BuildCopyList(direction, folders), status,
-        [](const std::string& message) {
-            return platform::ShowMessageBox(message, platform::TMessageKind::Error,
-                                            platform::MessageButtons::Abort |
-                                                platform::MessageButtons::Retry |
-                                                platform::MessageButtons::Ignore);
-        },
-        [] {});
-    if (status.State != 3)
-        return;
+    return folders;
+}
 
+void FinishPortableCopy(TCopyDirection direction, const TPortableCopyFolders& folders)
+{
+    using platform::MessageButtons::Ok;
+    const bool toComputer = direction == TCopyDirection::ToComputer;
     // The settings of the copy: beside a portable program, or the installed copy's own file, with
     // paths on this medium written in full.
-    const fs::path settings = portable ? folders.UserData / "Corvalen.ini" : destination / "Corvalen.ini";
-    platform::SetProgramState(platform::ProgramState::SavingForInstall, portable);
+    const fs::path settings =
+        toComputer ? folders.UserData / "Corvalen.ini" : folders.Destination / "Corvalen.ini";
+    platform::SetProgramState(platform::ProgramState::SavingForInstall, toComputer);
     (void)platform::GetOptionsHolder().WriteOptionsFile(platform::LiveOptions(),
                                                         host::Utf8ToUtf16(settings.string()));
     platform::SetProgramState(platform::ProgramState::SavingForInstall, false);
-    const fs::path program = destination / folders.Program.filename();
-    if (portable) {
+    const fs::path program = folders.Destination / folders.Program.filename();
+    if (toComputer) {
         WriteDesktopEntry(fs::path(host::DataHomeFolder()) / "applications", program);
         platform::ShowMessageBox(
             "Une copie non nomade de votre exemplaire de Corvalen a été installée avec succès "
@@ -267,7 +216,7 @@ void RunPortableCopy()
     platform::ShowMessageBox(
         "Une copie nomade de votre exemplaire de Corvalen a été installée avec succès sur le "
         "lecteur \"" +
-            host::MountRootOf(destination.string()) +
+            host::MountRootOf(folders.Destination.string()) +
             "\".\r\rPour la lancer, exécutez le fichier suivant :\r\r" + program.string(),
         platform::TMessageKind::Information, Ok);
 }

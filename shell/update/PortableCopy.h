@@ -79,10 +79,12 @@ void RunCopyList(const std::vector<TCopyEntry>& list, TInstallThreadStatus& stat
 /// program's path is quoted as desktop entries quote arguments.
 bool WriteDesktopEntry(const std::filesystem::path& applications, const std::filesystem::path& program);
 
-/// The command "Installer sur lecteur amovible" / "Installer sur PC": the direction follows from
-/// the mode the program runs in. The user confirms, picks the folder (a medium's root or a
-/// folder named nothing gets "Corvalen"), the files are copied with their questions, the settings
-/// are written for the copy, and the outcome is told.
-void RunPortableCopy();
+/// The folders of a copy of this program to `destination`, in the direction given.
+TPortableCopyFolders ProgramCopyFolders(TCopyDirection direction, const std::filesystem::path& destination);
+
+/// After the files are copied: the settings written for the copy (into the installed copy's own
+/// settings file, or beside the portable program), the user's desktop entry for an installed copy,
+/// and the message that tells how to start it.
+void FinishPortableCopy(TCopyDirection direction, const TPortableCopyFolders& folders);
 
 } // namespace shell

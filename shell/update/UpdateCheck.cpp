@@ -5,10 +5,6 @@
 #include "host/base/Utf.h"
 #include "host/net/Download.h"
 #include "platform/settings/OptionRecords.h"
-#include "platform/system/Links.h"
-#include "platform/system/MessageBoxes.h"
-#include "platform/system/SystemHelpers.h"
-#include "shell/sound/SoundManager.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -71,8 +67,12 @@ int64_t PackVersion(std::string_view version)
     return packed;
 }
 
-TUpdateNews ReadUpdateDescription(std::string_view text, int64_t ownVersion, std::string_view host)
+TUpdateNews ReadUpdateDescription(std::string_view text, int64_t ownVersion, std::string_view site)
 {
+    // The site may name a port: addresses are checked against its host name, and the download
+    // page keeps the port.
+    const std::string_view host =
+        site.substr(0, site.rfind(':') == std::string_view::npos ? site.size() : site.rfind(':'));
     auto ini = platform::TIniFile::FromText(text.substr(0, MaxUpdateDescriptionBytes), false);
     TUpdateNews news;
     ini->OpenKey("General");
@@ -81,7 +81,7 @@ TUpdateNews ReadUpdateDescription(std::string_view text, int64_t ownVersion, std
     news.MoreDetailsUrl = HttpsOnHost(ini->ReadString("LatestDetails_URL", ""), host);
     const std::string path = ini->ReadString("Update_URL", "");
     if (!path.empty())
-        news.DownloadUrl = HttpsOnHost("https://" + std::string(host) + "/" + path, host);
+        news.DownloadUrl = HttpsOnHost("https://" + std::string(site) + "/" + path, host);
     for (int32_t i = 1; i <= count; ++i) {
         ini->OpenKey("Update_" + std::to_string(i));
         const std::string version = ini->ReadString("Version", "1.3.10.1");
@@ -102,8 +102,6 @@ TUpdateNews ReadUpdateDescription(std::string_view text, int64_t ownVersion, std
 host::TResult<TUpdateNews> FetchUpdateNews(std::string_view site, int64_t ownVersion,
                                            const std::string& extraCaFile)
 {
-    const std::string_view hostName =
-        site.substr(0, site.rfind(':') == std::string_view::npos ? site.size() : site.rfind(':'));
     const char* folder = std::getenv("TMPDIR");
     std::string name = std::string(folder && *folder ? folder : "/tmp") + "/corvalen-update-XXXXXX";
     const int file = ::mkstemp(name.data());
@@ -125,7 +123,7 @@ host::TResult<TUpdateNews> FetchUpdateNews(std::string_view site, int64_t ownVer
     ::unlink(name.c_str());
     if (!status)
         return status.Error();
-    return ReadUpdateDescription(text, ownVersion, hostName);
+    return ReadUpdateDescription(text, ownVersion, site);
 }
 
 std::string& UpdateHost()
@@ -155,42 +153,16 @@ bool IsValidUpdateHost(std::string_view host)
     return std::stoi(std::string(port)) <= 65535;
 }
 
-void RunUpdateCheck(const std::string& extraCaFile)
+bool& MonthlyUpdateReminder()
 {
-    const std::string site = UpdateHost();
-    if (!IsValidUpdateHost(site))
-        return;
-    const host::TResult<TUpdateNews> fetched = FetchUpdateNews(site, OwnPackedVersion, extraCaFile);
-    platform::GeneralOptions().LastChkForUpd = platform::TodayDayNumber();
-    if (!fetched.IsOk()) {
-        platform::ShowMessageBoxFmt("Impossible de se connecter au site %s.", site,
-                                    platform::TMessageKind::Error, platform::MessageButtons::Ok);
-        return;
-    }
-    const TUpdateNews& news = fetched.Value();
-    if (!news.Newer) {
-        platform::ShowMessageBox(
-            "Vous utilisez la version la plus récente de Corvalen.\r\rN'hésitez pas à vérifier "
-            "de nouveau à une date ultérieure.",
-            platform::TMessageKind::Information, platform::MessageButtons::Ok);
-        return;
-    }
-    PlaySoundEvent(1002);
-    std::string text =
-        "La version " + news.LatestVersion +
-        " de Corvalen est disponible. Comparée à la version dont vous disposez actuellement, cette "
-        "toute dernière version de Corvalen comprend les changements suivants :\r\r" +
-        Replace(news.Details, "\r\n", "\r");
-    const std::string& page = !news.DownloadUrl.empty() ? news.DownloadUrl : news.MoreDetailsUrl;
-    if (page.empty()) {
-        platform::ShowMessageBox(text, platform::TMessageKind::Information, platform::MessageButtons::Ok);
-        return;
-    }
-    text += "Cliquez sur \"OK\" pour ouvrir la page de téléchargement.";
-    if (platform::ShowMessageBox(text, platform::TMessageKind::Information,
-                                 platform::MessageButtons::Ok | platform::MessageButtons::Cancel) ==
-        platform::ModalResult::Ok)
-        platform::OpenLinkTarget(host::Utf8ToUtf16(page));
+    static bool remind = true;
+    return remind;
+}
+
+bool IsUpdateCheckDue(int32_t today)
+{
+    return MonthlyUpdateReminder() && IsValidUpdateHost(UpdateHost()) &&
+           int64_t(today) - platform::GeneralOptions().LastChkForUpd >= 30;
 }
 
 } // namespace shell

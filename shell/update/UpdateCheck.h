@@ -5,6 +5,7 @@
 #include "host/base/TResult.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -35,8 +36,9 @@ struct TUpdateNews {
 };
 
 /// Reads an update description (an ini text, cut at `MaxUpdateDescriptionBytes`). Addresses that
-/// are not https on `host` are dropped; the download address is relative to the host.
-TUpdateNews ReadUpdateDescription(std::string_view text, int64_t ownVersion, std::string_view host);
+/// are not https on the host of `site` (a host name, with ":port" when not 443) are dropped; the
+/// download address is relative to the site.
+TUpdateNews ReadUpdateDescription(std::string_view text, int64_t ownVersion, std::string_view site);
 
 /// Fetches the description from `site` (a host name, with ":port" when not 443) over https and
 /// reads it; `extraCaFile` adds trusted certificates (tests).
@@ -49,9 +51,19 @@ std::string& UpdateHost();
 /// True for a host name (with an optional ":port") and nothing else.
 bool IsValidUpdateHost(std::string_view host);
 
-/// The check for a newer version, run by its command: the description is fetched from the
-/// update host; the user is told that this version is the latest, or shown what the newer ones
-/// bring and offered the download page in the browser. Today becomes the last check's day.
-void RunUpdateCheck(const std::string& extraCaFile = {});
+class TCheckUpdateForm;
+
+/// Whether the user asked to be reminded every month ("General", "ChkForUpdMonthly").
+bool& MonthlyUpdateReminder();
+/// True when the monthly reminder is on, an update host is set and at least 30 days have passed
+/// since the day of the last check.
+bool IsUpdateCheckDue(int32_t today);
+
+/// The check for a newer version, run by its command and by the monthly reminder when the program
+/// closes: the window "Mise à jour de Corvalen" (`run` stands in for its modal loop in tests).
+/// Nothing happens without an update host. Today becomes the last check's day, and the window's
+/// reminder box the monthly option.
+void RunUpdateCheck(const std::string& extraCaFile = {},
+                    const std::function<int32_t(TCheckUpdateForm&)>& run = {});
 
 } // namespace shell

@@ -1,7 +1,9 @@
 // Saves a picture of the whole X screen as a PNG file: the end-to-end tests'
 // screenshots. With --dark it counts the dark pixels (text) of a rectangle of a
 // saved picture, and with --ink it prints the box of the pixels of a rectangle that
-// differ from its most common colour, so that a test can tell what a screenshot shows.
+// differ from its most common colour, so that a test can tell what a screenshot shows;
+// --digest prints a number made from every pixel of a rectangle, which changes when any
+// of them does.
 
 #include <QColor>
 #include <QHash>
@@ -69,18 +71,37 @@ static int PrintInkBox(const char* file, int left, int top, int right, int botto
     return 0;
 }
 
+static int PrintDigest(const char* file, int left, int top, int width, int height)
+{
+    QImage image;
+    if (!image.load(QString::fromLocal8Bit(file))) {
+        std::fprintf(stderr, "corvalen_e2e_shot: cannot read %s\n", file);
+        return 1;
+    }
+    unsigned long long digest = 1469598103934665603ull;
+    for (int y = std::max(top, 0); y < std::min(top + height, image.height()); ++y)
+        for (int x = std::max(left, 0); x < std::min(left + width, image.width()); ++x)
+            digest = (digest ^ (image.pixel(x, y) & 0xFFFFFF)) * 1099511628211ull;
+    std::printf("%llu\n", digest);
+    return 0;
+}
+
 int main(int argc, char** argv)
 {
     if (argc == 7 && QByteArray(argv[1]) == "--dark")
         return CountDark(argv[2], std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]),
                          std::atoi(argv[6]));
+    if (argc == 7 && QByteArray(argv[1]) == "--digest")
+        return PrintDigest(argv[2], std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]),
+                           std::atoi(argv[6]));
     if (argc == 7 && QByteArray(argv[1]) == "--ink")
         return PrintInkBox(argv[2], std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]),
                            std::atoi(argv[6]));
     if (argc != 2) {
         std::fprintf(stderr, "usage: corvalen_e2e_shot FILE.png\n"
                              "       corvalen_e2e_shot --dark FILE.png LEFT TOP WIDTH HEIGHT\n"
-                             "       corvalen_e2e_shot --ink FILE.png LEFT TOP RIGHT BOTTOM\n");
+                             "       corvalen_e2e_shot --ink FILE.png LEFT TOP RIGHT BOTTOM\n"
+                             "       corvalen_e2e_shot --digest FILE.png LEFT TOP WIDTH HEIGHT\n");
         return 2;
     }
     QGuiApplication app(argc, argv);

@@ -337,7 +337,6 @@ public:
     bool ShowBackupOptions() override { return false; }
     bool ShowBatchConversion() override { return false; }
     bool RunPersonalizationWizard() override { return false; }
-    bool ShowHotKeys() override { return false; }
     bool ShowDocumentFormats() override { return false; }
     bool CustomizeStatusBar() override { return false; }
     bool CustomizeToolbars() override { return false; }

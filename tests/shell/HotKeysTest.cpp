@@ -2,11 +2,24 @@
 // digits, AltGr, and what a disabled command does.
 
 #include "host/window/Input.h"
+#include "shell/hotkeys/HotKeysDialog.h"
 #include "shell/hotkeys/THotKeyManager.h"
+
+#include "host/base/Utf.h"
+#include "platform/settings/OptionRecords.h"
+#include "shell/ShellServices.h"
+#include "shell/Startup.h"
+#include "shell/TDocDispatcher.h"
+#include "shell/commands/TCommandManager.h"
+#include "tests/platform/ui/UiTestSupport.h"
+#include "tests/shell/ShellTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -204,6 +217,30 @@ TEST_F(HotKeys, ValueAndSymbolHotKeysActOnTheDocument)
     EXPECT_FALSE(Manager.HandleKey(Ctrl | Alt, 'Q'));
 }
 
+TEST(HotKeyCodes, TextsAsMenusAndHintsShowThem)
+{
+    struct TCase {
+        uint32_t Code;
+        const char* Text;
+    };
+    const TCase cases[] = {
+        {Code(Ctrl, 'N'), "Ctrl+N"},
+        {Code(Ctrl | Shift | Alt, vk::F(5)), "Ctrl+Maj+Alt+F5"},
+        {Code(Ctrl, 'K', 'Y'), "Ctrl+K, Y"},
+        {Code(Ctrl | Shift, 'K', '1'), "Ctrl+Maj+K, 1"},
+        {Code(Ctrl, 'K', vk::Back), "Ctrl+K, Ret.arr."},
+        {Code(Alt, 0x3D), "Alt+="},
+        {Code(Alt, vk::OemPlus), "Alt+="},
+        {Code(Ctrl | Alt, vk::Oem102), "Ctrl+Alt+<"},
+        {Code(Ctrl, vk::Numpad0 + 5), "Ctrl+5 (pavé num.)"},
+        {Code(Ctrl, vk::Divide), "Ctrl+/ (pavé num.)"},
+        {Code(Shift | Alt, vk::Up), "Maj+Alt+Haut"},
+        {0, ""},
+    };
+    for (const TCase& c : cases)
+        EXPECT_EQ(HotKeyToText(c.Code), c.Text) << c.Code;
+}
+
 TEST(HotKeyCodes, ReservedAndFreeKeys)
 {
     EXPECT_TRUE(IsReservedHotKey(Code(Ctrl, vk::Left)));
@@ -218,6 +255,177 @@ TEST(HotKeyCodes, ReservedAndFreeKeys)
     EXPECT_EQ(std::find(free.begin(), free.end(), Code(Ctrl, 'K', 'Y')), free.end());
     EXPECT_NE(std::find(free.begin(), free.end(), Code(Ctrl, 'K', 'Q')), free.end());
     EXPECT_EQ(std::find(free.begin(), free.end(), Code(Alt, vk::F(4))), free.end());
+}
+
+// The dialog "Raccourcis clavier" on a manager of its own, with the program's command names.
+class HotKeysDialog : public uitest::UiTest {
+protected:
+    void SetUp() override
+    {
+        UiTest::SetUp();
+        InstallServices();
+        InstallShellServices();
+        CreateDocDispatcher();
+        ResetCommandManager();
+    }
+    void TearDown() override
+    {
+        ResetCommandManager();
+        FreeDocDispatcher();
+        UiTest::TearDown();
+    }
+    static std::u16string Name(int32_t command) { return GetCommandManager().GetCommandHint(command); }
+    THotKeyManager Manager{hotkeydata::DefaultHotKeys()};
+    TBoxLog Boxes;
+};
+
+TEST_F(HotKeysDialog, KeysMoveBetweenCommandsAndComeBackOnReset)
+{
+    auto* form = new THotKeysFrm(m_owner.get(), Manager);
+    ASSERT_TRUE(form->LayoutStatus.IsOk());
+    ASSERT_GE(form->CategoryCount(), 3);
+    EXPECT_EQ(form->CategoryName(0), u"Fichier");
+    EXPECT_EQ(form->CategoryName(form->CategoryCount() - 2), u"Couleurs de police");
+
+    const uint32_t ctrlS = Code(Ctrl, 'S'), f2 = Code(0, vk::F(2)), ctrlN = Code(Ctrl, 'N');
+    ASSERT_TRUE(form->SelectCommand(180));
+    EXPECT_EQ(form->ItemKeys(), (std::vector<uint32_t>{ctrlS, f2}));
+    form->RemoveKey(1);
+    EXPECT_EQ(form->ItemKeys(), std::vector<uint32_t>{ctrlS});
+    EXPECT_EQ(Manager.FindCommand(f2), -1);
+
+    // A key another command has is named, and taken from it when it is given.
+    form->SetNewKey(ctrlN);
+    EXPECT_EQ(form->AssignedText(), u"Actuellement attribué à : " + Name(100));
+    EXPECT_TRUE(form->CanAssign());
+    form->Assign();
+    EXPECT_EQ(Manager.FindCommand(ctrlN), 180);
+    EXPECT_TRUE(Manager.GetCommandKeys(100).empty());
+    EXPECT_EQ(form->ItemKeys(), (std::vector<uint32_t>{ctrlS, ctrlN}));
+
+    // The desktop's keys and the first key of a chord cannot be given.
+    struct TRefused {
+        uint32_t Code;
+        const char16_t* Text;
+    };
+    const TRefused refused[] = {{Code(Alt, vk::F(4)), u"Ce raccourci est réservé."},
+                                {Code(Ctrl, 'K'), u"Ce raccourci est réservé."},
+                                {Code(Ctrl, vk::Left), u"Ce raccourci est réservé."},
+                                {ctrlS, nullptr}};
+    for (const TRefused& c : refused) {
+        form->SetNewKey(c.Code);
+        EXPECT_FALSE(form->CanAssign()) << c.Code;
+        if (c.Text) {
+            EXPECT_EQ(form->AssignedText(), c.Text);
+        }
+    }
+    form->SetNewKey(Code(Ctrl | Shift | Alt, 'Q'));
+    EXPECT_EQ(form->AssignedText(), u"Actuellement non attribué.");
+
+    form->ResetItem();
+    EXPECT_EQ(form->ItemKeys(), (std::vector<uint32_t>{ctrlS, f2}));
+    EXPECT_EQ(Manager.FindCommand(f2), 180);
+    form->ResetAll();
+    EXPECT_EQ(Manager.FindCommand(ctrlN), 100);
+    EXPECT_TRUE(Manager.Overrides().empty());
+}
+
+TEST_F(HotKeysDialog, AColourTakesAKeyThatACommandThenTakesBack)
+{
+    auto* form = new THotKeysFrm(m_owner.get(), Manager);
+    const int32_t fontColours = form->CategoryCount() - 2;
+    form->SelectCategory(fontColours);
+    const auto& items = form->Items();
+    const auto red = std::find_if(items.begin(), items.end(), [](const THotKeyItem& item) {
+        return item.List == 2 && item.Colour == 0x0000FF;
+    });
+    ASSERT_NE(red, items.end());
+    EXPECT_EQ(red->Name, u"Couleur de police : Rouge");
+    form->SelectItem(int32_t(red - items.begin()));
+    const uint32_t key = Code(Ctrl | Alt, 'R');
+    form->SetNewKey(key);
+    form->Assign();
+    EXPECT_EQ(Manager.ComplexHotKeys(2), std::vector<std::string>{"255\t" + std::to_string(key)});
+    EXPECT_EQ(form->ItemKeys(), std::vector<uint32_t>{key});
+
+    ASSERT_TRUE(form->SelectCommand(100));
+    form->SetNewKey(key);
+    EXPECT_EQ(form->AssignedText(), u"Actuellement attribué à : Couleur de police : Rouge");
+    form->Assign();
+    EXPECT_TRUE(Manager.ComplexHotKeys(2).empty());
+    EXPECT_EQ(Manager.FindCommand(key), 100);
+
+    // A colour the user gave a key before is listed even when it is not among those offered.
+    Manager.ComplexHotKeys(3) = {"1193046\t" + std::to_string(Code(Ctrl | Alt, 'J'))};
+    auto* again = new THotKeysFrm(m_owner.get(), Manager);
+    again->SelectCategory(again->CategoryCount() - 1);
+    EXPECT_EQ(again->Items().back().Colour, 1193046u);
+    again->SelectItem(int32_t(again->Items().size()) - 1);
+    EXPECT_EQ(again->ItemKeys(), std::vector<uint32_t>{Code(Ctrl | Alt, 'J')});
+}
+
+TEST_F(HotKeysDialog, CancelGivesBackTheKeysAndTheValueListsOkKeepsThem)
+{
+    THotKeyManager& program = GetHotKeyManager();
+    const std::vector<uint8_t> saved = program.Overrides();
+    for (const int32_t answer : {platform::modalresult::mrCancel, platform::modalresult::mrOk}) {
+        program.SetOverrides({});
+        program.ComplexHotKeys(1) = {"14\t1234"};
+        const bool kept = ShowHotKeysDialog([&](THotKeysFrm& form) {
+            EXPECT_TRUE(form.SelectCommand(180));
+            form.RemoveKey(0);
+            form.ResetAll();
+            return answer;
+        });
+        EXPECT_EQ(kept, answer == platform::modalresult::mrOk);
+        if (kept) {
+            EXPECT_TRUE(program.ComplexHotKeys(1).empty());
+        } else {
+            EXPECT_TRUE(program.Overrides().empty());
+            EXPECT_EQ(program.ComplexHotKeys(1), std::vector<std::string>{"14\t1234"});
+            EXPECT_EQ(program.GetCommandKeys(180).size(), 2u);
+        }
+    }
+    program.SetOverrides(saved);
+    program.ComplexHotKeys(1).clear();
+}
+
+// A colour hot key takes up its pen with the colour; pressed again it colours the selection.
+class ColourHotKeys : public HotKeysDialog {};
+
+TEST_F(ColourHotKeys, TheColourBecomesThePensAndThePenIsTakenUpOnce)
+{
+    std::string folder = ::testing::TempDir() + "colour-hot-keys-XXXXXX";
+    ASSERT_NE(::mkdtemp(folder.data()), nullptr);
+    const std::string file = folder + "/lettre.rtf";
+    {
+        std::FILE* out = std::fopen(file.c_str(), "wb");
+        ASSERT_NE(out, nullptr);
+        std::fputs("{\\rtf1\\ansi Bonjour\\par}", out);
+        std::fclose(out);
+    }
+    ASSERT_TRUE(GetDocDispatcher()->OpenPath(host::Utf8ToUtf16(file)));
+    TCommandManager& commands = GetCommandManager();
+    struct TCase {
+        int32_t List;
+        uint32_t Colour;
+        TMouseTool Pen;
+    };
+    for (const TCase& c :
+         {TCase{2, 0x0000FF, TMouseTool::FontColour}, TCase{3, 0x00FFFF, TMouseTool::Highlighting}}) {
+        commands.SetMouseTool(TMouseTool::Normal);
+        for (int press = 0; press < 2; ++press) {
+            ApplyColourHotKey(c.List, c.Colour);
+            EXPECT_EQ(commands.MouseTool(), c.Pen) << c.List << " press " << press;
+        }
+        const platform::TGeneralOptions& general = platform::GeneralOptions();
+        EXPECT_EQ(uint32_t(c.List == 2 ? general.FontCol : general.HiliteCol), c.Colour);
+    }
+    commands.SetMouseTool(TMouseTool::Normal);
+    for (model::TDoc* doc : std::vector<model::TDoc*>(GetDocDispatcher()->OpenDocuments()))
+        GetDocDispatcher()->CloseDocument(doc, true);
+    std::remove(file.c_str());
+    ::rmdir(folder.c_str());
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "shell/sound/SoundDialog.h"
 #include "shell/sound/SoundEvents.h"
 #include "shell/sound/SoundManager.h"
 #include "shell/sound/SoundScheme.h"
@@ -11,8 +12,12 @@
 #include "host/base/Utf.h"
 #include "host/base/Zlib.h"
 
+#include "tests/platform/ui/UiTestSupport.h"
+#include "tests/shell/ShellTestSupport.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <unistd.h>
@@ -266,6 +271,175 @@ TEST(SoundSettings, WrittenWithTheOptionsAtExit)
     EXPECT_EQ(settings.Disabled, std::vector<int32_t>{2020});
     // The hot keys go in the general section with the options.
     EXPECT_LT(text.find("HotKeyOverridesEx_fr="), text.find("[Sounds\\General Settings]"));
+}
+
+// The dialog "Effets sonores" on a manager of its own, which records what it plays.
+class SoundDialog : public uitest::UiTest {
+protected:
+    void SetUp() override
+    {
+        UiTest::SetUp();
+        m_prefix = "sound-dialog-" + std::to_string(::getpid()) + "-";
+    }
+    void TearDown() override
+    {
+        for (const std::string& name : m_files)
+            fs::remove(fs::temp_directory_path() / name);
+        UiTest::TearDown();
+    }
+    std::string Name(const std::string& file)
+    {
+        m_files.push_back(m_prefix + file);
+        return m_files.back();
+    }
+    shell::TSoundSettingsForm& Open()
+    {
+        auto* form = new shell::TSoundSettingsForm(m_owner.get(), *f.Manager);
+        EXPECT_TRUE(form->LayoutStatus.IsOk());
+        form->Warn = [this](const std::string& text) {
+            Warnings.push_back(text);
+        };
+        return *form;
+    }
+    size_t Index(int32_t event, shell::TSoundSettingsForm& form)
+    {
+        const auto& events = form.Events();
+        return size_t(std::find(events.begin(), events.end(), event) - events.begin());
+    }
+
+    TFixture f;
+    shell::TBoxLog Boxes{platform::ModalResult::No};
+    std::vector<std::string> Warnings;
+    std::string m_prefix;
+    std::vector<std::string> m_files;
+};
+
+TEST_F(SoundDialog, OpeningAndEveryChangeStopTheSchemesSoundsBeforeItIsReadAgain)
+{
+    const std::u16string scheme =
+        WriteScheme(Name("a.cvn"), {{"OPENDOC", Wave(4000)}, {"START", Wave(4000)}});
+    f.Manager->Settings().SchemePath = scheme;
+    f.Manager->PlayEvent(2020);
+    ASSERT_EQ(f.Manager->PlayingCount(), 1u);
+
+    shell::TSoundSettingsForm& form = Open();
+    EXPECT_TRUE(f.Output->Voices()[0]->Closed);
+    EXPECT_EQ(f.Manager->PlayingCount(), 0u);
+    EXPECT_EQ(form.Events().size(), 67u);
+    EXPECT_EQ(form.SelectedEvent(), 200);
+    EXPECT_EQ(form.SchemeText(), host::Utf8ToUtf16(Name("a.cvn")));
+    EXPECT_TRUE(form.CanPlay());
+    EXPECT_TRUE(form.IsEnabledChecked());
+
+    // Listening plays the scheme's sample; removing the scheme stops it before the scheme goes.
+    form.Play();
+    ASSERT_EQ(f.Manager->PlayingCount(), 1u);
+    form.RemoveScheme();
+    EXPECT_TRUE(f.Output->Voices().back()->Closed);
+    EXPECT_EQ(f.Manager->PlayingCount(), 0u);
+    EXPECT_EQ(form.SchemeText(), u"Aucun(e)");
+    EXPECT_FALSE(form.CanPlay());
+
+    // Cancel reads the earlier scheme again, after stopping what plays.
+    form.ChooseFile = [&](bool isScheme, std::u16string& path) {
+        EXPECT_TRUE(isScheme);
+        path = scheme;
+        return true;
+    };
+    form.Browse();
+    form.Play();
+    ASSERT_EQ(f.Manager->PlayingCount(), 1u);
+    form.Restore();
+    EXPECT_EQ(f.Manager->PlayingCount(), 0u);
+    EXPECT_EQ(f.Manager->Settings().SchemePath, scheme);
+    EXPECT_TRUE(f.Manager->HasEventSound(2020));
+}
+
+TEST_F(SoundDialog, CancelAfterDisablingEverythingBringsEachEventBack)
+{
+    f.Manager->Settings().Disabled = {2020};
+    f.Manager->Settings().Overrides = {{2040, u"/nulle/part.wav"}};
+    shell::TSoundSettingsForm& form = Open();
+    form.SelectEvent(int32_t(Index(2020, form)));
+    EXPECT_FALSE(form.IsEnabledChecked());
+    EXPECT_EQ(form.EventState(2020), 0);
+    form.ToggleEnabled();
+    EXPECT_TRUE(form.IsEnabledChecked());
+    EXPECT_EQ(form.EventState(2020), -1);
+    form.DisableAll();
+    EXPECT_EQ(f.Manager->Settings().Disabled.size(), 67u);
+    // A disabled event with its own wave shows state 4; one with nothing shows state 0.
+    EXPECT_EQ(form.EventState(2040), 4);
+    EXPECT_EQ(form.EventState(200), 0);
+    form.EnableAll();
+    EXPECT_TRUE(f.Manager->Settings().Disabled.empty());
+    EXPECT_EQ(form.EventState(2040), 3);
+    form.DisableAll();
+    form.Restore();
+    EXPECT_EQ(f.Manager->Settings().Disabled, std::vector<int32_t>{2020});
+    EXPECT_EQ(f.Manager->Settings().GetOverride(2040), u"/nulle/part.wav");
+}
+
+TEST_F(SoundDialog, AnEventsOwnWaveIsChosenListenedToAndCleared)
+{
+    shell::TSoundSettingsForm& form = Open();
+    form.SelectEvent(int32_t(Index(12000, form)));
+    EXPECT_EQ(form.CustomSoundText(), u"");
+    EXPECT_FALSE(form.CanPlay());
+
+    const std::u16string wave = WriteWaveFile(Name("touche.wav"), 100);
+    form.ChooseFile = [&](bool isScheme, std::u16string& path) {
+        EXPECT_FALSE(isScheme);
+        path = wave;
+        return true;
+    };
+    form.BrowseCustomSound();
+    EXPECT_EQ(form.CustomSoundText(), wave);
+    form.Play();
+    EXPECT_EQ(f.Manager->PlayingCount(), 1u);
+    EXPECT_TRUE(Warnings.empty());
+
+    // A wave that is gone is still shown and offered, and says it cannot be read.
+    fs::remove(host::Utf16ToUtf8(wave));
+    EXPECT_TRUE(form.CanPlay());
+    form.Play();
+    EXPECT_EQ(Warnings, std::vector<std::string>{"Impossible de lire ce son."});
+    form.ClearCustomSound();
+    EXPECT_TRUE(f.Manager->Settings().Overrides.empty());
+    EXPECT_FALSE(form.CanPlay());
+}
+
+TEST_F(SoundDialog, ADamagedSchemeIsReportedAndNonDropsIt)
+{
+    const fs::path damaged = fs::temp_directory_path() / Name("abime.cvn");
+    std::ofstream(damaged, std::ios::binary) << "pas un module";
+    shell::TSoundSettingsForm& form = Open();
+    form.ChooseFile = [&](bool, std::u16string& path) {
+        path = host::Utf8ToUtf16(damaged.string());
+        return true;
+    };
+    form.Browse();
+    ASSERT_EQ(Boxes.Texts.size(), 2u);
+    EXPECT_NE(Boxes.Texts[0].find("n'est pas un module additionnel valide"), std::string::npos);
+    EXPECT_NE(Boxes.Texts[1].find("Souhaitez-vous conserver ce module"), std::string::npos);
+    EXPECT_EQ(form.SchemeText(), u"Aucun(e)");
+    EXPECT_TRUE(f.Manager->Settings().SchemePath.empty());
+}
+
+TEST_F(SoundDialog, TheCommandRunsTheDialogOnTheProgramsSoundsAndCancelRestoresThem)
+{
+    shell::SetSoundManager(std::move(f.Manager));
+    shell::TSoundManager& program = *shell::GetSoundManager();
+    for (const int32_t answer : {platform::modalresult::mrCancel, platform::modalresult::mrOk}) {
+        program.Settings().Disabled.clear();
+        const bool kept = shell::ShowSoundSettingsDialog([answer](shell::TSoundSettingsForm& form) {
+            form.DisableAll();
+            return answer;
+        });
+        EXPECT_EQ(kept, answer == platform::modalresult::mrOk);
+        EXPECT_EQ(program.Settings().Disabled.size(), kept ? 67u : 0u);
+    }
+    shell::SetSoundManager(nullptr);
 }
 
 } // namespace

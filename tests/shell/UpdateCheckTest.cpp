@@ -1,4 +1,9 @@
 #include "shell/update/UpdateCheck.h"
+#include "shell/update/UpdateWindow.h"
+
+#include "platform/settings/OptionRecords.h"
+#include "platform/system/SystemHelpers.h"
+#include "tests/platform/ui/UiTestSupport.h"
 
 #include "tests/shell/ShellTestSupport.h"
 #include "tests/support/HttpsTestServer.h"
@@ -57,7 +62,8 @@ TEST(UpdateCheck, NewerVersionsNewestFirstOverLoopbackHttps)
               "Version 1.3.10.2 (sortie le 15/03/2026)\r\n-------\r\nCorrectifs\r\nPlus rapide\r\n\r\n");
     // Two newer versions: the page of all changes.
     EXPECT_EQ(n.MoreDetailsUrl, "https://127.0.0.1/changements.html");
-    EXPECT_EQ(n.DownloadUrl, "https://127.0.0.1/telecharger/corvalen.html");
+    // The download page stays on the update host's port.
+    EXPECT_EQ(n.DownloadUrl, "https://" + server.Site() + "/telecharger/corvalen.html");
 
     // Up to date.
     auto current =
@@ -90,42 +96,87 @@ TEST(UpdateCheck, LinksOnlyHttpsOnTheUpdateHost)
     EXPECT_FALSE(shell::ReadUpdateDescription(big, shell::OwnPackedVersion, "www.corvalen.example").Newer);
 }
 
-TEST(UpdateCheck, TheCommandTellsTheUserWhatTheHostOffers)
+class UpdateWindow : public uitest::UiTest {};
+
+TEST_F(UpdateWindow, TheCommandShowsWhatTheHostOffersAndOpensOnlyItsPages)
 {
     const fs::path folder = fs::temp_directory_path() / ("update-command-" + std::to_string(::getpid()));
     fs::create_directories(folder);
     THttpsTestServer server(folder.string());
     ASSERT_TRUE(server.Ok());
-    std::ofstream(folder / "update_corvalen_fr.txt") << Format(Description, "127.0.0.1");
+    const std::string site = server.Site();
+    std::ofstream(folder / "update_corvalen_fr.txt") << Format(Description, site);
+    platform::GeneralOptions().LastChkForUpd = 0;
+
+    // Newer versions: listed newest first; "Mettre à jour >" opens the download page and closes.
+    shell::UpdateHost() = site;
+    std::vector<std::string> opened;
+    shell::TBoxLog boxes(platform::ModalResult::Cancel);
+    shell::RunUpdateCheck(server.CertificateFile(), [&](shell::TCheckUpdateForm& form) {
+        EXPECT_TRUE(form.LayoutStatus.IsOk());
+        EXPECT_EQ(form.Caption(), "Mise à jour de Corvalen");
+        form.OpenLink = [&](const std::string& url) {
+            opened.push_back(url);
+        };
+        form.SetRemindMonthly(false);
+        form.StartUpdate(); // nothing before the check
+        form.Continue();
+        EXPECT_EQ(form.Step(), "news");
+        EXPECT_EQ(form.DetailsText().rfind(u"Version 1.3.11.0 (sortie le ", 0), 0u);
+        EXPECT_NE(form.DetailsText().find(u"Version 1.3.10.2 (sortie le 15/03/2026)"), std::u16string::npos);
+        form.MoreDetails();
+        form.StartUpdate();
+        EXPECT_EQ(form.ModalResult(), platform::modalresult::mrOk);
+        return form.ModalResult();
+    });
+    EXPECT_TRUE(boxes.Texts.empty());
+    EXPECT_EQ(opened, (std::vector<std::string>{"https://" + site + "/changements.html",
+                                                "https://" + site + "/telecharger/corvalen.html"}));
+    EXPECT_FALSE(shell::MonthlyUpdateReminder());
+    EXPECT_EQ(platform::GeneralOptions().LastChkForUpd, platform::TodayDayNumber());
+    EXPECT_FALSE(shell::IsUpdateCheckDue(platform::TodayDayNumber() + 30));
+    shell::MonthlyUpdateReminder() = true;
+    EXPECT_FALSE(shell::IsUpdateCheckDue(platform::TodayDayNumber() + 29));
+    EXPECT_TRUE(shell::IsUpdateCheckDue(platform::TodayDayNumber() + 30));
+
+    // An unreachable host and an up-to-date one are told in a box, and the window closes.
     struct TCase {
-        const char* Host;
+        std::string Host;
+        std::string Description;
         const char* Expected;
     };
-    const std::string site = server.Site();
     const TCase cases[] = {
-        {site.c_str(), "La version 1.3.11.0 de Corvalen est disponible."},
-        {"127.0.0.1:1", "Impossible de se connecter au site 127.0.0.1:1."},
-        // Not a host name: nothing is fetched, nothing said.
-        {"127.0.0.1/../x", nullptr},
+        {"127.0.0.1:1", "", "Impossible de se connecter au site 127.0.0.1:1."},
+        {site, "[General]\nUpdate_Count=0\n", "Vous utilisez la version la plus récente de Corvalen."},
     };
     for (const TCase& c : cases) {
-        shell::TBoxLog boxes(platform::ModalResult::Cancel);
+        if (!c.Description.empty())
+            std::ofstream(folder / "update_corvalen_fr.txt", std::ios::trunc) << c.Description;
+        shell::TBoxLog told;
         shell::UpdateHost() = c.Host;
-        shell::RunUpdateCheck(server.CertificateFile());
-        if (!c.Expected) {
-            EXPECT_TRUE(boxes.Texts.empty());
-            continue;
-        }
-        ASSERT_EQ(boxes.Texts.size(), 1u) << c.Host;
-        EXPECT_EQ(boxes.Texts[0].rfind(c.Expected, 0), 0u) << boxes.Texts[0];
+        int32_t result = -1;
+        shell::RunUpdateCheck(server.CertificateFile(), [&](shell::TCheckUpdateForm& form) {
+            form.Continue();
+            EXPECT_EQ(form.Step(), "check");
+            result = form.ModalResult();
+            return result;
+        });
+        EXPECT_EQ(result, platform::modalresult::mrCancel);
+        ASSERT_EQ(told.Texts.size(), 1u) << c.Host;
+        EXPECT_EQ(told.Texts[0].rfind(c.Expected, 0), 0u) << told.Texts[0];
     }
-    // Up to date.
-    std::ofstream(folder / "update_corvalen_fr.txt", std::ios::trunc) << "[General]\nUpdate_Count=0\n";
-    shell::TBoxLog boxes;
-    shell::UpdateHost() = site;
-    shell::RunUpdateCheck(server.CertificateFile());
-    ASSERT_EQ(boxes.Texts.size(), 1u);
-    EXPECT_EQ(boxes.Texts[0].rfind("Vous utilisez la version la plus récente de Corvalen.", 0), 0u);
+
+    // Without an update host (or with something that is no host name) nothing happens.
+    for (const char* host : {"", "127.0.0.1/../x"}) {
+        shell::UpdateHost() = host;
+        bool shown = false;
+        shell::RunUpdateCheck({}, [&](shell::TCheckUpdateForm&) {
+            shown = true;
+            return 2;
+        });
+        EXPECT_FALSE(shown);
+        EXPECT_FALSE(shell::IsUpdateCheckDue(platform::TodayDayNumber() + 365));
+    }
     shell::UpdateHost().clear();
     fs::remove_all(folder);
 }
