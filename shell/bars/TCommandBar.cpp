@@ -12,6 +12,7 @@
 #include "platform/ui/TControlCanvas.h"
 #include "shell/bars/ButtonTint.h"
 #include "shell/bars/ToolbarImages.h"
+#include "shell/commands/CommandMenus.h"
 #include "shell/commands/TCommandManager.h"
 #include "shell/menus/MenuResources.h"
 
@@ -356,6 +357,8 @@ void TCommandBar::DropDown(int32_t item)
         return;
     platform::TPopupMenu menu(nullptr);
     LoadMenuResource(menu, name);
+    if (place.Command == 3360)
+        AppendClipboardHistory(*menu.Items());
     if (menu.Items()->GetCount() == 0) {
         auto* empty = new platform::TMenuItem(nullptr);
         empty->SetCaption("(vide)");

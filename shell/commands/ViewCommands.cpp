@@ -169,6 +169,8 @@ uint32_t ToggledViewFlag(int32_t id)
 
 void ExecuteViewGroup(TCommandManager& manager, int32_t id)
 {
+    if (ExecuteCollectorCommand(manager, id))
+        return;
     model::TDoc* doc = GetTargetDoc();
     switch (id) {
     case 6195:
