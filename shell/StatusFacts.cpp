@@ -52,10 +52,11 @@ const editing::TDocStatistics& CountsOf(model::TDoc& doc)
     model::TDocPosition start = doc.SelectionStartOrCaret(), end = start;
     if (selection && doc.Selection().GetCount() > 0)
         end = doc.Selection().GetRange(doc.Selection().GetCount() - 1).End;
-    const bool same = cache.Doc == &doc && cache.UndoIndex == doc.UndoIndex &&
-                      cache.LastOperation == editing::LastOperationId(doc) &&
-                      cache.Paragraphs == doc.ParagraphCount() && cache.Selection == selection &&
-                      (!selection || (SamePlace(cache.SelectionStart, start) && SamePlace(cache.SelectionEnd, end)));
+    const bool same =
+        cache.Doc == &doc && cache.UndoIndex == doc.UndoIndex &&
+        cache.LastOperation == editing::LastOperationId(doc) && cache.Paragraphs == doc.ParagraphCount() &&
+        cache.Selection == selection &&
+        (!selection || (SamePlace(cache.SelectionStart, start) && SamePlace(cache.SelectionEnd, end)));
     // Typing goes on: the counts wait until commands have been idle, unless the document changed.
     if (same || (cache.Doc == &doc && CommandIdleFor() < 300))
         return cache.Counts;
