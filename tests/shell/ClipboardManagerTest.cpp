@@ -3,6 +3,7 @@
 #include "shell/Commands.h"
 #include "tests/shell/ShellTestSupport.h"
 #include "shell/ShellServices.h"
+#include "shell/commands/CommandMenus.h"
 #include "shell/Startup.h"
 #include "shell/TDocDispatcher.h"
 #include "shell/TMainForm.h"
@@ -19,6 +20,7 @@
 #include "host/clipboard/Clipboard.h"
 #include "packages/html/HtmlWriter.h"
 #include "host/window/MessageQueue.h"
+#include "platform/dialogs/Menus.h"
 #include "platform/settings/OptionRecords.h"
 #include "platform/system/CommandLine.h"
 #include "platform/ui/TApp.h"
@@ -386,6 +388,28 @@ TEST_F(ClipCollectorTest, TheCommandsCopyIntoShowHideAndEmptyTheCollector)
 
     shell::ExecuteCommand(3460);
     EXPECT_TRUE(Manager().GetClippyBank().IsEmpty());
+}
+
+TEST_F(ClipCollectorTest, ThePasteButtonsMenuListsTheHistoryNewestFirstAndCanEmptyIt)
+{
+    platform::EditOptions().Flags |= platform::EditFlags::ClipboardHistory;
+    platform::GeneralOptions().Histories = 3;
+    platform::TPopupMenu empty(nullptr);
+    shell::AppendClipboardHistory(*empty.Items());
+    EXPECT_EQ(empty.Items()->GetCount(), 0) << "nothing while the history is empty";
+    for (const char* text : {"un", "deux"}) {
+        const Items copied = {{"text/plain;charset=utf-8", text}};
+        if (Manager().CheckContent(copied))
+            Manager().AddHistoryItem(copied);
+    }
+    platform::TPopupMenu menu(nullptr);
+    shell::AppendClipboardHistory(*menu.Items());
+    ASSERT_EQ(menu.Items()->GetCount(), 5);
+    EXPECT_EQ(menu.Items()->GetItem(1)->CaptionW(), u"\"deux\"");
+    EXPECT_EQ(menu.Items()->GetItem(2)->CaptionW(), u"\"un\"");
+    EXPECT_EQ(menu.Items()->GetItem(4)->CaptionW(), u"&Supprimer toutes les entrées");
+    shell::ExecuteCommand(355);
+    EXPECT_EQ(Manager().HistoryCount(), 0u);
 }
 
 } // namespace
