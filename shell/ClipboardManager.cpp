@@ -8,7 +8,15 @@
 #include "host/clipboard/Clipboard.h"
 #include "platform/settings/OptionRecords.h"
 #include "platform/system/TempFiles.h"
+#include "editing/Actions.h"
+#include "editing/EditActions.h"
+#include "editing/Paste.h"
+#include "model/TDoc.h"
+#include "platform/system/MessageBoxes.h"
+#include "shell/ClipBanks.h"
 #include "shell/ShellState.h"
+#include "shell/TDocDispatcher.h"
+#include "shell/sound/SoundManager.h"
 #include "shell/TMainForm.h"
 #include "shell/commands/TCommandManager.h"
 
@@ -75,7 +83,14 @@ TClipboardManager::TClipboardManager(std::u16string folder)
     });
 }
 
-TClipboardManager::~TClipboardManager() = default;
+TClipboardManager::~TClipboardManager()
+{
+    if (m_collector) {
+        if (TDocDispatcher* dispatcher = GetDocDispatcher();
+            dispatcher && dispatcher->IsOpen(m_collector->Doc()))
+            dispatcher->CloseDocument(&m_collector->Doc(), true);
+    }
+}
 
 void TClipboardManager::IdleCheck()
 {
@@ -84,8 +99,72 @@ void TClipboardManager::IdleCheck()
     m_changed = false;
     const std::vector<host::TClipboardItem> items = host::ReadSystemClipboard();
     if (CheckContent(items))
-        AddHistoryItem(items);
+        TakeNewContent(items);
     RequestUIUpdate();
+}
+
+void TClipboardManager::TakeNewContent(const std::vector<host::TClipboardItem>& items)
+{
+    AddHistoryItem(items);
+    if (!m_collectsEverything)
+        return;
+    TMainForm* main = GetMainForm();
+    if (main && !main->Enabled())
+        return;
+    // What the program copied from the collector itself does not go back into it.
+    if (host::ProgramOwnsClipboard() && m_collector && GetActiveDoc() == &m_collector->Doc())
+        return;
+    FeedClipCollector(items);
+}
+
+TClippyBank& TClipboardManager::GetClippyBank()
+{
+    if (!m_collector)
+        m_collector =
+            TClippyBank::CreateCollector(m_collectorPath.empty() ? GetClippyBankPath() : m_collectorPath);
+    return *m_collector;
+}
+
+bool TClipboardManager::FeedClipCollector(const std::vector<host::TClipboardItem>& items)
+{
+    if (host::IsSecretClipboard(items))
+        return false;
+    TClippyBank& collector = GetClippyBank();
+    model::TDoc& doc = collector.Doc();
+    if (!collector.CaretAtEnd()) {
+        const int answer = platform::AskConfirmation(
+            "Corvalen se prépare à coller dans le darir-azave des éléments en provenance du Presse-papiers."
+            "\r\rAppuyez sur \"Oui\" si vous voulez que ces éléments soient placés à la suite du contenu "
+            "actuel du darir-azave de Corvalen.\r\rAppuyez sur \"Non\" si vous voulez que ces éléments "
+            "soient "
+            "insérés dans le darir-azave à la position qu'y occupe actuellement le curseur d'insertion.",
+            platform::TMessageKind::Confirmation, 27);
+        if (answer == platform::ModalResult::Yes)
+            collector.MoveCaretToEnd();
+        else if (answer != platform::ModalResult::No)
+            return false;
+    }
+    TSoundManager* sounds = GetSoundManager();
+    if (sounds)
+        sounds->Suspend();
+    const bool markFirst = !collector.IsEmpty() && !doc.HasSelection();
+    if (markFirst)
+        editing::actions::TypeText(doc, u"\r");
+    editing::TPasteData data;
+    data.Kind = 0;
+    data.Command = editing::PasteMode::Ordinary;
+    bool fed = false;
+    {
+        std::unique_ptr<editing::TChainedAction> chain;
+        if (markFirst)
+            chain = std::make_unique<editing::TChainedAction>(doc, model::TOperationKind::Paste);
+        fed = editing::actions::Paste(doc, data);
+    }
+    if (sounds)
+        sounds->Resume();
+    if (fed)
+        PlaySoundEvent(2380);
+    return fed;
 }
 
 bool TClipboardManager::CheckContent(const std::vector<host::TClipboardItem>& items)
@@ -117,7 +196,7 @@ void TClipboardManager::AddHistoryItem(const std::vector<host::TClipboardItem>& 
 {
     const int32_t length = platform::GeneralOptions().Histories;
     if (!(platform::EditOptions().Flags & platform::EditFlags::ClipboardHistory) || length <= 0 ||
-        host::IsSecretClipboard(items))
+        m_collectsEverything || host::IsSecretClipboard(items))
         return;
     editing::TClipboardSnapshot snapshot(items);
     const int32_t format = editing::BestClipboardFormat(snapshot);
@@ -156,10 +235,19 @@ bool TClipboardManager::PasteHistoryItem(size_t index, model::TDoc& doc)
     return pasted;
 }
 
-void TClipboardManager::DropCollector() {}
+void TClipboardManager::DropCollector()
+{
+    if (!m_collector)
+        return;
+    if (TDocDispatcher* dispatcher = GetDocDispatcher(); dispatcher && dispatcher->IsOpen(m_collector->Doc()))
+        dispatcher->CloseDocument(&m_collector->Doc(), true);
+    m_collector.reset();
+}
 
 void TClipboardManager::Shutdown()
 {
+    if (m_collector)
+        m_collector->SaveIfModified();
     if ((platform::GeneralOptions().FlagsDOff & platform::FlagsDOff::EmptyClipboardAtExit) &&
         host::ProgramOwnsClipboard())
         host::WriteSystemClipboard({});

@@ -23,6 +23,8 @@ class TDoc;
 
 namespace shell {
 
+class TClippyBank;
+
 /// A history entry larger than this is not kept.
 constexpr size_t MaxHistoryItemBytes = size_t(16) << 20;
 
@@ -65,6 +67,9 @@ public:
     bool ChangePending() const { return m_changed; }
     /// The idle work's look at a changed clipboard: new content goes into the history.
     void IdleCheck();
+    /// New content from the clipboard: into the collector while it takes everything copied (and the
+    /// main window is enabled), else into the history.
+    void TakeNewContent(const std::vector<host::TClipboardItem>& items);
     /// Looks at what the clipboard offers now; true when it is new content. Secret
     /// content is never kept (and forgets what was seen before).
     bool CheckContent(const std::vector<host::TClipboardItem>& items);
@@ -85,6 +90,22 @@ public:
     /// Keeps at most `length` entries (0 empties the history).
     void TrimHistory(int32_t length);
 
+    /// The clip collector, made and read from `GetClippyBankPath` on first use (never before the
+    /// options are read: the user folder comes with them).
+    TClippyBank& GetClippyBank();
+    bool HasClippyBank() const { return m_collector != nullptr; }
+    /// The collector when it was made, else nullptr.
+    TClippyBank* ClippyBankIfMade() const { return m_collector.get(); }
+    /// The collector's file (tests place it elsewhere); empty takes `GetClippyBankPath`.
+    void SetClippyBankPath(std::u16string path) { m_collectorPath = std::move(path); }
+    /// The run-time switch that makes the collector take everything copied (off at start, not stored).
+    bool CollectsEverything() const { return m_collectsEverything; }
+    void SetCollectsEverything(bool on) { m_collectsEverything = on; }
+    /// Feeds new clipboard content into the collector at its caret (asking first, unless the caret
+    /// stands at its end, whether to add it at the end): a paragraph mark first unless the
+    /// collector is empty or has a selection, then the paste, undone together. False when
+    /// nothing was fed (cancelled, refused, or secret content).
+    bool FeedClipCollector(const std::vector<host::TClipboardItem>& items);
     /// The clip collector's document went with an error: a new empty one comes on next use.
     void DropCollector();
     /// When the main window may close: the clipboard emptied when the options ask for it.
@@ -92,6 +113,9 @@ public:
 
 private:
     std::unique_ptr<editing::TClipCollector> m_history;
+    std::unique_ptr<TClippyBank> m_collector;
+    std::u16string m_collectorPath;
+    bool m_collectsEverything = false;
     std::vector<std::u16string> m_captions;
     int32_t m_lastFormat = 0;
     std::string m_lastBytes;

@@ -2,10 +2,20 @@
 
 #include "shell/TDocBar.h"
 
+#include "files/SaveCommands.h"
 #include "model/TDoc.h"
+#include "platform/dialogs/Menus.h"
+#include "platform/settings/OptionFlags.h"
 #include "platform/settings/OptionRecords.h"
 #include "shell/Commands.h"
 #include "shell/TDocDispatcher.h"
+#include "shell/TMainForm.h"
+#include "shell/commands/TCommandManager.h"
+#include "shell/commands/CommandMenus.h"
+#include "shell/menus/MenuResources.h"
+
+#include <cstdlib>
+#include <utility>
 
 #include <algorithm>
 
@@ -58,6 +68,76 @@ TTabLayout LayoutTopTabs(int32_t width, int32_t count, int32_t rows, int32_t fir
     return layout;
 }
 
+/// How far the pointer moves with a button held before a tab is dragged.
+constexpr int32_t DragDistance = 4;
+/// "Un double-clic sur un bouton de barre des documents enregistre le document".
+constexpr uint32_t DoubleClickSaves = 1u << 12;
+/// "Trier les boutons".
+constexpr uint32_t SortedTabs = 0x400;
+
+void PickDocuments(std::vector<model::TDoc*>& selected, const std::vector<model::TDoc*>& open,
+                   model::TDoc* active, model::TDoc* clicked, bool shift, bool ctrl)
+{
+    auto place = [&open](model::TDoc* doc) {
+        return int32_t(std::find(open.begin(), open.end(), doc) - open.begin());
+    };
+    auto add = [&selected](model::TDoc* doc) {
+        if (std::find(selected.begin(), selected.end(), doc) == selected.end())
+            selected.push_back(doc);
+    };
+    if (shift) {
+        const int32_t from = active ? place(active) : place(clicked);
+        const int32_t to = place(clicked);
+        for (int32_t i = std::min(from, to); i <= std::max(from, to) && i < int32_t(open.size()); ++i)
+            add(open[size_t(i)]);
+    } else if (ctrl) {
+        if (selected.empty() && active)
+            selected.push_back(active);
+        if (const auto it = std::find(selected.begin(), selected.end(), clicked); it != selected.end())
+            selected.erase(it);
+        else
+            selected.push_back(clicked);
+    }
+    if (selected.size() == 1)
+        selected.clear();
+    // The selection follows the open list's order.
+    std::stable_sort(selected.begin(), selected.end(),
+                     [&place](model::TDoc* a, model::TDoc* b) { return place(a) < place(b); });
+}
+
+TTabDrop TabDropAt(const TTabLayout& layout, int32_t count, host::TPoint point, const TRect& bounds,
+                   int32_t dragDistance)
+{
+    TTabDrop drop;
+    if (!bounds.Contains(point)) {
+        const int32_t grow = 2 * dragDistance;
+        const TRect near{bounds.Left - grow, bounds.Top - grow, bounds.Right + grow, bounds.Bottom + grow};
+        drop.Away = !near.Contains(point);
+        return drop;
+    }
+    int32_t last = -1;
+    for (size_t i = 0; i < layout.Tabs.size(); ++i) {
+        const TRect& tab = layout.Tabs[i];
+        if (point.Y < tab.Top || point.Y >= tab.Bottom)
+            continue;
+        const int32_t index = layout.First + int32_t(i);
+        if ((tab.Left + tab.Right) / 2 > point.X) {
+            drop.Index = index;
+            return drop;
+        }
+        last = index;
+    }
+    drop.Index = last >= 0 ? last + 1 : count;
+    return drop;
+}
+
+int32_t MovedTabPlace(int32_t from, int32_t to)
+{
+    if (to < 0 || to == from || to == from + 1)
+        return -1;
+    return to > from ? to - 1 : to;
+}
+
 TDocBar::TDocBar(platform::TComponent* owner) : platform::TCustomControl(owner)
 {
     SetName("DocBar");
@@ -76,6 +156,8 @@ const char* TDocBar::ClassName() const
 
 void TDocBar::Refresh(TDocDispatcher& dispatcher)
 {
+    if (platform::ViewOptions().Flags & SortedTabs)
+        dispatcher.SortByFileName();
     m_docs = dispatcher.OpenDocuments();
     m_active = dispatcher.ActiveDoc();
     m_captions.clear();
@@ -118,10 +200,80 @@ void TDocBar::Scroll(bool forward)
     Relayout();
 }
 
-void TDocBar::MouseUp(platform::TMouseButton button, platform::TShiftState, int32_t x, int32_t y)
+void TDocBar::MouseDown(platform::TMouseButton button, platform::TShiftState shift, int32_t x, int32_t y)
+{
+    platform::TCustomControl::MouseDown(button, shift, x, y);
+    if (button == platform::TMouseButton::Right) {
+        if (m_dragging) {
+            // A right press cancels the drag.
+            m_dragging = false;
+            m_pressed = -1;
+            Invalidate();
+            return;
+        }
+        ShowMenu({x, y});
+        return;
+    }
+    if (button != platform::TMouseButton::Left)
+        return;
+    m_pressed = TabAt({x, y});
+    m_pressPoint = {x, y};
+    m_dragging = false;
+}
+
+void TDocBar::DblClick()
+{
+    const int32_t tab = m_hover;
+    if (tab < 0 || size_t(tab) >= m_docs.size() || !(platform::GeneralOptions().FlagsDOn & DoubleClickSaves))
+        return;
+    TDocDispatcher* dispatcher = GetDocDispatcher();
+    if (dispatcher && dispatcher->IsOpen(*m_docs[size_t(tab)]))
+        ExecuteCommand(Command::Save, m_docs[size_t(tab)]);
+}
+
+void TDocBar::ShowMenu(host::TPoint point)
+{
+    platform::TPopupMenu menu(nullptr);
+    if (!LoadMenuResource(menu, "DOCBAR"))
+        return;
+    RefreshMenu(GetCommandManager(), *menu.Items(), false);
+    const host::TPoint at = ClientToScreen(point);
+    menu.SetPopupSource(this);
+    menu.Popup(at.X, at.Y);
+}
+
+void TDocBar::DropTab(int32_t tab, host::TPoint point)
+{
+    TDocDispatcher* dispatcher = GetDocDispatcher();
+    if (!dispatcher || tab < 0 || size_t(tab) >= m_docs.size() || !dispatcher->IsOpen(*m_docs[size_t(tab)]))
+        return;
+    const TTabDrop drop = TabDropAt(m_layout, int32_t(m_docs.size()), point, GetClientRect(), DragDistance);
+    if (drop.Away) {
+        // Dropped far from the bar: the document closes (asking to save it first).
+        dispatcher->Activate(*m_docs[size_t(tab)]);
+        ExecuteCommand(Command::CloseDocument, m_docs[size_t(tab)]);
+        return;
+    }
+    if (drop.Index < 0 || (platform::ViewOptions().Flags & SortedTabs))
+        return;
+    const int32_t place = MovedTabPlace(tab, drop.Index);
+    if (place < 0)
+        return;
+    dispatcher->MoveDocument(tab, place);
+    GetCommandManager().SetStateBits(ShellState::RebuildWindowList, true);
+    Refresh(*dispatcher);
+    UpdateUINow();
+}
+
+void TDocBar::MouseUp(platform::TMouseButton button, platform::TShiftState shift, int32_t x, int32_t y)
 {
     if (button != platform::TMouseButton::Left)
         return;
+    const int32_t pressed = std::exchange(m_pressed, -1);
+    if (std::exchange(m_dragging, false)) {
+        DropTab(pressed, {x, y});
+        return;
+    }
     if (m_layout.Scrolls && m_layout.LeftButton.Contains({x, y}))
         return Scroll(false);
     if (m_layout.Scrolls && m_layout.RightButton.Contains({x, y}))
@@ -136,6 +288,13 @@ void TDocBar::MouseUp(platform::TMouseButton button, platform::TShiftState, int3
     // The close button in the tab's top-right corner.
     const TRect close{rect.Right - 12 - Edge, rect.Top + Edge, rect.Right - Edge, rect.Top + Edge + 12};
     model::TDoc* doc = m_docs[size_t(tab)];
+    if (shift & (platform::shift::Shift | platform::shift::Ctrl)) {
+        PickDocuments(GetCommandManager().SelectedDocuments(), dispatcher->OpenDocuments(),
+                      dispatcher->ActiveDoc(), doc, (shift & platform::shift::Shift) != 0,
+                      (shift & platform::shift::Ctrl) != 0);
+        dispatcher->RequestBarRebuild();
+        RequestUIUpdate();
+    }
     dispatcher->Activate(*doc);
     if (close.Contains({x, y}))
         ExecuteCommand(Command::CloseDocument, doc);
@@ -143,6 +302,9 @@ void TDocBar::MouseUp(platform::TMouseButton button, platform::TShiftState, int3
 
 void TDocBar::MouseMove(platform::TShiftState, int32_t x, int32_t y)
 {
+    if (m_pressed >= 0 && !m_dragging &&
+        (std::abs(x - m_pressPoint.X) >= DragDistance || std::abs(y - m_pressPoint.Y) >= DragDistance))
+        m_dragging = true;
     const int32_t hover = TabAt({x, y});
     if (hover != m_hover) {
         m_hover = hover;

@@ -42,6 +42,24 @@ struct TTabLayout {
 /// kept within range; a single row that fits is centred with `centred`.
 TTabLayout LayoutTopTabs(int32_t width, int32_t count, int32_t rows, int32_t first, bool centred);
 
+/// A click on a tab with Shift or Ctrl changes the documents the bar's menu acts on: Shift adds
+/// every document from the active one to the clicked one (open-list order), Ctrl toggles the
+/// clicked one (the active one added first to an empty selection). A selection of one is emptied.
+void PickDocuments(std::vector<model::TDoc*>& selected, const std::vector<model::TDoc*>& open,
+                   model::TDoc* active, model::TDoc* clicked, bool shift, bool ctrl);
+
+/// Where a dragged tab lands: the open-list index it goes before (-1 outside the bar) and whether
+/// the point is far from the bar (more than twice the drag distance), which closes the document.
+struct TTabDrop {
+    int32_t Index = -1;
+    bool Away = false;
+};
+TTabDrop TabDropAt(const TTabLayout& layout, int32_t count, host::TPoint point, const host::TRect& bounds,
+                   int32_t dragDistance);
+/// The open-list place of a tab dragged from `from` and dropped before `to`; -1 when that is its
+/// own place (the same index or the next).
+int32_t MovedTabPlace(int32_t from, int32_t to);
+
 /// The document tab bar at the top of the main window.
 class TDocBar final : public platform::TCustomControl {
 public:
@@ -60,11 +78,15 @@ public:
 
 protected:
     void Paint() override;
+    void MouseDown(platform::TMouseButton button, platform::TShiftState shift, int32_t x, int32_t y) override;
+    void DblClick() override;
     void MouseUp(platform::TMouseButton button, platform::TShiftState shift, int32_t x, int32_t y) override;
     void MouseMove(platform::TShiftState shift, int32_t x, int32_t y) override;
 
 private:
     void Relayout();
+    void DropTab(int32_t tab, host::TPoint point);
+    void ShowMenu(host::TPoint point);
     std::vector<model::TDoc*> m_docs;
     std::vector<std::u16string> m_captions;
     std::vector<bool> m_modified;
@@ -73,6 +95,10 @@ private:
     int32_t m_first = 0;
     int32_t m_rows = 1;
     int32_t m_hover = -1;
+    /// The tab pressed and where; whether it is being dragged.
+    int32_t m_pressed = -1;
+    host::TPoint m_pressPoint;
+    bool m_dragging = false;
 };
 
 } // namespace shell

@@ -12,6 +12,7 @@
 #include "files/SaveCommands.h"
 #include "host/base/Utf.h"
 #include "host/base/TMemory.h"
+#include "host/locale/Collation.h"
 #include "model/DocServices.h"
 #include "model/DocumentList.h"
 #include "model/Services.h"
@@ -24,6 +25,8 @@
 #include "platform/system/MessageBoxes.h"
 #include "platform/ui/TControl.h"
 #include "host/window/MessageQueue.h"
+#include "shell/ClipBanks.h"
+#include "shell/ClipboardManager.h"
 #include "shell/Commands.h"
 #include "shell/DocProject.h"
 #include "shell/DocumentResources.h"
@@ -294,8 +297,54 @@ bool TDocDispatcher::OpenPath(const std::u16string& path)
                                                                : OpenFlag::AddToRecent);
 }
 
+void TDocDispatcher::MoveDocument(int32_t from, int32_t to)
+{
+    const int32_t count = int32_t(m_open.size());
+    if (from < 0 || from >= count || to < 0 || to >= count || from == to)
+        return;
+    TDoc* doc = m_open[size_t(from)];
+    m_open.erase(m_open.begin() + from);
+    m_open.insert(m_open.begin() + to, doc);
+    WindowListChanged();
+    m_rebuildBar = true;
+}
+
+void TDocDispatcher::SortByFileName()
+{
+    std::stable_sort(m_open.begin(), m_open.end(), [](const TDoc* a, const TDoc* b) {
+        const int order =
+            host::CompareLocaleText(platform::ExtractFileName(a->FileName),
+                                    platform::ExtractFileName(b->FileName), host::TCaseRule::Ignore);
+        return order != 0 ? order < 0 : a->FileName < b->FileName;
+    });
+}
+
+std::u16string CollectorPseudoPath()
+{
+    return std::u16string(1, u'\0') + u"clippybank";
+}
+
+bool TDocDispatcher::OpenCollector()
+{
+    TClipboardManager* clipboard = GetClipboardManager();
+    if (!clipboard)
+        return false;
+    SetState(DispatcherState::CollectorLoading, true);
+    TDoc& doc = clipboard->GetClippyBank().Doc();
+    SetState(DispatcherState::CollectorLoading, false);
+    if (docwindow::TDocForm* form = docwindow::DocFormOf(doc))
+        form->SetVisible(true);
+    if (IsOpen(doc))
+        Activate(doc);
+    else
+        Append(&doc);
+    return true;
+}
+
 bool TDocDispatcher::OpenDocument(const std::u16string& givenPath, int32_t format, uint32_t flags)
 {
+    if (givenPath == CollectorPseudoPath())
+        return OpenCollector();
     const std::u16string path = givenPath.empty() ? givenPath : platform::NormalizeLongPath(givenPath);
     if (TDoc* open = FindOpenDocument(path, false)) {
         Activate(*open);
@@ -462,8 +511,13 @@ void TDocDispatcher::CloseDocument(TDoc* doc, bool freeWindow)
         m_active = nullptr;
     WindowListChanged();
     m_rebuildBar = true;
-    if (doc->GetStateFlag(model::TStateFlag::ClipCollectorDocument))
+    if (doc->GetStateFlag(model::TStateFlag::ClipCollectorDocument)) {
+        // The collector lives on: closing its window only hides it.
+        if (docwindow::TDocForm* form = docwindow::DocFormOf(*doc))
+            form->SetVisible(false);
+        RequestUIUpdate();
         return;
+    }
     try {
         // After the program's medium went away the recovery copies stay for the next start.
         files::ReleaseRecoveryFile(*doc, DriveRemoved());

@@ -26,6 +26,9 @@ namespace OpenFlag {
 constexpr uint32_t AddToRecent = 1, RecoveryCopy = 2, NotRecent = 4;
 }
 
+/// The pseudo path that opens the clip collector in a window: a zero character and "clippybank".
+std::u16string CollectorPseudoPath();
+
 /// The dispatcher's state bits that other code tests.
 namespace DispatcherState {
 constexpr uint16_t Startup = 0x0001, Loading = 0x0002, Reopening = 0x0004, CollectorLoading = 0x0008,
@@ -98,6 +101,11 @@ public:
     /// first), searched from the last; nullptr when none.
     model::TDoc* FindOpenDocument(std::u16string_view path, bool normalise) const;
 
+    /// Moves the document at `from` in the open list to `to` (tab order).
+    void MoveDocument(int32_t from, int32_t to);
+    /// Sorts the open list by file name (case ignored; the whole path breaks ties).
+    void SortByFileName();
+
     uint16_t State() const { return m_state; }
     void SetState(uint16_t bits, bool on);
 
@@ -138,6 +146,8 @@ public:
     }
 
 private:
+    /// Shows the clip collector in its window (made and read on first use).
+    bool OpenCollector();
     void Append(model::TDoc* doc);
     void ReopenPreviousDocuments();
     bool OpenPicture(const std::u16string& path);

@@ -14,6 +14,7 @@
 #include "platform/settings/OptionRecords.h"
 #include "shell/Commands.h"
 #include "shell/TDocDispatcher.h"
+#include "model/NumberText.h"
 #include "shell/commands/TCommandManager.h"
 
 #include <algorithm>
@@ -307,19 +308,46 @@ static std::string FormatText(const char* format, int64_t a, int64_t b = 0, int6
     return text;
 }
 
+std::array<std::string, StatusFieldCount> StatusFieldTexts(const TStatusFacts& f)
+{
+    std::array<std::string, StatusFieldCount> texts;
+    auto thousands = [](int64_t n) {
+        return host::Utf16ToUtf8(model::FormatThousands(n));
+    };
+    if (f.DraftView) {
+        texts[0] = FormatText("Sec %lld/%lld", f.Section + 1, f.Sections);
+        texts[1] = FormatText("Li. %lld   Col. %lld", f.Line, f.Column);
+    } else {
+        const std::string pages =
+            f.PagesOpen ? std::to_string(std::max(f.Pages, 1000)) + "+" : std::to_string(f.Pages);
+        texts[0] = "Page " + std::to_string(f.Page + 1) + "/" + pages + "   Sec " +
+                   std::to_string(f.Section + 1) + "/" + std::to_string(f.Sections);
+        // The line's top in centimetres, one decimal.
+        const int64_t tenths = (int64_t(f.LineTop) * 254 + 7200) / 14400;
+        const std::string top = std::to_string(tenths / 10) + "," + std::to_string(tenths % 10) + " cm";
+        texts[1] = "à " + top + FormatText("  Li. %lld  Col. %lld", f.Line, f.Column);
+    }
+    texts[2] = f.Modified ? "Modifié" : "";
+    texts[3] = f.Overtype ? "Refrappe" : "Insertion";
+    texts[7] = "Car. : " + thousands(f.CharactersWithoutSpaces);
+    texts[8] = "Car. : " + thousands(f.CharactersWithSpaces);
+    texts[9] = "Mots : " + thousands(f.Words);
+    texts[10] = f.FileSize >= 0 ? thousands(f.FileSize) + " octets" : "";
+    const int64_t seconds = int64_t(f.TypingTimeMs / 1000);
+    texts[11] = FormatText("%.2lld:%.2lld:%.2lld", seconds / 3600, seconds / 60 % 60, seconds % 60);
+    if (f.TypedCharacters > 0 && f.TypingTimeMs >= 15000)
+        texts[12] =
+            FormatText("%lld chars/min", int64_t(double(f.TypedCharacters) * 60000.0 / f.TypingTimeMs));
+    texts[ZoomField] = FormatText("%lld%%", f.Zoom);
+    return texts;
+}
+
 void TStatusBar::UpdateTexts(model::TDoc* doc)
 {
     std::array<std::string, StatusFieldCount> texts;
     if (doc) {
         m_zoom = doc->Zoom();
-        const int32_t pages = std::max(1, model::Services().View().LaidOutPageCount(*doc));
-        texts[0] = doc->IsDraftView() ? FormatText("Sec %lld/%lld", 1, 1)
-                                      : FormatText("Page %lld/%lld   Sec 1/1", 1, pages);
-        texts[2] = doc->IsModified() ? "Modifié" : "";
-        texts[3] = "Insertion";
-        const int64_t seconds = int64_t(doc->TypingTimeMs / 1000);
-        texts[11] = FormatText("%.2lld:%.2lld:%.2lld", seconds / 3600, seconds / 60 % 60, seconds % 60);
-        texts[ZoomField] = FormatText("%lld%%", m_zoom);
+        texts = StatusFieldTexts(StatusFactsOf(*doc));
     }
     bool changed = false;
     for (int field = StatusFieldCount - 1; field >= 0; --field) {

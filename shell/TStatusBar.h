@@ -73,6 +73,31 @@ bool IsClickableField(int field, bool saveEnabled);
 /// bar, 2 the selection.
 int32_t CountScope(int field, bool selection, int32_t selectedDocuments);
 
+/// What the fields' texts tell of the active document.
+struct TStatusFacts {
+    bool DraftView = false;
+    /// The caret's page and section (from 0), the page count (shown as at least 1000 followed by
+    /// "+" while `PagesOpen`), the section count.
+    int32_t Page = 0, Pages = 1, Section = 0, Sections = 1;
+    bool PagesOpen = false;
+    /// The caret's line: its top on the page (twips), its number on the page (draft views: in the
+    /// document), from 1, and the caret's column, from 1.
+    int32_t LineTop = 0, Line = 1, Column = 1;
+    bool Modified = false;
+    bool Overtype = false;
+    int64_t CharactersWithoutSpaces = 0, CharactersWithSpaces = 0, Words = 0;
+    /// The file's size in bytes, -1 when there is no file.
+    int64_t FileSize = -1;
+    double TypingTimeMs = 0;
+    int32_t TypedCharacters = 0;
+    int32_t Zoom = 100;
+};
+/// The texts of fields 0 to 19 (empty for the fields without text).
+std::array<std::string, StatusFieldCount> StatusFieldTexts(const TStatusFacts& facts);
+/// The facts of a document: where its caret stands, its counts (of the selection when there is
+/// one; counted again only after a change, once commands have been idle a while), its file.
+TStatusFacts StatusFactsOf(model::TDoc& doc);
+
 /// The status bar of the main window.
 class TStatusBar final : public platform::TCustomControl {
 public:

@@ -27,6 +27,7 @@
 #include "shell/bars/ButtonTint.h"
 #include "shell/bars/TExtCommandBarForm.h"
 #include "shell/bars/ToolbarImages.h"
+#include "shell/commands/CommandMenus.h"
 #include "shell/commands/TCommandManager.h"
 #include "shell/menus/MenuResources.h"
 

@@ -149,6 +149,8 @@ uint8_t TestChecked(TCommandManager& manager, const TCommandContext& c, int32_t 
     switch (id) {
     case 290:
         return c.PrintPreview ? Checked::Yes : Checked::No;
+    case 3485:
+        return c.CollectorTakesAll ? Checked::Yes : Checked::No;
     case 3486:
         return bit(c.EditFlags, 9);
     case 3675:
@@ -189,6 +191,8 @@ uint8_t TestChecked(TCommandManager& manager, const TCommandContext& c, int32_t 
         return bit(c.ViewFlags, 16);
     case 6141:
         return bit(c.ViewFlags, 17);
+    case 6400:
+        return c.CollectorShown ? Checked::Yes : Checked::No;
     case 6500:
         return c.ControlBoardShown ? Checked::Yes : Checked::No;
     case 6510:

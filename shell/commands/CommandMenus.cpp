@@ -13,6 +13,8 @@
 #include "platform/system/FolderTrees.h"
 #include "platform/system/Links.h"
 #include "platform/system/SystemHelpers.h"
+#include "shell/ClipboardManager.h"
+#include "shell/sound/SoundManager.h"
 #include "shell/TDocDispatcher.h"
 
 #include <algorithm>
@@ -439,6 +441,24 @@ static bool InsertRecentFiles(TMenuItem& parent, int32_t at)
     AddItem(parent, u"-", 0, at++);
     AddItem(parent, u"", MenuPlaceholder::RecentEnd, at)->SetVisible(false);
     return true;
+}
+
+void AppendClipboardHistory(TMenuItem& parent)
+{
+    TClipboardManager* clipboard = GetClipboardManager();
+    if (!clipboard || clipboard->HistoryCount() == 0)
+        return;
+    AddItem(parent, u"-", 0);
+    for (size_t i = 0; i < clipboard->HistoryCount(); ++i) {
+        TMenuItem* item = AddItem(parent, Literal(clipboard->HistoryCaptionAt(i)), 0);
+        item->OnClick = [i](TMenuItem*) {
+            TClipboardManager* manager = GetClipboardManager();
+            if (model::TDoc* doc = GetTargetDoc(); manager && doc && manager->PasteHistoryItem(i, *doc))
+                PlaySoundEvent(2340);
+        };
+    }
+    AddItem(parent, u"-", 0);
+    AddItem(parent, u"&Supprimer toutes les entrées", 355);
 }
 
 void RebuildRecentFilesMenu(TCommandManager& manager, TMenuItem& root)

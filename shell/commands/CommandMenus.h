@@ -49,5 +49,9 @@ void MakeAcceleratorUnique(platform::TMenuItem& root, int32_t index);
 void RebuildFavoritesMenu(TCommandManager& manager, platform::TMenuItem& root);
 void RebuildRecentFilesMenu(TCommandManager& manager, platform::TMenuItem& root);
 void RebuildWindowListMenu(TCommandManager& manager, platform::TMenuItem& root);
+/// The clipboard history at the end of the paste button's menu: a separator, one item per entry
+/// (newest first; a click pastes it into the target document), a separator and "&Supprimer
+/// toutes les entrées" (355). Nothing while the history is empty.
+void AppendClipboardHistory(platform::TMenuItem& parent);
 
 } // namespace shell

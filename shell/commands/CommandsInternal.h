@@ -107,6 +107,9 @@ void DeleteSelectionCommand(TCommandManager& manager, model::TDoc& doc, bool cut
 /// start of the selection or the caret; 3280, 3300 and 3320 the laid-out line, or its part before or
 /// after that position.
 void ExecuteDeletionCommand(TCommandManager& manager, int32_t id);
+/// The clip collector's commands 3440 to 3486, its window (6400) and emptying the clipboard history (355).
+/// False for any other id.
+bool ExecuteCollectorCommand(TCommandManager& manager, int32_t id);
 /// After a deletion that removed the paragraph between two tables: the lower table is aligned
 /// with the one above (when the autocorrection options ask for it).
 void AlignTableAfterDeletion(TCommandManager& manager);

@@ -43,6 +43,8 @@ static int CaseModeOf(int32_t id)
 
 void ExecuteEditingGroup(TCommandManager& manager, int32_t id)
 {
+    if (ExecuteCollectorCommand(manager, id))
+        return;
     if (id == 5205 || id == 5210 || id == 5212) {
         ExecuteInsertCommand(manager, id);
         return;

@@ -86,6 +86,8 @@ enum class TCond : uint8_t {
     SectionSelected,
     NotFirstSection,
     NotLastSection,
+    /// The clip collector is loaded and holds content.
+    CollectorHasContent,
 };
 
 constexpr uint8_t NoReason = NoDisabledReason;
@@ -114,6 +116,7 @@ constexpr TRule FileRules[] = {
     {233, 233, {}},
     {340, 346, {}},
     {351, 352, {}},
+    {355, 355, {}},
     {360, 360, {{{C::MainWindowEnabled, NoReason}}}},
     {620, 620, {}},
     {640, 647, {}},
@@ -160,6 +163,14 @@ constexpr TRule EditingRules[] = {
     {3440,
      3445,
      {{{C::HasDoc, 0}, {C::NotClipCollector, 17}, {C::SelectionNotRowEnds, 8}, {C::SelectionOrShapes, 7}}}},
+    {3460, 3460, {{{C::CollectorHasContent, 18}}}},
+    {3480,
+     3480,
+     {{{C::HasDoc, 0},
+       {C::NotClipCollector, 17},
+       {C::CollectorHasContent, 18},
+       {C::SelectionNotRowEnds, 8},
+       {C::NoShapes, 104}}}},
     {3485, 3486, {}},
     {3500, 3500, {{{C::HasDoc, 0}, {C::NoShapes, 104}, {C::HasSelection, 7}, {C::SelectionNotRowEnds, 8}}}},
     {3510, 3510, {{{C::HasDoc, 0}, {C::NotPainter, 21}, {C::NoShapes, 104}}}},
@@ -415,6 +426,8 @@ static bool Holds(TCommandManager& manager, const TCommandContext& c, TCond test
         return manager.IsEnabled(6500);
     case C::ControlBoardShown:
         return c.ControlBoardShown;
+    case C::CollectorHasContent:
+        return c.CollectorHasContent;
     case C::SpotlightOn:
         return c.Target && c.Target->IsSpotlightActive();
     case C::SplitOn:

@@ -175,6 +175,8 @@ static bool RunToolCommand(TCommandManager& manager, int32_t id, model::TDoc* do
 
 void ExecuteFileGroup(TCommandManager& manager, int32_t id)
 {
+    if (ExecuteCollectorCommand(manager, id))
+        return;
     TDocDispatcher* dispatcher = GetDocDispatcher();
     model::TDoc* target = GetTargetDoc();
     if (RunToolCommand(manager, id, target)) {

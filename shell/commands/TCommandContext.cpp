@@ -10,6 +10,8 @@
 #include "model/TDocGraphic.h"
 #include "model/TShape.h"
 #include "platform/settings/OptionRecords.h"
+#include "shell/ClipBanks.h"
+#include "shell/ClipboardManager.h"
 #include "shell/DocProject.h"
 #include "shell/TDocDispatcher.h"
 #include "shell/TMainForm.h"
@@ -91,6 +93,11 @@ void BuildCommandContext(TCommandManager& manager, TCommandContext& context)
             context.SelectedDeletable = context.SelectedDeletable || IsDeletableDocument(*selected);
         }
     context.InsertSelected = !CommandServices().Panels().SelectedInsert().empty();
+    const TClipboardManager* clipboard = GetClipboardManager();
+    const TClippyBank* collector = clipboard ? clipboard->ClippyBankIfMade() : nullptr;
+    context.CollectorHasContent = collector && collector->HasContent();
+    context.CollectorTakesAll = clipboard && clipboard->CollectsEverything();
+    context.CollectorShown = collector && dispatcher && dispatcher->IsOpen(collector->Doc());
 
     if (!doc) {
         context.HasSelection = context.MultipleSelection = context.RowEndsOnly = context.OnRowEnds = false;

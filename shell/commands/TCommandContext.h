@@ -46,6 +46,10 @@ struct TCommandContext {
     int32_t Zoom = 100;
     bool NeedsSaving = false;
     bool IsClipCollector = false;
+    /// The clip collector is loaded and holds content; it takes everything copied; its window shows.
+    bool CollectorHasContent = false;
+    bool CollectorTakesAll = false;
+    bool CollectorShown = false;
     bool CanUndo = false;
     bool CanRedo = false;
     bool HasFile = false;

@@ -192,6 +192,8 @@ void ToggleRuler(model::TDoc* doc, bool horizontal)
 
 void ExecuteViewGroup(TCommandManager& manager, int32_t id)
 {
+    if (ExecuteCollectorCommand(manager, id))
+        return;
     model::TDoc* doc = GetTargetDoc();
     switch (id) {
     case 6195:

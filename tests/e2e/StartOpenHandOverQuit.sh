@@ -23,6 +23,9 @@ test "$(grep -c '^document' "$E2E_STATE")" -eq 2
 test "$(xdotool search --onlyvisible --name '^Traitement de texte Corvalen' | wc -l)" -eq 1
 e2e_shot "$shots/two-documents.png"
 test -s "$shots/two-documents.png"
+# The tab bar below the menu shows two tabs of 160 pixels side by side (one would be 160 wide).
+read -r tabs_left _ tabs_right _ <<<"$("$E2E_SHOT" --ink "$shots/two-documents.png" 0 22 4000 46)"
+[ $((tabs_right - tabs_left)) -ge 300 ] || { echo "the tab bar does not show two tabs"; exit 1; }
 
 e2e_quit
 # A normal end leaves no temporary file of the program behind.

@@ -1,5 +1,12 @@
+#include "shell/ClipBanks.h"
 #include "shell/ClipboardManager.h"
+#include "shell/Commands.h"
+#include "tests/shell/ShellTestSupport.h"
+#include "shell/ShellServices.h"
+#include "shell/commands/CommandMenus.h"
 #include "shell/Startup.h"
+#include "shell/TDocDispatcher.h"
+#include "shell/TMainForm.h"
 
 #include "editing/StructureServices.h"
 #include "model/DocServices.h"
@@ -7,13 +14,22 @@
 #include "model/Services.h"
 #include "model/TDoc.h"
 #include "host/base/Utf.h"
+#include "docwindow/Services.h"
+#include "docwindow/TDocForm.h"
+#include "editing/Undo.h"
 #include "host/clipboard/Clipboard.h"
 #include "packages/html/HtmlWriter.h"
+#include "host/window/MessageQueue.h"
+#include "platform/dialogs/Menus.h"
 #include "platform/settings/OptionRecords.h"
+#include "platform/system/CommandLine.h"
+#include "platform/ui/TApp.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+
+#include <unistd.h>
 
 namespace {
 
@@ -237,6 +253,196 @@ TEST_F(ClipboardHistoryTest, TheHistoryIsEmptyWhileItsOptionIsOff)
     platform::GeneralOptions().Histories = 0;
     Copy(Text("deux"));
     EXPECT_EQ(Manager.HistoryCount(), 0u);
+}
+
+} // namespace
+
+namespace {
+
+/// A clip collector kept in a file of a temporary folder, with the main window, the dispatcher and
+/// a document to copy from.
+class ClipCollectorTest : public ::testing::Test {
+protected:
+    ClipCollectorTest() : m_folder(fs::temp_directory_path() / ("collector-" + std::to_string(::getpid())))
+    {
+        platform::SetCommandLineArguments({});
+        shell::InstallServices();
+        shell::InstallShellServices();
+        platform::InitControlFramework();
+        platform::TForm::SetScreenTextHeight(platform::TForm::LayoutTextHeight);
+        docwindow::InstallDefaultServices();
+        m_main = new shell::TMainForm(nullptr);
+        platform::App().SetMainForm(m_main);
+        m_main->SetBounds(0, 0, 800, 600);
+        m_main->Show();
+        shell::CreateDocDispatcher();
+        shell::CreateClipboardManager();
+        fs::create_directories(m_folder);
+        Manager().SetClippyBankPath((m_folder / "Darir-azave.rtf").u16string());
+        const std::string rtf = "{\\rtf1\\ansi Bonjour\\par Suite\\par}";
+        model::TDocOpeningOptions options;
+        model::InitMemoryOpeningOptions(options, rtf.data(), rtf.size());
+        Source = model::CreateDocWithoutWindow();
+        EXPECT_TRUE(model::Services().Files().LoadDocument(*Source, options));
+    }
+    ~ClipCollectorTest() override
+    {
+        model::DestroyDocument(Source);
+        shell::FreeClipboardManager();
+        shell::FreeDocDispatcher();
+        platform::App().SetMainForm(nullptr);
+        delete m_main;
+        host::TMsg msg;
+        while (host::PeekMessage(msg, host::NullHwnd, 0, 0, host::PM_REMOVE | host::PM_NOYIELD)) {
+        }
+        platform::App().ResetQuitState();
+        platform::ResetOptionRecords();
+        fs::remove_all(m_folder);
+    }
+    static shell::TClipboardManager& Manager() { return *shell::GetClipboardManager(); }
+    static std::u16string MainText(model::TDoc& doc)
+    {
+        model::TDocRange main;
+        doc.MainTextRange(main);
+        return doc.GetMultiParagraphText(main, 0);
+    }
+    void Append(int32_t paragraph, int32_t end)
+    {
+        Source->SetSelection(paragraph, 0, paragraph, end, 0);
+        ASSERT_TRUE(Manager().GetClippyBank().AppendSelection(*Source));
+    }
+
+    fs::path m_folder;
+    shell::TMainForm* m_main = nullptr;
+    shell::TBoxLog Boxes{platform::ModalResult::Yes};
+    model::TDoc* Source = nullptr;
+};
+
+TEST_F(ClipCollectorTest, FirstUseWithoutItsFileGivesAnEmptyCollector)
+{
+    EXPECT_FALSE(Manager().HasClippyBank()) << "made on first use only";
+    shell::TClippyBank& collector = Manager().GetClippyBank();
+    EXPECT_TRUE(collector.IsEmpty());
+    EXPECT_FALSE(collector.HasContent());
+    EXPECT_EQ(collector.Doc().FileName, u"Darir-azave");
+    EXPECT_TRUE(collector.Doc().GetStateFlag(model::TStateFlag::ClipCollectorDocument));
+    EXPECT_FALSE(collector.Clear()) << "emptying an empty collector does nothing";
+}
+
+TEST_F(ClipCollectorTest, ClipsGoAtTheEndEachInItsParagraphAndUndoWithTheirMark)
+{
+    Append(0, 7);
+    shell::TClippyBank& collector = Manager().GetClippyBank();
+    EXPECT_EQ(MainText(collector.Doc()).substr(0, 7), u"Bonjour");
+    EXPECT_EQ(collector.Doc().StoryParagraphCount(model::TStory::Main), 1) << "no mark before the first clip";
+    Append(1, 5);
+    ASSERT_EQ(collector.Doc().StoryParagraphCount(model::TStory::Main), 2);
+    EXPECT_NE(MainText(collector.Doc()).find(u"Suite"), std::u16string::npos);
+    editing::UndoLast(collector.Doc());
+    EXPECT_EQ(collector.Doc().StoryParagraphCount(model::TStory::Main), 1) << "the clip and its mark went";
+    EXPECT_EQ(MainText(collector.Doc()).find(u"Suite"), std::u16string::npos);
+}
+
+TEST_F(ClipCollectorTest, ItsContentPastesIntoADocumentAndEmptyingTwiceDoesNothingTheSecondTime)
+{
+    Append(0, 7);
+    std::unique_ptr<model::TDoc, void (*)(model::TDoc*)> target(model::CreateDocWithoutWindow(),
+                                                                &model::DestroyDocument);
+    const std::string rtf = "{\\rtf1\\ansi Fin\\par}";
+    model::TDocOpeningOptions options;
+    model::InitMemoryOpeningOptions(options, rtf.data(), rtf.size());
+    ASSERT_TRUE(model::Services().Files().LoadDocument(*target, options));
+    target->SetSelection(0, 0, 0, 0, 0);
+    ASSERT_TRUE(Manager().GetClippyBank().PasteInto(*target));
+    EXPECT_EQ(MainText(*target).substr(0, 10), u"BonjourFin");
+
+    EXPECT_TRUE(Manager().GetClippyBank().Clear());
+    EXPECT_TRUE(Manager().GetClippyBank().IsEmpty());
+    EXPECT_FALSE(Manager().GetClippyBank().Clear());
+}
+
+TEST_F(ClipCollectorTest, ItIsKeptInItsFileBetweenRuns)
+{
+    Append(0, 7);
+    Manager().Shutdown();
+    const fs::path file = m_folder / "Darir-azave.rtf";
+    ASSERT_TRUE(fs::exists(file));
+    EXPECT_NE(shell::ReadFileText(file).find("Bonjour"), std::string::npos);
+
+    shell::TClipboardManager next((m_folder / "history2").u16string());
+    next.SetClippyBankPath(file.u16string());
+    EXPECT_TRUE(next.GetClippyBank().HasContent());
+    EXPECT_EQ(MainText(next.GetClippyBank().Doc()).substr(0, 7), u"Bonjour");
+    EXPECT_EQ(next.GetClippyBank().Doc().FileName, u"Darir-azave") << "named as ever, not after its file";
+    EXPECT_FALSE(next.GetClippyBank().Doc().IsModified());
+}
+
+TEST_F(ClipCollectorTest, WhileItTakesEverythingCopiedNewContentIsFedButNeverASecret)
+{
+    platform::EditOptions().Flags |= platform::EditFlags::ClipboardHistory;
+    platform::GeneralOptions().Histories = 3;
+    Manager().SetCollectsEverything(true);
+    const Items copied = {{"text/plain;charset=utf-8", "copié"}};
+    host::WriteSystemClipboard(copied);
+    ASSERT_TRUE(Manager().CheckContent(copied));
+    Manager().TakeNewContent(copied);
+    EXPECT_NE(MainText(Manager().GetClippyBank().Doc()).find(u"copié"), std::u16string::npos);
+    EXPECT_EQ(Manager().HistoryCount(), 0u) << "the history takes nothing while the collector takes all";
+
+    Items secret = {{"text/plain;charset=utf-8", "motdepasse"}, {"x-kde-passwordManagerHint", "secret"}};
+    host::WriteSystemClipboard(secret);
+    EXPECT_FALSE(Manager().CheckContent(secret));
+    EXPECT_FALSE(Manager().FeedClipCollector(secret));
+    EXPECT_EQ(MainText(Manager().GetClippyBank().Doc()).find(u"motdepasse"), std::u16string::npos);
+    Manager().Shutdown();
+    EXPECT_EQ(shell::ReadFileText(m_folder / "Darir-azave.rtf").find("motdepasse"), std::string::npos);
+}
+
+TEST_F(ClipCollectorTest, TheCommandsCopyIntoShowHideAndEmptyTheCollector)
+{
+    Source->SetSelection(0, 0, 0, 7, 0);
+    shell::ExecuteCommand(3440, Source);
+    ASSERT_TRUE(Manager().HasClippyBank());
+    model::TDoc& collector = Manager().GetClippyBank().Doc();
+    EXPECT_NE(MainText(collector).find(u"Bonjour"), std::u16string::npos);
+
+    shell::ExecuteCommand(6400);
+    EXPECT_TRUE(shell::GetDocDispatcher()->IsOpen(collector)) << "shown in a window";
+    ASSERT_NE(docwindow::DocFormOf(collector), nullptr);
+    EXPECT_TRUE(docwindow::DocFormOf(collector)->Visible());
+    shell::ExecuteCommand(6400);
+    EXPECT_FALSE(shell::GetDocDispatcher()->IsOpen(collector));
+    EXPECT_TRUE(Manager().HasClippyBank()) << "closing its window only hides it";
+    EXPECT_FALSE(docwindow::DocFormOf(collector)->Visible());
+
+    EXPECT_FALSE(Manager().CollectsEverything());
+    shell::ExecuteCommand(3485);
+    EXPECT_TRUE(Manager().CollectsEverything());
+
+    shell::ExecuteCommand(3460);
+    EXPECT_TRUE(Manager().GetClippyBank().IsEmpty());
+}
+
+TEST_F(ClipCollectorTest, ThePasteButtonsMenuListsTheHistoryNewestFirstAndCanEmptyIt)
+{
+    platform::EditOptions().Flags |= platform::EditFlags::ClipboardHistory;
+    platform::GeneralOptions().Histories = 3;
+    platform::TPopupMenu empty(nullptr);
+    shell::AppendClipboardHistory(*empty.Items());
+    EXPECT_EQ(empty.Items()->GetCount(), 0) << "nothing while the history is empty";
+    for (const char* text : {"un", "deux"}) {
+        const Items copied = {{"text/plain;charset=utf-8", text}};
+        if (Manager().CheckContent(copied))
+            Manager().AddHistoryItem(copied);
+    }
+    platform::TPopupMenu menu(nullptr);
+    shell::AppendClipboardHistory(*menu.Items());
+    ASSERT_EQ(menu.Items()->GetCount(), 5);
+    EXPECT_EQ(menu.Items()->GetItem(1)->CaptionW(), u"\"deux\"");
+    EXPECT_EQ(menu.Items()->GetItem(2)->CaptionW(), u"\"un\"");
+    EXPECT_EQ(menu.Items()->GetItem(4)->CaptionW(), u"&Supprimer toutes les entrées");
+    shell::ExecuteCommand(355);
+    EXPECT_EQ(Manager().HistoryCount(), 0u);
 }
 
 } // namespace

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <vector>
+
 namespace {
 
 using shell::StatusFieldCount;
@@ -155,6 +158,54 @@ TEST(StatusBarTest, ModifiedActsOnlyWhileSaveCanRunAndIconsTimesAndTheSliderNeve
     }
 }
 
+TEST(StatusBarTest, FieldTextsFollowTheCaretTheCountsTheFileAndTheTyping)
+{
+    shell::TStatusFacts facts;
+    facts.Page = 2;
+    facts.Pages = 5;
+    facts.Section = 1;
+    facts.Sections = 2;
+    facts.LineTop = 1440;
+    facts.Line = 7;
+    facts.Column = 12;
+    facts.Overtype = true;
+    facts.CharactersWithoutSpaces = 12345;
+    facts.CharactersWithSpaces = 14000;
+    facts.Words = 2100;
+    facts.FileSize = 65534;
+    facts.TypingTimeMs = 14999;
+    facts.TypedCharacters = 100;
+    facts.Zoom = 120;
+    auto texts = shell::StatusFieldTexts(facts);
+    EXPECT_EQ(texts[0], "Page 3/5   Sec 2/2");
+    EXPECT_EQ(texts[1], "à 2,5 cm  Li. 7  Col. 12");
+    EXPECT_EQ(texts[2], "");
+    EXPECT_EQ(texts[3], "Refrappe");
+    EXPECT_EQ(texts[7], "Car. : 12 345");
+    EXPECT_EQ(texts[9], "Mots : 2 100");
+    EXPECT_EQ(texts[10], "65 534 octets");
+    EXPECT_EQ(texts[11], "00:00:14");
+    EXPECT_EQ(texts[12], "") << "no speed before 15 s of writing";
+    EXPECT_EQ(texts[18], "120%");
+
+    facts.TypingTimeMs = 30000;
+    facts.PagesOpen = true;
+    facts.Modified = true;
+    facts.Overtype = false;
+    facts.FileSize = -1;
+    texts = shell::StatusFieldTexts(facts);
+    EXPECT_EQ(texts[12], "200 chars/min");
+    EXPECT_EQ(texts[0], "Page 3/1000+   Sec 2/2") << "a document not yet paginated to its end";
+    EXPECT_EQ(texts[2], "Modifié");
+    EXPECT_EQ(texts[3], "Insertion");
+    EXPECT_EQ(texts[10], "") << "no file, no size";
+
+    facts.DraftView = true;
+    texts = shell::StatusFieldTexts(facts);
+    EXPECT_EQ(texts[0], "Sec 2/2");
+    EXPECT_EQ(texts[1], "Li. 7   Col. 12");
+}
+
 TEST(DocBarTest, TabsOfATopBarShrinkThenScroll)
 {
     struct TCase {
@@ -194,6 +245,51 @@ TEST(DocBarTest, TabsOfATopBarShrinkThenScroll)
     EXPECT_EQ(two.Tabs[0].Top, shell::DocBarMetric::RowHeight + 3) << "both in the lower row";
 
     EXPECT_EQ(shell::LayoutTopTabs(500, 3, 1, 0, true).Tabs[0].Left, 2 + 8) << "a centred row";
+}
+
+TEST(DocBarTest, ShiftAndCtrlClicksPickTheDocumentsTheMenuActsOn)
+{
+    std::array<char, 4> storage{};
+    std::vector<model::TDoc*> open;
+    for (char& c : storage)
+        open.push_back(reinterpret_cast<model::TDoc*>(&c));
+    std::vector<model::TDoc*> selected;
+    shell::PickDocuments(selected, open, open[0], open[2], true, false);
+    EXPECT_EQ(selected, (std::vector<model::TDoc*>{open[0], open[1], open[2]})) << "Shift: the first three";
+    shell::PickDocuments(selected, open, open[0], open[1], false, true);
+    EXPECT_EQ(selected, (std::vector<model::TDoc*>{open[0], open[2]})) << "Ctrl on one of them: two left";
+    shell::PickDocuments(selected, open, open[0], open[2], false, true);
+    EXPECT_TRUE(selected.empty()) << "a selection of one is none";
+    shell::PickDocuments(selected, open, open[1], open[3], false, true);
+    EXPECT_EQ(selected, (std::vector<model::TDoc*>{open[1], open[3]})) << "Ctrl adds the active one first";
+}
+
+TEST(DocBarTest, ADraggedTabMovesUnlessDroppedOnItsOwnPlaceAndClosesFarAway)
+{
+    const shell::TTabLayout layout = shell::LayoutTopTabs(500, 3, 1, 0, false);
+    const host::TRect bar{0, 0, 500, 31};
+    struct TCase {
+        const char* Name;
+        int32_t From;
+        host::TPoint At;
+        int32_t Place;
+    };
+    const TCase cases[] = {
+        {"onto its own left half", 0, {20, 10}, -1},
+        {"just after itself", 0, {200, 10}, -1},
+        {"first tab past the last", 0, {490, 10}, 2},
+        {"last tab before the first", 2, {10, 10}, 0},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const shell::TTabDrop drop = shell::TabDropAt(layout, 3, c.At, bar, 4);
+        EXPECT_FALSE(drop.Away);
+        EXPECT_EQ(shell::MovedTabPlace(c.From, drop.Index), c.Place);
+    }
+    const shell::TTabDrop near = shell::TabDropAt(layout, 3, {100, 36}, bar, 4);
+    EXPECT_EQ(near.Index, -1);
+    EXPECT_FALSE(near.Away) << "just below the bar: nothing happens";
+    EXPECT_TRUE(shell::TabDropAt(layout, 3, {100, 200}, bar, 4).Away) << "far below: the document closes";
 }
 
 } // namespace
