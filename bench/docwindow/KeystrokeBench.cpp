@@ -11,7 +11,9 @@
 // (or one scroll step). Instructions a key: run under callgrind collecting inside RunKeystroke,
 //   valgrind --tool=callgrind --toggle-collect='*RunKeystroke*' build/bench/keystroke_bench
 //       --benchmark_filter=BM_TypeCharacters
-// (one command line), and divide the instructions of RunKeystroke by its calls.
+// (one command line), and divide the instructions of RunKeystroke by its calls. Instructions of each
+// scroll step: collect inside RunBarPageStep (or RunKeystroke with --benchmark_filter=BM_PageDown)
+// with --dump-after='*RunBarPageStep*', one profile a step.
 
 #include "bench/docwindow/DocWindowBench.h"
 
@@ -55,6 +57,13 @@ void Paint(TBench& b)
 {
     host::SendKeyInput(key, true, 0, text);
     host::SendKeyInput(key, false, 0);
+    Paint(b);
+}
+
+/// One page step of the vertical bar, the uncovered area painted; kept out of line for callgrind.
+[[gnu::noinline]] void RunBarPageStep(TBench& b, platform::TScrollBarEx& bar)
+{
+    bar.SetPosition(bar.Position + bar.LargeChange);
     Paint(b);
 }
 
@@ -132,10 +141,7 @@ void BM_BarPageSteps(benchmark::State& state)
         platform::TScrollBarEx& bar = *b.Form->VerticalBar;
         for (int guard = 0; guard < 100000; ++guard) {
             const int32_t before = bar.Position;
-            Timed(state, ms, [&] {
-                bar.SetPosition(bar.Position + bar.LargeChange);
-                Paint(b);
-            });
+            Timed(state, ms, [&] { RunBarPageStep(b, bar); });
             if (bar.Position == before)
                 break;
         }
