@@ -106,11 +106,10 @@ e2e_until navigation
 xdotool key --clearmodifiers 5
 e2e_until eval '! navigation'
 
-# Ctrl+S saves: the "x" is undone and the line's text back (undoing by whole words, Ctrl+Z took
-# the word typed before the "x" with it).
+# Ctrl+S saves: the "x" is undone and the line's text back, the word typed before it kept.
 e2e_keys ctrl+s
 e2e_wait_state "lettre.rtf.*saved"
-begins "Bonjour( ${accents})?Paragraphe 1 de"
+begins "Bonjour ${accents}Paragraphe 1 de"
 grep -aq 'Paragraphe 130 de la lettre' "$E2E_FILES/lettre.rtf"
 e2e_quit
 echo "typing with dead keys, undo, paging, the wheel, zoom, fast navigation and saving: ok"
