@@ -12,8 +12,8 @@
 //   valgrind --tool=callgrind --toggle-collect='*RunKeystroke*' build/bench/keystroke_bench
 //       --benchmark_filter=BM_TypeCharacters
 // (one command line), and divide the instructions of RunKeystroke by its calls. Instructions of each
-// scroll step: collect inside RunBarPageStep (or RunKeystroke with --benchmark_filter=BM_PageDown)
-// with --dump-after='*RunBarPageStep*', one profile a step.
+// scroll step: collect inside RunBarPageStep (or RunKeystroke with --benchmark_filter=BM_PageDown);
+// under callgrind each scroll step ends its own profile (callgrind.out.PID.N).
 
 #include "bench/docwindow/DocWindowBench.h"
 
@@ -32,6 +32,12 @@
 #include "platform/ui/TForm.h"
 
 #include <benchmark/benchmark.h>
+
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_DUMP_STATS
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -142,6 +148,7 @@ void BM_BarPageSteps(benchmark::State& state)
         for (int guard = 0; guard < 100000; ++guard) {
             const int32_t before = bar.Position;
             Timed(state, ms, [&] { RunBarPageStep(b, bar); });
+            CALLGRIND_DUMP_STATS;
             if (bar.Position == before)
                 break;
         }
@@ -167,6 +174,7 @@ void BM_PageDown(benchmark::State& state)
             const model::TDocPosition before = b.Doc->Caret;
             const int32_t top = b.Doc->ScrollOrigin().Y;
             Timed(state, ms, [&] { RunKeystroke(b, host::vk::Next, {}); });
+            CALLGRIND_DUMP_STATS;
             if (model::SamePosition(before, b.Doc->Caret) && b.Doc->ScrollOrigin().Y == top)
                 break;
         }
