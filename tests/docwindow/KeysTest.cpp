@@ -220,9 +220,7 @@ TEST_F(KeysTest, CapsLockWarnsOnceAndTheNextCharacterSaysSo)
 
 TEST_F(KeysTest, BackspaceAtTheStartOfANumberedParagraphTakesItsNumberAway)
 {
-    const std::string lists = "{\\*\\listtable{\\list\\listtemplateid1{\\listlevel\\levelnfc0\\levelstartat1"
-                              "{\\leveltext\\'02\\'00.;}{\\levelnumbers\\'01;}\\fi-360\\li720}\\listid7}}"
-                              "{\\*\\listoverridetable{\\listoverride\\listid7\\listoverridecount0\\ls1}}";
+    const std::string lists = NumberedListTable();
     model::TDoc& doc = Open("{\\rtf1\\ansi " + lists + "\\pard\\ls1 un\\par\\pard\\ls1 deux\\par}");
     ASSERT_NE(doc.Paragraph(1)->Format().List, 0u);
     Place(doc, 1, 0);
@@ -233,9 +231,7 @@ TEST_F(KeysTest, BackspaceAtTheStartOfANumberedParagraphTakesItsNumberAway)
 
 TEST_F(KeysTest, BackspaceBeforeTheNumberOfAStylesListAsksInstead)
 {
-    const std::string lists = "{\\*\\listtable{\\list\\listtemplateid1{\\listlevel\\levelnfc0\\levelstartat1"
-                              "{\\leveltext\\'02\\'00.;}{\\levelnumbers\\'01;}\\fi-360\\li720}\\listid7}}"
-                              "{\\*\\listoverridetable{\\listoverride\\listid7\\listoverridecount0\\ls1}}";
+    const std::string lists = NumberedListTable();
     model::TDoc& doc = Open("{\\rtf1\\ansi{\\stylesheet{\\s0 Normal;}{\\s1\\ls1 Enumeration;}}" + lists +
                             "\\pard\\s1\\ls1 un\\par\\pard\\s1\\ls1 deux\\par}");
     const uint32_t list = doc.Paragraph(1)->Format().List;

@@ -121,10 +121,8 @@ static int PrintShift(const char* a, const char* b, int left, int top, int right
 static int PrintInkBox(const char* file, int left, int top, int right, int bottom)
 {
     QImage image;
-    if (!image.load(QString::fromLocal8Bit(file))) {
-        std::fprintf(stderr, "corvalen_e2e_shot: cannot read %s\n", file);
+    if (!Load(image, file))
         return 1;
-    }
     left = std::max(left, 0);
     top = std::max(top, 0);
     right = std::min(right, image.width());
@@ -140,19 +138,8 @@ static int PrintInkBox(const char* file, int left, int top, int right, int botto
             most = it.value();
             background = it.key();
         }
-    int x0 = right, y0 = bottom, x1 = -1, y1 = -1;
-    for (int y = top; y < bottom; ++y)
-        for (int x = left; x < right; ++x)
-            if ((image.pixel(x, y) & 0xFFFFFF) != background) {
-                x0 = std::min(x0, x);
-                y0 = std::min(y0, y);
-                x1 = std::max(x1, x);
-                y1 = std::max(y1, y);
-            }
-    if (x1 < 0)
-        std::printf("0 0 0 0\n");
-    else
-        std::printf("%d %d %d %d\n", x0, y0, x1 + 1, y1 + 1);
+    PrintBox(left, top, right, bottom,
+             [&](int x, int y) { return (image.pixel(x, y) & 0xFFFFFF) != background; });
     return 0;
 }
 
