@@ -39,9 +39,6 @@ struct TFieldLists {
     /// lists rebuilt; a last paragraph of INT32_MAX: to the end.
     int32_t StaleFirst = int32_t(0x80000000);
     int32_t StaleLast = INT32_MAX;
-    /// Counts the objects added to or removed from the lists, so that a caller can tell that an
-    /// edit only moved the ones it had.
-    uint32_t Changes = 0;
     std::vector<model::TField*> IndexEntries;
     bool IndexEntriesValid = false;
 

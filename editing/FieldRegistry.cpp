@@ -40,7 +40,6 @@ void AddToFieldList(TDoc& doc, TField* field)
     TFieldLists& lists = Lists(doc);
     if (std::find(lists.Fields.begin(), lists.Fields.end(), field) == lists.Fields.end())
         lists.Fields.push_back(field);
-    ++lists.Changes;
     lists.IndexEntriesValid = false;
     lists.SelectionListsValid = false;
     MarkFieldPositionsStale(doc);
@@ -58,7 +57,6 @@ void RemoveFromFieldList(TDoc& doc, TField* field)
           &lists.TocFields, &lists.IndexFields, &lists.DropCaps, &lists.IndexEntries})
         std::erase(*list, field);
     std::erase_if(lists.SavedCodes, [field](const auto& entry) { return entry.Field == field; });
-    ++lists.Changes;
     lists.IndexEntriesValid = false;
     MarkFieldPositionsStale(doc);
 }

@@ -485,18 +485,10 @@ void UpdateHeaderFooterFields(model::TDoc& doc, model::TField& container, int32_
     PushOperation(doc, nullptr);
     model::TDocRange whole = range;
     whole.End.Offset = doc.ParagraphLength(whole.End.Paragraph);
-    const TFieldLists& lists = State(doc).FieldLists;
-    const bool placedBefore = !doc.GetStateFlag(model::TStateFlag::FieldPositionsStale);
-    const uint32_t changes = lists.Changes;
-    const int32_t paragraphs = doc.ParagraphCount();
     UpdateFieldsInRange(doc, nullptr, &whole, EvaluatedFieldCodes());
     PopOperation(doc);
-    // New page numbers ("9" becoming "10") move the objects of the header's own paragraphs only:
-    // when no object came or went and no paragraph, only those are placed again, not the whole
-    // document's at the next query.
-    if (doc.GetStateFlag(model::TStateFlag::FieldPositionsStale) && placedBefore &&
-        lists.Changes == changes && doc.ParagraphCount() == paragraphs)
-        RefreshFieldPositionsOfParagraphs(doc, whole.Start.Paragraph, whole.End.Paragraph);
+    if (doc.GetStateFlag(model::TStateFlag::FieldPositionsStale))
+        RefreshFieldPositionsIn(doc, whole);
     state.SectionInForce = keptSection;
     state.EvaluatedPage = keptPage;
     state.HeaderFooterEvaluation = keptEvaluation;

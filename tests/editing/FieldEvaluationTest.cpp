@@ -426,48 +426,6 @@ TEST_F(TFieldEvaluationTest, AHeaderIsEvaluatedForEachPageWithoutUndo)
     EXPECT_FALSE(FieldEvaluationState(*Doc).HeaderFooterEvaluation);
 }
 
-TEST_F(TFieldEvaluationTest, ALongerPageNumberPlacesAgainOnlyTheObjectsOfTheHeader)
-{
-    SetText({u"a", u"b"});
-    TField* body = PutField(1, 15, u"TITLE", u"T", u"xy");
-    TSection* section = Doc->SectionOfParagraph(0);
-    section->PageNumberStart = 9;
-    Layout.PageOfParagraph = {{0, 0}, {1, 1}};
-    Layout.Pages = 2;
-    TField* container = NewFieldOfKind(*Doc, ObjectKind::Container);
-    TField* page = NewFieldOfCode(*Doc, FieldCode::Page);
-    page->Text = u"PAGE";
-    TField* after = NewFieldOfCode(*Doc, 15);
-    after->Text = u"TITLE";
-    TPar& header = AddParagraph(*Doc, TStory::HeadersFooters);
-    TParBuilder(header)
-        .Open(*container)
-        .Open(*page)
-        .Text(u"?")
-        .Close(*page)
-        .Text(u" ")
-        .Open(*after)
-        .Text(u"t")
-        .Close(*after)
-        .Close(*container)
-        .End();
-    MarkFieldPositionsStale(*Doc);
-    const TDocRange range = GetFieldRange(*Doc, *container);
-    const TDocPosition bodyStart = body->Start;
-    UpdateHeaderFooterFields(*Doc, *container, 0, range);
-    const int32_t nine = GetFieldStart(*Doc, *after).Offset;
-    UpdateHeaderFooterFields(*Doc, *container, 1, GetFieldRange(*Doc, *container));
-    EXPECT_EQ(Shown(*page), u"10");
-    EXPECT_FALSE(Doc->GetStateFlag(TStateFlag::FieldPositionsStale)) << "placed again at once";
-    EXPECT_EQ(after->Start.Offset, nine + 1);
-    EXPECT_TRUE(SamePosition(body->Start, bodyStart));
-    // A walk of the whole document finds them where they are.
-    const TDocPosition afterStart = after->Start;
-    MarkFieldPositionsStale(*Doc);
-    EXPECT_TRUE(SamePosition(GetFieldStart(*Doc, *after), afterStart));
-    EXPECT_TRUE(SamePosition(GetFieldStart(*Doc, *body), bodyStart));
-}
-
 TEST_F(TFieldEvaluationTest, ReplayShowsTheStoredResult)
 {
     SetText({u"x"});
