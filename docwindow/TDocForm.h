@@ -278,8 +278,8 @@ private:
     void ShapePress(const TDocHitInfo& hit, uint32_t keys, host::TPoint point);
     void TableEdgePress(const TDocHitInfo& hit, uint32_t keys, host::TPoint point);
     void TextDragStep(const TDocHitInfo& hit, uint32_t keys, host::TPoint point);
-    void ShapeMoveStep(host::TPoint point);
-    void ShapeResizeStep(host::TPoint point);
+    /// One mouse move of a shape being moved, or resized by a handle: its frame follows the mouse.
+    void ShapeDragStep(host::TPoint point, bool resizing);
     void TableEdgeStep(host::TPoint point);
     void ReleaseDrag(uint32_t modeBits, const TDocHitInfo& hit, uint32_t keys);
     void ToggleGuideLine();

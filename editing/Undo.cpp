@@ -366,6 +366,12 @@ static bool CaretsAdjacent(const TOperation& a, const TOperation& b)
            std::abs(a.CaretAfter.Offset - b.CaretAfter.Offset) <= 1;
 }
 
+// Typing over a selection replaced text: it is a step of its own, never part of the word before.
+static bool ReplacedSelection(const TOperation& op)
+{
+    return op.SelectionBefore && !model::IsFragmentEmpty(op.SelectionBefore.get());
+}
+
 static void RecomputeMarks(TDoc& doc, bool modified)
 {
     if (modified)
@@ -406,7 +412,7 @@ void UndoLast(TDoc& doc, bool reformat)
         if (op.Flags & OperationFlag::TypedSpace)
             ++spaces;
         TOperation* prev = doc.UndoIndex >= 0 ? state.UndoList[size_t(doc.UndoIndex)].get() : nullptr;
-        if (wholeWords && prev && CaretsAdjacent(*prev, op)) {
+        if (wholeWords && prev && CaretsAdjacent(*prev, op) && !ReplacedSelection(op)) {
             const bool prevChar = prev->Flags & OperationFlag::TypedCharacter;
             const bool prevSpace = prev->Flags & OperationFlag::TypedSpace;
             const bool opChar = op.Flags & OperationFlag::TypedCharacter;
@@ -456,7 +462,7 @@ void RedoNext(TDoc& doc)
         if (doc.UndoIndex + 1 >= int32_t(state.UndoList.size()))
             break;
         TOperation& next = *state.UndoList[size_t(doc.UndoIndex + 1)];
-        if (wholeWords && CaretsAdjacent(op, next)) {
+        if (wholeWords && CaretsAdjacent(op, next) && !ReplacedSelection(next)) {
             const bool opChar = op.Flags & OperationFlag::TypedCharacter;
             const bool opSpace = op.Flags & OperationFlag::TypedSpace;
             const bool nextChar = next.Flags & OperationFlag::TypedCharacter;

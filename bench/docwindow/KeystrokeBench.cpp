@@ -11,7 +11,9 @@
 // (or one scroll step). Instructions a key: run under callgrind collecting inside RunKeystroke,
 //   valgrind --tool=callgrind --toggle-collect='*RunKeystroke*' build/bench/keystroke_bench
 //       --benchmark_filter=BM_TypeCharacters
-// (one command line), and divide the instructions of RunKeystroke by its calls.
+// (one command line), and divide the instructions of RunKeystroke by its calls. Instructions of each
+// scroll step: collect inside RunBarPageStep (or RunKeystroke with --benchmark_filter=BM_PageDown);
+// under callgrind each scroll step ends its own profile (callgrind.out.PID.N).
 
 #include "bench/docwindow/DocWindowBench.h"
 
@@ -30,6 +32,12 @@
 #include "platform/ui/TForm.h"
 
 #include <benchmark/benchmark.h>
+
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_DUMP_STATS
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -55,6 +63,13 @@ void Paint(TBench& b)
 {
     host::SendKeyInput(key, true, 0, text);
     host::SendKeyInput(key, false, 0);
+    Paint(b);
+}
+
+/// One page step of the vertical bar, the uncovered area painted; kept out of line for callgrind.
+[[gnu::noinline]] void RunBarPageStep(TBench& b, platform::TScrollBarEx& bar)
+{
+    bar.SetPosition(bar.Position + bar.LargeChange);
     Paint(b);
 }
 
@@ -132,10 +147,8 @@ void BM_BarPageSteps(benchmark::State& state)
         platform::TScrollBarEx& bar = *b.Form->VerticalBar;
         for (int guard = 0; guard < 100000; ++guard) {
             const int32_t before = bar.Position;
-            Timed(state, ms, [&] {
-                bar.SetPosition(bar.Position + bar.LargeChange);
-                Paint(b);
-            });
+            Timed(state, ms, [&] { RunBarPageStep(b, bar); });
+            CALLGRIND_DUMP_STATS;
             if (bar.Position == before)
                 break;
         }
@@ -161,6 +174,7 @@ void BM_PageDown(benchmark::State& state)
             const model::TDocPosition before = b.Doc->Caret;
             const int32_t top = b.Doc->ScrollOrigin().Y;
             Timed(state, ms, [&] { RunKeystroke(b, host::vk::Next, {}); });
+            CALLGRIND_DUMP_STATS;
             if (model::SamePosition(before, b.Doc->Caret) && b.Doc->ScrollOrigin().Y == top)
                 break;
         }

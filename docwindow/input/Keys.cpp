@@ -10,6 +10,7 @@
 #include "docwindow/input/EditCalls.h"
 #include "docwindow/input/FastNavigation.h"
 #include "editing/EditPositions.h"
+#include "editing/Lists.h"
 #include "editing/Typing.h"
 #include "files/Encryption.h"
 #include "host/window/Input.h"
@@ -192,7 +193,9 @@ void TDocForm::KeyDownNotify(TMessage& message)
     }
     if (key == vk::Back && noSelection && doc.Caret.Offset == 0 && paragraph < doc.ParagraphCount() &&
         doc.Paragraph(paragraph)->Format().List != 0) {
-        edits::RemoveListFromParagraph(doc);
+        // A list its style controls is not taken away by hand: the style's list format is offered.
+        if (editing::CheckStyleListControl(doc))
+            edits::RemoveListFromParagraph(doc);
         return;
     }
     if (DeadKeyCode != 0) {

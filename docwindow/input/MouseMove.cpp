@@ -244,12 +244,12 @@ void TDocForm::MouseMoveMessage(platform::TMessage& message)
         return;
     }
     if (ModeWord & mm::ShapeMove) {
-        ShapeMoveStep(point);
+        ShapeDragStep(point, false);
         SetMouseCursor(59);
         return;
     }
     if (ModeWord & mm::ShapeResize) {
-        ShapeResizeStep(point);
+        ShapeDragStep(point, true);
         return;
     }
     if (ModeWord & mm::AnchorDrag) {
@@ -372,22 +372,12 @@ void TDocForm::TextDragStep(const TDocHitInfo& hit, uint32_t keys, TPoint point)
     }
 }
 
-void TDocForm::ShapeMoveStep(TPoint point)
+// The rectangle of a shape being moved to the mouse (a view point), snapped to its old place and
+// the page's box edges (its far edge too); the page under the mouse, else the last one that held
+// it, becomes the drag's page.
+static TRect MovedShapeRect(TDoc& doc, TShapeDrag& drag, TPoint view)
 {
-    TDoc& doc = *m_doc;
-    TMouseState& mouse = *m_mouse;
-    TShapeDrag& drag = mouse.ShapeDrag;
-    if (!drag.Started) {
-        if (!platform::DragThresholdExceeded(mouse.DragStartScreen, ClientToScreen(point)))
-            return;
-        drag.Started = true;
-    }
-    StartAutoScroll(point, host::MK_LBUTTON);
-    if (drag.Page < 0 || !drag.Shape)
-        return;
-    const TPoint view = WindowToView(point);
     layout::TDocLayout& layout = layout::DocLayout(doc);
-    // The page under the mouse, else the last one that held it.
     for (int32_t i = 0; i < layout.PageCount(); ++i)
         if (layout.Page(i)->PixelBounds.Contains(view)) {
             drag.Page = i;
@@ -397,41 +387,18 @@ void TDocForm::ShapeMoveStep(TPoint point)
     const int32_t width = drag.OldRect.Width(), height = drag.OldRect.Height();
     int32_t x = doc.PixelsToTwips(view.X - pageRect.Left - drag.Offset.X);
     int32_t y = doc.PixelsToTwips(view.Y - pageRect.Top - drag.Offset.Y);
-    // Snapping: the old place and the page's box edges (the shape's far edge too).
     std::vector<int32_t> xs, ys;
     CollectBoxEdges(doc, layout.Page(drag.Page), width, height, xs, ys);
     x = SnapToRulerGrid(x, drag.OldRect.Left, xs, true);
     y = SnapToRulerGrid(y, drag.OldRect.Top, ys, true);
-    const TRect moved{x, y, x + width, y + height};
-    if (moved == drag.NewRect)
-        return;
-    if (drag.FramesShown)
-        ToggleShapeFrames();
-    drag.NewRect = moved;
-    ToggleShapeFrames();
+    return {x, y, x + width, y + height};
 }
 
-void TDocForm::ShapeResizeStep(TPoint point)
+// The rectangle of a shape whose handle is dragged to the mouse (a view point, less the grab's
+// offset), at least 72 twips each way.
+static TRect ResizedShapeRect(TDoc& doc, const TShapeDrag& drag, TPoint view)
 {
-    TDoc& doc = *m_doc;
-    TMouseState& mouse = *m_mouse;
-    TShapeDrag& drag = mouse.ShapeDrag;
-    if (!drag.Started) {
-        if (!platform::DragThresholdExceeded(mouse.DragStartScreen, ClientToScreen(point)))
-            return;
-        drag.Started = true;
-        TRect rect;
-        int32_t page = -1;
-        if (!drag.Shape || !ShapeRectOnPage(doc, *drag.Shape, rect, page))
-            return;
-        drag.OldRect = drag.NewRect = rect;
-        drag.Page = page;
-    }
-    StartAutoScroll(point, host::MK_LBUTTON);
-    if (drag.Page < 0)
-        return;
     const TRect pageRect = layout::DocLayout(doc).Page(drag.Page)->PixelBounds;
-    const TPoint view = WindowToView({point.X - drag.Offset.X, point.Y - drag.Offset.Y});
     const int32_t mx = doc.PixelsToTwips(view.X - pageRect.Left),
                   my = doc.PixelsToTwips(view.Y - pageRect.Top);
     TRect r = drag.OldRect;
@@ -445,6 +412,35 @@ void TDocForm::ShapeResizeStep(TPoint point)
         r.Bottom = r.Top + std::max(SnapToRulerGrid(my - r.Top, drag.OldRect.Height(), none, true), 72);
     else if (h == 1 || h == 2 || h == 3)
         r.Top = r.Bottom - std::max(SnapToRulerGrid(r.Bottom - my, drag.OldRect.Height(), none, true), 72);
+    return r;
+}
+
+void TDocForm::ShapeDragStep(TPoint point, bool resizing)
+{
+    TDoc& doc = *m_doc;
+    TMouseState& mouse = *m_mouse;
+    TShapeDrag& drag = mouse.ShapeDrag;
+    if (!drag.Started) {
+        if (!platform::DragThresholdExceeded(mouse.DragStartScreen, ClientToScreen(point)))
+            return;
+        drag.Started = true;
+        if (resizing) {
+            // A resize starts from the shape's place as laid out.
+            TRect rect;
+            int32_t page = -1;
+            if (!drag.Shape || !ShapeRectOnPage(doc, *drag.Shape, rect, page))
+                return;
+            drag.OldRect = drag.NewRect = rect;
+            drag.Page = page;
+        }
+    }
+    StartAutoScroll(point, host::MK_LBUTTON);
+    if (drag.Page < 0 || !drag.Shape)
+        return;
+    const TRect r =
+        resizing
+            ? ResizedShapeRect(doc, drag, WindowToView({point.X - drag.Offset.X, point.Y - drag.Offset.Y}))
+            : MovedShapeRect(doc, drag, WindowToView(point));
     if (r == drag.NewRect)
         return;
     if (drag.FramesShown)

@@ -152,6 +152,16 @@ static void FindWrapPart(THitTest& t, model::TShape& shape, const TRect& r)
     }
 }
 
+// The view rectangle of the n-th floating shape of a page.
+static TRect ShapeViewRect(TDoc& doc, const layout::TPage& page, size_t n)
+{
+    const model::TShape* shape = page.Shapes[n];
+    const TRect twips = n < page.ShapeRects.size() ? page.ShapeRects[n] : shape->LaidOutRect;
+    const TPoint origin{page.PixelBounds.Left, page.PixelBounds.Top};
+    return {origin.X + doc.TwipsToPixelsX(twips.Left), origin.Y + doc.TwipsToPixelsY(twips.Top),
+            origin.X + doc.TwipsToPixelsX(twips.Right), origin.Y + doc.TwipsToPixelsY(twips.Bottom)};
+}
+
 // Step 3: the floating shape under the point, the topmost first; the handles of the selected
 // shapes and the wrap polygon being edited come before any shape.
 static void FindShape(THitTest& t)
@@ -159,15 +169,11 @@ static void FindShape(THitTest& t)
     if (!t.Page)
         return;
     layout::TPage& page = *t.Page;
-    const TPoint origin{page.PixelBounds.Left, page.PixelBounds.Top};
     const std::vector<model::TShape*>& selected = t.Doc.SelectedShapes();
     model::TShape* wrap = layout::DocPaint(t.Doc).WrapPolygonShape;
     for (size_t n = page.Shapes.size(); n-- > 0;) {
         model::TShape* shape = page.Shapes[n];
-        const TRect twips = n < page.ShapeRects.size() ? page.ShapeRects[n] : shape->LaidOutRect;
-        const TRect r{origin.X + t.Doc.TwipsToPixelsX(twips.Left), origin.Y + t.Doc.TwipsToPixelsY(twips.Top),
-                      origin.X + t.Doc.TwipsToPixelsX(twips.Right),
-                      origin.Y + t.Doc.TwipsToPixelsY(twips.Bottom)};
+        const TRect r = ShapeViewRect(t.Doc, page, n);
         if (shape == wrap) {
             FindWrapPart(t, *shape, r);
             if (t.Info.WrapVertex >= 0 || t.Info.WrapSegment > 0) {
@@ -187,10 +193,7 @@ static void FindShape(THitTest& t)
     }
     for (size_t n = page.Shapes.size(); n-- > 0;) {
         model::TShape* shape = page.Shapes[n];
-        const TRect twips = n < page.ShapeRects.size() ? page.ShapeRects[n] : shape->LaidOutRect;
-        const TRect r{origin.X + t.Doc.TwipsToPixelsX(twips.Left), origin.Y + t.Doc.TwipsToPixelsY(twips.Top),
-                      origin.X + t.Doc.TwipsToPixelsX(twips.Right),
-                      origin.Y + t.Doc.TwipsToPixelsY(twips.Bottom)};
+        const TRect r = ShapeViewRect(t.Doc, page, n);
         if (r.Contains(t.View)) {
             t.Info.Shape = shape;
             return;

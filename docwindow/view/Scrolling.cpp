@@ -34,6 +34,9 @@ static int32_t BrowseCommand(uint8_t button)
     return button == 4 ? 4225 : button == 5 ? 4227 : 4226;
 }
 
+/// The pages a scroll step past nine tenths lays out at most.
+static constexpr int32_t MaxPagesAheadPerStep = 4;
+
 void TDocForm::OnScrollBarScroll(platform::TComponent* bar)
 {
     if ((ModeWord & mm::ScrollCallbacksOff) || !IsReady())
@@ -46,9 +49,11 @@ void TDocForm::OnScrollBarScroll(platform::TComponent* bar)
         // view above the end still lays out the pages ahead.
         if (host::MulDiv(VerticalBar->Max, 9, 10) < int64_t(position) + VerticalBar->PageSize &&
             !doc.GetStateFlag(model::TStateFlag::FullyPaginated)) {
-            // At least one more page, also for a document of fewer than four.
+            // A quarter more, at least one page (also for a document of fewer than four) and at most
+            // four a step, as PgDn lays them out: the bar's range then grows ahead of the reader a
+            // few pages a step instead of keeping one step waiting for a quarter of a long document.
             const int32_t pages = layout::DocLayout(doc).PageCount();
-            layout::Paginate(doc, pages, pages + std::max(pages / 4, 1));
+            layout::Paginate(doc, pages, pages + std::clamp(pages / 4, 1, MaxPagesAheadPerStep));
         }
         doc.ScrollToY(position);
     } else {

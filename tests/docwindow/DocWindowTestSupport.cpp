@@ -160,6 +160,13 @@ std::string TDocWindowTest::Rtf(const std::vector<std::string>& paragraphs, cons
     return rtf + "}";
 }
 
+std::string TDocWindowTest::NumberedListTable()
+{
+    return "{\\*\\listtable{\\list\\listtemplateid1{\\listlevel\\levelnfc0\\levelstartat1"
+           "{\\leveltext\\'02\\'00.;}{\\levelnumbers\\'01;}\\fi-360\\li720}\\listid7}}"
+           "{\\*\\listoverridetable{\\listoverride\\listid7\\listoverridecount0\\ls1}}";
+}
+
 void TDocWindowTest::SetAnswer(int answer)
 {
     Boxes().Answer = answer;

@@ -176,6 +176,8 @@ protected:
     model::TDoc& Open(const std::string& rtf);
     /// An RTF document of paragraphs of text.
     static std::string Rtf(const std::vector<std::string>& paragraphs, const std::string& extra = {});
+    /// The RTF list tables of one numbered list ("1.", "2.", …), list 7 as override 1.
+    static std::string NumberedListTable();
     docwindow::TDocForm& Form(model::TDoc& doc);
     void Pump();
     /// A key pressed and released through the desktop's input path.

@@ -98,9 +98,7 @@ TEST_F(HitTestTest, BesideThePageNothingIsFound)
 
 TEST_F(HitTestTest, TheSelectionMarginBeginsEightPixelsLeftOfTheText)
 {
-    const std::string lists = "{\\*\\listtable{\\list\\listtemplateid1{\\listlevel\\levelnfc0\\levelstartat1"
-                              "{\\leveltext\\'02\\'00.;}{\\levelnumbers\\'01;}\\fi-360\\li720}\\listid7}}"
-                              "{\\*\\listoverridetable{\\listoverride\\listid7\\listoverridecount0\\ls1}}";
+    const std::string lists = NumberedListTable();
     model::TDoc& doc = Open("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}" + lists +
                             "\\pard\\li1440\\f0 texte\\par\\pard\\ls1\\li1440\\fi-360 un\\par}");
     struct TCase {

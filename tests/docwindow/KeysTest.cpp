@@ -2,6 +2,8 @@
 
 #include "DocWindowTestSupport.h"
 
+#include "editing/EditingServices.h"
+#include "editing/Services.h"
 #include "host/window/Input.h"
 #include "layout/Pagination.h"
 #include "model/DocServices.h"
@@ -218,14 +220,41 @@ TEST_F(KeysTest, CapsLockWarnsOnceAndTheNextCharacterSaysSo)
 
 TEST_F(KeysTest, BackspaceAtTheStartOfANumberedParagraphTakesItsNumberAway)
 {
-    const std::string lists = "{\\*\\listtable{\\list\\listtemplateid1{\\listlevel\\levelnfc0\\levelstartat1"
-                              "{\\leveltext\\'02\\'00.;}{\\levelnumbers\\'01;}\\fi-360\\li720}\\listid7}}"
-                              "{\\*\\listoverridetable{\\listoverride\\listid7\\listoverridecount0\\ls1}}";
+    const std::string lists = NumberedListTable();
     model::TDoc& doc = Open("{\\rtf1\\ansi " + lists + "\\pard\\ls1 un\\par\\pard\\ls1 deux\\par}");
     ASSERT_NE(doc.Paragraph(1)->Format().List, 0u);
     Place(doc, 1, 0);
     Key(vk::Back);
     EXPECT_EQ(doc.Paragraph(1)->Format().List, 0u);
+    EXPECT_EQ(Text(doc, 1), u"deux");
+}
+
+TEST_F(KeysTest, BackspaceBeforeTheNumberOfAStylesListAsksInstead)
+{
+    const std::string lists = NumberedListTable();
+    model::TDoc& doc = Open("{\\rtf1\\ansi{\\stylesheet{\\s0 Normal;}{\\s1\\ls1 Enumeration;}}" + lists +
+                            "\\pard\\s1\\ls1 un\\par\\pard\\s1\\ls1 deux\\par}");
+    const uint32_t list = doc.Paragraph(1)->Format().List;
+    ASSERT_NE(list, 0u);
+    // The question, answered No.
+    struct TQuestions final : editing::TUserMessages {
+        std::vector<std::u16string> Asked;
+        void ShowInformation(std::u16string_view) override {}
+        int Confirm(int, std::u16string_view text) override
+        {
+            Asked.emplace_back(text);
+            return platform::ModalResult::No;
+        }
+        void ShowMessage(std::u16string_view, std::u16string_view) override {}
+        void ShowError(std::u16string_view) override {}
+    } questions;
+    editing::Services().Install(&questions);
+    Place(doc, 1, 0);
+    Key(vk::Back);
+    editing::Services().Uninstall(&questions);
+    ASSERT_EQ(questions.Asked.size(), 1u) << "the style's list asks first";
+    EXPECT_NE(questions.Asked[0].find(u"Enumeration"), std::u16string::npos);
+    EXPECT_EQ(doc.Paragraph(1)->Format().List, list);
     EXPECT_EQ(Text(doc, 1), u"deux");
 }
 

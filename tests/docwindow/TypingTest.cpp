@@ -131,6 +131,7 @@ TEST_F(TypingTest, XAloneConvertsBetweenTheDigitsAndTheCharacterBeforeTheCaret)
         {"digits become their character", "ab263a", 6, u"ab\u263A"},
         {"a character becomes its code", "ab\\'e9", 3, u"ab00e9"},
         {"a single digit is a character too", "x7", 2, u"x0037"},
+        {"a character beyond U+FFFF becomes its whole code", "ab\\u-10179?\\u-8704?", 4, u"ab1f600"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);

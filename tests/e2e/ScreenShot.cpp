@@ -1,9 +1,11 @@
 // Saves a picture of the whole X screen as a PNG file: the end-to-end tests'
 // screenshots. With --dark it counts the dark pixels (text) of a rectangle of a
 // saved picture, and with --ink it prints the box of the pixels of a rectangle that
-// differ from its most common colour, so that a test can tell what a screenshot shows;
-// --digest prints a number made from every pixel of a rectangle, which changes when any
-// of them does.
+// differ from its most common colour, so that a test can tell what a screenshot shows. With --diff
+// it prints the box of the pixels of a rectangle that differ between two pictures, with --shift the
+// vertical distance by which the content of a rectangle moved from one picture to the next, and
+// with --white the box of the pure white pixels (a page) of a rectangle; --digest prints a number
+// made from every pixel of a rectangle, which changes when any of them does.
 
 #include <QColor>
 #include <QHash>
@@ -32,14 +34,96 @@ static int CountDark(const char* file, int left, int top, int width, int height)
     return 0;
 }
 
+static bool Load(QImage& image, const char* file)
+{
+    if (image.load(QString::fromLocal8Bit(file)))
+        return true;
+    std::fprintf(stderr, "corvalen_e2e_shot: cannot read %s\n", file);
+    return false;
+}
+
+// Prints the box (right and bottom excluded) of the pixels of a rectangle for which `keep` holds,
+// "0 0 0 0" for none.
+template <typename TKeep> static void PrintBox(int left, int top, int right, int bottom, TKeep keep)
+{
+    int x0 = right, y0 = bottom, x1 = -1, y1 = -1;
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x)
+            if (keep(x, y)) {
+                x0 = std::min(x0, x);
+                y0 = std::min(y0, y);
+                x1 = std::max(x1, x);
+                y1 = std::max(y1, y);
+            }
+    if (x1 < 0)
+        std::printf("0 0 0 0\n");
+    else
+        std::printf("%d %d %d %d\n", x0, y0, x1 + 1, y1 + 1);
+}
+
+// The box of the pixels of a rectangle that differ between two pictures.
+static int PrintDiffBox(const char* a, const char* b, int left, int top, int right, int bottom)
+{
+    QImage first, second;
+    if (!Load(first, a) || !Load(second, b))
+        return 1;
+    right = std::min({right, first.width(), second.width()});
+    bottom = std::min({bottom, first.height(), second.height()});
+    PrintBox(std::max(left, 0), std::max(top, 0), right, bottom,
+             [&](int x, int y) { return (first.pixel(x, y) & 0xFFFFFF) != (second.pixel(x, y) & 0xFFFFFF); });
+    return 0;
+}
+
+// The box of the white pixels of a rectangle.
+static int PrintWhiteBox(const char* file, int left, int top, int right, int bottom)
+{
+    QImage image;
+    if (!Load(image, file))
+        return 1;
+    PrintBox(std::max(left, 0), std::max(top, 0), std::min(right, image.width()),
+             std::min(bottom, image.height()),
+             [&](int x, int y) { return (image.pixel(x, y) & 0xFFFFFF) == 0xFFFFFF; });
+    return 0;
+}
+
+// The distance d (-limit..limit) for which row y + d of the second picture matches row y of the
+// first best over a rectangle, both rows inside it: negative when the content moved up.
+static int PrintShift(const char* a, const char* b, int left, int top, int right, int bottom)
+{
+    QImage first, second;
+    if (!Load(first, a) || !Load(second, b))
+        return 1;
+    left = std::max(left, 0);
+    top = std::max(top, 0);
+    right = std::min({right, first.width(), second.width()});
+    bottom = std::min({bottom, first.height(), second.height()});
+    const int limit = std::min(200, (bottom - top) / 2);
+    double best = 2;
+    int bestShift = 0;
+    for (int d = -limit; d <= limit; ++d) {
+        long differ = 0, compared = 0;
+        for (int y = std::max(top, top - d); y < std::min(bottom, bottom - d); ++y)
+            for (int x = left; x < right; ++x) {
+                ++compared;
+                if (first.pixel(x, y) != second.pixel(x, y + d))
+                    ++differ;
+            }
+        const double share = compared ? double(differ) / double(compared) : 2;
+        if (share < best) {
+            best = share;
+            bestShift = d;
+        }
+    }
+    std::printf("%d\n", bestShift);
+    return 0;
+}
+
 // "left top right bottom" of the ink (right and bottom excluded), "0 0 0 0" for none.
 static int PrintInkBox(const char* file, int left, int top, int right, int bottom)
 {
     QImage image;
-    if (!image.load(QString::fromLocal8Bit(file))) {
-        std::fprintf(stderr, "corvalen_e2e_shot: cannot read %s\n", file);
+    if (!Load(image, file))
         return 1;
-    }
     left = std::max(left, 0);
     top = std::max(top, 0);
     right = std::min(right, image.width());
@@ -55,19 +139,8 @@ static int PrintInkBox(const char* file, int left, int top, int right, int botto
             most = it.value();
             background = it.key();
         }
-    int x0 = right, y0 = bottom, x1 = -1, y1 = -1;
-    for (int y = top; y < bottom; ++y)
-        for (int x = left; x < right; ++x)
-            if ((image.pixel(x, y) & 0xFFFFFF) != background) {
-                x0 = std::min(x0, x);
-                y0 = std::min(y0, y);
-                x1 = std::max(x1, x);
-                y1 = std::max(y1, y);
-            }
-    if (x1 < 0)
-        std::printf("0 0 0 0\n");
-    else
-        std::printf("%d %d %d %d\n", x0, y0, x1 + 1, y1 + 1);
+    PrintBox(left, top, right, bottom,
+             [&](int x, int y) { return (image.pixel(x, y) & 0xFFFFFF) != background; });
     return 0;
 }
 
@@ -97,11 +170,23 @@ int main(int argc, char** argv)
     if (argc == 7 && QByteArray(argv[1]) == "--ink")
         return PrintInkBox(argv[2], std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]),
                            std::atoi(argv[6]));
+    if (argc == 8 && QByteArray(argv[1]) == "--diff")
+        return PrintDiffBox(argv[2], argv[3], std::atoi(argv[4]), std::atoi(argv[5]), std::atoi(argv[6]),
+                            std::atoi(argv[7]));
+    if (argc == 8 && QByteArray(argv[1]) == "--shift")
+        return PrintShift(argv[2], argv[3], std::atoi(argv[4]), std::atoi(argv[5]), std::atoi(argv[6]),
+                          std::atoi(argv[7]));
+    if (argc == 7 && QByteArray(argv[1]) == "--white")
+        return PrintWhiteBox(argv[2], std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]),
+                             std::atoi(argv[6]));
     if (argc != 2) {
         std::fprintf(stderr, "usage: corvalen_e2e_shot FILE.png\n"
                              "       corvalen_e2e_shot --dark FILE.png LEFT TOP WIDTH HEIGHT\n"
                              "       corvalen_e2e_shot --ink FILE.png LEFT TOP RIGHT BOTTOM\n"
-                             "       corvalen_e2e_shot --digest FILE.png LEFT TOP WIDTH HEIGHT\n");
+                             "       corvalen_e2e_shot --digest FILE.png LEFT TOP WIDTH HEIGHT\n"
+                             "       corvalen_e2e_shot --diff A.png B.png LEFT TOP RIGHT BOTTOM\n"
+                             "       corvalen_e2e_shot --shift A.png B.png LEFT TOP RIGHT BOTTOM\n"
+                             "       corvalen_e2e_shot --white FILE.png LEFT TOP RIGHT BOTTOM\n");
         return 2;
     }
     QGuiApplication app(argc, argv);

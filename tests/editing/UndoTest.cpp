@@ -56,6 +56,24 @@ TEST_F(TUndoTest, TypedWordsUndoAndRedoAsWholeWords)
         ADD_FAILURE() << call;
 }
 
+TEST_F(TUndoTest, TypingOverASelectionIsAStepOfItsOwn)
+{
+    SetText({u"xyz"});
+    SetCaret(0, 0);
+    Type(u"ab cd");
+    Select(0, 5, 0, 8);
+    Type(u"qr");
+    EXPECT_EQ(Text(), u"ab cdqr");
+    UndoLast(*Doc);
+    EXPECT_EQ(Text(), u"ab cdxyz") << "the replacement alone, the word before it kept";
+    UndoLast(*Doc);
+    EXPECT_EQ(Text(), u"abxyz");
+    RedoNext(*Doc);
+    EXPECT_EQ(Text(), u"ab cdxyz");
+    RedoNext(*Doc);
+    EXPECT_EQ(Text(), u"ab cdqr");
+}
+
 TEST_F(TUndoTest, WithoutTheOptionEveryCharacterIsAStep)
 {
     Options.WholeWords = false;

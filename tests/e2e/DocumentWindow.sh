@@ -1,0 +1,115 @@
+#!/usr/bin/env bash
+# The document window on a virtual display, from the keyboard and the wheel, on a three-page letter:
+# "Bonjour " typed, then ê and š from a dead circumflex and a dead caron (saved, the file holds
+# them); Maj+Fin and "x" replace the rest of the line, Ctrl+Z brings it back; PgDn; a wheel notch
+# down moves the page up by three lines of 16 pixels, Ctrl with the wheel away zooms in by 10 %;
+# three Ctrl releases open "Navigation éclair", "5" closes it; Ctrl+S saves, and the file holds the
+# typed text. Typing changes the pixels of the caret's line only.
+# Arguments: the program, the screenshot tool, a folder for the screenshots.
+set -euo pipefail
+source "$(dirname "$0")/session.sh"
+e2e_setup "$1" "$2"
+shots="${3:-$E2E_HOME}"
+E2E_SHOTS="$shots"
+trap e2e_teardown EXIT
+shot() { "$E2E_SHOT" "$@"; }
+fail() {
+    echo "$*" >&2
+    exit 1
+}
+
+# The letter: 130 short paragraphs of 12 points, three pages.
+{
+    printf '{\\rtf1\\ansi{\\fonttbl{\\f0 Liberation Serif;}}\\f0\\fs24 '
+    for i in $(seq 1 130); do printf 'Paragraphe %d de la lettre.\\par ' "$i"; done
+    printf '}'
+} >"$E2E_FILES/lettre.rtf"
+e2e_start "$E2E_FILES/lettre.rtf"
+e2e_wait_state "lettre.rtf.*saved.*active"
+
+# The view: below the bars and the ruler, above the status bar, left of the vertical bar.
+view="40 150 990 700"
+# The dead keys: xdotool maps each to a spare key while it types it.
+sleep 1
+e2e_shot "$shots/opened.png"
+
+# Each typed character changes only the band of the caret's line, at most a line high.
+in_line_band() {
+    local left top right bottom
+    read -r left top right bottom <<<"$(shot --diff "$1" "$2" $view)"
+    [ "$right" -gt 0 ] || fail "typing changed nothing in the view"
+    [ $((bottom - top)) -le 24 ] || fail "typing changed the view from $top to $bottom"
+    echo "$top"
+}
+e2e_type 'Bonjour '
+e2e_wait_state "lettre.rtf.*modified"
+sleep 0.5
+e2e_shot "$shots/bonjour.png"
+band="$(in_line_band "$shots/opened.png" "$shots/bonjour.png")"
+e2e_keys dead_circumflex e
+e2e_keys dead_caron s
+sleep 0.5
+e2e_shot "$shots/accents.png"
+[ "$(in_line_band "$shots/bonjour.png" "$shots/accents.png")" -ge $((band - 2)) ] ||
+    fail "the accents changed another line"
+# Saved now, the letter begins with them.
+accents="(\\\\'ea|\\\\u234 ?\\??)(\\\\'9a|\\\\u353 ?\\??)"
+begins() {
+    grep -aqE "^(.*[^a-z])?$1" "$E2E_FILES/lettre.rtf" ||
+        fail "the saved letter begins: $(grep -ao 'Bonjour.\{0,40\}' "$E2E_FILES/lettre.rtf" | head -1)"
+}
+e2e_keys ctrl+s
+e2e_wait_state "lettre.rtf.*saved"
+begins "Bonjour ${accents}Paragraphe 1 de"
+
+# Maj+Fin and "x" replace the rest of the line; Ctrl+Z gives it back.
+e2e_keys shift+End
+e2e_type 'x'
+sleep 0.5
+e2e_shot "$shots/replaced.png"
+e2e_keys ctrl+z
+sleep 0.5
+e2e_shot "$shots/undone.png"
+in_line_band "$shots/accents.png" "$shots/replaced.png" >/dev/null
+in_line_band "$shots/replaced.png" "$shots/undone.png" >/dev/null
+
+# PgDn, then a wheel notch down with the mouse over the view: the page moves up 48 pixels.
+e2e_keys Next
+xdotool mousemove 500 400
+sleep 1
+e2e_shot "$shots/paged.png"
+xdotool click 5
+sleep 1
+e2e_shot "$shots/wheeled.png"
+moved="$(shot --shift "$shots/paged.png" "$shots/wheeled.png" $view)"
+[ "$moved" -eq -48 ] || fail "a wheel notch moved the view by $moved pixels"
+
+# Ctrl with the wheel away from the user: the page grows 10 % wider.
+page_width() {
+    local left right
+    read -r left _ right _ <<<"$(shot --white "$1" $view)"
+    echo $((right - left))
+}
+before="$(page_width "$shots/wheeled.png")"
+xdotool keydown Control_L click 4 keyup Control_L
+sleep 1
+e2e_shot "$shots/zoomed.png"
+after="$(page_width "$shots/zoomed.png")"
+[ $((after * 100)) -ge $((before * 108)) ] && [ $((after * 100)) -le $((before * 112)) ] ||
+    fail "the page went from $before to $after pixels wide"
+
+# Three quick Ctrl releases open fast navigation; "5" binds the place and closes it.
+navigation() { xdotool search --onlyvisible --name '^Navigation .+clair$' >/dev/null 2>&1; }
+xdotool windowfocus --sync "$E2E_WINDOW" >/dev/null 2>&1 || true
+xdotool key --delay 40 Control_L Control_L Control_L
+e2e_until navigation
+xdotool key --clearmodifiers 5
+e2e_until eval '! navigation'
+
+# Ctrl+S saves: the "x" is undone and the line's text back, the word typed before it kept.
+e2e_keys ctrl+s
+e2e_wait_state "lettre.rtf.*saved"
+begins "Bonjour ${accents}Paragraphe 1 de"
+grep -aq 'Paragraphe 130 de la lettre' "$E2E_FILES/lettre.rtf"
+e2e_quit
+echo "typing with dead keys, undo, paging, the wheel, zoom, fast navigation and saving: ok"
