@@ -10,6 +10,8 @@
 #include "files/LoadContext.h"
 #include "files/LoaderSteps.h"
 #include "files/Services.h"
+#include "platform/settings/OptionFlags.h"
+#include "platform/settings/OptionRecords.h"
 #include "platform/system/Links.h"
 #include "platform/system/MessageBoxes.h"
 #include "platform/system/TempFiles.h"
@@ -40,10 +42,16 @@ namespace packages {
 
 using namespace model;
 
-bool& HtmlPicturesFromInternet()
+bool HtmlPicturesFromInternet()
 {
-    static bool on = false;
-    return on;
+    return platform::LoadSaveOptions().Flags & platform::LoadSaveFlags::PicturesFromInternet;
+}
+
+void SetHtmlPicturesFromInternet(bool on)
+{
+    uint32_t& flags = platform::LoadSaveOptions().Flags;
+    flags = on ? flags | platform::LoadSaveFlags::PicturesFromInternet
+               : flags & ~platform::LoadSaveFlags::PicturesFromInternet;
 }
 
 THtmlConverter::THtmlConverter(files::TLoadContext& context, THtmlTree& tree) : m_ctx(context), m_tree(tree)
