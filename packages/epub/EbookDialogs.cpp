@@ -43,8 +43,8 @@ constexpr uint32_t ManualListsBit = 0x80; // "FlagsDOff"
 constexpr uint32_t Limit300Bit = 0x4000;  // "FlagsDOn"
 
 constexpr const char* MetadataEdits[TSaveDocAsEbookOptions::Count] = {
-    "TitleEdt", "AuthorEdt", "SubjectEdt", "DescEdt",  "PubEdt",
-    "IdEdt",    "CoverageEdt", "RightsEdt", "PriceEdt", "DateEdt"};
+    "TitleEdt", "AuthorEdt",   "SubjectEdt", "DescEdt",  "PubEdt",
+    "IdEdt",    "CoverageEdt", "RightsEdt",  "PriceEdt", "DateEdt"};
 
 constexpr const char* MarginEdits[4] = {"TopEdt", "LeftEdt", "RightEdt", "BottomEdt"};
 /// The margins of the options are left, right, top, bottom; the dialog asks top, left, right, bottom.
@@ -433,57 +433,41 @@ bool TEbookForm::ApplyCoverChoice()
         if (field->Kind == model::ObjectKind::Bookmark && field->Text == u"_ebook_cover")
             hadBookmark = true;
     if (hadBookmark)
-        step([&] {
-            editing::actions::DeleteBookmark(doc, u"_ebook_cover");
-        });
+        step([&] { editing::actions::DeleteBookmark(doc, u"_ebook_cover"); });
     switch (choice.Kind) {
     case TCoverEntry::TKind::None:
         toStart();
-        step([&] {
-            editing::actions::InsertBookmark(doc, u"_ebook_cover");
-        });
+        step([&] { editing::actions::InsertBookmark(doc, u"_ebook_cover"); });
         break;
     case TCoverEntry::TKind::Picture: {
         const TAvailableCover& cover = choice.Cover;
         doc.SetSelection(cover.Paragraph, cover.Offset, cover.Paragraph, cover.Offset + 1, 0);
-        step([&] {
-            editing::actions::InsertBookmark(doc, u"_ebook_cover");
-        });
+        step([&] { editing::actions::InsertBookmark(doc, u"_ebook_cover"); });
         break;
     }
     case TCoverEntry::TKind::File: {
         toStart();
-        step([&] {
-            editing::actions::TypeText(doc, u"\r");
-        });
+        step([&] { editing::actions::TypeText(doc, u"\r"); });
         shift = 1;
         toStart();
         editing::TApplyStyleArgs style;
         style.Style = 0;
-        step([&] {
-            editing::actions::ApplyStyle(doc, {}, style);
-        });
+        step([&] { editing::actions::ApplyStyle(doc, {}, style); });
         model::TParFormat centred;
         model::ClearParFormat(centred);
         centred.Alignment = model::ParAlign::Center;
-        step([&] {
-            editing::actions::FormatParagraphs(doc, {}, centred);
-        });
+        step([&] { editing::actions::FormatParagraphs(doc, {}, centred); });
         toStart();
         editing::TPasteData data;
         data.Kind = 1;
         data.Value = 7;
         data.Text = choice.Cover.FileName;
         data.Command = editing::PasteMode::Ordinary;
-        step([&] {
-            editing::actions::Paste(doc, data);
-        });
+        step([&] { editing::actions::Paste(doc, data); });
         // The picture is the book's cover: the bookmark over it says so.
         if (doc.ParagraphLength(0) > 1) {
             doc.SetSelection(0, 0, 0, 1, 0);
-            step([&] {
-                editing::actions::InsertBookmark(doc, u"_ebook_cover");
-            });
+            step([&] { editing::actions::InsertBookmark(doc, u"_ebook_cover"); });
         }
         break;
     }
@@ -541,7 +525,8 @@ void TEbookPgMargForm::Init(const TEbookOptions& options)
     }
     for (int i = 0; i < 4; ++i)
         if (auto* edit = Find<TEdit>(MarginEdits[i]))
-            edit->SetWideCaption(WithUserSeparator(host::Utf8ToUtf16(options.Margins[size_t(MarginOfEdit[i])])));
+            edit->SetWideCaption(
+                WithUserSeparator(host::Utf8ToUtf16(options.Margins[size_t(MarginOfEdit[i])])));
 }
 
 void TEbookPgMargForm::Store(TEbookOptions& options) const

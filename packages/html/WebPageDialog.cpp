@@ -174,7 +174,8 @@ void TSaveAsWebForm::PaintBackgroundPreview()
     layout::TCanvas& canvas = preview->Canvas();
     const host::TRect area{0, 0, preview->Width(), preview->Height()};
     const uint32_t window = host::GetSysColor(ColorWindow);
-    const uint32_t background = Options.BackgroundColor == NoColor ? window : uint32_t(Options.BackgroundColor);
+    const uint32_t background =
+        Options.BackgroundColor == NoColor ? window : uint32_t(Options.BackgroundColor);
     canvas.FillRectColor(background, area);
     const uint32_t text = Options.BackgroundPicture.empty()
                               ? layout::AdaptColorToBackground(host::GetSysColor(ColorWindowText), background)

@@ -35,7 +35,7 @@ using namespace model;
 namespace {
 
 const char* const DialogHead = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Times New Roman;}}"
-                         "{\\stylesheet{\\s0 Normal;}{\\s1 heading 1;}}";
+                               "{\\stylesheet{\\s0 Normal;}{\\s1 heading 1;}}";
 
 class PackageDialogsTest : public TDocxTest {
 protected:
@@ -372,8 +372,9 @@ TEST_F(PackageDialogsTest, MarginsAndEmbeddingExceptions)
 
 TEST_F(PackageDialogsTest, TheWebDialogKeepsOrPutsBackTheDocumentsInformation)
 {
-    TDoc* doc = Document("{\\info{\\title Mon titre}{\\author Victor Hugo}{\\keywords cl\\'e}}\\pard texte\\par",
-                         u"rapport.cvd");
+    TDoc* doc =
+        Document("{\\info{\\title Mon titre}{\\author Victor Hugo}{\\keywords cl\\'e}}\\pard texte\\par",
+                 u"rapport.cvd");
     ASSERT_TRUE(doc);
     files::TFakeFileDialogs dialogs;
     const platform::TSaveAsWebOptions before = platform::SaveAsWebOptions();
@@ -423,8 +424,8 @@ TEST_F(PackageDialogsTest, TheWebDialogKeepsOrPutsBackTheDocumentsInformation)
 
 TEST_F(PackageDialogsTest, TheCommandsAskForTheFileAndWriteThere)
 {
-    TDoc* doc =
-        LoadRtf(std::string(DialogHead) + "{\\info{\\title Mon titre}{\\author Victor Hugo}}\\pard texte\\par}");
+    TDoc* doc = LoadRtf(std::string(DialogHead) +
+                        "{\\info{\\title Mon titre}{\\author Victor Hugo}}\\pard texte\\par}");
     ASSERT_TRUE(doc);
     doc->FileName = Folder() + u"/rapport.cvd";
     files::TFakeFileDialogs dialogs;
@@ -462,4 +463,34 @@ TEST_F(PackageDialogsTest, TheCommandsAskForTheFileAndWriteThere)
     EXPECT_EQ(metadata[TSaveDocAsEbookOptions::Date].size(), 10u);
     doc->Properties.Title.clear();
     EXPECT_EQ(DefaultEbookMetadata(*doc)[TSaveDocAsEbookOptions::Title], u"rapport");
+}
+
+TEST_F(PackageDialogsTest, AWebPageNumbersNotesOnAndShowsCollapsedTextLeavingTheDocumentAlone)
+{
+    TDoc* doc = Document(
+        "\\sftnrestart\\pard\\s1\\outlinelevel0 Titre\\par\\pard cach\\'e9"
+        "{\\super\\chftn{\\footnote\\pard {\\super\\chftn} premi\\'e8re}}\\par"
+        "\\sect\\sftnrestart\\pard suite{\\super\\chftn{\\footnote\\pard {\\super\\chftn} seconde}}\\par",
+        u"notes.cvd");
+    ASSERT_TRUE(doc);
+    ASSERT_EQ(doc->SectionCount(), 2);
+    doc->Paragraph(0)->Format().Collapsed = 1;
+    doc->SetStateFlag(TStateFlag::CollapsedHeadingsStale, true);
+    ASSERT_GT(doc->CollapsedRanges(), 0);
+    TSaveAsWebOptions options;
+    options.SeparateFolder = false;
+    ASSERT_EQ(SaveWebPage(*doc, Folder() + u"notes.htm", options), 0);
+    const std::string page = files::ReadBytes(host::Utf16ToUtf8(Folder() + u"notes.htm"));
+    // The text under the collapsed heading is written.
+    EXPECT_NE(page.find("cach\xc3\xa9"), std::string::npos);
+    // The second section's note goes on from the first: 1, then 2.
+    const size_t first = page.find("premi\xc3\xa8re"), second = page.find("seconde");
+    ASSERT_NE(first, std::string::npos);
+    ASSERT_NE(second, std::string::npos);
+    EXPECT_NE(page.find(">2<"), std::string::npos) << page;
+    // The document keeps its restarts and its collapsed heading.
+    EXPECT_EQ(doc->Section(0)->Footnotes.Restart, 1);
+    EXPECT_EQ(doc->Section(1)->Footnotes.Restart, 1);
+    EXPECT_GT(doc->CollapsedRanges(), 0);
+    EXPECT_TRUE(doc->IsParagraphHidden(1));
 }
