@@ -488,16 +488,21 @@ bool TEbookForm::ApplyCoverChoice()
     return true;
 }
 
-void TEbookForm::DlgButtonClick(TComponent* sender)
+/// Whether a click of the button row asks the dialog to accept: any but Annuler.
+static bool AsksToAccept(TComponent* sender)
 {
     auto* button = dynamic_cast<TDlgButton*>(sender);
-    if (button && button->ButtonKind() == TDlgButtonKind::Cancel)
+    return !button || button->ButtonKind() != TDlgButtonKind::Cancel;
+}
+
+void TEbookForm::DlgButtonClick(TComponent* sender)
+{
+    if (!AsksToAccept(sender))
         return;
-    if (!CheckValues()) {
+    if (!CheckValues())
         SetModalResult(0);
-        return;
-    }
-    TStdDlgForm::DlgButtonClick(sender);
+    else
+        TStdDlgForm::DlgButtonClick(sender);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -553,14 +558,12 @@ bool TEbookPgMargForm::CheckMargins()
 
 void TEbookPgMargForm::DlgButtonClick(TComponent* sender)
 {
-    auto* button = dynamic_cast<TDlgButton*>(sender);
-    if (button && button->ButtonKind() == TDlgButtonKind::Cancel)
+    if (!AsksToAccept(sender))
         return;
-    if (!CheckMargins()) {
+    if (!CheckMargins())
         SetModalResult(0);
-        return;
-    }
-    TStdDlgForm::DlgButtonClick(sender);
+    else
+        TStdDlgForm::DlgButtonClick(sender);
 }
 
 bool EditEbookPageMargins(TEbookOptions& options)

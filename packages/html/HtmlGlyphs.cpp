@@ -10,12 +10,9 @@
 #include "layout/graphics/GraphicsObjects.h"
 #include "layout/graphics/PngImage.h"
 #include "model/Handles.h"
-#include "platform/system/FileUtils.h"
 
 #include <algorithm>
 #include <cstring>
-#include <filesystem>
-#include <stdexcept>
 
 namespace packages {
 
@@ -23,7 +20,8 @@ using namespace model;
 
 bool THtmlWriter::IsSymbolFontNow() const
 {
-    const int32_t font = m_format[CharAttr::Font] != Unset ? m_format[CharAttr::Font] : m_baseChar[CharAttr::Font];
+    const int32_t font =
+        m_format[CharAttr::Font] != Unset ? m_format[CharAttr::Font] : m_baseChar[CharAttr::Font];
     return font != Unset && font != 0 && IsSymbolFont(TFontHandle(uint32_t(font)));
 }
 
@@ -52,13 +50,7 @@ static bool DrawGlyph(const TCharFormat& format, char16_t character, const std::
     layout::ReduceBitmapColorDepth(*image);
     std::vector<uint8_t> bytes;
     image->SaveToBytes(bytes);
-    if (bytes.empty())
-        return false;
-    std::error_code error;
-    std::filesystem::create_directories(std::filesystem::path(host::Utf16ToUtf8(path)).parent_path(), error);
-    return platform::WriteFileAtomically(
-               path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()))
-        .IsOk();
+    return WritePageFile(path, bytes);
 }
 
 void THtmlWriter::WriteSymbolGlyphs(std::u16string_view text)
@@ -76,8 +68,8 @@ void THtmlWriter::WriteSymbolGlyphs(std::u16string_view text)
                 glyph = &*it;
         if (!glyph) {
             ++m_glyphCounter;
-            const std::u16string path =
-                m_page.PicturesFolder + u"symbol" + host::Utf8ToUtf16(std::to_string(m_glyphCounter)) + u".png";
+            const std::u16string path = m_page.PicturesFolder + u"symbol" +
+                                        host::Utf8ToUtf16(std::to_string(m_glyphCounter)) + u".png";
             // A glyph that cannot be written leaves its character as text, not a reference to a missing file.
             if (!DrawGlyph(reduced, character, PageFolder() + path)) {
                 AppendHtmlText(m_pending, std::u16string_view(&character, 1), true);

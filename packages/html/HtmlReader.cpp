@@ -178,7 +178,7 @@ void THtmlConverter::ApplyListStyle(const THtmlNodeRecord& record, bool)
         if (m_stack[size_t(e)].Code != CssProp::ListStyle &&
             m_stack[size_t(e)].Code != CssProp::ListStyleType)
             continue;
-        std::string value = host::Utf16ToUtf8(m_stack[size_t(e)].Value);
+        std::string value = m_stack[size_t(e)].Lower;
         for (char& c : value)
             if (c >= 'A' && c <= 'Z')
                 c = char(c - 'A' + 'a');
@@ -375,7 +375,7 @@ void THtmlConverter::ReadRule(THtmlNodeRecord& record)
             props.SetProp(ShapeProp::AlignHR, 2);
     }
     for (int32_t e = node.Data1; e <= node.Data2 && e < m_count; ++e) {
-        std::string value = host::Utf16ToUtf8(m_stack[size_t(e)].Value);
+        std::string value = m_stack[size_t(e)].Lower;
         for (char& c : value)
             if (c >= 'A' && c <= 'Z')
                 c = char(c - 'A' + 'a');
@@ -552,7 +552,7 @@ void THtmlConverter::ReadPicture(THtmlNodeRecord& record)
     TShapeProps& props = shape->Props();
     int32_t horizontal = Unset, vertical = Unset;
     for (int32_t e = node.Data1; e <= node.Data2 && e < m_count; ++e) {
-        std::string value = host::Utf16ToUtf8(m_stack[size_t(e)].Value);
+        std::string value = m_stack[size_t(e)].Lower;
         for (char& c : value)
             if (c >= 'A' && c <= 'Z')
                 c = char(c - 'A' + 'a');
@@ -802,8 +802,7 @@ void THtmlConverter::ConvertNode(THtmlNode& node, THtmlNodeRecord*)
         for (int32_t e = node.Data1; e <= node.Data2 && e < m_count; ++e) {
             if (m_stack[size_t(e)].Code != CssProp::Width)
                 continue;
-            const TCssNumber n =
-                ParseCssLength(host::Utf16ToUtf8(m_stack[size_t(e)].Value), record.Format[CharAttr::Size]);
+            const TCssNumber n = ParseCssLength(m_stack[size_t(e)].Lower, record.Format[CharAttr::Size]);
             if (!n.Valid || n.Number <= 0)
                 continue;
             int32_t width = Unset;

@@ -37,6 +37,8 @@ std::string BorderCss(const model::TBorder& border, std::string_view name);
 std::string BorderSetCss(const model::TBorder& left, const model::TBorder& right, const model::TBorder& top,
                          const model::TBorder& bottom);
 std::string PaddingCss(int32_t left, int32_t right, int32_t top, int32_t bottom);
+/// Writes a file of the page (a picture), making its folder; false when nothing was written.
+bool WritePageFile(const std::u16string& path, const std::vector<uint8_t>& bytes);
 /// `style="..."` of CSS declarations, the double quotes they hold escaped.
 std::string StyleAttribute(std::string_view css);
 
