@@ -286,8 +286,7 @@ public:
     }
 };
 
-/// The web page and the e-book (230, 231) at the file the save dialog gives, with the program's
-/// options: the export dialogs of their own are not built.
+/// The web page and the e-book (230, 231): the file the save dialog gives, then their own dialogs.
 class TPackageWebExport final : public TWebExportTools {
 public:
     bool SaveAsWebPage(model::TDoc& doc) override { return packages::SaveAsWebPageCommand(doc); }

@@ -3,8 +3,11 @@
 
 #include "packages/epub/EpubExport.h"
 
+#include "packages/epub/EbookDialogs.h"
+
 #include "files/SaveCommands.h"
 #include "files/Services.h"
+#include "platform/settings/OptionRecords.h"
 #include "platform/system/MessageBoxes.h"
 
 #include "host/base/Utf.h"
@@ -41,12 +44,25 @@ bool SaveDocumentAsEbook(model::TDoc& doc)
     request.FileName = files::WithExtension(doc.FileName, u".epub");
     if (!files::Services().Dialogs().AskSaveFileName(doc, request) || request.FileName.empty())
         return false;
-    const TSaveDocAsEbookOptions metadata = DefaultEbookMetadata(doc);
-    if (!ExportEbook(doc, request.FileName, metadata, TEbookOptions{})) {
+    // The dialog changes the live options; Cancel puts them back.
+    platform::TGlobalDynamicOptions kept;
+    platform::CopyOptionSet(platform::LiveOptions(), kept);
+    TEbookForm form(nullptr);
+    form.Init(doc);
+    if (!EbookDialogRunner()(form)) {
+        platform::CopyOptionSet(kept, platform::LiveOptions());
+        return false;
+    }
+    form.ApplyCoverChoice();
+    const TSaveDocAsEbookOptions metadata = form.GetOptions();
+    if (!ExportEbook(doc, request.FileName, metadata, EbookOptionsFromRecords())) {
         platform::ShowErrorFmtW("Erreur lors de l'écriture du fichier \"%s\".", request.FileName);
         return false;
     }
-    ConvertEbookToMobi(request.FileName, DefaultConverterParameters);
+    RememberEbookMetadata(EbookMetadataKey(doc), metadata);
+    const std::string& parameters = platform::LoadSaveOptions().KindlegenCmdline;
+    ConvertEbookToMobi(request.FileName,
+                       parameters.empty() ? std::string_view(DefaultConverterParameters) : parameters);
     return true;
 }
 

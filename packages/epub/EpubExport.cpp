@@ -6,6 +6,7 @@
 #include "packages/xml/Xml.h"
 #include "packages/zip/ZipWriter.h"
 
+#include "editing/FieldRegistry.h"
 #include "platform/system/FolderTrees.h"
 #include "platform/system/SystemHelpers.h"
 #include "platform/system/TempFiles.h"
@@ -656,6 +657,8 @@ bool TEpubWriter::Write(const std::u16string& target, int64_t limit, TEpubRun& r
 
 std::vector<TAvailableCover> CollectCoverCandidates(TDoc& doc)
 {
+    // The bookmark is read where it stands now: edits since the last refresh moved it.
+    editing::RefreshFieldPositions(doc);
     std::vector<TAvailableCover> covers;
     const TField* bookmark = nullptr;
     for (const auto& field : doc.Fields())
@@ -668,7 +671,7 @@ std::vector<TAvailableCover> CollectCoverCandidates(TDoc& doc)
     };
     for (int32_t p = 0; p <= doc.LastParagraphOfStory(TStory::Main) && covers.size() < 10; ++p) {
         const TPar& par = *doc.Paragraph(p);
-        if (par.Format().InTable == 1 || !par.HasFlag(ParFlag::InlineShape))
+        if (par.Format().InTable == 1)
             continue;
         const host::TMemory& content = par.Content();
         int32_t offset = 0;

@@ -349,10 +349,13 @@ bool ParseCssColor(std::string_view text, int32_t& color)
 
 void THtmlConverter::PushCssProperty(int32_t code, std::u16string_view value)
 {
-    if (size_t(m_count) < m_stack.size())
-        m_stack[size_t(m_count)] = TEntry{code, std::u16string(value)};
-    else
-        m_stack.push_back(TEntry{code, std::u16string(value)});
+    if (size_t(m_count) == m_stack.size())
+        m_stack.emplace_back();
+    // The entry's strings keep their buffers from one use to the next.
+    TEntry& entry = m_stack[size_t(m_count)];
+    entry.Code = code;
+    entry.Value.assign(value);
+    entry.Lower = LowerUtf8(value);
     ++m_count;
 }
 
@@ -710,7 +713,7 @@ void THtmlConverter::ComputeHtmlFormats(THtmlNodeRecord& record)
 
     for (int32_t e = 0; e < m_count; ++e) {
         const TEntry& entry = m_stack[size_t(e)];
-        const std::string value = LowerUtf8(entry.Value);
+        const std::string& value = entry.Lower;
         const int32_t halfPoints = int32_t(std::max<int64_t>(size >> 10, 1));
         switch (entry.Code) {
         case CssProp::Background: {
@@ -923,7 +926,7 @@ void THtmlConverter::ComputeHtmlFormats(THtmlNodeRecord& record)
     const int32_t halfPoints = format[CharAttr::Size];
     for (int32_t e = 0; e < m_count; ++e) {
         const TEntry& entry = m_stack[size_t(e)];
-        const std::string value = LowerUtf8(entry.Value);
+        const std::string& value = entry.Lower;
         const int32_t code = entry.Code;
         if (code >= CssProp::Border && code <= CssProp::BorderWidth) {
             if (!structuralCell || e < node.Data1)

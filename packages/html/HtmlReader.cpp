@@ -10,6 +10,8 @@
 #include "files/LoadContext.h"
 #include "files/LoaderSteps.h"
 #include "files/Services.h"
+#include "platform/settings/OptionFlags.h"
+#include "platform/settings/OptionRecords.h"
 #include "platform/system/Links.h"
 #include "platform/system/MessageBoxes.h"
 #include "platform/system/TempFiles.h"
@@ -40,10 +42,16 @@ namespace packages {
 
 using namespace model;
 
-bool& HtmlPicturesFromInternet()
+bool HtmlPicturesFromInternet()
 {
-    static bool on = false;
-    return on;
+    return platform::LoadSaveOptions().Flags & platform::LoadSaveFlags::PicturesFromInternet;
+}
+
+void SetHtmlPicturesFromInternet(bool on)
+{
+    uint32_t& flags = platform::LoadSaveOptions().Flags;
+    flags = on ? flags | platform::LoadSaveFlags::PicturesFromInternet
+               : flags & ~platform::LoadSaveFlags::PicturesFromInternet;
 }
 
 THtmlConverter::THtmlConverter(files::TLoadContext& context, THtmlTree& tree) : m_ctx(context), m_tree(tree)
@@ -170,7 +178,7 @@ void THtmlConverter::ApplyListStyle(const THtmlNodeRecord& record, bool)
         if (m_stack[size_t(e)].Code != CssProp::ListStyle &&
             m_stack[size_t(e)].Code != CssProp::ListStyleType)
             continue;
-        std::string value = host::Utf16ToUtf8(m_stack[size_t(e)].Value);
+        std::string value = m_stack[size_t(e)].Lower;
         for (char& c : value)
             if (c >= 'A' && c <= 'Z')
                 c = char(c - 'A' + 'a');
@@ -367,7 +375,7 @@ void THtmlConverter::ReadRule(THtmlNodeRecord& record)
             props.SetProp(ShapeProp::AlignHR, 2);
     }
     for (int32_t e = node.Data1; e <= node.Data2 && e < m_count; ++e) {
-        std::string value = host::Utf16ToUtf8(m_stack[size_t(e)].Value);
+        std::string value = m_stack[size_t(e)].Lower;
         for (char& c : value)
             if (c >= 'A' && c <= 'Z')
                 c = char(c - 'A' + 'a');
@@ -544,7 +552,7 @@ void THtmlConverter::ReadPicture(THtmlNodeRecord& record)
     TShapeProps& props = shape->Props();
     int32_t horizontal = Unset, vertical = Unset;
     for (int32_t e = node.Data1; e <= node.Data2 && e < m_count; ++e) {
-        std::string value = host::Utf16ToUtf8(m_stack[size_t(e)].Value);
+        std::string value = m_stack[size_t(e)].Lower;
         for (char& c : value)
             if (c >= 'A' && c <= 'Z')
                 c = char(c - 'A' + 'a');
@@ -794,8 +802,7 @@ void THtmlConverter::ConvertNode(THtmlNode& node, THtmlNodeRecord*)
         for (int32_t e = node.Data1; e <= node.Data2 && e < m_count; ++e) {
             if (m_stack[size_t(e)].Code != CssProp::Width)
                 continue;
-            const TCssNumber n =
-                ParseCssLength(host::Utf16ToUtf8(m_stack[size_t(e)].Value), record.Format[CharAttr::Size]);
+            const TCssNumber n = ParseCssLength(m_stack[size_t(e)].Lower, record.Format[CharAttr::Size]);
             if (!n.Valid || n.Number <= 0)
                 continue;
             int32_t width = Unset;

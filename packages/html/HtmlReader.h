@@ -13,8 +13,10 @@ namespace packages {
 /// memory runs out.
 bool ReadHtmlDocument(files::TLoadContext& context);
 
-/// The option "Récupérer les images sur l'Internet": pictures given by http and
-/// https addresses are downloaded while it is on (default off).
-bool& HtmlPicturesFromInternet();
+/// The option "Récupérer les images sur l'Internet" of the load-and-save
+/// options: pictures given by http and https addresses are downloaded while it
+/// is on (default on).
+bool HtmlPicturesFromInternet();
+void SetHtmlPicturesFromInternet(bool on);
 
 } // namespace packages

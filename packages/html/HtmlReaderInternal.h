@@ -232,6 +232,9 @@ private:
     struct TEntry {
         int32_t Code;
         std::u16string Value;
+        /// The value in UTF-8, ASCII letters in lower case: made once when pushed, read for every
+        /// node below it.
+        std::string Lower;
     };
     void ConvertNode(THtmlNode& node, THtmlNodeRecord* parentRecord);
     void NewParagraph();

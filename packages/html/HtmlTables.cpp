@@ -197,6 +197,11 @@ static bool WritePictureFile(TShape& shape, const std::u16string& path)
         bytes = picture.ReadBackingBytes();
     if (picture.Kind() == TPictureKind::Emf && PictureMemoryExceeded())
         picture.SetUnloaded(true);
+    return WritePageFile(path, bytes);
+}
+
+bool WritePageFile(const std::u16string& path, const std::vector<uint8_t>& bytes)
+{
     if (bytes.empty())
         return false;
     std::error_code error;

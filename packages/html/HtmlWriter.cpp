@@ -432,6 +432,10 @@ void THtmlWriter::WriteRun(std::u16string_view text)
 {
     if (m_suppressed)
         return;
+    if (IsSymbolFontNow()) {
+        WriteSymbolGlyphs(text);
+        return;
+    }
     if (m_symbolField) {
         std::u16string font;
         ParseSymbolInstruction(m_symbolField->Text, font);
@@ -443,7 +447,6 @@ void THtmlWriter::WriteRun(std::u16string_view text)
             return;
         }
     }
-    // FIXME: characters of symbol fonts are written as text; their glyph images are not made yet.
     AppendHtmlText(m_pending, text, true);
 }
 

@@ -37,8 +37,18 @@ std::string BorderCss(const model::TBorder& border, std::string_view name);
 std::string BorderSetCss(const model::TBorder& left, const model::TBorder& right, const model::TBorder& top,
                          const model::TBorder& bottom);
 std::string PaddingCss(int32_t left, int32_t right, int32_t top, int32_t bottom);
+/// Writes a file of the page (a picture), making its folder; false when nothing was written.
+bool WritePageFile(const std::u16string& path, const std::vector<uint8_t>& bytes);
 /// `style="..."` of CSS declarations, the double quotes they hold escaped.
 std::string StyleAttribute(std::string_view css);
+
+/// One glyph image of the page: the format reduced to font, size, bold, italic
+/// and colour, the character and the picture's path relative to the page.
+struct TSymbolGlyph {
+    model::TCharFormat Format;
+    char16_t Character = 0;
+    std::u16string Path;
+};
 
 /// Writes one page.
 class THtmlWriter {
@@ -63,6 +73,11 @@ private:
     void WriteHead();
     void WriteBody();
     void WriteRun(std::u16string_view text);
+    // ---- characters of symbol fonts (HtmlGlyphs.cpp)
+    /// Whether the current character format's font is a symbol font.
+    bool IsSymbolFontNow() const;
+    /// Each character as the image of its glyph in the current format.
+    void WriteSymbolGlyphs(std::u16string_view text);
     void WriteTab(int32_t position, int32_t value);
     void ObjectStart(model::TField& field, const uint8_t* bytes, size_t& p, size_t end);
     void ObjectEnd(model::TField& field);
@@ -101,6 +116,10 @@ private:
     bool m_inDropCap = false;
     bool m_inToc = false;
     int32_t m_position = 0;
+
+    // The glyph images written by this run.
+    std::vector<TSymbolGlyph> m_glyphs;
+    int32_t m_glyphCounter = 0;
 };
 
 } // namespace packages

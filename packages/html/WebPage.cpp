@@ -1,9 +1,11 @@
 #include "packages/html/WebPage.h"
 
 #include "packages/html/HtmlWriter.h"
+#include "packages/html/WebPageDialog.h"
 
 #include "files/SaveCommands.h"
 #include "files/Services.h"
+#include "platform/settings/OptionRecords.h"
 #include "platform/system/FolderTrees.h"
 #include "platform/system/TempFiles.h"
 
@@ -20,6 +22,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <fstream>
 #include <sstream>
 
@@ -27,10 +30,51 @@ namespace packages {
 
 using namespace model;
 
-TSaveAsWebOptions& WebPageOptions()
+TSaveAsWebOptions WebPageOptions()
 {
-    static TSaveAsWebOptions* options = new TSaveAsWebOptions;
-    return *options;
+    const platform::TSaveAsWebOptions& record = platform::SaveAsWebOptions();
+    TSaveAsWebOptions options;
+    options.SeparateFolder = record.SepFldr;
+    options.BackgroundColor = record.BkClr;
+    options.BackgroundPicture = record.BkImg;
+    return options;
+}
+
+void StoreWebPageOptions(const TSaveAsWebOptions& options)
+{
+    platform::TSaveAsWebOptions& record = platform::SaveAsWebOptions();
+    record.SepFldr = options.SeparateFolder;
+    record.BkClr = options.BackgroundColor;
+    record.BkImg = options.BackgroundPicture;
+}
+
+namespace {
+struct TKeptWebInfo {
+    std::u16string FileName;
+    TSaveAsWebInfo Info;
+};
+std::map<const TDoc*, TKeptWebInfo>& KeptWebInfo()
+{
+    static auto* kept = new std::map<const TDoc*, TKeptWebInfo>;
+    return *kept;
+}
+} // namespace
+
+TSaveAsWebInfo WebInfoOf(const TDoc& doc)
+{
+    const auto found = KeptWebInfo().find(&doc);
+    // Another document at the same address, or the document under another name, starts anew.
+    if (found == KeptWebInfo().end() || found->second.FileName != doc.FileName)
+        return {};
+    return found->second.Info;
+}
+
+void SetWebInfo(const TDoc& doc, const TSaveAsWebInfo& info)
+{
+    if (info.Set)
+        KeptWebInfo()[&doc] = TKeptWebInfo{doc.FileName, info};
+    else
+        KeptWebInfo().erase(&doc);
 }
 
 static std::u16string ExtensionOf(const std::u16string& file)
@@ -159,9 +203,10 @@ int SaveWebPage(TDoc& doc, const std::u16string& fileName, const TSaveAsWebOptio
     page = THtmlPage{};
     page.BackgroundColor = options.BackgroundColor;
     page.BackgroundPicture = options.BackgroundPicture;
-    page.Title = doc.Properties.Title;
-    page.Keywords = doc.Properties.Keywords;
-    page.Author = doc.Properties.Author;
+    const TSaveAsWebInfo info = WebInfoOf(doc);
+    page.Title = info.Set ? info.Title : doc.Properties.Title;
+    page.Keywords = info.Set ? info.Keywords : doc.Properties.Keywords;
+    page.Author = info.Set ? info.Author : doc.Properties.Author;
     const int result = WritePage(doc, fileName, page, options.SeparateFolder);
     page = THtmlPage{};
     return result;
@@ -175,7 +220,17 @@ bool SaveAsWebPageCommand(TDoc& doc)
     request.Format = model::DocFormat::Html;
     if (!files::Services().Dialogs().AskSaveFileName(doc, request) || request.FileName.empty())
         return false;
-    return SaveWebPage(doc, request.FileName, WebPageOptions()) == 0;
+    const TSaveAsWebInfo keptInfo = WebInfoOf(doc);
+    TSaveAsWebForm form(nullptr);
+    form.Options = WebPageOptions();
+    form.FileName = request.FileName;
+    form.InitControls(doc);
+    if (!WebPageDialogRunner()(form)) {
+        SetWebInfo(doc, keptInfo);
+        return false;
+    }
+    StoreWebPageOptions(form.Options);
+    return form.SavePage(request.FileName) == 0;
 }
 
 std::string CopyAsHtml(TDoc& selection)

@@ -14,14 +14,26 @@ namespace packages {
 
 struct THtmlPage;
 
+/// What a web page of a document shows in its head, as the web-page dialog
+/// last confirmed it for that document.
+struct TSaveAsWebInfo {
+    bool Set = false;
+    std::u16string Title, Keywords, Author;
+};
+/// The web information of a document: kept for the document while it keeps its
+/// file name; not set for a document the dialog never confirmed.
+TSaveAsWebInfo WebInfoOf(const model::TDoc& doc);
+void SetWebInfo(const model::TDoc& doc, const TSaveAsWebInfo& info);
+
 /// The web-page options (settings section "SaveAsWeb").
 struct TSaveAsWebOptions {
     bool SeparateFolder = true;                    // "SepFldr"
     int32_t BackgroundColor = int32_t(0x80000000); // "BkClr"; 0x80000000 none
     std::u16string BackgroundPicture;              // "BkImg"; empty none
 };
-/// The program's web-page options.
-TSaveAsWebOptions& WebPageOptions();
+/// The program's web-page options, as the option records keep them.
+TSaveAsWebOptions WebPageOptions();
+void StoreWebPageOptions(const TSaveAsWebOptions& options);
 
 /// The next free picture name of a page: the pictures folder, "Image", the
 /// counter in six digits (the tick count in front on the clipboard) and the
@@ -35,13 +47,14 @@ std::u16string NextPictureName(THtmlPage& page, const std::u16string& pageFolder
 void AssignPictureNames(model::TDoc& doc, THtmlPage& page, const std::u16string& pageFolder);
 
 /// Writes the document as the page `fileName` with the options' pictures folder
-/// and background; the title, keywords and author come from the document
-/// properties. The writer's result: 0 written, 2 failed.
+/// and background; the title, keywords and author come from the document's web
+/// information, else from its properties. The writer's result: 0 written, 2 failed.
 int SaveWebPage(model::TDoc& doc, const std::u16string& fileName, const TSaveAsWebOptions& options);
 
 /// The command "Enregistrer comme page Web": asks for the page's file (the
-/// document's name with ".htm") and saves the page there with the program's
-/// options. False when cancelled or when the page was not written.
+/// document's name with ".htm"), shows the web-page dialog and saves the page
+/// there. Cancelling the dialog puts the options and the document's web
+/// information back. False when cancelled or when the page was not written.
 bool SaveAsWebPageCommand(model::TDoc& doc);
 
 /// The HTML a copy puts on the clipboard for a private document holding the

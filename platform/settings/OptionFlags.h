@@ -55,6 +55,8 @@ constexpr uint32_t ClipboardHistory = 1u << 11;
 } // namespace EditFlags
 namespace LoadSaveFlags {
 constexpr uint32_t ReopenDocuments = 1u << 6;
+/// Pictures of pasted HTML given by web addresses are downloaded.
+constexpr uint32_t PicturesFromInternet = 1u << 9;
 /// Documents and pictures that a link names open in the program rather than with their application.
 constexpr uint32_t OpenLinkedFilesInProgram = 1u << 8;
 } // namespace LoadSaveFlags

@@ -7,6 +7,7 @@
 #include "host/base/Utf.h"
 #include "model/ContentStream.h"
 #include "model/DocServices.h"
+#include "platform/settings/OptionRecords.h"
 #include "model/DocTypes.h"
 #include "model/FieldInstructions.h"
 #include "model/TAutoList.h"
@@ -24,10 +25,10 @@ namespace {
 
 class HtmlReaderTest : public TDocxTest {
 protected:
-    void TearDown() override
+    void SetUp() override
     {
-        HtmlPicturesFromInternet() = false;
-        TDocxTest::TearDown();
+        TDocxTest::SetUp();
+        SetHtmlPicturesFromInternet(false);
     }
     /// The page pasted as the clipboard gives it: with its offset header.
     TDoc* Paste(const std::string& page, bool header = true)
@@ -171,6 +172,23 @@ TEST_F(HtmlReaderTest, TablesSpansAndBounds)
     EXPECT_EQ(rows[2]->Cells[0].MergeStart, 0);
     EXPECT_EQ(rows[3]->CellCount, 63);
     EXPECT_EQ(rows[4]->CellCount, 1);
+}
+
+TEST_F(HtmlReaderTest, WebPicturesAreFetchedOnlyWhileTheOptionIsOn)
+{
+    const std::string page = "<p>a<img src=\"http://example.org/a.png?x=1\">b</p>";
+    for (const bool on : {false, true}) {
+        SetHtmlPicturesFromInternet(on);
+        FileShell.Downloads.clear();
+        ASSERT_TRUE(Paste(page));
+        if (on)
+            EXPECT_EQ(FileShell.Downloads, (std::vector<std::u16string>{u"http://example.org/a.png?x=1"}));
+        else
+            EXPECT_TRUE(FileShell.Downloads.empty());
+    }
+    // The option is the load-and-save options' flag, on by default.
+    platform::ResetOptionRecords();
+    EXPECT_TRUE(HtmlPicturesFromInternet());
 }
 
 TEST_F(HtmlReaderTest, PicturesLinksAndBookmarks)

@@ -177,3 +177,27 @@ TEST_F(HtmlWriterTest, ClipboardPageAndItsHeader)
     EXPECT_EQ(block.substr(number("StartFragment:"), 12), "\r\n<p>copie</");
     EXPECT_EQ(block.substr(number("EndFragment:"), 22), "\r\n<!--EndFragment-->\r\n");
 }
+
+TEST_F(HtmlWriterTest, SymbolFontCharactersBecomeGlyphPictures)
+{
+    TDoc* doc = LoadRtf("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Times New Roman;}{\\f1\\fcharset2 Symbol;}}"
+                        "\\pard x{\\f1 ab}y{\\f1 a}{\\f1\\b a}\\par}");
+    ASSERT_TRUE(doc);
+    const std::string body = Body(Page(*doc, u"rapport.htm"));
+    // One picture per character and format: "a" twice in the same format shares its picture.
+    const std::string img = "<img alt=\"\" src=\"";
+    std::vector<std::string> sources;
+    for (size_t at = body.find(img); at != std::string::npos; at = body.find(img, at + 1))
+        sources.push_back(body.substr(at + img.size(), body.find('"', at + img.size()) - at - img.size()));
+    EXPECT_EQ(sources,
+              (std::vector<std::string>{"rapport_fichiers/symbol1.png", "rapport_fichiers/symbol2.png",
+                                        "rapport_fichiers/symbol1.png", "rapport_fichiers/symbol3.png"}))
+        << body;
+    EXPECT_LT(body.find(">x<"), body.find("symbol1"));
+    EXPECT_GT(body.find(">y<"), body.find("symbol2"));
+    for (const char* name : {"symbol1.png", "symbol2.png", "symbol3.png"}) {
+        const std::string png = files::ReadBytes(host::Utf16ToUtf8(Folder()) + "/rapport_fichiers/" + name);
+        ASSERT_GT(png.size(), 8u) << name;
+        EXPECT_EQ(png.substr(1, 3), "PNG");
+    }
+}
