@@ -1517,6 +1517,10 @@ TEST_F(EditingCommandsTest, FullScreenTwiceGivesBackTheStateAndKeepsTheDocuments
         EXPECT_EQ(Dispatcher().OpenDocuments(), before);
         EXPECT_EQ(Dispatcher().ActiveDoc(), &second);
     }
+}
+
+} // namespace
+
 namespace {
 
 TEST_F(EditingCommandsTest, TheBarBoxesApplyWhatIsChosenOrTypedAndShowTheSelectionsValues)
