@@ -31,6 +31,9 @@ std::u16string TemplatesFolder();
 /// The template name set for new documents of a format (DOC, DOCX, COD and
 /// plain text have their own, every other format takes RTF's).
 std::u16string FormatTemplateName(int32_t format);
+/// A built-in template's text with its font placeholder, the first "%", made
+/// "Arial"; any later "%" is the template's own text.
+std::string FillTemplateFont(std::string text);
 /// The text of a built-in template ("NORMAL" or "PLAIN") with its font
 /// placeholder filled in; empty when there is no such template.
 std::string LoadBuiltinTemplate(std::string_view name);

@@ -4,9 +4,11 @@
 
 #include "files/SaveCommands.h"
 #include "host/base/Utf.h"
+#include "host/shell/AtomicFile.h"
 #include "host/shell/Files.h"
 #include "host/shell/Process.h"
 #include "model/TDoc.h"
+#include "packages/zip/ZipWriter.h"
 #include "platform/system/AppFolders.h"
 #include "platform/system/MessageBoxes.h"
 #include "platform/system/TempFiles.h"
@@ -41,6 +43,27 @@ void DeleteTemporaryFiles(const std::vector<TTransferFile>& files)
     for (auto it = files.rbegin(); it != files.rend(); ++it)
         if (it->Temporary)
             host::RemoveFile(host::Utf16ToUtf8(it->Path));
+}
+
+bool AddDocumentsToZip(const std::vector<model::TDoc*>& docs, const std::u16string& archivePath)
+{
+    // The archive is written beside its place and put there only when complete: a failure leaves no
+    // archive, and a file of that name that was there before stays as it was.
+    host::TAtomicFileWriter file;
+    if (!file.Begin(host::Utf16ToUtf8(archivePath)).IsOk())
+        return false;
+    packages::TFileZipSink sink(file);
+    packages::TZipFile zip(sink);
+    std::vector<TTransferFile> files;
+    bool added = CollectDocumentFiles(docs, files);
+    for (size_t i = 0; added && i < files.size(); ++i)
+        added = packages::AddFileEntry(zip, host::Utf16ToUtf8(platform::ExtractFileName(docs[i]->FileName)),
+                                       host::Utf16ToUtf8(files[i].Path), packages::TZipMethod::Deflated);
+    DeleteTemporaryFiles(files);
+    if (added && zip.Close() && file.Commit().IsOk())
+        return true;
+    file.Abandon();
+    return false;
 }
 
 std::vector<std::u16string> AttachmentNames(const std::vector<std::u16string>& displayNames)
@@ -97,6 +120,30 @@ bool SendDocumentsByMail(const std::vector<model::TDoc*>& docs)
         sent = SendFilesByMail(displayNames, paths);
     }
     DeleteTemporaryFiles(files);
+    return sent;
+}
+
+std::u16string ZipArchiveName(const std::vector<model::TDoc*>& docs, bool forMail)
+{
+    if (docs.size() == 1) {
+        const std::u16string name = platform::ExtractFileName(docs[0]->FileName);
+        const size_t dot = name.rfind(u'.');
+        return (dot == std::u16string::npos || dot == 0 ? name : name.substr(0, dot)) + u".zip";
+    }
+    return host::Utf8ToUtf16(std::to_string(docs.size())) + (forMail ? u"_docs.zip" : u"_documents.zip");
+}
+
+bool SendDocumentsZipped(const std::vector<model::TDoc*>& docs)
+{
+    const std::u16string name = ZipArchiveName(docs, true);
+    std::u16string archive = platform::GetTempFolder() + name;
+    if (platform::PathExists(archive))
+        archive = platform::NewTempFileName(u".zip");
+    if (!AddDocumentsToZip(docs, archive))
+        return false;
+    // The mail program gets its own copy, kept in the mail folder; this one goes at once.
+    const bool sent = SendFilesByMail({name}, {archive});
+    host::RemoveFile(host::Utf16ToUtf8(archive));
     return sent;
 }
 

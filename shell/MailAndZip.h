@@ -22,6 +22,10 @@ struct TTransferFile {
 bool CollectDocumentFiles(const std::vector<model::TDoc*>& docs, std::vector<TTransferFile>& files);
 /// Deletes the temporary copies, from the last.
 void DeleteTemporaryFiles(const std::vector<TTransferFile>& files);
+/// Writes the documents' files into a new Zip archive, each under its document's file name (a repeated
+/// name takes " (2)", " (3)" ... before its extension). False, with no archive left at the path, when a file
+/// cannot be made or added.
+bool AddDocumentsToZip(const std::vector<model::TDoc*>& docs, const std::u16string& archivePath);
 /// The names attachments take: each display name's file name, a repeated one as "%s (%d)%s".
 std::vector<std::u16string> AttachmentNames(const std::vector<std::u16string>& displayNames);
 /// Copies the files under their attachment names into a new folder of the temporary folder (kept for
@@ -31,5 +35,11 @@ bool SendFilesByMail(const std::vector<std::u16string>& displayNames,
                      const std::vector<std::u16string>& files);
 /// Sends the documents' files under their own names; temporary copies go afterwards.
 bool SendDocumentsByMail(const std::vector<model::TDoc*>& docs);
+/// The name of an archive of the documents: one document's file name with ".zip" for its extension;
+/// for several "%d_docs.zip" when it is mailed, else "%d_documents.zip".
+std::u16string ZipArchiveName(const std::vector<model::TDoc*>& docs, bool forMail);
+/// Packs the documents into an archive in the temporary folder and sends it by e-mail under its
+/// proposed name; the archive in the temporary folder goes afterwards (the mail folder keeps its copy).
+bool SendDocumentsZipped(const std::vector<model::TDoc*>& docs);
 
 } // namespace shell

@@ -57,14 +57,18 @@ std::u16string FormatTemplateName(int32_t format)
     }
 }
 
-std::string LoadBuiltinTemplate(std::string_view name)
+std::string FillTemplateFont(std::string text)
 {
-    const std::span<const uint8_t> bytes = layout::FindResource(name, "DOCTEMPLATE");
-    std::string text(bytes.begin(), bytes.end());
     const size_t placeholder = text.find('%');
     if (placeholder != std::string::npos)
         text.replace(placeholder, 1, "Arial");
     return text;
+}
+
+std::string LoadBuiltinTemplate(std::string_view name)
+{
+    const std::span<const uint8_t> bytes = layout::FindResource(name, "DOCTEMPLATE");
+    return FillTemplateFont(std::string(bytes.begin(), bytes.end()));
 }
 
 bool IsBuiltinTemplatePath(std::u16string_view path, std::u16string_view folder)

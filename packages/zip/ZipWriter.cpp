@@ -334,7 +334,23 @@ bool ZipNameLess(std::string_view a, std::string_view b)
 
 /// Streams a file into the open entry in chunks; false when it cannot be read
 /// whole (a file that shrinks while it is read ends the entry as a failure).
-static bool CopyFileIntoEntry(TZipFile& zip, const std::string& path)
+static bool CopyFileIntoEntry(TZipFile& zip, int fd, uint64_t size)
+{
+    uint64_t left = size;
+    std::vector<uint8_t> buffer(16384);
+    bool ok = true;
+    while (ok && left > 0) {
+        const ssize_t n = ::read(fd, buffer.data(), size_t(std::min<uint64_t>(left, buffer.size())));
+        if (n < 0 && errno == EINTR)
+            continue;
+        ok = n > 0 && zip.WriteEntryData(buffer.data(), size_t(n));
+        if (ok)
+            left -= uint64_t(n);
+    }
+    return ok;
+}
+
+bool AddFileEntry(TZipFile& zip, std::string_view name, const std::string& path, TZipMethod method)
 {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
@@ -342,16 +358,9 @@ static bool CopyFileIntoEntry(TZipFile& zip, const std::string& path)
     struct stat info;
     bool ok = ::fstat(fd, &info) == 0;
     if (ok) {
-        uint64_t left = uint64_t(info.st_size);
-        std::vector<uint8_t> buffer(16384);
-        while (ok && left > 0) {
-            const ssize_t n = ::read(fd, buffer.data(), size_t(std::min<uint64_t>(left, buffer.size())));
-            if (n < 0 && errno == EINTR)
-                continue;
-            ok = n > 0 && zip.WriteEntryData(buffer.data(), size_t(n));
-            if (ok)
-                left -= uint64_t(n);
-        }
+        const TZipTime time = ZipTimeOfDays(model::UtcDaysToLocal(25569.0 + double(info.st_mtime) / 86400.0));
+        ok = zip.BeginEntry(name, method, time) && CopyFileIntoEntry(zip, fd, uint64_t(info.st_size)) &&
+             zip.FinishEntry();
     }
     ::close(fd);
     return ok;
@@ -379,11 +388,7 @@ bool ZipFolder(const std::string& folder, TZipSink& sink, const TZipFolderOption
         const std::string& source = placeholder != options.Placeholders.end() ? placeholder->second : path;
         const TZipMethod method =
             options.StoreImagesUncompressed && IsImageName(name) ? TZipMethod::Stored : TZipMethod::Deflated;
-        TZipTime time;
-        struct stat info;
-        if (::stat(source.c_str(), &info) == 0)
-            time = ZipTimeOfDays(model::UtcDaysToLocal(25569.0 + double(info.st_mtime) / 86400.0));
-        if (!zip.BeginEntry(name, method, time) || !CopyFileIntoEntry(zip, source) || !zip.FinishEntry())
+        if (!AddFileEntry(zip, name, source, method))
             return false;
     }
     return zip.Close();

@@ -133,6 +133,10 @@ private:
     std::unique_ptr<host::TRawDeflater> m_deflater;
 };
 
+/// Adds an entry holding the file at `path` (with its modification time) under
+/// zip.UniqueName(name); false when the file cannot be read whole.
+bool AddFileEntry(TZipFile& zip, std::string_view name, const std::string& path, TZipMethod method);
+
 /// The order a package's entries are written in: by name, letter case ignored
 /// (ASCII), then byte by byte.
 bool ZipNameLess(std::string_view a, std::string_view b);

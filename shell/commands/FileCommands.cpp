@@ -11,6 +11,7 @@
 #include "model/TDoc.h"
 #include "platform/system/AppFolders.h"
 #include "platform/system/MessageBoxes.h"
+#include "shell/MailAndZip.h"
 #include "shell/Printing.h"
 #include "shell/ShellState.h"
 #include "shell/TDocDispatcher.h"
@@ -224,6 +225,21 @@ void ExecuteFileGroup(TCommandManager& manager, int32_t id)
             for (model::TDoc* doc : std::vector<model::TDoc*>(dispatcher->OpenDocuments()))
                 if (doc->NeedsSaving() && files::SaveCommand(*doc) != files::CommandResult::Saved)
                     break;
+        break;
+    case 300:
+    case 305:
+        if (target)
+            (id == 300 ? SendDocumentsByMail : SendDocumentsZipped)({target});
+        break;
+    case 320:
+    case 325:
+        if (dispatcher && !dispatcher->OpenDocuments().empty())
+            (id == 320 ? SendDocumentsByMail : SendDocumentsZipped)(dispatcher->OpenDocuments());
+        break;
+    case 1423:
+    case 1424:
+        if (const std::vector<model::TDoc*> selected = SelectedOpenDocuments(manager); !selected.empty())
+            (id == 1423 ? SendDocumentsByMail : SendDocumentsZipped)(selected);
         break;
     case 360:
         if (TMainForm* form = GetMainForm())

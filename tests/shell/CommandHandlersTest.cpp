@@ -35,6 +35,8 @@
 
 #include "tests/shell/ShellTestSupport.h"
 
+#include "tests/support/ScopedEnvironment.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -965,6 +967,42 @@ TEST_F(EditingCommandsTest, ParagraphCommandsJoinAndSortTheSelectedParagraphs)
     doc.SetSelection(0, 0, 1, 2, 0);
     Manager().Execute(3920);
     EXPECT_EQ(doc.ParagraphCount(), 2);
+}
+
+TEST_F(CommandHandlersTest, MailCommandsSendTheTargetAllOrTheSelectedDocumentsPlainOrZipped)
+{
+    // A stand-in mail program that writes the names of its attachments.
+    const fs::path bin = m_folder / "bin";
+    fs::create_directories(bin);
+    const fs::path sent = m_folder / "sent";
+    std::ofstream(bin / "xdg-email") << "#!/bin/sh\nfor a in \"$@\"; do case \"$a\" in --attach) ;; *) "
+                                        "basename \"$a\";; esac; done > '"
+                                     << sent.string() << "'\n";
+    fs::permissions(bin / "xdg-email", fs::perms::owner_all);
+    TScopedEnvironment path("PATH", (bin.string() + ":" + std::getenv("PATH")).c_str());
+    Open("un/Lettre.rtf");
+    Open("deux/Note.rtf");
+    const struct {
+        int32_t Id;
+        const char* Attached;
+    } cases[] = {
+        {300, "Note.rtf\n"},   {305, "Note.zip\n"}, {320, "Lettre.rtf\nNote.rtf\n"},
+        {325, "2_docs.zip\n"}, {1423, ""},          {1424, ""},
+    };
+    for (const auto& c : cases) {
+        fs::remove(sent);
+        Manager().Execute(c.Id);
+        EXPECT_EQ(host::ReadFileString(sent.string()).value_or(""), c.Attached) << c.Id;
+    }
+    // With the documents of the tab bar selected.
+    Manager().Execute(1420);
+    for (const auto& [id, attached] :
+         {std::pair{1423, "Lettre.rtf\nNote.rtf\n"}, std::pair{1424, "2_docs.zip\n"}}) {
+        fs::remove(sent);
+        Manager().Execute(id);
+        EXPECT_EQ(host::ReadFileString(sent.string()).value_or(""), attached) << id;
+    }
+    EXPECT_TRUE(Boxes.Texts.empty());
 }
 
 } // namespace

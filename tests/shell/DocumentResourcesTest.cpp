@@ -172,6 +172,15 @@ TEST_F(TDocumentResourcesTest, BuiltInTemplatesGetTheirFontAndAreKnownByTheirPat
     EXPECT_EQ(normal.find('%'), std::string::npos);
     EXPECT_NE(shell::LoadBuiltinTemplate("PLAIN").find("Courier New"), std::string::npos);
     EXPECT_TRUE(shell::LoadBuiltinTemplate("AUTRE").empty());
+    // Only the first "%" is the placeholder.
+    const std::pair<std::string_view, std::string_view> fonts[] = {
+        {"{\\f0 %;}", "{\\f0 Arial;}"},
+        {"{\\f0 %;}{\\f1 %;} 50 %", "{\\f0 Arial;}{\\f1 %;} 50 %"},
+        {"{\\f0 Times;}", "{\\f0 Times;}"},
+        {"", ""},
+    };
+    for (const auto& [text, filled] : fonts)
+        EXPECT_EQ(shell::FillTemplateFont(std::string(text)), filled) << text;
 
     const std::pair<std::u16string_view, bool> paths[] = {
         {u"/m/Normal.rtf", true}, {u"/m/NORMAL.RTF", true},  {u"/m/brouillon.rtf", true},

@@ -16,6 +16,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <unistd.h>
 
 namespace {
 
@@ -25,7 +26,10 @@ namespace fs = std::filesystem;
 class MailTest : public ::testing::Test {
 protected:
     MailTest()
-        : m_root(fs::temp_directory_path() / "mail"),
+        : m_root(fs::temp_directory_path() /
+                 ("corvalen-mail-" +
+                  std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+                  std::to_string(::getpid()))),
           m_path("PATH", ((m_root / "bin").string() + ":" + std::getenv("PATH")).c_str())
     {
         fs::create_directories(m_root / "bin");
@@ -101,6 +105,100 @@ TEST_F(MailTest, AMailProgramThatFailsIsReported)
     EXPECT_FALSE(shell::SendDocumentsByMail({doc}));
     ASSERT_EQ(Boxes.Texts.size(), 1u);
     EXPECT_EQ(Boxes.Texts[0], "Impossible de lancer votre gestionnaire de courrier électronique.");
+}
+
+/// What `unzip` says of an archive: its test, its listing and one entry's text.
+static std::string Unzip(const std::string& options, const fs::path& archive, const std::string& entry = "")
+{
+    std::string command = "unzip " + options + " '" + archive.string() + "'";
+    if (!entry.empty())
+        command += " '" + entry + "'";
+    std::string output;
+    if (FILE* pipe = ::popen((command + " 2>&1; echo \"status $?\"").c_str(), "r")) {
+        char buffer[4096];
+        for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+            output.append(buffer, n);
+        ::pclose(pipe);
+    }
+    return output;
+}
+
+TEST_F(MailTest, DocumentsGoIntoAnArchiveThatUnzipAcceptsUnderTheirOwnNames)
+{
+    if (std::system("unzip -v >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "unzip is not installed";
+    model::TDoc* first = Open("a", "un");
+    model::TDoc* second = Open("b", "deux");
+    second->SetModified(true);
+    const fs::path archive = m_root / "Lettres.zip";
+    ASSERT_TRUE(shell::AddDocumentsToZip({first, second}, host::Utf8ToUtf16(archive.string())));
+
+    EXPECT_NE(Unzip("-tqq", archive).find("status 0"), std::string::npos) << Unzip("-t", archive);
+    const std::string listing = Unzip("-Z1", archive);
+    EXPECT_EQ(listing, "Lettre.rtf\nLettre (2).rtf\nstatus 0\n");
+    EXPECT_NE(Unzip("-p", archive, "Lettre.rtf").find("un"), std::string::npos);
+    EXPECT_NE(Unzip("-p", archive, "Lettre (2).rtf").find("deux"), std::string::npos)
+        << "the modified document goes in with its unsaved changes";
+    EXPECT_TRUE(second->IsModified());
+    EXPECT_FALSE(fs::exists(host::Utf16ToUtf8(platform::GetTempFolder()) + "Lettre.rtf"))
+        << "the temporary copy is gone";
+}
+
+TEST_F(MailTest, AFailedAdditionLeavesNoArchive)
+{
+    model::TDoc* kept = Open("a", "un");
+    model::TDoc* lost = Open("b", "deux");
+    // The second document's file disappears behind its back: it cannot be added.
+    fs::remove(m_root / "b" / "Lettre.rtf");
+    const struct {
+        const char* Name;
+        const char* Before; // nullptr: no file there before
+    } cases[] = {{"nouvelle.zip", nullptr}, {"ancienne.zip", "ancienne archive"}};
+    for (const auto& c : cases) {
+        const fs::path archive = m_root / c.Name;
+        if (c.Before)
+            std::ofstream(archive) << c.Before;
+        EXPECT_FALSE(shell::AddDocumentsToZip({kept, lost}, host::Utf8ToUtf16(archive.string()))) << c.Name;
+        if (c.Before) {
+            EXPECT_EQ(host::ReadFileString(archive.string()).value_or(""), c.Before) << c.Name;
+        } else {
+            EXPECT_FALSE(fs::exists(archive)) << c.Name;
+        }
+    }
+    size_t leftovers = 0;
+    for (const fs::directory_entry& entry : fs::directory_iterator(m_root))
+        leftovers += entry.is_regular_file() && entry.path().filename() != "ancienne.zip";
+    EXPECT_EQ(leftovers, 0u) << "no half-written archive stays beside it";
+}
+
+TEST_F(MailTest, DocumentsSentZippedGoAsOneArchiveNamedAfterThem)
+{
+    model::TDoc* first = Open("a", "un");
+    model::TDoc* second = Open("b", "deux");
+    model::TDoc* third = Open("c", "trois");
+    const struct {
+        std::vector<model::TDoc*> Docs;
+        bool ForMail;
+        std::u16string_view Name;
+    } names[] = {
+        {{first}, false, u"Lettre.zip"},
+        {{first}, true, u"Lettre.zip"},
+        {{first, second, third}, false, u"3_documents.zip"},
+        {{first, second, third}, true, u"3_docs.zip"},
+    };
+    for (const auto& c : names)
+        EXPECT_EQ(shell::ZipArchiveName(c.Docs, c.ForMail), c.Name) << c.Docs.size() << c.ForMail;
+
+    ASSERT_TRUE(shell::SendDocumentsZipped({first, second, third}));
+    const std::vector<std::string> arguments = Arguments();
+    ASSERT_EQ(arguments.size(), 2u);
+    EXPECT_EQ(arguments[0], "--attach");
+    EXPECT_EQ(fs::path(arguments[1]).filename(), "3_docs.zip");
+    if (std::system("unzip -v >/dev/null 2>&1") == 0) {
+        EXPECT_EQ(Unzip("-Z1", arguments[1]), "Lettre.rtf\nLettre (2).rtf\nLettre (3).rtf\nstatus 0\n");
+    }
+    EXPECT_FALSE(fs::exists(host::Utf16ToUtf8(platform::GetTempFolder()) + "3_docs.zip"))
+        << "only the mail folder keeps the archive";
 }
 
 } // namespace

@@ -26,6 +26,8 @@
 #include "platform/ui/TApp.h"
 
 #include "tests/shell/ShellTestSupport.h"
+#include "tests/support/ScopedEnvironment.h"
+#include "host/shell/Files.h"
 
 #include <gtest/gtest.h>
 
@@ -52,7 +54,10 @@ protected:
         m_main = new shell::TMainForm(nullptr);
         platform::App().SetMainForm(m_main);
         shell::CreateDocDispatcher();
-        m_folder = fs::temp_directory_path() / "main-form";
+        m_folder = fs::temp_directory_path() /
+                   ("corvalen-main-form-" +
+                    std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+                    std::to_string(::getpid()));
         fs::create_directories(m_folder);
     }
     ~MainFormTest() override
@@ -181,6 +186,40 @@ TEST_F(MainFormTest, WhenTheProgramsMediumGoesModifiedDocumentsKeepRecoveryCopie
     EXPECT_EQ(copies[0].rfind(platform::LocalTempFolder(), 0), 0u);
     ::unlink(host::Utf16ToUtf8(copies[0]).c_str());
     shell::SetDriveRemoval(false, false);
+    shell::CreateDocDispatcher();
+}
+
+TEST_F(MainFormTest, RecoveryCopiesLeaveADocumentBeingPrintedAlone)
+{
+    TScopedEnvironment interval("CORVALEN_RECOVERY_INTERVAL_MS", "1");
+    const auto copies = [] {
+        std::vector<std::string> texts;
+        for (const fs::directory_entry& entry :
+             fs::directory_iterator(host::Utf16ToUtf8(platform::GetTempFolder())))
+            if (entry.path().extension() == ".cvb")
+                texts.push_back(host::ReadFileString(entry.path().string()).value_or(""));
+        return texts;
+    };
+    ASSERT_TRUE(Dispatcher().OpenPath(MakeFile("imprime.rtf")));
+    ASSERT_TRUE(Dispatcher().OpenPath(MakeFile("libre.rtf")));
+    model::TDoc* printed = Dispatcher().OpenDocuments()[0];
+    for (model::TDoc* doc : Dispatcher().OpenDocuments())
+        doc->SetModified(true);
+    printed->SetStateFlag(model::TStateFlag::BeingPrinted, true);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    m_main->TimerTick(shell::MainTimer::Periodic);
+    std::vector<std::string> texts = copies();
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_NE(texts[0].find("libre.rtf"), std::string::npos);
+    EXPECT_EQ(texts[0].find("imprime.rtf"), std::string::npos);
+
+    // Once printing is over, the next round writes its copy too.
+    printed->SetStateFlag(model::TStateFlag::BeingPrinted, false);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    m_main->TimerTick(shell::MainTimer::Periodic);
+    EXPECT_EQ(copies().size(), 2u);
+    shell::FreeDocDispatcher();
+    EXPECT_TRUE(copies().empty()) << "closing the documents takes their copies away";
     shell::CreateDocDispatcher();
 }
 
