@@ -272,7 +272,9 @@ TEnvelopePages FindEnvelopePages(TDoc& doc)
     const int32_t pages = model::Services().View().LaidOutPageCount(doc);
     const std::vector<TPageLineBox> boxes = model::Services().View().PageLineBoxes(doc);
     // The paragraphs of a page: from the first its boxes start with to the
-    // first of the next page, which may begin on this one.
+    // one before the first of the next page. That one may have begun on this
+    // page, but an envelope always starts a page of its own, so a page is
+    // never taken for an envelope for the start of the next one.
     std::vector<int32_t> firstOfPage(size_t(std::max(0, pages)) + 1, -1);
     for (const TPageLineBox& box : boxes)
         if (box.Page >= 0 && box.Page < pages &&
@@ -283,13 +285,14 @@ TEnvelopePages FindEnvelopePages(TDoc& doc)
         const int32_t from = firstOfPage[size_t(page)];
         bool holds = false;
         if (from >= 0) {
-            int32_t to = from;
+            int32_t nextFirst = from;
             for (int32_t next = page + 1; next < pages; ++next)
                 if (firstOfPage[size_t(next)] >= 0) {
-                    to = firstOfPage[size_t(next)];
+                    nextFirst = firstOfPage[size_t(next)];
                     break;
                 }
-            if (page == pages - 1 || to < from)
+            int32_t to = std::max(from, nextFirst - 1);
+            if (page == pages - 1 || nextFirst < from)
                 to = doc.LastParagraphOfStory(TStory::Main);
             for (int32_t p = to; p >= from && !holds; --p)
                 holds = IsEnvelopeParagraph(doc, p);

@@ -4,7 +4,6 @@
 
 #include "docwindow/TDocForm.h"
 #include "docwindow/print/DesktopPrintHost.h"
-#include "editing/Envelopes.h"
 #include "editing/LayoutView.h"
 #include "layout/Painting.h"
 #include "model/TDoc.h"
@@ -81,23 +80,7 @@ public:
         }
         m_main->SetProgress(done);
     }
-    /// Yes prints the envelopes through their command from the first envelope page, then the caret
-    /// goes back to the end of the main text.
-    void OfferEnvelopes() override
-    {
-        const editing::TEnvelopePages envelopes = editing::FindEnvelopePages(m_doc);
-        if (envelopes.FirstParagraph < 0 ||
-            platform::ShowMessageBox(EnvelopeQuestion, platform::TMessageKind::Confirmation,
-                                     platform::MessageButtons::Yes | platform::MessageButtons::No) !=
-                platform::ModalResult::Yes)
-            return;
-        model::TDocPosition at;
-        at.Paragraph = envelopes.FirstParagraph;
-        PlaceCaretAt(m_doc, at);
-        ExecuteCommand(1200, &m_doc);
-        m_doc.LastCharOfParagraph(at, m_doc.LastParagraphOfStory(model::TStory::Main));
-        PlaceCaretAt(m_doc, at);
-    }
+    void OfferEnvelopes(int32_t firstParagraph) override { OfferEnvelopePrinting(m_doc, firstParagraph); }
 
 private:
     TMainForm* m_main;
@@ -113,6 +96,21 @@ std::u16string CommandLinePrinter()
 }
 
 } // namespace
+
+void OfferEnvelopePrinting(model::TDoc& doc, int32_t firstParagraph)
+{
+    if (firstParagraph < 0 || firstParagraph > doc.LastParagraphOfStory(model::TStory::Main) ||
+        platform::ShowMessageBox(EnvelopeQuestion, platform::TMessageKind::Confirmation,
+                                 platform::MessageButtons::Yes | platform::MessageButtons::No) !=
+            platform::ModalResult::Yes)
+        return;
+    model::TDocPosition at;
+    at.Paragraph = firstParagraph;
+    PlaceCaretAt(doc, at);
+    ExecuteCommand(1200, &doc);
+    doc.LastCharOfParagraph(at, doc.LastParagraphOfStory(model::TStory::Main));
+    PlaceCaretAt(doc, at);
+}
 
 bool PrintDocumentCommand(model::TDoc& doc)
 {

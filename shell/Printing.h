@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 // Printing from the running program: command 280, and the files of a command line started with
 // "p", "pt" or "npd".
 
@@ -15,5 +17,10 @@ namespace shell {
 /// carries its printing flag for the job. True when pages were printed; when the program was started
 /// to print, a file that did not print makes its exit code 1.
 bool PrintDocumentCommand(model::TDoc& doc);
+
+/// After a job of a document whose last pages are envelopes, the first of them starting with
+/// `firstParagraph`: asks whether to print them; Yes runs the envelope command from that paragraph,
+/// then leaves the caret at the end of the main text.
+void OfferEnvelopePrinting(model::TDoc& doc, int32_t firstParagraph);
 
 } // namespace shell

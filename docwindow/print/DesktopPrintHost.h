@@ -32,7 +32,7 @@ public:
     std::function<void()> OnShowFormattingMarks;
     std::function<void(bool)> OnEnableMainWindow;
     std::function<void(int32_t, int32_t)> OnProgress;
-    std::function<void()> OnOfferEnvelopes;
+    std::function<void(int32_t)> OnOfferEnvelopes;
 
     bool ChoosePrint(TPrintChoices& choices, int32_t pages, int32_t envelopePages) override;
     TPrintAnswer AskShrinkMargins(bool severalPerSheet, int32_t section) override;
@@ -56,10 +56,10 @@ public:
         if (OnProgress)
             OnProgress(done, total);
     }
-    void OfferEnvelopes() override
+    void OfferEnvelopes(int32_t firstParagraph) override
     {
         if (OnOfferEnvelopes)
-            OnOfferEnvelopes();
+            OnOfferEnvelopes(firstParagraph);
     }
 };
 

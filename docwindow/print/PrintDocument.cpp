@@ -74,6 +74,8 @@ struct TJobState {
     /// The laid-out document (its zoom, palette and layout come back when it goes).
     std::unique_ptr<layout::TPrintJob> Layout;
     int32_t EnvelopePages = 0;
+    /// The paragraph the first envelope page starts with, -1 without envelope pages.
+    int32_t FirstEnvelopeParagraph = -1;
     /// Ordered page indexes, and what the job knows of each.
     std::vector<int32_t> Pages;
     std::vector<layout::TPrintPageInfo> Infos;
@@ -437,10 +439,14 @@ TPrintResult PrintDocument(model::TDoc& doc, TPrintHost& host, TPrintChoices cho
     // The fields as the printed pages must show them: every field of the main text when the options
     // ask, the page-dependent ones always.
     editing::RefreshFieldsForPreview(doc);
-    s.EnvelopePages = editing::CountEnvelopePages(doc);
     s.Dpi = layout::PdfDotsPerInch();
     s.Layout = std::make_unique<layout::TPrintJob>(doc, s.Dpi);
     s.Layout->Paginate(0);
+    // Counted on the job's layout, which covers the whole document: a window lays out only the pages
+    // it has shown, and a document without one none at all.
+    const editing::TEnvelopePages envelopes = editing::FindEnvelopePages(doc);
+    s.EnvelopePages = envelopes.Count;
+    s.FirstEnvelopeParagraph = envelopes.FirstParagraph;
     const int32_t pageCount = s.Layout->PageCount();
     if (withDialog && !host.ChoosePrint(s.Choices, pageCount, s.EnvelopePages))
         return TPrintResult::Cancelled;
@@ -457,6 +463,7 @@ TPrintResult PrintDocument(model::TDoc& doc, TPrintHost& host, TPrintChoices cho
         s.Bank->SetViewModeValue(model::TViewMode::PageLayout);
         editing::RefreshFieldsForPreview(*s.Bank);
         s.EnvelopePages = 0;
+        s.FirstEnvelopeParagraph = -1;
         s.Layout = std::make_unique<layout::TPrintJob>(*s.Bank, s.Dpi);
         s.Layout->Paginate(0);
         c.Ranges.clear();
@@ -515,8 +522,8 @@ TPrintResult PrintDocument(model::TDoc& doc, TPrintHost& host, TPrintChoices cho
         return TPrintResult::Cancelled;
     s.Job.reset();
     s.Layout.reset();
-    if (s.EnvelopePages > 0)
-        host.OfferEnvelopes();
+    if (s.EnvelopePages > 0 && s.FirstEnvelopeParagraph >= 0)
+        host.OfferEnvelopes(s.FirstEnvelopeParagraph);
     return TPrintResult::Printed;
 }
 

@@ -87,8 +87,9 @@ public:
     /// The main window is disabled while a job prints.
     virtual void EnableMainWindow(bool) {}
     virtual void Progress(int32_t, int32_t) {}
-    /// After a job that printed pages of a document with envelopes: asks, and prints them on Yes.
-    virtual void OfferEnvelopes() {}
+    /// After a job that printed pages of a document with envelope pages at its end, the first of
+    /// them starting with `firstParagraph`: asks, and prints them on Yes.
+    virtual void OfferEnvelopes(int32_t /*firstParagraph*/) {}
 };
 
 /// How a job ended.

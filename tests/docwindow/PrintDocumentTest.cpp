@@ -139,13 +139,17 @@ public:
     bool ChangesPaper = false, FailStart = false, FailFinish = false;
     bool MarksShown = false, PrintingSeen = false, WindowEnabled = true;
     int32_t DialogPages = 0;
+    int32_t DialogEnvelopePages = -1;
+    /// The first paragraph of each offer to print the envelopes after a job.
+    std::vector<int32_t> EnvelopeOffers;
     /// The document whose printing flag the job's start records.
     const model::TDoc* Watched = nullptr;
     bool WatchedBusy = false;
 
-    bool ChoosePrint(TPrintChoices& choices, int32_t pages, int32_t) override
+    bool ChoosePrint(TPrintChoices& choices, int32_t pages, int32_t envelopePages) override
     {
         DialogPages = pages;
+        DialogEnvelopePages = envelopePages;
         choices = Chosen;
         return Confirm;
     }
@@ -180,6 +184,7 @@ public:
     }
     void ShowFormattingMarks() override { MarksShown = true; }
     void EnableMainWindow(bool enable) override { WindowEnabled = enable; }
+    void OfferEnvelopes(int32_t firstParagraph) override { EnvelopeOffers.push_back(firstParagraph); }
 
     /// The words of each sheet, per job.
     std::vector<std::vector<std::string>> Sheets() const
@@ -397,6 +402,53 @@ TEST_F(TPrintDocumentTest, ACancelledDialogPutsEverythingBack)
     EXPECT_TRUE(Host.MarksShown);
     EXPECT_TRUE(Host.Jobs.empty());
     EXPECT_EQ(doc->Properties.Printed, 0);
+}
+
+TEST_F(TPrintDocumentTest, AnEmptyPageListPrintsAllButTheEnvelopePages)
+{
+    // Three pages of text, then two envelopes, each on a section of its own; the document has no
+    // window, so nothing of it is laid out before the job.
+    std::string rtf =
+        "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Liberation Sans;}}"
+        "{\\stylesheet{\\s0 Normal;}{\\s1 Adresse destinataire;}{\\s2 Adresse exp\\'e9diteur;}}"
+        "\\sectd P1\\par\\sect\\sectd P2\\par\\sect\\sectd P3\\par"
+        "\\sect\\sectd\\pgwsxn12474\\pghsxn6237\\lndscpsxn\\pard\\s2 E1\\par\\pard\\s1 A1\\par"
+        "\\sect\\sectd\\pgwsxn12474\\pghsxn6237\\lndscpsxn\\pard\\s2 E2\\par\\pard\\s1 A2\\par}";
+    TOwnedDoc doc(model::CreateDocWithoutWindow(), &model::DestroyDocument);
+    model::TDocOpeningOptions options;
+    model::InitMemoryOpeningOptions(options, rtf.data(), rtf.size());
+    ASSERT_TRUE(model::Services().Files().LoadDocument(*doc, options));
+
+    struct TCase {
+        const char* Name;
+        std::vector<TPageRange> Ranges;
+        bool Dialog;
+        std::vector<std::string> Want;
+    };
+    const TCase cases[] = {
+        {"an empty list in the dialog", {}, true, {"|P1", "|P2", "|P3"}},
+        {"an empty list without the dialog", {}, false, {"|P1", "|P2", "|P3"}},
+        {"envelope pages asked for by number", {{3, 4}}, true, {"|E1A1", "|E2A2"}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Host.Jobs.clear();
+        Host.EnvelopeOffers.clear();
+        Host.DialogEnvelopePages = -1;
+        Host.ChangesPaper = true;
+        Host.Chosen.Ranges = c.Ranges;
+        Host.Chosen.Printer.Name = u"CorvalenTest";
+        EXPECT_EQ(PrintDocument(*doc, Host, Host.Chosen, c.Dialog), TPrintResult::Printed);
+        ASSERT_EQ(Host.Jobs.size(), 1u);
+        EXPECT_EQ(Host.Sheets()[0], c.Want);
+        if (c.Dialog) {
+            EXPECT_EQ(Host.DialogPages, 5);
+            EXPECT_EQ(Host.DialogEnvelopePages, 2);
+        }
+        // The offer names the paragraph the first envelope starts with (after "P3" and its section's
+        // end, a paragraph of its own).
+        EXPECT_EQ(Host.EnvelopeOffers, (std::vector<int32_t>{6}));
+    }
 }
 
 /// Clip banks that fail, or the shell's own.

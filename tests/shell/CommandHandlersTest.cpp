@@ -27,6 +27,7 @@
 #include "platform/settings/TOptionsHolder.h"
 #include "platform/system/Links.h"
 #include "shell/DocProject.h"
+#include "shell/Printing.h"
 #include "shell/ShellServices.h"
 #include "shell/ShellState.h"
 #include "shell/Startup.h"
@@ -343,7 +344,11 @@ public:
     bool CustomizeStatusBar() override { return false; }
     bool CustomizeToolbars() override { return false; }
     bool ShowFactorySettings() override { return false; }
-    bool ShowEnvelopes(model::TDoc&) override { return false; }
+    bool ShowEnvelopes(model::TDoc& doc) override
+    {
+        EnvelopesFrom.push_back(doc.Caret.Paragraph);
+        return false;
+    }
     bool ChooseFavoritesFolder(std::u16string&) override { return false; }
     bool OrganizeFavorites() override { return false; }
     model::TDoc* ChooseDocument(std::u16string_view, const model::TDoc*, int32_t) override { return nullptr; }
@@ -357,7 +362,58 @@ public:
     }
     std::u16string Proposed;
     std::u16string Answer;
+    /// The caret's paragraph each time the envelope dialog opened.
+    std::vector<int32_t> EnvelopesFrom;
 };
+
+TEST_F(CommandHandlersTest, AfterAJobTheEnvelopesPrintFromTheirFirstPageOnYesOnly)
+{
+    TFakeToolDialogs dialogs;
+    model::TDoc& doc = Open("lettre.rtf", "Lettre\\par Suite\\par Madame Durand\\par 3 rue Haute");
+    const int32_t last = doc.LastParagraphOfStory(model::TStory::Main);
+    ASSERT_EQ(last, 3);
+    const std::string question = "Une ou plusieurs enveloppes sont associées au document actif. Voulez-vous "
+                                 "imprimer cette ou ces enveloppes ?";
+    struct TCase {
+        const char* Name;
+        int32_t FirstParagraph;
+        int Answer;
+        std::vector<std::string> Asked;
+        std::vector<int32_t> EnvelopesFrom;
+        int32_t CaretParagraph;
+    };
+    const TCase cases[] = {
+        {"Yes prints from the first envelope paragraph",
+         2,
+         platform::ModalResult::Yes,
+         {question},
+         {2},
+         last},
+        {"No leaves everything", 2, platform::ModalResult::No, {question}, {}, 0},
+        {"no envelope page asks nothing", -1, platform::ModalResult::Yes, {}, {}, 0},
+        {"a paragraph past the main text asks nothing", last + 5, platform::ModalResult::Yes, {}, {}, 0},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        doc.ClearSelection(0);
+        doc.Caret = model::TDocPosition{};
+        doc.SelectionAnchor = doc.Caret;
+        Boxes.Texts.clear();
+        Boxes.Answers = {c.Answer};
+        dialogs.EnvelopesFrom.clear();
+        shell::OfferEnvelopePrinting(doc, c.FirstParagraph);
+        EXPECT_EQ(Boxes.Texts, c.Asked);
+        EXPECT_EQ(dialogs.EnvelopesFrom, c.EnvelopesFrom);
+        EXPECT_EQ(doc.Caret.Paragraph, c.CaretParagraph);
+        if (c.CaretParagraph == last) {
+            // Back at the end of the main text, after its last character.
+            model::TDocPosition end;
+            doc.LastCharOfParagraph(end, last);
+            EXPECT_EQ(doc.Caret.Offset, end.Offset);
+            EXPECT_FALSE(doc.HasSelection());
+        }
+    }
+}
 
 TEST_F(CommandHandlersTest, AProjectOfTheSelectedDocumentsReplacesTheChosenFileWhole)
 {
