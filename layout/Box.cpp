@@ -363,7 +363,7 @@ TBox* TBox::ColumnBox()
     return nullptr;
 }
 
-TBox* TBox::GetStoryArea(uint8_t role)
+TBox* TBox::GetStoryArea(BoxRole role)
 {
     TBox* column = EnclosingColumn();
     if (!column)
@@ -450,7 +450,7 @@ bool TBox::IsAtTopOfPage()
 
 static bool RoleAccepted(const TBox* box, TRoleSet roles)
 {
-    return roles == 0 || box->Role == BoxRole::None || (box->Role < 32 && (roles & RoleBit(box->Role)));
+    return roles == 0 || box->Role == BoxRole::None || (roles & RoleBit(box->Role));
 }
 
 TLine* TBox::FirstLine(TRoleSet roles)
@@ -546,7 +546,7 @@ int32_t TBox::LineOrdinal(const TLine* line)
     return count;
 }
 
-static void FirstIndexIn(TBox* box, const TPar* par, uint8_t role, int32_t& best)
+static void FirstIndexIn(TBox* box, const TPar* par, BoxRole role, int32_t& best)
 {
     if (box->Role == BoxRole::None || box->Role == role)
         for (TLine* line : box->Lines)
@@ -562,13 +562,13 @@ int32_t TBox::FirstLineIndexOf(int32_t paragraph)
     if (!Doc || paragraph < 0 || paragraph >= Doc->ParagraphCount())
         return best;
     const TPar* par = Doc->Paragraph(paragraph);
-    FirstIndexIn(this, par, uint8_t(Doc->StoryOfParagraph(paragraph)), best);
+    FirstIndexIn(this, par, BoxRole(uint8_t(Doc->StoryOfParagraph(paragraph))), best);
     return best;
 }
 
 TSection* TBox::GetSection()
 {
-    TLine* line = FirstLine(RoleBit(0) | RoleBit(1) | RoleBit(2) | RoleBit(3));
+    TLine* line = FirstLine(RoleBit(BoxRole::Main) | RoleBit(BoxRole::Footnotes) | RoleBit(BoxRole::Endnotes) | RoleBit(BoxRole::HeaderFooter));
     if (!line || !line->Paragraph || !Doc)
         return nullptr;
     return Doc->SectionOfParagraph(line->Paragraph->GetIndex());

@@ -55,14 +55,13 @@ enum : uint32_t {
 }
 
 /// Roles: the story whose text a box holds.
-namespace BoxRole {
-enum : uint8_t { Main = 0, Footnotes = 1, Endnotes = 2, HeaderFooter = 3, None = 255 };
-}
+enum class BoxRole : uint8_t { Main = 0, Footnotes = 1, Endnotes = 2, HeaderFooter = 3, None = 255 };
 /// A set of roles for the tree queries; empty accepts every role.
 using TRoleSet = uint32_t;
-constexpr TRoleSet RoleBit(uint8_t role)
+/// The role's bit; None has none.
+constexpr TRoleSet RoleBit(BoxRole role)
 {
-    return 1u << role;
+    return role == BoxRole::None ? 0u : 1u << uint8_t(role);
 }
 
 constexpr int32_t UnlimitedHeight = 2147483647;
@@ -80,7 +79,7 @@ public:
     model::TDoc* Doc = nullptr;
     uint32_t Flags = 0;
     const TBoxKind Kind;
-    uint8_t Role = BoxRole::None;
+    BoxRole Role = BoxRole::None;
     uint8_t HitDepth = 0;
     /// On a column: its number in the section; 255 with one column or in the draft views.
     uint8_t ColumnIndex = 255;
@@ -136,7 +135,7 @@ public:
     /// The column, else the nearest story area that is neither a table nor a cell.
     TBox* ColumnBox();
     /// The story area of a role in the enclosing column, made when missing.
-    TBox* GetStoryArea(uint8_t role);
+    TBox* GetStoryArea(BoxRole role);
     TBox* EnclosingCell();
     TBox* EnclosingTable();
     bool HasAncestor(const TBox* other) const;

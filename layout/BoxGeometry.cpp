@@ -351,7 +351,7 @@ static void Visit(THitSearch& search, TBox* box, int64_t x, int64_t y, int32_t d
     if (box->HasFlag(BoxFlag::HiddenCell))
         return;
     if (search.Roles != 0 && box->Role != BoxRole::None &&
-        (box->Role >= 32 || !(search.Roles & RoleBit(box->Role))))
+        !(search.Roles & RoleBit(box->Role)))
         return;
     const int64_t width = int64_t(box->PixelBounds.Right) - box->PixelBounds.Left;
     const int64_t height = int64_t(box->PixelBounds.Bottom) - box->PixelBounds.Top;

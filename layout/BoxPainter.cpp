@@ -509,7 +509,7 @@ void TBoxPainter::PageShapes(TPage& page, int mode, int layer, int32_t x, int32_
             Paint.Bitmap->ThickFrameRect(r, PaletteColor(ColorEntry::Selection));
             continue;
         }
-        if ((shape->LastBoxRole == BoxRole::HeaderFooter) != (layer == 1))
+        if ((shape->LastBoxRole == uint8_t(BoxRole::HeaderFooter)) != (layer == 1))
             continue;
         if ((mode == 0) != shape->IsBackLayer())
             continue;
@@ -737,8 +737,8 @@ void TBoxPainter::Box(TBox& box, int32_t x, int32_t y, const TCompoundFragment* 
         if (page) {
             // Header and footer shapes first, then by ascending z-order.
             std::stable_sort(page->Shapes.begin(), page->Shapes.end(), [](const TShape* a, const TShape* b) {
-                const bool ha = a->LastBoxRole == BoxRole::HeaderFooter,
-                           hb = b->LastBoxRole == BoxRole::HeaderFooter;
+                const bool ha = a->LastBoxRole == uint8_t(BoxRole::HeaderFooter),
+                           hb = b->LastBoxRole == uint8_t(BoxRole::HeaderFooter);
                 if (ha != hb)
                     return ha;
                 return a->Props().ZOrder < b->Props().ZOrder;

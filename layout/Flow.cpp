@@ -266,7 +266,7 @@ TLine* LastLineOfColumnStory(TBox& box)
     TBox* column = box.ColumnBox();
     if (!column)
         return nullptr;
-    return column->LastLine(box.Role < 32 ? RoleBit(box.Role) : 0);
+    return column->LastLine(box.Role != BoxRole::None ? RoleBit(box.Role) : 0);
 }
 
 bool IsLastBoxOnPage(const TBox& box)

@@ -140,8 +140,8 @@ TLastMainLine FindLastMainLine(TDoc& doc)
 
 static bool ShapeComesFirst(const TShape* a, const TShape* b)
 {
-    const bool ha = a->LastBoxRole == BoxRole::HeaderFooter;
-    const bool hb = b->LastBoxRole == BoxRole::HeaderFooter;
+    const bool ha = a->LastBoxRole == uint8_t(BoxRole::HeaderFooter);
+    const bool hb = b->LastBoxRole == uint8_t(BoxRole::HeaderFooter);
     if (ha != hb)
         return ha;
     return a->Props().ZOrder < b->Props().ZOrder;
@@ -435,7 +435,7 @@ static void FillPageWithShapes(TPageBuild& build)
         page.RestoreLayoutState();
         page.Flags &= ~BoxFlag::KeepShapes;
         std::erase_if(page.Shapes, [](const TShape* s) {
-            return s->LastBoxRole != BoxRole::HeaderFooter && !IsAnchorLaidOut(*s);
+            return s->LastBoxRole != uint8_t(BoxRole::HeaderFooter) && !IsAnchorLaidOut(*s);
         });
         shape = nullptr;
     }

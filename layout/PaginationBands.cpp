@@ -49,7 +49,7 @@ static uint32_t FlowPendingNotes(TDoc& doc, TPage& page, TBox& column, int kind)
     if (!pending || IsFragmentEmpty(pending.get()))
         return FlowResult::Completed;
     page.SaveLayoutState();
-    TBox* area = column.GetStoryArea(uint8_t(kind));
+    TBox* area = column.GetStoryArea(BoxRole(uint8_t(kind)));
     uint32_t answer = FlowResult::Completed;
     bool canStart = true;
     if (area->IsEmpty()) {

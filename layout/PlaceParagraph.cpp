@@ -415,7 +415,7 @@ bool TPlacer::PlaceAnchoredShapes(TPar& k, TLine& line, int32_t startY)
         if (shape->AnchorOffset() < line.First || shape->AnchorOffset() >= line.First + line.Count)
             continue;
         shape->HoldingBox = nullptr;
-        shape->LastBoxRole = Box.Role;
+        shape->LastBoxRole = uint8_t(Box.Role);
         TShapeProps& props = shape->Props();
         const host::TRect stored = shape->StoredRect;
         host::TRect rect;

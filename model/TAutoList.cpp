@@ -90,7 +90,7 @@ bool TAutoList::SameLevels(const TAutoList& other, int flags) const
     return true;
 }
 
-int TAutoList::GetKind() const
+ListKind TAutoList::GetKind() const
 {
     if (SimpleList != 0)
         return IsBulletLevel(0) ? ListKind::SimpleBullets : ListKind::SimpleNumbers;

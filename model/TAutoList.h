@@ -64,9 +64,7 @@ struct TListLevel {
 };
 
 /// Kinds of list definitions.
-namespace ListKind {
-enum : int { SimpleBullets = 0, SimpleNumbers = 1, Multilevel = 2 };
-}
+enum class ListKind : int { SimpleBullets = 0, SimpleNumbers = 1, Multilevel = 2 };
 
 /// Bits of TAutoList::SameLevels.
 namespace SameLevelsFlag {
@@ -94,7 +92,7 @@ public:
     /// Assign, then each picture bullet in use is copied into `doc`.
     void AssignToDocument(const TAutoList& other, TDoc& doc);
     bool SameLevels(const TAutoList& other, int flags) const;
-    int GetKind() const;
+    ListKind GetKind() const;
     /// A simple list answers every level with level 0.
     const TListLevel& Level(int level) const;
     TListLevel& Level(int level);

@@ -453,7 +453,7 @@ bool TDocForm::HitTest(int32_t x, int32_t y, TDocHitInfo& info, uint32_t stories
     TDoc& doc = *m_doc;
     THitTest t{*this, doc, info, WindowToView({x, y}), (ModeWord & mm::CaretHitTest) != 0};
     if (ModeWord & mm::Selecting)
-        stories = layout::RoleBit(uint8_t(doc.StoryOfParagraph(doc.SelectionAnchor.Paragraph)));
+        stories = layout::RoleBit(layout::BoxRole(uint8_t(doc.StoryOfParagraph(doc.SelectionAnchor.Paragraph))));
     if (t.CaretMode) {
         info.CaretPos = doc.Caret;
     } else {
