@@ -12,9 +12,9 @@
 #include "host/window/Window.h"
 #include "layout/SplitView.h"
 #include "layout/ViewPainter.h"
-#include "layout/graphics/Canvas.h"
-#include "layout/graphics/GraphicsObjects.h"
-#include "layout/graphics/ServiceBitmap.h"
+#include "graphics/Canvas.h"
+#include "graphics/GraphicsObjects.h"
+#include "graphics/ServiceBitmap.h"
 #include "model/TDoc.h"
 #include "platform/ui/THintWindow.h"
 

@@ -12,7 +12,7 @@
 #include "layout/Pagination.h"
 #include "layout/ViewGeometry.h"
 #include "layout/ViewPainter.h"
-#include "layout/graphics/Environment.h"
+#include "graphics/Environment.h"
 #include "model/DocServices.h"
 #include "model/TDoc.h"
 #include "model/TDocPosition.h"

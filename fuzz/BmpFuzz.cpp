@@ -1,8 +1,8 @@
 // Reads any bytes as a BMP picture; a bad picture must be an error, never a crash.
 
-#include "layout/graphics/Bitmap.h"
-#include "layout/graphics/Canvas.h"
-#include "layout/graphics/Environment.h"
+#include "graphics/Bitmap.h"
+#include "graphics/Canvas.h"
+#include "graphics/Environment.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -4,8 +4,8 @@
 
 #include "layout/FontManager.h"
 #include "layout/Services.h"
-#include "layout/graphics/Canvas.h"
-#include "layout/graphics/Environment.h"
+#include "graphics/Canvas.h"
+#include "graphics/Environment.h"
 #include "platform/Services.h"
 #include "platform/system/MessageBoxes.h"
 

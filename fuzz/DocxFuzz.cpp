@@ -5,8 +5,8 @@
 
 #include "fuzz/PackageFuzzSupport.h"
 
-#include "layout/graphics/Bitmap.h"
-#include "layout/graphics/PngImage.h"
+#include "graphics/Bitmap.h"
+#include "graphics/PngImage.h"
 
 #include <cstddef>
 #include <cstdint>

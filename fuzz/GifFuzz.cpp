@@ -1,7 +1,7 @@
 // Reads any bytes as a GIF picture, decodes every frame and writes it back; a bad picture must be
 // an error, never a crash.
 
-#include "layout/graphics/GifImage.h"
+#include "graphics/GifImage.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -2,7 +2,7 @@
 // picture, never a crash. The PDF writer's reading of the frame header meets the same bytes.
 
 #include "host/print/PdfImages.h"
-#include "layout/graphics/JpegImage.h"
+#include "graphics/JpegImage.h"
 
 #include <cstddef>
 #include <cstdint>

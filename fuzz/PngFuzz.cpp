@@ -1,6 +1,6 @@
 // Reads any bytes as a PNG picture and writes it back; a bad picture must be an error, never a crash.
 
-#include "layout/graphics/PngImage.h"
+#include "graphics/PngImage.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -5,7 +5,7 @@
 
 #include "layout/DocLayout.h"
 #include "layout/LineFitting.h"
-#include "layout/graphics/Canvas.h"
+#include "graphics/Canvas.h"
 #include "model/DocServices.h"
 #include "model/Services.h"
 #include "model/TDoc.h"

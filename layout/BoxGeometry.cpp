@@ -7,7 +7,7 @@
 #include "host/base/Numeric.h"
 #include "layout/LayoutInternal.h"
 #include "layout/ViewGeometry.h"
-#include "layout/graphics/Canvas.h"
+#include "graphics/Canvas.h"
 #include "model/BorderSets.h"
 #include "model/DocServices.h"
 #include "model/Services.h"

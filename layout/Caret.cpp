@@ -11,7 +11,7 @@
 #include "layout/Painting.h"
 #include "layout/Services.h"
 #include "layout/ViewPainter.h"
-#include "layout/graphics/Canvas.h"
+#include "graphics/Canvas.h"
 #include "model/DocServices.h"
 #include "model/TDoc.h"
 #include "model/TLine.h"

@@ -9,7 +9,7 @@
 #include "host/gdi/TDeviceContext.h"
 #include "host/locale/CaseMap.h"
 #include "layout/Services.h"
-#include "layout/graphics/Environment.h"
+#include "graphics/Environment.h"
 
 #include <algorithm>
 

@@ -10,7 +10,7 @@
 #include "layout/FontManager.h"
 #include "layout/Hyphenation.h"
 #include "layout/LineFitterInternal.h"
-#include "layout/graphics/Canvas.h"
+#include "graphics/Canvas.h"
 #include "model/ContentStream.h"
 #include "model/Keywords.h"
 #include "model/Services.h"

@@ -5,9 +5,9 @@
 #include "layout/PagePreview.h"
 
 #include "host/base/Numeric.h"
-#include "layout/graphics/Bitmap.h"
-#include "layout/graphics/Canvas.h"
-#include "layout/graphics/Environment.h"
+#include "graphics/Bitmap.h"
+#include "graphics/Canvas.h"
+#include "graphics/Environment.h"
 #include "model/Colors.h"
 #include "model/DocTypes.h"
 #include "model/TSection.h"

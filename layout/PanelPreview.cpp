@@ -4,7 +4,7 @@
 #include "layout/Painting.h"
 #include "layout/Services.h"
 #include "layout/ViewPainter.h"
-#include "layout/graphics/Environment.h"
+#include "graphics/Environment.h"
 #include "model/TCompoundFragment.h"
 #include "model/TDoc.h"
 

@@ -6,7 +6,7 @@
 #include "layout/Hyphenation.h"
 #include "layout/PrinterMargins.h"
 #include "layout/SpellingChecks.h"
-#include "layout/graphics/ShapePictures.h"
+#include "graphics/ShapePictures.h"
 #include "model/Services.h"
 
 namespace layout {

@@ -6,7 +6,7 @@
 #include "layout/Painting.h"
 #include "layout/Services.h"
 #include "layout/ViewPainter.h"
-#include "layout/graphics/ServiceBitmap.h"
+#include "graphics/ServiceBitmap.h"
 #include "model/DocServices.h"
 #include "model/Services.h"
 

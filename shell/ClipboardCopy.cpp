@@ -9,7 +9,7 @@
 #include "host/base/TMemory.h"
 #include "host/clipboard/Clipboard.h"
 #include "host/gdi/TDibSection.h"
-#include "layout/graphics/ShapePictures.h"
+#include "graphics/ShapePictures.h"
 #include "model/DocTypes.h"
 #include "model/TDoc.h"
 #include "model/TDocGraphic.h"

@@ -4,7 +4,7 @@
 
 #include "editing/Services.h"
 #include "editing/StructureServices.h"
-#include "layout/graphics/Resources.h"
+#include "graphics/Resources.h"
 #include "model/DocServices.h"
 #include "model/DocumentList.h"
 #include "model/Services.h"

@@ -18,7 +18,7 @@
 #include "platform/system/AppFolders.h"
 #include "platform/system/MessageBoxes.h"
 #include "platform/system/TempFiles.h"
-#include "layout/graphics/Environment.h"
+#include "graphics/Environment.h"
 #include "shell/ClipboardManager.h"
 #include "shell/Commands.h"
 #include "shell/TDocBar.h"

@@ -9,7 +9,7 @@
 #include "files/Services.h"
 #include "host/base/Utf.h"
 #include "host/window/Input.h"
-#include "layout/graphics/Environment.h"
+#include "graphics/Environment.h"
 #include "model/DocServices.h"
 #include "model/DocumentList.h"
 #include "model/Services.h"

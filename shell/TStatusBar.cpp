@@ -7,7 +7,7 @@
 #include "host/base/Utf.h"
 #include "host/window/MessageQueue.h"
 #include "host/window/Messages.h"
-#include "layout/graphics/Environment.h"
+#include "graphics/Environment.h"
 #include "model/DocServices.h"
 #include "model/Services.h"
 #include "model/TDoc.h"

@@ -7,7 +7,7 @@
 #include "host/base/Utf.h"
 #include "host/shell/Files.h"
 #include "platform/system/CommandLine.h"
-#include "layout/graphics/Resources.h"
+#include "graphics/Resources.h"
 #include "model/DocServices.h"
 #include "model/DocTypes.h"
 #include "model/DocumentList.h"

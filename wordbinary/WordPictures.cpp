@@ -2,7 +2,7 @@
 
 #include "host/metafile/EnhMetafile.h"
 #include "host/metafile/WmfConverter.h"
-#include "layout/graphics/Metafile.h"
+#include "graphics/Metafile.h"
 #include "model/TDocGraphic.h"
 #include "model/TShape.h"
 

@@ -4,9 +4,9 @@
 
 #include "host/gdi/ReferenceDecoders.h"
 #include "host/gdi/TDibSection.h"
-#include "layout/graphics/Bitmap.h"
-#include "layout/graphics/JpegImage.h"
-#include "layout/graphics/PngImage.h"
+#include "graphics/Bitmap.h"
+#include "graphics/JpegImage.h"
+#include "graphics/PngImage.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,8 +1,8 @@
 #include "docwindow/print/DocPreviewer.h"
 
 #include "layout/PrintPages.h"
-#include "layout/graphics/Bitmap.h"
-#include "layout/graphics/Canvas.h"
+#include "graphics/Bitmap.h"
+#include "graphics/Canvas.h"
 #include "model/DocServices.h"
 #include "model/DocumentList.h"
 #include "model/Services.h"

@@ -13,7 +13,7 @@
 #include "layout/FontManager.h"
 #include "layout/LineFitting.h"
 #include "layout/Pagination.h"
-#include "layout/graphics/DrawHelpers.h"
+#include "graphics/DrawHelpers.h"
 #include "platform/system/Links.h"
 
 #include "host/base/Utf.h"

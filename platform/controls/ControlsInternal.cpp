@@ -3,7 +3,7 @@
 #include "host/gdi/DrawText.h"
 #include "host/gdi/TDeviceContext.h"
 #include "host/window/StdControls.h"
-#include "layout/graphics/Canvas.h"
+#include "graphics/Canvas.h"
 #include "platform/controls/THotKey.h"
 #include "platform/ui/StoredLayout.h"
 #include "platform/ui/TControlCanvas.h"

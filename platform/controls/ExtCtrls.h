@@ -1,8 +1,8 @@
 #pragma once
 
 #include "host/base/Geometry.h"
-#include "layout/graphics/GraphicsObjects.h"
-#include "layout/graphics/Picture.h"
+#include "graphics/GraphicsObjects.h"
+#include "graphics/Picture.h"
 #include "platform/ui/TCustomControl.h"
 
 namespace layout {

@@ -4,7 +4,7 @@
 #include "host/window/Messages.h"
 #include "host/window/StdControls.h"
 #include "host/window/Window.h"
-#include "layout/graphics/Canvas.h"
+#include "graphics/Canvas.h"
 #include "model/Colors.h"
 #include "platform/Services.h"
 #include "platform/ui/ControlHelpers.h"

@@ -2,7 +2,7 @@
 
 #include "host/base/Utf.h"
 #include "host/gdi/TDeviceContext.h"
-#include "layout/graphics/Canvas.h"
+#include "graphics/Canvas.h"
 #include "model/Colors.h"
 #include "model/Units.h"
 #include "platform/settings/OptionRecords.h"

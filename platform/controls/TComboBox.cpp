@@ -7,7 +7,7 @@
 #include "host/window/MessageQueue.h"
 #include "host/window/StdControls.h"
 #include "host/window/Window.h"
-#include "layout/graphics/Canvas.h"
+#include "graphics/Canvas.h"
 #include "model/Units.h"
 #include "platform/controls/ControlsInternal.h"
 #include "platform/ui/ControlHelpers.h"

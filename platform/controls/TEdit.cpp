@@ -7,7 +7,7 @@
 #include "host/window/StdControls.h"
 #include "host/window/Window.h"
 #include "host/locale/Collation.h"
-#include "layout/graphics/Canvas.h"
+#include "graphics/Canvas.h"
 #include "platform/ui/ControlHelpers.h"
 #include "platform/controls/ControlsInternal.h"
 #include "platform/controls/TListBox.h"

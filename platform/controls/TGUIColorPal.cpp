@@ -3,7 +3,7 @@
 #include "host/base/TickClock.h"
 #include "host/window/MessageQueue.h"
 #include "host/window/Messages.h"
-#include "layout/graphics/Canvas.h"
+#include "graphics/Canvas.h"
 #include "model/Units.h"
 #include "platform/Services.h"
 #include "platform/controls/TButton.h"

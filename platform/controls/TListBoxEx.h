@@ -1,6 +1,6 @@
 #pragma once
 
-#include "layout/graphics/GraphicsObjects.h"
+#include "graphics/GraphicsObjects.h"
 #include "platform/controls/TListBox.h"
 
 #include <string>

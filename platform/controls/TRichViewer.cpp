@@ -2,7 +2,7 @@
 
 #include "host/gdi/TDeviceContext.h"
 #include "host/window/Messages.h"
-#include "layout/graphics/Canvas.h"
+#include "graphics/Canvas.h"
 #include "model/Units.h"
 #include "model/Words.h"
 #include "platform/ui/ControlHelpers.h"

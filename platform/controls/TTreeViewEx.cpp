@@ -1,7 +1,7 @@
 #include "platform/controls/TTreeViewEx.h"
 
 #include "host/base/Numeric.h"
-#include "layout/graphics/Canvas.h"
+#include "graphics/Canvas.h"
 #include "platform/controls/THyperBox.h"
 #include "platform/controls/TScrollBarEx.h"
 #include "platform/ui/ControlHelpers.h"

@@ -5,7 +5,7 @@
 #include "host/window/Messages.h"
 #include "host/window/Window.h"
 #include "host/window/StdControls.h"
-#include "layout/graphics/Canvas.h"
+#include "graphics/Canvas.h"
 #include "platform/controls/TColorPal.h"
 #include "platform/controls/TGUIColorPal.h"
 #include "platform/system/SystemHelpers.h"

@@ -5,7 +5,7 @@
 #include "host/window/CommonDialogs.h"
 #include "host/window/Input.h"
 #include "host/window/Window.h"
-#include "layout/graphics/Environment.h"
+#include "graphics/Environment.h"
 #include "platform/controls/ExtCtrls.h"
 #include "platform/settings/OptionRecords.h"
 #include "platform/settings/TOptionsHolder.h"

@@ -3,7 +3,7 @@
 #include "platform/dialogs/ColorPalForms.h"
 
 #include "host/base/Utf.h"
-#include "layout/graphics/Canvas.h"
+#include "graphics/Canvas.h"
 #include "model/Colors.h"
 #include "model/Units.h"
 #include "platform/controls/TButton.h"

@@ -8,7 +8,7 @@
 #include "host/gdi/SystemMetrics.h"
 #include "host/gdi/TDeviceContext.h"
 #include "host/window/Window.h"
-#include "layout/graphics/Canvas.h"
+#include "graphics/Canvas.h"
 #include "model/Units.h"
 #include "platform/settings/OptionRecords.h"
 #include "platform/ui/TControl.h"

@@ -13,7 +13,7 @@
 #include "host/window/Paint.h"
 #include "host/window/StdControls.h"
 #include "host/window/Window.h"
-#include "layout/graphics/Canvas.h"
+#include "graphics/Canvas.h"
 #include "model/Units.h"
 #include "platform/ui/TControl.h"
 #include "platform/ui/TWinControl.h"

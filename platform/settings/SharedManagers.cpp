@@ -5,11 +5,11 @@
 #include "platform/system/TSysData.h"
 
 #include "layout/FontManager.h"
-#include "layout/graphics/Bitmap.h"
-#include "layout/graphics/Environment.h"
-#include "layout/graphics/SamplePictures.h"
+#include "graphics/Bitmap.h"
+#include "graphics/Environment.h"
+#include "graphics/SamplePictures.h"
 #include "layout/ViewPainter.h"
-#include "layout/graphics/ServiceBitmap.h"
+#include "graphics/ServiceBitmap.h"
 
 #include "host/locale/Language.h"
 

@@ -3,7 +3,7 @@
 #include "host/gdi/SystemMetrics.h"
 #include "host/window/Input.h"
 #include "host/window/Window.h"
-#include "layout/graphics/Environment.h"
+#include "graphics/Environment.h"
 #include "platform/ui/TControl.h"
 
 #include <cstdlib>

@@ -9,7 +9,7 @@
 #include "host/window/Window.h"
 #include "platform/Services.h"
 #include "host/gdi/SystemMetrics.h"
-#include "layout/graphics/Environment.h"
+#include "graphics/Environment.h"
 #include "model/Units.h"
 #include "platform/controls/ControlClasses.h"
 #include "platform/ui/TForm.h"

@@ -2,7 +2,7 @@
 
 #include "host/base/Geometry.h"
 #include "host/window/WindowTypes.h"
-#include "layout/graphics/GraphicsObjects.h"
+#include "graphics/GraphicsObjects.h"
 #include "platform/ui/TComponent.h"
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "host/window/WindowTypes.h"
-#include "layout/graphics/Canvas.h"
+#include "graphics/Canvas.h"
 
 namespace platform {
 

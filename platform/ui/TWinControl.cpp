@@ -12,7 +12,7 @@
 #include "platform/ui/TApp.h"
 #include "platform/ui/TControlCanvas.h"
 #include "platform/ui/TForm.h"
-#include "layout/graphics/Bitmap.h"
+#include "graphics/Bitmap.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "host/window/WindowTypes.h"
-#include "layout/graphics/GraphicsObjects.h"
+#include "graphics/GraphicsObjects.h"
 #include "platform/ui/TControl.h"
 
 #include <functional>

@@ -15,7 +15,7 @@
 #include "platform/ui/TApp.h"
 #include "platform/ui/TControlCanvas.h"
 #include "platform/ui/TForm.h"
-#include "layout/graphics/Bitmap.h"
+#include "graphics/Bitmap.h"
 #include "platform/ui/TThemeServices.h"
 #include "platform/ui/UiInternal.h"
 

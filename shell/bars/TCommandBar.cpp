@@ -5,7 +5,7 @@
 #include "host/gdi/TDibSection.h"
 #include "host/window/MessageQueue.h"
 #include "host/window/Messages.h"
-#include "layout/graphics/Bitmap.h"
+#include "graphics/Bitmap.h"
 #include "platform/controls/TRichViewer.h"
 #include "platform/dialogs/Menus.h"
 #include "platform/ui/THintWindow.h"

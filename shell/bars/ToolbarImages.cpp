@@ -1,7 +1,7 @@
 #include "shell/bars/ToolbarImages.h"
 
 #include "host/gdi/TDibSection.h"
-#include "layout/graphics/PngImage.h"
+#include "graphics/PngImage.h"
 
 #include <algorithm>
 #include <map>

@@ -6,7 +6,7 @@
 
 #include "host/base/Utf.h"
 #include "host/locale/Language.h"
-#include "layout/graphics/Resources.h"
+#include "graphics/Resources.h"
 #include "platform/dialogs/UiTexts.h"
 #include "platform/ui/TApp.h"
 #include "shell/hotkeys/THotKeyManager.h"

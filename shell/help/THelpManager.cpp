@@ -4,7 +4,7 @@
 #include "shell/help/THelpManager.h"
 
 #include "host/base/Utf.h"
-#include "layout/graphics/Resources.h"
+#include "graphics/Resources.h"
 
 #include <filesystem>
 

@@ -1,6 +1,6 @@
 #include "shell/sound/SoundEvents.h"
 
-#include "layout/graphics/Resources.h"
+#include "graphics/Resources.h"
 
 #include <algorithm>
 #include <span>

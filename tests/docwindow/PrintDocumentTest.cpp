@@ -8,8 +8,8 @@
 #include "host/gdi/TVectorSurface.h"
 #include "host/print/PrinterJob.h"
 #include "layout/FontManager.h"
-#include "layout/graphics/Canvas.h"
-#include "layout/graphics/Environment.h"
+#include "graphics/Canvas.h"
+#include "graphics/Environment.h"
 #include "model/DocServices.h"
 #include "model/DocTypes.h"
 #include "model/DocumentList.h"
@@ -545,7 +545,7 @@ TEST_F(TPrintDocumentTest, ThePdfPrinterWritesEverySheetIntoItsFile)
 
 #include "docwindow/print/DocPreviewer.h"
 #include "host/gdi/TDibSection.h"
-#include "layout/graphics/Bitmap.h"
+#include "graphics/Bitmap.h"
 
 namespace {
 

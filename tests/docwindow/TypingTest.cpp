@@ -13,7 +13,7 @@
 #include "host/window/MessageQueue.h"
 #include "host/window/Paint.h"
 #include "layout/Box.h"
-#include "layout/graphics/DrawHelpers.h"
+#include "graphics/DrawHelpers.h"
 #include "model/TCharFormat.h"
 #include "model/TCompoundFragment.h"
 #include "model/DocServices.h"

@@ -18,7 +18,7 @@
 #include "model/TShape.h"
 #include "model/TStyle.h"
 #include "model/TTableRow.h"
-#include "tests/layout/LayoutTestSupport.h"
+#include "tests/graphics/GraphicsTestSupport.h"
 
 using namespace editing;
 using namespace model;

@@ -11,7 +11,7 @@
 #include "editing/Undo.h"
 #include "host/base/Utf.h"
 #include "host/shell/Files.h"
-#include "layout/graphics/PngImage.h"
+#include "graphics/PngImage.h"
 #include "model/Services.h"
 #include "model/TDocGraphic.h"
 #include "model/TDoc.h"

@@ -5,7 +5,7 @@
 #include "host/base/TSecret.h"
 
 #include "layout/Services.h"
-#include "tests/layout/LayoutTestSupport.h"
+#include "tests/graphics/GraphicsTestSupport.h"
 
 #include "platform/Services.h"
 #include "platform/settings/OptionRecords.h"
@@ -14,8 +14,8 @@
 #include "host/gdi/TDeviceContext.h"
 #include "host/metafile/EmfRecorder.h"
 #include "host/metafile/EnhMetafile.h"
-#include "layout/graphics/Bitmap.h"
-#include "layout/graphics/PngImage.h"
+#include "graphics/Bitmap.h"
+#include "graphics/PngImage.h"
 #include "model/DocumentList.h"
 #include "model/Services.h"
 #include "model/TDoc.h"

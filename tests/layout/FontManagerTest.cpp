@@ -6,7 +6,7 @@
 #include "layout/Services.h"
 #include "model/Services.h"
 #include "model/Units.h"
-#include "tests/layout/LayoutTestSupport.h"
+#include "tests/graphics/GraphicsTestSupport.h"
 
 #include <gtest/gtest.h>
 

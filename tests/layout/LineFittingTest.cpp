@@ -15,7 +15,7 @@
 #include "model/TabStops.h"
 #include "model/Units.h"
 #include "tests/model/DocTestSupport.h"
-#include "tests/layout/LayoutTestSupport.h"
+#include "tests/graphics/GraphicsTestSupport.h"
 #include "tests/model/ModelTestSupport.h"
 
 #include <gtest/gtest.h>

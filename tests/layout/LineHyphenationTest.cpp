@@ -12,7 +12,7 @@
 #include "model/TPar.h"
 #include "model/Units.h"
 #include "model/Words.h"
-#include "tests/layout/LayoutTestSupport.h"
+#include "tests/graphics/GraphicsTestSupport.h"
 #include "tests/model/DocTestSupport.h"
 #include "tests/model/ModelTestSupport.h"
 

@@ -16,7 +16,7 @@
 #include "layout/SpellingChecks.h"
 #include "layout/ViewGeometry.h"
 #include "layout/ViewPainter.h"
-#include "layout/graphics/ServiceBitmap.h"
+#include "graphics/ServiceBitmap.h"
 #include "model/Colors.h"
 #include "model/ContentStream.h"
 #include "model/Services.h"
@@ -30,7 +30,7 @@
 #include "model/BorderSets.h"
 #include "host/base/Numeric.h"
 #include "tests/layout/FlowTestSupport.h"
-#include "tests/layout/LayoutTestSupport.h"
+#include "tests/graphics/GraphicsTestSupport.h"
 #include "tests/model/DocTestSupport.h"
 #include "tests/model/ModelTestSupport.h"
 

@@ -17,7 +17,7 @@
 #include "model/TPar.h"
 #include "model/TSection.h"
 #include "tests/layout/FlowTestSupport.h"
-#include "tests/layout/LayoutTestSupport.h"
+#include "tests/graphics/GraphicsTestSupport.h"
 #include "tests/model/DocTestSupport.h"
 #include "tests/model/ModelTestSupport.h"
 

@@ -13,9 +13,9 @@
 #include "files/Save.h"
 #include "layout/FontManager.h"
 #include "layout/PrintPages.h"
-#include "layout/graphics/Bitmap.h"
-#include "layout/graphics/Canvas.h"
-#include "layout/graphics/Environment.h"
+#include "graphics/Bitmap.h"
+#include "graphics/Canvas.h"
+#include "graphics/Environment.h"
 
 #include "host/base/TMemory.h"
 #include "host/base/Utf.h"

@@ -2,7 +2,7 @@
 // page, and the requests reuse the window or fall back to the help host.
 
 #include "host/base/Utf.h"
-#include "layout/graphics/Resources.h"
+#include "graphics/Resources.h"
 #include "shell/help/HelpWindow.h"
 #include "shell/help/THelpManager.h"
 

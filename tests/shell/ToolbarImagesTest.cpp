@@ -2,7 +2,7 @@
 #include "shell/bars/TToolbarSettings.h"
 
 #include "host/gdi/TDibSection.h"
-#include "layout/graphics/PngImage.h"
+#include "graphics/PngImage.h"
 
 #include <gtest/gtest.h>
 

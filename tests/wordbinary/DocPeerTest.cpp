@@ -4,7 +4,7 @@
 #include "tests/support/ExternalTools.h"
 
 #include "host/base/Utf.h"
-#include "layout/graphics/PngImage.h"
+#include "graphics/PngImage.h"
 #include "model/TDoc.h"
 
 #include <array>

@@ -7,9 +7,9 @@
 #include "files/Services.h"
 #include "files/rtf/RtfPictures.h"
 
-#include "layout/graphics/Bitmap.h"
-#include "layout/graphics/PngImage.h"
-#include "layout/graphics/ShapePictures.h"
+#include "graphics/Bitmap.h"
+#include "graphics/PngImage.h"
+#include "graphics/ShapePictures.h"
 #include "model/Services.h"
 
 #include "host/base/TMemory.h"

@@ -10,8 +10,8 @@
 
 #include "cmake/tools/ByteTableSource.h"
 #include "host/gdi/TDibSection.h"
-#include "layout/graphics/ShapePictures.h"
-#include "layout/graphics/SvgImage.h"
+#include "graphics/ShapePictures.h"
+#include "graphics/SvgImage.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -3,7 +3,7 @@
 #include "host/gdi/TDibSection.h"
 #include "host/window/Input.h"
 #include "host/window/Paint.h"
-#include "layout/graphics/Canvas.h"
+#include "graphics/Canvas.h"
 #include "platform/controls/TColorPal.h"
 #include "platform/controls/TGUIColorPal.h"
 #include "platform/controls/TButton.h"

@@ -3,7 +3,7 @@
 #include "host/window/CommonDialogs.h"
 #include "host/window/StdControls.h"
 #include "host/window/Window.h"
-#include "layout/graphics/Environment.h"
+#include "graphics/Environment.h"
 #include "platform/controls/TButton.h"
 #include "platform/dialogs/CommonDialogs.h"
 #include "platform/settings/OptionRecords.h"

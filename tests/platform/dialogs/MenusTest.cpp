@@ -9,7 +9,7 @@
 #include "host/window/Messages.h"
 #include "host/window/Paint.h"
 #include "host/window/Window.h"
-#include "layout/graphics/Canvas.h"
+#include "graphics/Canvas.h"
 #include "platform/controls/ExtCtrls.h"
 #include "tests/platform/ui/UiTestSupport.h"
 

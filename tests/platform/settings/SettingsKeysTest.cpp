@@ -4,7 +4,7 @@
 #include "platform/settings/TOptionsHolder.h"
 #include "tests/platform/PlatformTestSupport.h"
 
-#include "layout/graphics/Environment.h"
+#include "graphics/Environment.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "platform/system/SystemHelpers.h"
 #include "host/window/Themes.h"
 #include "host/window/Window.h"
-#include "layout/graphics/Canvas.h"
+#include "graphics/Canvas.h"
 #include "tests/platform/ui/UiTestSupport.h"
 
 namespace uitest {

@@ -3,7 +3,7 @@
 #include "host/window/Input.h"
 #include "host/window/MessageQueue.h"
 #include "host/window/Window.h"
-#include "layout/graphics/Canvas.h"
+#include "graphics/Canvas.h"
 using namespace layout;
 using namespace platform;
 
