@@ -8,7 +8,7 @@
 // ends with columns and their own header settings, notes, floating shapes, headers and footers of
 // every slot (with a PAGE field, whose text grows a digit from page 10 on), drop caps.
 
-#include "editing/FieldRegistry.h"
+#include "editing/fields/FieldRegistry.h"
 #include "editing/Services.h"
 #include "host/fonts/FontMetricsSource.h"
 #include "layout/Box.h"

@@ -2,7 +2,7 @@
 
 #include "shell/ClipboardManager.h"
 
-#include "editing/ClipCollector.h"
+#include "editing/paste/ClipCollector.h"
 #include "editing/StructureServices.h"
 #include "host/base/Utf.h"
 #include "host/clipboard/Clipboard.h"

@@ -23,7 +23,7 @@
 #include "bench/support/FrenchProse.h"
 #include "editing/Actions.h"
 #include "editing/EditActions.h"
-#include "editing/FieldEvaluation.h"
+#include "editing/fields/FieldEvaluation.h"
 #include "editing/Services.h"
 #include "host/base/Utf.h"
 #include "layout/DocLayout.h"

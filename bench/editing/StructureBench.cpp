@@ -21,7 +21,7 @@
 #include "editing/EditActions.h"
 #include "editing/EditingServices.h"
 #include "editing/Services.h"
-#include "editing/Tables.h"
+#include "editing/tables/Tables.h"
 #include "editing/Undo.h"
 #include "layout/FontManager.h"
 #include "layout/LineFitting.h"

@@ -5,7 +5,7 @@
 
 #include "docwindow/view/LineGeometry.h"
 
-#include "editing/FieldRegistry.h"
+#include "editing/fields/FieldRegistry.h"
 #include "host/base/Numeric.h"
 #include "host/window/Input.h"
 #include "layout/Box.h"

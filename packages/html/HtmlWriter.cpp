@@ -7,7 +7,7 @@
 
 #include "editing/BorderGroups.h"
 #include "editing/EditingServices.h"
-#include "editing/FieldRegistry.h"
+#include "editing/fields/FieldRegistry.h"
 #include "editing/Services.h"
 #include "files/SaveContext.h"
 #include "layout/FontManager.h"

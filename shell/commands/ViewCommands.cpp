@@ -2,7 +2,7 @@
 
 #include "shell/commands/CommandsInternal.h"
 
-#include "editing/Sections.h"
+#include "editing/sections/Sections.h"
 #include "model/DocServices.h"
 #include "model/Services.h"
 #include "model/TDoc.h"

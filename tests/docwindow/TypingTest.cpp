@@ -5,7 +5,7 @@
 
 #include "editing/Actions.h"
 #include "editing/Insertion.h"
-#include "editing/Paste.h"
+#include "editing/paste/Paste.h"
 #include "editing/Undo.h"
 #include "host/clipboard/Clipboard.h"
 #include "host/gdi/TDibSection.h"

@@ -4,7 +4,7 @@
 
 #include "editing/Actions.h"
 #include "editing/EditActions.h"
-#include "editing/FieldRegistry.h"
+#include "editing/fields/FieldRegistry.h"
 #include "editing/Insertion.h"
 #include "editing/Undo.h"
 #include "layout/FontManager.h"

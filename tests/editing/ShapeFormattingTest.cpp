@@ -6,7 +6,7 @@
 #include "model/TPar.h"
 #include "model/TField.h"
 #include "model/ContentStream.h"
-#include "editing/FieldRegistry.h"
+#include "editing/fields/FieldRegistry.h"
 #include "editing/ShapePictures.h"
 #include "editing/Undo.h"
 #include "host/base/Utf.h"

@@ -4,7 +4,7 @@
 // mode workers share.
 
 #include "editing/EditingServices.h"
-#include "editing/Paste.h"
+#include "editing/paste/Paste.h"
 #include "model/TCharFormat.h"
 #include "model/TCompoundFragment.h"
 #include "model/TDocPosition.h"

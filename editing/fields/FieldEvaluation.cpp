@@ -2,7 +2,7 @@
 // dates, counts, file facts, page numbers, page references, style references
 // and note references.
 
-#include "editing/FieldEvaluation.h"
+#include "editing/fields/FieldEvaluation.h"
 
 #include "editing/EditingState.h"
 #include "editing/Statistics.h"

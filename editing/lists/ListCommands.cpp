@@ -2,7 +2,7 @@
 // label sizes, labels turned into text, continuing a list nearby, the lists
 // a paste brought in, and the list gallery.
 
-#include "editing/Lists.h"
+#include "editing/lists/Lists.h"
 
 #include "editing/Actions.h"
 #include "editing/EditActions.h"
@@ -12,13 +12,13 @@
 #include "editing/FormattingInternal.h"
 #include "editing/InsDel.h"
 #include "editing/Insertion.h"
-#include "editing/ListsInternal.h"
-#include "editing/PasteInternal.h"
+#include "editing/lists/ListsInternal.h"
+#include "editing/paste/PasteInternal.h"
 #include "editing/Services.h"
 #include "editing/StructureServices.h"
 #include "editing/Undo.h"
 #include "editing/ShapePictures.h"
-#include "editing/Sections.h"
+#include "editing/sections/Sections.h"
 #include "host/base/TMemory.h"
 #include "model/ContentStream.h"
 #include "model/DocServices.h"

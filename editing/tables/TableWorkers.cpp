@@ -5,7 +5,7 @@
 #include "editing/Actions.h"
 
 #include "editing/EditActions.h"
-#include "editing/Tables.h"
+#include "editing/tables/Tables.h"
 
 #include "model/TDoc.h"
 

@@ -3,17 +3,17 @@
 // gives the fields) in the numbering of each page's section, written as one
 // run of "Index 1" to "Index 9" paragraphs inside an INDEX field.
 
-#include "editing/TocIndex.h"
+#include "editing/fields/TocIndex.h"
 
 #include "editing/EditingServices.h"
-#include "editing/FieldEvaluation.h"
-#include "editing/FieldRegistry.h"
+#include "editing/fields/FieldEvaluation.h"
+#include "editing/fields/FieldRegistry.h"
 #include "editing/Formatting.h"
 #include "editing/InsDel.h"
 #include "editing/Insertion.h"
 #include "editing/Services.h"
 #include "editing/SubOperations.h"
-#include "editing/TocIndexInternal.h"
+#include "editing/fields/TocIndexInternal.h"
 #include "editing/Undo.h"
 #include "editing/LayoutView.h"
 #include "host/base/Utf.h"

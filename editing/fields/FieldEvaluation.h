@@ -5,7 +5,7 @@
 // fields, of a header or footer for one page, of the whole document, and of
 // the page-dependent fields after pagination.
 
-#include "editing/FieldRegistry.h"
+#include "editing/fields/FieldRegistry.h"
 #include "model/DocTypes.h"
 #include "model/TCharFormat.h"
 #include "model/TDocPosition.h"

@@ -2,17 +2,17 @@
 // columns, the insertion markers, equal heights and widths, and converting
 // between tables and text.
 
-#include "editing/Tables.h"
+#include "editing/tables/Tables.h"
 
 #include "editing/EditingServices.h"
 #include "editing/InsDel.h"
 #include "editing/Insertion.h"
 #include "editing/Paragraphs.h"
-#include "editing/Sections.h"
+#include "editing/sections/Sections.h"
 #include "editing/Services.h"
 #include "editing/SubOperations.h"
 #include "editing/Undo.h"
-#include "editing/Notes.h"
+#include "editing/sections/Notes.h"
 #include "host/base/Numeric.h"
 #include "host/base/TMemory.h"
 #include "model/BorderSets.h"

@@ -3,18 +3,18 @@
 // and headers and footers inserted into the target's stories, and its main
 // text returned as a transfer run.
 
-#include "editing/Paste.h"
+#include "editing/paste/Paste.h"
 
 #include "editing/EditingServices.h"
-#include "editing/FieldRegistry.h"
+#include "editing/fields/FieldRegistry.h"
 #include "editing/Formatting.h"
 #include "editing/InsDel.h"
 #include "editing/Insertion.h"
-#include "editing/PasteInternal.h"
+#include "editing/paste/PasteInternal.h"
 #include "editing/Services.h"
 #include "editing/ShapePictures.h"
 #include "editing/SubOperations.h"
-#include "editing/Sections.h"
+#include "editing/sections/Sections.h"
 #include "host/base/TMemory.h"
 #include "model/ContentStream.h"
 #include "model/TAutoList.h"

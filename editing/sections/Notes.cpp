@@ -1,7 +1,7 @@
 // Footnotes and endnotes: inserting, converting, and keeping note text in
 // the order of the reference marks.
 
-#include "editing/Notes.h"
+#include "editing/sections/Notes.h"
 
 #include "editing/BuiltinStyles.h"
 #include "editing/Actions.h"
@@ -9,7 +9,7 @@
 #include "editing/EditingInternal.h"
 #include "editing/EditingServices.h"
 #include "editing/EditingState.h"
-#include "editing/FieldRegistry.h"
+#include "editing/fields/FieldRegistry.h"
 #include "editing/Formatting.h"
 #include "editing/Insertion.h"
 #include "editing/SubOperations.h"

@@ -1,14 +1,14 @@
 // The codes of fields as sub-operations, and the fix-ups that keep fields
 // sound when the text around their codes is removed, replaced or inserted.
 
-#include "editing/FieldRegistry.h"
+#include "editing/fields/FieldRegistry.h"
 
 #include "editing/EditActions.h"
 #include "editing/EditingServices.h"
 #include "editing/EditingState.h"
 #include "editing/Services.h"
 #include "editing/SubOperations.h"
-#include "editing/Notes.h"
+#include "editing/sections/Notes.h"
 #include "model/ContentStream.h"
 #include "model/TDoc.h"
 #include "model/TField.h"

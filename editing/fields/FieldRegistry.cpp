@@ -1,7 +1,7 @@
 // Field positions from the codes, the lists of bookmarks and protected ranges,
 // and the lookups by position and range.
 
-#include "editing/FieldRegistry.h"
+#include "editing/fields/FieldRegistry.h"
 
 #include "editing/EditingServices.h"
 #include "editing/EditingState.h"

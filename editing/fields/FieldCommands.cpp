@@ -1,7 +1,7 @@
 // The commands on fields: bookmarks, hyperlinks, index entries and fields of
 // a code, the following of links and their history.
 
-#include "editing/FieldRegistry.h"
+#include "editing/fields/FieldRegistry.h"
 
 #include "editing/EditActions.h"
 #include "editing/EditingInternal.h"

@@ -3,22 +3,22 @@
 // footer and the document properties: the edit actions that change them and
 // the section editing the rest of the program reaches through the registry.
 
-#include "editing/Sections.h"
+#include "editing/sections/Sections.h"
 
 #include "editing/Actions.h"
 #include "editing/EditActions.h"
 #include "editing/EditingServices.h"
 #include "editing/EditingInternal.h"
 #include "editing/EditingState.h"
-#include "editing/FieldRegistry.h"
+#include "editing/fields/FieldRegistry.h"
 #include "editing/Formatting.h"
 #include "editing/InsDel.h"
 #include "editing/Insertion.h"
-#include "editing/Paste.h"
-#include "editing/SectionsInternal.h"
+#include "editing/paste/Paste.h"
+#include "editing/sections/SectionsInternal.h"
 #include "editing/Services.h"
 #include "editing/SubOperations.h"
-#include "editing/Tables.h"
+#include "editing/tables/Tables.h"
 #include "editing/Undo.h"
 #include "host/base/TMemory.h"
 #include "layout/Box.h"

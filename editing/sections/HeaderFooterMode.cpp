@@ -3,15 +3,15 @@
 // pages change, and the page-number command that fills every header or
 // footer with a page number.
 
-#include "editing/Sections.h"
+#include "editing/sections/Sections.h"
 
 #include "editing/EditActions.h"
 #include "editing/EditingServices.h"
 #include "editing/EditingState.h"
-#include "editing/FieldRegistry.h"
+#include "editing/fields/FieldRegistry.h"
 #include "editing/Formatting.h"
 #include "editing/Insertion.h"
-#include "editing/SectionsInternal.h"
+#include "editing/sections/SectionsInternal.h"
 #include "editing/Services.h"
 #include "editing/SubOperations.h"
 #include "editing/Typing.h"

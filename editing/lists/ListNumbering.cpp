@@ -1,6 +1,6 @@
 // Numbering the list paragraphs and building their labels.
 
-#include "editing/Lists.h"
+#include "editing/lists/Lists.h"
 
 #include "editing/EditActions.h"
 #include "editing/EditingServices.h"

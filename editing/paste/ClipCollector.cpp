@@ -2,12 +2,12 @@
 // handing them to the paste engine through the clipboard manager, so that a
 // clip goes through the same decoding and mode choice as the clipboard.
 
-#include "editing/ClipCollector.h"
+#include "editing/paste/ClipCollector.h"
 
 #include "editing/Actions.h"
 #include "editing/EditActions.h"
 #include "editing/EditingServices.h"
-#include "editing/Paste.h"
+#include "editing/paste/Paste.h"
 #include "editing/Services.h"
 #include "host/base/Utf.h"
 #include "model/TDoc.h"

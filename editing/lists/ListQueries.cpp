@@ -1,11 +1,11 @@
 // List queries, the list format of styles and the list gallery.
 
-#include "editing/Lists.h"
+#include "editing/lists/Lists.h"
 
 #include "editing/Actions.h"
 #include "editing/EditingServices.h"
 #include "editing/Formatting.h"
-#include "editing/ListsInternal.h"
+#include "editing/lists/ListsInternal.h"
 #include "editing/Services.h"
 #include "editing/StructureServices.h"
 #include "model/DocumentList.h"

@@ -2,14 +2,14 @@
 // changed, replacing them as sub-operations (in place or with the field's
 // codes put back), and the update runs built on that.
 
-#include "editing/FieldEvaluation.h"
+#include "editing/fields/FieldEvaluation.h"
 
 #include "editing/Actions.h"
 #include "editing/EditActions.h"
 #include "editing/EditingInternal.h"
 #include "editing/EditingServices.h"
 #include "editing/EditingState.h"
-#include "editing/FieldRegistry.h"
+#include "editing/fields/FieldRegistry.h"
 #include "editing/Insertion.h"
 #include "editing/Services.h"
 #include "editing/Statistics.h"
@@ -20,7 +20,7 @@
 #include "layout/DocLayout.h"
 #include "layout/Pagination.h"
 #include "editing/LayoutView.h"
-#include "editing/Sections.h"
+#include "editing/sections/Sections.h"
 #include "model/ContentStream.h"
 #include "model/DocServices.h"
 #include "model/Keywords.h"

@@ -4,19 +4,19 @@
 // with a PAGEREF field that the follow-up field update fills in. The whole
 // table goes in as one run, inside a TOC field, under a bookmark of its own.
 
-#include "editing/TocIndex.h"
+#include "editing/fields/TocIndex.h"
 
 #include "editing/BuiltinStyles.h"
 #include "editing/Actions.h"
 #include "editing/EditActions.h"
 #include "editing/EditingServices.h"
 #include "editing/EditingState.h"
-#include "editing/FieldRegistry.h"
+#include "editing/fields/FieldRegistry.h"
 #include "editing/Formatting.h"
 #include "editing/InsDel.h"
 #include "editing/Insertion.h"
 #include "editing/Services.h"
-#include "editing/TocIndexInternal.h"
+#include "editing/fields/TocIndexInternal.h"
 #include "editing/Undo.h"
 #include "host/base/Utf.h"
 #include "host/locale/CaseMap.h"

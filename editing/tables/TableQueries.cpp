@@ -2,7 +2,7 @@
 // of a column band, the block a merge can take, and the heights rows were laid
 // out with.
 
-#include "editing/Tables.h"
+#include "editing/tables/Tables.h"
 
 #include "editing/EditingServices.h"
 #include "editing/Services.h"

@@ -2,15 +2,15 @@
 // cells, content of a cell, selected cells, each range of a multiple
 // selection and column blocks; and appending empty rows to a table.
 
-#include "editing/Paste.h"
+#include "editing/paste/Paste.h"
 
 #include "editing/EditingServices.h"
 #include "editing/InsDel.h"
 #include "editing/Insertion.h"
-#include "editing/PasteInternal.h"
+#include "editing/paste/PasteInternal.h"
 #include "editing/Services.h"
 #include "editing/SubOperations.h"
-#include "editing/Tables.h"
+#include "editing/tables/Tables.h"
 #include "host/base/TMemory.h"
 #include "layout/LineFitting.h"
 #include "editing/LayoutView.h"

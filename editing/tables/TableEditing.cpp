@@ -1,7 +1,7 @@
 // Table commands on cells: the selected cells, the cell-block analysis,
 // merging and splitting cells, splitting a table, and moving between cells.
 
-#include "editing/Tables.h"
+#include "editing/tables/Tables.h"
 
 #include "editing/EditingServices.h"
 #include "editing/EditingState.h"

@@ -2,7 +2,7 @@
 // edges, its repair after edits, row records, new tables and the recorded
 // building blocks the table commands share.
 
-#include "editing/Tables.h"
+#include "editing/tables/Tables.h"
 
 #include "editing/EditingServices.h"
 #include "editing/InsDel.h"
