@@ -66,9 +66,9 @@ const char* TSVInactivePane::ClassName() const
 void TSVInactivePane::Paint()
 {
     model::TDoc* doc = m_form.Doc();
-    layout::TCanvas& canvas = Canvas();
+    graphics::TCanvas& canvas = Canvas();
     if (!doc || !layout::IsSplitOn(*doc)) {
-        canvas.FillRectColor(layout::SystemColor(16), {0, 0, Width(), Height()});
+        canvas.FillRectColor(graphics::SystemColor(16), {0, 0, Width(), Height()});
         return;
     }
     layout::TSplitView& split = layout::DocSplitView(*doc);
@@ -80,7 +80,7 @@ void TSVInactivePane::Paint()
     host::TDeviceContext* dc = canvas.Handle();
     host::TDibSection* surface = split.PaneBitmap->Surface();
     if (!dc || !surface) {
-        canvas.FillRectColor(layout::SystemColor(16), {0, 0, Width(), Height()});
+        canvas.FillRectColor(graphics::SystemColor(16), {0, 0, Width(), Height()});
         return;
     }
     host::TDeviceContext source(surface);
@@ -141,7 +141,7 @@ public:
     }
 
 protected:
-    void Paint() override { Canvas().FillRectColor(layout::SystemColor(21), {0, 0, Width(), Height()}); }
+    void Paint() override { Canvas().FillRectColor(graphics::SystemColor(21), {0, 0, Width(), Height()}); }
 };
 } // namespace
 
@@ -169,14 +169,14 @@ bool TSVResizer::SideBySide() const
 
 void TSVResizer::Paint()
 {
-    layout::TCanvas& canvas = Canvas();
-    canvas.FillRectColor(layout::SystemColor(15), {0, 0, Width(), Height()});
+    graphics::TCanvas& canvas = Canvas();
+    canvas.FillRectColor(graphics::SystemColor(15), {0, 0, Width(), Height()});
     if (SideBySide()) {
-        canvas.FillRectColor(layout::SystemColor(16), {0, 0, 1, Height()});
-        canvas.FillRectColor(layout::SystemColor(16), {Width() - 1, 0, Width(), Height()});
+        canvas.FillRectColor(graphics::SystemColor(16), {0, 0, 1, Height()});
+        canvas.FillRectColor(graphics::SystemColor(16), {Width() - 1, 0, Width(), Height()});
     } else {
-        canvas.FillRectColor(layout::SystemColor(16), {0, 0, Width(), 1});
-        canvas.FillRectColor(layout::SystemColor(16), {0, Height() - 1, Width(), Height()});
+        canvas.FillRectColor(graphics::SystemColor(16), {0, 0, Width(), 1});
+        canvas.FillRectColor(graphics::SystemColor(16), {0, Height() - 1, Width(), Height()});
     }
 }
 

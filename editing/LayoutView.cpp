@@ -108,7 +108,7 @@ void PaintView(TDoc& doc, const TDocRange& range)
 
 void ScheduleRedraw(TDoc& doc, int32_t delay)
 {
-    layout::ProgramViewPainter().ScheduleRedraw(doc, delay, layout::GetTicks());
+    layout::ProgramViewPainter().ScheduleRedraw(doc, delay, graphics::GetTicks());
 }
 
 void SetCellBoxRange(TDoc& doc, int32_t paragraph, const TDocRange& cell)

@@ -52,11 +52,11 @@ struct TDecoded {
     bool AsFile = false; ///< the file's own bytes
 };
 
-std::vector<uint8_t> PngOf(layout::TBitmap& bitmap)
+std::vector<uint8_t> PngOf(graphics::TBitmap& bitmap)
 {
-    layout::TPNGImage png;
+    graphics::TPNGImage png;
     png.Assign(&bitmap);
-    layout::ReduceBitmapColorDepth(png);
+    graphics::ReduceBitmapColorDepth(png);
     std::vector<uint8_t> bytes;
     png.SaveToBytes(bytes);
     return bytes;
@@ -68,7 +68,7 @@ std::optional<TDecoded> Decode(TPictureFileKind kind, const TFile& file)
     TDecoded out;
     switch (kind) {
     case TPictureFileKind::Bmp: {
-        layout::TBitmap bitmap;
+        graphics::TBitmap bitmap;
         if (!bitmap.LoadFromBytes(bytes.data(), bytes.size()) || bitmap.Empty())
             return std::nullopt;
         out.Pixels = {bitmap.Width(), bitmap.Height()};
@@ -80,13 +80,13 @@ std::optional<TDecoded> Decode(TPictureFileKind kind, const TFile& file)
         host::TResult<std::unique_ptr<host::TEnhMetafile>> metafile = host::TEnhMetafile::FromBytes(bytes);
         if (!metafile)
             return std::nullopt;
-        out.Pixels = layout::MetafilePixelSize(*metafile.Value());
+        out.Pixels = graphics::MetafilePixelSize(*metafile.Value());
         out.Kind = TPictureKind::Emf;
         out.AsFile = true;
         return out;
     }
     case TPictureFileKind::Jpeg: {
-        layout::TJPEGImage jpeg;
+        graphics::TJPEGImage jpeg;
         if (!jpeg.LoadFromBytes(bytes.data(), bytes.size()) || jpeg.Width() <= 0)
             return std::nullopt;
         out.Pixels = {jpeg.Width(), jpeg.Height()};
@@ -95,7 +95,7 @@ std::optional<TDecoded> Decode(TPictureFileKind kind, const TFile& file)
         return out;
     }
     case TPictureFileKind::Png: {
-        layout::TPNGImage png;
+        graphics::TPNGImage png;
         if (!png.LoadFromBytes(bytes.data(), bytes.size()) || png.Empty())
             return std::nullopt;
         out.Pixels = {png.Width(), png.Height()};
@@ -105,10 +105,10 @@ std::optional<TDecoded> Decode(TPictureFileKind kind, const TFile& file)
     }
     case TPictureFileKind::Gif: {
         // The first frame, made PNG like any bitmap.
-        layout::TGIFImage gif;
+        graphics::TGIFImage gif;
         if (!gif.LoadFromBytes(bytes.data(), bytes.size()))
             return std::nullopt;
-        layout::TBitmap* bitmap = gif.CurrentBitmap();
+        graphics::TBitmap* bitmap = gif.CurrentBitmap();
         if (!bitmap || bitmap->Empty())
             return std::nullopt;
         out.Pixels = {bitmap->Width(), bitmap->Height()};
@@ -118,7 +118,7 @@ std::optional<TDecoded> Decode(TPictureFileKind kind, const TFile& file)
     }
     case TPictureFileKind::Wmf: {
         // Kept as the enhanced metafile it converts into, the form every picture of a shape has.
-        layout::TMetafile metafile;
+        graphics::TMetafile metafile;
         if (!metafile.LoadFromBytes(bytes.data(), bytes.size()) || !metafile.Handle())
             return std::nullopt;
         out.Pixels = {metafile.Width(), metafile.Height()};
@@ -136,7 +136,7 @@ TPictureFileKind DetectKind(const std::vector<uint8_t>& bytes, TPictureFileKind 
 {
     if (bytes.size() < 24)
         return fromName;
-    if (layout::HasPngSignature(bytes.data(), bytes.size()))
+    if (graphics::HasPngSignature(bytes.data(), bytes.size()))
         return TPictureFileKind::Png;
     if (std::memcmp(bytes.data(), "GIF", 3) == 0)
         return TPictureFileKind::Gif;
@@ -203,7 +203,7 @@ model::TShape* CreateShapeFromPictureFile(model::TDoc& doc, const std::u16string
 
     std::optional<TDecoded> decoded;
     if ((options & PictureFileOption::PngAsIs) && file.Bytes.size() >= 24 &&
-        layout::HasPngSignature(file.Bytes.data(), file.Bytes.size())) {
+        graphics::HasPngSignature(file.Bytes.data(), file.Bytes.size())) {
         decoded = TDecoded{
             {},
             TPictureKind::Png,
@@ -305,10 +305,10 @@ bool ReducePictureColors(model::TShape& shape, int level)
     std::unique_ptr<host::TDibSection> pixels = picture.CreateBitmap();
     if (!pixels)
         return false;
-    auto bitmap = layout::NewBitmap24OfSize(pixels->Width(), pixels->Height());
+    auto bitmap = graphics::NewBitmap24OfSize(pixels->Width(), pixels->Height());
     for (int32_t y = 0; y < pixels->Height(); ++y)
         std::memcpy(bitmap->ScanLine(y), pixels->Row(y), size_t(pixels->Width()) * 4);
-    std::unique_ptr<layout::TBitmap> reduced = layout::ReduceColors(*bitmap, level);
+    std::unique_ptr<graphics::TBitmap> reduced = graphics::ReduceColors(*bitmap, level);
     const std::vector<uint8_t> png = PngOf(*reduced);
     auto next = std::make_unique<model::TDocGraphic>(&shape);
     if (!next->AttachFile(u"", png.data(), png.size(), false))

@@ -26,19 +26,19 @@ using model::TPictureKind;
 namespace {
 
 /// The rendering of a picture as a 24-bit bitmap (a metafile or SVG at the shape's render size).
-std::unique_ptr<layout::TBitmap> PictureWriterBitmap(model::TDocGraphic& picture)
+std::unique_ptr<graphics::TBitmap> PictureWriterBitmap(model::TDocGraphic& picture)
 {
     std::unique_ptr<host::TDibSection> pixels = picture.CreateBitmap();
     if (!pixels || pixels->IsEmpty())
         return nullptr;
-    auto bitmap = layout::NewBitmap24OfSize(pixels->Width(), pixels->Height());
+    auto bitmap = graphics::NewBitmap24OfSize(pixels->Width(), pixels->Height());
     for (int32_t y = 0; y < pixels->Height(); ++y)
         std::memcpy(bitmap->ScanLine(y), pixels->Row(y), size_t(pixels->Width()) * 4);
     return bitmap;
 }
 
 /// An enhanced metafile that draws the bitmap at its size on the reference device.
-std::vector<uint8_t> PictureWriterMetafileOf(layout::TBitmap& bitmap)
+std::vector<uint8_t> PictureWriterMetafileOf(graphics::TBitmap& bitmap)
 {
     host::TDibSection* pixels = bitmap.Pixels();
     if (!pixels)
@@ -63,7 +63,7 @@ std::vector<uint8_t> PictureFileBytes(model::TShape& shape, int32_t format)
         return {};
     switch (format) {
     case PictureFileFormat::Bmp: {
-        std::unique_ptr<layout::TBitmap> bitmap = PictureWriterBitmap(picture);
+        std::unique_ptr<graphics::TBitmap> bitmap = PictureWriterBitmap(picture);
         std::vector<uint8_t> bytes;
         if (bitmap)
             bitmap->SaveToBytes(bytes);
@@ -73,16 +73,16 @@ std::vector<uint8_t> PictureFileBytes(model::TShape& shape, int32_t format)
         if (kind == TPictureKind::Emf)
             return picture.ReadBackingBytes();
         // A raster or SVG picture goes into the metafile as one bitmap.
-        std::unique_ptr<layout::TBitmap> bitmap = PictureWriterBitmap(picture);
+        std::unique_ptr<graphics::TBitmap> bitmap = PictureWriterBitmap(picture);
         return bitmap ? PictureWriterMetafileOf(*bitmap) : std::vector<uint8_t>{};
     }
     case PictureFileFormat::Jpeg: {
         if (kind == TPictureKind::Jpeg)
             return picture.ReadBackingBytes();
-        std::unique_ptr<layout::TBitmap> bitmap = PictureWriterBitmap(picture);
+        std::unique_ptr<graphics::TBitmap> bitmap = PictureWriterBitmap(picture);
         std::vector<uint8_t> bytes;
         if (bitmap) {
-            layout::TJPEGImage jpeg;
+            graphics::TJPEGImage jpeg;
             jpeg.AssignBitmap(*bitmap);
             jpeg.SaveToBytes(bytes);
         }
@@ -91,21 +91,21 @@ std::vector<uint8_t> PictureFileBytes(model::TShape& shape, int32_t format)
     case PictureFileFormat::Png: {
         if (kind == TPictureKind::Png)
             return picture.ReadBackingBytes();
-        std::unique_ptr<layout::TBitmap> bitmap = PictureWriterBitmap(picture);
+        std::unique_ptr<graphics::TBitmap> bitmap = PictureWriterBitmap(picture);
         std::vector<uint8_t> bytes;
         if (bitmap) {
-            layout::TPNGImage png;
+            graphics::TPNGImage png;
             png.Assign(bitmap.get());
-            layout::ReduceBitmapColorDepth(png);
+            graphics::ReduceBitmapColorDepth(png);
             png.SaveToBytes(bytes);
         }
         return bytes;
     }
     case PictureFileFormat::Gif: {
-        std::unique_ptr<layout::TBitmap> bitmap = PictureWriterBitmap(picture);
+        std::unique_ptr<graphics::TBitmap> bitmap = PictureWriterBitmap(picture);
         std::vector<uint8_t> bytes;
         if (bitmap) {
-            layout::TGIFImage gif;
+            graphics::TGIFImage gif;
             gif.AddFrame(*bitmap);
             gif.SaveToBytes(bytes);
         }
@@ -115,7 +115,7 @@ std::vector<uint8_t> PictureFileBytes(model::TShape& shape, int32_t format)
         return picture.ReadBackingBytes();
     case PictureFileFormat::Wmf: {
         std::vector<uint8_t> emf = PictureFileBytes(shape, PictureFileFormat::Emf);
-        layout::TMetafile metafile;
+        graphics::TMetafile metafile;
         std::vector<uint8_t> bytes;
         if (emf.empty() || !metafile.LoadFromBytes(emf.data(), emf.size()))
             return bytes;

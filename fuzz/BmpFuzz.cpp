@@ -9,12 +9,12 @@
 
 static bool InitOnce()
 {
-    layout::TEnvironmentSetup setup;
+    graphics::TEnvironmentSetup setup;
     setup.LoadSystemData = [] {
         return 100;
     };
-    layout::InitEnvironment(setup);
-    layout::InitGraphics();
+    graphics::InitEnvironment(setup);
+    graphics::InitGraphics();
     return true;
 }
 
@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static const bool ready = InitOnce();
     (void)ready;
-    layout::TBitmap bitmap;
+    graphics::TBitmap bitmap;
     if (bitmap.LoadFromBytes(data, size))
         (void)bitmap.Width();
     return 0;

@@ -74,12 +74,12 @@ static TWorld& World()
 {
     static TWorld* world = [] {
         auto* w = new TWorld;
-        layout::TEnvironmentSetup setup;
+        graphics::TEnvironmentSetup setup;
         setup.LoadSystemData = [] {
             return 100;
         };
-        layout::InitEnvironment(setup);
-        layout::InitGraphics();
+        graphics::InitEnvironment(setup);
+        graphics::InitGraphics();
         w->Fonts = std::make_unique<layout::TFontManager>();
         // Registered once, in this order, so that font handles are the same in every process.
         const char16_t* families[] = {host::SyntheticFontName, u"Liberation Sans", u"DejaVu Serif",

@@ -47,8 +47,8 @@ void InitDocumentFuzzing(int answer)
             std::error_code error;
             std::filesystem::remove_all(g_folder, error);
         });
-        layout::InitEnvironment({});
-        layout::InitGraphics();
+        graphics::InitEnvironment({});
+        graphics::InitGraphics();
         new layout::TFontManager;
         layout::InstallDefaultServices();
         files::InstallDefaultServices();

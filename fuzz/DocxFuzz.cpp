@@ -28,8 +28,8 @@ std::string Part(const char* root, const std::string& content)
 
 std::string SmallPng()
 {
-    auto bitmap = layout::NewBitmap24OfSize(2, 2);
-    layout::TPNGImage png;
+    auto bitmap = graphics::NewBitmap24OfSize(2, 2);
+    graphics::TPNGImage png;
     png.Assign(bitmap.get());
     std::vector<uint8_t> bytes;
     png.SaveToBytes(bytes);

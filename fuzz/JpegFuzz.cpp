@@ -11,7 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     host::TJpegFrame frame;
     (void)host::ReadJpegFrame(data, size, frame);
-    layout::TJPEGImage jpeg;
+    graphics::TJPEGImage jpeg;
     if (jpeg.LoadFromBytes(data, size) && int64_t(jpeg.Width()) * jpeg.Height() <= 1 << 20)
         (void)jpeg.GetBitmap();
     return 0;

@@ -72,12 +72,12 @@ static TWorld& World()
 {
     static TWorld* world = [] {
         auto* w = new TWorld;
-        layout::TEnvironmentSetup setup;
+        graphics::TEnvironmentSetup setup;
         setup.LoadSystemData = [] {
             return 100;
         };
-        layout::InitEnvironment(setup);
-        layout::InitGraphics();
+        graphics::InitEnvironment(setup);
+        graphics::InitGraphics();
         w->Fonts = std::make_unique<layout::TFontManager>();
         w->Font = int32_t(uint32_t(w->Fonts->FindFont(host::SyntheticFontName, 0)->Handle));
         layout::InstallDefaultServices();

@@ -7,7 +7,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    layout::TPNGImage png;
+    graphics::TPNGImage png;
     if (png.LoadFromBytes(data, size) && int64_t(png.Width()) * png.Height() <= 1 << 16) {
         std::vector<uint8_t> out;
         png.SaveToBytes(out);

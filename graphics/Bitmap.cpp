@@ -12,7 +12,7 @@
 #include <cstring>
 #include <span>
 
-namespace layout {
+namespace graphics {
 
 // --- TGraphic ---------------------------------------------------------------------------------
 
@@ -557,4 +557,4 @@ void TCanvas::CopyBitmapTransparent(const host::TRect& dest, TBitmap* bitmap, co
     Changed();
 }
 
-} // namespace layout
+} // namespace graphics

@@ -16,7 +16,7 @@ class TDibSection;
 class TDeviceContext;
 } // namespace host
 
-namespace layout {
+namespace graphics {
 
 /// A picture of any kind: it knows its size, draws itself into a rectangle of a canvas and reads
 /// and writes its own format. Reading fails with an error and leaves the picture as it was.
@@ -213,4 +213,4 @@ void TransparentStretchCopy(host::TDeviceContext& dest, const host::TRect& destR
                             host::TDeviceContext& source, const host::TRect& sourceRect,
                             const host::TDibSection& mask, host::TPoint maskOrigin);
 
-} // namespace layout
+} // namespace graphics

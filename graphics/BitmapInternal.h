@@ -12,7 +12,7 @@ namespace host {
 class TDibSection;
 }
 
-namespace layout {
+namespace graphics {
 
 std::unique_ptr<host::TDibSection> CopyPixels(const host::TDibSection& source);
 /// The colour table a pixel format takes: black and white, the system palette, the halftone
@@ -22,4 +22,4 @@ std::vector<host::TColorRef> ColorTableFor(TPixelFormat format, const std::vecto
 void ReducePixels(host::TDibSection& pixels, TPixelFormat format, const std::vector<host::TColorRef>& table);
 int BitsPerPixel(TPixelFormat format);
 
-} // namespace layout
+} // namespace graphics

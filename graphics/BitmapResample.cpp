@@ -9,7 +9,7 @@
 #include <cmath>
 #include <vector>
 
-namespace layout {
+namespace graphics {
 
 namespace {
 struct TContribution {
@@ -165,4 +165,4 @@ std::unique_ptr<TBitmap> TBitmap::CreateResampled(int32_t width, int32_t height,
     return result;
 }
 
-} // namespace layout
+} // namespace graphics

@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <cstring>
 
-namespace layout {
+namespace graphics {
 
 /// Largest picture a BMP stream may describe.
 static constexpr int64_t MaxBmpPixels = MaxPicturePixels;
@@ -577,4 +577,4 @@ void TBitmap::SaveToBytes(std::vector<uint8_t>& out) const
     }
 }
 
-} // namespace layout
+} // namespace graphics

@@ -11,7 +11,7 @@
 
 #include <algorithm>
 
-namespace layout {
+namespace graphics {
 
 using namespace model;
 
@@ -399,4 +399,4 @@ host::TRect TCanvas::GetClipRect()
     return m_dc ? m_dc->ClipBox() : host::TRect{};
 }
 
-} // namespace layout
+} // namespace graphics

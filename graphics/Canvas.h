@@ -14,7 +14,7 @@ namespace host {
 class TDeviceContext;
 }
 
-namespace layout {
+namespace graphics {
 
 class TGraphic;
 class TBitmap;
@@ -122,4 +122,4 @@ void ScaleFrom96DPIInPlace(int32_t& value);
 const std::array<host::TColorRef, 16>& SystemPalette();
 void SetHalftoneStretchMode(host::TDeviceContext& dc);
 
-} // namespace layout
+} // namespace graphics

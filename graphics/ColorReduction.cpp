@@ -10,7 +10,7 @@
 #include <unordered_set>
 #include <vector>
 
-namespace layout {
+namespace graphics {
 
 bool& AvoidFourBitImages()
 {
@@ -364,4 +364,4 @@ void RotateBitmapQuarterTurn(std::unique_ptr<TBitmap>& bitmap)
     bitmap = std::move(turned);
 }
 
-} // namespace layout
+} // namespace graphics

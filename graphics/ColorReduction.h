@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <memory>
 
-namespace layout {
+namespace graphics {
 
 class TBitmap;
 
@@ -25,4 +25,4 @@ std::unique_ptr<TBitmap> ReduceColors(TBitmap& bitmap, int level);
 /// column i of row (new height - 1 - j). Every pixel format turns.
 void RotateBitmapQuarterTurn(std::unique_ptr<TBitmap>& bitmap);
 
-} // namespace layout
+} // namespace graphics

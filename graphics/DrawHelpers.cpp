@@ -11,7 +11,7 @@
 #include <cmath>
 #include <vector>
 
-namespace layout {
+namespace graphics {
 
 void AddPixelToRegion(int32_t x, int32_t y, host::TRegion& region)
 {
@@ -312,4 +312,4 @@ void DrawUnderlineSample(TCanvas& canvas, const host::TRect& rect, int32_t kind,
     }
 }
 
-} // namespace layout
+} // namespace graphics

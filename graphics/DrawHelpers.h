@@ -11,7 +11,7 @@ class TDeviceContext;
 class TRegion;
 } // namespace host
 
-namespace layout {
+namespace graphics {
 
 class TCanvas;
 
@@ -48,4 +48,4 @@ void DrawWavyLine(host::TDeviceContext& dc, int32_t firstX, int32_t lastX, int32
 /// The sample of an underline kind in the canvas's brush colour.
 void DrawUnderlineSample(TCanvas& canvas, const host::TRect& rect, int32_t kind, bool centreText);
 
-} // namespace layout
+} // namespace graphics

@@ -8,7 +8,7 @@
 
 #include <algorithm>
 
-namespace layout {
+namespace graphics {
 
 const char16_t DefaultSymbolFontName[] = u"Symbol";
 const char16_t DefaultFontName[] = u"Arial";
@@ -199,4 +199,4 @@ void SetLineWidth(int32_t width)
     Env().LineWidth = std::max(1, width);
 }
 
-} // namespace layout
+} // namespace graphics

@@ -12,7 +12,7 @@ namespace host {
 class TDeviceContext;
 }
 
-namespace layout {
+namespace graphics {
 
 /// What the start-up of the environment is given by the layers above it: where the program runs
 /// from (the platform layer finds it) and the loading of the system-data file, which sets the
@@ -81,4 +81,4 @@ void InflateRectBy(host::TRect& rect, int32_t amount);
 int32_t LineWidth();
 void SetLineWidth(int32_t width);
 
-} // namespace layout
+} // namespace graphics

@@ -10,7 +10,7 @@
 #include <new>
 #include <unordered_map>
 
-namespace layout {
+namespace graphics {
 
 namespace {
 
@@ -664,4 +664,4 @@ bool HasGifSignature(const uint8_t* data, size_t size)
     return size >= 3 && (data[0] | 0x20) == 'g' && (data[1] | 0x20) == 'i' && (data[2] | 0x20) == 'f';
 }
 
-} // namespace layout
+} // namespace graphics

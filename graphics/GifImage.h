@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-namespace layout {
+namespace graphics {
 
 /// A GIF picture: a list of frames, each keeping its compressed image data as read (so that an
 /// unchanged picture is written back without coding it again) and decoding it into a bitmap on
@@ -79,4 +79,4 @@ private:
 /// "GIF" at the start.
 bool HasGifSignature(const uint8_t* data, size_t size);
 
-} // namespace layout
+} // namespace graphics

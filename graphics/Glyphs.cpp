@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-namespace layout {
+namespace graphics {
 using namespace host;
 
 static int32_t& Factor()
@@ -74,4 +74,4 @@ std::unique_ptr<TBitmap> CutSharedGlyph(int32_t index, TColorRef background)
     return bitmap;
 }
 
-} // namespace layout
+} // namespace graphics

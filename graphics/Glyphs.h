@@ -7,7 +7,7 @@
 
 // Colour lightening and the program's shared strip of small glyphs.
 
-namespace layout {
+namespace graphics {
 
 class TBitmap;
 
@@ -31,4 +31,4 @@ constexpr host::TColorRef SharedGlyphTransparent = 0x008080;
 /// strip gives the background alone.
 std::unique_ptr<TBitmap> CutSharedGlyph(int32_t index, host::TColorRef background);
 
-} // namespace layout
+} // namespace graphics

@@ -12,7 +12,7 @@
 #include <cstring>
 #include <map>
 
-namespace layout {
+namespace graphics {
 
 using namespace model;
 
@@ -394,4 +394,4 @@ void TBrush::Assign(const TBrush& other)
     AssignResource(BrushCache(), *this, other.m_node);
 }
 
-} // namespace layout
+} // namespace graphics

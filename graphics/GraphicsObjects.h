@@ -15,7 +15,7 @@ struct TGdiPen;
 struct TGdiBrush;
 } // namespace host
 
-namespace layout {
+namespace graphics {
 
 /// A colour value: RGB with red in the low byte, or 0x80000000 plus a system colour index,
 /// or the automatic colour (the model's AutoColor).
@@ -202,4 +202,4 @@ const TFontAttributes& DefaultFontAttributes();
 /// Sets the default record from the message font (InitGraphics); the face keeps 31 units.
 void SetDefaultFontAttributes(int32_t height, std::u16string_view face);
 
-} // namespace layout
+} // namespace graphics

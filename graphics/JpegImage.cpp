@@ -9,7 +9,7 @@
 
 #include <jpeglib.h>
 
-namespace layout {
+namespace graphics {
 
 namespace {
 
@@ -346,4 +346,4 @@ void TJPEGImage::AssignBitmap(const TBitmap& source)
     Changed();
 }
 
-} // namespace layout
+} // namespace graphics

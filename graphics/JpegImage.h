@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-namespace layout {
+namespace graphics {
 
 /// The compressed bytes of a JPEG picture, shared by its copies.
 class TJPEGData final : public TSharedImage {
@@ -56,4 +56,4 @@ std::unique_ptr<TJPEGImage> CreateJPEGImage();
 /// The start-of-image marker every JPEG begins with.
 bool HasJpegSignature(const uint8_t* data, size_t size);
 
-} // namespace layout
+} // namespace graphics

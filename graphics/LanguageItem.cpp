@@ -5,7 +5,7 @@
 #include "graphics/Glyphs.h"
 #include "model/Languages.h"
 
-namespace layout {
+namespace graphics {
 
 void DrawLanguageItem(uint32_t id, TCanvas& canvas, bool separator, const host::TRect& rect,
                       bool hasDictionary)
@@ -29,4 +29,4 @@ void DrawLanguageItem(uint32_t id, TCanvas& canvas, bool separator, const host::
     }
 }
 
-} // namespace layout
+} // namespace graphics

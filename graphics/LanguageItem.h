@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-namespace layout {
+namespace graphics {
 
 class TCanvas;
 
@@ -18,4 +18,4 @@ class TCanvas;
 void DrawLanguageItem(uint32_t id, TCanvas& canvas, bool separator, const host::TRect& rect,
                       bool hasDictionary);
 
-} // namespace layout
+} // namespace graphics

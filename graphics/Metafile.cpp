@@ -8,7 +8,7 @@
 #include <algorithm>
 #include "graphics/Canvas.h"
 
-namespace layout {
+namespace graphics {
 
 namespace {
 constexpr uint32_t PlaceableKey = 0x9AC6CDD7;
@@ -280,4 +280,4 @@ std::vector<uint8_t> MakePlaceableHeader(int16_t width, int16_t height, uint16_t
     return out;
 }
 
-} // namespace layout
+} // namespace graphics

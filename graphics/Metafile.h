@@ -11,7 +11,7 @@ namespace host {
 class TEnhMetafile;
 }
 
-namespace layout {
+namespace graphics {
 
 /// The metafile shared by copies of a `TMetafile` until one changes its size.
 class TMetafileImage final : public TSharedImage {
@@ -97,4 +97,4 @@ host::TResult<std::unique_ptr<host::TEnhMetafile>> ConvertWindowsMetafile(const 
 /// Tells an enhanced metafile from anything else by its header record.
 bool IsEnhancedMetafile(const uint8_t* data, size_t size);
 
-} // namespace layout
+} // namespace graphics

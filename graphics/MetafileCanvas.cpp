@@ -7,7 +7,7 @@
 #include "host/metafile/EnhMetafile.h"
 #include "graphics/Metafile.h"
 
-namespace layout {
+namespace graphics {
 
 TMetafileCanvas::TMetafileCanvas(TMetafile& metafile, host::TDeviceContext* reference) : m_metafile(metafile)
 {
@@ -36,4 +36,4 @@ TMetafileCanvas::~TMetafileCanvas()
         m_metafile.SetHandle(std::move(recorded));
 }
 
-} // namespace layout
+} // namespace graphics

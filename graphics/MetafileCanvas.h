@@ -9,7 +9,7 @@ class TDeviceContext;
 class TEmfRecorder;
 } // namespace host
 
-namespace layout {
+namespace graphics {
 
 class TMetafile;
 
@@ -30,4 +30,4 @@ private:
     std::unique_ptr<host::TDeviceContext> m_dc;
 };
 
-} // namespace layout
+} // namespace graphics

@@ -9,7 +9,7 @@
 
 #include <string>
 
-namespace layout {
+namespace graphics {
 
 TPicture::TPicture() = default;
 TPicture::~TPicture() = default;
@@ -84,4 +84,4 @@ void TPicture::Changed()
         OnChange(this);
 }
 
-} // namespace layout
+} // namespace graphics

@@ -6,7 +6,7 @@
 #include <string>
 #include <memory>
 
-namespace layout {
+namespace graphics {
 
 class TGraphic;
 class TBitmap;
@@ -36,4 +36,4 @@ private:
     std::unique_ptr<TGraphic> m_graphic;
 };
 
-} // namespace layout
+} // namespace graphics

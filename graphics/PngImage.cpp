@@ -10,7 +10,7 @@
 #include <string>
 #include <unordered_map>
 
-namespace layout {
+namespace graphics {
 
 namespace {
 
@@ -482,4 +482,4 @@ void TPNGImage::SaveToBytes(std::vector<uint8_t>& out) const
     AppendChunk(out, "IEND", nullptr, 0);
 }
 
-} // namespace layout
+} // namespace graphics

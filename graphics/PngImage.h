@@ -4,7 +4,7 @@
 
 #include <memory>
 
-namespace layout {
+namespace graphics {
 
 /// A bitmap read from and written as PNG. Transparency is composited over white when a file is
 /// read, so the picture is always opaque; the writer makes palette PNGs of 1-, 4- and 8-bit
@@ -27,4 +27,4 @@ std::unique_ptr<TPNGImage> CreatePNGImage();
 /// The eight bytes every PNG starts with.
 bool HasPngSignature(const uint8_t* data, size_t size);
 
-} // namespace layout
+} // namespace graphics

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace layout::resourcedata {
+namespace graphics::resourcedata {
 
 struct TResourceEntry {
     const char* Name;
@@ -17,4 +17,4 @@ struct TResourceEntry {
 /// Every resource, in the order the build lists them.
 const TResourceEntry* Entries(size_t& count);
 
-} // namespace layout::resourcedata
+} // namespace graphics::resourcedata

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <string>
 
-namespace layout {
+namespace graphics {
 
 static bool ResourceNamesEqual(std::string_view a, std::string_view b)
 {
@@ -102,4 +102,4 @@ std::vector<std::pair<int32_t, std::string>> ListIdTable(std::span<const uint8_t
     return list;
 }
 
-} // namespace layout
+} // namespace graphics

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-namespace layout {
+namespace graphics {
 
 class TBitmap;
 
@@ -29,4 +29,4 @@ std::string_view LookupIdText(std::span<const uint8_t> table, int32_t id);
 /// Every text of an id table with its id, in table order.
 std::vector<std::pair<int32_t, std::string>> ListIdTable(std::span<const uint8_t> table);
 
-} // namespace layout
+} // namespace graphics

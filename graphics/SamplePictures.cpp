@@ -15,7 +15,7 @@
 #include <memory>
 #include <vector>
 
-namespace layout {
+namespace graphics {
 
 namespace {
 struct TSamplePictureStore {
@@ -275,4 +275,4 @@ void FreeSamplePictures()
         picture.reset();
 }
 
-} // namespace layout
+} // namespace graphics

@@ -5,7 +5,7 @@
 // The small pictures of the picture dialogs that show how text wraps around a picture and where a
 // picture sits on its page.
 
-namespace layout {
+namespace graphics {
 
 class TBitmap;
 
@@ -26,4 +26,4 @@ void MakeSamplePictures();
 /// Frees every sample picture; the next request makes it again (with the colours of that time).
 void FreeSamplePictures();
 
-} // namespace layout
+} // namespace graphics

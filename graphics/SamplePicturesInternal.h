@@ -9,7 +9,7 @@
 // The full-size pages the sample pictures are reduced from, for the sample pictures' own code and
 // its tests.
 
-namespace layout {
+namespace graphics {
 
 class TBitmap;
 
@@ -35,4 +35,4 @@ std::unique_ptr<TBitmap> DrawWrapSamplePage(int32_t kind);
 std::unique_ptr<TBitmap> DrawPositionSamplePage(int32_t kind);
 
 } // namespace sample_detail
-} // namespace layout
+} // namespace graphics

@@ -10,7 +10,7 @@
 
 #include <algorithm>
 
-namespace layout {
+namespace graphics {
 
 namespace {
 struct TPattern {
@@ -174,4 +174,4 @@ void TServiceBitmap::PatternLineV(int32_t x, int32_t firstY, int32_t lastY, uint
     }
 }
 
-} // namespace layout
+} // namespace graphics

@@ -11,7 +11,7 @@ class TDibSection;
 class TDeviceContext;
 } // namespace host
 
-namespace layout {
+namespace graphics {
 
 /// The off-screen surface that views, rulers and previews paint into before the result is copied
 /// to the screen: a 32-bit top-down image with a device context over it, so that both drawing calls
@@ -78,4 +78,4 @@ private:
     int32_t m_height = 0;
 };
 
-} // namespace layout
+} // namespace graphics

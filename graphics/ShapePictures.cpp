@@ -16,7 +16,7 @@
 #include <algorithm>
 #include <cstring>
 
-namespace layout {
+namespace graphics {
 
 namespace {
 
@@ -244,4 +244,4 @@ model::TPictureServices& ShapePicturesService()
     return *service;
 }
 
-} // namespace layout
+} // namespace graphics

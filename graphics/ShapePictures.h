@@ -19,7 +19,7 @@ class TLoadedPicture;
 class TPictureServices;
 } // namespace model
 
-namespace layout {
+namespace graphics {
 
 /// Decodes the pictures of shapes for the model's registry.
 model::TPictureServices& ShapePicturesService();
@@ -36,4 +36,4 @@ std::vector<uint8_t> EncodePngOfPixels(const host::TDibSection& pixels);
 /// pixels / (device millimetres x 100), both edges of the frame counted.
 host::TSize MetafilePixelSize(const host::TEnhMetafile& metafile);
 
-} // namespace layout
+} // namespace graphics

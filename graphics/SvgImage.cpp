@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-namespace layout {
+namespace graphics {
 
 namespace {
 constexpr int32_t RefusedSize = 200;
@@ -87,4 +87,4 @@ void TSVGImage::Draw(TCanvas& canvas, const host::TRect& rect)
                    pixels->Width(), pixels->Height(), host::rop::SrcCopy);
 }
 
-} // namespace layout
+} // namespace graphics

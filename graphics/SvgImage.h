@@ -10,7 +10,7 @@ class TDibSection;
 class TSvgDocument;
 } // namespace host
 
-namespace layout {
+namespace graphics {
 
 /// An SVG picture: its bytes, rendered through the host's SVG renderer. Its natural size comes
 /// from the root's width and height (100 when missing); a document the renderer refuses draws a
@@ -44,4 +44,4 @@ private:
     mutable std::unique_ptr<host::TSvgDocument> m_document;
 };
 
-} // namespace layout
+} // namespace graphics

@@ -102,7 +102,7 @@ void TBox::UpdatePixelRects()
     if (Kind == TBoxKind::Table) {
         TTableBox* table = static_cast<TTableBox*>(this);
         ToPixels(doc, table->CellsBounds, table->PixelCellsBounds);
-        const int32_t side = ScaleFrom96DPI(15);
+        const int32_t side = graphics::ScaleFrom96DPI(15);
         // The handles are placed in page pixels, then kept relative to the table.
         const host::TPoint origin = PixelPointToPage(host::TPoint{});
         const int32_t pageWidth = Page ? Page->PixelBounds.Right - Page->PixelBounds.Left : 0;

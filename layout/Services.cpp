@@ -120,7 +120,7 @@ void InstallDefaultServices()
     model::TModelRegistry& model = model::Services();
     model.Install(&LineFittingService());
     model.Install(&FontFactsService());
-    model.Install(&ShapePicturesService());
+    model.Install(&graphics::ShapePicturesService());
     model.Install(&ViewServices());
 }
 

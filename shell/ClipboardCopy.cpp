@@ -63,7 +63,7 @@ std::string PictureAsPng(model::TShape& shape)
         break;
     case model::TPictureKind::Jpeg:
         if (const std::unique_ptr<host::TDibSection> pixels = picture.CreateBitmap())
-            png = layout::EncodePngOfPixels(*pixels);
+            png = graphics::EncodePngOfPixels(*pixels);
         break;
     default:
         break;

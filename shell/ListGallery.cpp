@@ -38,7 +38,7 @@ model::TDoc* LoadListGalleryDocument()
             return doc;
         model::DestroyDocument(doc);
     }
-    const std::span<const uint8_t> builtin = layout::FindResource("LSTGAL", "RTF");
+    const std::span<const uint8_t> builtin = graphics::FindResource("LSTGAL", "RTF");
     return LoadGalleryBytes(builtin.data(), builtin.size());
 }
 

@@ -81,7 +81,7 @@ public:
         m_lastPainted = &shape;
         return keep;
     }
-    int32_t ScreenHeight() const override { return layout::ScreenHeight(); }
+    int32_t ScreenHeight() const override { return graphics::ScreenHeight(); }
     bool IsCopyInProgress() const override { return false; }
 
 private:

@@ -59,7 +59,7 @@ std::u16string FormatTemplateName(int32_t format)
 
 std::string LoadBuiltinTemplate(std::string_view name)
 {
-    const std::span<const uint8_t> bytes = layout::FindResource(name, "DOCTEMPLATE");
+    const std::span<const uint8_t> bytes = graphics::FindResource(name, "DOCTEMPLATE");
     std::string text(bytes.begin(), bytes.end());
     const size_t placeholder = text.find('%');
     if (placeholder != std::string::npos)

@@ -219,8 +219,8 @@ void InstallServices()
         return;
     installed = true;
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    layout::InitEnvironment({});
-    layout::InitGraphics();
+    graphics::InitEnvironment({});
+    graphics::InitGraphics();
     new layout::TFontManager;
     layout::InstallDefaultServices();
     editing::InstallDefaultServices();

@@ -24,8 +24,8 @@ void InitFileBenchmarks()
 {
     static const bool done = [] {
         ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        layout::InitEnvironment({});
-        layout::InitGraphics();
+        graphics::InitEnvironment({});
+        graphics::InitGraphics();
         new layout::TFontManager;
         shell::InstallServices();
         return true;

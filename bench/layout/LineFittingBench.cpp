@@ -25,6 +25,7 @@
 #include <string>
 using namespace model;
 using namespace layout;
+using namespace graphics;
 
 namespace {
 

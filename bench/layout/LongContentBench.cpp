@@ -35,6 +35,7 @@
 
 using namespace model;
 using namespace layout;
+using namespace graphics;
 
 int32_t LayOutFromScratch(TDoc& doc);
 

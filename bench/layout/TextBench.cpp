@@ -13,6 +13,7 @@
 #include <string>
 using namespace model;
 using namespace layout;
+using namespace graphics;
 
 namespace {
 

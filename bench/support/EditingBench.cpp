@@ -69,8 +69,8 @@ TEditingBench& EditingBench()
 {
     static TEditingBench* bench = [] {
         ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        layout::InitEnvironment({});
-        layout::InitGraphics();
+        graphics::InitEnvironment({});
+        graphics::InitGraphics();
         new layout::TFontManager;
         auto* b = new TEditingBench;
         layout::InstallDefaultServices();

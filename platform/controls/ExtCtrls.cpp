@@ -15,7 +15,7 @@
 
 namespace platform {
 using namespace host;
-using namespace layout;
+using namespace graphics;
 
 void DrawBevelFrame(TCanvas& canvas, TRect& rect, TColor topLeft, TColor bottomRight, int32_t width)
 {

@@ -16,7 +16,7 @@
 
 namespace platform {
 using namespace host;
-using namespace layout;
+using namespace graphics;
 
 /// What the window keeps as an item's data: the caller's data and the check state, so both follow the
 /// item wherever the list moves it.

@@ -12,7 +12,7 @@
 
 namespace platform {
 
-using namespace layout;
+using namespace graphics;
 using TCellKind = TColorPalCell::TKind;
 
 TColorPal::TColorPal(TComponent* owner) : TCustomControl(owner) {}

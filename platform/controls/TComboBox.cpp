@@ -19,7 +19,7 @@
 
 namespace platform {
 using namespace host;
-using namespace layout;
+using namespace graphics;
 
 /// Set while a browsing cancelled with the keys is undone, so that the choice it reports is not taken
 /// for a new one.

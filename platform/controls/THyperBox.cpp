@@ -20,7 +20,7 @@
 
 namespace platform {
 
-using namespace layout;
+using namespace graphics;
 
 namespace hyperdetail {
 

@@ -14,7 +14,7 @@
 
 namespace platform {
 using namespace host;
-using namespace layout;
+using namespace graphics;
 
 TLabel::TLabel(TComponent* owner) : TWinControl(owner)
 {

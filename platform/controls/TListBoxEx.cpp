@@ -11,7 +11,7 @@
 
 namespace platform {
 using namespace host;
-using namespace layout;
+using namespace graphics;
 
 bool ListBoxHasHiddenItems(TListBox& list)
 {

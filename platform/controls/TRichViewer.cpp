@@ -9,7 +9,7 @@
 
 namespace platform {
 
-using namespace layout;
+using namespace graphics;
 
 bool ApplyRichCode(char16_t code, TRichFormat& format)
 {

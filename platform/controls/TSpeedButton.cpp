@@ -16,7 +16,7 @@
 
 namespace platform {
 using namespace host;
-using namespace layout;
+using namespace graphics;
 
 namespace {
 constexpr TColor ClBtnText = SystemColor(18);

@@ -23,7 +23,7 @@ namespace platform {
 /// The monitor the main window keeps up to date; the desktop's screen until it has one.
 static host::TRect CommonDlgMonitor()
 {
-    host::TRect screen{0, 0, layout::ScreenWidth(), layout::ScreenHeight()};
+    host::TRect screen{0, 0, graphics::ScreenWidth(), graphics::ScreenHeight()};
     if (screen.IsEmpty())
         screen = host::GetScreenRect();
     return screen;

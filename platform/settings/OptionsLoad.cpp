@@ -17,7 +17,7 @@
 
 namespace platform {
 using namespace model;
-using namespace layout;
+using namespace graphics;
 
 using S = TSettingsSection;
 

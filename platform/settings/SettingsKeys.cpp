@@ -17,7 +17,7 @@
 #include <array>
 
 namespace platform {
-using namespace layout;
+using namespace graphics;
 
 using S = TSettingsSection;
 using T = TKeyType;

@@ -19,6 +19,7 @@
 namespace platform {
 using namespace model;
 using namespace layout;
+using namespace graphics;
 
 TFormClassRegistry::~TFormClassRegistry() = default;
 
@@ -122,7 +123,7 @@ void FreeSharedManagers()
     shared.EmptyBitmap.reset();
     shared.FontManager.reset();
     shared.Scratch.clear();
-    layout::FreeSamplePictures();
+    graphics::FreeSamplePictures();
 }
 
 } // namespace platform

@@ -21,6 +21,7 @@
 namespace platform {
 using namespace model;
 using namespace layout;
+using namespace graphics;
 
 TOptionsPeer::~TOptionsPeer() = default;
 

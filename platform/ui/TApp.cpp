@@ -25,7 +25,7 @@
 #include <unistd.h>
 
 namespace platform {
-using namespace layout;
+using namespace graphics;
 
 using namespace host;
 
@@ -65,7 +65,7 @@ void InitControlFramework()
     ControlAtom();
     ThemeServices();
     // Interface lengths scale with the message font's size.
-    int32_t messageFont = layout::NonClientMetrics().MessageFont.Height;
+    int32_t messageFont = graphics::NonClientMetrics().MessageFont.Height;
     if (messageFont == 0)
         messageFont = SystemMetrics().NonClient().MessageFont.Height;
     model::SetUIFontSize(messageFont < 0 ? -messageFont : messageFont);

@@ -20,7 +20,7 @@
 #include <cstdio>
 
 namespace platform {
-using namespace layout;
+using namespace graphics;
 
 using namespace host;
 

@@ -16,7 +16,7 @@
 
 namespace platform {
 using namespace host;
-using namespace layout;
+using namespace graphics;
 
 std::string BindFrenchColons(std::string_view text)
 {

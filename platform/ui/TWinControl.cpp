@@ -17,7 +17,7 @@
 #include <algorithm>
 
 namespace platform {
-using namespace layout;
+using namespace graphics;
 
 using namespace host;
 

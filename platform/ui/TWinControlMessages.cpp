@@ -20,7 +20,7 @@
 #include "platform/ui/UiInternal.h"
 
 namespace platform {
-using namespace layout;
+using namespace graphics;
 
 using namespace host;
 

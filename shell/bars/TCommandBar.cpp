@@ -281,8 +281,8 @@ void TCommandBar::PaintItem(size_t item)
     look.InterfaceColor = LightInterfaceColor;
     TintButtonPixels(pixels, width, look);
 
-    layout::TBitmap bitmap;
-    bitmap.SetPixelFormat(layout::TPixelFormat::Bit32);
+    graphics::TBitmap bitmap;
+    bitmap.SetPixelFormat(graphics::TPixelFormat::Bit32);
     bitmap.SetSize(width, height);
     for (int32_t y = 0; y < height; ++y)
         std::copy_n(&pixels[size_t(y * width)], width, bitmap.ScanLine(y));

@@ -23,7 +23,7 @@ std::string THelpManager::PageOf(uint32_t helpId) const
 {
     if (helpId > uint32_t(INT32_MAX))
         return {};
-    return std::string(layout::LookupIdText(m_index, int32_t(helpId)));
+    return std::string(graphics::LookupIdText(m_index, int32_t(helpId)));
 }
 
 bool THelpManager::IsAvailable() const

@@ -65,8 +65,8 @@ static TScriptedBoxes& Boxes()
 
 void TDocWindowTest::SetUpTestSuite()
 {
-    layout::InitEnvironment({});
-    layout::InitGraphics();
+    graphics::InitEnvironment({});
+    graphics::InitGraphics();
 }
 
 void TDocWindowTest::SetUp()

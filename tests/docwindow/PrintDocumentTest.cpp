@@ -198,8 +198,8 @@ class TPrintDocumentTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        layout::InitEnvironment({});
-        layout::InitGraphics();
+        graphics::InitEnvironment({});
+        graphics::InitGraphics();
     }
     TPrintDocumentTest()
     {
@@ -552,7 +552,7 @@ namespace {
 class DocPreviewerTest : public TPrintDocumentTest {};
 
 /// The box holding every pixel that is not white; empty when there is none.
-host::TRect InkBox(layout::TBitmap& bitmap)
+host::TRect InkBox(graphics::TBitmap& bitmap)
 {
     host::TDibSection& pixels = *bitmap.Pixels();
     host::TRect box{pixels.Width(), pixels.Height(), 0, 0};
@@ -572,8 +572,8 @@ TEST_F(DocPreviewerTest, PaintsTheFirstPageOfAFileAtFitAndNothingWhenEmpty)
     const std::string file = CORVALEN_CORPUS_DIR "/pandoc/rtf/accent.rtf";
     if (!std::filesystem::exists(file))
         GTEST_SKIP() << "the corpus is missing";
-    auto bitmap = layout::NewBitmap24OfSize(200, 300);
-    bitmap->Canvas().Brush().SetColor(layout::TColor(0xFFFFFF));
+    auto bitmap = graphics::NewBitmap24OfSize(200, 300);
+    bitmap->Canvas().Brush().SetColor(graphics::TColor(0xFFFFFF));
     bitmap->Canvas().FillRect({0, 0, 200, 300});
     TDocPreviewer previewer;
     // An empty previewer paints nothing.

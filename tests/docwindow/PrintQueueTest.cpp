@@ -80,8 +80,8 @@ protected:
         Folder = SchedulerFolder();
         if (!Folder.empty())
             setenv("CUPS_SERVER", (Folder + "/cups.sock").c_str(), 1);
-        layout::InitEnvironment({});
-        layout::InitGraphics();
+        graphics::InitEnvironment({});
+        graphics::InitGraphics();
     }
     void SetUp() override
     {

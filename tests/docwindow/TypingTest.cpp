@@ -283,7 +283,7 @@ TEST_F(TypingTest, AnEditRepaintsWhatAWholeRepaintWouldShow)
         const host::TRect marked{form.ViewRect.Left, top, form.ViewRect.Right, top + last.PixelHeight()};
         // A mark in the back buffer across the last line, well below the edit: only a repaint there
         // takes it away.
-        layout::FillRectWithColor(*form.BackBufferContext(), marked, host::Rgb(255, 0, 255));
+        graphics::FillRectWithColor(*form.BackBufferContext(), marked, host::Rgb(255, 0, 255));
         form.ReleaseBackBufferContext();
 
         const int32_t paragraphs = doc.ParagraphCount();

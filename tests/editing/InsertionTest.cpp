@@ -1,6 +1,6 @@
 #include "EditingTestSupport.h"
 
-#include "../layout/LayoutTestSupport.h"
+#include "tests/graphics/GraphicsTestSupport.h"
 
 #include "editing/Actions.h"
 #include "editing/EditActions.h"
@@ -28,7 +28,7 @@ class TFontSearchTest : public TEditingFixture {
 protected:
     TFontSearchTest()
     {
-        layout::InitGraphicsForTests();
+        graphics::InitGraphicsForTests();
         Manager = std::make_unique<layout::TFontManager>();
     }
     ~TFontSearchTest() override

@@ -653,7 +653,7 @@ class TListLabelLayoutTest : public TListsTest {
 protected:
     TListLabelLayoutTest()
     {
-        layout::InitGraphicsForTests();
+        graphics::InitGraphicsForTests();
         Manager = std::make_unique<layout::TFontManager>();
         layout::InstallDefaultServices();
         model::Services().Install(&ModelView);

@@ -126,14 +126,14 @@ TEST_F(ShapeFormattingTest, ReducingTheColoursOfSelectedPicturesIsUndone)
     Platform.Temp = host::Utf8ToUtf16(folder + "/");
     {
         SetText({u"abc"});
-        auto bitmap = layout::NewBitmap24OfSize(40, 20);
+        auto bitmap = graphics::NewBitmap24OfSize(40, 20);
         for (int32_t y = 0; y < 20; ++y)
             for (int32_t x = 0; x < 40; ++x) {
                 const int i = (y * 40 + x) % 200;
                 bitmap->ScanLine(y)[x] =
                     host::ColorToPixel(host::Rgb(uint8_t(i), uint8_t(255 - i), uint8_t(i * 37)));
             }
-        layout::TPNGImage png;
+        graphics::TPNGImage png;
         png.Assign(bitmap.get());
         std::vector<uint8_t> bytes;
         png.SaveToBytes(bytes);

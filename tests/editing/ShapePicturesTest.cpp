@@ -50,9 +50,9 @@ protected:
         EXPECT_TRUE(host::WritePrivateFile(path, bytes.data(), bytes.size()));
         return host::Utf8ToUtf16(path);
     }
-    static std::unique_ptr<layout::TBitmap> Picture(int32_t width, int32_t height, int colors)
+    static std::unique_ptr<graphics::TBitmap> Picture(int32_t width, int32_t height, int colors)
     {
-        auto bitmap = layout::NewBitmap24OfSize(width, height);
+        auto bitmap = graphics::NewBitmap24OfSize(width, height);
         for (int32_t y = 0; y < height; ++y)
             for (int32_t x = 0; x < width; ++x) {
                 const int i = (y * width + x) % colors;
@@ -63,7 +63,7 @@ protected:
     }
     static std::vector<uint8_t> Png(int32_t width, int32_t height, int colors = 2)
     {
-        layout::TPNGImage png;
+        graphics::TPNGImage png;
         png.Assign(Picture(width, height, colors).get());
         std::vector<uint8_t> bytes;
         png.SaveToBytes(bytes);
@@ -71,7 +71,7 @@ protected:
     }
     static std::vector<uint8_t> Jpeg(int32_t width, int32_t height)
     {
-        layout::TJPEGImage jpeg;
+        graphics::TJPEGImage jpeg;
         jpeg.AssignBitmap(*Picture(width, height, 2));
         std::vector<uint8_t> bytes;
         jpeg.SaveToBytes(bytes);
@@ -157,7 +157,7 @@ TEST_F(ShapePicturesTest, OptionsAndBitmapsMadePng)
     EXPECT_TRUE(std::filesystem::exists(host::Utf16ToUtf8(own)));
 
     // A bitmap becomes a PNG with the smallest palette.
-    layout::TBitmap bmp;
+    graphics::TBitmap bmp;
     bmp.Assign(Picture(6, 4, 2).get());
     std::vector<uint8_t> bmpBytes;
     bmp.SaveToBytes(bmpBytes);
@@ -180,9 +180,9 @@ TEST_F(ShapePicturesTest, ReducingColoursAndCopyingShapes)
     EXPECT_EQ(shape->Picture().Kind(), TPictureKind::Png);
     EXPECT_EQ(shape->Picture().ColorCount(), 16);
     const std::vector<uint8_t> bytes = shape->Picture().ReadBackingBytes();
-    layout::TPNGImage png;
+    graphics::TPNGImage png;
     ASSERT_TRUE(png.LoadFromBytes(bytes.data(), bytes.size()));
-    EXPECT_EQ(png.PixelFormat(), layout::TPixelFormat::Bit4);
+    EXPECT_EQ(png.PixelFormat(), graphics::TPixelFormat::Bit4);
     EXPECT_LE(png.Palette().size(), 16u);
 
     shape->Props().WrapType = 2;
@@ -204,7 +204,7 @@ TEST_F(ShapePicturesTest, ReducingColoursAndCopyingShapes)
 TEST_F(ShapePicturesTest, WindowsMetafilesInsertAsTheEnhancedMetafilesTheyBecome)
 {
     // One inch by half an inch in units of 1440 an inch, with one pixel drawn.
-    std::vector<uint8_t> wmf = layout::MakePlaceableHeader(1440, 720, 1440);
+    std::vector<uint8_t> wmf = graphics::MakePlaceableHeader(1440, 720, 1440);
     for (uint16_t w : {1, 9, 0x300, 0, 0, 0, 0, 0, 0, 7, 0, 0x041F, 0, 0, 10, 10, 3, 0, 0}) {
         wmf.push_back(uint8_t(w));
         wmf.push_back(uint8_t(w >> 8));
@@ -221,6 +221,6 @@ TEST_F(ShapePicturesTest, WindowsMetafilesInsertAsTheEnhancedMetafilesTheyBecome
         EXPECT_EQ(shape->Props().NaturalWidth, 1440);
         EXPECT_EQ(shape->Props().NaturalHeight, 720);
         const std::vector<uint8_t> kept = shape->Picture().ReadBackingBytes();
-        EXPECT_TRUE(layout::IsEnhancedMetafile(kept.data(), kept.size()));
+        EXPECT_TRUE(graphics::IsEnhancedMetafile(kept.data(), kept.size()));
     }
 }

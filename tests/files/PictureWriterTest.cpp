@@ -30,11 +30,11 @@ protected:
     /// A shape holding a PNG of 8 x 6 pixels, red on the left half.
     model::TShape& PngShape()
     {
-        auto bitmap = layout::NewBitmap24OfSize(8, 6);
+        auto bitmap = graphics::NewBitmap24OfSize(8, 6);
         for (int32_t y = 0; y < 6; ++y)
             for (int32_t x = 0; x < 8; ++x)
                 bitmap->ScanLine(y)[x] = x < 4 ? 0xFF0000 : 0xFFFFFF;
-        layout::TPNGImage png;
+        graphics::TPNGImage png;
         png.Assign(bitmap.get());
         png.SaveToBytes(PngBytes);
         model::TShape& shape = *Doc->NewShape();
@@ -80,7 +80,7 @@ TEST_F(PictureWriterTest, EachFormatWritesAFileOfThatFormat)
         const std::vector<uint8_t> bytes = Read(path);
         switch (c.Format) {
         case PictureFileFormat::Bmp: {
-            layout::TBitmap bitmap;
+            graphics::TBitmap bitmap;
             ASSERT_TRUE(bitmap.LoadFromBytes(bytes.data(), bytes.size()));
             EXPECT_EQ(bitmap.Width(), 8);
             EXPECT_EQ(bitmap.Height(), 6);
@@ -89,14 +89,14 @@ TEST_F(PictureWriterTest, EachFormatWritesAFileOfThatFormat)
         case PictureFileFormat::Emf: {
             host::TResult<std::unique_ptr<host::TEnhMetafile>> emf = host::TEnhMetafile::FromBytes(bytes);
             ASSERT_TRUE(emf);
-            EXPECT_EQ(layout::MetafilePixelSize(*emf.Value()), (host::TSize{8, 6}))
+            EXPECT_EQ(graphics::MetafilePixelSize(*emf.Value()), (host::TSize{8, 6}))
                 << "the bitmap at its own size";
             break;
         }
         case PictureFileFormat::Wmf: {
             ASSERT_GT(bytes.size(), 22u);
             EXPECT_EQ(bytes[0], 0xD7) << "the placeable key first";
-            layout::TMetafile wmf;
+            graphics::TMetafile wmf;
             ASSERT_TRUE(wmf.LoadFromBytes(bytes.data(), bytes.size()));
             EXPECT_FALSE(wmf.Enhanced());
             EXPECT_EQ(wmf.Width(), 8);
@@ -104,13 +104,13 @@ TEST_F(PictureWriterTest, EachFormatWritesAFileOfThatFormat)
             break;
         }
         case PictureFileFormat::Jpeg: {
-            layout::TJPEGImage jpeg;
+            graphics::TJPEGImage jpeg;
             ASSERT_TRUE(jpeg.LoadFromBytes(bytes.data(), bytes.size()));
             EXPECT_EQ(jpeg.Width(), 8);
             break;
         }
         case PictureFileFormat::Gif: {
-            layout::TGIFImage gif;
+            graphics::TGIFImage gif;
             ASSERT_TRUE(gif.LoadFromBytes(bytes.data(), bytes.size()));
             EXPECT_EQ(gif.Width(), 8);
             EXPECT_EQ(gif.CurrentBitmap()->PixelsForReading()->Row(0)[0] & 0xFFFFFF, 0xFF0000u);

@@ -502,8 +502,8 @@ TEST_F(RtfPictureWritingTest, PicturesForReadersWithoutNativePicturesGoAsWindows
     const std::vector<uint8_t> wmf = RtfPicturesTestWmf();
     std::vector<uint8_t> jpegBytes;
     {
-        layout::TJPEGImage jpeg;
-        jpeg.AssignBitmap(*layout::NewBitmap24OfSize(16, 8));
+        graphics::TJPEGImage jpeg;
+        jpeg.AssignBitmap(*graphics::NewBitmap24OfSize(16, 8));
         jpeg.SaveToBytes(jpegBytes);
     }
     struct TCase {

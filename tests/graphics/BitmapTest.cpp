@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <unistd.h>
 
-using namespace layout;
+using namespace graphics;
 
 namespace {
 /// BMP bytes written field by field.

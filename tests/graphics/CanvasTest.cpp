@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 
 using namespace model;
-using namespace layout;
+using namespace graphics;
 
 namespace {
 /// A canvas over a white surface.

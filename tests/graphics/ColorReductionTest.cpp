@@ -9,7 +9,7 @@
 
 #include <set>
 
-using namespace layout;
+using namespace graphics;
 
 namespace {
 

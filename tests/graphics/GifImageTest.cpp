@@ -6,7 +6,7 @@
 
 #include <initializer_list>
 
-using namespace layout;
+using namespace graphics;
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "graphics/Canvas.h"
 #include "graphics/Environment.h"
 
-namespace layout {
+namespace graphics {
 
 /// Red as a colour reference (blue, green, red from the high byte down).
 inline constexpr host::TColorRef TestRed = 0x0000FF;
@@ -33,4 +33,4 @@ inline void InitGraphicsForTests(int32_t percent = 100)
     SetLineWidth(1);
 }
 
-} // namespace layout
+} // namespace graphics

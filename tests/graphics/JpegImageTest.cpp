@@ -16,7 +16,7 @@
 
 #include <jpeglib.h>
 
-using namespace layout;
+using namespace graphics;
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace layout;
+using namespace graphics;
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace layout;
+using namespace graphics;
 
 TEST(MetafileTest, PlaceableHeadersGiveTheSize)
 {

@@ -10,7 +10,7 @@
 #include <functional>
 #include <string>
 
-using namespace layout;
+using namespace graphics;
 
 namespace {
 

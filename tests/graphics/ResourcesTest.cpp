@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace layout;
+using namespace graphics;
 
 TEST(ResourcesTest, ResourcesAreFoundByNameAndType)
 {

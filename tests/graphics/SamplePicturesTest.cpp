@@ -10,7 +10,7 @@
 #include <array>
 #include <vector>
 
-using namespace layout;
+using namespace graphics;
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace layout;
+using namespace graphics;
 
 namespace {
 int CountColour(TServiceBitmap& sb, uint32_t color)

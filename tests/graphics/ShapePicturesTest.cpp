@@ -14,7 +14,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace layout;
+using namespace graphics;
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <filesystem>
 #include <string>
 
-using namespace layout;
+using namespace graphics;
 
 namespace {
 

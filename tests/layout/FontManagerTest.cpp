@@ -24,7 +24,7 @@ namespace {
 struct TManagerFixture : ::testing::Test {
     void SetUp() override
     {
-        InitGraphicsForTests();
+        graphics::InitGraphicsForTests();
         Manager = std::make_unique<TFontManager>();
         InstallDefaultServices();
     }

@@ -36,7 +36,7 @@ namespace {
 struct TFitFixture : ::testing::Test {
     void SetUp() override
     {
-        InitGraphicsForTests();
+        graphics::InitGraphicsForTests();
         Manager = std::make_unique<TFontManager>();
         InstallDefaultServices();
         UseFont(host::SyntheticFontName);

@@ -68,7 +68,7 @@ public:
 struct THyphenationFixture : ::testing::Test {
     void SetUp() override
     {
-        InitGraphicsForTests();
+        graphics::InitGraphicsForTests();
         Manager = std::make_unique<TFontManager>();
         InstallDefaultServices();
         layout::Services().Install(&Hyph);

@@ -2,6 +2,7 @@
 // poppler tools: the text of each page, the place of each word and the fonts;
 // and pages painted into pictures as the render tool writes them.
 
+#include "host/base/Numeric.h"
 #include "host/base/Zlib.h"
 #include "host/gdi/DrawLog.h"
 #include "host/shell/Files.h"
@@ -41,6 +42,7 @@
 
 using namespace model;
 using namespace layout;
+using namespace graphics;
 
 namespace {
 
@@ -123,7 +125,7 @@ struct TPdfPrintTest : ::testing::Test {
 
     void SetUp() override
     {
-        InitGraphicsForTests();
+        graphics::InitGraphicsForTests();
         Manager = std::make_unique<TFontManager>();
         InstallDefaultServices();
         Doc = std::make_unique<TDoc>(TDocKind::WithoutWindow);

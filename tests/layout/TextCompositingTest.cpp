@@ -32,6 +32,7 @@
 
 using namespace model;
 using namespace layout;
+using namespace graphics;
 
 namespace {
 
@@ -49,7 +50,7 @@ struct TTextCompositingTest : ::testing::Test {
 
     void SetUp() override
     {
-        InitGraphicsForTests();
+        graphics::InitGraphicsForTests();
         Manager = std::make_unique<TFontManager>();
         layout::InstallDefaultServices();
         Painter.SetBitmap(&Bitmap);

@@ -50,6 +50,7 @@
 
 using namespace model;
 using namespace layout;
+using namespace graphics;
 
 namespace {
 
@@ -69,7 +70,7 @@ struct TViewPainterTest : ::testing::Test {
 
     void SetUp() override
     {
-        InitGraphicsForTests();
+        graphics::InitGraphicsForTests();
         Manager = std::make_unique<TFontManager>();
         layout::InstallDefaultServices();
         Painter.SetBitmap(&Bitmap);
@@ -944,7 +945,7 @@ TEST_F(TViewPainterTest, TheCurrentTableShowsItsHandlesAndADraggedBorderItsDoubl
     ASSERT_NE(table, nullptr);
     ASSERT_FALSE(table->MoveHandle.IsEmpty());
     ASSERT_FALSE(table->SizeHandle.IsEmpty());
-    const uint32_t red = host::ColorToPixel(ColorManager().AdaptToPageColor(TestRed)) & 0xFFFFFF;
+    const uint32_t red = host::ColorToPixel(ColorManager().AdaptToPageColor(graphics::TestRed)) & 0xFFFFFF;
     const host::TRect page = PageRect(0);
     auto onWindow = [&](const host::TRect& r) {
         const host::TPoint a = table->PixelPointToPage({r.Left, r.Top});

@@ -24,7 +24,7 @@
 
 namespace platform {
 using namespace model;
-using namespace layout;
+using namespace graphics;
 using namespace platform;
 
 namespace fs = std::filesystem;

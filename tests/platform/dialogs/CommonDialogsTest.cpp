@@ -109,7 +109,7 @@ TEST_F(CommonDialogsTest, CancellingAfterATypeChangeKeepsTheFilterIndex)
 
 TEST_F(CommonDialogsTest, TheDialogKeepsTheSizeTheUserGaveIt)
 {
-    layout::SetScreenSize(1000, 800);
+    graphics::SetScreenSize(1000, 800);
     TOpenDialog dialog(nullptr);
     dialog.Execute();
     EXPECT_EQ(m_requests.back().Bounds, (host::TRect{125, 100, 875, 700})) << "75 % by default, centred";

@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
-using namespace layout;
+using namespace graphics;
 using namespace platform;
 
 class SettingsKeysTest : public ::testing::Test {

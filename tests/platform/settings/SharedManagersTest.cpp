@@ -18,6 +18,7 @@
 #include <vector>
 using namespace model;
 using namespace layout;
+using namespace graphics;
 using namespace platform;
 
 namespace {

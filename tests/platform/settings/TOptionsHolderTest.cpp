@@ -24,7 +24,7 @@
 #include <sstream>
 #include <typeinfo>
 using namespace model;
-using namespace layout;
+using namespace graphics;
 using namespace platform;
 
 namespace {

@@ -4,7 +4,7 @@
 #include "host/window/MessageQueue.h"
 #include "host/window/Window.h"
 #include "graphics/Canvas.h"
-using namespace layout;
+using namespace graphics;
 using namespace platform;
 
 namespace uitest {
