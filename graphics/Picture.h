@@ -24,8 +24,8 @@ public:
     void SetGraphic(std::unique_ptr<TGraphic> graphic);
     /// The picture as a bitmap, made empty when it holds another kind.
     TBitmap* GetBitmap();
-    /// Loads a file with the picture class of its extension (svg, jpg, jpeg, png, bmp, emf, wmf;
-    /// any case); on failure, or for another extension, the picture stays as it was.
+    /// Loads a file with the picture class its extension names in the picture format table (any
+    /// case); on failure, or for another extension, the picture stays as it was.
     host::TStatus LoadFromFile(const std::u16string& fileName);
     int32_t Width() const;
     int32_t Height() const;

@@ -187,6 +187,9 @@ public:
                 return nullptr;
             return std::make_unique<TSvgPicture>(std::move(svg));
         }
+        case model::TPictureKind::Bmp:
+        case model::TPictureKind::Wmf:
+        case model::TPictureKind::Gif:
         case model::TPictureKind::None:
             break;
         }

@@ -22,6 +22,7 @@
 #include "editing/LayoutView.h"
 #include "editing/fields/FieldEvaluation.h"
 #include "editing/sections/Sections.h"
+#include "graphics/PictureFormats.h"
 #include "host/base/TMemory.h"
 #include "host/base/Utf.h"
 #include "model/ContentStream.h"
@@ -170,7 +171,7 @@ static bool LoadClipboardPicture(TPasteSession& session, const std::string& byte
         if (!out)
             return false;
     }
-    TShape* shape = CreateShapeFromPictureFile(*session.Source, path.u16string(), TPictureFileKind::Detect,
+    TShape* shape = CreateShapeFromPictureFile(*session.Source, path.u16string(), DetectPictureKind,
                                                PictureFileOption::NoMessage);
     if (!shape)
         return false;
@@ -305,9 +306,9 @@ static bool ChoosePasteFormat(TPasteSession& session)
 static bool LoadPasteFile(TPasteSession& session)
 {
     const std::u16string& path = session.Data.Text;
-    if (PictureKindOfFile(path) != TPictureFileKind::Unknown) {
+    if (graphics::PictureKindOfExtension(path) != model::TPictureKind::None) {
         session.Format = ClipFormat::Dib;
-        TShape* shape = CreateShapeFromPictureFile(*session.Source, path, TPictureFileKind::Detect, 0);
+        TShape* shape = CreateShapeFromPictureFile(*session.Source, path, DetectPictureKind, 0);
         if (!shape)
             return false;
         host::TMemory code;

@@ -730,8 +730,7 @@ bool ReadPictureDestination(TRtfReader& reader, int word)
 
 TShape* CreateShapeFromPictureFile(model::TDoc& doc, const std::string& path)
 {
-    return editing::CreateShapeFromPictureFile(doc, host::Utf8ToUtf16(path),
-                                               editing::TPictureFileKind::Detect,
+    return editing::CreateShapeFromPictureFile(doc, host::Utf8ToUtf16(path), editing::DetectPictureKind,
                                                editing::PictureFileOption::NoMessage);
 }
 

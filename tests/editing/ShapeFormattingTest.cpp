@@ -138,8 +138,8 @@ TEST_F(ShapeFormattingTest, ReducingTheColoursOfSelectedPicturesIsUndone)
         std::vector<uint8_t> bytes;
         png.SaveToBytes(bytes);
         ASSERT_TRUE(host::WritePrivateFile(folder + "/many.png", bytes.data(), bytes.size()));
-        TShape* shape = CreateShapeFromPictureFile(*Doc, host::Utf8ToUtf16(folder + "/many.png"),
-                                                   TPictureFileKind::Png, 0);
+        TShape* shape =
+            CreateShapeFromPictureFile(*Doc, host::Utf8ToUtf16(folder + "/many.png"), TPictureKind::Png, 0);
         ASSERT_TRUE(shape);
         Doc->SelectedShapes() = {shape};
         const std::u16string before = shape->Picture().BackingFileName();

@@ -17,6 +17,7 @@
 #include <filesystem>
 
 using namespace files;
+using model::TPictureKind;
 
 namespace {
 
@@ -61,14 +62,19 @@ TEST_F(PictureWriterTest, EachFormatWritesAFileOfThatFormat)
     model::TShape& shape = PngShape();
     struct TCase {
         const char* Name;
-        int32_t Format;
+        int32_t Format; ///< the entry of the save dialog
+        TPictureKind Kind;
         bool Written;
     };
     const TCase cases[] = {
-        {"bmp", PictureFileFormat::Bmp, true},     {"emf", PictureFileFormat::Emf, true},
-        {"wmf", PictureFileFormat::Wmf, true},     {"jpeg", PictureFileFormat::Jpeg, true},
-        {"gif", PictureFileFormat::Gif, true},     {"png", PictureFileFormat::Png, true},
-        {"own", PictureFileFormat::OwnFile, true}, {"unknown", 9, false},
+        {"bmp", 0, TPictureKind::Bmp, true},
+        {"emf", 1, TPictureKind::Emf, true},
+        {"wmf", 2, TPictureKind::Wmf, true},
+        {"jpeg", 3, TPictureKind::Jpeg, true},
+        {"gif", 4, TPictureKind::Gif, true},
+        {"png", 5, TPictureKind::Png, true},
+        {"own", SaveDialogOwnFile, TPictureKind::None, true},
+        {"unknown", 9, TPictureKind::None, false},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -78,22 +84,23 @@ TEST_F(PictureWriterTest, EachFormatWritesAFileOfThatFormat)
         if (!c.Written)
             continue;
         const std::vector<uint8_t> bytes = Read(path);
-        switch (c.Format) {
-        case PictureFileFormat::Bmp: {
+        EXPECT_EQ(SaveDialogPictureKind(c.Format), c.Kind);
+        switch (c.Kind) {
+        case TPictureKind::Bmp: {
             graphics::TBitmap bitmap;
             ASSERT_TRUE(bitmap.LoadFromBytes(bytes.data(), bytes.size()));
             EXPECT_EQ(bitmap.Width(), 8);
             EXPECT_EQ(bitmap.Height(), 6);
             break;
         }
-        case PictureFileFormat::Emf: {
+        case TPictureKind::Emf: {
             host::TResult<std::unique_ptr<host::TEnhMetafile>> emf = host::TEnhMetafile::FromBytes(bytes);
             ASSERT_TRUE(emf);
             EXPECT_EQ(graphics::MetafilePixelSize(*emf.Value()), (host::TSize{8, 6}))
                 << "the bitmap at its own size";
             break;
         }
-        case PictureFileFormat::Wmf: {
+        case TPictureKind::Wmf: {
             ASSERT_GT(bytes.size(), 22u);
             EXPECT_EQ(bytes[0], 0xD7) << "the placeable key first";
             graphics::TMetafile wmf;
@@ -103,13 +110,13 @@ TEST_F(PictureWriterTest, EachFormatWritesAFileOfThatFormat)
             EXPECT_EQ(wmf.Height(), 6);
             break;
         }
-        case PictureFileFormat::Jpeg: {
+        case TPictureKind::Jpeg: {
             graphics::TJPEGImage jpeg;
             ASSERT_TRUE(jpeg.LoadFromBytes(bytes.data(), bytes.size()));
             EXPECT_EQ(jpeg.Width(), 8);
             break;
         }
-        case PictureFileFormat::Gif: {
+        case TPictureKind::Gif: {
             graphics::TGIFImage gif;
             ASSERT_TRUE(gif.LoadFromBytes(bytes.data(), bytes.size()));
             EXPECT_EQ(gif.Width(), 8);
@@ -128,11 +135,10 @@ TEST_F(PictureWriterTest, AFailedWriteLeavesTheOldFile)
     model::TShape& shape = PngShape();
     const std::u16string path = WriteFile("old.png", "old");
     host::InjectWriteFault(host::TWriteFault::Rename);
-    EXPECT_FALSE(SavePictureAs(shape, path, PictureFileFormat::Png));
+    EXPECT_FALSE(SavePictureAs(shape, path, 5));
     host::ClearWriteFault();
     EXPECT_EQ(ReadBytes(host::Utf16ToUtf8(path)), "old");
 
     model::TShape& empty = *Doc->NewShape();
-    EXPECT_FALSE(SavePictureAs(empty, Folder() + u"none.png", PictureFileFormat::Png))
-        << "a shape without picture writes nothing";
+    EXPECT_FALSE(SavePictureAs(empty, Folder() + u"none.png", 5)) << "a shape without picture writes nothing";
 }

@@ -150,7 +150,8 @@ TEST_F(ColorPalFormsTest, TheEditPartShowsTheColourOrTheSpecialEntry)
         << "the swatch's frame in the button-shadow colour";
 
     palette.Color = 0xFF000000;
-    EXPECT_EQ(PixelAfter([&](graphics::TCanvas& c) { combo->DrawEditPart(c, rect, false); }, 10, 10), 0x0000FFu)
+    EXPECT_EQ(PixelAfter([&](graphics::TCanvas& c) { combo->DrawEditPart(c, rect, false); }, 10, 10),
+              0x0000FFu)
         << "a special entry shows its display colour";
     palette.Color = ColorPalUnset;
     EXPECT_NE(PixelAfter([&](graphics::TCanvas& c) { combo->DrawEditPart(c, rect, false); }, 10, 10),
