@@ -14,6 +14,7 @@ endif()
 set(layers
   host 0
   model 1
+  graphics 1.5
   layout 2
   editing 3
   platform 4

@@ -1,12 +1,12 @@
 # corvalen_embed_resources(<output.cpp> NAME TYPE FILE [NAME TYPE FILE ...])
 # Writes a source that holds the bytes of each file under its resource name and type, for the
-# resource table of layout/graphics/Resources.h. Done when CMake configures; a changed file makes
+# resource table of graphics/Resources.h. Done when CMake configures; a changed file makes
 # it configure again.
 function(corvalen_embed_resources output)
   set(entries ${ARGN})
   list(LENGTH entries count)
   set(text "// Made by cmake/EmbedResources.cmake from the files of resources/.\n")
-  string(APPEND text "#include \"layout/graphics/ResourceTable.h\"\n\nnamespace layout::resourcedata {\n\n")
+  string(APPEND text "#include \"graphics/ResourceTable.h\"\n\nnamespace graphics::resourcedata {\n\n")
   set(table "")
   set(index 0)
   set(i 0)
@@ -27,7 +27,7 @@ function(corvalen_embed_resources output)
     math(EXPR index "${index} + 1")
   endwhile()
   string(APPEND text "\nstatic const TResourceEntry Table[] = {\n${table}};\n\n")
-  string(APPEND text "const TResourceEntry* Entries(size_t& count)\n{\n    count = sizeof(Table) / sizeof(Table[0]);\n    return Table;\n}\n\n} // namespace layout::resourcedata\n")
+  string(APPEND text "const TResourceEntry* Entries(size_t& count)\n{\n    count = sizeof(Table) / sizeof(Table[0]);\n    return Table;\n}\n\n} // namespace graphics::resourcedata\n")
   file(WRITE ${output}.new "${text}")
   configure_file(${output}.new ${output} COPYONLY)
 endfunction()

@@ -12,9 +12,9 @@
 #include "host/window/Window.h"
 #include "layout/SplitView.h"
 #include "layout/ViewPainter.h"
-#include "layout/graphics/Canvas.h"
-#include "layout/graphics/GraphicsObjects.h"
-#include "layout/graphics/ServiceBitmap.h"
+#include "graphics/Canvas.h"
+#include "graphics/GraphicsObjects.h"
+#include "graphics/ServiceBitmap.h"
 #include "model/TDoc.h"
 #include "platform/ui/THintWindow.h"
 
@@ -66,9 +66,9 @@ const char* TSVInactivePane::ClassName() const
 void TSVInactivePane::Paint()
 {
     model::TDoc* doc = m_form.Doc();
-    layout::TCanvas& canvas = Canvas();
+    graphics::TCanvas& canvas = Canvas();
     if (!doc || !layout::IsSplitOn(*doc)) {
-        canvas.FillRectColor(layout::SystemColor(16), {0, 0, Width(), Height()});
+        canvas.FillRectColor(graphics::SystemColor(16), {0, 0, Width(), Height()});
         return;
     }
     layout::TSplitView& split = layout::DocSplitView(*doc);
@@ -79,7 +79,7 @@ void TSVInactivePane::Paint()
     host::TDeviceContext* dc = canvas.Handle();
     host::TDibSection* surface = split.PaneBitmap ? split.PaneBitmap->Surface() : nullptr;
     if (!dc || !surface) {
-        canvas.FillRectColor(layout::SystemColor(16), {0, 0, Width(), Height()});
+        canvas.FillRectColor(graphics::SystemColor(16), {0, 0, Width(), Height()});
         return;
     }
     host::TDeviceContext source(surface);
@@ -140,7 +140,7 @@ public:
     }
 
 protected:
-    void Paint() override { Canvas().FillRectColor(layout::SystemColor(21), {0, 0, Width(), Height()}); }
+    void Paint() override { Canvas().FillRectColor(graphics::SystemColor(21), {0, 0, Width(), Height()}); }
 };
 } // namespace
 
@@ -168,14 +168,14 @@ bool TSVResizer::SideBySide() const
 
 void TSVResizer::Paint()
 {
-    layout::TCanvas& canvas = Canvas();
-    canvas.FillRectColor(layout::SystemColor(15), {0, 0, Width(), Height()});
+    graphics::TCanvas& canvas = Canvas();
+    canvas.FillRectColor(graphics::SystemColor(15), {0, 0, Width(), Height()});
     if (SideBySide()) {
-        canvas.FillRectColor(layout::SystemColor(16), {0, 0, 1, Height()});
-        canvas.FillRectColor(layout::SystemColor(16), {Width() - 1, 0, Width(), Height()});
+        canvas.FillRectColor(graphics::SystemColor(16), {0, 0, 1, Height()});
+        canvas.FillRectColor(graphics::SystemColor(16), {Width() - 1, 0, Width(), Height()});
     } else {
-        canvas.FillRectColor(layout::SystemColor(16), {0, 0, Width(), 1});
-        canvas.FillRectColor(layout::SystemColor(16), {0, Height() - 1, Width(), Height()});
+        canvas.FillRectColor(graphics::SystemColor(16), {0, 0, Width(), 1});
+        canvas.FillRectColor(graphics::SystemColor(16), {0, Height() - 1, Width(), Height()});
     }
 }
 

@@ -9,8 +9,8 @@
 #include "host/gdi/GdiObjects.h"
 #include "host/gdi/TDeviceContext.h"
 #include "layout/Box.h"
-#include "layout/graphics/Canvas.h"
-#include "layout/graphics/GraphicsObjects.h"
+#include "graphics/Canvas.h"
+#include "graphics/GraphicsObjects.h"
 #include "model/DocServices.h"
 #include "model/Services.h"
 #include "model/TDoc.h"
@@ -274,17 +274,17 @@ int32_t TRuler::IndentOrigin() const
 
 /// The colours of the ruler: face, margins, page, text, greyed markers, selected tab, preview.
 struct TRulerColours {
-    layout::TColor Face = layout::SystemColor(15);
-    layout::TColor Margin = layout::SystemColor(16);
-    layout::TColor Page = layout::SystemColor(5);
-    layout::TColor Text = layout::SystemColor(8);
-    layout::TColor Grey = layout::SystemColor(17);
-    layout::TColor Selected = layout::SystemColor(13);
+    graphics::TColor Face = graphics::SystemColor(15);
+    graphics::TColor Margin = graphics::SystemColor(16);
+    graphics::TColor Page = graphics::SystemColor(5);
+    graphics::TColor Text = graphics::SystemColor(8);
+    graphics::TColor Grey = graphics::SystemColor(17);
+    graphics::TColor Selected = graphics::SystemColor(13);
 };
 
 // A five-sided marker of the marker width centred on x: its point at `tipY`, pointing down or up.
-static void DrawMarker(layout::TCanvas& canvas, int32_t x, int32_t tipY, bool down, layout::TColor fill,
-                       layout::TColor outline)
+static void DrawMarker(graphics::TCanvas& canvas, int32_t x, int32_t tipY, bool down, graphics::TColor fill,
+                       graphics::TColor outline)
 {
     const int32_t half = MarkerWidth / 2;
     const int32_t dir = down ? 1 : -1;
@@ -299,8 +299,8 @@ static void DrawMarker(layout::TCanvas& canvas, int32_t x, int32_t tipY, bool do
     canvas.FillRectColor(outline, {x - half, last, x + half + 1, last + 1});
 }
 
-static void DrawTabGlyph(layout::TCanvas& canvas, uint8_t kind, int32_t x, int32_t bottom,
-                         layout::TColor colour)
+static void DrawTabGlyph(graphics::TCanvas& canvas, uint8_t kind, int32_t x, int32_t bottom,
+                         graphics::TColor colour)
 {
     const auto line = [&](int32_t l, int32_t t, int32_t r, int32_t b) {
         canvas.FillRectColor(colour, {l, t, r, b});
@@ -333,7 +333,7 @@ static void DrawTabGlyph(layout::TCanvas& canvas, uint8_t kind, int32_t x, int32
 void TRuler::Paint()
 {
     if (!Window || !Window->IsReady()) {
-        Canvas().FillRectColor(layout::SystemColor(15), {0, 0, Width(), Height()});
+        Canvas().FillRectColor(graphics::SystemColor(15), {0, 0, Width(), Height()});
         return;
     }
     if (!m_painted)
@@ -344,7 +344,7 @@ void TRuler::Paint()
 void TRuler::PaintSnapshot()
 {
     m_painted = true;
-    layout::TCanvas& canvas = Canvas();
+    graphics::TCanvas& canvas = Canvas();
     const TRulerColours colours;
     const TRect all{0, 0, Width(), Height()};
     canvas.FillRectColor(colours.Face, all);
@@ -453,7 +453,7 @@ void TRuler::PaintSnapshot()
         const bool mixed = s.Common.FirstIndent == int16_t(0x8000) ||
                            s.Common.LeftIndent == int16_t(0x8000) || s.Common.RightIndent == int16_t(0x8000);
         const model::TParFormat& shown = mixed ? s.CaretFormat : s.Common;
-        const layout::TColor fill = mixed ? colours.Margin : colours.Face;
+        const graphics::TColor fill = mixed ? colours.Margin : colours.Face;
         const int32_t indentX = IndentOrigin();
         const int32_t rightX = columnX + Pixels(columnWidth) - Pixels(s.CellRight);
         if (m_drag == TRulerDrag::Indent || mixed) {

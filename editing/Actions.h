@@ -11,7 +11,7 @@
 // action does without it: the selection for a target, the caret's paragraph
 // for a paragraph. A result tells whether the action did its work.
 
-#include "editing/FieldRegistry.h"
+#include "editing/fields/FieldRegistry.h"
 #include "model/DocTypes.h"
 #include "model/TDocPosition.h"
 

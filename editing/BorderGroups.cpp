@@ -1,6 +1,6 @@
 #include "editing/BorderGroups.h"
 
-#include "editing/FieldRegistry.h"
+#include "editing/fields/FieldRegistry.h"
 #include "model/TDoc.h"
 #include "model/TField.h"
 #include "model/TPar.h"

@@ -7,7 +7,7 @@
 #include "editing/EditActions.h"
 #include "editing/EditingServices.h"
 #include "editing/EditingState.h"
-#include "editing/FieldRegistry.h"
+#include "editing/fields/FieldRegistry.h"
 #include "editing/Formatting.h"
 #include "editing/Services.h"
 #include "editing/FormattingInternal.h"

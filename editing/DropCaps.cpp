@@ -2,11 +2,11 @@
 // letters, removing it, keeping it across a replacement of its letters and
 // removing those that edits left invalid.
 
-#include "editing/Notes.h"
+#include "editing/sections/Notes.h"
 
 #include "editing/EditingInternal.h"
 #include "editing/EditingState.h"
-#include "editing/FieldRegistry.h"
+#include "editing/fields/FieldRegistry.h"
 #include "editing/SubOperations.h"
 #include "host/fonts/FontMetricsSource.h"
 #include "model/ContentStream.h"

@@ -8,8 +8,8 @@
 
 #include "editing/EditingServices.h"
 #include "editing/EditingState.h"
-#include "editing/FieldEvaluation.h"
-#include "editing/FieldRegistry.h"
+#include "editing/fields/FieldEvaluation.h"
+#include "editing/fields/FieldRegistry.h"
 #include "editing/Formatting.h"
 #include "editing/Services.h"
 #include "editing/Undo.h"

@@ -5,7 +5,7 @@
 // the dispatcher's requests and the field registry's lists. Shared by the
 // editing layer's own sources.
 
-#include "editing/FieldEvaluation.h"
+#include "editing/fields/FieldEvaluation.h"
 #include "editing/Undo.h"
 #include "model/TCompoundFragment.h"
 #include "model/TDoc.h"

@@ -18,7 +18,7 @@
 #include "layout/Hyphenation.h"
 #include "layout/Caret.h"
 #include "editing/LayoutView.h"
-#include "editing/Sections.h"
+#include "editing/sections/Sections.h"
 #include "model/ContentStream.h"
 #include "model/DocServices.h"
 #include "model/DocumentList.h"

@@ -6,7 +6,7 @@
 #include "editing/EditActions.h"
 #include "editing/EditPositions.h"
 #include "editing/EditingServices.h"
-#include "editing/FieldRegistry.h"
+#include "editing/fields/FieldRegistry.h"
 #include "editing/Services.h"
 #include "layout/SplitView.h"
 #include "model/TCompoundFragment.h"

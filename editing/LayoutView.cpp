@@ -12,7 +12,7 @@
 #include "layout/Pagination.h"
 #include "layout/ViewGeometry.h"
 #include "layout/ViewPainter.h"
-#include "layout/graphics/Environment.h"
+#include "graphics/Environment.h"
 #include "model/DocServices.h"
 #include "model/TDoc.h"
 #include "model/TDocPosition.h"
@@ -108,7 +108,7 @@ void PaintView(TDoc& doc, const TDocRange& range)
 
 void ScheduleRedraw(TDoc& doc, int32_t delay)
 {
-    layout::ProgramViewPainter().ScheduleRedraw(doc, delay, layout::GetTicks());
+    layout::ProgramViewPainter().ScheduleRedraw(doc, delay, graphics::GetTicks());
 }
 
 void SetCellBoxRange(TDoc& doc, int32_t paragraph, const TDocRange& cell)

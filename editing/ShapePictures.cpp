@@ -3,22 +3,23 @@
 #include "editing/Actions.h"
 #include "editing/EditActions.h"
 #include "editing/EditingServices.h"
-#include "editing/FieldRegistry.h"
+#include "editing/fields/FieldRegistry.h"
 #include "editing/ShapeFormatting.h"
 #include "editing/SubOperations.h"
 #include "editing/Undo.h"
 #include "editing/Services.h"
-#include "editing/Sections.h"
+#include "editing/sections/Sections.h"
 #include "host/base/Utf.h"
 #include "host/gdi/TDibSection.h"
 #include "host/metafile/EnhMetafile.h"
 #include "host/shell/Files.h"
-#include "layout/graphics/ColorReduction.h"
-#include "layout/graphics/GifImage.h"
-#include "layout/graphics/JpegImage.h"
-#include "layout/graphics/Metafile.h"
-#include "layout/graphics/PngImage.h"
-#include "layout/graphics/ShapePictures.h"
+#include "graphics/ColorReduction.h"
+#include "graphics/GifImage.h"
+#include "graphics/JpegImage.h"
+#include "graphics/Metafile.h"
+#include "graphics/PictureFormats.h"
+#include "graphics/PngImage.h"
+#include "graphics/ShapePictures.h"
 #include "model/Keywords.h"
 #include "model/TDoc.h"
 #include "model/TDocGraphic.h"
@@ -38,114 +39,6 @@ using model::TShape;
 namespace {
 
 constexpr int32_t TwipsPerPixel = 15;
-
-struct TFile {
-    std::u16string Path;
-    std::vector<uint8_t> Bytes;
-};
-
-/// The picture bytes a decoder made, their kind and their size in pixels.
-struct TDecoded {
-    std::vector<uint8_t> Bytes;
-    TPictureKind Kind = TPictureKind::None;
-    host::TSize Pixels;
-    bool AsFile = false; ///< the file's own bytes
-};
-
-std::vector<uint8_t> PngOf(layout::TBitmap& bitmap)
-{
-    layout::TPNGImage png;
-    png.Assign(&bitmap);
-    layout::ReduceBitmapColorDepth(png);
-    std::vector<uint8_t> bytes;
-    png.SaveToBytes(bytes);
-    return bytes;
-}
-
-std::optional<TDecoded> Decode(TPictureFileKind kind, const TFile& file)
-{
-    const std::vector<uint8_t>& bytes = file.Bytes;
-    TDecoded out;
-    switch (kind) {
-    case TPictureFileKind::Bmp: {
-        layout::TBitmap bitmap;
-        if (!bitmap.LoadFromBytes(bytes.data(), bytes.size()) || bitmap.Empty())
-            return std::nullopt;
-        out.Pixels = {bitmap.Width(), bitmap.Height()};
-        out.Bytes = PngOf(bitmap);
-        out.Kind = TPictureKind::Png;
-        return out;
-    }
-    case TPictureFileKind::Emf: {
-        host::TResult<std::unique_ptr<host::TEnhMetafile>> metafile = host::TEnhMetafile::FromBytes(bytes);
-        if (!metafile)
-            return std::nullopt;
-        out.Pixels = layout::MetafilePixelSize(*metafile.Value());
-        out.Kind = TPictureKind::Emf;
-        out.AsFile = true;
-        return out;
-    }
-    case TPictureFileKind::Jpeg: {
-        layout::TJPEGImage jpeg;
-        if (!jpeg.LoadFromBytes(bytes.data(), bytes.size()) || jpeg.Width() <= 0)
-            return std::nullopt;
-        out.Pixels = {jpeg.Width(), jpeg.Height()};
-        out.Kind = TPictureKind::Jpeg;
-        out.AsFile = true;
-        return out;
-    }
-    case TPictureFileKind::Png: {
-        layout::TPNGImage png;
-        if (!png.LoadFromBytes(bytes.data(), bytes.size()) || png.Empty())
-            return std::nullopt;
-        out.Pixels = {png.Width(), png.Height()};
-        out.Kind = TPictureKind::Png;
-        out.AsFile = true;
-        return out;
-    }
-    case TPictureFileKind::Gif: {
-        // The first frame, made PNG like any bitmap.
-        layout::TGIFImage gif;
-        if (!gif.LoadFromBytes(bytes.data(), bytes.size()))
-            return std::nullopt;
-        layout::TBitmap* bitmap = gif.CurrentBitmap();
-        if (!bitmap || bitmap->Empty())
-            return std::nullopt;
-        out.Pixels = {bitmap->Width(), bitmap->Height()};
-        out.Bytes = PngOf(*bitmap);
-        out.Kind = TPictureKind::Png;
-        return out;
-    }
-    case TPictureFileKind::Wmf: {
-        // Kept as the enhanced metafile it converts into, the form every picture of a shape has.
-        layout::TMetafile metafile;
-        if (!metafile.LoadFromBytes(bytes.data(), bytes.size()) || !metafile.Handle())
-            return std::nullopt;
-        out.Pixels = {metafile.Width(), metafile.Height()};
-        out.Bytes = metafile.Handle()->Bytes();
-        out.Kind = TPictureKind::Emf;
-        return out;
-    }
-    default:
-        // FIXME: SVG pictures once they can be read.
-        return std::nullopt;
-    }
-}
-
-TPictureFileKind DetectKind(const std::vector<uint8_t>& bytes, TPictureFileKind fromName)
-{
-    if (bytes.size() < 24)
-        return fromName;
-    if (layout::HasPngSignature(bytes.data(), bytes.size()))
-        return TPictureFileKind::Png;
-    if (std::memcmp(bytes.data(), "GIF", 3) == 0)
-        return TPictureFileKind::Gif;
-    static const uint8_t jpegDqt[4] = {0xFF, 0xD8, 0xFF, 0xDB}, jpegAdobe[4] = {0xFF, 0xD8, 0xFF, 0xEE};
-    if (std::memcmp(bytes.data() + 6, "JFIF", 4) == 0 || std::memcmp(bytes.data() + 6, "Exif", 4) == 0 ||
-        std::memcmp(bytes.data(), jpegDqt, 4) == 0 || std::memcmp(bytes.data(), jpegAdobe, 4) == 0)
-        return TPictureFileKind::Jpeg;
-    return fromName;
-}
 
 /// Turns the in-place switch of pictures on for the time of a call.
 class TInPlaceScope {
@@ -169,23 +62,7 @@ uint32_t BigEndian32(const uint8_t* p)
 
 } // namespace
 
-TPictureFileKind PictureKindOfFile(const std::u16string& path)
-{
-    const size_t dot = path.rfind(u'.');
-    if (dot == std::u16string::npos || path.find(u'/', dot) != std::u16string::npos)
-        return TPictureFileKind::Unknown;
-    std::u16string extension = path.substr(dot + 1);
-    for (char16_t& c : extension)
-        if (c >= u'A' && c <= u'Z')
-            c = char16_t(c - u'A' + u'a');
-    static const char16_t* const names[] = {u"bmp", u"emf", u"wmf", u"jpg", u"gif", u"png", u"svg"};
-    for (uint8_t i = 0; i < 7; ++i)
-        if (extension == names[i])
-            return TPictureFileKind(i);
-    return extension == u"jpeg" ? TPictureFileKind::Jpeg : TPictureFileKind::Unknown;
-}
-
-model::TShape* CreateShapeFromPictureFile(model::TDoc& doc, const std::u16string& path, TPictureFileKind kind,
+model::TShape* CreateShapeFromPictureFile(model::TDoc& doc, const std::u16string& path, TPictureKind kind,
                                           uint32_t options)
 {
     TInPlaceScope inPlace((options & PictureFileOption::AttachInPlace) != 0);
@@ -197,24 +74,21 @@ model::TShape* CreateShapeFromPictureFile(model::TDoc& doc, const std::u16string
     std::optional<std::vector<uint8_t>> bytes = host::ReadFileBytes(host::Utf16ToUtf8(path));
     if (!bytes)
         return fail();
-    TFile file{path, std::move(*bytes)};
-    if (kind == TPictureFileKind::Detect || kind == TPictureFileKind::DetectToo)
-        kind = DetectKind(file.Bytes, PictureKindOfFile(path));
+    if (kind == DetectPictureKind)
+        kind =
+            graphics::SniffPictureKind(bytes->data(), bytes->size(), graphics::PictureKindOfExtension(path));
 
-    std::optional<TDecoded> decoded;
-    if ((options & PictureFileOption::PngAsIs) && file.Bytes.size() >= 24 &&
-        layout::HasPngSignature(file.Bytes.data(), file.Bytes.size())) {
-        decoded = TDecoded{
+    std::optional<graphics::TDecodedPicture> decoded;
+    if ((options & PictureFileOption::PngAsIs) && bytes->size() >= 24 &&
+        graphics::HasPngSignature(bytes->data(), bytes->size())) {
+        decoded = graphics::TDecodedPicture{
             {},
             TPictureKind::Png,
-            {int32_t(std::min<uint32_t>(BigEndian32(file.Bytes.data() + 16), 0x7FFFFFFF / TwipsPerPixel)),
-             int32_t(std::min<uint32_t>(BigEndian32(file.Bytes.data() + 20), 0x7FFFFFFF / TwipsPerPixel))},
+            {int32_t(std::min<uint32_t>(BigEndian32(bytes->data() + 16), 0x7FFFFFFF / TwipsPerPixel)),
+             int32_t(std::min<uint32_t>(BigEndian32(bytes->data() + 20), 0x7FFFFFFF / TwipsPerPixel))},
             true};
     } else {
-        decoded = Decode(kind, file);
-        for (uint8_t other = 0; !decoded && other <= 5; ++other)
-            if (TPictureFileKind(other) != kind)
-                decoded = Decode(TPictureFileKind(other), file);
+        decoded = graphics::DecodePicture(kind, *bytes);
     }
     if (!decoded)
         return fail();
@@ -305,11 +179,9 @@ bool ReducePictureColors(model::TShape& shape, int level)
     std::unique_ptr<host::TDibSection> pixels = picture.CreateBitmap();
     if (!pixels)
         return false;
-    auto bitmap = layout::NewBitmap24OfSize(pixels->Width(), pixels->Height());
-    for (int32_t y = 0; y < pixels->Height(); ++y)
-        std::memcpy(bitmap->ScanLine(y), pixels->Row(y), size_t(pixels->Width()) * 4);
-    std::unique_ptr<layout::TBitmap> reduced = layout::ReduceColors(*bitmap, level);
-    const std::vector<uint8_t> png = PngOf(*reduced);
+    std::unique_ptr<graphics::TBitmap> reduced =
+        graphics::ReduceColors(*graphics::Bitmap24Of(*pixels), level);
+    const std::vector<uint8_t> png = graphics::PictureFormatOf(TPictureKind::Png)->Encode(*reduced);
     auto next = std::make_unique<model::TDocGraphic>(&shape);
     if (!next->AttachFile(u"", png.data(), png.size(), false))
         return false;

@@ -4,6 +4,7 @@
 // reduction of a picture's colours.
 
 #include "model/DocTypes.h"
+#include "model/TDocGraphic.h"
 
 #include <cstdint>
 #include <string>
@@ -15,19 +16,8 @@ class TShape;
 
 namespace editing {
 
-/// The kinds of picture file, with the numbers callers pass.
-enum class TPictureFileKind : uint8_t {
-    Bmp = 0,
-    Emf = 1,
-    Wmf = 2,
-    Jpeg = 3,
-    Gif = 4,
-    Png = 5,
-    Svg = 6,
-    Detect = 7,
-    DetectToo = 8,
-    Unknown = 255
-};
+/// The kind CreateShapeFromPictureFile is given to find the file's kind itself.
+constexpr model::TPictureKind DetectPictureKind = model::TPictureKind::None;
 
 /// Options of CreateShapeFromPictureFile (bits).
 namespace PictureFileOption {
@@ -39,16 +29,14 @@ enum : uint32_t {
 };
 }
 
-/// The kind a file name's extension names (".jpeg" too), Unknown for any other.
-TPictureFileKind PictureKindOfFile(const std::u16string& path);
-
-/// A new inline shape of the document holding the picture of a file: detected from the file's
-/// first bytes for the Detect kinds, and when the kind's decoder fails, the others are tried in
-/// the order BMP, EMF, WMF, JPEG, GIF, PNG. Its natural size is the picture's pixels x 15 twips.
+/// A new inline shape of the document holding the picture of a file of any kind of the picture
+/// format table (graphics/PictureFormats.h): for DetectPictureKind the kind is found from the
+/// file's first bytes, else from its extension; when the kind's decoder fails, the others are
+/// tried in the table's order. Its natural size is the picture's pixels x 15 twips.
 /// nullptr when no decoder reads the file, after the message "Impossible d'ouvrir l'image" unless
 /// the NoMessage option is given.
-model::TShape* CreateShapeFromPictureFile(model::TDoc& doc, const std::u16string& path, TPictureFileKind kind,
-                                          uint32_t options);
+model::TShape* CreateShapeFromPictureFile(model::TDoc& doc, const std::u16string& path,
+                                          model::TPictureKind kind, uint32_t options);
 
 /// The story a shape belongs to: that of its anchor paragraph; one not anchored yet belongs to
 /// the header and footer story while a header or footer is being edited, else to the main text.

@@ -4,7 +4,7 @@
 #include "editing/Statistics.h"
 
 #include "editing/EditingServices.h"
-#include "editing/FieldRegistry.h"
+#include "editing/fields/FieldRegistry.h"
 #include "editing/Services.h"
 #include "editing/LayoutView.h"
 #include "host/base/Numeric.h"

@@ -5,7 +5,7 @@
 
 #include "editing/EditActions.h"
 #include "editing/EditingServices.h"
-#include "editing/FieldRegistry.h"
+#include "editing/fields/FieldRegistry.h"
 #include "editing/Services.h"
 #include "host/locale/Collation.h"
 #include "model/ContentStream.h"

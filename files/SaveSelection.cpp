@@ -4,6 +4,7 @@
 #include "files/Services.h"
 #include "files/PictureWriter.h"
 
+#include "graphics/PictureFormats.h"
 #include "host/base/Utf.h"
 #include "model/DocTypes.h"
 #include "model/TCompoundFragment.h"
@@ -79,11 +80,10 @@ void TakeNamingFromChosenName(TPictureNaming& naming, std::u16string_view chosen
         naming.Pattern = std::u16string(stem) + u"%s%s";
 }
 
-std::u16string_view PictureExtension(int32_t format)
+std::u16string PictureExtension(int32_t format)
 {
-    static constexpr std::u16string_view Extensions[6] = {u".bmp", u".emf", u".wmf",
-                                                          u".jpg", u".gif", u".png"};
-    return format >= 0 && format < 6 ? Extensions[format] : u".png";
+    const graphics::TPictureFormat* written = graphics::PictureFormatOf(SaveDialogPictureKind(format));
+    return u"." + std::u16string(written ? written->Extensions.front() : u"png");
 }
 
 int32_t SavePictures(TDoc& doc, const std::vector<TShape*>& pictures)

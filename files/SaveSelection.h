@@ -32,8 +32,8 @@ std::u16string NextPictureName(TPictureNaming& naming, std::u16string_view exten
 /// trailing digits become the counter and their count the digit count.
 void TakeNamingFromChosenName(TPictureNaming& naming, std::u16string_view chosenName, bool singleShape);
 
-/// The picture save dialog's extensions by format (0 BMP ... 5 PNG).
-std::u16string_view PictureExtension(int32_t format);
+/// The extension, with its dot, of an entry of the picture save dialog (".png" for another).
+std::u16string PictureExtension(int32_t format);
 
 /// Saves pictures: the first through the save dialog, the others under the next
 /// free numbered names in the same folder and format. A picture that cannot be

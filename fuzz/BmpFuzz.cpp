@@ -1,20 +1,20 @@
 // Reads any bytes as a BMP picture; a bad picture must be an error, never a crash.
 
-#include "layout/graphics/Bitmap.h"
-#include "layout/graphics/Canvas.h"
-#include "layout/graphics/Environment.h"
+#include "graphics/Bitmap.h"
+#include "graphics/Canvas.h"
+#include "graphics/Environment.h"
 
 #include <cstddef>
 #include <cstdint>
 
 static bool InitOnce()
 {
-    layout::TEnvironmentSetup setup;
+    graphics::TEnvironmentSetup setup;
     setup.LoadSystemData = [] {
         return 100;
     };
-    layout::InitEnvironment(setup);
-    layout::InitGraphics();
+    graphics::InitEnvironment(setup);
+    graphics::InitGraphics();
     return true;
 }
 
@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static const bool ready = InitOnce();
     (void)ready;
-    layout::TBitmap bitmap;
+    graphics::TBitmap bitmap;
     if (bitmap.LoadFromBytes(data, size))
         (void)bitmap.Width();
     return 0;

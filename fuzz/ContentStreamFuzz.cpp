@@ -13,8 +13,8 @@
 #include "layout/Hyphenation.h"
 #include "layout/LineFitting.h"
 #include "layout/Services.h"
-#include "layout/graphics/Canvas.h"
-#include "layout/graphics/Environment.h"
+#include "graphics/Canvas.h"
+#include "graphics/Environment.h"
 #include "model/ContentStream.h"
 #include "model/Services.h"
 #include "model/TDoc.h"
@@ -74,12 +74,12 @@ static TWorld& World()
 {
     static TWorld* world = [] {
         auto* w = new TWorld;
-        layout::TEnvironmentSetup setup;
+        graphics::TEnvironmentSetup setup;
         setup.LoadSystemData = [] {
             return 100;
         };
-        layout::InitEnvironment(setup);
-        layout::InitGraphics();
+        graphics::InitEnvironment(setup);
+        graphics::InitGraphics();
         w->Fonts = std::make_unique<layout::TFontManager>();
         // Registered once, in this order, so that font handles are the same in every process.
         const char16_t* families[] = {host::SyntheticFontName, u"Liberation Sans", u"DejaVu Serif",

@@ -4,8 +4,8 @@
 
 #include "layout/FontManager.h"
 #include "layout/Services.h"
-#include "layout/graphics/Canvas.h"
-#include "layout/graphics/Environment.h"
+#include "graphics/Canvas.h"
+#include "graphics/Environment.h"
 #include "platform/Services.h"
 #include "platform/system/MessageBoxes.h"
 
@@ -47,8 +47,8 @@ void InitDocumentFuzzing(int answer)
             std::error_code error;
             std::filesystem::remove_all(g_folder, error);
         });
-        layout::InitEnvironment({});
-        layout::InitGraphics();
+        graphics::InitEnvironment({});
+        graphics::InitGraphics();
         new layout::TFontManager;
         layout::InstallDefaultServices();
         files::InstallDefaultServices();

@@ -5,8 +5,8 @@
 
 #include "fuzz/PackageFuzzSupport.h"
 
-#include "layout/graphics/Bitmap.h"
-#include "layout/graphics/PngImage.h"
+#include "graphics/Bitmap.h"
+#include "graphics/PngImage.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -28,8 +28,8 @@ std::string Part(const char* root, const std::string& content)
 
 std::string SmallPng()
 {
-    auto bitmap = layout::NewBitmap24OfSize(2, 2);
-    layout::TPNGImage png;
+    auto bitmap = graphics::NewBitmap24OfSize(2, 2);
+    graphics::TPNGImage png;
     png.Assign(bitmap.get());
     std::vector<uint8_t> bytes;
     png.SaveToBytes(bytes);

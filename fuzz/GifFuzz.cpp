@@ -1,18 +1,18 @@
 // Reads any bytes as a GIF picture, decodes every frame and writes it back; a bad picture must be
 // an error, never a crash.
 
-#include "layout/graphics/GifImage.h"
+#include "graphics/GifImage.h"
 
 #include <cstddef>
 #include <cstdint>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    layout::TGIFImage gif;
+    graphics::TGIFImage gif;
     if (!gif.LoadFromBytes(data, size))
         return 0;
     for (size_t i = 0; i < gif.FrameCount() && i < 16; ++i) {
-        const layout::TGIFImage::TFrame& frame = gif.Frame(i);
+        const graphics::TGIFImage::TFrame& frame = gif.Frame(i);
         if (int64_t(frame.Width) * frame.Height <= 1 << 16) {
             gif.SetCurrentFrame(int32_t(i));
             gif.CurrentBitmap();

@@ -2,7 +2,7 @@
 // picture, never a crash. The PDF writer's reading of the frame header meets the same bytes.
 
 #include "host/print/PdfImages.h"
-#include "layout/graphics/JpegImage.h"
+#include "graphics/JpegImage.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -11,7 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     host::TJpegFrame frame;
     (void)host::ReadJpegFrame(data, size, frame);
-    layout::TJPEGImage jpeg;
+    graphics::TJPEGImage jpeg;
     if (jpeg.LoadFromBytes(data, size) && int64_t(jpeg.Width()) * jpeg.Height() <= 1 << 20)
         (void)jpeg.GetBitmap();
     return 0;

@@ -8,7 +8,7 @@
 // ends with columns and their own header settings, notes, floating shapes, headers and footers of
 // every slot (with a PAGE field, whose text grows a digit from page 10 on), drop caps.
 
-#include "editing/FieldRegistry.h"
+#include "editing/fields/FieldRegistry.h"
 #include "editing/Services.h"
 #include "host/fonts/FontMetricsSource.h"
 #include "layout/Box.h"
@@ -18,8 +18,8 @@
 #include "layout/LayoutState.h"
 #include "layout/Pagination.h"
 #include "layout/Services.h"
-#include "layout/graphics/Canvas.h"
-#include "layout/graphics/Environment.h"
+#include "graphics/Canvas.h"
+#include "graphics/Environment.h"
 #include "model/ContentStream.h"
 #include "model/DocServices.h"
 #include "model/Services.h"
@@ -72,12 +72,12 @@ static TWorld& World()
 {
     static TWorld* world = [] {
         auto* w = new TWorld;
-        layout::TEnvironmentSetup setup;
+        graphics::TEnvironmentSetup setup;
         setup.LoadSystemData = [] {
             return 100;
         };
-        layout::InitEnvironment(setup);
-        layout::InitGraphics();
+        graphics::InitEnvironment(setup);
+        graphics::InitGraphics();
         w->Fonts = std::make_unique<layout::TFontManager>();
         w->Font = int32_t(uint32_t(w->Fonts->FindFont(host::SyntheticFontName, 0)->Handle));
         layout::InstallDefaultServices();

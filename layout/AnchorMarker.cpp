@@ -5,7 +5,7 @@
 
 #include "layout/DocLayout.h"
 #include "layout/LineFitting.h"
-#include "layout/graphics/Canvas.h"
+#include "graphics/Canvas.h"
 #include "model/DocServices.h"
 #include "model/Services.h"
 #include "model/TDoc.h"
@@ -74,8 +74,8 @@ bool TPage::PlaceAnchorMarker()
         TLine& label = *par->ListLabel()->GetLine(0);
         x -= int64_t(LineXAtPosition(label, label.Count)) - LineXAtPosition(label, 0);
     }
-    const int32_t w = ScaleFrom96DPI(14);
-    const int32_t h = ScaleFrom96DPI(15);
+    const int32_t w = graphics::ScaleFrom96DPI(14);
+    const int32_t h = graphics::ScaleFrom96DPI(15);
     int64_t left =
         doc.ScaleByZoom(int32_t(std::clamp<int64_t>(x, INT32_MIN, INT32_MAX))) - int64_t(w) * 8 / 3;
     const bool inTable = box->EnclosingCell() != nullptr;

@@ -568,7 +568,8 @@ int32_t TBox::FirstLineIndexOf(int32_t paragraph)
 
 TSection* TBox::GetSection()
 {
-    TLine* line = FirstLine(RoleBit(BoxRole::Main) | RoleBit(BoxRole::Footnotes) | RoleBit(BoxRole::Endnotes) | RoleBit(BoxRole::HeaderFooter));
+    TLine* line = FirstLine(RoleBit(BoxRole::Main) | RoleBit(BoxRole::Footnotes) |
+                            RoleBit(BoxRole::Endnotes) | RoleBit(BoxRole::HeaderFooter));
     if (!line || !line->Paragraph || !Doc)
         return nullptr;
     return Doc->SectionOfParagraph(line->Paragraph->GetIndex());

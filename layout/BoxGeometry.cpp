@@ -7,7 +7,7 @@
 #include "host/base/Numeric.h"
 #include "layout/LayoutInternal.h"
 #include "layout/ViewGeometry.h"
-#include "layout/graphics/Canvas.h"
+#include "graphics/Canvas.h"
 #include "model/BorderSets.h"
 #include "model/DocServices.h"
 #include "model/Services.h"
@@ -102,7 +102,7 @@ void TBox::UpdatePixelRects()
     if (Kind == TBoxKind::Table) {
         TTableBox* table = static_cast<TTableBox*>(this);
         ToPixels(doc, table->CellsBounds, table->PixelCellsBounds);
-        const int32_t side = ScaleFrom96DPI(15);
+        const int32_t side = graphics::ScaleFrom96DPI(15);
         // The handles are placed in page pixels, then kept relative to the table.
         const host::TPoint origin = PixelPointToPage(host::TPoint{});
         const int32_t pageWidth = Page ? Page->PixelBounds.Right - Page->PixelBounds.Left : 0;
@@ -350,8 +350,7 @@ static void Visit(THitSearch& search, TBox* box, int64_t x, int64_t y, int32_t d
 {
     if (box->HasFlag(BoxFlag::HiddenCell))
         return;
-    if (search.Roles != 0 && box->Role != BoxRole::None &&
-        !(search.Roles & RoleBit(box->Role)))
+    if (search.Roles != 0 && box->Role != BoxRole::None && !(search.Roles & RoleBit(box->Role)))
         return;
     const int64_t width = int64_t(box->PixelBounds.Right) - box->PixelBounds.Left;
     const int64_t height = int64_t(box->PixelBounds.Bottom) - box->PixelBounds.Top;

@@ -12,10 +12,10 @@
 #include "layout/PrinterMargins.h"
 #include "layout/Services.h"
 #include "layout/ViewGeometry.h"
-#include "layout/graphics/Canvas.h"
-#include "layout/graphics/DrawHelpers.h"
-#include "layout/graphics/Environment.h"
-#include "layout/graphics/ServiceBitmap.h"
+#include "graphics/Canvas.h"
+#include "graphics/DrawHelpers.h"
+#include "graphics/Environment.h"
+#include "graphics/ServiceBitmap.h"
 #include "model/BorderSets.h"
 #include "model/Colors.h"
 #include "model/DocServices.h"
@@ -322,9 +322,9 @@ void TBoxPainter::TableBorders(TTableBox& table, int32_t x, int32_t y)
         if (s.Border.Style == 255) {
             if (Paint.Direct) {
                 if (s.Kind == 0)
-                    DottedLineH(DC, r.Left, r.Right - 1, (r.Top + r.Bottom) / 2, gridColor);
+                    graphics::DottedLineH(DC, r.Left, r.Right - 1, (r.Top + r.Bottom) / 2, gridColor);
                 else
-                    DottedLineV(DC, (r.Left + r.Right) / 2, r.Top, r.Bottom - 1, gridColor);
+                    graphics::DottedLineV(DC, (r.Left + r.Right) / 2, r.Top, r.Bottom - 1, gridColor);
             } else if (Paint.Bitmap) {
                 if (s.Kind == 0)
                     Paint.Bitmap->PatternLineH(r.Left, r.Right - 1, (r.Top + r.Bottom) / 2, gridColor, 2);
@@ -375,7 +375,7 @@ void TBoxPainter::ColumnSeparators(TBox& band, int32_t x, int32_t y)
             PaintFill(Doc, {left, top, left + std::max(1, Doc.TwipsToPixelsX(16)), top + height},
                       PaletteColor(ColorEntry::AutoText));
         } else {
-            PaintFill(Doc, {right - LineWidth(), top, right, top + height},
+            PaintFill(Doc, {right - graphics::LineWidth(), top, right, top + height},
                       Paint.EditedHeaderFooterPage >= 0 && !Doc.IsPrintPreview()
                           ? ColorManager().AdaptToPageColor(LightGrey)
                           : PaletteColor(ColorEntry::AutoText));
@@ -401,7 +401,7 @@ void TBoxPainter::PageMargins(TPage& page, int32_t x, int32_t y)
         U = 1 + (page.FooterBox ? y + page.FooterBox->PixelBounds.Top
                                 : y + ph - Doc.TwipsToPixelsY(page.Section->PageParams.BottomMargin));
     }
-    TServiceBitmap& b = *Paint.Bitmap;
+    graphics::TServiceBitmap& b = *Paint.Bitmap;
     b.FillArea(L, y, Rt, T, color);
     b.FillArea(L, U, Rt, y + ph, color);
     b.FillArea(x, T, L, U, color);
@@ -430,8 +430,8 @@ void TBoxPainter::MarginGuides(TPage& page, int32_t x, int32_t y)
     GetPageSideMargins(Doc, page.Section->PageParams, page.PageIndex, margins);
     const int32_t pw = page.PixelBounds.Right - page.PixelBounds.Left;
     const int32_t ph = page.PixelBounds.Bottom - page.PixelBounds.Top;
-    const int32_t lw = LineWidth();
-    TServiceBitmap& b = *Paint.Bitmap;
+    const int32_t lw = graphics::LineWidth();
+    graphics::TServiceBitmap& b = *Paint.Bitmap;
     if (!model::Services().Options().ViewOptions().HideWhiteSpace && Paint.EditedHeaderFooterPage < 0) {
         const int32_t top = y +
                             (page.HeaderBox ? page.HeaderBox->PixelBounds.Bottom
@@ -456,7 +456,7 @@ void TBoxPainter::HeaderFooterLabels(TPage& page, int32_t x, int32_t y)
     const TPaintSettings& settings = PaintSettings();
     const int pattern = settings.ThickMarginLimits ? 4 : 3;
     const int32_t pw = page.PixelBounds.Right - page.PixelBounds.Left;
-    const int32_t lw = LineWidth();
+    const int32_t lw = graphics::LineWidth();
     TSideMargins margins;
     GetPageSideMargins(Doc, page.Section->PageParams, page.PageIndex, margins);
     int32_t left = x + 10, right = x + pw - 10;
@@ -475,8 +475,8 @@ void TBoxPainter::HeaderFooterLabels(TPage& page, int32_t x, int32_t y)
         const std::u16string label = HeaderFooterLabel(Doc, page, i);
         const int32_t size = Doc.Zoom() <= 50 ? host::MulDiv(8, 85, 100) : 8;
         host::TLogFont lf;
-        lf.FaceName = DefaultFontName;
-        lf.Height = -host::MulDiv(size, ScreenPixelsPerInch(), 72);
+        lf.FaceName = graphics::DefaultFontName;
+        lf.Height = -host::MulDiv(size, graphics::ScreenPixelsPerInch(), 72);
         lf.CharSet = 0;
         host::TGdiFont font(lf);
         host::TGdiFont* old = DC.SelectFont(&font);
@@ -551,7 +551,7 @@ namespace {
 /// Restores the device context's state and the service bitmap's clip on every way out.
 class TClipScope {
 public:
-    TClipScope(host::TDeviceContext& dc, TServiceBitmap* bitmap)
+    TClipScope(host::TDeviceContext& dc, graphics::TServiceBitmap* bitmap)
         : m_dc(dc), m_bitmap(bitmap), m_level(dc.SaveState())
     {
         if (bitmap)
@@ -568,7 +568,7 @@ public:
 
 private:
     host::TDeviceContext& m_dc;
-    TServiceBitmap* m_bitmap;
+    graphics::TServiceBitmap* m_bitmap;
     int32_t m_level;
     host::TRect m_clip{};
 };

@@ -11,7 +11,7 @@
 #include "layout/Painting.h"
 #include "layout/Services.h"
 #include "layout/ViewPainter.h"
-#include "layout/graphics/Canvas.h"
+#include "graphics/Canvas.h"
 #include "model/DocServices.h"
 #include "model/TDoc.h"
 #include "model/TLine.h"
@@ -32,7 +32,7 @@ TCaretOptions& CaretOptions()
 
 int32_t DefaultCaretWidth()
 {
-    return ScaleFrom96DPI(2);
+    return graphics::ScaleFrom96DPI(2);
 }
 
 static std::unique_ptr<host::TDibSection>& CaretBitmapSlot()
@@ -69,7 +69,7 @@ void MakeCaretShape(const TCaretOptions& options, const TSharedFont& font, bool 
     int32_t d = 0;
     if ((options.Flags & 1) || (flags & caretshape::DocumentDots)) {
         const int32_t size = (flags & caretshape::DocumentDots) ? 9 : std::clamp(options.DotSize, 1, 9);
-        d = ScaleFrom96DPI(size * 2 + 5);
+        d = graphics::ScaleFrom96DPI(size * 2 + 5);
         if ((d - w) % 2 != 0)
             ++d;
     }

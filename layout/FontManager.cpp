@@ -9,7 +9,7 @@
 #include "host/gdi/TDeviceContext.h"
 #include "host/locale/CaseMap.h"
 #include "layout/Services.h"
-#include "layout/graphics/Environment.h"
+#include "graphics/Environment.h"
 
 #include <algorithm>
 
@@ -145,8 +145,9 @@ TFontManager::TFontManager() : m_measuring(std::make_unique<host::TDeviceContext
 {
     g_manager = this;
     // In portable mode the program's own fonts folder serves this process only.
-    if (ProgramOnRemovableDrive() && !ProgramFolder().empty())
-        m_privateFonts = host::AddApplicationFontFolder(host::Utf16ToUtf8(ProgramFolder()) + "fonts");
+    if (graphics::ProgramOnRemovableDrive() && !graphics::ProgramFolder().empty())
+        m_privateFonts =
+            host::AddApplicationFontFolder(host::Utf16ToUtf8(graphics::ProgramFolder()) + "fonts");
     EnumerateFonts();
     if (TRegFont* unicode = FindFontIfRegistered(u"Arial Unicode MS"); unicode && unicode->Installed)
         m_fallbackName = u"Arial Unicode MS";

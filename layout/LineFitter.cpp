@@ -10,7 +10,7 @@
 #include "layout/FontManager.h"
 #include "layout/Hyphenation.h"
 #include "layout/LineFitterInternal.h"
-#include "layout/graphics/Canvas.h"
+#include "graphics/Canvas.h"
 #include "model/ContentStream.h"
 #include "model/Keywords.h"
 #include "model/Services.h"
@@ -773,7 +773,7 @@ static TPlaced FitBreak(TFitState& s, char16_t kind)
     const bool getsWidth = pageLayout || s.Count == 0 || kind == SpecialChar::LineBreak;
     if (getsWidth) {
         if (kind == SpecialChar::LineBreak) {
-            width = PixelsToLayoutUnitsH(ScaleFrom96DPI(11), s.Doc);
+            width = PixelsToLayoutUnitsH(graphics::ScaleFrom96DPI(11), s.Doc);
         } else {
             const int32_t least = PixelsToLayoutUnitsH(150, s.Doc);
             const int8_t align = s.Par->Format().Alignment;

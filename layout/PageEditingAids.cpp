@@ -7,9 +7,9 @@
 #include "host/gdi/TDeviceContext.h"
 #include "layout/Box.h"
 #include "layout/DocLayout.h"
-#include "layout/graphics/Canvas.h"
-#include "layout/graphics/Environment.h"
-#include "layout/graphics/ServiceBitmap.h"
+#include "graphics/Canvas.h"
+#include "graphics/Environment.h"
+#include "graphics/ServiceBitmap.h"
 #include "model/BorderSets.h"
 #include "model/Colors.h"
 #include "model/DocServices.h"
@@ -36,7 +36,7 @@ static const TTableBox* FindTableBoxOf(const TBox& box, int32_t tableStart)
 }
 
 /// A double line across or along: red, page colour, red, each `part` pixels thick.
-static void DoubleLine(TServiceBitmap& b, bool horizontal, int32_t middle, int32_t from, int32_t to,
+static void DoubleLine(graphics::TServiceBitmap& b, bool horizontal, int32_t middle, int32_t from, int32_t to,
                        int32_t part, host::TColorRef red, host::TColorRef paper)
 {
     if (to <= from)
@@ -61,7 +61,7 @@ static void PaintTableDragFeedback(TDoc& doc, TDocPaint& paint, host::TDeviceCon
     model::TDocWindow* window = doc.Window();
     if (!window)
         return;
-    TServiceBitmap& b = *paint.Bitmap;
+    graphics::TServiceBitmap& b = *paint.Bitmap;
     // The feedback may reach beyond the page: no clip for its time.
     const int32_t level = dc.SaveState();
     dc.SelectClipRegion(nullptr);
@@ -71,8 +71,8 @@ static void PaintTableDragFeedback(TDoc& doc, TDocPaint& paint, host::TDeviceCon
     const host::TColorRef red = model::ColorManager().AdaptToPageColor(0x0000FF) & 0xFFFFFF;
     const host::TColorRef paper =
         model::ColorManager().ActivePalette().Color(model::ColorEntry::PageBackground) & 0xFFFFFF;
-    const int32_t lw = LineWidth();
-    const int32_t s = ScaleFrom96DPI(20);
+    const int32_t lw = graphics::LineWidth();
+    const int32_t s = graphics::ScaleFrom96DPI(20);
     const host::TRect area = window->PageArea();
     const host::TPoint scroll = doc.ScrollOrigin();
     const int32_t dx = area.Left - scroll.X, dy = area.Top - scroll.Y;
@@ -149,9 +149,9 @@ void PaintTableHandles(TDoc& doc, TDocPaint& paint, host::TDeviceContext& dc, TP
             T = box.Page == &page ? &box : FindTableBoxOf(page, box.TableStart);
         }
         if (T) {
-            TServiceBitmap& b = *paint.Bitmap;
+            graphics::TServiceBitmap& b = *paint.Bitmap;
             const host::TColorRef red = model::ColorManager().AdaptToPageColor(0x0000FF) & 0xFFFFFF;
-            const int32_t lw = LineWidth();
+            const int32_t lw = graphics::LineWidth();
             auto onPage = [&](const host::TRect& r) {
                 const host::TPoint a = T->PixelPointToPage({r.Left, r.Top});
                 const host::TPoint z = T->PixelPointToPage({r.Right, r.Bottom});

@@ -5,9 +5,9 @@
 #include "layout/PagePreview.h"
 
 #include "host/base/Numeric.h"
-#include "layout/graphics/Bitmap.h"
-#include "layout/graphics/Canvas.h"
-#include "layout/graphics/Environment.h"
+#include "graphics/Bitmap.h"
+#include "graphics/Canvas.h"
+#include "graphics/Environment.h"
 #include "model/Colors.h"
 #include "model/DocTypes.h"
 #include "model/TSection.h"
@@ -26,7 +26,7 @@ enum : int { Text = 0, Page = 3, Outline = 6, Dimmed = 7 };
 
 /// What painting one page of the picture needs.
 struct TPreviewPage {
-    TCanvas& Canvas;
+    graphics::TCanvas& Canvas;
     const TPageParams& Setup;
     const TSectionFormat* Format;
     const TPageNumberMark* Mark;
@@ -44,7 +44,7 @@ uint32_t PaletteColor(int entry)
     return ColorManager().GetDefaultPalette().Color(entry);
 }
 
-void Fill(TCanvas& canvas, int64_t left, int64_t top, int64_t right, int64_t bottom, uint32_t color)
+void Fill(graphics::TCanvas& canvas, int64_t left, int64_t top, int64_t right, int64_t bottom, uint32_t color)
 {
     if (right <= left || bottom <= top)
         return;
@@ -53,10 +53,10 @@ void Fill(TCanvas& canvas, int64_t left, int64_t top, int64_t right, int64_t bot
 }
 
 // Bars every two line widths, one line width high; every third one shorter in plain bands.
-void Bars(TCanvas& canvas, int64_t left, int64_t top, int64_t width, int64_t bottom, bool highlighted,
-          bool shortenHighlighted)
+void Bars(graphics::TCanvas& canvas, int64_t left, int64_t top, int64_t width, int64_t bottom,
+          bool highlighted, bool shortenHighlighted)
 {
-    const int32_t line = std::max(1, LineWidth());
+    const int32_t line = std::max(1, graphics::LineWidth());
     const uint32_t color = PaletteColor(highlighted ? Palette::Text : Palette::Dimmed);
     for (int64_t y = top; y < bottom; y += 2 * line) {
         int64_t w = width;
@@ -105,7 +105,7 @@ void PaintBand(const TPreviewPage& p, const host::TRect& page, int64_t offset, i
         return;
     }
     const int32_t count = std::min(columns, MaxColumns);
-    const int32_t line = std::max(1, LineWidth());
+    const int32_t line = std::max(1, graphics::LineWidth());
     for (int32_t i = 0; i < count; ++i) {
         TColumnGeometry g;
         GetColumnGeometry(*format, setup, i, g);
@@ -194,7 +194,7 @@ bool IsUnsetSetup(const TPageParams& setup, int32_t mirror)
 
 } // namespace
 
-void PaintPagePreview(TCanvas& canvas, const host::TRect& rect, const TPageParams& setup,
+void PaintPagePreview(graphics::TCanvas& canvas, const host::TRect& rect, const TPageParams& setup,
                       const TSectionFormat* format, const TPageNumberMark* mark, TApplyTo applyTo,
                       uint32_t flags, const TEnvelopeMarks* envelope)
 {
@@ -203,9 +203,9 @@ void PaintPagePreview(TCanvas& canvas, const host::TRect& rect, const TPageParam
     if (width <= 0 || height <= 0)
         return;
     const int32_t mirror = format ? 0 : setup.MirrorMargins;
-    TBitmap bitmap;
+    graphics::TBitmap bitmap;
     bitmap.SetSize(width, height);
-    TCanvas& picture = bitmap.Canvas();
+    graphics::TCanvas& picture = bitmap.Canvas();
     picture.FillRectColor(canvas.Brush().Color(), host::TRect{0, 0, width, height});
 
     const int32_t m = mirror == 1 ? 1 : 0;

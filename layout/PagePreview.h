@@ -14,9 +14,11 @@ struct TSectionFormat;
 enum class TApplyTo : int32_t;
 } // namespace model
 
-namespace layout {
-
+namespace graphics {
 class TCanvas;
+} // namespace graphics
+
+namespace layout {
 
 /// Where a page number stands: position 0 top ("Haut de page (en-tête)"), 1
 /// bottom ("Bas de page (pied de page)"); alignment 0 left, 1 centred, 2 right,
@@ -44,7 +46,7 @@ enum : uint32_t { Outline = 1, Envelope = 2 };
 /// Paints the picture into the rectangle (pixels) of the canvas. With a section
 /// format the columns are drawn and mirroring is ignored; `envelope` serves the
 /// envelope picture (flag Envelope).
-void PaintPagePreview(TCanvas& canvas, const host::TRect& rect, const model::TPageParams& setup,
+void PaintPagePreview(graphics::TCanvas& canvas, const host::TRect& rect, const model::TPageParams& setup,
                       const model::TSectionFormat* format, const TPageNumberMark* mark,
                       model::TApplyTo applyTo, uint32_t flags, const TEnvelopeMarks* envelope = nullptr);
 

@@ -27,11 +27,14 @@ struct TShapePaint;
 class TCompoundFragment;
 } // namespace model
 
+namespace graphics {
+class TServiceBitmap;
+} // namespace graphics
+
 namespace layout {
 
 class TBox;
 class TPage;
-class TServiceBitmap;
 struct TSplitView;
 
 /// Which layers of a line a painter call draws.
@@ -79,7 +82,7 @@ struct TDocPaint {
     /// Painting for a printer or a PDF (no marks, no editing aids).
     bool Printing = false;
     host::TDeviceContext* DC = nullptr;
-    TServiceBitmap* Bitmap = nullptr;
+    graphics::TServiceBitmap* Bitmap = nullptr;
     std::optional<host::TRegion> Invalid;
     /// Selection, alternate highlight, word occurrences, find results.
     std::array<host::TRegion, 4> Overlays;

@@ -4,7 +4,7 @@
 #include "layout/Painting.h"
 #include "layout/Services.h"
 #include "layout/ViewPainter.h"
-#include "layout/graphics/Environment.h"
+#include "graphics/Environment.h"
 #include "model/TCompoundFragment.h"
 #include "model/TDoc.h"
 
@@ -96,7 +96,7 @@ void StartPanelPreview(TDoc& doc, const TCompoundFragment* fragment, const TDocR
     }
     s.MarksWanted = marksWanted;
     s.Stage = 1;
-    s.StepTime = GetTicks();
+    s.StepTime = graphics::GetTicks();
 }
 
 void StepPanelPreview(TDoc& doc)
@@ -127,7 +127,7 @@ void StepPanelPreview(TDoc& doc)
         ++s.Stage;
         ProgramViewPainter().Redraw(doc);
     }
-    s.StepTime = GetTicks();
+    s.StepTime = graphics::GetTicks();
 }
 
 void EndPanelPreview(TDoc& doc)
@@ -172,7 +172,7 @@ int32_t PanelPreviewStage(TDoc& doc)
 bool PanelPreviewStepDue(TDoc& doc, int32_t milliseconds)
 {
     const TPreviewState& s = State(doc);
-    return s.Stage != 0 && TicksElapsed(s.StepTime, GetTicks()) >= milliseconds;
+    return s.Stage != 0 && graphics::TicksElapsed(s.StepTime, graphics::GetTicks()) >= milliseconds;
 }
 
 } // namespace layout

@@ -20,8 +20,8 @@
 #include "layout/FontManager.h"
 #include "layout/LineFitterInternal.h"
 #include "layout/LineFitting.h"
-#include "layout/graphics/DrawHelpers.h"
-#include "layout/graphics/ServiceBitmap.h"
+#include "graphics/DrawHelpers.h"
+#include "graphics/ServiceBitmap.h"
 #include "model/BorderSets.h"
 #include "model/Colors.h"
 #include "model/DocServices.h"
@@ -200,7 +200,7 @@ struct TLinePainter {
         if (color != AutoColor && color != Unset)
             return host::TColorRef(color) & 0xFFFFFF;
         if (Background != Paint.PageColor)
-            return EnsureTextContrast(0, Background);
+            return graphics::EnsureTextContrast(0, Background);
         return ColorManager().ActivePalette().Color(ColorEntry::AutoText) & 0xFFFFFF;
     }
 
@@ -737,8 +737,8 @@ void TLinePainter::DrawBreakMark(int32_t position, std::u16string_view label, in
             Fill({left, y, labelLeft - 2, y + 1}, color);
             Fill({labelLeft + labelWidth + 2, y, left + width, y + 1}, color);
         } else {
-            DottedLineH(DC, left, labelLeft - 3, y, color);
-            DottedLineH(DC, labelLeft + labelWidth + 2, left + width - 1, y, color);
+            graphics::DottedLineH(DC, left, labelLeft - 3, y, color);
+            graphics::DottedLineH(DC, labelLeft + labelWidth + 2, left + width - 1, y, color);
         }
     }
 }
@@ -999,11 +999,11 @@ void TLinePainter::DrawUnderline(const TUnderlineRun& run)
             if (k == 27)
                 amplitude = std::max(2, amplitude);
             const int32_t top = y + dy + std::max(1, pct(k == 43 ? 100 : 120));
-            DrawWavyLine(DC, run.Left, run.Right - 1, top, Paint.PatternOrigin, period, amplitude, pen,
-                         color);
+            graphics::DrawWavyLine(DC, run.Left, run.Right - 1, top, Paint.PatternOrigin, period, amplitude,
+                                   pen, color);
             if (k == 43)
-                DrawWavyLine(DC, run.Left, run.Right - 1, top + std::max(2, pct(100)), Paint.PatternOrigin,
-                             period, amplitude, pen, color);
+                graphics::DrawWavyLine(DC, run.Left, run.Right - 1, top + std::max(2, pct(100)),
+                                       Paint.PatternOrigin, period, amplitude, pen, color);
         } else {
             const int32_t top = y + dy + std::max(1, heavy ? pct(80) : pct(120));
             const int32_t thickness = std::max(1, heavy ? pct(110) : pct(70)) + (run.Bold ? 2 : 0);
@@ -1108,7 +1108,8 @@ void TLinePainter::DrawSpellingWaves()
         if (right <= left)
             continue;
         const host::TColorRef named = host::TColorRef(mark.Kind) & 0xFFFFFF;
-        const host::TColorRef color = EnsureTextContrast(named ? named : TSpellingWave::Color, Background);
+        const host::TColorRef color =
+            graphics::EnsureTextContrast(named ? named : TSpellingWave::Color, Background);
         Paint.Bitmap->WaveLine(left, right - 1, Baseline + TSpellingWave::Offset + TSpellingWave::Amplitude,
                                X, TSpellingWave::Period, TSpellingWave::Amplitude, TSpellingWave::Rows,
                                color);
@@ -1209,7 +1210,7 @@ void PaintFill(TDoc& doc, const host::TRect& rect, host::TColorRef color)
     if (!paint.Direct && paint.Bitmap)
         paint.Bitmap->FillRect(rect, color & 0xFFFFFF);
     else if (paint.DC)
-        FillRectWithColor(*paint.DC, rect, color & 0xFFFFFF);
+        graphics::FillRectWithColor(*paint.DC, rect, color & 0xFFFFFF);
 }
 
 void PaintParagraph(TLine& line, host::TDeviceContext& dc, int32_t x, uint8_t passBits, int32_t y)

@@ -8,8 +8,8 @@
 #include "layout/DocLayout.h"
 #include "layout/Pagination.h"
 #include "layout/Painting.h"
-#include "layout/graphics/Bitmap.h"
-#include "layout/graphics/Canvas.h"
+#include "graphics/Bitmap.h"
+#include "graphics/Canvas.h"
 #include "model/Colors.h"
 #include "model/TDoc.h"
 #include "model/TSection.h"
@@ -127,14 +127,17 @@ private:
 
 class TBitmapSink final : public TPageSink {
 public:
-    explicit TBitmapSink(const std::function<host::TStatus(int32_t, TBitmap&)>& onPage) : m_onPage(onPage) {}
+    explicit TBitmapSink(const std::function<host::TStatus(int32_t, graphics::TBitmap&)>& onPage)
+        : m_onPage(onPage)
+    {
+    }
     host::TResult<host::TDeviceContext*> BeginPage(int32_t, const host::TSize& size) override
     {
         if (size.Cx <= 0 || size.Cy <= 0 || int64_t(size.Cx) * size.Cy > host::TDibSection::MaxPixels)
             return host::TError{"the page is too large to paint into a picture"};
-        m_bitmap = NewBitmap24OfSize(size.Cx, size.Cy);
-        TBitmapCanvas& canvas = m_bitmap->Canvas();
-        canvas.Brush().SetColor(TColor(0xFFFFFF));
+        m_bitmap = graphics::NewBitmap24OfSize(size.Cx, size.Cy);
+        graphics::TBitmapCanvas& canvas = m_bitmap->Canvas();
+        canvas.Brush().SetColor(graphics::TColor(0xFFFFFF));
         canvas.FillRect({0, 0, size.Cx, size.Cy});
         return canvas.Handle();
     }
@@ -147,8 +150,8 @@ public:
     }
 
 private:
-    const std::function<host::TStatus(int32_t, TBitmap&)>& m_onPage;
-    std::unique_ptr<TBitmap> m_bitmap;
+    const std::function<host::TStatus(int32_t, graphics::TBitmap&)>& m_onPage;
+    std::unique_ptr<graphics::TBitmap> m_bitmap;
 };
 
 } // namespace
@@ -233,7 +236,7 @@ host::TStatus PrintToPdf(TDoc& doc, const std::string& path, int32_t dotsPerInch
 }
 
 host::TStatus PaintPagesToBitmaps(TDoc& doc, int32_t dotsPerInch, int32_t pageLimit,
-                                  const std::function<host::TStatus(int32_t, TBitmap&)>& onPage)
+                                  const std::function<host::TStatus(int32_t, graphics::TBitmap&)>& onPage)
 {
     TPrintJob job(doc, dotsPerInch);
     TBitmapSink sink(onPage);

@@ -20,9 +20,11 @@ namespace model {
 class TDoc;
 }
 
-namespace layout {
-
+namespace graphics {
 class TBitmap;
+} // namespace graphics
+
+namespace layout {
 
 /// What printing needs to know of a laid-out page: its paper (twips, as it lies), its section (from
 /// 1) and the distances its text keeps from the paper's edges (the header and footer distances where
@@ -79,6 +81,6 @@ host::TStatus PrintToPdf(model::TDoc& doc, const std::string& path, int32_t dots
 /// `onPage` with the page's number from 0; the first failure it returns ends the run. The zoom and
 /// layout come back afterwards.
 host::TStatus PaintPagesToBitmaps(model::TDoc& doc, int32_t dotsPerInch, int32_t pageLimit,
-                                  const std::function<host::TStatus(int32_t, TBitmap&)>& onPage);
+                                  const std::function<host::TStatus(int32_t, graphics::TBitmap&)>& onPage);
 
 } // namespace layout

@@ -6,7 +6,7 @@
 #include "layout/Hyphenation.h"
 #include "layout/PrinterMargins.h"
 #include "layout/SpellingChecks.h"
-#include "layout/graphics/ShapePictures.h"
+#include "graphics/ShapePictures.h"
 #include "model/Services.h"
 
 namespace layout {
@@ -120,7 +120,7 @@ void InstallDefaultServices()
     model::TModelRegistry& model = model::Services();
     model.Install(&LineFittingService());
     model.Install(&FontFactsService());
-    model.Install(&ShapePicturesService());
+    model.Install(&graphics::ShapePicturesService());
     model.Install(&ViewServices());
 }
 

@@ -6,7 +6,7 @@
 #include "layout/Painting.h"
 #include "layout/Services.h"
 #include "layout/ViewPainter.h"
-#include "layout/graphics/ServiceBitmap.h"
+#include "graphics/ServiceBitmap.h"
 #include "model/DocServices.h"
 #include "model/Services.h"
 
@@ -210,7 +210,7 @@ void TViewPainter::PaintInactivePane(TDoc& doc)
     if (!split.On)
         return;
     if (!split.PaneBitmap)
-        split.PaneBitmap = std::make_unique<TServiceBitmap>();
+        split.PaneBitmap = std::make_unique<graphics::TServiceBitmap>();
     TOtherPaneScope paneScope;
     {
         TStateFlagScope flags(doc);
@@ -231,7 +231,7 @@ void TViewPainter::PaintInactivePane(TDoc& doc)
             TDoc& Doc;
             TSplitView& Split;
             TSplitPaneData& Live;
-            TServiceBitmap* Given;
+            graphics::TServiceBitmap* Given;
             uint8_t Spotlight;
             ~TPutBack()
             {
@@ -250,7 +250,7 @@ void TViewPainter::PaintInactivePane(TDoc& doc)
         m_keepInBitmap = true;
         PaintView(doc, nullptr, nullptr);
     }
-    TServiceBitmap& bitmap = *split.PaneBitmap;
+    graphics::TServiceBitmap& bitmap = *split.PaneBitmap;
     if (PaintSettings().DimInactivePane && bitmap.Bits() && doc.Window()) {
         const host::TRect other = SplitPaneAreas(split, doc.Window()->PageArea()).Other;
         const int32_t right = std::min(other.Right, bitmap.Width());

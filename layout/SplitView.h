@@ -12,9 +12,11 @@
 #include <cstdint>
 #include <memory>
 
-namespace layout {
-
+namespace graphics {
 class TServiceBitmap;
+} // namespace graphics
+
+namespace layout {
 
 /// The saved view state of a pane.
 struct TSplitPaneData {
@@ -37,7 +39,7 @@ struct TSplitView {
     uint8_t LivePane = 0;
     TSplitPaneData Other;
     /// The picture of the other pane, made at its first paint.
-    std::unique_ptr<TServiceBitmap> PaneBitmap;
+    std::unique_ptr<graphics::TServiceBitmap> PaneBitmap;
 
     TSplitView();
     ~TSplitView();

@@ -133,7 +133,8 @@ static int32_t CompactedHeight(TArrangement& a, TPage& page, bool lastPage, int3
     if (TBox* last = page.LastChild(); last && last->Role == BoxRole::HeaderFooter)
         RemoveAndReleaseBox(last);
     page.HeaderBox = page.FooterBox = nullptr;
-    std::erase_if(page.Shapes, [](const TShape* s) { return s->LastBoxRole == uint8_t(BoxRole::HeaderFooter); });
+    std::erase_if(page.Shapes,
+                  [](const TShape* s) { return s->LastBoxRole == uint8_t(BoxRole::HeaderFooter); });
     if (page.CountLines() == 0 || page.ChildCount() == 0) {
         pixels = true;
         return -2;

@@ -15,9 +15,9 @@
 #include "layout/Painting.h"
 #include "layout/Pagination.h"
 #include "layout/ViewGeometry.h"
-#include "layout/graphics/DrawHelpers.h"
-#include "layout/graphics/Environment.h"
-#include "layout/graphics/ServiceBitmap.h"
+#include "graphics/DrawHelpers.h"
+#include "graphics/Environment.h"
+#include "graphics/ServiceBitmap.h"
 #include "model/Colors.h"
 #include "model/DocServices.h"
 #include "model/Services.h"
@@ -75,8 +75,8 @@ void AddUpdateRect(TDoc& doc, const host::TRect& rect)
 
 // --- pixels of the service bitmap ----------------------------------------------------------------
 
-void TintOverlayRect(TServiceBitmap& bitmap, const host::TRect& rect, int k, host::TColorRef highlight,
-                     bool dark, host::TPoint scroll)
+void TintOverlayRect(graphics::TServiceBitmap& bitmap, const host::TRect& rect, int k,
+                     host::TColorRef highlight, bool dark, host::TPoint scroll)
 {
     const host::TRect r = host::Intersect(rect, {0, 0, bitmap.Width(), bitmap.Height()});
     uint32_t* bits = bitmap.Bits();
@@ -111,8 +111,8 @@ void TintOverlayRect(TServiceBitmap& bitmap, const host::TRect& rect, int k, hos
     }
 }
 
-void DimOutsideBand(TServiceBitmap& bitmap, const host::TRect& band, int32_t firstRow, int32_t lastRow,
-                    int32_t right, int level, bool blur)
+void DimOutsideBand(graphics::TServiceBitmap& bitmap, const host::TRect& band, int32_t firstRow,
+                    int32_t lastRow, int32_t right, int level, bool blur)
 {
     uint32_t* bits = bitmap.Bits();
     if (!bits)
@@ -157,15 +157,15 @@ void DimOutsideBand(TServiceBitmap& bitmap, const host::TRect& band, int32_t fir
 
 // --- the view painter ----------------------------------------------------------------------------
 
-TViewPainter::TViewPainter(TServiceBitmap* bitmap) : m_given(bitmap) {}
+TViewPainter::TViewPainter(graphics::TServiceBitmap* bitmap) : m_given(bitmap) {}
 TViewPainter::~TViewPainter() = default;
 
-TServiceBitmap& TViewPainter::Bitmap()
+graphics::TServiceBitmap& TViewPainter::Bitmap()
 {
     if (m_given)
         return *m_given;
     if (!m_own)
-        m_own = std::make_unique<TServiceBitmap>();
+        m_own = std::make_unique<graphics::TServiceBitmap>();
     return *m_own;
 }
 
@@ -258,7 +258,7 @@ void TViewPainter::PaintView(TDoc& doc, host::TDeviceContext* dc, const TCompoun
 void TViewPainter::PaintOnce(TDoc& doc, host::TDeviceContext* dc, const TCompoundFragment* fragment)
 {
     TDocPaint& paint = DocPaint(doc);
-    TServiceBitmap& bitmap = Bitmap();
+    graphics::TServiceBitmap& bitmap = Bitmap();
     TDocWindow* window = doc.Window();
     const bool direct = doc.GetStateFlag(TStateFlag::DirectPainting);
     if (direct && !dc)
@@ -299,7 +299,7 @@ void TViewPainter::PaintOnce(TDoc& doc, host::TDeviceContext* dc, const TCompoun
     if (!fragment || spotlight) {
         const host::TColorRef color = pagesOwnBackground ? Entry(ColorEntry::PageGap) : paint.PageColor;
         if (direct)
-            FillRectWithColor(*dc, background, color);
+            graphics::FillRectWithColor(*dc, background, color);
         else
             bitmap.FillRect(fillLimit, color);
         if (fragment)
@@ -348,14 +348,14 @@ void TViewPainter::PaintOnce(TDoc& doc, host::TDeviceContext* dc, const TCompoun
                                    b.Right + pageArea.Left - S.X, b.Bottom + pageArea.Top - S.Y};
             if (pagesOwnBackground && (!fragment || spotlight)) {
                 if (direct)
-                    FillRectWithColor(*dc, rect, paint.PageColor);
+                    graphics::FillRectWithColor(*dc, rect, paint.PageColor);
                 else
                     bitmap.FillRect(host::Intersect(rect, fillLimit), paint.PageColor);
             }
             host::TDeviceContext& paintDC = direct ? *dc : bitmap.DC();
             PaintBox(*page, paintDC, rect.Left, rect.Top, fragment);
             if (doc.GetViewMode() == TViewMode::PageLayout && !DialogPreview && (!fragment || spotlight)) {
-                const int32_t lw = LineWidth();
+                const int32_t lw = graphics::LineWidth();
                 const host::TRect outline{rect.Left - lw, rect.Top - lw, rect.Right + lw, rect.Bottom + lw};
                 const host::TColorRef color = Entry(ColorEntry::PageOutline);
                 if (direct) {
@@ -407,7 +407,7 @@ void TViewPainter::PaintOnce(TDoc& doc, host::TDeviceContext* dc, const TCompoun
 void TViewPainter::PaintOverlays(TDoc& doc)
 {
     TDocPaint& paint = DocPaint(doc);
-    TServiceBitmap& bitmap = Bitmap();
+    graphics::TServiceBitmap& bitmap = Bitmap();
     const host::TColorRef selection = Entry(ColorEntry::Selection);
     for (int k = 0; k < 4; ++k) {
         host::TColorRef h = selection;
@@ -682,7 +682,7 @@ bool TViewPainter::RunDueRedraw(TDoc& doc, int32_t now)
 {
     TDocPaint& paint = DocPaint(doc);
     // Elapsed time, not the due time itself, is compared: the tick count wraps.
-    if (!paint.RedrawPending || TicksElapsed(paint.RedrawAskedAt, now) < paint.RedrawDelay)
+    if (!paint.RedrawPending || graphics::TicksElapsed(paint.RedrawAskedAt, now) < paint.RedrawDelay)
         return false;
     paint.RedrawPending = false;
     Redraw(doc);

@@ -21,16 +21,18 @@ class TDoc;
 struct TDocPosition;
 } // namespace model
 
-namespace layout {
-
+namespace graphics {
 class TServiceBitmap;
+} // namespace graphics
+
+namespace layout {
 
 /// Paints documents' views through one service bitmap: the one it is given, else one of its
 /// own made at the first paint. Layout paints through the program's painter; tests may make
 /// their own to paint into a bitmap of theirs.
 class TViewPainter final {
 public:
-    explicit TViewPainter(TServiceBitmap* bitmap = nullptr);
+    explicit TViewPainter(graphics::TServiceBitmap* bitmap = nullptr);
     ~TViewPainter();
     TViewPainter(const TViewPainter&) = delete;
     TViewPainter& operator=(const TViewPainter&) = delete;
@@ -43,8 +45,8 @@ public:
     void Invalidate(model::TDoc& doc, const host::TRect& rect);
     bool IsPainting() const { return m_painting; }
     /// The bitmap to paint into from now on (nullptr: one of its own); not owned.
-    void SetBitmap(TServiceBitmap* bitmap) { m_given = bitmap; }
-    TServiceBitmap& Bitmap();
+    void SetBitmap(graphics::TServiceBitmap* bitmap) { m_given = bitmap; }
+    graphics::TServiceBitmap& Bitmap();
     /// The program-wide flag of dialogs that paint a preview document through the view painter.
     bool DialogPreview = false;
     /// Set when a paint had to paginate; the idle handler refreshes the windows and clears it.
@@ -101,8 +103,8 @@ private:
     /// True when it scrolled the view to centre the spot: a whole paint must follow.
     bool PaintSpotlight(model::TDoc& doc, const model::TCompoundFragment* fragment);
 
-    TServiceBitmap* m_given = nullptr;
-    std::unique_ptr<TServiceBitmap> m_own;
+    graphics::TServiceBitmap* m_given = nullptr;
+    std::unique_ptr<graphics::TServiceBitmap> m_own;
     bool m_painting = false;
     /// The paint stays in the bitmap (the other pane's picture), copied nowhere.
     bool m_keepInBitmap = false;
@@ -116,11 +118,11 @@ TViewPainter& ProgramViewPainter();
 
 /// Tints one rectangle of an overlay (window pixels) in the service bitmap: k 0 every pixel,
 /// 1 diagonal stripes, 2 and 3 a checkerboard; `scroll` anchors the pattern to the document.
-void TintOverlayRect(TServiceBitmap& bitmap, const host::TRect& rect, int k, host::TColorRef highlight,
-                     bool dark, host::TPoint scroll);
+void TintOverlayRect(graphics::TServiceBitmap& bitmap, const host::TRect& rect, int k,
+                     host::TColorRef highlight, bool dark, host::TPoint scroll);
 /// Greys the pixels of a row range outside the band (window pixels) at a dim level 0..4, with
 /// or without blur; `right` is the page area's right edge.
-void DimOutsideBand(TServiceBitmap& bitmap, const host::TRect& band, int32_t firstRow, int32_t lastRow,
-                    int32_t right, int level, bool blur);
+void DimOutsideBand(graphics::TServiceBitmap& bitmap, const host::TRect& band, int32_t firstRow,
+                    int32_t lastRow, int32_t right, int level, bool blur);
 
 } // namespace layout

@@ -19,8 +19,19 @@ namespace model {
 class TShape;
 class TLoadedPicture;
 
-/// The kinds of picture a shape holds, with the numbers stored state uses.
-enum class TPictureKind : uint8_t { Emf = 0, Png = 1, Jpeg = 2, Svg = 3, None = 255 };
+/// The kinds of picture file. A shape's picture is one of the first four, with the numbers stored
+/// state uses; the others are read into one of them (a bitmap or GIF into a PNG, a Windows
+/// metafile into an enhanced one) and written from them.
+enum class TPictureKind : uint8_t {
+    Emf = 0,
+    Png = 1,
+    Jpeg = 2,
+    Svg = 3,
+    Bmp = 4,
+    Wmf = 5,
+    Gif = 6,
+    None = 255
+};
 
 /// The picture of a shape. Its bytes live in a backing file that it keeps open
 /// and deletes with itself when the file lies in the program's temporary

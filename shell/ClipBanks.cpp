@@ -7,7 +7,7 @@
 #include "shell/ClipBanks.h"
 
 #include "editing/Actions.h"
-#include "editing/Paste.h"
+#include "editing/paste/Paste.h"
 #include "files/Save.h"
 #include "files/SaveContext.h"
 #include "files/Services.h"

@@ -9,7 +9,7 @@
 #include "host/base/TMemory.h"
 #include "host/clipboard/Clipboard.h"
 #include "host/gdi/TDibSection.h"
-#include "layout/graphics/ShapePictures.h"
+#include "graphics/ShapePictures.h"
 #include "model/DocTypes.h"
 #include "model/TDoc.h"
 #include "model/TDocGraphic.h"
@@ -63,7 +63,7 @@ std::string PictureAsPng(model::TShape& shape)
         break;
     case model::TPictureKind::Jpeg:
         if (const std::unique_ptr<host::TDibSection> pixels = picture.CreateBitmap())
-            png = layout::EncodePngOfPixels(*pixels);
+            png = graphics::EncodePngOfPixels(*pixels);
         break;
     default:
         break;

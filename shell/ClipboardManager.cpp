@@ -2,7 +2,7 @@
 
 #include "shell/ClipboardManager.h"
 
-#include "editing/ClipCollector.h"
+#include "editing/paste/ClipCollector.h"
 #include "editing/StructureServices.h"
 #include "host/base/Utf.h"
 #include "host/clipboard/Clipboard.h"
@@ -10,7 +10,7 @@
 #include "platform/system/TempFiles.h"
 #include "editing/Actions.h"
 #include "editing/EditActions.h"
-#include "editing/Paste.h"
+#include "editing/paste/Paste.h"
 #include "model/TDoc.h"
 #include "platform/system/MessageBoxes.h"
 #include "shell/ClipBanks.h"

@@ -4,7 +4,7 @@
 
 #include "editing/Services.h"
 #include "editing/StructureServices.h"
-#include "layout/graphics/Resources.h"
+#include "graphics/Resources.h"
 #include "model/DocServices.h"
 #include "model/DocumentList.h"
 #include "model/Services.h"
@@ -38,7 +38,7 @@ model::TDoc* LoadListGalleryDocument()
             return doc;
         model::DestroyDocument(doc);
     }
-    const std::span<const uint8_t> builtin = layout::FindResource("LSTGAL", "RTF");
+    const std::span<const uint8_t> builtin = graphics::FindResource("LSTGAL", "RTF");
     return LoadGalleryBytes(builtin.data(), builtin.size());
 }
 

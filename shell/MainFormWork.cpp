@@ -18,7 +18,7 @@
 #include "platform/system/AppFolders.h"
 #include "platform/system/MessageBoxes.h"
 #include "platform/system/TempFiles.h"
-#include "layout/graphics/Environment.h"
+#include "graphics/Environment.h"
 #include "shell/ClipboardManager.h"
 #include "shell/Commands.h"
 #include "shell/TDocBar.h"
@@ -250,7 +250,7 @@ void TMainForm::CheckProgramMedium()
     if (!platform::IsPortableMode() || ClosingForDriveRemoval() || now - m_lastMediumCheck < 1000)
         return;
     m_lastMediumCheck = now;
-    const std::u16string program = layout::ProgramFileName();
+    const std::u16string program = graphics::ProgramFileName();
     if (!program.empty() && !platform::FileExists(program))
         ProgramMediumGone();
 }

@@ -5,8 +5,8 @@
 #include "host/base/Utf.h"
 #include "host/window/MessageQueue.h"
 #include "host/window/Window.h"
-#include "layout/graphics/Environment.h"
-#include "layout/graphics/Canvas.h"
+#include "graphics/Environment.h"
+#include "graphics/Canvas.h"
 #include "model/Services.h"
 #include "model/TDoc.h"
 #include "model/UserFolder.h"
@@ -86,8 +86,8 @@ void TRealProgramParts::PlaceMainForm()
 {
     const platform::TMainWindowPlacement& placement = platform::GetOptionsHolder().MainWindow;
     host::TRect rect = placement.Normal;
-    const int32_t screenWidth = std::max(640, layout::ScreenWidth());
-    const int32_t screenHeight = std::max(480, layout::ScreenHeight());
+    const int32_t screenWidth = std::max(640, graphics::ScreenWidth());
+    const int32_t screenHeight = std::max(480, graphics::ScreenHeight());
     if (!rect.IsEmpty()) {
         const int32_t width = std::clamp(rect.Width(), 370, screenWidth);
         const int32_t height = std::clamp(rect.Height(), 370, screenHeight);
@@ -261,15 +261,15 @@ int RunCorvalen(int argc, char** argv)
     platform::SetCommandLineArguments(std::move(arguments));
     const platform::TStartupCommandLine commandLine = platform::ParseStartupArguments();
 
-    layout::InitEnvironment(platform::PlatformEnvironmentSetup());
-    layout::InitGraphics();
+    graphics::InitEnvironment(platform::PlatformEnvironmentSetup());
+    graphics::InitGraphics();
     platform::CreateOptionsHolder();
     InstallServices();
     InstallShellServices();
     platform::InitControlFramework();
     // The environment's screen is the display's: boxes and dialogs are centred on it.
     if (const host::TRect screen = host::GetScreenRect(); !screen.IsEmpty())
-        layout::SetScreenSize(screen.Width(), screen.Height());
+        graphics::SetScreenSize(screen.Width(), screen.Height());
     InstallWindowServices();
 
     TRealProgramParts parts;

@@ -9,7 +9,7 @@
 #include "files/Services.h"
 #include "host/base/Utf.h"
 #include "host/window/Input.h"
-#include "layout/graphics/Environment.h"
+#include "graphics/Environment.h"
 #include "model/DocServices.h"
 #include "model/DocumentList.h"
 #include "model/Services.h"
@@ -83,7 +83,7 @@ public:
         m_lastPainted = &shape;
         return keep;
     }
-    int32_t ScreenHeight() const override { return layout::ScreenHeight(); }
+    int32_t ScreenHeight() const override { return graphics::ScreenHeight(); }
     bool IsCopyInProgress() const override { return false; }
 
 private:

@@ -318,7 +318,7 @@ void TDocBar::Paint()
     const TRect client = GetClientRect();
     canvas.FillRectColor(0x00E0E0E0, client);
     canvas.FillRectColor(0x00A0A0A0, {0, client.Bottom - Border, client.Right, client.Bottom});
-    canvas.Brush().SetStyle(layout::TBrushStyle::Clear);
+    canvas.Brush().SetStyle(graphics::TBrushStyle::Clear);
     for (size_t i = 0; i < m_layout.Tabs.size(); ++i) {
         const size_t index = size_t(m_layout.First) + i;
         if (index >= m_docs.size())
@@ -329,7 +329,7 @@ void TDocBar::Paint()
                              {rect.Left + 1, rect.Top + 1, rect.Right - 1, rect.Bottom});
         canvas.Brush().SetColor(0x00909090);
         canvas.FrameRect({rect.Left, rect.Top, rect.Right, rect.Bottom + 1});
-        canvas.Brush().SetStyle(layout::TBrushStyle::Clear);
+        canvas.Brush().SetStyle(graphics::TBrushStyle::Clear);
         canvas.Font().SetColor(m_modified[index] ? 0x000000FF : 0x00000000);
         const std::u16string caption =
             canvas.TruncateText(m_captions[index], std::max(0, rect.Width() - CaptionMargin));
@@ -340,7 +340,7 @@ void TDocBar::Paint()
                               rect.Top + Edge + 12};
             canvas.Brush().SetColor(0x00606060);
             canvas.FrameRect(close);
-            canvas.Brush().SetStyle(layout::TBrushStyle::Clear);
+            canvas.Brush().SetStyle(graphics::TBrushStyle::Clear);
         }
     }
     if (m_layout.Scrolls) {

@@ -5,7 +5,7 @@
 #include "docwindow/TDocForm.h"
 #include "docwindow/dnd/DragDrop.h"
 #include "editing/Actions.h"
-#include "editing/Paste.h"
+#include "editing/paste/Paste.h"
 #include "editing/StructureServices.h"
 #include "editing/Undo.h"
 #include "files/Save.h"

@@ -7,7 +7,7 @@
 #include "host/base/Utf.h"
 #include "host/window/MessageQueue.h"
 #include "host/window/Messages.h"
-#include "layout/graphics/Environment.h"
+#include "graphics/Environment.h"
 #include "model/DocServices.h"
 #include "model/Services.h"
 #include "model/TDoc.h"
@@ -238,7 +238,7 @@ const char* TStatusBar::ClassName() const
 
 int32_t TStatusBar::Unit() const
 {
-    return std::max(1, layout::LineWidth());
+    return std::max(1, graphics::LineWidth());
 }
 
 void TStatusBar::SetShownFields(uint32_t fields)
@@ -640,7 +640,7 @@ void TStatusBar::ClickField(uint8_t field, platform::TShiftState shift, int32_t 
     }
 }
 
-static void FrameColor(layout::TCanvas& canvas, const TRect& rect, layout::TColor color, int32_t u)
+static void FrameColor(graphics::TCanvas& canvas, const TRect& rect, graphics::TColor color, int32_t u)
 {
     canvas.FillRectColor(color, {rect.Left, rect.Top, rect.Right, rect.Top + u});
     canvas.FillRectColor(color, {rect.Left, rect.Bottom - u, rect.Right, rect.Bottom});
@@ -670,7 +670,7 @@ void TStatusBar::PaintHighlight(uint8_t field, const TRect& rect, uint8_t viewFi
     }
     const uint32_t face = 0xE6;
     const uint32_t scaled = face * uint32_t(f) / 10;
-    Canvas().FillRectColor(layout::TColor(0x00E60000 | scaled << 8 | scaled), rect);
+    Canvas().FillRectColor(graphics::TColor(0x00E60000 | scaled << 8 | scaled), rect);
     FrameColor(Canvas(), rect, 0x00FF0000, u);
 }
 
@@ -706,7 +706,7 @@ void TStatusBar::Paint()
     const TRect client = GetClientRect();
     canvas.FillRectColor(0x00A0A0A0, {0, 0, client.Right, u});
     canvas.FillRectColor(0x00E6E6E6, {0, u, client.Right, client.Bottom});
-    canvas.Brush().SetStyle(layout::TBrushStyle::Clear);
+    canvas.Brush().SetStyle(graphics::TBrushStyle::Clear);
     const int32_t textTop = std::max(u, (client.Height() - canvas.TextHeight()) / 2);
     if (m_messageFlag != 0) {
         int32_t x = m_margin;
@@ -724,7 +724,7 @@ void TStatusBar::Paint()
             }
             x += 20 * (block + u) + m_margin;
         }
-        canvas.Brush().SetStyle(layout::TBrushStyle::Clear);
+        canvas.Brush().SetStyle(graphics::TBrushStyle::Clear);
         canvas.TextOut(x, textTop, m_messageText);
         return;
     }
@@ -761,7 +761,7 @@ void TStatusBar::Paint()
             continue;
         }
         const std::string& text = m_text[size_t(field)];
-        canvas.Brush().SetStyle(layout::TBrushStyle::Clear);
+        canvas.Brush().SetStyle(graphics::TBrushStyle::Clear);
         if (!text.empty())
             canvas.TextOut(rect.Left + m_margin, textTop, text);
     }

@@ -7,7 +7,7 @@
 #include "host/base/Utf.h"
 #include "host/shell/Files.h"
 #include "platform/system/CommandLine.h"
-#include "layout/graphics/Resources.h"
+#include "graphics/Resources.h"
 #include "model/DocServices.h"
 #include "model/DocTypes.h"
 #include "model/DocumentList.h"
@@ -67,7 +67,7 @@ std::string FillTemplateFont(std::string text)
 
 std::string LoadBuiltinTemplate(std::string_view name)
 {
-    const std::span<const uint8_t> bytes = layout::FindResource(name, "DOCTEMPLATE");
+    const std::span<const uint8_t> bytes = graphics::FindResource(name, "DOCTEMPLATE");
     return FillTemplateFont(std::string(bytes.begin(), bytes.end()));
 }
 

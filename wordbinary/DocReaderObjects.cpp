@@ -16,8 +16,8 @@
 #include "host/gdi/TDibSection.h"
 #include "host/metafile/Dib.h"
 #include "layout/FontManager.h"
-#include "layout/graphics/Metafile.h"
-#include "layout/graphics/ShapePictures.h"
+#include "graphics/Metafile.h"
+#include "graphics/ShapePictures.h"
 #include "model/ContentStream.h"
 #include "model/FieldInstructions.h"
 #include "model/ModelHelpers.h"
@@ -241,7 +241,7 @@ bool TDocReader::AttachPicture(TShape& shape, const uint8_t* data, size_t size, 
     TDocGraphic& picture = shape.Picture();
     switch (kind) {
     case Blip::Emf:
-        if (!layout::IsEnhancedMetafile(data, size) || !picture.AttachFile(u"", data, size, false))
+        if (!graphics::IsEnhancedMetafile(data, size) || !picture.AttachFile(u"", data, size, false))
             return false;
         picture.SetKind(TPictureKind::Emf);
         return true;
@@ -276,7 +276,7 @@ bool TDocReader::AttachPicture(TShape& shape, const uint8_t* data, size_t size, 
         auto decoded = host::DecodeDib(data, header + table, data + header + table, size - header - table);
         if (!decoded)
             return false;
-        const std::vector<uint8_t> png = layout::EncodePngOfPixels(*decoded.Value().Pixels);
+        const std::vector<uint8_t> png = graphics::EncodePngOfPixels(*decoded.Value().Pixels);
         if (png.empty() || !picture.AttachFile(u"", png.data(), png.size(), false))
             return false;
         picture.SetKind(TPictureKind::Png);

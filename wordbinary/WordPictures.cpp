@@ -2,7 +2,7 @@
 
 #include "host/metafile/EnhMetafile.h"
 #include "host/metafile/WmfConverter.h"
-#include "layout/graphics/Metafile.h"
+#include "graphics/Metafile.h"
 #include "model/TDocGraphic.h"
 #include "model/TShape.h"
 
@@ -18,7 +18,7 @@ bool AttachWindowsMetafile(model::TShape& shape, const uint8_t* data, size_t siz
     host::TSize sizeMM{};
     if (extentX > 0 && extentY > 0)
         sizeMM = {extentX, extentY};
-    auto converted = layout::ConvertWindowsMetafile(data, size, sizeMM);
+    auto converted = graphics::ConvertWindowsMetafile(data, size, sizeMM);
     if (!converted)
         return false;
     model::TDocGraphic& picture = shape.Picture();

@@ -23,15 +23,15 @@
 #include "bench/support/FrenchProse.h"
 #include "editing/Actions.h"
 #include "editing/EditActions.h"
-#include "editing/FieldEvaluation.h"
+#include "editing/fields/FieldEvaluation.h"
 #include "editing/Services.h"
 #include "host/base/Utf.h"
 #include "layout/DocLayout.h"
 #include "layout/FontManager.h"
 #include "layout/Pagination.h"
 #include "layout/Services.h"
-#include "layout/graphics/Canvas.h"
-#include "layout/graphics/Environment.h"
+#include "graphics/Canvas.h"
+#include "graphics/Environment.h"
 #include "model/ContentStream.h"
 #include "model/DocServices.h"
 #include "model/FieldInstructions.h"
@@ -219,8 +219,8 @@ void InstallServices()
         return;
     installed = true;
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    layout::InitEnvironment({});
-    layout::InitGraphics();
+    graphics::InitEnvironment({});
+    graphics::InitGraphics();
     new layout::TFontManager;
     layout::InstallDefaultServices();
     editing::InstallDefaultServices();

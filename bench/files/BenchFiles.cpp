@@ -5,8 +5,8 @@
 #include "files/Loader.h"
 #include "host/base/Utf.h"
 #include "layout/FontManager.h"
-#include "layout/graphics/Canvas.h"
-#include "layout/graphics/Environment.h"
+#include "graphics/Canvas.h"
+#include "graphics/Environment.h"
 #include "model/DocServices.h"
 #include "model/DocumentList.h"
 #include "model/TDoc.h"
@@ -24,8 +24,8 @@ void InitFileBenchmarks()
 {
     static const bool done = [] {
         ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        layout::InitEnvironment({});
-        layout::InitGraphics();
+        graphics::InitEnvironment({});
+        graphics::InitGraphics();
         new layout::TFontManager;
         shell::InstallServices();
         return true;

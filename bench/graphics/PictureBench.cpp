@@ -4,9 +4,9 @@
 
 #include "host/gdi/ReferenceDecoders.h"
 #include "host/gdi/TDibSection.h"
-#include "layout/graphics/Bitmap.h"
-#include "layout/graphics/JpegImage.h"
-#include "layout/graphics/PngImage.h"
+#include "graphics/Bitmap.h"
+#include "graphics/JpegImage.h"
+#include "graphics/PngImage.h"
 
 #include <benchmark/benchmark.h>
 
@@ -24,11 +24,11 @@ constexpr int32_t Width = 4000;
 constexpr int32_t Height = 3000;
 
 /// Smooth gradients and soft shapes with a little seeded noise, like a photograph.
-std::unique_ptr<layout::TBitmap> PhotoLike()
+std::unique_ptr<graphics::TBitmap> PhotoLike()
 {
     std::mt19937 random(20261214);
     std::uniform_int_distribution<int> noise(-6, 6);
-    auto bitmap = layout::NewBitmap24OfSize(Width, Height);
+    auto bitmap = graphics::NewBitmap24OfSize(Width, Height);
     for (int32_t y = 0; y < Height; ++y) {
         uint32_t* row = bitmap->ScanLine(y);
         for (int32_t x = 0; x < Width; ++x) {
@@ -47,7 +47,7 @@ std::unique_ptr<layout::TBitmap> PhotoLike()
 }
 
 /// The photo's green channel as a greyscale JPEG, written by the library itself.
-std::vector<uint8_t> GreyJpegOf(layout::TBitmap& photo)
+std::vector<uint8_t> GreyJpegOf(graphics::TBitmap& photo)
 {
     jpeg_compress_struct info;
     jpeg_error_mgr errors;
@@ -88,12 +88,12 @@ const TFiles& Files()
 {
     static const TFiles files = [] {
         TFiles f;
-        std::unique_ptr<layout::TBitmap> photo = PhotoLike();
-        layout::TJPEGImage jpeg;
+        std::unique_ptr<graphics::TBitmap> photo = PhotoLike();
+        graphics::TJPEGImage jpeg;
         jpeg.AssignBitmap(*photo);
         jpeg.SaveToBytes(f.Jpeg);
         f.GreyJpeg = GreyJpegOf(*photo);
-        layout::TPNGImage png;
+        graphics::TPNGImage png;
         png.Assign(photo.get());
         png.SaveToBytes(f.Png);
         return f;
@@ -105,7 +105,7 @@ void OurJpegDecode(benchmark::State& state)
 {
     const std::vector<uint8_t>& bytes = Files().Jpeg;
     for (auto _ : state) {
-        layout::TJPEGImage jpeg;
+        graphics::TJPEGImage jpeg;
         (void)jpeg.LoadFromBytes(bytes.data(), bytes.size());
         benchmark::DoNotOptimize(jpeg.GetBitmap().PixelsForReading());
     }
@@ -116,7 +116,7 @@ void OurGreyJpegDecode(benchmark::State& state)
 {
     const std::vector<uint8_t>& bytes = Files().GreyJpeg;
     for (auto _ : state) {
-        layout::TJPEGImage jpeg;
+        graphics::TJPEGImage jpeg;
         (void)jpeg.LoadFromBytes(bytes.data(), bytes.size());
         benchmark::DoNotOptimize(jpeg.GetBitmap().PixelsForReading());
     }
@@ -150,7 +150,7 @@ void OurPngDecode(benchmark::State& state)
 {
     const std::vector<uint8_t>& bytes = Files().Png;
     for (auto _ : state) {
-        layout::TPNGImage png;
+        graphics::TPNGImage png;
         (void)png.LoadFromBytes(bytes.data(), bytes.size());
         benchmark::DoNotOptimize(png.PixelsForReading());
     }
@@ -165,9 +165,9 @@ void QtPngDecode(benchmark::State& state)
 
 void ScaleTo1600(benchmark::State& state)
 {
-    layout::TJPEGImage jpeg;
+    graphics::TJPEGImage jpeg;
     (void)jpeg.LoadFromBytes(Files().Jpeg.data(), Files().Jpeg.size());
-    layout::TBitmap& decoded = jpeg.GetBitmap();
+    graphics::TBitmap& decoded = jpeg.GetBitmap();
     for (auto _ : state)
         benchmark::DoNotOptimize(decoded.CreateResampled(1600, 1200, false));
 }

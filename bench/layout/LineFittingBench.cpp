@@ -10,8 +10,8 @@
 #include "layout/FontManager.h"
 #include "layout/LineFitting.h"
 #include "layout/Services.h"
-#include "layout/graphics/Canvas.h"
-#include "layout/graphics/Environment.h"
+#include "graphics/Canvas.h"
+#include "graphics/Environment.h"
 #include "model/ContentStream.h"
 #include "model/Services.h"
 #include "model/TDoc.h"
@@ -25,6 +25,7 @@
 #include <string>
 using namespace model;
 using namespace layout;
+using namespace graphics;
 
 namespace {
 

@@ -18,8 +18,8 @@
 #include "layout/FontManager.h"
 #include "layout/Pagination.h"
 #include "layout/Services.h"
-#include "layout/graphics/Canvas.h"
-#include "layout/graphics/Environment.h"
+#include "graphics/Canvas.h"
+#include "graphics/Environment.h"
 #include "model/ContentStream.h"
 #include "model/DocServices.h"
 #include "model/Services.h"
@@ -35,6 +35,7 @@
 
 using namespace model;
 using namespace layout;
+using namespace graphics;
 
 int32_t LayOutFromScratch(TDoc& doc);
 

@@ -25,8 +25,8 @@
 #include "layout/Pagination.h"
 #include "layout/ViewGeometry.h"
 #include "layout/Services.h"
-#include "layout/graphics/Canvas.h"
-#include "layout/graphics/Environment.h"
+#include "graphics/Canvas.h"
+#include "graphics/Environment.h"
 #include "model/ContentStream.h"
 #include "model/DocServices.h"
 #include "model/Services.h"
@@ -46,6 +46,7 @@
 
 using namespace model;
 using namespace layout;
+using namespace graphics;
 
 namespace {
 

@@ -26,9 +26,9 @@
 #include "layout/Painting.h"
 #include "layout/PrintPages.h"
 #include "layout/Services.h"
-#include "layout/graphics/Canvas.h"
-#include "layout/graphics/Environment.h"
-#include "layout/graphics/ServiceBitmap.h"
+#include "graphics/Canvas.h"
+#include "graphics/Environment.h"
+#include "graphics/ServiceBitmap.h"
 #include "model/ContentStream.h"
 #include "model/DocServices.h"
 #include "model/Services.h"
@@ -50,6 +50,7 @@
 
 using namespace model;
 using namespace layout;
+using namespace graphics;
 
 namespace {
 

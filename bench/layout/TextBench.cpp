@@ -2,9 +2,9 @@
 
 #include "host/gdi/TDeviceContext.h"
 #include "layout/FontManager.h"
-#include "layout/graphics/Canvas.h"
-#include "layout/graphics/Environment.h"
-#include "layout/graphics/ServiceBitmap.h"
+#include "graphics/Canvas.h"
+#include "graphics/Environment.h"
+#include "graphics/ServiceBitmap.h"
 
 #include <benchmark/benchmark.h>
 
@@ -13,6 +13,7 @@
 #include <string>
 using namespace model;
 using namespace layout;
+using namespace graphics;
 
 namespace {
 

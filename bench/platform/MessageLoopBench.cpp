@@ -13,7 +13,7 @@
 
 #include <cstdlib>
 #include <memory>
-using namespace layout;
+using namespace graphics;
 using namespace platform;
 
 static void StartFramework()

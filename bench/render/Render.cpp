@@ -20,10 +20,10 @@
 #include "layout/LayoutCheck.h"
 #include "layout/Pagination.h"
 #include "layout/PrintPages.h"
-#include "layout/graphics/Bitmap.h"
-#include "layout/graphics/PngImage.h"
-#include "layout/graphics/Canvas.h"
-#include "layout/graphics/Environment.h"
+#include "graphics/Bitmap.h"
+#include "graphics/PngImage.h"
+#include "graphics/Canvas.h"
+#include "graphics/Environment.h"
 #include "shell/Startup.h"
 
 #include "host/base/Utf.h"
@@ -130,8 +130,8 @@ host::TStatus RenderPngPages(model::TDoc& doc, const TArguments& arguments)
         return host::TError{"cannot make " + arguments.PngFolder + ": " + error.message()};
     const int32_t limit = int32_t(std::min<long>(std::max<long>(arguments.Pages, 0), INT32_MAX));
     return layout::PaintPagesToBitmaps(
-        doc, 96, limit, [&](int32_t index, layout::TBitmap& page) -> host::TStatus {
-            layout::TPNGImage png;
+        doc, 96, limit, [&](int32_t index, graphics::TBitmap& page) -> host::TStatus {
+            graphics::TPNGImage png;
             png.Assign(&page);
             char name[32];
             std::snprintf(name, sizeof(name), "page-%03d.png", index + 1);
@@ -155,8 +155,8 @@ int main(int argc, char** argv)
     if (!ParseArguments(argc, argv, arguments))
         return Usage();
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    layout::InitEnvironment({});
-    layout::InitGraphics();
+    graphics::InitEnvironment({});
+    graphics::InitGraphics();
     layout::TFontManager fonts;
     shell::InstallServices();
 

@@ -7,8 +7,8 @@
 #include "layout/FontManager.h"
 #include "layout/LineFitting.h"
 #include "layout/Services.h"
-#include "layout/graphics/Canvas.h"
-#include "layout/graphics/Environment.h"
+#include "graphics/Canvas.h"
+#include "graphics/Environment.h"
 #include "model/ContentStream.h"
 #include "model/DocServices.h"
 #include "model/Services.h"
@@ -69,8 +69,8 @@ TEditingBench& EditingBench()
 {
     static TEditingBench* bench = [] {
         ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        layout::InitEnvironment({});
-        layout::InitGraphics();
+        graphics::InitEnvironment({});
+        graphics::InitGraphics();
         new layout::TFontManager;
         auto* b = new TEditingBench;
         layout::InstallDefaultServices();

@@ -10,7 +10,7 @@
 #include "docwindow/input/Mouse.h"
 #include "docwindow/input/MouseInternal.h"
 #include "editing/Actions.h"
-#include "editing/Paste.h"
+#include "editing/paste/Paste.h"
 #include "editing/Services.h"
 #include "editing/StructureServices.h"
 #include "host/base/Utf.h"

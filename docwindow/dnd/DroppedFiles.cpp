@@ -5,7 +5,7 @@
 #include "docwindow/input/EditCalls.h"
 #include "editing/Actions.h"
 #include "editing/EditActions.h"
-#include "editing/Paste.h"
+#include "editing/paste/Paste.h"
 #include "editing/Undo.h"
 #include "model/FieldInstructions.h"
 #include "model/TDoc.h"

@@ -191,8 +191,7 @@ static void CollectTextBoxes(TBox* box, layout::TRoleSet roles, std::vector<TBox
         TBox* child = *it;
         if (child->HasFlag(layout::BoxFlag::HiddenCell))
             continue;
-        if (roles != 0 && child->Role != layout::BoxRole::None &&
-            !(roles & layout::RoleBit(child->Role)))
+        if (roles != 0 && child->Role != layout::BoxRole::None && !(roles & layout::RoleBit(child->Role)))
             continue;
         CollectTextBoxes(child, roles, out);
     }
@@ -451,7 +450,8 @@ bool TCaretMove::Page(TDocPosition& target, int32_t& lineIndex)
                               (Form.PageKeyRect.Top + Form.PageKeyRect.Bottom) / 2};
     const host::TPoint window = Form.ViewToWindow(centre);
     TDocHitInfo hit;
-    const uint32_t stories = layout::RoleBit(layout::BoxRole(uint8_t(Doc.StoryOfParagraph(Doc.Caret.Paragraph))));
+    const uint32_t stories =
+        layout::RoleBit(layout::BoxRole(uint8_t(Doc.StoryOfParagraph(Doc.Caret.Paragraph))));
     Form.HitTest(window.X, window.Y, hit, stories);
     if (hit.CaretPos.Paragraph == NoParagraph)
         return false;

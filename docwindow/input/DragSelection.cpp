@@ -7,7 +7,7 @@
 #include "docwindow/TRuler.h"
 #include "docwindow/input/CaretMoves.h"
 #include "docwindow/input/MouseInternal.h"
-#include "editing/Tables.h"
+#include "editing/tables/Tables.h"
 #include "host/window/Input.h"
 #include "host/window/Messages.h"
 #include "host/window/Window.h"

@@ -49,14 +49,14 @@ const char* TFastNavButton::ClassName() const
 
 void TFastNavButton::Paint()
 {
-    layout::TCanvas& canvas = Canvas();
+    graphics::TCanvas& canvas = Canvas();
     const host::TRect r{0, 0, Width(), Height()};
     // RGB(176, 196, 222) bound, RGB(255, 250, 205) free; red in the low byte.
     canvas.FillRectColor(Bound ? 0xDEC4B0 : 0xCDFAFF, r);
     canvas.Font().SetSize(16);
-    canvas.Font().SetStyle(layout::fontstyle::Bold);
+    canvas.Font().SetStyle(graphics::fontstyle::Bold);
     canvas.Font().SetColor(0);
-    canvas.Brush().SetStyle(layout::TBrushStyle::Clear);
+    canvas.Brush().SetStyle(graphics::TBrushStyle::Clear);
     const std::string digit = std::to_string(m_number);
     const host::TSize size = canvas.TextExtent(digit);
     canvas.TextOut((r.Width() - size.Cx) / 2, (r.Height() - size.Cy) / 2, digit);

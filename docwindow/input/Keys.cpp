@@ -10,7 +10,7 @@
 #include "docwindow/input/EditCalls.h"
 #include "docwindow/input/FastNavigation.h"
 #include "editing/EditPositions.h"
-#include "editing/Lists.h"
+#include "editing/lists/Lists.h"
 #include "editing/Typing.h"
 #include "files/Encryption.h"
 #include "host/window/Input.h"

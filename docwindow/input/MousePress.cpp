@@ -9,7 +9,7 @@
 #include "docwindow/input/EditCalls.h"
 #include "docwindow/input/MouseInternal.h"
 #include "editing/Actions.h"
-#include "editing/Tables.h"
+#include "editing/tables/Tables.h"
 #include "editing/Typing.h"
 #include "files/Encryption.h"
 #include "host/base/Utf.h"

@@ -8,7 +8,7 @@
 #include "docwindow/TDocFormWindow.h"
 #include "docwindow/input/EditCalls.h"
 #include "docwindow/view/Composition.h"
-#include "editing/FieldRegistry.h"
+#include "editing/fields/FieldRegistry.h"
 #include "editing/Insertion.h"
 #include "editing/Undo.h"
 #include "host/base/Utf.h"

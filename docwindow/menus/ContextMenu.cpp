@@ -7,7 +7,7 @@
 #include "docwindow/Services.h"
 #include "docwindow/input/MouseInternal.h"
 #include "docwindow/menus/ContextMenus.h"
-#include "editing/FieldRegistry.h"
+#include "editing/fields/FieldRegistry.h"
 #include "editing/Typing.h"
 #include "files/Encryption.h"
 #include "host/window/Input.h"

@@ -1,8 +1,8 @@
 #include "docwindow/print/DocPreviewer.h"
 
 #include "layout/PrintPages.h"
-#include "layout/graphics/Bitmap.h"
-#include "layout/graphics/Canvas.h"
+#include "graphics/Bitmap.h"
+#include "graphics/Canvas.h"
 #include "model/DocServices.h"
 #include "model/DocumentList.h"
 #include "model/Services.h"
@@ -43,7 +43,7 @@ void TDocPreviewer::Unload()
     m_doc = nullptr;
 }
 
-void TDocPreviewer::RenderFirstPage(layout::TBitmap& bitmap, bool fit)
+void TDocPreviewer::RenderFirstPage(graphics::TBitmap& bitmap, bool fit)
 {
     if (!m_doc || m_doc->SectionCount() == 0)
         return;
@@ -59,9 +59,9 @@ void TDocPreviewer::RenderFirstPage(layout::TBitmap& bitmap, bool fit)
     } else {
         bitmap.SetSize(int32_t(int64_t(width) * dpi / 1440) + 20, int32_t(int64_t(height) * dpi / 1440) + 20);
     }
-    layout::TBitmapCanvas& target = bitmap.Canvas();
+    graphics::TBitmapCanvas& target = bitmap.Canvas();
     const host::TStatus status =
-        layout::PaintPagesToBitmaps(*m_doc, dpi, 1, [&](int32_t, layout::TBitmap& painted) {
+        layout::PaintPagesToBitmaps(*m_doc, dpi, 1, [&](int32_t, graphics::TBitmap& painted) {
             const int32_t left = std::max(0, (bitmap.Width() - painted.Width()) / 2);
             const int32_t top = std::max(0, (bitmap.Height() - painted.Height()) / 2);
             target.CopyRect({left, top, left + painted.Width(), top + painted.Height()}, painted.Canvas(),

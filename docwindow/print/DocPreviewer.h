@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <string_view>
 
-namespace layout {
+namespace graphics {
 class TBitmap;
-}
+} // namespace graphics
 namespace model {
 class TDoc;
 }
@@ -27,7 +27,7 @@ public:
     bool Load(std::u16string_view fileName, int32_t format);
     /// Paints the first page: scaled to fit the bitmap, or at 100 % on a bitmap sized to the page
     /// and a 10-pixel border. An empty previewer paints nothing.
-    void RenderFirstPage(layout::TBitmap& bitmap, bool fit);
+    void RenderFirstPage(graphics::TBitmap& bitmap, bool fit);
     void Unload();
     bool Loaded() const { return m_doc != nullptr; }
 

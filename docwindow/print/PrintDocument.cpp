@@ -2,7 +2,7 @@
 
 #include "docwindow/print/SheetArrangement.h"
 #include "editing/Envelopes.h"
-#include "editing/FieldEvaluation.h"
+#include "editing/fields/FieldEvaluation.h"
 #include "files/Services.h"
 #include "host/base/Utf.h"
 #include "host/gdi/GdiObjects.h"

@@ -1,7 +1,7 @@
 #include "docwindow/print/TwoSidedPictures.h"
 
 #include "host/gdi/TDeviceContext.h"
-#include "layout/graphics/Canvas.h"
+#include "graphics/Canvas.h"
 
 #include <algorithm>
 #include <initializer_list>
@@ -14,13 +14,13 @@ namespace {
 using namespace twosidedpicture;
 
 // Colours as 0xBBGGRR.
-constexpr layout::TColor White = 0xFFFFFF, Ink = 0x404040, Body = 0xC8C8C8, Dark = 0x808080, Paper = 0xFFFFFF,
-                         Print = 0x202020, Arrow = 0x2060D0, Tray = 0xA0A0A0;
+constexpr graphics::TColor White = 0xFFFFFF, Ink = 0x404040, Body = 0xC8C8C8, Dark = 0x808080,
+                           Paper = 0xFFFFFF, Print = 0x202020, Arrow = 0x2060D0, Tray = 0xA0A0A0;
 
 /// Draws on a 120 x 80 grid scaled into the box.
 class TPainter {
 public:
-    TPainter(layout::TCanvas& canvas, const host::TRect& box) : m_canvas(canvas), m_box(box) {}
+    TPainter(graphics::TCanvas& canvas, const host::TRect& box) : m_canvas(canvas), m_box(box) {}
 
     host::TPoint At(int32_t x, int32_t y) const
     {
@@ -29,7 +29,7 @@ public:
         return {m_box.Left + x * width / 120, m_box.Top + y * height / 80};
     }
     /// A filled shape with an outline.
-    void Shape(std::initializer_list<host::TPoint> grid, layout::TColor fill, layout::TColor line)
+    void Shape(std::initializer_list<host::TPoint> grid, graphics::TColor fill, graphics::TColor line)
     {
         std::vector<host::TPoint> points;
         for (const host::TPoint& p : grid)
@@ -40,12 +40,12 @@ public:
         if (host::TDeviceContext* dc = m_canvas.Handle())
             dc->Polygon(points.data(), points.size());
     }
-    void Box(int32_t left, int32_t top, int32_t right, int32_t bottom, layout::TColor fill,
-             layout::TColor line)
+    void Box(int32_t left, int32_t top, int32_t right, int32_t bottom, graphics::TColor fill,
+             graphics::TColor line)
     {
         Shape({{left, top}, {right, top}, {right, bottom}, {left, bottom}}, fill, line);
     }
-    void Line(std::initializer_list<host::TPoint> grid, layout::TColor color, int32_t width = 1)
+    void Line(std::initializer_list<host::TPoint> grid, graphics::TColor color, int32_t width = 1)
     {
         std::vector<host::TPoint> points;
         for (const host::TPoint& p : grid)
@@ -72,7 +72,7 @@ public:
     }
 
 private:
-    layout::TCanvas& m_canvas;
+    graphics::TCanvas& m_canvas;
     host::TRect m_box;
 };
 
@@ -105,7 +105,7 @@ void DrawBinding(TPainter& p, bool tablet)
 
 } // namespace
 
-void DrawTwoSidedPicture(layout::TCanvas& canvas, const host::TRect& box, uint32_t bits)
+void DrawTwoSidedPicture(graphics::TCanvas& canvas, const host::TRect& box, uint32_t bits)
 {
     canvas.FillRectColor(White, box);
     TPainter p(canvas, box);

@@ -35,6 +35,6 @@ constexpr uint32_t TabletBinding = 1u << 17;
 } // namespace twosidedpicture
 
 /// Draws the illustration of a bit set, scaled into `box` on a white ground.
-void DrawTwoSidedPicture(layout::TCanvas& canvas, const host::TRect& box, uint32_t bits);
+void DrawTwoSidedPicture(graphics::TCanvas& canvas, const host::TRect& box, uint32_t bits);
 
 } // namespace docwindow

@@ -5,7 +5,7 @@
 
 #include "docwindow/view/LineGeometry.h"
 
-#include "editing/FieldRegistry.h"
+#include "editing/fields/FieldRegistry.h"
 #include "host/base/Numeric.h"
 #include "host/window/Input.h"
 #include "layout/Box.h"
@@ -453,7 +453,8 @@ bool TDocForm::HitTest(int32_t x, int32_t y, TDocHitInfo& info, uint32_t stories
     TDoc& doc = *m_doc;
     THitTest t{*this, doc, info, WindowToView({x, y}), (ModeWord & mm::CaretHitTest) != 0};
     if (ModeWord & mm::Selecting)
-        stories = layout::RoleBit(layout::BoxRole(uint8_t(doc.StoryOfParagraph(doc.SelectionAnchor.Paragraph))));
+        stories =
+            layout::RoleBit(layout::BoxRole(uint8_t(doc.StoryOfParagraph(doc.SelectionAnchor.Paragraph))));
     if (t.CaretMode) {
         info.CaretPos = doc.Caret;
     } else {

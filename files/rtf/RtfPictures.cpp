@@ -12,9 +12,9 @@
 #include "host/gdi/TDibSection.h"
 #include "host/shell/Files.h"
 #include "host/metafile/EnhMetafile.h"
-#include "layout/graphics/JpegImage.h"
-#include "layout/graphics/Metafile.h"
-#include "layout/graphics/PngImage.h"
+#include "graphics/JpegImage.h"
+#include "graphics/Metafile.h"
+#include "graphics/PngImage.h"
 #include "model/ContentStream.h"
 #include "model/Keywords.h"
 #include "model/ModelHelpers.h"
@@ -211,7 +211,7 @@ TPictureRead TPictureReader::FinishPicture(TShape& shape, TPictData& d)
     if (d.Wmf) {
         // The picture's own size of a Windows metafile is its extent in 0.01 mm.
         host::TResult<std::unique_ptr<host::TEnhMetafile>> converted =
-            layout::ConvertWindowsMetafile(d.Data.data(), d.Data.size(), {d.PicWidth, d.PicHeight});
+            graphics::ConvertWindowsMetafile(d.Data.data(), d.Data.size(), {d.PicWidth, d.PicHeight});
         if (!converted)
             return TPictureRead::Failed;
         inflated = converted.Value()->Bytes();
@@ -696,9 +696,9 @@ std::string WriteWrapPolygon(const std::vector<host::TPoint>& points)
 
 bool MakeSolidFillPicture(TShape& shape, uint32_t color)
 {
-    auto bitmap = layout::NewBitmap24OfSize(1, 1);
+    auto bitmap = graphics::NewBitmap24OfSize(1, 1);
     bitmap->ScanLine(0)[0] = host::ColorToPixel(color & 0xFFFFFF);
-    layout::TPNGImage png;
+    graphics::TPNGImage png;
     png.Assign(bitmap.get());
     std::vector<uint8_t> bytes;
     png.SaveToBytes(bytes);
@@ -730,8 +730,7 @@ bool ReadPictureDestination(TRtfReader& reader, int word)
 
 TShape* CreateShapeFromPictureFile(model::TDoc& doc, const std::string& path)
 {
-    return editing::CreateShapeFromPictureFile(doc, host::Utf8ToUtf16(path),
-                                               editing::TPictureFileKind::Detect,
+    return editing::CreateShapeFromPictureFile(doc, host::Utf8ToUtf16(path), editing::DetectPictureKind,
                                                editing::PictureFileOption::NoMessage);
 }
 
@@ -743,7 +742,7 @@ void MakePlaceholderPicture(TShape& shape)
 bool IsBlankPlaceholderPicture(const TShape& shape)
 {
     const std::vector<uint8_t> bytes = shape.Picture().ReadBackingBytes();
-    layout::TPNGImage png;
+    graphics::TPNGImage png;
     if (shape.Picture().Kind() != TPictureKind::Png || !png.LoadFromBytes(bytes.data(), bytes.size()))
         return false;
     const host::TDibSection* pixels = png.PixelsForReading();

@@ -43,6 +43,9 @@ TWrittenPicture RtfWriterNativePictureBytes(model::TDocGraphic& picture)
     case TPictureKind::Svg:
         out.Bytes = picture.EnsurePngData();
         break;
+    case TPictureKind::Bmp:
+    case TPictureKind::Wmf:
+    case TPictureKind::Gif:
     case TPictureKind::None:
         break;
     }
@@ -62,7 +65,7 @@ TWrittenPicture RtfWriterMetafilePictureBytes(TShape& shape)
         out.MetafileMappingMode = picture.MappingMode();
         return out;
     }
-    std::vector<uint8_t> placeable = PictureFileBytes(shape, PictureFileFormat::Wmf);
+    std::vector<uint8_t> placeable = PictureFileBytes(shape, TPictureKind::Wmf);
     if (placeable.size() <= host::WmfPlaceableHeaderSize)
         return out;
     out.Bytes.assign(placeable.begin() + ptrdiff_t(host::WmfPlaceableHeaderSize), placeable.end());

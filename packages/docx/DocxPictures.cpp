@@ -107,7 +107,7 @@ TShape* TDocxReader::ReadPicturePart(const std::string& id, int64_t widthEmu, in
         return nullptr;
     }
     return editing::CreateShapeFromPictureFile(
-        m_doc, host::Utf8ToUtf16(path.Value()), editing::TPictureFileKind::Detect,
+        m_doc, host::Utf8ToUtf16(path.Value()), editing::DetectPictureKind,
         editing::PictureFileOption::NoMessage | editing::PictureFileOption::PngAsIs |
             editing::PictureFileOption::FreeAspect);
 }

@@ -3,7 +3,7 @@
 #include "editing/Actions.h"
 #include "editing/EditActions.h"
 #include "editing/Formatting.h"
-#include "editing/Paste.h"
+#include "editing/paste/Paste.h"
 #include "editing/ShapePictures.h"
 #include "editing/Typing.h"
 #include "editing/Undo.h"
@@ -297,8 +297,8 @@ void TEbookForm::PickCoverFile()
     if (file.empty() || !combo)
         return;
     // The picture must be readable before it becomes a choice.
-    model::TShape* probe = editing::CreateShapeFromPictureFile(
-        *m_doc, file, editing::TPictureFileKind::Detect, editing::PictureFileOption::NoMessage);
+    model::TShape* probe = editing::CreateShapeFromPictureFile(*m_doc, file, editing::DetectPictureKind,
+                                                               editing::PictureFileOption::NoMessage);
     if (!probe) {
         ShowErrorFmtW("Impossible d'ouvrir le fichier \"%s\".", file);
         return;

@@ -6,7 +6,7 @@
 #include "packages/xml/Xml.h"
 #include "packages/zip/ZipWriter.h"
 
-#include "editing/FieldRegistry.h"
+#include "editing/fields/FieldRegistry.h"
 #include "platform/system/FolderTrees.h"
 #include "platform/system/SystemHelpers.h"
 #include "platform/system/TempFiles.h"

@@ -6,9 +6,9 @@
 #include "packages/html/HtmlWriterInternal.h"
 
 #include "host/base/Utf.h"
-#include "layout/graphics/ColorReduction.h"
-#include "layout/graphics/GraphicsObjects.h"
-#include "layout/graphics/PngImage.h"
+#include "graphics/ColorReduction.h"
+#include "graphics/GraphicsObjects.h"
+#include "graphics/PngImage.h"
 #include "model/Handles.h"
 
 #include <algorithm>
@@ -28,15 +28,15 @@ bool THtmlWriter::IsSymbolFontNow() const
 /// Draws one character in the format into a PNG file; false when it could not be written.
 static bool DrawGlyph(const TCharFormat& format, char16_t character, const std::u16string& path)
 {
-    std::unique_ptr<layout::TPNGImage> image = layout::CreatePNGImage();
-    layout::TCanvas& canvas = image->Canvas();
+    std::unique_ptr<graphics::TPNGImage> image = graphics::CreatePNGImage();
+    graphics::TCanvas& canvas = image->Canvas();
     canvas.Font().SetNameW(FontNameOf(TFontHandle(uint32_t(format[CharAttr::Font]))));
     canvas.Font().SetSize(std::max(1, format[CharAttr::Size] / 2));
     uint8_t style = 0;
     if (format[CharAttr::Bold] == 1)
-        style |= layout::fontstyle::Bold;
+        style |= graphics::fontstyle::Bold;
     if (format[CharAttr::Italic] == 1)
-        style |= layout::fontstyle::Italic;
+        style |= graphics::fontstyle::Italic;
     canvas.Font().SetStyle(style);
     const int32_t color = format[CharAttr::Color];
     canvas.Font().SetColor(color == Unset || color == AutoColor ? 0 : color);
@@ -45,9 +45,9 @@ static bool DrawGlyph(const TCharFormat& format, char16_t character, const std::
     const int32_t height = std::clamp(canvas.TextHeight(), 1, 2000);
     image->SetSize(width, height);
     canvas.FillRectColor(0xFFFFFF, {0, 0, width, height});
-    canvas.Brush().SetStyle(layout::TBrushStyle::Clear);
+    canvas.Brush().SetStyle(graphics::TBrushStyle::Clear);
     canvas.TextOutW(0, 0, text);
-    layout::ReduceBitmapColorDepth(*image);
+    graphics::ReduceBitmapColorDepth(*image);
     std::vector<uint8_t> bytes;
     image->SaveToBytes(bytes);
     return WritePageFile(path, bytes);

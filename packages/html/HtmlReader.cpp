@@ -486,7 +486,7 @@ void THtmlConverter::ReadPicture(THtmlNodeRecord& record)
     TDoc& doc = m_ctx.Doc;
     TShape* shape = nullptr;
     auto fromFile = [&](const std::u16string& path, uint32_t options) {
-        return editing::CreateShapeFromPictureFile(doc, path, editing::TPictureFileKind::Detect, options);
+        return editing::CreateShapeFromPictureFile(doc, path, editing::DetectPictureKind, options);
     };
     if (host::EqualIgnoringAsciiCase(source.substr(0, std::min<size_t>(5, source.size())), "data:")) {
         const size_t marker = source.find(u";base64,");

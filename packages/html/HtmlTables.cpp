@@ -5,7 +5,7 @@
 #include "packages/html/HtmlText.h"
 #include "packages/html/WebPage.h"
 
-#include "editing/Tables.h"
+#include "editing/tables/Tables.h"
 
 #include "host/base/Numeric.h"
 #include "host/base/Utf.h"

@@ -7,13 +7,13 @@
 
 #include "editing/BorderGroups.h"
 #include "editing/EditingServices.h"
-#include "editing/FieldRegistry.h"
+#include "editing/fields/FieldRegistry.h"
 #include "editing/Services.h"
 #include "files/SaveContext.h"
 #include "layout/FontManager.h"
 #include "layout/LineFitting.h"
 #include "layout/Pagination.h"
-#include "layout/graphics/DrawHelpers.h"
+#include "graphics/DrawHelpers.h"
 #include "platform/system/Links.h"
 
 #include "host/base/Utf.h"
@@ -279,9 +279,9 @@ int32_t THtmlWriter::AutomaticTextColor(int32_t color, int32_t paragraph)
     if (background == AutoColor || background == Unset)
         return 0;
     const host::TColorRef back = host::TColorRef(uint32_t(background) & 0xFFFFFF);
-    if (layout::ContrastRatio(0, back) >= 3.0)
+    if (graphics::ContrastRatio(0, back) >= 3.0)
         return 0;
-    return layout::ContrastRatio(0xFFFFFF, back) > layout::ContrastRatio(0, back) ? 0xFFFFFF : 0;
+    return graphics::ContrastRatio(0xFFFFFF, back) > graphics::ContrastRatio(0, back) ? 0xFFFFFF : 0;
 }
 
 static void ResolvedSpacing(const TDoc& doc, const TPar& par, int32_t index, TParFormat& format)

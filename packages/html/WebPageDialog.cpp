@@ -2,8 +2,8 @@
 
 #include "host/base/Utf.h"
 #include "host/gdi/SystemMetrics.h"
-#include "layout/graphics/Canvas.h"
-#include "layout/graphics/DrawHelpers.h"
+#include "graphics/Canvas.h"
+#include "graphics/DrawHelpers.h"
 #include "model/DocNaming.h"
 #include "model/TDoc.h"
 #include "platform/controls/ExtCtrls.h"
@@ -171,16 +171,17 @@ void TSaveAsWebForm::PaintBackgroundPreview()
     auto* preview = Find<TPaintBox>("BkPreviewImage");
     if (!preview)
         return;
-    layout::TCanvas& canvas = preview->Canvas();
+    graphics::TCanvas& canvas = preview->Canvas();
     const host::TRect area{0, 0, preview->Width(), preview->Height()};
     const uint32_t window = host::GetSysColor(ColorWindow);
     const uint32_t background =
         Options.BackgroundColor == NoColor ? window : uint32_t(Options.BackgroundColor);
     canvas.FillRectColor(background, area);
-    const uint32_t text = Options.BackgroundPicture.empty()
-                              ? layout::AdaptColorToBackground(host::GetSysColor(ColorWindowText), background)
-                              : host::GetSysColor(ColorWindowText);
-    canvas.Brush().SetStyle(layout::TBrushStyle::Clear);
+    const uint32_t text =
+        Options.BackgroundPicture.empty()
+            ? graphics::AdaptColorToBackground(host::GetSysColor(ColorWindowText), background)
+            : host::GetSysColor(ColorWindowText);
+    canvas.Brush().SetStyle(graphics::TBrushStyle::Clear);
     canvas.Font().SetColor(text);
     const std::u16string word = u"Aperçu";
     const int32_t width = canvas.TextWidthW(word);

@@ -211,7 +211,7 @@ TShape* TOdtReader::PictureOfHref(std::string_view href)
     if (!path)
         return nullptr;
     return editing::CreateShapeFromPictureFile(
-        m_doc, host::Utf8ToUtf16(path.Value()), editing::TPictureFileKind::Detect,
+        m_doc, host::Utf8ToUtf16(path.Value()), editing::DetectPictureKind,
         editing::PictureFileOption::NoMessage | editing::PictureFileOption::PngAsIs |
             editing::PictureFileOption::FreeAspect);
 }

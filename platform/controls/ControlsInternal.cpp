@@ -3,7 +3,7 @@
 #include "host/gdi/DrawText.h"
 #include "host/gdi/TDeviceContext.h"
 #include "host/window/StdControls.h"
-#include "layout/graphics/Canvas.h"
+#include "graphics/Canvas.h"
 #include "platform/controls/THotKey.h"
 #include "platform/ui/StoredLayout.h"
 #include "platform/ui/TControlCanvas.h"
@@ -11,12 +11,12 @@
 
 namespace platform {
 using namespace host;
-using layout::SystemColor;
+using graphics::SystemColor;
 
-TRect MeasureText(layout::TFont& font, std::u16string_view text, uint32_t flags, int32_t width)
+TRect MeasureText(graphics::TFont& font, std::u16string_view text, uint32_t flags, int32_t width)
 {
-    layout::TCanvas canvas;
-    canvas.SetHandle(&layout::ScreenDC());
+    graphics::TCanvas canvas;
+    canvas.SetHandle(&graphics::ScreenDC());
     canvas.SetFont(font);
     TRect r{0, 0, width, 0};
     DrawText(*canvas.Handle(), text, r, flags | DT_CALCRECT);
@@ -24,10 +24,10 @@ TRect MeasureText(layout::TFont& font, std::u16string_view text, uint32_t flags,
     return r;
 }
 
-int32_t TextHeightOf(layout::TFont& font)
+int32_t TextHeightOf(graphics::TFont& font)
 {
-    layout::TCanvas canvas;
-    canvas.SetHandle(&layout::ScreenDC());
+    graphics::TCanvas canvas;
+    canvas.SetHandle(&graphics::ScreenDC());
     canvas.SetFont(font);
     const int32_t height = canvas.TextHeight();
     canvas.SetHandle(nullptr);

@@ -9,9 +9,9 @@
 #include <functional>
 #include <string_view>
 
-namespace layout {
+namespace graphics {
 class TFont;
-}
+} // namespace graphics
 
 namespace platform {
 
@@ -28,9 +28,9 @@ constexpr uint32_t XN_CTLCOLORLISTBOX = host::XN_BASE + host::WM_CTLCOLORLISTBOX
 
 /// The rectangle DrawText gives a text in a font (DT_CALCRECT with `flags`), from (0, 0), `width` wide
 /// for word breaking.
-host::TRect MeasureText(layout::TFont& font, std::u16string_view text, uint32_t flags, int32_t width = 0);
+host::TRect MeasureText(graphics::TFont& font, std::u16string_view text, uint32_t flags, int32_t width = 0);
 /// The height of "A" in a font.
-int32_t TextHeightOf(layout::TFont& font);
+int32_t TextHeightOf(graphics::TFont& font);
 
 /// Whether the form that holds `control` has a hot-key box as its active control: buttons, boxes and
 /// labels then leave Enter, Escape and mnemonics to it.

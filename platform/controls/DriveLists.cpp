@@ -4,9 +4,9 @@
 #include "host/gdi/DrawText.h"
 #include "host/gdi/TDeviceContext.h"
 #include "host/locale/Collation.h"
-#include "layout/graphics/Bitmap.h"
-#include "layout/graphics/Canvas.h"
-#include "layout/graphics/Glyphs.h"
+#include "graphics/Bitmap.h"
+#include "graphics/Canvas.h"
+#include "graphics/Glyphs.h"
 #include "model/Units.h"
 #include "platform/system/AppFolders.h"
 #include "platform/ui/InterfaceLook.h"
@@ -18,7 +18,7 @@
 
 namespace platform {
 using namespace host;
-using namespace layout;
+using namespace graphics;
 
 namespace {
 

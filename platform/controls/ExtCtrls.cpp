@@ -5,9 +5,9 @@
 #include "host/window/MessageQueue.h"
 #include "host/window/Messages.h"
 #include "host/window/Window.h"
-#include "layout/graphics/Bitmap.h"
-#include "layout/graphics/Canvas.h"
-#include "layout/graphics/DrawHelpers.h"
+#include "graphics/Bitmap.h"
+#include "graphics/Canvas.h"
+#include "graphics/DrawHelpers.h"
 #include "platform/ui/StoredLayout.h"
 #include "platform/ui/TThemeServices.h"
 
@@ -15,7 +15,7 @@
 
 namespace platform {
 using namespace host;
-using namespace layout;
+using namespace graphics;
 
 void DrawBevelFrame(TCanvas& canvas, TRect& rect, TColor topLeft, TColor bottomRight, int32_t width)
 {

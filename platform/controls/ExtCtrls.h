@@ -1,21 +1,21 @@
 #pragma once
 
 #include "host/base/Geometry.h"
-#include "layout/graphics/GraphicsObjects.h"
-#include "layout/graphics/Picture.h"
+#include "graphics/GraphicsObjects.h"
+#include "graphics/Picture.h"
 #include "platform/ui/TCustomControl.h"
 
-namespace layout {
+namespace graphics {
 class TCanvas;
 class TGraphic;
-} // namespace layout
+} // namespace graphics
 
 namespace platform {
 
 /// Draws `width` rings of one-pixel edges: left and top in `topLeft`, right and bottom in
 /// `bottomRight`; the rectangle ends up inside the frame.
-void DrawBevelFrame(layout::TCanvas& canvas, host::TRect& rect, layout::TColor topLeft,
-                    layout::TColor bottomRight, int32_t width);
+void DrawBevelFrame(graphics::TCanvas& canvas, host::TRect& rect, graphics::TColor topLeft,
+                    graphics::TColor bottomRight, int32_t width);
 
 /// A windowless area that hands its canvas to OnPaint.
 class TPaintBox : public TGraphicControl {
@@ -35,7 +35,7 @@ public:
     explicit TImage(TComponent* owner);
     const char* ClassName() const override;
 
-    layout::TPicture& Picture() { return m_picture; }
+    graphics::TPicture& Picture() { return m_picture; }
     bool AutoSize() const { return m_autoSize; }
     void SetAutoSize(bool value);
     bool Center() const { return m_center; }
@@ -45,7 +45,7 @@ public:
     bool Transparent() const { return m_transparent; }
     void SetTransparent(bool value);
     /// Drawn instead of the picture when set (not owned).
-    layout::TGraphic* Icon = nullptr;
+    graphics::TGraphic* Icon = nullptr;
     /// Where the picture goes: the client area when stretched, else its own size (centred or at 0, 0).
     host::TRect DestRect();
     void PictureChanged();
@@ -56,7 +56,7 @@ protected:
     void Paint() override;
 
 private:
-    layout::TPicture m_picture;
+    graphics::TPicture m_picture;
     bool m_autoSize = false, m_center = false, m_stretch = false, m_transparent = false;
     bool m_drawing = false;
 };

@@ -4,7 +4,7 @@
 #include "host/window/Messages.h"
 #include "host/window/StdControls.h"
 #include "host/window/Window.h"
-#include "layout/graphics/Canvas.h"
+#include "graphics/Canvas.h"
 #include "model/Colors.h"
 #include "platform/Services.h"
 #include "platform/ui/ControlHelpers.h"
@@ -151,7 +151,8 @@ void TComboBoxHint::ShowPreview()
 {
     if (!m_combo)
         return;
-    SetColor(layout::TColor(model::ColorManager().ActivePalette().Color(model::ColorEntry::PageBackground)));
+    SetColor(
+        graphics::TColor(model::ColorManager().ActivePalette().Color(model::ColorEntry::PageBackground)));
     const TPoint origin = m_combo->ClientToScreen({0, 0});
     const TRect comboRect{origin.X, origin.Y, origin.X + m_combo->Width(), origin.Y + m_combo->Height()};
     const int32_t dropped = m_combo->DroppedWidth() > 0 ? m_combo->DroppedWidth() : m_combo->Width();

@@ -15,7 +15,7 @@
 
 namespace platform {
 using namespace host;
-using namespace layout;
+using namespace graphics;
 
 // ---------------------------------------------------------------------------------------------
 // TButtonControl

@@ -6,7 +6,7 @@
 #include "host/window/Paint.h"
 #include "host/window/StdControls.h"
 #include "host/window/Window.h"
-#include "layout/graphics/Canvas.h"
+#include "graphics/Canvas.h"
 #include "platform/controls/TButton.h"
 #include "platform/ui/ControlHelpers.h"
 #include "platform/ui/InterfaceLook.h"
@@ -16,7 +16,7 @@
 
 namespace platform {
 using namespace host;
-using namespace layout;
+using namespace graphics;
 
 /// What the window keeps as an item's data: the caller's data and the check state, so both follow the
 /// item wherever the list moves it.

@@ -2,7 +2,7 @@
 
 #include "host/base/Utf.h"
 #include "host/gdi/TDeviceContext.h"
-#include "layout/graphics/Canvas.h"
+#include "graphics/Canvas.h"
 #include "model/Colors.h"
 #include "model/Units.h"
 #include "platform/settings/OptionRecords.h"
@@ -12,7 +12,7 @@
 
 namespace platform {
 
-using namespace layout;
+using namespace graphics;
 using TCellKind = TColorPalCell::TKind;
 
 TColorPal::TColorPal(TComponent* owner) : TCustomControl(owner) {}

@@ -7,7 +7,7 @@
 #include "host/window/MessageQueue.h"
 #include "host/window/StdControls.h"
 #include "host/window/Window.h"
-#include "layout/graphics/Canvas.h"
+#include "graphics/Canvas.h"
 #include "model/Units.h"
 #include "platform/controls/ControlsInternal.h"
 #include "platform/ui/ControlHelpers.h"
@@ -19,7 +19,7 @@
 
 namespace platform {
 using namespace host;
-using namespace layout;
+using namespace graphics;
 
 /// Set while a browsing cancelled with the keys is undone, so that the choice it reports is not taken
 /// for a new one.

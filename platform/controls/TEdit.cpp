@@ -7,7 +7,7 @@
 #include "host/window/StdControls.h"
 #include "host/window/Window.h"
 #include "host/locale/Collation.h"
-#include "layout/graphics/Canvas.h"
+#include "graphics/Canvas.h"
 #include "platform/ui/ControlHelpers.h"
 #include "platform/controls/ControlsInternal.h"
 #include "platform/controls/TListBox.h"
@@ -19,7 +19,7 @@
 
 namespace platform {
 using namespace host;
-using namespace layout;
+using namespace graphics;
 
 TEdit::TEdit(TComponent* owner) : TWinControl(owner)
 {

@@ -3,7 +3,7 @@
 #include "host/base/TickClock.h"
 #include "host/window/MessageQueue.h"
 #include "host/window/Messages.h"
-#include "layout/graphics/Canvas.h"
+#include "graphics/Canvas.h"
 #include "model/Units.h"
 #include "platform/Services.h"
 #include "platform/controls/TButton.h"
@@ -16,7 +16,7 @@
 
 namespace platform {
 
-using namespace layout;
+using namespace graphics;
 
 const std::array<uint32_t, 7> LightInterfacePresets = {0xFFFFFF, 0xFFD0D0, 0xD0FFD0, 0xA0FFFF,
                                                        0xD0D0FF, 0xFFFFB0, 0xC0C0C0};

@@ -5,9 +5,9 @@
 #include "host/window/Input.h"
 #include "host/window/MessageQueue.h"
 #include "host/window/Messages.h"
-#include "layout/graphics/Bitmap.h"
-#include "layout/graphics/Canvas.h"
-#include "layout/graphics/Glyphs.h"
+#include "graphics/Bitmap.h"
+#include "graphics/Canvas.h"
+#include "graphics/Glyphs.h"
 #include "model/NumberText.h"
 #include "platform/controls/TScrollBarEx.h"
 #include "platform/ui/ControlHelpers.h"
@@ -20,7 +20,7 @@
 
 namespace platform {
 
-using namespace layout;
+using namespace graphics;
 
 namespace hyperdetail {
 

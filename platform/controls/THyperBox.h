@@ -161,7 +161,7 @@ private:
     void CancelMouseModes();
     void ScrollBarChanged();
     void StopDragging();
-    void PaintLine(layout::TCanvas& canvas, const THyperBoxLine& line, int32_t y);
+    void PaintLine(graphics::TCanvas& canvas, const THyperBoxLine& line, int32_t y);
     int32_t MeasureChar(char16_t c, bool bold);
 
     std::vector<THyperBoxLine> m_lines;

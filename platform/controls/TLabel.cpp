@@ -6,7 +6,7 @@
 #include "host/window/MessageQueue.h"
 #include "host/window/StdControls.h"
 #include "host/window/Window.h"
-#include "layout/graphics/DrawHelpers.h"
+#include "graphics/DrawHelpers.h"
 #include "platform/controls/ControlsInternal.h"
 #include "platform/controls/TComboBox.h"
 #include "platform/ui/StoredLayout.h"
@@ -14,7 +14,7 @@
 
 namespace platform {
 using namespace host;
-using namespace layout;
+using namespace graphics;
 
 TLabel::TLabel(TComponent* owner) : TWinControl(owner)
 {

@@ -19,7 +19,7 @@
 
 namespace platform {
 using namespace host;
-using namespace layout;
+using namespace graphics;
 
 // ---------------------------------------------------------------------------------------------
 // The items

@@ -2,7 +2,7 @@
 
 #include "host/window/Messages.h"
 #include "host/window/Window.h"
-#include "layout/graphics/Canvas.h"
+#include "graphics/Canvas.h"
 #include "model/Colors.h"
 #include "platform/controls/TScrollBarEx.h"
 #include "platform/ui/ControlHelpers.h"
@@ -11,7 +11,7 @@
 
 namespace platform {
 using namespace host;
-using namespace layout;
+using namespace graphics;
 
 bool ListBoxHasHiddenItems(TListBox& list)
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "layout/graphics/GraphicsObjects.h"
+#include "graphics/GraphicsObjects.h"
 #include "platform/controls/TListBox.h"
 
 #include <string>
@@ -36,14 +36,14 @@ private:
 /// A TListBoxEx that erases only the area below its last item, so the items do not flicker.
 class TNonFlickListBox : public TListBoxEx {
 public:
-    static constexpr layout::TColor SystemWindowColor = layout::TColor(0x80000000u);
-    static constexpr layout::TColor InterfaceBackground = layout::TColor(0xFF000000u);
+    static constexpr graphics::TColor SystemWindowColor = graphics::TColor(0x80000000u);
+    static constexpr graphics::TColor InterfaceBackground = graphics::TColor(0xFF000000u);
 
     explicit TNonFlickListBox(TComponent* owner);
     const char* ClassName() const override;
     /// SystemWindowColor: the desktop's window colour; InterfaceBackground: the page background of the
     /// colour manager's active interface palette; otherwise the colour itself.
-    layout::TColor BackgroundColor = SystemWindowColor;
+    graphics::TColor BackgroundColor = SystemWindowColor;
     void Dispatch(TMessage& message) override;
 };
 

@@ -2,14 +2,14 @@
 
 #include "host/gdi/TDeviceContext.h"
 #include "host/window/Messages.h"
-#include "layout/graphics/Canvas.h"
+#include "graphics/Canvas.h"
 #include "model/Units.h"
 #include "model/Words.h"
 #include "platform/ui/ControlHelpers.h"
 
 namespace platform {
 
-using namespace layout;
+using namespace graphics;
 
 bool ApplyRichCode(char16_t code, TRichFormat& format)
 {

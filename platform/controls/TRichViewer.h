@@ -55,8 +55,8 @@ public:
     const std::vector<TMessageLine>& Lines() const { return m_lines; }
     int32_t LineHeight() const { return m_lineHeight; }
     int32_t Margin() const { return m_margin; }
-    layout::TColor TextColor = layout::SystemColor(23);
-    layout::TColor BackColor = layout::SystemColor(24);
+    graphics::TColor TextColor = graphics::SystemColor(23);
+    graphics::TColor BackColor = graphics::SystemColor(24);
     /// The height that shows every line.
     int32_t NeededHeight() const { return int32_t(m_lines.size()) * m_lineHeight + 2 * m_margin; }
 
@@ -69,7 +69,7 @@ protected:
 private:
     void Relayout();
     int32_t MeasureRun(std::u16string_view text, const TRichFormat& format);
-    void SelectFormat(layout::TCanvas& canvas, const TRichFormat& format);
+    void SelectFormat(graphics::TCanvas& canvas, const TRichFormat& format);
 
     std::u16string m_text;
     std::vector<TMessageLine> m_lines;

@@ -8,7 +8,7 @@
 #include "host/window/MessageQueue.h"
 #include "host/window/Messages.h"
 #include "host/window/Window.h"
-#include "layout/graphics/Glyphs.h"
+#include "graphics/Glyphs.h"
 #include "platform/ui/ControlHelpers.h"
 #include "platform/ui/InterfaceLook.h"
 
@@ -209,7 +209,7 @@ void TScrollBarEx::PaintTo(TDeviceContext* dc, int32_t dx, int32_t dy)
             continue;
         }
         const bool hot = part == HotPart || pressed;
-        const TColorRef frame = hot ? colors.Ui[3] : layout::LightenColor(colors.Ui[1], 5);
+        const TColorRef frame = hot ? colors.Ui[3] : graphics::LightenColor(colors.Ui[1], 5);
         TGdiBrush frameBrush{frame, false};
         dc->FrameRect(r, &frameBrush);
         FillColour(*dc, {r.Left + 1, r.Top + 1, r.Right - 1, r.Bottom - 1}, fill);

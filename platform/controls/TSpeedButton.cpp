@@ -5,7 +5,7 @@
 #include "host/gdi/TDeviceContext.h"
 #include "host/window/Messages.h"
 #include "host/window/StdControls.h"
-#include "layout/graphics/Canvas.h"
+#include "graphics/Canvas.h"
 #include "platform/ui/ControlHelpers.h"
 #include "platform/ui/InterfaceLook.h"
 #include "platform/ui/StoredLayout.h"
@@ -16,7 +16,7 @@
 
 namespace platform {
 using namespace host;
-using namespace layout;
+using namespace graphics;
 
 namespace {
 constexpr TColor ClBtnText = SystemColor(18);

@@ -1,7 +1,7 @@
 #include "platform/controls/TTreeViewEx.h"
 
 #include "host/base/Numeric.h"
-#include "layout/graphics/Canvas.h"
+#include "graphics/Canvas.h"
 #include "platform/controls/THyperBox.h"
 #include "platform/controls/TScrollBarEx.h"
 #include "platform/ui/ControlHelpers.h"
@@ -16,7 +16,7 @@ TTreeViewEx::TTreeViewEx(TComponent* owner) : TCustomControl(owner), m_root(std:
 {
     SetControlStyle(uint16_t(ControlStyle() | cstyle::AcceptsControls));
     SetNoEraseBackground(true);
-    SetColor(layout::TColor(InterfaceColors().Face));
+    SetColor(graphics::TColor(InterfaceColors().Face));
 
     m_horzBar = new TScrollBarEx(this);
     m_horzBar->Kind = 0;
@@ -190,8 +190,8 @@ void TTreeViewEx::LinkClicked(const THyperBoxHLink* link, host::TPoint point, bo
 
 void TTreeViewEx::Paint()
 {
-    layout::TCanvas& canvas = Canvas();
-    const layout::TColor frame(InterfaceColors().FrameBrush);
+    graphics::TCanvas& canvas = Canvas();
+    const graphics::TColor frame(InterfaceColors().FrameBrush);
     const int32_t width = Width(), height = Height();
     canvas.FillRectColor(frame, {0, 0, width, 1});
     canvas.FillRectColor(frame, {0, height - 1, width, height});

@@ -5,7 +5,7 @@
 #include "host/window/Messages.h"
 #include "host/window/Window.h"
 #include "host/window/StdControls.h"
-#include "layout/graphics/Canvas.h"
+#include "graphics/Canvas.h"
 #include "platform/controls/TColorPal.h"
 #include "platform/controls/TGUIColorPal.h"
 #include "platform/system/SystemHelpers.h"
@@ -22,11 +22,11 @@ namespace colorpalforms {
 constexpr host::TLResult MouseNoActivate = 3;
 
 /// A colour framed in the button-shadow colour.
-static void DrawFramedSwatch(layout::TCanvas& canvas, const host::TRect& swatch, uint32_t colour)
+static void DrawFramedSwatch(graphics::TCanvas& canvas, const host::TRect& swatch, uint32_t colour)
 {
-    canvas.Brush().SetColor(layout::ClBtnShadow);
+    canvas.Brush().SetColor(graphics::ClBtnShadow);
     canvas.FrameRect(swatch);
-    canvas.FillRectColor(layout::TColor(int32_t(colour & 0xFFFFFF)),
+    canvas.FillRectColor(graphics::TColor(int32_t(colour & 0xFFFFFF)),
                          {swatch.Left + 1, swatch.Top + 1, swatch.Right - 1, swatch.Bottom - 1});
 }
 
@@ -211,7 +211,7 @@ bool TColorPalComboBox::DropDownFormVisible() const
     return m_form->Visible();
 }
 
-void TColorPalComboBox::DrawEditPart(layout::TCanvas& canvas, const host::TRect& rect, bool focusFrame)
+void TColorPalComboBox::DrawEditPart(graphics::TCanvas& canvas, const host::TRect& rect, bool focusFrame)
 {
     canvas.FillRectColor(Color(), rect);
     const TColorPal& palette = Palette();
@@ -226,8 +226,8 @@ void TColorPalComboBox::DrawEditPart(layout::TCanvas& canvas, const host::TRect&
         if (!special || special->Colour != ColorPalNoSwatch)
             colorpalforms::DrawFramedSwatch(canvas, swatch, shown);
         if (special) {
-            canvas.Brush().SetStyle(layout::TBrushStyle::Clear);
-            canvas.Font().SetColor(layout::ClWindowText);
+            canvas.Brush().SetStyle(graphics::TBrushStyle::Clear);
+            canvas.Font().SetColor(graphics::ClWindowText);
             const int32_t textTop = rect.Top + (rect.Height() - canvas.TextHeight()) / 2;
             canvas.TextOut(swatch.Right + 7, textTop, special->Caption);
         }
@@ -304,7 +304,7 @@ bool TGUIColorPalComboBox::DropDownFormVisible() const
     return m_form->Visible();
 }
 
-void TGUIColorPalComboBox::DrawEditPart(layout::TCanvas& canvas, const host::TRect& rect, bool focusFrame)
+void TGUIColorPalComboBox::DrawEditPart(graphics::TCanvas& canvas, const host::TRect& rect, bool focusFrame)
 {
     canvas.FillRectColor(Color(), rect);
     const host::TRect area{rect.Left, rect.Top, rect.Right - 4, rect.Bottom};

@@ -9,9 +9,9 @@
 #include <functional>
 #include <vector>
 
-namespace layout {
+namespace graphics {
 class TCanvas;
-}
+} // namespace graphics
 
 namespace platform {
 
@@ -74,7 +74,7 @@ public:
     ~TPalComboBox() override;
 
     /// Draws the edit part, with the focus rectangle when `focusFrame`.
-    virtual void DrawEditPart(layout::TCanvas& canvas, const host::TRect& rect, bool focusFrame) = 0;
+    virtual void DrawEditPart(graphics::TCanvas& canvas, const host::TRect& rect, bool focusFrame) = 0;
     /// Opens the drop-down form in place of the list.
     void DropDown() override;
     void DrawItem(int32_t index, const host::TRect& rect, TOwnerDrawState state) override;
@@ -119,7 +119,7 @@ public:
     TColorPal& Palette() const;
     /// Draws the edit part: the colour's swatch (or the current special entry's, with its caption), and
     /// the focus rectangle when `focusFrame`.
-    void DrawEditPart(layout::TCanvas& canvas, const host::TRect& rect, bool focusFrame) override;
+    void DrawEditPart(graphics::TCanvas& canvas, const host::TRect& rect, bool focusFrame) override;
 
 protected:
     void ShowDropDownForm() override;
@@ -158,7 +158,7 @@ public:
 
     TGUIColorPalForm& Form() const { return *m_form; }
     /// Draws the edit part: the interface colour's swatch, and the focus rectangle when `focusFrame`.
-    void DrawEditPart(layout::TCanvas& canvas, const host::TRect& rect, bool focusFrame) override;
+    void DrawEditPart(graphics::TCanvas& canvas, const host::TRect& rect, bool focusFrame) override;
 
 protected:
     void ShowDropDownForm() override;

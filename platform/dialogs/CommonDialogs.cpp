@@ -5,7 +5,7 @@
 #include "host/window/CommonDialogs.h"
 #include "host/window/Input.h"
 #include "host/window/Window.h"
-#include "layout/graphics/Environment.h"
+#include "graphics/Environment.h"
 #include "platform/controls/ExtCtrls.h"
 #include "platform/settings/OptionRecords.h"
 #include "platform/settings/TOptionsHolder.h"
@@ -23,7 +23,7 @@ namespace platform {
 /// The monitor the main window keeps up to date; the desktop's screen until it has one.
 static host::TRect CommonDlgMonitor()
 {
-    host::TRect screen{0, 0, layout::ScreenWidth(), layout::ScreenHeight()};
+    host::TRect screen{0, 0, graphics::ScreenWidth(), graphics::ScreenHeight()};
     if (screen.IsEmpty())
         screen = host::GetScreenRect();
     return screen;

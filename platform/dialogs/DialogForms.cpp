@@ -3,7 +3,7 @@
 #include "host/window/Input.h"
 #include "host/window/Messages.h"
 #include "host/window/Window.h"
-#include "layout/graphics/Environment.h"
+#include "graphics/Environment.h"
 #include "model/Units.h"
 #include "platform/Services.h"
 #include "platform/dialogs/UiTexts.h"

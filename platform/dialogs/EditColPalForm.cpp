@@ -3,7 +3,7 @@
 #include "platform/dialogs/ColorPalForms.h"
 
 #include "host/base/Utf.h"
-#include "layout/graphics/Canvas.h"
+#include "graphics/Canvas.h"
 #include "model/Colors.h"
 #include "model/Units.h"
 #include "platform/controls/TButton.h"
@@ -139,7 +139,7 @@ void TEditColPalFrm::Refresh()
 
 void TEditColPalFrm::DrawColourItem(int32_t index, const host::TRect& rect)
 {
-    layout::TCanvas& canvas = m_listBox->Canvas();
+    graphics::TCanvas& canvas = m_listBox->Canvas();
     canvas.FillRect(rect);
     if (index < 0 || index >= int32_t(m_list.Colours().size()))
         return;
@@ -149,13 +149,13 @@ void TEditColPalFrm::DrawColourItem(int32_t index, const host::TRect& rect)
         colour = 0x000000;
     const int32_t side = rect.Height() - 2;
     const host::TRect swatch{rect.Left + 1, rect.Top + 1, rect.Left + 1 + side, rect.Top + 1 + side};
-    canvas.FillRectColor(layout::TColor(0x000000), swatch);
-    canvas.FillRectColor(layout::TColor(int32_t(colour & 0xFFFFFF)),
+    canvas.FillRectColor(graphics::TColor(0x000000), swatch);
+    canvas.FillRectColor(graphics::TColor(int32_t(colour & 0xFFFFFF)),
                          {swatch.Left + 1, swatch.Top + 1, swatch.Right - 1, swatch.Bottom - 1});
-    canvas.Brush().SetStyle(layout::TBrushStyle::Clear);
+    canvas.Brush().SetStyle(graphics::TBrushStyle::Clear);
     canvas.TextOutW(swatch.Right + 7, rect.Top + (rect.Height() - canvas.TextHeight()) / 2,
                     m_listBox->Items().GetW(index));
-    canvas.Brush().SetStyle(layout::TBrushStyle::Solid);
+    canvas.Brush().SetStyle(graphics::TBrushStyle::Solid);
 }
 
 bool ExecuteEditColPal(std::vector<uint32_t>& colours)

@@ -8,7 +8,7 @@
 #include "host/gdi/SystemMetrics.h"
 #include "host/gdi/TDeviceContext.h"
 #include "host/window/Window.h"
-#include "layout/graphics/Canvas.h"
+#include "graphics/Canvas.h"
 #include "model/Units.h"
 #include "platform/settings/OptionRecords.h"
 #include "platform/ui/TControl.h"
@@ -27,9 +27,9 @@ TMenuHooks::TColors TMenuHooks::Colors()
             GetSysColor(syscolor::HighlightText)};
 }
 
-void TMenuHooks::DrawToolbarImage(layout::TCanvas&, int32_t, const TRect&, bool) {}
+void TMenuHooks::DrawToolbarImage(graphics::TCanvas&, int32_t, const TRect&, bool) {}
 
-void TMenuHooks::DrawSharedGlyph(layout::TCanvas&, int32_t, const TRect&) {}
+void TMenuHooks::DrawSharedGlyph(graphics::TCanvas&, int32_t, const TRect&) {}
 
 void TMenuHooks::PopupClosed(TControl* source)
 {
@@ -83,10 +83,10 @@ static int32_t TextWidthOf(TDeviceContext& dc, std::u16string_view text)
 namespace {
 class TBoldScope {
 public:
-    TBoldScope(layout::TCanvas& canvas, bool bold) : m_canvas(canvas), m_style(canvas.Font().Style())
+    TBoldScope(graphics::TCanvas& canvas, bool bold) : m_canvas(canvas), m_style(canvas.Font().Style())
     {
         if (bold)
-            canvas.Font().SetStyle(uint8_t(m_style | layout::fontstyle::Bold));
+            canvas.Font().SetStyle(uint8_t(m_style | graphics::fontstyle::Bold));
     }
     ~TBoldScope()
     {
@@ -97,12 +97,12 @@ public:
     TBoldScope& operator=(const TBoldScope&) = delete;
 
 private:
-    layout::TCanvas& m_canvas;
+    graphics::TCanvas& m_canvas;
     uint8_t m_style;
 };
 } // namespace
 
-void TMenuItem::MeasureItem(layout::TCanvas& canvas, int32_t& width, int32_t& height, bool topLevel)
+void TMenuItem::MeasureItem(graphics::TCanvas& canvas, int32_t& width, int32_t& height, bool topLevel)
 {
     const std::u16string caption = CaptionW();
     TBoldScope bold(canvas, m_default && !IsSeparator());
@@ -149,7 +149,7 @@ static TColorRef Scaled80(TColorRef color)
     return r | (g << 8) | (b << 16);
 }
 
-void TMenuItem::DrawItem(layout::TCanvas& canvas, const TRect& rect, bool topLevel, uint32_t state)
+void TMenuItem::DrawItem(graphics::TCanvas& canvas, const TRect& rect, bool topLevel, uint32_t state)
 {
     const TMenuHooks::TColors colors = MenuHooks().Colors();
     const bool selected = (state & menustate::Selected) != 0, hot = (state & menustate::Hot) != 0;

@@ -11,9 +11,9 @@
 #include <string_view>
 #include <vector>
 
-namespace layout {
+namespace graphics {
 class TCanvas;
-}
+} // namespace graphics
 
 // Menus of the framework: trees of items owned by a menu (the bar of a form or a pop-up menu), turned
 // into the window layer's menus on demand and drawn item by item in the interface colours.
@@ -46,9 +46,9 @@ public:
     virtual TColors Colors();
     /// The side of the square images of the command-bar strip at 96 dots per inch.
     virtual int32_t ToolbarImageSize() { return 16; }
-    virtual void DrawToolbarImage(layout::TCanvas& canvas, int32_t index, const host::TRect& rect,
+    virtual void DrawToolbarImage(graphics::TCanvas& canvas, int32_t index, const host::TRect& rect,
                                   bool enabled);
-    virtual void DrawSharedGlyph(layout::TCanvas& canvas, int32_t index, const host::TRect& rect);
+    virtual void DrawSharedGlyph(graphics::TCanvas& canvas, int32_t index, const host::TRect& rect);
     /// A drop-down menu opened from `source` closed: a command-bar button repaints, is remembered as
     /// the last popup source and the bars forget their open button.
     virtual void PopupClosed(TControl* source);
@@ -115,14 +115,14 @@ public:
     virtual void Click();
     virtual void MenuChanged(bool rebuild);
     /// Measures with the canvas's font: width and height of the item.
-    virtual void MeasureItem(layout::TCanvas& canvas, int32_t& width, int32_t& height, bool topLevel);
-    virtual void DrawItem(layout::TCanvas& canvas, const host::TRect& rect, bool topLevel, uint32_t state);
+    virtual void MeasureItem(graphics::TCanvas& canvas, int32_t& width, int32_t& height, bool topLevel);
+    virtual void DrawItem(graphics::TCanvas& canvas, const host::TRect& rect, bool topLevel, uint32_t state);
 
     std::function<void(TMenuItem* sender, bool rebuild)> ChangeCallback;
     std::function<void(TMenuItem* sender)> OnClick;
-    std::function<void(TMenuItem* sender, layout::TCanvas& canvas, bool selected, const host::TRect& rect)>
+    std::function<void(TMenuItem* sender, graphics::TCanvas& canvas, bool selected, const host::TRect& rect)>
         OnCustomDraw;
-    std::function<void(TMenuItem* sender, layout::TCanvas& canvas, int32_t& height, int32_t& width)>
+    std::function<void(TMenuItem* sender, graphics::TCanvas& canvas, int32_t& height, int32_t& width)>
         OnCustomMeasure;
 
 private:

@@ -7,8 +7,8 @@
 #include "host/window/CommonDialogs.h"
 #include "host/window/MessageBox.h"
 #include "host/window/Window.h"
-#include "layout/graphics/Canvas.h"
-#include "layout/graphics/Environment.h"
+#include "graphics/Canvas.h"
+#include "graphics/Environment.h"
 #include "model/TDoc.h"
 #include "model/Units.h"
 #include "platform/Services.h"
@@ -141,14 +141,14 @@ TMessageDlgForm::TMessageDlgForm(TComponent* owner) : TForm(owner)
     const int32_t rowWidth = buttonWidth * buttonCount + spacing * std::max(0, buttonCount - 1);
 
     HandleNeeded();
-    const int32_t textLimit = std::min(BoxScaled(BoxTextWidth), std::max(1, layout::ScreenWidth() / 2));
+    const int32_t textLimit = std::min(BoxScaled(BoxTextWidth), std::max(1, graphics::ScreenWidth() / 2));
     host::TSize block = BoxMeasure(*this, text, textLimit, true);
 
     int32_t iconAllowance = 0;
     if (kind >= 0 && kind < 4) {
         static constexpr int32_t icons[] = {host::IDI_EXCLAMATION, host::IDI_HAND, host::IDI_ASTERISK,
                                             host::IDI_QUESTION};
-        const int32_t iconSize = layout::ScaleFrom96DPI(BoxIconSize);
+        const int32_t iconSize = graphics::ScaleFrom96DPI(BoxIconSize);
         m_icon = new TPaintBox(this);
         m_icon->SetParent(this);
         m_icon->SetBounds(margin, gap, iconSize, iconSize);
@@ -310,7 +310,7 @@ void TMessageDlgForm::CheckBoxClicked()
     SetClientHeight(ticked ? m_viewerTop + m_explanation->Height() + BoxScaled(8) : m_viewerTop);
     m_explanation->SetVisible(ticked);
     m_bevel->SetVisible(ticked);
-    const int32_t screenHeight = layout::ScreenHeight();
+    const int32_t screenHeight = graphics::ScreenHeight();
     if (screenHeight > 0 && Top() + Height() > screenHeight)
         SetTop(std::max(0, screenHeight - Height()));
 }

@@ -13,7 +13,7 @@
 #include "host/window/Paint.h"
 #include "host/window/StdControls.h"
 #include "host/window/Window.h"
-#include "layout/graphics/Canvas.h"
+#include "graphics/Canvas.h"
 #include "model/Units.h"
 #include "platform/ui/TControl.h"
 #include "platform/ui/TWinControl.h"
@@ -69,10 +69,10 @@ void TPopupList::ForgetControl(TControl* control)
 }
 
 /// The menu font of the desktop on a canvas.
-static void SelectMenuFont(layout::TCanvas& canvas)
+static void SelectMenuFont(graphics::TCanvas& canvas)
 {
     const TSystemFont font = SystemMetrics().NonClient().MenuFont;
-    const uint8_t style = font.Weight >= 700 ? layout::fontstyle::Bold : 0;
+    const uint8_t style = font.Weight >= 700 ? graphics::fontstyle::Bold : 0;
     if (canvas.Font().NameW() != font.Face)
         canvas.Font().SetNameW(font.Face);
     if (canvas.Font().Height() != font.Height)
@@ -82,9 +82,9 @@ static void SelectMenuFont(layout::TCanvas& canvas)
 }
 
 /// The canvas the menus measure and draw with: one for the program, so that its font is made once.
-static layout::TCanvas& MenuCanvas()
+static graphics::TCanvas& MenuCanvas()
 {
-    static auto* canvas = new layout::TCanvas();
+    static auto* canvas = new graphics::TCanvas();
     return *canvas;
 }
 
@@ -100,10 +100,10 @@ public:
     ~TMenuCanvasScope() { m_canvas.SetHandle(nullptr); }
     TMenuCanvasScope(const TMenuCanvasScope&) = delete;
     TMenuCanvasScope& operator=(const TMenuCanvasScope&) = delete;
-    layout::TCanvas& Canvas() { return m_canvas; }
+    graphics::TCanvas& Canvas() { return m_canvas; }
 
 private:
-    layout::TCanvas& m_canvas;
+    graphics::TCanvas& m_canvas;
 };
 } // namespace
 
@@ -137,7 +137,7 @@ void TPopupList::WndProc(TMessage& message)
             const int32_t saved = draw->Hdc->SaveState();
             {
                 // An item drawing a sub-menu's items in turn gets a canvas of its own.
-                layout::TCanvas own;
+                graphics::TCanvas own;
                 const bool nested = MenuCanvas().CurrentHandle() != nullptr;
                 if (nested) {
                     own.SetHandle(draw->Hdc);
@@ -170,7 +170,7 @@ void TPopupList::WndProc(TMessage& message)
             TDeviceContext* dc = GetDC(NullHwnd);
             int32_t width = 0, height = 0;
             if (MenuCanvas().CurrentHandle() != nullptr) {
-                layout::TCanvas own;
+                graphics::TCanvas own;
                 own.SetHandle(dc);
                 SelectMenuFont(own);
                 item->MeasureItem(own, width, height, IsTopLevelItem(item));
@@ -293,7 +293,7 @@ TSize TPopupMenu::MeasureMenuSize()
     int32_t total = 0, columnWidth = 0, columnHeight = 0, tallest = 0;
     bool first = true;
     {
-        layout::TCanvas canvas;
+        graphics::TCanvas canvas;
         canvas.SetHandle(dc);
         SelectMenuFont(canvas);
         for (int32_t i = 0; i < Items()->GetCount(); ++i) {

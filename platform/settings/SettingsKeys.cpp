@@ -6,8 +6,8 @@
 #include "platform/system/AppFolders.h"
 #include "platform/system/SystemHelpers.h"
 
-#include "layout/graphics/Canvas.h"
-#include "layout/graphics/Environment.h"
+#include "graphics/Canvas.h"
+#include "graphics/Environment.h"
 
 #include "host/base/Utf.h"
 #include "host/locale/Language.h"
@@ -17,7 +17,7 @@
 #include <array>
 
 namespace platform {
-using namespace layout;
+using namespace graphics;
 
 using S = TSettingsSection;
 using T = TKeyType;

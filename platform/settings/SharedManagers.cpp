@@ -5,11 +5,11 @@
 #include "platform/system/TSysData.h"
 
 #include "layout/FontManager.h"
-#include "layout/graphics/Bitmap.h"
-#include "layout/graphics/Environment.h"
-#include "layout/graphics/SamplePictures.h"
+#include "graphics/Bitmap.h"
+#include "graphics/Environment.h"
+#include "graphics/SamplePictures.h"
 #include "layout/ViewPainter.h"
-#include "layout/graphics/ServiceBitmap.h"
+#include "graphics/ServiceBitmap.h"
 
 #include "host/locale/Language.h"
 
@@ -19,6 +19,7 @@
 namespace platform {
 using namespace model;
 using namespace layout;
+using namespace graphics;
 
 TFormClassRegistry::~TFormClassRegistry() = default;
 
@@ -122,7 +123,7 @@ void FreeSharedManagers()
     shared.EmptyBitmap.reset();
     shared.FontManager.reset();
     shared.Scratch.clear();
-    layout::FreeSamplePictures();
+    graphics::FreeSamplePictures();
 }
 
 } // namespace platform

@@ -4,11 +4,11 @@
 #include <span>
 #include <string_view>
 
-namespace layout {
+namespace graphics {
 struct TEnvironmentSetup;
 class TBitmap;
 class TServiceBitmap;
-} // namespace layout
+} // namespace graphics
 
 namespace platform {
 
@@ -29,7 +29,7 @@ void RegisterFormClasses(TFormClassRegistry& registry);
 /// What the environment's start-up needs of the platform layer: where the
 /// program runs from and the loading of the system-data file (which gives the
 /// interface scale).
-layout::TEnvironmentSetup PlatformEnvironmentSetup();
+graphics::TEnvironmentSetup PlatformEnvironmentSetup();
 
 /// Makes the shared objects in their order: the scratch buffer, the service
 /// bitmap, the interface code page, the empty bitmap, the font manager. Runs
@@ -46,7 +46,7 @@ std::span<uint8_t> SharedScratchBuffer();
 int InterfaceCodePageIndex();
 /// The shared off-screen painting bitmaps and the shared empty 32-bit bitmap;
 /// nullptr outside CreateSharedManagers..FreeSharedManagers.
-layout::TServiceBitmap* SharedServiceBitmap();
-layout::TBitmap* SharedEmptyBitmap();
+graphics::TServiceBitmap* SharedServiceBitmap();
+graphics::TBitmap* SharedEmptyBitmap();
 
 } // namespace platform

@@ -11,7 +11,7 @@
 #include "platform/system/ProgramState.h"
 
 #include "layout/FontManager.h"
-#include "layout/graphics/Environment.h"
+#include "graphics/Environment.h"
 #include "model/Words.h"
 
 #include "host/base/Utf.h"
@@ -21,6 +21,7 @@
 namespace platform {
 using namespace model;
 using namespace layout;
+using namespace graphics;
 
 TOptionsPeer::~TOptionsPeer() = default;
 

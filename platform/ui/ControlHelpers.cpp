@@ -3,7 +3,7 @@
 #include "host/gdi/SystemMetrics.h"
 #include "host/window/Input.h"
 #include "host/window/Window.h"
-#include "layout/graphics/Environment.h"
+#include "graphics/Environment.h"
 #include "platform/ui/TControl.h"
 
 #include <cstdlib>
@@ -41,7 +41,7 @@ bool DragThresholdExceeded(TPoint a, TPoint b)
 /// A scaled metric of the environment, or the desktop's own while the environment has not started.
 static int32_t EnvironmentMetric(int index, TSysMetric metric)
 {
-    const int32_t value = layout::SystemMetricValues()[index];
+    const int32_t value = graphics::SystemMetricValues()[index];
     return value > 0 ? value : SystemMetrics().Metric(metric);
 }
 
@@ -72,7 +72,7 @@ int32_t DragHeight()
 
 TRect ScreenArea()
 {
-    const int32_t width = layout::ScreenWidth(), height = layout::ScreenHeight();
+    const int32_t width = graphics::ScreenWidth(), height = graphics::ScreenHeight();
     if (width > 0 && height > 0)
         return {0, 0, width, height};
     return GetScreenRect();
@@ -80,7 +80,7 @@ TRect ScreenArea()
 
 TLogFont StatusFont()
 {
-    TSystemFont font = layout::NonClientMetrics().StatusFont;
+    TSystemFont font = graphics::NonClientMetrics().StatusFont;
     if (font.Face.empty())
         font = SystemMetrics().NonClient().StatusFont;
     TLogFont log;

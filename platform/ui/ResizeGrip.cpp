@@ -8,7 +8,7 @@
 #include "host/window/Messages.h"
 #include "host/window/MessageQueue.h"
 #include "host/window/Window.h"
-#include "layout/graphics/Canvas.h"
+#include "graphics/Canvas.h"
 #include "platform/ui/ControlHelpers.h"
 #include "platform/ui/InterfaceLook.h"
 #include "platform/ui/TApp.h"
@@ -121,15 +121,15 @@ static void DrawGripLine(TControl& control, TResizeGrip& grip, int32_t x, bool s
         std::string text = std::to_string(pixels);
         if (grip.OnSizeText)
             grip.OnSizeText(pixels, text);
-        layout::TCanvas canvas;
-        canvas.SetHandle(&layout::ScreenDC());
+        graphics::TCanvas canvas;
+        canvas.SetHandle(&graphics::ScreenDC());
         canvas.SetFont(grip.SizeHint->Font());
         const int32_t width = canvas.TextWidth(text), height = canvas.TextHeight();
         canvas.SetHandle(nullptr);
         const int32_t padding = metrics.HintPadding;
         const int32_t hintX = std::min(left + 1, ScreenArea().Right - width - padding - 5);
         const int32_t hintY = grip.HintAtCursor ? GetCursorScreenPos().Y + 10 : bottom + 2;
-        grip.SizeHint->SetColor(layout::SystemColor(24));
+        grip.SizeHint->SetColor(graphics::SystemColor(24));
         grip.SizeHint->ActivateHint({hintX, hintY, hintX + width + padding, hintY + height + padding}, text);
     }
     grip.LinePos = x;

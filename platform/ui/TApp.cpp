@@ -9,7 +9,7 @@
 #include "host/window/Window.h"
 #include "platform/Services.h"
 #include "host/gdi/SystemMetrics.h"
-#include "layout/graphics/Environment.h"
+#include "graphics/Environment.h"
 #include "model/Units.h"
 #include "platform/controls/ControlClasses.h"
 #include "platform/ui/TForm.h"
@@ -25,7 +25,7 @@
 #include <unistd.h>
 
 namespace platform {
-using namespace layout;
+using namespace graphics;
 
 using namespace host;
 
@@ -65,7 +65,7 @@ void InitControlFramework()
     ControlAtom();
     ThemeServices();
     // Interface lengths scale with the message font's size.
-    int32_t messageFont = layout::NonClientMetrics().MessageFont.Height;
+    int32_t messageFont = graphics::NonClientMetrics().MessageFont.Height;
     if (messageFont == 0)
         messageFont = SystemMetrics().NonClient().MessageFont.Height;
     model::SetUIFontSize(messageFont < 0 ? -messageFont : messageFont);

@@ -7,7 +7,7 @@
 #include "host/window/Messages.h"
 #include "host/window/MessageQueue.h"
 #include "host/window/Window.h"
-#include "layout/graphics/Canvas.h"
+#include "graphics/Canvas.h"
 #include "platform/ui/ControlHelpers.h"
 #include "platform/ui/TForm.h"
 #include "platform/ui/THintWindow.h"
@@ -97,7 +97,7 @@ void TApp::ActivateHint(TPoint cursor)
     if (show) {
         TControl* control = m_hintControl;
         info.Control = control;
-        info.Position = {cursor.X, cursor.Y + 3 * layout::ScaleFrom96DPI(32) / 5};
+        info.Position = {cursor.X, cursor.Y + 3 * graphics::ScaleFrom96DPI(32) / 5};
         info.MaxWidth = 4 * ScreenArea().Width() / 10;
         info.CursorInControl = control->ScreenToClient(cursor);
         info.Text = control->Hint();
@@ -130,7 +130,7 @@ void TApp::ActivateHint(TPoint cursor)
             r = {place.X, place.Y, place.X + r.Width(), place.Y + r.Height()};
         }
         if (m_hintWindow->Tag == 0 || m_hintWindow->Tag != info.HintId) {
-            m_hintWindow->SetColor(layout::SystemColor(24));
+            m_hintWindow->SetColor(graphics::SystemColor(24));
             m_hintWindow->Tag = info.HintId;
             m_hintWindow->ActivateHint(r, text);
         }

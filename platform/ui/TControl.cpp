@@ -21,7 +21,7 @@
 #include <optional>
 
 namespace platform {
-using namespace layout;
+using namespace graphics;
 
 using namespace host;
 

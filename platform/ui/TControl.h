@@ -2,7 +2,7 @@
 
 #include "host/base/Geometry.h"
 #include "host/window/WindowTypes.h"
-#include "layout/graphics/GraphicsObjects.h"
+#include "graphics/GraphicsObjects.h"
 #include "platform/ui/TComponent.h"
 
 #include <cstdint>
@@ -151,12 +151,12 @@ public:
     void Hide() { SetVisible(false); }
     bool Enabled() const { return m_enabled; }
     void SetEnabled(bool value);
-    layout::TColor Color() const { return m_color; }
-    void SetColor(layout::TColor value);
+    graphics::TColor Color() const { return m_color; }
+    void SetColor(graphics::TColor value);
     bool ParentColor() const { return m_parentColor; }
     void SetParentColor(bool value);
-    layout::TFont& Font() { return m_font; }
-    void SetFont(const layout::TFont& font) { m_font.Assign(font); }
+    graphics::TFont& Font() { return m_font; }
+    void SetFont(const graphics::TFont& font) { m_font.Assign(font); }
     int32_t Cursor() const { return m_cursor; }
     void SetCursor(int32_t value);
     int32_t DragCursor() const { return m_dragCursor; }
@@ -285,8 +285,8 @@ private:
     TAlign m_align = alNone;
     uint8_t m_dragMode = 0;
     uint8_t m_scalingFlags = 0;
-    layout::TFont m_font;
-    layout::TColor m_color = layout::SystemColor(5);
+    graphics::TFont m_font;
+    graphics::TColor m_color = graphics::SystemColor(5);
     int32_t m_cursor = 0;
     int32_t m_dragCursor = 8;
     std::string m_hint;
@@ -324,7 +324,7 @@ void SetMouseCaptureControl(TControl* control);
 TWinControl* ControlOfWindow(host::THwnd window);
 
 /// A colour of a stored layout: a number or a colour name (clBtnFace, clRed, ...).
-bool LayoutColor(const TLayoutValue& value, layout::TColor& color);
+bool LayoutColor(const TLayoutValue& value, graphics::TColor& color);
 /// Binds an event property of a stored layout to the handler its root component names.
 bool BindLayoutEvent(TComponent* target, std::string_view event, const TLayoutValue& value);
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 namespace platform {
-using namespace layout;
+using namespace graphics;
 
 /// Canvases that hold a device context, oldest first.
 static std::vector<TControlCanvas*>& CanvasCache()

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "host/window/WindowTypes.h"
-#include "layout/graphics/Canvas.h"
+#include "graphics/Canvas.h"
 
 namespace platform {
 
@@ -9,7 +9,7 @@ class TControl;
 
 /// A canvas bound to one control: it takes the control's device context when it first draws and gives
 /// it back soon. At most four such device contexts are held at once; all go back after each message.
-class TControlCanvas : public layout::TCanvas {
+class TControlCanvas : public graphics::TCanvas {
 public:
     TControlCanvas();
     ~TControlCanvas() override;

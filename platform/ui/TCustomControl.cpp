@@ -4,7 +4,7 @@
 #include "host/window/Messages.h"
 
 namespace platform {
-using namespace layout;
+using namespace graphics;
 
 TGraphicControl::TGraphicControl(TComponent* owner) : TControl(owner)
 {

@@ -10,8 +10,8 @@
 #include "host/window/Messages.h"
 #include "host/window/Paint.h"
 #include "host/window/Window.h"
-#include "layout/graphics/Canvas.h"
-#include "layout/graphics/Environment.h"
+#include "graphics/Canvas.h"
+#include "graphics/Environment.h"
 #include "platform/ui/StoredLayout.h"
 #include "platform/ui/TApp.h"
 #include "platform/ui/UiInternal.h"
@@ -20,7 +20,7 @@
 #include <cstdio>
 
 namespace platform {
-using namespace layout;
+using namespace graphics;
 
 using namespace host;
 

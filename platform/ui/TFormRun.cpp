@@ -13,7 +13,7 @@
 #include "host/window/MessageQueue.h"
 #include "host/window/Messages.h"
 #include "host/window/Window.h"
-#include "layout/graphics/Environment.h"
+#include "graphics/Environment.h"
 #include "platform/ui/DragControls.h"
 #include "platform/ui/StoredLayout.h"
 #include "platform/ui/TApp.h"
@@ -21,7 +21,7 @@
 #include <algorithm>
 
 namespace platform {
-using namespace layout;
+using namespace graphics;
 
 using namespace host;
 

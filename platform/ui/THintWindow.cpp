@@ -7,7 +7,7 @@
 #include "host/window/Messages.h"
 #include "host/window/Paint.h"
 #include "host/window/Window.h"
-#include "layout/graphics/Canvas.h"
+#include "graphics/Canvas.h"
 #include "platform/ui/ControlHelpers.h"
 #include "platform/ui/InterfaceLook.h"
 #include "platform/ui/TApp.h"
@@ -16,7 +16,7 @@
 
 namespace platform {
 using namespace host;
-using namespace layout;
+using namespace graphics;
 
 std::string BindFrenchColons(std::string_view text)
 {

@@ -10,7 +10,7 @@
 #include <algorithm>
 
 namespace platform {
-using namespace layout;
+using namespace graphics;
 
 using namespace host;
 

@@ -12,12 +12,12 @@
 #include "platform/ui/TApp.h"
 #include "platform/ui/TControlCanvas.h"
 #include "platform/ui/TForm.h"
-#include "layout/graphics/Bitmap.h"
+#include "graphics/Bitmap.h"
 
 #include <algorithm>
 
 namespace platform {
-using namespace layout;
+using namespace graphics;
 
 using namespace host;
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "host/window/WindowTypes.h"
-#include "layout/graphics/GraphicsObjects.h"
+#include "graphics/GraphicsObjects.h"
 #include "platform/ui/TControl.h"
 
 #include <functional>
@@ -105,7 +105,7 @@ public:
     void PaintChildren(host::TDeviceContext* dc, TControl* first);
     bool NoEraseBackground() const { return m_noEraseBackground; }
     void SetNoEraseBackground(bool value) { m_noEraseBackground = value; }
-    layout::TBrush& Brush() { return m_brush; }
+    graphics::TBrush& Brush() { return m_brush; }
     virtual int32_t GetCursorAt(int32_t x, int32_t y);
 
     // The mouse
@@ -196,7 +196,7 @@ private:
     std::vector<TControl*> m_windowless;
     std::vector<TWinControl*> m_windowed;
     std::vector<TWinControl*> m_tabList;
-    layout::TBrush m_brush;
+    graphics::TBrush m_brush;
     host::THwnd m_handle{};
     host::THwnd m_foreignParent{};
     bool m_tabStop = false;

@@ -15,12 +15,12 @@
 #include "platform/ui/TApp.h"
 #include "platform/ui/TControlCanvas.h"
 #include "platform/ui/TForm.h"
-#include "layout/graphics/Bitmap.h"
+#include "graphics/Bitmap.h"
 #include "platform/ui/TThemeServices.h"
 #include "platform/ui/UiInternal.h"
 
 namespace platform {
-using namespace layout;
+using namespace graphics;
 
 using namespace host;
 

@@ -10,7 +10,7 @@
 #include "host/window/WindowTypes.h"
 #include "editing/Formatting.h"
 #include "host/window/Input.h"
-#include "layout/graphics/Bitmap.h"
+#include "graphics/Bitmap.h"
 #include "model/DocServices.h"
 #include "model/TDoc.h"
 #include "platform/controls/TAdvComboBox.h"
@@ -541,10 +541,10 @@ void TCommandBar::PaintItem(size_t item)
     TintButtonPixels(pixels, width, look);
 
     if (!m_faceBitmap) {
-        m_faceBitmap = std::make_unique<layout::TBitmap>();
-        m_faceBitmap->SetPixelFormat(layout::TPixelFormat::Bit32);
+        m_faceBitmap = std::make_unique<graphics::TBitmap>();
+        m_faceBitmap->SetPixelFormat(graphics::TPixelFormat::Bit32);
     }
-    layout::TBitmap& bitmap = *m_faceBitmap;
+    graphics::TBitmap& bitmap = *m_faceBitmap;
     if (bitmap.Width() != width || bitmap.Height() != height)
         bitmap.SetSize(width, height);
     for (int32_t y = 0; y < height; ++y)

@@ -133,7 +133,7 @@ private:
     platform::TColorPalForm* m_palette = nullptr;
     std::vector<uint32_t> m_facePixels;
     std::vector<uint32_t> m_faceSquare;
-    std::unique_ptr<layout::TBitmap> m_faceBitmap;
+    std::unique_ptr<graphics::TBitmap> m_faceBitmap;
 };
 
 } // namespace shell

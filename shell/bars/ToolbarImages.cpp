@@ -1,7 +1,7 @@
 #include "shell/bars/ToolbarImages.h"
 
 #include "host/gdi/TDibSection.h"
-#include "layout/graphics/PngImage.h"
+#include "graphics/PngImage.h"
 
 #include <algorithm>
 #include <map>
@@ -65,13 +65,13 @@ const host::TDibSection& ToolbarStripFor(int32_t cellSize)
 {
     static const std::map<int32_t, std::pair<int32_t, int32_t>> strips = {
         {20, {20, 1}}, {24, {24, 1}}, {28, {28, 1}}, {40, {20, 2}}, {48, {24, 2}}, {56, {28, 2}}};
-    static std::map<int32_t, std::unique_ptr<layout::TPNGImage>> loaded;
+    static std::map<int32_t, std::unique_ptr<graphics::TPNGImage>> loaded;
     auto chosen = strips.lower_bound(cellSize);
     if (chosen == strips.end())
         --chosen;
     auto& picture = loaded[chosen->first];
     if (!picture) {
-        picture = std::make_unique<layout::TPNGImage>();
+        picture = std::make_unique<graphics::TPNGImage>();
         const auto bytes = ToolbarStripPng(chosen->second.first, chosen->second.second);
         (void)picture->LoadFromBytes(bytes.data(), bytes.size());
     }

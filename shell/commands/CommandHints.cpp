@@ -6,7 +6,7 @@
 
 #include "host/base/Utf.h"
 #include "host/locale/Language.h"
-#include "layout/graphics/Resources.h"
+#include "graphics/Resources.h"
 #include "platform/dialogs/UiTexts.h"
 #include "platform/settings/OptionRecords.h"
 #include "platform/ui/TApp.h"
@@ -46,7 +46,7 @@ std::u16string TCommandManager::GetHotKeyText(int32_t id)
 std::u16string TCommandManager::GetCommandHint(int32_t id, uint32_t flags)
 {
     id = HintAlias(id);
-    std::u16string name = host::Utf8ToUtf16(layout::LookupIdText(commanddata::CommandHints(), id));
+    std::u16string name = host::Utf8ToUtf16(graphics::LookupIdText(commanddata::CommandHints(), id));
     if (name.empty())
         return flags & HintFlag::EmptyWhenUnknown ? std::u16string() : u"Commande inconnue";
     if (flags & HintFlag::HotKey) {
@@ -93,7 +93,7 @@ std::u16string TCommandManager::GetRichHint(int32_t id, uint32_t& helpTopic)
     const std::u16string key = GetHotKeyText(id);
     if (!key.empty())
         text += u"     ^b^C" + key + u"^d";
-    std::u16string extended = host::Utf8ToUtf16(layout::LookupIdText(commanddata::CommandExtHints(), id));
+    std::u16string extended = host::Utf8ToUtf16(graphics::LookupIdText(commanddata::CommandExtHints(), id));
     if (!extended.empty()) {
         // A final "#" and number names the help topic; it is not shown.
         size_t digits = extended.size();

@@ -5,7 +5,7 @@
 #include "editing/Actions.h"
 #include "editing/CaseChange.h"
 #include "editing/EditPositions.h"
-#include "editing/Paste.h"
+#include "editing/paste/Paste.h"
 #include "editing/Undo.h"
 #include "model/TDoc.h"
 #include "shell/ClipboardManager.h"

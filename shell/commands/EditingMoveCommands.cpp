@@ -4,7 +4,7 @@
 #include "shell/commands/CommandsInternal.h"
 
 #include "editing/Actions.h"
-#include "editing/FieldRegistry.h"
+#include "editing/fields/FieldRegistry.h"
 #include "editing/Insertion.h"
 #include "editing/LayoutView.h"
 #include "editing/Typing.h"

@@ -6,7 +6,7 @@
 
 #include "editing/Actions.h"
 #include "editing/Formatting.h"
-#include "editing/Lists.h"
+#include "editing/lists/Lists.h"
 #include "layout/ParFormatClipboard.h"
 #include "model/TAutoList.h"
 #include "model/TCharFormat.h"

@@ -4,7 +4,7 @@
 #include "shell/commands/CommandsInternal.h"
 
 #include "editing/Actions.h"
-#include "editing/Tables.h"
+#include "editing/tables/Tables.h"
 #include "model/TCompoundFragment.h"
 #include "model/TDoc.h"
 #include "model/TShape.h"

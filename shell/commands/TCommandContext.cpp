@@ -1,7 +1,7 @@
 #include "shell/commands/TCommandContext.h"
 
 #include "editing/Formatting.h"
-#include "editing/Sections.h"
+#include "editing/sections/Sections.h"
 #include "editing/Undo.h"
 #include "layout/ParFormatClipboard.h"
 #include "model/DocTypes.h"

@@ -3,7 +3,7 @@
 #include "shell/commands/CommandsInternal.h"
 
 #include "docwindow/TDocForm.h"
-#include "editing/Sections.h"
+#include "editing/sections/Sections.h"
 #include "layout/SplitView.h"
 #include "layout/ViewPainter.h"
 #include "model/DocServices.h"

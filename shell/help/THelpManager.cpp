@@ -4,7 +4,7 @@
 #include "shell/help/THelpManager.h"
 
 #include "host/base/Utf.h"
-#include "layout/graphics/Resources.h"
+#include "graphics/Resources.h"
 
 #include <filesystem>
 
@@ -23,7 +23,7 @@ std::string THelpManager::PageOf(uint32_t helpId) const
 {
     if (helpId > uint32_t(INT32_MAX))
         return {};
-    return std::string(layout::LookupIdText(m_index, int32_t(helpId)));
+    return std::string(graphics::LookupIdText(m_index, int32_t(helpId)));
 }
 
 bool THelpManager::IsAvailable() const

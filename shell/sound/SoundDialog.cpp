@@ -2,10 +2,10 @@
 
 #include "shell/ShellLayouts.h"
 #include "host/base/Utf.h"
-#include "layout/graphics/Bitmap.h"
-#include "layout/graphics/Canvas.h"
-#include "layout/graphics/Glyphs.h"
-#include "layout/graphics/GraphicsObjects.h"
+#include "graphics/Bitmap.h"
+#include "graphics/Canvas.h"
+#include "graphics/Glyphs.h"
+#include "graphics/GraphicsObjects.h"
 #include "model/Units.h"
 #include "platform/controls/TButton.h"
 #include "platform/controls/TEdit.h"
@@ -301,22 +301,22 @@ void TSoundSettingsForm::DrawEvent(int32_t index, const host::TRect& rect)
     auto* list = Find<TListBox>("EventLstBx");
     if (!list || index < 0 || index >= int32_t(m_events.size()))
         return;
-    layout::TCanvas& canvas = list->Canvas();
+    graphics::TCanvas& canvas = list->Canvas();
     canvas.FillRect(rect);
     const int32_t margin = model::ScaleByUIFont(3);
     const int32_t state = EventState(m_events[size_t(index)]);
     if (state >= 0)
-        if (std::unique_ptr<layout::TBitmap> glyph =
-                layout::CutSharedGlyph(state + 5, layout::ResolveColor(canvas.Brush().Color()))) {
+        if (std::unique_ptr<graphics::TBitmap> glyph =
+                graphics::CutSharedGlyph(state + 5, graphics::ResolveColor(canvas.Brush().Color()))) {
             const int32_t top = rect.Top + (rect.Height() - glyph->Height()) / 2;
             canvas.CopyRect(
                 {rect.Left + margin, top, rect.Left + margin + glyph->Width(), top + glyph->Height()},
                 glyph->Canvas(), {0, 0, glyph->Width(), glyph->Height()});
         }
-    canvas.Brush().SetStyle(layout::TBrushStyle::Clear);
+    canvas.Brush().SetStyle(graphics::TBrushStyle::Clear);
     canvas.TextOutW(rect.Left + 2 * margin + model::ScaleByUIFont(16),
                     rect.Top + (rect.Height() - canvas.TextHeight()) / 2, list->Items().GetW(index));
-    canvas.Brush().SetStyle(layout::TBrushStyle::Solid);
+    canvas.Brush().SetStyle(graphics::TBrushStyle::Solid);
 }
 
 bool ShowSoundSettingsDialog(const std::function<int32_t(TSoundSettingsForm&)>& run)

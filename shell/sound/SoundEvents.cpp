@@ -1,6 +1,6 @@
 #include "shell/sound/SoundEvents.h"
 
-#include "layout/graphics/Resources.h"
+#include "graphics/Resources.h"
 
 #include <algorithm>
 #include <span>
@@ -135,7 +135,7 @@ int32_t EventIdOfName(std::string_view name)
 
 std::vector<std::pair<int32_t, std::string>> SoundEventDisplayNames()
 {
-    return layout::ListIdTable(sounddata::EventNames());
+    return graphics::ListIdTable(sounddata::EventNames());
 }
 
 } // namespace shell

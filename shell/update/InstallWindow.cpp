@@ -6,7 +6,7 @@
 #include "host/shell/Folders.h"
 #include "host/window/MessageQueue.h"
 #include "host/window/Messages.h"
-#include "layout/graphics/GraphicsObjects.h"
+#include "graphics/GraphicsObjects.h"
 #include "platform/controls/DriveLists.h"
 #include "platform/controls/TButton.h"
 #include "platform/controls/TEdit.h"
@@ -235,7 +235,7 @@ void TInstallToForm::RefreshDestination()
     if (auto* label = Find<TLabel>("DestLbl")) {
         // The request to plug a medium in stands out in bold; the label of the choice does not.
         const bool request = none && m_direction == TCopyDirection::ToRemovable;
-        label->Font().SetStyle(request ? layout::fontstyle::Bold : 0);
+        label->Font().SetStyle(request ? graphics::fontstyle::Bold : 0);
         label->SetCaption(request ? "\r\rVeuillez brancher un lecteur amovible sur cet ordinateur."
                                   : DestinationLabels[size_t(m_direction)]);
     }

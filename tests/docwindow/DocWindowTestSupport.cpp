@@ -15,8 +15,8 @@
 #include "host/window/MessageQueue.h"
 #include "host/window/Window.h"
 #include "layout/FontManager.h"
-#include "layout/graphics/Canvas.h"
-#include "layout/graphics/Environment.h"
+#include "graphics/Canvas.h"
+#include "graphics/Environment.h"
 #include "model/DocServices.h"
 #include "model/DocumentList.h"
 #include "model/Services.h"
@@ -65,8 +65,8 @@ static TScriptedBoxes& Boxes()
 
 void TDocWindowTest::SetUpTestSuite()
 {
-    layout::InitEnvironment({});
-    layout::InitGraphics();
+    graphics::InitEnvironment({});
+    graphics::InitGraphics();
 }
 
 void TDocWindowTest::SetUp()

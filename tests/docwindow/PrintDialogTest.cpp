@@ -5,7 +5,7 @@
 #include "docwindow/print/TwoSidedDialogs.h"
 #include "docwindow/print/TwoSidedPictures.h"
 
-#include "layout/graphics/Bitmap.h"
+#include "graphics/Bitmap.h"
 
 #include "platform/controls/TButton.h"
 #include "platform/controls/TComboBox.h"
@@ -290,7 +290,7 @@ TEST_F(TwoSidedDialogsTest, EveryAnswerDrawsAPictureOfItsOwn)
                              pic::BlankSheets | pic::BlankSideDown};
     std::map<std::vector<uint32_t>, uint32_t> seen;
     for (const uint32_t bits : sets) {
-        layout::TBitmap bitmap;
+        graphics::TBitmap bitmap;
         bitmap.SetSize(120, 80);
         DrawTwoSidedPicture(bitmap.Canvas(), host::TRect{0, 0, 120, 80}, bits);
         std::vector<uint32_t> pixels;

@@ -8,8 +8,8 @@
 #include "host/gdi/TVectorSurface.h"
 #include "host/print/PrinterJob.h"
 #include "layout/FontManager.h"
-#include "layout/graphics/Canvas.h"
-#include "layout/graphics/Environment.h"
+#include "graphics/Canvas.h"
+#include "graphics/Environment.h"
 #include "model/DocServices.h"
 #include "model/DocTypes.h"
 #include "model/DocumentList.h"
@@ -203,8 +203,8 @@ class TPrintDocumentTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        layout::InitEnvironment({});
-        layout::InitGraphics();
+        graphics::InitEnvironment({});
+        graphics::InitGraphics();
     }
     TPrintDocumentTest()
     {
@@ -597,14 +597,14 @@ TEST_F(TPrintDocumentTest, ThePdfPrinterWritesEverySheetIntoItsFile)
 
 #include "docwindow/print/DocPreviewer.h"
 #include "host/gdi/TDibSection.h"
-#include "layout/graphics/Bitmap.h"
+#include "graphics/Bitmap.h"
 
 namespace {
 
 class DocPreviewerTest : public TPrintDocumentTest {};
 
 /// The box holding every pixel that is not white; empty when there is none.
-host::TRect InkBox(layout::TBitmap& bitmap)
+host::TRect InkBox(graphics::TBitmap& bitmap)
 {
     host::TDibSection& pixels = *bitmap.Pixels();
     host::TRect box{pixels.Width(), pixels.Height(), 0, 0};
@@ -624,8 +624,8 @@ TEST_F(DocPreviewerTest, PaintsTheFirstPageOfAFileAtFitAndNothingWhenEmpty)
     const std::string file = CORVALEN_CORPUS_DIR "/pandoc/rtf/accent.rtf";
     if (!std::filesystem::exists(file))
         GTEST_SKIP() << "the corpus is missing";
-    auto bitmap = layout::NewBitmap24OfSize(200, 300);
-    bitmap->Canvas().Brush().SetColor(layout::TColor(0xFFFFFF));
+    auto bitmap = graphics::NewBitmap24OfSize(200, 300);
+    bitmap->Canvas().Brush().SetColor(graphics::TColor(0xFFFFFF));
     bitmap->Canvas().FillRect({0, 0, 200, 300});
     TDocPreviewer previewer;
     // An empty previewer paints nothing.

@@ -6,8 +6,8 @@
 #include "host/print/PrinterJob.h"
 #include "host/print/Printers.h"
 #include "layout/FontManager.h"
-#include "layout/graphics/Canvas.h"
-#include "layout/graphics/Environment.h"
+#include "graphics/Canvas.h"
+#include "graphics/Environment.h"
 #include "model/DocServices.h"
 #include "model/DocumentList.h"
 #include "model/Services.h"
@@ -80,8 +80,8 @@ protected:
         Folder = SchedulerFolder();
         if (!Folder.empty())
             setenv("CUPS_SERVER", (Folder + "/cups.sock").c_str(), 1);
-        layout::InitEnvironment({});
-        layout::InitGraphics();
+        graphics::InitEnvironment({});
+        graphics::InitGraphics();
     }
     void SetUp() override
     {

@@ -5,7 +5,7 @@
 
 #include "editing/Actions.h"
 #include "editing/Insertion.h"
-#include "editing/Paste.h"
+#include "editing/paste/Paste.h"
 #include "editing/Undo.h"
 #include "host/clipboard/Clipboard.h"
 #include "host/gdi/TDibSection.h"
@@ -13,7 +13,7 @@
 #include "host/window/MessageQueue.h"
 #include "host/window/Paint.h"
 #include "layout/Box.h"
-#include "layout/graphics/DrawHelpers.h"
+#include "graphics/DrawHelpers.h"
 #include "model/TCharFormat.h"
 #include "model/TCompoundFragment.h"
 #include "model/DocServices.h"
@@ -284,7 +284,7 @@ TEST_F(TypingTest, AnEditRepaintsWhatAWholeRepaintWouldShow)
         const host::TRect marked{form.ViewRect.Left, top, form.ViewRect.Right, top + last.PixelHeight()};
         // A mark in the back buffer across the last line, well below the edit: only a repaint there
         // takes it away.
-        layout::FillRectWithColor(*form.BackBufferContext(), marked, host::Rgb(255, 0, 255));
+        graphics::FillRectWithColor(*form.BackBufferContext(), marked, host::Rgb(255, 0, 255));
         form.ReleaseBackBufferContext();
 
         const int32_t paragraphs = doc.ParagraphCount();

@@ -4,7 +4,7 @@
 #include "editing/BuiltinStyles.h"
 #include "editing/EditActions.h"
 #include "editing/EditingState.h"
-#include "editing/FieldRegistry.h"
+#include "editing/fields/FieldRegistry.h"
 #include "editing/Formatting.h"
 #include "editing/Undo.h"
 #include "model/ModelHelpers.h"

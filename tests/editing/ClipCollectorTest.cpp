@@ -1,6 +1,6 @@
 #include "StructureTestSupport.h"
 
-#include "editing/ClipCollector.h"
+#include "editing/paste/ClipCollector.h"
 #include "editing/Undo.h"
 #include "host/base/Utf.h"
 #include "host/clipboard/Clipboard.h"

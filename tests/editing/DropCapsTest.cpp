@@ -2,8 +2,8 @@
 
 #include "editing/Actions.h"
 #include "editing/EditActions.h"
-#include "editing/FieldRegistry.h"
-#include "editing/Notes.h"
+#include "editing/fields/FieldRegistry.h"
+#include "editing/sections/Notes.h"
 #include "editing/Undo.h"
 #include "model/ModelHelpers.h"
 #include "model/TDoc.h"

@@ -7,7 +7,7 @@
 #include "../model/ModelTestSupport.h"
 
 #include "editing/EditingServices.h"
-#include "editing/FieldEvaluation.h"
+#include "editing/fields/FieldEvaluation.h"
 #include "editing/Services.h"
 #include "host/base/TMemory.h"
 #include "model/TDoc.h"

@@ -1,10 +1,10 @@
 #include "EditingTestSupport.h"
 
-#include "editing/Sections.h"
+#include "editing/sections/Sections.h"
 #include "editing/Actions.h"
 #include "editing/EditActions.h"
 #include "editing/EditingState.h"
-#include "editing/FieldRegistry.h"
+#include "editing/fields/FieldRegistry.h"
 #include "editing/Undo.h"
 #include "model/DocServices.h"
 #include "model/ModelHelpers.h"

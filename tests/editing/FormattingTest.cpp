@@ -2,7 +2,7 @@
 
 #include "editing/Actions.h"
 #include "editing/EditActions.h"
-#include "editing/FieldRegistry.h"
+#include "editing/fields/FieldRegistry.h"
 #include "editing/Formatting.h"
 #include "editing/Undo.h"
 #include "model/ContentStream.h"

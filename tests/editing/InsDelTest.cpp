@@ -2,7 +2,7 @@
 
 #include "editing/Actions.h"
 #include "editing/EditActions.h"
-#include "editing/FieldRegistry.h"
+#include "editing/fields/FieldRegistry.h"
 #include "editing/InsDel.h"
 #include "editing/Insertion.h"
 #include "editing/Undo.h"

@@ -1,10 +1,10 @@
 #include "EditingTestSupport.h"
 
-#include "../layout/LayoutTestSupport.h"
+#include "tests/graphics/GraphicsTestSupport.h"
 
 #include "editing/Actions.h"
 #include "editing/EditActions.h"
-#include "editing/FieldRegistry.h"
+#include "editing/fields/FieldRegistry.h"
 #include "editing/Insertion.h"
 #include "editing/Undo.h"
 #include "layout/FontManager.h"
@@ -28,7 +28,7 @@ class TFontSearchTest : public TEditingFixture {
 protected:
     TFontSearchTest()
     {
-        layout::InitGraphicsForTests();
+        graphics::InitGraphicsForTests();
         Manager = std::make_unique<layout::TFontManager>();
     }
     ~TFontSearchTest() override

@@ -4,8 +4,8 @@
 #include "editing/EditActions.h"
 #include "editing/EditingInternal.h"
 #include "editing/Formatting.h"
-#include "editing/Lists.h"
-#include "editing/PasteInternal.h"
+#include "editing/lists/Lists.h"
+#include "editing/paste/PasteInternal.h"
 #include "editing/Undo.h"
 #include "host/fonts/FontMetricsSource.h"
 #include "layout/FontManager.h"
@@ -18,7 +18,7 @@
 #include "model/TShape.h"
 #include "model/TStyle.h"
 #include "model/TTableRow.h"
-#include "tests/layout/LayoutTestSupport.h"
+#include "tests/graphics/GraphicsTestSupport.h"
 
 using namespace editing;
 using namespace model;
@@ -653,7 +653,7 @@ class TListLabelLayoutTest : public TListsTest {
 protected:
     TListLabelLayoutTest()
     {
-        layout::InitGraphicsForTests();
+        graphics::InitGraphicsForTests();
         Manager = std::make_unique<layout::TFontManager>();
         layout::InstallDefaultServices();
         model::Services().Install(&ModelView);

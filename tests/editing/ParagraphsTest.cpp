@@ -3,7 +3,7 @@
 
 #include "EditingTestSupport.h"
 #include "editing/EditActions.h"
-#include "editing/Tables.h"
+#include "editing/tables/Tables.h"
 #include "editing/Undo.h"
 #include "model/ContentStream.h"
 #include "model/TPar.h"

@@ -1,6 +1,6 @@
 #include "RealLinesSupport.h"
 
-#include "../layout/LayoutTestSupport.h"
+#include "tests/graphics/GraphicsTestSupport.h"
 #include "host/fonts/FontMetricsSource.h"
 #include "layout/FontManager.h"
 #include "layout/LineFitting.h"
@@ -29,7 +29,7 @@ const layout::TLangHyphData& TTestHyphenation::LanguageData(uint16_t languageId)
 
 TRealLinesFixture::TRealLinesFixture()
 {
-    layout::InitGraphicsForTests();
+    graphics::InitGraphicsForTests();
     Manager = std::make_unique<layout::TFontManager>();
     layout::InstallDefaultServices();
     layout::Services().Install(&Hyphenation);

@@ -1,6 +1,6 @@
 #include "StructureTestSupport.h"
 
-#include "editing/Sections.h"
+#include "editing/sections/Sections.h"
 #include "host/base/Utf.h"
 #include "editing/Undo.h"
 #include "model/ContentStream.h"

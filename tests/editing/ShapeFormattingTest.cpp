@@ -6,12 +6,12 @@
 #include "model/TPar.h"
 #include "model/TField.h"
 #include "model/ContentStream.h"
-#include "editing/FieldRegistry.h"
+#include "editing/fields/FieldRegistry.h"
 #include "editing/ShapePictures.h"
 #include "editing/Undo.h"
 #include "host/base/Utf.h"
 #include "host/shell/Files.h"
-#include "layout/graphics/PngImage.h"
+#include "graphics/PngImage.h"
 #include "model/Services.h"
 #include "model/TDocGraphic.h"
 #include "model/TDoc.h"
@@ -126,20 +126,20 @@ TEST_F(ShapeFormattingTest, ReducingTheColoursOfSelectedPicturesIsUndone)
     Platform.Temp = host::Utf8ToUtf16(folder + "/");
     {
         SetText({u"abc"});
-        auto bitmap = layout::NewBitmap24OfSize(40, 20);
+        auto bitmap = graphics::NewBitmap24OfSize(40, 20);
         for (int32_t y = 0; y < 20; ++y)
             for (int32_t x = 0; x < 40; ++x) {
                 const int i = (y * 40 + x) % 200;
                 bitmap->ScanLine(y)[x] =
                     host::ColorToPixel(host::Rgb(uint8_t(i), uint8_t(255 - i), uint8_t(i * 37)));
             }
-        layout::TPNGImage png;
+        graphics::TPNGImage png;
         png.Assign(bitmap.get());
         std::vector<uint8_t> bytes;
         png.SaveToBytes(bytes);
         ASSERT_TRUE(host::WritePrivateFile(folder + "/many.png", bytes.data(), bytes.size()));
-        TShape* shape = CreateShapeFromPictureFile(*Doc, host::Utf8ToUtf16(folder + "/many.png"),
-                                                   TPictureFileKind::Png, 0);
+        TShape* shape =
+            CreateShapeFromPictureFile(*Doc, host::Utf8ToUtf16(folder + "/many.png"), TPictureKind::Png, 0);
         ASSERT_TRUE(shape);
         Doc->SelectedShapes() = {shape};
         const std::u16string before = shape->Picture().BackingFileName();

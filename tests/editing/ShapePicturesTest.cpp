@@ -4,12 +4,14 @@
 #include "editing/EditingServices.h"
 #include "host/base/Utf.h"
 #include "host/gdi/TDeviceContext.h"
+#include "host/gdi/TDibSection.h"
 #include "host/metafile/EmfRecorder.h"
-#include "layout/graphics/Metafile.h"
+#include "graphics/Metafile.h"
 #include "host/metafile/EnhMetafile.h"
 #include "host/shell/Files.h"
-#include "layout/graphics/JpegImage.h"
-#include "layout/graphics/PngImage.h"
+#include "graphics/GifImage.h"
+#include "graphics/JpegImage.h"
+#include "graphics/PngImage.h"
 #include "layout/Services.h"
 #include "model/Services.h"
 #include "model/TDoc.h"
@@ -50,9 +52,9 @@ protected:
         EXPECT_TRUE(host::WritePrivateFile(path, bytes.data(), bytes.size()));
         return host::Utf8ToUtf16(path);
     }
-    static std::unique_ptr<layout::TBitmap> Picture(int32_t width, int32_t height, int colors)
+    static std::unique_ptr<graphics::TBitmap> Picture(int32_t width, int32_t height, int colors)
     {
-        auto bitmap = layout::NewBitmap24OfSize(width, height);
+        auto bitmap = graphics::NewBitmap24OfSize(width, height);
         for (int32_t y = 0; y < height; ++y)
             for (int32_t x = 0; x < width; ++x) {
                 const int i = (y * width + x) % colors;
@@ -63,7 +65,7 @@ protected:
     }
     static std::vector<uint8_t> Png(int32_t width, int32_t height, int colors = 2)
     {
-        layout::TPNGImage png;
+        graphics::TPNGImage png;
         png.Assign(Picture(width, height, colors).get());
         std::vector<uint8_t> bytes;
         png.SaveToBytes(bytes);
@@ -71,7 +73,7 @@ protected:
     }
     static std::vector<uint8_t> Jpeg(int32_t width, int32_t height)
     {
-        layout::TJPEGImage jpeg;
+        graphics::TJPEGImage jpeg;
         jpeg.AssignBitmap(*Picture(width, height, 2));
         std::vector<uint8_t> bytes;
         jpeg.SaveToBytes(bytes);
@@ -104,22 +106,21 @@ TEST_F(ShapePicturesTest, FilesAreReadByWhatTheyHoldAndTheOtherDecodersAreTried)
         const char* Name;
         std::string File;
         std::vector<uint8_t> Bytes;
-        TPictureFileKind Kind;
+        TPictureKind FileKind;
         TPictureKind Expected;
         int32_t Width; // twips
     };
     const TCase cases[] = {
-        {"a .png holding a JPEG is read as JPEG", "photo.png", Jpeg(16, 8), TPictureFileKind::Detect,
+        {"a .png holding a JPEG is read as JPEG", "photo.png", Jpeg(16, 8), DetectPictureKind,
          TPictureKind::Jpeg, 240},
-        {"a .bmp holding a metafile", "drawing.bmp", Emf(), TPictureFileKind::Bmp, TPictureKind::Emf,
-         96 * 15},
-        {"a .bmp holding a JPEG", "photo.bmp", Jpeg(16, 8), TPictureFileKind::Bmp, TPictureKind::Jpeg, 240},
-        {"a .bmp holding a PNG", "image.bmp", Png(5, 3), TPictureFileKind::Bmp, TPictureKind::Png, 75},
-        {"a .jpg holding a PNG", "image.jpg", Png(5, 3), TPictureFileKind::Detect, TPictureKind::Png, 75},
+        {"a .bmp holding a metafile", "drawing.bmp", Emf(), TPictureKind::Bmp, TPictureKind::Emf, 96 * 15},
+        {"a .bmp holding a JPEG", "photo.bmp", Jpeg(16, 8), TPictureKind::Bmp, TPictureKind::Jpeg, 240},
+        {"a .bmp holding a PNG", "image.bmp", Png(5, 3), TPictureKind::Bmp, TPictureKind::Png, 75},
+        {"a .jpg holding a PNG", "image.jpg", Png(5, 3), DetectPictureKind, TPictureKind::Png, 75},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
-        TShape* shape = CreateShapeFromPictureFile(*Doc, Write(c.File, c.Bytes), c.Kind, 0);
+        TShape* shape = CreateShapeFromPictureFile(*Doc, Write(c.File, c.Bytes), c.FileKind, 0);
         ASSERT_TRUE(shape);
         EXPECT_EQ(shape->Picture().Kind(), c.Expected);
         EXPECT_EQ(shape->Props().NaturalWidth, c.Width);
@@ -128,19 +129,63 @@ TEST_F(ShapePicturesTest, FilesAreReadByWhatTheyHoldAndTheOtherDecodersAreTried)
     }
     EXPECT_TRUE(Messages.Shown.empty());
 
-    EXPECT_FALSE(CreateShapeFromPictureFile(*Doc, Write("junk.png", {1, 2, 3}), TPictureFileKind::Detect, 0));
+    EXPECT_FALSE(CreateShapeFromPictureFile(*Doc, Write("junk.png", {1, 2, 3}), DetectPictureKind, 0));
     ASSERT_EQ(Messages.Shown.size(), 1u);
     EXPECT_NE(Messages.Shown[0].find(u"Impossible d'ouvrir l'image"), std::u16string::npos);
-    EXPECT_FALSE(CreateShapeFromPictureFile(*Doc, u"/nonexistent/a.png", TPictureFileKind::Detect,
+    EXPECT_FALSE(CreateShapeFromPictureFile(*Doc, u"/nonexistent/a.png", DetectPictureKind,
                                             PictureFileOption::NoMessage));
     EXPECT_EQ(Messages.Shown.size(), 1u);
     EXPECT_EQ(Doc->Shapes().size(), std::size(cases));
 }
 
+TEST_F(ShapePicturesTest, GifAndSvgFilesInsertAsPictures)
+{
+    graphics::TGIFImage gif;
+    gif.AddFrame(*Picture(5, 3, 2));
+    std::vector<uint8_t> gifBytes;
+    gif.SaveToBytes(gifBytes);
+    const std::string svgText =
+        "<?xml version=\"1.0\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"40\" "
+        "height=\"20\"><rect width=\"40\" height=\"20\" fill=\"red\"/></svg>";
+    const std::vector<uint8_t> svgBytes(svgText.begin(), svgText.end());
+    struct TCase {
+        const char* Name;
+        std::string File;
+        const std::vector<uint8_t>& Bytes;
+        TPictureKind Expected;
+        int32_t Width; // twips
+        bool OwnBytes;
+    };
+    const TCase cases[] = {
+        {"a GIF becomes a PNG of its first frame", "anim.gif", gifBytes, TPictureKind::Png, 75, false},
+        {"a GIF named otherwise", "anim.bmp", gifBytes, TPictureKind::Png, 75, false},
+        {"an SVG document is kept as it is", "drawing.svg", svgBytes, TPictureKind::Svg, 600, true},
+        {"an SVG named otherwise is found by its content", "drawing.txt", svgBytes, TPictureKind::Svg, 600,
+         true},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TShape* shape = CreateShapeFromPictureFile(*Doc, Write(c.File, c.Bytes), DetectPictureKind, 0);
+        ASSERT_TRUE(shape);
+        EXPECT_EQ(shape->Picture().Kind(), c.Expected);
+        EXPECT_EQ(shape->Props().NaturalWidth, c.Width);
+        EXPECT_EQ(shape->Picture().ReadBackingBytes() == c.Bytes, c.OwnBytes);
+        std::unique_ptr<host::TDibSection> pixels = shape->Picture().CreateBitmap();
+        ASSERT_TRUE(pixels) << "the kept picture draws";
+        EXPECT_GT(pixels->Width(), 0);
+    }
+    EXPECT_TRUE(Messages.Shown.empty());
+
+    // Text that only mentions an SVG element is no picture.
+    const std::string notSvg = "not a picture, though it says <svg>";
+    EXPECT_FALSE(CreateShapeFromPictureFile(*Doc, Write("note.svg", {notSvg.begin(), notSvg.end()}),
+                                            DetectPictureKind, PictureFileOption::NoMessage));
+}
+
 TEST_F(ShapePicturesTest, OptionsAndBitmapsMadePng)
 {
     // A PNG attached as it is takes its size from its header.
-    TShape* asIs = CreateShapeFromPictureFile(*Doc, Write("a.png", Png(7, 9)), TPictureFileKind::Png,
+    TShape* asIs = CreateShapeFromPictureFile(*Doc, Write("a.png", Png(7, 9)), TPictureKind::Png,
                                               PictureFileOption::PngAsIs | PictureFileOption::FreeAspect);
     ASSERT_TRUE(asIs);
     EXPECT_EQ(asIs->Props().NaturalHeight, 135);
@@ -149,7 +194,7 @@ TEST_F(ShapePicturesTest, OptionsAndBitmapsMadePng)
     // Attached in place, the file itself is the picture and stays when the shape goes.
     const std::u16string own = Write("own.png", Png(2, 2));
     TShape* inPlace =
-        CreateShapeFromPictureFile(*Doc, own, TPictureFileKind::Png, PictureFileOption::AttachInPlace);
+        CreateShapeFromPictureFile(*Doc, own, TPictureKind::Png, PictureFileOption::AttachInPlace);
     ASSERT_TRUE(inPlace);
     EXPECT_EQ(inPlace->Picture().BackingFileName(), own);
     EXPECT_FALSE(model::TDocGraphic::InPlaceAttaching()) << "the switch is off again";
@@ -157,11 +202,11 @@ TEST_F(ShapePicturesTest, OptionsAndBitmapsMadePng)
     EXPECT_TRUE(std::filesystem::exists(host::Utf16ToUtf8(own)));
 
     // A bitmap becomes a PNG with the smallest palette.
-    layout::TBitmap bmp;
+    graphics::TBitmap bmp;
     bmp.Assign(Picture(6, 4, 2).get());
     std::vector<uint8_t> bmpBytes;
     bmp.SaveToBytes(bmpBytes);
-    TShape* fromBmp = CreateShapeFromPictureFile(*Doc, Write("b.bmp", bmpBytes), TPictureFileKind::Detect, 0);
+    TShape* fromBmp = CreateShapeFromPictureFile(*Doc, Write("b.bmp", bmpBytes), DetectPictureKind, 0);
     ASSERT_TRUE(fromBmp);
     EXPECT_EQ(fromBmp->Picture().Kind(), TPictureKind::Png);
     const std::vector<uint8_t> png = fromBmp->Picture().ReadBackingBytes();
@@ -172,7 +217,7 @@ TEST_F(ShapePicturesTest, OptionsAndBitmapsMadePng)
 TEST_F(ShapePicturesTest, ReducingColoursAndCopyingShapes)
 {
     TShape* shape =
-        CreateShapeFromPictureFile(*Doc, Write("many.png", Png(40, 20, 200)), TPictureFileKind::Png, 0);
+        CreateShapeFromPictureFile(*Doc, Write("many.png", Png(40, 20, 200)), TPictureKind::Png, 0);
     ASSERT_TRUE(shape);
     EXPECT_EQ(shape->Picture().ColorCount(), 200);
     EXPECT_FALSE(ReducePictureColors(*shape, 7)) << "200 colours fit in 256";
@@ -180,9 +225,9 @@ TEST_F(ShapePicturesTest, ReducingColoursAndCopyingShapes)
     EXPECT_EQ(shape->Picture().Kind(), TPictureKind::Png);
     EXPECT_EQ(shape->Picture().ColorCount(), 16);
     const std::vector<uint8_t> bytes = shape->Picture().ReadBackingBytes();
-    layout::TPNGImage png;
+    graphics::TPNGImage png;
     ASSERT_TRUE(png.LoadFromBytes(bytes.data(), bytes.size()));
-    EXPECT_EQ(png.PixelFormat(), layout::TPixelFormat::Bit4);
+    EXPECT_EQ(png.PixelFormat(), graphics::TPixelFormat::Bit4);
     EXPECT_LE(png.Palette().size(), 16u);
 
     shape->Props().WrapType = 2;
@@ -204,14 +249,14 @@ TEST_F(ShapePicturesTest, ReducingColoursAndCopyingShapes)
 TEST_F(ShapePicturesTest, WindowsMetafilesInsertAsTheEnhancedMetafilesTheyBecome)
 {
     // One inch by half an inch in units of 1440 an inch, with one pixel drawn.
-    std::vector<uint8_t> wmf = layout::MakePlaceableHeader(1440, 720, 1440);
+    std::vector<uint8_t> wmf = graphics::MakePlaceableHeader(1440, 720, 1440);
     for (uint16_t w : {1, 9, 0x300, 0, 0, 0, 0, 0, 0, 7, 0, 0x041F, 0, 0, 10, 10, 3, 0, 0}) {
         wmf.push_back(uint8_t(w));
         wmf.push_back(uint8_t(w >> 8));
     }
-    const std::pair<const char*, TPictureFileKind> cases[] = {
-        {"drawing.wmf", TPictureFileKind::Detect},
-        {"drawing.bmp", TPictureFileKind::Bmp},
+    const std::pair<const char*, TPictureKind> cases[] = {
+        {"drawing.wmf", DetectPictureKind},
+        {"drawing.bmp", TPictureKind::Bmp},
     };
     for (const auto& [name, kind] : cases) {
         SCOPED_TRACE(name);
@@ -221,6 +266,6 @@ TEST_F(ShapePicturesTest, WindowsMetafilesInsertAsTheEnhancedMetafilesTheyBecome
         EXPECT_EQ(shape->Props().NaturalWidth, 1440);
         EXPECT_EQ(shape->Props().NaturalHeight, 720);
         const std::vector<uint8_t> kept = shape->Picture().ReadBackingBytes();
-        EXPECT_TRUE(layout::IsEnhancedMetafile(kept.data(), kept.size()));
+        EXPECT_TRUE(graphics::IsEnhancedMetafile(kept.data(), kept.size()));
     }
 }

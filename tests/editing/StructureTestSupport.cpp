@@ -2,7 +2,7 @@
 
 #include "editing/Actions.h"
 #include "editing/EditActions.h"
-#include "editing/Paste.h"
+#include "editing/paste/Paste.h"
 #include "host/base/Utf.h"
 #include "model/ContentStream.h"
 #include "model/ModelHelpers.h"

@@ -6,7 +6,7 @@
 
 #include "EditingTestSupport.h"
 
-#include "editing/Paste.h"
+#include "editing/paste/Paste.h"
 #include "editing/StructureServices.h"
 #include "model/DocServices.h"
 

@@ -1,4 +1,4 @@
-#include "editing/Tables.h"
+#include "editing/tables/Tables.h"
 
 #include "EditingTestSupport.h"
 #include "editing/Actions.h"

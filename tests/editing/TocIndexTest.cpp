@@ -2,8 +2,8 @@
 
 #include "editing/Actions.h"
 #include "editing/EditActions.h"
-#include "editing/FieldRegistry.h"
-#include "editing/TocIndex.h"
+#include "editing/fields/FieldRegistry.h"
+#include "editing/fields/TocIndex.h"
 #include "editing/Undo.h"
 #include "host/base/Utf.h"
 #include "model/ContentStream.h"

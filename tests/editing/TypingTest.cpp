@@ -2,7 +2,7 @@
 
 #include "editing/Actions.h"
 #include "editing/EditActions.h"
-#include "editing/FieldRegistry.h"
+#include "editing/fields/FieldRegistry.h"
 #include "editing/Typing.h"
 #include "model/TAutoList.h"
 #include "editing/Undo.h"

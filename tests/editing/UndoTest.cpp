@@ -3,7 +3,7 @@
 #include "editing/Actions.h"
 #include "editing/EditActions.h"
 #include "host/base/ServiceRegistry.h"
-#include "editing/FieldRegistry.h"
+#include "editing/fields/FieldRegistry.h"
 #include "model/ModelHelpers.h"
 #include "model/TField.h"
 #include "editing/EditingState.h"

@@ -5,7 +5,7 @@
 #include "host/base/TSecret.h"
 
 #include "layout/Services.h"
-#include "tests/layout/LayoutTestSupport.h"
+#include "tests/graphics/GraphicsTestSupport.h"
 
 #include "platform/Services.h"
 #include "platform/settings/OptionRecords.h"
@@ -14,8 +14,8 @@
 #include "host/gdi/TDeviceContext.h"
 #include "host/metafile/EmfRecorder.h"
 #include "host/metafile/EnhMetafile.h"
-#include "layout/graphics/Bitmap.h"
-#include "layout/graphics/PngImage.h"
+#include "graphics/Bitmap.h"
+#include "graphics/PngImage.h"
 #include "model/DocumentList.h"
 #include "model/Services.h"
 #include "model/TDoc.h"
@@ -140,7 +140,7 @@ bool TFakeFileDialogs::ConfirmTextEncoding(std::u16string_view, std::string_view
 void TFilesTest::SetUp()
 {
     platform::ResetOptionRecords();
-    layout::InitGraphicsForTests();
+    graphics::InitGraphicsForTests();
     Fonts = std::make_unique<layout::TFontManager>();
     layout::InstallDefaultServices();
     // The view's answers come from the fake.
@@ -248,11 +248,11 @@ std::string HexText(const std::vector<uint8_t>& bytes, size_t lineLength)
 
 std::vector<uint8_t> BlackPng(int32_t width, int32_t height)
 {
-    auto bitmap = layout::NewBitmap24OfSize(width, height);
+    auto bitmap = graphics::NewBitmap24OfSize(width, height);
     for (int32_t y = 0; y < height; ++y)
         for (int32_t x = 0; x < width; ++x)
             bitmap->ScanLine(y)[x] = 0;
-    layout::TPNGImage png;
+    graphics::TPNGImage png;
     png.Assign(bitmap.get());
     std::vector<uint8_t> bytes;
     png.SaveToBytes(bytes);

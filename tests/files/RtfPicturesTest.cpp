@@ -12,8 +12,8 @@
 #include "host/metafile/EmfRecorder.h"
 #include "host/metafile/EnhMetafile.h"
 #include "tests/files/DocComparer.h"
-#include "layout/graphics/JpegImage.h"
-#include "layout/graphics/PngImage.h"
+#include "graphics/JpegImage.h"
+#include "graphics/PngImage.h"
 #include "model/Services.h"
 #include "model/TDoc.h"
 #include "model/TDocGraphic.h"
@@ -502,8 +502,8 @@ TEST_F(RtfPictureWritingTest, PicturesForReadersWithoutNativePicturesGoAsWindows
     const std::vector<uint8_t> wmf = RtfPicturesTestWmf();
     std::vector<uint8_t> jpegBytes;
     {
-        layout::TJPEGImage jpeg;
-        jpeg.AssignBitmap(*layout::NewBitmap24OfSize(16, 8));
+        graphics::TJPEGImage jpeg;
+        jpeg.AssignBitmap(*graphics::NewBitmap24OfSize(16, 8));
         jpeg.SaveToBytes(jpegBytes);
     }
     struct TCase {

@@ -6,7 +6,7 @@
 #include "layout/Services.h"
 #include "model/Services.h"
 #include "model/Units.h"
-#include "tests/layout/LayoutTestSupport.h"
+#include "tests/graphics/GraphicsTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +24,7 @@ namespace {
 struct TManagerFixture : ::testing::Test {
     void SetUp() override
     {
-        InitGraphicsForTests();
+        graphics::InitGraphicsForTests();
         Manager = std::make_unique<TFontManager>();
         InstallDefaultServices();
     }

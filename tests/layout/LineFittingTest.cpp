@@ -15,7 +15,7 @@
 #include "model/TabStops.h"
 #include "model/Units.h"
 #include "tests/model/DocTestSupport.h"
-#include "tests/layout/LayoutTestSupport.h"
+#include "tests/graphics/GraphicsTestSupport.h"
 #include "tests/model/ModelTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -36,7 +36,7 @@ namespace {
 struct TFitFixture : ::testing::Test {
     void SetUp() override
     {
-        InitGraphicsForTests();
+        graphics::InitGraphicsForTests();
         Manager = std::make_unique<TFontManager>();
         InstallDefaultServices();
         UseFont(host::SyntheticFontName);

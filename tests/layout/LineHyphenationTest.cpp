@@ -12,7 +12,7 @@
 #include "model/TPar.h"
 #include "model/Units.h"
 #include "model/Words.h"
-#include "tests/layout/LayoutTestSupport.h"
+#include "tests/graphics/GraphicsTestSupport.h"
 #include "tests/model/DocTestSupport.h"
 #include "tests/model/ModelTestSupport.h"
 
@@ -68,7 +68,7 @@ public:
 struct THyphenationFixture : ::testing::Test {
     void SetUp() override
     {
-        InitGraphicsForTests();
+        graphics::InitGraphicsForTests();
         Manager = std::make_unique<TFontManager>();
         InstallDefaultServices();
         layout::Services().Install(&Hyph);

@@ -3,10 +3,10 @@
 #include "host/gdi/GdiObjects.h"
 #include "host/gdi/TDeviceContext.h"
 #include "host/gdi/TDibSection.h"
-#include "layout/graphics/Canvas.h"
+#include "graphics/Canvas.h"
 #include "model/DocTypes.h"
 #include "model/TSection.h"
-#include "tests/layout/LayoutTestSupport.h"
+#include "tests/graphics/GraphicsTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +14,7 @@
 
 using namespace model;
 using namespace layout;
+using namespace graphics;
 
 namespace {
 
@@ -26,7 +27,7 @@ struct TPreviewCanvas {
     TCanvas Canvas;
     TPreviewCanvas(int32_t w, int32_t h) : Surface(w, h), Dc(&Surface)
     {
-        InitGraphicsForTests();
+        graphics::InitGraphicsForTests();
         Canvas.SetHandle(&Dc);
         Canvas.FillRectColor(0xFFFFFF, {0, 0, w, h});
         Canvas.Brush().SetColor(Background);

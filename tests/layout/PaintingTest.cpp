@@ -16,7 +16,7 @@
 #include "layout/SpellingChecks.h"
 #include "layout/ViewGeometry.h"
 #include "layout/ViewPainter.h"
-#include "layout/graphics/ServiceBitmap.h"
+#include "graphics/ServiceBitmap.h"
 #include "model/Colors.h"
 #include "model/ContentStream.h"
 #include "model/Services.h"
@@ -30,7 +30,7 @@
 #include "model/BorderSets.h"
 #include "host/base/Numeric.h"
 #include "tests/layout/FlowTestSupport.h"
-#include "tests/layout/LayoutTestSupport.h"
+#include "tests/graphics/GraphicsTestSupport.h"
 #include "tests/model/DocTestSupport.h"
 #include "tests/model/ModelTestSupport.h"
 
@@ -43,6 +43,7 @@
 
 using namespace model;
 using namespace layout;
+using namespace graphics;
 
 namespace {
 
@@ -60,7 +61,7 @@ struct TPaintingTest : ::testing::Test {
 
     void SetUp() override
     {
-        InitGraphicsForTests();
+        graphics::InitGraphicsForTests();
         Manager = std::make_unique<TFontManager>();
         InstallDefaultServices();
         Font = int32_t(uint32_t(Manager->FindFont(host::SyntheticFontName, 0)->Handle));
@@ -141,14 +142,14 @@ struct TPaintingTest : ::testing::Test {
 
 TEST_F(TPaintingTest, RunsAreGlyphRunsAtTheZoomedPositionsOnTheBaseline)
 {
-    Begin().Text(u"abc ").Attr(CharAttr::Color, TestRed).Text(u"de").End();
+    Begin().Text(u"abc ").Attr(CharAttr::Color, graphics::TestRed).Text(u"de").End();
     TPar& par = Last();
     TLine& line = PaintFirstLine(par);
     const auto runs = Log.GlyphRuns();
     ASSERT_EQ(runs.size(), 2u);
     EXPECT_EQ(runs[0]->Text, u"abc ");
     EXPECT_EQ(runs[1]->Text, u"de");
-    EXPECT_EQ(runs[1]->Color, TestRed);
+    EXPECT_EQ(runs[1]->Color, graphics::TestRed);
     EXPECT_EQ(runs[0]->Face, host::SyntheticFontName);
     EXPECT_EQ(runs[0]->PixelSize, 20);
     std::vector<int32_t> xs;
@@ -261,13 +262,17 @@ TEST_F(TPaintingTest, ASingleUnderlineLiesTwelvePercentBelowTheBaselineSevenPerc
         Doc = std::make_unique<TDoc>(TDocKind::WithoutWindow);
         Doc->RemoveParagraph(0);
         SetUpPages(*Doc);
-        Begin(size).Attr(CharAttr::Underline, 1).Attr(CharAttr::UnderlineColor, TestRed).Text(u"ab").End();
+        Begin(size)
+            .Attr(CharAttr::Underline, 1)
+            .Attr(CharAttr::UnderlineColor, graphics::TestRed)
+            .Text(u"ab")
+            .End();
         TPar& par = Last();
         PaintFirstLine(par);
         const auto runs = Log.GlyphRuns();
         ASSERT_FALSE(runs.empty());
         const int32_t a = FontAt(size).Ascent();
-        const auto fills = FillsOf(TestRed);
+        const auto fills = FillsOf(graphics::TestRed);
         ASSERT_EQ(fills.size(), 1u) << size;
         EXPECT_EQ(fills[0]->Rect.Top, int32_t(runs[0]->Baseline) + std::max(1, a * 12 / 100)) << size;
         EXPECT_EQ(fills[0]->Rect.Height(), std::max(1, a * 7 / 100)) << size;
@@ -438,14 +443,14 @@ TEST_F(TPaintingTest, DottedUnderlinesOfAdjacentRunsJoinWithoutAPhaseJump)
 {
     Begin()
         .Attr(CharAttr::Underline, 4)
-        .Attr(CharAttr::UnderlineColor, TestRed)
+        .Attr(CharAttr::UnderlineColor, graphics::TestRed)
         .Text(u"abc")
         .Attr(CharAttr::Bold, 1)
         .Text(u"def")
         .End();
     TPar& par = Last();
     PaintFirstLine(par);
-    const auto fills = FillsOf(TestRed);
+    const auto fills = FillsOf(graphics::TestRed);
     ASSERT_GT(fills.size(), 4u);
     const int32_t row = fills[0]->Rect.Top;
     const int32_t left = fills.front()->Rect.Left, right = fills.back()->Rect.Right;
@@ -455,7 +460,7 @@ TEST_F(TPaintingTest, DottedUnderlinesOfAdjacentRunsJoinWithoutAPhaseJump)
     bool on = true;
     int32_t length = 0;
     for (int32_t x = left; x < right; ++x) {
-        const bool red = (line[x] & 0xFFFFFF) == host::ColorToPixel(TestRed);
+        const bool red = (line[x] & 0xFFFFFF) == host::ColorToPixel(graphics::TestRed);
         if (red == on) {
             ++length;
             continue;
@@ -471,7 +476,7 @@ TEST_F(TPaintingTest, DottedUnderlinesOfAdjacentRunsJoinWithoutAPhaseJump)
 
 TEST_F(TPaintingTest, AHyphenatedLineEndsWithAHyphenInItsRunsFontAndColour)
 {
-    Begin().Attr(CharAttr::Color, TestRed).Text(u"abc").End();
+    Begin().Attr(CharAttr::Color, graphics::TestRed).Text(u"abc").End();
     TPar& par = Last();
     Paginate(*Doc, 0, 10);
     par.GetLine(0)->Flags |= LineFlag::AutoHyphen;
@@ -481,7 +486,7 @@ TEST_F(TPaintingTest, AHyphenatedLineEndsWithAHyphenInItsRunsFontAndColour)
     ASSERT_GE(runs.size(), 2u);
     const host::TDrawRecord& hyphen = *runs.back();
     EXPECT_EQ(hyphen.Text, u"-");
-    EXPECT_EQ(hyphen.Color, TestRed);
+    EXPECT_EQ(hyphen.Color, graphics::TestRed);
     EXPECT_EQ(hyphen.Face, runs[0]->Face);
     EXPECT_EQ(hyphen.PixelSize, runs[0]->PixelSize);
 }
@@ -643,7 +648,7 @@ struct TTableBorderTest : TLayoutFixture {
     void SetUp() override
     {
         TLayoutFixture::SetUp();
-        InitGraphicsForTests();
+        graphics::InitGraphicsForTests();
         Bitmap.SetSize(1000, 1200);
         Bitmap.Allocate();
         Bitmap.DC().SetDrawLog(&Log);
@@ -704,12 +709,12 @@ struct TTableBorderTest : TLayoutFixture {
 TEST_F(TTableBorderTest, EqualNeighboursMakeOnePieceAndCrossingsGrowByHalfTheSmallerWidth)
 {
     std::vector<TTableRow*> rows = Table(1, 2);
-    SetBorders(*rows[0], 60, 1, TestRed); // 4 pixels
+    SetBorders(*rows[0], 60, 1, graphics::TestRed); // 4 pixels
     TTableBox& table = PaintTable(false);
     const host::TPoint origin = table.PixelPointToView({0, 0});
     const host::TPoint page = Page(0).PixelPointToView({0, 0});
     const int32_t dx = origin.X - page.X, dy = origin.Y - page.Y;
-    const std::vector<host::TRect> fills = FillsOf(TestRed);
+    const std::vector<host::TRect> fills = FillsOf(graphics::TestRed);
     // Horizontal pieces: one along the top and one along the bottom, across both cells.
     int horizontal = 0;
     TCellBox* first = nullptr;
@@ -741,10 +746,10 @@ TEST_F(TTableBorderTest, EqualNeighboursMakeOnePieceAndCrossingsGrowByHalfTheSma
 TEST_F(TTableBorderTest, AnUnsetBorderStyleDrawsNothingEvenWhenPaintedDirectly)
 {
     std::vector<TTableRow*> rows = Table(1, 2);
-    SetBorders(*rows[0], 60, Unset, TestRed);
+    SetBorders(*rows[0], 60, Unset, graphics::TestRed);
     for (bool direct : {false, true}) {
         PaintTable(direct);
-        EXPECT_TRUE(FillsOf(TestRed).empty()) << direct;
+        EXPECT_TRUE(FillsOf(graphics::TestRed).empty()) << direct;
         for (const host::TDrawRecord& r : Log.Records)
             EXPECT_FALSE(r.Kind == host::TDrawKind::Fill && host::RedOf(r.Color) >= 228 &&
                          host::RedOf(r.Color) == host::GreenOf(r.Color) && r.Color != 0xFFFFFF &&
@@ -756,7 +761,7 @@ TEST_F(TTableBorderTest, AnUnsetBorderStyleDrawsNothingEvenWhenPaintedDirectly)
 TEST_F(TTableBorderTest, GridlinesShowOnlyWhenAskedFor)
 {
     std::vector<TTableRow*> rows = Table(1, 2);
-    SetBorders(*rows[0], 0, 255, TestRed);
+    SetBorders(*rows[0], 0, 255, graphics::TestRed);
     PaintTable(false);
     const host::TColorRef grid = ColorManager().AdaptToPageColor(0x808080);
     int lines = 0;
@@ -861,7 +866,7 @@ TEST_F(TPaintingTest, ParagraphBordersFrameTheParagraphsAreaOutsideItsIndents)
     for (TBorder* b : {&set.Left, &set.Top, &set.Right, &set.Bottom}) {
         b->Style = 1;
         b->Width = 60; // 4 pixels
-        b->Color = int32_t(TestRed);
+        b->Color = int32_t(graphics::TestRed);
         b->Spacing = 75; // 5 pixels
     }
     par.Format().BorderSet = int16_t(InternBorderSet(set));
@@ -874,7 +879,7 @@ TEST_F(TPaintingTest, ParagraphBordersFrameTheParagraphsAreaOutsideItsIndents)
     const int32_t left = 10 + 20 - 9, right = 10 + inner - 10 + 9;
     const int32_t bottom = 20 + line.PixelHeight();
     std::vector<host::TRect> fills;
-    for (const host::TDrawRecord* r : FillsOf(TestRed))
+    for (const host::TDrawRecord* r : FillsOf(graphics::TestRed))
         fills.push_back(r->Rect);
     EXPECT_EQ(fills, (std::vector<host::TRect>{{left, 20, right, 24},
                                                {left, bottom - 4, right, bottom},

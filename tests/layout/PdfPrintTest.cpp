@@ -2,6 +2,7 @@
 // poppler tools: the text of each page, the place of each word and the fonts;
 // and pages painted into pictures as the render tool writes them.
 
+#include "host/base/Numeric.h"
 #include "host/base/Zlib.h"
 #include "host/gdi/DrawLog.h"
 #include "host/shell/Files.h"
@@ -13,8 +14,8 @@
 #include "layout/Box.h"
 #include "layout/DocLayout.h"
 #include "layout/Pagination.h"
-#include "layout/graphics/Bitmap.h"
-#include "layout/graphics/ServiceBitmap.h"
+#include "graphics/Bitmap.h"
+#include "graphics/ServiceBitmap.h"
 #include "model/ContentStream.h"
 #include "model/Services.h"
 #include "model/TDoc.h"
@@ -22,7 +23,7 @@
 #include "model/TField.h"
 #include "model/TSection.h"
 #include "tests/layout/FlowTestSupport.h"
-#include "tests/layout/LayoutTestSupport.h"
+#include "tests/graphics/GraphicsTestSupport.h"
 #include "tests/model/DocTestSupport.h"
 #include "tests/model/ModelTestSupport.h"
 #include "tests/support/ExternalTools.h"
@@ -41,6 +42,7 @@
 
 using namespace model;
 using namespace layout;
+using namespace graphics;
 
 namespace {
 
@@ -123,7 +125,7 @@ struct TPdfPrintTest : ::testing::Test {
 
     void SetUp() override
     {
-        InitGraphicsForTests();
+        graphics::InitGraphicsForTests();
         Manager = std::make_unique<TFontManager>();
         InstallDefaultServices();
         Doc = std::make_unique<TDoc>(TDocKind::WithoutWindow);

@@ -17,7 +17,7 @@
 #include "model/TPar.h"
 #include "model/TSection.h"
 #include "tests/layout/FlowTestSupport.h"
-#include "tests/layout/LayoutTestSupport.h"
+#include "tests/graphics/GraphicsTestSupport.h"
 #include "tests/model/DocTestSupport.h"
 #include "tests/model/ModelTestSupport.h"
 
@@ -43,7 +43,7 @@ struct TRealLayoutTest : ::testing::Test {
 
     void SetUp() override
     {
-        InitGraphicsForTests();
+        graphics::InitGraphicsForTests();
         Manager = std::make_unique<TFontManager>();
         InstallDefaultServices();
         Font = int32_t(uint32_t(Manager->FindFont(host::SyntheticFontName, 0)->Handle));

@@ -2,7 +2,7 @@
 // the cells of a column band, on the real box tree.
 
 #include "editing/Paragraphs.h"
-#include "editing/Tables.h"
+#include "editing/tables/Tables.h"
 #include "layout/Pagination.h"
 #include "model/TTableRow.h"
 #include "tests/layout/FlowTestSupport.h"

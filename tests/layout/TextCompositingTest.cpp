@@ -11,13 +11,13 @@
 #include "layout/LineFitting.h"
 #include "layout/Services.h"
 #include "layout/ViewPainter.h"
-#include "layout/graphics/Canvas.h"
-#include "layout/graphics/ServiceBitmap.h"
+#include "graphics/Canvas.h"
+#include "graphics/ServiceBitmap.h"
 #include "model/Services.h"
 #include "model/TDoc.h"
 #include "model/TPar.h"
 #include "model/TSection.h"
-#include "tests/layout/LayoutTestSupport.h"
+#include "tests/graphics/GraphicsTestSupport.h"
 #include "tests/model/DocTestSupport.h"
 #include "tests/model/ModelTestSupport.h"
 
@@ -32,6 +32,7 @@
 
 using namespace model;
 using namespace layout;
+using namespace graphics;
 
 namespace {
 
@@ -49,7 +50,7 @@ struct TTextCompositingTest : ::testing::Test {
 
     void SetUp() override
     {
-        InitGraphicsForTests();
+        graphics::InitGraphicsForTests();
         Manager = std::make_unique<TFontManager>();
         layout::InstallDefaultServices();
         Painter.SetBitmap(&Bitmap);

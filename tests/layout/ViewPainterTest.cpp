@@ -20,9 +20,9 @@
 #include "layout/SplitView.h"
 #include "layout/ViewGeometry.h"
 #include "layout/ViewPainter.h"
-#include "layout/graphics/Canvas.h"
-#include "layout/graphics/Environment.h"
-#include "layout/graphics/ServiceBitmap.h"
+#include "graphics/Canvas.h"
+#include "graphics/Environment.h"
+#include "graphics/ServiceBitmap.h"
 #include "model/BorderSets.h"
 #include "model/PictureServices.h"
 #include "model/TField.h"
@@ -34,7 +34,7 @@
 #include "model/TShape.h"
 #include "model/TTableRow.h"
 #include "tests/layout/FlowTestSupport.h"
-#include "tests/layout/LayoutTestSupport.h"
+#include "tests/graphics/GraphicsTestSupport.h"
 #include "tests/model/DocTestSupport.h"
 #include "tests/model/ModelTestSupport.h"
 
@@ -50,6 +50,7 @@
 
 using namespace model;
 using namespace layout;
+using namespace graphics;
 
 namespace {
 
@@ -69,7 +70,7 @@ struct TViewPainterTest : ::testing::Test {
 
     void SetUp() override
     {
-        InitGraphicsForTests();
+        graphics::InitGraphicsForTests();
         Manager = std::make_unique<TFontManager>();
         layout::InstallDefaultServices();
         Painter.SetBitmap(&Bitmap);
@@ -944,7 +945,7 @@ TEST_F(TViewPainterTest, TheCurrentTableShowsItsHandlesAndADraggedBorderItsDoubl
     ASSERT_NE(table, nullptr);
     ASSERT_FALSE(table->MoveHandle.IsEmpty());
     ASSERT_FALSE(table->SizeHandle.IsEmpty());
-    const uint32_t red = host::ColorToPixel(ColorManager().AdaptToPageColor(TestRed)) & 0xFFFFFF;
+    const uint32_t red = host::ColorToPixel(ColorManager().AdaptToPageColor(graphics::TestRed)) & 0xFFFFFF;
     const host::TRect page = PageRect(0);
     auto onWindow = [&](const host::TRect& r) {
         const host::TPoint a = table->PixelPointToPage({r.Left, r.Top});

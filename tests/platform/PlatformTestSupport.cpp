@@ -13,7 +13,7 @@
 #include "platform/system/TSysData.h"
 #include "platform/system/TempFiles.h"
 
-#include "layout/graphics/Environment.h"
+#include "graphics/Environment.h"
 
 #include "host/base/Utf.h"
 
@@ -24,7 +24,7 @@
 
 namespace platform {
 using namespace model;
-using namespace layout;
+using namespace graphics;
 using namespace platform;
 
 namespace fs = std::filesystem;

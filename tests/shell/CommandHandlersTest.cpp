@@ -8,7 +8,7 @@
 #include "host/locale/Language.h"
 #include "model/Handles.h"
 #include "layout/FontManager.h"
-#include "layout/graphics/Canvas.h"
+#include "graphics/Canvas.h"
 #include "host/shell/Files.h"
 #include "layout/SplitView.h"
 #include "model/TDoc.h"
@@ -18,8 +18,8 @@
 #include "model/TStyle.h"
 #include "model/TField.h"
 #include "model/TSection.h"
-#include "editing/FieldRegistry.h"
-#include "editing/Tables.h"
+#include "editing/fields/FieldRegistry.h"
+#include "editing/tables/Tables.h"
 #include "platform/settings/OptionRecords.h"
 #include "model/TTableRow.h"
 #include "model/ContentStream.h"
@@ -1663,7 +1663,7 @@ TEST_F(EditingCommandsTest, TheBarBoxesApplyWhatIsChosenOrTypedAndShowTheSelecti
     EXPECT_EQ(shell::FontSizeText(24, u','), u"12");
 
     // Font: by its name, registered when the document has none of that name yet.
-    layout::InitGraphics();
+    graphics::InitGraphics();
     const auto fonts = std::make_unique<layout::TFontManager>();
     EXPECT_TRUE(shell::ApplyComboValue(212100, {}, -1, u" Liberation Mono "));
     EXPECT_EQ(model::FontNameOf(model::TFontHandle(uint32_t(formatAt0()[model::CharAttr::Font]))),

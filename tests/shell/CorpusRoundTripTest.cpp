@@ -13,9 +13,9 @@
 #include "files/Save.h"
 #include "layout/FontManager.h"
 #include "layout/PrintPages.h"
-#include "layout/graphics/Bitmap.h"
-#include "layout/graphics/Canvas.h"
-#include "layout/graphics/Environment.h"
+#include "graphics/Bitmap.h"
+#include "graphics/Canvas.h"
+#include "graphics/Environment.h"
 
 #include "host/base/TMemory.h"
 #include "host/base/Utf.h"
@@ -84,8 +84,8 @@ class CorpusRoundTripTest : public ::testing::TestWithParam<std::string> {
 protected:
     static void SetUpTestSuite()
     {
-        layout::InitEnvironment({});
-        layout::InitGraphics();
+        graphics::InitEnvironment({});
+        graphics::InitGraphics();
     }
     void SetUp() override
     {
@@ -173,7 +173,7 @@ std::vector<std::string> PagePrints(TDoc& doc)
 {
     std::vector<std::string> prints;
     const host::TStatus status =
-        layout::PaintPagesToBitmaps(doc, 96, 0, [&](int32_t, layout::TBitmap& page) -> host::TStatus {
+        layout::PaintPagesToBitmaps(doc, 96, 0, [&](int32_t, graphics::TBitmap& page) -> host::TStatus {
             // The colours only, as a PNG file keeps them: the fourth byte of a pixel shows nothing.
             const host::TDibSection* pixels = page.PixelsForReading();
             uint32_t crc = 0;

@@ -4,7 +4,7 @@
 
 #include "editing/Actions.h"
 #include "editing/EditingServices.h"
-#include "editing/Lists.h"
+#include "editing/lists/Lists.h"
 #include "editing/Services.h"
 #include "host/base/Utf.h"
 #include "model/ContentStream.h"

@@ -2,7 +2,7 @@
 // page, and the requests reuse the window or fall back to the help host.
 
 #include "host/base/Utf.h"
-#include "layout/graphics/Resources.h"
+#include "graphics/Resources.h"
 #include "shell/help/HelpWindow.h"
 #include "shell/help/THelpManager.h"
 
@@ -38,7 +38,7 @@ std::string ReadText(const std::filesystem::path& path)
 
 TEST(HelpPages, EveryIndexPageExistsWithItsAnchorAndIsInTheContents)
 {
-    const auto rows = layout::ListIdTable(helpdata::HelpIndex());
+    const auto rows = graphics::ListIdTable(helpdata::HelpIndex());
     EXPECT_EQ(rows.size(), 166u);
     const std::string contents = ReadText(PagesFolder() / "index.htm");
     for (const auto& [id, page] : rows) {
@@ -58,7 +58,7 @@ TEST(HelpPages, EveryHintsTopicHasAPage)
 {
     THelpManager help(helpdata::HelpIndex());
     int topics = 0;
-    for (const auto& [id, hint] : layout::ListIdTable(commanddata::CommandExtHints())) {
+    for (const auto& [id, hint] : graphics::ListIdTable(commanddata::CommandExtHints())) {
         const size_t hash = hint.rfind('#');
         if (hash == std::string::npos || hash + 1 == hint.size())
             continue;

@@ -10,9 +10,9 @@
 #include "layout/LayoutCheck.h"
 #include "layout/Pagination.h"
 #include "layout/PrintPages.h"
-#include "layout/graphics/Bitmap.h"
-#include "layout/graphics/Canvas.h"
-#include "layout/graphics/Environment.h"
+#include "graphics/Bitmap.h"
+#include "graphics/Canvas.h"
+#include "graphics/Environment.h"
 #include "model/DocServices.h"
 #include "model/DocumentList.h"
 #include "model/Services.h"
@@ -40,8 +40,8 @@ class TLaidOutFilesTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        layout::InitEnvironment({});
-        layout::InitGraphics();
+        graphics::InitEnvironment({});
+        graphics::InitGraphics();
     }
 
     TLaidOutFilesTest()
@@ -425,7 +425,7 @@ TEST_F(TLaidOutFilesTest, SymbolFontBulletsShowBesideTrackedChanges)
         EXPECT_EQ(found, 4u) << printed;
     }
     // On the screen's pixels each leaves ink where the PDF's drawing put it (600 to 96 dots per inch).
-    host::TStatus status = layout::PaintPagesToBitmaps(*doc, 96, 1, [&](int32_t, layout::TBitmap& page) {
+    host::TStatus status = layout::PaintPagesToBitmaps(*doc, 96, 1, [&](int32_t, graphics::TBitmap& page) {
         for (const host::TDrawRecord* label : labels) {
             const int32_t x = int32_t(label->X.front() * 96 / 600);
             const int32_t baseline = int32_t(label->Baseline * 96 / 600);

@@ -273,7 +273,7 @@ TEST_F(InstallWindow, TheDestinationIsAFolderOnARemovableMediumAndFollowsTheMedi
     auto* request = dynamic_cast<platform::TControl*>(form.FindComponent("DestLbl"));
     ASSERT_NE(request, nullptr);
     EXPECT_EQ(request->Caption(), "\r\rVeuillez brancher un lecteur amovible sur cet ordinateur.");
-    EXPECT_EQ(request->Font().Style(), layout::fontstyle::Bold);
+    EXPECT_EQ(request->Font().Style(), graphics::fontstyle::Bold);
 }
 
 TEST_F(InstallWindow, TheCopyRunsOnItsThreadAndItsQuestionIsAnsweredByTheWindow)

@@ -2,7 +2,7 @@
 #include "shell/bars/TToolbarSettings.h"
 
 #include "host/gdi/TDibSection.h"
-#include "layout/graphics/PngImage.h"
+#include "graphics/PngImage.h"
 
 #include <gtest/gtest.h>
 
@@ -44,7 +44,7 @@ TEST(ToolbarImagesTest, TheStripsHoldOneSquareCellPerCommandAtEachSizeAndScale)
     for (const int32_t size : {20, 24, 28}) {
         for (const int32_t scale : {1, 2}) {
             const auto png = ToolbarStripPng(size, scale);
-            layout::TPNGImage strip;
+            graphics::TPNGImage strip;
             ASSERT_TRUE(strip.LoadFromBytes(png.data(), png.size())) << size << "x" << scale;
             EXPECT_EQ(strip.Width(), int32_t(cells) * size * scale);
             EXPECT_EQ(strip.Height(), size * scale);

@@ -4,7 +4,7 @@
 #include "tests/support/ExternalTools.h"
 
 #include "host/base/Utf.h"
-#include "layout/graphics/PngImage.h"
+#include "graphics/PngImage.h"
 #include "model/TDoc.h"
 
 #include <array>
@@ -20,11 +20,11 @@ namespace {
 /// A picture whose pixels all differ: red across, green down.
 std::vector<uint8_t> Gradient(int32_t width, int32_t height)
 {
-    auto bitmap = layout::NewBitmap24OfSize(width, height);
+    auto bitmap = graphics::NewBitmap24OfSize(width, height);
     for (int32_t y = 0; y < height; ++y)
         for (int32_t x = 0; x < width; ++x)
             bitmap->ScanLine(y)[x] = uint32_t(40 * x) << 16 | uint32_t(50 * y) << 8 | 0x80;
-    layout::TPNGImage png;
+    graphics::TPNGImage png;
     png.Assign(bitmap.get());
     std::vector<uint8_t> bytes;
     png.SaveToBytes(bytes);
@@ -98,7 +98,7 @@ TEST_F(DocPeerTest, WvHtmlFindsOurPicturesWithTheirPixels)
             pictures.push_back(entry.path());
     ASSERT_EQ(pictures.size(), 1u) << "wvHtml wrote no picture of the drawing";
     const std::string bytes = files::ReadBytes(pictures[0].string());
-    layout::TPNGImage read, original;
+    graphics::TPNGImage read, original;
     ASSERT_TRUE(read.LoadFromBytes(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()).IsOk());
     ASSERT_TRUE(original.LoadFromBytes(floating.data(), floating.size()).IsOk());
     ASSERT_EQ(read.Width(), original.Width());

@@ -7,9 +7,9 @@
 #include "files/Services.h"
 #include "files/rtf/RtfPictures.h"
 
-#include "layout/graphics/Bitmap.h"
-#include "layout/graphics/PngImage.h"
-#include "layout/graphics/ShapePictures.h"
+#include "graphics/Bitmap.h"
+#include "graphics/PngImage.h"
+#include "graphics/ShapePictures.h"
 #include "model/Services.h"
 
 #include "host/base/TMemory.h"
@@ -116,11 +116,11 @@ std::u16string ObjectText(const TDoc& doc, const TField& field)
 
 std::vector<uint8_t> SolidPng(int32_t width, int32_t height, uint8_t grey)
 {
-    auto bitmap = layout::NewBitmap24OfSize(width, height);
+    auto bitmap = graphics::NewBitmap24OfSize(width, height);
     for (int32_t y = 0; y < height; ++y)
         for (int32_t x = 0; x < width; ++x)
             bitmap->ScanLine(y)[x] = uint32_t(grey) * 0x010101u;
-    layout::TPNGImage png;
+    graphics::TPNGImage png;
     png.Assign(bitmap.get());
     std::vector<uint8_t> bytes;
     png.SaveToBytes(bytes);

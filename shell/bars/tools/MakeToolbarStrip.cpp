@@ -10,8 +10,8 @@
 
 #include "cmake/tools/ByteTableSource.h"
 #include "host/gdi/TDibSection.h"
-#include "layout/graphics/ShapePictures.h"
-#include "layout/graphics/SvgImage.h"
+#include "graphics/ShapePictures.h"
+#include "graphics/SvgImage.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -54,7 +54,7 @@ int main(int argc, char** argv)
         return 1;
     }
     std::vector<int32_t> ids = {0};
-    std::vector<std::unique_ptr<layout::TSVGImage>> pictures(1);
+    std::vector<std::unique_ptr<graphics::TSVGImage>> pictures(1);
     std::set<int32_t> seen;
     std::string line;
     int lineNumber = 0;
@@ -76,7 +76,7 @@ int main(int argc, char** argv)
             return fail("id " + idText + " is 0 or given twice");
         std::ifstream file(folder + line.substr(tab + 1), std::ios::binary);
         const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(file), {}};
-        layout::TSVGImage& picture = *pictures.emplace_back(std::make_unique<layout::TSVGImage>());
+        graphics::TSVGImage& picture = *pictures.emplace_back(std::make_unique<graphics::TSVGImage>());
         if (!file || !picture.LoadFromBytes(bytes.data(), bytes.size()) || !picture.IsRenderable())
             return fail(line.substr(tab + 1) + " is missing or not a picture");
         ids.push_back(id);
@@ -102,7 +102,7 @@ int main(int argc, char** argv)
                     std::copy_n(pixels->Row(y), cell, strip.Row(y) + i * size_t(cell));
             }
             const std::string name = "Strip" + std::to_string(size) + "x" + std::to_string(scale);
-            WriteBytes(out, name, layout::EncodePngOfPixels(strip));
+            WriteBytes(out, name, graphics::EncodePngOfPixels(strip));
             table += "    if (imageSize == " + std::to_string(size) +
                      " && scale == " + std::to_string(scale) + ")\n        return " + name + ";\n";
         }

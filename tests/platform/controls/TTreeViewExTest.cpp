@@ -236,7 +236,7 @@ TEST_F(TTreeViewExTest, AHandlerMayFreeTheViewOnADoubleClick)
 TEST_F(TTreeViewExTest, PaintsAFrameInTheModesFrameColour)
 {
     TTreeViewEx* tree = NewTree(3, 200, 10);
-    tree->SetColor(layout::TColor(0x123456));
+    tree->SetColor(graphics::TColor(0x123456));
     tree->RefreshContent();
     ASSERT_TRUE(tree->HasWindow());
     host::UpdateWindow(tree->Handle());

@@ -2,7 +2,7 @@
 
 #include "host/base/Utf.h"
 #include "platform/ui/StoredLayout.h"
-using namespace layout;
+using namespace graphics;
 using namespace platform;
 
 namespace demo {

@@ -11,7 +11,7 @@
 namespace demo {
 
 using namespace platform;
-using namespace layout;
+using namespace graphics;
 
 /// A panel: its colour and a dark frame.
 class TDemoPanel : public TCustomControl {

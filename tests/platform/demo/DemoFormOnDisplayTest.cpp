@@ -29,7 +29,7 @@
 #include <cstdlib>
 #include <string>
 #include <thread>
-using namespace layout;
+using namespace graphics;
 using namespace platform;
 
 using namespace host;

@@ -5,7 +5,7 @@
 #include "host/window/Paint.h"
 #include "tests/platform/demo/DemoChecks.h"
 #include "tests/platform/ui/UiTestSupport.h"
-using namespace layout;
+using namespace graphics;
 using namespace platform;
 
 using namespace host;

@@ -3,7 +3,7 @@
 #include "host/gdi/TDibSection.h"
 #include "host/window/Input.h"
 #include "host/window/Paint.h"
-#include "layout/graphics/Canvas.h"
+#include "graphics/Canvas.h"
 #include "platform/controls/TColorPal.h"
 #include "platform/controls/TGUIColorPal.h"
 #include "platform/controls/TButton.h"
@@ -61,7 +61,7 @@ protected:
     {
         host::TDibSection surface(160, 24);
         host::TDeviceContext dc(&surface);
-        layout::TCanvas canvas;
+        graphics::TCanvas canvas;
         canvas.SetHandle(&dc);
         draw(canvas);
         canvas.SetHandle(nullptr);
@@ -143,17 +143,18 @@ TEST_F(ColorPalFormsTest, TheEditPartShowsTheColourOrTheSpecialEntry)
     const host::TRect rect{0, 0, 160, 24};
 
     palette.Color = 0x00FF00;
-    EXPECT_EQ(PixelAfter([&](layout::TCanvas& c) { combo->DrawEditPart(c, rect, false); }, 10, 10),
+    EXPECT_EQ(PixelAfter([&](graphics::TCanvas& c) { combo->DrawEditPart(c, rect, false); }, 10, 10),
               0x00FF00u);
-    EXPECT_EQ(PixelAfter([&](layout::TCanvas& c) { combo->DrawEditPart(c, rect, false); }, 2, 10),
-              layout::ResolveColor(layout::ClBtnShadow))
+    EXPECT_EQ(PixelAfter([&](graphics::TCanvas& c) { combo->DrawEditPart(c, rect, false); }, 2, 10),
+              graphics::ResolveColor(graphics::ClBtnShadow))
         << "the swatch's frame in the button-shadow colour";
 
     palette.Color = 0xFF000000;
-    EXPECT_EQ(PixelAfter([&](layout::TCanvas& c) { combo->DrawEditPart(c, rect, false); }, 10, 10), 0x0000FFu)
+    EXPECT_EQ(PixelAfter([&](graphics::TCanvas& c) { combo->DrawEditPart(c, rect, false); }, 10, 10),
+              0x0000FFu)
         << "a special entry shows its display colour";
     palette.Color = ColorPalUnset;
-    EXPECT_NE(PixelAfter([&](layout::TCanvas& c) { combo->DrawEditPart(c, rect, false); }, 10, 10),
+    EXPECT_NE(PixelAfter([&](graphics::TCanvas& c) { combo->DrawEditPart(c, rect, false); }, 10, 10),
               0x00FF00u);
 }
 
@@ -223,7 +224,7 @@ TEST_F(ColorPalFormsTest, TheInterfaceComboShowsTheColourAsTheBarsShowIt)
     combo->SetParent(NewForm());
     const uint32_t shown = FaceColourOf(TGUIColorPal::InterfaceColour()) & 0xFFFFFF;
     EXPECT_EQ(PixelAfter(
-                  [&](layout::TCanvas& c) {
+                  [&](graphics::TCanvas& c) {
                       combo->DrawEditPart(c, {0, 0, 160, 24}, false);
                   },
                   20, 12),

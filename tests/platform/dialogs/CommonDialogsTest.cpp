@@ -3,7 +3,7 @@
 #include "host/window/CommonDialogs.h"
 #include "host/window/StdControls.h"
 #include "host/window/Window.h"
-#include "layout/graphics/Environment.h"
+#include "graphics/Environment.h"
 #include "platform/controls/TButton.h"
 #include "platform/dialogs/CommonDialogs.h"
 #include "platform/settings/OptionRecords.h"
@@ -109,7 +109,7 @@ TEST_F(CommonDialogsTest, CancellingAfterATypeChangeKeepsTheFilterIndex)
 
 TEST_F(CommonDialogsTest, TheDialogKeepsTheSizeTheUserGaveIt)
 {
-    layout::SetScreenSize(1000, 800);
+    graphics::SetScreenSize(1000, 800);
     TOpenDialog dialog(nullptr);
     dialog.Execute();
     EXPECT_EQ(m_requests.back().Bounds, (host::TRect{125, 100, 875, 700})) << "75 % by default, centred";

@@ -9,7 +9,7 @@
 #include "host/window/Messages.h"
 #include "host/window/Paint.h"
 #include "host/window/Window.h"
-#include "layout/graphics/Canvas.h"
+#include "graphics/Canvas.h"
 #include "platform/controls/ExtCtrls.h"
 #include "tests/platform/ui/UiTestSupport.h"
 
@@ -107,7 +107,7 @@ TEST_F(MenusTest, MeasuringSeparatorsAndShortcuts)
     TMenuItem* open = AddItem(menu.Items(), "&Ouvrir");
     TMenuItem* withKey = AddItem(menu.Items(), "&Ouvrir\tCtrl+O");
     TDeviceContext* dc = GetDC(NullHwnd);
-    layout::TCanvas canvas;
+    graphics::TCanvas canvas;
     canvas.SetHandle(dc);
     int32_t width = 0, height = 0;
     separator->MeasureItem(canvas, width, height, false);
@@ -155,7 +155,7 @@ TEST_F(MenusTest, TheShortcutTextEndsTwentyPixelsFromTheRight)
     TMenuItem* item = AddItem(menu.Items(), "&Ouvrir\tCtrl+O");
     TDibSection image(200, 20);
     TDeviceContext dc(&image);
-    layout::TCanvas canvas;
+    graphics::TCanvas canvas;
     canvas.SetHandle(&dc);
     const TRect rect{0, 0, 200, 20};
     item->DrawItem(canvas, rect, false, 0);
@@ -318,7 +318,7 @@ TEST_F(MenusTest, APopupFromAButtonNearTheBottomOpensAboveIt)
     TRect shown;
     for (const char* caption : {"&Un", "&Deux", "&Trois", "&Quatre"}) {
         TMenuItem* item = AddItem(menu.Items(), caption);
-        item->OnCustomDraw = [&](TMenuItem*, layout::TCanvas&, bool, const TRect&) {
+        item->OnCustomDraw = [&](TMenuItem*, graphics::TCanvas&, bool, const TRect&) {
             const TMenuLoopView view = GetMenuLoopView();
             if (!view.Windows.empty())
                 GetWindowRect(view.Windows[0], shown);

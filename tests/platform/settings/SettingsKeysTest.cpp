@@ -4,12 +4,12 @@
 #include "platform/settings/TOptionsHolder.h"
 #include "tests/platform/PlatformTestSupport.h"
 
-#include "layout/graphics/Environment.h"
+#include "graphics/Environment.h"
 
 #include <gtest/gtest.h>
 
 #include <set>
-using namespace layout;
+using namespace graphics;
 using namespace platform;
 
 class SettingsKeysTest : public ::testing::Test {

@@ -4,10 +4,10 @@
 #include "tests/platform/PlatformTestSupport.h"
 
 #include "layout/FontManager.h"
-#include "layout/graphics/Bitmap.h"
-#include "layout/graphics/Environment.h"
-#include "layout/graphics/SamplePictures.h"
-#include "layout/graphics/ServiceBitmap.h"
+#include "graphics/Bitmap.h"
+#include "graphics/Environment.h"
+#include "graphics/SamplePictures.h"
+#include "graphics/ServiceBitmap.h"
 
 #include "host/locale/Language.h"
 #include "model/Colors.h"
@@ -18,6 +18,7 @@
 #include <vector>
 using namespace model;
 using namespace layout;
+using namespace graphics;
 using namespace platform;
 
 namespace {

@@ -12,7 +12,7 @@
 #include "platform/system/SystemHelpers.h"
 #include "tests/platform/PlatformTestSupport.h"
 
-#include "layout/graphics/Environment.h"
+#include "graphics/Environment.h"
 #include "model/Words.h"
 
 #include "host/base/Utf.h"
@@ -24,7 +24,7 @@
 #include <sstream>
 #include <typeinfo>
 using namespace model;
-using namespace layout;
+using namespace graphics;
 using namespace platform;
 
 namespace {

@@ -1,7 +1,7 @@
 #include "platform/system/SystemHelpers.h"
 #include "host/window/Themes.h"
 #include "host/window/Window.h"
-#include "layout/graphics/Canvas.h"
+#include "graphics/Canvas.h"
 #include "tests/platform/ui/UiTestSupport.h"
 
 namespace uitest {
@@ -32,8 +32,8 @@ TEST(SystemScreenTest, WindowsHaveNoPaddedBorder)
 
 TEST(SystemScreenTest, ACharactersAdvanceIsItsWholeWidth)
 {
-    layout::TCanvas canvas;
-    canvas.SetHandle(&layout::ScreenDC());
+    graphics::TCanvas canvas;
+    canvas.SetHandle(&graphics::ScreenDC());
     canvas.Font().SetName("Liberation Sans");
     canvas.Font().SetHeight(-20);
     for (char16_t c : {u'W', u'i', u' ', u'é'}) {

@@ -7,7 +7,7 @@
 #include "host/window/Messages.h"
 #include "host/window/Paint.h"
 #include "tests/platform/ui/UiTestSupport.h"
-using namespace layout;
+using namespace graphics;
 using namespace platform;
 
 using namespace host;

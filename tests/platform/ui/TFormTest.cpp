@@ -4,10 +4,10 @@
 #include "host/window/MessageQueue.h"
 #include "host/window/Messages.h"
 #include "host/window/Window.h"
-#include "layout/graphics/Environment.h"
+#include "graphics/Environment.h"
 #include "platform/ui/StoredLayout.h"
 #include "tests/platform/ui/UiTestSupport.h"
-using namespace layout;
+using namespace graphics;
 using namespace platform;
 
 using namespace host;

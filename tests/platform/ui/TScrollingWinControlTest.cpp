@@ -6,7 +6,7 @@
 #include "host/window/Window.h"
 #include "platform/ui/StoredLayout.h"
 #include "tests/platform/ui/UiTestSupport.h"
-using namespace layout;
+using namespace graphics;
 using namespace platform;
 
 using namespace host;

@@ -6,7 +6,7 @@
 #include "host/window/Messages.h"
 #include "host/window/MessageQueue.h"
 #include "tests/platform/ui/UiTestSupport.h"
-using namespace layout;
+using namespace graphics;
 using namespace platform;
 
 using namespace host;

@@ -9,7 +9,7 @@
 #include "host/window/Paint.h"
 #include "host/window/Window.h"
 #include "tests/platform/ui/UiTestSupport.h"
-using namespace layout;
+using namespace graphics;
 using namespace platform;
 
 using namespace host;

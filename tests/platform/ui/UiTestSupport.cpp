@@ -3,8 +3,8 @@
 #include "host/window/Input.h"
 #include "host/window/MessageQueue.h"
 #include "host/window/Window.h"
-#include "layout/graphics/Canvas.h"
-using namespace layout;
+#include "graphics/Canvas.h"
+using namespace graphics;
 using namespace platform;
 
 namespace uitest {

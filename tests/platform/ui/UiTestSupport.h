@@ -14,7 +14,7 @@
 namespace uitest {
 
 using namespace platform;
-using namespace layout;
+using namespace graphics;
 
 /// Records the messages that reach a control's WindowProc, then passes them on. The record outlives
 /// the log: the control may keep receiving messages after the test's log is gone.

@@ -1,0 +1,195 @@
+// List queries, the list format of styles and the list gallery.
+
+#include "editing/lists/Lists.h"
+
+#include "editing/Actions.h"
+#include "editing/EditingServices.h"
+#include "editing/Formatting.h"
+#include "editing/lists/ListsInternal.h"
+#include "editing/Services.h"
+#include "editing/StructureServices.h"
+#include "model/DocumentList.h"
+#include "model/TAutoList.h"
+#include "model/TDoc.h"
+#include "model/TPar.h"
+#include "model/TStyle.h"
+
+#include <algorithm>
+
+namespace editing {
+
+// ---- the list gallery
+
+std::unique_ptr<model::TAutoList> GalleryListFrom(const model::TDoc& gallery, model::TDoc& doc, bool bullets)
+{
+    using namespace model;
+    using namespace ListCommandsDetail;
+    for (const auto& list : gallery.Lists()) {
+        if (list->IsSimple())
+            continue;
+        bool all = true;
+        for (int32_t level = 8; level >= 0 && all; --level)
+            all = bullets ? list->IsBulletLevel(level) : list->IsNumberLevel(level);
+        if (!all)
+            continue;
+        auto copy = std::make_unique<TAutoList>(&doc);
+        copy->AssignToDocument(*list, doc);
+        return copy;
+    }
+    return nullptr;
+}
+
+std::unique_ptr<model::TAutoList> GalleryList(model::TDoc& doc, bool bullets)
+{
+    model::TDoc* gallery = Services().Tools().LoadListGalleryDocument();
+    if (!gallery)
+        return nullptr;
+    std::unique_ptr<model::TAutoList> copy = GalleryListFrom(*gallery, doc, bullets);
+    model::DestroyDocument(gallery);
+    return copy;
+}
+
+// ---- queries
+
+std::vector<std::unique_ptr<model::TAutoList>> SnapshotLists(model::TDoc& doc)
+{
+    std::vector<std::unique_ptr<model::TAutoList>> copies;
+    for (const auto& list : doc.Lists()) {
+        auto copy = std::make_unique<model::TAutoList>(&doc);
+        copy->Assign(*list);
+        copies.push_back(std::move(copy));
+    }
+    return copies;
+}
+
+void RestoreLists(model::TDoc& doc, std::vector<std::unique_ptr<model::TAutoList>>& snapshot)
+{
+    const size_t count = std::min(snapshot.size(), doc.Lists().size());
+    for (size_t k = count; k-- > 0;)
+        doc.Lists()[k]->Assign(*snapshot[k]);
+    snapshot.clear();
+    doc.SetStateFlag(model::TStateFlag::ListsStale, true);
+}
+
+bool ListUsedByStyle(const model::TDoc& doc, const model::TAutoList& list)
+{
+    const model::TStyleList& styles = doc.Styles();
+    for (int32_t s = 0; s < styles.Count(); ++s)
+        if (model::ListOf(styles.Find(s)->ParFormat) == list.Handle())
+            return true;
+    return false;
+}
+
+bool ListLevelFullySelected(model::TDoc& doc, const model::TAutoList& list, int32_t level)
+{
+    using namespace model;
+    using namespace ListCommandsDetail;
+    const std::vector<int32_t> paragraphs = ParagraphsOfList(doc, list, 1);
+    if (paragraphs.empty())
+        return false;
+    const std::vector<TDocRange> selected = WholeParagraphTargets(doc);
+    for (int32_t p : paragraphs) {
+        if (level != AnyListLevel && !list.IsSimple() && ParLevel(doc.Paragraph(p)->Format()) != level)
+            continue;
+        bool inside = false;
+        for (const TDocRange& r : selected)
+            inside = inside || (p >= r.Start.Paragraph && p <= r.End.Paragraph);
+        if (!inside)
+            return false;
+    }
+    return true;
+}
+
+bool SameListParagraphs(const model::TDoc& doc, int32_t first, int32_t second)
+{
+    if (first < 0 || second < 0 || first >= doc.ParagraphCount() || second >= doc.ParagraphCount())
+        return false;
+    const model::TListHandle list = model::ListOf(doc.Paragraph(first)->Format());
+    return list != model::TListHandle::None && list == model::ListOf(doc.Paragraph(second)->Format());
+}
+
+// ---- lists under the control of styles
+
+bool CheckStyleListControl(model::TDoc& doc)
+{
+    using namespace model;
+    const int32_t index = doc.CurrentParFormat.Style;
+    const TStyle* style = index == UnsetWord ? nullptr : doc.Styles().Find(index);
+    if (!style || !style->HasList())
+        return true;
+    std::u16string text =
+        u"Le format de liste des paragraphes sélectionnés est sous le contrôle des styles. Aucune mise en "
+        u"forme "
+        u"manuelle directe ne peut être appliquée à des listes qui sont sous le contrôle des styles.\r\r"
+        u"Si vous voulez modifier les caractéristiques du format de liste des paragraphes sélectionnés, "
+        u"ouvrez "
+        u"la boîte de dialogue \"Format | Style...\", sélectionnez-y le style associé (\"%s\"), cliquez sur "
+        u"\"Modifier...\", puis sur \"Liste...\", et ajustez les caractéristiques du format de liste associé "
+        u"à ce "
+        u"style selon vos besoins.\r\rVoulez-vous modifier dès maintenant les caractéristiques du format de "
+        u"liste associé au style \"%0:s\" ?";
+    // The name goes in as text, never as a format.
+    for (std::u16string_view mark : {std::u16string_view(u"%0:s"), std::u16string_view(u"%s")}) {
+        for (size_t at = text.find(mark); at != std::u16string::npos;
+             at = text.find(mark, at + style->Name.size()))
+            text.replace(at, mark.size(), style->Name);
+    }
+    if (Services().Messages().Confirm(0, text) == 6)
+        EditStyleListFormat(doc, index);
+    return false;
+}
+
+void EditStyleListFormat(model::TDoc& doc, int32_t styleIndex)
+{
+    using namespace model;
+    const TStyle* style = doc.Styles().Find(styleIndex);
+    if (!style)
+        return;
+    int32_t level = 0;
+    if (style->ParFormat.ListLevel != UnsetByte)
+        level = std::clamp<int32_t>(style->ParFormat.ListLevel, 0, 8);
+    else if (style->BuiltInId >= 1 && style->BuiltInId <= 9)
+        level = style->BuiltInId - 1;
+    else if (style->ParFormat.OutlineLevel != UnsetByte)
+        level = std::clamp<int32_t>(style->ParFormat.OutlineLevel, 0, 8);
+    std::vector<std::unique_ptr<TAutoList>> snapshot = SnapshotLists(doc);
+    const TListHandle handle = ListOf(style->ParFormat);
+    TAutoList* list =
+        handle != TListHandle::None && doc.OwnsList(handle) ? TAutoList::FromHandle(handle) : nullptr;
+    std::u16string title = u"Style \"" + style->Name + u"\" - Format de liste";
+    if (!Services().Tools().ShowListFormatDialog(doc, list, level, title)) {
+        RestoreLists(doc, snapshot);
+        return;
+    }
+    TFormatStyleListInfo info(doc);
+    // Definitions the dialog changed go back to their old state and change again through the
+    // style change, so that undo restores them.
+    for (size_t k = 0; k < snapshot.size() && k < doc.Lists().size(); ++k) {
+        TAutoList& current = *doc.Lists()[k];
+        if (current.SimpleList == snapshot[k]->SimpleList && current.SameLevels(*snapshot[k], 0))
+            continue;
+        auto changed = std::make_unique<TAutoList>(&doc);
+        changed->Assign(current);
+        current.Assign(*snapshot[k]);
+        info.Lists.push_back({current.Handle(), std::move(changed)});
+    }
+    if (list && !ListCommandsDetail::IsDocumentList(doc, list)) {
+        const std::unique_ptr<TAutoList> given(list);
+        TAutoList* added = doc.NewList();
+        added->AssignToDocument(*given, doc);
+        list = added;
+    }
+    TStyle& target = info.Styles->At(styleIndex);
+    if (list) {
+        SetParAttr(target.ParFormat, ParAttr::List, int32_t(list->Handle()));
+        SetParAttr(target.ParFormat, ParAttr::ListLevel, std::clamp(level, 0, 8));
+    } else {
+        SetParAttr(target.ParFormat, ParAttr::List, 0);
+        UnsetParAttr(target.ParFormat, ParAttr::ListLevel);
+    }
+    info.MarkStyleChanged(styleIndex);
+    info.Flags |= StyleListFlag::StylesChanged;
+    actions::ModifyStyles(doc, info);
+}
+
+} // namespace editing
