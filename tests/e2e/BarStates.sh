@@ -20,14 +20,14 @@ sleep 0.5
 digest() { "$E2E_SHOT" --digest "$1" "$2" "$3" "$4" "$5"; }
 dark() { "$E2E_SHOT" --dark "$1" "$2" "$3" "$4" "$5"; }
 
-# "Gras" is the first button after the two separators of the third row (the font bar).
+# "Gras" follows the size box on the second row.
 e2e_shot "$shots/gras-before.png"
-before="$(digest "$shots/gras-before.png" 248 118 26 26)"
+before="$(digest "$shots/gras-before.png" 309 85 26 26)"
 e2e_keys ctrl+a ctrl+g
 e2e_wait_state "etats.rtf.*modified"
 tinted() {
     e2e_shot "$shots/gras-checked.png"
-    [ "$(digest "$shots/gras-checked.png" 248 118 26 26)" != "$before" ]
+    [ "$(digest "$shots/gras-checked.png" 309 85 26 26)" != "$before" ]
 }
 e2e_until tinted
 
@@ -37,7 +37,7 @@ e2e_until tinted
 sleep 1
 e2e_shot "$shots/before-paste-menu.png"
 before="$(dark "$shots/before-paste-menu.png" 205 150 255 95)"
-xdotool mousemove 237 99 click 1
+xdotool mousemove 231 99 click 1
 dropped() {
     e2e_shot "$shots/paste-menu.png"
     [ "$(dark "$shots/paste-menu.png" 205 150 255 95)" -gt $((before + 300)) ]
