@@ -18,11 +18,13 @@ void RegisterShellLayouts()
 void BindClicks(platform::TComponent& form,
                 std::initializer_list<std::pair<const char*, std::function<void()>>> actions)
 {
-    for (const auto& [name, action] : actions)
-        if (auto* control = dynamic_cast<platform::TControl*>(form.FindComponent(name)))
+    for (const auto& entry : actions)
+        if (auto* control = dynamic_cast<platform::TControl*>(form.FindComponent(entry.first))) {
+            const std::function<void()> action = entry.second;
             control->OnClick = [action](platform::TComponent*) {
                 action();
             };
+        }
 }
 
 } // namespace shell

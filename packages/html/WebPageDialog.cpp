@@ -98,11 +98,13 @@ TSaveAsWebForm::TSaveAsWebForm(TComponent* owner) : TFormEx(owner)
         {"ClearPictBtn", &TSaveAsWebForm::ClearPictBtnClick},
         {"PagePreviewBtn", &TSaveAsWebForm::PagePreviewBtnClick},
         {"SaveBtn", &TSaveAsWebForm::SaveBtnClick}};
-    for (const auto& [name, handler] : buttons)
-        if (auto* button = Find<TButton>(name))
+    for (const auto& entry : buttons)
+        if (auto* button = Find<TButton>(entry.first)) {
+            const auto handler = entry.second;
             button->OnClick = [this, handler](TComponent*) {
                 (this->*handler)();
             };
+        }
     if (auto* preview = Find<TPaintBox>("BkPreviewImage"))
         preview->OnPaint = [this](TComponent*) {
             PaintBackgroundPreview();
