@@ -23,8 +23,8 @@ packages=(
   # peer readers of the Word binary files the DOC writer makes: catdoc's text, wvHtml's pictures
   catdoc wv
   # the tests on a virtual X display: xvfb-run (which needs xauth), xdotool for real input and
-  # setxkbmap for a French keyboard
-  xvfb xauth xdotool x11-xkb-utils
+  # setxkbmap for a French keyboard, xmodmap for keys of their own for dead keys
+  xvfb xauth xdotool x11-xkb-utils x11-xserver-utils
   # the program's desktop files are checked where they install (desktop-file-validate,
   # update-mime-database); mail goes through xdg-email; the end-to-end tests read the clipboard with
   # xclip and archives with unzip

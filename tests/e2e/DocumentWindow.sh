@@ -29,7 +29,17 @@ e2e_wait_state "lettre.rtf.*saved.*active"
 
 # The view: below the bars and the ruler, above the status bar, left of the vertical bar.
 view="40 150 990 700"
-# The dead keys: xdotool maps each to a spare key while it types it.
+# The dead keys get spare keys of their own while the program runs (the server would drop the change
+# once its last client left). Lent by xdotool for one press only, a key could be given back before a
+# busy program had read the keymap, and the dead key would come out as nothing.
+spare=($(xmodmap -pke | awk 'NF == 3 && $2 > 8 {print $2}'))
+for _ in 1 2 3 4 5; do
+    xmodmap -e "keycode ${spare[0]} = dead_circumflex" -e "keycode ${spare[1]} = dead_caron"
+    [ "$(xmodmap -pke | grep -c 'dead_c')" -eq 2 ] && break
+    sleep 0.5
+done
+[ "$(xmodmap -pke | grep -c 'dead_c')" -eq 2 ] ||
+    fail "the dead keys could not be mapped on keys ${spare[*]:0:2}"
 sleep 1
 e2e_shot "$shots/opened.png"
 

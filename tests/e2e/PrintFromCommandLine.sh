@@ -13,6 +13,10 @@ e2e_setup "$1" "$2"
 shots="${3:-$E2E_HOME}"
 E2E_SHOTS="$shots"
 trap e2e_teardown EXIT
+fail() {
+    echo "$*" >&2
+    exit 1
+}
 
 cups="$(cat "${CORVALEN_CUPS_STATE:?the print scheduler fixture names its folder}")"
 export CUPS_SERVER="$cups/cups.sock"
@@ -145,7 +149,8 @@ before="$(completed)"
 "$E2E_CORVALEN" -pt "$E2E_FILES/cinq.rtf" PasDeTelleImprimante >"$E2E_HOME/print.out" 2>&1 &
 pid=$!
 E2E_PIDS+=("$pid")
-e2e_until eval '[ -n "$(xdotool search --onlyvisible --name "^Erreur$" 2>/dev/null | head -n 1)" ]'
+e2e_until eval '[ -n "$(xdotool search --onlyvisible --name "^Erreur$" 2>/dev/null | head -n 1)" ]' ||
+    fail "no error box; the program said: $(cat "$E2E_HOME/print.out")"
 box="$(xdotool search --onlyvisible --name '^Erreur$' | head -n 1)"
 xdotool windowactivate --sync "$box" >/dev/null 2>&1 || true
 xdotool key --window "$box" Return

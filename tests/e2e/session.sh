@@ -68,7 +68,8 @@ e2e_start() {
     "$E2E_CORVALEN" "$@" >"$E2E_HOME/stdout.$#" 2>&1 &
     E2E_PID=$!
     E2E_PIDS+=("$E2E_PID")
-    e2e_until e2e_has_window || return 1
+    # A start on a busy machine (the other tests run beside this one) takes longer than a step.
+    E2E_TIMEOUT=$((E2E_TIMEOUT * 3)) e2e_until e2e_has_window || return 1
     E2E_WINDOW="$(e2e_main_window)"
 }
 
