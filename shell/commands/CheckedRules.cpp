@@ -221,6 +221,15 @@ uint8_t TestChecked(TCommandManager& manager, const TCommandContext& c, int32_t 
         return c.Target && c.Target->IsSpotlightOn() ? Checked::Yes : Checked::No;
     case 8125:
         return c.Target && layout::IsSplitOn(*c.Target) ? Checked::Yes : Checked::No;
+    case 8129:
+    case 8130:
+        // The direction of the split, or of the next one.
+        if (!c.Target)
+            return Checked::No;
+        return (layout::IsSplitOn(*c.Target) ? layout::DocSplitView(*c.Target).Orientation
+                                             : layout::SplitOptions().Orientation) == (id == 8130 ? 1 : 0)
+                   ? Checked::Yes
+                   : Checked::No;
     case 6060:
         return platform::GetOptionsHolder().LiveViewState().HorizontalRuler ? Checked::Yes : Checked::No;
     case 6065:

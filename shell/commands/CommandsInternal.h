@@ -10,6 +10,8 @@
 #include <vector>
 
 namespace model {
+class TAutoList;
+class TField;
 struct TDocPosition;
 struct TDocRange;
 } // namespace model
@@ -119,6 +121,27 @@ void InsertBreak(TCommandManager& manager, int32_t id);
 /// The editing group's commands other than deleting, breaks, characters, the clipboard, case
 /// changes, paragraph operations, selection and undo; false for an id it does not know.
 bool ExecuteEditingToolCommand(TCommandManager& manager, model::TDoc& doc, int32_t id);
+
+/// The fields of a kind (-1 any) and code (255 any) touched by the selection, or at the caret.
+std::vector<model::TField*> FieldsOfSelection(model::TDoc& doc, uint8_t code, int kind);
+/// 3605 the picture collections, 4220 centring the window on the page, 4620 and 4630 updating the
+/// table of contents, 4900 updating the fields of the first field's code; false for another id.
+bool ExecuteFieldUpdateCommand(TCommandManager& manager, model::TDoc& doc, int32_t id);
+
+/// 8129 to 8132, the split view's direction and options, and the document map's operations
+/// (6550 to 6585); false for another id.
+bool ExecuteViewPaneCommand(model::TDoc* doc, int32_t id);
+
+/// 9280 the tabs dialog, 9350 start a new list, 9351 continue the previous list; false for
+/// another id.
+bool ExecuteListCommand(TCommandManager& manager, model::TDoc& doc, int32_t id);
+/// The list of the caret's paragraph format, or nullptr.
+model::TAutoList* CurrentListOf(const model::TDoc& doc);
+/// The nearest list before the caret's paragraph in its story that is not `current` and numbers
+/// with the same formats; nullptr when none.
+model::TAutoList* ListToContinue(model::TDoc& doc, const model::TAutoList& current);
+/// A paragraph before the caret's in its story belongs to the list.
+bool ListUsedBefore(model::TDoc& doc, const model::TAutoList& current);
 
 /// 3500 duplicate, 3745 invert the selection, 5065 to 5076 move between notes and their marks,
 /// 5810 to 5813 collapse headings; false for an id it does not know.

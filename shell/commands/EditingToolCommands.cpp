@@ -69,20 +69,6 @@ void SetGeneralBit(uint32_t bit, bool on)
     RequestUIUpdate();
 }
 
-/// The fields of a kind (-1 any) and code (255 any) touched by the selection, or at the caret.
-std::vector<model::TField*> FieldsOfSelection(model::TDoc& doc, uint8_t code, int kind)
-{
-    std::vector<model::TField*> fields;
-    if (doc.HasSelection()) {
-        editing::CollectFieldsInFragment(doc, doc.Selection(), fields, code, kind);
-        return fields;
-    }
-    if (model::TField* field =
-            editing::FieldAtPosition(doc, doc.Caret, nullptr, nullptr, code, kind < 0 ? 255 : uint8_t(kind)))
-        fields.push_back(field);
-    return fields;
-}
-
 /// The document's fields of one code, in the order they were made.
 std::vector<model::TField*> FieldsOfCode(model::TDoc& doc, uint8_t code)
 {
@@ -323,6 +309,19 @@ void BrowseObject(TCommandManager& manager, model::TDoc& doc, int32_t id)
 
 } // namespace
 
+std::vector<model::TField*> FieldsOfSelection(model::TDoc& doc, uint8_t code, int kind)
+{
+    std::vector<model::TField*> fields;
+    if (doc.HasSelection()) {
+        editing::CollectFieldsInFragment(doc, doc.Selection(), fields, code, kind);
+        return fields;
+    }
+    if (model::TField* field =
+            editing::FieldAtPosition(doc, doc.Caret, nullptr, nullptr, code, kind < 0 ? 255 : uint8_t(kind)))
+        fields.push_back(field);
+    return fields;
+}
+
 bool ExecuteEditingToolCommand(TCommandManager& manager, model::TDoc& doc, int32_t id)
 {
     if (Lists(DialogCommands, id)) {
@@ -540,7 +539,7 @@ bool ExecuteEditingToolCommand(TCommandManager& manager, model::TDoc& doc, int32
         ToggleEditBit(EditBit::HoverPreviews);
         return true;
     default:
-        return ExecuteEditingMoveCommand(doc, id);
+        return ExecuteEditingMoveCommand(doc, id) || ExecuteFieldUpdateCommand(manager, doc, id);
     }
 }
 

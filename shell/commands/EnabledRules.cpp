@@ -6,7 +6,9 @@
 #include "shell/commands/TCommandContext.h"
 #include "shell/commands/CommandServices.h"
 
+#include "editing/lists/Lists.h"
 #include "layout/SplitView.h"
+#include "model/TAutoList.h"
 #include "model/TDoc.h"
 #include "model/TPar.h"
 #include "shell/update/UpdateCheck.h"
@@ -88,6 +90,13 @@ enum class TCond : uint8_t {
     NotLastSection,
     /// The clip collector is loaded and holds content.
     CollectorHasContent,
+    /// The current paragraph has a list whose level there is numbered.
+    NumberedList,
+    /// The current list is not carried by a style.
+    ListNotStyled,
+    /// An earlier paragraph of the story has the current list (9350), or another list numbered
+    /// with the same formats (9351).
+    ListGoesBefore,
 };
 
 constexpr uint8_t NoReason = NoDisabledReason;
@@ -257,6 +266,22 @@ constexpr TRule ParagraphRules[] = {
     {9280, 9280, {{{C::HasDoc, 0}, {C::NoShapes, 104}, {C::NotOnRowEnds, 8}, {C::NotPainter, 21}}}},
     {9300, 9322, {{{C::HasDoc, 0}, {C::NoShapes, 104}, {C::NotOnRowEnds, 8}, {C::NotPainter, 21}}}},
     {9330, 9335, {{{C::HasDoc, 0}, {C::Never, 67}}}},
+    {9350,
+     9350,
+     {{{C::HasDoc, 0},
+       {C::NoShapes, 104},
+       {C::NotOnRowEnds, 8},
+       {C::NumberedList, 88},
+       {C::ListNotStyled, 42},
+       {C::ListGoesBefore, 43}}}},
+    {9351,
+     9351,
+     {{{C::HasDoc, 0},
+       {C::NoShapes, 104},
+       {C::NotOnRowEnds, 8},
+       {C::NumberedList, 88},
+       {C::ListNotStyled, 42},
+       {C::ListGoesBefore, 44}}}},
     {9601, 9620, {{{C::HasDoc, 0}, {C::Never, 65}}}},
     {9000, 11999, {{{C::HasDoc, 0}, {C::NoShapes, 104}, {C::NotOnRowEnds, 8}}}},
 };
@@ -440,6 +465,18 @@ static bool Holds(TCommandManager& manager, const TCommandContext& c, TCond test
         return c.DocMapLevels >= 1;
     case C::MapSelectionCanMove:
         return CommandServices().Panels().MapSelectionCanMove(id == 6582 ? -1 : 1);
+    case C::NumberedList: {
+        const model::TAutoList* list = c.Target ? CurrentListOf(*c.Target) : nullptr;
+        return list && list->IsNumberLevel(c.Target->CurrentParFormat.ListLevel);
+    }
+    case C::ListNotStyled:
+        return c.Target && !editing::ListUsedByStyle(*c.Target, *CurrentListOf(*c.Target));
+    case C::ListGoesBefore: {
+        const model::TAutoList* list = c.Target ? CurrentListOf(*c.Target) : nullptr;
+        if (!list)
+            return false;
+        return id == 9350 ? ListUsedBefore(*c.Target, *list) : ListToContinue(*c.Target, *list) != nullptr;
+    }
     case C::SeveralSections:
         return c.Target && c.Target->SectionCount() > 1;
     case C::SectionSelected:

@@ -147,7 +147,7 @@ void ExecuteParagraphGroup(TCommandManager& manager, int32_t id)
             CommandServices().FormatDialogs().ShowParagraphDialog(*doc);
         return;
     }
-    if (!painter && ExecuteParagraphStepCommand(*doc, id))
+    if (!painter && (ExecuteListCommand(manager, *doc, id) || ExecuteParagraphStepCommand(*doc, id)))
         return;
     model::TParFormat record;
     model::ClearParFormat(record);

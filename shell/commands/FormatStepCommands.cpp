@@ -64,13 +64,6 @@ void ToggleParagraphSpacing(model::TDoc& doc, int32_t id)
     ApplyParagraphRecord(doc, record);
 }
 
-/// The list of the caret's paragraph, or nullptr.
-model::TAutoList* CurrentList(model::TDoc& doc)
-{
-    const model::TListHandle handle = model::ListOf(doc.CurrentParFormat);
-    return handle == model::TListHandle::None ? nullptr : model::TAutoList::FromHandle(handle);
-}
-
 /// 9562 to 9565: every paragraph of the caret's story with the caret paragraph's list (and level).
 void SelectListParagraphs(model::TDoc& doc, bool sameLevel)
 {
@@ -164,7 +157,7 @@ bool ExecuteParagraphStepCommand(model::TDoc& doc, int32_t id)
     case 9371:
     case 9372:
     case 9373: {
-        if (!CurrentList(doc) || !editing::CheckStyleListControl(doc))
+        if (!CurrentListOf(doc) || !editing::CheckStyleListControl(doc))
             return true;
         editing::TStepLabelArgs step;
         step.Direction = (id - 9370) % 2;
@@ -173,12 +166,12 @@ bool ExecuteParagraphStepCommand(model::TDoc& doc, int32_t id)
     }
     case 9380:
     case 9381:
-        if (model::TAutoList* list = CurrentList(doc))
+        if (model::TAutoList* list = CurrentListOf(doc))
             editing::actions::ListNumbersToText(doc, *list);
         return true;
     case 9535:
     case 9536:
-        if (CurrentList(doc) && editing::CheckStyleListControl(doc))
+        if (CurrentListOf(doc) && editing::CheckStyleListControl(doc))
             editing::actions::RemoveListFromParagraphs(doc);
         return true;
     case 9562:

@@ -57,6 +57,12 @@ void ExecuteParamCommand(TCommandManager& manager, int32_t id, const TCommandArg
         if (const auto* name = std::get_if<std::u16string>(&argument); name && doc)
             ApplyStyleByName(manager, *doc, *name);
         break;
+    case 204500:
+    case 209100:
+        // The picture and tab-stop dialogs belong to the formatting layer.
+        if (doc)
+            CommandServices().FormatDialogs().RunCommandDialog(*doc, id);
+        break;
     case 209150:
         if (const auto* level = std::get_if<int32_t>(&argument); level && doc && *level >= 0 && *level <= 9)
             editing::actions::SetOutlineLevel(*doc, *level);

@@ -273,6 +273,8 @@ void ExecuteViewGroup(TCommandManager& manager, int32_t id)
         RequestUIUpdate();
         break;
     default:
+        if (ExecuteViewPaneCommand(doc, id))
+            break;
         if (const uint32_t flag = ToggledViewFlag(id)) {
             platform::ViewOptions().Flags ^= flag;
             RequestUIUpdate();

@@ -3,7 +3,12 @@
 #include "shell/commands/CommandsInternal.h"
 #include "shell/commands/TCommandManager.h"
 
+#include "editing/Actions.h"
 #include "editing/Formatting.h"
+#include "layout/Painting.h"
+#include "model/DocServices.h"
+#include "model/FieldInstructions.h"
+#include "model/TAutoList.h"
 #include "host/base/Utf.h"
 #include "host/locale/Language.h"
 #include "model/Handles.h"
@@ -1686,3 +1691,218 @@ TEST_F(EditingCommandsTest, TheBarBoxesApplyWhatIsChosenOrTypedAndShowTheSelecti
 }
 
 } // namespace
+
+TEST_F(EditingCommandsTest, TheTableOfContentsIsRebuiltInPlaceAndTheFieldsOfTheCaretsCodeAreUpdated)
+{
+    model::TDoc& doc = Open("toc.rtf", "Un\\par Deux\\par Trois");
+    for (const int32_t p : {1, 2})
+        doc.Paragraph(p)->Format().OutlineLevel = 0;
+    PlaceCaret(doc, 0, 0);
+    model::TTOC_Options options;
+    options.PageNumbers = false;
+    editing::actions::BuildTableOfContents(doc, options);
+    const auto tables = [&doc] {
+        std::vector<model::TField*> found;
+        for (const auto& field : doc.Fields())
+            if (field && field->Kind == model::ObjectKind::Field && field->Code == model::FieldCode::Toc)
+                found.push_back(field.get());
+        return found;
+    };
+    const auto entries = [&doc, &tables] {
+        const model::TDocRange range = editing::GetFieldRange(doc, *tables().front());
+        return range.End.Paragraph - range.Start.Paragraph + 1;
+    };
+    ASSERT_EQ(tables().size(), 1u);
+    const std::u16string instruction = tables().front()->Text;
+    const int32_t before = entries();
+
+    // "Un" becomes a heading too: "Actualiser toute la table", from inside the table, lists it.
+    int32_t un = -1;
+    for (int32_t p = 0; p < doc.ParagraphCount() && un < 0; ++p)
+        if (Text(doc, p) == u"Un¶" && p > editing::GetFieldRange(doc, *tables().front()).End.Paragraph)
+            un = p;
+    ASSERT_GE(un, 0);
+    doc.Paragraph(un)->Format().OutlineLevel = 0;
+    PlaceCaret(doc, editing::GetFieldRange(doc, *tables().front()).Start.Paragraph, 1);
+    doc.SelectionChanged();
+    EXPECT_TRUE(Manager().Execute(4620));
+    ASSERT_EQ(tables().size(), 1u) << "rebuilt in place, not a second table";
+    EXPECT_EQ(tables().front()->Text, instruction);
+    EXPECT_EQ(entries(), before + 1);
+    Manager().Execute(3840);
+    ASSERT_EQ(tables().size(), 1u);
+    EXPECT_EQ(entries(), before);
+
+    // The page numbers of the table: its entries stay.
+    PlaceCaret(doc, editing::GetFieldRange(doc, *tables().front()).Start.Paragraph, 1);
+    doc.SelectionChanged();
+    EXPECT_TRUE(Manager().Execute(4630));
+    EXPECT_EQ(entries(), before);
+}
+
+TEST_F(EditingCommandsTest, UpdatingTheFieldAtTheCaretShowsTheNewPageCountAndUndoes)
+{
+    model::TDoc& doc = Open("pages.rtf", "Un\\par Deux");
+    PlaceCaret(doc, 0, 0);
+    doc.SelectionChanged();
+    ASSERT_NE(editing::actions::InsertFieldOfCode(doc, 26), nullptr);
+    const std::u16string one = Text(doc, 0);
+    EXPECT_NE(one.find(u'1'), std::u16string::npos) << host::Utf16ToUtf8(one);
+    // A page break the field does not know of yet.
+    PlaceCaret(doc, 1, 0);
+    doc.SelectionChanged();
+    Manager().Execute(3002);
+    PlaceCaret(doc, 0, 0);
+    doc.SelectionChanged();
+    EXPECT_TRUE(Manager().Execute(4900));
+    const std::u16string two = Text(doc, 0);
+    EXPECT_NE(two.find(u'2'), std::u16string::npos) << host::Utf16ToUtf8(two);
+    Manager().Execute(3840);
+    EXPECT_EQ(Text(doc, 0), one);
+}
+
+TEST_F(EditingCommandsTest, ANewListStartsAtTheCaretAndContinuingJoinsTheListBefore)
+{
+    model::TDoc& doc = Open("lists.rtf", "Un\\par Deux\\par Trois\\par Quatre");
+    model::TAutoList* first = doc.NewList();
+    for (int32_t p = 0; p < 4; ++p) {
+        model::TParFormat& format = doc.Paragraph(p)->Format();
+        format.List = uint32_t(first->Handle());
+        format.ListLevel = 0;
+    }
+    const auto listOf = [&doc](int32_t p) {
+        return model::ListOf(doc.Paragraph(p)->Format());
+    };
+    const auto at = [&](int32_t p) {
+        PlaceCaret(doc, p, 0);
+        doc.SelectionChanged();
+    };
+
+    struct TCase {
+        int32_t Paragraph;
+        int32_t Id;
+        uint8_t Reason; // 0: enabled
+    };
+    at(0);
+    for (const TCase& c : {TCase{0, 9350, 43}, TCase{0, 9351, 44}, TCase{2, 9350, 0}, TCase{2, 9351, 44}}) {
+        at(c.Paragraph);
+        EXPECT_EQ(Manager().IsEnabled(c.Id), c.Reason == 0) << c.Paragraph << " " << c.Id;
+        if (c.Reason) {
+            EXPECT_EQ(Manager().GetDisabledReason(), c.Reason) << c.Paragraph << " " << c.Id;
+        }
+    }
+
+    // "Commencer une nouvelle liste" at the third item: it and the fourth go to a copy of the list.
+    at(2);
+    EXPECT_TRUE(Manager().Execute(9350));
+    const model::TListHandle second = listOf(2);
+    EXPECT_NE(second, first->Handle());
+    EXPECT_EQ(listOf(3), second);
+    EXPECT_EQ(listOf(1), first->Handle());
+    ASSERT_NE(model::TAutoList::FromHandle(second), nullptr);
+    EXPECT_TRUE(model::TAutoList::FromHandle(second)->SameLevels(*first, 0));
+
+    // "Continuer la liste précédente" from the fourth item takes the whole new list back.
+    at(3);
+    EXPECT_TRUE(Manager().IsEnabled(9351));
+    EXPECT_TRUE(Manager().Execute(9351));
+    for (int32_t p = 0; p < 4; ++p)
+        EXPECT_EQ(listOf(p), first->Handle()) << p;
+    Manager().Execute(3840);
+    EXPECT_EQ(listOf(2), second);
+    EXPECT_EQ(listOf(3), second);
+
+    // An earlier list numbered otherwise is not continued.
+    first->Level(0).NumberFormat = model::NumberFormat::LowerRoman;
+    at(3);
+    EXPECT_FALSE(Manager().IsEnabled(9351));
+    EXPECT_EQ(Manager().GetDisabledReason(), 44);
+    shell::ExecuteListCommand(Manager(), doc, 9351);
+    EXPECT_EQ(listOf(3), second) << "nothing to continue: nothing changes";
+
+    // A paragraph without a list.
+    doc.Paragraph(3)->Format().List = 0x80000000u;
+    at(3);
+    EXPECT_FALSE(Manager().IsEnabled(9350));
+    EXPECT_EQ(Manager().GetDisabledReason(), 88);
+}
+
+TEST_F(EditingCommandsTest, TheSplitDirectionAndThePaneOptionsFollowTheirCommands)
+{
+    model::TDoc& doc = Open("split.rtf");
+    layout::SplitOptions().Orientation = 0;
+    const uint32_t flags = platform::ViewOptions().Flags;
+    EXPECT_FALSE(Manager().IsEnabled(8130)) << "only a split window has panes";
+    ASSERT_TRUE(Manager().Execute(8125));
+    EXPECT_EQ(Manager().GetChecked(8129), 1);
+    EXPECT_EQ(Manager().GetChecked(8130), 0);
+    EXPECT_TRUE(Manager().Execute(8130));
+    EXPECT_EQ(layout::DocSplitView(doc).Orientation, 1);
+    EXPECT_EQ(Manager().GetChecked(8129), 0);
+    EXPECT_EQ(Manager().GetChecked(8130), 1);
+    // The next split starts side by side too.
+    Manager().Execute(8128);
+    Manager().Execute(8125);
+    EXPECT_EQ(layout::DocSplitView(doc).Orientation, 1);
+    Manager().Execute(8129);
+    EXPECT_EQ(layout::DocSplitView(doc).Orientation, 0);
+
+    struct TCase {
+        int32_t Id;
+        uint32_t Bit;
+        bool (*Option)();
+    };
+    const TCase cases[] = {
+        {8131, 0x2000,
+         [] {
+             return layout::PaintSettings().DimInactivePane;
+         }},
+        {8132, 0x4000,
+         [] {
+             return layout::SplitOptions().FollowLinksInOtherPane;
+         }},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Id);
+        const bool on = (platform::ViewOptions().Flags & c.Bit) != 0;
+        EXPECT_EQ(Manager().GetChecked(c.Id), on ? 1 : 0);
+        EXPECT_TRUE(Manager().Execute(c.Id));
+        EXPECT_EQ((platform::ViewOptions().Flags & c.Bit) != 0, !on);
+        EXPECT_EQ(c.Option(), !on);
+        EXPECT_EQ(Manager().GetChecked(c.Id), on ? 0 : 1);
+        Manager().Execute(c.Id);
+        EXPECT_EQ(c.Option(), on);
+    }
+    EXPECT_EQ(platform::ViewOptions().Flags, flags);
+    Manager().Execute(8128);
+}
+
+TEST_F(EditingCommandsTest, CentringTheWindowScrollsToTheMiddleOfThePageAreaAndKeepsTheHeight)
+{
+    model::TDoc& doc = Open("centre.rtf");
+    ASSERT_NE(doc.Window(), nullptr);
+    const int32_t width = doc.Window()->ViewWidth();
+    Manager().ExecuteParam(206100, shell::TZoomArg{300, 0});
+    doc.ScrollTo(host::TPoint{0, 300});
+    const int32_t y = doc.ScrollOrigin().Y;
+    EXPECT_TRUE(Manager().Execute(4220));
+    // Whatever width the page area has once laid out, the window shows its middle.
+    const int32_t extent = doc.DocumentExtent().Cx;
+    ASSERT_GT(extent, width);
+    EXPECT_EQ(doc.ScrollOrigin().X, (extent - width) / 2);
+    EXPECT_EQ(doc.ScrollOrigin().Y, y);
+}
+
+TEST_F(CommandHandlersTest, TheMapTabsAndPictureCommandsReachTheLayersThatOwnThem)
+{
+    TFakePanels panels;
+    TFakeFormatDialogs dialogs;
+    Open("a.rtf");
+    // The map is a panel: its commands go to it as they are (they run only while it shows).
+    for (const int32_t id : {6550, 6551})
+        EXPECT_TRUE(shell::ExecuteViewPaneCommand(Dispatcher().ActiveDoc(), id));
+    Manager().Execute(9280);
+    Manager().Execute(3600);
+    EXPECT_EQ(panels.PageCommands, (std::vector<int32_t>{6550, 6551}));
+    EXPECT_EQ(dialogs.Dialogs, (std::vector<int32_t>{209100, 204500}));
+}

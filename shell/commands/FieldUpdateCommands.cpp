@@ -1,0 +1,133 @@
+// Updating the table of contents and the fields at the caret, centring the document window on the
+// page, and the picture collections.
+
+#include "shell/commands/CommandsInternal.h"
+
+#include "editing/Actions.h"
+#include "editing/fields/FieldRegistry.h"
+#include "editing/fields/TocIndex.h"
+#include "files/Services.h"
+#include "layout/Pagination.h"
+#include "model/DocServices.h"
+#include "model/FieldInstructions.h"
+#include "model/TDoc.h"
+#include "model/TField.h"
+#include "platform/system/AppFolders.h"
+
+#include <algorithm>
+
+namespace shell {
+
+namespace {
+
+/// The codes whose result depends on where the pages break (the heading a page shows, the page
+/// count, the page, page references, the section's pages, note references).
+bool NeedsPagination(uint8_t code)
+{
+    constexpr uint8_t codes[] = {10, 26, 33, 37, 66, 72};
+    return std::find(std::begin(codes), std::end(codes), code) != std::end(codes);
+}
+
+/// 4620: the first table of contents of the selection is built again from its own instruction,
+/// keeping the look it has.
+void RebuildTableOfContents(model::TDoc& doc)
+{
+    const std::vector<model::TField*> tables = FieldsOfSelection(doc, model::FieldCode::Toc, model::ObjectKind::Field);
+    if (tables.empty())
+        return;
+    const model::TDocRange range = editing::GetFieldRange(doc, *tables.front());
+    model::TTOC_Options options;
+    model::ParseTocInstruction(tables.front()->Text, options);
+    editing::InspectTocLook(doc, range, options);
+    options.KeepExistingSettings = true;
+    // The table is rebuilt in place when the position before the caret lies in it.
+    doc.ClearSelection(1);
+    doc.Caret = range.End;
+    doc.SelectionChanged();
+    editing::actions::BuildTableOfContents(doc, options);
+}
+
+/// 4630: the page references of the first table of contents of the selection, after a full
+/// pagination.
+void UpdateTocPageNumbers(model::TDoc& doc)
+{
+    const std::vector<model::TField*> tables = FieldsOfSelection(doc, model::FieldCode::Toc, model::ObjectKind::Field);
+    if (tables.empty())
+        return;
+    const model::TDocRange range = editing::GetFieldRange(doc, *tables.front());
+    layout::PaginateAll(doc);
+    editing::TFieldCodeSet codes;
+    codes.set(model::FieldCode::PageRef);
+    editing::actions::UpdateFields(doc, editing::TEditTarget{nullptr, &range}, codes);
+}
+
+/// 4900: the fields of the first field's code, over the selection, or over that field at the caret.
+void UpdateFieldsAtCaret(model::TDoc& doc)
+{
+    const std::vector<model::TField*> fields = FieldsOfSelection(doc, model::FieldCode::Any, model::ObjectKind::Field);
+    if (fields.empty())
+        return;
+    model::TField& first = *fields.front();
+    if (NeedsPagination(first.Code))
+        layout::PaginateAll(doc);
+    editing::TFieldCodeSet codes;
+    codes.set(first.Code);
+    if (doc.HasSelection()) {
+        editing::actions::UpdateFields(doc, editing::TEditTarget{&doc.Selection(), nullptr}, codes);
+        return;
+    }
+    const model::TDocRange range = editing::GetFieldRange(doc, first);
+    editing::actions::UpdateFields(doc, editing::TEditTarget{nullptr, &range}, codes);
+}
+
+/// 4220: the page area centred across the window, the vertical position kept.
+void CentreWindowHorizontally(model::TDoc& doc)
+{
+    const model::TDocWindow* window = doc.Window();
+    if (!window)
+        return;
+    const int32_t x = (doc.DocumentExtent().Cx - window->ViewWidth()) / 2;
+    doc.ScrollTo(host::TPoint{x, doc.ScrollOrigin().Y});
+}
+
+/// 3605: the picture dialog opens in the "Images" folder of the insert collections, made when
+/// missing; without a collections folder it opens where it would for 3600.
+void OpenPictureCollections(TCommandManager& manager)
+{
+    const std::u16string collections = files::Services().Shell().InsertsFolder();
+    if (collections.empty()) {
+        manager.ExecuteParam(204500, TCommandArg{});
+        return;
+    }
+    const std::u16string folder = collections + u"Images/";
+    if (!platform::FolderExists(folder))
+        platform::ForceFolders(folder);
+    manager.ExecuteParam(204500, TCommandArg{folder});
+}
+
+} // namespace
+
+bool ExecuteFieldUpdateCommand(TCommandManager& manager, model::TDoc& doc, int32_t id)
+{
+    switch (id) {
+    case 3605:
+        OpenPictureCollections(manager);
+        return true;
+    case 4220:
+        CentreWindowHorizontally(doc);
+        return true;
+    case 4620:
+        RebuildTableOfContents(doc);
+        return true;
+    case 4630:
+        UpdateTocPageNumbers(doc);
+        return true;
+    case 4900:
+        UpdateFieldsAtCaret(doc);
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace shell

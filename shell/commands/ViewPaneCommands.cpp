@@ -1,0 +1,90 @@
+// The split view's direction and pane options, and the document map's own operations.
+
+#include "shell/commands/CommandsInternal.h"
+
+#include "layout/Painting.h"
+#include "layout/SplitView.h"
+#include "layout/ViewPainter.h"
+#include "model/DocServices.h"
+#include "model/TDoc.h"
+#include "platform/settings/OptionRecords.h"
+#include "shell/TDocDispatcher.h"
+#include "shell/TMainForm.h"
+#include "shell/commands/CommandServices.h"
+
+namespace shell {
+
+namespace {
+
+/// "View" "Flags" bits of the split view.
+constexpr uint32_t DimInactivePane = 0x2000, FollowLinksInOtherPane = 0x4000;
+
+/// The split's options follow the view flags.
+void ApplySplitFlags()
+{
+    const uint32_t flags = platform::ViewOptions().Flags;
+    layout::PaintSettings().DimInactivePane = (flags & DimInactivePane) != 0;
+    layout::SplitOptions().FollowLinksInOtherPane = (flags & FollowLinksInOtherPane) != 0;
+}
+
+/// Every open document window painted again (the other pane's picture made again too).
+void RepaintSplitWindows()
+{
+    if (const TDocDispatcher* dispatcher = GetDocDispatcher())
+        for (model::TDoc* open : dispatcher->OpenDocuments())
+            if (layout::IsSplitOn(*open))
+                layout::ProgramViewPainter().PaintInactivePane(*open);
+}
+
+/// 8129 stacks the panes, 8130 puts them side by side; a split made later starts the same way.
+void SetSplitOrientation(model::TDoc& doc, uint8_t orientation)
+{
+    layout::SplitOptions().Orientation = orientation;
+    layout::TSplitView& split = layout::DocSplitView(doc);
+    if (split.Orientation == orientation)
+        return;
+    split.Orientation = orientation;
+    if (model::TDocWindow* window = doc.Window())
+        window->LayoutControls();
+    if (split.On)
+        layout::ProgramViewPainter().PaintInactivePane(doc);
+}
+
+} // namespace
+
+bool ExecuteViewPaneCommand(model::TDoc* doc, int32_t id)
+{
+    switch (id) {
+    case 8129:
+    case 8130:
+        if (doc)
+            SetSplitOrientation(*doc, id == 8130 ? 1 : 0);
+        RequestUIUpdate();
+        return true;
+    case 8131:
+    case 8132:
+        platform::ViewOptions().Flags ^= id == 8131 ? DimInactivePane : FollowLinksInOtherPane;
+        ApplySplitFlags();
+        if (id == 8131)
+            RepaintSplitWindows();
+        RequestUIUpdate();
+        return true;
+    case 6550:
+    case 6551:
+    case 6570:
+    case 6571:
+    case 6575:
+    case 6580:
+    case 6581:
+    case 6582:
+    case 6583:
+    case 6585:
+        // The document map is a control-board page: its layer runs its own operations.
+        CommandServices().Panels().RunPageCommand(id);
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace shell
