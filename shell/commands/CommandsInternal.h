@@ -98,6 +98,8 @@ bool FavoritesHaveSubfolders();
 void AddToFavorites(TCommandManager& manager, const TAddToFavoritesArg& argument);
 /// The check of an insert's new name (the selected insert's path gives folder and extension).
 bool ValidateInsertName(const std::u16string& name, std::u16string_view selectedInsert);
+/// 5200 places the selected insert at the target's selection, 5213 copies it to the clipboard.
+void ExecuteInsertPlacement(TCommandManager& manager, int32_t id);
 /// 5205, 5210, 5212 on the selected insert.
 void ExecuteInsertCommand(TCommandManager& manager, int32_t id);
 

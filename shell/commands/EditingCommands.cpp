@@ -49,6 +49,10 @@ void ExecuteEditingGroup(TCommandManager& manager, int32_t id)
         ExecuteInsertCommand(manager, id);
         return;
     }
+    if (id == 5200 || id == 5213) {
+        ExecuteInsertPlacement(manager, id);
+        return;
+    }
     if (id == 3640 || id == 3645) {
         CommandServices().Panels().ShowFindReplace(id == 3640 ? 0 : 1);
         return;

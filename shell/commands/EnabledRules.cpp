@@ -200,6 +200,7 @@ constexpr TRule EditingRules[] = {
     {4548, 4548, {}},
     {5250, 5250, {{{C::HasDoc, 0}, {C::SelectionNotRowEnds, 8}, {C::SelectionOrShapes, 7}}}},
     {5105, 5105, {}},
+    {5200, 5200, {{{C::HasDoc, 0}, {C::NoShapes, 104}, {C::InsertSelected, 72}}}},
     {5205, 5205, {{{C::InsertSelected, 72}}}},
     {5210, 5210, {{{C::InsertSelected, 72}}}},
     {5212, 5213, {{{C::InsertSelected, 72}}}},

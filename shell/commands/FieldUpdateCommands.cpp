@@ -32,7 +32,8 @@ bool NeedsPagination(uint8_t code)
 /// keeping the look it has.
 void RebuildTableOfContents(model::TDoc& doc)
 {
-    const std::vector<model::TField*> tables = FieldsOfSelection(doc, model::FieldCode::Toc, model::ObjectKind::Field);
+    const std::vector<model::TField*> tables =
+        FieldsOfSelection(doc, model::FieldCode::Toc, model::ObjectKind::Field);
     if (tables.empty())
         return;
     const model::TDocRange range = editing::GetFieldRange(doc, *tables.front());
@@ -51,7 +52,8 @@ void RebuildTableOfContents(model::TDoc& doc)
 /// pagination.
 void UpdateTocPageNumbers(model::TDoc& doc)
 {
-    const std::vector<model::TField*> tables = FieldsOfSelection(doc, model::FieldCode::Toc, model::ObjectKind::Field);
+    const std::vector<model::TField*> tables =
+        FieldsOfSelection(doc, model::FieldCode::Toc, model::ObjectKind::Field);
     if (tables.empty())
         return;
     const model::TDocRange range = editing::GetFieldRange(doc, *tables.front());
@@ -64,7 +66,8 @@ void UpdateTocPageNumbers(model::TDoc& doc)
 /// 4900: the fields of the first field's code, over the selection, or over that field at the caret.
 void UpdateFieldsAtCaret(model::TDoc& doc)
 {
-    const std::vector<model::TField*> fields = FieldsOfSelection(doc, model::FieldCode::Any, model::ObjectKind::Field);
+    const std::vector<model::TField*> fields =
+        FieldsOfSelection(doc, model::FieldCode::Any, model::ObjectKind::Field);
     if (fields.empty())
         return;
     model::TField& first = *fields.front();

@@ -1906,3 +1906,31 @@ TEST_F(CommandHandlersTest, TheMapTabsAndPictureCommandsReachTheLayersThatOwnThe
     EXPECT_EQ(panels.PageCommands, (std::vector<int32_t>{6550, 6551}));
     EXPECT_EQ(dialogs.Dialogs, (std::vector<int32_t>{209100, 204500}));
 }
+
+TEST_F(EditingCommandsTest, TheSelectedInsertIsPlacedAtTheCaretOrCopiedThroughADocumentOfItsOwn)
+{
+    TFakePanels panels;
+    model::TDoc& doc = Open("a.rtf", "Bonjour");
+    PlaceCaret(doc, 0, 0);
+    doc.SelectionChanged();
+    EXPECT_FALSE(Manager().IsEnabled(5200));
+    EXPECT_EQ(Manager().GetDisabledReason(), 72);
+    panels.Selected = Path16(Write("inserts/salut.rtf", "{\\rtf1\\ansi Salut }"));
+
+    EXPECT_TRUE(Manager().Execute(5200));
+    EXPECT_EQ(Text(doc, 0).substr(0, 5), u"Salut") << host::Utf16ToUtf8(Text(doc, 0));
+    Manager().Execute(3840);
+    EXPECT_EQ(Text(doc, 0), u"Bonjour¶");
+
+    // The copy goes through a document of its own, freed afterwards; the target comes back.
+    const size_t open = Dispatcher().OpenDocuments().size();
+    EXPECT_TRUE(Manager().Execute(5213));
+    EXPECT_EQ(Dispatcher().OpenDocuments().size(), open);
+    EXPECT_EQ(Dispatcher().ActiveDoc(), &doc);
+    EXPECT_EQ(shell::GetTargetDoc(), &doc);
+    PlaceCaret(doc, 0, 7);
+    doc.SelectionChanged();
+    Manager().SetStateBits(shell::ShellState::ClipboardChanged, true); // as the clipboard's watcher does
+    EXPECT_TRUE(Manager().Execute(3360));
+    EXPECT_NE(Text(doc, 0).find(u"Salut"), std::u16string::npos) << host::Utf16ToUtf8(Text(doc, 0));
+}
