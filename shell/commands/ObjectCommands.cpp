@@ -10,6 +10,7 @@
 #include "model/TShape.h"
 #include "model/TTableRow.h"
 #include "editing/ShapeFormatting.h"
+#include "editing/sections/Sections.h"
 #include "model/TSection.h"
 #include "platform/settings/OptionRecords.h"
 #include "shell/TMainForm.h"
@@ -235,11 +236,19 @@ void ExecuteObjectGroup(TCommandManager& manager, int32_t id)
         CommandServices().Panels().RunPageCommand(id);
     else
         switch (id) {
+        case 15090:
+        case 15091:
         case 15092:
         case 15093:
+            // One step forward or back, to the front or to the back.
             editing::actions::ChangeShapesZOrder(*doc, doc->SelectedShapes(),
-                                                 id == 15092 ? editing::TZOrderChange::ToFront
-                                                             : editing::TZOrderChange::ToBack);
+                                                 editing::TZOrderChange(id - 15090));
+            break;
+        case 15132:
+            editing::actions::RemoveDropCaps(*doc);
+            break;
+        case 15750:
+            editing::InsertPageNumbers(*doc);
             break;
         case 15910:
             editing::actions::InsertRowsAbove(*doc);
