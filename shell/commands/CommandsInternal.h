@@ -145,6 +145,9 @@ model::TAutoList* ListToContinue(model::TDoc& doc, const model::TAutoList& curre
 /// A paragraph before the caret's in its story belongs to the list.
 bool ListUsedBefore(model::TDoc& doc, const model::TAutoList& current);
 
+/// 15131 selects the drop caps at the caret; false for another id.
+bool ExecuteDropCapCommand(model::TDoc& doc, int32_t id);
+
 /// 3500 duplicate, 3745 invert the selection, 5065 to 5076 move between notes and their marks,
 /// 5810 to 5813 collapse headings; false for an id it does not know.
 bool ExecuteEditingMoveCommand(model::TDoc& doc, int32_t id);

@@ -230,6 +230,8 @@ void ExecuteObjectGroup(TCommandManager& manager, int32_t id)
         SelectTablePart(manager, *doc, id);
     else if (id >= 16120 && id <= 16128)
         AlignCells(*doc, id);
+    else if (id == 15131)
+        ExecuteDropCapCommand(*doc, id);
     else if (listed(ObjectDialogs))
         CommandServices().FormatDialogs().RunCommandDialog(*doc, id);
     else if (listed(ObjectPageCommands))

@@ -5,6 +5,7 @@
 
 #include "editing/Actions.h"
 #include "editing/Formatting.h"
+#include "editing/sections/Notes.h"
 #include "layout/Painting.h"
 #include "model/DocServices.h"
 #include "model/FieldInstructions.h"
@@ -1933,4 +1934,33 @@ TEST_F(EditingCommandsTest, TheSelectedInsertIsPlacedAtTheCaretOrCopiedThroughAD
     Manager().SetStateBits(shell::ShellState::ClipboardChanged, true); // as the clipboard's watcher does
     EXPECT_TRUE(Manager().Execute(3360));
     EXPECT_NE(Text(doc, 0).find(u"Salut"), std::u16string::npos) << host::Utf16ToUtf8(Text(doc, 0));
+}
+
+TEST_F(EditingCommandsTest, TheDropCapAtTheCaretIsSelectedWholeAndRemovedWithUndo)
+{
+    model::TDoc& doc = Open("dropcap.rtf", "Bonjour le monde");
+    PlaceCaret(doc, 0, 0);
+    doc.SelectionChanged();
+    editing::actions::SetDropCap(doc, editing::TDropCapSettings{});
+    const auto dropCaps = [&doc] {
+        return std::count_if(doc.Fields().begin(), doc.Fields().end(), [](const auto& field) {
+            return field && field->Kind == model::ObjectKind::DropCap;
+        });
+    };
+    ASSERT_EQ(dropCaps(), 1);
+
+    PlaceCaret(doc, 0, 0);
+    doc.SelectionChanged();
+    EXPECT_TRUE(Manager().Execute(15131));
+    ASSERT_TRUE(doc.HasSelection());
+    model::TDocRange span;
+    doc.Selection().GetSpan(span);
+    EXPECT_EQ(span.Start.Offset, 0);
+    EXPECT_EQ(span.End.Offset, 1) << "the letter of the drop cap";
+
+    EXPECT_TRUE(Manager().Execute(15132));
+    EXPECT_EQ(dropCaps(), 0);
+    EXPECT_EQ(Text(doc, 0), u"Bonjour le monde¶");
+    Manager().Execute(3840);
+    EXPECT_EQ(dropCaps(), 1);
 }

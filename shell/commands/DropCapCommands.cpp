@@ -1,0 +1,24 @@
+// Selecting the drop caps at the caret.
+
+#include "shell/commands/CommandsInternal.h"
+
+#include "editing/fields/FieldRegistry.h"
+#include "model/TDoc.h"
+#include "model/TField.h"
+
+namespace shell {
+
+bool ExecuteDropCapCommand(model::TDoc& doc, int32_t id)
+{
+    if (id != 15131)
+        return false;
+    // The whole letters of each drop cap the selection touches, or of the one at the caret.
+    std::vector<model::TDocRange> ranges;
+    for (model::TField* dropCap : FieldsOfSelection(doc, model::FieldCode::Any, model::ObjectKind::DropCap))
+        ranges.push_back(editing::GetFieldRange(doc, *dropCap));
+    if (!ranges.empty())
+        SelectRanges(doc, ranges);
+    return true;
+}
+
+} // namespace shell
