@@ -1964,3 +1964,19 @@ TEST_F(EditingCommandsTest, TheDropCapAtTheCaretIsSelectedWholeAndRemovedWithUnd
     Manager().Execute(3840);
     EXPECT_EQ(dropCaps(), 1);
 }
+
+TEST_F(EditingCommandsTest, FullScreenStopsCopyingAFormatUnlessTheControlBoardStaysInFullScreen)
+{
+    Open("un.rtf");
+    const uint8_t kept = platform::ViewOptions().FSGui;
+    for (const uint8_t gui : {uint8_t(0), uint8_t(0x10)}) {
+        SCOPED_TRACE(int(gui));
+        platform::ViewOptions().FSGui = gui;
+        Manager().SetMouseTool(shell::TMouseTool::CopyingFormat);
+        EXPECT_TRUE(Manager().Execute(7000));
+        EXPECT_EQ(Manager().MouseTool() == shell::TMouseTool::CopyingFormat, gui != 0);
+        Manager().Execute(7000);
+        Manager().SetMouseTool(shell::TMouseTool::Normal);
+    }
+    platform::ViewOptions().FSGui = kept;
+}
