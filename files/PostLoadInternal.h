@@ -26,6 +26,8 @@ struct TElement {
 };
 
 std::vector<TElement> ReadElements(const model::TPar& par);
+/// Whether the paragraph's content holds a code of that type (no list is built).
+bool HasCodeOfType(const model::TPar& par, uint8_t type);
 /// Writes the elements back as the paragraph's content; false when the stream
 /// was refused (the paragraph is then left as it was).
 bool WriteElements(model::TPar& par, const std::vector<TElement>& elements);

@@ -54,6 +54,22 @@ std::vector<TElement> ReadElements(const TPar& par)
     return out;
 }
 
+bool HasCodeOfType(const TPar& par, uint8_t type)
+{
+    const host::TMemory& content = par.Content();
+    const uint8_t* d = content.Data();
+    for (size_t p = 0; p + CharBytes <= content.Size();) {
+        if (IsCodeAt(d + p) && p + CodeBytes <= content.Size()) {
+            if (CodeTypeAt(d + p) == type)
+                return true;
+            p += CodeBytes;
+        } else {
+            p += std::max(CharRunBytes(d, p, content.Size()), CharBytes);
+        }
+    }
+    return false;
+}
+
 bool WriteElements(TPar& par, const std::vector<TElement>& elements)
 {
     host::TMemory content;

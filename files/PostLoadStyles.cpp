@@ -132,6 +132,9 @@ static void MoveNormalFirst(TDoc& doc, int32_t normal)
     for (int32_t p = 0; p < doc.ParagraphCount(); ++p) {
         TPar& par = *doc.Paragraph(p);
         par.Format().Style = int16_t(remap(par.Format().Style));
+        // Most paragraphs hold no character style: their content is left unread.
+        if (!HasCodeOfType(par, CharAttr::CharStyle))
+            continue;
         std::vector<TElement> elements = ReadElements(par);
         bool changed = false;
         for (TElement& e : elements)

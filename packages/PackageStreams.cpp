@@ -36,6 +36,9 @@ void AppendReadText(files::TLoadContext& context, std::u16string_view text)
 {
     size_t start = 0;
     for (size_t i = 0; i < text.size(); ++i) {
+        // Printable characters below U+00A0 are never special.
+        if (text[i] >= 0x20 && text[i] < 0xA0)
+            continue;
         const int32_t kind = files::SpecialKindOfChar(text[i]);
         if (kind == 0)
             continue;

@@ -110,27 +110,30 @@ std::string_view CssPropertyName(int32_t code)
 
 std::vector<std::string> SplitCssValue(std::string_view value)
 {
+    // Each token is made once from its piece of the value, not character by character.
     std::vector<std::string> tokens;
-    std::string token;
+    size_t start = 0;
+    auto add = [&](size_t end) {
+        std::string_view token = value.substr(start, end - start);
+        if (token.size() > 2 && token.front() == '"' && token.back() == '"')
+            token = token.substr(1, token.size() - 2);
+        tokens.emplace_back(token);
+    };
     bool quoted = false, parenthesis = false;
-    for (char c : value) {
-        if (c == '"')
+    for (size_t i = 0; i < value.size(); ++i) {
+        const char c = value[i];
+        if (c == '"') {
             quoted = !quoted;
-        else if (c == '(')
+        } else if (c == '(') {
             parenthesis = true;
-        else if (c == ')')
+        } else if (c == ')') {
             parenthesis = false;
-        if (c == ' ' && !quoted && !parenthesis) {
-            tokens.push_back(std::move(token));
-            token.clear();
-            continue;
+        } else if (c == ' ' && !quoted && !parenthesis) {
+            add(i);
+            start = i + 1;
         }
-        token.push_back(c);
     }
-    tokens.push_back(std::move(token));
-    for (std::string& t : tokens)
-        if (t.size() > 2 && t.front() == '"' && t.back() == '"')
-            t = t.substr(1, t.size() - 2);
+    add(value.size());
     return tokens;
 }
 

@@ -192,14 +192,20 @@ public:
     /// The character `ahead` characters on (0 the next); 0 at the end.
     char32_t Peek(size_t ahead = 0)
     {
-        while (m_ahead.size() <= ahead)
+        while (m_ahead.size() - m_head <= ahead)
             m_ahead.push_back(DecodeNext());
-        return m_ahead[ahead];
+        return m_ahead[m_head + ahead];
     }
     char32_t Next()
     {
-        const char32_t c = Peek();
-        m_ahead.erase(m_ahead.begin());
+        // Most characters are read without a look ahead: they go straight through.
+        if (m_head == m_ahead.size())
+            return DecodeNext();
+        const char32_t c = m_ahead[m_head++];
+        if (m_head == m_ahead.size()) {
+            m_ahead.clear();
+            m_head = 0;
+        }
         return c;
     }
 
@@ -236,7 +242,9 @@ private:
 
     std::string_view m_bytes;
     size_t m_at = 0;
+    /// Characters looked at but not yet read, from m_head on.
     std::vector<char32_t> m_ahead;
+    size_t m_head = 0;
 };
 
 enum class TState { Text, TagName, EndTagName, AttrName, AttrValue, Comment, Declaration };

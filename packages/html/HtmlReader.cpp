@@ -116,6 +116,9 @@ void THtmlConverter::AppendText(std::u16string_view text, THtmlNodeRecord& recor
     };
     for (size_t i = 0; i < text.size(); ++i) {
         const char16_t c = text[i];
+        // Printable characters below U+00A0 are never special.
+        if (c >= 0x20 && c < 0xA0)
+            continue;
         if (c == u'\r') {
             flush(i);
             NewParagraph();

@@ -36,9 +36,49 @@ std::string ColorToHtml(int32_t color)
     return ColorToHtmlHex(color);
 }
 
+/// Writes a character as UTF-8 at `o` and moves past it.
+static char* PutUtf8(char* o, char32_t c)
+{
+    if (c < 0x80) {
+        *o++ = char(c);
+    } else if (c < 0x800) {
+        *o++ = char(0xC0 | c >> 6);
+        *o++ = char(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        *o++ = char(0xE0 | c >> 12);
+        *o++ = char(0x80 | (c >> 6 & 0x3F));
+        *o++ = char(0x80 | (c & 0x3F));
+    } else {
+        *o++ = char(0xF0 | c >> 18);
+        *o++ = char(0x80 | (c >> 12 & 0x3F));
+        *o++ = char(0x80 | (c >> 6 & 0x3F));
+        *o++ = char(0x80 | (c & 0x3F));
+    }
+    return o;
+}
+
+static char* PutText(char* o, std::string_view text)
+{
+    for (const char c : text)
+        *o++ = c;
+    return o;
+}
+
 static void AppendEscaped(std::string& out, std::u16string_view text, bool blanks, bool attribute)
 {
+    // No unit takes more than six bytes ("&quot;"): the room is made once and
+    // filled in place.
+    const size_t at = out.size();
+    out.resize(at + text.size() * 6);
+    char* const first = out.data() + at;
+    char* o = first;
     for (size_t i = 0; i < text.size();) {
+        const char16_t unit = text[i];
+        if (unit > u' ' && unit < 0x7F && unit != u'&' && unit != u'<' && unit != u'>' && unit != u'"') {
+            *o++ = char(unit);
+            ++i;
+            continue;
+        }
         size_t units = 1;
         char32_t c = host::CodePointAt(text, i, &units);
         const bool nextIsBlank = i + units < text.size() && text[i + units] == u' ';
@@ -49,28 +89,26 @@ static void AppendEscaped(std::string& out, std::u16string_view text, bool blank
             c = 0xFFFD;
         switch (c) {
         case u'&':
-            out += "&amp;";
+            o = PutText(o, "&amp;");
             break;
         case u'<':
-            out += "&lt;";
+            o = PutText(o, "&lt;");
             break;
         case u'>':
-            out += "&gt;";
+            o = PutText(o, "&gt;");
             break;
         case u'"':
-            out += attribute ? "&quot;" : "\"";
+            o = PutText(o, attribute ? "&quot;" : "\"");
             break;
         case u' ':
-            if (blanks && nextIsBlank)
-                AppendUtf8Char(out, 0xA0);
-            else
-                out.push_back(' ');
+            o = blanks && nextIsBlank ? PutUtf8(o, 0xA0) : PutText(o, " ");
             break;
         default:
-            AppendUtf8Char(out, c);
+            o = PutUtf8(o, c);
             break;
         }
     }
+    out.resize(at + size_t(o - first));
 }
 
 void AppendHtmlText(std::string& out, std::u16string_view text, bool blanks)

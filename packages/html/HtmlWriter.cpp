@@ -805,6 +805,9 @@ void THtmlWriter::WriteParagraph()
     const uint8_t* bytes = content.Data();
     const size_t size = content.Size();
     std::u16string run;
+    // The character of the position before the walk's (2 at the start), kept as
+    // the walk goes instead of being looked up in the content each time.
+    char16_t before = 2;
     for (size_t p = 0; p < size;) {
         if (!IsCodeAt(bytes + p)) {
             const size_t length = CharRunBytes(bytes, p, size);
@@ -813,13 +816,14 @@ void THtmlWriter::WriteParagraph()
                 run[i] = char16_t(ReadWord(bytes + p + i * CharBytes));
             p += length;
             size_t lead = 0;
-            const char16_t before = m_position > 0 ? par.GetCharAt(m_position - 1) : 2;
             if (before >= 2 && before <= 8)
                 while (lead < run.size() && run[lead] == u' ') {
                     m_pending += "&nbsp;";
                     ++lead;
                 }
             m_position += int32_t(run.size());
+            if (!run.empty())
+                before = run.back();
             if (lead < run.size())
                 WriteRun(std::u16string_view(run).substr(lead));
             continue;
@@ -832,6 +836,8 @@ void THtmlWriter::WriteParagraph()
             m_format[type] = value;
             continue;
         }
+        if (CodeTakesPosition(type))
+            before = PlainCharOfCode(type, value);
         switch (type) {
         case CodeType::Special:
             switch (value & 0xFFF) {

@@ -212,39 +212,50 @@ char32_t TXmlParser::ReadReference(uint8_t terminator)
 
 void TXmlParser::ReadText(std::u16string& out, uint8_t terminator)
 {
-    while (m_p < m_end) {
-        const uint8_t c = *m_p;
-        if (c == 0 || c == terminator)
+    // No character of the text reaches past the terminator (references and
+    // multi-byte sequences hold neither it nor NUL), and none takes more units
+    // than bytes: the room is made once and filled in place.
+    const void* found = terminator ? std::memchr(m_p, terminator, size_t(m_end - m_p)) : nullptr;
+    const uint8_t* stop = found ? static_cast<const uint8_t*>(found) : m_end;
+    const size_t at = out.size();
+    out.resize(at + size_t(stop - m_p));
+    char16_t* const first = out.data() + at;
+    char16_t* o = first;
+    auto put = [&o](char32_t c) {
+        if (IsNonCharacter(c))
             return;
-        if (c >= 32 && c < 128 && c != '&') {
-            // A run of plain ASCII goes in one step.
-            const uint8_t* run = m_p;
-            while (run < m_end && *run >= 32 && *run < 128 && *run != '&' && *run != terminator)
-                ++run;
-            const size_t at = out.size();
-            out.resize(at + size_t(run - m_p));
-            for (size_t i = 0; m_p < run; ++i)
-                out[at + i] = char16_t(*m_p++);
-            continue;
+        if (c < 0x10000) {
+            *o++ = char16_t(c);
+        } else {
+            c -= 0x10000;
+            *o++ = char16_t(0xD800 + (c >> 10));
+            *o++ = char16_t(0xDC00 + (c & 0x3FF));
         }
-        if (c == '&') {
+    };
+    while (m_p < stop) {
+        const uint8_t c = *m_p;
+        if (c >= 32 && c < 128 && c != '&') {
+            *o++ = char16_t(c);
+            ++m_p;
+        } else if (c == '&') {
             ++m_p;
             const char32_t r = ReadReference(terminator);
             if (r == 0xFFFFFFFF)
-                out.push_back(u'&');
+                *o++ = u'&';
             else if (r)
-                AppendUnit(out, r);
-            continue;
-        }
-        if (c < 32) {
+                put(r);
+        } else if (c < 32) {
+            if (c == 0)
+                break;
             // TAB is kept; line ends and other control bytes are dropped.
             if (c == '\t')
-                out.push_back(u'\t');
+                *o++ = u'\t';
             ++m_p;
-            continue;
+        } else {
+            put(DecodeUtf8());
         }
-        AppendUnit(out, DecodeUtf8());
     }
+    out.resize(at + size_t(o - first));
 }
 
 void TXmlParser::ReadValue(std::string& out)

@@ -10,6 +10,7 @@
 #include "model/TPar.h"
 #include "model/TSection.h"
 #include "model/TShape.h"
+#include "model/TStyle.h"
 #include "model/TTableRow.h"
 
 using namespace packages;
@@ -262,6 +263,27 @@ TEST_F(DocxReaderTest, ConditionalFormatsOfTableStyles)
     ASSERT_TRUE(row);
     EXPECT_EQ(row->Borders[1].Style, 1);
     EXPECT_EQ(row->Borders[1].Width, 30);
+}
+
+TEST_F(DocxReaderTest, CharacterStylesFollowTheNormalStyleMovedFirst)
+{
+    // Normal comes after a character style: it moves to the front, and the codes of
+    // the paragraph that uses the character style follow it.
+    const std::string styles =
+        Styles("<w:style w:type=\"character\" w:styleId=\"Accent\"><w:name w:val=\"Accent\"/><w:rPr><w:b/>"
+               "</w:rPr></w:style><w:style w:type=\"paragraph\" w:default=\"1\" w:styleId=\"Normal\">"
+               "<w:name w:val=\"Normal\"/></w:style>");
+    TDoc* doc = LoadDocx(DocxOfBody("<w:p><w:r><w:t>a</w:t></w:r><w:r><w:rPr><w:rStyle w:val=\"Accent\"/>"
+                                    "</w:rPr><w:t>b</w:t></w:r></w:p><w:p><w:r><w:t>c</w:t></w:r></w:p>",
+                                    {{"word/styles.xml", styles}}));
+    ASSERT_TRUE(doc);
+    const TStyleList& list = doc->Styles();
+    EXPECT_EQ(list.IndexOfName(u"Normal"), 0);
+    const int32_t accent = files::FormatAt(*doc, 0, 1)[CharAttr::CharStyle];
+    ASSERT_TRUE(accent >= 0 && accent < list.Count()) << accent;
+    EXPECT_EQ(list.At(accent).Name, u"Accent");
+    EXPECT_EQ(files::FormatAt(*doc, 0, 1)[CharAttr::Bold], 1);
+    EXPECT_EQ(doc->Paragraph(1)->Format().Style, 0);
 }
 
 TEST_F(DocxReaderTest, PicturesFromThePackageOnly)

@@ -1,6 +1,7 @@
 #include "tests/packages/DocxTestSupport.h"
 
 #include "packages/html/HtmlReader.h"
+#include "packages/html/HtmlReaderInternal.h"
 #include "packages/html/HtmlWriter.h"
 #include "packages/html/WebPage.h"
 
@@ -263,4 +264,25 @@ TEST_F(HtmlReaderTest, CopiedSelectionPastesBack)
         table |= doc->IsRowEndMarker(p);
     EXPECT_TRUE(link);
     EXPECT_TRUE(table);
+}
+
+TEST(HtmlCssTest, ValuesSplitAtBlanksOutsideQuotesAndParentheses)
+{
+    struct TCase {
+        const char* Value;
+        std::vector<std::string> Tokens;
+    };
+    const TCase cases[] = {
+        {"italic bold 12px/30px", {"italic", "bold", "12px/30px"}},
+        {"\"Times New Roman\" serif", {"Times New Roman", "serif"}},
+        {"rgb(1, 2, 3) solid", {"rgb(1, 2, 3)", "solid"}},
+        {"a  b", {"a", "", "b"}},
+        {"", {""}},
+        {"\"\" x", {"\"\"", "x"}},
+        {"\"open quote", {"\"open quote"}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Value);
+        EXPECT_EQ(SplitCssValue(c.Value), c.Tokens);
+    }
 }

@@ -75,13 +75,18 @@ TEST(HtmlTextTest, TextIsEscapedAndEncodedWhole)
 
 TEST_F(HtmlWriterTest, TextBlanksAndEmptyParagraphs)
 {
-    TDoc* doc = LoadRtf(std::string(RtfHead) + "\\pard a<b & c\\par\\pard\\plain   x   y\\par\\pard\\par}");
+    TDoc* doc = LoadRtf(std::string(RtfHead) + "\\pard a<b & c\\par\\pard\\plain   x   y\\par\\pard\\par"
+                                               "\\pard a\\line   b x{\\b   y}\\par}");
     ASSERT_TRUE(doc);
     const std::string page = Page(*doc);
     EXPECT_EQ(page.rfind("<!DOCTYPE html>\r\n<html>\r\n<head>", 0), 0u);
     EXPECT_NE(page.find("<p>a&lt;b &amp; c</p>\r\n"), std::string::npos) << page;
     EXPECT_NE(page.find("&nbsp;&nbsp;x\xC2\xA0\xC2\xA0 y"), std::string::npos) << page;
     EXPECT_NE(page.find("<p>&nbsp;</p>\r\n"), std::string::npos) << page;
+    // Blanks that open a line after a break all stay; after a format change they
+    // follow the text before it.
+    EXPECT_NE(page.find("<br>&nbsp;&nbsp;b x"), std::string::npos) << page;
+    EXPECT_NE(page.find("x<b>\xC2\xA0 y</b>"), std::string::npos) << page;
     EXPECT_NE(page.find("<style>p{"), std::string::npos);
     EXPECT_TRUE(page.ends_with("</body>\r\n</html>"));
 }

@@ -110,6 +110,10 @@ TEST(XmlTest, CharactersAndReferencesAreRead)
         {"character data sections", "<a><![CDATA[<b>&amp;]]></a>", u"<b>&amp;"},
         {"text cut at the end of the bytes", "<a>cou", u"cou"},
         {"a NUL inside text", std::string("<a>x\0y</a>", 10), u"xy"},
+        {"a sequence cut at the end of the bytes", "<a>x\xC3", u"x\uFFFD"},
+        {"a reference cut at the end of the bytes", "<a>x&#x1F6", u"x&#x1F6"},
+        {"runs around a child join after each other", "<a>\xC3\xA9<b/>\xF0\x9F\x98\x80&lt;<c/>z</a>",
+         u"\u00E9\U0001F600<z"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
