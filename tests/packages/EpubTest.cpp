@@ -9,6 +9,7 @@
 #include "model/TDoc.h"
 #include "model/TPar.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -127,8 +128,9 @@ TEST_F(EpubTest, TheConverterOnThePathGetsTwoArguments)
     const std::u16string epub = Folder() + u"/mon \"livre\".epub";
     EXPECT_TRUE(ConvertEbookToMobi(epub, "%1 %2"));
     ::setenv("PATH", saved.c_str(), 1);
+    // The converter runs on its own: wait until it has written both arguments, not just the first.
     std::string written;
-    for (int i = 0; i < 200 && written.size() < 10; ++i) {
+    for (int i = 0; i < 1500 && std::count(written.begin(), written.end(), '\n') < 2; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
         written = files::ReadBytes(log);
     }
