@@ -82,8 +82,25 @@ void TSVInactivePane::Paint()
         canvas.FillRectColor(graphics::SystemColor(16), {0, 0, Width(), Height()});
         return;
     }
+    // The picture holds the view of the pane; where the live pane keeps its rulers and bars,
+    // and beyond what the picture holds, the pane shows the colour around the pages.
+    const TRect pane{Left(), Top(), Left() + Width(), Top() + Height()};
+    const TRect shown = host::Intersect(
+        pane, host::Intersect(split.PaneView, {0, 0, split.PaneBitmap->Width(), split.PaneBitmap->Height()}));
+    if (shown.Width() <= 0 || shown.Height() <= 0) {
+        canvas.FillRectColor(graphics::TColor(split.PaneBackground), {0, 0, Width(), Height()});
+        return;
+    }
+    const TRect local{shown.Left - pane.Left, shown.Top - pane.Top, shown.Right - pane.Left,
+                      shown.Bottom - pane.Top};
+    for (const TRect& band : {TRect{0, 0, Width(), local.Top}, TRect{0, local.Bottom, Width(), Height()},
+                              TRect{0, local.Top, local.Left, local.Bottom},
+                              TRect{local.Right, local.Top, Width(), local.Bottom}})
+        if (band.Width() > 0 && band.Height() > 0)
+            canvas.FillRectColor(graphics::TColor(split.PaneBackground), band);
     host::TDeviceContext source(surface);
-    dc->BitBlt(0, 0, Width(), Height(), source, Left(), Top(), host::rop::SrcCopy);
+    dc->BitBlt(local.Left, local.Top, local.Width(), local.Height(), source, shown.Left, shown.Top,
+               host::rop::SrcCopy);
 }
 
 void TSVInactivePane::Dispatch(TMessage& message)

@@ -7,6 +7,7 @@
 #include "layout/Services.h"
 #include "layout/ViewPainter.h"
 #include "graphics/ServiceBitmap.h"
+#include "model/Colors.h"
 #include "model/DocServices.h"
 #include "model/Services.h"
 
@@ -249,6 +250,12 @@ void TViewPainter::PaintInactivePane(TDoc& doc)
         m_given = split.PaneBitmap.get();
         m_keepInBitmap = true;
         PaintView(doc, nullptr, nullptr);
+        split.PaneView = doc.Window() ? doc.Window()->PageArea() : host::TRect{};
+        // The colour the paint gave the places around the pages.
+        const bool pagesOwnBackground = !(doc.IsDraftView() || DialogPreview);
+        split.PaneBackground = ColorManager().ActivePalette().Color(
+                                   pagesOwnBackground ? ColorEntry::PageGap : ColorEntry::PageBackground) &
+                               0xFFFFFF;
     }
     graphics::TServiceBitmap& bitmap = *split.PaneBitmap;
     if (PaintSettings().DimInactivePane && bitmap.Bits() && doc.Window()) {

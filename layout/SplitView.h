@@ -6,6 +6,7 @@
 // switching the document's view state over to it, painting and switching back.
 
 #include "host/base/Geometry.h"
+#include "host/gdi/GdiTypes.h"
 #include "model/TCompoundFragment.h"
 #include "model/TDoc.h"
 
@@ -40,6 +41,11 @@ struct TSplitView {
     TSplitPaneData Other;
     /// The picture of the other pane, made at its first paint.
     std::unique_ptr<graphics::TServiceBitmap> PaneBitmap;
+    /// Where the picture holds the other pane's view, in the window's coordinates: the pane's
+    /// area less the places of the live pane's rulers and bars. The rest of the pane shows
+    /// `PaneBackground`, the colour around the pages.
+    host::TRect PaneView{};
+    host::TColorRef PaneBackground = 0;
 
     TSplitView();
     ~TSplitView();

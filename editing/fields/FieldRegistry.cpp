@@ -68,6 +68,12 @@ static bool NameLess(std::u16string_view a, std::u16string_view b)
 
 static void RebuildProtectedRanges(TFieldLists& lists);
 
+/// A paragraph flag set once its codes were walked and held no object: one of the content flags,
+/// which normalising clears, so any change of the content takes it away. Most paragraphs hold no
+/// object, and a walk over the whole document passes over them without reading their text.
+constexpr uint16_t HoldsNoObjectCode = 0x0020;
+static_assert((ParFlag::ContentFlags & HoldsNoObjectCode) != 0);
+
 /// Walks the codes of paragraphs [first, last]; with `rebuild`, the lists too.
 static void WalkCodes(TDoc& doc, int32_t first, int32_t last, bool rebuild)
 {
@@ -80,9 +86,12 @@ static void WalkCodes(TDoc& doc, int32_t first, int32_t last, bool rebuild)
     for (int32_t p = first; p <= last; ++p) {
         TPar& par = *doc.Paragraph(p);
         par.NormaliseContent();
+        if (par.HasFlag(HoldsNoObjectCode))
+            continue;
         const uint8_t* d = par.Content().Data();
         const size_t size = par.Content().Size();
         int32_t counter = 0;
+        bool objects = false;
         for (size_t at = 0; at + CharBytes <= size;) {
             if (!IsCodeAt(d + at)) {
                 ++counter;
@@ -93,6 +102,7 @@ static void WalkCodes(TDoc& doc, int32_t first, int32_t last, bool rebuild)
             if (CodeTakesPosition(type))
                 ++counter;
             else if (IsObjectCode(type)) {
+                objects = true;
                 TField* field = TField::FromHandle(TFieldHandle(uint32_t(CodeValueAt(d + at))));
                 if (field && field->Owner() == &doc) {
                     TDocPosition& position = type == CodeType::ObjectOpen ? field->Start : field->End;
@@ -135,6 +145,8 @@ static void WalkCodes(TDoc& doc, int32_t first, int32_t last, bool rebuild)
             }
             at += CodeBytes;
         }
+        if (!objects)
+            par.SetFlag(HoldsNoObjectCode);
     }
     if (!rebuild)
         return;

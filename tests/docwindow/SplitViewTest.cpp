@@ -3,7 +3,10 @@
 #include "DocWindowTestSupport.h"
 
 #include "docwindow/SplitView.h"
+#include "host/gdi/TDibSection.h"
 #include "host/window/Messages.h"
+#include "host/window/Paint.h"
+#include "platform/controls/TScrollBarEx.h"
 #include "layout/SplitView.h"
 #include "layout/ViewPainter.h"
 #include "model/TDoc.h"
@@ -108,6 +111,36 @@ TEST_F(SplitViewTest, TheWheelOverTheInactivePaneActivatesAndScrollsIt)
     form.OnMouseWheelEvent(0, 120, 1, 3);
     EXPECT_NE(split.LivePane, live);
     EXPECT_GT(doc.ScrollOrigin().Y, otherOrigin);
+}
+
+// The other pane shows the view across its whole area: where the live pane keeps its ruler and
+// its bars, the colour around the pages, never the dark of a picture left unpainted there.
+TEST_F(SplitViewTest, TheOtherPaneShowsNoDarkBandWhereTheLivePaneKeepsItsBars)
+{
+    model::TDoc& doc = OpenSplit();
+    docwindow::TDocForm& form = Form(doc);
+    ASSERT_TRUE(form.VerticalBar->Visible());
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round == 0 ? "the other pane below" : "the other pane above");
+        form.InactivePane->Repaint();
+        Pump();
+        const std::unique_ptr<host::TDibSection> image = host::GrabWindow(form.InactivePane->Handle());
+        ASSERT_TRUE(image);
+        ASSERT_GT(image->Width(), 2 * form.VerticalBar->Thickness());
+        // Left and right of the page there is no text: the outer columns of every row.
+        int32_t dark = 0;
+        for (int32_t y = 0; y < image->Height(); ++y)
+            for (int32_t x : {0, 1, image->Width() - form.VerticalBar->Thickness(), image->Width() - 2,
+                              image->Width() - 1}) {
+                const uint32_t p = image->Row(y)[x];
+                if (((p >> 16) & 0xFF) < 0x40 && ((p >> 8) & 0xFF) < 0x40 && (p & 0xFF) < 0x40)
+                    ++dark;
+            }
+        EXPECT_EQ(dark, 0);
+        layout::ProgramViewPainter().SwitchSplitViewPane(doc, false);
+        form.LayoutControls();
+        Pump();
+    }
 }
 
 } // namespace

@@ -172,12 +172,16 @@ shot split
 splitter_top() { "$E2E_SHOT" --ink "$shots/$1.png" 40 180 90 "$2" | cut -d' ' -f2; }
 top="$(splitter_top split 540)"
 [ "$top" -ge 340 ] && [ "$top" -le 350 ] || { echo "the splitter stands at $top"; exit 1; }
+# The other pane shows the colour around the pages where the live pane has its vertical bar: no
+# dark band on its right.
+[ "$(dark split 1002 $((top + 8)) 18 $((536 - top - 8)))" -eq 0 ] || { echo "a dark band in the other pane"; exit 1; }
 drag 500 346 500 268
 shot split-30
 top="$(splitter_top split-30 300)"
 [ "$top" -ge 264 ] && [ "$top" -le 272 ] || { echo "the dragged splitter stands at $top"; exit 1; }
 # The other pane, larger now, shows its pages again: its grey band has no dark hole.
 [ "$(dark split-30 20 280 60 260)" -eq 0 ] || { echo "the other pane was not painted again"; exit 1; }
+[ "$(dark split-30 1002 280 18 256)" -eq 0 ] || { echo "a dark band in the other pane"; exit 1; }
 xdotool mousemove 500 270 click --repeat 2 --delay 80 1
 sleep 1
 shot unsplit

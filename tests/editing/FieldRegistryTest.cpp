@@ -12,6 +12,9 @@
 #include "model/TField.h"
 #include "model/TPar.h"
 
+#include <array>
+#include <vector>
+
 using namespace editing;
 using namespace model;
 
@@ -311,6 +314,46 @@ TEST_F(TFieldRegistryTest, PositionsStaleEverywhereStaySoForAFullRefresh)
     EXPECT_TRUE(Doc->GetStateFlag(TStateFlag::FieldPositionsStale));
     EXPECT_EQ(FindBookmark(*Doc, u"SIGNET"), mark);
     EXPECT_EQ(mark->Start.Paragraph, 1);
+}
+
+// A full walk passes over the paragraphs that held no object when they were last read; an
+// object put into one of them afterwards, by any route, is still found at its place.
+TEST_F(TFieldRegistryTest, ObjectsPutIntoParagraphsThatHadNoneAreFound)
+{
+    for (const char16_t* text : {u"un deux", u"trois quatre", u"cinq six"})
+        TParBuilder(AddParagraph(*Doc)).Text(text).End();
+    ASSERT_EQ(FieldList(*Doc).size(), 1u);
+    auto place = [&](TField& field) {
+        MarkFieldPositionsStale(*Doc);
+        const TDocRange range = GetFieldRange(*Doc, field);
+        return std::array<int32_t, 4>{range.Start.Paragraph, range.Start.Offset, range.End.Paragraph,
+                                      range.End.Offset};
+    };
+
+    // Made by the command in the second paragraph, taken away by Undo and brought back by Redo.
+    Select(2, 6, 2, 12);
+    actions::InsertBookmark(*Doc, u"quatre");
+    TField* mark = FindBookmark(*Doc, u"quatre");
+    ASSERT_NE(mark, nullptr);
+    EXPECT_EQ(place(*mark), (std::array<int32_t, 4>{2, 6, 2, 12}));
+    UndoLast(*Doc);
+    MarkFieldPositionsStale(*Doc);
+    EXPECT_EQ(FindBookmark(*Doc, u"quatre"), nullptr);
+    RedoNext(*Doc);
+    MarkFieldPositionsStale(*Doc);
+    ASSERT_EQ(FindBookmark(*Doc, u"quatre"), mark);
+    EXPECT_EQ(place(*mark), (std::array<int32_t, 4>{2, 6, 2, 12}));
+
+    // The paragraph's whole content given to the next one, whose old content it takes.
+    TPar& second = *Doc->Paragraph(2);
+    TPar& third = *Doc->Paragraph(3);
+    const std::vector<uint8_t> marked(second.Content().Data(),
+                                      second.Content().Data() + second.Content().Size());
+    const std::vector<uint8_t> plain(third.Content().Data(), third.Content().Data() + third.Content().Size());
+    ASSERT_TRUE(third.SetContent(marked.data(), marked.size()));
+    ASSERT_TRUE(second.SetContent(plain.data(), plain.size()));
+    EXPECT_EQ(place(*mark), (std::array<int32_t, 4>{3, 6, 3, 12}));
+    EXPECT_EQ(place(*Link), (std::array<int32_t, 4>{0, 6, 0, 10}));
 }
 
 // What layout asks of the model about the edited header reaches the part of
