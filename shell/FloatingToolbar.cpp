@@ -210,7 +210,8 @@ void ShowBrowseObjectToolbar(model::TDoc& doc)
     button = {topLeft.X, topLeft.Y, bottomRight.X, bottomRight.Y};
     toolbar->HandleNeeded();
     const host::TSize size{toolbar->Width(), toolbar->Height()};
-    toolbar->ShowAt(FloatingToolbarPlace(button, size, platform::GetWorkArea(), platform::ThemePaddedBorder()));
+    toolbar->ShowAt(
+        FloatingToolbarPlace(button, size, platform::GetWorkArea(), platform::ThemePaddedBorder()));
     PressBrowseButton(&doc, true);
 }
 

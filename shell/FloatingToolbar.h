@@ -34,7 +34,8 @@ const TFloatingToolbarKind& FloatingToolbarKind(uint8_t kind);
 /// The client size that shows the rows of square buttons: the widest row is the bar spacing (2 more
 /// for the first row) and a button and a spacing per command; the height a button and a spacing per
 /// row, one spacing and 2.
-host::TSize FloatingToolbarClientSize(std::span<const int32_t> commands, int32_t buttonWidth, int32_t spacing);
+host::TSize FloatingToolbarClientSize(std::span<const int32_t> commands, int32_t buttonWidth,
+                                      int32_t spacing);
 /// Where a window of `size` opens under a button (screen coordinates): its right edge at the button's,
 /// its top under the button, moved up so that it stays `paddedBorder` + 5 pixels above the work area's
 /// bottom.

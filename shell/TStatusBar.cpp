@@ -446,11 +446,16 @@ void TStatusBar::RepeatZoomStep()
 
 void TStatusBar::BlinkGoal()
 {
+    // Only a reached goal blinks.
+    if (m_goalTarget <= 0 || m_goalProgress < m_goalTarget)
+        return;
     const int64_t now = int64_t(host::TickCount64());
     if (now - m_lastBlink < 500)
         return;
     m_lastBlink = now;
     m_blink = !m_blink;
+    if (Visible())
+        Invalidate();
 }
 
 void TStatusBar::WndProc(platform::TMessage& message)
@@ -684,6 +689,9 @@ void TStatusBar::PaintHighlight(uint8_t field, const TRect& rect, uint8_t viewFi
     FrameColor(Canvas(), rect, 0x00FF0000, u);
 }
 
+/// The colour of the fields that call for attention (red).
+constexpr graphics::TColor EmphasisColour = 0x000000C0;
+
 // The writing goal's gauge: the share done in green, all of it (blinking) once reached; framed in
 // green, or twice in the emphasis colour while more text was removed than added.
 void TStatusBar::PaintGoalGauge(const TRect& rect)
@@ -697,9 +705,9 @@ void TStatusBar::PaintGoalGauge(const TRect& rect)
         Canvas().FillRectColor(0x0000E000, {inner.Left, inner.Top, inner.Left + done, inner.Bottom});
     }
     if (m_goalProgress < 0) {
-        FrameColor(Canvas(), inner, 0x000000C0, u);
-        FrameColor(Canvas(), {inner.Left + u, inner.Top + u, inner.Right - u, inner.Bottom - u}, 0x000000C0,
-                   u);
+        FrameColor(Canvas(), inner, EmphasisColour, u);
+        FrameColor(Canvas(), {inner.Left + u, inner.Top + u, inner.Right - u, inner.Bottom - u},
+                   EmphasisColour, u);
     } else {
         FrameColor(Canvas(), inner, 0x0000A000, u);
     }
@@ -795,6 +803,9 @@ void TStatusBar::Paint()
         if (field == 13 && m_goalTarget > 0)
             PaintGoalGauge(rect);
         canvas.Brush().SetStyle(graphics::TBrushStyle::Clear);
+        // "Modifié", and "Refrappe" while typing replaces, stand out.
+        const bool emphasis = field == 2 || (field == 3 && text == "Refrappe");
+        canvas.Font().SetColor(emphasis ? EmphasisColour : graphics::TColor(0x00000000));
         if (field == 13 && !text.empty())
             canvas.TextOut(rect.Left + (rect.Width() - m_textWidth[13]) / 2, textTop, text);
         else if (!text.empty())

@@ -357,6 +357,26 @@ TEST_F(MainFormTest, TheStatusBarShowsTheTypingModeTheInsertKeySwitchesAndTheWri
     Dispatcher().CloseDocument(Dispatcher().ActiveDoc(), true);
 }
 
+TEST_F(MainFormTest, OnlyAReachedWritingGoalBlinks)
+{
+    m_main->Show();
+    shell::TStatusBar& bar = *m_main->StatusBar();
+    ASSERT_TRUE(PumpUntil([&] { return bar.Visible() && bar.PaintCount() > 0; }));
+    for (const auto& [target, blinks] : {std::pair{50, false}, std::pair{2, true}}) {
+        SCOPED_TRACE(target);
+        const fs::path file = m_folder / ("but" + std::to_string(target) + ".rtf");
+        std::ofstream(file) << "{\\rtf1\\ansi\\wrttargtype2\\wrttarg" << target
+                            << "\\wrttargrelto0 Un deux trois\\par}";
+        ASSERT_TRUE(Dispatcher().OpenPath(host::Utf8ToUtf16(file.string())));
+        shell::UpdateUINow();
+        PumpUntil([] { return false; });
+        const int32_t paints = bar.PaintCount();
+        bar.BlinkGoal();
+        EXPECT_EQ(PumpUntil([&] { return bar.PaintCount() > paints; }), blinks);
+        Dispatcher().CloseDocument(Dispatcher().ActiveDoc(), true);
+    }
+}
+
 TEST(FloatingToolbarTest, ItsRowsGiveItsSizeAndItOpensUnderTheButtonInsideTheWorkArea)
 {
     const int32_t two[] = {1, 2, 3, shell::FloatingRowBreak, 4, 0, 5};
