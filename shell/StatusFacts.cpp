@@ -14,6 +14,7 @@
 #include "model/TLine.h"
 #include "model/TPar.h"
 #include "shell/ShellState.h"
+#include "shell/commands/TCommandManager.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -32,6 +33,8 @@ struct TCountCache {
     bool Selection = false;
     model::TDocPosition SelectionStart, SelectionEnd;
     editing::TDocStatistics Counts;
+    /// The last counts of the whole document (the writing goal ignores the selection).
+    editing::TDocStatistics DocumentCounts;
 };
 
 TCountCache& Cache()
@@ -64,6 +67,8 @@ const editing::TDocStatistics& CountsOf(model::TDoc& doc)
     doc.SetStateFlag(model::TStateFlag::QuickWordCount, true);
     editing::ComputeStatistics(doc, false, cache.Counts);
     doc.SetStateFlag(model::TStateFlag::QuickWordCount, quick);
+    if (!selection || cache.Doc != &doc)
+        cache.DocumentCounts = cache.Counts;
     cache.Doc = &doc;
     cache.UndoIndex = doc.UndoIndex;
     cache.LastOperation = editing::LastOperationId(doc);
@@ -131,10 +136,21 @@ TStatusFacts StatusFactsOf(model::TDoc& doc)
     facts.Sections = std::max(1, doc.SectionCount());
     PlaceCaretLine(doc, facts);
     facts.Modified = doc.IsModified();
+    facts.Overtype = GetCommandManager().Overtype();
     const editing::TDocStatistics& counts = CountsOf(doc);
     facts.CharactersWithoutSpaces = counts.CharactersWithoutSpaces;
     facts.CharactersWithSpaces = counts.CharactersWithSpaces;
     facts.Words = counts.Words;
+    const model::TWritingTarget& goal = doc.Settings.WritingTarget;
+    if (goal.Value > 0) {
+        facts.GoalTarget = goal.Value;
+        facts.GoalKind = std::clamp(goal.Kind, 0, 2);
+        const editing::TDocStatistics& whole = Cache().DocumentCounts;
+        const int64_t count = facts.GoalKind == 0   ? whole.CharactersWithoutSpaces
+                              : facts.GoalKind == 1 ? whole.CharactersWithSpaces
+                                                    : whole.Words;
+        facts.GoalProgress = count - goal.CountedFrom;
+    }
     std::error_code error;
     if (!doc.FileName.empty() && doc.FileName.front() == u'/') {
         const uintmax_t size = std::filesystem::file_size(host::Utf16ToUtf8(doc.FileName), error);

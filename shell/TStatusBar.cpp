@@ -338,6 +338,10 @@ std::array<std::string, StatusFieldCount> StatusFieldTexts(const TStatusFacts& f
     if (f.TypedCharacters > 0 && f.TypingTimeMs >= 15000)
         texts[12] =
             FormatText("%lld chars/min", int64_t(double(f.TypedCharacters) * 60000.0 / f.TypingTimeMs));
+    if (f.GoalTarget > 0)
+        texts[13] =
+            FormatText(f.GoalKind == 2 ? "   %lld mots sur %lld   " : "   %lld caractères sur %lld   ",
+                       std::min<int64_t>(f.GoalProgress, f.GoalTarget), f.GoalTarget);
     texts[ZoomField] = FormatText("%lld%%", f.Zoom);
     return texts;
 }
@@ -347,7 +351,13 @@ void TStatusBar::UpdateTexts(model::TDoc* doc)
     std::array<std::string, StatusFieldCount> texts;
     if (doc) {
         m_zoom = doc->Zoom();
-        texts = StatusFieldTexts(StatusFactsOf(*doc));
+        const TStatusFacts facts = StatusFactsOf(*doc);
+        texts = StatusFieldTexts(facts);
+        if (facts.GoalTarget != m_goalTarget || facts.GoalProgress != m_goalProgress) {
+            m_goalTarget = facts.GoalTarget;
+            m_goalProgress = facts.GoalProgress;
+            Invalidate();
+        }
     }
     bool changed = false;
     for (int field = StatusFieldCount - 1; field >= 0; --field) {
@@ -436,11 +446,16 @@ void TStatusBar::RepeatZoomStep()
 
 void TStatusBar::BlinkGoal()
 {
+    // Only a reached goal blinks.
+    if (m_goalTarget <= 0 || m_goalProgress < m_goalTarget)
+        return;
     const int64_t now = int64_t(host::TickCount64());
     if (now - m_lastBlink < 500)
         return;
     m_lastBlink = now;
     m_blink = !m_blink;
+    if (Visible())
+        Invalidate();
 }
 
 void TStatusBar::WndProc(platform::TMessage& message)
@@ -674,6 +689,30 @@ void TStatusBar::PaintHighlight(uint8_t field, const TRect& rect, uint8_t viewFi
     FrameColor(Canvas(), rect, 0x00FF0000, u);
 }
 
+/// The colour of the fields that call for attention (red).
+constexpr graphics::TColor EmphasisColour = 0x000000C0;
+
+// The writing goal's gauge: the share done in green, all of it (blinking) once reached; framed in
+// green, or twice in the emphasis colour while more text was removed than added.
+void TStatusBar::PaintGoalGauge(const TRect& rect)
+{
+    const int32_t u = Unit();
+    const TRect inner{rect.Left + u, rect.Top + 2 * u, rect.Right - u, rect.Bottom - u};
+    if (m_goalProgress >= m_goalTarget) {
+        Canvas().FillRectColor(m_blink ? graphics::TColor(0x0000F000) : graphics::TColor(0x0000D000), inner);
+    } else if (m_goalProgress > 0) {
+        const int32_t done = int32_t(int64_t(inner.Width()) * m_goalProgress / m_goalTarget);
+        Canvas().FillRectColor(0x0000E000, {inner.Left, inner.Top, inner.Left + done, inner.Bottom});
+    }
+    if (m_goalProgress < 0) {
+        FrameColor(Canvas(), inner, EmphasisColour, u);
+        FrameColor(Canvas(), {inner.Left + u, inner.Top + u, inner.Right - u, inner.Bottom - u},
+                   EmphasisColour, u);
+    } else {
+        FrameColor(Canvas(), inner, 0x0000A000, u);
+    }
+}
+
 // Small pictures of the three view modes: lines of text, and a page around them for the full
 // layout.
 void TStatusBar::PaintViewMode(uint8_t field, const TRect& rect)
@@ -761,8 +800,15 @@ void TStatusBar::Paint()
             continue;
         }
         const std::string& text = m_text[size_t(field)];
+        if (field == 13 && m_goalTarget > 0)
+            PaintGoalGauge(rect);
         canvas.Brush().SetStyle(graphics::TBrushStyle::Clear);
-        if (!text.empty())
+        // "Modifié", and "Refrappe" while typing replaces, stand out.
+        const bool emphasis = field == 2 || (field == 3 && text == "Refrappe");
+        canvas.Font().SetColor(emphasis ? EmphasisColour : graphics::TColor(0x00000000));
+        if (field == 13 && !text.empty())
+            canvas.TextOut(rect.Left + (rect.Width() - m_textWidth[13]) / 2, textTop, text);
+        else if (!text.empty())
             canvas.TextOut(rect.Left + m_margin, textTop, text);
     }
 }

@@ -91,6 +91,11 @@ struct TStatusFacts {
     double TypingTimeMs = 0;
     int32_t TypedCharacters = 0;
     int32_t Zoom = 100;
+    /// The writing goal: the count to add (0: none), what it counts (0 characters without spaces,
+    /// 1 with spaces, 2 words) and what has been added since it was set (negative when more was
+    /// removed).
+    int32_t GoalTarget = 0, GoalKind = 2;
+    int64_t GoalProgress = 0;
 };
 /// The texts of fields 0 to 19 (empty for the fields without text).
 std::array<std::string, StatusFieldCount> StatusFieldTexts(const TStatusFacts& facts);
@@ -153,6 +158,7 @@ private:
     TStatusHintFacts HintFacts() const;
     bool IsClickable(uint8_t field) const;
     void PaintHighlight(uint8_t field, const host::TRect& rect, uint8_t viewField);
+    void PaintGoalGauge(const host::TRect& rect);
     void PaintViewMode(uint8_t field, const host::TRect& rect);
     void StartRepeat();
     void StopRepeat();
@@ -183,6 +189,9 @@ private:
     bool m_blink = false;
     int64_t m_lastBlink = 0;
     int32_t m_zoom = 100;
+    /// The active document's writing goal as the fields last showed it.
+    int32_t m_goalTarget = 0;
+    int64_t m_goalProgress = 0;
 };
 
 } // namespace shell

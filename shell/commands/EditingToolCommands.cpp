@@ -24,6 +24,7 @@
 #include "platform/settings/OptionRecords.h"
 #include "platform/system/MessageBoxes.h"
 #include "shell/ClipboardManager.h"
+#include "shell/FloatingToolbar.h"
 #include "shell/TDocDispatcher.h"
 #include "shell/TMainForm.h"
 #include "shell/commands/CommandServices.h"
@@ -348,8 +349,7 @@ bool ExecuteEditingToolCommand(TCommandManager& manager, model::TDoc& doc, int32
         return true;
     }
     if (id == 4227) {
-        // The floating bar of objects to browse comes with the command bars' floating toolbars.
-        TellNotYetAvailable();
+        ShowBrowseObjectToolbar(doc);
         return true;
     }
     if (id >= 4230 && id <= 4242) {

@@ -16,6 +16,7 @@
 #include "shell/ShellState.h"
 #include "shell/TDocDispatcher.h"
 #include "shell/TMainForm.h"
+#include "shell/ZipSaveDialog.h"
 #include "shell/commands/CommandServices.h"
 #include "shell/help/THelpManager.h"
 #include "shell/sound/SoundManager.h"
@@ -235,6 +236,18 @@ void ExecuteFileGroup(TCommandManager& manager, int32_t id)
     case 325:
         if (dispatcher && !dispatcher->OpenDocuments().empty())
             (id == 320 ? SendDocumentsByMail : SendDocumentsZipped)(dispatcher->OpenDocuments());
+        break;
+    case 202:
+        if (target)
+            SaveDocumentsIntoZip({target});
+        break;
+    case 225:
+        if (dispatcher && !dispatcher->OpenDocuments().empty())
+            SaveDocumentsIntoZip(dispatcher->OpenDocuments());
+        break;
+    case 1422:
+        if (const std::vector<model::TDoc*> selected = SelectedOpenDocuments(manager); !selected.empty())
+            SaveDocumentsIntoZip(selected);
         break;
     case 1423:
     case 1424:

@@ -16,6 +16,7 @@
 #include "layout/FontManager.h"
 #include "graphics/Canvas.h"
 #include "host/shell/Files.h"
+#include "host/window/CommonDialogs.h"
 #include "layout/SplitView.h"
 #include "model/TDoc.h"
 #include "model/TPar.h"
@@ -181,10 +182,9 @@ TEST_F(CommandHandlersTest, ACommandWhoseLayerIsNotBuiltYetSaysSoByItsNameAndCha
         const char* Name;
     };
     const TCase cases[] = {{4600, "Créer une table des matières"}, {4530, "Afficher le signet"},
-                           {4227, "Objet à rechercher"},           {12000, "Format de la police"},
-                           {9000, "Format du paragraphe"},         {863, "Assistance dactylographique"},
-                           {640, "Options globales de Corvalen"},  {800, "Vérification orthographique"},
-                           {101220, "À propos de Corvalen"}};
+                           {12000, "Format de la police"},         {9000, "Format du paragraphe"},
+                           {863, "Assistance dactylographique"},   {640, "Options globales de Corvalen"},
+                           {800, "Vérification orthographique"},   {101220, "À propos de Corvalen"}};
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Id);
         Boxes.Texts.clear();
@@ -1065,6 +1065,83 @@ TEST_F(CommandHandlersTest, MailCommandsSendTheTargetAllOrTheSelectedDocumentsPl
         EXPECT_EQ(host::ReadFileString(sent.string()).value_or(""), attached) << id;
     }
     EXPECT_TRUE(Boxes.Texts.empty());
+}
+
+TEST_F(CommandHandlersTest, ZipCommandsProposeTheArchiveNameAndSaveTheChosenDocumentsIntoIt)
+{
+    Open("un/Lettre.rtf");
+    Open("deux/Note.rtf", "Texte de la note");
+    // The save dialog: records what it proposes and answers with the next name (empty: cancelled).
+    std::vector<host::TFileDialogRequest> shown;
+    std::u16string answer;
+    host::SetFileDialogRunner([&](const host::TFileDialogRequest& request) {
+        shown.push_back(request);
+        host::TFileDialogResult result;
+        result.Accepted = !answer.empty();
+        if (result.Accepted)
+            result.Files = {answer};
+        return result;
+    });
+    const fs::path out = m_folder / "archives";
+    fs::create_directories(out);
+    struct TCase {
+        const char* Name;
+        int32_t Id;
+        std::string Answer;
+        std::u16string Proposed;
+        std::string Archive;
+        std::vector<std::string> Entries;
+    };
+    // The folder of the first saved document among them.
+    const std::u16string first = Path16(m_folder / "un" / ""), second = Path16(m_folder / "deux" / "");
+    const TCase cases[] = {
+        {"the active document", 202, "une", second + u"Note.zip", "une.zip", {"Note.rtf"}},
+        {"all open documents",
+         225,
+         "toutes.zip",
+         first + u"2_documents.zip",
+         "toutes.zip",
+         {"Lettre.rtf", "Note.rtf"}},
+        {"cancelled", 202, "", second + u"Note.zip", "", {}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        shown.clear();
+        answer = c.Answer.empty() ? u"" : Path16(out / c.Answer);
+        Manager().Execute(c.Id);
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_TRUE(shown[0].Save);
+        EXPECT_TRUE(shown[0].OverwritePrompt);
+        EXPECT_EQ(host::Utf16ToUtf8(shown[0].FileName), host::Utf16ToUtf8(c.Proposed));
+        EXPECT_EQ(host::Utf16ToUtf8(shown[0].Filter), "Archives Zip (*.zip)|*.zip");
+        if (c.Archive.empty())
+            continue;
+        const std::string zip = Read(out / c.Archive);
+        EXPECT_EQ(zip.substr(0, 4), std::string("PK\x03\x04", 4));
+        for (const std::string& entry : c.Entries)
+            EXPECT_NE(zip.find(entry), std::string::npos) << entry;
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(out), fs::directory_iterator()), 2)
+        << "a cancel writes nothing";
+
+    // The documents selected in the tab bar; none selected: no dialog.
+    shown.clear();
+    answer = Path16(out / "choisis.zip");
+    Manager().Execute(1422);
+    EXPECT_TRUE(shown.empty());
+    Manager().Execute(1420);
+    Manager().Execute(1422);
+    EXPECT_EQ(shown.size(), 1u);
+    EXPECT_TRUE(fs::exists(out / "choisis.zip"));
+    EXPECT_TRUE(Boxes.Texts.empty());
+
+    // An archive that cannot be written says so and leaves no file.
+    answer = Path16(m_folder / "absent" / "x.zip");
+    Manager().Execute(202);
+    EXPECT_FALSE(fs::exists(m_folder / "absent"));
+    ASSERT_EQ(Boxes.Texts.size(), 1u);
+    EXPECT_NE(Boxes.Texts[0].find("Impossible d'enregistrer l'archive"), std::string::npos);
+    host::SetFileDialogRunner(nullptr);
 }
 
 } // namespace

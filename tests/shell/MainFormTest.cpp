@@ -1,9 +1,12 @@
 #include "shell/DocProject.h"
+#include "shell/FloatingToolbar.h"
 #include "shell/ShellServices.h"
 #include "shell/Startup.h"
 #include "shell/TDocDispatcher.h"
 #include "shell/TMainForm.h"
 #include "shell/TStatusBar.h"
+#include "shell/bars/TCommandBar.h"
+#include "shell/commands/TCommandManager.h"
 
 #include "docwindow/Services.h"
 #include "docwindow/TDocForm.h"
@@ -13,6 +16,9 @@
 #include "host/window/Caret.h"
 #include "host/window/MessageQueue.h"
 #include "host/window/Window.h"
+#include "host/window/Messages.h"
+#include "host/window/WindowTypes.h"
+#include "platform/controls/TScrollBarEx.h"
 #include "layout/FontManager.h"
 #include "model/DocServices.h"
 #include "model/DocumentList.h"
@@ -330,6 +336,132 @@ TEST_F(MainFormTest, TheProgressGaugeRepaintsOnlyWhenItGainsABlock)
     bar.SetProgress(3);
     EXPECT_GT(bar.PaintCount(), paints);
     m_main->EndProgress(true);
+}
+
+TEST_F(MainFormTest, TheStatusBarShowsTheTypingModeTheInsertKeySwitchesAndTheWritingGoal)
+{
+    shell::ResetCommandManager();
+    // A goal of 10 words set when the document had one: two were added since.
+    const fs::path file = m_folder / "objectif.rtf";
+    std::ofstream(file) << "{\\rtf1\\ansi\\wrttargtype2\\wrttarg10\\wrttargrelto1 Un deux trois\\par}";
+    ASSERT_TRUE(Dispatcher().OpenPath(host::Utf8ToUtf16(file.string())));
+    shell::TStatusBar& bar = *m_main->StatusBar();
+    shell::UpdateUINow();
+    EXPECT_EQ(bar.FieldText(3), "Insertion");
+    EXPECT_EQ(bar.FieldText(13), "   2 mots sur 10   ");
+    for (const char* expected : {"Refrappe", "Insertion", "Refrappe"}) {
+        ASSERT_TRUE(shell::GetCommandManager().Execute(3720));
+        EXPECT_EQ(bar.FieldText(3), expected) << "at once, without waiting for idle time";
+    }
+    shell::ResetCommandManager();
+    Dispatcher().CloseDocument(Dispatcher().ActiveDoc(), true);
+}
+
+TEST_F(MainFormTest, OnlyAReachedWritingGoalBlinks)
+{
+    m_main->Show();
+    shell::TStatusBar& bar = *m_main->StatusBar();
+    ASSERT_TRUE(PumpUntil([&] { return bar.Visible() && bar.PaintCount() > 0; }));
+    for (const auto& [target, blinks] : {std::pair{50, false}, std::pair{2, true}}) {
+        SCOPED_TRACE(target);
+        const fs::path file = m_folder / ("but" + std::to_string(target) + ".rtf");
+        std::ofstream(file) << "{\\rtf1\\ansi\\wrttargtype2\\wrttarg" << target
+                            << "\\wrttargrelto0 Un deux trois\\par}";
+        ASSERT_TRUE(Dispatcher().OpenPath(host::Utf8ToUtf16(file.string())));
+        shell::UpdateUINow();
+        PumpUntil([] { return false; });
+        const int32_t paints = bar.PaintCount();
+        bar.BlinkGoal();
+        EXPECT_EQ(PumpUntil([&] { return bar.PaintCount() > paints; }), blinks);
+        Dispatcher().CloseDocument(Dispatcher().ActiveDoc(), true);
+    }
+}
+
+TEST(FloatingToolbarTest, ItsRowsGiveItsSizeAndItOpensUnderTheButtonInsideTheWorkArea)
+{
+    const int32_t two[] = {1, 2, 3, shell::FloatingRowBreak, 4, 0, 5};
+    EXPECT_EQ(shell::FloatingToolbarClientSize(two, 24, 2), (host::TSize{2 + 2 + 3 * 26, 2 * 26 + 2 + 2}))
+        << "the first row is the widest; the list ends at 0";
+    const int32_t wider[] = {1, shell::FloatingRowBreak, 2, 3, 4};
+    EXPECT_EQ(shell::FloatingToolbarClientSize(wider, 24, 2), (host::TSize{2 + 3 * 26, 2 * 26 + 2 + 2}));
+    const std::span<const int32_t> kind = shell::FloatingToolbarKind(0).Commands;
+    EXPECT_EQ(kind.size(), 12u);
+    EXPECT_EQ(shell::FloatingToolbarKind(0).Caption, "Type d'objet");
+
+    const host::TRect work{0, 0, 1000, 700};
+    struct TCase {
+        const char* Name;
+        host::TRect Button;
+        int32_t Padded;
+        host::TPoint Place;
+    };
+    const TCase cases[] = {
+        {"under the button, right edges together", {900, 300, 917, 317}, 0, {917 - 160, 317}},
+        {"near the bottom: moved up above it", {900, 600, 917, 617}, 0, {917 - 160, 700 - 90 - 5}},
+        {"the padded border counts", {900, 600, 917, 617}, 4, {917 - 160, 700 - 90 - 4 - 5}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const host::TPoint place = shell::FloatingToolbarPlace(c.Button, {160, 90}, work, c.Padded);
+        EXPECT_EQ(place.X, c.Place.X);
+        EXPECT_EQ(place.Y, c.Place.Y);
+    }
+}
+
+TEST_F(MainFormTest, TheBrowseButtonsToolbarOpensUnderItKeepsItsPlaceAndGoesOnAKey)
+{
+    layout::TFontManager fonts;
+    docwindow::InstallDefaultServices();
+    shell::ResetCommandManager();
+    m_main->Show();
+    host::SendMessage(m_main->Handle(), shell::WM_ENDOFSTARTUP, 0, 0);
+    ASSERT_TRUE(Dispatcher().OpenPath(MakeFile("objets.rtf")));
+    model::TDoc& doc = *Dispatcher().ActiveDoc();
+    docwindow::TDocForm& form = *docwindow::DocFormOf(doc);
+    platform::App().ProcessMessages();
+    ASSERT_TRUE(form.VerticalBar && form.VerticalBar->HasWindow());
+
+    ASSERT_TRUE(shell::GetCommandManager().Execute(4227));
+    shell::TFloatingToolbar* toolbar = shell::BrowseObjectToolbar();
+    ASSERT_NE(toolbar, nullptr);
+    EXPECT_TRUE(toolbar->IsShowing());
+    EXPECT_EQ(toolbar->Caption(), "Type d'objet");
+    EXPECT_EQ(form.VerticalBar->PressedPart, 5) << "the browse button looks pressed";
+    // Two rows: "Image" starts the second, under "Rechercher".
+    const shell::TBarLayout& layout = toolbar->Bar().Layout();
+    ASSERT_EQ(layout.Items.size(), 11u);
+    EXPECT_EQ(layout.RowsUsed, 2);
+    EXPECT_EQ(layout.Items[6].Command, 4231);
+    EXPECT_EQ(layout.Items[6].Left, layout.Items[0].Left);
+    EXPECT_GT(layout.Items[6].Top, layout.Items[0].Top);
+
+    host::TRect button = form.VerticalBar->PartRects[5];
+    host::TPoint corner{button.Right, button.Bottom};
+    host::ClientToScreen(form.VerticalBar->Handle(), corner);
+    host::TRect placed;
+    ASSERT_TRUE(host::GetWindowRect(toolbar->Handle(), placed));
+    EXPECT_EQ(placed.Right, corner.X);
+    EXPECT_LE(placed.Top, corner.Y);
+
+    // Dragged away while a document is open: it stays.
+    host::SetWindowPos(toolbar->Handle(), host::NullHwnd, placed.Left - 80, placed.Top - 80, 0, 0,
+                       host::SWP_NOSIZE | host::SWP_NOZORDER | host::SWP_NOACTIVATE);
+    host::TRect after;
+    ASSERT_TRUE(host::GetWindowRect(toolbar->Handle(), after));
+    EXPECT_EQ(after.Left, placed.Left);
+    EXPECT_EQ(after.Top, placed.Top);
+
+    // A key closes it and the browse button comes back up; it is kept for the next time.
+    host::SendMessage(toolbar->Handle(), host::WM_KEYDOWN, 0x1B, 0);
+    EXPECT_FALSE(toolbar->IsShowing());
+    EXPECT_EQ(form.VerticalBar->PressedPart, platform::TScrollBarEx::NoPart);
+    ASSERT_TRUE(shell::GetCommandManager().Execute(4227));
+    EXPECT_EQ(shell::BrowseObjectToolbar(), toolbar);
+    EXPECT_TRUE(toolbar->IsShowing());
+    shell::FreeBrowseObjectToolbar();
+    Dispatcher().CloseDocument(&doc, true);
+    shell::ResetCommandManager();
+    docwindow::UninstallDefaultServices();
 }
 
 } // namespace

@@ -206,6 +206,33 @@ TEST(StatusBarTest, FieldTextsFollowTheCaretTheCountsTheFileAndTheTyping)
     EXPECT_EQ(texts[1], "Li. 7   Col. 12");
 }
 
+TEST(StatusBarTest, TheWritingGoalFieldShowsWhatWasAddedOfItsTargetOnlyWhileOneIsSet)
+{
+    struct TCase {
+        const char* Name;
+        int32_t Target;
+        int32_t Kind;
+        int64_t Progress;
+        const char* Text;
+    };
+    const TCase cases[] = {
+        {"no goal", 0, 2, 40, ""},
+        {"words under way", 500, 2, 120, "   120 mots sur 500   "},
+        {"characters without spaces", 1000, 0, 3, "   3 caractères sur 1000   "},
+        {"characters with spaces", 1000, 1, 999, "   999 caractères sur 1000   "},
+        {"reached: the target, not more", 500, 2, 731, "   500 mots sur 500   "},
+        {"more removed than added", 500, 2, -12, "   -12 mots sur 500   "},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        shell::TStatusFacts facts;
+        facts.GoalTarget = c.Target;
+        facts.GoalKind = c.Kind;
+        facts.GoalProgress = c.Progress;
+        EXPECT_EQ(shell::StatusFieldTexts(facts)[13], c.Text);
+    }
+}
+
 TEST(DocBarTest, TabsOfATopBarShrinkThenScroll)
 {
     struct TCase {
