@@ -15,7 +15,8 @@ namespace shell {
 namespace {
 
 /// The commands that open the list of a bar's combo box.
-constexpr std::pair<int32_t, int32_t> BoxLists[] = {{6160, 206100}, {9060, 209050}, {12060, 212100}, {12080, 212200}};
+constexpr std::pair<int32_t, int32_t> BoxLists[] = {
+    {6160, 206100}, {9060, 209050}, {12060, 212100}, {12080, 212200}};
 /// The commands whose bar button drops a menu.
 constexpr int32_t MenuButtons[] = {4040, 8127, 9235, 15640, 15940, 15950, 16170};
 
