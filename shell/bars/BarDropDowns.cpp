@@ -1,6 +1,7 @@
 #include "shell/bars/BarDropDowns.h"
 
 #include "host/base/Utf.h"
+#include "host/locale/DateTimeFormat.h"
 #include "model/TDoc.h"
 #include "model/Services.h"
 #include "model/TCharFormat.h"
@@ -110,7 +111,7 @@ void AddRecentDocuments(platform::TMenuItem& root)
 
 bool HasBuiltDropDown(int32_t command)
 {
-    return command == TableGalleryButton;
+    return command == TableGalleryButton || IsDateTimeButton(command);
 }
 
 void BuildBarDropDown(platform::TMenu& menu, int32_t command, const TDropDownPlace& place)
@@ -138,6 +139,8 @@ void BuildBarDropDown(platform::TMenu& menu, int32_t command, const TDropDownPla
         AddClipboardHistory(root);
     else if (command == OpenButton)
         AddRecentDocuments(root);
+    else if (IsDateTimeButton(command))
+        AddDateTimeFormats(root, command, GetActiveDoc(), host::CurrentLocalTime());
     if (root.GetCount() == 0)
         AddItem(root, command == FileButton ? u"(pas d'historique)" : u"(vide)", 0)->SetEnabled(false);
 }

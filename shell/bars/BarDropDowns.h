@@ -11,9 +11,14 @@
 
 namespace host {
 struct TPoint;
+struct TLocalTime;
+} // namespace host
+namespace model {
+class TDoc;
 }
 namespace platform {
 class TMenu;
+class TMenuItem;
 class TColorPalForm;
 } // namespace platform
 
@@ -35,6 +40,14 @@ bool HasBuiltDropDown(int32_t command);
 /// Fills a new `menu` for the button of `command`. A menu that would stay empty gets one disabled
 /// item: "(pas d'historique)" for the inserted files, "(vide)" for the others.
 void BuildBarDropDown(platform::TMenu& menu, int32_t command, const TDropDownPlace& place = {});
+
+/// The date (3540) and time (3560) buttons.
+bool IsDateTimeButton(int32_t command);
+/// One item per date (3540) or time (3560) format of the language at the document's selection,
+/// showing `now` in that format; a click inserts it in that format. The language's default format
+/// is the default item. Nothing without a document.
+void AddDateTimeFormats(platform::TMenuItem& root, int32_t command, model::TDoc* doc,
+                        const host::TLocalTime& now);
 
 /// The buttons that drop down the colour palette: highlight (704), font colour (705), underline
 /// colour (12150) and cell shading (16180).

@@ -1,6 +1,7 @@
 #include "shell/bars/BarDropDowns.h"
 
 #include "host/base/Utf.h"
+#include "host/locale/DateTimeFormat.h"
 #include "model/TCharFormat.h"
 #include "model/TDoc.h"
 #include "platform/dialogs/Menus.h"
@@ -168,6 +169,46 @@ TEST_F(BarDropDownsTest, PasteWithAnEmptyHistoryShowsOnlyThePasteOptions)
     platform::TPopupMenu nothing(nullptr);
     BuildBarDropDown(nothing, 12120);
     EXPECT_EQ(Captions(nothing), std::vector<std::u16string>{u"(vide)"});
+}
+
+TEST_F(BarDropDownsTest, TheDateAndTimeButtonsOfferEachFormatOfTheLanguageWithItsDefaultInBold)
+{
+    platform::TPopupMenu none(nullptr);
+    BuildBarDropDown(none, 3540);
+    EXPECT_EQ(Captions(none), std::vector<std::u16string>{u"(vide)"}) << "no document";
+
+    const fs::path file = m_folder / "date.rtf";
+    std::ofstream(file) << "{\\rtf1\\ansi Texte\\par}";
+    ASSERT_TRUE(GetDocDispatcher()->OpenPath(host::Utf8ToUtf16(file.string())));
+    model::TDoc& doc = *GetDocDispatcher()->ActiveDoc();
+    const host::TLocalTime now{2026, 3, 5, 14, 7, 9, 0, 4};
+    struct TCase {
+        int32_t Button;
+        const char16_t* Shows;
+    };
+    for (const TCase& c : {TCase{3540, u"26"}, TCase{3560, u"07"}}) {
+        platform::TPopupMenu menu(nullptr);
+        AddDateTimeFormats(*menu.Items(), c.Button, &doc, now);
+        ASSERT_GT(menu.Items()->GetCount(), 1) << c.Button;
+        int32_t defaults = 0, showing = 0;
+        for (int32_t i = 0; i < menu.Items()->GetCount(); ++i) {
+            const platform::TMenuItem& item = *menu.Items()->GetItem(i);
+            EXPECT_FALSE(item.CaptionW().empty());
+            showing += item.CaptionW().find(c.Shows) != std::u16string::npos;
+            EXPECT_GE(MenuItemCommand(item), 4260);
+            EXPECT_LE(MenuItemCommand(item), 4300);
+            defaults += item.Default();
+        }
+        EXPECT_GT(showing, 0) << c.Button << ": the formats show the given moment";
+        EXPECT_EQ(defaults, 1) << c.Button << ": the language's default format";
+    }
+    // An item inserts the date in its format.
+    platform::TPopupMenu dates(nullptr);
+    AddDateTimeFormats(*dates.Items(), 3540, &doc, host::CurrentLocalTime());
+    const int32_t chosen = MenuItemCommand(*dates.Items()->GetItem(0));
+    const int32_t before = doc.ParagraphLength(0);
+    ASSERT_TRUE(GetCommandManager().Execute(chosen));
+    EXPECT_GE(doc.ParagraphLength(0), before + 6) << "the date is typed at the caret";
 }
 
 } // namespace
