@@ -27,13 +27,15 @@ bool IsDateTimeButton(int32_t command)
     return command == DateButton || command == TimeButton;
 }
 
-void AddDateTimeFormats(platform::TMenuItem& root, int32_t command, model::TDoc* doc, const host::TLocalTime& now)
+void AddDateTimeFormats(platform::TMenuItem& root, int32_t command, model::TDoc* doc,
+                        const host::TLocalTime& now)
 {
     if (!doc || !IsDateTimeButton(command))
         return;
     const model::TDocPosition at = doc->SelectionStartOrCaret();
     const uint16_t language = uint16_t(doc->LanguageAt(at.Paragraph, at.Offset));
-    const platform::TLangDateTimeFormatInfo& info = platform::GetOptionsHolder().DateTimeFormats.GetLangInfo(language);
+    const platform::TLangDateTimeFormatInfo& info =
+        platform::GetOptionsHolder().DateTimeFormats.GetLangInfo(language);
     const bool date = command == DateButton;
     const int defaultSlot = date ? info.DefDateFmt() : info.DefTimeFmt();
     for (const auto& [format, slot] : info.BuildFormatList(date ? 1 : 2, false, now)) {

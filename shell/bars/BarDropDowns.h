@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace host {
@@ -15,7 +16,8 @@ struct TLocalTime;
 } // namespace host
 namespace model {
 class TDoc;
-}
+struct TSectionFormat;
+} // namespace model
 namespace platform {
 class TMenu;
 class TMenuItem;
@@ -48,6 +50,18 @@ bool IsDateTimeButton(int32_t command);
 /// is the default item. Nothing without a document.
 void AddDateTimeFormats(platform::TMenuItem& root, int32_t command, model::TDoc* doc,
                         const host::TLocalTime& now);
+
+/// The column presets of the columns button (15600), in menu order: "1 colonne", "3 colonnes",
+/// "5 colonnes", "Gauche", then "2 colonnes", "4 colonnes", "6 colonnes", "Droite".
+constexpr size_t ColumnPresetCount = 8;
+std::u16string_view ColumnPresetName(size_t preset);
+/// `current` with the columns of a preset: equal columns 720 twips apart, or for "Gauche" and
+/// "Droite" two columns of a third and two thirds of `textWidth` less the spacing.
+model::TSectionFormat ColumnPresetFormat(const model::TSectionFormat& current, int32_t textWidth,
+                                         size_t preset);
+/// The presets as items (the fifth starts the second column); a click sets the columns of the
+/// section at the active document's selection. Nothing without a document.
+void AddColumnPresets(platform::TMenuItem& root, model::TDoc* doc);
 
 /// The buttons that drop down the colour palette: highlight (704), font colour (705), underline
 /// colour (12150) and cell shading (16180).
