@@ -1,6 +1,7 @@
 #include "shell/bars/BarDropDowns.h"
 
 #include "host/base/Utf.h"
+#include "host/locale/DateTimeFormat.h"
 #include "model/TDoc.h"
 #include "model/Services.h"
 #include "model/TCharFormat.h"
@@ -30,7 +31,7 @@ namespace {
 constexpr int32_t PasteButton = 3360, OpenButton = 120, PictureButton = 3600, FileButton = 3620;
 constexpr int32_t ClearClipboardHistory = 355, RecentDocumentsPlace = 1300;
 constexpr int32_t MaxRowsPerColumn = 12;
-constexpr int32_t TableGalleryButton = 15900, EditTableGallery = 5260;
+constexpr int32_t TableGalleryButton = 15900, EditTableGallery = 5260, ColumnsButton = 15600;
 /// A table gallery item: its preview and caption line, at 96 dots per inch.
 constexpr int32_t TableItemWidth = 250, TableItemHeight = 130, MenuReserve = 6;
 
@@ -110,7 +111,7 @@ void AddRecentDocuments(platform::TMenuItem& root)
 
 bool HasBuiltDropDown(int32_t command)
 {
-    return command == TableGalleryButton;
+    return command == TableGalleryButton || command == ColumnsButton || IsDateTimeButton(command);
 }
 
 void BuildBarDropDown(platform::TMenu& menu, int32_t command, const TDropDownPlace& place)
@@ -138,6 +139,10 @@ void BuildBarDropDown(platform::TMenu& menu, int32_t command, const TDropDownPla
         AddClipboardHistory(root);
     else if (command == OpenButton)
         AddRecentDocuments(root);
+    else if (command == ColumnsButton)
+        AddColumnPresets(root, GetActiveDoc());
+    else if (IsDateTimeButton(command))
+        AddDateTimeFormats(root, command, GetActiveDoc(), host::CurrentLocalTime());
     if (root.GetCount() == 0)
         AddItem(root, command == FileButton ? u"(pas d'historique)" : u"(vide)", 0)->SetEnabled(false);
 }

@@ -7,13 +7,20 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace host {
 struct TPoint;
-}
+struct TLocalTime;
+} // namespace host
+namespace model {
+class TDoc;
+struct TSectionFormat;
+} // namespace model
 namespace platform {
 class TMenu;
+class TMenuItem;
 class TColorPalForm;
 } // namespace platform
 
@@ -35,6 +42,26 @@ bool HasBuiltDropDown(int32_t command);
 /// Fills a new `menu` for the button of `command`. A menu that would stay empty gets one disabled
 /// item: "(pas d'historique)" for the inserted files, "(vide)" for the others.
 void BuildBarDropDown(platform::TMenu& menu, int32_t command, const TDropDownPlace& place = {});
+
+/// The date (3540) and time (3560) buttons.
+bool IsDateTimeButton(int32_t command);
+/// One item per date (3540) or time (3560) format of the language at the document's selection,
+/// showing `now` in that format; a click inserts it in that format. The language's default format
+/// is the default item. Nothing without a document.
+void AddDateTimeFormats(platform::TMenuItem& root, int32_t command, model::TDoc* doc,
+                        const host::TLocalTime& now);
+
+/// The column presets of the columns button (15600), in menu order: "1 colonne", "3 colonnes",
+/// "5 colonnes", "Gauche", then "2 colonnes", "4 colonnes", "6 colonnes", "Droite".
+constexpr size_t ColumnPresetCount = 8;
+std::u16string_view ColumnPresetName(size_t preset);
+/// `current` with the columns of a preset: equal columns 720 twips apart, or for "Gauche" and
+/// "Droite" two columns of a third and two thirds of `textWidth` less the spacing.
+model::TSectionFormat ColumnPresetFormat(const model::TSectionFormat& current, int32_t textWidth,
+                                         size_t preset);
+/// The presets as items (the fifth starts the second column); a click sets the columns of the
+/// section at the active document's selection. Nothing without a document.
+void AddColumnPresets(platform::TMenuItem& root, model::TDoc* doc);
 
 /// The buttons that drop down the colour palette: highlight (704), font colour (705), underline
 /// colour (12150) and cell shading (16180).

@@ -66,6 +66,13 @@ TOverflowTracker::TAction TOverflowTracker::Tick(const TTick& tick, int64_t nowM
         m_open = true;
         return TAction::Open;
     }
+    if (tick.BarMenuOpen) {
+        m_showTickMs = m_hideTickMs = -1;
+        if (!m_open)
+            return TAction::None;
+        SetClosed();
+        return TAction::Close;
+    }
     if (tick.MouseOverBar || (m_open && tick.MouseOverOverflow)) {
         m_hideTickMs = -1;
         if (m_open)
@@ -92,6 +99,12 @@ TOverflowTracker::TAction TOverflowTracker::Tick(const TTick& tick, int64_t nowM
     }
     SetClosed();
     return TAction::Close;
+}
+
+void TOverflowTracker::SetOpened()
+{
+    m_open = true;
+    m_showTickMs = m_hideTickMs = -1;
 }
 
 void TOverflowTracker::SetClosed()

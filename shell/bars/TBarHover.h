@@ -63,6 +63,9 @@ public:
         /// A menu or combo box belonging to another bar is active.
         bool OtherBarMenuActive = false;
         bool DocumentBusy = false;
+        /// A drop-down menu or palette of a bar is showing: the window closes at once and does not
+        /// open over it.
+        bool BarMenuOpen = false;
         /// While customising the selected bar's overflow stays open.
         bool SelectedWhileCustomising = false;
     };
@@ -71,6 +74,8 @@ public:
 
     bool IsOpen() const { return m_open; }
     void SetClosed();
+    /// The window was opened from outside the timer (a command reached an item in it).
+    void SetOpened();
 
 private:
     bool m_open = false;

@@ -25,11 +25,13 @@
 #include "shell/bars/BarDropDowns.h"
 #include "shell/bars/BarsInternal.h"
 #include "shell/bars/ButtonTint.h"
+#include "shell/bars/TCommandBarBand.h"
 #include "shell/bars/TExtCommandBarForm.h"
 #include "shell/bars/ToolbarImages.h"
 #include "shell/commands/CommandMenus.h"
 #include "shell/commands/TCommandManager.h"
 #include "shell/menus/MenuResources.h"
+#include "shell/sound/SoundManager.h"
 
 #include <algorithm>
 #include <utility>
@@ -80,6 +82,20 @@ constexpr std::pair<int32_t, std::string_view> DropDownMenus[] = {
 
 constexpr int32_t WholeButtonMenus[] = {4040,  8127,  9235,  12150, 15001, 15049, 15640,
                                         15670, 15810, 15940, 15950, 16170, 16180};
+
+/// Sound event of a menu dropping from a bar button.
+constexpr int32_t BarMenuSound = 400;
+
+/// How many drop-downs of bars are showing (their menus and palettes run modal loops).
+int32_t g_openDropDowns = 0;
+
+class TOpenDropDown {
+public:
+    TOpenDropDown() { ++g_openDropDowns; }
+    ~TOpenDropDown() { --g_openDropDowns; }
+    TOpenDropDown(const TOpenDropDown&) = delete;
+    TOpenDropDown& operator=(const TOpenDropDown&) = delete;
+};
 
 std::function<void(platform::TPopupMenu&, host::TPoint)>& MenuTracker()
 {
@@ -258,6 +274,7 @@ void TCommandBar::ShowOverflow()
     host::GetWindowRect(Handle(), bar);
     const int32_t height = m_overflow->Bar().Height();
     m_overflow->ShowAt({bar.Left, bar.Bottom, bar.Right, bar.Bottom + height});
+    m_tracker.SetOpened();
 }
 
 void TCommandBar::HideOverflow()
@@ -294,6 +311,7 @@ void TCommandBar::TrackOverflow(int64_t nowMs, host::TPoint cursor)
     tick.MouseCaptured = host::GetCapture() != host::NullHwnd;
     tick.FocusInOverflow = m_overflow->HoldsFocus();
     tick.SelectedWhileCustomising = Customising && SelectedForCustomising;
+    tick.BarMenuOpen = IsDropDownOpen();
     switch (m_tracker.Tick(tick, nowMs)) {
     case TOverflowTracker::TAction::Open:
         ShowOverflow();
@@ -619,14 +637,19 @@ void TCommandBar::DropDown(int32_t item)
     // The menu opens below the bottom-left corner of the button (of the main part for an arrow).
     const int32_t left = place.IsArrowPart && item > 0 ? m_layout.Items[size_t(item - 1)].Left : place.Left;
     const host::TPoint at = ClientToScreen({left, place.Top + place.Height});
-    if (IsColourButton(place.Command)) {
+    const bool colour = IsColourButton(place.Command);
+    if (!colour && DropDownMenuName(place.Command).empty() && !HasBuiltDropDown(place.Command))
+        return;
+    // The overflow windows stay above every other window: they would hide the menu.
+    HideOverflowsOfBand();
+    PlaySoundEvent(BarMenuSound);
+    const TOpenDropDown open;
+    if (colour) {
         if (!m_palette)
             m_palette = new platform::TColorPalForm(this);
         DropDownColourPalette(*m_palette, place.Command, at);
         return;
     }
-    if (DropDownMenuName(place.Command).empty() && !HasBuiltDropDown(place.Command))
-        return;
     platform::TPopupMenu menu(nullptr);
     TDropDownPlace where;
     where.ButtonTop = at.Y - place.Height;
@@ -642,6 +665,28 @@ void TCommandBar::DropDown(int32_t item)
     }
     menu.SetPopupSource(this);
     menu.Popup(at.X, at.Y);
+}
+
+bool TCommandBar::IsDropDownOpen()
+{
+    return g_openDropDowns > 0;
+}
+
+int32_t TCommandBar::ItemOfCommand(int32_t command) const
+{
+    for (size_t i = 0; i < m_layout.Items.size(); ++i)
+        if (m_layout.Items[i].Command == command && !m_layout.Items[i].IsArrowPart)
+            return int32_t(i);
+    return -1;
+}
+
+void TCommandBar::HideOverflowsOfBand()
+{
+    TCommandBar& owner = m_ownerBar ? *m_ownerBar : *this;
+    if (auto* band = dynamic_cast<TCommandBarBand*>(owner.Parent()))
+        band->HideAllOverflows();
+    else
+        owner.HideOverflow();
 }
 
 void TCommandBar::MouseDown(platform::TMouseButton button, platform::TShiftState shift, int32_t x, int32_t y)

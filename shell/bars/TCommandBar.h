@@ -90,7 +90,12 @@ public:
     void MakeOverflowBar(TCommandBar& owner) { m_ownerBar = &owner; }
     bool IsRichHintShown() const { return m_hover.IsRichHintShown(); }
     /// Opens the menu of an item's drop-down below it; the menu shows until a choice or Escape.
+    /// Every overflow window of the band closes first, and none opens while a drop-down shows.
     void DropDown(int32_t item);
+    /// A drop-down menu or colour palette of a bar is showing.
+    static bool IsDropDownOpen();
+    /// The item of a command (its main part for a split button); -1 for none.
+    int32_t ItemOfCommand(int32_t command) const;
     /// Replaces the tracking of drop-down menus (tests look at the menu); empty: shown on screen.
     static void SetMenuTracker(std::function<void(platform::TPopupMenu&, host::TPoint)> tracker);
 
@@ -115,6 +120,7 @@ private:
     void ComboKey(platform::TComponent* box, uint16_t& key);
     void SetHot(int32_t item);
     void ShowRichHint();
+    void HideOverflowsOfBand();
 
     int32_t m_index;
     std::vector<int32_t> m_commands;

@@ -1,8 +1,10 @@
 #include "shell/bars/TCommandBarBand.h"
 
+#include "platform/controls/TAdvComboBox.h"
 #include "platform/ui/TControlCanvas.h"
 #include "shell/bars/ButtonTint.h"
 #include "shell/bars/TCommandBar.h"
+#include "shell/commands/TCommandManager.h"
 
 #include <algorithm>
 
@@ -12,6 +14,9 @@ namespace {
 /// The band's edge colour.
 constexpr host::TColorRef BandEdge = 0x00D0D0D0;
 constexpr int32_t StandardBars = 7, UserBarsEnd = 10;
+/// The buttons whose face opens a menu that a command reaching them drops (the colour buttons
+/// among them run their command instead).
+constexpr int32_t InvokedMenus[] = {4040, 8127, 9235, 15640, 15940, 15950, 16170};
 } // namespace
 
 TCommandBarBand::TCommandBarBand(platform::TComponent* owner) : platform::TCustomControl(owner)
@@ -113,6 +118,43 @@ void TCommandBarBand::RefreshAllBars()
     for (TCommandBar* bar : m_bars)
         if (bar->Visible())
             bar->RefreshState();
+}
+
+void TCommandBarBand::HideAllOverflows()
+{
+    for (TCommandBar* bar : m_bars)
+        if (bar->IsOverflowShown())
+            bar->HideOverflow();
+}
+
+bool TCommandBarBand::InvokeToolbarCommand(int32_t command)
+{
+    if (!GetCommandManager().IsEnabled(command))
+        return false;
+    for (TCommandBar* bar : m_bars) {
+        if (!bar->Visible())
+            continue;
+        TCommandBar* holder = bar;
+        int32_t item = bar->ItemOfCommand(command);
+        if (item < 0) {
+            TCommandBar* overflow = bar->OverflowBar();
+            if (!overflow || (item = overflow->ItemOfCommand(command)) < 0)
+                continue;
+            bar->ShowOverflow();
+            holder = overflow;
+        }
+        if (platform::TAdvComboBox* box = holder->ComboBox(command)) {
+            box->SetFocus();
+            box->SetDroppedDown(true);
+        } else if (std::find(std::begin(InvokedMenus), std::end(InvokedMenus), command) !=
+                   std::end(InvokedMenus)) {
+            holder->DropDown(item);
+        } else {
+            GetCommandManager().Execute(command);
+        }
+        return true;
+    }
+    return false;
 }
 
 void TCommandBarBand::Paint()

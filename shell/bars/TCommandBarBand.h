@@ -32,6 +32,12 @@ public:
     /// longer fit are hidden.
     void Arrange();
     void RefreshAllBars();
+    /// Closes every open overflow window.
+    void HideAllOverflows();
+    /// Carries a command out through its item on a shown bar (or in that bar's overflow window, which
+    /// opens): a combo box takes the focus and drops its list, the buttons whose face opens a menu
+    /// drop it, any other item is clicked. False when the command is disabled or on no shown bar.
+    bool InvokeToolbarCommand(int32_t command);
 
 protected:
     void Paint() override;

@@ -47,6 +47,9 @@ bool DocumentHasMapHeadings(model::TDoc& doc, int32_t levels);
 /// The checked state of one id.
 uint8_t TestChecked(TCommandManager& manager, const TCommandContext& context, int32_t id);
 
+/// The commands carried out through their control on a command bar (a box's list or a button's
+/// menu dropped); false for any other id.
+bool ExecuteBarCommand(TCommandManager& manager, int32_t id);
 /// The handler groups, by block; each ignores ids it does not know.
 void ExecuteFileGroup(TCommandManager& manager, int32_t id);
 void ExecuteEditingGroup(TCommandManager& manager, int32_t id);

@@ -12,6 +12,7 @@
 #include "layout/CollapsedHeadings.h"
 #include "model/TDoc.h"
 #include "model/TField.h"
+#include "model/TPar.h"
 #include "model/TParFormat.h"
 #include "platform/settings/OptionRecords.h"
 #include "platform/settings/TOptionsHolder.h"

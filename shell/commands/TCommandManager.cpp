@@ -169,6 +169,8 @@ bool TCommandManager::RouteCommand(int32_t id)
         {12000, 14999, ExecuteCharacterGroup}, {15000, 17999, ExecuteObjectGroup},
         {90000, 92999, ExecuteWindowGroup},    {100000, 102999, ExecuteHelpGroup},
     };
+    if (ExecuteBarCommand(*this, id))
+        return true;
     for (const TBlock& block : blocks)
         if (uint32_t(id - block.First) <= uint32_t(block.Last - block.First)) {
             const bool followUp = m_followUp;

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The bars follow the document on a virtual display: Ctrl+A then Ctrl+G (Gras) make the selection
 # bold and tint the button "Gras" as checked, and with text on the clipboard the arrow of "Coller"
-# drops its menu.
+# drops its menu, its rows seen whole.
 # Arguments: the program, the screenshot tool, a folder for the screenshots, the clipboard tool.
 set -euo pipefail
 source "$(dirname "$0")/session.sh"
@@ -32,17 +32,32 @@ tinted() {
 e2e_until tinted
 
 # Text on the clipboard enables "Coller" (second row, after "Copier"); its arrow drops the paste
-# menu over the top of the page.
+# menu below the button, and no overflow window stays over it. The menu is judged by its own rows:
+# its box starts under the button and its third row lights all across it, on the screen.
 "$clip" "text/plain;charset=utf-8=Texte venu d'ailleurs" &
 sleep 1
 e2e_shot "$shots/before-paste-menu.png"
-before="$(dark "$shots/before-paste-menu.png" 205 150 255 95)"
 xdotool mousemove 231 99 click 1
 dropped() {
     e2e_shot "$shots/paste-menu.png"
-    [ "$(dark "$shots/paste-menu.png" 205 150 255 95)" -gt $((before + 300)) ]
+    read -r left top right bottom <<<"$("$E2E_SHOT" --diff "$shots/before-paste-menu.png" \
+        "$shots/paste-menu.png" 150 112 700 400)"
+    # The menu's top edge meets the button's bottom, its left edge under the button.
+    [ -n "${bottom:-}" ] && [ "$top" -le 118 ] && [ "$left" -le 215 ] && [ "$bottom" -gt 200 ]
 }
 e2e_until dropped
+menu_top="$top" menu_left="$left"
+# Three times Down lights the third row, which lies where the bar's overflow window would drop: the
+# change is one row high across the whole menu, so nothing covers it.
+xdotool key Down Down Down
+third_row() {
+    e2e_shot "$shots/paste-menu-third-row.png"
+    read -r left top right bottom <<<"$("$E2E_SHOT" --diff "$shots/paste-menu.png" \
+        "$shots/paste-menu-third-row.png" 150 112 700 400)"
+    [ -n "${bottom:-}" ] && [ "$top" -ge $((menu_top + 35)) ] && [ $((bottom - top)) -le 30 ] &&
+        [ "$left" -le $((menu_left + 8)) ] && [ $((right - left)) -gt 250 ]
+}
+e2e_until third_row
 xdotool key Escape
 e2e_keys ctrl+s
 e2e_wait_state "etats.rtf.*saved"

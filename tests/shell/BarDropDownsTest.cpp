@@ -1,8 +1,10 @@
 #include "shell/bars/BarDropDowns.h"
 
 #include "host/base/Utf.h"
+#include "host/locale/DateTimeFormat.h"
 #include "model/TCharFormat.h"
 #include "model/TDoc.h"
+#include "model/TSection.h"
 #include "platform/dialogs/Menus.h"
 #include "platform/settings/TOptionsHolder.h"
 #include "shell/ShellServices.h"
@@ -168,6 +170,88 @@ TEST_F(BarDropDownsTest, PasteWithAnEmptyHistoryShowsOnlyThePasteOptions)
     platform::TPopupMenu nothing(nullptr);
     BuildBarDropDown(nothing, 12120);
     EXPECT_EQ(Captions(nothing), std::vector<std::u16string>{u"(vide)"});
+}
+
+TEST_F(BarDropDownsTest, TheDateAndTimeButtonsOfferEachFormatOfTheLanguageWithItsDefaultInBold)
+{
+    platform::TPopupMenu none(nullptr);
+    BuildBarDropDown(none, 3540);
+    EXPECT_EQ(Captions(none), std::vector<std::u16string>{u"(vide)"}) << "no document";
+
+    const fs::path file = m_folder / "date.rtf";
+    std::ofstream(file) << "{\\rtf1\\ansi Texte\\par}";
+    ASSERT_TRUE(GetDocDispatcher()->OpenPath(host::Utf8ToUtf16(file.string())));
+    model::TDoc& doc = *GetDocDispatcher()->ActiveDoc();
+    const host::TLocalTime now{2026, 3, 5, 14, 7, 9, 0, 4};
+    struct TCase {
+        int32_t Button;
+        const char16_t* Shows;
+    };
+    for (const TCase& c : {TCase{3540, u"26"}, TCase{3560, u"07"}}) {
+        platform::TPopupMenu menu(nullptr);
+        AddDateTimeFormats(*menu.Items(), c.Button, &doc, now);
+        ASSERT_GT(menu.Items()->GetCount(), 1) << c.Button;
+        int32_t defaults = 0, showing = 0;
+        for (int32_t i = 0; i < menu.Items()->GetCount(); ++i) {
+            const platform::TMenuItem& item = *menu.Items()->GetItem(i);
+            EXPECT_FALSE(item.CaptionW().empty());
+            showing += item.CaptionW().find(c.Shows) != std::u16string::npos;
+            EXPECT_GE(MenuItemCommand(item), 4260);
+            EXPECT_LE(MenuItemCommand(item), 4300);
+            defaults += item.Default();
+        }
+        EXPECT_GT(showing, 0) << c.Button << ": the formats show the given moment";
+        EXPECT_EQ(defaults, 1) << c.Button << ": the language's default format";
+    }
+    // An item inserts the date in its format.
+    platform::TPopupMenu dates(nullptr);
+    AddDateTimeFormats(*dates.Items(), 3540, &doc, host::CurrentLocalTime());
+    const int32_t chosen = MenuItemCommand(*dates.Items()->GetItem(0));
+    const int32_t before = doc.ParagraphLength(0);
+    ASSERT_TRUE(GetCommandManager().Execute(chosen));
+    EXPECT_GE(doc.ParagraphLength(0), before + 6) << "the date is typed at the caret";
+}
+
+TEST_F(BarDropDownsTest, TheColumnPresetsSetTheSectionsColumnsUnequalOnesFromTheTextWidth)
+{
+    model::TSectionFormat current;
+    model::DefaultSectionFormat(current);
+    struct TCase {
+        size_t Preset;
+        const char16_t* Name;
+        int32_t Count;
+        int32_t Equal;
+        int32_t First;
+        int32_t Second;
+    };
+    // A text width of 9360 twips: (9360 - 720) / 3 = 2880 and twice that.
+    const TCase cases[] = {
+        {0, u"1 colonne", 1, 1, 0, 0},  {1, u"3 colonnes", 3, 1, 0, 0}, {3, u"Gauche", 2, 0, 2880, 5760},
+        {4, u"2 colonnes", 2, 1, 0, 0}, {6, u"6 colonnes", 6, 1, 0, 0}, {7, u"Droite", 2, 0, 5760, 2880},
+    };
+    for (const TCase& c : cases) {
+        EXPECT_EQ(ColumnPresetName(c.Preset), c.Name);
+        const model::TSectionFormat format = ColumnPresetFormat(current, 9360, c.Preset);
+        EXPECT_EQ(format.ColumnCount, c.Count) << c.Preset;
+        EXPECT_EQ(format.EqualColumns, c.Equal) << c.Preset;
+        EXPECT_EQ(format.Spacing, 720);
+        EXPECT_EQ(format.BreakKind, current.BreakKind) << "the section's break stays";
+        if (!c.Equal) {
+            EXPECT_EQ(format.Columns[0].Width, c.First) << c.Preset;
+            EXPECT_EQ(format.Columns[1].Width, c.Second) << c.Preset;
+        }
+    }
+
+    const fs::path file = m_folder / "colonnes.rtf";
+    std::ofstream(file) << "{\\rtf1\\ansi Texte\\par}";
+    ASSERT_TRUE(GetDocDispatcher()->OpenPath(host::Utf8ToUtf16(file.string())));
+    model::TDoc& doc = *GetDocDispatcher()->ActiveDoc();
+    platform::TPopupMenu menu(nullptr);
+    BuildBarDropDown(menu, 15600);
+    ASSERT_EQ(menu.Items()->GetCount(), 8);
+    EXPECT_EQ(menu.Items()->GetItem(4)->BreakKind(), platform::menubreak::Column) << "a second column";
+    menu.Items()->GetItem(1)->OnClick(menu.Items()->GetItem(1));
+    EXPECT_EQ(doc.SectionOfParagraph(0)->Format.ColumnCount, 3);
 }
 
 } // namespace

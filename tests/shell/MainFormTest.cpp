@@ -6,6 +6,7 @@
 #include "shell/TMainForm.h"
 #include "shell/TStatusBar.h"
 #include "shell/bars/TCommandBar.h"
+#include "shell/bars/TCommandBarBand.h"
 #include "shell/commands/TCommandManager.h"
 
 #include "docwindow/Services.h"
@@ -25,6 +26,8 @@
 #include "model/Services.h"
 #include "model/TDoc.h"
 #include "platform/Services.h"
+#include "platform/controls/TAdvComboBox.h"
+#include "platform/dialogs/Menus.h"
 #include "platform/settings/OptionRecords.h"
 #include "platform/system/CommandLine.h"
 #include "platform/system/MessageBoxes.h"
@@ -462,6 +465,52 @@ TEST_F(MainFormTest, TheBrowseButtonsToolbarOpensUnderItKeepsItsPlaceAndGoesOnAK
     Dispatcher().CloseDocument(&doc, true);
     shell::ResetCommandManager();
     docwindow::UninstallDefaultServices();
+TEST_F(MainFormTest, CommandsReachTheirButtonsAndBoxesOnTheShownBars)
+{
+    m_main->SetBounds(0, 0, 1900, 900);
+    ASSERT_TRUE(Dispatcher().OpenPath(MakeFile("barres.rtf")));
+    shell::TCommandManager& manager = shell::GetCommandManager();
+    shell::TCommandBarBand& band = *m_main->Band();
+    std::vector<std::vector<int32_t>> menus;
+    shell::TCommandBar::SetMenuTracker([&menus](platform::TPopupMenu& menu, host::TPoint) {
+        EXPECT_TRUE(shell::TCommandBar::IsDropDownOpen()) << "no overflow window opens over it";
+        std::vector<int32_t> commands;
+        for (int32_t i = 0; i < menu.Items()->GetCount(); ++i)
+            commands.push_back(int32_t(menu.Items()->GetItem(i)->Tag()));
+        menus.push_back(commands);
+    });
+    // The button whose face opens a menu drops it once, from the bar or from its overflow window.
+    ASSERT_TRUE(manager.Execute(9235));
+    ASSERT_EQ(menus.size(), 1u);
+    ASSERT_GE(menus[0].size(), 3u);
+    EXPECT_EQ(std::vector<int32_t>(menus[0].begin(), menus[0].begin() + 3),
+              (std::vector<int32_t>{9240, 9243, 9246}))
+        << "the \"SPACEBEFOREAFTER\" menu";
+    for (int32_t i = 0; i < shell::BarCount; ++i)
+        EXPECT_FALSE(band.Bar(i)->IsOverflowShown()) << "bar " << i << ": closed under the menu";
+    EXPECT_FALSE(shell::TCommandBar::IsDropDownOpen());
+
+    // The font size box takes the focus and drops its list.
+    platform::TAdvComboBox* sizes = nullptr;
+    for (int32_t i = 0; i < shell::BarCount && !sizes; ++i) {
+        shell::TCommandBar* bar = band.Bar(i);
+        sizes = bar->ComboBox(212200);
+        if (!sizes && bar->OverflowBar())
+            sizes = bar->OverflowBar()->ComboBox(212200);
+    }
+    ASSERT_NE(sizes, nullptr);
+    ASSERT_TRUE(manager.Execute(12080));
+    EXPECT_TRUE(sizes->DroppedDown());
+    sizes->SetDroppedDown(false);
+
+    // With the bars hidden nothing is reached: no menu, and the command reports no control.
+    band.SetVisible(false);
+    menus.clear();
+    EXPECT_TRUE(manager.Execute(9235));
+    EXPECT_TRUE(menus.empty());
+    band.SetVisible(true);
+    EXPECT_FALSE(band.InvokeToolbarCommand(12345678)) << "a command on no bar";
+    shell::TCommandBar::SetMenuTracker(nullptr);
 }
 
 } // namespace

@@ -136,4 +136,26 @@ TEST(TOverflowTrackerTest, ABusyDocumentOrAnotherBarsMenuKeepsItClosed)
     }
 }
 
+TEST(TOverflowTrackerTest, ADropDownOfABarClosesItAtOnceAndKeepsItClosedUnderTheMouse)
+{
+    using TAction = TOverflowTracker::TAction;
+    TOverflowTracker::TTick over;
+    over.MouseOverBar = true;
+    TOverflowTracker::TTick menuOverBar = over;
+    menuOverBar.BarMenuOpen = true;
+    TOverflowTracker::TTick menuWithFocus = menuOverBar;
+    menuWithFocus.FocusInOverflow = true;
+
+    TOverflowTracker tracker;
+    RunTimer(tracker, over, 0, 50);
+    ASSERT_TRUE(tracker.IsOpen());
+    // The window would hide the menu that dropped below the bar (or out of the window itself).
+    EXPECT_EQ(tracker.Tick(menuOverBar, 100), TAction::Close);
+    EXPECT_EQ(RunTimer(tracker, menuOverBar, 150, 2000), TAction::None) << "not while the menu shows";
+    EXPECT_EQ(RunTimer(tracker, menuWithFocus, 2050, 2100), TAction::None);
+    // Once the menu is gone, the mouse still over the bar opens it again.
+    EXPECT_EQ(RunTimer(tracker, over, 2150, 2200), TAction::Open);
+    EXPECT_EQ(tracker.Tick(menuWithFocus, 2250), TAction::Close);
+}
+
 } // namespace

@@ -1,0 +1,53 @@
+// The commands that reach their control on a command bar: the buttons whose face opens a menu drop
+// it, the commands that open a box's list drop the box of the bar (the zoom list falls back on the
+// zoom dialog when no bar shows the zoom box).
+
+#include "shell/commands/CommandsInternal.h"
+
+#include "shell/Commands.h"
+#include "shell/TMainForm.h"
+#include "shell/bars/TCommandBarBand.h"
+
+#include <utility>
+
+namespace shell {
+
+namespace {
+
+/// The commands that open the list of a bar's combo box.
+constexpr std::pair<int32_t, int32_t> BoxLists[] = {
+    {6160, 206100}, {9060, 209050}, {12060, 212100}, {12080, 212200}};
+/// The commands whose bar button drops a menu.
+constexpr int32_t MenuButtons[] = {4040, 8127, 9235, 15640, 15940, 15950, 16170};
+
+TCommandBarBand* ShownBand()
+{
+    TMainForm* form = GetMainForm();
+    TCommandBarBand* band = form ? form->Band() : nullptr;
+    return band && band->Visible() ? band : nullptr;
+}
+
+} // namespace
+
+bool ExecuteBarCommand(TCommandManager& manager, int32_t id)
+{
+    for (const auto& [command, box] : BoxLists) {
+        if (command != id)
+            continue;
+        TCommandBarBand* band = ShownBand();
+        const bool dropped = band && band->InvokeToolbarCommand(box);
+        if (!dropped && id == 6160)
+            manager.Execute(Command::ZoomOptions);
+        return true;
+    }
+    for (const int32_t command : MenuButtons) {
+        if (command != id)
+            continue;
+        if (TCommandBarBand* band = ShownBand())
+            band->InvokeToolbarCommand(id);
+        return true;
+    }
+    return false;
+}
+
+} // namespace shell
