@@ -44,7 +44,8 @@ std::u16string_view ColumnPresetName(size_t preset)
     return preset < Presets.size() ? Presets[preset].Name : std::u16string_view();
 }
 
-model::TSectionFormat ColumnPresetFormat(const model::TSectionFormat& current, int32_t textWidth, size_t preset)
+model::TSectionFormat ColumnPresetFormat(const model::TSectionFormat& current, int32_t textWidth,
+                                         size_t preset)
 {
     model::TSectionFormat format = current;
     if (preset >= Presets.size())

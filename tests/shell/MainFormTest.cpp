@@ -465,6 +465,8 @@ TEST_F(MainFormTest, TheBrowseButtonsToolbarOpensUnderItKeepsItsPlaceAndGoesOnAK
     Dispatcher().CloseDocument(&doc, true);
     shell::ResetCommandManager();
     docwindow::UninstallDefaultServices();
+}
+
 TEST_F(MainFormTest, CommandsReachTheirButtonsAndBoxesOnTheShownBars)
 {
     m_main->SetBounds(0, 0, 1900, 900);
