@@ -179,7 +179,7 @@ static void WriteParagraphText(TSaveContext& context, TTextOutput& out, int32_t 
     }
 }
 
-int WritePlainText(TSaveContext& context)
+host::TStatus WritePlainText(TSaveContext& context)
 {
     TDoc& doc = context.Doc();
     const TDocSavingOptions& options = context.Options();
@@ -214,7 +214,7 @@ int WritePlainText(TSaveContext& context)
         context.ParagraphWritten();
     }
     out.Finish();
-    return context.Aborted() ? 2 : 0;
+    return context.Outcome();
 }
 
 } // namespace files

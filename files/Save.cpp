@@ -95,7 +95,7 @@ std::string QuotedName(std::u16string_view name)
     return "\"" + host::Utf16ToUtf8(name) + "\"";
 }
 
-static int Dispatch(TSaveContext& context)
+static host::TStatus Dispatch(TSaveContext& context)
 {
     const TDocSavingOptions& options = context.Options();
     if (options.Flags & SavingFlag::Html)
@@ -109,9 +109,9 @@ static int Dispatch(TSaveContext& context)
     case DocFormat::PlainText:
         return WritePlainText(context);
     case DocFormat::Doc: {
-        const int result = Services().WordBinary().WriteDocFile(context);
+        host::TStatus result = Services().WordBinary().WriteDocFile(context);
         // The writer shows nothing: a failure that no write error reported is told here.
-        if (result != SaveResult::Saved && !context.Aborted())
+        if (!result && !context.Aborted())
             platform::ShowError("Erreur lors de l'écriture du fichier " + QuotedName(context.Doc().FileName) +
                                 ".");
         return result;
@@ -122,15 +122,15 @@ static int Dispatch(TSaveContext& context)
         platform::ShowInformation("Corvalen ne peut pas pour le moment enregistrer de document au format " +
                                   QuotedName(host::Utf8ToUtf16(FormatDisplayName(options.Format))) +
                                   ". Veuillez, s'il vous plaît, choisir un autre format.");
-        return SaveResult::Failed;
+        return host::TError{"no writer of format " + std::to_string(int(options.Format))};
     }
 }
 
-int SaveDocument(TDoc& doc, const TDocSavingOptions& options)
+host::TStatus SaveDocument(TDoc& doc, const TDocSavingOptions& options)
 {
     const bool toFile = options.Target == TSaveTarget::File;
     if (!toFile && !options.Memory)
-        return SaveResult::Failed;
+        return host::TError{"a save to memory without a memory block"};
     TFileShell& shell = Services().Shell();
     const bool showProgress = toFile && !shell.IsBatchConversionRunning();
     const std::u16string lastAuthor = doc.Properties.LastAuthor;
@@ -145,7 +145,7 @@ int SaveDocument(TDoc& doc, const TDocSavingOptions& options)
             uint64_t(std::max(1, options.RangeEnd.Paragraph - options.RangeStart.Paragraph + 1)),
             SaveProgressMessage(doc, options));
 
-    int result = SaveResult::Failed;
+    host::TStatus result = host::TError{"the file could not be created"};
     for (;;) {
         TSaveContext context(doc, options);
         context.ShowsProgress = showProgress;
@@ -153,13 +153,13 @@ int SaveDocument(TDoc& doc, const TDocSavingOptions& options)
         if (toFile && !context.BeginFile(host::Utf16ToUtf8(doc.FileName)))
             break;
         result = Dispatch(context);
-        if (!toFile || result != SaveResult::Saved) {
+        if (!toFile || !result) {
             context.AbandonFile();
             break;
         }
         if (context.CommitFile())
             break;
-        result = SaveResult::Failed;
+        result = host::TError{"the file could not be put in place"};
         if (context.Aborted())
             break;
         // Putting the file in place failed: the old file is as it was, and the
@@ -171,7 +171,7 @@ int SaveDocument(TDoc& doc, const TDocSavingOptions& options)
             break;
     }
 
-    if (result != SaveResult::Saved) {
+    if (!result) {
         doc.Properties.LastAuthor = lastAuthor;
         doc.Settings.StoredDateTime = storedDateTime;
     } else if (toFile && !(options.Flags & SavingFlag::Copy)) {
@@ -180,7 +180,7 @@ int SaveDocument(TDoc& doc, const TDocSavingOptions& options)
         doc.SavedUndoIndex = doc.UndoIndex;
     }
     if (showProgress)
-        shell.EndProgress(result == SaveResult::Saved);
+        shell.EndProgress(result.IsOk());
     return result;
 }
 

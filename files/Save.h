@@ -16,15 +16,10 @@ struct TDocRange;
 
 namespace files {
 
-/// Results of writers and of SaveDocument.
-namespace SaveResult {
-enum : int { Saved = 0, Failed = 2 };
-}
-
 /// Writes what the options ask. A file target replaces the document's file
-/// (its FileName) atomically: after any failure the old file is as it was. 0 on
-/// success, 2 after a failure the writer or the dispatcher has reported.
-int SaveDocument(model::TDoc& doc, const TDocSavingOptions& options);
+/// (its FileName) atomically: after any failure the old file is as it was. A
+/// failure carries its reason; the writer or the dispatcher has told the user.
+host::TStatus SaveDocument(model::TDoc& doc, const TDocSavingOptions& options);
 
 /// Options for the whole main text in the document's format, to its file.
 void InitFileSavingOptions(const model::TDoc& doc, TDocSavingOptions& out);
@@ -36,8 +31,8 @@ std::u16string SaveProgressMessage(const model::TDoc& doc, const TDocSavingOptio
 /// nullptr for the whole document.
 bool CheckFormatLoss(model::TDoc& doc, const model::TDocRange* range, int32_t format);
 
-/// The plain-text writer (format 6): 0 or 2.
-int WritePlainText(TSaveContext& context);
+/// The plain-text writer (format 6).
+host::TStatus WritePlainText(TSaveContext& context);
 /// A file name in double quotes, as the save messages show it.
 std::string QuotedName(std::u16string_view name);
 

@@ -179,7 +179,7 @@ void ReleaseRecoveryFile(TDoc& doc, bool keepFile)
     SaveStates().erase(doc.ConstructionNumber());
 }
 
-static int SaveWhole(TDoc& doc, int32_t format, uint8_t flags)
+static host::TStatus SaveWhole(TDoc& doc, int32_t format, uint8_t flags)
 {
     TDocSavingOptions options;
     InitFileSavingOptions(doc, options);
@@ -216,7 +216,7 @@ int SaveCommand(TDoc& doc)
     }
     if (!MakeBackupCopy(doc, u"", 0))
         return CommandResult::Cancelled;
-    if (SaveWhole(doc, doc.FormatCode, 0) != SaveResult::Saved)
+    if (!SaveWhole(doc, doc.FormatCode, 0))
         return CommandResult::Failed;
     ReopenFile(doc);
     ForgetRecoveryFile(doc);
@@ -377,18 +377,18 @@ int SaveAsCommand(TDoc& doc, const std::u16string& fileName, bool withDialog)
     const std::u16string oldName = doc.FileName;
     doc.FileName = name;
     if (collector) {
-        const int written = SaveWhole(doc, format, SavingFlag::Copy);
+        const host::TStatus written = SaveWhole(doc, format, SavingFlag::Copy);
         doc.FileName = oldName;
         (void)doc.EncryptionKey.Assign(oldPassword.View());
         doc.PlainTextEncoding = oldEncoding;
         doc.PlainTextOption = oldLineEnds;
-        if (written != SaveResult::Saved)
+        if (!written)
             return CommandResult::Failed;
         CollectorFormat() = format;
         Services().Shell().AddRecentFile(name);
         return CommandResult::Saved;
     }
-    if (SaveWhole(doc, format, 0) != SaveResult::Saved) {
+    if (!SaveWhole(doc, format, 0)) {
         doc.FileName = oldName;
         (void)doc.EncryptionKey.Assign(oldPassword.View());
         doc.PlainTextEncoding = oldEncoding;
@@ -413,14 +413,14 @@ int SaveAsCommand(TDoc& doc, const std::u16string& fileName, bool withDialog)
     return CommandResult::Saved;
 }
 
-int WriteToFile(TDoc& doc, const std::u16string& fileName, uint32_t options)
+host::TStatus WriteToFile(TDoc& doc, const std::u16string& fileName, uint32_t options)
 {
     const std::u16string oldName = doc.FileName;
     doc.FileName = fileName;
     TDocSavingOptions saving;
     InitFileSavingOptions(doc, saving);
     saving.Flags = SavingFlag::Copy | ((options & 1) ? SavingFlag::Html : 0);
-    const int result = SaveDocument(doc, saving);
+    host::TStatus result = SaveDocument(doc, saving);
     doc.FileName = oldName;
     return result;
 }
@@ -469,8 +469,7 @@ static int WriteCopyFromDialog(TDoc& doc, const std::u16string& title, const std
         doc.PlainTextOption = lineEnds;
     }
     if (ready) {
-        result = WriteToFile(doc, request.FileName, 0) == SaveResult::Saved ? CommandResult::Saved
-                                                                            : CommandResult::Failed;
+        result = WriteToFile(doc, request.FileName, 0) ? CommandResult::Saved : CommandResult::Failed;
         if (result == CommandResult::Saved)
             Services().Shell().AddRecentFile(request.FileName);
     }
@@ -526,10 +525,10 @@ bool WriteRecoveryCopy(TDoc& doc)
     options.Purpose = TSavePurpose::RecoveryCopy;
     options.FileName = oldName;
     const bool modified = doc.IsModified();
-    const int result = SaveDocument(doc, options);
+    const host::TStatus result = SaveDocument(doc, options);
     doc.FileName = oldName;
     doc.SetModified(modified);
-    if (result != SaveResult::Saved)
+    if (!result)
         return false;
     state.RecoveryFile = recovery;
     LockRecoveryFile(state);

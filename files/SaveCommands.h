@@ -4,6 +4,8 @@
 // another file and the recovery copy. Results: 0 saved, 1 cancelled or nothing
 // to do, 2 failed.
 
+#include "host/base/TResult.h"
+
 #include <cstdint>
 #include <string>
 
@@ -27,8 +29,8 @@ int SaveCopyCommand(model::TDoc& doc);
 /// Writes a copy into the templates folder.
 int SaveAsTemplateCommand(model::TDoc& doc);
 /// Writes the whole document to another file in its format without changing
-/// it: the result of the writer (0 or 2). Option 1 writes HTML.
-int WriteToFile(model::TDoc& doc, const std::u16string& fileName, uint32_t options);
+/// it: the result of the writer. Option 1 writes HTML.
+host::TStatus WriteToFile(model::TDoc& doc, const std::u16string& fileName, uint32_t options);
 /// Writes the document's recovery copy (".cvb" in the temporary folder); true
 /// when one was written.
 bool WriteRecoveryCopy(model::TDoc& doc);

@@ -36,6 +36,13 @@ TSaveContext::TSaveContext(TDoc& doc, const TDocSavingOptions& options) : m_doc(
 
 TSaveContext::~TSaveContext() = default;
 
+host::TStatus TSaveContext::Outcome() const
+{
+    if (m_aborted)
+        return host::TError{"the save was abandoned after a write error"};
+    return host::TStatus::Ok();
+}
+
 static std::string WriteErrorText(const TDoc& doc)
 {
     return "Erreur lors de l'écriture du fichier \"" + host::Utf16ToUtf8(doc.FileName) + "\".";

@@ -4,6 +4,7 @@
 // with its flushes to the atomic file writer (or appends to a memory block),
 // and the marks of the used-resources pre-pass.
 
+#include "host/base/TResult.h"
 #include "host/shell/AtomicFile.h"
 #include "model/TDocPosition.h"
 
@@ -109,9 +110,12 @@ public:
     /// Moves the progress bar every 256 paragraphs written (file targets only).
     void ParagraphWritten();
 
-    /// The user cancelled a write error: the writers stop and answer 2.
+    /// The user cancelled a write error: the writers stop and fail.
     bool Aborted() const { return m_aborted; }
     void Abort() { m_aborted = true; }
+    /// What a writer answers once it has written everything: done, or failed when the save was
+    /// abandoned on the way.
+    host::TStatus Outcome() const;
 
     /// The buffer's size, bytes (it only grows).
     size_t BufferCapacity() const { return m_buffer.size(); }

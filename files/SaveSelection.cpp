@@ -168,7 +168,7 @@ bool SaveSelectionToFile(TDoc& doc, const std::u16string& fileName, int32_t form
     // stays as it was after a failure.
     writing.FileName = fileName;
     options.FileName = fileName;
-    const bool saved = SaveDocument(writing, options) == SaveResult::Saved;
+    const bool saved = SaveDocument(writing, options).IsOk();
     writing.FileName = oldName;
     if (bank) {
         bank->EncryptionKey.Clear();

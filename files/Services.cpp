@@ -111,7 +111,11 @@ public:
     {
         return Missing("files::TWordBinaryFormats::ReadWriFile"), false;
     }
-    int WriteDocFile(TSaveContext&) override { return Missing("files::TWordBinaryFormats::WriteDocFile"), 2; }
+    host::TStatus WriteDocFile(TSaveContext&) override
+    {
+        Missing("files::TWordBinaryFormats::WriteDocFile");
+        return host::TError{"no writer of this format"};
+    }
 };
 
 class TNullPackages final : public TPackageFormats {
@@ -129,20 +133,20 @@ public:
         return Missing("files::TPackageFormats::ReadHtmlDocument"), false;
     }
     /// Without the package library the save is refused, as for any format that cannot be written.
-    int WriteDocxPackage(TSaveContext&) override
+    host::TStatus WriteDocxPackage(TSaveContext&) override
     {
         Missing("files::TPackageFormats::WriteDocxPackage");
         platform::ShowInformation(
             "Corvalen ne peut pas pour le moment enregistrer de document au format "
             "\"Document MS Word DOCX\". Veuillez, s'il vous plaît, choisir un autre format.");
-        return 2;
+        return host::TError{"no writer of this format"};
     }
-    int WriteHtmlDocument(TSaveContext&) override
+    host::TStatus WriteHtmlDocument(TSaveContext&) override
     {
         Missing("files::TPackageFormats::WriteHtmlDocument");
         platform::ShowError(
             "Corvalen ne peut pas pour le moment enregistrer de document au format \"HTML\".");
-        return 2;
+        return host::TError{"no writer of this format"};
     }
 };
 

@@ -3,6 +3,7 @@
 // What the document files library asks of the layers above it.
 
 #include "host/base/ServiceRegistry.h"
+#include "host/base/TResult.h"
 
 #include <cstdint>
 #include <string>
@@ -128,7 +129,7 @@ public:
     virtual bool ReadWriFile(TLoadContext& context) = 0;
     /// Writes a save as DOC (format 1); 0 when written, 2 when not. Shows no message:
     /// the save dispatcher reports.
-    virtual int WriteDocFile(TSaveContext& context) = 0;
+    virtual host::TStatus WriteDocFile(TSaveContext& context) = 0;
 };
 
 /// The XML package and HTML formats (`packages/`).
@@ -143,8 +144,8 @@ public:
     /// The writers of a save: a DOCX package, and HTML when the options ask for
     /// it. 0 on success, 2 after a failure the writer reported or left to the
     /// save dispatcher.
-    virtual int WriteDocxPackage(TSaveContext& context) = 0;
-    virtual int WriteHtmlDocument(TSaveContext& context) = 0;
+    virtual host::TStatus WriteDocxPackage(TSaveContext& context) = 0;
+    virtual host::TStatus WriteHtmlDocument(TSaveContext& context) = 0;
 };
 
 /// Clip banks (the shell's): private documents holding a copy of part of a document.

@@ -32,7 +32,7 @@ public:
         saving.Flags = uint8_t(options & 0xFF);
         saving.RangeStart = span.Start;
         saving.RangeEnd = span.End;
-        if (SaveDocument(doc, saving) != 0)
+        if (!SaveDocument(doc, saving))
             return false;
         out.assign(reinterpret_cast<const char*>(memory.Data()), memory.Size());
         return !out.empty();

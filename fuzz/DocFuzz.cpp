@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     options.Memory = &memory;
     options.Flags = files::SavingFlag::Copy;
     options.Format = model::DocFormat::Doc;
-    if (files::SaveDocument(*doc, options) == 0)
+    if (files::SaveDocument(*doc, options))
         if (model::TDoc* again = fuzzing::LoadFromMemory(memory.Data(), memory.Size(), model::DocFormat::Doc))
             model::DestroyDocument(again);
     model::DestroyDocument(doc);

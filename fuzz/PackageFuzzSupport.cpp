@@ -44,7 +44,7 @@ std::string SavedAsDocx(model::TDoc& doc)
     options.Memory = &memory;
     options.Flags = files::SavingFlag::Copy;
     options.Format = model::DocFormat::Docx;
-    if (files::SaveDocument(doc, options) != files::SaveResult::Saved)
+    if (!files::SaveDocument(doc, options))
         return {};
     return std::string(reinterpret_cast<const char*>(memory.Data()), memory.Size());
 }

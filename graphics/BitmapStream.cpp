@@ -4,6 +4,7 @@
 
 #include "host/base/TByteCursor.h"
 #include "host/gdi/TDibSection.h"
+#include "host/metafile/Dib.h"
 #include "graphics/BitmapInternal.h"
 
 #include <algorithm>
@@ -113,292 +114,51 @@ void ReducePixels(host::TDibSection& pixels, TPixelFormat format, const std::vec
 // --- reading ----------------------------------------------------------------------------------
 
 namespace {
-/// The headers of a BMP stream and its colour table, checked: one exists only when its bytes were
-/// read and found sound. Nothing is allocated for the pixels until the header is whole.
+/// A BMP stream's headers, checked, and where its pixel data lies: whatever the stream holds of what
+/// the header asks for.
 struct TBmpHeader {
-    int32_t Width = 0;
-    int32_t Height = 0; ///< rows, positive
-    bool TopDown = false;
-    int BitCount = 0;
-    uint32_t Compression = 0; ///< 0 none, 1 and 2 run lengths of 8 and 4 bits, 3 bit fields
-    uint32_t Masks[3] = {0, 0, 0};
-    std::vector<host::TColorRef> ColorTable;
-    size_t PixelsAt = 0;   ///< where the pixel data starts in the stream
-    size_t PixelBytes = 0; ///< the pixel data there is: what the header asks for, or less
-    uint64_t Stride = 0;   ///< bytes of an uncompressed row
-
-    bool RunLength() const { return Compression == 1 || Compression == 2; }
-    static host::TResult<TBmpHeader> Parse(const uint8_t* data, size_t size);
-
-private:
-    /// Reads the bit fields (or takes the default ones) and the colour table (entries of 3 or 4 bytes).
-    host::TStatus ReadColors(host::TByteCursor& cur, uint32_t headerSize, int entryBytes,
-                             uint32_t colorsUsed);
+    host::TDibFormat Format;
+    size_t PixelsAt = 0;
+    size_t PixelBytes = 0;
 };
 } // namespace
 
-host::TResult<TBmpHeader> TBmpHeader::Parse(const uint8_t* data, size_t size)
+static host::TResult<TBmpHeader> ParseBmpHeader(const uint8_t* data, size_t size)
 {
     host::TByteCursor cur(data, size);
     if (cur.ReadU16() != 0x4D42)
         return host::TError{"not a bitmap stream: it does not start with \"BM\""};
     cur.Skip(12);
+    host::TResult<host::TDibFormat> format = host::ReadDibFormat(cur, MaxBmpPixels);
+    if (!format)
+        return format.Error();
     TBmpHeader h;
-    const uint32_t headerSize = cur.ReadU32();
-    bool core = false;
-    int64_t height = 0;
-    uint16_t planes = 1;
-    uint32_t imageSize = 0;
-    uint32_t colorsUsed = 0;
-    if (headerSize == 12) {
-        core = true;
-        h.Width = cur.ReadU16();
-        height = cur.ReadU16();
-        planes = cur.ReadU16();
-        h.BitCount = cur.ReadU16();
-    } else if (headerSize >= 40 && headerSize <= 1024) {
-        h.Width = cur.ReadI32();
-        height = cur.ReadI32();
-        planes = cur.ReadU16();
-        h.BitCount = cur.ReadU16();
-        h.Compression = cur.ReadU32();
-        imageSize = cur.ReadU32();
-        cur.Skip(8);
-        colorsUsed = cur.ReadU32();
-        cur.Skip(4);
-        if (headerSize > 40 && h.Compression == 3) { // the masks are part of a longer header
-            for (uint32_t& mask : h.Masks)
-                mask = cur.ReadU32();
-            cur.Skip(headerSize - 52);
-        } else {
-            cur.Skip(headerSize - 40);
-        }
-    } else {
-        return host::TError{"bitmap info header of " + std::to_string(headerSize) +
-                            " bytes is not supported"};
-    }
-    if (cur.Failed())
-        return host::TError{"bitmap header runs past the end of the stream"};
-    if (planes != 1)
-        return host::TError{"bitmap has " + std::to_string(planes) + " planes"};
-    const int bits = h.BitCount;
-    if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32)
-        return host::TError{"bitmap has " + std::to_string(bits) + " bits per pixel"};
-    if (h.Compression > 3 || (h.Compression == 1 && bits != 8) || (h.Compression == 2 && bits != 4) ||
-        (h.Compression == 3 && bits != 16 && bits != 32))
-        return host::TError{"bitmap compression " + std::to_string(h.Compression) + " is not supported"};
-    h.TopDown = height < 0;
-    height = height < 0 ? -height : height;
-    if (h.Width <= 0 || height <= 0 || int64_t(h.Width) * height > MaxBmpPixels)
-        return host::TError{"bitmap size " + std::to_string(h.Width) + " x " + std::to_string(height) +
-                            " is out of range"};
-    h.Height = int32_t(height);
-    if (host::TStatus colors = h.ReadColors(cur, headerSize, core ? 3 : 4, colorsUsed); !colors)
-        return colors.Error();
-    h.Stride = ((uint64_t(h.Width) * uint64_t(bits) + 31) / 32) * 4;
-    const uint64_t wanted = imageSize ? imageSize : h.Stride * uint64_t(h.Height);
+    h.Format = format.TakeValue();
+    if (h.Format.Planes != 1)
+        return host::TError{"bitmap has " + std::to_string(h.Format.Planes) + " planes"};
+    const uint64_t wanted =
+        h.Format.ImageSize ? h.Format.ImageSize : h.Format.Stride * uint64_t(h.Format.Height);
     h.PixelsAt = cur.Position();
     h.PixelBytes = size_t(std::min<uint64_t>(wanted, cur.Remaining()));
     return h;
 }
 
-host::TStatus TBmpHeader::ReadColors(host::TByteCursor& cur, uint32_t headerSize, int entryBytes,
-                                     uint32_t colorsUsed)
-{
-    // Bit fields follow a header of 40 bytes; a longer header holds them itself.
-    if (headerSize == 40 && Compression == 3) {
-        for (uint32_t& mask : Masks)
-            mask = cur.ReadU32();
-    }
-    if (Compression != 3) {
-        if (BitCount == 16) {
-            Masks[0] = 0x7C00;
-            Masks[1] = 0x03E0;
-            Masks[2] = 0x001F;
-        } else if (BitCount >= 24) {
-            Masks[0] = 0xFF0000;
-            Masks[1] = 0x00FF00;
-            Masks[2] = 0x0000FF;
-        }
-    }
-    uint32_t colors = colorsUsed;
-    if (colors == 0 && BitCount <= 8)
-        colors = 1u << BitCount;
-    if (colors > 256)
-        return host::TError{"bitmap colour table of " + std::to_string(colors) + " entries"};
-    if (!cur.Has(uint64_t(colors) * uint64_t(entryBytes)))
-        return host::TError{"bitmap colour table runs past the end of the stream"};
-    for (uint32_t i = 0; i < colors; ++i) {
-        const uint8_t b = cur.ReadU8(), g = cur.ReadU8(), r = cur.ReadU8();
-        if (entryBytes == 4)
-            cur.Skip(1);
-        ColorTable.push_back(host::Rgb(r, g, b));
-    }
-    return host::TStatus::Ok();
-}
-
-static uint32_t MaskShift(uint32_t mask)
-{
-    uint32_t shift = 0;
-    while (mask && !(mask & 1)) {
-        mask >>= 1;
-        ++shift;
-    }
-    return shift;
-}
-
-static uint32_t MaskBits(uint32_t mask)
-{
-    uint32_t bits = 0;
-    for (mask >>= MaskShift(mask); mask & 1; mask >>= 1)
-        ++bits;
-    return bits;
-}
-
-/// A channel of a bit-field pixel widened to 8 bits.
-static uint32_t Channel(uint32_t value, uint32_t mask)
-{
-    if (!mask)
-        return 0;
-    const uint32_t bits = MaskBits(mask);
-    uint32_t v = (value & mask) >> MaskShift(mask);
-    if (bits >= 8)
-        return v >> (bits - 8);
-    uint32_t out = 0;
-    for (int filled = 0; filled < 8; filled += int(bits))
-        out = (out << bits) | v;
-    return (out >> (((8 + bits - 1) / bits) * bits - 8)) & 0xFF;
-}
-
-static uint32_t ColorAt(const TBmpHeader& header, uint32_t index)
-{
-    return index < header.ColorTable.size() ? host::ColorToPixel(header.ColorTable[index]) : 0;
-}
-
-/// The picture's row of a stored row (stored rows run from the bottom unless the picture is top-down).
-static uint32_t* PictureRow(const TBmpHeader& header, host::TDibSection& image, int64_t storedRow)
-{
-    return image.Row(int32_t(header.TopDown ? storedRow : header.Height - 1 - storedRow));
-}
-
-/// Decodes run-length data of 8 or 4 bits per pixel straight into the picture, so that nothing but
-/// the picture is as large as the picture; runs that pass the edges are cut, and pixels the data
-/// never reaches take colour 0.
-static void DecodeRunLengthRows(host::TByteCursor& cur, const TBmpHeader& header, host::TDibSection& image)
-{
-    const bool four = header.BitCount == 4;
-    const int64_t width = header.Width, height = header.Height;
-    if (const uint32_t background = ColorAt(header, 0); background != 0)
-        std::fill(image.Bits(), image.Bits() + size_t(width) * size_t(height), background);
-    int64_t x = 0, y = 0;
-    auto put = [&](uint8_t index) {
-        if (x < width && y < height)
-            PictureRow(header, image, y)[x] = ColorAt(header, index);
-        ++x;
-    };
-    while (!cur.AtEnd() && y < height) {
-        const uint8_t count = cur.ReadU8();
-        const uint8_t value = cur.ReadU8();
-        if (cur.Failed())
-            break;
-        if (count > 0) {
-            for (int i = 0; i < count; ++i)
-                put(four ? uint8_t((i & 1) ? value & 0x0F : value >> 4) : value);
-            continue;
-        }
-        if (value == 0) { // end of line
-            x = 0;
-            ++y;
-        } else if (value == 1) { // end of bitmap
-            break;
-        } else if (value == 2) { // delta
-            x += cur.ReadU8();
-            y += cur.ReadU8();
-        } else { // absolute run
-            const int n = value;
-            const int bytes = four ? (n + 1) / 2 : n;
-            for (int i = 0; i < n; ++i) {
-                const uint8_t b = four ? cur.ReadU8() : 0;
-                if (four) {
-                    put(uint8_t(b >> 4));
-                    if (++i < n)
-                        put(uint8_t(b & 0x0F));
-                } else {
-                    put(cur.ReadU8());
-                }
-            }
-            if (bytes & 1)
-                cur.Skip(1);
-            if (cur.Failed())
-                break;
-        }
-    }
-}
-
-/// Decodes uncompressed rows; rows past the end of the data stay black (the stream is shorter than
-/// its header says).
-static void DecodePlainRows(const uint8_t* data, size_t size, const TBmpHeader& header,
-                            host::TDibSection& image)
-{
-    const int bits = header.BitCount;
-    const uint32_t* masks = header.Masks;
-    for (int64_t y = 0; y < header.Height; ++y) {
-        const uint64_t at = uint64_t(y) * header.Stride;
-        if (at + header.Stride > size)
-            break;
-        const uint8_t* src = data + at;
-        uint32_t* row = PictureRow(header, image, y);
-        for (int64_t x = 0; x < header.Width; ++x) {
-            uint32_t p = 0;
-            switch (bits) {
-            case 1:
-                p = ColorAt(header, (src[x >> 3] >> (7 - (x & 7))) & 1);
-                break;
-            case 4:
-                p = ColorAt(header, (x & 1) ? src[x >> 1] & 0x0F : src[x >> 1] >> 4);
-                break;
-            case 8:
-                p = ColorAt(header, src[x]);
-                break;
-            case 16: {
-                const uint32_t v = uint32_t(src[x * 2]) | (uint32_t(src[x * 2 + 1]) << 8);
-                p = (Channel(v, masks[0]) << 16) | (Channel(v, masks[1]) << 8) | Channel(v, masks[2]);
-                break;
-            }
-            case 24:
-                p = uint32_t(src[x * 3]) | (uint32_t(src[x * 3 + 1]) << 8) | (uint32_t(src[x * 3 + 2]) << 16);
-                break;
-            case 32: {
-                uint32_t v;
-                std::memcpy(&v, src + x * 4, 4);
-                p = (Channel(v, masks[0]) << 16) | (Channel(v, masks[1]) << 8) | Channel(v, masks[2]);
-                break;
-            }
-            }
-            row[x] = p;
-        }
-    }
-}
-
-/// The picture of a checked header, top-down, from the stream's pixel data.
+/// The picture of a checked header, top-down, from the stream's pixel data; rows past the end of
+/// the data stay black (the stream is shorter than its header says).
 static host::TResult<std::unique_ptr<host::TDibSection>> DecodeRows(const uint8_t* data,
                                                                     const TBmpHeader& header)
 {
-    auto image = std::make_unique<host::TDibSection>(header.Width, header.Height);
+    const host::TDibFormat& f = header.Format;
+    auto image = std::make_unique<host::TDibSection>(f.Width, f.Height);
     if (image->IsEmpty())
-        return host::TError{"no memory for a bitmap of " + std::to_string(header.Width) + " x " +
-                            std::to_string(header.Height)};
-    if (header.RunLength()) {
-        host::TByteCursor pixels(data + header.PixelsAt, header.PixelBytes);
-        DecodeRunLengthRows(pixels, header, *image);
-    } else {
-        DecodePlainRows(data + header.PixelsAt, header.PixelBytes, header, *image);
-    }
+        return host::TError{"no memory for a bitmap of " + std::to_string(f.Width) + " x " +
+                            std::to_string(f.Height)};
+    host::DecodeDibRows(data + header.PixelsAt, header.PixelBytes, f, *image, false);
     return image;
 }
 
 /// The pixel format the stream's pixels were stored in.
-static TPixelFormat PixelFormatOf(const TBmpHeader& header)
+static TPixelFormat PixelFormatOf(const host::TDibFormat& header)
 {
     switch (header.BitCount) {
     case 1:
@@ -435,14 +195,15 @@ host::TStatus TBitmap::LoadFromBytes(const uint8_t* data, size_t size)
         return host::TStatus::Ok();
     }
     try {
-        host::TResult<TBmpHeader> header = TBmpHeader::Parse(data, size);
+        host::TResult<TBmpHeader> header = ParseBmpHeader(data, size);
         if (!header)
             return header.Error();
         host::TResult<std::unique_ptr<host::TDibSection>> pixels = DecodeRows(data, header.Value());
         if (!pixels)
             return pixels.Error();
         // The bitmap changes only here, once the whole picture was read.
-        AdoptPixels(pixels.TakeValue(), PixelFormatOf(header.Value()), std::move(header.Value().ColorTable));
+        AdoptPixels(pixels.TakeValue(), PixelFormatOf(header.Value().Format),
+                    std::move(header.Value().Format.ColorTable));
         return host::TStatus::Ok();
     } catch (const std::bad_alloc&) {
         return host::TError{"out of memory reading a bitmap"};

@@ -11,6 +11,7 @@
 #include "host/base/Geometry.h"
 #include "model/ColorScheme.h"
 #include "model/DocTypes.h"
+#include "model/MessageResults.h"
 #include "model/TDocPosition.h"
 
 #include <array>
@@ -101,14 +102,6 @@ public:
     /// but not saved, 2 off.
     virtual int32_t CollapseOption() const = 0;
 };
-
-/// Message boxes of the platform layer.
-namespace MessageButton {
-enum : uint32_t { Yes = 1u << 0, No = 1u << 1, Cancel = 1u << 3, NoToAll = 1u << 8, YesToAll = 1u << 9 };
-}
-namespace ModalResult {
-enum : int { Cancel = 2, Yes = 6, No = 7, NoToAll = 9, YesToAll = 10 };
-}
 
 /// The user folder choice of the change-user-folder dialog.
 namespace FolderChoice {

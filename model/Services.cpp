@@ -115,9 +115,9 @@ public:
         Missing("model::TPlatformServices::AskWithButtons");
         const std::string utf8 = host::Utf16ToUtf8(text);
         std::fprintf(stderr, "corvalen: %s\n", utf8.c_str());
-        if (buttons & MessageButton::Cancel)
+        if (buttons & MessageButtons::Cancel)
             return ModalResult::Cancel;
-        if (buttons & MessageButton::No)
+        if (buttons & MessageButtons::No)
             return ModalResult::No;
         return ModalResult::Yes;
     }

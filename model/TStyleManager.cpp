@@ -68,8 +68,8 @@ static int32_t ImportOneStyle(TImportState& state, int32_t sourceIndex, bool nes
                                u"\" présent dans la liste par le style correspondant de la liste source ?";
         const int answer = Services().Platform().AskWithButtons(
             text,
-            MessageButton::Yes | MessageButton::No | MessageButton::YesToAll | MessageButton::NoToAll |
-                MessageButton::Cancel,
+            MessageButtons::Yes | MessageButtons::No | MessageButtons::YesToAll | MessageButtons::NoToAll |
+                MessageButtons::Cancel,
             3);
         switch (answer) {
         case ModalResult::Yes:

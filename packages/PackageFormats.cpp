@@ -21,11 +21,11 @@ public:
     {
         return packages::ReadHtmlDocument(context);
     }
-    int WriteDocxPackage(files::TSaveContext& context) override
+    host::TStatus WriteDocxPackage(files::TSaveContext& context) override
     {
         return packages::WriteDocxPackage(context);
     }
-    int WriteHtmlDocument(files::TSaveContext& context) override
+    host::TStatus WriteHtmlDocument(files::TSaveContext& context) override
     {
         return packages::WriteHtmlDocument(context);
     }

@@ -49,7 +49,7 @@ bool WriteRtf(model::TDoc& doc, const model::TDocRange* range, host::TMemory& ou
     } else {
         saving.Flags |= files::SavingFlag::SelectedShapes;
     }
-    return files::SaveDocument(doc, saving) == files::SaveResult::Saved;
+    return files::SaveDocument(doc, saving).IsOk();
 }
 
 /// The RTF of the whole document.
@@ -61,7 +61,7 @@ bool WriteWhole(model::TDoc& doc, host::TMemory& out)
     saving.Format = model::DocFormat::Rtf;
     saving.Flags = files::SavingFlag::Copy;
     saving.Memory = &out;
-    return files::SaveDocument(doc, saving) == files::SaveResult::Saved;
+    return files::SaveDocument(doc, saving).IsOk();
 }
 
 /// Pastes rich text at the document's selection.

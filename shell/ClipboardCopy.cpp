@@ -43,7 +43,7 @@ std::string WriteBank(model::TDoc& bank, int32_t format, bool shapesOnly)
     }
     host::TMemory out;
     saving.Memory = &out;
-    if (files::SaveDocument(bank, saving) != files::SaveResult::Saved)
+    if (!files::SaveDocument(bank, saving))
         return {};
     return std::string(reinterpret_cast<const char*>(out.Data()), out.Size());
 }

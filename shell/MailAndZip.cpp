@@ -31,7 +31,7 @@ bool CollectDocumentFiles(const std::vector<model::TDoc*>& docs, std::vector<TTr
         std::u16string path = platform::GetTempFolder() + platform::ExtractFileName(doc->FileName);
         if (platform::PathExists(path))
             path = platform::NewTempFileName(platform::ExtractFileExt(doc->FileName));
-        if (files::WriteToFile(*doc, path, 0) != 0)
+        if (!files::WriteToFile(*doc, path, 0))
             return false;
         files.push_back({path, true});
     }

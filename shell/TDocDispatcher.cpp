@@ -433,7 +433,7 @@ static bool LoadFromTemplate(TDoc& doc, const std::u16string& templateName, int3
     saving.Target = files::TSaveTarget::Memory;
     saving.Format = model::DocFormat::Rtf;
     saving.Memory = &memory;
-    bool ok = files::SaveDocument(*templateDoc, saving) == files::SaveResult::Saved;
+    bool ok = files::SaveDocument(*templateDoc, saving).IsOk();
     const int32_t templateFormat = templateDoc->FormatCode;
     const std::u16string templatePath = templateDoc->FileName;
     if (!templateOpen)

@@ -70,13 +70,13 @@ void TDocWriter::PutTable(uint16_t fibOffset, const std::vector<uint8_t>& bytes)
     m_table.insert(m_table.end(), bytes.begin(), bytes.end());
 }
 
-int WriteDocument(files::TSaveContext& context)
+host::TStatus WriteDocument(files::TSaveContext& context)
 {
     TDocWriter writer(context);
     return writer.Write();
 }
 
-int TDocWriter::Write()
+host::TStatus TDocWriter::Write()
 {
     // The document is changed for the write (temporary styles, generated bookmarks) and
     // put back whatever happens.
@@ -111,7 +111,7 @@ int TDocWriter::Write()
     SetFib32(0x40, uint32_t(m_word.size()));
     std::memcpy(m_word.data(), m_fib.data(), m_fib.size());
     WriteFile();
-    return m_ctx.Aborted() ? 2 : 0;
+    return m_ctx.Outcome();
 }
 
 void TDocWriter::WriteFile()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "host/base/TResult.h"
+
 namespace files {
 class TSaveContext;
 }
@@ -7,7 +9,7 @@ class TSaveContext;
 namespace wordbinary {
 
 /// Writes the save context's document, or its range, as a Word 97-2003 file through
-/// the context's output; 0 when written, 2 when not. Shows no message.
-int WriteDocument(files::TSaveContext& context);
+/// the context's output; fails with the reason when it could not. Shows no message.
+host::TStatus WriteDocument(files::TSaveContext& context);
 
 } // namespace wordbinary

@@ -83,7 +83,7 @@ public:
     TDocWriter& operator=(const TDocWriter&) = delete;
 
     /// 0 when the file was written through the context, 2 when it was not.
-    int Write();
+    host::TStatus Write();
 
 private:
     // ---- the file (DocWriter.cpp)

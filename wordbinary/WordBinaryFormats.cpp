@@ -94,14 +94,14 @@ public:
         return false;
     }
 
-    int WriteDocFile(files::TSaveContext& context) override
+    host::TStatus WriteDocFile(files::TSaveContext& context) override
     {
         try {
             return WriteDocument(context);
         } catch (const std::bad_alloc&) {
         } catch (const std::length_error&) {
         }
-        return 2;
+        return host::TError{"out of memory writing the document"};
     }
 };
 

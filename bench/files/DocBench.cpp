@@ -39,7 +39,7 @@ struct TBenchFiles {
     model::TDoc* Loaded = nullptr; // the RTF document, for the saves
 };
 
-int Save(model::TDoc& doc, int32_t format, host::TMemory& memory)
+host::TStatus Save(model::TDoc& doc, int32_t format, host::TMemory& memory)
 {
     files::TDocSavingOptions options;
     files::InitFileSavingOptions(doc, options);
@@ -57,7 +57,7 @@ TBenchFiles& Files()
         const std::string rtf = files::GenerateFrenchRtf();
         f->Loaded = files::LoadGeneratedFrenchDocument();
         host::TMemory doc;
-        Save(*f->Loaded, model::DocFormat::Doc, doc);
+        (void)Save(*f->Loaded, model::DocFormat::Doc, doc);
         f->Rtf = files::BenchTempPath("doc-bench", ".rtf");
         f->Doc = files::BenchTempPath("doc-bench", ".doc");
         std::ofstream(f->Rtf, std::ios::binary).write(rtf.data(), std::streamsize(rtf.size()));
@@ -106,7 +106,7 @@ static void SaveBench(benchmark::State& state, int32_t format)
     size_t bytes = 0;
     for (auto _ : state) {
         host::TMemory memory;
-        if (Save(*f.Loaded, format, memory) != 0)
+        if (!Save(*f.Loaded, format, memory))
             state.SkipWithError("the save failed");
         bytes = memory.Size();
     }

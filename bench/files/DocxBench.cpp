@@ -63,7 +63,7 @@ std::string SaveDocx(model::TDoc& doc)
     options.Target = files::TSaveTarget::Memory;
     options.Memory = &memory;
     options.Flags = files::SavingFlag::Copy;
-    if (files::SaveDocument(doc, options) != files::SaveResult::Saved)
+    if (!files::SaveDocument(doc, options))
         return {};
     return std::string(reinterpret_cast<const char*>(memory.Data()), memory.Size());
 }

@@ -48,7 +48,7 @@ TLoaded& Loaded()
     return *loaded;
 }
 
-int SaveTo(model::TDoc& doc, int32_t format, host::TMemory* memory, const std::string& path)
+host::TStatus SaveTo(model::TDoc& doc, int32_t format, host::TMemory* memory, const std::string& path)
 {
     files::TDocSavingOptions options;
     doc.FileName = host::Utf8ToUtf16(path);
@@ -69,7 +69,7 @@ int SaveTo(model::TDoc& doc, int32_t format, host::TMemory* memory, const std::s
 [[gnu::noinline]] size_t WriteFrenchRtf(model::TDoc& doc)
 {
     host::TMemory memory;
-    SaveTo(doc, model::DocFormat::Rtf, &memory, "");
+    (void)SaveTo(doc, model::DocFormat::Rtf, &memory, "");
     return memory.Size();
 }
 
@@ -88,9 +88,9 @@ static void BM_SaveRtfToFile(benchmark::State& state)
 {
     TLoaded& l = Loaded();
     host::TMemory memory;
-    SaveTo(*l.Doc, model::DocFormat::Rtf, &memory, "");
+    (void)SaveTo(*l.Doc, model::DocFormat::Rtf, &memory, "");
     for (auto _ : state)
-        if (SaveTo(*l.Doc, model::DocFormat::Rtf, nullptr, l.Folder + ".rtf") != 0)
+        if (!SaveTo(*l.Doc, model::DocFormat::Rtf, nullptr, l.Folder + ".rtf"))
             state.SkipWithError("the save failed");
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(memory.Size()));
 }
@@ -102,7 +102,7 @@ static void BM_SaveUtf8Text(benchmark::State& state)
     host::TMemory memory;
     for (auto _ : state) {
         memory.Clear();
-        SaveTo(*l.Doc, model::DocFormat::PlainText, &memory, "");
+        (void)SaveTo(*l.Doc, model::DocFormat::PlainText, &memory, "");
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(memory.Size()));
 }
@@ -113,7 +113,7 @@ static void BM_SaveEncrypted(benchmark::State& state)
     TLoaded& l = Loaded();
     files::GetEncryptionManager().EncipherForMemory("motdepasse", l.Doc->EncryptionKey);
     for (auto _ : state)
-        if (SaveTo(*l.Doc, model::DocFormat::EncryptedRtf, nullptr, l.Folder + ".cod") != 0)
+        if (!SaveTo(*l.Doc, model::DocFormat::EncryptedRtf, nullptr, l.Folder + ".cod"))
             state.SkipWithError("the save failed");
 }
 BENCHMARK(BM_SaveEncrypted)->Unit(benchmark::kMillisecond);

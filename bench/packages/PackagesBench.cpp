@@ -198,8 +198,7 @@ TBenchPackages& Bench()
             .write(sink.Bytes.data(), std::streamsize(sink.Bytes.size()));
 
         // The clipboard's HTML: the start of the document's page, cut after a paragraph near 1 MB.
-        if (packages::SaveWebPage(*b->Doc, host::Utf8ToUtf16(b->PagePath), packages::TSaveAsWebOptions{}) !=
-            0)
+        if (!packages::SaveWebPage(*b->Doc, host::Utf8ToUtf16(b->PagePath), packages::TSaveAsWebOptions{}))
             std::abort();
         std::string page = ReadFile(b->PagePath);
         const size_t cut = page.rfind("</p>", size_t(1) << 20);
@@ -261,13 +260,13 @@ static void BM_SaveWebPage(benchmark::State& state)
     TBenchPackages& b = Bench();
     const std::u16string path = host::Utf8ToUtf16(b.PagePath);
     for (auto _ : state) {
-        if (packages::SaveWebPage(*b.Doc, path, packages::TSaveAsWebOptions{}) != 0)
+        if (!packages::SaveWebPage(*b.Doc, path, packages::TSaveAsWebOptions{}))
             state.SkipWithError("the page was not written");
     }
     const double bytes = double(std::filesystem::file_size(b.PagePath));
     state.counters["html_bytes"] = bytes;
-    state.counters["peak_memory"] = double(
-        files::PeakGrowthOf([&] { packages::SaveWebPage(*b.Doc, path, packages::TSaveAsWebOptions{}); }));
+    state.counters["peak_memory"] = double(files::PeakGrowthOf(
+        [&] { (void)packages::SaveWebPage(*b.Doc, path, packages::TSaveAsWebOptions{}); }));
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes));
 }
 BENCHMARK(BM_SaveWebPage)->Unit(benchmark::kMillisecond);

@@ -139,7 +139,7 @@ void TRtfWriter::StarTextDestination(std::string_view word, std::u16string_view 
 
 // ---- entry
 
-int TRtfWriter::Write()
+host::TStatus TRtfWriter::Write()
 {
     const TDocSavingOptions& options = m_ctx.Options();
     m_firstParagraph = options.RangeStart.Paragraph;
@@ -178,7 +178,7 @@ int TRtfWriter::Write()
     }
     WriteBody();
     Raw("}");
-    return m_ctx.Aborted() ? 2 : 0;
+    return m_ctx.Outcome();
 }
 
 // ---- body
@@ -671,14 +671,14 @@ void TRtfWriter::WriteParagraph(int32_t index, int32_t startOffset, int32_t endO
         Raw("\r\n");
 }
 
-int WriteRtf(TSaveContext& context)
+host::TStatus WriteRtf(TSaveContext& context)
 {
     TDoc& doc = context.Doc();
     const bool encrypted = context.Options().Format == DocFormat::EncryptedRtf;
     TEncryptionManager& cipher = GetEncryptionManager();
     if (encrypted) {
         if (context.ToMemory())
-            return 2;
+            return host::TError{"an encrypted document is written only to a file"};
         host::TSecret password;
         cipher.DecipherFromMemory(doc.EncryptionKey, password);
         uint8_t header[EncryptedHeaderSize];
@@ -688,7 +688,7 @@ int WriteRtf(TSaveContext& context)
         context.SetCipher(&cipher, EncryptedHeaderSize);
     }
     TRtfWriter writer(context);
-    int result = writer.Write();
+    host::TStatus result = writer.Write();
     if (encrypted) {
         context.Flush();
         const TKey16 trailer = cipher.TrailerValue();
@@ -696,8 +696,8 @@ int WriteRtf(TSaveContext& context)
         context.Flush();
         context.SetCipher(nullptr, 0);
         cipher.WipeKeys();
-        if (context.Aborted())
-            result = 2;
+        if (result)
+            result = context.Outcome();
     }
     return result;
 }

@@ -37,7 +37,7 @@ public:
     TRtfWriter& operator=(const TRtfWriter&) = delete;
 
     /// 0 when the whole output was written, 2 when a write error stopped it.
-    int Write();
+    host::TStatus Write();
 
 private:
     // ---- primitives (RtfWriter.cpp)
@@ -192,6 +192,6 @@ private:
 };
 
 /// Writes RTF for a save context (formats 0 and 4); 0 or 2.
-int WriteRtf(TSaveContext& context);
+host::TStatus WriteRtf(TSaveContext& context);
 
 } // namespace files

@@ -547,7 +547,7 @@ bool TDocxWriter::WritePackage()
     return zip.Close();
 }
 
-int TDocxWriter::Write()
+host::TStatus TDocxWriter::Write()
 {
     const files::TDocSavingOptions& options = m_ctx.Options();
     files::RefreshObjectPositions(m_doc);
@@ -606,16 +606,18 @@ int TDocxWriter::Write()
         WriteNoteSeparators(2);
     }
     if (m_ctx.Aborted())
-        return 2;
+        return m_ctx.Outcome();
     // The defaults come first, then the parts in the order they were made.
     for (const auto& [extension, type] : m_defaults)
         m_types->AddChild("Default").AddAttr("Extension", extension).AddAttr("ContentType", type);
     for (const auto& [name, type] : m_overrides)
         m_types->AddChild("Override").AddAttr("PartName", name).AddAttr("ContentType", type);
-    return WritePackage() && !m_ctx.Aborted() ? 0 : 2;
+    if (!WritePackage())
+        return host::TError{"the package could not be written"};
+    return m_ctx.Outcome();
 }
 
-int WriteDocxPackage(files::TSaveContext& context)
+host::TStatus WriteDocxPackage(files::TSaveContext& context)
 {
     // Running out of memory fails the save; the document and its file stay as they were.
     try {
@@ -624,7 +626,7 @@ int WriteDocxPackage(files::TSaveContext& context)
     } catch (const std::bad_alloc&) {
     } catch (const std::length_error&) {
     }
-    return 2;
+    return host::TError{"out of memory writing the document"};
 }
 
 } // namespace packages

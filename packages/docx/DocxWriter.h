@@ -1,5 +1,7 @@
 #pragma once
 
+#include "host/base/TResult.h"
+
 namespace files {
 class TSaveContext;
 }
@@ -7,9 +9,9 @@ class TSaveContext;
 namespace packages {
 
 /// Writes the range of a save as a DOCX package through the save's output
-/// (the document's file, replaced atomically, or a memory block). 0 on
-/// success, 2 when the package could not be written. The document is not
+/// (the document's file, replaced atomically, or a memory block); fails with
+/// the reason when the package could not be written. The document is not
 /// changed.
-int WriteDocxPackage(files::TSaveContext& context);
+host::TStatus WriteDocxPackage(files::TSaveContext& context);
 
 } // namespace packages

@@ -70,7 +70,7 @@ public:
     TDocxWriter(const TDocxWriter&) = delete;
     TDocxWriter& operator=(const TDocxWriter&) = delete;
 
-    int Write();
+    host::TStatus Write();
 
 private:
     // ---- package (DocxWriter.cpp)

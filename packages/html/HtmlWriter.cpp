@@ -949,7 +949,7 @@ void THtmlWriter::WriteBody()
     }
 }
 
-int THtmlWriter::Write()
+host::TStatus THtmlWriter::Write()
 {
     TDoc& doc = m_doc;
     const bool open = doc.GetStateFlag(TStateFlag::HasWindow);
@@ -994,12 +994,12 @@ int THtmlWriter::Write()
         Out("\r\n<!--EndFragment-->\r\n");
     Out("</body>\r\n</html>");
     if (m_ctx.Aborted())
-        return 2;
+        return m_ctx.Outcome();
     m_ctx.Flush();
-    return m_ctx.Aborted() ? 2 : 0;
+    return m_ctx.Outcome();
 }
 
-int WriteHtmlDocument(files::TSaveContext& context)
+host::TStatus WriteHtmlDocument(files::TSaveContext& context)
 {
     // Running out of memory fails the save; the document's content is put back on every path.
     try {
@@ -1009,7 +1009,7 @@ int WriteHtmlDocument(files::TSaveContext& context)
     } catch (const std::length_error&) {
     } catch (const std::filesystem::filesystem_error&) {
     }
-    return 2;
+    return host::TError{"out of memory writing the document"};
 }
 
 std::string ClipboardHtmlWithHeader(std::string_view page)

@@ -3,6 +3,8 @@
 // The HTML writer: one page of UTF-8 text with its pictures, for the web-page
 // save and for the HTML a copy puts on the clipboard.
 
+#include "host/base/TResult.h"
+
 #include <cstdint>
 #include <map>
 #include <string>
@@ -46,7 +48,7 @@ THtmlPage& CurrentHtmlPage();
 
 /// Writes the save's range as an HTML page; 0 on success, 2 on failure. The
 /// page's folder is that of the document's file name (the target).
-int WriteHtmlDocument(files::TSaveContext& context);
+host::TStatus WriteHtmlDocument(files::TSaveContext& context);
 
 /// The clipboard's "HTML Format" block of a page written in clipboard mode: the
 /// header with the byte offsets of the page and of its fragment, then the page.

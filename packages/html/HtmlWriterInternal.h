@@ -54,7 +54,7 @@ struct TSymbolGlyph {
 class THtmlWriter {
 public:
     explicit THtmlWriter(files::TSaveContext& context);
-    int Write();
+    host::TStatus Write();
 
     // ---- paragraphs (HtmlWriter.cpp)
     /// Writes the current paragraph; the current paragraph moves on.

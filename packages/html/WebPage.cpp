@@ -178,7 +178,8 @@ static std::u16string FolderOf(const std::u16string& file)
     return slash == std::u16string::npos ? std::u16string() : file.substr(0, slash + 1);
 }
 
-static int WritePage(TDoc& doc, const std::u16string& fileName, THtmlPage& page, bool separateFolder)
+static host::TStatus WritePage(TDoc& doc, const std::u16string& fileName, THtmlPage& page,
+                               bool separateFolder)
 {
     const std::u16string folder = FolderOf(fileName);
     page.PicturesFolder.clear();
@@ -191,13 +192,13 @@ static int WritePage(TDoc& doc, const std::u16string& fileName, THtmlPage& page,
         platform::DeleteFolderTree(folder + page.PicturesFolder);
     }
     AssignPictureNames(doc, page, folder);
-    const int result = files::WriteToFile(doc, fileName, 1);
+    host::TStatus result = files::WriteToFile(doc, fileName, 1);
     page.PictureNames.clear();
     page.ShapeNames.clear();
     return result;
 }
 
-int SaveWebPage(TDoc& doc, const std::u16string& fileName, const TSaveAsWebOptions& options)
+host::TStatus SaveWebPage(TDoc& doc, const std::u16string& fileName, const TSaveAsWebOptions& options)
 {
     THtmlPage& page = CurrentHtmlPage();
     page = THtmlPage{};
@@ -207,7 +208,7 @@ int SaveWebPage(TDoc& doc, const std::u16string& fileName, const TSaveAsWebOptio
     page.Title = info.Set ? info.Title : doc.Properties.Title;
     page.Keywords = info.Set ? info.Keywords : doc.Properties.Keywords;
     page.Author = info.Set ? info.Author : doc.Properties.Author;
-    const int result = WritePage(doc, fileName, page, options.SeparateFolder);
+    host::TStatus result = WritePage(doc, fileName, page, options.SeparateFolder);
     page = THtmlPage{};
     return result;
 }
@@ -230,7 +231,7 @@ bool SaveAsWebPageCommand(TDoc& doc)
         return false;
     }
     StoreWebPageOptions(form.Options);
-    return form.SavePage(request.FileName) == 0;
+    return form.SavePage(request.FileName).IsOk();
 }
 
 std::string CopyAsHtml(TDoc& selection)
@@ -244,9 +245,9 @@ std::string CopyAsHtml(TDoc& selection)
     page.Clipboard = true;
     page.Ticks = host::TickCount64() & 0x7FFFFFFF;
     const std::u16string file = folder + u"clip.htm";
-    const int result = WritePage(selection, file, page, false);
+    const host::TStatus result = WritePage(selection, file, page, false);
     page = THtmlPage{};
-    if (result != 0)
+    if (!result)
         return {};
     std::ifstream in(host::Utf16ToUtf8(file), std::ios::binary);
     std::ostringstream bytes;

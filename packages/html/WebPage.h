@@ -3,6 +3,8 @@
 // Saving a document as a web page: picture names, the page's folder of pictures,
 // and the copy of a selection as clipboard HTML.
 
+#include "host/base/TResult.h"
+
 #include <string>
 
 namespace model {
@@ -48,8 +50,8 @@ void AssignPictureNames(model::TDoc& doc, THtmlPage& page, const std::u16string&
 
 /// Writes the document as the page `fileName` with the options' pictures folder
 /// and background; the title, keywords and author come from the document's web
-/// information, else from its properties. The writer's result: 0 written, 2 failed.
-int SaveWebPage(model::TDoc& doc, const std::u16string& fileName, const TSaveAsWebOptions& options);
+/// information, else from its properties. The writer's result.
+host::TStatus SaveWebPage(model::TDoc& doc, const std::u16string& fileName, const TSaveAsWebOptions& options);
 
 /// The command "Enregistrer comme page Web": asks for the page's file (the
 /// document's name with ".htm"), shows the web-page dialog and saves the page

@@ -211,9 +211,11 @@ bool TSaveAsWebForm::Validate()
     return true;
 }
 
-int TSaveAsWebForm::SavePage(const std::u16string& fileName)
+host::TStatus TSaveAsWebForm::SavePage(const std::u16string& fileName)
 {
-    return m_doc ? SaveWebPage(*m_doc, fileName, Options) : 2;
+    if (!m_doc)
+        return host::TError{"no document to save as a page"};
+    return SaveWebPage(*m_doc, fileName, Options);
 }
 
 void TSaveAsWebForm::SepFldrChkBxClick()
@@ -274,7 +276,7 @@ void TSaveAsWebForm::PagePreviewBtnClick()
     if (folder.back() != u'/')
         folder.push_back(u'/');
     const std::u16string file = folder + FileName.substr(FileName.rfind(u'/') + 1);
-    if (SavePage(file) == 0 && OpenPreview)
+    if (SavePage(file) && OpenPreview)
         OpenPreview(file);
 }
 

@@ -33,7 +33,7 @@ public:
     /// web information. A background picture that is gone: the error, false.
     bool Validate();
     /// Writes the page; the writer's result (0 written).
-    int SavePage(const std::u16string& fileName);
+    host::TStatus SavePage(const std::u16string& fileName);
 
     void SepFldrChkBxClick();
     void BkColorCmbBxChange();

@@ -34,11 +34,11 @@ public:
         // FIXME: the message boxes have no "Oui à tout" and "Non à tout" buttons and no second row of
         // buttons yet: those buttons are left out and the row is ignored.
         uint16_t shown = 0;
-        if (buttons & model::MessageButton::Yes)
+        if (buttons & model::MessageButtons::Yes)
             shown |= MessageButtons::Yes;
-        if (buttons & model::MessageButton::No)
+        if (buttons & model::MessageButtons::No)
             shown |= MessageButtons::No;
-        if (buttons & model::MessageButton::Cancel)
+        if (buttons & model::MessageButtons::Cancel)
             shown |= MessageButtons::Cancel;
         if (shown == 0)
             shown = MessageButtons::Yes;

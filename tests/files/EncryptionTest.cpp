@@ -66,7 +66,7 @@ protected:
         TDocSavingOptions options;
         InitFileSavingOptions(*doc, options);
         options.Format = DocFormat::EncryptedRtf;
-        EXPECT_EQ(SaveDocument(*doc, options), 0);
+        EXPECT_TRUE(SaveDocument(*doc, options).IsOk());
         return host::Utf16ToUtf8(doc->FileName);
     }
     TDoc* Open(const std::string& path, bool* loaded)
@@ -196,7 +196,7 @@ TEST_F(EncryptionTest, ADocumentSurvivesTheCompactFormOfEncryptedFiles)
     TDocSavingOptions options;
     InitFileSavingOptions(*doc, options);
     options.Format = DocFormat::EncryptedRtf;
-    ASSERT_EQ(SaveDocument(*doc, options), 0);
+    ASSERT_TRUE(SaveDocument(*doc, options).IsOk());
     Dialogs.Passwords = {"pw"};
     bool loaded = false;
     TDoc* again = Open(host::Utf16ToUtf8(doc->FileName), &loaded);

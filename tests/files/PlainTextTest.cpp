@@ -31,7 +31,7 @@ protected:
         TDocSavingOptions options;
         InitFileSavingOptions(doc, options);
         options.Format = DocFormat::PlainText;
-        EXPECT_EQ(SaveDocument(doc, options), 0);
+        EXPECT_TRUE(SaveDocument(doc, options).IsOk());
         return host::ReadFileString(host::Utf16ToUtf8(doc.FileName)).value_or("<none>");
     }
     TFakeFileDialogs Dialogs;

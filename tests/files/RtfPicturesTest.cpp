@@ -199,7 +199,7 @@ protected:
         host::TMemory memory;
         options.Target = TSaveTarget::Memory;
         options.Memory = &memory;
-        EXPECT_EQ(SaveDocument(doc, options), 0);
+        EXPECT_TRUE(SaveDocument(doc, options).IsOk());
         return std::string(reinterpret_cast<const char*>(memory.Data()), memory.Size());
     }
     /// Writes, reads back, compares, and expects a second write to give the same bytes.

@@ -35,7 +35,7 @@ protected:
         options.Memory = &memory;
         options.Flags = flags;
         options.Format = format;
-        EXPECT_EQ(SaveDocument(doc, options), 0);
+        EXPECT_TRUE(SaveDocument(doc, options).IsOk());
         return std::string(reinterpret_cast<const char*>(memory.Data()), memory.Size());
     }
     /// Writes the document, reads the output back and expects the same document;
@@ -80,6 +80,37 @@ TEST_F(RtfWriterTest, AnEmptyDocumentHasEveryPartInOrder)
     }
     EXPECT_EQ(rtf.back(), '}');
     EXPECT_EQ(rtf.substr(rtf.size() - 7), "\\par\r\n}");
+}
+
+TEST_F(RtfWriterTest, AFailedSaveSaysWhy)
+{
+    TDoc* doc = LoadRtf("{\\rtf1\\ansi secret\\par}");
+    ASSERT_TRUE(doc);
+    host::TMemory memory;
+    struct TCase {
+        const char* Name;
+        int32_t Format;
+        host::TMemory* Memory;
+        const char* Reason;
+    };
+    const TCase cases[] = {
+        {"memory target without its block", DocFormat::Rtf, nullptr,
+         "a save to memory without a memory block"},
+        {"encrypted document to memory", DocFormat::EncryptedRtf, &memory,
+         "an encrypted document is written only to a file"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TDocSavingOptions options;
+        InitFileSavingOptions(*doc, options);
+        options.Target = TSaveTarget::Memory;
+        options.Memory = c.Memory;
+        options.Format = c.Format;
+        const host::TStatus saved = SaveDocument(*doc, options);
+        ASSERT_FALSE(saved.IsOk());
+        EXPECT_EQ(saved.Error().Message, c.Reason);
+    }
+    EXPECT_EQ(memory.Size(), 0u);
 }
 
 TEST_F(RtfWriterTest, TextIsEscaped)
@@ -176,7 +207,7 @@ TEST_F(RtfWriterTest, CopiedCellsAreMeasuredFromTheRowsLeftOffset)
     // Cells 2 and 3: from the start of b to the end of c.
     MakePosition(1, 0, options.RangeStart);
     MakePosition(2, doc->ParagraphLength(2), options.RangeEnd);
-    ASSERT_EQ(SaveDocument(*doc, options), 0);
+    ASSERT_TRUE(SaveDocument(*doc, options).IsOk());
     const std::string rtf(reinterpret_cast<const char*>(memory.Data()), memory.Size());
     EXPECT_TRUE(Contains(rtf, "\\trleft100")) << rtf;
     EXPECT_TRUE(Contains(rtf, "\\cellx1100")) << rtf;

@@ -41,10 +41,10 @@ TEST(ServicesTest, NullObjectsAnswerTheDocumentedDefaultsAndReportTheCall)
          }},
         {"model::TPlatformServices::AskWithButtons",
          [] {
-             return model::Services().Platform().AskWithButtons(u"?", MessageButton::Yes | MessageButton::No,
-                                                                -1) == ModalResult::No &&
+             return model::Services().Platform().AskWithButtons(
+                        u"?", MessageButtons::Yes | MessageButtons::No, -1) == ModalResult::No &&
                     model::Services().Platform().AskWithButtons(
-                        u"?", MessageButton::Yes | MessageButton::No | MessageButton::Cancel, -1) ==
+                        u"?", MessageButtons::Yes | MessageButtons::No | MessageButtons::Cancel, -1) ==
                         ModalResult::Cancel;
          }},
         {"model::TPlatformServices::DefaultTableFileName",

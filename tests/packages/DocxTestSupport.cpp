@@ -140,7 +140,7 @@ std::string TDocxTest::SaveDocx(TDoc& doc, uint8_t flags)
     options.Memory = &memory;
     options.Flags = flags;
     options.Format = DocFormat::Docx;
-    if (files::SaveDocument(doc, options) != 0)
+    if (!files::SaveDocument(doc, options))
         return {};
     return std::string(reinterpret_cast<const char*>(memory.Data()), memory.Size());
 }

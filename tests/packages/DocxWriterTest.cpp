@@ -197,12 +197,12 @@ TEST_F(DocxWriterTest, AFailedWriteLeavesTheOldFile)
     options.Format = DocFormat::Docx;
     Boxes.DefaultAnswer = platform::ModalResult::Cancel;
     host::InjectWriteFault(host::TWriteFault::Write, 0);
-    EXPECT_EQ(files::SaveDocument(*doc, options), files::SaveResult::Failed);
+    EXPECT_FALSE(files::SaveDocument(*doc, options).IsOk());
     host::ClearWriteFault();
     EXPECT_EQ(files::ReadBytes(host::Utf16ToUtf8(path)), "ancien contenu");
     EXPECT_EQ(doc->Styles().Count(), styles);
     // Without a fault the file becomes the package.
-    EXPECT_EQ(files::SaveDocument(*doc, options), files::SaveResult::Saved);
+    EXPECT_TRUE(files::SaveDocument(*doc, options).IsOk());
     const std::string saved = files::ReadBytes(host::Utf16ToUtf8(path));
     EXPECT_EQ(saved.substr(0, 4), "PK\x03\x04");
     EXPECT_TRUE(LoadDocx(saved));

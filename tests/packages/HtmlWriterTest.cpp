@@ -25,7 +25,7 @@ protected:
     {
         TSaveAsWebOptions options;
         options.SeparateFolder = separateFolder;
-        EXPECT_EQ(SaveWebPage(doc, Folder() + u"/" + name, options), 0);
+        EXPECT_TRUE(SaveWebPage(doc, Folder() + u"/" + name, options).IsOk());
         return files::ReadBytes(host::Utf16ToUtf8(Folder() + u"/" + name));
     }
     static std::string Body(const std::string& page)

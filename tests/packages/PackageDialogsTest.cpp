@@ -479,7 +479,7 @@ TEST_F(PackageDialogsTest, AWebPageNumbersNotesOnAndShowsCollapsedTextLeavingThe
     ASSERT_GT(doc->CollapsedRanges(), 0);
     TSaveAsWebOptions options;
     options.SeparateFolder = false;
-    ASSERT_EQ(SaveWebPage(*doc, Folder() + u"notes.htm", options), 0);
+    ASSERT_TRUE(SaveWebPage(*doc, Folder() + u"notes.htm", options).IsOk());
     const std::string page = files::ReadBytes(host::Utf16ToUtf8(Folder() + u"notes.htm"));
     // The text under the collapsed heading is written.
     EXPECT_NE(page.find("cach\xc3\xa9"), std::string::npos);

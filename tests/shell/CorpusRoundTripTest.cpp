@@ -134,7 +134,7 @@ protected:
         files::TDocSavingOptions options;
         files::InitFileSavingOptions(doc, options);
         options.Format = DocFormat::Rtf;
-        EXPECT_EQ(files::SaveDocument(doc, options), 0) << name;
+        EXPECT_TRUE(files::SaveDocument(doc, options).IsOk()) << name;
         return ReadFileBytes(path);
     }
 
@@ -281,7 +281,7 @@ protected:
         host::TMemory memory;
         options.Target = files::TSaveTarget::Memory;
         options.Memory = &memory;
-        EXPECT_EQ(files::SaveDocument(doc, options), 0);
+        EXPECT_TRUE(files::SaveDocument(doc, options).IsOk());
         return std::string(reinterpret_cast<const char*>(memory.Data()), memory.Size());
     }
     static std::vector<std::u16string> Labels(const TDoc& doc)

@@ -408,7 +408,7 @@ TEST_F(DocWriterTest, SavingOverALongerFileLeavesNothingOfIt)
     files::InitFileSavingOptions(*doc, options);
     options.Format = DocFormat::Doc;
     options.Flags = files::SavingFlag::Copy;
-    ASSERT_EQ(files::SaveDocument(*doc, options), 0);
+    ASSERT_TRUE(files::SaveDocument(*doc, options).IsOk());
     const std::string written = files::ReadBytes(host::Utf16ToUtf8(path));
     EXPECT_LT(written.size(), 100000u);
     EXPECT_EQ(written.find("zzzz"), std::string::npos);

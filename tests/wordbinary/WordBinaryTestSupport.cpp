@@ -72,7 +72,7 @@ std::vector<uint8_t> TWordBinaryTest::SaveDoc(TDoc& doc)
     options.Memory = &memory;
     options.Flags = files::SavingFlag::Copy;
     options.Format = DocFormat::Doc;
-    EXPECT_EQ(files::SaveDocument(doc, options), 0);
+    EXPECT_TRUE(files::SaveDocument(doc, options).IsOk());
     return std::vector<uint8_t>(memory.Data(), memory.Data() + memory.Size());
 }
 

@@ -284,3 +284,50 @@ TEST(EmfTest, ABitmapIsDecodedOnlyWhenItsRecordHoldsEveryRow)
     const std::vector<uint8_t> huge = header(8192, 8192);
     EXPECT_FALSE(DecodeDib(huge.data(), huge.size(), rows.data(), rows.size()));
 }
+
+TEST(EmfTest, BitmapsOfEveryStoredFormatDecodeAsBmpStreamsDo)
+{
+    // The decoder BMP streams use reads metafile records too: run-length rows, bit fields and
+    // top-down rows, each a 2 x 2 picture.
+    const auto header = [](int32_t height, uint16_t bits, uint32_t compression, uint32_t colors) {
+        std::vector<uint8_t> info(40, 0);
+        const auto put32 = [&](size_t at, uint32_t v) {
+            for (int i = 0; i < 4; ++i)
+                info[at + size_t(i)] = uint8_t(v >> (8 * i));
+        };
+        put32(0, 40);
+        put32(4, 2);
+        put32(8, uint32_t(height));
+        info[12] = 1;
+        info[14] = uint8_t(bits);
+        put32(16, compression);
+        put32(32, colors);
+        return info;
+    };
+    struct TCase {
+        const char* Name;
+        std::vector<uint8_t> Info;
+        std::vector<uint8_t> Rows;
+        TColorRef TopLeft, BottomRight;
+    };
+    std::vector<uint8_t> rle = header(2, 8, 1, 2);
+    // Colour 0 blue, colour 1 green.
+    rle.insert(rle.end(), {255, 0, 0, 0, 0, 255, 0, 0});
+    std::vector<uint8_t> fields = header(-2, 16, 3, 0);
+    for (uint32_t mask : {0xF800u, 0x07E0u, 0x001Fu})
+        for (int i = 0; i < 4; ++i)
+            fields.push_back(uint8_t(mask >> (8 * i)));
+    const TCase cases[] = {
+        // Bottom row: two of colour 1; top row: one of colour 0, one of colour 1.
+        {"run lengths of 8 bits", rle, {2, 1, 0, 0, 1, 0, 1, 1, 0, 1}, 0xFF0000, 0x00FF00},
+        // Top-down 5-6-5: red, black / black, white.
+        {"bit fields, top-down", fields, {0x00, 0xF8, 0, 0, 0, 0, 0xFF, 0xFF}, 0x0000FF, 0xFFFFFF},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TResult<TDecodedDib> dib = DecodeDib(c.Info.data(), c.Info.size(), c.Rows.data(), c.Rows.size());
+        ASSERT_TRUE(dib) << dib.Error().Message;
+        EXPECT_EQ(PixelToColor(dib.Value().Pixels->Row(0)[0]) & 0xFFFFFF, c.TopLeft);
+        EXPECT_EQ(PixelToColor(dib.Value().Pixels->Row(1)[1]) & 0xFFFFFF, c.BottomRight);
+    }
+}

@@ -118,7 +118,7 @@ TEST_F(ModelPlatformTest, ConfirmationsAndMissingDialogsAnswerCautiously)
     TRecordingMessageBoxes boxes;
     boxes.Answer = ModalResult::No;
     EXPECT_EQ(Services().AskWithButtons(u"Écraser « a » ?",
-                                        model::MessageButton::Yes | model::MessageButton::No, -1),
+                                        model::MessageButtons::Yes | model::MessageButtons::No, -1),
               model::ModalResult::No);
     ASSERT_EQ(boxes.Texts.size(), 1u);
     EXPECT_EQ(boxes.Texts[0], "Écraser « a » ?");
