@@ -33,9 +33,9 @@ using host::TRect;
 
 using namespace ruler;
 
-uint8_t& CurrentTabKind()
+model::TabKind& CurrentTabKind()
 {
-    static uint8_t kind = 0;
+    static model::TabKind kind = model::TabKind::Left;
     return kind;
 }
 
@@ -299,7 +299,7 @@ static void DrawMarker(graphics::TCanvas& canvas, int32_t x, int32_t tipY, bool 
     canvas.FillRectColor(outline, {x - half, last, x + half + 1, last + 1});
 }
 
-static void DrawTabGlyph(graphics::TCanvas& canvas, uint8_t kind, int32_t x, int32_t bottom,
+static void DrawTabGlyph(graphics::TCanvas& canvas, model::TabKind kind, int32_t x, int32_t bottom,
                          graphics::TColor colour)
 {
     const auto line = [&](int32_t l, int32_t t, int32_t r, int32_t b) {
@@ -307,19 +307,19 @@ static void DrawTabGlyph(graphics::TCanvas& canvas, uint8_t kind, int32_t x, int
     };
     const int32_t top = bottom - 6;
     switch (kind) {
-    case 0: // left: an upright stroke with a foot to the right
+    case model::TabKind::Left: // an upright stroke with a foot to the right
         line(x, top, x + 2, bottom);
         line(x, bottom - 2, x + 6, bottom);
         break;
-    case 1: // centre
+    case model::TabKind::Center:
         line(x - 1, top, x + 1, bottom);
         line(x - 4, bottom - 2, x + 4, bottom);
         break;
-    case 2: // right
+    case model::TabKind::Right:
         line(x - 2, top, x, bottom);
         line(x - 6, bottom - 2, x, bottom);
         break;
-    case 3: // decimal: the centre glyph with a dot
+    case model::TabKind::Decimal: // the centre glyph with a dot
         line(x - 1, top, x + 1, bottom);
         line(x - 4, bottom - 2, x + 4, bottom);
         line(x + 2, top + 1, x + 4, top + 3);

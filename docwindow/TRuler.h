@@ -4,6 +4,7 @@
 #include "model/TDocPosition.h"
 #include "model/TParFormat.h"
 #include "model/TSection.h"
+#include "model/TabStops.h"
 #include "platform/ui/TCustomControl.h"
 
 #include <array>
@@ -107,7 +108,7 @@ enum class TRulerDrag : uint8_t {
 };
 
 /// The tab kind a click on the horizontal ruler adds (0 left … 4 bar), one for every ruler.
-uint8_t& CurrentTabKind();
+model::TabKind& CurrentTabKind();
 
 /// One of the two rulers of a document window, 24 pixels along the top or the left edge of the
 /// view: it paints from its snapshot, and its mouse changes indents, margins, columns and tabs.

@@ -410,7 +410,7 @@ void TRuler::PressMessage(TMessage& message)
     const TRect bar = PageBar(), text = TextArea();
     switch (hit.Part) {
     case TRulerPart::Selector:
-        CurrentTabKind() = uint8_t((CurrentTabKind() + 1) % 5);
+        CurrentTabKind() = model::TabKindFromCode((int(CurrentTabKind()) + 1) % 5);
         RepaintHorizontalRulers();
         Invalidate();
         return;

@@ -227,16 +227,16 @@ static void RollBack(TFitState& s)
 
 // How far the text after a centre, right or decimal tab moves so that it stands at the stop
 // `d` units from the tab's x; the tab ends at x[i], the text runs to x[s.Count].
-static int64_t AlignedTabShift(const TFitState& s, uint8_t kind, int32_t i, int64_t d)
+static int64_t AlignedTabShift(const TFitState& s, TabKind kind, int32_t i, int64_t d)
 {
     const std::vector<int32_t>& x = *s.X;
     const int64_t width = int64_t(x[size_t(s.Count)]) - x[size_t(i)];
     int64_t shift = 0;
     switch (kind) {
-    case 1: // centre
+    case TabKind::Center:
         shift = width < 2 * d ? (2 * d - width) / 2 : 0;
         break;
-    case 3: { // decimal: the separator stands at the stop
+    case TabKind::Decimal: { // the separator stands at the stop
         const char16_t separator = host::DecimalSeparator();
         int32_t j = -1;
         for (int32_t k = i + 1; k < s.Count; ++k)
@@ -906,11 +906,11 @@ static TPlaced FitTab(TFitState& s)
     const int32_t left = format.LeftIndent;
     if (s.First == 0 && format.FirstIndent < 0 && p < left &&
         !(!stop.Terminating && stop.Position <= left && OwnTableHasStopAt(*s.Par, stop.Position)))
-        stop = TResolvedStop{left, 0, 0, false};
+        stop = TResolvedStop{left, TabKind::Left, 0, false};
     s.Line->Tabs.push_back(TLineTab{s.First + s.Count, stop.Kind, stop.Leader});
     // A number's tab reaches its stop; the text after the number aligns on it (see StartX).
     if (s.Par->HasFlag(ParFlag::ListLabel))
-        stop.Kind = 0;
+        stop.Kind = TabKind::Left;
     // A tab with no further stop reaches the width limit.
     int64_t stopUnits =
         stop.Terminating ? int64_t(s.LimitUnits) : int64_t(TwipsToLayoutUnitsH(stop.Position, s.Doc));
@@ -918,7 +918,7 @@ static TPlaced FitTab(TFitState& s)
         stopUnits = std::max<int64_t>(LastX(s), stopUnits);
     const int64_t distance = std::clamp<int64_t>(stopUnits - LastX(s), INT32_MIN / 4, INT32_MAX / 4);
     s.Kern = 0;
-    if (stop.Kind == 0 || stop.Kind > 3)
+    if (!AlignsFollowingText(stop.Kind))
         return Place(s, SpecialChar::Tab, int32_t(std::max<int64_t>(0, distance)), s.FontAscent,
                      s.FontDescent, s.FontAscent, CodeBytes, TItemKind::Text);
     const int32_t before = s.Count;
@@ -997,7 +997,7 @@ static int32_t StartX(TFitState& s)
             // (Measuring at a zoom takes the widths alone: the line's start and the label stay.)
             bool alignedTab = !s.Doc->IsMeasuringAtZoom() && labelX.size() >= 2 && !first->Tabs.empty() &&
                               first->Tabs.back().Position == first->First + first->Count - 1 &&
-                              first->Tabs.back().Kind >= 1 && first->Tabs.back().Kind <= 3;
+                              AlignsFollowingText(first->Tabs.back().Kind);
             int32_t distance = 0;
             if (alignedTab) {
                 const int32_t tabX = labelX[labelX.size() - 2];

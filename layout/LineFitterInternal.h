@@ -5,6 +5,7 @@
 
 #include "host/base/Geometry.h"
 #include "model/TCharFormat.h"
+#include "model/TabStops.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -101,12 +102,12 @@ struct TFitState {
     bool TabPending = false;
     int32_t TabCount = 0;    // positions before the tab
     int32_t TabDistance = 0; // from the tab's x to its stop
-    uint8_t TabKind = 0;
+    model::TabKind TabKind = model::TabKind::Left;
     // The list number's tab when it reaches a centre, right or decimal stop: the text up to the
     // line's first tab or end is aligned on that stop, the number's tab widening to meet it.
     model::TPar* LabelTabPar = nullptr; // the label, while its tab waits
     int32_t LabelTabDistance = 0;       // from the line's start to the stop
-    uint8_t LabelTabKind = 0;
+    model::TabKind LabelTabKind = model::TabKind::Left;
 
     // Line metrics while fitting (the line keeps 16-bit values).
     int32_t Ascent = 0, TextAscent = 0, Descent = 0;
@@ -188,7 +189,7 @@ int32_t LineHeightFromMetrics(const model::TLine& line, int32_t ascent, int32_t 
 /// A tab stop resolved for a position.
 struct TResolvedStop {
     int32_t Position; // twips
-    uint8_t Kind;
+    model::TabKind Kind;
     uint8_t Leader;
     bool Terminating; // no further stop: the line's width limit stands in
 };

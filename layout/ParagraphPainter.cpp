@@ -747,7 +747,8 @@ void TLinePainter::DrawTab(const TElement& e, int32_t position)
 {
     const int32_t left = XAt(position);
     const int32_t right = XAt(position + 1);
-    uint8_t leader = 0, kind = 0;
+    uint8_t leader = 0;
+    TabKind kind = TabKind::Left;
     for (const TLineTab& tab : Line.Tabs)
         if (tab.Position == Line.First + position) {
             leader = tab.Leader;
@@ -771,7 +772,8 @@ void TLinePainter::DrawTab(const TElement& e, int32_t position)
                 std::u16string text(size_t(n), glyph);
                 std::vector<int32_t> advances(size_t(n), leader == 3 ? (right - left) / n : advance);
                 const int32_t used = advances[0] * n;
-                const int32_t start = kind == 1 ? left + (right - left - used) / 2 : right - used;
+                const int32_t start =
+                    kind == TabKind::Center ? left + (right - left - used) / 2 : right - used;
                 const int32_t saved = DC.SaveState();
                 DC.IntersectClipRect({left, Y, right, Y + Height});
                 DC.SetBkMode(host::TBkMode::Transparent);

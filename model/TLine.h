@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/TDocPosition.h"
+#include "model/TabStops.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -48,7 +49,7 @@ enum : uint32_t {
 /// (layout data, for painting; the content stream keeps the plain tab).
 struct TLineTab {
     int32_t Position; // in the paragraph
-    uint8_t Kind;     // 0 left, 1 centre, 2 right, 3 decimal
+    TabKind Kind;
     uint8_t Leader;
 };
 

@@ -14,7 +14,12 @@ int32_t MaxTabStops()
     return g_maxTabStops;
 }
 
-uint32_t PackTabStop(int32_t position, int kind, int leader)
+TabKind TabKindFromCode(int code)
+{
+    return code >= 0 && code <= int(TabKind::List) ? TabKind(code) : TabKind::Left;
+}
+
+uint32_t PackTabStop(int32_t position, TabKind kind, int leader)
 {
     if (position <= 15)
         position = 15;
@@ -23,10 +28,10 @@ uint32_t PackTabStop(int32_t position, int kind, int leader)
 
 TTabStop UnpackTabStop(uint32_t packed)
 {
-    return TTabStop{int32_t(packed & 0xFFFFFF), uint8_t(packed >> 24 & 15), uint8_t(packed >> 28 & 15)};
+    return TTabStop{int32_t(packed & 0xFFFFFF), TabStopKind(packed), uint8_t(packed >> 28 & 15)};
 }
 
-void AddTabStop(TTabTable& table, int32_t position, int kind, int leader)
+void AddTabStop(TTabTable& table, int32_t position, TabKind kind, int leader)
 {
     AddPackedTabStop(table, PackTabStop(position, kind, leader));
 }

@@ -8,16 +8,24 @@ namespace model {
 
 class TPar;
 
-/// Kinds of tab stops.
-namespace TabKind {
-enum : uint8_t { Left = 0, Center = 1, Right = 2, Decimal = 3, Bar = 4 };
+/// Kinds of tab stops (the codes the packed form and Word files store). Clear
+/// and List are only marks while a Word file is read or written: a stop that
+/// removes an inherited one, and the stop a hanging list paragraph keeps.
+enum class TabKind : uint8_t { Left = 0, Center = 1, Right = 2, Decimal = 3, Bar = 4, Clear = 5, List = 6 };
+
+/// The kind of a stored code; a code out of range gives a left stop.
+TabKind TabKindFromCode(int code);
+/// Centre, right and decimal stops align the text that follows the tab.
+inline bool AlignsFollowingText(TabKind kind)
+{
+    return kind == TabKind::Center || kind == TabKind::Right || kind == TabKind::Decimal;
 }
 
 /// A tab stop unpacked: position in twips, kind and leader (the Word leader
 /// codes: 0 none, 1 dots, 2 hyphens, 3 underline, 4 heavy line, 5 middle dots).
 struct TTabStop {
     int32_t Position;
-    uint8_t Kind;
+    TabKind Kind;
     uint8_t Leader;
 };
 
@@ -31,18 +39,18 @@ int32_t MaxTabStops();
 constexpr int32_t NoTabStopPosition = 0xFFFFFF;
 
 /// Positions of 15 twips or less become 15; kind and leader keep 4 bits each.
-uint32_t PackTabStop(int32_t position, int kind, int leader);
+uint32_t PackTabStop(int32_t position, TabKind kind, int leader);
 TTabStop UnpackTabStop(uint32_t packed);
 inline int32_t TabStopPosition(uint32_t packed)
 {
     return int32_t(packed & 0xFFFFFF);
 }
-inline uint8_t TabStopKind(uint32_t packed)
+inline TabKind TabStopKind(uint32_t packed)
 {
-    return uint8_t(packed >> 24 & 15);
+    return TabKindFromCode(int(packed >> 24 & 15));
 }
 
-void AddTabStop(TTabTable& table, int32_t position, int kind, int leader);
+void AddTabStop(TTabTable& table, int32_t position, TabKind kind, int leader);
 /// Appends unless the table is full or already holds the same packed value.
 void AddPackedTabStop(TTabTable& table, uint32_t packed);
 /// Index of the last stop at exactly that position, -1 when none.

@@ -709,7 +709,7 @@ void TDocReader::ApplyTabs(const uint8_t* o, size_t size, TWordParProps& out, bo
                 if (leader & 4)
                     leader = 3;
                 RemoveTabStopAt(m_tabs, position);
-                AddTabStop(m_tabs, position, kind > 4 ? 0 : kind, leader);
+                AddTabStop(m_tabs, position, kind > 4 ? TabKind::Left : TabKindFromCode(kind), leader);
             }
         }
     }

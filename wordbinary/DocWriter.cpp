@@ -477,7 +477,7 @@ void TDocWriter::WriteListLevel(const TListLevel& level)
             AppendU16(papx, uint16_t(std::min(TabStopPosition(table[i]), 0x7FFF)));
         for (size_t i = 0; i < count; ++i) {
             const TTabStop stop = UnpackTabStop(table[i]);
-            AppendU8(papx, uint8_t((stop.Kind & 7) + (stop.Leader & 7) * 8));
+            AppendU8(papx, uint8_t((int(stop.Kind) & 7) + (stop.Leader & 7) * 8));
         }
     }
     EncodeCharProps(level.NumberCharFormat, chpx);

@@ -192,7 +192,7 @@ static void AddTabChanges(std::vector<uint8_t>& out, const std::vector<int32_t>&
             AppendU16(out, uint16_t(std::min(TabStopPosition(added[a + i]), 0x7FFF)));
         for (size_t i = 0; i < adds; ++i) {
             const TTabStop stop = UnpackTabStop(added[a + i]);
-            AppendU8(out, uint8_t((stop.Kind & 7) + (stop.Leader & 7) * 8));
+            AppendU8(out, uint8_t((int(stop.Kind) & 7) + (stop.Leader & 7) * 8));
         }
         d += dels;
         a += adds;

@@ -350,7 +350,7 @@ void TDocWriter::WriteParagraphProps(int32_t index, int32_t trailingFieldEnds)
             TabManager().Table(IsParAttrUnset(format, ParAttr::TabTable) ? 0 : format.TabTable);
         if (!HasTabStopAt(tabs, format.LeftIndent)) {
             TTabTable copy = tabs;
-            AddPackedTabStop(copy, PackTabStop(format.LeftIndent, 6, 0));
+            AddPackedTabStop(copy, PackTabStop(format.LeftIndent, TabKind::List, 0));
             SortTabStops(copy);
             format.TabTable = int16_t(TabManager().InternTable(copy));
         }

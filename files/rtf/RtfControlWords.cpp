@@ -518,16 +518,16 @@ bool TRtfReader::HandleParWord(const TRtfToken& token, int id, TParFormat& pf)
         return true;
     // Tabs.
     case RtfWord::Tqc:
-        m_tabKind = 1;
+        m_tabKind = TabKind::Center;
         return true;
     case RtfWord::Tqr:
-        m_tabKind = 2;
+        m_tabKind = TabKind::Right;
         return true;
     case RtfWord::Tqdec:
-        m_tabKind = 3;
+        m_tabKind = TabKind::Decimal;
         return true;
     case RtfWord::Jclisttab:
-        m_tabKind = 6;
+        m_tabKind = TabKind::List;
         return true;
     case RtfWord::Tldot:
         m_tabLeader = 1;
@@ -539,9 +539,10 @@ bool TRtfReader::HandleParWord(const TRtfToken& token, int id, TParFormat& pf)
         m_tabLeader = 3;
         return true;
     case RtfWord::Tx:
-        if (m_tabKind != 6)
+        if (m_tabKind != TabKind::List)
             AddTabStop(m_ctx.Tabs, ClampValue(v, 0, MaxTwips), m_tabKind, m_tabLeader);
-        m_tabKind = m_tabLeader = 0;
+        m_tabKind = TabKind::Left;
+        m_tabLeader = 0;
         return true;
     case RtfWord::Tb:
         AddTabStop(m_ctx.Tabs, ClampValue(v, 0, MaxTwips), TabKind::Bar, 0);

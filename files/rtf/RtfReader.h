@@ -13,6 +13,7 @@
 #include "model/TCharFormat.h"
 #include "model/TParFormat.h"
 #include "model/TTableRow.h"
+#include "model/TabStops.h"
 
 #include <array>
 #include <cstdint>
@@ -270,7 +271,7 @@ private:
     int32_t m_charShading = 0;
     int32_t m_charPattern = model::AutoColor;
     int32_t m_column = 0;
-    int m_tabKind = 0;
+    model::TabKind m_tabKind = model::TabKind::Left;
     int m_tabLeader = 0;
     // Drop caps.
     int32_t m_dropCapKind = 0;

@@ -326,7 +326,7 @@ void TRtfWriter::WriteParFormatDiff(const TParFormat& next, const TParFormat& re
             case TabKind::Decimal:
                 Word("tqdec");
                 break;
-            case 6:
+            case TabKind::List:
                 Word("jclisttab");
                 break;
             default:

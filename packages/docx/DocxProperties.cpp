@@ -90,7 +90,7 @@ void TDocxReader::ReadTabs(const TXML& tabs, TParFormat& format)
         if (tab.Name() != "w:tab" || !tab.HasAttr("w:pos"))
             continue;
         const std::string_view kindName = tab.WAttr("val");
-        int kind;
+        TabKind kind;
         if (kindName == "left" || kindName == "start")
             kind = TabKind::Left;
         else if (kindName == "center")

@@ -15,6 +15,7 @@
 #include "model/TParFormat.h"
 #include "model/TSection.h"
 #include "model/TTableRow.h"
+#include "model/TabStops.h"
 
 #include <cstdint>
 #include <memory>
@@ -87,7 +88,7 @@ void MergeParFormat(model::TParFormat& target, const model::TParFormat& source);
 /// A format whose tab table holds "clear" stops gets a table without them.
 void DropClearTabStops(model::TParFormat& format);
 /// The kind of a "clear" tab stop, which only removes an inherited one.
-constexpr int ClearTabKind = 5;
+constexpr model::TabKind ClearTabKind = model::TabKind::Clear;
 
 /// Reads one DOCX package into the document of a load context.
 class TDocxReader {

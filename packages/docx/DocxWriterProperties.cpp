@@ -70,7 +70,7 @@ void TDocxWriter::WriteTabs(TXML& tabs, const TParFormat& format)
         if (unpacked.Kind > TabKind::Bar)
             continue;
         TXML& tab = tabs.AddWChild("tab");
-        tab.AddWVal(Kinds[unpacked.Kind]);
+        tab.AddWVal(Kinds[int(unpacked.Kind)]);
         if (unpacked.Leader != 0 && unpacked.Leader < 6)
             tab.AddWAttr("leader", Leaders[unpacked.Leader]);
         tab.AddWAttrInt("pos", unpacked.Position);

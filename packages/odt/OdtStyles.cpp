@@ -102,10 +102,10 @@ void TOdtReader::ReadTabStops(const TXML& stops, TParFormat& format)
         if (position <= 0)
             continue;
         const std::string_view type = stop.Attr("style:type");
-        const int kind = type == "center"  ? TabKind::Center
-                         : type == "right" ? TabKind::Right
-                         : type == "char"  ? TabKind::Decimal
-                                           : TabKind::Left;
+        const TabKind kind = type == "center"  ? TabKind::Center
+                             : type == "right" ? TabKind::Right
+                             : type == "char"  ? TabKind::Decimal
+                                               : TabKind::Left;
         const std::string_view leaderText = stop.Attr("style:leader-text");
         const char leader = leaderText.empty() ? 0 : leaderText[0];
         AddTabStop(table, position, kind, leader == '.' ? 1 : leader == '-' ? 2 : leader == '_' ? 3 : 0);

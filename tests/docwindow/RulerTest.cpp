@@ -224,18 +224,18 @@ TEST_F(RulerTest, AClickOnTheTextAreaAddsAStopOfTheCurrentKind)
     model::TDoc& doc = Open(Rtf({"Bonjour"}));
     TRuler& ruler = *Form(doc).Ruler;
     ruler.RefreshSnapshot();
-    docwindow::CurrentTabKind() = 0;
+    docwindow::CurrentTabKind() = model::TabKind::Left;
     At(ruler, TPointerAction::Press, {10, 10});
     At(ruler, TPointerAction::Release, {10, 10});
-    EXPECT_EQ(docwindow::CurrentTabKind(), 1) << "the selector advanced";
+    EXPECT_EQ(docwindow::CurrentTabKind(), model::TabKind::Center) << "the selector advanced";
     const TPoint at = BarPoint(ruler, ruler.IndentOrigin() + Pixels(1134, 100), 10);
     At(ruler, TPointerAction::Press, at);
     At(ruler, TPointerAction::Release, at);
     const model::TTabTable& table = model::TabManager().Table(doc.Paragraph(0)->Format().TabTable);
     ASSERT_EQ(table.size(), 1u);
     EXPECT_EQ(model::TabStopPosition(table[0]), 1134);
-    EXPECT_EQ(model::TabStopKind(table[0]), 1);
-    docwindow::CurrentTabKind() = 0;
+    EXPECT_EQ(model::TabStopKind(table[0]), model::TabKind::Center);
+    docwindow::CurrentTabKind() = model::TabKind::Left;
 }
 
 } // namespace

@@ -130,7 +130,7 @@ struct TFitFixture : ::testing::Test {
 using TLines = std::vector<std::u16string>;
 
 /// The index of a shared table of stops (position, kind).
-int16_t TabTableOf(std::initializer_list<std::pair<int32_t, int>> stops)
+int16_t TabTableOf(std::initializer_list<std::pair<int32_t, TabKind>> stops)
 {
     TTabTable table;
     for (auto [position, kind] : stops)
@@ -306,7 +306,7 @@ const TFitCase FontCases[] = {
      [](TFitFixture& f) {
          // One stop at 1440 twips: 96 pixels, 1536 layout units.
          struct TTab {
-             int Kind;
+             TabKind Kind;
              const char16_t* Text;
              int32_t Width;
          };
@@ -322,7 +322,7 @@ const TFitCase FontCases[] = {
              f.Par().Special(SpecialChar::Tab).Text(tab.Text).End();
              f.Last->Format().TabTable = TabTableOf({{1440, tab.Kind}});
              f.Fit(9000);
-             EXPECT_EQ(f.PositionWidth(0, 0), tab.Width) << "kind " << tab.Kind;
+             EXPECT_EQ(f.PositionWidth(0, 0), tab.Width) << "kind " << int(tab.Kind);
          }
      }},
     {"a justified line ends at the limit and its last line does not",
@@ -762,7 +762,7 @@ TEST_F(TFitFixture, ACentredTabRoundsDownAndKeepsThePlainTabInTheStream)
 TEST_F(TFitFixture, TheLeftIndentIsAStopOnAHangingFirstLine)
 {
     // Left indent 1000 twips (67 pixels), hanging by all of it.
-    auto hanging = [this](std::initializer_list<std::pair<int32_t, int>> stops) {
+    auto hanging = [this](std::initializer_list<std::pair<int32_t, TabKind>> stops) {
         Par().Text(u"1.").Special(SpecialChar::Tab).Text(u"texte").End();
         Last->Format().LeftIndent = 1000;
         Last->Format().FirstIndent = -1000;

@@ -8,10 +8,26 @@
 
 using namespace model;
 
+TEST(TabStopsTest, KindCodesOutOfRangeReadAsLeftStops)
+{
+    const struct {
+        int Code;
+        TabKind Kind;
+    } cases[] = {{0, TabKind::Left}, {2, TabKind::Right}, {4, TabKind::Bar},   {6, TabKind::List},
+                 {7, TabKind::Left}, {15, TabKind::Left}, {-1, TabKind::Left}, {255, TabKind::Left}};
+    for (const auto& c : cases)
+        EXPECT_EQ(TabKindFromCode(c.Code), c.Kind) << c.Code;
+    // A packed stop whose kind bits hold no kind (a damaged table) is a left stop.
+    const uint32_t damaged = (uint32_t(9) << 24) | 1440;
+    EXPECT_EQ(TabStopKind(damaged), TabKind::Left);
+    EXPECT_EQ(UnpackTabStop(damaged).Kind, TabKind::Left);
+    EXPECT_EQ(UnpackTabStop(damaged).Position, 1440);
+}
+
 TEST(TabStopsTest, PackingAndTables)
 {
     EXPECT_EQ(UnpackTabStop(PackTabStop(0, TabKind::Right, 1)).Position, 15);
-    EXPECT_EQ(UnpackTabStop(PackTabStop(-40, 0, 0)).Position, 15);
+    EXPECT_EQ(UnpackTabStop(PackTabStop(-40, TabKind::Left, 0)).Position, 15);
     const TTabStop s = UnpackTabStop(PackTabStop(2000, TabKind::Decimal, 5));
     EXPECT_EQ(s.Position, 2000);
     EXPECT_EQ(s.Kind, TabKind::Decimal);
@@ -46,8 +62,8 @@ TEST(TabStopsTest, InterningSharesTables)
     TTabManager manager;
     EXPECT_EQ(manager.InternTable({}), 0);
     TTabTable a;
-    AddTabStop(a, 720, 0, 0);
-    AddTabStop(a, 1440, 0, 0);
+    AddTabStop(a, 720, TabKind::Left, 0);
+    AddTabStop(a, 1440, TabKind::Left, 0);
     const int32_t first = manager.InternTable(a);
     EXPECT_EQ(first, 1);
     EXPECT_EQ(manager.InternTable(a), first);
