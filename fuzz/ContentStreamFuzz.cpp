@@ -8,13 +8,12 @@
 // the small values 1 to 7 of section, row, shape and object codes name them (the last of each kind belongs to
 // another document), so that a kept case replays the same in any process. Other values stay as they are.
 
+#include "fuzz/GraphicsFuzzSupport.h"
 #include "host/fonts/FontMetricsSource.h"
 #include "layout/FontManager.h"
 #include "layout/Hyphenation.h"
 #include "layout/LineFitting.h"
 #include "layout/Services.h"
-#include "graphics/Canvas.h"
-#include "graphics/Environment.h"
 #include "model/ContentStream.h"
 #include "model/Services.h"
 #include "model/TDoc.h"
@@ -74,12 +73,7 @@ static TWorld& World()
 {
     static TWorld* world = [] {
         auto* w = new TWorld;
-        graphics::TEnvironmentSetup setup;
-        setup.LoadSystemData = [] {
-            return 100;
-        };
-        graphics::InitEnvironment(setup);
-        graphics::InitGraphics();
+        corvalen_fuzz::InitGraphicsFuzzing();
         w->Fonts = std::make_unique<layout::TFontManager>();
         // Registered once, in this order, so that font handles are the same in every process.
         const char16_t* families[] = {host::SyntheticFontName, u"Liberation Sans", u"DejaVu Serif",

@@ -10,6 +10,7 @@
 
 #include "editing/fields/FieldRegistry.h"
 #include "editing/Services.h"
+#include "fuzz/GraphicsFuzzSupport.h"
 #include "host/fonts/FontMetricsSource.h"
 #include "layout/Box.h"
 #include "layout/DocLayout.h"
@@ -18,8 +19,6 @@
 #include "layout/LayoutState.h"
 #include "layout/Pagination.h"
 #include "layout/Services.h"
-#include "graphics/Canvas.h"
-#include "graphics/Environment.h"
 #include "model/ContentStream.h"
 #include "model/DocServices.h"
 #include "model/Services.h"
@@ -72,12 +71,7 @@ static TWorld& World()
 {
     static TWorld* world = [] {
         auto* w = new TWorld;
-        graphics::TEnvironmentSetup setup;
-        setup.LoadSystemData = [] {
-            return 100;
-        };
-        graphics::InitEnvironment(setup);
-        graphics::InitGraphics();
+        corvalen_fuzz::InitGraphicsFuzzing();
         w->Fonts = std::make_unique<layout::TFontManager>();
         w->Font = int32_t(uint32_t(w->Fonts->FindFont(host::SyntheticFontName, 0)->Handle));
         layout::InstallDefaultServices();

@@ -2,28 +2,16 @@
 // format table, first as the kind the signature names (or the first byte chooses), then as every
 // other; a bad picture must be refused, never a crash.
 
-#include "graphics/Canvas.h"
-#include "graphics/Environment.h"
+#include "fuzz/GraphicsFuzzSupport.h"
 #include "graphics/PictureFormats.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
-static bool InitOnce()
-{
-    graphics::TEnvironmentSetup setup;
-    setup.LoadSystemData = [] {
-        return 100;
-    };
-    graphics::InitEnvironment(setup);
-    graphics::InitGraphics();
-    return true;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const bool ready = InitOnce();
+    static const bool ready = (corvalen_fuzz::InitGraphicsFuzzing(), true);
     (void)ready;
     if (size > (size_t(1) << 20))
         return 0;
