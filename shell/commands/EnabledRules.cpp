@@ -61,6 +61,8 @@ enum class TCond : uint8_t {
     DocumentOfNumber,
     ClipCollectorOrProjectOrSaved,
     ShapesSelected,
+    /// Shapes are selected, or the text selection holds an inline picture.
+    PicturesSelected,
     NotFullScreenUnlessToolbars,
     Enabled6071,
     Enabled6500,
@@ -311,7 +313,7 @@ constexpr TRule CharacterRules[] = {
 // ---- 15000 to 17999: pictures, shapes, sections, tables and the format palette
 constexpr TRule ObjectRules[] = {
     {15000, 15000, {{{C::HasDoc, 0}, {C::ShapesSelected, 83}}}},
-    {15045, 15049, {{{C::HasDoc, 0}, {C::ShapesSelected, 83}}}},
+    {15045, 15049, {{{C::HasDoc, 0}, {C::PicturesSelected, 83}}}},
     {15050, 15057, {{{C::HasDoc, 0}, {C::ShapesSelected, 83}, {C::MoreColorsThanCommandKeeps, 85}}}},
     {15081, 15105, {{{C::HasDoc, 0}, {C::ShapesSelected, 83}}}},
     {15500, 15500, {{{C::HasDoc, 0}, {C::NotHeaderFooter, 22}}}},
@@ -444,6 +446,8 @@ static bool Holds(TCommandManager& manager, const TCommandContext& c, TCond test
         return c.ProjectOpen || (!c.IsClipCollector && c.HasFile);
     case C::ShapesSelected:
         return c.SelectedShapes > 0;
+    case C::PicturesSelected:
+        return c.SelectedShapes > 0 || (c.Target && SelectionHoldsInlineObjects(*c.Target, false));
     case C::NotFullScreenUnlessToolbars:
         return !c.FullScreen;
     case C::Enabled6071:
