@@ -49,7 +49,8 @@ void InlineShapesOf(model::TDoc& doc, int32_t paragraph, int32_t from, int32_t t
             return;
         const uint8_t type = model::CodeTypeAt(d + at);
         if (type == model::CodeType::InlineShape && offset >= from) {
-            model::TShape* shape = model::TShape::FromHandle(model::TShapeHandle(uint32_t(model::CodeValueAt(d + at))));
+            model::TShape* shape =
+                model::TShape::FromHandle(model::TShapeHandle(uint32_t(model::CodeValueAt(d + at))));
             if (shape && doc.OwnsShape(shape->Handle())) {
                 model::TDocPosition position;
                 model::MakePosition(paragraph, offset, position);

@@ -2188,7 +2188,7 @@ TEST_F(EditingCommandsTest, AShapeMovesWithTheTextOrStaysOnThePage)
         SCOPED_TRACE(std::to_string(c.Id) + " from " + std::to_string(c.Reference));
         shape->Props().WrapType = c.Wrap;
         shape->Props().SetProp(model::ShapeProp::PosRelV, c.Reference);
-        EXPECT_TRUE(Manager().Execute(c.Id));
+        EXPECT_EQ(Manager().Execute(c.Id), c.Wrap != 0) << "an inline shape has no vertical reference";
         EXPECT_EQ(shape->Props().GetProp(model::ShapeProp::PosRelV), c.After);
     }
     doc.SelectedShapes().clear();
@@ -2208,6 +2208,43 @@ TEST_F(EditingCommandsTest, ThePainterCommandFormatsTheSelectionAndTheTemplateGo
     EXPECT_NE(format[model::CharAttr::Bold], 1);
     EXPECT_TRUE(Manager().Execute(15500));
     EXPECT_EQ(dialogs.Dialogs, std::vector<int32_t>{15500});
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CommandHandlersTest, WrapPointOrderAndAnchorCommandsSayWhyTheyAreRefused)
+{
+    model::TDoc& doc = Open("reasons.rtf");
+    model::TShape* first = doc.NewShape();
+    model::TShape* second = doc.NewShape();
+    struct TCase {
+        std::vector<model::TShape*> Selected;
+        int32_t FirstWrap;
+        bool Polygon;
+        int32_t Id;
+        int32_t Reason; // -1 enabled
+    };
+    const std::vector<model::TShape*> one{first};
+    const std::vector<model::TShape*> both{first, second};
+    const TCase cases[] = {
+        {{}, 2, false, 15088, 83},   {both, 4, false, 15088, 105}, {one, 0, false, 15088, -1},
+        {one, 4, false, 15089, 106}, {one, 4, true, 15089, -1},    {one, 0, false, 15092, 84},
+        {one, 0, false, 15095, 84},  {both, 2, false, 15096, -1},  {one, 2, false, 15090, -1},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Id);
+        doc.SelectedShapes() = c.Selected;
+        first->Props().WrapType = c.FirstWrap;
+        first->Props().WrapPolygon = c.Polygon ? std::vector<host::TPoint>{{0, 0}, {21600, 0}, {0, 21600}}
+                                               : std::vector<host::TPoint>{};
+        EXPECT_EQ(Manager().IsEnabled(c.Id), c.Reason < 0);
+        if (c.Reason >= 0) {
+            EXPECT_EQ(Manager().GetDisabledReason(), c.Reason);
+        }
+    }
+    doc.SelectedShapes().clear();
 }
 
 } // namespace
